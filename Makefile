@@ -1,0 +1,51 @@
+# Two commands for a fresh machine:
+#   make demo   set up, build, run the program in batch mode on a shipped example
+#   make test   set up, build with sanitizers, run every test
+JOBS ?= $(shell nproc)
+CMAKE_GEN = -G Ninja
+
+.PHONY: all bootstrap build test bench fuzz demo clean
+
+all: build
+
+bootstrap:
+	@./scripts/bootstrap
+
+# Optimised programs with their data files in build/bin/.
+build: bootstrap
+	cmake -S . -B build $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQLS_TESTS=OFF
+	cmake --build build -j $(JOBS)
+
+# Sanitized build (AddressSanitizer + UndefinedBehaviorSanitizer), all tests.
+test: bootstrap
+	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQLS_SANITIZE=ON -DQLS_TESTS=ON
+	cmake --build build-test -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --test-dir build-test --output-on-failure -j $(JOBS)
+
+# Optimised benchmarks, each printed beside its baseline.
+bench: bootstrap
+	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQLS_TESTS=OFF -DQLS_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	@for b in build-bench/bench/*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+
+# libFuzzer targets (clang), each run for FUZZ_SECONDS on its seed corpus.
+FUZZ_SECONDS ?= 30
+fuzz: bootstrap
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQLS_TESTS=OFF -DQLS_FUZZ=ON
+	cmake --build build-fuzz -j $(JOBS)
+	@for f in build-fuzz/fuzz/*; do \
+	  [ -x "$$f" ] || continue; n=$$(basename $$f); \
+	  mkdir -p build-fuzz/corpus/$$n; \
+	  seeds=""; [ -d fuzz/corpus/$$n ] && seeds=fuzz/corpus/$$n; \
+	  [ -d build-fuzz/seeds/$$n ] && seeds="$$seeds build-fuzz/seeds/$$n"; \
+	  echo "== $$n"; "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n $$seeds || exit 1; \
+	done
+
+demo: build
+	./scripts/demo
+
+clean:
+	rm -rf build build-test build-bench build-fuzz

@@ -1,0 +1,84 @@
+# Helpers that keep every module's CMakeLists.txt short.
+#
+#   qls_module(genlib SOURCES ge_alloc.cpp ... DEPS mw)
+#       a static library named after the module; sources include headers as
+#       "genlib/ge_alloc.h", "h/..." and "mw/...", relative to src/.
+#   qls_test(genlib_tests SOURCES tests/ge_alloc_test.cpp ... DEPS genlib)
+#       a GoogleTest program registered with CTest.
+#   qls_bench(bench_alloc SOURCES ... DEPS genlib)
+#       a Google Benchmark program (built with QLS_BENCH).
+#   qls_fuzz(fuzz_ddf SOURCES ... DEPS genlib)
+#       a libFuzzer target (built with QLS_FUZZ and clang).
+
+function(qls_module name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(A_SOURCES)
+    add_library(${name} STATIC ${A_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    if(A_DEPS)
+      target_link_libraries(${name} PUBLIC ${A_DEPS})
+    endif()
+  else()
+    # A module folder with headers only (so far).
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    if(A_DEPS)
+      target_link_libraries(${name} INTERFACE ${A_DEPS})
+    endif()
+  endif()
+endfunction()
+
+function(qls_test name)
+  if(NOT QLS_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} qls_testutil GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+    PROPERTIES ENVIRONMENT "QLS_BIN_DIR=${QLS_BIN_DIR};QLS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()
+
+function(qls_bench name)
+  if(NOT QLS_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+endfunction()
+
+function(qls_fuzz name)
+  if(NOT QLS_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${A_DEPS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# qls_module_folder(name DEPS ...)
+#   The usual shape of a module folder: every *.cpp directly in the folder is
+#   the library, every tests/*_test.cpp is a test program of its own (so one
+#   test file that does not build never hides the others' results).
+function(qls_module_folder name)
+  cmake_parse_arguments(A "" "" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(SORT srcs)
+  qls_module(${name} SOURCES ${srcs} DEPS ${A_DEPS})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
+  list(SORT tests)
+  foreach(t ${tests})
+    get_filename_component(tn ${t} NAME_WE)
+    qls_test(${name}_${tn} SOURCES ${t} DEPS ${name} ${A_TEST_DEPS})
+  endforeach()
+endfunction()

@@ -1,0 +1,100 @@
+#include "support/qls_testutil.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace qls_test {
+
+TempDir::TempDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string templ = std::string(base && *base ? base : "/tmp") + "/qls-test-XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = buf.data();
+  if (const char* old = std::getenv("QUELLIS_INI")) {
+    had_old_ini_ = true;
+    old_ini_ = old;
+  }
+  setenv("QUELLIS_INI", path_.c_str(), 1);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+  if (had_old_ini_)
+    setenv("QUELLIS_INI", old_ini_.c_str(), 1);
+  else
+    unsetenv("QUELLIS_INI");
+}
+
+std::string TempDir::file(const std::string& name) const { return path_ + "/" + name; }
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+std::vector<std::uint8_t> read_bytes(const std::string& path) {
+  std::string s = read_file(path);
+  return std::vector<std::uint8_t>(s.begin(), s.end());
+}
+
+void write_file(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+void write_bytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+bool file_exists(const std::string& path) { return std::filesystem::exists(path); }
+
+std::string bin_dir() {
+  const char* d = std::getenv("QLS_BIN_DIR");
+  return d ? d : "";
+}
+
+std::string source_dir() {
+  const char* d = std::getenv("QLS_SOURCE_DIR");
+  return d ? d : "";
+}
+
+int run_command(const std::string& command, std::string* out, std::string* err) {
+  std::string errfile;
+  std::string cmd = command;
+  if (err) {
+    char templ[] = "/tmp/qls-err-XXXXXX";
+    int fd = mkstemp(templ);
+    if (fd >= 0) close(fd);
+    errfile = templ;
+    cmd += " 2>" + errfile;
+  }
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  std::string text;
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) text.append(buf, n);
+  int status = pclose(p);
+  if (out) *out = text;
+  if (err) {
+    *err = read_file(errfile);
+    std::remove(errfile.c_str());
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return -1;
+}
+
+}  // namespace qls_test

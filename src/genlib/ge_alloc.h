@@ -1,0 +1,2 @@
+// Guarded allocator, fixed-size pools and module allocation lists.
+#pragma once

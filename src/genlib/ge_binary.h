@@ -1,0 +1,2 @@
+// Binary field access and byte order.
+#pragma once

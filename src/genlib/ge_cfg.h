@@ -1,0 +1,2 @@
+// Ini file and configuration access.
+#pragma once

@@ -1,0 +1,2 @@
+// CRC-16 and file-name extensions.
+#pragma once

@@ -1,0 +1,2 @@
+// Debug output file.
+#pragma once

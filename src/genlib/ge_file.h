@@ -1,0 +1,2 @@
+// File and directory access.
+#pragma once

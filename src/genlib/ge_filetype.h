@@ -1,0 +1,2 @@
+// File-type table and program file header.
+#pragma once

@@ -1,0 +1,2 @@
+// Library module entry, error reporting, batch mode and the supervisor bridge.
+#pragma once

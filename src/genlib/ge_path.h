@@ -1,0 +1,2 @@
+// Program and project paths.
+#pragma once

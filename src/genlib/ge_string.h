@@ -1,0 +1,2 @@
+// Strings, wildcards and name order.
+#pragma once

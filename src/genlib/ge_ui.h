@@ -1,0 +1,2 @@
+// Window titles, untitled names, busy cursor, boxes and shell notices.
+#pragma once

@@ -1,2 +1,57 @@
 // File and directory access.
+//
+// Thin wrappers that stand for the C library's file calls (same arguments,
+// same results, same errno; they report nothing), a DOS-style directory
+// search with wildcard patterns, and a few small file services.
 #pragma once
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "mw/mw_file.h"
+
+// --- File descriptors ------------------------------------------------------------
+
+int ge_creat(const char* path, mode_t mode);
+// The mode argument is read only when flags hold O_CREAT.
+int ge_open(const char* path, int flags, ...);
+int ge_close(int fd);
+ssize_t ge_read(int fd, void* buffer, size_t count);
+ssize_t ge_write(int fd, const void* buffer, size_t count);
+off_t ge_lseek(int fd, off_t offset, int whence);
+
+// --- Status, access, removal ---------------------------------------------------------
+
+int ge_stat(const char* path, struct stat* status);
+// Access mode F_OK 0, W_OK 2, R_OK 4; 0 allowed, -1 not.
+int ge_access(const char* path, int mode);
+int ge_remove(const char* path);
+int ge_rename(const char* old_path, const char* new_path);
+
+// --- Streams ---------------------------------------------------------------------
+
+std::FILE* ge_fopen(const char* path, const char* mode);
+std::FILE* ge_freopen(const char* path, const char* mode, std::FILE* stream);
+
+// --- Directory search ------------------------------------------------------------
+
+// Starts a search for pattern ("dir/name*.ext"); 0 with the first match in record, -1 none.
+int ge_dos_findfirst(const char* pattern, unsigned mask, find_t* record);
+// The next match; 0 found, -1 (errno ENOENT) when the directory is exhausted.
+int ge_dos_findnext(find_t* record);
+// Ends a search, releasing what it still holds.
+void ge_dos_findclose(find_t* record);
+
+// --- Services ----------------------------------------------------------------------
+
+// Size of a file in bytes; -1 when its status cannot be read.
+long ge_file_size(const char* path);
+// Creates every missing directory of an absolute path; 1 when it all exists afterwards.
+int ge_create_dir(const char* path);
+// set != 0: the report-file flag = *value; set == 0: *value = the flag.
+void ge_rpt_file_semaphore(int set, int* value);
+// Copies text into out in lower case; out must hold the whole text.
+char* convert_to_lowercase(char* out, const char* text);

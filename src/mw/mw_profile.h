@@ -1,0 +1,26 @@
+// Private-profile (ini file) calls of the platform layer.
+//
+// A profile file holds sections ("[name]" lines) of "key=value" lines.
+// Section and key names compare without regard to letter case.  A write never
+// loses the file: the new contents go to a temporary file in the same
+// directory, which then replaces the old one.
+#pragma once
+
+#include "mw/mw_types.h"
+
+// Value of key in section, or def when absent; copied into buffer (size bytes,
+// always terminated).  A null section lists the section names, a null key the
+// section's keys, each NUL-terminated with a second NUL at the end.  Returns the
+// number of characters copied, without the final NUL.
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, DWORD size,
+                               LPCSTR file);
+// Writes key=value into section (both created when missing).  A null value
+// removes the key, a null key removes the whole section.  TRUE on success.
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file);
+// The leading decimal number of the value, or def when the key is absent.
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file);
+
+// The program uses the ANSI forms under their plain names.
+#define GetPrivateProfileString GetPrivateProfileStringA
+#define WritePrivateProfileString WritePrivateProfileStringA
+#define GetPrivateProfileInt GetPrivateProfileIntA

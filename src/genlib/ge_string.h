@@ -1,2 +1,55 @@
 // Strings, wildcards and name order.
+//
+// Every copy into a fixed buffer states the buffer's full size; the result is
+// always terminated.  Name order compares names piece by piece: characters
+// that are neither letters nor digits are ignored, letters compare without
+// regard to case, and runs of digits compare by their numeric value, so that
+// a9 < a10 and x_1 equals x1.
 #pragma once
+
+// --- Bounded copies into fixed buffers --------------------------------------
+
+// Copies src into dst (at most size - 1 characters) and terminates it.  A null
+// src stores the empty text; a null dst or a size of 0 writes nothing.
+// Returns dst.
+char* ge_strncpy(char* dst, const char* src, unsigned size);
+
+// Appends as much of src as fits into dst, whose total size is size, keeping
+// the terminator.  Nothing is appended when dst already holds size - 1 or more
+// characters.  Returns dst.
+char* ge_strncat(char* dst, const char* src, unsigned size);
+
+// sprintf into buf; returns the length of the result.
+int ge_sprintf(char* buf, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// --- Trimming ----------------------------------------------------------------
+
+// Advances *text past leading white space and cuts trailing white space off
+// with NUL bytes (in place).  A null *text is left alone.  Returns text.
+char** ge_remove_space(char** text);
+
+// Moves *start (from the caller's value, normally 0) past leading blanks and
+// sets *end one past the last character that is not a blank, looking down to
+// index 0 at most.  Only ' ' counts as a blank here.
+void ge_set_start_end_index(const char* text, short* start, short* end);
+
+// --- Wildcards ('*' any run, '?' any one character, case ignored) -----------
+
+// 1 when the whole text matches pattern (surrounding blanks ignored), else 0.
+int ge_wildcard_text_compare(const char* pattern, const char* text);
+
+// 1 when pattern is found inside text; *start and *end then give the match
+// (index of its first character, index one past its last).  An empty match is
+// no match.
+int ge_wildcard_substr_compare(const char* pattern, const char* text, short* start, short* end);
+
+// --- Name order ----------------------------------------------------------------
+
+// Name order without a tie-break: -1, 0 or +1.
+int ge_lexdiff(const char* a, const char* b);
+
+// Name order; ties broken by the exact byte comparison (strcmp).
+int ge_lexcmp(const char* a, const char* b);
+
+// Name order; ties broken by the comparison without regard to case.
+int ge_lexicmp(const char* a, const char* b);

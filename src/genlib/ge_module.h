@@ -1,2 +1,135 @@
 // Library module entry, error reporting, batch mode and the supervisor bridge.
+//
+// The general library is one module of the shell's module table like any
+// tool.  This header is its module face, the two message entry points of the
+// library, the command-line (batch) flag and the single road by which modules
+// send supervisor messages to the shell.
 #pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "msgw/msg_id.h"
+#include "mw/mw_types.h"
+
+// ---------------------------------------------------------------------------
+// Module attributes record, filled by every module's <pfx>_qls_attributes and
+// validated by the shell.
+// ---------------------------------------------------------------------------
+
+inline constexpr int MAPP_MAX_FILE_TYPES = 5;
+inline constexpr int MAPP_MENU_TEXT_SIZE = 65;    // 64 characters and a NUL
+inline constexpr int MAPP_PREFIX_SIZE = 4;        // 3 characters and a NUL
+inline constexpr int MAPP_BITMAP_NAME_SIZE = 51;  // 50 characters and a NUL
+
+// Module types of the attributes record.
+inline constexpr std::int32_t MAPP_TYPE_EDITOR = 3;
+inline constexpr std::int32_t MAPP_TYPE_COMPILER = 4;
+inline constexpr std::int32_t MAPP_TYPE_SIMULATOR = 5;
+inline constexpr std::int32_t MAPP_TYPE_PROGRAMMER = 6;
+inline constexpr std::int32_t MAPP_TYPE_MESSAGE_PROCESSOR = 7;
+inline constexpr std::int32_t MAPP_TYPE_HIERARCHY_DISPLAY = 8;
+inline constexpr std::int32_t MAPP_TYPE_SERVICE = 9;
+inline constexpr std::int32_t MAPP_TYPE_LIBRARY = 10;
+inline constexpr std::int32_t MAPP_TYPE_TIMING_ANALYZER = 11;
+inline constexpr std::int32_t MAPP_TYPE_FLOORPLAN_EDITOR = 13;
+
+struct mapp_attrib_rec {
+  std::int16_t module_id;
+  std::int16_t version;  // always 1
+  std::int32_t module_type;
+  std::int32_t editor_kind;  // not set by library modules
+  std::int32_t file_types[MAPP_MAX_FILE_TYPES];  // first entry 0: none
+  std::int32_t several_copies;
+  std::uint16_t init_priority;
+  std::uint16_t exit_priority;
+  char menu_text[MAPP_MENU_TEXT_SIZE];
+  char prefix[MAPP_PREFIX_SIZE];
+  char bitmap_name[MAPP_BITMAP_NAME_SIZE];
+  const void* toolbar_buttons;  // the shell's button descriptions, or null
+};
+
+// ---------------------------------------------------------------------------
+// Module state of the general library (null/zero until ge_qls_init).
+// ---------------------------------------------------------------------------
+
+extern HWND ge_mdi_frame_window;      // target of supervisor messages
+extern HWND ge_mdi_client_window;     // the MDI client window
+extern HINSTANCE ge_current_instance; // dialogs and bitmaps come from here
+extern msg_handle ge_hmsg;            // the library's own message handle
+
+// ---------------------------------------------------------------------------
+// Module entry points of "ge" (module 42) and the resource module "sy" (13).
+// ---------------------------------------------------------------------------
+
+int ge_DllEntry();                               // 1: bound
+int ge_qls_attributes(mapp_attrib_rec* record);  // fills the record; 1
+// Stores the three handles and opens the library's message handle; 1.
+int ge_qls_init(HWND frame, HWND client, HINSTANCE instance);
+// Releases the message handle and frees the part table.
+int ge_qls_exit();
+
+int sy_DllEntry();                               // 1: bound
+int sy_qls_attributes(mapp_attrib_rec* record);  // fills the record; 1
+
+// ---------------------------------------------------------------------------
+// Error reporting of the library.
+// ---------------------------------------------------------------------------
+
+// Reports an internal error (kind I) with printf arguments for its text.
+// Goes through the compiler message layer while that layer is built in and
+// has a handle, otherwise straight to the message module.  Returns id.
+msg_id ge_internal_error(msg_id id, ...);
+// Reports any message of the library: box kinds and internal errors without
+// a handle, window kinds on the library's own handle.  Returns id.
+msg_id ge_error(msg_id id, ...);
+
+// ---------------------------------------------------------------------------
+// Command-line (batch) mode.
+// ---------------------------------------------------------------------------
+
+// Switches batch mode on, whatever value is; returns value.  No way back.
+int ge_set_command_line_mode(int value);
+// 1 in batch mode, else 0.
+int ge_in_command_line_mode();
+
+// ---------------------------------------------------------------------------
+// Supervisor bridge.
+// ---------------------------------------------------------------------------
+
+// Same shape as SendMessage.
+using ge_supervisor_proc = LRESULT (*)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Stores the batch driver's receiver of supervisor messages (null removes
+// it); returns callback.
+ge_supervisor_proc ge_register_supervisor_callback(ge_supervisor_proc callback);
+// The registered receiver, or null.
+ge_supervisor_proc ge_get_supervisor_callback();
+// Delivers a supervisor message: to the registered callback when there is
+// one, else SendMessage to window.  Returns the receiver's result.
+LRESULT ge_send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// ---------------------------------------------------------------------------
+// Built-in module table.  The program is one binary: whether a module is
+// present is a question for the shell's static module table, not for the
+// file system.
+// ---------------------------------------------------------------------------
+
+// Answers whether a module with the given prefix (e.g. "eh") is built in.
+using ge_module_table_query = bool (*)(std::string_view prefix);
+
+// Installs the shell's table query; null restores the default answer (the
+// modules linked into every program: ge, sy, msg, eh).  Returns the old one.
+ge_module_table_query ge_set_module_table_query(ge_module_table_query query);
+// True when the module is in the program's built-in module table.
+bool ge_module_is_built_in(std::string_view prefix);
+
+// ---------------------------------------------------------------------------
+// System resources (no such measure on this host).
+// ---------------------------------------------------------------------------
+
+int ge_initialize_sys_res(int value);  // returns value
+int ge_get_resources_for_dll();        // 0
+int ge_get_sys_resources();            // 0
+int ge_get_gdi_resources();            // 0
+int ge_get_user_resources();           // 0

@@ -153,6 +153,9 @@ struct GeWindowCalls {
   HBRUSH (*SetDialogColor)(HDC dc, HWND dialog);
   // hlp_process_help_command_in_dlg of the help module.
   void (*ProcessHelpInDialog)(HWND dialog);
+  // tlm_api_update_status_bar of the toolbar manager (keyword shown while a
+  // modal dialog runs, "" afterwards).
+  const char* (*UpdateStatusBar)(const char* keyword);
 };
 
 // Installs the window layer's calls (null removes them); returns the previous

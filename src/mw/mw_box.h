@@ -78,3 +78,5 @@ using MwMessageBoxHook = int (*)(HWND owner, LPCSTR text, LPCSTR caption, UINT s
 // Installs hook (null restores the display-less behaviour); returns the
 // previous one.
 MwMessageBoxHook MwSetMessageBoxHook(MwMessageBoxHook hook);
+
+#define MessageBox MessageBoxA

@@ -67,3 +67,6 @@ std::size_t MwRegisterStringTable(HINSTANCE instance, const MwStringEntry (&entr
 // 0 (buffer emptied when it has room) when the string is absent; 0 with
 // nothing written for a null buffer or a size below 1.
 int LoadStringA(HINSTANCE instance, UINT id, LPSTR buffer, int size);
+
+#define GetModuleHandle GetModuleHandleA
+#define LoadString LoadStringA

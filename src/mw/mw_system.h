@@ -31,3 +31,5 @@ HCURSOR GetCursor();
 // Raises (TRUE) or lowers (FALSE) the cursor's display count, which starts at
 // 0; the cursor shows while the count is at least 0.  Returns the new count.
 int ShowCursor(BOOL show);
+
+#define LoadCursor LoadCursorA

@@ -1,0 +1,54 @@
+// Message boxes.
+#include "mw/mw_box.h"
+
+#include <cstdio>
+#include <span>
+
+namespace {
+
+MwMessageBoxHook box_hook = nullptr;
+
+// The buttons of a button set, in the order they appear.
+constexpr int kOk[] = {IDOK};
+constexpr int kOkCancel[] = {IDOK, IDCANCEL};
+constexpr int kAbortRetryIgnore[] = {IDABORT, IDRETRY, IDIGNORE};
+constexpr int kYesNoCancel[] = {IDYES, IDNO, IDCANCEL};
+constexpr int kYesNo[] = {IDYES, IDNO};
+constexpr int kRetryCancel[] = {IDRETRY, IDCANCEL};
+
+std::span<const int> buttons_of(UINT style) {
+  switch (style & MB_TYPEMASK) {
+    case MB_OK: return kOk;
+    case MB_OKCANCEL: return kOkCancel;
+    case MB_ABORTRETRYIGNORE: return kAbortRetryIgnore;
+    case MB_YESNOCANCEL: return kYesNoCancel;
+    case MB_YESNO: return kYesNo;
+    case MB_RETRYCANCEL: return kRetryCancel;
+    default: return {};
+  }
+}
+
+}  // namespace
+
+int MwMessageBoxDefaultAnswer(UINT style) {
+  auto buttons = buttons_of(style);
+  if (buttons.size() == 0) return 0;
+  std::size_t index = (style & MB_DEFMASK) >> 8;
+  if (index >= buttons.size()) index = 0;
+  return buttons[index];
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+  if (!caption) caption = "Error";
+  if (!text) text = "";
+  if (box_hook) return box_hook(owner, text, caption, style);
+  std::fprintf(stderr, "%s : %s\n", caption, text);
+  std::fflush(stderr);
+  return MwMessageBoxDefaultAnswer(style);
+}
+
+MwMessageBoxHook MwSetMessageBoxHook(MwMessageBoxHook hook) {
+  MwMessageBoxHook previous = box_hook;
+  box_hook = hook;
+  return previous;
+}

@@ -56,3 +56,12 @@ int acf_delete_assignment(hrw_hnode_id node, acf_assignment_info* info);
 // Sets a project setting in the variable's own section (null/empty text deletes it);
 // 1, or 0 when the variable has no section.
 int hrw_acf_set_variable(hrw_hnode_id node, int file_kind, int source, int variable, const char* text);
+
+// --- Stand-in controls ----------------------------------------------------------------
+
+// A new node with an empty assignment store (freed with hrw_stub_free_node).
+hrw_hnode_id hrw_stub_create_node();
+// Frees a node made by hrw_stub_create_node; the project is unset when it was the project.
+void hrw_stub_free_node(hrw_hnode_id node);
+// Makes node the current project's top node (null: no project loaded).
+void hrw_stub_set_project(hrw_hnode_id node);

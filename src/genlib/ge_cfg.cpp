@@ -1,0 +1,252 @@
+// Ini file and configuration access.
+#include "genlib/ge_cfg.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "genlib/ge_file.h"
+#include "genlib/ge_string.h"
+#include "hrw/hrw_project.h"
+#include "msgw/msg.h"
+#include "mw/mw_profile.h"
+
+char ge_cfg_buffer[GE_CFG_BUFFER_SIZE + 1];
+int ge_cfg_buffer_count = 0;
+
+namespace {
+
+constexpr int kIniPathSize = 1025;
+constexpr const char* kIniName = "quellis.ini";
+constexpr msg_id kMsgIniNotWritable = 0x530D000C;  // statement 12 of "sy"
+constexpr int kAcfUserFile = 1;                     // ACF file kind of the user's file
+
+struct FamilyAlias {
+  const char* found;
+  const char* from_ini;
+  const char* from_acf;
+};
+
+// Legacy names of the FAMILY key and their current names.
+constexpr FamilyAlias kFamilyAliases[] = {
+    {"marl", "gravel", "gravel"},
+    {"shale/flint", "flint/chalk", "flint"},
+    {"flint", "flint/chalk", "flint"},
+    {"slate_c", "SLATE", "SLATE"},
+};
+
+bool is_family_key(const char* key) { return key != nullptr && strcasecmp(key, "FAMILY") == 0; }
+
+const char* map_family(const char* value, bool from_acf) {
+  for (const FamilyAlias& alias : kFamilyAliases)
+    if (strcasecmp(value, alias.found) == 0) return from_acf ? alias.from_acf : alias.from_ini;
+  return value;
+}
+
+// Locates the ini file and creates it empty when missing; false when there is
+// no location at all.
+bool prepare_ini(char* path) {
+  if (ge_locate_system_ini_file(path)) return true;
+  if (path[0] == '\0') return false;
+  ge_create_system_ini_file(path);
+  return true;
+}
+
+// Puts a value into the ring buffer, followed by two NULs.
+const char* keep_value(const char* value) {
+  const int length = static_cast<int>(std::strlen(value));
+  if (length + 2 >= GE_CFG_BUFFER_SIZE - ge_cfg_buffer_count) ge_cfg_buffer_count = 0;
+  char* slot = ge_cfg_buffer + ge_cfg_buffer_count;
+  std::memcpy(slot, value, static_cast<size_t>(length));
+  slot[length] = '\0';
+  slot[length + 1] = '\0';
+  ge_cfg_buffer_count += length + 2;
+  return slot;
+}
+
+// The ACF variable named by key that is a setting of the project; 0 when none.
+int project_variable(const char* key, int* section_type) {
+  if (key == nullptr) return 0;
+  const int variable = acf_sem_get_variable_type(0, nullptr, key, nullptr, 1, 1);
+  *section_type = variable != 0 ? acf_sem_get_variable_section_type(variable) : 0;
+  return *section_type != 0 ? variable : 0;
+}
+
+// The value of a project setting in the project's assignment store, or null.
+// With no project loaded there is no store to ask.
+const char* acf_value(int variable, int section_type) {
+  const hrw_hnode_id node = hrw_get_project_hnode_id();
+  if (node == nullptr) return nullptr;
+  acf_assignment_info info{};
+  info.file_kind = kAcfUserFile;
+  info.section_type = section_type;
+  info.variable = variable;
+  const void* record = acf_get_next_assignment(node, &info);
+  if (record == nullptr || !acf_get_record_info(record, &info)) return nullptr;
+  return info.value;
+}
+
+bool parse_bool(const char* text, int* value) {
+  if (strcasecmp(text, "on") == 0 || std::strcmp(text, "1") == 0) {
+    *value = 1;
+    return true;
+  }
+  if (strcasecmp(text, "off") == 0 || std::strcmp(text, "0") == 0) {
+    *value = 0;
+    return true;
+  }
+  return false;
+}
+
+int parse_int(const char* text, int* value) {
+  int number = 0;
+  if (text == nullptr || std::sscanf(text, "%d", &number) != 1) return 1;
+  *value = number;
+  return 0;
+}
+
+}  // namespace
+
+// --- The ini file --------------------------------------------------------------
+
+int ge_locate_system_ini_file(char* path) {
+  path[0] = '\0';
+  const char* dir = std::getenv("QUELLIS_INI");
+  if (dir == nullptr) dir = std::getenv("HOME");
+  if (dir == nullptr || *dir == '\0') return 0;
+  std::string full = dir;
+  if (full.back() != '/') full += '/';
+  full += kIniName;
+  if (full.size() >= kIniPathSize) return 0;  // no usable location
+  std::memcpy(path, full.c_str(), full.size() + 1);
+  return ge_access(path, F_OK) == 0 ? 1 : 0;
+}
+
+int ge_create_system_ini_file(const char* path) {
+  const int fd = ge_open(path, O_RDWR | O_CREAT, 0666);
+  if (fd >= 0) ge_close(fd);
+  return ge_access(path, F_OK) == 0 ? 1 : 0;
+}
+
+int ge_check_writable_system_ini(int value) {
+  char path[kIniPathSize];
+  if (ge_locate_system_ini_file(path) && ge_access(path, W_OK) != 0) msg_msg(0, kMsgIniNotWritable, path);
+  return value;
+}
+
+int ge_set_private_profile_string(const char* section, const char* key, const char* value) {
+  char path[kIniPathSize];
+  if (!prepare_ini(path)) return 0;
+  return WritePrivateProfileString(section, key, value, path);
+}
+
+int ge_get_private_profile_string(const char* section, const char* key, const char* def, char* buffer,
+                                  int size) {
+  if (buffer == nullptr || size <= 0) return 0;
+  char path[kIniPathSize];
+  if (!prepare_ini(path)) {
+    ge_strncpy(buffer, def, static_cast<unsigned>(size));
+    return static_cast<int>(std::strlen(buffer));
+  }
+  return static_cast<int>(GetPrivateProfileString(section, key, def, buffer, static_cast<DWORD>(size), path));
+}
+
+const char* ge_get_profile_string(const char* section, const char* key) {
+  if (section == nullptr || key == nullptr) return nullptr;
+  char value[GE_CFG_MAX_VALUE + 1];
+  // A key is absent only when neither sentinel default can come back as a value.
+  ge_get_private_profile_string(section, key, "^", value, sizeof value);
+  if (value[0] == '^') {
+    ge_get_private_profile_string(section, key, "@", value, sizeof value);
+    if (value[0] == '@') return nullptr;
+  }
+  const char* kept = keep_value(value);
+  return is_family_key(key) ? map_family(kept, false) : kept;
+}
+
+// --- Program and tool settings -------------------------------------------------
+
+const char* ge_get_cfg(const char* key) { return ge_get_profile_string("system", key); }
+
+const char* ge_get_app_cfg(const char* section, const char* key) { return ge_get_profile_string(section, key); }
+
+int ge_put_cfg(const char* key, const char* value) {
+  if (key == nullptr) return 0;
+  return ge_set_private_profile_string("system", key, value);
+}
+
+int ge_put_app_cfg(const char* section, const char* key, const char* value) {
+  if (section == nullptr || strcasecmp(section, "system") == 0) return 0;
+  return ge_set_private_profile_string(section, key, value);
+}
+
+// --- Project settings (ACF first, then the ini file) ----------------------------
+
+const char* ge_get_prj_cfg(const char* key) { return ge_get_prj_app_cfg("project", key); }
+
+const char* ge_get_prj_app_cfg(const char* section, const char* key) {
+  int section_type = 0;
+  const int variable = project_variable(key, &section_type);
+  const char* value = variable != 0 ? acf_value(variable, section_type) : nullptr;
+  if (value != nullptr && is_family_key(key)) value = map_family(value, true);
+  if (value == nullptr || *value == '\0') return ge_get_app_cfg(section, key);
+  return value;
+}
+
+void ge_put_prj_cfg(const char* key, const char* value) { ge_put_prj_app_cfg("project", key, value); }
+
+void ge_put_prj_app_cfg(const char* /*section*/, const char* key, const char* value) {
+  int section_type = 0;
+  const int variable = project_variable(key, &section_type);
+  const hrw_hnode_id node = hrw_get_project_hnode_id();
+  if (variable == 0 || node == nullptr) return;
+  acf_assignment_info info{};
+  info.file_kind = kAcfUserFile;
+  info.section_type = section_type;
+  info.variable = variable;
+  if (value == nullptr || *value == '\0') {
+    acf_delete_assignment(node, &info);
+    return;
+  }
+  info.value = value;
+  acf_add_assignment(node, &info);
+}
+
+// --- Typed project settings ------------------------------------------------------
+
+int ge_get_prj_str(const char* key, char* buffer, int size) {
+  const char* value = ge_get_prj_cfg(key);
+  if (value == nullptr) return 1;
+  ge_strncpy(buffer, value, static_cast<unsigned>(size));
+  return 0;
+}
+
+int ge_get_prj_int_val(const char* key, int* value) { return parse_int(ge_get_prj_cfg(key), value); }
+
+int ge_get_prj_app_int_val(const char* section, const char* key, int* value) {
+  return parse_int(ge_get_prj_app_cfg(section, key), value);
+}
+
+int ge_get_prj_bool_val(const char* key, int* value) {
+  const char* text = ge_get_prj_cfg(key);
+  return text != nullptr && parse_bool(text, value) ? 0 : 1;
+}
+
+void ge_put_prj_int_val(const char* key, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  ge_put_prj_cfg(key, text);
+}
+
+void ge_put_prj_app_int_val(const char* section, const char* key, int value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", value);
+  ge_put_prj_app_cfg(section, key, text);
+}
+
+void ge_put_prj_bool_val(const char* key, int value) { ge_put_prj_cfg(key, value != 0 ? "ON" : "OFF"); }

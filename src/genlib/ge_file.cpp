@@ -1,0 +1,98 @@
+// File and directory access.
+#include "genlib/ge_file.h"
+
+#include <cctype>
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Whether the project's report file may be read (0) or is being written (1).
+int rpt_file_flag = 0;
+
+// True when path exists as a directory afterwards (made when missing).
+bool ensure_directory(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) return S_ISDIR(status.st_mode);
+  return ::mkdir(path.c_str(), 0777) == 0;
+}
+
+}  // namespace
+
+// --- File descriptors ------------------------------------------------------------
+
+int ge_creat(const char* path, mode_t mode) { return ::creat(path, mode); }
+
+int ge_open(const char* path, int flags, ...) {
+  if ((flags & O_CREAT) == 0) return ::open(path, flags);
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = static_cast<mode_t>(va_arg(args, int));
+  va_end(args);
+  return ::open(path, flags, mode);
+}
+
+int ge_close(int fd) { return ::close(fd); }
+ssize_t ge_read(int fd, void* buffer, size_t count) { return ::read(fd, buffer, count); }
+ssize_t ge_write(int fd, const void* buffer, size_t count) { return ::write(fd, buffer, count); }
+off_t ge_lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, whence); }
+
+// --- Status, access, removal ---------------------------------------------------------
+
+int ge_stat(const char* path, struct stat* status) { return ::stat(path, status); }
+int ge_access(const char* path, int mode) { return ::access(path, mode); }
+int ge_remove(const char* path) { return std::remove(path); }
+int ge_rename(const char* old_path, const char* new_path) { return std::rename(old_path, new_path); }
+
+// --- Streams ---------------------------------------------------------------------
+
+std::FILE* ge_fopen(const char* path, const char* mode) { return std::fopen(path, mode); }
+std::FILE* ge_freopen(const char* path, const char* mode, std::FILE* stream) {
+  return std::freopen(path, mode, stream);
+}
+
+// --- Directory search ------------------------------------------------------------
+
+int ge_dos_findfirst(const char* pattern, unsigned mask, find_t* record) {
+  return _dos_findfirst(pattern, mask, record);
+}
+int ge_dos_findnext(find_t* record) { return _dos_findnext(record); }
+void ge_dos_findclose(find_t* record) { _dos_findclose(record); }
+
+// --- Services ----------------------------------------------------------------------
+
+long ge_file_size(const char* path) {
+  struct stat status {};
+  if (ge_stat(path, &status) != 0) return -1;
+  return static_cast<long>(status.st_size);
+}
+
+// Walks the prefixes /a, /a/b, /a/b/c of the path and makes each missing one.
+// Each prefix is named by its full path, so the working directory never
+// changes.
+int ge_create_dir(const char* path) {
+  if (path == nullptr || *path == '\0') return 0;
+  const std::string full(path);
+  size_t slash = full.find('/', 1);
+  while (slash != std::string::npos) {
+    if (!ensure_directory(full.substr(0, slash))) return 0;
+    slash = full.find('/', slash + 1);
+  }
+  return ensure_directory(full) ? 1 : 0;
+}
+
+void ge_rpt_file_semaphore(int set, int* value) {
+  if (value == nullptr) return;
+  if (set != 0)
+    rpt_file_flag = *value;
+  else
+    *value = rpt_file_flag;
+}
+
+char* convert_to_lowercase(char* out, const char* text) {
+  char* p = out;
+  for (; *text != '\0'; ++text, ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
+  *p = '\0';
+  return out;
+}

@@ -1,0 +1,176 @@
+// File-system calls of the platform layer.
+#include "mw/mw_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Copies at most size - 1 characters and terminates (size > 0).
+void copy_bounded(char* out, const char* text, size_t length, size_t size) {
+  if (out == nullptr) return;
+  const size_t n = length < size - 1 ? length : size - 1;
+  std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+// Attributes of a search entry: directory, plus hidden for ".name" and ",name".
+unsigned entry_attributes(const char* name, const struct stat& status) {
+  unsigned attrib = S_ISDIR(status.st_mode) ? _A_SUBDIR : _A_NORMAL;
+  if (name[0] == '.' || name[0] == ',') attrib |= _A_HIDDEN;
+  return attrib;
+}
+
+}  // namespace
+
+// --- File attributes -----------------------------------------------------------
+
+DWORD GetFileAttributesA(LPCSTR path) {
+  struct stat status {};
+  if (path == nullptr || ::stat(path, &status) != 0) return INVALID_FILE_ATTRIBUTES;
+  if (S_ISDIR(status.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+  return ::access(path, W_OK) == 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+}
+
+DWORD GetModuleFileNameA(HMODULE /*module*/, LPSTR buffer, DWORD size) {
+  if (buffer == nullptr || size == 0) return 0;
+  char path[_MAX_PATH + 1];
+  const ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  copy_bounded(buffer, path, static_cast<size_t>(n), size);
+  return static_cast<size_t>(n) < size ? static_cast<DWORD>(n) : size;
+}
+
+// --- Directory search ------------------------------------------------------------
+
+bool mw_wildcard_match(const char* pattern, const char* name) {
+  const char* star = nullptr;   // last '*' seen in the pattern
+  const char* resume = nullptr; // name position matched by that '*' so far
+  while (*name != '\0') {
+    if (*pattern == '*') {
+      star = pattern++;
+      resume = name;
+    } else if (*pattern == '?' ||
+               (*pattern != '\0' && std::toupper(static_cast<unsigned char>(*pattern)) ==
+                                        std::toupper(static_cast<unsigned char>(*name)))) {
+      ++pattern;
+      ++name;
+    } else if (star != nullptr) {
+      pattern = star + 1;
+      name = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*pattern == '*') ++pattern;
+  return *pattern == '\0';
+}
+
+int _dos_findfirst(const char* pattern, unsigned mask, find_t* record) {
+  if (pattern == nullptr || record == nullptr) {
+    errno = EINVAL;
+    return -1;
+  }
+  *record = find_t{};
+  const char* last = nullptr;
+  for (const char* p = pattern; *p != '\0'; ++p)
+    if (is_separator(*p)) last = p;
+  const char* component = last != nullptr ? last + 1 : pattern;
+  const size_t dir_length = last != nullptr ? static_cast<size_t>(last - pattern) + 1 : 0;
+  if (dir_length > _MAX_PATH || std::strlen(component) >= sizeof record->search_pattern) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  copy_bounded(record->search_dir, pattern, dir_length, sizeof record->search_dir);
+  copy_bounded(record->search_pattern, component, std::strlen(component), sizeof record->search_pattern);
+  record->search_mask = mask;
+  record->search_stream = ::opendir(dir_length > 0 ? record->search_dir : ".");
+  if (record->search_stream == nullptr) return -1;
+  return _dos_findnext(record);
+}
+
+int _dos_findnext(find_t* record) {
+  if (record == nullptr || record->search_stream == nullptr) {
+    errno = ENOENT;
+    return -1;
+  }
+  while (const dirent* entry = ::readdir(record->search_stream)) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    if (!mw_wildcard_match(record->search_pattern, name)) continue;
+    struct stat status {};
+    const std::string full = std::string(record->search_dir) + name;
+    if (::stat(full.c_str(), &status) != 0) continue;
+    const unsigned attrib = entry_attributes(name, status);
+    if (attrib != 0 && record->search_mask == 0) continue;
+    copy_bounded(record->name, name, std::strlen(name), sizeof record->name);
+    record->attrib = attrib;
+    record->size = static_cast<long>(status.st_size);
+    return 0;
+  }
+  _dos_findclose(record);
+  errno = ENOENT;
+  return -1;
+}
+
+void _dos_findclose(find_t* record) {
+  if (record == nullptr || record->search_stream == nullptr) return;
+  ::closedir(record->search_stream);
+  record->search_stream = nullptr;
+}
+
+// --- Path split and join ---------------------------------------------------------
+
+void _splitpath(const char* path, char* drive, char* dir, char* fname, char* ext) {
+  if (path == nullptr) path = "";
+  const char* rest = path;
+  const char* colon = std::strchr(path, ':');
+  const char* separator = std::strpbrk(path, "/\\");
+  if (colon != nullptr && (separator == nullptr || colon < separator)) {
+    copy_bounded(drive, path, static_cast<size_t>(colon - path) + 1, _MAX_DRIVE + 1);
+    rest = colon + 1;
+  } else if (drive != nullptr) {
+    drive[0] = '\0';
+  }
+  const char* last = nullptr;
+  for (const char* p = rest; *p != '\0'; ++p)
+    if (is_separator(*p)) last = p;
+  const char* name = last != nullptr ? last + 1 : rest;
+  copy_bounded(dir, rest, static_cast<size_t>(name - rest), _MAX_DIR);
+  const char* dot = std::strrchr(name, '.');
+  const size_t name_length = dot != nullptr ? static_cast<size_t>(dot - name) : std::strlen(name);
+  copy_bounded(fname, name, name_length, _MAX_FNAME);
+  if (dot != nullptr)
+    copy_bounded(ext, dot, std::strlen(dot), _MAX_EXT);
+  else if (ext != nullptr)
+    ext[0] = '\0';
+}
+
+void _makepath(char* path, const char* drive, const char* dir, const char* fname, const char* ext) {
+  if (path == nullptr) return;
+  std::string out;
+  if (drive != nullptr && *drive != '\0') {
+    out += drive;
+    if (out.back() != ':') out += ':';
+  }
+  if (dir != nullptr && *dir != '\0') {
+    out += dir;
+    if (!is_separator(out.back())) out += '/';
+  }
+  if (fname != nullptr) out += fname;
+  if (ext != nullptr && *ext != '\0') {
+    if (*ext != '.') out += '.';
+    out += ext;
+  }
+  copy_bounded(path, out.c_str(), out.size(), _MAX_PATH);
+}

@@ -1,0 +1,293 @@
+// Private-profile (ini file) calls of the platform layer.
+//
+// The file is read whole on every call and, for a write, rewritten whole into
+// a temporary file in the same directory that then replaces it, so a failed
+// write leaves the old file as it was.
+#include "mw/mw_profile.h"
+
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+constexpr size_t npos = std::string::npos;
+
+std::string_view trim(std::string_view text) {
+  const char* blanks = " \t\r\n\v\f";
+  const size_t first = text.find_first_not_of(blanks);
+  if (first == npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// The name of a "[name]" line; nothing for any other line.
+std::optional<std::string_view> section_of(std::string_view line) {
+  line = trim(line);
+  if (line.empty() || line.front() != '[') return std::nullopt;
+  const size_t close = line.find(']');
+  if (close == npos) return std::nullopt;
+  return trim(line.substr(1, close - 1));
+}
+
+struct KeyLine {
+  std::string_view key;
+  std::string_view value;
+};
+
+// The key and value of a "key=value" line; nothing for comments, section
+// lines and lines without '='.
+std::optional<KeyLine> key_of(std::string_view line) {
+  const std::string_view t = trim(line);
+  if (t.empty() || t.front() == ';' || t.front() == '[') return std::nullopt;
+  const size_t eq = t.find('=');
+  if (eq == npos) return std::nullopt;
+  return KeyLine{trim(t.substr(0, eq)), trim(t.substr(eq + 1))};
+}
+
+// Index of the first "[section]" line, or npos.
+size_t find_section(const Lines& lines, std::string_view section) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const auto name = section_of(lines[i]);
+    if (name && same_name(*name, section)) return i;
+  }
+  return npos;
+}
+
+// One past the last line of the section whose header is at start.
+size_t section_end(const Lines& lines, size_t start) {
+  size_t i = start + 1;
+  while (i < lines.size() && !section_of(lines[i])) ++i;
+  return i;
+}
+
+// Index of the key's line within the section at start, or npos.
+size_t find_key(const Lines& lines, size_t start, std::string_view key) {
+  const size_t end = section_end(lines, start);
+  for (size_t i = start + 1; i < end; ++i) {
+    const auto kv = key_of(lines[i]);
+    if (kv && same_name(kv->key, key)) return i;
+  }
+  return npos;
+}
+
+// Reads the file's lines.  A missing file has none; any other failure to
+// read gives nothing, so that a write never replaces a file it could not read.
+std::optional<Lines> load(const char* file) {
+  Lines lines;
+  struct stat status {};
+  if (::stat(file, &status) != 0) {
+    if (errno == ENOENT) return lines;
+    return std::nullopt;
+  }
+  if (!S_ISREG(status.st_mode)) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  if (in.bad()) return std::nullopt;
+  return lines;
+}
+
+// Permission bits for the replacement file: the old file's, or for a new
+// file 0666 less the umask.
+mode_t mode_for(const std::string& target) {
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0) return status.st_mode & 07777;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool write_all(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Writes the lines into a temporary file beside the target and renames it
+// over the target.  A symbolic link is followed, so the link stays.
+bool save(const char* file, const Lines& lines) {
+  std::string target = file;
+  if (char* real = ::realpath(file, nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  std::string temp = target + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  std::string data;
+  for (const std::string& line : lines) data.append(line).push_back('\n');
+  const bool ok = ::fchmod(fd, mode_for(target)) == 0 && write_all(fd, data) && ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !ok || ::rename(temp.c_str(), target.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  return true;
+}
+
+// A value enclosed in matching quotes loses them.
+std::string_view unquote(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+std::optional<std::string> lookup(const Lines& lines, const char* section, const char* key) {
+  const size_t start = find_section(lines, trim(section));
+  if (start == npos) return std::nullopt;
+  const size_t at = find_key(lines, start, trim(key));
+  if (at == npos) return std::nullopt;
+  return std::string(unquote(key_of(lines[at])->value));
+}
+
+// Copies a text into buffer (size > 0), cut to size - 1; returns the length copied.
+DWORD copy_text(std::string_view text, LPSTR buffer, DWORD size) {
+  const size_t n = text.size() < size - 1 ? text.size() : size - 1;
+  std::memcpy(buffer, text.data(), n);
+  buffer[n] = '\0';
+  return static_cast<DWORD>(n);
+}
+
+// Copies names each followed by a NUL, and a second NUL at the end.  When the
+// buffer is too small the list is cut and still ends in two NULs; the result
+// is then size - 2.
+DWORD copy_list(const std::vector<std::string_view>& names, LPSTR buffer, DWORD size) {
+  std::string joined;
+  for (std::string_view name : names) joined.append(name).push_back('\0');
+  if (size < 2) {
+    buffer[0] = '\0';
+    return 0;
+  }
+  if (joined.size() + 1 <= size) {
+    std::memcpy(buffer, joined.data(), joined.size());
+    buffer[joined.size()] = '\0';
+    if (joined.empty()) buffer[1] = '\0';
+    return static_cast<DWORD>(joined.size());
+  }
+  std::memcpy(buffer, joined.data(), size - 2);
+  buffer[size - 2] = '\0';
+  buffer[size - 1] = '\0';
+  return size - 2;
+}
+
+std::vector<std::string_view> section_names(const Lines& lines) {
+  std::vector<std::string_view> names;
+  for (const std::string& line : lines)
+    if (const auto name = section_of(line)) names.push_back(*name);
+  return names;
+}
+
+std::vector<std::string_view> key_names(const Lines& lines, const char* section) {
+  std::vector<std::string_view> names;
+  const size_t start = find_section(lines, trim(section));
+  if (start == npos) return names;
+  const size_t end = section_end(lines, start);
+  for (size_t i = start + 1; i < end; ++i)
+    if (const auto kv = key_of(lines[i])) names.push_back(kv->key);
+  return names;
+}
+
+bool has_line_break(const char* text) { return text != nullptr && std::strpbrk(text, "\r\n") != nullptr; }
+
+// Sets key=value in the section, adding the key after the section's last
+// non-blank line or the section at the end of the file.
+void set_value(Lines& lines, const char* section, const char* key, std::string_view value) {
+  const std::string line = std::string(trim(key)) + "=" + std::string(value);
+  const size_t start = find_section(lines, trim(section));
+  if (start == npos) {
+    lines.push_back("[" + std::string(trim(section)) + "]");
+    lines.push_back(line);
+    return;
+  }
+  const size_t at = find_key(lines, start, trim(key));
+  if (at != npos) {
+    lines[at] = line;
+    return;
+  }
+  size_t insert = section_end(lines, start);
+  while (insert > start + 1 && trim(lines[insert - 1]).empty()) --insert;
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insert), line);
+}
+
+// Removes the section (key null) or the key; false when there was nothing to remove.
+bool remove_entry(Lines& lines, const char* section, const char* key) {
+  const size_t start = find_section(lines, trim(section));
+  if (start == npos) return false;
+  if (key == nullptr) {
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(start),
+                lines.begin() + static_cast<std::ptrdiff_t>(section_end(lines, start)));
+    return true;
+  }
+  const size_t at = find_key(lines, start, trim(key));
+  if (at == npos) return false;
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(at));
+  return true;
+}
+
+}  // namespace
+
+DWORD GetPrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buffer, DWORD size,
+                               LPCSTR file) {
+  if (buffer == nullptr || size == 0) return 0;
+  const Lines lines = file != nullptr ? load(file).value_or(Lines{}) : Lines{};
+  if (section == nullptr) return copy_list(section_names(lines), buffer, size);
+  if (key == nullptr) return copy_list(key_names(lines, section), buffer, size);
+  if (const auto value = lookup(lines, section, key)) return copy_text(*value, buffer, size);
+  std::string_view fallback = def != nullptr ? def : "";
+  const size_t last = fallback.find_last_not_of(' ');
+  fallback = last == npos ? std::string_view{} : fallback.substr(0, last + 1);
+  return copy_text(fallback, buffer, size);
+}
+
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  if (file == nullptr || section == nullptr || trim(section).empty()) return FALSE;
+  // Names that would not read back as themselves are refused.
+  if (has_line_break(section) || std::strchr(section, ']') != nullptr) return FALSE;
+  if (key != nullptr && (has_line_break(key) || std::strchr(key, '=') != nullptr || trim(key).empty()))
+    return FALSE;
+  std::optional<Lines> lines = load(file);
+  if (!lines) return FALSE;
+  if (key == nullptr || value == nullptr) {
+    if (!remove_entry(*lines, section, key)) return TRUE;
+  } else {
+    // A value is one line: a line break would start new keys or sections.
+    std::string_view text = value;
+    text = text.substr(0, text.find_first_of("\r\n"));
+    set_value(*lines, section, key, text);
+  }
+  return save(file, *lines) ? TRUE : FALSE;
+}
+
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT def, LPCSTR file) {
+  if (section == nullptr || key == nullptr || file == nullptr) return static_cast<UINT>(def);
+  const Lines lines = load(file).value_or(Lines{});
+  const auto value = lookup(lines, section, key);
+  if (!value) return static_cast<UINT>(def);
+  const long number = std::strtol(value->c_str(), nullptr, 10);
+  if (number > INT_MAX || number < INT_MIN) return static_cast<UINT>(number > 0 ? INT_MAX : INT_MIN);
+  return static_cast<UINT>(static_cast<int>(number));
+}

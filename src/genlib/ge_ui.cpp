@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +53,17 @@ constexpr UINT kQlsmTaskBegin = 1062;
 constexpr UINT kQlsmTaskEnd = 1063;
 
 // --- Helpers ------------------------------------------------------------------------------
+
+// The platform's stock wait cursor (IDC_WAIT).
+const LPCSTR kIdcWait = reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(32514));
+
+HCURSOR set_cursor(HCURSOR cursor) {
+  return window_calls && window_calls->SetCursor ? window_calls->SetCursor(cursor) : nullptr;
+}
+
+HCURSOR wait_cursor() {
+  return window_calls && window_calls->LoadCursorA ? window_calls->LoadCursorA(nullptr, kIdcWait) : nullptr;
+}
 
 bool platform_major_above_3() { return LOBYTE(GetVersion()) > 3; }
 
@@ -168,25 +180,27 @@ HICON ge_load_window_icon(HINSTANCE instance, const char* name) {
 
 void ge_set_hourglass() {
   if (busy_count == 0 && !ge_in_command_line_mode()) {
-    cursor_before_busy = SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    cursor_before_busy = set_cursor(wait_cursor());
   }
   ++busy_count;
 }
 
 void ge_unset_hourglass() {
-  if (--busy_count == 0 && !ge_in_command_line_mode()) SetCursor(cursor_before_busy);
+  if (--busy_count == 0 && !ge_in_command_line_mode()) set_cursor(cursor_before_busy);
 }
 
 void ge_reset_hourglass() {
-  if (busy_count > 0 && !ge_in_command_line_mode()) SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+  if (busy_count > 0 && !ge_in_command_line_mode()) set_cursor(wait_cursor());
 }
 
 int ge_show_cursor(int show) {
+  if (!window_calls || !window_calls->ShowCursor) return show;
+  auto show_cursor = window_calls->ShowCursor;
   if (show) {
-    while (ShowCursor(TRUE) < 0) {
+    while (show_cursor(TRUE) < 0) {
     }
   } else {
-    while (ShowCursor(FALSE) > 0) {
+    while (show_cursor(FALSE) > 0) {
     }
   }
   return show;
@@ -206,12 +220,12 @@ int ge_out_of_memory_or_resources() {
                         MB_OK | MB_ICONHAND | MB_SYSTEMMODAL);
 }
 
-int ge_dialog_box(HINSTANCE instance, const char* template_name, HWND owner, DLGPROC procedure) {
+int ge_dialog_box(HINSTANCE instance, const char* template_name, HWND owner, GeDlgProc procedure) {
   return ge_dialog_box_param(instance, template_name, owner, procedure, 0);
 }
 
 int ge_dialog_box_param(HINSTANCE instance, const char* template_name, HWND owner,
-                        DLGPROC procedure, LPARAM parameter) {
+                        GeDlgProc procedure, LPARAM parameter) {
   if (ge_in_command_line_mode()) return 0;
   ge_rt_begin_dialog(template_name);
   update_status_bar("QLS dialog box");
@@ -262,7 +276,7 @@ void ge_dlg_add_listbox_hscroll(HWND dialog, int list_box, int characters) {
   send_dlg_item(dialog, list_box, kLbSetHorizontalExtent, static_cast<WPARAM>(width), 0);
 }
 
-void ge_add_hscroll_bar(HWND dialog, int list_box, const TEXTMETRICA* metrics) {
+void ge_add_hscroll_bar(HWND dialog, int list_box, const TEXTMETRIC* metrics) {
   const GeWindowCalls* c = window_calls;
   if (!c || !c->TextMetricAveCharWidth || !c->GetSystemMetrics) return;
   LRESULT count = send_dlg_item(dialog, list_box, kLbGetCount, 0, 0);

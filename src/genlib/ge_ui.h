@@ -7,13 +7,18 @@
 //
 // The window paths reach the platform through GeWindowCalls (at the end of
 // this header), which the window layer installs once it exists; until then
-// those paths behave as on a display-less host.
+// those paths behave as on a host without a display.
 #pragma once
+
+#include <cstdint>
 
 #include "mw/mw_box.h"
 #include "mw/mw_types.h"
 
-struct TEXTMETRICA;
+struct TEXTMETRIC;
+
+// Dialog procedure of the modal dialogs (the platform's GeDlgProc shape).
+using GeDlgProc = std::intptr_t (*)(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 // --- Untitled names (Untitled1, Untitled2, ...; ids are never reused) --------
 
@@ -71,9 +76,9 @@ int ge_out_of_memory_or_resources();
 
 // Runs a modal dialog and returns its result; 0 in batch mode, and 0 after
 // the out-of-memory notice when the dialog cannot be created.
-int ge_dialog_box(HINSTANCE instance, const char* template_name, HWND owner, DLGPROC procedure);
+int ge_dialog_box(HINSTANCE instance, const char* template_name, HWND owner, GeDlgProc procedure);
 int ge_dialog_box_param(HINSTANCE instance, const char* template_name, HWND owner,
-                        DLGPROC procedure, LPARAM parameter);
+                        GeDlgProc procedure, LPARAM parameter);
 
 // --- Dialog services -------------------------------------------------------------
 
@@ -91,7 +96,7 @@ void ge_dlg_add_listbox_hscroll(HWND dialog, int list_box, int characters);
 
 // Horizontal extent of a list box: longest entry x average character width of
 // metrics, plus the width of a vertical scroll bar.
-void ge_add_hscroll_bar(HWND dialog, int list_box, const TEXTMETRICA* metrics);
+void ge_add_hscroll_bar(HWND dialog, int list_box, const TEXTMETRIC* metrics);
 
 // For a dialog's colour message: button-face background on dc, the light
 // grey stock brush aligned with the dialog; returns the brush.
@@ -128,13 +133,17 @@ int ge_read_cfg();
 // --- Platform seam for the window paths ------------------------------------------
 // The window layer fills this table with its implementations and installs it
 // with ge_set_window_calls.  A null entry (or no table) behaves as on a host
-// without a display: no window exists, no dialog can be created (-1), no icon
-// loads, and the dialog services do nothing.
+// without a display: no window exists, the cursor does not change, no dialog
+// can be created (-1), no icon loads, and the dialog services do nothing.
 struct GeWindowCalls {
   BOOL (*IsWindow)(HWND window);
+  // The cursor: LoadCursorA(null, IDC_WAIT), SetCursor, ShowCursor.
+  HCURSOR (*LoadCursorA)(HINSTANCE instance, LPCSTR name);
+  HCURSOR (*SetCursor)(HCURSOR cursor);
+  int (*ShowCursor)(BOOL show);
   BOOL (*SetWindowTextA)(HWND window, LPCSTR text);
   LRESULT (*DialogBoxParamA)(HINSTANCE instance, LPCSTR template_name, HWND owner,
-                             DLGPROC procedure, LPARAM parameter);
+                             GeDlgProc procedure, LPARAM parameter);
   HICON (*LoadIconA)(HINSTANCE instance, LPCSTR name);
   BOOL (*GetWindowRect)(HWND window, RECT* rect);
   int (*GetSystemMetrics)(int index);
@@ -148,7 +157,7 @@ struct GeWindowCalls {
   // GetTextMetrics, ReleaseDC).
   int (*DialogFontMaxCharWidth)(HWND dialog);
   // tmAveCharWidth of the given metrics.
-  int (*TextMetricAveCharWidth)(const TEXTMETRICA* metrics);
+  int (*TextMetricAveCharWidth)(const TEXTMETRIC* metrics);
   // The colour-message handling of ge_set_dialog_color.
   HBRUSH (*SetDialogColor)(HDC dc, HWND dialog);
   // hlp_process_help_command_in_dlg of the help module.

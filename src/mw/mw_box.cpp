@@ -6,6 +6,9 @@
 
 namespace {
 
+constexpr UINT kTypeMask = 0x000F;  // the button set
+constexpr UINT kDefMask = 0x0F00;   // the default button
+
 MwMessageBoxHook box_hook = nullptr;
 
 // The buttons of a button set, in the order they appear.
@@ -17,7 +20,7 @@ constexpr int kYesNo[] = {IDYES, IDNO};
 constexpr int kRetryCancel[] = {IDRETRY, IDCANCEL};
 
 std::span<const int> buttons_of(UINT style) {
-  switch (style & MB_TYPEMASK) {
+  switch (style & kTypeMask) {
     case MB_OK: return kOk;
     case MB_OKCANCEL: return kOkCancel;
     case MB_ABORTRETRYIGNORE: return kAbortRetryIgnore;
@@ -33,7 +36,7 @@ std::span<const int> buttons_of(UINT style) {
 int MwMessageBoxDefaultAnswer(UINT style) {
   auto buttons = buttons_of(style);
   if (buttons.size() == 0) return 0;
-  std::size_t index = (style & MB_DEFMASK) >> 8;
+  std::size_t index = (style & kDefMask) >> 8;
   if (index >= buttons.size()) index = 0;
   return buttons[index];
 }

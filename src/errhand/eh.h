@@ -24,6 +24,8 @@ int eh_qls_init(HWND frame, HWND client, HINSTANCE instance);  // empties the lo
 int eh_qls_exit();                               // frees the log
 int eh_init(int value);                          // does nothing; returns value
 int eh_close_files(int value);                   // does nothing; returns value
+// Registers the layer's string table (idempotent).
+void eh_register_string_table();
 
 // ---------------------------------------------------------------------------
 // The compiler's message handle.

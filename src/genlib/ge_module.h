@@ -72,6 +72,10 @@ int ge_qls_exit();
 int sy_DllEntry();                               // 1: bound
 int sy_qls_attributes(mapp_attrib_rec* record);  // fills the record; 1
 
+// Registers the string tables of "ge" and "sy" (idempotent; the message
+// module calls it before its first lookup).
+void ge_register_string_tables();
+
 // ---------------------------------------------------------------------------
 // Error reporting of the library.
 // ---------------------------------------------------------------------------

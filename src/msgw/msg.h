@@ -218,6 +218,8 @@ extern int msg_regtest_on;          // REGTEST, re-read by msg_init
 
 // Re-reads SUPPRESS_DEBUG_MESSAGES and IGNORE_INTERNAL_UAE (module start-up).
 void msg_read_settings();
+// Registers the message module's own string table (idempotent).
+void msg_register_string_table();
 
 // ---------------------------------------------------------------------------
 // Reporting.

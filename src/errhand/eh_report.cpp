@@ -1,0 +1,197 @@
+// The compiler message layer: reporting on the compiler's handle, locations
+// of the next message, and the message log of the current compile.
+
+#include <cstring>
+
+#include "errhand/eh.h"
+#include "genlib/ge_alloc.h"
+#include "genlib/ge_string.h"
+
+namespace {
+
+msg_handle module_id_for_errors = 0;
+eh_msg_log_entry* eh_first_message_log = nullptr;
+eh_msg_log_entry* eh_last_message_log = nullptr;
+
+const char* log_prefix(msg_type type) {
+  switch (type) {
+    case MSG_TYPE_WARNING: return "Warning: ";
+    case MSG_TYPE_ERROR:
+    case MSG_TYPE_FATAL: return "Error: ";
+    case MSG_TYPE_INFO: return "Info: ";
+    case MSG_TYPE_DRC_WARNING: return "Vetter Warning: ";
+    default: return "";
+  }
+}
+
+void add_msg_to_log(msg_id id, va_list args) {
+  auto* entry = static_cast<eh_msg_log_entry*>(ge_alloc(sizeof(eh_msg_log_entry)));
+  if (entry == nullptr) return;
+  char text[EH_STRING_SIZE] = "";
+  eh_get_vstring(text, id, args);
+  char stripped[EH_STRING_SIZE];
+  msg_strip_msg_names(stripped, text);
+  const char* prefix = log_prefix(msg_type_of_letter(id));
+  std::size_t size = std::strlen(prefix) + std::strlen(stripped) + 1;
+  entry->text = static_cast<char*>(ge_alloc(size));
+  if (entry->text == nullptr) {
+    ge_free_alloc_ptr(&entry);
+    return;
+  }
+  ge_strncpy(entry->text, prefix, static_cast<unsigned>(size));
+  ge_strncat(entry->text, stripped, static_cast<unsigned>(size));
+  if (eh_last_message_log != nullptr) {
+    eh_last_message_log->next = entry;
+  } else {
+    eh_first_message_log = entry;
+  }
+  eh_last_message_log = entry;
+}
+
+bool logged_kind(msg_id id) {
+  msg_type type = msg_type_of_letter(id);
+  return type == MSG_TYPE_WARNING || type == MSG_TYPE_ERROR || type == MSG_TYPE_FATAL ||
+         type == MSG_TYPE_DRC_WARNING;
+}
+
+// Reports and logs; true when compiler control should now count the message.
+bool report_and_log(bool log, msg_id id, va_list args) {
+  if (module_id_for_errors == 0) return false;
+  va_list shown;
+  va_copy(shown, args);
+  msg_vmsg(module_id_for_errors, id, shown);
+  va_end(shown);
+  if (log) add_msg_to_log(id, args);
+  return module_id_for_errors != 0;
+}
+
+}  // namespace
+
+// --- Module entry --------------------------------------------------------------------------
+
+int eh_DllEntry() { return 1; }
+
+int eh_qls_attributes(mapp_attrib_rec* record) {
+  record->module_id = 30;
+  record->version = 1;
+  record->module_type = MAPP_TYPE_LIBRARY;
+  record->file_types[0] = 0;
+  record->several_copies = 0;
+  record->init_priority = 0x8000;
+  record->exit_priority = 0x8000;
+  record->menu_text[0] = '\0';
+  ge_strncpy(record->prefix, "eh", sizeof record->prefix);
+  return 1;
+}
+
+int eh_qls_init(HWND, HWND, HINSTANCE) {
+  eh_free_msg_log();
+  eh_register_string_table();
+  return 1;
+}
+
+int eh_qls_exit() {
+  eh_free_msg_log();
+  return 1;
+}
+
+int eh_init(int value) { return value; }
+int eh_close_files(int value) { return value; }
+
+// --- Handle ------------------------------------------------------------------------------------
+
+msg_handle eh_set_module_id_for_errors(msg_handle handle) {
+  module_id_for_errors = handle;
+  return handle;
+}
+
+msg_handle eh_get_module_id_for_errors() { return module_id_for_errors; }
+
+// --- Reporting -----------------------------------------------------------------------------------
+
+void eh_vmsg(msg_id id, va_list args) {
+  if (report_and_log(logged_kind(id), id, args)) mdp_check_errors(id);
+}
+
+void eh_log_vmsg(int log, msg_id id, va_list args) {
+  if (report_and_log(log != 0, id, args)) mdp_check_errors(id);
+}
+
+// The variadic forms end their argument list before compiler control may
+// jump back to its catch point.
+void eh_msg(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  bool count = report_and_log(logged_kind(id), id, args);
+  va_end(args);
+  if (count) mdp_check_errors(id);
+}
+
+void eh_ext_msg(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  bool count = report_and_log(logged_kind(id), id, args);
+  va_end(args);
+  if (count) mdp_check_errors(id);
+}
+
+void eh_log_msg(int log, msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  bool count = report_and_log(log != 0, id, args);
+  va_end(args);
+  if (count) mdp_check_errors(id);
+}
+
+char* eh_get_vstring(char* buffer, msg_id id, va_list args) {
+  if (module_id_for_errors == 0) return buffer;
+  va_list copy;
+  va_copy(copy, args);
+  msg_vget_text_msg(module_id_for_errors, buffer, EH_STRING_SIZE, id, copy);
+  va_end(copy);
+  return buffer;
+}
+
+char* eh_get_last_error(char* buffer, int size) {
+  msg_get_last_error(module_id_for_errors, buffer, size);
+  return buffer;
+}
+
+// --- Locations ---------------------------------------------------------------------------------------
+
+int eh_add_location(const msg_location* location) {
+  if (module_id_for_errors == 0) return 0;
+  return msg_add_location(module_id_for_errors, location);
+}
+
+int eh_write_node_error_locations(int kind, const char* node_path, const char* node_name, int line,
+                                  int column, const char* file) {
+  msg_location location;
+  msg_clear_location(&location);
+  location.kind = kind;
+  location.line = line;
+  location.column = static_cast<std::int16_t>(column);
+  ge_strncpy(location.node_path, node_path, sizeof location.node_path);
+  ge_strncpy(location.file, file, sizeof location.file);
+  ge_strncpy(location.node_name, node_name, sizeof location.node_name);
+  if (module_id_for_errors == 0) return 0;
+  return msg_add_location(module_id_for_errors, &location);
+}
+
+int eh_write_error_locations(int kind, const char* node_path, int line, int column, const char* file) {
+  return eh_write_node_error_locations(kind, node_path, nullptr, line, column, file);
+}
+
+// --- Log ---------------------------------------------------------------------------------------------------
+
+eh_msg_log_entry* eh_get_msg_log() { return eh_first_message_log; }
+
+void eh_free_msg_log() {
+  while (eh_first_message_log != nullptr) {
+    eh_msg_log_entry* next = eh_first_message_log->next;
+    ge_free_alloc_ptr(&eh_first_message_log->text);
+    ge_free_alloc_ptr(&eh_first_message_log);
+    eh_first_message_log = next;
+  }
+  eh_last_message_log = nullptr;
+}

@@ -1,0 +1,178 @@
+// The general library as a module of the shell: entry points, the library's
+// two message entry points, the batch flag and the supervisor bridge.
+
+#include "genlib/ge_module.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "errhand/eh.h"
+#include "genlib/ge_part.h"
+#include "genlib/ge_string.h"
+#include "genlib/ge_ui.h"
+#include "msgw/msg.h"
+#include "mw/mw_resource.h"
+
+HWND ge_mdi_frame_window = nullptr;
+HWND ge_mdi_client_window = nullptr;
+HINSTANCE ge_current_instance = nullptr;
+msg_handle ge_hmsg = 0;
+
+namespace {
+
+int command_line_mode = 0;
+ge_supervisor_proc supervisor_callback = nullptr;
+ge_module_table_query module_table_query = nullptr;
+
+void fill_library_attributes(mapp_attrib_rec* record, int module, unsigned init, unsigned exit,
+                             const char* prefix) {
+  record->module_id = static_cast<std::int16_t>(module);
+  record->version = 1;
+  record->module_type = MAPP_TYPE_LIBRARY;
+  record->file_types[0] = 0;
+  record->several_copies = 0;
+  record->init_priority = static_cast<std::uint16_t>(init);
+  record->exit_priority = static_cast<std::uint16_t>(exit);
+  record->menu_text[0] = '\0';
+  ge_strncpy(record->prefix, prefix, sizeof record->prefix);
+}
+
+// SendMessage of the window layer, reached through the library's window
+// seam; nothing is delivered while no window layer is installed.
+LRESULT send_window_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  const GeWindowCalls* calls = ge_set_window_calls(nullptr);
+  ge_set_window_calls(calls);
+  if (calls == nullptr || calls->SendMessageA == nullptr) return 0;
+  return calls->SendMessageA(window, message, wparam, lparam);
+}
+
+// The modules every program links in: the library, its resource module, the
+// message module and the compiler message layer.  A module that registered
+// a string table under its name is linked in as well.
+bool default_module_query(std::string_view prefix) {
+  static constexpr std::string_view always[] = {"ge", "sy", "msg", "eh"};
+  for (std::string_view p : always) {
+    if (p == prefix) return true;
+  }
+  std::string name(prefix);
+  return !name.empty() && GetModuleHandleA(name.c_str()) != nullptr;
+}
+
+}  // namespace
+
+// --- Module entry ------------------------------------------------------------
+
+int ge_DllEntry() { return 1; }
+
+int ge_qls_attributes(mapp_attrib_rec* record) {
+  fill_library_attributes(record, 42, 1, 0xFFFF, "GE");
+  return 1;
+}
+
+int ge_qls_init(HWND frame, HWND client, HINSTANCE instance) {
+  ge_mdi_frame_window = frame;
+  ge_mdi_client_window = client;
+  ge_current_instance = instance;
+  msg_init(nullptr, 42, "", &ge_hmsg);
+  return 1;
+}
+
+int ge_qls_exit() {
+  if (ge_hmsg != 0) msg_terminate(ge_hmsg);
+  ge_hmsg = 0;
+  ge_free_part_and_family_info();
+  return 1;
+}
+
+int sy_DllEntry() { return 1; }
+
+int sy_qls_attributes(mapp_attrib_rec* record) {
+  fill_library_attributes(record, 13, 0x8000, 0x8000, "SY_");
+  return 1;
+}
+
+// --- Error reporting -----------------------------------------------------------
+
+msg_id ge_internal_error(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  // Through the compiler layer only when it can show the message; without a
+  // compiler handle it would drop it, and an internal error is never lost.
+  if (ge_module_is_built_in("eh") && eh_get_module_id_for_errors() != 0) {
+    eh_vmsg(id, args);
+  } else {
+    msg_vmsg(0, id, args);
+  }
+  va_end(args);
+  return id;
+}
+
+msg_id ge_error(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  switch (msg_type_of_letter(id)) {
+    case MSG_TYPE_INTERNAL:
+    case MSG_TYPE_PROMPT:
+    case MSG_TYPE_QUESTION:
+    case MSG_TYPE_RETRY:
+    case MSG_TYPE_STATEMENT:
+    case MSG_TYPE_HELP:
+    case MSG_TYPE_CANCEL:
+    case MSG_TYPE_NEGATIVE:
+    case MSG_TYPE_YESNO:
+      msg_vmsg(0, id, args);
+      break;
+    default:
+      msg_activate(ge_hmsg);
+      msg_vmsg(ge_hmsg, id, args);
+      msg_done(ge_hmsg);
+      break;
+  }
+  va_end(args);
+  return id;
+}
+
+// --- Batch mode ------------------------------------------------------------------
+
+int ge_set_command_line_mode(int value) {
+  command_line_mode = 1;
+  return value;
+}
+
+int ge_in_command_line_mode() { return command_line_mode; }
+
+// --- Supervisor bridge -------------------------------------------------------------
+
+ge_supervisor_proc ge_register_supervisor_callback(ge_supervisor_proc callback) {
+  supervisor_callback = callback;
+  return callback;
+}
+
+ge_supervisor_proc ge_get_supervisor_callback() { return supervisor_callback; }
+
+LRESULT ge_send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (supervisor_callback != nullptr) return supervisor_callback(window, message, wparam, lparam);
+  return send_window_message(window, message, wparam, lparam);
+}
+
+// --- Built-in module table -----------------------------------------------------------
+
+ge_module_table_query ge_set_module_table_query(ge_module_table_query query) {
+  ge_module_table_query old = module_table_query;
+  module_table_query = query;
+  return old;
+}
+
+bool ge_module_is_built_in(std::string_view prefix) {
+  if (module_table_query != nullptr) return module_table_query(prefix);
+  return default_module_query(prefix);
+}
+
+// --- System resources ------------------------------------------------------------------
+
+int ge_initialize_sys_res(int value) { return value; }
+int ge_get_resources_for_dll() { return 0; }
+int ge_get_sys_resources() { return 0; }
+int ge_get_gdi_resources() { return 0; }
+int ge_get_user_resources() { return 0; }

@@ -1,0 +1,283 @@
+// Batch-mode output: every message is printed, copied to the project's
+// message text file (.mtf) and kept in a collection per module that the
+// batch driver saves into the project's message file after each command.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "genlib/ge_file.h"
+#include "genlib/ge_filetype.h"
+#include "genlib/ge_module.h"
+#include "genlib/ge_path.h"
+#include "genlib/ge_string.h"
+#include "genlib/ge_ui.h"
+#include "msgw/msg_internal.h"
+
+namespace {
+
+std::FILE* mtf_file = nullptr;
+bool mtf_open_tried = false;  // msg_open_mtf ran since the last close
+std::FILE* cef_file = nullptr;
+
+struct ListDeleter {
+  void operator()(msg_error_struct* list) const { msg_free_error_structure(list, 1); }
+};
+using ListPtr = std::unique_ptr<msg_error_struct, ListDeleter>;
+
+// The collections of the batch run, one per module number, in the order the
+// modules first reported.  Exists from msg_cmdln_create_error_struct on.
+bool collecting = false;
+std::vector<ListPtr> collections;
+char collection_path[MSG_LIST_PATH_SIZE];  // the message file they are saved to
+int last_module = 0;
+
+msg_error_struct* collection_of(const msg_handle_record* record, msg_handle handle) {
+  for (ListPtr& list : collections) {
+    if (list->module == record->module) return list.get();
+  }
+  auto* list = static_cast<msg_error_struct*>(msg_alloc(sizeof(msg_error_struct)));
+  if (list == nullptr) return nullptr;
+  list->handle = handle;
+  list->module = record->module;
+  ge_strncpy(list->title, record->title, sizeof list->title);
+  ge_strncpy(list->path, collection_path, sizeof list->path);
+  collections.emplace_back(list);
+  return list;
+}
+
+bool design_is_untitled() {
+  const char* design = ge_get_design_name();
+  return design == nullptr || design[0] == '\0' || ge_is_untitled_name(design);
+}
+
+void write_text_header(std::FILE* file) {
+  char date[16], time[16];
+  msg_date_time(date, time);
+  std::fprintf(file, "%% %s %s   Date: %s %s %%\n\n", MSG_PROGRAM_NAME, msg_version_text(false), date,
+               time);
+}
+
+void open_regtest_stream() {
+  char path[1024];
+  if (design_is_untitled() || !msg_project_file_ext(path, ".cef")) return;
+  ge_strncpy(collection_path, path, sizeof collection_path);
+  for (ListPtr& list : collections) ge_strncpy(list->path, path, sizeof list->path);
+  cef_file = std::fopen(path, "w+");
+  if (cef_file != nullptr) write_text_header(cef_file);
+}
+
+void emit(std::FILE* file, const char* text) {
+  if (file == nullptr) return;
+  std::fputs(text, file);
+  std::fflush(file);
+}
+
+// The printed form of a message: prefix and text, or the internal-error text.
+void compose_printed(char* out, std::size_t size, const char* text, msg_type type) {
+  if (type == MSG_TYPE_INTERNAL) {
+    char prefix[MSG_TEXT_SIZE];
+    msg_get_prefix(prefix, text);
+    msg_compose_internal_text(out, size, prefix, text);
+  } else if (const char* prefix = msg_type_prefix(type)) {
+    std::snprintf(out, size, "%s%s", prefix, text);
+  } else {
+    std::snprintf(out, size, "%s", text);
+  }
+}
+
+int batch_answer(msg_type type, int recorded) {
+  switch (type) {
+    case MSG_TYPE_QUESTION: return MSG_ANSWER_OK;
+    case MSG_TYPE_CANCEL: return MSG_ANSWER_CANCEL;
+    case MSG_TYPE_NEGATIVE: return MSG_ANSWER_NO;
+    case MSG_TYPE_YESNO: return MSG_ANSWER_YES;
+    case MSG_TYPE_DEBUG:
+    case MSG_TYPE_WARNING:
+    case MSG_TYPE_ERROR:
+    case MSG_TYPE_FATAL:
+    case MSG_TYPE_INFO:
+    case MSG_TYPE_DRC_WARNING:
+    case MSG_TYPE_APPEND: return recorded;
+    default: return MSG_ANSWER_NOTHING;
+  }
+}
+
+bool is_window_kind(msg_type type) {
+  return type == MSG_TYPE_DEBUG || type == MSG_TYPE_WARNING || type == MSG_TYPE_ERROR ||
+         type == MSG_TYPE_FATAL || type == MSG_TYPE_INFO || type == MSG_TYPE_DRC_WARNING;
+}
+
+}  // namespace
+
+// --- Project files ---------------------------------------------------------------------------
+
+bool msg_project_file_ext(char* out, const char* ext) {
+  const char* design = ge_get_design_name();
+  if (design == nullptr || design[0] == '\0') return false;
+  ge_get_src_path(out, design, ext);
+  return true;
+}
+
+bool msg_project_file(char* out, int file_type) {
+  const char* ext = ge_get_file_ext(file_type);
+  return ext != nullptr && msg_project_file_ext(out, ext);
+}
+
+// --- Reporting in batch mode ---------------------------------------------------------------------
+
+int msg_cmdln_display(msg_handle handle, const char* text, msg_type type) {
+  int recorded = 0;
+  if (is_window_kind(type)) recorded = msg_cmdln_add_error_msg(handle, text, type);
+  char printed[MSG_TEXT_SIZE + 1024];
+  compose_printed(printed, sizeof printed - 1, text, type);
+  if (mtf_file == nullptr && !mtf_open_tried) {
+    if (!design_is_untitled()) msg_open_mtf(ge_get_design_name());
+    cef_file = nullptr;
+  }
+  if (msg_regtest_on && cef_file == nullptr) open_regtest_stream();
+  char shown[sizeof printed];
+  msg_strip_msg_names(shown, printed);
+  std::size_t length = std::strlen(shown);
+  if (length < MSG_TEXT_SIZE && (length == 0 || shown[length - 1] != '\n')) std::strcat(shown, "\n");
+  std::fputs(shown, stdout);
+  std::fflush(stdout);
+  emit(mtf_file, shown);
+  emit(cef_file, shown);
+  if (type == MSG_TYPE_INTERNAL && !msg_suppress_internal) {
+    msg_close_regtest_stream();
+    std::exit(1);
+  }
+  return batch_answer(type, recorded);
+}
+
+void msg_close_regtest_stream() {
+  if (cef_file != nullptr) std::fclose(cef_file);
+  cef_file = nullptr;
+}
+
+// --- The message text file --------------------------------------------------------------------
+
+const char* msg_open_mtf(const char* design) {
+  if (!ge_in_command_line_mode()) {
+    mtf_file = nullptr;
+    return design;
+  }
+  if (mtf_file != nullptr) return design;
+  mtf_open_tried = true;
+  if (design == nullptr || design[0] == '\0') return design;
+  char path[1024], backup[1024];
+  ge_get_src_path(path, design, ge_get_file_ext(GE_FT_MTF));
+  ge_get_src_path(backup, design, "mtb");
+  std::rename(path, backup);
+  if (!ge_is_untitled_name(design)) mtf_file = std::fopen(path, "w+");
+  return design;
+}
+
+int msg_close_mtf(int value) {
+  if (mtf_file != nullptr) std::fclose(mtf_file);
+  mtf_file = nullptr;
+  mtf_open_tried = false;
+  return value;
+}
+
+// --- The collection -----------------------------------------------------------------------------
+
+ge_supervisor_proc msg_cmdln_create_error_struct(ge_supervisor_proc callback) {
+  collecting = true;
+  collection_path[0] = '\0';
+  msg_project_file(collection_path, GE_FT_MMF);
+  ge_register_supervisor_callback(callback);
+  return callback;
+}
+
+int msg_cmdln_add_error_msg(msg_handle handle, const char* text, msg_type type) {
+  msg_handle_record* record = msg_get_handle_record(handle);
+  if (record == nullptr) {
+    msg_msg(0, MSG_I_BAD_WINDOW_HANDLE, "msg_add_error", text);
+    return MSG_BAD_HANDLE;
+  }
+  char composed[MSG_TEXT_SIZE];
+  if (!msg_add_msg_prefix(composed, text, type)) return MSG_BAD_HANDLE;
+  msg_error_msg* message = msg_new_error_msg(record, composed, type);
+  if (message == nullptr) return MSG_NO_MEMORY;
+  if (type == MSG_TYPE_ERROR) ge_strncpy(record->last_error, text, sizeof record->last_error);
+  msg_error_struct* list = collecting ? collection_of(record, handle) : nullptr;
+  if (list == nullptr) {
+    msg_free_msg_list(&message);
+    return collecting ? MSG_NO_MEMORY : MSG_DONE;
+  }
+  last_module = record->module;
+  msg_append_to_list(list, message);
+  return MSG_DONE;
+}
+
+void msg_cmdln_reset_module(int module) {
+  std::erase_if(collections, [module](const ListPtr& list) { return list->module == module; });
+}
+
+int msg_cmdln_save_error_list(int value) {
+  for (ListPtr& list : collections) {
+    char base[GE_BASE_SIZE];
+    ge_splitpath(list->path, nullptr, nullptr, base, nullptr);
+    if (list->path[0] == '\0' || ge_is_untitled_name(base)) continue;
+    msg_save_error_list(list->path, list.get());
+  }
+  return value;
+}
+
+msg_error_struct* msg_cmdln_get_error_struct(int module) {
+  for (ListPtr& list : collections) {
+    if (list->module == module) return list.get();
+  }
+  return nullptr;
+}
+
+void msg_cmdln_free_error_structs() {
+  collections.clear();
+  collecting = false;
+  last_module = 0;
+}
+
+// --- Text message files -------------------------------------------------------------------------
+
+int msg_write_ascii_msg_file(const char* path, msg_error_struct* list) {
+  ge_set_hourglass();
+  char date[16], time[16];
+  msg_date_time(date, time);
+  char header[256];
+  std::snprintf(header, sizeof header, "%% %s %s   Date: %s %s %%\n\n", MSG_PROGRAM_NAME,
+                msg_version_text(false), date, time);
+  std::string content = header;
+  char text[MSG_TEXT_SIZE];
+  for (msg_error_msg* message = list != nullptr ? list->first : nullptr; message != nullptr;
+       message = message->next) {
+    if (message->text == nullptr) continue;
+    content += msg_strip_msg_names(text, message->text);
+    content += '\n';
+  }
+  std::vector<std::uint8_t> bytes(content.begin(), content.end());
+  bool ok = msg_replace_file(path, bytes);
+  ge_unset_hourglass();
+  return ok ? 1 : 0;
+}
+
+msg_error_struct* msg_write_regtest_messages(msg_error_struct* list, const char* path) {
+  if (!msg_regtest_on || path == nullptr) return list;
+  char cef[1024];
+  ge_strncpy(cef, path, sizeof cef);
+  char* dot = std::strrchr(cef, '.');
+  char* slash = std::strrchr(cef, '/');
+  if (dot != nullptr && (slash == nullptr || dot > slash)) *dot = '\0';
+  ge_strncat(cef, ".cef", sizeof cef);
+  msg_write_ascii_msg_file(cef, list);
+  return list;
+}
+
+HWND msg_create_ascii_msg_file(HWND window, msg_error_struct*) {
+  // The Save As dialog comes with the window layer.
+  return window;
+}

@@ -1,0 +1,245 @@
+// Reporting: a message's text goes to its handle's window, a box, the
+// internal-error path or, in batch mode, standard output.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "genlib/ge_filetype.h"
+#include "genlib/ge_module.h"
+#include "genlib/ge_path.h"
+#include "genlib/ge_string.h"
+#include "genlib/ge_ui.h"
+#include "msgw/msg_internal.h"
+#include "mw/mw_box.h"
+#include "mw/mw_resource.h"
+
+namespace {
+
+msg_window_sender window_sender = nullptr;
+
+// Style and default answer of each box kind.
+struct BoxKind {
+  msg_type type;
+  UINT style;
+  int default_answer;
+};
+constexpr BoxKind kBoxes[] = {
+    {MSG_TYPE_PROMPT, MB_YESNOCANCEL | MB_ICONQUESTION, MSG_ANSWER_YES},
+    {MSG_TYPE_QUESTION, MB_OKCANCEL | MB_ICONQUESTION, MSG_ANSWER_OK},
+    {MSG_TYPE_RETRY, MB_ABORTRETRYIGNORE | MB_ICONHAND, MSG_ANSWER_ABORT},
+    {MSG_TYPE_STATEMENT, MB_OK | MB_ICONEXCLAMATION, MSG_ANSWER_OK},
+    {MSG_TYPE_HELP, MB_OK | MB_ICONASTERISK, MSG_ANSWER_OK},
+    {MSG_TYPE_CANCEL, MB_OKCANCEL | MB_ICONHAND | MB_DEFBUTTON2, MSG_ANSWER_CANCEL},
+    {MSG_TYPE_NEGATIVE, MB_YESNOCANCEL | MB_ICONHAND | MB_DEFBUTTON2, MSG_ANSWER_NO},
+    {MSG_TYPE_YESNO, MB_YESNO | MB_ICONQUESTION, MSG_ANSWER_YES},
+};
+
+const BoxKind* box_kind(msg_type type) {
+  for (const BoxKind& box : kBoxes) {
+    if (box.type == type) return &box;
+  }
+  return nullptr;
+}
+
+int translate_answer(int result, int default_answer) {
+  switch (result) {
+    case IDOK: return MSG_ANSWER_OK;
+    case IDCANCEL: return MSG_ANSWER_CANCEL;
+    case IDABORT: return MSG_ANSWER_ABORT;
+    case IDRETRY: return MSG_ANSWER_RETRY;
+    case IDIGNORE: return MSG_ANSWER_IGNORE;
+    case IDYES: return MSG_ANSWER_YES;
+    case IDNO: return MSG_ANSWER_NO;
+    default:
+      ge_out_of_memory_or_resources();
+      return default_answer;
+  }
+}
+
+// "Quellis - <module title>", or "Quellis" when the module has no title.
+std::string box_caption(HINSTANCE instance) {
+  char title[MSG_CATALOGUE_SIZE] = "";
+  if (instance != nullptr) LoadStringA(instance, 0, title, sizeof title);
+  if (title[0] == '\0') return MSG_PROGRAM_NAME;
+  return std::string(MSG_PROGRAM_NAME) + " - " + title;
+}
+
+int message_box(const char* text, HINSTANCE instance, UINT style, int default_answer) {
+  char shown[MSG_TEXT_SIZE];
+  msg_strip_msg_names(shown, text);
+  std::string caption = box_caption(instance);
+  ge_rt_begin_dialog(msg_help_msg_name);
+  int result = MessageBoxA(msg_frame(), shown, caption.c_str(), style);
+  ge_rt_end_dialog(msg_help_msg_name);
+  return translate_answer(result, default_answer);
+}
+
+int internal_error_box(const char* text, HINSTANCE instance) {
+  char prefix[MSG_CATALOGUE_SIZE] = "";
+  if (instance != nullptr) LoadStringA(instance, 1, prefix, 4);
+  char report[MSG_TEXT_SIZE + 1024];
+  msg_compose_internal_text(report, sizeof report, prefix, text);
+  if (!msg_suppress_debug || msg_regtest_on) msg_write_internal(report);
+  std::string caption = box_caption(instance);
+  ge_rt_begin_nowait_dialog(msg_help_msg_name);
+  MessageBoxA(msg_frame(), report, caption.c_str(), MB_OK | MB_ICONHAND);
+  ge_rt_end_dialog(msg_help_msg_name);
+  if (!msg_suppress_internal && !msg_in_internal_error) {
+    msg_in_internal_error = 1;
+    ge_send_message(msg_frame(), MSG_QLSM_CLOSE, 1, 0);
+  }
+  return MSG_ANSWER_NOTHING;
+}
+
+int add_error_msg(msg_handle handle, const char* text, msg_type type, int no_duplicate) {
+  msg_handle_record* record = msg_get_handle_record(handle);
+  if (record == nullptr) {
+    msg_msg(0, MSG_I_BAD_WINDOW_HANDLE, "msg_add_error", text);
+    return MSG_BAD_HANDLE;
+  }
+  char composed[MSG_TEXT_SIZE];
+  if (!msg_add_msg_prefix(composed, text, type)) return MSG_BAD_HANDLE;
+  msg_error_msg* message = msg_new_error_msg(record, composed, type);
+  if (message == nullptr) return MSG_NO_MEMORY;
+  msg_ensure_window(handle, record);
+  msg_send_window(record->message_window, no_duplicate ? MSGM_ADD_NO_DUPLICATE : MSGM_ADD, 0,
+                  reinterpret_cast<LPARAM>(message));
+  if (type == MSG_TYPE_ERROR) ge_strncpy(record->last_error, text, sizeof record->last_error);
+  return MSG_DONE;
+}
+
+int append_error_msg(msg_handle handle, const char* text) {
+  msg_handle_record* record = msg_get_handle_record(handle);
+  if (record == nullptr) {
+    msg_msg(0, MSG_I_BAD_WINDOW_HANDLE, "msg_append_error_msg", text);
+    return MSG_BAD_HANDLE;
+  }
+  if (record->message_window == nullptr) return add_error_msg(handle, text, MSG_TYPE_DEBUG, 0);
+  msg_send_window(record->message_window, MSGM_APPEND, 0, reinterpret_cast<LPARAM>(text));
+  return MSG_DONE;
+}
+
+int report(msg_handle handle, msg_id id, va_list args, int no_duplicate) {
+  msg_ensure_settings();
+  char text[MSG_TEXT_SIZE];
+  HINSTANCE instance = nullptr;
+  msg_type type = msg_read_msg(id, args, text, &instance);
+  if (type == MSG_TYPE_NONE) return MSG_ANSWER_NOTHING;
+  if ((type == MSG_TYPE_DEBUG || type == MSG_TYPE_APPEND) && msg_suppress_debug) {
+    msg_free_last_locations(handle);
+    return 0;
+  }
+  if (ge_in_command_line_mode()) return msg_cmdln_display(handle, text, type);
+  if (type == MSG_TYPE_INTERNAL) {
+    msg_get_msg_name(msg_help_msg_name, text);
+    return internal_error_box(text, instance);
+  }
+  if (const BoxKind* box = box_kind(type)) {
+    msg_get_msg_name(msg_help_msg_name, text);
+    return message_box(text, instance, box->style, box->default_answer);
+  }
+  return msg_display_msg(handle, text, type, no_duplicate);
+}
+
+}  // namespace
+
+// --- The window seam ---------------------------------------------------------------------
+
+msg_window_sender msg_set_window_sender(msg_window_sender sender) {
+  msg_window_sender old = window_sender;
+  window_sender = sender;
+  return old;
+}
+
+LRESULT msg_send_window(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (window_sender == nullptr) return 0;
+  return window_sender(window, message, wparam, lparam);
+}
+
+// --- Dispatch of window kinds ----------------------------------------------------------
+
+int msg_display_msg(msg_handle handle, const char* text, msg_type type, int no_duplicate) {
+  msg_get_msg_name(msg_help_msg_name, text);
+  switch (type) {
+    case MSG_TYPE_APPEND:
+      return msg_frame() != nullptr ? append_error_msg(handle, text) : MSG_ANSWER_NOTHING;
+    case MSG_TYPE_DEBUG:
+    case MSG_TYPE_WARNING:
+    case MSG_TYPE_ERROR:
+    case MSG_TYPE_FATAL:
+    case MSG_TYPE_INFO:
+    case MSG_TYPE_DRC_WARNING:
+      return msg_frame() != nullptr ? add_error_msg(handle, text, type, no_duplicate)
+                                    : MSG_ANSWER_NOTHING;
+    default:
+      msg_msg(0, MSG_I_BAD_DISPATCH, __FILE__, __LINE__);
+      return MSG_ANSWER_NOTHING;
+  }
+}
+
+// --- Entry points --------------------------------------------------------------------------
+
+int msg_vmsg(msg_handle handle, msg_id id, va_list args) { return report(handle, id, args, 0); }
+
+int msg_no_duplicate_vmsg(msg_handle handle, msg_id id, va_list args) {
+  return report(handle, id, args, 1);
+}
+
+int msg_msg(msg_handle handle, msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  int result = report(handle, id, args, 0);
+  va_end(args);
+  return result;
+}
+
+int msg_no_duplicate_msg(msg_handle handle, msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  int result = report(handle, id, args, 1);
+  va_end(args);
+  return result;
+}
+
+// --- Internal errors -------------------------------------------------------------------------
+
+void msg_compose_internal_text(char* out, std::size_t size, const char* prefix, const char* text) {
+  char stripped[MSG_TEXT_SIZE];
+  msg_strip_msg_names(stripped, text);
+  std::snprintf(out, size,
+                "Internal Error: (%s) %s\n\nPlease contact Quellis Applications Support "
+                "(support@quellis.example) and describe the error text and the conditions under "
+                "which it occurred. See also \"Internal Error\" in Quellis Messages.\n\n %s",
+                prefix, stripped, msg_version_text(msg_setting_on("FULL_VERSION")));
+}
+
+namespace {
+
+void append_error_file(const char* path, const char* text) {
+  std::FILE* file = std::fopen(path, "a");
+  if (file == nullptr) return;
+  char project[1024] = "";
+  const char* design = ge_get_design_name();
+  if (design != nullptr) ge_get_src_path(project, design, "");
+  char date[16], time[16];
+  msg_date_time(date, time);
+  std::fprintf(file, "Project: %s\nDate: %s %s \n\n%s\n\n", project, date, time, text);
+  std::fclose(file);
+}
+
+}  // namespace
+
+void msg_write_internal(const char* text) {
+  char path[1024];
+  ge_get_exe_path(path, "quellis", ".err");
+  append_error_file(path, text);
+  if (msg_project_file_ext(path, ".err")) append_error_file(path, text);
+}
+
+// --- Help ----------------------------------------------------------------------------------------
+
+int msg_display_help_for_msg_box() {
+  if (ge_in_command_line_mode() || msg_help_msg_name[0] == 'I') return 0;
+  return 0;  // the help viewer comes with the window layer
+}

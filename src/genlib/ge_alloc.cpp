@@ -1,154 +1,383 @@
-// Guarded allocator: first working form on top of the C library, so that
-// the rest of the program can link against it.
-#include "genlib/ge_alloc.h"
-
+// The guarded heap: large sections from malloc cut into blocks with a header
+// and two guard words, an address-ordered free list per section with first
+// fit, splitting and merging, and sections given back as soon as they are
+// entirely free.  Small requests are passed to the fixed-size pools first.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
+#include "genlib/ge_alloc_internal.h"
+
+ge_section* ge_root = nullptr;
+ge_section* ge_tail = nullptr;
+long ge_totmem = 0;
+long ge_cummem = 0;
+long ge_maxmem = 0;
+long ge_cmp_maxmem = 0;
+long ge_freemem = 0;
+long ge_num_sect = 0;
+long ge_num_block = 0;
+long ge_num_free = 0;
+int ge_debug_alloc = 0;
+void* ge_stacktop = nullptr;
+
 namespace {
 
-struct head {
-  std::size_t size;
-  std::uint32_t pad;
-  std::uint32_t guard;
-};
-constexpr std::uint32_t begin_guard = 0x00005AA5;
+// Set before the global pools are registered, which allocate themselves.
+bool first_call_done = false;
 
-long totmem, maxmem, cmp_maxmem, cummem, num_block;
-int debug_alloc;
-ge_alloc_error_hook error_hook;
+constexpr std::size_t section_header = sizeof(ge_section);
+// Bytes of a section that never hold data: its header and two overheads
+// (the block of the section and the unused tail).
+constexpr std::size_t section_cost = section_header + 2 * GE_BLOCK_OVERHEAD;
+// A free block is split only when the remainder would hold more than 2 bytes.
+constexpr std::uint32_t split_margin = GE_BLOCK_OVERHEAD + 2;
+// The largest request a section can describe with 32-bit sizes.
+constexpr std::size_t max_request = 0xFFFFFFFFu - section_cost - GE_ALIGN;
 
-head* head_of(const void* p) { return reinterpret_cast<head*>(const_cast<char*>(static_cast<const char*>(p)) - sizeof(head)); }
+std::uint32_t round_request(std::size_t size) {
+  return static_cast<std::uint32_t>((size + GE_ALIGN - 1) & ~std::size_t{GE_ALIGN - 1});
+}
+
+void write_guards(ge_block* b) {
+  b->reserved = 0;
+  b->begin_guard = GE_BEGIN_GUARD;
+  *ge_block_end_guard(b) = GE_END_GUARD;
+}
+
+// --- Sections ----------------------------------------------------------------
+
+// Fills a fresh section of `bytes` bytes: one free block, marked last.
+ge_section* init_section(void* memory, std::size_t bytes) {
+  auto* s = static_cast<ge_section*>(memory);
+  s->next_section = nullptr;
+  s->handle = memory;
+  s->size = static_cast<std::uint32_t>(bytes - section_header - GE_BLOCK_OVERHEAD);
+  s->total_free = static_cast<std::uint32_t>(bytes - section_cost);
+  ge_block* b = ge_section_first_block(s);
+  b->parent = s;
+  b->next_free_block = nullptr;
+  b->prev_block = nullptr;
+  b->size = s->total_free;
+  b->flags = GE_BLOCK_IS_FREE | GE_BLOCK_IS_LAST;
+  write_guards(b);
+  s->first_free_block = b;
+  return s;
+}
+
+// Appends a section able to hold an r-byte block; null when malloc fails
+// even for the smallest size that would do.
+ge_section* grow_heap(std::uint32_t r) {
+  std::size_t least = r + section_cost;
+  std::size_t bytes = std::max<std::size_t>(GE_SECTION_SIZE, least);
+  void* memory = std::malloc(bytes);
+  while (!memory) {
+    bytes = (bytes / 2) & ~std::size_t{GE_ALIGN - 1};
+    if (bytes <= least) return nullptr;
+    memory = std::malloc(bytes);
+  }
+  ge_section* s = init_section(memory, bytes);
+  if (ge_tail)
+    ge_tail->next_section = s;
+  else
+    ge_root = s;
+  ge_tail = s;
+  ++ge_num_sect;
+  ++ge_num_free;
+  ge_freemem += s->total_free;
+  return s;
+}
+
+// Unlinks an entirely free section and gives it back to the C library.
+void release_section(ge_section* s) {
+  ge_section* before = nullptr;
+  ge_section* walk = ge_root;
+  while (walk && walk != s) {
+    before = walk;
+    walk = walk->next_section;
+  }
+  if (!walk) {
+    ge_alloc_stop_box("Section to free not on list");
+  } else {
+    if (before)
+      before->next_section = s->next_section;
+    else
+      ge_root = s->next_section;
+    if (ge_tail == s) ge_tail = before;
+  }
+  --ge_num_sect;
+  --ge_num_free;
+  ge_freemem -= s->total_free;
+  if (ge_num_sect == 0 && ge_root) {
+    ge_alloc_stop_box("Root not NULL with no sections\n");
+    ge_root = nullptr;
+    ge_tail = nullptr;
+  }
+  std::free(s->handle);
+}
+
+// --- Taking a block ----------------------------------------------------------
+
+// First fit in address order.  `*before` receives the free block listed
+// before the one found (null when it heads the list).
+ge_block* search_section(ge_section* s, std::uint32_t r, ge_block** before) {
+  std::uint32_t remainder = s->total_free;
+  ge_block* prev = nullptr;
+  for (ge_block* b = s->first_free_block; b && remainder >= r; b = b->next_free_block) {
+    if (b->size >= r) {
+      *before = prev;
+      return b;
+    }
+    remainder -= b->size;
+    prev = b;
+  }
+  return nullptr;
+}
+
+// Cuts a free block of `size` data bytes off the end of b's first r bytes.
+ge_block* split_block(ge_block* b, std::uint32_t r) {
+  ge_section* s = b->parent;
+  auto* rest = reinterpret_cast<ge_block*>(ge_block_data(b) + r + GE_END_GUARD_SLOT);
+  rest->parent = s;
+  rest->next_free_block = b->next_free_block;
+  rest->prev_block = b;
+  rest->size = b->size - r - GE_BLOCK_OVERHEAD;
+  rest->flags = GE_BLOCK_IS_FREE | (b->flags & GE_BLOCK_IS_LAST);
+  if (ge_block* after = ge_block_next(b)) after->prev_block = rest;
+  write_guards(rest);
+  b->flags &= ~GE_BLOCK_IS_LAST;
+  b->size = r;
+  s->total_free += rest->size;
+  ge_freemem += rest->size;
+  return rest;
+}
+
+// Turns the free block b (listed after `before`) into a used block of at
+// least r bytes and returns its zeroed data.
+void* take_block(ge_block* b, ge_block* before, std::uint32_t r) {
+  ge_section* s = b->parent;
+  s->total_free -= b->size;
+  ge_freemem -= b->size;
+  ge_block* replacement;
+  if (b->size > r + split_margin) {
+    replacement = split_block(b, r);
+  } else {
+    replacement = b->next_free_block;
+    --ge_num_free;
+  }
+  if (before)
+    before->next_free_block = replacement;
+  else
+    s->first_free_block = replacement;
+  b->next_free_block = nullptr;
+  b->flags &= ~GE_BLOCK_IS_FREE;
+  write_guards(b);
+  std::memset(ge_block_data(b), 0, b->size);
+  return ge_block_data(b);
+}
+
+void count_taken(std::uint32_t size) {
+  ge_totmem += size;
+  ge_cummem += size;
+  ge_maxmem = std::max(ge_maxmem, ge_totmem);
+  ge_cmp_maxmem = std::max(ge_cmp_maxmem, ge_totmem);
+  ++ge_num_block;
+}
+
+void* heap_alloc(std::size_t size) {
+  if (size > max_request) {
+    ge_alloc_out_of_memory();
+    return nullptr;
+  }
+  std::uint32_t r = round_request(size);
+  ge_block* before = nullptr;
+  ge_block* found = nullptr;
+  for (ge_section* s = ge_root; s && !found; s = s->next_section) found = search_section(s, r, &before);
+  if (!found) {
+    ge_section* s = grow_heap(r);
+    if (!s) {
+      ge_alloc_out_of_memory();
+      return nullptr;
+    }
+    found = s->first_free_block;
+    before = nullptr;
+  }
+  void* data = take_block(found, before, r);
+  count_taken(ge_block_of(data)->size);
+  return data;
+}
+
+// --- Freeing a block ---------------------------------------------------------
+
+// The nearest free block physically before b, or null.  Walks back along the
+// physical chain and forward along the free list at the same time and stops
+// at whichever answers first.
+ge_block* free_block_before(ge_block* b) {
+  ge_block* back = b->prev_block;
+  ge_block* list = b->parent->first_free_block;
+  ge_block* list_before = nullptr;
+  for (;;) {
+    if (!back || (back->flags & GE_BLOCK_IS_FREE)) return back;
+    if (!list || list > b) return list_before;
+    back = back->prev_block;
+    list_before = list;
+    list = list->next_free_block;
+  }
+}
+
+// Joins the free block b into the free block a that physically precedes it.
+void merge_blocks(ge_block* a, ge_block* b) {
+  ge_section* s = a->parent;
+  --ge_num_free;
+  s->total_free += GE_BLOCK_OVERHEAD;
+  ge_freemem += GE_BLOCK_OVERHEAD;
+  ge_block* after = ge_block_next(b);
+  a->size += b->size + GE_BLOCK_OVERHEAD;
+  a->next_free_block = b->next_free_block;
+  if (after)
+    after->prev_block = a;
+  else
+    a->flags |= GE_BLOCK_IS_LAST;
+  *ge_block_end_guard(a) = GE_END_GUARD;
+}
+
+void heap_free(ge_block* b) {
+  ge_section* s = b->parent;
+  ge_totmem -= b->size;
+  --ge_num_block;
+  ++ge_num_free;
+  b->flags |= GE_BLOCK_IS_FREE;
+  s->total_free += b->size;
+  ge_freemem += b->size;
+  ge_block* before = free_block_before(b);
+  if (before) {
+    b->next_free_block = before->next_free_block;
+    before->next_free_block = b;
+  } else {
+    b->next_free_block = s->first_free_block;
+    s->first_free_block = b;
+  }
+  ge_block* after = ge_block_next(b);
+  if (after && (after->flags & GE_BLOCK_IS_FREE)) merge_blocks(b, after);
+  if (before && before == b->prev_block) merge_blocks(before, b);
+  ge_block* first = ge_section_first_block(s);
+  if ((first->flags & GE_BLOCK_IS_FREE) && (first->flags & GE_BLOCK_IS_LAST)) release_section(s);
+}
+
+void first_call() {
+  if (first_call_done) return;
+  first_call_done = true;
+  ge_register_global_pools();
+}
 
 }  // namespace
 
-struct ge_module_mem {
-  struct link* newest;
-};
-struct link {
-  link* newer;
-  link* older;
-};
+// --- General heap --------------------------------------------------------------
 
 void* ge_alloc(std::size_t size) { return ge_new_alloc(size, 1); }
 
-void* ge_new_alloc(std::size_t size, int) {
+void* ge_new_alloc(std::size_t size, int use_pools) {
+  first_call();
   if (size < 2) size = 2;
-  size = (size + 7) & ~std::size_t{7};
-  auto* h = static_cast<head*>(std::calloc(1, sizeof(head) + size));
-  if (!h) return nullptr;
-  h->size = size;
-  h->guard = begin_guard;
-  totmem += long(size);
-  cummem += long(size);
-  if (totmem > maxmem) maxmem = totmem;
-  if (totmem > cmp_maxmem) cmp_maxmem = totmem;
-  ++num_block;
-  return h + 1;
+  if (use_pools) {
+    if (void* p = ge_fixed_alloc(ge_fixed_section_info, ge_fixed_section_info_num, size)) return p;
+  }
+  return heap_alloc(size);
 }
 
 void* ge_realloc(void* ptr, std::size_t size) { return ge_new_realloc(ptr, size, 1); }
 
 void* ge_new_realloc(void* ptr, std::size_t size, int use_pools) {
+  if (size < 2) size = 2;
   if (!ptr) return ge_new_alloc(size, use_pools);
   std::size_t old = ge_alloc_size(ptr);
   if (old >= size) return ptr;
-  void* n = ge_new_alloc(size, use_pools);
-  if (!n) return nullptr;
-  std::memcpy(n, ptr, old);
+  void* grown = nullptr;
+  if (use_pools && ge_fixed_serves(ge_fixed_section_info, ge_fixed_section_info_num, size))
+    grown = ge_fixed_alloc(ge_fixed_section_info, ge_fixed_section_info_num, size);
+  if (!grown) grown = ge_new_alloc(size, use_pools);
+  if (!grown) return nullptr;
+  std::memcpy(grown, ptr, old);
   ge_free_alloc_ptr(&ptr);
-  return n;
+  return grown;
 }
 
-std::size_t ge_alloc_size(const void* ptr) { return ptr ? head_of(ptr)->size : 0; }
+std::size_t ge_alloc_size(const void* ptr) {
+  if (!ptr) return 0;
+  std::uint32_t w = ge_word_before(ptr);
+  if (w == GE_BEGIN_GUARD) return ge_block_of(ptr)->size;
+  if (!ge_is_pool_tag(w)) ge_alloc_internal_error(GE_ERR_NOT_OURS, "ge_alloc_size", ge_addr(ptr), w);
+  return ge_pool_tag_size(w);
+}
 
 int ge_free_alloc_ptr(void** pptr) {
-  if (!*pptr) return 0;
-  head* h = head_of(*pptr);
-  totmem -= long(h->size);
-  --num_block;
-  std::free(h);
+  void* p = *pptr;
+  if (!p) return 0;
   *pptr = nullptr;
+  if (ge_word_before(p) != GE_BEGIN_GUARD) {
+    if (!ge_fixed_free(ge_fixed_section_info, ge_fixed_section_info_num, p))
+      ge_alloc_internal_error(GE_ERR_NOT_OURS, "ge_free_alloc_ptr", ge_addr(p));
+    return 0;
+  }
+  ge_block* b = ge_block_of(p);
+  if (b->flags & GE_BLOCK_IS_FREE) {
+    // Freed twice: linking it in again would tie the free list in a loop.
+    ge_alloc_internal_error(GE_ERR_NOT_OURS, "ge_free_alloc_ptr", ge_addr(p));
+    return 0;
+  }
+  if (*ge_block_end_guard(b) != GE_END_GUARD)
+    ge_alloc_internal_error(GE_ERR_FREE_END_GUARD, "ge_free_alloc_ptr", ge_addr(p), *ge_block_end_guard(b));
+  heap_free(b);
   return 0;
 }
 
-long ge_maxalloc(long n) { return n == 0 ? 0 : 519872 / n; }
-int ge_alloc_free_all_memory() { return 0; }
-const char* ge_check_heap(const char* label) { return label; }
-int ge_dump_heap(const char*) { return 0; }
-int ge_mem_usage() { return 0; }
-int ge_set_free_pattern(ge_block*, std::size_t, std::size_t) { return 0; }
-int ge_verify_free_pattern(ge_block*, std::size_t, std::size_t, const char*) { return 1; }
-const char* ge_report_mem(const char* label) { return label; }
-long ge_get_totmem() { return totmem; }
-long ge_get_maxmem() { return maxmem; }
-long ge_get_cmp_maxmem() { return cmp_maxmem; }
-long ge_get_cummem() { return cummem; }
-long ge_get_freemem() { return 0; }
-long ge_get_num_sect() { return 0; }
-long ge_get_num_block() { return num_block; }
-long ge_get_num_free() { return 0; }
+long ge_maxalloc(long n) {
+  return n == 0 ? 0 : static_cast<long>(GE_SECTION_SIZE - section_cost) / n;
+}
+
+int ge_alloc_free_all_memory() {
+  ge_alloc_debug_printf("ON exit, gealloc had %ld bytes allocated in %ld blocks in %d sections\n",
+                        ge_totmem, ge_num_block, static_cast<int>(ge_num_sect));
+  for (ge_section* s = ge_root; s;) {
+    ge_section* next = s->next_section;
+    std::free(s->handle);
+    s = next;
+  }
+  ge_root = nullptr;
+  ge_tail = nullptr;
+  ge_totmem = ge_freemem = ge_num_sect = ge_num_block = ge_num_free = 0;
+  // The global pool table lived in a section: forget it, so that a stray
+  // allocation after this starts afresh instead of using freed memory.
+  ge_fixed_section_info = nullptr;
+  ge_fixed_section_info_num = 0;
+  first_call_done = false;
+  return 0;
+}
+
+// --- Counters ------------------------------------------------------------------
+
+long ge_get_totmem() { return ge_totmem; }
+long ge_get_maxmem() { return ge_maxmem; }
+long ge_get_cmp_maxmem() { return ge_cmp_maxmem; }
+long ge_get_cummem() { return ge_cummem; }
+long ge_get_freemem() { return ge_freemem; }
+long ge_get_num_sect() { return ge_num_sect; }
+long ge_get_num_block() { return ge_num_block; }
+long ge_get_num_free() { return ge_num_free; }
+
 int ge_reset_cmp_maxmem(int x) {
-  cmp_maxmem = totmem;
+  ge_cmp_maxmem = ge_totmem;
   return x;
 }
-int ge_get_debug_alloc() { return debug_alloc; }
-int ge_set_debug_alloc(int flag) { return debug_alloc = flag; }
-int ge_set_stacktop(void*) { return 0; }
 
-void* ge_module_alloc(ge_module_handle* handle, std::size_t size) {
-  if (!*handle) *handle = static_cast<ge_module_mem*>(ge_alloc(sizeof(ge_module_mem)));
-  if (!*handle) return nullptr;
-  auto* l = static_cast<link*>(ge_alloc(size + sizeof(link)));
-  if (!l) return nullptr;
-  l->older = (*handle)->newest;
-  if (l->older) l->older->newer = l;
-  (*handle)->newest = l;
-  return l + 1;
-}
+int ge_get_debug_alloc() { return ge_debug_alloc; }
+int ge_set_debug_alloc(int flag) { return ge_debug_alloc = flag; }
 
-void* ge_module_realloc(ge_module_handle* handle, void* ptr, std::size_t size) {
-  if (!ptr) return ge_module_alloc(handle, size);
-  std::size_t old = ge_module_alloc_size(ptr);
-  if (old >= size) return ptr;
-  void* n = ge_module_alloc(handle, size);
-  if (!n) return nullptr;
-  std::memcpy(n, ptr, old);
-  ge_module_free_alloc_ptr(handle, &ptr);
-  return n;
-}
-
-int ge_module_free_alloc_ptr(ge_module_handle* handle, void** pptr) {
-  if (!*pptr) return 0;
-  link* l = static_cast<link*>(*pptr) - 1;
-  if (l->newer) l->newer->older = l->older;
-  else if (*handle) (*handle)->newest = l->older;
-  if (l->older) l->older->newer = l->newer;
-  ge_free_alloc_ptr(&l);
-  *pptr = nullptr;
+int ge_set_stacktop(void* address) {
+  std::uintptr_t top = (reinterpret_cast<std::uintptr_t>(address) + 4095) & ~std::uintptr_t{4095};
+  std::uint32_t version = ge_alloc_platform_version();
+  bool old_platform = (version & 0x80000000u) && ((version >> 16) & 0x7FFF) < 141;
+  top -= old_platform ? 0x20000 : 1024000;
+  ge_stacktop = reinterpret_cast<void*>(top);
   return 0;
-}
-
-int ge_module_free_all_memory(ge_module_handle* handle) {
-  if (!*handle) return 0;
-  for (link* l = (*handle)->newest; l;) {
-    link* o = l->older;
-    ge_free_alloc_ptr(&l);
-    l = o;
-  }
-  ge_free_alloc_ptr(handle);
-  return 0;
-}
-
-std::size_t ge_module_alloc_size(const void* ptr) {
-  return ptr ? ge_alloc_size(static_cast<const link*>(ptr) - 1) - sizeof(link) : 0;
-}
-long ge_module_maxalloc(long n) { return n == 0 ? 0 : 519856 / n; }
-int ge_create_fixed_mem_mgr(std::size_t, long, long) { return 0; }
-int ge_module_create_fixed_mem_mgr(ge_module_handle*, std::size_t, long, long) { return 0; }
-int ge_set_fixed_alloc_quanta(int q) { return q; }
-ge_alloc_error_hook ge_set_alloc_error_hook(ge_alloc_error_hook hook) {
-  ge_alloc_error_hook old = error_hook;
-  error_hook = hook;
-  return old;
 }

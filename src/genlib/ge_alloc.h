@@ -11,14 +11,114 @@
 #include <cstddef>
 #include <cstdint>
 
+// ---------------------------------------------------------------------------
+// Records
+
 struct ge_section;
 struct ge_block;
 struct ge_fixed_section;
-struct ge_module_mem;
+struct ge_module_link;
+
+// A heap section: one malloc result, its header followed by its blocks.
+struct ge_section {
+  ge_section* next_section;    // next in creation order; null for the last
+  ge_block* first_free_block;  // lowest-addressed free block, or null
+  void* handle;                // what malloc returned; given to free
+  std::uint32_t size;          // bytes covered by the blocks, overhead included
+  std::uint32_t total_free;    // sum of the data sizes of the free blocks
+};
+
+// A guarded block of a section: this header, `size` data bytes, then the end
+// guard.  The caller's pointer addresses the first data byte, which directly
+// follows the begin guard.
+struct ge_block {
+  ge_section* parent;          // the section that holds the block
+  ge_block* next_free_block;   // next free block in address order, or null
+  ge_block* prev_block;        // physically preceding block, or null
+  std::uint32_t size;          // data size in bytes
+  std::uint32_t flags;         // GE_BLOCK_IS_FREE, GE_BLOCK_IS_LAST
+  std::uint32_t reserved;      // zero; keeps the data 8-byte aligned
+  std::uint32_t begin_guard;   // always GE_BEGIN_GUARD
+};
+
+static_assert(sizeof(ge_section) == 32);
+static_assert(offsetof(ge_section, total_free) == 28);
+static_assert(sizeof(ge_block) == 40);
+static_assert(offsetof(ge_block, begin_guard) == 36, "the begin guard is the word before the data");
+
+inline constexpr std::uint32_t GE_BLOCK_IS_FREE = 0x80000000u;
+inline constexpr std::uint32_t GE_BLOCK_IS_LAST = 0x40000000u;
+inline constexpr std::uint32_t GE_BEGIN_GUARD = 0x00005AA5u;
+inline constexpr std::uint32_t GE_END_GUARD = 0x000055AAu;
+// Data addresses and sizes of this host are multiples of this.
+inline constexpr std::uint32_t GE_ALIGN = 8;
+// The end guard's slot after the data (the guard and padding to GE_ALIGN).
+inline constexpr std::uint32_t GE_END_GUARD_SLOT = 8;
+// Overhead of one general block: header and end-guard slot.
+inline constexpr std::uint32_t GE_BLOCK_OVERHEAD = sizeof(ge_block) + GE_END_GUARD_SLOT;
+// Default section size in bytes.
+inline constexpr std::uint32_t GE_SECTION_SIZE = 520000;
+
+// One fixed-size pool, an entry of a pool table (block size 0: unused).
+struct ge_fixed_mem_mgr {
+  ge_fixed_section* first;         // first fixed section, or null
+  std::uint32_t block_size;        // bytes a block; 0 marks an unused entry
+  std::uint32_t initial;           // blocks made when the pool is registered
+  std::uint32_t grow;              // blocks per further section
+};
+
+// A fixed section: one general block holding groups of 1,024 equal blocks.
+// After this header come 33 bitmap words per group (word 0 the summary, words
+// 1 to 32 the occupancy), then the blocks, each a tag word right before its
+// data.
+struct ge_fixed_section {
+  ge_fixed_section* next;      // next section of the same pool
+  std::uint32_t index;         // the pool's entry in its table
+  std::uint32_t block_size;    // rounded up to GE_ALIGN
+  std::uint32_t free_bytes;    // block size x free blocks
+  std::uint32_t groups;        // groups of 1,024 blocks
+};
+
+static_assert(sizeof(ge_fixed_mem_mgr) == 24);
+static_assert(sizeof(ge_fixed_section) == 24);
+
+// Pool tags: GE_POOL_TAG with the block size / 4 in bits 8 to 15.
+inline constexpr std::uint32_t GE_POOL_TAG = 0x5AA500A5u;
+inline constexpr std::uint32_t GE_POOL_GROUP = 1024;
+inline constexpr std::uint32_t GE_POOL_MAX_BLOCK = 1016;
+
+// The record a module handle points to.
+struct ge_module_mem {
+  std::uint32_t num_entries;       // entries of the module's pool table
+  ge_fixed_mem_mgr* pools;         // the module's pool table
+  ge_module_link* newest;          // head of the module's block list
+};
+
+static_assert(sizeof(ge_module_mem) == 24);
+
+// The link in front of every listed module block.
+struct ge_module_link {
+  ge_module_link* newer;  // toward the head; null for the head
+  ge_module_link* older;  // null for the oldest
+};
+static_assert(sizeof(ge_module_link) == 16);
 
 // The module handle a module owns: null until its first module allocation or
 // pool registration, null again after ge_module_free_all_memory.
 using ge_module_handle = ge_module_mem*;
+
+// ---------------------------------------------------------------------------
+// Heap state (read through the getters below)
+
+extern ge_section* ge_root;  // first section
+extern ge_section* ge_tail;  // last section
+extern long ge_totmem, ge_cummem, ge_maxmem, ge_cmp_maxmem, ge_freemem;
+extern long ge_num_sect, ge_num_block, ge_num_free;
+extern int ge_debug_alloc;
+extern void* ge_stacktop;
+extern ge_fixed_mem_mgr* ge_fixed_section_info;  // the global pool table
+extern std::uint32_t ge_fixed_section_info_num;  // its entries
+extern int ge_fixed_alloc_quanta;
 
 // ---------------------------------------------------------------------------
 // General heap

@@ -1,0 +1,277 @@
+// Fixed-size pools: arrays of equal blocks, each behind a tag word, in
+// sections of 1,024-block groups with occupancy bitmaps.  A group's summary
+// word marks its full occupancy words so that a search skips 32 used blocks
+// per bit.
+#include <cstddef>
+#include <cstring>
+
+#include "genlib/ge_alloc_internal.h"
+
+ge_fixed_mem_mgr* ge_fixed_section_info = nullptr;
+std::uint32_t ge_fixed_section_info_num = 0;
+int ge_fixed_alloc_quanta = 24;
+
+namespace {
+
+constexpr std::uint32_t words_per_group = 33;  // the summary and 32 occupancy words
+constexpr std::uint32_t table_step = 6;        // pool tables grow by this many entries
+
+bool switch_read = false;
+bool pools_disabled = false;
+
+// --- Section layout ----------------------------------------------------------
+
+std::uint32_t round_up(std::uint32_t n, std::uint32_t step) { return (n + step - 1) / step * step; }
+
+std::uint32_t* bitmaps(ge_fixed_section* s) { return reinterpret_cast<std::uint32_t*>(s + 1); }
+
+// Offset of the block area from the section's start; kept aligned so that
+// every block's data is.
+std::size_t area_offset(std::uint32_t groups) {
+  return round_up(sizeof(ge_fixed_section) + 4 * words_per_group * groups, GE_ALIGN);
+}
+
+// Each block: padding, its tag word, then its data.
+std::uint32_t slot_size(std::uint32_t block_size) { return block_size + GE_ALIGN; }
+
+char* area_start(ge_fixed_section* s) { return reinterpret_cast<char*>(s) + area_offset(s->groups); }
+
+char* block_data(ge_fixed_section* s, std::uint32_t i) {
+  return area_start(s) + std::size_t{i} * slot_size(s->block_size) + GE_ALIGN;
+}
+
+std::uint32_t blocks_in(const ge_fixed_section* s) { return s->groups * GE_POOL_GROUP; }
+
+std::uint32_t tag_for(std::uint32_t block_size) { return GE_POOL_TAG | ((block_size / 4) << 8); }
+
+bool all_free(const ge_fixed_section* s) { return s->free_bytes == s->block_size * blocks_in(s); }
+
+// A new section of `count` blocks (rounded up to whole groups) for entry
+// `index`; null when the heap has no room for it.
+ge_fixed_section* create_section(std::uint32_t index, std::uint32_t block_size, std::uint32_t count) {
+  std::uint32_t groups = (count + GE_POOL_GROUP - 1) / GE_POOL_GROUP;
+  if (groups == 0) return nullptr;
+  std::uint64_t blocks = std::uint64_t{groups} * GE_POOL_GROUP;
+  std::uint64_t bytes = area_offset(groups) + blocks * slot_size(block_size);
+  if (bytes > 0xF0000000u) return nullptr;
+  auto* s = static_cast<ge_fixed_section*>(ge_new_alloc(bytes, 0));
+  if (!s) return nullptr;
+  s->index = index;
+  s->block_size = block_size;
+  s->free_bytes = static_cast<std::uint32_t>(block_size * blocks);
+  s->groups = groups;
+  std::uint32_t tag = tag_for(block_size);
+  for (std::uint32_t i = 0; i < blocks; ++i) reinterpret_cast<std::uint32_t*>(block_data(s, i))[-1] = tag;
+  return s;
+}
+
+// --- Taking and returning blocks ---------------------------------------------
+
+// Marks the lowest free block of the section used; its number, or -1.
+long claim_lowest(ge_fixed_section* s) {
+  for (std::uint32_t g = 0; g < s->groups; ++g) {
+    std::uint32_t* map = bitmaps(s) + g * words_per_group;
+    if (map[0] == 0xFFFFFFFFu) continue;
+    for (std::uint32_t k = 0; k < 32; ++k) {
+      if (map[0] & (1u << k)) continue;
+      std::uint32_t& word = map[1 + k];
+      std::uint32_t j = static_cast<std::uint32_t>(__builtin_ctz(~word));
+      word |= 1u << j;
+      if (word == 0xFFFFFFFFu) map[0] |= 1u << k;
+      return static_cast<long>(g * GE_POOL_GROUP + k * 32 + j);
+    }
+  }
+  return -1;
+}
+
+// A zeroed block of the section, or null when it is full.
+void* take_from(ge_fixed_section* s) {
+  while (s->free_bytes >= s->block_size) {
+    long i = claim_lowest(s);
+    if (i < 0) return nullptr;
+    char* data = block_data(s, static_cast<std::uint32_t>(i));
+    std::uint32_t tag = reinterpret_cast<std::uint32_t*>(data)[-1];
+    if (tag != tag_for(s->block_size)) {
+      // A damaged tag: the block stays marked and is never handed out.
+      ge_alloc_internal_error(GE_ERR_NOT_OURS, "ge_fixed_alloc", ge_addr(data), tag);
+      continue;
+    }
+    std::memset(data, 0, s->block_size);
+    s->free_bytes -= s->block_size;
+    return data;
+  }
+  return nullptr;
+}
+
+// A block of entry e's pool; creates sections as the growth count allows.
+void* take_from_pool(ge_fixed_mem_mgr& e, std::uint32_t index) {
+  if (!e.first) e.first = create_section(index, e.block_size, e.grow);
+  for (ge_fixed_section* s = e.first; s; s = s->next) {
+    if (void* p = take_from(s)) return p;
+    if (!s->next && e.grow > 0) s->next = create_section(index, e.block_size, e.grow);
+  }
+  return nullptr;
+}
+
+bool serves(const ge_fixed_mem_mgr& e, std::size_t b) {
+  return e.block_size != 0 && b <= e.block_size && e.block_size < b + static_cast<std::size_t>(ge_fixed_alloc_quanta);
+}
+
+bool holds(ge_fixed_section* s, const void* tag_word) {
+  auto* t = static_cast<const char*>(tag_word);
+  char* start = area_start(s);
+  return t >= start && t < start + std::size_t{blocks_in(s)} * slot_size(s->block_size);
+}
+
+// Releases the pool's entirely free sections, all but the first when the
+// pool keeps one for the whole run.
+void tidy_pool(ge_fixed_mem_mgr& e) {
+  ge_fixed_section** link = &e.first;
+  bool keep_first = e.initial > 0;
+  while (ge_fixed_section* s = *link) {
+    if (all_free(s) && !(keep_first && s == e.first)) {
+      *link = s->next;
+      ge_free_alloc_ptr(&s);
+    } else {
+      link = &s->next;
+    }
+  }
+}
+
+// Returns block p of section s; reports a damaged tag, a stray address and a
+// block freed twice instead of touching the bitmaps.
+void return_block(ge_fixed_mem_mgr& e, ge_fixed_section* s, void* p) {
+  std::uint32_t tag = ge_word_before(p);
+  std::ptrdiff_t offset = static_cast<char*>(p) - area_start(s) - GE_ALIGN;
+  std::uint32_t slot = slot_size(s->block_size);
+  if (tag != tag_for(s->block_size) || offset < 0 || offset % slot != 0) {
+    ge_alloc_internal_error(GE_ERR_NOT_OURS, "ge_fixed_free", ge_addr(p), tag);
+    return;
+  }
+  std::uint32_t i = static_cast<std::uint32_t>(offset / slot);
+  std::uint32_t* map = bitmaps(s) + (i / GE_POOL_GROUP) * words_per_group;
+  std::uint32_t k = (i % GE_POOL_GROUP) / 32;
+  std::uint32_t bit = 1u << (i % 32);
+  if (!(map[1 + k] & bit)) {
+    // Freed twice.
+    ge_alloc_internal_error(GE_ERR_NOT_OURS, "ge_fixed_free", ge_addr(p), tag);
+    return;
+  }
+  map[1 + k] &= ~bit;
+  map[0] &= ~(1u << k);
+  s->free_bytes += s->block_size;
+  if (all_free(s)) tidy_pool(e);
+}
+
+// --- Tables ------------------------------------------------------------------
+
+// The first unused entry of the table, growing it when none is left.
+ge_fixed_mem_mgr* free_entry(ge_fixed_mem_mgr** table, std::uint32_t* entries) {
+  for (std::uint32_t i = 0; i < *entries; ++i)
+    if ((*table)[i].block_size == 0) return &(*table)[i];
+  std::uint32_t n = *entries + table_step;
+  auto* grown = static_cast<ge_fixed_mem_mgr*>(ge_new_realloc(*table, n * sizeof(ge_fixed_mem_mgr), 0));
+  if (!grown) return nullptr;
+  std::memset(grown + *entries, 0, table_step * sizeof(ge_fixed_mem_mgr));
+  *table = grown;
+  std::uint32_t first_new = *entries;
+  *entries = n;
+  return &grown[first_new];
+}
+
+int register_pool(ge_fixed_mem_mgr** table, std::uint32_t* entries, std::size_t size, long initial, long grow) {
+  if (size == 0 || size > GE_POOL_MAX_BLOCK || initial < 0 || grow < 0) return 1;
+  std::uint32_t block_size = round_up(static_cast<std::uint32_t>(size), GE_ALIGN);
+  for (std::uint32_t i = 0; i < *entries; ++i)
+    if ((*table)[i].block_size == block_size) return 0;
+  ge_fixed_mem_mgr* e = free_entry(table, entries);
+  if (!e) return 1;
+  e->block_size = block_size;
+  e->initial = static_cast<std::uint32_t>(initial);
+  e->grow = static_cast<std::uint32_t>(grow);
+  if (initial > 0) {
+    std::uint32_t index = static_cast<std::uint32_t>(e - *table);
+    e->first = create_section(index, block_size, e->initial);
+  }
+  return 0;
+}
+
+ge_module_mem* module_record(ge_module_handle* handle) {
+  if (!*handle) *handle = static_cast<ge_module_mem*>(ge_alloc(sizeof(ge_module_mem)));
+  return *handle;
+}
+
+}  // namespace
+
+// --- Between the heap and its pools ------------------------------------------
+
+void ge_register_global_pools() {
+  ge_fixed_alloc_quanta = 24;
+  ge_create_fixed_mem_mgr(16, 0, 1024);
+  ge_create_fixed_mem_mgr(32, 0, 1024);
+  ge_create_fixed_mem_mgr(48, 0, 1024);
+}
+
+bool ge_fixed_serves(const ge_fixed_mem_mgr* table, std::uint32_t entries, std::size_t b) {
+  for (std::uint32_t i = 0; i < entries; ++i)
+    if (serves(table[i], b)) return true;
+  return false;
+}
+
+void* ge_fixed_alloc(ge_fixed_mem_mgr* table, std::uint32_t entries, std::size_t b) {
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    if (!serves(table[i], b)) continue;
+    if (void* p = take_from_pool(table[i], i)) return p;
+  }
+  return nullptr;
+}
+
+bool ge_fixed_free(ge_fixed_mem_mgr* table, std::uint32_t entries, void* p) {
+  const void* tag_word = static_cast<const std::uint32_t*>(p) - 1;
+  std::uint32_t size = ge_pool_tag_size(ge_word_before(p));
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    ge_fixed_mem_mgr& e = table[i];
+    if (e.block_size == 0 || (size != 0 && e.block_size != size)) continue;
+    for (ge_fixed_section* s = e.first; s; s = s->next) {
+      if (!holds(s, tag_word)) continue;
+      return_block(e, s, p);
+      return true;
+    }
+  }
+  return false;
+}
+
+void ge_fixed_release_all(ge_fixed_mem_mgr* table, std::uint32_t entries) {
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    for (ge_fixed_section* s = table[i].first; s;) {
+      ge_fixed_section* next = s->next;
+      ge_free_alloc_ptr(&s);
+      s = next;
+    }
+    table[i].first = nullptr;
+  }
+}
+
+// --- Registration ---------------------------------------------------------------
+
+int ge_create_fixed_mem_mgr(std::size_t size, long initial, long grow) {
+  return ge_module_create_fixed_mem_mgr(nullptr, size, initial, grow);
+}
+
+int ge_module_create_fixed_mem_mgr(ge_module_handle* handle, std::size_t size, long initial, long grow) {
+  if (!switch_read) {
+    switch_read = true;
+    pools_disabled = ge_alloc_pools_disabled_by_cfg();
+  }
+  if (pools_disabled) return 0;
+  if (!handle) return register_pool(&ge_fixed_section_info, &ge_fixed_section_info_num, size, initial, grow);
+  ge_module_mem* m = module_record(handle);
+  if (!m) return 1;
+  return register_pool(&m->pools, &m->num_entries, size, initial, grow);
+}
+
+int ge_set_fixed_alloc_quanta(int quanta) {
+  int old = ge_fixed_alloc_quanta;
+  ge_fixed_alloc_quanta = quanta;
+  return old;
+}

@@ -167,7 +167,7 @@ std::optional<std::string> lookup(const Lines& lines, const char* section, const
 // Copies a text into buffer (size > 0), cut to size - 1; returns the length copied.
 DWORD copy_text(std::string_view text, LPSTR buffer, DWORD size) {
   const size_t n = text.size() < size - 1 ? text.size() : size - 1;
-  std::memcpy(buffer, text.data(), n);
+  if (n > 0) std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
   return static_cast<DWORD>(n);
 }
@@ -225,7 +225,8 @@ void set_value(Lines& lines, const char* section, const char* key, std::string_v
   }
   const size_t at = find_key(lines, start, trim(key));
   if (at != npos) {
-    lines[at] = line;
+    // The key keeps the spelling it has in the file.
+    lines[at] = std::string(key_of(lines[at])->key) + "=" + std::string(value);
     return;
   }
   size_t insert = section_end(lines, start);

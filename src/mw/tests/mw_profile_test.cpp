@@ -1,0 +1,179 @@
+// Private-profile calls: lookup rules, enumeration, deletion and the
+// temporary-file write.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mw/mw_profile.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+class MwProfileTest : public ::testing::Test {
+ protected:
+  qls_test::TempDir dir;
+  std::string ini = dir.file("test.ini");
+
+  std::string get(const char* section, const char* key, const char* def = "<none>") {
+    char buffer[256];
+    GetPrivateProfileString(section, key, def, buffer, sizeof buffer, ini.c_str());
+    return buffer;
+  }
+  // A NUL-separated list as a vector.
+  std::vector<std::string> list(const char* section) {
+    char buffer[512];
+    GetPrivateProfileString(section, nullptr, "", buffer, sizeof buffer, ini.c_str());
+    std::vector<std::string> names;
+    for (const char* p = buffer; *p != '\0'; p += names.back().size() + 1) names.emplace_back(p);
+    return names;
+  }
+  std::vector<std::string> dir_entries() {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.path().c_str());
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') names.emplace_back(e->d_name);
+    closedir(d);
+    return names;
+  }
+};
+
+TEST_F(MwProfileTest, LookupRules) {
+  qls_test::write_file(ini,
+                       "; comment=not a key\r\n"
+                       "[System]\r\n"
+                       "  Alpha  =  one two  \r\n"
+                       "Quoted=\"in quotes\"\n"
+                       "Empty=\n"
+                       "no equals sign here\n"
+                       "[broken\n"
+                       "alpha=second\n"
+                       "[other]\n"
+                       "alpha=other value\n"
+                       "[system]\n"
+                       "alpha=duplicate section\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* def;
+    const char* expected;
+  } cases[] = {
+      {"system", "ALPHA", "x", "one two"},         // case-insensitive, blanks trimmed
+      {"SYSTEM", "alpha", "x", "one two"},         // first of two equal sections
+      {"system", "quoted", "x", "in quotes"},      // quotes removed
+      {"system", "empty", "x", ""},                // present but empty
+      {"system", "missing", "dflt  ", "dflt"},     // default, trailing blanks cut
+      {"system", "missing", nullptr, ""},          // null default
+      {"system", "no equals sign here", "x", "x"}, // malformed line ignored
+      {"other", "alpha", "x", "other value"},
+      {"nowhere", "alpha", "x", "x"},
+      {"system", "comment", "x", "x"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(get(c.section, c.key, c.def), c.expected) << c.section << "/" << c.key;
+}
+
+TEST_F(MwProfileTest, ValueIsCutToBuffer) {
+  qls_test::write_file(ini, "[s]\nk=abcdefgh\n");
+  char buffer[5];
+  EXPECT_EQ(GetPrivateProfileString("s", "k", "", buffer, sizeof buffer, ini.c_str()), 4u);
+  EXPECT_STREQ(buffer, "abcd");
+}
+
+TEST_F(MwProfileTest, MissingFileGivesDefaults) {
+  EXPECT_EQ(get("s", "k", "d"), "d");
+  EXPECT_TRUE(list(nullptr).empty());
+  EXPECT_EQ(GetPrivateProfileInt("s", "k", 7, ini.c_str()), 7u);
+  EXPECT_FALSE(qls_test::file_exists(ini));
+}
+
+TEST_F(MwProfileTest, Enumeration) {
+  qls_test::write_file(ini, "[one]\na=1\nB = 2\n;c=3\n[two]\n[Three]\nx=\n");
+  EXPECT_EQ(list(nullptr), (std::vector<std::string>{"one", "two", "Three"}));
+  EXPECT_EQ(list("ONE"), (std::vector<std::string>{"a", "B"}));
+  EXPECT_TRUE(list("two").empty());
+  EXPECT_TRUE(list("absent").empty());
+
+  // A list that does not fit is cut and still ends in two NULs.
+  char small[6];
+  EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", small, sizeof small, ini.c_str()), 4u);
+  EXPECT_EQ(std::string(small, 6), std::string("one\0\0\0", 6));
+}
+
+TEST_F(MwProfileTest, IntegerValues) {
+  qls_test::write_file(ini, "[s]\na=12abc\nb=-5\nc=abc\nd= 42 \n");
+  EXPECT_EQ(GetPrivateProfileInt("s", "a", 9, ini.c_str()), 12u);
+  EXPECT_EQ(static_cast<int>(GetPrivateProfileInt("s", "b", 9, ini.c_str())), -5);
+  EXPECT_EQ(GetPrivateProfileInt("s", "c", 9, ini.c_str()), 0u);
+  EXPECT_EQ(GetPrivateProfileInt("s", "d", 9, ini.c_str()), 42u);
+  EXPECT_EQ(GetPrivateProfileInt("s", "e", 9, ini.c_str()), 9u);
+}
+
+TEST_F(MwProfileTest, WritesKeepTheRestOfTheFile) {
+  qls_test::write_file(ini, "; header\n[a]\nx=1\ny=2\n\n[b]\nz=3\n");
+  EXPECT_TRUE(WritePrivateProfileString("A", "X", "10", ini.c_str()));   // replace, any case
+  EXPECT_TRUE(WritePrivateProfileString("a", "new", "n", ini.c_str()));  // added to the section
+  EXPECT_TRUE(WritePrivateProfileString("c", "k", "v", ini.c_str()));    // new section at the end
+  EXPECT_EQ(qls_test::read_file(ini), "; header\n[a]\nx=10\ny=2\nnew=n\n\n[b]\nz=3\n[c]\nk=v\n");
+}
+
+TEST_F(MwProfileTest, Deletion) {
+  qls_test::write_file(ini, "[a]\nx=1\ny=2\n[b]\nz=3\n[c]\nw=4\n");
+  EXPECT_TRUE(WritePrivateProfileString("a", "X", nullptr, ini.c_str()));      // null value: the key
+  EXPECT_TRUE(WritePrivateProfileString("B", nullptr, nullptr, ini.c_str()));  // null key: the section
+  EXPECT_TRUE(WritePrivateProfileString("a", "absent", nullptr, ini.c_str()));
+  EXPECT_TRUE(WritePrivateProfileString("absent", nullptr, nullptr, ini.c_str()));
+  EXPECT_EQ(qls_test::read_file(ini), "[a]\ny=2\n[c]\nw=4\n");
+}
+
+TEST_F(MwProfileTest, NewFileAndUnsafeInput) {
+  const mode_t old_mask = umask(022);
+  EXPECT_TRUE(WritePrivateProfileString("s", "k", "line1\nk2=injected\n[x]", ini.c_str()));
+  umask(old_mask);
+  struct stat status {};
+  ASSERT_EQ(stat(ini.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0644u);  // 0666 less the umask
+  EXPECT_EQ(qls_test::read_file(ini), "[s]\nk=line1\n");
+
+  // Names that could not be read back are refused and change nothing.
+  EXPECT_FALSE(WritePrivateProfileString("s", "a=b", "v", ini.c_str()));
+  EXPECT_FALSE(WritePrivateProfileString("s\n[t]", "a", "v", ini.c_str()));
+  EXPECT_FALSE(WritePrivateProfileString(nullptr, "a", "v", ini.c_str()));
+  EXPECT_FALSE(WritePrivateProfileString("  ", "a", "v", ini.c_str()));
+  EXPECT_EQ(qls_test::read_file(ini), "[s]\nk=line1\n");
+}
+
+TEST_F(MwProfileTest, WriteReplacesTheFileThroughATemporaryFile) {
+  qls_test::write_file(ini, "[s]\nk=1\n");
+  chmod(ini.c_str(), 0600);
+  struct stat before {}, after {};
+  ASSERT_EQ(stat(ini.c_str(), &before), 0);
+  EXPECT_TRUE(WritePrivateProfileString("s", "k", "2", ini.c_str()));
+  ASSERT_EQ(stat(ini.c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);       // a new file was renamed over the old one
+  EXPECT_EQ(after.st_mode & 0777, 0600u);       // with the old file's permissions
+  EXPECT_EQ(dir_entries(), std::vector<std::string>{"test.ini"});  // no temporary left
+
+  // A link to the file stays a link; the file it names is replaced.
+  const std::string link = dir.file("link.ini");
+  ASSERT_EQ(symlink(ini.c_str(), link.c_str()), 0);
+  EXPECT_TRUE(WritePrivateProfileString("s", "k", "3", link.c_str()));
+  struct stat link_status {};
+  ASSERT_EQ(lstat(link.c_str(), &link_status), 0);
+  EXPECT_TRUE(S_ISLNK(link_status.st_mode));
+  EXPECT_EQ(qls_test::read_file(ini), "[s]\nk=3\n");
+}
+
+TEST_F(MwProfileTest, UnreadableTargetIsNotReplaced) {
+  // A directory in the file's place cannot be read as a profile: the write
+  // fails and nothing is created beside it.
+  ASSERT_EQ(mkdir(ini.c_str(), 0755), 0);
+  EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", ini.c_str()));
+  EXPECT_EQ(dir_entries(), std::vector<std::string>{"test.ini"});
+  EXPECT_FALSE(WritePrivateProfileString("s", "k", "v", dir.file("nodir/x.ini").c_str()));
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// Module instance handles and string tables.
+#include "mw/mw_resource.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+const MwStringEntry kTable[] = {
+    {0, "Message Processor"},
+    {1, "MSG"},
+    {7, "Cannot open file %s"},
+    {0xFFFF, "last"},
+    {9, nullptr},  // skipped
+};
+
+TEST(MwModuleInstance, OneStableHandlePerName) {
+  HINSTANCE msg = MwModuleInstance("rt_msg");
+  HINSTANCE ge = MwModuleInstance("rt_ge");
+  ASSERT_NE(msg, nullptr);
+  ASSERT_NE(ge, nullptr);
+  EXPECT_NE(msg, ge);
+  EXPECT_EQ(MwModuleInstance("rt_msg"), msg);
+  EXPECT_EQ(MwModuleInstance("RT_MSG"), msg);  // names ignore case
+  EXPECT_STREQ(MwModuleName(msg), "rt_msg");
+  EXPECT_EQ(MwModuleInstance(""), nullptr);
+  EXPECT_EQ(MwModuleInstance(nullptr), nullptr);
+  int foreign = 0;
+  EXPECT_EQ(MwModuleName(reinterpret_cast<HINSTANCE>(&foreign)), nullptr);
+}
+
+TEST(MwModuleInstance, GetModuleHandle) {
+  HMODULE program = GetModuleHandleA(nullptr);
+  ASSERT_NE(program, nullptr);
+  EXPECT_EQ(program, MwModuleInstance("quellis"));
+  EXPECT_EQ(GetModuleHandleA("rt_never_created"), nullptr);
+  HINSTANCE tan = MwModuleInstance("rt_tan");
+  EXPECT_EQ(GetModuleHandleA("rt_tan"), tan);
+}
+
+TEST(MwLoadString, Win32Semantics) {
+  HINSTANCE inst = MwModuleInstance("rt_strings");
+  EXPECT_EQ(MwRegisterStringTable(inst, kTable), 4u);
+  struct Case {
+    UINT id;
+    int size;
+    int result;
+    const char* text;
+  } cases[] = {
+      {0, 256, 17, "Message Processor"},
+      {1, 4, 3, "MSG"},
+      {1, 3, 2, "MS"},        // at most size - 1 characters, terminated
+      {7, 8, 7, "Cannot "},
+      {0xFFFF, 256, 4, "last"},
+      {1, 1, 0, ""},
+      {2, 256, 0, ""},        // absent
+      {9, 256, 0, ""},        // registered with a null text: absent
+  };
+  for (const Case& c : cases) {
+    char buf[300];
+    std::memset(buf, 'z', sizeof buf);
+    EXPECT_EQ(LoadStringA(inst, c.id, buf, c.size), c.result) << "id " << c.id << " size " << c.size;
+    EXPECT_STREQ(buf, c.text) << "id " << c.id << " size " << c.size;
+    EXPECT_EQ(buf[c.size], 'z') << "wrote past the buffer, id " << c.id;
+  }
+}
+
+TEST(MwLoadString, BadArgumentsWriteNothing) {
+  HINSTANCE inst = MwModuleInstance("rt_strings2");
+  MwRegisterStringTable(inst, kTable);
+  char buf[8] = "zzzzzzz";
+  EXPECT_EQ(LoadStringA(inst, 1, buf, 0), 0);
+  EXPECT_STREQ(buf, "zzzzzzz");
+  EXPECT_EQ(LoadStringA(inst, 1, nullptr, 8), 0);
+  // Tables are per module: another instance does not see them.
+  EXPECT_EQ(LoadStringA(MwModuleInstance("rt_other"), 1, buf, 8), 0);
+  EXPECT_EQ(LoadStringA(nullptr, 1, buf, 8), 0);
+  EXPECT_EQ(MwRegisterStringTable(nullptr, kTable), 0u);
+}
+
+TEST(MwLoadString, LaterRegistrationAddsAndReplaces) {
+  HINSTANCE inst = MwModuleInstance("rt_strings3");
+  MwRegisterStringTable(inst, kTable);
+  const MwStringEntry more[] = {{1, "NEW"}, {42, "forty-two"}};
+  MwRegisterStringTable(inst, more);
+  char buf[64];
+  LoadStringA(inst, 1, buf, sizeof buf);
+  EXPECT_STREQ(buf, "NEW");
+  LoadStringA(inst, 42, buf, sizeof buf);
+  EXPECT_STREQ(buf, "forty-two");
+  LoadStringA(inst, 0, buf, sizeof buf);
+  EXPECT_STREQ(buf, "Message Processor");
+}
+
+}  // namespace

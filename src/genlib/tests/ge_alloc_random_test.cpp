@@ -1,0 +1,151 @@
+// A long random run of allocations, resizes and frees, on the heap and on a
+// module list, checked against a model of what every block must hold.
+#include "genlib/ge_alloc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned long> reported;
+void record(unsigned long id) { reported.push_back(id); }
+
+struct Live {
+  unsigned char* p;
+  std::size_t size;  // bytes the caller asked for
+  unsigned char fill;
+  bool module;
+};
+
+class RandomRun {
+ public:
+  explicit RandomRun(unsigned seed) : rng_(seed) {}
+
+  void run(int steps) {
+    for (int step = 1; step <= steps; ++step) {
+      one_step();
+      if (step % 5000 == 0) {
+        ge_check_heap("random run");
+        ASSERT_TRUE(reported.empty()) << "step " << step << " report 0x" << std::hex << reported.front();
+      }
+      if (::testing::Test::HasFatalFailure()) return;
+    }
+  }
+
+  // Frees every heap block one by one and the module's blocks in one call.
+  void finish() {
+    for (Live& b : live_) {
+      if (b.module) continue;
+      expect_filled(b);
+      ge_free_alloc_ptr(&b.p);
+    }
+    live_.clear();
+    ge_module_free_all_memory(&module_);
+    EXPECT_EQ(module_, nullptr);
+  }
+
+ private:
+  std::size_t random_size() {
+    int kind = pick(0, 999);
+    if (kind < 500) return static_cast<std::size_t>(pick(0, 48));
+    if (kind < 850) return static_cast<std::size_t>(pick(49, 1000));
+    if (kind < 995) return static_cast<std::size_t>(pick(1001, 30000));
+    return static_cast<std::size_t>(pick(400000, 700000));
+  }
+  int pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
+
+  void one_step() {
+    int action = pick(0, 99);
+    bool crowded = live_.size() > 3000;
+    if (live_.empty() || (!crowded && action < 45))
+      add();
+    else if (action < 70)
+      resize(live_[static_cast<std::size_t>(pick(0, static_cast<int>(live_.size()) - 1))]);
+    else
+      remove(static_cast<std::size_t>(pick(0, static_cast<int>(live_.size()) - 1)));
+  }
+
+  void add() {
+    Live b{nullptr, random_size(), static_cast<unsigned char>(pick(1, 255)), pick(0, 3) == 0};
+    b.p = static_cast<unsigned char*>(b.module ? ge_module_alloc(&module_, b.size) : ge_alloc(b.size));
+    ASSERT_NE(b.p, nullptr);
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % GE_ALIGN, 0u);
+    ASSERT_GE(usable(b), b.size);
+    expect_zero(b.p, 0, usable(b));
+    std::memset(b.p, b.fill, b.size);
+    live_.push_back(b);
+  }
+
+  void resize(Live& b) {
+    std::size_t to = random_size();
+    std::size_t old_usable = usable(b);
+    void* q = b.module ? ge_module_realloc(&module_, b.p, to) : ge_realloc(b.p, to);
+    ASSERT_NE(q, nullptr);
+    if (to <= old_usable) {
+      ASSERT_EQ(q, b.p) << "a block shrank or moved";
+    }
+    b.p = static_cast<unsigned char*>(q);
+    ASSERT_GE(usable(b), std::max(to, b.size));
+    expect_filled(b);
+    expect_zero(b.p, b.size, usable(b));
+    if (to > b.size) {
+      std::memset(b.p + b.size, b.fill, to - b.size);
+      b.size = to;
+    }
+  }
+
+  void remove(std::size_t i) {
+    Live& b = live_[i];
+    expect_filled(b);
+    if (b.module)
+      ge_module_free_alloc_ptr(&module_, &b.p);
+    else
+      ge_free_alloc_ptr(&b.p);
+    ASSERT_EQ(b.p, nullptr);
+    live_[i] = live_.back();
+    live_.pop_back();
+  }
+
+  std::size_t usable(const Live& b) const { return b.module ? ge_module_alloc_size(b.p) : ge_alloc_size(b.p); }
+
+  static void expect_zero(const unsigned char* p, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) ASSERT_EQ(p[i], 0) << "byte " << i << " of " << to;
+  }
+  static void expect_filled(const Live& b) {
+    for (std::size_t i = 0; i < b.size; ++i) ASSERT_EQ(b.p[i], b.fill) << "byte " << i << " of " << b.size;
+  }
+
+  std::mt19937 rng_;
+  std::vector<Live> live_;
+  ge_module_handle module_ = nullptr;
+};
+
+TEST(RandomHeap, LongRunAgainstAModelEndsCleanWithNothingOutstanding) {
+  ge_alloc_error_hook old = ge_set_alloc_error_hook(record);
+  ge_alloc_free_all_memory();
+  void* warm = ge_alloc(100);  // registers the global pools
+  ge_free_alloc_ptr(&warm);
+  const long totmem = ge_get_totmem(), blocks = ge_get_num_block(), sections = ge_get_num_sect();
+  const long free_blocks = ge_get_num_free(), freemem = ge_get_freemem();
+  for (unsigned seed : {11u, 2024u, 777u}) {
+    SCOPED_TRACE(seed);
+    reported.clear();
+    RandomRun run(seed);
+    run.run(40000);
+    run.finish();
+    ge_check_heap("after random run");
+    EXPECT_TRUE(reported.empty());
+    EXPECT_EQ(ge_get_totmem(), totmem);
+    EXPECT_EQ(ge_get_num_block(), blocks);
+    EXPECT_EQ(ge_get_num_sect(), sections);
+    EXPECT_EQ(ge_get_num_free(), free_blocks);
+    EXPECT_EQ(ge_get_freemem(), freemem);
+  }
+  EXPECT_GT(ge_get_maxmem(), totmem);
+  ge_set_alloc_error_hook(old);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// File and directory access: the open wrapper's mode argument, file sizes,
+// directory-path creation, the directory search and the small services.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "genlib/ge_file.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+mode_t mode_of(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? status.st_mode : 0;
+}
+
+std::string cwd() {
+  char buffer[4096];
+  return getcwd(buffer, sizeof buffer) != nullptr ? buffer : "";
+}
+
+TEST(GeFileTest, OpenPassesTheModeOnlyWithCreate) {
+  qls_test::TempDir dir;
+  const mode_t old_mask = umask(022);
+  const std::string made = dir.file("made");
+  int fd = ge_open(made.c_str(), O_WRONLY | O_CREAT, 0666);
+  ASSERT_GE(fd, 0);
+  ge_close(fd);
+  EXPECT_EQ(mode_of(made) & 0777, 0644u);  // the mode less the umask
+
+  qls_test::write_file(dir.file("plain"), "abc");
+  fd = ge_open(dir.file("plain").c_str(), O_RDONLY, 0);  // third argument ignored
+  ASSERT_GE(fd, 0);
+  char buffer[4] = {};
+  EXPECT_EQ(ge_read(fd, buffer, 3), 3);
+  EXPECT_STREQ(buffer, "abc");
+  EXPECT_EQ(ge_lseek(fd, 1, SEEK_SET), 1);
+  ge_close(fd);
+  umask(old_mask);
+
+  errno = 0;
+  EXPECT_EQ(ge_open(dir.file("missing").c_str(), O_RDONLY), -1);
+  EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(GeFileTest, FileSize) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("empty"), "");
+  qls_test::write_file(dir.file("five"), "12345");
+  EXPECT_EQ(ge_file_size(dir.file("missing").c_str()), -1);
+  EXPECT_EQ(ge_file_size(dir.file("empty").c_str()), 0);
+  EXPECT_EQ(ge_file_size(dir.file("five").c_str()), 5);
+}
+
+TEST(GeFileTest, CreateDirectoryPath) {
+  qls_test::TempDir dir;
+  const std::string before = cwd();
+  const std::string deep = dir.path() + "/a/b/c";
+  EXPECT_EQ(ge_create_dir(deep.c_str()), 1);
+  EXPECT_TRUE(S_ISDIR(mode_of(deep)));
+  EXPECT_EQ(ge_create_dir(deep.c_str()), 1);          // already there
+  EXPECT_EQ(ge_create_dir((deep + "/").c_str()), 1);  // trailing '/'
+
+  qls_test::write_file(dir.file("file"), "");
+  EXPECT_EQ(ge_create_dir((dir.path() + "/file/x/y").c_str()), 0);
+  EXPECT_FALSE(qls_test::file_exists(dir.path() + "/file/x"));
+  EXPECT_EQ(ge_create_dir(""), 0);
+  EXPECT_EQ(cwd(), before);
+}
+
+TEST(GeFileTest, DirectorySearch) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("A.GDF"), "1");
+  qls_test::write_file(dir.file("b.gdf"), "");
+  qls_test::write_file(dir.file(".x.gdf"), "");
+  mkdir(dir.file("c.gdf").c_str(), 0755);
+  const std::string pattern = dir.path() + "/*.gdf";
+  auto run = [&](unsigned mask) {
+    std::vector<std::string> names;
+    find_t record;
+    for (int rc = ge_dos_findfirst(pattern.c_str(), mask, &record); rc == 0; rc = ge_dos_findnext(&record))
+      names.push_back(record.name + std::string(":") + std::to_string(record.attrib));
+    ge_dos_findclose(&record);
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  EXPECT_EQ(run(0), (std::vector<std::string>{"A.GDF:0", "b.gdf:0"}));
+  EXPECT_EQ(run(16), (std::vector<std::string>{".x.gdf:2", "A.GDF:0", "b.gdf:0", "c.gdf:16"}));
+
+  // A search stopped early is closed at once.
+  find_t record;
+  ASSERT_EQ(ge_dos_findfirst(pattern.c_str(), 16, &record), 0);
+  ge_dos_findclose(&record);
+  ge_dos_findclose(&record);
+}
+
+TEST(GeFileTest, SmallServices) {
+  int value = -1;
+  ge_rpt_file_semaphore(0, &value);
+  EXPECT_EQ(value, 0);
+  int one = 1;
+  ge_rpt_file_semaphore(1, &one);
+  ge_rpt_file_semaphore(0, &value);
+  EXPECT_EQ(value, 1);
+
+  char out[16];
+  EXPECT_STREQ(convert_to_lowercase(out, "Top_01.GDF"), "top_01.gdf");
+  EXPECT_STREQ(convert_to_lowercase(out, ""), "");
+}
+
+TEST(GeFileTest, RenameAndRemove) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("a"), "x");
+  EXPECT_EQ(ge_rename(dir.file("a").c_str(), dir.file("b").c_str()), 0);
+  EXPECT_EQ(ge_access(dir.file("b").c_str(), F_OK), 0);
+  EXPECT_EQ(ge_access(dir.file("a").c_str(), F_OK), -1);
+  EXPECT_EQ(ge_remove(dir.file("b").c_str()), 0);
+  EXPECT_EQ(ge_remove(dir.file("b").c_str()), -1);
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+# Device data of every part, written by devgen into the program directory
+# (${QLS_BIN_DIR}) where the readers look for it: per generic part a device
+# description (.ddf) and device architecture (.daf), per row/column part a
+# routing architecture (.maf), and partinfo.crf listing all parts.
+file(GLOB QLS_DEVICE_DESCRIPTIONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/devices/*.dev)
+list(SORT QLS_DEVICE_DESCRIPTIONS)
+
+set(QLS_DEVICE_FILES ${QLS_BIN_DIR}/partinfo.crf)
+foreach(desc ${QLS_DEVICE_DESCRIPTIONS})
+  file(STRINGS ${desc} generic_line REGEX "^generic[ \t]")
+  file(STRINGS ${desc} maf_line REGEX "^maf[ \t]")
+  string(REGEX REPLACE "^generic[ \t]+([^ \t#]+).*" "\\1" generic "${generic_line}")
+  list(APPEND QLS_DEVICE_FILES ${QLS_BIN_DIR}/${generic}.ddf ${QLS_BIN_DIR}/${generic}.daf)
+  if(maf_line)
+    string(REGEX REPLACE "^maf[ \t]+([^ \t#]+).*" "\\1" maf "${maf_line}")
+    if(NOT maf STREQUAL "-")
+      list(APPEND QLS_DEVICE_FILES ${QLS_BIN_DIR}/${maf}.maf)
+    endif()
+  endif()
+endforeach()
+set(QLS_DEVICE_FILES ${QLS_DEVICE_FILES} CACHE INTERNAL "Generated device data files")
+
+add_custom_command(
+  OUTPUT ${QLS_DEVICE_FILES}
+  COMMAND devgen -o ${QLS_BIN_DIR} ${QLS_DEVICE_DESCRIPTIONS}
+  DEPENDS devgen ${QLS_DEVICE_DESCRIPTIONS}
+  COMMENT "Writing device data files"
+  VERBATIM)
+add_custom_target(device_data ALL DEPENDS ${QLS_DEVICE_FILES})
+install(FILES ${QLS_DEVICE_FILES} DESTINATION bin)

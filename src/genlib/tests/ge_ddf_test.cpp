@@ -1,0 +1,209 @@
+// Device description reader: every generated part loads, the package of the
+// part is chosen, and damaged files are refused with the reader's message
+// without reading beyond the file.
+#include "genlib/ge_ddf.h"
+
+#include <cstring>
+
+#include "ge_devtest.h"
+
+using ge_devtest::DeviceTest;
+using ge_devtest::get32;
+using ge_devtest::put16;
+using ge_devtest::put32;
+using ge_devtest::reports;
+
+namespace {
+
+struct Expect {
+  const char* part;
+  int lab_num, total_mc, io, ded, pins, rows, cols, bonded;
+};
+
+const Expect kParts[] = {
+    {"BW0610D24", 3, 16, 16, 4, 24, 0, 0, 24},   {"BW0610J28", 3, 16, 16, 4, 28, 0, 0, 24},
+    {"BW0610T32", 3, 16, 16, 4, 32, 0, 0, 32},   {"RG1032J44", 3, 32, 32, 4, 44, 0, 0, 44},
+    {"SL2064J68", 5, 64, 48, 4, 68, 0, 0, 68},   {"BS1064J44", 5, 64, 24, 4, 44, 2, 2, 44},
+    {"LM0896J84", 13, 96, 40, 4, 84, 3, 4, 84},  {"LM0896G100", 13, 96, 40, 4, 100, 3, 4, 100},
+    {"WV1064Q100", 9, 64, 32, 4, 100, 2, 4, 100},
+};
+
+// File offset of block k (0-based) of a DDF image.
+std::size_t block_offset(const std::vector<std::uint8_t>& b, int k) {
+  std::size_t at = 136;
+  for (int i = 0; i < k; ++i) at += 4 + get32(b, at);
+  return at;
+}
+
+class DdfTest : public DeviceTest {
+ protected:
+  void TearDown() override {
+    ge_close_ddf(&rec_);
+    DeviceTest::TearDown();
+  }
+  // Opens `part` from a scratch program directory whose DDF is `image`.
+  void open_damaged(const char* part, const std::string& generic, const std::vector<std::uint8_t>& image) {
+    copy_to_scratch({"partinfo.crf"});
+    qls_test::write_bytes(scratch_.file(generic + ".ddf"), image);
+    EXPECT_THROW(ge_open_ddf(&rec_, part), ge_fatal_error);
+  }
+  ddf rec_{};
+};
+
+TEST_F(DdfTest, EveryGeneratedPartLoads) {
+  for (const Expect& e : kParts) {
+    SCOPED_TRACE(e.part);
+    ASSERT_EQ(ge_open_ddf(&rec_, e.part), &rec_);
+    EXPECT_EQ(rec_.hdr.LABNum, e.lab_num);
+    EXPECT_EQ(rec_.hdr.TotalMC, e.total_mc);
+    EXPECT_EQ(rec_.hdr.IONum, e.io);
+    EXPECT_EQ(rec_.hdr.TotalDINum, e.ded);
+    EXPECT_EQ(rec_.hdr.PinNum, e.pins);
+    EXPECT_EQ(rec_.pkg_pin_count, e.pins);
+    EXPECT_EQ(rec_.aux_hdr.rows, e.rows);
+    EXPECT_EQ(rec_.aux_hdr.columns, e.cols);
+    EXPECT_EQ(rec_.pkg_type, ge_package_type(e.part));
+    int cells = 0, bonded = 0;
+    for (int v = 1; v <= rec_.hdr.VPNum; ++v) cells += (rec_.vp[v].mask & GE_VP_LCELL) != 0;
+    EXPECT_EQ(cells, e.total_mc);
+    for (int b = 0; b < rec_.pkg_pin_count; ++b) {
+      int v = rec_.pkg_pins[b];
+      ASSERT_GE(v, 0);
+      ASSERT_LE(v, rec_.hdr.VPNum);
+      if (!v) continue;
+      ++bonded;
+      EXPECT_NE(rec_.vp[v].pin_name[0], 0) << "package pin " << b;
+    }
+    EXPECT_EQ(bonded, e.bonded);
+    ge_close_ddf(&rec_);
+    EXPECT_EQ(rec_.vp, nullptr);
+    ge_close_ddf(&rec_);  // a second close frees nothing
+  }
+  EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(DdfTest, PackageSectionAndPinNames) {
+  // The 32-pin package is the third section of its file.
+  ge_open_ddf(&rec_, "BW0610T32");
+  EXPECT_EQ(rec_.pkg_type, 5);
+  EXPECT_EQ(rec_.hdr.PinNum, 32);
+  EXPECT_EQ(rec_.pkg_height, 8);
+  EXPECT_STREQ(rec_.vp[rec_.pkg_pins[0]].pin_name, "1");
+  ge_close_ddf(&rec_);
+  // Unbonded pins of the 28-pin package.
+  ge_open_ddf(&rec_, "BW0610J28");
+  EXPECT_EQ(rec_.pkg_pins[0], 0);
+  EXPECT_EQ(rec_.pkg_pins[7], 0);
+  EXPECT_STREQ(rec_.vp[rec_.pkg_pins[1]].pin_name, "2");
+  ge_close_ddf(&rec_);
+  // Grid names of a pin-grid array.
+  ge_open_ddf(&rec_, "LM0896G100");
+  EXPECT_STREQ(rec_.vp[rec_.pkg_pins[0]].pin_name, "A1");
+  EXPECT_STREQ(rec_.vp[rec_.pkg_pins[99]].pin_name, "J10");
+  // Function texts are linked to their virtual pins.
+  int prog = rec_.pkg_pins[49];
+  EXPECT_EQ(rec_.vp[prog].mask, 0x10000000u);
+  EXPECT_STREQ(ge_ddf_pin_func(&rec_, prog), "nCONFIG");
+  EXPECT_EQ(ge_ddf_pin_func(&rec_, rec_.pkg_pins[0]), nullptr);
+  EXPECT_EQ(ge_ddf_pin_func(&rec_, rec_.hdr.VPNum + 1), nullptr);
+}
+
+TEST_F(DdfTest, MissingPartsAndFiles) {
+  EXPECT_THROW(ge_open_ddf(&rec_, "NOSUCHPART"), ge_fatal_error);
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].id, GE_MSG_DDF_READ);
+  EXPECT_EQ(reports()[0].text, "Unknown part: NOSUCHPART");
+  copy_to_scratch({"partinfo.crf"});
+  EXPECT_THROW(ge_open_ddf(&rec_, "RG1032J44"), ge_fatal_error);
+  EXPECT_EQ(reports().back().text, "Can't open file " + scratch_.file("RG1032.ddf"));
+  EXPECT_EQ(rec_.vp, nullptr);
+}
+
+TEST_F(DdfTest, DamagedFilesGiveTheirMessage) {
+  const std::vector<std::uint8_t> good = generated("RG1032.ddf");
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> image;
+    const char* message;
+  };
+  std::vector<Case> cases;
+  auto with = [&](const char* what, const char* message, auto change) {
+    std::vector<std::uint8_t> b = good;
+    change(b);
+    cases.push_back({what, b, message});
+  };
+  with("version 16", "Incompatible file", [](auto& b) { put16(b, 6, 16); });
+  with("another type", "Incompatible file", [](auto& b) { b[0] = 'M'; });
+  with("empty", "Incompatible file", [](auto& b) { b.clear(); });
+  with("cut in the header", "Can't read file", [](auto& b) { b.resize(100); });
+  with("block longer than the file", "Can't read file", [](auto& b) { put32(b, 136, 0x7FFFFFF0); });
+  with("negative block length", "Can't read file", [](auto& b) { put32(b, 136, 0x80000000); });
+  with("pin records of 30 bytes", "Can't read file", [&](auto& b) {
+    std::size_t at = block_offset(b, 5);
+    put32(b, at, get32(b, at) + 2);
+    b.insert(b.begin() + static_cast<long>(at) + 4, 2, 0);
+  });
+  with("VPNum beyond the records", "Can't read file", [](auto& b) { put16(b, 8 + 6, 500); });
+  with("VPNum negative", "Can't read file", [](auto& b) { put16(b, 8 + 6, -2); });
+  with("no logic LAB", "Can't read file", [](auto& b) { put16(b, 8 + 4, 1); });
+  with("package pin beyond VPNum", "Can't read file", [](auto& b) { put16(b, b.size() - 2, 30000); });
+  with("package count beyond the file", "Can't read file", [&](auto& b) {
+    put16(b, block_offset(b, 8) + 2, 30000);
+  });
+  with("package missing", "Unknown part: RG1032J44", [&](auto& b) { b.resize(block_offset(b, 8)); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    reports().clear();
+    open_damaged("RG1032J44", "RG1032", c.image);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].id, GE_MSG_DDF_READ);
+    EXPECT_EQ(reports()[0].text.rfind(c.message, 0), 0u) << reports()[0].text;
+    EXPECT_EQ(rec_.vp, nullptr);
+  }
+}
+
+TEST_F(DdfTest, PinRecordIndexesAreChecked) {
+  // LM0896 has two pin records; damage the first one's virtual pin.
+  std::vector<std::uint8_t> b = generated("LM0896.ddf");
+  std::size_t at = block_offset(b, 5) + 4;
+  const std::pair<int, const char*> cases[] = {{-1, "negative"}, {32000, "beyond VPNum"}};
+  for (const auto& [vpin, what] : cases) {
+    SCOPED_TRACE(what);
+    std::vector<std::uint8_t> d = b;
+    put16(d, at, vpin);
+    ddf r{};
+    EXPECT_EQ(ge_parse_ddf(&r, d.data(), d.size(), 2), GE_DDF_READ);
+  }
+  // Two records naming one virtual pin.
+  std::vector<std::uint8_t> d = b;
+  std::memcpy(&d[at + 28], &d[at], 2);
+  ddf r{};
+  EXPECT_EQ(ge_parse_ddf(&r, d.data(), d.size(), 2), GE_DDF_READ);
+}
+
+TEST_F(DdfTest, EveryTruncationIsRefused) {
+  for (const char* generic : {"BW0610", "WV1064"}) {
+    std::vector<std::uint8_t> b = generated(std::string(generic) + ".ddf");
+    int type = std::string(generic) == "BW0610" ? 5 : 4;  // the last package section
+    for (std::size_t n = 0; n < b.size(); n += 7) {
+      ddf r{};
+      ASSERT_NE(ge_parse_ddf(&r, b.data(), n, type), 0) << generic << " cut at " << n;
+      EXPECT_EQ(r.vp, nullptr);
+    }
+    ddf r{};
+    ASSERT_EQ(ge_parse_ddf(&r, b.data(), b.size(), type), 0);
+    ge_close_ddf(&r);
+  }
+}
+
+TEST_F(DdfTest, PackageTypeZeroKeepsTheCallersPackage) {
+  std::vector<std::uint8_t> b = generated("RG1032.ddf");
+  ddf r{};
+  r.pkg_type = 0;
+  ASSERT_EQ(ge_parse_ddf(&r, b.data(), b.size(), 0), 0);
+  EXPECT_EQ(r.pkg_pins, nullptr);
+  EXPECT_EQ(r.vp[1].pin_name[0], 0);
+  ge_close_ddf(&r);
+}
+
+}  // namespace

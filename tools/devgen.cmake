@@ -1,0 +1,8 @@
+# devgen: writes the installed device data files from data/devices/*.dev.
+add_executable(devgen
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_main.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_parse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_write.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_maf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_daf.cpp)
+set_target_properties(devgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

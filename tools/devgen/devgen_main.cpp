@@ -1,0 +1,66 @@
+// devgen: writes the installed device data of every part from its readable
+// description (data/devices/*.dev): the device description (.ddf), device
+// architecture (.daf) and, for row/column parts, routing architecture (.maf)
+// files, plus the part-information file partinfo.crf of all parts.
+//
+//   devgen -o <output directory> <description>...
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "devgen_model.h"
+#include "devgen_write.h"
+
+namespace {
+
+// Writes a file through a temporary name, so a failed run leaves no half file.
+void write_file(const std::string& path, const std::string& bytes) {
+  std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw std::runtime_error(tmp + ": cannot write");
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) throw std::runtime_error(path + ": cannot rename");
+}
+
+void write_file(const std::string& path, const std::vector<unsigned char>& bytes) {
+  write_file(path, std::string(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out_dir;
+  std::vector<std::string> inputs;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "-o" && i + 1 < argc) out_dir = argv[++i];
+    else inputs.push_back(a);
+  }
+  if (out_dir.empty() || inputs.empty()) {
+    std::cerr << "usage: devgen -o <output directory> <description>...\n";
+    return 2;
+  }
+  try {
+    std::vector<devgen::Device> devices;
+    for (const std::string& in : inputs) {
+      devgen::Device d = devgen::parse_description(in);
+      devgen::build(d);
+      devices.push_back(std::move(d));
+    }
+    for (const devgen::Device& d : devices) {
+      write_file(out_dir + "/" + d.generic + ".ddf", devgen::ddf_image(d));
+      write_file(out_dir + "/" + d.generic + ".daf", devgen::daf_image(d));
+      if (!d.maf.empty()) write_file(out_dir + "/" + d.maf + ".maf", devgen::maf_image(d));
+    }
+    write_file(out_dir + "/partinfo.crf", devgen::partinfo_text(devices));
+  } catch (const std::exception& e) {
+    std::cerr << "devgen: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}

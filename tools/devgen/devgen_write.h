@@ -1,0 +1,18 @@
+// devgen: writing a device's data files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "devgen_model.h"
+
+namespace devgen {
+
+// Each writer returns the file image; main() writes it (temporary file, rename).
+std::vector<unsigned char> ddf_image(const Device& d);
+std::vector<unsigned char> maf_image(const Device& d);
+std::vector<unsigned char> daf_image(const Device& d);
+// The part-information file for all devices: family entries, then parts.
+std::string partinfo_text(const std::vector<Device>& devices);
+
+}  // namespace devgen

@@ -32,11 +32,11 @@ struct FamilyAlias {
   const char* from_acf;
 };
 
-// Legacy names of the FAMILY key and their current names.
+// Legacy names of the FAMILY key and their current names (null: unchanged).
 constexpr FamilyAlias kFamilyAliases[] = {
     {"marl", "gravel", "gravel"},
     {"shale/flint", "flint/chalk", "flint"},
-    {"flint", "flint/chalk", "flint"},
+    {"flint", "flint/chalk", nullptr},
     {"slate_c", "SLATE", "SLATE"},
 };
 
@@ -44,7 +44,10 @@ bool is_family_key(const char* key) { return key != nullptr && strcasecmp(key, "
 
 const char* map_family(const char* value, bool from_acf) {
   for (const FamilyAlias& alias : kFamilyAliases)
-    if (strcasecmp(value, alias.found) == 0) return from_acf ? alias.from_acf : alias.from_ini;
+    if (strcasecmp(value, alias.found) == 0) {
+      const char* current = from_acf ? alias.from_acf : alias.from_ini;
+      return current != nullptr ? current : value;
+    }
   return value;
 }
 

@@ -119,12 +119,13 @@ TEST_F(GeCfgTest, PresentEmptyAndAbsent) {
 TEST_F(GeCfgTest, RingBufferKeepsRecentValues) {
   const std::string big(1000, 'x');
   qls_test::write_file(ini, "[system]\nfirst=one\nsecond=two\nbig=" + big + "\n");
+  ge_cfg_buffer_count = 0;  // start of the buffer, whatever ran before
   const char* first = ge_get_cfg("first");
   const char* second = ge_get_cfg("second");
   EXPECT_STREQ(first, "one");
   EXPECT_STREQ(second, "two");
-  EXPECT_GE(first, ge_cfg_buffer);
-  EXPECT_LT(first, ge_cfg_buffer + GE_CFG_BUFFER_SIZE);
+  EXPECT_EQ(first, ge_cfg_buffer);
+  EXPECT_EQ(second, ge_cfg_buffer + 5);  // "one" and two NULs before it
 
   // Values follow each other with two NULs between; one that does not fit
   // before the end starts again at the beginning.

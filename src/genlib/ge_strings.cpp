@@ -27,7 +27,7 @@ const MwStringEntry kGeStrings[] = {
     {30, "\1WGE 30\2The memory file holds no data"},
     {31, "\1WGE 31\2Record checksum is off by %d"},
     {32, "\1WGE 32\2Record byte count %d is not a multiple of the word's %d bytes"},
-    {33, "\1EGE 33\2Address %s (radix %d) is not below the memory's depth"},
+    {33, "\1EGE 33\2Address %s is not below the memory's depth"},  // qls-extra-args
     {34, "\1EGE 34\2Unexpected '%s' in the memory file"},
     {35, "\1EGE 35\2Expected '%s' but found '%s'"},
     {36, "\1EGE 36\2DEPTH %d and WIDTH %d must both be set before CONTENT BEGIN"},
@@ -41,8 +41,8 @@ const MwStringEntry kGeStrings[] = {
     {44, "\1EGE 44\2Bad end-of-file record"},
     {45, "\1IGE 45\2Check '%s' failed in %s line %d"},
     {46, "\1IGE 46\2Impossible case in %s line %d"},
-    {49, "\1IGE 49\2Sort comparison is not a consistent order"},
-    {50, "\1IGE 50\2Sort segment stack overflow"},
+    {49, "\1IGE 49\2%s: the comparison is not a consistent order"},
+    {50, "\1IGE 50\2%s: too many pending sort segments"},
     {51, "\1IGE 51\2Freed memory was written to"},
     {53, "\1IGE 53\2Memory block does not belong to its section"},
     {54, "\1IGE 54\2Free memory block out of order"},
@@ -55,7 +55,7 @@ const MwStringEntry kGeStrings[] = {
     {62, "\1IGE 62\2Freed block's end guard is damaged"},
     {63, "\1IGE 63\2%s"},
     {64, "\1IGE 64\2%s called without a compare function"},
-    {65, "\1IGE 65\2No memory for the sort's temporary element"},
+    {65, "\1IGE 65\2%s: no memory for the sort's temporary element"},
     {66, "\1IGE 66\2Bad picture count %d for animation '%s'"},
     {67, "\1IGE 67\2%s"},
     {68, "\1IGE 68\2Unknown pin mask 0x%X"},
@@ -67,12 +67,12 @@ const MwStringEntry kGeStrings[] = {
     {78, "\1DGE 78\2%s"},  // qls-extra-args
     {79, "\1EGE 79\2%s"},
     {80, "\1IGE 80\2%s"},
+    {120, "\1EGE 120\2Value '%s' of logic option '%s' cannot be stored for a design; it is ignored"},
 };
 
 // qls-string-table: module=13
 const MwStringEntry kSyStrings[] = {
-    {0, "Quellis"},
-    {1, "SY"},
+    {1, "SY"},  // no title: boxes of the shared dialogs say just "Quellis"
     {2, "\1FSY 2\2Can't open or create file '%s'"},
     {3, "\1SSY 3\2Can't open file '%s'"},
     {6, "\1SSY 6\2Can't write to file '%s': it is read-only"},

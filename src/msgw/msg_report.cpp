@@ -207,6 +207,9 @@ int msg_no_duplicate_msg(msg_handle handle, msg_id id, ...) {
 void msg_compose_internal_text(char* out, std::size_t size, const char* prefix, const char* text) {
   char stripped[MSG_TEXT_SIZE];
   msg_strip_msg_names(stripped, text);
+  std::string shown_prefix = prefix;  // two-letter prefixes are padded in help names
+  while (!shown_prefix.empty() && (shown_prefix.back() == ' ' || shown_prefix.back() == '_')) shown_prefix.pop_back();
+  prefix = shown_prefix.c_str();
   std::snprintf(out, size,
                 "Internal Error: (%s) %s\n\nPlease contact Quellis Applications Support "
                 "(support@quellis.example) and describe the error text and the conditions under "

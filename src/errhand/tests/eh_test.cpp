@@ -1,0 +1,151 @@
+// The compiler message layer: reporting on the compiler's handle, the log,
+// counting by compiler control and the jump back to the catch point.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "errhand/eh.h"
+#include "errhand/mdp_check_stub.h"
+#include "msgw/tests/msg_test_support.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+constexpr msg_id kWarning = 0x572A0019;  // W, a path
+constexpr msg_id kError = 0x452A0022;    // E, a token
+constexpr msg_id kFatal = 0x460D000B;    // F, a path
+constexpr msg_id kInfo = 0x4D0D0003;     // M, a path
+constexpr msg_id kDrc = 0x580D0003;      // X, a path
+
+class Eh : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(msg_init(nullptr, 47, "Compiler", &handle), MSG_DONE);
+    eh_set_module_id_for_errors(handle);
+    eh_free_msg_log();
+    mdp_stub_reset_counts();
+  }
+  void TearDown() override {
+    eh_set_module_id_for_errors(0);
+    eh_free_msg_log();
+    msg_terminate(handle);
+  }
+  std::vector<std::string> log() {
+    std::vector<std::string> texts;
+    for (eh_msg_log_entry* e = eh_get_msg_log(); e != nullptr; e = e->next) texts.push_back(e->text);
+    return texts;
+  }
+
+  qls_test::TempDir dir;
+  msg_test::Shell shell{true};
+  msg_handle handle = 0;
+};
+
+TEST_F(Eh, WithoutHandleNothingIsReportedLoggedOrCounted) {
+  eh_set_module_id_for_errors(0);
+  eh_msg(kError, "x");
+  eh_msg(kFatal, "f.tdf");
+  EXPECT_TRUE(shell.rec.window.empty());
+  EXPECT_TRUE(log().empty());
+  EXPECT_EQ(mdp_stub_get_counts().errors, 0);
+  EXPECT_EQ(eh_write_error_locations(3, "|a", 5, 1, "a.tdf"), 0);
+}
+
+TEST_F(Eh, WarningIsShownAndLoggedWithoutHiddenSegments) {
+  eh_msg(kWarning, "a.mif");
+  ASSERT_FALSE(shell.rec.window.empty());
+  EXPECT_EQ(shell.rec.window.back().text, "Warning: \1WGE 25\2Can't open memory file 'a.mif'");
+  EXPECT_EQ(log(), std::vector<std::string>{"Warning: Can't open memory file 'a.mif'"});
+}
+
+TEST_F(Eh, InfoIsLoggedOnlyWhenAsked) {
+  eh_msg(kInfo, "i.tdf");
+  EXPECT_TRUE(log().empty());
+  EXPECT_FALSE(shell.rec.window.empty());
+  eh_log_msg(1, kInfo, "i.tdf");
+  EXPECT_EQ(log(), std::vector<std::string>{"Info: Can't open file 'i.tdf'"});
+  eh_log_msg(0, kWarning, "w.mif");
+  EXPECT_EQ(log().size(), 1u);
+}
+
+TEST_F(Eh, CompilerControlCountsByKind) {
+  struct Case {
+    msg_id id;
+    int warnings;
+    int errors;
+    int stop;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {kWarning, 1, 0, 0, "Warning: "},
+      {kDrc, 1, 0, 0, "Vetter Warning: "},
+      {kError, 0, 1, 0, "Error: "},
+      {kFatal, 0, 1, 1, "Error: "},
+      {kInfo, 0, 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    mdp_stub_reset_counts();
+    eh_free_msg_log();
+    eh_msg(c.id, "x");
+    EXPECT_EQ(mdp_stub_get_counts().warnings, c.warnings) << std::hex << c.id;
+    EXPECT_EQ(mdp_stub_get_counts().errors, c.errors) << std::hex << c.id;
+    EXPECT_EQ(mdp_stub_get_counts().stop, c.stop) << std::hex << c.id;
+    if (c.logged != nullptr) {
+      ASSERT_EQ(log().size(), 1u);
+      EXPECT_EQ(log()[0].rfind(c.logged, 0), 0u);
+    } else {
+      EXPECT_TRUE(log().empty());
+    }
+  }
+}
+
+struct Held {
+  int* released;
+  ~Held() { ++*released; }
+};
+
+TEST_F(Eh, FatalErrorJumpsBackToTheCatchPointReleasingWhatWasHeld) {
+  int released = 0;
+  bool after_fatal = false;
+  bool completed = eh_run_under_catch_point([&] {
+    Held outer{&released};
+    auto inner = std::make_unique<Held>(Held{&released});
+    std::vector<std::string> work(100, "netlist");
+    eh_msg(kFatal, "top.tdf");
+    after_fatal = true;
+  });
+  EXPECT_FALSE(completed);
+  EXPECT_FALSE(after_fatal);
+  EXPECT_GE(released, 2);
+  EXPECT_FALSE(eh_catch_point_active());
+  EXPECT_EQ(shell.rec.window.back().text.rfind("Error: ", 0), 0u);
+  EXPECT_EQ(log().size(), 1u);
+  // Outside a compile the same message returns.
+  eh_msg(kFatal, "top.tdf");
+  EXPECT_TRUE(eh_run_under_catch_point([] { eh_msg(kWarning, "w"); }));
+}
+
+TEST_F(Eh, LocationsAreCutToTheirFields) {
+  std::string long_path(3000, 'n');
+  ASSERT_EQ(eh_write_node_error_locations(3, long_path.c_str(), "node", 12, 4, nullptr), MSG_DONE);
+  msg_location_node* node = msg_get_handle_record(handle)->first_pending;
+  ASSERT_NE(node, nullptr);
+  EXPECT_EQ(std::string(node->location.node_path).size(), static_cast<std::size_t>(MSG_LOC_NODE_PATH_SIZE - 1));
+  EXPECT_STREQ(node->location.file, "");
+  EXPECT_STREQ(node->location.node_name, "node");
+  EXPECT_EQ(node->location.line, 12);
+  eh_msg(kWarning, "w");
+  EXPECT_EQ(shell.rec.window.back().location_count, 1);
+}
+
+TEST_F(Eh, FormattedTextAndLastError) {
+  char buffer[EH_STRING_SIZE] = "";
+  va_list none{};
+  (void)none;
+  eh_msg(kError, "BEGIN");
+  EXPECT_NE(std::string(eh_get_last_error(buffer, sizeof buffer)).find("'BEGIN'"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+// Batch mode: messages on standard output and in the message text file,
+// answers of boxes nobody sees, the collection saved per command.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_module.h"
+#include "genlib/ge_path.h"
+#include "msgw/msg.h"
+#include "msgw/tests/msg_test_support.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+constexpr msg_id kWarning = 0x572A0019;  // W 42/25, a path
+constexpr msg_id kInternal = 0x492A0048;  // I 42/72, no argument
+
+class MsgBatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ge_set_command_line_mode(1);
+    ge_set_src_path(dir.file("chip.tdf").c_str());
+    msg_close_mtf(0);
+    msg_read_settings();
+    msg_suppress_internal = 0;
+    msg_cmdln_create_error_struct(msg_test::supervisor);
+    ASSERT_EQ(msg_init(nullptr, 47, "Compiler", &compiler), MSG_DONE);
+    ASSERT_EQ(msg_init(nullptr, 25, "Simulator", &simulator), MSG_DONE);
+  }
+  void TearDown() override {
+    msg_terminate(compiler);
+    msg_terminate(simulator);
+    msg_cmdln_free_error_structs();
+    msg_close_mtf(0);
+  }
+
+  // Reports and returns what was printed on standard output.
+  template <class... Args>
+  std::string printed(int* result, msg_handle handle, msg_id id, Args... args) {
+    ::testing::internal::CaptureStdout();
+    int r = msg_msg(handle, id, args...);
+    if (result != nullptr) *result = r;
+    return ::testing::internal::GetCapturedStdout();
+  }
+
+  qls_test::TempDir dir;
+  msg_test::Recorder rec;
+  msg_handle compiler = 0;
+  msg_handle simulator = 0;
+  int dummy_ = (msg_test::recorder() = &rec, 0);
+};
+
+TEST_F(MsgBatch, WarningIsPrintedAndKeptInTheTextFile) {
+  int result = -1;
+  EXPECT_EQ(printed(&result, compiler, kWarning, "a.mif"), "Warning: Can't open memory file 'a.mif'\n");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(qls_test::read_file(dir.file("chip.mtf")), "Warning: Can't open memory file 'a.mif'\n");
+}
+
+TEST_F(MsgBatch, TextEndingInNewlineGetsNoSecondOne) {
+  EXPECT_EQ(printed(nullptr, compiler, 0x452A004F, "cut\n"), "Error: cut\n");
+}
+
+TEST_F(MsgBatch, AppendedTextIsPrintedAsItStands) {
+  msg_suppress_debug = 0;
+  EXPECT_EQ(printed(nullptr, compiler, 0x412A004E, "tail"), "tail\n");
+  msg_suppress_debug = 1;
+}
+
+TEST_F(MsgBatch, BoxesAnswerWithoutAsking) {
+  struct Case {
+    char kind;
+    int answer;
+  };
+  const Case cases[] = {{'Q', MSG_ANSWER_OK},     {'C', MSG_ANSWER_CANCEL}, {'N', MSG_ANSWER_NO},
+                        {'Y', MSG_ANSWER_YES},    {'S', MSG_ANSWER_NOTHING}, {'P', MSG_ANSWER_NOTHING},
+                        {'R', MSG_ANSWER_NOTHING}};
+  for (const Case& c : cases) {
+    int result = -1;
+    EXPECT_EQ(printed(&result, 0, msg_make_id(c.kind, 13, 3), "x.gdf"), "Can't open file 'x.gdf'\n");
+    EXPECT_EQ(result, c.answer) << c.kind;
+  }
+}
+
+TEST_F(MsgBatch, CompilerAndSimulatorMessagesAreBothSaved) {
+  printed(nullptr, compiler, kWarning, "c.mif");
+  printed(nullptr, simulator, kWarning, "s.mif");
+  printed(nullptr, compiler, kWarning, "c2.mif");
+  msg_cmdln_save_error_list(0);
+
+  for (int module : {47, 25}) {
+    msg_error_struct list{};
+    list.module = static_cast<std::int16_t>(module);
+    ASSERT_EQ(msg_restore_error_list(nullptr, dir.file("chip.mmf").c_str(), module, nullptr, &list), 1)
+        << module;
+    EXPECT_EQ(list.message_count, module == 47 ? 2 : 1);
+    msg_free_error_structure(&list, 0);
+  }
+  // A new run of the compiler starts its collection afresh.
+  msg_reset(compiler);
+  EXPECT_EQ(msg_cmdln_get_error_struct(47), nullptr);
+  EXPECT_NE(msg_cmdln_get_error_struct(25), nullptr);
+}
+
+TEST_F(MsgBatch, DesignChangeMovesOutputAndKeepsThePreviousFile) {
+  printed(nullptr, compiler, kWarning, "first");
+  msg_close_mtf(0);
+  ge_set_src_path(dir.file("other.tdf").c_str());
+  msg_open_mtf("other");
+  printed(nullptr, compiler, kWarning, "second");
+  EXPECT_NE(qls_test::read_file(dir.file("other.mtf")).find("'second'"), std::string::npos);
+  EXPECT_EQ(qls_test::read_file(dir.file("chip.mtf")).find("'second'"), std::string::npos);
+
+  msg_close_mtf(0);
+  msg_open_mtf("other");  // a new run of the same project
+  EXPECT_NE(qls_test::read_file(dir.file("other.mtb")).find("'second'"), std::string::npos);
+  EXPECT_EQ(qls_test::read_file(dir.file("other.mtf")).find("'second'"), std::string::npos);
+}
+
+TEST_F(MsgBatch, InternalErrorEndsTheRunUnlessIgnored) {
+  EXPECT_EXIT(msg_msg(0, kInternal), ::testing::ExitedWithCode(1),
+              "");
+  ge_put_cfg("IGNORE_INTERNAL_UAE", "on");
+  msg_read_settings();
+  std::string out = printed(nullptr, 0, kInternal);
+  EXPECT_EQ(out.rfind("Internal Error: (GE) The part information file ends early", 0), 0u);
+  ge_put_cfg("IGNORE_INTERNAL_UAE", nullptr);
+}
+
+}  // namespace

@@ -197,7 +197,7 @@ DWORD copy_list(const std::vector<std::string_view>& names, LPSTR buffer, DWORD 
 std::vector<std::string_view> section_names(const Lines& lines) {
   std::vector<std::string_view> names;
   for (const std::string& line : lines)
-    if (const auto name = section_of(line)) names.push_back(*name);
+    if (const auto name = section_of(line); name && !name->empty()) names.push_back(*name);
   return names;
 }
 
@@ -207,7 +207,7 @@ std::vector<std::string_view> key_names(const Lines& lines, const char* section)
   if (start == npos) return names;
   const size_t end = section_end(lines, start);
   for (size_t i = start + 1; i < end; ++i)
-    if (const auto kv = key_of(lines[i])) names.push_back(kv->key);
+    if (const auto kv = key_of(lines[i]); kv && !kv->key.empty()) names.push_back(kv->key);
   return names;
 }
 

@@ -91,7 +91,8 @@ TEST_F(MwProfileTest, MissingFileGivesDefaults) {
 }
 
 TEST_F(MwProfileTest, Enumeration) {
-  qls_test::write_file(ini, "[one]\na=1\nB = 2\n;c=3\n[two]\n[Three]\nx=\n");
+  // Empty names would end a list early and are left out.
+  qls_test::write_file(ini, "[one]\na=1\n=nameless\nB = 2\n;c=3\n[two]\n[ ]\n[Three]\nx=\n");
   EXPECT_EQ(list(nullptr), (std::vector<std::string>{"one", "two", "Three"}));
   EXPECT_EQ(list("ONE"), (std::vector<std::string>{"a", "B"}));
   EXPECT_TRUE(list("two").empty());

@@ -115,6 +115,21 @@ struct msg_location {
   void* hierarchy_node;  // resolved project-hierarchy node, running program only
 };
 
+// The record's fields keep their fixed widths, in this order.
+static_assert(sizeof(msg_time48) == 6);
+static_assert(sizeof(msg_location::node_path) == 1028 && sizeof(msg_location::file) == 1026 &&
+              sizeof(msg_location::hierarchy_path) == 1026 && sizeof(msg_location::design_name) == 256 &&
+              sizeof(msg_location::node_name) == 34 && sizeof(msg_location::reserved) == 258 &&
+              sizeof(msg_location::port_name) == 36);
+static_assert(offsetof(msg_location, node_path) == 4 && offsetof(msg_location, line) == 1032 &&
+              offsetof(msg_location, column) == 1036 && offsetof(msg_location, file) == 1038 &&
+              offsetof(msg_location, channel) == 2064 && offsetof(msg_location, start_time) == 2066 &&
+              offsetof(msg_location, end_time) == 2072 && offsetof(msg_location, hierarchy_path) == 2078 &&
+              offsetof(msg_location, design_name) == 3104 && offsetof(msg_location, instance) == 3360 &&
+              offsetof(msg_location, node_name) == 3364 && offsetof(msg_location, reserved) == 3398 &&
+              offsetof(msg_location, net) == 3656 && offsetof(msg_location, port_name) == 3660 &&
+              offsetof(msg_location, hierarchy_node) == 3696);
+
 // Clears a location and sets line and column to 1.
 void msg_clear_location(msg_location* location);
 

@@ -252,6 +252,30 @@ TEST_F(MsgFile, FailedSaveKeepsTheOtherEntries) {
   EXPECT_EQ(modules(), (std::vector<int>{47}));
 }
 
+TEST_F(MsgFile, CutOrDamagedFilesNeverCrashTheReader) {
+  List list = new_list(47, "Compiler");
+  msg_location l;
+  msg_clear_location(&l);
+  std::strcpy(l.file, "/x/y.tdf");
+  std::strcpy(l.node_path, "|a|b");
+  add_message(list.get(), MSG_TYPE_ERROR, "Error: e", {l, l});
+  add_message(list.get(), MSG_TYPE_WARNING, "Warning: w", {l});
+  ASSERT_EQ(msg_save_error_list(path.c_str(), list.get()), 1);
+  const std::vector<std::uint8_t> good = qls_test::read_bytes(path);
+  for (std::size_t cut = 0; cut < good.size(); ++cut) {
+    std::vector<std::uint8_t> bad = good;
+    bad.resize(cut);
+    if (cut > 8) bad.back() ^= 0xFF;  // and a damaged last byte
+    qls_test::write_bytes(path, bad);
+    List back = new_list(47, "");
+    int restored = msg_restore_error_list(nullptr, path.c_str(), 47, nullptr, back.get());
+    EXPECT_EQ(restored, 0) << cut;  // every cut loses part of the only entry
+    EXPECT_EQ(back->message_count, 0) << cut;
+    msg_source* sources = msg_create_source_list(path.c_str());
+    msg_free_source_list(&sources);
+  }
+}
+
 TEST_F(MsgFile, TextMessageFile) {
   List list = new_list(47, "Compiler");
   add_message(list.get(), MSG_TYPE_WARNING, "Warning: \1WCMP3\2first");

@@ -335,3 +335,5 @@ const GeWindowCalls* ge_set_window_calls(const GeWindowCalls* calls) {
   window_calls = calls;
   return previous;
 }
+
+const GeWindowCalls* ge_get_window_calls() { return window_calls; }

@@ -170,3 +170,6 @@ struct GeWindowCalls {
 // Installs the window layer's calls (null removes them); returns the previous
 // table.  The table must outlive its use.
 const GeWindowCalls* ge_set_window_calls(const GeWindowCalls* calls);
+
+// The installed table, or null.
+const GeWindowCalls* ge_get_window_calls();

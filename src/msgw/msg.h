@@ -344,6 +344,18 @@ struct msg_source {
 // messages; null when there is none (or memory ran out).
 msg_source* msg_create_source_list(const char* path);
 void msg_free_source_list(msg_source** list);
+// The select command of a window showing module's messages: offers the
+// sources, binds a window to the chosen module's handle and sends it
+// MSGM_RESTORE.  Returns window.
+HWND msg_idm_select(HWND window, const char* path, int module);
+
+// Window-layer seams of the select command: whether a window holds messages
+// (default: none does), and the dialog that picks a source (default: none
+// picked); the dialog returns the chosen module number or 255.
+using msg_has_messages_query = int (*)(HWND window);
+using msg_source_chooser = int (*)(HWND owner, const char* path, const msg_source* sources);
+msg_has_messages_query msg_set_has_messages_query(msg_has_messages_query query);
+msg_source_chooser msg_set_source_chooser(msg_source_chooser chooser);
 
 // ---------------------------------------------------------------------------
 // Batch output and text message files (.mtf, .cef).

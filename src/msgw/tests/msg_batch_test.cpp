@@ -9,6 +9,7 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
+#include "genlib/ge_ui.h"
 #include "msgw/msg.h"
 #include "msgw/tests/msg_test_support.h"
 #include "support/qls_testutil.h"
@@ -118,6 +119,29 @@ TEST_F(MsgBatch, DesignChangeMovesOutputAndKeepsThePreviousFile) {
   msg_open_mtf("other");  // a new run of the same project
   EXPECT_NE(qls_test::read_file(dir.file("other.mtb")).find("'second'"), std::string::npos);
   EXPECT_EQ(qls_test::read_file(dir.file("other.mtf")).find("'second'"), std::string::npos);
+}
+
+TEST_F(MsgBatch, UntitledProjectGetsNoFiles) {
+  msg_close_mtf(0);
+  std::string untitled = ge_generate_untitled_name();
+  ge_set_src_path(dir.file(untitled + ".tdf").c_str());
+  msg_cmdln_create_error_struct(msg_test::supervisor);
+  EXPECT_EQ(printed(nullptr, compiler, kWarning, "u.mif"), "Warning: Can't open memory file 'u.mif'\n");
+  msg_cmdln_save_error_list(0);
+  EXPECT_FALSE(qls_test::file_exists(dir.file(untitled + ".mtf")));
+  EXPECT_FALSE(qls_test::file_exists(dir.file(untitled + ".mmf")));
+}
+
+TEST_F(MsgBatch, RegressionCopyOfEachToolRun) {
+  ge_put_cfg("REGTEST", "on");
+  msg_init(nullptr, 47, "Compiler", &compiler);  // re-reads REGTEST
+  printed(nullptr, compiler, kWarning, "r.mif");
+  msg_done(compiler);  // ends the tool run: the stream is closed
+  std::string text = qls_test::read_file(dir.file("chip.cef"));
+  EXPECT_EQ(text.rfind("% Quellis ", 0), 0u);
+  EXPECT_NE(text.find(" %\n\nWarning: Can't open memory file 'r.mif'\n"), std::string::npos);
+  ge_put_cfg("REGTEST", nullptr);
+  msg_init(nullptr, 47, "Compiler", &compiler);
 }
 
 TEST_F(MsgBatch, InternalErrorEndsTheRunUnlessIgnored) {

@@ -276,6 +276,57 @@ TEST_F(MsgFile, CutOrDamagedFilesNeverCrashTheReader) {
   }
 }
 
+std::vector<std::pair<int, std::string>> offered_sources;
+int choose_25(HWND, const char*, const msg_source* sources) {
+  offered_sources.clear();
+  for (const msg_source* s = sources; s != nullptr; s = s->next) offered_sources.emplace_back(s->module, s->title);
+  return 25;
+}
+int window_has_messages(HWND) { return 1; }
+
+TEST_F(MsgFile, SelectCommandOffersEntriesAndOpenWindows) {
+  msg_idm_select(msg_test::fake_window(50), path.c_str(), 0);
+  ASSERT_EQ(shell.rec.boxes.size(), 1u);  // nothing to offer
+  EXPECT_NE(shell.rec.boxes[0].text.find("no messages to select"), std::string::npos);
+
+  List simulator = new_list(25, "Simulator");
+  add_message(simulator.get(), MSG_TYPE_INFO, "Info: i");
+  ASSERT_EQ(msg_save_error_list(path.c_str(), simulator.get()), 1);
+  msg_handle tool = 0;
+  msg_init(nullptr, 61, "Timing Analyzer", &tool);
+  msg_get_handle_record(tool)->message_window = msg_test::fake_window(61);
+  msg_set_has_messages_query(window_has_messages);
+  msg_set_source_chooser(choose_25);
+
+  // A window that shows no module yet is bound to the chosen handle.
+  msg_idm_select(msg_test::fake_window(50), path.c_str(), 0);
+  EXPECT_EQ(offered_sources, (std::vector<std::pair<int, std::string>>{{25, "Simulator"}, {61, "Timing Analyzer"}}));
+  msg_handle chosen = msg_get_msg_handle(25);
+  EXPECT_EQ(msg_get_handle_record(chosen)->message_window, msg_test::fake_window(50));
+  ASSERT_FALSE(shell.rec.window.empty());
+  EXPECT_EQ(shell.rec.window.back().message, MSGM_RESTORE);
+  EXPECT_EQ(shell.rec.window.back().window, msg_test::fake_window(50));
+  EXPECT_EQ(shell.rec.window.back().wparam, static_cast<WPARAM>(chosen));
+
+  // The handle has its window now: it is brought to the front.
+  msg_idm_select(msg_test::fake_window(51), path.c_str(), 47);
+  EXPECT_EQ(shell.rec.window[shell.rec.window.size() - 2].message, 0x0222u);  // WM_MDIACTIVATE
+  EXPECT_EQ(shell.rec.window.back().window, msg_test::fake_window(50));
+
+  // A window that already shows another module asks the shell for a new one.
+  msg_get_handle_record(chosen)->message_window = nullptr;
+  msg_idm_select(msg_test::fake_window(51), path.c_str(), 47);
+  EXPECT_EQ(msg_get_handle_record(chosen)->message_window, msg_test::fake_window(77));
+  EXPECT_EQ(shell.rec.supervisor.back(), 1043u);
+
+  msg_set_has_messages_query(nullptr);
+  msg_set_source_chooser(nullptr);
+  msg_get_handle_record(tool)->message_window = nullptr;
+  msg_terminate(tool);
+  msg_get_handle_record(chosen)->message_window = nullptr;
+  msg_terminate(chosen);
+}
+
 TEST_F(MsgFile, TextMessageFile) {
   List list = new_list(47, "Compiler");
   add_message(list.get(), MSG_TYPE_WARNING, "Warning: \1WCMP3\2first");

@@ -1,0 +1,158 @@
+// Loading and releasing grammar tables.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "pargen/pg_internal.h"
+
+namespace {
+
+// Reads exactly size bytes; false on a short read or an error.
+bool read_all(int fd, void* data, std::size_t size) {
+  auto* p = static_cast<unsigned char*>(data);
+  while (size > 0) {
+    ssize_t n = ::read(fd, p, size);
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::uint32_t be32(const unsigned char* p) {
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+}
+
+bool read_be32(int fd, std::uint32_t* value) {
+  unsigned char b[4];
+  if (!read_all(fd, b, 4)) return false;
+  *value = be32(b);
+  return true;
+}
+
+void give_back(pg_env* env, void* block) {
+  if (block != nullptr) env->free(env, block);
+}
+
+void release_tables(pg_env* env) {
+  give_back(env, env->nodes);
+  give_back(env, env->terminal_texts);
+  give_back(env, env->error_texts);
+  env->nodes = nullptr;
+  env->terminal_texts = nullptr;
+  env->error_texts = nullptr;
+  env->node_count = 0;
+  env->terminal_size = 0;
+  env->error_size = 0;
+}
+
+enum class Load { ok, io, memory, bad };
+
+// Reads a byte count and that many bytes into a terminated text of its own.
+Load read_texts(pg_env* env, int fd, std::uint64_t left, char** text, std::uint32_t* size) {
+  if (!read_be32(fd, size)) return Load::io;
+  if (*size > left) return Load::io;
+  *text = static_cast<char*>(env->alloc(env, std::size_t{*size} + 1));
+  if (*text == nullptr) return Load::memory;
+  if (!read_all(fd, *text, *size)) return Load::io;
+  (*text)[*size] = '\0';
+  return Load::ok;
+}
+
+Load read_nodes(pg_env* env, int fd, std::uint64_t file_size) {
+  std::uint32_t count = 0;
+  if (!read_be32(fd, &count)) return Load::io;
+  std::uint64_t bytes = std::uint64_t{count} * sizeof(pg_node);
+  if (bytes + 4 > file_size) return Load::io;
+  env->nodes = static_cast<pg_node*>(env->alloc(env, bytes == 0 ? 1 : bytes));
+  if (env->nodes == nullptr) return Load::memory;
+  if (!read_all(fd, env->nodes, bytes)) return Load::io;
+  // The file is big-endian whatever the host: convert every field in place.
+  auto* raw = reinterpret_cast<unsigned char*>(env->nodes);
+  auto* fields = reinterpret_cast<std::int32_t*>(env->nodes);
+  for (std::uint64_t i = 0; i < bytes / 4; ++i) fields[i] = static_cast<std::int32_t>(be32(raw + 4 * i));
+  env->node_count = count;
+  return Load::ok;
+}
+
+bool in_range(std::int64_t offset, std::int64_t length, std::uint32_t size) {
+  return offset >= 0 && length >= 0 && offset + length <= std::int64_t{size};
+}
+
+// Every offset and index a node holds must lie inside the loaded table, so
+// that a damaged file cannot send the engine outside it.
+bool node_is_sound(const pg_env* env, const pg_node& n) {
+  const std::int64_t count = env->node_count;
+  if (n.operand < 0 || n.operand >= count) return false;
+  if (n.operand == PG_OPERAND_TERMINAL) {
+    if (!in_range(n.text_offset, n.text_length, env->terminal_size)) return false;
+    if (n.kind == PG_KIND_RANGES && n.text_length % 2 != 0) return false;
+  }
+  if (n.error_offset != 0) {
+    if (!in_range(n.error_offset, 1, env->error_size)) return false;
+    if (std::memchr(env->error_texts + n.error_offset, '\0', env->error_size - n.error_offset) == nullptr)
+      return false;
+  }
+  if ((n.op == PG_OP_SELECT || n.op == PG_OP_SEQUENCE) && (n.next < 0 || n.next >= count)) return false;
+  return true;
+}
+
+bool table_is_sound(const pg_env* env) {
+  for (std::uint32_t i = 0; i < env->node_count; ++i)
+    if (!node_is_sound(env, env->nodes[i])) return false;
+  return true;
+}
+
+Load load_table(pg_env* env, int fd, std::uint64_t file_size) {
+  Load r = read_nodes(env, fd, file_size);
+  if (r != Load::ok) return r;
+  r = read_texts(env, fd, file_size, &env->terminal_texts, &env->terminal_size);
+  if (r != Load::ok) return r;
+  r = read_texts(env, fd, file_size, &env->error_texts, &env->error_size);
+  if (r != Load::ok) return r;
+  return table_is_sound(env) ? Load::ok : Load::bad;
+}
+
+}  // namespace
+
+int pg_start(pg_env* env, const char* path) {
+  if (env == nullptr) {
+    pg_environment_error("pg_start");
+    return 0;
+  }
+  env->fatal = 0;
+  release_tables(env);
+  int fd = ::open(path, O_RDONLY);
+  if (fd < 0) {
+    env->fatal_error(env, "Can't open %s", path);
+    return 0;
+  }
+  struct stat st {};
+  Load r = ::fstat(fd, &st) == 0 ? load_table(env, fd, static_cast<std::uint64_t>(st.st_size)) : Load::io;
+  ::close(fd);
+  if (r == Load::ok) return 1;
+  if (r == Load::io) env->fatal_error(env, "File I/O error when reading %s", path);
+  if (r == Load::memory) env->fatal_error(env, "Out of memory");
+  if (r == Load::bad) env->fatal_error(env, "Bad grammar table %s", path);
+  release_tables(env);
+  return 0;
+}
+
+int pg_finish(pg_env* env) {
+  if (env == nullptr) {
+    pg_environment_error("pg_finish");
+    return 0;
+  }
+  release_tables(env);
+  give_back(env, env->input_buffer);
+  env->input_buffer = nullptr;
+  env->cursor = nullptr;
+  env->input_start = nullptr;
+  env->input_end = nullptr;
+  env->last_descriptor = -1;
+  env->last_stream = nullptr;
+  env->fatal = 0;
+  return 1;
+}

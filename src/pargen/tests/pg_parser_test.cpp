@@ -1,0 +1,401 @@
+// The parser against the sample grammar (compiled by ptfgen in the build)
+// and against small grammars and damaged tables written by the tests.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pargen/pg_parser.h"
+#include "pg_sample_nodes.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+using namespace pg_sample_grammar;
+
+struct Mark {
+  int symbol;
+  std::string text;  // "<null>" when nothing was stored
+  int line;
+  bool operator==(const Mark&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Mark& m) {
+  return o << "{" << m.symbol << ", \"" << m.text << "\", " << m.line << "}";
+}
+
+// An environment whose callbacks record what the parser reports.
+struct Parser {
+  pg_env env{};
+  std::vector<std::string> fatal, internal, grammar, syntax;
+  long live_blocks = 0;
+  long fail_alloc_after = -1;  // allocations left before "out of memory"
+
+  Parser() {
+    pg_init(&env);
+    pg_set_alloc(&env, [](pg_env* e, std::size_t n) -> void* {
+      Parser* p = self(e);
+      if (p->fail_alloc_after == 0) return nullptr;
+      if (p->fail_alloc_after > 0) --p->fail_alloc_after;
+      ++p->live_blocks;
+      return std::malloc(n);
+    });
+    pg_set_free(&env, [](pg_env* e, void* b) {
+      --self(e)->live_blocks;
+      std::free(b);
+    });
+    pg_set_parser_fatal_error(&env, record_fatal);
+    pg_set_parser_internal_error(&env, [](pg_env* e, const char* t) { self(e)->internal.push_back(t); });
+    pg_set_parser_grammar_error(&env, [](pg_env* e, const char* t) { self(e)->grammar.push_back(t); });
+    pg_set_parser_syntax_error(&env, [](pg_env* e, int line, const char* t, const char* w) {
+      self(e)->syntax.push_back(std::to_string(line) + ": " + t + " [" + w + "]");
+    });
+  }
+  ~Parser() { pg_finish(&env); }
+  static Parser* self(pg_env* e) { return reinterpret_cast<Parser*>(e); }
+  static void record_fatal(pg_env* e, const char* f, ...) {
+    char buf[512];
+    va_list a;
+    va_start(a, f);
+    std::vsnprintf(buf, sizeof buf, f, a);
+    va_end(a);
+    self(e)->fatal.push_back(buf);
+  }
+
+  static std::vector<Mark> marks(const pg_tree* t) {
+    std::vector<Mark> out;
+    for (; t != nullptr; t = t->next) out.push_back({t->symbol, t->text ? t->text : "<null>", t->line});
+    return out;
+  }
+  // Parses a string and frees the tree; the marks.
+  std::vector<Mark> sparse(std::string text, int start = START_statement, int* line_io = nullptr) {
+    int line = 1;
+    pg_tree* t = pg_sparse(&env, text.data(), start, line_io ? line_io : &line);
+    auto m = marks(t);
+    pg_free_tree(&env, t);
+    return m;
+  }
+};
+static_assert(offsetof(Parser, env) == 0);
+
+// Compiles a grammar text with ptfgen into dir; the table's path.
+std::string compile(const qls_test::TempDir& dir, const std::string& grammar) {
+  qls_test::write_file(dir.file("g.grm"), grammar);
+  std::string cmd = qls_test::bin_dir() + "/ptfgen " + dir.file("g.grm") + " --name g --ptf " + dir.file("g.ptf");
+  std::string out, err;
+  EXPECT_EQ(qls_test::run_command(cmd, &out, &err), 0) << err;
+  return dir.file("g.ptf");
+}
+
+int load(Parser& p, const std::string& path) { return pg_start(&p.env, path.c_str()); }
+
+class SampleGrammar : public ::testing::Test {
+ protected:
+  Parser p;
+  void SetUp() override { ASSERT_EQ(pg_start(&p.env, PG_SAMPLE_PTF), 1); }
+};
+
+TEST_F(SampleGrammar, StatementsGiveTheMarkedTreeInInputOrder) {
+  struct Case {
+    const char* input;
+    std::vector<Mark> marks;
+    std::vector<std::string> syntax;
+  };
+  const Case cases[] = {
+      // look-ahead puts the first digit back, so it is part of the number
+      {"abc = 12;", {{SYM_NAME, "abc", 1}, {SYM_NUMBER, "12", 1}}, {}},
+      {"\n\n x_1 =\n7 ;", {{SYM_NAME, "x_1", 3}, {SYM_NUMBER, "7", 4}}, {}},
+      // up to 8 digits; mode-3 recovery skips to the ";" and reports once
+      {"n = 1234567890;", {{SYM_NAME, "n", 1}, {SYM_NUMBER, "12345678", 1}}, {"1: expected ; [90;]"}},
+      // look-ahead failure: the report names the word that is there
+      {"n = y;", {{SYM_NAME, "n", 1}}, {"1: expected a number [y;]"}},
+      // literal without regard to case, exactly four digits, not five
+      {"PiN: 0aF3;", {{SYM_PIN, "0aF3", 1}}, {}},
+      {"pin: 0aF;", {}, {"1: pin code has 4 digits [;]"}},
+      {"pin: 0aF3b;", {{SYM_PIN, "0aF3", 1}}, {"1: pin code too long [;]"}},
+      // mode-2 recovery: a missing ")" is reported and taken as read
+      {"% key1 )", {{SYM_KEY, "key1", 1}}, {}},
+      {"% key2 ;", {{SYM_KEY, "key2", 1}}, {"1: expected ) [;]"}},
+      // a mark without storing has a null text
+      {"(())", {{SYM_GROUP, "<null>", 1}}, {}},
+      {"", {{SYM_END, "<null>", 1}}, {}},
+  };
+  for (const Case& c : cases) {
+    p.syntax.clear();
+    EXPECT_EQ(p.sparse(c.input), c.marks) << c.input;
+    EXPECT_EQ(p.syntax, c.syntax) << c.input;
+  }
+  EXPECT_TRUE(p.fatal.empty());
+  EXPECT_TRUE(p.internal.empty());
+}
+
+TEST_F(SampleGrammar, AFailedMarkLeavesNoTreeNode) {
+  // "(()" fails in the inner group: the GROUP mark is taken back whole.
+  EXPECT_EQ(p.sparse("(()"), std::vector<Mark>{});
+  EXPECT_EQ(p.syntax, std::vector<std::string>{"1: expected ) []"});
+}
+
+TEST_F(SampleGrammar, SecondParseOfAStreamGoesOnWhereTheFirstStopped) {
+  // Long enough that the buffer is refilled between statements.
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "v" + std::to_string(i) + " = " + std::to_string(i) + ";\n";
+  std::FILE* f = std::tmpfile();
+  std::fputs(text.c_str(), f);
+  std::rewind(f);
+  int line = 1;
+  for (int i = 0; i < 300; ++i) {
+    pg_tree* t = pg_fparse(&p.env, f, START_statement, &line);
+    std::vector<Mark> want{{SYM_NAME, "v" + std::to_string(i), i + 1}, {SYM_NUMBER, std::to_string(i), i + 1}};
+    ASSERT_EQ(Parser::marks(t), want) << i;
+    pg_free_tree(&p.env, t);
+  }
+  pg_tree* end = pg_fparse(&p.env, f, START_statement, &line);
+  EXPECT_EQ(Parser::marks(end), (std::vector<Mark>{{SYM_END, "<null>", 301}}));
+  pg_free_tree(&p.env, end);
+  EXPECT_EQ(line, 301);
+  std::fclose(f);
+}
+
+TEST_F(SampleGrammar, DescriptorInputAndAnEndByte) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("in.txt"), std::string("a = 1;\xff b = 2;"));
+  int fd = ::open(dir.file("in.txt").c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  int line = 1;
+  pg_tree* t = pg_parse(&p.env, fd, START_statement, &line);
+  EXPECT_EQ(Parser::marks(t), (std::vector<Mark>{{SYM_NAME, "a", 1}, {SYM_NUMBER, "1", 1}}));
+  pg_free_tree(&p.env, t);
+  // The byte 0xFF ends the input: nothing of "b = 2;" is read.
+  t = pg_parse(&p.env, fd, START_statement, &line);
+  EXPECT_EQ(Parser::marks(t), (std::vector<Mark>{{SYM_END, "<null>", 1}}));
+  pg_free_tree(&p.env, t);
+  ::close(fd);
+}
+
+TEST_F(SampleGrammar, DeepNestingIsAFatalErrorNotAStackOverflow) {
+  std::string deep(100000, '(');
+  EXPECT_EQ(p.sparse(deep), std::vector<Mark>{});
+  ASSERT_EQ(p.fatal.size(), 1u);
+  EXPECT_NE(p.fatal[0].find("Nesting deeper"), std::string::npos);
+  // After a fatal error every parse gives nothing until the table is reloaded.
+  EXPECT_EQ(p.sparse("a = 1;"), std::vector<Mark>{});
+  ASSERT_EQ(pg_start(&p.env, PG_SAMPLE_PTF), 1);
+  EXPECT_EQ(p.sparse("a = 1;").size(), 2u);
+}
+
+TEST_F(SampleGrammar, OutOfMemoryStopsParsesUntilRestart) {
+  std::FILE* f = std::tmpfile();
+  std::fputs("a = 1;\nb = 2;\n", f);
+  std::rewind(f);
+  int line = 1;
+  p.fail_alloc_after = 1;  // the input buffer, then nothing
+  EXPECT_EQ(pg_fparse(&p.env, f, START_statement, &line), nullptr);
+  EXPECT_EQ(p.fatal, std::vector<std::string>{"Out of memory"});
+  p.fail_alloc_after = -1;
+  EXPECT_EQ(pg_fparse(&p.env, f, START_statement, &line), nullptr);
+  pg_finish(&p.env);
+  ASSERT_EQ(pg_start(&p.env, PG_SAMPLE_PTF), 1);
+  pg_tree* t = pg_fparse(&p.env, f, START_statement, &line);
+  EXPECT_FALSE(Parser::marks(t).empty());
+  pg_free_tree(&p.env, t);
+  std::fclose(f);
+}
+
+TEST_F(SampleGrammar, EveryPoolBlockAndTextIsGivenBack) {
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += "% k" + std::string(100, 'x') + std::to_string(i) + ")\n";
+  std::FILE* f = std::tmpfile();
+  std::fputs(text.c_str(), f);
+  std::rewind(f);
+  int line = 1;
+  for (int i = 0; i < 200; ++i) {
+    pg_tree* t = pg_fparse(&p.env, f, START_statement, &line);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(std::string(t->text).size(), 101u + std::to_string(i).size());
+    pg_free_tree(&p.env, t);
+  }
+  std::fclose(f);
+  pg_finish(&p.env);
+  EXPECT_EQ(p.live_blocks, 0);
+}
+
+TEST(PgSmallGrammars, RepeatModesAndCase) {
+  qls_test::TempDir dir;
+  Parser p;
+  ASSERT_EQ(load(p, compile(dir, "symbol T = 1;\n"
+                                          "abc = \"ABC\"<nocase mark=T store> ;\n"
+                                          "three = [0-9]{3}<mark=T store> ;\n"
+                                          "rest = [0-9]* [a-z]<mark=T store> ;\n"
+                                          "notx = !\"x\" [a-z]<mark=T store> ;\n"
+                                          "opt = \"a\"? [a-z]<mark=T store> ;\n"
+                                          "lit = \"ab\" [a-z]<mark=T store> | [a-z]{2}<mark=T store> ;\n")),
+            1);
+  struct Case {
+    const char* rule;
+    int start;
+    const char* input;
+    std::vector<std::string> texts;
+  };
+  const Case cases[] = {
+      {"abc", 2, "aBc", {"aBc"}},
+      {"three", 3, "12x", {}},          // fails with 1 and 2 consumed ...
+      {"rest", 4, "123q", {"q"}},
+      {"notx", 6, "y", {"y"}},
+      {"notx", 6, "x", {}},
+      {"opt", 8, "ab", {"b"}},
+      {"opt", 8, "b", {"b"}},
+      {"lit", 10, "abz", {"z"}},
+      // a literal that fails puts back what it read: the select goes on
+      {"lit", 10, "ax", {"ax"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> texts;
+    for (const Mark& m : p.sparse(c.input, c.start)) texts.push_back(m.text);
+    EXPECT_EQ(texts, c.texts) << c.rule << " " << c.input;
+  }
+  // Case-sensitive literal: a, b, X fails and leaves the cursor before the a.
+  ASSERT_EQ(load(p, compile(dir, "symbol T = 1;\n"
+                                          "s = \"abc\"<case> | [a-z]*<mark=T store> ;\n"
+                                          "three = ([0-9]{3} | [0-9x]*<mark=T store>) ;\n")),
+            1);
+  EXPECT_EQ(p.sparse("abX", 2), (std::vector<Mark>{{1, "ab", 1}}));
+  // Exactly three digits against 1, 2, x: the 1 and 2 stay consumed.
+  EXPECT_EQ(p.sparse("12x", 4), (std::vector<Mark>{{1, "x", 1}}));
+}
+
+TEST(PgSmallGrammars, LiteralRunningIntoTheEndLeavesOnlyEndOfInput) {
+  qls_test::TempDir dir;
+  Parser p;
+  ASSERT_EQ(load(p, compile(dir, "symbol E = 1;\ns = \"abc\" | EOF<mark=E> | \"ab\"<mark=E store> ;\n")), 1);
+  EXPECT_EQ(p.sparse("ab"), (std::vector<Mark>{{1, "<null>", 1}}));
+}
+
+TEST(PgSmallGrammars, SkipRecoveryReportsOnceThenAgainAfterRecovery) {
+  qls_test::TempDir dir;
+  Parser p;
+  ASSERT_EQ(load(p, compile(dir, "symbol S = 1;\n"
+                                          "file = stmt* EOF ;\n"
+                                          "stmt = word<mark=S store> ws \";\"<error=\"expected ;\" recover=3> ws ;\n"
+                                          "word = [a-z] [a-z]* ;\n"
+                                          "ws = [ \\n]* ;\n")),
+            1);
+  std::vector<Mark> want{{1, "ab", 1}, {1, "cd", 2}, {1, "ef", 3}, {1, "gh", 4}};
+  EXPECT_EQ(p.sparse("ab ;\ncd x ;\nef y z ;\ngh ;", 2), want);
+  EXPECT_EQ(p.syntax, (std::vector<std::string>{"2: expected ; [x]", "3: expected ; [y]"}));
+}
+
+TEST(PgSmallGrammars, StoreWithoutMarkIsAGrammarError) {
+  qls_test::TempDir dir;
+  Parser p;
+  ASSERT_EQ(load(p, compile(dir, "s = [a-z]*<store> ;\n")), 1);
+  EXPECT_TRUE(p.sparse("abc").empty());
+  EXPECT_EQ(p.grammar, std::vector<std::string>{"STORE without MARK"});
+}
+
+// Writes a table by hand: nodes of 13 fields, terminal and error texts.
+std::string table_bytes(const std::vector<std::vector<int>>& nodes, const std::string& terms,
+                        const std::string& errors) {
+  std::string out;
+  auto be = [&](std::uint32_t v) {
+    for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<char>(v >> s));
+  };
+  be(static_cast<std::uint32_t>(nodes.size()));
+  for (const auto& n : nodes)
+    for (int i = 0; i < 13; ++i) be(static_cast<std::uint32_t>(i < static_cast<int>(n.size()) ? n[i] : 0));
+  be(static_cast<std::uint32_t>(terms.size()));
+  out += terms;
+  be(static_cast<std::uint32_t>(errors.size()));
+  out += errors;
+  return out;
+}
+
+TEST(PgTables, DamagedTablesAreRefusedOrStopped) {
+  qls_test::TempDir dir;
+  const std::vector<int> zero(13, 0);
+  // symbol operand off kind len repeat count err recover store case op next
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* fatal;  // expected text of the load failure, or null
+    const char* internal;  // expected run-time internal error, or null
+  };
+  std::vector<Case> cases = {
+      {"terminal text beyond the texts", table_bytes({zero, zero, {0, 0, 2, 1, 9, 0, 0, 0, 1}}, "abc", ""),
+       "Bad grammar table", nullptr},
+      {"operand beyond the nodes", table_bytes({zero, zero, {0, 7, 0, 0, 0, 0, 0, 0, 1}}, "", ""),
+       "Bad grammar table", nullptr},
+      {"error text without terminator", table_bytes({zero, zero, {0, 1, 0, 0, 0, 0, 0, 1, 1}}, "", "\0ab"),
+       "Bad grammar table", nullptr},
+      {"odd range text", table_bytes({zero, zero, {0, 0, 0, 2, 3, 0, 0, 0, 1}}, "abc", ""),
+       "Bad grammar table", nullptr},
+      {"next beyond the nodes", table_bytes({zero, zero, {0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 2, 99}}, "", ""),
+       "Bad grammar table", nullptr},
+      {"short file", table_bytes({zero, zero, zero}, "", "").substr(0, 60), "File I/O error", nullptr},
+      {"huge node count", std::string("\x7f\xff\xff\xff", 4), "File I/O error", nullptr},
+      // A node whose sub-expression is itself recurses without end.
+      {"self-referencing node", table_bytes({zero, zero, {0, 2, 0, 0, 0, 0, 0, 0, 1}}, "", ""), nullptr,
+       nullptr},
+      // A chain whose next node points back: it would never end.
+      {"chain cycle", table_bytes({zero, zero, {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 2, 2}}, "", ""), nullptr,
+       "Grammar chain does not end"},
+      {"bad recover mode", table_bytes({zero, zero, {0, 0, 0, 1, 1, 0, 0, 0, 9}}, "q", ""), nullptr,
+       "Bad recover mode"},
+      {"no next node", table_bytes({zero, zero, {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 2, 0}}, "", ""), nullptr,
+       "No next node for sequence"},
+  };
+  for (const Case& c : cases) {
+    Parser p;
+    qls_test::write_file(dir.file("t.ptf"), c.bytes);
+    int loaded = pg_start(&p.env, dir.file("t.ptf").c_str());
+    if (c.fatal != nullptr) {
+      EXPECT_EQ(loaded, 0) << c.what;
+      ASSERT_EQ(p.fatal.size(), 1u) << c.what;
+      EXPECT_NE(p.fatal[0].find(c.fatal), std::string::npos) << c.what << ": " << p.fatal[0];
+      continue;
+    }
+    ASSERT_EQ(loaded, 1) << c.what;
+    EXPECT_TRUE(p.sparse("x", 2).empty()) << c.what;
+    if (c.internal != nullptr) {
+      EXPECT_EQ(p.internal, std::vector<std::string>{c.internal}) << c.what;
+    } else {
+      EXPECT_EQ(p.fatal.size(), 1u) << c.what;
+    }
+  }
+}
+
+TEST(PgTables, NoTableLoadedAndBadStartNode) {
+  Parser p;
+  EXPECT_TRUE(p.sparse("x", 2).empty());
+  EXPECT_EQ(p.internal, std::vector<std::string>{"PG not initialized"});
+  p.internal.clear();
+  ASSERT_EQ(pg_start(&p.env, "/nonexistent/x.ptf"), 0);
+  EXPECT_EQ(p.fatal, std::vector<std::string>{"Can't open /nonexistent/x.ptf"});
+}
+
+TEST(PgTables, SaveAndRestoreNestAnotherTableAndInput) {
+  qls_test::TempDir dir;
+  Parser p;
+  ASSERT_EQ(pg_start(&p.env, PG_SAMPLE_PTF), 1);
+  std::FILE* f = std::tmpfile();
+  std::fputs("a = 1;\nb = 2;\n", f);
+  std::rewind(f);
+  int line = 1;
+  pg_free_tree(&p.env, pg_fparse(&p.env, f, START_statement, &line));
+  pg_saved_state* s = pg_save(&p.env);
+  ASSERT_NE(s, nullptr);
+  ASSERT_EQ(load(p, compile(dir, "symbol W = 1;\nw = [a-z]*<mark=W store> ;\n")), 1);
+  EXPECT_EQ(p.sparse("inner", 2), (std::vector<Mark>{{1, "inner", 1}}));
+  ASSERT_EQ(pg_restore(&p.env, s), 1);
+  pg_tree* t = pg_fparse(&p.env, f, START_statement, &line);
+  EXPECT_EQ(Parser::marks(t), (std::vector<Mark>{{SYM_NAME, "b", 2}, {SYM_NUMBER, "2", 2}}));
+  pg_free_tree(&p.env, t);
+  std::fclose(f);
+}
+
+}  // namespace

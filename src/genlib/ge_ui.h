@@ -17,7 +17,7 @@
 
 struct TEXTMETRIC;
 
-// Dialog procedure of the modal dialogs (the platform's GeDlgProc shape).
+// Dialog procedure of the modal dialogs (the platform's DLGPROC shape).
 using GeDlgProc = std::intptr_t (*)(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 // --- Untitled names (Untitled1, Untitled2, ...; ids are never reused) --------

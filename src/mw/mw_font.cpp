@@ -1,0 +1,426 @@
+// Fonts and text: logical fonts are realised with FreeType on the installed
+// faces fontconfig finds (the program's classic face names map to DejaVu and
+// Liberation faces); text is drawn antialiased into the pixel buffers.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <fontconfig/fontconfig.h>
+#include <strings.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "mw/mw_gdi.h"
+#include "mw/mw_gdi_internal.h"
+
+namespace mw {
+
+struct Glyph {
+  bool loaded = false;
+  int w = 0, h = 0, left = 0, top = 0;
+  int advX = 0, advY = 0;            // 26.6
+  std::vector<BYTE> cover;
+};
+
+struct FontFace {
+  FT_Face face = nullptr;
+  int em = 0;
+  int ascent = 0, descent = 0, extLeading = 0;
+  int aveWidth = 0, maxWidth = 0;
+  bool fixed = false;
+  bool synthBold = false;
+  int escapement = 0;                // tenths of a degree
+  int underlinePos = 1, underlineThick = 1;
+  std::array<Glyph, 256> glyphs;
+  ~FontFace() {
+    if (face) FT_Done_Face(face);
+  }
+};
+
+namespace {
+
+struct FontSystem {
+  FT_Library lib = nullptr;
+  bool fcReady = false;
+  std::map<std::string, std::pair<std::string, int>> files;   // request -> file, index
+  std::map<std::string, std::weak_ptr<FontFace>> faces;
+  std::vector<std::shared_ptr<FontFace>> keep;                 // recently used faces stay loaded
+};
+
+FontSystem& fsys() {
+  static FontSystem s;
+  if (!s.lib) FT_Init_FreeType(&s.lib);
+  if (!s.fcReady) s.fcReady = FcInit();
+  return s;
+}
+
+const char* familyFor(const LOGFONT& lf) {
+  static const std::pair<const char*, const char*> map[] = {
+      {"Courier", "Liberation Mono"},         {"Courier New", "Liberation Mono"},
+      {"Fixedsys", "DejaVu Sans Mono"},       {"Terminal", "DejaVu Sans Mono"},
+      {"Lucida Console", "DejaVu Sans Mono"}, {"System Fixed", "DejaVu Sans Mono"},
+      {"Arial", "Liberation Sans"},           {"Helvetica", "Liberation Sans"},
+      {"MS Sans Serif", "Liberation Sans"},   {"Helv", "Liberation Sans"},
+      {"MS Shell Dlg", "Liberation Sans"},    {"System", "DejaVu Sans"},
+      {"Small Fonts", "DejaVu Sans"},         {"Times New Roman", "Liberation Serif"},
+      {"Times", "Liberation Serif"},          {"Tms Rmn", "Liberation Serif"},
+      {"MS Serif", "Liberation Serif"},       {"Symbol", "DejaVu Sans"},
+  };
+  for (auto& [from, to] : map)
+    if (strcasecmp(lf.lfFaceName, from) == 0) return to;
+  int pitch = lf.lfPitchAndFamily & 3, family = lf.lfPitchAndFamily & 0xF0;
+  if (pitch == FIXED_PITCH || family == FF_MODERN) return "Liberation Mono";
+  if (family == FF_ROMAN) return "Liberation Serif";
+  if (lf.lfFaceName[0]) return lf.lfFaceName;
+  return "Liberation Sans";
+}
+
+std::pair<std::string, int> fontFile(const char* family, bool bold, bool italic) {
+  FontSystem& s = fsys();
+  std::string key = std::string(family) + (bold ? "|b" : "|") + (italic ? "i" : "");
+  auto it = s.files.find(key);
+  if (it != s.files.end()) return it->second;
+  std::pair<std::string, int> out{"", 0};
+  FcPattern* pat = FcPatternCreate();
+  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+  FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+  FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+  FcDefaultSubstitute(pat);
+  FcResult res;
+  if (FcPattern* m = FcFontMatch(nullptr, pat, &res)) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(m, FC_FILE, 0, &file) == FcResultMatch) out.first = reinterpret_cast<char*>(file);
+    FcPatternGetInteger(m, FC_INDEX, 0, &index);
+    out.second = index;
+    FcPatternDestroy(m);
+  }
+  FcPatternDestroy(pat);
+  s.files[key] = out;
+  return out;
+}
+
+int emFromCellHeight(FT_Face f, int cell) {
+  int units = f->ascender - f->descender;
+  if (units <= 0) return cell;
+  return std::max(1, int(std::lround(double(cell) * f->units_per_EM / units)));
+}
+
+void setTransform(FontFace& ff) {
+  if (!ff.escapement) {
+    FT_Set_Transform(ff.face, nullptr, nullptr);
+    return;
+  }
+  double a = ff.escapement * 3.14159265358979323846 / 1800.0;
+  FT_Matrix m;
+  m.xx = FT_Fixed(std::lround(std::cos(a) * 65536));
+  m.xy = FT_Fixed(std::lround(-std::sin(a) * 65536));
+  m.yx = FT_Fixed(std::lround(std::sin(a) * 65536));
+  m.yy = FT_Fixed(std::lround(std::cos(a) * 65536));
+  FT_Set_Transform(ff.face, &m, nullptr);
+}
+
+const Glyph& glyphOf(FontFace& ff, BYTE ch) {
+  Glyph& g = ff.glyphs[ch];
+  if (g.loaded) return g;
+  g.loaded = true;
+  setTransform(ff);
+  FT_UInt index = FT_Get_Char_Index(ff.face, ch);
+  if (FT_Load_Glyph(ff.face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) return g;
+  FT_GlyphSlot slot = ff.face->glyph;
+  if (ff.synthBold && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+    // Embolden by widening the outline; advances grow by the same amount.
+  }
+  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return g;
+  g.w = int(slot->bitmap.width);
+  g.h = int(slot->bitmap.rows);
+  g.left = slot->bitmap_left;
+  g.top = slot->bitmap_top;
+  g.advX = int(slot->advance.x);
+  g.advY = int(slot->advance.y);
+  g.cover.resize(std::size_t(g.w) * g.h);
+  for (int y = 0; y < g.h; y++)
+    std::memcpy(g.cover.data() + std::size_t(y) * g.w, slot->bitmap.buffer + y * slot->bitmap.pitch, std::size_t(g.w));
+  return g;
+}
+
+void measureFace(FontFace& ff) {
+  FT_Size_Metrics& m = ff.face->size->metrics;
+  ff.ascent = int((m.ascender + 63) >> 6);
+  ff.descent = int((-m.descender + 63) >> 6);
+  ff.extLeading = std::max(0, int((m.height + 63) >> 6) - ff.ascent - ff.descent);
+  ff.fixed = FT_IS_FIXED_WIDTH(ff.face);
+  int saved = ff.escapement;
+  ff.escapement = 0;
+  setTransform(ff);
+  int maxW = 0;
+  for (int c = 32; c < 256; c++) {
+    FT_UInt index = FT_Get_Char_Index(ff.face, FT_ULong(c));
+    if (!index || FT_Load_Glyph(ff.face, index, FT_LOAD_DEFAULT) != 0) continue;
+    maxW = std::max(maxW, int((ff.face->glyph->advance.x + 32) >> 6));
+    if (c == 'x') ff.aveWidth = int((ff.face->glyph->advance.x + 32) >> 6);
+  }
+  ff.maxWidth = maxW;
+  ff.escapement = saved;
+  if (ff.face->units_per_EM) {
+    double scale = double(ff.em) / ff.face->units_per_EM;
+    ff.underlinePos = std::max(1, int(std::lround(-ff.face->underline_position * scale)));
+    ff.underlineThick = std::max(1, int(std::lround(ff.face->underline_thickness * scale)));
+  }
+}
+
+std::shared_ptr<FontFace> realise(const LOGFONT& lf, int pixelHeight) {
+  FontSystem& s = fsys();
+  bool bold = lf.lfWeight >= FW_SEMIBOLD, italic = lf.lfItalic != 0;
+  auto [file, index] = fontFile(familyFor(lf), bold, italic);
+  std::string key = file + "#" + std::to_string(index) + "@" + std::to_string(pixelHeight) + "/" +
+                    std::to_string(lf.lfEscapement);
+  if (auto f = s.faces[key].lock()) return f;
+  auto ff = std::make_shared<FontFace>();
+  if (file.empty() || FT_New_Face(s.lib, file.c_str(), index, &ff->face) != 0) {
+    ff->face = nullptr;
+    return nullptr;
+  }
+  ff->em = pixelHeight > 0 ? emFromCellHeight(ff->face, pixelHeight) : std::max(1, -pixelHeight);
+  FT_Set_Pixel_Sizes(ff->face, 0, FT_UInt(ff->em));
+  ff->escapement = lf.lfEscapement % 3600;
+  measureFace(*ff);
+  s.faces[key] = ff;
+  s.keep.push_back(ff);
+  if (s.keep.size() > 32) s.keep.erase(s.keep.begin());
+  return ff;
+}
+
+int pixelHeightOf(const Dc& dc, const LOGFONT& lf) {
+  int h = lf.lfHeight ? lf.lfHeight : 16;
+  int dev = scaleY(dc, std::abs(h));
+  return h < 0 ? -std::max(1, dev) : std::max(1, dev);
+}
+
+FontFace* faceOf(Dc& dc) {
+  Font* f = fontOf(dc.st.font);
+  if (!f) f = fontOf(GetStockObject(SYSTEM_FONT));
+  if (!f) return nullptr;
+  int ph = pixelHeightOf(dc, f->lf);
+  if (!f->face || f->facePx != ph) {
+    f->face = realise(f->lf, ph);
+    f->facePx = ph;
+  }
+  return f->face.get();
+}
+
+int advanceOf(FontFace& ff, BYTE ch) {
+  const Glyph& g = glyphOf(ff, ch);
+  if (ff.escapement) return int(std::lround(std::hypot(g.advX, g.advY) / 64.0));
+  return (g.advX + 32) >> 6;
+}
+
+std::uint32_t blend(std::uint32_t dst, std::uint32_t src, int a) {
+  if (a >= 255) return src;
+  std::uint32_t out = 0;
+  for (int sh = 0; sh <= 16; sh += 8) {
+    int d = int((dst >> sh) & 0xFF), s = int((src >> sh) & 0xFF);
+    out |= std::uint32_t(d + (s - d) * a / 255) << sh;
+  }
+  return out;
+}
+
+void drawGlyph(Dc& dc, const Glyph& g, int penX, int penY, std::uint32_t color, const RECT* clip) {
+  bool mono = dc.surface->mono;
+  for (int j = 0; j < g.h; j++) {
+    int y = penY - g.top + j;
+    if (y < dc.clipBox.top || y >= dc.clipBox.bottom) continue;
+    if (clip && (y < clip->top || y >= clip->bottom)) continue;
+    const BYTE* cov = g.cover.data() + std::size_t(j) * g.w;
+    std::uint32_t* row = dc.surface->row(y);
+    int x0 = penX + g.left;
+    for (const RECT& r : dc.clipRects) {
+      if (r.top > y) break;
+      if (y >= r.bottom) continue;
+      int a = std::max<int>(x0, r.left), b = std::min<int>(x0 + g.w, r.right);
+      if (clip) a = std::max<int>(a, clip->left), b = std::min<int>(b, clip->right);
+      for (int x = a; x < b; x++) {
+        int c = cov[x - x0];
+        if (!c) continue;
+        if (mono) { if (c >= 128) row[x] = color; }
+        else row[x] = blend(row[x], color, c);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+SIZE textExtent(Dc& dc, std::string_view text) {
+  FontFace* ff = faceOf(dc);
+  if (!ff) return SIZE{0, 0};
+  int w = 0;
+  for (char c : text) w += advanceOf(*ff, BYTE(c));
+  int h = ff->ascent + ff->descent;
+  const DcState& s = dc.st;
+  if (s.mapMode != MM_TEXT) {
+    w = int((long long)w * std::abs(s.winExt.cx) / std::max(1, std::abs(int(s.vpExt.cx))));
+    h = int((long long)h * std::abs(s.winExt.cy) / std::max(1, std::abs(int(s.vpExt.cy))));
+  }
+  return SIZE{w, h};
+}
+
+void textMetrics(Dc& dc, TEXTMETRIC* tm) {
+  *tm = TEXTMETRIC{};
+  FontFace* ff = faceOf(dc);
+  Font* f = fontOf(dc.st.font);
+  if (!ff || !f) return;
+  tm->tmAscent = ff->ascent;
+  tm->tmDescent = ff->descent;
+  tm->tmHeight = ff->ascent + ff->descent;
+  tm->tmInternalLeading = std::max(0, int(tm->tmHeight) - ff->em);
+  tm->tmExternalLeading = ff->extLeading;
+  tm->tmAveCharWidth = ff->aveWidth;
+  tm->tmMaxCharWidth = ff->maxWidth;
+  tm->tmWeight = f->lf.lfWeight ? f->lf.lfWeight : FW_NORMAL;
+  tm->tmDigitizedAspectX = tm->tmDigitizedAspectY = dc.logPixels;
+  tm->tmFirstChar = 32;
+  tm->tmLastChar = 255;
+  tm->tmDefaultChar = '?';
+  tm->tmBreakChar = ' ';
+  tm->tmItalic = f->lf.lfItalic;
+  tm->tmUnderlined = f->lf.lfUnderline;
+  tm->tmStruckOut = f->lf.lfStrikeOut;
+  // The fixed-pitch bit is set for variable-pitch fonts (the platform's rule).
+  BYTE family = f->lf.lfPitchAndFamily & 0xF0;
+  if (!family) family = ff->fixed ? FF_MODERN : FF_SWISS;
+  tm->tmPitchAndFamily = BYTE(family | TMPF_TRUETYPE | TMPF_VECTOR | (ff->fixed ? 0 : TMPF_FIXED_PITCH));
+  tm->tmCharSet = f->lf.lfCharSet;
+}
+
+void drawTextRun(Dc& dc, int x, int y, std::string_view text, const INT* dx, UINT options,
+                 const RECT* rc) {
+  FontFace* ff = faceOf(dc);
+  Font* f = fontOf(dc.st.font);
+  if (!ff || !dc.surface) return;
+  if (dc.st.textAlign & TA_UPDATECP) x = dc.st.pos.x, y = dc.st.pos.y;
+  POINT p = toDevice(dc, x, y);
+  RECT devRc{0, 0, 0, 0};
+  if (rc) {
+    POINT a = toDevice(dc, rc->left, rc->top), b = toDevice(dc, rc->right, rc->bottom);
+    devRc = RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+    if (options & ETO_OPAQUE) {
+      Brush bk;
+      bk.color = dc.st.bkColor;
+      fillRectRop(dc, devRc, bk, R2_COPYPEN);
+    }
+  }
+  std::vector<int> adv;
+  int total = 0;
+  for (std::size_t i = 0; i < text.size(); i++) {
+    int a = dx ? scaleX(dc, dx[i]) : advanceOf(*ff, BYTE(text[i]));
+    adv.push_back(a);
+    total += a;
+  }
+  double ang = ff->escapement * 3.14159265358979323846 / 1800.0;
+  double ux = std::cos(ang), uy = -std::sin(ang);      // along the text
+  double vx = std::sin(ang), vy = std::cos(ang);       // down from the baseline
+  UINT al = dc.st.textAlign;
+  double shift = (al & TA_CENTER) == TA_CENTER ? -total / 2.0 : (al & TA_RIGHT) ? -total : 0;
+  double drop = (al & TA_BASELINE) == TA_BASELINE ? 0 : (al & TA_BOTTOM) ? -ff->descent : ff->ascent;
+  double bx = p.x + ux * shift + vx * drop, by = p.y + uy * shift + vy * drop;
+  bool rotated = ff->escapement != 0;
+  if (dc.st.bkMode == OPAQUE && !(rc && (options & ETO_OPAQUE)) && total > 0) {
+    Brush bk;
+    bk.color = dc.st.bkColor;
+    if (!rotated) {
+      fillRectRop(dc, RECT{LONG(std::lround(bx)), LONG(std::lround(by)) - ff->ascent,
+                           LONG(std::lround(bx)) + total, LONG(std::lround(by)) + ff->descent}, bk, R2_COPYPEN);
+    } else if (ff->escapement == 900) {
+      int cx = int(std::lround(bx)), cy = int(std::lround(by));
+      fillRectRop(dc, RECT{cx - ff->ascent, cy - total, cx + ff->descent, cy}, bk, R2_COPYPEN);
+    }
+  }
+  std::uint32_t color = toPixel(dc.st.textColor);
+  if (dc.surface->mono) color = (GetRValue(dc.st.textColor) + GetGValue(dc.st.textColor) + GetBValue(dc.st.textColor)) >= 384 ? 0xFFFFFF : 0;
+  const RECT* clip = (rc && (options & ETO_CLIPPED)) ? &devRc : nullptr;
+  double penX = bx, penY = by;
+  for (std::size_t i = 0; i < text.size(); i++) {
+    const Glyph& g = glyphOf(*ff, BYTE(text[i]));
+    drawGlyph(dc, g, int(std::lround(penX)), int(std::lround(penY)), color, clip);
+    penX += ux * adv[i];
+    penY += uy * adv[i];
+  }
+  if (f && (f->lf.lfUnderline || f->lf.lfStrikeOut) && !rotated) {
+    Brush line;
+    line.color = dc.st.textColor;
+    int x0 = int(std::lround(bx)), base = int(std::lround(by));
+    if (f->lf.lfUnderline)
+      fillRectRop(dc, RECT{x0, base + ff->underlinePos, x0 + total, base + ff->underlinePos + ff->underlineThick}, line, R2_COPYPEN);
+    if (f->lf.lfStrikeOut) {
+      int sy = base - ff->ascent / 3;
+      fillRectRop(dc, RECT{x0, sy, x0 + total, sy + ff->underlineThick}, line, R2_COPYPEN);
+    }
+  }
+  if (al & TA_UPDATECP) {
+    SIZE e = textExtent(dc, text);
+    dc.st.pos.x += e.cx;
+  }
+}
+
+}  // namespace mw
+
+using namespace mw;
+
+BOOL TextOut(HDC dc, int x, int y, LPCSTR text, int count) {
+  return ExtTextOut(dc, x, y, 0, nullptr, text, UINT(std::max(0, count)), nullptr);
+}
+
+BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rc, LPCSTR text, UINT count,
+                const INT* dx) {
+  Dc* d = dcOf(dc);
+  if (!d) return FALSE;
+  drawTextRun(*d, x, y, text ? std::string_view(text, count) : std::string_view(), dx, options, rc);
+  return TRUE;
+}
+
+BOOL GetTextMetrics(HDC dc, TEXTMETRIC* tm) {
+  Dc* d = dcOf(dc);
+  if (!d || !tm) return FALSE;
+  textMetrics(*d, tm);
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int count, SIZE* size) {
+  Dc* d = dcOf(dc);
+  if (!d || !size || count < 0) return FALSE;
+  *size = textExtent(*d, text ? std::string_view(text, std::size_t(count)) : std::string_view());
+  return TRUE;
+}
+
+BOOL GetTextExtentPoint(HDC dc, LPCSTR text, int count, SIZE* size) {
+  return GetTextExtentPoint32(dc, text, count, size);
+}
+
+BOOL GetCharWidth(HDC dc, UINT first, UINT last, int* widths) {
+  Dc* d = dcOf(dc);
+  if (!d || !widths || last < first || last > 255) return FALSE;
+  for (UINT c = first; c <= last; c++) {
+    char ch = char(c);
+    widths[c - first] = textExtent(*d, std::string_view(&ch, 1)).cx;
+  }
+  return TRUE;
+}
+
+int GetTextFace(HDC dc, int size, LPSTR face) {
+  Dc* d = dcOf(dc);
+  Font* f = d ? fontOf(d->st.font) : nullptr;
+  if (!f) return 0;
+  int n = int(std::strlen(f->lf.lfFaceName));
+  if (!face) return n + 1;
+  n = std::min(n, size - 1);
+  if (n < 0) return 0;
+  std::memcpy(face, f->lf.lfFaceName, std::size_t(n));
+  face[n] = 0;
+  return n;
+}

@@ -1,0 +1,154 @@
+// Internal records of the drawing layer, shared by the files that implement
+// it and by the window layer (which owns the screen buffer and the visible
+// regions of windows).  Not for the program's modules.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mw/mw_winconst.h"
+
+namespace mw {
+
+// A pixel buffer: 0x00RRGGBB per pixel, rows top to bottom.
+struct Surface {
+  int w = 0;
+  int h = 0;
+  bool mono = false;                  // monochrome bitmap: pixels are 0 or 0xFFFFFF
+  std::vector<std::uint32_t> px;
+  Surface(int cx, int cy, bool m = false) : w(cx), h(cy), mono(m), px(std::size_t(cx) * cy, 0) {}
+  std::uint32_t* row(int y) { return px.data() + std::size_t(y) * w; }
+};
+
+// A region: non-overlapping rectangles in y-x bands (sorted by top, then left).
+class Rgn {
+ public:
+  Rgn() = default;
+  explicit Rgn(const RECT& r);
+  static Rgn combine(const Rgn& a, const Rgn& b, int mode);   // RGN_AND/OR/XOR/DIFF/COPY
+  static Rgn fromSpans(const std::vector<RECT>& rowsOrRects);  // any rects, merged
+  bool empty() const { return rects_.empty(); }
+  RECT box() const;
+  bool contains(int x, int y) const;
+  bool intersects(const RECT& r) const;
+  void offset(int dx, int dy);
+  int kind() const;                   // NULLREGION, SIMPLEREGION or COMPLEXREGION
+  const std::vector<RECT>& rects() const { return rects_; }
+  bool operator==(const Rgn& o) const;
+
+ private:
+  std::vector<RECT> rects_;
+};
+
+// Pens, brushes, fonts and bitmaps as the DCs use them.
+struct Pen {
+  int style = PS_SOLID;
+  int width = 1;
+  COLORREF color = 0;
+};
+struct Brush {
+  int style = BS_SOLID;
+  COLORREF color = 0;
+  int hatch = 0;
+  std::shared_ptr<Surface> pattern;   // 8x8 for BS_PATTERN
+};
+struct FontFace;                      // realised face (mw_font.cpp)
+struct Font {
+  LOGFONT lf{};
+  std::shared_ptr<FontFace> face;     // realised on first use
+  int facePx = 0;                     // device height it was realised for
+};
+
+// Drawing state of a DC that SaveDC keeps.
+struct DcState {
+  HPEN pen = nullptr;
+  HBRUSH brush = nullptr;
+  HFONT font = nullptr;
+  HPALETTE palette = nullptr;
+  COLORREF textColor = 0;
+  COLORREF bkColor = 0xFFFFFF;
+  int bkMode = OPAQUE;
+  int rop2 = R2_COPYPEN;
+  UINT textAlign = 0;
+  int polyFill = ALTERNATE;
+  int stretchMode = BLACKONWHITE;
+  int mapMode = MM_TEXT;
+  POINT winOrg{0, 0}, vpOrg{0, 0};
+  SIZE winExt{1, 1}, vpExt{1, 1};
+  POINT pos{0, 0};
+  POINT brushOrg{0, 0};
+  bool hasClip = false;
+  Rgn clip;                           // DC device coordinates
+};
+
+struct Dc {
+  HWND hwnd = nullptr;                // window DCs
+  bool windowDc = false;              // includes the non-client area
+  bool memory = false;
+  bool ownDc = false;                 // CS_OWNDC: kept across ReleaseDC
+  bool paint = false;                 // from BeginPaint
+  HBITMAP bitmap = nullptr;           // memory DCs
+  std::shared_ptr<Surface> surface;   // where the pixels go
+  POINT origin{0, 0};                 // surface position of device (0,0)
+  Rgn vis;                            // visible region, surface coordinates
+  DcState st;
+  std::vector<DcState> saved;
+  // Effective clip in surface coordinates (vis and the clip region), rebuilt
+  // when either changes.
+  std::vector<RECT> clipRects;
+  RECT clipBox{0, 0, 0, 0};
+  int logPixels = 96;                 // a printer seam: device resolution
+  unsigned geomGen = 0;               // window geometry the visible region was made for
+};
+
+// Object access for the other files of the layer.
+Dc* dcOf(HDC dc);
+Pen* penOf(HGDIOBJ h);
+Brush* brushOf(HGDIOBJ h);
+Font* fontOf(HGDIOBJ h);
+std::shared_ptr<Surface> bitmapOf(HGDIOBJ h);
+Rgn* rgnOf(HGDIOBJ h);
+HDC newDc(std::unique_ptr<Dc> dc);
+void freeDc(HDC dc);
+void updateClip(Dc& dc);
+
+// The screen buffer that window DCs draw into.
+std::shared_ptr<Surface> screen();
+void setScreenSize(int cx, int cy);
+
+// Window layer services used by the drawing layer (mw_win.cpp / mw_paint.cpp).
+// Visible region of a window in screen coordinates, client or whole window.
+Rgn visibleRegion(HWND hwnd, bool client, bool clipChildren);
+POINT clientOrigin(HWND hwnd);        // screen position of the client's (0,0)
+POINT windowOrigin(HWND hwnd);        // screen position of the window's (0,0)
+bool classOwnDc(HWND hwnd);
+// Bumped whenever a window moves, shows, hides or goes away; window DCs
+// rebuild their visible region when it changed.
+unsigned& geometryGeneration();
+void refreshWindowDc(Dc& dc);
+
+// Coordinates: logical to device (to surface, adding the DC origin).
+POINT toDevice(const Dc& dc, int x, int y);
+int scaleX(const Dc& dc, int len);
+int scaleY(const Dc& dc, int len);
+
+// Raster primitives in surface coordinates, clipped to dc.clipRects.
+void fillSpan(Dc& dc, int y, int x0, int x1, std::uint32_t color, int rop2);
+void fillRectRop(Dc& dc, RECT r, const Brush& br, int rop2);
+void fillRectPat(Dc& dc, RECT r, DWORD rop);  // PatBlt with the selected brush
+void putPixel(Dc& dc, int x, int y, std::uint32_t color, int rop2);
+std::uint32_t brushPixel(const Dc& dc, const Brush& br, int x, int y, bool* transparent);
+std::uint32_t toPixel(COLORREF c);
+COLORREF toColorref(std::uint32_t p);
+std::uint32_t rop2Apply(int rop2, std::uint32_t pen, std::uint32_t dst);
+
+// Text (mw_font.cpp).
+struct TextRun;
+void drawTextRun(Dc& dc, int x, int y, std::string_view text, const INT* dx, UINT options,
+                 const RECT* rc);
+SIZE textExtent(Dc& dc, std::string_view text);
+void textMetrics(Dc& dc, TEXTMETRIC* tm);
+
+}  // namespace mw

@@ -1,0 +1,878 @@
+// Raster drawing into pixel buffers: lines with the platform's pixel rules,
+// rectangles, ellipses, arcs, polygons, brush fills, raster operations and
+// block transfers.  Shapes are aliased and exact on integer coordinates.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "mw/mw_gdi.h"
+#include "mw/mw_win.h"
+#include "mw/mw_gdi_internal.h"
+
+namespace mw {
+namespace {
+
+constexpr std::uint32_t kMask = 0xFFFFFF;
+constexpr double kPi = 3.14159265358979323846;
+
+bool hatchBit(int hatch, int x, int y) {
+  x &= 7;
+  y &= 7;
+  switch (hatch) {
+    case HS_HORIZONTAL: return y == 0;
+    case HS_VERTICAL: return x == 0;
+    case HS_FDIAGONAL: return x == y;
+    case HS_BDIAGONAL: return x + y == 7;
+    case HS_CROSS: return x == 0 || y == 0;
+    default: return x == y || x + y == 7;
+  }
+}
+
+std::uint32_t monoOf(std::uint32_t p) {
+  int sum = int((p >> 16) & 0xFF) + int((p >> 8) & 0xFF) + int(p & 0xFF);
+  return sum >= 384 ? kMask : 0;
+}
+
+// A colour as it lands on the DC's surface.
+std::uint32_t surfColor(const Dc& dc, COLORREF c) {
+  std::uint32_t p = toPixel(c);
+  return dc.surface && dc.surface->mono ? monoOf(p) : p;
+}
+
+std::uint32_t rop3Apply(BYTE code, std::uint32_t P, std::uint32_t S, std::uint32_t D) {
+  switch (code) {
+    case 0xCC: return S;
+    case 0xEE: return S | D;
+    case 0x88: return S & D;
+    case 0x66: return S ^ D;
+    case 0x44: return S & ~D & kMask;
+    case 0x33: return ~S & kMask;
+    case 0x11: return ~(S | D) & kMask;
+    case 0xC0: return P & S;
+    case 0xBB: return (~S | D) & kMask;
+    case 0xF0: return P;
+    case 0xFB: return (P | ~S | D) & kMask;
+    case 0x5A: return P ^ D;
+    case 0x55: return ~D & kMask;
+    case 0x00: return 0;
+    case 0xFF: return kMask;
+    case 0xAA: return D;
+    default: break;
+  }
+  std::uint32_t out = 0;
+  for (int i = 0; i < 8; i++) {
+    if (!((code >> i) & 1)) continue;
+    out |= ((i & 4) ? P : ~P) & ((i & 2) ? S : ~S) & ((i & 1) ? D : ~D);
+  }
+  return out & kMask;
+}
+
+bool ropUsesSource(BYTE code) { return ((code >> 2) & 0x33) != (code & 0x33); }
+bool ropUsesPattern(BYTE code) { return ((code >> 4) & 0x0F) != (code & 0x0F); }
+
+// Clip rectangles that may touch row y (the list is sorted by top).
+template <typename F>
+void forClipRow(Dc& dc, int y, int x0, int x1, F&& f) {
+  for (const RECT& r : dc.clipRects) {
+    if (r.top > y) break;
+    if (y >= r.bottom) continue;
+    int a = std::max(x0, int(r.left)), b = std::min(x1, int(r.right));
+    if (a < b) f(a, b);
+  }
+}
+
+bool clipped(const Dc& dc, int x, int y) {
+  for (const RECT& r : dc.clipRects) {
+    if (r.top > y) break;
+    if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return false;
+  }
+  return true;
+}
+
+Pen currentPen(const Dc& dc) {
+  Pen* p = penOf(dc.st.pen);
+  return p ? *p : Pen{PS_SOLID, 1, 0};
+}
+
+Brush currentBrush(const Dc& dc) {
+  Brush* b = brushOf(dc.st.brush);
+  if (b) return *b;
+  Brush n;
+  n.style = BS_NULL;
+  return n;
+}
+
+// ---- lines -------------------------------------------------------------
+
+const std::vector<int>& styleDashes(int style) {
+  static const std::vector<int> dash{18, 6}, dot{3, 3}, dashDot{9, 6, 3, 6},
+      dashDotDot{9, 3, 3, 3, 3, 3}, solid{};
+  switch (style) {
+    case PS_DASH: return dash;
+    case PS_DOT: return dot;
+    case PS_DASHDOT: return dashDot;
+    case PS_DASHDOTDOT: return dashDotDot;
+    default: return solid;
+  }
+}
+
+struct StyleCursor {
+  const std::vector<int>* dashes;
+  int pos = 0;
+  bool on() const {
+    if (dashes->empty()) return true;
+    int total = 0;
+    for (int d : *dashes) total += d;
+    int p = pos % total;
+    for (std::size_t i = 0; i < dashes->size(); i++) {
+      if (p < (*dashes)[i]) return i % 2 == 0;
+      p -= (*dashes)[i];
+    }
+    return true;
+  }
+};
+
+// Bresenham from (x0,y0) towards (x1,y1), leaving out the end point.
+template <typename F>
+void bresenham(int x0, int y0, int x1, int y1, F&& plot) {
+  int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
+  int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+  if (dx >= dy) {
+    int err = 2 * dy - dx;
+    for (int i = 0; i < dx; i++) {
+      plot(x0, y0);
+      if (err > 0 || (err == 0 && sx > 0)) y0 += sy, err -= 2 * dx;
+      err += 2 * dy;
+      x0 += sx;
+    }
+  } else {
+    int err = 2 * dx - dy;
+    for (int i = 0; i < dy; i++) {
+      plot(x0, y0);
+      if (err > 0 || (err == 0 && sy > 0)) x0 += sx, err -= 2 * dy;
+      err += 2 * dx;
+      y0 += sy;
+    }
+  }
+}
+
+void fillPolygonDevice(Dc& dc, const std::vector<POINT>& pts, bool winding, std::uint32_t color,
+                       int rop2, const Brush* brush);
+
+void thickLine(Dc& dc, POINT a, POINT b, const Pen& pen) {
+  double dx = b.x - a.x, dy = b.y - a.y, len = std::hypot(dx, dy);
+  if (len == 0) return;
+  double nx = -dy / len * pen.width / 2.0, ny = dx / len * pen.width / 2.0;
+  std::vector<POINT> quad{{LONG(std::lround(a.x + nx)), LONG(std::lround(a.y + ny))},
+                          {LONG(std::lround(b.x + nx)), LONG(std::lround(b.y + ny))},
+                          {LONG(std::lround(b.x - nx)), LONG(std::lround(b.y - ny))},
+                          {LONG(std::lround(a.x - nx)), LONG(std::lround(a.y - ny))}};
+  fillPolygonDevice(dc, quad, true, surfColor(dc, pen.color), dc.st.rop2, nullptr);
+}
+
+void lineDevice(Dc& dc, POINT a, POINT b, int& styleCounter) {
+  Pen pen = currentPen(dc);
+  if (pen.style == PS_NULL) return;
+  if (pen.width > 1 && (pen.style == PS_SOLID || pen.style == PS_INSIDEFRAME)) {
+    thickLine(dc, a, b, pen);
+    return;
+  }
+  std::uint32_t color = surfColor(dc, pen.color);
+  int rop = dc.st.rop2;
+  if (pen.style == PS_SOLID || pen.style == PS_INSIDEFRAME) {
+    if (a.y == b.y && a.x != b.x) {   // horizontal: one span
+      int x0 = a.x < b.x ? a.x : b.x + 1, x1 = a.x < b.x ? b.x : a.x + 1;
+      fillSpan(dc, a.y, x0, x1, color, rop);
+      return;
+    }
+    bresenham(a.x, a.y, b.x, b.y, [&](int x, int y) { putPixel(dc, x, y, color, rop); });
+    return;
+  }
+  StyleCursor sc{&styleDashes(pen.style), styleCounter};
+  bool opaque = dc.st.bkMode == OPAQUE;
+  std::uint32_t bk = surfColor(dc, dc.st.bkColor);
+  bresenham(a.x, a.y, b.x, b.y, [&](int x, int y) {
+    if (sc.on()) putPixel(dc, x, y, color, rop);
+    else if (opaque) putPixel(dc, x, y, bk, rop);
+    sc.pos++;
+  });
+  styleCounter = sc.pos;
+}
+
+// ---- filled shapes -------------------------------------------------------
+
+void fillSpanBrush(Dc& dc, int y, int x0, int x1, const Brush& br, int rop2) {
+  if (br.style == BS_NULL || x0 >= x1) return;
+  if (br.style == BS_SOLID) {
+    fillSpan(dc, y, x0, x1, surfColor(dc, br.color), rop2);
+    return;
+  }
+  forClipRow(dc, y, x0, x1, [&](int a, int b) {
+    std::uint32_t* row = dc.surface->row(y);
+    for (int x = a; x < b; x++) {
+      bool transparent = false;
+      std::uint32_t p = brushPixel(dc, br, x, y, &transparent);
+      if (!transparent) row[x] = rop2Apply(rop2, p, row[x]);
+    }
+  });
+}
+
+void fillPolygonDevice(Dc& dc, const std::vector<POINT>& pts, bool winding, std::uint32_t color,
+                       int rop2, const Brush* brush) {
+  if (pts.size() < 3) return;
+  int ymin = pts[0].y, ymax = pts[0].y;
+  for (const POINT& p : pts) ymin = std::min<int>(ymin, p.y), ymax = std::max<int>(ymax, p.y);
+  ymin = std::max<int>(ymin, dc.clipBox.top);
+  ymax = std::min<int>(ymax, dc.clipBox.bottom);
+  std::vector<std::pair<double, int>> xs;
+  for (int y = ymin; y < ymax; y++) {
+    double cy = y + 0.5;
+    xs.clear();
+    for (std::size_t i = 0; i < pts.size(); i++) {
+      const POINT& p = pts[i];
+      const POINT& q = pts[(i + 1) % pts.size()];
+      if (p.y == q.y) continue;
+      bool up = p.y < q.y;
+      double y0 = up ? p.y : q.y, y1 = up ? q.y : p.y;
+      if (cy < y0 || cy >= y1) continue;
+      double x = p.x + (cy - p.y) * double(q.x - p.x) / double(q.y - p.y);
+      xs.emplace_back(x, up ? 1 : -1);
+    }
+    std::sort(xs.begin(), xs.end());
+    int wind = 0;
+    for (std::size_t i = 0; i + 1 < xs.size(); i++) {
+      wind += xs[i].second;
+      bool inside = winding ? wind != 0 : (i % 2 == 0);
+      if (!inside) continue;
+      int a = int(std::ceil(xs[i].first - 0.5)), b = int(std::ceil(xs[i + 1].first - 0.5));
+      if (brush) fillSpanBrush(dc, y, a, b, *brush, rop2);
+      else fillSpan(dc, y, a, b, color, rop2);
+    }
+  }
+}
+
+// A shape given as one inclusive span per row; the pen draws its boundary
+// (pixels with an outside neighbour) and the brush fills the rest.
+struct RowSpan {
+  int x0, x1;   // inclusive; x0 > x1 for an empty row
+};
+
+bool spanHas(const std::vector<RowSpan>& rows, int i, int x) {
+  if (i < 0 || i >= int(rows.size())) return false;
+  return x >= rows[i].x0 && x <= rows[i].x1;
+}
+
+void drawSpanShape(Dc& dc, int top, const std::vector<RowSpan>& rows, bool outline, bool fill,
+                   const std::vector<bool>* keepPixel = nullptr, int left = 0, int width = 0) {
+  Pen pen = currentPen(dc);
+  Brush br = currentBrush(dc);
+  bool drawPen = outline && pen.style != PS_NULL;
+  std::uint32_t pc = surfColor(dc, pen.color);
+  int rop = dc.st.rop2;
+  auto keep = [&](int x, int i) {
+    return !keepPixel || (*keepPixel)[std::size_t(i) * width + (x - left)];
+  };
+  for (int i = 0; i < int(rows.size()); i++) {
+    int y = top + i;
+    const RowSpan& s = rows[i];
+    int runStart = INT32_MIN;
+    for (int x = s.x0; x <= s.x1 + 1; x++) {
+      bool in = x <= s.x1;
+      bool edge = in && (x == s.x0 || x == s.x1 || !spanHas(rows, i - 1, x) || !spanHas(rows, i + 1, x));
+      bool fillHere = in && fill && !(drawPen && edge) && keep(x, i);
+      if (fillHere && runStart == INT32_MIN) runStart = x;
+      if (!fillHere && runStart != INT32_MIN) {
+        if (!keepPixel) fillSpanBrush(dc, y, runStart, x, br, rop);
+        else for (int k = runStart; k < x; k++) fillSpanBrush(dc, y, k, k + 1, br, rop);
+        runStart = INT32_MIN;
+      }
+      if (drawPen && edge && (!keepPixel || keep(x, i))) putPixel(dc, x, y, pc, rop);
+    }
+  }
+}
+
+struct EllipseGeo {
+  double cx, cy, a, b;
+};
+
+EllipseGeo ellipseGeo(POINT p, POINT q) {
+  int l = std::min(p.x, q.x), r = std::max(p.x, q.x), t = std::min(p.y, q.y), b = std::max(p.y, q.y);
+  return EllipseGeo{(l + r - 1) / 2.0, (t + b - 1) / 2.0, (r - 1 - l) / 2.0 + 0.5, (b - 1 - t) / 2.0 + 0.5};
+}
+
+std::vector<RowSpan> ellipseRows(const EllipseGeo& g, int top, int n) {
+  std::vector<RowSpan> rows;
+  for (int i = 0; i < n; i++) {
+    double dy = (top + i) - g.cy;
+    double f = 1.0 - (dy * dy) / (g.b * g.b);
+    if (f < 0) {
+      rows.push_back(RowSpan{1, 0});
+      continue;
+    }
+    double half = g.a * std::sqrt(f);
+    rows.push_back(RowSpan{int(std::ceil(g.cx - half - 1e-9)), int(std::floor(g.cx + half + 1e-9))});
+  }
+  return rows;
+}
+
+double angleOf(const EllipseGeo& g, double x, double y) { return std::atan2(-(y - g.cy), x - g.cx); }
+
+bool angleBetween(double t, double s, double e) {
+  auto norm = [](double v) { return std::fmod(std::fmod(v, 2 * kPi) + 2 * kPi, 2 * kPi); };
+  double span = norm(e - s);
+  if (span == 0) return true;
+  return norm(t - s) <= span;
+}
+
+enum class ArcKind { Arc, Chord, Pie };
+
+bool arcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye, ArcKind kind) {
+  Dc* d = dcOf(hdc);
+  if (!d) return FALSE;
+  POINT p = toDevice(*d, l, t), q = toDevice(*d, r, b);
+  POINT s = toDevice(*d, xs, ys), e = toDevice(*d, xe, ye);
+  EllipseGeo g = ellipseGeo(p, q);
+  int top = std::min(p.y, q.y), n = std::abs(q.y - p.y);
+  int left = std::min(p.x, q.x), width = std::abs(q.x - p.x);
+  if (n <= 0 || width <= 0) return TRUE;
+  double as = angleOf(g, s.x, s.y), ae = angleOf(g, e.x, e.y);
+  std::vector<RowSpan> rows = ellipseRows(g, top, n);
+  std::vector<bool> keep(std::size_t(n) * width, false);
+  double chordA = 0, chordB = 0, chordC = 0;
+  POINT ps{LONG(std::lround(g.cx + g.a * std::cos(as))), LONG(std::lround(g.cy - g.b * std::sin(as)))};
+  POINT pe{LONG(std::lround(g.cx + g.a * std::cos(ae))), LONG(std::lround(g.cy - g.b * std::sin(ae)))};
+  if (kind == ArcKind::Chord) {
+    chordA = pe.y - ps.y;
+    chordB = ps.x - pe.x;
+    chordC = -(chordA * ps.x + chordB * ps.y);
+  }
+  double midAngle = as + std::fmod(std::fmod(ae - as, 2 * kPi) + 2 * kPi, 2 * kPi) / 2;
+  double midSide = chordA * (g.cx + std::cos(midAngle)) + chordB * (g.cy - std::sin(midAngle)) + chordC;
+  for (int i = 0; i < n; i++)
+    for (int x = std::max(rows[i].x0, left); x <= std::min(rows[i].x1, left + width - 1); x++) {
+      bool in = kind == ArcKind::Chord
+                    ? (chordA * x + chordB * (top + i) + chordC) * midSide >= 0
+                    : angleBetween(angleOf(g, x, top + i), as, ae);
+      keep[std::size_t(i) * width + (x - left)] = in;
+    }
+  drawSpanShape(*d, top, rows, true, kind != ArcKind::Arc, &keep, left, width);
+  if (kind == ArcKind::Arc) return TRUE;
+  int styleCounter = 0;
+  POINT c{LONG(std::lround(g.cx)), LONG(std::lround(g.cy))};
+  if (kind == ArcKind::Pie) {
+    lineDevice(*d, c, ps, styleCounter);
+    lineDevice(*d, pe, c, styleCounter);
+  } else {
+    lineDevice(*d, pe, ps, styleCounter);
+  }
+  return TRUE;
+}
+
+struct PenStyleState {
+  int counter = 0;
+};
+
+PenStyleState& styleState() {
+  static PenStyleState s;
+  return s;
+}
+
+}  // namespace
+
+// ---- primitives shared with the text and window code -------------------
+
+std::uint32_t toPixel(COLORREF c) {
+  return (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) | GetBValue(c);
+}
+
+COLORREF toColorref(std::uint32_t p) { return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF); }
+
+std::uint32_t rop2Apply(int rop2, std::uint32_t P, std::uint32_t D) {
+  switch (rop2) {
+    case R2_BLACK: return 0;
+    case R2_NOTMERGEPEN: return ~(P | D) & kMask;
+    case R2_MASKNOTPEN: return ~P & D & kMask;
+    case R2_NOTCOPYPEN: return ~P & kMask;
+    case R2_MASKPENNOT: return P & ~D & kMask;
+    case R2_NOT: return ~D & kMask;
+    case R2_XORPEN: return P ^ D;
+    case R2_NOTMASKPEN: return ~(P & D) & kMask;
+    case R2_MASKPEN: return P & D;
+    case R2_NOTXORPEN: return ~(P ^ D) & kMask;
+    case R2_NOP: return D;
+    case R2_MERGENOTPEN: return (~P | D) & kMask;
+    case R2_MERGEPENNOT: return (P | ~D) & kMask;
+    case R2_MERGEPEN: return P | D;
+    case R2_WHITE: return kMask;
+    default: return P;
+  }
+}
+
+void fillSpan(Dc& dc, int y, int x0, int x1, std::uint32_t color, int rop2) {
+  if (!dc.surface || y < dc.clipBox.top || y >= dc.clipBox.bottom) return;
+  std::uint32_t* row = dc.surface->row(y);
+  forClipRow(dc, y, x0, x1, [&](int a, int b) {
+    if (rop2 == R2_COPYPEN) std::fill(row + a, row + b, color);
+    else if (rop2 == R2_NOP) return;
+    else for (int x = a; x < b; x++) row[x] = rop2Apply(rop2, color, row[x]);
+  });
+}
+
+void putPixel(Dc& dc, int x, int y, std::uint32_t color, int rop2) {
+  if (!dc.surface || clipped(dc, x, y)) return;
+  std::uint32_t& p = dc.surface->row(y)[x];
+  p = rop2 == R2_COPYPEN ? color : rop2Apply(rop2, color, p);
+}
+
+std::uint32_t brushPixel(const Dc& dc, const Brush& br, int x, int y, bool* transparent) {
+  *transparent = false;
+  int bx = x - dc.origin.x - dc.st.brushOrg.x, by = y - dc.origin.y - dc.st.brushOrg.y;
+  switch (br.style) {
+    case BS_SOLID: return surfColor(dc, br.color);
+    case BS_HATCHED:
+      if (hatchBit(br.hatch, bx, by)) return surfColor(dc, br.color);
+      if (dc.st.bkMode != OPAQUE) *transparent = true;
+      return surfColor(dc, dc.st.bkColor);
+    case BS_PATTERN: {
+      std::uint32_t p = br.pattern->row(by & 7)[bx & 7];
+      if (br.pattern->mono) return surfColor(dc, p ? dc.st.bkColor : dc.st.textColor);
+      return dc.surface && dc.surface->mono ? monoOf(p) : p;
+    }
+    default: *transparent = true; return 0;
+  }
+}
+
+void fillRectRop(Dc& dc, RECT r, const Brush& br, int rop2) {
+  r.top = std::max(r.top, dc.clipBox.top);
+  r.bottom = std::min(r.bottom, dc.clipBox.bottom);
+  for (int y = r.top; y < r.bottom; y++) fillSpanBrush(dc, y, r.left, r.right, br, rop2);
+}
+
+void fillRectPat(Dc& dc, RECT r, DWORD rop) {
+  BYTE code = BYTE(rop >> 16);
+  Brush br = currentBrush(dc);
+  if (code == 0xF0) {
+    fillRectRop(dc, r, br, R2_COPYPEN);
+    return;
+  }
+  r.top = std::max(r.top, dc.clipBox.top);
+  r.bottom = std::min(r.bottom, dc.clipBox.bottom);
+  bool usesPat = ropUsesPattern(code);
+  for (int y = r.top; y < r.bottom; y++) {
+    std::uint32_t* row = dc.surface->row(y);
+    forClipRow(dc, y, r.left, r.right, [&](int a, int b) {
+      for (int x = a; x < b; x++) {
+        bool transparent = false;
+        std::uint32_t p = usesPat ? brushPixel(dc, br, x, y, &transparent) : 0;
+        if (!transparent) row[x] = rop3Apply(code, p, 0, row[x]);
+      }
+    });
+  }
+}
+
+}  // namespace mw
+
+using namespace mw;
+
+// ---- lines -------------------------------------------------------------
+
+BOOL MoveToEx(HDC dc, int x, int y, POINT* old) {
+  Dc* d = dcOf(dc);
+  if (!d) return FALSE;
+  if (old) *old = d->st.pos;
+  d->st.pos = POINT{x, y};
+  styleState().counter = 0;
+  return TRUE;
+}
+
+BOOL GetCurrentPositionEx(HDC dc, POINT* p) {
+  Dc* d = dcOf(dc);
+  if (!d || !p) return FALSE;
+  *p = d->st.pos;
+  return TRUE;
+}
+
+BOOL LineTo(HDC dc, int x, int y) {
+  Dc* d = dcOf(dc);
+  if (!d) return FALSE;
+  POINT a = toDevice(*d, d->st.pos.x, d->st.pos.y), b = toDevice(*d, x, y);
+  lineDevice(*d, a, b, styleState().counter);
+  d->st.pos = POINT{x, y};
+  return TRUE;
+}
+
+BOOL Polyline(HDC dc, const POINT* pts, int count) {
+  Dc* d = dcOf(dc);
+  if (!d || !pts || count < 2) return FALSE;
+  int counter = 0;
+  for (int i = 0; i + 1 < count; i++)
+    lineDevice(*d, toDevice(*d, pts[i].x, pts[i].y), toDevice(*d, pts[i + 1].x, pts[i + 1].y), counter);
+  return TRUE;
+}
+
+BOOL Polygon(HDC dc, const POINT* pts, int count) {
+  Dc* d = dcOf(dc);
+  if (!d || !pts || count < 2) return FALSE;
+  std::vector<POINT> dev;
+  for (int i = 0; i < count; i++) dev.push_back(toDevice(*d, pts[i].x, pts[i].y));
+  Brush br = currentBrush(*d);
+  fillPolygonDevice(*d, dev, d->st.polyFill == WINDING, 0, d->st.rop2, &br);
+  int counter = 0;
+  for (int i = 0; i < count; i++) lineDevice(*d, dev[i], dev[(i + 1) % count], counter);
+  return TRUE;
+}
+
+// ---- rectangles and ellipses -------------------------------------------
+
+BOOL Rectangle(HDC dc, int l, int t, int r, int b) {
+  Dc* d = dcOf(dc);
+  if (!d) return FALSE;
+  POINT p = toDevice(*d, l, t), q = toDevice(*d, r, b);
+  int L = std::min(p.x, q.x), R = std::max(p.x, q.x), T = std::min(p.y, q.y), B = std::max(p.y, q.y);
+  if (R - L < 1 || B - T < 1) return TRUE;
+  Pen pen = currentPen(*d);
+  Brush br = currentBrush(*d);
+  int rop = d->st.rop2;
+  if (pen.style == PS_NULL) {
+    fillRectRop(*d, RECT{L, T, R - 1, B - 1}, br, rop);
+    return TRUE;
+  }
+  int w = pen.style == PS_INSIDEFRAME || pen.width <= 1 ? 1 : pen.width;
+  int in = pen.style == PS_INSIDEFRAME ? std::max(1, pen.width) : w;
+  RECT outer = pen.style == PS_INSIDEFRAME ? RECT{L, T, R, B}
+                                           : RECT{L - (w - 1) / 2, T - (w - 1) / 2, R + w / 2, B + w / 2};
+  RECT inner{outer.left + in, outer.top + in, outer.right - in, outer.bottom - in};
+  fillRectRop(*d, inner, br, rop);
+  if (pen.style != PS_SOLID && pen.style != PS_INSIDEFRAME) {
+    int counter = 0;
+    POINT c[5] = {{L, T}, {R - 1, T}, {R - 1, B - 1}, {L, B - 1}, {L, T}};
+    for (int i = 0; i < 4; i++) lineDevice(*d, c[i], c[i + 1], counter);
+    return TRUE;
+  }
+  std::uint32_t pc = surfColor(*d, pen.color);
+  Brush penBrush;
+  penBrush.color = pen.color;
+  RECT bands[4] = {{outer.left, outer.top, outer.right, std::min(inner.top, outer.bottom)},
+                   {outer.left, std::max(inner.bottom, inner.top), outer.right, outer.bottom},
+                   {outer.left, inner.top, std::min(inner.left, outer.right), inner.bottom},
+                   {std::max(inner.right, inner.left), inner.top, outer.right, inner.bottom}};
+  (void)pc;
+  for (RECT& band : bands)
+    if (band.bottom > band.top && band.right > band.left) fillRectRop(*d, band, penBrush, rop);
+  return TRUE;
+}
+
+BOOL Ellipse(HDC dc, int l, int t, int r, int b) {
+  Dc* d = dcOf(dc);
+  if (!d) return FALSE;
+  POINT p = toDevice(*d, l, t), q = toDevice(*d, r, b);
+  int top = std::min(p.y, q.y), n = std::abs(q.y - p.y);
+  if (n <= 0 || p.x == q.x) return TRUE;
+  EllipseGeo g = ellipseGeo(p, q);
+  drawSpanShape(*d, top, ellipseRows(g, top, n), true, true);
+  return TRUE;
+}
+
+BOOL Arc(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  return arcShape(dc, l, t, r, b, xs, ys, xe, ye, ArcKind::Arc);
+}
+
+BOOL Chord(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  return arcShape(dc, l, t, r, b, xs, ys, xe, ye, ArcKind::Chord);
+}
+
+BOOL Pie(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
+  return arcShape(dc, l, t, r, b, xs, ys, xe, ye, ArcKind::Pie);
+}
+
+BOOL RoundRect(HDC dc, int l, int t, int r, int b, int w, int h) {
+  Dc* d = dcOf(dc);
+  if (!d) return FALSE;
+  POINT p = toDevice(*d, l, t), q = toDevice(*d, r, b);
+  int L = std::min(p.x, q.x), R = std::max(p.x, q.x), T = std::min(p.y, q.y), B = std::max(p.y, q.y);
+  int ew = std::min(scaleX(*d, std::abs(w)), R - L), eh = std::min(scaleY(*d, std::abs(h)), B - T);
+  if (R - L < 1 || B - T < 1) return TRUE;
+  EllipseGeo g = ellipseGeo(POINT{L, T}, POINT{L + ew, T + eh});
+  std::vector<RowSpan> rows;
+  for (int y = T; y < B - 1 + 1 && y < B; y++) {
+    int ey = y < T + eh / 2 ? y : (y >= B - 1 - eh / 2 ? y - (B - T - eh) : -1);
+    int inset = 0;
+    if (ey >= 0 && eh > 0) {
+      auto er = ellipseRows(g, ey, 1)[0];
+      inset = er.x0 <= er.x1 ? er.x0 - L : ew / 2;
+    }
+    rows.push_back(RowSpan{L + inset, R - 2 - inset});
+  }
+  rows.pop_back();
+  drawSpanShape(*d, T, rows, true, true);
+  return TRUE;
+}
+
+// ---- brush fills -------------------------------------------------------
+
+namespace {
+
+HBRUSH resolveBrush(HBRUSH br) {
+  auto v = reinterpret_cast<std::uintptr_t>(br);
+  if (v > 0 && v <= std::uintptr_t(MW_SYS_COLOR_COUNT)) return GetSysColorBrush(int(v) - 1);
+  return br;
+}
+
+RECT deviceBox(Dc& d, const RECT* rc) {
+  POINT p = toDevice(d, rc->left, rc->top), q = toDevice(d, rc->right, rc->bottom);
+  return RECT{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+}
+
+}  // namespace
+
+int FillRect(HDC dc, const RECT* rc, HBRUSH brush) {
+  Dc* d = dcOf(dc);
+  Brush* b = brushOf(resolveBrush(brush));
+  if (!d || !rc || !b) return 0;
+  fillRectRop(*d, deviceBox(*d, rc), *b, R2_COPYPEN);
+  return 1;
+}
+
+int FrameRect(HDC dc, const RECT* rc, HBRUSH brush) {
+  Dc* d = dcOf(dc);
+  Brush* b = brushOf(resolveBrush(brush));
+  if (!d || !rc || !b) return 0;
+  RECT r = deviceBox(*d, rc);
+  if (r.right <= r.left || r.bottom <= r.top) return 1;
+  RECT bands[4] = {{r.left, r.top, r.right, r.top + 1},
+                   {r.left, r.bottom - 1, r.right, r.bottom},
+                   {r.left, r.top + 1, r.left + 1, r.bottom - 1},
+                   {r.right - 1, r.top + 1, r.right, r.bottom - 1}};
+  for (RECT& band : bands)
+    if (band.bottom > band.top) fillRectRop(*d, band, *b, R2_COPYPEN);
+  return 1;
+}
+
+BOOL InvertRect(HDC dc, const RECT* rc) {
+  Dc* d = dcOf(dc);
+  if (!d || !rc) return FALSE;
+  fillRectPat(*d, deviceBox(*d, rc), DSTINVERT);
+  return TRUE;
+}
+
+BOOL DrawFocusRect(HDC dc, const RECT* rc) {
+  Dc* d = dcOf(dc);
+  if (!d || !rc) return FALSE;
+  RECT r = deviceBox(*d, rc);
+  for (int x = r.left; x < r.right; x += 2) {
+    putPixel(*d, x, r.top, kMask, R2_XORPEN);
+    if (r.bottom - 1 > r.top) putPixel(*d, x, r.bottom - 1, kMask, R2_XORPEN);
+  }
+  for (int y = r.top + 2; y < r.bottom - 1; y += 2) {
+    putPixel(*d, r.left, y, kMask, R2_XORPEN);
+    if (r.right - 1 > r.left) putPixel(*d, r.right - 1, y, kMask, R2_XORPEN);
+  }
+  return TRUE;
+}
+
+BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
+  Dc* d = dcOf(dc);
+  Rgn* g = rgnOf(rgn);
+  Brush* b = brushOf(resolveBrush(brush));
+  if (!d || !g || !b) return FALSE;
+  for (RECT r : g->rects()) {
+    r = deviceBox(*d, &r);
+    fillRectRop(*d, r, *b, R2_COPYPEN);
+  }
+  return TRUE;
+}
+
+BOOL PaintRgn(HDC dc, HRGN rgn) {
+  Dc* d = dcOf(dc);
+  return d && FillRgn(dc, rgn, d->st.brush);
+}
+
+BOOL InvertRgn(HDC dc, HRGN rgn) {
+  Dc* d = dcOf(dc);
+  Rgn* g = rgnOf(rgn);
+  if (!d || !g) return FALSE;
+  for (RECT r : g->rects()) fillRectPat(*d, deviceBox(*d, &r), DSTINVERT);
+  return TRUE;
+}
+
+BOOL FrameRgn(HDC dc, HRGN rgn, HBRUSH brush, int w, int h) {
+  Rgn* g = rgnOf(rgn);
+  if (!g) return FALSE;
+  Rgn inner = *g;
+  for (int dx : {-w, w}) {
+    Rgn s = *g;
+    s.offset(dx, 0);
+    inner = Rgn::combine(inner, s, RGN_AND);
+  }
+  for (int dy : {-h, h}) {
+    Rgn s = *g;
+    s.offset(0, dy);
+    inner = Rgn::combine(inner, s, RGN_AND);
+  }
+  Rgn frame = Rgn::combine(*g, inner, RGN_DIFF);
+  HRGN tmp = CreateRectRgn(0, 0, 0, 0);
+  *rgnOf(tmp) = frame;
+  BOOL ok = FillRgn(dc, tmp, brush);
+  DeleteObject(tmp);
+  return ok;
+}
+
+HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
+  if (!pts || count < 3) return CreateRectRgn(0, 0, 0, 0);
+  RECT box{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+  for (int i = 0; i < count; i++) {
+    box.left = std::min(box.left, pts[i].x);
+    box.top = std::min(box.top, pts[i].y);
+    box.right = std::max(box.right, pts[i].x);
+    box.bottom = std::max(box.bottom, pts[i].y);
+  }
+  // Rasterise into a scratch surface, then collect the row spans.
+  int w = box.right - box.left, h = box.bottom - box.top;
+  std::vector<RECT> rows;
+  if (w > 0 && h > 0) {
+    Dc scratch;
+    scratch.surface = std::make_shared<Surface>(w, h);
+    scratch.vis = Rgn(RECT{0, 0, w, h});
+    updateClip(scratch);
+    std::vector<POINT> dev;
+    for (int i = 0; i < count; i++) dev.push_back(POINT{pts[i].x - box.left, pts[i].y - box.top});
+    fillPolygonDevice(scratch, dev, fillMode == WINDING, 1, R2_COPYPEN, nullptr);
+    for (int y = 0; y < h; y++) {
+      const std::uint32_t* row = scratch.surface->row(y);
+      for (int x = 0; x < w;) {
+        if (!row[x]) { x++; continue; }
+        int s = x;
+        while (x < w && row[x]) x++;
+        rows.push_back(RECT{box.left + s, box.top + y, box.left + x, box.top + y + 1});
+      }
+    }
+  }
+  HRGN r = CreateRectRgn(0, 0, 0, 0);
+  *rgnOf(r) = Rgn::fromSpans(rows);
+  return r;
+}
+
+// ---- pixels ------------------------------------------------------------
+
+COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
+  Dc* d = dcOf(dc);
+  if (!d) return CLR_INVALID;
+  POINT p = toDevice(*d, x, y);
+  if (clipped(*d, p.x, p.y)) return CLR_INVALID;
+  std::uint32_t c = surfColor(*d, color);
+  d->surface->row(p.y)[p.x] = c;
+  return toColorref(c);
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+  Dc* d = dcOf(dc);
+  if (!d) return CLR_INVALID;
+  POINT p = toDevice(*d, x, y);
+  if (clipped(*d, p.x, p.y)) return CLR_INVALID;
+  return toColorref(d->surface->row(p.y)[p.x]);
+}
+
+// ---- block transfers ---------------------------------------------------
+
+BOOL PatBlt(HDC dc, int x, int y, int cx, int cy, DWORD rop) {
+  Dc* d = dcOf(dc);
+  if (!d) return FALSE;
+  RECT rc{x, y, x + cx, y + cy};
+  fillRectPat(*d, deviceBox(*d, &rc), rop);
+  return TRUE;
+}
+
+namespace {
+
+// Source pixel as the destination sees it (monochrome conversions).
+struct SourceMap {
+  bool srcMono, dstMono;
+  std::uint32_t fg, bg, srcBk;
+  std::uint32_t operator()(std::uint32_t s) const {
+    if (srcMono && !dstMono) return s ? bg : fg;
+    if (!srcMono && dstMono) return s == srcBk ? kMask : 0;
+    return s;
+  }
+};
+
+SourceMap sourceMap(const Dc& dst, const Dc* src) {
+  SourceMap m{src && src->surface->mono, dst.surface->mono, toPixel(dst.st.textColor),
+              toPixel(dst.st.bkColor), src ? toPixel(src->st.bkColor) : 0};
+  return m;
+}
+
+bool transfer(Dc& dst, RECT dr, Dc* src, RECT sr, DWORD rop) {
+  BYTE code = BYTE(rop >> 16);
+  bool usesSrc = ropUsesSource(code);
+  if (usesSrc && (!src || !src->surface)) return false;
+  if (!usesSrc) {
+    fillRectPat(dst, dr, rop);
+    return true;
+  }
+  int dw = dr.right - dr.left, dh = dr.bottom - dr.top;
+  int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
+  if (!dw || !dh || !sw || !sh) return true;
+  // Copy the source first so that overlapping transfers on one surface work.
+  std::shared_ptr<Surface> from = src->surface;
+  if (from == dst.surface) from = std::make_shared<Surface>(*from);
+  SourceMap map = sourceMap(dst, src);
+  Brush br = currentBrush(dst);
+  bool usesPat = ropUsesPattern(code);
+  bool plain = code == 0xCC && !map.srcMono && !map.dstMono && dw == sw && dh == sh && dw > 0 && dh > 0;
+  int x0 = std::min(dr.left, dr.right), x1 = std::max(dr.left, dr.right);
+  int y0 = std::max<int>(std::min(dr.top, dr.bottom), dst.clipBox.top);
+  int y1 = std::min<int>(std::max(dr.top, dr.bottom), dst.clipBox.bottom);
+  for (int y = y0; y < y1; y++) {
+    int sy = sr.top + int((long long)(y - dr.top) * sh / dh);
+    if (dh < 0) sy = sr.top + int((long long)(y - dr.top + 1) * sh / dh) - 1;
+    if (sy < 0 || sy >= from->h) continue;
+    const std::uint32_t* srow = from->row(sy);
+    std::uint32_t* drow = dst.surface->row(y);
+    forClipRow(dst, y, x0, x1, [&](int a, int b) {
+      if (plain) {
+        int sa = sr.left + (a - dr.left), sb = sa + (b - a);
+        int ca = std::max(sa, 0), cb = std::min(sb, from->w);
+        if (ca < cb) std::memcpy(drow + a + (ca - sa), srow + ca, std::size_t(cb - ca) * 4);
+        return;
+      }
+      for (int x = a; x < b; x++) {
+        int sx = sr.left + int((long long)(x - dr.left) * sw / dw);
+        if (sx < 0 || sx >= from->w) continue;
+        bool transparent = false;
+        std::uint32_t p = usesPat ? brushPixel(dst, br, x, y, &transparent) : 0;
+        drow[x] = rop3Apply(code, p, map(srow[sx]), drow[x]);
+      }
+    });
+  }
+  return true;
+}
+
+}  // namespace
+
+BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, DWORD rop) {
+  Dc* d = dcOf(dst);
+  if (!d) return FALSE;
+  Dc* s = src ? dcOf(src) : nullptr;
+  POINT p = toDevice(*d, x, y), q = toDevice(*d, x + cx, y + cy);
+  RECT dr{p.x, p.y, q.x, q.y};
+  RECT sr{sx, sy, sx + cx, sy + cy};
+  if (s) {
+    POINT a = toDevice(*s, sx, sy), b = toDevice(*s, sx + cx, sy + cy);
+    sr = RECT{a.x, a.y, b.x, b.y};
+  }
+  return transfer(*d, dr, s, sr, rop);
+}
+
+BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, int scx, int scy,
+                DWORD rop) {
+  Dc* d = dcOf(dst);
+  if (!d) return FALSE;
+  Dc* s = src ? dcOf(src) : nullptr;
+  POINT p = toDevice(*d, x, y), q = toDevice(*d, x + cx, y + cy);
+  RECT sr{sx, sy, sx + scx, sy + scy};
+  if (s) {
+    POINT a = toDevice(*s, sx, sy), b = toDevice(*s, sx + scx, sy + scy);
+    sr = RECT{a.x, a.y, b.x, b.y};
+  }
+  return transfer(*d, RECT{p.x, p.y, q.x, q.y}, s, sr, rop);
+}

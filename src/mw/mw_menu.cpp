@@ -1,0 +1,786 @@
+// Menus: the menu records, menu bars in window frames, the system menu and
+// the modal tracking of menu bars and popups by keyboard and mouse.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+#include "mw/mw_gdi.h"
+#include "mw/mw_menu.h"
+#include "mw/mw_rsrc.h"
+#include "mw/mw_win_internal.h"
+
+namespace mw {
+void MessageBeepInternal();
+namespace {
+
+struct MenuItem {
+  UINT flags = 0;
+  std::uintptr_t id = 0;
+  std::string text;
+  HMENU sub = nullptr;
+};
+
+struct Menu {
+  std::vector<MenuItem> items;
+  bool popup = false;
+};
+
+struct MenuState {
+  std::unordered_map<std::uintptr_t, Menu> menus;
+  std::uintptr_t next = 0x300000;
+  std::map<HWND, HMENU> systemMenus;
+};
+
+MenuState& ms() {
+  static MenuState s;
+  return s;
+}
+
+Menu* menuOf(HMENU h) {
+  auto it = ms().menus.find(reinterpret_cast<std::uintptr_t>(h));
+  return it == ms().menus.end() ? nullptr : &it->second;
+}
+
+HMENU newMenu(bool popup) {
+  auto key = ms().next;
+  ms().next += 0x10;
+  ms().menus[key].popup = popup;
+  return reinterpret_cast<HMENU>(key);
+}
+
+constexpr UINT kStateBits = MF_GRAYED | MF_DISABLED | MF_CHECKED | MF_HILITE | MF_SEPARATOR |
+                            MF_POPUP | MF_BITMAP | MF_OWNERDRAW | MF_MENUBREAK | MF_MENUBARBREAK |
+                            MF_HELP;
+
+// Finds an item by position or by command (searching popups too).
+bool locate(HMENU h, UINT item, UINT flags, Menu*& owner, int& index) {
+  Menu* m = menuOf(h);
+  if (!m) return false;
+  if (flags & MF_BYPOSITION) {
+    if (item >= m->items.size()) return false;
+    owner = m;
+    index = int(item);
+    return true;
+  }
+  for (std::size_t i = 0; i < m->items.size(); i++) {
+    MenuItem& it = m->items[i];
+    if (!(it.flags & MF_POPUP) && it.id == item) {
+      owner = m;
+      index = int(i);
+      return true;
+    }
+    if ((it.flags & MF_POPUP) && locate(it.sub, item, flags, owner, index)) return true;
+  }
+  return false;
+}
+
+MenuItem makeItem(UINT flags, std::uintptr_t id, LPCSTR text) {
+  MenuItem it;
+  it.flags = flags & kStateBits;
+  if (flags & MF_POPUP) it.sub = reinterpret_cast<HMENU>(id);
+  else it.id = id;
+  if (!(flags & (MF_SEPARATOR | MF_BITMAP | MF_OWNERDRAW)) && text) it.text = text;
+  if (!text && !(flags & (MF_POPUP | MF_BITMAP | MF_OWNERDRAW))) it.flags |= MF_SEPARATOR;
+  if (it.sub)
+    if (Menu* s = menuOf(it.sub)) s->popup = true;
+  return it;
+}
+
+HMENU buildFromTemplate(const std::vector<MwMenuItemDef>& defs, std::size_t& i, bool popup) {
+  HMENU m = newMenu(popup);
+  while (i < defs.size()) {
+    const MwMenuItemDef& d = defs[i++];
+    UINT flags = d.flags & ~MF_END;
+    if (flags & MF_POPUP) {
+      HMENU sub = buildFromTemplate(defs, i, true);
+      AppendMenu(m, flags, reinterpret_cast<std::uintptr_t>(sub), d.text);
+    } else {
+      AppendMenu(m, flags | (d.text ? 0 : MF_SEPARATOR), d.id, d.text);
+    }
+    if (d.flags & MF_END) break;
+  }
+  return m;
+}
+
+std::string withoutPrefix(const std::string& s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); i++) {
+    if (s[i] == '&' && i + 1 < s.size()) {
+      out += s[++i];
+      continue;
+    }
+    if (s[i] == '\t') break;
+    out += s[i];
+  }
+  return out;
+}
+
+char mnemonicOf(const std::string& s) {
+  for (std::size_t i = 0; i + 1 < s.size(); i++) {
+    if (s[i] != '&') continue;
+    if (s[i + 1] == '&') {
+      i++;
+      continue;
+    }
+    return char(std::toupper(static_cast<unsigned char>(s[i + 1])));
+  }
+  return 0;
+}
+
+// ---- geometry ----------------------------------------------------------
+
+int textWidth(HDC dc, const std::string& s) {
+  SIZE sz{0, 0};
+  std::string t = withoutPrefix(s);
+  GetTextExtentPoint32(dc, t.c_str(), int(t.size()), &sz);
+  return sz.cx;
+}
+
+std::vector<RECT> barLayout(HWND hwnd, HMENU h, const RECT& bar) {
+  std::vector<RECT> out;
+  Menu* m = menuOf(h);
+  if (!m) return out;
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  int x = bar.left;
+  for (MenuItem& it : m->items) {
+    int w = textWidth(dc, it.text) + 16;
+    out.push_back(RECT{x, bar.top, x + w, bar.bottom});
+    x += w;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  (void)hwnd;
+  return out;
+}
+
+constexpr int kItemHeight = 20;
+constexpr int kSeparatorHeight = 8;
+
+std::vector<RECT> popupLayout(HMENU h, POINT at, SIZE* total) {
+  std::vector<RECT> out;
+  Menu* m = menuOf(h);
+  if (!m) return out;
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  int width = 80, y = at.y + 2;
+  for (MenuItem& it : m->items) {
+    std::string label = it.text;
+    std::size_t tab = label.find('\t');
+    int w = textWidth(dc, label.substr(0, tab)) + 40;
+    if (tab != std::string::npos) w += textWidth(dc, label.substr(tab + 1)) + 20;
+    width = std::max(width, w);
+  }
+  for (MenuItem& it : m->items) {
+    int hgt = (it.flags & MF_SEPARATOR) ? kSeparatorHeight : kItemHeight;
+    out.push_back(RECT{at.x + 2, y, 0, y + hgt});
+    y += hgt;
+  }
+  for (RECT& r : out) r.right = at.x + 2 + width;
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  if (total) *total = SIZE{width + 4, y + 2 - at.y};
+  return out;
+}
+
+void drawItemText(HDC dc, const MenuItem& it, RECT r, bool selected, bool bar) {
+  bool gray = it.flags & MF_GRAYED;
+  FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_MENU));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, GetSysColor(gray ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+  std::string label = it.text;
+  std::size_t tab = label.find('\t');
+  RECT tr = r;
+  tr.left += bar ? 8 : 20;
+  std::string main = label.substr(0, tab);
+  DrawText(dc, main.c_str(), int(main.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
+  if (tab != std::string::npos) {
+    std::string acc = label.substr(tab + 1);
+    tr.right -= 8;
+    DrawText(dc, acc.c_str(), int(acc.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
+  }
+  if (it.flags & MF_CHECKED) {
+    RECT c{r.left + 6, (r.top + r.bottom) / 2 - 3, r.left + 13, (r.top + r.bottom) / 2 + 4};
+    FillRect(dc, &c, GetSysColorBrush(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+  }
+}
+
+// ---- tracking ----------------------------------------------------------
+
+struct Level {
+  HMENU menu;
+  RECT frame;
+  std::vector<RECT> items;
+  int sel = -1;
+  std::vector<std::uint32_t> saved;   // screen pixels under the popup
+};
+
+struct Tracker {
+  HWND owner = nullptr;
+  HMENU bar = nullptr;
+  RECT barRect{0, 0, 0, 0};           // screen coordinates
+  std::vector<RECT> barItems;
+  int barSel = -1;
+  std::vector<Level> levels;
+  bool done = false;
+  std::uintptr_t result = 0;
+  bool chosen = false;
+  bool system = false;
+};
+
+void saveUnder(Level& l) {
+  auto s = screen();
+  RECT r = l.frame;
+  RECT all{0, 0, s->w, s->h};
+  IntersectRect(&r, &r, &all);
+  l.frame = r;
+  l.saved.clear();
+  for (int y = r.top; y < r.bottom; y++)
+    l.saved.insert(l.saved.end(), s->row(y) + r.left, s->row(y) + r.right);
+}
+
+void restoreUnder(const Level& l) {
+  auto s = screen();
+  const RECT& r = l.frame;
+  int w = r.right - r.left;
+  for (int y = r.top; y < r.bottom && w > 0; y++)
+    std::copy_n(l.saved.begin() + std::ptrdiff_t(y - r.top) * w, w, s->row(y) + r.left);
+}
+
+void drawPopup(const Level& l) {
+  Menu* m = menuOf(l.menu);
+  if (!m) return;
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  FillRect(dc, &l.frame, GetSysColorBrush(COLOR_MENU));
+  FrameRect(dc, &l.frame, GetSysColorBrush(COLOR_WINDOWFRAME));
+  for (std::size_t i = 0; i < m->items.size(); i++) {
+    const MenuItem& it = m->items[i];
+    RECT r = l.items[i];
+    if (it.flags & MF_SEPARATOR) {
+      RECT line{r.left + 2, (r.top + r.bottom) / 2, r.right - 2, (r.top + r.bottom) / 2 + 1};
+      FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
+      continue;
+    }
+    drawItemText(dc, it, r, int(i) == l.sel, false);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+}
+
+void sendSelect(Tracker& t, HMENU menu, int index) {
+  Menu* m = menuOf(menu);
+  if (!m || index < 0 || index >= int(m->items.size())) return;
+  const MenuItem& it = m->items[std::size_t(index)];
+  WPARAM id = (it.flags & MF_POPUP) ? WPARAM(index) : WPARAM(it.id);
+  SendMessage(t.owner, WM_MENUSELECT, MAKEWPARAM(id, it.flags | (t.system ? MF_SYSMENU : 0)),
+              reinterpret_cast<LPARAM>(menu));
+}
+
+void openPopup(Tracker& t, HMENU sub, POINT at, int indexInParent) {
+  SendMessage(t.owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(sub),
+              MAKELPARAM(std::max(0, indexInParent), t.system));
+  Level l;
+  l.menu = sub;
+  SIZE total;
+  l.items = popupLayout(sub, at, &total);
+  l.frame = RECT{at.x, at.y, at.x + total.cx, at.y + total.cy};
+  saveUnder(l);
+  t.levels.push_back(std::move(l));
+  drawPopup(t.levels.back());
+}
+
+void closeLevelsFrom(Tracker& t, std::size_t n) {
+  while (t.levels.size() > n) {
+    restoreUnder(t.levels.back());
+    t.levels.pop_back();
+  }
+}
+
+void redrawBar(Tracker& t) {
+  if (t.bar && t.owner) nonClientPaint(t.owner, nullptr);
+  Menu* m = menuOf(t.bar);
+  if (!m || t.barSel < 0) return;
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  drawItemText(dc, m->items[std::size_t(t.barSel)], t.barItems[std::size_t(t.barSel)], true, true);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+}
+
+void selectBar(Tracker& t, int index, bool open) {
+  Menu* m = menuOf(t.bar);
+  if (!m || m->items.empty()) return;
+  closeLevelsFrom(t, 0);
+  t.barSel = (index + int(m->items.size())) % int(m->items.size());
+  redrawBar(t);
+  sendSelect(t, t.bar, t.barSel);
+  const MenuItem& it = m->items[std::size_t(t.barSel)];
+  if (open && (it.flags & MF_POPUP)) {
+    const RECT& r = t.barItems[std::size_t(t.barSel)];
+    openPopup(t, it.sub, POINT{r.left, r.bottom}, t.barSel);
+  }
+}
+
+void choose(Tracker& t, std::uintptr_t id) {
+  t.result = id;
+  t.chosen = true;
+  t.done = true;
+}
+
+// Executes or opens the item at `index` of the innermost popup.
+void activateItem(Tracker& t, int index) {
+  Level& l = t.levels.back();
+  Menu* m = menuOf(l.menu);
+  if (!m || index < 0 || index >= int(m->items.size())) return;
+  const MenuItem& it = m->items[std::size_t(index)];
+  if (it.flags & (MF_SEPARATOR)) return;
+  if (it.flags & (MF_GRAYED | MF_DISABLED)) {
+    t.done = true;
+    return;
+  }
+  if (it.flags & MF_POPUP) {
+    RECT r = l.items[std::size_t(index)];
+    openPopup(t, it.sub, POINT{r.right, r.top}, index);
+    return;
+  }
+  choose(t, it.id);
+}
+
+void moveSel(Tracker& t, int dir) {
+  Level& l = t.levels.back();
+  Menu* m = menuOf(l.menu);
+  if (!m || m->items.empty()) return;
+  int n = int(m->items.size()), i = l.sel;
+  for (int k = 0; k < n; k++) {
+    i = (i + dir + n) % n;
+    if (i < 0) i = 0;
+    if (!(m->items[std::size_t(i)].flags & MF_SEPARATOR)) break;
+  }
+  l.sel = i;
+  drawPopup(l);
+  sendSelect(t, l.menu, i);
+}
+
+bool mnemonic(Tracker& t, char ch) {
+  ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  if (!t.levels.empty()) {
+    Menu* m = menuOf(t.levels.back().menu);
+    for (std::size_t i = 0; m && i < m->items.size(); i++)
+      if (mnemonicOf(m->items[i].text) == ch) {
+        t.levels.back().sel = int(i);
+        activateItem(t, int(i));
+        return true;
+      }
+    return false;
+  }
+  Menu* b = menuOf(t.bar);
+  for (std::size_t i = 0; b && i < b->items.size(); i++)
+    if (mnemonicOf(b->items[i].text) == ch) {
+      selectBar(t, int(i), true);
+      if (!(b->items[i].flags & MF_POPUP)) choose(t, b->items[i].id);
+      return true;
+    }
+  return false;
+}
+
+void handleKey(Tracker& t, WPARAM vk) {
+  switch (vk) {
+    case VK_ESCAPE:
+      if (t.levels.size() > (t.bar ? 1u : 1u) || (t.bar && !t.levels.empty())) {
+        closeLevelsFrom(t, t.levels.size() - 1);
+        if (t.levels.empty() && !t.bar) t.done = true;
+      } else {
+        t.done = true;
+      }
+      return;
+    case VK_MENU:
+    case VK_F10: t.done = true; return;
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (t.levels.size() > 1 && vk == VK_LEFT) {
+        closeLevelsFrom(t, t.levels.size() - 1);
+      } else if (t.bar) {
+        selectBar(t, t.barSel + (vk == VK_RIGHT ? 1 : -1), !t.levels.empty());
+      }
+      return;
+    case VK_DOWN:
+    case VK_UP:
+      if (t.levels.empty()) {
+        if (t.bar) selectBar(t, std::max(0, t.barSel), true);
+        if (!t.levels.empty() && vk == VK_DOWN) moveSel(t, 1);
+        return;
+      }
+      moveSel(t, vk == VK_DOWN ? 1 : -1);
+      return;
+    case VK_RETURN:
+      if (t.levels.empty()) {
+        if (t.bar && t.barSel >= 0) selectBar(t, t.barSel, true);
+        Menu* b = menuOf(t.bar);
+        if (b && t.barSel >= 0 && !(b->items[std::size_t(t.barSel)].flags & MF_POPUP))
+          choose(t, b->items[std::size_t(t.barSel)].id);
+        return;
+      }
+      if (t.levels.back().sel >= 0) activateItem(t, t.levels.back().sel);
+      return;
+    default: return;
+  }
+}
+
+int hitIn(const std::vector<RECT>& rects, POINT pt) {
+  for (std::size_t i = 0; i < rects.size(); i++)
+    if (PtInRect(&rects[i], pt)) return int(i);
+  return -1;
+}
+
+void handleClick(Tracker& t, POINT pt, bool down) {
+  for (std::size_t lv = t.levels.size(); lv-- > 0;) {
+    if (!PtInRect(&t.levels[lv].frame, pt)) continue;
+    closeLevelsFrom(t, lv + 1);
+    int i = hitIn(t.levels[lv].items, pt);
+    if (i < 0) return;
+    t.levels[lv].sel = i;
+    drawPopup(t.levels[lv]);
+    if (!down) activateItem(t, i);
+    return;
+  }
+  if (t.bar && PtInRect(&t.barRect, pt)) {
+    int i = hitIn(t.barItems, pt);
+    if (down && i >= 0 && i != t.barSel) selectBar(t, i, true);
+    else if (!down && i >= 0) {
+      Menu* b = menuOf(t.bar);
+      if (b && !(b->items[std::size_t(i)].flags & MF_POPUP)) choose(t, b->items[std::size_t(i)].id);
+    }
+    return;
+  }
+  if (down) t.done = true;
+}
+
+void runTracker(Tracker& t) {
+  SendMessage(t.owner, WM_ENTERMENULOOP, FALSE, 0);
+  MSG msg;
+  while (!t.done) {
+    if (!modalGetMessage(&msg, MSGF_MENU)) break;
+    switch (msg.message) {
+      case WM_KEYDOWN:
+      case WM_SYSKEYDOWN: handleKey(t, msg.wParam); break;
+      case WM_CHAR:
+      case WM_SYSCHAR:
+        if (!mnemonic(t, char(msg.wParam))) MessageBeepInternal();
+        break;
+      case WM_KEYUP:
+      case WM_SYSKEYUP: break;
+      case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_NCLBUTTONDOWN: case WM_NCRBUTTONDOWN:
+        handleClick(t, msg.pt, true);
+        break;
+      case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_NCLBUTTONUP: case WM_NCRBUTTONUP:
+        handleClick(t, msg.pt, false);
+        break;
+      case WM_MOUSEMOVE: case WM_NCMOUSEMOVE: break;
+      default:
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+        break;
+    }
+    if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) TranslateMessage(&msg);
+  }
+  closeLevelsFrom(t, 0);
+  t.barSel = -1;
+  if (t.bar && win(t.owner)) nonClientPaint(t.owner, nullptr);
+  SendMessage(t.owner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
+  SendMessage(t.owner, WM_EXITMENULOOP, FALSE, 0);
+}
+
+void deliver(Tracker& t) {
+  if (!t.chosen || !win(t.owner)) return;
+  if (t.system || t.result >= 0xF000) PostMessage(t.owner, WM_SYSCOMMAND, t.result, 0);
+  else PostMessage(t.owner, WM_COMMAND, MAKEWPARAM(WORD(t.result), 0), 0);
+}
+
+void setupBar(Tracker& t, HWND hwnd) {
+  Window* w = win(hwnd);
+  t.owner = hwnd;
+  t.bar = GetMenu(hwnd);
+  if (!w || !t.bar) return;
+  RECT wr = windowRectScreen(*w);
+  int border = w->client.left;
+  int top = wr.top + w->client.top - menuBarHeight(hwnd);
+  t.barRect = RECT{wr.left + border, top, wr.right - border, wr.top + w->client.top};
+  t.barItems = barLayout(hwnd, t.bar, t.barRect);
+}
+
+}  // namespace
+
+void MessageBeepInternal() {}
+
+int menuBarHeight(HWND h) {
+  Window* w = win(h);
+  return w && w->menu && menuOf(w->menu) ? GetSystemMetrics(SM_CYMENU) : 0;
+}
+
+void drawMenuBar(HDC dc, HWND h, const RECT& rc) {
+  Window* w = win(h);
+  Menu* m = w ? menuOf(w->menu) : nullptr;
+  FillRect(dc, &rc, GetSysColorBrush(COLOR_MENU));
+  RECT line{rc.left, rc.bottom - 1, rc.right, rc.bottom};
+  FillRect(dc, &line, GetSysColorBrush(COLOR_WINDOWFRAME));
+  if (!m) return;
+  RECT inner = rc;
+  inner.bottom--;
+  std::vector<RECT> items = barLayout(h, w->menu, inner);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  for (std::size_t i = 0; i < items.size(); i++)
+    drawItemText(dc, m->items[i], items[i], (m->items[i].flags & MF_HILITE) != 0, true);
+  SelectObject(dc, old);
+}
+
+void destroyMenuTree(HMENU m) { DestroyMenu(m); }
+
+LRESULT menuKeyLoop(HWND h, int ch) {
+  Tracker t;
+  setupBar(t, h);
+  if (!t.bar) return 0;
+  SendMessage(h, WM_INITMENU, reinterpret_cast<WPARAM>(t.bar), 0);
+  if (ch) {
+    if (!mnemonic(t, char(ch))) return 0;
+  } else {
+    selectBar(t, 0, false);
+  }
+  if (!t.done) runTracker(t);
+  deliver(t);
+  return 0;
+}
+
+LRESULT menuMouseLoop(HWND h, POINT pt) {
+  Tracker t;
+  setupBar(t, h);
+  if (!t.bar) return 0;
+  SendMessage(h, WM_INITMENU, reinterpret_cast<WPARAM>(t.bar), 0);
+  int i = hitIn(t.barItems, pt);
+  if (i < 0) return 0;
+  selectBar(t, i, true);
+  Menu* b = menuOf(t.bar);
+  if (b && !(b->items[std::size_t(i)].flags & MF_POPUP)) choose(t, b->items[std::size_t(i)].id);
+  if (!t.done) runTracker(t);
+  deliver(t);
+  return 0;
+}
+
+}  // namespace mw
+
+using namespace mw;
+
+// ---- building ----------------------------------------------------------
+
+HMENU CreateMenu() { return newMenu(false); }
+HMENU CreatePopupMenu() { return newMenu(true); }
+
+BOOL DestroyMenu(HMENU menu) {
+  Menu* m = menuOf(menu);
+  if (!m) return FALSE;
+  std::vector<HMENU> subs;
+  for (MenuItem& it : m->items)
+    if (it.sub) subs.push_back(it.sub);
+  ms().menus.erase(reinterpret_cast<std::uintptr_t>(menu));
+  for (HMENU s : subs) DestroyMenu(s);
+  return TRUE;
+}
+
+BOOL IsMenu(HMENU menu) { return menuOf(menu) != nullptr; }
+
+HMENU LoadMenu(HINSTANCE inst, LPCSTR name) {
+  const auto* defs = findMenuTemplate(inst, name);
+  if (!defs) return nullptr;
+  std::size_t i = 0;
+  return buildFromTemplate(*defs, i, false);
+}
+
+BOOL InsertMenu(HMENU menu, UINT pos, UINT flags, std::uintptr_t id, LPCSTR item) {
+  Menu* m = menuOf(menu);
+  if (!m) return FALSE;
+  Menu* owner = m;
+  int index = int(m->items.size());
+  if (pos != UINT(-1) && !locate(menu, pos, flags, owner, index)) {
+    owner = m;
+    index = int(m->items.size());
+  }
+  owner->items.insert(owner->items.begin() + index, makeItem(flags, id, item));
+  return TRUE;
+}
+
+BOOL AppendMenu(HMENU menu, UINT flags, std::uintptr_t id, LPCSTR item) {
+  Menu* m = menuOf(menu);
+  if (!m) return FALSE;
+  m->items.push_back(makeItem(flags, id, item));
+  return TRUE;
+}
+
+BOOL ModifyMenu(HMENU menu, UINT pos, UINT flags, std::uintptr_t id, LPCSTR item) {
+  Menu* owner;
+  int index;
+  if (!locate(menu, pos, flags, owner, index)) return FALSE;
+  MenuItem& it = owner->items[std::size_t(index)];
+  if (it.sub && !(flags & MF_POPUP)) DestroyMenu(it.sub);
+  it = makeItem(flags, id, item);
+  return TRUE;
+}
+
+BOOL RemoveMenu(HMENU menu, UINT pos, UINT flags) {
+  Menu* owner;
+  int index;
+  if (!locate(menu, pos, flags, owner, index)) return FALSE;
+  owner->items.erase(owner->items.begin() + index);
+  return TRUE;
+}
+
+BOOL DeleteMenu(HMENU menu, UINT pos, UINT flags) {
+  Menu* owner;
+  int index;
+  if (!locate(menu, pos, flags, owner, index)) return FALSE;
+  HMENU sub = owner->items[std::size_t(index)].sub;
+  owner->items.erase(owner->items.begin() + index);
+  if (sub) DestroyMenu(sub);
+  return TRUE;
+}
+
+// ---- state -------------------------------------------------------------
+
+UINT EnableMenuItem(HMENU menu, UINT item, UINT flags) {
+  Menu* owner;
+  int index;
+  if (!locate(menu, item, flags, owner, index)) return UINT(-1);
+  MenuItem& it = owner->items[std::size_t(index)];
+  UINT old = it.flags & (MF_GRAYED | MF_DISABLED);
+  it.flags = (it.flags & ~(MF_GRAYED | MF_DISABLED)) | (flags & (MF_GRAYED | MF_DISABLED));
+  return old;
+}
+
+DWORD CheckMenuItem(HMENU menu, UINT item, UINT flags) {
+  Menu* owner;
+  int index;
+  if (!locate(menu, item, flags, owner, index)) return DWORD(-1);
+  MenuItem& it = owner->items[std::size_t(index)];
+  DWORD old = it.flags & MF_CHECKED;
+  it.flags = (it.flags & ~MF_CHECKED) | (flags & MF_CHECKED);
+  return old;
+}
+
+BOOL HiliteMenuItem(HWND hwnd, HMENU menu, UINT item, UINT flags) {
+  Menu* owner;
+  int index;
+  if (!locate(menu, item, flags, owner, index)) return FALSE;
+  MenuItem& it = owner->items[std::size_t(index)];
+  it.flags = (it.flags & ~MF_HILITE) | (flags & MF_HILITE);
+  DrawMenuBar(hwnd);
+  return TRUE;
+}
+
+UINT GetMenuState(HMENU menu, UINT item, UINT flags) {
+  Menu* owner;
+  int index;
+  if (!locate(menu, item, flags, owner, index)) return UINT(-1);
+  const MenuItem& it = owner->items[std::size_t(index)];
+  UINT state = it.flags & ~MF_POPUP;
+  if (it.flags & MF_POPUP) {
+    Menu* s = menuOf(it.sub);
+    return (UINT(s ? s->items.size() : 0) << 8) | (state & 0xFF) | MF_POPUP;
+  }
+  return state;
+}
+
+int GetMenuItemCount(HMENU menu) {
+  Menu* m = menuOf(menu);
+  return m ? int(m->items.size()) : -1;
+}
+
+UINT GetMenuItemID(HMENU menu, int pos) {
+  Menu* m = menuOf(menu);
+  if (!m || pos < 0 || pos >= int(m->items.size())) return UINT(-1);
+  const MenuItem& it = m->items[std::size_t(pos)];
+  return (it.flags & MF_POPUP) ? UINT(-1) : UINT(it.id);
+}
+
+int GetMenuString(HMENU menu, UINT item, LPSTR buf, int size, UINT flags) {
+  Menu* owner;
+  int index;
+  if (!locate(menu, item, flags, owner, index)) return 0;
+  const std::string& s = owner->items[std::size_t(index)].text;
+  if (!buf || size <= 0) return int(s.size());
+  int n = std::min<int>(size - 1, int(s.size()));
+  std::memcpy(buf, s.data(), std::size_t(n));
+  buf[n] = 0;
+  return n;
+}
+
+HMENU GetSubMenu(HMENU menu, int pos) {
+  Menu* m = menuOf(menu);
+  if (!m || pos < 0 || pos >= int(m->items.size())) return nullptr;
+  return m->items[std::size_t(pos)].sub;
+}
+
+// ---- windows and menus -------------------------------------------------
+
+HMENU GetMenu(HWND hwnd) {
+  Window* w = win(hwnd);
+  return w && !(w->style & WS_CHILD) ? w->menu : nullptr;
+}
+
+BOOL SetMenu(HWND hwnd, HMENU menu) {
+  Window* w = win(hwnd);
+  if (!w || (w->style & WS_CHILD) || (menu && !menuOf(menu))) return FALSE;
+  w->menu = menu;
+  SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  return TRUE;
+}
+
+BOOL DrawMenuBar(HWND hwnd) {
+  Window* w = win(hwnd);
+  if (!w) return FALSE;
+  if (reallyVisible(*w)) nonClientPaint(hwnd, nullptr);
+  return TRUE;
+}
+
+HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
+  Window* w = win(hwnd);
+  if (!w) return nullptr;
+  auto& sm = ms().systemMenus;
+  auto it = sm.find(hwnd);
+  if (revert) {
+    if (it != sm.end()) DestroyMenu(it->second), sm.erase(it);
+    return nullptr;
+  }
+  if (it != sm.end() && menuOf(it->second)) return it->second;
+  HMENU m = CreatePopupMenu();
+  bool mdi = (w->exStyle & WS_EX_MDICHILD) != 0;
+  AppendMenu(m, MF_STRING, SC_RESTORE, "&Restore");
+  AppendMenu(m, MF_STRING, SC_MOVE, "&Move");
+  AppendMenu(m, MF_STRING, SC_SIZE, "&Size");
+  AppendMenu(m, MF_STRING, SC_MINIMIZE, "Mi&nimize");
+  AppendMenu(m, MF_STRING, SC_MAXIMIZE, "Ma&ximize");
+  AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+  AppendMenu(m, MF_STRING, SC_CLOSE, mdi ? "&Close\tCtrl+F4" : "&Close\tAlt+F4");
+  if (mdi) AppendMenu(m, MF_STRING, SC_NEXTWINDOW, "Nex&t\tCtrl+F6");
+  sm[hwnd] = m;
+  return m;
+}
+
+BOOL TrackPopupMenu(HMENU menu, UINT flags, int x, int y, int, HWND owner, const RECT*) {
+  if (!menuOf(menu) || !win(owner)) return FALSE;
+  Tracker t;
+  t.owner = owner;
+  SendMessage(owner, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  SIZE total;
+  popupLayout(menu, POINT{0, 0}, &total);
+  if (flags & TPM_RIGHTALIGN) x -= total.cx;
+  else if (flags & TPM_CENTERALIGN) x -= total.cx / 2;
+  if (flags & TPM_BOTTOMALIGN) y -= total.cy;
+  else if (flags & TPM_VCENTERALIGN) y -= total.cy / 2;
+  openPopup(t, menu, POINT{x, y}, 0);
+  runTracker(t);
+  if (flags & TPM_RETURNCMD) return t.chosen ? BOOL(t.result) : 0;
+  if (!(flags & TPM_NONOTIFY)) deliver(t);
+  return TRUE;
+}

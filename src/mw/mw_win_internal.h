@@ -1,0 +1,108 @@
+// Internal records of the window layer, shared by the files that implement
+// windows, the queue, painting, menus and MDI.  Not for the program's modules.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mw/mw_gdi_internal.h"
+#include "mw/mw_win.h"
+
+namespace mw {
+
+struct WndClass {
+  WNDCLASS wc{};
+  std::string name;
+  std::string menuName;
+  bool menuById = false;
+  std::vector<BYTE> extra;
+  int windows = 0;                  // live windows of the class
+};
+
+struct ScrollBar {
+  int min = 0;
+  int max = 100;
+  int page = 0;
+  int pos = 0;
+  bool shown = false;               // visible because of WS_HSCROLL/WS_VSCROLL
+};
+
+struct Window {
+  HWND h = nullptr;
+  std::shared_ptr<WndClass> cls;
+  std::string title;
+  DWORD style = 0;
+  DWORD exStyle = 0;
+  HINSTANCE inst = nullptr;
+  HMENU menu = nullptr;             // menu bar of a top-level window
+  int id = 0;                       // control id of a child window
+  HWND parent = nullptr;            // the desktop for top-level windows
+  HWND owner = nullptr;
+  std::vector<HWND> children;       // z-order, topmost first
+  RECT rect{0, 0, 0, 0};            // window rectangle in the parent's client coordinates
+  RECT client{0, 0, 0, 0};          // client rectangle in window coordinates
+  RECT restore{0, 0, 0, 0};         // rectangle before maximise/minimise
+  WNDPROC proc = nullptr;
+  std::vector<BYTE> extra;
+  LONG userData = 0;
+  std::map<std::string, HANDLE> props;
+  Rgn update;                       // client coordinates
+  bool erase = false;
+  bool ncDirty = false;
+  bool internalPaint = false;
+  bool ncActive = false;
+  bool destroying = false;
+  bool created = false;
+  bool redraw = true;               // WM_SETREDRAW
+  ScrollBar hbar, vbar;
+  HDC ownDc = nullptr;
+  HWND mdiClient = nullptr;         // for frames: the MDI client; set by MDI code
+  std::intptr_t layerData = 0;      // per-window data of the MDI client
+};
+
+Window* win(HWND h);                // NULL for handles that are not (or no longer) windows
+Window& desktop();
+HWND desktopHandle();
+bool isTopLevel(const Window& w);
+HWND topLevelOf(HWND h);
+RECT windowRectScreen(const Window& w);
+RECT clientRectScreen(const Window& w);
+bool reallyVisible(const Window& w);
+std::vector<HWND> childrenOf(HWND h);   // a copy, safe against changes while iterating
+void resetWindowsState();
+void eraseWindow(HWND h);
+void resetInputState();
+void resetQueueState();
+
+// Queue and painting services.
+void removeWindowMessages(HWND h);
+void killWindowTimers(HWND h);
+void exposeArea(HWND parent, const RECT& rcClient);   // invalidate an uncovered area
+void invalidateWindowAll(HWND h, bool erase, bool frame);
+void nonClientPaint(HWND h, HRGN rgn);
+int hitTest(const Window& w, POINT screenPt);
+void calcClient(const Window& w, const RECT& wr, RECT* client);  // client in window coords
+void scrollBarClick(HWND h, int bar, POINT screenPt);
+bool setActive(HWND h, int how);
+void sendParentNotify(HWND h, UINT event);
+
+// Registers the layer's own window classes ("MDICLIENT").
+void ensureSystemClasses();
+
+// Menu services (mw_menu.cpp).
+int menuBarHeight(HWND h);
+void drawMenuBar(HDC dc, HWND h, const RECT& rc);
+void destroyMenuTree(HMENU m);
+LRESULT menuKeyLoop(HWND h, int ch);            // SC_KEYMENU
+LRESULT menuMouseLoop(HWND h, POINT screenPt);  // SC_MOUSEMENU / click in the bar
+
+// Modal loops (menus) share this step: gets one message for the loop and
+// passes it to the message-filter hook.  False when nothing can arrive.
+bool modalGetMessage(MSG* msg, int filterCode);
+
+// System colours: brushes cached per index.
+HBRUSH sysColorBrush(int index);
+
+}  // namespace mw

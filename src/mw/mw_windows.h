@@ -1,0 +1,10 @@
+// The whole window layer: include this to write against the Win32-style API.
+#pragma once
+
+#include "mw/mw_types.h"
+#include "mw/mw_winconst.h"
+#include "mw/mw_win.h"
+#include "mw/mw_gdi.h"
+#include "mw/mw_menu.h"
+#include "mw/mw_mdi.h"
+#include "mw/mw_rsrc.h"

@@ -119,6 +119,23 @@ ge_dev_report_hook ge_dev_set_report_hook(ge_dev_report_hook hook) {
   return old;
 }
 
+ge_dev_report_hook ge_dev_get_report_hook() { return g_hook; }
+
+// Records a message reported by ge_dev_reportf; hands it to the hook when
+// one is installed (the caller reports it through the library otherwise).
+void ge_dev_report_formatted(std::uint32_t msg_id, const std::string& text) {
+  note(msg_id, text);
+  if (g_hook) g_hook(msg_id, text);
+}
+
+void ge_dev_report_plain(std::uint32_t msg_id) {
+  note(msg_id, std::string());
+  if (g_hook)
+    g_hook(msg_id, std::string());
+  else
+    ge_error(msg_id);
+}
+
 void ge_dev_report(std::uint32_t msg_id, const std::string& text) {
   note(msg_id, text);
   // ge_internal_error goes through the compiler message layer when that

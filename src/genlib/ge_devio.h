@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+
 #include "genlib/ge_alloc.h"
+#include "genlib/ge_module.h"
 
 // Thrown when a reader meets a fatal failure or a failed internal check; the
 // compile's catch point (or the program's top level) catches it.  The message
@@ -74,6 +77,12 @@ void ge_dev_report(std::uint32_t msg_id, const std::string& text);
 // Reports a failed check (0x492A002D: check, unit, line) or another internal
 // error with printf arguments through ge_internal_error.
 void ge_dev_report_check(const char* check, const char* unit, int line);
+// Reports a message with printf arguments (fmt is the message's own text,
+// used for the recorded copy); ge_internal_error takes the arguments.
+template <class... Args>
+void ge_dev_reportf(std::uint32_t msg_id, const char* fmt, Args... args);
+// Reports a statement or box message without arguments (ge_error).
+void ge_dev_report_plain(std::uint32_t msg_id);
 // Reports and throws ge_fatal_error.
 [[noreturn]] void ge_dev_fatal(std::uint32_t msg_id, const std::string& text);
 // A failed internal check of `unit` at `line` (message 0x492A002D); throws.
@@ -86,6 +95,25 @@ int ge_dev_msg_count();
 // null restores the real route.  Returns the previous one.
 using ge_dev_report_hook = void (*)(std::uint32_t msg_id, const std::string& text);
 ge_dev_report_hook ge_dev_set_report_hook(ge_dev_report_hook hook);
+ge_dev_report_hook ge_dev_get_report_hook();
+
+void ge_dev_report_formatted(std::uint32_t msg_id, const std::string& text);
+template <class... Args>
+void ge_dev_reportf(std::uint32_t msg_id, const char* fmt, Args... args) {
+  char text[512];
+  std::snprintf(text, sizeof text, fmt, args...);
+  if (ge_dev_get_report_hook())
+    ge_dev_report_formatted(msg_id, text);
+  else {
+    ge_dev_report_formatted(msg_id, std::string());
+    ge_internal_error(msg_id, args...);
+  }
+}
+
+// An unexpected case of `unit` at `line` (message 0x492A002E); returns.
+inline void ge_dev_unexpected(const char* unit, int line) {
+  ge_dev_reportf(GE_MSG_UNEXPECTED, "Impossible case in %s line %d", unit, line);
+}
 
 #define GE_DEV_CHECK(cond, unit) \
   do { if (!(cond)) ge_dev_check_failed(#cond, unit, __LINE__); } while (0)

@@ -52,6 +52,7 @@ struct Device {
   std::vector<std::string> prog;   // programming pin names
   int vcc_pads = 0, gnd_pads = 0;
   std::vector<int> power_down;     // VCC pads (1-based) that are power-down pins
+  std::vector<std::pair<int, std::string>> vcc_funcs;  // (VCC pad, function text)
   int eabs = 0;                    // embedded array blocks
   std::map<std::string, int> hdr, aux, ram;  // further header values by name
   std::map<std::string, int> route;          // routing resources per row/column

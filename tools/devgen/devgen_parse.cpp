@@ -121,6 +121,8 @@ void parse_line(Device& d, const Line& l, bool in_package) {
     d.vcc_pads = static_cast<int>(l.num(1));
   } else if (k == "gnd") {
     d.gnd_pads = static_cast<int>(l.num(1));
+  } else if (k == "vccfunc") {
+    d.vcc_funcs.push_back({static_cast<int>(l.num(1)), l.text(2)});
   } else if (k == "powerdown") {
     d.power_down = l.nums(1);
   } else if (k == "hdr" || k == "aux" || k == "ram" || k == "route") {
@@ -304,7 +306,10 @@ void build_pads(Device& d) {
     VPin v;
     v.mask = 0x2000;
     if (std::find(d.power_down.begin(), d.power_down.end(), i) != d.power_down.end()) v.aux_mask = 0x04000000;
-    d.vcc_vps.push_back(add(d, v));
+    int n = add(d, v);
+    d.vcc_vps.push_back(n);
+    for (const auto& [pad, text] : d.vcc_funcs)
+      if (pad == i) d.pin_funcs.push_back({n, text});
   }
   for (int i = 0; i < d.gnd_pads; ++i) {
     VPin v;

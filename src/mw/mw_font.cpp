@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -54,7 +55,10 @@ struct FontSystem {
 FontSystem& fsys() {
   static FontSystem s;
   if (!s.lib) FT_Init_FreeType(&s.lib);
-  if (!s.fcReady) s.fcReady = FcInit();
+  if (!s.fcReady) {
+    s.fcReady = FcInit();
+    if (s.fcReady) std::atexit([] { FcFini(); });
+  }
   return s;
 }
 

@@ -361,6 +361,7 @@ bool runCreateMessages(HWND h, CREATESTRUCT& cs) {
 void sendInitialSize(HWND h) {
   Window* w = win(h);
   if (!w) return;
+  w->sizeSent = true;
   WPARAM kind = (w->style & WS_MAXIMIZE) ? SIZE_MAXIMIZED
               : (w->style & WS_MINIMIZE) ? SIZE_MINIMIZED : SIZE_RESTORED;
   int cx = w->client.right - w->client.left, cy = w->client.bottom - w->client.top;

@@ -55,6 +55,7 @@ struct Window {
   bool ncActive = false;
   bool destroying = false;
   bool created = false;
+  bool sizeSent = false;            // the first WM_SIZE/WM_MOVE went out
   bool redraw = true;               // WM_SETREDRAW
   ScrollBar hbar, vbar;
   HDC ownDc = nullptr;

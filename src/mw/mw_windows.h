@@ -8,3 +8,8 @@
 #include "mw/mw_menu.h"
 #include "mw/mw_mdi.h"
 #include "mw/mw_rsrc.h"
+#include "mw/mw_resource.h"
+#include "mw/mw_box.h"
+#include "mw/mw_file.h"
+#include "mw/mw_profile.h"
+#include "mw/mw_system.h"

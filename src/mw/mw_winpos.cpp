@@ -222,7 +222,8 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   }
   if (!win(hwnd)) return TRUE;
   wp.flags |= (moved ? 0 : SWP_NOMOVE) | (sized ? 0 : SWP_NOSIZE);
-  if (!w->created) wp.flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
+  if (!w->sizeSent) wp.flags &= ~(SWP_NOMOVE | SWP_NOSIZE);
+  w->sizeSent = true;
   SendMessage(hwnd, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&wp));
   return TRUE;
 }
@@ -245,7 +246,6 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
     flags |= SWP_FRAMECHANGED;
     if (cmd == SW_SHOWMINNOACTIVE) flags |= SWP_NOACTIVATE;
   }
-  if (!w->created) w->created = true;
   SetWindowPos(hwnd, HWND_TOP, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
   return wasVisible;
 }

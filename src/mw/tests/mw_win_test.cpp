@@ -1,0 +1,345 @@
+// Windows and the message queue: creation and destruction order, activation
+// and focus, the tree, window words, posted and peeked messages, timers.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mw/mw_windows.h"
+
+namespace {
+
+struct Logged {
+  HWND hwnd;
+  UINT msg;
+  WPARAM wp;
+};
+
+std::vector<Logged> g_log;
+DWORD g_now = 1000;
+DWORD fakeClock() { return g_now; }
+
+LRESULT logProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  g_log.push_back({h, m, w});
+  return DefWindowProc(h, m, w, l);
+}
+
+std::vector<UINT> messagesOf(HWND h, std::initializer_list<UINT> only = {}) {
+  std::vector<UINT> out;
+  for (const Logged& e : g_log) {
+    if (h && e.hwnd != h) continue;
+    if (only.size() && std::find(only.begin(), only.end(), e.msg) == only.end()) continue;
+    out.push_back(e.msg);
+  }
+  return out;
+}
+
+class WinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MwResetWindows();
+    MwSetClock(fakeClock);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = logProc;
+    wc.lpszClassName = "LogWindow";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(COLOR_WINDOW + 1));
+    wc.cbWndExtra = 8;
+    ASSERT_NE(RegisterClass(&wc), 0);
+    g_log.clear();
+  }
+  void TearDown() override {
+    MwResetWindows();
+    UnregisterClass("LogWindow", nullptr);
+  }
+  HWND top(const char* title = "top", DWORD style = WS_OVERLAPPEDWINDOW) {
+    return CreateWindow("LogWindow", title, style, 10, 10, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  }
+  static void pump() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+};
+
+TEST_F(WinTest, CreationSendsTheDocumentedSequence) {
+  HWND h = CreateWindow("logwindow", "hidden", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
+                        nullptr, nullptr, nullptr);
+  ASSERT_TRUE(IsWindow(h)) << "class names match without regard to case";
+  EXPECT_EQ(messagesOf(h), (std::vector<UINT>{WM_GETMINMAXINFO, WM_NCCREATE, WM_NCCALCSIZE,
+                                              WM_CREATE, WM_SIZE, WM_MOVE}));
+  g_log.clear();
+  HWND child = CreateWindow("LogWindow", "", WS_CHILD, 5, 5, 50, 50, h, reinterpret_cast<HMENU>(7),
+                            nullptr, nullptr);
+  EXPECT_EQ(messagesOf(child), (std::vector<UINT>{WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}));
+  EXPECT_EQ(messagesOf(h), (std::vector<UINT>{WM_PARENTNOTIFY}));
+  EXPECT_EQ(GetDlgCtrlID(child), 7);
+  EXPECT_EQ(GetDlgItem(h, 7), child);
+  EXPECT_EQ(GetParent(child), h);
+}
+
+TEST_F(WinTest, VisibleTopLevelWindowIsShownActivatedAndFocused) {
+  HWND h = top("shown", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  std::vector<UINT> seq = messagesOf(h, {WM_CREATE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING,
+                                         WM_NCACTIVATE, WM_ACTIVATE, WM_SETFOCUS,
+                                         WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE});
+  EXPECT_EQ(seq, (std::vector<UINT>{WM_CREATE, WM_SHOWWINDOW, WM_WINDOWPOSCHANGING, WM_NCACTIVATE,
+                                    WM_ACTIVATE, WM_SETFOCUS, WM_WINDOWPOSCHANGED, WM_SIZE, WM_MOVE}));
+  EXPECT_EQ(GetActiveWindow(), h);
+  EXPECT_EQ(GetFocus(), h);
+  EXPECT_TRUE(IsWindowVisible(h));
+}
+
+TEST_F(WinTest, ActivationMovesBetweenWindowsInOrder) {
+  HWND a = top("a", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND b = top("b", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  g_log.clear();
+  SetActiveWindow(a);
+  std::vector<std::pair<HWND, UINT>> seq;
+  for (const Logged& e : g_log)
+    if (e.msg == WM_NCACTIVATE || e.msg == WM_ACTIVATE || e.msg == WM_KILLFOCUS || e.msg == WM_SETFOCUS)
+      seq.emplace_back(e.hwnd, e.msg);
+  std::vector<std::pair<HWND, UINT>> want{{b, WM_NCACTIVATE}, {b, WM_ACTIVATE}, {a, WM_NCACTIVATE},
+                                          {a, WM_ACTIVATE},   {b, WM_KILLFOCUS}, {a, WM_SETFOCUS}};
+  EXPECT_EQ(seq, want);
+  EXPECT_EQ(GetTopWindow(nullptr), a) << "the active window comes to the top";
+}
+
+TEST_F(WinTest, DestructionGoesParentFirstThenChildrenFirst) {
+  HWND h = top();
+  HWND c1 = CreateWindow("LogWindow", "", WS_CHILD, 0, 0, 10, 10, h, nullptr, nullptr, nullptr);
+  HWND c2 = CreateWindow("LogWindow", "", WS_CHILD, 0, 0, 10, 10, c1, nullptr, nullptr, nullptr);
+  g_log.clear();
+  EXPECT_TRUE(DestroyWindow(h));
+  std::vector<std::pair<HWND, UINT>> seq;
+  for (const Logged& e : g_log)
+    if (e.msg == WM_DESTROY || e.msg == WM_NCDESTROY) seq.emplace_back(e.hwnd, e.msg);
+  std::vector<std::pair<HWND, UINT>> want{{h, WM_DESTROY},    {c1, WM_DESTROY},  {c2, WM_DESTROY},
+                                          {c2, WM_NCDESTROY}, {c1, WM_NCDESTROY}, {h, WM_NCDESTROY}};
+  EXPECT_EQ(seq, want);
+  for (HWND w : {h, c1, c2}) EXPECT_FALSE(IsWindow(w));
+  EXPECT_EQ(SendMessage(h, WM_USER, 0, 0), 0) << "messages to a destroyed window go nowhere";
+}
+
+TEST_F(WinTest, DestroyingTheFocusedChildMovesFocusAndActivation) {
+  HWND a = top("a", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND b = top("b", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND c = CreateWindow("LogWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, b, nullptr, nullptr, nullptr);
+  SetFocus(c);
+  EXPECT_EQ(GetFocus(), c);
+  DestroyWindow(c);
+  EXPECT_EQ(GetFocus(), b);
+  DestroyWindow(b);
+  EXPECT_EQ(GetActiveWindow(), a);
+  EXPECT_EQ(GetFocus(), a);
+}
+
+TEST_F(WinTest, TreeZOrderAndCoordinates) {
+  HWND h = CreateWindow("LogWindow", "", WS_POPUP | WS_VISIBLE, 100, 50, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND c1 = CreateWindow("LogWindow", "", WS_CHILD | WS_VISIBLE, 10, 20, 30, 30, h, nullptr, nullptr, nullptr);
+  HWND c2 = CreateWindow("LogWindow", "", WS_CHILD | WS_VISIBLE, 15, 25, 30, 30, h, nullptr, nullptr, nullptr);
+  EXPECT_EQ(GetWindow(h, GW_CHILD), c2) << "new windows go on top";
+  EXPECT_EQ(GetWindow(c2, GW_HWNDNEXT), c1);
+  EXPECT_EQ(GetWindow(c1, GW_HWNDPREV), c2);
+  SetWindowPos(c1, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  EXPECT_EQ(GetWindow(h, GW_CHILD), c1);
+  POINT p{1, 2};
+  ClientToScreen(c1, &p);
+  EXPECT_EQ(p.x, 111);
+  EXPECT_EQ(p.y, 72);
+  RECT r;
+  GetWindowRect(c2, &r);
+  EXPECT_EQ(r.left, 115);
+  EXPECT_EQ(r.top, 75);
+  EXPECT_EQ(WindowFromPoint(POINT{112, 72}), c1);
+  EXPECT_EQ(WindowFromPoint(POINT{290, 140}), h);
+  POINT q{0, 0};
+  MapWindowPoints(c1, c2, &q, 1);
+  EXPECT_EQ(q.x, -5);
+  EXPECT_EQ(q.y, -5);
+  EXPECT_TRUE(IsChild(h, c1));
+  int count = 0;
+  EnumChildWindows(h, [](HWND, LPARAM lp) { ++*reinterpret_cast<int*>(lp); return TRUE; },
+                   reinterpret_cast<LPARAM>(&count));
+  EXPECT_EQ(count, 2);
+}
+
+TEST_F(WinTest, ClientAreaFollowsTheFrameStyle) {
+  struct Case {
+    DWORD style;
+    int cx, cy;
+  } cases[] = {
+      {WS_POPUP, 200, 100},
+      {WS_POPUP | WS_BORDER, 198, 98},
+      {WS_OVERLAPPEDWINDOW, 200 - 8, 100 - 8 - 20},
+      {WS_POPUP | WS_VSCROLL | WS_HSCROLL, 184, 84},
+  };
+  for (const Case& c : cases) {
+    HWND h = CreateWindow("LogWindow", "", c.style, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    RECT rc;
+    GetClientRect(h, &rc);
+    EXPECT_EQ(rc.right, c.cx) << std::hex << c.style;
+    EXPECT_EQ(rc.bottom, c.cy) << std::hex << c.style;
+    RECT adj{0, 0, rc.right, rc.bottom};
+    AdjustWindowRect(&adj, c.style, FALSE);
+    if (!(c.style & (WS_VSCROLL | WS_HSCROLL))) {   // scroll bars are not part of the adjustment
+      EXPECT_EQ(adj.right - adj.left, 200) << std::hex << c.style;
+    }
+    DestroyWindow(h);
+  }
+}
+
+LRESULT subclassProc(HWND h, UINT m, WPARAM w, LPARAM l);
+WNDPROC g_old = nullptr;
+LRESULT subclassProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_USER + 1) return 42;
+  return CallWindowProc(g_old, h, m, w, l);
+}
+
+TEST_F(WinTest, WindowWordsTextAndSubclassing) {
+  HWND h = top();
+  SetWindowLong(h, 0, 0x12345678);
+  SetWindowWord(h, 4, 0xBEEF);
+  EXPECT_EQ(GetWindowLong(h, 0), 0x12345678);
+  EXPECT_EQ(GetWindowWord(h, 4), 0xBEEF);
+  EXPECT_EQ(GetWindowLong(h, 6), 0) << "reads past the extra bytes give 0";
+  EXPECT_EQ(DWORD(GetWindowLong(h, GWL_STYLE)) & WS_CAPTION, DWORD(WS_CAPTION));
+  SetWindowText(h, "Hello");
+  char buf[4];
+  EXPECT_EQ(GetWindowText(h, buf, sizeof buf), 3) << "truncated to the buffer";
+  EXPECT_STREQ(buf, "Hel");
+  EXPECT_EQ(GetWindowTextLength(h), 5);
+  g_old = reinterpret_cast<WNDPROC>(SetWindowLongPtr(h, GWL_WNDPROC, reinterpret_cast<std::intptr_t>(subclassProc)));
+  EXPECT_EQ(g_old, logProc);
+  EXPECT_EQ(SendMessage(h, WM_USER + 1, 0, 0), 42);
+  g_log.clear();
+  SendMessage(h, WM_USER + 2, 0, 0);
+  EXPECT_EQ(messagesOf(h), (std::vector<UINT>{WM_USER + 2})) << "other messages reach the old procedure";
+  char cls[32];
+  GetClassName(h, cls, sizeof cls);
+  EXPECT_STREQ(cls, "LogWindow");
+  EXPECT_TRUE(SetProp(h, "p", reinterpret_cast<HANDLE>(5)));
+  EXPECT_EQ(GetProp(h, "p"), reinterpret_cast<HANDLE>(5));
+  EXPECT_EQ(RemoveProp(h, "p"), reinterpret_cast<HANDLE>(5));
+  EXPECT_EQ(GetProp(h, "p"), nullptr);
+}
+
+TEST_F(WinTest, PeekMessageHonoursRangesWindowsAndRemoveFlags) {
+  HWND a = top("a");
+  HWND b = top("b");
+  PostMessage(a, WM_USER + 1, 1, 0);
+  PostMessage(b, WM_USER + 2, 2, 0);
+  PostMessage(a, WM_COMMAND, 3, 0);
+  MSG m;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_COMMAND, WM_COMMAND, PM_NOREMOVE));
+  EXPECT_EQ(m.wParam, 3u);
+  ASSERT_TRUE(PeekMessage(&m, b, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, UINT(WM_USER + 2));
+  ASSERT_TRUE(PeekMessage(&m, nullptr, WM_USER, WM_USER + 10, PM_REMOVE));
+  EXPECT_EQ(m.wParam, 1u);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_USER, WM_USER + 10, PM_REMOVE));
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, UINT(WM_COMMAND));
+  PostQuitMessage(3);
+  PostMessage(a, WM_USER, 0, 0);
+  ASSERT_TRUE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, UINT(WM_USER)) << "posted messages come before the quit";
+  EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0));
+  EXPECT_EQ(m.message, UINT(WM_QUIT));
+  EXPECT_EQ(m.wParam, 3u);
+  EXPECT_FALSE(GetMessage(&m, nullptr, 0, 0)) << "nothing can arrive: no hang";
+}
+
+TEST_F(WinTest, SendMessageIsReentrant) {
+  static HWND s_h;
+  static int depth;
+  WNDCLASS wc{};
+  wc.lpszClassName = "Recurse";
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_USER) return w == 0 ? 1 : w + SendMessage(s_h, WM_USER, w - 1, 0);
+    (void)depth;
+    return DefWindowProc(h, m, w, l);
+  };
+  RegisterClass(&wc);
+  s_h = CreateWindow("Recurse", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(SendMessage(s_h, WM_USER, 4, 0), 4 + 3 + 2 + 1 + 1);
+}
+
+TEST_F(WinTest, TimersFireAfterTheirIntervalAndAfterPaint) {
+  HWND h = top("t", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  pump();
+  EXPECT_EQ(SetTimer(h, 5, 100, nullptr), 5u);
+  MSG m;
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  g_now += 100;
+  InvalidateRect(h, nullptr, TRUE);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, UINT(WM_PAINT)) << "paint comes before timers";
+  DispatchMessage(&m);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.message, UINT(WM_TIMER));
+  EXPECT_EQ(m.wParam, 5u);
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) << "one WM_TIMER per interval";
+  g_now += 100;
+  EXPECT_TRUE(PeekMessage(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+  EXPECT_TRUE(KillTimer(h, 5));
+  g_now += 500;
+  EXPECT_FALSE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  static int procCalls = 0;
+  UINT id = SetTimer(nullptr, 0, 10, [](HWND, UINT, UINT, DWORD) { procCalls++; });
+  EXPECT_NE(id, 0u);
+  g_now += 10;
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  DispatchMessage(&m);
+  EXPECT_EQ(procCalls, 1);
+  KillTimer(nullptr, id);
+}
+
+TEST_F(WinTest, KeyboardInputGoesToTheFocusAndIsTranslated) {
+  HWND h = top("k", WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+  HWND c = CreateWindow("LogWindow", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, h, nullptr, nullptr, nullptr);
+  SetFocus(c);
+  pump();
+  g_log.clear();
+  MwInputKey(VK_SHIFT, true);
+  MwInputKey('A', true);
+  MwInputKey('A', false);
+  MwInputKey(VK_SHIFT, false);
+  MwInputKey('B', true);
+  pump();
+  std::vector<std::pair<UINT, WPARAM>> seq;
+  for (const Logged& e : g_log)
+    if (e.hwnd == c && (e.msg == WM_KEYDOWN || e.msg == WM_KEYUP || e.msg == WM_CHAR)) seq.emplace_back(e.msg, e.wp);
+  std::vector<std::pair<UINT, WPARAM>> want{{WM_KEYDOWN, VK_SHIFT}, {WM_KEYDOWN, 'A'}, {WM_CHAR, 'A'},
+                                            {WM_KEYUP, 'A'},        {WM_KEYUP, VK_SHIFT}, {WM_KEYDOWN, 'B'},
+                                            {WM_CHAR, 'b'}};
+  EXPECT_EQ(seq, want);
+  EXPECT_LT(GetKeyState('B'), 0);
+  EXPECT_GE(GetKeyState(VK_SHIFT), 0);
+}
+
+TEST_F(WinTest, MouseInputHitsTheWindowUnderThePointOrTheCapture) {
+  HWND h = CreateWindow("LogWindow", "", WS_POPUP | WS_VISIBLE, 100, 100, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND c = CreateWindow("LogWindow", "", WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, h, nullptr, nullptr, nullptr);
+  pump();
+  MSG m;
+  MwInputMouse(WM_LBUTTONDOWN, 115, 117);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, c);
+  EXPECT_EQ(m.message, UINT(WM_LBUTTONDOWN));
+  EXPECT_EQ(GET_X_LPARAM(m.lParam), 5);
+  EXPECT_EQ(GET_Y_LPARAM(m.lParam), 7);
+  EXPECT_EQ(m.wParam & MK_LBUTTON, WPARAM(MK_LBUTTON));
+  SetCapture(c);
+  MwInputMouse(WM_MOUSEMOVE, 160, 160);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, c);
+  EXPECT_EQ(GET_X_LPARAM(m.lParam), 50);
+  ReleaseCapture();
+  MwInputMouse(WM_MOUSEMOVE, 160, 160);
+  ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+  EXPECT_EQ(m.hwnd, h);
+}
+
+}  // namespace

@@ -141,7 +141,7 @@ void bresenham(int x0, int y0, int x1, int y1, F&& plot) {
     int err = 2 * dy - dx;
     for (int i = 0; i < dx; i++) {
       plot(x0, y0);
-      if (err > 0 || (err == 0 && sx > 0)) y0 += sy, err -= 2 * dx;
+      if (err > 0) y0 += sy, err -= 2 * dx;
       err += 2 * dy;
       x0 += sx;
     }
@@ -149,7 +149,7 @@ void bresenham(int x0, int y0, int x1, int y1, F&& plot) {
     int err = 2 * dx - dy;
     for (int i = 0; i < dy; i++) {
       plot(x0, y0);
-      if (err > 0 || (err == 0 && sy > 0)) x0 += sx, err -= 2 * dy;
+      if (err > 0) x0 += sx, err -= 2 * dy;
       err += 2 * dx;
       y0 += sy;
     }

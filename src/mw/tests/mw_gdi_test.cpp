@@ -1,0 +1,510 @@
+// Drawing into pixel buffers: the line and shape pixel rules, raster
+// operations, brushes, clipping, mapping modes, text placement and painting
+// of windows, checked against small expected images.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "mw/mw_windows.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+// A white memory DC of the given size.
+struct Canvas {
+  HDC dc;
+  HBITMAP bmp;
+  HGDIOBJ old;
+  int w, h;
+  Canvas(int cx, int cy) : w(cx), h(cy) {
+    dc = CreateCompatibleDC(nullptr);
+    bmp = CreateBitmap(cx, cy, 1, 32, nullptr);
+    old = SelectObject(dc, bmp);
+    RECT r{0, 0, cx, cy};
+    FillRect(dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  }
+  ~Canvas() {
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+  // '#' black, '.' white, 'o' anything else.
+  std::vector<std::string> image() const {
+    std::vector<std::string> rows;
+    for (int y = 0; y < h; y++) {
+      std::string r;
+      for (int x = 0; x < w; x++) {
+        COLORREF c = GetPixel(dc, x, y);
+        r += c == 0 ? '#' : c == RGB(255, 255, 255) ? '.' : 'o';
+      }
+      rows.push_back(r);
+    }
+    return rows;
+  }
+};
+
+TEST(GdiLines, LineToLeavesOutTheEndPoint) {
+  struct Case {
+    POINT a, b;
+    std::vector<std::string> want;
+  } cases[] = {
+      {{1, 1}, {5, 1}, {"......", ".####.", "......"}},
+      {{5, 1}, {1, 1}, {"......", "..####", "......"}},
+      {{1, 0}, {1, 3}, {".#....", ".#....", ".#....", "......"}},
+      {{0, 0}, {4, 2}, {"##....", "..##..", "......"}},
+      {{0, 0}, {3, 3}, {"#.....", ".#....", "..#...", "......"}},
+  };
+  for (const Case& c : cases) {
+    int h = int(c.want.size());
+    Canvas cv(6, h);
+    MoveToEx(cv.dc, c.a.x, c.a.y, nullptr);
+    LineTo(cv.dc, c.b.x, c.b.y);
+    EXPECT_EQ(cv.image(), c.want) << c.a.x << "," << c.a.y << " -> " << c.b.x << "," << c.b.y;
+    POINT p;
+    GetCurrentPositionEx(cv.dc, &p);
+    EXPECT_EQ(p.x, c.b.x);
+  }
+}
+
+TEST(GdiLines, PolylineClosesWithoutDoublePixelsAndXorTwiceRestores) {
+  Canvas cv(6, 5);
+  SetROP2(cv.dc, R2_XORPEN);
+  HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+  HGDIOBJ old = SelectObject(cv.dc, pen);
+  POINT box[5] = {{1, 1}, {4, 1}, {4, 3}, {1, 3}, {1, 1}};
+  Polyline(cv.dc, box, 5);
+  EXPECT_EQ(cv.image(), (std::vector<std::string>{"......", ".####.", ".#..#.", ".####.", "......"}))
+      << "each corner is drawn once, so XOR leaves no holes";
+  Polyline(cv.dc, box, 5);
+  EXPECT_EQ(cv.image(), (std::vector<std::string>{"......", "......", "......", "......", "......"}));
+  SelectObject(cv.dc, old);
+  DeleteObject(pen);
+}
+
+TEST(GdiLines, DashedPenLeavesGapsAndWidePensAreThick) {
+  Canvas cv(40, 5);
+  HPEN dot = CreatePen(PS_DOT, 1, 0);
+  HGDIOBJ old = SelectObject(cv.dc, dot);
+  SetBkMode(cv.dc, TRANSPARENT);
+  MoveToEx(cv.dc, 0, 0, nullptr);
+  LineTo(cv.dc, 12, 0);
+  EXPECT_EQ(cv.image()[0].substr(0, 13), "###...###....");
+  HPEN wide = CreatePen(PS_SOLID, 3, 0);
+  SelectObject(cv.dc, wide);
+  MoveToEx(cv.dc, 5, 3, nullptr);
+  LineTo(cv.dc, 30, 3);
+  auto img = cv.image();
+  EXPECT_EQ(img[2][15], '#');
+  EXPECT_EQ(img[3][15], '#');
+  EXPECT_EQ(img[4][15], '#');
+  SelectObject(cv.dc, old);
+  DeleteObject(dot);
+  DeleteObject(wide);
+}
+
+TEST(GdiShapes, RectangleAndEllipseExcludeRightAndBottomEdges) {
+  Canvas cv(8, 7);
+  SelectObject(cv.dc, GetStockObject(GRAY_BRUSH));
+  Rectangle(cv.dc, 1, 1, 6, 5);
+  EXPECT_EQ(cv.image(), (std::vector<std::string>{"........", ".#####..", ".#ooo#..", ".#ooo#..",
+                                                  ".#####..", "........", "........"}));
+  Canvas nullPen(8, 7);
+  SelectObject(nullPen.dc, GetStockObject(NULL_PEN));
+  SelectObject(nullPen.dc, GetStockObject(BLACK_BRUSH));
+  Rectangle(nullPen.dc, 1, 1, 6, 5);
+  EXPECT_EQ(nullPen.image(), (std::vector<std::string>{"........", ".####...", ".####...", ".####...",
+                                                       "........", "........", "........"}))
+      << "with a null pen the rectangle is one pixel smaller";
+  Canvas el(9, 9);
+  SelectObject(el.dc, GetStockObject(NULL_BRUSH));
+  Ellipse(el.dc, 0, 0, 9, 9);
+  EXPECT_EQ(el.image(), (std::vector<std::string>{"..#####..", ".#.....#.", "#.......#", "#.......#",
+                                                  "#.......#", "#.......#", "#.......#", ".#.....#.",
+                                                  "..#####.."}));
+}
+
+TEST(GdiShapes, PolygonFillsInsideAndArcStaysOnItsSide) {
+  Canvas cv(8, 6);
+  SelectObject(cv.dc, GetStockObject(NULL_PEN));
+  SelectObject(cv.dc, GetStockObject(BLACK_BRUSH));
+  POINT tri[3] = {{0, 0}, {8, 0}, {0, 6}};
+  Polygon(cv.dc, tri, 3);
+  auto img = cv.image();
+  EXPECT_EQ(img[0], "#######.") << "pixel centres decide";
+  EXPECT_EQ(img[5], "#.......");
+  Canvas arc(11, 11);
+  Arc(arc.dc, 0, 0, 11, 11, 10, 5, 5, 0);   // counter-clockwise from the right to the top
+  auto a = arc.image();
+  int topRight = 0, bottomLeft = 0;
+  for (int y = 0; y < 11; y++)
+    for (int x = 0; x < 11; x++)
+      if (a[std::size_t(y)][std::size_t(x)] == '#') (x >= 5 && y <= 5 ? topRight : bottomLeft)++;
+  EXPECT_GT(topRight, 5);
+  EXPECT_EQ(bottomLeft, 0);
+}
+
+TEST(GdiRops, BinaryRasterOperationsOnOnePixel) {
+  struct Case {
+    int rop;
+    COLORREF pen, dst, want;
+  } cases[] = {
+      {R2_COPYPEN, 0x0000FF, 0x00FF00, 0x0000FF}, {R2_XORPEN, 0x0000FF, 0x00FF0F, 0x00FFF0},
+      {R2_NOT, 0x0000FF, 0x00FF00, 0xFF00FF},     {R2_MERGEPEN, 0x0000F0, 0x00000F, 0x0000FF},
+      {R2_MASKPEN, 0x0000F0, 0x0000FF, 0x0000F0}, {R2_BLACK, 0xFFFFFF, 0xFFFFFF, 0x000000},
+      {R2_WHITE, 0, 0, 0xFFFFFF},                 {R2_NOP, 0x0000FF, 0x123456, 0x123456},
+      {R2_NOTCOPYPEN, 0x0000FF, 0, 0xFFFF00},     {R2_NOTXORPEN, 0x0000FF, 0x0000FF, 0xFFFFFF},
+  };
+  for (const Case& c : cases) {
+    Canvas cv(3, 1);
+    SetPixel(cv.dc, 0, 0, c.dst);
+    HPEN pen = CreatePen(PS_SOLID, 1, c.pen);
+    HGDIOBJ old = SelectObject(cv.dc, pen);
+    SetROP2(cv.dc, c.rop);
+    MoveToEx(cv.dc, 0, 0, nullptr);
+    LineTo(cv.dc, 1, 0);
+    EXPECT_EQ(GetPixel(cv.dc, 0, 0), c.want) << "rop2 " << c.rop;
+    SelectObject(cv.dc, old);
+    DeleteObject(pen);
+  }
+}
+
+TEST(GdiRops, BlockTransfersWithTheNamedRasterOperations) {
+  struct Case {
+    DWORD rop;
+    COLORREF src, dst, want;
+  } cases[] = {
+      {SRCCOPY, 0x00F0F0, 0x0F0F00, 0x00F0F0},   {SRCAND, 0x00F0F0, 0x00FF00, 0x00F000},
+      {SRCPAINT, 0x00F0F0, 0x0F0000, 0x0FF0F0},  {SRCINVERT, 0x00F0F0, 0x00F000, 0x0000F0},
+      {NOTSRCCOPY, 0x00F0F0, 0, 0xFF0F0F},       {DSTINVERT, 0, 0x00F0F0, 0xFF0F0F},
+      {BLACKNESS, 0xFFFFFF, 0xFFFFFF, 0},        {WHITENESS, 0, 0, 0xFFFFFF},
+      {PATCOPY, 0, 0, 0x00FF00},                 {PATINVERT, 0, 0x0000FF, 0x00FFFF},
+      {SRCERASE, 0x00FFFF, 0x0000FF, 0x00FF00},  {MERGECOPY, 0x00FFFF, 0, 0x00FF00},
+  };
+  for (const Case& c : cases) {
+    Canvas src(2, 2), dst(2, 2);
+    SetPixel(src.dc, 1, 1, c.src);
+    SetPixel(dst.dc, 0, 0, c.dst);
+    HBRUSH green = CreateSolidBrush(0x00FF00);
+    HGDIOBJ old = SelectObject(dst.dc, green);
+    BitBlt(dst.dc, 0, 0, 1, 1, src.dc, 1, 1, c.rop);
+    EXPECT_EQ(GetPixel(dst.dc, 0, 0), c.want) << std::hex << c.rop;
+    EXPECT_EQ(GetPixel(dst.dc, 1, 1), RGB(255, 255, 255)) << "outside the block";
+    SelectObject(dst.dc, old);
+    DeleteObject(green);
+  }
+}
+
+TEST(GdiRops, PatBltAndMonochromeSources) {
+  Canvas cv(4, 4);
+  HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, 0);
+  HGDIOBJ old = SelectObject(cv.dc, hatch);
+  SetBkMode(cv.dc, TRANSPARENT);
+  PatBlt(cv.dc, 0, 0, 4, 2, PATCOPY);
+  EXPECT_EQ(cv.image()[0], "#...");
+  PatBlt(cv.dc, 0, 0, 4, 4, DSTINVERT);
+  EXPECT_EQ(cv.image()[0], ".###");
+  EXPECT_EQ(cv.image()[3], "####");
+  SelectObject(cv.dc, old);
+  DeleteObject(hatch);
+  // Monochrome to colour: black bits take the text colour, white bits the background.
+  static const BYTE bits[] = {0x80, 0, 0, 0};   // 2 rows of 16 bits: first pixel white
+  HBITMAP mono = CreateBitmap(2, 2, 1, 1, bits);
+  HDC mdc = CreateCompatibleDC(nullptr);
+  SelectObject(mdc, mono);
+  Canvas out(2, 2);
+  SetTextColor(out.dc, RGB(255, 0, 0));
+  SetBkColor(out.dc, RGB(0, 0, 255));
+  BitBlt(out.dc, 0, 0, 2, 2, mdc, 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(out.dc, 0, 0), RGB(0, 0, 255));
+  EXPECT_EQ(GetPixel(out.dc, 1, 0), RGB(255, 0, 0));
+  DeleteDC(mdc);
+  DeleteObject(mono);
+}
+
+TEST(GdiRops, StretchBltScalesByWholePixels) {
+  Canvas src(2, 1), dst(4, 2);
+  SetPixel(src.dc, 0, 0, 0);
+  StretchBlt(dst.dc, 0, 0, 4, 2, src.dc, 0, 0, 2, 1, SRCCOPY);
+  EXPECT_EQ(dst.image(), (std::vector<std::string>{"##..", "##.."}));
+}
+
+TEST(GdiClip, ClipRectanglesAndRegionsLimitDrawing) {
+  Canvas cv(6, 4);
+  int saved = SaveDC(cv.dc);
+  IntersectClipRect(cv.dc, 1, 1, 4, 3);
+  RECT all{0, 0, 6, 4};
+  FillRect(cv.dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EXPECT_EQ(GetPixel(cv.dc, 0, 0), CLR_INVALID) << "outside the clip";
+  RestoreDC(cv.dc, saved);
+  EXPECT_EQ(cv.image(), (std::vector<std::string>{"......", ".###..", ".###..", "......"}));
+  IntersectClipRect(cv.dc, 1, 1, 4, 3);
+  ExcludeClipRect(cv.dc, 2, 0, 3, 4);
+  RECT box;
+  EXPECT_EQ(GetClipBox(cv.dc, &box), COMPLEXREGION);
+  EXPECT_EQ(box.left, 1);
+  EXPECT_EQ(box.right, 4);
+  SelectClipRgn(cv.dc, nullptr);
+  FillRect(cv.dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HRGN a = CreateRectRgn(0, 0, 2, 4), b = CreateRectRgn(4, 0, 6, 4), both = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(CombineRgn(both, a, b, RGN_OR), COMPLEXREGION);
+  SelectClipRgn(cv.dc, both);
+  FillRect(cv.dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  SelectClipRgn(cv.dc, nullptr);
+  EXPECT_EQ(cv.image()[0], "##..##");
+  EXPECT_TRUE(PtInRegion(both, 5, 3));
+  EXPECT_FALSE(PtInRegion(both, 3, 3));
+  HRGN x = CreateRectRgn(0, 0, 0, 0);
+  EXPECT_EQ(CombineRgn(x, both, a, RGN_XOR), SIMPLEREGION);
+  RECT rb;
+  GetRgnBox(x, &rb);
+  EXPECT_EQ(rb.left, 4);
+  for (HRGN r : {a, b, both, x}) DeleteObject(r);
+}
+
+TEST(GdiMapping, AnisotropicAndIsotropicScale) {
+  Canvas cv(10, 10);
+  SetMapMode(cv.dc, MM_ANISOTROPIC);
+  SetWindowExtEx(cv.dc, 100, 100, nullptr);
+  SetViewportExtEx(cv.dc, 10, 20, nullptr);
+  SetViewportOrgEx(cv.dc, 1, 1, nullptr);
+  POINT p{50, 50};
+  LPtoDP(cv.dc, &p, 1);
+  EXPECT_EQ(p.x, 6);
+  EXPECT_EQ(p.y, 11);
+  DPtoLP(cv.dc, &p, 1);
+  EXPECT_EQ(p.x, 50);
+  SetMapMode(cv.dc, MM_ISOTROPIC);
+  SetWindowExtEx(cv.dc, 100, 100, nullptr);
+  SetViewportExtEx(cv.dc, 10, 20, nullptr);
+  SIZE vp;
+  GetViewportExtEx(cv.dc, &vp);
+  EXPECT_EQ(vp.cx, 10);
+  EXPECT_EQ(vp.cy, 10) << "isotropic keeps one scale";
+}
+
+TEST(GdiObjects, StockAndSelectedObjectsSurviveDeletion) {
+  Canvas cv(2, 2);
+  EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), DWORD(OBJ_PEN));
+  EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_PEN)));
+  EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), DWORD(OBJ_PEN));
+  HPEN p = CreatePen(PS_DASH, 1, RGB(1, 2, 3));
+  HGDIOBJ old = SelectObject(cv.dc, p);
+  EXPECT_FALSE(DeleteObject(p)) << "still selected";
+  LOGPEN lp;
+  EXPECT_EQ(GetObject(p, sizeof lp, &lp), int(sizeof lp));
+  EXPECT_EQ(lp.lopnStyle, UINT(PS_DASH));
+  EXPECT_EQ(lp.lopnColor, RGB(1, 2, 3));
+  SelectObject(cv.dc, old);
+  EXPECT_TRUE(DeleteObject(p));
+  EXPECT_EQ(GetObjectType(p), 0u);
+  int level = SaveDC(cv.dc);
+  SetTextColor(cv.dc, RGB(9, 9, 9));
+  RestoreDC(cv.dc, level);
+  EXPECT_EQ(GetTextColor(cv.dc), RGB(0, 0, 0));
+}
+
+// Bounding box of non-white pixels.
+RECT inkBox(const Canvas& cv) {
+  RECT r{cv.w, cv.h, -1, -1};
+  for (int y = 0; y < cv.h; y++)
+    for (int x = 0; x < cv.w; x++)
+      if (GetPixel(cv.dc, x, y) != RGB(255, 255, 255)) {
+        r.left = std::min<LONG>(r.left, x);
+        r.top = std::min<LONG>(r.top, y);
+        r.right = std::max<LONG>(r.right, x + 1);
+        r.bottom = std::max<LONG>(r.bottom, y + 1);
+      }
+  return r;
+}
+
+TEST(GdiText, TextLandsWhereTheAlignmentPutsIt) {
+  Canvas cv(200, 80);
+  HFONT f = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, "Arial");
+  SelectObject(cv.dc, f);
+  SetBkMode(cv.dc, TRANSPARENT);
+  TEXTMETRIC tm;
+  GetTextMetrics(cv.dc, &tm);
+  EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+  EXPECT_GE(tm.tmHeight, 16);
+  SIZE sz;
+  GetTextExtentPoint32(cv.dc, "HHHH", 4, &sz);
+  EXPECT_EQ(sz.cy, tm.tmHeight);
+  TextOut(cv.dc, 20, 10, "HHHH", 4);
+  RECT ink = inkBox(cv);
+  EXPECT_GE(ink.left, 20);
+  EXPECT_LE(ink.left, 23);
+  EXPECT_LE(ink.right, 20 + sz.cx);
+  EXPECT_GE(ink.top, 10);
+  EXPECT_LE(ink.bottom, 10 + tm.tmAscent + 1) << "capitals sit on the baseline";
+  Canvas base(200, 80);
+  SelectObject(base.dc, f);
+  SetTextAlign(base.dc, TA_BASELINE | TA_RIGHT);
+  SetBkMode(base.dc, TRANSPARENT);
+  TextOut(base.dc, 100, 40, "HHHH", 4);
+  RECT b = inkBox(base);
+  EXPECT_LE(b.right, 100);
+  EXPECT_GE(b.right, 100 - 3);
+  EXPECT_LE(b.bottom, 41);
+  EXPECT_GE(b.bottom, 39);
+  SelectObject(cv.dc, GetStockObject(SYSTEM_FONT));
+  SelectObject(base.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+TEST(GdiText, RotatedTextRunsUpwards) {
+  Canvas cv(60, 120);
+  HFONT f = CreateFont(-14, 0, 900, 900, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  SelectObject(cv.dc, f);
+  SetBkMode(cv.dc, TRANSPARENT);
+  TextOut(cv.dc, 10, 100, "HHHHHH", 6);
+  RECT ink = inkBox(cv);
+  EXPECT_LE(ink.bottom, 101);
+  EXPECT_LT(ink.top, 60) << "six characters reach well above the start";
+  EXPECT_GE(ink.left, 10) << "the top of the glyphs faces left: cell lies right of x";
+  EXPECT_LE(ink.right - ink.left, 20);
+  SelectObject(cv.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+TEST(GdiText, DrawTextFormatsLinesAndMeasures) {
+  Canvas cv(200, 100);
+  HGDIOBJ old = SelectObject(cv.dc, GetStockObject(ANSI_VAR_FONT));
+  TEXTMETRIC tm;
+  GetTextMetrics(cv.dc, &tm);
+  RECT r{0, 0, 60, 0};
+  int h = DrawText(cv.dc, "one two three four", -1, &r, DT_CALCRECT | DT_WORDBREAK);
+  EXPECT_GE(h, 2 * tm.tmHeight);
+  EXPECT_EQ(r.bottom, h);
+  EXPECT_LE(r.right, 60);
+  RECT single{0, 0, 200, 0};
+  DrawText(cv.dc, "a&bc", -1, &single, DT_CALCRECT | DT_SINGLELINE);
+  SIZE abc;
+  GetTextExtentPoint32(cv.dc, "abc", 3, &abc);
+  EXPECT_EQ(single.right, abc.cx) << "the prefix character takes no room";
+  RECT centre{0, 0, 200, 100};
+  DrawText(cv.dc, "X", 1, &centre, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
+  RECT ink = inkBox(cv);
+  EXPECT_NEAR((ink.left + ink.right) / 2.0, 100, 3);
+  EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 50, tm.tmHeight / 2);
+  SelectObject(cv.dc, old);
+}
+
+// ---- painting windows ------------------------------------------------------
+
+std::vector<UINT> g_paintLog;
+
+LRESULT paintProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_ERASEBKGND || m == WM_PAINT || m == WM_NCPAINT) g_paintLog.push_back(m);
+  if (m == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT rc;
+    GetClientRect(h, &rc);
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    MoveToEx(dc, 0, 0, nullptr);
+    LineTo(dc, rc.right, rc.bottom);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+class PaintTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MwResetWindows();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = paintProc;
+    wc.lpszClassName = "PaintWindow";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    RegisterClass(&wc);
+    g_paintLog.clear();
+  }
+  void TearDown() override {
+    MwResetWindows();
+    UnregisterClass("PaintWindow", nullptr);
+  }
+  static void pump() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  }
+};
+
+TEST_F(PaintTest, InvalidRegionsProduceOnePaintWithEraseFirst) {
+  HWND h = CreateWindow("PaintWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 30, nullptr, nullptr, nullptr, nullptr);
+  pump();
+  EXPECT_EQ(g_paintLog, (std::vector<UINT>{WM_PAINT, WM_ERASEBKGND})) << "BeginPaint erases";
+  EXPECT_EQ(MwScreenPixel(4, 3), RGB(0, 0, 0)) << "the diagonal is drawn";
+  EXPECT_EQ(MwScreenPixel(20, 5), RGB(255, 255, 255)) << "the background is erased";
+  g_paintLog.clear();
+  RECT a{0, 0, 5, 5}, b{30, 20, 35, 25};
+  InvalidateRect(h, &a, FALSE);
+  InvalidateRect(h, &b, FALSE);
+  RECT upd;
+  EXPECT_TRUE(GetUpdateRect(h, &upd, FALSE));
+  EXPECT_EQ(upd.right, 35);
+  pump();
+  EXPECT_EQ(g_paintLog, (std::vector<UINT>{WM_PAINT})) << "invalidations accumulate; no erase asked";
+  EXPECT_FALSE(GetUpdateRect(h, &upd, FALSE));
+  ValidateRect(h, nullptr);
+  MSG m;
+  EXPECT_FALSE(PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+TEST_F(PaintTest, PaintingIsClippedToTheUpdateRegionAndChildren) {
+  HWND h = CreateWindow("PaintWindow", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 40, 40, nullptr,
+                        nullptr, nullptr, nullptr);
+  pump();
+  // Paint black over everything without validating through BeginPaint's region.
+  HDC dc = GetDC(h);
+  RECT all{0, 0, 40, 40};
+  FillRect(dc, &all, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(h, dc);
+  RECT part{20, 0, 40, 10};
+  InvalidateRect(h, &part, TRUE);
+  UpdateWindow(h);
+  EXPECT_EQ(MwScreenPixel(30, 5), RGB(255, 255, 255)) << "erased inside the update region";
+  EXPECT_EQ(MwScreenPixel(5, 30), RGB(0, 0, 0)) << "untouched outside it";
+  HWND c = CreateWindow("PaintWindow", "", WS_CHILD | WS_VISIBLE, 10, 10, 10, 10, h, nullptr, nullptr, nullptr);
+  pump();
+  HDC pdc = GetDC(h);
+  FillRect(pdc, &all, reinterpret_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+  ReleaseDC(h, pdc);
+  EXPECT_EQ(MwScreenPixel(15, 12), RGB(255, 255, 255)) << "WS_CLIPCHILDREN keeps the child";
+  EXPECT_EQ(MwScreenPixel(5, 12), RGB(128, 128, 128));
+  ShowWindow(c, SW_HIDE);
+  pump();
+  EXPECT_EQ(MwScreenPixel(15, 12), RGB(255, 255, 255)) << "the parent repaints the uncovered area";
+}
+
+TEST_F(PaintTest, ScrollWindowMovesPixelsAndInvalidatesTheRest) {
+  HWND h = CreateWindow("PaintWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+  pump();
+  HDC dc = GetDC(h);
+  SetPixel(dc, 5, 5, RGB(255, 0, 0));
+  ReleaseDC(h, dc);
+  ScrollWindow(h, 3, 0, nullptr, nullptr);
+  EXPECT_EQ(MwScreenPixel(8, 5), RGB(255, 0, 0));
+  RECT upd;
+  ASSERT_TRUE(GetUpdateRect(h, &upd, FALSE));
+  EXPECT_EQ(upd.left, 0);
+  EXPECT_EQ(upd.right, 3);
+}
+
+TEST_F(PaintTest, WindowAndScreenSaveAsPng) {
+  qls_test::TempDir dir;
+  HWND h = CreateWindow("PaintWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 20, 20, nullptr, nullptr, nullptr, nullptr);
+  pump();
+  std::string path = dir.path() + "/w.png";
+  ASSERT_TRUE(MwSaveWindowPng(h, path.c_str()));
+  std::ifstream in(path, std::ios::binary);
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
+  EXPECT_FALSE(MwSaveScreenPng((dir.path() + "/missing/x.png").c_str()));
+}
+
+}  // namespace

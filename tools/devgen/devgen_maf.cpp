@@ -54,12 +54,22 @@ int route_value(const Device& d, const char* key, int dflt) {
   return it == d.route.end() ? dflt : it->second;
 }
 
-int slot_min(const std::vector<int>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
-int slot_max(const std::vector<int>& v) { return v.empty() ? -1 : *std::max_element(v.begin(), v.end()); }
+// Runs of consecutive peripheral slots; each run is an element type of its own.
+std::vector<std::pair<int, int>> slot_runs(std::vector<int> v) {
+  std::sort(v.begin(), v.end());
+  std::vector<std::pair<int, int>> runs;
+  for (int k : v)
+    if (!runs.empty() && runs.back().second + 1 == k)
+      runs.back().second = k;
+    else
+      runs.push_back({k, k});
+  return runs;
+}
 
 struct Plan {
   int gh, gv, hh, rv, clk;
-  int lc, lab_in, t_gh, t_gv, hio, vio, t_clk, hhl = -1, hhr = -1, ec = -1, t_rv = -1;
+  int lc, lab_in, t_gh, t_gv, t_clk, hhl = -1, hhr = -1, ec = -1, t_rv = -1;
+  std::map<int, int> hio, vio;  // peripheral slot -> element type
 };
 
 Plan make_types(const Device& d, Maf& m) {
@@ -74,8 +84,14 @@ Plan make_types(const Device& d, Maf& m) {
   p.lab_in = m.type({"LAB_INPUT", 2, 3, 0, labs - 1, 0, p.gh - 1, 0, 1});
   p.t_gh = m.type({"GH", 8, 1, 0, d.rows - 1, 0, p.gh - 1, 0, 1});
   p.t_gv = m.type({"GV", 13, 2, 0, d.cols - 1, 0, p.gv - 1, 0, 1});
-  p.hio = m.type({"HIO", 6, 1, 0, d.rows - 1, slot_min(d.row_slots), slot_max(d.row_slots), 0, 0});
-  p.vio = m.type({"VIO", 7, 2, 0, d.cols - 1, slot_min(d.col_slots), slot_max(d.col_slots), 0, 0});
+  for (const auto& [lo, hi] : slot_runs(d.row_slots)) {
+    int t = m.type({"HIO_" + std::to_string(lo), 6, 1, 0, d.rows - 1, lo, hi, 0, 0});
+    for (int k = lo; k <= hi; ++k) p.hio[k] = t;
+  }
+  for (const auto& [lo, hi] : slot_runs(d.col_slots)) {
+    int t = m.type({"VIO_" + std::to_string(lo), 7, 2, 0, d.cols - 1, lo, hi, 0, 0});
+    for (int k = lo; k <= hi; ++k) p.vio[k] = t;
+  }
   p.t_clk = m.type({"CLK", 15, 4, 0, 0, 0, p.clk - 1, 0, 0});
   if (p.hh) {
     p.hhl = m.type({"HHL", 11, 1, 0, d.rows - 1, 0, p.hh - 1, 0, 1});
@@ -99,9 +115,9 @@ void make_elements(const Device& d, Maf& m, const Plan& p) {
   for (int c = 0; c < d.cols; ++c)
     for (int j = 0; j < p.gv; ++j) m.elem(p.t_gv, -1, c, j);
   for (int r = 0; r < d.rows; ++r)
-    for (int k : d.row_slots) m.elem(p.hio, r, -1, k);
+    for (int k : d.row_slots) m.elem(p.hio.at(k), r, -1, k);
   for (int c = 0; c < d.cols; ++c)
-    for (int k : d.col_slots) m.elem(p.vio, -1, c, k);
+    for (int k : d.col_slots) m.elem(p.vio.at(k), -1, c, k);
   for (int j = 0; j < p.clk; ++j) m.elem(p.t_clk, -1, -1, j);
   for (int r = 0; p.hh && r < d.rows; ++r)
     for (int j = 0; j < p.hh; ++j) {
@@ -140,14 +156,14 @@ void connect_channels(const Device& d, Maf& m, const Plan& p) {
       int e = m.find(p.t_gh, r, -1, j);
       for (int c = 0; c < d.cols; ++c) m.connect(e, m.find(p.lab_in, r, c, j));
       for (std::size_t s = 0; s < d.row_slots.size(); ++s)
-        if (static_cast<int>(s) % p.gh == j) m.connect(e, m.find(p.hio, r, -1, d.row_slots[s]));
+        if (static_cast<int>(s) % p.gh == j) m.connect(e, m.find(p.hio.at(d.row_slots[s]), r, -1, d.row_slots[s]));
     }
   for (int c = 0; c < d.cols; ++c)
     for (int j = 0; j < p.gv; ++j) {
       int e = m.find(p.t_gv, -1, c, j);
       for (int r = 0; r < d.rows; ++r) m.connect(e, m.find(p.t_gh, r, -1, j % p.gh));
       for (std::size_t s = 0; s < d.col_slots.size(); ++s)
-        if (static_cast<int>(s) % p.gv == j) m.connect(e, m.find(p.vio, -1, c, d.col_slots[s]));
+        if (static_cast<int>(s) % p.gv == j) m.connect(e, m.find(p.vio.at(d.col_slots[s]), -1, c, d.col_slots[s]));
     }
   for (int r = 0; p.hh && r < d.rows; ++r)
     for (int j = 0; j < p.hh; ++j)
@@ -161,13 +177,13 @@ void connect_channels(const Device& d, Maf& m, const Plan& p) {
 void connect_pins(const Device& d, Maf& m, const Plan& p) {
   for (int r = 0; r < d.rows; ++r)
     for (std::size_t s = 0; s < d.row_slots.size(); ++s) {
-      int e = m.find(p.hio, r, -1, d.row_slots[s]);
+      int e = m.find(p.hio.at(d.row_slots[s]), r, -1, d.row_slots[s]);
       m.connect(e, m.find(p.t_gh, r, -1, static_cast<int>(s) % p.gh));
       m.mappings.push_back({e, {17}});
     }
   for (int c = 0; c < d.cols; ++c)
     for (std::size_t s = 0; s < d.col_slots.size(); ++s) {
-      int e = m.find(p.vio, -1, c, d.col_slots[s]);
+      int e = m.find(p.vio.at(d.col_slots[s]), -1, c, d.col_slots[s]);
       m.connect(e, m.find(p.t_gv, -1, c, static_cast<int>(s) % p.gv));
       m.mappings.push_back({e, {15, 17}});
     }

@@ -104,7 +104,7 @@ int msg_terminate(msg_handle handle) {
 int msg_reset(msg_handle handle) {
   msg_handle_record* record = checked(handle, "msg_reset");
   if (record == nullptr) return MSG_BAD_HANDLE;
-  msg_read_settings();
+  msg_read_debug_setting();
   msg_free_last_locations(handle);
   record->last_error[0] = '\0';
   char path[1024];

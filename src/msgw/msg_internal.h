@@ -52,6 +52,8 @@ void msg_compose_internal_text(char* out, std::size_t size, const char* prefix, 
 void msg_write_internal(const char* text);
 // True when the setting is "on" (any case).
 bool msg_setting_on(const char* key);
+// Re-reads SUPPRESS_DEBUG_MESSAGES (every new run of a handle).
+void msg_read_debug_setting();
 // Reads the settings once, as the module's start-up does.
 void msg_ensure_settings();
 

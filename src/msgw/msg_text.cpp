@@ -71,9 +71,11 @@ static bool setting_off(const char* key) {
 
 void msg_read_settings() {
   settings_read = true;
-  msg_suppress_debug = setting_off("SUPPRESS_DEBUG_MESSAGES") ? 0 : 1;
+  msg_read_debug_setting();
   msg_suppress_internal = msg_setting_on("IGNORE_INTERNAL_UAE") ? 1 : 0;
 }
+
+void msg_read_debug_setting() { msg_suppress_debug = setting_off("SUPPRESS_DEBUG_MESSAGES") ? 0 : 1; }
 
 void msg_ensure_settings() {
   if (!settings_read) msg_read_settings();

@@ -103,11 +103,20 @@ def decode_c_string(body):
 ENTRY = re.compile(r'\{\s*(0x[0-9A-Fa-f]+|\d+)\s*,\s*((?:"(?:[^"\\]|\\.)*"\s*)+)\}\s*,?[ \t]*(//[^\n]*)?')
 
 
+UNMARKED_TABLE = re.compile(r"MwStringEntry\s+\w+\s*\[\s*\]\s*=")
+
+
 def read_tables(files, findings):
     """{module: {number: (text, extra_args_allowed, where)}}"""
     tables = {}
     for path in files:
         text = open(path, encoding="utf-8", errors="replace").read()
+        for table in UNMARKED_TABLE.finditer(strip_comments(text)):
+            before = text[max(0, text.rfind("\n", 0, max(0, text.rfind("\n", 0, table.start())))):table.start()]
+            if not TABLE_MARK.search(before):
+                line = text.count("\n", 0, table.start()) + 1
+                findings.append(f"{path}:{line}: a string table without its '// qls-string-table: module=N' line;"
+                                " keep every text of a module in its one marked table")
         for mark in TABLE_MARK.finditer(text):
             module = int(mark.group(1))
             start = text.find("{", mark.end())
@@ -357,6 +366,7 @@ SELFTEST_CASES = [
     ('void pg_report(int level, msg_id id, ...);\nvoid f() { pg_report(1, 0x572A0019); }', 1),
     ('void f(msg_id id) { msg_msg(0, id, "x"); }', 0),          # passed on: not checked here
     ('void f() { msg_get_text_msg(0, b, 10, 0x572A001A, 1, 2); }', 0),
+    ('static const MwStringEntry kLocal[] = {{1, "x"}};', 1),   # texts outside the module's table
 ]
 
 

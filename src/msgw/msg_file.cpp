@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -355,7 +356,9 @@ bool msg_replace_file(const char* path, const std::vector<std::uint8_t>& bytes, 
     msg_msg(0, SY_S_CANT_OPEN, path);
     return false;
   }
-  fchmod(fd, 0666);
+  mode_t mask = umask(0);  // a new file's usual permissions
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
   bool ok = header_type == 0 || ge_write_header(fd, header_type) == 0;
   ok = ok && (bytes.empty() || ge_write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()));
   ok = (ge_close(fd) == 0) && ok;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "msgw/msg.h"
+#include "mw/mw_resource.h"
 #include "msgw/tests/msg_test_support.h"
 #include "support/qls_testutil.h"
 
@@ -76,6 +77,22 @@ TEST_F(MsgFallback, MissingTextReportsTheIdOnce) {
   EXPECT_EQ(msg_msg(0, 0x53020063), MSG_ANSWER_NOTHING);
   ASSERT_EQ(shell.rec.boxes.size(), 1u);
   EXPECT_NE(shell.rec.boxes[0].text.find("0x53020063 has no text"), std::string::npos);
+}
+
+TEST_F(MsgFallback, MissingTextOfTheMissingTextMessageReportsNothing) {
+  msg_test::Shell shell(false);
+  HINSTANCE instance = MwModuleInstance("msg");
+  char original[MSG_CATALOGUE_SIZE];
+  msg_get_text_msg(0, original, 1, 0x49020007, 0u);  // the catalogue is registered now
+  ASSERT_GT(LoadStringA(instance, 7, original, sizeof original), 0);
+  const MwStringEntry blank[] = {{7, ""}};
+  MwRegisterStringTable(instance, blank);
+  EXPECT_EQ(msg_msg(0, 0x49020007, 0x12345678u), MSG_ANSWER_NOTHING);
+  EXPECT_TRUE(shell.rec.boxes.empty());
+  const MwStringEntry restored[] = {{7, original}};
+  MwRegisterStringTable(instance, restored);
+  msg_msg(0, 0x53020063);
+  EXPECT_EQ(shell.rec.boxes.size(), 1u);
 }
 
 bool nothing_built_in(std::string_view) { return false; }

@@ -45,6 +45,32 @@ void write_guards(ge_block* b) {
   *ge_block_end_guard(b) = GE_END_GUARD;
 }
 
+// --- Free lists ----------------------------------------------------------------
+
+// Takes b out of its section's free list; b keeps its own links, so that the
+// index can still see its former successor.
+void list_unlink(ge_section* s, ge_block* b) {
+  ge_block* before = ge_free_links(b)->prev_free;
+  ge_block* after = b->next_free_block;
+  if (before)
+    before->next_free_block = after;
+  else
+    s->first_free_block = after;
+  if (after) ge_free_links(after)->prev_free = before;
+}
+
+// Puts b into the free list after `before` (at the head when null).
+void list_link_after(ge_section* s, ge_block* before, ge_block* b) {
+  ge_block* after = before ? before->next_free_block : s->first_free_block;
+  b->next_free_block = after;
+  ge_free_links(b)->prev_free = before;
+  if (before)
+    before->next_free_block = b;
+  else
+    s->first_free_block = b;
+  if (after) ge_free_links(after)->prev_free = b;
+}
+
 // --- Sections ----------------------------------------------------------------
 
 // Fills a fresh section of `bytes` bytes: one free block, marked last.
@@ -54,27 +80,30 @@ ge_section* init_section(void* memory, std::size_t bytes) {
   s->handle = memory;
   s->size = static_cast<std::uint32_t>(bytes - section_header - GE_BLOCK_OVERHEAD);
   s->total_free = static_cast<std::uint32_t>(bytes - section_cost);
+  s->first_free_block = nullptr;
   ge_block* b = ge_section_first_block(s);
   b->parent = s;
-  b->next_free_block = nullptr;
   b->prev_block = nullptr;
   b->size = s->total_free;
   b->flags = GE_BLOCK_IS_FREE | GE_BLOCK_IS_LAST;
   write_guards(b);
-  s->first_free_block = b;
+  list_link_after(s, nullptr, b);
+  ge_index_init(s, bytes);
+  ge_index_insert(s, b);
   return s;
 }
 
 // Appends a section able to hold an r-byte block; null when malloc fails
-// even for the smallest size that would do.
+// even for the smallest size that would do.  The section's first-fit index
+// is allocated with it, after its bytes.
 ge_section* grow_heap(std::uint32_t r) {
   std::size_t least = r + section_cost;
   std::size_t bytes = std::max<std::size_t>(GE_SECTION_SIZE, least);
-  void* memory = std::malloc(bytes);
+  void* memory = std::malloc(bytes + ge_index_bytes(bytes));
   while (!memory) {
     bytes = (bytes / 2) & ~std::size_t{GE_ALIGN - 1};
     if (bytes <= least) return nullptr;
-    memory = std::malloc(bytes);
+    memory = std::malloc(bytes + ge_index_bytes(bytes));
   }
   ge_section* s = init_section(memory, bytes);
   if (ge_tail)
@@ -118,33 +147,26 @@ void release_section(ge_section* s) {
 
 // --- Taking a block ----------------------------------------------------------
 
-// First fit in address order.  `*before` receives the free block listed
-// before the one found (null when it heads the list).
-ge_block* search_section(ge_section* s, std::uint32_t r, ge_block** before) {
-  std::uint32_t remainder = s->total_free;
-  ge_block* prev = nullptr;
-  for (ge_block* b = s->first_free_block; b && remainder >= r; b = b->next_free_block) {
-    if (b->size >= r) {
-      *before = prev;
-      return b;
-    }
-    remainder -= b->size;
-    prev = b;
-  }
-  return nullptr;
+// First fit in address order: the lowest-addressed free block of at least r
+// bytes, found through the section's index.
+ge_block* search_section(ge_section* s, std::uint32_t r) {
+  if (s->total_free < r) return nullptr;
+  return ge_index_first_fit(s, r);
 }
 
-// Cuts a free block of `size` data bytes off the end of b's first r bytes.
+// Cuts the end of the free block b beyond its first r bytes off as a new
+// free block and returns it (not yet listed).
 ge_block* split_block(ge_block* b, std::uint32_t r) {
   ge_section* s = b->parent;
   auto* rest = reinterpret_cast<ge_block*>(ge_block_data(b) + r + GE_END_GUARD_SLOT);
   rest->parent = s;
-  rest->next_free_block = b->next_free_block;
   rest->prev_block = b;
   rest->size = b->size - r - GE_BLOCK_OVERHEAD;
   rest->flags = GE_BLOCK_IS_FREE | (b->flags & GE_BLOCK_IS_LAST);
   if (ge_block* after = ge_block_next(b)) after->prev_block = rest;
-  write_guards(rest);
+  // The remainder ends where b ended: its end guard is already in place.
+  rest->reserved = 0;
+  rest->begin_guard = GE_BEGIN_GUARD;
   b->flags &= ~GE_BLOCK_IS_LAST;
   b->size = r;
   s->total_free += rest->size;
@@ -152,23 +174,23 @@ ge_block* split_block(ge_block* b, std::uint32_t r) {
   return rest;
 }
 
-// Turns the free block b (listed after `before`) into a used block of at
-// least r bytes and returns its zeroed data.
-void* take_block(ge_block* b, ge_block* before, std::uint32_t r) {
+// Turns the free block b into a used block of at least r bytes and returns
+// its zeroed data.  A remainder of more than 2 bytes stays free in b's place
+// in the list.
+void* take_block(ge_block* b, std::uint32_t r) {
   ge_section* s = b->parent;
+  ge_block* before = ge_free_links(b)->prev_free;
+  list_unlink(s, b);
+  ge_index_remove(s, b);
   s->total_free -= b->size;
   ge_freemem -= b->size;
-  ge_block* replacement;
   if (b->size > r + split_margin) {
-    replacement = split_block(b, r);
+    ge_block* rest = split_block(b, r);
+    list_link_after(s, before, rest);
+    ge_index_insert(s, rest);
   } else {
-    replacement = b->next_free_block;
     --ge_num_free;
   }
-  if (before)
-    before->next_free_block = replacement;
-  else
-    s->first_free_block = replacement;
   b->next_free_block = nullptr;
   b->flags &= ~GE_BLOCK_IS_FREE;
   write_guards(b);
@@ -190,9 +212,8 @@ void* heap_alloc(std::size_t size) {
     return nullptr;
   }
   std::uint32_t r = round_request(size);
-  ge_block* before = nullptr;
   ge_block* found = nullptr;
-  for (ge_section* s = ge_root; s && !found; s = s->next_section) found = search_section(s, r, &before);
+  for (ge_section* s = ge_root; s && !found; s = s->next_section) found = search_section(s, r);
   if (!found) {
     ge_section* s = grow_heap(r);
     if (!s) {
@@ -200,32 +221,33 @@ void* heap_alloc(std::size_t size) {
       return nullptr;
     }
     found = s->first_free_block;
-    before = nullptr;
   }
-  void* data = take_block(found, before, r);
+  void* data = take_block(found, r);
   count_taken(ge_block_of(data)->size);
   return data;
 }
 
 // --- Freeing a block ---------------------------------------------------------
 
-// The nearest free block physically before b, or null.  Walks back along the
-// physical chain and forward along the free list at the same time and stops
-// at whichever answers first.
+// The free block that will list before the block b being freed: the nearest
+// free block physically before it, or null.  Walks back and forward from b
+// at the same time; the first free block found either way answers (going
+// forward, the one listed before it), as does the section's start.
 ge_block* free_block_before(ge_block* b) {
   ge_block* back = b->prev_block;
-  ge_block* list = b->parent->first_free_block;
-  ge_block* list_before = nullptr;
+  ge_block* ahead = ge_block_next(b);
   for (;;) {
     if (!back || (back->flags & GE_BLOCK_IS_FREE)) return back;
-    if (!list || list > b) return list_before;
+    if (ahead) {
+      if (ahead->flags & GE_BLOCK_IS_FREE) return ge_free_links(ahead)->prev_free;
+      ahead = ge_block_next(ahead);
+    }
     back = back->prev_block;
-    list_before = list;
-    list = list->next_free_block;
   }
 }
 
-// Joins the free block b into the free block a that physically precedes it.
+// Joins the free block b into the free block a that physically precedes it;
+// b's overhead becomes data.  Neither is listed meanwhile.
 void merge_blocks(ge_block* a, ge_block* b) {
   ge_section* s = a->parent;
   --ge_num_free;
@@ -233,12 +255,11 @@ void merge_blocks(ge_block* a, ge_block* b) {
   ge_freemem += GE_BLOCK_OVERHEAD;
   ge_block* after = ge_block_next(b);
   a->size += b->size + GE_BLOCK_OVERHEAD;
-  a->next_free_block = b->next_free_block;
   if (after)
     after->prev_block = a;
   else
     a->flags |= GE_BLOCK_IS_LAST;
-  *ge_block_end_guard(a) = GE_END_GUARD;
+  // a now ends where b ended, at b's end guard.
 }
 
 void heap_free(ge_block* b) {
@@ -250,16 +271,23 @@ void heap_free(ge_block* b) {
   s->total_free += b->size;
   ge_freemem += b->size;
   ge_block* before = free_block_before(b);
-  if (before) {
-    b->next_free_block = before->next_free_block;
-    before->next_free_block = b;
-  } else {
-    b->next_free_block = s->first_free_block;
-    s->first_free_block = b;
-  }
   ge_block* after = ge_block_next(b);
-  if (after && (after->flags & GE_BLOCK_IS_FREE)) merge_blocks(b, after);
-  if (before && before == b->prev_block) merge_blocks(before, b);
+  if (after && (after->flags & GE_BLOCK_IS_FREE)) {
+    list_unlink(s, after);
+    ge_index_remove(s, after);
+    merge_blocks(b, after);
+  }
+  ge_block* joined = b;
+  if (before && before == b->prev_block) {
+    ge_block* listed_before = ge_free_links(before)->prev_free;
+    list_unlink(s, before);
+    ge_index_remove(s, before);
+    merge_blocks(before, b);
+    joined = before;
+    before = listed_before;
+  }
+  list_link_after(s, before, joined);
+  ge_index_insert(s, joined);
   ge_block* first = ge_section_first_block(s);
   if ((first->flags & GE_BLOCK_IS_FREE) && (first->flags & GE_BLOCK_IS_LAST)) release_section(s);
 }

@@ -112,7 +112,22 @@ void dump_block(ge_block* b) {
 
 void usage_line(const char* format, long value) { ge_alloc_debug_printf(format, value, value, value / 1024); }
 
+// Clamps a pattern range to the block's data.  A free block's first bytes
+// hold the allocator's own links and are left out.
+bool pattern_range(ge_block* block, std::size_t* offset, std::size_t* len) {
+  if (!block) return false;
+  std::size_t first = 0;
+  if (block->flags & GE_BLOCK_IS_FREE) first = sizeof(ge_free_links_t);
+  std::size_t end = *offset + *len < *offset ? block->size : *offset + *len;
+  if (end > block->size) end = block->size;
+  if (*offset < first) *offset = first;
+  if (*offset >= end) return false;
+  *len = end - *offset;
+  return true;
+}
+
 }  // namespace
+
 
 // --- Diagnostics -----------------------------------------------------------------
 
@@ -147,18 +162,16 @@ int ge_mem_usage() {
   return 0;
 }
 
+
 int ge_set_free_pattern(ge_block* block, std::size_t offset, std::size_t len) {
-  if (!block || offset >= block->size) return 0;
-  std::size_t n = len < block->size - offset ? len : block->size - offset;
-  std::memset(ge_block_data(block) + offset, 0xA5, n);
+  if (pattern_range(block, &offset, &len)) std::memset(ge_block_data(block) + offset, 0xA5, len);
   return 0;
 }
 
 int ge_verify_free_pattern(ge_block* block, std::size_t offset, std::size_t len, const char* label) {
-  if (!block || offset >= block->size) return 1;
-  std::size_t n = len < block->size - offset ? len : block->size - offset;
+  if (!pattern_range(block, &offset, &len)) return 1;
   auto* data = reinterpret_cast<unsigned char*>(ge_block_data(block)) + offset;
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::size_t i = 0; i < len; ++i) {
     if (data[i] == 0xA5) continue;
     ge_alloc_internal_error(GE_ERR_FREE_PATTERN, label ? label : "", data[i], offset + i + 1, ge_addr(block),
                             ge_addr(block->parent));

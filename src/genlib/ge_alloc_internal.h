@@ -64,6 +64,29 @@ inline std::uint32_t ge_word_before(const void* data) {
   return reinterpret_cast<const std::uint32_t*>(data)[-1];
 }
 
+// --- Free-list links and first-fit index (ge_alloc_index.cpp) --------------
+
+// Every free block has at least 8 data bytes; the first 8 hold the free
+// block listed before it, so that a block leaves the list in one step.
+struct ge_free_links_t {
+  ge_block* prev_free;
+};
+inline ge_free_links_t* ge_free_links(ge_block* b) { return reinterpret_cast<ge_free_links_t*>(b + 1); }
+
+// Bytes of index kept after a section of `section_bytes` bytes.
+std::size_t ge_index_bytes(std::size_t section_bytes);
+// Clears the index of a fresh section.
+void ge_index_init(ge_section* s, std::size_t section_bytes);
+// Adds a free block, or notes that a listed free block has grown.
+void ge_index_insert(ge_section* s, ge_block* b);
+// Drops a free block just unlinked from the free list (its next_free_block
+// still names its former successor).
+void ge_index_remove(ge_section* s, ge_block* b);
+// The lowest-addressed free block of at least r bytes, or null.
+ge_block* ge_index_first_fit(ge_section* s, std::uint32_t r);
+// True when every section's backward links and index agree with its list.
+bool ge_alloc_verify_index();
+
 // --- Pools (ge_pool.cpp) -----------------------------------------------------
 
 inline bool ge_is_pool_tag(std::uint32_t w) { return (w & GE_POOL_TAG) == GE_POOL_TAG; }

@@ -72,14 +72,13 @@ long claim_lowest(ge_fixed_section* s) {
   for (std::uint32_t g = 0; g < s->groups; ++g) {
     std::uint32_t* map = bitmaps(s) + g * words_per_group;
     if (map[0] == 0xFFFFFFFFu) continue;
-    for (std::uint32_t k = 0; k < 32; ++k) {
-      if (map[0] & (1u << k)) continue;
-      std::uint32_t& word = map[1 + k];
-      std::uint32_t j = static_cast<std::uint32_t>(__builtin_ctz(~word));
-      word |= 1u << j;
-      if (word == 0xFFFFFFFFu) map[0] |= 1u << k;
-      return static_cast<long>(g * GE_POOL_GROUP + k * 32 + j);
-    }
+    // The lowest occupancy word that is not full, then its lowest clear bit.
+    auto k = static_cast<std::uint32_t>(__builtin_ctz(~map[0]));
+    std::uint32_t& word = map[1 + k];
+    auto j = static_cast<std::uint32_t>(__builtin_ctz(~word));
+    word |= 1u << j;
+    if (word == 0xFFFFFFFFu) map[0] |= 1u << k;
+    return static_cast<long>(g * GE_POOL_GROUP + k * 32 + j);
   }
   return -1;
 }

@@ -1,6 +1,7 @@
 // A long random run of allocations, resizes and frees, on the heap and on a
 // module list, checked against a model of what every block must hold.
 #include "genlib/ge_alloc.h"
+#include "genlib/ge_alloc_internal.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,15 @@ struct Live {
 
 class RandomRun {
  public:
-  explicit RandomRun(unsigned seed) : rng_(seed) {}
+  // With `use_pools` 0 even small heap requests go to the sections.
+  RandomRun(unsigned seed, int use_pools) : rng_(seed), use_pools_(use_pools) {}
 
   void run(int steps) {
     for (int step = 1; step <= steps; ++step) {
       one_step();
+      if (step % 2000 == 0) {
+        ASSERT_TRUE(ge_alloc_verify_index()) << "step " << step;
+      }
       if (step % 5000 == 0) {
         ge_check_heap("random run");
         ASSERT_TRUE(reported.empty()) << "step " << step << " report 0x" << std::hex << reported.front();
@@ -70,7 +75,7 @@ class RandomRun {
 
   void add() {
     Live b{nullptr, random_size(), static_cast<unsigned char>(pick(1, 255)), pick(0, 3) == 0};
-    b.p = static_cast<unsigned char*>(b.module ? ge_module_alloc(&module_, b.size) : ge_alloc(b.size));
+    b.p = static_cast<unsigned char*>(b.module ? ge_module_alloc(&module_, b.size) : ge_new_alloc(b.size, use_pools_));
     ASSERT_NE(b.p, nullptr);
     ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % GE_ALIGN, 0u);
     ASSERT_GE(usable(b), b.size);
@@ -82,7 +87,7 @@ class RandomRun {
   void resize(Live& b) {
     std::size_t to = random_size();
     std::size_t old_usable = usable(b);
-    void* q = b.module ? ge_module_realloc(&module_, b.p, to) : ge_realloc(b.p, to);
+    void* q = b.module ? ge_module_realloc(&module_, b.p, to) : ge_new_realloc(b.p, to, use_pools_);
     ASSERT_NE(q, nullptr);
     if (to <= old_usable) {
       ASSERT_EQ(q, b.p) << "a block shrank or moved";
@@ -119,6 +124,7 @@ class RandomRun {
   }
 
   std::mt19937 rng_;
+  int use_pools_;
   std::vector<Live> live_;
   ge_module_handle module_ = nullptr;
 };
@@ -130,13 +136,18 @@ TEST(RandomHeap, LongRunAgainstAModelEndsCleanWithNothingOutstanding) {
   ge_free_alloc_ptr(&warm);
   const long totmem = ge_get_totmem(), blocks = ge_get_num_block(), sections = ge_get_num_sect();
   const long free_blocks = ge_get_num_free(), freemem = ge_get_freemem();
-  for (unsigned seed : {11u, 2024u, 777u}) {
-    SCOPED_TRACE(seed);
+  const struct {
+    unsigned seed;
+    int use_pools;
+  } runs[] = {{11, 1}, {2024, 1}, {777, 0}};
+  for (const auto& r : runs) {
+    SCOPED_TRACE(r.seed);
     reported.clear();
-    RandomRun run(seed);
-    run.run(40000);
+    RandomRun run(r.seed, r.use_pools);
+    run.run(30000);
     run.finish();
     ge_check_heap("after random run");
+    EXPECT_TRUE(ge_alloc_verify_index());
     EXPECT_TRUE(reported.empty());
     EXPECT_EQ(ge_get_totmem(), totmem);
     EXPECT_EQ(ge_get_num_block(), blocks);

@@ -45,6 +45,11 @@ msg_handle eh_get_module_id_for_errors();
 void eh_msg(msg_id id, ...);
 void eh_ext_msg(msg_id id, ...);  // the same as eh_msg
 void eh_vmsg(msg_id id, va_list args);
+// As eh_vmsg, but leaves the count to the caller: true when the caller must
+// now call mdp_check_errors(id).  A function holding its own va_list uses
+// this, ends its list, then counts, so that a jump to the catch point never
+// skips its va_end.
+bool eh_report_vmsg(msg_id id, va_list args);
 // As eh_msg, but logs the message exactly when log is non-zero.
 void eh_log_msg(int log, msg_id id, ...);
 void eh_log_vmsg(int log, msg_id id, va_list args);

@@ -113,6 +113,8 @@ void eh_vmsg(msg_id id, va_list args) {
   if (report_and_log(logged_kind(id), id, args)) mdp_check_errors(id);
 }
 
+bool eh_report_vmsg(msg_id id, va_list args) { return report_and_log(logged_kind(id), id, args); }
+
 void eh_log_vmsg(int log, msg_id id, va_list args) {
   if (report_and_log(log != 0, id, args)) mdp_check_errors(id);
 }

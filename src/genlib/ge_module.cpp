@@ -99,12 +99,14 @@ msg_id ge_internal_error(msg_id id, ...) {
   va_start(args, id);
   // Through the compiler layer only when it can show the message; without a
   // compiler handle it would drop it, and an internal error is never lost.
+  bool count = false;
   if (ge_module_is_built_in("eh") && eh_get_module_id_for_errors() != 0) {
-    eh_vmsg(id, args);
+    count = eh_report_vmsg(id, args);
   } else {
     msg_vmsg(0, id, args);
   }
   va_end(args);
+  if (count) mdp_check_errors(id);  // may jump back to the compile's catch point
   return id;
 }
 

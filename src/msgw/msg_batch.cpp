@@ -33,6 +33,7 @@ using ListPtr = std::unique_ptr<msg_error_struct, ListDeleter>;
 bool collecting = false;
 std::vector<ListPtr> collections;
 char collection_path[MSG_LIST_PATH_SIZE];  // the message file they are saved to
+bool regtest_path = false;                 // collection_path is the regression file
 int last_module = 0;
 
 msg_error_struct* collection_of(const msg_handle_record* record, msg_handle handle) {
@@ -44,7 +45,10 @@ msg_error_struct* collection_of(const msg_handle_record* record, msg_handle hand
   list->handle = handle;
   list->module = record->module;
   ge_strncpy(list->title, record->title, sizeof list->title);
-  ge_strncpy(list->path, collection_path, sizeof list->path);
+  // The messages of a run belong to the project current when it started.
+  if (regtest_path || !msg_project_file(list->path, GE_FT_MMF)) {
+    ge_strncpy(list->path, collection_path, sizeof list->path);
+  }
   collections.emplace_back(list);
   return list;
 }
@@ -65,6 +69,7 @@ void open_regtest_stream() {
   char path[1024];
   if (design_is_untitled() || !msg_project_file_ext(path, ".cef")) return;
   ge_strncpy(collection_path, path, sizeof collection_path);
+  regtest_path = true;
   for (ListPtr& list : collections) ge_strncpy(list->path, path, sizeof list->path);
   cef_file = std::fopen(path, "w+");
   if (cef_file != nullptr) write_text_header(cef_file);
@@ -136,7 +141,7 @@ int msg_cmdln_display(msg_handle handle, const char* text, msg_type type) {
   compose_printed(printed, sizeof printed - 1, text, type);
   if (mtf_file == nullptr && !mtf_open_tried) {
     if (!design_is_untitled()) msg_open_mtf(ge_get_design_name());
-    cef_file = nullptr;
+    msg_close_regtest_stream();
   }
   if (msg_regtest_on && cef_file == nullptr) open_regtest_stream();
   char shown[sizeof printed];
@@ -188,6 +193,7 @@ int msg_close_mtf(int value) {
 
 ge_supervisor_proc msg_cmdln_create_error_struct(ge_supervisor_proc callback) {
   collecting = true;
+  regtest_path = false;
   collection_path[0] = '\0';
   msg_project_file(collection_path, GE_FT_MMF);
   ge_register_supervisor_callback(callback);

@@ -7,22 +7,15 @@
 
 #include "genlib/ge_alloc_internal.h"
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_debug.h"
+#include "genlib/ge_module.h"
+#include "genlib/ge_ui.h"
+#include "mw/mw_box.h"
 #include "mw/mw_system.h"
 
 namespace {
 
 ge_alloc_error_hook error_hook = nullptr;
-
-// Local stand-ins while the message layer is not yet linkable from the
-// library alone; they print what the real services would show.
-void report_internal_error(unsigned long id, const char* text, unsigned long a, unsigned long b,
-                           unsigned long c, unsigned long d) {
-  std::fprintf(stderr, "Internal error 0x%08lx: %s %lx %lx %lx %lx\n", id, text, a, b, c, d);
-}
-void show_box(const char* text, const char* caption) { std::fprintf(stdout, "%s : %s\n", caption, text); }
-int debug_open() { return 1; }
-void debug_close() {}
-void debug_text(const char*) {}
 
 }  // namespace
 
@@ -39,16 +32,16 @@ void ge_alloc_internal_error(unsigned number, const char* text, unsigned long a,
     error_hook(id);
     return;
   }
-  report_internal_error(id, text ? text : "", a, b, c, d);
+  ge_internal_error(static_cast<msg_id>(id), text ? text : "", a, b, c, d);
 }
 
-void ge_alloc_out_of_memory() { show_box("Out of memory or resources", "Error"); }
+void ge_alloc_out_of_memory() { ge_out_of_memory_or_resources(); }
 
-void ge_alloc_stop_box(const char* text) { show_box(text, "Quellis"); }
+void ge_alloc_stop_box(const char* text) { ge_message_box(nullptr, text, "Quellis", MB_OK | MB_ICONSTOP); }
 
-int ge_alloc_debug_open() { return debug_open(); }
+int ge_alloc_debug_open() { return ge_debug_open(); }
 
-void ge_alloc_debug_close() { debug_close(); }
+void ge_alloc_debug_close() { ge_debug_close(); }
 
 void ge_alloc_debug_printf(const char* format, ...) {
   char line[512];
@@ -56,7 +49,7 @@ void ge_alloc_debug_printf(const char* format, ...) {
   va_start(args, format);
   std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  debug_text(line);
+  ge_debug_output("%s", line);
 }
 
 std::uint32_t ge_alloc_platform_version() { return GetVersion(); }

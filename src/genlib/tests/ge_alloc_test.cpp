@@ -5,12 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
+
+#include "mw/mw_box.h"
 
 namespace {
 
 std::vector<unsigned long> reported;
 void record(unsigned long id) { reported.push_back(id); }
+
+std::vector<std::string> boxes;
+int record_box(HWND, LPCSTR text, LPCSTR caption, UINT style) {
+  boxes.push_back(std::string(caption) + "|" + text + "|" + std::to_string(style));
+  return 1;
+}
 
 std::uint32_t word_before(const void* p) { return static_cast<const std::uint32_t*>(p)[-1]; }
 ge_block* block_of(void* p) { return reinterpret_cast<ge_block*>(static_cast<char*>(p) - sizeof(ge_block)); }
@@ -245,13 +254,15 @@ TEST_F(Heap, CapacityOfADefaultSection) {
 TEST_F(Heap, ExhaustedMemoryGivesNullAndKeepsTheHeap) {
   void* keep = ge_alloc(100);
   long sections = ge_get_num_sect(), tot = ge_get_totmem();
-  testing::internal::CaptureStdout();
+  boxes.clear();
+  MwMessageBoxHook old_box = MwSetMessageBoxHook(record_box);
   void* p = ge_alloc(std::size_t{1} << 46);
   void* q = ge_realloc(keep, std::size_t{1} << 46);
-  std::string shown = testing::internal::GetCapturedStdout();
+  MwSetMessageBoxHook(old_box);
   EXPECT_EQ(p, nullptr);
   EXPECT_EQ(q, nullptr);
-  EXPECT_NE(shown.find("Out of memory or resources"), std::string::npos);
+  const std::string box = "Error|Out of memory or resources|4112";
+  EXPECT_EQ(boxes, (std::vector<std::string>{box, box}));
   EXPECT_EQ(ge_get_num_sect(), sections);
   EXPECT_EQ(ge_get_totmem(), tot);
   EXPECT_EQ(ge_alloc_size(keep), 104u);

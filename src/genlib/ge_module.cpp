@@ -10,9 +10,9 @@
 #include "errhand/eh.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_string.h"
-#include "genlib/ge_ui.h"
 #include "msgw/msg.h"
 #include "mw/mw_resource.h"
+#include "mw/mw_win.h"
 
 HWND ge_mdi_frame_window = nullptr;
 HWND ge_mdi_client_window = nullptr;
@@ -36,15 +36,6 @@ void fill_library_attributes(mapp_attrib_rec* record, int module, unsigned init,
   record->exit_priority = static_cast<std::uint16_t>(exit);
   record->menu_text[0] = '\0';
   ge_strncpy(record->prefix, prefix, sizeof record->prefix);
-}
-
-// SendMessage of the window layer, reached through the library's window
-// seam; nothing is delivered while no window layer is installed.
-LRESULT send_window_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  const GeWindowCalls* calls = ge_set_window_calls(nullptr);
-  ge_set_window_calls(calls);
-  if (calls == nullptr || calls->SendMessageA == nullptr) return 0;
-  return calls->SendMessageA(window, message, wparam, lparam);
 }
 
 // The modules every program links in: the library, its resource module, the
@@ -155,7 +146,7 @@ ge_supervisor_proc ge_get_supervisor_callback() { return supervisor_callback; }
 
 LRESULT ge_send_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (supervisor_callback != nullptr) return supervisor_callback(window, message, wparam, lparam);
-  return send_window_message(window, message, wparam, lparam);
+  return SendMessage(window, message, wparam, lparam);
 }
 
 // --- Built-in module table -----------------------------------------------------------

@@ -312,12 +312,13 @@ void msg_free_error_structure(msg_error_struct* list, int free_record);
 void msg_append_to_list(msg_error_struct* list, msg_error_msg* message);
 
 // ---------------------------------------------------------------------------
-// Window seams.  The Message Processor window fills these in; until then
-// window messages go nowhere and boxes go to MessageBoxA.
+// Window seam.  Window messages to Message Processor windows and the MDI
+// client go through SendMessage unless a sender is installed (tests, tools
+// that watch the messages).
 // ---------------------------------------------------------------------------
 
-// Delivers a window message to a Message Processor window or the MDI client.
 using msg_window_sender = LRESULT (*)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// Installs sender (null restores SendMessage); returns the previous one.
 msg_window_sender msg_set_window_sender(msg_window_sender sender);
 
 // ---------------------------------------------------------------------------

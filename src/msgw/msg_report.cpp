@@ -13,6 +13,7 @@
 #include "msgw/msg_internal.h"
 #include "mw/mw_box.h"
 #include "mw/mw_resource.h"
+#include "mw/mw_win.h"
 
 namespace {
 
@@ -65,12 +66,32 @@ std::string box_caption(HINSTANCE instance) {
   return std::string(MSG_PROGRAM_NAME) + " - " + title;
 }
 
+// The active window when it belongs to the frame, else the frame.
+HWND box_owner() {
+  HWND frame = msg_frame();
+  HWND active = GetActiveWindow();
+  for (HWND w = active; w != nullptr; w = GetParent(w)) {
+    if (w == frame) return active;
+  }
+  return frame;
+}
+
+// Shows a box; a window that held the mouse capture is told to abandon its
+// mouse operation afterwards.
+int show_box(const char* text, const char* caption, UINT style) {
+  HWND captured = GetCapture();
+  if (captured != nullptr) ReleaseCapture();
+  int result = MessageBoxA(box_owner(), text, caption, style);
+  if (captured != nullptr) msg_send_window(captured, MSG_QLSM_CANCEL, 0, 0);
+  return result;
+}
+
 int message_box(const char* text, HINSTANCE instance, UINT style, int default_answer) {
   char shown[MSG_TEXT_SIZE];
   msg_strip_msg_names(shown, text);
   std::string caption = box_caption(instance);
   ge_rt_begin_dialog(msg_help_msg_name);
-  int result = MessageBoxA(msg_frame(), shown, caption.c_str(), style);
+  int result = show_box(shown, caption.c_str(), style);
   ge_rt_end_dialog(msg_help_msg_name);
   return translate_answer(result, default_answer);
 }
@@ -83,7 +104,7 @@ int internal_error_box(const char* text, HINSTANCE instance) {
   if (!msg_suppress_debug || msg_regtest_on) msg_write_internal(report);
   std::string caption = box_caption(instance);
   ge_rt_begin_nowait_dialog(msg_help_msg_name);
-  MessageBoxA(msg_frame(), report, caption.c_str(), MB_OK | MB_ICONHAND);
+  show_box(report, caption.c_str(), MB_OK | MB_ICONHAND);
   ge_rt_end_dialog(msg_help_msg_name);
   if (!msg_suppress_internal && !msg_in_internal_error) {
     msg_in_internal_error = 1;
@@ -153,8 +174,8 @@ msg_window_sender msg_set_window_sender(msg_window_sender sender) {
 }
 
 LRESULT msg_send_window(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (window_sender == nullptr) return 0;
-  return window_sender(window, message, wparam, lparam);
+  if (window_sender != nullptr) return window_sender(window, message, wparam, lparam);
+  return SendMessage(window, message, wparam, lparam);
 }
 
 // --- Dispatch of window kinds ----------------------------------------------------------

@@ -8,7 +8,7 @@
 
 #include "errhand/eh.h"
 #include "genlib/ge_module.h"
-#include "genlib/ge_ui.h"
+#include "mw/mw_win.h"
 #include "msgw/msg.h"
 #include "msgw/tests/msg_test_support.h"
 #include "support/qls_testutil.h"
@@ -47,26 +47,33 @@ TEST(GeModule, AttributesOfTheLibraryAndItsResourceModule) {
 }
 
 int window_sends = 0;
-LRESULT counting_send(HWND, UINT, WPARAM, LPARAM) {
-  ++window_sends;
-  return 5;
+LRESULT counting_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == 1042) {
+    ++window_sends;
+    return 5;
+  }
+  return DefWindowProc(window, message, wparam, lparam);
 }
 LRESULT answer_seven(HWND, UINT, WPARAM, LPARAM) { return 7; }
 
 TEST(GeModule, SupervisorMessagesGoToTheCallbackWhenRegistered) {
-  GeWindowCalls calls{};
-  calls.SendMessageA = counting_send;
-  const GeWindowCalls* old = ge_set_window_calls(&calls);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = counting_proc;
+  wc.lpszClassName = "GeModuleTestFrame";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND frame = CreateWindow("GeModuleTestFrame", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                            nullptr, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
   window_sends = 0;
-  EXPECT_EQ(ge_send_message(msg_test::fake_window(3), 1042, 0, 0), 5);
+  EXPECT_EQ(ge_send_message(frame, 1042, 0, 0), 5);
   EXPECT_EQ(window_sends, 1);
   EXPECT_EQ(ge_register_supervisor_callback(answer_seven), answer_seven);
-  for (HWND window : {static_cast<HWND>(nullptr), msg_test::fake_window(3)}) {
+  for (HWND window : {static_cast<HWND>(nullptr), frame}) {
     EXPECT_EQ(ge_send_message(window, 1042, 0, 0), 7);
   }
   EXPECT_EQ(window_sends, 1);
   ge_register_supervisor_callback(nullptr);
-  ge_set_window_calls(old);
+  DestroyWindow(frame);
 }
 
 bool only_ge(std::string_view prefix) { return prefix == "ge"; }

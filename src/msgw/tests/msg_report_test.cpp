@@ -10,6 +10,7 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "msgw/msg.h"
+#include "mw/mw_win.h"
 #include "msgw/msg_internal.h"
 #include "msgw/tests/msg_test_support.h"
 #include "support/qls_testutil.h"
@@ -213,6 +214,31 @@ TEST_F(MsgReport, InternalErrorWritesErrorFilesOnlyWhenDebugShown) {
   std::string text = qls_test::read_file(dir.file("quellis.err"));
   EXPECT_NE(text.find("Project: "), std::string::npos);
   EXPECT_NE(text.find("Internal Error: (GE) The part information file ends early"), std::string::npos);
+}
+
+LRESULT plain_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+TEST_F(MsgReport, BoxTakesTheCaptureAndTellsItsHolder) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = plain_proc;
+  wc.lpszClassName = "MsgReportTestFrame";
+  RegisterClass(&wc);
+  HWND frame = CreateWindow("MsgReportTestFrame", "frame", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
+                            nullptr, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  msg_mdi_frame_window = frame;
+  SetCapture(frame);
+  EXPECT_EQ(msg_msg(0, kStatement, "c.gdf"), MSG_ANSWER_OK);
+  EXPECT_EQ(GetCapture(), nullptr);
+  ASSERT_EQ(shell.rec.boxes.size(), 1u);
+  EXPECT_EQ(shell.rec.boxes[0].owner, frame);
+  ASSERT_FALSE(shell.rec.window.empty());
+  EXPECT_EQ(shell.rec.window.back().window, frame);
+  EXPECT_EQ(shell.rec.window.back().message, 1061u);  // QLSM_CANCEL
+  msg_mdi_frame_window = msg_test::fake_window(1);
+  DestroyWindow(frame);
 }
 
 TEST_F(MsgReport, StatementBoxNeedsNoHandle) {

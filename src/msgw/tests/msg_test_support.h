@@ -16,6 +16,7 @@ namespace msg_test {
 inline HWND fake_window(std::uintptr_t n) { return reinterpret_cast<HWND>(n); }
 
 struct Box {
+  HWND owner;
   std::string text;
   std::string caption;
   UINT style;
@@ -44,8 +45,8 @@ inline Recorder*& recorder() {
   return current;
 }
 
-inline int box_hook(HWND, LPCSTR text, LPCSTR caption, UINT style) {
-  recorder()->boxes.push_back({text ? text : "", caption ? caption : "", style});
+inline int box_hook(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
+  recorder()->boxes.push_back({owner, text ? text : "", caption ? caption : "", style});
   return recorder()->box_answer;
 }
 

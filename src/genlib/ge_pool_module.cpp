@@ -1,5 +1,6 @@
 // Module allocation lists: a module allocates through a handle of its own
 // and frees everything it got, with its own pools, in one call.
+#include <cstdint>
 #include <cstring>
 
 #include "genlib/ge_alloc_internal.h"
@@ -37,6 +38,11 @@ void* ge_module_alloc(ge_module_handle* handle, std::size_t size) {
   ge_module_mem* m = module_record(handle);
   if (!m) return nullptr;
   if (void* p = from_module_pools(m, size)) return p;
+  if (size > SIZE_MAX - sizeof(ge_module_link)) {
+    // Would wrap around to a small block.
+    ge_alloc_out_of_memory();
+    return nullptr;
+  }
   auto* l = static_cast<ge_module_link*>(ge_alloc(size + sizeof(ge_module_link)));
   if (!l) return nullptr;
   l->older = m->newest;

@@ -37,7 +37,6 @@ static_assert(sizeof(ddf_grp) == 10);
 
 namespace {
 
-constexpr int kDdfType = 7;
 constexpr int kDdfVersion = 17;
 
 // Decodes consecutive big-endian 16-bit values into a host-order array.

@@ -92,7 +92,12 @@ int ge_read_part_and_family_info() {
   ge_free_part_and_family_info();
   std::vector<std::uint8_t> bytes;
   if (!ge_dev_load_file(ge_dev_exe_path("partinfo", "crf"), bytes)) return 0;
-  std::istringstream in(std::string(bytes.begin(), bytes.end()));
+  return ge_parse_part_and_family_info(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+int ge_parse_part_and_family_info(const char* text, std::size_t size) {
+  ge_free_part_and_family_info();
+  std::istringstream in(std::string(text, size));
   std::string count_tok;
   std::int32_t count = 0;
   if (!(in >> count_tok) || !to_int(count_tok, &count) || count < 0) {

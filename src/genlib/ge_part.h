@@ -2,6 +2,7 @@
 // program directory, loaded once on first use, and the queries on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // One entry of the table (a part, or a family when is_family is set).
@@ -37,6 +38,8 @@ int ge_get_part_info_pointer(part_info** table);
 // Reads partinfo.crf; 1 on success, 0 when missing or damaged (a damaged file
 // is reported; the entries read completely before the damage stay loaded).
 int ge_read_part_and_family_info();
+// The loader's work on the text of a part-information file (same result).
+int ge_parse_part_and_family_info(const char* text, std::size_t size);
 // Frees the table (end of the general library).
 void ge_free_part_and_family_info();
 // Entries (parts and families); 0 when the table cannot be loaded.

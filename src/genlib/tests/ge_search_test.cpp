@@ -1,5 +1,7 @@
 // Text search of a line: plain strings and regular expressions, both
 // directions, case folding, whole words and the result codes.
+#include <cctype>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -52,6 +54,37 @@ TEST_F(GeSearch, PlainStrings) {
       {"short", "much longer", F, 1},
   };
   for (const Case& c : cases) run(c);
+}
+
+TEST_F(GeSearch, PlainStringsAgreeWithFindOnRandomLines) {
+  std::mt19937 rng(11);
+  const std::string alphabet = "abAB_c";
+  auto random_text = [&](int max) {
+    std::string t(rng() % static_cast<unsigned>(max + 1), ' ');
+    for (char& c : t) c = alphabet[rng() % alphabet.size()];
+    return t;
+  };
+  auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  for (int k = 0; k < 20000; ++k) {
+    std::string line = random_text(90);
+    std::string needle = random_text(7);
+    if (needle.empty()) continue;
+    bool fold = k % 2 == 1;
+    std::string hay = fold ? lower(line) : line, nd = fold ? lower(needle) : needle;
+    std::size_t first = hay.find(nd), last = hay.rfind(nd);
+    for (bool forward : {true, false}) {
+      int start = -1, end = -1;
+      int r = ge_search(line.c_str(), needle.data(), (forward ? F : B) | (fold ? I : 0), &start, &end);
+      std::size_t want = forward ? first : last;
+      ASSERT_EQ(r, want == std::string::npos ? 1 : 0) << line << " / " << needle;
+      if (r == 0) {
+        ASSERT_EQ(start, static_cast<int>(want)) << line << " / " << needle << " " << forward;
+      }
+    }
+  }
 }
 
 TEST_F(GeSearch, RegularExpressions) {

@@ -20,9 +20,79 @@ void fill(bm_word* r, int n, bm_word value) {
   for (int i = 0; i < n; ++i) r[i] = value;
 }
 
+// Numbers of up to 8 words are computed as one wide integer where the host
+// has one and keeps words in the same order as the wide integer's bytes.
+#if defined(__SIZEOF_INT128__)
+using wide = unsigned __int128;
+constexpr int wide_words = 8;
+constexpr bool wide_ok = std::endian::native == std::endian::little;
+#else
+using wide = std::uint64_t;
+constexpr int wide_words = 0;
+constexpr bool wide_ok = false;
+#endif
+
+bool fits_wide(int na) { return wide_ok && na <= wide_words; }
+
+// Built from word loads in registers, so that no wide read follows narrow
+// stores to the same place.
+template <int N>
+wide load_n(const bm_word* a) {
+  wide v = 0;
+  for (int i = N - 1; i >= 0; --i) v = (v << 16) | a[i];
+  return v;
+}
+
+template <int N>
+void store_n(wide v, bm_word* r) {
+  for (int i = 0; i < N; ++i) r[i] = static_cast<bm_word>(v >> (16 * i));
+}
+
+wide load(const bm_word* a, int n) {
+  switch (n) {
+    case 1: return load_n<1>(a);
+    case 2: return load_n<2>(a);
+    case 3: return load_n<3>(a);
+    case 4: return load_n<4>(a);
+    case 5: return load_n<5>(a);
+    case 6: return load_n<6>(a);
+    case 7: return load_n<7>(a);
+    case 8: return load_n<8>(a);
+    default: return 0;
+  }
+}
+
+void store(wide v, bm_word* r, int n) {
+  switch (n) {
+    case 1: store_n<1>(v, r); break;
+    case 2: store_n<2>(v, r); break;
+    case 3: store_n<3>(v, r); break;
+    case 4: store_n<4>(v, r); break;
+    case 5: store_n<5>(v, r); break;
+    case 6: store_n<6>(v, r); break;
+    case 7: store_n<7>(v, r); break;
+    case 8: store_n<8>(v, r); break;
+    default: break;
+  }
+}
+
+// The bit just above n words of a sum or difference (n < 8), or the
+// carry/borrow derived from a comparison for 8 words.
+int carry_out(wide result, int n, bool full_width_carry) {
+  if (n >= wide_words) return full_width_carry ? 1 : 0;
+  return static_cast<int>((result >> (16 * n)) & 1);
+}
+
 // Schoolbook product of a (na words) and b (nb words) modulo 2^(16 n) into
 // r, n words (6 or 16).
 void multiply(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r, int n) {
+  if (n == BM_96_WORDS && fits_wide(na)) {
+    const wide p = load(a, na) * load(b, used_words(na, nb));  // modulo 2^128
+    bm_word out[wide_words > 0 ? wide_words : 1];
+    store(p, out, wide_words);
+    std::memcpy(r, out, sizeof(bm_word) * BM_96_WORDS);
+    return;
+  }
   bm_word acc[BM_256_WORDS] = {};
   const int an = std::min<int>(std::max<int>(na, 0), n);
   const int bn = std::min(used_words(na, nb), n);
@@ -101,6 +171,17 @@ void divide_normalised(bm_word* un, int na, const bm_word* vn, int n, bm_word* q
 void divide(const bm_word* a, short na_in, const bm_word* b, short nb_in, bm_word* q, bm_word* r) {
   const int na = std::max<int>(na_in, 0);
   const int nb = used_words(na_in, nb_in);
+  if (fits_wide(na)) {
+    const wide x = load(a, na), y = load(b, nb);
+    if (y == 0) {
+      if (q) fill(q, na, 0xFFFF);
+      if (r) store(x, r, na);
+    } else {
+      if (q) store(x / y, q, na);
+      if (r) store(x % y, r, na);
+    }
+    return;
+  }
   int k = nb - 1;
   while (k >= 0 && b[k] == 0) --k;
   if (k < 0 || na > BM_MAX_WORDS) {
@@ -148,6 +229,10 @@ void divide(const bm_word* a, short na_in, const bm_word* b, short nb_in, bm_wor
 // --- Compare ---------------------------------------------------------------
 
 int bm_comp(const bm_word* a, short na, const bm_word* b, short nb) {
+  if (fits_wide(na)) {
+    const wide x = load(a, na), y = load(b, used_words(na, nb));
+    return x > y ? 1 : x < y ? -1 : 0;
+  }
   for (int i = na - 1; i >= 0; --i) {
     const bm_word bi = i < nb ? b[i] : 0;
     if (a[i] != bi) return a[i] > bi ? 1 : -1;
@@ -166,6 +251,11 @@ int bm_comp16(const bm_word* a, short na, std::uint16_t v) { return bm_comp(a, n
 
 int bm_add(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r) {
   const int m = used_words(na, nb);
+  if (fits_wide(na)) {
+    const wide x = load(a, na), s = x + load(b, m);
+    store(s, r, na);
+    return carry_out(s, na, s < x);
+  }
   std::uint32_t carry = 0;
   int i = 0;
   for (; i < m; ++i) {
@@ -190,6 +280,11 @@ int bm_add16(const bm_word* a, short na, std::uint16_t v, bm_word* r) { return b
 
 int bm_sub(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r) {
   const int m = used_words(na, nb);
+  if (fits_wide(na)) {
+    const wide x = load(a, na), y = load(b, m);
+    store(x - y, r, na);
+    return x < y ? 1 : 0;
+  }
   std::uint32_t borrow = 0;
   int i = 0;
   for (; i < m; ++i) {
@@ -273,6 +368,10 @@ void bm_div32(const bm_word* a, short na, std::uint32_t v, bm_word* q) {
 }
 
 void bm_div16(const bm_word* a, short na, std::uint16_t v, bm_word* q) {
+  if (fits_wide(na)) {
+    divide(a, na, &v, 1, q, nullptr);
+    return;
+  }
   if (v == 0) {
     fill(q, na, 0xFFFF);
     return;
@@ -293,6 +392,10 @@ void bm_rem32(const bm_word* a, short na, std::uint32_t v, bm_word* r) {
 
 void bm_rem16(const bm_word* a, short na, std::uint16_t v, bm_word* r) {
   if (na <= 0) return;
+  if (fits_wide(na)) {
+    r[0] = static_cast<bm_word>(v == 0 ? a[0] : load(a, na) % v);
+    return;
+  }
   r[0] = v == 0 ? a[0] : static_cast<bm_word>(divide_short(a, na, v, nullptr));
 }
 

@@ -114,4 +114,8 @@ int bm_256_to_string(char* text, const bm_word* x, int radix);
 int bm_string_to_256(const char* text, bm_word* x, int radix);
 
 // --- Module entry ---------------------------------------------------------
+struct mapp_attrib_rec;
+// 1: bound.
 int bm_DllEntry();
+// Fills the module attributes record (module 5, a library module); 1.
+int bm_qls_attributes(mapp_attrib_rec* record);

@@ -138,6 +138,38 @@ TEST(BmArith, ThirtyTwoAndSixteenBitFormsReadTheValueAsWords) {
   }
 }
 
+// The 256-bit forms on values below 2^128, against the wide integers.
+TEST(BmArith, Forms256MatchWideIntegersOnNarrowValues) {
+  Operands ops(77);
+  for (int round = 0; round < rounds; ++round) {
+    const u128 a = ops.number(8), b = ops.number(8, ops.below(8));
+    std::array<bm_word, 16> aw{}, bw{}, r{};
+    const auto a8 = words_of(a, 8), b8 = words_of(b, 8);
+    std::copy(a8.begin(), a8.end(), aw.begin());
+    std::copy(b8.begin(), b8.end(), bw.begin());
+
+    ASSERT_EQ(bm_add(aw.data(), 16, bw.data(), 16, r.data()), 0);
+    ASSERT_EQ(value_of(r.data(), 8), a + b) << "round " << round;  // low 128 bits
+    ASSERT_EQ(r[8], (a + b) < a ? 1 : 0);
+    ASSERT_EQ(bm_sub(aw.data(), 16, bw.data(), 16, r.data()), a < b ? 1 : 0);
+    ASSERT_EQ(value_of(r.data(), 8), a - b);
+    ASSERT_EQ(bm_comp(aw.data(), 16, bw.data(), 16), a > b ? 1 : a < b ? -1 : 0);
+    if (b == 0) continue;
+    bm_256div(aw.data(), 16, bw.data(), 16, r.data());
+    ASSERT_EQ(value_of(r.data(), 8), a / b) << "round " << round;
+    ASSERT_EQ(value_of(r.data() + 8, 8), 0u);
+    bm_256rem(aw.data(), 16, bw.data(), 16, r.data());
+    ASSERT_EQ(value_of(r.data(), 8), a % b) << "round " << round;
+    const bm_word d = ops.word();
+    if (d == 0) continue;
+    bm_256div16(aw.data(), d, r.data());
+    ASSERT_EQ(value_of(r.data(), 8), a / d);
+    bm_word rem = 0;
+    bm_256rem16(aw.data(), d, &rem);
+    ASSERT_EQ(rem, a % d);
+  }
+}
+
 // 256-bit division checked by the identity a = q b + r with r < b.
 TEST(BmArith, Divide256SatisfiesTheDivisionIdentity) {
   Operands ops(5);

@@ -17,6 +17,7 @@
 
 #include "mw/mw_gdi.h"
 #include "mw/mw_gdi_internal.h"
+#include "mw/mw_win.h"
 
 namespace mw {
 
@@ -224,37 +225,42 @@ int advanceOf(FontFace& ff, BYTE ch) {
   return (g.advX + 32) >> 6;
 }
 
-std::uint32_t blend(std::uint32_t dst, std::uint32_t src, int a) {
+// Mixes src over dst with coverage a (0..255), red and blue in one step.
+inline std::uint32_t blend(std::uint32_t dst, std::uint32_t src, int a) {
   if (a >= 255) return src;
-  std::uint32_t out = 0;
-  for (int sh = 0; sh <= 16; sh += 8) {
-    int d = int((dst >> sh) & 0xFF), s = int((src >> sh) & 0xFF);
-    out |= std::uint32_t(d + (s - d) * a / 255) << sh;
+  std::uint32_t w = std::uint32_t(a + (a >> 7)), iw = 256 - w;
+  std::uint32_t rb = ((src & 0xFF00FF) * w + (dst & 0xFF00FF) * iw) >> 8;
+  std::uint32_t g = ((src & 0x00FF00) * w + (dst & 0x00FF00) * iw) >> 8;
+  return (rb & 0xFF00FF) | (g & 0x00FF00);
+}
+
+void drawGlyphRows(Dc& dc, const Glyph& g, int x0, int y0, RECT k, std::uint32_t color) {
+  bool mono = dc.surface->mono;
+  int xa = std::max<int>(x0, k.left), xb = std::min<int>(x0 + g.w, k.right);
+  int ya = std::max<int>(y0, k.top), yb = std::min<int>(y0 + g.h, k.bottom);
+  for (int y = ya; y < yb; y++) {
+    const BYTE* cov = g.cover.data() + std::size_t(y - y0) * g.w - x0;
+    std::uint32_t* row = dc.surface->row(y);
+    for (int x = xa; x < xb; x++) {
+      int c = cov[x];
+      if (!c) continue;
+      if (mono) {
+        if (c >= 128) row[x] = color;
+      } else {
+        row[x] = blend(row[x], color, c);
+      }
+    }
   }
-  return out;
 }
 
 void drawGlyph(Dc& dc, const Glyph& g, int penX, int penY, std::uint32_t color, const RECT* clip) {
-  bool mono = dc.surface->mono;
-  for (int j = 0; j < g.h; j++) {
-    int y = penY - g.top + j;
-    if (y < dc.clipBox.top || y >= dc.clipBox.bottom) continue;
-    if (clip && (y < clip->top || y >= clip->bottom)) continue;
-    const BYTE* cov = g.cover.data() + std::size_t(j) * g.w;
-    std::uint32_t* row = dc.surface->row(y);
-    int x0 = penX + g.left;
-    for (const RECT& r : dc.clipRects) {
-      if (r.top > y) break;
-      if (y >= r.bottom) continue;
-      int a = std::max<int>(x0, r.left), b = std::min<int>(x0 + g.w, r.right);
-      if (clip) a = std::max<int>(a, clip->left), b = std::min<int>(b, clip->right);
-      for (int x = a; x < b; x++) {
-        int c = cov[x - x0];
-        if (!c) continue;
-        if (mono) { if (c >= 128) row[x] = color; }
-        else row[x] = blend(row[x], color, c);
-      }
-    }
+  int x0 = penX + g.left, y0 = penY - g.top;
+  RECT box{x0, y0, x0 + g.w, y0 + g.h};
+  if (clip) IntersectRect(&box, &box, clip);
+  for (const RECT& r : dc.clipRects) {
+    if (r.top >= box.bottom) break;
+    RECT k;
+    if (IntersectRect(&k, &r, &box)) drawGlyphRows(dc, g, x0, y0, k, color);
   }
 }
 

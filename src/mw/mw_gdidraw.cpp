@@ -443,6 +443,21 @@ std::uint32_t brushPixel(const Dc& dc, const Brush& br, int x, int y, bool* tran
 }
 
 void fillRectRop(Dc& dc, RECT r, const Brush& br, int rop2) {
+  if (br.style == BS_SOLID && rop2 == R2_COPYPEN && dc.surface) {
+    // The common case: one colour, copied, clip rectangle by clip rectangle.
+    std::uint32_t c = surfColor(dc, br.color);
+    for (const RECT& k : dc.clipRects) {
+      if (k.top >= r.bottom) break;
+      int x0 = std::max(r.left, k.left), x1 = std::min(r.right, k.right);
+      int y0 = std::max(r.top, k.top), y1 = std::min(r.bottom, k.bottom);
+      if (x0 >= x1) continue;
+      for (int y = y0; y < y1; y++) {
+        std::uint32_t* row = dc.surface->row(y);
+        std::fill(row + x0, row + x1, c);
+      }
+    }
+    return;
+  }
   r.top = std::max(r.top, dc.clipBox.top);
   r.bottom = std::min(r.bottom, dc.clipBox.bottom);
   for (int y = r.top; y < r.bottom; y++) fillSpanBrush(dc, y, r.left, r.right, br, rop2);

@@ -60,7 +60,10 @@ void refreshWindowMenu(HWND client) {
   for (std::size_t i = 0; i < shown.size() && i < 9; i++) {
     char title[256];
     GetWindowText(shown[i], title, sizeof title);
-    std::string label = "&" + std::to_string(i + 1) + " " + title;
+    std::string label("&");
+    label += std::to_string(i + 1);
+    label += ' ';
+    label += title;
     UINT id = UINT(GetWindowLongPtr(shown[i], GWL_ID));
     AppendMenu(m, MF_STRING | (shown[i] == d->active ? MF_CHECKED : 0), id, label.c_str());
   }

@@ -1,0 +1,68 @@
+// Loads arbitrary bytes as a grammar table and, when they load, parses a
+// few inputs from every start node: nothing may crash, read outside the
+// table, recurse without bound or leak.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "pargen/pg_parser.h"
+
+namespace {
+
+long live_blocks = 0;
+
+void* fuzz_alloc(pg_env*, std::size_t size) {
+  ++live_blocks;
+  return std::malloc(size);
+}
+void fuzz_free(pg_env*, void* p) {
+  --live_blocks;
+  std::free(p);
+}
+void quiet_fatal(pg_env*, const char*, ...) {}
+void quiet_text(pg_env*, const char*) {}
+void quiet_syntax(pg_env*, int, const char*, const char*) {}
+
+const std::string& table_path() {
+  static const std::string path = [] {
+    char pattern[] = "/tmp/qls-fuzz-ptf-XXXXXX";
+    int fd = mkstemp(pattern);
+    if (fd >= 0) close(fd);
+    return std::string(pattern);
+  }();
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::FILE* f = std::fopen(table_path().c_str(), "wb");
+  if (f == nullptr) return 0;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  pg_env env;
+  pg_init(&env);
+  pg_set_alloc(&env, fuzz_alloc);
+  pg_set_free(&env, fuzz_free);
+  pg_set_parser_fatal_error(&env, quiet_fatal);
+  pg_set_parser_internal_error(&env, quiet_text);
+  pg_set_parser_grammar_error(&env, quiet_text);
+  pg_set_parser_syntax_error(&env, quiet_syntax);
+  if (pg_start(&env, table_path().c_str())) {
+    const char* inputs[] = {"", "a = 12;", "pin: 0aF3;\n% key )", "((((x))))", "\xff"};
+    std::uint32_t starts = env.node_count < 16 ? env.node_count : 16;
+    for (std::uint32_t start = 0; start < starts; ++start) {
+      for (const char* in : inputs) {
+        std::string text = in;
+        int line = 1;
+        pg_free_tree(&env, pg_sparse(&env, text.data(), static_cast<int>(start), &line));
+      }
+    }
+  }
+  pg_finish(&env);
+  if (live_blocks != 0) std::abort();
+  return 0;
+}

@@ -179,5 +179,8 @@ pg_saved_state* pg_save(pg_env* env);
 int pg_restore(pg_env* env, pg_saved_state* saved);
 
 // --- module entry ---
+struct mapp_attrib_rec;
 int pg_DllEntry();
+// Fills the module attributes: module 22, library module, prefix "pg".
+int pg_qls_attributes(mapp_attrib_rec* record);
 int pg_qls_init();

@@ -399,3 +399,23 @@ TEST(PgTables, SaveAndRestoreNestAnotherTableAndInput) {
 }
 
 }  // namespace
+
+#include "genlib/ge_module.h"
+
+namespace {
+
+TEST(PgModule, Attributes) {
+  mapp_attrib_rec rec{};
+  EXPECT_EQ(pg_DllEntry(), 1);
+  EXPECT_EQ(pg_qls_attributes(&rec), 1);
+  EXPECT_EQ(rec.module_id, 22);
+  EXPECT_EQ(rec.version, 1);
+  EXPECT_EQ(rec.module_type, MAPP_TYPE_LIBRARY);
+  EXPECT_EQ(rec.file_types[0], 0);
+  EXPECT_EQ(rec.init_priority, 0x8000);
+  EXPECT_EQ(rec.exit_priority, 0x8000);
+  EXPECT_STREQ(rec.prefix, "pg");
+  EXPECT_STREQ(rec.menu_text, "");
+}
+
+}  // namespace

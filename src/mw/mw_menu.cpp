@@ -513,7 +513,7 @@ void setupBar(Tracker& t, HWND hwnd) {
 
 }  // namespace
 
-void MessageBeepInternal() {}
+void MessageBeepInternal() { MessageBeep(0); }
 
 int menuBarHeight(HWND h) {
   Window* w = win(h);

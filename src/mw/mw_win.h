@@ -146,6 +146,8 @@ BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* si);
 BOOL ShowScrollBar(HWND hwnd, int bar, BOOL show);
 
 // ---- system colours and metrics ----------------------------------------
+BOOL MessageBeep(UINT type);                            // counted, silent without a display
+int MwBeepCount();
 DWORD GetSysColor(int index);
 HBRUSH GetSysColorBrush(int index);
 BOOL SetSysColors(int count, const int* which, const COLORREF* values);

@@ -434,6 +434,17 @@ LRESULT DefWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---- system colours and metrics ----------------------------------------
 
+namespace {
+int g_beeps = 0;
+}  // namespace
+
+BOOL MessageBeep(UINT) {
+  g_beeps++;
+  return TRUE;
+}
+
+int MwBeepCount() { return g_beeps; }
+
 DWORD GetSysColor(int index) { return sysColor(index); }
 
 HBRUSH GetSysColorBrush(int index) { return sysColorBrush(index); }

@@ -1,0 +1,176 @@
+// Menus built at run time and from registered templates, their item state,
+// the system menu, accelerator tables and the resource registry.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mw/mw_windows.h"
+
+namespace {
+
+const HINSTANCE kMod = reinterpret_cast<HINSTANCE>(0x7070);
+
+std::string itemText(HMENU m, UINT item, UINT flags) {
+  char buf[64] = "";
+  GetMenuString(m, item, buf, sizeof buf, flags);
+  return buf;
+}
+
+TEST(Menus, InsertModifyDeleteByCommandAndPosition) {
+  HMENU bar = CreateMenu();
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 10, "&Open");
+  AppendMenu(file, MF_STRING, 12, "&Save");
+  InsertMenu(file, 12, MF_BYCOMMAND | MF_STRING, 11, "&Close");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  EXPECT_EQ(GetMenuItemCount(file), 3);
+  EXPECT_EQ(GetMenuItemID(file, 1), 11u) << "inserted before the item with id 12";
+  EXPECT_EQ(GetMenuItemID(bar, 0), UINT(-1)) << "popups have no id";
+  EXPECT_EQ(GetSubMenu(bar, 0), file);
+  EXPECT_EQ(itemText(bar, 11, MF_BYCOMMAND), "&Close") << "commands are found inside popups";
+  EXPECT_TRUE(ModifyMenu(bar, 11, MF_BYCOMMAND | MF_STRING, 21, "&Quit"));
+  EXPECT_EQ(itemText(file, 1, MF_BYPOSITION), "&Quit");
+  EXPECT_EQ(GetMenuItemID(file, 1), 21u);
+  EXPECT_TRUE(DeleteMenu(file, 0, MF_BYPOSITION));
+  EXPECT_EQ(GetMenuItemID(file, 0), 21u);
+  EXPECT_FALSE(DeleteMenu(file, 99, MF_BYCOMMAND));
+  EXPECT_TRUE(RemoveMenu(bar, 0, MF_BYPOSITION));
+  EXPECT_TRUE(IsMenu(file)) << "RemoveMenu keeps the popup";
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  EXPECT_TRUE(DestroyMenu(bar));
+  EXPECT_FALSE(IsMenu(file)) << "destroying a menu destroys its popups";
+}
+
+TEST(Menus, EnableAndCheckReturnThePreviousState) {
+  HMENU m = CreatePopupMenu();
+  AppendMenu(m, MF_STRING, 1, "One");
+  AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+  EXPECT_EQ(EnableMenuItem(m, 1, MF_GRAYED | MF_DISABLED), 0u);
+  EXPECT_EQ(EnableMenuItem(m, 1, MF_ENABLED), UINT(MF_GRAYED | MF_DISABLED));
+  EXPECT_EQ(EnableMenuItem(m, 7, MF_ENABLED), UINT(-1));
+  EXPECT_EQ(CheckMenuItem(m, 1, MF_CHECKED), DWORD(MF_UNCHECKED));
+  EXPECT_EQ(CheckMenuItem(m, 0, MF_BYPOSITION | MF_UNCHECKED), DWORD(MF_CHECKED));
+  EXPECT_EQ(GetMenuState(m, 1, MF_BYPOSITION) & MF_SEPARATOR, UINT(MF_SEPARATOR));
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(m), "&Edit");
+  EXPECT_EQ(GetMenuState(bar, 0, MF_BYPOSITION) >> 8, 2u) << "popups report their item count";
+  DestroyMenu(bar);
+}
+
+TEST(Menus, TemplatesLoadByInstanceAndNameOrId) {
+  MwRegisterMenu(kMod, MAKEINTRESOURCE(300),
+                 {{MF_POPUP, 0, "&View"},
+                  {MF_STRING, 1, "&Zoom"},
+                  {MF_POPUP | MF_END, 0, "&More"},
+                  {MF_STRING | MF_END, 2, "&Deep"},
+                  {MF_STRING | MF_END, 3, "&Help"}});
+  HMENU m = LoadMenu(kMod, MAKEINTRESOURCE(300));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(GetMenuItemCount(m), 2);
+  HMENU view = GetSubMenu(m, 0);
+  EXPECT_EQ(GetMenuItemCount(view), 2);
+  EXPECT_EQ(GetMenuItemID(GetSubMenu(view, 1), 0), 2u);
+  EXPECT_EQ(GetMenuItemID(m, 1), 3u);
+  EXPECT_EQ(LoadMenu(reinterpret_cast<HINSTANCE>(0x7071), MAKEINTRESOURCE(300)), nullptr)
+      << "another module does not see it";
+  MwRegisterMenu(kMod, "Named", {{MF_STRING | MF_END, 9, "&Only"}});
+  HMENU n = LoadMenu(kMod, "NAMED");
+  ASSERT_NE(n, nullptr) << "names match without regard to case";
+  EXPECT_EQ(GetMenuItemID(n, 0), 9u);
+  DestroyMenu(m);
+  DestroyMenu(n);
+}
+
+TEST(Accelerators, TablesFromResourcesAndCopies) {
+  MwRegisterAccelerators(kMod, "Keys", {{FVIRTKEY | FCONTROL, 'S', 5}, {0, 'q', 6}});
+  HACCEL a = LoadAccelerators(kMod, "Keys");
+  ASSERT_NE(a, nullptr);
+  ACCEL out[4];
+  EXPECT_EQ(CopyAcceleratorTable(a, nullptr, 0), 2);
+  EXPECT_EQ(CopyAcceleratorTable(a, out, 4), 2);
+  EXPECT_EQ(out[1].cmd, 6);
+  MwResetWindows();
+  WNDCLASS wc{};
+  wc.lpszClassName = "AccelTarget";
+  static std::vector<WPARAM> commands;
+  commands.clear();
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COMMAND) commands.push_back(w);
+    return DefWindowProc(h, m, w, l);
+  };
+  RegisterClass(&wc);
+  HWND h = CreateWindow("AccelTarget", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  struct Case {
+    MSG msg;
+    bool ctrlDown;
+    bool used;
+  } cases[] = {
+      {{h, WM_KEYDOWN, 'S', 0, 0, {}}, true, true},
+      {{h, WM_KEYDOWN, 'S', 0, 0, {}}, false, false},
+      {{h, WM_CHAR, 'q', 0, 0, {}}, false, true},
+      {{h, WM_CHAR, 'Q', 0, 0, {}}, false, false},
+  };
+  for (Case& c : cases) {
+    MwInputKey(VK_CONTROL, c.ctrlDown);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    EXPECT_EQ(TranslateAccelerator(h, a, &c.msg) != 0, c.used) << char(c.msg.wParam) << c.ctrlDown;
+  }
+  EXPECT_EQ(commands, (std::vector<WPARAM>{MAKEWPARAM(5, 1), MAKEWPARAM(6, 1)}));
+  DestroyAcceleratorTable(a);
+  MwResetWindows();
+  UnregisterClass("AccelTarget", nullptr);
+}
+
+TEST(Menus, SystemMenuAndMenuBarOfAWindow) {
+  MwResetWindows();
+  WNDCLASS wc{};
+  wc.lpszClassName = "MenuOwner";
+  wc.lpfnWndProc = DefWindowProc;
+  RegisterClass(&wc);
+  HWND h = CreateWindow("MenuOwner", "m", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  RECT before;
+  GetClientRect(h, &before);
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_STRING, 1, "&Go");
+  EXPECT_TRUE(SetMenu(h, bar));
+  EXPECT_EQ(GetMenu(h), bar);
+  RECT after;
+  GetClientRect(h, &after);
+  EXPECT_EQ(before.bottom - after.bottom, GetSystemMetrics(SM_CYMENU)) << "the bar takes room from the client";
+  HMENU sys = GetSystemMenu(h, FALSE);
+  EXPECT_NE(GetMenuState(sys, SC_CLOSE, MF_BYCOMMAND), UINT(-1));
+  EXPECT_EQ(GetSystemMenu(h, FALSE), sys);
+  DestroyWindow(h);
+  EXPECT_FALSE(IsMenu(bar)) << "a window's menu goes with it";
+  UnregisterClass("MenuOwner", nullptr);
+}
+
+TEST(Resources, BitmapsIconsCursorsAndRawData) {
+  const std::uint32_t px[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
+  MwRegisterBitmap(kMod, MAKEINTRESOURCE(5), 2, 2, px);
+  HBITMAP b = LoadBitmap(kMod, MAKEINTRESOURCE(5));
+  ASSERT_NE(b, nullptr);
+  BITMAP bm;
+  GetObject(b, sizeof bm, &bm);
+  EXPECT_EQ(bm.bmWidth, 2);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, b);
+  EXPECT_EQ(GetPixel(dc, 1, 0), RGB(0, 255, 0));
+  EXPECT_EQ(GetPixel(dc, 0, 1), RGB(0, 0, 255));
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(b);
+  EXPECT_EQ(LoadBitmap(kMod, MAKEINTRESOURCE(6)), nullptr);
+  EXPECT_NE(LoadCursor(nullptr, IDC_WAIT), nullptr);
+  EXPECT_NE(LoadIcon(nullptr, IDI_ASTERISK), nullptr);
+  const char data[] = "template";
+  MwRegisterResource(kMod, RT_DIALOG, MAKEINTRESOURCE(40), data, sizeof data);
+  HRSRC r = FindResource(kMod, MAKEINTRESOURCE(40), RT_DIALOG);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(SizeofResource(kMod, r), sizeof data);
+  EXPECT_STREQ(static_cast<const char*>(LockResource(LoadResource(kMod, r))), "template");
+  EXPECT_EQ(FindResource(kMod, MAKEINTRESOURCE(40), RT_MENU), nullptr);
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
 #include "mw/mw_system.h"
+#include "mw/mw_windows.h"
 
 int ge_rt_initialized = 0;
 
@@ -30,7 +31,64 @@ constexpr msg_id kUntitledIdsUsedUp = 0x492A004A;
 int busy_count = 0;                  // nesting depth of busy periods
 HCURSOR cursor_before_busy = nullptr;  // restored when the outermost one ends
 
-const GeWindowCalls* window_calls = nullptr;
+// --- The window layer's calls -------------------------------------------------------------
+
+LRESULT platform_send_dlg_item(HWND dialog, int item, UINT message, WPARAM wparam, LPARAM lparam) {
+  return SendMessage(GetDlgItem(dialog, item), message, wparam, lparam);
+}
+
+// tmMaxCharWidth of the font the dialog uses.
+int platform_dialog_font_max_char_width(HWND dialog) {
+  HDC dc = GetDC(dialog);
+  auto font = reinterpret_cast<HGDIOBJ>(SendMessage(dialog, WM_GETFONT, 0, 0));
+  HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  if (old) SelectObject(dc, old);
+  ReleaseDC(dialog, dc);
+  return static_cast<int>(tm.tmMaxCharWidth);
+}
+
+int platform_ave_char_width(const TEXTMETRIC* metrics) {
+  return metrics ? static_cast<int>(metrics->tmAveCharWidth) : 0;
+}
+
+// Button-face background; the light grey stock brush, aligned with the
+// dialog's client origin so that its pattern joins up.
+HBRUSH platform_set_dialog_color(HDC dc, HWND dialog) {
+  SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+  HGDIOBJ brush = GetStockObject(LTGRAY_BRUSH);
+  UnrealizeObject(brush);
+  POINT origin{0, 0};
+  ClientToScreen(dialog, &origin);
+  SetBrushOrgEx(dc, origin.x, origin.y, nullptr);
+  return reinterpret_cast<HBRUSH>(brush);
+}
+
+const GeWindowCalls kPlatformCalls = {
+    .IsWindow = IsWindow,
+    .LoadCursorA = LoadCursor,
+    .SetCursor = SetCursor,
+    .ShowCursor = ShowCursor,
+    .SetWindowTextA = SetWindowText,
+    .DialogBoxParamA = nullptr,  // no dialog manager yet
+    .LoadIconA = LoadIcon,
+    .GetWindowRect = GetWindowRect,
+    .GetSystemMetrics = GetSystemMetrics,
+    .SetWindowPos = SetWindowPos,
+    .SendDlgItemMessageA = platform_send_dlg_item,
+    .SendMessageA = SendMessage,
+    .GetDlgItem = GetDlgItem,
+    .EnableWindow = EnableWindow,
+    .SetFocus = SetFocus,
+    .DialogFontMaxCharWidth = platform_dialog_font_max_char_width,
+    .TextMetricAveCharWidth = platform_ave_char_width,
+    .SetDialogColor = platform_set_dialog_color,
+    .ProcessHelpInDialog = nullptr,  // the help module's, when it exists
+    .UpdateStatusBar = nullptr,      // the toolbar manager's, when it exists
+};
+
+const GeWindowCalls* window_calls = &kPlatformCalls;
 
 // --- Platform constants the window paths send ------------------------------------------
 
@@ -337,3 +395,5 @@ const GeWindowCalls* ge_set_window_calls(const GeWindowCalls* calls) {
 }
 
 const GeWindowCalls* ge_get_window_calls() { return window_calls; }
+
+const GeWindowCalls* ge_platform_window_calls() { return &kPlatformCalls; }

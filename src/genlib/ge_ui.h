@@ -6,8 +6,8 @@
 // cursor leaves the screen alone.
 //
 // The window paths reach the platform through GeWindowCalls (at the end of
-// this header), which the window layer installs once it exists; until then
-// those paths behave as on a host without a display.
+// this header).  It holds the window layer's calls from the start; tests and
+// hosts without a display install their own table, or none.
 #pragma once
 
 #include <cstdint>
@@ -131,10 +131,12 @@ void ge_write_cfg(const char* path);
 int ge_read_cfg();
 
 // --- Platform seam for the window paths ------------------------------------------
-// The window layer fills this table with its implementations and installs it
-// with ge_set_window_calls.  A null entry (or no table) behaves as on a host
-// without a display: no window exists, the cursor does not change, no dialog
-// can be created (-1), no icon loads, and the dialog services do nothing.
+// The calls the window paths make.  The installed table is at first the
+// window layer's own (ge_platform_window_calls); the dialog manager, the
+// help module and the toolbar manager fill in their entries when they come.
+// A null entry (or no table) behaves as on a host without a display: no
+// window exists, the cursor does not change, no dialog can be created (-1),
+// no icon loads, and the dialog services do nothing.
 struct GeWindowCalls {
   BOOL (*IsWindow)(HWND window);
   // The cursor: LoadCursorA(null, IDC_WAIT), SetCursor, ShowCursor.
@@ -173,3 +175,6 @@ const GeWindowCalls* ge_set_window_calls(const GeWindowCalls* calls);
 
 // The installed table, or null.
 const GeWindowCalls* ge_get_window_calls();
+
+// The table of the window layer's calls (installed at start).
+const GeWindowCalls* ge_platform_window_calls();

@@ -1,0 +1,71 @@
+// The UI services on the window layer itself (the table installed at start).
+#include "genlib/ge_ui.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mw/mw_windows.h"
+
+namespace {
+
+class UiOnWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MwResetWindows();
+    MwSetScreenSize(1024, 768);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "GeUiTestWindow";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    ASSERT_EQ(ge_get_window_calls(), ge_platform_window_calls());
+    window_ = CreateWindow("GeUiTestWindow", "old", WS_OVERLAPPEDWINDOW, 5, 5, 200, 100, nullptr,
+                           nullptr, nullptr, nullptr);
+    ASSERT_NE(window_, nullptr);
+  }
+  void TearDown() override {
+    MwResetWindows();
+    UnregisterClass("GeUiTestWindow", nullptr);
+  }
+  std::string title() const {
+    char buf[256];
+    GetWindowText(window_, buf, sizeof buf);
+    return buf;
+  }
+  HWND window_ = nullptr;
+};
+
+TEST_F(UiOnWindows, TitlesReachTheWindow) {
+  while (ge_query_untitled_id() <= 2) ge_generate_untitled_name();
+  EXPECT_EQ(ge_set_window_text(window_, "Waveform Editor", "Untitled2.scf"), 1);
+  EXPECT_EQ(title(), "Waveform Editor - Untitled2");
+  EXPECT_EQ(ge_set_editor_window_text(window_, "Text Editor", "/p/design.tdf"), 1);
+  EXPECT_EQ(title(), "Text Editor - design.tdf");
+  EXPECT_EQ(ge_set_window_text(window_, nullptr, "x"), 0);
+  EXPECT_EQ(title(), "");
+  DestroyWindow(window_);
+  EXPECT_EQ(ge_set_window_text(window_, "Compiler", nullptr), 0);
+}
+
+TEST_F(UiOnWindows, BusyCursorIsTheWaitCursor) {
+  HCURSOR before = GetCursor();
+  ge_set_hourglass();
+  ge_set_hourglass();
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
+  ge_unset_hourglass();
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT));
+  ge_unset_hourglass();
+  EXPECT_EQ(GetCursor(), before);
+}
+
+TEST_F(UiOnWindows, CenteredOnTheScreen) {
+  ge_dlg_center_window(window_);
+  RECT r{};
+  GetWindowRect(window_, &r);
+  EXPECT_EQ(r.left, 1024 / 2 - 200 / 2);
+  EXPECT_EQ(r.top, 768 / 2 - 100 / 2);
+  EXPECT_EQ(r.right - r.left, 200);
+  EXPECT_EQ(r.bottom - r.top, 100);
+}
+
+}  // namespace

@@ -457,6 +457,7 @@ void sendNcDestroyTree(HWND h) {
   }
   w->cls->windows--;
   eraseWindow(h);
+  geometryGeneration()++;
 }
 
 void destroyOwned(HWND h) {

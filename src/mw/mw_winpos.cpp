@@ -207,6 +207,7 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   }
   if (wp.flags & SWP_SHOWWINDOW) w->style |= WS_VISIBLE;
   if (wp.flags & SWP_HIDEWINDOW) w->style &= ~WS_VISIBLE;
+  geometryGeneration()++;
   bool nowVisible = reallyVisible(*w);
   if (!(wp.flags & SWP_NOREDRAW)) {
     if (wasVisible && (moved || sized || !nowVisible || !(wp.flags & SWP_NOZORDER)))

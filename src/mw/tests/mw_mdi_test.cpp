@@ -275,6 +275,21 @@ TEST_F(MdiApp, KeyboardMenuChoosesACommand) {
   EXPECT_EQ(g_app.docs, 1);
 }
 
+TEST_F(MdiApp, MouseClicksOnTheMenuBarAndItsPopup) {
+  RECT wr, cr;
+  GetWindowRect(g_app.frame, &wr);
+  GetClientRect(g_app.frame, &cr);
+  POINT client{0, 0};
+  ClientToScreen(g_app.frame, &client);
+  int barY = client.y - GetSystemMetrics(SM_CYMENU) / 2;
+  MwInputMouse(WM_LBUTTONDOWN, client.x + 8, barY);
+  MwInputMouse(WM_LBUTTONUP, client.x + 8, barY);
+  MwInputMouse(WM_LBUTTONDOWN, client.x + 20, client.y + 12);   // first item of the File popup
+  MwInputMouse(WM_LBUTTONUP, client.x + 20, client.y + 12);
+  pump();
+  EXPECT_EQ(g_app.commands, (std::vector<UINT>{IDM_NEW}));
+}
+
 TEST_F(MdiApp, PopupMenuTrackedByArrowKeys) {
   HMENU pop = CreatePopupMenu();
   AppendMenu(pop, MF_STRING, 11, "One");

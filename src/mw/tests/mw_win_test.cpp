@@ -342,4 +342,53 @@ TEST_F(WinTest, MouseInputHitsTheWindowUnderThePointOrTheCapture) {
   EXPECT_EQ(m.hwnd, h);
 }
 
+TEST_F(WinTest, ScrollBarsReportClicksAndClampPositions) {
+  static std::vector<WPARAM> codes;
+  codes.clear();
+  WNDCLASS wc{};
+  wc.lpszClassName = "Scroller";
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_VSCROLL) codes.push_back(LOWORD(w));
+    return DefWindowProc(h, m, w, l);
+  };
+  RegisterClass(&wc);
+  HWND h = CreateWindow("Scroller", "", WS_POPUP | WS_VISIBLE | WS_VSCROLL, 0, 0, 100, 200, nullptr, nullptr,
+                        nullptr, nullptr);
+  SetScrollRange(h, SB_VERT, 0, 10, TRUE);
+  EXPECT_EQ(SetScrollPos(h, SB_VERT, 50, TRUE), 0);
+  EXPECT_EQ(GetScrollPos(h, SB_VERT), 10) << "clamped to the range";
+  SetScrollPos(h, SB_VERT, 0, TRUE);
+  MwInputMouse(WM_LBUTTONDOWN, 95, 195);   // the down arrow
+  MwInputMouse(WM_LBUTTONDOWN, 95, 100);   // the track below the thumb
+  pump();
+  EXPECT_EQ(codes, (std::vector<WPARAM>{SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEDOWN, SB_ENDSCROLL}));
+  SetScrollRange(h, SB_VERT, 0, 0, TRUE);
+  RECT rc;
+  GetClientRect(h, &rc);
+  EXPECT_EQ(rc.right, 100) << "an empty range hides the bar";
+  DestroyWindow(h);
+  UnregisterClass("Scroller", nullptr);
+}
+
+TEST_F(WinTest, OwnDcKeepsItsStateAcrossGetDc) {
+  WNDCLASS wc{};
+  wc.lpszClassName = "OwnDc";
+  wc.style = CS_OWNDC;
+  wc.lpfnWndProc = DefWindowProc;
+  RegisterClass(&wc);
+  HWND h = CreateWindow("OwnDc", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+  HDC a = GetDC(h);
+  SetTextColor(a, RGB(1, 2, 3));
+  ReleaseDC(h, a);
+  HDC b = GetDC(h);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(GetTextColor(b), RGB(1, 2, 3));
+  ReleaseDC(h, b);
+  MoveWindow(h, 100, 100, 50, 50, TRUE);
+  SetPixel(b, 0, 0, RGB(9, 9, 9));
+  EXPECT_EQ(MwScreenPixel(100, 100), RGB(9, 9, 9)) << "the kept DC follows the window";
+  DestroyWindow(h);
+  UnregisterClass("OwnDc", nullptr);
+}
+
 }  // namespace

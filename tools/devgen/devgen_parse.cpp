@@ -289,10 +289,13 @@ void build_embedded_cells(Device& d) {
 }
 
 void build_pads(Device& d) {
+  int fast_clocks = 0;
   for (const std::string& f : d.ded) {
     VPin v;
     v.lab = v.clock_lab = 1;
     v.mask = ded_mask(d, f);
+    // Basalt parts number their (up to two) fast clock inputs 1 and 2.
+    if ((d.flags & 0x01000000) && f == "GCLK" && fast_clocks < 2) v.io_index = static_cast<std::int16_t>(++fast_clocks);
     d.ded_vps.push_back(add(d, v));
   }
   for (const std::string& name : d.prog) {

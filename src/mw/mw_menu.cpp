@@ -538,13 +538,40 @@ void drawMenuBar(HDC dc, HWND h, const RECT& rc) {
 
 void destroyMenuTree(HMENU m) { DestroyMenu(m); }
 
+LRESULT systemMenuLoop(HWND h) {
+  Window* w = win(h);
+  HMENU sys = GetSystemMenu(h, FALSE);
+  if (!w || !sys) return 0;
+  Tracker t;
+  t.owner = h;
+  t.system = true;
+  SendMessage(h, WM_INITMENU, reinterpret_cast<WPARAM>(sys), 0);
+  RECT wr = windowRectScreen(*w);
+  int border = w->client.left;
+  openPopup(t, sys, POINT{wr.left + border, wr.top + border + GetSystemMetrics(SM_CYCAPTION)}, 0);
+  runTracker(t);
+  deliver(t);
+  return 0;
+}
+
+// Alt+Space opens the system menu of the window, Alt+minus that of the
+// active document window; other characters choose from the menu bar.
 LRESULT menuKeyLoop(HWND h, int ch) {
+  if (ch == ' ') return systemMenuLoop(h);
+  if (ch == '-') {
+    for (Window* w = win(GetFocus()); w; w = (w->style & WS_CHILD) ? win(w->parent) : nullptr)
+      if (w->exStyle & WS_EX_MDICHILD) return systemMenuLoop(w->h);
+    return 0;
+  }
   Tracker t;
   setupBar(t, h);
   if (!t.bar) return 0;
   SendMessage(h, WM_INITMENU, reinterpret_cast<WPARAM>(t.bar), 0);
   if (ch) {
-    if (!mnemonic(t, char(ch))) return 0;
+    if (!mnemonic(t, char(ch))) {
+      MessageBeep(0);
+      return 0;
+    }
   } else {
     selectBar(t, 0, false);
   }

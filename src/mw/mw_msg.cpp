@@ -399,6 +399,11 @@ int charOfKey(int vk) {
     case VK_ESCAPE: return 27;
     case VK_TAB: return '\t';
     case VK_BACK: return 8;
+    case VK_SUBTRACT: return '-';
+    case VK_ADD: return '+';
+    case VK_MULTIPLY: return '*';
+    case VK_DIVIDE: return '/';
+    case VK_DECIMAL: return '.';
     default: return -1;
   }
 }

@@ -16,8 +16,10 @@ WORD GetClassWord(HWND hwnd, int index);  // reads class extra bytes
 WORD SetClassWord(HWND hwnd, int index, WORD value);  // writes class extra bytes
 
 // ---- creation and destruction ------------------------------------------
+// creates a window: WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE (or the show sequence)
 HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, int x, int y,
                     int cx, int cy, HWND parent, HMENU menu, HINSTANCE inst, LPVOID param);
+// CreateWindowEx without an extended style
 HWND CreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int y, int cx, int cy,
                   HWND parent, HMENU menu, HINSTANCE inst, LPVOID param);
 BOOL DestroyWindow(HWND hwnd);  // WM_DESTROY top-down, WM_NCDESTROY bottom-up

@@ -98,6 +98,7 @@ void drawMenuBar(HDC dc, HWND h, const RECT& rc);
 void destroyMenuTree(HMENU m);
 LRESULT menuKeyLoop(HWND h, int ch);            // SC_KEYMENU
 LRESULT menuMouseLoop(HWND h, POINT screenPt);  // SC_MOUSEMENU / click in the bar
+LRESULT systemMenuLoop(HWND h);                 // the window's system menu, by key or click
 
 // Modal loops (menus) share this step: gets one message for the loop and
 // passes it to the message-filter hook.  False when nothing can arrive.

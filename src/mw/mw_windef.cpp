@@ -256,7 +256,9 @@ LRESULT defSysCommand(HWND hwnd, WPARAM wp, LPARAM lp) {
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
     case SC_KEYMENU: return menuKeyLoop(hwnd, int(LOWORD(lp)));
-    case SC_MOUSEMENU: return menuMouseLoop(hwnd, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
+    case SC_MOUSEMENU:
+      if ((wp & 0x000F) == HTSYSMENU) return systemMenuLoop(hwnd);
+      return menuMouseLoop(hwnd, POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)});
     default: return 0;
   }
 }

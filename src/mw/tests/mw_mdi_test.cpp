@@ -290,6 +290,25 @@ TEST_F(MdiApp, MouseClicksOnTheMenuBarAndItsPopup) {
   EXPECT_EQ(g_app.commands, (std::vector<UINT>{IDM_NEW}));
 }
 
+TEST_F(MdiApp, AltMinusOpensTheDocumentSystemMenu) {
+  HWND second = twoDocs();
+  MwInputKey(VK_MENU, true);
+  MwInputKey(VK_SUBTRACT, true);    // Alt+minus
+  MwInputKey(VK_SUBTRACT, false);
+  MwInputKey(VK_MENU, false);
+  MwInputChar('c');                 // "&Close"
+  pump();
+  EXPECT_FALSE(IsWindow(second));
+  EXPECT_EQ(g_app.docs, 2);
+  int beeps = MwBeepCount();
+  MwInputKey(VK_MENU, true);
+  MwInputKey('Q', true);            // no menu-bar item with Q
+  MwInputKey('Q', false);
+  MwInputKey(VK_MENU, false);
+  pump();
+  EXPECT_EQ(MwBeepCount(), beeps + 1);
+}
+
 TEST_F(MdiApp, PopupMenuTrackedByArrowKeys) {
   HMENU pop = CreatePopupMenu();
   AppendMenu(pop, MF_STRING, 11, "One");

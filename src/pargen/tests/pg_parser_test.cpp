@@ -419,3 +419,39 @@ TEST(PgModule, Attributes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The table compiler: the file it writes, field by field, and its reports
+// on grammar texts it cannot compile.
+TEST(PgCompiler, WritesTheTableBigEndian) {
+  qls_test::TempDir dir;
+  std::string ptf = compile(dir, "symbol T = 3;\ns = \"ab\"<mark=T store> EOF<error=\"end?\" recover=2> ;\n");
+  const std::vector<int> zero(13, 0);
+  // symbol operand offset kind length repeat count error recover store case op next
+  std::string want = table_bytes({zero, zero, {3, 0, 0, 1, 2, 0, 0, 0, 1, 3, 0, 2, 3}, {0, 1, 0, 0, 0, 0, 0, 1, 2, 0, 0, 0, 0}},
+                                 "ab", std::string("\0end?\0", 6));
+  EXPECT_EQ(qls_test::read_file(ptf), want);
+}
+
+TEST(PgCompiler, BadGrammarsAreReportedWithTheirLine) {
+  qls_test::TempDir dir;
+  const std::pair<const char*, const char*> cases[] = {
+      {"s = t ;\n", "g.grm:1: undefined rule t"},
+      {"s = \"a\" ;\n\ns = \"b\" ;\n", "g.grm:3: rule s defined twice"},
+      {"s = \"a ;\n", "g.grm:1: unterminated text"},
+      {"s = \"a\"<loud> ;\n", "g.grm:1: unknown attribute loud"},
+      {"s = [] ;\n", "g.grm:1: empty range set"},
+      {"s = \"a\" \n", "g.grm:2: expected ';'"},
+      {"s = \"a\"?* ;\n", "g.grm:1: expected ';'"},
+  };
+  for (const auto& [grammar, message] : cases) {
+    qls_test::write_file(dir.file("g.grm"), grammar);
+    std::string out, err;
+    std::string cmd = "cd " + dir.path() + " && " + qls_test::bin_dir() + "/ptfgen g.grm --name g --ptf g.ptf";
+    EXPECT_EQ(qls_test::run_command(cmd, &out, &err), 1) << grammar;
+    EXPECT_NE(err.find(message), std::string::npos) << grammar << " gave: " << err;
+  }
+}
+
+}  // namespace

@@ -491,7 +491,10 @@ BOOL DestroyWindow(HWND hwnd) {
 
 BOOL IsWindow(HWND hwnd) { return hwnd && win(hwnd) != nullptr; }
 
+WNDPROC procOfNumberFwd(std::uintptr_t v);
+
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (WNDPROC p = procOfNumberFwd(reinterpret_cast<std::uintptr_t>(proc))) proc = p;
   return proc ? proc(hwnd, msg, wp, lp) : 0;
 }
 
@@ -540,11 +543,41 @@ std::intptr_t SetWindowLongPtr(HWND hwnd, int index, std::intptr_t value) {
   return old;
 }
 
-// A window procedure does not fit in a LONG on 64-bit hosts: GWL_WNDPROC
-// through the LONG calls is refused; subclassing goes through the Ptr form.
+// A window procedure does not fit in a LONG on 64-bit hosts: through the
+// LONG calls, GWL_WNDPROC exchanges small procedure numbers that stand for
+// the procedures.  CallWindowProc and SetWindowLong accept them back.
+namespace mw {
+namespace {
+
+constexpr std::uintptr_t kProcTag = 0x40000000;
+
+std::vector<WNDPROC>& procTable() {
+  static std::vector<WNDPROC> t;
+  return t;
+}
+
+LONG procNumber(WNDPROC p) {
+  if (!p) return 0;
+  auto& t = procTable();
+  auto it = std::find(t.begin(), t.end(), p);
+  if (it == t.end()) it = t.insert(t.end(), p);
+  return LONG(kProcTag | std::uintptr_t(it - t.begin() + 1));
+}
+
+}  // namespace
+
+WNDPROC procOfNumber(std::uintptr_t v) {
+  if ((v >> 31) != 0 || !(v & kProcTag)) return nullptr;
+  std::size_t i = (v & ~kProcTag) - 1;
+  auto& t = procTable();
+  return i < t.size() ? t[i] : nullptr;
+}
+
+}  // namespace mw
+
 LONG GetWindowLong(HWND hwnd, int index) {
-  if (index == GWL_WNDPROC) return 0;
   Window* w = win(hwnd);
+  if (index == GWL_WNDPROC) return w ? procNumber(w->proc) : 0;
   if (w && index >= 0) {
     LONG l = 0;
     extraAccess(w->extra, index, &l, false);
@@ -554,8 +587,14 @@ LONG GetWindowLong(HWND hwnd, int index) {
 }
 
 LONG SetWindowLong(HWND hwnd, int index, LONG value) {
-  if (index == GWL_WNDPROC) return 0;
   Window* w = win(hwnd);
+  if (index == GWL_WNDPROC) {
+    WNDPROC p = procOfNumber(std::uintptr_t(std::uint32_t(value)));
+    if (!w || !p) return 0;
+    LONG old = procNumber(w->proc);
+    w->proc = p;
+    return old;
+  }
   if (w && index >= 0) {
     LONG old = 0;
     extraAccess(w->extra, index, &old, false);
@@ -563,6 +602,14 @@ LONG SetWindowLong(HWND hwnd, int index, LONG value) {
     return old;
   }
   return LONG(SetWindowLongPtr(hwnd, index, value));
+}
+
+LONG SetWindowLong(HWND hwnd, int index, WNDPROC proc) {
+  Window* w = win(hwnd);
+  if (!w || index != GWL_WNDPROC || !proc) return 0;
+  LONG old = procNumber(w->proc);
+  w->proc = proc;
+  return old;
 }
 
 WORD GetWindowWord(HWND hwnd, int index) {
@@ -775,3 +822,5 @@ HANDLE RemoveProp(HWND hwnd, LPCSTR name) {
   w->props.erase(it);
   return v;
 }
+
+WNDPROC procOfNumberFwd(std::uintptr_t v) { return mw::procOfNumber(v); }

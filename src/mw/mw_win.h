@@ -30,7 +30,13 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
 // ---- window words, text and tree ---------------------------------------
 LONG GetWindowLong(HWND hwnd, int index);               // GWL_* or an offset into the extra bytes
-LONG SetWindowLong(HWND hwnd, int index, LONG value);   // GWL_WNDPROC subclasses
+LONG SetWindowLong(HWND hwnd, int index, LONG value);   // GWL_WNDPROC takes a procedure number
+// Subclassing: installs `proc`; returns the old procedure's number, which
+// CallWindowProc and SetWindowLong(GWL_WNDPROC) accept in place of it.
+LONG SetWindowLong(HWND hwnd, int index, WNDPROC proc);
+inline LONG GetWindowLongA(HWND h, int i) { return GetWindowLong(h, i); }
+inline LONG SetWindowLongA(HWND h, int i, LONG v) { return SetWindowLong(h, i, v); }
+inline LONG SetWindowLongA(HWND h, int i, WNDPROC p) { return SetWindowLong(h, i, p); }
 std::intptr_t GetWindowLongPtr(HWND hwnd, int index);  // full-width window values (procedures, pointers)
 std::intptr_t SetWindowLongPtr(HWND hwnd, int index, std::intptr_t value);  // sets a full-width window value
 WORD GetWindowWord(HWND hwnd, int index);  // reads window extra bytes

@@ -216,6 +216,13 @@ TEST_F(WinTest, WindowWordsTextAndSubclassing) {
   g_log.clear();
   SendMessage(h, WM_USER + 2, 0, 0);
   EXPECT_EQ(messagesOf(h), (std::vector<UINT>{WM_USER + 2})) << "other messages reach the old procedure";
+  // The LONG form hands out procedure numbers that stand for the procedures.
+  LONG oldNumber = SetWindowLongA(h, GWL_WNDPROC, logProc);
+  EXPECT_NE(oldNumber, 0);
+  EXPECT_EQ(CallWindowProc(reinterpret_cast<WNDPROC>(std::intptr_t(oldNumber)), h, WM_USER + 1, 0, 0), 42);
+  EXPECT_EQ(SendMessage(h, WM_USER + 1, 0, 0), 0) << "logProc does not know the message";
+  EXPECT_NE(SetWindowLong(h, GWL_WNDPROC, oldNumber), 0) << "restores by number";
+  EXPECT_EQ(SendMessage(h, WM_USER + 1, 0, 0), 42) << "the subclass procedure is back";
   char cls[32];
   GetClassName(h, cls, sizeof cls);
   EXPECT_STREQ(cls, "LogWindow");

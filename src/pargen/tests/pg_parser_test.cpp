@@ -455,3 +455,17 @@ TEST(PgCompiler, BadGrammarsAreReportedWithTheirLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PgSmallGrammars, ARepetitionThatConsumesNothingEnds) {
+  // ("a"?)* matches the empty text at every step; without a guard the
+  // repetition would never end.
+  qls_test::TempDir dir;
+  Parser p;
+  ASSERT_EQ(load(p, compile(dir, "symbol T = 1;\ns = (\"a\"?)* (\"x\"?){1000000} \"b\"<mark=T store> ;\n")), 1);
+  EXPECT_EQ(p.sparse("aab"), (std::vector<Mark>{{1, "b", 1}}));
+  EXPECT_EQ(p.sparse("b"), (std::vector<Mark>{{1, "b", 1}}));
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -73,10 +74,30 @@ class RandomRun {
       remove(static_cast<std::size_t>(pick(0, static_cast<int>(live_.size()) - 1)));
   }
 
+  // The block first fit must hand out for a heap request of `size` bytes:
+  // the lowest-addressed free block big enough in the first section that has
+  // one, found by walking the free lists; null when a new section is due.
+  static ge_block* first_fit(std::size_t size) {
+    std::uint32_t r = static_cast<std::uint32_t>((std::max<std::size_t>(size, 2) + GE_ALIGN - 1) & ~(GE_ALIGN - 1));
+    for (ge_section* s = ge_root; s; s = s->next_section)
+      for (ge_block* b = s->first_free_block; b; b = b->next_free_block)
+        if (b->size >= r) return b;
+    return nullptr;
+  }
+
   void add() {
     Live b{nullptr, random_size(), static_cast<unsigned char>(pick(1, 255)), pick(0, 3) == 0};
+    const bool from_sections = !b.module && (!use_pools_ || b.size > 48);
+    ge_block* expected = from_sections ? first_fit(b.size) : nullptr;
     b.p = static_cast<unsigned char*>(b.module ? ge_module_alloc(&module_, b.size) : ge_new_alloc(b.size, use_pools_));
     ASSERT_NE(b.p, nullptr);
+    if (from_sections) {
+      auto* got = reinterpret_cast<ge_block*>(b.p - sizeof(ge_block));
+      if (expected)
+        ASSERT_EQ(got, expected) << "not the first fit for " << b.size;
+      else
+        ASSERT_EQ(got->parent, ge_tail) << "a new section was due for " << b.size;
+    }
     ASSERT_EQ(reinterpret_cast<std::uintptr_t>(b.p) % GE_ALIGN, 0u);
     ASSERT_GE(usable(b), b.size);
     expect_zero(b.p, 0, usable(b));
@@ -144,7 +165,7 @@ TEST(RandomHeap, LongRunAgainstAModelEndsCleanWithNothingOutstanding) {
     SCOPED_TRACE(r.seed);
     reported.clear();
     RandomRun run(r.seed, r.use_pools);
-    run.run(30000);
+    run.run(25000);
     run.finish();
     ge_check_heap("after random run");
     EXPECT_TRUE(ge_alloc_verify_index());

@@ -138,35 +138,35 @@ int ge_read_cfg();
 // window exists, the cursor does not change, no dialog can be created (-1),
 // no icon loads, and the dialog services do nothing.
 struct GeWindowCalls {
-  BOOL (*IsWindow)(HWND window);
+  BOOL (*IsWindow)(HWND window) = nullptr;
   // The cursor: LoadCursorA(null, IDC_WAIT), SetCursor, ShowCursor.
-  HCURSOR (*LoadCursorA)(HINSTANCE instance, LPCSTR name);
-  HCURSOR (*SetCursor)(HCURSOR cursor);
-  int (*ShowCursor)(BOOL show);
-  BOOL (*SetWindowTextA)(HWND window, LPCSTR text);
+  HCURSOR (*LoadCursorA)(HINSTANCE instance, LPCSTR name) = nullptr;
+  HCURSOR (*SetCursor)(HCURSOR cursor) = nullptr;
+  int (*ShowCursor)(BOOL show) = nullptr;
+  BOOL (*SetWindowTextA)(HWND window, LPCSTR text) = nullptr;
   LRESULT (*DialogBoxParamA)(HINSTANCE instance, LPCSTR template_name, HWND owner,
-                             GeDlgProc procedure, LPARAM parameter);
-  HICON (*LoadIconA)(HINSTANCE instance, LPCSTR name);
-  BOOL (*GetWindowRect)(HWND window, RECT* rect);
-  int (*GetSystemMetrics)(int index);
-  BOOL (*SetWindowPos)(HWND window, HWND after, int x, int y, int cx, int cy, UINT flags);
-  LRESULT (*SendDlgItemMessageA)(HWND dialog, int item, UINT message, WPARAM wparam, LPARAM lparam);
-  LRESULT (*SendMessageA)(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  HWND (*GetDlgItem)(HWND dialog, int item);
-  BOOL (*EnableWindow)(HWND window, BOOL enable);
-  HWND (*SetFocus)(HWND window);
+                             GeDlgProc procedure, LPARAM parameter) = nullptr;
+  HICON (*LoadIconA)(HINSTANCE instance, LPCSTR name) = nullptr;
+  BOOL (*GetWindowRect)(HWND window, RECT* rect) = nullptr;
+  int (*GetSystemMetrics)(int index) = nullptr;
+  BOOL (*SetWindowPos)(HWND window, HWND after, int x, int y, int cx, int cy, UINT flags) = nullptr;
+  LRESULT (*SendDlgItemMessageA)(HWND dialog, int item, UINT message, WPARAM wparam, LPARAM lparam) = nullptr;
+  LRESULT (*SendMessageA)(HWND window, UINT message, WPARAM wparam, LPARAM lparam) = nullptr;
+  HWND (*GetDlgItem)(HWND dialog, int item) = nullptr;
+  BOOL (*EnableWindow)(HWND window, BOOL enable) = nullptr;
+  HWND (*SetFocus)(HWND window) = nullptr;
   // tmMaxCharWidth of the dialog's current font (GetDC, WM_GETFONT,
   // GetTextMetrics, ReleaseDC).
-  int (*DialogFontMaxCharWidth)(HWND dialog);
+  int (*DialogFontMaxCharWidth)(HWND dialog) = nullptr;
   // tmAveCharWidth of the given metrics.
-  int (*TextMetricAveCharWidth)(const TEXTMETRIC* metrics);
+  int (*TextMetricAveCharWidth)(const TEXTMETRIC* metrics) = nullptr;
   // The colour-message handling of ge_set_dialog_color.
-  HBRUSH (*SetDialogColor)(HDC dc, HWND dialog);
+  HBRUSH (*SetDialogColor)(HDC dc, HWND dialog) = nullptr;
   // hlp_process_help_command_in_dlg of the help module.
-  void (*ProcessHelpInDialog)(HWND dialog);
+  void (*ProcessHelpInDialog)(HWND dialog) = nullptr;
   // tlm_api_update_status_bar of the toolbar manager (keyword shown while a
   // modal dialog runs, "" afterwards).
-  const char* (*UpdateStatusBar)(const char* keyword);
+  const char* (*UpdateStatusBar)(const char* keyword) = nullptr;
 };
 
 // Installs the window layer's calls (null removes them); returns the previous

@@ -768,6 +768,7 @@ HWND childAt(HWND parent, POINT screenPt, bool skipHidden) {
 
 HWND WindowFromPoint(POINT pt) {
   HWND h = childAt(nullptr, pt, true);
+  if (!h) return desktopHandle();
   while (h) {
     Window* w = win(h);
     if (w->style & WS_MINIMIZE) break;

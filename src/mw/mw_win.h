@@ -127,6 +127,7 @@ MW_DECLARE_HANDLE(HHOOK);
 inline constexpr int WH_MSGFILTER = -1;
 inline constexpr int MSGF_DIALOGBOX = 0;
 inline constexpr int MSGF_MENU = 2;
+inline constexpr int MSGF_SCROLLBAR = 5;
 // installs a message-filter hook
 HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE inst, DWORD thread);
 BOOL UnhookWindowsHookEx(HHOOK hook);  // removes a hook

@@ -216,6 +216,55 @@ void nonClientPaint(HWND hwnd, HRGN) {
   ReleaseDC(hwnd, dc);
 }
 
+namespace {
+
+// Position under a point along the track while the thumb is dragged.
+int thumbPosAt(const Window& w, int bar, POINT pt, int grab) {
+  RECT wr = windowRectScreen(w);
+  RECT r = scrollRect(w, bar);
+  bool vert = bar == SB_VERT;
+  const ScrollBar& sb = vert ? w.vbar : w.hbar;
+  int len = vert ? r.bottom - r.top : r.right - r.left;
+  int arrow = std::min<int>(vert ? r.right - r.left : r.bottom - r.top, len / 2);
+  int start, size;
+  thumbOf(sb, len, arrow, start, size);
+  int at = (vert ? pt.y - wr.top - r.top : pt.x - wr.left - r.left) - grab;
+  int room = len - 2 * arrow - size;
+  int span = sb.max - sb.min - std::max(0, sb.page - 1);
+  if (room <= 0 || span <= 0) return sb.min;
+  return sb.min + std::clamp(at - arrow, 0, room) * span / room;
+}
+
+// Follows the mouse until the button goes up: SB_THUMBTRACK on each move,
+// SB_THUMBPOSITION at the end.
+void dragThumb(HWND hwnd, int bar, int grab) {
+  UINT msg = bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+  Window* w = win(hwnd);
+  int pos = w ? (bar == SB_VERT ? w->vbar.pos : w->hbar.pos) : 0;
+  HWND oldCapture = SetCapture(hwnd);
+  MSG m;
+  while (modalGetMessage(&m, MSGF_SCROLLBAR)) {
+    if (!(w = win(hwnd))) return;
+    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
+      pos = thumbPosAt(*w, bar, m.pt, grab);
+      SendMessage(hwnd, msg, MAKEWPARAM(SB_THUMBTRACK, pos), 0);
+    } else if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
+      pos = thumbPosAt(*w, bar, m.pt, grab);
+      break;
+    } else if (m.message < WM_MOUSEFIRST || m.message > WM_MOUSELAST) {
+      if (m.message < WM_KEYFIRST || m.message > WM_KEYLAST) DispatchMessage(&m);
+    }
+  }
+  if (GetCapture() == hwnd) {
+    ReleaseCapture();
+    if (oldCapture && win(oldCapture)) SetCapture(oldCapture);
+  }
+  if (!win(hwnd)) return;
+  SendMessage(hwnd, msg, MAKEWPARAM(SB_THUMBPOSITION, pos), 0);
+}
+
+}  // namespace
+
 void scrollBarClick(HWND hwnd, int bar, POINT pt) {
   Window* w = win(hwnd);
   if (!w) return;
@@ -228,14 +277,18 @@ void scrollBarClick(HWND hwnd, int bar, POINT pt) {
   const ScrollBar& sb = vert ? w->vbar : w->hbar;
   int start, size;
   thumbOf(sb, len, arrow, start, size);
+  UINT msg = vert ? WM_VSCROLL : WM_HSCROLL;
   int code;
   if (at < arrow) code = SB_LINEUP;
   else if (at >= len - arrow) code = SB_LINEDOWN;
   else if (at < start) code = SB_PAGEUP;
   else if (at >= start + size) code = SB_PAGEDOWN;
-  else code = SB_THUMBPOSITION;
-  UINT msg = vert ? WM_VSCROLL : WM_HSCROLL;
-  SendMessage(hwnd, msg, MAKEWPARAM(code, code == SB_THUMBPOSITION ? sb.pos : 0), 0);
+  else {
+    dragThumb(hwnd, bar, at - start);
+    if (win(hwnd)) SendMessage(hwnd, msg, SB_ENDSCROLL, 0);
+    return;
+  }
+  SendMessage(hwnd, msg, MAKEWPARAM(code, 0), 0);
   SendMessage(hwnd, msg, SB_ENDSCROLL, 0);
 }
 

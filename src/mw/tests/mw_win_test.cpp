@@ -369,6 +369,22 @@ TEST_F(WinTest, ScrollBarsReportClicksAndClampPositions) {
   MwInputMouse(WM_LBUTTONDOWN, 95, 100);   // the track below the thumb
   pump();
   EXPECT_EQ(codes, (std::vector<WPARAM>{SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEDOWN, SB_ENDSCROLL}));
+  codes.clear();
+  static std::vector<int> positions;
+  positions.clear();
+  SetScrollPos(h, SB_VERT, 0, TRUE);
+  MwInputMouse(WM_LBUTTONDOWN, 95, 20);    // on the thumb, at the top of the track
+  MwInputMouse(WM_MOUSEMOVE, 95, 100);
+  MwInputMouse(WM_LBUTTONUP, 95, 200);     // past the end: the last position
+  SetWindowLongPtr(h, GWL_WNDPROC, reinterpret_cast<std::intptr_t>(+[](HWND hh, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_VSCROLL) codes.push_back(LOWORD(w)), positions.push_back(HIWORD(w));
+    return DefWindowProc(hh, m, w, l);
+  }));
+  pump();
+  ASSERT_EQ(codes, (std::vector<WPARAM>{SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+  EXPECT_GT(positions[0], 0);
+  EXPECT_LT(positions[0], 10);
+  EXPECT_EQ(positions[1], 10);
   SetScrollRange(h, SB_VERT, 0, 0, TRUE);
   RECT rc;
   GetClientRect(h, &rc);

@@ -1,0 +1,142 @@
+// The tool-instance registry (one record per open tool window, in blocks of
+// 499 under a table of 132 block pointers; free records are reused) and the
+// classification of a path by its extension.
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "genlib/ge_filetype.h"
+#include "genlib/ge_path.h"
+#include "qlsw/qls.h"
+
+namespace {
+
+constexpr std::int32_t kIappBlockType = 4;
+constexpr int kChannelFileType = 23;  // "scf"
+
+struct iapp_block {
+  std::int32_t block_type;
+  std::int32_t reserved;
+  iapp_rec records[QLS_IAPP_RECS_PER_BLOCK];
+};
+
+iapp_block** block_table = nullptr;
+std::uint16_t next_iapp_id = 0;
+std::uint16_t next_block = 1;
+std::uint16_t records_left = 0;
+std::uint16_t iapp_count = 0;
+
+void out_of_resources() { qls_fatal_error("Out of %s system resources. Terminating...", "Quellis"); }
+
+void add_iapp_block(iapp_block* block) {
+  if (block_table == nullptr) {
+    qls_internal_error("Internal Error: Accessing NULL pointer in %s", "qls_add_iapp_block()");
+    return;
+  }
+  if (next_block >= QLS_IAPP_BLOCKS) {
+    out_of_resources();
+    return;
+  }
+  if (block_table[next_block] != nullptr) {
+    qls_internal_error("Internal Error: Memory loss in %s", "qls_add_iapp_block()");
+    return;
+  }
+  block_table[next_block++] = block;
+}
+
+std::uint16_t alloc_iapp_record() {
+  if (records_left == 0) {
+    auto* block = static_cast<iapp_block*>(qls_alloc(sizeof(iapp_block)));
+    if (block == nullptr) {
+      qls_fatal_error("Out of memory");
+      return 0;
+    }
+    block->block_type = kIappBlockType;
+    add_iapp_block(block);
+    records_left = QLS_IAPP_RECS_PER_BLOCK;
+    if (next_iapp_id % QLS_IAPP_RECS_PER_BLOCK != 0)
+      qls_internal_error("Internal Error: Out of synchronization in %s", "qls_alloc_iapp_record()");
+  }
+  if (next_iapp_id == 0xFFFF) out_of_resources();
+  --records_left;
+  return next_iapp_id++;
+}
+
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+}  // namespace
+
+void qls_initialize_iapps() {
+  if (next_iapp_id != 0 || block_table != nullptr) {
+    qls_internal_error("Internal Error: Initialization failure in %s", "qls_initialize_iapps()");
+    return;
+  }
+  block_table = static_cast<iapp_block**>(qls_alloc(sizeof(iapp_block*) * QLS_IAPP_BLOCKS));
+  if (block_table == nullptr) {
+    qls_fatal_error("Out of memory");
+    return;
+  }
+  alloc_iapp_record();  // id 0 names no window
+}
+
+iapp_rec* qls_get_iapp_rec_ptr(std::uint16_t iapp_id) {
+  if (iapp_id == 0 || iapp_id >= next_iapp_id || block_table == nullptr) return nullptr;
+  iapp_block* block = block_table[iapp_id / QLS_IAPP_RECS_PER_BLOCK + 1];
+  return block == nullptr ? nullptr : &block->records[iapp_id % QLS_IAPP_RECS_PER_BLOCK];
+}
+
+std::uint16_t qls_query_instance_app_id() { return next_iapp_id; }
+
+std::uint16_t qls_find_free_instance() {
+  for (std::uint16_t id = 1; id < qls_query_instance_app_id(); ++id) {
+    iapp_rec* r = qls_get_iapp_rec_ptr(id);
+    if (r != nullptr && r->window == nullptr) {
+      *r = iapp_rec{};
+      return id;
+    }
+  }
+  return alloc_iapp_record();
+}
+
+void qls_set_iapp_count(std::uint16_t count) { iapp_count = count; }
+std::uint16_t qls_get_iapp_count() { return iapp_count; }
+
+std::uint16_t qls_instance_to_mapp_id(HINSTANCE instance) {
+  for (std::uint16_t id = 1; id < qls_query_master_app_id(); ++id) {
+    mapp_rec* r = qls_get_mapp_rec_ptr(id);
+    if (r != nullptr && r->handle == instance) return id;
+  }
+  return 0;
+}
+
+// A path's type is the type whose extension equals the path's whole
+// extension (case ignored): "vo" is its own type, never the "v" of another.
+int qls_get_file_type(const char* path) {
+  if (path == nullptr || path[0] == '\0' || std::strlen(path) > GE_PATH_SIZE) return 0;
+  char ext[GE_EXT_SIZE];
+  ge_splitpath(path, nullptr, nullptr, nullptr, ext);
+  if (ext[0] == '\0' || std::strcmp(ext, ".") == 0) return 0;
+  const std::string wanted = lower(std::string(ext + (ext[0] == '.' ? 1 : 0)).substr(0, 5));
+  for (int index = 1; index <= 102; ++index) {
+    const char* known = ge_get_file_ext(index);
+    if (known == nullptr || known[0] == '\0') continue;
+    if (lower(std::string(known).substr(0, 5)) == wanted) return index;
+  }
+  return 0;
+}
+
+int qls_file_is_temp_scf(const char* path) {
+  if (path == nullptr) return 0;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string dir = (tmp != nullptr && tmp[0] != '\0') ? tmp : "/tmp";
+  if (dir.back() != '/') dir += '/';
+  char base[GE_BASE_SIZE];
+  ge_splitpath(path, nullptr, nullptr, base, nullptr);
+  const std::string expected = dir + base + "." + ge_get_file_ext(kChannelFileType);
+  return ge_strcmp_paths(expected.c_str(), path) == 0 ? 1 : 0;
+}

@@ -1,0 +1,24 @@
+// Operations of other subsystems that the shell calls and whose modules are
+// not built yet.  Until they are, qls_unbuilt_modules.cpp answers for them
+// with stand-ins that report what they cannot do; the real modules' strong
+// definitions replace the stand-ins when they are linked in.
+#pragma once
+
+#include "mw/mw_types.h"
+
+// Project hierarchy: makes the project with this top-level name current; 1 or 0.
+int hrw_project_change(const char* project_name);
+
+// Names database: opens the project's database (mode 2: existing); 0 on success.
+int nam_open_names_db(const char* path, int* id, int mode);
+// Closes a names database.
+int nam_close_names_db(int id);
+// Computes every node's fan-in once.
+int nam_compute_fan_in(int id);
+
+// Application UI services: checks the file-type table.
+void ffd_file_info_db_check();
+// Makes the module the editor of a file type.
+void ffd_assign_qlsw_editor(int file_type, HINSTANCE module, int editor_type);
+// Makes the text editor the editor of the other text types.
+void ffd_assign_def_text_editor();

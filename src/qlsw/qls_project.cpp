@@ -1,0 +1,213 @@
+// The current project, the list of the eight most recent projects with its
+// ini keys, the project change (hierarchy, assignments, names database) and
+// the design change that switches the whole program to another project.
+
+#include <cstring>
+#include <string>
+#include <strings.h>
+#include <unistd.h>
+
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_path.h"
+#include "genlib/ge_pathval.h"
+#include "genlib/ge_string.h"
+#include "genlib/ge_ui.h"
+#include "msgw/msg.h"
+#include "mw/mw_windows.h"
+#include "qlsw/qls.h"
+#include "qlsw/qls_neighbours.h"
+
+namespace {
+
+constexpr msg_id kProjectCannotOpen = 0x53010028;    // S/1/40
+constexpr msg_id kPreviousCannotOpen = 0x53010030;   // S/1/48
+
+char project_name[QLS_PATH_SIZE];
+qls_string_id project_list[QLS_PROJECT_SLOTS];
+bool names_db_open = false;
+int names_db_id = 0;
+
+const char* const kListKeys[QLS_PROJECT_SLOTS] = {
+    nullptr, "PROJECT_NAME2", "PROJECT_NAME3", "PROJECT_NAME4",
+    "PROJECT_NAME5", "PROJECT_NAME6", "PROJECT_NAME7", "PROJECT_NAME8",
+};
+
+// The path without its extension.
+std::string without_extension(const char* path) {
+  char drive[GE_DRIVE_SIZE], dir[GE_DIR_SIZE], base[GE_BASE_SIZE];
+  ge_splitpath(path, drive, dir, base, nullptr);
+  return std::string(drive) + dir + base;
+}
+
+std::string base_name(const char* path) {
+  char base[GE_BASE_SIZE];
+  ge_splitpath(path, nullptr, nullptr, base, nullptr);
+  return base;
+}
+
+bool readable_directory_of(const char* path) {
+  char drive[GE_DRIVE_SIZE], dir[GE_DIR_SIZE];
+  ge_splitpath(path, drive, dir, nullptr, nullptr);
+  const std::string d = std::string(drive) + dir;
+  return ::access(d.empty() ? "." : d.c_str(), R_OK) == 0;
+}
+
+bool starts_untitled(const std::string& base) { return strncasecmp(base.c_str(), "Untitled", 8) == 0; }
+
+// A project path the recent list takes: a readable file, or a name without
+// wildcards in a readable directory (a project whose file is still to come).
+bool acceptable_project(const char* path) {
+  if (path == nullptr) return false;
+  const std::string base = base_name(path);
+  if (base.empty() || starts_untitled(base)) return false;
+  if (!ge_is_valid_path(path)) return false;
+  if (::access(path, R_OK) == 0) return true;
+  return std::strpbrk(path, "*?") == nullptr && readable_directory_of(path);
+}
+
+bool floppy_drive(const char* path) { return strncasecmp(path, "a:", 2) == 0 || strncasecmp(path, "b:", 2) == 0; }
+
+void write_list_keys() {
+  for (unsigned slot = 1; slot < QLS_PROJECT_SLOTS; ++slot)
+    ge_put_cfg(kListKeys[slot], project_list[slot] != 0 ? qls_get_string(project_list[slot]) : nullptr);
+}
+
+// Switches to new_name; when that project cannot be opened, goes back to the
+// previous project once (revert false: this is already the way back).
+int change_design(const char* new_name, bool revert);
+
+void finish_design_change() {
+  msg_close_mtf(0);
+  msg_open_mtf(project_name);
+  ge_unset_hourglass();
+}
+
+// Makes new_name current: name, DESIGN_NAME, recent list, project directory.
+void take_project_name(const char* new_name) {
+  qls_set_project_name(new_name);
+  ge_put_cfg("DESIGN_NAME", project_name);
+  qls_update_project_list(new_name);
+  ge_set_src_path(project_name);
+}
+
+// Back to the previous project after a failure; 0 (the change failed).
+int revert_design_change(const char* failed, const std::string& previous, bool revert) {
+  if (!revert) return 0;
+  qls_warning(kProjectCannotOpen, failed);
+  const std::string back = previous.empty() ? std::string("Untitled") : previous;
+  if (change_design(back.c_str(), false) == 0) qls_error_message(kPreviousCannotOpen, back.c_str());
+  return 0;
+}
+
+int change_design(const char* new_name, bool revert) {
+  const std::string previous = project_name;
+  const std::string requested = new_name != nullptr ? new_name : "";
+  ge_set_hourglass();
+  if (strcasecmp(without_extension(requested.c_str()).c_str(), project_name) == 0) {
+    finish_design_change();
+    return 1;
+  }
+  take_project_name(requested.c_str());
+  int result = qls_project_change(0);
+  if (result == 0) result = revert_design_change(requested.c_str(), previous, revert);
+  finish_design_change();
+  return result;
+}
+
+}  // namespace
+
+// --- Name and list -----------------------------------------------------------------------------
+
+void qls_set_project_name(const char* path) {
+  project_name[0] = '\0';
+  if (path != nullptr) ge_strncpy(project_name, without_extension(path).c_str(), sizeof project_name);
+}
+
+const char* qls_get_project_name() { return project_name; }
+
+void qls_set_project_list(unsigned slot, qls_string_id id) {
+  if (slot >= QLS_PROJECT_SLOTS) {
+    qls_internal_error("Internal Error: Index out of range in %s(%u)", "qls_set_project_list", slot);
+    return;
+  }
+  project_list[slot] = id;
+}
+
+qls_string_id qls_get_project_list(unsigned slot) {
+  if (slot >= QLS_PROJECT_SLOTS) {
+    qls_internal_error("Internal Error: Index out of range in %s(%u)", "qls_get_project_list", slot);
+    return 0;
+  }
+  return project_list[slot];
+}
+
+void qls_update_project_list(const char* path) {
+  if (!acceptable_project(path)) return;
+  const qls_string_id entry = qls_get_string_id(without_extension(path).c_str());
+  qls_string_id list[QLS_PROJECT_SLOTS] = {entry};
+  unsigned n = 1;
+  for (unsigned slot = 0; slot < QLS_PROJECT_SLOTS && n < QLS_PROJECT_SLOTS; ++slot) {
+    const qls_string_id id = project_list[slot];
+    bool seen = id == 0;
+    for (unsigned k = 0; k < n && !seen; ++k) seen = list[k] == id;
+    if (!seen) list[n++] = id;
+  }
+  std::memcpy(project_list, list, sizeof list);
+  write_list_keys();
+}
+
+void qls_initialize_project_list() {
+  std::string stored[QLS_PROJECT_SLOTS];
+  for (unsigned slot = 1; slot < QLS_PROJECT_SLOTS; ++slot) {
+    const char* value = ge_get_cfg(kListKeys[slot]);
+    if (value != nullptr) stored[slot] = value;
+  }
+  for (unsigned slot = QLS_PROJECT_SLOTS - 1; slot >= 1; --slot)
+    if (!stored[slot].empty() && !floppy_drive(stored[slot].c_str())) qls_update_project_list(stored[slot].c_str());
+  const char* design = ge_get_cfg("DESIGN_NAME");
+  const std::string name = design != nullptr ? design : "";
+  if (!name.empty() && !floppy_drive(name.c_str()) && acceptable_project(name.c_str())) {
+    qls_set_project_name(name.c_str());
+    qls_update_project_list(name.c_str());
+  } else {
+    qls_set_project_name(ge_generate_untitled_name());
+  }
+  ge_set_src_path(project_name);
+}
+
+// --- Project and design change -----------------------------------------------------------------
+
+int qls_project_change(int) {
+  // The loading dialog belongs to the frame; without one the change runs
+  // directly, as it does in batch mode.
+  ge_set_hourglass();
+  if (hrw_project_change(project_name) == 0) {
+    ge_unset_hourglass();
+    return 0;
+  }
+  qls_open_project_names_database(project_name);
+  ge_unset_hourglass();
+  return 1;
+}
+
+int qls_design_change(const char* new_name) { return change_design(new_name, true); }
+
+int qls_project_name_change(unsigned slot) {
+  const char* name = qls_get_string(qls_get_project_list(slot));
+  return name != nullptr ? qls_design_change(name) : 0;
+}
+
+void qls_open_project_names_database(const char* project) {
+  qls_close_project_names_database();
+  int id = 0;
+  if (nam_open_names_db(project, &id, 2) != 0) return;
+  names_db_open = true;
+  names_db_id = id;
+  nam_compute_fan_in(id);
+}
+
+void qls_close_project_names_database() {
+  if (!names_db_open) return;
+  nam_close_names_db(names_db_id);
+  names_db_open = false;
+}

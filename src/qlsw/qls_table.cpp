@@ -1,0 +1,111 @@
+// The static module table: every built-in module in its fixed order (the
+// order fixes the module ids, the init order of equal priorities and the
+// menus).  Rows of modules not built yet point at placeholders.
+
+#include "bigmaths/bm_bigmaths.h"
+#include "errhand/eh.h"
+#include "genlib/ge_module.h"
+#include "msgw/msg.h"
+#include "pargen/pg_parser.h"
+#include "qlsw/qls.h"
+#include "qlsw/qls_unbuilt_modules.h"
+
+namespace {
+
+// The parser module's init takes no arguments.
+int pg_init_adapter(HWND, HWND, HINSTANCE) { return pg_qls_init(); }
+
+// The message module's reporting library is built; its Message Processor
+// window is not, so its entry stays a placeholder.
+int msg_row_dll_entry() { return 1; }
+int msg_row_attributes(mapp_attrib_rec* record) { return qls_fill_declared_attributes(44, record); }
+int msg_row_init(HWND, HWND, HINSTANCE) {
+  msg_register_string_table();
+  msg_read_settings();
+  return 1;
+}
+
+}  // namespace
+
+const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
+    {"acf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<0>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 0
+    {"an", qls_unbuilt_dll_entry, qls_unbuilt_attributes<1>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 1
+    {"aed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<2>, qls_unbuilt_init, qls_unbuilt_entry<2>, qls_unbuilt_exit, qls_unbuilt_debug<2>, nullptr},  // 2
+    {"agp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<3>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 3
+    {"arc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<4>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 4
+    {"asg", qls_unbuilt_dll_entry, qls_unbuilt_attributes<5>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 5
+    {"asm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<6>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 6
+    {"bak", qls_unbuilt_dll_entry, qls_unbuilt_attributes<7>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 7
+    {"ba", qls_unbuilt_dll_entry, qls_unbuilt_attributes<8>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 8
+    {"bm", bm_DllEntry, bm_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 9
+    {"wed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<10>, qls_unbuilt_init, qls_unbuilt_entry<10>, qls_unbuilt_exit, qls_unbuilt_debug<10>, nullptr},  // 10
+    {"clp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<11>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 11
+    {"clr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<12>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, qls_unbuilt_debug<12>, nullptr},  // 12
+    {"cmp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<13>, qls_unbuilt_init, qls_unbuilt_entry<13>, qls_unbuilt_exit, qls_unbuilt_debug<13>, nullptr},  // 13
+    {"wpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<14>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 14
+    {"db", qls_unbuilt_dll_entry, qls_unbuilt_attributes<15>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 15
+    {"dbb", qls_unbuilt_dll_entry, qls_unbuilt_attributes<16>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 16
+    {"ddm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<17>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 17
+    {"drc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<18>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 18
+    {"e2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<19>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 19
+    {"eh", eh_DllEntry, eh_qls_attributes, eh_qls_init, nullptr, eh_qls_exit, nullptr, nullptr},  // 20
+    {"fed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<21>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 21
+    {"ffd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<22>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 22
+    {"fit", qls_unbuilt_dll_entry, qls_unbuilt_attributes<23>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 23
+    {"l2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<24>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 24
+    {"svf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<25>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 25
+    {"fsn", qls_unbuilt_dll_entry, qls_unbuilt_attributes<26>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 26
+    {"g2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<27>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 27
+    {"gedmain", qls_unbuilt_dll_entry, qls_unbuilt_attributes<28>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 28
+    {"geddsp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<29>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 29
+    {"ged", qls_unbuilt_dll_entry, qls_unbuilt_attributes<30>, qls_unbuilt_init, qls_unbuilt_entry<30>, nullptr, qls_unbuilt_debug<30>, qls_unbuilt_help_topic<30>},  // 30
+    {"gedutil", qls_unbuilt_dll_entry, qls_unbuilt_attributes<31>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 31
+    {"ge", ge_DllEntry, ge_qls_attributes, ge_qls_init, nullptr, ge_qls_exit, nullptr, nullptr},  // 32
+    {"gio", qls_unbuilt_dll_entry, qls_unbuilt_attributes<33>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 33
+    {"sy", sy_DllEntry, sy_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 34
+    {"hdb", qls_unbuilt_dll_entry, qls_unbuilt_attributes<35>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 35
+    {"hlp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<36>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<36>, nullptr},  // 36
+    {"hrwbdb", qls_unbuilt_dll_entry, qls_unbuilt_attributes<37>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 37
+    {"hrwddsp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<38>, qls_unbuilt_init, qls_unbuilt_entry<38>, qls_unbuilt_exit, nullptr, nullptr},  // 38
+    {"j2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<39>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 39
+    {"lnk", qls_unbuilt_dll_entry, qls_unbuilt_attributes<40>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 40
+    {"ls", qls_unbuilt_dll_entry, qls_unbuilt_attributes<41>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 41
+    {"mls", qls_unbuilt_dll_entry, qls_unbuilt_attributes<42>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 42
+    {"mpp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<43>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 43
+    {"msg", msg_row_dll_entry, msg_row_attributes, msg_row_init, qls_unbuilt_entry<44>, qls_unbuilt_exit, nullptr, nullptr},  // 44
+    {"nam", qls_unbuilt_dll_entry, qls_unbuilt_attributes<45>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 45
+    {"mux", qls_unbuilt_dll_entry, qls_unbuilt_attributes<46>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 46
+    {"olm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<47>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 47
+    {"pg", pg_DllEntry, pg_qls_attributes, pg_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 48
+    {"pgm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<49>, qls_unbuilt_init, qls_unbuilt_entry<49>, qls_unbuilt_exit, nullptr, nullptr},  // 49
+    {"phm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<50>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 50
+    {"p2j", qls_unbuilt_dll_entry, qls_unbuilt_attributes<51>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 51
+    {"ps", qls_unbuilt_dll_entry, qls_unbuilt_attributes<52>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 52
+    {"prt", qls_unbuilt_dll_entry, qls_unbuilt_attributes<53>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 53
+    {"pta", qls_unbuilt_dll_entry, qls_unbuilt_attributes<54>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 54
+    {"s2e", qls_unbuilt_dll_entry, qls_unbuilt_attributes<55>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 55
+    {"sca", qls_unbuilt_dll_entry, qls_unbuilt_attributes<56>, nullptr, nullptr, nullptr, nullptr, nullptr},  // 56
+    {"sed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<57>, qls_unbuilt_init, qls_unbuilt_entry<57>, nullptr, qls_unbuilt_debug<57>, qls_unbuilt_help_topic<57>},  // 57
+    {"sn", qls_unbuilt_dll_entry, qls_unbuilt_attributes<58>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 58
+    {"sim", qls_unbuilt_dll_entry, qls_unbuilt_attributes<59>, qls_unbuilt_init, qls_unbuilt_entry<59>, qls_unbuilt_exit, qls_unbuilt_debug<59>, nullptr},  // 59
+    {"smv", qls_unbuilt_dll_entry, qls_unbuilt_attributes<60>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 60
+    {"sna", qls_unbuilt_dll_entry, qls_unbuilt_attributes<61>, nullptr, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 61
+    {"smp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<62>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 62
+    {"tan", qls_unbuilt_dll_entry, qls_unbuilt_attributes<63>, qls_unbuilt_init, qls_unbuilt_entry<63>, nullptr, nullptr, nullptr},  // 63
+    {"mdl", qls_unbuilt_dll_entry, qls_unbuilt_attributes<64>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<64>, nullptr},  // 64
+    {"ted", qls_unbuilt_dll_entry, qls_unbuilt_attributes<65>, qls_unbuilt_init, qls_unbuilt_entry<65>, qls_unbuilt_exit, qls_unbuilt_debug<65>, nullptr},  // 65
+    {"tlm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<66>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 66
+    {"tpd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<67>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 67
+    {"tpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<68>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 68
+    {"tst", qls_unbuilt_dll_entry, qls_unbuilt_attributes<69>, nullptr, nullptr, nullptr, nullptr, nullptr},  // 69
+    {"vec", qls_unbuilt_dll_entry, qls_unbuilt_attributes<70>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 70
+    {"wfp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<71>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 71
+    {"x2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<72>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<72>, nullptr},  // 72
+    {"vhd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<73>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 73    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+};
+
+bool qls_module_table_query(std::string_view prefix) {
+  for (const qls_dll_row* row = qls_dll_table; row->name != nullptr; ++row)
+    if (prefix == row->name) return !qls_is_unbuilt_module(*row);
+  return false;
+}

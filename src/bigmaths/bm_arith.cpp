@@ -1,119 +1,30 @@
-// Multi-word unsigned arithmetic on arrays of 16-bit words.
+// Multi-word unsigned arithmetic on arrays of 16-bit words: the word-by-word
+// routines behind the inline general forms, and the 32-bit, 16-bit and
+// 256-bit forms.
 #include "bigmaths/bm_bigmaths.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
+using bm_detail::fill;
+using bm_detail::used_words;
+
 namespace {
 
-// Words of b that take part in an operation of width na.
-int used_words(short na, short nb) { return std::clamp<int>(nb, 0, std::max<int>(na, 0)); }
-
 // The two words of a 32-bit operand, low word first, whatever the host order.
+// The array is padded to the widest inline operand so that no read of the
+// inline forms can leave it.
 struct Words32 {
-  bm_word w[2];
+  bm_word w[8];
   explicit Words32(std::uint32_t v) : w{static_cast<bm_word>(v), static_cast<bm_word>(v >> 16)} {}
 };
 
-void fill(bm_word* r, int n, bm_word value) {
-  for (int i = 0; i < n; ++i) r[i] = value;
-}
-
-// Numbers of up to 8 words are computed as one wide integer where the host
-// has one and keeps words in the same order as the wide integer's bytes.
-#if defined(__SIZEOF_INT128__)
-using wide = unsigned __int128;
-constexpr int wide_words = 8;
-constexpr bool wide_ok = std::endian::native == std::endian::little;
-#else
-using wide = std::uint64_t;
-constexpr int wide_words = 0;
-constexpr bool wide_ok = false;
-#endif
-
-bool fits_wide(int na) { return wide_ok && na <= wide_words; }
-
-// Built from word loads in registers, so that no wide read follows narrow
-// stores to the same place.
-template <int N>
-wide load_n(const bm_word* a) {
-  wide v = 0;
-  for (int i = N - 1; i >= 0; --i) v = (v << 16) | a[i];
-  return v;
-}
-
-template <int N>
-void store_n(wide v, bm_word* r) {
-  for (int i = 0; i < N; ++i) r[i] = static_cast<bm_word>(v >> (16 * i));
-}
-
-wide load(const bm_word* a, int n) {
-  switch (n) {
-    case 1: return load_n<1>(a);
-    case 2: return load_n<2>(a);
-    case 3: return load_n<3>(a);
-    case 4: return load_n<4>(a);
-    case 5: return load_n<5>(a);
-    case 6: return load_n<6>(a);
-    case 7: return load_n<7>(a);
-    case 8: return load_n<8>(a);
-    default: return 0;
-  }
-}
-
-void store(wide v, bm_word* r, int n) {
-  switch (n) {
-    case 1: store_n<1>(v, r); break;
-    case 2: store_n<2>(v, r); break;
-    case 3: store_n<3>(v, r); break;
-    case 4: store_n<4>(v, r); break;
-    case 5: store_n<5>(v, r); break;
-    case 6: store_n<6>(v, r); break;
-    case 7: store_n<7>(v, r); break;
-    case 8: store_n<8>(v, r); break;
-    default: break;
-  }
-}
-
-// The bit just above n words of a sum or difference (n < 8), or the
-// carry/borrow derived from a comparison for 8 words.
-int carry_out(wide result, int n, bool full_width_carry) {
-  if (n >= wide_words) return full_width_carry ? 1 : 0;
-  return static_cast<int>((result >> (16 * n)) & 1);
-}
-
-// Schoolbook product of a (na words) and b (nb words) modulo 2^(16 n) into
-// r, n words (6 or 16).
-void multiply(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r, int n) {
-  if (n == BM_96_WORDS && fits_wide(na)) {
-    const wide p = load(a, na) * load(b, used_words(na, nb));  // modulo 2^128
-    bm_word out[wide_words > 0 ? wide_words : 1];
-    store(p, out, wide_words);
-    std::memcpy(r, out, sizeof(bm_word) * BM_96_WORDS);
-    return;
-  }
-  bm_word acc[BM_256_WORDS] = {};
-  const int an = std::min<int>(std::max<int>(na, 0), n);
-  const int bn = std::min(used_words(na, nb), n);
-  for (int i = 0; i < bn; ++i) {
-    const std::uint32_t bi = b[i];
-    if (bi == 0) continue;
-    std::uint32_t carry = 0;
-    int k = i;
-    for (int j = 0; j < an && k < n; ++j, ++k) {
-      const std::uint32_t t = acc[k] + bi * a[j] + carry;  // at most 0xFFFFFFFF
-      acc[k] = static_cast<bm_word>(t);
-      carry = t >> 16;
-    }
-    for (; carry != 0 && k < n; ++k) {
-      const std::uint32_t t = acc[k] + carry;
-      acc[k] = static_cast<bm_word>(t);
-      carry = t >> 16;
-    }
-  }
-  std::memcpy(r, acc, sizeof(bm_word) * static_cast<std::size_t>(n));
-}
+// A 16-bit operand, padded likewise.
+struct Words16 {
+  bm_word w[8];
+  explicit Words16(std::uint16_t v) : w{v} {}
+};
 
 // Division by a single word d != 0: q (na words, may be null) and the
 // remainder returned.  q may be the same array as a.
@@ -166,22 +77,71 @@ void divide_normalised(bm_word* un, int na, const bm_word* vn, int n, bm_word* q
   }
 }
 
-// q = a / b and r = a mod b, each na words (either may be null and may be
+}  // namespace
+
+// --- Word-by-word routines ---------------------------------------------------------
+
+namespace bm_detail {
+
+int comp_words(const bm_word* a, short na, const bm_word* b, short nb) {
+  for (int i = na - 1; i >= 0; --i) {
+    const bm_word bi = i < nb ? b[i] : 0;
+    if (a[i] != bi) return a[i] > bi ? 1 : -1;
+  }
+  return 0;
+}
+
+int add_words(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r) {
+  const int m = used_words(na, nb);
+  std::uint32_t carry = 0;
+  for (int i = 0; i < na; ++i) {
+    const std::uint32_t s = std::uint32_t{a[i]} + (i < m ? b[i] : 0u) + carry;
+    r[i] = static_cast<bm_word>(s);
+    carry = s >> 16;
+  }
+  return static_cast<int>(carry);
+}
+
+int sub_words(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r) {
+  const int m = used_words(na, nb);
+  std::uint32_t borrow = 0;
+  for (int i = 0; i < na; ++i) {
+    const std::uint32_t d = std::uint32_t{a[i]} - (i < m ? b[i] : 0u) - borrow;
+    r[i] = static_cast<bm_word>(d);
+    borrow = (d >> 16) & 1;
+  }
+  return static_cast<int>(borrow);
+}
+
+// Schoolbook product of a and b modulo 2^(16 n) into r, n words (6 or 16).
+void mul_words(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r, int n) {
+  bm_word acc[BM_256_WORDS] = {};
+  const int an = std::min<int>(std::max<int>(na, 0), n);
+  const int bn = std::min(used_words(na, nb), n);
+  for (int i = 0; i < bn; ++i) {
+    const std::uint32_t bi = b[i];
+    if (bi == 0) continue;
+    std::uint32_t carry = 0;
+    int k = i;
+    for (int j = 0; j < an && k < n; ++j, ++k) {
+      const std::uint32_t t = acc[k] + bi * a[j] + carry;  // at most 0xFFFFFFFF
+      acc[k] = static_cast<bm_word>(t);
+      carry = t >> 16;
+    }
+    for (; carry != 0 && k < n; ++k) {
+      const std::uint32_t t = acc[k] + carry;
+      acc[k] = static_cast<bm_word>(t);
+      carry = t >> 16;
+    }
+  }
+  std::memcpy(r, acc, sizeof(bm_word) * static_cast<std::size_t>(n));
+}
+
+// Long division word by word: q = a / b and r = a mod b, each na words (either may be null and may be
 // the same array as a).  A zero divisor gives an all-ones quotient and r = a.
-void divide(const bm_word* a, short na_in, const bm_word* b, short nb_in, bm_word* q, bm_word* r) {
+void divide_words(const bm_word* a, short na_in, const bm_word* b, short nb_in, bm_word* q, bm_word* r) {
   const int na = std::max<int>(na_in, 0);
   const int nb = used_words(na_in, nb_in);
-  if (fits_wide(na)) {
-    const wide x = load(a, na), y = load(b, nb);
-    if (y == 0) {
-      if (q) fill(q, na, 0xFFFF);
-      if (r) store(x, r, na);
-    } else {
-      if (q) store(x / y, q, na);
-      if (r) store(x % y, r, na);
-    }
-    return;
-  }
   int k = nb - 1;
   while (k >= 0 && b[k] == 0) --k;
   if (k < 0 || na > BM_MAX_WORDS) {
@@ -224,88 +184,32 @@ void divide(const bm_word* a, short na_in, const bm_word* b, short nb_in, bm_wor
   }
 }
 
-}  // namespace
+}  // namespace bm_detail
 
-// --- Compare ---------------------------------------------------------------
+using bm_detail::divide_words;
 
-int bm_comp(const bm_word* a, short na, const bm_word* b, short nb) {
-  if (fits_wide(na)) {
-    const wide x = load(a, na), y = load(b, used_words(na, nb));
-    return x > y ? 1 : x < y ? -1 : 0;
-  }
-  for (int i = na - 1; i >= 0; --i) {
-    const bm_word bi = i < nb ? b[i] : 0;
-    if (a[i] != bi) return a[i] > bi ? 1 : -1;
-  }
-  return 0;
-}
+// --- 32-bit and 16-bit forms --------------------------------------------------------
 
 int bm_comp32(const bm_word* a, short na, std::uint32_t v) {
   const Words32 w(v);
   return bm_comp(a, na, w.w, 2);
 }
 
-int bm_comp16(const bm_word* a, short na, std::uint16_t v) { return bm_comp(a, na, &v, 1); }
-
-// --- Add and subtract --------------------------------------------------------
-
-int bm_add(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r) {
-  const int m = used_words(na, nb);
-  if (fits_wide(na)) {
-    const wide x = load(a, na), s = x + load(b, m);
-    store(s, r, na);
-    return carry_out(s, na, s < x);
-  }
-  std::uint32_t carry = 0;
-  int i = 0;
-  for (; i < m; ++i) {
-    const std::uint32_t s = std::uint32_t{a[i]} + b[i] + carry;
-    r[i] = static_cast<bm_word>(s);
-    carry = s >> 16;
-  }
-  for (; i < na; ++i) {
-    const std::uint32_t s = std::uint32_t{a[i]} + carry;
-    r[i] = static_cast<bm_word>(s);
-    carry = s >> 16;
-  }
-  return static_cast<int>(carry);
-}
+int bm_comp16(const bm_word* a, short na, std::uint16_t v) { return bm_comp(a, na, Words16(v).w, 1); }
 
 int bm_add32(const bm_word* a, short na, std::uint32_t v, bm_word* r) {
   const Words32 w(v);
   return bm_add(a, na, w.w, 2, r);
 }
 
-int bm_add16(const bm_word* a, short na, std::uint16_t v, bm_word* r) { return bm_add(a, na, &v, 1, r); }
-
-int bm_sub(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r) {
-  const int m = used_words(na, nb);
-  if (fits_wide(na)) {
-    const wide x = load(a, na), y = load(b, m);
-    store(x - y, r, na);
-    return x < y ? 1 : 0;
-  }
-  std::uint32_t borrow = 0;
-  int i = 0;
-  for (; i < m; ++i) {
-    const std::uint32_t d = std::uint32_t{a[i]} - b[i] - borrow;
-    r[i] = static_cast<bm_word>(d);
-    borrow = (d >> 16) & 1;
-  }
-  for (; i < na; ++i) {
-    const std::uint32_t d = std::uint32_t{a[i]} - borrow;
-    r[i] = static_cast<bm_word>(d);
-    borrow = (d >> 16) & 1;
-  }
-  return static_cast<int>(borrow);
-}
+int bm_add16(const bm_word* a, short na, std::uint16_t v, bm_word* r) { return bm_add(a, na, Words16(v).w, 1, r); }
 
 int bm_sub32(const bm_word* a, short na, std::uint32_t v, bm_word* r) {
   const Words32 w(v);
   return bm_sub(a, na, w.w, 2, r);
 }
 
-int bm_sub16(const bm_word* a, short na, std::uint16_t v, bm_word* r) { return bm_sub(a, na, &v, 1, r); }
+int bm_sub16(const bm_word* a, short na, std::uint16_t v, bm_word* r) { return bm_sub(a, na, Words16(v).w, 1, r); }
 
 // --- Set and truncate --------------------------------------------------------
 
@@ -341,64 +245,48 @@ void bm_swap_bytes(bm_word* words, short n) {
 
 // --- Multiply ------------------------------------------------------------------
 
-void bm_mul(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r) {
-  multiply(a, na, b, nb, r, BM_96_WORDS);
-}
-
 void bm_mul32(const bm_word* a, short na, std::uint32_t v, bm_word* r) {
   const Words32 w(v);
-  multiply(a, na, w.w, 2, r, BM_96_WORDS);
+  bm_mul(a, na, w.w, 2, r);
 }
 
-void bm_mul16(const bm_word* a, short na, std::uint16_t v, bm_word* r) { multiply(a, na, &v, 1, r, BM_96_WORDS); }
+void bm_mul16(const bm_word* a, short na, std::uint16_t v, bm_word* r) { bm_mul(a, na, Words16(v).w, 1, r); }
 
 void bm_256mul(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r) {
-  multiply(a, na, b, nb, r, BM_256_WORDS);
+  bm_detail::mul_words(a, na, b, nb, r, BM_256_WORDS);
 }
 
-void bm_256mul16(const bm_word* a, std::uint16_t v, bm_word* r) { multiply(a, BM_256_WORDS, &v, 1, r, BM_256_WORDS); }
+void bm_256mul16(const bm_word* a, std::uint16_t v, bm_word* r) {
+  bm_detail::mul_words(a, BM_256_WORDS, &v, 1, r, BM_256_WORDS);
+}
 
 // --- Divide and remainder ---------------------------------------------------------
 
-void bm_div(const bm_word* a, short na, const bm_word* b, short nb, bm_word* q) { divide(a, na, b, nb, q, nullptr); }
-
 void bm_div32(const bm_word* a, short na, std::uint32_t v, bm_word* q) {
   const Words32 w(v);
-  divide(a, na, w.w, 2, q, nullptr);
+  bm_div(a, na, w.w, 2, q);
 }
 
 void bm_div16(const bm_word* a, short na, std::uint16_t v, bm_word* q) {
-  if (fits_wide(na)) {
-    divide(a, na, &v, 1, q, nullptr);
-    return;
-  }
-  if (v == 0) {
-    fill(q, na, 0xFFFF);
-    return;
-  }
+  if (na <= bm_detail::wide_words) return bm_div(a, na, Words16(v).w, 1, q);
+  if (v == 0) return fill(q, na, 0xFFFF);
   divide_short(a, na, v, q);
 }
 
-void bm_256div(const bm_word* a, short na, const bm_word* b, short nb, bm_word* q) { divide(a, na, b, nb, q, nullptr); }
+void bm_256div(const bm_word* a, short na, const bm_word* b, short nb, bm_word* q) { bm_div(a, na, b, nb, q); }
 
 void bm_256div16(const bm_word* a, std::uint16_t v, bm_word* q) { bm_div16(a, BM_256_WORDS, v, q); }
 
-void bm_rem(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r) { divide(a, na, b, nb, nullptr, r); }
-
 void bm_rem32(const bm_word* a, short na, std::uint32_t v, bm_word* r) {
   const Words32 w(v);
-  divide(a, na, w.w, 2, nullptr, r);
+  bm_rem(a, na, w.w, 2, r);
 }
 
 void bm_rem16(const bm_word* a, short na, std::uint16_t v, bm_word* r) {
   if (na <= 0) return;
-  if (fits_wide(na)) {
-    r[0] = static_cast<bm_word>(v == 0 ? a[0] : load(a, na) % v);
-    return;
-  }
   r[0] = v == 0 ? a[0] : static_cast<bm_word>(divide_short(a, na, v, nullptr));
 }
 
-void bm_256rem(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r) { divide(a, na, b, nb, nullptr, r); }
+void bm_256rem(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r) { bm_rem(a, na, b, nb, r); }
 
 void bm_256rem16(const bm_word* a, std::uint16_t v, bm_word* r) { bm_rem16(a, BM_256_WORDS, v, r); }

@@ -5,7 +5,8 @@
 // the result has the first operand's width na, and the second operand b is
 // read as an na-word number (its words from nb up count as 0, words above
 // na are not looked at).  The result may be the same array as an operand.
-// Divisions and remainders accept at most BM_MAX_WORDS words.
+// Divisions and remainders accept at most BM_MAX_WORDS words.  The general
+// forms marked inline have their bodies in bm_fast.h.
 #pragma once
 
 #include <cstdint>
@@ -36,15 +37,15 @@ extern const bm_word bm_max_48_bit_value[BM_TIME_WORDS];
 extern const bm_word bm_max_96_bit_value[BM_96_WORDS];
 
 // --- Compare: 1 when a > b, -1 when a < b, 0 when equal -------------------
-int bm_comp(const bm_word* a, short na, const bm_word* b, short nb);
+inline int bm_comp(const bm_word* a, short na, const bm_word* b, short nb);
 int bm_comp32(const bm_word* a, short na, std::uint32_t v);
 int bm_comp16(const bm_word* a, short na, std::uint16_t v);
 
 // --- Add and subtract: r = a +/- b mod 2^(16 na); return carry/borrow -----
-int bm_add(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r);
+inline int bm_add(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r);
 int bm_add32(const bm_word* a, short na, std::uint32_t v, bm_word* r);
 int bm_add16(const bm_word* a, short na, std::uint16_t v, bm_word* r);
-int bm_sub(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r);
+inline int bm_sub(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r);
 int bm_sub32(const bm_word* a, short na, std::uint32_t v, bm_word* r);
 int bm_sub16(const bm_word* a, short na, std::uint16_t v, bm_word* r);
 
@@ -61,7 +62,7 @@ void bm_32trunc(std::uint32_t* p, const bm_word* a);
 void bm_swap_bytes(bm_word* words, short n);
 
 // --- Multiply: r receives 6 words (the product mod 2^96) ------------------
-void bm_mul(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r);
+inline void bm_mul(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r);
 void bm_mul32(const bm_word* a, short na, std::uint32_t v, bm_word* r);
 void bm_mul16(const bm_word* a, short na, std::uint16_t v, bm_word* r);
 // The 256-bit forms: r receives 16 words (the product mod 2^256).
@@ -69,7 +70,7 @@ void bm_256mul(const bm_word* a, short na, const bm_word* b, short nb, bm_word* 
 void bm_256mul16(const bm_word* a, std::uint16_t v, bm_word* r);
 
 // --- Divide: q (na words) = a / b rounded down; all ones when b is 0 ------
-void bm_div(const bm_word* a, short na, const bm_word* b, short nb, bm_word* q);
+inline void bm_div(const bm_word* a, short na, const bm_word* b, short nb, bm_word* q);
 void bm_div32(const bm_word* a, short na, std::uint32_t v, bm_word* q);
 void bm_div16(const bm_word* a, short na, std::uint16_t v, bm_word* q);
 void bm_256div(const bm_word* a, short na, const bm_word* b, short nb, bm_word* q);
@@ -77,7 +78,7 @@ void bm_256div16(const bm_word* a, std::uint16_t v, bm_word* q);
 
 // --- Remainder: r (na words) = a mod b; r = a when b is 0 -----------------
 // The 16-bit forms write the one-word remainder to r[0] only.
-void bm_rem(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r);
+inline void bm_rem(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r);
 void bm_rem32(const bm_word* a, short na, std::uint32_t v, bm_word* r);
 void bm_rem16(const bm_word* a, short na, std::uint16_t v, bm_word* r);
 void bm_256rem(const bm_word* a, short na, const bm_word* b, short nb, bm_word* r);
@@ -119,3 +120,5 @@ struct mapp_attrib_rec;
 int bm_DllEntry();
 // Fills the module attributes record (module 5, a library module); 1.
 int bm_qls_attributes(mapp_attrib_rec* record);
+
+#include "bigmaths/bm_fast.h"

@@ -2,7 +2,7 @@
 #include "genlib/ge_name.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <strings.h>
@@ -19,6 +19,13 @@ bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_name_char(char c) { return is_letter(c) || is_digit(c) || c == '/' || c == '-' || c == '_' || c == '~'; }
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The decimal text of value, with leading zeros up to `digits` digits.
+std::string zero_padded(int value, int digits) {
+  std::string text = std::to_string(value);
+  if (static_cast<int>(text.size()) < digits) text.insert(0, static_cast<std::size_t>(digits) - text.size(), '0');
+  return text;
+}
 
 // Index of the first "." outside square brackets at or after from; npos when none.
 std::size_t port_dot(const std::string& name, std::size_t from) {
@@ -399,14 +406,9 @@ int ge_count_digits(const char* text) {
 }
 
 char* ge_construct_msb_lsb_str(char* msb_out, char* lsb_out, int msb, int lsb, int msb_digits, int lsb_digits) {
-  const int p = msb_digits < lsb_digits ? msb_digits : lsb_digits;
-  if (p > 0) {
-    std::snprintf(msb_out, GE_NAME_INDEX_SIZE, "%0*d", p, msb);
-    std::snprintf(lsb_out, GE_NAME_INDEX_SIZE, "%0*d", p, lsb);
-  } else {
-    std::snprintf(msb_out, GE_NAME_INDEX_SIZE, "%d", msb);
-    std::snprintf(lsb_out, GE_NAME_INDEX_SIZE, "%d", lsb);
-  }
+  const int p = std::min(std::min(msb_digits, lsb_digits), GE_NAME_INDEX_SIZE - 1);
+  ge_strncpy(msb_out, zero_padded(msb, p).c_str(), GE_NAME_INDEX_SIZE);
+  ge_strncpy(lsb_out, zero_padded(lsb, p).c_str(), GE_NAME_INDEX_SIZE);
   return msb_out;
 }
 

@@ -154,6 +154,9 @@ TEST(BmArith, Forms256MatchWideIntegersOnNarrowValues) {
     ASSERT_EQ(bm_sub(aw.data(), 16, bw.data(), 16, r.data()), a < b ? 1 : 0);
     ASSERT_EQ(value_of(r.data(), 8), a - b);
     ASSERT_EQ(bm_comp(aw.data(), 16, bw.data(), 16), a > b ? 1 : a < b ? -1 : 0);
+    bm_word p[BM_96_WORDS];
+    bm_mul(aw.data(), 16, bw.data(), 16, p);  // wide operands, the 96-bit product
+    ASSERT_EQ(value_of(p, BM_96_WORDS), (a * b) & mask_of(BM_96_WORDS));
     if (b == 0) continue;
     bm_256div(aw.data(), 16, bw.data(), 16, r.data());
     ASSERT_EQ(value_of(r.data(), 8), a / b) << "round " << round;

@@ -256,7 +256,7 @@ void drawPopup(const Level& l) {
   HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   FillRect(dc, &l.frame, GetSysColorBrush(COLOR_MENU));
   FrameRect(dc, &l.frame, GetSysColorBrush(COLOR_WINDOWFRAME));
-  for (std::size_t i = 0; i < m->items.size(); i++) {
+  for (std::size_t i = 0; i < m->items.size() && i < l.items.size(); i++) {
     const MenuItem& it = m->items[i];
     RECT r = l.items[i];
     if (it.flags & MF_SEPARATOR) {
@@ -299,10 +299,18 @@ void closeLevelsFrom(Tracker& t, std::size_t n) {
   }
 }
 
+// Menus may change while they are tracked (WM_INITMENU, WM_INITMENUPOPUP):
+// the bar layout is made again when its item count no longer matches.
+void relayoutBar(Tracker& t) {
+  Menu* m = menuOf(t.bar);
+  if (m && t.barItems.size() != m->items.size()) t.barItems = barLayout(t.owner, t.bar, t.barRect);
+}
+
 void redrawBar(Tracker& t) {
   if (t.bar && t.owner) nonClientPaint(t.owner, nullptr);
   Menu* m = menuOf(t.bar);
-  if (!m || t.barSel < 0) return;
+  relayoutBar(t);
+  if (!m || t.barSel < 0 || t.barSel >= int(m->items.size())) return;
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
   drawItemText(dc, m->items[std::size_t(t.barSel)], t.barItems[std::size_t(t.barSel)], true, true);
@@ -314,6 +322,7 @@ void selectBar(Tracker& t, int index, bool open) {
   Menu* m = menuOf(t.bar);
   if (!m || m->items.empty()) return;
   closeLevelsFrom(t, 0);
+  relayoutBar(t);
   t.barSel = (index + int(m->items.size())) % int(m->items.size());
   redrawBar(t);
   sendSelect(t, t.bar, t.barSel);
@@ -334,7 +343,7 @@ void choose(Tracker& t, std::uintptr_t id) {
 void activateItem(Tracker& t, int index) {
   Level& l = t.levels.back();
   Menu* m = menuOf(l.menu);
-  if (!m || index < 0 || index >= int(m->items.size())) return;
+  if (!m || index < 0 || index >= int(m->items.size()) || index >= int(l.items.size())) return;
   const MenuItem& it = m->items[std::size_t(index)];
   if (it.flags & (MF_SEPARATOR)) return;
   if (it.flags & (MF_GRAYED | MF_DISABLED)) {
@@ -353,10 +362,10 @@ void moveSel(Tracker& t, int dir) {
   Level& l = t.levels.back();
   Menu* m = menuOf(l.menu);
   if (!m || m->items.empty()) return;
-  int n = int(m->items.size()), i = l.sel;
+  int n = int(m->items.size());
+  int i = l.sel < 0 ? (dir > 0 ? -1 : 0) : std::min(l.sel, n - 1);
   for (int k = 0; k < n; k++) {
     i = (i + dir + n) % n;
-    if (i < 0) i = 0;
     if (!(m->items[std::size_t(i)].flags & MF_SEPARATOR)) break;
   }
   l.sel = i;
@@ -380,6 +389,7 @@ bool mnemonic(Tracker& t, char ch) {
   for (std::size_t i = 0; b && i < b->items.size(); i++)
     if (mnemonicOf(b->items[i].text) == ch) {
       selectBar(t, int(i), true);
+      if (!(b = menuOf(t.bar)) || i >= b->items.size()) return true;
       if (!(b->items[i].flags & MF_POPUP)) choose(t, b->items[i].id);
       return true;
     }
@@ -419,7 +429,8 @@ void handleKey(Tracker& t, WPARAM vk) {
       if (t.levels.empty()) {
         if (t.bar && t.barSel >= 0) selectBar(t, t.barSel, true);
         Menu* b = menuOf(t.bar);
-        if (b && t.barSel >= 0 && !(b->items[std::size_t(t.barSel)].flags & MF_POPUP))
+        if (b && t.barSel >= 0 && t.barSel < int(b->items.size()) &&
+            !(b->items[std::size_t(t.barSel)].flags & MF_POPUP))
           choose(t, b->items[std::size_t(t.barSel)].id);
         return;
       }
@@ -447,11 +458,13 @@ void handleClick(Tracker& t, POINT pt, bool down) {
     return;
   }
   if (t.bar && PtInRect(&t.barRect, pt)) {
+    relayoutBar(t);
     int i = hitIn(t.barItems, pt);
     if (down && i >= 0 && i != t.barSel) selectBar(t, i, true);
     else if (!down && i >= 0) {
       Menu* b = menuOf(t.bar);
-      if (b && !(b->items[std::size_t(i)].flags & MF_POPUP)) choose(t, b->items[std::size_t(i)].id);
+      if (b && i < int(b->items.size()) && !(b->items[std::size_t(i)].flags & MF_POPUP))
+        choose(t, b->items[std::size_t(i)].id);
     }
     return;
   }
@@ -589,7 +602,8 @@ LRESULT menuMouseLoop(HWND h, POINT pt) {
   if (i < 0) return 0;
   selectBar(t, i, true);
   Menu* b = menuOf(t.bar);
-  if (b && !(b->items[std::size_t(i)].flags & MF_POPUP)) choose(t, b->items[std::size_t(i)].id);
+  if (b && i < int(b->items.size()) && !(b->items[std::size_t(i)].flags & MF_POPUP))
+    choose(t, b->items[std::size_t(i)].id);
   if (!t.done) runTracker(t);
   deliver(t);
   return 0;

@@ -146,6 +146,37 @@ TEST(Menus, SystemMenuAndMenuBarOfAWindow) {
   UnregisterClass("MenuOwner", nullptr);
 }
 
+TEST(Menus, ItemsAddedWhenTheMenuOpensCanBeChosen) {
+  MwResetWindows();
+  static std::vector<WPARAM> commands;
+  commands.clear();
+  WNDCLASS wc{};
+  wc.lpszClassName = "Growing";
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_INITMENU && GetMenuItemCount(reinterpret_cast<HMENU>(w)) == 1)
+      AppendMenu(reinterpret_cast<HMENU>(w), MF_STRING, 2, "&Bee");
+    if (m == WM_COMMAND) commands.push_back(LOWORD(w));
+    return DefWindowProc(h, m, w, l);
+  };
+  RegisterClass(&wc);
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_STRING, 1, "&Ay");
+  HWND h = CreateWindow("Growing", "g", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, bar, nullptr,
+                        nullptr);
+  MwInputKey(VK_MENU, true);
+  MwInputKey(VK_MENU, false);   // Alt alone selects the bar
+  MwInputKey(VK_RIGHT, true);   // to the item added on WM_INITMENU
+  MwInputKey(VK_RETURN, true);
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  EXPECT_EQ(commands, (std::vector<WPARAM>{2}));
+  DestroyWindow(h);
+  UnregisterClass("Growing", nullptr);
+}
+
 TEST(Resources, BitmapsIconsCursorsAndRawData) {
   const std::uint32_t px[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF};
   MwRegisterBitmap(kMod, MAKEINTRESOURCE(5), 2, 2, px);

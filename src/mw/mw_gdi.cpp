@@ -453,7 +453,8 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
 // Bits follow the classic layout: monochrome rows padded to 16 bits, most
 // significant bit first, 1 = white; 32-bit rows as 0x00RRGGBB words.
 HBITMAP CreateBitmap(int cx, int cy, UINT, UINT bitsPerPixel, const void* bits) {
-  if (cx <= 0 || cy <= 0 || cx > 32768 || cy > 32768) return nullptr;
+  // A bitmap is at most 64 M pixels (256 MB); larger requests fail.
+  if (cx <= 0 || cy <= 0 || cx > 32768 || cy > 32768 || (long long)cx * cy > (64LL << 20)) return nullptr;
   bool mono = bitsPerPixel == 1;
   auto s = std::make_shared<Surface>(cx, cy, mono);
   HBITMAP h = reinterpret_cast<HBITMAP>(addObj(OBJ_BITMAP, Bitmap{s, nullptr}));

@@ -270,7 +270,9 @@ void drawSpanShape(Dc& dc, int top, const std::vector<RowSpan>& rows, bool outli
   std::uint32_t pc = surfColor(dc, pen.color);
   int rop = dc.st.rop2;
   auto keep = [&](int x, int i) {
-    return !keepPixel || (*keepPixel)[std::size_t(i) * width + (x - left)];
+    if (!keepPixel) return true;
+    if (x < left || x >= left + width) return false;
+    return bool((*keepPixel)[std::size_t(i) * width + (x - left)]);
   };
   for (int i = 0; i < int(rows.size()); i++) {
     int y = top + i;

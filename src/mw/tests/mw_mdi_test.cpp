@@ -263,6 +263,31 @@ TEST_F(MdiApp, TileAndCascadeArrangeTheDocuments) {
   EXPECT_TRUE(g_app.commands.empty()) << "a grayed command is not sent by its accelerator";
 }
 
+TEST_F(MdiApp, MinimisedDocumentsLineUpAtTheBottom) {
+  HWND second = twoDocs();
+  HWND first = GetWindow(second, GW_HWNDNEXT);
+  ShowWindow(first, SW_MINIMIZE);
+  ShowWindow(second, SW_MINIMIZE);
+  EXPECT_TRUE(IsIconic(first));
+  MoveWindow(first, 200, 10, 160, 28, TRUE);
+  SendMessage(g_app.client, WM_MDIICONARRANGE, 0, 0);
+  RECT cr, a, b;
+  GetClientRect(g_app.client, &cr);
+  GetWindowRect(first, &a);
+  GetWindowRect(second, &b);
+  POINT pa{a.left, a.bottom}, pb{b.left, b.bottom};
+  ScreenToClient(g_app.client, &pa);
+  ScreenToClient(g_app.client, &pb);
+  EXPECT_EQ(pa.y, cr.bottom);
+  EXPECT_EQ(pb.y, cr.bottom);
+  EXPECT_NE(pa.x, pb.x) << "side by side";
+  ShowWindow(first, SW_RESTORE);
+  EXPECT_FALSE(IsIconic(first));
+  RECT r;
+  GetClientRect(first, &r);
+  EXPECT_GT(r.bottom, 100) << "the size from before minimising comes back";
+}
+
 TEST_F(MdiApp, KeyboardMenuChoosesACommand) {
   MwInputKey(VK_MENU, true);
   MwInputKey('F', true);

@@ -90,13 +90,13 @@ void* take_from(ge_fixed_section* s) {
     if (i < 0) return nullptr;
     char* data = block_data(s, static_cast<std::uint32_t>(i));
     std::uint32_t tag = reinterpret_cast<std::uint32_t*>(data)[-1];
+    s->free_bytes -= s->block_size;
     if (tag != tag_for(s->block_size)) {
-      // A damaged tag: the block stays marked and is never handed out.
+      // A damaged tag: the block stays marked in use and is never handed out.
       ge_alloc_internal_error(GE_ERR_NOT_OURS, "ge_fixed_alloc", ge_addr(data), tag);
       continue;
     }
     std::memset(data, 0, s->block_size);
-    s->free_bytes -= s->block_size;
     return data;
   }
   return nullptr;

@@ -210,6 +210,26 @@ TEST_F(Pools, ModuleReallocKeepsContentsAndNeverShrinks) {
   EXPECT_EQ(ge_module_alloc_size(nullptr), 0u);
 }
 
+TEST_F(Pools, DamagedTagKeepsABlockOutOfUse) {
+  void* keep = ge_alloc(40);
+  void* p = ge_alloc(40);
+  void* damaged = p;
+  ge_free_alloc_ptr(&p);
+  auto* tag = static_cast<std::uint32_t*>(damaged) - 1;
+  const std::uint32_t good = *tag;
+  *tag = GE_POOL_TAG | (16 / 4) << 8;  // a tag, but not this pool's
+  void* q = ge_alloc(40);
+  EXPECT_NE(q, damaged);
+  EXPECT_EQ(reported, std::vector<unsigned long>{0x492A003Dul});
+  reported.clear();
+  ge_free_alloc_ptr(&q);
+  EXPECT_EQ(sections_of(global_pool(48)), 1);  // the marked block keeps it
+  *tag = good;  // mend it; the block is still marked in use and can be freed
+  ge_free_alloc_ptr(&damaged);
+  ge_free_alloc_ptr(&keep);
+  EXPECT_TRUE(reported.empty());
+}
+
 TEST_F(Pools, PoolWithInitialCountKeepsItsFirstSection) {
   ge_module_handle module = nullptr;
   ge_module_create_fixed_mem_mgr(&module, 200, 1500, 100);

@@ -13,3 +13,4 @@
 #include "mw/mw_file.h"
 #include "mw/mw_profile.h"
 #include "mw/mw_system.h"
+#include "mw/mw_lib.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "genlib/ge_module.h"
+#include "genlib/ge_filetype.h"
 #include "genlib/ge_part.h"
 
 static_assert(sizeof(daf_hdr) == 35 * 4);
@@ -159,7 +160,7 @@ int ge_read_daf(const std::uint8_t* data, std::size_t size, daf_record* d, int y
 int ge_open_daf(const char* part_name, daf_record* d, int yield) {
   const char* generic = ge_generic_part_name(part_name);
   if (!generic) return GE_DAF_NO_FILE;
-  std::string path = ge_dev_exe_path(generic, "daf");
+  std::string path = ge_dev_exe_path(generic, ge_get_file_ext(6));
   if (!ge_dev_file_exists(path)) return GE_DAF_NO_FILE;
   std::vector<std::uint8_t> bytes;
   if (!ge_dev_load_file(path, bytes)) return GE_DAF_NO_FILE;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "genlib/ge_devio.h"
+#include "genlib/ge_filetype.h"
 #include "genlib/ge_part.h"
 
 static_assert(sizeof(ddf_hdr) == 48);
@@ -242,7 +243,7 @@ int ge_parse_ddf(ddf* rec, const std::uint8_t* data, std::size_t size, int packa
 ddf* ge_open_ddf(ddf* rec, const char* part_name) {
   const char* generic = ge_mode_generic_part_name(GE_ALL_PARTS_MODE, part_name);
   if (!generic) ge_dev_fatal(GE_MSG_DDF_READ, failure_text(GE_DDF_UNKNOWN_PART, "", part_name));
-  std::string path = ge_dev_exe_path(generic, "ddf");
+  std::string path = ge_dev_exe_path(generic, ge_get_file_ext(7));
   std::vector<std::uint8_t> bytes;
   if (!ge_dev_load_file(path, bytes)) ge_dev_fatal(GE_MSG_DDF_READ, failure_text(GE_DDF_OPEN, path, part_name));
   int package_type = ge_package_type(part_name);

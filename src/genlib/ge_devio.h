@@ -6,11 +6,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include <cstdio>
 
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_module.h"
@@ -70,9 +69,9 @@ bool ge_dev_file_exists(const std::string& path);
 std::string ge_dev_exe_path(const std::string& name, const std::string& ext);
 
 // ---- Error route -----------------------------------------------------------
-// Reports a message whose only argument is `text`: to the compiler message
-// layer (eh_msg) when that module is built in, else as an internal error of
-// the general library.  Returns; callers decide whether to go on.
+// Reports a message whose only argument is `text` through ge_internal_error
+// (the compiler message layer while it has a handle, else the message
+// module).  Returns; callers decide whether to go on.
 void ge_dev_report(std::uint32_t msg_id, const std::string& text);
 // Reports a failed check (0x492A002D: check, unit, line) or another internal
 // error with printf arguments through ge_internal_error.

@@ -11,6 +11,7 @@
 #include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
+#include "genlib/ge_filetype.h"
 #include "genlib/ge_part.h"
 #include "msgw/msg.h"
 
@@ -170,7 +171,7 @@ int ge_open_maf(maf_record* maf, const char* part_name, int keep_bit_addresses, 
     report(kNoMafName, part_name ? part_name : "");
     return 0;
   }
-  std::snprintf(ge_maf_filename, sizeof ge_maf_filename, "%s", ge_dev_exe_path(name, "maf").c_str());
+  std::snprintf(ge_maf_filename, sizeof ge_maf_filename, "%s", ge_dev_exe_path(name, ge_get_file_ext(64)).c_str());
   std::vector<std::uint8_t> bytes;
   if (!ge_dev_load_file(ge_maf_filename, bytes)) {
     report(kCantOpen, ge_maf_filename);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int RIDGE = 0, SLATE = 1, BARROW = 2, LOOM = 3;
+constexpr int LOOM = 3;  // the look-up-table class
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -151,40 +151,6 @@ hrw_hnode_id hrw_get_device_family(hrw_hnode_id tree, char* buffer, int size) {
   if (buffer != nullptr && size > 0) buffer[0] = '\0';
   hrw_acf_get_variable(hrw_b_ied_get_inode_id(tree), 1, 0, HRW_VAR_DEVICE_FAMILY, &code, buffer, size);
   return tree;
-}
-
-// --- ACF variables -----------------------------------------------------------------------
-
-int hrw_acf_get_variable(hrw_hnode_id node, int file_kind, int /*source*/, int variable, int* value_out,
-                         char* text_out, int size) {
-  const int section = acf_sem_get_variable_section_type(variable);
-  if (section == 0) return 0;
-  acf_assignment_info info{};
-  info.file_kind = file_kind;
-  info.section_type = section;
-  info.variable = variable;
-  const void* record = acf_get_next_assignment(node, &info);
-  acf_assignment_info found{};
-  const char* text = acf_get_record_info(record, &found) ? found.value : "";
-  if (text_out != nullptr && size > 0) ge_strncpy(text_out, text, static_cast<unsigned>(size));
-  if (value_out != nullptr) *value_out = 0;
-  return 1;
-}
-
-int hrw_acf_get_value_string(int value_type, char* buffer, int size) {
-  const char* text = "";
-  switch (value_type) {
-    case HRW_VALUE_NORMAL: text = "NORMAL"; break;
-    case HRW_VALUE_SYS_NORMAL: text = "SYS_NORMAL"; break;
-    case HRW_VALUE_SYS_FAST: text = "SYS_FAST"; break;
-    case HRW_VALUE_SYS_WYSIWYG: text = "SYS_WYSIWYG"; break;
-    case HRW_VALUE_SYS_NEW_DEFAULT: text = "SYS_NEW_DEFAULT"; break;
-    case HRW_VALUE_SYS_IND_DEFAULT: text = "SYS_IND_DEFAULT"; break;
-    case HRW_VALUE_SYS_CONTROL_ENABLE: text = "SYS_CONTROL_ENABLE"; break;
-    default: break;
-  }
-  if (buffer != nullptr && size > 0) ge_strncpy(buffer, text, static_cast<unsigned>(size));
-  return value_type;
 }
 
 // --- Logic-synthesis styles -----------------------------------------------------------

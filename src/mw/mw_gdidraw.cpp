@@ -818,6 +818,19 @@ SourceMap sourceMap(const Dc& dst, const Dc* src) {
   return m;
 }
 
+// Plain copy between two surfaces: clip rectangle by clip rectangle, row by row.
+void copyRows(Dc& dst, const RECT& dr, const Surface& from, int offX, int offY) {
+  for (const RECT& k : dst.clipRects) {
+    if (k.top >= dr.bottom) break;
+    int x0 = std::max({dr.left, k.left, LONG(-offX)}), x1 = std::min({dr.right, k.right, LONG(from.w - offX)});
+    int y0 = std::max({dr.top, k.top, LONG(-offY)}), y1 = std::min({dr.bottom, k.bottom, LONG(from.h - offY)});
+    if (x0 >= x1) continue;
+    for (int y = y0; y < y1; y++)
+      std::memcpy(dst.surface->row(y) + x0, from.px.data() + std::size_t(y + offY) * from.w + (x0 + offX),
+                  std::size_t(x1 - x0) * 4);
+  }
+}
+
 bool transfer(Dc& dst, RECT dr, Dc* src, RECT sr, DWORD rop) {
   BYTE code = BYTE(rop >> 16);
   bool usesSrc = ropUsesSource(code);
@@ -829,10 +842,15 @@ bool transfer(Dc& dst, RECT dr, Dc* src, RECT sr, DWORD rop) {
   int dw = dr.right - dr.left, dh = dr.bottom - dr.top;
   int sw = sr.right - sr.left, sh = sr.bottom - sr.top;
   if (!dw || !dh || !sw || !sh) return true;
+  SourceMap map = sourceMap(dst, src);
+  if (code == 0xCC && !map.srcMono && !map.dstMono && dw == sw && dh == sh && dw > 0 && dh > 0 &&
+      src->surface != dst.surface) {
+    copyRows(dst, dr, *src->surface, sr.left - dr.left, sr.top - dr.top);
+    return true;
+  }
   // Copy the source first so that overlapping transfers on one surface work.
   std::shared_ptr<Surface> from = src->surface;
   if (from == dst.surface) from = std::make_shared<Surface>(*from);
-  SourceMap map = sourceMap(dst, src);
   Brush br = currentBrush(dst);
   bool usesPat = ropUsesPattern(code);
   bool plain = code == 0xCC && !map.srcMono && !map.dstMono && dw == sw && dh == sh && dw > 0 && dh > 0;

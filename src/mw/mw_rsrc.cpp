@@ -10,13 +10,14 @@
 
 #include "mw/mw_gdi.h"
 #include "mw/mw_rsrc.h"
+#include "mw/mw_win_internal.h"
 
 namespace mw {
 namespace {
 
 std::string nameKey(LPCSTR name) {
   if (!name) return "";
-  if (IS_INTRESOURCE(name)) return "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name));
+  if (IS_INTRESOURCE(name)) return mw::numberKey(name);
   if (name[0] == '#') return name;
   std::string s(name);
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));

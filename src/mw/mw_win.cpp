@@ -73,6 +73,12 @@ std::shared_ptr<WndClass> findClass(LPCSTR name, HINSTANCE inst) {
 
 }  // namespace
 
+std::string numberKey(LPCSTR name) {
+  std::string key(1, '#');
+  key += std::to_string(reinterpret_cast<std::uintptr_t>(name));
+  return key;
+}
+
 Window* win(HWND h) {
   auto& s = state();
   if (!s.desktop) makeDesktop();
@@ -164,7 +170,7 @@ ATOM RegisterClass(const WNDCLASS* wc) {
   auto c = std::make_shared<WndClass>();
   c->wc = *wc;
   if (IS_INTRESOURCE(wc->lpszClassName)) {
-    c->name = "#" + std::to_string(reinterpret_cast<std::uintptr_t>(wc->lpszClassName));
+    c->name = mw::numberKey(wc->lpszClassName);
   } else {
     c->name = wc->lpszClassName;
     c->wc.lpszClassName = c->name.c_str();
@@ -795,14 +801,13 @@ HWND ChildWindowFromPoint(HWND parent, POINT pt) {
 BOOL SetProp(HWND hwnd, LPCSTR name, HANDLE data) {
   Window* w = win(hwnd);
   if (!w || !name) return FALSE;
-  w->props[IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name))
-                                : std::string(name)] = data;
+  w->props[IS_INTRESOURCE(name) ? mw::numberKey(name) : std::string(name)] = data;
   return TRUE;
 }
 
 namespace {
 std::string propKey(LPCSTR name) {
-  return IS_INTRESOURCE(name) ? "#" + std::to_string(reinterpret_cast<std::uintptr_t>(name))
+  return IS_INTRESOURCE(name) ? mw::numberKey(name)
                               : std::string(name);
 }
 }  // namespace

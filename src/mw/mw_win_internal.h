@@ -63,6 +63,9 @@ struct Window {
   std::intptr_t layerData = 0;      // per-window data of the MDI client
 };
 
+// "#<number>" for a name given as a number (MAKEINTRESOURCE).
+std::string numberKey(LPCSTR name);
+
 Window* win(HWND h);                // NULL for handles that are not (or no longer) windows
 Window& desktop();
 HWND desktopHandle();

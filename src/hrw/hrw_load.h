@@ -1,0 +1,19 @@
+// Finding, loading, writing and freeing projects.
+#pragma once
+
+#include "hrw/hrw_tree.h"
+
+// A project read from <name>.hif with its user and compiler roots; the
+// assignments are loaded too when with_assignments is set.
+hdb_project* hdb_load_project(const char* name, int with_assignments);
+// The loaded project for path (loading it when needed); null when the
+// path's directory does not exist.
+hdb_project* hdb_get_project(const char* path, int with_assignments);
+// Writes the project's hierarchy file and frees the project.
+void hdb_project_write_and_free(hdb_project* project);
+// Module exit: writes and frees every project.
+void hdb_qls_exit();
+
+// Makes the project of the top file project_name the current project; 1 on
+// success, 0 when it cannot be found.
+int hrw_project_change(const char* project_name);

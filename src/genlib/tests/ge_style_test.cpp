@@ -7,8 +7,11 @@
 #include <string>
 
 #include "genlib/ge_logopt.h"
+#include "genlib/ge_part.h"
+#include "genlib/ge_path.h"
 #include "hrw/hrw_asg_style.h"
 #include "msgw/msg.h"
+#include "support/qls_testutil.h"
 
 namespace {
 
@@ -219,6 +222,44 @@ TEST_F(StyleProject, StyleNameCheck) {
   msg_get_text_msg(0, prefix, sizeof prefix, 0x452A0003);
   EXPECT_EQ(std::string(error), std::string(prefix) + "SLOW\" for \"STYLE\"");
   EXPECT_EQ(ge_ss_check_style_attr_value("", nullptr), 0);
+}
+
+// A part table of our own in the program directory: families only.
+class FamilyTable : public StyleProject {
+ protected:
+  void SetUp() override {
+    StyleProject::SetUp();
+    qls_test::write_file(dir_.file("partinfo.crf"),
+                         "6\n"
+                         "RIDGE - - 0 0 - 0 0 0 0 1 0 1\n"
+                         "SLATE - - 0 0 - 0 0 0 0 1 0 2\n"
+                         "BARROW - - 0 0 - 0 0 0 0 1 0 3\n"
+                         "LOOM - - 0 0 - 0 0 0 0 1 0 6\n"
+                         "BASALT - - 0 0 - 0 0 0 0 1 0 10\n"
+                         "WEAVE - - 0 0 - 0 0 0 0 1 0 16\n");
+    ge_free_part_and_family_info();
+    ge_set_exe_path((dir_.path() + "/quellis").c_str());
+  }
+  void TearDown() override {
+    ge_free_part_and_family_info();
+    StyleProject::TearDown();
+  }
+  qls_test::TempDir dir_;
+};
+
+TEST_F(FamilyTable, DisplayNamesJoinTheFamiliesOfAClass) {
+  EXPECT_STREQ(ge_ss_family_name(0), "RIDGE");  // family 5 is not in the table
+  EXPECT_STREQ(ge_ss_family_name(1), "SLATE(E,S)/BASALT");
+  EXPECT_STREQ(ge_ss_family_name(2), "BARROW");
+  EXPECT_STREQ(ge_ss_family_name(3), "LOOM/WEAVE");
+}
+
+TEST_F(FamilyTable, FamilyCodeZeroTakesTheNodesDeviceFamily) {
+  hrw_acf_set_variable(node_, 1, 1, HRW_VAR_DEVICE_FAMILY, "loom");
+  hrw_asg_stub_set_style_value(node_, "NORMAL.LOOM", 18, "MANUAL");
+  EXPECT_EQ(ge_ss_get_synth_value(node_, GE_AT_CARRY_CHAIN, "NORMAL", 0), 1);
+  EXPECT_EQ(ge_ss_get_ovanti_synth_value(GE_AT_CARRY_LENGTH, 0), 32);  // SYS_NORMAL of the LOOM class
+  EXPECT_EQ(ge_ss_get_control_status(GE_AT_EXPANDER_FACTORING, 0), 1);
 }
 
 }  // namespace

@@ -1,0 +1,118 @@
+// The shell's utilities and string pool: the text hash, the removal of menu
+// marks, the allocation list (freed entries are reused, so long sessions do
+// not run out of it), interning without regard to case, and the
+// classification of paths by their whole extension.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "genlib/ge_filetype.h"
+#include "qlsw/qls.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+class PoolTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tmp = new qls_test::TempDir;
+    qls_initialize_strings();
+    qls_initialize_string_records();
+  }
+  static void TearDownTestSuite() { delete tmp; }
+  static qls_test::TempDir* tmp;
+};
+
+qls_test::TempDir* PoolTest::tmp = nullptr;
+
+TEST(QlsHash, ChainIndexIgnoresCaseAndTheEighthBit) {
+  const struct {
+    std::uint16_t modulus;
+    const char* text;
+    std::uint16_t hash;
+  } cases[] = {
+      {20, "abc", 18}, {20, "ABC", 18}, {20, "", 1}, {7, "", 1}, {20, "\xE1\xC2\xE3", 18}, {1, "anything", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qls_hash_function(c.modulus, c.text), c.hash) << c.text;
+  EXPECT_EQ(qls_string_hash_function("abc"), 18);
+}
+
+TEST(QlsStrip, AmpersandsAreRemovedInPlace) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"&File", "File"}, {"a&&b", "ab"}, {"", ""}, {"plain", "plain"}};
+  for (const auto& c : cases) {
+    char buffer[32];
+    std::strcpy(buffer, c.in);
+    EXPECT_STREQ(qls_strip_ampersands(buffer), c.out);
+  }
+  std::string long_text(1200, 'x');
+  EXPECT_EQ(std::strlen(qls_strip_ampersands(long_text.data())), 1000u);
+}
+
+TEST_F(PoolTest, TextsAreInternedWithoutRegardToCase) {
+  const qls_string_id first = qls_get_string_id("/Work/Top");
+  EXPECT_EQ(first, 1) << "the first text added after initialisation";
+  EXPECT_EQ(qls_get_string_id("/work/TOP"), first);
+  EXPECT_STREQ(qls_get_string(first), "/Work/Top") << "the spelling seen first";
+  EXPECT_NE(qls_get_string_id("/work/top2"), first);
+  EXPECT_EQ(qls_get_string(0), nullptr);
+  EXPECT_EQ(qls_get_string(qls_query_string_id()), nullptr);
+}
+
+TEST_F(PoolTest, ChainsStaySortedAndLongRunsSpanBlocks) {
+  // Texts that hash alike, added out of order, are all found again.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i) texts.push_back("/p/" + std::to_string((i * 7919) % 3000) + std::string(i % 40, 'x'));
+  std::vector<qls_string_id> ids;
+  for (const std::string& t : texts) ids.push_back(qls_get_string_id(t.c_str()));
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(qls_get_string_id(texts[i].c_str()), ids[i]);
+    ASSERT_STREQ(qls_get_string(ids[i]), texts[i].c_str());
+  }
+  EXPECT_GT(qls_query_string_id(), QLS_STRING_RECS_PER_BLOCK) << "records span a second block";
+}
+
+TEST(QlsAllocList, FreedEntriesAreReusedOverALongSession) {
+  for (int i = 0; i < 3 * QLS_MAX_MEMORY_BLOCKS; ++i) {
+    void* block = qls_alloc(64);
+    ASSERT_NE(block, nullptr);
+    qls_free_alloc_ptr(block);
+    qls_free_alloc_ptr(block);  // a second free changes nothing
+  }
+  SUCCEED();
+}
+
+TEST(QlsAllocList, HoldingMoreThanTheLimitEndsTheProgram) {
+  EXPECT_EXIT(
+      {
+        for (int i = 0; i <= QLS_MAX_MEMORY_BLOCKS; ++i) qls_alloc(16);
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
+TEST(QlsFileType, TheWholeExtensionDecides) {
+  const struct {
+    std::string path;
+    int type;
+  } cases[] = {
+      {"design.GDF", ge_get_file_type("gdf")},
+      {"/a/b/netlist.vo", ge_get_file_type("vo")},
+      {"netlist.v", ge_get_file_type("v")},
+      {"x.vmo", ge_get_file_type("vmo")},
+      {"a.", 0},
+      {"a", 0},
+      {"", 0},
+      {"a.zzz", 0},
+      {"/" + std::string(1020, 'd') + ".gdf", 0},  // 1,025 characters
+  };
+  EXPECT_NE(ge_get_file_type("vo"), ge_get_file_type("v"));
+  for (const auto& c : cases) EXPECT_EQ(qls_get_file_type(c.path.c_str()), c.type) << c.path;
+  EXPECT_EQ(qls_get_file_type(nullptr), 0);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The program's own module table in batch mode: every row binds and
+// registers in table order with the attributes its module declares, the
+// library and the message module initialise first and go down last, and the
+// rows of modules not built yet say so when they are called.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "genlib/ge_module.h"
+#include "mw/mw_resource.h"
+#include "qlsw/qls.h"
+#include "qlsw/qls_unbuilt_modules.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+class TableTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tmp = new qls_test::TempDir;
+    ge_set_command_line_mode(1);
+    qls_initialize();
+    qls_load_all_applications(nullptr);
+  }
+  static void TearDownTestSuite() { delete tmp; }
+  static qls_test::TempDir* tmp;
+};
+
+qls_test::TempDir* TableTest::tmp = nullptr;
+
+TEST_F(TableTest, EveryRowIsRegisteredWithItsDeclaredAttributes) {
+  ASSERT_EQ(qls_query_master_app_id(), QLS_DLL_TABLE_ROWS + 1);
+  for (int row = 0; row < QLS_DLL_TABLE_ROWS; ++row) {
+    const qls_declared_module& d = qls_declared_modules[row];
+    ASSERT_STREQ(qls_dll_table[row].name, d.name);
+    mapp_rec* r = qls_get_mapp_rec_ptr(static_cast<std::uint16_t>(row + 1));
+    mapp_attributes* a = qls_get_mapp_attrib_rec_ptr(r);
+    EXPECT_EQ(qls_get_mapp_module_id(a), d.module_id) << d.name;
+    EXPECT_EQ(qls_get_mapp_type(a), d.mapp_type) << d.name;
+    EXPECT_EQ(qls_get_mapp_init_priority(a), d.init_priority) << d.name;
+    EXPECT_EQ(qls_get_mapp_exit_priority(a), d.exit_priority) << d.name;
+    EXPECT_EQ(qls_get_mapp_handle(r), MwModuleInstance(d.name)) << d.name;
+    if (d.mapp_type == 3) {
+      EXPECT_EQ(qls_get_mapp_editor_type(a), d.editor_type) << d.name;
+      EXPECT_EQ(qls_get_mapp_edits(a, 0), d.edits[0]) << d.name;
+      EXPECT_EQ(qls_get_mapp_edits(a, 1), d.edits[1]) << d.name;
+    }
+  }
+}
+
+TEST_F(TableTest, SpecialModulesAreFound) {
+  EXPECT_STREQ(qls_dll_table[qls_get_compiler_mapp_id() - 1].name, "cmp");
+  EXPECT_STREQ(qls_dll_table[qls_get_simulator_mapp_id() - 1].name, "sim");
+  EXPECT_STREQ(qls_dll_table[qls_get_hierarchy_mapp_id() - 1].name, "hrwddsp");
+  EXPECT_STREQ(qls_dll_table[qls_get_timing_analyzer_mapp_id() - 1].name, "tan");
+}
+
+std::vector<std::string> order(std::uint16_t (*next)(std::uint16_t)) {
+  std::vector<std::string> names;
+  for (std::uint16_t id = next(0); id != 0; id = next(id)) names.push_back(qls_dll_table[id - 1].name);
+  return names;
+}
+
+TEST_F(TableTest, LibraryAndMessagesComeUpFirstAndGoDownLast) {
+  const std::vector<std::string> init = order(qls_get_next_init_mapp_rec_id);
+  ASSERT_EQ(init.size(), static_cast<std::size_t>(QLS_DLL_TABLE_ROWS));
+  EXPECT_EQ(std::vector<std::string>(init.begin(), init.begin() + 5),
+            (std::vector<std::string>{"ge", "msg", "acf", "an", "aed"}));
+  const std::vector<std::string> exit = order(qls_get_next_exit_mapp_rec_id);
+  ASSERT_EQ(exit.size(), static_cast<std::size_t>(QLS_DLL_TABLE_ROWS));
+  EXPECT_EQ(exit.front(), "acf");
+  EXPECT_EQ(std::vector<std::string>(exit.end() - 3, exit.end()), (std::vector<std::string>{"vhd", "msg", "ge"}));
+}
+
+TEST_F(TableTest, BuiltModulesAnswerTheModuleQuery) {
+  for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg"}) EXPECT_TRUE(ge_module_is_built_in(built)) << built;
+  for (const char* unbuilt : {"cmp", "sim", "ted", "unknown"}) EXPECT_FALSE(ge_module_is_built_in(unbuilt)) << unbuilt;
+}
+
+TEST_F(TableTest, CallingIntoAnUnbuiltModuleSaysItIsNotAvailable) {
+  mapp_rec* ted = qls_get_mapp_rec_ptr(66);  // row 65
+  ASSERT_STREQ(qls_dll_table[65].name, "ted");
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(qls_get_mapp_entry_proc(ted)(nullptr, nullptr, qls_get_mapp_handle(ted)), nullptr);
+  EXPECT_EQ(qls_get_mapp_debug_proc(ted)(), 0);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("The ted module is not available"), std::string::npos) << out;
+}
+
+TEST_F(TableTest, BatchToolEntriesFailWithAMessage) {
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(qls_command_line_compile(), 1);
+  EXPECT_EQ(qls_command_line_sim(command_line_rec{}), 1);
+  command_line_rec tan;
+  tan.kind = 3;
+  EXPECT_EQ(qls_command_line_tan(tan), 1);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  for (const char* tool : {"Compiler", "Simulator", "Timing Analyzer"})
+    EXPECT_NE(out.find(std::string("The ") + tool + " is not available"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,35 @@ TEST_F(TableTest, BatchToolEntriesFailWithAMessage) {
   const std::string out = ::testing::internal::GetCapturedStdout();
   for (const char* tool : {"Compiler", "Simulator", "Timing Analyzer"})
     EXPECT_NE(out.find(std::string("The ") + tool + " is not available"), std::string::npos) << out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TableTest, SigintClosesFromTheProgramsOwnFlow) {
+  qls_set_signal_handlers(1);
+  ge_register_supervisor_callback(qls_command_line_message_handler);
+  std::raise(SIGINT);  // only marks the close
+  EXPECT_EQ(qls_poll_interrupt(), 1);
+  EXPECT_EQ(qls_poll_interrupt(), 0);
+  qls_commands.clear();
+  qls_commands.emplace_back().kind = 1;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(qls_execute_commands(), 0);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find("Compiling"), std::string::npos) << "nothing runs after the close: " << out;
+  qls_reset_command_line();
+}
+
+TEST_F(TableTest, FatalSignalsEndWithCodeThree) {
+  qls_set_signal_handlers(1);
+  EXPECT_EXIT(std::raise(SIGSEGV), ::testing::ExitedWithCode(3), "");
+}
+
+TEST_F(TableTest, AnInternalErrorInBatchModeGoesToStandardError) {
+  EXPECT_EXIT(qls_internal_error("Internal Error: Unexpected value in %s", "test()"), ::testing::ExitedWithCode(1),
+              "Internal Error: Unexpected value in test\\(\\)");
 }
 
 }  // namespace

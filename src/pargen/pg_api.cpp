@@ -12,6 +12,7 @@ constexpr msg_id PG_BAD_SETTER = 0x49160002;
 constexpr msg_id PG_NO_ENVIRONMENT = 0x49160003;
 
 void pg_msg_msg(msg_id id, ...) {
+  pg_register_string_table();
   va_list args;
   va_start(args, id);
   msg_vmsg(0, id, args);
@@ -256,4 +257,7 @@ int pg_qls_attributes(mapp_attrib_rec* record) {
   return 1;
 }
 
-int pg_qls_init() { return 1; }
+int pg_qls_init() {
+  pg_register_string_table();
+  return 1;
+}

@@ -184,3 +184,5 @@ int pg_DllEntry();
 // Fills the module attributes: module 22, library module, prefix "pg".
 int pg_qls_attributes(mapp_attrib_rec* record);
 int pg_qls_init();
+// Registers the parser's message texts (module 22); done once.
+void pg_register_string_table();

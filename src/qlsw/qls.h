@@ -148,6 +148,21 @@ char* qls_strip_ampersands(char* text);
 // 1 for the background module types 4, 5, 6, 11 and 12.
 int qls_is_background_application(int module_type);
 
+// The shell's state flags.
+void qls_set_accelerators(HACCEL table);
+HACCEL qls_get_accelerators();
+void qls_set_add_editor_menu_items(int flag);
+int qls_get_add_editor_menu_items();
+void qls_set_end_session(int flag);
+int qls_get_end_session();
+void qls_set_ending_session_on_ie(int flag);
+int qls_get_ending_session_on_ie();
+void qls_set_create_mapp_rec_id(std::uint16_t mapp_id);
+std::uint16_t qls_get_create_mapp_rec_id();
+// Task flags of the background types only (another type: internal error).
+void qls_set_task_running(int module_type, int flag);
+int qls_get_task_running(int module_type);
+
 // The program's instance handle (the shell's own, module 1).
 void qls_set_current_instance(HINSTANCE instance);
 HINSTANCE qls_get_current_instance();
@@ -331,6 +346,21 @@ std::uint16_t qls_find_free_instance();
 iapp_rec* qls_get_iapp_rec_ptr(std::uint16_t iapp_id);
 // The next id to be handed out.
 std::uint16_t qls_query_instance_app_id();
+// Record fields (a null record is an internal error naming the accessor).
+iapp_rec* qls_set_iapp_window(iapp_rec* r, HWND window);
+HWND qls_get_iapp_window(const iapp_rec* r);
+iapp_rec* qls_set_iapp_pathname_string_id(iapp_rec* r, qls_string_id id);
+qls_string_id qls_get_iapp_pathname_string_id(const iapp_rec* r);
+iapp_rec* qls_set_iapp_mapp_id(iapp_rec* r, std::uint16_t mapp_id);
+std::uint16_t qls_get_iapp_mapp_id(const iapp_rec* r);
+iapp_rec* qls_set_iapp_hierarchy_id(iapp_rec* r, std::intptr_t hierarchy_id);
+std::intptr_t qls_get_iapp_hierarchy_id(const iapp_rec* r);
+iapp_rec* qls_set_iapp_is_file_loaded(iapp_rec* r, std::int32_t loaded);
+std::int32_t qls_get_iapp_is_file_loaded(const iapp_rec* r);
+// The lowest window id of a module of that type (4, 5, 6, 11, 12 or 13 only), 0 when none.
+std::uint16_t qls_mapp_type_to_iapp_id(int module_type);
+// The lowest editor window id holding the nonzero hierarchy id, 0 when none.
+std::uint16_t qls_hid_to_editor_iapp_id(std::intptr_t hierarchy_id);
 void qls_set_iapp_count(std::uint16_t count);
 std::uint16_t qls_get_iapp_count();
 // The lowest mapp_id whose module handle is instance, 0 when none.

@@ -103,6 +103,90 @@ std::uint16_t qls_find_free_instance() {
   return alloc_iapp_record();
 }
 
+// --- Record fields ----------------------------------------------------------------------------
+
+namespace {
+
+bool null_record(const iapp_rec* r, const char* accessor) {
+  if (r != nullptr) return false;
+  qls_internal_error("Internal Error: Accessing NULL pointer in %s", accessor);
+  return true;
+}
+
+}  // namespace
+
+iapp_rec* qls_set_iapp_window(iapp_rec* r, HWND window) {
+  if (!null_record(r, "qls_set_iapp_window()")) r->window = window;
+  return r;
+}
+HWND qls_get_iapp_window(const iapp_rec* r) { return null_record(r, "qls_get_iapp_window()") ? nullptr : r->window; }
+
+iapp_rec* qls_set_iapp_pathname_string_id(iapp_rec* r, qls_string_id id) {
+  if (!null_record(r, "qls_set_iapp_pathname_string_id()")) r->pathname_string_id = id;
+  return r;
+}
+qls_string_id qls_get_iapp_pathname_string_id(const iapp_rec* r) {
+  return null_record(r, "qls_get_iapp_pathname_string_id()") ? 0 : r->pathname_string_id;
+}
+
+iapp_rec* qls_set_iapp_mapp_id(iapp_rec* r, std::uint16_t mapp_id) {
+  if (!null_record(r, "qls_set_iapp_mapp_id()")) r->mapp_id = mapp_id;
+  return r;
+}
+std::uint16_t qls_get_iapp_mapp_id(const iapp_rec* r) {
+  return null_record(r, "qls_get_iapp_mapp_id()") ? 0 : r->mapp_id;
+}
+
+// The menus and tools that apply follow the hierarchy of the active editor;
+// their enabling is refreshed by the frame once it exists.
+iapp_rec* qls_set_iapp_hierarchy_id(iapp_rec* r, std::intptr_t hierarchy_id) {
+  if (!null_record(r, "qls_set_iapp_hierarchy_id()")) r->hierarchy_id = hierarchy_id;
+  return r;
+}
+std::intptr_t qls_get_iapp_hierarchy_id(const iapp_rec* r) {
+  return null_record(r, "qls_get_iapp_hierarchy_id()") ? 0 : r->hierarchy_id;
+}
+
+iapp_rec* qls_set_iapp_is_file_loaded(iapp_rec* r, std::int32_t loaded) {
+  if (!null_record(r, "qls_set_iapp_is_file_loaded()")) r->is_file_loaded = loaded;
+  return r;
+}
+std::int32_t qls_get_iapp_is_file_loaded(const iapp_rec* r) {
+  return null_record(r, "qls_get_iapp_is_file_loaded()") ? 0 : r->is_file_loaded;
+}
+
+// --- Lookups -----------------------------------------------------------------------------------
+
+namespace {
+
+// The module type of an open window's record, 0 for a free record.
+std::int32_t window_module_type(const iapp_rec* r) {
+  if (r == nullptr || r->window == nullptr) return 0;
+  mapp_rec* m = qls_get_mapp_rec_ptr(r->mapp_id);
+  return m != nullptr ? m->attributes.mapp_type : 0;
+}
+
+}  // namespace
+
+std::uint16_t qls_mapp_type_to_iapp_id(int module_type) {
+  if (!qls_is_background_application(module_type) && module_type != MAPP_TYPE_FLOORPLAN_EDITOR) {
+    qls_internal_error("Internal Error: Bad application type in %s(%d)", "qls_mapp_type_to_iapp_id", module_type);
+    return 0;
+  }
+  for (std::uint16_t id = 1; id < qls_query_instance_app_id(); ++id)
+    if (window_module_type(qls_get_iapp_rec_ptr(id)) == module_type) return id;
+  return 0;
+}
+
+std::uint16_t qls_hid_to_editor_iapp_id(std::intptr_t hierarchy_id) {
+  if (hierarchy_id == 0) return 0;
+  for (std::uint16_t id = 1; id < qls_query_instance_app_id(); ++id) {
+    const iapp_rec* r = qls_get_iapp_rec_ptr(id);
+    if (window_module_type(r) == MAPP_TYPE_EDITOR && r->hierarchy_id == hierarchy_id) return id;
+  }
+  return 0;
+}
+
 void qls_set_iapp_count(std::uint16_t count) { iapp_count = count; }
 std::uint16_t qls_get_iapp_count() { return iapp_count; }
 

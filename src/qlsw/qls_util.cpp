@@ -16,6 +16,12 @@
 namespace {
 
 HINSTANCE current_instance = nullptr;
+HACCEL accelerators = nullptr;
+int add_editor_menu_items = 0;
+int end_session = 0;
+int ending_session_on_ie = 0;
+std::uint16_t create_mapp_id = 0;
+int task_running[14];
 HWND frame_window = nullptr;
 
 // The allocation list: every block the shell allocates for its registries.
@@ -170,6 +176,35 @@ char* qls_strip_ampersands(char* text) {
 
 int qls_is_background_application(int module_type) {
   return module_type == 4 || module_type == 5 || module_type == 6 || module_type == 11 || module_type == 12;
+}
+
+// --- State flags ------------------------------------------------------------------------------
+
+void qls_set_accelerators(HACCEL table) { accelerators = table; }
+HACCEL qls_get_accelerators() { return accelerators; }
+void qls_set_add_editor_menu_items(int flag) { add_editor_menu_items = flag; }
+int qls_get_add_editor_menu_items() { return add_editor_menu_items; }
+void qls_set_end_session(int flag) { end_session = flag; }
+int qls_get_end_session() { return end_session; }
+void qls_set_ending_session_on_ie(int flag) { ending_session_on_ie = flag; }
+int qls_get_ending_session_on_ie() { return ending_session_on_ie; }
+void qls_set_create_mapp_rec_id(std::uint16_t mapp_id) { create_mapp_id = mapp_id; }
+std::uint16_t qls_get_create_mapp_rec_id() { return create_mapp_id; }
+
+void qls_set_task_running(int module_type, int flag) {
+  if (!qls_is_background_application(module_type)) {
+    qls_internal_error("Internal Error: Bad application type in %s(%d)", "qls_set_task_running", module_type);
+    return;
+  }
+  task_running[module_type] = flag;
+}
+
+int qls_get_task_running(int module_type) {
+  if (!qls_is_background_application(module_type)) {
+    qls_internal_error("Internal Error: Bad application type in %s(%d)", "qls_get_task_running", module_type);
+    return 0;
+  }
+  return task_running[module_type];
 }
 
 // --- Program-wide handles ------------------------------------------------------------------

@@ -1,0 +1,97 @@
+// The tool-instance registry: the lowest free record is reused, ids cross
+// into the second block at 499, lookups find the lowest matching window; and
+// the task flags accept the background module types only.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "qlsw/qls.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+HWND fake_window(int n) { return reinterpret_cast<HWND>(static_cast<std::uintptr_t>(0x1000 + n)); }
+
+class IappTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tmp = new qls_test::TempDir;
+    qls_initialize();
+    // Two modules: an editor (id 1) and a compiler (id 2).
+    for (std::int32_t type : {3, 4}) {
+      const std::uint16_t id = qls_alloc_mapp_record();
+      qls_set_mapp_type(qls_get_mapp_attrib_rec_ptr(qls_get_mapp_rec_ptr(id)), type);
+    }
+  }
+  static void TearDownTestSuite() { delete tmp; }
+
+  // Registers a window of module mapp_id; its id.
+  static std::uint16_t open_window(int n, std::uint16_t mapp_id) {
+    const std::uint16_t id = qls_find_free_instance();
+    iapp_rec* r = qls_get_iapp_rec_ptr(id);
+    qls_set_iapp_window(r, fake_window(n));
+    qls_set_iapp_mapp_id(r, mapp_id);
+    return id;
+  }
+  static void close_window(std::uint16_t id) { qls_set_iapp_window(qls_get_iapp_rec_ptr(id), nullptr); }
+
+  static qls_test::TempDir* tmp;
+};
+
+qls_test::TempDir* IappTest::tmp = nullptr;
+
+TEST_F(IappTest, FreeRecordsAreReusedLowestFirst) {
+  EXPECT_EQ(qls_get_iapp_rec_ptr(0), nullptr);
+  EXPECT_EQ(qls_get_iapp_rec_ptr(qls_query_instance_app_id()), nullptr);
+  const std::uint16_t a = open_window(1, 1);
+  const std::uint16_t b = open_window(2, 1);
+  const std::uint16_t c = open_window(3, 2);
+  EXPECT_EQ((std::vector<std::uint16_t>{a, b, c}), (std::vector<std::uint16_t>{1, 2, 3}));
+  qls_set_iapp_hierarchy_id(qls_get_iapp_rec_ptr(b), 77);
+  close_window(b);
+  const std::uint16_t again = open_window(4, 1);
+  EXPECT_EQ(again, 2);
+  EXPECT_EQ(qls_get_iapp_hierarchy_id(qls_get_iapp_rec_ptr(again)), 0) << "a reused record starts cleared";
+
+  // Lookups: the lowest open window that matches.
+  qls_set_iapp_hierarchy_id(qls_get_iapp_rec_ptr(again), 55);
+  EXPECT_EQ(qls_hid_to_editor_iapp_id(55), 2);
+  EXPECT_EQ(qls_hid_to_editor_iapp_id(0), 0);
+  EXPECT_EQ(qls_mapp_type_to_iapp_id(4), 3);
+  EXPECT_EQ(qls_mapp_type_to_iapp_id(5), 0);
+  close_window(c);
+  EXPECT_EQ(qls_mapp_type_to_iapp_id(4), 0);
+  close_window(a);
+  close_window(again);
+}
+
+TEST_F(IappTest, IdsCrossIntoTheSecondBlockAt499) {
+  std::vector<std::uint16_t> ids;
+  for (int n = 0; n < 600; ++n) ids.push_back(open_window(n, 1));
+  EXPECT_EQ(ids.back(), 600);
+  iapp_rec* last_of_first = qls_get_iapp_rec_ptr(498);
+  iapp_rec* first_of_second = qls_get_iapp_rec_ptr(499);
+  ASSERT_NE(last_of_first, nullptr);
+  ASSERT_NE(first_of_second, nullptr);
+  EXPECT_EQ(qls_get_iapp_window(first_of_second), fake_window(498));
+  EXPECT_NE(last_of_first + 1, first_of_second) << "another block";
+}
+
+TEST_F(IappTest, RecordAccessorsRejectNull) {
+  EXPECT_EXIT(qls_get_iapp_window(nullptr), ::testing::ExitedWithCode(1), "");
+  EXPECT_EXIT(qls_mapp_type_to_iapp_id(3), ::testing::ExitedWithCode(1), "");
+}
+
+TEST(QlsTaskFlags, OnlyBackgroundTypesHaveATask) {
+  for (int type : {4, 5, 6, 11, 12}) {
+    EXPECT_EQ(qls_is_background_application(type), 1) << type;
+    qls_set_task_running(type, 1);
+    EXPECT_EQ(qls_get_task_running(type), 1) << type;
+    qls_set_task_running(type, 0);
+  }
+  for (int type : {0, 3, 7, 13}) EXPECT_EQ(qls_is_background_application(type), 0) << type;
+  EXPECT_EXIT(qls_set_task_running(3, 1), ::testing::ExitedWithCode(1), "");
+}
+
+}  // namespace

@@ -131,8 +131,13 @@ bool pattern_range(ge_block* block, std::size_t* offset, std::size_t* len) {
 
 // --- Diagnostics -----------------------------------------------------------------
 
+// A failed open still counts as a bracket, so it is closed again: otherwise
+// the debug file would never open again for the rest of the run.
 const char* ge_check_heap(const char* label) {
-  if (!ge_alloc_debug_open()) return label;
+  if (!ge_alloc_debug_open()) {
+    ge_alloc_debug_close();
+    return label;
+  }
   char text[128];
   std::snprintf(text, sizeof text, "Check Heap: %.115s", label ? label : "");
   for (ge_section* s = ge_root; s; s = s->next_section) check_section(s, text);
@@ -141,7 +146,10 @@ const char* ge_check_heap(const char* label) {
 }
 
 int ge_dump_heap(const char* title) {
-  if (!ge_alloc_debug_open()) return 0;
+  if (!ge_alloc_debug_open()) {
+    ge_alloc_debug_close();
+    return 0;
+  }
   ge_alloc_debug_printf("\nGE_HEAP_DUMP %s\n", title ? title : "");
   for (ge_section* s = ge_root; s; s = s->next_section) {
     dump_section(s);

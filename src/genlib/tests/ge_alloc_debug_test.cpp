@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,9 +13,13 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_debug.h"
 #include "genlib/ge_path.h"
+#include "mw/mw_box.h"
 #include "support/qls_testutil.h"
 
 namespace {
+
+int boxes_shown = 0;
+int count_box(HWND, LPCSTR, LPCSTR, UINT) { return ++boxes_shown, 1; }
 
 std::string format(const char* f, long a, long b, long c) {
   char line[256];
@@ -106,6 +111,20 @@ TEST_F(DebugOutput, HeapDumpShowsSectionsAndBlocks) {
   ge_check_heap("quiet");
   EXPECT_EQ(contents(), before);
   ge_free_alloc_ptr(&p);
+}
+
+TEST_F(DebugOutput, UnopenableFileDoesNotStopLaterOutput) {
+  unlink(dir_.file("gedebug.out").c_str());
+  ASSERT_EQ(mkdir(dir_.file("gedebug.out").c_str(), 0755), 0);  // a directory: fopen fails
+  MwMessageBoxHook old_box = MwSetMessageBoxHook(count_box);
+  EXPECT_STREQ(ge_check_heap("no file"), "no file");
+  ge_dump_heap("no file");
+  MwSetMessageBoxHook(old_box);
+  EXPECT_EQ(boxes_shown, 1);
+  EXPECT_EQ(ge_debug_open_count, 0);
+  ASSERT_EQ(rmdir(dir_.file("gedebug.out").c_str()), 0);
+  ge_mem_usage();
+  EXPECT_NE(contents().find("Used 0 sections with 0 blocks used"), std::string::npos);
 }
 
 }  // namespace

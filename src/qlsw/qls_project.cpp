@@ -90,6 +90,27 @@ void take_project_name(const char* new_name) {
   ge_set_src_path(project_name);
 }
 
+// Sends code with the project name to every open tool window in id order;
+// false as soon as one answers 0 when stop_on_zero.
+bool tell_tool_windows(UINT code, const char* name, bool stop_on_zero) {
+  for (std::uint16_t id = 1; id < qls_query_instance_app_id(); ++id) {
+    const iapp_rec* r = qls_get_iapp_rec_ptr(id);
+    if (r == nullptr || r->window == nullptr || !IsWindow(r->window)) continue;
+    const LRESULT answer = SendMessageA(r->window, code, 0, reinterpret_cast<LPARAM>(name));
+    if (stop_on_zero && answer == 0) return false;
+  }
+  return true;
+}
+
+// After a successful change in windowed mode: the tools and the frame's title.
+void announce_design_change() {
+  if (ge_in_command_line_mode()) return;
+  tell_tool_windows(QLSM_DESIGN_CHANGE, project_name, false);
+  HWND frame = qls_get_frame_window();
+  if (frame != nullptr && IsWindow(frame))
+    ge_set_window_text(frame, qls_get_iapp_count() > 0 ? "Quellis" : "Quellis Manager", project_name);
+}
+
 // Back to the previous project after a failure; 0 (the change failed).
 int revert_design_change(const char* failed, const std::string& previous, bool revert) {
   if (!revert) return 0;
@@ -107,8 +128,14 @@ int change_design(const char* new_name, bool revert) {
     finish_design_change();
     return 1;
   }
+  if (!tell_tool_windows(QLSM_QUERY_DESIGN_CHANGE, requested.c_str(), true)) {
+    qls_internal_error("Internal Error: Unexpected value in %s", "qls_design_change()");
+    finish_design_change();
+    return 0;
+  }
   take_project_name(requested.c_str());
   int result = qls_project_change(0);
+  if (result != 0) announce_design_change();
   if (result == 0) result = revert_design_change(requested.c_str(), previous, revert);
   finish_design_change();
   return result;

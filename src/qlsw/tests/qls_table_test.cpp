@@ -132,3 +132,28 @@ TEST_F(TableTest, AnInternalErrorInBatchModeGoesToStandardError) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TableTest, BatchCallbackAnswersForTheFrame) {
+  const struct {
+    UINT code;
+    WPARAM wparam;
+    LRESULT answer;
+  } cases[] = {
+      {QLSM_DESIGN_CHANGE, 0, 1},
+      {QLSM_QUERY_FILE_SAVE, 0, 1},
+      {QLSM_QUERY_PROJECT_SAVE, 0, 1},
+      {QLSM_QUERY_DESIGN_CHANGE, 0, 0},  // refused
+      {QLSM_YIELD, 0, 0},
+      {1053, 1, 0},  // is a task running: no
+      {1043, 3, 0},  // create a window: none
+      {QLSM_GET_INSTANCE, 42, reinterpret_cast<LRESULT>(MwModuleInstance("ge"))},
+      {QLSM_GET_INSTANCE, 0x10000 + 30, reinterpret_cast<LRESULT>(MwModuleInstance("eh"))},
+      {QLSM_GET_INSTANCE, 99, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(qls_command_line_message_handler(nullptr, c.code, c.wparam, 0), c.answer) << c.code;
+}
+
+}  // namespace

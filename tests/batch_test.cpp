@@ -160,6 +160,10 @@ TEST_F(BatchTest, DryRunDescribesEveryCommandAndRunsNothing) {
   } cases[] = {
       {"-dry_run -c top.tdf", {"Compile project " + p}},
       {"-dry_run -c " + p, {"Compile project " + p}},
+      {"-compile top -dry_run", {"Compile project " + p}},
+      {"-dry_run -simulate top -hst",
+       {"Simulate project " + p + " with :", "\tscf = (null)", "\tvec = (null)", "\ttbl = (null)",
+        "\tcmd = (null)", "\thst = " + p + ".hst"}},
       {"-dry_run -s top -vec -tbl out",
        {"Simulate project " + p + " with :", "\tscf = (null)", "\tvec = " + p + ".vec", "\ttbl = out",
         "\tcmd = (null)", "\thst = (null)"}},

@@ -106,11 +106,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // A benchmark's time: the median when it was repeated, else its one run.
+  double time_of(const std::string& name) const {
+    auto median = ns_.find(name + "_median");
+    if (median != ns_.end()) return median->second;
+    auto single = ns_.find(name);
+    return single == ns_.end() ? 0 : single->second;
+  }
+
   void compare(const char* what, const std::string& arg, const std::string& base, const char* base_name) {
-    auto ge = ns_.find("BM_ge_alloc_mix/" + arg), libc = ns_.find(base + "/" + arg);
-    if (ge == ns_.end() || libc == ns_.end() || libc->second <= 0) return;
-    std::printf("%-16s ge_alloc %7.1f ns, %s %7.1f ns per step: ratio %.2f\n", what, ge->second, base_name,
-                libc->second, ge->second / libc->second);
+    double ge = time_of("BM_ge_alloc_mix/" + arg), libc = time_of(base + "/" + arg);
+    if (ge <= 0 || libc <= 0) return;
+    std::printf("%-16s ge_alloc %7.1f ns, %s %7.1f ns per step: ratio %.2f\n", what, ge, base_name, libc, ge / libc);
   }
 
   std::map<std::string, double> ns_;

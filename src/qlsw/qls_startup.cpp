@@ -23,6 +23,7 @@ char qls_working_directory[QLS_PATH_SIZE];
 
 namespace {
 
+constexpr msg_id kNoHierarchyDisplay = 0x53010024;  // S/1/36
 constexpr msg_id kModuleNotBound = 0x53010027;  // S/1/39
 
 const qls_dll_row* dll_table = qls_dll_table;
@@ -119,6 +120,18 @@ bool skipped_in_batch(std::int32_t type) {
   return type == MAPP_TYPE_EDITOR || type == MAPP_TYPE_SIMULATOR || type == MAPP_TYPE_PROGRAMMER ||
          type == MAPP_TYPE_HIERARCHY_DISPLAY || type == MAPP_TYPE_TIMING_ANALYZER ||
          type == MAPP_TYPE_FLOORPLAN_EDITOR;
+}
+
+// Windowed mode: a program without modules, or without a hierarchy display,
+// says so; the text editor then takes the text file types nobody edits.
+void check_windowed_modules() {
+  if (ge_in_command_line_mode()) return;
+  if (qls_query_master_app_id() <= 1) {
+    qls_warning(kNoHierarchyDisplay, "Quellis", "for UNIX");
+    return;
+  }
+  if (qls_get_hierarchy_mapp_id() == 0) qls_warning(kNoHierarchyDisplay, "Quellis", "for UNIX");
+  ffd_assign_def_text_editor();
 }
 
 void run_init_procedures() {
@@ -277,6 +290,7 @@ void qls_load_all_applications(HINSTANCE) {
     ge_get_exe_path(path, row->name, "dll");
     qls_load_one_application(path, *row);
   }
+  check_windowed_modules();
   run_init_procedures();
   ge_check_writable_system_ini(0);
 }

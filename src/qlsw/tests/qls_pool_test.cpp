@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -113,6 +114,29 @@ TEST(QlsFileType, TheWholeExtensionDecides) {
   EXPECT_NE(ge_get_file_type("vo"), ge_get_file_type("v"));
   for (const auto& c : cases) EXPECT_EQ(qls_get_file_type(c.path.c_str()), c.type) << c.path;
   EXPECT_EQ(qls_get_file_type(nullptr), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(QlsFileType, ChannelFilesInTheTemporaryDirectory) {
+  qls_test::TempDir tmp;
+  const char* old = std::getenv("TMPDIR");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("TMPDIR", tmp.path().c_str(), 1);
+  const struct {
+    std::string path;
+    int temp;
+  } cases[] = {
+      {tmp.path() + "/design.scf", 1},
+      {tmp.path() + "/other.scf", 1},
+      {tmp.path() + "/design.vec", 0},
+      {"/elsewhere/design.scf", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(qls_file_is_temp_scf(c.path.c_str()), c.temp) << c.path;
+  if (old != nullptr) setenv("TMPDIR", saved.c_str(), 1);
+  else unsetenv("TMPDIR");
 }
 
 }  // namespace

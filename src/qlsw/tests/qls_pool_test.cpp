@@ -140,3 +140,16 @@ TEST(QlsFileType, ChannelFilesInTheTemporaryDirectory) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PoolTest, ATextThatFillsAWholeBlockStaysInsideIt) {
+  const std::string full(QLS_STRING_BLOCK_TEXT - 2, 'f');  // with its NUL: every byte after offset 0
+  const qls_string_id big = qls_get_string_id(full.c_str());
+  const qls_string_id next = qls_get_string_id("next");
+  EXPECT_EQ(qls_get_string(big), full);
+  EXPECT_STREQ(qls_get_string(next), "next");
+  EXPECT_NE(qls_get_string_rec_ptr(big)->block_id, qls_get_string_rec_ptr(next)->block_id);
+}
+
+}  // namespace

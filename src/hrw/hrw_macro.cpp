@@ -394,9 +394,11 @@ hdb_parm_inst* hdb_parm_inst_alloc_id(hdb_project* project, int index) {
 void hdb_parm_inst_free(hdb_parm_inst* instance) {
   if (instance == nullptr) return;
   if (instance->impl != nullptr && instance->impl->macro != nullptr && instance->impl->macro->project != nullptr) {
-    hdb_project* project = instance->impl->macro->project;
-    if (hdb_cnf_index_to_parm_inst(project, instance->cnf_index) == instance)
-      hdb_cnf_free_index(project, instance->cnf_index);
+    // The instance may hold two slots (the top design's keeps its old number
+    // besides 0): every slot naming it is emptied.
+    for (cnf_index_table* c = instance->impl->macro->project->cnf_tables; c != nullptr; c = c->next)
+      for (hdb_parm_inst*& slot : c->slots)
+        if (slot == instance) slot = nullptr;
   }
   free_instance(instance);
 }

@@ -30,7 +30,10 @@ constexpr const char* kCopyright[] = {
 
 bool is_separator(char c) { return std::strchr(" \t(),:;=[]{}", c) != nullptr; }
 
+// Quotes keep a text one token: separators, keywords, an empty text and a
+// leading "--" (which would start a comment) need them.
 bool needs_quotes(const std::string& text) {
+  if (text.empty() || text.compare(0, 2, "--") == 0) return true;
   for (char c : text)
     if (is_separator(c)) return true;
   for (const char* k : kKeywords)
@@ -122,10 +125,15 @@ void write_node_line(std::FILE* stream, const hdb_inode* node) {
 // --- Writing ------------------------------------------------------------------------
 
 void hdb_print_text(std::FILE* stream, const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '"') out += '\\';
+    out += c;
+  }
   if (needs_quotes(text))
-    std::fprintf(stream, "\"%s\"", text.c_str());
+    std::fprintf(stream, "\"%s\"", out.c_str());
   else
-    std::fputs(text.c_str(), stream);
+    std::fputs(out.c_str(), stream);
 }
 
 void hdb_print_value(std::FILE* stream, const hdb_param* param) {
@@ -231,13 +239,22 @@ struct SyntaxError {};
 // The scanner and parser of one file; one file is read at a time.
 class HifReader {
  public:
-  HifReader(hdb_project* project, std::FILE* stream) : project_(project), stream_(stream) {}
+  HifReader(hdb_project* project, std::FILE* stream) : project_(project) {
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, stream)) > 0;) text_in_.append(chunk, n);
+  }
   int run();
 
  private:
-  int get() { return std::fgetc(stream_); }
+  int get() { return at_ < text_in_.size() ? static_cast<unsigned char>(text_in_[at_++]) : EOF; }
   void unget(int c) {
-    if (c != EOF) std::ungetc(c, stream_);
+    if (c != EOF) --at_;
+  }
+  // True when a double quote follows on the current line.
+  bool quote_later_on_line() const {
+    for (size_t i = at_; i < text_in_.size() && text_in_[i] != '\n'; ++i)
+      if (text_in_[i] == '"') return true;
+    return false;
   }
   Token scan();
   Token scan_word(int c);
@@ -259,7 +276,8 @@ class HifReader {
   void node_body(hdb_inode* node);
 
   hdb_project* project_;
-  std::FILE* stream_;
+  std::string text_in_;
+  size_t at_ = 0;
   bool inside_ = false;
   int depth_ = 0;
   Token tok_ = kEnd;
@@ -307,7 +325,8 @@ Token HifReader::scan_quoted() {
     if (c == '"') break;
     if (c == '\\') {
       const int n = get();
-      if (n == '"') {
+      // An escaped quote belongs to the string when a later quote closes it.
+      if (n == '"' && quote_later_on_line()) {
         text_ += '"';
         continue;
       }

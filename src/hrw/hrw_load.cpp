@@ -6,12 +6,16 @@
 
 #include <cstdio>
 
+#include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_ui.h"
 #include "hrw/hrw_hif.h"
 #include "hrw/hrw_macro.h"
 
 namespace {
+
+HWND frame_window = nullptr;
+HINSTANCE module_instance = nullptr;
 
 // Reads <name>.hif into project; drops a tree that is rejected.
 void read_hierarchy_file(hdb_project* project) {
@@ -87,5 +91,27 @@ int hrw_project_change(const char* project_name) {
       hdb_project_write_and_free(p);
     p = next;
   }
+  return 1;
+}
+
+int hdb_DllEntry() { return 1; }
+
+int hdb_qls_attributes(mapp_attrib_rec* record) {
+  if (record == nullptr) return 0;
+  *record = mapp_attrib_rec{};
+  record->module_id = 95;
+  record->version = 1;
+  record->module_type = MAPP_TYPE_LIBRARY;
+  record->init_priority = 32768;
+  record->exit_priority = 32768;
+  std::snprintf(record->menu_text, sizeof record->menu_text, "%s", "Hierarchy Database");
+  std::snprintf(record->prefix, sizeof record->prefix, "%s", "hdb");
+  return 1;
+}
+
+int hdb_qls_init(HWND frame, HWND /*client*/, HINSTANCE instance) {
+  frame_window = frame;  // the target of QLSM_LOAD_FILE when a node opens its file
+  module_instance = instance;
+  hdb_register_string_table();
   return 1;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "hrw/hrw_tree.h"
+#include "mw/mw_types.h"
 
 // A project read from <name>.hif with its user and compiler roots; the
 // assignments are loaded too when with_assignments is set.
@@ -9,6 +10,15 @@ hdb_project* hdb_load_project(const char* name, int with_assignments);
 // The loaded project for path (loading it when needed); null when the
 // path's directory does not exist.
 hdb_project* hdb_get_project(const char* path, int with_assignments);
+// --- Module entry points ---------------------------------------------------------------
+
+struct mapp_attrib_rec;
+int hdb_DllEntry();                               // 1
+int hdb_qls_attributes(mapp_attrib_rec* record);  // module 95, library; 1
+int hdb_qls_init(HWND frame, HWND client, HINSTANCE instance);  // 1
+
+// --- Projects -----------------------------------------------------------------------
+
 // Writes the project's hierarchy file and frees the project.
 void hdb_project_write_and_free(hdb_project* project);
 // Module exit: writes and frees every project.

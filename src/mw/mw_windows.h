@@ -14,3 +14,6 @@
 #include "mw/mw_profile.h"
 #include "mw/mw_system.h"
 #include "mw/mw_lib.h"
+#include "mw/mw_kernel.h"
+#include "mw/mw_ctl.h"
+#include "mw/mw_dlg.h"

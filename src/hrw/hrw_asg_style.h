@@ -5,6 +5,7 @@
 // family class.
 #pragma once
 
+#include "hrw/hrw_asg_values.h"
 #include "hrw/hrw_project.h"
 
 // Value types of the predefined value strings (hrw_acf_get_value_string).
@@ -35,13 +36,11 @@ hrw_hnode_id hrw_get_device_family(hrw_hnode_id tree, char* buffer, int size);
 
 // --- ACF variables ---------------------------------------------------------------------
 
-// Reads a variable's assignment at node: its text (size bytes) and value
-// code; empty and 0 without one.  1, or 0 when the variable has no section.
-int hrw_acf_get_variable(hrw_hnode_id node, int file_kind, int source, int variable, int* value_out, char* text_out,
+// Reads a variable's first assignment at node in its own section: its text
+// (size bytes) and source; empty and 0 without one.  1, or 0 when the
+// variable has no section.
+int hrw_acf_get_variable(hrw_hnode_id node, int file_kind, int source, int variable, int* source_out, char* text_out,
                          int size);
-// Copies the predefined value string of a value type (14 NORMAL, 17-22 the
-// SYS_ styles) into buffer (size bytes); empty when the type has none.
-int hrw_acf_get_value_string(int value_type, char* buffer, int size);
 
 // --- Logic-synthesis styles -----------------------------------------------------------
 

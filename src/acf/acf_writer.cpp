@@ -1,0 +1,159 @@
+// The ACF file writer.  Every text is written so that the reader reads it
+// back unchanged, and a file is written to a temporary file first and then
+// renamed over the old one, so a failed write never loses the old file.
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "acf/acf.h"
+#include "acf/acf_messages.h"
+#include "genlib/ge_ui.h"
+#include "hrw/hrw_project.h"
+#include "msgw/msg.h"
+
+namespace {
+
+constexpr const char* kHeader[] = {
+    "--",
+    "-- Quellis assignment and configuration file",
+    "-- Copyright (C) the Quellis developers. All rights reserved.",
+    "-- Written by Quellis: sections in a fixed order, assignments in their",
+    "-- own order.  A file with errors is not written over until it is",
+    "-- corrected or its assignments are written anew.",
+    "--",
+};
+
+constexpr const char* kExtensions[] = {"", "acf", "db0", "", "fit", "", "", "", "aco"};
+
+bool needs_quotes(const std::string& t) {
+  if (t.empty()) return true;
+  for (const char c : t)
+    if (std::strchr(",:\t{}; \"\\=", c) != nullptr) return true;
+  if (strcasecmp(t.c_str(), "BEGIN") == 0 || strcasecmp(t.c_str(), "END") == 0 ||
+      strcasecmp(t.c_str(), "null") == 0)
+    return true;
+  return t.rfind("--", 0) == 0 || t.rfind("/*", 0) == 0;
+}
+
+// Writes the records of one group holding the kind; nothing when none does.
+void write_group(std::FILE* f, const acf_group& group, int kind) {
+  std::size_t first = group.records.size();
+  while (first-- > 0)
+    if ((group.records[first]->file_types & kind) != 0) break;
+  if (first == SIZE_MAX) return;
+  std::fprintf(f, "%s", acf_sem_get_section_string(group.section_type));
+  if (!group.section_id.empty()) std::fprintf(f, " %s", acf_quote_text(group.section_id.c_str(), false).c_str());
+  std::fprintf(f, "\nBEGIN\n");
+  for (std::size_t i = first + 1; i-- > 0;) {
+    const acf_record& r = *group.records[i];
+    if ((r.file_types & kind) == 0) continue;
+    std::fprintf(f, "\t");
+    if (!r.node_name.empty()) std::fprintf(f, "%s :\t", acf_quote_text(r.node_name.c_str(), false).c_str());
+    const acf_variable_row* row = acf_sem_variable_row(r.variable);
+    if (r.variable == ACF_FREE_VARIABLE || row == nullptr) {
+      std::fprintf(f, "%s", acf_quote_text(r.variable_name.c_str(), false).c_str());
+    } else {
+      std::fprintf(f, "%s", row->keyword);
+    }
+    const char* prefix = row != nullptr && row->prefix != nullptr ? row->prefix : "";
+    if (row != nullptr && row->value_kind == 4) {
+      if (*prefix != '\0') std::fprintf(f, " = %s", prefix);
+    } else if (!r.value && *prefix == '\0') {
+      acf_print_value(f, nullptr);
+    } else {
+      acf_print_value(f, (std::string(prefix) + r.value.value_or("")).c_str());
+    }
+    if (const char* source = acf_sem_get_source_string(r.source); source != nullptr && r.source >= 2)
+      std::fprintf(f, " {%s}", source);
+    std::fprintf(f, ";\n");
+  }
+  std::fprintf(f, "END;\n\n");
+}
+
+// Skips the CHIP groups of other chips when an .aco file is written for one.
+bool skip_group(const acf_group& group, int kind, const char* chip) {
+  return kind == ACF_FILE_ACO && chip != nullptr && *chip != '\0' && group.section_type == 2 &&
+         strcasecmp(group.section_id.c_str(), chip) != 0;
+}
+
+bool write_kind(const acf_database& db, const std::string& path, int kind, const char* chip) {
+  const std::string temp = path + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), "wb");
+  if (f == nullptr) return false;
+  for (const char* line : kHeader) std::fprintf(f, "%s\n", line);
+  for (int section = 1; section < ACF_SECTION_COUNT; ++section)
+    for (const auto& group : db.groups[static_cast<std::size_t>(section)])
+      if (!skip_group(*group, kind, chip)) write_group(f, *group, kind);
+  const bool written = std::fflush(f) == 0 && std::ferror(f) == 0;
+  const bool closed = std::fclose(f) == 0;
+  std::error_code ec;
+  if (written && closed) std::filesystem::rename(temp, path, ec);
+  if (!written || !closed || ec) {
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string acf_quote_text(const char* text, bool /*value*/) {
+  const std::string t = text != nullptr ? text : "";
+  if (!needs_quotes(t)) return t;
+  std::string out = "\"";
+  for (const char c : t) {
+    if (c == '"' || c == '\\' || c == '=') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+void acf_print_value(std::FILE* file, const char* text) {
+  if (text == nullptr) {
+    std::fprintf(file, " = null");
+    return;
+  }
+  std::string t = text;
+  if (t.size() > ACF_TEXT_SIZE) t.resize(ACF_TEXT_SIZE);
+  std::fprintf(file, " = %s", acf_quote_text(t.c_str(), true).c_str());
+}
+
+std::string acf_file_path(hrw_hnode_id node, int file_type, const char* chip) {
+  char design[ACF_TEXT_SIZE + 1] = {};
+  hrw_get_full_path_name(node, design, sizeof design);
+  if (design[0] == '\0' || ge_is_untitled_name(design)) return {};
+  if (file_type < 1 || file_type > 8 || *kExtensions[file_type] == '\0') return {};
+  std::filesystem::path p(design);
+  if (file_type == ACF_FILE_ACO && chip != nullptr && *chip != '\0') p.replace_filename(chip);
+  p.replace_extension(kExtensions[file_type]);
+  return p.string();
+}
+
+int acf_write_file(hrw_hnode_id node, int file_types, const char* chip) {
+  acf_database* db = hrw_get_acf_db(node);
+  char design[ACF_TEXT_SIZE + 1] = {};
+  hrw_get_full_path_name(node, design, sizeof design);
+  if (db == nullptr || design[0] == '\0' || ge_is_untitled_name(design) || db->reading) return 0;
+  int result = 0;
+  for (const int kind : {ACF_FILE_ACF, ACF_FILE_DB0, ACF_FILE_FIT, ACF_FILE_ACO}) {
+    if ((file_types & kind) == 0) continue;
+    if (kind == ACF_FILE_ACF && (db->corrupt_flag || !db->acf_changed)) {
+      if (!db->acf_changed) result = 1;
+      continue;
+    }
+    result = 1;
+    const std::string path = acf_file_path(node, kind, chip);
+    if (write_kind(*db, path, kind, chip)) {
+      if (kind == ACF_FILE_ACF) db->acf_changed = false;
+      continue;
+    }
+    // The changed flag stays set, so the assignments are written at the next chance.
+    acf_register_string_table();
+    msg_msg(msg_get_msg_handle(96), kAcfCantWrite, path.c_str());
+    if (kind == ACF_FILE_ACF) result = 0;
+  }
+  return result;
+}

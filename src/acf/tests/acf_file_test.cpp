@@ -1,0 +1,130 @@
+// Reading and writing ACF files: a hand-written file read and written back
+// against a golden file, syntax errors, and writes that fail.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "acf/acf.h"
+#include "acf/acf_messages.h"
+#include "hrw/hrw_asg_api.h"
+#include "hrw/hrw_project.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+std::string fixture(const std::string& name) { return qls_test::source_dir() + "/src/acf/tests/data/" + name; }
+
+// A project whose design file lies in a temporary directory.
+class AcfFile : public ::testing::Test {
+ protected:
+  void SetUp() override { node_ = open_project(dir_.file("design.tdf")); }
+  void TearDown() override { hrw_stub_free_node(node_); }
+
+  static hrw_hnode_id open_project(const std::string& design) {
+    hrw_hnode_id node = hrw_stub_create_project(design.c_str());
+    hrw_stub_set_project(node);
+    return node;
+  }
+  std::string acf() const { return dir_.file("design.acf"); }
+  void write_all() {
+    hrw_get_acf_db(node_)->acf_changed = true;
+    ASSERT_EQ(acf_write_file(node_, ACF_FILE_ACF, nullptr), 1);
+  }
+
+  qls_test::TempDir dir_;
+  hrw_hnode_id node_ = nullptr;
+};
+
+TEST_F(AcfFile, HandWrittenFileReadsAndWritesBackAsTheGoldenFile) {
+  qls_test::write_file(acf(), qls_test::read_file(fixture("handwritten.acf")));
+  ASSERT_EQ(acf_read_file(node_, ACF_FILE_ACF), 1);
+  EXPECT_EQ(acf_get_corrupt_flag(node_), 0) << acf_sem_last_report().text;
+  write_all();
+  const std::string written = qls_test::read_file(acf());
+  if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_file(fixture("handwritten.golden"), written);
+  EXPECT_EQ(written, qls_test::read_file(fixture("handwritten.golden")));
+
+  // Reading the output gives the same store: writing it again changes nothing.
+  hrw_hnode_id again = open_project(dir_.file("again.tdf"));
+  qls_test::write_file(dir_.file("again.acf"), written);
+  ASSERT_EQ(acf_read_file(again, ACF_FILE_ACF), 1);
+  EXPECT_EQ(acf_get_corrupt_flag(again), 0);
+  hrw_get_acf_db(again)->acf_changed = true;
+  ASSERT_EQ(acf_write_file(again, ACF_FILE_ACF, nullptr), 1);
+  EXPECT_EQ(qls_test::read_file(dir_.file("again.acf")), written);
+  hrw_stub_free_node(again);
+}
+
+TEST_F(AcfFile, SyntaxErrorIsReportedWithItsLineAndTheFileIsKept) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* token;
+  } cases[] = {
+      {"PROBES\nBEGIN\n\t|a : PROBE = p;\nEND\n", 4, "END"},             // missing ";" after END
+      {"PROBES\nBEGIN\n\t|a : PROBE = p\n\t|b : PROBE = q;\nEND;\n", 4, "|b"},
+      {"-- comment\nCHIP c\nBEGIN\n\t|x|y : PIN = 1 :;\nEND;\n", 4, ":"},
+      {"PROBES\nBEGIN\n\t\"|a=b\" : PROBE = p;\nEND;\n", 3, "\""},
+  };
+  for (const Case& c : cases) {
+    qls_test::write_file(acf(), c.text);
+    ASSERT_EQ(acf_read_file(node_, ACF_FILE_ACF), 1);
+    EXPECT_EQ(acf_get_corrupt_flag(node_), 1) << c.text;
+    EXPECT_EQ(acf_sem_last_report().id, kAcfSyntaxError) << c.text;
+    EXPECT_EQ(acf_sem_last_report().line, c.line) << c.text;
+    EXPECT_NE(acf_sem_last_report().text.find(c.token), std::string::npos) << acf_sem_last_report().text;
+    // The store refuses to write over the file, however changed it is.
+    hrw_get_acf_db(node_)->acf_changed = true;
+    acf_write_file(node_, ACF_FILE_ACF, nullptr);
+    EXPECT_EQ(qls_test::read_file(acf()), c.text);
+    // The compile driver's query: a batch run answers Cancel, so it stays corrupt.
+    EXPECT_EQ(hrw_asg_is_acf_corrupt(node_, 0), 1);
+    EXPECT_EQ(hrw_asg_is_acf_corrupt(node_, 1), 1);
+    EXPECT_EQ(qls_test::read_file(acf()), c.text);
+  }
+  // A good file clears the mark again.
+  qls_test::write_file(acf(), "PROBES\nBEGIN\n\t|a : PROBE = p;\nEND;\n");
+  acf_read_file(node_, ACF_FILE_ACF);
+  EXPECT_EQ(hrw_asg_is_acf_corrupt(node_, 0), 0);
+}
+
+TEST_F(AcfFile, FailedWriteKeepsTheChangedFlagAndTheOldFile) {
+  // A directory in the temporary file's place makes the write fail.
+  qls_test::write_file(acf(), "PROBES\nBEGIN\n\t|a : PROBE = p;\nEND;\n");
+  acf_read_file(node_, ACF_FILE_ACF);
+  hrw_asg_add_probe(node_, ACF_FILE_ACF, 0, "|b", "q");
+  std::filesystem::create_directory(acf() + ".tmp");
+  std::filesystem::create_directory(acf() + ".tmp/x");
+  EXPECT_EQ(acf_write_file(node_, ACF_FILE_ACF, nullptr), 0);
+  EXPECT_EQ(acf_get_changed_flag(node_), 1);
+  EXPECT_EQ(qls_test::read_file(acf()), "PROBES\nBEGIN\n\t|a : PROBE = p;\nEND;\n");
+  std::filesystem::remove_all(acf() + ".tmp");
+  EXPECT_EQ(acf_write_file(node_, ACF_FILE_ACF, nullptr), 1);
+  EXPECT_EQ(acf_get_changed_flag(node_), 0);
+  EXPECT_NE(qls_test::read_file(acf()).find("|b :\tPROBE = q;"), std::string::npos);
+}
+
+TEST_F(AcfFile, TextsTheWriterWritesReadBack) {
+  const char* texts[] = {"two words", "a;b", "x:y", "quote\"inside", "back\\slash", "tail\\", "a=b", "BEGIN",
+                         "end",       "null", "--dash", "/*c", "{brace}", "caf\xc3\xa9", "tab\there", ","};
+  for (const char* t : texts) {
+    hrw_hnode_id node = open_project(dir_.file("t.tdf"));
+    hrw_asg_add_probe(node, ACF_FILE_ACF, 0, (std::string("|n") + t).c_str(), t);
+    ASSERT_EQ(acf_write_file(node, ACF_FILE_ACF, nullptr), 1);
+    hrw_stub_free_node(node);
+    node = open_project(dir_.file("t.tdf"));
+    acf_read_file(node, ACF_FILE_ACF);
+    EXPECT_EQ(acf_get_corrupt_flag(node), 0) << t << ": " << acf_sem_last_report().text;
+    char name[256] = {}, probe[256] = {};
+    EXPECT_NE(hrw_asg_get_next_probe(nullptr, node, ACF_FILE_ACF, 0, nullptr, nullptr, nullptr, name, 256, probe, 256),
+              nullptr)
+        << t;
+    EXPECT_EQ(std::string(name), std::string("|n") + t);
+    EXPECT_EQ(std::string(probe), t);
+    hrw_stub_free_node(node);
+  }
+  node_ = open_project(dir_.file("design.tdf"));
+}
+
+}  // namespace

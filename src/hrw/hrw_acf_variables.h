@@ -1,0 +1,39 @@
+// Project settings, variable names, whole file kinds of a store and full
+// node names: the assignment layer's side of the ACF variables.
+#pragma once
+
+#include "hrw/hrw_project.h"
+
+// --- Settings and variables -----------------------------------------------------------
+
+// hrw_acf_set_variable and hrw_acf_get_variable are declared in
+// hrw_project.h and hrw_asg_style.h.
+// Copies the old keyword (e.g. "FAMILY"); the buffer stays as it was when there is none.
+int hrw_acf_get_old_variable_name(int variable, char* buffer, int size);
+// The variable id of a keyword or old keyword: kind 5 among CHIP variables,
+// any other kind among the project settings.  0 when none.
+int hrw_old_string_to_variable_type(int kind, const char* keyword);
+
+// --- File kinds of a store --------------------------------------------------------------
+
+// Writes the kinds to their files (chip names the .aco of kind 8).
+int hrw_acf_write_file(hrw_hnode_id node, int file_types, const char* chip);
+// Reads the kinds when check equals file_types; else reads nothing and returns 0.
+int hrw_acf_read_file(hrw_hnode_id node, int file_types, int check);
+// Deletes every assignment of the kinds and source (0 or 1: any).
+int hrw_acf_clear_file(hrw_hnode_id node, int file_types, int source);
+// Makes to_types hold exactly the assignments of from_types.
+int hrw_acf_copy_file(hrw_hnode_id node, int from_types, int to_types);
+
+// --- Names ---------------------------------------------------------------------------------
+
+// The full form of name relative to node, cut to size - 1; returns node.
+hrw_hnode_id hrw_get_full_node_name(hrw_hnode_id node, const char* name, char* buffer, int size);
+
+// --- Module ----------------------------------------------------------------------------------
+
+int hrwbdb_DllEntry();
+// Prepares value types and styles and reads [system] USE_BAK once.
+void hrw_init_all();
+int hrw_set_use_bak(int flag);
+int hrw_get_use_bak();

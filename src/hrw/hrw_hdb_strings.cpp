@@ -19,6 +19,7 @@ const MwStringEntry kHdbStrings[] = {
     {6, "\1SHDB 6\2Can't write hierarchy file '%s'"},
     {7, "\1SHDB 7\2Hierarchy file '%s' is damaged; the hierarchy is rebuilt from the top design"},
     {8, "\1SHDB 8\2Can't locate object '%s'"},
+    {9, "\1SHDB 9\2The chips' devices belong to more than one device family; the project keeps family %s"},
 };
 
 constexpr msg_id kInternal2 = 0x495F0002;
@@ -28,6 +29,7 @@ constexpr msg_id kInternal5 = 0x495F0005;
 constexpr msg_id kCantWrite = 0x535F0006;
 constexpr msg_id kDamaged = 0x535F0007;
 constexpr msg_id kCantLocate = 0x535F0008;
+constexpr msg_id kFamilyConflict = 0x535F0009;
 
 msg_id last_message = 0;
 
@@ -57,6 +59,12 @@ void hdb_statement(int number, const char* path) {
     case 7: last_message = kDamaged; msg_msg(0, kDamaged, path); break;
     default: last_message = kCantLocate; msg_msg(0, kCantLocate, path); break;
   }
+}
+
+void hdb_family_conflict(const char* family) {
+  hdb_register_string_table();
+  last_message = kFamilyConflict;
+  msg_msg(0, kFamilyConflict, family);
 }
 
 msg_id hdb_last_message() { return last_message; }

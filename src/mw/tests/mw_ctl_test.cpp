@@ -1,0 +1,418 @@
+// The standard controls driven by messages and by synthetic mouse and key
+// input: notifications to the parent, check states, text and selection,
+// list contents and selection modes, owner drawing and rendering.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mw/mw_windows.h"
+
+namespace {
+
+struct Note {
+  int id;
+  UINT code;
+};
+std::vector<Note> g_notes;
+std::vector<UINT> g_ownerMsgs;
+
+LRESULT parentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_COMMAND) g_notes.push_back({LOWORD(w), HIWORD(w)});
+  if (m == WM_MEASUREITEM) {
+    auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
+    mi->itemHeight = 10 + mi->itemID * 5;
+    g_ownerMsgs.push_back(m);
+    return TRUE;
+  }
+  if (m == WM_DRAWITEM) {
+    auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(l);
+    FillRect(di->hDC, &di->rcItem, static_cast<HBRUSH>(GetStockObject(
+                                       (di->itemState & ODS_SELECTED) ? BLACK_BRUSH : GRAY_BRUSH)));
+    g_ownerMsgs.push_back(m);
+    return TRUE;
+  }
+  if (m == WM_DELETEITEM) g_ownerMsgs.push_back(m);
+  return DefWindowProc(h, m, w, l);
+}
+
+class CtlTest : public ::testing::Test {
+ protected:
+  HWND parent = nullptr;
+  void SetUp() override {
+    MwResetWindows();
+    MwRegisterControls();
+    WNDCLASS wc{};
+    wc.lpfnWndProc = parentProc;
+    wc.lpszClassName = "CtlParent";
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(COLOR_BTNFACE + 1));
+    RegisterClass(&wc);
+    parent = CreateWindow("CtlParent", "p", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 400, nullptr,
+                          nullptr, nullptr, nullptr);
+    g_notes.clear();
+    g_ownerMsgs.clear();
+  }
+  void TearDown() override {
+    MwResetWindows();
+    UnregisterClass("CtlParent", nullptr);
+  }
+  HWND make(const char* cls, const char* text, DWORD style, int id, int x = 10, int y = 10, int cx = 120,
+            int cy = 20) {
+    HWND c = CreateWindow(cls, text, style | WS_CHILD | WS_VISIBLE, x, y, cx, cy, parent,
+                          reinterpret_cast<HMENU>(std::intptr_t(id)), nullptr, nullptr);
+    UpdateWindow(parent);
+    return c;
+  }
+  static void pump() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+  // Clicks at a client point of a control.
+  static void click(HWND c, int x, int y, bool dbl = false) {
+    POINT p{x, y};
+    ClientToScreen(c, &p);
+    MwInputMouse(WM_LBUTTONDOWN, p.x, p.y);
+    MwInputMouse(WM_LBUTTONUP, p.x, p.y);
+    if (dbl) {
+      MwInputMouse(WM_LBUTTONDOWN, p.x, p.y);
+      MwInputMouse(WM_LBUTTONUP, p.x, p.y);
+    }
+    pump();
+  }
+  static void keys(std::initializer_list<int> vks) {
+    for (int vk : vks) {
+      MwInputKey(vk, true);
+      MwInputKey(vk, false);
+    }
+    pump();
+  }
+  static void chars(const char* s) {
+    for (; *s; ++s) MwInputChar(*s);
+    pump();
+  }
+  static std::vector<UINT> codes(int id) {
+    std::vector<UINT> out;
+    for (const Note& n : g_notes)
+      if (n.id == id) out.push_back(n.code);
+    return out;
+  }
+};
+
+// ---- buttons -----------------------------------------------------------------
+
+TEST_F(CtlTest, ButtonKindsChangeStateOnClickAndNotify) {
+  struct Case {
+    DWORD style;
+    std::vector<UINT> afterClicks;  // BM_GETCHECK after each of three clicks
+  } cases[] = {
+      {BS_PUSHBUTTON, {0, 0, 0}},
+      {BS_CHECKBOX, {0, 0, 0}},  // not automatic: the program checks it
+      {BS_AUTOCHECKBOX, {1, 0, 1}},
+      {BS_AUTO3STATE, {1, 2, 0}},
+      {BS_AUTORADIOBUTTON, {1, 1, 1}},
+  };
+  static DWORD now = 0;
+  MwSetClock([] { return now += 1000; });  // clicks far apart: never a double click
+  int id = 1;
+  for (const Case& c : cases) {
+    HWND b = make("BUTTON", "Go", c.style, ++id);
+    g_notes.clear();
+    for (UINT want : c.afterClicks) {
+      click(b, 5, 5);
+      EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), LRESULT(want)) << c.style;
+    }
+    EXPECT_EQ(codes(id), std::vector<UINT>(3, BN_CLICKED)) << c.style;
+    DestroyWindow(b);
+  }
+  MwSetClock(nullptr);
+}
+
+TEST_F(CtlTest, ReleasingOutsideCancelsAndSpaceClicks) {
+  HWND b = make("BUTTON", "Check", BS_AUTOCHECKBOX, 7);
+  POINT in{5, 5}, out{300, 300};
+  ClientToScreen(b, &in);
+  ClientToScreen(b, &out);
+  MwInputMouse(WM_LBUTTONDOWN, in.x, in.y);
+  MwInputMouse(WM_MOUSEMOVE, out.x, out.y);
+  MwInputMouse(WM_LBUTTONUP, out.x, out.y);
+  pump();
+  EXPECT_TRUE(codes(7).empty());
+  EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), 0);
+  EXPECT_EQ(GetFocus(), b) << "pressing gives the focus";
+  keys({VK_SPACE});
+  EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), 1);
+  EXPECT_EQ(codes(7), std::vector<UINT>{BN_CLICKED});
+  // BM_SETCHECK with the indeterminate state only holds for three-state boxes
+  SendMessage(b, BM_SETCHECK, BST_INDETERMINATE, 0);
+  EXPECT_EQ(SendMessage(b, BM_GETCHECK, 0, 0), BST_CHECKED);
+}
+
+TEST_F(CtlTest, AutoRadioButtonsUncheckTheirGroupOnly) {
+  HWND r1 = make("BUTTON", "a", BS_AUTORADIOBUTTON | WS_GROUP, 11, 10, 10);
+  HWND r2 = make("BUTTON", "b", BS_AUTORADIOBUTTON, 12, 10, 40);
+  HWND r3 = make("BUTTON", "c", BS_AUTORADIOBUTTON | WS_GROUP, 13, 10, 70);  // next group
+  for (HWND h : {r1, r2, r3}) SetWindowPos(h, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SendMessage(r3, BM_SETCHECK, BST_CHECKED, 0);
+  click(r1, 3, 3);
+  click(r2, 3, 3);
+  EXPECT_EQ(SendMessage(r1, BM_GETCHECK, 0, 0), 0);
+  EXPECT_EQ(SendMessage(r2, BM_GETCHECK, 0, 0), 1);
+  EXPECT_EQ(SendMessage(r3, BM_GETCHECK, 0, 0), 1) << "another group";
+  click(r2, 3, 3, true);
+  auto notes = codes(12);
+  EXPECT_NE(std::find(notes.begin(), notes.end(), BN_DOUBLECLICKED), notes.end());
+}
+
+TEST_F(CtlTest, OwnerDrawButtonAndStaticShapesRender) {
+  HWND b = make("BUTTON", "", BS_OWNERDRAW, 20, 10, 10, 40, 20);
+  HWND s = make("STATIC", "", SS_BLACKRECT, 21, 100, 10, 30, 30);
+  HWND f = make("STATIC", "", SS_GRAYFRAME, 22, 150, 10, 30, 30);
+  UpdateWindow(parent);
+  RECT rb, rs, rf;
+  GetWindowRect(b, &rb);
+  GetWindowRect(s, &rs);
+  GetWindowRect(f, &rf);
+  EXPECT_EQ(MwScreenPixel(rb.left + 5, rb.top + 5), RGB(128, 128, 128)) << "drawn by the parent";
+  EXPECT_EQ(MwScreenPixel(rs.left + 15, rs.top + 15), GetSysColor(COLOR_WINDOWFRAME));
+  EXPECT_EQ(MwScreenPixel(rf.left, rf.top + 15), GetSysColor(COLOR_BTNSHADOW));
+  EXPECT_EQ(MwScreenPixel(rf.left + 15, rf.top + 15), GetSysColor(COLOR_BTNFACE)) << "a frame is not filled";
+  POINT p{rb.left + 5, rb.top + 5};
+  MwInputMouse(WM_LBUTTONDOWN, p.x, p.y);
+  pump();
+  EXPECT_EQ(MwScreenPixel(p.x, p.y), RGB(0, 0, 0)) << "drawn selected while pressed";
+  MwInputMouse(WM_LBUTTONUP, p.x, p.y);
+  pump();
+  EXPECT_EQ(codes(20), std::vector<UINT>{BN_CLICKED});
+}
+
+TEST_F(CtlTest, StaticTextIsDrawnAndReplaced) {
+  HWND s = make("STATIC", "", SS_LEFT, 30, 10, 10, 200, 20);
+  RECT r;
+  GetWindowRect(s, &r);
+  auto inked = [&] {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += MwScreenPixel(x, y) != GetSysColor(COLOR_BTNFACE);
+    return n;
+  };
+  EXPECT_EQ(inked(), 0);
+  SetWindowText(s, "Device: EPM7128");
+  UpdateWindow(parent);
+  EXPECT_GT(inked(), 20);
+}
+
+// ---- edits ---------------------------------------------------------------------
+
+TEST_F(CtlTest, EditTypingSelectionAndNotifications) {
+  HWND e = make("EDIT", "", WS_BORDER, 40, 10, 10, 200, 20);
+  SetFocus(e);
+  chars("hello world");
+  char buf[64];
+  GetWindowText(e, buf, sizeof buf);
+  EXPECT_STREQ(buf, "hello world");
+  EXPECT_EQ(codes(40).size(), 1 + 2 * 11u) << "EN_SETFOCUS, then EN_UPDATE and EN_CHANGE per character";
+  EXPECT_TRUE(SendMessage(e, EM_GETMODIFY, 0, 0));
+  // Shift+Home selects back to the start; typing replaces the selection
+  MwInputKey(VK_SHIFT, true);
+  keys({VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT, VK_LEFT});
+  MwInputKey(VK_SHIFT, false);
+  pump();
+  DWORD a = 0, b = 0;
+  SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(a, 6u);
+  EXPECT_EQ(b, 11u);
+  chars("there\b\b\bere");
+  GetWindowText(e, buf, sizeof buf);
+  EXPECT_STREQ(buf, "hello there");
+  keys({VK_HOME, VK_DELETE});
+  GetWindowText(e, buf, sizeof buf);
+  EXPECT_STREQ(buf, "ello there");
+  EXPECT_TRUE(SendMessage(e, EM_UNDO, 0, 0));
+  GetWindowText(e, buf, sizeof buf);
+  EXPECT_STREQ(buf, "hello there");
+  // a click puts the caret between characters
+  click(e, 2, 10);
+  SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), reinterpret_cast<LPARAM>(&b));
+  EXPECT_EQ(a, 0u);
+  EXPECT_EQ(b, 0u);
+}
+
+TEST_F(CtlTest, EditLimitReadOnlyStylesAndReplaceSel) {
+  HWND e = make("EDIT", "", ES_UPPERCASE, 41);
+  SetFocus(e);
+  SendMessage(e, EM_LIMITTEXT, 5, 0);
+  chars("abcdefg");
+  char buf[16];
+  GetWindowText(e, buf, sizeof buf);
+  EXPECT_STREQ(buf, "ABCDE");
+  EXPECT_EQ(codes(41).back(), EN_MAXTEXT);
+  SendMessage(e, EM_SETREADONLY, TRUE, 0);
+  chars("x\b");
+  GetWindowText(e, buf, sizeof buf);
+  EXPECT_STREQ(buf, "ABCDE");
+  SendMessage(e, EM_SETREADONLY, FALSE, 0);
+  SendMessage(e, EM_SETSEL, 1, 3);
+  SendMessage(e, EM_REPLACESEL, 0, reinterpret_cast<LPARAM>("z"));
+  GetWindowText(e, buf, sizeof buf);
+  EXPECT_STREQ(buf, "AZDE");
+  SetWindowText(e, "one\r\ntwo");  // a single-line edit drops line breaks
+  GetWindowText(e, buf, sizeof buf);
+  EXPECT_STREQ(buf, "onetwo");
+}
+
+TEST_F(CtlTest, MultiLineEditLines) {
+  HWND e = make("EDIT", "", ES_MULTILINE | ES_WANTRETURN, 42, 10, 10, 200, 60);
+  SetFocus(e);
+  chars("first\rsecond line\rx");
+  EXPECT_EQ(SendMessage(e, EM_GETLINECOUNT, 0, 0), 3);
+  struct Case {
+    UINT msg;
+    WPARAM wp;
+    LRESULT expected;
+  } cases[] = {
+      {EM_LINEINDEX, 0, 0},     {EM_LINEINDEX, 1, 7},       {EM_LINEINDEX, 2, 20},   {EM_LINEINDEX, 3, -1},
+      {EM_LINELENGTH, 8, 11},   {EM_LINEFROMCHAR, 6, 0},    {EM_LINEFROMCHAR, 7, 1}, {EM_LINEFROMCHAR, 21, 2},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SendMessage(e, c.msg, c.wp, 0), c.expected) << c.msg << " " << c.wp;
+  char line[32] = {};
+  *reinterpret_cast<WORD*>(line) = sizeof line;
+  EXPECT_EQ(SendMessage(e, EM_GETLINE, 1, reinterpret_cast<LPARAM>(line)), 11);
+  EXPECT_EQ(std::string(line, 11), "second line");
+  keys({VK_UP});  // from column 1 of "x" to column 1 of "second line"
+  DWORD a = 0;
+  SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), 0);
+  EXPECT_EQ(a, 8u);
+}
+
+// ---- list boxes ------------------------------------------------------------------
+
+std::vector<std::string> itemsOf(HWND lb) {
+  std::vector<std::string> v;
+  for (int i = 0; i < SendMessage(lb, LB_GETCOUNT, 0, 0); ++i) {
+    char buf[64];
+    SendMessage(lb, LB_GETTEXT, WPARAM(i), reinterpret_cast<LPARAM>(buf));
+    v.push_back(buf);
+  }
+  return v;
+}
+
+TEST_F(CtlTest, SortedListFindsAndKeepsItemData) {
+  HWND lb = make("LISTBOX", "", LBS_SORT | LBS_NOTIFY, 50, 10, 10, 150, 100);
+  for (const char* s : {"pin", "Net", "bus", "node"}) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  EXPECT_EQ(itemsOf(lb), (std::vector<std::string>{"bus", "Net", "node", "pin"}));
+  EXPECT_EQ(SendMessage(lb, LB_INSERTSTRING, 1, reinterpret_cast<LPARAM>("zz")), 1) << "inserting ignores sorting";
+  struct Case {
+    UINT msg;
+    int start;
+    const char* key;
+    LRESULT expected;
+  } cases[] = {
+      {LB_FINDSTRING, -1, "n", 2},      {LB_FINDSTRING, 2, "n", 3},  {LB_FINDSTRING, 3, "n", 2},
+      {LB_FINDSTRINGEXACT, -1, "NODE", 3}, {LB_FINDSTRINGEXACT, -1, "no", LB_ERR}, {LB_FINDSTRING, -1, "q", LB_ERR},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(SendMessage(lb, c.msg, WPARAM(c.start), reinterpret_cast<LPARAM>(c.key)), c.expected) << c.key;
+  SendMessage(lb, LB_SETITEMDATA, 3, 1234);
+  SendMessage(lb, LB_DELETESTRING, 0, 0);
+  EXPECT_EQ(SendMessage(lb, LB_GETITEMDATA, 2, 0), 1234) << "data moves with its item";
+  EXPECT_EQ(SendMessage(lb, LB_GETTEXTLEN, 9, 0), LB_ERR);
+}
+
+TEST_F(CtlTest, SingleSelectionByMouseAndKeys) {
+  HWND lb = make("LISTBOX", "", LBS_NOTIFY, 51, 10, 10, 150, 60);
+  for (int i = 0; i < 10; ++i) {
+    std::string s = "item" + std::to_string(i);
+    SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s.c_str()));
+  }
+  int ih = int(SendMessage(lb, LB_GETITEMHEIGHT, 0, 0));
+  click(lb, 5, ih + 1);
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 1);
+  keys({VK_DOWN, VK_DOWN});
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 3);
+  keys({VK_END});
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), 9);
+  EXPECT_GT(SendMessage(lb, LB_GETTOPINDEX, 0, 0), 0) << "scrolled to show the selection";
+  EXPECT_EQ(codes(51), (std::vector<UINT>{LBN_SETFOCUS, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE, LBN_SELCHANGE}));
+  SendMessage(lb, LB_SETTOPINDEX, 0, 0);
+  click(lb, 5, 1, true);
+  EXPECT_EQ(codes(51).back(), LBN_DBLCLK);
+  EXPECT_EQ(SendMessage(lb, LB_SETCURSEL, WPARAM(-1), 0), LB_ERR);
+  EXPECT_EQ(SendMessage(lb, LB_GETCURSEL, 0, 0), LB_ERR) << "-1 clears the selection";
+  UpdateWindow(parent);
+  SendMessage(lb, LB_SETCURSEL, 0, 0);
+  UpdateWindow(parent);
+  RECT r;
+  GetWindowRect(lb, &r);
+  EXPECT_EQ(MwScreenPixel(r.right - 5, r.top + 2), GetSysColor(COLOR_HIGHLIGHT));
+}
+
+TEST_F(CtlTest, MultipleAndExtendedSelection) {
+  HWND m = make("LISTBOX", "", LBS_MULTIPLESEL, 52, 10, 10, 100, 200);
+  HWND x = make("LISTBOX", "", LBS_EXTENDEDSEL, 53, 150, 10, 100, 200);
+  for (HWND lb : {m, x})
+    for (const char* s : {"a", "b", "c", "d", "e"}) SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  int ih = int(SendMessage(m, LB_GETITEMHEIGHT, 0, 0));
+  auto selected = [](HWND lb) {
+    int items[8];
+    int n = int(SendMessage(lb, LB_GETSELITEMS, 8, reinterpret_cast<LPARAM>(items)));
+    return std::vector<int>(items, items + n);
+  };
+  click(m, 5, 1);
+  click(m, 5, 2 * ih + 1);
+  click(m, 5, 1);  // toggles off again
+  EXPECT_EQ(selected(m), std::vector<int>{2});
+  click(x, 5, 1);
+  MwInputKey(VK_SHIFT, true);
+  click(x, 5, 3 * ih + 1);
+  MwInputKey(VK_SHIFT, false);
+  EXPECT_EQ(selected(x), (std::vector<int>{0, 1, 2, 3}));
+  MwInputKey(VK_CONTROL, true);
+  click(x, 5, ih + 1);
+  MwInputKey(VK_CONTROL, false);
+  EXPECT_EQ(selected(x), (std::vector<int>{0, 2, 3}));
+  click(x, 5, 4 * ih + 1);
+  EXPECT_EQ(selected(x), std::vector<int>{4}) << "a plain click selects only that item";
+  EXPECT_EQ(SendMessage(x, LB_GETSELCOUNT, 0, 0), 1);
+  EXPECT_EQ(SendMessage(x, LB_SETSEL, TRUE, -1), 0);
+  EXPECT_EQ(SendMessage(x, LB_GETSELCOUNT, 0, 0), 5);
+  EXPECT_EQ(SendMessage(x, LB_SETCURSEL, 1, 0), LB_ERR) << "only for single selection";
+}
+
+TEST_F(CtlTest, OwnerDrawVariableListMeasuresDrawsAndDeletes) {
+  HWND lb = make("LISTBOX", "", LBS_OWNERDRAWVARIABLE, 54, 10, 10, 100, 100);
+  for (DWORD d : {7u, 8u, 9u}) SendMessage(lb, LB_ADDSTRING, 0, LPARAM(d));
+  EXPECT_EQ(SendMessage(lb, LB_GETITEMDATA, 1, 0), 8) << "without LBS_HASSTRINGS the value is the item data";
+  EXPECT_EQ(SendMessage(lb, LB_GETITEMHEIGHT, 2, 0), 20);
+  RECT ir;
+  SendMessage(lb, LB_GETITEMRECT, 2, reinterpret_cast<LPARAM>(&ir));
+  EXPECT_EQ(ir.top, 10 + 15);
+  g_ownerMsgs.clear();
+  SendMessage(lb, LB_SETCURSEL, 1, 0);
+  UpdateWindow(parent);
+  EXPECT_EQ(std::count(g_ownerMsgs.begin(), g_ownerMsgs.end(), WM_DRAWITEM), 3);
+  RECT r;
+  GetWindowRect(lb, &r);
+  EXPECT_EQ(MwScreenPixel(r.left + 5, r.top + 12), RGB(0, 0, 0)) << "item 1 drawn selected";
+  EXPECT_EQ(MwScreenPixel(r.left + 5, r.top + 2), RGB(128, 128, 128));
+  g_ownerMsgs.clear();
+  SendMessage(lb, LB_RESETCONTENT, 0, 0);
+  EXPECT_EQ(g_ownerMsgs, std::vector<UINT>(3, UINT(WM_DELETEITEM)));
+}
+
+TEST_F(CtlTest, TickCountFollowsTheLayerClock) {
+  static DWORD now = 5000;
+  MwSetClock([] { return now; });
+  EXPECT_EQ(GetTickCount(), 5000u);
+  now = 5100;
+  EXPECT_EQ(GetTickCount(), 5100u);
+  MwSetClock(nullptr);
+  HWND b = make("BUTTON", "x", BS_PUSHBUTTON, 60);
+  PostMessage(b, BM_CLICK, 0, 0);
+  Yield();
+  EXPECT_EQ(codes(60), std::vector<UINT>{BN_CLICKED}) << "Yield handles what is queued";
+}
+
+}  // namespace

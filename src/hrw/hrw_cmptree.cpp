@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "hrw/hrw_edit.h"
 #include "hrw/hrw_hif.h"
 
 namespace {
@@ -134,7 +135,8 @@ int hrw_add_sub_design(const hrw_location* location) {
   auto* hid = static_cast<hdb_hid>(location->hierarchy_node);
   hdb_inode* node = extracted_node(hid, __LINE__);
   if (node == nullptr) return 0;
-  return hdb_inode_add_sub_design(node, location, node->in_compiler_tree != 0 ? 1 : 0);
+  if (node->in_compiler_tree == 0) return hrw_editor_add_sub_design(location);
+  return hdb_inode_add_sub_design(node, location, 1);
 }
 
 int hrw_add_include(hdb_hid hid, const char* path) {

@@ -35,7 +35,9 @@ hdb_project* hdb_project_clear_cnfs(hdb_project* project);
 
 hdb_hid hrw_begin_extract(hdb_hid hid);
 hdb_hid hrw_end_extract(hdb_hid hid);
-// Adds the instance a location names below the location's node (hierarchy_node).
+// Adds the instance a location names below the location's node
+// (hierarchy_node): found by extraction on a compiler-tree node, placed by
+// an editor elsewhere (hrw_editor_add_sub_design).
 int hrw_add_sub_design(const hrw_location* location);
 int hrw_add_include(hdb_hid hid, const char* path);
 int hrw_add_expected_parameter(hdb_hid hid, const char* name, const char* default_value);

@@ -20,6 +20,7 @@ const MwStringEntry kHdbStrings[] = {
     {7, "\1SHDB 7\2Hierarchy file '%s' is damaged; the hierarchy is rebuilt from the top design"},
     {8, "\1SHDB 8\2Can't locate object '%s'"},
     {9, "\1SHDB 9\2The chips' devices belong to more than one device family; the project keeps family %s"},
+    {10, "\1SHDB 10\2A schematic can't contain a symbol of its own design"},
 };
 
 constexpr msg_id kInternal2 = 0x495F0002;
@@ -30,6 +31,7 @@ constexpr msg_id kCantWrite = 0x535F0006;
 constexpr msg_id kDamaged = 0x535F0007;
 constexpr msg_id kCantLocate = 0x535F0008;
 constexpr msg_id kFamilyConflict = 0x535F0009;
+constexpr msg_id kRecursive = 0x535F000A;
 
 msg_id last_message = 0;
 
@@ -59,6 +61,12 @@ void hdb_statement(int number, const char* path) {
     case 7: last_message = kDamaged; msg_msg(0, kDamaged, path); break;
     default: last_message = kCantLocate; msg_msg(0, kCantLocate, path); break;
   }
+}
+
+void hdb_recursive_symbol() {
+  hdb_register_string_table();
+  last_message = kRecursive;
+  msg_msg(0, kRecursive);
 }
 
 void hdb_family_conflict(const char* family) {

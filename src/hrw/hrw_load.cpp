@@ -81,14 +81,15 @@ void hdb_qls_exit() {
 int hrw_project_change(const char* project_name) {
   hdb_project* project = hdb_get_project(project_name, 1);
   if (project == nullptr) return 0;
-  hdb_set_current_project(project);
-  hdb_set_active_project(project);
+  if (project != hdb_current_project()) {
+    hdb_set_current_project(project);
+    hdb_set_active_project(project);
+  }
   // Projects that nothing needs any more are written and freed.
   for (hdb_project* p = hdb_first_project(); p != nullptr;) {
     hdb_project* next = p->next;
-    if (p != project && p->user_root != nullptr && p->user_root->files_open == 0 &&
-        p->user_root->open_descendants == 0)
-      hdb_project_write_and_free(p);
+    const bool open = p->user_root != nullptr && (p->user_root->files_open != 0 || p->user_root->open_descendants != 0);
+    if (p != hdb_current_project() && p != hdb_active_project() && !open) hdb_project_write_and_free(p);
     p = next;
   }
   return 1;

@@ -175,6 +175,8 @@ void hdb_set_active_project(hdb_project* project);
 void hdb_internal(int number, const char* unit, int line);
 // Statement message S-95-number with a path argument.
 void hdb_statement(int number, const char* path);
+// Statement message S-95-10: a schematic placed a symbol of its own design.
+void hdb_recursive_symbol();
 // Statement message S-95-9: user devices of two families; the project keeps family.
 void hdb_family_conflict(const char* family);
 // Id of the last message this module reported, 0 when none (for callers that

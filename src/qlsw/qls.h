@@ -20,9 +20,19 @@ inline constexpr UINT QLSM_CLOSE = 1026;
 inline constexpr UINT QLSM_DESIGN_CHANGE = 1027;
 inline constexpr UINT QLSM_QUERY_DESIGN_CHANGE = 1028;
 inline constexpr UINT QLSM_GET_INSTANCE = 1031;
+inline constexpr UINT QLSM_LOAD_FILE = 1033;
+inline constexpr UINT QLSM_UNLOAD_FILE = 1041;
 inline constexpr UINT QLSM_YIELD = 1042;
 inline constexpr UINT QLSM_QUERY_FILE_SAVE = 1065;
 inline constexpr UINT QLSM_QUERY_PROJECT_SAVE = 1066;
+
+// The lParam record of the file messages.  The hierarchy id and the path
+// pointer are as wide as the host's pointers.
+struct file_msg_rec {
+  std::int32_t reserved;  // 0
+  std::intptr_t hierarchy_id;
+  const char* path;  // full path, at most 1,024 characters
+};
 
 // ---------------------------------------------------------------------------
 // qls_table.cpp, qls_unbuilt_modules.cpp: the static module table.
@@ -365,6 +375,12 @@ void qls_set_iapp_count(std::uint16_t count);
 std::uint16_t qls_get_iapp_count();
 // The lowest mapp_id whose module handle is instance, 0 when none.
 std::uint16_t qls_instance_to_mapp_id(HINSTANCE instance);
+// Loads a file into an editor window; the hierarchy id the editor holds, 0 on failure.
+std::intptr_t qls_load_file(HWND editor, std::intptr_t hierarchy_id, const char* path, int load);
+// Unloads the editor's file (and its hierarchy when with_hierarchy); 1, or 0 on failure.
+int qls_unload_file(HWND editor, int with_hierarchy);
+// The open window's registry id, 0 when the window is not registered.
+std::uint16_t qls_window_to_iapp_id(HWND window);
 // File-type index 1..102 of the path's whole extension, 0 when none.
 int qls_get_file_type(const char* path);
 // 1 when the path is a channel file in the temporary directory.

@@ -4,10 +4,21 @@
 // definitions replace the stand-ins when they are linked in.
 #pragma once
 
+#include <cstdint>
+
 #include "mw/mw_types.h"
 
 // Project hierarchy: makes the project with this top-level name current; 1 or 0.
 int hrw_project_change(const char* project_name);
+
+// Registers a file opened in an editor; its hierarchy id, 0 on failure.
+std::intptr_t hrw_load_hierarchy(std::intptr_t hierarchy_id, const char* path);
+// Releases an editor's hierarchy node; the id released, 0 on failure.
+std::intptr_t hrw_unload_hierarchy(std::intptr_t hierarchy_id, const char* path);
+// The instance node a file record belongs to.
+void* hrw_b_ied_get_inode_id(std::intptr_t hierarchy_id);
+// Writes an instance node's assignments to its assignment file.
+int hrw_acf_write_file(void* instance_node, int kind, const char* path);
 
 // Names database: opens the project's database (mode 2: existing); 0 on success.
 int nam_open_names_db(const char* path, int* id, int mode);

@@ -14,6 +14,8 @@ const MwStringEntry kQlsStrings[] = {
     {36, "\1SQLS36\2%s %s found no hierarchy display module; the project hierarchy cannot be shown"},
     {39, "\1SQLS39\2Can't load the module %s"},
     {40, "\1SQLS40\2Can't open the project %s; the previous project stays current"},
+    {41, "\1SQLS41\2Can't find the file %s in the project hierarchy"},
+    {42, "\1SQLS42\2Can't load the file %s into its editor"},
     {48, "\1SQLS48\2Can't open the project %s either; no project could be made current"},
     {60, "\1SQLS60\2%s is not available in this build of Quellis"},
     {61, "\1SQLS61\2The %s module is not available in this build of Quellis"},

@@ -132,6 +132,12 @@ __attribute__((weak)) int hrw_project_change(const char* project_name) {
   return ::access(directory.c_str(), R_OK | X_OK) == 0 ? 1 : 0;
 }
 
+// Without the project hierarchy no file can be registered for an editor.
+__attribute__((weak)) std::intptr_t hrw_load_hierarchy(std::intptr_t, const char*) { return 0; }
+__attribute__((weak)) std::intptr_t hrw_unload_hierarchy(std::intptr_t, const char*) { return 0; }
+__attribute__((weak)) void* hrw_b_ied_get_inode_id(std::intptr_t) { return nullptr; }
+__attribute__((weak)) int hrw_acf_write_file(void*, int, const char*) { return 0; }
+
 // Without the names database no database can be opened (result 1).
 __attribute__((weak)) int nam_open_names_db(const char*, int* id, int) {
   if (id != nullptr) *id = 0;

@@ -204,7 +204,7 @@ void db_fixup_hierarchy_ids() {
       if (nd->instance == 0) break;
       char level[300];
       std::snprintf(level, sizeof level, "|%.256s:%d", nd->net_name, nd->net_id);
-      path = level + path;
+      path.insert(0, level);
       c = nd->up_netlist;
     }
     hrw_location location{};

@@ -55,11 +55,7 @@ int db_qls_attributes(mapp_attrib_rec* record) {
 
 // --- Memory --------------------------------------------------------------------------------
 
-void* db_malloc(std::size_t size) {
-  void* p = ge_alloc(size);
-  if (p != nullptr) std::memset(p, 0, size);
-  return p;
-}
+void* db_malloc(std::size_t size) { return ge_alloc(size); }  // the allocator zero-fills
 
 void* db_allocate(std::size_t size) {
   void* p = db_malloc(size);

@@ -341,3 +341,23 @@ TEST_F(DbLookup, EquationEvaluationAndFormTest) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DbLookup, LocateAndPartRecord) {
+  constexpr msg_id kNoNetDesc = 0x4907000A;
+  constexpr msg_id kInvalid = 0x49070008;
+  EXPECT_EQ(db_get_part_record(), 0);
+  EXPECT_TRUE(std::find(reported().begin(), reported().end(), kNoNetDesc) != reported().end());
+  reported().clear();
+  Design d = build_design();
+  EXPECT_EQ(db_get_part_record(), 0);  // the top netlist has no PART
+  EXPECT_EQ(db_locate(d.port), 1);
+  EXPECT_EQ(db_locate(d.gate), 1);
+  EXPECT_TRUE(reported().empty());
+  std::int32_t outside = db_malloc_record(DBRT_SYMBOLS, 16);
+  EXPECT_EQ(db_locate(outside), 0);
+  EXPECT_EQ(reported(), std::vector<msg_id>{kInvalid});
+}
+
+}  // namespace

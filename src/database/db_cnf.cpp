@@ -11,6 +11,8 @@
 #include "database/db_length.h"
 #include "genlib/ge_filetype.h"
 
+std::FILE* db_cnf_file = nullptr;
+
 namespace {
 
 constexpr std::uint16_t kCnfVersion = 61;
@@ -266,18 +268,20 @@ void db_cnf_map_sources(std::int32_t first_id) {
 void db_cnf_generate_cnf(const char* path) {
   std::string final_path = with_extension(path, "cnf");
   std::string temp_path = final_path + ".tmp";
-  std::FILE* file = std::fopen(temp_path.c_str(), "wb");
-  if (file == nullptr) {
+  if (db_cnf_file != nullptr) std::fclose(db_cnf_file);
+  db_cnf_file = std::fopen(temp_path.c_str(), "wb");
+  if (db_cnf_file == nullptr) {
     db_fatal_error(kSyWriteFailed, final_path.c_str());
     return;
   }
-  bool ok = db_write_file_header(file, "CNF", kCnfVersion);
+  bool ok = db_write_file_header(db_cnf_file, "CNF", kCnfVersion);
   for (std::int32_t n = writer.first_id; ok && n < writer.next_new_id; ++n) {
     std::int32_t old = db_cnf_find_old_id(n);
-    ok = write_record(file, db_ptr(old), written_length(old));
+    ok = write_record(db_cnf_file, db_ptr(old), written_length(old));
   }
-  ok = std::fflush(file) == 0 && !std::ferror(file) && ok;
-  ok = std::fclose(file) == 0 && ok;
+  ok = std::fflush(db_cnf_file) == 0 && !std::ferror(db_cnf_file) && ok;
+  ok = std::fclose(db_cnf_file) == 0 && ok;
+  db_cnf_file = nullptr;
   if (ok) ok = std::rename(temp_path.c_str(), final_path.c_str()) == 0;
   if (!ok) {
     std::remove(temp_path.c_str());

@@ -100,6 +100,7 @@ bool read_entries(long file_size, const char** reason, long* offset) {
 void db_close_open_files() {
   close_file(&db_write_file);
   close_file(&db_read_file);
+  close_file(&db_cnf_file);
 }
 
 int db_write_database(const char* path) {

@@ -66,6 +66,7 @@ void db_impossible(int line);
 // The open database files (closed by db_end after an interrupted read or write).
 extern std::FILE* db_write_file;
 extern std::FILE* db_read_file;
+extern std::FILE* db_cnf_file;  // the netlist file being written
 void db_close_open_files();
 // Clears the cached synthesis defaults.
 void db_forget_synthesis_defaults();

@@ -8,9 +8,6 @@
 
 #include "mw/mw_types.h"
 
-// Project hierarchy: makes the project with this top-level name current; 1 or 0.
-int hrw_project_change(const char* project_name);
-
 // Registers a file opened in an editor; its hierarchy id, 0 on failure.
 std::intptr_t hrw_load_hierarchy(std::intptr_t hierarchy_id, const char* path);
 // Releases an editor's hierarchy node; the id released, 0 on failure.

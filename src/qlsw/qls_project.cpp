@@ -12,6 +12,7 @@
 #include "genlib/ge_pathval.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
+#include "hrw/hrw_load.h"
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"
 #include "qlsw/qls.h"

@@ -5,6 +5,7 @@
 #include "bigmaths/bm_bigmaths.h"
 #include "errhand/eh.h"
 #include "genlib/ge_module.h"
+#include "hrw/hrw_load.h"
 #include "msgw/msg.h"
 #include "pargen/pg_parser.h"
 #include "qlsw/qls.h"
@@ -14,6 +15,12 @@ namespace {
 
 // The parser module's init takes no arguments.
 int pg_init_adapter(HWND, HWND, HINSTANCE) { return pg_qls_init(); }
+
+// The hierarchy database's exit answers nothing.
+int hdb_exit_adapter() {
+  hdb_qls_exit();
+  return 1;
+}
 
 // The message module's reporting library is built; its Message Processor
 // window is not, so its entry stays a placeholder.
@@ -63,7 +70,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"ge", ge_DllEntry, ge_qls_attributes, ge_qls_init, nullptr, ge_qls_exit, nullptr, nullptr},  // 32
     {"gio", qls_unbuilt_dll_entry, qls_unbuilt_attributes<33>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 33
     {"sy", sy_DllEntry, sy_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 34
-    {"hdb", qls_unbuilt_dll_entry, qls_unbuilt_attributes<35>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 35
+    {"hdb", hdb_DllEntry, hdb_qls_attributes, hdb_qls_init, nullptr, hdb_exit_adapter, nullptr, nullptr},  // 35
     {"hlp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<36>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<36>, nullptr},  // 36
     {"hrwbdb", qls_unbuilt_dll_entry, qls_unbuilt_attributes<37>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 37
     {"hrwddsp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<38>, qls_unbuilt_init, qls_unbuilt_entry<38>, qls_unbuilt_exit, nullptr, nullptr},  // 38

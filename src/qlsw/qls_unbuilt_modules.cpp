@@ -121,17 +121,6 @@ bool qls_is_unbuilt_module(const qls_dll_row& row) { return row.dll_entry == &ql
 
 // --- Stand-ins of other subsystems ---------------------------------------------------------
 
-// Without the project hierarchy no design can be read; a project can be made
-// current when its directory can be read (an empty project), else it fails.
-__attribute__((weak)) int hrw_project_change(const char* project_name) {
-  if (project_name == nullptr || project_name[0] == '\0') return 0;
-  char drive[GE_DRIVE_SIZE];
-  char dir[GE_DIR_SIZE];
-  ge_splitpath(project_name, drive, dir, nullptr, nullptr);
-  const std::string directory = dir[0] == '\0' ? std::string(".") : std::string(dir);
-  return ::access(directory.c_str(), R_OK | X_OK) == 0 ? 1 : 0;
-}
-
 // Without the project hierarchy no file can be registered for an editor.
 __attribute__((weak)) std::intptr_t hrw_load_hierarchy(std::intptr_t, const char*) { return 0; }
 __attribute__((weak)) std::intptr_t hrw_unload_hierarchy(std::intptr_t, const char*) { return 0; }

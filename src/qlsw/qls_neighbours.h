@@ -17,13 +17,6 @@ void* hrw_b_ied_get_inode_id(std::intptr_t hierarchy_id);
 // Writes an instance node's assignments to its assignment file.
 int hrw_acf_write_file(void* instance_node, int kind, const char* path);
 
-// Names database: opens the project's database (mode 2: existing); 0 on success.
-int nam_open_names_db(const char* path, int* id, int mode);
-// Closes a names database.
-int nam_close_names_db(int id);
-// Computes every node's fan-in once.
-int nam_compute_fan_in(int id);
-
 // Application UI services: checks the file-type table.
 void ffd_file_info_db_check();
 // Makes the module the editor of a file type.

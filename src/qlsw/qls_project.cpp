@@ -13,6 +13,7 @@
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "hrw/hrw_load.h"
+#include "nam/nam.h"
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"
 #include "qlsw/qls.h"

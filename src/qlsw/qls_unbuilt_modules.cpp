@@ -127,14 +127,6 @@ __attribute__((weak)) std::intptr_t hrw_unload_hierarchy(std::intptr_t, const ch
 __attribute__((weak)) void* hrw_b_ied_get_inode_id(std::intptr_t) { return nullptr; }
 __attribute__((weak)) int hrw_acf_write_file(void*, int, const char*) { return 0; }
 
-// Without the names database no database can be opened (result 1).
-__attribute__((weak)) int nam_open_names_db(const char*, int* id, int) {
-  if (id != nullptr) *id = 0;
-  return 1;
-}
-__attribute__((weak)) int nam_close_names_db(int) { return 0; }
-__attribute__((weak)) int nam_compute_fan_in(int) { return 0; }
-
 // Without the application UI services there is no file-type table to check
 // and no editor to assign.
 __attribute__((weak)) void ffd_file_info_db_check() {}

@@ -48,4 +48,5 @@ void MwRegisterControls() {
   registerOne("STATIC", mw::staticProc, CS_PARENTDC);
   registerOne("EDIT", mw::editProc, CS_DBLCLKS);
   registerOne("LISTBOX", mw::listBoxProc, CS_DBLCLKS);
+  registerOne("COMBOBOX", mw::comboProc, CS_DBLCLKS);
 }

@@ -402,6 +402,58 @@ TEST_F(CtlTest, OwnerDrawVariableListMeasuresDrawsAndDeletes) {
   EXPECT_EQ(g_ownerMsgs, std::vector<UINT>(3, UINT(WM_DELETEITEM)));
 }
 
+// ---- combo boxes -------------------------------------------------------------------
+
+TEST_F(CtlTest, ComboBoxStylesShareTheListAndNotify) {
+  struct Case {
+    DWORD style;
+    bool hasEdit;
+    bool dropsDown;
+  } cases[] = {{CBS_SIMPLE, true, false}, {CBS_DROPDOWN, true, true}, {CBS_DROPDOWNLIST, false, true}};
+  int id = 70;
+  for (const Case& c : cases) {
+    ++id;
+    HWND cb = make("COMBOBOX", "", c.style | CBS_SORT | WS_TABSTOP, id, 10, 10, 150, 120);
+    for (const char* s : {"xc9536", "epm7032", "ATF1502"})
+      SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    EXPECT_EQ(SendMessage(cb, CB_GETCOUNT, 0, 0), 3);
+    EXPECT_EQ(SendMessage(cb, CB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>("EPM7032")), 1);
+    EXPECT_EQ(SendMessage(cb, CB_SETCURSEL, 2, 0), 2);
+    char buf[32];
+    GetWindowText(cb, buf, sizeof buf);
+    EXPECT_STREQ(buf, "xc9536") << c.style;
+    SetFocus(cb);
+    RECT before;
+    GetWindowRect(cb, &before);
+    g_notes.clear();
+    SendMessage(cb, WM_KEYDOWN, VK_UP, 0);
+    EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 1);
+    GetWindowText(cb, buf, sizeof buf);
+    EXPECT_STREQ(buf, "epm7032");
+    EXPECT_EQ(codes(id), std::vector<UINT>{CBN_SELCHANGE}) << c.style;
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    EXPECT_EQ(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0), LRESULT(c.dropsDown));
+    RECT after;
+    GetWindowRect(cb, &after);
+    if (c.dropsDown) {
+      EXPECT_GT(after.bottom - after.top, before.bottom - before.top) << "grown to show the list";
+      EXPECT_EQ(codes(id).back(), CBN_DROPDOWN);
+      SendMessage(cb, WM_KEYDOWN, VK_RETURN, 0);
+      EXPECT_EQ(codes(id).back(), CBN_CLOSEUP);
+      EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
+    }
+    if (c.hasEdit) {
+      chars("x");
+      EXPECT_EQ(codes(id).back(), CBN_EDITCHANGE) << "typing goes to the edit";
+    } else {
+      SetWindowText(cb, "nothere");
+      GetWindowText(cb, buf, sizeof buf);
+      EXPECT_STREQ(buf, "epm7032") << "a drop-down list only takes its items";
+    }
+    DestroyWindow(cb);
+  }
+}
+
 TEST_F(CtlTest, TickCountFollowsTheLayerClock) {
   static DWORD now = 5000;
   MwSetClock([] { return now; });

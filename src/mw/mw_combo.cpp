@@ -1,0 +1,348 @@
+// The "COMBOBOX" control: an edit (or, for a drop-down list, the selected
+// item's text) above a list box.  The simple style shows the list always;
+// the drop-down styles grow the control downwards to show the list while it
+// is dropped.  The list and the edit are child windows whose notifications
+// become the combo box's own.
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "mw/mw_ctl.h"
+#include "mw/mw_gdi.h"
+#include "mw/mw_win.h"
+
+namespace mw {
+namespace {
+
+constexpr int kEditId = 1001, kListId = 1000;
+
+struct Combo {
+  HWND edit = nullptr, list = nullptr;
+  bool dropped = false;
+  bool focus = false;
+  bool filling = false;  // the edit is being given the selected item's text
+  int fieldHeight = 0;   // height of the edit field
+  int fullHeight = 0;    // height with the list shown
+  HFONT font = nullptr;
+};
+
+std::map<HWND, Combo>& combos() {
+  static std::map<HWND, Combo> m;
+  return m;
+}
+
+DWORD kindOf(HWND h) { return DWORD(GetWindowLong(h, GWL_STYLE)) & 0x03; }
+int buttonWidth() { return GetSystemMetrics(SM_CXVSCROLL); }
+
+RECT fieldRect(HWND h, const Combo& c) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  return RECT{0, 0, rc.right - (kindOf(h) == CBS_SIMPLE ? 0 : buttonWidth()), c.fieldHeight};
+}
+
+void layout(HWND h, Combo& c) {
+  RECT rc;
+  GetClientRect(h, &rc);
+  RECT f = fieldRect(h, c);
+  if (c.edit) MoveWindow(c.edit, 0, 0, f.right, c.fieldHeight, TRUE);
+  MoveWindow(c.list, 0, c.fieldHeight, rc.right, std::max(0, c.fullHeight - c.fieldHeight), TRUE);
+}
+
+void showSelectedText(HWND h, Combo& c) {
+  LRESULT sel = SendMessage(c.list, LB_GETCURSEL, 0, 0);
+  std::string text;
+  if (sel >= 0) {
+    text.resize(size_t(std::max<LRESULT>(0, SendMessage(c.list, LB_GETTEXTLEN, WPARAM(sel), 0))) + 1);
+    SendMessage(c.list, LB_GETTEXT, WPARAM(sel), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(std::strlen(text.c_str()));
+  }
+  if (c.edit) {
+    c.filling = true;
+    SendMessage(c.edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SendMessage(c.edit, EM_SETSEL, 0, -1);
+    c.filling = false;
+  }
+  InvalidateRect(h, nullptr, FALSE);
+}
+
+void drop(HWND h, Combo& c, bool down) {
+  if (kindOf(h) == CBS_SIMPLE || c.dropped == down) return;
+  if (down) notifyParent(h, CBN_DROPDOWN);
+  c.dropped = down;
+  RECT wr;
+  GetWindowRect(h, &wr);
+  SetWindowPos(h, HWND_TOP, 0, 0, wr.right - wr.left, down ? c.fullHeight : c.fieldHeight,
+               SWP_NOMOVE | SWP_NOACTIVATE);
+  ShowWindow(c.list, down ? SW_SHOWNA : SW_HIDE);
+  if (!down) notifyParent(h, CBN_CLOSEUP);
+}
+
+void selectItem(HWND h, Combo& c, LRESULT i) {
+  if (i < 0 || i >= SendMessage(c.list, LB_GETCOUNT, 0, 0)) return;
+  SendMessage(c.list, LB_SETCURSEL, WPARAM(i), 0);
+  showSelectedText(h, c);
+  notifyParent(h, CBN_SELCHANGE);
+}
+
+// ---- children's notifications ---------------------------------------------------
+LRESULT childCommand(HWND h, Combo& c, WPARAM wp) {
+  UINT code = HIWORD(wp);
+  if (LOWORD(wp) == kListId) {
+    if (code == LBN_SELCHANGE) {
+      showSelectedText(h, c);
+      notifyParent(h, CBN_SELCHANGE);
+    } else if (code == LBN_DBLCLK) {
+      notifyParent(h, CBN_DBLCLK);
+    }
+  } else if (LOWORD(wp) == kEditId && !c.filling) {
+    if (code == EN_CHANGE) notifyParent(h, CBN_EDITCHANGE);
+    else if (code == EN_UPDATE) notifyParent(h, CBN_EDITUPDATE);
+  }
+  return 0;
+}
+
+// Owner-draw requests of the list go to the combo box's parent as its own.
+LRESULT ownerRequest(HWND h, UINT msg, LPARAM lp) {
+  UINT id = UINT(GetDlgCtrlID(h));
+  if (msg == WM_DRAWITEM) {
+    auto* di = reinterpret_cast<DRAWITEMSTRUCT*>(lp);
+    di->CtlType = ODT_COMBOBOX;
+    di->CtlID = id;
+    di->hwndItem = h;
+  } else if (msg == WM_MEASUREITEM) {
+    auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+    mi->CtlType = ODT_COMBOBOX;
+    mi->CtlID = id;
+  } else if (msg == WM_DELETEITEM) {
+    auto* di = reinterpret_cast<DELETEITEMSTRUCT*>(lp);
+    di->CtlType = ODT_COMBOBOX;
+    di->CtlID = id;
+    di->hwndItem = h;
+  }
+  return SendMessage(GetParent(h), msg, id, lp);
+}
+
+// ---- creation ----------------------------------------------------------------------
+void create(HWND h, const CREATESTRUCT* cs) {
+  Combo& c = combos()[h];
+  DWORD st = DWORD(cs->style);
+  HDC dc = GetDC(h);
+  selectControlFont(h, dc, nullptr);
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  ReleaseDC(h, dc);
+  c.fieldHeight = int(tm.tmHeight) + 6;
+  c.fullHeight = std::max(cs->cy, c.fieldHeight + int(tm.tmHeight) * 2);
+  DWORD listStyle = WS_CHILD | WS_BORDER | LBS_NOTIFY | (st & CBS_SORT ? LBS_SORT : 0) |
+                    (st & CBS_OWNERDRAWFIXED ? LBS_OWNERDRAWFIXED : 0) |
+                    (st & CBS_OWNERDRAWVARIABLE ? LBS_OWNERDRAWVARIABLE : 0) |
+                    (st & CBS_HASSTRINGS ? LBS_HASSTRINGS : 0) |
+                    (kindOf(h) == CBS_SIMPLE ? WS_VISIBLE : 0);
+  c.list = CreateWindow("LISTBOX", "", listStyle, 0, 0, 10, 10, h,
+                        reinterpret_cast<HMENU>(std::intptr_t(kListId)), cs->hInstance, nullptr);
+  if (kindOf(h) != CBS_DROPDOWNLIST)
+    c.edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, h,
+                          reinterpret_cast<HMENU>(std::intptr_t(kEditId)), cs->hInstance, nullptr);
+  layout(h, c);
+  if (kindOf(h) != CBS_SIMPLE) {
+    RECT wr;
+    GetWindowRect(h, &wr);
+    SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, c.fieldHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// ---- painting ------------------------------------------------------------------------
+void paint(HWND h) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(h, &ps);
+  Combo& c = combos()[h];
+  selectControlFont(h, dc, c.font);
+  RECT rc;
+  GetClientRect(h, &rc);
+  RECT field = fieldRect(h, c);
+  if (kindOf(h) != CBS_SIMPLE) {
+    RECT button{field.right, 0, rc.right, c.fieldHeight};
+    FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
+    FrameRect(dc, &button, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    int cx = (button.left + button.right) / 2, cy = c.fieldHeight / 2 - 1;
+    for (int d = 0; d < 4; ++d) {  // the down arrow
+      RECT row{cx - 3 + d, cy - 1 + d, cx + 4 - d, cy + d};
+      FillRect(dc, &row, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    }
+  }
+  if (kindOf(h) == CBS_DROPDOWNLIST) {
+    FillRect(dc, &field, controlBrush(h, dc, WM_CTLCOLORLISTBOX));
+    FrameRect(dc, &field, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    RECT inner = field;
+    InflateRect(&inner, -2, -2);
+    if (c.focus) FillRect(dc, &inner, GetSysColorBrush(COLOR_HIGHLIGHT));
+    char text[256] = "";
+    GetWindowText(h, text, sizeof text);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(c.focus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    inner.left += 2;
+    DrawText(dc, text, -1, &inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+  }
+  EndPaint(h, &ps);
+}
+
+// ---- input -----------------------------------------------------------------------------
+LRESULT keyDown(HWND h, Combo& c, WPARAM vk) {
+  LRESULT cur = SendMessage(c.list, LB_GETCURSEL, 0, 0);
+  LRESULT n = SendMessage(c.list, LB_GETCOUNT, 0, 0);
+  bool alt = GetKeyState(VK_MENU) < 0;
+  if (vk == VK_F4 || (alt && (vk == VK_DOWN || vk == VK_UP))) {
+    if (c.dropped) notifyParent(h, CBN_SELENDOK);
+    drop(h, c, !c.dropped);
+  } else if (vk == VK_DOWN) {
+    selectItem(h, c, std::min(n - 1, cur + 1));
+  } else if (vk == VK_UP) {
+    selectItem(h, c, std::max<LRESULT>(0, cur - 1));
+  } else if (vk == VK_HOME) {
+    selectItem(h, c, 0);
+  } else if (vk == VK_END) {
+    selectItem(h, c, n - 1);
+  } else if ((vk == VK_RETURN || vk == VK_ESCAPE) && c.dropped) {
+    notifyParent(h, vk == VK_RETURN ? CBN_SELENDOK : CBN_SELENDCANCEL);
+    drop(h, c, false);
+  }
+  return 0;
+}
+
+LRESULT mouseDown(HWND h, Combo& c, LPARAM lp) {
+  POINT pt{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+  RECT field = fieldRect(h, c);
+  bool onButton = pt.y < c.fieldHeight && (kindOf(h) == CBS_DROPDOWNLIST || pt.x >= field.right);
+  if (GetFocus() != h && !IsChild(h, GetFocus())) SetFocus(h);
+  if (onButton) {
+    if (c.dropped) notifyParent(h, CBN_SELENDOK);
+    drop(h, c, !c.dropped);
+  }
+  return 0;
+}
+
+LRESULT listMessage(HWND h, Combo& c, UINT msg, WPARAM wp, LPARAM lp) {
+  static const std::map<UINT, UINT> forward = {
+      {CB_ADDSTRING, LB_ADDSTRING},         {CB_DELETESTRING, LB_DELETESTRING},
+      {CB_GETCOUNT, LB_GETCOUNT},           {CB_GETCURSEL, LB_GETCURSEL},
+      {CB_GETLBTEXT, LB_GETTEXT},           {CB_GETLBTEXTLEN, LB_GETTEXTLEN},
+      {CB_INSERTSTRING, LB_INSERTSTRING},   {CB_FINDSTRING, LB_FINDSTRING},
+      {CB_FINDSTRINGEXACT, LB_FINDSTRINGEXACT}, {CB_GETITEMDATA, LB_GETITEMDATA},
+      {CB_SETITEMDATA, LB_SETITEMDATA},     {CB_SETITEMHEIGHT, LB_SETITEMHEIGHT},
+      {CB_GETITEMHEIGHT, LB_GETITEMHEIGHT}, {CB_RESETCONTENT, LB_RESETCONTENT},
+      {CB_SETCURSEL, LB_SETCURSEL},         {CB_SELECTSTRING, LB_SELECTSTRING},
+  };
+  auto f = forward.find(msg);
+  if (f == forward.end()) return DefWindowProc(h, msg, wp, lp);
+  LRESULT r = SendMessage(c.list, f->second, wp, lp);
+  if (msg == CB_SETCURSEL || msg == CB_SELECTSTRING || msg == CB_RESETCONTENT) showSelectedText(h, c);
+  return r;
+}
+
+LRESULT comboMessage(HWND h, Combo& c, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case CB_SHOWDROPDOWN: drop(h, c, wp != 0); return TRUE;
+    case CB_GETDROPPEDSTATE: return c.dropped;
+    case CB_LIMITTEXT: return c.edit ? SendMessage(c.edit, EM_LIMITTEXT, wp, 0) : CB_ERR;
+    case CB_GETEDITSEL: return c.edit ? SendMessage(c.edit, EM_GETSEL, wp, lp) : CB_ERR;
+    case CB_SETEDITSEL: return c.edit ? (SendMessage(c.edit, EM_SETSEL, LOWORD(lp), SHORT(HIWORD(lp))), TRUE) : CB_ERR;
+    case CB_GETDROPPEDCONTROLRECT: {
+      RECT wr;
+      GetWindowRect(h, &wr);
+      wr.bottom = wr.top + c.fullHeight;
+      if (lp) *reinterpret_cast<RECT*>(lp) = wr;
+      return TRUE;
+    }
+    default: return listMessage(h, c, msg, wp, lp);
+  }
+}
+
+LRESULT text(HWND h, Combo& c, UINT msg, WPARAM wp, LPARAM lp) {
+  if (c.edit) return SendMessage(c.edit, msg, wp, lp);
+  if (msg == WM_SETTEXT) {
+    LRESULT i = SendMessage(c.list, LB_FINDSTRINGEXACT, WPARAM(-1), lp);
+    if (i < 0) return CB_ERR;
+    SendMessage(c.list, LB_SETCURSEL, WPARAM(i), 0);
+  }
+  LRESULT sel = SendMessage(c.list, LB_GETCURSEL, 0, 0);
+  LRESULT len = sel < 0 ? 0 : SendMessage(c.list, LB_GETTEXTLEN, WPARAM(sel), 0);
+  if (msg == WM_GETTEXTLENGTH) return len;
+  if (msg == WM_SETTEXT) { InvalidateRect(h, nullptr, FALSE); return TRUE; }
+  if (!lp || wp == 0) return 0;
+  std::string t(size_t(len) + 1, '\0');
+  if (sel >= 0) SendMessage(c.list, LB_GETTEXT, WPARAM(sel), reinterpret_cast<LPARAM>(t.data()));
+  size_t n = std::min(size_t(len), size_t(wp) - 1);
+  std::memcpy(reinterpret_cast<char*>(lp), t.data(), n);
+  reinterpret_cast<char*>(lp)[n] = 0;
+  return LRESULT(n);
+}
+
+}  // namespace
+
+LRESULT CALLBACK comboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    combos()[h] = Combo{};
+    return DefWindowProc(h, msg, wp, lp);
+  }
+  if (msg == WM_NCDESTROY) {
+    combos().erase(h);
+    return DefWindowProc(h, msg, wp, lp);
+  }
+  Combo& c = combos()[h];
+  switch (msg) {
+    case WM_CREATE: create(h, reinterpret_cast<CREATESTRUCT*>(lp)); return 0;
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_PAINT: paint(h); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_COMMAND: return childCommand(h, c, wp);
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_DELETEITEM:
+    case WM_COMPAREITEM: return ownerRequest(h, msg, lp);
+    case WM_SETFONT:
+      c.font = reinterpret_cast<HFONT>(wp);
+      if (c.edit) SendMessage(c.edit, WM_SETFONT, wp, lp);
+      SendMessage(c.list, WM_SETFONT, wp, lp);
+      return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(c.font);
+    case WM_SETFOCUS:
+      c.focus = true;
+      if (c.edit) SetFocus(c.edit);
+      InvalidateRect(h, nullptr, FALSE);
+      notifyParent(h, CBN_SETFOCUS);
+      return 0;
+    case WM_KILLFOCUS:
+      c.focus = false;
+      if (c.dropped && !IsChild(h, reinterpret_cast<HWND>(wp))) drop(h, c, false);
+      InvalidateRect(h, nullptr, FALSE);
+      notifyParent(h, CBN_KILLFOCUS);
+      return 0;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: return keyDown(h, c, wp);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: return mouseDown(h, c, lp);
+    case WM_PARENTNOTIFY:
+      // a click into the dropped list picks the item and closes the list
+      if (LOWORD(wp) == WM_LBUTTONDOWN && c.dropped) PostMessage(h, WM_USER + 0x7F0, 0, 0);
+      return 0;
+    case WM_USER + 0x7F0:
+      if (c.dropped) {
+        notifyParent(h, CBN_SELENDOK);
+        drop(h, c, false);
+      }
+      return 0;
+    case WM_SETTEXT:
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: return text(h, c, msg, wp, lp);
+    case WM_ENABLE:
+      if (c.edit) EnableWindow(c.edit, wp != 0);
+      EnableWindow(c.list, wp != 0);
+      return 0;
+    default:
+      if (msg >= CB_GETEDITSEL && msg <= CB_FINDSTRINGEXACT) return comboMessage(h, c, msg, wp, lp);
+      return DefWindowProc(h, msg, wp, lp);
+  }
+}
+
+}  // namespace mw

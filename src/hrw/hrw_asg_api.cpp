@@ -419,6 +419,57 @@ int hrw_asg_clear_assignments(hrw_hnode_id node, int file_types, int source, int
   }
 }
 
+namespace {
+
+// Copies the fit's locations into the user's assignments; a location the
+// flags do not keep becomes LOCATION = ANY on the same chip.
+void back_annotate_locations(hrw_hnode_id node, int cells, int pins) {
+  remove(node, ACF_FILE_ACF, 0, {3, nullptr, nullptr, 0, nullptr, 6});
+  remove(node, ACF_FILE_ACF, 0, {2, nullptr, nullptr, 0, nullptr, 6});
+  acf_assignment_info f;
+  const Keys k{2, nullptr, nullptr, 0, nullptr, 6};
+  for (const void* r = next(nullptr, node, ACF_FILE_FIT, 0, k, &f); r != nullptr;
+       r = next(r, node, ACF_FILE_FIT, 0, k, &f)) {
+    const int v = static_cast<int>(f.variable);
+    const bool pin = v >= 45 && v <= 48;
+    const bool keep = v == 43 || (pin && pins) || (!pin && cells);
+    acf_assignment_info d = descriptor(ACF_FILE_ACF, 0, {2, f.section_id, f.node_name, keep ? v : 44,
+                                                         keep ? f.value : "", 0});
+    // Two demoted locations of one node are one assignment: not a refusal to report.
+    d.quiet = keep ? 0 : 1;
+    acf_add_assignment(node, &d);
+  }
+  if (cells && pins) {
+    acf_assignment_info d = descriptor(ACF_FILE_FIT, 0, {3, nullptr, nullptr, 0, nullptr, 6});
+    acf_copy_assignment(node, &d, node, ACF_FILE_ACF);
+  }
+}
+
+// Replaces the user's device options by the fit's.
+void back_annotate_devices(hrw_hnode_id node) {
+  acf_assignment_info f;
+  for (const void* r = next_group(nullptr, node, ACF_FILE_ACF | ACF_FILE_FIT, 2, nullptr, &f); r != nullptr;
+       r = next_group(r, node, ACF_FILE_ACF | ACF_FILE_FIT, 2, nullptr, &f)) {
+    if ((f.file_types & ACF_FILE_FIT) == 0) remove(node, ACF_FILE_ACF, 0, {2, f.section_id, nullptr, 0, nullptr, 7});
+  }
+  const Keys k{2, nullptr, nullptr, 0, nullptr, 7};
+  for (const void* r = next(nullptr, node, ACF_FILE_FIT, 0, k, &f); r != nullptr;
+       r = next(r, node, ACF_FILE_FIT, 0, k, &f)) {
+    const int v = static_cast<int>(f.variable);
+    remove(node, ACF_FILE_ACF, 0, {2, f.section_id, nullptr, v, nullptr, 0});
+    add(node, ACF_FILE_ACF, 0, {2, f.section_id, nullptr, v, f.value, 0});
+  }
+}
+
+}  // namespace
+
+int hrw_asg_back_annotate(hrw_hnode_id node, int kind, int cells, int pins) {
+  if (kind == 6) back_annotate_locations(node, cells, pins);
+  else if (kind == 7) back_annotate_devices(node);
+  else return 0;
+  return 1;
+}
+
 int hrw_enable_fit_button(const char* chip, int* incomplete) {
   if (incomplete == nullptr) return 1;
   *incomplete = 1;

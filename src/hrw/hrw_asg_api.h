@@ -120,6 +120,10 @@ int hrw_asg_get_variable_type(const void* record);
 // Clears the assignments of an assignment type 1..7; 0 for another kind.
 int hrw_asg_clear_assignments(hrw_hnode_id node, int file_types, int source, int kind, int cells, int pins,
                               int all);
+// Copies the last fit (kind 4) into the user's assignments (kind 1): kind 6
+// the locations (pins and cells kept as the flags say, others become
+// LOCATION = ANY), kind 7 the device options.  0 for another kind.
+int hrw_asg_back_annotate(hrw_hnode_id node, int kind, int cells, int pins);
 // incomplete (when given) is 0 only when the last fit placed every node of chip; returns 1.
 int hrw_enable_fit_button(const char* chip, int* incomplete);
 

@@ -217,6 +217,40 @@ TEST_F(AsgApi, SettingsVariableNamesAndFileKinds) {
   EXPECT_STREQ(full, "|x|a");
 }
 
+TEST_F(AsgApi, BackAnnotationCopiesTheLastFit) {
+  hrw_asg_add_chip_spec(node_, 1, 0, "|old", "c1", 45, "1");
+  hrw_asg_add_chip_spec(node_, 4, 0, "|clk", "c1", 45, "43");
+  hrw_asg_add_chip_spec(node_, 4, 0, "|q", "c1", 50, "5");
+  hrw_asg_add_chip_spec(node_, 4, 0, "|u", "c1", 43, "");
+  hrw_asg_add_device_option(node_, 1, 0, "c1", 56, "AUTO");
+  hrw_asg_add_device_option(node_, 4, 0, "c1", 56, "EPX1");
+  EXPECT_EQ(hrw_asg_back_annotate(node_, 6, 0, 0), 1);
+  struct Seen {
+    std::string node;
+    int variable;
+    std::string value;
+    bool operator==(const Seen&) const = default;
+  };
+  std::vector<Seen> seen;
+  char name[32], value[32];
+  int variable = 0;
+  for (const void* r = nullptr; (r = hrw_asg_get_next_chip_spec(r, node_, 1, 0, nullptr, "c1", 0, nullptr, nullptr,
+                                                                 name, 32, nullptr, 0, &variable, value, 32));)
+    seen.push_back({name, variable, value});
+  // Neither flag: every fitted node is only assigned to its chip; UNROUTED is copied.
+  EXPECT_EQ(seen, std::vector<Seen>({{"|clk", 44, ""}, {"|q", 44, ""}, {"|u", 43, ""}}));
+  EXPECT_EQ(hrw_asg_back_annotate(node_, 6, 1, 1), 1);
+  EXPECT_NE(hrw_asg_get_next_chip_spec(nullptr, node_, 1, 0, "|clk", "c1", 45, "43", nullptr, nullptr, 0, nullptr, 0,
+                                       nullptr, nullptr, 0),
+            nullptr);
+  EXPECT_EQ(hrw_asg_back_annotate(node_, 7, 0, 0), 1);
+  EXPECT_NE(hrw_asg_get_next_device_option(nullptr, node_, 1, 0, "c1", 56, nullptr, nullptr, nullptr, 0, nullptr,
+                                           value, 32),
+            nullptr);
+  EXPECT_STREQ(value, "EPX1");
+  EXPECT_EQ(hrw_asg_back_annotate(node_, 5, 0, 0), 0);
+}
+
 TEST(AsgValues, TextsAndValueTypes) {
   EXPECT_EQ(hrw_string_to_value_type("on"), 2);
   EXPECT_EQ(hrw_string_to_value_type("1"), 2);

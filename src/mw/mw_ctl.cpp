@@ -49,4 +49,5 @@ void MwRegisterControls() {
   registerOne("EDIT", mw::editProc, CS_DBLCLKS);
   registerOne("LISTBOX", mw::listBoxProc, CS_DBLCLKS);
   registerOne("COMBOBOX", mw::comboProc, CS_DBLCLKS);
+  registerOne("SCROLLBAR", mw::scrollBarProc, CS_DBLCLKS);
 }

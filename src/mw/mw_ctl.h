@@ -1,4 +1,4 @@
-// The standard controls: "BUTTON", "STATIC", "EDIT", "LISTBOX", "COMBOBOX".  Their
+// The standard controls: "BUTTON", "STATIC", "EDIT", "LISTBOX", "COMBOBOX", "SCROLLBAR".  Their
 // classes are global and registered by MwRegisterControls (the dialog manager
 // calls it before creating any dialog).
 #pragma once
@@ -75,6 +75,7 @@ LRESULT CALLBACK staticProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK editProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK listBoxProc(HWND, UINT, WPARAM, LPARAM);
 LRESULT CALLBACK comboProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK scrollBarProc(HWND, UINT, WPARAM, LPARAM);
 // Tells the dialog manager that a push button took the focus (default button follows it).
 void dialogButtonFocused(HWND dlg, HWND button);
 }  // namespace mw

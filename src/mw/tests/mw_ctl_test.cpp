@@ -16,9 +16,11 @@ struct Note {
 };
 std::vector<Note> g_notes;
 std::vector<UINT> g_ownerMsgs;
+std::vector<int> g_scroll;  // LOWORD of WM_VSCROLL requests
 
 LRESULT parentProc(HWND h, UINT m, WPARAM w, LPARAM l) {
   if (m == WM_COMMAND) g_notes.push_back({LOWORD(w), HIWORD(w)});
+  if (m == WM_VSCROLL) g_scroll.push_back(LOWORD(w));
   if (m == WM_MEASUREITEM) {
     auto* mi = reinterpret_cast<MEASUREITEMSTRUCT*>(l);
     mi->itemHeight = 10 + mi->itemID * 5;
@@ -51,6 +53,7 @@ class CtlTest : public ::testing::Test {
                           nullptr, nullptr, nullptr);
     g_notes.clear();
     g_ownerMsgs.clear();
+    g_scroll.clear();
   }
   void TearDown() override {
     MwResetWindows();
@@ -452,6 +455,27 @@ TEST_F(CtlTest, ComboBoxStylesShareTheListAndNotify) {
     }
     DestroyWindow(cb);
   }
+}
+
+// ---- scroll bars -----------------------------------------------------------------------
+
+TEST_F(CtlTest, ScrollBarTurnsClicksAndKeysIntoRequests) {
+  HWND sb = make("SCROLLBAR", "", SBS_VERT, 80, 10, 10, 16, 200);
+  SendMessage(sb, SBM_SETRANGE, 0, 10);
+  EXPECT_EQ(SendMessage(sb, SBM_SETPOS, 20, TRUE), 0);
+  EXPECT_EQ(SendMessage(sb, SBM_GETPOS, 0, 0), 10) << "clamped to the range";
+  SendMessage(sb, SBM_SETPOS, 0, TRUE);
+  click(sb, 8, 3);      // the top arrow
+  click(sb, 8, 196);    // the bottom arrow
+  click(sb, 8, 150);    // the shaft below the thumb
+  SetFocus(sb);
+  keys({VK_HOME});
+  EXPECT_EQ(g_scroll, (std::vector<int>{SB_LINEUP, SB_ENDSCROLL, SB_LINEDOWN, SB_ENDSCROLL, SB_PAGEDOWN,
+                                        SB_ENDSCROLL, SB_TOP, SB_ENDSCROLL}));
+  SCROLLINFO si{sizeof si, SIF_ALL, 0, 0, 0, 0, 0};
+  SendMessage(sb, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&si));
+  EXPECT_EQ(si.nMax, 10);
+  EXPECT_EQ(si.nPos, 0);
 }
 
 TEST_F(CtlTest, TickCountFollowsTheLayerClock) {

@@ -124,7 +124,6 @@ TEST_F(AcfFile, TextsTheWriterWritesReadBack) {
     EXPECT_EQ(std::string(probe), t);
     hrw_stub_free_node(node);
   }
-  node_ = open_project(dir_.file("design.tdf"));
 }
 
 }  // namespace

@@ -17,3 +17,4 @@
 #include "mw/mw_kernel.h"
 #include "mw/mw_ctl.h"
 #include "mw/mw_dlg.h"
+#include "mw/mw_clip.h"

@@ -1,0 +1,192 @@
+// Global memory blocks kept in a table by handle, and the clipboard as a
+// list of (format, block) pairs.
+#include "mw/mw_clip.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "mw/mw_win.h"
+
+namespace {
+
+struct Block {
+  std::vector<BYTE> bytes;
+  int locks = 0;
+  bool onClipboard = false;
+};
+
+struct Memory {
+  std::map<std::uintptr_t, Block> blocks;
+  std::uintptr_t next = 0x10;
+};
+
+struct Clipboard {
+  bool open = false;
+  HWND opener = nullptr;
+  HWND owner = nullptr;
+  std::vector<std::pair<UINT, HANDLE>> data;  // in the order set
+  std::vector<std::string> names;             // registered formats from 0xC000
+};
+
+Memory& memory() {
+  static Memory m;
+  return m;
+}
+Clipboard& clip() {
+  static Clipboard c;
+  return c;
+}
+
+Block* blockOf(HGLOBAL h) {
+  auto it = memory().blocks.find(reinterpret_cast<std::uintptr_t>(h));
+  return it == memory().blocks.end() ? nullptr : &it->second;
+}
+
+void release(HANDLE h) {
+  memory().blocks.erase(reinterpret_cast<std::uintptr_t>(h));
+}
+
+bool sameName(const std::string& a, const char* b) {
+  return a.size() == std::strlen(b) &&
+         std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+}
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT flags, DWORD size) {
+  if (size > 0x7FFFFFFF) return nullptr;
+  Memory& m = memory();
+  std::uintptr_t id = m.next;
+  m.next += 0x10;
+  Block& b = m.blocks[id];
+  b.bytes.assign(size_t(size), BYTE(0));
+  (void)flags;  // blocks are always zeroed: no stale bytes leak into a clipboard
+  return reinterpret_cast<HGLOBAL>(id);
+}
+
+LPVOID GlobalLock(HGLOBAL mem) {
+  Block* b = blockOf(mem);
+  if (!b) return nullptr;
+  ++b->locks;
+  return b->bytes.empty() ? static_cast<void*>(&b->locks) : b->bytes.data();
+}
+
+BOOL GlobalUnlock(HGLOBAL mem) {
+  Block* b = blockOf(mem);
+  if (!b || b->locks == 0) return FALSE;
+  return --b->locks > 0;
+}
+
+HGLOBAL GlobalFree(HGLOBAL mem) {
+  Block* b = blockOf(mem);
+  if (!b || b->onClipboard) return mem;
+  release(mem);
+  return nullptr;
+}
+
+DWORD GlobalSize(HGLOBAL mem) {
+  Block* b = blockOf(mem);
+  return b ? DWORD(b->bytes.size()) : 0;
+}
+
+HGLOBAL GlobalReAlloc(HGLOBAL mem, DWORD size, UINT) {
+  Block* b = blockOf(mem);
+  if (!b || b->locks > 0 || size > 0x7FFFFFFF) return nullptr;
+  b->bytes.resize(size_t(size), BYTE(0));
+  return mem;
+}
+
+BOOL OpenClipboard(HWND owner) {
+  Clipboard& c = clip();
+  if (c.open) return FALSE;
+  c.open = true;
+  c.opener = owner;
+  return TRUE;
+}
+
+BOOL CloseClipboard() {
+  Clipboard& c = clip();
+  if (!c.open) return FALSE;
+  c.open = false;
+  c.opener = nullptr;
+  return TRUE;
+}
+
+BOOL EmptyClipboard() {
+  Clipboard& c = clip();
+  if (!c.open) return FALSE;
+  if (c.owner && c.owner != c.opener && IsWindow(c.owner)) SendMessage(c.owner, WM_DESTROYCLIPBOARD, 0, 0);
+  for (auto& [fmt, h] : c.data) release(h);
+  c.data.clear();
+  c.owner = c.opener;
+  return TRUE;
+}
+
+HANDLE SetClipboardData(UINT format, HANDLE data) {
+  Clipboard& c = clip();
+  if (!c.open || format == 0) return nullptr;
+  for (auto it = c.data.begin(); it != c.data.end(); ++it)
+    if (it->first == format) {
+      if (it->second != data) release(it->second);
+      c.data.erase(it);
+      break;
+    }
+  if (Block* b = blockOf(static_cast<HGLOBAL>(data))) b->onClipboard = true;
+  c.data.emplace_back(format, data);
+  return data;
+}
+
+HANDLE GetClipboardData(UINT format) {
+  Clipboard& c = clip();
+  if (!c.open) return nullptr;
+  for (auto& [fmt, h] : c.data)
+    if (fmt == format) return h;
+  return nullptr;
+}
+
+BOOL IsClipboardFormatAvailable(UINT format) {
+  for (auto& [fmt, h] : clip().data)
+    if (fmt == format) return TRUE;
+  return FALSE;
+}
+
+int CountClipboardFormats() { return int(clip().data.size()); }
+
+UINT EnumClipboardFormats(UINT format) {
+  const auto& d = clip().data;
+  if (format == 0) return d.empty() ? 0 : d.front().first;
+  for (size_t i = 0; i + 1 < d.size(); ++i)
+    if (d[i].first == format) return d[i + 1].first;
+  return 0;
+}
+
+UINT RegisterClipboardFormat(LPCSTR name) {
+  if (!name || !*name) return 0;
+  auto& names = clip().names;
+  for (size_t i = 0; i < names.size(); ++i)
+    if (sameName(names[i], name)) return UINT(0xC000 + i);
+  if (names.size() >= 0x3FFF) return 0;
+  names.emplace_back(name);
+  return UINT(0xC000 + names.size() - 1);
+}
+
+int GetClipboardFormatName(UINT format, LPSTR buf, int size) {
+  const auto& names = clip().names;
+  if (format < 0xC000 || format - 0xC000 >= names.size() || !buf || size <= 0) return 0;
+  const std::string& n = names[format - 0xC000];
+  size_t len = std::min(n.size(), size_t(size) - 1);
+  std::memcpy(buf, n.data(), len);
+  buf[len] = 0;
+  return int(len);
+}
+
+HWND GetClipboardOwner() { return clip().owner; }
+
+void MwResetClipboard() {
+  clip() = Clipboard{};
+  memory() = Memory{};
+}

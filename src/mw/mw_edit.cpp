@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "mw/mw_clip.h"
 #include "mw/mw_ctl.h"
 #include "mw/mw_gdi.h"
 #include "mw/mw_win.h"
@@ -363,6 +364,31 @@ LRESULT textMessage(HWND h, Edit& e, UINT msg, WPARAM wp, LPARAM lp) {
   }
 }
 
+// Puts the selection on the clipboard as text (never from a password edit).
+void copySelection(HWND h, const Edit& e) {
+  int from = std::min(e.anchor, e.caret), to = std::max(e.anchor, e.caret);
+  if (from == to || e.password || !OpenClipboard(h)) return;
+  EmptyClipboard();
+  HGLOBAL mem = GlobalAlloc(GHND, DWORD(to - from + 1));
+  std::memcpy(GlobalLock(mem), e.text.data() + from, size_t(to - from));
+  GlobalUnlock(mem);
+  SetClipboardData(CF_TEXT, mem);
+  CloseClipboard();
+}
+
+void paste(HWND h, Edit& e) {
+  if ((styleOf(h) & ES_READONLY) || !OpenClipboard(h)) return;
+  HANDLE mem = GetClipboardData(CF_TEXT);
+  std::string text;
+  if (mem) {
+    const char* p = static_cast<const char*>(GlobalLock(mem));
+    text.assign(p, strnlen(p, GlobalSize(mem)));
+    GlobalUnlock(mem);
+  }
+  CloseClipboard();
+  if (mem) replaceSel(h, e, text, true);
+}
+
 LRESULT editMessage(HWND h, Edit& e, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case EM_GETSEL: {
@@ -403,8 +429,14 @@ LRESULT editMessage(HWND h, Edit& e, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case EM_EMPTYUNDOBUFFER: e.canUndo = false; return 0;
     case EM_SCROLLCARET: scrollToCaret(h, e); return TRUE;
-    case WM_CLEAR:
+    case WM_COPY: copySelection(h, e); return 0;
+    case WM_PASTE: paste(h, e); return 0;
     case WM_CUT:
+      if (styleOf(h) & ES_READONLY) return 0;
+      copySelection(h, e);
+      replaceSel(h, e, "", true);
+      return 0;
+    case WM_CLEAR:
       if (!(styleOf(h) & ES_READONLY)) replaceSel(h, e, "", true);
       return 0;
     default: return lineMessage(h, e, msg, wp, lp);
@@ -456,7 +488,7 @@ LRESULT CALLBACK editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CAPTURECHANGED: e.tracking = false; return 0;
     case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;
     default:
-      if ((msg >= EM_GETSEL && msg <= EM_GETLIMITTEXT) || msg == WM_UNDO || msg == WM_CLEAR || msg == WM_CUT)
+      if ((msg >= EM_GETSEL && msg <= EM_GETLIMITTEXT) || (msg >= WM_CUT && msg <= WM_UNDO))
         return editMessage(h, e, msg, wp, lp);
       return DefWindowProc(h, msg, wp, lp);
   }

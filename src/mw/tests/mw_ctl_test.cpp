@@ -266,6 +266,29 @@ TEST_F(CtlTest, EditLimitReadOnlyStylesAndReplaceSel) {
   EXPECT_STREQ(buf, "onetwo");
 }
 
+TEST_F(CtlTest, EditCutCopyPasteGoThroughTheClipboard) {
+  MwResetClipboard();
+  HWND a = make("EDIT", "netlist", 0, 43, 10, 10, 200, 20);
+  HWND b = make("EDIT", "x", 0, 44, 10, 40, 200, 20);
+  SendMessage(a, EM_SETSEL, 0, 3);
+  SendMessage(a, WM_CUT, 0, 0);
+  SendMessage(b, EM_SETSEL, 1, 1);
+  SendMessage(b, WM_PASTE, 0, 0);
+  SendMessage(b, WM_PASTE, 0, 0);
+  char buf[32];
+  GetWindowText(a, buf, sizeof buf);
+  EXPECT_STREQ(buf, "list");
+  GetWindowText(b, buf, sizeof buf);
+  EXPECT_STREQ(buf, "xnetnet");
+  SendMessage(a, EM_SETPASSWORDCHAR, '*', 0);
+  SendMessage(a, EM_SETSEL, 0, -1);
+  SendMessage(a, WM_COPY, 0, 0);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(GetClipboardData(CF_TEXT))), "net") << "a password is not copied";
+  CloseClipboard();
+  MwResetClipboard();
+}
+
 TEST_F(CtlTest, MultiLineEditLines) {
   HWND e = make("EDIT", "", ES_MULTILINE | ES_WANTRETURN, 42, 10, 10, 200, 60);
   SetFocus(e);

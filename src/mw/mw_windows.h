@@ -18,3 +18,4 @@
 #include "mw/mw_ctl.h"
 #include "mw/mw_dlg.h"
 #include "mw/mw_clip.h"
+#include "mw/mw_help.h"

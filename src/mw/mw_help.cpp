@@ -1,0 +1,95 @@
+// Starting and ending the help viewer with fork and execvp.
+#include "mw/mw_help.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string& viewer() {
+  static std::string v = "winhelp";
+  return v;
+}
+
+pid_t& child() {
+  static pid_t p = 0;
+  return p;
+}
+
+// Collects a viewer that has ended, so it leaves no zombie behind.
+void reap() {
+  if (child() > 0 && waitpid(child(), nullptr, WNOHANG) == child()) child() = 0;
+}
+
+std::vector<std::string> argumentsFor(LPCSTR file, UINT command, std::uintptr_t data) {
+  std::vector<std::string> args{viewer()};
+  if (command == HELP_HELPONHELP) {
+    args.push_back("-h");
+    return args;
+  }
+  if (file && *file) args.push_back(file);
+  if ((command == HELP_KEY || command == HELP_PARTIALKEY) && data) {
+    args.push_back("-k");
+    args.push_back(reinterpret_cast<const char*>(data));
+  } else if (command == HELP_MULTIKEY && data) {
+    // MULTIKEYHELP: DWORD size, char table letter, then the keyword
+    const char* p = reinterpret_cast<const char*>(data);
+    args.push_back("-m");
+    args.push_back(std::string(1, p[4]));
+    args.push_back(p + 5);
+  } else if (command == HELP_CONTEXT) {
+    args.push_back("-c");
+    args.push_back(std::to_string(data));
+  }
+  return args;
+}
+
+BOOL start(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return FALSE;
+  pid_t pid = fork();
+  if (pid < 0) return FALSE;
+  if (pid == 0) {
+    close(fds[0]);
+    ::fcntl(fds[1], F_SETFD, FD_CLOEXEC);
+    execvp(argv[0], argv.data());
+    char failed = 1;
+    (void)!write(fds[1], &failed, 1);
+    _exit(127);
+  }
+  close(fds[1]);
+  char failed = 0;
+  bool execFailed = read(fds[0], &failed, 1) == 1;  // closed without a byte: exec succeeded
+  close(fds[0]);
+  if (execFailed) {
+    waitpid(pid, nullptr, 0);
+    return FALSE;
+  }
+  child() = pid;
+  return TRUE;
+}
+
+}  // namespace
+
+void MwSetHelpViewer(LPCSTR program) { viewer() = program && *program ? program : "winhelp"; }
+
+BOOL WinHelp(HWND, LPCSTR file, UINT command, std::uintptr_t data) {
+  reap();
+  if (command == HELP_QUIT) {
+    if (child() > 0) {
+      kill(child(), SIGTERM);
+      waitpid(child(), nullptr, 0);
+      child() = 0;
+    }
+    return TRUE;
+  }
+  return start(argumentsFor(file, command, data));
+}

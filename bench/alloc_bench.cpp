@@ -89,6 +89,26 @@ BENCHMARK(BM_ge_alloc_mix)->Arg(0)->Arg(1);
 BENCHMARK(BM_malloc_mix)->Arg(0)->Arg(1);
 BENCHMARK(BM_calloc_mix)->Arg(0)->Arg(1);
 
+// 500,000 blocks of 80 bytes in a row, on an empty heap (range 0) or on one
+// that already holds 500,000 such blocks (range 1): the cost of a growing heap.
+void BM_ge_alloc_run_80(benchmark::State& state) {
+  constexpr std::size_t count = 500000;
+  std::vector<void*> held, made;
+  held.reserve(count);
+  made.reserve(count);
+  if (state.range(0) != 0)
+    for (std::size_t i = 0; i < count; ++i) held.push_back(ge_alloc(80));
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < count; ++i) made.push_back(ge_alloc(80));
+    state.PauseTiming();
+    for (void*& p : made) ge_free_alloc_ptr(&p);
+    made.clear();
+    state.ResumeTiming();
+  }
+  for (void*& p : held) ge_free_alloc_ptr(&p);
+}
+BENCHMARK(BM_ge_alloc_run_80)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Remembers each benchmark's time per step for the closing comparison.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

@@ -111,6 +111,7 @@ ge_section* grow_heap(std::uint32_t r) {
   else
     ge_root = s;
   ge_tail = s;
+  ge_index_section_added(s);
   ++ge_num_sect;
   ++ge_num_free;
   ge_freemem += s->total_free;
@@ -134,6 +135,7 @@ void release_section(ge_section* s) {
       ge_root = s->next_section;
     if (ge_tail == s) ge_tail = before;
   }
+  ge_index_section_removed(s);
   --ge_num_sect;
   --ge_num_free;
   ge_freemem -= s->total_free;
@@ -141,17 +143,19 @@ void release_section(ge_section* s) {
     ge_alloc_stop_box("Root not NULL with no sections\n");
     ge_root = nullptr;
     ge_tail = nullptr;
+    ge_index_sections_cleared();
   }
   std::free(s->handle);
 }
 
 // --- Taking a block ----------------------------------------------------------
 
-// First fit in address order: the lowest-addressed free block of at least r
-// bytes, found through the section's index.
-ge_block* search_section(ge_section* s, std::uint32_t r) {
-  if (s->total_free < r) return nullptr;
-  return ge_index_first_fit(s, r);
+// First fit: the first section in list order that holds a free block of at
+// least r bytes, and in it the lowest-addressed such block; null when none
+// does.
+ge_block* first_fit(std::uint32_t r) {
+  ge_section* s = ge_index_first_section(r);
+  return s ? ge_index_first_fit(s, r) : nullptr;
 }
 
 // Cuts the end of the free block b beyond its first r bytes off as a new
@@ -212,8 +216,7 @@ void* heap_alloc(std::size_t size) {
     return nullptr;
   }
   std::uint32_t r = round_request(size);
-  ge_block* found = nullptr;
-  for (ge_section* s = ge_root; s && !found; s = s->next_section) found = search_section(s, r);
+  ge_block* found = first_fit(r);
   if (!found) {
     ge_section* s = grow_heap(r);
     if (!s) {
@@ -223,6 +226,7 @@ void* heap_alloc(std::size_t size) {
     found = s->first_free_block;
   }
   void* data = take_block(found, r);
+  ge_index_section_changed(found->parent);
   count_taken(ge_block_of(data)->size);
   return data;
 }
@@ -289,7 +293,10 @@ void heap_free(ge_block* b) {
   list_link_after(s, before, joined);
   ge_index_insert(s, joined);
   ge_block* first = ge_section_first_block(s);
-  if ((first->flags & GE_BLOCK_IS_FREE) && (first->flags & GE_BLOCK_IS_LAST)) release_section(s);
+  if ((first->flags & GE_BLOCK_IS_FREE) && (first->flags & GE_BLOCK_IS_LAST))
+    release_section(s);
+  else
+    ge_index_section_changed(s);
 }
 
 void first_call() {
@@ -373,6 +380,7 @@ int ge_alloc_free_all_memory() {
   }
   ge_root = nullptr;
   ge_tail = nullptr;
+  ge_index_sections_cleared();
   ge_totmem = ge_freemem = ge_num_sect = ge_num_block = ge_num_free = 0;
   // The global pool table lived in a section: forget it, so that a stray
   // allocation after this starts afresh instead of using freed memory.

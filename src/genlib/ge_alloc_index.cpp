@@ -5,6 +5,10 @@
 // block of a given size is then found by scanning a few small arrays and
 // walking the free list within one page, instead of walking it from its head.
 // The index lies in memory allocated right after the section's own bytes.
+//
+// Across sections, a table in section order keeps each section's largest
+// free block, so that the first section able to serve a request is found by
+// scanning one small array rather than visiting every section's header.
 #include <vector>
 
 #include "genlib/ge_alloc_internal.h"
@@ -17,7 +21,21 @@ constexpr std::uint32_t group_pages = 16;
 struct index_header {
   std::uint32_t pages;
   std::uint32_t groups;
+  std::uint32_t slot;  // the section's place in the section table
+  std::uint32_t unused;
 };
+
+// The heap's sections in list order and the largest free block of each.
+// Allocated once and never destroyed, so that frees made by other objects'
+// destructors at exit still find it.
+struct section_table {
+  std::vector<ge_section*> sections;
+  std::vector<std::uint32_t> largest;
+};
+section_table& table() {
+  static section_table* t = new section_table;
+  return *t;
+}
 
 std::uint32_t pages_for(std::size_t section_bytes) {
   return static_cast<std::uint32_t>((section_bytes + (1u << page_shift) - 1) >> page_shift);
@@ -50,6 +68,15 @@ std::uint32_t largest_in_page(ge_section* s, index_header* h, std::uint32_t page
   std::uint32_t m = 0;
   for (ge_block* b = firsts(h)[page]; b && page_of(s, b) == page; b = b->next_free_block)
     if (b->size > m) m = b->size;
+  return m;
+}
+
+// The largest free block of the section, from its group maxima.
+std::uint32_t section_largest(ge_section* s) {
+  index_header* h = header_of(s);
+  std::uint32_t m = 0;
+  for (std::uint32_t g = 0; g < h->groups; ++g)
+    if (group_max(h)[g] > m) m = group_max(h)[g];
   return m;
 }
 
@@ -107,9 +134,47 @@ ge_block* ge_index_first_fit(ge_section* s, std::uint32_t r) {
   return nullptr;
 }
 
+void ge_index_section_added(ge_section* s) {
+  section_table& t = table();
+  header_of(s)->slot = static_cast<std::uint32_t>(t.sections.size());
+  t.sections.push_back(s);
+  t.largest.push_back(section_largest(s));
+}
+
+void ge_index_section_removed(ge_section* s) {
+  section_table& t = table();
+  std::uint32_t slot = header_of(s)->slot;
+  if (slot >= t.sections.size() || t.sections[slot] != s) return;
+  t.sections.erase(t.sections.begin() + slot);
+  t.largest.erase(t.largest.begin() + slot);
+  for (std::uint32_t i = slot; i < t.sections.size(); ++i) header_of(t.sections[i])->slot = i;
+}
+
+void ge_index_section_changed(ge_section* s) {
+  section_table& t = table();
+  std::uint32_t slot = header_of(s)->slot;
+  if (slot < t.largest.size() && t.sections[slot] == s) t.largest[slot] = section_largest(s);
+}
+
+void ge_index_sections_cleared() {
+  table().sections.clear();
+  table().largest.clear();
+}
+
+ge_section* ge_index_first_section(std::uint32_t r) {
+  const section_table& t = table();
+  for (std::size_t i = 0; i < t.largest.size(); ++i)
+    if (t.largest[i] >= r) return t.sections[i];
+  return nullptr;
+}
+
 bool ge_alloc_verify_index() {
-  for (ge_section* s = ge_root; s; s = s->next_section) {
+  const section_table& t = table();
+  std::size_t slot = 0;
+  for (ge_section* s = ge_root; s; s = s->next_section, ++slot) {
     index_header* h = header_of(s);
+    if (slot >= t.sections.size() || t.sections[slot] != s || h->slot != slot) return false;
+    if (t.largest[slot] != section_largest(s)) return false;
     std::vector<ge_block*> first(h->pages, nullptr);
     std::vector<std::uint32_t> largest(h->pages, 0);
     ge_block* prev = nullptr;
@@ -130,5 +195,5 @@ bool ge_alloc_verify_index() {
       if (group_max(h)[g] != m) return false;
     }
   }
-  return true;
+  return slot == t.sections.size();
 }

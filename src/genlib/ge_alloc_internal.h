@@ -84,7 +84,17 @@ void ge_index_insert(ge_section* s, ge_block* b);
 void ge_index_remove(ge_section* s, ge_block* b);
 // The lowest-addressed free block of at least r bytes, or null.
 ge_block* ge_index_first_fit(ge_section* s, std::uint32_t r);
-// True when every section's backward links and index agree with its list.
+// Section table: a section joins at the end of the list, leaves it, has had
+// its free blocks changed, or all sections are gone.
+void ge_index_section_added(ge_section* s);
+void ge_index_section_removed(ge_section* s);
+void ge_index_section_changed(ge_section* s);
+void ge_index_sections_cleared();
+// The first section in list order holding a free block of at least r bytes,
+// or null.
+ge_section* ge_index_first_section(std::uint32_t r);
+// True when every section's backward links and index agree with its list,
+// and the section table with the list of sections.
 bool ge_alloc_verify_index();
 
 // --- Pools (ge_pool.cpp) -----------------------------------------------------

@@ -40,7 +40,7 @@ function(qls_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
-    PROPERTIES ENVIRONMENT "QLS_BIN_DIR=${QLS_BIN_DIR};QLS_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "QLS_BIN_DIR=${QLS_BIN_DIR}")
 endfunction()
 
 function(qls_bench name)

@@ -63,12 +63,12 @@ bool file_exists(const std::string& path) { return std::filesystem::exists(path)
 
 std::string bin_dir() {
   const char* d = std::getenv("QLS_BIN_DIR");
-  return d ? d : "";
+  return d && *d ? d : QLS_BIN_DIR_DEFAULT;
 }
 
 std::string source_dir() {
   const char* d = std::getenv("QLS_SOURCE_DIR");
-  return d ? d : "";
+  return d && *d ? d : QLS_SOURCE_DIR_DEFAULT;
 }
 
 int run_command(const std::string& command, std::string* out, std::string* err) {

@@ -548,15 +548,9 @@ int ge_ram_commit_temp(std::FILE* f, const std::string& temp, const char* path) 
 
 int ge_mif_write_file(const char* path, unsigned ram_depth, int ram_width, const unsigned char* byte_array,
                       unsigned num_bytes, ge_ram_message_func message, ge_ram_location_func location) {
-  if (!ge_ram_check_args(byte_array, "byte_array != NULL", ram_depth, ram_width, num_bytes, message, location))
-    return 0;
-  ge_ram_begin(path, 0, message, location);
   std::string temp;
-  std::FILE* f = path ? ge_ram_create_temp(path, &temp) : nullptr;
-  if (f == nullptr) {
-    ge_ram_display_error(GE_RAM_CANNOT_CREATE, path ? path : "");
-    return 0;
-  }
+  std::FILE* f = ge_ram_begin_write(path, ram_depth, ram_width, byte_array, num_bytes, message, location, &temp);
+  if (f == nullptr) return 0;
   unsigned b = ge_ram_get_bytes_per_word(ram_width);
   ge_mif_write_header(f, ram_depth, ram_width);
   for (unsigned a = 0; a < ram_depth; ++a) write_word(f, byte_array, a, b);

@@ -123,5 +123,11 @@ bool ge_ram_check_args(const void* array, const char* array_condition, unsigned 
 const char* ge_ram_version_text();
 // Creates a temporary file beside path for a writer; null when it cannot.
 std::FILE* ge_ram_create_temp(const char* path, std::string* temp);
+// The shared start of a memory-file writer: checks the arguments, starts the
+// entry point and opens the temporary file that will replace path; null after
+// the report when the arguments are bad or the file cannot be created.
+std::FILE* ge_ram_begin_write(const char* path, unsigned ram_depth, int ram_width, const unsigned char* byte_array,
+                              unsigned num_bytes, ge_ram_message_func message, ge_ram_location_func location,
+                              std::string* temp);
 // Puts the written temporary file in place of path; 0 after F 13/2 when that failed.
 int ge_ram_commit_temp(std::FILE* f, const std::string& temp, const char* path);

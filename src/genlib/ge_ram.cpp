@@ -99,3 +99,14 @@ const char* ge_ram_version_text() {
   bool long_form = full != nullptr && strcasecmp(full, "on") == 0;
   return long_form ? "Quellis Version 1.0, full version" : "Quellis Version 1.0";
 }
+
+std::FILE* ge_ram_begin_write(const char* path, unsigned ram_depth, int ram_width, const unsigned char* byte_array,
+                              unsigned num_bytes, ge_ram_message_func message, ge_ram_location_func location,
+                              std::string* temp) {
+  if (!ge_ram_check_args(byte_array, "byte_array != NULL", ram_depth, ram_width, num_bytes, message, location))
+    return nullptr;
+  ge_ram_begin(path, 0, message, location);
+  std::FILE* f = path ? ge_ram_create_temp(path, temp) : nullptr;
+  if (f == nullptr) ge_ram_display_error(GE_RAM_CANNOT_CREATE, path ? path : "");
+  return f;
+}

@@ -201,15 +201,9 @@ ge_supervisor_proc msg_cmdln_create_error_struct(ge_supervisor_proc callback) {
 }
 
 int msg_cmdln_add_error_msg(msg_handle handle, const char* text, msg_type type) {
-  msg_handle_record* record = msg_get_handle_record(handle);
-  if (record == nullptr) {
-    msg_msg(0, MSG_I_BAD_WINDOW_HANDLE, "msg_add_error", text);
-    return MSG_BAD_HANDLE;
-  }
-  char composed[MSG_TEXT_SIZE];
-  if (!msg_add_msg_prefix(composed, text, type)) return MSG_BAD_HANDLE;
-  msg_error_msg* message = msg_new_error_msg(record, composed, type);
-  if (message == nullptr) return MSG_NO_MEMORY;
+  msg_handle_record* record = nullptr;
+  msg_error_msg* message = nullptr;
+  if (int status = msg_compose_error_msg(handle, text, type, &record, &message); status != MSG_DONE) return status;
   if (type == MSG_TYPE_ERROR) ge_strncpy(record->last_error, text, sizeof record->last_error);
   msg_error_struct* list = collecting ? collection_of(record, handle) : nullptr;
   if (list == nullptr) {

@@ -68,6 +68,11 @@ HWND msg_frame();
 // A new message record holding a copy of text and the handle's pending
 // locations (which the handle then no longer holds); null when memory ran out.
 msg_error_msg* msg_new_error_msg(msg_handle_record* record, const char* text, msg_type type);
+// Finds the handle's record and makes the message record of a text with its
+// type's prefix: MSG_DONE with both set, else MSG_BAD_HANDLE (reported when
+// the handle is unknown) or MSG_NO_MEMORY.
+int msg_compose_error_msg(msg_handle handle, const char* text, msg_type type, msg_handle_record** record,
+                          msg_error_msg** message);
 // A compact copy of a location; null when memory ran out.
 msg_location_node* msg_shrink_location(const msg_location* location);
 // Expands a compact location back into a full record.

@@ -114,15 +114,9 @@ int internal_error_box(const char* text, HINSTANCE instance) {
 }
 
 int add_error_msg(msg_handle handle, const char* text, msg_type type, int no_duplicate) {
-  msg_handle_record* record = msg_get_handle_record(handle);
-  if (record == nullptr) {
-    msg_msg(0, MSG_I_BAD_WINDOW_HANDLE, "msg_add_error", text);
-    return MSG_BAD_HANDLE;
-  }
-  char composed[MSG_TEXT_SIZE];
-  if (!msg_add_msg_prefix(composed, text, type)) return MSG_BAD_HANDLE;
-  msg_error_msg* message = msg_new_error_msg(record, composed, type);
-  if (message == nullptr) return MSG_NO_MEMORY;
+  msg_handle_record* record = nullptr;
+  msg_error_msg* message = nullptr;
+  if (int status = msg_compose_error_msg(handle, text, type, &record, &message); status != MSG_DONE) return status;
   msg_ensure_window(handle, record);
   msg_send_window(record->message_window, no_duplicate ? MSGM_ADD_NO_DUPLICATE : MSGM_ADD, 0,
                   reinterpret_cast<LPARAM>(message));
@@ -179,6 +173,19 @@ LRESULT msg_send_window(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 }
 
 // --- Dispatch of window kinds ----------------------------------------------------------
+
+int msg_compose_error_msg(msg_handle handle, const char* text, msg_type type, msg_handle_record** record,
+                          msg_error_msg** message) {
+  *record = msg_get_handle_record(handle);
+  if (*record == nullptr) {
+    msg_msg(0, MSG_I_BAD_WINDOW_HANDLE, "msg_add_error", text);
+    return MSG_BAD_HANDLE;
+  }
+  char composed[MSG_TEXT_SIZE];
+  if (!msg_add_msg_prefix(composed, text, type)) return MSG_BAD_HANDLE;
+  *message = msg_new_error_msg(*record, composed, type);
+  return *message == nullptr ? MSG_NO_MEMORY : MSG_DONE;
+}
 
 int msg_display_msg(msg_handle handle, const char* text, msg_type type, int no_duplicate) {
   msg_get_msg_name(msg_help_msg_name, text);

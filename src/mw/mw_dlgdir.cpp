@@ -67,8 +67,8 @@ std::vector<std::string> listing(const Split& s, UINT type) {
 }  // namespace
 
 int DlgDirList(HWND dlg, LPSTR path, int idList, int idStatic, UINT type) {
-  std::string spec = path ? path : "";
-  Split s = splitPattern(spec);
+  std::string pattern = path ? path : "";
+  Split s = splitPattern(pattern);
   std::error_code ec;
   if (!fs::is_directory(s.dir, ec) || chdir(s.dir.c_str()) != 0) return 0;
   if (path) std::strcpy(path, s.pattern.c_str());  // the pattern is never longer than the path given

@@ -278,8 +278,8 @@ TEST_F(DlgTest, DirectoryListShowsFilesDirectoriesAndTheDrive) {
                    {{"LISTBOX", "", kList, WS_BORDER | LBS_NOTIFY, 4, 4, 100, 80},
                     {"STATIC", "", kLabel, SS_LEFT, 110, 4, 80, 8}});
   HWND dlg = CreateDialog(inst(), "FILES", nullptr, formProc);
-  std::string spec = tmp.path() + "/*.txt";
-  std::vector<char> path(spec.begin(), spec.end());
+  std::string pattern = tmp.path() + "/*.txt";
+  std::vector<char> path(pattern.begin(), pattern.end());
   path.push_back(0);
   ASSERT_EQ(DlgDirList(dlg, path.data(), kList, kLabel, DDL_DIRECTORY | DDL_DRIVES), 1);
   EXPECT_STREQ(path.data(), "*.txt");

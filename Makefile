@@ -28,20 +28,21 @@ test: bootstrap
 bench: bootstrap
 	cmake -S . -B build-bench $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DQLS_TESTS=OFF -DQLS_BENCH=ON
 	cmake --build build-bench -j $(JOBS)
-	@for b in build-bench/bench/*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+	@for b in build-bench/bench/*; do [ -f "$$b" ] && [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
 
-# libFuzzer targets (clang), each run for FUZZ_SECONDS on its seed corpus.
+# libFuzzer targets (clang), each run for FUZZ_SECONDS on its seed corpus
+# (absolute paths: some targets work in a scratch directory).
 FUZZ_SECONDS ?= 30
 fuzz: bootstrap
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQLS_TESTS=OFF -DQLS_FUZZ=ON
 	cmake --build build-fuzz -j $(JOBS)
-	@for f in build-fuzz/fuzz/*; do \
-	  [ -x "$$f" ] || continue; n=$$(basename $$f); \
-	  mkdir -p build-fuzz/corpus/$$n; \
-	  seeds=""; [ -d fuzz/corpus/$$n ] && seeds=fuzz/corpus/$$n; \
-	  [ -d build-fuzz/seeds/$$n ] && seeds="$$seeds build-fuzz/seeds/$$n"; \
-	  echo "== $$n"; "$$f" -max_total_time=$(FUZZ_SECONDS) build-fuzz/corpus/$$n $$seeds || exit 1; \
+	@top=$(CURDIR); for f in $$top/build-fuzz/fuzz/*; do \
+	  [ -f "$$f" ] && [ -x "$$f" ] || continue; n=$$(basename $$f); \
+	  mkdir -p $$top/build-fuzz/corpus/$$n; \
+	  seeds=""; [ -d $$top/fuzz/corpus/$$n ] && seeds=$$top/fuzz/corpus/$$n; \
+	  [ -d $$top/build-fuzz/seeds/$$n ] && seeds="$$seeds $$top/build-fuzz/seeds/$$n"; \
+	  echo "== $$n"; "$$f" -max_total_time=$(FUZZ_SECONDS) $$top/build-fuzz/corpus/$$n $$seeds || exit 1; \
 	done
 
 demo: build

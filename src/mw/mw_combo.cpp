@@ -85,6 +85,22 @@ void selectItem(HWND h, Combo& c, LRESULT i) {
   notifyParent(h, CBN_SELCHANGE);
 }
 
+// A click into the dropped list picks the item (the list box selects it on
+// the button press) and closes the list when the button is released; the
+// focus goes back to the combo box.
+LRESULT CALLBACK droppedListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
+  LRESULT r = listBoxProc(list, msg, wp, lp);
+  if (msg != WM_LBUTTONUP) return r;
+  HWND h = GetParent(list);
+  auto it = combos().find(h);
+  if (it == combos().end() || !it->second.dropped) return r;
+  Combo& c = it->second;
+  notifyParent(h, CBN_SELENDOK);
+  drop(h, c, false);
+  SetFocus(c.edit ? c.edit : h);
+  return r;
+}
+
 // ---- children's notifications ---------------------------------------------------
 LRESULT childCommand(HWND h, Combo& c, WPARAM wp) {
   UINT code = HIWORD(wp);
@@ -141,6 +157,8 @@ void create(HWND h, const CREATESTRUCT* cs) {
                     (kindOf(h) == CBS_SIMPLE ? WS_VISIBLE : 0);
   c.list = CreateWindow("LISTBOX", "", listStyle, 0, 0, 10, 10, h,
                         reinterpret_cast<HMENU>(std::intptr_t(kListId)), cs->hInstance, nullptr);
+  if (kindOf(h) != CBS_SIMPLE)
+    SetWindowLongPtr(c.list, GWL_WNDPROC, reinterpret_cast<std::intptr_t>(droppedListProc));
   if (kindOf(h) != CBS_DROPDOWNLIST)
     c.edit = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, h,
                           reinterpret_cast<HMENU>(std::intptr_t(kEditId)), cs->hInstance, nullptr);
@@ -310,12 +328,14 @@ LRESULT CALLBACK comboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       c.focus = true;
       if (c.edit) SetFocus(c.edit);
       InvalidateRect(h, nullptr, FALSE);
-      notifyParent(h, CBN_SETFOCUS);
+      // the focus moving between the combo box and its own edit or list is no news
+      if (!IsChild(h, reinterpret_cast<HWND>(wp))) notifyParent(h, CBN_SETFOCUS);
       return 0;
     case WM_KILLFOCUS:
       c.focus = false;
-      if (c.dropped && !IsChild(h, reinterpret_cast<HWND>(wp))) drop(h, c, false);
       InvalidateRect(h, nullptr, FALSE);
+      if (IsChild(h, reinterpret_cast<HWND>(wp))) return 0;
+      if (c.dropped) drop(h, c, false);
       notifyParent(h, CBN_KILLFOCUS);
       return 0;
     case WM_KEYDOWN:

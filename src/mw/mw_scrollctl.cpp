@@ -124,7 +124,7 @@ LRESULT keyDown(HWND h, WPARAM vk) {
   return 0;
 }
 
-LRESULT info(HWND h, Bar& b, UINT msg, LPARAM lp) {
+LRESULT info(HWND h, Bar& b, UINT msg, WPARAM wp, LPARAM lp) {
   auto* si = reinterpret_cast<SCROLLINFO*>(lp);
   if (!si) return 0;
   if (msg == SBM_GETSCROLLINFO) {
@@ -136,7 +136,7 @@ LRESULT info(HWND h, Bar& b, UINT msg, LPARAM lp) {
   }
   if (si->fMask & SIF_RANGE) { b.min = si->nMin; b.max = std::max(si->nMin, si->nMax); }
   if (si->fMask & SIF_PAGE) b.page = int(si->nPage);
-  setPos(h, b, (si->fMask & SIF_POS) ? si->nPos : b.pos, true);
+  setPos(h, b, (si->fMask & SIF_POS) ? si->nPos : b.pos, wp != 0);
   return b.pos;
 }
 
@@ -169,7 +169,7 @@ LRESULT CALLBACK scrollBarProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       if (lp) *reinterpret_cast<int*>(lp) = b.max;
       return 0;
     case SBM_SETSCROLLINFO:
-    case SBM_GETSCROLLINFO: return info(h, b, msg, lp);
+    case SBM_GETSCROLLINFO: return info(h, b, msg, wp, lp);  // SETSCROLLINFO: wp asks for a redraw
     default: return DefWindowProc(h, msg, wp, lp);
   }
 }

@@ -539,6 +539,7 @@ int GetSystemMetrics(int index) {
 }
 
 // ---- window scroll bars ------------------------------------------------
+// SB_CTL names a scroll-bar control: the calls become its SBM_* messages.
 
 namespace {
 
@@ -568,6 +569,7 @@ void redrawBar(HWND hwnd, BOOL redraw) {
 }  // namespace
 
 int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
+  if (bar == SB_CTL) return int(SendMessage(hwnd, SBM_SETPOS, WPARAM(pos), redraw));
   ScrollBar* sb = barOf(hwnd, bar);
   if (!sb) return 0;
   int old = sb->pos;
@@ -578,11 +580,16 @@ int SetScrollPos(HWND hwnd, int bar, int pos, BOOL redraw) {
 }
 
 int GetScrollPos(HWND hwnd, int bar) {
+  if (bar == SB_CTL) return int(SendMessage(hwnd, SBM_GETPOS, 0, 0));
   ScrollBar* sb = barOf(hwnd, bar);
   return sb ? sb->pos : 0;
 }
 
 BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
+  if (bar == SB_CTL) {
+    SendMessage(hwnd, redraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, WPARAM(min), max);
+    return IsWindow(hwnd);
+  }
   if (bar == SB_BOTH) {
     SetScrollRange(hwnd, SB_HORZ, min, max, redraw);
     return SetScrollRange(hwnd, SB_VERT, min, max, redraw);
@@ -598,6 +605,10 @@ BOOL SetScrollRange(HWND hwnd, int bar, int min, int max, BOOL redraw) {
 }
 
 BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
+  if (bar == SB_CTL) {
+    SendMessage(hwnd, SBM_GETRANGE, reinterpret_cast<WPARAM>(min), reinterpret_cast<LPARAM>(max));
+    return IsWindow(hwnd);
+  }
   ScrollBar* sb = barOf(hwnd, bar);
   if (!sb) return FALSE;
   if (min) *min = sb->min;
@@ -606,6 +617,7 @@ BOOL GetScrollRange(HWND hwnd, int bar, int* min, int* max) {
 }
 
 int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL redraw) {
+  if (bar == SB_CTL) return int(SendMessage(hwnd, SBM_SETSCROLLINFO, WPARAM(redraw), reinterpret_cast<LPARAM>(si)));
   ScrollBar* sb = barOf(hwnd, bar);
   if (!sb || !si) return 0;
   if (si->fMask & SIF_RANGE) sb->min = si->nMin, sb->max = si->nMax;
@@ -621,6 +633,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL redraw) {
 }
 
 BOOL GetScrollInfo(HWND hwnd, int bar, SCROLLINFO* si) {
+  if (bar == SB_CTL) return BOOL(SendMessage(hwnd, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(si)));
   ScrollBar* sb = barOf(hwnd, bar);
   if (!sb || !si) return FALSE;
   if (si->fMask & SIF_RANGE) si->nMin = sb->min, si->nMax = sb->max;

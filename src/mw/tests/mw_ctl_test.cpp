@@ -480,6 +480,37 @@ TEST_F(CtlTest, ComboBoxStylesShareTheListAndNotify) {
   }
 }
 
+TEST_F(CtlTest, DroppedComboClosesWhenAnItemIsClicked) {
+  for (DWORD style : {DWORD(CBS_DROPDOWN), DWORD(CBS_DROPDOWNLIST)}) {
+    HWND cb = make("COMBOBOX", "", style | WS_TABSTOP, 90, 10, 10, 150, 150);
+    for (const char* s : {"Letter", "A4", "Legal"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+    SendMessage(cb, CB_SETCURSEL, 0, 0);
+    SetFocus(cb);
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    UpdateWindow(parent);
+    ASSERT_TRUE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
+    HWND list = GetDlgItem(cb, 1000);
+    ASSERT_TRUE(list && IsWindowVisible(list));
+    LRESULT itemH = SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
+    g_notes.clear();
+    click(list, 20, int(itemH + itemH / 2));  // the second item
+    EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0)) << style;
+    EXPECT_FALSE(IsWindowVisible(list));
+    EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 1);
+    char buf[16];
+    GetWindowText(cb, buf, sizeof buf);
+    EXPECT_STREQ(buf, "A4");
+    EXPECT_EQ(codes(90), (std::vector<UINT>{CBN_SELCHANGE, CBN_SELENDOK, CBN_CLOSEUP}));
+    EXPECT_TRUE(GetFocus() == cb || IsChild(cb, GetFocus())) << "the focus is back on the combo box";
+    // clicking the item that is already selected closes the list as well
+    SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+    UpdateWindow(parent);
+    click(list, 20, int(itemH + itemH / 2));
+    EXPECT_FALSE(SendMessage(cb, CB_GETDROPPEDSTATE, 0, 0));
+    DestroyWindow(cb);
+  }
+}
+
 // ---- scroll bars -----------------------------------------------------------------------
 
 TEST_F(CtlTest, ScrollBarTurnsClicksAndKeysIntoRequests) {
@@ -499,6 +530,32 @@ TEST_F(CtlTest, ScrollBarTurnsClicksAndKeysIntoRequests) {
   SendMessage(sb, SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&si));
   EXPECT_EQ(si.nMax, 10);
   EXPECT_EQ(si.nPos, 0);
+}
+
+TEST_F(CtlTest, ScrollBarCallsWithSbCtlReachTheControl) {
+  HWND sb = make("SCROLLBAR", "", SBS_HORZ, 81, 10, 10, 200, 16);
+  EXPECT_TRUE(SetScrollRange(sb, SB_CTL, -5, 50, TRUE));
+  int lo = 0, hi = 0;
+  EXPECT_TRUE(GetScrollRange(sb, SB_CTL, &lo, &hi));
+  EXPECT_EQ(lo, -5);
+  EXPECT_EQ(hi, 50);
+  EXPECT_EQ(SetScrollPos(sb, SB_CTL, 20, TRUE), 0) << "the previous position";
+  EXPECT_EQ(GetScrollPos(sb, SB_CTL), 20);
+  EXPECT_EQ(SendMessage(sb, SBM_GETPOS, 0, 0), 20);
+  SetScrollPos(sb, SB_CTL, 99, FALSE);
+  EXPECT_EQ(GetScrollPos(sb, SB_CTL), 50) << "clamped to the range";
+  SCROLLINFO si{sizeof si, SIF_PAGE | SIF_POS, 0, 0, 10, 45, 0};
+  EXPECT_EQ(SetScrollInfo(sb, SB_CTL, &si, TRUE), 41) << "the page limits the position";
+  SCROLLINFO got{sizeof got, SIF_ALL, 0, 0, 0, 0, 0};
+  EXPECT_TRUE(GetScrollInfo(sb, SB_CTL, &got));
+  EXPECT_EQ(got.nMin, -5);
+  EXPECT_EQ(got.nMax, 50);
+  EXPECT_EQ(got.nPage, 10u);
+  EXPECT_EQ(got.nPos, 41);
+  // the parent's own window scroll bars are left alone
+  EXPECT_EQ(GetScrollPos(parent, SB_HORZ), 0);
+  EXPECT_EQ(GetScrollPos(nullptr, SB_CTL), 0);
+  EXPECT_FALSE(SetScrollRange(nullptr, SB_CTL, 0, 1, FALSE));
 }
 
 TEST_F(CtlTest, TickCountFollowsTheLayerClock) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "mw/mw_win.h"
+#include "mw/mw_x11_internal.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ struct Clipboard {
   HWND owner = nullptr;
   std::vector<std::pair<UINT, HANDLE>> data;  // in the order set
   std::vector<std::string> names;             // registered formats from 0xC000
+  bool changed = false;                       // emptied since it was opened
 };
 
 Memory& memory() {
@@ -48,6 +50,49 @@ Block* blockOf(HGLOBAL h) {
 
 void release(HANDLE h) {
   memory().blocks.erase(reinterpret_cast<std::uintptr_t>(h));
+}
+
+// The text of a CF_TEXT block, up to its terminating zero.
+std::string blockText(HANDLE h) {
+  Block* b = blockOf(static_cast<HGLOBAL>(h));
+  if (!b) return {};
+  auto end = std::find(b->bytes.begin(), b->bytes.end(), BYTE(0));
+  return std::string(b->bytes.begin(), end);
+}
+
+// Tells the display what the clipboard now offers other programs.
+void announce(const Clipboard& c) {
+  auto hook = mw::displayHooks().clipboardChanged;
+  if (!hook) return;
+  for (const auto& [fmt, h] : c.data)
+    if (fmt == CF_TEXT) {
+      std::string text = blockText(h);
+      hook(&text);
+      return;
+    }
+  hook(nullptr);
+}
+
+// Another program's clipboard text as a CF_TEXT block of ours; false when
+// there is none.
+bool takeForeignText(Clipboard& c) {
+  auto& hooks = mw::displayHooks();
+  std::string text;
+  if (!hooks.foreignTextAvailable || !hooks.foreignTextAvailable() ||
+      !hooks.fetchForeignText(&text))
+    return false;
+  HGLOBAL h = GlobalAlloc(GHND, DWORD(text.size() + 1));
+  if (!h) return false;
+  std::memcpy(blockOf(h)->bytes.data(), text.data(), text.size());
+  blockOf(h)->onClipboard = true;
+  for (auto it = c.data.begin(); it != c.data.end(); ++it)
+    if (it->first == CF_TEXT) {
+      release(it->second);
+      it->second = h;
+      return true;
+    }
+  c.data.emplace_back(CF_TEXT, h);
+  return true;
 }
 
 bool sameName(const std::string& a, const char* b) {
@@ -113,6 +158,8 @@ BOOL CloseClipboard() {
   if (!c.open) return FALSE;
   c.open = false;
   c.opener = nullptr;
+  if (c.changed) announce(c);
+  c.changed = false;
   return TRUE;
 }
 
@@ -123,6 +170,7 @@ BOOL EmptyClipboard() {
   for (auto& [fmt, h] : c.data) release(h);
   c.data.clear();
   c.owner = c.opener;
+  c.changed = true;
   return TRUE;
 }
 
@@ -137,18 +185,22 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
     }
   if (Block* b = blockOf(static_cast<HGLOBAL>(data))) b->onClipboard = true;
   c.data.emplace_back(format, data);
+  c.changed = true;
   return data;
 }
 
 HANDLE GetClipboardData(UINT format) {
   Clipboard& c = clip();
   if (!c.open) return nullptr;
+  if (format == CF_TEXT && takeForeignText(c)) c.owner = nullptr;
   for (auto& [fmt, h] : c.data)
     if (fmt == format) return h;
   return nullptr;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
+  auto foreign = mw::displayHooks().foreignTextAvailable;
+  if (format == CF_TEXT && foreign && foreign()) return TRUE;
   for (auto& [fmt, h] : clip().data)
     if (fmt == format) return TRUE;
   return FALSE;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "mw/mw_win_internal.h"
+#include "mw/mw_x11_internal.h"
 
 namespace mw {
 void setCursorPosInternal(POINT p);
@@ -16,6 +17,14 @@ struct RawInput {
   int code;           // virtual key or character
   POINT pt;           // screen position of mouse input
   DWORD time;
+  int ch = 0;         // key down from a display: the character its layout gives
+};
+
+// The character the display gave with the last key down taken off the queue.
+struct KeyChar {
+  int vk = 0;
+  int ch = 0;
+  DWORD time = 0;
 };
 
 struct Timer {
@@ -51,6 +60,7 @@ struct QueueState {
   DWORD lastTime = 0;
   POINT lastPos{0, 0};
   LastClick click;
+  KeyChar keyChar;
   DWORD (*clock)() = nullptr;
   bool (*idleWait)(DWORD) = nullptr;
 };
@@ -172,6 +182,7 @@ bool consumeInput(const RawInput& in, MSG& m) {
     BYTE& k = q.keys[in.code & 0xFF];
     if (in.kind == WM_KEYDOWN) k = BYTE((k & 0x80) ? k : ((k ^ 1) | 0x80));
     else k &= 0x7F;
+    if (in.kind == WM_KEYDOWN) q.keyChar = KeyChar{in.code, in.ch, in.time};
     return true;
   }
   if (in.kind == WM_CHAR) return true;
@@ -325,6 +336,7 @@ using namespace mw;
 
 BOOL PeekMessage(MSG* msg, HWND hwnd, UINT first, UINT last, UINT remove) {
   if (!msg) return FALSE;
+  if (auto pump = displayHooks().pump) pump();
   Filter f{hwnd, first, last};
   bool rm = (remove & PM_REMOVE) != 0;
   QueueState& q = qs();
@@ -412,7 +424,9 @@ int charOfKey(int vk) {
 
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN)) return FALSE;
-  int ch = charOfKey(int(msg->wParam));
+  const KeyChar& kc = qs().keyChar;
+  bool fromDisplay = kc.ch > 0 && kc.vk == int(msg->wParam) && kc.time == msg->time;
+  int ch = fromDisplay ? kc.ch : charOfKey(int(msg->wParam));
   if (ch < 0) return FALSE;
   UINT m = msg->message == WM_KEYDOWN ? WM_CHAR : WM_SYSCHAR;
   qs().posted.push_back(MSG{msg->hwnd, m, WPARAM(ch), msg->lParam, msg->time, msg->pt});
@@ -498,6 +512,12 @@ LRESULT CallNextHookEx(HHOOK hook, int code, WPARAM wp, LPARAM lp) {
 
 void MwInputKey(int vk, bool down) {
   qs().input.push_back(RawInput{down ? UINT(WM_KEYDOWN) : UINT(WM_KEYUP), vk, qs().lastPos, MwNow()});
+}
+
+void mw::inputKeyWithChar(int vk, bool down, int ch) {
+  RawInput in{down ? UINT(WM_KEYDOWN) : UINT(WM_KEYUP), vk, qs().lastPos, MwNow()};
+  in.ch = down ? ch : 0;
+  qs().input.push_back(in);
 }
 
 void MwInputChar(char ch) {

@@ -1,0 +1,182 @@
+// Text exchange through the CLIPBOARD selection.  While the program's
+// clipboard holds CF_TEXT the layer owns CLIPBOARD and answers TARGETS,
+// UTF8_STRING, STRING and TEXT; when another client owns it, CF_TEXT is
+// fetched from that client on demand, waiting a bounded time.
+#include <poll.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "mw/mw_win.h"
+#include "mw/mw_x11_internal.h"
+#include "mw/mw_x11_conn.h"
+
+namespace mw::x11 {
+namespace {
+
+constexpr int kFetchWaitMs = 1000;
+
+struct ClipState {
+  bool owner = false;
+  std::string text;   // LF line ends, Latin-1
+};
+
+ClipState& cs() {
+  static ClipState s;
+  return s;
+}
+
+void clipboardChanged(const std::string* text) {
+  Conn* c = conn();
+  if (!c) return;
+  ClipState& s = cs();
+  if (!text) {
+    if (s.owner && XGetSelectionOwner(c->dpy, c->atoms.clipboard) == c->selectionWindow)
+      XSetSelectionOwner(c->dpy, c->atoms.clipboard, None, c->lastEventTime);
+    s = ClipState{};
+    return;
+  }
+  s.text = crlfToLf(*text);
+  XSetSelectionOwner(c->dpy, c->atoms.clipboard, c->selectionWindow, c->lastEventTime);
+  s.owner = XGetSelectionOwner(c->dpy, c->atoms.clipboard) == c->selectionWindow;
+}
+
+bool foreignTextAvailable() {
+  Conn* c = conn();
+  if (!c) return false;
+  ::Window o = XGetSelectionOwner(c->dpy, c->atoms.clipboard);
+  return o != None && o != c->selectionWindow;
+}
+
+// Waits for the SelectionNotify of our request; false on time-out.
+bool waitNotify(Conn& c, XEvent* e) {
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFetchWaitMs);
+  for (;;) {
+    if (XCheckTypedWindowEvent(c.dpy, c.selectionWindow, SelectionNotify, e)) return true;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return false;
+    pollfd p{ConnectionNumber(c.dpy), POLLIN, 0};
+    poll(&p, 1, int(left));
+    XEventsQueued(c.dpy, QueuedAfterReading);
+  }
+}
+
+// Reads and deletes the transfer property; false for an incremental
+// transfer (not supported) or a missing property.
+bool readTransfer(Conn& c, Atom* type, std::string* out) {
+  Atom actual = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(c.dpy, c.selectionWindow, c.atoms.transfer, 0, 0x1000000, True,
+                         AnyPropertyType, &actual, &format, &count, &after, &data) != Success)
+    return false;
+  bool ok = actual != None && actual != c.atoms.incr && format == 8;
+  if (ok) out->assign(reinterpret_cast<char*>(data), count);
+  if (data) XFree(data);
+  *type = actual;
+  return ok;
+}
+
+bool convert(Conn& c, Atom target, std::string* out) {
+  XConvertSelection(c.dpy, c.atoms.clipboard, target, c.atoms.transfer, c.selectionWindow,
+                    c.lastEventTime);
+  XEvent e;
+  if (!waitNotify(c, &e) || e.xselection.property == None) return false;
+  Atom type = None;
+  if (!readTransfer(c, &type, out)) return false;
+  if (type == c.atoms.utf8String) *out = utf8ToLatin1(*out);
+  return true;
+}
+
+bool fetchForeignText(std::string* text) {
+  Conn* c = conn();
+  if (!c || !foreignTextAvailable()) return false;
+  std::string got;
+  if (!convert(*c, c->atoms.utf8String, &got) && !convert(*c, c->atoms.string, &got))
+    return false;
+  *text = lfToCrlf(got);
+  return true;
+}
+
+// Puts the requested form of the text on the requestor's property; the
+// property to report (None: refused).
+Atom answer(Conn& c, const XSelectionRequestEvent& r) {
+  const Atoms& a = c.atoms;
+  Atom prop = r.property != None ? r.property : r.target;   // obsolete requestors
+  const ClipState& s = cs();
+  if (r.target == a.targets) {
+    Atom list[] = {a.targets, a.utf8String, a.string, a.text};
+    XChangeProperty(c.dpy, r.requestor, prop, a.atom, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(list), 4);
+    return prop;
+  }
+  std::string data;
+  Atom type;
+  if (r.target == a.utf8String) {
+    data = latin1ToUtf8(s.text);
+    type = a.utf8String;
+  } else if (r.target == a.string || r.target == a.text) {
+    data = s.text;
+    type = a.string;
+  } else {
+    return None;
+  }
+  XChangeProperty(c.dpy, r.requestor, prop, type, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
+  return prop;
+}
+
+void onRequest(Conn& c, const XSelectionRequestEvent& r) {
+  XEvent reply{};
+  reply.xselection.type = SelectionNotify;
+  reply.xselection.display = c.dpy;
+  reply.xselection.requestor = r.requestor;
+  reply.xselection.selection = r.selection;
+  reply.xselection.target = r.target;
+  reply.xselection.time = r.time;
+  reply.xselection.property = None;
+  if (r.selection == c.atoms.clipboard && cs().owner) {
+    Atom p = None;
+    // A requestor that went away must not end the program.
+    trapErrors([&] { p = answer(c, r); });
+    reply.xselection.property = p;
+  }
+  trapErrors([&] { XSendEvent(c.dpy, r.requestor, False, NoEventMask, &reply); });
+}
+
+}  // namespace
+
+void clipOpen(Conn& c) {
+  XSetWindowAttributes a{};
+  a.event_mask = PropertyChangeMask;
+  c.selectionWindow = XCreateWindow(c.dpy, c.root, -10, -10, 1, 1, 0, 0, InputOnly,
+                                    CopyFromParent, CWEventMask, &a);
+  cs() = ClipState{};
+  DisplayHooks& h = displayHooks();
+  h.clipboardChanged = clipboardChanged;
+  h.foreignTextAvailable = foreignTextAvailable;
+  h.fetchForeignText = fetchForeignText;
+}
+
+void clipClose(Conn& c) {
+  if (c.selectionWindow) XDestroyWindow(c.dpy, c.selectionWindow);
+  c.selectionWindow = 0;
+  cs() = ClipState{};
+}
+
+bool clipEvent(Conn& c, XEvent& e) {
+  if (e.type == SelectionRequest && e.xselectionrequest.owner == c.selectionWindow) {
+    onRequest(c, e.xselectionrequest);
+    return true;
+  }
+  if (e.type == SelectionClear && e.xselectionclear.window == c.selectionWindow) {
+    if (e.xselectionclear.selection == c.atoms.clipboard) cs().owner = false;
+    return true;
+  }
+  return e.xany.window == c.selectionWindow;
+}
+
+}  // namespace mw::x11

@@ -1,0 +1,53 @@
+// Internal seams between the window layer and its X display.  The queue and
+// the clipboard call through DisplayHooks; every hook is null while no
+// display is open, so nothing of X is touched in a headless or batch run.
+// The translation functions below need no server and are unit-tested.
+#pragma once
+
+#include <string>
+
+#include "mw/mw_winconst.h"
+
+namespace mw {
+
+// ---- hooks the rest of the layer calls -------------------------------------
+struct DisplayHooks {
+  // Reads pending display events without waiting (PeekMessage calls it
+  // first, so a program that polls still sees input and repaints).
+  void (*pump)() = nullptr;
+  // The program's clipboard changed (CloseClipboard after EmptyClipboard):
+  // text is the CF_TEXT it now holds, or null when it holds no text.
+  void (*clipboardChanged)(const std::string* text) = nullptr;
+  // Another display client holds the clipboard text.
+  bool (*foreignTextAvailable)() = nullptr;
+  // Fetches the other client's clipboard text (bounded wait); false when
+  // there is none or it did not arrive in time.
+  bool (*fetchForeignText)(std::string* text) = nullptr;
+};
+DisplayHooks& displayHooks();
+
+// Queues a key as the display delivered it, with the character its keyboard
+// layout gives (0: none); TranslateMessage then uses that character.
+void inputKeyWithChar(int vk, bool down, int ch);
+
+// ---- translation from X (no server needed) ---------------------------------
+// The virtual key of an X keysym (the unshifted symbol of the key); 0 when
+// the key has none.
+int vkOfKeysym(unsigned long keysym);
+// The mouse message of an X button press or release (buttons 1..3); 0 for
+// other buttons.
+UINT mouseMessageOfButton(unsigned button, bool press);
+// Feeds an X button or motion event of a top-level window whose screen
+// rectangle is `rc` to the queue: (x, y) are relative to the window.
+// `button` 0 is a motion.
+void deliverPointer(const RECT& rc, unsigned button, bool press, int x, int y);
+
+// Text on the clipboard uses CR-LF; other clients use LF.
+std::string crlfToLf(const std::string& s);
+std::string lfToCrlf(const std::string& s);
+// Latin-1 (the program's text) to UTF-8 and back; characters outside
+// Latin-1 become '?'.
+std::string latin1ToUtf8(const std::string& s);
+std::string utf8ToLatin1(const std::string& s);
+
+}  // namespace mw

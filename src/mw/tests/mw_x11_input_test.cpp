@@ -1,0 +1,238 @@
+// Translation of X input and the clipboard's display seam, without a server:
+// keysyms to virtual keys, buttons to mouse messages and double clicks,
+// characters from the keyboard layout, clipboard text offered to and taken
+// from other programs.
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "mw/mw_windows.h"
+#include "mw/mw_x11_internal.h"
+
+namespace {
+
+DWORD g_now = 5000;
+DWORD fakeClock() { return g_now; }
+
+std::vector<MSG> g_msgs;
+LRESULT recordProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if ((m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_CHAR || m == WM_KEYDOWN ||
+      m == WM_KEYUP)
+    g_msgs.push_back(MSG{h, m, w, l, 0, {0, 0}});
+  return DefWindowProc(h, m, w, l);
+}
+
+class X11InputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MwResetWindows();
+    MwSetClock(fakeClock);
+    WNDCLASS wc{};
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = recordProc;
+    wc.lpszClassName = "X11Record";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    top_ = CreateWindow("X11Record", "t", WS_POPUP | WS_VISIBLE, 100, 50, 200, 100, nullptr,
+                        nullptr, nullptr, nullptr);
+    SetFocus(top_);
+    pump();
+    g_msgs.clear();
+  }
+  void TearDown() override {
+    MwResetWindows();
+    UnregisterClass("X11Record", nullptr);
+    MwSetClock(nullptr);
+  }
+  static void pump() {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+  }
+  std::vector<UINT> mouseMessages() const {
+    std::vector<UINT> v;
+    for (const MSG& m : g_msgs)
+      if (m.message != WM_MOUSEMOVE && m.message >= WM_MOUSEFIRST && m.message <= WM_MOUSELAST)
+        v.push_back(m.message);
+    return v;
+  }
+  HWND top_ = nullptr;
+};
+
+TEST(X11Keys, KeysymsMapToVirtualKeys) {
+  struct Case {
+    unsigned long keysym;
+    int vk;
+  } cases[] = {
+      {XK_a, 'A'},           {XK_Z, 'Z'},           {XK_7, '7'},
+      {XK_F1, VK_F1},        {XK_F12, VK_F12},      {XK_Return, VK_RETURN},
+      {XK_KP_Enter, VK_RETURN}, {XK_Escape, VK_ESCAPE}, {XK_ISO_Left_Tab, VK_TAB},
+      {XK_BackSpace, VK_BACK}, {XK_Delete, VK_DELETE}, {XK_Prior, VK_PRIOR},
+      {XK_KP_Next, VK_NEXT}, {XK_Left, VK_LEFT},    {XK_KP_Down, VK_DOWN},
+      {XK_Shift_R, VK_SHIFT}, {XK_Control_L, VK_CONTROL}, {XK_Alt_L, VK_MENU},
+      {XK_KP_3, VK_NUMPAD0 + 3}, {XK_KP_Add, VK_ADD}, {XK_space, VK_SPACE},
+      {XK_comma, 0xBC},      {XK_apostrophe, 0xDE}, {XK_bracketright, 0xDD},
+      {XK_dead_acute, 0},    {XK_eacute, 0},        {0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(mw::vkOfKeysym(c.keysym), c.vk) << std::hex << c.keysym;
+}
+
+TEST(X11Keys, ButtonsMapToMouseMessages) {
+  EXPECT_EQ(mw::mouseMessageOfButton(1, true), WM_LBUTTONDOWN);
+  EXPECT_EQ(mw::mouseMessageOfButton(1, false), WM_LBUTTONUP);
+  EXPECT_EQ(mw::mouseMessageOfButton(2, true), WM_MBUTTONDOWN);
+  EXPECT_EQ(mw::mouseMessageOfButton(3, false), WM_RBUTTONUP);
+  EXPECT_EQ(mw::mouseMessageOfButton(4, true), 0u) << "wheel buttons are not clicks";
+  EXPECT_EQ(mw::mouseMessageOfButton(0, true), 0u);
+}
+
+TEST_F(X11InputTest, PointerEventsLandInClientCoordinates) {
+  RECT rc;
+  GetWindowRect(top_, &rc);
+  mw::deliverPointer(rc, 1, true, 30, 20);
+  mw::deliverPointer(rc, 1, false, 31, 21);
+  mw::deliverPointer(rc, 5, true, 31, 21);   // wheel: nothing
+  pump();
+  ASSERT_EQ(mouseMessages(), (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP}));
+  EXPECT_EQ(GET_X_LPARAM(g_msgs[0].lParam), 30);
+  EXPECT_EQ(GET_Y_LPARAM(g_msgs[0].lParam), 20);
+}
+
+TEST_F(X11InputTest, DoubleClickNeedsTimeAndPlace) {
+  RECT rc;
+  GetWindowRect(top_, &rc);
+  struct Step {
+    DWORD dt;   // since the previous press
+    int x;
+    UINT expect;
+  } steps[] = {
+      {0, 10, WM_LBUTTONDOWN},
+      {200, 11, WM_LBUTTONDBLCLK},   // quick, near
+      {200, 11, WM_LBUTTONDOWN},     // a third press starts over
+      {900, 11, WM_LBUTTONDOWN},     // too slow
+      {100, 40, WM_LBUTTONDOWN},     // too far
+      {100, 41, WM_LBUTTONDBLCLK},
+  };
+  for (const Step& s : steps) {
+    g_now += s.dt;
+    g_msgs.clear();
+    mw::deliverPointer(rc, 1, true, s.x, 10);
+    mw::deliverPointer(rc, 1, false, s.x, 10);
+    pump();
+    ASSERT_FALSE(mouseMessages().empty());
+    EXPECT_EQ(mouseMessages().front(), s.expect) << "after " << s.dt << " ms at x " << s.x;
+  }
+}
+
+TEST_F(X11InputTest, CharactersComeFromTheKeyboardLayout) {
+  // Keys whose character the layer could not guess from the key alone.
+  mw::inputKeyWithChar(0xBC, true, ',');
+  mw::inputKeyWithChar(0xBC, false, 0);
+  mw::inputKeyWithChar(VK_SHIFT, true, 0);
+  mw::inputKeyWithChar('1', true, '!');
+  mw::inputKeyWithChar('1', false, 0);
+  mw::inputKeyWithChar(VK_SHIFT, false, 0);
+  mw::inputKeyWithChar('Q', true, 'q');
+  mw::inputKeyWithChar(VK_F2, true, 0);
+  pump();
+  std::string chars;
+  std::vector<WPARAM> downs;
+  for (const MSG& m : g_msgs) {
+    if (m.message == WM_CHAR) chars += char(m.wParam);
+    if (m.message == WM_KEYDOWN) downs.push_back(m.wParam);
+  }
+  EXPECT_EQ(chars, ",!q");
+  EXPECT_EQ(downs, (std::vector<WPARAM>{0xBC, VK_SHIFT, '1', 'Q', VK_F2}));
+}
+
+TEST(X11Text, LineEndsAndLatin1) {
+  struct Case {
+    const char* crlf;
+    const char* lf;
+  } ends[] = {{"a\r\nb", "a\nb"}, {"\r\n\r\n", "\n\n"}, {"a\rb", "a\rb"}, {"", ""}, {"x\r\n", "x\n"}};
+  for (const Case& c : ends) {
+    EXPECT_EQ(mw::crlfToLf(c.crlf), c.lf);
+    EXPECT_EQ(mw::lfToCrlf(c.lf), c.crlf);
+  }
+  EXPECT_EQ(mw::lfToCrlf("a\r\nb"), "a\r\nb") << "existing CR-LF is kept";
+  EXPECT_EQ(mw::latin1ToUtf8("caf\xE9"), "caf\xC3\xA9");
+  EXPECT_EQ(mw::utf8ToLatin1("caf\xC3\xA9"), "caf\xE9");
+  EXPECT_EQ(mw::utf8ToLatin1("\xE2\x82\xAC!"), "?!") << "outside Latin-1";
+  EXPECT_EQ(mw::utf8ToLatin1("\xC3"), "?") << "truncated sequence";
+}
+
+// The clipboard's display seam with a stand-in display.
+std::vector<std::string> g_offered;
+bool g_foreign = false;
+std::string g_foreignText;
+void offered(const std::string* t) { g_offered.push_back(t ? *t : "<none>"); }
+bool foreignAvailable() { return g_foreign; }
+bool fetchForeign(std::string* t) {
+  *t = g_foreignText;
+  return g_foreign;
+}
+
+class X11ClipSeamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    MwResetClipboard();
+    auto& h = mw::displayHooks();
+    h.clipboardChanged = offered;
+    h.foreignTextAvailable = foreignAvailable;
+    h.fetchForeignText = fetchForeign;
+    g_offered.clear();
+    g_foreign = false;
+  }
+  void TearDown() override {
+    mw::displayHooks() = mw::DisplayHooks{};
+    MwResetClipboard();
+  }
+  static void putText(const char* s) {
+    HGLOBAL h = GlobalAlloc(GHND, DWORD(std::strlen(s) + 1));
+    std::memcpy(GlobalLock(h), s, std::strlen(s) + 1);
+    GlobalUnlock(h);
+    SetClipboardData(CF_TEXT, h);
+  }
+};
+
+TEST_F(X11ClipSeamTest, TextIsOfferedWhenTheClipboardCloses) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  putText("one\r\ntwo");
+  EXPECT_TRUE(g_offered.empty()) << "nothing is offered while the clipboard is open";
+  CloseClipboard();
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  CloseClipboard();   // only looked at: nothing new
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(RegisterClipboardFormat("Quellis Drawing"), GlobalAlloc(GHND, 4));
+  CloseClipboard();
+  EXPECT_EQ(g_offered, (std::vector<std::string>{"one\r\ntwo", "<none>"}));
+}
+
+TEST_F(X11ClipSeamTest, ForeignTextIsFetchedWithCrLf) {
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  putText("ours");
+  CloseClipboard();
+  g_foreign = true;
+  g_foreignText = "theirs\r\nline";
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  HANDLE h = GetClipboardData(CF_TEXT);
+  ASSERT_NE(h, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "theirs\r\nline");
+  GlobalUnlock(h);
+  EXPECT_EQ(GlobalFree(static_cast<HGLOBAL>(h)), h) << "the clipboard owns the fetched block";
+  CloseClipboard();
+  g_foreign = false;
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_NE(GetClipboardData(CF_TEXT), nullptr) << "the last text stays available";
+  CloseClipboard();
+}
+
+}  // namespace

@@ -1,7 +1,8 @@
-// `quellis -c <project>` on a project folder in a scratch directory: the
-// program loads the project's hierarchy from <design>.hif (the compile itself
-// stops, its stages are not part of the program yet) and writes the
-// hierarchy back when it ends.
+// `quellis -c <project>` on a project folder in a scratch directory, as a
+// user runs it: the program opens the project, loads its hierarchy from
+// <design>.hif and writes the hierarchy back when it ends.  The compile
+// itself stops with a message and exit status 1, its stages not being part
+// of the program yet.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,46 @@
 
 namespace {
 
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+// Runs quellis with the arguments in dir.
+Outcome quellis(const qls_test::TempDir& dir, const std::string& args) {
+  Outcome r{};
+  std::string err;
+  const std::string command = "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
+  r.status = qls_test::run_command(command, &r.out, &err);
+  r.out += err;
+  return r;
+}
+
+// Copies a file of the source tree into the scratch directory.
+void copy_in(const qls_test::TempDir& dir, const std::string& from, const std::string& name) {
+  qls_test::write_file(dir.file(name), qls_test::read_file(qls_test::source_dir() + "/" + from));
+}
+
+// The compile stops where the compiler stages would begin.
+void expect_compile_stopped(const Outcome& r, const std::string& project) {
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Compiling project " + project + " ....\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("The Compiler is not available"), std::string::npos) << r.out;
+}
+
+TEST(ProjectProgram, CompileOpensTheExampleProject) {
+  qls_test::TempDir dir;
+  copy_in(dir, "examples/counter/counter.tdf", "counter.tdf");
+  const Outcome r = quellis(dir, "-c counter");
+  expect_compile_stopped(r, dir.file("counter"));
+  // The project was loaded: its hierarchy file is written, with the top design.
+  const std::string hif = qls_test::read_file(dir.file("counter.hif"));
+  EXPECT_EQ(hif.rfind("HIF003\n", 0), 0u) << hif;
+  EXPECT_NE(hif.find("\tcounter::(0,0):(0): counter.tdf;"), std::string::npos) << hif;
+  // The program keeps the project for the next run.
+  EXPECT_NE(qls_test::read_file(dir.file("quellis.ini")).find("counter"), std::string::npos);
+}
+
 // A hierarchy file as an older run left it: its own comment lines, the top
 // design with one sub-design instance.
 const char* const kStoredHif =
@@ -19,23 +60,31 @@ const char* const kStoredHif =
     "FILES\n{\n\tsub.tdf\n\t{\n\t\tsub [] [];\n\t}\n}\n"
     "TREE\n{\n\ttop::(0,0):(0): top.tdf\n\t{\n\t\tsub::(3,1):(7,u1): sub.tdf;\n\t}\n}\n";
 
-TEST(ProjectProgram, CompileLoadsTheProjectHierarchy) {
+TEST(ProjectProgram, CompileLoadsTheStoredHierarchy) {
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
   qls_test::write_file(dir.file("sub.tdf"), "SUBDESIGN sub ( a : INPUT; ) BEGIN END;\n");
   qls_test::write_file(dir.file("top.hif"), kStoredHif);
-  std::string out, err;
-  const std::string command =
-      "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' -c top.tdf </dev/null";
-  qls_test::run_command(command, &out, &err);
-  const std::string hif = qls_test::read_file(dir.file("top.hif"));
-  if (hif == kStoredHif)
-    GTEST_SKIP() << "the program's module table does not load the hierarchy database yet";
+  const Outcome r = quellis(dir, "-c top.tdf");
+  expect_compile_stopped(r, dir.file("top"));
   // Loaded and written back: the stored instance survives in the file the
   // program wrote, under the program's own header.
+  const std::string hif = qls_test::read_file(dir.file("top.hif"));
   EXPECT_EQ(hif.rfind("HIF003\n--\n", 0), 0u) << hif;
   EXPECT_NE(hif.find("sub::(3,1):(7,u1): sub.tdf;"), std::string::npos) << hif;
   EXPECT_EQ(hif.find("earlier run"), std::string::npos) << hif;
+}
+
+TEST(ProjectProgram, AProjectInAMissingDirectoryIsNotOpened) {
+  qls_test::TempDir dir;
+  const Outcome r = quellis(dir, "-c nowhere/top.tdf");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.out.find("Compiling project"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Can't open the project " + dir.file("nowhere/top.tdf")), std::string::npos) << r.out;
+  // The way back to no project leaves no file behind.
+  std::string listing;
+  qls_test::run_command("ls -A '" + dir.path() + "'", &listing);
+  EXPECT_EQ(listing.find(".hif"), std::string::npos) << listing;
 }
 
 }  // namespace

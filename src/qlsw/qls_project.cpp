@@ -117,7 +117,10 @@ void announce_design_change() {
 int revert_design_change(const char* failed, const std::string& previous, bool revert) {
   if (!revert) return 0;
   qls_warning(kProjectCannotOpen, failed);
-  const std::string back = previous.empty() ? std::string("Untitled") : previous;
+  // Without a previous project the way back is a new untitled project: the
+  // hierarchy neither reads nor writes files for such a name, so nothing is
+  // left behind in the working directory.
+  const std::string back = previous.empty() ? std::string(ge_generate_untitled_name()) : previous;
   if (change_design(back.c_str(), false) == 0) qls_error_message(kPreviousCannotOpen, back.c_str());
   return 0;
 }

@@ -299,6 +299,9 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   Rgn su = upd;
   su.offset(cs.left, cs.top);
   d->vis = Rgn::combine(d->vis, su, RGN_AND);
+  // The desktop's DC reaches the whole screen (menus draw through it), but
+  // its own painting must not cover the top-level windows.
+  if (hwnd == desktopHandle()) d->vis = Rgn::combine(d->vis, visibleRegion(hwnd, true, true), RGN_AND);
   d->paint = true;
   updateClip(*d);
   ps->hdc = dc;

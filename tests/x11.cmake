@@ -1,0 +1,12 @@
+# The window layer on a virtual X display: the sample program and the test
+# that drives it (skipped where Xvfb is not installed).
+add_executable(x11_sample ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_sample.cpp)
+set_target_properties(x11_sample PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QLS_BIN_DIR})
+target_link_libraries(x11_sample PRIVATE mw)
+find_package(X11 REQUIRED)
+find_package(PNG REQUIRED)
+qls_test(x11_display_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_display_test.cpp
+         DEPS X11::X11 PNG::PNG)
+if(TARGET x11_display_test)
+  add_dependencies(x11_display_test x11_sample x11_fonts)
+endif()

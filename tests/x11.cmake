@@ -10,3 +10,9 @@ qls_test(x11_display_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_display_te
 if(TARGET x11_display_test)
   add_dependencies(x11_display_test x11_sample x11_fonts)
 endif()
+# The shell's font check is compiled in on its own: it needs only the window layer.
+qls_test(x11_fonts_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_fonts_test.cpp
+         ${PROJECT_SOURCE_DIR}/src/qlsw/qls_fonts.cpp DEPS mw X11::X11)
+if(TARGET x11_fonts_test)
+  add_dependencies(x11_fonts_test x11_fonts)
+endif()

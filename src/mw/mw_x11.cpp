@@ -16,6 +16,8 @@
 #include <map>
 #include <memory>
 
+#include "mw/mw_box.h"
+#include "mw/mw_dlg.h"
 #include "mw/mw_gdi.h"
 #include "mw/mw_rsrc.h"
 #include "mw/mw_win_internal.h"
@@ -69,6 +71,7 @@ struct State {
   ::Cursor xcursor = 0;
   DWORD lastFlush = 0;
   bool busy = false;                // inside event processing
+  MwMessageBoxHook oldBoxes = nullptr;  // message boxes before the display opened
 };
 
 std::unique_ptr<State>& state() {
@@ -729,6 +732,9 @@ BOOL MwOpenDisplay(LPCSTR name) {
   DisplayHooks& hooks = displayHooks();
   hooks.pump = pump;
   MwSetIdleWait(idleWait);
+  // With a display, message boxes are dialogs the user sees and answers.
+  s.oldBoxes = MwSetMessageBoxHook(nullptr);
+  MwUseDialogMessageBoxes();
   std::string fonts = MwProgramFontDirectory();
   if (!fonts.empty()) MwAddFontDirectory(fonts.c_str());
   return TRUE;
@@ -746,6 +752,7 @@ void MwCloseDisplay() {
   XFreeGC(d, st.gc);
   displayHooks() = DisplayHooks{};
   MwSetIdleWait(nullptr);
+  MwSetMessageBoxHook(st.oldBoxes);
   state().reset();
   XCloseDisplay(d);
 }

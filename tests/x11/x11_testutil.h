@@ -1,0 +1,143 @@
+// Helpers of the tests that need an X server: child processes with a pipe
+// on their output, and a virtual display (Xvfb) started for one test.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace x11_test {
+
+using Clock = std::chrono::steady_clock;
+
+inline bool onPath(const char* program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream ss(path ? path : "");
+  for (std::string dir; std::getline(ss, dir, ':');)
+    if (access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+// A child process with its standard output on a pipe; killed when it goes.
+class Child {
+ public:
+  // outputOnFd3: the child writes what we read on descriptor 3 (as Xvfb's
+  // -displayfd does); its standard output and error are then dropped.
+  Child(const std::vector<std::string>& argv, const std::string& display, bool outputOnFd3 = false) {
+    int p[2];
+    if (pipe(p) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+      int devnull = open("/dev/null", O_RDWR);
+      dup2(devnull, 0);
+      if (outputOnFd3) {
+        dup2(p[1], 3);
+        dup2(devnull, 1);
+        dup2(devnull, 2);
+      } else {
+        dup2(p[1], 1);
+      }
+      std::vector<char*> a;
+      for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+      a.push_back(nullptr);
+      execvp(a[0], a.data());
+      _exit(127);
+    }
+    close(p[1]);
+    fd_ = p[0];
+  }
+  ~Child() {
+    stop();
+    if (fd_ >= 0) close(fd_);
+  }
+  // The next line of output starting with `prefix` (others are skipped);
+  // empty on time-out or end of output.
+  std::string waitLine(const std::string& prefix, int timeoutMs = 10000) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      std::size_t nl;
+      while ((nl = buf_.find('\n')) != std::string::npos) {
+        std::string line = buf_.substr(0, nl);
+        buf_.erase(0, nl + 1);
+        lines_.push_back(line);
+        if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+      }
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+      if (left <= 0 || fd_ < 0) return {};
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, int(left)) <= 0) continue;
+      char b[512];
+      ssize_t n = read(fd_, b, sizeof b);
+      if (n <= 0) return {};
+      buf_.append(b, std::size_t(n));
+    }
+  }
+  // Waits for the exit; -1 on time-out (the child is then killed).
+  int waitExit(int timeoutMs) {
+    auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (pid_ > 0 && Clock::now() < end) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    stop();
+    return -1;
+  }
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  std::string buf_;
+  std::vector<std::string> lines_;
+};
+
+// A virtual X display on a number Xvfb picks itself (it writes the number
+// on descriptor 3 once it accepts connections); gone with the object.
+class VirtualDisplay {
+ public:
+  static bool available() { return onPath("Xvfb"); }
+  VirtualDisplay() {
+    xvfb_ = std::make_unique<Child>(std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0",
+                                                              "1024x768x24", "-nolisten", "tcp"},
+                                    "", true);
+    std::string n = xvfb_->waitLine("", 15000);
+    if (!n.empty()) name_ = ":" + n;
+  }
+  // ":N", empty when the server did not start.
+  const std::string& name() const { return name_; }
+
+ private:
+  std::unique_ptr<Child> xvfb_;
+  std::string name_;
+};
+
+}  // namespace x11_test

@@ -16,3 +16,4 @@ qls_test(x11_fonts_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_fonts_test.c
 if(TARGET x11_fonts_test)
   add_dependencies(x11_fonts_test x11_fonts)
 endif()
+qls_test(x11_window_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_window_test.cpp DEPS mw X11::X11)

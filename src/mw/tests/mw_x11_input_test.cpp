@@ -5,11 +5,13 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "mw/mw_windows.h"
+#include "mw/mw_x11.h"
 #include "mw/mw_x11_internal.h"
 
 namespace {
@@ -236,3 +238,23 @@ TEST_F(X11ClipSeamTest, ForeignTextIsFetchedWithCrLf) {
 }
 
 }  // namespace
+
+// Start-up: a batch run never opens a display, and a display that cannot be
+// opened leaves the layer running without one.
+TEST(X11Start, BatchRunsAndMissingServersStayHeadless) {
+  const char* old = std::getenv("DISPLAY");
+  std::string saved = old ? old : "";
+  setenv("DISPLAY", ":4711", 1);   // nothing listens there
+  char a0[] = "quellis", a1[] = "-c";
+  char* argv[] = {a0, a1, nullptr};
+  EXPECT_TRUE(MwMainwinInit(2, argv, 1, MW_INIT_PROGRAM | MW_INIT_NO_DISPLAY, "Ovanti Corporation"));
+  EXPECT_FALSE(MwHasDisplay());
+  EXPECT_EQ(MwGetArgs(), (std::vector<std::string>{"quellis", "-c"}));
+  EXPECT_EQ(MwGetCompanyName(), "Ovanti Corporation");
+  EXPECT_TRUE(MwMainwinInit(1, argv, 1, MW_INIT_PROGRAM | MW_INIT_WINDOWED, "Ovanti Corporation"));
+  EXPECT_FALSE(MwHasDisplay()) << "the display cannot be opened";
+  EXPECT_EQ(mw::displayHooks().pump, nullptr);
+  MwMainwinClose(nullptr, 1, 0);
+  if (old) setenv("DISPLAY", saved.c_str(), 1);
+  else unsetenv("DISPLAY");
+}

@@ -1,0 +1,153 @@
+// Top-level windows on a virtual X server, watched from a second connection:
+// the X window follows what the program does to its window (show, title,
+// move and size, painting, capture, hide, destroy).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "mw/mw_windows.h"
+#include "mw/mw_x11.h"
+#include "x11/x11_testutil.h"
+// Xlib last: it defines short macros.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+class X11WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
+    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
+    ASSERT_TRUE(MwOpenDisplay(xvfb_->name().c_str()));
+    peer_ = XOpenDisplay(xvfb_->name().c_str());
+    ASSERT_NE(peer_, nullptr);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(COLOR_WINDOW + 1));
+    wc.lpszClassName = "X11Plain";
+    RegisterClass(&wc);
+  }
+  void TearDown() override {
+    MwResetWindows();
+    UnregisterClass("X11Plain", nullptr);
+    MwCloseDisplay();
+    if (peer_) XCloseDisplay(peer_);
+    xvfb_.reset();
+  }
+
+  // Runs the program's side (queue and display) until `ok` holds, at most 5 s.
+  template <class F>
+  bool until(F ok) {
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::chrono::steady_clock::now() < end) {
+      MSG m;
+      while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+      MwFlushDisplay();
+      if (ok()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  // The top-level X window with this WM_NAME (0: none); `viewable` if mapped.
+  Window find(const std::string& title, bool* viewable = nullptr) {
+    Window r, p, *kids = nullptr, found = 0;
+    unsigned n = 0;
+    XQueryTree(peer_, DefaultRootWindow(peer_), &r, &p, &kids, &n);
+    for (unsigned i = 0; i < n && !found; ++i) {
+      char* name = nullptr;
+      if (XFetchName(peer_, kids[i], &name) && name && title == name) found = kids[i];
+      if (name) XFree(name);
+    }
+    if (kids) XFree(kids);
+    if (found && viewable) {
+      XWindowAttributes a;
+      XGetWindowAttributes(peer_, found, &a);
+      *viewable = a.map_state == IsViewable;
+    }
+    return found;
+  }
+
+  bool geometryIs(Window w, int x, int y, int cx, int cy) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(peer_, w, &a)) return false;
+    return a.x == x && a.y == y && a.width == cx && a.height == cy;
+  }
+
+  unsigned long screenPixel(int x, int y) {
+    XImage* im = XGetImage(peer_, DefaultRootWindow(peer_), x, y, 1, 1, AllPlanes, ZPixmap);
+    unsigned long p = im ? XGetPixel(im, 0, 0) & 0xFFFFFF : ~0ul;
+    if (im) XDestroyImage(im);
+    return p;
+  }
+
+  bool pointerGrabbedByOthers() {
+    int r = XGrabPointer(peer_, DefaultRootWindow(peer_), False, ButtonPressMask, GrabModeAsync,
+                         GrabModeAsync, None, None, CurrentTime);
+    if (r == GrabSuccess) XUngrabPointer(peer_, CurrentTime);
+    XSync(peer_, False);
+    return r == AlreadyGrabbed;
+  }
+
+  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
+  Display* peer_ = nullptr;
+};
+
+TEST_F(X11WindowTest, XWindowFollowsTheProgramsWindow) {
+  HWND h = CreateWindow("X11Plain", "First", WS_POPUP | WS_CAPTION | WS_SYSMENU, 100, 100, 200,
+                        150, nullptr, nullptr, nullptr, nullptr);
+  Window xw = 0;
+  bool viewable = false;
+  until([] { return true; });
+  XSync(peer_, False);
+  EXPECT_EQ(find("First"), 0u) << "no X window while hidden";
+  ShowWindow(h, SW_SHOWNORMAL);
+  ASSERT_TRUE(until([&] { return (xw = find("First", &viewable)) && viewable; }));
+  EXPECT_TRUE(geometryIs(xw, 100, 100, 200, 150));
+
+  SetWindowText(h, "Second");
+  EXPECT_TRUE(until([&] { return find("Second") == xw; })) << "the title follows";
+  MoveWindow(h, 150, 120, 220, 160, TRUE);
+  EXPECT_TRUE(until([&] { return geometryIs(xw, 150, 120, 220, 160); }));
+
+  // What the program paints reaches the server without a repaint request.
+  HDC dc = GetDC(h);
+  RECT r{10, 10, 50, 50};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &r, red);
+  DeleteObject(red);
+  ReleaseDC(h, dc);
+  POINT p{20, 20};
+  ClientToScreen(h, &p);
+  EXPECT_TRUE(until([&] { return screenPixel(p.x, p.y) == 0xFF0000; }));
+
+  // Capture holds the pointer, so that no other client can take it.
+  SetCapture(h);
+  EXPECT_TRUE(until([&] { return pointerGrabbedByOthers(); }));
+  ReleaseCapture();
+  EXPECT_TRUE(until([&] { return !pointerGrabbedByOthers(); }));
+
+  ShowWindow(h, SW_HIDE);
+  EXPECT_TRUE(until([&] { return find("Second", &viewable) == xw && !viewable; }));
+  DestroyWindow(h);
+  EXPECT_TRUE(until([&] { return find("Second") == 0; })) << "the X window goes with the window";
+}
+
+TEST_F(X11WindowTest, PopupsWithoutCaptionArePlacedByTheProgram) {
+  HWND h = CreateWindow("X11Plain", "Drop", WS_POPUP | WS_BORDER | WS_VISIBLE, 30, 40, 80, 60,
+                        nullptr, nullptr, nullptr, nullptr);
+  Window xw = 0;
+  bool viewable = false;
+  ASSERT_TRUE(until([&] { return (xw = find("Drop", &viewable)) && viewable; }));
+  XWindowAttributes a;
+  XGetWindowAttributes(peer_, xw, &a);
+  EXPECT_TRUE(a.override_redirect) << "menus and lists are not managed";
+  DestroyWindow(h);
+}
+
+}  // namespace

@@ -25,6 +25,7 @@
 // Xlib last: it defines short macros.
 #include <X11/Xatom.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/shape.h>
 
 #include "mw/mw_x11_conn.h"
 
@@ -72,6 +73,11 @@ struct State {
   DWORD lastFlush = 0;
   bool busy = false;                // inside event processing
   MwMessageBoxHook oldBoxes = nullptr;  // message boxes before the display opened
+  // What is drawn on the screen outside every window (menus, drag frames)
+  // shows in a shaped window above all others.
+  bool shape = false;               // the server can shape windows
+  XWin overlay;                     // covers the screen; shaped to the drawn parts
+  Rgn overlayRgn;
 };
 
 std::unique_ptr<State>& state() {
@@ -354,6 +360,7 @@ void syncStacking(State& st) {
   st.stack = order;
   if (order.size() > 1)
     trapErrors([&] { XRestackWindows(st.c.dpy, order.data(), int(order.size())); });
+  if (st.overlay.shown) XRaiseWindow(st.c.dpy, st.overlay.xw);
 }
 
 void dropGoneWindows(State& st) {
@@ -440,17 +447,98 @@ void syncAll(State& st) {
   syncCursor(st);
 }
 
+// ---- drawing outside the windows --------------------------------------------
+
+// The screen outside every shown window.
+Rgn outsideWindows(const State& st) {
+  auto s = screen();
+  Rgn out(RECT{0, 0, s->w, s->h});
+  for (const auto& [h, x] : st.wins)
+    if (x.shown) out = Rgn::combine(out, Rgn(x.rect), RGN_DIFF);
+  return out;
+}
+
+// The parts of `area` that differ from the desktop's background: what was
+// drawn there through the screen's DC.
+Rgn drawnOnDesktop(const Rgn& area) {
+  auto s = screen();
+  std::uint32_t bg = toPixel(GetSysColor(COLOR_BACKGROUND));
+  std::vector<RECT> runs;
+  for (const RECT& r : area.rects())
+    for (int y = r.top; y < r.bottom; ++y) {
+      const std::uint32_t* row = s->row(y);
+      for (int x = r.left; x < r.right;) {
+        if (row[x] == bg) {
+          ++x;
+          continue;
+        }
+        int x0 = x;
+        while (x < r.right && row[x] != bg) ++x;
+        runs.push_back(RECT{x0, y, x, y + 1});
+      }
+    }
+  return Rgn::fromSpans(runs);
+}
+
+void createOverlay(State& st) {
+  auto s = screen();
+  XSetWindowAttributes a{};
+  a.background_pixmap = None;
+  a.override_redirect = True;
+  a.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                 StructureNotifyMask;
+  st.overlay.rect = RECT{0, 0, s->w, s->h};
+  st.overlay.xw = XCreateWindow(st.c.dpy, st.c.root, 0, 0, unsigned(s->w), unsigned(s->h), 0,
+                                st.c.depth, InputOutput, st.c.visual,
+                                CWBackPixmap | CWOverrideRedirect | CWEventMask, &a);
+}
+
+void showOverlay(State& st, const Rgn& drawn) {
+  XWin& o = st.overlay;
+  Display* d = st.c.dpy;
+  if (drawn.empty()) {
+    if (o.shown) XUnmapWindow(d, o.xw);
+    o.shown = o.mapped = false;
+    st.overlayRgn = drawn;
+    return;
+  }
+  if (!o.xw) createOverlay(st);
+  std::vector<XRectangle> xr;
+  for (const RECT& r : drawn.rects())
+    xr.push_back(XRectangle{short(r.left), short(r.top), static_cast<unsigned short>(r.right - r.left),
+                            static_cast<unsigned short>(r.bottom - r.top)});
+  XShapeCombineRectangles(d, o.xw, ShapeBounding, 0, 0, xr.data(), int(xr.size()), ShapeSet,
+                          YXBanded);
+  if (!o.shown) XMapRaised(d, o.xw);
+  else XRaiseWindow(d, o.xw);
+  o.shown = true;
+  if (!(drawn == st.overlayRgn)) o.exposed.push_back(drawn.box());
+  st.overlayRgn = drawn;
+}
+
+// Re-reads the drawing outside the windows when something changed there.
+void syncOverlay(State& st, const std::vector<RECT>& dirty) {
+  if (!st.shape) return;
+  Rgn outside = outsideWindows(st);
+  bool touched = false;
+  for (const RECT& r : dirty) touched = touched || outside.intersects(r);
+  if (touched) showOverlay(st, drawnOnDesktop(outside));
+}
+
 void pushPixels(State& st) {
   auto s = screen();
   bool wasShm = st.shm.on;
   if (st.shm.on && !shmFits(st)) st.shm.on = false;
   std::vector<RECT> dirty = diffScreen(*s, st);
-  for (auto& [h, x] : st.wins) {
-    if (!x.mapped) continue;
+  syncOverlay(st, dirty);
+  auto push = [&](XWin& x) {
     for (const RECT& r : dirty) putClipped(st, x, r);
     for (const RECT& r : x.exposed) putClipped(st, x, r);
     x.exposed.clear();
-  }
+  };
+  for (auto& [h, x] : st.wins)
+    if (x.mapped) push(x);
+  if (st.overlay.mapped) push(st.overlay);
   // The shared image must not change while the server may still read it.
   if (st.shm.on) XSync(st.c.dpy, False);
   st.shm.on = wasShm;
@@ -594,9 +682,32 @@ void onWindowEvent(State& st, HWND h, XWin& x, XEvent& e) {
   }
 }
 
+// Events of the overlay: exposures and the pointer over what it shows.
+void onOverlayEvent(State& st, XEvent& e) {
+  XWin& o = st.overlay;
+  switch (e.type) {
+    case MapNotify: o.mapped = true; o.exposed.push_back(st.overlayRgn.box()); break;
+    case UnmapNotify: o.mapped = false; break;
+    case Expose:
+      o.exposed.push_back(RECT{e.xexpose.x, e.xexpose.y, e.xexpose.x + e.xexpose.width,
+                               e.xexpose.y + e.xexpose.height});
+      break;
+    case ButtonPress:
+    case ButtonRelease:
+      deliverPointer(o.rect, e.xbutton.button, e.type == ButtonPress, e.xbutton.x, e.xbutton.y);
+      break;
+    case MotionNotify: deliverPointer(o.rect, 0, false, e.xmotion.x, e.xmotion.y); break;
+    default: break;
+  }
+}
+
 void processEvent(State& st, XEvent& e) {
   if (Time t = eventTime(e); t != CurrentTime) st.c.lastEventTime = t;
   if (clipEvent(st.c, e)) return;
+  if (st.overlay.xw && e.xany.window == st.overlay.xw) {
+    onOverlayEvent(st, e);
+    return;
+  }
   auto it = findXWin(st, e.xany.window);
   if (it == st.wins.end()) return;
   HWND h = it->first;
@@ -728,6 +839,8 @@ BOOL MwOpenDisplay(LPCSTR name) {
   State& s = *state();
   MwSetScreenSize(DisplayWidth(d, c.screen), DisplayHeight(d, c.screen));
   openShm(s);
+  int shapeEvent = 0, shapeError = 0;
+  s.shape = XShapeQueryExtension(d, &shapeEvent, &shapeError);
   clipOpen(c);
   DisplayHooks& hooks = displayHooks();
   hooks.pump = pump;
@@ -737,6 +850,9 @@ BOOL MwOpenDisplay(LPCSTR name) {
   MwUseDialogMessageBoxes();
   std::string fonts = MwProgramFontDirectory();
   if (!fonts.empty()) MwAddFontDirectory(fonts.c_str());
+  // The new screen buffer gets its background now: what differs from it
+  // outside the windows is shown as drawn there.
+  UpdateWindow(GetDesktopWindow());
   return TRUE;
 }
 
@@ -746,6 +862,7 @@ void MwCloseDisplay() {
   Display* d = st.c.dpy;
   for (auto& [h, x] : st.wins) XDestroyWindow(d, x.xw);
   st.wins.clear();
+  if (st.overlay.xw) XDestroyWindow(d, st.overlay.xw);
   if (st.xcursor) XFreeCursor(d, st.xcursor);
   closeShm(st);
   clipClose(st.c);

@@ -150,4 +150,28 @@ TEST_F(X11WindowTest, PopupsWithoutCaptionArePlacedByTheProgram) {
   DestroyWindow(h);
 }
 
+TEST_F(X11WindowTest, DrawingOutsideWindowsShowsWhileItIsThere) {
+  HWND h = CreateWindow("X11Plain", "Under", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 200, 150,
+                        nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(until([&] {
+    bool v = false;
+    return find("Under", &v) && v;
+  }));
+  unsigned long before = screenPixel(400, 300);
+  // As a menu pops up: drawn through the screen's DC, partly over the window.
+  HDC dc = GetDC(nullptr);
+  RECT popup{180, 100, 420, 320};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(dc, &popup, red);
+  DeleteObject(red);
+  ReleaseDC(nullptr, dc);
+  EXPECT_TRUE(until([&] { return screenPixel(400, 300) == 0xFF0000 && screenPixel(190, 110) == 0xFF0000; }))
+      << "shown outside and inside the window";
+  EXPECT_NE(screenPixel(430, 300), 0xFF0000u);
+  // As the menu closes: the desktop is painted again.
+  RedrawWindow(GetDesktopWindow(), &popup, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  EXPECT_TRUE(until([&] { return screenPixel(400, 300) == before; })) << "gone with the drawing";
+  DestroyWindow(h);
+}
+
 }  // namespace

@@ -150,6 +150,46 @@ TEST_F(X11WindowTest, PopupsWithoutCaptionArePlacedByTheProgram) {
   DestroyWindow(h);
 }
 
+TEST_F(X11WindowTest, FocusFromTheServerActivates) {
+  HWND a = CreateWindow("X11Plain", "A", WS_POPUP | WS_CAPTION | WS_VISIBLE, 10, 10, 150, 100,
+                        nullptr, nullptr, nullptr, nullptr);
+  HWND b = CreateWindow("X11Plain", "B", WS_POPUP | WS_CAPTION | WS_VISIBLE, 300, 10, 150, 100,
+                        nullptr, nullptr, nullptr, nullptr);
+  SetActiveWindow(a);
+  Window xa = 0, xb = 0;
+  ASSERT_TRUE(until([&] {
+    bool va = false, vb = false;
+    xa = find("A", &va);
+    xb = find("B", &vb);
+    return va && vb;
+  }));
+  // The X focus follows the program's active window...
+  EXPECT_TRUE(until([&] {
+    Window f = 0;
+    int revert = 0;
+    XGetInputFocus(peer_, &f, &revert);
+    return f == xa;
+  }));
+  // ...and focus given by another client (a window manager) activates.
+  XSetInputFocus(peer_, xb, RevertToParent, CurrentTime);
+  XFlush(peer_);
+  EXPECT_TRUE(until([&] { return GetActiveWindow() == b && GetFocus() == b; }));
+  // Focus leaving for another program deactivates.
+  Window other = XCreateSimpleWindow(peer_, DefaultRootWindow(peer_), 600, 400, 50, 50, 0, 0, 0);
+  XMapWindow(peer_, other);
+  XSync(peer_, False);
+  ASSERT_TRUE(until([&] {
+    XWindowAttributes at;
+    XGetWindowAttributes(peer_, other, &at);
+    return at.map_state == IsViewable;
+  }));
+  XSetInputFocus(peer_, other, RevertToParent, CurrentTime);
+  XFlush(peer_);
+  EXPECT_TRUE(until([&] { return GetActiveWindow() == nullptr; }));
+  DestroyWindow(a);
+  DestroyWindow(b);
+}
+
 TEST_F(X11WindowTest, DrawingOutsideWindowsShowsWhileItIsThere) {
   HWND h = CreateWindow("X11Plain", "Under", WS_POPUP | WS_CAPTION | WS_VISIBLE, 20, 20, 200, 150,
                         nullptr, nullptr, nullptr, nullptr);

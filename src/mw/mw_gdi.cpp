@@ -261,6 +261,7 @@ BOOL RestoreDC(HDC dc, int saved) {
 
 int GetDeviceCaps(HDC dc, int index) {
   Dc* d = dcOf(dc);
+  if (int v = 0; d && d->print && printerCaps(*d, index, &v)) return v;
   int w = d && d->surface ? d->surface->w : screen()->w;
   int h = d && d->surface ? d->surface->h : screen()->h;
   int dpi = d ? d->logPixels : 96;

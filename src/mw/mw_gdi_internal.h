@@ -61,6 +61,8 @@ struct Font {
   int facePx = 0;                     // device height it was realised for
 };
 
+struct PrintJob;                      // the document of a printer DC (mw_print.cpp)
+
 // Drawing state of a DC that SaveDC keeps.
 struct DcState {
   HPEN pen = nullptr;
@@ -100,6 +102,7 @@ struct Dc {
   std::vector<RECT> clipRects;
   RECT clipBox{0, 0, 0, 0};
   int logPixels = 96;                 // a printer seam: device resolution
+  std::shared_ptr<PrintJob> print;    // printer DCs: the job; deleting the DC drops an unfinished document
   unsigned geomGen = 0;               // window geometry the visible region was made for
 };
 
@@ -113,6 +116,10 @@ Rgn* rgnOf(HGDIOBJ h);
 HDC newDc(std::unique_ptr<Dc> dc);
 void freeDc(HDC dc);
 void updateClip(Dc& dc);
+
+// Device capabilities of a printer DC (mw_print.cpp); false for those it
+// answers as any raster device does.
+bool printerCaps(const Dc& dc, int index, int* value);
 
 // The screen buffer that window DCs draw into.
 std::shared_ptr<Surface> screen();

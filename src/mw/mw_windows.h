@@ -19,3 +19,4 @@
 #include "mw/mw_dlg.h"
 #include "mw/mw_clip.h"
 #include "mw/mw_help.h"
+#include "mw/mw_print.h"

@@ -569,15 +569,14 @@ bool isAutoRepeat(Display* d, const XKeyEvent& k) {
 }
 
 void onKey(State& st, XKeyEvent& k, bool press) {
-  KeySym ks = XLookupKeysym(&k, 0);
-  int vk = vkOfKeysym(ks);
+  char buf[8];
+  KeySym looked = 0;
+  int n = XLookupString(&k, buf, int(sizeof buf), &looked, nullptr);
+  int vk = vkOfKey(XLookupKeysym(&k, 0), looked);
   if (!press) {
     if (vk && !isAutoRepeat(st.c.dpy, k)) inputKeyWithChar(vk, false, 0);
     return;
   }
-  char buf[8];
-  KeySym sym = 0;
-  int n = XLookupString(&k, buf, int(sizeof buf), &sym, nullptr);
   int ch = n == 1 ? static_cast<unsigned char>(buf[0]) : 0;
   if (vk) inputKeyWithChar(vk, true, ch);
   else if (ch) MwInputChar(char(ch));

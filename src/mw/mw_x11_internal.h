@@ -34,6 +34,9 @@ void inputKeyWithChar(int vk, bool down, int ch);
 // The virtual key of an X keysym (the unshifted symbol of the key); 0 when
 // the key has none.
 int vkOfKeysym(unsigned long keysym);
+// The virtual key of a key event: from the key's unshifted keysym, except on
+// the keypad, where the keysym the modifiers give (Num Lock) decides.
+int vkOfKey(unsigned long unshifted, unsigned long lookedUp);
 // The mouse message of an X button press or release (buttons 1..3); 0 for
 // other buttons.
 UINT mouseMessageOfButton(unsigned button, bool press);

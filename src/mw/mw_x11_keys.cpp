@@ -69,6 +69,12 @@ int vkOfKeysym(unsigned long ks) {
   return 0;
 }
 
+int vkOfKey(unsigned long unshifted, unsigned long lookedUp) {
+  bool keypad = lookedUp >= XK_KP_Space && lookedUp <= XK_KP_9;
+  int vk = keypad ? vkOfKeysym(lookedUp) : 0;
+  return vk ? vk : vkOfKeysym(unshifted);
+}
+
 UINT mouseMessageOfButton(unsigned button, bool press) {
   switch (button) {
     case 1: return press ? WM_LBUTTONDOWN : WM_LBUTTONUP;

@@ -83,6 +83,14 @@ TEST(X11Keys, KeysymsMapToVirtualKeys) {
   for (const Case& c : cases) EXPECT_EQ(mw::vkOfKeysym(c.keysym), c.vk) << std::hex << c.keysym;
 }
 
+TEST(X11Keys, KeypadFollowsNumLock) {
+  EXPECT_EQ(mw::vkOfKey(XK_KP_End, XK_KP_1), VK_NUMPAD0 + 1) << "Num Lock on";
+  EXPECT_EQ(mw::vkOfKey(XK_KP_End, XK_KP_End), VK_END) << "Num Lock off";
+  EXPECT_EQ(mw::vkOfKey(XK_KP_Delete, XK_KP_Decimal), VK_DECIMAL);
+  EXPECT_EQ(mw::vkOfKey(XK_1, XK_exclam), '1') << "elsewhere the unshifted key decides";
+  EXPECT_EQ(mw::vkOfKey(XK_a, XK_A), 'A');
+}
+
 TEST(X11Keys, ButtonsMapToMouseMessages) {
   EXPECT_EQ(mw::mouseMessageOfButton(1, true), WM_LBUTTONDOWN);
   EXPECT_EQ(mw::mouseMessageOfButton(1, false), WM_LBUTTONUP);

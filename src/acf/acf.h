@@ -15,8 +15,9 @@
 #include <string>
 #include <vector>
 
-struct hrw_hnode;
-using hrw_hnode_id = hrw_hnode*;
+// A node of the project hierarchy, named by its first file record.
+struct hdb_ieditor;
+using hrw_hnode_id = hdb_ieditor*;
 
 // --- File kinds ---------------------------------------------------------------------
 

@@ -13,7 +13,7 @@
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "hrw/hrw_asg_style.h"
-#include "hrw/hrw_db_standin.h"
+#include "hrw/hrw_hpath.h"
 
 std::FILE* db_write_file = nullptr;
 std::FILE* db_read_file = nullptr;
@@ -209,9 +209,9 @@ void db_fixup_hierarchy_ids() {
       c = nd->up_netlist;
     }
     hrw_location location{};
-    std::snprintf(location.hpath, sizeof location.hpath, "%s", path.c_str());
+    std::snprintf(location.hierarchy_path, sizeof location.hierarchy_path, "%s", path.c_str());
     if (hrw_hpath_to_hid(hrw_get_compiler_tree_id(), &location)) {
-      db_rec<db_net_desc>(n)->hierarchy_id = location.hierarchy_id;
+      db_rec<db_net_desc>(n)->hierarchy_id = hrw_hid_number(static_cast<hdb_hid>(location.hierarchy_node));
     } else {
       db_internal_error(kDbHierarchyLost, db_sprintf(kDbArgFixing, "fixing hierarchy ids"));
       return;

@@ -8,7 +8,7 @@
 #include "database/db_internal.h"
 #include "genlib/ge_name.h"
 #include "hrw/hrw_asg_style.h"
-#include "hrw/hrw_db_standin.h"
+#include "hrw/hrw_hpath.h"
 
 namespace {
 
@@ -120,9 +120,9 @@ int db_get_hierarchy(char* name_buffer, char* hpath_buffer, std::int32_t instanc
   auto* d = db_rec<db_net_desc>(n);
   if (name_buffer) std::snprintf(name_buffer, 300, "||%.256s:%d.", d->net_name, instance);
   hrw_location location{};
-  location.hierarchy_id = d->hierarchy_id;
-  if (!hrw_hid_to_instance_hpath(&location)) return 0;
-  copy_cut(hpath_buffer, GE_MAXIMUM_HPATH_LENGTH, location.hpath);
+  location.hierarchy_node = hrw_hid_of_number(d->hierarchy_id);
+  if (location.hierarchy_node == nullptr || !hrw_hid_to_instance_hpath(&location)) return 0;
+  copy_cut(hpath_buffer, GE_MAXIMUM_HPATH_LENGTH, location.hierarchy_path);
   std::strcat(hpath_buffer, "|");
   return 1;
 }
@@ -197,12 +197,13 @@ int db_get_path_name(char* hpath, std::int32_t id) {
     net_id = 0;
   }
   hrw_location location{};
-  location.net_id = net_id;
+  location.net = net_id;
   if (!generated_from_net_id) copy_cut(location.node_name, sizeof location.node_name, name);
-  copy_cut(location.hpath, sizeof location.hpath, hpath);
-  strip_trailing_bar(location.hpath);
-  if (hrw_hpath_to_location(hrw_get_compiler_tree_id(), &location)) {
-    const char* text = location.text;
+  copy_cut(location.hierarchy_path, sizeof location.hierarchy_path, hpath);
+  strip_trailing_bar(location.hierarchy_path);
+  // A name longer than the location's object name is composed here instead.
+  if (std::strlen(name) < sizeof location.node_name && hrw_hpath_to_location(hrw_get_compiler_tree_id(), &location)) {
+    const char* text = location.node_path;
     if (text[0] == '|' && std::strchr(text + 1, '|') == nullptr) ++text;
     copy_cut(hpath, GE_MAXIMUM_HPATH_LENGTH + 1, text);
     return 1;
@@ -369,12 +370,13 @@ int db_get_sub_net_path_name(char* hpath, std::int32_t id) {
   char net_name[257];
   std::snprintf(net_name, sizeof net_name, "%.256s", s->net_name);
   hrw_location location{};
-  location.net_id = s->net_id;
+  location.net = s->net_id;
   copy_cut(location.node_name, sizeof location.node_name, net_name);
-  copy_cut(location.hpath, sizeof location.hpath, hpath);
-  strip_trailing_bar(location.hpath);
-  if (hrw_hpath_to_location(hrw_get_compiler_tree_id(), &location)) {
-    copy_cut(hpath, GE_MAXIMUM_HPATH_LENGTH + 1, location.text);
+  copy_cut(location.hierarchy_path, sizeof location.hierarchy_path, hpath);
+  strip_trailing_bar(location.hierarchy_path);
+  if (std::strlen(net_name) < sizeof location.node_name &&
+      hrw_hpath_to_location(hrw_get_compiler_tree_id(), &location)) {
+    copy_cut(hpath, GE_MAXIMUM_HPATH_LENGTH + 1, location.node_path);
     return 1;
   }
   if (std::strlen(hpath) + std::strlen(net_name) > GE_MAXIMUM_HPATH_LENGTH) return 0;
@@ -388,19 +390,19 @@ std::int32_t db_find_netlist_id(const char* text) {
   if (std::strcmp(text, "|") == 0 || strcasecmp(text, db_rec<db_net_desc>(top)->net_name) == 0)
     return db_rec<db_net_desc>(top)->first_record;
   hrw_location probe{};
-  copy_cut(probe.text, sizeof probe.text, text);
+  copy_cut(probe.node_path, sizeof probe.node_path, text);
   if (hrw_location_to_hid(hrw_get_compiler_tree_id(), &probe) == 0) return 0;
   for (std::int32_t n = top; n != 0; n = db_find_next_record(n, DBRT_NET_DESC)) {
     hrw_location location{};
-    copy_cut(location.text, sizeof location.text, text);
+    copy_cut(location.node_path, sizeof location.node_path, text);
     std::int32_t c = n;
     for (int guard = 0; guard < 1000; ++guard) {
       if (!hrw_location_to_hpath(hrw_get_compiler_tree_id(), &location)) break;
-      if (!is_net_desc(c) || db_rec<db_net_desc>(c)->net_id != location.net_id) break;
+      if (!is_net_desc(c) || db_rec<db_net_desc>(c)->net_id != location.net) break;
       if (c == DB_FIRST_ID) return db_rec<db_net_desc>(n)->first_record;
       c = db_rec<db_net_desc>(c)->up_netlist;
-      copy_cut(location.text, sizeof location.text, location.hpath);
-      if (c == DB_FIRST_ID && std::strcmp(location.text, "|") == 0) return db_rec<db_net_desc>(n)->first_record;
+      copy_cut(location.node_path, sizeof location.node_path, location.hierarchy_path);
+      if (c == DB_FIRST_ID && std::strcmp(location.node_path, "|") == 0) return db_rec<db_net_desc>(n)->first_record;
     }
   }
   return 0;

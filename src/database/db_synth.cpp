@@ -9,7 +9,7 @@
 #include "genlib/ge_part.h"
 #include "genlib/ge_style.h"
 #include "hrw/hrw_asg_style.h"
-#include "hrw/hrw_db_standin.h"
+#include "hrw/hrw_project.h"
 
 int db_partinfo_family = 0;
 

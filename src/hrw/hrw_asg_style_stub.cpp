@@ -28,6 +28,13 @@ std::map<hrw_hnode_id, std::map<std::string, std::map<int, std::string>>>& style
   return groups;
 }
 
+// Style groups belong to the node's project, whichever of its trees asks.
+hrw_hnode_id project_key(hrw_hnode_id node) {
+  const hdb_inode* n = hrw_inode_of(node);
+  return n != nullptr && n->project != nullptr && n->project->user_root != nullptr ? n->project->user_root->first_ieditor
+                                                                                    : node;
+}
+
 // The option-table row of an ACF variable, or null.
 const ge_at_row* row_of_variable(int variable) {
   if (variable == 0) return nullptr;
@@ -140,12 +147,6 @@ int sys_style_of_name(const char* style) {
 
 // --- Hierarchy trees --------------------------------------------------------------------
 
-hrw_hnode_id hrw_get_project_tree_id() { return hrw_get_project_hnode_id(); }
-
-hrw_hnode_id hrw_get_compiler_tree_id() { return hrw_get_project_hnode_id(); }
-
-hrw_hnode_id hrw_b_ied_get_inode_id(hrw_hnode_id tree) { return tree; }
-
 hrw_hnode_id hrw_get_device_family(hrw_hnode_id tree, char* buffer, int size) {
   int code = 0;
   if (buffer != nullptr && size > 0) buffer[0] = '\0';
@@ -157,7 +158,7 @@ hrw_hnode_id hrw_get_device_family(hrw_hnode_id tree, char* buffer, int size) {
 
 int hrw_asg_is_valid_style_name(hrw_hnode_id node, int /*file_kind*/, const char* name) {
   if (name == nullptr) return 0;
-  const auto groups = style_groups().find(node);
+  const auto groups = style_groups().find(project_key(node));
   if (groups == style_groups().end()) return 0;
   const std::string wanted = upper(name);
   for (const auto& [group, values] : groups->second)
@@ -170,7 +171,7 @@ int hrw_asg_get_style_at_value(hrw_hnode_id node, int file_kind, const char* sty
   if (!is_logic_option_variable(variable)) return own_assignment_value(node, file_kind, variable);
   const std::string group = upper(std::string(style != nullptr ? style : "") + "." +
                                   ge_ss_short_family_name(family_class));
-  const auto groups = style_groups().find(node);
+  const auto groups = style_groups().find(project_key(node));
   if (groups != style_groups().end()) {
     const auto values = groups->second.find(group);
     if (values != groups->second.end()) {
@@ -190,11 +191,11 @@ int hrw_asg_get_sys_style_at_value(int style_value_type, int family_class, int v
 // --- Stand-in controls ----------------------------------------------------------------
 
 void hrw_asg_stub_set_style_value(hrw_hnode_id node, const char* group, int variable, const char* value) {
-  auto& values = style_groups()[node][upper(group != nullptr ? group : "")];
+  auto& values = style_groups()[project_key(node)][upper(group != nullptr ? group : "")];
   if (value == nullptr || *value == '\0')
     values.erase(variable);
   else
     values[variable] = value;
 }
 
-void hrw_asg_stub_clear_styles(hrw_hnode_id node) { style_groups().erase(node); }
+void hrw_asg_stub_clear_styles(hrw_hnode_id node) { style_groups().erase(project_key(node)); }

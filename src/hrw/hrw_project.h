@@ -1,32 +1,47 @@
-// The project's hierarchy node as the assignment layer needs it.  This is a
-// small stand-in for the project hierarchy: a project is a user top node and
-// a compiler top node sharing one assignment store (acf/acf.h) and named
-// after one design file.
+// The current project's trees and assignment store as the assignment layer
+// reaches them.
+//
+// A node of the hierarchy is named across the assignment layer by its
+// hierarchy id: the first file record (hdb_ieditor) of its instance node.
+// Every file record of a node reaches the same node, and every node of a
+// project reaches the project's one assignment store (acf/acf.h), shared by
+// the user tree and the compiler tree.
 #pragma once
 
 #include <cstdint>
 
 #include "acf/acf.h"
+#include "hrw/hrw_tree.h"
 
-// A hierarchy node; null when no project is loaded.
-struct hrw_hnode;
-using hrw_hnode_id = hrw_hnode*;
+// A hierarchy node as the assignment layer names it; null when none.
+using hrw_hnode_id = hdb_hid;
 
-// --- The project ------------------------------------------------------------------
+// --- Project and tree ids ----------------------------------------------------------
 
-// The current project's top instance node, owner of its assignment store; null
-// when no project is loaded.
+// The current project's user root, owner of the project's assignments; null
+// when no project is current.
 hrw_hnode_id hrw_get_project_hnode_id();
-
-// The current project's compiler tree top node; null when no project is loaded.
+// The current project's compiler root; null when no project is current.
 hrw_hnode_id hrw_get_compiler_hnode_id();
+// The project tree id: the first file record of the current project's user root.
+hrw_hnode_id hrw_get_project_tree_id();
+// The first file record of the current project's compiler root.
+hrw_hnode_id hrw_get_compiler_tree_id();
+// The node a file record belongs to, named by the node's first file record.
+hrw_hnode_id hrw_b_ied_get_inode_id(hrw_hnode_id hid);
+// The instance node of a hierarchy id; null for none.
+hdb_inode* hrw_inode_of(hrw_hnode_id hid);
+
+// --- Facts of a node ---------------------------------------------------------------
+
 // The assignment store of the node's project; null for a null node.
-acf_database* hrw_get_acf_db(hrw_hnode_id node);
+acf_database* hrw_get_acf_database(hrw_hnode_id node);
+acf_database* hrw_get_acf_db(hrw_hnode_id node);  // the same
 // Copies the node's hierarchy path in the numbers form ("|" for a root); the
 // buffer is untouched for a null node or a path that does not fit.
 void hrw_b_inod_get_inode_hpath(hrw_hnode_id node, char* buffer, int size);
-// Copies the full path of the node's design file (empty when untitled).
-void hrw_get_full_path_name(hrw_hnode_id node, char* buffer, int size);
+// Copies the full path of the file the record names (empty for none).
+void hrw_get_full_path_name(hrw_hnode_id hid, char* buffer, int size);
 
 // --- ACF variables (assignment layer) -------------------------------------------------
 
@@ -36,19 +51,9 @@ int hrw_acf_get_variable_name(int variable, char* buffer, int size);
 // 1, or 0 when the variable has no section.
 int hrw_acf_set_variable(hrw_hnode_id node, int file_kind, int source, int variable, const char* text);
 
-// --- Stand-in controls ----------------------------------------------------------------
-
-// A new project's user top node with an empty assignment store and an
-// untitled design file (freed with hrw_stub_free_node).
-hrw_hnode_id hrw_stub_create_node();
-// The same for the design file at path, whose .acf and other files lie beside it.
-hrw_hnode_id hrw_stub_create_project(const char* design_path);
-// A node below parent whose hierarchy path is hpath (freed with its project).
-hrw_hnode_id hrw_stub_create_child(hrw_hnode_id parent, const char* hpath);
-// The compiler tree's top node of the node's project.
-hrw_hnode_id hrw_stub_compiler_node(hrw_hnode_id node);
-// Frees a project made by hrw_stub_create_node or _project, with its store; the
-// project is unset when it was the current one.
-void hrw_stub_free_node(hrw_hnode_id node);
-// Makes node the current project's top node (null: no project loaded).
-void hrw_stub_set_project(hrw_hnode_id node);
+// Test programs build projects through fixtures on the real hierarchy; their
+// declarations come from the hierarchy's test-support library, which only
+// test programs link.
+#if __has_include("hrw_testsupport.h")
+#include "hrw_testsupport.h"
+#endif

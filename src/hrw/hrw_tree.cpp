@@ -7,8 +7,10 @@
 
 #include <cstring>
 
+#include "acf/acf.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
+#include "hrw/hrw_hpath.h"
 #include "hrw/hrw_macro.h"
 
 namespace {
@@ -441,6 +443,7 @@ void hdb_file_free(hdb_file* file) {
   while (file->first_ieditor != nullptr) {
     hdb_ieditor* r = file->first_ieditor;
     file->first_ieditor = r->next_of_file;
+    hrw_forget_hid_number(r);
     delete r;
   }
   delete file;
@@ -460,6 +463,7 @@ void hdb_ieditor_free(hdb_ieditor* record) {
   hdb_ieditor** link = &record->file->first_ieditor;
   while (*link != nullptr && *link != record) link = &(*link)->next_of_file;
   if (*link == record) *link = record->next_of_file;
+  hrw_forget_hid_number(record);
   delete record;
 }
 
@@ -475,12 +479,22 @@ hdb_impl* hdb_file_get_impl_of_macro(hdb_file* file, hdb_macro* macro) {
 hdb_project* hdb_project_create(const char* name) {
   auto* project = new hdb_project;
   project->name = name != nullptr ? name : "";
+  project->acf_db = acf_alloc_database();
   project->next = project_list;
   project_list = project;
   return project;
 }
 
 void hdb_project_free(hdb_project* project) {
+  if (project == nullptr) return;
+  // The store writes only what changed since it was read, and never a store
+  // whose file failed to read.
+  if (project->user_root != nullptr && project->user_root->first_ieditor != nullptr)
+    acf_write_file(project->user_root->first_ieditor, ACF_FILE_ACF, "");
+  hdb_project_release(project);
+}
+
+void hdb_project_release(hdb_project* project) {
   if (project == nullptr) return;
   // Implementations first, while their macros still exist; then the
   // macros with their instance nodes (children links dropped so that no node
@@ -513,6 +527,7 @@ void hdb_project_free(hdb_project* project) {
   if (*link == project) *link = project->next;
   if (current_project == project) current_project = nullptr;
   if (active_project == project) active_project = nullptr;
+  acf_free_database(project->acf_db);
   delete project;
 }
 

@@ -19,6 +19,7 @@ struct hdb_file;
 struct hdb_macro;
 struct hdb_impl;
 struct hdb_parm_inst;
+struct acf_database;
 
 using hdb_hid = hdb_ieditor*;
 inline constexpr hdb_hid HRW_NULL_ID = nullptr;
@@ -153,7 +154,7 @@ struct hdb_project {
   hdb_file* files = nullptr;
   hdb_macro* macros = nullptr;
   hdb_project* next = nullptr;
-  void* acf_db = nullptr;  // the project's assignment store
+  acf_database* acf_db = nullptr;  // the project's assignment store, shared by both trees
 };
 
 // --- Module state -------------------------------------------------------------------
@@ -237,9 +238,13 @@ int hdb_design_type_of_file_type(int file_type);
 
 // --- Projects -----------------------------------------------------------------------
 
+// A new project with a new assignment store, first in the project list.
 hdb_project* hdb_project_create(const char* name);
-// Frees the project and everything it owns (no file is written).
+// Writes the project's changed assignments (.acf), then frees the project and
+// everything it owns.
 void hdb_project_free(hdb_project* project);
+// Frees the project and everything it owns without writing any file.
+void hdb_project_release(hdb_project* project);
 void hdb_project_add_file(hdb_project* project, hdb_file* file);
 void hdb_project_add_macro(hdb_project* project, hdb_macro* macro);
 hdb_file* hdb_project_find_file(hdb_project* project, const char* path);

@@ -206,7 +206,8 @@ TEST_F(DbLookup, SecurityBitThatIsNeitherOnNorOffIsAClearMessage) {
     bool message;
   } cases[] = {{"ON", 0, false}, {"off", 1, false}, {"", 2, false}};
   for (const Case& c : cases) {
-    ASSERT_NE(hrw_acf_set_variable(node, 1, 0, 107, c.value), 0);
+    // The compiler reads its copy of the settings (kind 1 on its node).
+    ASSERT_NE(hrw_acf_set_variable(hrw_stub_compiler_node(node), 1, 0, 107, c.value), 0);
     ge_init_attribute_struct(&a);
     reported().clear();
     db_set_security_in_header(&a);

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,7 +29,8 @@ inline bool onPath(const char* program) {
   return false;
 }
 
-// A child process with its standard output on a pipe; killed when it goes.
+// A child process with its standard output on a pipe; killed when the
+// object goes (or the test process dies).
 class Child {
  public:
   // outputOnFd3: the child writes what we read on descriptor 3 (as Xvfb's
@@ -38,6 +40,7 @@ class Child {
     if (pipe(p) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);   // never outlive a test that crashed
       if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
       int devnull = open("/dev/null", O_RDWR);
       dup2(devnull, 0);

@@ -199,7 +199,8 @@ int StartPage(HDC dc) {
 }
 
 // The abort procedure runs first (it pumps the program's messages, so a
-// cancel dialog works); FALSE from it drops the whole document.
+// cancel dialog works); FALSE from it drops the whole document, and so does
+// a page that cannot be written.
 int EndPage(HDC dc) {
   PrintJob* job = jobOf(dc);
   if (!job || !job->inDoc || !job->pageOpen) return SP_ERROR;
@@ -208,7 +209,9 @@ int EndPage(HDC dc) {
     return SP_APPABORT;
   }
   job->pageOpen = false;
-  return job->pdf->addPage(*dcOf(dc)->surface, kPrinterDpi);
+  int st = job->pdf->addPage(*dcOf(dc)->surface, kPrinterDpi);
+  if (st <= 0) dropDocument(*job);  // a failed write ends the document: nothing is left of it
+  return st;
 }
 
 // A page still open at the end is kept when anything was drawn on it.

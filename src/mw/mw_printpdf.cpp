@@ -29,6 +29,10 @@ cairo_status_t PdfWriter::write(void* self, const unsigned char* data, unsigned 
 int PdfWriter::open(const std::string& path, std::string_view title, double widthPt, double heightPt) {
   abandon();
   std::filesystem::path out(path);
+  // Only a regular file is replaced: a device, a pipe or a folder of that
+  // name is never renamed over.
+  std::error_code ec;
+  if (std::filesystem::exists(out, ec) && !std::filesystem::is_regular_file(out, ec)) return SP_ERROR;
   std::string dir = out.parent_path().empty() ? "." : out.parent_path().string();
   std::string pattern = dir + "/." + out.filename().string() + ".XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
@@ -56,7 +60,7 @@ int PdfWriter::open(const std::string& path, std::string_view title, double widt
 }
 
 int PdfWriter::status() const {
-  if (writeErrno_ == ENOSPC || writeErrno_ == EDQUOT) return SP_OUTOFDISK;
+  if (writeErrno_ == ENOSPC || writeErrno_ == EDQUOT || writeErrno_ == EFBIG) return SP_OUTOFDISK;
   if (writeErrno_) return SP_ERROR;
   if (!pdf_) return SP_ERROR;
   cairo_status_t st = cairo_surface_status(pdf_);
@@ -92,7 +96,7 @@ int PdfWriter::finish() {
   cairo_surface_destroy(pdf_);
   pdf_ = nullptr;
   if (st > 0 && (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0))
-    st = errno == ENOSPC || errno == EDQUOT ? SP_OUTOFDISK : SP_ERROR;
+    st = errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? SP_OUTOFDISK : SP_ERROR;
   if (std::fclose(file_) != 0 && st > 0) st = SP_ERROR;
   file_ = nullptr;
   if (st > 0 && std::rename(temp_.c_str(), path_.c_str()) != 0) st = SP_ERROR;

@@ -3,7 +3,10 @@
 // the escapes; the files a job leaves (or does not leave) behind.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstring>
 #include <filesystem>
@@ -379,6 +382,40 @@ TEST_F(PrintTest, OutputGoesToThePortOrAPlainNameInTheCurrentDirectory) {
   HDC dc = defaultPrinterDc(tmp.file("missing/x.pdf").c_str());
   EXPECT_EQ(startDoc(dc, "x"), SP_ERROR) << "a folder that does not exist";
   DeleteDC(dc);
+}
+
+// A write that fails (here: the file size limit) reports running out of
+// disk and leaves the older file of that name as it was.
+TEST_F(PrintTest, FailedWriteKeepsTheOlderFile) {
+  std::string out = tmp.file("out.pdf");
+  qls_test::write_file(out, "older");
+  HDC dc = defaultPrinterDc(out.c_str());
+  ASSERT_GT(startDoc(dc, "Big"), 0);
+  for (int i = 0; i < 200; ++i) {
+    SelectObject(dc, GetStockObject(i % 2 ? GRAY_BRUSH : WHITE_BRUSH));
+    Ellipse(dc, (i * 37) % 2000, (i * 53) % 3000, (i * 37) % 2000 + 300, (i * 53) % 3000 + 200);
+  }
+  auto old = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 2048;
+  setrlimit(RLIMIT_FSIZE, &small);
+  int page = Escape(dc, NEWFRAME, 0, nullptr, nullptr);
+  int end = page > 0 ? Escape(dc, ENDDOC, 0, nullptr, nullptr) : page;
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, old);
+  EXPECT_EQ(end, SP_OUTOFDISK);
+  if (page <= 0) {
+    EXPECT_EQ(Escape(dc, ENDDOC, 0, nullptr, nullptr), SP_ERROR) << "the document is gone";
+  }
+  DeleteDC(dc);
+  EXPECT_EQ(qls_test::read_file(out), "older");
+  EXPECT_EQ(filesIn(tmp.path()), std::vector<std::string>{"out.pdf"});
+  // a name that is no regular file is never replaced
+  HDC dev = defaultPrinterDc("/dev/null");
+  EXPECT_EQ(startDoc(dev, "x"), SP_ERROR);
+  DeleteDC(dev);
 }
 
 TEST_F(PrintTest, CancelDialogRunsWhileThePageIsSentAndCancelLeavesNoFile) {

@@ -187,6 +187,12 @@ bool consumeInput(const RawInput& in, MSG& m) {
   }
   if (in.kind == WM_CHAR) return true;
   setCursorPosInternal(in.pt);
+  // The window under the pointer chooses the pointer's shape first.
+  if (!GetCapture()) {
+    int hit = m.message >= WM_MOUSEFIRST ? HTCLIENT : int(m.wParam);
+    SendMessage(m.hwnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(m.hwnd), MAKELPARAM(hit, in.kind));
+    if (!win(m.hwnd)) return false;
+  }
   if (int vk = buttonVk(in.kind)) {
     if (isButtonDown(in.kind)) q.keys[vk] |= 0x80;
     else q.keys[vk] &= 0x7F;

@@ -138,6 +138,36 @@ TEST_F(X11InputTest, DoubleClickNeedsTimeAndPlace) {
   }
 }
 
+TEST_F(X11InputTest, PointerOverAWindowTakesItsClassCursor) {
+  SetClassLong(top_, GCL_HCURSOR, static_cast<LONG>(0));
+  SetCursor(nullptr);
+  RECT rc;
+  GetWindowRect(top_, &rc);
+  mw::deliverPointer(rc, 0, false, 5, 5);
+  pump();
+  EXPECT_EQ(GetCursor(), nullptr) << "a class without a cursor leaves it";
+  WNDCLASS wc{};
+  wc.lpfnWndProc = recordProc;
+  wc.hCursor = LoadCursor(nullptr, IDC_CROSS);
+  wc.lpszClassName = "X11Cross";
+  ASSERT_NE(RegisterClass(&wc), 0);
+  HWND cross = CreateWindow("X11Cross", "c", WS_POPUP | WS_VISIBLE, 400, 50, 100, 100, nullptr,
+                            nullptr, nullptr, nullptr);
+  RECT cr;
+  GetWindowRect(cross, &cr);
+  mw::deliverPointer(cr, 0, false, 10, 10);
+  pump();
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_CROSS));
+  SetCursor(LoadCursor(nullptr, IDC_WAIT));
+  SetCapture(top_);
+  mw::deliverPointer(cr, 0, false, 11, 11);
+  pump();
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_WAIT)) << "the capture window keeps its cursor";
+  ReleaseCapture();
+  DestroyWindow(cross);
+  UnregisterClass("X11Cross", nullptr);
+}
+
 TEST_F(X11InputTest, CharactersComeFromTheKeyboardLayout) {
   // Keys whose character the layer could not guess from the key alone.
   mw::inputKeyWithChar(0xBC, true, ',');

@@ -122,6 +122,9 @@ const void* acf_get_next_group_record(hrw_hnode_id node, acf_assignment_info* in
 int acf_get_record_info(const void* record, acf_assignment_info* info);
 // Copies every record matching info into the target kinds of another node; 1 when all succeeded.
 int acf_copy_assignment(hrw_hnode_id from, acf_assignment_info* info, hrw_hnode_id to, int to_types);
+// Removes the kinds from every record of that source (0 or 1: any) whose node
+// name the open, locked names database names_db does not hold; 1.
+int acf_clear_obsolete_assignments(hrw_hnode_id node, int file_types, int source, int names_db);
 // Sets or reads the store's corrupt mark (0 for a node without store).
 int acf_set_corrupt_flag(hrw_hnode_id node, int flag);
 int acf_get_corrupt_flag(hrw_hnode_id node);

@@ -17,6 +17,7 @@
 #include "acf/acf.h"
 #include "acf/acf_messages.h"
 #include "genlib/ge_name.h"
+#include "genlib/ge_part.h"
 #include "genlib/ge_ui.h"
 #include "hrw/hrw_project.h"
 #include "msgw/msg.h"
@@ -481,6 +482,24 @@ int convert_renamed(acf_assignment_info* d, std::string* variable, const std::st
   return -1;
 }
 
+// The smallest Barrow part once had a device family of its own, named after
+// the part's generic name; that family was retired into the family that
+// holds the part and its smaller companion.  Returns that family's name from
+// the part table when value names the retired family, else null.
+const char* family_of_retired_family(const std::string& value) {
+  constexpr const char* kRetiredFamily = "BW0610";
+  if (strcasecmp(value.c_str(), kRetiredFamily) != 0) return nullptr;
+  part_info* table = nullptr;
+  if (!ge_get_part_info_pointer(&table) || table == nullptr) return nullptr;
+  const int count = ge_get_number_of_parts();
+  for (int i = 1; i <= count; ++i) {
+    const part_info& p = table[i];
+    if (p.is_family || p.hidden || strcasecmp(p.generic_part_name, kRetiredFamily) != 0) continue;
+    return ge_mode_family_name_of_family(GE_FRONT_END_MODE, p.family_code);
+  }
+  return nullptr;
+}
+
 // A silent drop: the status is cleared and nothing is added.
 int drop(acf_assignment_info* d) {
   d->status = ACF_OK;
@@ -548,6 +567,12 @@ int acf_parse_convert_assignment(acf_assignment_info* d, std::string* variable, 
   if (section == 13 && (*variable == "COMPILER_REPORT" || *variable == "ACF_WRITE_FIT")) {
     d->section_type = 19;
     d->variable = *variable == "COMPILER_REPORT" ? 244 : 245;
+    return 1;
+  }
+  if (d->variable == 91) {  // DEVICE_FAMILY
+    const char* family = family_of_retired_family(*value);
+    if (family == nullptr) return 0;
+    *value = family;
     return 1;
   }
   return 0;

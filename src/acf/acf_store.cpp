@@ -13,6 +13,7 @@
 #include "acf/acf.h"
 #include "genlib/ge_name.h"
 #include "hrw/hrw_project.h"
+#include "nam/nam.h"
 
 // Completes a node name relative to a node (assignment layer).
 hrw_hnode_id hrw_get_full_node_name(hrw_hnode_id node, const char* name, char* buffer, int size);
@@ -88,15 +89,12 @@ acf_record* search_groups(acf_database* db, const acf_assignment_info& d, const 
   return nullptr;
 }
 
-// A search that names a variable but no section looks in the variable's
-// own section; with neither it finds nothing.
+// A search names its section type exactly: one outside 1..21 (0 included)
+// finds nothing, whatever else it asks.
 acf_record* search(acf_database* db, const acf_assignment_info& d, const acf_record* cursor) {
-  if (db == nullptr) return nullptr;
-  acf_assignment_info key = d;
-  if (key.section_type == 0 && key.variable != 0)
-    key.section_type = acf_sem_get_variable_section_type(static_cast<int>(key.variable));
-  if (!empty_text(key.node_name)) return search_bucket(db, key, cursor);
-  return search_groups(db, key, cursor);
+  if (db == nullptr || d.section_type < 1 || d.section_type >= ACF_SECTION_COUNT) return nullptr;
+  if (!empty_text(d.node_name)) return search_bucket(db, d, cursor);
+  return search_groups(db, d, cursor);
 }
 
 acf_group* find_or_add_group(acf_database* db, int section_type, const char* section_id) {
@@ -331,4 +329,19 @@ int acf_copy_assignment(hrw_hnode_id from, acf_assignment_info* info, hrw_hnode_
     if (!acf_add_assignment(to, &copy)) result = 0;
   }
   return result;
+}
+
+int acf_clear_obsolete_assignments(hrw_hnode_id node, int file_types, int source, int names_db) {
+  for (int section = 1; section < ACF_SECTION_COUNT; ++section) {
+    acf_assignment_info key{};
+    key.file_types = file_types;
+    key.section_type = section;
+    key.source = source;
+    for (const void* r = acf_get_next_assignment(node, &key); r != nullptr; r = acf_get_next_assignment(node, &key)) {
+      const std::string& name = static_cast<const acf_record*>(r)->node_name;
+      if (!name.empty() && !nam_name_exists_in_db(names_db, name.c_str()))
+        acf_delete_record(node, r, static_cast<int>(key.file_types));
+    }
+  }
+  return 1;
 }

@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "genlib/ge_string.h"
 #include "hrw/hrw_asg_style.h"
 #include "hrw/hrw_asg_values.h"
+#include "hrw/hrw_query.h"
 
 namespace {
 
@@ -116,6 +118,13 @@ int hrw_acf_copy_file(hrw_hnode_id node, int from_types, int to_types) {
     result = acf_copy_assignment(node, &d, node, to_types);
   }
   return result;
+}
+
+int hrw_acf_clear_and_remove_db0(hrw_hnode_id node, int file_types, int source) {
+  hrw_acf_clear_file(node, file_types, source);
+  if (node == nullptr) return 0;
+  const std::string path = acf_file_path(hrw_get_root_id(node), ACF_FILE_DB0, nullptr);
+  return !path.empty() && std::remove(path.c_str()) == 0 ? 1 : 0;
 }
 
 hrw_hnode_id hrw_get_full_node_name(hrw_hnode_id node, const char* name, char* buffer, int size) {

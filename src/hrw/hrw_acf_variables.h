@@ -24,6 +24,9 @@ int hrw_acf_read_file(hrw_hnode_id node, int file_types, int check);
 int hrw_acf_clear_file(hrw_hnode_id node, int file_types, int source);
 // Makes to_types hold exactly the assignments of from_types.
 int hrw_acf_copy_file(hrw_hnode_id node, int from_types, int to_types);
+// Clears the kinds as hrw_acf_clear_file does, then removes the <design>.db0
+// beside the design file of the root of the node's tree; 1 when removed.
+int hrw_acf_clear_and_remove_db0(hrw_hnode_id node, int file_types, int source);
 
 // --- Names ---------------------------------------------------------------------------------
 

@@ -1,8 +1,8 @@
-// Hierarchy trees, ACF variable access and logic-synthesis styles of the
-// assignment layer, as the option and style lookups of the general library
-// use them.  This is a small stand-in: styles live in an in-memory table per
-// node, and the predefined SYS_ styles are a fixed table per synthesis
-// family class.
+// Logic-synthesis styles and the device family as the option and style
+// lookups of the general library use them.  A style is the set of
+// DEFINE_LOGIC_SYNTHESIS_STYLE sections "<style>.<class short name>" of a
+// project; what a project's style does not say comes from the predefined
+// styles (hrw_asg_values.h).  The project and tree ids are hrw_project.h's.
 #pragma once
 
 #include "hrw/hrw_asg_values.h"
@@ -21,17 +21,9 @@ inline constexpr int HRW_VALUE_SYS_CONTROL_ENABLE = 22;
 inline constexpr int HRW_VAR_DEFAULT_STYLE = 90;   // STYLE of the project's synthesis options
 inline constexpr int HRW_VAR_DEVICE_FAMILY = 91;
 
-// --- Hierarchy trees ------------------------------------------------------------------
-// A tree is the root instance node of a hierarchy.
+// --- Device family -----------------------------------------------------------------------
 
-// The current project's top tree; null when no project is loaded.
-hrw_hnode_id hrw_get_project_tree_id();
-// The tree of the project being compiled; null when no project is open.
-hrw_hnode_id hrw_get_compiler_tree_id();
-// The instance node whose ACF belongs to the tree.
-hrw_hnode_id hrw_b_ied_get_inode_id(hrw_hnode_id tree);
-// Copies DEVICE_FAMILY at the tree's instance node (empty when unassigned);
-// returns tree.
+// Copies DEVICE_FAMILY of the tree's node (empty when unassigned); returns tree.
 hrw_hnode_id hrw_get_device_family(hrw_hnode_id tree, char* buffer, int size);
 
 // --- ACF variables ---------------------------------------------------------------------
@@ -44,22 +36,24 @@ int hrw_acf_get_variable(hrw_hnode_id node, int file_kind, int source, int varia
 
 // --- Logic-synthesis styles -----------------------------------------------------------
 
-// 1 when node's ACF defines a style group whose name up to its first dot
-// equals name (case ignored).
-int hrw_asg_is_valid_style_name(hrw_hnode_id node, int file_kind, const char* name);
-// Database value of an ACF variable in a named style for a synthesis family
-// class: the node's style group "<style>.<class short name>", else the
-// predefined SYS_<style> (SYS_NEW_DEFAULT for other names); variables
-// outside the logic options give the node's own assignment.  2 when unset.
-int hrw_asg_get_style_at_value(hrw_hnode_id node, int file_kind, const char* style, int family_class, int variable);
-// Database value of a variable in a predefined style (value type 17-22) for
-// a class; other variables give the current project's assignment.
-int hrw_asg_get_sys_style_at_value(int style_value_type, int family_class, int variable);
+// 1 when a DEFINE_LOGIC_SYNTHESIS_STYLE section of the kinds has an
+// identifier whose part before the first "." equals name (case ignored).
+int hrw_asg_is_valid_style_name(hrw_hnode_id node, int file_types, const char* name);
+// Attribute value a named style gives a variable in a family class: the
+// node's section "<style>.<class short name>", else the predefined
+// SYS_<style> (SYS_NEW_DEFAULT for names other than NORMAL, FAST and
+// WYSIWYG); a variable outside the logic options gives its own setting.
+// 2 when nothing says.
+int hrw_asg_get_style_at_value(hrw_hnode_id node, int file_types, const char* style, int family_class, int variable);
+// Attribute value a predefined style (value type 17-20, 22) gives a logic
+// option in a class; a project setting gives its value in the current
+// project's user assignments.  2 when nothing says.
+int hrw_asg_get_sys_style_at_value(int style, int family_class, int variable);
 
-// --- Stand-in controls ----------------------------------------------------------------
+// --- Test controls ----------------------------------------------------------------------
 
-// Stores value for variable in node's style group (e.g. "NORMAL.SLATE"); a
-// null or empty value removes it.
+// Sets value for variable in the node's style section group ("NORMAL.SLATE"),
+// in the user's assignments and the compiler's copy; a null or empty value removes it.
 void hrw_asg_stub_set_style_value(hrw_hnode_id node, const char* group, int variable, const char* value);
-// Forgets every style group of node (call before freeing a node).
+// Removes every style section assignment of the node's user and compiler kinds.
 void hrw_asg_stub_clear_styles(hrw_hnode_id node);

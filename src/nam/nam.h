@@ -33,6 +33,8 @@ void nam_compute_fan_in(int id);
 int nam_lock_names_db(int id);  // nonzero on success
 void nam_unlock_names_db(int id);
 int nam_add_name_to_db(int id, const char* name, const char* source_name, std::int32_t mask, std::int32_t db_id);
+// 1 when the database holds the name (compared ignoring case), else 0.
+int nam_name_exists_in_db(int id, const char* name);
 void nam_set_mask_for_name(int id, const char* name, int all_synonyms, std::int32_t bits);
 void nam_clear_mask_for_name(int id, const char* name, int all_synonyms, std::int32_t bits);
 void nam_set_location_for_name(int id, const char* name, int row, int column);

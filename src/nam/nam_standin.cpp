@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fnmatch.h>
+#include <strings.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -103,6 +104,14 @@ int nam_add_name_to_db(int id, const char* name, const char*, std::int32_t mask,
   it->second.db_id = db_id;
   it->second.group = db->next_group++;
   return NAM_ADDED;
+}
+
+int nam_name_exists_in_db(int id, const char* name) {
+  const Database* db = find(id);
+  if (db == nullptr || name == nullptr) return 0;
+  for (const auto& [n, entry] : db->names)
+    if (strcasecmp(n.c_str(), name) == 0) return 1;
+  return 0;
 }
 
 void nam_set_mask_for_name(int id, const char* name, int all, std::int32_t bits) {

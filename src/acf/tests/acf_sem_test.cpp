@@ -7,6 +7,9 @@
 
 #include "acf/acf.h"
 #include "acf/acf_messages.h"
+#include "genlib/ge_part.h"
+#include "genlib/ge_path.h"
+#include "hrw/hrw_asg_style.h"
 #include "hrw/hrw_project.h"
 #include "support/qls_testutil.h"
 
@@ -154,6 +157,46 @@ TEST(AcfCheck, OtherFileKindsAreNotReportedNorMarked) {
   EXPECT_EQ(acf_sem_report_count(), before);
   EXPECT_EQ(acf_get_corrupt_flag(node), 0);
   hrw_stub_free_node(node);
+}
+
+TEST(AcfCheck, TheRetiredFamilyOfTheSmallestBarrowPartReadsAsItsFamily) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("partinfo.crf"),
+                       "4\n"
+                       "BARROW - - 0 0 - 0 0 0 0 1 0 3\n"
+                       "LOOM - - 0 0 - 0 0 0 0 1 0 6\n"
+                       "BW0610D24 BW0610 - 27 1 BW0610D24 0 0 1 1 0 0 3\n"
+                       "LM0896J84 LM0896 LM0896 64 2 LM0896J84 0 0 1 1 0 0 6\n");
+  ge_free_part_and_family_info();
+  ge_set_exe_path((dir.path() + "/quellis").c_str());
+  struct Case {
+    const char* written;
+    const char* read;  // null: refused
+  } cases[] = {
+      {"bw0610", "BARROW"}, {"BW0610", "BARROW"}, {"Loom", "Loom"}, {"", ""},
+      {"BW0610D24", nullptr},  // a part is no family
+      {"EPX", nullptr},
+  };
+  for (const Case& c : cases) {
+    hrw_hnode_id node = hrw_stub_create_node();
+    const int before = acf_sem_report_count();
+    const std::string text = std::string("GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = \"") +
+                             c.written + "\";\nEND;\n";
+    acf_parse_text(node, ACF_FILE_ACF, "t.acf", text);
+    char value[40] = "unread";
+    hrw_acf_get_variable(node, ACF_FILE_ACF, 0, 91, nullptr, value, sizeof value);
+    if (c.read != nullptr) {
+      EXPECT_STREQ(value, c.read) << c.written;
+      EXPECT_EQ(acf_sem_report_count(), before) << c.written;
+      EXPECT_EQ(acf_get_corrupt_flag(node), 0) << c.written;
+    } else {
+      EXPECT_STREQ(value, "") << c.written;
+      EXPECT_EQ(acf_sem_last_report().id, kAcfBadValue) << c.written;
+      EXPECT_EQ(acf_get_corrupt_flag(node), 1) << c.written;
+    }
+    hrw_stub_free_node(node);
+  }
+  ge_free_part_and_family_info();
 }
 
 TEST(AcfCheck, DefaultsFillAnEmptyStoreAndKeepReadValues) {

@@ -106,7 +106,13 @@ TEST_F(AcfStore, SearchesByNodeSectionAndIdentifier) {
   EXPECT_EQ(find(1, 6, nullptr, nullptr, 0).size(), 3u);  // every identifier
   EXPECT_EQ(find(1, 6, "G1", nullptr, 0).size(), 2u);
   EXPECT_EQ(find(1, 6, nullptr, "|U2", 0).size(), 1u);  // letter case ignored
-  EXPECT_EQ(find(1, 0, nullptr, nullptr, 0).size(), 0u);   // section 0 finds nothing
+  // Section 0 finds nothing, whatever else it asks: not even by variable or node.
+  add(1, 12, nullptr, nullptr, 90, "FAST");
+  for (int variable : {0, 10, 90}) {
+    EXPECT_EQ(find(1, 0, nullptr, nullptr, variable), V{}) << variable;
+    EXPECT_EQ(find(1, 0, nullptr, "|u1", variable), V{}) << variable;
+  }
+  EXPECT_EQ(find(1, 12, nullptr, nullptr, 90), V({"FAST/1"}));
   // A relative name is completed with the node's hierarchy path.
   hrw_hnode_id child = hrw_stub_create_child(node_, "|count16:3");
   add(1, 8, nullptr, "|count16:3|x", 9, "p");

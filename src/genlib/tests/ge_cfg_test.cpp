@@ -209,10 +209,10 @@ TEST_F(GePrjCfgTest, AssignmentStoreOverridesTheIniFile) {
   hrw_acf_set_variable(node, 1, 0, 90, "x");
   acf_assignment_info info{};
   info.file_kind = 1;
+  info.section_type = 12;
   info.variable = 90;
   const void* record = acf_get_next_assignment(node, &info);
   ASSERT_NE(record, nullptr);
-  info.section_type = 12;
   info.value = "";
   acf_add_assignment(node, &info);
   EXPECT_EQ(value_or_null(ge_get_prj_cfg("STYLE")), "FAST");

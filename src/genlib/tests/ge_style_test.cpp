@@ -208,7 +208,8 @@ TEST_F(StyleProject, RecordOfANamedStyle) {
   EXPECT_EQ(ge_ss_get_at_struct_of_style("normal", &rec, slate), 1);
   EXPECT_EQ(ge_get_db_value_in_at_struct(GE_AT_PARALLEL_EXPANDERS, &rec), 0);
   EXPECT_EQ(ge_get_db_value_in_at_struct(GE_AT_MINIMIZATION, &rec), 0);   // SYS_NORMAL: FULL
-  EXPECT_EQ(ge_get_db_value_in_at_struct(GE_AT_OPTIMIZATION, &rec), 0);   // AREA
+  // OPTIMIZATION reads the project setting OPTIMIZE_FOR_SPEED, unset here.
+  EXPECT_EQ(ge_get_db_value_in_at_struct(GE_AT_OPTIMIZATION, &rec), 2);
   EXPECT_EQ(ge_get_db_value_in_at_struct(GE_AT_CARRY_LENGTH, &rec), -1);
   EXPECT_EQ(ge_get_db_value_in_at_struct(GE_AT_SECURITY, &rec), 2);        // no style option: left alone
 }
@@ -259,7 +260,7 @@ TEST_F(FamilyTable, FamilyCodeZeroTakesTheNodesDeviceFamily) {
   hrw_asg_stub_set_style_value(node_, "NORMAL.LOOM", 18, "MANUAL");
   EXPECT_EQ(ge_ss_get_synth_value(node_, GE_AT_CARRY_CHAIN, "NORMAL", 0), 1);
   EXPECT_EQ(ge_ss_get_ovanti_synth_value(GE_AT_CARRY_LENGTH, 0), 32);  // SYS_NORMAL of the LOOM class
-  EXPECT_EQ(ge_ss_get_control_status(GE_AT_EXPANDER_FACTORING, 0), 1);
+  EXPECT_EQ(ge_ss_get_control_status(GE_AT_CARRY_CHAIN, 0), 0);  // SYS_CONTROL_ENABLE of the LOOM class: ON
 }
 
 }  // namespace

@@ -275,6 +275,29 @@ RECT xRectOf(const Window& w) {
   return r;
 }
 
+// Position, size, input and class hints, so that a window manager places
+// the window where the program put it and gives it the keyboard.
+void setWmHints(State& st, const XWin& x) {
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = USPosition | USSize | PPosition | PSize;
+  size->x = x.rect.left;
+  size->y = x.rect.top;
+  size->width = x.rect.right - x.rect.left;
+  size->height = x.rect.bottom - x.rect.top;
+  XWMHints* hints = XAllocWMHints();
+  hints->flags = InputHint | StateHint;
+  hints->input = True;
+  hints->initial_state = NormalState;
+  const auto& args = MwGetArgs();
+  std::string res = args.empty() ? "quellis" : args[0].substr(args[0].find_last_of('/') + 1);
+  XClassHint cls{res.data(), const_cast<char*>("Quellis")};
+  XSetWMProperties(st.c.dpy, x.xw, nullptr, nullptr, nullptr, 0, size, hints, &cls);
+  XFree(size);
+  XFree(hints);
+  Atom protocols[] = {st.c.atoms.wmDelete, st.c.atoms.netWmPing};
+  XSetWMProtocols(st.c.dpy, x.xw, protocols, 2);
+}
+
 void createXWindow(State& st, HWND h, XWin& x) {
   Window* w = win(h);
   Display* d = st.c.dpy;
@@ -291,24 +314,7 @@ void createXWindow(State& st, HWND h, XWin& x) {
                        st.c.visual,
                        CWBackPixmap | CWBitGravity | CWOverrideRedirect | CWColormap | CWEventMask,
                        &a);
-  Atom protocols[] = {st.c.atoms.wmDelete, st.c.atoms.netWmPing};
-  XSetWMProtocols(d, x.xw, protocols, 2);
-  XSizeHints* size = XAllocSizeHints();
-  size->flags = USPosition | USSize | PPosition | PSize;
-  size->x = x.rect.left;
-  size->y = x.rect.top;
-  size->width = x.rect.right - x.rect.left;
-  size->height = x.rect.bottom - x.rect.top;
-  XWMHints* hints = XAllocWMHints();
-  hints->flags = InputHint | StateHint;
-  hints->input = True;
-  hints->initial_state = NormalState;
-  const auto& args = MwGetArgs();
-  std::string res = args.empty() ? "quellis" : args[0].substr(args[0].find_last_of('/') + 1);
-  XClassHint cls{res.data(), const_cast<char*>("Quellis")};
-  XSetWMProperties(d, x.xw, nullptr, nullptr, nullptr, 0, size, hints, &cls);
-  XFree(size);
-  XFree(hints);
+  setWmHints(st, x);
   if (w->owner) {
     auto it = st.wins.find(topLevelOf(w->owner));
     if (it != st.wins.end()) XSetTransientForHint(d, x.xw, it->second.xw);
@@ -536,9 +542,12 @@ void pushPixels(State& st) {
     for (const RECT& r : x.exposed) putClipped(st, x, r);
     x.exposed.clear();
   };
+  // A window not on the screen yet gets everything when it is mapped.
   for (auto& [h, x] : st.wins)
     if (x.mapped) push(x);
+    else x.exposed.clear();
   if (st.overlay.mapped) push(st.overlay);
+  else st.overlay.exposed.clear();
   // The shared image must not change while the server may still read it.
   if (st.shm.on) XSync(st.c.dpy, False);
   st.shm.on = wasShm;

@@ -336,6 +336,10 @@ TEST_F(PrintTest, EscapesAndPageGeometry) {
     DeleteDC(dc);
   }
   HDC dc = defaultPrinterDc();
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  EXPECT_GE(tm.tmHeight, 38) << "the default font is about 10 points at 300 dpi, not a screen font";
+  EXPECT_LE(tm.tmHeight, 60);
   int asked = GETPHYSPAGESIZE, unknown = 4711;
   EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof asked, reinterpret_cast<LPCSTR>(&asked), nullptr), 1);
   EXPECT_EQ(Escape(dc, QUERYESCSUPPORT, sizeof unknown, reinterpret_cast<LPCSTR>(&unknown), nullptr), 0);

@@ -11,10 +11,11 @@
 #include "mw/mw_types.h"
 
 // ---- start-up and shut-down --------------------------------------------------
-// Flags of MwMainwinInit.
-inline constexpr DWORD MW_INIT_PROGRAM = 0x1;      // a program (always given)
-inline constexpr DWORD MW_INIT_NO_DISPLAY = 0x2;   // a batch run: never open a display
-inline constexpr DWORD MW_INIT_WINDOWED = 0x4;     // a windowed run
+// Flags of MwMainwinInit.  A windowed run gives MW_INIT_PROGRAM |
+// MW_INIT_OWN_WINDOWS (5), a batch run adds MW_INIT_NO_DISPLAY (7).
+inline constexpr DWORD MW_INIT_PROGRAM = 0x1;      // a program, not a library
+inline constexpr DWORD MW_INIT_NO_DISPLAY = 0x2;   // never open a display
+inline constexpr DWORD MW_INIT_OWN_WINDOWS = 0x4;  // the program makes its own windows
 
 // Starts the layer: keeps the arguments and the company name; for a run
 // without MW_INIT_NO_DISPLAY opens the display DISPLAY names, if any.  TRUE

@@ -121,7 +121,7 @@ void registerResources(HINSTANCE inst) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  MwMainwinInit(argc, argv, 1, MW_INIT_PROGRAM | MW_INIT_WINDOWED, "Ovanti Corporation");
+  MwMainwinInit(argc, argv, 1, MW_INIT_PROGRAM | MW_INIT_OWN_WINDOWS, "Ovanti Corporation");
   std::vector<std::string> names;
   say("fonts %d", MwListServerFonts("*-quellis-*", 10, &names));
   HINSTANCE inst = GetModuleHandleA(nullptr);

@@ -289,7 +289,7 @@ TEST(X11Start, BatchRunsAndMissingServersStayHeadless) {
   EXPECT_FALSE(MwHasDisplay());
   EXPECT_EQ(MwGetArgs(), (std::vector<std::string>{"quellis", "-c"}));
   EXPECT_EQ(MwGetCompanyName(), "Ovanti Corporation");
-  EXPECT_TRUE(MwMainwinInit(1, argv, 1, MW_INIT_PROGRAM | MW_INIT_WINDOWED, "Ovanti Corporation"));
+  EXPECT_TRUE(MwMainwinInit(1, argv, 1, MW_INIT_PROGRAM | MW_INIT_OWN_WINDOWS, "Ovanti Corporation"));
   EXPECT_FALSE(MwHasDisplay()) << "the display cannot be opened";
   EXPECT_EQ(mw::displayHooks().pump, nullptr);
   MwMainwinClose(nullptr, 1, 0);

@@ -194,7 +194,8 @@ class PrintTest : public ::testing::Test {
 // ---- the printed page ---------------------------------------------------------------------------
 TEST_F(PrintTest, PrintedPageShowsTheWindowsDrawingAtTheScaledPlaces) {
   if (!haveTool("pdftoppm")) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
-  std::string artifacts = (fs::current_path() / "mw_print_artifacts").string();
+  // kept beside the test program, in the build tree
+  std::string artifacts = (fs::read_symlink("/proc/self/exe").parent_path() / "mw_print_artifacts").string();
   WNDCLASS wc{};
   wc.lpfnWndProc = sceneProc;
   wc.lpszClassName = "PrintScene";

@@ -31,7 +31,8 @@ struct Clipboard {
   HWND owner = nullptr;
   std::vector<std::pair<UINT, HANDLE>> data;  // in the order set
   std::vector<std::string> names;             // registered formats from 0xC000
-  bool changed = false;                       // emptied since it was opened
+  bool changed = false;                       // emptied or given data since it was opened
+  bool foreign = false;                       // another program's, through the display
 };
 
 Memory& memory() {
@@ -67,32 +68,47 @@ void announce(const Clipboard& c) {
   for (const auto& [fmt, h] : c.data)
     if (fmt == CF_TEXT) {
       std::string text = blockText(h);
-      hook(&text);
+      hook(true, &text);
       return;
     }
-  hook(nullptr);
+  hook(!c.data.empty(), nullptr);
 }
 
-// Another program's clipboard text as a CF_TEXT block of ours; false when
-// there is none.
-bool takeForeignText(Clipboard& c) {
-  auto& hooks = mw::displayHooks();
+// While another program holds the display's clipboard, its content is that
+// program's: what this program put there earlier is gone.
+bool foreignClipboard(Clipboard& c) {
+  auto owner = mw::displayHooks().foreignOwner;
+  // Data given in this opening is the program's: it takes the display's
+  // clipboard when it closes it.
+  if (c.changed || !owner || !owner()) return false;
+  if (!c.foreign) {
+    for (auto& [fmt, h] : c.data) release(h);
+    c.data.clear();
+    c.owner = nullptr;
+    c.foreign = true;
+  }
+  return true;
+}
+
+bool foreignText() {
+  auto avail = mw::displayHooks().foreignTextAvailable;
+  return avail && avail();
+}
+
+// The other program's text as a CF_TEXT block of ours (replacing an earlier
+// one); null when there is none.
+HANDLE takeForeignText(Clipboard& c) {
   std::string text;
-  if (!hooks.foreignTextAvailable || !hooks.foreignTextAvailable() ||
-      !hooks.fetchForeignText(&text))
-    return false;
+  auto fetch = mw::displayHooks().fetchForeignText;
+  for (auto& [fmt, h] : c.data) release(h);
+  c.data.clear();
+  if (!fetch || !fetch(&text)) return nullptr;
   HGLOBAL h = GlobalAlloc(GHND, DWORD(text.size() + 1));
-  if (!h) return false;
+  if (!h) return nullptr;
   std::memcpy(blockOf(h)->bytes.data(), text.data(), text.size());
   blockOf(h)->onClipboard = true;
-  for (auto it = c.data.begin(); it != c.data.end(); ++it)
-    if (it->first == CF_TEXT) {
-      release(it->second);
-      it->second = h;
-      return true;
-    }
   c.data.emplace_back(CF_TEXT, h);
-  return true;
+  return h;
 }
 
 bool sameName(const std::string& a, const char* b) {
@@ -171,6 +187,7 @@ BOOL EmptyClipboard() {
   c.data.clear();
   c.owner = c.opener;
   c.changed = true;
+  c.foreign = false;
   return TRUE;
 }
 
@@ -186,29 +203,33 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
   if (Block* b = blockOf(static_cast<HGLOBAL>(data))) b->onClipboard = true;
   c.data.emplace_back(format, data);
   c.changed = true;
+  c.foreign = false;
   return data;
 }
 
 HANDLE GetClipboardData(UINT format) {
   Clipboard& c = clip();
   if (!c.open) return nullptr;
-  if (format == CF_TEXT && takeForeignText(c)) c.owner = nullptr;
+  if (foreignClipboard(c)) return format == CF_TEXT ? takeForeignText(c) : nullptr;
   for (auto& [fmt, h] : c.data)
     if (fmt == format) return h;
   return nullptr;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-  auto foreign = mw::displayHooks().foreignTextAvailable;
-  if (format == CF_TEXT && foreign && foreign()) return TRUE;
+  if (foreignClipboard(clip())) return format == CF_TEXT && foreignText();
   for (auto& [fmt, h] : clip().data)
     if (fmt == format) return TRUE;
   return FALSE;
 }
 
-int CountClipboardFormats() { return int(clip().data.size()); }
+int CountClipboardFormats() {
+  if (foreignClipboard(clip())) return foreignText() ? 1 : 0;
+  return int(clip().data.size());
+}
 
 UINT EnumClipboardFormats(UINT format) {
+  if (foreignClipboard(clip())) return format == 0 && foreignText() ? CF_TEXT : 0;
   const auto& d = clip().data;
   if (format == 0) return d.empty() ? 0 : d.front().first;
   for (size_t i = 0; i + 1 < d.size(); ++i)

@@ -19,6 +19,7 @@ constexpr int kFetchWaitMs = 1000;
 
 struct ClipState {
   bool owner = false;
+  bool hasText = false;
   std::string text;   // LF line ends, Latin-1
 };
 
@@ -27,22 +28,23 @@ ClipState& cs() {
   return s;
 }
 
-void clipboardChanged(const std::string* text) {
+void clipboardChanged(bool hasData, const std::string* text) {
   Conn* c = conn();
   if (!c) return;
   ClipState& s = cs();
-  if (!text) {
+  s.hasText = text != nullptr;
+  s.text = text ? crlfToLf(*text) : std::string();
+  if (!hasData) {
     if (s.owner && XGetSelectionOwner(c->dpy, c->atoms.clipboard) == c->selectionWindow)
       XSetSelectionOwner(c->dpy, c->atoms.clipboard, None, c->lastEventTime);
-    s = ClipState{};
+    s.owner = false;
     return;
   }
-  s.text = crlfToLf(*text);
   XSetSelectionOwner(c->dpy, c->atoms.clipboard, c->selectionWindow, c->lastEventTime);
   s.owner = XGetSelectionOwner(c->dpy, c->atoms.clipboard) == c->selectionWindow;
 }
 
-bool foreignTextAvailable() {
+bool foreignOwner() {
   Conn* c = conn();
   if (!c) return false;
   ::Window o = XGetSelectionOwner(c->dpy, c->atoms.clipboard);
@@ -65,7 +67,7 @@ bool waitNotify(Conn& c, XEvent* e) {
 
 // Reads and deletes the transfer property; false for an incremental
 // transfer (not supported) or a missing property.
-bool readTransfer(Conn& c, Atom* type, std::string* out) {
+bool readTransfer(Conn& c, int wantFormat, Atom* type, std::string* out) {
   Atom actual = None;
   int format = 0;
   unsigned long count = 0, after = 0;
@@ -73,27 +75,49 @@ bool readTransfer(Conn& c, Atom* type, std::string* out) {
   if (XGetWindowProperty(c.dpy, c.selectionWindow, c.atoms.transfer, 0, 0x1000000, True,
                          AnyPropertyType, &actual, &format, &count, &after, &data) != Success)
     return false;
-  bool ok = actual != None && actual != c.atoms.incr && format == 8;
-  if (ok) out->assign(reinterpret_cast<char*>(data), count);
+  bool ok = actual != None && actual != c.atoms.incr && format == wantFormat;
+  // Xlib hands 32-bit items over as longs.
+  std::size_t size = format == 32 ? count * sizeof(long) : count * std::size_t(format / 8);
+  if (ok) out->assign(reinterpret_cast<char*>(data), size);
   if (data) XFree(data);
   *type = actual;
   return ok;
 }
 
-bool convert(Conn& c, Atom target, std::string* out) {
+// Asks the owner for `target`; the data and its type, false when refused
+// or late.
+bool request(Conn& c, Atom target, int format, Atom* type, std::string* out) {
   XConvertSelection(c.dpy, c.atoms.clipboard, target, c.atoms.transfer, c.selectionWindow,
                     c.lastEventTime);
   XEvent e;
   if (!waitNotify(c, &e) || e.xselection.property == None) return false;
+  return readTransfer(c, format, type, out);
+}
+
+bool convert(Conn& c, Atom target, std::string* out) {
   Atom type = None;
-  if (!readTransfer(c, &type, out)) return false;
+  if (!request(c, target, 8, &type, out)) return false;
   if (type == c.atoms.utf8String) *out = utf8ToLatin1(*out);
   return true;
 }
 
+// Whether the owner lists a text form among its TARGETS.
+bool foreignTextAvailable() {
+  Conn* c = conn();
+  if (!c || !foreignOwner()) return false;
+  Atom type = None;
+  std::string raw;
+  if (!request(*c, c->atoms.targets, 32, &type, &raw)) return false;
+  const Atom* list = reinterpret_cast<const Atom*>(raw.data());
+  for (std::size_t i = 0; i < raw.size() / sizeof(Atom); ++i)
+    if (list[i] == c->atoms.utf8String || list[i] == c->atoms.string || list[i] == c->atoms.text)
+      return true;
+  return false;
+}
+
 bool fetchForeignText(std::string* text) {
   Conn* c = conn();
-  if (!c || !foreignTextAvailable()) return false;
+  if (!c || !foreignOwner()) return false;
   std::string got;
   if (!convert(*c, c->atoms.utf8String, &got) && !convert(*c, c->atoms.string, &got))
     return false;
@@ -110,9 +134,10 @@ Atom answer(Conn& c, const XSelectionRequestEvent& r) {
   if (r.target == a.targets) {
     Atom list[] = {a.targets, a.utf8String, a.string, a.text};
     XChangeProperty(c.dpy, r.requestor, prop, a.atom, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(list), 4);
+                    reinterpret_cast<const unsigned char*>(list), s.hasText ? 4 : 1);
     return prop;
   }
+  if (!s.hasText) return None;
   std::string data;
   Atom type;
   if (r.target == a.utf8String) {
@@ -157,6 +182,7 @@ void clipOpen(Conn& c) {
   cs() = ClipState{};
   DisplayHooks& h = displayHooks();
   h.clipboardChanged = clipboardChanged;
+  h.foreignOwner = foreignOwner;
   h.foreignTextAvailable = foreignTextAvailable;
   h.fetchForeignText = fetchForeignText;
 }

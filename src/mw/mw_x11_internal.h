@@ -15,10 +15,14 @@ struct DisplayHooks {
   // Reads pending display events without waiting (PeekMessage calls it
   // first, so a program that polls still sees input and repaints).
   void (*pump)() = nullptr;
-  // The program's clipboard changed (CloseClipboard after EmptyClipboard):
-  // text is the CF_TEXT it now holds, or null when it holds no text.
-  void (*clipboardChanged)(const std::string* text) = nullptr;
-  // Another display client holds the clipboard text.
+  // The program's clipboard changed (CloseClipboard after it was emptied or
+  // given data): hasData says whether it holds anything, text is its
+  // CF_TEXT or null.
+  void (*clipboardChanged)(bool hasData, const std::string* text) = nullptr;
+  // Another display client holds the clipboard: what the program put there
+  // before is no longer the clipboard's content.
+  bool (*foreignOwner)() = nullptr;
+  // That client offers text.
   bool (*foreignTextAvailable)() = nullptr;
   // Fetches the other client's clipboard text (bounded wait); false when
   // there is none or it did not arrive in time.

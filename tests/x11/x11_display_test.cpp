@@ -187,6 +187,7 @@ class ClipboardOwner {
  private:
   void serve() {
     Atom utf8 = XInternAtom(d_, "UTF8_STRING", False);
+    Atom targets = XInternAtom(d_, "TARGETS", False);
     while (!stop_) {
       pollfd p{ConnectionNumber(d_), POLLIN, 0};
       poll(&p, 1, 50);
@@ -198,7 +199,12 @@ class ClipboardOwner {
         XEvent reply{};
         reply.xselection = XSelectionEvent{SelectionNotify, 0, True, d_, r.requestor, r.selection,
                                            r.target, None, r.time};
-        if (r.target == utf8) {
+        if (r.target == targets) {
+          long list[] = {long(targets), long(utf8)};
+          XChangeProperty(d_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(list), 2);
+          reply.xselection.property = r.property;
+        } else if (r.target == utf8) {
           XChangeProperty(d_, r.requestor, r.property, utf8, 8, PropModeReplace,
                           reinterpret_cast<const unsigned char*>(text_.data()), int(text_.size()));
           reply.xselection.property = r.property;
@@ -314,7 +320,7 @@ TEST_F(X11DisplayTest, SampleProgramDialogDrivenByTheDisplay) {
   ASSERT_EQ(xdotool("mousemove " + std::to_string(ok[0]) + " " + std::to_string(ok[1]) + " click 1"), 0);
   EXPECT_EQ(app.waitLine("result "), "text=hello ! check=1")
       << "typed keys and the toggled check box reach the program";
-  EXPECT_EQ(app.waitLine("clipboard "), "from\\r\\nthere \xE9")
+  EXPECT_EQ(app.waitLine("clipboard "), "text 1 from\\r\\nthere \xE9")
       << "the other program's UTF-8 text arrives as Latin-1 with CR-LF";
   EXPECT_GE(owner->served(), 1);
   owner.reset();

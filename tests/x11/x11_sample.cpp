@@ -5,8 +5,8 @@
 //   fonts N                            names matching "*-quellis-*" on the server
 //   dialog L T R B / ok X Y / caption RRGGBB   when the dialog opens
 //   result text=... check=N            when OK is pressed
-//   clipboard TEXT                     the clipboard's text then (\r, \n escaped); the typed text
-//                                      then goes to the clipboard
+//   clipboard text A TEXT              then: whether the clipboard has text, and the text
+//                                      (\r, \n escaped); the typed text goes there next
 //   rect L T R B                       the main window after each move or size
 //   closed                             when the main window is closed
 #include <cstdio>
@@ -69,11 +69,12 @@ std::intptr_t dialogProc(HWND dlg, UINT msg, WPARAM wp, LPARAM) {
     GetDlgItemText(dlg, kIdEdit, buf, int(sizeof buf));
     say("result text=%s check=%u", buf, IsDlgButtonChecked(dlg, kIdCheck));
     if (OpenClipboard(dlg)) {
+      bool available = IsClipboardFormatAvailable(CF_TEXT);
       HANDLE text = GetClipboardData(CF_TEXT);
       std::string shown = "<none>";
       if (text) shown = escaped(static_cast<const char*>(GlobalLock(text)));
       if (text) GlobalUnlock(text);
-      say("clipboard %s", shown.c_str());
+      say("clipboard text %d %s", int(available), shown.c_str());
       CloseClipboard();
     }
     copyText(dlg, std::string(buf) + "\r\nline2");

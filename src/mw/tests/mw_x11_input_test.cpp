@@ -207,13 +207,17 @@ TEST(X11Text, LineEndsAndLatin1) {
 
 // The clipboard's display seam with a stand-in display.
 std::vector<std::string> g_offered;
-bool g_foreign = false;
+bool g_foreignOwner = false;
+bool g_foreignHasText = false;
 std::string g_foreignText;
-void offered(const std::string* t) { g_offered.push_back(t ? *t : "<none>"); }
-bool foreignAvailable() { return g_foreign; }
+void offered(bool hasData, const std::string* t) {
+  g_offered.push_back(t ? *t : hasData ? "<data>" : "<empty>");
+}
+bool foreignOwner() { return g_foreignOwner; }
+bool foreignAvailable() { return g_foreignOwner && g_foreignHasText; }
 bool fetchForeign(std::string* t) {
   *t = g_foreignText;
-  return g_foreign;
+  return foreignAvailable();
 }
 
 class X11ClipSeamTest : public ::testing::Test {
@@ -222,10 +226,11 @@ class X11ClipSeamTest : public ::testing::Test {
     MwResetClipboard();
     auto& h = mw::displayHooks();
     h.clipboardChanged = offered;
+    h.foreignOwner = foreignOwner;
     h.foreignTextAvailable = foreignAvailable;
     h.fetchForeignText = fetchForeign;
     g_offered.clear();
-    g_foreign = false;
+    g_foreignOwner = g_foreignHasText = false;
   }
   void TearDown() override {
     mw::displayHooks() = mw::DisplayHooks{};
@@ -237,9 +242,14 @@ class X11ClipSeamTest : public ::testing::Test {
     GlobalUnlock(h);
     SetClipboardData(CF_TEXT, h);
   }
+  static std::string textOf(HANDLE h) {
+    std::string s = h ? static_cast<const char*>(GlobalLock(h)) : "<null>";
+    if (h) GlobalUnlock(h);
+    return s;
+  }
 };
 
-TEST_F(X11ClipSeamTest, TextIsOfferedWhenTheClipboardCloses) {
+TEST_F(X11ClipSeamTest, WhatTheClipboardHoldsIsOfferedWhenItCloses) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
   putText("one\r\ntwo");
@@ -251,31 +261,51 @@ TEST_F(X11ClipSeamTest, TextIsOfferedWhenTheClipboardCloses) {
   EmptyClipboard();
   SetClipboardData(RegisterClipboardFormat("Quellis Drawing"), GlobalAlloc(GHND, 4));
   CloseClipboard();
-  EXPECT_EQ(g_offered, (std::vector<std::string>{"one\r\ntwo", "<none>"}));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  CloseClipboard();
+  EXPECT_EQ(g_offered, (std::vector<std::string>{"one\r\ntwo", "<data>", "<empty>"}));
 }
 
-TEST_F(X11ClipSeamTest, ForeignTextIsFetchedWithCrLf) {
+TEST_F(X11ClipSeamTest, AnotherProgramsClipboardReplacesOurs) {
+  UINT drawing = RegisterClipboardFormat("Quellis Drawing");
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
   putText("ours");
+  SetClipboardData(drawing, GlobalAlloc(GHND, 4));
   CloseClipboard();
-  g_foreign = true;
+  EXPECT_EQ(CountClipboardFormats(), 2);
+
+  g_foreignOwner = g_foreignHasText = true;
   g_foreignText = "theirs\r\nline";
+  EXPECT_EQ(CountClipboardFormats(), 1);
+  EXPECT_EQ(EnumClipboardFormats(0), CF_TEXT);
+  EXPECT_EQ(EnumClipboardFormats(CF_TEXT), 0u);
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_FALSE(IsClipboardFormatAvailable(drawing)) << "our drawing is no longer the clipboard's";
   ASSERT_TRUE(OpenClipboard(nullptr));
   HANDLE h = GetClipboardData(CF_TEXT);
-  ASSERT_NE(h, nullptr);
-  EXPECT_STREQ(static_cast<const char*>(GlobalLock(h)), "theirs\r\nline");
-  GlobalUnlock(h);
+  EXPECT_EQ(textOf(h), "theirs\r\nline");
   EXPECT_EQ(GlobalFree(static_cast<HGLOBAL>(h)), h) << "the clipboard owns the fetched block";
+  EXPECT_EQ(GetClipboardData(drawing), nullptr);
   CloseClipboard();
-  g_foreign = false;
-  ASSERT_TRUE(OpenClipboard(nullptr));
-  EXPECT_NE(GetClipboardData(CF_TEXT), nullptr) << "the last text stays available";
-  CloseClipboard();
-}
 
-}  // namespace
+  g_foreignHasText = false;   // an owner offering no text
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_EQ(EnumClipboardFormats(0), 0u);
+  EXPECT_EQ(CountClipboardFormats(), 0);
+
+  // Copying again makes the content ours at once, before the display hears of it.
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  putText("again");
+  EXPECT_EQ(textOf(GetClipboardData(CF_TEXT)), "again");
+  CloseClipboard();
+  EXPECT_EQ(g_offered.back(), "again");
+  g_foreignOwner = false;   // the display made us the owner
+  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+  EXPECT_EQ(CountClipboardFormats(), 1);
+}
 
 // Start-up: a batch run never opens a display, and a display that cannot be
 // opened leaves the layer running without one.
@@ -296,3 +326,5 @@ TEST(X11Start, BatchRunsAndMissingServersStayHeadless) {
   if (old) setenv("DISPLAY", saved.c_str(), 1);
   else unsetenv("DISPLAY");
 }
+
+}  // namespace

@@ -601,6 +601,43 @@ TEST_F(PrintDlgTest, PrintDialogTakesFileRangeAndCopiesAndReturnsADc) {
   EXPECT_EQ(filesIn(tmp.path()), std::vector<std::string>{"chosen.pdf"}) << "the dialog's file";
 }
 
+TEST_F(PrintDlgTest, PrintDialogOpensOnTheCallersRangeAndCopies) {
+  struct Case {
+    const char* what;
+    DWORD flags;
+    std::vector<int> keys;
+    DWORD rangeOut;
+  } cases[] = {
+      {"selection kept", PD_SELECTION, {}, PD_SELECTION},
+      {"page numbers kept", PD_PAGENUMS, {}, PD_PAGENUMS},
+      {"Up from Pages goes to Selection", PD_PAGENUMS, {VK_TAB, VK_TAB, VK_UP}, PD_SELECTION},
+      {"no selection: Down from All skips it", PD_NOSELECTION, {VK_TAB, VK_TAB, VK_DOWN}, PD_PAGENUMS},
+  };
+  for (const Case& c : cases) {
+    PRINTDLG p{};
+    p.lStructSize = sizeof(PRINTDLG);
+    p.Flags = c.flags;
+    p.nMinPage = 1;
+    p.nMaxPage = 20;
+    p.nFromPage = 3;
+    p.nToPage = 7;
+    p.nCopies = 2;
+    for (int vk : c.keys) keys({vk});
+    keys({VK_RETURN});
+    ASSERT_TRUE(PrintDlg(&p)) << c.what;
+    EXPECT_EQ(p.Flags & (PD_PAGENUMS | PD_SELECTION), c.rangeOut) << c.what;
+    EXPECT_EQ(p.Flags & PD_NOSELECTION, c.flags & PD_NOSELECTION) << "the caller's other flags stay";
+    EXPECT_EQ(p.nCopies, 2) << c.what;
+    if (c.rangeOut == PD_PAGENUMS) {
+      EXPECT_EQ(p.nFromPage, 3) << c.what;
+      EXPECT_EQ(p.nToPage, 7) << c.what;
+    }
+    EXPECT_EQ(modeOf(p.hDevMode).dmCopies, 2);
+    GlobalFree(p.hDevMode);
+    GlobalFree(p.hDevNames);
+  }
+}
+
 TEST_F(PrintDlgTest, BadEntriesAreRefusedWithAMessageAndCancelKeepsTheBlocks) {
   pd.Flags = PD_RETURNDEFAULT;
   ASSERT_TRUE(PrintDlg(&pd));

@@ -4,6 +4,7 @@
 // the drawing calls made).  The file is written to a temporary name beside
 // the output and renamed into place when the document ends.
 #include <cairo-pdf.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,19 @@
 #include "mw/mw_print_internal.h"
 
 namespace mw {
+namespace {
+
+// The mode the finished file gets: that of the file it replaces, else what
+// a newly created file gets (mkstemp's own mode is private to the owner).
+mode_t fileMode(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
 
 cairo_status_t PdfWriter::write(void* self, const unsigned char* data, unsigned int length) {
   auto* w = static_cast<PdfWriter*>(self);
@@ -39,6 +53,7 @@ int PdfWriter::open(const std::string& path, std::string_view title, double widt
   name.push_back('\0');
   int fd = mkstemp(name.data());
   if (fd < 0) return SP_ERROR;
+  fchmod(fd, fileMode(path));
   file_ = fdopen(fd, "wb");
   if (!file_) {
     ::close(fd);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -236,6 +237,10 @@ TEST_F(PrintTest, PrintedPageShowsTheWindowsDrawingAtTheScaledPlaces) {
   GlobalFree(pd.hDevNames);
   ASSERT_EQ(filesIn(tmp.path()), std::vector<std::string>{"Shapes page.pdf"})
       << "named after the document; no temporary file left";
+  mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(fs::status(tmp.file("Shapes page.pdf")).permissions(), fs::perms(0666 & ~mask))
+      << "the permissions of any new file, not those of the private temporary";
   if (haveTool("pdfinfo")) {
     EXPECT_EQ(pdfPages(tmp.file("Shapes page.pdf")), 1) << "the blank page after NEWFRAME is dropped";
   }

@@ -11,7 +11,10 @@
 
 #include "genlib/ge_libpath.h"
 #include "genlib/ge_path.h"
+#include "acf/acf.h"
+#include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_cmptree.h"
+#include "hrw/hrw_family.h"
 #include "hrw/hrw_hif.h"
 #include "hrw/hrw_load.h"
 #include "hrw/hrw_macro.h"
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr const char* kUnit = "hdbedit";
+constexpr int kUserKind = 1;
 
 bool is_schematic(const hdb_file* file) {
   return file != nullptr && (file->file_type == HDB_FT_GDF || file->file_type == HDB_FT_SCH);
@@ -55,6 +59,57 @@ void free_if_possible(hdb_inode* node) {
 
 bool root_holds_open_file(const hdb_project* p) {
   return p->user_root != nullptr && (p->user_root->files_open != 0 || p->user_root->open_descendants != 0);
+}
+
+// True when <design>.acf of the design at path exists.
+bool acf_beside(const char* path) {
+  char drive[GE_DRIVE_SIZE] = "", dir[GE_DIR_SIZE] = "", base[GE_BASE_SIZE] = "";
+  ge_splitpath(path, drive, dir, base, nullptr);
+  struct stat st;
+  return stat((std::string(drive) + dir + base + ".acf").c_str(), &st) == 0;
+}
+
+// The user's assignments of the old top node become the new project's, with
+// the chips named after the old design renamed after the new one.
+void copy_project_assignments(hdb_hid from, hdb_hid to) {
+  hrw_hnode_id old_node = hrw_b_ied_get_inode_id(from);
+  hrw_hnode_id new_node = hrw_b_ied_get_inode_id(to);
+  if (old_node == nullptr || new_node == nullptr) return;
+  hrw_acf_clear_file(new_node, kUserKind, 0);
+  for (int section = 1; section < ACF_SECTION_COUNT; ++section) {
+    acf_assignment_info d{};
+    d.file_types = kUserKind;
+    d.section_type = section;
+    acf_copy_assignment(old_node, &d, new_node, kUserKind);
+  }
+  hrw_acf_update_all_chip_group_names(new_node, kUserKind, from->inode->macro_name.c_str(),
+                                      to->inode->macro_name.c_str());
+}
+
+// Replaces the new node's children by copies of the old node's instances
+// that are in the drawing, in the old node's order.
+void copy_instances(hdb_inode* old_node, hdb_inode* new_node) {
+  for (hdb_inode* c = new_node->first_child; c != nullptr;) {
+    hdb_inode* next = c->next_sibling;
+    c->edit_state = 0;
+    hdb_inode_free_subtree(c);
+    c = next;
+  }
+  hdb_inode** tail = &new_node->first_child;
+  while (*tail != nullptr) tail = &(*tail)->next_sibling;
+  for (hdb_inode* c = old_node->first_child; c != nullptr; c = c->next_sibling) {
+    if (c->edit_state == 0) continue;
+    hdb_inode* copy = hdb_inode_create(new_node->project, c->macro_name.c_str());
+    copy->edit_state = c->edit_state;
+    copy->instance_name = c->instance_name;
+    copy->node_number = c->node_number;
+    copy->line = c->line;
+    copy->column = c->column;
+    copy->saved = c->edit_state == HDB_STATE_PRESENT || c->edit_state == HDB_STATE_ADDED ? 1 : 0;
+    copy->parent = new_node;
+    *tail = copy;
+    tail = &copy->next_sibling;
+  }
 }
 
 hdb_hid check_hid(hdb_hid hid, int line) {
@@ -119,33 +174,13 @@ hdb_hid hrw_save_hierarchy(hdb_hid hid, const char* path) {
       });
     return hid;
   }
+  const bool copy_assignments = hid->inode == hid->inode->project->user_root && !acf_beside(path);
   hdb_hid fresh = hrw_load_hierarchy(nullptr, path);
-  if (fresh == nullptr) return hid;
-  hdb_inode* old_node = hid->inode;
-  hdb_inode* new_node = fresh->inode;
-  if (is_schematic(hid->file) && new_node->first_ieditor == fresh && new_node->in_compiler_tree == 0) {
-    for (hdb_inode* c = new_node->first_child; c != nullptr;) {
-      hdb_inode* next = c->next_sibling;
-      c->edit_state = 0;
-      hdb_inode_free_subtree(c);
-      c = next;
-    }
-    // The copies keep the old node's order: each is appended.
-    hdb_inode** tail = &new_node->first_child;
-    while (*tail != nullptr) tail = &(*tail)->next_sibling;
-    for (hdb_inode* c = old_node->first_child; c != nullptr; c = c->next_sibling) {
-      if (c->edit_state == 0) continue;
-      hdb_inode* copy = hdb_inode_create(new_node->project, c->macro_name.c_str());
-      copy->edit_state = c->edit_state;
-      copy->instance_name = c->instance_name;
-      copy->node_number = c->node_number;
-      copy->line = c->line;
-      copy->column = c->column;
-      copy->saved = c->edit_state == HDB_STATE_PRESENT || c->edit_state == HDB_STATE_ADDED ? 1 : 0;
-      copy->parent = new_node;
-      *tail = copy;
-      tail = &copy->next_sibling;
-    }
+  if (fresh == nullptr) return nullptr;  // the old file stays loaded under its hid
+  if (copy_assignments) copy_project_assignments(hid, fresh);
+  if (is_schematic(hid->file) && fresh->inode->first_ieditor == fresh && fresh->inode->in_compiler_tree == 0) {
+    copy_instances(hid->inode, fresh->inode);
+    hrw_update_display();
   }
   hrw_unload_hierarchy(hid, nullptr);
   return fresh;
@@ -224,6 +259,7 @@ int hrw_update_all_hierarchies() {
     }
     hdb_project_clear_cnfs(p);
   }
+  hrw_update_display();
   return 1;
 }
 
@@ -252,7 +288,8 @@ hdb_inode* hrw_down_find_child(hdb_hid hid, const char* macro_name, int number, 
   if (c == nullptr) c = hdb_inode_find_child(node, macro_name, 0, instance_name, line, column);
   for (hdb_inode* k = node->first_child; c == nullptr && k != nullptr; k = k->next_sibling)
     if (strcasecmp(k->macro_name.c_str(), macro_name) == 0 ||
-        (instance_name != nullptr && strcasecmp(k->instance_name.c_str(), instance_name) == 0) ||
+        (instance_name != nullptr && *instance_name != '\0' &&
+         strcasecmp(k->instance_name.c_str(), instance_name) == 0) ||
         k->node_number == number)
       c = k;
   return c;

@@ -10,7 +10,8 @@
 hdb_hid hrw_load_hierarchy(hdb_hid hid, const char* path);
 // Releases the hid of a file an editor unloads; returns hid.
 hdb_hid hrw_unload_hierarchy(hdb_hid hid, const char* path);
-// Brings the hierarchy up to date after a save to path; the hid the file now stands under.
+// Brings the hierarchy up to date after a save to path; the hid the file now
+// stands under, or none when path has no project (its directory is missing).
 hdb_hid hrw_save_hierarchy(hdb_hid hid, const char* path);
 
 // --- Schematic edits ----------------------------------------------------------------

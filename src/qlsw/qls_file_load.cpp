@@ -5,9 +5,10 @@
 #include <string>
 
 #include "genlib/ge_filetype.h"
+#include "hrw/hrw_acf_variables.h"
+#include "hrw/hrw_edit.h"
 #include "mw/mw_windows.h"
 #include "qlsw/qls.h"
-#include "qlsw/qls_neighbours.h"
 
 namespace {
 
@@ -27,6 +28,15 @@ iapp_rec* editor_record(HWND window, const char* caller) {
 LRESULT send_file_message(HWND window, UINT code, std::intptr_t hierarchy_id, const char* path) {
   file_msg_rec record{0, hierarchy_id, path};
   return SendMessageA(window, code, 0, reinterpret_cast<LPARAM>(&record));
+}
+
+// The shell keeps a hierarchy id as a number in its records and messages.
+hdb_hid hid_of(std::intptr_t id) { return reinterpret_cast<hdb_hid>(id); }
+std::intptr_t id_of(hdb_hid hid) { return reinterpret_cast<std::intptr_t>(hid); }
+
+std::intptr_t load_hierarchy(std::intptr_t id, const char* path) { return id_of(hrw_load_hierarchy(hid_of(id), path)); }
+std::intptr_t unload_hierarchy(std::intptr_t id, const char* path) {
+  return id_of(hrw_unload_hierarchy(hid_of(id), path));
 }
 
 bool is_assignment_file(const char* path) {
@@ -49,24 +59,24 @@ std::intptr_t qls_load_file(HWND window, std::intptr_t hierarchy_id, const char*
   iapp_rec* r = editor_record(window, "qls_load_file()");
   if (r == nullptr) return 0;
   if (load != 0 || hierarchy_id == 0) {
-    hierarchy_id = hrw_load_hierarchy(hierarchy_id, path);
+    hierarchy_id = load_hierarchy(hierarchy_id, path);
     if (hierarchy_id == 0) {
       qls_message(kHierarchyNotLoaded, path);
       return 0;
     }
   }
   // The editor reads an assignment file as the assignments stand now.
-  if (is_assignment_file(path)) hrw_acf_write_file(hrw_b_ied_get_inode_id(hierarchy_id), 1, "");
+  if (is_assignment_file(path)) hrw_acf_write_file(hrw_b_ied_get_inode_id(hid_of(hierarchy_id)), 1, "");
   const LRESULT reply = send_file_message(window, QLSM_LOAD_FILE, hierarchy_id, path);
   if (reply == 0) {
     qls_message(kFileNotLoaded, path);
-    hrw_unload_hierarchy(hierarchy_id, path);
+    unload_hierarchy(hierarchy_id, path);
     return 0;
   }
   if (reply != hierarchy_id) {
     qls_internal_error("Internal Error: Inconsistent hierarchy IDs.");
     send_file_message(window, QLSM_UNLOAD_FILE, reply, path);
-    hrw_unload_hierarchy(hierarchy_id, path);
+    unload_hierarchy(hierarchy_id, path);
     return 0;
   }
   r->is_file_loaded = 1;
@@ -90,7 +100,7 @@ int qls_unload_file(HWND window, int with_hierarchy) {
     r->is_file_loaded = 0;
   }
   if (with_hierarchy == 0) return ok;
-  const std::intptr_t released = hrw_unload_hierarchy(r->hierarchy_id, path.c_str());
+  const std::intptr_t released = unload_hierarchy(r->hierarchy_id, path.c_str());
   if (released == 0) {
     qls_internal_error("Internal Error: Can't unload hierarchy: %s", path.c_str());
     ok = 0;

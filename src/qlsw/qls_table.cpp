@@ -5,6 +5,8 @@
 #include "bigmaths/bm_bigmaths.h"
 #include "errhand/eh.h"
 #include "genlib/ge_module.h"
+#include "hrw/hrw_acf_variables.h"
+#include "hrw/hrw_bdb_module.h"
 #include "hrw/hrw_load.h"
 #include "msgw/msg.h"
 #include "pargen/pg_parser.h"
@@ -72,7 +74,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"sy", sy_DllEntry, sy_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 34
     {"hdb", hdb_DllEntry, hdb_qls_attributes, hdb_qls_init, nullptr, hdb_exit_adapter, nullptr, nullptr},  // 35
     {"hlp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<36>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<36>, nullptr},  // 36
-    {"hrwbdb", qls_unbuilt_dll_entry, qls_unbuilt_attributes<37>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 37
+    {"hrwbdb", hrwbdb_DllEntry, hrwbdb_qls_attributes, hrwbdb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 37
     {"hrwddsp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<38>, qls_unbuilt_init, qls_unbuilt_entry<38>, qls_unbuilt_exit, nullptr, nullptr},  // 38
     {"j2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<39>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 39
     {"lnk", qls_unbuilt_dll_entry, qls_unbuilt_attributes<40>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 40

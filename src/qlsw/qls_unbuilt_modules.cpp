@@ -121,12 +121,6 @@ bool qls_is_unbuilt_module(const qls_dll_row& row) { return row.dll_entry == &ql
 
 // --- Stand-ins of other subsystems ---------------------------------------------------------
 
-// Without the project hierarchy no file can be registered for an editor.
-__attribute__((weak)) std::intptr_t hrw_load_hierarchy(std::intptr_t, const char*) { return 0; }
-__attribute__((weak)) std::intptr_t hrw_unload_hierarchy(std::intptr_t, const char*) { return 0; }
-__attribute__((weak)) void* hrw_b_ied_get_inode_id(std::intptr_t) { return nullptr; }
-__attribute__((weak)) int hrw_acf_write_file(void*, int, const char*) { return 0; }
-
 // Without the application UI services there is no file-type table to check
 // and no editor to assign.
 __attribute__((weak)) void ffd_file_info_db_check() {}

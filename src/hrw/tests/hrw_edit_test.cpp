@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 
+#include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_cmptree.h"
 #include "hrw/hrw_edit.h"
 #include "hrw/hrw_load.h"
@@ -94,6 +96,45 @@ TEST_F(EditTest, SaveAsCopiesTheInstancesInOrder) {
   ASSERT_NE(fresh->inode->first_child->next_sibling, nullptr);
   EXPECT_EQ(fresh->inode->first_child->next_sibling->node_number, 1);
   EXPECT_EQ(fresh->inode->project->name, dir.file("copy"));
+}
+
+// The chips of the kind-1 assignments of the hid's project, in name order.
+std::string chips_of(hdb_hid hid) {
+  std::set<std::string> sorted;
+  char chip[256] = "";
+  hrw_hnode_id node = hrw_b_ied_get_inode_id(hid);
+  for (const void* r = hrw_asg_get_next_chip_group(nullptr, node, 1, 0, nullptr, chip, sizeof chip); r != nullptr;
+       r = hrw_asg_get_next_chip_group(r, node, 1, 0, nullptr, chip, sizeof chip))
+    sorted.insert(chip);
+  std::string names;
+  for (const std::string& c : sorted) names += c + " ";
+  return names;
+}
+
+TEST_F(EditTest, SaveAsOfTheTopTakesTheAssignmentsWithRenamedChips) {
+  hrw_hnode_id node = hrw_b_ied_get_inode_id(hid);
+  ASSERT_EQ(hrw_asg_add_device_option(node, 1, 0, "top1", 56, "AUTO"), 1);
+  ASSERT_EQ(hrw_asg_add_device_option(node, 1, 0, "fixed", 56, "AUTO"), 1);
+  hdb_hid fresh = hrw_save_hierarchy(hid, dir.file("copy.gdf").c_str());
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_NE(fresh->inode->project, nullptr);
+  EXPECT_EQ(fresh->inode->project->name, dir.file("copy"));
+  EXPECT_EQ(chips_of(fresh), "copy1 fixed ");
+  EXPECT_EQ(fresh->open, 1);
+}
+
+TEST_F(EditTest, SaveAsBesideAnAssignmentFileCopiesNothing) {
+  qls_test::write_file(dir.file("other.acf"), "");
+  ASSERT_EQ(hrw_asg_add_device_option(hrw_b_ied_get_inode_id(hid), 1, 0, "top1", 56, "AUTO"), 1);
+  hdb_hid fresh = hrw_save_hierarchy(hid, dir.file("other.gdf").c_str());
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(chips_of(fresh).find("top1"), std::string::npos);
+  EXPECT_EQ(chips_of(fresh).find("other1"), std::string::npos);
+}
+
+TEST_F(EditTest, SaveAsIntoAMissingDirectoryFails) {
+  EXPECT_EQ(hrw_save_hierarchy(hid, dir.file("gone/copy.gdf").c_str()), nullptr);
+  EXPECT_EQ(hid->open, 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,7 @@ struct Clipboard {
   std::vector<std::string> names;             // registered formats from 0xC000
   bool changed = false;                       // emptied or given data since it was opened
   bool foreign = false;                       // another program's, through the display
+  std::optional<std::vector<UINT>> foreignFormats;  // what it offers, while open
 };
 
 Memory& memory() {
@@ -62,17 +64,7 @@ std::string blockText(HANDLE h) {
 }
 
 // Tells the display what the clipboard now offers other programs.
-void announce(const Clipboard& c) {
-  auto hook = mw::displayHooks().clipboardChanged;
-  if (!hook) return;
-  for (const auto& [fmt, h] : c.data)
-    if (fmt == CF_TEXT) {
-      std::string text = blockText(h);
-      hook(true, &text);
-      return;
-    }
-  hook(!c.data.empty(), nullptr);
-}
+void announce(const Clipboard& c);
 
 // While another program holds the display's clipboard, its content is that
 // program's: what this program put there earlier is gone.
@@ -86,34 +78,80 @@ bool foreignClipboard(Clipboard& c) {
     c.data.clear();
     c.owner = nullptr;
     c.foreign = true;
+    c.foreignFormats.reset();
   }
   return true;
 }
 
-bool foreignText() {
-  auto avail = mw::displayHooks().foreignTextAvailable;
-  return avail && avail();
+// The formats the other program offers: CF_TEXT for any text form, and
+// every registered format of ours whose name it offers.  Asked once per
+// opening of the clipboard (each time when it is not open).
+const std::vector<UINT>& foreignFormats(Clipboard& c) {
+  if (c.foreignFormats && c.open) return *c.foreignFormats;
+  std::vector<UINT> out;
+  std::vector<std::string> targets;
+  auto ask = mw::displayHooks().foreignTargets;
+  if (ask && ask(&targets)) {
+    for (const std::string& t : targets)
+      if ((t == "UTF8_STRING" || t == "STRING" || t == "TEXT") &&
+          std::find(out.begin(), out.end(), CF_TEXT) == out.end())
+        out.push_back(CF_TEXT);
+    for (std::size_t i = 0; i < c.names.size(); ++i)
+      if (std::find(targets.begin(), targets.end(), c.names[i]) != targets.end())
+        out.push_back(UINT(0xC000 + i));
+  }
+  c.foreignFormats = std::move(out);
+  return *c.foreignFormats;
 }
 
-// The other program's text as a CF_TEXT block of ours (replacing an earlier
-// one); null when there is none.
-HANDLE takeForeignText(Clipboard& c) {
-  std::string text;
-  auto fetch = mw::displayHooks().fetchForeignText;
-  for (auto& [fmt, h] : c.data) release(h);
-  c.data.clear();
-  if (!fetch || !fetch(&text)) return nullptr;
-  HGLOBAL h = GlobalAlloc(GHND, DWORD(text.size() + 1));
+bool foreignHas(Clipboard& c, UINT format) {
+  const auto& f = foreignFormats(c);
+  return std::find(f.begin(), f.end(), format) != f.end();
+}
+
+// The other program's data of a format as a block of ours (replacing what
+// was fetched before); null when there is none.
+HANDLE takeForeign(Clipboard& c, UINT format) {
+  auto& hooks = mw::displayHooks();
+  std::string bytes;
+  bool ok = false;
+  if (!foreignHas(c, format)) return nullptr;
+  if (format == CF_TEXT) ok = hooks.fetchForeignText && hooks.fetchForeignText(&bytes);
+  else ok = hooks.fetchForeign && hooks.fetchForeign(c.names[format - 0xC000], &bytes);
+  if (!ok) return nullptr;
+  HGLOBAL h = GlobalAlloc(GHND, DWORD(bytes.size() + (format == CF_TEXT ? 1 : 0)));
   if (!h) return nullptr;
-  std::memcpy(blockOf(h)->bytes.data(), text.data(), text.size());
+  std::memcpy(blockOf(h)->bytes.data(), bytes.data(), bytes.size());
   blockOf(h)->onClipboard = true;
-  c.data.emplace_back(CF_TEXT, h);
+  for (auto it = c.data.begin(); it != c.data.end(); ++it)
+    if (it->first == format) {
+      release(it->second);
+      c.data.erase(it);
+      break;
+    }
+  c.data.emplace_back(format, h);
   return h;
 }
 
 bool sameName(const std::string& a, const char* b) {
   return a.size() == std::strlen(b) &&
          std::equal(a.begin(), a.end(), b, [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+}
+
+void announce(const Clipboard& c) {
+  auto hook = mw::displayHooks().clipboardChanged;
+  if (!hook) return;
+  mw::ClipOffer offer;
+  for (const auto& [fmt, h] : c.data) {
+    if (fmt == CF_TEXT) {
+      offer.hasText = true;
+      offer.text = blockText(h);
+    } else if (fmt >= 0xC000 && fmt - 0xC000 < c.names.size()) {
+      Block* b = blockOf(static_cast<HGLOBAL>(h));
+      if (b) offer.formats.emplace_back(c.names[fmt - 0xC000], std::string(b->bytes.begin(), b->bytes.end()));
+    }
+  }
+  hook(offer);
 }
 
 }  // namespace
@@ -174,6 +212,7 @@ BOOL CloseClipboard() {
   if (!c.open) return FALSE;
   c.open = false;
   c.opener = nullptr;
+  c.foreignFormats.reset();
   if (c.changed) announce(c);
   c.changed = false;
   return TRUE;
@@ -210,26 +249,31 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
 HANDLE GetClipboardData(UINT format) {
   Clipboard& c = clip();
   if (!c.open) return nullptr;
-  if (foreignClipboard(c)) return format == CF_TEXT ? takeForeignText(c) : nullptr;
+  if (foreignClipboard(c)) return takeForeign(c, format);
   for (auto& [fmt, h] : c.data)
     if (fmt == format) return h;
   return nullptr;
 }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
-  if (foreignClipboard(clip())) return format == CF_TEXT && foreignText();
+  if (foreignClipboard(clip())) return foreignHas(clip(), format);
   for (auto& [fmt, h] : clip().data)
     if (fmt == format) return TRUE;
   return FALSE;
 }
 
 int CountClipboardFormats() {
-  if (foreignClipboard(clip())) return foreignText() ? 1 : 0;
+  if (foreignClipboard(clip())) return int(foreignFormats(clip()).size());
   return int(clip().data.size());
 }
 
 UINT EnumClipboardFormats(UINT format) {
-  if (foreignClipboard(clip())) return format == 0 && foreignText() ? CF_TEXT : 0;
+  if (foreignClipboard(clip())) {
+    const auto& f = foreignFormats(clip());
+    if (format == 0) return f.empty() ? 0 : f.front();
+    auto it = std::find(f.begin(), f.end(), format);
+    return it != f.end() && it + 1 != f.end() ? *(it + 1) : 0;
+  }
   const auto& d = clip().data;
   if (format == 0) return d.empty() ? 0 : d.front().first;
   for (size_t i = 0; i + 1 < d.size(); ++i)

@@ -1,10 +1,13 @@
-// Text exchange through the CLIPBOARD selection.  While the program's
-// clipboard holds CF_TEXT the layer owns CLIPBOARD and answers TARGETS,
-// UTF8_STRING, STRING and TEXT; when another client owns it, CF_TEXT is
-// fetched from that client on demand, waiting a bounded time.
+// Clipboard exchange through the CLIPBOARD selection.  While the program's
+// clipboard holds data the layer owns CLIPBOARD and answers TARGETS, the
+// text forms UTF8_STRING, STRING and TEXT (CR-LF becomes LF), and each
+// registered format under its name (so that another copy of the program
+// can paste it).  When another client owns CLIPBOARD, its forms are asked
+// for on demand, each waiting a bounded time.
 #include <poll.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,8 +22,8 @@ constexpr int kFetchWaitMs = 1000;
 
 struct ClipState {
   bool owner = false;
-  bool hasText = false;
-  std::string text;   // LF line ends, Latin-1
+  ClipOffer offer;                  // text with LF line ends
+  std::vector<Atom> formatAtoms;    // one for each of offer.formats
 };
 
 ClipState& cs() {
@@ -28,13 +31,16 @@ ClipState& cs() {
   return s;
 }
 
-void clipboardChanged(bool hasData, const std::string* text) {
+void clipboardChanged(const ClipOffer& offer) {
   Conn* c = conn();
   if (!c) return;
   ClipState& s = cs();
-  s.hasText = text != nullptr;
-  s.text = text ? crlfToLf(*text) : std::string();
-  if (!hasData) {
+  s.offer = offer;
+  s.offer.text = crlfToLf(offer.text);
+  s.formatAtoms.clear();
+  for (const auto& [name, bytes] : offer.formats)
+    s.formatAtoms.push_back(XInternAtom(c->dpy, name.c_str(), False));
+  if (offer.empty()) {
     if (s.owner && XGetSelectionOwner(c->dpy, c->atoms.clipboard) == c->selectionWindow)
       XSetSelectionOwner(c->dpy, c->atoms.clipboard, None, c->lastEventTime);
     s.owner = false;
@@ -101,18 +107,30 @@ bool convert(Conn& c, Atom target, std::string* out) {
   return true;
 }
 
-// Whether the owner lists a text form among its TARGETS.
-bool foreignTextAvailable() {
+// The names of the forms the owner lists in its TARGETS.
+bool foreignTargets(std::vector<std::string>* names) {
   Conn* c = conn();
   if (!c || !foreignOwner()) return false;
   Atom type = None;
   std::string raw;
   if (!request(*c, c->atoms.targets, 32, &type, &raw)) return false;
-  const Atom* list = reinterpret_cast<const Atom*>(raw.data());
-  for (std::size_t i = 0; i < raw.size() / sizeof(Atom); ++i)
-    if (list[i] == c->atoms.utf8String || list[i] == c->atoms.string || list[i] == c->atoms.text)
-      return true;
-  return false;
+  std::vector<Atom> atoms(raw.size() / sizeof(Atom));
+  std::memcpy(atoms.data(), raw.data(), atoms.size() * sizeof(Atom));
+  names->clear();
+  for (Atom a : atoms) {
+    char* n = nullptr;
+    trapErrors([&] { n = XGetAtomName(c->dpy, a); });
+    if (n) names->emplace_back(n);
+    if (n) XFree(n);
+  }
+  return true;
+}
+
+bool fetchForeign(const std::string& name, std::string* bytes) {
+  Conn* c = conn();
+  if (!c || !foreignOwner()) return false;
+  Atom type = None;
+  return request(*c, XInternAtom(c->dpy, name.c_str(), False), 8, &type, bytes);
 }
 
 bool fetchForeignText(std::string* text) {
@@ -132,22 +150,25 @@ Atom answer(Conn& c, const XSelectionRequestEvent& r) {
   Atom prop = r.property != None ? r.property : r.target;   // obsolete requestors
   const ClipState& s = cs();
   if (r.target == a.targets) {
-    Atom list[] = {a.targets, a.utf8String, a.string, a.text};
+    std::vector<Atom> list{a.targets};
+    if (s.offer.hasText) list.insert(list.end(), {a.utf8String, a.string, a.text});
+    list.insert(list.end(), s.formatAtoms.begin(), s.formatAtoms.end());
     XChangeProperty(c.dpy, r.requestor, prop, a.atom, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(list), s.hasText ? 4 : 1);
+                    reinterpret_cast<const unsigned char*>(list.data()), int(list.size()));
     return prop;
   }
-  if (!s.hasText) return None;
   std::string data;
-  Atom type;
-  if (r.target == a.utf8String) {
-    data = latin1ToUtf8(s.text);
-    type = a.utf8String;
-  } else if (r.target == a.string || r.target == a.text) {
-    data = s.text;
+  Atom type = r.target;
+  if (s.offer.hasText && r.target == a.utf8String) {
+    data = latin1ToUtf8(s.offer.text);
+  } else if (s.offer.hasText && (r.target == a.string || r.target == a.text)) {
+    data = s.offer.text;
     type = a.string;
   } else {
-    return None;
+    std::size_t i = 0;
+    while (i < s.formatAtoms.size() && s.formatAtoms[i] != r.target) ++i;
+    if (i == s.formatAtoms.size()) return None;
+    data = s.offer.formats[i].second;
   }
   XChangeProperty(c.dpy, r.requestor, prop, type, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(data.data()), int(data.size()));
@@ -183,8 +204,9 @@ void clipOpen(Conn& c) {
   DisplayHooks& h = displayHooks();
   h.clipboardChanged = clipboardChanged;
   h.foreignOwner = foreignOwner;
-  h.foreignTextAvailable = foreignTextAvailable;
+  h.foreignTargets = foreignTargets;
   h.fetchForeignText = fetchForeignText;
+  h.fetchForeign = fetchForeign;
 }
 
 void clipClose(Conn& c) {

@@ -5,28 +5,41 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "mw/mw_winconst.h"
 
 namespace mw {
 
 // ---- hooks the rest of the layer calls -------------------------------------
+// What the program's clipboard offers other programs: its text (CF_TEXT) and
+// its registered formats, by name, as bytes.
+struct ClipOffer {
+  bool hasText = false;
+  std::string text;
+  std::vector<std::pair<std::string, std::string>> formats;
+  bool empty() const { return !hasText && formats.empty(); }
+};
+
 struct DisplayHooks {
   // Reads pending display events without waiting (PeekMessage calls it
   // first, so a program that polls still sees input and repaints).
   void (*pump)() = nullptr;
   // The program's clipboard changed (CloseClipboard after it was emptied or
-  // given data): hasData says whether it holds anything, text is its
-  // CF_TEXT or null.
-  void (*clipboardChanged)(bool hasData, const std::string* text) = nullptr;
+  // given data).
+  void (*clipboardChanged)(const ClipOffer& offer) = nullptr;
   // Another display client holds the clipboard: what the program put there
   // before is no longer the clipboard's content.
   bool (*foreignOwner)() = nullptr;
-  // That client offers text.
-  bool (*foreignTextAvailable)() = nullptr;
-  // Fetches the other client's clipboard text (bounded wait); false when
-  // there is none or it did not arrive in time.
+  // The forms that client offers (selection target names); false when it
+  // does not answer in time.
+  bool (*foreignTargets)(std::vector<std::string>* names) = nullptr;
+  // Fetches the other client's text (bounded wait); false when there is
+  // none or it did not arrive in time.
   bool (*fetchForeignText)(std::string* text) = nullptr;
+  // Fetches the bytes of one named form, the same way.
+  bool (*fetchForeign)(const std::string& name, std::string* bytes) = nullptr;
 };
 DisplayHooks& displayHooks();
 

@@ -31,6 +31,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "x11/x11_clipowner.h"
+
 namespace {
 
 using x11_test::Child;
@@ -167,61 +169,6 @@ class Peer {
   Display* d_;
 };
 
-// Another program owning CLIPBOARD with a text, answering on its own thread.
-class ClipboardOwner {
- public:
-  ClipboardOwner(const std::string& display, std::string text) : text_(std::move(text)) {
-    d_ = XOpenDisplay(display.c_str());
-    w_ = XCreateSimpleWindow(d_, DefaultRootWindow(d_), 0, 0, 1, 1, 0, 0, 0);
-    XSetSelectionOwner(d_, XInternAtom(d_, "CLIPBOARD", False), w_, CurrentTime);
-    XSync(d_, False);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~ClipboardOwner() {
-    stop_ = true;
-    thread_.join();
-    XCloseDisplay(d_);
-  }
-  int served() const { return served_; }
-
- private:
-  void serve() {
-    Atom utf8 = XInternAtom(d_, "UTF8_STRING", False);
-    Atom targets = XInternAtom(d_, "TARGETS", False);
-    while (!stop_) {
-      pollfd p{ConnectionNumber(d_), POLLIN, 0};
-      poll(&p, 1, 50);
-      while (XPending(d_)) {
-        XEvent e;
-        XNextEvent(d_, &e);
-        if (e.type != SelectionRequest) continue;
-        const XSelectionRequestEvent& r = e.xselectionrequest;
-        XEvent reply{};
-        reply.xselection = XSelectionEvent{SelectionNotify, 0, True, d_, r.requestor, r.selection,
-                                           r.target, None, r.time};
-        if (r.target == targets) {
-          long list[] = {long(targets), long(utf8)};
-          XChangeProperty(d_, r.requestor, r.property, XA_ATOM, 32, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(list), 2);
-          reply.xselection.property = r.property;
-        } else if (r.target == utf8) {
-          XChangeProperty(d_, r.requestor, r.property, utf8, 8, PropModeReplace,
-                          reinterpret_cast<const unsigned char*>(text_.data()), int(text_.size()));
-          reply.xselection.property = r.property;
-          ++served_;
-        }
-        XSendEvent(d_, r.requestor, False, 0, &reply);
-        XFlush(d_);
-      }
-    }
-  }
-  Display* d_;
-  Window w_;
-  std::string text_;
-  std::atomic<bool> stop_{false};
-  std::atomic<int> served_{0};
-  std::thread thread_;
-};
 
 class X11DisplayTest : public ::testing::Test {
  protected:
@@ -284,7 +231,8 @@ TEST_F(X11DisplayTest, SampleProgramDialogDrivenByTheDisplay) {
   })) << "the main window's pixels reach the screen";
 
   // Another program owns the clipboard; the program reads it when OK is pressed.
-  auto owner = std::make_unique<ClipboardOwner>(display_, "from\nthere \xC3\xA9");
+  auto owner = std::make_unique<x11_test::ClipboardOwner>(
+      display_, std::vector<std::pair<std::string, std::string>>{{"UTF8_STRING", "from\nthere \xC3\xA9"}});
 
   ASSERT_EQ(xdotool("mousemove " + std::to_string(button[0]) + " " + std::to_string(button[1]) + " click 1"), 0);
   std::vector<int> dialog = numbers(app.waitLine("dialog "));

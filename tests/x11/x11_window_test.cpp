@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -15,12 +16,15 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "x11/x11_clipowner.h"
+
 namespace {
 
 class X11WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+    XInitThreads();
     xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
     ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
     ASSERT_TRUE(MwOpenDisplay(xvfb_->name().c_str()));
@@ -34,6 +38,7 @@ class X11WindowTest : public ::testing::Test {
   }
   void TearDown() override {
     MwResetWindows();
+    MwResetClipboard();
     UnregisterClass("X11Plain", nullptr);
     MwCloseDisplay();
     if (peer_) XCloseDisplay(peer_);
@@ -188,6 +193,67 @@ TEST_F(X11WindowTest, FocusFromTheServerActivates) {
   EXPECT_TRUE(until([&] { return GetActiveWindow() == nullptr; }));
   DestroyWindow(a);
   DestroyWindow(b);
+}
+
+// Asks the CLIPBOARD owner for a form from the test's connection; empty when refused.
+std::string convertFrom(Display* d, const char* target, const std::function<void()>& serve) {
+  Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  Atom prop = XInternAtom(d, "PEER_DATA", False);
+  XConvertSelection(d, XInternAtom(d, "CLIPBOARD", False), XInternAtom(d, target, False), prop, w,
+                    CurrentTime);
+  XFlush(d);
+  std::string out;
+  XEvent e;
+  for (int i = 0; i < 250; ++i) {
+    serve();   // the program answers while its queue runs
+    if (XCheckTypedWindowEvent(d, w, SelectionNotify, &e)) {
+      Atom type;
+      int format;
+      unsigned long n, after;
+      unsigned char* data = nullptr;
+      if (e.xselection.property != None &&
+          XGetWindowProperty(d, w, prop, 0, 1 << 20, False, AnyPropertyType, &type, &format, &n,
+                             &after, &data) == Success && data)
+        out.assign(reinterpret_cast<char*>(data), n);
+      if (data) XFree(data);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  XDestroyWindow(d, w);
+  return out;
+}
+
+TEST_F(X11WindowTest, RegisteredFormatsTravelBetweenCopiesOfTheProgram) {
+  UINT drawing = RegisterClipboardFormat("Quellis Graphics Design File");
+  const std::string bytes("GDF\0\1\2 lines", 12);
+  // This copy copies a drawing: another copy gets it under the format's name.
+  HGLOBAL mem = GlobalAlloc(GHND, DWORD(bytes.size()));
+  std::copy(bytes.begin(), bytes.end(), static_cast<char*>(GlobalLock(mem)));
+  GlobalUnlock(mem);
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EmptyClipboard();
+  SetClipboardData(drawing, mem);
+  CloseClipboard();
+  auto serve = [] {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  };
+  EXPECT_EQ(convertFrom(peer_, "Quellis Graphics Design File", serve), bytes);
+  EXPECT_EQ(convertFrom(peer_, "UTF8_STRING", serve), "") << "no text was copied";
+
+  // The other copy copies one: this copy sees it, and nothing of its own.
+  x11_test::ClipboardOwner other(xvfb_->name(), {{"Quellis Graphics Design File", "other drawing"}});
+  EXPECT_TRUE(IsClipboardFormatAvailable(drawing));
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_EQ(EnumClipboardFormats(0), drawing);
+  HANDLE h = GetClipboardData(drawing);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(std::string(static_cast<const char*>(GlobalLock(h)), GlobalSize(h)), "other drawing");
+  GlobalUnlock(h);
+  CloseClipboard();
+  EXPECT_EQ(other.served(), 1);
 }
 
 TEST_F(X11WindowTest, DrawingOutsideWindowsShowsWhileItIsThere) {

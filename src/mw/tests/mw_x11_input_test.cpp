@@ -208,16 +208,27 @@ TEST(X11Text, LineEndsAndLatin1) {
 // The clipboard's display seam with a stand-in display.
 std::vector<std::string> g_offered;
 bool g_foreignOwner = false;
-bool g_foreignHasText = false;
+std::vector<std::string> g_targets;
 std::string g_foreignText;
-void offered(bool hasData, const std::string* t) {
-  g_offered.push_back(t ? *t : hasData ? "<data>" : "<empty>");
+std::string g_foreignDrawing;
+// Text, then "name=bytes" of each format; "<empty>" for nothing.
+void offered(const mw::ClipOffer& o) {
+  std::string s = o.hasText ? o.text : "";
+  for (const auto& [name, bytes] : o.formats) s += "|" + name + "=" + bytes.substr(0, bytes.find('\0'));
+  g_offered.push_back(o.empty() ? "<empty>" : s);
 }
 bool foreignOwner() { return g_foreignOwner; }
-bool foreignAvailable() { return g_foreignOwner && g_foreignHasText; }
-bool fetchForeign(std::string* t) {
+bool foreignTargets(std::vector<std::string>* names) {
+  *names = g_targets;
+  return g_foreignOwner;
+}
+bool fetchText(std::string* t) {
   *t = g_foreignText;
-  return foreignAvailable();
+  return g_foreignOwner;
+}
+bool fetchNamed(const std::string& name, std::string* bytes) {
+  *bytes = g_foreignDrawing;
+  return g_foreignOwner && name == "Quellis Drawing";
 }
 
 class X11ClipSeamTest : public ::testing::Test {
@@ -227,84 +238,97 @@ class X11ClipSeamTest : public ::testing::Test {
     auto& h = mw::displayHooks();
     h.clipboardChanged = offered;
     h.foreignOwner = foreignOwner;
-    h.foreignTextAvailable = foreignAvailable;
-    h.fetchForeignText = fetchForeign;
+    h.foreignTargets = foreignTargets;
+    h.fetchForeignText = fetchText;
+    h.fetchForeign = fetchNamed;
     g_offered.clear();
-    g_foreignOwner = g_foreignHasText = false;
+    g_foreignOwner = false;
+    g_targets.clear();
+    drawing_ = RegisterClipboardFormat("Quellis Drawing");
   }
   void TearDown() override {
     mw::displayHooks() = mw::DisplayHooks{};
     MwResetClipboard();
   }
-  static void putText(const char* s) {
+  static HGLOBAL block(const char* s) {
     HGLOBAL h = GlobalAlloc(GHND, DWORD(std::strlen(s) + 1));
     std::memcpy(GlobalLock(h), s, std::strlen(s) + 1);
     GlobalUnlock(h);
-    SetClipboardData(CF_TEXT, h);
+    return h;
   }
   static std::string textOf(HANDLE h) {
-    std::string s = h ? static_cast<const char*>(GlobalLock(h)) : "<null>";
-    if (h) GlobalUnlock(h);
-    return s;
+    if (!h) return "<null>";
+    std::string s(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
+    GlobalUnlock(h);
+    return s.substr(0, s.find('\0'));
   }
+  static std::vector<UINT> formats() {
+    std::vector<UINT> v;
+    for (UINT f = EnumClipboardFormats(0); f; f = EnumClipboardFormats(f)) v.push_back(f);
+    return v;
+  }
+  UINT drawing_ = 0;
 };
 
 TEST_F(X11ClipSeamTest, WhatTheClipboardHoldsIsOfferedWhenItCloses) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
-  putText("one\r\ntwo");
+  SetClipboardData(CF_TEXT, block("one\r\ntwo"));
   EXPECT_TRUE(g_offered.empty()) << "nothing is offered while the clipboard is open";
   CloseClipboard();
   ASSERT_TRUE(OpenClipboard(nullptr));
   CloseClipboard();   // only looked at: nothing new
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
-  SetClipboardData(RegisterClipboardFormat("Quellis Drawing"), GlobalAlloc(GHND, 4));
+  SetClipboardData(drawing_, block("lines"));
+  SetClipboardData(CF_BITMAP, GlobalAlloc(GHND, 4));   // not for other programs
   CloseClipboard();
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
   CloseClipboard();
-  EXPECT_EQ(g_offered, (std::vector<std::string>{"one\r\ntwo", "<data>", "<empty>"}));
+  EXPECT_EQ(g_offered, (std::vector<std::string>{"one\r\ntwo", "|Quellis Drawing=lines", "<empty>"}));
 }
 
 TEST_F(X11ClipSeamTest, AnotherProgramsClipboardReplacesOurs) {
-  UINT drawing = RegisterClipboardFormat("Quellis Drawing");
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
-  putText("ours");
-  SetClipboardData(drawing, GlobalAlloc(GHND, 4));
+  SetClipboardData(CF_TEXT, block("ours"));
+  SetClipboardData(drawing_, block("our lines"));
   CloseClipboard();
   EXPECT_EQ(CountClipboardFormats(), 2);
 
-  g_foreignOwner = g_foreignHasText = true;
+  // Another copy of the program copied text and a drawing.
+  g_foreignOwner = true;
+  g_targets = {"TARGETS", "UTF8_STRING", "STRING", "Quellis Drawing", "image/png"};
   g_foreignText = "theirs\r\nline";
-  EXPECT_EQ(CountClipboardFormats(), 1);
-  EXPECT_EQ(EnumClipboardFormats(0), CF_TEXT);
-  EXPECT_EQ(EnumClipboardFormats(CF_TEXT), 0u);
-  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
-  EXPECT_FALSE(IsClipboardFormatAvailable(drawing)) << "our drawing is no longer the clipboard's";
+  g_foreignDrawing = "their lines";
+  EXPECT_EQ(formats(), (std::vector<UINT>{CF_TEXT, drawing_}));
+  EXPECT_EQ(CountClipboardFormats(), 2);
+  EXPECT_FALSE(IsClipboardFormatAvailable(CF_BITMAP));
   ASSERT_TRUE(OpenClipboard(nullptr));
   HANDLE h = GetClipboardData(CF_TEXT);
   EXPECT_EQ(textOf(h), "theirs\r\nline");
   EXPECT_EQ(GlobalFree(static_cast<HGLOBAL>(h)), h) << "the clipboard owns the fetched block";
-  EXPECT_EQ(GetClipboardData(drawing), nullptr);
+  EXPECT_EQ(textOf(GetClipboardData(drawing_)), "their lines");
+  EXPECT_EQ(GetClipboardData(CF_BITMAP), nullptr);
   CloseClipboard();
 
-  g_foreignHasText = false;   // an owner offering no text
+  // An owner offering neither.
+  g_targets = {"TARGETS", "image/png"};
   EXPECT_FALSE(IsClipboardFormatAvailable(CF_TEXT));
-  EXPECT_EQ(EnumClipboardFormats(0), 0u);
+  EXPECT_FALSE(IsClipboardFormatAvailable(drawing_)) << "our own earlier drawing is gone";
+  EXPECT_EQ(formats(), std::vector<UINT>{});
   EXPECT_EQ(CountClipboardFormats(), 0);
 
   // Copying again makes the content ours at once, before the display hears of it.
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
-  putText("again");
+  SetClipboardData(CF_TEXT, block("again"));
   EXPECT_EQ(textOf(GetClipboardData(CF_TEXT)), "again");
   CloseClipboard();
   EXPECT_EQ(g_offered.back(), "again");
   g_foreignOwner = false;   // the display made us the owner
-  EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
-  EXPECT_EQ(CountClipboardFormats(), 1);
+  EXPECT_EQ(formats(), std::vector<UINT>{CF_TEXT});
 }
 
 // Start-up: a batch run never opens a display, and a display that cannot be

@@ -6,8 +6,11 @@
 #include <sstream>
 #include <string>
 
+#include "genlib/ge_module.h"
 #include "genlib/ge_string.h"
 #include "hrw/hrw_acf_variables.h"
+#include "hrw/hrw_bdb_module.h"
+#include "hrw/hrw_family.h"
 #include "msgw/msg.h"
 
 void hrw_register_string_table();
@@ -16,6 +19,10 @@ namespace {
 
 constexpr msg_id kAcfCorruptQuestion = 0x434C0002;  // C-76-2
 constexpr msg_id kAcfCorruptText = 0x434C0003;      // C-76-3
+
+// Supervisor messages to the shell's frame window.
+constexpr UINT kQlsmIspEdit = 1064;      // QLSM_ISP_EDIT: wParam the assignment type, lParam the hid
+constexpr UINT kQlsmAcfTextEdit = 1079;  // QLSM_ACF_TEXT_EDIT: wParam warn, lParam the hid
 
 // One assignment of a family as the store sees it.
 struct Keys {
@@ -415,8 +422,14 @@ int hrw_asg_clear_assignments(hrw_hnode_id node, int file_types, int source, int
       return 1;
     case 6: clear_locations(node, file_types, source, cells, pins, all); return 1;
     case 7: return remove(node, file_types, source, {2, nullptr, nullptr, 0, nullptr, 7});
-    default: return 0;
+    default:
+      hrw_u_msgs_internal_error(3, hrw_u_util_call_string("%s()", "hrw_asg_clear_assignments"));
+      return 0;
   }
+}
+
+int hrw_asg_clear_obsolete_assignments(hrw_hnode_id node, int file_types, int source, int names_db) {
+  return acf_clear_obsolete_assignments(node, file_types, source, names_db);
 }
 
 namespace {
@@ -464,9 +477,14 @@ void back_annotate_devices(hrw_hnode_id node) {
 }  // namespace
 
 int hrw_asg_back_annotate(hrw_hnode_id node, int kind, int cells, int pins) {
-  if (kind == 6) back_annotate_locations(node, cells, pins);
-  else if (kind == 7) back_annotate_devices(node);
-  else return 0;
+  if (kind == 6) {
+    back_annotate_locations(node, cells, pins);
+  } else if (kind == 7) {
+    back_annotate_devices(node);
+  } else {
+    hrw_u_msgs_internal_error(3, hrw_u_util_call_string("%s()", "hrw_asg_back_annotate"));
+    return 0;
+  }
   return 1;
 }
 
@@ -486,7 +504,24 @@ int hrw_enable_fit_button(const char* chip, int* incomplete) {
   return 1;
 }
 
-// --- Guards -------------------------------------------------------------------------------------
+// --- Notification and guards ---------------------------------------------------------------------
+
+int hrw_asg_update_isp(hrw_hnode_id hid, int kind) {
+  // Connected pins show nowhere; other kinds are no assignment type.
+  if (kind < 1 || kind > 7 || kind == 3) return 0;
+  ge_send_message(hrw_get_mdi_frame_window(), kQlsmIspEdit, static_cast<WPARAM>(kind), reinterpret_cast<LPARAM>(hid));
+  return 1;
+}
+
+int hrw_asg_is_text_edit(hrw_hnode_id hid, int warn) {
+  const LRESULT edited = ge_send_message(hrw_get_mdi_frame_window(), kQlsmAcfTextEdit, static_cast<WPARAM>(warn),
+                                         reinterpret_cast<LPARAM>(hid));
+  return edited != 0 ? 1 : 0;
+}
+
+int hrw_asg_is_text_edit_or_corrupt(hrw_hnode_id hid, int warn, int ask) {
+  return hrw_asg_is_text_edit(hid, warn) || hrw_asg_is_acf_corrupt(hid, ask) ? 1 : 0;
+}
 
 int hrw_asg_is_acf_corrupt(hrw_hnode_id hid, int ask) {
   if (!acf_get_corrupt_flag(hid)) return 0;
@@ -495,13 +530,16 @@ int hrw_asg_is_acf_corrupt(hrw_hnode_id hid, int ask) {
   char reason[MSG_TEXT_SIZE] = {};
   msg_get_text_msg(0, reason, sizeof reason, kAcfCorruptText);
   if (msg_msg(msg_get_msg_handle(76), kAcfCorruptQuestion, reason) != MSG_ANSWER_OK) return 1;
-  acf_set_corrupt_flag(hid, 0);
-  if (acf_database* db = hrw_get_acf_db(hid)) db->acf_changed = true;
-  acf_write_file(hid, ACF_FILE_ACF, nullptr);
+  const hrw_hnode_id node = hrw_b_ied_get_inode_id(hid);
+  acf_set_corrupt_flag(node, 0);
+  if (acf_database* db = hrw_get_acf_db(node)) db->acf_changed = true;
+  acf_write_file(node, ACF_FILE_ACF, nullptr);
   return 0;
 }
 
 int hrw_asg_reread_acf(hrw_hnode_id hid, int* reread) {
   if (reread != nullptr) *reread = 1;
-  return acf_read_file(hid, ACF_FILE_ACF);
+  const int result = acf_read_file(hrw_b_ied_get_inode_id(hid), ACF_FILE_ACF);
+  hrw_asg_update_isp(nullptr, 6);
+  return result;
 }

@@ -117,6 +117,10 @@ const void* hrw_asg_get_next_auto_device(const void* cursor, hrw_hnode_id node, 
 // The assignment type of a variable id (0 when unknown); the variable of a record (0 for none).
 int hrw_asg_get_assignment_type(int variable);
 int hrw_asg_get_variable_type(const void* record);
+// Removes the kinds from every assignment of that source (0 or 1: any) whose
+// node name the open, locked names database names_db does not hold;
+// assignments without a node name stay.  1.
+int hrw_asg_clear_obsolete_assignments(hrw_hnode_id node, int file_types, int source, int names_db);
 // Clears the assignments of an assignment type 1..7; 0 for another kind.
 int hrw_asg_clear_assignments(hrw_hnode_id node, int file_types, int source, int kind, int cells, int pins,
                               int all);
@@ -127,12 +131,25 @@ int hrw_asg_back_annotate(hrw_hnode_id node, int kind, int cells, int pins);
 // incomplete (when given) is 0 only when the last fit placed every node of chip; returns 1.
 int hrw_enable_fit_button(const char* chip, int* incomplete);
 
-// --- Guards -------------------------------------------------------------------------------------
+// --- Notification and guards ---------------------------------------------------------------------
+// The shell answers the supervisor messages these send; the batch driver's
+// receiver answers 0 (no editor windows, nothing edited as text).
+
+// Tells the shell that assignments of an assignment type changed
+// (QLSM_ISP_EDIT with the kind and hid): kinds 1, 2, 4, 5, 6 and 7; 1 when sent.
+int hrw_asg_update_isp(hrw_hnode_id hid, int kind);
+// 1 while the project's .acf is open in an editor with unsaved changes
+// (QLSM_ACF_TEXT_EDIT); with warn set the shell also says so and shows that window.
+int hrw_asg_is_text_edit(hrw_hnode_id hid, int warn);
+// 1 when the .acf is edited as text or marked corrupt (asked in that order):
+// tools change no assignment and no compilation starts while it is 1.
+int hrw_asg_is_text_edit_or_corrupt(hrw_hnode_id hid, int warn, int ask);
 
 // 1 when the node's .acf failed to read and may not be written over.  With
 // ask set the user may agree to have it written anew (then 0); a batch run
 // answers Cancel.  The compile driver asks this before a compilation and
 // fails with exit status 1 while it is 1.
 int hrw_asg_is_acf_corrupt(hrw_hnode_id hid, int ask);
-// Reads the node's .acf again (after the user saved it as text); the read's result.
+// Reads the node's .acf again (after the user saved it as text) and tells the
+// shell that locations changed; the read's result.
 int hrw_asg_reread_acf(hrw_hnode_id hid, int* reread);

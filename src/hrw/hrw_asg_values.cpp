@@ -10,6 +10,7 @@
 #include "genlib/ge_string.h"
 #include "genlib/ge_style.h"
 #include "hrw/hrw_asg_values.h"
+#include "hrw/hrw_family.h"
 #include "hrw/hrw_project.h"
 
 namespace {
@@ -481,9 +482,52 @@ const hrw_value_info* hrw_b_val_get_rec_ptr(int id) {
   return id >= 0 && id < HRW_VALUE_TYPE_COUNT ? &kValues[id] : nullptr;
 }
 
+namespace {
+
+// The row of a value type, or null after an internal error naming the accessor.
+const hrw_value_info* value_row(int id, const char* accessor) {
+  const hrw_value_info* row = hrw_b_val_get_rec_ptr(id);
+  if (row == nullptr) hrw_u_msgs_internal_error(1, hrw_u_util_call_string("%s()", accessor));
+  return row;
+}
+
+// The row of the style table, or null after an internal error naming the accessor.
+const hrw_pdef_row* style_row(int index, const char* accessor) {
+  const hrw_pdef_row* row = hrw_b_pdef_get_rec_ptr(index);
+  if (row == nullptr) hrw_u_msgs_internal_error(1, hrw_u_util_call_string("%s()", accessor));
+  return row;
+}
+
+}  // namespace
+
+int hrw_b_val_get_value_type(int id) {
+  const hrw_value_info* row = value_row(id, "hrw_b_val_get_value_type");
+  return row != nullptr ? row->id : 0;
+}
+
+int hrw_b_val_get_is_pdef_value_type(int id) {
+  const hrw_value_info* row = value_row(id, "hrw_b_val_get_is_pdef_value_type");
+  return row != nullptr && row->keyword ? 1 : 0;
+}
+
+int hrw_b_val_get_is_default_value_type(int id) {
+  const hrw_value_info* row = value_row(id, "hrw_b_val_get_is_default_value_type");
+  return row != nullptr && row->is_default ? 1 : 0;
+}
+
+const char* hrw_b_val_get_value_string(int id) {
+  const hrw_value_info* row = value_row(id, "hrw_b_val_get_value_string");
+  return row != nullptr ? row->display : nullptr;
+}
+
+const char* hrw_b_val_get_valid_value_strings(int id) {
+  const hrw_value_info* row = value_row(id, "hrw_b_val_get_valid_value_strings");
+  return row != nullptr ? row->accepted : nullptr;
+}
+
 int hrw_b_val_db_check(int x) {
   for (int i = 1; i < HRW_VALUE_TYPE_COUNT; ++i)
-    if (kValues[i].id != i) return 0;
+    if (kValues[i].id != i) hrw_u_msgs_internal_error(2, "hrw_b_val_db_check");
   return x;
 }
 
@@ -542,10 +586,33 @@ const hrw_pdef_row* hrw_b_pdef_get_rec_ptr(int index) {
   return index >= 0 && index < kStyleRows ? &kStyles[index] : nullptr;
 }
 
+int hrw_b_pdef_get_variable_type(int index) {
+  const hrw_pdef_row* row = style_row(index, "hrw_b_pdef_get_variable_type");
+  return row != nullptr ? row->variable : 0;
+}
+
+int hrw_b_pdef_get_style_value_type(int index) {
+  const hrw_pdef_row* row = style_row(index, "hrw_b_pdef_get_style_value_type");
+  return row != nullptr ? row->style : 0;
+}
+
+int hrw_b_pdef_get_synthesis_family(int index) {
+  const hrw_pdef_row* row = style_row(index, "hrw_b_pdef_get_synthesis_family");
+  return row != nullptr ? row->family_class : 0;
+}
+
+int hrw_b_pdef_get_value_type(int index) {
+  const hrw_pdef_row* row = style_row(index, "hrw_b_pdef_get_value_type");
+  return row != nullptr ? row->value_type : 0;
+}
+
 int hrw_b_pdef_init_sys_styles(int x) {
   for (const hrw_pdef_row& row : kStyles) {
     const int slot = style_slot(row.style);
-    if (slot < 0 || row.family_class < 0 || row.family_class > 3) continue;
+    if (slot < 0 || row.family_class < 0 || row.family_class > 3) {
+      hrw_u_msgs_internal_error(3, hrw_u_util_call_string("%s()", "hrw_b_pdef_init_sys_styles"));
+      continue;
+    }
     sys_styles[static_cast<std::size_t>(slot)][static_cast<std::size_t>(row.family_class)]
               [static_cast<std::size_t>(row.variable)] = row.value_type;
   }
@@ -556,7 +623,11 @@ int hrw_b_pdef_get_logic_spec(int style, int family_class, int variable) {
   static const bool filled = hrw_b_pdef_init_sys_styles(1) != 0;
   (void)filled;
   const int slot = style_slot(style);
-  if (slot < 0 || family_class < 0 || family_class > 3 || variable < 0 || variable > 336) return 0;
+  if (slot < 0 || family_class < 0 || family_class > 3) {
+    hrw_u_msgs_internal_error(3, "hrw_b_pdef_get_logic_spec()");
+    return 0;
+  }
+  if (variable < 0 || variable >= ACF_VARIABLE_LIMIT) return 0;
   return sys_styles[static_cast<std::size_t>(slot)][static_cast<std::size_t>(family_class)]
                    [static_cast<std::size_t>(variable)];
 }

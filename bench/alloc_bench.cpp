@@ -1,7 +1,9 @@
 // The guarded allocator against the C library's malloc/free on one random
 // mix of sizes: a working set of blocks in which every step frees one block
 // and allocates another of a new size.  Both sides run the same sequence;
-// the last line prints the ratio of their times per step.
+// the last lines print the ratios of their times per step, in real and in
+// processor time.  The C library's sides run first, before the allocator
+// has made any request of the C library, so that they meet it as it comes.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -85,9 +87,9 @@ void libc_free(void*& p) {
 void BM_ge_alloc_mix(benchmark::State& state) { run_mix(state, ge_side_alloc, ge_side_free, state.range(0) != 0); }
 void BM_malloc_mix(benchmark::State& state) { run_mix(state, libc_alloc, libc_free, state.range(0) != 0); }
 void BM_calloc_mix(benchmark::State& state) { run_mix(state, libc_calloc, libc_free, state.range(0) != 0); }
-BENCHMARK(BM_ge_alloc_mix)->Arg(0)->Arg(1);
 BENCHMARK(BM_malloc_mix)->Arg(0)->Arg(1);
 BENCHMARK(BM_calloc_mix)->Arg(0)->Arg(1);
+BENCHMARK(BM_ge_alloc_mix)->Arg(0)->Arg(1);
 
 // 500,000 blocks of 80 bytes in a row, on an empty heap (range 0) or on one
 // that already holds 500,000 such blocks (range 1): the cost of a growing heap.
@@ -113,34 +115,44 @@ BENCHMARK(BM_ge_alloc_run_80)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) ns_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      real_[r.benchmark_name()] = r.GetAdjustedRealTime();
+      cpu_[r.benchmark_name()] = r.GetAdjustedCPUTime();
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const char* arg : {"0", "1"}) {
-      const char* what = arg[0] == '0' ? "alloc/free" : "alloc/fill/free";
-      compare(what, arg, "BM_malloc_mix", "malloc");
-      compare(what, arg, "BM_calloc_mix", "calloc");
+    for (const auto* times : {&real_, &cpu_}) {
+      const char* clock = times == &real_ ? "real" : "cpu";
+      for (const char* arg : {"0", "1"}) {
+        const char* what = arg[0] == '0' ? "alloc/free" : "alloc/fill/free";
+        compare(*times, clock, what, arg, "BM_malloc_mix", "malloc");
+        compare(*times, clock, what, arg, "BM_calloc_mix", "calloc");
+      }
     }
   }
 
  private:
+  using Times = std::map<std::string, double>;
+
   // A benchmark's time: the median when it was repeated, else its one run.
-  double time_of(const std::string& name) const {
-    auto median = ns_.find(name + "_median");
-    if (median != ns_.end()) return median->second;
-    auto single = ns_.find(name);
-    return single == ns_.end() ? 0 : single->second;
+  static double time_of(const Times& times, const std::string& name) {
+    auto median = times.find(name + "_median");
+    if (median != times.end()) return median->second;
+    auto single = times.find(name);
+    return single == times.end() ? 0 : single->second;
   }
 
-  void compare(const char* what, const std::string& arg, const std::string& base, const char* base_name) {
-    double ge = time_of("BM_ge_alloc_mix/" + arg), libc = time_of(base + "/" + arg);
+  static void compare(const Times& times, const char* clock, const char* what, const std::string& arg,
+                      const std::string& base, const char* base_name) {
+    double ge = time_of(times, "BM_ge_alloc_mix/" + arg), libc = time_of(times, base + "/" + arg);
     if (ge <= 0 || libc <= 0) return;
-    std::printf("%-16s ge_alloc %7.1f ns, %s %7.1f ns per step: ratio %.2f\n", what, ge, base_name, libc, ge / libc);
+    std::printf("%-4s %-16s ge_alloc %7.1f ns, %s %7.1f ns per step: ratio %.2f\n", clock, what, ge, base_name, libc,
+                ge / libc);
   }
 
-  std::map<std::string, double> ns_;
+  Times real_, cpu_;
 };
 
 }  // namespace

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "genlib/ge_alloc_internal.h"
 
 ge_section* ge_root = nullptr;
@@ -45,31 +49,23 @@ void write_guards(ge_block* b) {
   *ge_block_end_guard(b) = GE_END_GUARD;
 }
 
+// Clears the data of a block just taken from byte `from` on.
+void clear_data(ge_block* b, std::uint32_t from) {
+  if (b->size > from) std::memset(ge_block_data(b) + from, 0, b->size - from);
+}
+
 // --- Free lists ----------------------------------------------------------------
 
-// Takes b out of its section's free list; b keeps its own links, so that the
-// index can still see its former successor.
-void list_unlink(ge_section* s, ge_block* b) {
-  ge_block* before = ge_free_links(b)->prev_free;
-  ge_block* after = b->next_free_block;
+// Makes `next` follow `before` in the section's free list (the head when
+// `before` is null).
+void list_set_next(ge_section* s, ge_block* before, ge_block* next) {
   if (before)
-    before->next_free_block = after;
+    before->next_free_block = next;
   else
-    s->first_free_block = after;
-  if (after) ge_free_links(after)->prev_free = before;
+    s->first_free_block = next;
 }
 
-// Puts b into the free list after `before` (at the head when null).
-void list_link_after(ge_section* s, ge_block* before, ge_block* b) {
-  ge_block* after = before ? before->next_free_block : s->first_free_block;
-  b->next_free_block = after;
-  ge_free_links(b)->prev_free = before;
-  if (before)
-    before->next_free_block = b;
-  else
-    s->first_free_block = b;
-  if (after) ge_free_links(after)->prev_free = b;
-}
+ge_block* list_next(ge_section* s, ge_block* before) { return before ? before->next_free_block : s->first_free_block; }
 
 // --- Sections ----------------------------------------------------------------
 
@@ -80,22 +76,22 @@ ge_section* init_section(void* memory, std::size_t bytes) {
   s->handle = memory;
   s->size = static_cast<std::uint32_t>(bytes - section_header - GE_BLOCK_OVERHEAD);
   s->total_free = static_cast<std::uint32_t>(bytes - section_cost);
-  s->first_free_block = nullptr;
   ge_block* b = ge_section_first_block(s);
   b->parent = s;
+  b->next_free_block = nullptr;
   b->prev_block = nullptr;
   b->size = s->total_free;
   b->flags = GE_BLOCK_IS_FREE | GE_BLOCK_IS_LAST;
   write_guards(b);
-  list_link_after(s, nullptr, b);
+  s->first_free_block = b;
   ge_index_init(s, bytes);
   ge_index_insert(s, b);
   return s;
 }
 
 // Appends a section able to hold an r-byte block; null when malloc fails
-// even for the smallest size that would do.  The section's first-fit index
-// is allocated with it, after its bytes.
+// even for the smallest size that would do.  The section's index is
+// allocated with it, after its bytes.
 ge_section* grow_heap(std::uint32_t r) {
   std::size_t least = r + section_cost;
   std::size_t bytes = std::max<std::size_t>(GE_SECTION_SIZE, least);
@@ -154,8 +150,9 @@ void release_section(ge_section* s) {
 // least r bytes, and in it the lowest-addressed such block; null when none
 // does.
 ge_block* first_fit(std::uint32_t r) {
-  ge_section* s = ge_index_first_section(r);
-  return s ? ge_index_first_fit(s, r) : nullptr;
+  while (ge_section* s = ge_index_first_section(r))
+    if (ge_block* b = ge_index_first_fit(s, r)) return b;
+  return nullptr;
 }
 
 // Cuts the end of the free block b beyond its first r bytes off as a new
@@ -179,26 +176,29 @@ ge_block* split_block(ge_block* b, std::uint32_t r) {
 }
 
 // Turns the free block b into a used block of at least r bytes and returns
-// its zeroed data.  A remainder of more than 2 bytes stays free in b's place
-// in the list.
-void* take_block(ge_block* b, std::uint32_t r) {
+// its data, zero from byte `from` on (the caller fills the bytes before).
+// A remainder of more than 2 bytes stays free in b's place in the list.
+void* take_block(ge_block* b, std::uint32_t r, std::uint32_t from) {
   ge_section* s = b->parent;
-  ge_block* before = ge_free_links(b)->prev_free;
-  list_unlink(s, b);
-  ge_index_remove(s, b);
-  s->total_free -= b->size;
-  ge_freemem -= b->size;
-  if (b->size > r + split_margin) {
+  ge_block* before = b == s->first_free_block ? nullptr : ge_index_free_before(s, b);
+  ge_block* next = b->next_free_block;
+  std::uint32_t size = b->size;
+  s->total_free -= size;
+  ge_freemem -= size;
+  if (size > r + split_margin) {
     ge_block* rest = split_block(b, r);
-    list_link_after(s, before, rest);
-    ge_index_insert(s, rest);
+    rest->next_free_block = next;
+    list_set_next(s, before, rest);
+    ge_index_replace(s, b, size, rest);
   } else {
+    ge_index_remove(s, b);
+    list_set_next(s, before, next);
     --ge_num_free;
   }
   b->next_free_block = nullptr;
   b->flags &= ~GE_BLOCK_IS_FREE;
   write_guards(b);
-  std::memset(ge_block_data(b), 0, b->size);
+  clear_data(b, from);
   return ge_block_data(b);
 }
 
@@ -210,7 +210,8 @@ void count_taken(std::uint32_t size) {
   ++ge_num_block;
 }
 
-void* heap_alloc(std::size_t size) {
+// A general block of at least `size` bytes, zero from byte `from` on.
+void* heap_alloc(std::size_t size, std::uint32_t from) {
   if (size > max_request) {
     ge_alloc_out_of_memory();
     return nullptr;
@@ -225,33 +226,16 @@ void* heap_alloc(std::size_t size) {
     }
     found = s->first_free_block;
   }
-  void* data = take_block(found, r);
-  ge_index_section_changed(found->parent);
+  void* data = take_block(found, r, from);
   count_taken(ge_block_of(data)->size);
   return data;
 }
 
 // --- Freeing a block ---------------------------------------------------------
 
-// The free block that will list before the block b being freed: the nearest
-// free block physically before it, or null.  Walks back and forward from b
-// at the same time; the first free block found either way answers (going
-// forward, the one listed before it), as does the section's start.
-ge_block* free_block_before(ge_block* b) {
-  ge_block* back = b->prev_block;
-  ge_block* ahead = ge_block_next(b);
-  for (;;) {
-    if (!back || (back->flags & GE_BLOCK_IS_FREE)) return back;
-    if (ahead) {
-      if (ahead->flags & GE_BLOCK_IS_FREE) return ge_free_links(ahead)->prev_free;
-      ahead = ge_block_next(ahead);
-    }
-    back = back->prev_block;
-  }
-}
-
 // Joins the free block b into the free block a that physically precedes it;
-// b's overhead becomes data.  Neither is listed meanwhile.
+// b's overhead becomes data.  Neither is indexed meanwhile, a keeps its place
+// in the free list and takes over b's successor there.
 void merge_blocks(ge_block* a, ge_block* b) {
   ge_section* s = a->parent;
   --ge_num_free;
@@ -259,6 +243,7 @@ void merge_blocks(ge_block* a, ge_block* b) {
   ge_freemem += GE_BLOCK_OVERHEAD;
   ge_block* after = ge_block_next(b);
   a->size += b->size + GE_BLOCK_OVERHEAD;
+  a->next_free_block = b->next_free_block;
   if (after)
     after->prev_block = a;
   else
@@ -274,34 +259,39 @@ void heap_free(ge_block* b) {
   b->flags |= GE_BLOCK_IS_FREE;
   s->total_free += b->size;
   ge_freemem += b->size;
-  ge_block* before = free_block_before(b);
+  ge_block* before = ge_index_free_before(s, b);
+  b->next_free_block = list_next(s, before);
   ge_block* after = ge_block_next(b);
-  if (after && (after->flags & GE_BLOCK_IS_FREE)) {
-    list_unlink(s, after);
+  if (after && ge_index_is_free(s, after)) {
     ge_index_remove(s, after);
     merge_blocks(b, after);
   }
-  ge_block* joined = b;
   if (before && before == b->prev_block) {
-    ge_block* listed_before = ge_free_links(before)->prev_free;
-    list_unlink(s, before);
-    ge_index_remove(s, before);
     merge_blocks(before, b);
-    joined = before;
-    before = listed_before;
+    ge_index_grown(s, before);
+  } else {
+    list_set_next(s, before, b);
+    ge_index_insert(s, b);
   }
-  list_link_after(s, before, joined);
-  ge_index_insert(s, joined);
   ge_block* first = ge_section_first_block(s);
-  if ((first->flags & GE_BLOCK_IS_FREE) && (first->flags & GE_BLOCK_IS_LAST))
-    release_section(s);
-  else
-    ge_index_section_changed(s);
+  if ((first->flags & GE_BLOCK_IS_FREE) && (first->flags & GE_BLOCK_IS_LAST)) release_section(s);
+}
+
+// Sections come and go with the heap's use.  The C library would give a
+// freed section's pages back to the system at once (and serve large ones by
+// fresh mappings), so that the next section faults them in again, page by
+// page: it is asked to keep freed memory for reuse instead.
+void keep_freed_sections() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
 }
 
 void first_call() {
   if (first_call_done) return;
   first_call_done = true;
+  keep_freed_sections();
   ge_register_global_pools();
 }
 
@@ -314,10 +304,10 @@ void* ge_alloc(std::size_t size) { return ge_new_alloc(size, 1); }
 void* ge_new_alloc(std::size_t size, int use_pools) {
   first_call();
   if (size < 2) size = 2;
-  if (use_pools) {
+  if (use_pools && size <= ge_fixed_global_largest) {
     if (void* p = ge_fixed_alloc(ge_fixed_section_info, ge_fixed_section_info_num, size)) return p;
   }
-  return heap_alloc(size);
+  return heap_alloc(size, 0);
 }
 
 void* ge_realloc(void* ptr, std::size_t size) { return ge_new_realloc(ptr, size, 1); }
@@ -330,7 +320,12 @@ void* ge_new_realloc(void* ptr, std::size_t size, int use_pools) {
   void* grown = nullptr;
   if (use_pools && ge_fixed_serves(ge_fixed_section_info, ge_fixed_section_info_num, size))
     grown = ge_fixed_alloc(ge_fixed_section_info, ge_fixed_section_info_num, size);
-  if (!grown) grown = ge_new_alloc(size, use_pools);
+  if (!grown) {
+    // The old bytes are copied over the new block's first bytes: only the
+    // rest needs clearing.
+    first_call();
+    grown = heap_alloc(size, static_cast<std::uint32_t>(old));
+  }
   if (!grown) return nullptr;
   std::memcpy(grown, ptr, old);
   ge_free_alloc_ptr(&ptr);
@@ -386,6 +381,7 @@ int ge_alloc_free_all_memory() {
   // allocation after this starts afresh instead of using freed memory.
   ge_fixed_section_info = nullptr;
   ge_fixed_section_info_num = 0;
+  ge_fixed_global_largest = 0;
   first_call_done = false;
   return 0;
 }

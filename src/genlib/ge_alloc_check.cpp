@@ -112,15 +112,11 @@ void dump_block(ge_block* b) {
 
 void usage_line(const char* format, long value) { ge_alloc_debug_printf(format, value, value, value / 1024); }
 
-// Clamps a pattern range to the block's data.  A free block's first bytes
-// hold the allocator's own links and are left out.
+// Clamps a pattern range to the block's data.
 bool pattern_range(ge_block* block, std::size_t* offset, std::size_t* len) {
   if (!block) return false;
-  std::size_t first = 0;
-  if (block->flags & GE_BLOCK_IS_FREE) first = sizeof(ge_free_links_t);
   std::size_t end = *offset + *len < *offset ? block->size : *offset + *len;
   if (end > block->size) end = block->size;
-  if (*offset < first) *offset = first;
   if (*offset >= end) return false;
   *len = end - *offset;
   return true;

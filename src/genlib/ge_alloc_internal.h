@@ -64,37 +64,39 @@ inline std::uint32_t ge_word_before(const void* data) {
   return reinterpret_cast<const std::uint32_t*>(data)[-1];
 }
 
-// --- Free-list links and first-fit index (ge_alloc_index.cpp) --------------
-
-// Every free block has at least 8 data bytes; the first 8 hold the free
-// block listed before it, so that a block leaves the list in one step.
-struct ge_free_links_t {
-  ge_block* prev_free;
-};
-inline ge_free_links_t* ge_free_links(ge_block* b) { return reinterpret_cast<ge_free_links_t*>(b + 1); }
+// --- Free-block index (ge_alloc_index.cpp) ---------------------------------
 
 // Bytes of index kept after a section of `section_bytes` bytes.
 std::size_t ge_index_bytes(std::size_t section_bytes);
 // Clears the index of a fresh section.
 void ge_index_init(ge_section* s, std::size_t section_bytes);
-// Adds a free block, or notes that a listed free block has grown.
+// A free block b joins the index.
 void ge_index_insert(ge_section* s, ge_block* b);
-// Drops a free block just unlinked from the free list (its next_free_block
-// still names its former successor).
+// The indexed free block b has grown.
+void ge_index_grown(ge_section* s, ge_block* b);
+// The free block b leaves the index (its size still the indexed one).
 void ge_index_remove(ge_section* s, ge_block* b);
-// The lowest-addressed free block of at least r bytes, or null.
+// The free block b of `size` bytes leaves the index and its remainder `rest`
+// (already filled in) joins it.
+void ge_index_replace(ge_section* s, ge_block* b, std::uint32_t size, ge_block* rest);
+// True when a free block of the index starts at b.
+bool ge_index_is_free(ge_section* s, const ge_block* b);
+// The indexed free block nearest before b in the section, or null: the
+// block b follows in the address-ordered free list.
+ge_block* ge_index_free_before(ge_section* s, const ge_block* b);
+// The lowest-addressed free block of at least r bytes, or null (then the
+// section no longer tells the table it might have one).
 ge_block* ge_index_first_fit(ge_section* s, std::uint32_t r);
-// Section table: a section joins at the end of the list, leaves it, has had
-// its free blocks changed, or all sections are gone.
+// Section table: a section joins at the end of the list, leaves it, or all
+// sections are gone.
 void ge_index_section_added(ge_section* s);
 void ge_index_section_removed(ge_section* s);
-void ge_index_section_changed(ge_section* s);
 void ge_index_sections_cleared();
-// The first section in list order holding a free block of at least r bytes,
-// or null.
+// The first section in list order that may hold a free block of at least r
+// bytes, or null.
 ge_section* ge_index_first_section(std::uint32_t r);
-// True when every section's backward links and index agree with its list,
-// and the section table with the list of sections.
+// True when every section's index agrees with its free list, and the section
+// table with the list of sections.
 bool ge_alloc_verify_index();
 
 // --- Pools (ge_pool.cpp) -----------------------------------------------------
@@ -102,6 +104,9 @@ bool ge_alloc_verify_index();
 inline bool ge_is_pool_tag(std::uint32_t w) { return (w & GE_POOL_TAG) == GE_POOL_TAG; }
 inline std::uint32_t ge_pool_tag_size(std::uint32_t w) { return ((w >> 8) & 0xFF) * 4; }
 
+// The largest block size of the global pools (0 without pools): larger
+// requests need not look at them.
+extern std::uint32_t ge_fixed_global_largest;
 // Registers the global pools of 16, 32 and 48 bytes (first allocation).
 void ge_register_global_pools();
 // A zeroed block of a pool of `table` that serves a b-byte request, or null.

@@ -10,6 +10,7 @@
 ge_fixed_mem_mgr* ge_fixed_section_info = nullptr;
 std::uint32_t ge_fixed_section_info_num = 0;
 int ge_fixed_alloc_quanta = 24;
+std::uint32_t ge_fixed_global_largest = 0;
 
 namespace {
 
@@ -263,7 +264,13 @@ int ge_module_create_fixed_mem_mgr(ge_module_handle* handle, std::size_t size, l
     pools_disabled = ge_alloc_pools_disabled_by_cfg();
   }
   if (pools_disabled) return 0;
-  if (!handle) return register_pool(&ge_fixed_section_info, &ge_fixed_section_info_num, size, initial, grow);
+  if (!handle) {
+    int r = register_pool(&ge_fixed_section_info, &ge_fixed_section_info_num, size, initial, grow);
+    for (std::uint32_t i = 0; i < ge_fixed_section_info_num; ++i)
+      if (ge_fixed_section_info[i].block_size > ge_fixed_global_largest)
+        ge_fixed_global_largest = ge_fixed_section_info[i].block_size;
+    return r;
+  }
   ge_module_mem* m = module_record(handle);
   if (!m) return 1;
   return register_pool(&m->pools, &m->num_entries, size, initial, grow);

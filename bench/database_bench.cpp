@@ -2,11 +2,13 @@
 // 527,976): writing them, reading them back into the store, scanning the
 // gates by type, and a plain copy of the same file as the physical limit.
 // Rates are in bytes of netlist file per second; two runs of each make a
-// million records.
+// million records.  The last lines compare the read with the plain copy.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,15 @@ long file_size(const std::string& path) {
   return n;
 }
 
+// The netlist file that the read, scan and copy work on, written once when
+// an earlier benchmark has not left it (so that each runs on its own too).
+void ensure_netlist_file() {
+  if (file_size(kPath) > 0) return;
+  build_netlist();
+  db_cnf_arrange_records(kPath.c_str(), DB_FIRST_ID);
+  db_reset();
+}
+
 void BM_WriteNetlist(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -63,6 +74,7 @@ void BM_WriteNetlist(benchmark::State& state) {
 }
 
 void BM_ReadNetlist(benchmark::State& state) {
+  ensure_netlist_file();
   for (auto _ : state) {
     state.PauseTiming();
     db_reset();
@@ -76,6 +88,7 @@ void BM_ReadNetlist(benchmark::State& state) {
 }
 
 void BM_ScanByType(benchmark::State& state) {
+  ensure_netlist_file();
   db_reset();
   db_cnf_read(kPath.c_str(), 0);
   for (auto _ : state) {
@@ -89,6 +102,7 @@ void BM_ScanByType(benchmark::State& state) {
 }
 
 void BM_PlainCopy(benchmark::State& state) {
+  ensure_netlist_file();
   std::vector<char> buffer;
   for (auto _ : state) {
     std::FILE* in = std::fopen(kPath.c_str(), "rb");
@@ -109,12 +123,53 @@ void BM_PlainCopy(benchmark::State& state) {
 BENCHMARK(BM_WriteNetlist)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ReadNetlist)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_ScanByType)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+// A single copy can be slowed by the disk writing back the file just
+// written: the copy runs for at least a second.
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+namespace {
+
+// Remembers each benchmark's times for the closing comparison of the read
+// with the plain copy (medians when repeated).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (!r.aggregate_name.empty() && r.aggregate_name != "median") continue;
+      // A median, once there is one, stands for the repetitions.
+      const std::string& name = r.run_name.function_name;
+      if (r.aggregate_name.empty() && medians_.count(name)) continue;
+      if (!r.aggregate_name.empty()) medians_.insert(name);
+      real_[name] = r.GetAdjustedRealTime();
+      cpu_[name] = r.GetAdjustedCPUTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    compare("real", real_);
+    compare("cpu", cpu_);
+  }
+
+ private:
+  static void compare(const char* what, const std::map<std::string, double>& times) {
+    auto read = times.find("BM_ReadNetlist"), copy = times.find("BM_PlainCopy");
+    if (read == times.end() || copy == times.end() || copy->second <= 0) return;
+    std::printf("read %-4s %8.1f ms, plain copy %8.1f ms: ratio %.2f\n", what, read->second, copy->second,
+                read->second / copy->second);
+  }
+
+  std::set<std::string> medians_;
+  std::map<std::string, double> real_, cpu_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
   db_begin();
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   db_end();
   std::remove(kPath.c_str());
   std::remove(kCopy.c_str());

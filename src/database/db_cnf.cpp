@@ -1,11 +1,18 @@
 // Compiler netlist files: the writer that turns a run of database records
 // into a netlist file, and the reader that loads one behind a NET_DESC.
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <strings.h>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "database/db_internal.h"
 #include "database/db_length.h"
@@ -301,13 +308,14 @@ void db_cnf_arrange_records(const char* path, std::int32_t first_id) {
 
 namespace {
 
-struct CnfImage {
-  std::size_t offset;
-  long length;
+// What the check of a netlist file's records found.
+struct CnfLayout {
+  long count = 0;       // records
+  long symbols_at = 0;  // position of the first SYMBOLS record
 };
 
 // Walks the records after the header; false (after F 7/42) at the first fault.
-bool check_images(const unsigned char* data, std::size_t size, const char* name, std::vector<CnfImage>* images) {
+bool check_images(const unsigned char* data, std::size_t size, const char* name, CnfLayout* layout) {
   std::size_t pos = 8;
   bool symbols = false;
   while (pos < size) {
@@ -315,13 +323,16 @@ bool check_images(const unsigned char* data, std::size_t size, const char* name,
     if (r.status == DB_LEN_OK && static_cast<unsigned long long>(r.length) > size - pos) r.status = DB_LEN_SHORT;
     std::int32_t type = 0;
     if (size - pos >= sizeof type) std::memcpy(&type, data + pos, sizeof type);
-    if (r.status == DB_LEN_OK && images->empty() && type != DBRT_NETLIST) r.status = DB_LEN_BAD_TYPE;
+    if (r.status == DB_LEN_OK && layout->count == 0 && type != DBRT_NETLIST) r.status = DB_LEN_BAD_TYPE;
     if (r.status != DB_LEN_OK) {
       db_fatal_error(kDbCnfDamaged, name, static_cast<long>(pos), db_length_reason(r.status));
       return false;
     }
-    symbols = symbols || type == DBRT_SYMBOLS;
-    images->push_back({pos, static_cast<long>(r.length)});
+    if (!symbols && type == DBRT_SYMBOLS) {
+      symbols = true;
+      layout->symbols_at = layout->count;
+    }
+    ++layout->count;
     pos += static_cast<std::size_t>(r.length);
   }
   if (!symbols) {
@@ -434,60 +445,133 @@ void relocate_record(db_record* rec, std::int32_t d) {
 
 }  // namespace
 
+namespace {
+
+// The ids a netlist's records get and how their id fields move.
+struct CnfPlacement {
+  std::int32_t first = 0;    // id of the NETLIST record
+  std::int32_t symbols = 0;  // id of the symbol table
+  std::int32_t net_source = 0;
+  std::int32_t d = 0;        // relocation distance
+};
+
+// Copies one record image into a new record and relocates it; 0 when the
+// store has no room.
+std::int32_t load_record(const unsigned char* image, std::size_t length, const CnfLayout& layout,
+                         CnfPlacement* place) {
+  std::int32_t type;
+  std::memcpy(&type, image, sizeof type);
+  std::int32_t id = db_malloc_record(type, static_cast<std::uint32_t>(length));
+  if (id == 0) return 0;
+  db_record* rec = db_ptr(id);
+  std::memcpy(rec, image, length);
+  if (place->first == 0) {
+    place->first = id;
+    place->net_source = db_rec<db_netlist>(id)->net_source;
+    place->d = place->net_source == 11 ? 0 : id - DB_FIRST_ID;
+    place->symbols = id + static_cast<std::int32_t>(layout.symbols_at);
+  }
+  relocate_record(rec, place->d);
+  if (rec->symbol_table == 0) rec->symbol_table = place->symbols;
+  return id;
+}
+
+}  // namespace
+
 long db_cnf_read_bytes(const unsigned char* data, std::size_t size, const char* name, std::int32_t net_desc) {
   if (size < 8 || !db_check_file_header(data, "CNF", kCnfVersion)) {
     db_fatal_error(kSyBadHeader, name);
     return -1;
   }
-  std::vector<CnfImage> images;
-  if (!check_images(data, size, name, &images)) return -1;
-  std::int32_t first = 0, symbols = 0;
-  for (const CnfImage& image : images) {
-    std::int32_t type;
-    std::memcpy(&type, data + image.offset, sizeof type);
-    std::int32_t id = db_malloc_record(type, static_cast<std::uint32_t>(image.length));
+  CnfLayout layout;
+  if (!check_images(data, size, name, &layout)) return -1;
+  // One pass makes, fills and relocates every record while its image is at
+  // hand; the sub-nets' property links can only be checked once all exist.
+  CnfPlacement place;
+  std::vector<std::int32_t> sub_nets;
+  std::size_t pos = 8;
+  for (long k = 0; k < layout.count; ++k) {
+    auto length = static_cast<std::size_t>(db_image_length(data + pos, size - pos, true).length);
+    std::int32_t id = load_record(data + pos, length, layout, &place);
     if (id == 0) return -1;
-    std::memcpy(db_ptr(id), data + image.offset, static_cast<std::size_t>(image.length));
-    if (first == 0) first = id;
-    if (symbols == 0 && type == DBRT_SYMBOLS) symbols = id;
+    if (db_ptr(id)->type == DBRT_SUB_NET) sub_nets.push_back(id);
+    pos += length;
   }
-  std::int32_t net_source = db_rec<db_netlist>(first)->net_source;
-  std::int32_t d = net_source == 11 ? 0 : first - DB_FIRST_ID;
-  std::int32_t end = first + static_cast<std::int32_t>(images.size());
-  for (std::int32_t id = first; id < end; ++id) {
-    relocate_record(db_ptr(id), d);
-    if (db_ptr(id)->symbol_table == 0) db_ptr(id)->symbol_table = symbols;
-    if (db_ptr(id)->type == DBRT_SUB_NET && !db_has_record(db_rec<db_sub_net>(id)->lpm_properties))
-      db_rec<db_sub_net>(id)->lpm_properties = 0;
-  }
+  for (std::int32_t id : sub_nets)
+    if (!db_has_record(db_rec<db_sub_net>(id)->lpm_properties)) db_rec<db_sub_net>(id)->lpm_properties = 0;
   if (net_desc != 0 && db_has_record(net_desc) && db_ptr(net_desc)->type == DBRT_NET_DESC) {
     auto* nd = db_rec<db_net_desc>(net_desc);
-    nd->net_source = net_source;
-    nd->record_count = static_cast<std::int32_t>(images.size());
-    nd->first_record = first;
-    nd->h.symbol_table = symbols;
+    nd->net_source = place.net_source;
+    nd->record_count = static_cast<std::int32_t>(layout.count);
+    nd->first_record = place.first;
+    nd->h.symbol_table = place.symbols;
   }
-  return static_cast<long>(images.size());
+  return layout.count;
 }
 
+namespace {
+
+// A netlist file's bytes: mapped from the file when possible (no copy and
+// no fresh memory to fault in), else read into a buffer.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  ~FileBytes() {
+    if (mapped_ != nullptr) munmap(mapped_, size_);
+  }
+
+  // False when the file cannot be read; `offset` then tells how far.
+  bool load(int fd, long* offset) {
+    struct stat st;
+    if (fstat(fd, &st) != 0 || st.st_size < 0) return false;
+    size_ = static_cast<std::size_t>(st.st_size);
+    *offset = static_cast<long>(size_);
+    if (size_ == 0) return true;
+    void* m = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (m != MAP_FAILED) {
+      mapped_ = m;
+      return true;
+    }
+    buffer_ = std::make_unique_for_overwrite<unsigned char[]>(size_);
+    std::size_t got = 0;
+    while (got < size_) {
+      ssize_t n = read(fd, buffer_.get() + got, size_ - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      got += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+  const unsigned char* data() const {
+    return mapped_ != nullptr ? static_cast<const unsigned char*>(mapped_) : buffer_.get();
+  }
+  std::size_t size() const { return size_; }
+
+ private:
+  void* mapped_ = nullptr;
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace
+
 long db_cnf_read(const char* path, std::int32_t net_desc) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) {
+  int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
     db_fatal_error(kSyOpenFailed, path);
     return -1;
   }
-  std::vector<unsigned char> data;
-  bool error = std::fseek(file, 0, SEEK_END) != 0;
-  long size = error ? -1 : std::ftell(file);
-  error = error || size < 0 || std::fseek(file, 0, SEEK_SET) != 0;
-  if (!error) {
-    data.resize(static_cast<std::size_t>(size));
-    error = std::fread(data.data(), 1, data.size(), file) != data.size();
-  }
-  std::fclose(file);
-  if (error) {
-    db_fatal_error(kDbCnfDamaged, path, static_cast<long>(data.size()), "the file can't be read");
+  FileBytes bytes;
+  long offset = 0;
+  bool ok = bytes.load(fd, &offset);
+  close(fd);
+  if (!ok) {
+    db_fatal_error(kDbCnfDamaged, path, offset, "the file can't be read");
     return -1;
   }
-  return db_cnf_read_bytes(data.data(), data.size(), path, net_desc);
+  static const unsigned char empty = 0;
+  return db_cnf_read_bytes(bytes.size() ? bytes.data() : &empty, bytes.size(), path, net_desc);
 }

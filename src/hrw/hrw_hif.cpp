@@ -2,6 +2,8 @@
 
 #include "hrw/hrw_hif.h"
 
+#include "acf/acf.h"
+
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,6 +218,9 @@ int hdb_write_project_hif_file(hdb_project* project) {
     if (!ok) std::remove(temp.c_str());
   }
   if (!ok) hdb_statement(6, path.c_str());
+  // The assignments are written with the hierarchy, whether or not it could be.
+  if (project->user_root != nullptr && project->user_root->first_ieditor != nullptr)
+    acf_write_file(project->user_root->first_ieditor, ACF_FILE_ACF, "");
   return ok ? 1 : 0;
 }
 

@@ -20,7 +20,8 @@ void hdb_write_project_file_section(hdb_project* project, std::FILE* stream);
 void hdb_write_project_tree_section(hdb_project* project, std::FILE* stream);
 // Writes the whole file to stream.
 void hdb_write_hif(hdb_project* project, std::FILE* stream);
-// Writes <project>.hif through a temporary file renamed into place; 1 when
+// Writes <project>.hif through a temporary file renamed into place, then the
+// project's changed assignments (.acf); 1 when the hierarchy file was
 // written, else 0 after message S-95-6 (the old file is left as it was).
 int hdb_write_project_hif_file(hdb_project* project);
 

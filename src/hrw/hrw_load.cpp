@@ -9,6 +9,7 @@
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_ui.h"
+#include "hrw/hrw_asgload.h"
 #include "hrw/hrw_hif.h"
 #include "hrw/hrw_macro.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 HWND frame_window = nullptr;
 HINSTANCE module_instance = nullptr;
+hdb_hid active_ieditor = nullptr;  // a file record the assignment layer edits
 
 // Reads <name>.hif into project; drops a tree that is rejected.
 void read_hierarchy_file(hdb_project* project) {
@@ -53,7 +55,10 @@ hdb_project* hdb_load_project(const char* name, int with_assignments) {
   if (project->compiler_root == nullptr) project->compiler_root = hdb_inode_create(project, design.c_str());
   hdb_inode_copy_subtree(project->user_root, project->compiler_root);
   project->compiler_root->in_compiler_tree = 1;
-  (void)with_assignments;  // the assignment store is loaded by the assignment layer
+  if (with_assignments != 0) {
+    hdb_load_project_assignments(project);
+    hdb_inode_find_ancillary_files(project->user_root);
+  }
   return project;
 }
 
@@ -83,7 +88,8 @@ int hrw_project_change(const char* project_name) {
   if (project == nullptr) return 0;
   if (project != hdb_current_project()) {
     hdb_set_current_project(project);
-    hdb_set_active_project(project);
+    if (hrw_b_ied_get_active_ieditor_id() == nullptr) hdb_set_active_project(project);
+    hdb_load_compiler_assignments(project);
   }
   // Projects that nothing needs any more are written and freed.
   for (hdb_project* p = hdb_first_project(); p != nullptr;) {
@@ -94,6 +100,13 @@ int hrw_project_change(const char* project_name) {
   }
   return 1;
 }
+
+hdb_hid hrw_b_ied_set_active_ieditor_id(hdb_hid hid) {
+  active_ieditor = hid;
+  return hid;
+}
+
+hdb_hid hrw_b_ied_get_active_ieditor_id() { return active_ieditor; }
 
 int hdb_DllEntry() { return 1; }
 

@@ -24,6 +24,12 @@ void hdb_project_write_and_free(hdb_project* project);
 // Module exit: writes and frees every project.
 void hdb_qls_exit();
 
-// Makes the project of the top file project_name the current project; 1 on
-// success, 0 when it cannot be found.
+// Makes the project of the top file project_name the current project (and
+// the active one unless a file record is marked active), preparing the
+// compiler's assignments when it was not current; writes and frees the
+// projects no longer needed.  1 on success, 0 when it cannot be found.
 int hrw_project_change(const char* project_name);
+// Marks a file record as edited by the assignment layer (none clears it);
+// while one is marked a project change leaves the active project alone.
+hdb_hid hrw_b_ied_set_active_ieditor_id(hdb_hid hid);
+hdb_hid hrw_b_ied_get_active_ieditor_id();

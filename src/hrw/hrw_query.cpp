@@ -95,6 +95,22 @@ hdb_hid hrw_get_macro_name(hdb_hid hid, char* buffer, int size) {
   return ge_is_untitled_name(n->macro_name.c_str()) != 0 ? nullptr : hid;
 }
 
+void hrw_get_hif_info(const hdb_ieditor* record, char* buffer, int size) {
+  if (record == nullptr || record->file == nullptr) {
+    hdb_internal(4, kUnit, __LINE__);
+    return;
+  }
+  copy_text(record->file->full_path, buffer, size);
+}
+
+hdb_project* hrw_b_inod_get_mnode_id(const hdb_inode* node) {
+  if (node == nullptr) {
+    hdb_internal(4, kUnit, __LINE__);
+    return nullptr;
+  }
+  return node->project;
+}
+
 int hrw_get_source_type(hdb_hid hid) {
   hdb_inode* n = node_of(hid, __LINE__);
   return n != nullptr ? hdb_inode_get_source_type(n) : 0;

@@ -19,6 +19,11 @@ int hrw_is_same_node(hdb_hid a, hdb_hid b);
 
 // --- Facts of a node ----------------------------------------------------------------
 
+// Copies the full path of the record's file (at most size - 1 characters).
+void hrw_get_hif_info(const hdb_ieditor* record, char* buffer, int size);
+// The node's project.
+hdb_project* hrw_b_inod_get_mnode_id(const hdb_inode* node);
+
 // Copies the node's macro name; the hid, or none for an untitled name.
 hdb_hid hrw_get_macro_name(hdb_hid hid, char* buffer, int size);
 int hrw_get_source_type(hdb_hid hid);

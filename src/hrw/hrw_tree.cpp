@@ -10,6 +10,7 @@
 #include "acf/acf.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
+#include "hrw/hrw_family.h"
 #include "hrw/hrw_hpath.h"
 #include "hrw/hrw_macro.h"
 
@@ -21,6 +22,7 @@ hdb_project* active_project = nullptr;
 
 constexpr const char* kNodeUnit = "hdbinode";
 constexpr const char* kProjectUnit = "hdbprjct";
+constexpr const char* kEditorUnit = "hdbied";
 
 bool equal_nocase(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -74,7 +76,15 @@ hdb_project* hdb_first_project() { return project_list; }
 hdb_project* hdb_current_project() { return current_project; }
 void hdb_set_current_project(hdb_project* project) { current_project = project; }
 hdb_project* hdb_active_project() { return active_project; }
-void hdb_set_active_project(hdb_project* project) { active_project = project; }
+void hdb_set_active_project(hdb_project* project) {
+  if (project == active_project) return;
+  active_project = project;
+  hrw_update_display();
+}
+
+void hdb_project_update_display(const hdb_project* project) {
+  if (project != nullptr && project == active_project) hrw_update_display();
+}
 
 // --- Instance nodes -----------------------------------------------------------------
 
@@ -407,6 +417,76 @@ int hdb_inode_get_source_type(hdb_inode* node) {
   return hdb_design_type_of_file_type(node->first_ieditor->file->file_type);
 }
 
+int hdb_inode_find_ancillary_files(hdb_inode* node) {
+  if (node == nullptr || node->macro == nullptr) {
+    hdb_internal(4, kNodeUnit, __LINE__);
+    return 0;
+  }
+  const hdb_file* source = hdb_macro_get_default_source_file(node->macro);
+  if (source == nullptr) return 0;
+  const std::string& path = source->full_path;
+  const size_t slash = path.rfind('/');
+  const size_t dot = path.rfind('.');
+  const std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                               ? path
+                               : path.substr(0, dot);
+  int found = 0;
+  for (int type = ffd_get_next_editable_file_type(0); type != 0; type = ffd_get_next_editable_file_type(type)) {
+    if (hdb_design_type_of_file_type(type) != 0) continue;
+    const char* extension = ge_get_file_ext(type);
+    if (extension == nullptr || *extension == '\0') continue;
+    const std::string candidate = stem + "." + extension;
+    if (!file_exists(candidate)) continue;
+    found = 1;
+    hdb_inode_get_ieditor(node, hdb_project_get_file(node->project, candidate.c_str()));
+  }
+  return found;
+}
+
+// --- Node accessors -----------------------------------------------------------------
+
+namespace {
+
+bool have_node(const hdb_inode* node, int line) {
+  if (node != nullptr && node->project != nullptr) return true;
+  hdb_internal(4, kNodeUnit, line);
+  return false;
+}
+
+}  // namespace
+
+const char* hdb_inode_get_project_name(const hdb_inode* node) {
+  return have_node(node, __LINE__) ? node->project->name.c_str() : nullptr;
+}
+
+const char* hdb_inode_get_macro_name(const hdb_inode* node) {
+  return have_node(node, __LINE__) ? node->macro_name.c_str() : nullptr;
+}
+
+hdb_ieditor* hdb_inode_get_first_ieditor(const hdb_inode* node) {
+  return have_node(node, __LINE__) ? node->first_ieditor : nullptr;
+}
+
+hdb_inode* hdb_inode_get_first_child(const hdb_inode* node) {
+  return have_node(node, __LINE__) ? node->first_child : nullptr;
+}
+
+hdb_inode* hdb_inode_get_next_sibling(const hdb_inode* node) {
+  return have_node(node, __LINE__) ? node->next_sibling : nullptr;
+}
+
+hdb_inode* hdb_inode_get_parent(const hdb_inode* node) {
+  return have_node(node, __LINE__) ? node->parent : nullptr;
+}
+
+hdb_dinfo* hdb_dinfo_alloc() {
+  auto* record = new hdb_dinfo{};
+  record->zoom_level = 2;
+  return record;
+}
+
+void hdb_dinfo_free(hdb_dinfo* record) { delete record; }
+
 // --- File records -------------------------------------------------------------------
 
 int hdb_design_type_of_file_type(int file_type) {
@@ -458,13 +538,26 @@ hdb_ieditor* hdb_ieditor_create(hdb_file* file, hdb_inode* node) {
   return record;
 }
 
-void hdb_ieditor_free(hdb_ieditor* record) {
-  if (record == nullptr) return;
+void hdb_ieditor_remove_from_file_list(hdb_ieditor* record) {
+  if (record == nullptr || record->file == nullptr) return;
   hdb_ieditor** link = &record->file->first_ieditor;
   while (*link != nullptr && *link != record) link = &(*link)->next_of_file;
   if (*link == record) *link = record->next_of_file;
+  record->next_of_file = nullptr;
+}
+
+void hdb_ieditor_free(hdb_ieditor* record) {
+  if (record == nullptr) {
+    hdb_internal(4, kEditorUnit, __LINE__);
+    return;
+  }
+  hdb_ieditor_remove_from_file_list(record);
   hrw_forget_hid_number(record);
   delete record;
+}
+
+const char* hdb_file_get_full_pathname(const hdb_file* file) {
+  return file != nullptr ? file->full_path.c_str() : nullptr;
 }
 
 hdb_impl* hdb_file_get_impl_of_macro(hdb_file* file, hdb_macro* macro) {
@@ -590,6 +683,14 @@ std::string hdb_project_design_name(const hdb_project* project) {
 hdb_file* hdb_project_get_file(hdb_project* project, const char* path) {
   hdb_file* file = hdb_project_find_file(project, path);
   return file != nullptr ? file : hdb_file_create(project, path);
+}
+
+std::string hdb_project_get_macro_source_file(hdb_project* project, const char* macro_name) {
+  if (project == nullptr || macro_name == nullptr) return {};
+  hdb_macro* macro = hdb_project_find_macro(project, macro_name);
+  if (macro == nullptr) macro = hdb_macro_create(project, macro_name);
+  const hdb_file* file = hdb_macro_get_default_source_file(macro);
+  return file != nullptr ? file->full_path : std::string();
 }
 
 void hdb_inode_free_tree(hdb_inode* root) {

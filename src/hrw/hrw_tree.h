@@ -166,8 +166,10 @@ hdb_project* hdb_current_project();
 void hdb_set_current_project(hdb_project* project);
 // The project the Hierarchy Display shows; null when none.
 hdb_project* hdb_active_project();
-// Makes project the active one.
+// Makes project the active one; a change redraws the Hierarchy Display.
 void hdb_set_active_project(hdb_project* project);
+// Redraws the Hierarchy Display when project is the active one.
+void hdb_project_update_display(const hdb_project* project);
 
 // --- Reporting ----------------------------------------------------------------------
 
@@ -224,13 +226,32 @@ hdb_ieditor* hdb_inode_get_ieditor(hdb_inode* node, hdb_file* file);
 int hdb_inode_set_source_file(hdb_inode* node, hdb_file* file, int create);
 // Design source type of the node's first file (0 unknown).
 int hdb_inode_get_source_type(hdb_inode* node);
+// Adds file records for the files of other editable types beside the
+// source (report, channel file ...); 1 when any exists.
+int hdb_inode_find_ancillary_files(hdb_inode* node);
+
+// --- Node accessors (I-95-4 and none for no node) ------------------------------------
+
+const char* hdb_inode_get_project_name(const hdb_inode* node);
+const char* hdb_inode_get_macro_name(const hdb_inode* node);
+hdb_ieditor* hdb_inode_get_first_ieditor(const hdb_inode* node);
+hdb_inode* hdb_inode_get_first_child(const hdb_inode* node);
+hdb_inode* hdb_inode_get_next_sibling(const hdb_inode* node);
+hdb_inode* hdb_inode_get_parent(const hdb_inode* node);
+// A node's display record with zoom level 2 and every other field empty.
+hdb_dinfo* hdb_dinfo_alloc();
+void hdb_dinfo_free(hdb_dinfo* record);
 
 // --- File records -------------------------------------------------------------------
 
 // The project's record for path, added to the project.
 hdb_file* hdb_file_create(hdb_project* project, const char* path);
 void hdb_file_free(hdb_file* file);
+// The record's full path; null for none.
+const char* hdb_file_get_full_pathname(const hdb_file* file);
 hdb_ieditor* hdb_ieditor_create(hdb_file* file, hdb_inode* node);
+// Takes the record off its file's list (it stays allocated).
+void hdb_ieditor_remove_from_file_list(hdb_ieditor* record);
 void hdb_ieditor_free(hdb_ieditor* record);
 hdb_impl* hdb_file_get_impl_of_macro(hdb_file* file, hdb_macro* macro);
 // The design source type of a file type (1 to 12), 0 for other files.
@@ -256,3 +277,12 @@ std::string hdb_project_directory(const hdb_project* project);
 std::string hdb_project_design_name(const hdb_project* project);
 // The project's file record for path, made when missing.
 hdb_file* hdb_project_get_file(hdb_project* project, const char* path);
+// The full path of the default source file of the macro of that name (made
+// when missing); empty when it has none.
+std::string hdb_project_get_macro_source_file(hdb_project* project, const char* macro_name);
+
+// --- Editable file types (file-type registry of the editor modules) -----------------------
+
+// The next file-type index above file_type (0 starts, 0 ends) that an editor
+// module registered, less the types no editor opens by itself.
+int ffd_get_next_editable_file_type(int file_type);

@@ -3,6 +3,8 @@
 
 #include "database/tests/db_test_support.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using DbNetlist = db_test::Store;
@@ -12,6 +14,7 @@ using db_test::reported;
 
 constexpr msg_id kCnfDamaged = 0x4607002A;
 constexpr msg_id kBadHeader = 0x460D0007;
+constexpr msg_id kOpenFailed = 0x460D0002;
 
 TEST(DbTypes, TableEntriesFollowTheirRules) {
   struct Case {
@@ -211,6 +214,23 @@ TEST_F(DbNetlist, DamagedFilesAreRefusedBeforeAnyRecordIsMade) {
       ASSERT_EQ(reported().size(), 1u) << c.what;
       EXPECT_EQ(reported()[0], c.message) << c.what;
     }
+  }
+}
+
+TEST_F(DbNetlist, FilesThatCannotBeReadAreReportedAndMakeNoRecord) {
+  qls_test::write_bytes(dir.file("empty.cnf"), {});
+  ASSERT_EQ(mkdir(dir.file("folder.cnf").c_str(), 0700), 0);
+  const struct {
+    const char* name;
+    msg_id message;
+  } cases[] = {{"missing.cnf", kOpenFailed}, {"empty.cnf", kBadHeader}, {"folder.cnf", kCnfDamaged}};
+  for (const auto& c : cases) {
+    db_reset();
+    reported().clear();
+    EXPECT_EQ(db_cnf_read(dir.file(c.name).c_str(), 0), -1) << c.name;
+    EXPECT_EQ(db_get_last_record(), DB_FIRST_ID) << c.name;
+    ASSERT_EQ(reported().size(), 1u) << c.name;
+    EXPECT_EQ(reported()[0], c.message) << c.name;
   }
 }
 

@@ -103,6 +103,20 @@ struct Hole {
   }
 };
 
+// Whatever is left in free memory (here the debugging pattern, written over
+// the whole free block) never reaches the next owner.
+TEST_F(Heap, PatternInFreeMemoryIsClearedForTheNextOwner) {
+  Hole h(200);
+  ge_block* free_block = block_of(h.hole);
+  ASSERT_TRUE(free_block->flags & GE_BLOCK_IS_FREE);
+  ge_set_free_pattern(free_block, 0, 200);
+  EXPECT_EQ(ge_verify_free_pattern(free_block, 0, 200, "free block"), 1);
+  void* p = ge_alloc(200);
+  EXPECT_EQ(p, h.hole);
+  EXPECT_TRUE(all_zero(p, ge_alloc_size(p)));
+  ge_free_alloc_ptr(&p);
+}
+
 TEST_F(Heap, FreeBlockIsSplitOnlyWhenTheRestHoldsMoreThanTwoBytes) {
   struct Case {
     std::size_t hole, request, taken;

@@ -2,8 +2,9 @@
 // mix of sizes: a working set of blocks in which every step frees one block
 // and allocates another of a new size.  Both sides run the same sequence;
 // the last lines print the ratios of their times per step, in real and in
-// processor time.  The C library's sides run first, before the allocator
-// has made any request of the C library, so that they meet it as it comes.
+// processor time.  The allocator's first request sets how the C library
+// keeps freed memory; it is made before any benchmark runs, so that both
+// sides meet the C library under the same settings.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -87,9 +88,9 @@ void libc_free(void*& p) {
 void BM_ge_alloc_mix(benchmark::State& state) { run_mix(state, ge_side_alloc, ge_side_free, state.range(0) != 0); }
 void BM_malloc_mix(benchmark::State& state) { run_mix(state, libc_alloc, libc_free, state.range(0) != 0); }
 void BM_calloc_mix(benchmark::State& state) { run_mix(state, libc_calloc, libc_free, state.range(0) != 0); }
+BENCHMARK(BM_ge_alloc_mix)->Arg(0)->Arg(1);
 BENCHMARK(BM_malloc_mix)->Arg(0)->Arg(1);
 BENCHMARK(BM_calloc_mix)->Arg(0)->Arg(1);
-BENCHMARK(BM_ge_alloc_mix)->Arg(0)->Arg(1);
 
 // 500,000 blocks of 80 bytes in a row, on an empty heap (range 0) or on one
 // that already holds 500,000 such blocks (range 1): the cost of a growing heap.
@@ -158,6 +159,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  void* first = ge_alloc(1);
+  ge_free_alloc_ptr(&first);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

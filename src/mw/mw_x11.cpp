@@ -758,12 +758,13 @@ bool idleWait(DWORD timeoutMs) {
 }
 
 Atoms internAtoms(Display* d) {
-  const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_STATE", "_NET_WM_PING",
-                         "_NET_WM_NAME", "_NET_WM_ICON", "UTF8_STRING", "CLIPBOARD",
-                         "TARGETS", "TEXT", "INCR", "QUELLIS_TRANSFER", "TIMESTAMP"};
-  Atom v[13];
-  XInternAtoms(d, const_cast<char**>(names), 13, False, v);
-  return Atoms{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12],
+  const char* names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_PING", "_NET_WM_NAME",
+                         "_NET_WM_ICON", "UTF8_STRING",      "CLIPBOARD",    "TARGETS",
+                         "TEXT",         "INCR",             "QUELLIS_TRANSFER"};
+  constexpr int n = int(sizeof names / sizeof names[0]);
+  Atom v[n];
+  XInternAtoms(d, const_cast<char**>(names), n, False, v);
+  return Atoms{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10],
                XA_ATOM, XA_STRING, XA_CARDINAL};
 }
 

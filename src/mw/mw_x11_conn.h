@@ -12,8 +12,8 @@
 namespace mw::x11 {
 
 struct Atoms {
-  Atom wmProtocols, wmDelete, wmState, netWmPing, netWmName, netWmIcon, utf8String, clipboard,
-      targets, text, incr, transfer, timestamp, atom, string, cardinal;
+  Atom wmProtocols, wmDelete, netWmPing, netWmName, netWmIcon, utf8String, clipboard, targets,
+      text, incr, transfer, atom, string, cardinal;
 };
 
 struct Conn {

@@ -192,7 +192,8 @@ class X11DisplayTest : public ::testing::Test {
 };
 
 TEST_F(X11DisplayTest, SampleProgramDialogDrivenByTheDisplay) {
-  std::string artifacts = std::filesystem::current_path().string() + "/x11_display";
+  // Kept beside the test program, wherever the test runs from.
+  std::string artifacts = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/x11_display";
   std::filesystem::create_directories(artifacts);
   Child app({"timeout", "45", qls_test::bin_dir() + "/x11_sample"}, display_);
   Peer peer(display_);

@@ -83,7 +83,7 @@ hdb_hid hrw_up(hdb_hid hid) {
   return hid;
 }
 
-// --- Editor windows and source types ----------------------------------------------------
+// --- Editor windows, source types and ancillary files -----------------------------------
 
 hdb_hid hrw_assign_ieditor_id(hdb_hid hid, const char* path) {
   if (missing(hid, __LINE__) || missing(hid->inode, __LINE__) || missing(path, __LINE__)) return nullptr;
@@ -102,4 +102,13 @@ int hrw_exp_src_design_type_change(hdb_inode* node, const char* extension) {
   hdb_macro_change_source_type(node->macro, extension);
   hrw_update_display();
   return 1;
+}
+
+hdb_hid hrw_update_ancillary_files(hdb_hid hid) {
+  if (missing(hid, __LINE__) || missing(hid->inode, __LINE__)) return nullptr;
+  hdb_project* project = hid->inode->project;
+  if (hid->inode != project->user_root && hid->inode != project->compiler_root) return hid;
+  hdb_inode_find_ancillary_files(project->user_root);
+  if (project == hdb_active_project()) hrw_update_display();
+  return hid;
 }

@@ -32,7 +32,7 @@ hdb_hid hrw_down(hdb_hid hid, const char* macro_name, int number, const char* in
 // it; nothing at a top node.  Returns hid.
 hdb_hid hrw_up(hdb_hid hid);
 
-// --- Editor windows and source types ----------------------------------------------------
+// --- Editor windows, source types and ancillary files -----------------------------------
 
 // A new file record for a second editor window on the hid's node and path;
 // none for a null hid.
@@ -40,3 +40,7 @@ hdb_hid hrw_assign_ieditor_id(hdb_hid hid, const char* path);
 // Switches the node's macro to its source file with that design extension;
 // 1 when switched, 0 for another extension or a node without macro.
 int hrw_exp_src_design_type_change(hdb_inode* node, const char* extension);
+// Looks for the project's ancillary files (reports, simulation and
+// programming files beside the top design) again when hid belongs to one of
+// its roots; returns hid, none for none.
+hdb_hid hrw_update_ancillary_files(hdb_hid hid);

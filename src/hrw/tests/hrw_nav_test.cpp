@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "genlib/ge_filetype.h"
 #include "genlib/ge_module.h"
 #include "hrw/hrw_cmptree.h"
 #include "hrw/hrw_edit.h"
@@ -39,6 +40,16 @@ LRESULT shell(HWND, UINT message, WPARAM, LPARAM lparam) {
   requests.push_back(r);
   return 0;
 }
+
+}  // namespace
+
+// The editors' file types: only reports are editable here.
+int ffd_get_next_editable_file_type(int after) {
+  const int report = ge_get_file_type("rpt");
+  return after < report ? report : 0;
+}
+
+namespace {
 
 class NavTest : public ::testing::Test {
  protected:
@@ -138,6 +149,24 @@ TEST_F(NavTest, SourceTypeChangesOnlyToADesignType) {
   qls_test::write_file(dir.file("sub.gdf"), "x\n");
   EXPECT_EQ(hrw_exp_src_design_type_change(child, "gdf"), 1);
   EXPECT_EQ(child->first_ieditor->file->name, "sub.gdf");
+}
+
+TEST_F(NavTest, AncillaryFilesAreFoundAgainFromARoot) {
+  qls_test::write_file(dir.file("top.rpt"), "report\n");
+  qls_test::write_file(dir.file("sub.rpt"), "report\n");
+  auto has_record = [](const hdb_inode* node, const std::string& name) {
+    for (const hdb_ieditor* r = node->first_ieditor; r != nullptr; r = r->next_of_inode)
+      if (r->file->name == name) return true;
+    return false;
+  };
+  EXPECT_EQ(hrw_update_ancillary_files(child->first_ieditor), child->first_ieditor);
+  EXPECT_FALSE(has_record(child, "sub.rpt")) << "only a root looks again";
+  EXPECT_FALSE(has_record(top->inode, "top.rpt"));
+  EXPECT_EQ(hrw_update_ancillary_files(top), top);
+  EXPECT_TRUE(has_record(top->inode, "top.rpt"));
+  hdb_clear_last_message();
+  EXPECT_EQ(hrw_update_ancillary_files(nullptr), nullptr);
+  EXPECT_EQ(hdb_last_message(), 0x495F0004u);
 }
 
 }  // namespace

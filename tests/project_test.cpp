@@ -1,6 +1,6 @@
 // `quellis -c <project>` on a project folder in a scratch directory, as a
 // user runs it: the program opens the project, loads its hierarchy from
-// <design>.hif and writes the hierarchy back when it ends.  The compile
+// <design>.hif and its assignments from <design>.acf, and writes both back.  The compile
 // itself stops with a message and exit status 1, its stages not being part
 // of the program yet.
 
@@ -48,6 +48,9 @@ TEST(ProjectProgram, CompileOpensTheExampleProject) {
   const std::string hif = qls_test::read_file(dir.file("counter.hif"));
   EXPECT_EQ(hif.rfind("HIF003\n", 0), 0u) << hif;
   EXPECT_NE(hif.find("\tcounter::(0,0):(0): counter.tdf;"), std::string::npos) << hif;
+  // Its assignments were loaded and written back with the settings' defaults.
+  const std::string acf = qls_test::read_file(dir.file("counter.acf"));
+  EXPECT_NE(acf.find("EXPLICIT_FAMILY"), std::string::npos) << acf;
   // The program keeps the project for the next run.
   EXPECT_NE(qls_test::read_file(dir.file("quellis.ini")).find("counter"), std::string::npos);
 }

@@ -12,6 +12,7 @@
 #include "hrw/hrw_asgload.h"
 #include "hrw/hrw_hif.h"
 #include "hrw/hrw_macro.h"
+#include "hrw/hrw_proj_find.h"
 
 namespace {
 
@@ -127,5 +128,6 @@ int hdb_qls_init(HWND frame, HWND /*client*/, HINSTANCE instance) {
   frame_window = frame;  // the target of QLSM_LOAD_FILE when a node opens its file
   module_instance = instance;
   hdb_register_string_table();
+  hdb_register_find_object_dialog(instance);
   return 1;
 }

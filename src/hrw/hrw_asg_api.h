@@ -153,3 +153,14 @@ int hrw_asg_is_acf_corrupt(hrw_hnode_id hid, int ask);
 // Reads the node's .acf again (after the user saved it as text) and tells the
 // shell that locations changed; the read's result.
 int hrw_asg_reread_acf(hrw_hnode_id hid, int* reread);
+
+// --- Edit bracket --------------------------------------------------------------------------------
+// While a file record is marked as being edited, a project change leaves the
+// active project alone.  The end of the bracket sends no notification.
+
+// Marks hid as the file record being edited; returns hid.
+hrw_hnode_id hrw_asg_begin_edit(hrw_hnode_id hid);
+// Clears the mark; returns hid.
+hrw_hnode_id hrw_asg_end_edit(hrw_hnode_id hid);
+// 1: assignments may always be edited through this interface.
+int hrw_asg_is_edit(int flags);

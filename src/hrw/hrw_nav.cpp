@@ -47,13 +47,7 @@ hrw_location locate_record(const hdb_inode* node) {
 
 // --- Navigation -----------------------------------------------------------------------
 
-hdb_hid hrw_open_node_file(hdb_inode* node) {
-  if (missing(node, __LINE__) || missing(node->first_ieditor, __LINE__)) return nullptr;
-  hrw_file_msg record{0, node->first_ieditor, node->first_ieditor->file->full_path.c_str()};
-  const LRESULT answer =
-      ge_send_message(hrw_get_mdi_frame_window(), HRW_QLSM_LOAD_FILE, 0, reinterpret_cast<LPARAM>(&record));
-  return reinterpret_cast<hdb_hid>(answer);
-}
+hdb_hid hrw_open_node_file(hdb_inode* node) { return hdb_inode_open_file(node); }
 
 hdb_hid hrw_cmd_project_top() {
   const hdb_project* project = hdb_current_project();

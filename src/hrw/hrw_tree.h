@@ -170,6 +170,8 @@ hdb_project* hdb_active_project();
 void hdb_set_active_project(hdb_project* project);
 // Redraws the Hierarchy Display when project is the active one.
 void hdb_project_update_display(const hdb_project* project);
+// The file record the assignment layer marks as being edited; none when none.
+hdb_hid hdb_active_ieditor_id();
 
 // --- Reporting ----------------------------------------------------------------------
 
@@ -229,6 +231,8 @@ int hdb_inode_get_source_type(hdb_inode* node);
 // Adds file records for the files of other editable types beside the
 // source (report, channel file ...); 1 when any exists.
 int hdb_inode_find_ancillary_files(hdb_inode* node);
+// Asks the shell to open the node's first file; the record it loaded, or none.
+hdb_hid hdb_inode_open_file(hdb_inode* node);
 
 // --- Node accessors (I-95-4 and none for no node) ------------------------------------
 

@@ -16,11 +16,12 @@
 namespace {
 
 constexpr const char* kUnit = "hdbedit";
+constexpr const char* kNodeUnit = "hdbinode";
 constexpr int kLibraryListSize = 1024;
 
-bool missing(const void* p, int line) {
+bool missing(const void* p, int line, const char* unit = kUnit) {
   if (p != nullptr) return false;
-  hdb_internal(4, kUnit, line);
+  hdb_internal(4, unit, line);
   return true;
 }
 
@@ -28,8 +29,8 @@ bool missing(const void* p, int line) {
 hdb_inode* instance_child(const hrw_location* location) {
   const auto hid = static_cast<hdb_hid>(location->hierarchy_node);
   if (missing(hid, __LINE__) || missing(hid->inode, __LINE__)) return nullptr;
-  return hdb_inode_find_child(hid->inode, location->reserved, location->net, location->node_name, location->line,
-                              location->column);
+  return hdb_inode_find_child(hid->inode, location->reserved, location->net, location->node_name,
+                              location->line, location->column);
 }
 
 // The project of the full path of the node's macro's default source file.
@@ -61,7 +62,8 @@ int hrw_load_sub_tree(const hrw_location* location) {
   if (missing(project, __LINE__) || project->user_root == nullptr) return 0;
   // A design that is its own instance's project root would be copied into
   // itself without end; its tree is already there.
-  if (hdb_inode_get_root_inode(child) != project->user_root) hdb_inode_copy_subtree(project->user_root, child);
+  if (hdb_inode_get_root_inode(child) != project->user_root)
+    hdb_inode_copy_subtree(project->user_root, child);
   if (project != hdb_current_project() && project != hdb_active_project() && project != child->project &&
       !holds_open_files(project->user_root))
     hdb_project_release(project);
@@ -71,7 +73,7 @@ int hrw_load_sub_tree(const hrw_location* location) {
 // --- Opening a node's file --------------------------------------------------------------
 
 hdb_hid hdb_inode_open_file(hdb_inode* node) {
-  if (missing(node, __LINE__) || missing(node->first_ieditor, __LINE__)) return nullptr;
+  if (missing(node, __LINE__, kNodeUnit) || missing(node->first_ieditor, __LINE__, kNodeUnit)) return nullptr;
   hdb_ieditor* record = node->first_ieditor;
   const char* path = record->file != nullptr ? record->file->full_path.c_str() : "";
   hrw_file_msg message{0, record, path};
@@ -88,7 +90,8 @@ hdb_hid hdb_active_ieditor_id() { return hrw_b_ied_get_active_ieditor_id(); }
 
 int hrw_cmd_user_libraries(int argument) {
   char list[kLibraryListSize] = "";
-  if (ffd_dlg_user_libraries(hrw_get_mdi_frame_window(), "User Libraries", "*.*", list, kLibraryListSize) != 0)
+  if (ffd_dlg_user_libraries(hrw_get_mdi_frame_window(), "User Libraries", "*.*", list, kLibraryListSize) !=
+      0)
     hrw_update_all_hierarchies();
   return argument;
 }

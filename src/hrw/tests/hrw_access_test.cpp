@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr msg_id kNoNode = 0x495F0004u;      // I-95-4
+constexpr msg_id kNoNode = 0x495F0004u;       // I-95-4
 constexpr msg_id kBadArgument = 0x495F0002u;  // I-95-2
 
 // What the User Libraries dialog was asked and what it answers.
@@ -107,7 +107,8 @@ TEST_F(AccessTest, NodeDisplayDataIsMadeOnFirstUseAndKeepsWhatIsStored) {
     const std::int32_t* field;
   } cases[] = {
       {"text", hrw_b_inod_set_inode_text_rect, hrw_b_inod_get_inode_text_rect, node->dinfo->inode_text_rect},
-      {"button", hrw_b_inod_set_claps_buttn_rect, hrw_b_inod_get_claps_buttn_rect, node->dinfo->claps_buttn_rect},
+      {"button", hrw_b_inod_set_claps_buttn_rect, hrw_b_inod_get_claps_buttn_rect,
+       node->dinfo->claps_buttn_rect},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -158,17 +159,32 @@ TEST_F(AccessTest, DisplayAccessorsRefuseAMissingNodeOrOutput) {
     int (*call)(hdb_inode*, hrw_log_rect*, POINT*);
     bool node_given;
   } cases[] = {
-      {"get text, no node", [](hdb_inode*, hrw_log_rect* r, POINT*) { return hrw_b_inod_get_inode_text_rect(nullptr, r); }, false},
-      {"get button, no node", [](hdb_inode*, hrw_log_rect* r, POINT*) { return hrw_b_inod_get_claps_buttn_rect(nullptr, r); }, false},
-      {"get point, no node", [](hdb_inode*, hrw_log_rect*, POINT* q) { return hrw_b_inod_get_reference_pt(nullptr, q); }, false},
-      {"get text, no rect", [](hdb_inode* n, hrw_log_rect*, POINT*) { return hrw_b_inod_get_inode_text_rect(n, nullptr); }, true},
-      {"set button, no rect", [](hdb_inode* n, hrw_log_rect*, POINT*) { return hrw_b_inod_set_claps_buttn_rect(n, nullptr); }, true},
-      {"get point, no point", [](hdb_inode* n, hrw_log_rect*, POINT*) { return hrw_b_inod_get_reference_pt(n, nullptr); }, true},
-      {"set zoom, no node", [](hdb_inode*, hrw_log_rect*, POINT*) { return hrw_b_inod_set_zoom_level(nullptr, 3); }, false},
-      {"get collapsed, no node", [](hdb_inode*, hrw_log_rect*, POINT*) { return hrw_b_inod_get_collapsed_flag(nullptr); }, false},
-      {"set pic, no record", [](hdb_inode*, hrw_log_rect* r, POINT*) { return hrw_b_ied_set_ieditor_pic_rect(nullptr, r); }, false},
-      {"get pic, no rect", [](hdb_inode* n, hrw_log_rect*, POINT*) { return hrw_b_ied_get_ieditor_pic_rect(n->first_ieditor, nullptr); }, true},
-      {"get selected, no record", [](hdb_inode*, hrw_log_rect*, POINT*) { return hrw_b_ied_get_selected_flag(nullptr); }, false},
+      {"get text, no node",
+       [](hdb_inode*, hrw_log_rect* r, POINT*) { return hrw_b_inod_get_inode_text_rect(nullptr, r); }, false},
+      {"get button, no node",
+       [](hdb_inode*, hrw_log_rect* r, POINT*) { return hrw_b_inod_get_claps_buttn_rect(nullptr, r); },
+       false},
+      {"get point, no node",
+       [](hdb_inode*, hrw_log_rect*, POINT* q) { return hrw_b_inod_get_reference_pt(nullptr, q); }, false},
+      {"get text, no rect",
+       [](hdb_inode* n, hrw_log_rect*, POINT*) { return hrw_b_inod_get_inode_text_rect(n, nullptr); }, true},
+      {"set button, no rect",
+       [](hdb_inode* n, hrw_log_rect*, POINT*) { return hrw_b_inod_set_claps_buttn_rect(n, nullptr); }, true},
+      {"get point, no point",
+       [](hdb_inode* n, hrw_log_rect*, POINT*) { return hrw_b_inod_get_reference_pt(n, nullptr); }, true},
+      {"set zoom, no node",
+       [](hdb_inode*, hrw_log_rect*, POINT*) { return hrw_b_inod_set_zoom_level(nullptr, 3); }, false},
+      {"get collapsed, no node",
+       [](hdb_inode*, hrw_log_rect*, POINT*) { return hrw_b_inod_get_collapsed_flag(nullptr); }, false},
+      {"set pic, no record",
+       [](hdb_inode*, hrw_log_rect* r, POINT*) { return hrw_b_ied_set_ieditor_pic_rect(nullptr, r); }, false},
+      {"get pic, no rect",
+       [](hdb_inode* n, hrw_log_rect*, POINT*) {
+         return hrw_b_ied_get_ieditor_pic_rect(n->first_ieditor, nullptr);
+       },
+       true},
+      {"get selected, no record",
+       [](hdb_inode*, hrw_log_rect*, POINT*) { return hrw_b_ied_get_selected_flag(nullptr); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

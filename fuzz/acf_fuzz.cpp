@@ -12,6 +12,7 @@
 
 #include "acf/acf.h"
 #include "hrw/hrw_project.h"
+#include "hrw_testsupport.h"
 
 namespace {
 

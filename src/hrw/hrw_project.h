@@ -50,10 +50,3 @@ int hrw_acf_get_variable_name(int variable, char* buffer, int size);
 // Sets a project setting in the variable's own section (null/empty text deletes it);
 // 1, or 0 when the variable has no section.
 int hrw_acf_set_variable(hrw_hnode_id node, int file_kind, int source, int variable, const char* text);
-
-// Test programs build projects through fixtures on the real hierarchy; their
-// declarations come from the hierarchy's test-support library, which only
-// test programs link.
-#if __has_include("hrw_testsupport.h")
-#include "hrw_testsupport.h"
-#endif

@@ -13,6 +13,7 @@
 #include "hrw/hrw_asg_style.h"
 #include "hrw/hrw_asg_values.h"
 #include "hrw/hrw_project.h"
+#include "hrw_testsupport.h"
 
 namespace {
 

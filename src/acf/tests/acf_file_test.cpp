@@ -10,6 +10,7 @@
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_project.h"
 #include "support/qls_testutil.h"
+#include "hrw_testsupport.h"
 
 namespace {
 

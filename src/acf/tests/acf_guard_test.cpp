@@ -15,6 +15,7 @@
 #include "mw/mw_box.h"
 #include "nam/nam.h"
 #include "support/qls_testutil.h"
+#include "hrw_testsupport.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 
 #include "database/tests/db_test_support.h"
 #include "genlib/ge_style.h"
-#include "hrw/hrw_db_standin.h"
+#include "hrw/hrw_hpath.h"
 #include "nam/nam.h"
+#include "hrw_testsupport.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "genlib/ge_cfg.h"
 #include "hrw/hrw_project.h"
 #include "support/qls_testutil.h"
+#include "hrw_testsupport.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "hrw/hrw_asg_style.h"
 #include "msgw/msg.h"
 #include "support/qls_testutil.h"
+#include "hrw_testsupport.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "mw/mw_win.h"
 #include "mw/mw_winconst.h"
 #include "support/qls_testutil.h"
+#include "hrw_testsupport.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "hrw/hrw_project.h"
 #include "hrw/hrw_query.h"
 #include "support/qls_testutil.h"
+#include "hrw_testsupport.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 
 #include "database/db_internal.h"
 #include "genlib/ge_alloc.h"
+#include "genlib/ge_module.h"
 #include "genlib/ge_cfg.h"
 
 db_record** db_record_ptr = nullptr;
@@ -42,14 +43,7 @@ int db_DllEntry() {
 int db_qls_init(HWND, HWND, HINSTANCE) { return 1; }
 
 int db_qls_attributes(mapp_attrib_rec* record) {
-  std::memset(record, 0, sizeof(*record));
-  record->module_id = 7;
-  record->version = 1;
-  record->module_type = MAPP_TYPE_LIBRARY;
-  record->several_copies = 0;
-  record->init_priority = 32768;
-  record->exit_priority = 32768;
-  std::strcpy(record->prefix, "DB_");
+  ge_fill_library_attributes(record, 7, 0x8000, 0x8000, "DB_");
   return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "errhand/eh.h"
 #include "genlib/ge_alloc.h"
+#include "genlib/ge_module.h"
 #include "genlib/ge_string.h"
 
 namespace {
@@ -72,15 +73,7 @@ bool report_and_log(bool log, msg_id id, va_list args) {
 int eh_DllEntry() { return 1; }
 
 int eh_qls_attributes(mapp_attrib_rec* record) {
-  record->module_id = 30;
-  record->version = 1;
-  record->module_type = MAPP_TYPE_LIBRARY;
-  record->file_types[0] = 0;
-  record->several_copies = 0;
-  record->init_priority = 0x8000;
-  record->exit_priority = 0x8000;
-  record->menu_text[0] = '\0';
-  ge_strncpy(record->prefix, "eh", sizeof record->prefix);
+  ge_fill_library_attributes(record, 30, 0x8000, 0x8000, "eh");
   return 1;
 }
 

@@ -25,19 +25,6 @@ int command_line_mode = 0;
 ge_supervisor_proc supervisor_callback = nullptr;
 ge_module_table_query module_table_query = nullptr;
 
-void fill_library_attributes(mapp_attrib_rec* record, int module, unsigned init, unsigned exit,
-                             const char* prefix) {
-  record->module_id = static_cast<std::int16_t>(module);
-  record->version = 1;
-  record->module_type = MAPP_TYPE_LIBRARY;
-  record->file_types[0] = 0;
-  record->several_copies = 0;
-  record->init_priority = static_cast<std::uint16_t>(init);
-  record->exit_priority = static_cast<std::uint16_t>(exit);
-  record->menu_text[0] = '\0';
-  ge_strncpy(record->prefix, prefix, sizeof record->prefix);
-}
-
 // The modules every program links in: the library, its resource module, the
 // message module and the compiler message layer.  A module that registered
 // a string table under its name is linked in as well.
@@ -54,10 +41,22 @@ bool default_module_query(std::string_view prefix) {
 
 // --- Module entry ------------------------------------------------------------
 
+void ge_fill_library_attributes(mapp_attrib_rec* record, int module, unsigned init, unsigned exit,
+                                const char* prefix, const char* menu_text) {
+  *record = mapp_attrib_rec{};
+  record->module_id = static_cast<std::int16_t>(module);
+  record->version = 1;
+  record->module_type = MAPP_TYPE_LIBRARY;
+  record->init_priority = static_cast<std::uint16_t>(init);
+  record->exit_priority = static_cast<std::uint16_t>(exit);
+  ge_strncpy(record->menu_text, menu_text != nullptr ? menu_text : "", sizeof record->menu_text);
+  ge_strncpy(record->prefix, prefix, sizeof record->prefix);
+}
+
 int ge_DllEntry() { return 1; }
 
 int ge_qls_attributes(mapp_attrib_rec* record) {
-  fill_library_attributes(record, 42, 1, 0xFFFF, "GE");
+  ge_fill_library_attributes(record, 42, 1, 0xFFFF, "GE");
   return 1;
 }
 
@@ -79,7 +78,7 @@ int ge_qls_exit() {
 int sy_DllEntry() { return 1; }
 
 int sy_qls_attributes(mapp_attrib_rec* record) {
-  fill_library_attributes(record, 13, 0x8000, 0x8000, "SY_");
+  ge_fill_library_attributes(record, 13, 0x8000, 0x8000, "SY_");
   return 1;
 }
 

@@ -62,6 +62,11 @@ extern msg_handle ge_hmsg;            // the library's own message handle
 // Module entry points of "ge" (module 42) and the resource module "sy" (13).
 // ---------------------------------------------------------------------------
 
+// Fills a library module's attributes record: no file types, one copy, the
+// given priorities, prefix and menu text (null: none); every other field zero.
+void ge_fill_library_attributes(mapp_attrib_rec* record, int module, unsigned init, unsigned exit,
+                                const char* prefix, const char* menu_text = nullptr);
+
 int ge_DllEntry();                               // 1: bound
 int ge_qls_attributes(mapp_attrib_rec* record);  // fills the record; 1
 // Stores the three handles and opens the library's message handle; 1.

@@ -18,14 +18,7 @@ HWND frame_window = nullptr;
 
 int hrwbdb_qls_attributes(mapp_attrib_rec* record) {
   if (record == nullptr) return 0;
-  *record = mapp_attrib_rec{};
-  record->module_id = 76;
-  record->version = 1;
-  record->module_type = MAPP_TYPE_LIBRARY;
-  record->init_priority = 32768;
-  record->exit_priority = 32768;
-  std::snprintf(record->menu_text, sizeof record->menu_text, "%s", "Hierarchy Database");
-  std::snprintf(record->prefix, sizeof record->prefix, "%s", "hrw");
+  ge_fill_library_attributes(record, 76, 0x8000, 0x8000, "hrw", "Hierarchy Database");
   return 1;
 }
 

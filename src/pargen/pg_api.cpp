@@ -245,15 +245,7 @@ int pg_restore(pg_env* env, pg_saved_state* s) {
 int pg_DllEntry() { return 1; }
 
 int pg_qls_attributes(mapp_attrib_rec* record) {
-  record->module_id = 22;
-  record->version = 1;
-  record->module_type = MAPP_TYPE_LIBRARY;
-  record->file_types[0] = 0;  // no file types
-  record->several_copies = 0;
-  record->init_priority = 0x8000;
-  record->exit_priority = 0x8000;
-  record->menu_text[0] = '\0';
-  std::strcpy(record->prefix, "pg");
+  ge_fill_library_attributes(record, 22, 0x8000, 0x8000, "pg");
   return 1;
 }
 

@@ -63,7 +63,9 @@ TEST_F(HexRead, RecordsAndTheirErrors) {
     Bytes content(c.content.empty() ? c.depth * ge_ram_get_bytes_per_word(c.width) : c.content.size(), 9);
     EXPECT_EQ(read(c.file, c.depth, c.width, &content), c.result) << c.what;
     EXPECT_EQ(messages, c.messages) << c.what;
-    if (!c.content.empty()) EXPECT_EQ(content, c.content) << c.what;
+    if (!c.content.empty()) {
+      EXPECT_EQ(content, c.content) << c.what;
+    }
   }
 }
 

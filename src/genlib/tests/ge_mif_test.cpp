@@ -101,7 +101,9 @@ TEST_F(MifRead, EveryErrorIsReportedAtItsLineAndTheReadFails) {
   for (const ReadCase& c : cases) {
     Bytes content(c.content.empty() ? 128 : c.content.size(), 9);
     EXPECT_EQ(read(c.file, c.depth, c.width, &content), c.result) << c.what;
-    if (!c.content.empty()) EXPECT_EQ(content, c.content) << c.what;
+    if (!c.content.empty()) {
+      EXPECT_EQ(content, c.content) << c.what;
+    }
     EXPECT_EQ(messages, c.messages) << c.what;
   }
 }

@@ -1,14 +1,13 @@
 // Loads arbitrary bytes as a grammar table and, when they load, parses a
 // few inputs from every start node: nothing may crash, read outside the
 // table, recurse without bound or leak.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "pargen/pg_parser.h"
+#include "fuzz_input_file.h"
 
 namespace {
 
@@ -26,23 +25,11 @@ void quiet_fatal(pg_env*, const char*, ...) {}
 void quiet_text(pg_env*, const char*) {}
 void quiet_syntax(pg_env*, int, const char*, const char*) {}
 
-const std::string& table_path() {
-  static const std::string path = [] {
-    char pattern[] = "/tmp/qls-fuzz-ptf-XXXXXX";
-    int fd = mkstemp(pattern);
-    if (fd >= 0) close(fd);
-    return std::string(pattern);
-  }();
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  std::FILE* f = std::fopen(table_path().c_str(), "wb");
-  if (f == nullptr) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string path = qls_fuzz::write_input_file("/tmp/qls-fuzz-ptf-XXXXXX", data, size);
+  if (path.empty()) return 0;
   pg_env env;
   pg_init(&env);
   pg_set_alloc(&env, fuzz_alloc);
@@ -51,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   pg_set_parser_internal_error(&env, quiet_text);
   pg_set_parser_grammar_error(&env, quiet_text);
   pg_set_parser_syntax_error(&env, quiet_syntax);
-  if (pg_start(&env, table_path().c_str())) {
+  if (pg_start(&env, path.c_str())) {
     const char* inputs[] = {"", "a = 12;", "pin: 0aF3;\n% key )", "((((x))))", "\xff"};
     std::uint32_t starts = env.node_count < 16 ? env.node_count : 16;
     for (std::uint32_t start = 0; start < starts; ++start) {

@@ -373,6 +373,9 @@ int stage_fitter(int proceed) {
     cmp_stop_timer(0);
     if (fit == 1) stop_after_simnet = 1;
     if (fit == 2) cmp_delete_db_files(cmp_db2_file_path);
+    // Results 1 to 3 have released the partitioner already; a compile that
+    // ends here must not release it a second time.
+    if (fit >= 1 && fit <= 3) cmp_call_mpp_end = 0;
   } else if (cmp_call_mpp_end) {
     svc().mpp_cleanup();
     cmp_call_mpp_end = 0;

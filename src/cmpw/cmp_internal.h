@@ -108,6 +108,12 @@ extern HINSTANCE cmp_current_instance;
 // Builds the three saved-file paths from the design name.
 void cmp_smart_build_paths();
 
+extern int cmp_smart_delete_db1;         // .db1 goes at clean-up unless the partitioner merged names
+extern int cmp_smart_do_not_write_db2;   // the user edited the partitioner's result
+extern int cmp_smart_can_do_timing_compile;    // a look-up-table family: timing steers synthesis
+extern int cmp_smart_can_do_timing_synthesis;
+extern int cmp_smart_can_do_timing_fitting;    // and the project has timing requirements
+
 // One chip of the report update.
 struct cmp_smart_chip {
   char name[256];

@@ -33,13 +33,14 @@ std::int32_t cmp_db0_file_time = 0, cmp_db1_file_time = 0, cmp_db2_file_time = 0
 std::int32_t cmp_latest_cnf_file_time = 0;
 std::int32_t cmp_latest_ram_content_file_time = 0;
 
-namespace {
-
 int cmp_smart_delete_db1 = 0;
 int cmp_smart_do_not_write_db2 = 0;
 int cmp_smart_can_do_timing_compile = 0;
 int cmp_smart_can_do_timing_synthesis = 0;
 int cmp_smart_can_do_timing_fitting = 0;
+
+namespace {
+
 int smart_db1_written = 0;
 int smart_db2_written = 0;
 int smart_partitioner_seen = 0;

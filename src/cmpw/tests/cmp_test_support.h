@@ -145,7 +145,7 @@ inline cmp_service_table recording_services() {
 }
 
 inline bool built_in(std::string_view prefix) {
-  for (std::string_view m : {"ge", "sy", "msg", "eh", "cmp", "drc"})
+  for (std::string_view m : {"ge", "sy", "msg", "eh", "cmp", "drc", "acf", "hdb", "hrwbdb", "db", "bm", "pg"})
     if (prefix == m) return true;
   return false;
 }

@@ -361,34 +361,31 @@ int cmp_smart_copy_until_new_chip_found(std::FILE* fr, std::FILE* fw, int* ok) {
   char line[3072];
   char name_line[3072];
   for (;;) {
-    for (;;) {
-      if (at_end(fr)) return 0;
-      if (!cmp_smart_read_a_line(line, fr, ok)) break;
-      cmp_smart_write_a_line(line, fw, ok);
-    }
-    if (!*ok) return 0;
-    if (starts_with(line, "Project Information")) {
-      cmp_smart_backup_to_ff(fr, ok);
-      return 0;
-    }
-    if (!starts_with(line, "Device-Specific Information:")) {
-      *ok = 0;
-      return 0;
-    }
-    cmp_smart_read_a_line(name_line, fr, ok);
-    if (!*ok) return 0;
-    const int chip = chip_of_line(name_line);
-    if (chip < 0) {
-      *ok = 0;
-      return 0;
-    }
-    const bool same_chip = chip == cmp_smart_current_chip;
-    cmp_smart_current_chip = chip;
-    cmp_smart_chips[static_cast<std::size_t>(chip)].section_seen = 1;
+    if (at_end(fr)) return 0;
+    if (!cmp_smart_read_a_line(line, fr, ok)) break;
     cmp_smart_write_a_line(line, fw, ok);
-    cmp_smart_write_a_line(name_line, fw, ok);
-    if (!same_chip) return 1;
   }
+  if (!*ok) return 0;
+  if (starts_with(line, "Project Information")) {
+    cmp_smart_backup_to_ff(fr, ok);
+    return 0;
+  }
+  if (!starts_with(line, "Device-Specific Information:")) {
+    *ok = 0;
+    return 0;
+  }
+  cmp_smart_read_a_line(name_line, fr, ok);
+  const int chip = *ok ? chip_of_line(name_line) : -1;
+  if (chip < 0) {
+    *ok = 0;
+    return 0;
+  }
+  // Every page of a chip is edited, its later pages as well as its first.
+  cmp_smart_current_chip = chip;
+  cmp_smart_chips[static_cast<std::size_t>(chip)].section_seen = 1;
+  cmp_smart_write_a_line(line, fw, ok);
+  cmp_smart_write_a_line(name_line, fw, ok);
+  return 1;
 }
 
 void cmp_smart_copy_and_edit_chip_name(std::FILE* fr, std::FILE* fw, int* ok) {

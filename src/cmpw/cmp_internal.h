@@ -140,7 +140,7 @@ std::FILE* cmp_smart_backup_to_ff(std::FILE* file, int* ok);
 int cmp_smart_index_of_word(const char* line, int n);
 int cmp_smart_compare_word_at_index(const char* line, int index, const char* word);
 int cmp_smart_compare_word(const char* line, int n, const char* word, int* ok);
-void cmp_smart_copy_edit_first_page(std::FILE* fr, std::FILE* fw, int* ok, const char* report);
+void cmp_smart_copy_edit_first_page(std::FILE* fr, std::FILE* fw, int* ok);
 void cmp_smart_copy_edit_second_page(std::FILE* fr, std::FILE* fw, int* ok);
 void cmp_smart_copy_until_non_project_page(std::FILE* fr, std::FILE* fw, int* ok);
 int cmp_smart_copy_until_new_chip_found(std::FILE* fr, std::FILE* fw, int* ok);

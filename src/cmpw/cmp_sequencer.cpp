@@ -91,7 +91,7 @@ void reset_cleanup_flags() {
 }
 
 // Steps 1 to 7: settings that the request takes from the ini file and the project.
-void prepare_settings(HWND window) {
+void prepare_settings() {
   if (ini_on("THIRD_PARTY_ASSIGNMENTS")) {
     cmp_debug("File quellis.ini: Variable THIRD_PARTY_ASSIGNMENTS is set to ON");
     cmp_convert_third_party_assignments();
@@ -106,7 +106,6 @@ void prepare_settings(HWND window) {
   char family[33] = "";
   hrw_get_device_family(hrw_get_compiler_tree_id(), family, sizeof family);
   cmp_set_current_family(ge_mode_family_of_family_name(GE_FRONT_END_MODE, family), 0);
-  (void)window;
 }
 
 // Steps 8 to 12: messages, options and the run state.
@@ -246,7 +245,10 @@ void run_stage_loop(int compile_mode, hrw_hnode_id node) {
     mdp_AdvanceClock();
     show_box_state(result == CMP_RESULT_BACK ? 0 : 2, result == CMP_RESULT_BACK);
     if (result == CMP_RESULT_BACK) {
-      if (++back_steps > kMostBackSteps || cmp_box_active == 0) cmp_unexpected_case("cmpcompl", __LINE__);
+      if (++back_steps > kMostBackSteps || cmp_box_active == 0) {
+        cmp_unexpected_case("cmpcompl", __LINE__);
+        break;
+      }
       --cmp_box_active;
     } else {
       ++cmp_box_active;
@@ -332,7 +334,7 @@ HWND cmp_start_compile(HWND window, int compile_mode, hrw_hnode_id node) {
     if (window != nullptr) InvalidateRect(window, nullptr, TRUE);
     return window;
   }
-  prepare_settings(window);
+  prepare_settings();
   prepare_run(window);
   start_first_box(window);
   note_old_router();

@@ -291,7 +291,7 @@ int cmp_smart_compare_word(const char* line, int n, const char* word, int* ok) {
 
 // --- Pages ------------------------------------------------------------------------------------------------
 
-void cmp_smart_copy_edit_first_page(std::FILE* fr, std::FILE* fw, int* ok, const char* report) {
+void cmp_smart_copy_edit_first_page(std::FILE* fr, std::FILE* fw, int* ok) {
   char line[3072];
   bool version = false;
   bool compiled = false;
@@ -319,7 +319,6 @@ void cmp_smart_copy_edit_first_page(std::FILE* fr, std::FILE* fw, int* ok, const
     if (!*ok) break;
     cmp_smart_write_a_line(line, fw, ok);
   }
-  (void)report;
   if (*ok) cmp_smart_backup_to_ff(fr, ok);
 }
 
@@ -431,7 +430,7 @@ void cmp_smart_modify_rpt_file() {
   }
   int ok = 1;
   cmp_smart_current_chip = -1;
-  cmp_smart_copy_edit_first_page(cmp_smart_fr, cmp_smart_fw, &ok, report);
+  cmp_smart_copy_edit_first_page(cmp_smart_fr, cmp_smart_fw, &ok);
   if (ok) cmp_smart_copy_edit_second_page(cmp_smart_fr, cmp_smart_fw, &ok);
   if (ok) cmp_smart_copy_until_non_project_page(cmp_smart_fr, cmp_smart_fw, &ok);
   cmp_smart_current_chip = -1;

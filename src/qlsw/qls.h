@@ -447,11 +447,10 @@ LRESULT qls_command_line_message_handler(HWND window, UINT code, WPARAM wparam, 
 void qls_reset_command_line();
 
 // ---------------------------------------------------------------------------
-// qls_tool_standins.cpp: batch entries and stop routines of the tools.
+// qls_tool_standins.cpp: batch entries and stop routines of the tools not
+// built yet (the compiler's are compiler control's, cmpw/cmp.h).
 // ---------------------------------------------------------------------------
 
-int cmp_start_command_line_compile();
-int cmp_stop_compilation();
 int sim_start_command_line_simulation(const char* tbl, const char* hst, const char* scf,
                                       const char* vec, const char* cmd);
 int sim_stop_simulation();

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <strings.h>
 
+#include "cmpw/cmp.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "msgw/msg.h"

@@ -1,7 +1,7 @@
-// Batch entries and stop routines of the compiler, the simulator and the
-// timing analyzer.  Their subsystems are not built yet: each entry reports
-// that its tool is not available and answers failure, so a batch command
-// never reports success for work that was not done.
+// Batch entries and stop routines of the simulator and the timing
+// analyzer.  Their subsystems are not built yet: each entry reports that its
+// tool is not available and answers failure, so a batch command never
+// reports success for work that was not done.
 
 #include "qlsw/qls.h"
 
@@ -10,13 +10,6 @@ namespace {
 constexpr msg_id kToolNotAvailable = 0x5301003C;  // S/1/60
 
 }  // namespace
-
-int cmp_start_command_line_compile() {
-  qls_error_message(kToolNotAvailable, "The Compiler");
-  return 1;  // one error
-}
-
-int cmp_stop_compilation() { return 0; }
 
 int sim_start_command_line_simulation(const char*, const char*, const char*, const char*, const char*) {
   qls_error_message(kToolNotAvailable, "The Simulator");

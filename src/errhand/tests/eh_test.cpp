@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "errhand/eh.h"
-#include "errhand/mdp_check_stub.h"
+#include "cmpw/cmp.h"
 #include "msgw/tests/msg_test_support.h"
 #include "support/qls_testutil.h"
 
@@ -25,12 +25,16 @@ class Eh : public ::testing::Test {
     ASSERT_EQ(msg_init(nullptr, 47, "Compiler", &handle), MSG_DONE);
     eh_set_module_id_for_errors(handle);
     eh_free_msg_log();
-    mdp_stub_reset_counts();
+    reset_counts();
   }
   void TearDown() override {
     eh_set_module_id_for_errors(0);
     eh_free_msg_log();
     msg_terminate(handle);
+  }
+  // Compiler control's counts, as at the start of a compile.
+  static void reset_counts() {
+    cmp_num_warnings = cmp_num_errors = cmp_stop_compile = 0;
   }
   std::vector<std::string> log() {
     std::vector<std::string> texts;
@@ -49,7 +53,7 @@ TEST_F(Eh, WithoutHandleNothingIsReportedLoggedOrCounted) {
   eh_msg(kFatal, "f.tdf");
   EXPECT_TRUE(shell.rec.window.empty());
   EXPECT_TRUE(log().empty());
-  EXPECT_EQ(mdp_stub_get_counts().errors, 0);
+  EXPECT_EQ(cmp_num_errors, 0);
   EXPECT_EQ(eh_write_error_locations(3, "|a", 5, 1, "a.tdf"), 0);
 }
 
@@ -86,12 +90,12 @@ TEST_F(Eh, CompilerControlCountsByKind) {
       {kInfo, 0, 0, 0, nullptr},
   };
   for (const Case& c : cases) {
-    mdp_stub_reset_counts();
+    reset_counts();
     eh_free_msg_log();
     eh_msg(c.id, "x");
-    EXPECT_EQ(mdp_stub_get_counts().warnings, c.warnings) << std::hex << c.id;
-    EXPECT_EQ(mdp_stub_get_counts().errors, c.errors) << std::hex << c.id;
-    EXPECT_EQ(mdp_stub_get_counts().stop, c.stop) << std::hex << c.id;
+    EXPECT_EQ(cmp_num_warnings, c.warnings) << std::hex << c.id;
+    EXPECT_EQ(cmp_num_errors, c.errors) << std::hex << c.id;
+    EXPECT_EQ(cmp_stop_compile, c.stop) << std::hex << c.id;
     if (c.logged != nullptr) {
       ASSERT_EQ(log().size(), 1u);
       EXPECT_EQ(log()[0].rfind(c.logged, 0), 0u);
@@ -109,6 +113,7 @@ struct Held {
 TEST_F(Eh, FatalErrorJumpsBackToTheCatchPointReleasingWhatWasHeld) {
   int released = 0;
   bool after_fatal = false;
+  cmp_ok_to_throw = 1;  // a compile's catch point is armed
   bool completed = eh_run_under_catch_point([&] {
     Held outer{&released};
     auto inner = std::make_unique<Held>(Held{&released});
@@ -116,6 +121,7 @@ TEST_F(Eh, FatalErrorJumpsBackToTheCatchPointReleasingWhatWasHeld) {
     eh_msg(kFatal, "top.tdf");
     after_fatal = true;
   });
+  cmp_ok_to_throw = 0;
   EXPECT_FALSE(completed);
   EXPECT_FALSE(after_fatal);
   EXPECT_GE(released, 2);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cmpw/cmp.h"
 #include "errhand/eh.h"
 #include "genlib/ge_module.h"
 #include "mw/mw_win.h"
@@ -120,7 +121,9 @@ TEST_F(GeErrors, InternalErrorTakesTheCompilerRouteOnlyWithACompilerHandle) {
   msg_handle compiler = 0;
   msg_init(nullptr, 47, "Compiler", &compiler);
   eh_set_module_id_for_errors(compiler);
+  cmp_ok_to_throw = 1;  // a compile's catch point is armed
   bool completed = eh_run_under_catch_point([] { ge_internal_error(0x492A004A); });
+  cmp_ok_to_throw = 0;
   EXPECT_FALSE(completed);  // compiler control stopped the compile
   EXPECT_EQ(shell.rec.boxes.size(), 2u);
   eh_set_module_id_for_errors(0);

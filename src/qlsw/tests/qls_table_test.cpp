@@ -76,9 +76,9 @@ TEST_F(TableTest, LibraryAndMessagesComeUpFirstAndGoDownLast) {
 }
 
 TEST_F(TableTest, BuiltModulesAnswerTheModuleQuery) {
-  for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg", "hdb", "hrwbdb"})
+  for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg", "hdb", "hrwbdb", "cmp"})
     EXPECT_TRUE(ge_module_is_built_in(built)) << built;
-  for (const char* unbuilt : {"cmp", "sim", "ted", "unknown"}) EXPECT_FALSE(ge_module_is_built_in(unbuilt)) << unbuilt;
+  for (const char* unbuilt : {"sim", "ted", "unknown"}) EXPECT_FALSE(ge_module_is_built_in(unbuilt)) << unbuilt;
 }
 
 TEST_F(TableTest, CallingIntoAnUnbuiltModuleSaysItIsNotAvailable) {
@@ -91,15 +91,15 @@ TEST_F(TableTest, CallingIntoAnUnbuiltModuleSaysItIsNotAvailable) {
   EXPECT_NE(out.find("The ted module is not available"), std::string::npos) << out;
 }
 
+// The compiler's batch entry is compiler control's own (tests/compile_test.cpp).
 TEST_F(TableTest, BatchToolEntriesFailWithAMessage) {
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(qls_command_line_compile(), 1);
   EXPECT_EQ(qls_command_line_sim(command_line_rec{}), 1);
   command_line_rec tan;
   tan.kind = 3;
   EXPECT_EQ(qls_command_line_tan(tan), 1);
   const std::string out = ::testing::internal::GetCapturedStdout();
-  for (const char* tool : {"Compiler", "Simulator", "Timing Analyzer"})
+  for (const char* tool : {"Simulator", "Timing Analyzer"})
     EXPECT_NE(out.find(std::string("The ") + tool + " is not available"), std::string::npos) << out;
 }
 

@@ -1,0 +1,418 @@
+// The compile sequencer: prepares a request from the ini file, the
+// project's assignments and the compiler options, runs the stage loop under
+// the catch point, recovers from a jump back to it, releases whatever the
+// stages left, reports the outcome and hands control back to the Compiler
+// window or the command-line driver.
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "cmpw/cmp_internal.h"
+#include "errhand/eh.h"
+#include "genlib/ge_alloc.h"
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_debug.h"
+#include "genlib/ge_filetype.h"
+#include "genlib/ge_part.h"
+#include "genlib/ge_path.h"
+#include "genlib/ge_ui.h"
+#include "hrw/hrw_asg_api.h"
+#include "hrw/hrw_asg_style.h"
+#include "hrw/hrw_family.h"
+#include "hrw/hrw_nav.h"
+#include "msgw/msg.h"
+#include "mw/mw_win.h"
+#include "mw/mw_winconst.h"
+
+int cmp_box_active = 0;
+int cmp_debug_flag = 0;
+int cmp_skip_most_yields = 0;
+int need_database = 0;
+int first_mpp_call = 1;
+int stop_after_simnet = 0;
+int cmp_write_old_db_at_end = 1;
+
+int cmp_call_netext_end = 0, cmp_call_netin_end = 0, cmp_call_drc_end = 0, cmp_call_func_sn_end = 0,
+    cmp_call_snf_linker_end = 0, cmp_call_logsyn_end = 0, cmp_call_smp_end = 0, cmp_call_balancer_end = 0,
+    cmp_call_pta_end = 0, cmp_call_mpp_end = 0, cmp_call_fit_end = 0, cmp_call_sn_end = 0, cmp_call_tpd_end = 0,
+    cmp_call_ddm_end = 0, cmp_call_mls_end = 0, cmp_call_s2e_end = 0, cmp_call_asm_end = 0, cmp_call_db_end = 0;
+
+namespace {
+
+// A request refused before it started (assignments edited or damaged).
+bool request_refused = false;
+
+// Stage visits that ran an earlier stage again; more means a loop.
+constexpr int kMostBackSteps = 64;
+// Passes of the recovery after jumps back to the catch point.
+constexpr int kMostRecoveryPasses = 4;
+
+bool ini_on(const char* key) {
+  const char* value = ge_get_cfg(key);
+  return value != nullptr && strcasecmp(value, "on") == 0;
+}
+
+bool project_on(const char* key) {
+  const char* value = ge_get_prj_cfg(key);
+  return value != nullptr && strcasecmp(value, "on") == 0;
+}
+
+// A clean-up flag, the service that releases its owner, in release order.
+struct cleanup_entry {
+  int* flag;
+  void (*release)();
+};
+
+const cleanup_entry kCleanups[] = {
+    {&cmp_call_netext_end, [] { cmp_services().dbb_end(); }},
+    {&cmp_call_netin_end, [] { cmp_services().dbb_end(); }},
+    {&cmp_call_drc_end, [] { cmp_services().drc_cleanup(); }},
+    {&cmp_call_func_sn_end, [] { cmp_services().fsn_cleanup(); }},
+    {&cmp_call_snf_linker_end, [] { cmp_services().lnk_cleanup(0); }},
+    {&cmp_call_logsyn_end, [] { cmp_services().ls_end(0); }},
+    {&cmp_call_smp_end, [] { cmp_services().smp_clean_up(); }},
+    {&cmp_call_balancer_end, [] { cmp_services().ba_clean_up(0); }},
+    {&cmp_call_pta_end, [] { cmp_services().pta_end(); }},
+    {&cmp_call_mpp_end, [] { cmp_services().mpp_cleanup(); }},
+    {&cmp_call_fit_end, [] { cmp_services().Fit_Clean_Up(); }},
+    {&cmp_call_sn_end, [] { cmp_services().sn_end(); }},
+    {&cmp_call_tpd_end, [] { cmp_services().tpd_cleanup(); }},
+    {&cmp_call_ddm_end, [] { cmp_services().ddm_cleanup(); }},
+    {&cmp_call_mls_end, [] { cmp_services().mls_clean_up(); }},
+    {&cmp_call_s2e_end, [] { cmp_services().s2e_end(0); }},
+    {&cmp_call_asm_end, [] { cmp_services().as_end(0); }},
+    {&cmp_call_db_end, [] { cmp_services().db_end(); }},
+};
+
+void reset_cleanup_flags() {
+  for (const cleanup_entry& c : kCleanups) *c.flag = 0;
+}
+
+// Steps 1 to 7: settings that the request takes from the ini file and the project.
+void prepare_settings() {
+  if (ini_on("THIRD_PARTY_ASSIGNMENTS")) {
+    cmp_debug("File quellis.ini: Variable THIRD_PARTY_ASSIGNMENTS is set to ON");
+    cmp_convert_third_party_assignments();
+  }
+  if (ini_on("CMP_FORCE_DEBUG_MODE")) {
+    cmp_debug("File quellis.ini: Variable CMP_FORCE_DEBUG_MODE is set to ON");
+    cmp_debug_flag = 1;
+  }
+  cmp_use_old_mux = project_on("CMP_USE_OLD_MUX") ? 1 : 0;
+  cmp_maintain_synthesis_device();
+  hrw_save_project_assignments(0);
+  char family[33] = "";
+  hrw_get_device_family(hrw_get_compiler_tree_id(), family, sizeof family);
+  cmp_set_current_family(ge_mode_family_of_family_name(GE_FRONT_END_MODE, family), 0);
+}
+
+// Steps 8 to 12: messages, options and the run state.
+void prepare_run(HWND window) {
+  ge_debug_open();
+  msg_reset(cmp_msg_handle);
+  cmp_set_msg_window(0);
+  cmp_num_errors = 0;
+  cmp_num_warnings = 0;
+  cmp_read_option_file();
+  cmp_opt.normal_lcell_insert = cmp_is_fitter_setting_variable_on(257, 0);
+  cmp_skip_most_yields = ini_on("CMP_SKIP_MOST_YIELDS") ? 1 : 0;
+  ge_rt_begin_background(1);
+  cmp_stop_compile = 0;
+  cmp_aborted_by_user = 0;
+  cmp_compile_state = 1;
+  cmp_fed_active = 0;
+  cmp_old_total_percent_done = -1;
+  cmp_disable_buttons = 0;
+  ge_reset_cmp_maxmem(0);
+  cmp_set_menu(window);
+}
+
+// Steps 13 and 14: stage 0 becomes the running box.
+void start_first_box(HWND window) {
+  if (cmp_boxes_not_clean && window != nullptr) cmp_reset_boxes(1);
+  cmp_box_active = 0;
+  cmp_box_rec& box = cmp_box[0];
+  box.run_status = 1;
+  box.last_drawn_percent = -1;
+  cmp_boxes_not_clean = 1;
+  cmp_module_percent_done = 1;
+  cmp_total_percent_done = box.start_percent + 1 * box.span_percent / 100;
+  if (cmp_window_minimized()) {
+    cmp_update_icon();
+  } else {
+    cmp_update_meter();
+  }
+}
+
+void note_old_router() {
+  if (!cmp_get_use_old_mux()) return;
+  const char* design = ge_get_design_name();
+  eh_msg(kCmpSettingNote, "CMP_USE_OLD_MUX", "on", design != nullptr ? design : "", ge_get_file_ext(GE_FT_ACF));
+}
+
+// Step 17 under the catch point: the stage loop on the first pass, the
+// recovery after a jump on the later ones.  A jump out of the recovery
+// itself resumes it after the step that jumped.
+void run_under_catch_point(HWND window, int compile_mode, hrw_hnode_id node) {
+  bool loop_started = false;
+  bool names_db_tried = false;
+  bool files_deleted = false;
+  for (int pass = 0; pass < kMostRecoveryPasses; ++pass) {
+    const bool completed = eh_run_under_catch_point([&] {
+      if (!loop_started) {
+        loop_started = true;
+        cmp_do_compile(window, compile_mode, node);
+        return;
+      }
+      if (!names_db_tried) {
+        names_db_tried = true;
+        cmp_maybe_write_old_names_db();
+      }
+      if (!files_deleted) {
+        files_deleted = true;
+        const bool after_fitting = cmp_box_active >= CMP_BOX_MPP && cmp_box_active <= CMP_BOX_ASM;
+        if (cmp_smart_write_db) cmp_delete_db_files(after_fitting ? cmp_db2_file_path : nullptr);
+      }
+    });
+    if (completed) return;
+  }
+}
+
+void write_report_options() {
+  char path[GE_PATH_SIZE] = "";
+  const char* design = ge_get_design_name();
+  ge_get_src_path(path, design != nullptr ? design : "", ge_get_file_ext(GE_FT_RPT));
+  cmp_rpt_write_comp_opts(path);
+}
+
+// Steps 22 to 25: hand the window and the shell back.
+void finish_request(HWND window) {
+  hrw_update_ancillary_files(hrw_get_compiler_tree_id());
+  msg_done(cmp_msg_handle);
+  cmp_compile_state = 2;
+  cmp_fed_active = 0;
+  cmp_old_total_percent_done = -1;
+  cmp_disable_buttons = 0;
+  cmp_set_menu(window);
+  if (cmp_destroy_window && window != nullptr) {
+    SendMessage(cmp_mdi_client_window, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window), 0);
+    cmp_destroy_window = 0;
+  } else if (cmp_window_minimized()) {
+    cmp_update_icon();
+  } else if (window != nullptr) {
+    cmp_update_clock();
+    cmp_update_meter();
+  }
+  ge_rt_end_background(1);
+  ge_debug_close();
+}
+
+// Step 3 of the stage loop: whether this compile builds a database at all.
+int decide_need_database() {
+  if (!cmp_debug_flag) return 1;
+  const cmp_options& o = cmp_opt;
+  const int switches[] = {o.do_netext, o.do_netin,     o.do_logsyn,    o.do_equations, o.do_smp,   o.do_ls_process,
+                          o.do_balancer, o.do_mpp,     o.do_fit,       o.do_timing_snf, o.do_asm,  o.do_func_snf,
+                          o.do_snf_linker, o.do_drc,   o.do_db_dump,   o.do_db_write};
+  for (int on : switches)
+    if (on) return 1;
+  return 0;
+}
+
+// Marks the running box as started (step 5.2) or as done (step 5.4).
+void show_box_state(int run_status, bool erase) {
+  cmp_box_rec& box = cmp_box[cmp_box_active];
+  if (!box.shown) return;
+  box.run_status = run_status;
+  box.last_drawn_percent = -1;
+  if (cmp_window_shown() && !ge_in_command_line_mode()) cmp_invalidate_box(cmp_box_active, erase);
+}
+
+void run_stage_loop(int compile_mode, hrw_hnode_id node) {
+  int previous = CMP_RESULT_NEXT;
+  int back_steps = 0;
+  while (cmp_stop_compile == 0 && cmp_num_errors == 0 && cmp_box_active < CMP_BOX_COUNT) {
+    mdp_AdvanceClock();
+    if (cmp_box[cmp_box_active].shown) {
+      cmp_module_percent_done = 1;
+      show_box_state(1, previous == CMP_RESULT_BACK);
+      mdp_AdvanceMeter(1);
+    }
+    mdp_AdvanceClock();
+    const int result = cmp_do_compile_box(compile_mode, node);
+    mdp_AdvanceClock();
+    show_box_state(result == CMP_RESULT_BACK ? 0 : 2, result == CMP_RESULT_BACK);
+    if (result == CMP_RESULT_BACK) {
+      if (++back_steps > kMostBackSteps || cmp_box_active == 0) {
+        cmp_unexpected_case("cmpcompl", __LINE__);
+        break;
+      }
+      --cmp_box_active;
+    } else {
+      ++cmp_box_active;
+    }
+    const bool single_stage = compile_mode != CMP_MODE_COMPILE && compile_mode != CMP_MODE_COMPILE_FOR_SIM;
+    if ((single_stage && cmp_box_active > 0) || result == CMP_RESULT_STOP) {
+      mdp_AdvanceMeter(100);
+      cmp_stop_compile = 1;
+    }
+    previous = result;
+  }
+}
+
+void delete_smart_files_after_loop() {
+  if (!cmp_smart_write_db) return;
+  if (cmp_box_active <= CMP_BOX_MPP) {
+    cmp_delete_db_files(nullptr);
+  } else if (cmp_box_active <= CMP_BOX_SIMNET) {
+    cmp_delete_db_files(cmp_db2_file_path);
+  }
+}
+
+// Step 8: the database file and dump of a debug run.
+void write_debug_database() {
+  if (!need_database || !cmp_debug_flag || !cmp_call_db_end) return;
+  char path[GE_PATH_SIZE] = "";
+  const char* design = ge_get_design_name();
+  ge_get_src_path(path, design != nullptr ? design : "", ge_get_file_ext(GE_FT_DBF));
+  const cmp_service_table& s = cmp_services();
+  if (cmp_opt.do_db_write) {
+    cmp_debug("Start Write Database DBF");
+    s.db_write_database(path);
+    cmp_debug("End Write Database DBF");
+  }
+  if (cmp_opt.do_db_dump) {
+    cmp_debug("Start Dump Database DDD");
+    s.db_dump_database(path);
+    cmp_debug("End Dump Database DDD");
+  }
+}
+
+msg_id end_message(int compile_mode) {
+  static constexpr msg_id kErrors[5] = {kCmpErrorsInclude, kCmpErrorsSymbol, kCmpErrorsCheck, kCmpErrorsCompile,
+                                        kCmpErrorsCompile};
+  static constexpr msg_id kStopped[5] = {kCmpStoppedInclude, kCmpStoppedSymbol, kCmpStoppedCheck, kCmpStoppedCompile,
+                                         kCmpStoppedCompile};
+  static constexpr msg_id kSuccess[5] = {kCmpSuccessInclude, kCmpSuccessSymbol, kCmpSuccessCheck, kCmpSuccessCompile,
+                                         0};
+  if (compile_mode < 1 || compile_mode > 5) return 0;
+  if (cmp_num_errors > 0) return kErrors[compile_mode - 1];
+  if (cmp_aborted_by_user) return kStopped[compile_mode - 1];
+  return kSuccess[compile_mode - 1];
+}
+
+}  // namespace
+
+// --- Reporting helpers -----------------------------------------------------------------------
+
+void cmp_debug(const char* text) { eh_msg(kCmpDebugText, text); }
+
+void cmp_debugf(const char* format, ...) {
+  char text[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  cmp_debug(text);
+}
+
+void cmp_unexpected_case(const char* unit, int line) { eh_msg(kCmpUnexpectedCase, unit, line); }
+
+// --- The request --------------------------------------------------------------------------------
+
+HWND cmp_start_compile(HWND window, int compile_mode, hrw_hnode_id node) {
+  request_refused = false;
+  const bool batch = ge_in_command_line_mode() != 0;
+  if (!batch && window != nullptr && ini_on("ICONIZE_COMPILER")) ShowWindow(window, SW_SHOWMINIMIZED);
+  if (hrw_asg_is_text_edit_or_corrupt(hrw_get_project_tree_id(), 1, 1)) {
+    request_refused = true;
+    if (batch) return window;
+    cmp_disable_buttons = 0;
+    cmp_set_menu(window);
+    if (window != nullptr) InvalidateRect(window, nullptr, TRUE);
+    return window;
+  }
+  prepare_settings();
+  prepare_run(window);
+  start_first_box(window);
+  note_old_router();
+  cmp_ok_to_throw = 1;
+  run_under_catch_point(window, compile_mode, node);
+  cmp_show_stop_status_button(0);
+  cmp_ok_to_throw = 0;
+  cmp_stop_compile = 0;
+  if (cmp_rpt_file_written) write_report_options();
+  cmp_cleanup();
+  cmp_stop_compile = 0;
+  cmp_report_end_compile(compile_mode);
+  finish_request(window);
+  return window;
+}
+
+void cmp_do_compile(HWND, int compile_mode, hrw_hnode_id node) {
+  stop_after_simnet = 0;
+  cmp_write_old_db_at_end = 1;
+  reset_cleanup_flags();
+  cmp_rpt_file_written = 0;
+  cmp_hierarchy_changed = 0;
+  cmp_opt.has_timing_requirements = 0;
+  cmp_reset_unavailable_reports();
+  cmp_smart_recompile_init(0);
+  need_database = decide_need_database();
+  cmp_check_verify();
+  first_mpp_call = 1;
+  cmp_compute_use_mls();
+  cmp_box_active = 0;
+  run_stage_loop(compile_mode, node);
+  cmp_maybe_write_old_names_db();
+  delete_smart_files_after_loop();
+  write_debug_database();
+  const cmp_service_table& s = cmp_services();
+  if (s.eci_present(cmp_mdi_frame_window)) s.eci_event(1, cmp_num_errors == 0 ? 1 : 0, 0);
+}
+
+void cmp_cleanup() {
+  cmp_stop_compile = 0;
+  cmp_show_stop_status_button(0);
+  mdp_AdvanceClock();
+  for (const cleanup_entry& c : kCleanups) {
+    if (!*c.flag) continue;
+    // Cleared once released, so that a second clean-up (the assignment
+    // converter calls it too) never releases a service twice.
+    *c.flag = 0;
+    c.release();
+    mdp_AdvanceClock();
+  }
+  eh_free_msg_log();
+  cmp_timer_cleanup();
+  cmp_smart_cleanup();
+  cmp_stop_compile = 1;
+}
+
+void cmp_maybe_write_old_names_db() {
+  const cmp_service_table& s = cmp_services();
+  if (cmp_box_active > 1 && cmp_write_old_db_at_end == 1) s.nam_write_names_db(s.db_lock_names_database(0));
+  s.db_unlock_names_database(1, 0);
+  s.db_unlock_names_database(1, 1);
+}
+
+int cmp_report_end_compile(int compile_mode) {
+  const cmp_service_table& s = cmp_services();
+  const bool controlled = s.eci_present(cmp_mdi_frame_window) != 0;
+  const bool frame_visible = cmp_mdi_frame_window != nullptr && IsWindowVisible(cmp_mdi_frame_window);
+  if (controlled && !frame_visible) return compile_mode;
+  const msg_id id = end_message(compile_mode);
+  if (id != 0) msg_msg(0, id, cmp_num_errors, cmp_num_warnings);
+  return compile_mode;
+}
+
+int cmp_start_command_line_compile() {
+  cmp_window_proc(nullptr, WM_CREATE, 0, 0);
+  cmp_qlsm_design_change(nullptr);
+  cmp_start_compile(nullptr, CMP_MODE_COMPILE, hrw_get_compiler_tree_id());
+  // A refused or stopped compile has not compiled: it never reports success.
+  if (cmp_num_errors > 0 && !request_refused) return cmp_num_errors;
+  return request_refused || cmp_aborted_by_user ? 1 : 0;
+}

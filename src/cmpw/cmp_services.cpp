@@ -1,0 +1,140 @@
+// The stage services: the one table through which every stage reaches the
+// other subsystems, and the stand-ins of those not built yet (see cmp.h,
+// "Stage services", for how to plug a subsystem in).
+
+#include <cstdio>
+
+#include "cmpw/cmp_internal.h"
+#include "database/db.h"
+#include "errhand/eh.h"
+#include "nam/nam.h"
+
+int cmp_unavailable_box = -1;
+
+namespace {
+
+// A stand-in for work: reports the service as not available, answers failure.
+template <class T>
+T unavailable(const char* subsystem, const char* service, T failure) {
+  cmp_service_unavailable(subsystem, service);
+  return failure;
+}
+
+void unavailable(const char* subsystem, const char* service) { cmp_service_unavailable(subsystem, service); }
+
+constexpr const char* kBuilder = "database builder";
+constexpr const char* kSynthesizer = "product-term logic synthesizer";
+constexpr const char* kMultiLevel = "multi-level synthesis";
+constexpr const char* kPartitioner = "multi-chip partitioner";
+constexpr const char* kFitter = "fitter report writer";
+constexpr const char* kTimingSnf = "timing netlist extractor";
+constexpr const char* kVetter = "design rule checker";
+constexpr const char* kSnfTools = "functional SNF extractor, SNF linker and timing checker";
+constexpr const char* kWriters = "netlist writers";
+constexpr const char* kAssembler = "assembler";
+constexpr const char* kNamesDb = "names database";
+
+const cmp_service_table kDefaultServices = {
+    .db_begin = db_begin,
+    .db_end = db_end,
+    .db_read_database = db_read_database,
+    .db_write_database = db_write_database,
+    .db_dump_database = db_dump_database,
+    .db_clear_all_flags = db_clear_all_flags,
+    .db_test_all_lattix_equations = db_test_all_lattix_equations,
+    .db_find_next_record = db_find_next_record,
+    .db_lock_names_database = db_lock_names_database,
+    .db_unlock_names_database = db_unlock_names_database,
+
+    // The names database's writer comes with its rewrite.
+    .nam_write_names_db = [](int) { unavailable(kNamesDb, "nam_write_names_db"); },
+    .nam_compute_fan_in = nam_compute_fan_in,
+
+    .dbb_entry = [](hrw_hnode_id, int, int, int) { return unavailable(kBuilder, "dbb_entry", 0); },
+    .dbb_end = [] { return 1; },
+
+    .ls_begin = [](int) { return unavailable(kSynthesizer, "ls_begin", 0); },
+    .ls_expand_all_src_equations = [] { unavailable(kSynthesizer, "ls_expand_all_src_equations"); },
+    .ls_setup_vcc_gnd_equ_pt = [](int v) { return unavailable(kSynthesizer, "ls_setup_vcc_gnd_equ_pt", v); },
+    .ls_calc_all_equations = [](int) { unavailable(kSynthesizer, "ls_calc_all_equations"); },
+    .ls_process = [] { unavailable(kSynthesizer, "ls_process"); },
+    .ls_end = [](int v) { return v; },
+    .ps_prim_synthesize = [](int) { unavailable(kSynthesizer, "ps_prim_synthesize"); },
+    .pta_pterm_alloc_db = [] { unavailable(kSynthesizer, "pta_pterm_alloc_db"); },
+    .pta_end = [] {},
+    .Balancer = [](int v) { return unavailable(kSynthesizer, "Balancer", v); },
+    .ba_clean_up = [](int) {},
+    .smp_process_state_machines = [](int, int) { unavailable(kSynthesizer, "smp_process_state_machines"); },
+    .smp_clean_up = [] {},
+
+    .mls_begin = [] { unavailable(kMultiLevel, "mls_begin"); },
+    .mls_clean_up = [] {},
+
+    .mpp = [] { return unavailable(kPartitioner, "mpp", 0); },
+    .mpp_repartition = [] { return unavailable(kPartitioner, "mpp_repartition", 0); },
+    .mpp_fit = [] { return unavailable(kPartitioner, "mpp_fit", 2); },
+    .mpp_cleanup = [] {},
+    .mpp_write_fit_file = [](int) { return unavailable<void*>(kPartitioner, "mpp_write_fit_file", nullptr); },
+    .mpp_cleanup_fit_file = [](void*) {},
+
+    .Fit_Clean_Up = [] {},
+    .fit_create_top_tdo = [](int) { unavailable(kFitter, "fit_create_top_tdo"); },
+
+    .sn_entry = [] { unavailable(kTimingSnf, "sn_entry"); },
+    .sn_end = [] {},
+    .ddm_entry = [] { unavailable(kTimingSnf, "ddm_entry"); },
+    .ddm_cleanup = [] {},
+
+    .drc_entry = [](int) { return unavailable(kVetter, "drc_entry", 1); },
+    .drc_cleanup = [] {},
+    .drc_reset = [](int v) { return v; },
+    .drc_display_status = [] {},
+
+    .fsn_entry = [](const char*) { unavailable(kSnfTools, "fsn_entry"); },
+    .fsn_cleanup = [] {},
+    .lnk_entry = [] { unavailable(kSnfTools, "lnk_entry"); },
+    .lnk_cleanup = [](int) {},
+    .tpd_entry = [] { unavailable(kSnfTools, "tpd_entry"); },
+    .tpd_cleanup = [] {},
+
+    .s2e_init_top_level_data = [] { unavailable(kWriters, "s2e_init_top_level_data"); },
+    .s2e_snf2edf = [] { unavailable(kWriters, "s2e_snf2edf"); },
+    .s2e_end = [](int) {},
+
+    .as_asm = [](std::int32_t) { unavailable(kAssembler, "as_asm"); },
+    .as_end = [](int v) { return v; },
+    .l2p_l2p = [](std::int32_t) { unavailable(kAssembler, "l2p_l2p"); },
+
+    // Without the bridge to an external controlling library there is none.
+    .eci_present = [](HWND) { return 0; },
+    .eci_event = [](int, std::intptr_t, std::intptr_t) {},
+    .eci_set_message_handle = [](msg_handle) {},
+};
+
+cmp_service_table services = kDefaultServices;
+
+}  // namespace
+
+const cmp_service_table& cmp_services() { return services; }
+
+const cmp_service_table& cmp_default_services() { return kDefaultServices; }
+
+cmp_service_table cmp_set_services(const cmp_service_table& table) {
+  const cmp_service_table previous = services;
+  services = table;
+  return previous;
+}
+
+void cmp_service_unavailable(const char* subsystem, const char* service) {
+  if (cmp_unavailable_box == cmp_box_active) return;
+  cmp_unavailable_box = cmp_box_active;
+  // A service sets its stage's meter to 0 when it is entered (the stage's
+  // banner in batch mode); the stand-in does the same before it reports.
+  if (cmp_box_active >= 0 && cmp_box_active < CMP_BOX_COUNT) mdp_AdvanceMeter(0);
+  char stage[128] = "";
+  cmp_box_title(cmp_box_active, stage, sizeof stage);
+  if (stage[0] == '\0') std::snprintf(stage, sizeof stage, "Compiler");
+  eh_msg(kCmpNotAvailable, stage, subsystem, service);
+}
+
+void cmp_reset_unavailable_reports() { cmp_unavailable_box = -1; }

@@ -1,0 +1,215 @@
+// The stage loop and the stage dispatcher, driven through stage services
+// that record their calls: which services run in which order, "next",
+// "back" and "stop", an error ending the loop after its stage, a fatal
+// error or a stop jumping to the catch point, and the clean-up of exactly
+// the services that were entered.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cmp_test_support.h"
+
+namespace {
+
+using cmp_test::CompilerTest;
+using cmp_test::Fakes;
+using Calls = std::vector<std::string>;
+
+constexpr msg_id kSomeError = 0x452A0022;  // E, a token
+constexpr msg_id kSomeFatal = 0x460D000B;  // F, a path
+
+const Calls kExtraction = {"db_begin", "dbb_entry:1:1"};
+const Calls kAssignments = {"dbb_entry:6:1"};
+const Calls kTwoLevelSynthesis = {"db_clear_all_flags", "ls_begin", "ls_expand_all_src_equations",
+                                  "smp_process_state_machines:0:0", "ls_calc_all_equations", "ls_process",
+                                  "ps_prim_synthesize", "pta_pterm_alloc_db", "Balancer", "pta_pterm_alloc_db"};
+const Calls kNamesDatabase = {"db_lock_names_database:1", "nam_write_names_db", "nam_compute_fan_in",
+                              "db_unlock_names_database:1:1"};
+const Calls kEndUnlock = {"db_unlock_names_database:1:0", "db_unlock_names_database:1:1"};
+// The names database of the project, written at the end when the fitter did not.
+const Calls kEndWrite = {"db_lock_names_database:0", "nam_write_names_db", "db_unlock_names_database:1:0",
+                         "db_unlock_names_database:1:1"};
+
+Calls join(std::initializer_list<Calls> parts) {
+  Calls all;
+  for (const Calls& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+
+struct LoopCase {
+  const char* name;
+  std::function<void(Fakes&)> setup;
+  int mode;
+  Calls calls;
+  const char* finished;  // boxes that finished
+  const char* end;       // the end message
+};
+
+class StageLoop : public CompilerTest {};
+
+TEST_F(StageLoop, RunsTheStagesByTheirRules) {
+  const std::vector<LoopCase> cases = {
+      {"a full compile visits the nine stages", nullptr, CMP_MODE_COMPILE,
+       join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kNamesDatabase, {"sn_entry"},
+             {"as_asm:100"}, kEndUnlock, {"db_end"}}),
+       "0134568", "Project compilation was successful: 0 errors, 0 warnings"},
+      {"a repartition runs the partitioner again, then the fitter",
+       [](Fakes& f) { f.fit_results = {4, 3}; }, CMP_MODE_COMPILE,
+       join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:4", "mpp_repartition", "mpp_fit:3"},
+             kNamesDatabase, {"sn_entry", "as_asm:100"}, kEndUnlock, {"db_end"}}),
+       "0134568", "Project compilation was successful"},
+      {"a builder that fails stops the loop after stage 0", [](Fakes& f) { f.dbb_result = 0; }, CMP_MODE_COMPILE,
+       join({kExtraction, kEndUnlock, {"db_end"}}), "0", "Project compilation was successful"},
+      {"an error lets its stage finish and ends the loop",
+       [](Fakes& f) { f.on["ls_process"] = [] { eh_msg(kSomeError, "BEGIN"); }; }, CMP_MODE_COMPILE,
+       join({kExtraction, kAssignments, kTwoLevelSynthesis, kEndWrite, {"db_end"}}), "013",
+       "Project compilation was unsuccessful: 1 errors, 0 warnings"},
+      {"a fatal error jumps back and releases only the services still entered",
+       [](Fakes& f) { f.on["mpp_fit"] = [] { eh_msg(kSomeFatal, "top.rpt"); }; }, CMP_MODE_COMPILE,
+       join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:3"}, kEndWrite,
+             {"mpp_cleanup", "Fit_Clean_Up", "db_end"}}),
+       "0134", "Project compilation was unsuccessful: 1 errors, 0 warnings"},
+      {"a stop is taken at the next progress call",
+       [](Fakes& f) {
+         f.on["ls_process"] = [] {
+           cmp_stop_compilation();
+           mdp_AdvanceMeter(100);
+         };
+       },
+       CMP_MODE_COMPILE,
+       join({kExtraction, kAssignments,
+             {"db_clear_all_flags", "ls_begin", "ls_expand_all_src_equations", "smp_process_state_machines:0:0",
+              "ls_calc_all_equations", "ls_process"},
+             kEndWrite, {"ls_end", "db_end"}}),
+       "01", "Project compilation was stopped: 0 errors, 0 warnings"},
+      {"save and check runs stage 0 only", nullptr, CMP_MODE_SAVE_AND_CHECK,
+       join({{"db_begin", "dbb_entry:2:1"}, kEndUnlock, {"db_end"}}), "0",
+       "Project check was successful: 0 errors, 0 warnings"},
+      {"a default symbol is made without shorting", nullptr, CMP_MODE_DEFAULT_SYMBOL,
+       join({{"db_begin", "dbb_entry:3:0"}, kEndUnlock, {"db_end"}}), "0", "Default symbol was created"},
+      {"a functional compile ends after its SNF",
+       [](Fakes&) { ge_put_prj_cfg("COMPILER_FUNC_SNF", "ON"); }, CMP_MODE_COMPILE,
+       join({kExtraction, kAssignments, {"ls_begin", "ls_expand_all_src_equations", "ls_end", "fsn_entry"},
+             kEndWrite, {"db_end"}}),
+       "012", "Project compilation was successful"},
+      {"a linked compile extracts without shorting and links",
+       [](Fakes&) { ge_put_prj_cfg("COMPILER_SNF_LINKER", "ON"); }, CMP_MODE_COMPILE,
+       join({{"db_begin", "dbb_entry:1:0", "dbb_entry:6:0"},
+             {"ls_begin", "ls_expand_all_src_equations", "ls_end", "lnk_entry"}, kEndWrite, {"db_end"}}),
+       "012", "Project compilation was successful"},
+      {"a look-up-table family synthesises multi-level with one-hot states",
+       [](Fakes&) { hrw_device_family_change(hrw_get_project_tree_id(), "WEAVE", 1); }, CMP_MODE_COMPILE,
+       join({kExtraction, kAssignments,
+             {"ls_begin", "ls_expand_all_src_equations", "smp_process_state_machines:1:1", "ls_end", "mls_begin",
+              "Balancer", "mpp", "mpp_fit:3"},
+             kNamesDatabase, {"sn_entry", "db_test_all_lattix_equations", "as_asm:100", "l2p_l2p:100"}, kEndUnlock,
+             {"db_end"}}),
+       "0134568", "Project compilation was successful"},
+      {"netlist writers, the Vetter and the optimiser join their stages",
+       [](Fakes&) {
+         ge_put_prj_cfg("COMPILER_VERILOG_OUTPUT", "ON");
+         ge_put_prj_cfg("DO_DRC", "ON");
+         ge_put_prj_cfg("OPTIMIZE_SNF", "ON");
+       },
+       CMP_MODE_COMPILE,
+       join({kExtraction, kAssignments,
+             {"db_clear_all_flags", "ls_begin", "ls_expand_all_src_equations", "drc_entry:1",
+              "smp_process_state_machines:0:0", "ls_calc_all_equations", "ls_process", "ps_prim_synthesize",
+              "pta_pterm_alloc_db", "Balancer", "pta_pterm_alloc_db", "drc_entry:2", "mpp", "mpp_fit:3"},
+             kNamesDatabase, {"sn_entry", "drc_entry:3", "s2e_snf2edf", "ddm_entry", "as_asm:100"}, kEndUnlock,
+             {"db_end"}}),
+       "01345678", "Project compilation was successful"},
+      {"a fit that fails without a message still counts an error",
+       [](Fakes& f) { f.fit_results = {2}; }, CMP_MODE_COMPILE,
+       join({kExtraction, kAssignments, kTwoLevelSynthesis, {"mpp", "mpp_fit:2"}, kNamesDatabase, kEndUnlock,
+             {"db_end"}}),
+       "01345", "Project compilation was unsuccessful: 1 errors, 0 warnings"},
+  };
+  for (const LoopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
+    for (const char* ext : {".acf", ".hif"}) std::remove(dir_.file(std::string("top") + ext).c_str());
+    ge_put_cfg("FAMILY", nullptr);  // a family change is also the user's default
+    open_project();
+    fakes_ = Fakes{};
+    record_services();
+    if (c.setup) c.setup(fakes_);
+    const std::string out = compile(c.mode);
+    EXPECT_EQ(fakes_.calls, c.calls);
+    EXPECT_EQ(finished_boxes(), c.finished);
+    EXPECT_NE(out.find(c.end), std::string::npos) << out;
+    EXPECT_EQ(cmp_compile_state, 2);
+    EXPECT_EQ(cmp_ok_to_throw, 0);
+  }
+}
+
+TEST_F(StageLoop, ADebugRunWithoutSwitchesBuildsNoDatabase) {
+  record_services();
+  ge_put_cfg("CMP_FORCE_DEBUG_MODE", "on");
+  ge_put_prj_cfg("COMPILER_DATA", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+  ge_put_prj_cfg("COMPILER_SNF", "OFF");
+  compile();
+  ge_put_cfg("CMP_FORCE_DEBUG_MODE", nullptr);
+  EXPECT_EQ(need_database, 0);
+  for (const std::string& c : fakes_.calls) EXPECT_NE(c, "db_begin");
+  for (const std::string& c : fakes_.calls) EXPECT_NE(c.rfind("dbb_entry", 0), 0u) << c;
+}
+
+TEST_F(StageLoop, ADebugRunWritesAndDumpsTheDatabaseAfterTheBuilder) {
+  record_services();
+  ge_put_cfg("CMP_FORCE_DEBUG_MODE", "on");
+  ge_put_prj_cfg("COMPILER_DATA", "1,1,0,0,0,0,0,0,0,0,0,0,0,1,1");
+  ge_put_prj_cfg("COMPILER_SNF", "OFF");
+  compile();
+  ge_put_cfg("CMP_FORCE_DEBUG_MODE", nullptr);
+  const Calls expected = join({kExtraction, kAssignments, {"db_clear_all_flags"}, kEndWrite,
+                               {"db_write_database:dbf", "db_dump_database", "db_end"}});
+  EXPECT_EQ(fakes_.calls, expected);
+}
+
+TEST_F(StageLoop, AStandInReportsItsStageOnceAndTheLoopEndsThere) {
+  cmp_service_table s = cmp_test::recording_services();
+  const cmp_service_table& stand_ins = cmp_default_services();
+  s.ls_begin = stand_ins.ls_begin;
+  s.ls_expand_all_src_equations = stand_ins.ls_expand_all_src_equations;
+  s.ls_calc_all_equations = stand_ins.ls_calc_all_equations;
+  s.ls_process = stand_ins.ls_process;
+  s.smp_process_state_machines = stand_ins.smp_process_state_machines;
+  cmp_set_services(s);
+  const std::string out = compile();
+  const std::string message =
+      "Error: Logic Synthesizer: the product-term logic synthesizer (ls_begin) is not available in this build";
+  const std::size_t at = out.find(message);
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.find("is not available", at + message.size()), std::string::npos) << "reported once: " << out;
+  EXPECT_NE(out.find("\n**** Logic Synthesizer  ****\n"), std::string::npos) << out;
+  EXPECT_EQ(finished_boxes(), "013");
+  EXPECT_EQ(cmp_num_errors, 1);
+}
+
+TEST_F(StageLoop, TheCommandLineCompileFailsWhenStopped) {
+  record_services();
+  fakes_.on["ls_process"] = [] {
+    cmp_stop_compilation();
+    mdp_AdvanceMeter(100);
+  };
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(cmp_start_command_line_compile(), 1);
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Project compilation was stopped: 0 errors"), std::string::npos) << out;
+}
+
+TEST_F(StageLoop, AStageNumberOutOfRangeIsAnInternalError) {
+  record_services();
+  cmp_box_active = 9;
+  cmp_ok_to_throw = 0;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EXIT(cmp_do_compile_box(CMP_MODE_COMPILE, nullptr), ::testing::ExitedWithCode(1), "");
+  ::testing::internal::GetCapturedStdout();
+  cmp_box_active = 0;
+}
+
+}  // namespace

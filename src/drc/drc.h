@@ -1,0 +1,17 @@
+// The design rule checker (the Vetter, module 73, "drc").
+//
+// So far only its rule sets' display names, which the report of the
+// compiler options names; the checks themselves come with the Vetter.
+#pragma once
+
+// Rule sets.
+inline constexpr int DRC_RULES_EPLD = 1;
+inline constexpr int DRC_RULES_MPLD = 2;
+inline constexpr int DRC_RULES_CUSTOM = 3;
+inline constexpr int DRC_RULES_LATTIX = 4;
+
+// The display name of rule set 1..4 ("EPLD Rules" ...); any other code is
+// the internal error I-73-33 and gives null.
+const char* drc_get_rule_string(int code);
+// Registers the module's string table (idempotent).
+void drc_register_string_table();

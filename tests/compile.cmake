@@ -1,0 +1,12 @@
+# `quellis -c` as a user runs it: the compile's batch output, the compile
+# ladder of tests/compile/ladder and a compile stopped by an interrupt (with
+# a program whose first stage is slow).
+if(TARGET quellis)
+  add_executable(quellis_slow_compile ${CMAKE_CURRENT_SOURCE_DIR}/support/quellis_slow_compile.cpp)
+  target_link_libraries(quellis_slow_compile PRIVATE qlsw cmpw)
+  set_target_properties(quellis_slow_compile PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QLS_BIN_DIR})
+  qls_test(compile_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/compile_test.cpp DEPS)
+  if(TARGET compile_test)
+    add_dependencies(compile_test quellis quellis_slow_compile)
+  endif()
+endif()

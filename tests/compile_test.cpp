@@ -1,0 +1,192 @@
+// `quellis -c <project>` run as a user runs it, in a scratch directory: the
+// compile's batch output line by line, the compile ladder (one fixture
+// project per rung, tests/compile/ladder), a project whose assignments
+// cannot be read, and a compile stopped by an interrupt.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/qls_testutil.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+Outcome quellis(const qls_test::TempDir& dir, const std::string& args) {
+  Outcome r{};
+  std::string err;
+  const std::string command = "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
+  r.status = qls_test::run_command(command, &r.out, &err);
+  r.out += err;
+  return r;
+}
+
+// The lines after "Compiling project ...." (the banner before it is the batch mode's).
+std::vector<std::string> compile_lines(const std::string& out) {
+  std::vector<std::string> lines;
+  const std::size_t at = out.find("Compiling project ");
+  if (at == std::string::npos) return lines;
+  std::istringstream in(out.substr(at));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string progress(int dots, int percent) {
+  char status[32];
+  std::snprintf(status, sizeof status, " -- %3d%% done", percent);
+  return "Processing " + std::string(static_cast<std::size_t>(dots), '.') + std::string(40 - dots, ' ') + status;
+}
+
+TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("counter.tdf"),
+                       qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
+  const Outcome r = quellis(dir, "-c counter");
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::vector<std::string> expected = {
+      "Compiling project " + dir.file("counter") + " ....",
+      "",
+      "**** Compiler Netlist Extractor  ****",
+      "",
+      progress(1, 0),
+      "Error: Compiler Netlist Extractor: the database builder (dbb_entry) is not available in this build",
+      progress(2, 100),
+      "Project compilation was unsuccessful: 1 errors, 0 warnings",
+  };
+  EXPECT_EQ(compile_lines(r.out), expected) << r.out;
+  // The messages are kept in the project's message text file as well.
+  const std::string mtf = qls_test::read_file(dir.file("counter.mtf"));
+  EXPECT_NE(mtf.find("(dbb_entry) is not available in this build"), std::string::npos) << mtf;
+}
+
+TEST(CompileProgram, AProjectWhoseAssignmentsCannotBeReadIsNotCompiled) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
+  const std::string acf = "CHIP top\nBEGIN\n  not an assignment\n";
+  qls_test::write_file(dir.file("top.acf"), acf);
+  const Outcome r = quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("could not be read without errors"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("**** Compiler Netlist Extractor"), std::string::npos) << r.out;
+  EXPECT_EQ(qls_test::read_file(dir.file("top.acf")), acf);  // the user's file stays as it was
+}
+
+// One rung of the ladder: its folder's files copied into a scratch directory.
+struct Rung {
+  std::string name;
+  std::string project = "top";
+  int status = 0;
+  std::vector<std::string> outputs;
+  std::vector<std::string> goldens;
+};
+
+Rung read_rung(const std::filesystem::path& folder) {
+  Rung rung;
+  rung.name = folder.filename().string();
+  std::ifstream in(folder / "expect");
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t blank = line.find(' ');
+    const std::string word = line.substr(0, blank);
+    const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+    if (word == "project") rung.project = rest;
+    if (word == "status") rung.status = std::stoi(rest);
+    if (word == "output") rung.outputs.push_back(rest);
+    if (word == "golden") rung.goldens.push_back(rest);
+  }
+  return rung;
+}
+
+TEST(CompileProgram, TheLadderClimbsAsFarAsTheStagesThatExist) {
+  const std::filesystem::path ladder = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder";
+  std::vector<std::filesystem::path> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(ladder))
+    if (entry.is_directory()) folders.push_back(entry.path());
+  std::sort(folders.begin(), folders.end());
+  ASSERT_FALSE(folders.empty());
+  for (const std::filesystem::path& folder : folders) {
+    const Rung rung = read_rung(folder);
+    SCOPED_TRACE(rung.name);
+    qls_test::TempDir dir;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      const std::string name = entry.path().filename().string();
+      if (entry.is_regular_file() && name != "expect" && name != "README")
+        qls_test::write_file(dir.file(name), qls_test::read_file(entry.path().string()));
+    }
+    const Outcome r = quellis(dir, "-c " + rung.project);
+    EXPECT_EQ(r.status, rung.status) << r.out;
+    for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
+    for (const std::string& file : rung.goldens)
+      EXPECT_EQ(qls_test::read_file(dir.file(file)), qls_test::read_file((folder / "golden" / file).string())) << file;
+  }
+}
+
+// Waits up to the limit for a file to appear.
+bool wait_for_file(const std::string& path, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (qls_test::file_exists(path)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// The exit status of a child, or -1 when it has not ended within the limit.
+int wait_for_exit(pid_t pid, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return -1;
+}
+
+TEST(CompileProgram, AnInterruptStopsTheCompileInOrder) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
+  const std::string program = qls_test::bin_dir() + "/quellis_slow_compile";
+  const std::string output = dir.file("output.txt");
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(125);
+    const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    execl(program.c_str(), program.c_str(), "-c", "top", static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  ASSERT_TRUE(wait_for_file(dir.file("slow_stage.running"), std::chrono::seconds(30)))
+      << qls_test::read_file(output);
+  kill(pid, SIGINT);
+  const int status = wait_for_exit(pid, std::chrono::seconds(30));
+  const std::string out = qls_test::read_file(output);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("Project compilation was stopped: 0 errors, 0 warnings"), std::string::npos) << out;
+  // The interrupted stage was released, and it left no half-written file.
+  EXPECT_TRUE(qls_test::file_exists(dir.file("slow_stage.released")));
+  EXPECT_FALSE(qls_test::file_exists(dir.file("slow_stage.cnf.tmp")));
+  EXPECT_FALSE(qls_test::file_exists(dir.file("slow_stage.cnf")));
+}
+
+}  // namespace

@@ -66,6 +66,7 @@ Shell::Shell() {
   msg_mdi_frame_window = reinterpret_cast<HWND>(1);
   msg_mdi_client_window = reinterpret_cast<HWND>(2);
   msg_in_internal_error = 0;
+  msg_read_settings();
   msg_suppress_internal = 1;
   msg_suppress_debug = 0;
   mdl_qls_init(reinterpret_cast<HWND>(1), reinterpret_cast<HWND>(2), nullptr);

@@ -125,7 +125,6 @@ mdl_yacc_tree mdl_roll_yacc_tree_into_list(int type, const mdl_yacc_tree& chain)
     current->left = above->right;
     above->right = current;
     current = above;
-    mdl_yield_step();
   }
   return value_of(current);
 }

@@ -1,9 +1,10 @@
 // The scanner: characters of the design file (or of its one open include
 // file) in, tokens out.  One character of push-back, the source position of
-// every character, two modes (design text and device names), keywords by a
-// binary search over their sorted spellings, the printable names of tokens
-// for messages, and the switching to and from an include file.
+// every character, two modes (design text and device names), keywords found
+// without regard to case, the printable names of tokens for messages, and
+// the switching to and from an include file.
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -99,6 +100,43 @@ inline bool is_space(int c) { return (c >= 0 && c <= 32) || c == 127; }  // blan
 inline bool is_name_char(int c) { return is_alnum(c) || c == '_' || c == '/' || c == '~'; }
 inline bool is_quoted_name_char(int c) { return is_name_char(c) || c == '-'; }
 inline bool is_device_char(int c) { return is_quoted_name_char(c) || c == '.'; }
+
+// Compares two names with letters taken upper-case (ASCII).
+int compare_without_case(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const int x = (*a >= 'a' && *a <= 'z') ? *a - 'a' + 'A' : static_cast<unsigned char>(*a);
+    const int y = (*b >= 'a' && *b <= 'z') ? *b - 'a' + 'A' : static_cast<unsigned char>(*b);
+    if (x != y || x == 0) return x - y;
+  }
+}
+
+// The row of a keyword in mdl_keyword_table, or -1.  The rows are found
+// through a small hash table over their spellings (without regard to case),
+// which answers as the binary search over the sorted table would.
+int find_keyword(const char* text) {
+  constexpr std::size_t kSlots = 256;
+  const auto slot_of = [](const char* word, std::size_t length) {
+    const auto up = [](char c) { return static_cast<std::size_t>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c); };
+    return (length * 61 + up(word[0]) * 7 + up(word[length - 1]) * 3 + up(word[length / 2])) % kSlots;
+  };
+  static const auto slots = [&slot_of] {
+    std::array<int, kSlots> table;
+    table.fill(-1);
+    for (int row = 0; row < MDL_KEYWORDS; ++row) {
+      const char* spelling = mdl_keyword_table[row].spelling;
+      std::size_t s = slot_of(spelling, std::strlen(spelling));
+      while (table[s] >= 0) s = (s + 1) % kSlots;
+      table[s] = row;
+    }
+    return table;
+  }();
+  const std::size_t length = std::strlen(text);
+  if (length < 2 || length > 14) return -1;  // the shortest and the longest keyword
+  for (std::size_t s = slot_of(text, length); slots[s] >= 0; s = (s + 1) % kSlots) {
+    if (compare_without_case(text, mdl_keyword_table[slots[s]].spelling) == 0) return slots[s];
+  }
+  return -1;
+}
 
 // --- Characters ---
 
@@ -451,19 +489,8 @@ void mdl_gdf_lexer() {
 }
 
 int mdl_keyword_of_string(const char* text) {
-  int low = 0, high = MDL_KEYWORDS - 1, code = IDENTIFIER_TOK;
-  while (low <= high) {
-    const int middle = (low + high) / 2;
-    const int order = strcasecmp(text, mdl_keyword_table[middle].spelling);
-    if (order < 0) {
-      high = middle - 1;
-    } else if (order > 0) {
-      low = middle + 1;
-    } else {
-      code = mdl_keyword_table[middle].code;
-      break;
-    }
-  }
+  const int row = find_keyword(text);
+  int code = row >= 0 ? mdl_keyword_table[row].code : IDENTIFIER_TOK;
   if (code == FOR_TOK) {
     mdl_lexer_state = 2;
   } else if (code == IN_TOK) {

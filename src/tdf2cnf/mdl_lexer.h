@@ -113,6 +113,7 @@ struct mdl_tokelem {
   std::int32_t line;
   std::uint8_t column;
   std::uint8_t file_id;
+  int length;  // characters of text
   char text[MDL_TOKEN_BUFFER_SIZE];
 };
 

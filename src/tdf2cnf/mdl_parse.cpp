@@ -50,10 +50,14 @@ bool is_shift(int action) { return action > 0 && action != tables::kAccept; }
 
 bool state_shifts(int state, int code) { return is_shift(action_of(state, code)); }
 
+// The terminal column of the look-ahead, kept while it is held.
+int lookahead_column = tables::kNoColumn;
+
 void read_lookahead() {
   if (mdl_yychar != kNoToken) return;
   mdl_yychar = mdl_yylex();
   if (mdl_yychar < 0) mdl_yychar = 0;
+  lookahead_column = column_of(mdl_yychar);
 }
 
 // The tokens the states entered since the last shift could have shifted, in
@@ -128,7 +132,7 @@ Parser::Step Parser::step() {
   const int state = top();
   if (tables::kHasShift[state] || tables::kHasExceptions[state]) {
     read_lookahead();
-    const int action = action_of(state, mdl_yychar);
+    const int action = lookahead_column == tables::kNoColumn ? 0 : tables::kAction[state][lookahead_column];
     if (action != 0) return act(action);
   }
   const int fallback = tables::kDefault[state];

@@ -87,7 +87,8 @@ void copy_element(mdl_tokelem& target, const mdl_tokelem& source) {
   target.line = source.line;
   target.column = source.column;
   target.file_id = source.file_id;
-  std::memcpy(target.text, source.text, std::strlen(source.text) + 1);
+  target.length = source.length;
+  std::memcpy(target.text, source.text, static_cast<std::size_t>(source.length) + 1);
 }
 
 // Fills the queue with scanned tokens and tests the two instance-name
@@ -185,7 +186,9 @@ mdl_tokelem mdl_create_tokelem(int code, std::int32_t line, int column, int file
   element.line = line;
   element.column = static_cast<std::uint8_t>(column);
   element.file_id = static_cast<std::uint8_t>(file_id);
-  ge_strncpy(element.text, text, sizeof element.text);
+  element.length = static_cast<int>(strnlen(text, sizeof element.text - 1));
+  std::memcpy(element.text, text, static_cast<std::size_t>(element.length));
+  element.text[element.length] = '\0';
   return element;
 }
 
@@ -197,13 +200,13 @@ void mdl_enqueue_token(const mdl_tokelem& element) {
   if (empty) {
     empty = false;
   } else {
-    head = (head + 1) % MDL_MAX_QUEUE_LEN;
+    head = (head + 1) & (MDL_MAX_QUEUE_LEN - 1);
   }
   copy_element(mdl_token_queue[head], element);
 }
 
 const mdl_tokelem& mdl_dequeue_token() {
-  static const mdl_tokelem end_of_input{MDL_END_OF_INPUT, 0, 0, 0, ""};
+  static const mdl_tokelem end_of_input{MDL_END_OF_INPUT, 0, 0, 0, 0, ""};
   if (empty) {
     mdl_internal_error();
     return end_of_input;
@@ -212,7 +215,7 @@ const mdl_tokelem& mdl_dequeue_token() {
   if (head == tail) {
     empty = true;
   } else {
-    tail = (tail + 1) % MDL_MAX_QUEUE_LEN;
+    tail = (tail + 1) & (MDL_MAX_QUEUE_LEN - 1);
   }
   return element;
 }
@@ -221,7 +224,7 @@ int mdl_is_qempty() { return empty ? 1 : 0; }
 
 int mdl_queue_length() {
   if (empty) return 0;
-  return head >= tail ? head - tail + 1 : head - tail + 1 + MDL_MAX_QUEUE_LEN;
+  return ((head - tail) & (MDL_MAX_QUEUE_LEN - 1)) + 1;
 }
 
 int mdl_queue_tail_is_identifier() { return !empty && mdl_token_queue[tail].code == IDENTIFIER_TOK; }
@@ -231,7 +234,7 @@ int mdl_nthqelem_toktype(int n) {
     mdl_internal_error();
     return MDL_END_OF_INPUT;
   }
-  return mdl_token_queue[(tail + n - 1) % MDL_MAX_QUEUE_LEN].code;
+  return mdl_token_queue[(tail + n - 1) & (MDL_MAX_QUEUE_LEN - 1)].code;
 }
 
 int mdl_is_instname_operator(int code) {
@@ -265,13 +268,13 @@ void mdl_store_dequeued_token(int kind) {
   const mdl_tokelem& element = mdl_dequeue_token();
   if (kind == 1) {
     mdl_token = element.code;
-    mdl_token_buffer_index = static_cast<int>(std::strlen(element.text));
-    std::memcpy(mdl_token_buffer, element.text, static_cast<std::size_t>(mdl_token_buffer_index) + 1);
+    mdl_token_buffer_index = element.length;
+    std::memcpy(mdl_token_buffer, element.text, static_cast<std::size_t>(element.length) + 1);
     mdl_token_line = element.line;
     mdl_token_column = element.column;
     mdl_token_file_id = element.file_id;
   } else {
-    std::memcpy(mdl_inst_token_buffer, element.text, std::strlen(element.text) + 1);
+    std::memcpy(mdl_inst_token_buffer, element.text, static_cast<std::size_t>(element.length) + 1);
     mdl_inst_token_line = element.line;
     mdl_inst_token_column = element.column;
     mdl_inst_token_file_id = element.file_id;

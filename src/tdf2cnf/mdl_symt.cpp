@@ -17,6 +17,7 @@
 #include "database/db_types.h"
 #include "genlib/ge_string.h"
 #include "tdf2cnf/mdl.h"
+#include "tdf2cnf/mdl_pool.h"
 #include "tdf2cnf/mdl_ram.h"
 #include "tdf2cnf/mdl_standin.h"
 #include "tdf2cnf/mdl_tree.h"
@@ -49,10 +50,15 @@ class SymbolIndex {
     ++count_;
     return true;
   }
+  static std::size_t seed(const mdl_symbol* parent) {
+    return reinterpret_cast<std::uintptr_t>(parent) * 0x9E3779B97F4A7C15ull;
+  }
+  static std::size_t step(std::size_t h, char c) { return (h ^ static_cast<unsigned char>(upper(c))) * 0x100000001B3ull; }
+  static std::size_t finish(std::size_t h) { return h ^ (h >> 29); }
   static std::size_t hash_of(const mdl_symbol* parent, const char* name) {
-    std::size_t h = reinterpret_cast<std::uintptr_t>(parent) * 0x9E3779B97F4A7C15ull;
-    for (; *name != '\0'; ++name) h = (h ^ static_cast<unsigned char>(upper(*name))) * 0x100000001B3ull;
-    return h ^ (h >> 29);
+    std::size_t h = seed(parent);
+    for (; *name != '\0'; ++name) h = step(h, *name);
+    return finish(h);
   }
 
  private:
@@ -89,9 +95,14 @@ void count_call(unsigned& calls) {
   if (++calls % 50 == 0 && !mdl_supress_clk) mdl_advance_clock();
 }
 
-// One allocation holds the entry and its name.
-mdl_symbol* allocate_entry(const char* name, std::size_t length) {
-  void* memory = ::operator new(sizeof(mdl_symbol) + length + 1, std::nothrow);
+// The entries of the table, given back all at once with it.
+mdl_arena table_entries;
+
+// One allocation holds the entry and its name: from the table's arena, or
+// (parameter and macro entries) from the heap.
+mdl_symbol* allocate_entry(const char* name, std::size_t length, bool in_table) {
+  const std::size_t size = sizeof(mdl_symbol) + length + 1;
+  void* memory = in_table ? table_entries.take(size) : ::operator new(size, std::nothrow);
   if (memory == nullptr) {
     mdl_msg(MDL_MSG_OUT_OF_MEMORY);
     return nullptr;
@@ -104,15 +115,15 @@ mdl_symbol* allocate_entry(const char* name, std::size_t length) {
   return entry;
 }
 
-void free_entry(mdl_symbol* entry) {
+void free_heap_entry(mdl_symbol* entry) {
   entry->~mdl_symbol();
   ::operator delete(entry);
 }
 
-void free_entry_list(mdl_symbol** first) {
+void free_heap_entry_list(mdl_symbol** first) {
   while (*first != nullptr) {
     mdl_symbol* next = (*first)->hash_next;
-    free_entry(*first);
+    free_heap_entry(*first);
     *first = next;
   }
 }
@@ -158,14 +169,14 @@ mdl_symbol_table_rec* mdl_init_symbol_table() {
 
 void mdl_free_symbol_table(mdl_symbol_table_rec** table) {
   if (*table == nullptr) return;
-  for (mdl_symbol*& head : (*table)->bucket) {
+  for (mdl_symbol* head : (*table)->bucket) {
     for (mdl_symbol* entry = head; entry != nullptr; entry = entry->hash_next) {
       mdl_free_ram(entry->ram);
       entry->ram = nullptr;
       mdl_free_id_list(&entry->driver_ids);
     }
-    free_entry_list(&head);
   }
+  table_entries.release();
   delete *table;
   *table = nullptr;
 }
@@ -180,15 +191,34 @@ int mdl_get_hash_index(const mdl_symbol* parent, const char* name) {
 }
 
 mdl_symbol* mdl_lookup_sub_symbol(mdl_symbol* parent, const char* name) {
-  char working[MDL_MAX_NAME + 2];
-  ge_strncpy(working, name, MDL_MAX_NAME + 1);
+  // The name as looked up: at most 1024 characters, a "~" added for a state
+  // bit.  Its length and index hash are taken in one pass.
+  char buffer[MDL_MAX_NAME + 2];
+  const char* working = name;
+  std::size_t hash = SymbolIndex::seed(parent);
+  std::size_t length = 0;
+  for (; length < MDL_MAX_NAME && name[length] != '\0'; ++length) hash = SymbolIndex::step(hash, name[length]);
+  if (name[length] != '\0') {
+    std::memcpy(buffer, name, length);
+    buffer[length] = '\0';
+    working = buffer;
+  }
   const bool tilde = needs_state_bit_tilde(parent, working);
-  if (tilde && std::strlen(working) < MDL_MAX_NAME) std::strcat(working, "~");
-  if (mdl_symbol_table == nullptr) mdl_internal_error();
-  const std::size_t hash = SymbolIndex::hash_of(parent, working);
-  mdl_symbol* entry = mdl_symbol_table == nullptr ? nullptr : mdl_symbol_table->index.find(parent, working, hash);
-  if (entry == nullptr && mdl_symbol_table != nullptr) {
-    entry = allocate_entry(working, std::strlen(working));
+  if (tilde && length < MDL_MAX_NAME) {
+    if (working != buffer) std::memcpy(buffer, name, length);
+    buffer[length++] = '~';
+    buffer[length] = '\0';
+    working = buffer;
+    hash = SymbolIndex::step(hash, '~');
+  }
+  hash = SymbolIndex::finish(hash);
+  if (mdl_symbol_table == nullptr) {
+    mdl_internal_error();
+    return nullptr;
+  }
+  mdl_symbol* entry = mdl_symbol_table->index.find(parent, working, hash);
+  if (entry == nullptr) {
+    entry = allocate_entry(working, length, true);
     entry->parent = parent;
     mdl_symbol*& head = mdl_symbol_table->bucket[mdl_get_hash_index(parent, working)];
     entry->hash_next = head;
@@ -196,8 +226,8 @@ mdl_symbol* mdl_lookup_sub_symbol(mdl_symbol* parent, const char* name) {
     if (!mdl_symbol_table->index.insert(entry, hash)) mdl_msg(MDL_MSG_OUT_OF_MEMORY);
     if (parent != nullptr) append_sub_symbol(parent, entry);
   }
-  if (entry != nullptr && entry->alias != nullptr) entry = entry->alias;
-  if (entry != nullptr && tilde) entry->flags2.tilde_state_bit = 1;
+  if (entry->alias != nullptr) entry = entry->alias;
+  if (tilde) entry->flags2.tilde_state_bit = 1;
   count_call(lookup_calls);
   return entry;
 }
@@ -232,25 +262,25 @@ mdl_symbol* mdl_make_unique_symbol() {
 }
 
 mdl_symbol* mdl_lookup_param(const char* name) {
-  mdl_symbol* entry = allocate_entry(name, std::strlen(name));
+  mdl_symbol* entry = allocate_entry(name, std::strlen(name), false);
   entry->hash_next = mdl_first_param_entry;
   mdl_first_param_entry = entry;
   return entry;
 }
 
-void mdl_free_param_symbols() { free_entry_list(&mdl_first_param_entry); }
+void mdl_free_param_symbols() { free_heap_entry_list(&mdl_first_param_entry); }
 
 mdl_symbol* mdl_lookup_macro(const char* name) {
   for (mdl_symbol* entry = mdl_first_macro_def; entry != nullptr; entry = entry->hash_next) {
     if (same_name(entry->string.text, name)) return entry;
   }
-  mdl_symbol* entry = allocate_entry(name, std::strlen(name));
+  mdl_symbol* entry = allocate_entry(name, std::strlen(name), false);
   entry->hash_next = mdl_first_macro_def;
   mdl_first_macro_def = entry;
   return entry;
 }
 
-void mdl_free_macro_symbols() { free_entry_list(&mdl_first_macro_def); }
+void mdl_free_macro_symbols() { free_heap_entry_list(&mdl_first_macro_def); }
 
 char* mdl_pin_name_of_symbol(char* buffer, std::size_t size, const mdl_symbol* entry) {
   if (entry->flags2.is_array) {

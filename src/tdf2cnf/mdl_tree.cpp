@@ -1,11 +1,12 @@
-// Parse-tree nodes: creation, the list of all live nodes through which the
-// clean-up frees whatever a pass left behind, freeing, moving and copying
-// subtrees, and the table of node-type names.
+// Parse-tree nodes: creation, the list of all live nodes (whatever a pass
+// left behind goes at its clean-up), freeing, moving and copying subtrees,
+// and the table of node-type names.
 
 #include <new>
 #include <vector>
 
 #include "tdf2cnf/mdl.h"
+#include "tdf2cnf/mdl_pool.h"
 #include "tdf2cnf/mdl_tree.h"
 
 mdl_tree* mdl_list_of_trees = nullptr;
@@ -59,10 +60,16 @@ const mdl_type_row mdl_type_table[MDL_NUMBER_OF_TREE_TYPES] = {
 
 namespace {
 
+// Every node of a pass comes from here; the clean-up gives them all back at once.
+mdl_record_pool<mdl_tree> node_pool;
+
 mdl_tree* allocate_node() {
-  auto* node = new (std::nothrow) mdl_tree{};
-  if (node == nullptr) mdl_msg(MDL_MSG_OUT_OF_MEMORY);
-  return node;
+  void* memory = node_pool.take();
+  if (memory == nullptr) {
+    mdl_msg(MDL_MSG_OUT_OF_MEMORY);
+    return nullptr;
+  }
+  return new (memory) mdl_tree{};
 }
 
 void unlink_node(mdl_tree* node) {
@@ -78,19 +85,9 @@ void mdl_init_tree_list() {
 }
 
 void mdl_free_all_trees() {
-  if (mdl_list_of_trees != nullptr) {
-    // Children are cleared before each node goes, so nothing is freed twice.
-    mdl_tree* node = mdl_list_of_trees->next_tree;
-    while (node != nullptr) {
-      mdl_tree* next = node->next_tree;
-      node->left = node->right = nullptr;
-      delete node;
-      node = next;
-      mdl_yield_step();
-    }
-    delete mdl_list_of_trees;
-    mdl_list_of_trees = nullptr;
-  }
+  // Every live node is in the list; they all go with their pool.
+  node_pool.release();
+  mdl_list_of_trees = nullptr;
   mdl_parse_tree = nullptr;
   mdl_function_tree = nullptr;
 }
@@ -119,7 +116,7 @@ void mdl_free_tree(mdl_tree** node) {
     if (current->left != nullptr) pending.push_back(current->left);
     if (current->right != nullptr) pending.push_back(current->right);
     unlink_node(current);
-    delete current;
+    node_pool.give(current);
     mdl_yield_step();
   }
 }

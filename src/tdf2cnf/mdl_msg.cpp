@@ -56,10 +56,9 @@ void finish_message(msg_id id, msg_type type, bool check) {
   if (!mdl_supress_clk) mdl_advance_clock();
 }
 
-const char* source_file_name(const std::source_location& where) {
-  const char* name = where.file_name();
-  const char* slash = std::strrchr(name, '/');
-  return slash != nullptr ? slash + 1 : name;
+const char* source_file_name(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
 }
 
 // "Line n, File f:" and a line break; in batch mode a blank instead, so that
@@ -144,19 +143,17 @@ void mdl_locate(mdl_location location) {
   }
 }
 
-void mdl_internal_error(std::source_location where) {
-  mdl_msg(MDL_MSG_INTERNAL_AT, source_file_name(where), static_cast<int>(where.line()));
+void mdl_internal_error(const char* file, int line) { mdl_msg(MDL_MSG_INTERNAL_AT, source_file_name(file), line); }
+
+void mdl_check_failed(const char* condition, const char* file, int line) {
+  mdl_msg(MDL_MSG_INTERNAL_CHECK, condition, source_file_name(file), line);
 }
 
-void mdl_check_failed(const char* condition, std::source_location where) {
-  mdl_msg(MDL_MSG_INTERNAL_CHECK, condition, source_file_name(where), static_cast<int>(where.line()));
-}
-
-void mdl_unexpected_node(const mdl_tree* node, std::source_location where) {
+void mdl_unexpected_node(const mdl_tree* node, const char* file, int line) {
   const char* name = node != nullptr ? mdl_string_of_type(node->type) : nullptr;
   const mdl_location at = node != nullptr ? node->location : mdl_location{};
   mdl_msg(MDL_MSG_INTERNAL_NODE, name != nullptr ? name : "?", at.line, static_cast<int>(at.column),
-          static_cast<int>(at.file_id), source_file_name(where), static_cast<int>(where.line()));
+          static_cast<int>(at.file_id), source_file_name(file), line);
 }
 
 // --- The file list ------------------------------------------------------------------------

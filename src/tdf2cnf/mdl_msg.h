@@ -10,7 +10,6 @@
 
 #include <cstdarg>
 #include <cstdint>
-#include <source_location>
 
 #include "msgw/msg_id.h"
 
@@ -57,11 +56,11 @@ void mdl_locate_msg_argptr(mdl_location location, msg_id id, va_list args);
 void mdl_locate(mdl_location location);
 
 // Internal errors: a violated invariant at the caller's source line, a failed
-// condition, and a node of an unexpected type.
-void mdl_internal_error(std::source_location where = std::source_location::current());
-void mdl_check_failed(const char* condition, std::source_location where = std::source_location::current());
+// condition, and a node of an unexpected type.  The defaults name the caller.
+void mdl_internal_error(const char* file = __builtin_FILE(), int line = __builtin_LINE());
+void mdl_check_failed(const char* condition, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 struct mdl_tree;
-void mdl_unexpected_node(const mdl_tree* node, std::source_location where = std::source_location::current());
+void mdl_unexpected_node(const mdl_tree* node, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 
 // --- The file list ------------------------------------------------------------------------
 

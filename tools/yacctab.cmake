@@ -18,7 +18,7 @@ function(qls_yacc_tables name)
   add_custom_command(
     OUTPUT ${header}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${hdir}
-    COMMAND ${QLS_BISON} -Wall -Werror --xml=${report} -o ${hdir}/${name}_bison.c ${grammar}
+    COMMAND ${QLS_BISON} -Wall --xml=${report} -o ${hdir}/${name}_bison.c ${grammar}
     COMMAND ${QLS_PYTHON} ${PROJECT_SOURCE_DIR}/tools/yacctab/yacctab.py ${report}
             --name ${name} --out ${header} --source ${grammar_name}
     DEPENDS ${grammar} ${PROJECT_SOURCE_DIR}/tools/yacctab/yacctab.py

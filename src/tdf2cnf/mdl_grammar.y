@@ -34,6 +34,8 @@
 %precedence NOT_TOK UNARY_MINUS UNARY_PLUS
 %precedence '.'
 
+// Only the operator levels settle ambiguities; any other conflict fails the build.
+%expect 0
 %start complete.design
 %%
 complete.design      : design.list.s ;                                                    // 1

@@ -96,6 +96,25 @@ TEST_F(SyntaxErrors, WholeFiles) {
   }
 }
 
+TEST_F(SyntaxErrors, WhereListsMayEndInASeparatorOrBeEmpty) {
+  struct Case {
+    const char* text;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"SUBDESIGN t (a : INPUT; b : OUTPUT;) BEGIN b = a; END;", true},
+      {"SUBDESIGN t (a : INPUT) VARIABLE m : MEMORY (WIDTH = 8; DEPTH = 4;) OF SEGMENTS (s[1..0]); "
+       "BEGIN m = a; END;", true},
+      {"DESIGN IS x BEGIN END;", true},
+      {"DESIGN IS x DEVICE d IS p BEGIN END;", true},
+      {"PARAMETERS (W = 1,);", false},
+      {"FUNCTION f (a, ) RETURNS (b);", false},
+      {"SUBDESIGN t (a : INPUT) BEGIN IF a THEN END IF; END;", false},
+      {"SUBDESIGN t (a : INPUT) BEGIN IF a THEN b = a; ELSE END IF; END;", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(compile(c.text).empty(), c.accepted) << c.text;
+}
+
 TEST_F(SyntaxErrors, RecoveryGoesOnToLaterErrors) {
   // Each faulty statement is skipped up to its ';', and the ones after it are
   // still parsed and their errors reported.

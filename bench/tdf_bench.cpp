@@ -41,21 +41,15 @@ std::string ohdl_design() {
     const std::string n = std::to_string(i);
     variables += "  cnt" + n + "[7..0] : DFF;\n  dec" + n + "[3..0] : NODE;\n" + "  sm" + n +
                  " : MACHINE WITH STATES (idle, run, stop);\n";
-    body += "  cnt" + n + "[].clk = clk;\n" +
-            "  IF clr THEN\n    cnt" + n + "[].d = 0;\n" +
-            "  ELSIF ena THEN\n    cnt" + n + "[].d = cnt" + n + "[].q + 1;\n" +
-            "  ELSE\n    cnt" + n + "[].d = cnt" + n + "[].q;\n  END IF;\n" +
-            "  CASE cnt" + n + "[1..0].q IS\n" +
+    body += "  cnt" + n + "[].clk = clk;\n" + "  IF clr THEN\n    cnt" + n + "[].d = 0;\n" +
+            "  ELSIF ena THEN\n    cnt" + n + "[].d = cnt" + n + "[].q + 1;\n" + "  ELSE\n    cnt" + n +
+            "[].d = cnt" + n + "[].q;\n  END IF;\n" + "  CASE cnt" + n + "[1..0].q IS\n" +
             "    WHEN 0 => dec" + n + "[] = B\"0001\";\n    WHEN 1 => dec" + n + "[] = B\"0010\";\n" +
             "    WHEN 2 => dec" + n + "[] = B\"0100\";\n    WHEN OTHERS => dec" + n + "[] = B\"1000\";\n" +
-            "  END CASE;\n" +
-            "  sm" + n + ".clk = clk;\n" +
-            "  CASE sm" + n + " IS\n" +
-            "    WHEN idle => IF go THEN sm" + n + " = run; END IF;\n" +
-            "    WHEN run => IF cnt" + n + "[].q == 255 THEN sm" + n + " = stop; END IF;\n" +
-            "    WHEN stop => sm" + n + " = idle;\n" +
-            "  END CASE;\n" +
-            "  y" + n + " = dec" + n + "[0] & (sm" + n + " == run);\n";
+            "  END CASE;\n" + "  sm" + n + ".clk = clk;\n" + "  CASE sm" + n + " IS\n" +
+            "    WHEN idle => IF go THEN sm" + n + " = run; END IF;\n" + "    WHEN run => IF cnt" + n +
+            "[].q == 255 THEN sm" + n + " = stop; END IF;\n" + "    WHEN stop => sm" + n + " = idle;\n" +
+            "  END CASE;\n" + "  y" + n + " = dec" + n + "[0] & (sm" + n + " == run);\n";
   }
   std::string ports;
   for (int i = 0; i < kInstances; ++i) {
@@ -73,17 +67,13 @@ std::string verilog_design() {
     const std::string n = std::to_string(i);
     declarations += "  reg [7:0] cnt" + n + ";\n  reg [3:0] dec" + n + ";\n  reg [1:0] sm" + n + ";\n";
     body += "  always @(posedge clk)\n    if (clr)\n      cnt" + n + " <= 0;\n" +
-            "    else if (ena)\n      cnt" + n + " <= cnt" + n + " + 1;\n" +
-            "    else\n      cnt" + n + " <= cnt" + n + ";\n" +
-            "  always @*\n    case (cnt" + n + "[1:0])\n" +
-            "      0: dec" + n + " = 4'b0001;\n      1: dec" + n + " = 4'b0010;\n" +
-            "      2: dec" + n + " = 4'b0100;\n      default: dec" + n + " = 4'b1000;\n" +
-            "    endcase\n" +
-            "  always @(posedge clk)\n    case (sm" + n + ")\n" +
-            "      0: if (go) sm" + n + " <= 1;\n" +
-            "      1: if (cnt" + n + " == 255) sm" + n + " <= 2;\n" +
-            "      2: sm" + n + " <= 0;\n    endcase\n" +
-            "  assign y" + n + " = dec" + n + "[0] & (sm" + n + " == 1);\n";
+            "    else if (ena)\n      cnt" + n + " <= cnt" + n + " + 1;\n" + "    else\n      cnt" + n +
+            " <= cnt" + n + ";\n" + "  always @*\n    case (cnt" + n + "[1:0])\n" + "      0: dec" + n +
+            " = 4'b0001;\n      1: dec" + n + " = 4'b0010;\n" + "      2: dec" + n +
+            " = 4'b0100;\n      default: dec" + n + " = 4'b1000;\n" + "    endcase\n" +
+            "  always @(posedge clk)\n    case (sm" + n + ")\n" + "      0: if (go) sm" + n + " <= 1;\n" +
+            "      1: if (cnt" + n + " == 255) sm" + n + " <= 2;\n" + "      2: sm" + n +
+            " <= 0;\n    endcase\n" + "  assign y" + n + " = dec" + n + "[0] & (sm" + n + " == 1);\n";
   }
   return "// Generated: counters, decoders and state machines\n"
          "module bench (clk, clr, ena, go" +
@@ -126,7 +116,8 @@ void BM_OhdlLexAndParse(benchmark::State& state) {
     total += seconds;
   }
   ohdl_seconds = total / static_cast<double>(state.iterations());
-  state.counters["lines/s"] = benchmark::Counter(static_cast<double>(f.tdf_lines), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(f.tdf_lines), benchmark::Counter::kIsIterationInvariantRate);
   state.counters["lines"] = static_cast<double>(f.tdf_lines);
 }
 BENCHMARK(BM_OhdlLexAndParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
@@ -184,8 +175,8 @@ int main(int argc, char** argv) {
     const double ohdl_rate = static_cast<double>(f.tdf_lines) / ohdl_seconds;
     const double reader = yosys_seconds - yosys_startup_seconds;
     const double yosys_rate = static_cast<double>(f.verilog_lines) / (reader > 0 ? reader : yosys_seconds);
-    std::printf("OHDL lex and parse: %ld lines in %.1f ms, %.2f million lines/s (target: at least 1)\n", f.tdf_lines,
-                ohdl_seconds * 1e3, ohdl_rate / 1e6);
+    std::printf("OHDL lex and parse: %ld lines in %.1f ms, %.2f million lines/s (target: at least 1)\n",
+                f.tdf_lines, ohdl_seconds * 1e3, ohdl_rate / 1e6);
     std::printf("Yosys read_verilog: %ld lines in %.1f ms after %.1f ms start-up, %.2f million lines/s\n",
                 f.verilog_lines, reader * 1e3, yosys_startup_seconds * 1e3, yosys_rate / 1e6);
     std::printf("OHDL reads %.1f times as fast as Yosys (target: at least 5)\n", ohdl_rate / yosys_rate);

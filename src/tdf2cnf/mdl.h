@@ -21,7 +21,7 @@ int mdl_DllEntry();                               // 1
 int mdl_qls_attributes(mapp_attrib_rec* record);  // module 31, library module; 1
 // Keeps the frame window (target of the save query for include files); 1.
 int mdl_qls_init(HWND frame, HWND client, HINSTANCE instance);
-int mdl_qls_debug();                              // sounds the beep; 1
+int mdl_qls_debug();  // sounds the beep; 1
 // Registers the module's string table (idempotent).
 void mdl_register_string_table();
 
@@ -33,13 +33,13 @@ extern HWND mdl_mdi_frame_window;
 
 // What one compile is for.
 enum mdl_compile_action : int {
-  MDL_ACTION_NETLIST = 1,           // CNF netlist; include files reported
-  MDL_ACTION_SAVE_AND_CHECK = 2,    // the same as 1
-  MDL_ACTION_ASSIGNMENTS = 3,       // assignment-only file: the FIN file
-  MDL_ACTION_DEFAULT_SYMBOL = 4,    // default symbol, in a second pass
-  MDL_ACTION_INCLUDE_FILE = 5,      // include file, in a second pass
+  MDL_ACTION_NETLIST = 1,               // CNF netlist; include files reported
+  MDL_ACTION_SAVE_AND_CHECK = 2,        // the same as 1
+  MDL_ACTION_ASSIGNMENTS = 3,           // assignment-only file: the FIN file
+  MDL_ACTION_DEFAULT_SYMBOL = 4,        // default symbol, in a second pass
+  MDL_ACTION_INCLUDE_FILE = 5,          // include file, in a second pass
   MDL_ACTION_BACK_ANNOTATE_SILENT = 6,  // old-project converter, no messages
-  MDL_ACTION_BACK_ANNOTATE = 7,     // old-project converter with messages
+  MDL_ACTION_BACK_ANNOTATE = 7,         // old-project converter with messages
 };
 
 // The semantic modes the actions select.
@@ -52,8 +52,8 @@ inline constexpr int MDL_DESIGN_NAME_SIZE = 256;
 extern char mdl_design_name[MDL_DESIGN_NAME_SIZE];  // base name of the compiled file
 extern int mdl_semantic_mode;
 extern int mdl_do_semantic_analysis;
-extern int mdl_supress_clk;  // messages and yields suppressed
-extern int mdl_use_lpm;      // arithmetic and comparisons from library modules
+extern int mdl_supress_clk;                // messages and yields suppressed
+extern int mdl_use_lpm;                    // arithmetic and comparisons from library modules
 extern int mdl_number_of_errors_reported;  // E and F messages of this compile
 extern std::uint8_t mdl_clock_count;
 extern std::FILE* mdl_cnf_fp;  // the CNF file while it is written

@@ -34,7 +34,9 @@ bool all_digits(const char* text) {
 }
 
 // A child must be none or carry a tree.
-bool is_valid_child(const mdl_yacc_tree& child) { return child.tree != nullptr || mdl_is_null_yacc_tree(child); }
+bool is_valid_child(const mdl_yacc_tree& child) {
+  return child.tree != nullptr || mdl_is_null_yacc_tree(child);
+}
 
 const char* text_of(const mdl_tree* node) {
   const mdl_symbol* entry = mdl_info(node);
@@ -138,7 +140,8 @@ mdl_yacc_tree mdl_make_td_array(const mdl_yacc_tree& bracket, const mdl_yacc_tre
 mdl_yacc_tree mdl_second_brackets_case(const mdl_yacc_tree& bracket, const mdl_yacc_tree& name,
                                        const mdl_yacc_tree& range) {
   std::string prefix, digits;
-  if (!mdl_ok_to_build_tree || name.tree == nullptr || !split_row_spelling(text_of(name.tree), prefix, digits)) {
+  if (!mdl_ok_to_build_tree || name.tree == nullptr ||
+      !split_row_spelling(text_of(name.tree), prefix, digits)) {
     return mdl_make_yacc_tree(ARRAY_OP, name, bracket, range);
   }
   const mdl_location location = name.tree->location;

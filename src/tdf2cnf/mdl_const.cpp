@@ -147,12 +147,16 @@ int mdl_radix(const char* text) {
   const int c = upper(static_cast<unsigned char>(text[0]));
   if (is_digit(c)) return 10;
   switch (c) {
-    case 'B': return 2;
+    case 'B':
+      return 2;
     case 'O':
-    case 'Q': return 8;
+    case 'Q':
+      return 8;
     case 'H':
-    case 'X': return 16;
-    default: return 0;
+    case 'X':
+      return 16;
+    default:
+      return 0;
   }
 }
 
@@ -205,7 +209,8 @@ mdl_id_list* mdl_constant_id_list(const char* text, int count) {
   if (all_ones) {
     for (; bit < count; ++bit) list->id[bit].cnf_id = 1;
   } else if (radix == 10) {
-    for (std::uint64_t v = decimal_value(text); v != 0 && bit < count; v >>= 1) set_bit(list, bit, (v & 1) ? 1 : -1);
+    for (std::uint64_t v = decimal_value(text); v != 0 && bit < count; v >>= 1)
+      set_bit(list, bit, (v & 1) ? 1 : -1);
   } else if (radix != 0) {
     const char* begin = digits_begin(text);
     bit = write_based_bits(list, begin, digits_end(begin), radix);
@@ -228,7 +233,8 @@ bool mdl_constant_is_ok(mdl_tree* node, bool quiet) {
       radix = 0;
       report(node, quiet, kBadConstant, text);
     }
-    if (radix == 10 && ge_lexcmp(text, "4294967295") > 0 && !quiet) mdl_locate_msg(node->location, kDecimalTooLarge);
+    if (radix == 10 && ge_lexcmp(text, "4294967295") > 0 && !quiet)
+      mdl_locate_msg(node->location, kDecimalTooLarge);
   }
   if (entry != nullptr && entry->flags2.is_quoted_id && !entry->flags.constant_error_reported && !quiet) {
     report(node, quiet, kQuotedNameAsConstant, text);

@@ -22,10 +22,11 @@ constexpr msg_id kSyntaxErrorAtName = 0x451F0034;
 constexpr msg_id kSyntaxError = 0x451F0035;
 constexpr msg_id kUnknownParserText = 0x491F00AB;
 
-constexpr int mdl_operators[] = {EQ_TOK, GE_TOK, GT_TOK, LE_TOK, LT_TOK,  NE_TOK,  OR_TOK, NOR_TOK, AND_TOK, NAND_TOK,
-                                 XOR_TOK, XNOR_TOK, '+', '-', DIV_TOK, MOD_TOK, '*', '^', '/', '?'};
-constexpr int mdl_expression_tokens[] = {'+', '-', GND_TOK, VCC_TOK, LOG2_TOK, NOT_TOK, BASED_NUMBER_TOK,
-                                         IDENTIFIER_TOK, NUMBER_TOK, STRING_TOK};
+constexpr int mdl_operators[] = {EQ_TOK,  GE_TOK,  GT_TOK,   LE_TOK,  LT_TOK,   NE_TOK, OR_TOK,
+                                 NOR_TOK, AND_TOK, NAND_TOK, XOR_TOK, XNOR_TOK, '+',    '-',
+                                 DIV_TOK, MOD_TOK, '*',      '^',     '/',      '?'};
+constexpr int mdl_expression_tokens[] = {
+    '+', '-', GND_TOK, VCC_TOK, LOG2_TOK, NOT_TOK, BASED_NUMBER_TOK, IDENTIFIER_TOK, NUMBER_TOK, STRING_TOK};
 constexpr int kVariantKeywords[] = {ELSEIF_TOK, ENDIF_TOK, ENDCASE_TOK, ENDTABLE_TOK};
 constexpr int kReducedContextTokens[] = {'(', ')', '.', '['};
 constexpr int kTellingTokens[] = {END_TOK, IDENTIFIER_TOK, BINARY_OPERATOR_TOK, ';'};

@@ -45,31 +45,90 @@ std::uint8_t mdl_colon_column = 0;
 std::uint8_t mdl_colon_file_id = 0;
 
 const mdl_keyword mdl_keyword_table[MDL_KEYWORDS] = {
-    {"AND", AND_TOK}, {"ASSERT", ASSERT_TOK}, {"BEGIN", BEGIN_TOK}, {"BIDIR", BIDIR_TOK},
-    {"BITS", BITS_TOK}, {"BURIED", BURIED_TOK}, {"CASE", CASE_TOK}, {"CLIQUE", CLIQUE_TOK},
-    {"CONNECTED_PINS", CONNECTED_PINS_TOK}, {"CONSTANT", CONSTANT_TOK}, {"DEFAULTS", DEFAULTS_TOK},
-    {"DEFINE", DEFINE_TOK}, {"DESIGN", DESIGN_TOK}, {"DEVICE", DEVICE_TOK}, {"DIV", DIV_TOK},
-    {"ELSE", ELSE_TOK}, {"ELSEIF", ELSEIF_TOK}, {"ELSIF", ELSIF_TOK}, {"END", END_TOK},
-    {"ENDCASE", ENDCASE_TOK}, {"ENDIF", ENDIF_TOK}, {"ENDTABLE", ENDTABLE_TOK}, {"FOR", FOR_TOK},
-    {"FUNCTION", FUNCTION_TOK}, {"GENERATE", GEN_TOK}, {"GND", GND_TOK}, {"HELP_ID", HELPID_TOK},
-    {"IF", IF_TOK}, {"IN", IN_TOK}, {"INCLUDE", INCLUDE_TOK}, {"INPUT", INPUT_TOK}, {"IS", IS_TOK},
-    {"LOG2", LOG2_TOK}, {"MACHINE", MACHINE_TOK}, {"MACRO", MACRO_TOK}, {"MEMORY", MEMORY_TOK},
-    {"MOD", MOD_TOK}, {"NAND", NAND_TOK}, {"NODE", NODE_TOK}, {"NOR", NOR_TOK}, {"NOT", NOT_TOK},
-    {"OF", OF_TOK}, {"OPTIONS", OPTIONS_TOK}, {"OR", OR_TOK}, {"OTHERS", OTHERS_TOK},
-    {"OUTPUT", OUTPUT_TOK}, {"PARAMETERS", PARAM_TOK}, {"REPORT", REPORT_TOK},
-    {"RETURNS", RETURNS_TOK}, {"SEGMENTS", SLICES_TOK}, {"SEVERITY", SEVERITY_TOK},
-    {"STATES", STATES_TOK}, {"SUBDESIGN", SUBDESIGN_TOK}, {"TABLE", TABLE_TOK}, {"THEN", THEN_TOK},
-    {"TITLE", TITLE_TOK}, {"TO", TO_TOK}, {"TRI_STATE_NODE", TRI_NODE_TOK},
-    {"VARIABLE", VARIABLE_TOK}, {"VCC", VCC_TOK}, {"WHEN", WHEN_TOK}, {"WITH", WITH_TOK},
-    {"XNOR", XNOR_TOK}, {"XOR", XOR_TOK},
+    {"AND", AND_TOK},
+    {"ASSERT", ASSERT_TOK},
+    {"BEGIN", BEGIN_TOK},
+    {"BIDIR", BIDIR_TOK},
+    {"BITS", BITS_TOK},
+    {"BURIED", BURIED_TOK},
+    {"CASE", CASE_TOK},
+    {"CLIQUE", CLIQUE_TOK},
+    {"CONNECTED_PINS", CONNECTED_PINS_TOK},
+    {"CONSTANT", CONSTANT_TOK},
+    {"DEFAULTS", DEFAULTS_TOK},
+    {"DEFINE", DEFINE_TOK},
+    {"DESIGN", DESIGN_TOK},
+    {"DEVICE", DEVICE_TOK},
+    {"DIV", DIV_TOK},
+    {"ELSE", ELSE_TOK},
+    {"ELSEIF", ELSEIF_TOK},
+    {"ELSIF", ELSIF_TOK},
+    {"END", END_TOK},
+    {"ENDCASE", ENDCASE_TOK},
+    {"ENDIF", ENDIF_TOK},
+    {"ENDTABLE", ENDTABLE_TOK},
+    {"FOR", FOR_TOK},
+    {"FUNCTION", FUNCTION_TOK},
+    {"GENERATE", GEN_TOK},
+    {"GND", GND_TOK},
+    {"HELP_ID", HELPID_TOK},
+    {"IF", IF_TOK},
+    {"IN", IN_TOK},
+    {"INCLUDE", INCLUDE_TOK},
+    {"INPUT", INPUT_TOK},
+    {"IS", IS_TOK},
+    {"LOG2", LOG2_TOK},
+    {"MACHINE", MACHINE_TOK},
+    {"MACRO", MACRO_TOK},
+    {"MEMORY", MEMORY_TOK},
+    {"MOD", MOD_TOK},
+    {"NAND", NAND_TOK},
+    {"NODE", NODE_TOK},
+    {"NOR", NOR_TOK},
+    {"NOT", NOT_TOK},
+    {"OF", OF_TOK},
+    {"OPTIONS", OPTIONS_TOK},
+    {"OR", OR_TOK},
+    {"OTHERS", OTHERS_TOK},
+    {"OUTPUT", OUTPUT_TOK},
+    {"PARAMETERS", PARAM_TOK},
+    {"REPORT", REPORT_TOK},
+    {"RETURNS", RETURNS_TOK},
+    {"SEGMENTS", SLICES_TOK},
+    {"SEVERITY", SEVERITY_TOK},
+    {"STATES", STATES_TOK},
+    {"SUBDESIGN", SUBDESIGN_TOK},
+    {"TABLE", TABLE_TOK},
+    {"THEN", THEN_TOK},
+    {"TITLE", TITLE_TOK},
+    {"TO", TO_TOK},
+    {"TRI_STATE_NODE", TRI_NODE_TOK},
+    {"VARIABLE", VARIABLE_TOK},
+    {"VCC", VCC_TOK},
+    {"WHEN", WHEN_TOK},
+    {"WITH", WITH_TOK},
+    {"XNOR", XNOR_TOK},
+    {"XOR", XOR_TOK},
 };
 
 const mdl_token_name mdl_token_table[MDL_TOKEN_NAMES] = {
-    {ASSIGN_TOK, "'='"}, {DOT_DOT_TOK, "'..'"}, {EQUALS_GREATER_TOK, "'=>'"},
-    {DASH_GREATER_TOK, "'->'"}, {EQ_TOK, "'=='"}, {GE_TOK, "'>='"}, {GT_TOK, "'>'"},
-    {LE_TOK, "'<='"}, {LT_TOK, "'<'"}, {NE_TOK, "'!='"}, {BASED_NUMBER_TOK, "a based number"},
-    {IDENTIFIER_TOK, "a symbolic name"}, {NUMBER_TOK, "a number"}, {STRING_TOK, "a string"},
-    {EXPRESSION_TOK, "an expression"}, {BINARY_OPERATOR_TOK, "an operator"}, {ERROR_TOK, "<error>"},
+    {ASSIGN_TOK, "'='"},
+    {DOT_DOT_TOK, "'..'"},
+    {EQUALS_GREATER_TOK, "'=>'"},
+    {DASH_GREATER_TOK, "'->'"},
+    {EQ_TOK, "'=='"},
+    {GE_TOK, "'>='"},
+    {GT_TOK, "'>'"},
+    {LE_TOK, "'<='"},
+    {LT_TOK, "'<'"},
+    {NE_TOK, "'!='"},
+    {BASED_NUMBER_TOK, "a based number"},
+    {IDENTIFIER_TOK, "a symbolic name"},
+    {NUMBER_TOK, "a number"},
+    {STRING_TOK, "a string"},
+    {EXPRESSION_TOK, "an expression"},
+    {BINARY_OPERATOR_TOK, "an operator"},
+    {ERROR_TOK, "<error>"},
 };
 
 // Lexical messages.
@@ -116,7 +175,9 @@ int compare_without_case(const char* a, const char* b) {
 int find_keyword(const char* text) {
   constexpr std::size_t kSlots = 256;
   const auto slot_of = [](const char* word, std::size_t length) {
-    const auto up = [](char c) { return static_cast<std::size_t>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c); };
+    const auto up = [](char c) {
+      return static_cast<std::size_t>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
+    };
     return (length * 61 + up(word[0]) * 7 + up(word[length - 1]) * 3 + up(word[length / 2])) % kSlots;
   };
   static const auto slots = [&slot_of] {
@@ -346,11 +407,17 @@ int scan_after_slash() {
 int scan_after_bang() {
   read_ch();
   switch (mdl_ch) {
-    case '$': return XNOR_TOK;
-    case '=': return NE_TOK;
-    case '&': return NAND_TOK;
-    case '#': return NOR_TOK;
-    default: unget_ch(); return NOT_TOK;
+    case '$':
+      return XNOR_TOK;
+    case '=':
+      return NE_TOK;
+    case '&':
+      return NAND_TOK;
+    case '#':
+      return NOR_TOK;
+    default:
+      unget_ch();
+      return NOT_TOK;
   }
 }
 
@@ -360,8 +427,10 @@ int scan_tdf_token() {
   if (is_letter(c)) return scan_after_letter();
   if (is_digit(c)) return scan_after_digit();
   switch (c) {
-    case -1: return MDL_END_OF_INPUT;
-    case '%': return skip_percent_comment() ? -2 : MDL_END_OF_INPUT;
+    case -1:
+      return MDL_END_OF_INPUT;
+    case '%':
+      return skip_percent_comment() ? -2 : MDL_END_OF_INPUT;
     case '-':
       read_ch();
       if (mdl_ch == '-') {
@@ -372,19 +441,32 @@ int scan_tdf_token() {
       unget_ch();
       return '-';
     case '_':
-    case '~': return finish_name();
-    case '/': return scan_after_slash();
-    case '"': return scan_string();
-    case '\'': return scan_quoted_name();
-    case '!': return scan_after_bang();
-    case '=': return scan_assign_or_arrow();
-    case '<': return one_or_two('=', LE_TOK, LT_TOK);
-    case '>': return one_or_two('=', GE_TOK, GT_TOK);
-    case '.': return one_or_two('.', DOT_DOT_TOK, '.');
-    case '&': return AND_TOK;
-    case '#': return OR_TOK;
-    case '$': return XOR_TOK;
-    default: return c & 0xFF;
+    case '~':
+      return finish_name();
+    case '/':
+      return scan_after_slash();
+    case '"':
+      return scan_string();
+    case '\'':
+      return scan_quoted_name();
+    case '!':
+      return scan_after_bang();
+    case '=':
+      return scan_assign_or_arrow();
+    case '<':
+      return one_or_two('=', LE_TOK, LT_TOK);
+    case '>':
+      return one_or_two('=', GE_TOK, GT_TOK);
+    case '.':
+      return one_or_two('.', DOT_DOT_TOK, '.');
+    case '&':
+      return AND_TOK;
+    case '#':
+      return OR_TOK;
+    case '$':
+      return XOR_TOK;
+    default:
+      return c & 0xFF;
   }
 }
 
@@ -426,8 +508,10 @@ int scan_gdf_token() {
   const int c = mdl_ch;
   if (is_name_char(c) || c == '|') return finish_device_name();
   switch (c) {
-    case -1: return MDL_END_OF_INPUT;
-    case '%': return skip_percent_comment() ? -2 : MDL_END_OF_INPUT;
+    case -1:
+      return MDL_END_OF_INPUT;
+    case '%':
+      return skip_percent_comment() ? -2 : MDL_END_OF_INPUT;
     case '-':
       read_ch();
       if (mdl_ch == '-') {
@@ -444,10 +528,14 @@ int scan_gdf_token() {
       if (is_digit(mdl_ch)) return finish_device_name();
       unget_ch();
       return ':';
-    case '"': return scan_string();
-    case '\'': return scan_quoted_name();
-    case '=': return scan_assign_or_arrow();
-    default: return c & 0xFF;
+    case '"':
+      return scan_string();
+    case '\'':
+      return scan_quoted_name();
+    case '=':
+      return scan_assign_or_arrow();
+    default:
+      return c & 0xFF;
   }
 }
 

@@ -17,7 +17,8 @@ namespace {
 template <class List, class Element>
 List* allocate_list(int count, List*& global_head, Element* List::*elements) {
   if (count < 0) count = 0;
-  void* memory = ::operator new(sizeof(List) + sizeof(Element) * static_cast<std::size_t>(count), std::nothrow);
+  void* memory =
+      ::operator new(sizeof(List) + sizeof(Element) * static_cast<std::size_t>(count), std::nothrow);
   if (memory == nullptr) {
     mdl_msg(MDL_MSG_OUT_OF_MEMORY);
     return nullptr;

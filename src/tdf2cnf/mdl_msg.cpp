@@ -65,8 +65,8 @@ const char* source_file_name(const char* path) {
 // the terminal and the text message file show each message on one line.
 void compose_located(char* composed, mdl_location location, const char* text) {
   const char* separator = ge_in_command_line_mode() ? " " : "\n";
-  std::snprintf(composed, kLocatedTextSize, "Line %d, File %s:%s", location.line, mdl_filename_of_id(location.file_id),
-                separator);
+  std::snprintf(composed, kLocatedTextSize, "Line %d, File %s:%s", location.line,
+                mdl_filename_of_id(location.file_id), separator);
   ge_strncat(composed, text, kLocatedTextSize);
 }
 
@@ -97,12 +97,24 @@ void mdl_locate_msg_argptr(mdl_location location, msg_id id, va_list args) {
     compose_located(composed, location, text);
   }
   switch (type) {
-    case MSG_TYPE_DEBUG: mdl_msg(kLocatedDebug, composed); break;
-    case MSG_TYPE_WARNING: mdl_msg(kLocatedWarning, composed); break;
-    case MSG_TYPE_ERROR: mdl_msg(kLocatedError, composed); break;
-    case MSG_TYPE_FATAL: mdl_msg(kLocatedFatal, composed); break;
-    case MSG_TYPE_INFO: mdl_msg(kLocatedInfo, composed); break;
-    default: mdl_msg(MDL_MSG_INTERNAL_KIND, type); break;
+    case MSG_TYPE_DEBUG:
+      mdl_msg(kLocatedDebug, composed);
+      break;
+    case MSG_TYPE_WARNING:
+      mdl_msg(kLocatedWarning, composed);
+      break;
+    case MSG_TYPE_ERROR:
+      mdl_msg(kLocatedError, composed);
+      break;
+    case MSG_TYPE_FATAL:
+      mdl_msg(kLocatedFatal, composed);
+      break;
+    case MSG_TYPE_INFO:
+      mdl_msg(kLocatedInfo, composed);
+      break;
+    default:
+      mdl_msg(MDL_MSG_INTERNAL_KIND, type);
+      break;
   }
 }
 
@@ -143,7 +155,9 @@ void mdl_locate(mdl_location location) {
   }
 }
 
-void mdl_internal_error(const char* file, int line) { mdl_msg(MDL_MSG_INTERNAL_AT, source_file_name(file), line); }
+void mdl_internal_error(const char* file, int line) {
+  mdl_msg(MDL_MSG_INTERNAL_AT, source_file_name(file), line);
+}
 
 void mdl_check_failed(const char* condition, const char* file, int line) {
   mdl_msg(MDL_MSG_INTERNAL_CHECK, condition, source_file_name(file), line);

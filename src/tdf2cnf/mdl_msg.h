@@ -23,13 +23,14 @@ struct mdl_location {
 
 // --- Message ids shared by several parts of the compiler --------------------------------
 
-inline constexpr msg_id MDL_MSG_OUT_OF_MEMORY = 0x460D0010;    // F, no arguments
-inline constexpr msg_id MDL_MSG_CANNOT_OPEN = 0x460D0002;      // F, a path
-inline constexpr msg_id MDL_MSG_INTERNAL_AT = 0x491F009C;      // I, source file, line
-inline constexpr msg_id MDL_MSG_INTERNAL_CHECK = 0x491F0092;   // I, condition, source file, line
-inline constexpr msg_id MDL_MSG_INTERNAL_NODE = 0x491F0094;    // I, type, line, column, file id, source file, line
+inline constexpr msg_id MDL_MSG_OUT_OF_MEMORY = 0x460D0010;   // F, no arguments
+inline constexpr msg_id MDL_MSG_CANNOT_OPEN = 0x460D0002;     // F, a path
+inline constexpr msg_id MDL_MSG_INTERNAL_AT = 0x491F009C;     // I, source file, line
+inline constexpr msg_id MDL_MSG_INTERNAL_CHECK = 0x491F0092;  // I, condition, source file, line
+inline constexpr msg_id MDL_MSG_INTERNAL_NODE =
+    0x491F0094;  // I, type, line, column, file id, source file, line
 inline constexpr msg_id MDL_MSG_INTERNAL_FILE_ID = 0x491F0097;  // I, a file id
-inline constexpr msg_id MDL_MSG_INTERNAL_KIND = 0x491F009A;    // I, a message type
+inline constexpr msg_id MDL_MSG_INTERNAL_KIND = 0x491F009A;     // I, a message type
 
 // --- The catch point ----------------------------------------------------------------------
 
@@ -58,9 +59,11 @@ void mdl_locate(mdl_location location);
 // Internal errors: a violated invariant at the caller's source line, a failed
 // condition, and a node of an unexpected type.  The defaults name the caller.
 void mdl_internal_error(const char* file = __builtin_FILE(), int line = __builtin_LINE());
-void mdl_check_failed(const char* condition, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+void mdl_check_failed(const char* condition, const char* file = __builtin_FILE(),
+                      int line = __builtin_LINE());
 struct mdl_tree;
-void mdl_unexpected_node(const mdl_tree* node, const char* file = __builtin_FILE(), int line = __builtin_LINE());
+void mdl_unexpected_node(const mdl_tree* node, const char* file = __builtin_FILE(),
+                         int line = __builtin_LINE());
 
 // --- The file list ------------------------------------------------------------------------
 
@@ -68,8 +71,8 @@ void mdl_unexpected_node(const mdl_tree* node, const char* file = __builtin_FILE
 struct mdl_filename_rec {
   mdl_filename_rec* next;  // the record added before this one
   std::uint8_t file_id;
-  int is_include;          // 0 the design file, 1 an include file
-  char* path;              // as opened; allocated with the record
+  int is_include;  // 0 the design file, 1 an include file
+  char* path;      // as opened; allocated with the record
 };
 
 extern mdl_filename_rec* mdl_filename_list;

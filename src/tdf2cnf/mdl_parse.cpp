@@ -169,9 +169,12 @@ int Parser::run() {
   if (!enter(0, mdl_null_yacc_tree)) return 1;
   for (;;) {
     switch (step()) {
-      case Step::next: break;
-      case Step::accept: return 0;
-      case Step::abort: return 1;
+      case Step::next:
+        break;
+      case Step::accept:
+        return 0;
+      case Step::abort:
+        return 1;
     }
   }
 }

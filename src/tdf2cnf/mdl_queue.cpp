@@ -42,12 +42,45 @@ constexpr int MDL_FUNC_NAME_PATRN[4] = {IDENTIFIER_TOK, ':', IDENTIFIER_TOK, '('
 // Tokens an include file is expected to hold.
 bool is_include_token(int code) {
   switch (code) {
-    case ASSIGN_TOK: case BASED_NUMBER_TOK: case CONSTANT_TOK: case DOT_DOT_TOK: case FUNCTION_TOK:
-    case IDENTIFIER_TOK: case MACHINE_TOK: case NUMBER_TOK: case RETURNS_TOK: case WITH_TOK:
-    case DEFINE_TOK: case '?': case ':': case '(': case ')': case ',': case ';': case '[': case ']':
-    case '+': case '-': case '*': case '^': case '/': case MOD_TOK: case DIV_TOK: case LOG2_TOK:
-    case EQ_TOK: case GE_TOK: case GT_TOK: case LE_TOK: case LT_TOK: case NE_TOK: case OR_TOK:
-    case NOT_TOK: case AND_TOK: case NAND_TOK: case XOR_TOK: case XNOR_TOK:
+    case ASSIGN_TOK:
+    case BASED_NUMBER_TOK:
+    case CONSTANT_TOK:
+    case DOT_DOT_TOK:
+    case FUNCTION_TOK:
+    case IDENTIFIER_TOK:
+    case MACHINE_TOK:
+    case NUMBER_TOK:
+    case RETURNS_TOK:
+    case WITH_TOK:
+    case DEFINE_TOK:
+    case '?':
+    case ':':
+    case '(':
+    case ')':
+    case ',':
+    case ';':
+    case '[':
+    case ']':
+    case '+':
+    case '-':
+    case '*':
+    case '^':
+    case '/':
+    case MOD_TOK:
+    case DIV_TOK:
+    case LOG2_TOK:
+    case EQ_TOK:
+    case GE_TOK:
+    case GT_TOK:
+    case LE_TOK:
+    case LT_TOK:
+    case NE_TOK:
+    case OR_TOK:
+    case NOT_TOK:
+    case AND_TOK:
+    case NAND_TOK:
+    case XOR_TOK:
+    case XNOR_TOK:
       return true;
     default:
       return false;
@@ -59,21 +92,38 @@ mdl_location token_location() { return {mdl_token_line, mdl_token_column, mdl_to
 // Switches the context flags by the current token.
 void switch_context_flags(int token) {
   switch (token) {
-    case CLIQUE_TOK: case DESIGN_TOK: case DEVICE_TOK: mdl_use_device_tokens = 1; break;
-    case DEFAULTS_TOK: mdl_use_device_tokens = 0; break;
+    case CLIQUE_TOK:
+    case DESIGN_TOK:
+    case DEVICE_TOK:
+      mdl_use_device_tokens = 1;
+      break;
+    case DEFAULTS_TOK:
+      mdl_use_device_tokens = 0;
+      break;
     case CONSTANT_TOK:
       mdl_use_device_tokens = 0;
       mdl_reduced_expression_context = 1;
       break;
-    case PARAM_TOK: mdl_reduced_expression_context = 1; break;
-    case FUNCTION_TOK: case SUBDESIGN_TOK: case TITLE_TOK:
+    case PARAM_TOK:
+      mdl_reduced_expression_context = 1;
+      break;
+    case FUNCTION_TOK:
+    case SUBDESIGN_TOK:
+    case TITLE_TOK:
       mdl_use_device_tokens = 0;
       mdl_turn_off_reduced_context = 1;
       break;
-    case OPTIONS_TOK: mdl_turn_off_reduced_context = 1; break;
-    case '?': mdl_in_ternary_context = 1; break;
-    case ':': mdl_in_ternary_context = 0; break;
-    default: break;
+    case OPTIONS_TOK:
+      mdl_turn_off_reduced_context = 1;
+      break;
+    case '?':
+      mdl_in_ternary_context = 1;
+      break;
+    case ':':
+      mdl_in_ternary_context = 0;
+      break;
+    default:
+      break;
   }
 }
 
@@ -99,7 +149,8 @@ bool take_instance_name() {
     mdl_tdf_lexer();
     mdl_enqueue_token(current_token_element());
   }
-  if (!mdl_queue_matches_pattern(MDL_OPER_NAME_PATRN, 3) && !mdl_queue_matches_pattern(MDL_FUNC_NAME_PATRN, 4)) {
+  if (!mdl_queue_matches_pattern(MDL_OPER_NAME_PATRN, 3) &&
+      !mdl_queue_matches_pattern(MDL_FUNC_NAME_PATRN, 4)) {
     return false;
   }
   if (mdl_saw_inst_name) mdl_internal_error();
@@ -239,8 +290,20 @@ int mdl_nthqelem_toktype(int n) {
 
 int mdl_is_instname_operator(int code) {
   switch (code) {
-    case '+': case '-': case AND_TOK: case NAND_TOK: case NOR_TOK: case OR_TOK: case XNOR_TOK:
-    case XOR_TOK: case EQ_TOK: case GE_TOK: case GT_TOK: case LE_TOK: case LT_TOK: case NE_TOK:
+    case '+':
+    case '-':
+    case AND_TOK:
+    case NAND_TOK:
+    case NOR_TOK:
+    case OR_TOK:
+    case XNOR_TOK:
+    case XOR_TOK:
+    case EQ_TOK:
+    case GE_TOK:
+    case GT_TOK:
+    case LE_TOK:
+    case LT_TOK:
+    case NE_TOK:
       return 1;
     default:
       return 0;
@@ -254,7 +317,8 @@ int mdl_queue_matches_pattern(const int* pattern, int n) {
   }
   for (int i = 0; i < n; ++i) {
     const int code = mdl_nthqelem_toktype(i + 1);
-    const bool match = pattern[i] == BINARY_OPERATOR_TOK ? mdl_is_instname_operator(code) != 0 : code == pattern[i];
+    const bool match =
+        pattern[i] == BINARY_OPERATOR_TOK ? mdl_is_instname_operator(code) != 0 : code == pattern[i];
     if (!match) return 0;
   }
   return 1;
@@ -320,12 +384,18 @@ void mdl_set_yylval() {
       if (mdl_saw_inst_name) mdl_yylval.instance_name = take_instance_name_entry();
       break;
     case NUMBER_TOK:
-    case BASED_NUMBER_TOK: mdl_yylval.info = mdl_lookup_symbol(mdl_token_buffer); break;
-    case STRING_TOK: mdl_yylval.info = mdl_lookup_param(mdl_token_buffer); break;
+    case BASED_NUMBER_TOK:
+      mdl_yylval.info = mdl_lookup_symbol(mdl_token_buffer);
+      break;
+    case STRING_TOK:
+      mdl_yylval.info = mdl_lookup_param(mdl_token_buffer);
+      break;
     case '/':
     case DIV_TOK:
     case MOD_TOK:
-    case LOG2_TOK: mdl_yylval.info = mdl_make_unique_symbol(); break;
+    case LOG2_TOK:
+      mdl_yylval.info = mdl_make_unique_symbol();
+      break;
     default:
       if (mdl_is_instname_operator(mdl_token) && mdl_saw_inst_name) {
         mdl_yylval.info = take_instance_name_entry();

@@ -9,10 +9,10 @@ struct mdl_ram {
   int segments_per_bit;  // ceil(DEPTH / SEGMENTSIZE)
   int total_slices;      // WIDTH x segments per bit
   int mode;
-  int width;             // -1: not given
-  int depth;             // -1: not given
-  char file[160];        // empty: not given
-  int segment_size;      // -1: not given
+  int width;         // -1: not given
+  int depth;         // -1: not given
+  char file[160];    // empty: not given
+  int segment_size;  // -1: not given
   int address_width;
   int record_id;         // id of the memory's DBRT_RAM record
   mdl_tree* slice_list;  // the SEGMENTS names

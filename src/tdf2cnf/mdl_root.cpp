@@ -57,8 +57,14 @@ bool set_action(int action, mdl_phase_switches& on) {
     int suppress;
   };
   static constexpr Row kRows[8] = {
-      {}, {MDL_MODE_COMPILE, 1, 0}, {MDL_MODE_COMPILE, 1, 0}, {MDL_MODE_ASSIGNMENTS, 1, 0}, {MDL_MODE_COMPILE, 0, 0},
-      {MDL_MODE_COMPILE, 0, 0}, {MDL_MODE_BACK_ANNOTATE, 1, 1}, {MDL_MODE_BACK_ANNOTATE, 1, 0},
+      {},
+      {MDL_MODE_COMPILE, 1, 0},
+      {MDL_MODE_COMPILE, 1, 0},
+      {MDL_MODE_ASSIGNMENTS, 1, 0},
+      {MDL_MODE_COMPILE, 0, 0},
+      {MDL_MODE_COMPILE, 0, 0},
+      {MDL_MODE_BACK_ANNOTATE, 1, 1},
+      {MDL_MODE_BACK_ANNOTATE, 1, 0},
   };
   on = {};
   if (action < MDL_ACTION_NETLIST || action > MDL_ACTION_BACK_ANNOTATE) return false;

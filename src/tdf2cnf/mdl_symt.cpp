@@ -53,7 +53,9 @@ class SymbolIndex {
   static std::size_t seed(const mdl_symbol* parent) {
     return reinterpret_cast<std::uintptr_t>(parent) * 0x9E3779B97F4A7C15ull;
   }
-  static std::size_t step(std::size_t h, char c) { return (h ^ static_cast<unsigned char>(upper(c))) * 0x100000001B3ull; }
+  static std::size_t step(std::size_t h, char c) {
+    return (h ^ static_cast<unsigned char>(upper(c))) * 0x100000001B3ull;
+  }
   static std::size_t finish(std::size_t h) { return h ^ (h >> 29); }
   static std::size_t hash_of(const mdl_symbol* parent, const char* name) {
     std::size_t h = seed(parent);
@@ -182,9 +184,12 @@ void mdl_free_symbol_table(mdl_symbol_table_rec** table) {
 }
 
 int mdl_get_hash_index(const mdl_symbol* parent, const char* name) {
-  std::uint32_t h = parent == nullptr ? 0u : static_cast<std::uint32_t>(mdl_get_hash_index(parent->parent, parent->string.text));
+  std::uint32_t h = parent == nullptr
+                        ? 0u
+                        : static_cast<std::uint32_t>(mdl_get_hash_index(parent->parent, parent->string.text));
   for (const char* p = name; *p != '\0'; ++p) {
-    std::uint32_t c = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(upper(*p))));
+    std::uint32_t c =
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(upper(*p))));
     h += ((h ^ c) * 83u) >> 3;
   }
   return static_cast<int>(h & 127u);
@@ -197,7 +202,8 @@ mdl_symbol* mdl_lookup_sub_symbol(mdl_symbol* parent, const char* name) {
   const char* working = name;
   std::size_t hash = SymbolIndex::seed(parent);
   std::size_t length = 0;
-  for (; length < MDL_MAX_NAME && name[length] != '\0'; ++length) hash = SymbolIndex::step(hash, name[length]);
+  for (; length < MDL_MAX_NAME && name[length] != '\0'; ++length)
+    hash = SymbolIndex::step(hash, name[length]);
   if (name[length] != '\0') {
     std::memcpy(buffer, name, length);
     buffer[length] = '\0';

@@ -16,25 +16,126 @@
 // --- Parse-tree node types ------------------------------------------------------------------
 
 enum mdl_tree_type : int {
-  NULL_OP = 0, DESIGN_LIST_OP, CONSTANT_DEF_OP, PROTO_DEF_OP, PROTO_PORT_OP, TITLE_OP, ARCH_DEF_OP,
-  ARCH_LIST_OP, ASSERT_STATEMENT_OP, ASSERT_LIST_OP, OPTION_LIST_OP, OPTION_OP, BOUND_VAR_OP,
-  DEFINE_OP, DEFINE_BODY_OP, DEVICE_DEF_OP, CLIQUE_DEF_OP, CONNECTED_PINS_DEF_OP, DEVICE_HEADER_OP,
-  DEVICE_LIST_OP, RESOURCE_OP, RESOURCE_LIST_OP, RESOURCE_ASSIGN_OP, BEHAVIOR_DEF_OP,
-  BEHAVIOR_HEADER_OP, BEHAVIOR_BODY_OP, PARAM_DEF_OP, PARAMETER_LIST_OP, PARAMETER_OP,
-  PARAMETER_TYPE_OP, PROPERTY_LIST_OP, PROPERTY_OP, REPORT_OP, REPORT_LIST_OP, VARIABLE_LIST_OP,
-  VARIABLE_OP, RAM_OP, RAM_ATTRIB_LIST_OP, RAM_ATTRIB_OP, RAM_IMPL_OP, MACHINE_DEF_OP,
-  STATE_LIST_OP, STATE_DEF_OP, ARRAY_OP, RANGE_OP, COND_OP, GROUP_OP, NE_OP, EQ_OP, GE_OP, GT_OP,
-  LT_OP, LE_OP, AND_OP, OR_OP, XOR_OP, NAND_OP, NOR_OP, XNOR_OP, PLUS_OP, MINUS_OP, MULT_OP,
-  DIV_OP, LOG2_OP, POWER_OP, MOD_OP, NOT_OP, UNARY_MINUS_OP, UNARY_PLUS_OP, DOT_OP, FUNC_OP,
-  STATEMENT_LIST_OP, ASSIGN_LIST_OP, ASSIGN_OP, CASE_OP, WHEN_LIST_OP, WHEN_OP, OTHERS_OP,
-  CGROUP_LIST_OP, IDENT_LIST_OP, NO_OPERATION_OP, IF_OP, IF_BODY_OP, IFGEN_OP, IFGEN_BODY_OP,
-  FORGEN_OP, FOR_ITERATOR_OP, TABLE_OP, TABLE_BODY_OP, TABLE_EQ_OP, TABLE_ASSIGN_OP,
-  RGROUP_LIST_OP, LGROUP_LIST_OP, PGROUP_LIST_OP, DEFAULT_LIST_OP, DEFAULT_DEF_OP, PORT_OP,
-  INPUT_OP, OUTPUT_OP, BIDIR_OP, BURIED_OP, MACRO_OP, MACHINE_INPUT_OP, MACHINE_OUTPUT_OP,
-  NODE_OP, GND_OP, TRI_NODE_OP, VCC_OP, BASED_NUMBER_OP, IDENTIFIER_OP, MACHINE_IDENTIFIER_OP,
-  MACRO_FUNCTION_OP, NUMBER_OP, STRING_OP, ST_OP, PLACEHOLDER_OP,
+  NULL_OP = 0,
+  DESIGN_LIST_OP,
+  CONSTANT_DEF_OP,
+  PROTO_DEF_OP,
+  PROTO_PORT_OP,
+  TITLE_OP,
+  ARCH_DEF_OP,
+  ARCH_LIST_OP,
+  ASSERT_STATEMENT_OP,
+  ASSERT_LIST_OP,
+  OPTION_LIST_OP,
+  OPTION_OP,
+  BOUND_VAR_OP,
+  DEFINE_OP,
+  DEFINE_BODY_OP,
+  DEVICE_DEF_OP,
+  CLIQUE_DEF_OP,
+  CONNECTED_PINS_DEF_OP,
+  DEVICE_HEADER_OP,
+  DEVICE_LIST_OP,
+  RESOURCE_OP,
+  RESOURCE_LIST_OP,
+  RESOURCE_ASSIGN_OP,
+  BEHAVIOR_DEF_OP,
+  BEHAVIOR_HEADER_OP,
+  BEHAVIOR_BODY_OP,
+  PARAM_DEF_OP,
+  PARAMETER_LIST_OP,
+  PARAMETER_OP,
+  PARAMETER_TYPE_OP,
+  PROPERTY_LIST_OP,
+  PROPERTY_OP,
+  REPORT_OP,
+  REPORT_LIST_OP,
+  VARIABLE_LIST_OP,
+  VARIABLE_OP,
+  RAM_OP,
+  RAM_ATTRIB_LIST_OP,
+  RAM_ATTRIB_OP,
+  RAM_IMPL_OP,
+  MACHINE_DEF_OP,
+  STATE_LIST_OP,
+  STATE_DEF_OP,
+  ARRAY_OP,
+  RANGE_OP,
+  COND_OP,
+  GROUP_OP,
+  NE_OP,
+  EQ_OP,
+  GE_OP,
+  GT_OP,
+  LT_OP,
+  LE_OP,
+  AND_OP,
+  OR_OP,
+  XOR_OP,
+  NAND_OP,
+  NOR_OP,
+  XNOR_OP,
+  PLUS_OP,
+  MINUS_OP,
+  MULT_OP,
+  DIV_OP,
+  LOG2_OP,
+  POWER_OP,
+  MOD_OP,
+  NOT_OP,
+  UNARY_MINUS_OP,
+  UNARY_PLUS_OP,
+  DOT_OP,
+  FUNC_OP,
+  STATEMENT_LIST_OP,
+  ASSIGN_LIST_OP,
+  ASSIGN_OP,
+  CASE_OP,
+  WHEN_LIST_OP,
+  WHEN_OP,
+  OTHERS_OP,
+  CGROUP_LIST_OP,
+  IDENT_LIST_OP,
+  NO_OPERATION_OP,
+  IF_OP,
+  IF_BODY_OP,
+  IFGEN_OP,
+  IFGEN_BODY_OP,
+  FORGEN_OP,
+  FOR_ITERATOR_OP,
+  TABLE_OP,
+  TABLE_BODY_OP,
+  TABLE_EQ_OP,
+  TABLE_ASSIGN_OP,
+  RGROUP_LIST_OP,
+  LGROUP_LIST_OP,
+  PGROUP_LIST_OP,
+  DEFAULT_LIST_OP,
+  DEFAULT_DEF_OP,
+  PORT_OP,
+  INPUT_OP,
+  OUTPUT_OP,
+  BIDIR_OP,
+  BURIED_OP,
+  MACRO_OP,
+  MACHINE_INPUT_OP,
+  MACHINE_OUTPUT_OP,
+  NODE_OP,
+  GND_OP,
+  TRI_NODE_OP,
+  VCC_OP,
+  BASED_NUMBER_OP,
+  IDENTIFIER_OP,
+  MACHINE_IDENTIFIER_OP,
+  MACRO_FUNCTION_OP,
+  NUMBER_OP,
+  STRING_OP,
+  ST_OP,
+  PLACEHOLDER_OP,
 };
 inline constexpr int MDL_NUMBER_OF_TREE_TYPES = 116;
+static_assert(AND_OP == 53 && FUNC_OP == 70 && IDENTIFIER_OP == 109 &&
+              PLACEHOLDER_OP == MDL_NUMBER_OF_TREE_TYPES - 1);
 
 struct mdl_type_row {
   int type;
@@ -118,24 +219,24 @@ struct mdl_symbol {
   mdl_symbol* property;         // first property of an instance or prototype; on a property the next
   mdl_symbol* alias;            // the entry this one stands for
   mdl_symbol_flags flags;
-  int operator_instance;        // 1 on the instance name of a named operator
+  int operator_instance;  // 1 on the instance name of a named operator
   mdl_symbol_flags2 flags2;
-  int pin_type;                 // record type of a declared port kind
-  int db_type;                  // record type of the symbol; 0 untyped
+  int pin_type;  // record type of a declared port kind
+  int db_type;   // record type of the symbol; 0 untyped
   int cnf_id;
   int pin_id;
   int pending_condition;
   int first_index, last_index, index_digits;
   int first_row, last_row, row_digits;
-  mdl_ram* ram;                 // owned; released with the table
+  mdl_ram* ram;  // owned; released with the table
   mdl_location def_location;
   int default_seed;
-  int default_value;            // from DEFAULTS: 0 none, 1, -1, 9 or -9
+  int default_value;  // from DEFAULTS: 0 none, 1, -1, 9 or -9
   mdl_symbol* value;
   int accumulated_value;
   int prev_pass_value;
-  mdl_tree* proto_tree;         // owned by the tree list
-  mdl_id_list* driver_ids;      // owned; released with the table
+  mdl_tree* proto_tree;     // owned by the tree list
+  mdl_id_list* driver_ids;  // owned; released with the table
 };
 
 // --- Parse trees (mdl_tree.cpp) -------------------------------------------------------------

@@ -57,14 +57,29 @@ TEST_F(Constants, RadixWidthAndValueOfEveryBase) {
     int value;
   };
   const Case cases[] = {
-      {"0", 10, 1, 0},           {"1", 10, 1, 1},           {"2", 10, 2, 2},
-      {"255", 10, 8, 255},       {"256", 10, 9, 256},       {"7", 10, 3, 7},
-      {"B\"1\"", 2, 1, 1},       {"B\"0001\"", 2, 4, 1},    {"b\"1010\"", 2, 4, 10},
-      {"B\"X1\"", 2, 2, 1},      {"o\"7\"", 8, 3, 7},       {"Q\"7\"", 8, 3, 7},
-      {"O\"007\"", 8, 3, 7},     {"O\"10\"", 8, 4, 8},      {"O\"3\"", 8, 2, 3},
-      {"h\"F\"", 16, 4, 15},     {"X\"F\"", 16, 4, 15},     {"H\"0F\"", 16, 4, 15},
-      {"H\"1F\"", 16, 5, 31},    {"H\"00\"", 16, 1, 0},     {"H\"8\"", 16, 4, 8},
-      {"H\"ff\"", 16, 8, 255},   {"Z\"1\"", 0, 0, 0},
+      {"0", 10, 1, 0},
+      {"1", 10, 1, 1},
+      {"2", 10, 2, 2},
+      {"255", 10, 8, 255},
+      {"256", 10, 9, 256},
+      {"7", 10, 3, 7},
+      {"B\"1\"", 2, 1, 1},
+      {"B\"0001\"", 2, 4, 1},
+      {"b\"1010\"", 2, 4, 10},
+      {"B\"X1\"", 2, 2, 1},
+      {"o\"7\"", 8, 3, 7},
+      {"Q\"7\"", 8, 3, 7},
+      {"O\"007\"", 8, 3, 7},
+      {"O\"10\"", 8, 4, 8},
+      {"O\"3\"", 8, 2, 3},
+      {"h\"F\"", 16, 4, 15},
+      {"X\"F\"", 16, 4, 15},
+      {"H\"0F\"", 16, 4, 15},
+      {"H\"1F\"", 16, 5, 31},
+      {"H\"00\"", 16, 1, 0},
+      {"H\"8\"", 16, 4, 8},
+      {"H\"ff\"", 16, 8, 255},
+      {"Z\"1\"", 0, 0, 0},
       // The values just inside and outside 32 bits.
       {"2147483647", 10, 31, 2147483647},
       {"2147483648", 10, 32, static_cast<int>(0x80000000u)},
@@ -87,14 +102,14 @@ TEST_F(Constants, BitsAreExtendedCutAndKeepDontCares) {
     const char* bits;
   };
   const Case cases[] = {
-      {"B\"1\"", 8, "11111111"},   // B"1" given to a wider group sets every bit
+      {"B\"1\"", 8, "11111111"},  // B"1" given to a wider group sets every bit
       {"B\"1\"", 1, "1"},
       {"B\"01\"", 8, "00000001"},
-      {"B\"X1\"", 4, "XXX1"},      // the leading don't-care fills the rest
+      {"B\"X1\"", 4, "XXX1"},  // the leading don't-care fills the rest
       {"B\"1X\"", 4, "001X"},
       {"H\"1X\"", 8, "0001XXXX"},
       {"X\"X\"", 6, "XXXXXX"},
-      {"H\"A5\"", 4, "0101"},      // cut to the count
+      {"H\"A5\"", 4, "0101"},  // cut to the count
       {"O\"7\"", 4, "0111"},
       {"5", 4, "0101"},
       {"0", 3, "000"},
@@ -130,8 +145,10 @@ TEST_F(Constants, CheckReportsMalformedConstantsAtTheNode) {
       {"H\"1X\"", false, "Digit 'X' is not valid in the number 'H\"1X\"'"},
       {"B\"012\"", false, "Digit '2' is not valid in the number 'B\"012\"'"},
       {"O\"8\"", false, "Digit '8' is not valid in the number 'O\"8\"'"},
-      {"Z\"1\"", false, "'Z\"1\"' is not a valid number: unknown radix, or digits not enclosed in double quotes"},
-      {"H\"1F", false, "'H\"1F' is not a valid number: unknown radix, or digits not enclosed in double quotes"},
+      {"Z\"1\"", false,
+       "'Z\"1\"' is not a valid number: unknown radix, or digits not enclosed in double quotes"},
+      {"H\"1F", false,
+       "'H\"1F' is not a valid number: unknown radix, or digits not enclosed in double quotes"},
       {"B1", false, "'B1' is not a valid number: unknown radix, or digits not enclosed in double quotes"},
   };
   for (const Case& c : cases) {
@@ -157,17 +174,18 @@ TEST_F(Constants, QuotedNameUsedAsConstantIsReportedOncePerName) {
   mdl_lookup_symbol("12")->flags2.is_quoted_id = 1;
   EXPECT_TRUE(mdl_constant_is_ok(number("12"), false));
   EXPECT_TRUE(mdl_constant_is_ok(number("12"), false));
-  EXPECT_EQ(shell.texts(), std::vector<std::string>{"Error: Line 7, File top.tdf:\nQuoted name '12' cannot be used as a number"});
+  EXPECT_EQ(shell.texts(), std::vector<std::string>{
+                               "Error: Line 7, File top.tdf:\nQuoted name '12' cannot be used as a number"});
   EXPECT_EQ(mdl_number_of_errors_reported, 1);
 }
 
 TEST(ResourceNames, PinsCellsAndChips) {
-  for (const char* name : {"LC5", "MC123", "LC12_R3C4", "LC12R3_C45", "LC1_A1", "MC1B2", "lc3_f12", "CH7", "ch128",
-                           "123", "AB1", "A"}) {
+  for (const char* name : {"LC5", "MC123", "LC12_R3C4", "LC12R3_C45", "LC1_A1", "MC1B2", "lc3_f12", "CH7",
+                           "ch128", "123", "AB1", "A"}) {
     EXPECT_TRUE(mdl_resource_name_is_ok(name)) << name;
   }
-  for (const char* name : {"LC", "LC1234", "LC123_A1", "LC1_G1", "LC1_R123C1", "LC1_R1", "LC1_A123", "CH", "CH1234",
-                           "ABCD", "", "A-1"}) {
+  for (const char* name : {"LC", "LC1234", "LC123_A1", "LC1_G1", "LC1_R123C1", "LC1_R1", "LC1_A123", "CH",
+                           "CH1234", "ABCD", "", "A-1"}) {
     EXPECT_FALSE(mdl_resource_name_is_ok(name)) << name;
   }
 }

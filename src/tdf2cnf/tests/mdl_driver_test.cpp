@@ -86,7 +86,9 @@ TEST_F(Driver, CleanCompileReportsVersionAndDesignAndSucceeds) {
 TEST_F(Driver, LongVersionTextWhenFullVersionIsOn) {
   ge_put_cfg("FULL_VERSION", "On");
   EXPECT_EQ(compile(kGood, MDL_ACTION_NETLIST), 1);
-  EXPECT_EQ(shell.texts(MSG_TYPE_DEBUG).at(0).rfind("Debug: Text Design Compiler Version 1.0 Build 1, built ", 0), 0u);
+  EXPECT_EQ(
+      shell.texts(MSG_TYPE_DEBUG).at(0).rfind("Debug: Text Design Compiler Version 1.0 Build 1, built ", 0),
+      0u);
   ge_put_cfg("FULL_VERSION", "off");
 }
 
@@ -112,7 +114,8 @@ TEST_F(Driver, FatalMessageEndsTheCompileAtTheCatchPoint) {
   shell.clear();
   EXPECT_EQ(mdl_compile_tdf(dir.file("missing.tdf").c_str(), nullptr, MDL_ACTION_DEFAULT_SYMBOL), 0);
   const std::vector<std::string> fatal = shell.texts(MSG_TYPE_FATAL);
-  EXPECT_EQ(fatal, std::vector<std::string>{"Error: Can't open or create file '" + dir.file("missing.tdf") + "'"});
+  EXPECT_EQ(fatal,
+            std::vector<std::string>{"Error: Can't open or create file '" + dir.file("missing.tdf") + "'"});
   EXPECT_EQ(mdl_symbol_table, nullptr);
   EXPECT_EQ(mdl_filename_list, nullptr);
   mdl_clean_up();  // once more, harmlessly
@@ -150,7 +153,8 @@ TEST_F(Driver, IncludeFilesGoToTheHierarchyNewestFirst) {
   qls_test::write_file(dir.file("more.inc"), "CONSTANT V = 2;\n");
   const std::string text = "INCLUDE \"defs\";\nINCLUDE \"more\";\nINCLUDE \"defs\";\n" + std::string(kGood);
   EXPECT_EQ(compile(text, MDL_ACTION_NETLIST), 1);
-  EXPECT_EQ(include_files, (std::vector<std::string>{dir.file("defs.inc"), dir.file("more.inc"), dir.file("defs.inc")}));
+  EXPECT_EQ(include_files,
+            (std::vector<std::string>{dir.file("defs.inc"), dir.file("more.inc"), dir.file("defs.inc")}));
   // Only the netlist actions report them.
   include_files.clear();
   EXPECT_EQ(compile(text, MDL_ACTION_DEFAULT_SYMBOL), 1);
@@ -220,7 +224,8 @@ TEST_F(Messages, LocatedMessagesCarryTheirPlace) {
   mdl_locate_msg({12, 4, 1}, kError, "a", "b");
   mdl_locate_msg({3, 9, 2}, kWarning, "END IF", "END");
   ASSERT_EQ(shell.messages.size(), 2u);
-  EXPECT_EQ(shell.messages[0].text, "Error: Line 12, File " + dir.file("top.tdf") + ":\nExpected a, but found b");
+  EXPECT_EQ(shell.messages[0].text,
+            "Error: Line 12, File " + dir.file("top.tdf") + ":\nExpected a, but found b");
   ASSERT_EQ(shell.messages[0].locations.size(), 1u);
   const mdl_test::Location& design = shell.messages[0].locations[0];
   EXPECT_EQ(design.kind, 3);  // the text design file of the hierarchy node

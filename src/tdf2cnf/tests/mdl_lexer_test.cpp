@@ -45,11 +45,7 @@ const Case kCases[] = {
      {},
      "1:1 IDENTIFIER a\n",
      {"Error: Line 2, File main.tdf:\nComment beginning with '%' is not closed before the end of the file"}},
-    {"strings",
-     "\"say \"\"hi\"\"\" \"x\"",
-     {},
-     "1:1 STRING say \"hi\"\n1:14 STRING x\n",
-     {}},
+    {"strings", "\"say \"\"hi\"\"\" \"x\"", {}, "1:1 STRING say \"hi\"\n1:14 STRING x\n", {}},
     {"string broken by a newline",
      "\"broken\nnext",
      {},
@@ -66,7 +62,8 @@ const Case kCases[] = {
      "B\"\" H\"1F\nz",
      {},
      "1:1 BASED_NUMBER B\"\"\n1:5 ERROR\n2:1 IDENTIFIER z\n",
-     {"Error: Line 1, File main.tdf:\n'B\"\"' is not a valid number: unknown radix, or digits not enclosed in double quotes",
+     {"Error: Line 1, File main.tdf:\n'B\"\"' is not a valid number: unknown radix, or digits not enclosed "
+      "in double quotes",
       "Error: Line 1, File main.tdf:\nBased number is not closed by a double quote"}},
     {"division and names with slashes",
      "a/b a / b a /b 4/2 x/ 2",
@@ -88,8 +85,10 @@ const Case kCases[] = {
      "''",
      {},
      "1:1 ERROR\n1:2 ERROR\n",
-     {"Error: Line 1, File main.tdf:\nQuoted name is empty or holds a character other than a letter, digit, '_', '/', '-' or '~'",
-      "Error: Line 1, File main.tdf:\nQuoted name is empty or holds a character other than a letter, digit, '_', '/', '-' or '~'"}},
+     {"Error: Line 1, File main.tdf:\nQuoted name is empty or holds a character other than a letter, digit, "
+      "'_', '/', '-' or '~'",
+      "Error: Line 1, File main.tdf:\nQuoted name is empty or holds a character other than a letter, digit, "
+      "'_', '/', '-' or '~'"}},
     {"IN is a keyword only in the header of a FOR",
      "FOR i IN 0 TO 7 GENERATE in IN\nFOR j IN a IN",
      {},
@@ -102,19 +101,23 @@ const Case kCases[] = {
      {},
      "1:1 IDENTIFIER a\n1:2 '->'\n1:4 IDENTIFIER b\n1:6 IDENTIFIER a\n1:7 '-'\n1:8 IDENTIFIER b\n"
      "1:10 IDENTIFIER a\n2:1 IDENTIFIER c\n2:3 NOT\n2:4 NOT\n2:6 '!='\n2:9 XNOR\n2:12 NAND\n2:15 NOR\n"
-     "2:18 '=='\n2:21 '=>'\n2:24 '='\n2:26 '<='\n2:29 '<'\n2:31 '>='\n2:34 '>'\n2:36 AND\n2:38 OR\n2:40 XOR\n",
+     "2:18 '=='\n2:21 '=>'\n2:24 '='\n2:26 '<='\n2:29 '<'\n2:31 '>='\n2:34 '>'\n2:36 AND\n2:38 OR\n2:40 "
+     "XOR\n",
      {}},
     {"carriage returns and characters of 128 and more",
-     "a\r\nb\r\nc\xC3\xA9" "d",
+     "a\r\nb\r\nc\xC3\xA9"
+     "d",
      {},
      "1:1 IDENTIFIER a\n2:1 IDENTIFIER b\n3:1 IDENTIFIER c\n3:2 #195\n3:3 #169\n3:4 IDENTIFIER d\n",
      {}},
     {"device names after DESIGN",
      "DESIGN IS \"x\"\n|cnt:3|q\n|a:b:c\n|a: INPUT\na:3 X-15 a.b 12 !x\nSUBDESIGN a.b",
      {},
-     "1:1 DESIGN\n1:8 IS\n1:11 STRING x\n2:1 IDENTIFIER |cnt:3|q\n3:1 IDENTIFIER |a:b\n3:5 ':'\n3:6 IDENTIFIER c\n"
+     "1:1 DESIGN\n1:8 IS\n1:11 STRING x\n2:1 IDENTIFIER |cnt:3|q\n3:1 IDENTIFIER |a:b\n3:5 ':'\n3:6 "
+     "IDENTIFIER c\n"
      "4:1 IDENTIFIER |a\n4:3 ':'\n4:5 INPUT\n5:1 IDENTIFIER a\n5:2 IDENTIFIER :3\n5:5 IDENTIFIER X-15\n"
-     "5:10 IDENTIFIER a.b\n5:14 IDENTIFIER 12\n5:17 '!'\n5:18 IDENTIFIER x\n6:1 SUBDESIGN\n6:11 IDENTIFIER a\n"
+     "5:10 IDENTIFIER a.b\n5:14 IDENTIFIER 12\n5:17 '!'\n5:18 IDENTIFIER x\n6:1 SUBDESIGN\n6:11 IDENTIFIER "
+     "a\n"
      "6:12 '.'\n6:13 IDENTIFIER b\n",
      {}},
     {"instance names before operators and in-line calls",
@@ -137,24 +140,23 @@ const Case kCases[] = {
      {{"defs.inc", "CONSTANT A = B"}},
      "1:1@2 CONSTANT\n1:10@2 IDENTIFIER A\n1:12@2 '='\n1:14@2 IDENTIFIER B\n2:1 IDENTIFIER x\n",
      {}},
-    {"an empty include file",
-     "INCLUDE \"empty\"; x",
-     {{"empty.inc", ""}},
-     "1:18 IDENTIFIER x\n",
-     {}},
+    {"an empty include file", "INCLUDE \"empty\"; x", {{"empty.inc", ""}}, "1:18 IDENTIFIER x\n", {}},
     {"an include file that includes another",
      "INCLUDE \"inner\"; x",
      {{"inner.inc", "INCLUDE \"defs\";"}, {"defs.inc", "CONSTANT W = 8;"}},
      "1:1@2 ERROR\n1:9@2 STRING defs\n1:15@2 ';'\n1:18 IDENTIFIER x\n",
      {"Error: Line 1, File inner.inc:\nAn include file cannot hold an INCLUDE statement",
-      "Warning: Line 1, File inner.inc:\nAn include file should hold only function prototypes, constants and DEFINE statements"}},
+      "Warning: Line 1, File inner.inc:\nAn include file should hold only function prototypes, constants and "
+      "DEFINE statements"}},
     {"an include file holding a SUBDESIGN",
      "INCLUDE \"sub\";",
      {{"sub.inc", "FUNCTION f (a) RETURNS (b);\nSUBDESIGN s (a : INPUT) BEGIN END;"}},
      "1:1@2 FUNCTION\n1:10@2 IDENTIFIER f\n1:12@2 '('\n1:13@2 IDENTIFIER a\n1:14@2 ')'\n1:16@2 RETURNS\n"
      "1:24@2 '('\n1:25@2 IDENTIFIER b\n1:26@2 ')'\n1:27@2 ';'\n2:1@2 SUBDESIGN\n2:11@2 IDENTIFIER s\n"
-     "2:13@2 '('\n2:14@2 IDENTIFIER a\n2:16@2 ':'\n2:18@2 INPUT\n2:23@2 ')'\n2:25@2 BEGIN\n2:31@2 END\n2:34@2 ';'\n",
-     {"Warning: Line 2, File sub.inc:\nAn include file should hold only function prototypes, constants and DEFINE statements"}},
+     "2:13@2 '('\n2:14@2 IDENTIFIER a\n2:16@2 ':'\n2:18@2 INPUT\n2:23@2 ')'\n2:25@2 BEGIN\n2:31@2 "
+     "END\n2:34@2 ';'\n",
+     {"Warning: Line 2, File sub.inc:\nAn include file should hold only function prototypes, constants and "
+      "DEFINE statements"}},
     {"a missing include file ends the compile",
      "a;\nINCLUDE \"nothere\"; x",
      {},

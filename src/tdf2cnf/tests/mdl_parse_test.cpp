@@ -18,11 +18,15 @@
 
 // The old-project converter is not built; its DESIGN-block call is observed here.
 std::vector<std::pair<int, int>> comment_blocks;
-void bak_set_comment_block(int first_line, int last_line) { comment_blocks.emplace_back(first_line, last_line); }
+void bak_set_comment_block(int first_line, int last_line) {
+  comment_blocks.emplace_back(first_line, last_line);
+}
 
 namespace {
 
-std::string fixture(const std::string& name) { return qls_test::source_dir() + "/src/tdf2cnf/tests/fixtures/" + name; }
+std::string fixture(const std::string& name) {
+  return qls_test::source_dir() + "/src/tdf2cnf/tests/fixtures/" + name;
+}
 
 class Parse : public ::testing::Test {
  protected:
@@ -43,8 +47,10 @@ TEST_F(Parse, FixtureDesignsGiveTheirGoldenTrees) {
   const bool update = std::getenv("QLS_UPDATE_GOLDEN") != nullptr;
   for (const char* name : {"counter", "traffic", "decoder", "alu", "device"}) {
     SCOPED_TRACE(name);
-    for (const char* file : {"counter.tdf", "traffic.tdf", "decoder.tdf", "alu.tdf", "device.tdf", "defs.inc"}) {
-      std::filesystem::copy_file(fixture(file), dir.file(file), std::filesystem::copy_options::overwrite_existing);
+    for (const char* file :
+         {"counter.tdf", "traffic.tdf", "decoder.tdf", "alu.tdf", "device.tdf", "defs.inc"}) {
+      std::filesystem::copy_file(fixture(file), dir.file(file),
+                                 std::filesystem::copy_options::overwrite_existing);
     }
     const std::string design = dir.file(std::string(name) + ".tdf");
     ge_set_src_path(design.c_str());
@@ -161,8 +167,9 @@ TEST_F(Parse, PrecedenceAndAssociativity) {
       {"a # b ? c : d", "(cond (or a b) (cond c d))"},
       {"LOG2(a) * 2", "(mult (log2 a) 2)"},
       {"f(a, b)", "(func f (parameter_list (group a b) (parameter_list)))"},
-      {"f(.p = a) WITH (W = 2) RETURNS (.q)", "(func f (parameter_list (assign_list (assign p a)) "
-                                             "(parameter_list (property_list (property W 2)) (assign_list q))))"},
+      {"f(.p = a) WITH (W = 2) RETURNS (.q)",
+       "(func f (parameter_list (assign_list (assign p a)) "
+       "(parameter_list (property_list (property W 2)) (assign_list q))))"},
       {"(a, , b)", "(group~p (group a _) b)"},
       {"()", "_~p"},
       {"(a, )", "(group~p a _)"},
@@ -175,7 +182,8 @@ TEST_F(Parse, PrecedenceAndAssociativity) {
       {"VCC # GND # H\"F\" # \"q\"", "(or (or~c (or~c (vcc) (gnd)) H\"F\") q)"},
   };
   for (const Case& c : cases) {
-    qls_test::write_file(dir.file("t.tdf"), std::string("SUBDESIGN t (a : INPUT) BEGIN x = ") + c.value + "; END;");
+    qls_test::write_file(dir.file("t.tdf"),
+                         std::string("SUBDESIGN t (a : INPUT) BEGIN x = ") + c.value + "; END;");
     int errors = -1;
     EXPECT_EQ(assignment(dir.file("t.tdf"), &errors).second, c.tree) << c.value;
     EXPECT_EQ(errors, 0) << c.value;
@@ -198,20 +206,27 @@ TEST_F(Parse, VariantKeywordsWarnAndBuildThePreferredTree) {
     std::vector<std::string> messages;
   };
   const Case cases[] = {
-      {"IF a THEN b = c; END;", "IF a THEN b = c; END IF;",
+      {"IF a THEN b = c; END;",
+       "IF a THEN b = c; END IF;",
        {"Warning: Line 1, File t.tdf:\nEND IF is the preferred spelling of END",
         "Info: Line 1, File t.tdf:\nEND was taken as END IF closing the IF statement of line 1"}},
-      {"IF a THEN b = c; ENDIF;", "IF a THEN b = c; END IF;",
+      {"IF a THEN b = c; ENDIF;",
+       "IF a THEN b = c; END IF;",
        {"Warning: Line 1, File t.tdf:\nEND IF is the preferred spelling of ENDIF"}},
-      {"CASE s IS WHEN 0 => a = b; ENDCASE;", "CASE s IS WHEN 0 => a = b; END CASE;",
+      {"CASE s IS WHEN 0 => a = b; ENDCASE;",
+       "CASE s IS WHEN 0 => a = b; END CASE;",
        {"Warning: Line 1, File t.tdf:\nEND CASE is the preferred spelling of ENDCASE"}},
-      {"CASE s IS WHEN 0 => a = b; END;", "CASE s IS WHEN 0 => a = b; END CASE;",
+      {"CASE s IS WHEN 0 => a = b; END;",
+       "CASE s IS WHEN 0 => a = b; END CASE;",
        {"Warning: Line 1, File t.tdf:\nEND CASE is the preferred spelling of END"}},
-      {"IF a THEN b = c; ELSEIF d THEN e = f; END IF;", "IF a THEN b = c; ELSIF  d THEN e = f; END IF;",
+      {"IF a THEN b = c; ELSEIF d THEN e = f; END IF;",
+       "IF a THEN b = c; ELSIF  d THEN e = f; END IF;",
        {"Warning: Line 1, File t.tdf:\nELSIF is the preferred spelling of ELSEIF"}},
-      {"TABLE a => b; 0 => 1; ENDTABLE;", "TABLE a => b; 0 => 1; END TABLE;",
+      {"TABLE a => b; 0 => 1; ENDTABLE;",
+       "TABLE a => b; 0 => 1; END TABLE;",
        {"Warning: Line 1, File t.tdf:\nEND TABLE is the preferred spelling of ENDTABLE"}},
-      {"TABLE a => b; 0 => 1; END;", "TABLE a => b; 0 => 1; END TABLE;",
+      {"TABLE a => b; 0 => 1; END;",
+       "TABLE a => b; 0 => 1; END TABLE;",
        {"Warning: Line 1, File t.tdf:\nEND TABLE is the preferred spelling of END"}},
   };
   ge_set_src_path(dir.file("t.tdf").c_str());
@@ -224,7 +239,8 @@ TEST_F(Parse, VariantKeywordsWarnAndBuildThePreferredTree) {
     const std::string variant = parse(body + c.variant + " END;");
     EXPECT_EQ(variant, preferred);
     std::vector<std::string> messages;
-    for (std::string text : shell.texts()) messages.push_back(text.replace(text.find(dir.path() + "/"), dir.path().size() + 1, ""));
+    for (std::string text : shell.texts())
+      messages.push_back(text.replace(text.find(dir.path() + "/"), dir.path().size() + 1, ""));
     EXPECT_EQ(messages, c.messages);
   }
 }
@@ -235,7 +251,8 @@ TEST_F(Parse, DesignAndOptionsSectionsAreReportedInBackAnnotation) {
   }
   comment_blocks.clear();
   // An ordinary compile reports nothing; back-annotation passes the lines on.
-  EXPECT_EQ(mdl_compile_tdf(dir.file("device.tdf").c_str(), dir.file("device.cnf").c_str(), MDL_ACTION_NETLIST), 1);
+  EXPECT_EQ(
+      mdl_compile_tdf(dir.file("device.tdf").c_str(), dir.file("device.cnf").c_str(), MDL_ACTION_NETLIST), 1);
   EXPECT_TRUE(comment_blocks.empty());
   EXPECT_EQ(mdl_compile_tdf(dir.file("device.tdf").c_str(), nullptr, MDL_ACTION_BACK_ANNOTATE), 1);
   EXPECT_EQ(comment_blocks, (std::vector<std::pair<int, int>>{{1, 1}, {2, 18}}));

@@ -196,9 +196,10 @@ TEST_F(Model, PinNamesAndPrimitives) {
   for (int type = 0; type < DB_NUMBER_OF_TYPES; ++type) {
     if (mdl_is_a_primitive(type)) primitives.insert(db_record_info_array[type].name);
   }
-  EXPECT_EQ(primitives, (std::set<std::string>{"CARRY", "CASCADE", "DFFE", "EXP", "MCELL", "JKFFE", "LATCH",
-                                                "SCLK", "SOFT", "SRFFE", "TFFE", "TRI", "WIRE", "DFF", "JKFF",
-                                                "SRFF", "TFF", "GLOBAL", "MACHINE_REF", "LCELL", "OPNDRN"}));
+  EXPECT_EQ(primitives,
+            (std::set<std::string>{"CARRY", "CASCADE", "DFFE",  "EXP",    "MCELL",       "JKFFE", "LATCH",
+                                   "SCLK",  "SOFT",    "SRFFE", "TFFE",   "TRI",         "WIRE",  "DFF",
+                                   "JKFF",  "SRFF",    "TFF",   "GLOBAL", "MACHINE_REF", "LCELL", "OPNDRN"}));
 }
 
 TEST_F(Model, ListsUnlinkAndTheCleanUpFreesTheRest) {

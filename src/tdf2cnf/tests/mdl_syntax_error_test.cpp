@@ -60,11 +60,14 @@ TEST_F(SyntaxErrors, ExpectedTokensFoundTokenAndPlace) {
       {"a b = c;", {"Expected '.', '[', or '=', but found a symbolic name \"b\"", 3, 3}},
       {"IF x THEN a = b;; END IF;", {"Expected a symbolic name, but found ';'", 3, 17}},
       {"IF a THEN b = c; END CASE;", {"Expected ';' or IF, but found CASE", 3, 22}},
-      {"a = f(x) y;", {"Expected '.', ';', RETURNS, WITH, or an operator, but found a symbolic name \"y\"", 3, 10}},
-      {"a = b == c == d;", {"Expected '(', '*', '+', '-', '.', '/', '[', '^', DIV, or MOD, but found '=='", 3, 12}},
+      {"a = f(x) y;",
+       {"Expected '.', ';', RETURNS, WITH, or an operator, but found a symbolic name \"y\"", 3, 10}},
+      {"a = b == c == d;",
+       {"Expected '(', '*', '+', '-', '.', '/', '[', '^', DIV, or MOD, but found '=='", 3, 12}},
       {"a = 12 13;", {"Expected '(', '.', ';', or an operator, but found a number \"13\"", 3, 8}},
       {"CASE s IS WHEN OTHERS => a = b; END CASE;", {"Expected a symbolic name, but found OTHERS", 3, 16}},
-      {"a = b\xC3;", {"Expected '(', '.', ';', '[', or an operator, but found the character with code 195", 3, 6}},
+      {"a = b\xC3;",
+       {"Expected '(', '.', ';', '[', or an operator, but found the character with code 195", 3, 6}},
   };
   for (const Case& c : cases) {
     int result = -1;
@@ -79,11 +82,15 @@ TEST_F(SyntaxErrors, WholeFiles) {
     Reported error;
   };
   const Case cases[] = {
-      {"xyz", {"Expected ASSERT, CONSTANT, DEFINE, DESIGN, FUNCTION, OPTIONS, PARAMETERS, SUBDESIGN, or TITLE, "
-               "but found a symbolic name \"xyz\"", 1, 1}},
+      {"xyz",
+       {"Expected ASSERT, CONSTANT, DEFINE, DESIGN, FUNCTION, OPTIONS, PARAMETERS, SUBDESIGN, or TITLE, "
+        "but found a symbolic name \"xyz\"",
+        1, 1}},
       {"TITLE xyz;", {"Expected a string, but found a symbolic name \"xyz\"", 1, 7}},
-      {"CONSTANT k = b c;", {"Expected '(', '.', ';', '[', or an operator, but found a symbolic name \"c\"", 1, 16}},
-      {"SUBDESIGN t (a : INPUT)\nBEGIN\n  a = b;\n", {"Expected a symbolic name, but found end of file", 4, 1}},
+      {"CONSTANT k = b c;",
+       {"Expected '(', '.', ';', '[', or an operator, but found a symbolic name \"c\"", 1, 16}},
+      {"SUBDESIGN t (a : INPUT)\nBEGIN\n  a = b;\n",
+       {"Expected a symbolic name, but found end of file", 4, 1}},
       {"SUBDESIGN t (a : INPUT)\nBEGIN\n  a = b;\nEND", {"Expected ';', but found end of file", 4, 4}},
       {"SUBDESIGN t (a : INPUT) BEGIN END;", {"Expected a symbolic name, but found END", 1, 31}},
       {"SUBDESIGN t (a : INPUT) VARIABLE BEGIN a = b; END;",
@@ -104,7 +111,8 @@ TEST_F(SyntaxErrors, WhereListsMayEndInASeparatorOrBeEmpty) {
   const Case cases[] = {
       {"SUBDESIGN t (a : INPUT; b : OUTPUT;) BEGIN b = a; END;", true},
       {"SUBDESIGN t (a : INPUT) VARIABLE m : MEMORY (WIDTH = 8; DEPTH = 4;) OF SEGMENTS (s[1..0]); "
-       "BEGIN m = a; END;", true},
+       "BEGIN m = a; END;",
+       true},
       {"DESIGN IS x BEGIN END;", true},
       {"DESIGN IS x DEVICE d IS p BEGIN END;", true},
       {"PARAMETERS (W = 1,);", false},
@@ -119,23 +127,26 @@ TEST_F(SyntaxErrors, RecoveryGoesOnToLaterErrors) {
   // Each faulty statement is skipped up to its ';', and the ones after it are
   // still parsed and their errors reported.
   EXPECT_EQ(in_body("a = ;\nb = c;\nd = e f;\ng = h;\ni = ;"),
-            (std::vector<Reported>{{"Expected '(' or an expression, but found ';'", 3, 5},
-                                   {"Expected '(', '.', ';', '[', or an operator, but found a symbolic name \"f\"", 5, 7},
-                                   {"Expected '(' or an expression, but found ';'", 7, 5}}));
+            (std::vector<Reported>{
+                {"Expected '(' or an expression, but found ';'", 3, 5},
+                {"Expected '(', '.', ';', '[', or an operator, but found a symbolic name \"f\"", 5, 7},
+                {"Expected '(' or an expression, but found ';'", 7, 5}}));
   // A second fault within three tokens of the first is not reported.
   EXPECT_EQ(in_body("a = = b c;\nd = e;"),
             (std::vector<Reported>{{"Expected '(' or an expression, but found '='", 3, 5}}));
   // A faulty item of a comma list is skipped up to the next ','.
   EXPECT_EQ(compile("PARAMETERS (W = , X = 2, Y = 3 3, Z);"),
-            (std::vector<Reported>{{"Expected '(' or an expression, but found ','", 1, 17},
-                                   {"Expected '(', ')', ',', '.', or an operator, but found a number \"3\"", 1, 32}}));
+            (std::vector<Reported>{
+                {"Expected '(' or an expression, but found ','", 1, 17},
+                {"Expected '(', ')', ',', '.', or an operator, but found a number \"3\"", 1, 32}}));
 }
 
 TEST_F(SyntaxErrors, LexicalErrorsAreNotReportedTwice) {
   // The scanner reports the bad quoted name; the parser only recovers.
   EXPECT_EQ(in_body("a = 'b c;\nd = e;"),
             (std::vector<Reported>{
-                {"Quoted name is empty or holds a character other than a letter, digit, '_', '/', '-' or '~'", 3, 7}}));
+                {"Quoted name is empty or holds a character other than a letter, digit, '_', '/', '-' or '~'",
+                 3, 7}}));
 }
 
 TEST_F(SyntaxErrors, NestingDeeperThanTheParserStackIsFatalNotACrash) {
@@ -145,7 +156,8 @@ TEST_F(SyntaxErrors, NestingDeeperThanTheParserStackIsFatalNotACrash) {
   EXPECT_EQ(result, 0);
   const std::vector<std::string> fatal = shell.texts(MSG_TYPE_FATAL);
   ASSERT_EQ(fatal.size(), 1u);
-  EXPECT_NE(fatal[0].find("Line 3, File " + dir.file("t.tdf") + ":\nConstructs are nested too deeply: the parser's stack is full"),
+  EXPECT_NE(fatal[0].find("Line 3, File " + dir.file("t.tdf") +
+                          ":\nConstructs are nested too deeply: the parser's stack is full"),
             std::string::npos);
   // Nesting within the limit parses.
   const std::string fine = "a = " + std::string(100, '(') + "b" + std::string(100, ')') + ";";

@@ -139,7 +139,8 @@ std::string dump_tokens(const std::string& path) {
       if (code == IDENTIFIER_TOK || code == NUMBER_TOK || code == BASED_NUMBER_TOK || code == STRING_TOK) {
         out += " " + std::string(mdl_token_buffer);
       }
-      if (mdl_yylval.instance_name != nullptr) out += " inst=" + std::string(mdl_yylval.instance_name->string.text);
+      if (mdl_yylval.instance_name != nullptr)
+        out += " inst=" + std::string(mdl_yylval.instance_name->string.text);
       if (mdl_yylval.info != nullptr && mdl_yylval.info->operator_instance) {
         out += " inst=" + std::string(mdl_yylval.info->string.text);
       }
@@ -182,7 +183,8 @@ std::string dump_tree(const mdl_tree* tree) {
   while (!pending.empty()) {
     const Item item = pending.back();
     pending.pop_back();
-    out += std::string(static_cast<std::size_t>(item.depth) * 2, ' ') + item.side + node_line(item.node) + "\n";
+    out +=
+        std::string(static_cast<std::size_t>(item.depth) * 2, ' ') + item.side + node_line(item.node) + "\n";
     if (item.node->right != nullptr) pending.push_back({item.node->right, item.depth + 1, "R "});
     if (item.node->left != nullptr) pending.push_back({item.node->left, item.depth + 1, "L "});
   }

@@ -11,6 +11,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "cmpw/cmp.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_libpath.h"
 #include "genlib/ge_path.h"

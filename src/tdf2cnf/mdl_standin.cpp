@@ -21,6 +21,4 @@ __attribute__((weak)) char* dbb_construct_path(char* buffer, const char* name, i
 
 __attribute__((weak)) void dbb_add_include_file(const char*) {}
 
-__attribute__((weak)) void mdp_AdvanceClock() {}
-
 __attribute__((weak)) void bak_set_comment_block(int, int) {}

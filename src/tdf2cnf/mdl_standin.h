@@ -1,5 +1,5 @@
 // What the text design compiler calls in modules that are not built yet: the
-// database builder, compiler control and the old-project converter.  Each
+// database builder and the old-project converter.  Each
 // function here has a weak stand-in in mdl_standin.cpp that the real
 // module's definition replaces when it is linked in (a test can observe the
 // calls the same way); once a module is built, include its header instead
@@ -17,12 +17,6 @@ char* dbb_construct_path(char* buffer, const char* name, int number);
 // Adds an include file to the design's node of the project hierarchy.
 // Stand-in: no hierarchy node to add it to.
 void dbb_add_include_file(const char* path);
-
-// --- Compiler control ---------------------------------------------------------------------
-
-// The compiler's heartbeat: redraws the clock, pumps window messages and
-// honours Stop.  Stand-in: nothing to redraw or stop.
-void mdp_AdvanceClock();
 
 // --- Old-project converter ----------------------------------------------------------------
 

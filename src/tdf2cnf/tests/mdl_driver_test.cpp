@@ -12,18 +12,24 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
+#include "cmpw/cmp.h"
+#include "cmpw/cmp_internal.h"
 #include "mdl_testsupport.h"
 #include "support/qls_testutil.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_msg.h"
 
-// The database builder and compiler control are not built; what the
-// compiler asks of them is answered and counted here.
+// The database builder is not built; what the compiler asks of it is
+// answered and counted here.  Compiler control's heartbeat reads its clock
+// once a beat; the beats are counted through a clock that stands still.
 int heartbeats = 0;
+std::uint32_t counting_clock() {
+  ++heartbeats;
+  return 0;
+}
 int use_lpm = 0;
 std::string design_path;
 std::vector<std::string> include_files;
-void mdp_AdvanceClock() { ++heartbeats; }
 int dbb_is_ohdl_use_lpm_on() { return use_lpm; }
 void dbb_add_include_file(const char* path) { include_files.emplace_back(path); }
 char* dbb_construct_path(char* buffer, const char* name, int number) {
@@ -46,12 +52,15 @@ constexpr msg_id kWarning = 0x571F0087;  // W, two texts
 class Driver : public ::testing::Test {
  protected:
   void SetUp() override {
+    cmp_set_time_sources(counting_clock, nullptr);
+    cmp_last_yield_time = 0;
     heartbeats = 0;
     use_lpm = 0;
     design_path.clear();
     include_files.clear();
     ge_set_src_path(dir.file("top.tdf").c_str());
   }
+  void TearDown() override { cmp_set_time_sources(nullptr, nullptr); }
   int compile(const std::string& text, int action, const char* name = "top.tdf") {
     qls_test::write_file(dir.file(name), text);
     shell.clear();
@@ -197,7 +206,10 @@ class Messages : public Driver {
     mdl_add_to_filename_list(dir.file("defs.inc").c_str(), 1);
     mdl_add_to_filename_list(dir.file("more.inc").c_str(), 1);
   }
-  void TearDown() override { mdl_clean_up(); }
+  void TearDown() override {
+    mdl_clean_up();
+    Driver::TearDown();
+  }
 };
 
 TEST_F(Messages, FileListGivesIdsInOrderOfOpening) {

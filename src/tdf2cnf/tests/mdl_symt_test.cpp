@@ -10,26 +10,37 @@
 #include <vector>
 
 #include "database/db_types.h"
+#include "cmpw/cmp.h"
+#include "cmpw/cmp_internal.h"
 #include "mdl_testsupport.h"
 #include "support/qls_testutil.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_tree.h"
 
-// The compiler control's heartbeat, counted here.
+// The compiler control's heartbeat reads its clock once a beat; the beats
+// are counted through a clock that stands still.
 int heartbeats = 0;
-void mdp_AdvanceClock() { ++heartbeats; }
+std::uint32_t counting_clock() {
+  ++heartbeats;
+  return 0;
+}
 
 namespace {
 
 class Model : public ::testing::Test {
  protected:
   void SetUp() override {
+    cmp_set_time_sources(counting_clock, nullptr);
+    cmp_last_yield_time = 0;
     mdl_number_of_errors_reported = 0;
     mdl_semantic_mode = MDL_MODE_COMPILE;
     mdl_supress_clk = 0;
     mdl_init();
   }
-  void TearDown() override { mdl_clean_up(); }
+  void TearDown() override {
+    mdl_clean_up();
+    cmp_set_time_sources(nullptr, nullptr);
+  }
 
   qls_test::TempDir dir;
   mdl_test::Shell shell;

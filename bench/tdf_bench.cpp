@@ -2,13 +2,16 @@
 // instances of a counter, a decoder and a state machine) lexed and parsed
 // into its parse tree by the text design compiler, beside the same design
 // written in Verilog and read by Yosys (read_verilog), timed in the same run.
-// Yosys is timed as a process; its start-up alone is timed too and taken off.
-// Rates are lines of design text per second; the last lines compare them.
+// Both are timed in processor time (this process's for the compiler, the
+// child's for Yosys), so that other work on a shared machine does not skew
+// the comparison; Yosys's start-up alone is timed too and taken off.  Rates
+// are lines of design text per second; the last lines compare them.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -102,16 +105,33 @@ const Files& files() {
 
 double ohdl_seconds = 0, yosys_seconds = 0, yosys_startup_seconds = 0;
 
+// Processor time of this process, in seconds.
+double own_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Processor time of the finished child processes, in seconds.
+double children_cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
 void BM_OhdlLexAndParse(benchmark::State& state) {
   const Files& f = files();
   double total = 0;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = own_cpu_seconds();
     if (mdl_compile_tdf(f.tdf.c_str(), (f.dir + "/bench.cnf").c_str(), MDL_ACTION_NETLIST) != 1) {
       state.SkipWithError("the generated design did not parse");
       break;
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = own_cpu_seconds() - start;
     state.SetIterationTime(seconds);
     total += seconds;
   }
@@ -124,9 +144,9 @@ BENCHMARK(BM_OhdlLexAndParse)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 double run_yosys(const std::string& script) {
   const std::string command = "yosys -q -p '" + script + "' > /dev/null 2>&1";
-  const auto start = std::chrono::steady_clock::now();
+  const double start = children_cpu_seconds();
   const int status = std::system(command.c_str());
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = children_cpu_seconds() - start;
   return status == 0 ? seconds : -1;
 }
 

@@ -191,7 +191,8 @@ int find_keyword(const char* text) {
     }
     return table;
   }();
-  const std::size_t length = std::strlen(text);
+  std::size_t length = 0;
+  while (length <= 14 && text[length] != '\0') ++length;
   if (length < 2 || length > 14) return -1;  // the shortest and the longest keyword
   for (std::size_t s = slot_of(text, length); slots[s] >= 0; s = (s + 1) % kSlots) {
     if (compare_without_case(text, mdl_keyword_table[slots[s]].spelling) == 0) return slots[s];

@@ -212,7 +212,9 @@ void mdl_store_dequeued_token(int kind);
 int mdl_queue_matches_pattern(const int* pattern, int n);
 int mdl_is_instname_operator(int code);
 void mdl_init_token_queue();
-mdl_tokelem mdl_create_tokelem(int code, std::int32_t line, int column, int file_id, const char* text);
+// A queue element; length is the text's length when the caller knows it.
+mdl_tokelem mdl_create_tokelem(int code, std::int32_t line, int column, int file_id, const char* text,
+                               int length = -1);
 void mdl_enqueue_token(const mdl_tokelem& element);
 // The oldest element, valid until the next enqueue.
 const mdl_tokelem& mdl_dequeue_token();

@@ -127,8 +127,10 @@ void switch_context_flags(int token) {
   }
 }
 
+// The scanner's current token as a queue element.
 mdl_tokelem current_token_element() {
-  return mdl_create_tokelem(mdl_token, mdl_token_line, mdl_token_column, mdl_token_file_id, mdl_token_buffer);
+  return mdl_create_tokelem(mdl_token, mdl_token_line, mdl_token_column, mdl_token_file_id, mdl_token_buffer,
+                            mdl_token_buffer_index);
 }
 
 // Copies an element with only as much of its text as it holds.
@@ -231,13 +233,15 @@ bool process_include_statement() {
 
 void mdl_init_token_queue() { empty_token_queue(); }
 
-mdl_tokelem mdl_create_tokelem(int code, std::int32_t line, int column, int file_id, const char* text) {
+mdl_tokelem mdl_create_tokelem(int code, std::int32_t line, int column, int file_id, const char* text,
+                               int length) {
   mdl_tokelem element;
   element.code = code;
   element.line = line;
   element.column = static_cast<std::uint8_t>(column);
   element.file_id = static_cast<std::uint8_t>(file_id);
-  element.length = static_cast<int>(strnlen(text, sizeof element.text - 1));
+  const int most = static_cast<int>(sizeof element.text) - 1;
+  element.length = length >= 0 && length <= most ? length : static_cast<int>(strnlen(text, most));
   std::memcpy(element.text, text, static_cast<std::size_t>(element.length));
   element.text[element.length] = '\0';
   return element;

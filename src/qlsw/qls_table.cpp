@@ -13,6 +13,7 @@
 #include "pargen/pg_parser.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_unbuilt_modules.h"
+#include "tdf2cnf/mdl.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"sna", qls_unbuilt_dll_entry, qls_unbuilt_attributes<61>, nullptr, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 61
     {"smp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<62>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 62
     {"tan", qls_unbuilt_dll_entry, qls_unbuilt_attributes<63>, qls_unbuilt_init, qls_unbuilt_entry<63>, nullptr, nullptr, nullptr},  // 63
-    {"mdl", qls_unbuilt_dll_entry, qls_unbuilt_attributes<64>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<64>, nullptr},  // 64
+    {"mdl", mdl_DllEntry, mdl_qls_attributes, mdl_qls_init, nullptr, nullptr, mdl_qls_debug, nullptr},  // 64
     {"ted", qls_unbuilt_dll_entry, qls_unbuilt_attributes<65>, qls_unbuilt_init, qls_unbuilt_entry<65>, qls_unbuilt_exit, qls_unbuilt_debug<65>, nullptr},  // 65
     {"tlm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<66>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 66
     {"tpd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<67>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 67

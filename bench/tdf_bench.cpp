@@ -1,0 +1,205 @@
+// Reading text designs: a generated design of about 100,000 lines (many
+// instances of a counter, a decoder and a state machine) lexed and parsed
+// into its parse tree by the text design compiler, beside the same design
+// written in Verilog and read by Yosys (read_verilog), timed in the same run.
+// Both are timed in processor time (this process's for the compiler, the
+// child's for Yosys), so that other work on a shared machine does not skew
+// the comparison; Yosys's start-up alone is timed too and taken off.  Rates
+// are lines of design text per second; the last lines compare them.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tdf2cnf/mdl.h"
+
+namespace {
+
+constexpr int kInstances = 4000;
+
+struct Files {
+  std::string dir;
+  std::string tdf;
+  std::string verilog;
+  long tdf_lines = 0;
+  long verilog_lines = 0;
+};
+
+long count_lines(const std::string& text) {
+  long n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+std::string ohdl_design() {
+  std::string variables, body;
+  for (int i = 0; i < kInstances; ++i) {
+    const std::string n = std::to_string(i);
+    variables += "  cnt" + n + "[7..0] : DFF;\n  dec" + n + "[3..0] : NODE;\n" + "  sm" + n +
+                 " : MACHINE WITH STATES (idle, run, stop);\n";
+    body += "  cnt" + n + "[].clk = clk;\n" + "  IF clr THEN\n    cnt" + n + "[].d = 0;\n" +
+            "  ELSIF ena THEN\n    cnt" + n + "[].d = cnt" + n + "[].q + 1;\n" + "  ELSE\n    cnt" + n +
+            "[].d = cnt" + n + "[].q;\n  END IF;\n" + "  CASE cnt" + n + "[1..0].q IS\n" +
+            "    WHEN 0 => dec" + n + "[] = B\"0001\";\n    WHEN 1 => dec" + n + "[] = B\"0010\";\n" +
+            "    WHEN 2 => dec" + n + "[] = B\"0100\";\n    WHEN OTHERS => dec" + n + "[] = B\"1000\";\n" +
+            "  END CASE;\n" + "  sm" + n + ".clk = clk;\n" + "  CASE sm" + n + " IS\n" +
+            "    WHEN idle => IF go THEN sm" + n + " = run; END IF;\n" + "    WHEN run => IF cnt" + n +
+            "[].q == 255 THEN sm" + n + " = stop; END IF;\n" + "    WHEN stop => sm" + n + " = idle;\n" +
+            "  END CASE;\n" + "  y" + n + " = dec" + n + "[0] & (sm" + n + " == run);\n";
+  }
+  std::string ports;
+  for (int i = 0; i < kInstances; ++i) {
+    ports += (i == 0 ? "\n  " : i % 16 == 0 ? ",\n  " : ", ") + ("y" + std::to_string(i));
+  }
+  return "-- Generated: counters, decoders and state machines\n"
+         "SUBDESIGN bench\n(\n  clk, clr, ena, go : INPUT;" +
+         ports + " : OUTPUT;\n)\nVARIABLE\n" + variables + "BEGIN\n" + body + "END;\n";
+}
+
+std::string verilog_design() {
+  std::string declarations, body, ports;
+  for (int i = 0; i < kInstances; ++i) ports += (i % 16 == 0 ? ",\n  " : ", ") + ("y" + std::to_string(i));
+  for (int i = 0; i < kInstances; ++i) {
+    const std::string n = std::to_string(i);
+    declarations += "  reg [7:0] cnt" + n + ";\n  reg [3:0] dec" + n + ";\n  reg [1:0] sm" + n + ";\n";
+    body += "  always @(posedge clk)\n    if (clr)\n      cnt" + n + " <= 0;\n" +
+            "    else if (ena)\n      cnt" + n + " <= cnt" + n + " + 1;\n" + "    else\n      cnt" + n +
+            " <= cnt" + n + ";\n" + "  always @*\n    case (cnt" + n + "[1:0])\n" + "      0: dec" + n +
+            " = 4'b0001;\n      1: dec" + n + " = 4'b0010;\n" + "      2: dec" + n +
+            " = 4'b0100;\n      default: dec" + n + " = 4'b1000;\n" + "    endcase\n" +
+            "  always @(posedge clk)\n    case (sm" + n + ")\n" + "      0: if (go) sm" + n + " <= 1;\n" +
+            "      1: if (cnt" + n + " == 255) sm" + n + " <= 2;\n" + "      2: sm" + n +
+            " <= 0;\n    endcase\n" + "  assign y" + n + " = dec" + n + "[0] & (sm" + n + " == 1);\n";
+  }
+  return "// Generated: counters, decoders and state machines\n"
+         "module bench (clk, clr, ena, go" +
+         ports + ");\n  input clk, clr, ena, go;\n  output" + ports.substr(1) + ";\n" + declarations + body +
+         "endmodule\n";
+}
+
+const Files& files() {
+  static const Files f = [] {
+    Files made;
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qls-bench-tdf-XXXXXX";
+    made.dir = mkdtemp(pattern.data());
+    made.tdf = made.dir + "/bench.tdf";
+    made.verilog = made.dir + "/bench.v";
+    const std::string tdf = ohdl_design(), verilog = verilog_design();
+    std::ofstream(made.tdf) << tdf;
+    std::ofstream(made.verilog) << verilog;
+    made.tdf_lines = count_lines(tdf);
+    made.verilog_lines = count_lines(verilog);
+    std::atexit([] { std::filesystem::remove_all(files().dir); });
+    return made;
+  }();
+  return f;
+}
+
+double ohdl_seconds = 0, yosys_seconds = 0, yosys_startup_seconds = 0;
+
+// Processor time of this process, in seconds.
+double own_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Processor time of the finished child processes, in seconds.
+double children_cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_CHILDREN, &u);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(u.ru_utime) + seconds(u.ru_stime);
+}
+
+void BM_OhdlLexAndParse(benchmark::State& state) {
+  const Files& f = files();
+  double total = 0;
+  for (auto _ : state) {
+    const double start = own_cpu_seconds();
+    if (mdl_compile_tdf(f.tdf.c_str(), (f.dir + "/bench.cnf").c_str(), MDL_ACTION_NETLIST) != 1) {
+      state.SkipWithError("the generated design did not parse");
+      break;
+    }
+    const double seconds = own_cpu_seconds() - start;
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  ohdl_seconds = total / static_cast<double>(state.iterations());
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(f.tdf_lines), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["lines"] = static_cast<double>(f.tdf_lines);
+}
+BENCHMARK(BM_OhdlLexAndParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+double run_yosys(const std::string& script) {
+  const std::string command = "yosys -q -p '" + script + "' > /dev/null 2>&1";
+  const double start = children_cpu_seconds();
+  const int status = std::system(command.c_str());
+  const double seconds = children_cpu_seconds() - start;
+  return status == 0 ? seconds : -1;
+}
+
+void BM_YosysStartup(benchmark::State& state) {
+  double total = 0;
+  for (auto _ : state) {
+    const double seconds = run_yosys("");
+    if (seconds < 0) {
+      state.SkipWithError("yosys did not run");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  yosys_startup_seconds = total / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_YosysStartup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_YosysReadVerilog(benchmark::State& state) {
+  const Files& f = files();
+  double total = 0;
+  for (auto _ : state) {
+    const double seconds = run_yosys("read_verilog " + f.verilog);
+    if (seconds < 0) {
+      state.SkipWithError("yosys did not read the design");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  yosys_seconds = total / static_cast<double>(state.iterations());
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(f.verilog_lines), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["lines"] = static_cast<double>(f.verilog_lines);
+}
+BENCHMARK(BM_YosysReadVerilog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const Files& f = files();
+  if (ohdl_seconds > 0 && yosys_seconds > 0) {
+    const double ohdl_rate = static_cast<double>(f.tdf_lines) / ohdl_seconds;
+    const double reader = yosys_seconds - yosys_startup_seconds;
+    const double yosys_rate = static_cast<double>(f.verilog_lines) / (reader > 0 ? reader : yosys_seconds);
+    std::printf("OHDL lex and parse: %ld lines in %.1f ms, %.2f million lines/s (target: at least 1)\n",
+                f.tdf_lines, ohdl_seconds * 1e3, ohdl_rate / 1e6);
+    std::printf("Yosys read_verilog: %ld lines in %.1f ms after %.1f ms start-up, %.2f million lines/s\n",
+                f.verilog_lines, reader * 1e3, yosys_startup_seconds * 1e3, yosys_rate / 1e6);
+    std::printf("OHDL reads %.1f times as fast as Yosys (target: at least 5)\n", ohdl_rate / yosys_rate);
+  }
+  return 0;
+}

@@ -1,0 +1,712 @@
+// The scanner: characters of the design file (or of its one open include
+// file) in, tokens out.  One character of push-back, the source position of
+// every character, two modes (design text and device names), keywords found
+// without regard to case, the printable names of tokens for messages, and
+// the switching to and from an include file.
+
+#include <array>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "genlib/ge_crc.h"
+#include "genlib/ge_filetype.h"
+#include "genlib/ge_module.h"
+#include "genlib/ge_pathval.h"
+#include "genlib/ge_string.h"
+#include "tdf2cnf/mdl.h"
+#include "tdf2cnf/mdl_lexer.h"
+#include "tdf2cnf/mdl_msg.h"
+
+std::FILE* mdl_tdf_fp = nullptr;
+int mdl_ch = 0;
+std::int32_t mdl_ch_line = 1;
+std::uint8_t mdl_ch_column = 0;
+std::uint8_t mdl_ch_file_id = 0;
+int mdl_unget_ch_was_called = 0;
+char mdl_token_buffer[MDL_TOKEN_BUFFER_SIZE] = "";
+int mdl_token_buffer_index = 0;
+int mdl_token = 0;
+std::int32_t mdl_token_line = 0;
+std::uint8_t mdl_token_column = 0;
+std::uint8_t mdl_token_file_id = 0;
+std::FILE* mdl_saved_tdf_fp = nullptr;
+int mdl_saved_ch = 0;
+std::int32_t mdl_saved_ch_line = 0;
+std::uint8_t mdl_saved_ch_column = 0;
+std::uint8_t mdl_saved_ch_file_id = 0;
+int mdl_reading_from_include_file = 0;
+int mdl_reported_wrong_include_info = 0;
+int mdl_lexer_state = 0;
+int mdl_gdf_lexer_gobbled_a_colon = 0;
+std::int32_t mdl_colon_line = 0;
+std::uint8_t mdl_colon_column = 0;
+std::uint8_t mdl_colon_file_id = 0;
+
+const mdl_keyword mdl_keyword_table[MDL_KEYWORDS] = {
+    {"AND", AND_TOK},
+    {"ASSERT", ASSERT_TOK},
+    {"BEGIN", BEGIN_TOK},
+    {"BIDIR", BIDIR_TOK},
+    {"BITS", BITS_TOK},
+    {"BURIED", BURIED_TOK},
+    {"CASE", CASE_TOK},
+    {"CLIQUE", CLIQUE_TOK},
+    {"CONNECTED_PINS", CONNECTED_PINS_TOK},
+    {"CONSTANT", CONSTANT_TOK},
+    {"DEFAULTS", DEFAULTS_TOK},
+    {"DEFINE", DEFINE_TOK},
+    {"DESIGN", DESIGN_TOK},
+    {"DEVICE", DEVICE_TOK},
+    {"DIV", DIV_TOK},
+    {"ELSE", ELSE_TOK},
+    {"ELSEIF", ELSEIF_TOK},
+    {"ELSIF", ELSIF_TOK},
+    {"END", END_TOK},
+    {"ENDCASE", ENDCASE_TOK},
+    {"ENDIF", ENDIF_TOK},
+    {"ENDTABLE", ENDTABLE_TOK},
+    {"FOR", FOR_TOK},
+    {"FUNCTION", FUNCTION_TOK},
+    {"GENERATE", GEN_TOK},
+    {"GND", GND_TOK},
+    {"HELP_ID", HELPID_TOK},
+    {"IF", IF_TOK},
+    {"IN", IN_TOK},
+    {"INCLUDE", INCLUDE_TOK},
+    {"INPUT", INPUT_TOK},
+    {"IS", IS_TOK},
+    {"LOG2", LOG2_TOK},
+    {"MACHINE", MACHINE_TOK},
+    {"MACRO", MACRO_TOK},
+    {"MEMORY", MEMORY_TOK},
+    {"MOD", MOD_TOK},
+    {"NAND", NAND_TOK},
+    {"NODE", NODE_TOK},
+    {"NOR", NOR_TOK},
+    {"NOT", NOT_TOK},
+    {"OF", OF_TOK},
+    {"OPTIONS", OPTIONS_TOK},
+    {"OR", OR_TOK},
+    {"OTHERS", OTHERS_TOK},
+    {"OUTPUT", OUTPUT_TOK},
+    {"PARAMETERS", PARAM_TOK},
+    {"REPORT", REPORT_TOK},
+    {"RETURNS", RETURNS_TOK},
+    {"SEGMENTS", SLICES_TOK},
+    {"SEVERITY", SEVERITY_TOK},
+    {"STATES", STATES_TOK},
+    {"SUBDESIGN", SUBDESIGN_TOK},
+    {"TABLE", TABLE_TOK},
+    {"THEN", THEN_TOK},
+    {"TITLE", TITLE_TOK},
+    {"TO", TO_TOK},
+    {"TRI_STATE_NODE", TRI_NODE_TOK},
+    {"VARIABLE", VARIABLE_TOK},
+    {"VCC", VCC_TOK},
+    {"WHEN", WHEN_TOK},
+    {"WITH", WITH_TOK},
+    {"XNOR", XNOR_TOK},
+    {"XOR", XOR_TOK},
+};
+
+const mdl_token_name mdl_token_table[MDL_TOKEN_NAMES] = {
+    {ASSIGN_TOK, "'='"},
+    {DOT_DOT_TOK, "'..'"},
+    {EQUALS_GREATER_TOK, "'=>'"},
+    {DASH_GREATER_TOK, "'->'"},
+    {EQ_TOK, "'=='"},
+    {GE_TOK, "'>='"},
+    {GT_TOK, "'>'"},
+    {LE_TOK, "'<='"},
+    {LT_TOK, "'<'"},
+    {NE_TOK, "'!='"},
+    {BASED_NUMBER_TOK, "a based number"},
+    {IDENTIFIER_TOK, "a symbolic name"},
+    {NUMBER_TOK, "a number"},
+    {STRING_TOK, "a string"},
+    {EXPRESSION_TOK, "an expression"},
+    {BINARY_OPERATOR_TOK, "an operator"},
+    {ERROR_TOK, "<error>"},
+};
+
+// Lexical messages.
+namespace {
+
+constexpr msg_id kCommentNotClosed = 0x451F0033;
+constexpr msg_id kBadConstant = 0x451F003F;
+constexpr msg_id kBasedNumberNotClosed = 0x451F000F;
+constexpr msg_id kStringNotClosed = 0x451F0038;
+constexpr msg_id kBadQuotedName = 0x451F0037;
+constexpr msg_id kBadIncludePath = 0x451F0071;
+
+constexpr unsigned kQueryFileSave = 1065;  // the shell's query-file-save message
+
+// The record of the shell's file messages.
+struct mdl_file_msg {
+  std::int32_t reserved;
+  std::intptr_t hierarchy_id;
+  const char* path;
+};
+
+// --- Character classes (ASCII; 128..255 belong to no class) ---
+
+inline bool is_letter(int c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
+inline bool is_alnum(int c) { return is_letter(c) || is_digit(c); }
+inline bool is_space(int c) { return (c >= 0 && c <= 32) || c == 127; }  // blank or control
+inline bool is_name_char(int c) { return is_alnum(c) || c == '_' || c == '/' || c == '~'; }
+inline bool is_quoted_name_char(int c) { return is_name_char(c) || c == '-'; }
+inline bool is_device_char(int c) { return is_quoted_name_char(c) || c == '.'; }
+
+// Compares two names with letters taken upper-case (ASCII).
+int compare_without_case(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    const int x = (*a >= 'a' && *a <= 'z') ? *a - 'a' + 'A' : static_cast<unsigned char>(*a);
+    const int y = (*b >= 'a' && *b <= 'z') ? *b - 'a' + 'A' : static_cast<unsigned char>(*b);
+    if (x != y || x == 0) return x - y;
+  }
+}
+
+// The row of a keyword in mdl_keyword_table, or -1.  The rows are found
+// through a small hash table over their spellings (without regard to case),
+// which answers as the binary search over the sorted table would.
+int find_keyword(const char* text) {
+  constexpr std::size_t kSlots = 256;
+  const auto slot_of = [](const char* word, std::size_t length) {
+    const auto up = [](char c) {
+      return static_cast<std::size_t>((c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c);
+    };
+    return (length * 61 + up(word[0]) * 7 + up(word[length - 1]) * 3 + up(word[length / 2])) % kSlots;
+  };
+  static const auto slots = [&slot_of] {
+    std::array<int, kSlots> table;
+    table.fill(-1);
+    for (int row = 0; row < MDL_KEYWORDS; ++row) {
+      const char* spelling = mdl_keyword_table[row].spelling;
+      std::size_t s = slot_of(spelling, std::strlen(spelling));
+      while (table[s] >= 0) s = (s + 1) % kSlots;
+      table[s] = row;
+    }
+    return table;
+  }();
+  std::size_t length = 0;
+  while (length <= 14 && text[length] != '\0') ++length;
+  if (length < 2 || length > 14) return -1;  // the shortest and the longest keyword
+  for (std::size_t s = slot_of(text, length); slots[s] >= 0; s = (s + 1) % kSlots) {
+    if (compare_without_case(text, mdl_keyword_table[slots[s]].spelling) == 0) return slots[s];
+  }
+  return -1;
+}
+
+// --- Characters ---
+
+inline void append_to_token(int c) {
+  mdl_token_buffer[mdl_token_buffer_index] = static_cast<char>(c & 0xFF);
+  if (mdl_token_buffer_index < MDL_TOKEN_TEXT_LIMIT) ++mdl_token_buffer_index;
+  mdl_token_buffer[mdl_token_buffer_index] = '\0';
+}
+
+// Reads the next character into mdl_ch (-1 at the end of the file) and
+// appends it to the token text.
+inline void read_ch() {
+  if (mdl_unget_ch_was_called) {
+    mdl_unget_ch_was_called = 0;
+  } else {
+    if (mdl_ch == '\n') {
+      if (mdl_ch_line != INT32_MAX) ++mdl_ch_line;
+      mdl_ch_column = 1;
+    } else if (mdl_ch_column != 255) {
+      ++mdl_ch_column;
+    }
+    const int c = mdl_tdf_fp != nullptr ? getc_unlocked(mdl_tdf_fp) : EOF;
+    mdl_ch = c == EOF ? -1 : c;
+  }
+  append_to_token(mdl_ch);
+}
+
+inline void unget_ch() {
+  mdl_unget_ch_was_called = 1;
+  if (mdl_token_buffer_index > 0) --mdl_token_buffer_index;
+  mdl_token_buffer[mdl_token_buffer_index] = '\0';
+}
+
+// Drops the last character of the token text (a quote or an underscore).
+inline void drop_last_char() {
+  if (mdl_token_buffer_index > 0) --mdl_token_buffer_index;
+  mdl_token_buffer[mdl_token_buffer_index] = '\0';
+}
+
+inline void clear_token() {
+  mdl_token_buffer_index = 0;
+  mdl_token_buffer[0] = '\0';
+}
+
+void mark_token_start() {
+  mdl_token_line = mdl_ch_line;
+  mdl_token_column = mdl_ch_column;
+  mdl_token_file_id = mdl_ch_file_id;
+}
+
+// Reports a lexical error at the current character.
+void error_at_ch(msg_id id) { mdl_lcf_locate_msg(mdl_ch_line, mdl_ch_column, mdl_ch_file_id, id); }
+
+// Skips blanks and control characters; leaves the first other character in
+// mdl_ch with the token started at it.
+void skip_space() {
+  clear_token();
+  read_ch();
+  mark_token_start();
+  while (is_space(mdl_ch)) {
+    clear_token();
+    read_ch();
+    mark_token_start();
+  }
+}
+
+// --- Pieces shared by both modes ---
+
+// A "%" comment; false (and the end of input) when the file ends inside it.
+bool skip_percent_comment() {
+  const std::int32_t line = mdl_token_line;
+  const int column = mdl_token_column, file = mdl_token_file_id;
+  do {
+    clear_token();
+    read_ch();
+  } while (mdl_ch != '%' && mdl_ch != -1);
+  if (mdl_ch == -1) {
+    mdl_lcf_locate_msg(line, column, file, kCommentNotClosed);
+    return false;
+  }
+  return true;
+}
+
+// A "--" comment up to the end of its line (the first '-' is read, the second current).
+void skip_line_comment() {
+  while (mdl_ch != '\n' && mdl_ch != -1) {
+    clear_token();
+    read_ch();
+  }
+}
+
+// A string: the content without its quotes, doubled quotes made single.
+int scan_string() {
+  clear_token();
+  for (;;) {
+    read_ch();
+    if (mdl_ch == '"') {
+      read_ch();
+      if (mdl_ch == '"') {
+        drop_last_char();
+        continue;
+      }
+      unget_ch();
+      drop_last_char();
+      return STRING_TOK;
+    }
+    if (mdl_ch == '\n' || mdl_ch == -1) {
+      error_at_ch(kStringNotClosed);
+      unget_ch();
+      return ERROR_TOK;
+    }
+  }
+}
+
+// A name in single quotes, never a keyword.
+int scan_quoted_name() {
+  clear_token();
+  read_ch();
+  if (!is_quoted_name_char(mdl_ch)) {
+    error_at_ch(kBadQuotedName);
+    unget_ch();
+    return ERROR_TOK;
+  }
+  do read_ch();
+  while (is_quoted_name_char(mdl_ch));
+  if (mdl_ch != '\'') {
+    error_at_ch(kBadQuotedName);
+    unget_ch();
+    return ERROR_TOK;
+  }
+  drop_last_char();
+  return IDENTIFIER_TOK;
+}
+
+// The rest of a name in design-text mode, then its keyword.
+int finish_name() {
+  do read_ch();
+  while (is_name_char(mdl_ch));
+  unget_ch();
+  return mdl_keyword_of_string(mdl_token_buffer);
+}
+
+// A based number after its letter and opening quote; underscores dropped.
+int scan_based_number() {
+  for (;;) {
+    read_ch();
+    if (mdl_ch == '_') {
+      drop_last_char();
+    } else if (!is_alnum(mdl_ch)) {
+      break;
+    }
+  }
+  if (mdl_ch != '"') {
+    error_at_ch(kBasedNumberNotClosed);
+    unget_ch();
+    return ERROR_TOK;
+  }
+  if (mdl_token_buffer_index == 3) {
+    mdl_lcf_locate_msg(mdl_token_line, mdl_token_column, mdl_token_file_id, kBadConstant, mdl_token_buffer);
+  }
+  return BASED_NUMBER_TOK;
+}
+
+// After a first character, a second one that may complete a two-character token.
+int one_or_two(int second, int both, int alone) {
+  read_ch();
+  if (mdl_ch == second) return both;
+  unget_ch();
+  return alone;
+}
+
+int scan_assign_or_arrow() {
+  read_ch();
+  if (mdl_ch == '=') return EQ_TOK;
+  if (mdl_ch == '>') return EQUALS_GREATER_TOK;
+  unget_ch();
+  return ASSIGN_TOK;
+}
+
+// --- Design-text mode ---
+
+int scan_after_letter() {
+  read_ch();
+  if (mdl_ch == '"') return scan_based_number();
+  if (is_name_char(mdl_ch)) return finish_name();
+  unget_ch();
+  return mdl_keyword_of_string(mdl_token_buffer);
+}
+
+int scan_after_digit() {
+  do read_ch();
+  while (is_digit(mdl_ch));
+  if (is_letter(mdl_ch) || mdl_ch == '_' || mdl_ch == '/' || mdl_ch == '~') return finish_name();
+  unget_ch();
+  return NUMBER_TOK;
+}
+
+int scan_after_slash() {
+  read_ch();
+  if (is_space(mdl_ch) || mdl_ch == -1) {
+    unget_ch();
+    return '/';
+  }
+  return finish_name();
+}
+
+int scan_after_bang() {
+  read_ch();
+  switch (mdl_ch) {
+    case '$':
+      return XNOR_TOK;
+    case '=':
+      return NE_TOK;
+    case '&':
+      return NAND_TOK;
+    case '#':
+      return NOR_TOK;
+    default:
+      unget_ch();
+      return NOT_TOK;
+  }
+}
+
+// One token of design text, or -2 when a comment was skipped.
+int scan_tdf_token() {
+  const int c = mdl_ch;
+  if (is_letter(c)) return scan_after_letter();
+  if (is_digit(c)) return scan_after_digit();
+  switch (c) {
+    case -1:
+      return MDL_END_OF_INPUT;
+    case '%':
+      return skip_percent_comment() ? -2 : MDL_END_OF_INPUT;
+    case '-':
+      read_ch();
+      if (mdl_ch == '-') {
+        skip_line_comment();
+        return -2;
+      }
+      if (mdl_ch == '>') return DASH_GREATER_TOK;
+      unget_ch();
+      return '-';
+    case '_':
+    case '~':
+      return finish_name();
+    case '/':
+      return scan_after_slash();
+    case '"':
+      return scan_string();
+    case '\'':
+      return scan_quoted_name();
+    case '!':
+      return scan_after_bang();
+    case '=':
+      return scan_assign_or_arrow();
+    case '<':
+      return one_or_two('=', LE_TOK, LT_TOK);
+    case '>':
+      return one_or_two('=', GE_TOK, GT_TOK);
+    case '.':
+      return one_or_two('.', DOT_DOT_TOK, '.');
+    case '&':
+      return AND_TOK;
+    case '#':
+      return OR_TOK;
+    case '$':
+      return XOR_TOK;
+    default:
+      return c & 0xFF;
+  }
+}
+
+// --- Device-name mode ---
+
+// The rest of a device name: device-name characters and '|', with a ':'
+// taken in only after a '|' that no ':' followed.
+int finish_device_name() {
+  bool bar_open = std::strchr(mdl_token_buffer, '|') != nullptr;
+  for (;;) {
+    read_ch();
+    if (is_device_char(mdl_ch)) continue;
+    if (mdl_ch == '|') {
+      bar_open = true;
+      continue;
+    }
+    if (mdl_ch != ':' || !bar_open) break;
+    const std::int32_t line = mdl_ch_line;
+    const std::uint8_t column = mdl_ch_column, file = mdl_ch_file_id;
+    read_ch();
+    if (is_quoted_name_char(mdl_ch)) {
+      bar_open = false;
+      continue;
+    }
+    // The ':' ends the name; it is kept aside to be the next token.
+    unget_ch();
+    drop_last_char();
+    mdl_colon_line = line;
+    mdl_colon_column = column;
+    mdl_colon_file_id = file;
+    mdl_gdf_lexer_gobbled_a_colon = 1;
+    return mdl_keyword_of_string(mdl_token_buffer);
+  }
+  unget_ch();
+  return mdl_keyword_of_string(mdl_token_buffer);
+}
+
+int scan_gdf_token() {
+  const int c = mdl_ch;
+  if (is_name_char(c) || c == '|') return finish_device_name();
+  switch (c) {
+    case -1:
+      return MDL_END_OF_INPUT;
+    case '%':
+      return skip_percent_comment() ? -2 : MDL_END_OF_INPUT;
+    case '-':
+      read_ch();
+      if (mdl_ch == '-') {
+        skip_line_comment();
+        return -2;
+      }
+      if (mdl_ch == -1) {
+        unget_ch();
+        return '-';
+      }
+      return finish_device_name();
+    case ':':
+      read_ch();
+      if (is_digit(mdl_ch)) return finish_device_name();
+      unget_ch();
+      return ':';
+    case '"':
+      return scan_string();
+    case '\'':
+      return scan_quoted_name();
+    case '=':
+      return scan_assign_or_arrow();
+    default:
+      return c & 0xFF;
+  }
+}
+
+// --- Include files ---
+
+// Lets the shell offer to save an editor's unsaved changes to the file
+// first; without any shell (no frame window, no batch receiver) there is no
+// editor that could hold them.
+bool include_file_may_be_read(const char* path) {
+  if (mdl_mdi_frame_window == nullptr && ge_get_supervisor_callback() == nullptr) return true;
+  mdl_file_msg query{0, 0, path};
+  return ge_send_message(mdl_mdi_frame_window, kQueryFileSave, 0, reinterpret_cast<LPARAM>(&query)) != 0;
+}
+
+void reset_position_for_new_file() {
+  mdl_ch = 0;
+  mdl_ch_line = 1;
+  mdl_ch_column = 0;
+}
+
+}  // namespace
+
+void mdl_tdf_lexer() {
+  int token;
+  do {
+    skip_space();
+    token = scan_tdf_token();
+  } while (token == -2);
+  mdl_token = token;
+}
+
+void mdl_gdf_lexer() {
+  int token;
+  do {
+    skip_space();
+    token = scan_gdf_token();
+  } while (token == -2);
+  mdl_token = token;
+}
+
+int mdl_keyword_of_string(const char* text) {
+  const int row = find_keyword(text);
+  int code = row >= 0 ? mdl_keyword_table[row].code : IDENTIFIER_TOK;
+  if (code == FOR_TOK) {
+    mdl_lexer_state = 2;
+  } else if (code == IN_TOK) {
+    if (mdl_lexer_state == 2) {
+      mdl_lexer_state = 1;
+    } else {
+      code = IDENTIFIER_TOK;
+    }
+  } else if (code == TO_TOK) {
+    mdl_lexer_state = 1;
+  }
+  mdl_yield_step();
+  return code;
+}
+
+const char* mdl_string_of_token(int code) {
+  static const auto quoted = [] {
+    struct Table {
+      char text[128][4];
+    } t{};
+    for (int c = 33; c < 127; ++c) {
+      t.text[c][0] = '\'';
+      t.text[c][1] = static_cast<char>(c);
+      t.text[c][2] = '\'';
+    }
+    return t;
+  }();
+  mdl_yield_step();
+  if (code < 1) return "end of file";
+  if (code < 128) return quoted.text[code][0] != '\0' ? quoted.text[code] : nullptr;
+  for (const mdl_keyword& k : mdl_keyword_table) {
+    if (k.code == code) return k.spelling;
+  }
+  for (const mdl_token_name& t : mdl_token_table) {
+    if (t.code == code) return t.text;
+  }
+  return nullptr;
+}
+
+// --- Opening and closing ------------------------------------------------------------------
+
+int mdl_init_yylex_is_ok(const char* path) {
+  char tdf_path[MDL_MAX_PATH + 1];
+  ge_strncpy(tdf_path, path, sizeof tdf_path);
+  ge_add_ext(tdf_path, ge_get_file_ext(GE_FT_TDF));
+  std::FILE* file = std::fopen(tdf_path, "r");
+  if (file == nullptr) return 0;
+  mdl_close_yylex();
+  mdl_tdf_fp = file;
+  mdl_init_file_id();
+  reset_position_for_new_file();
+  mdl_ch_file_id = static_cast<std::uint8_t>(mdl_add_to_filename_list(tdf_path, 0));
+  mdl_unget_ch_was_called = 0;
+  mdl_reading_from_include_file = 0;
+  mdl_gdf_lexer_gobbled_a_colon = 0;
+  mdl_lexer_state = 0;
+  mdl_use_device_tokens = 0;
+  mdl_saw_inst_name = 0;
+  mdl_reduced_expression_context = 0;
+  mdl_turn_off_reduced_context = 0;
+  mdl_in_ternary_context = 0;
+  return 1;
+}
+
+void mdl_close_yylex() {
+  if (mdl_tdf_fp != nullptr) std::fclose(mdl_tdf_fp);
+  mdl_tdf_fp = nullptr;
+  if (mdl_saved_tdf_fp != nullptr) std::fclose(mdl_saved_tdf_fp);
+  mdl_saved_tdf_fp = nullptr;
+  mdl_reading_from_include_file = 0;
+}
+
+void mdl_clean_up_lexer() { mdl_close_yylex(); }
+
+void mdl_push_source_file_info() {
+  mdl_saved_ch = mdl_ch;
+  mdl_saved_ch_line = mdl_ch_line;
+  mdl_saved_ch_column = mdl_ch_column;
+  mdl_saved_ch_file_id = mdl_ch_file_id;
+  mdl_saved_tdf_fp = mdl_tdf_fp;
+}
+
+void mdl_pop_source_file_info() {
+  mdl_ch = mdl_saved_ch;
+  mdl_ch_line = mdl_saved_ch_line;
+  mdl_ch_column = mdl_saved_ch_column;
+  mdl_ch_file_id = mdl_saved_ch_file_id;
+  mdl_tdf_fp = mdl_saved_tdf_fp;
+  mdl_saved_ch = 0;
+  mdl_saved_ch_line = 0;
+  mdl_saved_ch_column = 0;
+  mdl_saved_ch_file_id = 0;
+  mdl_saved_tdf_fp = nullptr;
+}
+
+int mdl_open_include_file_is_ok(char* name) {
+  if (mdl_reading_from_include_file) {
+    mdl_internal_error();
+    return 0;
+  }
+  if (!ge_is_valid_path(name)) {
+    mdl_msg(kBadIncludePath, name);
+    return 0;
+  }
+  ge_add_default_ext(name, ge_get_file_ext(GE_FT_INC));
+  char found[MDL_MAX_PATH + 1] = "";
+  if (mdl_search_config_paths(name, found) != 0) return 0;
+  if (!include_file_may_be_read(found)) return 0;
+  std::FILE* file = std::fopen(found, "r");
+  if (file == nullptr) return 0;
+  mdl_reading_from_include_file = 1;
+  mdl_reported_wrong_include_info = 0;
+  mdl_push_source_file_info();
+  mdl_ch_line = 1;
+  mdl_ch_column = 0;
+  mdl_ch_file_id = static_cast<std::uint8_t>(mdl_add_to_filename_list(found, 1));
+  mdl_tdf_fp = file;
+  return mdl_reading_from_include_file;
+}
+
+void mdl_close_include_file() {
+  if (!mdl_reading_from_include_file || mdl_tdf_fp == nullptr) {
+    mdl_internal_error();
+    return;
+  }
+  std::fclose(mdl_tdf_fp);
+  mdl_tdf_fp = nullptr;
+  mdl_pop_source_file_info();
+  mdl_reading_from_include_file = 0;
+}

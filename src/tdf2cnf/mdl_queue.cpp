@@ -1,0 +1,439 @@
+// The token stream: the scanner's tokens as the parser reads them.  It picks
+// the scanning mode, looks ahead through a four-slot queue for an instance
+// name written before an operator or an in-line call, switches the context
+// flags that keywords and punctuation set, handles INCLUDE statements and
+// the end of include files itself, and fills each token's value.
+
+#include <cstring>
+
+#include "genlib/ge_path.h"
+#include "genlib/ge_string.h"
+#include "tdf2cnf/mdl.h"
+#include "tdf2cnf/mdl_lexer.h"
+#include "tdf2cnf/mdl_parse.h"
+#include "tdf2cnf/mdl_tree.h"
+
+int mdl_use_device_tokens = 0;
+int mdl_in_ternary_context = 0;
+int mdl_reduced_expression_context = 0;
+int mdl_turn_off_reduced_context = 0;
+int mdl_saw_inst_name = 0;
+char mdl_inst_token_buffer[MDL_TOKEN_BUFFER_SIZE] = "";
+std::int32_t mdl_inst_token_line = 0;
+std::uint8_t mdl_inst_token_column = 0;
+std::uint8_t mdl_inst_token_file_id = 0;
+
+namespace {
+
+constexpr msg_id kNestedInclude = 0x451F0058;
+constexpr msg_id kIncludeWithoutString = 0x451F0036;
+constexpr msg_id kIncludeWithoutSemicolon = 0x451F0039;
+constexpr msg_id kIncludeContent = 0x571F008D;
+
+// The circular queue; elements are kept in their slots.
+mdl_tokelem mdl_token_queue[MDL_MAX_QUEUE_LEN];
+int head = 0;
+int tail = 0;
+bool empty = true;
+
+constexpr int MDL_OPER_NAME_PATRN[3] = {IDENTIFIER_TOK, ':', BINARY_OPERATOR_TOK};
+constexpr int MDL_FUNC_NAME_PATRN[4] = {IDENTIFIER_TOK, ':', IDENTIFIER_TOK, '('};
+
+// Tokens an include file is expected to hold.
+bool is_include_token(int code) {
+  switch (code) {
+    case ASSIGN_TOK:
+    case BASED_NUMBER_TOK:
+    case CONSTANT_TOK:
+    case DOT_DOT_TOK:
+    case FUNCTION_TOK:
+    case IDENTIFIER_TOK:
+    case MACHINE_TOK:
+    case NUMBER_TOK:
+    case RETURNS_TOK:
+    case WITH_TOK:
+    case DEFINE_TOK:
+    case '?':
+    case ':':
+    case '(':
+    case ')':
+    case ',':
+    case ';':
+    case '[':
+    case ']':
+    case '+':
+    case '-':
+    case '*':
+    case '^':
+    case '/':
+    case MOD_TOK:
+    case DIV_TOK:
+    case LOG2_TOK:
+    case EQ_TOK:
+    case GE_TOK:
+    case GT_TOK:
+    case LE_TOK:
+    case LT_TOK:
+    case NE_TOK:
+    case OR_TOK:
+    case NOT_TOK:
+    case AND_TOK:
+    case NAND_TOK:
+    case XOR_TOK:
+    case XNOR_TOK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+mdl_location token_location() { return {mdl_token_line, mdl_token_column, mdl_token_file_id}; }
+
+// Switches the context flags by the current token.
+void switch_context_flags(int token) {
+  switch (token) {
+    case CLIQUE_TOK:
+    case DESIGN_TOK:
+    case DEVICE_TOK:
+      mdl_use_device_tokens = 1;
+      break;
+    case DEFAULTS_TOK:
+      mdl_use_device_tokens = 0;
+      break;
+    case CONSTANT_TOK:
+      mdl_use_device_tokens = 0;
+      mdl_reduced_expression_context = 1;
+      break;
+    case PARAM_TOK:
+      mdl_reduced_expression_context = 1;
+      break;
+    case FUNCTION_TOK:
+    case SUBDESIGN_TOK:
+    case TITLE_TOK:
+      mdl_use_device_tokens = 0;
+      mdl_turn_off_reduced_context = 1;
+      break;
+    case OPTIONS_TOK:
+      mdl_turn_off_reduced_context = 1;
+      break;
+    case '?':
+      mdl_in_ternary_context = 1;
+      break;
+    case ':':
+      mdl_in_ternary_context = 0;
+      break;
+    default:
+      break;
+  }
+}
+
+// The scanner's current token as a queue element.
+mdl_tokelem current_token_element() {
+  return mdl_create_tokelem(mdl_token, mdl_token_line, mdl_token_column, mdl_token_file_id, mdl_token_buffer,
+                            mdl_token_buffer_index);
+}
+
+// Copies an element with only as much of its text as it holds.
+void copy_element(mdl_tokelem& target, const mdl_tokelem& source) {
+  target.code = source.code;
+  target.line = source.line;
+  target.column = source.column;
+  target.file_id = source.file_id;
+  target.length = source.length;
+  std::memcpy(target.text, source.text, static_cast<std::size_t>(source.length) + 1);
+}
+
+// Fills the queue with scanned tokens and tests the two instance-name
+// patterns; on a match the name becomes the pending instance name and the
+// ':' is dropped.
+bool take_instance_name() {
+  while (mdl_queue_length() < MDL_MAX_QUEUE_LEN) {
+    mdl_tdf_lexer();
+    mdl_enqueue_token(current_token_element());
+  }
+  if (!mdl_queue_matches_pattern(MDL_OPER_NAME_PATRN, 3) &&
+      !mdl_queue_matches_pattern(MDL_FUNC_NAME_PATRN, 4)) {
+    return false;
+  }
+  if (mdl_saw_inst_name) mdl_internal_error();
+  mdl_saw_inst_name = 1;
+  mdl_store_dequeued_token(2);
+  mdl_dequeue_token();
+  return true;
+}
+
+// Obtains the next token; true when it was scanned fresh in design-text mode.
+bool obtain_token() {
+  for (;;) {
+    if (mdl_turn_off_reduced_context) {
+      mdl_turn_off_reduced_context = 0;
+      mdl_reduced_expression_context = 0;
+    }
+    if (mdl_gdf_lexer_gobbled_a_colon) {
+      mdl_saved_colon_lexer();
+      return false;
+    }
+    if (mdl_is_qempty()) {
+      if (mdl_use_device_tokens) {
+        mdl_gdf_lexer();
+        return false;
+      }
+      mdl_tdf_lexer();
+      return true;
+    }
+    const bool look = mdl_queue_tail_is_identifier() && !mdl_in_ternary_context && !mdl_use_device_tokens;
+    if (!look || !take_instance_name()) {
+      mdl_store_dequeued_token(1);
+      return false;
+    }
+  }
+}
+
+void empty_token_queue() {
+  head = tail = 0;
+  empty = true;
+}
+
+void close_include_file() {
+  mdl_close_include_file();
+  empty_token_queue();
+}
+
+// INCLUDE "name"; -- false when it was faulty (the token is then ERROR_TOK).
+bool process_include_statement() {
+  if (mdl_reading_from_include_file) {
+    mdl_locate_msg(token_location(), kNestedInclude);
+    mdl_token = ERROR_TOK;
+    return false;
+  }
+  mdl_get_token();
+  if (mdl_token != STRING_TOK) {
+    mdl_locate_msg(token_location(), kIncludeWithoutString);
+    mdl_token = ERROR_TOK;
+    return false;
+  }
+  const mdl_location string_location = token_location();
+  char name[MDL_MAX_PATH + 16];
+  ge_strncpy(name, mdl_token_buffer, MDL_MAX_PATH + 1);
+  ge_convert_path_case(name);
+  mdl_get_token();
+  if (mdl_token != ';') {
+    mdl_locate_msg(token_location(), kIncludeWithoutSemicolon);
+    mdl_token = ERROR_TOK;
+    return false;
+  }
+  if (!mdl_open_include_file_is_ok(name)) mdl_locate_msg(string_location, MDL_MSG_CANNOT_OPEN, name);
+  mdl_get_token();
+  return true;
+}
+
+}  // namespace
+
+// --- Queue ----------------------------------------------------------------------------------
+
+void mdl_init_token_queue() { empty_token_queue(); }
+
+mdl_tokelem mdl_create_tokelem(int code, std::int32_t line, int column, int file_id, const char* text,
+                               int length) {
+  mdl_tokelem element;
+  element.code = code;
+  element.line = line;
+  element.column = static_cast<std::uint8_t>(column);
+  element.file_id = static_cast<std::uint8_t>(file_id);
+  const int most = static_cast<int>(sizeof element.text) - 1;
+  element.length = length >= 0 && length <= most ? length : static_cast<int>(strnlen(text, most));
+  std::memcpy(element.text, text, static_cast<std::size_t>(element.length));
+  element.text[element.length] = '\0';
+  return element;
+}
+
+void mdl_enqueue_token(const mdl_tokelem& element) {
+  if (mdl_queue_length() >= MDL_MAX_QUEUE_LEN) {
+    mdl_internal_error();
+    return;
+  }
+  if (empty) {
+    empty = false;
+  } else {
+    head = (head + 1) & (MDL_MAX_QUEUE_LEN - 1);
+  }
+  copy_element(mdl_token_queue[head], element);
+}
+
+const mdl_tokelem& mdl_dequeue_token() {
+  static const mdl_tokelem end_of_input{MDL_END_OF_INPUT, 0, 0, 0, 0, ""};
+  if (empty) {
+    mdl_internal_error();
+    return end_of_input;
+  }
+  const mdl_tokelem& element = mdl_token_queue[tail];
+  if (head == tail) {
+    empty = true;
+  } else {
+    tail = (tail + 1) & (MDL_MAX_QUEUE_LEN - 1);
+  }
+  return element;
+}
+
+int mdl_is_qempty() { return empty ? 1 : 0; }
+
+int mdl_queue_length() {
+  if (empty) return 0;
+  return ((head - tail) & (MDL_MAX_QUEUE_LEN - 1)) + 1;
+}
+
+int mdl_queue_tail_is_identifier() { return !empty && mdl_token_queue[tail].code == IDENTIFIER_TOK; }
+
+int mdl_nthqelem_toktype(int n) {
+  if (empty) {
+    mdl_internal_error();
+    return MDL_END_OF_INPUT;
+  }
+  return mdl_token_queue[(tail + n - 1) & (MDL_MAX_QUEUE_LEN - 1)].code;
+}
+
+int mdl_is_instname_operator(int code) {
+  switch (code) {
+    case '+':
+    case '-':
+    case AND_TOK:
+    case NAND_TOK:
+    case NOR_TOK:
+    case OR_TOK:
+    case XNOR_TOK:
+    case XOR_TOK:
+    case EQ_TOK:
+    case GE_TOK:
+    case GT_TOK:
+    case LE_TOK:
+    case LT_TOK:
+    case NE_TOK:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+int mdl_queue_matches_pattern(const int* pattern, int n) {
+  if (mdl_queue_length() < n) {
+    mdl_internal_error();
+    return 0;
+  }
+  for (int i = 0; i < n; ++i) {
+    const int code = mdl_nthqelem_toktype(i + 1);
+    const bool match =
+        pattern[i] == BINARY_OPERATOR_TOK ? mdl_is_instname_operator(code) != 0 : code == pattern[i];
+    if (!match) return 0;
+  }
+  return 1;
+}
+
+void mdl_store_dequeued_token(int kind) {
+  if (kind != 1 && kind != 2) {
+    mdl_internal_error();
+    return;
+  }
+  const mdl_tokelem& element = mdl_dequeue_token();
+  if (kind == 1) {
+    mdl_token = element.code;
+    mdl_token_buffer_index = element.length;
+    std::memcpy(mdl_token_buffer, element.text, static_cast<std::size_t>(element.length) + 1);
+    mdl_token_line = element.line;
+    mdl_token_column = element.column;
+    mdl_token_file_id = element.file_id;
+  } else {
+    std::memcpy(mdl_inst_token_buffer, element.text, static_cast<std::size_t>(element.length) + 1);
+    mdl_inst_token_line = element.line;
+    mdl_inst_token_column = element.column;
+    mdl_inst_token_file_id = element.file_id;
+  }
+}
+
+// --- The stream -----------------------------------------------------------------------------
+
+void mdl_saved_colon_lexer() {
+  mdl_gdf_lexer_gobbled_a_colon = 0;
+  mdl_token = ':';
+  mdl_token_line = mdl_colon_line;
+  mdl_token_column = mdl_colon_column;
+  mdl_token_file_id = mdl_colon_file_id;
+}
+
+void mdl_get_token() {
+  for (;;) {
+    const bool fresh = obtain_token();
+    switch_context_flags(mdl_token);
+    if (fresh && mdl_token == IDENTIFIER_TOK && !mdl_in_ternary_context && !mdl_use_device_tokens) {
+      // Look past the name before it is delivered.
+      mdl_enqueue_token(current_token_element());
+      continue;
+    }
+    break;
+  }
+  if (mdl_token == ';' && !mdl_supress_clk) mdl_advance_clock();
+}
+
+void mdl_set_yylval() {
+  mdl_yylval = mdl_null_yacc_tree;
+  mdl_yylval.location = token_location();
+  const auto take_instance_name_entry = [] {
+    mdl_symbol* entry = mdl_lookup_param(mdl_inst_token_buffer);
+    entry->def_location = {mdl_inst_token_line, mdl_inst_token_column, mdl_inst_token_file_id};
+    mdl_saw_inst_name = 0;
+    return entry;
+  };
+  switch (mdl_token) {
+    case IDENTIFIER_TOK:
+      mdl_yylval.info = mdl_lookup_symbol(mdl_token_buffer);
+      if (mdl_saw_inst_name) mdl_yylval.instance_name = take_instance_name_entry();
+      break;
+    case NUMBER_TOK:
+    case BASED_NUMBER_TOK:
+      mdl_yylval.info = mdl_lookup_symbol(mdl_token_buffer);
+      break;
+    case STRING_TOK:
+      mdl_yylval.info = mdl_lookup_param(mdl_token_buffer);
+      break;
+    case '/':
+    case DIV_TOK:
+    case MOD_TOK:
+    case LOG2_TOK:
+      mdl_yylval.info = mdl_make_unique_symbol();
+      break;
+    default:
+      if (mdl_is_instname_operator(mdl_token) && mdl_saw_inst_name) {
+        mdl_yylval.info = take_instance_name_entry();
+        mdl_yylval.info->operator_instance = 1;
+      }
+      break;
+  }
+}
+
+void mdl_report_wrong_include_info(mdl_location location) {
+  if (mdl_reported_wrong_include_info) return;
+  mdl_reported_wrong_include_info = 1;
+  mdl_locate_msg(location, kIncludeContent);
+}
+
+int mdl_yylex() {
+  mdl_get_token();
+  for (;;) {
+    if (mdl_token == INCLUDE_TOK) {
+      if (!process_include_statement()) break;
+      if (mdl_token == MDL_END_OF_INPUT && mdl_reading_from_include_file) {
+        close_include_file();
+        mdl_get_token();
+      }
+    } else if (mdl_token == MDL_END_OF_INPUT && mdl_reading_from_include_file) {
+      close_include_file();
+      mdl_get_token();
+    } else {
+      break;
+    }
+  }
+  mdl_set_yylval();
+  if (mdl_reading_from_include_file && !is_include_token(mdl_token)) {
+    mdl_report_wrong_include_info(mdl_yylval.location);
+  }
+  return mdl_token;
+}

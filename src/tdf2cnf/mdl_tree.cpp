@@ -1,0 +1,238 @@
+// Parse-tree nodes: creation, the list of all live nodes (whatever a pass
+// left behind goes at its clean-up), freeing, moving and copying subtrees,
+// and the table of node-type names.
+
+#include <new>
+#include <vector>
+
+#include "tdf2cnf/mdl.h"
+#include "tdf2cnf/mdl_pool.h"
+#include "tdf2cnf/mdl_tree.h"
+
+mdl_tree* mdl_list_of_trees = nullptr;
+mdl_tree* mdl_parse_tree = nullptr;
+mdl_tree* mdl_function_tree = nullptr;
+
+const mdl_type_row mdl_type_table[MDL_NUMBER_OF_TREE_TYPES] = {
+    {NULL_OP, "NULL_OP"},
+    {DESIGN_LIST_OP, "DESIGN_LIST_OP"},
+    {CONSTANT_DEF_OP, "CONSTANT_DEF_OP"},
+    {PROTO_DEF_OP, "PROTO_DEF_OP"},
+    {PROTO_PORT_OP, "PROTO_PORT_OP"},
+    {TITLE_OP, "TITLE_OP"},
+    {ARCH_DEF_OP, "ARCH_DEF_OP"},
+    {ARCH_LIST_OP, "ARCH_LIST_OP"},
+    {ASSERT_STATEMENT_OP, "ASSERT_STATEMENT_OP"},
+    {ASSERT_LIST_OP, "ASSERT_LIST_OP"},
+    {OPTION_LIST_OP, "OPTION_LIST_OP"},
+    {OPTION_OP, "OPTION_OP"},
+    {BOUND_VAR_OP, "BOUND_VAR_OP"},
+    {DEFINE_OP, "DEFINE_OP"},
+    {DEFINE_BODY_OP, "DEFINE_BODY_OP"},
+    {DEVICE_DEF_OP, "DEVICE_DEF_OP"},
+    {CLIQUE_DEF_OP, "CLIQUE_DEF_OP"},
+    {CONNECTED_PINS_DEF_OP, "CONNECTED_PINS_DEF_OP"},
+    {DEVICE_HEADER_OP, "DEVICE_HEADER_OP"},
+    {DEVICE_LIST_OP, "DEVICE_LIST_OP"},
+    {RESOURCE_OP, "RESOURCE_OP"},
+    {RESOURCE_LIST_OP, "RESOURCE_LIST_OP"},
+    {RESOURCE_ASSIGN_OP, "RESOURCE_ASSIGN_OP"},
+    {BEHAVIOR_DEF_OP, "BEHAVIOR_DEF_OP"},
+    {BEHAVIOR_HEADER_OP, "BEHAVIOR_HEADER_OP"},
+    {BEHAVIOR_BODY_OP, "BEHAVIOR_BODY_OP"},
+    {PARAM_DEF_OP, "PARAM_DEF_OP"},
+    {PARAMETER_LIST_OP, "PARAMETER_LIST_OP"},
+    {PARAMETER_OP, "PARAMETER_OP"},
+    {PARAMETER_TYPE_OP, "PARAMETER_TYPE_OP"},
+    {PROPERTY_LIST_OP, "PROPERTY_LIST_OP"},
+    {PROPERTY_OP, "PROPERTY_OP"},
+    {REPORT_OP, "REPORT_OP"},
+    {REPORT_LIST_OP, "REPORT_LIST_OP"},
+    {VARIABLE_LIST_OP, "VARIABLE_LIST_OP"},
+    {VARIABLE_OP, "VARIABLE_OP"},
+    {RAM_OP, "RAM_OP"},
+    {RAM_ATTRIB_LIST_OP, "RAM_ATTRIB_LIST_OP"},
+    {RAM_ATTRIB_OP, "RAM_ATTRIB_OP"},
+    {RAM_IMPL_OP, "RAM_IMPL_OP"},
+    {MACHINE_DEF_OP, "MACHINE_DEF_OP"},
+    {STATE_LIST_OP, "STATE_LIST_OP"},
+    {STATE_DEF_OP, "STATE_DEF_OP"},
+    {ARRAY_OP, "ARRAY_OP"},
+    {RANGE_OP, "RANGE_OP"},
+    {COND_OP, "COND_OP"},
+    {GROUP_OP, "GROUP_OP"},
+    {NE_OP, "NE_OP"},
+    {EQ_OP, "EQ_OP"},
+    {GE_OP, "GE_OP"},
+    {GT_OP, "GT_OP"},
+    {LT_OP, "LT_OP"},
+    {LE_OP, "LE_OP"},
+    {AND_OP, "AND_OP"},
+    {OR_OP, "OR_OP"},
+    {XOR_OP, "XOR_OP"},
+    {NAND_OP, "NAND_OP"},
+    {NOR_OP, "NOR_OP"},
+    {XNOR_OP, "XNOR_OP"},
+    {PLUS_OP, "PLUS_OP"},
+    {MINUS_OP, "MINUS_OP"},
+    {MULT_OP, "MULT_OP"},
+    {DIV_OP, "DIV_OP"},
+    {LOG2_OP, "LOG2_OP"},
+    {POWER_OP, "POWER_OP"},
+    {MOD_OP, "MOD_OP"},
+    {NOT_OP, "NOT_OP"},
+    {UNARY_MINUS_OP, "UNARY_MINUS_OP"},
+    {UNARY_PLUS_OP, "UNARY_PLUS_OP"},
+    {DOT_OP, "DOT_OP"},
+    {FUNC_OP, "FUNC_OP"},
+    {STATEMENT_LIST_OP, "STATEMENT_LIST_OP"},
+    {ASSIGN_LIST_OP, "ASSIGN_LIST_OP"},
+    {ASSIGN_OP, "ASSIGN_OP"},
+    {CASE_OP, "CASE_OP"},
+    {WHEN_LIST_OP, "WHEN_LIST_OP"},
+    {WHEN_OP, "WHEN_OP"},
+    {OTHERS_OP, "OTHERS_OP"},
+    {CGROUP_LIST_OP, "CGROUP_LIST_OP"},
+    {IDENT_LIST_OP, "IDENT_LIST_OP"},
+    {NO_OPERATION_OP, "NO_OPERATION_OP"},
+    {IF_OP, "IF_OP"},
+    {IF_BODY_OP, "IF_BODY_OP"},
+    {IFGEN_OP, "IFGEN_OP"},
+    {IFGEN_BODY_OP, "IFGEN_BODY_OP"},
+    {FORGEN_OP, "FORGEN_OP"},
+    {FOR_ITERATOR_OP, "FOR_ITERATOR_OP"},
+    {TABLE_OP, "TABLE_OP"},
+    {TABLE_BODY_OP, "TABLE_BODY_OP"},
+    {TABLE_EQ_OP, "TABLE_EQ_OP"},
+    {TABLE_ASSIGN_OP, "TABLE_ASSIGN_OP"},
+    {RGROUP_LIST_OP, "RGROUP_LIST_OP"},
+    {LGROUP_LIST_OP, "LGROUP_LIST_OP"},
+    {PGROUP_LIST_OP, "PGROUP_LIST_OP"},
+    {DEFAULT_LIST_OP, "DEFAULT_LIST_OP"},
+    {DEFAULT_DEF_OP, "DEFAULT_DEF_OP"},
+    {PORT_OP, "PORT_OP"},
+    {INPUT_OP, "INPUT_OP"},
+    {OUTPUT_OP, "OUTPUT_OP"},
+    {BIDIR_OP, "BIDIR_OP"},
+    {BURIED_OP, "BURIED_OP"},
+    {MACRO_OP, "MACRO_OP"},
+    {MACHINE_INPUT_OP, "MACHINE_INPUT_OP"},
+    {MACHINE_OUTPUT_OP, "MACHINE_OUTPUT_OP"},
+    {NODE_OP, "NODE_OP"},
+    {GND_OP, "GND_OP"},
+    {TRI_NODE_OP, "TRI_NODE_OP"},
+    {VCC_OP, "VCC_OP"},
+    {BASED_NUMBER_OP, "BASED_NUMBER_OP"},
+    {IDENTIFIER_OP, "IDENTIFIER_OP"},
+    {MACHINE_IDENTIFIER_OP, "MACHINE_IDENTIFIER_OP"},
+    {MACRO_FUNCTION_OP, "MACRO_FUNCTION_OP"},
+    {NUMBER_OP, "NUMBER_OP"},
+    {STRING_OP, "STRING_OP"},
+    {ST_OP, "ST_OP"},
+    {PLACEHOLDER_OP, "PLACEHOLDER_OP"},
+};
+
+namespace {
+
+// Every node of a pass comes from here; the clean-up gives them all back at once.
+mdl_record_pool<mdl_tree> node_pool;
+
+mdl_tree* allocate_node() {
+  void* memory = node_pool.take();
+  if (memory == nullptr) {
+    mdl_msg(MDL_MSG_OUT_OF_MEMORY);
+    return nullptr;
+  }
+  return new (memory) mdl_tree{};
+}
+
+void unlink_node(mdl_tree* node) {
+  if (node->prev_tree != nullptr) node->prev_tree->next_tree = node->next_tree;
+  if (node->next_tree != nullptr) node->next_tree->prev_tree = node->prev_tree;
+  node->prev_tree = node->next_tree = nullptr;
+}
+
+}  // namespace
+
+void mdl_init_tree_list() {
+  if (mdl_list_of_trees == nullptr) mdl_list_of_trees = allocate_node();
+}
+
+void mdl_free_all_trees() {
+  // Every live node is in the list; they all go with their pool.
+  node_pool.release();
+  mdl_list_of_trees = nullptr;
+  mdl_parse_tree = nullptr;
+  mdl_function_tree = nullptr;
+}
+
+mdl_tree* mdl_new_tree(int type) {
+  if (mdl_list_of_trees == nullptr) mdl_internal_error();
+  mdl_tree* node = allocate_node();
+  node->type = type;
+  if (mdl_list_of_trees != nullptr) {
+    node->prev_tree = mdl_list_of_trees;
+    node->next_tree = mdl_list_of_trees->next_tree;
+    if (node->next_tree != nullptr) node->next_tree->prev_tree = node;
+    mdl_list_of_trees->next_tree = node;
+  }
+  return node;
+}
+
+void mdl_free_tree(mdl_tree** node) {
+  // With a stack of its own: expression chains nest as deep as they are long.
+  std::vector<mdl_tree*> pending;
+  if (*node != nullptr) pending.push_back(*node);
+  *node = nullptr;
+  while (!pending.empty()) {
+    mdl_tree* current = pending.back();
+    pending.pop_back();
+    if (current->left != nullptr) pending.push_back(current->left);
+    if (current->right != nullptr) pending.push_back(current->right);
+    unlink_node(current);
+    node_pool.give(current);
+    mdl_yield_step();
+  }
+}
+
+void mdl_copy_tree(mdl_tree* target, mdl_tree* source) {
+  if (target == nullptr || source == nullptr || target == source) {
+    mdl_internal_error();
+    return;
+  }
+  mdl_free_tree(&target->left);
+  mdl_free_tree(&target->right);
+  mdl_tree* next = target->next_tree;
+  mdl_tree* prev = target->prev_tree;
+  *target = *source;
+  target->next_tree = next;
+  target->prev_tree = prev;
+  source->left = source->right = nullptr;
+}
+
+mdl_tree* mdl_duplicate_copy_of_tree(const mdl_tree* source) {
+  if (source == nullptr) return nullptr;
+  mdl_tree* copy = mdl_new_tree(source->type);
+  mdl_tree* next = copy->next_tree;
+  mdl_tree* prev = copy->prev_tree;
+  *copy = *source;
+  copy->next_tree = next;
+  copy->prev_tree = prev;
+  copy->left = mdl_duplicate_copy_of_tree(source->left);
+  copy->right = mdl_duplicate_copy_of_tree(source->right);
+  return copy;
+}
+
+mdl_symbol* mdl_info(const mdl_tree* node) {
+  if (node == nullptr || node->info == nullptr) return nullptr;
+  return node->info->alias != nullptr ? node->info->alias : node->info;
+}
+
+void mdl_set_info(mdl_tree* node, mdl_symbol* entry) { node->info = entry; }
+
+const char* mdl_string_of_type(int type) {
+  for (const mdl_type_row& row : mdl_type_table) {
+    if (row.type == type) return row.name;
+  }
+  return nullptr;
+}

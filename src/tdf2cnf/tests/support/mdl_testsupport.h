@@ -1,0 +1,63 @@
+// Helpers for the text design compiler's tests, benchmark and fuzz target:
+// a stand-in shell that records the compiler's messages with their source
+// locations, a token dump of a file, and a text dump of parse trees.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "msgw/msg.h"
+#include "tdf2cnf/mdl_tree.h"
+
+namespace mdl_test {
+
+struct Location {
+  int kind;
+  std::string node_path;
+  int line;
+  int column;
+  std::string file;
+};
+
+struct Message {
+  msg_type type;
+  std::string text;  // as shown, with its kind prefix, hidden segments removed
+  std::vector<Location> locations;
+};
+
+// Installs a stand-in shell for the compiler's messages while it lives: a
+// message handle for compiler messages, a frame window that shows them, and
+// a receiver of supervisor messages that lets include files be read (unless
+// refuse_file_save is set).
+class Shell {
+ public:
+  Shell();
+  ~Shell();
+  Shell(const Shell&) = delete;
+  Shell& operator=(const Shell&) = delete;
+
+  std::vector<Message> messages;
+  bool refuse_file_save = false;
+  int file_save_queries = 0;
+
+  // The texts of the messages of one kind (0: every kind), in order.
+  std::vector<std::string> texts(msg_type type = 0) const;
+  void clear() { messages.clear(); }
+
+ private:
+  msg_handle handle_ = 0;
+};
+
+// The tokens the parser would read from a file, one line each:
+// "line:column NAME text", NAME the token's printable name.
+std::string dump_tokens(const std::string& path);
+
+// A parse tree as indented text: each node "TYPE 'entry' line:column
+// flags", its children below it marked "L" and "R".
+std::string dump_tree(const mdl_tree* tree);
+
+// Parses a file in one pass as a compile does; returns the dump of the parse
+// tree ("" when none was built) and leaves the error count in *errors.
+std::string parse_and_dump(const std::string& path, int* errors = nullptr);
+
+}  // namespace mdl_test

@@ -85,6 +85,6 @@ HWND msg_idm_select(HWND window, const char* path, int module) {
   msg_handle_record* record = msg_get_handle_record(handle);
   if (record == nullptr) return window;
   bind_window(window, module, handle, record, chosen);
-  msg_send_window(record->message_window, MSGM_RESTORE, static_cast<WPARAM>(handle), 0);
+  msg_send_window(record->message_window, MSGM_RESTORE, 0, static_cast<LPARAM>(handle));
   return window;
 }

@@ -20,7 +20,7 @@ struct Pixels {
 // 0x00RRGGBB of a COLORREF (0x00BBGGRR).
 std::uint32_t to_pixel(COLORREF c) { return (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c); }
 
-Pixels to_pixels(std::initializer_list<std::string_view> rows) {
+Pixels to_pixels(std::span<const std::string_view> rows) {
   Pixels p;
   p.cy = static_cast<int>(rows.size());
   p.cx = p.cy > 0 ? static_cast<int>(rows.begin()->size()) : 0;
@@ -60,12 +60,12 @@ COLORREF ge_picture_color(char c) {
   }
 }
 
-void ge_register_picture_bitmap(HINSTANCE instance, const char* name, std::initializer_list<std::string_view> rows) {
+void ge_register_picture_bitmap(HINSTANCE instance, const char* name, std::span<const std::string_view> rows) {
   Pixels p = to_pixels(rows);
   MwRegisterBitmap(instance, name, p.cx, p.cy, p.rgb.data());
 }
 
-void ge_register_picture_icon(HINSTANCE instance, const char* name, std::initializer_list<std::string_view> rows) {
+void ge_register_picture_icon(HINSTANCE instance, const char* name, std::span<const std::string_view> rows) {
   Pixels p = to_pixels(rows);
   MwRegisterIcon(instance, name, p.cx, p.cy, p.rgb.data(), p.clear.get());
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string_view>
 
 #include "mw/mw_types.h"
@@ -16,6 +17,14 @@
 // The colour of a palette character (white for an unknown one).
 COLORREF ge_picture_color(char c);
 // Registers rows (all of one length) as bitmap name of instance.
-void ge_register_picture_bitmap(HINSTANCE instance, const char* name, std::initializer_list<std::string_view> rows);
+void ge_register_picture_bitmap(HINSTANCE instance, const char* name, std::span<const std::string_view> rows);
+inline void ge_register_picture_bitmap(HINSTANCE instance, const char* name,
+                                       std::initializer_list<std::string_view> rows) {
+  ge_register_picture_bitmap(instance, name, std::span<const std::string_view>(rows.begin(), rows.size()));
+}
 // Registers rows as icon name of instance; blanks are transparent.
-void ge_register_picture_icon(HINSTANCE instance, const char* name, std::initializer_list<std::string_view> rows);
+void ge_register_picture_icon(HINSTANCE instance, const char* name, std::span<const std::string_view> rows);
+inline void ge_register_picture_icon(HINSTANCE instance, const char* name,
+                                     std::initializer_list<std::string_view> rows) {
+  ge_register_picture_icon(instance, name, std::span<const std::string_view>(rows.begin(), rows.size()));
+}

@@ -95,6 +95,7 @@ const MwStringEntry kSyStrings[] = {
     {24, "\1QSY 24\2Delete file '%s'?"},
     {25, "\1PSY 25\2Directory '%s' does not exist. Create it?"},
     {26, "\1SSY 26\2Can't create directory '%s'"},
+    {27, "\1SSY 27\2Can't delete file '%s': %s"},
 };
 
 }  // namespace

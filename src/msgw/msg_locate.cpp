@@ -44,7 +44,10 @@ bool resolve(msg_location* location) {
     location->hierarchy_node = nullptr;
     return true;
   }
-  if (hrw_location_to_hpath(hrw_get_project_tree_id(), location) != 0) return true;
+  // Without a project there is no hierarchy to resolve in (asking the
+  // hierarchy anyway would be its internal error).
+  hrw_hnode_id tree = hrw_get_project_tree_id();
+  if (tree != nullptr && hrw_location_to_hpath(tree, location) != 0) return true;
   msg_msg(0, kCantResolve);
   return false;
 }
@@ -191,9 +194,10 @@ int msg_update_total_fled_locations(HWND window) {
   if (list->present != nullptr) {
     const int n = list->present->location_count;
     char project[1024] = "";
-    hrw_get_full_path_name(hrw_get_project_tree_id(), project, sizeof project);
+    hrw_hnode_id tree = hrw_get_project_tree_id();
+    if (tree != nullptr) hrw_get_full_path_name(tree, project, sizeof project);
     int database = 0;
-    const int opened = nam_open_names_db(project, &database, 2);
+    const int opened = tree != nullptr ? nam_open_names_db(project, &database, 2) : 1;
     if (opened == 0 || opened == 6) {  // 6: an open database shared
       if (nam_lock_names_db(database)) {
         for (int i = 0; i < n; ++i) {

@@ -328,6 +328,19 @@ TEST_F(GeFileDlg, DeleteWithoutAskingNeverTakesADirectory) {
   ge_put_cfg("ASK_BEFORE_DELETING_FILES", nullptr);
 }
 
+TEST_F(GeFileDlg, DeletingALinkLeavesWhatItNames) {
+  ge_put_cfg("ASK_BEFORE_DELETING_FILES", "off");
+  fs::create_symlink(proj_ + "/design.gdf", proj_ + "/alias.gdf");
+  enter_name("alias");
+  at([&] {
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(proj_ + "/alias.gdf")));
+    EXPECT_EQ(qls_test::read_file(proj_ + "/design.gdf"), "x") << "the file the link named stays";
+  });
+  key(VK_ESCAPE);
+  delete_dialog();
+  ge_put_cfg("ASK_BEFORE_DELETING_FILES", nullptr);
+}
+
 TEST_F(GeFileDlg, FailedDeleteSaysWhy) {
   ge_put_cfg("ASK_BEFORE_DELETING_FILES", "off");
   enter_name("/proc/version");  // a file nobody may delete

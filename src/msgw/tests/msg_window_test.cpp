@@ -270,6 +270,19 @@ TEST_F(MsgWindow, ResizingKeepsTheTopMessageAtTheTop) {
   EXPECT_EQ(list()->lines[state()->top_line].segment, 1) << "its first line";
 }
 
+TEST_F(MsgWindow, MinimisedWindowWrapsNothingUntilRestored) {
+  add(MSG_TYPE_INFO, "before");
+  ShowWindow(window_, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(window_));
+  add(MSG_TYPE_ERROR, "while minimised");
+  add(MSG_TYPE_WARNING, "also while minimised");
+  EXPECT_EQ(list()->message_count, 3);
+  EXPECT_EQ(list()->line_count, 1) << "no lines are made while minimised";
+  EXPECT_EQ(state()->icon_state, MSG_ICON_ERROR);
+  ShowWindow(window_, SW_RESTORE);
+  EXPECT_EQ(list()->line_count, 3) << "restoring rebuilds every line";
+}
+
 // --- Buttons ------------------------------------------------------------------------------------------------------------
 
 TEST_F(MsgWindow, PictureButtonActsOnlyWhenReleasedOverThePressedHalf) {

@@ -52,12 +52,6 @@ bool resolve(msg_location* location) {
   return false;
 }
 
-void set_counter(HWND counter, int number, int count) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d of %d", number, count);
-  SetWindowText(counter, text);
-}
-
 msg_fled_location* new_fled_location(const std::string& name, int ordinal) {
   auto* node = static_cast<msg_fled_location*>(msg_alloc(sizeof(msg_fled_location)));
   if (node == nullptr) return nullptr;
@@ -97,7 +91,7 @@ void send_names(const std::vector<const char*>& names) {
 }
 
 void show_fled_counter(msg_window_state* state) {
-  set_counter(state->location_counter, state->fled_current != nullptr ? state->fled_current->ordinal : 0,
+  msg_set_counter(state->location_counter, state->fled_current != nullptr ? state->fled_current->ordinal : 0,
               state->fled_count);
 }
 
@@ -222,7 +216,7 @@ int msg_update_total_fled_locations(HWND window) {
 }
 
 void msg_update_fled_location_status(HWND window, msg_error_struct* list, msg_window_state* state) {
-  set_counter(state->message_counter, list->selected, list->message_count);
+  msg_set_counter(state->message_counter, list->selected, list->message_count);
   int count = 0;
   if (list->present != nullptr) {
     count = msg_update_total_fled_locations(window);
@@ -231,7 +225,7 @@ void msg_update_fled_location_status(HWND window, msg_error_struct* list, msg_wi
   }
   EnableWindow(state->locate_button, count != 0);
   EnableWindow(state->locate_all_button, count != 0);
-  set_counter(state->location_counter, 0, count);
+  msg_set_counter(state->location_counter, 0, count);
 }
 
 // --- Floorplan locating ------------------------------------------------------------------------------------------

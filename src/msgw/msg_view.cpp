@@ -27,12 +27,6 @@ COLORREF color_of(msg_type type) {
   }
 }
 
-void set_counter(HWND counter, int number, int count) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%d of %d", number, count);
-  SetWindowText(counter, text);
-}
-
 // First line and count of the lines of message number.
 msg_line_range lines_of(const msg_error_struct* list, int number) {
   if (number == 0) return {0, 0};
@@ -289,17 +283,23 @@ void msg_update_counters(HWND window, msg_window_state* state, msg_error_struct*
 
 // --- Counters and icon ------------------------------------------------------------------------------------------
 
+void msg_set_counter(HWND counter, int number, int count) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d of %d", number, count);
+  SetWindowText(counter, text);
+}
+
 void msg_update_status(const msg_error_struct* list, msg_window_state* state) {
-  set_counter(state->message_counter, list->selected, list->message_count);
+  msg_set_counter(state->message_counter, list->selected, list->message_count);
   if (list->present != nullptr) {
     EnableWindow(state->locate_all_button, FALSE);
     EnableWindow(state->locate_button, list->present->location_count > 0);
-    set_counter(state->location_counter, list->current_location != nullptr ? list->current_location->ordinal : 0,
+    msg_set_counter(state->location_counter, list->current_location != nullptr ? list->current_location->ordinal : 0,
                 list->present->location_count);
   } else {
     EnableWindow(state->locate_button, FALSE);
     EnableWindow(state->locate_all_button, FALSE);
-    set_counter(state->location_counter, 0, 0);
+    msg_set_counter(state->location_counter, 0, 0);
   }
 }
 

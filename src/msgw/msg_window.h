@@ -220,6 +220,8 @@ void msg_set_update_list(const msg_error_struct* list, msg_line_range ranges[2],
 void msg_invalidate_rgn(HWND window, const msg_window_state* state, const msg_line_range ranges[2]);
 void msg_check_scroll(HWND window, msg_window_state* state, const msg_line_range& selection);
 void msg_update_status(const msg_error_struct* list, msg_window_state* state);
+// Shows "number of count" in a counter.
+void msg_set_counter(HWND counter, int number, int count);
 void msg_update_icon_state(HWND window, msg_window_state* state, msg_type type);
 // The counters after a selection change: plain or, with the check box
 // marked, the floorplan variant.

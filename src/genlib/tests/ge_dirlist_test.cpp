@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "box_recorder.h"
+#include "canvas.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "mw/mw_windows.h"
@@ -399,33 +400,6 @@ TEST(GeDirListText, SplitPathAndDriveLetters) {
 }
 
 // --- Owner drawing ---------------------------------------------------------------------------------
-
-class Canvas {
- public:
-  Canvas(int cx, int cy) {
-    HDC screen = GetDC(nullptr);
-    dc_ = CreateCompatibleDC(screen);
-    bitmap_ = CreateCompatibleBitmap(screen, cx, cy);
-    ReleaseDC(nullptr, screen);
-    old_ = SelectObject(dc_, bitmap_);
-    RECT all{0, 0, cx, cy};
-    HBRUSH paper = CreateSolidBrush(RGB(10, 20, 30));
-    FillRect(dc_, &all, paper);
-    DeleteObject(paper);
-  }
-  ~Canvas() {
-    SelectObject(dc_, old_);
-    DeleteDC(dc_);
-    DeleteObject(bitmap_);
-  }
-  HDC dc() const { return dc_; }
-  COLORREF at(int x, int y) const { return GetPixel(dc_, x, y); }
-
- private:
-  HDC dc_;
-  HBITMAP bitmap_;
-  HGDIOBJ old_;
-};
 
 TEST_F(GeDirList, EntriesAreIndentedByLevelWithTransparentPictures) {
   ge_load_file_dir_bitmaps(instance());

@@ -380,7 +380,8 @@ bool msg_replace_file(const char* path, const std::vector<std::uint8_t>& bytes, 
 // --- Operations ------------------------------------------------------------------------------------------
 
 int msg_save_error_list(const char* path, msg_error_struct* list) {
-  if (path == nullptr || list == nullptr || is_untitled_path(path)) return 1;
+  // No project (no path) or an untitled one: there is no message file to keep.
+  if (path == nullptr || path[0] == '\0' || list == nullptr || is_untitled_path(path)) return 1;
   ge_set_hourglass();
   FileImage image = read_image(path);
   int ok = 0;

@@ -352,6 +352,18 @@ TEST_F(MsgWindow, RestoreOnlyIntoAWindowThatNoHandleOwns) {
   EXPECT_EQ(text_of(state()->message_counter), "0 of 2");
 }
 
+TEST_F(MsgWindow, WithoutAProjectNothingIsSaved) {
+  ge_set_src_path("");
+  SendMessage(window_, QLSM_DESIGN_CHANGE, 0, 0);
+  EXPECT_STREQ(list()->path, "");
+  add(MSG_TYPE_ERROR, "Error: no project");
+  SendMessage(window_, MSGM_DONE, 0, 0);
+  SendMessage(window_, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window_));
+  EXPECT_TRUE(shell.boxes.empty()) << "no box about a file without a name";
+  ge_set_src_path((dir_.path() + "/chip.tdf").c_str());
+}
+
 TEST_F(MsgWindow, DesignChangeSavesAndEmptiesTheList) {
   add(MSG_TYPE_ERROR, "Error: of the old design");
   ge_set_src_path((dir_.path() + "/other.tdf").c_str());

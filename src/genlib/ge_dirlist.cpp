@@ -243,6 +243,37 @@ std::string fitted(HDC dc, const std::string& text, int width) {
   return cut + "...";
 }
 
+// text shortened from the front with "..." so that it fits width pixels,
+// keeping the end of a path (the directory shown) readable.
+std::string fitted_front(HDC dc, const std::string& text, int width) {
+  auto wide = [dc](const std::string& s) {
+    SIZE size{};
+    GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &size);
+    return size.cx;
+  };
+  if (width <= 0 || wide(text) <= width) return text;
+  std::string cut = text;
+  while (!cut.empty() && wide("..." + cut) > width) cut.erase(0, 1);
+  return "..." + cut;
+}
+
+// The directory text shows the listed directory; a path wider than the
+// control is shown shortened at its front with "...", never cut silently.
+void fit_directory_text(HWND dialog, int dir_text) {
+  HWND control = GetDlgItem(dialog, dir_text);
+  if (control == nullptr) return;
+  char text[4200] = "";
+  GetWindowText(control, text, sizeof text);
+  RECT r{};
+  GetClientRect(control, &r);
+  HDC dc = GetDC(control);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessage(control, WM_GETFONT, 0, 0)));
+  std::string shown = fitted_front(dc, text, r.right - r.left);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  if (shown != text) SetWindowText(control, shown.c_str());
+}
+
 void draw_picture(HDC dc, int x, int y, HBITMAP picture, HBITMAP mask) {
   if (picture == nullptr || mask == nullptr) return;
   HDC back = CreateCompatibleDC(dc);
@@ -448,6 +479,7 @@ int ge_DlgDirList(HWND dialog, const char* pattern, int file_list, int dir_text,
   std::vector<char> copy(std::strlen(pattern != nullptr ? pattern : "") + 1);
   std::memcpy(copy.data(), pattern != nullptr ? pattern : "", copy.size());
   int result = DlgDirList(dialog, copy.data(), file_list, dir_text, attributes);
+  if (result != 0 && dir_text != 0) fit_directory_text(dialog, dir_text);
   if (pattern != nullptr && ge_is_directory(pattern)) [[maybe_unused]] int changed = chdir(pattern);
   ge_unset_hourglass();
   SendDlgItemMessage(dialog, file_list, WM_SETREDRAW, TRUE, 0);

@@ -328,6 +328,14 @@ TEST_F(GeDirList, LongNamesAreKeptWholeOrRefused) {
   EXPECT_EQ(std::string(ge_curr_path), root_ + "/proj");
   EXPECT_EQ(ge_DlgDirDriveList(dialog_, deep.c_str(), kDirList, kDrives), 0);
   EXPECT_EQ(std::string(ge_curr_path), root_ + "/proj");
+
+  // A directory text wider than its control is shortened at the front, visibly.
+  const std::string wide = root_ + "/" + std::string(120, 'w');
+  fs::create_directories(wide);
+  enter(wide);
+  const std::string shown = item_text(kDirText);
+  EXPECT_EQ(shown.rfind("...", 0), 0u) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 20), std::string(20, 'w')) << "the end of the path stays";
 }
 
 TEST_F(GeDirList, DriveListOffersTheRootAndTheHomeDirectory) {

@@ -35,6 +35,23 @@ TEST_F(MsgWindow, FirstMessageOfAHandleShowsItsWindow) {
   EXPECT_EQ(r.bottom - r.top, msg_mp.default_client_height + msg_frame_height_extra());
 }
 
+TEST(MsgModule, AttributesRecord) {
+  mapp_attrib_rec record{};
+  ASSERT_EQ(msg_qls_attributes(&record), 1);
+  EXPECT_EQ(record.module_id, 2);
+  EXPECT_EQ(record.version, 1);
+  EXPECT_EQ(record.module_type, MAPP_TYPE_MESSAGE_PROCESSOR);
+  EXPECT_EQ(record.file_types[0], 0);
+  EXPECT_EQ(record.several_copies, 1);
+  EXPECT_EQ(record.init_priority, 16);
+  EXPECT_EQ(record.exit_priority, 0xFFF0);
+  EXPECT_STREQ(record.menu_text, "&Message Processor");
+  EXPECT_STREQ(record.prefix, "MSG");
+  EXPECT_STREQ(record.bitmap_name, "msg");
+  ASSERT_NE(record.toolbar_buttons, nullptr);
+  EXPECT_EQ(msg_DllEntry(), 1);
+}
+
 TEST(MsgPlacement, NextToTheOwnerWithinTheClientArea) {
   const RECT c{0, 0, 1000, 700};
   const int min_w = 600, min_h = 150, def_h = 250;

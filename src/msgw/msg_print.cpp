@@ -99,12 +99,10 @@ bool print_message(Run& run, const msg_error_msg* message) {
 
 // --- Print dialog ---------------------------------------------------------------------------------------------
 
-void msg_process_idm_print(HWND, msg_error_msg* first) {
+void msg_process_idm_print(HWND window, msg_error_msg* first) {
   if (!prt_is_printer_available()) return;
   const int copies = ge_dialog_box(msg_mp.instance, "MSG_PRINT", msg_mp.frame, msg_print_dialog_procedure);
-  for (int i = 0; i < copies; ++i) {
-    if (!msg_print_messages(msg_mp.frame, first)) break;
-  }
+  for (int i = 0; i < copies; ++i) msg_print_messages(window, first);
 }
 
 std::intptr_t msg_print_dialog_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM) {

@@ -370,3 +370,41 @@ TEST_F(GeFileDlg, ChecksBeforeSaving) {
 }
 
 }  // namespace
+
+namespace {
+
+std::intptr_t idle_proc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG ? TRUE : FALSE; }
+
+// The list handlers of a dialog whose lists the platform fills.
+TEST_F(GeFileDlg, PlatformFilledListsFillTheNameBox) {
+  ge_register_file_dialog(MwModuleInstance("ge"));
+  HWND dlg = CreateDialogParam(MwModuleInstance("ge"), "GE_DLG_OPEN", nullptr, idle_proc, 0);
+  ASSERT_NE(dlg, nullptr);
+  ge_file_dlg_record record{};
+  std::snprintf(record.extension, sizeof record.extension, "gdf");
+  ge_dlg_info = &record;
+  char pattern[GE_CURR_PATH_SIZE];
+  std::snprintf(pattern, sizeof pattern, "%s", (proj_ + "/*").c_str());
+  ASSERT_NE(DlgDirList(dlg, pattern, GE_DLG_DIR_LIST, 0, GE_LIST_DIRECTORIES), 0);
+  SetDlgItemText(dlg, GE_DLG_NAME_BOX, "x.gdf");
+  SendDlgItemMessage(dlg, GE_DLG_DIR_LIST, LB_SELECTSTRING, static_cast<WPARAM>(-1),
+                     reinterpret_cast<LPARAM>("[sub]"));
+  ge_dlg_dir_list(dlg, LBN_SELCHANGE);
+  char text[GE_CURR_PATH_SIZE] = "";
+  GetDlgItemText(dlg, GE_DLG_NAME_BOX, text, sizeof text);
+  EXPECT_STREQ(text, "sub/x.gdf") << "the directory goes in front of the name";
+  ge_dlg_dir_list(dlg, LBN_KILLFOCUS);
+  EXPECT_EQ(SendDlgItemMessage(dlg, GE_DLG_DIR_LIST, LB_GETCURSEL, 0, 0), LB_ERR);
+
+  SendDlgItemMessage(dlg, GE_DLG_FILE_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("design.gdf"));
+  SendDlgItemMessage(dlg, GE_DLG_FILE_LIST, LB_SETCURSEL, 0, 0);
+  ge_dlg_file_list(dlg, LBN_SELCHANGE);
+  GetDlgItemText(dlg, GE_DLG_NAME_BOX, text, sizeof text);
+  EXPECT_STREQ(text, "design.gdf");
+  ge_dlg_file_list(dlg, LBN_KILLFOCUS);
+  EXPECT_EQ(SendDlgItemMessage(dlg, GE_DLG_FILE_LIST, LB_GETCURSEL, 0, 0), LB_ERR);
+  ge_dlg_info = nullptr;
+  DestroyWindow(dlg);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "cmpw/cmp_internal.h"
 #include "database/db.h"
 #include "errhand/eh.h"
+#include "genlib/ge_eci.h"
 #include "nam/nam.h"
 
 int cmp_unavailable_box = -1;
@@ -105,10 +106,10 @@ const cmp_service_table kDefaultServices = {
     .as_end = [](int v) { return v; },
     .l2p_l2p = [](std::int32_t) { unavailable(kAssembler, "l2p_l2p"); },
 
-    // Without the bridge to an external controlling library there is none.
-    .eci_present = [](HWND) { return 0; },
-    .eci_event = [](int, std::intptr_t, std::intptr_t) {},
-    .eci_set_message_handle = [](msg_handle) {},
+    // The general library's bridge to an external controlling library.
+    .eci_present = ge_eci_present,
+    .eci_event = [](int event, std::intptr_t a, std::intptr_t b) { ge_eci_event(event, a, b); },
+    .eci_set_message_handle = [](msg_handle handle) { ge_eci_set_message_handle(handle); },
 };
 
 cmp_service_table services = kDefaultServices;

@@ -16,7 +16,7 @@ const MwStringEntry kGeStrings[] = {
     {3, "\1EGE 3\2Illegal value \""},
     {4, "\1EGE 4\2Syntax error at \""},
     {9, "\1SGE 9\2Invalid timing requirement value '%s'"},
-    {18, "\1SGE 18\2Can't find the directory of '%s'"},
+    {18, "\1SGE 18\2Can't find '%s': there is no such file or directory"},
     {22, "\1FGE 22\2Part %s has no routing architecture file"},
     {23, "\1SGE 23\2The drive in path '%s' is too long; it was cut to two characters"},
     {25, "\1WGE 25\2Can't open memory file '%s'"},
@@ -67,6 +67,8 @@ const MwStringEntry kGeStrings[] = {
     {78, "\1DGE 78\2%s"},  // qls-extra-args
     {79, "\1EGE 79\2%s"},
     {80, "\1IGE 80\2%s"},
+    {81, "\1SGE 81\2Can't open directory '%s'"},
+    {82, "\1SGE 82\2The path '%s' is longer than 1024 characters; it is not used"},
     {120, "\1EGE 120\2Value '%s' of logic option '%s' cannot be stored for a design; it is ignored"},
 };
 
@@ -93,6 +95,7 @@ const MwStringEntry kSyStrings[] = {
     {24, "\1QSY 24\2Delete file '%s'?"},
     {25, "\1PSY 25\2Directory '%s' does not exist. Create it?"},
     {26, "\1SSY 26\2Can't create directory '%s'"},
+    {27, "\1SSY 27\2Can't delete file '%s': %s"},
 };
 
 }  // namespace

@@ -53,6 +53,13 @@ int platform_ave_char_width(const TEXTMETRIC* metrics) {
   return metrics ? static_cast<int>(metrics->tmAveCharWidth) : 0;
 }
 
+// A modal dialog run by the window layer's dialog manager; -1 when its
+// template is missing or the dialog could not run.
+LRESULT platform_dialog_box_param(HINSTANCE instance, LPCSTR template_name, HWND owner, GeDlgProc procedure,
+                                  LPARAM parameter) {
+  return DialogBoxParam(instance, template_name, owner, procedure, parameter);
+}
+
 // Button-face background; the light grey stock brush, aligned with the
 // dialog's client origin so that its pattern joins up.
 HBRUSH platform_set_dialog_color(HDC dc, HWND dialog) {
@@ -71,7 +78,7 @@ const GeWindowCalls kPlatformCalls = {
     .SetCursor = SetCursor,
     .ShowCursor = ShowCursor,
     .SetWindowTextA = SetWindowText,
-    .DialogBoxParamA = nullptr,  // no dialog manager yet
+    .DialogBoxParamA = platform_dialog_box_param,
     .LoadIconA = LoadIcon,
     .GetWindowRect = GetWindowRect,
     .GetSystemMetrics = GetSystemMetrics,

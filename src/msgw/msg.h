@@ -66,7 +66,9 @@ inline constexpr int MSG_MODULE_COUNT = 99;
 // Prefixes by module number (entry 0 empty, 1..98 the module prefixes).
 extern const char* const msg_module_names[MSG_MODULE_COUNT];
 
-// Window messages between the reporting side and a Message Processor window.
+// Window messages between the reporting side and a Message Processor window;
+// all are sent with wParam 0 (MSGM_SET_OWNER and MSGM_RESTORE: the handle in
+// lParam).
 inline constexpr UINT MSGM_RESET = 5120;
 inline constexpr UINT MSGM_ADD = 5121;
 inline constexpr UINT MSGM_APPEND = 5122;
@@ -350,13 +352,30 @@ void msg_free_source_list(msg_source** list);
 // MSGM_RESTORE.  Returns window.
 HWND msg_idm_select(HWND window, const char* path, int module);
 
-// Window-layer seams of the select command: whether a window holds messages
-// (default: none does), and the dialog that picks a source (default: none
-// picked); the dialog returns the chosen module number or 255.
+// The select command's two questions, replaceable (tests, tools that drive
+// the command): whether a window holds messages (by default: a Message
+// Processor window with at least one message), and the dialog that picks a
+// source (by default the "MSG_RESTORE_DLG" dialog); the dialog returns the
+// chosen module number or 255.  Null restores the default.
 using msg_has_messages_query = int (*)(HWND window);
 using msg_source_chooser = int (*)(HWND owner, const char* path, const msg_source* sources);
 msg_has_messages_query msg_set_has_messages_query(msg_has_messages_query query);
 msg_source_chooser msg_set_source_chooser(msg_source_chooser chooser);
+
+// ---------------------------------------------------------------------------
+// The Message Processor module (module 2): entry points the shell calls.
+// ---------------------------------------------------------------------------
+
+int msg_DllEntry();                               // 1
+int msg_qls_attributes(mapp_attrib_rec* record);  // module 2, the message processor; 1
+// Keeps the frame, client and instance; outside batch mode registers the
+// window classes and loads the pictures; reads the debug settings.  1.
+int msg_qls_init(HWND frame, HWND client, HINSTANCE instance);
+// Creates one Message Processor window (QLSM_CREATE_APP with type 7) next to
+// the owner of the handle being served, and returns it.
+HWND msg_qls_entry(HWND frame, HWND client, HINSTANCE instance);
+// Frees the pictures and the background brush; 1.
+int msg_qls_exit();
 
 // ---------------------------------------------------------------------------
 // Batch output and text message files (.mtf, .cef).

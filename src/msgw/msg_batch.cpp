@@ -252,11 +252,10 @@ int msg_write_ascii_msg_file(const char* path, msg_error_struct* list) {
   std::snprintf(header, sizeof header, "%% %s %s   Date: %s %s %%\n\n", MSG_PROGRAM_NAME,
                 msg_version_text(false), date, time);
   std::string content = header;
-  char text[MSG_TEXT_SIZE];
   for (msg_error_msg* message = list != nullptr ? list->first : nullptr; message != nullptr;
        message = message->next) {
     if (message->text == nullptr) continue;
-    content += msg_strip_msg_names(text, message->text);
+    content += msg_stripped_text(message->text);  // appended texts may pass MSG_TEXT_SIZE
     content += '\n';
   }
   std::vector<std::uint8_t> bytes(content.begin(), content.end());
@@ -277,7 +276,3 @@ msg_error_struct* msg_write_regtest_messages(msg_error_struct* list, const char*
   return list;
 }
 
-HWND msg_create_ascii_msg_file(HWND window, msg_error_struct*) {
-  // The Save As dialog comes with the window layer.
-  return window;
-}

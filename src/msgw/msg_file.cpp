@@ -19,6 +19,7 @@
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "msgw/msg_internal.h"
+#include "msgw/msg_window.h"
 
 namespace {
 
@@ -317,7 +318,13 @@ msg_error_msg* read_message(Reader& in, const std::string& src_dir) {
   return message;
 }
 
-void reinit_list(msg_error_struct* list) {
+// Empties the list: a window's list as the window initialises it, a list
+// without window by hand.
+void reinit_list(HWND window, msg_window_state* state, msg_error_struct* list) {
+  if (window != nullptr && state != nullptr) {
+    msg_initialize_data_structures(window, state, list);
+    return;
+  }
   msg_free_error_structure(list, 0);
   list->modified = 0;
   list->owned = 0;
@@ -373,7 +380,8 @@ bool msg_replace_file(const char* path, const std::vector<std::uint8_t>& bytes, 
 // --- Operations ------------------------------------------------------------------------------------------
 
 int msg_save_error_list(const char* path, msg_error_struct* list) {
-  if (path == nullptr || list == nullptr || is_untitled_path(path)) return 1;
+  // No project (no path) or an untitled one: there is no message file to keep.
+  if (path == nullptr || path[0] == '\0' || list == nullptr || is_untitled_path(path)) return 1;
   ge_set_hourglass();
   FileImage image = read_image(path);
   int ok = 0;
@@ -402,7 +410,8 @@ int msg_reset_message_file(const char* path, int module) {
   return msg_replace_file(path, other_entries(image, module), GE_FT_MMF) ? 1 : 0;
 }
 
-int msg_restore_error_list(HWND, const char* path, int module, msg_window_state*, msg_error_struct* list) {
+int msg_restore_error_list(HWND window, const char* path, int module, msg_window_state* state,
+                           msg_error_struct* list) {
   FileImage image = read_image(path);
   if (image.state == Image::unreadable) {
     msg_msg(0, SY_S_CANT_OPEN, path);
@@ -412,12 +421,12 @@ int msg_restore_error_list(HWND, const char* path, int module, msg_window_state*
   const Entry* entry = image.state == Image::valid ? find_entry(image, module) : nullptr;
   if (entry == nullptr) return 0;
   ge_set_hourglass();
-  reinit_list(list);
+  reinit_list(window, state, list);
   Reader in{image.body.data() + entry->offset + 2, entry->size - 2};
   bool ok = decode_entry(in, list);
   ge_unset_hourglass();
   if (!ok) {
-    reinit_list(list);
+    reinit_list(window, state, list);
     msg_msg(0, SY_S_CANT_READ, path);
     return 0;
   }

@@ -56,7 +56,7 @@ void create_window(msg_handle handle, msg_handle_record* record) {
   record->message_window =
       reinterpret_cast<HWND>(ge_send_message(msg_frame(), MSG_QLSM_CREATE_APP, 7, 0));
   msg_current_handle = 0;
-  msg_send_window(record->message_window, MSGM_SET_OWNER, static_cast<WPARAM>(handle), 0);
+  msg_send_window(record->message_window, MSGM_SET_OWNER, 0, static_cast<LPARAM>(handle));
 }
 
 }  // namespace

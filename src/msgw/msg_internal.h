@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "msgw/msg.h"
@@ -35,6 +36,9 @@ inline constexpr const char* MSG_PROGRAM_NAME = "Quellis";
 const char* msg_version_text(bool full);
 
 // --- Texts --------------------------------------------------------------------
+
+// A text without its hidden segments, whatever its length.
+std::string msg_stripped_text(const char* text);
 
 // Finds and formats an id's text into out (MSG_TEXT_SIZE bytes); returns its
 // type, or 0 (after the fallback reports) when there is no text.  *instance

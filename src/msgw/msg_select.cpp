@@ -3,11 +3,12 @@
 
 #include "genlib/ge_ui.h"
 #include "msgw/msg_internal.h"
+#include "msgw/msg_window.h"
 
 namespace {
 
-msg_has_messages_query has_messages = nullptr;
-msg_source_chooser source_chooser = nullptr;
+msg_has_messages_query has_messages = msg_has_messages;
+msg_source_chooser source_chooser = msg_run_restore_dialog;
 
 bool append_source(msg_source*** tail, int module, const char* title) {
   auto* source = static_cast<msg_source*>(msg_alloc(sizeof(msg_source)));
@@ -30,7 +31,7 @@ bool append_windows(msg_source** list) {
   for (msg_handle h = 1; h <= MSG_MAX_HANDLES; ++h) {
     msg_handle_record* record = msg_get_handle_record(h);
     if (record == nullptr || record->message_window == nullptr) continue;
-    if (has_messages == nullptr || !has_messages(record->message_window)) continue;
+    if (!has_messages(record->message_window)) continue;
     if (!append_source(&tail, record->module, record->title)) return false;
   }
   return true;
@@ -58,13 +59,13 @@ void bind_window(HWND window, int current_module, msg_handle handle, msg_handle_
 
 msg_has_messages_query msg_set_has_messages_query(msg_has_messages_query query) {
   msg_has_messages_query old = has_messages;
-  has_messages = query;
+  has_messages = query != nullptr ? query : msg_has_messages;
   return old;
 }
 
 msg_source_chooser msg_set_source_chooser(msg_source_chooser chooser) {
   msg_source_chooser old = source_chooser;
-  source_chooser = chooser;
+  source_chooser = chooser != nullptr ? chooser : msg_run_restore_dialog;
   return old;
 }
 
@@ -78,13 +79,13 @@ HWND msg_idm_select(HWND window, const char* path, int module) {
     msg_msg(0, MSG_S_NO_SOURCES);
     return window;
   }
-  int chosen = source_chooser != nullptr ? source_chooser(window, path, sources) : 255;
+  int chosen = source_chooser(window, path, sources);
   msg_free_source_list(&sources);
   if (chosen == 255 || chosen == -1) return window;
   msg_handle handle = msg_get_msg_handle(chosen);
   msg_handle_record* record = msg_get_handle_record(handle);
   if (record == nullptr) return window;
   bind_window(window, module, handle, record, chosen);
-  msg_send_window(record->message_window, MSGM_RESTORE, static_cast<WPARAM>(handle), 0);
+  msg_send_window(record->message_window, MSGM_RESTORE, 0, static_cast<LPARAM>(handle));
   return window;
 }

@@ -152,6 +152,21 @@ char* msg_strip_msg_names(char* target, const char* text) {
   return target;
 }
 
+std::string msg_stripped_text(const char* text) {
+  std::string out;
+  bool hidden = false;
+  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+    if (!hidden && *p == '\1') {
+      hidden = true;
+    } else if (hidden) {
+      if (*p == '\2' || *p == '\3') hidden = false;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
 char* msg_get_msg_name(char* target, const char* text) {
   const char* start = std::strchr(text, '\1');
   if (start == nullptr) {

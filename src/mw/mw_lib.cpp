@@ -2,7 +2,9 @@
 
 #include "mw/mw_lib.h"
 
+#include <map>
 #include <string>
+#include <utility>
 
 #include "mw/mw_resource.h"
 
@@ -18,6 +20,12 @@ std::string module_name_of(const char* path) {
   return name;
 }
 
+// Exports by module and name.
+std::map<std::pair<HMODULE, std::string>, FARPROC>& exports() {
+  static std::map<std::pair<HMODULE, std::string>, FARPROC> table;
+  return table;
+}
+
 }  // namespace
 
 HINSTANCE MwCallLibMain(LPCSTR path, MwLibEntryProc entry) {
@@ -30,3 +38,22 @@ HINSTANCE MwCallLibMain(LPCSTR path, MwLibEntryProc entry) {
 }
 
 BOOL FreeLibrary(HMODULE module) { return module != nullptr && MwModuleName(module) != nullptr; }
+
+void MwRegisterExport(HMODULE module, LPCSTR name, FARPROC proc) {
+  if (module == nullptr || name == nullptr) return;
+  if (proc == nullptr) {
+    exports().erase({module, name});
+    return;
+  }
+  exports()[{module, name}] = proc;
+}
+
+void MwUnregisterExports(HMODULE module) {
+  std::erase_if(exports(), [module](const auto& entry) { return entry.first.first == module; });
+}
+
+FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+  if (module == nullptr || name == nullptr) return nullptr;
+  auto found = exports().find({module, name});
+  return found == exports().end() ? nullptr : found->second;
+}

@@ -19,3 +19,16 @@ HINSTANCE MwCallLibMain(LPCSTR path, MwLibEntryProc entry);
 // Releases a bound module: TRUE for an instance of ours, FALSE otherwise.
 // The instance stays valid (built-in modules cannot be unmapped).
 BOOL FreeLibrary(HMODULE module);
+
+// --- Exports of built-in modules ------------------------------------------------
+
+// An exported procedure, to be cast to its real type by the caller.
+using FARPROC = void (*)();
+
+// Makes proc the export name of module (a later registration of the same
+// name replaces it).  Names compare exactly.
+void MwRegisterExport(HMODULE module, LPCSTR name, FARPROC proc);
+// Removes every export of module (tests, a module that unbinds).
+void MwUnregisterExports(HMODULE module);
+// The export name of module, or null when the module has none of that name.
+FARPROC GetProcAddress(HMODULE module, LPCSTR name);

@@ -29,16 +29,6 @@ int hdb_exit_adapter() {
   return 1;
 }
 
-// The message module's reporting library is built; its Message Processor
-// window is not, so its entry stays a placeholder.
-int msg_row_dll_entry() { return 1; }
-int msg_row_attributes(mapp_attrib_rec* record) { return qls_fill_declared_attributes(44, record); }
-int msg_row_init(HWND, HWND, HINSTANCE) {
-  msg_register_string_table();
-  msg_read_settings();
-  return 1;
-}
-
 }  // namespace
 
 const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
@@ -87,7 +77,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"ls", qls_unbuilt_dll_entry, qls_unbuilt_attributes<41>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 41
     {"mls", qls_unbuilt_dll_entry, qls_unbuilt_attributes<42>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 42
     {"mpp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<43>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 43
-    {"msg", msg_row_dll_entry, msg_row_attributes, msg_row_init, qls_unbuilt_entry<44>, qls_unbuilt_exit, nullptr, nullptr},  // 44
+    {"msg", msg_DllEntry, msg_qls_attributes, msg_qls_init, msg_qls_entry, msg_qls_exit, nullptr, nullptr},  // 44
     {"nam", qls_unbuilt_dll_entry, qls_unbuilt_attributes<45>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 45
     {"mux", qls_unbuilt_dll_entry, qls_unbuilt_attributes<46>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 46
     {"olm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<47>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 47

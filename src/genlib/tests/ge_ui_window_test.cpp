@@ -68,4 +68,55 @@ TEST_F(UiOnWindows, CenteredOnTheScreen) {
   EXPECT_EQ(r.bottom - r.top, 100);
 }
 
+HINSTANCE dialog_instance() {
+  static int tag;
+  return reinterpret_cast<HINSTANCE>(&tag);
+}
+
+std::string g_dialog_text;
+int g_boxes = 0;
+
+std::intptr_t name_dialog(HWND dlg, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_INITDIALOG) {
+    if (lp == 7) EndDialog(dlg, 77);
+    return TRUE;
+  }
+  if (msg == WM_COMMAND && (LOWORD(wp) == IDOK || LOWORD(wp) == IDCANCEL)) {
+    char buf[64];
+    GetDlgItemText(dlg, 100, buf, sizeof buf);
+    g_dialog_text = buf;
+    EndDialog(dlg, LOWORD(wp));
+    return TRUE;
+  }
+  return FALSE;
+}
+
+// Dialogs run on the window layer's own dialog manager (no display needed:
+// the keys are queued before the dialog's loop reads them).
+TEST_F(UiOnWindows, DialogBoxesRunOnTheDialogManager) {
+  MwRegisterDialog(dialog_instance(), "GEUIDLG", {WS_POPUP | WS_CAPTION | DS_MODALFRAME, 10, 10, 160, 60, "Name"},
+                   {{"EDIT", "", 100, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 4, 4, 100, 12},
+                    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 4, 40, 40, 14},
+                    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 60, 40, 40, 14}});
+  MwSetMessageBoxHook([](HWND, LPCSTR, LPCSTR, UINT) {
+    ++g_boxes;
+    return IDOK;
+  });
+  g_boxes = 0;
+  for (const char* c = "abc"; *c; ++c) MwInputChar(*c);
+  MwInputKey(VK_RETURN, true);
+  MwInputKey(VK_RETURN, false);
+  EXPECT_EQ(ge_dialog_box(dialog_instance(), "GEUIDLG", window_, name_dialog), IDOK);
+  EXPECT_EQ(g_dialog_text, "abc");
+  MwInputKey(VK_ESCAPE, true);
+  MwInputKey(VK_ESCAPE, false);
+  EXPECT_EQ(ge_dialog_box(dialog_instance(), "GEUIDLG", window_, name_dialog), IDCANCEL);
+  EXPECT_EQ(ge_dialog_box_param(dialog_instance(), "GEUIDLG", window_, name_dialog, 7), 77);
+  EXPECT_EQ(g_boxes, 0);
+  // A template nobody registered: the out-of-resources box, and 0.
+  EXPECT_EQ(ge_dialog_box(dialog_instance(), "NOSUCHDLG", window_, name_dialog), 0);
+  EXPECT_EQ(g_boxes, 1);
+  MwSetMessageBoxHook(nullptr);
+}
+
 }  // namespace

@@ -306,7 +306,8 @@ TEST_F(MsgFile, SelectCommandOffersEntriesAndOpenWindows) {
   ASSERT_FALSE(shell.rec.window.empty());
   EXPECT_EQ(shell.rec.window.back().message, MSGM_RESTORE);
   EXPECT_EQ(shell.rec.window.back().window, msg_test::fake_window(50));
-  EXPECT_EQ(shell.rec.window.back().wparam, static_cast<WPARAM>(chosen));
+  EXPECT_EQ(shell.rec.window.back().wparam, 0u);
+  EXPECT_EQ(shell.rec.window.back().lparam, static_cast<LPARAM>(chosen));
 
   // The handle has its window now: it is brought to the front.
   msg_idm_select(msg_test::fake_window(51), path.c_str(), 47);

@@ -46,6 +46,8 @@ TEST_F(MsgReport, FirstWarningCreatesWindowAndKeepsToolInFront) {
   for (const auto& m : shell.rec.window) sent.push_back(m.message);
   const std::vector<UINT> expected = {0x0229, MSGM_SET_OWNER, 0x0222, MSGM_ADD};
   EXPECT_EQ(sent, expected);
+  EXPECT_EQ(shell.rec.window[1].wparam, 0u) << "the handle rides in lParam";
+  EXPECT_EQ(shell.rec.window[1].lparam, static_cast<LPARAM>(handle));
   EXPECT_EQ(shell.rec.window.back().text, "Warning: \1WGE 25\2Can't open memory file 'a.mif'");
   EXPECT_EQ(shell.rec.window.back().window, msg_test::fake_window(77));
 

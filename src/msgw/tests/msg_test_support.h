@@ -26,6 +26,7 @@ struct WindowMessage {
   HWND window;
   UINT message;
   WPARAM wparam;
+  LPARAM lparam;     // as sent (for MSGM_ADD the record is freed by now)
   std::string text;  // MSGM_ADD: the record's text; MSGM_APPEND: the text
   int type = 0;
   int location_count = 0;
@@ -57,7 +58,7 @@ inline LRESULT supervisor(HWND, UINT message, WPARAM, LPARAM) {
 }
 
 inline LRESULT window_sender(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  WindowMessage m{window, message, wparam, ""};
+  WindowMessage m{window, message, wparam, lparam, ""};
   if (message == MSGM_ADD || message == MSGM_ADD_NO_DUPLICATE) {
     auto* record = reinterpret_cast<msg_error_msg*>(lparam);
     m.text = record->text;

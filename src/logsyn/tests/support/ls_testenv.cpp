@@ -1,0 +1,157 @@
+// The environment of the synthesis tests (see ls_testenv.h).
+
+#include "ls_testenv.h"
+
+#include <unistd.h>
+
+#include <cstring>
+
+#include "errhand/eh.h"
+#include "genlib/ge_part.h"
+#include "genlib/ge_path.h"
+
+namespace ls_test {
+
+CompilerCalls& compiler() {
+  static CompilerCalls calls;
+  return calls;
+}
+
+std::vector<Reported>& reported() {
+  static std::vector<Reported> r;
+  return r;
+}
+
+int count_reported(msg_id id) {
+  int n = 0;
+  for (const Reported& r : reported()) n += r.id == id;
+  return n;
+}
+
+namespace {
+
+void observe(msg_id id, bool issued) { reported().push_back({id, issued}); }
+
+}  // namespace
+
+void Run::SetUp() {
+  char cwd[4096];
+  old_dir_ = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
+  ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+  compiler() = CompilerCalls{};
+  reported().clear();
+  ls_set_report_observer(observe);
+  ge_free_part_and_family_info();
+  ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
+  ASSERT_EQ(db_begin(), 1);
+  db_partinfo_family = family_;
+}
+
+void Run::begin() {
+  ls_begin(0);
+  begun_ = true;
+  reported().clear();
+}
+
+void Run::TearDown() {
+  if (begun_) ls_end(0);
+  db_end();
+  ls_set_report_observer(nullptr);
+  ge_free_part_and_family_info();
+  db_partinfo_family = 0;
+  EXPECT_EQ(chdir(old_dir_.c_str()), 0);
+}
+
+// --- Records -------------------------------------------------------------------------------
+
+std::int32_t make_input() { return db_malloc_record(DBRT_INPUT, sizeof(db_pin)); }
+
+std::int32_t make_gate(int type, const std::vector<std::int32_t>& sources) {
+  std::uint32_t size = static_cast<std::uint32_t>(db_record_info_array[type].size);
+  std::uint32_t needed = static_cast<std::uint32_t>(DB_SOURCE_OFFSET + 4 * sources.size());
+  std::int32_t id = db_malloc_record(type, size > needed ? size : needed);
+  for (std::size_t k = 0; k < sources.size(); ++k) *db_source(db_ptr(id), static_cast<int>(k)) = sources[k];
+  return id;
+}
+
+std::int32_t make_equation(const std::vector<std::int32_t>& tokens) {
+  std::uint32_t size = static_cast<std::uint32_t>(sizeof(db_equation) + 4 * (tokens.size() + 1));
+  std::int32_t id = db_malloc_record(DBRT_EQUATION, size);
+  auto* e = db_rec<db_equation>(id);
+  e->count = static_cast<std::int32_t>(tokens.size() + 1);
+  std::int32_t* elements = db_tail<std::int32_t>(e);
+  for (std::size_t k = 0; k < tokens.size(); ++k) elements[k] = tokens[k];
+  elements[tokens.size()] = 0;
+  return id;
+}
+
+std::int32_t make_machine() { return db_malloc_record(DBRT_MACHINE, sizeof(db_machine)); }
+
+std::int32_t make_state(std::int32_t machine) {
+  std::int32_t id = db_malloc_record(DBRT_STATE, sizeof(db_state));
+  db_rec<db_node>(id)->machine = machine;
+  return id;
+}
+
+std::int32_t make_db_equation(const std::vector<std::vector<std::int32_t>>& terms) {
+  std::vector<std::int32_t> pterms;
+  for (const auto& factors : terms) {
+    std::uint32_t size = static_cast<std::uint32_t>(sizeof(db_pterm) + 4 * (factors.size() + 1));
+    std::int32_t p = db_malloc_record(DBRT_PTERM, size);
+    db_rec<db_pterm>(p)->count = static_cast<std::int32_t>(factors.size() + 1);
+    std::int32_t* f = db_tail<std::int32_t>(db_rec<db_pterm>(p));
+    for (std::size_t k = 0; k < factors.size(); ++k) f[k] = factors[k];
+    f[factors.size()] = 0;
+    pterms.push_back(p);
+  }
+  std::uint32_t size = static_cast<std::uint32_t>(sizeof(db_db_equation) + 4 * (pterms.size() + 1));
+  std::int32_t id = db_malloc_record(DBRT_DB_EQUATION, size);
+  db_rec<db_db_equation>(id)->count = static_cast<std::int32_t>(pterms.size() + 1);
+  std::int32_t* list = db_tail<std::int32_t>(db_rec<db_db_equation>(id));
+  for (std::size_t k = 0; k < pterms.size(); ++k) list[k] = pterms[k];
+  list[pterms.size()] = 0;
+  return id;
+}
+
+// --- Expressions -------------------------------------------------------------------------------
+
+ls_expr* push_sop(const std::vector<std::vector<std::int32_t>>& terms) {
+  ls_expr* slot = ls_push_arg(nullptr);
+  for (const auto& factors : terms) {
+    ls_pterm* t = ls_get_new_pt(1);
+    if (factors.empty()) ls_add_fac_2_pt(1, t);
+    for (std::int32_t id : factors) t = ls_add_db_2_pt(id, t);
+    ls_insert_pterm(slot, t, nullptr);
+  }
+  return slot;
+}
+
+std::vector<std::vector<std::int32_t>> terms_of(const ls_expr* e) {
+  std::vector<std::vector<std::int32_t>> out;
+  for (const ls_pterm* t = e->first; t != nullptr; t = t->next) {
+    std::vector<std::int32_t> factors;
+    for (int i = 0; i < t->count; ++i) {
+      int f = t->factors()[i];
+      int m = f < 0 ? -f : f;
+      int k = m - ls_eq->nfactors;
+      factors.push_back(m < ls_eq->nfactors ? ls_pt_2_db(f) : (f < 0 ? -(kExpanderBase + k) : kExpanderBase + k));
+    }
+    out.push_back(factors);
+  }
+  return out;
+}
+
+}  // namespace ls_test
+
+// --- Compiler control's heartbeat and meter, recorded ------------------------------------------------
+
+void mdp_AdvanceClock() {
+  ++ls_test::compiler().clock;
+  if (ls_test::compiler().stop_requested && eh_catch_point_active()) eh_jump_to_catch_point();
+}
+
+void mdp_AdvanceMeter(int percent) {
+  ++ls_test::compiler().meter;
+  ls_test::compiler().last_percent = percent;
+  mdp_AdvanceClock();
+}

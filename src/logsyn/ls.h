@@ -247,6 +247,9 @@ inline constexpr int LS_MIN_FLAG_REMOVED = 1, LS_MIN_FLAG_HOLDS = -1, LS_MIN_FLA
                      LS_MIN_FLAG_TEST = -16;
 extern int MinRetCode;
 
+// Clears the workspace: every variable mark and every word of the cube area
+// the empty marker (the state a loader starts from).
+void ls_min_clear_workspace();
 int ls_minimize_top_stack(int arg);
 int minexp(const ls_expr* expr, ls_expr* result);  // 0 success, 1 failure
 int minexp_reduce(ls_expr* result);

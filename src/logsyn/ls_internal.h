@@ -46,8 +46,3 @@ inline std::int32_t& ls_source(std::int32_t id, int k) { return *db_source(db_pt
 // The slot table entry `value` of slot `slot` of the device (0 when the
 // device has no such slot).
 int ls_slot_value(int slot, int value);
-
-// --- Minimiser workspace helpers (ls_min.cpp) ----------------------------------------------------
-
-// The empty list and no variable in use.
-void ls_min_clear_workspace();

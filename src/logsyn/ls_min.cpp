@@ -230,7 +230,7 @@ int starprod(int c, int d, int x) {
     entry[mag(lc[k])] = lc[k];
     ++count;
   }
-  for (int k = 0; k < nd && count > 0; ++k) {
+  for (int k = 0; k < nd; ++k) {
     std::int32_t l = ld[k];
     if (l == -x) continue;
     std::int32_t& e = entry[mag(l)];
@@ -238,7 +238,8 @@ int starprod(int c, int d, int x) {
       e = l;
       ++count;
     } else if (e == -l) {
-      count = 0;
+      count = 0;  // the cubes clash in a second variable: no consensus
+      break;
     }
   }
   if (count == 0) return 1;

@@ -52,10 +52,8 @@ bool is_referenced(std::int32_t id) {
       if (list_names(db_tail<std::int32_t>(e), e->count, id)) return true;
       continue;
     }
-    int n = ls_max_sources(type);
-    if ((db_record_info_array[type].flags & DB_PRIMITIVE) || type == DBRT_MACHINE) {
-      if (n > 0 && list_names(db_source(db_ptr(r), 0), n, id)) return true;
-    }
+    int n = type == DBRT_STATE ? 0 : ls_max_sources(type);
+    if (n > 0 && list_names(db_source(db_ptr(r), 0), n, id)) return true;
   }
   return false;
 }

@@ -33,9 +33,7 @@ class Expand : public ls_test::Run {
   }
   // Runs the expansion; the gates made, in id order.
   std::vector<Gate> expand_all() {
-    std::int32_t first = db_get_last_record();
     if (!begun_) begin();
-    first = db_get_last_record() > first ? db_get_last_record() : first;
     first_gate_ = db_get_last_record();
     EXPECT_EQ(ls_expand_all_src_equations(), 1);
     return gates_from(first_gate_);
@@ -67,11 +65,10 @@ TEST_F(Expand, ASingleOperandMakesNoGate) {
 
 TEST_F(Expand, ChainsAssociateLeftAndAndBindsTighterThanOr) {
   make_equation({a, AND, b, AND, c});
-  std::int32_t g = db_get_last_record() + 1;  // the gates follow the equation records
   std::vector<Gate> gates = expand_all();
   ASSERT_EQ(gates.size(), 2u);
   EXPECT_EQ(gates[0], (Gate{DBRT_AND2, b, a}));
-  EXPECT_EQ(gates[1], (Gate{DBRT_AND2, c, gates.size() ? first_gate_ : g}));
+  EXPECT_EQ(gates[1], (Gate{DBRT_AND2, c, first_gate_}));
 }
 
 TEST_F(Expand, PrecedenceDecidesWhichGateIsMadeFirst) {

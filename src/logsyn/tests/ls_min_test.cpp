@@ -135,10 +135,18 @@ TEST_F(Min, WhenConsensusFillsTheAreaTheCoverStillHoldsEveryNeededCube) {
 }
 
 TEST_F(Min, PartialOrNoMinimizationLeavesTheExpressionWithoutAMessage) {
-  std::int32_t prim = ls_test::make_gate(DBRT_SOFT, {a});
-  db_ptr(prim)->flags |= LS_FLAG_NO_MINIMIZE;
-  ls_prim_id_being_calculated = prim;
-  EXPECT_EQ(minimize({{a, b}, {a, -b}}), (Terms{{a, b}, {a, -b}}));
+  std::int32_t flagged = ls_test::make_gate(DBRT_SOFT, {a});
+  db_ptr(flagged)->flags |= LS_FLAG_NO_MINIMIZE;
+  std::int32_t none = ls_test::make_gate(DBRT_SOFT, {a});
+  ls_test::set_own_option(none, 12, 1);
+  std::int32_t full = ls_test::make_gate(DBRT_SOFT, {a});
+  ls_test::set_own_option(full, 12, 0);
+  for (std::int32_t prim : {flagged, none}) {
+    ls_prim_id_being_calculated = prim;
+    EXPECT_EQ(minimize({{a, b}, {a, -b}}), (Terms{{a, b}, {a, -b}}));
+  }
+  ls_prim_id_being_calculated = full;
+  EXPECT_EQ(minimize({{a, b}, {a, -b}}), (Terms{{a}}));
   EXPECT_EQ(ls_test::count_reported(LS_W_NOT_MINIMIZED), 0);
   ls_prim_id_being_calculated = 0;
 }

@@ -9,6 +9,7 @@
 #include "errhand/eh.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
+#include "genlib/ge_style.h"
 
 namespace ls_test {
 
@@ -91,6 +92,17 @@ std::int32_t make_state(std::int32_t machine) {
   std::int32_t id = db_malloc_record(DBRT_STATE, sizeof(db_state));
   db_rec<db_node>(id)->machine = machine;
   return id;
+}
+
+void set_own_option(std::int32_t id, int row, int value) {
+  std::int32_t assign = db_rec<db_node>(id)->Assign;
+  if (assign == 0) {
+    assign = db_malloc_record(DBRT_ASSIGN, sizeof(db_assign) + sizeof(db_assign_entry));
+    db_rec<db_assign>(assign)->cnt = 1;
+    ge_init_attribute_struct(&db_tail<db_assign_entry>(db_rec<db_assign>(assign))->attributes);
+    db_rec<db_node>(id)->Assign = assign;
+  }
+  ge_set_db_value_in_at_struct(row, value, &db_tail<db_assign_entry>(db_rec<db_assign>(assign))->attributes);
 }
 
 std::int32_t make_db_equation(const std::vector<std::vector<std::int32_t>>& terms) {

@@ -61,6 +61,9 @@ std::int32_t make_gate(int type, const std::vector<std::int32_t>& sources);
 std::int32_t make_equation(const std::vector<std::int32_t>& tokens);
 std::int32_t make_machine();
 std::int32_t make_state(std::int32_t machine);
+// Gives record id an assignment of its own with logic-option `row` at
+// `value` (0 on, 1 off, 3 partial), the other options not set.
+void set_own_option(std::int32_t id, int row, int value);
 // A DB_EQUATION of PTERMs of the given factor lists (each a list of signed ids).
 std::int32_t make_db_equation(const std::vector<std::vector<std::int32_t>>& terms);
 

@@ -16,10 +16,6 @@
 #include "logsyn/ls.h"
 #include "pla_reader.h"
 
-// Compiler control's heartbeat and meter: nothing to keep alive here.
-void mdp_AdvanceClock() {}
-void mdp_AdvanceMeter(int) {}
-
 namespace {
 
 struct PlaFile {

@@ -4,20 +4,13 @@
 
 #include <cstdint>
 
+#include "cmpw/cmp.h"
 #include "database/db.h"
 #include "logsyn/ls.h"
 #include "logsyn/ls_msg_ids.h"
 
-// --- Services of compiler control (defined by compiler control) ------------------------------
-
-// The compile heartbeat: yields to the message loop and ends the compile
-// (through its catch point) when the user has asked it to stop.
-void mdp_AdvanceClock();
-// Records the running stage's percent done, then runs the heartbeat.
-void mdp_AdvanceMeter(int percent);
-
-// The device family code of the compile.
-int ls_compile_family();
+// The device family code of the compile (compiler control's options).
+inline int ls_compile_family() { return cmp_get_options()->family; }
 
 // --- Product terms ---------------------------------------------------------------------------
 

@@ -206,8 +206,6 @@ const char* ls_get_cfg(const char* key, int* value) {
   return key;
 }
 
-int ls_compile_family() { return db_partinfo_family; }
-
 const char* ls_family_device_name(int family) {
   const char* name = ge_family_name_of_family(family);
   if (name == nullptr) return nullptr;

@@ -35,7 +35,6 @@ TEST_F(RunTest, BeginMakesTheFourConstantRecordsAndOpensTheFamilysDevice) {
   EXPECT_EQ(ls_ddf.hdr.PTPerMC, 5);  // the Ridge part
   EXPECT_EQ(ls_pterm_alloc_limit, 0);
   EXPECT_EQ(ls_tot_prims, 1);  // nothing to count is still 1
-  EXPECT_EQ(ls_test::compiler().last_percent, 0);
 }
 
 TEST_F(RunTest, TheConstantsAreFoundAgainInAnExistingDatabase) {

@@ -6,17 +6,12 @@
 
 #include <cstring>
 
-#include "errhand/eh.h"
+#include "cmpw/cmp.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_style.h"
 
 namespace ls_test {
-
-CompilerCalls& compiler() {
-  static CompilerCalls calls;
-  return calls;
-}
 
 std::vector<Reported>& reported() {
   static std::vector<Reported> r;
@@ -39,13 +34,12 @@ void Run::SetUp() {
   char cwd[4096];
   old_dir_ = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
   ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-  compiler() = CompilerCalls{};
   reported().clear();
   ls_set_report_observer(observe);
   ge_free_part_and_family_info();
   ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
   ASSERT_EQ(db_begin(), 1);
-  db_partinfo_family = family_;
+  cmp_get_options()->family = family_;
 }
 
 void Run::begin() {
@@ -59,7 +53,7 @@ void Run::TearDown() {
   db_end();
   ls_set_report_observer(nullptr);
   ge_free_part_and_family_info();
-  db_partinfo_family = 0;
+  cmp_get_options()->family = 0;
   EXPECT_EQ(chdir(old_dir_.c_str()), 0);
 }
 
@@ -154,16 +148,3 @@ std::vector<std::vector<std::int32_t>> terms_of(const ls_expr* e) {
 }
 
 }  // namespace ls_test
-
-// --- Compiler control's heartbeat and meter, recorded ------------------------------------------------
-
-void mdp_AdvanceClock() {
-  ++ls_test::compiler().clock;
-  if (ls_test::compiler().stop_requested && eh_catch_point_active()) eh_jump_to_catch_point();
-}
-
-void mdp_AdvanceMeter(int percent) {
-  ++ls_test::compiler().meter;
-  ls_test::compiler().last_percent = percent;
-  mdp_AdvanceClock();
-}

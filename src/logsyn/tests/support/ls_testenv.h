@@ -1,7 +1,6 @@
-// The environment of the synthesis tests: compiler control's heartbeat and
-// meter as a recording stand-in, a synthesis run on a fresh database for a
-// chosen device family, the messages logic synthesis issued, and builders
-// of the records a test design needs.
+// The environment of the synthesis tests: a synthesis run on a fresh
+// database for a chosen device family, the messages logic synthesis issued,
+// and builders of the records a test design needs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,15 +14,6 @@
 #include "support/qls_testutil.h"
 
 namespace ls_test {
-
-// What the stand-in of compiler control saw.
-struct CompilerCalls {
-  int clock = 0;
-  int meter = 0;
-  int last_percent = -1;
-  bool stop_requested = false;  // the next heartbeat ends the compile
-};
-CompilerCalls& compiler();
 
 // Messages ls_msg was asked to issue, with whether they were issued.
 struct Reported {

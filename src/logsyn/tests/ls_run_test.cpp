@@ -2,6 +2,8 @@
 // progress total, the message switch, record names, product-term symbol
 // tables and an end that works on a run that did not fully begin.
 
+#include "cmpw/cmp.h"
+#include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "logsyn/ls_msg_ids.h"
 #include "ls_testenv.h"
@@ -140,6 +142,28 @@ TEST_F(RunTest, EndWorksOnARunThatDidNotFullyBegin) {
   EXPECT_EQ(mizer, nullptr);
   EXPECT_EQ(ls_ps_tab_chain_root, nullptr);
   ls_end(0);
+}
+
+TEST_F(RunTest, AStopRequestedDuringAMinimisationEndsItAndTheRunEndsCleanly) {
+  begin();
+  fresh_equation();
+  std::vector<std::int32_t> vars;
+  for (int k = 0; k < 8; ++k) vars.push_back(ls_test::make_input());
+  std::vector<std::vector<std::int32_t>> sop;
+  for (int m = 0; m < 128; ++m) {
+    std::vector<std::int32_t> cube;
+    for (int k = 0; k < 8; ++k) cube.push_back((m >> k) & 1 ? vars[k] : -vars[k]);
+    sop.push_back(cube);
+  }
+  ls_test::push_sop(sop);
+  cmp_stop_compile = cmp_ok_to_throw = 1;
+  cmp_last_yield_time = 0;
+  bool completed = eh_run_under_catch_point([] { ls_minimize_top_stack(0); });
+  cmp_stop_compile = cmp_ok_to_throw = 0;
+  EXPECT_FALSE(completed);
+  ls_end(0);  // everything the interrupted run holds is released
+  begun_ = false;
+  EXPECT_EQ(ls_eq, nullptr);
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ ls_expr* ls_alloc_arg_stack(int n) {
 }
 
 ls_expr* ls_get_arg_stack(int k) {
-  if (ls_eq->arg_depth < k + 1) {
+  // After a refused push the depth counts a slot that does not exist.
+  if (ls_eq->arg_depth < k + 1 || ls_eq->arg_depth - k > LS_STACK_SLOTS) {
     ls_msg(LS_I_UNDERFLOW);
     return nullptr;
   }

@@ -63,6 +63,26 @@ class Ops : public ls_test::Run {
     EXPECT_TRUE(ev.errors().empty());
   }
 
+  // Applies a two-operand operator to the pushed left and right sums and
+  // checks the result against `expect` on every assignment of the inputs.
+  void check_binary(const Terms& left, const Terms& right, const std::function<int()>& op,
+                    const std::function<bool(bool, bool)>& expect) {
+    fresh_equation();
+    ls_expr l{}, r{};
+    ls_dup_expr(&l, push_sop(left));
+    ls_dup_expr(&r, push_sop(right));
+    ASSERT_EQ(op(), 1);
+    ASSERT_EQ(ls_eq->arg_depth, 1);
+    ls_oracle::Evaluator ev({in.begin(), in.end()});
+    const ls_expr* result = ls_get_arg_stack(0);
+    auto diff = ls_oracle::find_difference(
+        ev, [&](ls_oracle::Evaluator& x) { return x.expr(result); },
+        [&](ls_oracle::Evaluator& x) { return expect(x.expr(&l), x.expr(&r)); });
+    EXPECT_FALSE(diff.has_value()) << "differs at inputs " << *diff;
+    ls_free_expr(&l);
+    ls_free_expr(&r);
+  }
+
   std::array<std::int32_t, 6> in{};
   std::int32_t a = 0, b = 0, c = 0, d = 0;
 };
@@ -154,6 +174,8 @@ TEST_F(Ops, AndOrAndComplementOnTheStack) {
     ASSERT_EQ(k.op(), 1);
     ASSERT_EQ(ls_eq->arg_depth, 1);
     EXPECT_EQ(sorted(terms_of(ls_get_arg_stack(0))), sorted(k.expect));
+    bool is_and = k.op == ls_do_and_op;
+    check_binary(k.left, k.right, k.op, [&](bool x, bool y) { return is_and ? x && y : x || y; });
   }
   fresh_equation();
   push_sop({{a, b}, {d}});
@@ -185,6 +207,8 @@ TEST_F(Ops, XorAndXnorWithConstants) {
     ASSERT_EQ(ls_do_xor_xnor(k.code, 0), 1);
     ASSERT_EQ(ls_eq->arg_depth, 1);
     EXPECT_EQ(sorted(terms_of(ls_get_arg_stack(0))), sorted(k.expect));
+    check_binary(k.left, k.right, [&] { return ls_do_xor_xnor(k.code, 0); },
+                 [&](bool x, bool y) { return k.code == XOR ? x != y : x == y; });
   }
 }
 

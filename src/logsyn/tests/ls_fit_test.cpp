@@ -242,6 +242,20 @@ TEST_F(Fit, TheXorLiteralRemovesMostTermsAndNeverTheCellsOwnOutput) {
   ls_prim_id_being_calculated = 0;
 }
 
+TEST_F(Fit, AnXorOnOneLiteralTakesTheLiteralIntoTheSecondInput) {
+  ls_eq->npt1 = 2;
+  ls_eq->npt2 = 1;
+  ls_expr* p = push_sop({{a, -b}, {-a, b}});
+  ls_expr* n = push_sop({{a, b}, {-a, -b}});
+  EXPECT_EQ(ls_make_xor(p, n), 1);
+  expect_fit_is(p, false);
+  // (P.a' + N.a) XOR a, where P.a' + N.a is b.
+  EXPECT_EQ(terms_of(&ls_eq->best_expr1), (Terms{{b}}));
+  EXPECT_EQ(terms_of(&ls_eq->best_expr2), (Terms{{a}}));
+  EXPECT_EQ(ls_eq->best_cost, 1);
+  EXPECT_EQ(ls_eq->arg_depth, 2);
+}
+
 TEST_F(Fit, TokenListsAndBudgetsGiveTheirFit) {
   constexpr std::int32_t AND = LS_TOK_AND, OR = LS_TOK_OR, XOR = LS_TOK_XOR;
   const std::int32_t x0 = -kExpanderBase;

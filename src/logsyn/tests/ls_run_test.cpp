@@ -5,6 +5,7 @@
 #include "cmpw/cmp.h"
 #include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
+#include "mw/mw_kernel.h"
 #include "logsyn/ls_msg_ids.h"
 #include "ls_testenv.h"
 
@@ -157,7 +158,7 @@ TEST_F(RunTest, AStopRequestedDuringAMinimisationEndsItAndTheRunEndsCleanly) {
   }
   ls_test::push_sop(sop);
   cmp_stop_compile = cmp_ok_to_throw = 1;
-  cmp_last_yield_time = 0;
+  cmp_last_yield_time = GetTickCount() - 1000;  // the next heartbeat acts
   bool completed = eh_run_under_catch_point([] { ls_minimize_top_stack(0); });
   cmp_stop_compile = cmp_ok_to_throw = 0;
   EXPECT_FALSE(completed);

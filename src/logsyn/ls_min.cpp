@@ -214,39 +214,54 @@ int is_elt(int literal, const std::int32_t* workspace, int c) {
   return 0;
 }
 
-int starprod(int c, int d, int x) {
-  ls_advance_clock();
-  std::int32_t entry[LS_MIN_VARIABLES];
+// The consensus of c and d on x: the literals of both but x and -x, merged
+// in ascending variable order (as a cube built from an array indexed by
+// variable comes out); 0 literals when the cubes clash in another variable.
+int consensus_literals(int c, int d, int x, std::int32_t* out) {
   const std::int32_t* lc = cube_lits(mizer, c);
   const std::int32_t* ld = cube_lits(mizer, d);
   int nc = cube_n(mizer, c), nd = cube_n(mizer, d);
-  int top = 0;
-  if (nc > 0) top = std::max(top, mag(lc[nc - 1]));
-  if (nd > 0) top = std::max(top, mag(ld[nd - 1]));
-  std::fill(entry, entry + top + 1, ls_min_initval);
-  int count = 0;
-  for (int k = 0; k < nc; ++k) {
-    if (lc[k] == x) continue;
-    entry[mag(lc[k])] = lc[k];
-    ++count;
-  }
-  for (int k = 0; k < nd; ++k) {
-    std::int32_t l = ld[k];
-    if (l == -x) continue;
-    std::int32_t& e = entry[mag(l)];
-    if (e == ls_min_initval) {
-      e = l;
-      ++count;
-    } else if (e == -l) {
-      count = 0;  // the cubes clash in a second variable: no consensus
-      break;
+  int n = 0;
+  for (int i = 0, j = 0; i < nc || j < nd;) {
+    if (i < nc && lc[i] == x) {
+      ++i;
+      continue;
+    }
+    if (j < nd && ld[j] == -x) {
+      ++j;
+      continue;
+    }
+    if (j >= nd || (i < nc && mag(lc[i]) < mag(ld[j]))) {
+      out[n++] = lc[i++];
+    } else if (i >= nc || mag(ld[j]) < mag(lc[i])) {
+      out[n++] = ld[j++];
+    } else {
+      if (lc[i] != ld[j]) return 0;
+      out[n++] = lc[i];
+      ++i;
+      ++j;
     }
   }
+  return n;
+}
+
+int starprod(int c, int d, int x) {
+  ls_advance_clock();
+  std::int32_t literals[2 * LS_MIN_VARIABLES];
+  int count = consensus_literals(c, d, x, literals);
   if (count == 0) return 1;
   std::int32_t cube[kCubeBuffer];
-  ls_bldpterm(entry, cube, count);
+  ls_bldpterm(literals, cube, count);
   if (newabs(cube, 1) == 0) return 1;
   return ls_updtptvs(cube);
+}
+
+// The cubes of the list with the given flag, in list order.
+int cubes_flagged(std::int32_t flag, int* out) {
+  int n = 0;
+  for (int c = head(); c != end(); c = mizer[c])
+    if (cube_flag(mizer, c) == flag) out[n++] = c;
+  return n;
 }
 
 int gencon(int arg) {
@@ -265,10 +280,18 @@ int gencon(int arg) {
       else if (is_elt(-x, mizer, c))
         f = LS_MIN_FLAG_HOLDS_NOT;
     }
-    for (int c = head(); c != end() && !failed; c = mizer[c]) {
+    // Consensus only adds cubes flagged 0 and flags listed cubes 1, so the
+    // cubes marked for x keep their list order and are checked again when
+    // they are reached.
+    int holds[LS_MIN_AREA / 4], holds_not[LS_MIN_AREA / 4];
+    int n_holds = cubes_flagged(LS_MIN_FLAG_HOLDS, holds);
+    int n_holds_not = cubes_flagged(LS_MIN_FLAG_HOLDS_NOT, holds_not);
+    for (int i = 0; i < n_holds && !failed; ++i) {
+      int c = holds[i];
       if (cube_flag(mizer, c) != LS_MIN_FLAG_HOLDS) continue;
       cube_flag(mizer, c) = 0;
-      for (int d = head(); d != end(); d = mizer[d]) {
+      for (int j = 0; j < n_holds_not; ++j) {
+        int d = holds_not[j];
         if (cube_flag(mizer, d) != LS_MIN_FLAG_HOLDS_NOT) continue;
         if (!starprod(c, d, x)) {
           failed = true;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "cmpw/cmp.h"
+#include "genlib/ge_module.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_style.h"
@@ -28,6 +29,16 @@ namespace {
 
 void observe(msg_id id, bool issued) { reported().push_back({id, issued}); }
 
+// The modules whose texts the tests show: the message layers' own and logic
+// synthesis.
+bool built_in(std::string_view prefix) {
+  for (std::string_view p : {"ge", "sy", "msg", "eh", "ls"})
+    if (p == prefix) return true;
+  return false;
+}
+
+ge_module_table_query old_query = nullptr;
+
 }  // namespace
 
 void Run::SetUp() {
@@ -36,10 +47,17 @@ void Run::SetUp() {
   ASSERT_EQ(chdir(dir_.path().c_str()), 0);
   reported().clear();
   ls_set_report_observer(observe);
+  old_query = ge_set_module_table_query(built_in);
+  ls_register_string_table();
   ge_free_part_and_family_info();
   ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
+  project_ = hrw_stub_create_project(dir_.file("top.tdf").c_str());
+  hrw_stub_set_project(project_);
   ASSERT_EQ(db_begin(), 1);
+  // The compile's family, as compiler control and the database know it.
   cmp_get_options()->family = family_;
+  db_partinfo_family = family_;
+  db_forget_synthesis_defaults();
 }
 
 void Run::begin() {
@@ -52,8 +70,12 @@ void Run::TearDown() {
   if (begun_) ls_end(0);
   db_end();
   ls_set_report_observer(nullptr);
+  ge_set_module_table_query(old_query);
   ge_free_part_and_family_info();
   cmp_get_options()->family = 0;
+  db_partinfo_family = 0;
+  db_forget_synthesis_defaults();
+  if (project_ != nullptr) hrw_stub_free_node(project_);
   EXPECT_EQ(chdir(old_dir_.c_str()), 0);
 }
 

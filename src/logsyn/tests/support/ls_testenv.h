@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "database/db.h"
+#include "hrw_testsupport.h"
 #include "logsyn/ls.h"
 #include "support/qls_testutil.h"
 
@@ -26,8 +27,9 @@ int count_reported(msg_id id);
 // Family codes of the generated parts.
 inline constexpr int kRidge = 1, kSlate = 2, kBarrow = 3, kBasalt = 10, kLoom = 6;
 
-// A fresh database, the program directory of the generated parts, the
-// family of the compile, the message observer; begin() starts the run.
+// A fresh database, a project (top.tdf in the scratch directory), the
+// program directory of the generated parts, the family of the compile, the
+// message observer; begin() starts the run.
 class Run : public ::testing::Test {
  protected:
   explicit Run(int family = kRidge) : family_(family) {}
@@ -40,6 +42,7 @@ class Run : public ::testing::Test {
 
   qls_test::TempDir dir_;
   std::string old_dir_;
+  hrw_hnode_id project_ = nullptr;
   int family_;
   bool begun_ = false;
 };

@@ -8,6 +8,7 @@
 #include "database/db.h"
 #include "errhand/eh.h"
 #include "genlib/ge_eci.h"
+#include "logsyn/ls.h"
 #include "nam/nam.h"
 
 int cmp_unavailable_box = -1;
@@ -54,12 +55,12 @@ const cmp_service_table kDefaultServices = {
     .dbb_entry = [](hrw_hnode_id, int, int, int) { return unavailable(kBuilder, "dbb_entry", 0); },
     .dbb_end = [] { return 1; },
 
-    .ls_begin = [](int) { return unavailable(kSynthesizer, "ls_begin", 0); },
-    .ls_expand_all_src_equations = [] { unavailable(kSynthesizer, "ls_expand_all_src_equations"); },
-    .ls_setup_vcc_gnd_equ_pt = [](int v) { return unavailable(kSynthesizer, "ls_setup_vcc_gnd_equ_pt", v); },
+    .ls_begin = ls_begin,
+    .ls_expand_all_src_equations = [] { ls_expand_all_src_equations(); },
+    .ls_setup_vcc_gnd_equ_pt = ls_setup_vcc_gnd_equ_pt,
     .ls_calc_all_equations = [](int) { unavailable(kSynthesizer, "ls_calc_all_equations"); },
     .ls_process = [] { unavailable(kSynthesizer, "ls_process"); },
-    .ls_end = [](int v) { return v; },
+    .ls_end = ls_end,
     .ps_prim_synthesize = [](int) { unavailable(kSynthesizer, "ps_prim_synthesize"); },
     .pta_pterm_alloc_db = [] { unavailable(kSynthesizer, "pta_pterm_alloc_db"); },
     .pta_end = [] {},

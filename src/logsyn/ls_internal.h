@@ -1,0 +1,41 @@
+// Declarations shared by the files of logic synthesis; other modules include
+// ls.h only.
+#pragma once
+
+#include <cstdint>
+
+#include "cmpw/cmp.h"
+#include "database/db.h"
+#include "logsyn/ls.h"
+#include "logsyn/ls_msg_ids.h"
+
+// The device family code of the compile (compiler control's options).
+inline int ls_compile_family() { return cmp_get_options()->family; }
+
+// --- Product terms ---------------------------------------------------------------------------
+
+// Number of complemented factors of a term.
+inline int ls_pt_nneg(const ls_pterm* t) { return t->count - t->npos; }
+// A term becomes the single factor f.
+void ls_pt_set_single(ls_pterm* t, int f);
+// Appends a term at the end of an expression (no merging).
+inline ls_expr* ls_append_pt(ls_expr* e, ls_pterm* t) { return ls_insert_pterm(e, t, nullptr); }
+// 1 when the expression is the single term [f] (f = 1 or -1).
+bool ls_expr_is_const(const ls_expr* e, int f);
+
+// --- Database records --------------------------------------------------------------------------
+
+inline db_db_equation* ls_dbeq(std::int32_t id) { return db_rec<db_db_equation>(id); }
+inline db_pterm* ls_dbpt(std::int32_t id) { return db_rec<db_pterm>(id); }
+inline std::int32_t* ls_dbeq_pterms(std::int32_t id) { return db_tail<std::int32_t>(ls_dbeq(id)); }
+inline std::int32_t* ls_dbpt_factors(std::int32_t id) { return db_tail<std::int32_t>(ls_dbpt(id)); }
+// The owner-primitive word of a PTERM record.
+inline std::int32_t& ls_pterm_owner_prim(std::int32_t id) { return ls_dbpt(id)->unnamed; }
+// The record's type, 0 when the id names no record.
+int ls_record_type(std::int32_t id);
+// Source slot k of a primitive.
+inline std::int32_t& ls_source(std::int32_t id, int k) { return *db_source(db_ptr(id), k); }
+
+// The slot table entry `value` of slot `slot` of the device (0 when the
+// device has no such slot).
+int ls_slot_value(int slot, int value);

@@ -1,0 +1,58 @@
+// String table of logic synthesis (module 17, "ls").
+
+#include "logsyn/ls.h"
+#include "mw/mw_resource.h"
+
+namespace {
+
+// qls-string-table: module=17
+const MwStringEntry kLsStrings[] = {
+    {0, "Logic Synthesizer"},
+    {1, "LS"},
+    {2, "\1ALS 2\2 (end of equation)"},
+    {3, "\1DLS 3\2Unbalanced parentheses in an equation:"},
+    {4, "\1ALS 4\2 <<< "},
+    {5, "\1ALS 5\2%d "},
+    {7, "\1FLS 7\2The equation of '%s' nests too many expressions for logic synthesis"},
+    {8, "\1FLS 8\2Can't synthesize the logic of '%s'"},
+    {9, "\1FLS 9\2The equation of '%s' is too complex for logic synthesis"},
+    {11, "\1FLS 11\2The equation of '%s' nests too many operators or parentheses"},
+    {12, "\1FLS 12\2Logic synthesis ran out of memory (%s, %s)"},
+    {13, "\1FLS 13\2Logic synthesis ran out of memory while synthesizing '%s'"},
+    {15, "\1ILS 15\2Stack underflow in logic synthesis"},
+    {16, "\1ILS 16\2Unexpected token %d in an equation"},
+    {17, "\1ILS 17\2Unexpected operator %d in the size estimate of an equation"},
+    {18, "\1ILS 18\2An expression of %d product terms was cleared without freeing them"},
+    {19, "\1ILS 19\2An expression still holding %d product terms was overwritten"},
+    {20, "\1ILS 20\2A product term names an expander but no expander list was given"},
+    {24, "\1ILS 24\2Product term %d is missing from its hash bucket"},
+    {25, "\1ILS 25\2Expander factor %d lies %d terms beyond the expander list (%d factors)"},
+    {26, "\1ILS 26\2Closing parenthesis (token %d) without an opening one"},
+    {28, "\1ILS 28\2A product term was left without a coset class"},
+    {29, "\1ILS 29\2Unexpected operator code %d"},
+    {30, "\1ILS 30\2Operator stack underflow in logic synthesis"},
+    {31, "\1ILS 31\2%d product terms remain after freeing an expression"},
+    {34, "\1ILS 34\2A merged product term of %d factors fills its %d slots"},
+    {35, "\1ILS 35\2A coset search over %d product terms was asked for; at most %d are allowed"},
+    {36, "\1ILS 36\2Unbalanced parentheses in pass %d of NOT elimination at token %d"},
+    {38, "\1ILS 38\2%d factors were stored for a product term of %d factors"},
+    {40, "\1ILS 40\2Product-term count %d does not agree with %d"},
+    {42, "\1WLS 42\2The logic of '%s' is too large to be minimized and is used as it is"},
+    {45, "\1MLS 45\2Setting %s is %d (it was %d)"},
+    {46, "\1ILS 46\2The expression to destroy is not on top of the expression stack"},
+    {47, "\1ILS 47\2Register equations can't be synthesized for a record of type %d"},
+    {48, "\1ILS 48\2The part table can't be read, so the device description stays closed"},
+    {52, "\1FLS 52\2The database holds no constant equations and product terms (%d %d %d %d)"},
+    {53, "\1ILS 53\2%s"},
+    {56, "\1ELS 56\2Equation '%s' names record %d, which does not exist; the equation is not expanded"},
+    {57, "\1FLS 57\2Register and enable equations of '%s' can't be built: that part of logic synthesis is not available"},
+};
+
+}  // namespace
+
+void ls_register_string_table() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  MwRegisterStringTable(MwModuleInstance("ls"), kLsStrings);
+}

@@ -1,0 +1,185 @@
+// The two-level minimiser: consensus and cover on small cases, loading with
+// containment, the area limit and the minimization option, and random sums
+// of products whose minimised form must be equal to them and no larger.
+
+#include <random>
+
+#include "logsyn/ls_msg_ids.h"
+#include "ls_oracle.h"
+#include "ls_testenv.h"
+
+namespace {
+
+using ls_test::push_sop;
+using ls_test::terms_of;
+using Terms = std::vector<std::vector<std::int32_t>>;
+
+Terms sorted(Terms t) {
+  std::sort(t.begin(), t.end());
+  return t;
+}
+
+class Min : public ls_test::Run {
+ protected:
+  void SetUp() override {
+    Run::SetUp();
+    begin();
+    fresh_equation();
+    for (auto& id : in) id = ls_test::make_input();
+    a = in[0], b = in[1], c = in[2], d = in[3];
+    for (std::int32_t id : in) ls_db_2_pt(id);
+  }
+  // Minimises the sum of products on top of the stack; its terms after.
+  Terms minimize(const Terms& sop) {
+    fresh_equation();
+    for (std::int32_t id : in) ls_db_2_pt(id);
+    push_sop(sop);
+    ls_minimize_top_stack(0);
+    return terms_of(ls_get_arg_stack(0));
+  }
+  // The cubes of the workspace list, as database ids, in list order.
+  Terms cube_list() {
+    Terms out;
+    for (int k = mizer[LS_MIN_HEAD]; k != mizer[LS_MIN_END]; k = mizer[k]) {
+      std::vector<std::int32_t> cube;
+      for (int i = 0; i < mizer[k + 1]; ++i) cube.push_back(ls_pt_2_db(mizer[k + 3 + i]));
+      if (mizer[k + 3 + mizer[k + 1]] != LS_MIN_FLAG_REMOVED) out.push_back(cube);
+    }
+    return out;
+  }
+
+  std::array<std::int32_t, 8> in{};
+  std::int32_t a = 0, b = 0, c = 0, d = 0;
+};
+
+TEST_F(Min, ThePartsSmallCases) {
+  EXPECT_EQ(minimize({{a, b}, {a, -b}}), (Terms{{a}}));
+  EXPECT_EQ(sorted(minimize({{a, b}, {-a, d}, {b, d}})), sorted(Terms{{a, b}, {-a, d}}));
+  EXPECT_EQ(sorted(minimize({{a}, {-a, b}})), sorted(Terms{{a}, {b}}));
+}
+
+TEST_F(Min, APairXAndItsComplementMakesNoConsensusCubeAndOutputsTrue) {
+  ls_expr* e = push_sop({{a}, {-a}});
+  ls_min_clear_workspace();
+  ASSERT_EQ(codify(e), 1);
+  gencon(0);
+  xnr2(0);
+  ptvsclen(0);
+  EXPECT_EQ(cube_list(), (Terms{{a}, {-a}}));
+  // Writing the cubes back as terms merges the two.
+  EXPECT_EQ(minimize({{a}, {-a}}), (Terms{{1}}));
+}
+
+TEST_F(Min, LoadingDropsContainedCubesAndFlagsTheOnesANewCubeContains) {
+  ls_expr* e = push_sop({{a, b}, {a, b, c}, {c, d}, {c}});
+  ls_min_clear_workspace();
+  ASSERT_EQ(codify(e), 1);
+  // a.b.c is skipped; c flags c.d, which stays listed until compaction.
+  EXPECT_EQ(cube_list(), (Terms{{a, b}, {c}}));
+  ptvsclen(0);
+  EXPECT_EQ(mizer[LS_MIN_HEAD], 0);
+  EXPECT_EQ(cube_list(), (Terms{{a, b}, {c}}));
+}
+
+TEST_F(Min, AnEqualSizedResultReplacesTheInput) {
+  EXPECT_EQ(minimize({{c}, {a, b}}), (Terms{{a, b}, {c}}));
+}
+
+TEST_F(Min, AOneTermExpressionIsNotMinimised) {
+  MinRetCode = 7;
+  EXPECT_EQ(minimize({{a, b}}), (Terms{{a, b}}));
+  EXPECT_EQ(MinRetCode, 7);
+}
+
+TEST_F(Min, AnExpressionBeyondTheAreaIsKeptWithAWarning) {
+  // 400 cubes of 16 literals need 8000 words.
+  std::vector<std::int32_t> vars;
+  for (int k = 0; k < 16; ++k) vars.push_back(ls_test::make_input());
+  Terms sop;
+  std::mt19937 rng(3);
+  for (int n = 0; n < 400; ++n) {
+    std::vector<std::int32_t> cube;
+    for (std::int32_t v : vars) cube.push_back(rng() % 2 ? v : -v);
+    sop.push_back(cube);
+  }
+  Terms kept = minimize(sop);
+  EXPECT_EQ(kept.size(), 400u);
+  EXPECT_EQ(ls_test::count_reported(LS_W_NOT_MINIMIZED), 1);
+  EXPECT_EQ(MinRetCode, 1);
+}
+
+TEST_F(Min, WhenConsensusFillsTheAreaTheCoverStillHoldsEveryNeededCube) {
+  // 400 cubes of 12 of 20 variables take 6400 words; consensus fills the rest.
+  std::vector<std::int32_t> vars;
+  for (int k = 0; k < 20; ++k) vars.push_back(ls_test::make_input());
+  std::mt19937 rng(5);
+  Terms sop;
+  for (int n = 0; n < 400; ++n) {
+    std::vector<std::int32_t> cube;
+    for (int k = 0; k < 20; ++k)
+      if (static_cast<int>(cube.size()) < 12 && rng() % 20 < 12) cube.push_back(rng() % 2 ? vars[k] : -vars[k]);
+    sop.push_back(cube);
+  }
+  fresh_equation();
+  ls_expr* source = push_sop(sop);
+  ls_expr* work = ls_push_arg(nullptr);
+  ls_dup_expr(work, source);
+  ls_minimize_top_stack(0);
+  EXPECT_EQ(ls_test::count_reported(LS_W_NOT_MINIMIZED), 0);
+  EXPECT_LE(work->count, source->count);
+  ls_oracle::Evaluator ev(vars);
+  auto diff = ls_oracle::find_difference(
+      ev, [&](ls_oracle::Evaluator& x) { return x.expr(work); }, [&](ls_oracle::Evaluator& x) { return x.expr(source); },
+      20000);
+  EXPECT_FALSE(diff.has_value());
+}
+
+TEST_F(Min, PartialOrNoMinimizationLeavesTheExpressionWithoutAMessage) {
+  std::int32_t flagged = ls_test::make_gate(DBRT_SOFT, {a});
+  db_ptr(flagged)->flags |= LS_FLAG_NO_MINIMIZE;
+  std::int32_t none = ls_test::make_gate(DBRT_SOFT, {a});
+  ls_test::set_own_option(none, 12, 1);
+  std::int32_t full = ls_test::make_gate(DBRT_SOFT, {a});
+  ls_test::set_own_option(full, 12, 0);
+  for (std::int32_t prim : {flagged, none}) {
+    ls_prim_id_being_calculated = prim;
+    EXPECT_EQ(minimize({{a, b}, {a, -b}}), (Terms{{a, b}, {a, -b}}));
+  }
+  ls_prim_id_being_calculated = full;
+  EXPECT_EQ(minimize({{a, b}, {a, -b}}), (Terms{{a}}));
+  EXPECT_EQ(ls_test::count_reported(LS_W_NOT_MINIMIZED), 0);
+  ls_prim_id_being_calculated = 0;
+}
+
+TEST_F(Min, RandomSumsOfProductsMinimiseToEqualSmallerOnes) {
+  std::mt19937 rng(11);
+  ls_oracle::Evaluator ev({in.begin(), in.end()});
+  for (int round = 0; round < 300; ++round) {
+    Terms sop;
+    int terms = 2 + static_cast<int>(rng() % 12);
+    for (int n = 0; n < terms; ++n) {
+      std::vector<std::int32_t> cube;
+      for (std::int32_t v : in) {
+        int r = static_cast<int>(rng() % 5);
+        if (r == 0) cube.push_back(v);
+        if (r == 1) cube.push_back(-v);
+      }
+      if (cube.empty()) cube.push_back(in[rng() % in.size()]);
+      sop.push_back(cube);
+    }
+    fresh_equation();
+    for (std::int32_t id : in) ls_db_2_pt(id);
+    ls_expr* source = push_sop(sop);
+    ls_expr* work = ls_push_arg(nullptr);
+    ls_dup_expr(work, source);
+    ls_minimize_top_stack(0);
+    SCOPED_TRACE(::testing::PrintToString(sop));
+    EXPECT_LE(work->count, source->count);
+    auto diff = ls_oracle::find_difference(
+        ev, [&](ls_oracle::Evaluator& x) { return x.expr(work); },
+        [&](ls_oracle::Evaluator& x) { return x.expr(source); });
+    ASSERT_FALSE(diff.has_value()) << "differs at inputs " << *diff;
+  }
+}
+
+}  // namespace

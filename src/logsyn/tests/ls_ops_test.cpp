@@ -1,0 +1,279 @@
+// Expression operators checked by the oracle: NOT elimination through
+// nested parentheses, the complement choice and its limits, AND and OR with
+// absorption, XOR and XNOR with constants, and random token lists whose sum
+// of products must equal the list (or its complement when the list was
+// inverted).
+
+#include <random>
+
+#include "logsyn/ls_msg_ids.h"
+#include "ls_oracle.h"
+#include "ls_testenv.h"
+
+namespace {
+
+using ls_test::push_sop;
+using ls_test::terms_of;
+using Terms = std::vector<std::vector<std::int32_t>>;
+using Tokens = std::vector<std::int32_t>;
+
+constexpr std::int32_t AND = LS_TOK_AND, OR = LS_TOK_OR, XOR = LS_TOK_XOR, OPEN = LS_TOK_OPEN,
+                       CLOSE = LS_TOK_CLOSE, NOT = LS_TOK_NOT_PREFIX, NOT_AFTER = LS_TOK_NOT_POSTFIX;
+
+Terms sorted(Terms t) {
+  std::sort(t.begin(), t.end());
+  return t;
+}
+
+class Ops : public ls_test::Run {
+ protected:
+  void SetUp() override {
+    Run::SetUp();
+    begin();
+    fresh_equation();
+    for (auto& id : in) id = ls_test::make_input();
+    a = in[0], b = in[1], c = in[2], d = in[3];
+    for (std::int32_t id : in) ls_db_2_pt(id);
+  }
+  // Expands a copy of the list; the list as NOT elimination left it.
+  Tokens expand(const Tokens& source, bool* ok) {
+    Tokens work = source;
+    work.push_back(0);
+    *ok = ls_expand(work.data(), 5, 1) != 0;
+    work.resize(static_cast<std::size_t>(std::find(work.begin(), work.end(), 0) - work.begin()));
+    return work;
+  }
+  // The expansion of `source` on the stack equals the list (complemented
+  // when the list was inverted) on every assignment of the inputs.
+  void expect_equivalent(const Tokens& source) {
+    fresh_equation();
+    bool ok = false;
+    expand(source, &ok);
+    ASSERT_TRUE(ok);
+    ASSERT_EQ(ls_eq->arg_depth, 1);
+    Tokens list = source;
+    list.push_back(0);
+    ls_oracle::Evaluator ev({in.begin(), in.end()});
+    const ls_expr* e = ls_get_arg_stack(0);
+    bool inverted = ls_eq->inverted != 0;
+    auto diff = ls_oracle::find_difference(
+        ev, [&](ls_oracle::Evaluator& x) { return x.expr(e) != inverted; },
+        [&](ls_oracle::Evaluator& x) { return x.tokens(list.data()); });
+    EXPECT_FALSE(diff.has_value()) << "differs at inputs " << *diff;
+    EXPECT_TRUE(ev.errors().empty());
+  }
+
+  // Applies a two-operand operator to the pushed left and right sums and
+  // checks the result against `expect` on every assignment of the inputs.
+  void check_binary(const Terms& left, const Terms& right, const std::function<int()>& op,
+                    const std::function<bool(bool, bool)>& expect) {
+    fresh_equation();
+    ls_expr l{}, r{};
+    ls_dup_expr(&l, push_sop(left));
+    ls_dup_expr(&r, push_sop(right));
+    ASSERT_EQ(op(), 1);
+    ASSERT_EQ(ls_eq->arg_depth, 1);
+    ls_oracle::Evaluator ev({in.begin(), in.end()});
+    const ls_expr* result = ls_get_arg_stack(0);
+    auto diff = ls_oracle::find_difference(
+        ev, [&](ls_oracle::Evaluator& x) { return x.expr(result); },
+        [&](ls_oracle::Evaluator& x) { return expect(x.expr(&l), x.expr(&r)); });
+    EXPECT_FALSE(diff.has_value()) << "differs at inputs " << *diff;
+    ls_free_expr(&l);
+    ls_free_expr(&r);
+  }
+
+  std::array<std::int32_t, 6> in{};
+  std::int32_t a = 0, b = 0, c = 0, d = 0;
+};
+
+TEST_F(Ops, NotEliminationPushesNotsDownToTheOperands) {
+  bool ok = false;
+  EXPECT_EQ(expand({a, AND, NOT, OPEN, b, OR, d, CLOSE}, &ok), (Tokens{a, AND, OPEN, -b, -OR, -d, CLOSE}));
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(ls_eq->inverted, 0);
+  EXPECT_EQ(terms_of(ls_get_arg_stack(0)), (Terms{{a, -b, -d}}));
+
+  fresh_equation();
+  Tokens postfix = expand({OPEN, a, OR, b, CLOSE, NOT_AFTER}, &ok);
+  fresh_equation();
+  Tokens prefix = expand({NOT, OPEN, a, OR, b, CLOSE}, &ok);
+  EXPECT_EQ(postfix, prefix);
+  EXPECT_EQ(prefix, (Tokens{OPEN, -a, -OR, -b, CLOSE}));
+}
+
+TEST_F(Ops, NestedNotsAndGroupsEvaluateToTheirSource) {
+  const Tokens cases[] = {
+      {NOT, OPEN, a, AND, NOT, OPEN, b, OR, NOT, c, CLOSE, CLOSE},
+      {OPEN, OPEN, a, CLOSE, NOT_AFTER, CLOSE, NOT_AFTER},
+      {OPEN, a, XOR, b, CLOSE, NOT_AFTER, AND, OPEN, c, OR, d, CLOSE},
+      {NOT, a, XOR, NOT, OPEN, b, AND, c, CLOSE, OR, d},
+      {a, OR, b, XOR, c, AND, d},
+      {a, XOR, b, XOR, c, XOR, d},
+      {NOT, OPEN, NOT, OPEN, a, OR, b, CLOSE, AND, c, CLOSE, NOT_AFTER},
+  };
+  for (const Tokens& t : cases) {
+    SCOPED_TRACE(::testing::PrintToString(t));
+    expect_equivalent(t);
+  }
+}
+
+TEST_F(Ops, TheComplementIsBuiltWhenItIsSmaller) {
+  bool ok = false;
+  Tokens list = expand({a, OR, b, OR, d}, &ok);
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(list, (Tokens{-a, -OR, -b, -OR, -d}));
+  EXPECT_EQ(ls_eq->inverted, 1);
+  EXPECT_EQ(ls_eq->pt_limit, 20);
+  EXPECT_EQ(ls_eq->pt_limit_fitted, 4);
+  EXPECT_EQ(terms_of(ls_get_arg_stack(0)), (Terms{{-a, -b, -d}}));
+}
+
+TEST_F(Ops, AnExplodingProductIsBuiltAsItsComplementWithTheWideLimits) {
+  // (x1 + ... + x200) AND (y1 + ... + y200): P = 40000, N = 2.
+  Tokens list{OPEN};
+  for (int k = 0; k < 200; ++k) list.insert(list.end(), {k ? OR : 0, DB_FIRST_ID + 1000 + k});
+  list.erase(list.begin() + 1);
+  list.insert(list.end(), {CLOSE, AND, OPEN});
+  for (int k = 0; k < 200; ++k) {
+    if (k) list.push_back(OR);
+    list.push_back(DB_FIRST_ID + 2000 + k);
+  }
+  list.push_back(CLOSE);
+  list.push_back(0);
+  EXPECT_EQ(ls_should_invert(list.data()), 1);
+  EXPECT_EQ(ls_eq->pt_limit, 1024);
+  EXPECT_EQ(ls_eq->pt_limit_fitted, 128);
+  ls_can_do_auto_soft_insert = 1;
+  EXPECT_EQ(ls_should_invert(list.data()), 1);
+  EXPECT_EQ(ls_eq->pt_limit, 128);
+  ls_can_do_auto_soft_insert = 0;
+}
+
+TEST_F(Ops, AndOrAndComplementOnTheStack) {
+  struct Case {
+    const char* what;
+    Terms left, right;
+    int (*op)();
+    Terms expect;
+  };
+  const Case cases[] = {
+      {"a AND 1", {{a}}, {{}}, ls_do_and_op, {{a}}},
+      {"a AND 0", {{a}}, {{-1}}, ls_do_and_op, {{-1}}},
+      {"a AND a'", {{a}}, {{-a}}, ls_do_and_op, {{-1}}},
+      {"a.b AND a.b.d absorbs", {{a, b}}, {{a, b, d}}, ls_do_and_op, {{a, b, d}}},
+      {"(a + b)(c + d)", {{a}, {b}}, {{c}, {d}}, ls_do_and_op, {{a, c}, {b, c}, {a, d}, {b, d}}},
+      {"a + a.b", {{a}}, {{a, b}}, ls_do_or_op, {{a}}},
+      {"a.b + a.b'", {{a, b}}, {{a, -b}}, ls_do_or_op, {{a}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fresh_equation();
+    push_sop(k.left);
+    push_sop(k.right);
+    ASSERT_EQ(k.op(), 1);
+    ASSERT_EQ(ls_eq->arg_depth, 1);
+    EXPECT_EQ(sorted(terms_of(ls_get_arg_stack(0))), sorted(k.expect));
+    bool is_and = k.op == ls_do_and_op;
+    check_binary(k.left, k.right, k.op, [&](bool x, bool y) { return is_and ? x && y : x || y; });
+  }
+  fresh_equation();
+  push_sop({{a, b}, {d}});
+  ASSERT_EQ(ls_do_invert_op(), 1);
+  EXPECT_EQ(terms_of(ls_get_arg_stack(0)), (Terms{{-a, -d}, {-b, -d}}));
+}
+
+TEST_F(Ops, XorAndXnorWithConstants) {
+  struct Case {
+    const char* what;
+    Terms left, right;
+    int code;
+    Terms expect;
+  };
+  const Case cases[] = {
+      {"a XOR 1", {{a}}, {{}}, XOR, {{-a}}},
+      {"a XNOR 1", {{a}}, {{}}, -XOR, {{a}}},
+      {"1 XOR a", {{}}, {{a}}, XOR, {{-a}}},
+      {"0 XOR a", {{-1}}, {{a}}, XOR, {{a}}},
+      {"a XNOR 0", {{a}}, {{-1}}, -XOR, {{-a}}},
+      {"a XOR b", {{a}}, {{b}}, XOR, {{a, -b}, {-a, b}}},
+      {"a XNOR b", {{a}}, {{b}}, -XOR, {{a, b}, {-a, -b}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    fresh_equation();
+    push_sop(k.left);
+    push_sop(k.right);
+    ASSERT_EQ(ls_do_xor_xnor(k.code, 0), 1);
+    ASSERT_EQ(ls_eq->arg_depth, 1);
+    EXPECT_EQ(sorted(terms_of(ls_get_arg_stack(0))), sorted(k.expect));
+    check_binary(k.left, k.right, [&] { return ls_do_xor_xnor(k.code, 0); },
+                 [&](bool x, bool y) { return k.code == XOR ? x != y : x == y; });
+  }
+}
+
+TEST_F(Ops, AnOrBeyondTheLimitFails) {
+  ls_eq->pt_limit = 2;
+  push_sop({{a}});
+  push_sop({{b}});
+  push_sop({{d}});
+  EXPECT_EQ(ls_do_or_op(), 1);
+  EXPECT_EQ(ls_do_or_op(), 0);
+  EXPECT_EQ(ls_eq->arg_depth, 1);
+}
+
+TEST_F(Ops, RandomTokenListsExpandToTheirFunction) {
+  std::mt19937 rng(7);
+  // A random expression over the six inputs, as tokens.
+  std::function<void(Tokens&, int)> gen = [&](Tokens& out, int depth) {
+    int kind = depth > 3 ? 0 : static_cast<int>(rng() % 5);
+    bool negate_prefix = rng() % 4 == 0, negate_postfix = rng() % 5 == 0;
+    if (negate_prefix) out.push_back(NOT);
+    if (kind == 0) {
+      out.push_back(in[rng() % in.size()]);
+    } else {
+      out.push_back(OPEN);
+      gen(out, depth + 1);
+      static const std::int32_t ops[] = {AND, OR, XOR};
+      for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n) {
+        out.push_back(ops[rng() % 3]);
+        gen(out, depth + 1);
+      }
+      out.push_back(CLOSE);
+    }
+    if (negate_postfix) out.push_back(NOT_AFTER);
+  };
+  for (int round = 0; round < 150; ++round) {
+    Tokens t;
+    gen(t, 0);
+    SCOPED_TRACE(::testing::PrintToString(t));
+    expect_equivalent(t);
+    if (HasFailure()) break;
+  }
+}
+
+TEST_F(Ops, UnbalancedParenthesesAreDumpedAndReportedWithTheirPass) {
+  bool ok = true;
+  expand({a, AND, b, CLOSE}, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ls_test::count_reported(LS_I_UNBALANCED), 1);
+  EXPECT_EQ(ls_test::count_reported(LS_D_UNBALANCED), 1);
+  EXPECT_EQ(ls_test::count_reported(LS_A_DUMP_TOKEN), 4);
+  fresh_equation();
+  ls_test::reported().clear();
+  expand({OPEN, a, AND, b}, &ok);  // pass 1 meets "(" with no ")" after it
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ls_test::count_reported(LS_I_UNBALANCED), 1);
+}
+
+TEST_F(Ops, TooDeepANestingIsFatal) {
+  Tokens t(256, OPEN);
+  t.push_back(a);
+  t.insert(t.end(), 256, CLOSE);
+  bool ok = true;
+  expand(t, &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(ls_test::count_reported(LS_F_OPERATORS_FULL), 1);
+}
+
+}  // namespace

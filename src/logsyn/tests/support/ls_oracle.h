@@ -1,0 +1,65 @@
+// The oracle of the synthesis tests: evaluates the logic of the compiler
+// database (gates, buffers, source EQUATION token lists, DB_EQUATION and
+// PTERM records, an expander PTERM named by a factor as its complement when
+// negated, macrocell XOR pairs) at an assignment of chosen cut points, and
+// compares two functions over every assignment up to 16 inputs and on random
+// assignments beyond.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "logsyn/ls.h"
+
+namespace ls_oracle {
+
+class Evaluator {
+ public:
+  // The records whose values are free (pins, registers, states).
+  explicit Evaluator(std::vector<std::int32_t> inputs);
+
+  const std::vector<std::int32_t>& inputs() const { return inputs_; }
+  // Input k takes bit k of `bits` (only the first 64 inputs).
+  void set_bits(std::uint64_t bits);
+  void set_input(std::size_t k, bool value);
+
+  // The value of a signed database id (1 and -1 the constants).
+  bool value(std::int32_t id);
+  // The value of an equation token list (operands, 2 AND, 3 OR, 4 XOR, the
+  // inverted operators -2, -3, -4, parentheses, prefix 7 and postfix 8 NOT).
+  bool tokens(const std::int32_t* list);
+  // The value of an expression of the working store, its factors read
+  // through the factor table; factors from nfactors on name terms of
+  // `expanders`.
+  bool expr(const ls_expr* e, const ls_expr* expanders = nullptr);
+  // The value of a fit: first XOR second expression, each with its expanders.
+  bool fit(const ls_expr* e1, const ls_expr* x1, const ls_expr* e2, const ls_expr* x2);
+
+  // The failures met (a cut point not listed, a loop); empty when none.
+  const std::vector<std::string>& errors() const { return errors_; }
+
+ private:
+  bool factor(int f, const ls_expr* expanders);
+  bool record(std::int32_t id);
+  void fail(const std::string& text);
+
+  std::vector<std::int32_t> inputs_;
+  std::unordered_map<std::int32_t, bool> input_value_;
+  std::unordered_map<std::int32_t, std::pair<std::uint64_t, int>> memo_;  // generation, value or -1
+  std::uint64_t generation_ = 1;
+  std::vector<std::string> errors_;
+};
+
+using Function = std::function<bool(Evaluator&)>;
+
+// The first assignment (as input bits, for at most 64 inputs) on which the
+// two functions differ, or none.  Every assignment up to 16 inputs, else
+// `samples` pseudo-random ones from a fixed seed.
+std::optional<std::uint64_t> find_difference(Evaluator& ev, const Function& a, const Function& b,
+                                             int samples = 4096);
+
+}  // namespace ls_oracle

@@ -3,21 +3,29 @@
 // registration and initialisation of every module of the module table.
 
 #include <csignal>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
 
+#include "ffdw/ffd.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
+#include "genlib/ge_string.h"
+#include "genlib/ge_ui.h"
 #include "msgw/msg.h"
 #include "mw/mw_file.h"
 #include "mw/mw_lib.h"
 #include "mw/mw_resource.h"
+#include "mw/mw_windows.h"
+#include "mw/mw_x11.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_neighbours.h"
+#include "qlsw/qls_splash.h"
+#include "tlmw/tlm.h"
 
 char qls_working_directory[QLS_PATH_SIZE];
 
@@ -131,17 +139,79 @@ void check_windowed_modules() {
     return;
   }
   if (qls_get_hierarchy_mapp_id() == 0) qls_warning(kNoHierarchyDisplay, "Quellis", "for UNIX");
-  ffd_assign_def_text_editor();
+  ffd_assign_def_text_editor(0);
 }
 
-void run_init_procedures() {
+// The meter's place after step done of total steps (bind, then init, each n).
+int meter_percent(int done, int n) { return n == 0 ? 5 : 5 + (45 * done + n / 2) / n; }
+
+void run_init_procedures(int n) {
+  HWND frame = qls_get_frame_window();
+  HWND client = qls_get_client_window();
+  int visited = 0;
   for (std::uint16_t id = qls_get_next_init_mapp_rec_id(0); id != 0; id = qls_get_next_init_mapp_rec_id(id)) {
     mapp_rec* r = qls_get_mapp_rec_ptr(id);
     qls_init_proc init = qls_get_mapp_init_proc(r);
-    if (init == nullptr) continue;
-    if (ge_in_command_line_mode() && skipped_in_batch(r->attributes.mapp_type)) continue;
-    init(nullptr, nullptr, qls_get_mapp_handle(r));
+    const bool skipped = ge_in_command_line_mode() && skipped_in_batch(r->attributes.mapp_type);
+    if (init != nullptr && !skipped) init(frame, client, qls_get_mapp_handle(r));
+    qls_splash_advance(meter_percent(n + ++visited, n));
   }
+}
+
+// After loading: the splash goes, the frame's background becomes the
+// workspace colour and the client is painted again with the logo.
+void finish_splash() {
+  HWND frame = qls_get_frame_window();
+  if (frame == nullptr || !IsWindow(frame)) return;
+  qls_splash_end();
+  qls_use_workspace_background();
+  InvalidateRect(qls_get_client_window(), nullptr, TRUE);
+}
+
+// The help file: quellis.hlp in HELP_FILE_DIR, else beside the program.
+HWND qls_init_help(HWND frame, HINSTANCE) {
+  const char* dir = ge_get_cfg("HELP_FILE_DIR");
+  char path[QLS_PATH_SIZE];
+  if (dir != nullptr && dir[0] != '\0') {
+    std::string file = dir;
+    if (file.back() != '/') file += '/';
+    file += "quellis.hlp";
+    ge_strncpy(path, file.c_str(), sizeof path);
+  } else {
+    ge_get_exe_path(path, "quellis", "hlp");
+  }
+  hlp_init(frame, path);
+  return frame;
+}
+
+// Shows or hides a bar as its [system] key says (on unless "off").
+void apply_bar_setting(const char* key, void (*set_shown)(int), void (*open)()) {
+  const bool on = qls_cfg_flag_on(key);
+  set_shown(on ? 1 : 0);
+  if (on) open();
+}
+
+// The windowed session after the frame exists: modules, menus, bars, project, loop.
+int run_windowed_session(HINSTANCE instance, const std::string& command_line_project) {
+  HWND frame = qls_get_frame_window();
+  qls_init_help(frame, instance);
+  ge_set_hourglass();
+  qls_initialize();
+  qls_initialize_project_list();
+  const std::string project = command_line_project.empty() ? qls_get_project_name() : command_line_project;
+  ge_set_window_text(frame, "Quellis Manager", project.c_str());
+  qls_load_all_applications(instance);
+  tlm_api_set_toolbar();
+  tlm_api_set_tool_palette();
+  qls_install_init_menu();
+  apply_bar_setting("SHOW_TOOLBAR", qls_set_show_toolbar, qls_toggle_toolbar_off_to_on);
+  qls_draw_tool_palette();
+  apply_bar_setting("SHOW_STATUS_BAR", qls_set_show_status_bar, qls_toggle_status_bar_off_to_on);
+  qls_set_system_accelerators(LoadAccelerators(instance, "accelerators"));
+  ge_unset_hourglass();
+  qls_design_change(project.c_str());
+  qls_project_change(0);
+  return qls_message_loop();
 }
 
 // The next id in the order of a priority field (0 asks for the first): the
@@ -173,16 +243,69 @@ int qls_main(int argc, char** argv) {
   ge_set_module_table_query(qls_module_table_query);
   qls_register_string_table();
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  if (qls_use_command_line(argc, argv)) return qls_command_line_main(argc, argv, instance);
-  return WinMain(instance, nullptr, nullptr, 1);
+  std::string command_line;
+  for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
+  int result = 0;
+  if (qls_use_command_line(argc, argv)) {
+    MwMainwinInit(argc, argv, 1, MW_INIT_PROGRAM | MW_INIT_NO_DISPLAY | MW_INIT_OWN_WINDOWS, "Ovanti Corporation");
+    result = qls_command_line_main(argc, argv, instance);
+  } else {
+    MwMainwinInit(argc, argv, 1, MW_INIT_PROGRAM | MW_INIT_OWN_WINDOWS, "Ovanti Corporation");
+    if (!MwHasDisplay()) {
+      std::fprintf(stderr,
+                   "quellis: no X display to show the windows on (DISPLAY is not set or cannot be opened); "
+                   "set DISPLAY, or run a batch command (quellis -h lists them).\n");
+      return 1;
+    }
+    qls_check_fonts();
+    result = WinMain(instance, nullptr, command_line.data(), 1);
+  }
+  MwMainwinClose(instance, 1, 0);
+  return result;
 }
 
-int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+std::string qls_command_line_project(const char* command_line, const char* working_directory) {
+  std::string token;
+  for (const char* p = command_line != nullptr ? command_line : ""; *p != '\0';) {
+    while (*p == ' ' || *p == '\t') ++p;
+    const char* end = p;
+    while (*end != '\0' && *end != ' ' && *end != '\t') ++end;
+    if (end > p && *p != '-') {
+      token.assign(p, end);
+      break;
+    }
+    p = end;
+  }
+  if (token.empty()) return {};
+  char dir[GE_DIR_SIZE];
+  ge_splitpath(token.c_str(), nullptr, dir, nullptr, nullptr);
+  std::string path = dir[0] == '/' ? token : std::string(working_directory) + "/" + token;
+  if (path.size() > QLS_PATH_SIZE - 1) path.resize(QLS_PATH_SIZE - 1);
+  return path.find_first_of("*?") == std::string::npos ? path : std::string();
+}
+
+int WinMain(HINSTANCE instance, HINSTANCE, LPSTR command_line, int show) {
   qls_set_signal_handlers(0);
-  std::fprintf(stderr,
-               "quellis: the windowed mode is not available yet; run a batch command instead "
-               "(quellis -h lists them).\n");
-  return 1;
+  store_working_directory();
+  const std::string project = qls_command_line_project(command_line, qls_working_directory);
+  int stack_base = 0;
+  qls_set_current_instance(instance);
+  qls_init_genlib(instance, &stack_base);
+  qls_register_resources(instance);
+  MwRegisterControls();
+  tlm_init();
+  clr_c_sys_color_change();
+  if (!qls_register_mdi_frame_class(instance) || !qls_register_mdi_client_class(instance)) return 1;
+  qls_set_dummy_popup_menu(qls_create_popup_menu());
+  if (!qls_create_mdi_frame_window(instance, show)) {
+    qls_destroy_menu(qls_get_dummy_popup_menu());
+    return 1;
+  }
+  const int result = run_windowed_session(instance, project);
+  DestroyAcceleratorTable(qls_get_system_accelerators());
+  qls_set_system_accelerators(nullptr);
+  qls_destroy_menu(qls_get_dummy_popup_menu());
+  return result;
 }
 
 bool qls_is_previous_instance() { return false; }
@@ -261,7 +384,7 @@ void qls_init_genlib(HINSTANCE instance, void* stack_base) {
 }
 
 void qls_initialize() {
-  ffd_file_info_db_check();
+  ffd_file_info_db_check(0);
   qls_initialize_strings();
   qls_initialize_string_records();
   qls_initialize_mapps();
@@ -285,14 +408,20 @@ const qls_dll_row* qls_set_dll_table(const qls_dll_row* table) {
 
 void qls_load_all_applications(HINSTANCE) {
   ge_set_module_table_query(qls_module_table_query);
-  for (const qls_dll_row* row = dll_table; row->name != nullptr; ++row) {
+  const bool windowed = !ge_in_command_line_mode() && qls_get_frame_window() != nullptr;
+  if (windowed) qls_splash_begin();
+  int n = 0;
+  while (dll_table[n].name != nullptr) ++n;
+  for (int j = 0; j < n; ++j) {
     char path[QLS_PATH_SIZE];
-    ge_get_exe_path(path, row->name, "dll");
-    qls_load_one_application(path, *row);
+    ge_get_exe_path(path, dll_table[j].name, "dll");
+    qls_load_one_application(path, dll_table[j]);
+    qls_splash_advance(meter_percent(j, n));
   }
   check_windowed_modules();
-  run_init_procedures();
+  run_init_procedures(n);
   ge_check_writable_system_ini(0);
+  if (windowed) finish_splash();
 }
 
 std::uint16_t qls_load_one_application(const char* module_path, const qls_dll_row& row) {

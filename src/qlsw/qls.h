@@ -179,12 +179,20 @@ inline constexpr int QLS_PATH_SIZE = 1025;  // 1,024 characters and a NUL
 
 // The process's working directory at start.
 extern char qls_working_directory[QLS_PATH_SIZE];
+void qls_store_working_directory();
 
 // The whole program: chooses the mode and returns the exit code.
 int qls_main(int argc, char** argv);
 // The windowed mode: frame, modules, project, message loop; the quit code
 // (1 when the frame cannot be made).
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR command_line, int show);
+// The windowed start up to the frame: resources, the bar and frame classes,
+// the frame with its children; 1, or 0 when the frame cannot be made.
+int qls_create_shell_windows(HINSTANCE instance, int show);
+// The rest of the windowed start: registries, modules behind the splash,
+// menus, bars, accelerators, then the project (command_line_project, or the
+// ini file's when empty) is made current and loaded.
+void qls_start_windowed_session(HINSTANCE instance, const std::string& command_line_project);
 // The X server's fonts: a box when the program's fonts are missing.
 void qls_check_fonts();
 // The project file named on the command line (first word without '-'), taken
@@ -489,6 +497,8 @@ std::uint16_t qls_instance_to_mapp_id(HINSTANCE instance);
 std::intptr_t qls_load_file(HWND editor, std::intptr_t hierarchy_id, const char* path, int load);
 // Unloads the editor's file (and its hierarchy when with_hierarchy); 1, or 0 on failure.
 int qls_unload_file(HWND editor, int with_hierarchy);
+// Before an editor closes: unloads its file with its hierarchy when it has one loaded.
+void qls_unload_loaded_file(HWND editor);
 // The open window's registry id, 0 when the window is not registered.
 std::uint16_t qls_window_to_iapp_id(HWND window);
 // File-type index 1..102 of the path's whole extension, 0 when none.

@@ -146,7 +146,7 @@ void qls_cmd_file_close() {
     return;
   }
   if (!qls_multiple_windows_on_file(active) && !qls_query_editor_close(active)) return;
-  qls_unload_file(active, 1);
+  qls_unload_loaded_file(active);
   qls_send_message(active, QLSM_CLOSE, 1, 0);
 }
 

@@ -59,7 +59,7 @@ int user_allows_end() {
 void close_tool_window(iapp_rec* r) {
   const int type = qls_record_module_type(r);
   if (type == MAPP_TYPE_EDITOR) {
-    qls_unload_file(r->window, 1);
+    qls_unload_loaded_file(r->window);
     qls_send_message(r->window, QLSM_CLOSE, 1, 0);
   } else if ((type >= 4 && type <= 9) || (type >= 11 && type <= 13)) {
     qls_send_message(r->window, QLSM_CLOSE, 1, 0);

@@ -145,7 +145,7 @@ void release_last_window_menus(app_info* block) {
 // --- Closing ---------------------------------------------------------------------------------------
 
 void close_editor_now(HWND window) {
-  if (IsWindow(window)) qls_unload_file(window, 1);
+  qls_unload_loaded_file(window);
   if (IsWindow(window)) qls_send_message(window, QLSM_CLOSE, 1, 0);
 }
 
@@ -191,7 +191,9 @@ void close_all_now() {
       qls_internal_error("Internal Error: Bad application type in %s(%d)", "qls_msg_close", type);
     return true;
   });
-  if (qls_get_iapp_count() == 0) qls_destroy_window(qls_get_frame_window());
+  // The frame goes from the message loop: the code that reported the error
+  // is still running and must not find the shell's memory released.
+  if (qls_get_iapp_count() == 0) qls_post_message(qls_get_frame_window(), WM_ENDSESSION, 1, 0);
   else qls_set_end_session(1);
 }
 

@@ -249,9 +249,13 @@ HWND qls_msg_create_app(int module_type, int editor_kind) {
   HWND window = m->entry_proc(qls_get_frame_window(), qls_get_client_window(), m->handle);
   if (window != nullptr) {
     SetWindowText(window, module_name(m));
-    if (active != nullptr && maximised && module_type != MAPP_TYPE_COMPILER && module_type != MAPP_TYPE_SIMULATOR &&
-        module_type != MAPP_TYPE_PROGRAMMER)
-      qls_send_message(qls_get_client_window(), WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(window), 0);
+    const bool background = module_type == MAPP_TYPE_COMPILER || module_type == MAPP_TYPE_SIMULATOR ||
+                            module_type == MAPP_TYPE_PROGRAMMER;
+    // A new window follows a maximised one, except the compiler's, the
+    // simulator's and the programmer's (the window layer maximises it).
+    if (active != nullptr && maximised)
+      qls_send_message(qls_get_client_window(), background ? WM_MDIRESTORE : WM_MDIMAXIMIZE,
+                       reinterpret_cast<WPARAM>(window), 0);
     m->count++;
     check_created(window, mapp_id);
   }

@@ -270,7 +270,8 @@ inline std::string menu_string(HMENU menu, int position) {
 inline std::vector<std::string> menu_texts(HMENU menu) {
   std::vector<std::string> texts;
   for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-    const bool separator = (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
+    const bool separator = GetSubMenu(menu, i) == nullptr &&
+                           (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & MF_SEPARATOR) != 0;
     texts.push_back(separator ? "-" : menu_string(menu, i));
   }
   return texts;

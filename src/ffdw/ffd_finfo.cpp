@@ -167,7 +167,8 @@ std::string library_ext(int index) {
 // Rewrites a row's path specification with the library's extension when the
 // two extensions have the same length; reports the row otherwise.
 void normalise_path_spec(int index) {
-  const std::string wanted = "." + library_ext(index);
+  std::string wanted = ".";
+  wanted += library_ext(index);
   ffd_finfo_rec& r = at(index);
   char drive[GE_DRIVE_SIZE], dir[GE_DIR_SIZE], base[GE_BASE_SIZE], ext[GE_EXT_SIZE];
   ge_splitpath(r.path_spec, drive, dir, base, ext);

@@ -194,7 +194,10 @@ int qls_main(int argc, char** argv) {
   qls_register_string_table();
   HINSTANCE instance = GetModuleHandleA(nullptr);
   std::string command_line;
-  for (int i = 1; i < argc; ++i) command_line += (i > 1 ? " " : "") + std::string(argv[i]);
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) command_line += ' ';
+    command_line += argv[i];
+  }
   int result = 0;
   if (qls_use_command_line(argc, argv)) {
     MwMainwinInit(argc, argv, 1, MW_INIT_PROGRAM | MW_INIT_NO_DISPLAY | MW_INIT_OWN_WINDOWS, "Ovanti Corporation");

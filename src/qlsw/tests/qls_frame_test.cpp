@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "genlib/ge_cfg.h"
 #include "qlsw/tests/qls_shell_fixture.h"
@@ -102,6 +104,31 @@ TEST_F(FrameTest, TheLogoSitsInTheMiddleOfTheClient) {
   ClientToScreen(client(), &ground);
   EXPECT_EQ(MwScreenPixel(body.x, body.y), RGB(0x20, 0x38, 0x70)) << "the chip's body";
   EXPECT_EQ(MwScreenPixel(ground.x, ground.y), GetSysColor(COLOR_APPWORKSPACE));
+}
+
+std::vector<std::pair<UINT, LPARAM>> mouse_seen;
+
+LRESULT mouse_logger(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) mouse_seen.emplace_back(message, lparam);
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+TEST_F(FrameTest, TheLoopHandsOnOnlyTheLastOfABurstOfMouseMoves) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = mouse_logger;
+  wc.lpszClassName = "qls_mouse_logger";
+  RegisterClass(&wc);
+  HWND w = CreateWindow("qls_mouse_logger", "", WS_POPUP | WS_VISIBLE, 0, 0, 50, 50, nullptr, nullptr, nullptr,
+                        nullptr);
+  for (LPARAM at : {1, 2, 3}) PostMessage(w, WM_MOUSEMOVE, 0, at);
+  PostMessage(w, WM_LBUTTONDOWN, 0, 4);
+  PostMessage(w, WM_MOUSEMOVE, 0, 5);
+  PostMessage(w, WM_MOUSEMOVE, 0, 6);
+  PostQuitMessage(7);
+  EXPECT_EQ(qls_message_loop(), 7) << "the loop ends with the quit message's code";
+  EXPECT_EQ(mouse_seen, (std::vector<std::pair<UINT, LPARAM>>{
+                            {WM_MOUSEMOVE, 3}, {WM_LBUTTONDOWN, 4}, {WM_MOUSEMOVE, 6}}));
+  DestroyWindow(w);
 }
 
 TEST_F(FrameTest, ANamedProjectLoadsBehindADialogShownForTwoSeconds) {

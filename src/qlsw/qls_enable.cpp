@@ -51,6 +51,7 @@ void set_item(HMENU popup, UINT id, bool disabled) {
 bool disable_tool_project_item(UINT id, const char* command) {
   if (untitled() || (id == QLS_CMD_PROJECT_BACK_ANNOTATE && !fit_file_present())) return true;
   const iapp_rec* tool = active_tool();
+  if (tool == nullptr) return true;  // only a tool's own Project popup holds these items
   const int type = qls_record_module_type(tool);
   if (type != MAPP_TYPE_EDITOR && type != MAPP_TYPE_FLOORPLAN_EDITOR) {
     qls_internal_error("Internal Error: %s command available in a non-editor application.", command);

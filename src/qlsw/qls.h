@@ -14,6 +14,7 @@
 
 struct msg_location;
 using hrw_location = msg_location;  // a message's source location
+struct pict_info;
 
 // ---------------------------------------------------------------------------
 // Supervisor messages: how tools talk to the shell.
@@ -634,14 +635,10 @@ void qls_write_window_size_to_cfg();
 // Gives the frame's class the workspace colour as background (end of loading).
 void qls_use_workspace_background();
 
-// The logo: the bitmap resource "logo" of the program and where it was last drawn.
-struct qls_logo_info {
-  HBITMAP bitmap;
-  int width, height;
-  int left, top;
-};
-void qls_set_logo_info(qls_logo_info* logo);
-qls_logo_info* qls_get_logo_info();
+// The logo: the picture of the bitmap resource "logo", with the place where
+// it was last drawn (x, y).
+void qls_set_logo_info(pict_info* logo);
+pict_info* qls_get_logo_info();
 void qls_free_logo_info();
 
 // ---------------------------------------------------------------------------

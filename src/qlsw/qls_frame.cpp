@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_meter.h"
 #include "genlib/ge_ui.h"
 #include "mw/mw_windows.h"
 #include "qlsw/qls.h"
@@ -32,7 +33,7 @@ int show_toolbar = 0;
 int show_status_bar = 0;
 WNDPROC old_mdi_client_proc = nullptr;
 HACCEL system_accelerators = nullptr;
-qls_logo_info* logo_info = nullptr;
+pict_info* logo_info = nullptr;
 bool first_activation_done = false;
 HBRUSH frame_class_brush = nullptr;  // the class brush until loading ends
 
@@ -139,15 +140,9 @@ bool qls_cfg_flag_on(const char* key) {
   return value == nullptr || (strcasecmp(value, "off") != 0 && std::strcmp(value, "0") != 0);
 }
 
-void qls_set_logo_info(qls_logo_info* logo) { logo_info = logo; }
-qls_logo_info* qls_get_logo_info() { return logo_info; }
-
-void qls_free_logo_info() {
-  if (logo_info == nullptr) return;
-  if (logo_info->bitmap != nullptr) DeleteObject(logo_info->bitmap);
-  delete logo_info;
-  logo_info = nullptr;
-}
+void qls_set_logo_info(pict_info* logo) { logo_info = logo; }
+pict_info* qls_get_logo_info() { return logo_info; }
+void qls_free_logo_info() { ge_free_pict_info(&logo_info); }
 
 // --- Classes and creation --------------------------------------------------------------------
 
@@ -183,11 +178,7 @@ ATOM qls_register_mdi_client_class(HINSTANCE instance) {
 }
 
 int qls_create_mdi_frame_window(HINSTANCE instance, int show) {
-  auto* logo = new qls_logo_info{LoadBitmap(instance, "logo"), 0, 0, 0, 0};
-  BITMAP info{};
-  if (logo->bitmap != nullptr && GetObject(logo->bitmap, sizeof info, &info) != 0)
-    logo->width = info.bmWidth, logo->height = info.bmHeight;
-  qls_set_logo_info(logo);
+  qls_set_logo_info(ge_init_pict_info("logo", 0, 1, instance));
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT, cx = CW_USEDEFAULT, cy = CW_USEDEFAULT;
   saved_position(&x, &y, &cx, &cy);
   HWND frame = CreateWindow(kFrameClass, "Quellis", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, x, y, cx, cy, nullptr,
@@ -278,20 +269,16 @@ LRESULT qls_wm_erase_background(HWND client, HDC dc) {
   RECT area;
   GetClientRect(client, &area);
   const COLORREF background = clr_c_sys_get_color(kColorBackground);
-  qls_logo_info* logo = qls_get_logo_info();
-  if (logo != nullptr && logo->bitmap != nullptr) {
-    logo->left = area.right / 2 - logo->width / 2;
-    logo->top = area.bottom / 2 - logo->height / 2;
+  pict_info* logo = qls_get_logo_info();
+  if (logo != nullptr) {
+    logo->x = area.right / 2 - logo->width / 2;
+    logo->y = area.bottom / 2 - logo->height / 2;
     const COLORREF old_text = SetTextColor(dc, RGB(192, 192, 192));
     const COLORREF old_back = SetBkColor(dc, background);
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old_bitmap = SelectObject(memory, logo->bitmap);
-    BitBlt(dc, logo->left, logo->top, logo->width, logo->height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, old_bitmap);
-    DeleteDC(memory);
+    ge_draw_pict(logo, dc);
     SetTextColor(dc, old_text);
     SetBkColor(dc, old_back);
-    ExcludeClipRect(dc, logo->left, logo->top, logo->left + logo->width, logo->top + logo->height);
+    ExcludeClipRect(dc, logo->x, logo->y, logo->x + logo->width, logo->y + logo->height);
   }
   HBRUSH brush = CreateSolidBrush(background);
   FillRect(dc, &area, brush);

@@ -23,7 +23,7 @@ int hlp_translate_message(MSG* message);
 int hlp_get_in_help_mode();
 void hlp_toggle_help_mode();
 void hlp_display_prefixed_help_topic(const char* topic);
-void hlp_display_help_topic(const char* topic);
+void hlp_display_help_topic(const char* topic);  // the message module's stand-in answers for now
 void hlp_display_index();
 void hlp_search_help_topic();
 void hlp_display_help_on_help();
@@ -34,13 +34,12 @@ void hlp_process_select_help_message(int kind, char* topic, char* buffer, int si
 void hlp_process_init_help_message();
 void hlp_process_stop_timer_message();
 
-// --- File dialogs (ffd, ge) and project dialogs (arc) ------------------------------------
+// --- File dialogs (ffd) and project dialogs (arc) ------------------------------------
 int ffd_dlg_new(HWND parent, const char* title, char* out, int size);
 int ffd_dlg_open(HWND parent, const char* title, const char* path_spec, char* out, int size);
 int ffd_dlg_save_as(HWND parent, const char* title, int editor_kind, const char* path, char* out, int size);
 int ffd_dlg_file_info(HWND parent, const char* title, const char* path, const char* hierarchy_text,
                       int modified);
-int ge_delete_file_dlg(HWND owner, const char* title, const int* file_types, int default_type, char* out);
 int arc_dlg_get_project_name(HWND owner, char* buffer, int size);
 int arc_dlg_archive_design(HWND owner, const char* project);
 
@@ -78,11 +77,3 @@ void qls_dlg_preferences(HWND frame);
 void qls_start_sys_resource_display(HWND client);
 void qls_stop_sys_resource_display(HWND client);
 void qls_sys_res_timer_func(HWND client, UINT message, UINT id, DWORD time);
-
-// --- Meters of the general library --------------------------------------------------------
-// The bar area inside a meter's frame.
-void ge_get_bar_rect(const RECT* frame, RECT* bar);
-// Draws the whole meter at percent.
-void ge_draw_meter(HDC dc, int mode, const RECT* frame, int percent);
-// Draws the bar from previous (-1: the whole bar) to percent.
-void ge_draw_meter_bar(HDC dc, int mode, const RECT* bar, int percent, int previous);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "genlib/ge_meter.h"
 #include "mw/mw_windows.h"
 #include "mw/mw_x11.h"
 #include "qlsw/qls.h"
@@ -30,7 +31,7 @@ HFONT notice_font() {
 }
 
 // Draws the notice box; its rectangle.
-RECT draw_notice(HDC dc, const RECT& client, const qls_logo_info& logo) {
+RECT draw_notice(HDC dc, const RECT& client, const pict_info& logo) {
   HFONT font = notice_font();
   HGDIOBJ old_font = SelectObject(dc, font);
   const char* notice = qls_get_legal_buffer();
@@ -70,15 +71,15 @@ void draw_status_line(HDC dc, const RECT& client, const RECT& box) {
 
 void qls_splash_begin() {
   HWND client = qls_get_client_window();
-  const qls_logo_info* logo = qls_get_logo_info();
+  const pict_info* logo = qls_get_logo_info();
   if (client == nullptr || logo == nullptr) return;
   splash.dc = GetDC(client);
   RECT area;
   GetClientRect(client, &area);
   const RECT box = draw_notice(splash.dc, area, *logo);
-  int y = (area.bottom + logo->top + logo->height) / 2;
+  int y = (area.bottom + logo->y + logo->height) / 2;
   if (y + 20 > area.bottom) y = area.bottom - 20;
-  const RECT meter{logo->left, y - 20, logo->left + logo->width, y + 20};
+  const RECT meter{logo->x, y - 20, logo->x + logo->width, y + 20};
   draw_status_line(splash.dc, area, box);
   ge_get_bar_rect(&meter, &splash.bar);
   splash.percent = 5;

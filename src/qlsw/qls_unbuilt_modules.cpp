@@ -149,7 +149,6 @@ __attribute__((weak)) int hlp_translate_message(MSG*) { return 0; }
 __attribute__((weak)) int hlp_get_in_help_mode() { return 0; }
 __attribute__((weak)) void hlp_toggle_help_mode() { not_available("Help"); }
 __attribute__((weak)) void hlp_display_prefixed_help_topic(const char*) { not_available("Help"); }
-__attribute__((weak)) void hlp_display_help_topic(const char*) { not_available("Help"); }
 __attribute__((weak)) void hlp_display_index() { not_available("Help"); }
 __attribute__((weak)) void hlp_search_help_topic() { not_available("Help"); }
 __attribute__((weak)) void hlp_display_help_on_help() { not_available("Help"); }
@@ -179,9 +178,6 @@ __attribute__((weak)) int ffd_dlg_save_as(HWND, const char*, int, const char*, c
 }
 __attribute__((weak)) int ffd_dlg_file_info(HWND, const char*, const char*, const char*, int) {
   return not_available("The File Info dialog");
-}
-__attribute__((weak)) int ge_delete_file_dlg(HWND, const char*, const int*, int, char*) {
-  return not_available("The Delete File dialog");
 }
 __attribute__((weak)) int arc_dlg_get_project_name(HWND, char*, int) {
   return not_available("The Project Name dialog");
@@ -243,27 +239,3 @@ __attribute__((weak)) void qls_dlg_preferences(HWND) { not_available("The Prefer
 __attribute__((weak)) void qls_start_sys_resource_display(HWND) {}
 __attribute__((weak)) void qls_stop_sys_resource_display(HWND) {}
 __attribute__((weak)) void qls_sys_res_timer_func(HWND, UINT, UINT, DWORD) {}
-
-// Meters: a frame with a bar filled from the left in dark blue.
-__attribute__((weak)) void ge_get_bar_rect(const RECT* frame, RECT* bar) {
-  SetRect(bar, frame->left + 8, frame->bottom - 21, frame->right - 8, frame->bottom - 14);
-  InflateRect(bar, -1, -1);
-}
-__attribute__((weak)) void ge_draw_meter_bar(HDC dc, int, const RECT* bar, int percent, int) {
-  RECT done = *bar;
-  done.right = bar->left + (bar->right - bar->left) * percent / 100;
-  RECT rest = *bar;
-  rest.left = done.right;
-  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 128));
-  FillRect(dc, &done, blue);
-  DeleteObject(blue);
-  FillRect(dc, &rest, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-}
-__attribute__((weak)) void ge_draw_meter(HDC dc, int mode, const RECT* frame, int percent) {
-  RECT bar;
-  ge_get_bar_rect(frame, &bar);
-  RECT edge = bar;
-  InflateRect(&edge, 1, 1);
-  FrameRect(dc, &edge, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  ge_draw_meter_bar(dc, mode, &bar, percent, -1);
-}

@@ -58,8 +58,6 @@ void tlm_api_update_status_bar(const char* key) {
 }
 void tlm_api_draw_status_bar(HWND) {}
 
-// Only the shell's entry exists until modules load their tools, and it has
-// no buttons yet: a request for it changes nothing; another module is unknown.
-void tlm_api_button_enable(std::uint16_t module_id, int, int) {
-  if (module_id != tlm_sup_mod_id) tlm_u_msgs_ierr(15, "tlm_api_button_enable()");
-}
+// No module has buttons on the bars yet (their tools are not loaded): a
+// request names no button and changes nothing.
+void tlm_api_button_enable(std::uint16_t, int, int) {}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_meter.h"
 #include "qlsw/tests/qls_shell_fixture.h"
 #include "tlmw/tlm.h"
 
@@ -92,14 +93,14 @@ TEST_F(FrameTest, BarPreferencesAreOnUnlessTheyAreOff) {
 TEST_F(FrameTest, TheLogoSitsInTheMiddleOfTheClient) {
   InvalidateRect(client(), nullptr, TRUE);
   UpdateWindow(client());
-  const qls_logo_info* logo = qls_get_logo_info();
+  const pict_info* logo = qls_get_logo_info();
   ASSERT_NE(logo, nullptr);
   RECT area;
   GetClientRect(client(), &area);
-  EXPECT_EQ(logo->left, area.right / 2 - logo->width / 2);
-  EXPECT_EQ(logo->top, area.bottom / 2 - logo->height / 2);
-  POINT body{logo->left + logo->width / 2, logo->top + logo->height / 2};
-  POINT ground{logo->left / 2, logo->top / 2};
+  EXPECT_EQ(logo->x, area.right / 2 - logo->width / 2);
+  EXPECT_EQ(logo->y, area.bottom / 2 - logo->height / 2);
+  POINT body{logo->x + logo->width / 2, logo->y + logo->height / 2};
+  POINT ground{logo->x / 2, logo->y / 2};
   ClientToScreen(client(), &body);
   ClientToScreen(client(), &ground);
   EXPECT_EQ(MwScreenPixel(body.x, body.y), RGB(0x20, 0x38, 0x70)) << "the chip's body";

@@ -61,7 +61,7 @@ TEST_F(MenusTest, TheInitMenuHoldsTheSystemPopups) {
   EXPECT_EQ(menu_texts(bar()), (texts{"&Quellis", "&File", "&Assign", "&Options", "&Help"}));
   EXPECT_EQ(menu_texts(popup(bar(), "&Quellis")),
             (texts{"&Hierarchy Display", "&Fake Editor", "&Floorplan Editor", "&Compiler", "S&imulator",
-                   "&Message Processor"}))
+                   "&Programmer", "&Message Processor"}))
       << "by module type, then by name";
   HMENU file = popup(bar(), "&File");
   EXPECT_EQ(menu_texts(file), (texts{"Pro&ject", "-", "&New...", "&Open...\tCtrl+O", "Delete File...", "-",
@@ -208,12 +208,13 @@ TEST_F(MenusTest, ChoosingAToolOpensItOrBringsItsWindowForward) {
   SendMessage(frame(), WM_COMMAND, QLS_CMD_FIRST_TOOL + compiler, 0);
   EXPECT_EQ(active_tool(), first) << "a one-window tool is activated, not opened again";
   EXPECT_EQ(qls_get_iapp_count(), 2);
-  // The message processor is not built: choosing it says so.
-  const std::uint16_t processor = qls_instance_to_mapp_id(MwModuleInstance("msg"));
-  SendMessage(frame(), WM_COMMAND, QLS_CMD_FIRST_TOOL + processor, 0);
+  // The programmer is not built: choosing it says so.
+  const std::uint16_t programmer = qls_instance_to_mapp_id(MwModuleInstance("pgm"));
+  SendMessage(frame(), WM_COMMAND, QLS_CMD_FIRST_TOOL + programmer, 0);
   const auto shown = take_boxes();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_EQ(shown[0], "The Message Processor module is not available in this build of Quellis");
+  EXPECT_EQ(shown[0], "The Programmer module is not available in this build of Quellis");
+  EXPECT_EQ(qls_get_iapp_count(), 2);
 }
 
 TEST_F(MenusTest, OpenLoadsTheChosenFileInItsEditor) {

@@ -200,11 +200,13 @@ int fake_attributes(mapp_attrib_rec* a) {
   return 1;
 }
 
-// The program's own rows without its tools, then the fakes.
+// The program's own rows without its tools (but the programmer, which is
+// not built), then the fakes.
 inline const qls_dll_row* test_table() {
   static std::vector<qls_dll_row> rows;
   if (!rows.empty()) return rows.data();
-  static const char* const kTools[] = {"aed", "wed", "cmp", "ged", "hrwddsp", "pgm", "sed", "sim", "tan", "ted"};
+  // The programmer stays: a tool that is not built.
+  static const char* const kTools[] = {"aed", "wed", "cmp", "ged", "hrwddsp", "sed", "sim", "tan", "ted"};
   for (const qls_dll_row* row = qls_dll_table; row->name != nullptr; ++row) {
     bool tool = false;
     for (const char* t : kTools) tool = tool || std::strcmp(row->name, t) == 0;

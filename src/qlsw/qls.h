@@ -1,6 +1,9 @@
-// The application shell: program start, the module table and the module
-// registry, the tool-instance registry, the string pool, the project and its
-// recent list, the shell's utilities and the command-line (batch) mode.
+// The application shell: program start in windowed or batch mode, the module
+// table and the module registry, the frame window and its message loop, the
+// supervisor messages through which tools reach the shell, tool windows,
+// files and saving, menus and their enabling, the tool-instance registry,
+// the string pool, the project and its recent list, the shell's utilities
+// and the command-line (batch) mode.
 #pragma once
 
 #include <cstdint>

@@ -257,11 +257,15 @@ TEST_F(BatchTest, AProjectThatCannotBeOpenedEndsTheRunEvenWithIgnoreErrors) {
   EXPECT_NE(r.out.find(tmp.path() + "/nodir/top"), std::string::npos) << "the warning names the project";
 }
 
-TEST_F(BatchTest, WithoutBatchOptionsTheWindowedModeIsNotAvailable) {
+TEST_F(BatchTest, WithoutADisplayTheWindowedModeSaysHowToRun) {
   for (const std::string args : {"", "top.tdf"}) {
-    Outcome r = quellis(tmp, args);
+    Outcome r{};
+    const std::string command =
+        "cd '" + tmp.path() + "' && env -u DISPLAY '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
+    r.status = qls_test::run_command(command, &r.out, &r.err);
     EXPECT_EQ(r.status, 1) << args;
-    EXPECT_NE(r.err.find("windowed mode is not available"), std::string::npos) << args;
+    EXPECT_NE(r.err.find("no X display"), std::string::npos) << args << r.err;
+    EXPECT_NE(r.err.find("quellis -h"), std::string::npos) << args;
     EXPECT_EQ(r.out, "") << args;
   }
 }

@@ -17,3 +17,11 @@ if(TARGET x11_fonts_test)
   add_dependencies(x11_fonts_test x11_fonts)
 endif()
 qls_test(x11_window_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_window_test.cpp DEPS mw X11::X11)
+# The installed program's windows, driven on a virtual display.
+if(TARGET quellis)
+  qls_test(quellis_window_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/quellis_window_test.cpp
+           DEPS mw X11::X11 PNG::PNG)
+  if(TARGET quellis_window_test)
+    add_dependencies(quellis_window_test quellis status_texts)
+  endif()
+endif()

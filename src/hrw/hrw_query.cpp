@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "genlib/ge_filetype.h"
+#include "genlib/ge_path.h"
 #include "genlib/ge_ui.h"
 
 namespace {
@@ -114,6 +116,31 @@ hdb_project* hrw_b_inod_get_mnode_id(const hdb_inode* node) {
 int hrw_get_source_type(hdb_hid hid) {
   hdb_inode* n = node_of(hid, __LINE__);
   return n != nullptr ? hdb_inode_get_source_type(n) : 0;
+}
+
+int hrw_is_in_design_tree(hdb_hid hid) {
+  hdb_inode* n = node_of(hid, __LINE__);
+  return n != nullptr && n->project != nullptr && n->project == hdb_current_project() ? 1 : 0;
+}
+
+int hrw_used_by_design_tree(hdb_hid hid, const char* path) {
+  if (path == nullptr || path[0] == '\0') {
+    hdb_internal(4, kUnit, __LINE__);
+    return 0;
+  }
+  if (hid != nullptr && hrw_is_in_design_tree(hid)) return 1;
+  hdb_project* current = hdb_current_project();
+  return current != nullptr && hdb_project_find_file(current, path) != nullptr ? 1 : 0;
+}
+
+int hrw_get_file_type(const char* path) {
+  if (path == nullptr || path[0] == '\0') {
+    hdb_internal(4, kUnit, __LINE__);
+    return 0;
+  }
+  char ext[GE_EXT_SIZE];
+  ge_splitpath(path, nullptr, nullptr, nullptr, ext);
+  return ext[0] == '.' ? ge_get_file_type(ext + 1) : 0;
 }
 
 int hrw_is_valid_port_name(const char* name) { return valid_name(name, 32) ? 1 : 0; }

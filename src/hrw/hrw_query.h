@@ -27,6 +27,14 @@ hdb_project* hrw_b_inod_get_mnode_id(const hdb_inode* node);
 // Copies the node's macro name; the hid, or none for an untitled name.
 hdb_hid hrw_get_macro_name(hdb_hid hid, char* buffer, int size);
 int hrw_get_source_type(hdb_hid hid);
+// 1 when the hid's node belongs to the current project (none: I-95-4 and 0).
+int hrw_is_in_design_tree(hdb_hid hid);
+// 1 when the hid's node belongs to the current project, or the current project
+// has a file record for path (an empty path: I-95-4 and 0).
+int hrw_used_by_design_tree(hdb_hid hid, const char* path);
+// The file-type index of the path's extension, 0 when unknown (an empty path:
+// I-95-4 and 0).
+int hrw_get_file_type(const char* path);
 
 // --- Name checks --------------------------------------------------------------------
 

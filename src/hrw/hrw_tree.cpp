@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "acf/acf.h"
+#include "ffdw/ffd.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "hrw/hrw_family.h"

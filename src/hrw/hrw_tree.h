@@ -284,9 +284,3 @@ hdb_file* hdb_project_get_file(hdb_project* project, const char* path);
 // The full path of the default source file of the macro of that name (made
 // when missing); empty when it has none.
 std::string hdb_project_get_macro_source_file(hdb_project* project, const char* macro_name);
-
-// --- Editable file types (file-type registry of the editor modules) -----------------------
-
-// The next file-type index above file_type (0 starts, 0 ends) that an editor
-// module registered, less the types no editor opens by itself.
-int ffd_get_next_editable_file_type(int file_type);

@@ -5,10 +5,12 @@
 // printer); their own definitions replace these.
 #pragma once
 
+#include <cstdint>
+
 #include "mw/mw_types.h"
 
-// Toolbar manager: the enabled state of a module's toolbar button; returns module.
-int tlm_api_button_enable(int module, int command, int enabled);
+// Toolbar manager: the enabled state of a module's toolbar button.
+void tlm_api_button_enable(std::uint16_t module, int command, int enabled);
 
 // Help module: shows a help topic.
 void hlp_display_help_topic(const char* topic);

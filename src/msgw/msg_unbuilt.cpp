@@ -60,7 +60,7 @@ BOOL abort_procedure(HDC, int) {
 
 }  // namespace
 
-__attribute__((weak)) int tlm_api_button_enable(int module, int, int) { return module; }
+__attribute__((weak)) void tlm_api_button_enable(std::uint16_t, int, int) {}
 
 __attribute__((weak)) void hlp_display_help_topic(const char* topic) {
   msg_msg(0, kHelpNotAvailable, topic != nullptr ? topic : "");

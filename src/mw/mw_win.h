@@ -70,6 +70,8 @@ BOOL MoveWindow(HWND hwnd, int x, int y, int cx, int cy, BOOL repaint);
 // position, size, z-order and visibility in one call
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flags);
 BOOL BringWindowToTop(HWND hwnd);  // raises to the top of its siblings
+// The show state and the rectangle the window has when neither minimised nor maximised.
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 BOOL IsWindowVisible(HWND hwnd);  // visible with all its ancestors
 BOOL IsIconic(HWND hwnd);  // minimised
 BOOL IsZoomed(HWND hwnd);  // maximised

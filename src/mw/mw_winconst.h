@@ -1146,6 +1146,16 @@ struct WINDOWPOS {
   UINT flags;
 };
 
+// A window's show state and its normal (restored) rectangle.
+struct WINDOWPLACEMENT {
+  UINT length;
+  UINT flags;
+  UINT showCmd;  // SW_SHOWNORMAL, SW_SHOWMINIMIZED or SW_SHOWMAXIMIZED
+  POINT ptMinPosition;
+  POINT ptMaxPosition;
+  RECT rcNormalPosition;  // in the parent's client coordinates (the screen for top-level windows)
+};
+
 struct MINMAXINFO {
   POINT ptReserved;
   POINT ptMaxSize;

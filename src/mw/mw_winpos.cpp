@@ -432,3 +432,15 @@ HCURSOR SetCursor(HCURSOR cursor) {
 HCURSOR GetCursor() { return fs().cursor; }
 
 int ShowCursor(BOOL show) { return show ? ++fs().cursorCount : --fs().cursorCount; }
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+  Window* w = win(hwnd);
+  if (!w || !placement) return FALSE;
+  const bool zoomed = (w->style & WS_MAXIMIZE) != 0;
+  const bool iconic = (w->style & WS_MINIMIZE) != 0;
+  *placement = WINDOWPLACEMENT{};
+  placement->length = sizeof(WINDOWPLACEMENT);
+  placement->showCmd = zoomed ? SW_SHOWMAXIMIZED : iconic ? SW_SHOWMINIMIZED : SW_SHOWNORMAL;
+  placement->rcNormalPosition = (zoomed || iconic) ? w->restore : w->rect;
+  return TRUE;
+}

@@ -110,3 +110,8 @@ int qls_unload_file(HWND window, int with_hierarchy) {
   }
   return ok;
 }
+
+void qls_unload_loaded_file(HWND window) {
+  const iapp_rec* r = qls_get_iapp_rec_ptr(qls_window_to_iapp_id(window));
+  if (r != nullptr && r->is_file_loaded) qls_unload_file(window, 1);
+}

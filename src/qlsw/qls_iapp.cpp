@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "ffdw/ffd.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "qlsw/qls.h"
@@ -62,11 +63,6 @@ std::uint16_t alloc_iapp_record() {
   if (next_iapp_id == 0xFFFF) out_of_resources();
   --records_left;
   return next_iapp_id++;
-}
-
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
 }
 
 }  // namespace
@@ -137,10 +133,11 @@ std::uint16_t qls_get_iapp_mapp_id(const iapp_rec* r) {
   return null_record(r, "qls_get_iapp_mapp_id()") ? 0 : r->mapp_id;
 }
 
-// The menus and tools that apply follow the hierarchy of the active editor;
-// their enabling is refreshed by the frame once it exists.
+// The project commands that apply follow the hierarchy of the active
+// editor: the shell's tools are enabled again.
 iapp_rec* qls_set_iapp_hierarchy_id(iapp_rec* r, std::intptr_t hierarchy_id) {
   if (!null_record(r, "qls_set_iapp_hierarchy_id()")) r->hierarchy_id = hierarchy_id;
+  qls_enable_system_tools();
   return r;
 }
 std::intptr_t qls_get_iapp_hierarchy_id(const iapp_rec* r) {
@@ -198,21 +195,7 @@ std::uint16_t qls_instance_to_mapp_id(HINSTANCE instance) {
   return 0;
 }
 
-// A path's type is the type whose extension equals the path's whole
-// extension (case ignored): "vo" is its own type, never the "v" of another.
-int qls_get_file_type(const char* path) {
-  if (path == nullptr || path[0] == '\0' || std::strlen(path) > GE_PATH_SIZE) return 0;
-  char ext[GE_EXT_SIZE];
-  ge_splitpath(path, nullptr, nullptr, nullptr, ext);
-  if (ext[0] == '\0' || std::strcmp(ext, ".") == 0) return 0;
-  const std::string wanted = lower(std::string(ext + (ext[0] == '.' ? 1 : 0)).substr(0, 5));
-  for (int index = 1; index <= 102; ++index) {
-    const char* known = ge_get_file_ext(index);
-    if (known == nullptr || known[0] == '\0') continue;
-    if (lower(std::string(known).substr(0, 5)) == wanted) return index;
-  }
-  return 0;
-}
+int qls_get_file_type(const char* path) { return ffd_to_qlsw_file_type(path); }
 
 int qls_file_is_temp_scf(const char* path) {
   if (path == nullptr) return 0;

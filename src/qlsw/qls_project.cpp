@@ -12,11 +12,18 @@
 #include "genlib/ge_pathval.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
+#include "ffdw/ffd.h"
+#include "genlib/ge_filetype.h"
+#include "hrw/hrw_edit.h"
 #include "hrw/hrw_load.h"
+#include "hrw/hrw_nav.h"
+#include "hrw/hrw_project.h"
+#include "hrw/hrw_query.h"
 #include "nam/nam.h"
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"
 #include "qlsw/qls.h"
+#include "qlsw/qls_internal.h"
 #include "qlsw/qls_neighbours.h"
 
 namespace {
@@ -104,13 +111,17 @@ bool tell_tool_windows(UINT code, const char* name, bool stop_on_zero) {
   return true;
 }
 
-// After a successful change in windowed mode: the tools and the frame's title.
-void announce_design_change() {
+// After a successful change in windowed mode: the tools, the frame's title,
+// and the init menu's project items when the project was untitled before.
+void announce_design_change(bool was_untitled) {
   if (ge_in_command_line_mode()) return;
   tell_tool_windows(QLSM_DESIGN_CHANGE, project_name, false);
   HWND frame = qls_get_frame_window();
-  if (frame != nullptr && IsWindow(frame))
-    ge_set_window_text(frame, qls_get_iapp_count() > 0 ? "Quellis" : "Quellis Manager", project_name);
+  if (frame == nullptr || !IsWindow(frame)) return;
+  qls_set_frame_title();
+  HWND active = nullptr;
+  qls_mdi_get_active(&active);
+  if (was_untitled && active == nullptr) qls_install_init_menu();
 }
 
 // Back to the previous project after a failure; 0 (the change failed).
@@ -138,12 +149,49 @@ int change_design(const char* new_name, bool revert) {
     finish_design_change();
     return 0;
   }
+  const bool was_untitled = ge_is_untitled_name(previous.c_str()) != 0;
   take_project_name(requested.c_str());
   int result = qls_project_change(0);
-  if (result != 0) announce_design_change();
+  if (result != 0) announce_design_change(was_untitled);
   if (result == 0) result = revert_design_change(requested.c_str(), previous, revert);
   finish_design_change();
   return result;
+}
+
+// The loading dialog shows itself for a windowed change to a named project,
+// unless REGTEST is on.
+bool loading_dialog_wanted() {
+  if (ge_in_command_line_mode() || ge_is_untitled_name(project_name)) return false;
+  HWND frame = qls_get_frame_window();
+  if (frame == nullptr || !IsWindow(frame)) return false;
+  const char* regtest = ge_get_cfg("REGTEST");
+  return regtest == nullptr || strcasecmp(regtest, "ON") != 0;
+}
+
+constexpr int kLoadingLabel = 233;
+constexpr int kLoadingName = 234;
+constexpr UINT kLoadingTimer = 1;
+constexpr DWORD kLoadingShownAtLeast = 2000;
+
+// Runs the change from the dialog's timer and keeps the dialog up for at
+// least two seconds, so that it can be read.
+void run_loading_change(HWND dialog) {
+  KillTimer(dialog, kLoadingTimer);
+  const DWORD start = GetTickCount();
+  const int result = qls_project_change(1);
+  while (GetTickCount() - start < kLoadingShownAtLeast) {
+    qls_msg_yield();
+    ::usleep(20000);
+  }
+  EndDialog(dialog, result);
+}
+
+constexpr msg_id kChangeSourceType = 0x59010007;  // Y/1/7
+
+std::string extension_without_dot(const char* path) {
+  char ext[GE_EXT_SIZE];
+  ge_splitpath(path, nullptr, nullptr, nullptr, ext);
+  return ext[0] == '.' ? ext + 1 : ext;
 }
 
 }  // namespace
@@ -153,6 +201,7 @@ int change_design(const char* new_name, bool revert) {
 void qls_set_project_name(const char* path) {
   project_name[0] = '\0';
   if (path != nullptr) ge_strncpy(project_name, without_extension(path).c_str(), sizeof project_name);
+  qls_enable_system_tools();
 }
 
 const char* qls_get_project_name() { return project_name; }
@@ -209,9 +258,10 @@ void qls_initialize_project_list() {
 
 // --- Project and design change -----------------------------------------------------------------
 
-int qls_project_change(int) {
-  // The loading dialog belongs to the frame; without one the change runs
-  // directly, as it does in batch mode.
+int qls_project_change(int direct) {
+  if (direct == 0 && loading_dialog_wanted())
+    return ge_dialog_box(qls_get_current_instance(), "QLS_PROJECT_CHANGE", qls_get_frame_window(),
+                         qls_project_change_dlg_proc);
   ge_set_hourglass();
   if (hrw_project_change(project_name) == 0) {
     ge_unset_hourglass();
@@ -223,6 +273,59 @@ int qls_project_change(int) {
 }
 
 int qls_design_change(const char* new_name) { return change_design(new_name, true); }
+
+std::intptr_t qls_project_change_dlg_proc(HWND dialog, UINT message, WPARAM, LPARAM) {
+  if (message == WM_INITDIALOG) {
+    ge_dlg_center_window(dialog);
+    SetDlgItemText(dialog, kLoadingLabel, "Loading Project:");
+    asg_fill_top_of_hierarchy(dialog, kLoadingName, project_name);
+    SetTimer(dialog, kLoadingTimer, 100, nullptr);
+    return TRUE;
+  }
+  if (message == WM_TIMER) {
+    run_loading_change(dialog);
+    return TRUE;
+  }
+  return FALSE;
+}
+
+void qls_dlg_project_name() {
+  char chosen[QLS_PATH_SIZE] = "";
+  if (!arc_dlg_get_project_name(qls_get_frame_window(), chosen, QLS_PATH_SIZE - 1)) return;
+  qls_design_change(chosen);
+  const int design_type = ffd_get_finfo_design_type(hrw_get_file_type(chosen));
+  if (design_type < 1 || design_type > 12) return;
+  const hdb_hid top = hrw_get_project_tree_id();
+  const int recorded = hrw_get_source_type(top);
+  if (recorded == design_type) return;
+  if (qls_ask(kChangeSourceType, ge_net_src_str(design_type), ge_net_src_str(recorded)) == MSG_ANSWER_YES)
+    hrw_exp_src_design_type_change(hrw_inode_of(top), extension_without_dot(chosen).c_str());
+}
+
+int qls_project_set_to_current_file() {
+  qls_hourglass busy;
+  HWND active = nullptr;
+  qls_mdi_get_active(&active);
+  if (active == nullptr || qls_window_module_type(active) != MAPP_TYPE_EDITOR) return 0;
+  iapp_rec* r = qls_window_to_iapp_rec(active);
+  std::string path = qls_window_path(active);
+  int result = 1;
+  if (ge_is_untitled_name(path.c_str())) {
+    result = qls_file_save(active);
+    path = qls_window_path(active);
+  } else if (hrw_used_by_design_tree(qls_hid(r->hierarchy_id), path.c_str())) {
+    const std::intptr_t old_id = r->hierarchy_id;
+    hrw_unload_hierarchy(qls_hid(old_id), path.c_str());
+    const std::intptr_t new_id = qls_hid_number(hrw_load_hierarchy(nullptr, path.c_str()));
+    qls_set_iapp_hierarchy_id(r, new_id);
+    hierarchy_change_rec change{old_id, new_id};
+    qls_send_message(active, QLSM_CHANGE_HRW_ID, 0, reinterpret_cast<LPARAM>(&change));
+  }
+  if (result == 0) return 0;
+  qls_design_change(without_extension(path.c_str()).c_str());
+  hrw_exp_src_design_type_change(hrw_inode_of(qls_hid(r->hierarchy_id)), extension_without_dot(path.c_str()).c_str());
+  return result;
+}
 
 int qls_project_name_change(unsigned slot) {
   const char* name = qls_get_string(qls_get_project_list(slot));

@@ -3,21 +3,29 @@
 // registration and initialisation of every module of the module table.
 
 #include <csignal>
+#include <string>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
 
+#include "ffdw/ffd.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
+#include "genlib/ge_string.h"
+#include "genlib/ge_ui.h"
 #include "msgw/msg.h"
 #include "mw/mw_file.h"
 #include "mw/mw_lib.h"
 #include "mw/mw_resource.h"
+#include "mw/mw_windows.h"
+#include "mw/mw_x11.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_neighbours.h"
+#include "qlsw/qls_splash.h"
+#include "tlmw/tlm.h"
 
 char qls_working_directory[QLS_PATH_SIZE];
 
@@ -41,10 +49,6 @@ const char kLegalNotice[] =
 void write_stdout(const char* text) {
   ssize_t ignored = ::write(STDOUT_FILENO, text, std::strlen(text));
   (void)ignored;
-}
-
-void store_working_directory() {
-  if (::getcwd(qls_working_directory, sizeof qls_working_directory) == nullptr) qls_working_directory[0] = '\0';
 }
 
 // --- Module checks ---------------------------------------------------------------------------
@@ -131,17 +135,33 @@ void check_windowed_modules() {
     return;
   }
   if (qls_get_hierarchy_mapp_id() == 0) qls_warning(kNoHierarchyDisplay, "Quellis", "for UNIX");
-  ffd_assign_def_text_editor();
+  ffd_assign_def_text_editor(0);
 }
 
-void run_init_procedures() {
+// The meter's place after step done of total steps (bind, then init, each n).
+int meter_percent(int done, int n) { return n == 0 ? 5 : 5 + (45 * done + n / 2) / n; }
+
+void run_init_procedures(int n) {
+  HWND frame = qls_get_frame_window();
+  HWND client = qls_get_client_window();
+  int visited = 0;
   for (std::uint16_t id = qls_get_next_init_mapp_rec_id(0); id != 0; id = qls_get_next_init_mapp_rec_id(id)) {
     mapp_rec* r = qls_get_mapp_rec_ptr(id);
     qls_init_proc init = qls_get_mapp_init_proc(r);
-    if (init == nullptr) continue;
-    if (ge_in_command_line_mode() && skipped_in_batch(r->attributes.mapp_type)) continue;
-    init(nullptr, nullptr, qls_get_mapp_handle(r));
+    const bool skipped = ge_in_command_line_mode() && skipped_in_batch(r->attributes.mapp_type);
+    if (init != nullptr && !skipped) init(frame, client, qls_get_mapp_handle(r));
+    qls_splash_advance(meter_percent(n + ++visited, n));
   }
+}
+
+// After loading: the splash goes, the frame's background becomes the
+// workspace colour and the client is painted again with the logo.
+void finish_splash() {
+  HWND frame = qls_get_frame_window();
+  if (frame == nullptr || !IsWindow(frame)) return;
+  qls_splash_end();
+  qls_use_workspace_background();
+  InvalidateRect(qls_get_client_window(), nullptr, TRUE);
 }
 
 // The next id in the order of a priority field (0 asks for the first): the
@@ -169,23 +189,39 @@ std::uint16_t next_in_priority_order(std::uint16_t current, std::uint16_t mapp_a
 // --- Program entry ---------------------------------------------------------------------------
 
 int qls_main(int argc, char** argv) {
-  store_working_directory();
+  qls_store_working_directory();
   ge_set_module_table_query(qls_module_table_query);
   qls_register_string_table();
   HINSTANCE instance = GetModuleHandleA(nullptr);
-  if (qls_use_command_line(argc, argv)) return qls_command_line_main(argc, argv, instance);
-  return WinMain(instance, nullptr, nullptr, 1);
-}
-
-int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  qls_set_signal_handlers(0);
-  std::fprintf(stderr,
-               "quellis: the windowed mode is not available yet; run a batch command instead "
-               "(quellis -h lists them).\n");
-  return 1;
+  std::string command_line;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) command_line += ' ';
+    command_line += argv[i];
+  }
+  int result = 0;
+  if (qls_use_command_line(argc, argv)) {
+    MwMainwinInit(argc, argv, 1, MW_INIT_PROGRAM | MW_INIT_NO_DISPLAY | MW_INIT_OWN_WINDOWS, "Ovanti Corporation");
+    result = qls_command_line_main(argc, argv, instance);
+  } else {
+    MwMainwinInit(argc, argv, 1, MW_INIT_PROGRAM | MW_INIT_OWN_WINDOWS, "Ovanti Corporation");
+    if (!MwHasDisplay()) {
+      std::fprintf(stderr,
+                   "quellis: no X display to show the windows on (DISPLAY is not set or cannot be opened); "
+                   "set DISPLAY, or run a batch command (quellis -h lists them).\n");
+      return 1;
+    }
+    qls_check_fonts();
+    result = WinMain(instance, nullptr, command_line.data(), 1);
+  }
+  MwMainwinClose(instance, 1, 0);
+  return result;
 }
 
 bool qls_is_previous_instance() { return false; }
+
+void qls_store_working_directory() {
+  if (::getcwd(qls_working_directory, sizeof qls_working_directory) == nullptr) qls_working_directory[0] = '\0';
+}
 
 int qls_command_line_main(int argc, char** argv, HINSTANCE instance) {
   qls_set_signal_handlers(1);
@@ -261,7 +297,7 @@ void qls_init_genlib(HINSTANCE instance, void* stack_base) {
 }
 
 void qls_initialize() {
-  ffd_file_info_db_check();
+  ffd_file_info_db_check(0);
   qls_initialize_strings();
   qls_initialize_string_records();
   qls_initialize_mapps();
@@ -285,14 +321,20 @@ const qls_dll_row* qls_set_dll_table(const qls_dll_row* table) {
 
 void qls_load_all_applications(HINSTANCE) {
   ge_set_module_table_query(qls_module_table_query);
-  for (const qls_dll_row* row = dll_table; row->name != nullptr; ++row) {
+  const bool windowed = !ge_in_command_line_mode() && qls_get_frame_window() != nullptr;
+  if (windowed) qls_splash_begin();
+  int n = 0;
+  while (dll_table[n].name != nullptr) ++n;
+  for (int j = 0; j < n; ++j) {
     char path[QLS_PATH_SIZE];
-    ge_get_exe_path(path, row->name, "dll");
-    qls_load_one_application(path, *row);
+    ge_get_exe_path(path, dll_table[j].name, "dll");
+    qls_load_one_application(path, dll_table[j]);
+    qls_splash_advance(meter_percent(j, n));
   }
   check_windowed_modules();
-  run_init_procedures();
+  run_init_procedures(n);
   ge_check_writable_system_ini(0);
+  if (windowed) finish_splash();
 }
 
 std::uint16_t qls_load_one_application(const char* module_path, const qls_dll_row& row) {

@@ -5,6 +5,7 @@
 #include "bigmaths/bm_bigmaths.h"
 #include "cmpw/cmp.h"
 #include "errhand/eh.h"
+#include "ffdw/ffd.h"
 #include "genlib/ge_module.h"
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_bdb_module.h"
@@ -15,6 +16,7 @@
 #include "qlsw/qls.h"
 #include "qlsw/qls_unbuilt_modules.h"
 #include "tdf2cnf/mdl.h"
+#include "tlmw/tlm.h"
 
 namespace {
 
@@ -56,7 +58,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"e2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<19>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 19
     {"eh", eh_DllEntry, eh_qls_attributes, eh_qls_init, nullptr, eh_qls_exit, nullptr, nullptr},  // 20
     {"fed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<21>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 21
-    {"ffd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<22>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 22
+    {"ffd", ffd_DllEntry, ffd_qls_attributes, ffd_qls_init, nullptr, nullptr, nullptr, nullptr},  // 22
     {"fit", qls_unbuilt_dll_entry, qls_unbuilt_attributes<23>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 23
     {"l2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<24>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 24
     {"svf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<25>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 25
@@ -100,7 +102,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"tan", qls_unbuilt_dll_entry, qls_unbuilt_attributes<63>, qls_unbuilt_init, qls_unbuilt_entry<63>, nullptr, nullptr, nullptr},  // 63
     {"mdl", mdl_DllEntry, mdl_qls_attributes, mdl_qls_init, nullptr, nullptr, mdl_qls_debug, nullptr},  // 64
     {"ted", qls_unbuilt_dll_entry, qls_unbuilt_attributes<65>, qls_unbuilt_init, qls_unbuilt_entry<65>, qls_unbuilt_exit, qls_unbuilt_debug<65>, nullptr},  // 65
-    {"tlm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<66>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 66
+    {"tlm", tlm_DllEntry, tlm_qls_attributes, tlm_qls_init, nullptr, tlm_qls_exit, nullptr, nullptr},  // 66
     {"tpd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<67>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 67
     {"tpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<68>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 68
     {"tst", qls_unbuilt_dll_entry, qls_unbuilt_attributes<69>, nullptr, nullptr, nullptr, nullptr, nullptr},  // 69

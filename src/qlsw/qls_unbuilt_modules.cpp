@@ -8,8 +8,10 @@
 #include <string>
 #include <unistd.h>
 
+#include "genlib/ge_alloc.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
+#include "mw/mw_windows.h"
 #include "qlsw/qls_neighbours.h"
 
 namespace {
@@ -21,7 +23,7 @@ constexpr msg_id kModuleNotAvailable = 0x5301003D;  // S/1/61
 const qls_declared_module qls_declared_modules[QLS_DLL_TABLE_ROWS] = {
     {"acf", 96, 10, 0, 0, {0, 0}, 32768, 32768},
     {"an", 53, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"aed", 89, 13, 1, 0, {0, 0}, 32768, 32768},
+    {"aed", 89, 13, 1, 0, {0, 0}, 32768, 32768, "&Floorplan Editor", "AED"},
     {"agp", 68, 10, 0, 0, {0, 0}, 32768, 32768},
     {"arc", 63, 10, 0, 0, {0, 0}, 32768, 32768},
     {"asg", 92, 9, 0, 0, {0, 0}, 32768, 32768},
@@ -29,10 +31,10 @@ const qls_declared_module qls_declared_modules[QLS_DLL_TABLE_ROWS] = {
     {"bak", 93, 10, 0, 0, {0, 0}, 32768, 32768},
     {"ba", 44, 10, 0, 0, {0, 0}, 32768, 32768},
     {"bm", 5, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"wed", 34, 3, 1, 4, {23, 52}, 32768, 32768},
+    {"wed", 34, 3, 1, 4, {23, 52}, 32768, 32768, "&Waveform Editor", "WED"},
     {"clp", 36, 10, 0, 0, {0, 0}, 32768, 32768},
     {"clr", 60, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"cmp", 47, 4, 0, 0, {0, 0}, 32768, 32768},
+    {"cmp", 47, 4, 0, 0, {0, 0}, 32768, 32768, "&Compiler", "CMP"},
     {"wpr", 59, 10, 0, 0, {0, 0}, 32768, 32768},
     {"db", 7, 10, 0, 0, {0, 0}, 32768, 32768},
     {"dbb", 94, 10, 0, 0, {0, 0}, 32768, 32768},
@@ -49,7 +51,7 @@ const qls_declared_module qls_declared_modules[QLS_DLL_TABLE_ROWS] = {
     {"g2c", 12, 10, 0, 0, {0, 0}, 32768, 32768},
     {"gedmain", 50, 10, 0, 0, {0, 0}, 32768, 32768},
     {"geddsp", 49, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"ged", 14, 3, 1, 2, {9, 75}, 32768, 32768},
+    {"ged", 14, 3, 1, 2, {9, 75}, 32768, 32768, "&Graphic Editor", "GED"},
     {"gedutil", 48, 10, 0, 0, {0, 0}, 32768, 32768},
     {"ge", 42, 10, 0, 0, {0, 0}, 1, 65535},
     {"gio", 15, 10, 0, 0, {0, 0}, 32768, 32768},
@@ -57,18 +59,18 @@ const qls_declared_module qls_declared_modules[QLS_DLL_TABLE_ROWS] = {
     {"hdb", 95, 10, 0, 0, {0, 0}, 32768, 32768},
     {"hlp", 39, 10, 0, 0, {0, 0}, 32768, 32768},
     {"hrwbdb", 76, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"hrwddsp", 77, 8, 0, 0, {0, 0}, 32768, 32768},
+    {"hrwddsp", 77, 8, 0, 0, {0, 0}, 32768, 32768, "&Hierarchy Display", "HRW"},
     {"j2p", 62, 10, 0, 0, {0, 0}, 32768, 32768},
     {"lnk", 79, 10, 0, 0, {0, 0}, 32768, 32768},
     {"ls", 17, 10, 0, 0, {0, 0}, 32768, 32768},
     {"mls", 72, 10, 0, 0, {0, 0}, 32768, 32768},
     {"mpp", 35, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"msg", 2, 7, 1, 0, {0, 0}, 16, 65520},
+    {"msg", 2, 7, 1, 0, {0, 0}, 16, 65520, "&Message Processor", "MSG"},
     {"nam", 90, 10, 0, 0, {0, 0}, 32768, 32768},
     {"mux", 69, 10, 0, 0, {0, 0}, 32768, 32768},
     {"olm", 97, 10, 0, 0, {0, 0}, 32768, 32768},
     {"pg", 22, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"pgm", 8, 6, 0, 0, {0, 0}, 32768, 32768},
+    {"pgm", 8, 6, 0, 0, {0, 0}, 32768, 32768, "&Programmer", "PGM"},
     {"phm", 91, 10, 0, 0, {0, 0}, 32768, 32768},
     {"p2j", 61, 10, 0, 0, {0, 0}, 32768, 32768},
     {"ps", 43, 10, 0, 0, {0, 0}, 32768, 32768},
@@ -76,15 +78,15 @@ const qls_declared_module qls_declared_modules[QLS_DLL_TABLE_ROWS] = {
     {"pta", 38, 10, 0, 0, {0, 0}, 32768, 32768},
     {"s2e", 66, 10, 0, 0, {0, 0}, 32768, 32768},
     {"sca", 28, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"sed", 46, 3, 1, 3, {54, 0}, 32768, 32768},
+    {"sed", 46, 3, 1, 3, {54, 0}, 32768, 32768, "&Symbol Editor", "SED"},
     {"sn", 58, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"sim", 25, 5, 0, 0, {0, 0}, 32768, 32768},
+    {"sim", 25, 5, 0, 0, {0, 0}, 32768, 32768, "S&imulator", "SIM"},
     {"smv", 56, 10, 0, 0, {0, 0}, 32768, 32768},
     {"sna", 27, 10, 0, 0, {0, 0}, 32768, 32768},
     {"smp", 29, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"tan", 45, 11, 0, 0, {0, 0}, 32768, 32768},
+    {"tan", 45, 11, 0, 0, {0, 0}, 32768, 32768, "Timing &Analyzer", "TAN"},
     {"mdl", 31, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"ted", 32, 3, 1, 1, {39, 0}, 32768, 32768},
+    {"ted", 32, 3, 1, 1, {39, 0}, 32768, 32768, "&Text Editor", "TED"},
     {"tlm", 82, 9, 0, 0, {0, 0}, 32768, 32768},
     {"tpd", 85, 10, 0, 0, {0, 0}, 32768, 32768},
     {"tpr", 84, 10, 0, 0, {0, 0}, 32768, 32768},
@@ -105,11 +107,17 @@ int qls_fill_declared_attributes(int row, mapp_attrib_rec* record) {
   record->several_copies = m.multiple_copies;
   record->init_priority = m.init_priority;
   record->exit_priority = m.exit_priority;
+  ge_strncpy(record->menu_text, m.menu_text, sizeof record->menu_text);
+  ge_strncpy(record->prefix, m.prefix, sizeof record->prefix);
   return 1;
 }
 
 int qls_report_unbuilt(int row) {
-  qls_error_message(kModuleNotAvailable, qls_declared_modules[row].name);
+  const qls_declared_module& m = qls_declared_modules[row];
+  std::string name;
+  for (const char* p = m.menu_text; *p != '\0'; ++p)
+    if (*p != '&') name += *p;
+  qls_error_message(kModuleNotAvailable, name.empty() ? m.name : name.c_str());
   return 0;
 }
 
@@ -121,8 +129,113 @@ bool qls_is_unbuilt_module(const qls_dll_row& row) { return row.dll_entry == &ql
 
 // --- Stand-ins of other subsystems ---------------------------------------------------------
 
-// Without the application UI services there is no file-type table to check
-// and no editor to assign.
-__attribute__((weak)) void ffd_file_info_db_check() {}
-__attribute__((weak)) void ffd_assign_qlsw_editor(int, HINSTANCE, int) {}
-__attribute__((weak)) void ffd_assign_def_text_editor() {}
+namespace {
+
+constexpr msg_id kNotAvailable = 0x5301003C;  // S/1/60
+
+int not_available(const char* what) {
+  qls_error_message(kNotAvailable, what);
+  return 0;
+}
+
+}  // namespace
+
+// Help: no help mode, no viewer; a help request says so.
+__attribute__((weak)) void hlp_init(HWND, const char*) {}
+__attribute__((weak)) void hlp_clean_up() {}
+__attribute__((weak)) int hlp_process_window_message(LRESULT*, HWND, UINT, WPARAM, LPARAM) { return 0; }
+__attribute__((weak)) int hlp_process_mdi_client_message(LRESULT*, HWND, UINT, WPARAM, LPARAM) { return 0; }
+__attribute__((weak)) int hlp_translate_message(MSG*) { return 0; }
+__attribute__((weak)) int hlp_get_in_help_mode() { return 0; }
+__attribute__((weak)) void hlp_toggle_help_mode() { not_available("Help"); }
+__attribute__((weak)) void hlp_display_prefixed_help_topic(const char*) { not_available("Help"); }
+__attribute__((weak)) void hlp_display_index() { not_available("Help"); }
+__attribute__((weak)) void hlp_search_help_topic() { not_available("Help"); }
+__attribute__((weak)) void hlp_display_help_on_help() { not_available("Help"); }
+__attribute__((weak)) void hlp_process_show_help_message(int, char* topic) {
+  ge_free_alloc_ptr(&topic);
+  not_available("Help");
+}
+__attribute__((weak)) void hlp_process_select_help_message(int, char* topic, char* buffer, int size) {
+  ge_strncpy(buffer, topic, size);
+  ge_free_alloc_ptr(&topic);
+}
+__attribute__((weak)) void hlp_process_init_help_message() {}
+__attribute__((weak)) void hlp_process_stop_timer_message() {}
+
+// File and project dialogs: cancelled after saying that they are missing.
+__attribute__((weak)) int ffd_dlg_new(HWND, const char*, char* out, int) {
+  if (out != nullptr) out[0] = '\0';
+  return not_available("The New dialog");
+}
+__attribute__((weak)) int ffd_dlg_open(HWND, const char*, const char*, char* out, int) {
+  if (out != nullptr) out[0] = '\0';
+  return not_available("The Open dialog");
+}
+__attribute__((weak)) int ffd_dlg_save_as(HWND, const char*, int, const char*, char* out, int) {
+  if (out != nullptr) out[0] = '\0';
+  return not_available("The Save As dialog");
+}
+__attribute__((weak)) int ffd_dlg_file_info(HWND, const char*, const char*, const char*, int) {
+  return not_available("The File Info dialog");
+}
+__attribute__((weak)) int arc_dlg_get_project_name(HWND, char*, int) {
+  return not_available("The Project Name dialog");
+}
+__attribute__((weak)) int arc_dlg_archive_design(HWND, const char*) { return not_available("Project archiving"); }
+
+// Assignment dialogs.
+__attribute__((weak)) int asg_device_dlg_box(void*, int, HWND) { return not_available("The Device dialog"); }
+__attribute__((weak)) int asg_pin_loc_chip_dlg_box(void*, HWND) {
+  return not_available("The Pin/Location/Chip dialog");
+}
+__attribute__((weak)) int asg_timing_specs_dlg_box(void*, HWND) {
+  return not_available("The Timing Requirements dialog");
+}
+__attribute__((weak)) int asg_clique_dlg_box(void*, HWND) { return not_available("The Clique dialog"); }
+__attribute__((weak)) int asg_logic_options_dlg_box(void*, HWND) {
+  return not_available("The Logic Options dialog");
+}
+__attribute__((weak)) int asg_probe_dlg_box(void*, HWND) { return not_available("The Probe dialog"); }
+__attribute__((weak)) int asg_cpins_dlg_box(void*, HWND) { return not_available("The Connected Pins dialog"); }
+__attribute__((weak)) int asg_device_options_dlg_box(void*, int, HWND) {
+  return not_available("The Global Project Device Options dialog");
+}
+__attribute__((weak)) int asg_global_prj_parameters_dlg_box(void*, HWND) {
+  return not_available("The Global Project Parameters dialog");
+}
+__attribute__((weak)) int asg_gtime_dlg_box(void*, HWND) {
+  return not_available("The Global Project Timing Requirements dialog");
+}
+__attribute__((weak)) int asg_global_logic_synthesis_dlg_box(void*, HWND) {
+  return not_available("The Global Project Logic Synthesis dialog");
+}
+__attribute__((weak)) int asg_ignore_assignments_dlg_box(void*, HWND) {
+  return not_available("The Ignore Project Assignments dialog");
+}
+__attribute__((weak)) int asg_clear_assignments_dlg_box(void*, HWND) {
+  return not_available("The Clear Assignments dialog");
+}
+__attribute__((weak)) int asg_back_annotate_dlg_box(void*, HWND) {
+  return not_available("The Back-Annotate dialog");
+}
+__attribute__((weak)) void asg_fill_top_of_hierarchy(HWND dialog, int item, const char* path) {
+  SetDlgItemTextA(dialog, item, path);
+}
+
+// Colours: the system colours never change; the dialog is missing.
+__attribute__((weak)) int clr_c_sys_color_change() { return 0; }
+__attribute__((weak)) int clr_w_dlg_opt_color() { return not_available("The Color Palette dialog"); }
+__attribute__((weak)) COLORREF clr_c_sys_get_color(int object) {
+  // Object 1 is the application workspace, 22 the text drawn on it.
+  return object == 22 ? RGB(0, 0, 0) : GetSysColor(COLOR_APPWORKSPACE);
+}
+
+// The toolbar tools, about box, preferences and resource display.
+__attribute__((weak)) void qls_load_app_tools(std::uint16_t) {}
+__attribute__((weak)) void qls_load_sup_tools() {}
+__attribute__((weak)) void qls_dlg_about(HWND) { not_available("The About box"); }
+__attribute__((weak)) void qls_dlg_preferences(HWND) { not_available("The Preferences dialog"); }
+__attribute__((weak)) void qls_start_sys_resource_display(HWND) {}
+__attribute__((weak)) void qls_stop_sys_resource_display(HWND) {}
+__attribute__((weak)) void qls_sys_res_timer_func(HWND, UINT, UINT, DWORD) {}

@@ -19,6 +19,8 @@ struct qls_declared_module {
   std::int32_t edits[2];
   std::uint16_t init_priority;
   std::uint16_t exit_priority;
+  const char* menu_text = "";  // tool modules: their item of the product menu
+  const char* prefix = "";
 };
 
 // The declared attributes of every row, in table order.
@@ -26,7 +28,7 @@ extern const qls_declared_module qls_declared_modules[QLS_DLL_TABLE_ROWS];
 
 // Fills record from the declared attributes of a row; 1.
 int qls_fill_declared_attributes(int row, mapp_attrib_rec* record);
-// Reports that the row's module is not available; returns 0.
+// Reports that the row's module is not available (by its menu name); returns 0.
 int qls_report_unbuilt(int row);
 
 // The placeholder procedures.

@@ -11,7 +11,9 @@
 #include "genlib/ge_alloc.h"
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"
+#include "genlib/ge_ui.h"
 #include "qlsw/qls.h"
+#include "qlsw/qls_internal.h"
 
 namespace {
 
@@ -88,6 +90,18 @@ msg_id qls_warning(msg_id id, ...) {
   va_end(args);
   return id;
 }
+
+int qls_ask(msg_id id, ...) {
+  qls_register_string_table();
+  va_list args;
+  va_start(args, id);
+  const int answer = msg_vmsg(0, id, args);
+  va_end(args);
+  return answer;
+}
+
+qls_hourglass::qls_hourglass() { ge_set_hourglass(); }
+qls_hourglass::~qls_hourglass() { ge_unset_hourglass(); }
 
 msg_id qls_error_message(msg_id id, ...) {
   va_list args;
@@ -215,6 +229,7 @@ void qls_set_frame_window(HWND frame) { frame_window = frame; }
 HWND qls_get_frame_window() { return frame_window; }
 
 void qls_clean_up() {
+  qls_free_logo_info();
   qls_free_alloc_memory_blocks();
   ge_alloc_free_all_memory();
 }

@@ -32,12 +32,17 @@
 #include <X11/Xutil.h>
 
 #include "x11/x11_clipowner.h"
+#include "x11/x11_peer.h"
 
 namespace {
 
 using x11_test::Child;
 using x11_test::Clock;
 using x11_test::onPath;
+using x11_test::eventually;
+using x11_test::Peer;
+using x11_test::Shot;
+using x11_test::writePng;
 
 std::vector<int> numbers(const std::string& s) {
   std::vector<int> v;
@@ -45,130 +50,6 @@ std::vector<int> numbers(const std::string& s) {
   for (int n; ss >> n;) v.push_back(n);
   return v;
 }
-
-// Until `ok` holds or the time is up.
-template <class F>
-bool eventually(F ok, int timeoutMs = 10000) {
-  auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (Clock::now() < end) {
-    if (ok()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  return ok();
-}
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<std::uint32_t> px;   // 0x00RRGGBB
-  std::uint32_t at(int x, int y) const { return px[std::size_t(y) * w + x]; }
-};
-
-bool writePng(const std::string& path, const Shot& s) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, png_uint_32(s.w), png_uint_32(s.h), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(std::size_t(s.w) * 3);
-  for (int y = 0; y < s.h; ++y) {
-    for (int x = 0; x < s.w; ++x) {
-      std::uint32_t p = s.at(x, y);
-      row[std::size_t(x) * 3] = png_byte(p >> 16);
-      row[std::size_t(x) * 3 + 1] = png_byte(p >> 8);
-      row[std::size_t(x) * 3 + 2] = png_byte(p);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
-}
-
-// The test's own connection to the virtual display.
-class Peer {
- public:
-  explicit Peer(const std::string& name) : d_(XOpenDisplay(name.c_str())) {}
-  ~Peer() {
-    if (d_) XCloseDisplay(d_);
-  }
-  Display* d() const { return d_; }
-  Window root() const { return DefaultRootWindow(d_); }
-  Atom atom(const char* n) const { return XInternAtom(d_, n, False); }
-
-  // A viewable top-level window with this WM_NAME, 0 when none.
-  Window find(const std::string& title) const {
-    Window r, p, *kids = nullptr;
-    unsigned n = 0;
-    Window found = 0;
-    if (!XQueryTree(d_, root(), &r, &p, &kids, &n)) return 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
-      char* name = nullptr;
-      XWindowAttributes a;
-      if (XFetchName(d_, kids[i], &name) && name && title == name &&
-          XGetWindowAttributes(d_, kids[i], &a) && a.map_state == IsViewable)
-        found = kids[i];
-      if (name) XFree(name);
-    }
-    if (kids) XFree(kids);
-    return found;
-  }
-
-  Shot shot() const {
-    Shot s;
-    XWindowAttributes a;
-    XGetWindowAttributes(d_, root(), &a);
-    XImage* im = XGetImage(d_, root(), 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-    if (!im) return s;
-    s.w = a.width;
-    s.h = a.height;
-    s.px.resize(std::size_t(s.w) * s.h);
-    for (int y = 0; y < s.h; ++y)
-      for (int x = 0; x < s.w; ++x) s.px[std::size_t(y) * s.w + x] = std::uint32_t(XGetPixel(im, x, y)) & 0xFFFFFF;
-    XDestroyImage(im);
-    return s;
-  }
-
-  std::string property(Window w, const char* name, Atom* type = nullptr, int* format = nullptr) const {
-    Atom t = None;
-    int f = 0;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    std::string out;
-    if (XGetWindowProperty(d_, w, atom(name), 0, 1 << 20, False, AnyPropertyType, &t, &f, &n,
-                           &after, &data) == Success && data) {
-      out.assign(reinterpret_cast<char*>(data), n * (f == 32 ? sizeof(long) : std::size_t(f) / 8));
-      XFree(data);
-    }
-    if (type) *type = t;
-    if (format) *format = f;
-    return out;
-  }
-
-  // Asks the CLIPBOARD owner for `target`; empty when refused or late.
-  std::string convert(const char* target, Atom* type = nullptr) {
-    Window w = XCreateSimpleWindow(d_, root(), 0, 0, 1, 1, 0, 0, 0);
-    XConvertSelection(d_, atom("CLIPBOARD"), atom(target), atom("PEER_DATA"), w, CurrentTime);
-    XFlush(d_);
-    std::string out;
-    XEvent e;
-    auto ok = eventually([&] { return XCheckTypedWindowEvent(d_, w, SelectionNotify, &e) == True; }, 5000);
-    if (ok && e.xselection.property != None) out = property(w, "PEER_DATA", type);
-    XDestroyWindow(d_, w);
-    return out;
-  }
-
- private:
-  Display* d_;
-};
-
 
 class X11DisplayTest : public ::testing::Test {
  protected:

@@ -415,3 +415,28 @@ TEST_F(WinTest, OwnDcKeepsItsStateAcrossGetDc) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WinTest, PlacementKeepsTheNormalRectangleWhileMaximisedOrMinimised) {
+  HWND h = CreateWindow("LogWindow", "P", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 20, 300, 200, nullptr, nullptr,
+                        nullptr, nullptr);
+  WINDOWPLACEMENT p{};
+  ASSERT_TRUE(GetWindowPlacement(h, &p));
+  EXPECT_EQ(p.showCmd, UINT(SW_SHOWNORMAL));
+  EXPECT_EQ(p.rcNormalPosition.left, 10);
+  EXPECT_EQ(p.rcNormalPosition.bottom, 220);
+  ShowWindow(h, SW_MAXIMIZE);
+  ASSERT_TRUE(GetWindowPlacement(h, &p));
+  EXPECT_EQ(p.showCmd, UINT(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(p.rcNormalPosition.top, 20) << "the rectangle it goes back to";
+  EXPECT_EQ(p.rcNormalPosition.right, 310);
+  ShowWindow(h, SW_MINIMIZE);
+  ASSERT_TRUE(GetWindowPlacement(h, &p));
+  EXPECT_EQ(p.showCmd, UINT(SW_SHOWMINIMIZED));
+  EXPECT_EQ(p.rcNormalPosition.left, 10);
+  EXPECT_FALSE(GetWindowPlacement(nullptr, &p));
+  DestroyWindow(h);
+}
+
+}  // namespace

@@ -88,7 +88,7 @@ TEST_F(TableTest, CallingIntoAnUnbuiltModuleSaysItIsNotAvailable) {
   EXPECT_EQ(qls_get_mapp_entry_proc(ted)(nullptr, nullptr, qls_get_mapp_handle(ted)), nullptr);
   EXPECT_EQ(qls_get_mapp_debug_proc(ted)(), 0);
   const std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("The ted module is not available"), std::string::npos) << out;
+  EXPECT_NE(out.find("The Text Editor module is not available"), std::string::npos) << out;
 }
 
 // The compiler's batch entry is compiler control's own (tests/compile_test.cpp).

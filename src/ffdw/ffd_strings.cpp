@@ -1,0 +1,31 @@
+// The string table of the file-type module (module 54).  String 0 is the
+// title of its boxes, string 1 its prefix; the rest are its message texts,
+// each with its hidden help name.
+
+#include "ffdw/ffd.h"
+#include "mw/mw_resource.h"
+
+namespace {
+
+// qls-string-table: module=54
+const MwStringEntry kFfdStrings[] = {
+    {0, "File Manager"},
+    {1, "FFD"},
+    {4, "\1SFFD4\2No text editor is available: text files can't be opened"},
+    {5, "\1SFFD5\2%s has no editor for files with the extension \"%s\""},
+    {6, "\1SFFD6\2No editor is available for files with the extension \"%s\""},
+    {19, "\1IFFD19\2Bad file type passed to %s"},
+    {28, "\1IFFD28\2%s: the file-type table is inconsistent at row %d (%s)"},
+    {29, "\1IFFD29\2Bad file kind %d in the file-type table (%s)"},
+    {30, "\1IFFD30\2A second editor claims text design files"},
+    {31, "\1IFFD31\2A second editor claims files with the extension \"%s\""},
+};
+
+}  // namespace
+
+void ffd_register_string_table() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  MwRegisterStringTable(MwModuleInstance("ffd"), kFfdStrings);
+}

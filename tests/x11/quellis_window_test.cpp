@@ -1,0 +1,183 @@
+// The quellis program's windows on a virtual X display, driven as a user
+// drives them with xdotool: the frame opens on the project the ini file
+// names (title, menus, bars), the File menu opens from the keyboard, a
+// recent project is chosen there, a tool that is not built says so, and the
+// program ends with Alt+F4 and with File > Exit, leaving the project in the
+// ini file.  The menu bar in the screenshot is compared pixel for pixel with
+// the same menu bar drawn by the window layer in this test.  Screenshots
+// are kept in <build>/tests/quellis_window/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mw/mw_windows.h"
+#include "support/qls_testutil.h"
+#include "x11/x11_testutil.h"
+// Xlib last: it defines short macros.
+#include "x11/x11_peer.h"
+
+namespace {
+
+using x11_test::Child;
+using x11_test::eventually;
+using x11_test::Peer;
+using x11_test::Shot;
+
+std::string artifacts() {
+  const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/quellis_window";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+class QuellisWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
+    XInitThreads();
+    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
+    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
+    peer_ = std::make_unique<Peer>(xvfb_->name());
+    // Two projects: the ini file names the first as current, the second as recent.
+    const std::string counter = qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf");
+    for (const char* name : {"alpha", "beta"}) {
+      std::filesystem::create_directories(tmp_.file(name));
+      qls_test::write_file(tmp_.file(std::string(name) + "/" + name + ".tdf"), counter);
+    }
+    alpha_ = tmp_.file("alpha/alpha");
+    beta_ = tmp_.file("beta/beta");
+    qls_test::write_file(tmp_.file("quellis.ini"),
+                         "[system]\nDESIGN_NAME=" + alpha_ + "\nPROJECT_NAME2=" + beta_ + "\n");
+  }
+  void TearDown() override {
+    app_.reset();
+    peer_.reset();
+    xvfb_.reset();
+  }
+
+  void start() {
+    app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+  }
+  int xdotool(const std::string& args) {
+    std::string out;
+    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 10 xdotool " + args, &out);
+  }
+  // Waits for the frame titled for the project; its X window.  At start the
+  // title comes first, then the box that shows the project loading (up for
+  // two seconds), which the test waits to come and go.
+  Window frame_for(const std::string& project, bool starting) {
+    Window w = 0;
+    eventually([&] { return (w = peer_->find("Quellis Manager - " + project)) != 0; }, 20000);
+    if (!starting) return w;
+    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }, 20000)) << "the loading box";
+    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }, 20000));
+    return w;
+  }
+  void keep(const Shot& shot, const char* name) {
+    ASSERT_TRUE(x11_test::writePng(artifacts() + "/" + name, shot));
+    std::printf("screenshot: %s/%s\n", artifacts().c_str(), name);
+  }
+  std::string ini() { return qls_test::read_file(tmp_.file("quellis.ini")); }
+
+  qls_test::TempDir tmp_;
+  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
+  std::unique_ptr<Peer> peer_;
+  std::unique_ptr<Child> app_;
+  std::string alpha_, beta_;
+};
+
+// The menu bar's rows of a window x, y, cx, cy drawn by the window layer here.
+struct Band {
+  int top = 0, bottom = 0, left = 0, right = 0;  // screen coordinates
+};
+
+Band draw_reference_menu_bar(int x, int y, int cx, int cy) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(COLOR_APPWORKSPACE + 1));
+  wc.lpszClassName = "reference_frame";
+  RegisterClass(&wc);
+  HMENU bar = CreateMenu();
+  for (const char* title : {"&Quellis", "&File", "&Assign", "&Options", "&Help"})
+    AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(CreatePopupMenu()), title);
+  HWND w = CreateWindow("reference_frame", "reference", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, cx, cy, nullptr,
+                        bar, nullptr, nullptr);
+  UpdateWindow(w);
+  POINT client{0, 0};
+  ClientToScreen(w, &client);
+  RECT r;
+  GetWindowRect(w, &r);
+  return Band{client.y - GetSystemMetrics(SM_CYMENU), client.y, client.x, std::min<int>(r.right, client.x + 360)};
+}
+
+TEST_F(QuellisWindowTest, AUsersSessionWithTheFrameItsMenusAndItsProjects) {
+  start();
+  const Window frame = frame_for(alpha_, true);
+  ASSERT_NE(frame, 0u) << "the frame shows the ini file's project";
+  // Keep the frame and compare its menu bar with the same bar drawn here.
+  XWindowAttributes at;
+  ASSERT_TRUE(XGetWindowAttributes(peer_->d(), frame, &at));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Shot shot = peer_->shot();
+  keep(shot, "frame.png");
+  const Band band = draw_reference_menu_bar(at.x, at.y, at.width, at.height);
+  ASSERT_GT(band.bottom - band.top, 10);
+  ASSERT_GT(band.right - band.left, 300);
+  int text_pixels = 0;
+  int differing = 0;
+  for (int y = band.top; y < band.bottom; ++y)
+    for (int x = band.left; x < band.right; ++x) {
+      const COLORREF c = MwScreenPixel(x, y);
+      const std::uint32_t rgb = (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+      if (shot.at(x, y) != rgb) ++differing;
+      if (rgb == 0) ++text_pixels;
+    }
+  EXPECT_GT(text_pixels, 100) << "the titles are drawn in black";
+  EXPECT_EQ(differing, 0) << "menu bar rows " << band.top << ".." << band.bottom << " (see frame.png)";
+  // The status bar and the toolbar are there: their light grey strips.
+  EXPECT_EQ(shot.at(at.x + at.width / 2, at.y + at.height - 12), 0xC0C0C0u) << "status bar";
+
+  // The File menu opens from the keyboard; from it, the recent project.
+  ASSERT_EQ(xdotool("key alt+f"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  keep(peer_->shot(), "file_menu.png");
+  ASSERT_EQ(xdotool("key j"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  keep(peer_->shot(), "project_menu.png");
+  ASSERT_EQ(xdotool("key 2"), 0);
+  EXPECT_NE(frame_for(beta_, false), 0u) << "the recent project became current";
+
+  // A tool that is not built says so in a box.
+  ASSERT_EQ(peer_->find("Quellis - Quellis"), 0u);
+  ASSERT_EQ(xdotool("key alt+q c"), 0);
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  keep(peer_->shot(), "not_available.png");
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") == 0; }));
+
+  // Alt+F4 asks, OK ends the program.
+  ASSERT_EQ(xdotool("key alt+F4"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  keep(peer_->shot(), "close_question.png");
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_EQ(app_->waitExit(10000), 0);
+  const std::string after = ini();
+  EXPECT_NE(after.find("DESIGN_NAME=" + beta_ + "\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("PROJECT_NAME2=" + alpha_ + "\n"), std::string::npos) << after;
+  EXPECT_NE(after.find("WINDOW_POSITION="), std::string::npos) << after;
+
+  // Started again on the kept project; File > Exit ends it too.
+  start();
+  ASSERT_NE(frame_for(beta_, true), 0u);
+  ASSERT_EQ(xdotool("key alt+f x"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; }));
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_EQ(app_->waitExit(10000), 0);
+  EXPECT_NE(ini().find("DESIGN_NAME=" + beta_ + "\n"), std::string::npos);
+}
+
+}  // namespace

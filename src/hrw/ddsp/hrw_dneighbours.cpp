@@ -1,0 +1,41 @@
+// Stand-ins for the services of hrw_dneighbours.h that no built module
+// provides yet (weak definitions: the subsystem's own replace them).  The
+// selected-name list belongs to the assignment dialogs, which are not built:
+// there is nothing to keep, and the dialog that would read it reports that
+// it is not available.  Locating in the floorplan editor says the same.
+
+#include <cstring>
+
+#include "hrw/ddsp/hrw_dneighbours.h"
+#include "msgw/msg.h"
+#include "mw/mw_windows.h"
+
+namespace {
+
+constexpr msg_id kNotAvailable = 0x5301003C;  // S-1-60, what is not available
+
+}  // namespace
+
+__attribute__((weak)) void asg_clear_selected_names(int) {}
+
+__attribute__((weak)) void asg_add_selected_name(const char*) {}
+
+__attribute__((weak)) void asg_locate_node_in_fled(void*, int, const char* const*, int) {
+  msg_msg(0, kNotAvailable, "Locating in the Floorplan Editor");
+}
+
+__attribute__((weak)) std::uint32_t prt_draw_page_header(HDC dc, int x, int y, const char* name, int page) {
+  char text[512] = "";
+  prt_get_page_header_string(text, name, page);
+  const int length = static_cast<int>(std::strlen(text));
+  TextOut(dc, x, y, text, length);
+  SIZE size{};
+  GetTextExtentPoint32(dc, text, length, &size);
+  return static_cast<std::uint32_t>(size.cx & 0xFFFF) | static_cast<std::uint32_t>(size.cy & 0xFFFF) << 16;
+}
+
+// The colour's complement, made sure to differ from both colours.
+__attribute__((weak)) COLORREF clr_c_get_xor_color(COLORREF a, COLORREF b) {
+  const COLORREF mixed = (a ^ b) & 0xFFFFFF;
+  return mixed == 0 || mixed == a || mixed == b ? RGB(128, 128, 128) : mixed;
+}

@@ -7,6 +7,7 @@
 #include "errhand/eh.h"
 #include "ffdw/ffd.h"
 #include "genlib/ge_module.h"
+#include "hrw/ddsp/hrw_ddsp.h"
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_bdb_module.h"
 #include "hrw/hrw_load.h"
@@ -74,7 +75,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"hdb", hdb_DllEntry, hdb_qls_attributes, hdb_qls_init, nullptr, hdb_exit_adapter, nullptr, nullptr},  // 35
     {"hlp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<36>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<36>, nullptr},  // 36
     {"hrwbdb", hrwbdb_DllEntry, hrwbdb_qls_attributes, hrwbdb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 37
-    {"hrwddsp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<38>, qls_unbuilt_init, qls_unbuilt_entry<38>, qls_unbuilt_exit, nullptr, nullptr},  // 38
+    {"hrwddsp", hrwddsp_DllEntry, hrwddsp_qls_attributes, hrwddsp_qls_init, hrwddsp_qls_entry, hrwddsp_qls_exit, nullptr, nullptr},  // 38
     {"j2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<39>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 39
     {"lnk", qls_unbuilt_dll_entry, qls_unbuilt_attributes<40>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 40
     {"ls", ls_DllEntry, ls_qls_attributes, ls_qls_init, nullptr, nullptr, nullptr, nullptr},  // 41

@@ -125,8 +125,9 @@ void draw_picture(const pass& p, hdb_hid record, const hrw_log_rect& r) {
   HDC memory = CreateCompatibleDC(p.dc);
   HBITMAP bitmap = hrw_d_pic_bitmap(row, hrw_d_pic_column(record), record->open != 0);
   HGDIOBJ old = bitmap != nullptr ? SelectObject(memory, bitmap) : nullptr;
+  // A file of a kind without a picture shows a blank slot with its extension.
   if (p.d->can_blit) {
-    BitBlt(p.dc, at.x, at.y, w, h, memory, 0, 0, SRCCOPY);
+    if (bitmap != nullptr) BitBlt(p.dc, at.x, at.y, w, h, memory, 0, 0, SRCCOPY);
   } else {
     SelectObject(p.dc, p.d->brushes[0]);
     Rectangle(p.dc, at.x, at.y, at.x + w, at.y + h);

@@ -330,12 +330,11 @@ void color_change(HWND window) {
   hrw_d_draw_paint(id, HRW_PAINT_ALL);
 }
 
+// The first paints after creation draw nothing; the window stays invalid,
+// so the paint comes again until the counter has run down.
 void paint(HWND window, WPARAM mode) {
   if (hrw_paint_stall_count > 0) {
     --hrw_paint_stall_count;
-    PAINTSTRUCT ps;
-    BeginPaint(window, &ps);
-    EndPaint(window, &ps);
     return;
   }
   const std::uint16_t id = hrw_c_window_dsp_id(window);

@@ -120,19 +120,18 @@ void stop() {
   cmp_stop_compilation();
 }
 
-// The writers follow the timing SNF extractor outside debug runs.
+// The writers follow the timing SNF extractor outside debug runs (both
+// changes are written together).
 void toggle_timing_snf() {
   cmp_options& o = cmp_opt;
-  toggle(o.do_timing_snf);
-  if (o.do_timing_snf || cmp_debug_flag) return;
-  o.do_snf2edf = o.do_verilog_output = o.do_vhdl_output = 0;
+  o.do_timing_snf = o.do_timing_snf ? 0 : 1;
+  if (!o.do_timing_snf && !cmp_debug_flag) o.do_snf2edf = o.do_verilog_output = o.do_vhdl_output = 0;
   cmp_write_option_file(0, 0);
 }
 
 void toggle_writer(int& field) {
-  toggle(field);
-  if (!field || cmp_debug_flag) return;
-  cmp_opt.do_timing_snf = 1;
+  field = field ? 0 : 1;
+  if (field && !cmp_debug_flag) cmp_opt.do_timing_snf = 1;
   cmp_write_option_file(0, 0);
 }
 

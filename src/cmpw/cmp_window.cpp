@@ -138,6 +138,8 @@ void create_buttons(HWND window) {
 }
 
 void register_class(HINSTANCE instance) {
+  WNDCLASS existing{};
+  class_registered = GetClassInfo(instance, kClass, &existing) != 0;
   if (class_registered) return;
   WNDCLASS wc{};
   wc.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;

@@ -9,8 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cmp_test_support.h"
-#include "mw/mw_windows.h"
+#include "cmp_window_fixture.h"
 
 // Help topics the window asked for (the help viewer as the test sees it).
 std::vector<std::string> help_topics;
@@ -18,114 +17,9 @@ void hlp_display_help_topic(const char* topic) { help_topics.emplace_back(topic)
 
 namespace {
 
-using cmp_test::Fakes;
-
-HWND client = nullptr;
-std::vector<std::string> boxes;
-std::vector<std::string> loads;
-std::uint32_t fake_ticks = 0;
-
-std::uint32_t ticking() { return fake_ticks += 300; }
-std::int64_t seconds() { return 1000; }
-
-// The shell's load-file record.
-struct load_record {
-  std::int32_t reserved;
-  std::intptr_t hierarchy_id;
-  const char* path;
-};
-
-void pump() {
-  MSG m;
-  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-  }
-}
-
-LRESULT frame_proc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
-  switch (message) {
-    case WM_CREATE: {
-      CLIENTCREATESTRUCT ccs{nullptr, 5000};
-      client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, frame,
-                            nullptr, nullptr, &ccs);
-      return 0;
-    }
-    case CMP_QLSM_CLOSE: {
-      auto tool = reinterpret_cast<HWND>(lparam);
-      if (tool != nullptr && SendMessage(tool, 1047, 0, 0) != 0) SendMessage(tool, CMP_QLSM_CLOSE, 1, 0);
-      return 1;
-    }
-    case CMP_QLSM_YIELD: pump(); return 0;
-    case 1033: loads.emplace_back(reinterpret_cast<const load_record*>(lparam)->path); return 0;
-    case 1066: return 1;  // the project may be compiled
-    default: break;
-  }
-  if (message > WM_USER && message < WM_USER + 100) return 0;
-  return DefFrameProc(frame, client, message, wparam, lparam);
-}
-
-int box_hook(HWND, LPCSTR text, LPCSTR, UINT style) {
-  boxes.emplace_back(text);
-  return MwMessageBoxDefaultAnswer(style);
-}
-
-class CompilerWindow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    MwResetWindows();
-    MwSetScreenSize(1024, 768);
-    MwRegisterControls();
-    MwSetMessageBoxHook(box_hook);
-    boxes.clear();
-    loads.clear();
-    help_topics.clear();
-    old_query_ = ge_set_module_table_query(cmp_test::built_in);
-    ge_free_part_and_family_info();
-    ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
-    WNDCLASS wc{};
-    wc.lpfnWndProc = frame_proc;
-    wc.lpszClassName = "CmpTestFrame";
-    RegisterClass(&wc);
-    cmp_register_resources(MwModuleInstance("cmp"));
-    frame_ = CreateWindow("CmpTestFrame", "Quellis", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 740, nullptr,
-                          LoadMenu(MwModuleInstance("cmp"), "qlsmenu"), nullptr, nullptr);
-    ASSERT_EQ(cmp_qls_init(frame_, client, MwModuleInstance("cmp")), 1);
-    qls_test::write_file(dir_.file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
-    ge_set_src_path(dir_.file("top").c_str());
-    ASSERT_EQ(hrw_project_change(dir_.file("top").c_str()), 1);
-    cmp_test::fakes() = &fakes_;
-    cmp_set_services(cmp_test::recording_services());
-    cmp_set_time_sources(ticking, seconds);
-    window_ = cmp_qls_entry(frame_, client, MwModuleInstance("cmp"));
-    ASSERT_NE(window_, nullptr);
-    SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window_), 0);
-    pump();
-  }
-  void TearDown() override {
-    if (IsWindow(window_)) SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window_), 0);
-    cmp_set_services(cmp_default_services());
-    cmp_set_time_sources(nullptr, nullptr);
-    cmp_test::fakes() = nullptr;
-    cmp_stop_compile = cmp_aborted_by_user = cmp_num_errors = cmp_num_warnings = 0;
-    cmp_opt = cmp_default_opt;
-    while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
-    ge_free_part_and_family_info();
-    ge_set_module_table_query(old_query_);
-    MwResetWindows();
-    MwSetMessageBoxHook(nullptr);
-  }
-  void command(int id) { SendMessage(window_, WM_COMMAND, static_cast<WPARAM>(id), 0); }
-  UINT state(int id) { return GetMenuState(GetMenu(frame_), static_cast<UINT>(id), MF_BYCOMMAND); }
-  bool grayed(int id) { return (state(id) & MF_GRAYED) != 0; }
-  bool checked(int id) { return (state(id) & MF_CHECKED) != 0; }
-
-  qls_test::TempDir dir_;
-  Fakes fakes_;
-  ge_module_table_query old_query_ = nullptr;
-  HWND frame_ = nullptr;
-  HWND window_ = nullptr;
-};
+using cmp_window_test::CompilerWindow;
+using cmp_window_test::boxes;
+using cmp_window_test::loads;
 
 TEST_F(CompilerWindow, StartRunsTheCompileAndStopEndsItInTheRunningStage) {
   // Idle: the boxes are painted in the window.
@@ -219,6 +113,7 @@ TEST_F(CompilerWindow, TheMenuFollowsTheOptionsAndTheCompileState) {
 }
 
 TEST_F(CompilerWindow, HelpNamesThePartsAndAnOutputIconOpensItsFile) {
+  help_topics.clear();
   const RECT clock = cmp_clock_rect;
   SendMessage(window_, 1032, 2, MAKELPARAM((clock.left + clock.right) / 2, (clock.top + clock.bottom) / 2));
   const RECT box = cmp_box[CMP_BOX_FIT].box;

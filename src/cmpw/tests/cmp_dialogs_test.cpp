@@ -1,0 +1,233 @@
+// The Compiler window's settings dialogs, each opened on the window and
+// driven by keys and clicks: what they show, what they refuse and what they
+// store; with the time scale check, the vendor presets file and the VHDL
+// user library list on their own.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cmp_window_fixture.h"
+#include "drc/drc.h"
+#include "genlib/ge_cfg.h"
+
+namespace {
+
+using cmp_window_test::boxes;
+using cmp_window_test::DialogScript;
+using cmp_window_test::focus;
+using cmp_window_test::key;
+using cmp_window_test::type;
+using Step = DialogScript::Step;
+
+constexpr int kOk = 185;
+
+std::string variable(int id) {
+  char text[256] = "";
+  cmp_project_variable_text(id, text, sizeof text);
+  return text;
+}
+
+std::string item_text(HWND dialog, int id) {
+  char text[1025] = "";
+  GetDlgItemText(dialog, id, text, sizeof text);
+  return text;
+}
+
+bool is_checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+// Script steps.
+Step click(int id) {
+  return [id](HWND dialog) { SendMessage(GetDlgItem(dialog, id), BM_CLICK, 0, 0); };
+}
+Step enter(int id, const char* text) {
+  return [id, text](HWND dialog) {
+    focus(dialog, id);
+    type(text);
+  };
+}
+Step press(int vk) {
+  return [vk](HWND) { key(vk); };
+}
+Step look(std::function<void(HWND)> check) { return check; }
+
+// The compiler's messages to the user show in message boxes while a dialog is open.
+class Dialogs : public cmp_window_test::CompilerWindow {
+ protected:
+  static bool said(const std::string& part) {
+    for (const std::string& m : boxes)
+      if (m.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
+TEST_F(Dialogs, FitterPercentagesAreClampedAndWrittenToTheAssignments) {
+  std::string shown_after_leaving;
+  const int result = dialog("CMP_FITTER_SETTINGS", cmp_do_fitter_settings,
+                            {
+                                look([](HWND d) { EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 304))); }),
+                                click(301),  // Customize
+                                click(300),  // Custom
+                                enter(304, "5"),
+                                enter(303, "1500"),
+                                look([&](HWND d) { shown_after_leaving = item_text(d, 304); }),
+                                enter(309, "abc"),
+                                press(VK_RETURN),
+                            });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(shown_after_leaving, "10") << "a box shows its clamped value when left";
+  EXPECT_EQ(variable(256), "CUSTOM");
+  EXPECT_EQ(variable(262), "10");
+  EXPECT_EQ(variable(261), "1000");
+  EXPECT_EQ(variable(260), "50") << "no number: the default";
+  EXPECT_EQ(variable(263), "100");
+  EXPECT_NE(qls_test::read_file(dir_.file("top.acf")).find("CUSTOM"), std::string::npos) << "the assignments were saved";
+
+  // Opened again it shows what was stored; Cancel keeps it.
+  std::vector<std::string> shown;
+  EXPECT_EQ(dialog("CMP_FITTER_SETTINGS", cmp_do_fitter_settings,
+                   {look([&](HWND d) {
+                      for (int id : {302, 303, 304, 309}) shown.push_back(item_text(d, id));
+                      EXPECT_TRUE(is_checked(d, 300));
+                    }),
+                    press(VK_ESCAPE)}),
+            0);
+  EXPECT_EQ(shown, (std::vector<std::string>{"100", "1000", "10", "50"}));
+}
+
+TEST_F(Dialogs, VerilogTimeScaleIsCheckedAndAnSdfChoiceMovesTheOtherWriters) {
+  std::snprintf(cmp_opt.vhdl_delay_constructs, CMP_OPT_TEXT_SIZE, "SDF_1.0");
+  std::snprintf(cmp_opt.edif_delay_constructs, CMP_OPT_TEXT_SIZE, "EDO_FILE");
+  std::string after_refusal;
+  bool focused = false;
+  const int result = dialog("CMPVERILOG_OUTPUT", cmp_do_vlg_writer_settings,
+                            {
+                                look([](HWND d) { EXPECT_EQ(item_text(d, 285), "0.1ns"); }),
+                                enter(285, "100ns"),
+                                press(VK_RETURN),
+                                look([&](HWND d) {
+                                  after_refusal = item_text(d, 285);
+                                  focused = GetFocus() == GetDlgItem(d, 285);
+                                }),
+                                click(275),  // SDF 2.1
+                                enter(285, " 10 "),
+                                press(VK_RETURN),
+                            });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(after_refusal, "100ns") << "the dialog stayed open with the text as typed";
+  EXPECT_TRUE(focused);
+  EXPECT_TRUE(said("'100ns' is not a valid netlist time scale")) << ::testing::PrintToString(boxes);
+  EXPECT_STREQ(cmp_opt.netlist_time_scale, "10ns");
+  EXPECT_STREQ(cmp_opt.verilog_delay_constructs, "SDF_2.1");
+  EXPECT_STREQ(cmp_opt.vhdl_delay_constructs, "SDF_2.1") << "the other SDF version follows";
+  EXPECT_STREQ(cmp_opt.edif_delay_constructs, "EDO_FILE") << "delays in the netlist stay";
+  EXPECT_STREQ(cmp_opt.sdf_version, "2.1");
+  EXPECT_EQ(boxes.back(), "SDF version 2.1 will be used for all output netlists (EDIF, VHDL, Verilog) "
+                          "for which SDF output has been requested.");
+  EXPECT_STREQ(ge_get_prj_cfg("VHDL_DELAY_PROPERTIES"), "SDF_2.1") << "the options were written";
+}
+
+TEST_F(Dialogs, VhdlWriterAndXnfReaderStoreTheirChoices) {
+  std::snprintf(cmp_opt.verilog_delay_constructs, CMP_OPT_TEXT_SIZE, "VO_FILE");
+  EXPECT_EQ(dialog("CMPVHDL_OUTPUT", cmp_do_vhd_writer_settings,
+                   {look([](HWND d) { EXPECT_TRUE(is_checked(d, 276)); }), click(282), click(278), press(VK_RETURN)}),
+            1);
+  EXPECT_STREQ(cmp_opt.vhdl_delay_constructs, "SDF_1.0");
+  EXPECT_STREQ(cmp_opt.sdf_version, "1.0");
+  EXPECT_EQ(cmp_opt.vhdl_generate_configuration, 1);
+  EXPECT_TRUE(boxes.empty()) << "no other writer used SDF 2.1";
+
+  // Cancel stores nothing.
+  EXPECT_EQ(dialog("CMPVHDL_OUTPUT", cmp_do_vhd_writer_settings, {click(276), press(VK_ESCAPE)}), 0);
+  EXPECT_STREQ(cmp_opt.vhdl_delay_constructs, "SDF_1.0");
+
+  // XNF: neither tri-state radio checked stores device pins (1).
+  cmp_opt.xnf_tri_state_option = 0;
+  cmp_opt.xnf_write_tdx = 0;
+  EXPECT_EQ(dialog("CMP_XNF_READER", cmp_do_xnf_reader,
+                   {look([](HWND d) {
+                      EXPECT_TRUE(is_checked(d, 258));
+                      CheckDlgButton(d, 258, BST_UNCHECKED);
+                    }),
+                    click(259), press(VK_RETURN)}),
+            1);
+  EXPECT_EQ(cmp_opt.xnf_tri_state_option, 1);
+  EXPECT_EQ(cmp_opt.xnf_write_tdx, 1);
+}
+
+TEST_F(Dialogs, ReportAllBoxFollowsTheFourAndSetsThem) {
+  cmp_opt.rpt_user_assignments = cmp_opt.rpt_hierarchy = cmp_opt.rpt_lcell_interconnect = cmp_opt.rpt_equations = 1;
+  bool all_at_start = false, all_after_one_off = true;
+  EXPECT_EQ(dialog("CMPREPORTFILE", cmp_do_report_file,
+                   {look([&](HWND d) { all_at_start = is_checked(d, 102); }), click(117),
+                    look([&](HWND d) { all_after_one_off = is_checked(d, 102); }), click(137), click(102), click(102),
+                    press(VK_RETURN)}),
+            1);
+  EXPECT_TRUE(all_at_start);
+  EXPECT_FALSE(all_after_one_off);
+  // All checked turned the four on, then off again.
+  EXPECT_EQ(cmp_opt.rpt_user_assignments + cmp_opt.rpt_hierarchy + cmp_opt.rpt_lcell_interconnect + cmp_opt.rpt_equations,
+            0);
+}
+
+TEST_F(Dialogs, VetterShowsTheRuleSetItsBoxesEqual) {
+  cmp_opt.drc_rule_set = DRC_RULES_EPLD;
+  const int* mpld = drc_get_rule_pattern(DRC_RULES_MPLD);
+  const int* epld = drc_get_rule_pattern(DRC_RULES_EPLD);
+  ASSERT_NE(mpld, nullptr);
+  ASSERT_NE(epld, nullptr);
+  std::vector<int> shown;
+  EXPECT_EQ(dialog("CMP_DRC_DLG", cmp_do_drc_dlg,
+                   {look([](HWND d) {
+                      EXPECT_TRUE(is_checked(d, 1102));
+                      EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 1111))) << "the rules wait for Advanced";
+                    }),
+                    click(1104),  // MPLD: all on
+                    look([&](HWND d) {
+                      for (int id : {1111, 1112, 1113, 1114, 1119, 1116, 1117, 1120, 1122, 1118, 1121, 1123})
+                        shown.push_back(is_checked(d, id) ? 1 : 0);
+                    }),
+                    click(1106), click(1123),  // a rule off: Custom
+                    look([](HWND d) { EXPECT_TRUE(is_checked(d, 1105)); }), press(VK_RETURN)}),
+            1);
+  EXPECT_EQ(shown, std::vector<int>(mpld, mpld + DRC_RULE_COUNT));
+  EXPECT_EQ(cmp_opt.drc_rule_set, DRC_RULES_CUSTOM);
+  EXPECT_EQ(cmp_opt.drc_ripple_clocks, 1);
+  EXPECT_EQ(cmp_opt.drc_master_reset, 0);
+
+  // The custom rules shown again equal EPLD's: the EPLD set is named.
+  for (int i = 0; i < DRC_RULE_COUNT; ++i) {
+    int* fields[] = {&cmp_opt.drc_ripple_clocks,    &cmp_opt.drc_gated_clocks,    &cmp_opt.drc_multi_level_clocks,
+                     &cmp_opt.drc_multi_clock_nets, &cmp_opt.drc_preset_and_clear, &cmp_opt.drc_user_hazards,
+                     &cmp_opt.drc_logsyn_hazards,   &cmp_opt.drc_asynch_inputs,   &cmp_opt.drc_race,
+                     &cmp_opt.drc_delay_chains,     &cmp_opt.drc_expanders,       &cmp_opt.drc_master_reset};
+    *fields[i] = epld[i];
+  }
+  EXPECT_EQ(dialog("CMP_DRC_DLG", cmp_do_drc_dlg, {press(VK_RETURN)}), 1);
+  EXPECT_EQ(cmp_opt.drc_rule_set, DRC_RULES_EPLD);
+}
+
+TEST(TimeScale, OnlyPowersOfTenFromOnePicosecondToTenNanoseconds) {
+  struct Case {
+    const char* typed;
+    const char* stored;  // null: refused
+  };
+  const Case cases[] = {
+      {"1", "1ns"},          {"0.1ns", "0.1ns"},   {"10ns", "10ns"},   {"0.001ns", "0.001ns"},
+      {"0.01us", "0.01us"},  {"1 ns", "1ns"},      {" 10 ", "10ns"},   {"100ns", nullptr},
+      {"0.0001ns", nullptr}, {"1us", nullptr},     {"1ps", nullptr},   {"1NS", nullptr},
+      {"2ns", nullptr},      {"11ns", nullptr},    {"1.0.0ns", nullptr}, {"ns", nullptr},
+      {"", nullptr},         {"0", "0ns"},       {"1nss", nullptr},
+  };
+  for (const Case& c : cases) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%s", c.typed);
+    const int good = cmp_is_good_time_scale_value(text);
+    EXPECT_EQ(good, c.stored != nullptr ? 1 : 0) << "\"" << c.typed << "\"";
+    EXPECT_STREQ(text, c.stored != nullptr ? c.stored : c.typed) << "\"" << c.typed << "\"";
+  }
+}
+
+}  // namespace

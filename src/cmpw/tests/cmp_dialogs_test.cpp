@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,120 @@ TEST_F(Dialogs, VetterShowsTheRuleSetItsBoxesEqual) {
   }
   EXPECT_EQ(dialog("CMP_DRC_DLG", cmp_do_drc_dlg, {press(VK_RETURN)}), 1);
   EXPECT_EQ(cmp_opt.drc_rule_set, DRC_RULES_EPLD);
+}
+
+TEST_F(Dialogs, DebugSwitchesMaskAndSettingsByName) {
+  cmp_opt.do_mpp = cmp_opt.do_fit = 0;
+  cmp_opt.logsyn_debug = 0;
+  std::string mask_shown, value_shown;
+  bool partitioner_followed = false;
+  cmp_window_test::DialogScript script({
+      click(119),  // the fitter needs the partitioner
+      look([&](HWND d) { partitioner_followed = is_checked(d, 138); }),
+      enter(136, "1f"),
+      enter(203, "NO_SUCH_SETTING"),
+      look([&](HWND d) {
+        mask_shown = item_text(d, 136);
+        focus(d, 204);
+      }),
+      enter(203, "NETLIST_OUTPUT_TIME_SCALE"),
+      enter(204, "1ns"),
+      look([&](HWND d) { value_shown = item_text(d, 204); }),
+      press(VK_RETURN),
+  });
+  EXPECT_EQ(cmp_qls_debug(7), 7);
+  EXPECT_TRUE(partitioner_followed);
+  EXPECT_EQ(mask_shown, "0000001f");
+  EXPECT_EQ(value_shown, "1ns");
+  EXPECT_TRUE(said("Unknown setting name 'NO_SUCH_SETTING'")) << ::testing::PrintToString(boxes);
+  EXPECT_EQ(cmp_opt.logsyn_debug, 0x1f);
+  EXPECT_EQ(cmp_opt.do_mpp, 1);
+  EXPECT_EQ(cmp_opt.do_fit, 1);
+  EXPECT_STREQ(ge_get_prj_cfg("NETLIST_OUTPUT_TIME_SCALE"), "1ns");
+  EXPECT_STREQ(cmp_opt.netlist_time_scale, "1ns") << "the options were read again";
+}
+
+std::vector<std::string> list_lines(HWND dialog) {
+  std::vector<std::string> lines;
+  const LRESULT count = SendDlgItemMessage(dialog, 1126, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < count; ++i) {
+    char text[512] = "";
+    SendDlgItemMessage(dialog, 1126, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    lines.emplace_back(text);
+  }
+  return lines;
+}
+
+TEST_F(Dialogs, UserLibrariesAreEditedInTheListAndStoredAtOk) {
+  const std::string work = dir_.file("a/work"), lib2 = dir_.file("b/lib2");
+  std::filesystem::create_directories(work);
+  std::filesystem::create_directories(lib2);
+  ge_put_prj_cfg("VHDL_USER_LIB_LOGICAL_NAMES", "work;lib2;");
+  ge_put_prj_cfg("VHDL_USER_LIB_PHYSICAL_NAMES", (work + ";" + lib2 + ";").c_str());
+  std::vector<std::string> opened, after_adds;
+  LRESULT selected_at_opening = -1;
+  std::string delete_enabled_before;
+  const int result = dialog(
+      "CMPVHDL_USER_LIBRARIES", cmp_do_vhd_reader_settings,
+      {
+          look([&](HWND d) {
+            opened = list_lines(d);
+            selected_at_opening = SendDlgItemMessage(d, 1126, LB_GETCURSEL, 0, 0);
+            delete_enabled_before = IsWindowEnabled(GetDlgItem(d, 1125)) ? "on" : "off";
+          }),
+          enter(1127, "work"), enter(1128, (work + "/").c_str()), click(1124),  // the same name: its line is replaced
+          enter(1127, "LIB2"), enter(1128, work.c_str()), click(1124),            // another case: a second line
+          enter(1127, "gone"), enter(1128, dir_.file("missing").c_str()), click(1124),
+          look([&](HWND d) { after_adds = list_lines(d); }), press(VK_RETURN),
+      });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(opened, (std::vector<std::string>{"lib2 = " + lib2, "work = " + work})) << "reverse order";
+  EXPECT_EQ(selected_at_opening, 0);
+  EXPECT_EQ(delete_enabled_before, "off");
+  // The list box compares names exactly: LIB2's line goes in at the selected line.
+  EXPECT_EQ(after_adds, (std::vector<std::string>{"lib2 = " + lib2, "LIB2 = " + work, "work = " + work}));
+  EXPECT_TRUE(said(dir_.file("missing"))) << ::testing::PrintToString(boxes);
+  // One pair per name whatever its case (the assignments keep a value that differs only in case).
+  EXPECT_STRCASEEQ(ge_get_prj_cfg("VHDL_USER_LIB_LOGICAL_NAMES"), "work;lib2;");
+  EXPECT_EQ(std::string(ge_get_prj_cfg("VHDL_USER_LIB_PHYSICAL_NAMES")), work + "/;" + work + ";");
+
+  // Cancel stores nothing; settings of unequal counts open an empty list.
+  ge_put_prj_cfg("VHDL_USER_LIB_LOGICAL_NAMES", "a;b;c;");
+  std::vector<std::string> mismatched{"not looked"};
+  EXPECT_EQ(dialog("CMPVHDL_USER_LIBRARIES", cmp_do_vhd_reader_settings,
+                   {look([&](HWND d) { mismatched = list_lines(d); }), click(1125), press(VK_ESCAPE)}),
+            0);
+  EXPECT_TRUE(mismatched.empty());
+  EXPECT_STREQ(ge_get_prj_cfg("VHDL_USER_LIB_LOGICAL_NAMES"), "a;b;c;");
+}
+
+TEST(UserLibraryList, PairsFromSettingsAndBack) {
+  qls_test::TempDir dir;
+  cmp_vhd_element* list = cmp_vhd_store_names("a ;b;;c", "d1; d2 ;d3;", nullptr);
+  std::vector<std::string> pairs;
+  for (cmp_vhd_element* e = list; e != nullptr; e = e->next) pairs.push_back(std::string(e->logical) + "=" + e->physical);
+  EXPECT_EQ(pairs, (std::vector<std::string>{"a=d1", "b=d2", "c=d3"}));
+  EXPECT_STREQ(cmp_vhd_get_physical_name(list, "B"), "d2");
+  EXPECT_STREQ(cmp_vhd_get_physical_name(list, "x"), "");
+  list = cmp_vhd_add_to_vhd_list(list, "", "d9");
+  list = cmp_vhd_add_to_vhd_list(list, "x", "");
+  list = cmp_vhd_add_to_vhd_list(list, "C", "d4");
+  EXPECT_STREQ(list->next->next->logical, "C") << "replaced with the new case";
+  EXPECT_STREQ(list->next->next->physical, "d4");
+  list = cmp_vhd_del_from_vhd_list(list, "A");
+  list = cmp_vhd_del_from_vhd_list(list, "none");
+  EXPECT_STREQ(list->logical, "b");
+  EXPECT_EQ(list->next->next, nullptr);
+  list = cmp_vhd_free_list(list);
+  EXPECT_EQ(list, nullptr);
+  EXPECT_EQ(cmp_vhd_store_names("a;b;c;", "d1;d2;", nullptr), nullptr) << "counts differ";
+  EXPECT_EQ(cmp_vhd_store_names(nullptr, nullptr, nullptr), nullptr);
+  // At most 99 pairs.
+  for (int i = 0; i < 120; ++i) list = cmp_vhd_add_to_vhd_list(list, ("n" + std::to_string(i)).c_str(), "d");
+  int count = 0;
+  for (cmp_vhd_element* e = list; e != nullptr; e = e->next) ++count;
+  EXPECT_EQ(count, 99);
+  cmp_vhd_free_list(list);
 }
 
 TEST(TimeScale, OnlyPowersOfTenFromOnePicosecondToTenNanoseconds) {

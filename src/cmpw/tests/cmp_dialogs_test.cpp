@@ -324,6 +324,192 @@ TEST(UserLibraryList, PairsFromSettingsAndBack) {
   cmp_vhd_free_list(list);
 }
 
+// The EDIF dialogs with a vendor file of our own beside the program.
+class EdifDialogs : public Dialogs {
+ protected:
+  void SetUp() override {
+    Dialogs::SetUp();
+    ge_set_exe_path(dir_.file("quellis").c_str());
+    cmp_edif_vdr_default_read = 0;
+    lmf_ = dir_.file("alpha.lmf");
+    qls_test::write_file(lmf_, "library mapping\n");
+  }
+  void TearDown() override {
+    cmp_edif_vdr_default_read = 0;
+    cmp_vdr_info.clear();
+    num_vendors = 0;
+    Dialogs::TearDown();
+  }
+  void write_vendors(const std::string& text) { qls_test::write_file(dir_.file("edfsetup.def"), text); }
+  void write_two_vendors() {
+    write_vendors("[edif]\nEDIF_NUMBER_OF_VENDORS=2\nEDIF_VENDOR_NAME1=Alpha\nEDIF_VENDOR_NAME2=Beta\n"
+                  "[Alpha]\nEDIF_VCC=a_vcc\nEDIF_GND=a_gnd\nEDIF_VCC_OUTPUT=a_vcc\nEDIF_GND_OUTPUT=a_gnd\n"
+                  "EDIF_USE_LMF1=on\nEDIF_LMF1=" + lmf_ + "\nEDIF_DELAY_PROPERTIES=EDO_FILE\n"
+                  "[Beta]\nEDIF_VCC=b_vcc\nEDIF_GND=b_gnd\nEDIF_VCC_OUTPUT=b_vcc\nEDIF_GND_OUTPUT=b_gnd\n"
+                  "EDIF_CHAR_MAPPING=on\nEDIF_DELAY_PROPERTIES=EDO_FILE\n");
+  }
+  // The options as Alpha's reader preset has them.
+  void options_of_alpha() {
+    std::snprintf(cmp_opt.edif_vcc, CMP_OPT_TEXT_SIZE, "a_vcc");
+    std::snprintf(cmp_opt.edif_gnd, CMP_OPT_TEXT_SIZE, "a_gnd");
+    std::snprintf(cmp_opt.edif_lmf1, CMP_OPT_TEXT_SIZE, "%s", lmf_.c_str());
+    cmp_opt.edif_use_lmf1 = 1;
+    cmp_opt.edif_use_lmf2 = 0;
+  }
+  static std::vector<std::string> names() {
+    std::vector<std::string> out;
+    for (const cmp_vdr_entry& e : cmp_vdr_info) out.emplace_back(e.name);
+    return out;
+  }
+  static std::vector<std::string> combo(HWND dialog) {
+    std::vector<std::string> out;
+    const LRESULT count = SendDlgItemMessage(dialog, 207, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+      char text[64] = "";
+      SendDlgItemMessage(dialog, 207, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      out.emplace_back(text);
+    }
+    return out;
+  }
+  static std::string chosen(HWND dialog) {
+    const LRESULT index = SendDlgItemMessage(dialog, 207, CB_GETCURSEL, 0, 0);
+    if (index < 0) return "";
+    char text[64] = "";
+    SendDlgItemMessage(dialog, 207, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return text;
+  }
+  static Step pick(const char* vendor) {
+    return [vendor](HWND d) {
+      const LRESULT index =
+          SendDlgItemMessage(d, 207, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(vendor));
+      SendDlgItemMessage(d, 207, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+      SendMessage(d, WM_COMMAND, MAKEWPARAM(207, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, 207)));
+    };
+  }
+
+  std::string lmf_;
+};
+
+TEST_F(EdifDialogs, VendorFileBuildsTheTable) {
+  struct Case {
+    const char* name;
+    std::string file;  // empty: no file
+    std::vector<std::string> names;
+  };
+  const std::string long_name(40, 'L');
+  const Case cases[] = {
+      {"no file", "", {"Custom"}},
+      {"count no number", "[edif]\nEDIF_NUMBER_OF_VENDORS=two\nEDIF_VENDOR_NAME1=A\n", {"Custom"}},
+      {"count absent", "[edif]\nEDIF_VENDOR_NAME1=A\n", {"Custom"}},
+      {"two named", "[edif]\nEDIF_NUMBER_OF_VENDORS=2\nEDIF_VENDOR_NAME1=A\nEDIF_VENDOR_NAME2=B\n",
+       {"A", "", "B", "", "Custom"}},
+      {"second unnamed", "[edif]\nEDIF_NUMBER_OF_VENDORS=2\nEDIF_VENDOR_NAME1=A\n", {"A", "", "", "", "Custom"}},
+      {"long name", "[edif]\nEDIF_NUMBER_OF_VENDORS=1\nEDIF_VENDOR_NAME1=" + long_name + "\n",
+       {long_name.substr(0, 28), "", "Custom"}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(dir_.file("edfsetup.def"));
+    if (!c.file.empty()) write_vendors(c.file);
+    boxes.clear();
+    cmp_read_vdr_default_info();
+    EXPECT_EQ(names(), c.names) << c.name;
+    EXPECT_EQ(num_vendors + 1, static_cast<int>(c.names.size())) << c.name;
+    EXPECT_EQ(said("edfsetup.def"), c.file.empty()) << c.name << ": " << ::testing::PrintToString(boxes);
+  }
+
+  // A switch the file leaves out is off, even where the defaults have it on;
+  // a twin uses library mapping file 2.
+  const int old_mapping = cmp_default_opt.edif_char_mapping;
+  cmp_default_opt.edif_char_mapping = 1;
+  write_two_vendors();
+  cmp_read_vdr_default_info();
+  cmp_default_opt.edif_char_mapping = old_mapping;
+  EXPECT_EQ(cmp_vdr_info[0].settings.edif_char_mapping, 0);
+  EXPECT_EQ(cmp_vdr_info[2].settings.edif_char_mapping, 1);
+  EXPECT_STREQ(cmp_vdr_info[0].settings.edif_vcc, "a_vcc");
+  EXPECT_STREQ(cmp_vdr_info[0].settings.edif_lmf1, lmf_.c_str());
+  EXPECT_EQ(cmp_vdr_info[1].settings.edif_use_lmf2, 1);
+  EXPECT_STREQ(cmp_vdr_info[1].settings.edif_vcc, "a_vcc");
+  EXPECT_EQ(cmp_id_of_vendor_name("Beta"), 2);
+  EXPECT_EQ(cmp_id_of_vendor_name("Gamma"), -1);
+}
+
+TEST_F(EdifDialogs, ReaderNamesThePresetItsSettingsEqual) {
+  write_two_vendors();
+  options_of_alpha();
+  std::vector<std::string> listed, with_lmf2;
+  std::string at_opening, twin, after_typing, beta_vcc;
+  const int result = dialog("CMPEDIF_INPUT", cmp_do_edif_io,
+                            {
+                                look([&](HWND d) {
+                                  listed = combo(d);
+                                  at_opening = chosen(d);
+                                  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(d, 183))) << "basic size first";
+                                }),
+                                click(209),  // Advanced
+                                click(133),  // use library mapping file 2
+                                look([&](HWND d) {
+                                  twin = chosen(d);
+                                  with_lmf2 = combo(d);
+                                }),
+                                click(133),
+                                enter(183, "x"),
+                                look([&](HWND d) { after_typing = chosen(d); }),
+                                pick("Beta"),
+                                look([&](HWND d) { beta_vcc = item_text(d, 183); }),
+                                press(VK_RETURN),
+                            });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Alpha", "Beta"}));
+  EXPECT_EQ(at_opening, "Alpha");
+  EXPECT_EQ(twin, "Alpha + Lmf2");
+  EXPECT_EQ(with_lmf2, (std::vector<std::string>{"Alpha", "Alpha + Lmf2", "Beta"})) << "the twin follows its vendor";
+  EXPECT_EQ(after_typing, "Custom");
+  EXPECT_STREQ(cmp_vdr_info[static_cast<std::size_t>(num_vendors)].settings.edif_vcc, "x") << "Custom keeps what was typed";
+  EXPECT_EQ(beta_vcc, "b_vcc");
+  EXPECT_STREQ(cmp_opt.edif_vcc, "b_vcc");
+  EXPECT_EQ(cmp_opt.edif_use_lmf1, 0);
+  EXPECT_STREQ(ge_get_prj_cfg("EDIF_VCC"), "b_vcc") << "the options were written";
+}
+
+TEST_F(EdifDialogs, WriterMatchesOnlyWithDelaysInTheNetlistAndChecksItsFiles) {
+  write_two_vendors();
+  std::snprintf(cmp_opt.edif_vcc_output, CMP_OPT_TEXT_SIZE, "b_vcc");
+  std::snprintf(cmp_opt.edif_gnd_output, CMP_OPT_TEXT_SIZE, "b_gnd");
+  cmp_opt.edif_char_mapping = 1;
+  std::vector<std::string> listed;
+  std::string at_opening, with_sdf;
+  bool stayed_open = false;
+  const int result = dialog("CMPEDIF_OUTPUT", cmp_do_edif_io,
+                            {
+                                look([&](HWND d) {
+                                  listed = combo(d);
+                                  at_opening = chosen(d);
+                                }),
+                                click(209), click(181),  // SDF 2.1
+                                look([&](HWND d) { with_sdf = chosen(d); }),
+                                click(115),  // use a command file
+                                enter(114, "nosuch.edc"),
+                                press(VK_RETURN),  // refused: no such file
+                                look([&](HWND d) { stayed_open = IsWindow(d) != 0; }),
+                                click(115),
+                                enter(284, "100ns"),
+                                press(VK_RETURN),  // refused: the time scale
+                                enter(284, "1ns"),
+                                press(VK_RETURN),
+                            });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(listed, (std::vector<std::string>{"Alpha", "Beta"}));
+  EXPECT_EQ(at_opening, "Beta");
+  EXPECT_EQ(with_sdf, "Custom");
+  EXPECT_TRUE(stayed_open);
+  EXPECT_TRUE(said("nosuch.edc")) << ::testing::PrintToString(boxes);
+  EXPECT_TRUE(said("'100ns' is not a valid netlist time scale"));
+  EXPECT_STREQ(cmp_opt.edif_delay_constructs, "SDF_2.1");
+  EXPECT_STREQ(cmp_opt.netlist_time_scale, "1ns");
+  EXPECT_EQ(cmp_opt.edif_use_edc, 0);
+}
+
 TEST(TimeScale, OnlyPowersOfTenFromOnePicosecondToTenNanoseconds) {
   struct Case {
     const char* typed;

@@ -320,6 +320,7 @@ int nam_fread_symbol_table_entries(nam_reader& in, nam_sym_table* table, int ver
     std::string_view path;
     if (!nam_fread_value(in, &offset, version) || offset != expected) return kReadFormat;
     if (!in.token(NAM_MAX_NAME, &path) || path.size() + 1 > table->hpaths.size() - offset) return kReadFormat;
+    if (path != NAM_NULL_HPATH && !nam_has_legal_name_characters(path)) return kReadFormat;
     std::memcpy(table->hpaths.data() + offset, path.data(), path.size());
     table->hpaths[offset + path.size()] = '\0';
     index = offset;
@@ -417,9 +418,10 @@ int read_name_line(nam_reader& in, nam_db* db, const std::vector<bool>& starts, 
     for (std::int32_t& expander : f.shareable_expanders)
       if (!in.decimal(&expander)) return kReadFormat;
   }
-  if (!in.token(NAM_MAX_NAME, &f.name)) return kReadFormat;
+  if (!in.token(NAM_MAX_NAME, &f.name) || !nam_has_legal_name_characters(f.name)) return kReadFormat;
   if (bits & NAMC_CONTAINS_ORIGINAL_NAME) {
-    if (!read_path_offset(in, starts, &f.original_sym_table_index) || !in.token(NAM_MAX_NAME, &f.original_name))
+    if (!read_path_offset(in, starts, &f.original_sym_table_index) || !in.token(NAM_MAX_NAME, &f.original_name) ||
+        !nam_has_legal_name_characters(f.original_name))
       return kReadFormat;
   }
   if (bits & NAMC_RAM_NODE) {

@@ -122,4 +122,37 @@ inline std::vector<const name_info*> check_tree(nam_db_id id) {
   return records;
 }
 
+// Every name of a database with everything it carries, one line each, in
+// name order; links are given by the full names they reach.
+inline std::string describe(nam_db_id id) {
+  const nam_db* db = nam_find_db(id);
+  const nam_sym_table& table = db->sym_table;
+  auto name_of = [&table](const name_info* info) { return info != nullptr ? nam_full_name(info, table) : "-"; };
+  std::string text;
+  nam_stack stack;
+  nam_tree_node* current = db->root[NAME_NAME_KEY];
+  int ok = 1;
+  while (nam_tree_node* node = nam_get_next_inorder_node(&current, &stack, &ok)) {
+    const name_info* r = node->info;
+    char original[NAM_MAX_NAME + 1];
+    char bits[16];
+    std::snprintf(bits, sizeof bits, "%08x", r->bit_field);
+    text += name_of(r) + " bits=" + bits + " head=" + name_of(r->syn_parent) + " next=" + name_of(r->next_syn);
+    if (r->bit_field & NAMC_CONTAINS_LOCATION)
+      text += " at=" + std::to_string(r->row) + "," + std::to_string(r->column);
+    text += " chain=" + name_of(r->next_chain) + "/" + std::to_string(r->chain_type) + " chain_head=" +
+            name_of(r->chain_parent) + " fan_outs=";
+    for (const name_info* d : r->fan_outs) text += name_of(d) + ";";
+    text += " fan_ins=";
+    for (const name_info* d : r->fan_ins) text += name_of(d) + ";";
+    text += " exp=" + std::to_string(r->direct_expander_count) + "," + std::to_string(r->parallel_expander_count) +
+            " share=";
+    for (std::int32_t e : r->shareable_expanders) text += std::to_string(e) + ";";
+    text += " original=" + std::string(nam_get_full_original_name(r, table, original, sizeof original)) +
+            " db=" + std::to_string(r->database_id) + " ram=" + std::to_string(r->ram_cells) + "\n";
+  }
+  nam_free_stack(&stack);
+  return text;
+}
+
 }  // namespace nam_test

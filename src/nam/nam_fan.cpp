@@ -33,7 +33,7 @@ name_info* cached_lookup(nam_db_id id, const char* name, bool* missed = nullptr)
   if (missed != nullptr) *missed = true;
   nam_db* db = nam_find_db(id);
   nam_cached_name_ptr = nam_lookup(db, name);
-  std::memcpy(nam_cached_name, text.data(), text.size());
+  if (!text.empty()) std::memcpy(nam_cached_name, text.data(), text.size());
   nam_cached_name[text.size()] = '\0';
   nam_cached_db_id = id;
   return nam_cached_name_ptr;
@@ -53,7 +53,7 @@ bool for_each_name(nam_db* db, Visit visit) {
 void write_text(char* buffer, int size, std::string_view text) {
   if (size <= 0) return;
   const std::size_t n = std::min(text.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, text.data(), n);
+  if (n > 0) std::memcpy(buffer, text.data(), n);
   buffer[n] = '\0';
 }
 

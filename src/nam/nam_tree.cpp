@@ -178,8 +178,8 @@ char* nam_get_full_text(std::int32_t offset, std::string_view leaf, const nam_sy
   const std::size_t limit = std::min(size - 1, NAM_MAX_NAME);
   const std::size_t from_path = std::min(name.path.size(), limit);
   const std::size_t from_leaf = std::min(name.leaf.size(), limit - from_path);
-  std::memcpy(buffer, name.path.data(), from_path);
-  std::memcpy(buffer + from_path, name.leaf.data(), from_leaf);
+  if (from_path > 0) std::memcpy(buffer, name.path.data(), from_path);
+  if (from_leaf > 0) std::memcpy(buffer + from_path, name.leaf.data(), from_leaf);
   buffer[from_path + from_leaf] = '\0';
   return buffer;
 }

@@ -433,7 +433,7 @@ int read_name_line(nam_reader& in, nam_db* db, const std::vector<bool>& starts, 
     if (!nam_fread_value(in, &id, kVersion6)) return kReadFormat;
     f.database_id = static_cast<std::int32_t>(id);
   }
-  return nam_initialize_name_info(db->name_infos, order, f) ? kReadOk : kReadMemory;
+  return nam_initialize_name_info(db->name_infos, order, f, db->sym_table) ? kReadOk : kReadMemory;
 }
 
 int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version) {

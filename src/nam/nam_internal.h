@@ -18,9 +18,11 @@
 // The record of one node name.  Its links point at records of the same
 // database; its arrays own only themselves.
 struct name_info {
-  std::string name;           // leaf part (after its hierarchy path)
-  std::string original_name;  // leaf of the original name (NAMC_CONTAINS_ORIGINAL_NAME)
-  std::int32_t sym_table_index = 0;           // byte offset of the hierarchy path
+  // The two fields that every search reads come first, in one cache line.
+  std::int32_t sym_table_index = 0;  // byte offset of the hierarchy path
+  std::uint16_t path_size = 0;       // length of that path's text; 0 for the null path
+  std::string name;                  // leaf part (after its hierarchy path)
+  std::string original_name;         // leaf of the original name (NAMC_CONTAINS_ORIGINAL_NAME)
   std::int32_t original_sym_table_index = 0;  // byte offset of the original name's path
   std::uint32_t insertion_order = 0;          // unique in the database
   char insertion_order_text[4] = {};          // cached base-94 text; empty until computed
@@ -78,6 +80,7 @@ struct nam_sym_table {
   std::vector<std::uint32_t> indices;   // offset of each entry, in order of addition
   std::unordered_set<std::uint32_t, nam_path_hash, nam_path_equal> lookup{
       0, nam_path_hash{this}, nam_path_equal{this}};  // first entry of each path text
+  mutable std::int32_t last_found = -1;               // offset of the path last found
 
   nam_sym_table() = default;
   nam_sym_table(const nam_sym_table&) = delete;
@@ -175,6 +178,10 @@ int nam_stricmp(std::string_view a, std::string_view b);
 int nam_strnicmp(std::string_view prefix, std::string_view text, std::size_t n);
 // Compares a name text with a record's full name, as nam_stricmp would.
 int nam_compare_with_record(std::string_view key, const name_info* info, const nam_sym_table& table);
+// The same when the first `from` characters are known to be equal; *common
+// receives the length of the equal start.
+int nam_compare_with_record_from(std::string_view key, const name_info* info, const nam_sym_table& table,
+                                 std::size_t from, std::size_t* common);
 // The same for the first n characters of prefix against the record's full name.
 int nam_compare_prefix_with_record(std::string_view prefix, std::size_t n, const name_info* info,
                                    const nam_sym_table& table);
@@ -234,7 +241,10 @@ struct nam_name_info_fields {
   std::uint8_t ram_cells = 0;
 };
 // Fills the record that the table holds for the order; 1, or 0 when memory ran out.
-int nam_initialize_name_info(std::vector<name_info*>& table, std::uint32_t order, nam_name_info_fields& fields);
+int nam_initialize_name_info(std::vector<name_info*>& table, std::uint32_t order, nam_name_info_fields& fields,
+                             const nam_sym_table& symbols);
+// Points a record at the path at offset.
+void nam_set_sym_table_index(name_info* info, std::int32_t offset, const nam_sym_table& table);
 // Renumbers the names 1 to n in name order.
 void nam_reset_insertion_orders(nam_db* db);
 std::uint32_t nam_recursively_reset_insertion_orders(nam_tree_node* subtree, std::uint32_t first);
@@ -270,6 +280,8 @@ name_info* nam_lookup(const nam_db* db, const char* name);
 char* nam_get_full_original_name(const name_info* info, const nam_sym_table& table, char* buffer, std::size_t size);
 void nam_split_hpath(const char* full_name, char* path, unsigned path_size, char* leaf, unsigned leaf_size,
                      int original_split);
+// The same on a text: the path (the null path when empty) and the leaf.
+void nam_split_view(std::string_view full_name, int original_split, std::string_view* path, std::string_view* leaf);
 int nam_get_sym_table_index(const nam_sym_table& table, std::string_view hpath, std::int32_t* offset);
 int nam_add_hpath_to_db(nam_db* db, std::string_view hpath);
 int nam_set_original_name_for_name_info(nam_db* db, name_info* info, const char* original_name);
@@ -311,7 +323,8 @@ int nam_process_subtree(const char* pattern, std::uint32_t must_have, std::uint3
 int nam_copy_db(nam_db* source, nam_db** copy, nam_db_id* copy_id);
 int nam_copy_symbol_table(const nam_sym_table& source, nam_sym_table* target);
 int nam_copy_trees(nam_db* source, nam_db* copy);
-int nam_recursive_tree_copy(std::vector<name_info*>& table, const nam_tree_node* source, nam_tree_node* copy);
+int nam_recursive_tree_copy(std::vector<name_info*>& table, const nam_tree_node* source, nam_tree_node* copy,
+                            const nam_sym_table& symbols);
 int nam_insert_nodes(nam_db_id target, nam_db_id source, std::uint32_t insert);
 int nam_get_next_common_names(nam_tree_node** first_current, nam_tree_node** second_current,
                               const nam_sym_table& first_table, const nam_sym_table& second_table,

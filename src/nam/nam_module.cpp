@@ -24,7 +24,7 @@ bool nam_handle_tried = false;
 
 // Blocks per further section of the two block classes: large enough that a
 // design of a million names needs few sections.
-constexpr long kBlocksPerSection = 16384;
+constexpr long kBlocksPerSection = 65536;
 
 // "nam_tree" for ".../src/nam/nam_tree.cpp".
 std::string unit_of(const std::source_location& where) {

@@ -2,10 +2,10 @@
 // (with the leading-bar retry for top-level names), adding and deleting
 // names, the symbol table of hierarchy paths, and the legal characters.
 
+#include <array>
 #include <cstring>
 #include <new>
 
-#include "genlib/ge_name.h"
 #include "genlib/ge_string.h"
 #include "msgw/msg.h"
 #include "nam/nam_internal.h"
@@ -47,8 +47,7 @@ void make_room(std::vector<T>& v, std::size_t more, std::size_t step) {
 }
 
 // The offset of a path, added first when it is new; false when memory ran out.
-bool find_or_add_hpath(nam_db* db, const char* hpath, std::int32_t* offset) {
-  const std::string_view path = nam_name_view(hpath);
+bool find_or_add_hpath(nam_db* db, std::string_view path, std::int32_t* offset) {
   if (nam_get_sym_table_index(db->sym_table, path, offset)) return true;
   if (!nam_add_hpath_to_db(db, path)) return false;
   nam_require(nam_get_sym_table_index(db->sym_table, path, offset), "hpath found after adding it");
@@ -116,16 +115,46 @@ char* nam_get_full_original_name(const name_info* info, const nam_sym_table& tab
 
 // --- Splitting and the symbol table --------------------------------------------------------
 
+void nam_split_view(std::string_view full_name, int original_split, std::string_view* path, std::string_view* leaf) {
+  const std::size_t bar = full_name.rfind('|');
+  std::size_t cut = bar == std::string_view::npos ? 0 : bar + 1;
+  if (!original_split) {
+    // A port: the first '.' of the last level outside square brackets.
+    int depth = 0;
+    for (std::size_t i = cut; i < full_name.size(); ++i) {
+      const char c = full_name[i];
+      if (c == '[') {
+        ++depth;
+      } else if (c == ']' && depth > 0) {
+        --depth;
+      } else if (c == '.' && depth == 0) {
+        cut = i + 1;
+        break;
+      }
+    }
+  }
+  *path = cut == 0 ? std::string_view(NAM_NULL_HPATH) : full_name.substr(0, cut);
+  *leaf = full_name.substr(cut);
+}
+
 void nam_split_hpath(const char* full_name, char* path, unsigned path_size, char* leaf, unsigned leaf_size,
                      int original_split) {
-  ge_split_hpath(full_name, path, path_size, leaf, leaf_size, original_split ? 0 : 1);
-  if (path[0] == '\0') ge_strncpy(path, NAM_NULL_HPATH, path_size);
+  nam_require(full_name != nullptr && full_name[0] != '\0', "full_name != NULL && *full_name != '\\0'");
+  std::string_view path_part, leaf_part;
+  nam_split_view(nam_name_view(full_name), original_split, &path_part, &leaf_part);
+  ge_strncpy(path, std::string(path_part).c_str(), path_size);
+  ge_strncpy(leaf, std::string(leaf_part).c_str(), leaf_size);
 }
 
 int nam_get_sym_table_index(const nam_sym_table& table, std::string_view hpath, std::int32_t* offset) {
+  // Names arrive block by block: most often the path is the one last found.
+  if (table.last_found >= 0 && nam_stricmp(hpath, table.text_at(table.last_found)) == 0) {
+    *offset = table.last_found;
+    return 1;
+  }
   auto it = table.lookup.find(hpath);
   if (it == table.lookup.end()) return 0;
-  *offset = static_cast<std::int32_t>(*it);
+  *offset = table.last_found = static_cast<std::int32_t>(*it);
   return 1;
 }
 
@@ -153,12 +182,15 @@ int nam_add_hpath_to_db(nam_db* db, std::string_view hpath) {
 }
 
 int nam_has_legal_name_characters(std::string_view text) {
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) continue;
-    if (std::strchr("_|:.-~/[]", u) != nullptr && u != '\0') continue;
-    return 0;
-  }
+  static const auto legal = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 256; ++c)
+      table[static_cast<std::size_t>(c)] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    for (unsigned char c : std::string_view("_|:.-~/[]")) table[c] = true;
+    return table;
+  }();
+  for (char c : text)
+    if (!legal[static_cast<unsigned char>(c)]) return 0;
   return 1;
 }
 
@@ -170,9 +202,8 @@ int nam_set_original_name_for_name_info(nam_db* db, name_info* info, const char*
   const std::string_view original = nam_name_view(original_name);
   bool stored = false;
   if (!original.empty()) {
-    char path[NAM_MAX_NAME + 1], leaf[NAM_MAX_NAME + 1];
-    const std::string text(original);
-    nam_split_hpath(text.c_str(), path, sizeof path, leaf, sizeof leaf, 1);
+    std::string_view path, leaf;
+    nam_split_view(original, 1, &path, &leaf);
     std::int32_t offset = 0;
     try {
       if (find_or_add_hpath(db, path, &offset)) {
@@ -233,9 +264,8 @@ int nam_add_name_to_db(nam_db_id id, const char* name, const char* original_name
     if (nam_find_name_info_struct_for_name(other_spelling(text, buffer), *root, db->sym_table) != nullptr)
       return NAME_ALREADY_EXISTS;
   }
-  char path[NAM_MAX_NAME + 1], leaf[NAM_MAX_NAME + 1];
-  const std::string full(text);
-  nam_split_hpath(full.c_str(), path, sizeof path, leaf, sizeof leaf, 0);
+  std::string_view path, leaf;
+  nam_split_view(text, 0, &path, &leaf);
 
   name_info* info = nam_new_name_info();
   nam_tree_node* node = info != nullptr ? nam_new_tree_node(info) : nullptr;
@@ -255,7 +285,7 @@ int nam_add_name_to_db(nam_db_id id, const char* name, const char* original_name
     nam_release_name_info(&info);
     return NAME_OUT_OF_MEMORY;
   }
-  info->sym_table_index = offset;
+  nam_set_sym_table_index(info, offset, db->sym_table);
   info->row = NAMC_NULL_ROW;
   info->column = NAMC_NULL_COLUMN;
   info->insertion_order = ++db->next_insertion_order;

@@ -38,7 +38,7 @@ full_name_pieces pieces_at(std::int32_t offset, std::string_view leaf, const nam
 }
 
 full_name_pieces pieces_of(const name_info* info, const nam_sym_table& table) {
-  return pieces_at(info->sym_table_index, info->name, table);
+  return {std::string_view(table.text_at(info->sym_table_index), info->path_size), info->name};
 }
 
 // Compares the first n characters of key with those of the record's full
@@ -158,8 +158,34 @@ int nam_strnicmp(std::string_view prefix, std::string_view text, std::size_t n) 
 }
 
 int nam_compare_with_record(std::string_view key, const name_info* info, const nam_sym_table& table) {
-  const full_name_pieces name = pieces_of(info, table);
-  return compare_pieces(key, name, std::max(key.size(), name.size()) + 1);
+  std::size_t common = 0;
+  return nam_compare_with_record_from(key, info, table, 0, &common);
+}
+
+// The hot comparison of every search: equal characters are passed over
+// before any folding, and a search that knows the first `from` characters
+// equal starts behind them.
+int nam_compare_with_record_from(std::string_view key, const name_info* info, const nam_sym_table& table,
+                                 std::size_t from, std::size_t* common) {
+  const std::string_view path(table.text_at(info->sym_table_index), info->path_size);
+  const std::string_view leaf = info->name;
+  const std::size_t size = path.size() + leaf.size();
+  std::size_t i = from;
+  for (; i < size; ++i) {
+    if (i == key.size()) {
+      *common = i;
+      // A key of 1,024 characters equals a longer name cut to that length.
+      return key.size() >= NAM_MAX_NAME ? 0 : -1;
+    }
+    const char c = i < path.size() ? path[i] : leaf[i - path.size()];
+    if (key[i] != c)
+      if (const int d = fold(key[i]) - fold(c); d != 0) {
+        *common = i;
+        return d;
+      }
+  }
+  *common = i;
+  return i < key.size() ? 1 : 0;
 }
 
 int nam_compare_prefix_with_record(std::string_view prefix, std::size_t n, const name_info* info,
@@ -167,14 +193,15 @@ int nam_compare_prefix_with_record(std::string_view prefix, std::size_t n, const
   return compare_pieces(prefix, pieces_of(info, table), n);
 }
 
-char* nam_get_full_source_name(const name_info* info, const nam_sym_table& table, char* buffer, std::size_t size) {
-  return nam_get_full_text(info->sym_table_index, info->name, table, buffer, size);
+void nam_set_sym_table_index(name_info* info, std::int32_t offset, const nam_sym_table& table) {
+  info->sym_table_index = offset;
+  info->path_size = static_cast<std::uint16_t>(pieces_at(offset, {}, table).path.size());
 }
 
-char* nam_get_full_text(std::int32_t offset, std::string_view leaf, const nam_sym_table& table, char* buffer,
-                        std::size_t size) {
+namespace {
+
+char* write_full_name(const full_name_pieces& name, char* buffer, std::size_t size) {
   if (size == 0) return buffer;
-  const full_name_pieces name = pieces_at(offset, leaf, table);
   const std::size_t limit = std::min(size - 1, NAM_MAX_NAME);
   const std::size_t from_path = std::min(name.path.size(), limit);
   const std::size_t from_leaf = std::min(name.leaf.size(), limit - from_path);
@@ -184,6 +211,17 @@ char* nam_get_full_text(std::int32_t offset, std::string_view leaf, const nam_sy
   return buffer;
 }
 
+}  // namespace
+
+char* nam_get_full_source_name(const name_info* info, const nam_sym_table& table, char* buffer, std::size_t size) {
+  return write_full_name(pieces_of(info, table), buffer, size);
+}
+
+char* nam_get_full_text(std::int32_t offset, std::string_view leaf, const nam_sym_table& table, char* buffer,
+                        std::size_t size) {
+  return write_full_name(pieces_at(offset, leaf, table), buffer, size);
+}
+
 std::string nam_full_name(const name_info* info, const nam_sym_table& table) {
   char buffer[NAM_MAX_NAME + 1];
   return nam_get_full_source_name(info, table, buffer, sizeof buffer);
@@ -191,14 +229,21 @@ std::string nam_full_name(const name_info* info, const nam_sym_table& table) {
 
 // --- Searching ----------------------------------------------------------------------------
 
+// Every name below a node lies between the nearest ancestors where the
+// search went right and left, so it shares with the key at least the
+// shorter of the key's common prefixes with those two: comparisons start
+// behind it.
 nam_place nam_find_place(std::string_view key, nam_tree_node* root, const nam_sym_table& table) {
   nam_place place{nullptr, nullptr, false};
+  std::size_t low = 0, high = 0;
   for (nam_tree_node* node = root; node != nullptr;) {
-    const int c = nam_compare_with_record(key, node->info, table);
+    std::size_t common = 0;
+    const int c = nam_compare_with_record_from(key, node->info, table, std::min(low, high), &common);
     if (c == 0) {
       place.found = node;
       return place;
     }
+    (c < 0 ? high : low) = common;
     place.parent = node;
     place.go_left = c < 0;
     node = c < 0 ? node->left : node->right;
@@ -389,6 +434,7 @@ name_info* nam_init_bogus_name_info(const name_info* info) {
     return nullptr;
   }
   bogus->sym_table_index = info->sym_table_index;
+  bogus->path_size = info->path_size;
   bogus->insertion_order = info->insertion_order;
   bogus->bit_field = info->bit_field;
   return bogus;
@@ -413,6 +459,7 @@ void nam_free_all_trees(nam_db* db, int free_records) {
 
 void nam_free_sym_table_data(nam_sym_table* table) {
   table->lookup.clear();
+  table->last_found = -1;
   std::vector<char>().swap(table->hpaths);
   std::vector<std::uint32_t>().swap(table->indices);
 }
@@ -434,7 +481,8 @@ void nam_free_db(nam_db** db) {
 
 // --- Filling records and renumbering -----------------------------------------------------
 
-int nam_initialize_name_info(std::vector<name_info*>& table, std::uint32_t order, nam_name_info_fields& fields) {
+int nam_initialize_name_info(std::vector<name_info*>& table, std::uint32_t order, nam_name_info_fields& fields,
+                             const nam_sym_table& symbols) {
   nam_require(order < table.size() && table[order] != nullptr, "name_infos[index] != NULL");
   name_info* info = table[order];
   auto link = [&table](std::uint32_t at) { return at != 0 && at < table.size() ? table[at] : nullptr; };
@@ -444,7 +492,7 @@ int nam_initialize_name_info(std::vector<name_info*>& table, std::uint32_t order
   info->next_chain = link(fields.next_chain);
   info->chain_parent = link(fields.chain_parent);
   info->bit_field = fields.bit_field;
-  info->sym_table_index = fields.sym_table_index;
+  nam_set_sym_table_index(info, fields.sym_table_index, symbols);
   info->original_sym_table_index = fields.original_sym_table_index;
   info->row = fields.row;
   info->column = fields.column;

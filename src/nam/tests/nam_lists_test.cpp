@@ -183,8 +183,11 @@ TEST_F(ListTest, ASecondLocationOverAStoredOneIsAnErrorOfTheDesign) {
   EXPECT_EQ(nam_set_location_for_name(id_, "|a", 3, 4), NAME_CONFLICT);
   ASSERT_EQ(shown().size(), 1u);
   EXPECT_NE(shown()[0].find("'|a'"), std::string::npos) << shown()[0];
-  for (const auto& m : shell_.rec.window)
-    if (m.message == MSGM_ADD) EXPECT_EQ(m.type, MSG_TYPE_ERROR);
+  for (const auto& m : shell_.rec.window) {
+    if (m.message == MSGM_ADD) {
+      EXPECT_EQ(m.type, MSG_TYPE_ERROR);
+    }
+  }
   const name_info* info = record(id_, "|a");
   EXPECT_EQ(info->row, 1);
   EXPECT_EQ(info->column, 2);

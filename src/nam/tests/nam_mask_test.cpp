@@ -160,6 +160,7 @@ TEST_F(MaskTest, EveryNameMustBeTiedToAPrimitive) {
   EXPECT_EQ(nam_are_all_names_equivalent_to_primitive(id_), 1);
   add(id_, "|loose", kSynonym);
   forget_shown();
+  msg_read_settings();  // before showing debug messages, which the settings hide
   msg_suppress_debug = 0;
   EXPECT_EQ(nam_are_all_names_equivalent_to_primitive(id_), 0);
   ASSERT_EQ(shown().size(), 1u);

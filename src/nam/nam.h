@@ -124,8 +124,7 @@ struct nam_names_list {
 
 int nam_DllEntry();                               // 1
 int nam_qls_attributes(mapp_attrib_rec* record);  // module 90, library module; 1
-// Keeps the frame window (target of the update notice), registers the
-// module's record and tree-node block classes; 1.
+// Keeps the frame window, the target of the update notice; 1.
 int nam_qls_init(HWND frame, HWND client, HINSTANCE instance);
 // Closes every open database and frees the module's memory; 1.
 int nam_qls_exit();

@@ -52,9 +52,9 @@ nam_db* nam_find_db(nam_db_id id) {
   nam_internal_error("result != NULL");
 }
 
-nam_db* nam_find_locked_db(nam_db_id id, std::source_location where) {
+nam_db* nam_find_locked_db(nam_db_id id, const char* file, int line) {
   nam_db* db = nam_find_db(id);
-  nam_require(db->locked, "db->locked", where);
+  nam_require(db->locked, "db->locked", file, line);
   return db;
 }
 

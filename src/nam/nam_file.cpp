@@ -244,7 +244,8 @@ struct nam_reader {
   std::string_view text;
   std::size_t pos = 0;
 
-  static bool space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+  // The white space of isspace in the "C" locale.
+  static bool space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
   void skip_space() {
     while (pos < text.size() && space(text[pos])) ++pos;
   }
@@ -535,7 +536,13 @@ int nam_fread_name_infos(nam_reader& in, nam_db* db, int version) {
   } catch (const std::bad_alloc&) {
     return kReadMemory;
   }
-  if (!classes_are_sound(db->name_infos) || !chains_are_sound(db->name_infos)) return kReadFormat;
+  // Only files with synonym classes or chains need their shape checked.
+  std::uint32_t bits = 0;
+  for (std::size_t k = 1; k < db->name_infos.size(); ++k) bits |= db->name_infos[k]->bit_field;
+  if ((bits & (NAMC_CONTAINS_SYN_PARENT | NAMC_CONTAINS_NEXT_SYN)) && !classes_are_sound(db->name_infos))
+    return kReadFormat;
+  if ((bits & (NAMC_CONTAINS_NEXT_CHAIN | NAMC_CONTAINS_CHAIN_PARENT)) && !chains_are_sound(db->name_infos))
+    return kReadFormat;
   return kReadOk;
 }
 
@@ -548,10 +555,7 @@ int nam_generate_trees_from_name_infos(nam_db* db) {
   nam_tree_node** root = &db->root[NAME_NAME_KEY];
   const nam_sym_table& symbols = db->sym_table;
   bool sorted = true;
-  char previous[NAM_MAX_NAME + 1];
-  for (std::size_t k = 2; k <= count && sorted; ++k)
-    sorted = nam_compare_with_record(nam_get_full_source_name(table[k - 1], symbols, previous, sizeof previous),
-                                     table[k], symbols) < 0;
+  for (std::size_t k = 2; k <= count && sorted; ++k) sorted = nam_compare_records(table[k - 1], table[k], symbols) < 0;
   if (sorted) {
     int height = 0;
     return build_sorted(table, 1, count, nullptr, root, &height) ? 1 : 0;
@@ -634,7 +638,12 @@ int nam_read_ndb_file(const char* path, nam_db_id* id) {
   bool closed = true;
   if (std::FILE* file = std::fopen(path, "r")) {
     try {
-      char chunk[1 << 16];
+      std::fseek(file, 0, SEEK_END);
+      const long size = std::ftell(file);
+      std::rewind(file);
+      text.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+      text.resize(std::fread(text.data(), 1, text.size(), file));
+      char chunk[1 << 12];
       for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
     } catch (const std::bad_alloc&) {
       failure = kMemory;

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -137,14 +136,15 @@ inline constexpr std::size_t NAM_MAX_NAME = 1024;  // full names, paths and leav
 
 // Internal error I-90-3 naming the failed condition and the place; the
 // program ends (a compile in progress stops at its catch point).
-[[noreturn]] void nam_internal_error(const char* condition,
-                                     std::source_location where = std::source_location::current());
+// (The place defaults to the caller's file and line.)
+[[noreturn]] void nam_internal_error(const char* condition, const char* file = __builtin_FILE(),
+                                     int line = __builtin_LINE());
 // Internal error I-90-4 naming only the place.
-[[noreturn]] void nam_internal_error_at(std::source_location where = std::source_location::current());
+[[noreturn]] void nam_internal_error_at(const char* file = __builtin_FILE(), int line = __builtin_LINE());
 // Checks a precondition: a false one is nam_internal_error(condition).
-inline void nam_require(bool ok, const char* condition,
-                        std::source_location where = std::source_location::current()) {
-  if (!ok) nam_internal_error(condition, where);
+inline void nam_require(bool ok, const char* condition, const char* file = __builtin_FILE(),
+                        int line = __builtin_LINE()) {
+  if (!ok) nam_internal_error(condition, file, line);
 }
 // Shows a message of the subsystem on its own message handle ("Names
 // Database", made on first use); returns id.
@@ -155,12 +155,14 @@ void nam_design_error(msg_id id, ...);
 // The out-of-memory statement (S-13-17).
 void nam_out_of_memory();
 
-// --- Memory (nam_module.cpp) ------------------------------------------------------------
+// --- Memory (nam_pool.cpp, nam_module.cpp) ----------------------------------------------------
 
-// A zero-filled block of the module pool, or null.
+// A zero-filled block of the module pool (a record or a tree node), or null.
 void* nam_alloc(std::size_t size);
 // Returns a block to the pool and clears the pointer.
 void nam_free_alloc_ptr(void** pointer);
+// Frees the whole pool at once.
+void nam_free_all_memory();
 // A new, empty name record or tree node from the pool, or null.
 name_info* nam_new_name_info();
 nam_tree_node* nam_new_tree_node(name_info* info);
@@ -182,6 +184,8 @@ int nam_compare_with_record(std::string_view key, const name_info* info, const n
 // receives the length of the equal start.
 int nam_compare_with_record_from(std::string_view key, const name_info* info, const nam_sym_table& table,
                                  std::size_t from, std::size_t* common);
+// Compares two records' full names.
+int nam_compare_records(const name_info* a, const name_info* b, const nam_sym_table& table);
 // The same for the first n characters of prefix against the record's full name.
 int nam_compare_prefix_with_record(std::string_view prefix, std::size_t n, const name_info* info,
                                    const nam_sym_table& table);
@@ -253,7 +257,7 @@ std::uint32_t nam_recursively_reset_insertion_orders(nam_tree_node* subtree, std
 
 nam_db* nam_find_db(nam_db_id id);
 // nam_find_db, then requires the lock ("db->locked").
-nam_db* nam_find_locked_db(nam_db_id id, std::source_location where = std::source_location::current());
+nam_db* nam_find_locked_db(nam_db_id id, const char* file = __builtin_FILE(), int line = __builtin_LINE());
 int nam_add_id(nam_db* db, nam_db_id id);
 nam_db_id nam_make_empty_names_db(const char* path, nam_db** db);
 int nam_create_new_names_db(const char* path, nam_db_id* id);

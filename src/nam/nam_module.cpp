@@ -1,5 +1,5 @@
-// Module entry points, the module's memory pool and the subsystem's
-// reporting: internal errors, debug messages and errors that a design
+// Module entry points, records from the module's memory pool and the
+// subsystem's reporting: internal errors, debug messages and errors that a design
 // brings about.
 
 #include <cstdarg>
@@ -8,7 +8,6 @@
 #include <string>
 
 #include "errhand/eh.h"
-#include "genlib/ge_alloc.h"
 #include "genlib/ge_module.h"
 #include "msgw/msg.h"
 #include "nam/nam_internal.h"
@@ -18,17 +17,12 @@ HWND nam_mdi_frame_window = nullptr;
 
 namespace {
 
-ge_module_handle nam_pool = nullptr;
 msg_handle nam_handle = 0;
 bool nam_handle_tried = false;
 
-// Blocks per further section of the two block classes: large enough that a
-// design of a million names needs few sections.
-constexpr long kBlocksPerSection = 65536;
-
 // "nam_tree" for ".../src/nam/nam_tree.cpp".
-std::string unit_of(const std::source_location& where) {
-  std::string unit = where.file_name();
+std::string unit_of(const char* file) {
+  std::string unit = file;
   if (std::size_t slash = unit.find_last_of('/'); slash != std::string::npos) unit.erase(0, slash + 1);
   if (std::size_t dot = unit.find_last_of('.'); dot != std::string::npos) unit.erase(dot);
   return unit;
@@ -68,8 +62,6 @@ int nam_qls_attributes(mapp_attrib_rec* record) {
 int nam_qls_init(HWND frame, HWND /*client*/, HINSTANCE /*instance*/) {
   nam_mdi_frame_window = frame;
   nam_register_string_table();
-  ge_module_create_fixed_mem_mgr(&nam_pool, sizeof(name_info), 0, kBlocksPerSection);
-  ge_module_create_fixed_mem_mgr(&nam_pool, sizeof(nam_tree_node), 0, kBlocksPerSection);
   return 1;
 }
 
@@ -80,15 +72,11 @@ int nam_qls_exit() {
     nam_db_list_head->locked = false;
     nam_close_names_db(nam_db_list_head->ids.front());
   }
-  ge_module_free_all_memory(&nam_pool);
+  nam_free_all_memory();
   return 1;
 }
 
 // --- Memory ---------------------------------------------------------------------------
-
-void* nam_alloc(std::size_t size) { return ge_module_alloc(&nam_pool, size); }
-
-void nam_free_alloc_ptr(void** pointer) { ge_module_free_alloc_ptr(&nam_pool, pointer); }
 
 name_info* nam_new_name_info() {
   void* block = nam_alloc(sizeof(name_info));
@@ -117,15 +105,15 @@ void nam_release_tree_node(nam_tree_node** node) {
 
 // --- Reporting --------------------------------------------------------------------------
 
-void nam_internal_error(const char* condition, std::source_location where) {
+void nam_internal_error(const char* condition, const char* file, int line) {
   nam_register_string_table();
-  msg_msg(0, kNamInternalCheck, condition, unit_of(where).c_str(), static_cast<int>(where.line()));
+  msg_msg(0, kNamInternalCheck, condition, unit_of(file).c_str(), line);
   end_after_internal_error();
 }
 
-void nam_internal_error_at(std::source_location where) {
+void nam_internal_error_at(const char* file, int line) {
   nam_register_string_table();
-  msg_msg(0, kNamInternalPlace, unit_of(where).c_str(), static_cast<int>(where.line()));
+  msg_msg(0, kNamInternalPlace, unit_of(file).c_str(), line);
   end_after_internal_error();
 }
 

@@ -188,6 +188,13 @@ int nam_compare_with_record_from(std::string_view key, const name_info* info, co
   return i < key.size() ? 1 : 0;
 }
 
+int nam_compare_records(const name_info* a, const name_info* b, const nam_sym_table& table) {
+  if (a->sym_table_index == b->sym_table_index && a->path_size + std::max(a->name.size(), b->name.size()) < NAM_MAX_NAME)
+    return nam_stricmp(a->name, b->name);
+  char text[NAM_MAX_NAME + 1];
+  return nam_compare_with_record(nam_get_full_source_name(a, table, text, sizeof text), b, table);
+}
+
 int nam_compare_prefix_with_record(std::string_view prefix, std::size_t n, const name_info* info,
                                    const nam_sym_table& table) {
   return compare_pieces(prefix, pieces_of(info, table), n);

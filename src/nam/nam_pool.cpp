@@ -4,6 +4,7 @@
 // list for reuse, and gives its chunks back when its last block is freed,
 // so that a closed project leaves no memory behind.
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,18 +20,19 @@ class block_class {
 
   std::size_t size() const { return size_; }
 
-  // A zero-filled block, or null when no memory is left.
+  // A zero-filled block, or null when no memory is left.  Blocks never
+  // handed out are still zero from the chunk's allocation.
   void* take() {
     void* block = free_;
     if (block != nullptr) {
       std::memcpy(&free_, block, sizeof free_);
+      std::memset(block, 0, size_);
     } else {
       if (fresh_ == 0 && !grow()) return nullptr;
       const chunk& newest = chunks_.back();
       block = newest.memory.get() + (newest.blocks - fresh_) * size_;
       --fresh_;
     }
-    std::memset(block, 0, size_);
     ++live_;
     return block;
   }
@@ -56,14 +58,17 @@ class block_class {
   }
 
  private:
+  struct free_memory {
+    void operator()(std::byte* memory) const { std::free(memory); }
+  };
   struct chunk {
-    std::unique_ptr<std::byte[]> memory;
+    std::unique_ptr<std::byte[], free_memory> memory;
     std::size_t blocks;
   };
 
   bool grow() {
     const std::size_t blocks = std::size_t{256} << std::min<std::size_t>(chunks_.size(), 8);
-    std::unique_ptr<std::byte[]> memory(new (std::nothrow) std::byte[blocks * size_]);
+    std::unique_ptr<std::byte[], free_memory> memory(static_cast<std::byte*>(std::calloc(blocks, size_)));
     if (memory == nullptr) return false;
     try {
       chunks_.push_back({std::move(memory), blocks});

@@ -1,5 +1,7 @@
 // Name lists by pattern and masks, the tests under them, and locations.
 
+#include "cmpw/cmp.h"
+#include "errhand/eh.h"
 #include "nam/tests/nam_test_support.h"
 
 namespace {
@@ -195,6 +197,25 @@ TEST_F(ListTest, ASecondLocationOverAStoredOneIsAnErrorOfTheDesign) {
   EXPECT_FALSE(record(id_, "|a")->bit_field & NAMC_CONTAINS_LOCATION);
   EXPECT_EQ(nam_set_location_for_name(id_, "|a", 3, 4), NAME_OK);
   EXPECT_TRUE(record(id_, "|a")->bit_field & NAMC_CONTAINS_LOCATION);
+}
+
+// During a compile the same error is one of the compile's: logged and
+// counted by compiler control.
+TEST_F(ListTest, DuringACompileTheConflictIsACompileError) {
+  msg_handle compiler = 0;
+  ASSERT_EQ(msg_init(nullptr, 47, "Compiler", &compiler), MSG_DONE);
+  eh_set_module_id_for_errors(compiler);
+  eh_free_msg_log();
+  cmp_num_errors = 0;
+  ASSERT_EQ(nam_set_location_for_name(id_, "|b", 1, 1), NAME_OK);
+  EXPECT_EQ(nam_set_location_for_name(id_, "|b", 2, 2), NAME_CONFLICT);
+  EXPECT_EQ(cmp_num_errors, 1);
+  ASSERT_NE(eh_get_msg_log(), nullptr);
+  EXPECT_NE(std::string(eh_get_msg_log()->text).find("'|b'"), std::string::npos) << eh_get_msg_log()->text;
+  eh_set_module_id_for_errors(0);
+  eh_free_msg_log();
+  msg_terminate(compiler);
+  cmp_num_errors = 0;
 }
 
 }  // namespace

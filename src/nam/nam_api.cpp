@@ -41,6 +41,21 @@ nam_db* find_by_path(const std::string& path, bool old_or_merged) {
   return nullptr;
 }
 
+// Makes an empty database of the kind and links it; its id in *id.
+int link_empty_database(const std::string& path, bool old_or_merged, nam_db_id* id) {
+  nam_db* db = nullptr;
+  const nam_db_id made = nam_make_empty_names_db(path.c_str(), &db);
+  if (made == NAM_INVALID_NAM_ID) {
+    nam_out_of_memory();
+    *id = NAM_INVALID_NAM_ID;
+    return NAME_OUT_OF_MEMORY;
+  }
+  db->old_or_merged_db = old_or_merged;
+  nam_link_db(db);
+  *id = made;
+  return NAME_OK;
+}
+
 }  // namespace
 
 // --- Finding and ids ------------------------------------------------------------------------
@@ -100,17 +115,7 @@ int nam_create_new_names_db(const char* path, nam_db_id* id) {
     *id = open->ids.front();
     return NAME_DB_ALREADY_OPEN;
   }
-  nam_db* db = nullptr;
-  const nam_db_id made = nam_make_empty_names_db(db_path.c_str(), &db);
-  if (made == NAM_INVALID_NAM_ID) {
-    nam_out_of_memory();
-    *id = NAM_INVALID_NAM_ID;
-    return NAME_OUT_OF_MEMORY;
-  }
-  db->old_or_merged_db = false;
-  nam_link_db(db);
-  *id = made;
-  return NAME_OK;
+  return link_empty_database(db_path, false, id);
 }
 
 int nam_open_existing_names_db(const char* path, nam_db_id* id) {
@@ -129,16 +134,7 @@ int nam_open_existing_names_db(const char* path, nam_db_id* id) {
     msg_msg(0, kNamSysAccessDenied, db_path.c_str());
   }
   // Missing or unreadable: the caller gets an empty database in its place.
-  nam_db* db = nullptr;
-  const nam_db_id made = nam_make_empty_names_db(db_path.c_str(), &db);
-  if (made == NAM_INVALID_NAM_ID) {
-    nam_out_of_memory();
-    return NAME_OUT_OF_MEMORY;
-  }
-  db->old_or_merged_db = true;
-  nam_link_db(db);
-  *id = made;
-  return NAME_OK;
+  return link_empty_database(db_path, true, id);
 }
 
 int nam_open_names_db(const char* path, nam_db_id* id, int mode) {

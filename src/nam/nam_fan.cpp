@@ -74,6 +74,19 @@ int next_of_list(const std::vector<name_info*>& list, const nam_sym_table& table
   return NAME_OK;
 }
 
+// The fan iterators' common step over one of a name's lists.
+int next_fan(nam_db_id id, const char* name, char* buffer, int size, std::vector<name_info*> name_info::*list,
+             int* index, char* last) {
+  bool missed = false;
+  const name_info* info = cached_lookup(id, name, &missed);
+  if (missed) *index = -1;
+  if (info == nullptr) {
+    buffer[0] = '\0';
+    return NAME_NOT_FOUND;
+  }
+  return next_of_list(info->*list, nam_find_db(id)->sym_table, buffer, size, index, last);
+}
+
 void clear_expanders(name_info* info) {
   info->parallel_expander_count = 0;
   info->direct_expander_count = 0;
@@ -87,6 +100,15 @@ void set_flag(name_info* info, std::uint32_t flag, bool on) {
     info->bit_field |= flag;
   else
     info->bit_field &= ~flag;
+}
+
+// Stores an expander count of a name and the bit that announces it.
+void set_expander_count(nam_db_id id, const char* name, std::uint32_t count, std::uint32_t name_info::*field,
+                        std::uint32_t flag) {
+  name_info* info = cached_lookup(id, name);
+  nam_require(info != nullptr, "name_info != NULL");
+  info->*field = count;
+  set_flag(info, flag, count != 0);
 }
 
 }  // namespace
@@ -245,27 +267,13 @@ int nam_get_fan_in_count(nam_db_id id, const char* destination, std::uint32_t* c
 
 int nam_get_next_fan_out_of_name(nam_db_id id, const char* source, char* buffer, int size) {
   nam_require(size > 0, "sizeof_destination_buffer > 0");
-  bool missed = false;
-  const name_info* from = cached_lookup(id, source, &missed);
-  if (missed) last_fan_out_index = -1;
-  if (from == nullptr) {
-    buffer[0] = '\0';
-    return NAME_NOT_FOUND;
-  }
-  return next_of_list(from->fan_outs, nam_find_db(id)->sym_table, buffer, size, &last_fan_out_index, last_fan_out);
+  return next_fan(id, source, buffer, size, &name_info::fan_outs, &last_fan_out_index, last_fan_out);
 }
 
 int nam_get_next_fan_in_of_name(nam_db_id id, const char* destination, char* buffer, int size) {
   nam_require(size > 0, "sizeof_source_buffer > 0");
   nam_require(nam_find_db(id)->fan_ins_computed, "db->fan_ins_computed");
-  bool missed = false;
-  const name_info* to = cached_lookup(id, destination, &missed);
-  if (missed) last_fan_in_index = -1;
-  if (to == nullptr) {
-    buffer[0] = '\0';
-    return NAME_NOT_FOUND;
-  }
-  return next_of_list(to->fan_ins, nam_find_db(id)->sym_table, buffer, size, &last_fan_in_index, last_fan_in);
+  return next_fan(id, destination, buffer, size, &name_info::fan_ins, &last_fan_in_index, last_fan_in);
 }
 
 int nam_clear_all_source_destination_pairs(nam_db_id id) {
@@ -283,17 +291,11 @@ int nam_clear_all_source_destination_pairs(nam_db_id id) {
 // --- Expanders --------------------------------------------------------------------------------
 
 void nam_set_parallel_expander_count(nam_db_id id, const char* name, std::uint32_t count) {
-  name_info* info = cached_lookup(id, name);
-  nam_require(info != nullptr, "name_info != NULL");
-  info->parallel_expander_count = count;
-  set_flag(info, NAMC_CONTAINS_PARALLEL_EXPANDERS, count != 0);
+  set_expander_count(id, name, count, &name_info::parallel_expander_count, NAMC_CONTAINS_PARALLEL_EXPANDERS);
 }
 
 void nam_set_direct_expander_count(nam_db_id id, const char* name, std::uint32_t count) {
-  name_info* info = cached_lookup(id, name);
-  nam_require(info != nullptr, "name_info != NULL");
-  info->direct_expander_count = count;
-  set_flag(info, NAMC_CONTAINS_DIRECT_EXPANDERS, count != 0);
+  set_expander_count(id, name, count, &name_info::direct_expander_count, NAMC_CONTAINS_DIRECT_EXPANDERS);
 }
 
 int nam_set_shareable_expander_count(nam_db_id id, const char* name, std::uint32_t count) {

@@ -73,6 +73,19 @@ struct nam_writer {
     nam_decimal_to_base_94(value, digits, sizeof digits);
     buffer.append(digits);
   }
+  // A field of a name line: a tab, then the value.
+  void field_decimal(long long value) {
+    put_char('\t');
+    put_decimal(value);
+  }
+  void field_base94(std::uint32_t value) {
+    put_char('\t');
+    put_base94(value);
+  }
+  void field_text(std::string_view text) {
+    put_char('\t');
+    put(text);
+  }
   bool flush() {
     if (ok && !buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) ok = false;
     buffer.clear();
@@ -111,61 +124,36 @@ int nam_fwrite_symbol_table(nam_writer& out, const nam_sym_table& table) {
 void write_name_line(nam_writer& out, name_info* info) {
   const std::uint32_t bits = info->bit_field;
   nam_fwrite_insertion_order(out, info, 0);
-  out.put_char('\t');
-  out.put_base94(bits);
-  out.put_char('\t');
-  out.put_base94(static_cast<std::uint32_t>(info->sym_table_index));
+  out.field_base94(bits);
+  out.field_base94(static_cast<std::uint32_t>(info->sym_table_index));
   if (bits & NAMC_CONTAINS_NEXT_SYN) nam_fwrite_insertion_order(out, info->next_syn, 1);
   if (bits & NAMC_CONTAINS_SYN_PARENT) nam_fwrite_insertion_order(out, info->syn_parent, 1);
   if (bits & NAMC_CONTAINS_LOCATION) {
-    out.put_char('\t');
-    out.put_decimal(info->row);
-    out.put_char('\t');
-    out.put_decimal(info->column);
+    out.field_decimal(info->row);
+    out.field_decimal(info->column);
   }
   if (bits & NAMC_CONTAINS_NEXT_CHAIN) {
     nam_fwrite_insertion_order(out, info->next_chain, 1);
-    out.put_char('\t');
-    out.put_decimal(info->chain_type);
+    out.field_decimal(info->chain_type);
   }
   if (bits & NAMC_CONTAINS_CHAIN_PARENT) nam_fwrite_insertion_order(out, info->chain_parent, 1);
   if (bits & NAMC_CONTAINS_FAN_OUT) {
-    out.put_char('\t');
-    out.put_decimal(info->fan_out_count());
+    out.field_decimal(info->fan_out_count());
     for (name_info* destination : info->fan_outs) nam_fwrite_insertion_order(out, destination, 1);
   }
-  if (bits & NAMC_CONTAINS_DIRECT_EXPANDERS) {
-    out.put_char('\t');
-    out.put_decimal(info->direct_expander_count);
-  }
-  if (bits & NAMC_CONTAINS_PARALLEL_EXPANDERS) {
-    out.put_char('\t');
-    out.put_decimal(info->parallel_expander_count);
-  }
+  if (bits & NAMC_CONTAINS_DIRECT_EXPANDERS) out.field_decimal(info->direct_expander_count);
+  if (bits & NAMC_CONTAINS_PARALLEL_EXPANDERS) out.field_decimal(info->parallel_expander_count);
   if (bits & NAMC_CONTAINS_SHAREABLE_EXPANDERS) {
-    out.put_char('\t');
-    out.put_decimal(info->shareable_expander_count());
-    for (std::int32_t expander : info->shareable_expanders) {
-      out.put_char('\t');
-      out.put_decimal(expander);
-    }
+    out.field_decimal(info->shareable_expander_count());
+    for (std::int32_t expander : info->shareable_expanders) out.field_decimal(expander);
   }
-  out.put_char('\t');
-  out.put(info->name);
+  out.field_text(info->name);
   if (bits & NAMC_CONTAINS_ORIGINAL_NAME) {
-    out.put_char('\t');
-    out.put_base94(static_cast<std::uint32_t>(info->original_sym_table_index));
-    out.put_char('\t');
-    out.put(info->original_name);
+    out.field_base94(static_cast<std::uint32_t>(info->original_sym_table_index));
+    out.field_text(info->original_name);
   }
-  if (bits & NAMC_RAM_NODE) {
-    out.put_char('\t');
-    out.put_decimal(info->ram_cells);
-  }
-  if (bits & NAMC_CONTAINS_DATABASE_ID) {
-    out.put_char('\t');
-    out.put_base94(static_cast<std::uint32_t>(info->database_id));
-  }
+  if (bits & NAMC_RAM_NODE) out.field_decimal(info->ram_cells);
+  if (bits & NAMC_CONTAINS_DATABASE_ID) out.field_base94(static_cast<std::uint32_t>(info->database_id));
   out.put_char('\n');
 }
 
@@ -209,19 +197,23 @@ msg_id write_file(nam_db* db) {
 }
 
 // A new database written to its file takes the place and the ids of the old
-// database of its path.
+// database of its path.  Room for the ids is made first: when memory runs
+// out, the old database stays as it is, so that no client's id is lost.
 int take_over_old_database(nam_db* db) {
-  int result = NAME_OK;
   nam_db* old = nam_db_list_head;
   while (old != nullptr && (old == db || !old->old_or_merged_db || old->path != db->path)) old = old->next;
   if (old != nullptr) {
-    for (auto it = old->ids.begin(); it != old->ids.end() && result == NAME_OK; ++it)
-      if (!nam_add_id(db, *it)) result = NAME_OUT_OF_MEMORY;
+    try {
+      db->ids.reserve(db->ids.size() + old->ids.size());
+    } catch (const std::bad_alloc&) {
+      return NAME_OUT_OF_MEMORY;
+    }
+    for (nam_db_id id : old->ids) nam_add_id(db, id);
     db->use_count = static_cast<std::uint16_t>(db->use_count + old->use_count);
     nam_unlink_and_free_db(&old);
   }
   db->old_or_merged_db = true;
-  return result;
+  return NAME_OK;
 }
 
 void write_dump(nam_db* db) {
@@ -560,13 +552,16 @@ int nam_generate_trees_from_name_infos(nam_db* db) {
     int height = 0;
     return build_sorted(table, 1, count, nullptr, root, &height) ? 1 : 0;
   }
+  // Names out of order (from another writer) are attached one by one.
   for (std::size_t k = 1; k <= count; ++k) {
-    const std::string key = nam_full_name(table[k], symbols);
-    const nam_place place = nam_find_place(key, *root, symbols);
-    if (place.found != nullptr) return -1;
+    if (*root != nullptr && nam_find_name_info_struct_for_name(nam_full_name(table[k], symbols), *root, symbols))
+      return -1;
     nam_tree_node* node = nam_new_tree_node(table[k]);
     if (node == nullptr) return 0;
-    nam_link_and_rebalance(node, place.parent, place.go_left, root);
+    if (*root == nullptr)
+      *root = node;
+    else
+      nam_attach_node_to_tree(node, root, symbols, NAME_NAME_KEY, 0);
   }
   return 1;
 }

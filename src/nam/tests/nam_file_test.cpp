@@ -120,6 +120,25 @@ TEST_F(FileTest, TheWriterProducesTheGoldenFileAndReadsItBackEqual) {
   EXPECT_EQ(qls_test::read_file(ndb("again")), kGolden);
 }
 
+// Another writer may number the names in another order: the reader places
+// each line by its number and attaches the names one by one.
+TEST_F(FileTest, NamesNumberedOutOfOrderReadTheSame) {
+  const nam_db_id built = open_new();
+  build_golden(built);
+  std::string text = kGolden;
+  // |a becomes 2 and |b 1, with the references to them.
+  for (auto [from, to] : {std::pair<std::string, std::string>{"\"\t$/y2\t>\t#\t1", "#\t$/y2\t>\t\"\t1"},
+                          {"#\t\"9xW\t>\t\"\tb", "\"\t\"9xW\t>\t#\tb"}}) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  nam_db_id read = NAM_INVALID_NAM_ID;
+  ASSERT_EQ(read_text(text, &read, "reordered"), NAME_OK);
+  EXPECT_EQ(describe(read), describe(built));
+  nam_test::check_tree(read);
+}
+
 TEST_F(FileTest, AnEmptyDatabaseEndsAtTheRuleAndReadsBackEmpty) {
   const nam_db_id id = open_new();
   nam_find_db(id)->modified = true;

@@ -244,6 +244,9 @@ nam_place nam_find_place(std::string_view key, nam_tree_node* root, const nam_sy
   nam_place place{nullptr, nullptr, false};
   std::size_t low = 0, high = 0;
   for (nam_tree_node* node = root; node != nullptr;) {
+    // Both children are fetched while the record is compared.
+    __builtin_prefetch(node->left);
+    __builtin_prefetch(node->right);
     std::size_t common = 0;
     const int c = nam_compare_with_record_from(key, node->info, table, std::min(low, high), &common);
     if (c == 0) {

@@ -75,7 +75,7 @@ int next_of_list(const std::vector<name_info*>& list, const nam_sym_table& table
 }
 
 // The fan iterators' common step over one of a name's lists.
-int next_fan(nam_db_id id, const char* name, char* buffer, int size, std::vector<name_info*> name_info::*list,
+int next_fan(nam_db_id id, const char* name, char* buffer, int size, std::vector<name_info*> name_info_fans::*list,
              int* index, char* last) {
   bool missed = false;
   const name_info* info = cached_lookup(id, name, &missed);
@@ -84,13 +84,16 @@ int next_fan(nam_db_id id, const char* name, char* buffer, int size, std::vector
     buffer[0] = '\0';
     return NAME_NOT_FOUND;
   }
-  return next_of_list(info->*list, nam_find_db(id)->sym_table, buffer, size, index, last);
+  return next_of_list(info->fan_data().*list, nam_find_db(id)->sym_table, buffer, size, index, last);
 }
 
 void clear_expanders(name_info* info) {
-  info->parallel_expander_count = 0;
-  info->direct_expander_count = 0;
-  std::vector<std::int32_t>().swap(info->shareable_expanders);
+  if (info->fans != nullptr) {
+    info->fans->parallel_expander_count = 0;
+    info->fans->direct_expander_count = 0;
+    std::vector<std::int32_t>().swap(info->fans->shareable_expanders);
+    info->tidy_fans();
+  }
   info->bit_field &= ~(NAMC_CONTAINS_PARALLEL_EXPANDERS | NAMC_CONTAINS_DIRECT_EXPANDERS |
                        NAMC_CONTAINS_SHAREABLE_EXPANDERS);
 }
@@ -103,12 +106,22 @@ void set_flag(name_info* info, std::uint32_t flag, bool on) {
 }
 
 // Stores an expander count of a name and the bit that announces it.
-void set_expander_count(nam_db_id id, const char* name, std::uint32_t count, std::uint32_t name_info::*field,
+void set_expander_count(nam_db_id id, const char* name, std::uint32_t count, std::uint32_t name_info_fans::*field,
                         std::uint32_t flag) {
   name_info* info = cached_lookup(id, name);
   nam_require(info != nullptr, "name_info != NULL");
-  info->*field = count;
+  if (count == 0 && info->fans == nullptr) {
+    set_flag(info, flag, false);
+    return;
+  }
+  try {
+    info->fan_data_to_change().*field = count;
+  } catch (const std::bad_alloc&) {
+    nam_out_of_memory();
+    return;
+  }
   set_flag(info, flag, count != 0);
+  info->tidy_fans();
 }
 
 }  // namespace
@@ -196,17 +209,18 @@ int nam_increment_fan_out_count(nam_db_id id, const char* source, std::int32_t c
   nam_require(!db->fan_ins_computed, "!db->fan_ins_computed");
   name_info* from = cached_lookup(id, source);
   nam_require(from != nullptr, "source != NULL");
-  nam_require(from->fan_ins.empty(), "!db->fan_ins_computed && source->fan_ins == NULL");
+  nam_require(from->fan_data().fan_ins.empty(), "!db->fan_ins_computed && source->fan_ins == NULL");
   if (change == 0) return NAME_OK;
   nam_require(change > 0 || -static_cast<std::int64_t>(change) <= static_cast<std::int64_t>(from->fan_out_count()),
               "number_of_new_destinations > 0 || -(number_of_new_destinations) <= (SDWORD) (source->fan_out_count)");
   const std::int64_t count = static_cast<std::int64_t>(from->fan_out_count()) + change;
   if (count == 0) {
-    nam_require(!from->fan_outs.empty(), "source->fan_outs != NULL");
-    std::vector<name_info*>().swap(from->fan_outs);
+    nam_require(from->fan_out_count() > 0, "source->fan_outs != NULL");
+    std::vector<name_info*>().swap(from->fans->fan_outs);
+    from->tidy_fans();
   } else {
     try {
-      from->fan_outs.resize(static_cast<std::size_t>(count), nullptr);
+      from->fan_data_to_change().fan_outs.resize(static_cast<std::size_t>(count), nullptr);
     } catch (const std::bad_alloc&) {
       return NAME_OUT_OF_MEMORY;
     }
@@ -222,9 +236,10 @@ void nam_add_source_destination_pair(nam_db_id id, const char* source, const cha
   nam_require(from != nullptr, "source != NULL");
   name_info* to = nam_lookup(db, destination);
   nam_require(to != nullptr, "destination != NULL");
-  nam_require(!from->fan_outs.empty(), "source->fan_out_count > 0 && source->fan_outs != NULL");
-  auto empty = std::find(from->fan_outs.begin(), from->fan_outs.end(), nullptr);
-  nam_require(empty != from->fan_outs.end(), "empty_index < source->fan_out_count");
+  nam_require(from->fan_out_count() > 0, "source->fan_out_count > 0 && source->fan_outs != NULL");
+  std::vector<name_info*>& list = from->fans->fan_outs;
+  auto empty = std::find(list.begin(), list.end(), nullptr);
+  nam_require(empty != list.end(), "empty_index < source->fan_out_count");
   *empty = to;
 }
 
@@ -233,10 +248,10 @@ int nam_compute_fan_in(nam_db_id id) {
   if (db->fan_ins_computed) return 1;
   bool memory = true;
   const bool walked = for_each_name(db, [&memory](name_info* info) {
-    for (name_info* destination : info->fan_outs) {
+    for (name_info* destination : info->fan_data().fan_outs) {
       if (destination == nullptr || !memory) continue;
       try {
-        destination->fan_ins.push_back(info);
+        destination->fan_data_to_change().fan_ins.push_back(info);
       } catch (const std::bad_alloc&) {
         memory = false;
       }
@@ -267,20 +282,23 @@ int nam_get_fan_in_count(nam_db_id id, const char* destination, std::uint32_t* c
 
 int nam_get_next_fan_out_of_name(nam_db_id id, const char* source, char* buffer, int size) {
   nam_require(size > 0, "sizeof_destination_buffer > 0");
-  return next_fan(id, source, buffer, size, &name_info::fan_outs, &last_fan_out_index, last_fan_out);
+  return next_fan(id, source, buffer, size, &name_info_fans::fan_outs, &last_fan_out_index, last_fan_out);
 }
 
 int nam_get_next_fan_in_of_name(nam_db_id id, const char* destination, char* buffer, int size) {
   nam_require(size > 0, "sizeof_source_buffer > 0");
   nam_require(nam_find_db(id)->fan_ins_computed, "db->fan_ins_computed");
-  return next_fan(id, destination, buffer, size, &name_info::fan_ins, &last_fan_in_index, last_fan_in);
+  return next_fan(id, destination, buffer, size, &name_info_fans::fan_ins, &last_fan_in_index, last_fan_in);
 }
 
 int nam_clear_all_source_destination_pairs(nam_db_id id) {
   nam_db* db = nam_find_db(id);
   const bool walked = for_each_name(db, [](name_info* info) {
-    std::vector<name_info*>().swap(info->fan_outs);
-    std::vector<name_info*>().swap(info->fan_ins);
+    if (info->fans != nullptr) {
+      std::vector<name_info*>().swap(info->fans->fan_outs);
+      std::vector<name_info*>().swap(info->fans->fan_ins);
+      info->tidy_fans();
+    }
     info->bit_field &= ~NAMC_CONTAINS_FAN_OUT;
   });
   db->fan_ins_computed = false;
@@ -291,21 +309,24 @@ int nam_clear_all_source_destination_pairs(nam_db_id id) {
 // --- Expanders --------------------------------------------------------------------------------
 
 void nam_set_parallel_expander_count(nam_db_id id, const char* name, std::uint32_t count) {
-  set_expander_count(id, name, count, &name_info::parallel_expander_count, NAMC_CONTAINS_PARALLEL_EXPANDERS);
+  set_expander_count(id, name, count, &name_info_fans::parallel_expander_count, NAMC_CONTAINS_PARALLEL_EXPANDERS);
 }
 
 void nam_set_direct_expander_count(nam_db_id id, const char* name, std::uint32_t count) {
-  set_expander_count(id, name, count, &name_info::direct_expander_count, NAMC_CONTAINS_DIRECT_EXPANDERS);
+  set_expander_count(id, name, count, &name_info_fans::direct_expander_count, NAMC_CONTAINS_DIRECT_EXPANDERS);
 }
 
 int nam_set_shareable_expander_count(nam_db_id id, const char* name, std::uint32_t count) {
   name_info* info = cached_lookup(id, name);
   nam_require(info != nullptr, "name_info != NULL");
-  std::vector<std::int32_t>().swap(info->shareable_expanders);
+  if (info->fans != nullptr) {
+    std::vector<std::int32_t>().swap(info->fans->shareable_expanders);
+    info->tidy_fans();
+  }
   info->bit_field &= ~NAMC_CONTAINS_SHAREABLE_EXPANDERS;
   if (count == 0) return NAME_OK;
   try {
-    info->shareable_expanders.assign(count, -1);
+    info->fan_data_to_change().shareable_expanders.assign(count, -1);
   } catch (const std::bad_alloc&) {
     return NAME_OUT_OF_MEMORY;
   }
@@ -318,20 +339,21 @@ void nam_add_shareable_expander(nam_db_id id, const char* name, std::int32_t exp
   nam_require(info != nullptr, "name_info != NULL");
   nam_require((info->bit_field & NAMC_CONTAINS_SHAREABLE_EXPANDERS) != 0,
               "(name_info->bit_field & NAMC_CONTAINS_SHAREABLE_EXPANDERS) != 0");
-  nam_require(!info->shareable_expanders.empty(), "name_info->shareable_expanders != NULL");
-  auto slot = std::find(info->shareable_expanders.begin(), info->shareable_expanders.end(), -1);
-  nam_require(slot != info->shareable_expanders.end(), "empty_index < name_info->shareable_expander_count");
+  nam_require(info->shareable_expander_count() > 0, "name_info->shareable_expanders != NULL");
+  std::vector<std::int32_t>& list = info->fans->shareable_expanders;
+  auto slot = std::find(list.begin(), list.end(), -1);
+  nam_require(slot != list.end(), "empty_index < name_info->shareable_expander_count");
   *slot = expander;
 }
 
 std::uint32_t nam_get_parallel_expander_count(nam_db_id id, const char* name) {
   const name_info* info = nam_lookup(nam_find_db(id), name);
-  return info != nullptr ? info->parallel_expander_count : 0;
+  return info != nullptr ? info->fan_data().parallel_expander_count : 0;
 }
 
 std::uint32_t nam_get_direct_expander_count(nam_db_id id, const char* name) {
   const name_info* info = nam_lookup(nam_find_db(id), name);
-  return info != nullptr ? info->direct_expander_count : 0;
+  return info != nullptr ? info->fan_data().direct_expander_count : 0;
 }
 
 std::uint32_t nam_get_shareable_expander_count(nam_db_id id, const char* name) {
@@ -347,7 +369,7 @@ int nam_get_next_shareable_expander(nam_db_id id, const char* name, std::int32_t
     *expander = -1;
     return NAME_NOT_FOUND;
   }
-  const std::vector<std::int32_t>& list = info->shareable_expanders;
+  const std::vector<std::int32_t>& list = info->fan_data().shareable_expanders;
   if (*expander == -1) {
     last_expander_index = -1;
   } else if (*expander != last_expander) {

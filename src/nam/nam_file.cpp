@@ -137,20 +137,21 @@ void write_name_line(nam_writer& out, name_info* info) {
     out.field_decimal(info->chain_type);
   }
   if (bits & NAMC_CONTAINS_CHAIN_PARENT) nam_fwrite_insertion_order(out, info->chain_parent, 1);
+  const name_info_fans& fans = info->fan_data();
   if (bits & NAMC_CONTAINS_FAN_OUT) {
     out.field_decimal(info->fan_out_count());
-    for (name_info* destination : info->fan_outs) nam_fwrite_insertion_order(out, destination, 1);
+    for (name_info* destination : fans.fan_outs) nam_fwrite_insertion_order(out, destination, 1);
   }
-  if (bits & NAMC_CONTAINS_DIRECT_EXPANDERS) out.field_decimal(info->direct_expander_count);
-  if (bits & NAMC_CONTAINS_PARALLEL_EXPANDERS) out.field_decimal(info->parallel_expander_count);
+  if (bits & NAMC_CONTAINS_DIRECT_EXPANDERS) out.field_decimal(fans.direct_expander_count);
+  if (bits & NAMC_CONTAINS_PARALLEL_EXPANDERS) out.field_decimal(fans.parallel_expander_count);
   if (bits & NAMC_CONTAINS_SHAREABLE_EXPANDERS) {
     out.field_decimal(info->shareable_expander_count());
-    for (std::int32_t expander : info->shareable_expanders) out.field_decimal(expander);
+    for (std::int32_t expander : fans.shareable_expanders) out.field_decimal(expander);
   }
   out.field_text(info->name);
   if (bits & NAMC_CONTAINS_ORIGINAL_NAME) {
     out.field_base94(static_cast<std::uint32_t>(info->original_sym_table_index));
-    out.field_text(info->original_name);
+    out.field_text(info->original_name.view());
   }
   if (bits & NAMC_RAM_NODE) out.field_decimal(info->ram_cells);
   if (bits & NAMC_CONTAINS_DATABASE_ID) out.field_base94(static_cast<std::uint32_t>(info->database_id));
@@ -739,18 +740,19 @@ bool dump_name(std::FILE* f, const name_info* info, const nam_sym_table& table) 
   if (bits & NAMC_CONTAINS_CHAIN_PARENT)
     ok = ok && std::fprintf(f, "The head of this chain is: %s\n", full(info->chain_parent)) >= 0;
   if (bits & NAMC_CONTAINS_DATABASE_ID) ok = ok && std::fprintf(f, "Database ID: %d\n", info->database_id) >= 0;
+  const name_info_fans& fans = info->fan_data();
   if (bits & NAMC_CONTAINS_FAN_OUT) {
     ok = ok && std::fprintf(f, "%u Fan Outs: \n", info->fan_out_count()) >= 0;
-    for (const name_info* destination : info->fan_outs)
+    for (const name_info* destination : fans.fan_outs)
       if (destination != nullptr) ok = ok && std::fprintf(f, "\t%s\n", full(destination)) >= 0;
   }
   if (bits & NAMC_CONTAINS_DIRECT_EXPANDERS)
-    ok = ok && std::fprintf(f, "%u Direct Expanders\n", info->direct_expander_count) >= 0;
+    ok = ok && std::fprintf(f, "%u Direct Expanders\n", fans.direct_expander_count) >= 0;
   if (bits & NAMC_CONTAINS_PARALLEL_EXPANDERS)
-    ok = ok && std::fprintf(f, "%u Parallel Expanders\n", info->parallel_expander_count) >= 0;
+    ok = ok && std::fprintf(f, "%u Parallel Expanders\n", fans.parallel_expander_count) >= 0;
   if (bits & NAMC_CONTAINS_SHAREABLE_EXPANDERS) {
     ok = ok && std::fprintf(f, "%u Shareable Expanders:", info->shareable_expander_count()) >= 0;
-    for (std::int32_t expander : info->shareable_expanders) ok = ok && std::fprintf(f, " %d", expander) >= 0;
+    for (std::int32_t expander : fans.shareable_expanders) ok = ok && std::fprintf(f, " %d", expander) >= 0;
     ok = ok && std::fputs("\n", f) >= 0;
   }
   return ok && std::fputs("\n", f) >= 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -14,36 +15,75 @@
 
 // --- Records ------------------------------------------------------------------------------
 
-// The record of one node name.  Its links point at records of the same
-// database; its arrays own only themselves.
-struct name_info {
-  // The two fields that every search reads come first, in one cache line.
-  std::int32_t sym_table_index = 0;  // byte offset of the hierarchy path
-  std::uint16_t path_size = 0;       // length of that path's text; 0 for the null path
-  std::string name;                  // leaf part (after its hierarchy path)
-  std::string original_name;         // leaf of the original name (NAMC_CONTAINS_ORIGINAL_NAME)
-  std::int32_t original_sym_table_index = 0;  // byte offset of the original name's path
-  std::uint32_t insertion_order = 0;          // unique in the database
-  char insertion_order_text[4] = {};          // cached base-94 text; empty until computed
-  name_info* syn_parent = nullptr;            // class head; none for a head
-  name_info* next_syn = nullptr;              // next member of the class
-  std::uint32_t bit_field = 0;
-  std::int32_t row = 0;
-  std::int32_t column = 0;
-  name_info* next_chain = nullptr;
-  name_info* chain_parent = nullptr;  // chain head (not set on the head)
-  std::int32_t chain_type = NAME_NULL_CHAIN;  // type of the link to next_chain
-  std::vector<name_info*> fan_outs;           // fan_out_count slots; empty slots are null
-  std::vector<name_info*> fan_ins;            // derived from the fan-out lists
+struct name_info;
+
+// A text of its own allocation, for texts that few records hold; empty when
+// none.
+class nam_text {
+ public:
+  nam_text() = default;
+  // Copies the text (may throw std::bad_alloc); an empty text holds nothing.
+  void assign(std::string_view text);
+  void clear() { text_.reset(); }
+  bool empty() const { return text_ == nullptr; }
+  std::string_view view() const { return text_ != nullptr ? std::string_view(text_.get()) : std::string_view(); }
+  bool operator==(std::string_view other) const { return view() == other; }
+
+ private:
+  std::unique_ptr<char[]> text_;
+};
+
+// What the fitter records on a name besides chains: its fan lists and
+// expanders.  Most names have none, so a record keeps them apart.
+struct name_info_fans {
+  std::vector<name_info*> fan_outs;  // fan_out_count slots; empty slots are null
+  std::vector<name_info*> fan_ins;   // derived from the fan-out lists
   std::uint32_t parallel_expander_count = 0;
   std::uint32_t direct_expander_count = 0;
   std::vector<std::int32_t> shareable_expanders;  // -1 marks an unfilled slot
-  std::int32_t database_id = 0;
-  std::uint8_t ram_cells = 0;
 
-  std::uint32_t fan_out_count() const { return static_cast<std::uint32_t>(fan_outs.size()); }
-  std::uint32_t fan_in_count() const { return static_cast<std::uint32_t>(fan_ins.size()); }
-  std::uint32_t shareable_expander_count() const { return static_cast<std::uint32_t>(shareable_expanders.size()); }
+  bool empty() const {
+    return fan_outs.empty() && fan_ins.empty() && parallel_expander_count == 0 && direct_expander_count == 0 &&
+           shareable_expanders.empty();
+  }
+};
+
+// The record of one node name.  Its links point at records of the same
+// database.
+struct name_info {
+  // The fields that every search reads come first, in one cache line.
+  std::int32_t sym_table_index = 0;  // byte offset of the hierarchy path
+  std::uint16_t path_size = 0;       // length of that path's text; 0 for the null path
+  std::uint8_t ram_cells = 0;
+  std::string name;                  // leaf part (after its hierarchy path)
+  std::uint32_t bit_field = 0;
+  std::uint32_t insertion_order = 0;  // unique in the database
+  char insertion_order_text[4] = {};  // cached base-94 text; empty until computed
+  std::int32_t database_id = 0;
+  std::int32_t row = 0;
+  std::int32_t column = 0;
+  name_info* syn_parent = nullptr;  // class head; none for a head
+  name_info* next_syn = nullptr;    // next member of the class
+  name_info* next_chain = nullptr;
+  name_info* chain_parent = nullptr;          // chain head (not set on the head)
+  std::int32_t chain_type = NAME_NULL_CHAIN;  // type of the link to next_chain
+  std::int32_t original_sym_table_index = 0;  // byte offset of the original name's path
+  nam_text original_name;                     // leaf of the original name (NAMC_CONTAINS_ORIGINAL_NAME)
+  std::unique_ptr<name_info_fans> fans;       // none while the name has no fan list or expander
+
+  // The fan lists and expanders; an empty set for a name without any.
+  const name_info_fans& fan_data() const;
+  // The same for changing them; made on first use (may throw std::bad_alloc).
+  name_info_fans& fan_data_to_change();
+  // Gives the set back when nothing is left in it.
+  void tidy_fans() {
+    if (fans != nullptr && fans->empty()) fans.reset();
+  }
+  std::uint32_t fan_out_count() const { return static_cast<std::uint32_t>(fan_data().fan_outs.size()); }
+  std::uint32_t fan_in_count() const { return static_cast<std::uint32_t>(fan_data().fan_ins.size()); }
+  std::uint32_t shareable_expander_count() const {
+    return static_cast<std::uint32_t>(fan_data().shareable_expanders.size());
+  }
 };
 
 struct nam_tree_node {

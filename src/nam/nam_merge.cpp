@@ -24,20 +24,21 @@ nam_name_info_fields fields_of(const name_info* source, std::vector<name_info*>&
   f.sym_table_index = source->sym_table_index;
   f.original_sym_table_index = source->original_sym_table_index;
   f.name = source->name;
-  f.original_name = source->original_name;
+  f.original_name = source->original_name.view();
   f.row = source->row;
   f.column = source->column;
   f.chain_type = source->chain_type;
-  nam_require(source->fan_outs.empty() || (source->bit_field & NAMC_CONTAINS_FAN_OUT),
+  const name_info_fans& fans = source->fan_data();
+  nam_require(fans.fan_outs.empty() || (source->bit_field & NAMC_CONTAINS_FAN_OUT),
               "fan_out_count == 0 || (bit_field & NAMC_CONTAINS_FAN_OUT)");
-  f.fan_outs.reserve(source->fan_outs.size());
-  for (const name_info* destination : source->fan_outs)
+  f.fan_outs.reserve(fans.fan_outs.size());
+  for (const name_info* destination : fans.fan_outs)
     f.fan_outs.push_back(destination != nullptr ? table[destination->insertion_order] : nullptr);
-  nam_require(source->shareable_expanders.empty() || (source->bit_field & NAMC_CONTAINS_SHAREABLE_EXPANDERS),
+  nam_require(fans.shareable_expanders.empty() || (source->bit_field & NAMC_CONTAINS_SHAREABLE_EXPANDERS),
               "shareable_expander_count == 0 || (bit_field & NAMC_CONTAINS_SHAREABLE_EXPANDERS)");
-  f.shareable_expanders = source->shareable_expanders;
-  f.direct_expander_count = source->direct_expander_count;
-  f.parallel_expander_count = source->parallel_expander_count;
+  f.shareable_expanders = fans.shareable_expanders;
+  f.direct_expander_count = fans.direct_expander_count;
+  f.parallel_expander_count = fans.parallel_expander_count;
   f.database_id = source->database_id;
   f.ram_cells = source->ram_cells;
   return f;
@@ -324,7 +325,7 @@ int nam_copy_fan_outs(nam_tree_node* copy_tree, nam_tree_node* destination_tree,
                nam_require(destination->fan_out_count() > 0, "source->fan_out_count > 0");
                std::vector<name_info*> list;
                try {
-                 for (const name_info* d : destination->fan_outs) {
+                 for (const name_info* d : destination->fan_data().fan_outs) {
                    if (d == nullptr) continue;
                    nam_get_full_source_name(d, destination_table, name, sizeof name);
                    if (name_info* found = nam_find_name_info(name, copy_tree, copy_table)) list.push_back(found);
@@ -332,12 +333,18 @@ int nam_copy_fan_outs(nam_tree_node* copy_tree, nam_tree_node* destination_tree,
                } catch (const std::bad_alloc&) {
                  return false;
                }
-               copy->fan_outs.swap(list);
-               if (copy->fan_outs.empty()) std::vector<name_info*>().swap(copy->fan_outs);
-               if (copy->fan_outs.empty())
+               try {
+                 copy->fan_data_to_change().fan_outs.swap(list);
+               } catch (const std::bad_alloc&) {
+                 return false;
+               }
+               if (copy->fan_out_count() == 0) {
                  copy->bit_field &= ~NAMC_CONTAINS_FAN_OUT;
-               else
+                 std::vector<name_info*>().swap(copy->fan_data_to_change().fan_outs);
+                 copy->tidy_fans();
+               } else {
                  copy->bit_field |= NAMC_CONTAINS_FAN_OUT;
+               }
                return true;
              })
              ? 1
@@ -349,24 +356,26 @@ int nam_copy_expanders(nam_tree_node* copy_tree, nam_tree_node* destination_tree
   return for_each_common_pair(copy_tree, destination_tree, copy_table, destination_table,
                               [](name_info* destination, name_info* copy) {
                                 const std::uint32_t bits = destination->bit_field;
-                                if (bits & NAMC_CONTAINS_DIRECT_EXPANDERS) {
-                                  copy->bit_field |= NAMC_CONTAINS_DIRECT_EXPANDERS;
-                                  copy->direct_expander_count = destination->direct_expander_count;
-                                }
-                                if (bits & NAMC_CONTAINS_PARALLEL_EXPANDERS) {
-                                  copy->bit_field |= NAMC_CONTAINS_PARALLEL_EXPANDERS;
-                                  copy->parallel_expander_count = destination->parallel_expander_count;
-                                }
-                                if (bits & NAMC_CONTAINS_SHAREABLE_EXPANDERS) {
-                                  nam_require(destination->shareable_expander_count() > 0,
-                                              "source_name->shareable_expander_count > 0");
-                                  try {
-                                    copy->shareable_expanders = destination->shareable_expanders;
-                                  } catch (const std::bad_alloc&) {
-                                    return false;
+                                const std::uint32_t all = NAMC_CONTAINS_DIRECT_EXPANDERS |
+                                                          NAMC_CONTAINS_PARALLEL_EXPANDERS |
+                                                          NAMC_CONTAINS_SHAREABLE_EXPANDERS;
+                                if ((bits & all) == 0) return true;
+                                const name_info_fans& from = destination->fan_data();
+                                try {
+                                  name_info_fans& to = copy->fan_data_to_change();
+                                  if (bits & NAMC_CONTAINS_DIRECT_EXPANDERS)
+                                    to.direct_expander_count = from.direct_expander_count;
+                                  if (bits & NAMC_CONTAINS_PARALLEL_EXPANDERS)
+                                    to.parallel_expander_count = from.parallel_expander_count;
+                                  if (bits & NAMC_CONTAINS_SHAREABLE_EXPANDERS) {
+                                    nam_require(!from.shareable_expanders.empty(),
+                                                "source_name->shareable_expander_count > 0");
+                                    to.shareable_expanders = from.shareable_expanders;
                                   }
-                                  copy->bit_field |= NAMC_CONTAINS_SHAREABLE_EXPANDERS;
+                                } catch (const std::bad_alloc&) {
+                                  return false;
                                 }
+                                copy->bit_field |= bits & all;
                                 return true;
                               })
              ? 1

@@ -110,7 +110,7 @@ char* nam_get_full_original_name(const name_info* info, const nam_sym_table& tab
     buffer[0] = '\0';
     return buffer;
   }
-  return nam_get_full_text(info->original_sym_table_index, info->original_name, table, buffer, size);
+  return nam_get_full_text(info->original_sym_table_index, info->original_name.view(), table, buffer, size);
 }
 
 // --- Splitting and the symbol table --------------------------------------------------------
@@ -207,7 +207,7 @@ int nam_set_original_name_for_name_info(nam_db* db, name_info* info, const char*
     std::int32_t offset = 0;
     try {
       if (find_or_add_hpath(db, path, &offset)) {
-        info->original_name = leaf;
+        info->original_name.assign(leaf);
         info->original_sym_table_index = offset;
         info->bit_field |= NAMC_CONTAINS_ORIGINAL_NAME;
         stored = true;
@@ -219,7 +219,7 @@ int nam_set_original_name_for_name_info(nam_db* db, name_info* info, const char*
   if (stored) return NAME_OK;
   info->bit_field &= ~NAMC_CONTAINS_ORIGINAL_NAME;
   info->original_sym_table_index = 0;
-  std::string().swap(info->original_name);
+  info->original_name.clear();
   return original.empty() ? NAME_OK : NAME_OUT_OF_MEMORY;
 }
 

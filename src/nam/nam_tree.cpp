@@ -90,13 +90,17 @@ void remove_from_list(std::vector<name_info*>& list, const name_info* record) {
 }
 
 void unlink_fans(name_info* info, int fan_ins_computed) {
-  for (name_info* source : info->fan_ins) {
-    remove_from_list(source->fan_outs, info);
-    if (source->fan_outs.empty()) source->bit_field &= ~NAMC_CONTAINS_FAN_OUT;
+  for (name_info* source : info->fan_data().fan_ins) {
+    remove_from_list(source->fan_data_to_change().fan_outs, info);
+    if (source->fan_out_count() == 0) source->bit_field &= ~NAMC_CONTAINS_FAN_OUT;
+    source->tidy_fans();
   }
   if (!fan_ins_computed) return;
-  for (name_info* destination : info->fan_outs)
-    if (destination != nullptr) remove_from_list(destination->fan_ins, info);
+  for (name_info* destination : info->fan_data().fan_outs) {
+    if (destination == nullptr) continue;
+    remove_from_list(destination->fan_data_to_change().fan_ins, info);
+    destination->tidy_fans();
+  }
 }
 
 void unlink_synonyms(name_info* info) {
@@ -131,6 +135,29 @@ void nam_dissolve_chain(name_info* info) {
     member->chain_type = NAME_NULL_CHAIN;
     member = next;
   }
+}
+
+// --- The parts of a record ---------------------------------------------------------------
+
+void nam_text::assign(std::string_view text) {
+  if (text.empty()) {
+    text_.reset();
+    return;
+  }
+  auto copy = std::make_unique<char[]>(text.size() + 1);
+  std::memcpy(copy.get(), text.data(), text.size());
+  copy[text.size()] = '\0';
+  text_ = std::move(copy);
+}
+
+const name_info_fans& name_info::fan_data() const {
+  static const name_info_fans none;
+  return fans != nullptr ? *fans : none;
+}
+
+name_info_fans& name_info::fan_data_to_change() {
+  if (fans == nullptr) fans = std::make_unique<name_info_fans>();
+  return *fans;
 }
 
 // --- Texts and order ------------------------------------------------------------------------
@@ -512,16 +539,21 @@ int nam_initialize_name_info(std::vector<name_info*>& table, std::uint32_t order
   try {
     info->name.assign(fields.name);
     info->original_name.assign(fields.original_name);
+    info->fans.reset();
+    if (!fields.fan_outs.empty() || !fields.shareable_expanders.empty() || fields.direct_expander_count != 0 ||
+        fields.parallel_expander_count != 0) {
+      name_info_fans& fans = info->fan_data_to_change();
+      fans.fan_outs = std::move(fields.fan_outs);
+      fans.shareable_expanders = std::move(fields.shareable_expanders);
+      fans.direct_expander_count = fields.direct_expander_count;
+      fans.parallel_expander_count = fields.parallel_expander_count;
+    }
   } catch (const std::bad_alloc&) {
     std::string().swap(info->name);
-    std::string().swap(info->original_name);
+    info->original_name.clear();
+    info->fans.reset();
     return 0;
   }
-  info->fan_outs = std::move(fields.fan_outs);
-  info->shareable_expanders = std::move(fields.shareable_expanders);
-  info->fan_ins.clear();
-  info->direct_expander_count = fields.direct_expander_count;
-  info->parallel_expander_count = fields.parallel_expander_count;
   info->database_id = fields.database_id;
   info->ram_cells = fields.ram_cells;
   return 1;

@@ -179,7 +179,7 @@ TEST_F(ApiTest, OriginalNamesKeepTheirDotsInTheLeaf) {
   const nam_db_id id = open_new();
   add(id, "|n", kPrimitive, 0, "|a:2|inst.port");
   const name_info* info = record(id, "|n");
-  EXPECT_EQ(info->original_name, "inst.port");
+  EXPECT_EQ(info->original_name.view(), "inst.port");
   EXPECT_STREQ(nam_find_db(id)->sym_table.text_at(info->original_sym_table_index), "|a:2|");
   char buffer[1025];
   EXPECT_EQ(nam_get_original_name_for_node_name(id, "|n", buffer, sizeof buffer), NAME_OK);

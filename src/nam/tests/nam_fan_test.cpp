@@ -80,7 +80,7 @@ TEST_F(FanTest, FanOutsAreCountedRecordedAndTrimmed) {
   EXPECT_EQ(nam_get_fan_out_count(id_, "|none", &count), NAME_NOT_FOUND);
   EXPECT_EQ(count, 0u);
   ASSERT_EQ(nam_increment_fan_out_count(id_, "|a", -2), NAME_OK);
-  EXPECT_TRUE(record(id_, "|a")->fan_outs.empty());
+  EXPECT_TRUE(record(id_, "|a")->fan_data().fan_outs.empty());
   EXPECT_FALSE(record(id_, "|a")->bit_field & NAMC_CONTAINS_FAN_OUT);
 }
 

@@ -132,10 +132,10 @@ TEST_F(MergeTest, FanOutsKeepOnlyDestinationsInTheCopy) {
   nam_add_source_destination_pair(fresh_, "|lonely", "|near");
   ASSERT_EQ(merge(0, 0, 0, 1), 1);
   const name_info* src = record(old_, "|src");
-  ASSERT_EQ(src->fan_outs.size(), 1u);
-  EXPECT_EQ(src->fan_outs[0], record(old_, "|d2"));
+  ASSERT_EQ(src->fan_data().fan_outs.size(), 1u);
+  EXPECT_EQ(src->fan_data().fan_outs[0], record(old_, "|d2"));
   const name_info* lonely = record(old_, "|lonely");
-  EXPECT_TRUE(lonely->fan_outs.empty());
+  EXPECT_TRUE(lonely->fan_data().fan_outs.empty());
   EXPECT_FALSE(lonely->bit_field & NAMC_CONTAINS_FAN_OUT);
 }
 
@@ -147,8 +147,8 @@ TEST_F(MergeTest, ExpandersAlwaysComeAndDuplicatedBitsWhenAsked) {
   nam_add_shareable_expander(old_, "|e", 4);
   ASSERT_EQ(merge(NAMC_INVERTED, 0, 0, 0), 1);
   const name_info* e = record(old_, "|e");
-  EXPECT_EQ(e->direct_expander_count, 2u);
-  EXPECT_EQ(e->shareable_expanders, (std::vector<std::int32_t>{4}));
+  EXPECT_EQ(e->fan_data().direct_expander_count, 2u);
+  EXPECT_EQ(e->fan_data().shareable_expanders, (std::vector<std::int32_t>{4}));
   EXPECT_TRUE(e->bit_field & NAMC_INVERTED);
   EXPECT_FALSE(e->bit_field & NAMC_OBSERVABLE_NODE);
   EXPECT_TRUE(e->bit_field & NAMC_CONTAINS_SHAREABLE_EXPANDERS);

@@ -142,12 +142,12 @@ inline std::string describe(nam_db_id id) {
       text += " at=" + std::to_string(r->row) + "," + std::to_string(r->column);
     text += " chain=" + name_of(r->next_chain) + "/" + std::to_string(r->chain_type) + " chain_head=" +
             name_of(r->chain_parent) + " fan_outs=";
-    for (const name_info* d : r->fan_outs) text += name_of(d) + ";";
+    for (const name_info* d : r->fan_data().fan_outs) text += name_of(d) + ";";
     text += " fan_ins=";
-    for (const name_info* d : r->fan_ins) text += name_of(d) + ";";
-    text += " exp=" + std::to_string(r->direct_expander_count) + "," + std::to_string(r->parallel_expander_count) +
+    for (const name_info* d : r->fan_data().fan_ins) text += name_of(d) + ";";
+    text += " exp=" + std::to_string(r->fan_data().direct_expander_count) + "," + std::to_string(r->fan_data().parallel_expander_count) +
             " share=";
-    for (std::int32_t e : r->shareable_expanders) text += std::to_string(e) + ";";
+    for (std::int32_t e : r->fan_data().shareable_expanders) text += std::to_string(e) + ";";
     text += " original=" + std::string(nam_get_full_original_name(r, table, original, sizeof original)) +
             " db=" + std::to_string(r->database_id) + " ram=" + std::to_string(r->ram_cells) + "\n";
   }

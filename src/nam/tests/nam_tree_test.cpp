@@ -183,8 +183,8 @@ TEST_F(TreeTest, RemovingTheOnlyDestinationOfASourceEmptiesItsFanOut) {
   ASSERT_EQ(nam_compute_fan_in(id), 1);
   ASSERT_EQ(nam_delete_name_from_db(id, "|dst", 0), NAME_OK);
   const name_info* source = record(id, "|src");
-  EXPECT_TRUE(source->fan_outs.empty());
-  EXPECT_EQ(source->fan_outs.capacity(), 0u);
+  EXPECT_TRUE(source->fan_data().fan_outs.empty());
+  EXPECT_EQ(source->fan_data().fan_outs.capacity(), 0u);
   EXPECT_FALSE(source->bit_field & NAMC_CONTAINS_FAN_OUT);
   // And the other way round: a source that goes leaves its destinations' fan-ins.
   add(id, "|dst");
@@ -193,7 +193,7 @@ TEST_F(TreeTest, RemovingTheOnlyDestinationOfASourceEmptiesItsFanOut) {
   nam_add_source_destination_pair(id, "|src", "|dst");
   ASSERT_EQ(nam_compute_fan_in(id), 1);
   ASSERT_EQ(nam_delete_name_from_db(id, "|src", 0), NAME_OK);
-  EXPECT_TRUE(record(id, "|dst")->fan_ins.empty());
+  EXPECT_TRUE(record(id, "|dst")->fan_data().fan_ins.empty());
 }
 
 TEST_F(TreeTest, RenumberingFollowsTheTreeOrder) {

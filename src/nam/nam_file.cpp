@@ -349,28 +349,37 @@ int nam_fread_symbol_table(nam_reader& in, nam_sym_table* table, int version) {
   }
 }
 
-// Marks the byte offsets at which symbol-table entries start.
-std::vector<bool> entry_starts(const nam_sym_table& table) {
-  std::vector<bool> starts(table.hpaths.size(), false);
-  for (std::uint32_t offset : table.indices) starts[offset] = true;
-  return starts;
+// Per byte offset of the symbol table: 0, or for the start of an entry the
+// length of its path text (0 for the null path) plus one.
+using nam_entry_sizes = std::vector<std::uint16_t>;
+
+nam_entry_sizes entry_sizes(const nam_sym_table& table) {
+  nam_entry_sizes sizes(table.hpaths.size(), 0);
+  for (std::uint32_t offset : table.indices) {
+    const char* path = table.text_at(static_cast<std::int32_t>(offset));
+    sizes[offset] = static_cast<std::uint16_t>((std::strcmp(path, NAM_NULL_HPATH) == 0 ? 0 : std::strlen(path)) + 1);
+  }
+  return sizes;
 }
 
-bool read_path_offset(nam_reader& in, const std::vector<bool>& starts, std::int32_t* offset) {
+// A path offset, which must start an entry; its path's length in *size.
+bool read_path_offset(nam_reader& in, const nam_entry_sizes& sizes, std::int32_t* offset,
+                      std::uint16_t* size = nullptr) {
   std::uint32_t value = 0;
-  if (!nam_fread_value(in, &value, kVersion6) || value >= starts.size() || !starts[value]) return false;
+  if (!nam_fread_value(in, &value, kVersion6) || value >= sizes.size() || sizes[value] == 0) return false;
   *offset = static_cast<std::int32_t>(value);
+  if (size != nullptr) *size = static_cast<std::uint16_t>(sizes[value] - 1);
   return true;
 }
 
 // Reads the fields of one name line; kReadOk, kReadMemory or kReadFormat.
-int read_name_line(nam_reader& in, nam_db* db, const std::vector<bool>& starts, std::vector<bool>& seen) {
+int read_name_line(nam_reader& in, nam_db* db, const nam_entry_sizes& starts, std::vector<bool>& seen) {
   const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
   std::uint32_t order = 0;
   nam_name_info_fields f;
   if (!read_reference(in, count, &order) || seen[order]) return kReadFormat;
   seen[order] = true;
-  if (!nam_fread_value(in, &f.bit_field, kVersion6) || !read_path_offset(in, starts, &f.sym_table_index))
+  if (!nam_fread_value(in, &f.bit_field, kVersion6) || !read_path_offset(in, starts, &f.sym_table_index, &f.path_size))
     return kReadFormat;
   const std::uint32_t bits = f.bit_field;
   if ((bits & NAMC_CONTAINS_NEXT_SYN) && !read_reference(in, count, &f.next_syn)) return kReadFormat;
@@ -427,12 +436,12 @@ int read_name_line(nam_reader& in, nam_db* db, const std::vector<bool>& starts, 
     if (!nam_fread_value(in, &id, kVersion6)) return kReadFormat;
     f.database_id = static_cast<std::int32_t>(id);
   }
-  return nam_initialize_name_info(db->name_infos, order, f, db->sym_table) ? kReadOk : kReadMemory;
+  return nam_initialize_name_info(db->name_infos, order, f) ? kReadOk : kReadMemory;
 }
 
 int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version) {
   if (version != kVersion6) nam_internal_error_at();
-  const std::vector<bool> starts = entry_starts(db->sym_table);
+  const nam_entry_sizes starts = entry_sizes(db->sym_table);
   std::vector<bool> seen(db->name_infos.size(), false);
   for (std::size_t line = 1; line < db->name_infos.size(); ++line)
     if (int status = read_name_line(in, db, starts, seen); status != kReadOk) return status;

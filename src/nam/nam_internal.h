@@ -201,6 +201,9 @@ void nam_out_of_memory();
 void* nam_alloc(std::size_t size);
 // Returns a block to the pool and clears the pointer.
 void nam_free_alloc_ptr(void** pointer);
+// The same for a block known to be a record or a tree node.
+void nam_free_record_block(void* block);
+void nam_free_node_block(void* block);
 // Frees the whole pool at once.
 void nam_free_all_memory();
 // A new, empty name record or tree node from the pool, or null.
@@ -269,6 +272,7 @@ struct nam_name_info_fields {
   std::uint32_t next_syn = 0, syn_parent = 0;  // insertion orders; 0 none
   std::uint32_t bit_field = 0;
   std::int32_t sym_table_index = 0;
+  std::uint16_t path_size = 0;  // length of the path's text, 0 for the null path
   std::int32_t original_sym_table_index = 0;
   std::string_view name;
   std::string_view original_name;
@@ -285,10 +289,7 @@ struct nam_name_info_fields {
   std::uint8_t ram_cells = 0;
 };
 // Fills the record that the table holds for the order; 1, or 0 when memory ran out.
-int nam_initialize_name_info(std::vector<name_info*>& table, std::uint32_t order, nam_name_info_fields& fields,
-                             const nam_sym_table& symbols);
-// Points a record at the path at offset.
-void nam_set_sym_table_index(name_info* info, std::int32_t offset, const nam_sym_table& table);
+int nam_initialize_name_info(std::vector<name_info*>& table, std::uint32_t order, nam_name_info_fields& fields);
 // Renumbers the names 1 to n in name order.
 void nam_reset_insertion_orders(nam_db* db);
 std::uint32_t nam_recursively_reset_insertion_orders(nam_tree_node* subtree, std::uint32_t first);
@@ -367,8 +368,7 @@ int nam_process_subtree(const char* pattern, std::uint32_t must_have, std::uint3
 int nam_copy_db(nam_db* source, nam_db** copy, nam_db_id* copy_id);
 int nam_copy_symbol_table(const nam_sym_table& source, nam_sym_table* target);
 int nam_copy_trees(nam_db* source, nam_db* copy);
-int nam_recursive_tree_copy(std::vector<name_info*>& table, const nam_tree_node* source, nam_tree_node* copy,
-                            const nam_sym_table& symbols);
+int nam_recursive_tree_copy(std::vector<name_info*>& table, const nam_tree_node* source, nam_tree_node* copy);
 int nam_insert_nodes(nam_db_id target, nam_db_id source, std::uint32_t insert);
 int nam_get_next_common_names(nam_tree_node** first_current, nam_tree_node** second_current,
                               const nam_sym_table& first_table, const nam_sym_table& second_table,

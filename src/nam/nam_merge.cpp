@@ -22,6 +22,7 @@ nam_name_info_fields fields_of(const name_info* source, std::vector<name_info*>&
   f.chain_parent = order(source->chain_parent);
   f.bit_field = source->bit_field;
   f.sym_table_index = source->sym_table_index;
+  f.path_size = source->path_size;
   f.original_sym_table_index = source->original_sym_table_index;
   f.name = source->name;
   f.original_name = source->original_name.view();
@@ -127,8 +128,7 @@ int nam_copy_symbol_table(const nam_sym_table& source, nam_sym_table* target) {
   return 1;
 }
 
-int nam_recursive_tree_copy(std::vector<name_info*>& table, const nam_tree_node* source, nam_tree_node* copy,
-                            const nam_sym_table& symbols) {
+int nam_recursive_tree_copy(std::vector<name_info*>& table, const nam_tree_node* source, nam_tree_node* copy) {
   nam_require(source->info->chain_type >= NAME_NULL_CHAIN && source->info->chain_type < NAME_MAX_CHAIN,
               "chain_type >= NAME_NULL_CHAIN && chain_type < NAME_MAX_CHAIN");
   const std::uint32_t order = source->info->insertion_order;
@@ -136,7 +136,7 @@ int nam_recursive_tree_copy(std::vector<name_info*>& table, const nam_tree_node*
   copy->balance = source->balance;
   try {
     nam_name_info_fields f = fields_of(source->info, table);
-    if (!nam_initialize_name_info(table, order, f, symbols)) return 0;
+    if (!nam_initialize_name_info(table, order, f)) return 0;
   } catch (const std::bad_alloc&) {
     return 0;
   }
@@ -148,7 +148,7 @@ int nam_recursive_tree_copy(std::vector<name_info*>& table, const nam_tree_node*
     if (child == nullptr) return 0;
     child->parent = copy;
     *slots[side] = child;
-    if (!nam_recursive_tree_copy(table, children[side], child, symbols)) return 0;
+    if (!nam_recursive_tree_copy(table, children[side], child)) return 0;
   }
   return 1;
 }
@@ -166,7 +166,7 @@ int nam_copy_trees(nam_db* source, nam_db* copy) {
   nam_tree_node* copy_root = nam_new_tree_node(nullptr);
   if (copy_root == nullptr) return 0;
   copy->root[NAME_NAME_KEY] = copy_root;
-  if (!nam_recursive_tree_copy(copy->name_infos, root, copy_root, copy->sym_table)) return 0;
+  if (!nam_recursive_tree_copy(copy->name_infos, root, copy_root)) return 0;
   std::vector<name_info*>().swap(copy->name_infos);
   return 1;
 }

@@ -92,14 +92,13 @@ nam_tree_node* nam_new_tree_node(name_info* info) {
 void nam_release_name_info(name_info** info) {
   if (*info == nullptr) return;
   (*info)->~name_info();
-  void* block = *info;
-  nam_free_alloc_ptr(&block);
+  nam_free_record_block(*info);
   *info = nullptr;
 }
 
 void nam_release_tree_node(nam_tree_node** node) {
-  void* block = *node;
-  nam_free_alloc_ptr(&block);
+  if (*node == nullptr) return;
+  nam_free_node_block(*node);
   *node = nullptr;
 }
 

@@ -285,7 +285,8 @@ int nam_add_name_to_db(nam_db_id id, const char* name, const char* original_name
     nam_release_name_info(&info);
     return NAME_OUT_OF_MEMORY;
   }
-  nam_set_sym_table_index(info, offset, db->sym_table);
+  info->sym_table_index = offset;
+  info->path_size = static_cast<std::uint16_t>(path == NAM_NULL_HPATH ? 0 : path.size());
   info->row = NAMC_NULL_ROW;
   info->column = NAMC_NULL_COLUMN;
   info->insertion_order = ++db->next_insertion_order;

@@ -115,6 +115,10 @@ void nam_free_alloc_ptr(void** pointer) {
   *pointer = nullptr;
 }
 
+void nam_free_record_block(void* block) { record_class().give(block); }
+
+void nam_free_node_block(void* block) { node_class().give(block); }
+
 void nam_free_all_memory() {
   record_class().release_all();
   node_class().release_all();

@@ -227,11 +227,6 @@ int nam_compare_prefix_with_record(std::string_view prefix, std::size_t n, const
   return compare_pieces(prefix, pieces_of(info, table), n);
 }
 
-void nam_set_sym_table_index(name_info* info, std::int32_t offset, const nam_sym_table& table) {
-  info->sym_table_index = offset;
-  info->path_size = static_cast<std::uint16_t>(pieces_at(offset, {}, table).path.size());
-}
-
 namespace {
 
 char* write_full_name(const full_name_pieces& name, char* buffer, std::size_t size) {
@@ -518,8 +513,7 @@ void nam_free_db(nam_db** db) {
 
 // --- Filling records and renumbering -----------------------------------------------------
 
-int nam_initialize_name_info(std::vector<name_info*>& table, std::uint32_t order, nam_name_info_fields& fields,
-                             const nam_sym_table& symbols) {
+int nam_initialize_name_info(std::vector<name_info*>& table, std::uint32_t order, nam_name_info_fields& fields) {
   nam_require(order < table.size() && table[order] != nullptr, "name_infos[index] != NULL");
   name_info* info = table[order];
   auto link = [&table](std::uint32_t at) { return at != 0 && at < table.size() ? table[at] : nullptr; };
@@ -529,7 +523,8 @@ int nam_initialize_name_info(std::vector<name_info*>& table, std::uint32_t order
   info->next_chain = link(fields.next_chain);
   info->chain_parent = link(fields.chain_parent);
   info->bit_field = fields.bit_field;
-  nam_set_sym_table_index(info, fields.sym_table_index, symbols);
+  info->sym_table_index = fields.sym_table_index;
+  info->path_size = fields.path_size;
   info->original_sym_table_index = fields.original_sym_table_index;
   info->row = fields.row;
   info->column = fields.column;

@@ -80,7 +80,7 @@ int nam_qls_exit() {
 
 name_info* nam_new_name_info() {
   void* block = nam_alloc(sizeof(name_info));
-  return block != nullptr ? new (block) name_info{} : nullptr;
+  return block != nullptr ? new (block) name_info : nullptr;
 }
 
 nam_tree_node* nam_new_tree_node(name_info* info) {

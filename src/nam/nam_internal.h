@@ -219,8 +219,6 @@ void nam_release_tree_node(nam_tree_node** node);
 std::string_view nam_name_view(const char* text);
 // Case-insensitive order of the subsystem (letters compare as lower case).
 int nam_stricmp(std::string_view a, std::string_view b);
-// Compares the first n characters of prefix and text ignoring case.
-int nam_strnicmp(std::string_view prefix, std::string_view text, std::size_t n);
 // Compares a name text with a record's full name, as nam_stricmp would.
 int nam_compare_with_record(std::string_view key, const name_info* info, const nam_sym_table& table);
 // The same when the first `from` characters are known to be equal; *common

@@ -174,16 +174,6 @@ int nam_stricmp(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
 }
 
-int nam_strnicmp(std::string_view prefix, std::string_view text, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    const int a = i < prefix.size() ? fold(prefix[i]) : 0;
-    const int b = i < text.size() ? fold(text[i]) : 0;
-    if (a != b) return a - b;
-    if (a == 0) return 0;
-  }
-  return 0;
-}
-
 int nam_compare_with_record(std::string_view key, const name_info* info, const nam_sym_table& table) {
   std::size_t common = 0;
   return nam_compare_with_record_from(key, info, table, 0, &common);

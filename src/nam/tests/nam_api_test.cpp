@@ -1,6 +1,9 @@
 // Opening, sharing, locking and closing databases by id; names, paths and
 // original names; the in-order walk; the module's entry points.
 
+#include <algorithm>
+#include <cstring>
+
 #include "genlib/ge_module.h"
 #include "nam/tests/nam_test_support.h"
 
@@ -106,6 +109,18 @@ TEST_F(ApiTest, TheModuleDescribesItselfAsTheNamesLibrary) {
   EXPECT_STREQ(record.menu_text, "");
 }
 
+TEST_F(ApiTest, ThePoolHandsOutZeroedRecordsAndNodes) {
+  for (std::size_t size : {sizeof(nam_tree_node), sizeof(name_info)}) {
+    void* block = nam_alloc(size);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(std::count(static_cast<char*>(block), static_cast<char*>(block) + size, 0), static_cast<long>(size));
+    std::memset(block, 0x5A, size);
+    nam_free_alloc_ptr(&block);
+    EXPECT_EQ(block, nullptr);
+  }
+  EXPECT_EQ(nam_alloc(sizeof(name_info) + 1), nullptr);
+}
+
 TEST_F(ApiTest, TheInOrderWalkOfAnEmptyTreeEndsAtOnce) {
   nam_stack stack;
   nam_tree_node* current = nullptr;
@@ -133,7 +148,16 @@ TEST_F(ApiTest, NamesSplitIntoTheirPathAndLeaf) {
     EXPECT_STREQ(db->sym_table.text_at(info->sym_table_index), c.path) << c.name;
     EXPECT_EQ(info->name, c.leaf) << c.name;
     EXPECT_EQ(nam_full_name(info, db->sym_table), c.name) << c.name;
+    char path[1025], leaf[1025];
+    nam_split_hpath(c.name, path, sizeof path, leaf, sizeof leaf, 0);
+    EXPECT_STREQ(path, c.path) << c.name;
+    EXPECT_STREQ(leaf, c.leaf) << c.name;
   }
+  // The original-name split keeps the dot in the leaf.
+  char path[1025], leaf[1025];
+  nam_split_hpath("|a:2|inst.port", path, sizeof path, leaf, sizeof leaf, 1);
+  EXPECT_STREQ(path, "|a:2|");
+  EXPECT_STREQ(leaf, "inst.port");
   // Each path is stored once, whatever its letter case.
   add(id, "|TOP:1|other");
   EXPECT_EQ(nam_find_db(id)->sym_table.num_indices(), 5u);

@@ -373,12 +373,22 @@ bool read_path_offset(nam_reader& in, const nam_entry_sizes& sizes, std::int32_t
 }
 
 // Reads the fields of one name line; kReadOk, kReadMemory or kReadFormat.
+// The record of an insertion order, made when the order first turns up (its
+// own line or a reference to it), so that each record is filled while it is
+// fresh in the cache; null when memory ran out.
+name_info* record_at(nam_db* db, std::uint32_t order) {
+  name_info*& slot = db->name_infos[order];
+  if (slot == nullptr) slot = nam_new_name_info();
+  return slot;
+}
+
 int read_name_line(nam_reader& in, nam_db* db, const nam_entry_sizes& starts, std::vector<bool>& seen) {
   const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
   std::uint32_t order = 0;
   nam_name_info_fields f;
   if (!read_reference(in, count, &order) || seen[order]) return kReadFormat;
   seen[order] = true;
+  if (record_at(db, order) == nullptr) return kReadMemory;
   if (!nam_fread_value(in, &f.bit_field, kVersion6) || !read_path_offset(in, starts, &f.sym_table_index, &f.path_size))
     return kReadFormat;
   const std::uint32_t bits = f.bit_field;
@@ -402,7 +412,7 @@ int read_name_line(nam_reader& in, nam_db* db, const nam_entry_sizes& starts, st
     for (name_info*& destination : f.fan_outs) {
       std::uint32_t at = 0;
       if (!read_reference(in, count, &at)) return kReadFormat;
-      destination = db->name_infos[at];
+      if ((destination = record_at(db, at)) == nullptr) return kReadMemory;
     }
   }
   std::int32_t number = 0;
@@ -436,6 +446,8 @@ int read_name_line(nam_reader& in, nam_db* db, const nam_entry_sizes& starts, st
     if (!nam_fread_value(in, &id, kVersion6)) return kReadFormat;
     f.database_id = static_cast<std::int32_t>(id);
   }
+  for (std::uint32_t linked : {f.next_syn, f.syn_parent, f.next_chain, f.chain_parent})
+    if (linked != 0 && record_at(db, linked) == nullptr) return kReadMemory;
   return nam_initialize_name_info(db->name_infos, order, f) ? kReadOk : kReadMemory;
 }
 
@@ -525,8 +537,6 @@ int nam_fread_name_infos(nam_reader& in, nam_db* db, int version) {
   } catch (const std::bad_alloc&) {
     return kReadMemory;
   }
-  for (std::size_t k = 1; k < db->name_infos.size(); ++k)
-    if ((db->name_infos[k] = nam_new_name_info()) == nullptr) return kReadMemory;
   std::string_view header, rule;
   if (!in.line(&header) || !in.line(&rule)) return kReadFormat;
   if (rule.size() != std::strlen(kColumnRule) + 1 || rule.substr(0, rule.size() - 1) != kColumnRule ||

@@ -34,7 +34,6 @@ constexpr const char* kVetter = "design rule checker";
 constexpr const char* kSnfTools = "functional SNF extractor, SNF linker and timing checker";
 constexpr const char* kWriters = "netlist writers";
 constexpr const char* kAssembler = "assembler";
-constexpr const char* kNamesDb = "names database";
 
 const cmp_service_table kDefaultServices = {
     .db_begin = db_begin,
@@ -48,9 +47,8 @@ const cmp_service_table kDefaultServices = {
     .db_lock_names_database = db_lock_names_database,
     .db_unlock_names_database = db_unlock_names_database,
 
-    // The names database's writer comes with its rewrite.
-    .nam_write_names_db = [](int) { unavailable(kNamesDb, "nam_write_names_db"); },
-    .nam_compute_fan_in = nam_compute_fan_in,
+    .nam_write_names_db = [](int id) { nam_write_names_db(id); },
+    .nam_compute_fan_in = [](int id) { nam_compute_fan_in(id); },
 
     .dbb_entry = [](hrw_hnode_id, int, int, int) { return unavailable(kBuilder, "dbb_entry", 0); },
     .dbb_end = [] { return 1; },

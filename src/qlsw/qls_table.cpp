@@ -12,6 +12,7 @@
 #include "hrw/hrw_load.h"
 #include "logsyn/ls.h"
 #include "msgw/msg.h"
+#include "nam/nam.h"
 #include "pargen/pg_parser.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_unbuilt_modules.h"
@@ -81,7 +82,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"mls", qls_unbuilt_dll_entry, qls_unbuilt_attributes<42>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 42
     {"mpp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<43>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 43
     {"msg", msg_DllEntry, msg_qls_attributes, msg_qls_init, msg_qls_entry, msg_qls_exit, nullptr, nullptr},  // 44
-    {"nam", qls_unbuilt_dll_entry, qls_unbuilt_attributes<45>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 45
+    {"nam", nam_DllEntry, nam_qls_attributes, nam_qls_init, nullptr, nam_qls_exit, nullptr, nullptr},  // 45
     {"mux", qls_unbuilt_dll_entry, qls_unbuilt_attributes<46>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 46
     {"olm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<47>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 47
     {"pg", pg_DllEntry, pg_qls_attributes, pg_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 48

@@ -205,3 +205,46 @@ inline int count_kids(gio_drawing_handle h, gio_record_type parent_type, gio_rec
 }
 
 }  // namespace gio_test
+
+namespace gio_test {
+
+// Bytes of a hand-made file, little-endian.
+class bytes {
+ public:
+  bytes& u8(int v) {
+    data_.push_back(static_cast<std::uint8_t>(v));
+    return *this;
+  }
+  bytes& u16(int v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
+  bytes& s16(int v) { return u16(v & 0xFFFF); }
+  bytes& u32(std::int32_t v) { return u16(v & 0xFFFF).u16((v >> 16) & 0xFFFF); }
+  bytes& chars(const std::string& s) {
+    for (char c : s) u8(static_cast<unsigned char>(c));
+    return *this;
+  }
+  // The program file header of a type ("GDF", "SYM") and version.
+  bytes& header(const std::string& ext, int version) {
+    chars(ext);
+    for (std::size_t i = ext.size(); i < 6; ++i) u8(0);
+    return u16(version);
+  }
+  // A string record (label 118).
+  bytes& str(const std::string& s) { return u8(118).u16(static_cast<int>(s.size())).chars(s).u8(0); }
+  // The source-machine byte and an information record.
+  bytes& info(int type = 2, int id = 2, char letter = 'D') { return u8(0).u8(101).u8(3).u8(type).u8(id).u8(letter); }
+  bytes& sheet(int w, int h) { return u8(102).u8(106).u16(w).u16(h); }
+  bytes& line(int label, int x1, int y1, int x2, int y2, int flags) {
+    return u8(label).s16(x1).s16(y1).s16(x2).s16(y2).u16(flags);
+  }
+  // A text record without font description, size or alternate text.
+  bytes& text(int attr, int x, int y, const std::string& s, int font = 0, int flags = 0x61) {
+    return u8(113).u8(attr).u8(font).s16(x).s16(y).u16(flags).str(s);
+  }
+  const std::vector<std::uint8_t>& data() const { return data_; }
+  void write(const std::string& path) const { qls_test::write_bytes(path, data_); }
+
+ private:
+  std::vector<std::uint8_t> data_;
+};
+
+}  // namespace gio_test

@@ -63,11 +63,20 @@ constexpr int kBoxNumbers[8] = {2, 3, 4, 5, 6, 7, 8, 9};
 
 err_inst* find_inst(ged_err_id id) { return id != 0 ? &inst_list.at(id) : nullptr; }
 
+// The last message keeps the readable text only, without the catalogue's
+// hidden help name.
+void strip_hidden() {
+  char text[GED_LAST_MSG_SIZE];
+  msg_strip_msg_names(text, last_msg);
+  std::memcpy(last_msg, text, sizeof last_msg);
+}
+
 void store_text(msg_id id, std::va_list args) {
   last_msg_id = id;
   if (msg_vget_text_msg(0, last_msg, GED_LAST_MSG_SIZE, id, args) == 2)
     std::snprintf(last_msg, sizeof last_msg, "Drawing database message %c %d/%d", msg_id_kind(id), msg_id_module(id),
                   msg_id_number(id));
+  strip_hidden();
 }
 
 void store_status_text(ged_status status, ...) {
@@ -191,6 +200,7 @@ void ged_u_err_must(ged_err_id id, bool condition, ged_status status, const char
   last_msg_id = message;
   if (msg_get_text_msg(0, last_msg, GED_LAST_MSG_SIZE, message, where != nullptr ? where : "") == 2)
     std::snprintf(last_msg, sizeof last_msg, "Internal error in the drawing database: %s", where);
+  strip_hidden();
   resume(id, status);
 }
 
@@ -258,7 +268,8 @@ void ged_u_err_call_orcad_warning(ged_err_id id, ged_status code, ...) {
   va_start(args, code);
   if (msg_vget_text_msg(0, text, sizeof text, msg_make_id('W', kModule, number), args) == 2) text[0] = '\0';
   va_end(args);
-  inst->orcad_warning(text);
+  char shown[GED_LAST_MSG_SIZE];
+  inst->orcad_warning(msg_strip_msg_names(shown, text));
 }
 
 const char* ged_u_err_last_msg() { return last_msg; }

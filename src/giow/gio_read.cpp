@@ -322,6 +322,7 @@ gio_record_id gio_read_arc_record(gio_drawing_handle h, ged_io_channel channel) 
   std::int32_t start = gio_read_u16(h, channel);
   std::int32_t sweep = gio_read_s16(h, channel);
   int flags = gio_read_u16(h, channel);
+  gio_haveto(h, sweep >= -360 && sweep <= 360, GED_ST_FILE_CONTENT, channel);
   if (sweep < 0) sweep += 360;
   gio_record_id arc = gio_rec_create(h, GIO_ARC);
   gio_arc_set_coordinates(h, arc, centre, radius, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(sweep));

@@ -150,7 +150,10 @@ void ged_u_err_haveto(ged_err_id id, bool condition, ged_status status, ...);
 // Consistency check: returns when condition holds; otherwise formats the
 // internal-error message of the status with `where` and resumes at the
 // catch point.
-void ged_u_err_must(ged_err_id id, bool condition, ged_status status, const char* where);
+[[noreturn]] void ged_u_err_must_fail(ged_err_id id, ged_status status, const char* where);
+inline void ged_u_err_must(ged_err_id id, bool condition, ged_status status, const char* where) {
+  if (!condition) ged_u_err_must_fail(id, status, where);
+}
 
 // Formats the message of a status into the last message; returns the status.
 ged_status ged_u_err_set_last_msg(ged_status status, std::va_list args);

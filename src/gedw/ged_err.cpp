@@ -192,8 +192,7 @@ void ged_u_err_haveto(ged_err_id id, bool condition, ged_status status, ...) {
   resume(id, status);
 }
 
-void ged_u_err_must(ged_err_id id, bool condition, ged_status status, const char* where) {
-  if (condition) return;
+void ged_u_err_must_fail(ged_err_id id, ged_status status, const char* where) {
   last_msg_type = GED_CLASS_INTERNAL;
   ged_register_string_table();
   msg_id message = msg_make_id('I', kModule, internal_number(status));

@@ -19,8 +19,11 @@ struct ged_list_info {
 template <class T, int Class>
 class ged_inst_table {
  public:
-  void clear() { info_ = ged_list_info{}; }
-  T& at(std::uint16_t id) { return static_cast<T*>(ged_u_mem_get_storage(0, Class))[id]; }
+  void clear() {
+    info_ = ged_list_info{};
+    storage_ = nullptr;
+  }
+  T& at(std::uint16_t id) { return storage_[id]; }
   std::int32_t capacity() const { return info_.capacity; }
 
   // A cleared instance: the free-list head, or else the table grows by 10,
@@ -31,7 +34,8 @@ class ged_inst_table {
       info_.free_head = at(id).link;
     } else {
       std::int32_t old = info_.capacity;
-      ged_u_mem_grow_global_to(Class, old + 10);
+      ged_u_mem_set_unit_size(Class, sizeof(T));
+      storage_ = static_cast<T*>(ged_u_mem_grow_global_to(Class, old + 10));
       info_.capacity = old + 10;
       id = static_cast<std::uint16_t>(old);
       for (std::int32_t next = old + 1; next < info_.capacity; ++next)
@@ -49,4 +53,5 @@ class ged_inst_table {
 
  private:
   ged_list_info info_;
+  T* storage_ = nullptr;  // the table's storage, refreshed when it grows
 };

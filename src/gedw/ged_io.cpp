@@ -75,10 +75,9 @@ bool is_file_channel(ged_io_channel channel) {
 // Raises status 41 unless the channel is open.
 io_channel& open_channel(ged_io_id id, ged_io_channel channel, const char* where) {
   io_inst& inst = inst_of(id);
-  ged_u_err_must(inst.err, channel >= 0 && channel < GED_IO_CHANNELS, GED_ST_INTERNAL_UTIL, where);
-  io_channel& ch = inst.channels[channel];
-  ged_u_err_must(inst.err, ch.mode != GED_IO_CLOSED, GED_ST_INTERNAL_UTIL, where);
-  return ch;
+  if (channel < 0 || channel >= GED_IO_CHANNELS || inst.channels[channel].mode == GED_IO_CLOSED)
+    ged_u_err_must(inst.err, false, GED_ST_INTERNAL_UTIL, where);
+  return inst.channels[channel];
 }
 
 bool has_extension(const char* name, const char* ext) {
@@ -310,6 +309,12 @@ void ged_u_io_seek_file(ged_io_id id, ged_io_channel channel, long offset) {
 void ged_u_io_read_file(ged_io_id id, ged_io_channel channel, void* target, std::size_t count) {
   io_channel& ch = open_channel(id, channel, "ged_u_io_read_file");
   auto* out = static_cast<unsigned char*>(target);
+  if (channel != GED_IO_CLIPBOARD && channel != GED_IO_TEXT && count < static_cast<std::size_t>(bytes_in_io_buf)) {
+    std::memcpy(out, io_buffer + buf_idx, count);
+    buf_idx += static_cast<int>(count);
+    bytes_in_io_buf -= static_cast<int>(count);
+    return;
+  }
   if (channel == GED_IO_CLIPBOARD) {
     if (clp_file_idx + count <= clp_file_len) {
       std::memcpy(out, clp_file + clp_file_idx, count);
@@ -335,8 +340,13 @@ void ged_u_io_read_file(ged_io_id id, ged_io_channel channel, void* target, std:
 
 void ged_u_io_write_file(ged_io_id id, ged_io_channel channel, const void* source, std::size_t count) {
   io_channel& ch = open_channel(id, channel, "ged_u_io_write_file");
-  io_inst& inst = inst_of(id);
   const auto* in = static_cast<const unsigned char*>(source);
+  if (channel != GED_IO_CLIPBOARD && count < static_cast<std::size_t>(GED_IO_BUFFER_SIZE - buf_idx)) {
+    std::memcpy(io_buffer + buf_idx, in, count);
+    buf_idx += static_cast<int>(count);
+    return;
+  }
+  io_inst& inst = inst_of(id);
   if (channel == GED_IO_CLIPBOARD) {
     while (clp_file_idx + count >= clp_file_len) {
       clp_file = static_cast<unsigned char*>(ged_u_mem_alloc(inst.mem, GED_MEM_CLIPBOARD, 2));

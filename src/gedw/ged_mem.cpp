@@ -3,6 +3,7 @@
 // whole units, and are freed whole; none passes 524,288 bytes.  Text strings
 // live outside the tables in buffers sized in powers of two.
 
+#include <algorithm>
 #include <cstring>
 
 #include "gedw/ged_internal.h"
@@ -79,7 +80,6 @@ bool grow_clipboard(mem_table& table, std::size_t bytes) {
 void ged_u_mem_init() {
   inst_list.clear();
   for (mem_table& t : glb_mem_table) t = mem_table{};
-  mem_rec_size[GED_MEM_MEMORY_INST] = sizeof(mem_inst);
   mem_rec_size[GED_MEM_CLIPBOARD] = 512;
   mem_rec_size[GED_MEM_TEMP] = 1;
   total_text_mem = 0;
@@ -107,13 +107,18 @@ void ged_u_mem_delete_inst(ged_mem_id id) {
 
 void* ged_u_mem_alloc(ged_mem_id id, int mem_class, std::int32_t count) {
   ged_err_id err = err_of(id, mem_class);
+  ged_u_err_must(err, mem_rec_size[mem_class] > 0, GED_ST_INTERNAL_UTIL, "ged_u_mem_alloc: class without a unit size");
   mem_table& table = table_of(id, mem_class);
   std::size_t bytes = static_cast<std::size_t>(table.count + count) * mem_rec_size[mem_class];
   ged_u_err_haveto(err, bytes <= GED_MEM_TABLE_LIMIT, GED_ST_OUT_OF_MEMORY);
   if (mem_class == GED_MEM_CLIPBOARD) {
     ged_u_err_haveto(err, grow_clipboard(table, bytes), GED_ST_OUT_OF_MEMORY);
   } else {
-    void* grown = ge_realloc(table.storage, bytes);
+    // Storage is reserved ahead (up to the limit) so that a table grown block
+    // by block moves only now and then.
+    std::size_t reserve = std::max(bytes, std::min(GED_MEM_TABLE_LIMIT, 2 * ge_alloc_size(table.storage)));
+    void* grown = ge_realloc(table.storage, reserve);
+    if (grown == nullptr && reserve > bytes) grown = ge_realloc(table.storage, bytes);
     ged_u_err_haveto(err, grown != nullptr, GED_ST_OUT_OF_MEMORY);
     table.storage = grown;
   }

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kClipboardName = "Clipboard";
 constexpr std::int32_t kBlockVersion = 6;
 
-ged_io_id io_of(gio_drawing_handle h) { return gio_db_get_io_id(h); }
+ged_io_id io_of(gio_drawing_handle h) { return gio_inst(h).io; }
 
 void open_block(gio_drawing_handle h, int mode, HGLOBAL block) {
   ged_u_io_set_file_name(io_of(h), GED_IO_CLIPBOARD, kClipboardName);

@@ -21,7 +21,6 @@ struct db_list_info {
 };
 
 db_list_info list_info;
-gio_db_inst* gio_db_list = nullptr;  // the table's storage, refreshed when it grows
 
 constexpr std::size_t kBandBytes = sizeof(gio_record_id) * GIO_BANDS * GIO_BAND_COLUMNS;
 
@@ -32,6 +31,7 @@ gio_drawing_handle take_slot() {
     return h;
   }
   std::int32_t old = list_info.capacity;
+  ged_u_mem_set_unit_size(GED_MEM_DRAWING_INST, sizeof(gio_db_inst));
   gio_db_list = static_cast<gio_db_inst*>(ged_u_mem_grow_global_to(GED_MEM_DRAWING_INST, old + 10));
   list_info.capacity = old + 10;
   for (std::int32_t next = old + 1; next < list_info.capacity; ++next)
@@ -121,6 +121,8 @@ void free_drawing_memory(gio_drawing_handle h) {
 
 }  // namespace
 
+gio_db_inst* gio_db_list = nullptr;
+
 // --- Module ------------------------------------------------------------------------------
 
 int gio_DllEntry() { return 1; }
@@ -135,18 +137,7 @@ int gio_qls_init(HWND, HWND, HINSTANCE) {
   list_info = db_list_info{};
   gio_db_list = nullptr;
   gio_db_init_rec_data();
-  ged_u_mem_set_unit_size(GED_MEM_DRAWING_INST, sizeof(gio_db_inst));
   return 1;
-}
-
-gio_db_inst& gio_inst(gio_drawing_handle h) { return gio_db_list[h]; }
-
-void gio_must(gio_drawing_handle h, bool condition, ged_status status, const char* where) {
-  if (!condition) ged_u_err_must(gio_db_list[h].err, false, status, where);
-}
-
-void gio_haveto(gio_drawing_handle h, bool condition, ged_status status, int channel) {
-  if (!condition) ged_u_err_haveto(gio_db_list[h].err, false, status, channel);
 }
 
 // --- Instances ---------------------------------------------------------------------------

@@ -9,8 +9,10 @@
 // multiple of 8,192 units is entered in the bands on both sides of the wrap,
 // so that it still shows in hit tests.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "giow/gio_internal.h"
 
@@ -49,13 +51,60 @@ gio_rect border_of(gio_drawing_handle h, gio_record_type type, gio_record_id id)
   return border;
 }
 
+// The sort key of a record: the smallest x of its border (vertical lines:
+// the smallest y), straight from the points where the border is theirs.
+std::int32_t key_of(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  switch (type) {
+    case GIO_PINSTUB: return gio_rec<gio_pinstub_rec>(h, type, id).loc.x - 4;
+    case GIO_HLINE:
+    case GIO_DLINE: {
+      const gio_line_base& l = gio_line_of(h, type, id);
+      return std::min(l.p1.x, l.p2.x);
+    }
+    case GIO_VLINE: {
+      const gio_line_base& l = gio_line_of(h, type, id);
+      return std::min(l.p1.y, l.p2.y);
+    }
+    case GIO_CIRCLE: {
+      const gio_circle_rec& c = gio_rec<gio_circle_rec>(h, type, id);
+      return c.centre.x - c.radius;
+    }
+    default: return sort_key(type, border_of(h, type, id));
+  }
+}
+
+// While the whole lookup is rebuilt, the last entry of each band list and
+// its key, so that records entered in key order append without a walk.
+struct band_tail {
+  gio_record_id entry;
+  std::int32_t key;
+};
+gio_drawing_handle bulk_drawing = 0;
+std::vector<band_tail> bulk_tails;
+
+class bulk_entering {
+ public:
+  explicit bulk_entering(gio_drawing_handle h) {
+    bulk_drawing = h;
+    bulk_tails.assign(static_cast<std::size_t>(GIO_BANDS) * GIO_BAND_COLUMNS, band_tail{0, 0});
+  }
+  ~bulk_entering() { bulk_drawing = 0; }
+  bulk_entering(const bulk_entering&) = delete;
+  bulk_entering& operator=(const bulk_entering&) = delete;
+};
+
 // Inserts an entry in front of the first of its band whose key is equal or
 // greater.
 void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key) {
   gio_record_type etype = entry_type(type);
+  band_tail* tail = bulk_drawing == h ? &bulk_tails[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)] : nullptr;
   gio_record_id previous = 0;
   gio_record_id at = band_head(h, band, type);
-  while (at != 0 && sort_key(type, border_of(h, type, entry_rec(h, type, at).record)) < key) {
+  if (tail != nullptr && tail->entry != 0 && tail->key < key) {
+    previous = tail->entry;
+    at = 0;
+  }
+  while (at != 0 && key_of(h, type, entry_rec(h, type, at).record) < key) {
     previous = at;
     at = gio_head_next(gio_head(h, etype, at));
   }
@@ -65,6 +114,7 @@ void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_rec
   } else {
     gio_head_set_next(gio_head(h, etype, previous), entry);
   }
+  if (tail != nullptr && at == 0) *tail = band_tail{entry, key};
   gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, true);
 }
 
@@ -250,6 +300,7 @@ void gio_find_cleanup(gio_drawing_handle h) {
 
 void gio_find_restart(gio_drawing_handle h) {
   gio_find_cleanup(h);
+  bulk_entering bulk(h);
   for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
     if (walks_type(h, type)) gio_find_enter_list(h, type);
 }

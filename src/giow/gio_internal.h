@@ -247,12 +247,28 @@ extern std::size_t gio_rec_size[GIO_RECORD_TYPES];
 extern int gio_rec_mem_type[GIO_RECORD_TYPES];
 extern int gio_rec_block_size[GIO_RECORD_TYPES];
 
-gio_db_inst& gio_inst(gio_drawing_handle h);
+// The drawing table's storage (`gio_db_list`), refreshed when it grows.
+extern gio_db_inst* gio_db_list;
+
+inline gio_db_inst& gio_inst(gio_drawing_handle h) { return gio_db_list[h]; }
+
+// A record's storage (gio_rec_get_rec_ptr, inline for the database itself).
+inline void* gio_rec_ptr(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return gio_db_list[h].storage[type] + static_cast<std::size_t>(id) * gio_rec_size[type];
+}
+
+// Raising against a drawing's error instance.
+inline void gio_must(gio_drawing_handle h, bool condition, ged_status status, const char* where) {
+  if (!condition) ged_u_err_must_fail(gio_db_list[h].err, status, where);
+}
+inline void gio_haveto(gio_drawing_handle h, bool condition, ged_status status, int channel) {
+  if (!condition) ged_u_err_haveto(gio_db_list[h].err, false, status, channel);
+}
 
 // A record as its layout.
 template <class T>
 T& gio_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  return *static_cast<T*>(gio_rec_get_rec_ptr(h, type, id));
+  return *static_cast<T*>(gio_rec_ptr(h, type, id));
 }
 inline gio_rec_head& gio_head(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   return gio_rec<gio_rec_head>(h, type, id);
@@ -264,9 +280,6 @@ inline gio_line_base& gio_line_of(gio_drawing_handle h, gio_record_type type, gi
   return gio_rec<gio_line_base>(h, type, id);
 }
 
-// Raising against a drawing's error instance.
-void gio_must(gio_drawing_handle h, bool condition, ged_status status, const char* where);
-void gio_haveto(gio_drawing_handle h, bool condition, ged_status status, int channel);
 
 inline bool gio_is_text_type(gio_record_type type) { return type >= GIO_TEXT && type <= GIO_LINETEXT; }
 inline bool gio_is_kid_text(gio_record_type type) { return type >= GIO_SYMTEXT && type <= GIO_LINETEXT; }

@@ -29,7 +29,7 @@ constexpr int kLabelInfo = 102;
 constexpr int kLabelSheet = 119;
 constexpr int kLabelInstance = 104;
 
-ged_io_id io_of(gio_drawing_handle h) { return gio_db_get_io_id(h); }
+ged_io_id io_of(gio_drawing_handle h) { return gio_inst(h).io; }
 bool version0(gio_drawing_handle h) { return gio_db_get_file_version(h) == 0; }
 bool take(gio_drawing_handle h, ged_io_channel channel, int label) {
   return ged_u_io_read_label(io_of(h), channel, label, false);

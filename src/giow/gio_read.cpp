@@ -12,7 +12,7 @@
 
 namespace {
 
-ged_io_id io_of(gio_drawing_handle h) { return gio_db_get_io_id(h); }
+ged_io_id io_of(gio_drawing_handle h) { return gio_inst(h).io; }
 
 bool blank(const char* text) {
   for (const char* c = text; *c != '\0'; ++c)

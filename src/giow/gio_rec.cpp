@@ -244,11 +244,11 @@ void gio_db_init_rec_data() {
 }
 
 void* gio_rec_get_rec_ptr(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  return gio_inst(h).storage[type] + static_cast<std::size_t>(id) * gio_rec_size[type];
+  return gio_rec_ptr(h, type, id);
 }
 
 void gio_rec_clear(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
-  std::memset(gio_rec_get_rec_ptr(h, type, id), 0, gio_rec_size[type]);
+  std::memset(gio_rec_ptr(h, type, id), 0, gio_rec_size[type]);
 }
 
 gio_record_state gio_rec_get_state(gio_drawing_handle h, gio_record_type type, gio_record_id id) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-ged_io_id io_of(gio_drawing_handle h) { return gio_db_get_io_id(h); }
+ged_io_id io_of(gio_drawing_handle h) { return gio_inst(h).io; }
 
 void put_label(gio_drawing_handle h, ged_io_channel channel, int label) { gio_write_u8(h, channel, label); }
 

@@ -348,3 +348,67 @@ TEST_F(Drawings, MovingTextsBetweenKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+using gio_test::Drawings;
+
+int port_state(gio_drawing_handle h, gio_record_id symbol, const char* name) {
+  for (gio_record_id t = gio_rec_first_kid(h, GIO_SYMBOL, symbol, GIO_SYMTEXT); t != 0; t = gio_rec_next(h, GIO_SYMTEXT, t))
+    if (std::strcmp(gio_text_get_text(h, GIO_SYMTEXT, t), name) == 0) return gio_text_get_attr_type(h, GIO_SYMTEXT, t);
+  return -1;
+}
+
+// After a symbol is replaced, the new instance takes over which ports were
+// unused and the bubbles; a reset brings the body's port kinds back.
+TEST_F(Drawings, PortStatesAndBubblesCarryOverToAReplacement) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  gio_record_id old_one = 0, fresh = 0;
+  ASSERT_EQ(run([&] {
+              old_one = gio_test::add_symbol(h, "g", {64, 48}, {{"a", GIO_ATTR_INPUT, {0, 32}}, {"y", GIO_ATTR_OUTPUT, {64, 24}}},
+                                             {0, 0}, 0);
+              fresh = gio_test::add_instance(h, old_one, {200, 0}, 0);
+            }),
+            0);
+  for (gio_record_id t = gio_rec_first_kid(h, GIO_SYMBOL, old_one, GIO_SYMTEXT); t != 0; t = gio_rec_next(h, GIO_SYMTEXT, t))
+    if (gio_text_get_attr_type(h, GIO_SYMTEXT, t) == GIO_ATTR_INPUT) gio_text_set_attr_type(h, GIO_SYMTEXT, t, GIO_ATTR_UNUSED_INPUT);
+  gio_record_id y_stub = gio_sym_find_stub(h, GIO_SYMBOL, old_one, "y", nullptr);
+  gio_record_id bubble = gio_text_create(h, GIO_SYMTEXT, {0, 0}, 0, 0, 4, 1, 1, GIO_ATTR_BUBBLE, 0, "", "o");
+  gio_rec_set_parent(h, GIO_SYMTEXT, bubble, GIO_SYMBOL, old_one);
+  gio_text_set_pinstub_rec_id(h, GIO_SYMTEXT, bubble, y_stub);
+  gio_rec_connect(h, GIO_SYMTEXT, bubble, false);
+  ASSERT_EQ(run([&] { gio_sym_update_ports(h, fresh, old_one); }), 0);
+  EXPECT_EQ(port_state(h, fresh, "a"), GIO_ATTR_UNUSED_INPUT);
+  EXPECT_EQ(port_state(h, fresh, "y"), GIO_ATTR_OUTPUT);
+  gio_record_id copied = 0;
+  for (gio_record_id t = gio_rec_first_kid(h, GIO_SYMBOL, fresh, GIO_SYMTEXT); t != 0; t = gio_rec_next(h, GIO_SYMTEXT, t))
+    if (gio_text_get_attr_type(h, GIO_SYMTEXT, t) == GIO_ATTR_BUBBLE) copied = t;
+  ASSERT_NE(copied, 0);
+  EXPECT_EQ(gio_text_get_pinstub_rec_id(h, GIO_SYMTEXT, copied), y_stub);
+  EXPECT_EQ(gio_text_get_start_point(h, GIO_SYMTEXT, copied).x, 64 - 8) << "beside the stub on the right edge";
+  ASSERT_EQ(run([&] { gio_sym_update_ports(h, fresh, old_one); }), 0);
+  EXPECT_EQ(gio_test::count_kids(h, GIO_SYMBOL, fresh, GIO_SYMTEXT), 4) << "two ports, the net id, one bubble";
+  gio_sym_reset_ports(h, fresh);
+  EXPECT_EQ(port_state(h, fresh, "a"), GIO_ATTR_INPUT);
+}
+
+TEST_F(Drawings, SymbolFilesAreFoundAsSymbolsOrOlderDrawings) {
+  std::string base = dir_.file("part");
+  ASSERT_EQ(run([&] {
+              gio_drawing_handle s = make(GIO_SYMBOL_EDITOR, base + ".sym");
+              gio_db_set_source_id(s, 3);
+              gio_write_drawing(s);
+            }),
+            0);
+  int id = 0, type = 0, which = -1;
+  EXPECT_EQ(gio_sym_file_exist((base + ".tdf").c_str(), &id, &type, &which), 1);
+  EXPECT_EQ(which, 0);
+  EXPECT_EQ(id, 3);
+  gio_test::bytes().header("GDF", 1).write(dir_.file("old.gdf"));
+  EXPECT_EQ(gio_sym_file_exist(dir_.file("old").c_str(), nullptr, nullptr, &which), 0) << "a damaged older file";
+  gio_test::bytes().header("GDF", 6).info().sheet(8, 8).u8(116).write(dir_.file("new.gdf"));
+  EXPECT_EQ(gio_sym_file_exist(dir_.file("new").c_str(), nullptr, nullptr, &which), 0) << "a current drawing has no symbol";
+  EXPECT_EQ(gio_sym_file_exist(dir_.file("none").c_str(), nullptr, nullptr, nullptr), 0);
+}
+
+}  // namespace

@@ -169,7 +169,6 @@ gio_drawing_handle gio_db_create_inst(int editor_kind, ged_io_id io, ged_mem_id 
   d.io = io;
   d.mem = mem;
   d.err = err;
-  d.shared = shared;
   try {
     init_drawing(h);
   } catch (const ged_failure&) {

@@ -239,7 +239,6 @@ struct gio_db_inst {
   ged_err_id err;
   char designer[GIO_DESIGNER_SIZE];
   std::uint16_t link;
-  bool shared;
 };
 
 // The per-type record data.
@@ -292,9 +291,6 @@ int gio_state_select(gio_record_state state);
 void gio_rec_set_state_bits(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_state bits,
                             bool on);
 
-// A kid walk: the first live kid and the next live one of the same list.
-gio_record_id gio_kid_first(gio_drawing_handle h, gio_record_type parent_type, gio_record_id parent,
-                            gio_record_type kid_type);
 // The body's list of a type for a symbol: the drawing's heads while its body
 // is current, else the body record's.
 gio_record_id gio_body_list_first(gio_drawing_handle h, gio_record_id body, gio_record_type type);

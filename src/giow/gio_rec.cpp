@@ -456,11 +456,6 @@ gio_record_id gio_rec_first_kid(gio_drawing_handle h, gio_record_type parent_typ
   return skip_deleted(h, type, gio_rec_first_kid_rec(h, parent_type, parent, kid_type));
 }
 
-gio_record_id gio_kid_first(gio_drawing_handle h, gio_record_type parent_type, gio_record_id parent,
-                            gio_record_type kid_type) {
-  return gio_rec_first_kid(h, parent_type, parent, kid_type);
-}
-
 // --- Parents ------------------------------------------------------------------------------
 
 gio_record_id gio_rec_get_parent(gio_drawing_handle h, gio_record_type type, gio_record_id id,

@@ -19,6 +19,16 @@ namespace giow_fuzz {
 
 inline int quiet_box(HWND, LPCSTR, LPCSTR, UINT style) { return MwMessageBoxDefaultAnswer(style); }
 
+const std::string& scratch_dir();
+
+// Removes the scratch folder and what the targets wrote into it.
+inline void remove_scratch() {
+  for (const char* name : {"in.gdf", "in.sym", "first.gdf", "second.gdf", "first.sym", "second.sym", "old.gdf",
+                           "old_copy.gdf", "old_copy.sym"})
+    std::remove((scratch_dir() + "/" + name).c_str());
+  rmdir(scratch_dir().c_str());
+}
+
 inline const std::string& scratch_dir() {
   static const std::string dir = [] {
     MwSetMessageBoxHook(quiet_box);
@@ -28,6 +38,8 @@ inline const std::string& scratch_dir() {
     const char* made = mkdtemp(pattern);
     return std::string(made != nullptr ? made : "/tmp");
   }();
+  static const bool cleaned = [] { return std::atexit(remove_scratch) == 0; }();
+  (void)cleaned;
   return dir;
 }
 

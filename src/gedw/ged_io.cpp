@@ -387,7 +387,17 @@ void ged_swap_bytes(void* buffer, int size) {
 
 void ged_u_io_read_bytes(ged_io_id id, ged_io_channel channel, void* target, int size, int count) {
   std::memset(target, 0, static_cast<std::size_t>(size));
-  ged_u_io_read_file(id, channel, target, static_cast<std::size_t>(count));
+  auto* out = static_cast<unsigned char*>(target);
+  bool buffered = (channel == GED_IO_DRAWING || channel == GED_IO_SYMBOL || channel == GED_IO_LIBRARY) &&
+                  count < bytes_in_io_buf && inst_of(id).channels[channel].mode == GED_IO_READ;
+  if (buffered) {
+    // The usual case: the bytes are in the buffer already.
+    for (int i = 0; i < count; ++i) out[i] = io_buffer[buf_idx + i];
+    buf_idx += count;
+    bytes_in_io_buf -= count;
+  } else {
+    ged_u_io_read_file(id, channel, target, static_cast<std::size_t>(count));
+  }
   if constexpr (std::endian::native == std::endian::big) ged_swap_bytes(target, size);
 }
 

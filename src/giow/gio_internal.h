@@ -272,6 +272,11 @@ T& gio_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
 inline gio_rec_head& gio_head(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   return gio_rec<gio_rec_head>(h, type, id);
 }
+inline void gio_rec_set_state_bits(gio_drawing_handle h, gio_record_type type, gio_record_id id,
+                                   gio_record_state bits, bool on) {
+  gio_rec_head& head = gio_head(h, type, id);
+  head.state = on ? (head.state | bits) : (head.state & ~bits);
+}
 inline gio_text_base& gio_text(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
   return gio_rec<gio_text_base>(h, type, id);
 }
@@ -288,8 +293,7 @@ inline bool gio_is_used_port_attr(int attr) { return attr >= 2 && attr <= 4; }
 // State helpers.
 int gio_state_visible(gio_record_state state);
 int gio_state_select(gio_record_state state);
-void gio_rec_set_state_bits(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_state bits,
-                            bool on);
+
 
 // The body's list of a type for a symbol: the drawing's heads while its body
 // is current, else the body record's.
@@ -376,6 +380,49 @@ void gio_write_clp_graph(gio_drawing_handle h);
 void gio_write_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type type, gio_record_id id);
 void gio_write_clp_text_record(gio_drawing_handle h, gio_record_type type, gio_record_id id);
 void gio_read_clp_graph(gio_drawing_handle h);
+
+// The fixed part of a record read in one piece and taken apart field by
+// field (little-endian); bytes past the end of the file read as zero.
+class gio_field_reader {
+ public:
+  gio_field_reader(gio_drawing_handle h, ged_io_channel channel, int count);
+  std::int32_t u8() { return bytes_[pos_++]; }
+  std::int32_t u16() {
+    std::int32_t v = bytes_[pos_] | (bytes_[pos_ + 1] << 8);
+    pos_ += 2;
+    return v;
+  }
+  std::int32_t s16() { return static_cast<std::int16_t>(u16()); }
+  gio_point point() {
+    std::int32_t x = s16();
+    return gio_point{x, s16()};
+  }
+
+ private:
+  unsigned char bytes_[32] = {};
+  int pos_ = 0;
+};
+
+// A record put together field by field and written in one piece; a value
+// outside its field's range is refused (status 57) naming the file.
+class gio_field_writer {
+ public:
+  gio_field_writer(gio_drawing_handle h, ged_io_channel channel) : h_(h), channel_(channel) {}
+  gio_field_writer& u8(std::int32_t v) {
+    bytes_[pos_++] = static_cast<unsigned char>(v & 0xFF);
+    return *this;
+  }
+  gio_field_writer& u16(std::int32_t v);
+  gio_field_writer& s16(std::int32_t v);
+  gio_field_writer& point(gio_point p) { return s16(p.x).s16(p.y); }
+  void write();
+
+ private:
+  gio_drawing_handle h_;
+  ged_io_channel channel_;
+  unsigned char bytes_[32] = {};
+  int pos_ = 0;
+};
 
 // Little-endian fields of the drawing format.
 std::int32_t gio_read_s16(gio_drawing_handle h, ged_io_channel channel);

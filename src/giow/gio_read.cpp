@@ -87,12 +87,6 @@ void attach_symbol_text_stub(gio_drawing_handle h, gio_record_id t, gio_record_i
   gio_text_set_pinstub_rec_id(h, GIO_SYMTEXT, t, stub);
 }
 
-int read_orientation(gio_drawing_handle h, ged_io_channel channel) {
-  int orientation = gio_read_u8(h, channel);
-  gio_haveto(h, orientation <= 7, GED_ST_FILE_CONTENT, channel);
-  return orientation;
-}
-
 // One instance of a symbol group: its record and text groups.
 void read_instance(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {
   gio_read_symbol_record(h, channel, symbol);
@@ -173,6 +167,10 @@ void discard_partial(gio_drawing_handle h, ged_io_channel channel) {
 }  // namespace
 
 // --- Fields -------------------------------------------------------------------------------
+
+gio_field_reader::gio_field_reader(gio_drawing_handle h, ged_io_channel channel, int count) {
+  ged_u_io_read_file(io_of(h), channel, bytes_, static_cast<std::size_t>(count));
+}
 
 std::int32_t gio_read_s16(gio_drawing_handle h, ged_io_channel channel) {
   std::int16_t v = 0;
@@ -299,10 +297,11 @@ void gio_read_graph(gio_drawing_handle h, ged_io_channel channel, gio_record_id 
 // --- Records ------------------------------------------------------------------------------
 
 gio_record_id gio_read_line_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type) {
-  gio_read_u8(h, channel);
-  gio_point p1{gio_read_s16(h, channel), gio_read_s16(h, channel)};
-  gio_point p2{gio_read_s16(h, channel), gio_read_s16(h, channel)};
-  int flags = gio_read_u16(h, channel);
+  gio_field_reader r(h, channel, 11);
+  r.u8();
+  gio_point p1 = r.point();
+  gio_point p2 = r.point();
+  int flags = r.u16();
   if (p1.x == p2.x && p1.y == p2.y) return 0;
   gio_record_id line = gio_rec_create(h, line_type);
   gio_line_set_points(h, line_type, line, p1, p2);
@@ -314,14 +313,15 @@ gio_record_id gio_read_line_record(gio_drawing_handle h, ged_io_channel channel,
 }
 
 gio_record_id gio_read_arc_record(gio_drawing_handle h, ged_io_channel channel) {
-  gio_read_u8(h, channel);
-  gio_point centre{gio_read_s16(h, channel), gio_read_s16(h, channel)};
-  gio_point p1{gio_read_s16(h, channel), gio_read_s16(h, channel)};
-  gio_point p2{gio_read_s16(h, channel), gio_read_s16(h, channel)};
-  std::int32_t radius = gio_read_u16(h, channel);
-  std::int32_t start = gio_read_u16(h, channel);
-  std::int32_t sweep = gio_read_s16(h, channel);
-  int flags = gio_read_u16(h, channel);
+  gio_field_reader r(h, channel, 21);
+  r.u8();
+  gio_point centre = r.point();
+  gio_point p1 = r.point();
+  gio_point p2 = r.point();
+  std::int32_t radius = r.u16();
+  std::int32_t start = r.u16();
+  std::int32_t sweep = r.s16();
+  int flags = r.u16();
   gio_haveto(h, sweep >= -360 && sweep <= 360, GED_ST_FILE_CONTENT, channel);
   if (sweep < 0) sweep += 360;
   gio_record_id arc = gio_rec_create(h, GIO_ARC);
@@ -333,10 +333,11 @@ gio_record_id gio_read_arc_record(gio_drawing_handle h, ged_io_channel channel) 
 }
 
 gio_record_id gio_read_circle_record(gio_drawing_handle h, ged_io_channel channel) {
-  gio_read_u8(h, channel);
-  gio_point centre{gio_read_s16(h, channel), gio_read_s16(h, channel)};
-  std::int32_t radius = gio_read_u16(h, channel);
-  int flags = gio_read_u16(h, channel);
+  gio_field_reader r(h, channel, 9);
+  r.u8();
+  gio_point centre = r.point();
+  std::int32_t radius = r.u16();
+  int flags = r.u16();
   gio_record_id circle = gio_rec_create(h, GIO_CIRCLE);
   gio_circle_set_coordinates(h, circle, centre, radius);
   gio_circle_set_attr_fill(h, circle, (flags >> 4) & 1);
@@ -349,15 +350,15 @@ gio_record_id gio_read_text_record(gio_drawing_handle h, ged_io_channel channel,
                                    gio_record_id previous, gio_record_type* read_kind) {
   require_label(h, channel, GIO_L_TEXT);
   text_fields f;
-  f.attr = gio_read_u8(h, channel);
+  gio_field_reader r(h, channel, 8);
+  f.attr = r.u8();
   // A text after the first of a line texts group that is not a node name can
   // only be the free text that follows the group: it keeps its role.
   bool free_after_group = kind == GIO_LINETEXT && !first && f.attr != GIO_ATTR_NODE_NAME;
   if (free_after_group) kind = GIO_TEXT;
-  f.font = gio_read_u8(h, channel);
-  f.start.x = gio_read_s16(h, channel);
-  f.start.y = gio_read_s16(h, channel);
-  f.flags = gio_read_u16(h, channel);
+  f.font = r.u8();
+  f.start = r.point();
+  f.flags = r.u16();
   read_text_fields(h, channel, kind, f);
   if (kind == GIO_LINETEXT && parent == 0) {
     kind = GIO_TEXT;
@@ -382,7 +383,7 @@ gio_record_id gio_read_text_record(gio_drawing_handle h, ged_io_channel channel,
 
 void gio_read_pinstub_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id text) {
   require_label(h, channel, GIO_L_PINSTUB);
-  gio_point at{gio_read_s16(h, channel), gio_read_s16(h, channel)};
+  gio_point at = gio_field_reader(h, channel, 4).point();
   gio_text_create_pinstub(h, GIO_TEXT, text, at, false);
 }
 
@@ -407,9 +408,11 @@ bool gio_read_string_record(gio_drawing_handle h, ged_io_channel channel, char* 
 
 void gio_read_symbol_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {
   require_label(h, channel, GIO_L_SYMBOL);
-  gio_point at{gio_read_s16(h, channel), gio_read_s16(h, channel)};
-  gio_sym_set_loc(h, symbol, at);
-  gio_sym_set_orientation(h, symbol, read_orientation(h, channel));
+  gio_field_reader r(h, channel, 5);
+  gio_sym_set_loc(h, symbol, r.point());
+  int orientation = r.u8();
+  gio_haveto(h, orientation <= 7, GED_ST_FILE_CONTENT, channel);
+  gio_sym_set_orientation(h, symbol, orientation);
 }
 
 gio_record_id gio_read_line_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type,

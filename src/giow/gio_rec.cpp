@@ -268,12 +268,6 @@ bool gio_rec_is_saved(gio_drawing_handle h, gio_record_type type, gio_record_id 
   return (gio_head(h, type, id).state & GIO_ST_SAVED) != 0;
 }
 
-void gio_rec_set_state_bits(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_state bits,
-                            bool on) {
-  gio_rec_head& head = gio_head(h, type, id);
-  head.state = on ? (head.state | bits) : (head.state & ~bits);
-}
-
 int gio_state_visible(gio_record_state state) { return static_cast<int>((state >> GIO_ST_VISIBLE_SHIFT) & 3u); }
 int gio_state_select(gio_record_state state) { return static_cast<int>((state >> GIO_ST_SELECT_SHIFT) & 3u); }
 

@@ -13,11 +13,6 @@ ged_io_id io_of(gio_drawing_handle h) { return gio_inst(h).io; }
 
 void put_label(gio_drawing_handle h, ged_io_channel channel, int label) { gio_write_u8(h, channel, label); }
 
-void put_point(gio_drawing_handle h, ged_io_channel channel, gio_point p) {
-  gio_write_s16(h, channel, p.x);
-  gio_write_s16(h, channel, p.y);
-}
-
 void put_field(gio_drawing_handle h, ged_io_channel channel, std::int32_t value, int bytes) {
   auto v = static_cast<std::uint32_t>(value);
   unsigned char b[2] = {static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>((v >> 8) & 0xFF)};
@@ -65,6 +60,18 @@ gio_record_id bubble_of(gio_drawing_handle h, gio_record_id symbol, gio_record_i
 }  // namespace
 
 // --- Fields -------------------------------------------------------------------------------
+
+gio_field_writer& gio_field_writer::u16(std::int32_t v) {
+  gio_haveto(h_, v >= 0 && v <= 65535, GED_ST_OUT_OF_RANGE, channel_);
+  return u8(v).u8(v >> 8);
+}
+
+gio_field_writer& gio_field_writer::s16(std::int32_t v) {
+  gio_haveto(h_, v >= -32768 && v <= 32767, GED_ST_OUT_OF_RANGE, channel_);
+  return u8(v).u8(v >> 8);
+}
+
+void gio_field_writer::write() { ged_u_io_write_file(io_of(h_), channel_, bytes_, static_cast<std::size_t>(pos_)); }
 
 void gio_write_s16(gio_drawing_handle h, ged_io_channel channel, std::int32_t value) {
   gio_haveto(h, value >= -32768 && value <= 32767, GED_ST_OUT_OF_RANGE, channel);
@@ -157,49 +164,46 @@ void gio_write_graph(gio_drawing_handle h, ged_io_channel channel, gio_record_id
 
 void gio_write_line_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type, gio_record_id id) {
   gio_must(h, line_type >= GIO_HLINE && line_type <= GIO_DLINE, GED_ST_INTERNAL_DB, "gio_write_line_record: not a line");
-  const gio_line_base line = gio_line_of(h, line_type, id);
-  put_label(h, channel, GIO_L_HLINE + line_type - GIO_HLINE);
-  put_point(h, channel, line.p1);
-  put_point(h, channel, line.p2);
+  const gio_line_base& line = gio_line_of(h, line_type, id);
   int flags = (line.dot1 & 1) | ((line.dot2 & 1) << 1) | ((line.style & 7) << 2) | ((line.width & 1) << 5);
-  gio_write_u16(h, channel, flags);
+  gio_field_writer(h, channel).u8(GIO_L_HLINE + line_type - GIO_HLINE).point(line.p1).point(line.p2).u16(flags).write();
 }
 
 void gio_write_arc_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id id) {
-  const gio_arc_rec arc = gio_rec<gio_arc_rec>(h, GIO_ARC, id);
-  put_label(h, channel, GIO_L_ARC);
-  put_point(h, channel, arc.centre);
-  put_point(h, channel, arc.b.p1);
-  put_point(h, channel, arc.b.p2);
-  gio_write_u16(h, channel, arc.radius);
-  gio_write_u16(h, channel, static_cast<std::int32_t>(arc.start));
-  gio_write_s16(h, channel, static_cast<std::int32_t>(arc.sweep));
-  gio_write_u16(h, channel, ((arc.b.dot1 & 1) << 4) | ((arc.b.dot2 & 1) << 5));
+  const gio_arc_rec& arc = gio_rec<gio_arc_rec>(h, GIO_ARC, id);
+  gio_field_writer(h, channel)
+      .u8(GIO_L_ARC)
+      .point(arc.centre)
+      .point(arc.b.p1)
+      .point(arc.b.p2)
+      .u16(arc.radius)
+      .u16(static_cast<std::int32_t>(arc.start))
+      .s16(static_cast<std::int32_t>(arc.sweep))
+      .u16(((arc.b.dot1 & 1) << 4) | ((arc.b.dot2 & 1) << 5))
+      .write();
 }
 
 void gio_write_circle_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id id) {
   gio_point centre{};
   std::int32_t radius = 0;
   gio_circle_get_coordinates(h, id, &centre, &radius);
-  put_label(h, channel, GIO_L_CIRCLE);
-  put_point(h, channel, centre);
-  gio_write_u16(h, channel, radius);
-  gio_write_u16(h, channel, (gio_circle_get_attr_fill(h, id) & 1) << 4);
+  gio_field_writer(h, channel)
+      .u8(GIO_L_CIRCLE)
+      .point(centre)
+      .u16(radius)
+      .u16((gio_circle_get_attr_fill(h, id) & 1) << 4)
+      .write();
 }
 
 void gio_write_text_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type kind, gio_record_id id) {
-  const gio_text_base t = gio_text(h, kind, id);
+  const gio_text_base& t = gio_text(h, kind, id);
   int attr = gio_text_get_attr_type(h, kind, id);
   bool described = t.font[0] != '\0';
   int font = described ? 4 : gio_text_get_attr_font(h, kind, id);
   int flags = gio_text_get_attr_edit(h, kind, id) | (gio_text_get_attr_color(h, kind, id) << 1) |
               (gio_text_get_attr_display(h, kind, id) << 5) | (gio_text_get_attr_zoom(h, kind, id) << 6) |
               ((t.orientation & 7) << 7);
-  put_label(h, channel, GIO_L_TEXT);
-  gio_write_u8(h, channel, attr);
-  gio_write_u8(h, channel, font);
-  put_point(h, channel, t.start);
-  gio_write_u16(h, channel, flags);
+  gio_field_writer(h, channel).u8(GIO_L_TEXT).u8(attr).u8(font).point(t.start).u16(flags).write();
   if (described) gio_write_string_record(h, channel, t.font);
   bool fixed = (kind == GIO_TEXT || kind == GIO_PROPTEXT) &&
                (attr == GIO_ATTR_PARAMETERS || attr == GIO_ATTR_PARAMETERS_GEN);
@@ -214,8 +218,7 @@ void gio_write_text_record(gio_drawing_handle h, ged_io_channel channel, gio_rec
 }
 
 void gio_write_pinstub_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id stub) {
-  put_label(h, channel, GIO_L_PINSTUB);
-  put_point(h, channel, gio_pinstub_get_loc(h, stub));
+  gio_field_writer(h, channel).u8(GIO_L_PINSTUB).point(gio_pinstub_get_loc(h, stub)).write();
 }
 
 void gio_write_string_record(gio_drawing_handle h, ged_io_channel channel, const char* text) {
@@ -226,9 +229,11 @@ void gio_write_string_record(gio_drawing_handle h, ged_io_channel channel, const
 }
 
 void gio_write_symbol_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {
-  put_label(h, channel, GIO_L_SYMBOL);
-  put_point(h, channel, unshifted_location(h, symbol));
-  gio_write_u8(h, channel, gio_sym_get_orientation(h, symbol));
+  gio_field_writer(h, channel)
+      .u8(GIO_L_SYMBOL)
+      .point(unshifted_location(h, symbol))
+      .u8(gio_sym_get_orientation(h, symbol))
+      .write();
 }
 
 void gio_write_line_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type,

@@ -6,7 +6,9 @@
 #include "cmpw/cmp.h"
 #include "errhand/eh.h"
 #include "ffdw/ffd.h"
+#include "gedw/ged.h"
 #include "genlib/ge_module.h"
+#include "giow/gio.h"
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_bdb_module.h"
 #include "hrw/hrw_load.h"
@@ -68,9 +70,9 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"gedmain", qls_unbuilt_dll_entry, qls_unbuilt_attributes<28>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 28
     {"geddsp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<29>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 29
     {"ged", qls_unbuilt_dll_entry, qls_unbuilt_attributes<30>, qls_unbuilt_init, qls_unbuilt_entry<30>, nullptr, qls_unbuilt_debug<30>, qls_unbuilt_help_topic<30>},  // 30
-    {"gedutil", qls_unbuilt_dll_entry, qls_unbuilt_attributes<31>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 31
+    {"gedutil", gedutil_DllEntry, gedutil_qls_attributes, gedutil_qls_init, nullptr, gedutil_qls_exit, nullptr, nullptr},  // 31
     {"ge", ge_DllEntry, ge_qls_attributes, ge_qls_init, nullptr, ge_qls_exit, nullptr, nullptr},  // 32
-    {"gio", qls_unbuilt_dll_entry, qls_unbuilt_attributes<33>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 33
+    {"gio", gio_DllEntry, gio_qls_attributes, gio_qls_init, nullptr, nullptr, nullptr, nullptr},  // 33
     {"sy", sy_DllEntry, sy_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 34
     {"hdb", hdb_DllEntry, hdb_qls_attributes, hdb_qls_init, nullptr, hdb_exit_adapter, nullptr, nullptr},  // 35
     {"hlp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<36>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<36>, nullptr},  // 36

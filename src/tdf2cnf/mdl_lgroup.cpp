@@ -95,6 +95,12 @@ bool constant_name(mdl_tree* node, int t, int* w) {
 // once.
 void drive_through_input(mdl_tree* node, mdl_symbol* name) {
   const int type = name->db_type;
+  if (name->flags.prototype) {
+    // A prototype is no signal, a primitive's no more than a function's.
+    name->flags.target_checked = 1;
+    mdl_locate_msg(node->location, kFunctionAsTarget, name->string.text);
+    return;
+  }
   if (type == DBRT_TRI_BUS) {
     mdl_set_info(node, mdl_lookup_sub_symbol(name, "IN"));
     return;

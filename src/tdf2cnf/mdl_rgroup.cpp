@@ -364,6 +364,12 @@ std::string output_port_list(const mdl_symbol* instance) {
 // primitive is read at its output, anything else is reported once.
 void read_through_output(mdl_tree* node, mdl_symbol* name) {
   const int type = name->db_type;
+  if (name->flags.prototype) {
+    // A prototype is no signal, a primitive's no more than a function's.
+    name->flags.source_checked = 1;
+    mdl_locate_msg(node->location, kFunctionAsValue, name->string.text);
+    return;
+  }
   if (type == DBRT_TRI_BUS) {
     mdl_set_info(node, mdl_lookup_sub_symbol(name, "OUT"));
     return;
@@ -377,8 +383,6 @@ void read_through_output(mdl_tree* node, mdl_symbol* name) {
   if (type == DBRT_IPORT || type == DBRT_MACHINE_IPORT) {
     mdl_locate_msg(node->location, kInputPortAsValue, name->parent != nullptr ? name->parent->string.text : "",
                    name->string.text);
-  } else if (type == DBRT_SUB_NET && name->flags.prototype) {
-    mdl_locate_msg(node->location, kFunctionAsValue, name->string.text);
   } else if (type == DBRT_SUB_NET) {
     mdl_locate_msg(node->location, kInstanceWithoutPort, name->string.text, output_port_list(name).c_str());
   } else {

@@ -1,6 +1,7 @@
 #include "mdl_testsupport.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -92,12 +93,15 @@ Shell::~Shell() {
 }
 
 msg_id Message::id() const {
-  // The last hidden segment names the message: "\1" kind, "MDL", number "\2".
-  const std::size_t start = raw.rfind('\1');
-  if (start == std::string::npos || raw.size() < start + 6 || raw.compare(start + 2, 4, "MDL ") != 0) return 0;
-  const char kind = raw[start + 1];
-  const unsigned number = static_cast<unsigned>(std::stoul(raw.substr(start + 6)));
-  return (static_cast<msg_id>(static_cast<unsigned char>(kind)) << 24) | (31u << 16) | number;
+  // The last hidden segment of this module names the message: "\1", the
+  // kind letter, "MDL", the number, "\2".
+  msg_id id = 0;
+  for (std::size_t at = raw.find('\1'); at != std::string::npos; at = raw.find('\1', at + 1)) {
+    if (raw.compare(at + 2, 4, "MDL ") != 0) continue;
+    const unsigned number = static_cast<unsigned>(std::strtoul(raw.c_str() + at + 6, nullptr, 10));
+    id = (static_cast<msg_id>(static_cast<unsigned char>(raw[at + 1])) << 24) | (31u << 16) | number;
+  }
+  return id;
 }
 
 std::string Message::body() const {

@@ -209,4 +209,60 @@ TEST_F(Diagnostics, MessageTexts) {
   });
 }
 
+
+TEST_F(Diagnostics, TablesMachinesAndNames) {
+  run({
+      {"truth-table rows of the wrong length and widths",
+       // no row of a table with a faulty row is analysed
+       logic("  TABLE a, b => q[2..0], w;\n    0, 1, 1 => 1, 0;\n    1 => B\"10\";\n    2 => 3, 4;\n  END TABLE;\n")
+           .c_str(),
+       {"E108 6: Table row has another number of values than the table header",
+        "E108 7: Table row has another number of values than the table header",
+        "E108 7: Table row has another number of values than the table header",
+        "E108 8: Table row has another number of values than the table header"}},
+      {"truth-table widths",
+       logic("  TABLE d[] => q[1..0], w;\n    5 => B\"101\", 1;\n    B\"11\" => 1, (VCC, GND);\n  END TABLE;\n"
+             "  TABLE a => q[2..0];\n    1 => B\"10\";\n  END TABLE;\n")
+           .c_str(),
+       {"E36 6: Number is wider than the bits left for it", "E107 7: The header is 4 bits wide, the value 2 bits",
+        "E61 7: A single-bit target cannot take a value wider than one bit",
+        "E107 10: The header is 3 bits wide, the value 2 bits"}},
+      {"state machines assigned and compared",
+       logic("  ss = go;\n  ss = nope;\n  ss = nope;\n  ss = (a, b);\n  w = ss == a;\n  y = idle == a;\n"
+             "  IF ss == (a, b) THEN w = VCC; END IF;\n  CASE ss IS WHEN 0 => w = a; WHEN (idle, go) => w = b; "
+             "WHEN other => y = a; END CASE;\n  w = ss;\n  y = idle == VCC;\n",
+             "  ss : MACHINE WITH STATES (idle, go);\n")
+           .c_str(),
+       {"E95 6: nope is not a state of state machine ss", "E79 8: State machine ss can only be assigned one of its states",
+        "E95 9: a is not a state of state machine ss", "E85 10: A state can only be compared with its state machine",
+        "E30 11: State machine ss can only be compared with one of its states",
+        "E37 12: A number, VCC or GND cannot be a state choice", "E58 12: A group cannot be a state choice",
+        "E95 12: other is not a state of state machine ss", "E65 13: State machine ss cannot be used as a value"}},
+      {"machines declared elsewhere take new states",
+       "SUBDESIGN t (m : MACHINE INPUT; o : MACHINE OUTPUT; a : INPUT; w, y : OUTPUT)\nBEGIN\n"
+       "  w = m == idle;\n  CASE m IS WHEN run => y = a; WHEN OTHERS => y = GND; END CASE;\n  o = a;\n  o = m;\n"
+       "END;\n",
+       {"E84 5: Machine o can only be assigned a state machine"}},
+      {"ports an instance's function does not have",
+       "FUNCTION counter (clk, ena) RETURNS (q0, q1);\nFUNCTION wide (a_very_long_input_name_number_one, "
+       "a_very_long_input_name_number_two, a_very_long_input_name_number_three) RETURNS (y);\n"
+       "SUBDESIGN t (a : INPUT; w, y : OUTPUT)\nVARIABLE\n  u : counter;\n  v : wide;\nBEGIN\n"
+       "  w = u.bogus;\n  y = u.bogus;\n  v.nope = a;\n  u.clk = a;\n  w = u;\n  y = u.q0;\nEND;\n",
+       // an instance's ports are listed in the order they were declared: the
+       // last of a list first
+       {"E27 8: bogus is not a port of u, whose inputs are ena, clk and outputs q1, q0",
+        "E27 10: nope is not a port of v, whose inputs are a_very_long_input_name_number_three, "
+        "a_very_long_input_name_number_two, ... and outputs y",
+        "E80 12: Instance u needs a port here; its outputs are q1, q0"}},
+      {"names nothing uses",
+       "SUBDESIGN t (a, b, c[1..0] : INPUT; y : OUTPUT)\nVARIABLE\n  n, m : NODE;\n  r : DFF;\nBEGIN\n"
+       "  m = a;\n  y = b;\nEND;\n",
+       // in the symbol table's order; a node assigned but not read is
+       // reported at its declaration, since the assignment drives its input
+       {"W138 3: Node m is not used", "W138 3: Node n is not used", "W140 4: Instance r is not used",
+        "W137 1: Input pin c1 is not used", "W137 1: Input pin c0 is not used"},
+       true},
+  });
+}
+
 }  // namespace

@@ -28,6 +28,7 @@ struct NoCase {
 std::map<std::string, std::string, NoCase> hierarchy_values;
 std::map<std::string, std::string, NoCase> expected_parameters;
 std::set<std::string, NoCase> unused_ports;
+
 }  // namespace
 
 int dbb_get_parameter_value(const char* name, char* value) {
@@ -238,5 +239,168 @@ TEST_F(Elaboration, SplitNamesAreRowsOrGroupsOfTheirOwn) {
   EXPECT_EQ(described(shell), (std::vector<std::string>{"E111: a3_2 is not defined", "E111: a3_1 is not defined",
                                                         "E111: a3_0 is not defined"}));
 }
+
+
+// --- Parameters ----------------------------------------------------------------------------
+
+// "name = value [const] [hier]" of a named entry, "" when it has no value.
+std::string binding(const char* name) {
+  const mdl_symbol* s = mdl_lookup_symbol(name);
+  if (s->value == nullptr) return std::string(name) + " unbound";
+  std::string out = std::string(name) + " = " + s->value->string.text;
+  if (s->flags.constant_id) out += " const";
+  if (s->flags2.is_quoted_id || s->value->flags2.is_quoted_id) out += " string";
+  if (s->flags.value_from_hierarchy) out += " hier";
+  return out;
+}
+
+TEST_F(Elaboration, ParametersTakeTheHierarchysValueBeforeTheirDefaults) {
+  hierarchy_values = {{"W", "4"}, {"MODE", "ON"}, {"BASE", "H\"1F\""}, {"SIGNED", "-5"}};
+  std::vector<std::string> bound;
+  EXPECT_EQ(analyse("CONSTANT N = 3;\nPARAMETERS (W = 8, MODE = OFF, BASE, SIGNED, D = 2 * N, E = N - 4, F, "
+                    "G = \"text\");\n"
+                    "ASSERT REPORT \"% % % %\" USED(W), USED(D), MODE, G SEVERITY INFO;\n" +
+                        std::string(kDesign),
+                    [&] {
+                      for (const char* n : {"W", "MODE", "BASE", "SIGNED", "D", "E", "F", "G"})
+                        bound.push_back(binding(n));
+                    }),
+            (std::vector<std::string>{"E18: Value -1 is negative", "E100: Parameter F has no value",
+                                      "M142: -1 0 ON text"}));
+  EXPECT_EQ(bound, (std::vector<std::string>{"W = 4 const hier", "MODE = ON string hier", "BASE = H\"1F\" const hier",
+                                             "SIGNED = -5 string hier", "D = 6 const", "E = 0 const", "F unbound",
+                                             "G = text string"}));
+  // Every parameter is registered with its default, an expression's as none.
+  EXPECT_EQ(expected_parameters,
+            (std::map<std::string, std::string, NoCase>{{"W", "8"}, {"MODE", "OFF"}, {"BASE", "<none>"},
+                                                        {"SIGNED", "<none>"}, {"D", "<none>"}, {"E", "<none>"},
+                                                        {"F", "<none>"}, {"G", "text"}}));
+}
+
+TEST_F(Elaboration, ConstantsAndParametersBindOnce) {
+  EXPECT_EQ(analyse("CONSTANT k = 5;\nCONSTANT k = 6;\nCONSTANT X = 1;\nCONSTANT s = on;\nPARAMETERS (k);\n" +
+                    std::string(kDesign)),
+            (std::vector<std::string>{"E43: k is already defined as a constant",
+                                      "E43: X is already defined as a reserved identifier",
+                                      "W130: Value on is not a number and is taken as the string \"on\"",
+                                      "E100: Parameter k has no value"}));
+}
+
+// --- Generate statements ------------------------------------------------------------------
+
+TEST_F(Elaboration, GenerateLoopsAndTheirBounds) {
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      // an end at the largest value ends
+      {"FOR i IN 2147483647 TO 2147483647 GENERATE\n  ASSERT REPORT \"%\" i SEVERITY INFO;\nEND GENERATE;\n",
+       {"M142: 2147483647"}},
+      {"FOR i IN 2147483646 TO 2147483647 GENERATE\n  ASSERT REPORT \"%\" i SEVERITY INFO;\nEND GENERATE;\n",
+       {"M142: 2147483646", "M142: 2147483647"}},
+      {"FOR i IN 3 TO 1 GENERATE\n  ASSERT REPORT \"%\" i SEVERITY INFO;\nEND GENERATE;\n",
+       {"M142: 3", "M142: 2", "M142: 1"}},
+      {"FOR i IN -2 TO 0 GENERATE\n  ASSERT REPORT \"%\" i SEVERITY INFO;\nEND GENERATE;\n",
+       {"E18: Value -2 is negative", "M142: 0"}},
+      {"FOR i IN 0 TO 2147483647 GENERATE\n  ASSERT REPORT \"%\" i SEVERITY INFO;\nEND GENERATE;\n",
+       {"E178: FOR GENERATE over i would run more than 32768 times"}},
+      {"FOR i IN 0 TO 1000 GENERATE\n  FOR j IN 0 TO 1000 GENERATE\n    ASSERT i < 2000 REPORT \"%\" j;\n"
+       "  END GENERATE;\nEND GENERATE;\n",
+       {"E179: FOR GENERATE statements would generate more than 262144 copies"}},
+      {"FOR i IN 0 TO 1 GENERATE\n  FOR i IN 0 TO 1 GENERATE\n    ASSERT REPORT \"%\" i;\n  END GENERATE;\n"
+       "END GENERATE;\n",
+       {"E19: Loop variable i is already defined"}},
+      {"FOR b IN 0 TO 1 GENERATE\n  ASSERT REPORT \"%\" b;\nEND GENERATE;\n",
+       {"E19: Loop variable b is already defined"}},
+      {"FOR i IN 0 TO 1 GENERATE\n  DEFAULTS b = VCC; END DEFAULTS;\nEND GENERATE;\n",
+       {"E39: DEFAULTS must be the first statement of the logic section",
+        "E39: DEFAULTS must be the first statement of the logic section"}},
+      {"IF 0 GENERATE\n  ASSERT REPORT \"then\";\nEND GENERATE;\nIF -1 GENERATE\n  ASSERT REPORT \"yes\" SEVERITY "
+       "INFO;\nEND GENERATE;\nIF 7 GENERATE\n  IF 0 GENERATE\n    ASSERT REPORT \"no\";\n  ELSE GENERATE\n"
+       "    ASSERT REPORT \"nested\" SEVERITY INFO;\n  END GENERATE;\nEND GENERATE;\n",
+       {"M142: yes", "M142: nested"}},
+  };
+  for (const auto& [statements, messages] : cases) {
+    EXPECT_EQ(analyse("SUBDESIGN t (a : INPUT; b : OUTPUT)\nBEGIN\n  b = a;\n" + statements + "END;\n"), messages)
+        << statements;
+  }
+}
+
+// --- DEFINE macros ------------------------------------------------------------------------
+
+TEST_F(Elaboration, MacrosExpandTheirArguments) {
+  const std::string defines =
+      "DEFINE M(a, b) = a * b + 1;\nDEFINE FIVE() = 5;\nDEFINE BIGGER(a, b) = a > b ? a : b;\n"
+      "DEFINE TWICE(x) = M(x, 2) - 1;\nDEFINE NAME(s) = s == \"ok\";\n";
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"M(3, 4)", {"M142: 13"}},
+      {"FIVE()", {"M142: 5"}},
+      {"BIGGER(3, 9)", {"M142: 9"}},
+      {"TWICE(M(1, 1))", {"M142: 4"}},
+      {"NAME(\"OK\")", {"M142: -1"}},
+      {"NAME(ok)", {"W128: ok is taken as the string \"ok\"", "M142: -1"}},
+      {"M(3) + M(3, 4)", {"E24: 2 arguments expected by M, 1 given", "M142: 0"}},
+      {"N(1) + N(2)", {"E23: Macro N is not defined", "M142: 0"}},
+      {"M(.a = 1, .b = 2)", {"E25: M: these arguments cannot be used here", "M142: 0"}},
+      {"used(3)", {"E25: used: these arguments cannot be used here", "M142: 0"}},
+      {"USED(nothing)", {"E111: nothing is not defined", "M142: 0"}},
+  };
+  for (const auto& [expression, messages] : cases) EXPECT_EQ(value_of(expression, defines), messages) << expression;
+  EXPECT_EQ(analyse("DEFINE M(a) = a;\nDEFINE M(a) = a + 1;\nDEFINE M(b) = 2;\nDEFINE Ceil(a) = 99;\n"
+                    "ASSERT REPORT \"% %\" M(7), CEIL(7 DIV 2) SEVERITY INFO;\n" +
+                    std::string(kDesign)),
+            (std::vector<std::string>{"E48: Macro M is defined again; its first definition is kept", "M142: 7 4"}));
+}
+
+TEST_F(Elaboration, MacrosThatExpandThemselvesAreStopped) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"DEFINE R(x) = R(x) + 1;\n", {"E176: Macro R expands itself more than 64 levels deep", "M142: 64"}},
+      {"DEFINE A(x) = B(x);\nDEFINE B(x) = A(x);\n", {"E176: Macro A expands itself more than 64 levels deep", "M142: 0"}},
+      {"DEFINE F(x) = F(x) + F(x);\n", {"E176: Macro F expands itself more than 64 levels deep", "M142: 0"}},
+  };
+  for (const auto& [defines, messages] : cases) {
+    EXPECT_EQ(value_of(std::string(defines).find("R(") != std::string::npos ? "R(0)"
+                       : std::string(defines).find("A(") != std::string::npos ? "A(0)" : "F(1)",
+                       defines),
+              messages)
+        << defines;
+  }
+}
+
+TEST_F(Elaboration, UsedAsksTheInstantiatingLevel) {
+  hierarchy_values = {{"P", "1"}};
+  unused_ports = {"a", "g1", "g0"};
+  EXPECT_EQ(analyse("PARAMETERS (P = 0, Q = 0);\nSUBDESIGN t (a, b, c[1..0], g[1..0] : INPUT; y : OUTPUT)\nBEGIN\n"
+                    "  ASSERT REPORT \"% % % % % %\" USED(P), USED(Q), USED(a), USED(b), USED(c), USED(g) SEVERITY "
+                    "INFO;\n  y = a;\nEND;\n"),
+            (std::vector<std::string>{"M142: -1 0 0 -1 -1 0", "W137: Input pin b is not used",
+                                      "W137: Input pin c1 is not used", "W137: Input pin c0 is not used"}));
+}
+
+// --- ASSERT -------------------------------------------------------------------------------
+
+TEST_F(Elaboration, AssertReportsWithItsSeverity) {
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"ASSERT WIDTH > 0 REPORT \"width is %\" WIDTH SEVERITY ERROR;", {}},
+      {"ASSERT WIDTH > 8 REPORT \"width is %\" WIDTH SEVERITY ERROR;", {"E6: width is 8"}},
+      {"ASSERT REPORT \"hello\" SEVERITY INFO;", {"M142: hello"}},
+      {"ASSERT 0;", {"E6: Assertion Failure."}},
+      {"ASSERT REPORT \"100\\% of %\" 5 SEVERITY warning;", {"W119: 100% of 5"}},
+      {"ASSERT REPORT \"a\\b\" SEVERITY DEBUG;", {"D172: a\\b"}},
+      {"ASSERT REPORT \"% and %\" 1 SEVERITY INFO;",
+       {"E12: REPORT text has 2 placeholders but 1 arguments", "M142: Assertion Failure."}},
+      {"ASSERT REPORT \"x\" SEVERITY NOTE;", {"E67: SEVERITY NOTE is none of ERROR, WARNING, INFO and DEBUG", "E6: x"}},
+      {"ASSERT REPORT \"[%] [%] [%]\" NAME, WIDTH, nothing SEVERITY INFO;",
+       {"E62: REPORT argument has no value", "M142: [fast] [8] []"}},
+  };
+  for (const auto& [statement, messages] : cases) {
+    EXPECT_EQ(analyse(std::string("PARAMETERS (WIDTH = 8, NAME = \"fast\");\n") + statement + "\n" + kDesign),
+              messages)
+        << statement;
+  }
+  // The help topic is marked in the text.
+  analyse(std::string("ASSERT REPORT \"see help\" SEVERITY INFO HELP_ID topic1;\n") + kDesign);
+  ASSERT_EQ(shell.messages.size(), 1u);
+  EXPECT_NE(shell.messages[0].raw.find("see help\1MDL_ASRT_topic1\2"), std::string::npos);
+  EXPECT_EQ(shell.messages[0].body(), "see help");
+}
+
 
 }  // namespace

@@ -403,4 +403,83 @@ TEST_F(Elaboration, AssertReportsWithItsSeverity) {
 }
 
 
+// --- In-line functions and library modules -------------------------------------------------
+
+TEST_F(Elaboration, InlineFunctionReferences) {
+  const std::string prototypes =
+      "FUNCTION f (p, q) RETURNS (r);\nFUNCTION g (p[1..0]) WITH (W = 8) RETURNS (r2, r1);\n"
+      "FUNCTION none () RETURNS (z);\nCONSTANT k = 1;\n";
+  const auto design = [&](const std::string& statements) {
+    return prototypes + "SUBDESIGN t (a, b, c : INPUT; y, w : OUTPUT; v[1..0] : OUTPUT)\nBEGIN\n" + statements +
+           "END;\n";
+  };
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"  y = f(a, b);\n  w = none(c);\n  v[] = g((a, b)) RETURNS (.r1, .r2);\n", {}},
+      {"  y = f(a, b, c);\n  w = VCC;\n", {"E11: Inputs of f: 3 bits are given for 2"}},
+      {"  y = nofunc(a);\n  w = k(a);\n", {"E82: nofunc is not a function prototype or primitive",
+                                           "E94: k is not a function"}},
+      {"  y = u1: f(a, b);\n  w = u1: f(a, c);\n", {"E43: u1 is already defined as a macrofunction \"f\""}},
+      {"  y = DFF(a, b) WITH (W = 1);\n  w = g(.p[] = (a, b)) WITH (W = 2) RETURNS (.r1);\n",
+       {"E99: A primitive takes no parameters (WITH)", "E11: Inputs of DFF: 2 bits are given for 4",
+        "E49: Parameter W is given a value more than once"}},
+  };
+  for (const auto& [statements, messages] : cases) {
+    std::vector<std::string> reported;
+    for (const std::string& m : analyse(design(statements))) {
+      if (m.rfind("W137", 0) != 0) reported.push_back(m);
+    }
+    EXPECT_EQ(reported, messages) << statements;
+  }
+  // The connections are queued in mdl_function_tree, newest first.
+  std::string generated;
+  analyse(design("  y = f(.q = b, .p = a);\n  w = VCC;\n"), [&] { generated = mdl_test::dump_tree(mdl_function_tree, true); });
+  EXPECT_EQ(generated,
+            "STATEMENT_LIST_OP w=0 7:22\n"
+            "  L ASSIGN_OP w=1 7:22\n"
+            "    L ST_OP w=1 '~00000.p' 7:18\n"
+            "    R ST_OP w=1 'a' 7:22\n"
+            "  R STATEMENT_LIST_OP w=0 7:14\n"
+            "    L ASSIGN_OP w=1 7:14\n"
+            "      L ST_OP w=1 '~00000.q' 7:10\n"
+            "      R ST_OP w=1 'b' 7:14\n");
+}
+
+TEST_F(Elaboration, ArithmeticFromLibraryModules) {
+  mdl_use_lpm = 1;
+  std::string modules;
+  analyse("SUBDESIGN t (a[3..0], b[3..0], c : INPUT; s[3..0], e, g : OUTPUT)\nBEGIN\n  s[] = a[] + b[];\n"
+          "  e = c == VCC;\n  g = a[] > b[];\n  TABLE c => e; 1 => 1; END TABLE;\nEND;\n",
+          [&] {
+            const std::string dump = mdl_test::dump_symbols();
+            modules = dump.substr(dump.find("library modules:"), dump.find("generated:") - dump.find("library modules:"));
+          });
+  EXPECT_EQ(errors, 0);
+  EXPECT_EQ(modules,
+            "library modules:\n"
+            "  LPM_ADD_SUB @3: DATAA0 DATAA1 DATAA2 DATAA3 DATAB0 DATAB1 DATAB2 DATAB3 CIN RESULT0 RESULT1 RESULT2 "
+            "RESULT3 COUT LPM_WIDTH=4 USE_WIRES=4\n"
+            "  LPM_COMPARE @4: DATAA0 DATAB0 AEB ALB AGB LPM_WIDTH=1\n"
+            "  LPM_COMPARE @5: DATAA0 DATAA1 DATAA2 DATAA3 DATAB0 DATAB1 DATAB2 DATAB3 AEB ALB AGB LPM_WIDTH=4\n");
+}
+
+// --- Designs deeper than the walkers go --------------------------------------------------------
+
+TEST_F(Elaboration, PathologicalDesignsGetErrorsNotCrashes) {
+  std::string chain = "a";
+  for (int i = 0; i < 100000; ++i) chain += " XOR a";
+  EXPECT_EQ(analyse("SUBDESIGN t (a : INPUT; y : OUTPUT)\nBEGIN\n  y = " + chain + ";\nEND;\n"),
+            (std::vector<std::string>{"E177: Expressions are nested more than 1000 levels deep"}));
+  std::string constant = "1";
+  for (int i = 0; i < 100000; ++i) constant += " + 1";
+  EXPECT_EQ(analyse("CONSTANT k = " + constant + ";\n" + kDesign),
+            (std::vector<std::string>{"E177: Expressions are nested more than 1000 levels deep"}));
+  // Long groups nest as deep as they are long; they are walked without recursion.
+  std::string group;
+  for (int i = 0; i < 20000; ++i) group += (i == 0 ? "" : ", ") + std::string(i % 2 ? "a" : "b");
+  EXPECT_EQ(analyse("SUBDESIGN t (a, b : INPUT; y[19999..0], z[32767..0] : OUTPUT)\nVARIABLE\n  r[32767..0] : DFF;\n"
+                    "BEGIN\n  y[] = (" + group + ");\n  r[].d = a;\n  z[] = r[].q;\n"
+                    "  FOR i IN 0 TO 32767 GENERATE\n    r[i].clk = b;\n  END GENERATE;\nEND;\n"),
+            (std::vector<std::string>{}));
+}
+
 }  // namespace

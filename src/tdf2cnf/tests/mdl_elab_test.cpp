@@ -482,4 +482,70 @@ TEST_F(Elaboration, PathologicalDesignsGetErrorsNotCrashes) {
             (std::vector<std::string>{}));
 }
 
+// --- Dotted names --------------------------------------------------------------------------
+
+// The symbols a group names, in order ("-" for an empty place).
+std::string leaves(const mdl_tree* tree) {
+  std::string out;
+  for (mdl_tree* leaf : mdl_group_elements(const_cast<mdl_tree*>(tree))) {
+    const mdl_symbol* s = mdl_info(leaf);
+    std::string name = s == nullptr ? "-" : s->string.text;
+    if (s != nullptr && s->parent != nullptr) name = std::string(s->parent->string.text) + "." + name;
+    out += (out.empty() ? "" : " ") + name;
+  }
+  return out;
+}
+
+TEST_F(Elaboration, DotsDistributeOverInstancesAndPorts) {
+  std::vector<std::string> values;
+  bool inverted = false;
+  const auto inspect = [&] {
+    const mdl_tree* logic = nullptr;
+    for (const mdl_tree* l = mdl_parse_tree; l != nullptr; l = l->right) {
+      if (l->left != nullptr && l->left->type == BEHAVIOR_DEF_OP) logic = l->left->right->right;
+    }
+    for (; logic != nullptr; logic = logic->right) values.push_back(leaves(logic->left->right));
+    inverted = mdl_lookup_symbol("u1")->flags2.inverted;
+  };
+  EXPECT_EQ(analyse("FUNCTION f (d, e) RETURNS (q, bus[3..0]);\n"
+                    "SUBDESIGN t (i : INPUT; y[2..0], z[3..0], w[1..0], p[2..0], r[4..0] : OUTPUT)\n"
+                    "VARIABLE\n  u[1..0], v : f;\nBEGIN\n"
+                    "  y[] = (u[], v).q;\n  z[] = v.bus;\n  w[] = u[0..1].q;\n"
+                    "  p[] = (u1, , v).q;\n  r[] = v.(q, bus[1..0], q, e);\n  (!u1, u0, v).(d, e) = i;\nEND;\n",
+                    inspect),
+            (std::vector<std::string>{"W129: bus[]: a group used without a subscript stands for all its elements",
+                                      "W134: u[0..1] runs against its declaration u[1..0]",
+                                      "E73: Input port v.e cannot be used as a value"}));
+  EXPECT_EQ(values, (std::vector<std::string>{"u1.q u0.q v.q", "v.bus3 v.bus2 v.bus1 v.bus0", "u0.q u1.q",
+                                              "u1.q - v.q", "v.q v.bus1 v.bus0 v.q v.e", "i"}));
+  // The instance written under NOT is marked for the netlist writer.
+  EXPECT_TRUE(inverted);
+}
+
+TEST_F(Elaboration, OtherModesOfAnalysis) {
+  const auto in_mode = [&](const std::string& text, int mode) {
+    const std::string path = dir.file("t.tdf");
+    qls_test::write_file(path, text);
+    shell.clear();
+    mdl_test::analyse(path, {}, mode);
+    return described(shell);
+  };
+  // An assignment-only file holds no SUBDESIGN.
+  EXPECT_EQ(in_mode("", MDL_MODE_ASSIGNMENTS), (std::vector<std::string>{"M144: Design file t holds no assignments"}));
+  EXPECT_EQ(in_mode(kDesign, MDL_MODE_ASSIGNMENTS),
+            (std::vector<std::string>{"E86: A file of assignments cannot hold a SUBDESIGN section"}));
+  // Back-annotation looks at DESIGN sections alone.
+  EXPECT_EQ(in_mode("", MDL_MODE_BACK_ANNOTATE), (std::vector<std::string>{}));
+  EXPECT_EQ(in_mode("CONSTANT k = 1;\nCONSTANT k = 2;\nDESIGN IS \"t\" DEVICE IS EPM;\n" + std::string(kDesign),
+                    MDL_MODE_BACK_ANNOTATE),
+            (std::vector<std::string>{
+                "W120: DESIGN sections of text design files are obsolete; keep assignments in the assignment file"}));
+  // Memories belong to the netlist writer, which is not built yet.
+  EXPECT_EQ(in_mode("SUBDESIGN t (a : INPUT; b : OUTPUT)\nVARIABLE\n  m : MEMORY (WIDTH = 8; DEPTH = 4;) OF "
+                    "SEGMENTS (s[1..0]);\nBEGIN\n  b = a;\nEND;\n",
+                    MDL_MODE_COMPILE),
+            (std::vector<std::string>{
+                "E175: The memory compiler (MEMORY declarations) is not available in this build"}));
+}
+
 }  // namespace

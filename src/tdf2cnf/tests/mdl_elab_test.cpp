@@ -19,30 +19,6 @@
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_sem.h"
 
-// The database builder is not built: the parameter values the hierarchy
-// gives the design and the ports its parent connects come from here.
-namespace {
-struct NoCase {
-  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
-};
-std::map<std::string, std::string, NoCase> hierarchy_values;
-std::map<std::string, std::string, NoCase> expected_parameters;
-std::set<std::string, NoCase> unused_ports;
-
-}  // namespace
-
-int dbb_get_parameter_value(const char* name, char* value) {
-  const auto found = hierarchy_values.find(name);
-  value[0] = '\0';
-  if (found == hierarchy_values.end() || found->second.empty()) return 0;
-  ge_strncpy(value, found->second.c_str(), 1025);
-  return 1;
-}
-int dbb_add_expected_parameter(const char* name, const char* default_value) {
-  expected_parameters[name] = default_value != nullptr ? default_value : "<none>";
-  return 1;
-}
-int dbb_is_this_port_used(const char* name) { return unused_ports.count(name) == 0 ? 1 : 0; }
 
 namespace {
 
@@ -61,9 +37,7 @@ std::vector<std::string> described(const mdl_test::Shell& shell) {
 class Elaboration : public ::testing::Test {
  protected:
   void SetUp() override {
-    hierarchy_values.clear();
-    expected_parameters.clear();
-    unused_ports.clear();
+    mdl_test::hierarchy.clear();
     mdl_use_lpm = 0;
   }
   void TearDown() override { mdl_use_lpm = 0; }
@@ -255,7 +229,7 @@ std::string binding(const char* name) {
 }
 
 TEST_F(Elaboration, ParametersTakeTheHierarchysValueBeforeTheirDefaults) {
-  hierarchy_values = {{"W", "4"}, {"MODE", "ON"}, {"BASE", "H\"1F\""}, {"SIGNED", "-5"}};
+  mdl_test::hierarchy.values = {{"W", "4"}, {"MODE", "ON"}, {"BASE", "H\"1F\""}, {"SIGNED", "-5"}};
   std::vector<std::string> bound;
   EXPECT_EQ(analyse("CONSTANT N = 3;\nPARAMETERS (W = 8, MODE = OFF, BASE, SIGNED, D = 2 * N, E = N - 4, F, "
                     "G = \"text\");\n"
@@ -271,8 +245,8 @@ TEST_F(Elaboration, ParametersTakeTheHierarchysValueBeforeTheirDefaults) {
                                              "SIGNED = -5 string hier", "D = 6 const", "E = 0 const", "F unbound",
                                              "G = text string"}));
   // Every parameter is registered with its default, an expression's as none.
-  EXPECT_EQ(expected_parameters,
-            (std::map<std::string, std::string, NoCase>{{"W", "8"}, {"MODE", "OFF"}, {"BASE", "<none>"},
+  EXPECT_EQ(mdl_test::hierarchy.expected,
+            (std::map<std::string, std::string, mdl_test::NoCase>{{"W", "8"}, {"MODE", "OFF"}, {"BASE", "<none>"},
                                                         {"SIGNED", "<none>"}, {"D", "<none>"}, {"E", "<none>"},
                                                         {"F", "<none>"}, {"G", "text"}}));
 }
@@ -365,8 +339,8 @@ TEST_F(Elaboration, MacrosThatExpandThemselvesAreStopped) {
 }
 
 TEST_F(Elaboration, UsedAsksTheInstantiatingLevel) {
-  hierarchy_values = {{"P", "1"}};
-  unused_ports = {"a", "g1", "g0"};
+  mdl_test::hierarchy.values = {{"P", "1"}};
+  mdl_test::hierarchy.unused_ports = {"a", "g1", "g0"};
   EXPECT_EQ(analyse("PARAMETERS (P = 0, Q = 0);\nSUBDESIGN t (a, b, c[1..0], g[1..0] : INPUT; y : OUTPUT)\nBEGIN\n"
                     "  ASSERT REPORT \"% % % % % %\" USED(P), USED(Q), USED(a), USED(b), USED(c), USED(g) SEVERITY "
                     "INFO;\n  y = a;\nEND;\n"),

@@ -19,29 +19,6 @@
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_sem.h"
 
-// The database builder is not built: the parameter values the hierarchy
-// gives the design and the ports its parent connects come from here.
-namespace {
-struct NoCase {
-  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
-};
-std::map<std::string, std::string, NoCase> hierarchy_values;
-std::map<std::string, std::string, NoCase> expected_parameters;
-std::set<std::string, NoCase> unused_ports;
-}  // namespace
-
-int dbb_get_parameter_value(const char* name, char* value) {
-  const auto found = hierarchy_values.find(name);
-  value[0] = '\0';
-  if (found == hierarchy_values.end() || found->second.empty()) return 0;
-  ge_strncpy(value, found->second.c_str(), 1025);
-  return 1;
-}
-int dbb_add_expected_parameter(const char* name, const char* default_value) {
-  expected_parameters[name] = default_value != nullptr ? default_value : "<none>";
-  return 1;
-}
-int dbb_is_this_port_used(const char* name) { return unused_ports.count(name) == 0 ? 1 : 0; }
 
 namespace {
 
@@ -61,9 +38,7 @@ std::string fixture(const std::string& name) {
 class Designs : public ::testing::Test {
  protected:
   void SetUp() override {
-    hierarchy_values.clear();
-    expected_parameters.clear();
-    unused_ports.clear();
+    mdl_test::hierarchy.clear();
   }
   // Analyses a fixture copied into the temporary directory; returns the
   // symbol dump followed by the dump of the elaborated trees.
@@ -116,7 +91,7 @@ TEST_F(Designs, FixtureDesignsLeaveTheirGoldenSymbolTablesAndTrees) {
       {"gens.tdf", "sem/gens.syms", {}},
       {"funcs.tdf", "sem/funcs.syms", {}},
   };
-  hierarchy_values["STEP"] = "2";
+  mdl_test::hierarchy.values["STEP"] = "2";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     int errors = -1;

@@ -17,6 +17,25 @@
 #include "tdf2cnf/mdl_phases.h"
 
 namespace mdl_test {
+Hierarchy hierarchy;
+}  // namespace mdl_test
+
+int dbb_get_parameter_value(const char* name, char* value) {
+  const auto found = mdl_test::hierarchy.values.find(name);
+  value[0] = '\0';
+  if (found == mdl_test::hierarchy.values.end() || found->second.empty()) return 0;
+  ge_strncpy(value, found->second.c_str(), 1025);
+  return 1;
+}
+
+int dbb_add_expected_parameter(const char* name, const char* default_value) {
+  mdl_test::hierarchy.expected[name] = default_value != nullptr ? default_value : "<none>";
+  return 1;
+}
+
+int dbb_is_this_port_used(const char* name) { return mdl_test::hierarchy.unused_ports.count(name) == 0 ? 1 : 0; }
+
+namespace mdl_test {
 
 namespace {
 

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "msgw/msg.h"
@@ -34,6 +37,27 @@ struct Message {
   // The line of the message's first location (0 without one).
   int line() const { return locations.empty() ? 0 : locations[0].line; }
 };
+
+// What the database builder answers about the design instance being
+// compiled, while it is not built: the parameter values the instantiating
+// level gives, the parameters the design registered (with their defaults,
+// "<none>" for none), and the ports its parent leaves unconnected.  The
+// test support defines dbb_get_parameter_value, dbb_add_expected_parameter
+// and dbb_is_this_port_used over it.
+struct NoCase {
+  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+struct Hierarchy {
+  std::map<std::string, std::string, NoCase> values;
+  std::map<std::string, std::string, NoCase> expected;
+  std::set<std::string, NoCase> unused_ports;
+  void clear() {
+    values.clear();
+    expected.clear();
+    unused_ports.clear();
+  }
+};
+extern Hierarchy hierarchy;
 
 // Installs a stand-in shell for the compiler's messages while it lives: a
 // message handle for compiler messages, a frame window that shows them, and

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "database/db_types.h"
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
 #include "cmpw/cmp.h"
@@ -201,6 +203,23 @@ TEST_F(Driver, YieldStepsBeatOncePer256Steps) {
   for (int i = 0; i < 1024; ++i) mdl_yield_step();
   EXPECT_EQ(heartbeats, 4);
   mdl_supress_clk = 0;
+}
+
+TEST_F(Driver, ModuleRegistersWithTheShellAndTheDatabase) {
+  mapp_attrib_rec record{};
+  EXPECT_EQ(mdl_qls_attributes(&record), 1);
+  EXPECT_EQ(record.module_id, 31);
+  EXPECT_EQ(record.version, 1);
+  EXPECT_EQ(record.module_type, 10);  // a library module
+  EXPECT_EQ(record.file_types[0], 0);
+  EXPECT_EQ(record.several_copies, 0);
+  EXPECT_EQ(record.init_priority, 32768);
+  EXPECT_EQ(record.exit_priority, 32768);
+  EXPECT_STREQ(record.prefix, "ml");
+  EXPECT_STREQ(record.menu_text, "");
+  // Init keeps the frame and takes the database's record-type table.
+  EXPECT_EQ(mdl_mdi_frame_window, reinterpret_cast<HWND>(1));
+  EXPECT_EQ(mdl_db_record_info, db_record_info_array);
 }
 
 // --- The message layer ------------------------------------------------------------------------

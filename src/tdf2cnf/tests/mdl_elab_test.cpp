@@ -454,6 +454,10 @@ TEST_F(Elaboration, PathologicalDesignsGetErrorsNotCrashes) {
                     "BEGIN\n  y[] = (" + group + ");\n  r[].d = a;\n  z[] = r[].q;\n"
                     "  FOR i IN 0 TO 32767 GENERATE\n    r[i].clk = b;\n  END GENERATE;\nEND;\n"),
             (std::vector<std::string>{}));
+  // A group of more elements than one may hold is reported and taken as
+  // its first element.
+  EXPECT_EQ(analyse("SUBDESIGN t (a[2047..0][2047..0] : INPUT; y : OUTPUT)\nBEGIN\n  y = a2047_2047;\nEND;\n"),
+            (std::vector<std::string>{"E180: Group a would have more than 1048576 elements"}));
 }
 
 // --- Dotted names --------------------------------------------------------------------------

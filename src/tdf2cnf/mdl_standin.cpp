@@ -21,4 +21,13 @@ __attribute__((weak)) char* dbb_construct_path(char* buffer, const char* name, i
 
 __attribute__((weak)) void dbb_add_include_file(const char*) {}
 
+__attribute__((weak)) int dbb_get_parameter_value(const char*, char* value) {
+  value[0] = '\0';
+  return 0;
+}
+
+__attribute__((weak)) int dbb_add_expected_parameter(const char*, const char*) { return 0; }
+
+__attribute__((weak)) int dbb_is_this_port_used(const char*) { return 1; }
+
 __attribute__((weak)) void bak_set_comment_block(int, int) {}

@@ -19,6 +19,7 @@
 #include "hrw/hrw_cmptree.h"
 #include "hrw/hrw_hpath.h"
 #include "hrw/hrw_query.h"
+#include "tdf2cnf/mdl.h"
 
 int dbb_design_was_just_extracted = 0;
 int dbb_call_vhdl_cleanup = 0;
@@ -29,11 +30,15 @@ constexpr int kVarUseLpm = 188;  // USE_LPM_FOR_OHDL_OPERATORS
 
 // One row of the extractor table.
 struct Extractor {
-  const char* name;   // what the user reads in E-94-160
+  const char* name;   // what the user reads in E-94-160 and E-94-162
   const char* entry;  // the extractor's entry point
   dbb_extractor_fn built_in;  // null: not built in this program
   void (*cleanup)();          // null: nothing to release
 };
+
+int compile_tdf(const dbb_extract_request& r) {
+  return mdl_compile_tdf(r.source_path, r.cnf_path, dbb_dbb_to_t2c_action(r.action));
+}
 
 // Indexed by design source type; rows without a name are no extractable
 // types (internal error I-94-128).
@@ -41,7 +46,7 @@ const std::array<Extractor, DBB_SRC_ACF + 1> kExtractors = {{
     {nullptr, nullptr, nullptr, nullptr},                                // 0 no design file
     {"ODF netlist extractor", "an_compile_odf", nullptr, nullptr},      // 1
     {"schematic netlist extractor", "g2c_root", nullptr, nullptr},      // 2
-    {"text design compiler", "mdl_compile_tdf", nullptr, nullptr},      // 3
+    {"text design compiler", "mdl_compile_tdf", compile_tdf, mdl_clean_up},  // 3
     {nullptr, nullptr, nullptr, nullptr},                                // 4 nif
     {nullptr, nullptr, nullptr, nullptr},                                // 5 generic file
     {"EDIF netlist reader", "e2c_root", nullptr, nullptr},              // 6
@@ -85,8 +90,8 @@ bool file_exists(const std::string& path) { return !path.empty() && access(path.
 void add_lmf_include_files() {
   const cmp_options* o = dbb_compiler_options;
   if (o == nullptr) return;
-  if (o->edif_use_lmf1) dbb_add_include_file(o->edif_lmf1);
-  if (o->edif_use_lmf2) dbb_add_include_file(o->edif_lmf2);
+  if (o->edif_use_lmf1) hrw_add_include(dbb_design_hid, o->edif_lmf1);
+  if (o->edif_use_lmf2) hrw_add_include(dbb_design_hid, o->edif_lmf2);
 }
 
 // Runs the extractor of the source type; false (after E-94-160) when this
@@ -201,6 +206,11 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
     cmp_log_cnf_file_time(dbb_get_file_time(cnf_path.c_str()));
     if (table_action) hrw_end_extract(hid);
     if (!ran) return 0;
+    // An extraction that counted no error must have left its netlist.
+    if (table_action && !cmp_errors_detected() && !file_exists(cnf_path)) {
+      dbb_error(kDbbNoNetlist, kExtractors[static_cast<std::size_t>(type)].name, source.c_str());
+      return 0;
+    }
   }
   if (cmp_errors_detected()) return 0;
   if (table_action && dbb_design_was_just_extracted &&

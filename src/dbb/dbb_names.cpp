@@ -8,6 +8,7 @@
 
 #include "dbb/dbb_internal.h"
 #include "genlib/ge_devio.h"
+#include "genlib/ge_part.h"
 #include "nam/nam.h"
 
 int dbb_no_synonyms = 0;
@@ -78,6 +79,19 @@ void add_node_name(const std::string& object, const std::string& node, const std
     dbb_trace_text("Illegal Character", node.c_str());
     DBB_INTERNAL();
   }
+}
+
+// The part whose device description stands for a family: the family's own
+// entry when it names a description, else the family's first part.
+std::string device_of_family(const char* family) {
+  const int code = ge_mode_family_of_family_name(GE_ALL_PARTS_MODE, family);
+  if (code == 0) return {};
+  const char* generic = ge_mode_generic_part_name(GE_ALL_PARTS_MODE, family);
+  if (generic != nullptr && generic[0] != '\0') return family;
+  const int part = ge_find_next_part_id(0, GE_PARTS_IN_DEFAULT_LIST, code);
+  part_info* table = nullptr;
+  if (part == 0 || ge_get_part_info_pointer(&table) == 0 || table == nullptr) return {};
+  return table[part].part_name;
 }
 
 // The driver of a pin or port: its source through wires, mapped to the
@@ -387,8 +401,11 @@ std::int32_t dbb_search_for_id_of_string(const char* name) {
 void dbb_check_device_for_memory() {
   dbb_trace("Opening DDF");
   dbb_device_has_ram = dbb_device_has_rom = 0;
+  // An unknown family has been reported (E-94-24); it has no description.
+  const std::string device = device_of_family(dbb_device_family);
+  if (device.empty()) return;
   try {
-    ge_open_ddf(&dbb_ddf, dbb_device_family);
+    ge_open_ddf(&dbb_ddf, device.c_str());
   } catch (const ge_fatal_error&) {
     // The description's reader has reported why it could not be read.
     throw dbb_abandoned{};

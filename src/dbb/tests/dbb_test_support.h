@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -78,6 +80,7 @@ class Netlist {
       auto* n = reinterpret_cast<db_node*>(r);
       n->instance_name = instance_name;
       n->symbol = symbol_name;
+      n->net_id = line;
       n->line = line;
       n->col = 1;
       for (std::size_t k = 0; k < sources.size(); ++k) *db_source(r, static_cast<int>(k)) = sources[k];
@@ -232,6 +235,14 @@ inline bool built_in(std::string_view prefix) {
   return false;
 }
 
+// Compares a text with a golden file beside the tests; with QLS_UPDATE_GOLDEN
+// set, rewrites the golden file instead.
+inline void expect_golden(const std::string& name, const std::string& text) {
+  const std::string path = qls_test::source_dir() + "/src/dbb/tests/golden/" + name;
+  if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_file(path, text);
+  EXPECT_EQ(text, qls_test::read_file(path)) << "golden file " << name;
+}
+
 // Sets a file's modification time to now + seconds.
 inline void touch(const std::string& path, int seconds) {
   struct utimbuf times;
@@ -267,10 +278,14 @@ class BuilderTest : public ::testing::Test {
 
   // Writes the designs' source files and the netlists the fake compiler
   // gives for them, then opens top as the batch driver does.
-  void project(const std::vector<Netlist>& designs, const std::string& acf = "") {
+  // A design whose file has another extension is given as "name.ext".
+  void project(const std::vector<Netlist>& designs, const std::string& acf = "",
+               const std::map<std::string, std::string>& files = {}) {
     for (const Netlist& n : designs) {
-      qls_test::write_file(dir_.file(n.design() + ".tdf"), "SUBDESIGN " + n.design() + " ( ) BEGIN END;\n");
-      touch(dir_.file(n.design() + ".tdf"), -100);
+      const auto other = files.find(n.design());
+      const std::string file = other != files.end() ? other->second : n.design() + ".tdf";
+      qls_test::write_file(dir_.file(file), "SUBDESIGN " + n.design() + " ( ) BEGIN END;\n");
+      touch(dir_.file(file), -100);
       fake_.netlists[n.design()] = n.bytes();
     }
     if (!acf.empty()) qls_test::write_file(dir_.file("top.acf"), acf);
@@ -308,8 +323,8 @@ class BuilderTest : public ::testing::Test {
     return result;
   }
   // Builds the database (stage 0) and completes it (stage 1).
-  int build_and_complete() {
-    const int built = run(DBBE_NETLIST_EXTRACTION);
+  int build_and_complete(int total = 0) {
+    const int built = run(DBBE_NETLIST_EXTRACTION, false, 1, total);
     if (built != 1) return built;
     const std::string first = out_;
     const int completed = run(DBBE_ADD_ASSIGNMENTS, true);
@@ -324,6 +339,16 @@ class BuilderTest : public ::testing::Test {
     open_ = false;
   }
 
+  // Sets every netlist file's time back, so that a source touched later is newer.
+  void age_netlists() {
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".cnf") touch(entry.path().string(), -50);
+  }
+  // The database's text dump.
+  std::string dump() {
+    db_dump_database(dir_.file("top").c_str());
+    return qls_test::read_file(dir_.file("top.ddd"));
+  }
   // True when the output holds the text.
   bool said(const std::string& text) const { return out_.find(text) != std::string::npos; }
   // The records of a type, in id order.

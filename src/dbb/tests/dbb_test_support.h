@@ -140,6 +140,19 @@ class Netlist {
     return id;
   }
 
+  // A group of the given members (a 0 ends the list).
+  std::int32_t group(const std::string& name, std::vector<std::int32_t> members) {
+    const std::uint32_t symbol = text(name);
+    members.push_back(0);
+    const auto size = static_cast<std::uint32_t>(sizeof(db_group) + 4 * members.size());
+    return add(DBRT_GROUP, [=](db_record* r) {
+      auto* g = reinterpret_cast<db_group*>(r);
+      g->symbol = symbol;
+      g->count = static_cast<std::int32_t>(members.size());
+      for (std::size_t k = 0; k < members.size(); ++k) db_tail<std::int32_t>(g)[k] = members[k];
+    }, size);
+  }
+
   // The netlist file's bytes.
   std::vector<std::uint8_t> bytes() const {
     qls_test::TempDir scratch;
@@ -156,8 +169,8 @@ class Netlist {
  private:
   using Fill = std::function<void(db_record*)>;
 
-  std::int32_t add(std::int32_t type, Fill fill) {
-    records_.push_back({type, std::move(fill)});
+  std::int32_t add(std::int32_t type, Fill fill, std::uint32_t size = 0) {
+    records_.push_back({type, std::move(fill), size});
     if (dbb_is_pin_type(type)) ++pins_;
     return 27 + static_cast<std::int32_t>(records_.size()) - 1;
   }
@@ -179,10 +192,10 @@ class Netlist {
     db_malloc_record(DBRT_TITLE, sizeof(db_title));
     db_malloc_record(DBRT_PART, sizeof(db_part));
     const std::int32_t first = db_get_last_record();
-    for (const auto& [type, fill] : records_) {
-      const std::int32_t id =
-          db_malloc_record(type, static_cast<std::uint32_t>(db_record_info_array[type].size));
-      fill(db_ptr(id));
+    for (const Record& r : records_) {
+      const std::int32_t id = db_malloc_record(
+          r.type, r.size != 0 ? r.size : static_cast<std::uint32_t>(db_record_info_array[r.type].size));
+      r.fill(db_ptr(id));
     }
     for (const auto& edit : edits_) edit(first);
     // References were given as the ids from 27 on; the records start at first.
@@ -199,7 +212,12 @@ class Netlist {
   std::string design_;
   int type_;
   int pins_ = 0;
-  std::vector<std::pair<std::int32_t, Fill>> records_;
+  struct Record {
+    std::int32_t type;
+    Fill fill;
+    std::uint32_t size;  // 0: the type's base size
+  };
+  std::vector<Record> records_;
   std::vector<std::function<void(std::int32_t)>> edits_;
   std::string symbols_;
 };

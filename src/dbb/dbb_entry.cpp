@@ -183,6 +183,7 @@ void dbb_initialize1(int shorting, int total_compile) {
   dbb_parent_subnet_id = 0;
   dbb_auto_eab = dbb_number_of_auto_eab = dbb_auto_eab_warning_displayed = 0;
   dbb_design_path.clear();
+  dbb_hierarchy_built = 0;
   dbb_top_level_net_desc = DB_FIRST_ID;
   dbb_last_record = DB_FIRST_ID - 1;
   dbb_parameter_list.clear();
@@ -210,9 +211,11 @@ void dbb_clean_up1() {
   dbb_trace("Closing DDF");
   dbb_netext_cleanup();
   dbb_eab_cleanup();
+  // The compiler hierarchy replaces the project's only after a build that
+  // succeeded: a failed build leaves the stored hierarchy as it was.
   if (dbb_need_hrw_end_compile) {
     dbb_need_hrw_end_compile = 0;
-    hrw_end_compile(1);
+    hrw_end_compile(dbb_hierarchy_built);
   }
 }
 

@@ -102,7 +102,7 @@ bool run_extractor(int type, const dbb_extract_request& request) {
                                          ? installed[static_cast<std::size_t>(type)]
                                          : row.built_in;
   if (extractor == nullptr) {
-    dbb_error(kDbbNoExtractor, request.source_path, row.name, row.entry);
+    dbb_error(kDbbNoExtractor, base_name(request.source_path).c_str(), row.name, row.entry);
     return false;
   }
   const bool table_action = request.action == DBBE_NETLIST_EXTRACTION || request.action == DBBE_SAVE_AND_CHECK;
@@ -208,7 +208,7 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
     if (!ran) return 0;
     // An extraction that counted no error must have left its netlist.
     if (table_action && !cmp_errors_detected() && !file_exists(cnf_path)) {
-      dbb_error(kDbbNoNetlist, kExtractors[static_cast<std::size_t>(type)].name, source.c_str());
+      dbb_error(kDbbNoNetlist, kExtractors[static_cast<std::size_t>(type)].name, base_name(source).c_str());
       return 0;
     }
   }

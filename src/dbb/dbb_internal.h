@@ -112,6 +112,7 @@ extern hdb_hid dbb_design_hid;
 extern std::int32_t dbb_parent_subnet_id;
 extern std::string dbb_project_path;
 extern int dbb_need_hrw_end_compile;
+extern int dbb_hierarchy_built;  // the last build succeeded (its hierarchy is stored)
 extern int dbb_design_was_just_extracted;
 extern int dbb_call_vhdl_cleanup;
 

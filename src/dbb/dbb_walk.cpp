@@ -21,6 +21,7 @@ hdb_hid dbb_design_hid = nullptr;
 std::int32_t dbb_parent_subnet_id = 0;
 std::string dbb_project_path;
 int dbb_need_hrw_end_compile = 0;
+int dbb_hierarchy_built = 0;
 
 namespace {
 
@@ -131,6 +132,7 @@ int dbb_build_database() {
   if (dbb_non_fatal_errors_detected) result = 0;
   if (!result) dbb_trace_error("--- Errors detected in DBB ---");
   db_clear_all_flags(kBuildFlags);
+  dbb_hierarchy_built = result;
   return result;
 }
 

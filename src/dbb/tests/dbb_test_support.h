@@ -222,6 +222,33 @@ class Netlist {
   std::string symbols_;
 };
 
+// top: two instances of sub (u1 with WIDTH 4, u2 with WIDTH w2 and one
+// input tied to VCC) feeding an AND gate; sub: an XOR of its inputs through
+// an unnamed instance of leaf; leaf: a buffer.
+inline std::vector<Netlist> three_levels(const std::string& w2 = "8") {
+  Netlist top("top");
+  const std::int32_t a = top.input("a");
+  const std::int32_t b = top.input("b");
+  const std::int32_t c = top.input("c");
+  const std::int32_t u1 = top.instance("sub", 1, "u1", {{DBRT_IPORT, "x", a}, {DBRT_IPORT, "y", b}, {DBRT_OPORT, "z"}},
+                                       {{"WIDTH", "4"}});
+  const std::int32_t u2 = top.instance(
+      "sub", 2, "u2", {{DBRT_IPORT, "x", c}, {DBRT_IPORT, "y", DB_VCC_ID}, {DBRT_OPORT, "z"}}, {{"WIDTH", w2}});
+  const std::int32_t g = top.gate(DBRT_AND2, "g", {u1 + 3, u2 + 3}, "y");
+  top.output("y", g);
+  Netlist sub("sub");
+  const std::int32_t x = sub.input("x");
+  const std::int32_t y = sub.input("y");
+  const std::int32_t e = sub.gate(DBRT_XOR, "e", {x, y});
+  const std::int32_t l = sub.instance("leaf", 1, "", {{DBRT_IPORT, "i", e}, {DBRT_OPORT, "o"}});
+  sub.output("z", l + 2);
+  Netlist leaf("leaf");
+  const std::int32_t i = leaf.input("i");
+  const std::int32_t buf = leaf.gate(DBRT_MCELL, "", {i}, "q");
+  leaf.output("o", buf);
+  return {top, sub, leaf};
+}
+
 // The fake text design compiler: the netlists of the designs it knows, by
 // design name, and the extractions it was asked for.
 struct FakeCompiler {

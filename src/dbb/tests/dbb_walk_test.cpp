@@ -11,33 +11,7 @@ namespace {
 using dbb_test::BuilderTest;
 using dbb_test::Netlist;
 using dbb_test::Port;
-
-// top: two instances of sub (u1 with WIDTH 4, u2 with WIDTH w2 and one
-// input tied to VCC) feeding an AND gate; sub: an XOR of its inputs through
-// an unnamed instance of leaf; leaf: a buffer.
-std::vector<Netlist> three_levels(const std::string& w2 = "8") {
-  Netlist top("top");
-  const std::int32_t a = top.input("a");
-  const std::int32_t b = top.input("b");
-  const std::int32_t c = top.input("c");
-  const std::int32_t u1 = top.instance("sub", 1, "u1", {{DBRT_IPORT, "x", a}, {DBRT_IPORT, "y", b}, {DBRT_OPORT, "z"}},
-                                       {{"WIDTH", "4"}});
-  const std::int32_t u2 = top.instance(
-      "sub", 2, "u2", {{DBRT_IPORT, "x", c}, {DBRT_IPORT, "y", DB_VCC_ID}, {DBRT_OPORT, "z"}}, {{"WIDTH", w2}});
-  const std::int32_t g = top.gate(DBRT_AND2, "g", {u1 + 3, u2 + 3}, "y");
-  top.output("y", g);
-  Netlist sub("sub");
-  const std::int32_t x = sub.input("x");
-  const std::int32_t y = sub.input("y");
-  const std::int32_t e = sub.gate(DBRT_XOR, "e", {x, y});
-  const std::int32_t l = sub.instance("leaf", 1, "", {{DBRT_IPORT, "i", e}, {DBRT_OPORT, "o"}});
-  sub.output("z", l + 2);
-  Netlist leaf("leaf");
-  const std::int32_t i = leaf.input("i");
-  const std::int32_t buf = leaf.gate(DBRT_MCELL, "", {i}, "q");
-  leaf.output("o", buf);
-  return {top, sub, leaf};
-}
+using dbb_test::three_levels;
 
 class WalkTest : public BuilderTest {
  protected:
@@ -156,7 +130,7 @@ TEST_F(WalkTest, DesignsOfFormatsWithoutExtractorAreRefused) {
     SCOPED_TRACE(c.file);
     project(three_levels(), "", {{"leaf", c.file}});
     EXPECT_EQ(run(DBBE_NETLIST_EXTRACTION), 0);
-    EXPECT_TRUE(said("Can't extract design file '" + dir_.file(c.file) + "': the " + c.extractor +
+    EXPECT_TRUE(said(std::string("Can't extract design file '") + c.file + "': the " + c.extractor +
                      " is not available in this build"))
         << out_;
     std::remove(dir_.file(c.file).c_str());
@@ -169,8 +143,19 @@ TEST_F(WalkTest, AnExtractionThatWritesNoNetlistIsAnError) {
   project(three_levels());
   fake_.netlists.erase("leaf");
   EXPECT_EQ(run(DBBE_NETLIST_EXTRACTION), 0);
-  EXPECT_TRUE(said("The text design compiler wrote no netlist file for design file '" + dir_.file("leaf.tdf") + "'"))
+  EXPECT_TRUE(said("The text design compiler wrote no netlist file for design file 'leaf.tdf'"))
       << out_;
+}
+
+// The hierarchy file is written after a build that succeeded only.
+TEST_F(WalkTest, AFailedBuildLeavesTheStoredHierarchyAsItWas) {
+  project(three_levels());
+  ASSERT_EQ(run(DBBE_NETLIST_EXTRACTION), 1) << out_;
+  const std::string stored = qls_test::read_file(dir_.file("top.hif"));
+  EXPECT_NE(stored.find("leaf:2:(3,2):(1): leaf.tdf;"), std::string::npos) << stored;
+  fake_.netlists.erase("leaf");
+  EXPECT_EQ(run(DBBE_NETLIST_EXTRACTION, false, 1, 1), 0);
+  EXPECT_EQ(qls_test::read_file(dir_.file("top.hif")), stored);
 }
 
 TEST_F(WalkTest, WithoutShortingOnlyTheTopDesignIsInserted) {

@@ -154,6 +154,7 @@ TEST_F(WalkTest, AFailedBuildLeavesTheStoredHierarchyAsItWas) {
   const std::string stored = qls_test::read_file(dir_.file("top.hif"));
   EXPECT_NE(stored.find("leaf:2:(3,2):(1): leaf.tdf;"), std::string::npos) << stored;
   fake_.netlists.erase("leaf");
+  std::remove(dir_.file("top(2).cnf").c_str());
   EXPECT_EQ(run(DBBE_NETLIST_EXTRACTION, false, 1, 1), 0);
   EXPECT_EQ(qls_test::read_file(dir_.file("top.hif")), stored);
 }

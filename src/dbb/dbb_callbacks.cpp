@@ -25,7 +25,7 @@ int dbb_construct_path(char* path, const char* name, int number) {
   if (name != nullptr && name[0] != '\0') {
     text += name;
   } else if (number >= 0) {
-    text += ":" + std::to_string(number);
+    text += dbb_join({":", std::to_string(number)});
   }
   std::snprintf(path, DBB_PATH_SIZE, "%s", text.c_str());
   return 1;

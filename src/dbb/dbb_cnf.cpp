@@ -171,10 +171,12 @@ std::int32_t dbb_is_the_netlist_in_memory(std::int32_t desc) {
   if (desc == 0) dbb_assertion_failed("net_desc_id != DB_NO_ID", __FILE__, __LINE__);
   const db_net_desc* self = dbb_net_desc(desc);
   if (self == nullptr) return 0;
-  for (std::int32_t n = db_find_next_record(0, DBRT_NET_DESC); n != 0 && n < desc;
-       n = db_find_next_record(n, DBRT_NET_DESC)) {
-    const db_net_desc* other = db_rec<db_net_desc>(n);
+  // The NET_DESC records in the order they were made, along their chain.
+  for (std::int32_t n = dbb_top_level_net_desc; n != 0 && n < desc;) {
+    const db_net_desc* other = dbb_net_desc(n);
+    if (other == nullptr) return 0;
     if (other->cnf_index == self->cnf_index && !(other->h.flags & DBB_FLAG_IN_EAB)) return n;
+    n = other->next_net_desc;
   }
   return 0;
 }

@@ -224,20 +224,19 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
 int dbb_need_to_compile(const std::string& source, int cnf_known, const std::string& cnf_path, hdb_hid hid, int type,
                         int action) {
   const std::int32_t cnf_time = cmp_log_cnf_file_time(dbb_get_file_time(cnf_path.c_str()));
-  const bool read_only = cnf_time > 0 && dbb_is_read_only(cnf_path);
-  int extract = 0;
+  // Whether the netlist may be written matters only when it would be.
+  auto read_only = [&] { return cnf_time > 0 && dbb_is_read_only(cnf_path); };
   if (!cnf_known) {
     dbb_trace("There is no CNF name on HIF");
     return 1;
   }
   if (!dbb_compatible_cnf(cnf_path)) {
-    if (read_only) dbb_fatal(kDbbReadOnlyBad, cnf_path.c_str());
+    if (read_only()) dbb_fatal(kDbbReadOnlyBad, cnf_path.c_str());
     dbb_trace("Incopatible CNF");
-    extract = 1;
-  } else {
-    extract = extract_by_type(source, cnf_time, hid, type, action);
+    return 1;
   }
-  if (extract && read_only) dbb_fatal(kDbbReadOnlyOld, cnf_path.c_str());
+  const int extract = extract_by_type(source, cnf_time, hid, type, action);
+  if (extract && read_only()) dbb_fatal(kDbbReadOnlyOld, cnf_path.c_str());
   return extract;
 }
 

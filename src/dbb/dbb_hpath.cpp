@@ -36,12 +36,12 @@ std::string level_text(std::int32_t subnet, bool external) {
   std::string name = external ? dbb_string(subnet, rec->orig_instance_name) : std::string();
   if (name.empty()) name = dbb_string(subnet, rec->instance_name);
   if (name.empty()) name = std::to_string(rec->net_id);
-  return design_of(rec) + ":" + name;
+  return dbb_join({design_of(rec), ":", name});
 }
 
 std::string base_hpath(std::int32_t subnet, bool external) {
   std::string path;
-  for (std::int32_t level : levels_of(subnet)) path += "|" + level_text(level, external);
+  for (std::int32_t level : levels_of(subnet)) path += dbb_join({"|", level_text(level, external)});
   return path;
 }
 
@@ -52,7 +52,7 @@ std::string port_leaf(std::int32_t port, const std::string& port_name, bool exte
   const std::int32_t subnet = dbb_get_sub_net_of_port(port);
   std::string leaf = subnet != 0 ? level_text(subnet, external) : std::string(":");
   leaf += "." + port_name;
-  return dbb_instance_of_record(port) == 0 ? "|" + leaf : leaf;
+  return dbb_instance_of_record(port) == 0 ? dbb_join({"|", leaf}) : leaf;
 }
 
 // Applies a synthesis suffix: the first ":" after the last bar becomes "~",
@@ -61,12 +61,12 @@ std::string with_suffix(std::string path, std::int32_t suffix) {
   const std::size_t bar = path.find_last_of('|');
   const std::size_t colon = path.find(':', bar == std::string::npos ? 0 : bar);
   if (colon != std::string::npos) path[colon] = '~';
-  path += "~" + std::to_string(suffix);
+  path += dbb_join({"~", std::to_string(suffix)});
   return path.substr(0, DBB_PATH_SIZE - 1);
 }
 
 std::string object_leaf(std::int32_t id, const db_node* node, std::int32_t type) {
-  const std::string number = ":" + std::to_string(node->net_id);
+  const std::string number = dbb_join({":", std::to_string(node->net_id)});
   if (dbb_is_logic_primitive_type(type)) {
     const std::string name = node_string(id, node->instance_name);
     return name.empty() ? number : name;
@@ -131,7 +131,7 @@ std::string dbb_get_object_hpath_of_id(std::int32_t id, int* device_pin) {
   }
   const std::int32_t type = dbb_type(at);
   const auto* node = db_rec<db_node>(at);
-  std::string path = dbb_get_record_prefix(at, false) + object_leaf(at, node, type);
+  std::string path = dbb_join({dbb_get_record_prefix(at, false), object_leaf(at, node, type)});
   if (path.empty()) dbb_assertion_failed("object path != \"\"", __FILE__, __LINE__);
   for (auto s = suffixes.rbegin(); s != suffixes.rend(); ++s) path = with_suffix(path, *s);
   const bool pin = dbb_is_pin_type(type) && dbb_instance_of_record(at) == 0;
@@ -162,7 +162,7 @@ std::string dbb_get_external_symbol_hpath_of_id(std::int32_t id) {
   if (dbb_is_logic_primitive_type(type)) {
     if (!orig.empty()) leaf = orig;
     else if (enclosing_name && !symbol.empty()) leaf = symbol;
-    else if (enclosing_name && node_string(a, node->instance_name).empty()) leaf = ":" + std::to_string(node->net_id);
+    else if (enclosing_name && node_string(a, node->instance_name).empty()) leaf = dbb_join({":", std::to_string(node->net_id)});
   } else if (dbb_is_pin_type(type)) {
     leaf = !orig.empty() ? orig : (enclosing_name ? symbol : std::string());
   } else if (dbb_is_port_type(type)) {

@@ -253,9 +253,8 @@ int dbb_check_for_long_node_names(std::int32_t desc) {
   for (std::int32_t id = desc; id < end; ++id) {
     dbb_tick();
     const std::uint32_t index = name_to_check(id);
-    if (index == 0) continue;
+    if (index == 0 || dbb_string_length(id, index) <= static_cast<std::size_t>(DBB_MAX_NODE_NAME)) continue;
     const std::string name = dbb_string(id, index);
-    if (name.size() <= static_cast<std::size_t>(DBB_MAX_NODE_NAME)) continue;
     db_locate(id);
     dbb_check_error(kDbbLongName, name.c_str());
     reported = true;

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cmpw/cmp.h"
@@ -208,8 +209,12 @@ T* dbb_rec(std::int32_t id, std::initializer_list<std::int32_t> types) {
     if (t == type) return db_rec<T>(id < 0 ? -id : id);
   return nullptr;
 }
+// The parts joined into one text (built by appending, part after part).
+std::string dbb_join(std::initializer_list<std::string_view> parts);
 // The record's name string (empty for a zero index).
 std::string dbb_string(std::int32_t id, std::uint32_t index);
+// The length of a record's name string, without copying it.
+std::size_t dbb_string_length(std::int32_t id, std::uint32_t index);
 // The NET_DESC record, or null.
 db_net_desc* dbb_net_desc(std::int32_t id);
 // The number of inputs of a record's type.

@@ -202,12 +202,12 @@ void dbb_get_relevant_base_hpaths(std::int32_t subnet, bool innermost, dbb_base_
     const std::string name = dbb_string(levels[k], rec->instance_name);
     const std::string number = std::to_string(rec->net_id);
     const bool leaf = innermost && k + 1 == levels.size();
-    const std::string own = name.empty() ? "|:" + number : "|" + name;
-    const std::string enclosing = name.empty() ? "|" + design + ":" + number : "|" + design + ":" + name;
+    const std::string own = name.empty() ? dbb_join({"|:", number}) : dbb_join({"|", name});
+    const std::string enclosing = dbb_join({"|", design, ":", name.empty() ? number : name});
     out->full += leaf ? (name.empty() ? own : enclosing) : enclosing;
     out->full_short_leaf += leaf ? own : enclosing;
     out->short_form += own;
-    out->numbered += leaf ? own : "|" + design + ":" + number;
+    out->numbered += leaf ? own : dbb_join({"|", design, ":", number});
   }
 }
 

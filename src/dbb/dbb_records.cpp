@@ -3,6 +3,8 @@
 // checked: an id that names a record of another kind is no record of the
 // kind asked for.
 
+#include <cstring>
+
 #include "dbb/dbb_internal.h"
 #include "genlib/ge_name.h"
 
@@ -33,11 +35,24 @@ bool dbb_is_input_port_type(std::int32_t type) { return type == DBRT_IPORT || ty
 
 bool dbb_is_port_type(std::int32_t type) { return dbb_is_output_port_type(type) || dbb_is_input_port_type(type); }
 
+std::string dbb_join(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text.append(part);
+  return text;
+}
+
 std::string dbb_string(std::int32_t id, std::uint32_t index) {
   if (index == 0 || !dbb_is_valid(id)) return {};
   char buffer[GE_MAXIMUM_HPATH_LENGTH + 1] = "";
   db_get_string(buffer, id < 0 ? -id : id, index);
   return buffer;
+}
+
+std::size_t dbb_string_length(std::int32_t id, std::uint32_t index) {
+  const std::int32_t table = dbb_is_valid(id) ? db_ptr(id < 0 ? -id : id)->symbol_table : 0;
+  const auto* symbols = dbb_rec<db_symbols>(table, {DBRT_SYMBOLS});
+  if (symbols == nullptr || index >= static_cast<std::uint32_t>(symbols->length)) return 0;
+  return strnlen(db_tail<char>(symbols) + index, static_cast<std::size_t>(symbols->length) - index);
 }
 
 db_net_desc* dbb_net_desc(std::int32_t id) { return dbb_rec<db_net_desc>(id, {DBRT_NET_DESC}); }

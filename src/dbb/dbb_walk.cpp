@@ -225,7 +225,7 @@ std::string dbb_get_path_from_cnf_index(int index) {
   char drive[GE_DRIVE_SIZE] = "", dir[GE_DIR_SIZE] = "", base[GE_BASE_SIZE] = "";
   ge_splitpath(dbb_project_path.c_str(), drive, dir, base, nullptr);
   if (index == 0) return std::string(drive) + dir + base + ".cnf";
-  return std::string(drive) + dir + base + "(" + std::to_string(index) + ").cnf";
+  return dbb_join({drive, dir, base, "(", std::to_string(index), ").cnf"});
 }
 
 int dbb_hrw_add_subdesign(std::int32_t subnet, hdb_hid parent_hid) {
@@ -257,7 +257,7 @@ std::string dbb_get_new_hpath_to_extract(std::int32_t subnet, const std::string&
     db_locate(subnet);
     dbb_fatal(kDbbPathTooLong);
   }
-  return path + name + ":" + std::to_string(rec->net_id) + "|";
+  return dbb_join({path, name, ":", std::to_string(rec->net_id), "|"});
 }
 
 std::int32_t dbb_extract_if_implement_in_eab(std::int32_t subnet, hdb_hid hid, const std::string& path,

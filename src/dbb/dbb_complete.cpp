@@ -39,7 +39,7 @@ void convert_variant(std::int32_t id, int family) {
   if (type == DBRT_OPNDRN && family != 15 && family != 16) {
     db_change_type(id, DBRT_TRI);
     auto* tri = db_rec<db_tri>(id);
-    tri->source[2] = -tri->source[0];
+    tri->source[2] = dbb_negate(tri->source[0]);
     tri->source[0] = DB_GND_ID;
     tri->equivalent_id = 0;
     tri->open_drain_word |= 0x80000000u;
@@ -178,7 +178,7 @@ void dbb_update_inverted_port_syn_from_field() {
     auto* gate = db_rec<db_node>(id);
     if (!(gate->h.flags & DBB_FLAG_ADDED)) continue;
     const std::int32_t traced = dbb_trace_through_ports(*db_source(gate, 0));
-    const std::int32_t a = traced < 0 ? -traced : traced;
+    const std::int32_t a = dbb_abs(traced);
     if (dbb_is_valid(a) && db_record_info_array[dbb_type(a)].size >= static_cast<std::int32_t>(sizeof(db_node))) {
       auto* from = db_rec<db_node>(a);
       gate->synthesized_from = a;
@@ -205,7 +205,7 @@ int dbb_zero_out_symbol_of_top_level_pins_sources() {
       result = 0;
       continue;
     }
-    const std::int32_t driver = source < 0 ? -source : source;
+    const std::int32_t driver = dbb_abs(source);
     const std::int32_t type = dbb_type(driver);
     if (dbb_is_logic_primitive_type(type) || dbb_is_port_type(type)) db_rec<db_node>(driver)->symbol = 0;
   }
@@ -224,7 +224,7 @@ void dbb_delete_unused_records() {
       drop = true;
     if (!drop && (type == DBRT_OUTPUT || type == DBRT_MACHINE_OUTPUT)) {
       const std::int32_t source = *db_source(db_ptr(id), 0);
-      const std::int32_t machine = source < 0 ? -source : source;
+      const std::int32_t machine = dbb_abs(source);
       if (dbb_type(machine) == DBRT_MACHINE) {
         db_ptr(machine)->flags |= DBB_FLAG_REPORTED;
         db_locate(id);
@@ -258,8 +258,8 @@ void dbb_update_group_record_ids() {
       const std::int32_t type = dbb_type(member);
       if (type == 0) continue;
       const bool port = dbb_is_port_type(type);
-      const bool sub_pin = dbb_is_pin_type(type) && db_get_net_desc(member < 0 ? -member : member) != dbb_top_level_net_desc;
-      if (port || sub_pin) members[k] = *db_source(db_ptr(member < 0 ? -member : member), 0);
+      const bool sub_pin = dbb_is_pin_type(type) && db_get_net_desc(dbb_abs(member)) != dbb_top_level_net_desc;
+      if (port || sub_pin) members[k] = *db_source(db_ptr(dbb_abs(member)), 0);
     }
   }
 }
@@ -281,7 +281,7 @@ std::int32_t dbb_short_out_state_ref(std::int32_t ref) {
                     dbb_get_object_hpath_of_id(machine).c_str());
     return ref;
   }
-  const std::int32_t named = rec->n.machine < 0 ? -rec->n.machine : rec->n.machine;
+  const std::int32_t named = dbb_abs(rec->n.machine);
   if (machine != 0 && dbb_is_valid(named) && !(db_ptr(named)->flags & DBB_FLAG_REPORTED)) {
     db_ptr(named)->flags |= DBB_FLAG_REPORTED;
     db_locate(named);

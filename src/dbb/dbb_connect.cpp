@@ -119,7 +119,7 @@ void check_machine_inputs(std::int32_t id) {
 // E-94-13: a chain of wires, pins and ports entered a third time.
 void report_loop(std::int32_t id) {
   const std::int32_t source = *db_source(db_ptr(id), 0);
-  const std::int32_t a = source < 0 ? -source : source;
+  const std::int32_t a = dbb_abs(source);
   std::string path;
   if (dbb_is_valid(a)) {
     path = dbb_get_object_hpath_of_id(a);
@@ -132,7 +132,7 @@ void report_loop(std::int32_t id) {
 // result known at once.
 bool enter(std::int32_t reference, std::vector<Frame>& stack, std::int32_t* result) {
   *result = reference;
-  const std::int32_t a = reference < 0 ? -reference : reference;
+  const std::int32_t a = dbb_abs(reference);
   if (!db_is_valid_record(a)) return false;
   dbb_tick();
   dbb_tr_depth = static_cast<int>(stack.size()) + 1;
@@ -149,7 +149,7 @@ bool enter(std::int32_t reference, std::vector<Frame>& stack, std::int32_t* resu
     rec->flags |= DBB_FLAG_ON_PATH;
     if (rec->flags & DBB_FLAG_RESOLVED) {
       rec->flags &= ~(DBB_FLAG_ON_PATH | DBB_FLAG_SECOND_VISIT);
-      *result = negative ? -*db_source(rec, 0) : *db_source(rec, 0);
+      *result = negative ? dbb_negate(*db_source(rec, 0)) : *db_source(rec, 0);
       return false;
     }
     stack.push_back({a, negative, Kind::pass, 0});
@@ -158,7 +158,7 @@ bool enter(std::int32_t reference, std::vector<Frame>& stack, std::int32_t* resu
   if (dbb_is_input_pin_type(type)) return false;  // a pin of the top design drives
   if (type == DBRT_STATE_REF) {
     const std::int32_t state = db_rec<db_state_ref>(a)->state_id;
-    *result = negative ? -state : state;
+    *result = negative ? dbb_negate(state) : state;
     return false;
   }
   Kind kind;
@@ -185,7 +185,7 @@ std::int32_t leave(const Frame& f) {
   rec->flags &= ~(DBB_FLAG_ON_PATH | DBB_FLAG_SECOND_VISIT);
   const std::int32_t source = *db_source(rec, 0);
   if (rec->type == DBRT_WIRE && !dbb_no_synonyms) dbb_name_traced_wire(f.id, source);
-  return f.negative ? -source : source;
+  return f.negative ? dbb_negate(source) : source;
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ std::string dbb_get_record_prefix(std::int32_t id, bool external) {
 }
 
 std::int32_t dbb_instance_of_record(std::int32_t id) {
-  const std::int32_t desc = db_get_net_desc(id < 0 ? -id : id);
+  const std::int32_t desc = db_get_net_desc(dbb_abs(id));
   const db_net_desc* nd = dbb_net_desc(desc);
   if (nd == nullptr) dbb_assertion_failed("net_desc_id != DB_NO_ID", __FILE__, __LINE__);
   if (nd->up_netlist == desc) return 0;
@@ -113,7 +113,7 @@ std::string dbb_get_external_base_hpath(std::int32_t subnet) {
 
 std::string dbb_get_object_hpath_of_id(std::int32_t id, int* device_pin) {
   if (device_pin != nullptr) *device_pin = 0;
-  std::int32_t at = id < 0 ? -id : id;
+  std::int32_t at = dbb_abs(id);
   if (!dbb_is_valid(at)) dbb_assertion_failed("valid record", __FILE__, __LINE__);
   // Records made from another record are named after it, with the suffixes
   // of every step.
@@ -127,7 +127,7 @@ std::string dbb_get_object_hpath_of_id(std::int32_t id, int* device_pin) {
     const auto* node = db_rec<db_node>(at);
     if (node->synthesis_suffix != 0) suffixes.push_back(node->synthesis_suffix);
     if (node->synthesized_from == 0 || !dbb_is_valid(node->synthesized_from)) break;
-    at = node->synthesized_from < 0 ? -node->synthesized_from : node->synthesized_from;
+    at = dbb_abs(node->synthesized_from);
   }
   const std::int32_t type = dbb_type(at);
   const auto* node = db_rec<db_node>(at);
@@ -142,7 +142,7 @@ std::string dbb_get_object_hpath_of_id(std::int32_t id, int* device_pin) {
 std::string dbb_get_node_hpath_of_id(std::int32_t id) {
   const std::int32_t type = dbb_type(id);
   if (type == 0) return {};
-  const auto* node = db_rec<db_node>(id < 0 ? -id : id);
+  const auto* node = db_rec<db_node>(dbb_abs(id));
   if (!dbb_is_logic_primitive_type(type) && !dbb_is_output_port_type(type)) return {};
   if (node->synthesized_from != 0 || node->symbol == 0) return {};
   const std::string symbol = node_string(id, node->symbol);
@@ -152,7 +152,7 @@ std::string dbb_get_node_hpath_of_id(std::int32_t id) {
 std::string dbb_get_external_symbol_hpath_of_id(std::int32_t id) {
   const std::int32_t type = dbb_type(id);
   if (type == 0) return {};
-  const std::int32_t a = id < 0 ? -id : id;
+  const std::int32_t a = dbb_abs(id);
   const auto* node = db_rec<db_node>(a);
   if (node->synthesized_from != 0) return {};
   const bool enclosing_name = dbb_id_has_external_base_hpath(a) != 0;
@@ -189,7 +189,7 @@ int dbb_id_has_external_base_hpath(std::int32_t id) {
 }
 
 std::int32_t dbb_get_sub_net_of_port(std::int32_t port) {
-  const std::int32_t a = port < 0 ? -port : port;
+  const std::int32_t a = dbb_abs(port);
   for (std::int32_t id = a - 1; id >= DB_FIRST_ID; --id)
     if (dbb_type(id) == DBRT_SUB_NET) return id;
   return 0;

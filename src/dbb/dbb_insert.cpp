@@ -137,7 +137,7 @@ std::int32_t follow(std::int32_t id, Pass pass, Unwind unwind) {
   std::vector<Step> chain;
   std::int32_t at = id;
   while (true) {
-    const std::int32_t a = at < 0 ? -at : at;
+    const std::int32_t a = dbb_abs(at);
     if (!db_is_valid_record(a) || (db_ptr(a)->flags & DBB_FLAG_TRACING) || !pass(db_ptr(a)->type)) break;
     db_ptr(a)->flags |= DBB_FLAG_TRACING;
     chain.push_back({a, at < 0});
@@ -147,7 +147,7 @@ std::int32_t follow(std::int32_t id, Pass pass, Unwind unwind) {
   for (auto step = chain.rbegin(); step != chain.rend(); ++step) {
     db_ptr(step->record)->flags &= ~DBB_FLAG_TRACING;
     result = unwind(step->record, result);
-    if (step->inverted) result = -result;
+    if (step->inverted) result = dbb_negate(result);
   }
   return result;
 }
@@ -219,9 +219,11 @@ void dbb_update_parent_fields(std::int32_t parent_subnet, std::int32_t first) {
 }
 
 std::int32_t dbb_add_offset_to_id(std::int32_t id, std::int32_t offset) {
-  if (id > kReserved) return id + offset;
-  if (id < -kReserved) return id - offset;
-  return id;
+  std::int64_t moved = id;
+  if (id > kReserved) moved += offset;
+  if (id < -kReserved) moved -= offset;
+  // An id moved past every record there can be names nothing.
+  return moved > DB_MAX_ID || moved < -DB_MAX_ID ? 0 : static_cast<std::int32_t>(moved);
 }
 
 int dbb_update_ids_of_records(std::int32_t desc, std::int32_t offset) {
@@ -268,7 +270,7 @@ void dbb_map_wire_names(std::int32_t desc) {
     dbb_tick();
     auto* w = db_rec<db_node>(wire);
     const std::int32_t source = *db_source(w, 0);
-    const std::int32_t driver = source < 0 ? -source : source;
+    const std::int32_t driver = dbb_abs(source);
     const std::int32_t type = dbb_type(driver);
     if (type == 0 || type == DBRT_WIRE || !dbb_is_logic_primitive_type(type)) continue;
     auto* gate = db_rec<db_node>(driver);

@@ -191,6 +191,10 @@ inline constexpr std::uint32_t DBB_PORT_MATCHED = 0x10;
 // dbb_records.cpp: record kinds and checked access.
 // ---------------------------------------------------------------------------
 
+// A reference without its sign, and a reference inverted.  A word read from
+// a file may hold any value: the one that has no opposite names nothing (0).
+constexpr std::int32_t dbb_abs(std::int32_t id) { return id == INT32_MIN ? 0 : (id < 0 ? -id : id); }
+constexpr std::int32_t dbb_negate(std::int32_t id) { return id == INT32_MIN ? 0 : -id; }
 // The type of a valid record, 0 for none (sign ignored).
 std::int32_t dbb_type(std::int32_t id);
 bool dbb_is_valid(std::int32_t id);  // a valid record (sign ignored)

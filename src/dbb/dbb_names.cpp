@@ -22,8 +22,8 @@ constexpr int kVarPreserveSynonyms = 317;  // PRESERVE_ALL_NODE_NAME_SYNONYMS
 constexpr int kSectionProcessing = 13;     // COMPILER_PROCESSING_CONFIGURATION
 constexpr std::uint32_t kNamedFlag = DBB_FLAG_RESOLVED;  // named in this walk
 
-bool named(std::int32_t id) { return (db_ptr(id < 0 ? -id : id)->flags & kNamedFlag) != 0; }
-void mark(std::int32_t id) { db_ptr(id < 0 ? -id : id)->flags |= kNamedFlag; }
+bool named(std::int32_t id) { return (db_ptr(dbb_abs(id))->flags & kNamedFlag) != 0; }
+void mark(std::int32_t id) { db_ptr(dbb_abs(id))->flags |= kNamedFlag; }
 bool real(std::int32_t id) { return id != 0 && id != DB_VCC_ID && id != DB_GND_ID && dbb_is_valid(id); }
 
 bool primitive_object(std::int32_t type, bool device_pin) {
@@ -104,7 +104,7 @@ std::int32_t driver_of(std::int32_t id) {
 
 std::uint32_t dbb_get_names_db_mask(std::int32_t id) {
   const std::int32_t type = dbb_type(id);
-  const bool device_pin = (db_ptr(id < 0 ? -id : id)->flags & DBB_FLAG_TOP_PIN) != 0;
+  const bool device_pin = (db_ptr(dbb_abs(id))->flags & DBB_FLAG_TOP_PIN) != 0;
   const std::uint32_t pin = device_pin ? NAMC_OBSERVABLE_NODE : 0;
   switch (type) {
     case DBRT_DFFE: case DBRT_JKFFE: case DBRT_LATCH: case DBRT_MACHINE: case DBRT_SRFFE: case DBRT_STATE_BIT:
@@ -127,7 +127,7 @@ int dbb_update_location_in_names_db(int names_db, std::int32_t id, const char* n
                        type == DBRT_MACHINE || type == DBRT_STATE || type == DBRT_STATE_BIT ||
                        type == DBRT_STATE_REF || type == DBRT_RAM || type == DBRT_TRI_BUS;
   if (located && !constant) {
-    const auto* node = db_rec<db_node>(id < 0 ? -id : id);
+    const auto* node = db_rec<db_node>(dbb_abs(id));
     if (node->line != 0 || node->col != 0) {
       row = node->line;
       column = node->col;
@@ -137,18 +137,18 @@ int dbb_update_location_in_names_db(int names_db, std::int32_t id, const char* n
 }
 
 std::int32_t dbb_get_equivalent_id(std::int32_t id) {
-  const std::int32_t a = id < 0 ? -id : id;
+  const std::int32_t a = dbb_abs(id);
   std::int32_t equivalent = a;
   if (const auto* bus = dbb_rec<db_tri_bus>(a, {DBRT_TRI_BUS})) {
     equivalent = bus->equivalent_ids[0];
   } else if (const auto* tri = dbb_rec<db_tri>(a, {DBRT_TRI}); tri != nullptr && tri->equivalent_id != 0) {
     equivalent = tri->equivalent_id;
   }
-  return id < 0 ? -equivalent : equivalent;
+  return id < 0 ? dbb_negate(equivalent) : equivalent;
 }
 
 void dbb_add_names_of_id(std::int32_t id, std::int32_t equivalent, int report_duplicates, int default_name) {
-  const std::int32_t a = id < 0 ? -id : id;
+  const std::int32_t a = dbb_abs(id);
   const std::int32_t type = dbb_type(a);
   int device_pin = 0;
   const std::string source = dbb_get_external_symbol_hpath_of_id(a);
@@ -177,7 +177,7 @@ void dbb_add_names_of_id(std::int32_t id, std::int32_t equivalent, int report_du
     dbb_add_name_to_vcc_gnd_list(object.c_str());
     return;
   }
-  const std::string other = dbb_get_object_hpath_of_id(equivalent < 0 ? -equivalent : equivalent);
+  const std::string other = dbb_get_object_hpath_of_id(dbb_abs(equivalent));
   if (dbb_debug_names) dbb_trace_text("Equivalent", (other + " = " + object).c_str());
   nam_make_names_equivalent(dbb_names_db_id, other.c_str(), object.c_str());
 }
@@ -189,7 +189,7 @@ void dbb_process_pin_names(std::int32_t pin, std::int32_t driver) {
     if (!pin_named) mark(pin);
     return;
   }
-  const std::int32_t d = driver < 0 ? -driver : driver;
+  const std::int32_t d = dbb_abs(driver);
   if (named(d)) {
     dbb_add_names_of_id(pin, d, 0, 0);
     if (!pin_named) mark(pin);
@@ -210,7 +210,7 @@ void dbb_process_port_names(std::int32_t port, std::int32_t type, std::int32_t d
     dbb_add_names_of_id(port, DB_VCC_ID, 0, 0);
     return;
   }
-  const std::int32_t d = driver < 0 ? -driver : driver;
+  const std::int32_t d = dbb_abs(driver);
   const bool port_named = named(port);
   if (named(d)) {
     dbb_add_names_of_id(port, d, 0, !port_named && output ? 1 : 0);
@@ -277,7 +277,7 @@ void dbb_register_all_primitives(std::int32_t after) {
 }
 
 void dbb_name_traced_wire(std::int32_t wire, std::int32_t driver) {
-  const std::int32_t d = driver < 0 ? -driver : driver;
+  const std::int32_t d = dbb_abs(driver);
   if (d >= DB_FIRST_ID && dbb_is_valid(d)) {
     dbb_add_names_of_id(wire, 0, 0, 0);
     dbb_add_names_of_id(d, wire, 0, 0);
@@ -356,7 +356,7 @@ int dbb_create_and_fill_symbol(std::int32_t id) {
   auto* symbols = db_rec<db_symbols>(table);
   symbols->length = size;
   std::memcpy(db_tail<char>(symbols) + 1, path.c_str(), path.size() + 1);
-  auto* node = db_rec<db_node>(id < 0 ? -id : id);
+  auto* node = db_rec<db_node>(dbb_abs(id));
   node->hpath_synonym_symbol_table = table;
   node->hpath_of_primitive = 1;
   return 1;

@@ -9,11 +9,11 @@
 #include "genlib/ge_name.h"
 
 std::int32_t dbb_type(std::int32_t id) {
-  const std::int32_t a = id < 0 ? -id : id;
+  const std::int32_t a = dbb_abs(id);
   return db_is_valid_record(a) ? db_ptr(a)->type : 0;
 }
 
-bool dbb_is_valid(std::int32_t id) { return db_is_valid_record(id < 0 ? -id : id) != 0; }
+bool dbb_is_valid(std::int32_t id) { return db_is_valid_record(dbb_abs(id)) != 0; }
 
 bool dbb_is_logic_primitive_type(std::int32_t type) {
   return type > 0 && type < DB_NUMBER_OF_TYPES && (db_record_info_array[type].flags & DB_PRIMITIVE) != 0;
@@ -44,12 +44,12 @@ std::string dbb_join(std::initializer_list<std::string_view> parts) {
 std::string dbb_string(std::int32_t id, std::uint32_t index) {
   if (index == 0 || !dbb_is_valid(id)) return {};
   char buffer[GE_MAXIMUM_HPATH_LENGTH + 1] = "";
-  db_get_string(buffer, id < 0 ? -id : id, index);
+  db_get_string(buffer, dbb_abs(id), index);
   return buffer;
 }
 
 std::size_t dbb_string_length(std::int32_t id, std::uint32_t index) {
-  const std::int32_t table = dbb_is_valid(id) ? db_ptr(id < 0 ? -id : id)->symbol_table : 0;
+  const std::int32_t table = dbb_is_valid(id) ? db_ptr(dbb_abs(id))->symbol_table : 0;
   const auto* symbols = dbb_rec<db_symbols>(table, {DBRT_SYMBOLS});
   if (symbols == nullptr || index >= static_cast<std::uint32_t>(symbols->length)) return 0;
   return strnlen(db_tail<char>(symbols) + index, static_cast<std::size_t>(symbols->length) - index);

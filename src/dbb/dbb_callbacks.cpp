@@ -36,8 +36,9 @@ int dbb_get_parameter_value(const char* name, char* value) { return dbb_get_para
 int dbb_is_this_port_used(const char* port_name) {
   int used = 0;
   if (dbb_parent_subnet_id == 0) {
+    // A design extracted alone (default symbol, include file) has no NET_DESC.
     const db_net_desc* last = dbb_net_desc(dbb_last_net_desc_id);
-    DBB_ASSERT(last != nullptr && last->up_netlist == dbb_last_net_desc_id);
+    DBB_ASSERT(dbb_last_net_desc_id == 0 || (last != nullptr && last->up_netlist == dbb_last_net_desc_id));
     dbb_trace("Top level design");
     used = 1;
   } else {

@@ -182,10 +182,12 @@ TEST_F(WalkTest, OneDesignIsExtractedForTheDefaultSymbolWhateverItsNetlist) {
   ASSERT_EQ(run(DBBE_NETLIST_EXTRACTION), 1) << out_;
   fake_.extracted.clear();
   std::string action_seen;
-  fake_.on_extract = [&](const dbb_extract_request& r) { action_seen = std::to_string(r.action) + r.cnf_path; };
+  fake_.on_extract = [&](const dbb_extract_request& r) {
+    action_seen = std::to_string(r.action) + r.cnf_path + (dbb_is_this_port_used("a") ? " a used" : "");
+  };
   EXPECT_EQ(run(DBBE_AUTO_SYMBOL), 1) << out_;
   EXPECT_EQ(fake_.extracted, (std::vector<std::string>{"top"}));
-  EXPECT_EQ(action_seen, "3");
+  EXPECT_EQ(action_seen, "3 a used");
 }
 
 }  // namespace

@@ -102,6 +102,8 @@ TEST_F(CompleteTest, PortsAndSubdesignPinsAreDeleted) {
   ASSERT_EQ(run(DBBE_NETLIST_EXTRACTION), 1) << out_;
   EXPECT_EQ(records(DBRT_INPUT).size(), 2u);
   EXPECT_EQ(records(DBRT_IPORT).size(), 1u);
+  EXPECT_EQ(dbb_check_if_pin_has_probe_name("A"), 1);
+  EXPECT_EQ(dbb_check_if_pin_has_probe_name("zz"), 0);
   EXPECT_EQ(run(DBBE_ADD_ASSIGNMENTS, true), 1) << out_;
   EXPECT_EQ(records(DBRT_INPUT).size(), 1u);
   EXPECT_EQ(records(DBRT_OUTPUT).size(), 1u);

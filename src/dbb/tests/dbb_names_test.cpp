@@ -72,6 +72,13 @@ TEST_F(NamesTest, NamesAndSynonymsOfTheFlattenedDesign) {
   // top design have no leading bar.
   const std::int32_t reg = records(DBRT_DFFE).at(0);
   EXPECT_EQ(synonym_table(reg), (std::vector<std::string>{"r", "own: r"}));
+  // Any name of a node finds the record of its primitive.
+  dbb_names_db_id = db_lock_names_database(1);
+  EXPECT_EQ(dbb_search_for_id_of_string("w"), inverter);
+  EXPECT_EQ(dbb_search_for_id_of_string("|sub:u|o"), inverter);
+  EXPECT_EQ(dbb_search_for_id_of_string("nothing"), 0);
+  db_unlock_names_database(0, 1);
+  dbb_names_db_id = -1;
 }
 
 TEST_F(NamesTest, WithoutSynonymsOnlyPrimitivesAndDevicePinsAreNamed) {

@@ -65,14 +65,14 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
       "**** Compiler Netlist Extractor  ****",
       "",
       progress(1, 0),
-      "Error: The text design compiler wrote no netlist file for design file 'counter.tdf'",
+      "Error: The CNF netlist writer of the text design compiler is not available in this build",
       progress(2, 100),
       "Project compilation was unsuccessful: 1 errors, 0 warnings",
   };
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
   // The messages are kept in the project's message text file as well.
   const std::string mtf = qls_test::read_file(dir.file("counter.mtf"));
-  EXPECT_NE(mtf.find("wrote no netlist file for design file"), std::string::npos) << mtf;
+  EXPECT_NE(mtf.find("The CNF netlist writer of the text design compiler is not available"), std::string::npos) << mtf;
 }
 
 TEST(CompileProgram, AProjectWhoseAssignmentsCannotBeReadIsNotCompiled) {

@@ -58,9 +58,13 @@ void dbb_register_string_table();
 int dbb_entry(hrw_hnode_id hid, int action, int total_compile, int allow_port_and_pin_shorting);
 // Runs both clean-ups (compiler control's clean-up and repeated extractions); 1.
 int dbb_end();
+// The extractors' progress does not move the builder's meter; returns percent.
+int dbb_advance_meter(int percent, int a, int b, int c);
 
 // ---------------------------------------------------------------------------
-// dbb_callbacks.cpp: what the extractors call while a design is extracted.
+// dbb_cb_*.cpp: what the extractors call while a design is extracted.  Each
+// lives in a file of its own, so that a test program of an extractor may
+// give its own definition of any of them and still link the builder.
 // ---------------------------------------------------------------------------
 
 // Writes into path (1025 bytes) the hierarchical name of a node of the
@@ -75,8 +79,6 @@ int dbb_is_this_port_used(const char* port_name);
 int dbb_add_include_file(const char* path);
 // 1 when USE_LPM_FOR_OHDL_OPERATORS is "on" for the design being extracted.
 int dbb_is_ohdl_use_lpm_on();
-// The extractors' progress does not move the builder's meter; returns percent.
-int dbb_advance_meter(int percent, int a, int b, int c);
 // Declares a parameter the design being extracted expects and binds its
 // value in the hierarchy; the hierarchy's result, 0 on failure.
 int dbb_add_expected_parameter(const char* name, const char* default_value);

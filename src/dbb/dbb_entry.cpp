@@ -131,6 +131,8 @@ std::string dbb_version_text() {
   return text + " " + kReleaseDate;
 }
 
+int dbb_advance_meter(int percent, int, int, int) { return percent; }
+
 int dbb_end() {
   dbb_trace("dbb_end()");
   dbb_clean_up1();

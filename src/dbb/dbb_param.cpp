@@ -164,19 +164,6 @@ void dbb_clean_up_partial_parameter_list(std::size_t saved_top) {
   while (dbb_parameter_list.size() > saved_top) dbb_parameter_list.pop_back();
 }
 
-int dbb_add_expected_parameter(const char* name, const char* default_value) {
-  if (name == nullptr || !hrw_add_expected_parameter(dbb_design_hid, name, default_value)) return 0;
-  char value[DBB_PATH_SIZE];
-  if (dbb_get_parameter_value_and_set_flag(name, value, DBB_PARAM_EXPECTED)) {
-    dbb_trace_param("Added ", name, value);
-  } else if (default_value != nullptr && default_value[0] != '\0') {
-    std::snprintf(value, sizeof value, "%s", default_value);
-    dbb_trace_param("Added default", name, value);
-  } else {
-    return 0;
-  }
-  return hrw_add_parameter(dbb_design_hid, name, value);
-}
 
 void dbb_update_expected_parameters(std::int32_t parent_subnet, const dbb_design_info& info) {
   if (info.hid == nullptr) dbb_assertion_failed("hid != NULL", __FILE__, __LINE__);

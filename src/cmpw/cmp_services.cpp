@@ -6,6 +6,7 @@
 
 #include "cmpw/cmp_internal.h"
 #include "database/db.h"
+#include "dbb/dbb.h"
 #include "errhand/eh.h"
 #include "genlib/ge_eci.h"
 #include "logsyn/ls.h"
@@ -24,7 +25,6 @@ T unavailable(const char* subsystem, const char* service, T failure) {
 
 void unavailable(const char* subsystem, const char* service) { cmp_service_unavailable(subsystem, service); }
 
-constexpr const char* kBuilder = "database builder";
 constexpr const char* kSynthesizer = "product-term logic synthesizer";
 constexpr const char* kMultiLevel = "multi-level synthesis";
 constexpr const char* kPartitioner = "multi-chip partitioner";
@@ -50,8 +50,8 @@ const cmp_service_table kDefaultServices = {
     .nam_write_names_db = [](int id) { nam_write_names_db(id); },
     .nam_compute_fan_in = [](int id) { nam_compute_fan_in(id); },
 
-    .dbb_entry = [](hrw_hnode_id, int, int, int) { return unavailable(kBuilder, "dbb_entry", 0); },
-    .dbb_end = [] { return 1; },
+    .dbb_entry = dbb_entry,
+    .dbb_end = dbb_end,
 
     .ls_begin = ls_begin,
     .ls_expand_all_src_equations = [] { ls_expand_all_src_equations(); },

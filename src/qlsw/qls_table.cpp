@@ -4,6 +4,7 @@
 
 #include "bigmaths/bm_bigmaths.h"
 #include "cmpw/cmp.h"
+#include "dbb/dbb.h"
 #include "errhand/eh.h"
 #include "ffdw/ffd.h"
 #include "gedw/ged.h"
@@ -55,7 +56,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"cmp", cmp_DllEntry, cmp_qls_attributes, cmp_qls_init, qls_unbuilt_entry<13>, cmp_qls_exit, cmp_debug_adapter, nullptr},  // 13
     {"wpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<14>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 14
     {"db", qls_unbuilt_dll_entry, qls_unbuilt_attributes<15>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 15
-    {"dbb", qls_unbuilt_dll_entry, qls_unbuilt_attributes<16>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 16
+    {"dbb", dbb_DllEntry, dbb_qls_attributes, dbb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 16
     {"ddm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<17>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 17
     {"drc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<18>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 18
     {"e2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<19>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 19

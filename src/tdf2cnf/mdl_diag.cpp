@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "database/db_types.h"
+#include "dbb/dbb.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_sem.h"
 #include "tdf2cnf/mdl_standin.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <strings.h>
 
+#include "dbb/dbb.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_sem.h"
 #include "tdf2cnf/mdl_standin.h"

@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "database/db_types.h"
+#include "dbb/dbb.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_const.h"
 #include "tdf2cnf/mdl_sem.h"

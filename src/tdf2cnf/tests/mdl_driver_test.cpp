@@ -16,13 +16,14 @@
 #include "genlib/ge_string.h"
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_internal.h"
+#include "dbb/dbb.h"
 #include "mdl_testsupport.h"
 #include "support/qls_testutil.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_msg.h"
 
-// The database builder is not built; what the compiler asks of it is
-// answered and counted here.  Compiler control's heartbeat reads its clock
+// What the compiler asks of the database builder is answered and counted
+// here instead.  Compiler control's heartbeat reads its clock
 // once a beat; the beats are counted through a clock that stands still.
 int heartbeats = 0;
 std::uint32_t counting_clock() {
@@ -33,15 +34,18 @@ int use_lpm = 0;
 std::string design_path;
 std::vector<std::string> include_files;
 int dbb_is_ohdl_use_lpm_on() { return use_lpm; }
-void dbb_add_include_file(const char* path) { include_files.emplace_back(path); }
-char* dbb_construct_path(char* buffer, const char* name, int number) {
+int dbb_add_include_file(const char* path) {
+  include_files.emplace_back(path);
+  return 1;
+}
+int dbb_construct_path(char* buffer, const char* name, int number) {
   ge_strncpy(buffer, design_path.c_str(), 1024);
   if (name != nullptr && name[0] != '\0') {
     ge_strncat(buffer, name, 1024);
   } else if (number >= 0) {
     ge_strncat(buffer, (":" + std::to_string(number)).c_str(), 1024);
   }
-  return buffer;
+  return 1;
 }
 
 namespace {

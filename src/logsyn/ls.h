@@ -473,8 +473,9 @@ enum ls_global_kind { LS_KIND_CLOCK = 2, LS_KIND_CLEAR = 3, LS_KIND_PRESET = 4, 
 // Promotes input pins that drive many clocks, clears, presets or output
 // enables to global pins (the INPUT becomes a GLOBAL fed by a copy of it).
 void ls_global_input_assignments();
-// Copies a device description record into ls_ddf (its blocks stay the
-// caller's).
+// Copies a device description record into ls_ddf for multi-level
+// synthesis, after the synthesis run has ended: the blocks stay the
+// caller's, who closes them.
 void ls_set_ddf(const ddf* record);
 int ls_okay_to_assign_global(int kind);
 ls_global_pin_info_rec* ls_initialize_global_pin_info();

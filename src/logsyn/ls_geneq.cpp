@@ -61,9 +61,9 @@ bool shared(const Request& q, int k1, int k2) {
   return true;
 }
 
-// Attempt 1, dissolving SOFT buffers whose logic is small; false when it
-// did not run.  *clean tells whether it fitted without dissolving any.
-bool attempt_removing_softs(Request* q, bool* clean) {
+// Attempt 1, dissolving SOFT buffers whose logic is small; *clean tells
+// whether it fitted without dissolving any.
+void attempt_removing_softs(Request* q, bool* clean) {
   ls_eliminate_softs = 1;
   ls_add_auto_soft_buf = ls_add_all_possible_auto_softs = 0;
   ls_softs_found = 0;
@@ -71,7 +71,6 @@ bool attempt_removing_softs(Request* q, bool* clean) {
   ls_report_errors = 0;
   bool expanded = expand_and_fit(q);
   *clean = expanded && fit_held() && ls_softs_found == 0;
-  return true;
 }
 
 // Attempt 2, keeping SOFT buffers; the fit it finds must beat the held one

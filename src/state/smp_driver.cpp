@@ -66,6 +66,16 @@ const char* state_name(std::int32_t state) {
   return name;
 }
 
+// Reports, in table order, every state whose flag is clear.
+void report_states_without(std::int32_t smp_state_entry::*flag, msg_id id) {
+  for (std::size_t k = 1; k < smp_state_table.size() && smp_state_table[k] != nullptr; ++k) {
+    const smp_state_entry* s = smp_state_table[k];
+    if (s->*flag) continue;
+    db_locate(s->state);
+    smp_msg(id, state_name(s->state), smp_machine_path());
+  }
+}
+
 void add_flow(smp_state_entry* present, smp_state_entry* next, smp_face_group* group) {
   for (smp_flow_entry* f = smp_state_flow_table; f != nullptr; f = f->next)
     if (f->present == present && f->next_state == next && f->group == group) return;
@@ -362,24 +372,14 @@ void smp_delete_unreachable_states() {
       changed = true;
     }
   }
-  for (std::size_t k = 1; k < smp_state_table.size() && smp_state_table[k] != nullptr; ++k) {
-    const smp_state_entry* s = smp_state_table[k];
-    if (s->reachable) continue;
-    db_locate(s->state);
-    smp_msg(SMP_M_UNREACHABLE, state_name(s->state), smp_machine_path());
-  }
+  report_states_without(&smp_state_entry::reachable, SMP_M_UNREACHABLE);
 }
 
 void smp_report_unexitable_states() {
   for (smp_state_entry* s = smp_state_list; s != nullptr; s = s->next) s->exitable = !s->reachable;
   for (smp_flow_entry* f = smp_state_flow_table; f != nullptr; f = f->next)
     if (f->present != f->next_state) f->present->exitable = 1;
-  for (std::size_t k = 1; k < smp_state_table.size() && smp_state_table[k] != nullptr; ++k) {
-    const smp_state_entry* s = smp_state_table[k];
-    if (s->exitable) continue;
-    db_locate(s->state);
-    smp_msg(SMP_M_UNEXITABLE, state_name(s->state), smp_machine_path());
-  }
+  report_states_without(&smp_state_entry::exitable, SMP_M_UNEXITABLE);
 }
 
 int smp_state_assignment_is_unique() {

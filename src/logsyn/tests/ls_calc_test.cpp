@@ -88,7 +88,9 @@ void Calc::design_keeps_its_logic(bool force_enables) {
   EXPECT_EQ(db_ptr(srff)->type, DBRT_DFFE);
   EXPECT_EQ(db_ptr(latch)->type, DBRT_MCELL);
   EXPECT_EQ(db_ptr(soft)->type, DBRT_MCELL);
-  if (force_enables) EXPECT_EQ(ls_source(dff, 5), ls_eq_vcc_id);
+  if (force_enables) {
+    EXPECT_EQ(ls_source(dff, 5), ls_eq_vcc_id);
+  }
   expect_all_inputs_are_equations();
 
   std::vector<std::int32_t> cut = in;

@@ -139,26 +139,24 @@ class Synthesis : public smp_test::Run {
     for (auto [c, s] : {std::pair{&ca, sa}, std::pair{&cb, sb}})
       for (std::int32_t v : c->code.at(s)) ev.set_input(k++, v == 1);
   }
-  // The state whose transition equation holds; 0 when none or several do.
-  std::int32_t expected_next(ls_oracle::Evaluator& ev, const Machine& m) {
+  // The one state of m whose signal (a field of its STATE record) holds; 0
+  // when none or several do.
+  static std::int32_t the_one_state(ls_oracle::Evaluator& ev, const Machine& m, std::int32_t db_state::*signal) {
     std::int32_t found = 0;
     for (std::int32_t s : m.states) {
-      if (!ev.value(db_rec<db_state>(s)->tran_eq)) continue;
+      if (!ev.value(db_rec<db_state>(s)->*signal)) continue;
       if (found != 0) return 0;
       found = s;
     }
     return found;
   }
-  // The state whose product term recognises the registers; 0 when none or
-  // several do.
+  // The state whose transition equation holds.
+  std::int32_t expected_next(ls_oracle::Evaluator& ev, const Machine& m) {
+    return the_one_state(ev, m, &db_state::tran_eq);
+  }
+  // The state whose product term recognises the registers.
   std::int32_t decoded(ls_oracle::Evaluator& ev, const Machine& m) {
-    std::int32_t found = 0;
-    for (std::int32_t s : m.states) {
-      if (!ev.value(db_rec<db_state>(s)->pterm_id)) continue;
-      if (found != 0) return 0;
-      found = s;
-    }
-    return found;
+    return the_one_state(ev, m, &db_state::pterm_id);
   }
   static bool pair(ls_oracle::Evaluator& v, std::int32_t id) {
     std::int32_t s0 = *db_source(db_ptr(id), 0), s1 = *db_source(db_ptr(id), 1);

@@ -114,8 +114,6 @@ class Environment {
     project_ = hrw_stub_create_project((dir_ + "/top.tdf").c_str());
     hrw_stub_set_project(project_);
     cmp_get_options()->family = kRidge;
-    db_partinfo_family = kRidge;
-    db_forget_synthesis_defaults();
   }
   ~Environment() {
     hrw_stub_set_project(nullptr);
@@ -136,12 +134,20 @@ Environment& environment() {
   return e;
 }
 
+// A fresh database whose family (which the project does not name) is the
+// compile's.
+void begin_database() {
+  db_begin();
+  db_partinfo_family = kRidge;
+  db_forget_synthesis_defaults();
+}
+
 void BM_CalculateEquations(benchmark::State& state) {
   environment();
   const int primitives = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    db_begin();
+    begin_database();
     build_design(primitives);
     ls_begin(0);
     ls_report_errors = 0;
@@ -165,7 +171,7 @@ void BM_StateMachine64(benchmark::State& state) {
   const int one_hot = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    db_begin();
+    begin_database();
     build_machine(64);
     ls_begin(0);
     state.ResumeTiming();

@@ -57,10 +57,18 @@ class Synthesis : public smp_test::Run {
     logic.push_back(ls_test::make_gate(DBRT_NOR2, {s[3], ls_test::make_gate(DBRT_AND2, {t[2], y})}));
     for (std::int32_t g : logic) outputs.push_back(ls_test::make_gate(DBRT_OUTPUT, {g}));
   }
-  void synthesize(int one_hot) {
+  // Processes the machines, calculates the equations and checks the result
+  // without any message, with the given numbers of registers.
+  void synthesize_and_check(int one_hot, std::size_t regs_a, std::size_t regs_b) {
     begin();
     smp_process_state_machines(one_hot, 0);
     ls_calc_all_equations();
+    EXPECT_TRUE(ls_test::reported().empty()) << std::hex << ls_test::reported().front().id;
+    EXPECT_TRUE(smp_test::reported().empty()) << std::hex << smp_test::reported().front();
+    EXPECT_EQ(coding_of(*a).regs.size(), regs_a);
+    EXPECT_EQ(coding_of(*b).regs.size(), regs_b);
+    expect_all_inputs_are_equations();
+    expect_behaviour_kept();
   }
 
   // Every primitive input the calculation reached is a DB_EQUATION within
@@ -169,28 +177,13 @@ class Synthesis : public smp_test::Run {
 };
 
 TEST_F(Synthesis, EncodedMachinesKeepTheirBehaviour) {
-  synthesize(0);
-  EXPECT_TRUE(ls_test::reported().empty()) << std::hex << ls_test::reported().front().id;
-  EXPECT_TRUE(smp_test::reported().empty()) << std::hex << smp_test::reported().front();
-  // Five states in three bits, four in two.
-  EXPECT_EQ(coding_of(*a).regs.size(), 3u);
-  EXPECT_EQ(coding_of(*b).regs.size(), 2u);
-  expect_all_inputs_are_equations();
-  expect_behaviour_kept();
-  // The reset states are all zeros.
+  // Five states in three bits, four in two; the reset states all zeros.
+  synthesize_and_check(0, 3, 2);
   Coding ca = coding_of(*a), cb = coding_of(*b);
   for (std::int32_t v : ca.code.at(a->states[0])) EXPECT_EQ(v, -1);
   for (std::int32_t v : cb.code.at(b->states[0])) EXPECT_EQ(v, -1);
 }
 
-TEST_F(Synthesis, OneHotMachinesKeepTheirBehaviour) {
-  synthesize(1);
-  EXPECT_TRUE(ls_test::reported().empty()) << std::hex << ls_test::reported().front().id;
-  EXPECT_TRUE(smp_test::reported().empty()) << std::hex << smp_test::reported().front();
-  EXPECT_EQ(coding_of(*a).regs.size(), 5u);
-  EXPECT_EQ(coding_of(*b).regs.size(), 4u);
-  expect_all_inputs_are_equations();
-  expect_behaviour_kept();
-}
+TEST_F(Synthesis, OneHotMachinesKeepTheirBehaviour) { synthesize_and_check(1, 5, 4); }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "genlib/ge_eci.h"
 #include "logsyn/ls.h"
 #include "nam/nam.h"
+#include "state/smp.h"
 
 int cmp_unavailable_box = -1;
 
@@ -56,7 +57,7 @@ const cmp_service_table kDefaultServices = {
     .ls_begin = ls_begin,
     .ls_expand_all_src_equations = [] { ls_expand_all_src_equations(); },
     .ls_setup_vcc_gnd_equ_pt = ls_setup_vcc_gnd_equ_pt,
-    .ls_calc_all_equations = [](int) { unavailable(kSynthesizer, "ls_calc_all_equations"); },
+    .ls_calc_all_equations = [](int) { ls_calc_all_equations(); },
     .ls_process = [] { unavailable(kSynthesizer, "ls_process"); },
     .ls_end = ls_end,
     .ps_prim_synthesize = [](int) { unavailable(kSynthesizer, "ps_prim_synthesize"); },
@@ -64,8 +65,8 @@ const cmp_service_table kDefaultServices = {
     .pta_end = [] {},
     .Balancer = [](int v) { return unavailable(kSynthesizer, "Balancer", v); },
     .ba_clean_up = [](int) {},
-    .smp_process_state_machines = [](int, int) { unavailable(kSynthesizer, "smp_process_state_machines"); },
-    .smp_clean_up = [] {},
+    .smp_process_state_machines = smp_process_state_machines,
+    .smp_clean_up = smp_clean_up,
 
     .mls_begin = [] { unavailable(kMultiLevel, "mls_begin"); },
     .mls_clean_up = [] {},

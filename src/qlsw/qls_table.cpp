@@ -19,6 +19,7 @@
 #include "pargen/pg_parser.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_unbuilt_modules.h"
+#include "state/smp.h"
 #include "tdf2cnf/mdl.h"
 #include "tlmw/tlm.h"
 
@@ -102,7 +103,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"sim", qls_unbuilt_dll_entry, qls_unbuilt_attributes<59>, qls_unbuilt_init, qls_unbuilt_entry<59>, qls_unbuilt_exit, qls_unbuilt_debug<59>, nullptr},  // 59
     {"smv", qls_unbuilt_dll_entry, qls_unbuilt_attributes<60>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 60
     {"sna", qls_unbuilt_dll_entry, qls_unbuilt_attributes<61>, nullptr, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 61
-    {"smp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<62>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 62
+    {"smp", smp_DllEntry, smp_qls_attributes, smp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 62
     {"tan", qls_unbuilt_dll_entry, qls_unbuilt_attributes<63>, qls_unbuilt_init, qls_unbuilt_entry<63>, nullptr, nullptr, nullptr},  // 63
     {"mdl", mdl_DllEntry, mdl_qls_attributes, mdl_qls_init, nullptr, nullptr, mdl_qls_debug, nullptr},  // 64
     {"ted", qls_unbuilt_dll_entry, qls_unbuilt_attributes<65>, qls_unbuilt_init, qls_unbuilt_entry<65>, qls_unbuilt_exit, qls_unbuilt_debug<65>, nullptr},  // 65

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "clrw/clr.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
-#include "genlib/ge_neighbours.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "msgw/msg_internal.h"

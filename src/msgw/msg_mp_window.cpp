@@ -19,6 +19,7 @@
 #include "msgw/msg_neighbours.h"
 #include "msgw/msg_window.h"
 #include "mw/mw_windows.h"
+#include "tlmw/tlm.h"
 
 namespace {
 

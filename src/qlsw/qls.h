@@ -354,10 +354,10 @@ struct mapp_attributes {
   qls_string_id name_string_id;
   qls_string_id prefix_string_id;
   qls_string_id bitmap_string_id;
-  const void* toolbar_buttons;
-  const void* tool_palette_buttons;
-  const void* combo_boxes;
-  const void* bitmap_combo_boxes;
+  const tlm_tool_desc* toolbar_buttons;
+  const tlm_tool_desc* tool_palette_buttons;
+  const tlm_cbox_desc* combo_boxes;
+  const tlm_cbox_desc* bitmap_combo_boxes;  // nothing fills it
 };
 
 struct mapp_rec {
@@ -434,14 +434,14 @@ mapp_attributes* qls_set_mapp_prefix_string_id(mapp_attributes* a, qls_string_id
 qls_string_id qls_get_mapp_prefix_string_id(const mapp_attributes* a);
 mapp_attributes* qls_set_mapp_bitmap_string_id(mapp_attributes* a, qls_string_id id);
 qls_string_id qls_get_mapp_bitmap_string_id(const mapp_attributes* a);
-mapp_attributes* qls_set_mapp_toolbar_buttons(mapp_attributes* a, const void* list);
-const void* qls_get_mapp_toolbar_buttons(const mapp_attributes* a);
-mapp_attributes* qls_set_mapp_tool_palette_buttons(mapp_attributes* a, const void* list);
-const void* qls_get_mapp_tool_palette_buttons(const mapp_attributes* a);
-mapp_attributes* qls_set_mapp_combo_boxes(mapp_attributes* a, const void* list);
-const void* qls_get_mapp_combo_boxes(const mapp_attributes* a);
-mapp_attributes* qls_set_mapp_bitmap_cboxes(mapp_attributes* a, const void* list);
-const void* qls_get_mapp_bitmap_cboxes(const mapp_attributes* a);
+mapp_attributes* qls_set_mapp_toolbar_buttons(mapp_attributes* a, const tlm_tool_desc* list);
+const tlm_tool_desc* qls_get_mapp_toolbar_buttons(const mapp_attributes* a);
+mapp_attributes* qls_set_mapp_tool_palette_buttons(mapp_attributes* a, const tlm_tool_desc* list);
+const tlm_tool_desc* qls_get_mapp_tool_palette_buttons(const mapp_attributes* a);
+mapp_attributes* qls_set_mapp_combo_boxes(mapp_attributes* a, const tlm_cbox_desc* list);
+const tlm_cbox_desc* qls_get_mapp_combo_boxes(const mapp_attributes* a);
+mapp_attributes* qls_set_mapp_bitmap_cboxes(mapp_attributes* a, const tlm_cbox_desc* list);
+const tlm_cbox_desc* qls_get_mapp_bitmap_cboxes(const mapp_attributes* a);
 
 // The modules that play the compiler, simulator, hierarchy display and timing analyzer.
 void qls_set_compiler_mapp_id(std::uint16_t id);
@@ -916,6 +916,30 @@ int qls_disable_project_sav_and_compile();
 int qls_disable_project_sav_and_simulat();
 int qls_disable_project_sav_comp_and_sim();
 int qls_disable_help_shift_f1();
+
+// ---------------------------------------------------------------------------
+// qls_toolbar.cpp: the shell's toolbar buttons.
+// ---------------------------------------------------------------------------
+
+// Hands a module's tools to the toolbar manager and adds its launch button.
+void qls_load_app_tools(std::uint16_t mapp_id);
+// Adds the fifteen standard buttons (the last five never enabled).
+void qls_load_sup_tools();
+void qls_load_file_new_tool();
+void qls_load_file_open_tool();
+void qls_load_file_save_tool();
+void qls_load_save_and_check_tool();
+void qls_load_project_top_tool();
+void qls_load_project_name_tool();
+void qls_load_project_curr_file_tool();
+void qls_load_save_and_compile_tool();
+void qls_load_save_and_simulate_tool();
+void qls_load_context_help_tool();
+void qls_load_file_print_tool();
+void qls_load_edit_copy_tool();
+void qls_load_edit_cut_tool();
+void qls_load_edit_paste_tool();
+void qls_load_edit_undo_tool();
 
 // ---------------------------------------------------------------------------
 // qls_resources.cpp: the program's own resources.

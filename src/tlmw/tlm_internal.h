@@ -281,7 +281,9 @@ struct tlm_pressed_tool {
 HWND tlm_c_proc_create_toolbar(HWND frame);
 LRESULT tlm_c_proc_toolbar_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 void tlm_c_proc_button_down(HWND window, POINT point, tlm_pressed_tool* pressed);
-void tlm_c_proc_button_up(HWND window, POINT point, int pressed_area, int pressed_position);
+// A release: the pressed tool's message goes out when the release is on it;
+// released elsewhere it shows its state from before the press again.
+void tlm_c_proc_button_up(HWND window, POINT point, int pressed_area, int pressed_position, int pressed_state);
 void tlm_c_proc_mouse_move(HWND window, POINT point, tlm_pressed_tool* pressed);
 void tlm_c_proc_help(HWND window, POINT point);
 int tlm_c_proc_button_enabled(std::uint16_t module_id, int button_id, int flag);

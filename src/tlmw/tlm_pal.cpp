@@ -79,7 +79,8 @@ LRESULT tlm_c_pal_palette_wnd_proc(HWND window, UINT message, WPARAM wparam, LPA
     case WM_MOUSEMOVE: tlm_c_proc_mouse_move(window, point_of(lparam), &palette_pressed); return 0;
     case WM_LBUTTONDOWN: tlm_c_proc_button_down(window, point_of(lparam), &palette_pressed); return 0;
     case WM_LBUTTONUP:
-      tlm_c_proc_button_up(window, point_of(lparam), palette_pressed.area, palette_pressed.position);
+      tlm_c_proc_button_up(window, point_of(lparam), palette_pressed.area, palette_pressed.position,
+                           palette_pressed.state);
       palette_pressed.area = palette_pressed.position = 0;
       return 0;
     case WM_LBUTTONDBLCLK: double_click(window, lparam); return 0;

@@ -157,7 +157,8 @@ LRESULT tlm_c_proc_toolbar_wnd_proc(HWND window, UINT message, WPARAM wparam, LP
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: tlm_c_proc_button_down(window, point_of(lparam), &toolbar_pressed); return 0;
     case WM_LBUTTONUP:
-      tlm_c_proc_button_up(window, point_of(lparam), toolbar_pressed.area, toolbar_pressed.position);
+      tlm_c_proc_button_up(window, point_of(lparam), toolbar_pressed.area, toolbar_pressed.position,
+                           toolbar_pressed.state);
       toolbar_pressed.area = toolbar_pressed.position = 0;
       return 0;
     case TLM_QLSM_HELP: tlm_c_proc_help(window, point_of(lparam)); return 0;
@@ -202,10 +203,13 @@ void tlm_c_proc_mouse_move(HWND window, POINT point, tlm_pressed_tool* pressed) 
   show_status_of(area, position);
 }
 
-void tlm_c_proc_button_up(HWND window, POINT point, int pressed_area, int pressed_position) {
+void tlm_c_proc_button_up(HWND window, POINT point, int pressed_area, int pressed_position, int pressed_state) {
   ReleaseCapture();
   int area = 0, position = 0;
   tlm_d_dsp_map_point_to_pos_id(window, point, &area, &position);
+  // Released off the pressed button without a move there first: it takes
+  // back its look and state from before the press.
+  tlm_c_proc_update_mbd_button(area, position, tlm_pressed_tool{pressed_area, pressed_position, pressed_state});
   const placed_tool t = tool_at(area, position);
   if (area != TLM_AREA_NONE && area == pressed_area && position == pressed_position && is_button(t.kind) &&
       tlm_b_map_get_show(t.entry, t.kind, t.index) != 0 && tlm_b_map_get_enabled(t.entry, t.kind, t.index) != 0) {

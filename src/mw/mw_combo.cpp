@@ -175,7 +175,9 @@ void create(HWND h, const CREATESTRUCT* cs) {
   ReleaseDC(h, dc);
   c.fieldHeight = int(tm.tmHeight) + 6;
   c.fullHeight = std::max(cs->cy, c.fieldHeight + int(tm.tmHeight) * 2);
-  DWORD listStyle = WS_CHILD | WS_BORDER | LBS_NOTIFY | (st & CBS_SORT ? LBS_SORT : 0) |
+  // Scroll bars asked for the combo box are its list's.
+  if (st & (WS_VSCROLL | WS_HSCROLL)) ShowScrollBar(h, SB_BOTH, FALSE);
+  DWORD listStyle = WS_CHILD | WS_BORDER | LBS_NOTIFY | (st & WS_VSCROLL) | (st & CBS_SORT ? LBS_SORT : 0) |
                     (st & CBS_OWNERDRAWFIXED ? LBS_OWNERDRAWFIXED : 0) |
                     (st & CBS_OWNERDRAWVARIABLE ? LBS_OWNERDRAWVARIABLE : 0) |
                     (st & CBS_HASSTRINGS ? LBS_HASSTRINGS : 0) |

@@ -1,8 +1,10 @@
 // Combo-box records: a text box keeps its items packed in a table in the
 // order they were added and the text it shows by default; a bitmap box
 // keeps the handles of its pictures (the module owns them) and its default
-// picture.  Modules address their boxes by module id and user id; changes
-// reach the box's window too when it is on the toolbar.
+// picture.  Modules address their boxes by module id and user id.  A box's
+// window, once made, follows every change of its items, also while it is
+// hidden, so that it never offers an item the module removed or lacks one
+// it added.
 
 #include <algorithm>
 #include <cstdio>
@@ -45,8 +47,6 @@ bool find_box(std::uint16_t module_id, int user_id, int kind, int* entry, int* i
   *index = tlm_b_cbox_user_id_to_tool_id(*entry, kind, user_id);
   return *index != -1;
 }
-
-bool toolbar_visible() { return tlm_tool_hwnd != nullptr && IsWindowVisible(tlm_tool_hwnd); }
 
 }  // namespace
 
@@ -207,7 +207,7 @@ int tlm_c_proc_add_cbox_string(std::uint16_t module_id, int user_id, const char*
   if (!find_box(module_id, user_id, TLM_TEXT_CBOX, &entry, &index)) return 0;
   if (!tlm_b_cbox_add_string(entry, index, text)) return 0;
   HWND window = tlm_b_text_cbox(entry, index, "tlm_c_proc_add_cbox_string")->window;
-  if (toolbar_visible() && window != nullptr) tlm_d_cbox_load_one_string(window, entry, index, text);
+  if (window != nullptr) tlm_d_cbox_load_one_string(window, entry, index, text);
   return 1;
 }
 
@@ -216,7 +216,7 @@ int tlm_c_proc_delete_cbox_string(std::uint16_t module_id, int user_id, const ch
   if (!find_box(module_id, user_id, TLM_TEXT_CBOX, &entry, &index)) return 0;
   if (!tlm_b_cbox_delete_string(entry, index, text)) return 0;
   HWND window = tlm_b_text_cbox(entry, index, "tlm_c_proc_delete_cbox_string")->window;
-  if (tlm_tool_hwnd != nullptr && window != nullptr) tlm_d_cbox_delete_one_string(window, entry, index, text);
+  if (window != nullptr) tlm_d_cbox_delete_one_string(window, entry, index, text);
   return 1;
 }
 
@@ -225,11 +225,7 @@ int tlm_c_proc_clear_cbox(std::uint16_t module_id, int user_id) {
   if (!find_box(module_id, user_id, TLM_TEXT_CBOX, &entry, &index)) return 0;
   if (!tlm_b_cbox_string_clear_all(entry, index)) return 0;
   const tlm_text_cbox_rec* box = tlm_b_text_cbox(entry, index, "tlm_c_proc_clear_cbox");
-  int area = 0, position = 0;
-  if (tlm_tool_hwnd != nullptr && tlm_d_cbox_unique_id_to_pos_id(box->unique_id, &area, &position) &&
-      box->window != nullptr) {
-    SendMessage(box->window, CB_RESETCONTENT, 0, 0);
-  }
+  if (box->window != nullptr) SendMessage(box->window, CB_RESETCONTENT, 0, 0);
   return 1;
 }
 
@@ -254,7 +250,7 @@ int tlm_c_proc_add_cbox_bmap(std::uint16_t module_id, int user_id, HBITMAP bitma
   if (!find_box(module_id, user_id, TLM_BITMAP_CBOX, &entry, &index)) return 0;
   if (!tlm_b_cbox_add_bmap(entry, index, bitmap)) return 0;
   HWND window = tlm_b_bitmap_cbox(entry, index, "tlm_c_proc_add_cbox_bmap")->window;
-  if (toolbar_visible() && window != nullptr) tlm_d_cbox_load_one_bmap(window, entry, index, bitmap);
+  if (window != nullptr) tlm_d_cbox_load_one_bmap(window, entry, index, bitmap);
   return 1;
 }
 

@@ -528,6 +528,16 @@ TEST_F(CtlTest, TypingIntoAComboSelectsTheItemItBegins) {
   EXPECT_STREQ(buf, "11") << "the typed text stays";
 }
 
+TEST_F(CtlTest, AComboBoxsScrollBarsAreItsLists) {
+  HWND cb = make("COMBOBOX", "", CBS_DROPDOWN | WS_VSCROLL | WS_HSCROLL, 93, 10, 10, 150, 150);
+  RECT window, client;
+  GetWindowRect(cb, &window);
+  GetClientRect(cb, &client);
+  EXPECT_EQ(client.right, window.right - window.left) << "the field is as wide as the box";
+  EXPECT_EQ(client.bottom, window.bottom - window.top);
+  EXPECT_TRUE(GetWindowLong(GetDlgItem(cb, 1000), GWL_STYLE) & WS_VSCROLL);
+}
+
 TEST_F(CtlTest, ComboSelectionFieldHeightIsItsOwn) {
   HWND cb = make("COMBOBOX", "", CBS_DROPDOWNLIST, 92, 10, 10, 150, 150);
   const LRESULT item = SendMessage(cb, CB_GETITEMHEIGHT, 0, 0);

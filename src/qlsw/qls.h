@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "genlib/ge_module.h"
+#include "genlib/ge_ui.h"
 #include "msgw/msg_id.h"
 #include "mw/mw_winconst.h"
 
@@ -253,6 +254,9 @@ const qls_dll_row* qls_set_dll_table(const qls_dll_row* table);
 msg_id qls_message(msg_id id, ...);
 msg_id qls_warning(msg_id id, ...);
 msg_id qls_error_message(msg_id id, ...);
+// Runs a modal dialog (ge_dialog_box) and returns its result; -1 (no dialog
+// was made) is an internal error.
+int qls_dialog_box(HINSTANCE instance, const char* name, HWND owner, GeDlgProc procedure);
 
 // Show a broken assumption (internal) or exhausted resources (fatal) and end
 // the program: with a frame, its forced close; in batch mode the text goes
@@ -916,6 +920,24 @@ int qls_disable_project_sav_and_compile();
 int qls_disable_project_sav_and_simulat();
 int qls_disable_project_sav_comp_and_sim();
 int qls_disable_help_shift_f1();
+
+// ---------------------------------------------------------------------------
+// qls_about.cpp: the About box, the Preferences dialog and the resource display.
+// ---------------------------------------------------------------------------
+
+// Runs the About box over parent; 1 when it ended with OK, else 0.
+int qls_dlg_about(HWND parent);
+std::intptr_t qls_about_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// Runs the Preferences dialog and shows or hides the toolbar and the status
+// bar as confirmed; 1 for OK, 0 for Cancel.
+int qls_dlg_preferences(HWND parent);
+std::intptr_t qls_preferences_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// Starts (when SYS_RESOURCE_DISPLAY asks for it) and stops the resource
+// display of the MDI client.
+void qls_start_sys_resource_display(HWND window);
+void qls_stop_sys_resource_display(HWND window);
+// Draws the resource display in the window's bottom-right corner.
+void qls_sys_res_timer_func(HWND window, UINT message, UINT id, DWORD time);
 
 // ---------------------------------------------------------------------------
 // qls_toolbar.cpp: the shell's toolbar buttons.

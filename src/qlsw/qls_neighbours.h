@@ -61,9 +61,3 @@ int asg_back_annotate_dlg_box(void* tool, HWND owner);
 // Shows a path in a dialog item, shortened in its middle to fit.
 void asg_fill_top_of_hierarchy(HWND dialog, int item, const char* path);
 
-// --- The about box, preferences and resource display -------------------------------------
-void qls_dlg_about(HWND frame);
-void qls_dlg_preferences(HWND frame);
-void qls_start_sys_resource_display(HWND client);
-void qls_stop_sys_resource_display(HWND client);
-void qls_sys_res_timer_func(HWND client, UINT message, UINT id, DWORD time);

@@ -224,9 +224,3 @@ __attribute__((weak)) void asg_fill_top_of_hierarchy(HWND dialog, int item, cons
   SetDlgItemTextA(dialog, item, path);
 }
 
-// The about box, preferences and resource display.
-__attribute__((weak)) void qls_dlg_about(HWND) { not_available("The About box"); }
-__attribute__((weak)) void qls_dlg_preferences(HWND) { not_available("The Preferences dialog"); }
-__attribute__((weak)) void qls_start_sys_resource_display(HWND) {}
-__attribute__((weak)) void qls_stop_sys_resource_display(HWND) {}
-__attribute__((weak)) void qls_sys_res_timer_func(HWND, UINT, UINT, DWORD) {}

@@ -64,7 +64,8 @@ void register_templates(HINSTANCE instance) {
                     {"STATIC", "Active tool:", -1, SS_LEFT, 8, 114, 70, 10},
                     {"STATIC", "", kToolName, SS_LEFT, 80, 114, 162, 10},
                     {"STATIC", "", kToolVersion, SS_LEFT, 80, 126, 162, 10},
-                    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 100, 148, 50, 14}});
+                    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 70, 148, 50, 14},
+                    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 130, 148, 50, 14}});
   MwRegisterDialog(instance, "QLS_PREFERENCES_BOX",
                    MwDlgTemplate{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | WS_VISIBLE, 0, 0, 200, 120,
                                  "Preferences"},

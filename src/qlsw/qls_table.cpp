@@ -3,6 +3,7 @@
 // menus).  Rows of modules not built yet point at placeholders.
 
 #include "bigmaths/bm_bigmaths.h"
+#include "clrw/clr.h"
 #include "cmpw/cmp.h"
 #include "dbb/dbb.h"
 #include "errhand/eh.h"
@@ -52,7 +53,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"bm", bm_DllEntry, bm_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 9
     {"wed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<10>, qls_unbuilt_init, qls_unbuilt_entry<10>, qls_unbuilt_exit, qls_unbuilt_debug<10>, nullptr},  // 10
     {"clp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<11>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 11
-    {"clr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<12>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, qls_unbuilt_debug<12>, nullptr},  // 12
+    {"clr", clr_DllEntry, clr_qls_attributes, clr_qls_init, nullptr, clr_qls_exit, clr_qls_debug, nullptr},  // 12
     // The Compiler window is not built yet; its entry stays a placeholder.
     {"cmp", cmp_DllEntry, cmp_qls_attributes, cmp_qls_init, qls_unbuilt_entry<13>, cmp_qls_exit, cmp_debug_adapter, nullptr},  // 13
     {"wpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<14>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 14

@@ -1,0 +1,103 @@
+// Module entry points, the module's reporting and its counted memory.
+
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "bak/bak_internal.h"
+#include "genlib/ge_alloc.h"
+#include "genlib/ge_debug.h"
+#include "genlib/ge_module.h"
+#include "msgw/msg.h"
+
+namespace {
+
+constexpr int kModuleId = 93;
+constexpr int kInternalTextSize = 256;  // formatted internal errors: 255 characters
+
+// "bak_run" for ".../src/bak/bak_run.cpp".
+std::string unit_of(const char* file) {
+  std::string unit = file;
+  if (std::size_t slash = unit.find_last_of('/'); slash != std::string::npos) unit.erase(0, slash + 1);
+  if (std::size_t dot = unit.find_last_of('.'); dot != std::string::npos) unit.erase(dot);
+  return unit;
+}
+
+}  // namespace
+
+// --- Module entry points ----------------------------------------------------------------------
+
+int bak_DllEntry() { return 1; }
+
+int bak_qls_attributes(mapp_attrib_rec* record) {
+  if (record == nullptr) return 0;
+  ge_fill_library_attributes(record, kModuleId, 0x8000, 0x8000, "MOD");
+  return 1;
+}
+
+int bak_qls_init(HWND /*frame*/, HWND /*client*/, HINSTANCE /*instance*/) {
+  bak_register_string_table();
+  return 1;
+}
+
+// --- Reporting ------------------------------------------------------------------------------------
+
+int bak_message(msg_id id, ...) {
+  bak_register_string_table();
+  va_list args;
+  va_start(args, id);
+  const int answer = msg_vmsg(0, id, args);
+  va_end(args);
+  return answer;
+}
+
+void bak_internal_error(msg_id id, ...) {
+  bak_register_string_table();
+  va_list args;
+  va_start(args, id);
+  if (!bak_ctx.bak_internal_to_debug) {
+    msg_vmsg(0, id, args);
+    va_end(args);
+    return;
+  }
+  char text[kInternalTextSize] = "";
+  msg_vget_text_msg(0, text, sizeof text, id, args);
+  va_end(args);
+  char stripped[kInternalTextSize] = "";
+  msg_strip_msg_names(stripped, text);
+  bak_message(kBakInternalText, stripped);
+  ge_debug_output("BAK INTERNAL ERROR: %s\n", stripped);
+}
+
+void bak_internal_here(std::source_location where) {
+  bak_internal_error(kBakInternal, unit_of(where.file_name()).c_str(), where.function_name(),
+                     static_cast<int>(where.line()));
+}
+
+bool bak_assert(bool ok, const char* condition, std::source_location where) {
+  if (!ok)
+    bak_internal_error(kBakAssert, condition, unit_of(where.file_name()).c_str(), where.function_name(),
+                       static_cast<int>(where.line()));
+  return ok;
+}
+
+// --- Counted memory ---------------------------------------------------------------------------------
+
+void* bak_alloc(std::size_t size) {
+  if (!bak_assert(size != 0, "size != 0")) return nullptr;
+  void* block = ge_alloc(size);
+  if (block == nullptr) {
+    bak_message(kBakSysNoMemory);
+    return nullptr;
+  }
+  bak_ctx.bytes += static_cast<long>(ge_alloc_size(block));
+  bak_ctx.blocks += 1;
+  return block;
+}
+
+void bak_free(void** block) {
+  if (!bak_assert(block != nullptr && *block != nullptr, "block != nullptr")) return;
+  bak_ctx.bytes -= static_cast<long>(ge_alloc_size(*block));
+  bak_ctx.blocks -= 1;
+  ge_free_alloc_ptr(block);
+}

@@ -19,6 +19,8 @@
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
 #include "giow/gio.h"
+#include "hrw/hrw_acf_variables.h"
+#include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_load.h"
 #include "hrw/hrw_project.h"
 #include "hrw/hrw_tree.h"

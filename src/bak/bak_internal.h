@@ -266,6 +266,8 @@ int bak_fit_is_not_acf_format(const char* project_path);                // bak_f
 int bak_convert_fit_file(const char* project_path);
 int bak_convert_probe_file(const char* project_path);                   // bak_probe.cpp
 int bak_convert_tdf_file(const char* project_path);                     // bak_tdf.cpp
+// After the conversion compile recorded the regions: converts <design>.fin.
+int bak_convert_fin_file(const char* project_path);
 int bak_create_commented_tdf(const char* tdf_path);
 void bak_free_regions();
 int bak_convert_gdf_file(const char* project_path);                     // bak_gdf.cpp

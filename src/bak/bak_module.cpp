@@ -23,6 +23,19 @@ std::string unit_of(const char* file) {
   return unit;
 }
 
+msg_handle bak_handle = 0;
+HWND bak_frame_window = nullptr;
+
+// The handle of the window kinds (warnings, errors): the module's own,
+// opened when first needed.  Boxes go through the program's default handle.
+msg_handle handle_for(msg_id id) {
+  const char kind = msg_id_kind(id);
+  if (kind != 'W' && kind != 'E' && kind != 'F' && kind != 'D') return 0;
+  if (bak_handle == 0 && msg_init(bak_frame_window, kModuleId, "Old Project Conversion", &bak_handle) != 0)
+    bak_handle = 0;
+  return bak_handle;
+}
+
 }  // namespace
 
 // --- Module entry points ----------------------------------------------------------------------
@@ -35,7 +48,8 @@ int bak_qls_attributes(mapp_attrib_rec* record) {
   return 1;
 }
 
-int bak_qls_init(HWND /*frame*/, HWND /*client*/, HINSTANCE /*instance*/) {
+int bak_qls_init(HWND frame, HWND /*client*/, HINSTANCE /*instance*/) {
+  bak_frame_window = frame;
   bak_register_string_table();
   return 1;
 }
@@ -46,7 +60,7 @@ int bak_message(msg_id id, ...) {
   bak_register_string_table();
   va_list args;
   va_start(args, id);
-  const int answer = msg_vmsg(0, id, args);
+  const int answer = msg_vmsg(handle_for(id), id, args);
   va_end(args);
   return answer;
 }

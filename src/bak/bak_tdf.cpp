@@ -183,20 +183,6 @@ int bak_add_tdf_assignments(const bak_pin_table& table, const std::string& desig
   return convert ? bak_add_tdf_info(table, design) : 1;
 }
 
-int convert_fin(const std::string& project_path, const std::string& tdf) {
-  bool exists = false;
-  const std::string fin = bak_get_src_path(project_path.c_str(), BAK_FT_FIN, &exists);
-  if (!exists) {
-    bak_message(kBakNotAvailable, tdf.c_str(), kFinWriter);
-    return 0;
-  }
-  bak_pin_table* table = nullptr;
-  if (!bak_parse_pins(&table, fin.c_str())) return 0;
-  const int result = bak_add_tdf_assignments(*table, bak_design_name_of(tdf.c_str()), tdf);
-  bak_parse_cleanup(table);
-  return result;
-}
-
 // --- The commented copy -------------------------------------------------------------------------------
 
 void write_header(std::FILE* out, const std::string& design) {
@@ -274,17 +260,27 @@ int bak_convert_tdf_file(const char* project_path) {
   bak_ctx.regions_out_of_memory = false;
   const int action = bak_ctx.messages ? MDL_ACTION_BACK_ANNOTATE : MDL_ACTION_BACK_ANNOTATE_SILENT;
   const int compiled = mdl_compile_tdf(tdf.c_str(), nullptr, action);
+  // Without a block of old-style assignments there is nothing to convert,
+  // whether or not the compile got through the rest of the file.
+  if (!bak_ctx.regions_out_of_memory && bak_ctx.bak_tdf_region_list == nullptr) return 1;
+  if (!bak_ctx.regions_out_of_memory && compiled != 0) return bak_convert_fin_file(project_path);
+  if (!bak_ctx.regions_out_of_memory) bak_message(kBakCompileFailed, tdf.c_str());
+  bak_free_regions();
+  bak_message(kBakConvertFailed, tdf.c_str());
+  return 0;
+}
+
+int bak_convert_fin_file(const char* project_path) {
+  bool exists = false;
+  const std::string tdf = bak_get_src_path(project_path, BAK_FT_TDF, &exists);
+  const std::string fin = bak_get_src_path(project_path, BAK_FT_FIN, &exists);
   int result = 0;
-  if (bak_ctx.regions_out_of_memory) {
-    result = 0;
-  } else if (bak_ctx.bak_tdf_region_list == nullptr) {
-    // No block of old-style assignments: nothing to convert, whether or not
-    // the compile got through the rest of the file.
-    result = 1;
-  } else if (compiled == 0) {
-    bak_message(kBakCompileFailed, tdf.c_str());
-  } else {
-    result = convert_fin(project_path, tdf);
+  bak_pin_table* table = nullptr;
+  if (!exists) {
+    bak_message(kBakNotAvailable, tdf.c_str(), kFinWriter);
+  } else if (bak_parse_pins(&table, fin.c_str())) {
+    result = bak_add_tdf_assignments(*table, bak_design_name_of(tdf.c_str()), tdf);
+    bak_parse_cleanup(table);
   }
   if (result == 0) {
     bak_free_regions();

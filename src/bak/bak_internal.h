@@ -170,6 +170,12 @@ std::string bak_get_src_path(const char* project_path, int file_type, bool* exis
 int bak_project_file_exists(const char* project_path, int file_type);
 // Forgets the last existence answer (after the module changed a file).
 void bak_forget_existence();
+// Moves <design>.ini to its backup <design>.ink.
+int bak_move_source_to_backup(const char* project_path);
+// After a successful conversion: <design>.prb to <design>.prk and, when
+// comment regions were kept, <design>.tdf to <design>.tdk with its commented
+// copy in its place.  All or nothing: a failed step puts back what was moved.
+int bak_move_assignment_sources(const char* project_path);
 // The design name of a path: its base name without directory and extension.
 std::string bak_design_name_of(const char* path);
 // The lazy clearing of the current source's earlier assignments.

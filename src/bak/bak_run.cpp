@@ -125,6 +125,31 @@ bool move_commented_tdf(const char* project_path, source_move* move) {
   return true;
 }
 
+// Converts the project's old sources in order; 0 at the first failure.
+int convert_sources(const char* path) {
+  struct source {
+    int file_type;
+    int tag;
+    int (*convert)(const char*);
+  };
+  static constexpr source kSources[] = {
+      {BAK_FT_PRB, BAK_SOURCE_PRB, bak_convert_probe_file},
+      {BAK_FT_GDF, BAK_SOURCE_GDF, bak_convert_gdf_file},
+      {BAK_FT_TDF, BAK_SOURCE_TDF, bak_convert_tdf_file},
+  };
+  for (const source& s : kSources) {
+    if (bak_project_file_exists(path, s.file_type) == 0) continue;
+    bak_ctx.found = false;
+    bak_ctx.bak_current_source = s.tag;
+    if (!s.convert(path)) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+// --- Moving the sources ------------------------------------------------------------------------
+
 // Moves <design>.ini to <design>.ink.
 int bak_move_source_to_backup(const char* project_path) {
   bool exists = false;
@@ -149,29 +174,6 @@ int bak_move_assignment_sources(const char* project_path) {
   bak_message(kBakLeftAsItWas, project_path);
   return 0;
 }
-
-// Converts the project's old sources in order; 0 at the first failure.
-int convert_sources(const char* path) {
-  struct source {
-    int file_type;
-    int tag;
-    int (*convert)(const char*);
-  };
-  static constexpr source kSources[] = {
-      {BAK_FT_PRB, BAK_SOURCE_PRB, bak_convert_probe_file},
-      {BAK_FT_GDF, BAK_SOURCE_GDF, bak_convert_gdf_file},
-      {BAK_FT_TDF, BAK_SOURCE_TDF, bak_convert_tdf_file},
-  };
-  for (const source& s : kSources) {
-    if (bak_project_file_exists(path, s.file_type) == 0) continue;
-    bak_ctx.found = false;
-    bak_ctx.bak_current_source = s.tag;
-    if (!s.convert(path)) return 0;
-  }
-  return 1;
-}
-
-}  // namespace
 
 // --- Run ---------------------------------------------------------------------------------------------
 

@@ -258,6 +258,11 @@ int bak_convert_tdf_file(const char* project_path) {
   const std::string tdf = bak_get_src_path(project_path, BAK_FT_TDF, &exists);
   bak_ctx.source_path = tdf;
   bak_ctx.regions_out_of_memory = false;
+  // Only a pin file this compile writes may be converted, never one left
+  // by an earlier run.
+  const std::string fin = bak_get_src_path(project_path, BAK_FT_FIN, &exists);
+  std::remove(fin.c_str());
+  bak_forget_existence();
   const int action = bak_ctx.messages ? MDL_ACTION_BACK_ANNOTATE : MDL_ACTION_BACK_ANNOTATE_SILENT;
   const int compiled = mdl_compile_tdf(tdf.c_str(), nullptr, action);
   // Without a block of old-style assignments there is nothing to convert,

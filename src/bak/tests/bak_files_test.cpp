@@ -301,8 +301,9 @@ TEST_F(TextDesign, AFileWithoutOldAssignmentsConvertsNothingAndAsksNothing) {
   EXPECT_EQ(tagged("tdf"), "");
 }
 
-TEST_F(TextDesign, WithoutTheFinFileOldAssignmentsAreNotAvailable) {
+TEST_F(TextDesign, WithoutAPinFileOfItsOwnOldAssignmentsAreNotConverted) {
   write("top.tdf", kOldTdf);
+  write("top.fin", kOldFin);  // left by an earlier run
   start_run(BAK_SOURCE_TDF);
   std::string out = printed([&] { EXPECT_EQ(bak_convert_tdf_file(project_path().c_str()), 0); });
   EXPECT_EQ(bak_ctx.bak_tdf_region_list, nullptr);

@@ -189,7 +189,7 @@ int bak_add_device(const char* chip, const char* name, const char* value) {
   if (variable == 0) return bak_add_logic_option(name, value, chip, false);
   if (variable == BAK_VAR_LATTIX_DEVOPT) {
     // Device option words are translated by the converters before they get here.
-    bak_internal_here();
+    bak_internal_here(__FILE__, __func__, __LINE__);
     return 0;
   }
   return bak_set_device(chip, variable, value);
@@ -280,7 +280,7 @@ int bak_add_timing(const char* name, const char* value, const char* node) {
   }
   if (variable == 0) {
     // The converters pass timing names only.
-    bak_internal_here();
+    bak_internal_here(__FILE__, __func__, __LINE__);
     return 0;
   }
   bak_clear_current_source_type();

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -102,10 +101,10 @@ int bak_message(msg_id id, ...);
 // Reports an internal error of the module, or, while bak_internal_to_debug
 // is set, its text as statement S-93-16 and a debug line.
 void bak_internal_error(msg_id id, ...);
-// I-93-5 naming the place of the call.
-void bak_internal_here(std::source_location where = std::source_location::current());
-// I-93-6 with the condition's text when ok is false; ok.
-bool bak_assert(bool ok, const char* condition, std::source_location where = std::source_location::current());
+// I-93-5 naming the place of the call (__FILE__, __func__, __LINE__).
+void bak_internal_here(const char* file, const char* function, int line);
+// I-93-6 with the condition's text and place when ok is false; ok.
+bool bak_assert(bool ok, const char* condition, const char* file, const char* function, int line);
 
 // --- Counted memory ---------------------------------------------------------------------------
 

@@ -83,22 +83,19 @@ void bak_internal_error(msg_id id, ...) {
   ge_debug_output("BAK INTERNAL ERROR: %s\n", stripped);
 }
 
-void bak_internal_here(std::source_location where) {
-  bak_internal_error(kBakInternal, unit_of(where.file_name()).c_str(), where.function_name(),
-                     static_cast<int>(where.line()));
+void bak_internal_here(const char* file, const char* function, int line) {
+  bak_internal_error(kBakInternal, unit_of(file).c_str(), function, line);
 }
 
-bool bak_assert(bool ok, const char* condition, std::source_location where) {
-  if (!ok)
-    bak_internal_error(kBakAssert, condition, unit_of(where.file_name()).c_str(), where.function_name(),
-                       static_cast<int>(where.line()));
+bool bak_assert(bool ok, const char* condition, const char* file, const char* function, int line) {
+  if (!ok) bak_internal_error(kBakAssert, condition, unit_of(file).c_str(), function, line);
   return ok;
 }
 
 // --- Counted memory ---------------------------------------------------------------------------------
 
 void* bak_alloc(std::size_t size) {
-  if (!bak_assert(size != 0, "size != 0")) return nullptr;
+  if (!bak_assert(size != 0, "size != 0", __FILE__, __func__, __LINE__)) return nullptr;
   void* block = ge_alloc(size);
   if (block == nullptr) {
     bak_message(kBakSysNoMemory);
@@ -110,7 +107,7 @@ void* bak_alloc(std::size_t size) {
 }
 
 void bak_free(void** block) {
-  if (!bak_assert(block != nullptr && *block != nullptr, "block != nullptr")) return;
+  if (!bak_assert(block != nullptr && *block != nullptr, "block != nullptr", __FILE__, __func__, __LINE__)) return;
   bak_ctx.bytes -= static_cast<long>(ge_alloc_size(*block));
   bak_ctx.blocks -= 1;
   ge_free_alloc_ptr(block);

@@ -7,7 +7,7 @@
 #include "bak/bak_internal.h"
 
 void bak_set_comment_block(int first_line, int last_line) {
-  if (!bak_assert(last_line >= first_line, "last_line >= first_line")) return;
+  if (!bak_assert(last_line >= first_line, "last_line >= first_line", __FILE__, __func__, __LINE__)) return;
   void* block = bak_alloc(sizeof(bak_region));
   if (block == nullptr) {
     bak_ctx.regions_out_of_memory = true;

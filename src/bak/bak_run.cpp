@@ -221,7 +221,7 @@ int bak_set_mode(int mode) {
     default:
       break;
   }
-  bak_internal_here();
+  bak_internal_here(__FILE__, __func__, __LINE__);
   return 0;
 }
 

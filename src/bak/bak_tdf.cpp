@@ -57,7 +57,7 @@ int bak_tdf_add_device_pin(const std::string& chip, const bak_pin& pin) {
     case BAK_RES_OTHER:
       return 1;
     default:
-      bak_internal_here();
+      bak_internal_here(__FILE__, __func__, __LINE__);
       return 0;
   }
   const char* location = variable == BAK_VAR_LOCATION_ANY ? "" : pin.resource.c_str();
@@ -167,7 +167,7 @@ int bak_add_tdf_info(const bak_pin_table& table, const std::string& design) {
     if (block.kind == BAK_BLOCK_DEVICE) ok = bak_tdf_add_device(block);
     else if (block.kind == BAK_BLOCK_CLIQUE) ok = bak_tdf_add_clique(block);
     else if (block.kind == BAK_BLOCK_CONNECTED_PINS) ok = bak_add_connected_pin_block(block, design, connected++);
-    else bak_internal_here();
+    else bak_internal_here(__FILE__, __func__, __LINE__);
     if (!ok) return 0;
   }
   bak_tdf_add_root_logic_options(table.design_options);

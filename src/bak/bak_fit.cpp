@@ -109,17 +109,15 @@ int bak_add_connected_pin_block(const bak_block& block, const std::string& desig
 int bak_fit_is_not_acf_format(const char* project_path) {
   bool exists = false;
   const std::string path = bak_get_src_path(project_path, BAK_FT_FIT, &exists);
-  bak_line_reader reader(path);
-  if (!reader.is_open()) {
-    bak_message(kBakSysCantOpen, path.c_str());
-    return 0;
-  }
   bool in_comment = false;
-  std::string line, token;
-  while (reader.read(&line))
-    if (first_token(line, &in_comment, &token)) return strcasecmp(token.c_str(), "DESIGN") == 0 ? 1 : 0;
-  if (reader.error()) bak_message(kBakSysCantRead, path.c_str());
-  return 0;
+  int old_format = 0;
+  bak_read_lines(path, [&](const std::string& line, int) {
+    std::string token;
+    if (!first_token(line, &in_comment, &token)) return true;
+    old_format = strcasecmp(token.c_str(), "DESIGN") == 0 ? 1 : 0;
+    return false;
+  });
+  return old_format;
 }
 
 int bak_convert_fit_file(const char* project_path) {

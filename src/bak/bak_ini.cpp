@@ -237,20 +237,11 @@ bool bak_create_pre_ver_3_style(const ini_reader_state& state, const std::string
 }
 
 bool read_settings(ini_reader_state* state, const std::string& path) {
-  bak_line_reader reader(path);
-  if (!reader.is_open()) {
-    bak_message(kBakSysCantOpen, path.c_str());
-    return false;
-  }
-  std::string line;
-  while (reader.read(&line)) {
-    if (is_blank(line)) continue;
-    const bool ok = is_header(line) ? bak_change_section(state, line.substr(1, line.size() - 2), path.c_str())
-                                    : process_key_line(state, line, path.c_str());
-    if (!ok) return false;
-  }
-  if (reader.error()) return reject_line(path.c_str());
-  return true;
+  return bak_read_lines(path, [&](const std::string& line, int) {
+    if (is_blank(line)) return true;
+    return is_header(line) ? bak_change_section(state, line.substr(1, line.size() - 2), path.c_str())
+                           : process_key_line(state, line, path.c_str());
+  });
 }
 
 }  // namespace

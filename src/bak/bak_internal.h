@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,13 @@ int bak_convert_gdf_file(const char* project_path);                     // bak_g
 // Reads a file line by line, whole lines of any length.  read returns false
 // at the end or after a read error (error() tells which); the line end
 // ("\n" or "\r\n") is removed unless keep_end is set.
+class bak_line_reader;
+
+// Hands every line of a file (line end removed) with its number to take,
+// stopping at the first line it refuses.  A file that cannot be opened
+// (S-13-3) or read (S-13-14) is reported.  True when every line was taken.
+bool bak_read_lines(const std::string& path, const std::function<bool(const std::string&, int)>& take);
+
 class bak_line_reader {
  public:
   explicit bak_line_reader(const std::string& path);

@@ -31,3 +31,17 @@ bool bak_line_reader::read(std::string* line, bool keep_end) {
   }
   return true;
 }
+
+bool bak_read_lines(const std::string& path, const std::function<bool(const std::string&, int)>& take) {
+  bak_line_reader reader(path);
+  if (!reader.is_open()) {
+    bak_message(kBakSysCantOpen, path.c_str());
+    return false;
+  }
+  std::string line;
+  while (reader.read(&line))
+    if (!take(line, reader.line_number())) return false;
+  if (!reader.error()) return true;
+  bak_message(kBakSysCantRead, path.c_str());
+  return false;
+}

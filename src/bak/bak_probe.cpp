@@ -166,20 +166,10 @@ bool bak_convert_probe_line(const probe_line& line, const std::vector<std::strin
 }
 
 bool convert_lines(const std::string& path) {
-  bak_line_reader reader(path);
-  if (!reader.is_open()) {
-    bak_message(kBakSysCantOpen, path.c_str());
-    return false;
-  }
-  std::string text;
-  while (reader.read(&text)) {
+  return bak_read_lines(path, [&](const std::string& text, int number) {
     const std::vector<std::string> w = words(pack(text));
-    if (w.empty()) continue;
-    if (!bak_convert_probe_line({path.c_str(), reader.line_number()}, w)) return false;
-  }
-  if (!reader.error()) return true;
-  bak_message(kBakSysCantRead, path.c_str());
-  return false;
+    return w.empty() || bak_convert_probe_line({path.c_str(), number}, w);
+  });
 }
 
 }  // namespace

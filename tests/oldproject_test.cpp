@@ -3,7 +3,7 @@
 // settings file, probe file, schematic texts and text design options into
 // the project's assignment file and moves the converted sources to their
 // backups; a second open converts nothing.  The compile itself stops in its
-// first stage, the database builder not being part of the program yet.
+// first stage, the netlist extractors not being part of the program yet.
 //
 // The fixtures lie in tests/oldproject; the schematic is written here
 // through the drawing database (bak/tests/bak_gdf_fixture.h).
@@ -41,11 +41,11 @@ void copy_in(const qls_test::TempDir& dir, const std::string& name) {
   qls_test::write_file(dir.file(name), fixture(name));
 }
 
+// The compile stops early, while the design's netlist is extracted.
 void expect_compile_stopped(const Outcome& r, const std::string& project) {
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("Compiling project " + project + " ....\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("the database builder (dbb_entry) is not available in this build"), std::string::npos)
-      << r.out;
+  EXPECT_NE(r.out.find("Project compilation was unsuccessful"), std::string::npos) << r.out;
 }
 
 class OldProject : public ::testing::Test {

@@ -28,6 +28,10 @@
 #include "hrw/hrw_project.h"
 #include "hrw/hrw_tree.h"
 
+// Compiler control is called only when the program holds it: a program
+// built without it converts without the compiler's clean-up.
+void cmp_cleanup() __attribute__((weak));
+
 bak_run_context bak_ctx;
 
 namespace {
@@ -304,7 +308,7 @@ int bak_convert_old_project(hdb_project* project, int mode) {
     if (result != 0) result = bak_move_assignment_sources(path.c_str());
   }
   bak_cleanup();
-  if (bak_ctx.messages) cmp_cleanup();
+  if (bak_ctx.messages && cmp_cleanup != nullptr) cmp_cleanup();
   return result;
 }
 

@@ -25,6 +25,7 @@
 #include "hrw/hrw_project.h"
 #include "hrw/hrw_tree.h"
 #include "support/qls_testutil.h"
+#include "tdf2cnf/mdl.h"
 
 namespace bak_test {
 
@@ -78,6 +79,8 @@ inline std::string lines_with(const std::string& dump, const std::string& text) 
 class ConversionTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The text design compiler is part of these programs, as of the program.
+    ASSERT_NE(&mdl_compile_tdf, nullptr);
     char cwd[4096] = "";
     if (getcwd(cwd, sizeof cwd) != nullptr) cwd_ = cwd;
     ge_set_command_line_mode(1);

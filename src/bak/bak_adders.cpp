@@ -134,8 +134,7 @@ int bak_variable_of_attribute_name(const char* name) {
 }
 
 void bak_warn_not_converted(const char* old_setting, const char* reason) {
-  const char* where = bak_ctx.source_path.empty() ? "LATTIX_DEVOPT" : bak_ctx.source_path.c_str();
-  bak_message(kBakNotConverted, where, old_setting, reason);
+  bak_message(kBakNotConverted, bak_ctx.source_path.c_str(), old_setting, reason);
 }
 
 // --- Chips and locations -----------------------------------------------------------------------------

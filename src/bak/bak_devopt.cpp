@@ -121,7 +121,7 @@ int bak_translate_cmp_lattix_devopt(const char* text) {
   bak_ctx.bak_file_type = ACF_FILE_ACF;
   bak_ctx.bak_current_source = BAK_SOURCE_USER;
   bak_ctx.found = true;
-  bak_ctx.source_path.clear();
+  bak_ctx.source_path = "Compiler options";
   if (bak_ctx.bak_project_tree_id == nullptr) return 0;
   return bak_translate_default_lattix_devopt(text);
 }

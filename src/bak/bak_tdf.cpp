@@ -283,6 +283,7 @@ int bak_convert_fin_file(const char* project_path) {
   bool exists = false;
   const std::string tdf = bak_get_src_path(project_path, BAK_FT_TDF, &exists);
   const std::string fin = bak_get_src_path(project_path, BAK_FT_FIN, &exists);
+  bak_ctx.source_path = tdf;
   int result = 0;
   bak_pin_table* table = nullptr;
   if (!exists) {

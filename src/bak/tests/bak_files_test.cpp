@@ -223,7 +223,8 @@ TEST_F(TextDesign, ThePinFileBecomesAssignments) {
     EXPECT_NE(tdf.find(line), std::string::npos) << line << "\n" << tdf;
   EXPECT_EQ(lines_with(tdf, "|m |"), "");
   EXPECT_EQ(lines_with(tdf, "|z |"), "");
-  EXPECT_NE(out.find("'m @ 7 : MACRO' is not converted"), std::string::npos) << out;
+  EXPECT_NE(out.find(file("top.tdf") + ": the old assignment 'm @ 7 : MACRO' is not converted"), std::string::npos)
+      << out;
   EXPECT_NE(out.find("'z @ 5 : BURIED' is not converted"), std::string::npos) << out;
   // Converted with consent: the regions stay to be commented out.
   EXPECT_NE(out.find("holds assignments in the format of an older release"), std::string::npos) << out;

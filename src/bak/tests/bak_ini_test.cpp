@@ -73,6 +73,16 @@ TEST_F(Settings, ThePerChipFormLetsTheLowestSchemeBitWin) {
   }
 }
 
+TEST_F(Settings, TheSeventhSchemeBitNamesNoSchemeAndIsAWarning) {
+  bak_ctx.source_path = file("top.ini");
+  const std::string out = bak_test::printed(
+      [] { EXPECT_EQ(bak_translate_default_lattix_devopt(("8000" + std::string(16, '0')).c_str()), 1); });
+  EXPECT_NE(out.find("Warning: " + file("top.ini") + ": the old assignment LATTIX_DEVOPT = 8000"), std::string::npos)
+      << out;
+  EXPECT_EQ(setting("CONFIG_SCHEME"), "");
+  EXPECT_NE(setting("USER_CLOCK"), "");  // the rest of the word is converted
+}
+
 TEST_F(Settings, OptionBitsAndPinGroups) {
   // USER_CLOCK and ENABLE_JTAG set; one bit of ADD0_TO_ADD12 reserved and
   // tri-stated, SDOUT reserved and driving.

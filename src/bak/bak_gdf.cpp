@@ -106,5 +106,7 @@ int bak_convert_gdf_file(const char* project_path) {
     result = bak_convert_gdf_data(h, chip);
   });
   if (h != 0) ged_run_caught(point, [&] { gio_db_delete_instance(h, false); });
-  return status == GED_ST_NONE ? result : 0;
+  if (status == GED_ST_NONE && result != 0) return 1;
+  bak_message(kBakConvertFailed, path.c_str());
+  return 0;
 }

@@ -336,9 +336,11 @@ TEST_F(Files, ASchematicGivesItsPinNumbersAndTitleBlock) {
 TEST_F(Files, ADrawingThatCannotBeReadFailsItsConversion) {
   write("top.gdf", "not a drawing");
   start_run(BAK_SOURCE_GDF);
-  printed([&] { EXPECT_EQ(bak_convert_gdf_file(project_path().c_str()), 0); });
+  const std::string out = printed([&] { EXPECT_EQ(bak_convert_gdf_file(project_path().c_str()), 0); });
   end_run();
   EXPECT_EQ(tagged("gdf"), "");
+  // What failed is said, as for every other old source.
+  EXPECT_NE(out.find("Can't convert the old assignments of '" + file("top.gdf") + "'"), std::string::npos) << out;
 }
 
 }  // namespace

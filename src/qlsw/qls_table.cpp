@@ -2,6 +2,7 @@
 // order fixes the module ids, the init order of equal priorities and the
 // menus).  Rows of modules not built yet point at placeholders.
 
+#include "bak/bak.h"
 #include "bigmaths/bm_bigmaths.h"
 #include "clrw/clr.h"
 #include "cmpw/cmp.h"
@@ -48,7 +49,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"arc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<4>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 4
     {"asg", qls_unbuilt_dll_entry, qls_unbuilt_attributes<5>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 5
     {"asm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<6>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 6
-    {"bak", qls_unbuilt_dll_entry, qls_unbuilt_attributes<7>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 7
+    {"bak", bak_DllEntry, bak_qls_attributes, bak_qls_init, nullptr, nullptr, nullptr, nullptr},  // 7
     {"ba", qls_unbuilt_dll_entry, qls_unbuilt_attributes<8>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 8
     {"bm", bm_DllEntry, bm_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 9
     {"wed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<10>, qls_unbuilt_init, qls_unbuilt_entry<10>, qls_unbuilt_exit, qls_unbuilt_debug<10>, nullptr},  // 10

@@ -12,7 +12,6 @@
 #include "dbb/dbb.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_sem.h"
-#include "tdf2cnf/mdl_standin.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "msgw/msg.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_msg.h"
-#include "tdf2cnf/mdl_standin.h"
 #include "tdf2cnf/mdl_tree.h"
 
 mdl_filename_rec* mdl_filename_list = nullptr;

@@ -13,7 +13,6 @@
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_const.h"
 #include "tdf2cnf/mdl_sem.h"
-#include "tdf2cnf/mdl_standin.h"
 
 namespace {
 

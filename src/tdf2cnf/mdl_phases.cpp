@@ -4,10 +4,10 @@
 // not available, so that a compile never counts as done for an output it
 // did not write.
 
+#include "bak/bak.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_phases.h"
 #include "tdf2cnf/mdl_sem.h"
-#include "tdf2cnf/mdl_standin.h"
 
 namespace {
 

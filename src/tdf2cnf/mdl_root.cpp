@@ -22,7 +22,6 @@
 #include "tdf2cnf/mdl_msg.h"
 #include "tdf2cnf/mdl_parse.h"
 #include "tdf2cnf/mdl_phases.h"
-#include "tdf2cnf/mdl_standin.h"
 #include "tdf2cnf/mdl_tree.h"
 
 char mdl_design_name[MDL_DESIGN_NAME_SIZE] = "";

@@ -11,12 +11,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "clrw/clr.h"
 #include "cmpw/cmp_internal.h"
 #include "database/db.h"
 #include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_meter.h"
-#include "genlib/ge_neighbours.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_ui.h"
 #include "msgw/msg.h"

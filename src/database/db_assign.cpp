@@ -9,7 +9,7 @@
 #include "database/db_internal.h"
 #include "genlib/ge_name.h"
 #include "hrw/hrw_asg_style.h"
-#include "database/db_dbb_standin.h"
+#include "dbb/dbb.h"
 #include "nam/nam.h"
 
 int db_new_names_db_id = -1, db_old_names_db_id = -1;
@@ -23,12 +23,12 @@ constexpr std::uint32_t kMemoryMark = 0x8000u;
 void open_database(int which, const char* path) {
   int& id = which ? db_new_names_db_id : db_old_names_db_id;
   if (id != -1) return;
-  int r = nam_open_names_db(path, &id, which ? 1 : 2);
-  if (r == NAM_OPEN_OK || (!which && r == NAM_ALREADY_OPEN)) return;
+  int r = nam_open_names_db(path, &id, which ? NAM_NEW_DB : NAM_OLD_DB);
+  if (r == NAME_OK || (!which && r == NAME_DB_ALREADY_OPEN)) return;
   id = -1;
-  if (r == NAM_OPEN_FAILED)
+  if (r == NAME_OUT_OF_MEMORY)
     db_internal_error(kDbNames, "dbutil", which ? "Cannot open new Names Database" : "Cannot open old Names Database");
-  else if (which && r == NAM_ALREADY_OPEN)
+  else if (which && r == NAME_DB_ALREADY_OPEN)
     db_internal_error(kDbNames, "dbutil", "New Names Database already opened.");
   else
     db_internal_error(kDbNames, "dbutil", "Unexpected value.");
@@ -155,13 +155,13 @@ void db_add_rdf_name_to_names_db(std::int32_t rdf, const char* name, std::int32_
   mask |= extra;
   if (extra & 0x200) mask &= ~0xC00;
   int r = nam_add_name_to_db(db_new_names_db_id, name, nullptr, mask, rdf);
-  if ((r == NAM_ADDED || r == NAM_EXISTS) && (mask & 0x800) && row >= 1)
+  if ((r == NAME_OK || r == NAME_ALREADY_EXISTS) && (mask & 0x800) && row >= 1)
     nam_set_location_for_name(db_new_names_db_id, name, row, column);
-  if (r != NAM_ADDED && r != NAM_EXISTS) {
+  if (r != NAME_OK && r != NAME_ALREADY_EXISTS) {
     db_internal_error(kDbNames, "dbapi", "invalid return type from nam_add_name_to_db()", mask, rdf);
     return;
   }
-  if (r == NAM_EXISTS) {
+  if (r == NAME_ALREADY_EXISTS) {
     mask &= ~0xA00;
     if (mask & 8) nam_clear_mask_for_name(db_new_names_db_id, name, 1, 0x8000030);
     if (extra & 0x200) nam_clear_mask_for_name(db_new_names_db_id, name, 0, 0x800);
@@ -265,9 +265,10 @@ void db_dump_names_database() {
   nam_names_list* list = nullptr;
   nam_get_names_list(db_new_names_db_id, "*", 0, 0x1B7, 0, 1, &list);
   if (std::FILE* f = std::fopen(name.c_str(), "w")) {
-    for (int i = 0; list && i < list->count; ++i) {
-      std::fprintf(f, "%s\n", list->entries[i].name);
-      for (int k = 0; k < list->entries[i].synonym_count; ++k) std::fprintf(f, "\t%s\n", list->entries[i].synonyms[k]);
+    for (const nam_names_list* entry = list; entry != nullptr; entry = entry->next) {
+      std::fprintf(f, "%s\n", entry->name.c_str());
+      for (const nam_names_list_syn* synonym = entry->synonyms; synonym != nullptr; synonym = synonym->next)
+        std::fprintf(f, "\t%s\n", synonym->name.c_str());
     }
     std::fclose(f);
   }

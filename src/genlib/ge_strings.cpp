@@ -77,9 +77,11 @@ const MwStringEntry kSyStrings[] = {
     {1, "SY"},  // no title: boxes of the shared dialogs say just "Quellis"
     {2, "\1FSY 2\2Can't open or create file '%s'"},
     {3, "\1SSY 3\2Can't open file '%s'"},
+    {4, "\1SSY 4\2Can't move file '%s' into place"},
+    {5, "\1SSY 5\2Can't close file '%s'"},
     {6, "\1SSY 6\2Can't write to file '%s': it is read-only"},
     {7, "\1FSY 7\2File '%s' is not of the expected type or version"},
-    {8, "\1SSY 8\2File '%s' has an unsupported version"},
+    {8, "\1SSY 8\2Can't read file '%s': its contents are damaged or of an unsupported version"},
     {9, "\1FSY 9\2Can't read file '%s': it ends too early"},
     {10, "\1SSY 10\2Can't read file '%s'"},
     {11, "\1FSY 11\2Can't write file '%s'"},

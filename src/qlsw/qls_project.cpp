@@ -335,7 +335,7 @@ int qls_project_name_change(unsigned slot) {
 void qls_open_project_names_database(const char* project) {
   qls_close_project_names_database();
   int id = 0;
-  if (nam_open_names_db(project, &id, 2) != 0) return;
+  if (nam_open_names_db(project, &id, NAM_OLD_DB) != NAME_OK) return;
   names_db_open = true;
   names_db_id = id;
   nam_compute_fan_in(id);

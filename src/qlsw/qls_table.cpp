@@ -2,20 +2,27 @@
 // order fixes the module ids, the init order of equal priorities and the
 // menus).  Rows of modules not built yet point at placeholders.
 
+#include "bak/bak.h"
 #include "bigmaths/bm_bigmaths.h"
+#include "clrw/clr.h"
 #include "cmpw/cmp.h"
+#include "dbb/dbb.h"
 #include "errhand/eh.h"
 #include "ffdw/ffd.h"
+#include "gedw/ged.h"
 #include "genlib/ge_module.h"
+#include "giow/gio.h"
 #include "hrw/ddsp/hrw_ddsp.h"
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_bdb_module.h"
 #include "hrw/hrw_load.h"
 #include "logsyn/ls.h"
 #include "msgw/msg.h"
+#include "nam/nam.h"
 #include "pargen/pg_parser.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_unbuilt_modules.h"
+#include "state/smp.h"
 #include "tdf2cnf/mdl.h"
 #include "tlmw/tlm.h"
 
@@ -43,16 +50,16 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"arc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<4>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 4
     {"asg", qls_unbuilt_dll_entry, qls_unbuilt_attributes<5>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 5
     {"asm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<6>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 6
-    {"bak", qls_unbuilt_dll_entry, qls_unbuilt_attributes<7>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 7
+    {"bak", bak_DllEntry, bak_qls_attributes, bak_qls_init, nullptr, nullptr, nullptr, nullptr},  // 7
     {"ba", qls_unbuilt_dll_entry, qls_unbuilt_attributes<8>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 8
     {"bm", bm_DllEntry, bm_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 9
     {"wed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<10>, qls_unbuilt_init, qls_unbuilt_entry<10>, qls_unbuilt_exit, qls_unbuilt_debug<10>, nullptr},  // 10
     {"clp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<11>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 11
-    {"clr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<12>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, qls_unbuilt_debug<12>, nullptr},  // 12
+    {"clr", clr_DllEntry, clr_qls_attributes, clr_qls_init, nullptr, clr_qls_exit, clr_qls_debug, nullptr},  // 12
     {"cmp", cmp_DllEntry, cmp_qls_attributes, cmp_qls_init, cmp_qls_entry, cmp_qls_exit, cmp_debug_adapter, nullptr},  // 13
     {"wpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<14>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 14
     {"db", qls_unbuilt_dll_entry, qls_unbuilt_attributes<15>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 15
-    {"dbb", qls_unbuilt_dll_entry, qls_unbuilt_attributes<16>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 16
+    {"dbb", dbb_DllEntry, dbb_qls_attributes, dbb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 16
     {"ddm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<17>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 17
     {"drc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<18>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 18
     {"e2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<19>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 19
@@ -67,9 +74,9 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"gedmain", qls_unbuilt_dll_entry, qls_unbuilt_attributes<28>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 28
     {"geddsp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<29>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 29
     {"ged", qls_unbuilt_dll_entry, qls_unbuilt_attributes<30>, qls_unbuilt_init, qls_unbuilt_entry<30>, nullptr, qls_unbuilt_debug<30>, qls_unbuilt_help_topic<30>},  // 30
-    {"gedutil", qls_unbuilt_dll_entry, qls_unbuilt_attributes<31>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 31
+    {"gedutil", gedutil_DllEntry, gedutil_qls_attributes, gedutil_qls_init, nullptr, gedutil_qls_exit, nullptr, nullptr},  // 31
     {"ge", ge_DllEntry, ge_qls_attributes, ge_qls_init, nullptr, ge_qls_exit, nullptr, nullptr},  // 32
-    {"gio", qls_unbuilt_dll_entry, qls_unbuilt_attributes<33>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 33
+    {"gio", gio_DllEntry, gio_qls_attributes, gio_qls_init, nullptr, nullptr, nullptr, nullptr},  // 33
     {"sy", sy_DllEntry, sy_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 34
     {"hdb", hdb_DllEntry, hdb_qls_attributes, hdb_qls_init, nullptr, hdb_exit_adapter, nullptr, nullptr},  // 35
     {"hlp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<36>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<36>, nullptr},  // 36
@@ -81,7 +88,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"mls", qls_unbuilt_dll_entry, qls_unbuilt_attributes<42>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 42
     {"mpp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<43>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 43
     {"msg", msg_DllEntry, msg_qls_attributes, msg_qls_init, msg_qls_entry, msg_qls_exit, nullptr, nullptr},  // 44
-    {"nam", qls_unbuilt_dll_entry, qls_unbuilt_attributes<45>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 45
+    {"nam", nam_DllEntry, nam_qls_attributes, nam_qls_init, nullptr, nam_qls_exit, nullptr, nullptr},  // 45
     {"mux", qls_unbuilt_dll_entry, qls_unbuilt_attributes<46>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 46
     {"olm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<47>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 47
     {"pg", pg_DllEntry, pg_qls_attributes, pg_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 48
@@ -98,7 +105,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"sim", qls_unbuilt_dll_entry, qls_unbuilt_attributes<59>, qls_unbuilt_init, qls_unbuilt_entry<59>, qls_unbuilt_exit, qls_unbuilt_debug<59>, nullptr},  // 59
     {"smv", qls_unbuilt_dll_entry, qls_unbuilt_attributes<60>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 60
     {"sna", qls_unbuilt_dll_entry, qls_unbuilt_attributes<61>, nullptr, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 61
-    {"smp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<62>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 62
+    {"smp", smp_DllEntry, smp_qls_attributes, smp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 62
     {"tan", qls_unbuilt_dll_entry, qls_unbuilt_attributes<63>, qls_unbuilt_init, qls_unbuilt_entry<63>, nullptr, nullptr, nullptr},  // 63
     {"mdl", mdl_DllEntry, mdl_qls_attributes, mdl_qls_init, nullptr, nullptr, mdl_qls_debug, nullptr},  // 64
     {"ted", qls_unbuilt_dll_entry, qls_unbuilt_attributes<65>, qls_unbuilt_init, qls_unbuilt_entry<65>, qls_unbuilt_exit, qls_unbuilt_debug<65>, nullptr},  // 65

@@ -8,13 +8,13 @@
 #include <cstring>
 #include <new>
 
+#include "dbb/dbb.h"
 #include "errhand/eh.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_string.h"
 #include "msgw/msg.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_msg.h"
-#include "tdf2cnf/mdl_standin.h"
 #include "tdf2cnf/mdl_tree.h"
 
 mdl_filename_rec* mdl_filename_list = nullptr;

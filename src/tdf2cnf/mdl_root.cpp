@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "cmpw/cmp.h"
+#include "dbb/dbb.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_libpath.h"
 #include "genlib/ge_path.h"
@@ -21,7 +22,6 @@
 #include "tdf2cnf/mdl_msg.h"
 #include "tdf2cnf/mdl_parse.h"
 #include "tdf2cnf/mdl_phases.h"
-#include "tdf2cnf/mdl_standin.h"
 #include "tdf2cnf/mdl_tree.h"
 
 char mdl_design_name[MDL_DESIGN_NAME_SIZE] = "";

@@ -19,7 +19,6 @@
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_pool.h"
 #include "tdf2cnf/mdl_ram.h"
-#include "tdf2cnf/mdl_standin.h"
 #include "tdf2cnf/mdl_tree.h"
 
 namespace {

@@ -131,7 +131,7 @@ TEST_F(Guards, RereadingTellsTheShellThatLocationsChanged) {
 
 TEST_F(Guards, ObsoleteNodeNamesLoseTheirKinds) {
   int names = 0;
-  ASSERT_EQ(nam_open_names_db("design.ndb", &names, 1), NAM_OPEN_OK);
+  ASSERT_EQ(nam_open_names_db("design.ndb", &names, NAM_NEW_DB), NAME_OK);
   ASSERT_NE(nam_lock_names_db(names), 0);
   nam_add_name_to_db(names, "|kept", nullptr, 0, 1);
   hrw_asg_add_probe(node_, 1 | 4, 0, "|KEPT", "p1");  // names compare ignoring case

@@ -249,10 +249,11 @@ TEST_F(DbLookup, RdfNamesEnterTheNewNamesDatabase) {
   int id = db_lock_names_database(1);
   EXPECT_EQ(db_lock_names_database(1), id);
   db_add_rdf_to_names_db(rdf, 0);
-  std::int32_t mask = 0;
-  int row = 0, col = 0;
-  ASSERT_EQ(nam_stub_get_name(id, "|cnt:5|q", &mask, &row, &col), 1);
-  EXPECT_EQ(mask, 0x18 | 0x940);
+  std::uint32_t mask = 0;
+  std::int32_t row = 0, col = 0;
+  ASSERT_EQ(nam_get_mask_for_name(id, "|cnt:5|q", &mask), NAME_OK);
+  EXPECT_EQ(mask & ~NAM_NON_USER_ATTRIBUTES, 0x18u | 0x940u);
+  ASSERT_EQ(nam_get_location_for_name(id, "|cnt:5|q", &row, &col), NAME_OK);
   EXPECT_EQ(row, 12);
   db_add_rdf_to_names_db(rdf, 0);  // again: masks updated, no error
   EXPECT_TRUE(reported().empty());

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "clrw/clr.h"
 #include "genlib/ge_meter.h"
-#include "genlib/ge_neighbours.h"
 #include "hrw/ddsp/hrw_ddsp_internal.h"
 #include "mw/mw_windows.h"
 

@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <array>
 
-#include "genlib/ge_neighbours.h"
+#include "clrw/clr.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_ui.h"
 #include "hrw/ddsp/hrw_ddsp_internal.h"
 #include "mw/mw_windows.h"
 
-COLORREF clr_c_get_xor_color(COLORREF a, COLORREF b);
 
 namespace {
 

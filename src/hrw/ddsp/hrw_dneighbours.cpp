@@ -76,8 +76,3 @@ __attribute__((weak)) std::uint32_t prt_draw_page_header(HDC dc, int x, int y, c
   return static_cast<std::uint32_t>(size.cx & 0xFFFF) | static_cast<std::uint32_t>(size.cy & 0xFFFF) << 16;
 }
 
-// The colour's complement, made sure to differ from both colours.
-__attribute__((weak)) COLORREF clr_c_get_xor_color(COLORREF a, COLORREF b) {
-  const COLORREF mixed = (a ^ b) & 0xFFFFFF;
-  return mixed == 0 || mixed == a || mixed == b ? RGB(128, 128, 128) : mixed;
-}

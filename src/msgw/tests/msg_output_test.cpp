@@ -271,7 +271,8 @@ TEST_F(MsgOutput, FloorplanNamesComeFromTheNamesDatabase) {
   int names = 0;
   ASSERT_EQ(nam_open_names_db(design.c_str(), &names, 2), 0);
   ASSERT_NE(nam_lock_names_db(names), 0);
-  for (const char* n : {"|a", "|sub:3|q", "|sub:3|r"}) nam_add_name_to_db(names, n, n, 64, 0);
+  for (const char* n : {"|a", "|sub:3|q", "|sub:3|r"})
+    nam_add_name_to_db(names, n, n, NAMC_OBSERVABLE_NODE | NAMC_USER_ENTERED, 0);
   nam_unlock_names_db(names);
 
   // Three nodes, one of them twice and one unknown; a NOT suffix and a port are cut.

@@ -1,0 +1,279 @@
+// The names database with the names of a generated design of a million
+// nodes (hierarchy paths 3 to 8 levels deep, 16 names per block): adding
+// them, finding each once and walking them in order, each beside the same
+// work on a std::map with the same keys in the same case-insensitive order;
+// then writing the .ndb file and reading it back, beside a plain copy of
+// the same file.  A .ndb file holds at most 830,583 names, so the file
+// benchmarks take that many of the names.  The last lines print the ratios.
+#include <benchmark/benchmark.h>
+
+#include <strings.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nam/nam.h"
+#include "nam/nam_internal.h"
+
+namespace {
+
+constexpr int kNames = 1000000;
+const std::string kDesign = "/tmp/bench_names.tdf";
+const std::string kFile = "/tmp/bench_names.ndb";
+const std::string kCopy = "/tmp/bench_names_copy.ndb";
+
+// Name i of the generated design: block i / 16 sits 3 to 8 levels deep.
+std::string generated_name(int i) {
+  const int block = i / 16;
+  const int depth = 3 + block % 6;
+  std::string name = "|top";
+  for (int level = 1; level < depth - 1; ++level) {
+    const int branch = (block >> (2 * level)) & 3;
+    name += "|Unit" + std::to_string(branch) + "_" + std::to_string(level) + ":" + std::to_string(branch * 3 + level);
+  }
+  name += "|blk" + std::to_string(block) + ":" + std::to_string(depth) + "|n" + std::to_string(i % 16);
+  return name;
+}
+
+const std::vector<std::string>& names() {
+  static const std::vector<std::string> all = [] {
+    std::vector<std::string> v;
+    v.reserve(kNames);
+    for (int i = 0; i < kNames; ++i) v.push_back(generated_name(i));
+    return v;
+  }();
+  return all;
+}
+
+struct CaseLess {
+  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+// What the map keeps per name: about what a client would want at hand.
+struct Entry {
+  std::uint32_t bits;
+  std::int32_t database_id;
+};
+using NameMap = std::map<std::string, Entry, CaseLess>;
+
+nam_db_id fill_database(int count) {
+  nam_db_id id = NAM_INVALID_NAM_ID;
+  nam_open_names_db(kDesign.c_str(), &id, NAM_NEW_DB);
+  nam_lock_names_db(id);
+  for (int i = 0; i < count; ++i)
+    nam_add_name_to_db(id, names()[static_cast<std::size_t>(i)].c_str(), nullptr, 0x940, i + 1);
+  return id;
+}
+
+void close_database(nam_db_id id) {
+  nam_unlock_names_db(id);
+  nam_close_names_db(id);
+}
+
+NameMap fill_map() {
+  NameMap map;
+  for (int i = 0; i < kNames; ++i) map.emplace(names()[static_cast<std::size_t>(i)], Entry{0x940, i + 1});
+  return map;
+}
+
+void count_names(benchmark::State& state, int count) {
+  state.counters["names"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                                               benchmark::Counter::kIsRate);
+}
+
+long file_size(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return 0;
+  std::fseek(f, 0, SEEK_END);
+  long n = std::ftell(f);
+  std::fclose(f);
+  return n;
+}
+
+// --- The tree beside std::map -----------------------------------------------------------------
+
+void BM_NamesAdd(benchmark::State& state) {
+  names();
+  for (auto _ : state) {
+    const nam_db_id id = fill_database(kNames);
+    state.PauseTiming();
+    close_database(id);
+    state.ResumeTiming();
+  }
+  count_names(state, kNames);
+}
+
+void BM_MapAdd(benchmark::State& state) {
+  names();
+  for (auto _ : state) {
+    NameMap map = fill_map();
+    state.PauseTiming();
+    map.clear();
+    state.ResumeTiming();
+  }
+  count_names(state, kNames);
+}
+
+void BM_NamesFind(benchmark::State& state) {
+  const nam_db_id id = fill_database(kNames);
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string& name : names()) found += nam_name_exists_in_db(id, name.c_str());
+    if (found != kNames) state.SkipWithError("a name was not found");
+  }
+  close_database(id);
+  count_names(state, kNames);
+}
+
+void BM_MapFind(benchmark::State& state) {
+  const NameMap map = fill_map();
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string& name : names()) found += map.count(name) != 0;
+    if (found != kNames) state.SkipWithError("a name was not found");
+  }
+  count_names(state, kNames);
+}
+
+void BM_NamesWalk(benchmark::State& state) {
+  const nam_db_id id = fill_database(kNames);
+  const nam_db* db = nam_find_db(id);
+  for (auto _ : state) {
+    std::size_t seen = 0;
+    nam_stack stack;
+    nam_tree_node* current = db->root[NAME_NAME_KEY];
+    int ok = 1;
+    while (nam_tree_node* node = nam_get_next_inorder_node(&current, &stack, &ok)) seen += node->info->name.size();
+    nam_free_stack(&stack);
+    benchmark::DoNotOptimize(seen);
+  }
+  close_database(id);
+  count_names(state, kNames);
+}
+
+void BM_MapWalk(benchmark::State& state) {
+  const NameMap map = fill_map();
+  for (auto _ : state) {
+    std::size_t seen = 0;
+    for (const auto& [name, entry] : map) seen += name.size();
+    benchmark::DoNotOptimize(seen);
+  }
+  count_names(state, kNames);
+}
+
+// --- The file beside a plain copy -----------------------------------------------------------
+
+void BM_NamesWrite(benchmark::State& state) {
+  const nam_db_id id = fill_database(static_cast<int>(NAM_MAX_NAMES_IN_FILE));
+  for (auto _ : state) {
+    nam_find_db(id)->modified = true;
+    if (nam_write_names_db(id) != NAME_OK) state.SkipWithError("write failed");
+  }
+  close_database(id);
+  state.SetBytesProcessed(state.iterations() * file_size(kFile));
+  count_names(state, static_cast<int>(NAM_MAX_NAMES_IN_FILE));
+}
+
+void ensure_file() {
+  if (file_size(kFile) > 0) return;
+  const nam_db_id id = fill_database(static_cast<int>(NAM_MAX_NAMES_IN_FILE));
+  nam_write_names_db(id);
+  close_database(id);
+}
+
+void BM_NamesRead(benchmark::State& state) {
+  ensure_file();
+  for (auto _ : state) {
+    nam_db_id id = NAM_INVALID_NAM_ID;
+    if (nam_read_ndb_file(kFile.c_str(), &id) != NAME_OK) state.SkipWithError("read failed");
+    state.PauseTiming();
+    nam_close_names_db(id);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * file_size(kFile));
+  count_names(state, static_cast<int>(NAM_MAX_NAMES_IN_FILE));
+}
+
+void BM_PlainCopy(benchmark::State& state) {
+  ensure_file();
+  std::vector<char> buffer;
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(kFile.c_str(), "rb");
+    std::fseek(in, 0, SEEK_END);
+    buffer.resize(static_cast<std::size_t>(std::ftell(in)));
+    std::fseek(in, 0, SEEK_SET);
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+    std::fclose(in);
+    std::FILE* out = std::fopen(kCopy.c_str(), "wb");
+    std::fwrite(buffer.data(), 1, got, out);
+    std::fclose(out);
+  }
+  state.SetBytesProcessed(state.iterations() * file_size(kFile));
+}
+
+}  // namespace
+
+BENCHMARK(BM_NamesAdd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MapAdd)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NamesFind)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_MapFind)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NamesWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapWalk)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NamesWrite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NamesRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A single copy can be slowed by the disk writing back the file just
+// written: the copy runs for at least a second.
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+namespace {
+
+// Keeps each benchmark's times for the closing comparisons.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (!r.aggregate_name.empty() && r.aggregate_name != "median") continue;
+      const std::string& name = r.run_name.function_name;
+      if (r.aggregate_name.empty() && medians_.count(name)) continue;
+      if (!r.aggregate_name.empty()) medians_.insert(name);
+      real_[name] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    compare("add", "BM_NamesAdd", "std::map", "BM_MapAdd", 1.5);
+    compare("find", "BM_NamesFind", "std::map", "BM_MapFind", 1.5);
+    compare("walk", "BM_NamesWalk", "std::map", "BM_MapWalk", 0);
+    compare("read", "BM_NamesRead", "plain copy", "BM_PlainCopy", 3);
+    compare("write", "BM_NamesWrite", "plain copy", "BM_PlainCopy", 0);
+  }
+
+ private:
+  void compare(const char* what, const char* ours, const char* base_name, const char* base, double target) const {
+    auto a = real_.find(ours), b = real_.find(base);
+    if (a == real_.end() || b == real_.end() || b->second <= 0) return;
+    std::printf("%-5s %9.1f ms, %-10s %9.1f ms: ratio %.2f", what, a->second, base_name, b->second,
+                a->second / b->second);
+    if (target > 0) std::printf(" (target %.1f)", target);
+    std::printf("\n");
+  }
+
+  std::set<std::string> medians_;
+  std::map<std::string, double> real_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  nam_qls_init(nullptr, nullptr, nullptr);
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  nam_qls_exit();
+  std::remove(kFile.c_str());
+  std::remove(kCopy.c_str());
+  return 0;
+}

@@ -1,0 +1,531 @@
+// Position lookup and found lists: every drawable record is entered in the
+// bands of 64 units its border spans (by y, vertical lines by x), each band
+// list sorted by the smallest x (vertical lines: y) of its records.  Point
+// and rectangle queries walk one band list per type and stop at the first
+// record that starts beyond the query; hits go to the found list as find
+// references, and the found bit keeps a record from being found twice.
+//
+// The 128 bands are used cyclically.  A record whose extent crosses a
+// multiple of 8,192 units is entered in the bands on both sides of the wrap,
+// so that it still shows in hit tests.
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "giow/gio_internal.h"
+
+namespace {
+
+constexpr int kBandUnits = 64;
+
+// The band a coordinate falls in, unwrapped (negative coordinates: band 0).
+std::int32_t band_index(std::int32_t v) { return v < 0 ? 0 : v / kBandUnits; }
+int band_of(std::int32_t v) { return static_cast<int>(band_index(v) % GIO_BANDS); }
+
+// The bands from lo to hi: the first band and how many (at most all 128).
+void band_span(std::int32_t lo, std::int32_t hi, int* first, int* count) {
+  std::int32_t a = band_index(lo);
+  std::int32_t b = band_index(hi);
+  *first = static_cast<int>(a % GIO_BANDS);
+  std::int64_t n = static_cast<std::int64_t>(b) - a + 1;
+  *count = n < 1 ? 0 : (n > GIO_BANDS ? GIO_BANDS : static_cast<int>(n));
+}
+
+gio_record_id& band_head(gio_drawing_handle h, int band, gio_record_type type) {
+  return gio_inst(h).bands[band * GIO_BAND_COLUMNS + type];
+}
+
+gio_record_type entry_type(gio_record_type type) { return type == GIO_VLINE ? GIO_VLOOKUP : GIO_LOOKUP; }
+
+gio_lookup_rec& entry_rec(gio_drawing_handle h, gio_record_type type, gio_record_id entry) {
+  return gio_rec<gio_lookup_rec>(h, entry_type(type), entry);
+}
+
+std::int32_t sort_key(gio_record_type type, const gio_rect& border) { return type == GIO_VLINE ? border.y1 : border.x1; }
+
+gio_rect border_of(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  gio_rect border{0, 0, 0, 0};
+  gio_obj_get_border(h, type, id, &border);
+  return border;
+}
+
+// The sort key of a record: the smallest x of its border (vertical lines:
+// the smallest y), straight from the points where the border is theirs.
+std::int32_t key_of(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  switch (type) {
+    case GIO_PINSTUB: return gio_rec<gio_pinstub_rec>(h, type, id).loc.x - 4;
+    case GIO_HLINE:
+    case GIO_DLINE: {
+      const gio_line_base& l = gio_line_of(h, type, id);
+      return std::min(l.p1.x, l.p2.x);
+    }
+    case GIO_VLINE: {
+      const gio_line_base& l = gio_line_of(h, type, id);
+      return std::min(l.p1.y, l.p2.y);
+    }
+    case GIO_CIRCLE: {
+      const gio_circle_rec& c = gio_rec<gio_circle_rec>(h, type, id);
+      return c.centre.x - c.radius;
+    }
+    default: return sort_key(type, border_of(h, type, id));
+  }
+}
+
+// While the whole lookup is rebuilt, the last entry of each band list and
+// its key, so that records entered in key order append without a walk.
+struct band_tail {
+  gio_record_id entry;
+  std::int32_t key;
+};
+gio_drawing_handle bulk_drawing = 0;
+std::vector<band_tail> bulk_tails;
+
+class bulk_entering {
+ public:
+  explicit bulk_entering(gio_drawing_handle h) {
+    bulk_drawing = h;
+    bulk_tails.assign(static_cast<std::size_t>(GIO_BANDS) * GIO_BAND_COLUMNS, band_tail{0, 0});
+  }
+  ~bulk_entering() { bulk_drawing = 0; }
+  bulk_entering(const bulk_entering&) = delete;
+  bulk_entering& operator=(const bulk_entering&) = delete;
+};
+
+// Inserts an entry in front of the first of its band whose key is equal or
+// greater.
+void insert_sorted(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry, std::int32_t key) {
+  gio_record_type etype = entry_type(type);
+  band_tail* tail = bulk_drawing == h ? &bulk_tails[static_cast<std::size_t>(band * GIO_BAND_COLUMNS + type)] : nullptr;
+  gio_record_id previous = 0;
+  gio_record_id at = band_head(h, band, type);
+  if (tail != nullptr && tail->entry != 0 && tail->key < key) {
+    previous = tail->entry;
+    at = 0;
+  }
+  while (at != 0 && key_of(h, type, entry_rec(h, type, at).record) < key) {
+    previous = at;
+    at = gio_head_next(gio_head(h, etype, at));
+  }
+  gio_head_set_next(gio_head(h, etype, entry), at);
+  if (previous == 0) {
+    band_head(h, band, type) = entry;
+  } else {
+    gio_head_set_next(gio_head(h, etype, previous), entry);
+  }
+  if (tail != nullptr && at == 0) *tail = band_tail{entry, key};
+  gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, true);
+}
+
+void remove_from_band(gio_drawing_handle h, gio_record_type type, int band, gio_record_id entry) {
+  gio_record_type etype = entry_type(type);
+  gio_record_id next = gio_head_next(gio_head(h, etype, entry));
+  gio_record_id& head = band_head(h, band, type);
+  if (head == entry) {
+    head = next;
+    return;
+  }
+  gio_record_id at = head;
+  while (at != 0 && gio_head_next(gio_head(h, etype, at)) != entry) at = gio_head_next(gio_head(h, etype, at));
+  gio_must(h, at != 0, GED_ST_INTERNAL_DB, "gio_find_delete_rec: entry not in its band");
+  gio_head_set_next(gio_head(h, etype, at), next);
+}
+
+// Gives an entry back to its pool.
+void free_entry(gio_drawing_handle h, gio_record_type type, gio_record_id entry) {
+  gio_record_type etype = entry_type(type);
+  gio_rec_set_state_bits(h, etype, entry, GIO_ST_CONNECTED, false);
+  gio_rec_delete(h, etype, entry);
+}
+
+// The kid text types of a record type and their parent type.
+int kid_types(gio_record_type type, gio_record_type kids[3]) {
+  if (type == GIO_HLINE || type == GIO_VLINE) {
+    kids[0] = GIO_LINETEXT;
+    return 1;
+  }
+  if (type == GIO_SYMBOL) {
+    kids[0] = GIO_SYMTEXT;
+    kids[1] = GIO_ASGTEXT;
+    kids[2] = GIO_PROPTEXT;
+    return 3;
+  }
+  return 0;
+}
+
+void enter_kids(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  gio_record_type kids[3];
+  for (int k = 0, n = kid_types(type, kids); k < n; ++k) gio_find_enter_sub_list(h, type, id, kids[k]);
+}
+
+// The types a query selector names, in ascending order.
+int selector_types(gio_record_type types, gio_record_type out[12]) {
+  if (types >= GIO_PINSTUB && types <= GIO_SYMBOL) {
+    out[0] = types;
+    return 1;
+  }
+  if (types != GIO_ALL_DRAWABLE) return 0;
+  for (int t = 0; t < 12; ++t) out[t] = t + 1;
+  return 12;
+}
+
+bool inside(gio_point p, const gio_rect& r) { return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2; }
+
+// Distance from the centre, truncated, and whether it is within 3 of r.
+bool on_radius(gio_point p, gio_point centre, std::int32_t radius) {
+  double dx = static_cast<double>(p.x) - centre.x;
+  double dy = static_cast<double>(p.y) - centre.y;
+  auto d = static_cast<std::int64_t>(static_cast<unsigned>(std::sqrt(dx * dx + dy * dy)));
+  std::int64_t diff = radius - d;
+  return diff < 4 && diff > -4;
+}
+
+bool diagonal_hit(gio_drawing_handle h, gio_record_id id, gio_point q) {
+  gio_point p1{}, p2{};
+  gio_line_get_points(h, GIO_DLINE, id, &p1, &p2);
+  if (q.x == p1.x || q.x == p2.x) return false;
+  std::int64_t s1 = (static_cast<std::int64_t>(p1.y) - q.y) / (static_cast<std::int64_t>(p1.x) - q.x);
+  std::int64_t s2 = (static_cast<std::int64_t>(q.y) - p2.y) / (static_cast<std::int64_t>(q.x) - p2.x);
+  return s1 == s2 || (s1 > 35 && s2 > 35);
+}
+
+bool arc_hit(gio_drawing_handle h, gio_record_id id, gio_point q) {
+  gio_point centre{};
+  std::int32_t radius = 0;
+  std::uint32_t start = 0, sweep = 0;
+  gio_arc_get_coordinates(h, id, &centre, &radius, &start, &sweep);
+  if (!on_radius(q, centre, radius)) return false;
+  double a = std::atan2(static_cast<double>(q.y) - centre.y, static_cast<double>(q.x) - centre.x) * 180.0 / 3.141592;
+  if (a < 0) a += 360;
+  if (a > 360) a -= 360;
+  double s = start;
+  double e = static_cast<double>(start) + sweep;
+  if (e > 360) return a >= s || a <= e - 360;
+  return a >= s && a <= e;
+}
+
+bool deleted_or_found(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return gio_obj_get_visible_status(h, type, id) == 1 || gio_rec_is_found(h, type, id);
+}
+
+// Makes a find reference to a record and marks it found.
+void add_found(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  gio_record_id ref = gio_rec_create(h, GIO_FIND);
+  gio_ref_set_obj_rec(h, GIO_FIND, ref, type, id);
+  gio_rec_connect(h, GIO_FIND, ref, false);
+  gio_rec_set_state_bits(h, type, id, GIO_ST_FOUND, true);
+}
+
+// Walks one band list of a point query: the first hit, or 0.
+gio_record_id walk_point(gio_drawing_handle h, gio_record_type type, gio_point point, bool collect, int* count) {
+  int band = band_of(type == GIO_VLINE ? point.x : point.y);
+  gio_record_type etype = entry_type(type);
+  for (gio_record_id e = band_head(h, band, type); e != 0; e = gio_head_next(gio_head(h, etype, e))) {
+    gio_record_id record = entry_rec(h, type, e).record;
+    int stop = 0;
+    if (gio_find_point_in_obj(h, type, record, point, &stop) != 0) {
+      if (!collect) return record;
+      add_found(h, type, record);
+      ++*count;
+    }
+    if (stop != 0) break;
+  }
+  return 0;
+}
+
+gio_record_id walk_area(gio_drawing_handle h, gio_record_type type, const gio_rect& rect, bool enclosed, bool collect,
+                        int* count) {
+  int first = 0, bands = 0;
+  if (type == GIO_VLINE) {
+    band_span(rect.x1, rect.x2, &first, &bands);
+  } else {
+    band_span(rect.y1, rect.y2, &first, &bands);
+  }
+  gio_record_type etype = entry_type(type);
+  for (int k = 0; k < bands; ++k) {
+    int band = (first + k) % GIO_BANDS;
+    for (gio_record_id e = band_head(h, band, type); e != 0; e = gio_head_next(gio_head(h, etype, e))) {
+      gio_record_id record = entry_rec(h, type, e).record;
+      int stop = 0;
+      if (gio_find_obj_in_rect(h, type, record, rect, enclosed, &stop) != 0) {
+        if (!collect) return record;
+        add_found(h, type, record);
+        ++*count;
+      }
+      if (stop != 0) break;
+    }
+  }
+  return 0;
+}
+
+// Clears the found bit of the live kids of every live record of a type.
+void clear_found_kids(gio_drawing_handle h, gio_record_type type) {
+  gio_record_type kids[3];
+  int n = kid_types(type, kids);
+  if (n == 0) return;
+  for (gio_record_id id = gio_rec_first(h, type); id != 0; id = gio_rec_next(h, type, id))
+    for (int k = 0; k < n; ++k) gio_find_clear_found_sub_list(h, type, id, kids[k]);
+}
+
+bool walks_type(gio_drawing_handle h, gio_record_type type) {
+  return !(gio_db_get_editor(h) == GIO_GRAPHIC_EDITOR && gio_is_kid_text(type));
+}
+
+}  // namespace
+
+// --- Maintenance --------------------------------------------------------------------------
+
+void gio_find_init_inst(gio_drawing_handle h) {
+  gio_db_inst& d = gio_inst(h);
+  std::memset(d.bands, 0, sizeof(gio_record_id) * GIO_BANDS * GIO_BAND_COLUMNS);
+  d.lookup_enabled = 1;
+  d.find_idle = 1;
+}
+
+void gio_find_cleanup(gio_drawing_handle h) {
+  gio_db_inst& d = gio_inst(h);
+  for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type) {
+    if (d.storage[type] == nullptr) continue;
+    for (std::int32_t id = 0; id < d.heads[type].capacity; ++id)
+      gio_head_set_lookup(gio_head(h, type, static_cast<gio_record_id>(id)), 0);
+  }
+  for (gio_record_type type : {GIO_LOOKUP, GIO_VLOOKUP}) {
+    ged_u_mem_free(d.mem, gio_rec_mem_type[type]);
+    d.storage[type] = nullptr;
+    d.heads[type] = gio_list_head{0, 0, 0, 1};
+  }
+  gio_find_init_inst(h);
+}
+
+void gio_find_restart(gio_drawing_handle h) {
+  gio_find_cleanup(h);
+  bulk_entering bulk(h);
+  for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
+    if (walks_type(h, type)) gio_find_enter_list(h, type);
+}
+
+void gio_find_enable_lookup(gio_drawing_handle h, int value) { gio_inst(h).lookup_enabled = value; }
+
+gio_record_id gio_find_enter_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, bool kids) {
+  if (gio_inst(h).lookup_enabled == 0) return 0;
+  gio_rect border = border_of(h, type, id);
+  int first = 0, bands = 0;
+  if (type == GIO_VLINE) {
+    band_span(border.x1, border.x2, &first, &bands);
+  } else {
+    band_span(border.y1, border.y2, &first, &bands);
+  }
+  std::int32_t key = sort_key(type, border);
+  gio_record_id previous = 0;
+  for (int k = 0; k < bands; ++k) {
+    int band = (first + k) % GIO_BANDS;
+    gio_record_id entry = gio_rec_create(h, entry_type(type));
+    gio_lookup_rec& e = entry_rec(h, type, entry);
+    e.band = static_cast<std::uint8_t>(band);
+    e.record = id;
+    e.next_of_record = entry;
+    insert_sorted(h, type, band, entry, key);
+    if (previous != 0) {
+      gio_lookup_rec& p = entry_rec(h, type, previous);
+      entry_rec(h, type, entry).next_of_record = p.next_of_record;
+      p.next_of_record = entry;
+    }
+    previous = entry;
+  }
+  if (kids) enter_kids(h, type, id);
+  return previous;
+}
+
+void gio_find_enter_list(gio_drawing_handle h, gio_record_type type) {
+  for (gio_record_id id = gio_rec_first(h, type); id != 0; id = gio_rec_next(h, type, id)) {
+    if (gio_head_lookup(gio_head(h, type, id)) != 0) continue;
+    gio_record_id entry = gio_find_enter_rec(h, type, id, true);
+    gio_head_set_lookup(gio_head(h, type, id), entry);
+  }
+}
+
+void gio_find_enter_sub_list(gio_drawing_handle h, gio_record_type parent_type, gio_record_id parent,
+                             gio_record_type kid_type) {
+  for (gio_record_id kid = gio_rec_first_kid(h, parent_type, parent, kid_type); kid != 0;
+       kid = gio_rec_next(h, kid_type, kid)) {
+    if (gio_head_lookup(gio_head(h, kid_type, kid)) != 0) continue;
+    gio_record_id entry = gio_find_enter_rec(h, kid_type, kid, false);
+    gio_head_set_lookup(gio_head(h, kid_type, kid), entry);
+  }
+}
+
+void gio_find_delete_rec(gio_drawing_handle h, gio_record_id entry, gio_record_type type, bool kids) {
+  if (entry == 0) return;
+  if (kids) {
+    gio_record_type kid_list[3];
+    gio_record_id record = entry_rec(h, type, entry).record;
+    for (int k = 0, n = kid_types(type, kid_list); k < n; ++k) gio_find_delete_sub_list(h, type, record, kid_list[k]);
+  }
+  gio_record_id at = entry;
+  while (true) {
+    gio_record_id next = entry_rec(h, type, at).next_of_record;
+    remove_from_band(h, type, entry_rec(h, type, at).band, at);
+    free_entry(h, type, at);
+    if (next == entry) break;
+    at = next;
+  }
+}
+
+void gio_find_delete_sub_list(gio_drawing_handle h, gio_record_type parent_type, gio_record_id parent,
+                              gio_record_type kid_type) {
+  gio_record_type type = (parent_type == GIO_HLINE || parent_type == GIO_VLINE) ? GIO_LINETEXT : kid_type;
+  for (gio_record_id kid = gio_rec_first_kid_rec(h, parent_type, parent, kid_type); kid != 0;
+       kid = gio_rec_next_id(h, type, kid)) {
+    gio_record_id entry = gio_head_lookup(gio_head(h, type, kid));
+    if (entry == 0) continue;
+    gio_find_delete_rec(h, entry, type, false);
+    gio_head_set_lookup(gio_head(h, type, kid), 0);
+  }
+}
+
+void gio_find_update_record(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  gio_record_id entry = gio_head_lookup(gio_head(h, type, id));
+  if (entry != 0) gio_find_delete_rec(h, entry, type, false);
+  gio_record_id fresh = gio_find_enter_rec(h, type, id, false);
+  gio_head_set_lookup(gio_head(h, type, id), fresh);
+}
+
+void gio_find_update_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect* old_border) {
+  gio_rect now = border_of(h, type, id);
+  if (old_border != nullptr) {
+    bool vertical = type == GIO_VLINE;
+    std::int32_t old_lo = vertical ? old_border->x1 : old_border->y1, old_hi = vertical ? old_border->x2 : old_border->y2;
+    std::int32_t new_lo = vertical ? now.x1 : now.y1, new_hi = vertical ? now.x2 : now.y2;
+    bool same = band_index(old_lo) == band_index(new_lo) && band_index(old_hi) == band_index(new_hi) &&
+                sort_key(type, *old_border) == sort_key(type, now);
+    if (same) return;
+  }
+  gio_find_update_record(h, type, id);
+  gio_record_type kids[3];
+  for (int k = 0, n = kid_types(type, kids); k < n; ++k)
+    for (gio_record_id kid = gio_rec_first_kid(h, type, id, kids[k]); kid != 0; kid = gio_rec_next(h, kids[k], kid))
+      gio_find_update_record(h, kids[k], kid);
+}
+
+void gio_find_clear_list(gio_drawing_handle h, gio_record_type type) {
+  for (gio_record_id id = gio_rec_first(h, type); id != 0; id = gio_rec_next(h, type, id))
+    gio_head_set_lookup(gio_head(h, type, id), 0);
+}
+
+void gio_find_clear_sub_list(gio_drawing_handle h, gio_record_type parent_type, gio_record_id parent,
+                             gio_record_type kid_type) {
+  for (gio_record_id kid = gio_rec_first_kid(h, parent_type, parent, kid_type); kid != 0;
+       kid = gio_rec_next(h, kid_type, kid))
+    gio_head_set_lookup(gio_head(h, kid_type, kid), 0);
+}
+
+// --- Queries ------------------------------------------------------------------------------
+
+int gio_find_point_in_obj(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_point point, int* stop) {
+  gio_rect border = border_of(h, type, id);
+  *stop = type == GIO_VLINE ? (point.y < border.y1) : (point.x < border.x1);
+  if (*stop != 0 || deleted_or_found(h, type, id)) return 0;
+  if (type == GIO_DLINE || type == GIO_ARC) {
+    gio_point p1{}, p2{};
+    gio_line_get_points(h, type, id, &p1, &p2);
+    if ((point.x == p1.x && point.y == p1.y) || (point.x == p2.x && point.y == p2.y)) return 1;
+  }
+  if (!inside(point, border)) return 0;
+  if (type == GIO_DLINE) return diagonal_hit(h, id, point) ? 1 : 0;
+  if (type == GIO_ARC) return arc_hit(h, id, point) ? 1 : 0;
+  if (type == GIO_CIRCLE) {
+    gio_point centre{};
+    std::int32_t radius = 0;
+    gio_circle_get_coordinates(h, id, &centre, &radius);
+    return on_radius(point, centre, radius) ? 1 : 0;
+  }
+  return 1;
+}
+
+gio_record_id gio_find_record(gio_drawing_handle h, gio_record_type types, gio_point point,
+                              gio_record_type* found_type) {
+  gio_record_type list[12];
+  int count = 0;
+  for (int i = 0, n = selector_types(types, list); i < n; ++i) {
+    gio_record_id id = walk_point(h, list[i], point, false, &count);
+    if (id == 0) continue;
+    if (found_type != nullptr) *found_type = list[i];
+    return id;
+  }
+  return 0;
+}
+
+int gio_find_records(gio_drawing_handle h, gio_record_type types, gio_point point) {
+  gio_record_type list[12];
+  int count = 0;
+  for (int i = 0, n = selector_types(types, list); i < n; ++i) walk_point(h, list[i], point, true, &count);
+  return count;
+}
+
+int gio_find_lines(gio_drawing_handle h, gio_point point) {
+  int count = 0;
+  for (gio_record_type type : {GIO_HLINE, GIO_VLINE, GIO_DLINE, GIO_ARC}) count += gio_find_records(h, type, point);
+  return count;
+}
+
+int gio_find_obj_in_rect(gio_drawing_handle h, gio_record_type type, gio_record_id id, const gio_rect& rect,
+                         bool enclosed, int* stop) {
+  gio_rect b = border_of(h, type, id);
+  *stop = type == GIO_VLINE ? (rect.y2 < b.y1) : (rect.x2 < b.x1);
+  if (*stop != 0 || deleted_or_found(h, type, id)) return 0;
+  bool whole = enclosed && type != GIO_PINSTUB && type != GIO_HLINE && type != GIO_VLINE;
+  if (whole) return (b.x1 >= rect.x1 && b.x2 <= rect.x2 && b.y1 >= rect.y1 && b.y2 <= rect.y2) ? 1 : 0;
+  return (b.x1 <= rect.x2 && b.x2 >= rect.x1 && b.y1 <= rect.y2 && b.y2 >= rect.y1) ? 1 : 0;
+}
+
+gio_record_id gio_find_record_area(gio_drawing_handle h, gio_record_type types, const gio_rect& rect, bool enclosed,
+                                   gio_record_type* found_type) {
+  gio_record_type list[12];
+  int count = 0;
+  for (int i = 0, n = selector_types(types, list); i < n; ++i) {
+    gio_record_id id = walk_area(h, list[i], rect, enclosed, false, &count);
+    if (id == 0) continue;
+    if (found_type != nullptr) *found_type = list[i];
+    return id;
+  }
+  return 0;
+}
+
+int gio_find_records_area(gio_drawing_handle h, gio_record_type types, const gio_rect& rect, bool enclosed) {
+  gio_record_type list[12];
+  int count = 0;
+  for (int i = 0, n = selector_types(types, list); i < n; ++i) walk_area(h, list[i], rect, enclosed, true, &count);
+  return count;
+}
+
+// --- Found lists --------------------------------------------------------------------------
+
+void gio_find_begin(gio_drawing_handle h) { gio_inst(h).find_idle = 0; }
+
+void gio_find_end(gio_drawing_handle h) {
+  gio_inst(h).find_idle = 1;
+  for (gio_record_type type = GIO_PINSTUB; type <= GIO_SYMBOL; ++type)
+    if (walks_type(h, type)) gio_find_clear_found_list(h, type);
+}
+
+void gio_find_clear_found_list(gio_drawing_handle h, gio_record_type type) {
+  for (gio_record_id id = gio_rec_first(h, type); id != 0; id = gio_rec_next(h, type, id))
+    gio_rec_set_state_bits(h, type, id, GIO_ST_FOUND, false);
+  clear_found_kids(h, type);
+}
+
+void gio_find_clear_found_sub_list(gio_drawing_handle h, gio_record_type parent_type, gio_record_id parent,
+                                   gio_record_type kid_type) {
+  for (gio_record_id kid = gio_rec_first_kid(h, parent_type, parent, kid_type); kid != 0;
+       kid = gio_rec_next(h, kid_type, kid))
+    gio_rec_set_state_bits(h, kid_type, kid, GIO_ST_FOUND, false);
+}
+
+void gio_find_clear_found_flag(gio_drawing_handle h, gio_record_id find_reference) {
+  if (gio_inst(h).find_idle == 0) return;
+  gio_record_type type = 0;
+  gio_record_id id = 0;
+  gio_ref_get_obj_rec(h, GIO_FIND, find_reference, &type, &id);
+  if (id != 0) gio_rec_set_state_bits(h, type, id, GIO_ST_FOUND, false);
+}

@@ -1,0 +1,485 @@
+// Inside the drawing database: the drawing instance, the record layouts of
+// the pools, and the steps of the readers and writers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "giow/gio.h"
+
+// ---------------------------------------------------------------------------
+// Records.  Every record starts with the common header; the layouts after it
+// keep the order and widths of their fields.
+// ---------------------------------------------------------------------------
+
+// State word bits.
+inline constexpr gio_record_state GIO_ST_SELECT_SHIFT = 30;  // 2 bits
+inline constexpr gio_record_state GIO_ST_VISIBLE_SHIFT = 28; // 2 bits
+inline constexpr gio_record_state GIO_ST_FOUND = 1u << 27;
+inline constexpr gio_record_state GIO_ST_ACTIVE = 1u << 26;
+inline constexpr gio_record_state GIO_ST_CONNECTED = 1u << 25;
+inline constexpr gio_record_state GIO_ST_ALLOCATED = 1u << 24;
+inline constexpr gio_record_state GIO_ST_SAVED = 1u << 23;
+
+struct gio_rec_head {
+  std::uint32_t word0;     // high 16 bits: next id; low 16 bits: lookup entry
+  gio_record_state state;
+};
+
+inline gio_record_id gio_head_next(const gio_rec_head& h) { return static_cast<gio_record_id>(h.word0 >> 16); }
+inline void gio_head_set_next(gio_rec_head& h, gio_record_id next) {
+  h.word0 = (static_cast<std::uint32_t>(next) << 16) | (h.word0 & 0xFFFFu);
+}
+inline gio_record_id gio_head_lookup(const gio_rec_head& h) { return static_cast<gio_record_id>(h.word0 & 0xFFFFu); }
+inline void gio_head_set_lookup(gio_rec_head& h, gio_record_id entry) { h.word0 = (h.word0 & 0xFFFF0000u) | entry; }
+
+struct gio_pinstub_rec {
+  gio_rec_head head;
+  gio_point loc;
+  gio_record_id text;
+};
+
+// The part lines and arcs share: points, dots and wire id.
+struct gio_line_base {
+  gio_rec_head head;
+  std::uint8_t style;
+  std::uint8_t width;
+  gio_point p1;
+  gio_point p2;
+  std::uint8_t dot1;
+  std::uint8_t dot2;
+  std::int32_t wire_id;
+};
+
+struct gio_line_rec {
+  gio_line_base b;
+  gio_record_id first_text;
+  gio_record_id last_text;
+  gio_record_id pinstub;
+};
+
+struct gio_arc_rec {
+  gio_line_base b;
+  gio_point centre;
+  std::int32_t radius;
+  std::uint32_t start;
+  std::uint32_t sweep;
+};
+
+struct gio_circle_rec {
+  gio_rec_head head;
+  gio_point centre;
+  std::int32_t radius;
+  std::uint8_t fill;
+};
+
+// The part the five text kinds share.
+struct gio_text_base {
+  gio_rec_head head;
+  std::uint16_t attr;  // edit 15, font 14-13, colour 12-9, display 8, zoom 7, type 6-0
+  char font[GIO_FONT_DESC_SIZE];
+  std::int32_t width;
+  std::int32_t height;
+  gio_point start;
+  std::uint8_t orientation;
+  std::uint16_t capacity;
+  char* text;
+};
+
+struct gio_text_rec {  // 7
+  gio_text_base t;
+  gio_record_id pinstub;
+  std::uint16_t alt_capacity;
+  char* alt;
+};
+
+struct gio_symtext_rec {  // 8
+  gio_text_base t;
+  gio_record_id parent;
+  gio_record_id pinstub;
+  std::uint16_t alt_capacity;
+  char* alt;
+};
+
+struct gio_asgtext_rec {  // 9
+  gio_text_base t;
+  gio_record_id parent;
+  std::int32_t offset;
+  hdb_hid hid;
+};
+
+struct gio_proptext_rec {  // 10
+  gio_text_base t;
+  gio_record_id parent;
+  std::int32_t offset;
+};
+
+struct gio_linetext_rec {  // 11
+  gio_text_base t;
+  gio_record_id parent;
+  std::uint8_t parent_type;
+};
+
+struct gio_symbol_rec {  // 12
+  gio_rec_head head;
+  gio_record_id body;
+  gio_record_id kid_first[3];  // symbol, assignment and property texts
+  gio_record_id kid_last[3];
+  gio_point loc;
+  std::uint8_t orientation;
+  std::int32_t ext_left;
+  std::int32_t ext_right;
+};
+
+struct gio_body_rec {  // 13
+  gio_rec_head head;
+  std::int32_t width;
+  std::int32_t height;
+  std::int32_t use_count;
+  gio_record_id name_text;
+  gio_record_id first[8];  // lists of types 0 to 7 (type 0 unused)
+  gio_record_id last[8];
+};
+
+struct gio_rubber_rec {  // 14
+  gio_rec_head head;
+  std::int32_t kind;
+  std::int32_t prev_kind;
+  gio_point second;
+  gio_point first;
+  std::uint8_t second_dot;
+  std::uint8_t first_dot;
+  std::int32_t line_types[5];
+  gio_record_id lines[5];
+};
+
+struct gio_history_rec {  // 15 and 16
+  gio_rec_head head;
+  std::uint8_t saved_type;
+  gio_record_id saved_id;
+  std::uint8_t object_type;
+  gio_record_id object_id;
+  gio_rect first;
+  gio_rect second;
+};
+
+struct gio_area_rec {  // 17, reserved
+  gio_rec_head head;
+  gio_rect rect;
+};
+
+struct gio_ref_rec {  // 18, 19, 20
+  gio_rec_head head;
+  std::uint8_t type;
+  gio_record_id id;
+  std::int32_t sel_start;
+  std::int32_t sel_end;
+};
+
+struct gio_lookup_rec {  // 21 and 22
+  gio_rec_head head;   // next id: the next entry of the same band
+  std::uint8_t band;
+  gio_record_id next_of_record;
+  gio_record_id record;
+};
+
+// Records are copied as blocks of bytes.
+static_assert(std::is_trivially_copyable_v<gio_text_rec> && std::is_standard_layout_v<gio_text_rec>);
+static_assert(std::is_standard_layout_v<gio_line_rec> && std::is_standard_layout_v<gio_arc_rec>);
+static_assert(offsetof(gio_line_rec, b) == 0 && offsetof(gio_arc_rec, b) == 0);
+static_assert(offsetof(gio_symtext_rec, t) == 0 && offsetof(gio_linetext_rec, t) == 0);
+
+// ---------------------------------------------------------------------------
+// The drawing instance
+// ---------------------------------------------------------------------------
+
+struct gio_list_head {
+  gio_record_id first;
+  gio_record_id last;
+  gio_record_id free_head;
+  std::int32_t capacity;
+};
+
+inline constexpr int GIO_BANDS = 128;
+inline constexpr int GIO_BAND_COLUMNS = 13;  // record types 0 to 12
+inline constexpr int GIO_NAME_SIZE = 256;
+inline constexpr int GIO_DESIGNER_SIZE = 39;  // 38 characters and a terminator
+
+struct gio_db_inst {
+  std::int32_t editor_kind;
+  std::int32_t use_count;
+  std::int32_t ins_kind;
+  gio_point ins_point;
+  gio_point anchor[2];
+  gio_rect area;
+  std::int32_t modified;
+  char sheet_letter;
+  std::int32_t file_version;
+  std::int32_t source_type;
+  std::int32_t source_id;
+  std::int32_t command_status;
+  std::int32_t command_type;
+  std::int32_t undo_command_type;
+  std::int32_t undo_status;
+  gio_record_id current_symbol;
+  std::int32_t unit_mode;
+  ged_size prev_sheet;
+  char drawing_name[GIO_NAME_SIZE];
+  gio_list_head heads[GIO_RECORD_TYPES];
+  unsigned char* storage[GIO_RECORD_TYPES];
+  std::int32_t max_net_id;
+  gio_record_id drawing_id;
+  std::int32_t max_node_id;
+  gio_record_id* bands;  // GIO_BANDS rows of GIO_BAND_COLUMNS heads
+  std::int32_t lookup_enabled;
+  std::int32_t find_idle;
+  ged_io_id io;
+  ged_mem_id mem;
+  ged_err_id err;
+  char designer[GIO_DESIGNER_SIZE];
+  std::uint16_t link;
+};
+
+// The per-type record data.
+extern std::size_t gio_rec_size[GIO_RECORD_TYPES];
+extern int gio_rec_mem_type[GIO_RECORD_TYPES];
+extern int gio_rec_block_size[GIO_RECORD_TYPES];
+
+// The drawing table's storage (`gio_db_list`), refreshed when it grows.
+extern gio_db_inst* gio_db_list;
+
+inline gio_db_inst& gio_inst(gio_drawing_handle h) { return gio_db_list[h]; }
+
+// A record's storage (gio_rec_get_rec_ptr, inline for the database itself).
+inline void* gio_rec_ptr(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return gio_db_list[h].storage[type] + static_cast<std::size_t>(id) * gio_rec_size[type];
+}
+
+// Raising against a drawing's error instance.
+inline void gio_must(gio_drawing_handle h, bool condition, ged_status status, const char* where) {
+  if (!condition) ged_u_err_must_fail(gio_db_list[h].err, status, where);
+}
+inline void gio_haveto(gio_drawing_handle h, bool condition, ged_status status, int channel) {
+  if (!condition) ged_u_err_haveto(gio_db_list[h].err, false, status, channel);
+}
+
+// A record as its layout.
+template <class T>
+T& gio_rec(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return *static_cast<T*>(gio_rec_ptr(h, type, id));
+}
+inline gio_rec_head& gio_head(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return gio_rec<gio_rec_head>(h, type, id);
+}
+inline void gio_rec_set_state_bits(gio_drawing_handle h, gio_record_type type, gio_record_id id,
+                                   gio_record_state bits, bool on) {
+  gio_rec_head& head = gio_head(h, type, id);
+  head.state = on ? (head.state | bits) : (head.state & ~bits);
+}
+inline gio_text_base& gio_text(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return gio_rec<gio_text_base>(h, type, id);
+}
+inline gio_line_base& gio_line_of(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return gio_rec<gio_line_base>(h, type, id);
+}
+
+
+inline bool gio_is_text_type(gio_record_type type) { return type >= GIO_TEXT && type <= GIO_LINETEXT; }
+inline bool gio_is_kid_text(gio_record_type type) { return type >= GIO_SYMTEXT && type <= GIO_LINETEXT; }
+inline bool gio_is_port_attr(int attr) { return (attr >= 2 && attr <= 4) || (attr >= 46 && attr <= 48); }
+inline bool gio_is_used_port_attr(int attr) { return attr >= 2 && attr <= 4; }
+
+// State helpers.
+int gio_state_visible(gio_record_state state);
+int gio_state_select(gio_record_state state);
+
+
+// The body's list of a type for a symbol: the drawing's heads while its body
+// is current, else the body record's.
+gio_record_id gio_body_list_first(gio_drawing_handle h, gio_record_id body, gio_record_type type);
+gio_record_id gio_body_list_last(gio_drawing_handle h, gio_record_id body, gio_record_type type);
+
+// The symbol whose kid list a kid text belongs to (sheet symbol for line texts).
+gio_record_id gio_text_symbol_of(gio_drawing_handle h, gio_record_type type, gio_record_id id,
+                                 gio_record_id symbol);
+
+// Rounding to multiples of 8.
+inline std::int32_t gio_floor8(std::int32_t v) { return v & ~7; }
+inline std::int32_t gio_ceil8(std::int32_t v) { return (v + 7) & ~7; }
+
+// ---------------------------------------------------------------------------
+// Record readers and writers of the drawing format (gio_read.cpp,
+// gio_write.cpp), shared with the clipboard.  Each record reader reads its
+// label first; each group reader is called after its label was consumed.
+// ---------------------------------------------------------------------------
+
+inline constexpr int GIO_L_INFO = 101;
+inline constexpr int GIO_L_GRAPH = 102;
+inline constexpr int GIO_L_SYMBOL_GROUP = 103;
+inline constexpr int GIO_L_SYMTEXTS = 104;
+inline constexpr int GIO_L_LINETEXTS = 105;
+inline constexpr int GIO_L_SHEET_SIZE = 106;
+inline constexpr int GIO_L_HLINE = 107;
+inline constexpr int GIO_L_VLINE = 108;
+inline constexpr int GIO_L_DLINE = 109;
+inline constexpr int GIO_L_ARC = 110;
+inline constexpr int GIO_L_CIRCLE = 111;
+inline constexpr int GIO_L_PINSTUB = 112;
+inline constexpr int GIO_L_TEXT = 113;
+inline constexpr int GIO_L_SYMBOL = 114;
+inline constexpr int GIO_L_SHORT_STRING = 115;
+inline constexpr int GIO_L_END = 116;
+inline constexpr int GIO_L_PROPTEXTS = 117;
+inline constexpr int GIO_L_STRING = 118;
+
+void gio_read_source_machine(gio_drawing_handle h, ged_io_channel channel);
+void gio_read_info_rec(gio_drawing_handle h, ged_io_channel channel, bool apply);
+void gio_read_graph(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol);
+void gio_read_wh_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol);
+gio_record_id gio_read_line_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type);
+gio_record_id gio_read_arc_record(gio_drawing_handle h, ged_io_channel channel);
+gio_record_id gio_read_circle_record(gio_drawing_handle h, ged_io_channel channel);
+// Reads a text record of the kind; *read_kind receives the kind it became
+// (a line text may become a free text).
+gio_record_id gio_read_text_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type kind,
+                                   gio_record_id parent, gio_record_type parent_type, bool first,
+                                   gio_record_id previous, gio_record_type* read_kind = nullptr);
+void gio_read_pinstub_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id text);
+// Reads a string record into target (2048 bytes); false when none follows
+// and it was not required.
+bool gio_read_string_record(gio_drawing_handle h, ged_io_channel channel, char* target, bool required);
+void gio_read_symbol_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol);
+// Reads a line texts group; a text in it that can only be a free text ends
+// the group: its id, or 0.
+gio_record_id gio_read_line_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type,
+                                         gio_record_id line);
+void gio_read_rw_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol);
+void gio_read_property_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol);
+void gio_read_symbol(gio_drawing_handle h, ged_io_channel channel);
+
+void gio_write_source_machine(gio_drawing_handle h, ged_io_channel channel);
+void gio_write_info_rec(gio_drawing_handle h, ged_io_channel channel);
+void gio_write_graph(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol);
+void gio_write_wh_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol);
+void gio_write_line_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type, gio_record_id id);
+void gio_write_arc_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id id);
+void gio_write_circle_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id id);
+void gio_write_text_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type kind, gio_record_id id);
+void gio_write_pinstub_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id stub);
+void gio_write_string_record(gio_drawing_handle h, ged_io_channel channel, const char* text);
+void gio_write_symbol_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol);
+void gio_write_line_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type,
+                                 gio_record_id line);
+void gio_write_rw_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol);
+void gio_write_property_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol);
+void gio_write_symbols(gio_drawing_handle h, ged_io_channel channel, bool clipboard_only);
+
+// Steps of the clipboard blocks (gio_clp.cpp).
+void gio_write_clp_graph(gio_drawing_handle h);
+void gio_write_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type type, gio_record_id id);
+void gio_write_clp_text_record(gio_drawing_handle h, gio_record_type type, gio_record_id id);
+void gio_read_clp_graph(gio_drawing_handle h);
+
+// The fixed part of a record read in one piece and taken apart field by
+// field (little-endian); bytes past the end of the file read as zero.
+class gio_field_reader {
+ public:
+  gio_field_reader(gio_drawing_handle h, ged_io_channel channel, int count);
+  std::int32_t u8() { return bytes_[pos_++]; }
+  std::int32_t u16() {
+    std::int32_t v = bytes_[pos_] | (bytes_[pos_ + 1] << 8);
+    pos_ += 2;
+    return v;
+  }
+  std::int32_t s16() { return static_cast<std::int16_t>(u16()); }
+  gio_point point() {
+    std::int32_t x = s16();
+    return gio_point{x, s16()};
+  }
+
+ private:
+  unsigned char bytes_[32] = {};
+  int pos_ = 0;
+};
+
+// A record put together field by field and written in one piece; a value
+// outside its field's range is refused (status 57) naming the file.
+class gio_field_writer {
+ public:
+  gio_field_writer(gio_drawing_handle h, ged_io_channel channel) : h_(h), channel_(channel) {}
+  gio_field_writer& u8(std::int32_t v) {
+    bytes_[pos_++] = static_cast<unsigned char>(v & 0xFF);
+    return *this;
+  }
+  gio_field_writer& u16(std::int32_t v);
+  gio_field_writer& s16(std::int32_t v);
+  gio_field_writer& point(gio_point p) { return s16(p.x).s16(p.y); }
+  void write();
+
+ private:
+  gio_drawing_handle h_;
+  ged_io_channel channel_;
+  unsigned char bytes_[32] = {};
+  int pos_ = 0;
+};
+
+// Little-endian fields of the drawing format.
+std::int32_t gio_read_s16(gio_drawing_handle h, ged_io_channel channel);
+std::int32_t gio_read_u16(gio_drawing_handle h, ged_io_channel channel);
+std::int32_t gio_read_u8(gio_drawing_handle h, ged_io_channel channel);
+// A value refused (status 57) unless it lies in the field's range.
+void gio_write_s16(gio_drawing_handle h, ged_io_channel channel, std::int32_t value);
+void gio_write_u16(gio_drawing_handle h, ged_io_channel channel, std::int32_t value);
+void gio_write_u8(gio_drawing_handle h, ged_io_channel channel, std::int32_t value);
+
+// ---------------------------------------------------------------------------
+// Older format (gio_rdos.cpp, gio_rgrp.cpp)
+// ---------------------------------------------------------------------------
+
+struct gio_dos_line {
+  std::uint8_t dot1;
+  std::uint8_t dot2;
+  std::uint8_t style;
+  std::uint8_t width;
+  gio_point p1;
+  gio_point p2;
+};
+
+struct gio_dos_arc {
+  std::uint8_t dot1;
+  std::uint8_t dot2;
+  gio_point centre;
+  std::int32_t radius;
+  std::int32_t start_octant;
+  std::int32_t octants;
+};
+
+struct gio_dos_circle {
+  gio_point centre;
+  std::int32_t radius;
+  std::uint8_t fill;
+};
+
+struct gio_dos_text {
+  std::int32_t length;
+  gio_point start;
+  gio_point pin;
+  std::uint16_t attr;  // edit 0, font 1-2, colour 3-6, display 7, zoom 8, type 9-15
+  char chars[2048];
+};
+
+// The flip height and the sheet height of the older reader.
+extern std::int32_t gio_dos_y_dimension;
+extern std::int32_t gio_dos_sheet_height;
+
+void gio_rdos_enter_line_record(gio_drawing_handle h, gio_record_type line_type, const gio_dos_line& entry);
+void gio_rdos_enter_arc_record(gio_drawing_handle h, const gio_dos_arc& entry);
+void gio_rdos_enter_circle_record(gio_drawing_handle h, const gio_dos_circle& entry);
+gio_record_id gio_rdos_enter_text_record(gio_drawing_handle h, gio_record_type kind, const gio_dos_text& entry,
+                                         gio_record_id parent);
+void gio_rdos_transform_text_origin(gio_drawing_handle h, gio_dos_text& entry);
+void gio_rdos_update_text_coords(gio_drawing_handle h, gio_record_type kind);
+gio_point gio_rdos_octant_to_point_coords(gio_drawing_handle h, gio_point centre, std::int32_t radius, int octant);
+
+void gio_rgrp_read_symgraph_record(gio_drawing_handle h, bool enter, gio_record_id symbol, ged_io_channel channel);

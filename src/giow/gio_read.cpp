@@ -1,0 +1,483 @@
+// Reading graphic design and symbol files: the labelled records of the
+// drawing format into the record pools, OrCAD schematics and older drawings
+// handed to their readers.  A read that fails leaves the drawing empty and
+// its file closed.
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "genlib/ge_string.h"
+#include "giow/gio_internal.h"
+
+namespace {
+
+ged_io_id io_of(gio_drawing_handle h) { return gio_inst(h).io; }
+
+bool blank(const char* text) {
+  for (const char* c = text; *c != '\0'; ++c)
+    if (std::isspace(static_cast<unsigned char>(*c)) == 0) return false;
+  return true;
+}
+
+bool next_is(ged_io_channel channel, int label) { return ged_u_io_get_label(channel) == label; }
+
+void require_label(gio_drawing_handle h, ged_io_channel channel, int label) {
+  ged_u_io_read_label(io_of(h), channel, label, true);
+}
+
+bool take_label(gio_drawing_handle h, ged_io_channel channel, int label) {
+  return ged_u_io_read_label(io_of(h), channel, label, false);
+}
+
+// The fixed part of a text record and what follows it.
+struct text_fields {
+  int attr = 0;
+  int font = 0;
+  gio_point start{};
+  int flags = 0;
+  char font_desc[GIO_FONT_DESC_SIZE] = "";
+  ged_size size{-1, -1};
+  char text[GIO_TEXT_MAX + 1] = "";
+  char alt[GIO_TEXT_MAX + 1] = "";
+  std::int32_t offset = 0;
+};
+
+void read_text_fields(gio_drawing_handle h, ged_io_channel channel, gio_record_type kind, text_fields& f) {
+  if (f.font >= 4) {
+    char description[GIO_TEXT_MAX + 1];
+    gio_read_string_record(h, channel, description, true);
+    ge_strncpy(f.font_desc, description, sizeof f.font_desc);
+  }
+  bool fixed = (kind == GIO_TEXT || kind == GIO_PROPTEXT) &&
+               (f.attr == GIO_ATTR_PARAMETERS || f.attr == GIO_ATTR_PARAMETERS_GEN);
+  if (f.font >= 4 || fixed) {
+    f.size.width = gio_read_s16(h, channel);
+    f.size.height = gio_read_s16(h, channel);
+  }
+  gio_read_string_record(h, channel, f.text, true);
+  if (kind == GIO_PROPTEXT) {
+    f.offset = gio_read_s16(h, channel);
+  } else if (next_is(channel, GIO_L_STRING) || next_is(channel, GIO_L_SHORT_STRING)) {
+    gio_read_string_record(h, channel, f.alt, true);
+  }
+  if (f.font >= 4) f.font = 0;
+  if (blank(f.text)) ge_strncpy(f.text, "???", sizeof f.text);
+}
+
+gio_record_id create_text(gio_drawing_handle h, gio_record_type kind, const text_fields& f) {
+  gio_record_id t = gio_text_create(h, kind, f.start, f.flags & 1, f.font, (f.flags >> 1) & 15, (f.flags >> 5) & 1,
+                                    (f.flags >> 6) & 1, f.attr, (f.flags >> 7) & 7, f.font_desc, f.text);
+  gio_text_set_attr_size(h, kind, t, f.size);
+  if (f.alt[0] != '\0') gio_text_set_alt_text(h, kind, t, f.alt);
+  if (kind == GIO_PROPTEXT) gio_text_set_offset(h, kind, t, f.offset);
+  return t;
+}
+
+// A symbol text of an instance shares the pin stub of its port, or, for a
+// port bubble, that of the text read just before it.
+void attach_symbol_text_stub(gio_drawing_handle h, gio_record_id t, gio_record_id symbol, const text_fields& f,
+                             gio_record_id previous) {
+  gio_record_id stub = 0;
+  if (gio_is_port_attr(f.attr)) {
+    stub = gio_sym_find_stub(h, GIO_SYMBOL, symbol, f.text, &f.start);
+  } else if (f.attr == GIO_ATTR_BUBBLE && previous != 0) {
+    stub = gio_text_get_pinstub_rec_id(h, GIO_SYMTEXT, previous);
+  }
+  gio_text_set_pinstub_rec_id(h, GIO_SYMTEXT, t, stub);
+}
+
+// One instance of a symbol group: its record and text groups.
+void read_instance(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {
+  gio_read_symbol_record(h, channel, symbol);
+  if (take_label(h, channel, GIO_L_SYMTEXTS)) gio_read_rw_text_records(h, channel, symbol);
+  gio_sym_instantiate_ports(h, symbol);
+  if (take_label(h, channel, GIO_L_PROPTEXTS)) gio_read_property_text_records(h, channel, symbol);
+  if (channel == GED_IO_CLIPBOARD) gio_ref_save_record(h, GIO_SYMBOL, symbol);
+}
+
+void connect_instance(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {
+  if (channel == GED_IO_CLIPBOARD) {
+    gio_rec_connect(h, GIO_SYMBOL, symbol, false);
+  } else {
+    gio_rec_connect_end(h, GIO_SYMBOL, symbol);
+  }
+}
+
+// The name of a symbol, or null when its body has none.
+const char* name_or_null(gio_drawing_handle h, gio_record_id symbol) {
+  gio_record_id body = gio_sym_get_graph_rec_id(h, symbol);
+  for (gio_record_id t = gio_body_list_first(h, body, GIO_TEXT); t != 0; t = gio_rec_next(h, GIO_TEXT, t)) {
+    int attr = gio_text_get_attr_type(h, GIO_TEXT, t);
+    if (attr == GIO_ATTR_SYMBOL_NAME || attr == GIO_ATTR_COMPONENT_NAME) return gio_text_get_text(h, GIO_TEXT, t);
+  }
+  return nullptr;
+}
+
+// A symbol pasted from the clipboard shares the body of an instance of the
+// same name already in the drawing; the body just read goes.
+void share_known_body(gio_drawing_handle h, gio_record_id symbol) {
+  const char* name = name_or_null(h, symbol);
+  if (name == nullptr) return;
+  std::string copy = name;
+  gio_record_id known = gio_sym_find_name(h, copy.c_str());
+  if (known == 0) return;
+  gio_record_id read_body = gio_sym_get_graph_rec_id(h, symbol);
+  gio_inst(h).current_symbol = 0;
+  gio_sym_set_graph_rec_id(h, symbol, gio_sym_get_graph_rec_id(h, known));
+  gio_rec_delete(h, GIO_BODY, read_body);
+}
+
+void read_native(gio_drawing_handle h, ged_io_channel channel, bool info_only) {
+  gio_read_source_machine(h, channel);
+  gio_read_info_rec(h, channel, true);
+  if (!info_only) {
+    require_label(h, channel, GIO_L_GRAPH);
+    gio_record_id sheet = gio_sym_get_drawing_id(h);
+    gio_read_graph(h, channel, sheet);
+    if (gio_db_get_editor(h) != GIO_SYMBOL_EDITOR) {
+      while (take_label(h, channel, GIO_L_SYMBOL_GROUP)) gio_read_symbol(h, channel);
+      gio_db_set_sym_mode(h, sheet);
+    } else if (take_label(h, channel, GIO_L_SYMTEXTS)) {
+      gio_read_rw_text_records(h, channel, sheet);
+    }
+    require_label(h, channel, GIO_L_END);
+  }
+  gio_find_restart(h);
+}
+
+// After an OrCAD or older read: body lines meet their pin stubs and every
+// instance gets its port texts.
+void finish_foreign(gio_drawing_handle h) {
+  for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s)) {
+    gio_sym_update_line_pinstub_id(h, s);
+    gio_sym_instantiate_ports(h, s);
+  }
+}
+
+// Leaves the drawing empty and the channel closed after a failed read.
+void discard_partial(gio_drawing_handle h, ged_io_channel channel) {
+  ged_io_id io = io_of(h);
+  if (ged_u_io_get_mode(io, channel) != GED_IO_CLOSED) ged_u_io_close_file(io, channel);
+  gio_db_set_sym_mode(h, gio_sym_get_drawing_id(h));
+  gio_db_delete_lists(h);
+  gio_find_restart(h);
+}
+
+}  // namespace
+
+// --- Fields -------------------------------------------------------------------------------
+
+gio_field_reader::gio_field_reader(gio_drawing_handle h, ged_io_channel channel, int count) {
+  ged_u_io_read_file(io_of(h), channel, bytes_, static_cast<std::size_t>(count));
+}
+
+std::int32_t gio_read_s16(gio_drawing_handle h, ged_io_channel channel) {
+  std::int16_t v = 0;
+  ged_u_io_read_bytes(io_of(h), channel, &v, 2, 2);
+  return v;
+}
+
+std::int32_t gio_read_u16(gio_drawing_handle h, ged_io_channel channel) {
+  std::uint16_t v = 0;
+  ged_u_io_read_bytes(io_of(h), channel, &v, 2, 2);
+  return v;
+}
+
+std::int32_t gio_read_u8(gio_drawing_handle h, ged_io_channel channel) {
+  std::uint8_t v = 0;
+  ged_u_io_read_bytes(io_of(h), channel, &v, 1, 1);
+  return v;
+}
+
+// --- Drawings -----------------------------------------------------------------------------
+
+void gio_read_drawing(gio_drawing_handle h, bool info_only) {
+  ged_io_channel channel = gio_db_get_editor(h) == GIO_SYMBOL_EDITOR ? GED_IO_SYMBOL : GED_IO_DRAWING;
+  try {
+    std::intptr_t version = 0;
+    ged_u_io_open_file(io_of(h), channel, GED_IO_READ, &version);
+    gio_db_set_file_version(h, static_cast<int>(version));
+    bool foreign = version < 2;
+    if (version < 0) {
+      gio_u_orc_drawing(h, info_only);
+    } else if (version <= 1) {
+      gio_rdos_drawing(h, info_only);
+    } else {
+      read_native(h, channel, info_only);
+    }
+    if (foreign && !info_only && gio_db_get_editor(h) != GIO_SYMBOL_EDITOR) finish_foreign(h);
+    gio_db_set_sym_mode(h, gio_sym_get_drawing_id(h));
+    ged_u_io_close_file(io_of(h), channel);
+  } catch (const ged_failure&) {
+    discard_partial(h, channel);
+    throw;
+  }
+}
+
+void gio_read_symbol_enter(gio_drawing_handle h, gio_record_id symbol, const char* file_name) {
+  ged_io_id io = io_of(h);
+  std::string kept_name = ged_u_io_get_file_name(io, GED_IO_SYMBOL);
+  int kept_version = gio_db_get_file_version(h);
+  auto restore = [&] {
+    if (ged_u_io_get_mode(io, GED_IO_SYMBOL) != GED_IO_CLOSED) ged_u_io_close_file(io, GED_IO_SYMBOL);
+    gio_db_set_sym_mode(h, gio_sym_get_drawing_id(h));
+    gio_db_set_file_version(h, kept_version);
+    ged_u_io_set_file_name(io, GED_IO_SYMBOL, kept_name.c_str());
+  };
+  try {
+    ged_u_io_set_file_name(io, GED_IO_SYMBOL, file_name);
+    std::intptr_t version = 0;
+    ged_u_io_open_file(io, GED_IO_SYMBOL, GED_IO_READ, &version);
+    gio_db_set_file_version(h, static_cast<int>(version));
+    gio_db_set_sym_mode(h, symbol);
+    if (version > 1) {
+      gio_read_source_machine(h, GED_IO_SYMBOL);
+      gio_read_info_rec(h, GED_IO_SYMBOL, false);
+      require_label(h, GED_IO_SYMBOL, GIO_L_GRAPH);
+      gio_read_graph(h, GED_IO_SYMBOL, symbol);
+      gio_sym_update_line_pinstub_id(h, symbol);
+      require_label(h, GED_IO_SYMBOL, GIO_L_SYMTEXTS);
+      gio_read_rw_text_records(h, GED_IO_SYMBOL, symbol);
+      gio_sym_instantiate_ports(h, symbol);
+      gio_sym_instantiate_params(h, symbol);
+      require_label(h, GED_IO_SYMBOL, GIO_L_END);
+    } else {
+      gio_rdos_symbol_enter(h, symbol);
+    }
+  } catch (const ged_failure&) {
+    restore();
+    throw;
+  }
+  restore();
+}
+
+void gio_read_source_machine(gio_drawing_handle h, ged_io_channel channel) { gio_read_u8(h, channel); }
+
+void gio_read_info_rec(gio_drawing_handle h, ged_io_channel channel, bool apply) {
+  require_label(h, channel, GIO_L_INFO);
+  int count = gio_read_u8(h, channel);
+  gio_haveto(h, count == 3, GED_ST_FILE_CONTENT, channel);
+  int source_type = gio_read_u8(h, channel);
+  int source_id = gio_read_u8(h, channel);
+  auto letter = static_cast<signed char>(gio_read_u8(h, channel));
+  if (!apply) return;
+  gio_db_set_source_type(h, source_type);
+  gio_db_set_source_id(h, source_id);
+  gio_db_set_sheet_name(h, letter);
+}
+
+void gio_read_wh_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {
+  require_label(h, channel, GIO_L_SHEET_SIZE);
+  std::int32_t width = gio_read_u16(h, channel);
+  std::int32_t height = gio_read_u16(h, channel);
+  gio_sym_set_size(h, symbol, ged_size{width, height});
+}
+
+void gio_read_graph(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {
+  gio_read_wh_record(h, channel, symbol);
+  gio_record_id loose = 0;  // a free text that ended a line texts group
+  for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
+    int label = type == GIO_HLINE ? GIO_L_HLINE : GIO_L_VLINE;
+    while (loose == 0 && next_is(channel, label)) {
+      gio_record_id line = gio_read_line_record(h, channel, type);
+      if (take_label(h, channel, GIO_L_LINETEXTS)) loose = gio_read_line_text_records(h, channel, type, line);
+    }
+  }
+  if (loose != 0 && next_is(channel, GIO_L_PINSTUB)) gio_read_pinstub_record(h, channel, loose);
+  while (next_is(channel, GIO_L_DLINE)) gio_read_line_record(h, channel, GIO_DLINE);
+  while (next_is(channel, GIO_L_ARC)) gio_read_arc_record(h, channel);
+  while (next_is(channel, GIO_L_CIRCLE)) gio_read_circle_record(h, channel);
+  while (next_is(channel, GIO_L_TEXT)) {
+    gio_record_id t = gio_read_text_record(h, channel, GIO_TEXT, symbol, GIO_SYMBOL, false, 0);
+    if (next_is(channel, GIO_L_PINSTUB)) gio_read_pinstub_record(h, channel, t);
+  }
+}
+
+// --- Records ------------------------------------------------------------------------------
+
+gio_record_id gio_read_line_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type) {
+  gio_field_reader r(h, channel, 11);
+  r.u8();
+  gio_point p1 = r.point();
+  gio_point p2 = r.point();
+  int flags = r.u16();
+  if (p1.x == p2.x && p1.y == p2.y) return 0;
+  gio_record_id line = gio_rec_create(h, line_type);
+  gio_line_set_points(h, line_type, line, p1, p2);
+  gio_line_set_dots(h, line_type, line, flags & 1, (flags >> 1) & 1);
+  gio_line_set_style(h, line_type, line, (flags >> 2) & 7);
+  gio_line_set_width(h, line_type, line, (flags >> 5) & 1);
+  gio_rec_connect(h, line_type, line, false);
+  return line;
+}
+
+gio_record_id gio_read_arc_record(gio_drawing_handle h, ged_io_channel channel) {
+  gio_field_reader r(h, channel, 21);
+  r.u8();
+  gio_point centre = r.point();
+  gio_point p1 = r.point();
+  gio_point p2 = r.point();
+  std::int32_t radius = r.u16();
+  std::int32_t start = r.u16();
+  std::int32_t sweep = r.s16();
+  int flags = r.u16();
+  gio_haveto(h, sweep >= -360 && sweep <= 360, GED_ST_FILE_CONTENT, channel);
+  if (sweep < 0) sweep += 360;
+  gio_record_id arc = gio_rec_create(h, GIO_ARC);
+  gio_arc_set_coordinates(h, arc, centre, radius, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(sweep));
+  gio_arc_set_points(h, arc, p1, p2);
+  if (gio_db_get_file_version(h) >= 3) gio_line_set_dots(h, GIO_ARC, arc, (flags >> 4) & 1, (flags >> 5) & 1);
+  gio_rec_connect(h, GIO_ARC, arc, false);
+  return arc;
+}
+
+gio_record_id gio_read_circle_record(gio_drawing_handle h, ged_io_channel channel) {
+  gio_field_reader r(h, channel, 9);
+  r.u8();
+  gio_point centre = r.point();
+  std::int32_t radius = r.u16();
+  int flags = r.u16();
+  gio_record_id circle = gio_rec_create(h, GIO_CIRCLE);
+  gio_circle_set_coordinates(h, circle, centre, radius);
+  gio_circle_set_attr_fill(h, circle, (flags >> 4) & 1);
+  gio_rec_connect(h, GIO_CIRCLE, circle, false);
+  return circle;
+}
+
+gio_record_id gio_read_text_record(gio_drawing_handle h, ged_io_channel channel, gio_record_type kind,
+                                   gio_record_id parent, gio_record_type parent_type, bool first,
+                                   gio_record_id previous, gio_record_type* read_kind) {
+  require_label(h, channel, GIO_L_TEXT);
+  text_fields f;
+  gio_field_reader r(h, channel, 8);
+  f.attr = r.u8();
+  // A text after the first of a line texts group that is not a node name can
+  // only be the free text that follows the group: it keeps its role.
+  bool free_after_group = kind == GIO_LINETEXT && !first && f.attr != GIO_ATTR_NODE_NAME;
+  if (free_after_group) kind = GIO_TEXT;
+  f.font = r.u8();
+  f.start = r.point();
+  f.flags = r.u16();
+  read_text_fields(h, channel, kind, f);
+  if (kind == GIO_LINETEXT && parent == 0) {
+    kind = GIO_TEXT;
+    f.attr = GIO_ATTR_FREE;
+  }
+  if (read_kind != nullptr) *read_kind = kind;
+  gio_record_id t = create_text(h, kind, f);
+  if (kind == GIO_SYMTEXT || kind == GIO_PROPTEXT || kind == GIO_LINETEXT) gio_rec_set_parent(h, kind, t, parent_type, parent);
+  if (kind == GIO_SYMTEXT && parent_type == GIO_SYMBOL) attach_symbol_text_stub(h, t, parent, f, previous);
+  gio_rec_connect(h, kind, t, false);
+  // A long pin name widens the symbol it was read for (a free text: the
+  // symbol whose graph is read, never the drawing's own sheet).
+  bool for_symbol = (kind == GIO_TEXT && !free_after_group && parent_type == GIO_SYMBOL) || kind == GIO_SYMTEXT;
+  if (channel != GED_IO_SYMBOL && f.attr == GIO_ATTR_PIN_NAME && for_symbol) {
+    gio_record_id symbol = parent;
+    ged_size size = gio_text_get_size(h, kind, t);
+    if (size.width > 80 && symbol != 0 && symbol != gio_sym_get_drawing_id(h))
+      gio_read_resize_pin(h, symbol, f.start, size);
+  }
+  return t;
+}
+
+void gio_read_pinstub_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id text) {
+  require_label(h, channel, GIO_L_PINSTUB);
+  gio_point at = gio_field_reader(h, channel, 4).point();
+  gio_text_create_pinstub(h, GIO_TEXT, text, at, false);
+}
+
+bool gio_read_string_record(gio_drawing_handle h, ged_io_channel channel, char* target, bool required) {
+  std::int32_t length = 0;
+  if (take_label(h, channel, GIO_L_STRING)) {
+    length = gio_read_u16(h, channel);
+  } else if (take_label(h, channel, GIO_L_SHORT_STRING)) {
+    length = gio_read_u8(h, channel);
+  } else {
+    gio_haveto(h, !required, GED_ST_FILE_CONTENT, channel);
+    target[0] = '\0';
+    return false;
+  }
+  gio_haveto(h, length <= GIO_TEXT_MAX, GED_ST_FILE_CONTENT, channel);
+  ged_u_io_read_file(io_of(h), channel, target, static_cast<std::size_t>(length));
+  unsigned char terminator = 0;
+  ged_u_io_read_file(io_of(h), channel, &terminator, 1);
+  target[length] = '\0';
+  return true;
+}
+
+void gio_read_symbol_record(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {
+  require_label(h, channel, GIO_L_SYMBOL);
+  gio_field_reader r(h, channel, 5);
+  gio_sym_set_loc(h, symbol, r.point());
+  int orientation = r.u8();
+  gio_haveto(h, orientation <= 7, GED_ST_FILE_CONTENT, channel);
+  gio_sym_set_orientation(h, symbol, orientation);
+}
+
+gio_record_id gio_read_line_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_type line_type,
+                                         gio_record_id line) {
+  bool first = true;
+  while (next_is(channel, GIO_L_TEXT)) {
+    gio_record_type kind = GIO_LINETEXT;
+    gio_record_id t = gio_read_text_record(h, channel, GIO_LINETEXT, line, line_type, first, 0, &kind);
+    first = false;
+    if (kind == GIO_TEXT && line != 0) return t;
+    if (kind == GIO_TEXT && next_is(channel, GIO_L_PINSTUB)) gio_read_pinstub_record(h, channel, t);
+  }
+  return 0;
+}
+
+void gio_read_rw_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {
+  gio_record_id previous = 0;
+  while (next_is(channel, GIO_L_TEXT))
+    previous = gio_read_text_record(h, channel, GIO_SYMTEXT, symbol, GIO_SYMBOL, false, previous);
+}
+
+void gio_read_property_text_records(gio_drawing_handle h, ged_io_channel channel, gio_record_id symbol) {
+  gio_record_id previous = 0;
+  while (next_is(channel, GIO_L_TEXT))
+    previous = gio_read_text_record(h, channel, GIO_PROPTEXT, symbol, GIO_SYMBOL, false, previous);
+}
+
+void gio_read_symbol(gio_drawing_handle h, ged_io_channel channel) {
+  gio_record_id symbol = gio_rec_create(h, GIO_SYMBOL);
+  gio_record_id body = gio_rec_create(h, GIO_BODY);
+  gio_sym_set_graph_rec_id(h, symbol, body);
+  gio_db_set_sym_mode(h, symbol);
+  require_label(h, channel, GIO_L_GRAPH);
+  gio_read_graph(h, channel, symbol);
+  gio_sym_update_line_pinstub_id(h, symbol);
+  if (channel == GED_IO_CLIPBOARD) share_known_body(h, symbol);
+  connect_instance(h, channel, symbol);
+  read_instance(h, channel, symbol);
+  while (next_is(channel, GIO_L_SYMBOL)) {
+    gio_record_id another = gio_rec_create(h, GIO_SYMBOL);
+    gio_sym_set_graph_rec_id(h, another, gio_sym_get_graph_rec_id(h, symbol));
+    connect_instance(h, channel, another);
+    gio_db_set_sym_mode(h, another);
+    read_instance(h, channel, another);
+  }
+}
+
+void gio_read_resize_pin(gio_drawing_handle h, gio_record_id symbol, gio_point start, ged_size size) {
+  std::int32_t e = gio_floor8(size.width - 80 + 4);
+  if (e % 32 != 0) e = (e / 32 + 1) * 32;
+  bool left = start.x < 8;
+  gio_sym_set_ext(h, symbol, left ? e : 0, left ? 0 : e);
+  std::int32_t half = gio_floor8(e / 2);
+  gio_point at = gio_sym_get_loc(h, symbol);
+  int s = left ? 1 : -1;
+  switch (gio_sym_get_orientation(h, symbol)) {
+    case 0:
+    case 4: break;
+    case 1:
+    case 7: at = {at.x + s * half, at.y - s * half}; break;
+    case 2:
+    case 5: at.x += s * e; break;
+    case 3:
+    case 6: at = {at.x + s * half, at.y + s * half}; break;
+    default: gio_must(h, false, GED_ST_INTERNAL_DB, "gio_read_resize_pin: orientation above 7");
+  }
+  gio_sym_set_loc(h, symbol, at);
+}

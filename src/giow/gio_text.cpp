@@ -1,0 +1,565 @@
+// Texts and pin stubs: the five text kinds (free, symbol, assignment,
+// property and line texts) and the connection points of symbols.  Sizes come
+// from the fixed font classes; positions of texts that belong to a turned or
+// mirrored symbol are computed through the symbol's transform.
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <strings.h>
+
+#include "genlib/ge_alloc.h"
+#include "genlib/ge_string.h"
+#include "giow/gio_internal.h"
+
+namespace {
+
+constexpr int kEditShift = 15;
+constexpr int kFontShift = 13;
+constexpr int kColourShift = 9;
+constexpr int kDisplayShift = 8;
+constexpr int kZoomShift = 7;
+
+// Character width and line height of the fixed font classes, per unit mode.
+constexpr std::int32_t kCharWidth[4] = {8, 10, 12, 10};
+constexpr std::int32_t kLineHeightSymbol[4] = {7, 10, 12, 10};
+constexpr std::int32_t kLineHeightGraphic[4] = {8, 16, 16, 16};
+
+std::int32_t line_height(int font, int unit_mode) {
+  return unit_mode == 1 ? kLineHeightSymbol[font & 3] : kLineHeightGraphic[font & 3];
+}
+
+int get_bits(gio_drawing_handle h, gio_record_type type, gio_record_id id, int shift, int mask) {
+  return (gio_text(h, type, id).attr >> shift) & mask;
+}
+
+void set_bits(gio_drawing_handle h, gio_record_type type, gio_record_id id, int shift, int mask, int value) {
+  gio_text_base& t = gio_text(h, type, id);
+  t.attr = static_cast<std::uint16_t>((t.attr & ~(mask << shift)) | ((value & mask) << shift));
+}
+
+gio_record_id* pinstub_field(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  if (type == GIO_TEXT) return &gio_rec<gio_text_rec>(h, type, id).pinstub;
+  if (type == GIO_SYMTEXT) return &gio_rec<gio_symtext_rec>(h, type, id).pinstub;
+  return nullptr;
+}
+
+// The alternate-text buffer and capacity of kinds 7 and 8.
+bool alt_fields(gio_drawing_handle h, gio_record_type type, gio_record_id id, char*** buffer, std::uint16_t** capacity) {
+  if (type == GIO_TEXT) {
+    gio_text_rec& t = gio_rec<gio_text_rec>(h, type, id);
+    *buffer = &t.alt;
+    *capacity = &t.alt_capacity;
+    return true;
+  }
+  if (type == GIO_SYMTEXT) {
+    gio_symtext_rec& t = gio_rec<gio_symtext_rec>(h, type, id);
+    *buffer = &t.alt;
+    *capacity = &t.alt_capacity;
+    return true;
+  }
+  return false;
+}
+
+std::int32_t* offset_field(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  if (type == GIO_ASGTEXT) return &gio_rec<gio_asgtext_rec>(h, type, id).offset;
+  if (type == GIO_PROPTEXT) return &gio_rec<gio_proptext_rec>(h, type, id).offset;
+  return nullptr;
+}
+
+// Copies at most 2047 characters into a buffer grown by powers of two.
+void store_string(gio_drawing_handle h, char** buffer, std::uint16_t* capacity, const char* text) {
+  char copy[GIO_TEXT_MAX + 1];
+  ge_strncpy(copy, text != nullptr ? text : "", sizeof copy);
+  auto length = static_cast<std::uint16_t>(std::strlen(copy));
+  if (*buffer == nullptr || *capacity < length) {
+    *capacity = length;
+    ged_u_mem_alloc_text(gio_db_get_mem_id(h), buffer, capacity);
+  }
+  std::memcpy(*buffer, copy, length + 1u);
+}
+
+bool is_fixed_size(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  if (type == GIO_ASGTEXT || type == GIO_PROPTEXT) return true;
+  int attr = gio_text_get_attr_type(h, type, id);
+  return type == GIO_TEXT && (attr == GIO_ATTR_PARAMETERS || attr == GIO_ATTR_PARAMETERS_GEN);
+}
+
+int unit_mode_of(gio_drawing_handle h, gio_record_type type) {
+  return type == GIO_SYMTEXT ? 1 : gio_db_get_unit_mode(h);
+}
+
+// Texts placed by the assignment placement rather than by their start point.
+bool placed_by_assignment(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  int attr = gio_text_get_attr_type(h, type, id);
+  if (type == GIO_ASGTEXT) return attr != GIO_ATTR_PROBE;
+  if (type == GIO_PROPTEXT) return true;
+  return type == GIO_TEXT && (attr == GIO_ATTR_PARAMETERS || attr == GIO_ATTR_PARAMETERS_GEN);
+}
+
+bool turns(int orientation) { return orientation == 1 || orientation == 3 || orientation == 6 || orientation == 7; }
+
+// Moves a transformed start point back to the corner of smallest x and y.
+gio_point corner_after_transform(gio_drawing_handle h, gio_point p, int t, int vertical, ged_size s) {
+  std::int32_t w = vertical ? s.height : s.width;  // extent along x before the turn
+  std::int32_t ht = vertical ? s.width : s.height;
+  switch (t) {
+    case 0:
+    case 7: break;
+    case 1: p.x -= ht; break;
+    case 2: p.x -= w, p.y -= ht; break;
+    case 3: p.y -= w; break;
+    case 4: p.y -= ht; break;
+    case 5: p.x -= w; break;
+    case 6: p.x -= ht, p.y -= w; break;
+    default: gio_must(h, false, GED_ST_INTERNAL_DB, "gio_text_get_abs_start_point: orientation above 7");
+  }
+  return p;
+}
+
+bool white(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+}  // namespace
+
+gio_record_id gio_text_symbol_of(gio_drawing_handle h, gio_record_type type, gio_record_id, gio_record_id symbol) {
+  return type == GIO_LINETEXT ? gio_sym_get_drawing_id(h) : symbol;
+}
+
+// --- Fields -------------------------------------------------------------------------------
+
+gio_record_id gio_text_create(gio_drawing_handle h, gio_record_type type, gio_point start, int edit, int font,
+                              int colour, int display, int zoom, gio_text_attr_type attr, int orientation,
+                              const char* font_description, const char* text) {
+  gio_record_id id = gio_rec_create(h, type);
+  gio_text_set_start_point(h, type, id, start);
+  gio_text_set_attr_edit(h, type, id, edit);
+  gio_text_set_attr_font(h, type, id, font);
+  gio_text_set_attr_color(h, type, id, colour);
+  gio_text_set_attr_display(h, type, id, display);
+  gio_text_set_attr_zoom(h, type, id, zoom);
+  gio_text_set_attr_type(h, type, id, attr);
+  gio_text_set_orientation(h, type, id, orientation);
+  gio_text_set_attr_font_string(h, type, id, font_description);
+  gio_text_set_attr_size(h, type, id, ged_size{-1, -1});
+  gio_text_set_text(h, type, id, text);
+  return id;
+}
+
+gio_point gio_text_get_start_point(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return gio_text(h, type, id).start;
+}
+void gio_text_set_start_point(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_point start) {
+  gio_text(h, type, id).start = start;
+}
+
+int gio_text_get_attr_edit(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return get_bits(h, type, id, kEditShift, 1);
+}
+void gio_text_set_attr_edit(gio_drawing_handle h, gio_record_type type, gio_record_id id, int value) {
+  set_bits(h, type, id, kEditShift, 1, value);
+}
+int gio_text_get_attr_font(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return get_bits(h, type, id, kFontShift, 3);
+}
+void gio_text_set_attr_font(gio_drawing_handle h, gio_record_type type, gio_record_id id, int value) {
+  set_bits(h, type, id, kFontShift, 3, value);
+}
+int gio_text_get_attr_color(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return get_bits(h, type, id, kColourShift, 15);
+}
+void gio_text_set_attr_color(gio_drawing_handle h, gio_record_type type, gio_record_id id, int value) {
+  set_bits(h, type, id, kColourShift, 15, value);
+}
+int gio_text_get_attr_display(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return get_bits(h, type, id, kDisplayShift, 1);
+}
+void gio_text_set_attr_display(gio_drawing_handle h, gio_record_type type, gio_record_id id, int value) {
+  set_bits(h, type, id, kDisplayShift, 1, value);
+}
+int gio_text_get_attr_zoom(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return get_bits(h, type, id, kZoomShift, 1);
+}
+void gio_text_set_attr_zoom(gio_drawing_handle h, gio_record_type type, gio_record_id id, int value) {
+  set_bits(h, type, id, kZoomShift, 1, value);
+}
+gio_text_attr_type gio_text_get_attr_type(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return get_bits(h, type, id, 0, 127);
+}
+void gio_text_set_attr_type(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_text_attr_type value) {
+  set_bits(h, type, id, 0, 127, value);
+}
+
+int gio_text_get_orientation(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return gio_text(h, type, id).orientation;
+}
+void gio_text_set_orientation(gio_drawing_handle h, gio_record_type type, gio_record_id id, int value) {
+  gio_text(h, type, id).orientation = static_cast<std::uint8_t>(value);
+}
+
+const char* gio_text_get_attr_font_string(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return gio_text(h, type, id).font;
+}
+void gio_text_set_attr_font_string(gio_drawing_handle h, gio_record_type type, gio_record_id id, const char* value) {
+  ge_strncpy(gio_text(h, type, id).font, value, GIO_FONT_DESC_SIZE);
+}
+
+ged_size gio_text_get_attr_size(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  const gio_text_base& t = gio_text(h, type, id);
+  return ged_size{t.width, t.height};
+}
+void gio_text_set_attr_size(gio_drawing_handle h, gio_record_type type, gio_record_id id, ged_size size) {
+  gio_text(h, type, id).width = size.width;
+  gio_text(h, type, id).height = size.height;
+}
+
+const char* gio_text_get_text(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  return gio_text(h, type, id).text;
+}
+
+void gio_text_set_text(gio_drawing_handle h, gio_record_type type, gio_record_id id, const char* text) {
+  char* buffer = gio_text(h, type, id).text;
+  std::uint16_t capacity = gio_text(h, type, id).capacity;
+  store_string(h, &buffer, &capacity, text);
+  gio_text(h, type, id).text = buffer;
+  gio_text(h, type, id).capacity = capacity;
+}
+
+gio_record_id gio_text_get_pinstub_rec_id(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  gio_record_id* field = pinstub_field(h, type, id);
+  return field != nullptr ? *field : 0;
+}
+void gio_text_set_pinstub_rec_id(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id stub) {
+  if (gio_record_id* field = pinstub_field(h, type, id)) *field = stub;
+}
+
+const char* gio_text_get_alt_text(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  char** buffer = nullptr;
+  std::uint16_t* capacity = nullptr;
+  return alt_fields(h, type, id, &buffer, &capacity) ? *buffer : nullptr;
+}
+
+void gio_text_set_alt_text(gio_drawing_handle h, gio_record_type type, gio_record_id id, const char* text) {
+  char** buffer = nullptr;
+  std::uint16_t* capacity = nullptr;
+  if (!alt_fields(h, type, id, &buffer, &capacity)) return;
+  char* b = *buffer;
+  std::uint16_t c = *capacity;
+  store_string(h, &b, &c, text);
+  alt_fields(h, type, id, &buffer, &capacity);
+  *buffer = b;
+  *capacity = c;
+}
+
+std::int32_t gio_text_get_offset(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  std::int32_t* field = offset_field(h, type, id);
+  return field != nullptr ? *field : 0;
+}
+void gio_text_set_offset(gio_drawing_handle h, gio_record_type type, gio_record_id id, std::int32_t offset) {
+  if (std::int32_t* field = offset_field(h, type, id)) *field = offset;
+}
+
+hdb_hid gio_text_get_hrw_id(gio_drawing_handle h, gio_record_id id) {
+  return gio_rec<gio_asgtext_rec>(h, GIO_ASGTEXT, id).hid;
+}
+void gio_text_set_hrw_id(gio_drawing_handle h, gio_record_id id, hdb_hid hid) {
+  gio_rec<gio_asgtext_rec>(h, GIO_ASGTEXT, id).hid = hid;
+}
+
+gio_point gio_pinstub_get_loc(gio_drawing_handle h, gio_record_id stub) {
+  return gio_rec<gio_pinstub_rec>(h, GIO_PINSTUB, stub).loc;
+}
+void gio_pinstub_set_loc(gio_drawing_handle h, gio_record_id stub, gio_point location) {
+  gio_rec<gio_pinstub_rec>(h, GIO_PINSTUB, stub).loc = location;
+}
+gio_record_id gio_pinstub_get_text_rec_id(gio_drawing_handle h, gio_record_id stub) {
+  return gio_rec<gio_pinstub_rec>(h, GIO_PINSTUB, stub).text;
+}
+void gio_pinstub_set_text_rec_id(gio_drawing_handle h, gio_record_id stub, gio_record_id text) {
+  gio_rec<gio_pinstub_rec>(h, GIO_PINSTUB, stub).text = text;
+}
+
+// --- Buffers and copies -------------------------------------------------------------------
+
+void gio_text_free_text(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  gio_text_base& t = gio_text(h, type, id);
+  ged_u_mem_free_text(&t.text, &t.capacity);
+  char** buffer = nullptr;
+  std::uint16_t* capacity = nullptr;
+  if (alt_fields(h, type, id, &buffer, &capacity)) ged_u_mem_free_text(buffer, capacity);
+}
+
+void gio_text_free_text_list(gio_drawing_handle h, gio_record_type type, gio_record_id first) {
+  for (gio_record_id id = first; id != 0; id = gio_rec_next_id(h, type, id)) gio_text_free_text(h, type, id);
+}
+
+void gio_text_move_rec(gio_drawing_handle h, gio_record_type source_type, gio_record_id source,
+                       gio_record_type target_type, gio_record_id target) {
+  const gio_text_base& s = gio_text(h, source_type, source);
+  gio_text_base& t = gio_text(h, target_type, target);
+  t.attr = s.attr;
+  std::memcpy(t.font, s.font, sizeof t.font);
+  t.width = s.width;
+  t.height = s.height;
+  t.start = s.start;
+  t.orientation = s.orientation;
+  gio_text_set_attr_color(h, target_type, target, target_type == GIO_TEXT ? 5 : 8);
+  gio_text_set_text(h, target_type, target, gio_text_get_text(h, source_type, source));
+}
+
+int gio_text_is_pinstub_text(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  if (type != GIO_TEXT) return 0;
+  int attr = gio_text_get_attr_type(h, type, id);
+  return (gio_is_port_attr(attr) || (attr >= 56 && attr <= 58)) ? 1 : 0;
+}
+
+gio_record_id gio_text_create_pinstub(gio_drawing_handle h, gio_record_type type, gio_record_id id,
+                                      gio_point location, bool enter_lookup) {
+  if (gio_text_is_pinstub_text(h, type, id) == 0) return 0;
+  gio_record_id stub = gio_rec_create(h, GIO_PINSTUB);
+  gio_pinstub_set_loc(h, stub, location);
+  gio_pinstub_set_text_rec_id(h, stub, id);
+  gio_text_set_pinstub_rec_id(h, type, id, stub);
+  gio_rec_connect(h, GIO_PINSTUB, stub, enter_lookup);
+  return stub;
+}
+
+gio_point gio_pinstub_get_abs_loc(gio_drawing_handle h, gio_record_id stub, gio_record_id symbol) {
+  return gio_sym_abs_point(h, symbol, gio_pinstub_get_loc(h, stub));
+}
+
+gio_record_id gio_pinstub_get_vh_line(gio_drawing_handle h, gio_record_id symbol, gio_record_id stub,
+                                      gio_record_type* line_type) {
+  if (stub == 0) return 0;
+  for (gio_record_type type : {GIO_HLINE, GIO_VLINE}) {
+    for (gio_record_id line = gio_rec_first_kid(h, GIO_SYMBOL, symbol, type); line != 0;
+         line = gio_rec_next(h, type, line)) {
+      if (gio_line_get_pinstub_rec_id(h, type, line) != stub) continue;
+      if (line_type != nullptr) *line_type = type;
+      return line;
+    }
+  }
+  return 0;
+}
+
+// --- Sizes --------------------------------------------------------------------------------
+
+ged_size gio_text_get_string_size(const char* text, int font, int unit_mode) {
+  auto n = static_cast<std::int32_t>(text != nullptr ? std::strlen(text) : 0);
+  ged_size size{kCharWidth[font & 3] * n, line_height(font, unit_mode)};
+  if (unit_mode == 0) size.width = gio_floor8(size.width + 10);
+  return size;
+}
+
+ged_size gio_text_get_stacked_str_size(const char* text, int font, int unit_mode) {
+  std::int32_t lines = 0;
+  std::int32_t longest = 0;
+  if (text != nullptr && text[0] != '\0') {
+    std::int32_t run = 0;
+    lines = 1;
+    for (const char* c = text; *c != '\0'; ++c) {
+      if (*c == '\n') {
+        ++lines;
+        run = 0;
+        continue;
+      }
+      if (++run > longest) longest = run;
+    }
+  }
+  ged_size size{kCharWidth[font & 3] * longest, lines * line_height(font, unit_mode)};
+  if (unit_mode == 0) size.width = gio_floor8(size.width + 10);
+  return size;
+}
+
+ged_size gio_text_get_size(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  int unit_mode = unit_mode_of(h, type);
+  const gio_text_base& t = gio_text(h, type, id);
+  if (t.font[0] != '\0' || is_fixed_size(h, type, id)) {
+    ged_size size{t.width, t.height};
+    gio_must(h, size.width >= 0 && size.height >= 0, GED_ST_INTERNAL_DB, "gio_text_get_size: text not measured");
+    if (unit_mode == 0) size = ged_size{gio_ceil8(size.width), gio_ceil8(size.height)};
+    return size;
+  }
+  return gio_text_get_string_size(t.text, gio_text_get_attr_font(h, type, id), unit_mode);
+}
+
+// --- Placement ----------------------------------------------------------------------------
+
+gio_point gio_text_get_abs_start_point(gio_drawing_handle h, gio_record_type type, gio_record_id id,
+                                       gio_record_id symbol) {
+  symbol = gio_text_symbol_of(h, type, id, symbol);
+  if (type == GIO_ASGTEXT && gio_obj_is_visible(h, type, id) == 2) return gio_text_get_start_point(h, type, id);
+  if (placed_by_assignment(h, type, id)) return gio_text_get_isp_start_point(h, type, id, symbol);
+  ged_size s = gio_text_get_size(h, type, id);
+  gio_point p = gio_text_get_start_point(h, type, id);
+  int attr = gio_text_get_attr_type(h, type, id);
+  if (attr == GIO_ATTR_PROBE) {
+    if (p.x == 0) {
+      p.x -= s.width;
+    } else if (p.y == 0) {
+      p.y -= s.height;
+    }
+  } else if (attr == GIO_ATTR_PIN_NAME && p.x < 8) {
+    p.x += 80 - s.width;
+  } else if (attr == GIO_ATTR_NET_ID) {
+    std::int32_t left = 0, right = 0;
+    gio_sym_get_ext(h, symbol, &left, &right);
+    p.x -= left;
+  }
+  int vertical = gio_text_get_orientation(h, type, id) == 1 ? 1 : 0;
+  if (vertical != 0) {
+    p.x += (s.width - s.height) >> 1;
+    p.y += (s.height - s.width) >> 1;
+    if (unit_mode_of(h, type) == 0) p = gio_point{gio_floor8(p.x), gio_floor8(p.y)};
+  }
+  p = gio_sym_abs_point(h, symbol, p);
+  return corner_after_transform(h, p, gio_sym_get_orientation(h, symbol), vertical, s);
+}
+
+gio_point gio_text_get_isp_start_point(gio_drawing_handle h, gio_record_type type, gio_record_id id,
+                                       gio_record_id symbol) {
+  int kind = gio_text_get_attr_type(h, type, id);
+  if (type == GIO_PROPTEXT || type == GIO_TEXT) kind = GIO_ATTR_TIMING;
+  ged_size body = gio_sym_get_size(h, symbol);
+  std::int32_t left = 0, right = 0;
+  gio_sym_get_ext(h, symbol, &left, &right);
+  gio_point loc = gio_sym_get_loc(h, symbol);
+  int t = gio_sym_get_orientation(h, symbol);
+  gio_must(h, t <= 7, GED_ST_INTERNAL_DB, "gio_text_get_isp_start_point: orientation above 7");
+  std::int32_t bw = body.width + left + right;
+  std::int32_t bd = body.height;
+  gio_point c{loc.x - left, loc.y};
+  if (turns(t)) {
+    c = gio_point{gio_floor8(c.x + ((bw - bd) >> 1)), gio_floor8(c.y + ((bd - bw) >> 1))};
+    std::swap(bw, bd);
+  }
+  ged_size s = gio_text_get_size(h, type, id);
+  switch (kind) {
+    case GIO_ATTR_PIN_ASSIGN:
+      if (gio_sym_get_component_type(h, symbol, nullptr) == 3) {
+        gio_record_id stub = gio_rec_first_kid(h, GIO_SYMBOL, symbol, GIO_PINSTUB);
+        bool at_corner = stub != 0 && gio_pinstub_get_abs_loc(h, stub, symbol).x == c.x;
+        c.x = at_corner ? c.x + bw : c.x - s.width;
+        if (s.height > bd) c.y -= s.height - bd;
+      } else {
+        c = gio_point{c.x - s.width, c.y - s.height};
+      }
+      break;
+    case GIO_ATTR_CLIQUE: c = gio_point{c.x - s.width, c.y + bd}; break;
+    case GIO_ATTR_LOGIC_OPTION: c = gio_point{c.x + bw, c.y - s.height}; break;
+    case GIO_ATTR_TIMING: c = gio_point{c.x + bw, c.y + bd}; break;
+    default: gio_must(h, false, GED_ST_INTERNAL_DB, "gio_text_get_isp_start_point: unknown placement");
+  }
+  return c;
+}
+
+int gio_text_get_abs_orientation(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id symbol) {
+  symbol = gio_text_symbol_of(h, type, id, symbol);
+  bool fixed_place = (type == GIO_ASGTEXT && gio_obj_is_visible(h, type, id) == 2) || placed_by_assignment(h, type, id);
+  if (fixed_place) return 0;
+  int t = gio_sym_get_orientation(h, symbol);
+  gio_must(h, t <= 7, GED_ST_INTERNAL_DB, "gio_text_get_abs_orientation: orientation above 7");
+  int o = gio_text_get_orientation(h, type, id);
+  return turns(t) ? (o == 1 ? 0 : 1) : o;
+}
+
+void gio_text_get_boundary(gio_drawing_handle h, gio_record_type type, gio_record_id id, gio_record_id symbol,
+                           gio_rect* boundary) {
+  ged_size s = gio_text_get_size(h, type, id);
+  gio_point p = gio_text_get_abs_start_point(h, type, id, symbol);
+  bool vertical = gio_text_get_abs_orientation(h, type, id, symbol) == 1;
+  gio_point q{p.x + (vertical ? s.height : s.width), p.y + (vertical ? s.width : s.height)};
+  *boundary = gio_rect{std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+}
+
+void gio_text_set_bubble_text_loc(gio_drawing_handle h, gio_record_id symbol, gio_record_id stub, gio_record_id text) {
+  gio_point s = gio_pinstub_get_loc(h, stub);
+  gio_rect bounds{};
+  gio_sym_get_logical_boundary(h, symbol, &bounds);
+  ged_size size = gio_text_get_size(h, GIO_SYMTEXT, text);
+  std::int32_t w = size.width, ht = size.height;
+  const char* string = gio_text_get_text(h, GIO_SYMTEXT, text);
+  bool is_long = string != nullptr && std::strlen(string) > 2;
+  gio_point p{};
+  int orientation = 0;
+  gio_record_type line_type = 0;
+  gio_record_id line = gio_pinstub_get_vh_line(h, symbol, stub, &line_type);
+  if (line != 0) {
+    gio_point a{}, b{};
+    gio_line_get_points(h, line_type, line, &a, &b);
+    gio_point e = (a.x == s.x && a.y == s.y) ? b : a;
+    if (s.x == bounds.x2) {
+      p = {e.x + 4, e.y - ht - 2};
+    } else if (s.y == bounds.y1) {
+      p = {e.x + ht - w / 2, e.y - w / 2 - ht};
+      orientation = 1;
+    } else if (s.y == bounds.y2) {
+      p = {e.x + ht - w / 2, e.y + w / 2 - ht / 2 + 2};
+      orientation = 1;
+    } else {
+      p = {e.x - w - 4, e.y - ht - 2};
+    }
+  } else if (s.x == bounds.x2) {
+    p = {is_long ? s.x - 16 : s.x - w, s.y - ht - 2};
+  } else if (s.y == bounds.y1) {
+    p = is_long ? gio_point{s.x + ht - w / 2, s.y - w / 2 - ht / 2 + 16} : gio_point{s.x + ht - w / 2 + 1, s.y + w / 2};
+    orientation = 1;
+  } else if (s.y == bounds.y2) {
+    p = is_long ? gio_point{s.x + ht - w / 2, s.y - 16 + (w - ht) / 2} : gio_point{s.x + ht - w / 2 + 1, s.y - w / 2 - 4};
+    orientation = 1;
+  } else {
+    p = {is_long ? s.x + 16 - w : s.x, s.y - ht - 2};
+  }
+  gio_text_set_start_point(h, GIO_SYMTEXT, text, p);
+  gio_text_set_orientation(h, GIO_SYMTEXT, text, orientation);
+}
+
+std::int32_t gio_text_resolve_combined_text(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  if (type != GIO_ASGTEXT) return 0;
+  const char* text = gio_text_get_text(h, type, id);
+  auto n = static_cast<std::int32_t>(text != nullptr ? std::strlen(text) : 0);
+  std::int32_t k = gio_text_get_offset(h, type, id);
+  if (n == 0 || k <= 0) return 0;
+  if (k >= n) return -1;
+  std::int32_t split = n - k;
+  std::int32_t a = 1, m = 1;
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (text[i] != '\n') continue;
+    ++m;
+    if (i + 1 < split) ++a;
+  }
+  gio_rect border{};
+  gio_obj_get_border(h, type, id, &border);
+  std::int32_t height = border.y2 - border.y1;
+  return border.y1 + height * (m - a) / m;
+}
+
+char** gio_text_param_str_to_arr(char* text, int* count) {
+  if (text == nullptr) return nullptr;
+  *count = 0;
+  char** entries = nullptr;
+  char* line = text;
+  while (line != nullptr) {
+    char* end = std::strchr(line, '\n');
+    if (end != nullptr) *end = '\0';
+    char* rest = end != nullptr ? end + 1 : nullptr;
+    bool has_word = false;
+    for (const char* c = line; *c != '\0'; ++c) has_word = has_word || !white(*c);
+    if (has_word) {
+      auto* grown = static_cast<char**>(ge_realloc(entries, sizeof(char*) * static_cast<std::size_t>(*count + 2)));
+      if (grown == nullptr) break;
+      entries = grown;
+      char* equals = std::strchr(line, '=');
+      if (equals != nullptr) {
+        *equals = '\0';
+        entries[*count] = line;
+        entries[*count + 1] = equals + 1;
+      } else {
+        entries[*count] = line + std::strlen(line);  // an empty name
+        entries[*count + 1] = line;
+      }
+      *count += 2;
+    }
+    line = rest;
+  }
+  return entries;
+}

@@ -1,0 +1,333 @@
+// Graphic design and symbol files: exact bytes, round trips and damaged files.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "gio_fixtures.h"
+
+namespace {
+
+using gio_test::Drawings;
+using gio_test::hex;
+using gio_test::bytes;
+using gio_test::count;
+
+// Reads a file into a new drawing of the kind; the status of the read.
+ged_status read_into(gio_drawing_handle h) {
+  ged_catch_point point;
+  gio_db_set_catch_point(h, point);
+  return ged_run_caught(point, [&] {
+    gio_db_delete_lists(h);
+    gio_read_drawing(h, false);
+  });
+}
+
+int drawable_records(gio_drawing_handle h) {
+  int n = 0;
+  for (gio_record_type t = GIO_PINSTUB; t <= GIO_SYMBOL; ++t)
+    if (!(t >= GIO_SYMTEXT && t <= GIO_LINETEXT)) n += count(h, t);
+  return n;
+}
+
+TEST_F(Drawings, EmptyGraphicDrawingIsWrittenAsItsTwentyOneBytes) {
+  std::string path = dir_.file("empty.gdf");
+  ASSERT_EQ(run([&] { gio_write_drawing(make(GIO_GRAPHIC_EDITOR, path)); }), 0);
+  EXPECT_EQ(hex(qls_test::read_bytes(path)), "47 44 46 00 00 00 06 00 00 65 03 02 02 44 66 6A 70 07 D0 04 74");
+}
+
+struct fixture {
+  const char* name;
+  const char* file;
+  int editor;
+  std::function<void(gio_drawing_handle)> build;
+};
+
+void PrintTo(const fixture& f, std::ostream* out) { *out << f.name; }
+
+class RoundTrip : public Drawings, public ::testing::WithParamInterface<fixture> {};
+
+// Written, read back and written again, a drawing gives the same bytes.
+TEST_P(RoundTrip, WrittenReadAndWrittenAgainIsByteForByteTheSame) {
+  const fixture& f = GetParam();
+  std::string first = dir_.file(std::string("first_") + f.file);
+  std::string second = dir_.file(std::string("second_") + f.file);
+  ASSERT_EQ(run([&] {
+              gio_drawing_handle h = make(f.editor, first);
+              if (f.editor == GIO_SYMBOL_EDITOR) gio_db_delete_lists(h);
+              f.build(h);
+              gio_write_drawing(h);
+              gio_drawing_handle again = make(f.editor, first);
+              gio_db_delete_lists(again);
+              gio_read_drawing(again, false);
+              gio_db_set_drawing_name(again, second.c_str());
+              gio_write_drawing(again);
+            }),
+            0)
+      << ged_u_err_last_msg();
+  std::vector<std::uint8_t> a = qls_test::read_bytes(first);
+  EXPECT_GT(a.size(), 21u);
+  EXPECT_EQ(gio_test::first_difference(a, qls_test::read_bytes(second)), "same");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, RoundTrip,
+    ::testing::Values(fixture{"schematic", "all.gdf", GIO_GRAPHIC_EDITOR, gio_test::build_schematic},
+                      fixture{"symbol", "counter.sym", GIO_SYMBOL_EDITOR, gio_test::build_symbol},
+                      fixture{"alternating", "aba.gdf", GIO_GRAPHIC_EDITOR, gio_test::build_alternating}),
+    [](const ::testing::TestParamInfo<fixture>& info) { return std::string(info.param.name); });
+
+// --- Reading hand-made files -------------------------------------------------------------
+
+class Reading : public Drawings {
+ protected:
+  // Reads the bytes as a graphic design file; the drawing.
+  gio_drawing_handle read(const bytes& b, int editor = GIO_GRAPHIC_EDITOR, const char* name = "in.gdf") {
+    std::string path = dir_.file(name);
+    b.write(path);
+    gio_drawing_handle h = make(editor, path);
+    status_ = read_into(h);
+    return h;
+  }
+  ged_status status_ = 0;
+};
+
+TEST_F(Reading, ZeroLengthLineIsSkippedAndItsLineTextBecomesAFreeText) {
+  gio_drawing_handle h = read(bytes().header("GDF", 6).info().sheet(1904, 1232).line(107, 10, 5, 10, 5, 0).u8(105)
+                                  .text(6, 12, 7, "n1").u8(116));
+  ASSERT_EQ(status_, 0) << ged_u_err_last_msg();
+  EXPECT_EQ(count(h, GIO_HLINE), 0);
+  gio_record_id t = gio_rec_first(h, GIO_TEXT);
+  ASSERT_NE(t, 0);
+  EXPECT_STREQ(gio_text_get_text(h, GIO_TEXT, t), "n1");
+  EXPECT_EQ(gio_text_get_attr_type(h, GIO_TEXT, t), GIO_ATTR_FREE);
+}
+
+TEST_F(Reading, LineTextsAfterTheFirstStayWhenTheyAreNodeNames) {
+  gio_drawing_handle h = read(bytes().header("GDF", 6).info().sheet(1904, 1232).line(107, 0, 80, 64, 80, 0).u8(105)
+                                  .text(0, 0, 82, "first").text(6, 8, 82, "net").text(0, 16, 82, "loose").u8(116));
+  ASSERT_EQ(status_, 0) << ged_u_err_last_msg();
+  gio_record_id line = gio_rec_first(h, GIO_HLINE);
+  EXPECT_EQ(gio_test::count_kids(h, GIO_HLINE, line, GIO_LINETEXT), 2);
+  gio_record_id t = gio_rec_first(h, GIO_TEXT);
+  ASSERT_NE(t, 0);
+  EXPECT_STREQ(gio_text_get_text(h, GIO_TEXT, t), "loose");
+  EXPECT_EQ(gio_text_get_attr_type(h, GIO_TEXT, t), GIO_ATTR_FREE);
+}
+
+// A port text written right after the last line's texts keeps its role and
+// its pin stub instead of being taken for a line text.
+TEST_F(Reading, PortTextAfterTheLastLinesTextsKeepsItsRoleAndPinStub) {
+  gio_drawing_handle h =
+      read(bytes().header("SYM", 6).info(1, 3).sheet(104, 40).line(107, 0, 24, 16, 24, 0).u8(105).text(6, 2, 26, "w")
+               .text(2, 20, 19, "clk").u8(112).s16(0).s16(24).u8(116),
+           GIO_SYMBOL_EDITOR, "in.sym");
+  ASSERT_EQ(status_, 0) << ged_u_err_last_msg();
+  gio_record_id port = gio_rec_first(h, GIO_TEXT);
+  ASSERT_NE(port, 0);
+  EXPECT_EQ(gio_text_get_attr_type(h, GIO_TEXT, port), GIO_ATTR_INPUT);
+  gio_record_id stub = gio_text_get_pinstub_rec_id(h, GIO_TEXT, port);
+  ASSERT_NE(stub, 0);
+  EXPECT_EQ(gio_pinstub_get_loc(h, stub).y, 24);
+}
+
+TEST_F(Reading, BlankStringsShortStringsArcsAndFonts) {
+  bytes b;
+  b.header("GDF", 2).info().sheet(1904, 1232);
+  b.u8(110).s16(0).s16(0).s16(40).s16(0).s16(0).s16(-40).u16(40).u16(0).s16(-90).u16(0x30);
+  b.u8(113).u8(0).u8(4).s16(40).s16(40).u16(0x61).str("Arial,7").s16(48).s16(7).str("   ");
+  b.u8(113).u8(0).u8(1).s16(40).s16(80).u16(0x61).u8(115).u8(2).chars("ab").u8(0).u8(116);
+  gio_drawing_handle h = read(b);
+  ASSERT_EQ(status_, 0) << ged_u_err_last_msg();
+  gio_record_id arc = gio_rec_first(h, GIO_ARC);
+  std::uint32_t start = 0, sweep = 0;
+  gio_arc_get_coordinates(h, arc, nullptr, nullptr, &start, &sweep);
+  EXPECT_EQ(sweep, 270u);
+  int d1 = -1, d2 = -1;
+  gio_line_get_dots(h, GIO_ARC, arc, &d1, &d2);
+  EXPECT_EQ(d1 + d2, 0) << "a version 2 file's arcs have no dots";
+  gio_record_id t = gio_rec_first(h, GIO_TEXT);
+  EXPECT_STREQ(gio_text_get_text(h, GIO_TEXT, t), "???");
+  EXPECT_EQ(gio_text_get_attr_font(h, GIO_TEXT, t), 0);
+  EXPECT_STREQ(gio_text_get_attr_font_string(h, GIO_TEXT, t), "Arial,7");
+  EXPECT_EQ(gio_text_get_attr_size(h, GIO_TEXT, t).width, 48);
+  EXPECT_STREQ(gio_text_get_text(h, GIO_TEXT, gio_rec_next(h, GIO_TEXT, t)), "ab");
+}
+
+TEST_F(Reading, ArcDotsCountFromVersionThree) {
+  for (int version : {2, 3, 6}) {
+    bytes b;
+    b.header("GDF", version).info().sheet(1904, 1232);
+    b.u8(110).s16(0).s16(0).s16(40).s16(0).s16(0).s16(40).u16(40).u16(0).s16(90).u16(0x30).u8(116);
+    gio_drawing_handle h = read(b);
+    ASSERT_EQ(status_, 0) << ged_u_err_last_msg();
+    int d1 = 0, d2 = 0;
+    gio_line_get_dots(h, GIO_ARC, gio_rec_first(h, GIO_ARC), &d1, &d2);
+    EXPECT_EQ(d1 + d2, version >= 3 ? 2 : 0) << version;
+  }
+}
+
+// A pin name 120 wide at x 0 widens its symbol by 64 on the left; turned by
+// two quarter turns the symbol moves 64 to the right.
+TEST_F(Reading, LongPinNameWidensItsSymbol) {
+  bytes b;
+  b.header("GDF", 6).info().sheet(1904, 1232);
+  b.u8(103).sheet(80, 32).text(1, 8, 8, "INPUT").u8(114).s16(200).s16(300).u8(2).u8(104)
+      .text(5, 0, 4, "fifteen_chars__").u8(116);
+  gio_drawing_handle h = read(b);
+  ASSERT_EQ(status_, 0) << ged_u_err_last_msg();
+  gio_record_id s = gio_rec_first(h, GIO_SYMBOL);
+  std::int32_t left = 0, right = 0;
+  gio_sym_get_ext(h, s, &left, &right);
+  EXPECT_EQ(left, 64);
+  EXPECT_EQ(right, 0);
+  EXPECT_EQ(gio_sym_get_loc(h, s).x, 264);
+  EXPECT_EQ(gio_sym_get_loc(h, s).y, 300);
+}
+
+TEST_F(Reading, InfoOnlySetsTheHeadAndCreatesNothing) {
+  std::string path = dir_.file("info.gdf");
+  bytes().header("GDF", 6).info(1, 7, 'b').sheet(952, 616).line(107, 0, 0, 64, 0, 0).u8(116).write(path);
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR, path);
+  ASSERT_EQ(run([&] { gio_read_drawing(h, true); }), 0);
+  EXPECT_EQ(gio_db_get_source_type(h), 1);
+  EXPECT_EQ(gio_db_get_source_id(h), 7);
+  EXPECT_EQ(gio_db_get_sheet_name(h), 'b');
+  EXPECT_EQ(drawable_records(h), 0);
+  int id = 0, type = 0, version = 0;
+  EXPECT_EQ(gio_db_get_info(path.c_str(), &id, &type, &version), 0);
+  EXPECT_EQ(id, 7);
+  EXPECT_EQ(version, 6);
+  EXPECT_EQ(gio_db_get_info(dir_.file("missing.gdf").c_str(), &id, &type, &version), GED_ST_FILE_OPEN);
+}
+
+TEST_F(Reading, EnteringASymbolNeedsItsSymbolTexts) {
+  std::string with = dir_.file("with.sym");
+  std::string without = dir_.file("without.sym");
+  bytes().header("SYM", 6).info(1, 3).sheet(64, 40).text(19, 8, 24, "gate").text(2, 4, 10, "a").u8(112).s16(0).s16(8)
+      .u8(104).text(41, 0, 0, "0").u8(116).write(with);
+  bytes().header("SYM", 6).info(1, 3).sheet(64, 40).text(19, 8, 24, "gate").u8(116).write(without);
+  gio_drawing_handle opened = make(GIO_SYMBOL_EDITOR, without);
+  EXPECT_EQ(read_into(opened), 0);
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR, dir_.file("s.gdf"));
+  gio_record_id s = 0;
+  ASSERT_EQ(run([&] {
+              s = gio_rec_create(h, GIO_SYMBOL);
+              gio_sym_set_graph_rec_id(h, s, gio_rec_create(h, GIO_BODY));
+              gio_read_symbol_enter(h, s, with.c_str());
+            }),
+            0)
+      << ged_u_err_last_msg();
+  EXPECT_STREQ(gio_sym_get_name(h, s), "gate");
+  EXPECT_EQ(gio_test::count_kids(h, GIO_SYMBOL, s, GIO_SYMTEXT), 2) << "net id and the port copied from the body";
+  EXPECT_EQ(gio_sym_get_size(h, s).width, 64);
+  gio_record_id other = 0;
+  EXPECT_EQ(run([&] {
+              other = gio_rec_create(h, GIO_SYMBOL);
+              gio_sym_set_graph_rec_id(h, other, gio_rec_create(h, GIO_BODY));
+              gio_read_symbol_enter(h, other, without.c_str());
+            }),
+            GED_ST_FILE_CONTENT);
+  EXPECT_EQ(gio_db_get_sym_mode(h), gio_sym_get_drawing_id(h));
+}
+
+// --- Damaged files ------------------------------------------------------------------------
+
+struct damage {
+  const char* name;
+  bytes file;
+};
+
+void PrintTo(const damage& d, std::ostream* out) { *out << d.name; }
+
+class Damaged : public Reading, public ::testing::WithParamInterface<damage> {};
+
+// A damaged file is refused with a message naming it, and nothing of it stays.
+TEST_P(Damaged, IsRefusedWithAMessageAndLeavesNothing) {
+  gio_drawing_handle h = read(GetParam().file);
+  EXPECT_EQ(status_, GED_ST_FILE_CONTENT);
+  EXPECT_NE(std::string(ged_u_err_last_msg()).find(dir_.file("in.gdf")), std::string::npos) << ged_u_err_last_msg();
+  EXPECT_EQ(drawable_records(h), 0);
+  EXPECT_EQ(ged_u_io_get_mode(gio_db_get_io_id(h), GED_IO_DRAWING), GED_IO_CLOSED);
+  EXPECT_EQ(gio_db_get_sym_mode(h), gio_sym_get_drawing_id(h));
+}
+
+bytes good_start() { return bytes().header("GDF", 6).info().sheet(1904, 1232).line(107, 0, 80, 64, 80, 0); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Damaged,
+    ::testing::Values(
+        damage{"no_end_label", good_start()}, damage{"bad_info_count", bytes().header("GDF", 6).u8(0).u8(101).u8(4)},
+        damage{"unknown_record_kind", good_start().u8(0x99).u8(116)},
+        damage{"version_7", bytes().header("GDF", 7).info().sheet(1, 1).u8(116)},
+        damage{"symbol_header_in_a_gdf", bytes().header("SYM", 6).info().sheet(1, 1).u8(116)},
+        damage{"string_too_long", good_start().u8(113).u8(0).u8(0).s16(0).s16(0).u16(0).u8(118).u16(3000)},
+        damage{"no_string", good_start().u8(113).u8(0).u8(0).s16(0).s16(0).u16(0).u8(116)},
+        damage{"orientation_9", good_start().u8(103).sheet(8, 8).text(19, 0, 0, "x").u8(114).s16(0).s16(0).u8(9)},
+        damage{"symbol_group_without_instance", good_start().u8(103).sheet(8, 8).text(19, 0, 0, "x").u8(116)},
+        damage{"graph_without_sheet_size", bytes().header("GDF", 6).info().u8(102).u8(116)}),
+    [](const ::testing::TestParamInfo<damage>& info) { return std::string(info.param.name); });
+
+// Every cut of a complete file is refused the same way.
+TEST_F(Reading, EveryTruncationOfAFileIsRefused) {
+  std::string full = dir_.file("full.gdf");
+  ASSERT_EQ(run([&] {
+              gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR, full);
+              gio_test::build_schematic(h);
+              gio_write_drawing(h);
+              gio_db_delete_instance(h, false);
+            }),
+            0);
+  std::vector<std::uint8_t> all = qls_test::read_bytes(full);
+  std::string cut = dir_.file("cut.gdf");
+  for (std::size_t n = 0; n < all.size(); n += 7) {
+    qls_test::write_bytes(cut, std::vector<std::uint8_t>(all.begin(), all.begin() + static_cast<long>(n)));
+    gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR, cut);
+    ASSERT_EQ(read_into(h), GED_ST_FILE_CONTENT) << n;
+    EXPECT_EQ(drawable_records(h), 0) << n;
+    gio_db_delete_instance(h, false);
+  }
+}
+
+TEST_F(Reading, MissingFileIsReportedByName) {
+  gio_drawing_handle h = read(bytes());
+  std::remove(dir_.file("in.gdf").c_str());
+  EXPECT_EQ(read_into(h), GED_ST_FILE_OPEN);
+  EXPECT_NE(std::string(ged_u_err_last_msg()).find("in.gdf"), std::string::npos);
+}
+
+// --- Writing safely -----------------------------------------------------------------------
+
+TEST_F(Drawings, FilesAreCreatedWithoutExecuteBitsUnderTheUmask) {
+  for (mode_t mask : {022, 0, 077}) {
+    mode_t old = umask(mask);
+    std::string path = dir_.file("mode" + std::to_string(mask) + ".gdf");
+    ASSERT_EQ(run([&] { gio_write_drawing(make(GIO_GRAPHIC_EDITOR, path)); }), 0);
+    umask(old);
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << mask;
+  }
+}
+
+// A value outside a 16-bit field is refused with a message naming the file,
+// and the file on disk stays as it was, with no temporary file left.
+TEST_F(Drawings, OutOfRangeCoordinatesAreRefusedAndTheOldFileStays) {
+  std::string path = dir_.file("keep.gdf");
+  qls_test::write_file(path, "old contents");
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR, path);
+  ASSERT_EQ(run([&] { gio_test::add_line(h, GIO_HLINE, {0, 100}, {32767, 100}); }), 0);
+  ASSERT_EQ(run([&] { gio_write_drawing(h); }), 0) << "32767 still fits";
+  qls_test::write_file(path, "old contents");
+  ASSERT_EQ(run([&] { gio_test::add_line(h, GIO_HLINE, {-32769, 200}, {0, 200}); }), 0);
+  EXPECT_EQ(run([&] { gio_write_drawing(h); }), GED_ST_OUT_OF_RANGE);
+  EXPECT_NE(std::string(ged_u_err_last_msg()).find("keep.gdf"), std::string::npos) << ged_u_err_last_msg();
+  EXPECT_EQ(qls_test::read_file(path), "old contents");
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "keep.gdf" || name.find(".gdf") == std::string::npos) << name;
+    EXPECT_EQ(name.find('~'), std::string::npos) << name;
+  }
+}
+
+}  // namespace

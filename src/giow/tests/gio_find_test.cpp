@@ -1,0 +1,201 @@
+// Position lookup: hit tests, bands, rectangle queries and found lists.
+#include <functional>
+
+#include "gio_test_support.h"
+#include "giow/gio_internal.h"
+
+namespace {
+
+using gio_test::add_arc;
+using gio_test::add_circle;
+using gio_test::add_line;
+using gio_test::add_symbol;
+using gio_test::Drawings;
+
+struct hit_case {
+  const char* what;
+  std::function<gio_record_id(gio_drawing_handle)> make;
+  gio_point point;
+  bool hit;
+};
+
+class HitTests : public Drawings {};
+
+// The point tests the Part gives, one fresh drawing each.
+TEST_F(HitTests, PointsOnAndOffEachKindOfObject) {
+  auto hwire = [](int width) {
+    return [width](gio_drawing_handle h) { return add_line(h, GIO_HLINE, {0, 130}, {500, 130}, width); };
+  };
+  auto diag = [](gio_point a, gio_point b) {
+    return [a, b](gio_drawing_handle h) { return add_line(h, GIO_DLINE, a, b); };
+  };
+  auto quarter = [](gio_drawing_handle h) { return add_arc(h, {0, 0}, 40, 0, 90, {40, 0}, {0, 40}); };
+  auto over_zero = [](gio_drawing_handle h) { return add_arc(h, {200, 200}, 100, 300, 120, {250, 113}, {250, 287}); };
+  auto ring = [](gio_drawing_handle h) { return add_circle(h, {100, 100}, 20, 1); };
+  const hit_case cases[] = {
+      {"wire, on it", hwire(0), {10, 130}, true},
+      {"wire, one above", hwire(0), {10, 131}, false},
+      {"bus, on it", hwire(1), {10, 130}, true},
+      {"bus, one above", hwire(1), {10, 131}, true},
+      {"wire, its end", hwire(0), {500, 130}, true},
+      {"wire, past its end", hwire(0), {501, 130}, false},
+      {"diagonal, middle", diag({0, 0}, {100, 100}), {50, 50}, true},
+      {"diagonal, end point", diag({0, 0}, {100, 100}), {0, 0}, true},
+      {"diagonal, below an end", diag({0, 0}, {100, 100}), {0, 50}, false},
+      {"diagonal, far side", diag({0, 0}, {100, 100}), {80, 20}, false},
+      {"shallow diagonal, on it", diag({0, 0}, {100, 50}), {50, 25}, true},
+      {"shallow diagonal, beside it", diag({0, 0}, {100, 50}), {50, 30}, true},
+      {"diagonal falling to the right", diag({0, 100}, {100, 0}), {50, 50}, true},
+      {"steep diagonal", diag({0, 0}, {10, 500}), {5, 250}, true},
+      {"arc, end point", quarter, {0, 40}, true},
+      {"arc, on its radius at 45", quarter, {28, 28}, true},
+      {"arc, just past 90", quarter, {0, 39}, false},
+      {"arc, centre", quarter, {0, 0}, false},
+      {"arc over 360, at 30", over_zero, {287, 250}, true},
+      {"arc over 360, at 350", over_zero, {298, 183}, true},
+      {"arc over 360, at 180", over_zero, {100, 200}, false},
+      {"circle, on it", ring, {120, 100}, true},
+      {"circle, centre", ring, {100, 100}, false},
+  };
+  for (const hit_case& c : cases) {
+    gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+    gio_record_id id = 0;
+    ASSERT_EQ(run([&] { id = c.make(h); }), 0) << c.what;
+    gio_record_type type = 0;
+    gio_record_id found = gio_find_record(h, GIO_ALL_DRAWABLE, c.point, &type);
+    EXPECT_EQ(found == id && found != 0, c.hit) << c.what;
+    gio_db_delete_instance(h, false);
+  }
+}
+
+// The bands a record's entries lie in.
+std::vector<int> bands_of(gio_drawing_handle h, gio_record_type type, gio_record_id id) {
+  std::vector<int> bands;
+  gio_record_type etype = type == GIO_VLINE ? GIO_VLOOKUP : GIO_LOOKUP;
+  gio_record_id start = gio_rec<gio_rec_head>(h, type, id).word0 & 0xFFFF;
+  gio_record_id e = start;
+  do {
+    const gio_lookup_rec& entry = gio_rec<gio_lookup_rec>(h, etype, e);
+    bands.push_back(entry.band);
+    e = entry.next_of_record;
+  } while (e != start && e != 0);
+  std::sort(bands.begin(), bands.end());
+  return bands;
+}
+
+TEST_F(HitTests, RecordsLieInTheBandsTheirBordersSpan) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  gio_record_id hw = 0, vw = 0, dw = 0, low = 0, high = 0;
+  ASSERT_EQ(run([&] {
+              hw = add_line(h, GIO_HLINE, {0, 130}, {500, 130});
+              vw = add_line(h, GIO_VLINE, {130, 0}, {130, 500});
+              dw = add_line(h, GIO_DLINE, {0, 0}, {500, 500});
+              low = add_line(h, GIO_HLINE, {0, -20}, {50, -20});
+              high = add_line(h, GIO_HLINE, {0, 8200}, {50, 8200});
+            }),
+            0);
+  EXPECT_EQ(bands_of(h, GIO_HLINE, hw), std::vector<int>{2});
+  EXPECT_EQ(bands_of(h, GIO_VLINE, vw), std::vector<int>{2});
+  EXPECT_EQ(bands_of(h, GIO_DLINE, dw), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(bands_of(h, GIO_HLINE, low), std::vector<int>{0});
+  EXPECT_EQ(bands_of(h, GIO_HLINE, high), std::vector<int>{0});
+}
+
+// Objects across a multiple of 8,192 units still show in hit tests.
+TEST_F(HitTests, ObjectsAcrossTheBandWrapAreStillFound) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  gio_record_id v = 0, s = 0;
+  ASSERT_EQ(run([&] {
+              v = add_line(h, GIO_VLINE, {100, 8150}, {100, 8250});
+              s = add_symbol(h, "big", {64, 96}, {}, {300, 8150}, 0);
+            }),
+            0);
+  EXPECT_EQ(bands_of(h, GIO_VLINE, v), std::vector<int>{1});
+  EXPECT_EQ(gio_find_record(h, GIO_VLINE, {100, 8180}, nullptr), v);
+  EXPECT_EQ(gio_find_record(h, GIO_SYMBOL, {320, 8180}, nullptr), s);
+  EXPECT_EQ(gio_find_record(h, GIO_SYMBOL, {320, 8200}, nullptr), s);
+  EXPECT_EQ(gio_find_records_area(h, GIO_SYMBOL, {290, 8100, 400, 8300}, false), 1);
+}
+
+TEST_F(HitTests, FoundListsCollectEachRecordOnce) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  gio_record_id s = 0;
+  ASSERT_EQ(run([&] { s = add_symbol(h, "g", {64, 48}, {{"a", GIO_ATTR_INPUT, {0, 16}}}, {100, 100}, 0); }), 0);
+  gio_db_set_sym_mode(h, s);
+  gio_record_id body_stub = gio_rec_first(h, GIO_PINSTUB);
+  gio_db_set_sym_mode(h, gio_sym_get_drawing_id(h));
+  gio_record_id stub = 0;
+  ASSERT_EQ(run([&] {
+              stub = gio_rec_create(h, GIO_PINSTUB);
+              gio_pinstub_set_loc(h, stub, {100, 116});
+              gio_rec_connect(h, GIO_PINSTUB, stub, true);
+            }),
+            0);
+  EXPECT_NE(stub, body_stub);
+  EXPECT_EQ(gio_find_records(h, GIO_ALL_DRAWABLE, {100, 116}), 2);
+  gio_record_type type = 0;
+  gio_record_id id = 0;
+  gio_ref_get_obj_rec(h, GIO_FIND, gio_rec_first(h, GIO_FIND), &type, &id);
+  EXPECT_EQ(type, GIO_PINSTUB) << "types are searched in ascending order";
+  EXPECT_EQ(gio_find_records(h, GIO_ALL_DRAWABLE, {100, 116}), 0) << "found already";
+  gio_rec_delete_list(h, GIO_FIND);
+  EXPECT_EQ(gio_find_records(h, GIO_ALL_DRAWABLE, {100, 116}), 2);
+  gio_find_begin(h);
+  gio_rec_delete_list(h, GIO_FIND);
+  EXPECT_EQ(gio_find_records(h, GIO_ALL_DRAWABLE, {100, 116}), 0) << "a find in progress keeps the bits";
+  gio_find_end(h);
+  gio_rec_delete_list(h, GIO_FIND);
+  EXPECT_EQ(gio_find_records(h, GIO_ALL_DRAWABLE, {100, 116}), 2);
+  EXPECT_EQ(gio_find_record(h, 13, {100, 116}, nullptr), 0) << "selector 13 finds nothing";
+}
+
+TEST_F(HitTests, LaterEntriesOfOneKeyAreTestedFirstAndDeletedOnesNever) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  gio_record_id first = 0, second = 0;
+  ASSERT_EQ(run([&] {
+              first = add_line(h, GIO_HLINE, {0, 40}, {100, 40});
+              second = add_line(h, GIO_HLINE, {0, 40}, {200, 40});
+            }),
+            0);
+  EXPECT_EQ(gio_find_record(h, GIO_HLINE, {50, 40}, nullptr), second);
+  gio_obj_set_visible_status(h, GIO_HLINE, second, 1);
+  EXPECT_EQ(gio_find_record(h, GIO_HLINE, {50, 40}, nullptr), first);
+  EXPECT_EQ(gio_find_record(h, GIO_HLINE, {150, 40}, nullptr), 0);
+}
+
+TEST_F(HitTests, RectanglesOverlapOrEnclose) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  ASSERT_EQ(run([&] {
+              add_line(h, GIO_HLINE, {0, 100}, {500, 100});
+              gio_test::add_text(h, {100, 90}, "abc", 0, 0);
+            }),
+            0);
+  gio_rect crossing{50, 80, 150, 120};
+  EXPECT_EQ(gio_find_records_area(h, GIO_HLINE, crossing, true), 1) << "wires are found when they cross";
+  EXPECT_EQ(gio_find_records_area(h, GIO_TEXT, crossing, true), 1);
+  gio_rec_delete_list(h, GIO_FIND);
+  EXPECT_EQ(gio_find_records_area(h, GIO_TEXT, {110, 80, 150, 120}, true), 0) << "a text only whole";
+  EXPECT_EQ(gio_find_records_area(h, GIO_TEXT, {110, 80, 150, 120}, false), 1);
+  EXPECT_EQ(gio_find_record_area(h, GIO_ALL_DRAWABLE, {0, 0, 10, 10}, false, nullptr), 0);
+}
+
+TEST_F(HitTests, MovedObjectsAreFoundAtTheirNewPlace) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  gio_record_id line = 0;
+  ASSERT_EQ(run([&] {
+              line = add_line(h, GIO_HLINE, {0, 100}, {100, 100});
+              gio_test::add_line_text(h, GIO_HLINE, line, "net");
+            }),
+            0);
+  gio_rect old{};
+  gio_obj_get_border(h, GIO_HLINE, line, &old);
+  gio_obj_move_object(h, GIO_HLINE, line, {0, 900});
+  ASSERT_EQ(run([&] { gio_find_update_rec(h, GIO_HLINE, line, &old); }), 0);
+  EXPECT_EQ(gio_find_record(h, GIO_HLINE, {50, 100}, nullptr), 0);
+  EXPECT_EQ(gio_find_record(h, GIO_HLINE, {50, 1000}, nullptr), line);
+  EXPECT_NE(gio_find_record(h, GIO_LINETEXT, {6, 1004}, nullptr), 0) << "its text moved with it";
+  ASSERT_EQ(run([&] { gio_find_restart(h); }), 0);
+  EXPECT_EQ(gio_find_record(h, GIO_HLINE, {50, 1000}, nullptr), line);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+// Drawing instances, record pools, lists, links, history and undo.
+#include <cstring>
+
+#include "gio_test_support.h"
+
+namespace {
+
+using gio_test::add_line;
+using gio_test::add_line_text;
+using gio_test::add_symbol;
+using gio_test::count;
+using gio_test::count_kids;
+using gio_test::Drawings;
+
+TEST_F(Drawings, NewDrawingsHaveTheirDefaults) {
+  gio_drawing_handle g = make(GIO_GRAPHIC_EDITOR);
+  ged_size size{};
+  gio_db_get_sheet_size(g, &size);
+  EXPECT_EQ(gio_db_get_sheet_name(g), 'D');
+  EXPECT_EQ(size.width, 1904);
+  EXPECT_EQ(size.height, 1232);
+  EXPECT_EQ(gio_db_get_file_version(g), 6);
+  EXPECT_EQ(gio_db_get_source_type(g), 2);
+  EXPECT_EQ(gio_db_get_source_id(g), 2);
+  EXPECT_EQ(gio_db_get_unit_mode(g), 0);
+  EXPECT_EQ(gio_db_get_sym_mode(g), gio_sym_get_drawing_id(g));
+  EXPECT_EQ(count(g, GIO_SYMBOL), 0) << "the sheet symbol is on no list";
+
+  gio_drawing_handle s = make(GIO_SYMBOL_EDITOR);
+  gio_db_get_sheet_size(s, &size);
+  EXPECT_EQ(size.width, 120);
+  EXPECT_EQ(size.height, 192);
+  EXPECT_EQ(gio_db_get_unit_mode(s), 1);
+  EXPECT_STREQ(gio_sym_get_name(s, gio_sym_get_drawing_id(s)), "SYM_NAME");
+  EXPECT_EQ(gio_sym_get_net_id(s, gio_sym_get_drawing_id(s)), 0);
+}
+
+TEST_F(Drawings, SharedDrawingsAreFoundByFileNameAndKind) {
+  gio_drawing_handle shared = 0;
+  ASSERT_EQ(run([&] {
+              shared = gio_db_create_instance(GIO_GRAPHIC_EDITOR, point_, true);
+              gio_db_set_drawing_name(shared, "/p/X.GDF");
+              gio_drawing_handle hidden = make(GIO_GRAPHIC_EDITOR, "/p/y.gdf");
+              (void)hidden;
+            }),
+            0);
+  ged_io_id io = 0;
+  EXPECT_EQ(gio_db_exist_inst(GIO_GRAPHIC_EDITOR, "/p/x.gdf", &io, nullptr, nullptr), shared);
+  EXPECT_EQ(io, gio_db_get_io_id(shared));
+  EXPECT_EQ(gio_db_exist_inst(GIO_SYMBOL_EDITOR, "/p/x.gdf", nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(gio_db_exist_inst(GIO_GRAPHIC_EDITOR, "/p/y.gdf", nullptr, nullptr, nullptr), 0) << "private";
+  EXPECT_EQ(gio_db_get_use_count(shared), 1);
+  EXPECT_EQ(run([&] { gio_db_delete_instance(shared, true); }), GED_ST_INTERNAL_DB);
+  gio_db_set_use_count(shared, 0);
+  EXPECT_EQ(run([&] { gio_db_delete_instance(shared, true); }), 0);
+  EXPECT_EQ(gio_db_exist_inst(GIO_GRAPHIC_EDITOR, "/p/x.gdf", nullptr, nullptr, nullptr), 0);
+}
+
+TEST_F(Drawings, DrawingStateAccessors) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR, "/d/name.gdf");
+  EXPECT_STREQ(gio_db_get_drawing_name(h), "name");
+  EXPECT_STREQ(gio_db_get_drawing_fname(h), "/d/name.gdf");
+  EXPECT_FALSE(gio_db_get_modified_flag(h));
+  gio_db_set_ins_sel_point(h, 3, {1, 2});
+  EXPECT_TRUE(gio_db_get_modified_flag(h)) << "kind 3 counts as a change";
+  std::string fifty(50, 'n');
+  gio_db_set_designer_name(h, fifty.c_str());
+  EXPECT_EQ(std::strlen(gio_db_get_designer_name(h)), 38u);
+  gio_db_set_designer_name(h, nullptr);
+  EXPECT_EQ(std::strlen(gio_db_get_designer_name(h)), 38u);
+  gio_db_set_sheet_name(h, 'a');
+  ged_size size{};
+  gio_db_get_sheet_size(h, &size);
+  EXPECT_EQ(size.width, 472);
+}
+
+TEST_F(Drawings, SymbolModeSwapsTheCurrentListsAndRestoresThem) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  ASSERT_EQ(run([&] {
+              add_line(h, GIO_HLINE, {0, 0}, {64, 0});
+              add_line(h, GIO_HLINE, {0, 8}, {64, 8});
+              gio_record_id s = add_symbol(h, "g", {32, 32}, {{"a", GIO_ATTR_INPUT, {0, 16}}}, {100, 100}, 0);
+              gio_db_set_sym_mode(h, s);
+              EXPECT_EQ(count(h, GIO_HLINE), 1) << "the body's top line";
+              EXPECT_EQ(count(h, GIO_PINSTUB), 1);
+              gio_db_set_sym_mode(h, gio_sym_get_drawing_id(h));
+            }),
+            0);
+  EXPECT_EQ(count(h, GIO_HLINE), 2);
+  EXPECT_EQ(count(h, GIO_PINSTUB), 0);
+}
+
+TEST_F(Drawings, IdsAreReusedLastFreedFirst) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  gio_record_id a = gio_rec_create(h, GIO_CIRCLE);
+  EXPECT_EQ(a, 1);
+  gio_rec_delete(h, GIO_CIRCLE, a);
+  EXPECT_EQ(gio_rec_create(h, GIO_CIRCLE), 1);
+  gio_record_id b = gio_rec_create(h, GIO_CIRCLE);
+  gio_record_id c = gio_rec_create(h, GIO_CIRCLE);
+  gio_rec_delete(h, GIO_CIRCLE, b);
+  gio_rec_delete(h, GIO_CIRCLE, c);
+  gio_rec_delete(h, GIO_CIRCLE, c);
+  EXPECT_EQ(gio_rec_create(h, GIO_CIRCLE), c);
+  EXPECT_EQ(gio_rec_create(h, GIO_CIRCLE), b);
+  for (int i = 0; i < 20; ++i) gio_rec_create(h, GIO_CIRCLE);
+  EXPECT_EQ(gio_rec_create(h, GIO_CIRCLE), 24) << "pools grow by their block";
+}
+
+TEST_F(Drawings, ConnectingAndWalking) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  gio_record_id a = gio_rec_create(h, GIO_CIRCLE);
+  gio_rec_connect(h, GIO_CIRCLE, a, false);
+  gio_rec_connect(h, GIO_CIRCLE, a, false);
+  EXPECT_EQ(count(h, GIO_CIRCLE), 1);
+  gio_rec_disconnect(h, GIO_CIRCLE, a);
+  EXPECT_EQ(gio_rec_list_first(h, GIO_CIRCLE), 0);
+  EXPECT_EQ(gio_rec_list_last(h, GIO_CIRCLE), 0);
+  EXPECT_EQ(run([&] { gio_rec_disconnect_from_list(h, GIO_CIRCLE, a); }), GED_ST_INTERNAL_DB);
+  // A record kept for undo is stepped over by walks but stays a kid.
+  gio_record_id line = 0, kept = 0, shown = 0;
+  ASSERT_EQ(run([&] {
+              line = add_line(h, GIO_HLINE, {0, 0}, {64, 0});
+              kept = add_line_text(h, GIO_HLINE, line, "kept");
+              shown = add_line_text(h, GIO_HLINE, line, "shown");
+            }),
+            0);
+  gio_obj_set_visible_status(h, GIO_LINETEXT, kept, 1);
+  EXPECT_EQ(gio_rec_first_kid(h, GIO_HLINE, line, GIO_LINETEXT), shown);
+  EXPECT_EQ(gio_rec_first_kid_rec(h, GIO_HLINE, line, GIO_LINETEXT), kept);
+  gio_record_id circle = gio_rec_create(h, GIO_CIRCLE);
+  gio_rec_connect(h, GIO_CIRCLE, circle, false);
+  gio_obj_set_visible_status(h, GIO_CIRCLE, circle, 1);
+  gio_rec_delete_list(h, GIO_CIRCLE);
+  EXPECT_TRUE(gio_rec_is_allocated(h, GIO_CIRCLE, circle)) << "delete_list walks past it";
+}
+
+TEST_F(Drawings, SymbolsOfOneNameStayTogetherAndReferencesPushAtTheFront) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  gio_record_id a1 = 0, b = 0, a2 = 0;
+  ASSERT_EQ(run([&] {
+              a1 = add_symbol(h, "A", {32, 32}, {}, {0, 0}, 0);
+              b = add_symbol(h, "B", {32, 32}, {}, {100, 0}, 0);
+              a2 = gio_test::add_instance(h, a1, {200, 0}, 0);
+            }),
+            0);
+  EXPECT_EQ(gio_rec_first(h, GIO_SYMBOL), a1);
+  EXPECT_EQ(gio_rec_next(h, GIO_SYMBOL, a1), a2);
+  EXPECT_EQ(gio_rec_next(h, GIO_SYMBOL, a2), b);
+  gio_record_id r[3];
+  for (int i = 0; i < 3; ++i) r[i] = gio_ref_save_record(h, GIO_SYMBOL, i == 0 ? a1 : i == 1 ? a2 : b);
+  EXPECT_EQ(gio_ref_save_record(h, GIO_SYMBOL, b), 0) << "one save reference a record";
+  EXPECT_EQ(gio_rec_first(h, GIO_SAVE), r[2]);
+  EXPECT_EQ(gio_rec_next(h, GIO_SAVE, r[2]), r[1]);
+  EXPECT_EQ(gio_rec_next(h, GIO_SAVE, r[1]), r[0]);
+  gio_rec_delete_list(h, GIO_SAVE);
+  EXPECT_FALSE(gio_rec_is_saved(h, GIO_SYMBOL, b));
+}
+
+TEST_F(Drawings, DuplicatesAndDeletesCascade) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  gio_record_id s = 0, copy = 0, line = 0;
+  ASSERT_EQ(run([&] {
+              s = add_symbol(h, "g", {48, 32}, {{"a", GIO_ATTR_INPUT, {0, 16}}}, {0, 0}, 0);
+              copy = gio_rec_duplicate(h, GIO_SYMBOL, s);
+              line = add_line(h, GIO_HLINE, {0, 200}, {64, 200});
+              add_line_text(h, GIO_HLINE, line, "n");
+            }),
+            0);
+  gio_record_id body = gio_sym_get_graph_rec_id(h, s);
+  EXPECT_EQ(gio_sym_get_graph_rec_id(h, copy), body);
+  EXPECT_EQ(count_kids(h, GIO_SYMBOL, copy, GIO_SYMTEXT), 2) << "the port and the net id";
+  for (gio_record_id t = gio_rec_first_kid(h, GIO_SYMBOL, copy, GIO_SYMTEXT); t != 0; t = gio_rec_next(h, GIO_SYMTEXT, t))
+    EXPECT_EQ(gio_rec_get_parent(h, GIO_SYMTEXT, t, nullptr), copy);
+  EXPECT_FALSE(gio_rec_is_connected(h, GIO_SYMBOL, copy));
+  gio_record_id line_text = gio_rec_first_kid(h, GIO_HLINE, line, GIO_LINETEXT);
+  gio_rec_delete(h, GIO_HLINE, line);
+  EXPECT_FALSE(gio_rec_is_allocated(h, GIO_LINETEXT, line_text));
+  // Two instances use the body; the last one takes it and its graphics.
+  gio_record_id top = gio_rec_first_kid(h, GIO_SYMBOL, s, GIO_HLINE);
+  gio_record_id stub = gio_rec_first_kid(h, GIO_SYMBOL, s, GIO_PINSTUB);
+  ASSERT_EQ(run([&] { gio_rec_delete(h, GIO_SYMBOL, copy); }), 0);
+  EXPECT_TRUE(gio_rec_is_allocated(h, GIO_BODY, body));
+  EXPECT_TRUE(gio_rec_is_allocated(h, GIO_HLINE, top));
+  ASSERT_EQ(run([&] { gio_rec_delete(h, GIO_SYMBOL, s); }), 0);
+  EXPECT_FALSE(gio_rec_is_allocated(h, GIO_BODY, body));
+  EXPECT_FALSE(gio_rec_is_allocated(h, GIO_HLINE, top));
+  EXPECT_FALSE(gio_rec_is_allocated(h, GIO_PINSTUB, stub)) << "pin stubs go with their body";
+  EXPECT_EQ(count(h, GIO_SYMBOL), 0);
+  EXPECT_EQ(gio_db_get_sym_mode(h), gio_sym_get_drawing_id(h));
+}
+
+// The editor keeps the object as it was in a saved record; undo keeps naming
+// it after the command ends and after the object itself is gone.
+TEST_F(Drawings, UndoKeepsTheSavedRecordAfterItsOriginalGoes) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  gio_record_id line = 0, saved = 0, entry = 0;
+  ASSERT_EQ(run([&] {
+              line = add_line(h, GIO_HLINE, {0, 0}, {64, 0});
+              saved = gio_rec_duplicate(h, GIO_HLINE, line);
+              gio_rec_connect(h, GIO_HLINE, saved, false);
+              gio_obj_set_visible_status(h, GIO_HLINE, saved, 1);
+              gio_obj_move_object(h, GIO_HLINE, line, {0, 16});
+              entry = gio_rec_create(h, GIO_HISTORY);
+              gio_his_set_save_rec(h, GIO_HISTORY, entry, GIO_HLINE, saved);
+              gio_his_set_object_rec(h, GIO_HISTORY, entry, GIO_HLINE, line);
+              gio_rec_connect(h, GIO_HISTORY, entry, false);
+            }),
+            0);
+  EXPECT_EQ(gio_obj_is_active(h, GIO_HLINE, line), 1);
+  EXPECT_EQ(gio_his_search_save_rec(h, GIO_HLINE, saved), entry);
+  EXPECT_EQ(run([&] { gio_his_set_save_rec(h, GIO_HISTORY, entry, GIO_HLINE, line); }), GED_ST_INTERNAL_DB)
+      << "a record held twice";
+  ASSERT_EQ(run([&] { gio_his_set_save_rec(h, GIO_HISTORY, entry, GIO_HLINE, saved); }), 0);
+  gio_db_set_command_type(h, 17);
+  ASSERT_EQ(run([&] { gio_his_move_to_undo(h); }), 0);
+  EXPECT_EQ(count(h, GIO_HISTORY), 0);
+  EXPECT_EQ(gio_db_get_undo_command_type(h), 17);
+  gio_record_id undo = gio_rec_first(h, GIO_UNDO);
+  ASSERT_EQ(undo, entry);
+  EXPECT_EQ(gio_obj_is_active(h, GIO_HLINE, line), 0);
+  EXPECT_EQ(gio_obj_is_active(h, GIO_HLINE, saved), 0);
+  gio_rec_delete(h, GIO_HLINE, line);
+  gio_record_type type = 0;
+  gio_record_id named = 0;
+  gio_his_get_save_rec(h, GIO_UNDO, undo, &type, &named);
+  EXPECT_EQ(named, saved);
+  EXPECT_TRUE(gio_rec_is_allocated(h, GIO_HLINE, saved));
+  gio_point a{}, b{};
+  gio_line_get_points(h, GIO_HLINE, saved, &a, &b);
+  EXPECT_EQ(a.y, 0) << "the saved record keeps the old place";
+  EXPECT_EQ(run([&] { gio_his_set_object_rec(h, GIO_SELECT, 1, GIO_HLINE, saved); }), GED_ST_INTERNAL_DB);
+}
+
+TEST_F(Drawings, HistoryFieldsAndObjectIdZero) {
+  gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR);
+  gio_record_id circle = gio_rec_create(h, GIO_CIRCLE);
+  gio_record_id entry = gio_rec_create(h, GIO_HISTORY);
+  ASSERT_EQ(run([&] { gio_his_set_object_rec(h, GIO_HISTORY, entry, GIO_CIRCLE, circle); }), 0);
+  ASSERT_EQ(run([&] { gio_his_set_object_rec(h, GIO_HISTORY, entry, GIO_CIRCLE, 0); }), 0);
+  EXPECT_EQ(gio_obj_is_active(h, GIO_CIRCLE, circle), 0);
+  gio_his_set_border(h, GIO_HISTORY, entry, {1, 2, 3, 4}, {5, 6, 7, 8});
+  gio_rect invalid{};
+  gio_his_get_invalid_rect(h, GIO_HISTORY, entry, &invalid);
+  EXPECT_EQ(invalid.x2, 7);
+  gio_his_set_cursor_offset(h, GIO_HISTORY, entry, 11);
+  gio_point first{}, second{};
+  gio_his_get_pointer(h, GIO_HISTORY, entry, &first, &second);
+  EXPECT_EQ(first.x, 11);
+  EXPECT_EQ(second.y, 4);
+}
+
+}  // namespace

@@ -1,0 +1,794 @@
+// The names-database file <design>.ndb ("NDB006", text) and its debug dump
+// <design>.ndd.
+//
+// The file holds the symbol table of hierarchy paths and one line per name;
+// numbers are written in base 94 ("!" is 0, "~" is 93), references to names
+// as their insertion orders, which the writer first renumbers in name order.
+// The reader takes the whole file into memory, checks every field, and
+// loads nothing when anything is wrong.
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <strings.h>
+
+#include "genlib/ge_cfg.h"
+#include "msgw/msg.h"
+#include "nam/nam_internal.h"
+#include "nam/nam_messages.h"
+
+namespace {
+
+constexpr const char* kTag = "NDB006";
+constexpr const char* kSymbolCountText = "The number of symbol table entries is:";
+constexpr const char* kSymbolLengthText = "The length of the symbol table is:";
+constexpr const char* kNameCountText = "The number of name info structs is :";
+constexpr const char* kColumnHeader =
+    "InsOrder BitField SymTableIndex NextSyn SynParent Loc ChainType NextChain ChainParent FanOut DirExp ParExp "
+    "ShareExp NodeName";
+constexpr const char* kColumnRule =
+    "-------- -------- ------------- ------- --------- --- --------- --------- ----------- ------ ------ ------ "
+    "-------- --------";
+constexpr std::size_t kNumberToken = 100;  // longest base-94 or decimal token read
+constexpr std::size_t kBase94Size = 101;
+
+// Results of the section readers.
+constexpr int kReadOk = 0;
+constexpr int kReadMemory = 1;
+constexpr int kReadFormat = 4;
+// The version flag of "NDB006".
+constexpr int kVersion6 = 1;
+
+bool cfg_is_on(const char* key) {
+  const char* value = ge_get_cfg(key);
+  return value != nullptr && strcasecmp(value, "ON") == 0;
+}
+
+// --- Writing ------------------------------------------------------------------------------
+
+// Buffered output to a file: every write is checked, and the first failure
+// stops the writing.
+struct nam_writer {
+  std::FILE* file;
+  std::string buffer;
+  bool ok = true;
+
+  void put(std::string_view text) {
+    buffer.append(text);
+    if (buffer.size() >= (1u << 20)) flush();
+  }
+  void put_char(char c) { buffer.push_back(c); }
+  void put_decimal(long long value) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    buffer.append(digits, end);
+  }
+  void put_base94(std::uint32_t value) {
+    char digits[kBase94Size];
+    nam_decimal_to_base_94(value, digits, sizeof digits);
+    buffer.append(digits);
+  }
+  // A field of a name line: a tab, then the value.
+  void field_decimal(long long value) {
+    put_char('\t');
+    put_decimal(value);
+  }
+  void field_base94(std::uint32_t value) {
+    put_char('\t');
+    put_base94(value);
+  }
+  void field_text(std::string_view text) {
+    put_char('\t');
+    put(text);
+  }
+  bool flush() {
+    if (ok && !buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) ok = false;
+    buffer.clear();
+    return ok;
+  }
+};
+
+void nam_fwrite_insertion_order(nam_writer& out, name_info* info, int tab) {
+  nam_require(info != nullptr, "referenced name_info != NULL");
+  if (info->insertion_order_text[0] == '\0')
+    nam_decimal_to_base_94(info->insertion_order, info->insertion_order_text, sizeof info->insertion_order_text);
+  if (tab) out.put_char('\t');
+  out.put(info->insertion_order_text);
+}
+
+int nam_fwrite_symbol_table_entries(nam_writer& out, const nam_sym_table& table) {
+  for (std::uint32_t offset : table.indices) {
+    out.put_char('\n');
+    out.put_base94(offset);
+    out.put_char('\t');
+    out.put(table.text_at(static_cast<std::int32_t>(offset)));
+    if (!out.ok) break;
+  }
+  return out.ok ? 1 : 0;
+}
+
+int nam_fwrite_symbol_table(nam_writer& out, const nam_sym_table& table) {
+  out.put("\nThe number of symbol table entries is: ");
+  out.put_decimal(table.num_indices());
+  out.put("\nThe length of the symbol table is: ");
+  out.put_decimal(table.hpaths_used());
+  out.put("\n\nIndex Hierarchy Path\n----- --------------");
+  return nam_fwrite_symbol_table_entries(out, table);
+}
+
+void write_name_line(nam_writer& out, name_info* info) {
+  const std::uint32_t bits = info->bit_field;
+  nam_fwrite_insertion_order(out, info, 0);
+  out.field_base94(bits);
+  out.field_base94(static_cast<std::uint32_t>(info->sym_table_index));
+  if (bits & NAMC_CONTAINS_NEXT_SYN) nam_fwrite_insertion_order(out, info->next_syn, 1);
+  if (bits & NAMC_CONTAINS_SYN_PARENT) nam_fwrite_insertion_order(out, info->syn_parent, 1);
+  if (bits & NAMC_CONTAINS_LOCATION) {
+    out.field_decimal(info->row);
+    out.field_decimal(info->column);
+  }
+  if (bits & NAMC_CONTAINS_NEXT_CHAIN) {
+    nam_fwrite_insertion_order(out, info->next_chain, 1);
+    out.field_decimal(info->chain_type);
+  }
+  if (bits & NAMC_CONTAINS_CHAIN_PARENT) nam_fwrite_insertion_order(out, info->chain_parent, 1);
+  const name_info_fans& fans = info->fan_data();
+  if (bits & NAMC_CONTAINS_FAN_OUT) {
+    out.field_decimal(info->fan_out_count());
+    for (name_info* destination : fans.fan_outs) nam_fwrite_insertion_order(out, destination, 1);
+  }
+  if (bits & NAMC_CONTAINS_DIRECT_EXPANDERS) out.field_decimal(fans.direct_expander_count);
+  if (bits & NAMC_CONTAINS_PARALLEL_EXPANDERS) out.field_decimal(fans.parallel_expander_count);
+  if (bits & NAMC_CONTAINS_SHAREABLE_EXPANDERS) {
+    out.field_decimal(info->shareable_expander_count());
+    for (std::int32_t expander : fans.shareable_expanders) out.field_decimal(expander);
+  }
+  out.field_text(info->name);
+  if (bits & NAMC_CONTAINS_ORIGINAL_NAME) {
+    out.field_base94(static_cast<std::uint32_t>(info->original_sym_table_index));
+    out.field_text(info->original_name.view());
+  }
+  if (bits & NAMC_RAM_NODE) out.field_decimal(info->ram_cells);
+  if (bits & NAMC_CONTAINS_DATABASE_ID) out.field_base94(static_cast<std::uint32_t>(info->database_id));
+  out.put_char('\n');
+}
+
+int nam_fwrite_name_info_members(nam_writer& out, nam_tree_node* subtree) {
+  for (nam_tree_node* node = subtree; node != nullptr && out.ok; node = node->right) {
+    if (!nam_fwrite_name_info_members(out, node->left)) return 0;
+    write_name_line(out, node->info);
+    if (out.buffer.size() >= (1u << 20)) out.flush();
+  }
+  return out.ok ? 1 : 0;
+}
+
+int nam_fwrite_name_infos(nam_writer& out, nam_db* db) {
+  out.put("\n\nThe number of name info structs is : ");
+  out.put_decimal(db->num_name_infos);
+  out.put("\n\n");
+  out.put(kColumnHeader);
+  out.put_char('\n');
+  out.put(kColumnRule);
+  out.put_char('\n');
+  if (db->root[NAME_NAME_KEY] == nullptr) return out.ok ? 1 : 0;
+  nam_reset_insertion_orders(db);
+  return nam_fwrite_name_info_members(out, db->root[NAME_NAME_KEY]);
+}
+
+// Writes the file through a temporary file beside it, renamed over the old
+// file only when complete; the message of a failure, or 0.
+msg_id write_file(nam_db* db) {
+  const std::string temp = db->path + ".tmp";
+  std::FILE* file = std::fopen(temp.c_str(), "w");
+  if (file == nullptr) return kNamSysCantOpen;
+  nam_writer out{file, {}};
+  out.put(kTag);
+  if (nam_fwrite_symbol_table(out, db->sym_table) && out.flush()) nam_fwrite_name_infos(out, db);
+  const bool written = out.flush() && std::fflush(file) == 0 && std::ferror(file) == 0;
+  const bool closed = std::fclose(file) == 0;
+  msg_id failure = !written ? kNamSysCantWrite : !closed ? kNamSysCantClose : 0;
+  if (failure == 0 && std::rename(temp.c_str(), db->path.c_str()) != 0) failure = kNamSysCantMove;
+  if (failure != 0) std::remove(temp.c_str());
+  return failure;
+}
+
+// A new database written to its file takes the place and the ids of the old
+// database of its path.  Room for the ids is made first: when memory runs
+// out, the old database stays as it is, so that no client's id is lost.
+int take_over_old_database(nam_db* db) {
+  nam_db* old = nam_db_list_head;
+  while (old != nullptr && (old == db || !old->old_or_merged_db || old->path != db->path)) old = old->next;
+  if (old != nullptr) {
+    try {
+      db->ids.reserve(db->ids.size() + old->ids.size());
+    } catch (const std::bad_alloc&) {
+      return NAME_OUT_OF_MEMORY;
+    }
+    for (nam_db_id id : old->ids) nam_add_id(db, id);
+    db->use_count = static_cast<std::uint16_t>(db->use_count + old->use_count);
+    nam_unlink_and_free_db(&old);
+  }
+  db->old_or_merged_db = true;
+  return NAME_OK;
+}
+
+void write_dump(nam_db* db) {
+  std::string path = db->path;
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+  path += ".ndd";
+  if (std::FILE* file = std::fopen(path.c_str(), "w")) {
+    nam_dump_names_database(db, db->root[NAME_NAME_KEY], file);
+    std::fclose(file);
+  }
+}
+
+// --- Reading ------------------------------------------------------------------------------
+
+// The file's text and the reading position, read as the scanf family would:
+// blanks, tabs and line ends separate tokens.
+struct nam_reader {
+  std::string_view text;
+  std::size_t pos = 0;
+
+  // The white space of isspace in the "C" locale.
+  static bool space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+  void skip_space() {
+    while (pos < text.size() && space(text[pos])) ++pos;
+  }
+  // The next token of at most max characters; false at the end of the text
+  // or for a longer token.
+  bool token(std::size_t max, std::string_view* out) {
+    skip_space();
+    const std::size_t start = pos;
+    while (pos < text.size() && !space(text[pos])) ++pos;
+    *out = text.substr(start, pos - start);
+    return !out->empty() && out->size() <= max;
+  }
+  // The literal, where a blank stands for any run of white space.
+  bool literal(std::string_view words) {
+    for (char c : words) {
+      if (c == ' ') {
+        skip_space();
+      } else if (pos < text.size() && text[pos] == c) {
+        ++pos;
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+  // A decimal number (%d).
+  bool decimal(std::int32_t* value) {
+    skip_space();
+    const std::size_t start = pos;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) ++pos;
+    while (pos < text.size() && pos - start < kNumberToken && text[pos] >= '0' && text[pos] <= '9') ++pos;
+    const char* first = text.data() + start + (start < text.size() && text[start] == '+' ? 1 : 0);
+    auto [end, error] = std::from_chars(first, text.data() + pos, *value);
+    return error == std::errc() && end == text.data() + pos;
+  }
+  // The rest of the line with its line feed; false at the end of the text.
+  bool line(std::string_view* out) {
+    if (pos >= text.size()) return false;
+    const std::size_t end = text.find('\n', pos);
+    const std::size_t stop = end == std::string_view::npos ? text.size() : end + 1;
+    *out = text.substr(pos, stop - pos);
+    pos = stop;
+    return true;
+  }
+  std::size_t left() const { return text.size() - pos; }
+};
+
+int nam_fread_value(nam_reader& in, std::uint32_t* value, int version) {
+  if (version != kVersion6) nam_internal_error_at();
+  std::string_view token;
+  if (!in.token(kNumberToken, &token)) return 0;
+  return nam_base_94_to_decimal(token, value);
+}
+
+// A reference to a name: its insertion order, 1 to count.
+bool read_reference(nam_reader& in, std::uint32_t count, std::uint32_t* order) {
+  return nam_fread_value(in, order, kVersion6) && *order >= 1 && *order <= count;
+}
+
+// A count of list entries: positive, and no more than the rest of the file can hold.
+bool read_list_count(nam_reader& in, std::uint32_t* count) {
+  std::int32_t value = 0;
+  if (!in.decimal(&value) || value <= 0 || static_cast<std::size_t>(value) > in.left() / 2) return false;
+  *count = static_cast<std::uint32_t>(value);
+  return true;
+}
+
+int nam_fread_symbol_table_entries(nam_reader& in, nam_sym_table* table, int version) {
+  if (version != kVersion6) nam_internal_error_at();
+  std::uint32_t expected = 0;
+  for (std::uint32_t& index : table->indices) {
+    std::uint32_t offset = 0;
+    std::string_view path;
+    if (!nam_fread_value(in, &offset, version) || offset != expected) return kReadFormat;
+    if (!in.token(NAM_MAX_NAME, &path) || path.size() + 1 > table->hpaths.size() - offset) return kReadFormat;
+    if (path != NAM_NULL_HPATH && !nam_has_legal_name_characters(path)) return kReadFormat;
+    std::memcpy(table->hpaths.data() + offset, path.data(), path.size());
+    table->hpaths[offset + path.size()] = '\0';
+    index = offset;
+    expected = offset + static_cast<std::uint32_t>(path.size()) + 1;
+    table->lookup.insert(offset);
+  }
+  return expected == table->hpaths.size() ? kReadOk : kReadFormat;
+}
+
+int nam_fread_symbol_table(nam_reader& in, nam_sym_table* table, int version) {
+  if (version != kVersion6) nam_internal_error_at();
+  std::int32_t entries = 0, length = 0;
+  if (!in.literal(" ") || !in.literal(kSymbolCountText) || !in.decimal(&entries)) return kReadFormat;
+  if (!in.literal(" ") || !in.literal(kSymbolLengthText) || !in.decimal(&length)) return kReadFormat;
+  in.skip_space();
+  if (entries < 0 || length < 0 || static_cast<std::size_t>(entries) > in.left() ||
+      static_cast<std::size_t>(length) > in.left())
+    return kReadFormat;
+  try {
+    table->indices.resize(static_cast<std::size_t>(entries));
+    table->hpaths.resize(static_cast<std::size_t>(length));
+    table->lookup.reserve(static_cast<std::size_t>(entries));
+  } catch (const std::bad_alloc&) {
+    return kReadMemory;
+  }
+  std::string_view heading;
+  if (!in.line(&heading) || !in.line(&heading)) return kReadFormat;
+  try {
+    return nam_fread_symbol_table_entries(in, table, version);
+  } catch (const std::bad_alloc&) {
+    return kReadMemory;
+  }
+}
+
+// Per byte offset of the symbol table: 0, or for the start of an entry the
+// length of its path text (0 for the null path) plus one.
+using nam_entry_sizes = std::vector<std::uint16_t>;
+
+nam_entry_sizes entry_sizes(const nam_sym_table& table) {
+  nam_entry_sizes sizes(table.hpaths.size(), 0);
+  for (std::uint32_t offset : table.indices) {
+    const char* path = table.text_at(static_cast<std::int32_t>(offset));
+    sizes[offset] = static_cast<std::uint16_t>((std::strcmp(path, NAM_NULL_HPATH) == 0 ? 0 : std::strlen(path)) + 1);
+  }
+  return sizes;
+}
+
+// A path offset, which must start an entry; its path's length in *size.
+bool read_path_offset(nam_reader& in, const nam_entry_sizes& sizes, std::int32_t* offset,
+                      std::uint16_t* size = nullptr) {
+  std::uint32_t value = 0;
+  if (!nam_fread_value(in, &value, kVersion6) || value >= sizes.size() || sizes[value] == 0) return false;
+  *offset = static_cast<std::int32_t>(value);
+  if (size != nullptr) *size = static_cast<std::uint16_t>(sizes[value] - 1);
+  return true;
+}
+
+// Reads the fields of one name line; kReadOk, kReadMemory or kReadFormat.
+// The record of an insertion order, made when the order first turns up (its
+// own line or a reference to it), so that each record is filled while it is
+// fresh in the cache; null when memory ran out.
+name_info* record_at(nam_db* db, std::uint32_t order) {
+  name_info*& slot = db->name_infos[order];
+  if (slot == nullptr) slot = nam_new_name_info();
+  return slot;
+}
+
+int read_name_line(nam_reader& in, nam_db* db, const nam_entry_sizes& starts, std::vector<bool>& seen) {
+  const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
+  std::uint32_t order = 0;
+  nam_name_info_fields f;
+  if (!read_reference(in, count, &order) || seen[order]) return kReadFormat;
+  seen[order] = true;
+  if (record_at(db, order) == nullptr) return kReadMemory;
+  if (!nam_fread_value(in, &f.bit_field, kVersion6) || !read_path_offset(in, starts, &f.sym_table_index, &f.path_size))
+    return kReadFormat;
+  const std::uint32_t bits = f.bit_field;
+  if ((bits & NAMC_CONTAINS_NEXT_SYN) && !read_reference(in, count, &f.next_syn)) return kReadFormat;
+  if ((bits & NAMC_CONTAINS_SYN_PARENT) && !read_reference(in, count, &f.syn_parent)) return kReadFormat;
+  if (bits & NAMC_CONTAINS_LOCATION) {
+    if (!in.decimal(&f.row) || !in.decimal(&f.column) || f.row < -1 || f.column < -1 ||
+        (f.row == NAMC_NULL_ROW) != (f.column == NAMC_NULL_COLUMN))
+      return kReadFormat;
+  }
+  if (bits & NAMC_CONTAINS_NEXT_CHAIN) {
+    if (!read_reference(in, count, &f.next_chain) || !in.decimal(&f.chain_type) || f.chain_type < 1 ||
+        f.chain_type > 3)
+      return kReadFormat;
+  }
+  if ((bits & NAMC_CONTAINS_CHAIN_PARENT) && !read_reference(in, count, &f.chain_parent)) return kReadFormat;
+  if (bits & NAMC_CONTAINS_FAN_OUT) {
+    std::uint32_t fan_outs = 0;
+    if (!read_list_count(in, &fan_outs)) return kReadFormat;
+    f.fan_outs.resize(fan_outs);
+    for (name_info*& destination : f.fan_outs) {
+      std::uint32_t at = 0;
+      if (!read_reference(in, count, &at)) return kReadFormat;
+      if ((destination = record_at(db, at)) == nullptr) return kReadMemory;
+    }
+  }
+  std::int32_t number = 0;
+  if (bits & NAMC_CONTAINS_DIRECT_EXPANDERS) {
+    if (!in.decimal(&number) || number <= 0) return kReadFormat;
+    f.direct_expander_count = static_cast<std::uint32_t>(number);
+  }
+  if (bits & NAMC_CONTAINS_PARALLEL_EXPANDERS) {
+    if (!in.decimal(&number) || number <= 0) return kReadFormat;
+    f.parallel_expander_count = static_cast<std::uint32_t>(number);
+  }
+  if (bits & NAMC_CONTAINS_SHAREABLE_EXPANDERS) {
+    std::uint32_t expanders = 0;
+    if (!read_list_count(in, &expanders)) return kReadFormat;
+    f.shareable_expanders.resize(expanders);
+    for (std::int32_t& expander : f.shareable_expanders)
+      if (!in.decimal(&expander)) return kReadFormat;
+  }
+  if (!in.token(NAM_MAX_NAME, &f.name) || !nam_has_legal_name_characters(f.name)) return kReadFormat;
+  if (bits & NAMC_CONTAINS_ORIGINAL_NAME) {
+    if (!read_path_offset(in, starts, &f.original_sym_table_index) || !in.token(NAM_MAX_NAME, &f.original_name) ||
+        !nam_has_legal_name_characters(f.original_name))
+      return kReadFormat;
+  }
+  if (bits & NAMC_RAM_NODE) {
+    if (!in.decimal(&number)) return kReadFormat;
+    f.ram_cells = static_cast<std::uint8_t>(number & 0xFF);
+  }
+  if (bits & NAMC_CONTAINS_DATABASE_ID) {
+    std::uint32_t id = 0;
+    if (!nam_fread_value(in, &id, kVersion6)) return kReadFormat;
+    f.database_id = static_cast<std::int32_t>(id);
+  }
+  for (std::uint32_t linked : {f.next_syn, f.syn_parent, f.next_chain, f.chain_parent})
+    if (linked != 0 && record_at(db, linked) == nullptr) return kReadMemory;
+  return nam_initialize_name_info(db->name_infos, order, f) ? kReadOk : kReadMemory;
+}
+
+int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version) {
+  if (version != kVersion6) nam_internal_error_at();
+  const nam_entry_sizes starts = entry_sizes(db->sym_table);
+  std::vector<bool> seen(db->name_infos.size(), false);
+  for (std::size_t line = 1; line < db->name_infos.size(); ++line)
+    if (int status = read_name_line(in, db, starts, seen); status != kReadOk) return status;
+  return kReadOk;
+}
+
+// Every synonym class runs from its head through its members, each naming the head.
+bool classes_are_sound(const std::vector<name_info*>& table) {
+  std::vector<bool> reached(table.size(), false);
+  for (std::size_t k = 1; k < table.size(); ++k) {
+    const name_info* head = table[k];
+    if (head->syn_parent != nullptr) continue;
+    for (const name_info* m = head->next_syn; m != nullptr; m = m->next_syn) {
+      if (m->syn_parent != head || reached[m->insertion_order]) return false;
+      reached[m->insertion_order] = true;
+    }
+  }
+  for (std::size_t k = 1; k < table.size(); ++k)
+    if (table[k]->syn_parent != nullptr && !reached[k]) return false;
+  return true;
+}
+
+// Every chain link has one predecessor at most, and every chain parent
+// reaches its member along the links.
+bool chains_are_sound(const std::vector<name_info*>& table) {
+  const std::size_t n = table.size();
+  std::vector<std::uint32_t> predecessors(n, 0), component(n, 0), position(n, 0);
+  std::vector<bool> cycle(n, false);
+  for (std::size_t k = 1; k < n; ++k)
+    if (const name_info* next = table[k]->next_chain; next != nullptr && ++predecessors[next->insertion_order] > 1)
+      return false;
+  auto walk = [&](std::uint32_t start, bool closed) {
+    std::uint32_t at = 0;
+    for (const name_info* m = table[start]; m != nullptr && component[m->insertion_order] == 0; m = m->next_chain) {
+      component[m->insertion_order] = start;
+      position[m->insertion_order] = at++;
+    }
+    cycle[start] = closed;
+  };
+  for (std::uint32_t k = 1; k < n; ++k)
+    if (predecessors[k] == 0) walk(k, false);
+  for (std::uint32_t k = 1; k < n; ++k)
+    if (component[k] == 0) walk(k, true);
+  for (std::size_t k = 1; k < n; ++k) {
+    const name_info* parent = table[k]->chain_parent;
+    if (parent == nullptr) continue;
+    const std::uint32_t p = parent->insertion_order;
+    if (component[p] != component[k] || (!cycle[component[k]] && position[p] >= position[k])) return false;
+  }
+  return true;
+}
+
+// Builds a balanced tree of table[low..high] (in name order) below parent;
+// *height is its height.  False when a node could not be made.
+bool build_sorted(std::vector<name_info*>& table, std::size_t low, std::size_t high, nam_tree_node* parent,
+                  nam_tree_node** slot, int* height) {
+  *height = 0;
+  if (low > high) return true;
+  const std::size_t middle = low + (high - low) / 2;
+  nam_tree_node* node = nam_new_tree_node(table[middle]);
+  if (node == nullptr) return false;
+  node->parent = parent;
+  *slot = node;
+  int left = 0, right = 0;
+  if (middle > low && !build_sorted(table, low, middle - 1, node, &node->left, &left)) return false;
+  if (!build_sorted(table, middle + 1, high, node, &node->right, &right)) return false;
+  node->balance = right - left;
+  *height = std::max(left, right) + 1;
+  return true;
+}
+
+int nam_fread_name_infos(nam_reader& in, nam_db* db, int version) {
+  if (version != kVersion6) nam_internal_error_at();
+  std::int32_t count = 0;
+  if (!in.literal(" ") || !in.literal(kNameCountText) || !in.decimal(&count)) return kReadFormat;
+  in.skip_space();
+  if (count < 0 || static_cast<std::size_t>(count) > in.left() / 4) return kReadFormat;
+  db->num_name_infos = db->next_insertion_order = static_cast<std::uint32_t>(count);
+  try {
+    db->name_infos.assign(static_cast<std::size_t>(count) + 1, nullptr);
+  } catch (const std::bad_alloc&) {
+    return kReadMemory;
+  }
+  std::string_view header, rule;
+  if (!in.line(&header) || !in.line(&rule)) return kReadFormat;
+  if (rule.size() != std::strlen(kColumnRule) + 1 || rule.substr(0, rule.size() - 1) != kColumnRule ||
+      rule.back() != '\n')
+    return kReadFormat;
+  try {
+    const int status = nam_fread_name_info_members(in, db, version);
+    if (status != kReadOk) return status;
+  } catch (const std::bad_alloc&) {
+    return kReadMemory;
+  }
+  // Only files with synonym classes or chains need their shape checked.
+  std::uint32_t bits = 0;
+  for (std::size_t k = 1; k < db->name_infos.size(); ++k) bits |= db->name_infos[k]->bit_field;
+  if ((bits & (NAMC_CONTAINS_SYN_PARENT | NAMC_CONTAINS_NEXT_SYN)) && !classes_are_sound(db->name_infos))
+    return kReadFormat;
+  if ((bits & (NAMC_CONTAINS_NEXT_CHAIN | NAMC_CONTAINS_CHAIN_PARENT)) && !chains_are_sound(db->name_infos))
+    return kReadFormat;
+  return kReadOk;
+}
+
+// 1 with the tree built, 0 when memory ran out, -1 when two lines name one name.
+int nam_generate_trees_from_name_infos(nam_db* db) {
+  std::vector<name_info*>& table = db->name_infos;
+  const std::size_t count = table.size() > 0 ? table.size() - 1 : 0;
+  db->num_tree_nodes[NAME_NAME_KEY] = static_cast<std::uint32_t>(count);
+  if (count == 0) return 1;
+  nam_tree_node** root = &db->root[NAME_NAME_KEY];
+  const nam_sym_table& symbols = db->sym_table;
+  bool sorted = true;
+  for (std::size_t k = 2; k <= count && sorted; ++k) sorted = nam_compare_records(table[k - 1], table[k], symbols) < 0;
+  if (sorted) {
+    int height = 0;
+    return build_sorted(table, 1, count, nullptr, root, &height) ? 1 : 0;
+  }
+  // Names out of order (from another writer) are attached one by one.
+  for (std::size_t k = 1; k <= count; ++k) {
+    if (*root != nullptr && nam_find_name_info_struct_for_name(nam_full_name(table[k], symbols), *root, symbols))
+      return -1;
+    nam_tree_node* node = nam_new_tree_node(table[k]);
+    if (node == nullptr) return 0;
+    if (*root == nullptr)
+      *root = node;
+    else
+      nam_attach_node_to_tree(node, root, symbols, NAME_NAME_KEY, 0);
+  }
+  return 1;
+}
+
+}  // namespace
+
+// --- Base 94 ------------------------------------------------------------------------------
+
+void nam_decimal_to_base_94(std::uint32_t value, char* buffer, std::size_t size) {
+  char reversed[8];
+  std::size_t digits = 0;
+  do {
+    reversed[digits++] = static_cast<char>(33 + value % 94);
+    value /= 94;
+  } while (value != 0);
+  nam_require(digits < size, "(size_t) current_pos < sizeof_base_94");
+  for (std::size_t i = 0; i < digits; ++i) buffer[i] = reversed[digits - 1 - i];
+  buffer[digits] = '\0';
+}
+
+int nam_base_94_to_decimal(std::string_view text, std::uint32_t* value) {
+  std::uint32_t result = 0;
+  for (char c : text) result = result * 94u + ((static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - 33u) & 0xFFu);
+  *value = result;
+  return 1;
+}
+
+// --- Writing ------------------------------------------------------------------------------
+
+int nam_write_names_db(nam_db_id id) {
+  nam_db* db = nam_find_db(id);
+  nam_require(db->locked, "db->locked");
+  nam_check_validity(db);
+  int result = NAME_OK;
+  if (db->modified || db->names_deleted) {
+    msg_id failure = 0;
+    if (db->num_name_infos > NAM_MAX_NAMES_IN_FILE) {
+      nam_register_string_table();
+      msg_msg(0, kNamTooManyNames, db->path.c_str(), static_cast<int>(db->num_name_infos),
+              static_cast<int>(NAM_MAX_NAMES_IN_FILE));
+      result = NAME_FILE_ERROR;
+    } else if ((failure = write_file(db)) != 0) {
+      msg_msg(0, failure, db->path.c_str());
+      result = NAME_FILE_ERROR;
+    } else {
+      db->modified = false;
+      db->names_deleted = false;
+    }
+  }
+  if (result == NAME_OK && !db->old_or_merged_db) result = take_over_old_database(db);
+  db->update_pending = true;
+  if (cfg_is_on("DUMP_NAMES_DB")) write_dump(db);
+  return result;
+}
+
+// --- Reading ------------------------------------------------------------------------------
+
+int nam_read_ndb_file(const char* path, nam_db_id* id) {
+  nam_require(::access(path, R_OK) == 0, "access(db_path, 04) == 0");
+  *id = NAM_INVALID_NAM_ID;
+  nam_db* db = nullptr;
+  const nam_db_id made = nam_make_empty_names_db(path, &db);
+  if (made == NAM_INVALID_NAM_ID) {
+    nam_out_of_memory();
+    return NAME_OUT_OF_MEMORY;
+  }
+  enum { kNone, kMemory, kOpen, kFormat, kClose, kTagWrong } failure = kNone;
+  std::string text;
+  bool closed = true;
+  if (std::FILE* file = std::fopen(path, "r")) {
+    try {
+      std::fseek(file, 0, SEEK_END);
+      const long size = std::ftell(file);
+      std::rewind(file);
+      text.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+      text.resize(std::fread(text.data(), 1, text.size(), file));
+      char chunk[1 << 12];
+      for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
+    } catch (const std::bad_alloc&) {
+      failure = kMemory;
+    }
+    closed = std::fclose(file) == 0;
+  } else {
+    failure = kOpen;
+  }
+  nam_reader in{text};
+  std::string_view tag;
+  if (failure == kNone && !(in.token(11, &tag) && tag == kTag)) failure = kTagWrong;
+  if (failure == kNone) {
+    int status = nam_fread_symbol_table(in, &db->sym_table, kVersion6);
+    if (status == kReadOk) status = nam_fread_name_infos(in, db, kVersion6);
+    nam_require(status == kReadOk || status == kReadMemory || status == kReadFormat, "read_status == NAME_OK");
+    if (status == kReadOk) {
+      const int built = nam_generate_trees_from_name_infos(db);
+      status = built == 1 ? kReadOk : built == 0 ? kReadMemory : kReadFormat;
+    }
+    if (status != kReadOk) failure = status == kReadMemory ? kMemory : kFormat;
+  }
+  if (failure == kNone && !closed) failure = kClose;
+  if (failure != kNone) {
+    nam_free_db(&db);
+    if (failure == kMemory)
+      nam_out_of_memory();
+    else if (failure != kTagWrong)
+      msg_msg(0, failure == kOpen ? kNamSysCantOpen : failure == kFormat ? kNamSysBadContents : kNamSysCantClose,
+              path);
+    return failure == kMemory ? NAME_OUT_OF_MEMORY : NAME_FILE_ERROR;
+  }
+  std::vector<name_info*>().swap(db->name_infos);
+  db->path.assign(path, strnlen(path, NAM_MAX_NAME));
+  db->old_or_merged_db = true;
+  nam_link_db(db);
+  *id = made;
+  return NAME_OK;
+}
+
+// --- The consistency check and the dump ------------------------------------------------------
+
+void nam_check_validity(nam_db* db) {
+  if (cfg_is_on("DEBUG_NAMES_DB")) nam_recursively_check_validity(db, db->root[NAME_NAME_KEY]);
+}
+
+void nam_recursively_check_validity(nam_db* db, nam_tree_node* subtree) {
+  for (nam_tree_node* node = subtree; node != nullptr; node = node->right) {
+    nam_recursively_check_validity(db, node->left);
+    nam_require(node->info->insertion_order <= db->next_insertion_order,
+                "root->info->insertion_order <= db_ptr->next_insertion_order");
+  }
+}
+
+namespace {
+
+struct dump_word {
+  std::uint32_t bit;
+  const char* word;
+};
+constexpr dump_word kDumpWords[] = {
+    {NAMC_INPUT_NODE, "input"},           {NAMC_OUTPUT_NODE, "output"},
+    {NAMC_BIDIR_NODE, "bidir"},           {NAMC_BURIED_NODE, "buried"},
+    {NAMC_REGISTERED_NODE, "registered"}, {NAMC_COMBINATORIAL_NODE, "combinatorial"},
+    {NAMC_RAM_NODE, "ram"},               {NAMC_OBSERVABLE_NODE, "observable"},
+    {NAMC_USER_ENTERED, "user_entered"},  {NAMC_COMPILER_ENTERED, "compiler_entered"},
+    {NAMC_IS_DEFAULT_NAME, "default_name"}, {NAMC_IS_SYNONYM, "synonym"},
+    {NAMC_IS_PRIMITIVE_NAME, "primitive_name"}, {NAMC_INVERTED, "inverted"},
+    {NAMC_MPP_GENERATED, "mpp_generated"}, {NAMC_LOGSYN_GENERATED, "logsyn_generated"},
+};
+
+constexpr const char* kChainTexts[] = {
+    nullptr,
+    "A carry chain exists between this node and ",
+    "A cascade chain exists between this node and ",
+    "A combination carry/cascade chain exists between this node and ",
+};
+
+bool dump_name(std::FILE* f, const name_info* info, const nam_sym_table& table) {
+  char text[NAM_MAX_NAME + 1];
+  const std::uint32_t bits = info->bit_field;
+  bool ok = std::fprintf(f, "NODE NAME: %s\n", nam_get_full_source_name(info, table, text, sizeof text)) >= 0;
+  if (bits & NAMC_CONTAINS_ORIGINAL_NAME)
+    ok = ok && std::fprintf(f, "ORIGINAL NAME: %s\n", nam_get_full_original_name(info, table, text, sizeof text)) >= 0;
+  ok = ok && std::fputs("ATTRIBUTES: ", f) >= 0;
+  for (const dump_word& w : kDumpWords)
+    if (bits & w.bit) ok = ok && std::fprintf(f, " %s", w.word) >= 0;
+  ok = ok && std::fputs("\n", f) >= 0;
+  auto full = [&](const name_info* other) { return nam_get_full_source_name(other, table, text, sizeof text); };
+  if (bits & NAMC_CONTAINS_NEXT_SYN)
+    ok = ok && std::fprintf(f, "Next node in list of equivalent names: %s\n", full(info->next_syn)) >= 0;
+  if (bits & NAMC_CONTAINS_SYN_PARENT)
+    ok = ok && std::fprintf(f, "Equivalent primitive name: %s\n", full(info->syn_parent)) >= 0;
+  if (bits & NAMC_CONTAINS_LOCATION) ok = ok && std::fprintf(f, "Location: Row %d, Column %d\n", info->row, info->column) >= 0;
+  if (bits & NAMC_CONTAINS_NEXT_CHAIN) {
+    if (info->chain_type < 1 || info->chain_type > 3) nam_internal_error_at();
+    ok = ok && std::fprintf(f, "%s%s\n", kChainTexts[info->chain_type], full(info->next_chain)) >= 0;
+  }
+  if (bits & NAMC_CONTAINS_CHAIN_PARENT)
+    ok = ok && std::fprintf(f, "The head of this chain is: %s\n", full(info->chain_parent)) >= 0;
+  if (bits & NAMC_CONTAINS_DATABASE_ID) ok = ok && std::fprintf(f, "Database ID: %d\n", info->database_id) >= 0;
+  const name_info_fans& fans = info->fan_data();
+  if (bits & NAMC_CONTAINS_FAN_OUT) {
+    ok = ok && std::fprintf(f, "%u Fan Outs: \n", info->fan_out_count()) >= 0;
+    for (const name_info* destination : fans.fan_outs)
+      if (destination != nullptr) ok = ok && std::fprintf(f, "\t%s\n", full(destination)) >= 0;
+  }
+  if (bits & NAMC_CONTAINS_DIRECT_EXPANDERS)
+    ok = ok && std::fprintf(f, "%u Direct Expanders\n", fans.direct_expander_count) >= 0;
+  if (bits & NAMC_CONTAINS_PARALLEL_EXPANDERS)
+    ok = ok && std::fprintf(f, "%u Parallel Expanders\n", fans.parallel_expander_count) >= 0;
+  if (bits & NAMC_CONTAINS_SHAREABLE_EXPANDERS) {
+    ok = ok && std::fprintf(f, "%u Shareable Expanders:", info->shareable_expander_count()) >= 0;
+    for (std::int32_t expander : fans.shareable_expanders) ok = ok && std::fprintf(f, " %d", expander) >= 0;
+    ok = ok && std::fputs("\n", f) >= 0;
+  }
+  return ok && std::fputs("\n", f) >= 0;
+}
+
+}  // namespace
+
+int nam_dump_names_database(nam_db* db, nam_tree_node* root, std::FILE* file) {
+  bool ok = std::fprintf(file, "\n\nThe number of name info structs is : %u\n\n\n", db->num_name_infos) >= 0;
+  nam_stack stack;
+  nam_tree_node* current = root;
+  int pushed = 1;
+  while (ok) {
+    nam_tree_node* node = nam_get_next_inorder_node(&current, &stack, &pushed);
+    if (node == nullptr) break;
+    ok = dump_name(file, node->info, db->sym_table);
+  }
+  nam_free_stack(&stack);
+  return ok && pushed ? 1 : 0;
+}

@@ -1,0 +1,125 @@
+// The module's memory pool: one class of fixed-size blocks for name
+// records and one for tree nodes.  A class hands out blocks from chunks
+// that double in size (256 blocks up to 65,536), keeps freed blocks on a
+// list for reuse, and gives its chunks back when its last block is freed,
+// so that a closed project leaves no memory behind.
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "nam/nam_internal.h"
+
+namespace {
+
+class block_class {
+ public:
+  explicit block_class(std::size_t size) : size_((size + 7) / 8 * 8) {}
+
+  std::size_t size() const { return size_; }
+
+  // A zero-filled block, or null when no memory is left.  Blocks never
+  // handed out are still zero from the chunk's allocation.
+  void* take() {
+    void* block = free_;
+    if (block != nullptr) {
+      std::memcpy(&free_, block, sizeof free_);
+      std::memset(block, 0, size_);
+    } else {
+      if (fresh_ == 0 && !grow()) return nullptr;
+      const chunk& newest = chunks_.back();
+      block = newest.memory.get() + (newest.blocks - fresh_) * size_;
+      --fresh_;
+    }
+    ++live_;
+    return block;
+  }
+
+  bool owns(const void* block) const {
+    const auto* p = static_cast<const std::byte*>(block);
+    for (const chunk& c : chunks_)
+      if (p >= c.memory.get() && p < c.memory.get() + c.blocks * size_) return true;
+    return false;
+  }
+
+  void give(void* block) {
+    std::memcpy(block, &free_, sizeof free_);
+    free_ = block;
+    if (--live_ == 0) release_all();
+  }
+
+  void release_all() {
+    chunks_.clear();
+    free_ = nullptr;
+    fresh_ = 0;
+    live_ = 0;
+  }
+
+ private:
+  struct free_memory {
+    void operator()(std::byte* memory) const { std::free(memory); }
+  };
+  struct chunk {
+    std::unique_ptr<std::byte[], free_memory> memory;
+    std::size_t blocks;
+  };
+
+  bool grow() {
+    const std::size_t blocks = std::size_t{256} << std::min<std::size_t>(chunks_.size(), 8);
+    std::unique_ptr<std::byte[], free_memory> memory(static_cast<std::byte*>(std::calloc(blocks, size_)));
+    if (memory == nullptr) return false;
+    try {
+      chunks_.push_back({std::move(memory), blocks});
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    fresh_ = blocks;
+    return true;
+  }
+
+  std::size_t size_;
+  std::vector<chunk> chunks_;
+  std::size_t fresh_ = 0;  // blocks at the end of the newest chunk not handed out yet
+  void* free_ = nullptr;   // freed blocks, linked through their first word
+  std::size_t live_ = 0;
+};
+
+block_class& record_class() {
+  static block_class records(sizeof(name_info));
+  return records;
+}
+
+block_class& node_class() {
+  static block_class nodes(sizeof(nam_tree_node));
+  return nodes;
+}
+
+}  // namespace
+
+void* nam_alloc(std::size_t size) {
+  if (size <= node_class().size()) return node_class().take();
+  if (size <= record_class().size()) return record_class().take();
+  return nullptr;
+}
+
+void nam_free_alloc_ptr(void** pointer) {
+  if (*pointer == nullptr) return;
+  if (node_class().owns(*pointer))
+    node_class().give(*pointer);
+  else if (record_class().owns(*pointer))
+    record_class().give(*pointer);
+  else
+    nam_internal_error("block of the module pool");
+  *pointer = nullptr;
+}
+
+void nam_free_record_block(void* block) { record_class().give(block); }
+
+void nam_free_node_block(void* block) { node_class().give(block); }
+
+void nam_free_all_memory() {
+  record_class().release_all();
+  node_class().release_all();
+}

@@ -1,0 +1,159 @@
+// The machinery under the name lists: pattern and mask tests, the
+// consistency test of a bit field, the subtree that a wildcard's literal
+// prefix narrows a search to, and the in-order walks that build a list.
+//
+// A list grows at its front while the tree is walked in ascending order, so
+// it ends in descending name order.  NAMC_IN_LIST marks what a list already
+// covers.
+
+#include <cstring>
+#include <new>
+
+#include "genlib/ge_string.h"
+#include "nam/nam_internal.h"
+
+namespace {
+
+// Counts the bits of a role or kind group that are set.
+int bits_set(std::uint32_t bits, std::uint32_t group) { return __builtin_popcount(bits & group); }
+
+void mark_class(name_info* info) {
+  for (name_info* m = nam_class_head(info); m != nullptr; m = m->next_syn) m->bit_field |= NAMC_IN_LIST;
+}
+
+// The checks every candidate passes before it is listed.
+bool candidate_matches(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
+                       std::uint32_t any_of, const name_info* info, const nam_sym_table& table) {
+  nam_require(nam_verify_node_type_mask(info->bit_field), "nam_verify_node_type_mask(info->bit_field)");
+  if (!nam_do_masks_match(info->bit_field, must_have, must_not_have, any_of)) return false;
+  char name[NAM_MAX_NAME + 1];
+  return nam_wildcard_text_compare(pattern, nam_get_full_source_name(info, table, name, sizeof name));
+}
+
+}  // namespace
+
+int nam_wildcard_text_compare(const char* pattern, const char* name) {
+  nam_require(pattern != nullptr, "name_1 != NULL");
+  nam_require(name != nullptr, "name_2 != NULL");
+  if (ge_wildcard_text_compare(pattern, name)) return 1;
+  const bool pattern_bar = pattern[0] == '|', name_bar = name[0] == '|';
+  if (pattern_bar == name_bar) return 0;
+  return ge_wildcard_text_compare(pattern_bar ? pattern + 1 : pattern, name_bar ? name + 1 : name) ? 1 : 0;
+}
+
+int nam_do_masks_match(std::uint32_t bits, std::uint32_t must_have, std::uint32_t must_not_have,
+                       std::uint32_t any_of) {
+  return (bits & must_have) == must_have && (bits & must_not_have) == 0 && (any_of == 0 || (bits & any_of) != 0);
+}
+
+int nam_verify_node_type_mask(std::uint32_t bits) {
+  if (bits_set(bits, NAMC_USER_ENTERED | NAMC_COMPILER_ENTERED) != 1) return 0;
+  if (bits & NAMC_USER_ENTERED) return 1;
+  if (bits & NAMC_BURIED_NODE) {
+    if (bits_set(bits, NAMC_REGISTERED_NODE | NAMC_COMBINATORIAL_NODE | NAMC_RAM_NODE) != 1) return 0;
+  } else {
+    nam_require(!(bits & (NAMC_REGISTERED_NODE | NAMC_COMBINATORIAL_NODE)), "mask & NAMC_BURIED_NODE");
+  }
+  const bool synonym = bits & NAMC_IS_SYNONYM;
+  const bool named = bits & (NAMC_IS_DEFAULT_NAME | NAMC_IS_PRIMITIVE_NAME);
+  if (synonym) return named ? 0 : 1;
+  if (named) return 1;
+  return (bits & NAMC_GROUP_NAME) ? 1 : 0;
+}
+
+nam_tree_node* nam_find_wc_subtree(const char* pattern, nam_tree_node* root, const nam_sym_table& table) {
+  const std::size_t n = std::strcspn(pattern, "*?");
+  if (n == 0) return root;
+  const std::string_view prefix(pattern, n);
+  for (nam_tree_node* node = root; node != nullptr;) {
+    const int c = nam_compare_prefix_with_record(prefix, n, node->info, table);
+    if (c == 0) return node;
+    node = c < 0 ? node->left : node->right;
+  }
+  return nullptr;
+}
+
+int nam_add_name_info_to_list(nam_names_list** list, name_info* info, const nam_sym_table& table, int synonyms) {
+  if (synonyms && info->syn_parent != nullptr) {
+    info = info->syn_parent;
+    nam_require(info->syn_parent == nullptr, "info->syn_parent == NULL");
+  }
+  try {
+    auto* entry = new nam_names_list;
+    entry->next = *list;
+    *list = entry;
+    entry->name = nam_full_name(info, table);
+    entry->bit_field = info->bit_field;
+    entry->row = info->row;
+    entry->column = info->column;
+    entry->database_id = info->database_id;
+    if (!synonyms) return 1;
+    nam_names_list_syn** tail = &entry->synonyms;
+    for (const name_info* m = info->next_syn; m != nullptr; m = m->next_syn) {
+      *tail = new nam_names_list_syn{nam_full_name(m, table), m->bit_field, m->database_id, nullptr};
+      tail = &(*tail)->next;
+    }
+  } catch (const std::bad_alloc&) {
+    nam_out_of_memory();
+    nam_free_names_list(list);
+    return 0;
+  }
+  return 1;
+}
+
+int nam_process_one_name_info_for_syns(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
+                                       std::uint32_t any_of, int synonyms, name_info* info,
+                                       const nam_sym_table& table, nam_names_list** list) {
+  if (info->bit_field & NAMC_IN_LIST) return 1;
+  if (!synonyms && info->syn_parent != nullptr) return 1;
+  if (!candidate_matches(pattern, must_have, must_not_have, any_of, info, table)) return 1;
+  const int added = nam_add_name_info_to_list(list, info, table, synonyms);
+  mark_class(info);
+  return added;
+}
+
+int nam_process_subtree_for_syns(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
+                                 std::uint32_t any_of, int synonyms, nam_tree_node* subtree,
+                                 const nam_sym_table& table, nam_names_list** list) {
+  for (nam_tree_node* node = subtree; node != nullptr; node = node->right) {
+    if (!nam_process_subtree_for_syns(pattern, must_have, must_not_have, any_of, synonyms, node->left, table, list))
+      return 0;
+    if (!nam_process_one_name_info_for_syns(pattern, must_have, must_not_have, any_of, synonyms, node->info, table,
+                                            list))
+      return 0;
+  }
+  return 1;
+}
+
+int nam_process_one_name_info(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
+                              std::uint32_t any_of, name_info* info, const nam_sym_table& table,
+                              nam_names_list** list) {
+  if (info->bit_field & NAMC_IN_LIST) return 1;
+  if (!candidate_matches(pattern, must_have, must_not_have, any_of, info, table)) return 1;
+  const int added = nam_add_name_info_to_list(list, info, table, 0);
+  info->bit_field |= NAMC_IN_LIST;
+  return added;
+}
+
+int nam_process_subtree(const char* pattern, std::uint32_t must_have, std::uint32_t must_not_have,
+                        std::uint32_t any_of, nam_tree_node* subtree, const nam_sym_table& table,
+                        nam_names_list** list) {
+  for (nam_tree_node* node = subtree; node != nullptr; node = node->right) {
+    if (!nam_process_subtree(pattern, must_have, must_not_have, any_of, node->left, table, list)) return 0;
+    if (!nam_process_one_name_info(pattern, must_have, must_not_have, any_of, node->info, table, list)) return 0;
+  }
+  return 1;
+}
+
+void nam_free_names_list(nam_names_list** list) {
+  while (*list != nullptr) {
+    nam_names_list* entry = *list;
+    *list = entry->next;
+    while (entry->synonyms != nullptr) {
+      nam_names_list_syn* synonym = entry->synonyms;
+      entry->synonyms = synonym->next;
+      delete synonym;
+    }
+    delete entry;
+  }
+}

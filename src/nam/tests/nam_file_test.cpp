@@ -1,0 +1,354 @@
+// The .ndb file: base-94 numbers, the exact layout (a small file written by
+// hand), reading back, damaged files, failed writes and the .ndd dump.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "genlib/ge_cfg.h"
+#include "nam/tests/nam_test_support.h"
+
+namespace {
+
+using nam_test::describe;
+
+// The database of the golden file, as the API builds it.
+constexpr std::uint32_t kRegQ = 0x918;     // buried, registered, compiler entered, primitive
+constexpr std::uint32_t kWire = 0x500;     // compiler entered synonym
+constexpr std::uint32_t kMem = 0x8000908;  // buried RAM node, compiler entered, primitive
+constexpr std::uint32_t kPinA = 0x901;     // input, compiler entered, primitive
+constexpr std::uint32_t kPinB = 0x900;
+
+// Written by hand from the layout: four paths packed into 31 bytes, five
+// names renumbered in name order (base-94 "\"" is 1), fields by their bits.
+const std::string kGolden = std::string("NDB006\n") +
+                            "The number of symbol table entries is: 4\n"
+                            "The length of the symbol table is: 31\n"
+                            "\n"
+                            "Index Hierarchy Path\n"
+                            "----- --------------\n"
+                            "!\t|top:1|reg.\n"
+                            "-\t|orig:2|\n"
+                            "6\t|top:1|\n"
+                            ">\t|\n"
+                            "\n"
+                            "The number of name info structs is : 5\n"
+                            "\n"
+                            "InsOrder BitField SymTableIndex NextSyn SynParent Loc ChainType NextChain ChainParent "
+                            "FanOut DirExp ParExp ShareExp NodeName\n"
+                            "-------- -------- ------------- ------- --------- --- --------- --------- ----------- "
+                            "------ ------ ------ -------- --------\n"
+                            "\"\t$/y2\t>\t#\t1\t2\t%\t$\ta\n"
+                            "#\t\"9xW\t>\t\"\tb\n"
+                            "$\t\"dY-i\t6\tmem\t4\n"
+                            "%\t\"`\"zo\t!\t&\t2\t3\t2\t1\t2\t7\t-1\tq\t-\tr.q\t\"\"\n"
+                            "&\t(Um\t6\t%\tw\n";
+
+class FileTest : public nam_test::NamTest {
+ protected:
+  void build_golden(nam_db_id id) {
+    add(id, "|top:1|reg.q", kRegQ, 95, "|orig:2|r.q");
+    add(id, "|top:1|w", kWire);
+    add(id, "|top:1|mem", kMem);
+    add(id, "|a", kPinA);
+    add(id, "|b", kPinB);
+    ASSERT_EQ(nam_make_names_equivalent(id, "|top:1|reg.q", "|top:1|w"), NAME_OK);
+    ASSERT_EQ(nam_set_location_for_name(id, "|top:1|reg.q", 2, 3), NAME_OK);
+    ASSERT_EQ(nam_set_chain_nodes(id, "|a", "|b", NAME_CARRY_CHAIN), NAME_OK);
+    ASSERT_EQ(nam_increment_fan_out_count(id, "|a", 2), NAME_OK);
+    nam_add_source_destination_pair(id, "|a", "|top:1|reg.q");
+    nam_add_source_destination_pair(id, "|a", "|top:1|mem");
+    nam_set_direct_expander_count(id, "|top:1|reg.q", 2);
+    nam_set_parallel_expander_count(id, "|top:1|reg.q", 1);
+    ASSERT_EQ(nam_set_shareable_expander_count(id, "|top:1|reg.q", 2), NAME_OK);
+    nam_add_shareable_expander(id, "|top:1|reg.q", 7);
+    ASSERT_EQ(nam_set_ram_cells(id, "|top:1|mem", 4), NAME_OK);
+  }
+  // Reads a text as a .ndb file; the result, and the id through *id.
+  int read_text(const std::string& text, nam_db_id* id, const std::string& name = "damaged") {
+    qls_test::write_file(ndb(name), text);
+    return nam_read_ndb_file(ndb(name).c_str(), id);
+  }
+  int open_count() {
+    int n = 0;
+    for (nam_db* db = nam_db_list_head; db != nullptr; db = db->next) ++n;
+    return n;
+  }
+};
+
+TEST(Base94, NumbersAndTheirTexts) {
+  struct Case {
+    std::uint32_t value;
+    const char* text;
+  };
+  for (const Case& c : {Case{0, "!"}, Case{1, "\""}, Case{93, "~"}, Case{94, "\"!"}, Case{95, "\"\""},
+                        Case{830583, "~~~"}, Case{830584, "\"!!!"}, Case{0xFFFFFFFFu, "X\"\"|J"}}) {
+    char buffer[101];
+    nam_decimal_to_base_94(c.value, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, c.text) << c.value;
+    std::uint32_t back = 1;
+    EXPECT_EQ(nam_base_94_to_decimal(buffer, &back), 1);
+    EXPECT_EQ(back, c.value);
+  }
+  // The decoder takes any character; a bad digit only gives another number.
+  std::uint32_t value = 0;
+  EXPECT_EQ(nam_base_94_to_decimal("\x01\xff ", &value), 1);
+  EXPECT_EQ(value, ((0xE0u * 94u + 0xDEu) * 94u + 0xFFu));
+}
+
+TEST_F(FileTest, TheWriterProducesTheGoldenFileAndReadsItBackEqual) {
+  const nam_db_id built = open_new();
+  build_golden(built);
+  const std::string before = describe(built);
+  ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+  EXPECT_EQ(qls_test::read_file(ndb()), kGolden);
+  EXPECT_FALSE(nam_needs_to_be_written_out(built));
+  EXPECT_FALSE(qls_test::file_exists(ndb() + ".tmp"));
+
+  nam_db_id read = NAM_INVALID_NAM_ID;
+  ASSERT_EQ(read_text(kGolden, &read, "again"), NAME_OK);
+  EXPECT_EQ(describe(read), before);
+  EXPECT_FALSE(nam_find_db(read)->fan_ins_computed);
+  EXPECT_EQ(nam_find_db(read)->next_insertion_order, 5u);
+  nam_test::check_tree(read);
+  // Written again, the file is byte for byte the same.
+  ASSERT_EQ(nam_lock_names_db(read), 1);
+  nam_clear_mask_for_all_names(read, NAMC_IN_LIST);
+  ASSERT_EQ(nam_write_names_db(read), NAME_OK);
+  EXPECT_EQ(qls_test::read_file(ndb("again")), kGolden);
+}
+
+// Another writer may number the names in another order: the reader places
+// each line by its number and attaches the names one by one.
+TEST_F(FileTest, NamesNumberedOutOfOrderReadTheSame) {
+  const nam_db_id built = open_new();
+  build_golden(built);
+  std::string text = kGolden;
+  // |a becomes 2 and |b 1, with the references to them.
+  for (auto [from, to] : {std::pair<std::string, std::string>{"\"\t$/y2\t>\t#\t1", "#\t$/y2\t>\t\"\t1"},
+                          {"#\t\"9xW\t>\t\"\tb", "\"\t\"9xW\t>\t#\tb"}}) {
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    text.replace(at, from.size(), to);
+  }
+  nam_db_id read = NAM_INVALID_NAM_ID;
+  ASSERT_EQ(read_text(text, &read, "reordered"), NAME_OK);
+  EXPECT_EQ(describe(read), describe(built));
+  nam_test::check_tree(read);
+}
+
+TEST_F(FileTest, AnEmptyDatabaseEndsAtTheRuleAndReadsBackEmpty) {
+  const nam_db_id id = open_new();
+  nam_find_db(id)->modified = true;
+  ASSERT_EQ(nam_write_names_db(id), NAME_OK);
+  const std::string text = qls_test::read_file(ndb());
+  const std::size_t names = kGolden.find("The number of name info");
+  const std::size_t lines = kGolden.find("\"\t$/y2");
+  EXPECT_EQ(text, "NDB006\nThe number of symbol table entries is: 0\nThe length of the symbol table is: 0\n\n"
+                  "Index Hierarchy Path\n----- --------------\n\n" +
+                      kGolden.substr(names, lines - names).replace(37, 1, "0"));
+  nam_db_id read = NAM_INVALID_NAM_ID;
+  ASSERT_EQ(read_text(text, &read, "empty"), NAME_OK);
+  EXPECT_TRUE(nam_is_db_empty(read));
+  EXPECT_EQ(nam_find_db(read)->root[NAME_NAME_KEY], nullptr);
+}
+
+// Damaged files: each is refused whole, with the statement of the table.
+TEST_F(FileTest, DamagedFilesAreRefusedWithTheirMessage) {
+  struct Case {
+    const char* what;
+    std::string from, to;  // the change made to the golden text
+    bool message;
+  };
+  const std::string rule_dash = "------ -------- --------\n";
+  const Case cases[] = {
+      {"another tag", "NDB006", "NDB005", false},
+      {"fan-out count 0", "\t2\t%\t$\ta\n", "\t0\t%\t$\ta\n", true},
+      {"chain type 4", "\t#\t1\t2", "\t#\t4\t2", true},
+      {"insertion order above M", "&\t(Um", "'\t(Um", true},
+      {"second offset off its place", "-\t|orig:2|", ".\t|orig:2|", true},
+      {"rule with a dash missing", rule_dash, "----- -------- --------\n", true},
+      {"negative entry count", "entries is: 4", "entries is: -4", true},
+      {"length that the paths do not fill", "table is: 31", "table is: 40", true},
+      {"length the paths overrun", "table is: 31", "table is: 20", true},
+      {"huge name count", "structs is : 5", "structs is : 99999999", true},
+      {"bad digit in a reference", "\t>\t\"\tb\n", "\t>\t\x7f\tb\n", true},
+      {"bad digit in a path offset", "\"dY-i\t6\tmem", "\"dY-i\t\xfe\tmem", true},
+      {"path offset inside a path", "\"dY-i\t6\tmem", "\"dY-i\t\"\tmem", true},
+      {"two lines with one order", "&\t(Um", "%\t(Um", true},
+      {"one name twice", "#\t\"9xW\t>\t\"\tb\n", "#\t\"9xW\t>\t\"\ta\n", true},
+      {"synonym parent outside its class", "&\t(Um\t6\t%\tw", "&\t(Um\t6\t#\tw", true},
+      {"chain parent that does not reach its member", "#\t\"9xW\t>\t\"\tb", "#\t\"9xW\t>\t#\tb", true},
+      {"node name longer than 1,024", "\tmem\t4", "\t" + std::string(1025, 'm') + "\t4", true},
+      {"illegal character in a name", "\tmem\t4", "\tm%m\t4", true},
+  };
+  for (const Case& c : cases) {
+    std::string text = kGolden;
+    const std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    text.replace(at, c.from.size(), c.to);
+    forget_shown();
+    const int before = open_count();
+    nam_db_id id = 7;
+    EXPECT_EQ(read_text(text, &id), NAME_FILE_ERROR) << c.what;
+    EXPECT_EQ(id, NAM_INVALID_NAM_ID) << c.what;
+    EXPECT_EQ(open_count(), before) << c.what << ": nothing of the file stays loaded";
+    const std::vector<std::string> messages = shown();
+    if (c.message) {
+      ASSERT_EQ(messages.size(), 1u) << c.what;
+      EXPECT_NE(messages[0].find("damaged.ndb"), std::string::npos) << c.what;
+    } else {
+      EXPECT_TRUE(messages.empty()) << c.what;
+    }
+  }
+}
+
+// Every prefix of the file is refused (or, whole, read) without reading out
+// of bounds.
+TEST_F(FileTest, EveryTruncationIsRefused) {
+  for (std::size_t n = 0; n < kGolden.size(); ++n) {
+    nam_db_id id = NAM_INVALID_NAM_ID;
+    const int result = read_text(kGolden.substr(0, n), &id);
+    if (result == NAME_OK) {
+      // Only the final line feed may go.
+      EXPECT_EQ(n, kGolden.size() - 1);
+      continue;
+    }
+    EXPECT_EQ(result, NAME_FILE_ERROR) << n;
+  }
+}
+
+TEST_F(FileTest, AFileWithAnotherTagOpensAsAnEmptyOldDatabaseSilently) {
+  qls_test::write_file(ndb(), "NDB005\nwhatever");
+  forget_shown();
+  const nam_db_id id = open_old();
+  EXPECT_TRUE(nam_is_db_empty(id));
+  EXPECT_TRUE(shown().empty());
+  EXPECT_TRUE(nam_find_db(id)->old_or_merged_db);
+}
+
+TEST_F(FileTest, AFailedWriteKeepsTheOldFileAndTheNeedToWrite) {
+  const nam_db_id id = open_new();
+  build_golden(id);
+  qls_test::write_file(ndb(), "old contents");
+  struct Case {
+    const char* what;
+    std::function<void()> arrange, undo;
+    const char* message;
+  };
+  const std::string temp = ndb() + ".tmp";
+  const Case cases[] = {
+      {"temporary file cannot be made", [&] { std::filesystem::create_directory(temp); },
+       [&] { std::filesystem::remove(temp); }, "Can't open file"},
+      {"disk full", [&] { std::filesystem::create_symlink("/dev/full", temp); }, [] {}, "Can't write file"},
+  };
+  for (const Case& c : cases) {
+    c.arrange();
+    forget_shown();
+    EXPECT_EQ(nam_write_names_db(id), NAME_FILE_ERROR) << c.what;
+    EXPECT_EQ(qls_test::read_file(ndb()), "old contents") << c.what;
+    EXPECT_TRUE(nam_needs_to_be_written_out(id)) << c.what;
+    ASSERT_EQ(shown().size(), 1u) << c.what;
+    EXPECT_NE(shown()[0].find(c.message), std::string::npos) << c.what << ": " << shown()[0];
+    EXPECT_NE(shown()[0].find("top.ndb"), std::string::npos) << c.what;
+    c.undo();
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(temp))) << c.what;
+  }
+  // The file cannot take the place of a directory of its name.
+  std::filesystem::remove(ndb());
+  std::filesystem::create_directory(ndb());
+  forget_shown();
+  EXPECT_EQ(nam_write_names_db(id), NAME_FILE_ERROR);
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_NE(shown()[0].find("Can't move file"), std::string::npos) << shown()[0];
+  EXPECT_FALSE(qls_test::file_exists(temp));
+  std::filesystem::remove(ndb());
+  EXPECT_EQ(nam_write_names_db(id), NAME_OK);
+  EXPECT_EQ(qls_test::read_file(ndb()), kGolden);
+}
+
+TEST_F(FileTest, MoreNamesThanTheFileHoldsIsAClearErrorAndNoFile) {
+  const nam_db_id id = open_new();
+  add(id, "|a");
+  nam_db* db = nam_find_db(id);
+  db->num_name_infos = NAM_MAX_NAMES_IN_FILE + 1;  // as many names as a huge design would bring
+  forget_shown();
+  EXPECT_EQ(nam_write_names_db(id), NAME_FILE_ERROR);
+  db->num_name_infos = 1;
+  EXPECT_FALSE(qls_test::file_exists(ndb()));
+  ASSERT_EQ(shown().size(), 1u);
+  EXPECT_NE(shown()[0].find("830583"), std::string::npos) << shown()[0];
+  EXPECT_TRUE(nam_needs_to_be_written_out(id));
+}
+
+TEST_F(FileTest, AWrittenNewDatabaseTakesThePlaceAndIdsOfTheOldOne) {
+  const nam_db_id old_id = open_old();
+  nam_db_id shared = NAM_INVALID_NAM_ID;
+  ASSERT_EQ(nam_open_names_db(design().c_str(), &shared, NAM_OLD_DB), NAME_OK);
+  ASSERT_EQ(shared, old_id);
+  nam_unlock_names_db(old_id);
+  const nam_db_id new_id = open_new();
+  // Not modified: nothing is written, yet the new database takes over.
+  ASSERT_EQ(nam_write_names_db(new_id), NAME_OK);
+  EXPECT_FALSE(qls_test::file_exists(ndb()));
+  EXPECT_TRUE(nam_is_same_db(old_id, new_id));
+  EXPECT_TRUE(nam_find_db(new_id)->old_or_merged_db);
+  EXPECT_EQ(nam_find_db(new_id)->use_count, 3);
+  EXPECT_EQ(nam_find_db(new_id)->ids, (std::vector<nam_db_id>{old_id, new_id}));
+  // Unlocking after the write tells the shell.
+  forget_shown();
+  nam_unlock_names_db(new_id);
+  EXPECT_EQ(shell_.rec.supervisor, (std::vector<UINT>{NAM_QLSM_NAMES_DB_UPDATE}));
+}
+
+TEST_F(FileTest, WritingRenumbersTheUniqueIds) {
+  const nam_db_id id = open_new();
+  add(id, "|z");
+  add(id, "|a");
+  std::uint32_t unique = 0;
+  nam_get_unique_id_for_name(id, "|z", &unique);
+  EXPECT_EQ(unique, 1u);
+  ASSERT_EQ(nam_write_names_db(id), NAME_OK);
+  nam_get_unique_id_for_name(id, "|z", &unique);
+  EXPECT_EQ(unique, 2u);
+}
+
+TEST_F(FileTest, TheDumpSaysEverythingOfEveryName) {
+  ge_put_cfg("DUMP_NAMES_DB", "on");
+  const nam_db_id id = open_new();
+  build_golden(id);
+  ASSERT_EQ(nam_write_names_db(id), NAME_OK);
+  ge_put_cfg("DUMP_NAMES_DB", nullptr);
+  EXPECT_EQ(qls_test::read_file(dir_.file("top.ndd")),
+            "\n\nThe number of name info structs is : 5\n\n\n"
+            "NODE NAME: |a\n"
+            "ATTRIBUTES:  input compiler_entered primitive_name\n"
+            "A carry chain exists between this node and |b\n"
+            "2 Fan Outs: \n\t|top:1|reg.q\n\t|top:1|mem\n"
+            "\n"
+            "NODE NAME: |b\n"
+            "ATTRIBUTES:  compiler_entered primitive_name\n"
+            "The head of this chain is: |a\n"
+            "\n"
+            "NODE NAME: |top:1|mem\n"
+            "ATTRIBUTES:  buried ram compiler_entered primitive_name\n"
+            "\n"
+            "NODE NAME: |top:1|reg.q\n"
+            "ORIGINAL NAME: |orig:2|r.q\n"
+            "ATTRIBUTES:  buried registered compiler_entered primitive_name\n"
+            "Next node in list of equivalent names: |top:1|w\n"
+            "Location: Row 2, Column 3\n"
+            "Database ID: 95\n"
+            "2 Direct Expanders\n"
+            "1 Parallel Expanders\n"
+            "2 Shareable Expanders: 7 -1\n"
+            "\n"
+            "NODE NAME: |top:1|w\n"
+            "ATTRIBUTES:  compiler_entered synonym\n"
+            "Equivalent primitive name: |top:1|reg.q\n"
+            "\n");
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// Projects of an older release opened with `quellis -c <project>` in a
+// scratch directory, as a user runs it: the first open converts the old
+// settings file, probe file, schematic texts and text design options into
+// the project's assignment file and moves the converted sources to their
+// backups; a second open converts nothing.  The compile itself stops in its
+// first stage, the netlist extractors not being part of the program yet.
+//
+// The fixtures lie in tests/oldproject; the schematic is written here
+// through the drawing database (bak/tests/bak_gdf_fixture.h).
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bak/tests/bak_gdf_fixture.h"
+#include "gedw/ged.h"
+#include "giow/gio.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+Outcome quellis(const qls_test::TempDir& dir, const std::string& args) {
+  Outcome r{};
+  std::string err;
+  const std::string command = "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
+  r.status = qls_test::run_command(command, &r.out, &err);
+  r.out += err;
+  return r;
+}
+
+std::string fixture(const std::string& name) {
+  return qls_test::read_file(qls_test::source_dir() + "/tests/oldproject/" + name);
+}
+
+void copy_in(const qls_test::TempDir& dir, const std::string& name) {
+  qls_test::write_file(dir.file(name), fixture(name));
+}
+
+// The compile stops early, while the design's netlist is extracted.
+void expect_compile_stopped(const Outcome& r, const std::string& project) {
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Compiling project " + project + " ....\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Project compilation was unsuccessful"), std::string::npos) << r.out;
+}
+
+class OldProject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gedutil_qls_init(nullptr, nullptr, nullptr);
+    gio_qls_init(nullptr, nullptr, nullptr);
+  }
+  void TearDown() override { gedutil_qls_exit(); }
+
+  bool exists(const std::string& name) const { return qls_test::file_exists(dir_.file(name)); }
+  std::string read(const std::string& name) const { return qls_test::read_file(dir_.file(name)); }
+
+  qls_test::TempDir dir_;
+};
+
+TEST_F(OldProject, IsConvertedOnceWithBackupsOfItsSources) {
+  for (const char* name : {"conv.ini", "conv.prb", "conv.tdf"}) copy_in(dir_, name);
+  ASSERT_EQ(bak_test::write_old_schematic(dir_.file("conv.gdf")), 0);
+  const std::string gdf = read("conv.gdf");
+
+  const Outcome first = quellis(dir_, "-c conv.tdf");
+  expect_compile_stopped(first, dir_.file("conv"));
+  EXPECT_EQ(first.out.find("Can't convert"), std::string::npos) << first.out;
+  EXPECT_EQ(read("conv.acf"), fixture("conv.acf"));
+  // The settings and probe files went to their backups; the schematic and
+  // the text design file, which holds no old assignments, are as they were.
+  EXPECT_FALSE(exists("conv.ini") || exists("conv.prb"));
+  EXPECT_EQ(read("conv.ink"), fixture("conv.ini"));
+  EXPECT_EQ(read("conv.prk"), fixture("conv.prb"));
+  EXPECT_EQ(read("conv.gdf"), gdf);
+  EXPECT_EQ(read("conv.tdf"), fixture("conv.tdf"));
+  EXPECT_FALSE(exists("conv.tdk") || exists("conv.tdb"));
+
+  // The second open converts nothing, not even a probe file that is back.
+  qls_test::write_file(dir_.file("conv.prb"), "PROBE p_new ena\n");
+  const Outcome second = quellis(dir_, "-c conv.tdf");
+  expect_compile_stopped(second, dir_.file("conv"));
+  EXPECT_EQ(read("conv.acf"), fixture("conv.acf"));
+  EXPECT_EQ(read("conv.prb"), "PROBE p_new ena\n");
+  EXPECT_EQ(read("conv.prk"), fixture("conv.prb"));
+}
+
+TEST_F(OldProject, OldAssignmentsOfATextDesignFileAreLeftWhenTheyCannotBeConverted) {
+  // The text design compiler of this build writes no pin file for the old
+  // DESIGN section, and one left from an earlier run is not used: the
+  // conversion says so and moves no source.
+  for (const char* name : {"old.tdf", "old.prb", "old.fin"}) copy_in(dir_, name);
+  const Outcome r = quellis(dir_, "-c old.tdf");
+  EXPECT_NE(r.out.find("Can't convert the old assignments of '" + dir_.file("old.tdf") + "'"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(read("old.tdf"), fixture("old.tdf"));
+  EXPECT_EQ(read("old.prb"), fixture("old.prb"));
+  EXPECT_FALSE(exists("old.tdk") || exists("old.tdb") || exists("old.prk"));
+  const std::string acf = read("old.acf");
+  EXPECT_EQ(acf.find("{tdf}"), std::string::npos) << acf;
+}
+
+TEST_F(OldProject, AnOldFitFileIsConvertedAndLeftAsItIs) {
+  qls_test::write_file(dir_.file("fitold.tdf"), "SUBDESIGN fitold ( clk : INPUT; q0 : OUTPUT; ) BEGIN q0 = clk; END;\n");
+  copy_in(dir_, "fitold.fit");
+  const Outcome r = quellis(dir_, "-c fitold.tdf");
+  expect_compile_stopped(r, dir_.file("fitold"));
+  // A MACRO pin has no equivalent: a conversion warning names it.
+  EXPECT_NE(r.out.find(dir_.file("fitold.fit") + ": the old assignment 'aux @ 14 : MACRO' is not converted"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(read("fitold.fit"), fixture("fitold.fit"));
+  EXPECT_FALSE(exists("fitold.fik"));
+}
+
+TEST_F(OldProject, AFitFileInAssignmentFileSyntaxIsNoOldOne) {
+  qls_test::write_file(dir_.file("fitnew.tdf"), "SUBDESIGN fitnew ( clk : INPUT; ) BEGIN END;\n");
+  copy_in(dir_, "fitnew.fit");
+  const Outcome r = quellis(dir_, "-c fitnew.tdf");
+  expect_compile_stopped(r, dir_.file("fitnew"));
+  EXPECT_EQ(r.out.find("fitnew.fit"), std::string::npos) << r.out;
+  EXPECT_EQ(read("fitnew.fit"), fixture("fitnew.fit"));
+}
+
+}  // namespace

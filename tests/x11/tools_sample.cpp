@@ -35,6 +35,7 @@
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"
 #include "mw/mw_x11.h"
+#include "tlmw/tlm.h"
 
 namespace {
 
@@ -171,6 +172,12 @@ void open_tool(const std::string& top) {
   hrw_project_change(top.c_str());
   if (mode == "hierarchy") {
     hrwddsp_qls_init(frame, client, MwModuleInstance("hrwddsp"));
+    // The display's buttons go to the toolbar manager, as the shell hands them over.
+    tlm_qls_init(frame, client, MwModuleInstance("tlm"));
+    mapp_attrib_rec attributes{};
+    hrwddsp_qls_attributes(&attributes);
+    tlm_api_load_tools(attributes.module_id, attributes.prefix, attributes.toolbar_buttons,
+                       attributes.palette_buttons, nullptr, nullptr);
     SetMenu(frame, LoadMenu(MwModuleInstance("hrwddsp"), "qlsmenu"));
     tool = hrwddsp_qls_entry(frame, client, MwModuleInstance("hrwddsp"));
   } else if (mode == "compiler") {

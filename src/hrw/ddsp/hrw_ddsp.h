@@ -294,6 +294,9 @@ void hrw_d_prt_draw(std::uint16_t id, int header, int copies);
 
 int hrwddsp_DllEntry();
 int hrwddsp_qls_attributes(mapp_attrib_rec* record);
+// The display's toolbar and palette buttons (each sends WM_COMMAND with its command).
+extern const tlm_tool_desc hrw_buttons[];
+extern const tlm_tool_desc hrw_tool_palette_buttons[];
 int hrwddsp_qls_init(HWND frame, HWND client, HINSTANCE instance);
 HWND hrwddsp_qls_entry(HWND frame, HWND client, HINSTANCE instance);
 int hrwddsp_qls_exit();

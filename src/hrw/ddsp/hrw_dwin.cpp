@@ -410,6 +410,20 @@ void hrw_c_set_menu_states(HWND window, HMENU menu) {
 
 int hrwddsp_DllEntry() { return 1; }
 
+const tlm_tool_desc hrw_buttons[] = {
+    {HRW_CMD_SHOW_ALL, "all_hrw", "HRW Options Show All Hierarchy Branches", 0, WM_COMMAND, HRW_CMD_SHOW_ALL, 0},
+    {HRW_CMD_FIND_IN_FLED, "find_fled", "HRW Utilities Find Node in Floorplan", 0, WM_COMMAND, HRW_CMD_FIND_IN_FLED, 0},
+    {HRW_CMD_PRINT_NOW, "fprint", "HRW File Print", 0, WM_COMMAND, HRW_CMD_PRINT_NOW, 0},
+    {0, "", "", 0, 0, 0, 0},
+};
+
+const tlm_tool_desc hrw_tool_palette_buttons[] = {
+    {HRW_CMD_FIT, "view_fit", "HRW View Fit in Window", 0, WM_COMMAND, HRW_CMD_FIT, 0},
+    {HRW_CMD_ZOOM_OUT, "zoom_out", "HRW View Zoom Out", 0, WM_COMMAND, HRW_CMD_ZOOM_OUT, 0},
+    {HRW_CMD_ZOOM_IN, "zoom_in", "HRW View Zoom In", 0, WM_COMMAND, HRW_CMD_ZOOM_IN, 0},
+    {0, "", "", 0, 0, 0, 0},
+};
+
 int hrwddsp_qls_attributes(mapp_attrib_rec* record) {
   *record = mapp_attrib_rec{};
   record->module_id = HRW_DSP_MODULE_ID;
@@ -421,6 +435,8 @@ int hrwddsp_qls_attributes(mapp_attrib_rec* record) {
   ge_strncpy(record->menu_text, "&Hierarchy Display", sizeof record->menu_text);
   ge_strncpy(record->prefix, "HRW", sizeof record->prefix);
   ge_strncpy(record->bitmap_name, "hrw", sizeof record->bitmap_name);
+  record->toolbar_buttons = hrw_buttons;
+  record->palette_buttons = hrw_tool_palette_buttons;
   return 1;
 }
 

@@ -19,6 +19,8 @@
 #include "hrw/ddsp/tests/hrw_dfixture.h"
 #include "hrw/hrw_nav.h"
 #include "support/qls_testutil.h"
+#include "tlmw/tlm.h"
+#include "tlmw/tlm_internal.h"
 
 namespace {
 
@@ -106,6 +108,12 @@ class DisplayWindow : public ::testing::Test {
     frame_ = CreateWindow("HrwTestFrame", "Quellis", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 740, nullptr,
                           LoadMenu(display_instance(), "qlsmenu"), nullptr, nullptr);
     ASSERT_EQ(hrwddsp_qls_init(frame_, client, display_instance()), 1);
+    // The display's buttons go to the toolbar manager, as the shell hands them over.
+    tlm_qls_init(frame_, client, MwModuleInstance("tlm"));
+    mapp_attrib_rec attributes{};
+    hrwddsp_qls_attributes(&attributes);
+    tlm_api_load_tools(attributes.module_id, attributes.prefix, attributes.toolbar_buttons, attributes.palette_buttons,
+                       nullptr, nullptr);
     ge_mdi_frame_window = frame_;
     ge_mdi_client_window = client;
     ge_set_src_path((dir_.path() + "/top.gdf").c_str());
@@ -132,6 +140,8 @@ class DisplayWindow : public ::testing::Test {
     if (IsWindow(window_)) SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(window_), 0);
     t_.reset();
     hrwddsp_qls_exit();
+    tlm_qls_exit();
+    for (const std::string& text : shell.boxes) EXPECT_EQ(text.find("Internal Error"), std::string::npos) << text;
     MwResetWindows();
     MwSetMessageBoxHook(nullptr);
     ge_mdi_frame_window = ge_mdi_client_window = nullptr;
@@ -255,7 +265,13 @@ TEST_F(DisplayWindow, ViewCommandsKeysAndMenuStates) {
   for (int item : {HRW_CMD_ZOOM_IN, HRW_CMD_ZOOM_OUT, HRW_CMD_FIT, HRW_CMD_NORMAL})
     EXPECT_EQ(GetMenuState(menu, static_cast<UINT>(item), MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED) << item;
   EXPECT_EQ(GetMenuState(menu, HRW_CMD_AUTOFIT, MF_BYCOMMAND) & MF_CHECKED, MF_CHECKED);
+  // The palette's view buttons follow: off with automatic fit, Zoom In on again at level 2.
+  const int entry = tlm_b_map_mod_id_to_db_id(HRW_DSP_MODULE_ID);
+  ASSERT_NE(entry, 0);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(tlm_b_map_get_enabled(entry, TLM_PALETTE_BUTTON, i), 0) << i;
   command(HRW_CMD_AUTOFIT);
+  SendMessage(window_, WM_INITMENU, reinterpret_cast<WPARAM>(menu), 0);
+  EXPECT_EQ(tlm_b_map_get_enabled(entry, TLM_PALETTE_BUTTON, 2), 1) << "Zoom In";
 
   command(HRW_CMD_VERTICAL);
   EXPECT_EQ(d()->orientation, HRW_VERTICAL);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "bak/bak.h"
 #include "cmpw/cmp_internal.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_ui.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr msg_id kUnknownSetting = 0x532F002C;  // S-47-44, the name
-constexpr msg_id kNotAvailable = 0x5301003C;    // S-1-60, what is not available
 constexpr int kDebugRun = 109;
 constexpr int kMask = 136;
 constexpr int kClearAll = 108, kSetAll = 150;
@@ -62,11 +62,6 @@ bool known_project_variable(const std::string& name) {
 }
 
 }  // namespace
-
-// The old-settings translator of the conversion module, which is not built.
-__attribute__((weak)) void bak_translate_cmp_lattix_devopt(const char*) {
-  msg_msg(cmp_msg_handle, kNotAvailable, "Translating LATTIX_DEVOPT settings");
-}
 
 void cmp_display_logsyn_debug(HWND dialog) {
   char text[16];

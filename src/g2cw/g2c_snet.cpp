@@ -403,8 +403,10 @@ void g2c_c_snet_make_comp_stub_table(gio_drawing_handle h) {
     g2c_c_snet_proc_sym_text_list(h, s, &cnf_type, &comp_type);
     g2c_c_snet_make_comp_entry(h, cnf_type, comp_type, s);
   }
-  g2c_parameter_table_resolve_variables(&g2c_parameter_table, nullptr, 1);
+  // The values the instantiating design hands down come first, so that the
+  // parameters computed from them see them.
   g2c_parameter_table_get_values_from_dbb(&g2c_parameter_table);
+  g2c_parameter_table_resolve_variables(&g2c_parameter_table, nullptr, 1);
   g2c_parameter_table_resolve_variables(&g2c_parameter_table, nullptr, 0);
   second_pass(h);
   g2c_n_db_table_end(h, G2C_TBL_COMP);

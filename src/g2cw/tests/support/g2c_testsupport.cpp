@@ -147,6 +147,7 @@ void Sheet::bubble(gio_record_id symbol, const char* port, const char* text) {
 
 void Sheet::properties(gio_record_id symbol, const char* text) {
   gio_record_id t = gio_text_create(h_, GIO_PROPTEXT, {0, 0}, 1, 0, 8, 1, 1, GIO_ATTR_PARAMETERS_GEN, 0, "", text);
+  gio_text_set_attr_size(h_, GIO_PROPTEXT, t, gio_text_get_stacked_str_size(text, 0, 1));
   gio_rec_set_parent(h_, GIO_PROPTEXT, t, GIO_SYMBOL, symbol);
   gio_rec_connect(h_, GIO_PROPTEXT, t, true);
 }

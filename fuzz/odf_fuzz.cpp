@@ -36,7 +36,15 @@ const std::string& scratch_dir() {
     ge_set_exe_path(QLS_BIN_DIR "/quellis");
     char pattern[] = "/tmp/fuzz_odf_XXXXXX";
     const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
+    const std::string scratch = made != nullptr ? made : "/tmp";
+    // The project directory is the scratch folder (where include files go);
+    // setting it changes the working directory, which the fuzzer's own
+    // relative paths need back.
+    char cwd[4096];
+    const bool have_cwd = getcwd(cwd, sizeof cwd) != nullptr;
+    ge_set_src_path((scratch + "/in.odf").c_str());
+    if (have_cwd && chdir(cwd) != 0) std::abort();
+    return scratch;
   }();
   static const bool cleaned = [] { return std::atexit(remove_scratch) == 0; }();
   (void)cleaned;
@@ -51,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (f == nullptr) return 0;
   std::fwrite(data, 1, size, f);
   std::fclose(f);
-  ge_set_src_path(path.c_str());
   const int action = size % 4 == 0 ? AN_INCLUDE : AN_NETLIST;
   an_compile_odf(path.c_str(), (scratch_dir() + "/in.cnf").c_str(), action);
   return 0;

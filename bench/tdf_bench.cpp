@@ -1,6 +1,7 @@
 // Reading text designs: a generated design of about 100,000 lines (many
 // instances of a counter, a decoder and a state machine) lexed and parsed
-// into its parse tree by the text design compiler, beside the same design
+// into its parse tree by the text design compiler, and also analysed (up to
+// where its netlist writer would start), beside the same design
 // written in Verilog and read by Yosys (read_verilog), timed in the same run.
 // Both are timed in processor time (this process's for the compiler, the
 // child's for Yosys), so that other work on a shared machine does not skew
@@ -18,7 +19,10 @@
 #include <fstream>
 #include <string>
 
+#include "genlib/ge_string.h"
 #include "tdf2cnf/mdl.h"
+#include "tdf2cnf/mdl_parse.h"
+#include "tdf2cnf/mdl_phases.h"
 
 namespace {
 
@@ -42,21 +46,24 @@ std::string ohdl_design() {
   std::string variables, body;
   for (int i = 0; i < kInstances; ++i) {
     const std::string n = std::to_string(i);
-    variables += "  cnt" + n + "[7..0] : DFF;\n  dec" + n + "[3..0] : NODE;\n" + "  sm" + n +
-                 " : MACHINE WITH STATES (idle, run, stop);\n";
-    body += "  cnt" + n + "[].clk = clk;\n" + "  IF clr THEN\n    cnt" + n + "[].d = 0;\n" +
-            "  ELSIF ena THEN\n    cnt" + n + "[].d = cnt" + n + "[].q + 1;\n" + "  ELSE\n    cnt" + n +
-            "[].d = cnt" + n + "[].q;\n  END IF;\n" + "  CASE cnt" + n + "[1..0].q IS\n" +
-            "    WHEN 0 => dec" + n + "[] = B\"0001\";\n    WHEN 1 => dec" + n + "[] = B\"0010\";\n" +
-            "    WHEN 2 => dec" + n + "[] = B\"0100\";\n    WHEN OTHERS => dec" + n + "[] = B\"1000\";\n" +
+    variables += "  cnt" + n + "x[7..0] : DFF;\n  dec" + n + "x[3..0] : NODE;\n" + "  sm" + n +
+                 " : MACHINE WITH STATES (idle" + n + ", run" + n + ", stop" + n + ");\n";
+    body += "  cnt" + n + "x[].clk = clk;\n" + "  IF clr THEN\n    cnt" + n + "x[].d = 0;\n" +
+            "  ELSIF ena THEN\n    cnt" + n + "x[].d = cnt" + n + "x[].q + 1;\n" + "  ELSE\n    cnt" + n +
+            "x[].d = cnt" + n + "x[].q;\n  END IF;\n" + "  CASE cnt" + n + "x[1..0].q IS\n" +
+            "    WHEN 0 => dec" + n + "x[] = B\"0001\";\n    WHEN 1 => dec" + n + "x[] = B\"0010\";\n" +
+            "    WHEN 2 => dec" + n + "x[] = B\"0100\";\n    WHEN OTHERS => dec" + n + "x[] = B\"1000\";\n" +
             "  END CASE;\n" + "  sm" + n + ".clk = clk;\n" + "  CASE sm" + n + " IS\n" +
-            "    WHEN idle => IF go THEN sm" + n + " = run; END IF;\n" + "    WHEN run => IF cnt" + n +
-            "[].q == 255 THEN sm" + n + " = stop; END IF;\n" + "    WHEN stop => sm" + n + " = idle;\n" +
-            "  END CASE;\n" + "  y" + n + " = dec" + n + "[0] & (sm" + n + " == run);\n";
+            "    WHEN idle" + n + " => IF go THEN sm" + n + " = run" + n + "; END IF;\n" + "    WHEN run" + n +
+            " => IF cnt" + n + "x[].q == 255 THEN sm" + n + " = stop" + n + "; END IF;\n" + "    WHEN stop" + n +
+            " => sm" + n + " = idle" + n + ";\n" + "  END CASE;\n" + "  y" + n + " = dec" + n + "x[0] & (sm" + n +
+            " == run" + n + ");\n";
   }
   std::string ports;
   for (int i = 0; i < kInstances; ++i) {
-    ports += (i == 0 ? "\n  " : i % 16 == 0 ? ",\n  " : ", ") + ("y" + std::to_string(i));
+    ports += i == 0 ? "\n  " : i % 16 == 0 ? ",\n  " : ", ";
+    ports += 'y';
+    ports += std::to_string(i);
   }
   return "-- Generated: counters, decoders and state machines\n"
          "SUBDESIGN bench\n(\n  clk, clr, ena, go : INPUT;" +
@@ -65,7 +72,11 @@ std::string ohdl_design() {
 
 std::string verilog_design() {
   std::string declarations, body, ports;
-  for (int i = 0; i < kInstances; ++i) ports += (i % 16 == 0 ? ",\n  " : ", ") + ("y" + std::to_string(i));
+  for (int i = 0; i < kInstances; ++i) {
+    ports += i % 16 == 0 ? ",\n  " : ", ";
+    ports += 'y';
+    ports += std::to_string(i);
+  }
   for (int i = 0; i < kInstances; ++i) {
     const std::string n = std::to_string(i);
     declarations += "  reg [7:0] cnt" + n + ";\n  reg [3:0] dec" + n + ";\n  reg [1:0] sm" + n + ";\n";
@@ -122,12 +133,33 @@ double children_cpu_seconds() {
   return seconds(u.ru_utime) + seconds(u.ru_stime);
 }
 
+// One pass of a compile up to the end of its parse, or of its semantic
+// analysis (with its messages suppressed: the design's unused decoder bits
+// draw warnings); the count of errors (-1 after a fatal message).
+int read_design(const std::string& path, bool analyse) {
+  ge_strncpy(mdl_design_name, "bench", sizeof mdl_design_name);
+  mdl_semantic_mode = MDL_MODE_COMPILE;
+  mdl_supress_clk = analyse ? 1 : 0;
+  mdl_number_of_errors_reported = 0;
+  int errors = -1;
+  try {
+    mdl_init();
+    mdl_parse_tdf(path.c_str());
+    if (analyse && mdl_number_of_errors_reported == 0) mdl_semantic_analysis();
+    errors = mdl_number_of_errors_reported;
+  } catch (const mdl_catch_jump&) {
+  }
+  mdl_clean_up();
+  mdl_supress_clk = 0;
+  return errors;
+}
+
 void BM_OhdlLexAndParse(benchmark::State& state) {
   const Files& f = files();
   double total = 0;
   for (auto _ : state) {
     const double start = own_cpu_seconds();
-    if (mdl_compile_tdf(f.tdf.c_str(), (f.dir + "/bench.cnf").c_str(), MDL_ACTION_NETLIST) != 1) {
+    if (read_design(f.tdf, false) != 0) {
       state.SkipWithError("the generated design did not parse");
       break;
     }
@@ -141,6 +173,21 @@ void BM_OhdlLexAndParse(benchmark::State& state) {
   state.counters["lines"] = static_cast<double>(f.tdf_lines);
 }
 BENCHMARK(BM_OhdlLexAndParse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_OhdlLexParseAndAnalyse(benchmark::State& state) {
+  const Files& f = files();
+  for (auto _ : state) {
+    const double start = own_cpu_seconds();
+    if (read_design(f.tdf, true) != 0) {
+      state.SkipWithError("the generated design did not pass its analysis");
+      break;
+    }
+    state.SetIterationTime(own_cpu_seconds() - start);
+  }
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(f.tdf_lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_OhdlLexParseAndAnalyse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 double run_yosys(const std::string& script) {
   const std::string command = "yosys -q -p '" + script + "' > /dev/null 2>&1";

@@ -1,7 +1,7 @@
 // Compiles arbitrary bytes as a text design file: the lexer, the token
-// stream and the parser must end with a result for every input, without a
-// crash, a hang or a leak.  Every fourth input is compiled for a default
-// symbol, which parses it twice.
+// stream, the parser and the semantic analysis must end with a result for
+// every input, without a crash, a hang or a leak.  Every fourth input is
+// compiled for a default symbol, which parses it twice.
 
 #include <unistd.h>
 

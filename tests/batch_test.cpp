@@ -199,19 +199,26 @@ TEST_F(BatchTest, DryRunAloneTakesTheIniProjectAndSucceeds) {
 
 TEST_F(BatchTest, AToolThatIsNotAvailableFailsTheRun) {
   const std::string p = project();
+  // The simulator and the timing analyzer are not built; a compile of the
+  // empty design stops in its first stage.
+  const std::string compile_failed = "Project compilation was unsuccessful";
+  const std::string not_available = "is not available";
   const struct {
     std::string args;
     int status;
     std::vector<std::string> ran;
+    std::string said;
   } cases[] = {
-      {"-c top", 1, {"Compiling project " + p + " ...."}},
-      {"-s top", 1, {"Simulating project " + p + " ...."}},
-      {"-ta_reg top", 1, {"Analyzing project " + p + " ...."}},
+      {"-c top", 1, {"Compiling project " + p + " ...."}, compile_failed},
+      {"-s top", 1, {"Simulating project " + p + " ...."}, not_available},
+      {"-ta_reg top", 1, {"Analyzing project " + p + " ...."}, not_available},
       // A failure skips the remaining commands ...
-      {"-c top -c other", 1, {"Compiling project " + p + " ...."}},
+      {"-c top -c other", 1, {"Compiling project " + p + " ...."}, compile_failed},
       // ... unless -i is given: every command runs and the run succeeds.
-      {"-i -c top -c other", 0, {"Compiling project " + p + " ....", "Compiling project " + tmp.path() + "/other ...."}},
-      {"-c top -s top -ignore_errors", 0, {"Compiling project " + p + " ....", "Simulating project " + p + " ...."}},
+      {"-i -c top -c other", 0, {"Compiling project " + p + " ....", "Compiling project " + tmp.path() + "/other ...."},
+       compile_failed},
+      {"-c top -s top -ignore_errors", 0, {"Compiling project " + p + " ....", "Simulating project " + p + " ...."},
+       not_available},
   };
   for (const auto& c : cases) {
     Outcome r = quellis(tmp, c.args);
@@ -220,7 +227,7 @@ TEST_F(BatchTest, AToolThatIsNotAvailableFailsTheRun) {
     for (const std::string& line : lines_of(r.out))
       if (line.find(" project ") != std::string::npos && line.find("....") != std::string::npos) ran.push_back(line);
     EXPECT_EQ(ran, c.ran) << c.args << "\n" << r.out;
-    EXPECT_NE(r.out.find("is not available"), std::string::npos) << c.args;
+    EXPECT_NE(r.out.find(c.said), std::string::npos) << c.args << "\n" << r.out;
   }
 }
 

@@ -65,14 +65,14 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
       "**** Compiler Netlist Extractor  ****",
       "",
       progress(1, 0),
-      "Error: Compiler Netlist Extractor: the database builder (dbb_entry) is not available in this build",
+      "Error: The CNF netlist writer of the text design compiler is not available in this build",
       progress(2, 100),
       "Project compilation was unsuccessful: 1 errors, 0 warnings",
   };
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
   // The messages are kept in the project's message text file as well.
   const std::string mtf = qls_test::read_file(dir.file("counter.mtf"));
-  EXPECT_NE(mtf.find("(dbb_entry) is not available in this build"), std::string::npos) << mtf;
+  EXPECT_NE(mtf.find("The CNF netlist writer of the text design compiler is not available"), std::string::npos) << mtf;
 }
 
 TEST(CompileProgram, AProjectWhoseAssignmentsCannotBeReadIsNotCompiled) {
@@ -123,16 +123,20 @@ TEST(CompileProgram, TheLadderClimbsAsFarAsTheStagesThatExist) {
     const Rung rung = read_rung(folder);
     SCOPED_TRACE(rung.name);
     qls_test::TempDir dir;
+    // The rung's files all get one modification time, as a project fresh
+    // from the repository: netlist files that a rung holds are up to date.
+    const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
-      if (entry.is_regular_file() && name != "expect" && name != "README")
-        qls_test::write_file(dir.file(name), qls_test::read_file(entry.path().string()));
+      if (!entry.is_regular_file() || name == "expect" || name == "README") continue;
+      qls_test::write_bytes(dir.file(name), qls_test::read_bytes(entry.path().string()));
+      std::filesystem::last_write_time(dir.file(name), when);
     }
     const Outcome r = quellis(dir, "-c " + rung.project);
     EXPECT_EQ(r.status, rung.status) << r.out;
     for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
     for (const std::string& file : rung.goldens)
-      EXPECT_EQ(qls_test::read_file(dir.file(file)), qls_test::read_file((folder / "golden" / file).string())) << file;
+      EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes((folder / "golden" / file).string())) << file;
   }
 }
 

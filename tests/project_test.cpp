@@ -1,8 +1,7 @@
 // `quellis -c <project>` on a project folder in a scratch directory, as a
 // user runs it: the program opens the project, loads its hierarchy from
 // <design>.hif and its assignments from <design>.acf, and writes both back.  The compile
-// itself stops in its first stage with a message and exit status 1, the
-// database builder not being part of the program yet.
+// itself stops in its first stage with an error and exit status 1.
 
 #include <gtest/gtest.h>
 
@@ -32,12 +31,14 @@ void copy_in(const qls_test::TempDir& dir, const std::string& from, const std::s
   qls_test::write_file(dir.file(name), qls_test::read_file(qls_test::source_dir() + "/" + from));
 }
 
-// The compile stops in its first stage, where the database builder would run.
+// The compile stops in its first stage, where the design's netlist is
+// extracted: the text design compiler writes no netlist file yet.
 void expect_compile_stopped(const Outcome& r, const std::string& project) {
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("Compiling project " + project + " ....\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("the database builder (dbb_entry) is not available in this build"), std::string::npos)
-      << r.out;
+  EXPECT_NE(r.out.find("**** Compiler Netlist Extractor  ****\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("**** Database Builder"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Project compilation was unsuccessful: 1 errors"), std::string::npos) << r.out;
 }
 
 TEST(ProjectProgram, CompileOpensTheExampleProject) {

@@ -6,10 +6,12 @@
 
 #include "cmpw/cmp_internal.h"
 #include "database/db.h"
+#include "dbb/dbb.h"
 #include "errhand/eh.h"
 #include "genlib/ge_eci.h"
 #include "logsyn/ls.h"
 #include "nam/nam.h"
+#include "state/smp.h"
 
 int cmp_unavailable_box = -1;
 
@@ -24,7 +26,6 @@ T unavailable(const char* subsystem, const char* service, T failure) {
 
 void unavailable(const char* subsystem, const char* service) { cmp_service_unavailable(subsystem, service); }
 
-constexpr const char* kBuilder = "database builder";
 constexpr const char* kSynthesizer = "product-term logic synthesizer";
 constexpr const char* kMultiLevel = "multi-level synthesis";
 constexpr const char* kPartitioner = "multi-chip partitioner";
@@ -50,13 +51,13 @@ const cmp_service_table kDefaultServices = {
     .nam_write_names_db = [](int id) { nam_write_names_db(id); },
     .nam_compute_fan_in = [](int id) { nam_compute_fan_in(id); },
 
-    .dbb_entry = [](hrw_hnode_id, int, int, int) { return unavailable(kBuilder, "dbb_entry", 0); },
-    .dbb_end = [] { return 1; },
+    .dbb_entry = dbb_entry,
+    .dbb_end = dbb_end,
 
     .ls_begin = ls_begin,
     .ls_expand_all_src_equations = [] { ls_expand_all_src_equations(); },
     .ls_setup_vcc_gnd_equ_pt = ls_setup_vcc_gnd_equ_pt,
-    .ls_calc_all_equations = [](int) { unavailable(kSynthesizer, "ls_calc_all_equations"); },
+    .ls_calc_all_equations = [](int) { ls_calc_all_equations(); },
     .ls_process = [] { unavailable(kSynthesizer, "ls_process"); },
     .ls_end = ls_end,
     .ps_prim_synthesize = [](int) { unavailable(kSynthesizer, "ps_prim_synthesize"); },
@@ -64,8 +65,8 @@ const cmp_service_table kDefaultServices = {
     .pta_end = [] {},
     .Balancer = [](int v) { return unavailable(kSynthesizer, "Balancer", v); },
     .ba_clean_up = [](int) {},
-    .smp_process_state_machines = [](int, int) { unavailable(kSynthesizer, "smp_process_state_machines"); },
-    .smp_clean_up = [] {},
+    .smp_process_state_machines = smp_process_state_machines,
+    .smp_clean_up = smp_clean_up,
 
     .mls_begin = [] { unavailable(kMultiLevel, "mls_begin"); },
     .mls_clean_up = [] {},

@@ -9,7 +9,7 @@
 #include "database/db_internal.h"
 #include "genlib/ge_name.h"
 #include "hrw/hrw_asg_style.h"
-#include "database/db_dbb_standin.h"
+#include "dbb/dbb.h"
 #include "nam/nam.h"
 
 int db_new_names_db_id = -1, db_old_names_db_id = -1;

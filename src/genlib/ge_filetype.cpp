@@ -189,6 +189,9 @@ const char* ge_net_src_str(int design_source_type) {
 
 bool ge_file_type_is_little_endian(int type) {
   switch (type) {
+    // Netlist and database files are record images in the program's own
+    // byte order, their header included (little-endian on every host).
+    case GE_FT_CNF: case GE_FT_DBF:
     case GE_FT_GDF: case GE_FT_POF: case GE_FT_SNF: case GE_FT_SCF:
     case GE_FT_WDF: case GE_FT_SYM: case GE_FT_MMF: case GE_FT_SOF:
       return true;

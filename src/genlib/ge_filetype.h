@@ -74,7 +74,8 @@ const char* ge_get_file_ext(int type);
 int ge_get_file_type(const char* ext);
 // Extension of a design source type 1 to 12 ("file" for 5); "" otherwise.
 const char* ge_net_src_str(int design_source_type);
-// True for the exchange types whose header version is little-endian.
+// True for the types whose header version is little-endian (the exchange
+// formats, and the netlist and database files, kept in host byte order).
 bool ge_file_type_is_little_endian(int type);
 
 // --- Writing the header ------------------------------------------------------

@@ -8,9 +8,9 @@
 #include <chrono>
 #include <cstring>
 
+#include "clrw/clr.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_module.h"
-#include "genlib/ge_neighbours.h"
 #include "genlib/ge_string.h"
 #include "mw/mw_windows.h"
 

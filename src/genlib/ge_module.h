@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "h/tlm_tools.h"
 #include "msgw/msg_id.h"
 #include "mw/mw_types.h"
 
@@ -46,7 +47,10 @@ struct mapp_attrib_rec {
   char menu_text[MAPP_MENU_TEXT_SIZE];
   char prefix[MAPP_PREFIX_SIZE];
   char bitmap_name[MAPP_BITMAP_NAME_SIZE];
-  const void* toolbar_buttons;  // the shell's button descriptions, or null
+  // The module's tools, each list owned by the module, or null.
+  const tlm_tool_desc* toolbar_buttons;
+  const tlm_cbox_desc* combo_boxes;
+  const tlm_tool_desc* palette_buttons;
 };
 
 // ---------------------------------------------------------------------------

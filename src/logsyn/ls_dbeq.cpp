@@ -25,23 +25,6 @@ void insert_by_magnitude(std::int32_t* list, int n, std::int32_t id) {
   list[k] = id;
 }
 
-bool same_factors(std::int32_t a, std::int32_t b) {
-  if (ls_dbpt(a)->count != ls_dbpt(b)->count) return false;
-  const std::int32_t* fa = ls_dbpt_factors(a);
-  const std::int32_t* fb = ls_dbpt_factors(b);
-  for (int k = 0; k < ls_dbpt(a)->count - 1; ++k)
-    if (fa[k] != fb[k]) return false;
-  return true;
-}
-
-// An identical PTERM filed in the hash table, or 0.
-std::int32_t find_identical_pterm(std::int32_t id) {
-  if (ls_pterm_table == nullptr) return 0;
-  for (std::int32_t p = ls_pterm_table[ls_pterm_hash(id)]; p != 0; p = ls_dbpt(p)->hash_link)
-    if (p != id && same_factors(p, id)) return p;
-  return 0;
-}
-
 // The database id a factor of term stands for (an expander's own PTERM is
 // stored first).
 std::int32_t factor_to_id(int f, const ls_expr* expanders) {
@@ -155,7 +138,7 @@ std::int32_t ls_add_pterm(const ls_pterm* t, const ls_expr* expanders) {
   if (stored != t->count) ls_msg(LS_I_FACTOR_COUNT, stored, t->count);
   ls_dbpt_factors(id)[stored] = 0;
   ls_dbpt(id)->count = stored + 1;
-  if (std::int32_t old = find_identical_pterm(id)) {
+  if (std::int32_t old = ls_find_identical_pterm(id)) {
     db_free_record(id);
     return old;
   }
@@ -180,6 +163,7 @@ std::int32_t ls_create_equation(int n, std::int32_t type, std::int32_t s1, std::
     std::int32_t& head = ls_eq_table[ls_eq_hash(type, s1, s2)];
     e->hash_link = head;
     head = id;
+    ls_index_equation(id);
   }
   return id;
 }

@@ -39,3 +39,14 @@ inline std::int32_t& ls_source(std::int32_t id, int k) { return *db_source(db_pt
 // The slot table entry `value` of slot `slot` of the device (0 when the
 // device has no such slot).
 int ls_slot_value(int slot, int value);
+
+// --- Indexes of the two hash tables (ls_stack.cpp) ---------------------------------------------
+
+// The 127-bucket chains stay as they are; these indexes find an equation by
+// its key and a product term by its factors without walking a chain, so
+// that lookups do not grow with the design.  Every record filed in a chain
+// is indexed; a lookup checks what it finds against the record.
+void ls_index_equation(std::int32_t equation);
+// The filed PTERM other than `pterm` with the same factors, or 0.
+std::int32_t ls_find_identical_pterm(std::int32_t pterm);
+void ls_clear_hash_indexes();

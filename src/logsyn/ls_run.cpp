@@ -170,6 +170,7 @@ int ls_begin(int arg) {
   reset_run_state();
   ls_prims_done = 0;
   ls_tot_prims = count_primitives();
+  ls_clear_hash_indexes();
   ls_eq_table = static_cast<std::int32_t*>(ls_alloc(kHashBytes));
   ls_pterm_table = static_cast<std::int32_t*>(ls_alloc(kHashBytes));
   if (ls_eq_table == nullptr || ls_pterm_table == nullptr)
@@ -190,6 +191,7 @@ int ls_end(int arg) {
   ls_free_ptr(&ls_eq_buf);
   ls_free_ptr(&mizer);
   ls_free_ptr(&ls_eq_table);
+  ls_clear_hash_indexes();
   ls_free_ptr(&ls_pterm_table);
   free_ps_tab_chain();
   ge_close_ddf(&ls_ddf);

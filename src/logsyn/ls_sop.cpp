@@ -23,6 +23,15 @@ void set_soft_switches(int add, int add_all, int eliminate) {
   ls_eliminate_softs = eliminate;
 }
 
+// One expansion with automatic soft buffers; the buffers of a failed one
+// are taken out again.
+bool expand_in_trial(std::int32_t id, int* latch, int* enable) {
+  ls_auto_soft_trial trial;
+  bool ok = expand_signal(id, latch, enable);
+  if (ok) trial.keep();
+  return ok;
+}
+
 // The retries with automatic soft buffers, first along the paths to states.
 bool expand_with_soft_buffers(std::int32_t id, int saved, int* latch, int* enable) {
   bool ok = false;
@@ -31,11 +40,11 @@ bool expand_with_soft_buffers(std::int32_t id, int saved, int* latch, int* enabl
     ls_report_errors = 0;
     if (marks == 1 && !ls_mark_paths_to_states(id)) marks = 0;
     set_soft_switches(1, 0, 1);
-    ok = expand_signal(id, latch, enable);
+    ok = expand_in_trial(id, latch, enable);
     if (!ok) {
       ls_free_equation();
       set_soft_switches(1, 1, 1);
-      ok = expand_signal(id, latch, enable);
+      ok = expand_in_trial(id, latch, enable);
     }
     set_soft_switches(0, 0, 0);
     ls_report_errors = saved;
@@ -76,29 +85,42 @@ struct PathFrame {
   std::size_t at = 0;
   bool visit_all = false;
   int result = 0;
+  bool cut = false;  // a record on the path was met: a 0 is not final
 };
 
-int leave_path_record(std::int32_t id, int result) {
+// The records one marking walk found to reach no state; a record is walked
+// at most once, so reconvergent logic costs time in proportion to its size.
+// A record whose walk met a record on the current path (a loop) is not
+// remembered: through that record it may still reach a state.
+std::vector<bool> reaches_no_state;
+
+constexpr int kOnPath = 2;  // answer of a record met on the current path
+
+int leave_path_record(std::int32_t id, int result, bool cut) {
   db_ptr(id)->flags &= ~LS_FLAG_ON_PATH;
-  if (result) db_ptr(id)->flags |= LS_FLAG_READS_STATE;
+  if (result)
+    db_ptr(id)->flags |= LS_FLAG_READS_STATE;
+  else if (!cut)
+    reaches_no_state[static_cast<std::size_t>(id)] = true;
   return result;
 }
 
 // Enters record id: its answer when it is known without visiting what the
-// record reads (the record is then left again), else -1 with the record
-// flagged as on the path.
+// record reads (the record is then left again; kOnPath for a record on the
+// path), else -1 with the record flagged as on the path.
 int enter_path_record(std::int32_t id) {
   if (id < DB_FIRST_ID || !db_is_valid_record(id)) return 0;
   std::uint32_t& flags = db_ptr(id)->flags;
   if (flags & LS_FLAG_READS_STATE) return 1;
-  if (flags & LS_FLAG_ON_PATH) return 0;
+  if (flags & LS_FLAG_ON_PATH) return kOnPath;
+  if (reaches_no_state[static_cast<std::size_t>(id)]) return 0;
   flags |= LS_FLAG_ON_PATH;
   ls_advance_clock();
   int type = ls_record_type(id);
-  if (type == DBRT_STATE) return leave_path_record(id, 1);
+  if (type == DBRT_STATE) return leave_path_record(id, 1, false);
   if (type == DBRT_EQUATION) {
     ls_msg(LS_I_TEXT, "Unexpected source equation");
-    return leave_path_record(id, 0);
+    return leave_path_record(id, 0, false);
   }
   return -1;
 }
@@ -146,10 +168,13 @@ ls_expr* ls_destroy_sop_expr(ls_expr* expr) {
 
 // A walk with an explicit stack that visits the records in the order of the
 // recursive definition: the terms of an equation and the factors of a term
-// until one reaches a state, every source of a gate.
+// until one reaches a state, every source of a gate.  Besides the marks of
+// the records that reach a state, the walk remembers the records that reach
+// none, so that no record is walked twice.
 int ls_mark_paths_to_states(std::int32_t id) {
+  reaches_no_state.assign(static_cast<std::size_t>(db_get_last_record()), false);
   int answer = enter_path_record(DB_ABS(id));
-  if (answer >= 0) return answer;
+  if (answer >= 0) return answer == 1 ? 1 : 0;
   std::vector<PathFrame> stack;
   stack.push_back(open_frame(DB_ABS(id)));
   for (;;) {
@@ -159,14 +184,20 @@ int ls_mark_paths_to_states(std::int32_t id) {
       int r = enter_path_record(child);
       if (r < 0)
         stack.push_back(open_frame(child));
-      else if (r)
+      else if (r == 1)
         f.result = 1;
+      else if (r == kOnPath)
+        f.cut = true;
       continue;
     }
-    int returned = leave_path_record(f.id, f.result);
+    bool cut = f.cut;
+    int returned = leave_path_record(f.id, f.result, cut);
     stack.pop_back();
     if (stack.empty()) return returned;
-    if (returned) stack.back().result = 1;
+    if (returned)
+      stack.back().result = 1;
+    else if (cut)
+      stack.back().cut = true;
   }
 }
 

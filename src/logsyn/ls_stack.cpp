@@ -3,6 +3,9 @@
 // operator stacks, the factor table, token lists, expanders by factor index,
 // the two hash tables, factor sorting and expander references.
 
+#include <unordered_map>
+#include <vector>
+
 #include "genlib/ge_sort.h"
 #include "logsyn/ls_internal.h"
 
@@ -155,13 +158,83 @@ std::uint32_t ls_eq_hash(std::int32_t eq_type, std::int32_t src1, std::int32_t s
          LS_HASH_BUCKETS;
 }
 
+namespace {
+
+struct EquationKey {
+  std::int32_t type, src1, src2, output;
+  friend bool operator==(const EquationKey&, const EquationKey&) = default;
+};
+
+struct EquationKeyHash {
+  std::size_t operator()(const EquationKey& k) const noexcept {
+    std::uint64_t h = static_cast<std::uint32_t>(k.type);
+    for (std::int32_t v : {k.src1, k.src2, k.output}) h = h * 0x100000001B3ull ^ static_cast<std::uint32_t>(v);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+
+// The newest filed equation of each key, and the filed product terms by
+// the hash of their factors (newest last).
+std::unordered_map<EquationKey, std::int32_t, EquationKeyHash> equation_index;
+std::unordered_map<std::uint64_t, std::vector<std::int32_t>> pterm_index;
+
+EquationKey key_of(std::int32_t id) {
+  const db_db_equation* e = ls_dbeq(id);
+  return {e->eq_type, e->src1, e->src2, e->output};
+}
+
+bool has_key(std::int32_t id, const EquationKey& k) {
+  return ls_record_type(id) == DBRT_DB_EQUATION && key_of(id) == k;
+}
+
+std::uint64_t factor_hash(std::int32_t pterm) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (const std::int32_t* f = ls_dbpt_factors(pterm); *f != 0; ++f)
+    h = (h ^ static_cast<std::uint32_t>(*f)) * 0x100000001B3ull;
+  return h;
+}
+
+bool same_factors(std::int32_t a, std::int32_t b) {
+  if (ls_dbpt(a)->count != ls_dbpt(b)->count) return false;
+  const std::int32_t* fa = ls_dbpt_factors(a);
+  const std::int32_t* fb = ls_dbpt_factors(b);
+  for (int k = 0; k < ls_dbpt(a)->count - 1; ++k)
+    if (fa[k] != fb[k]) return false;
+  return true;
+}
+
+// The chain walk, for an indexed equation that no longer holds its key.
+std::int32_t walk_equation_chain(const EquationKey& k) {
+  for (std::int32_t id = ls_eq_table[ls_eq_hash(k.type, k.src1, k.src2)]; id != 0; id = ls_dbeq(id)->hash_link)
+    if (key_of(id) == k) return id;
+  return 0;
+}
+
+}  // namespace
+
+void ls_index_equation(std::int32_t equation) { equation_index[key_of(equation)] = equation; }
+
+void ls_clear_hash_indexes() {
+  equation_index.clear();
+  pterm_index.clear();
+}
+
+std::int32_t ls_find_identical_pterm(std::int32_t pterm) {
+  if (ls_pterm_table == nullptr) return 0;
+  auto at = pterm_index.find(factor_hash(pterm));
+  if (at == pterm_index.end()) return 0;
+  const std::vector<std::int32_t>& candidates = at->second;
+  for (auto p = candidates.rbegin(); p != candidates.rend(); ++p)
+    if (*p != pterm && ls_record_type(*p) == DBRT_PTERM && same_factors(*p, pterm)) return *p;
+  return 0;
+}
+
 std::int32_t ls_find_equation(std::int32_t eq_type, std::int32_t src1, std::int32_t src2, std::int32_t output) {
   if ((eq_type & LS_EQ_PRIVATE) || ls_eq_table == nullptr) return 0;
-  for (std::int32_t id = ls_eq_table[ls_eq_hash(eq_type, src1, src2)]; id != 0; id = ls_dbeq(id)->hash_link) {
-    const db_db_equation* e = ls_dbeq(id);
-    if (e->eq_type == eq_type && e->src1 == src1 && e->src2 == src2 && e->output == output) return id;
-  }
-  return 0;
+  const EquationKey k{eq_type, src1, src2, output};
+  auto at = equation_index.find(k);
+  if (at == equation_index.end()) return 0;
+  return has_key(at->second, k) ? at->second : walk_equation_chain(k);
 }
 
 std::uint32_t ls_pterm_hash(std::int32_t pterm) {
@@ -175,6 +248,7 @@ void ls_add_pterm_to_hash_table(std::int32_t pterm) {
   std::int32_t& head = ls_pterm_table[ls_pterm_hash(pterm)];
   ls_dbpt(pterm)->hash_link = head;
   head = pterm;
+  pterm_index[factor_hash(pterm)].push_back(pterm);
 }
 
 void ls_move_pterm_in_hash_table(std::int32_t pterm, std::uint32_t old_bucket) {

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "clrw/clr.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
-#include "genlib/ge_neighbours.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "msgw/msg_internal.h"
@@ -19,17 +19,7 @@ int msg_print_headers = 0;
 
 namespace {
 
-// A toolbar button as the toolbar manager's tool descriptors hold it.
-struct msg_tool_desc {
-  std::int32_t button_id;
-  char bitmap[51];
-  char keyword[101];
-  std::int32_t toggle;
-  std::uint32_t message;
-  std::uint32_t wparam;
-  std::int32_t lparam;
-};
-const msg_tool_desc kToolbar[] = {
+const tlm_tool_desc kToolbar[] = {
     {IDM_MSG_PRINT_NOW, "fprint", "MSG FIle Print", 0, WM_COMMAND, IDM_MSG_PRINT_NOW, 0},
     {IDM_MSG_SAVE_AS, "fsave", "MSG File Save Messages As...", 0, WM_COMMAND, IDM_MSG_SAVE_AS, 0},
     {0, "", "", 0, 0, 0, 0},

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
+#include "clrw/clr.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_eci.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_meter.h"
 #include "genlib/ge_module.h"
-#include "genlib/ge_neighbours.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
@@ -19,6 +19,7 @@
 #include "msgw/msg_neighbours.h"
 #include "msgw/msg_window.h"
 #include "mw/mw_windows.h"
+#include "tlmw/tlm.h"
 
 namespace {
 

@@ -1,16 +1,11 @@
-// Services of other subsystems that the Message Processor uses: the
-// toolbar manager, the help module and the printing module.  Until those
-// modules are built, msg_unbuilt.cpp answers for them (the help request
-// reports that help is not available; printing goes to the window layer's
-// printer); their own definitions replace these.
+// Services of other subsystems that the Message Processor uses: the help
+// module and the printing module.  Until those modules are built,
+// msg_unbuilt.cpp answers for them (the help request reports that help is
+// not available; printing goes to the window layer's printer); their own
+// definitions replace these.
 #pragma once
 
-#include <cstdint>
-
 #include "mw/mw_types.h"
-
-// Toolbar manager: the enabled state of a module's toolbar button.
-void tlm_api_button_enable(std::uint16_t module, int command, int enabled);
 
 // Help module: shows a help topic.
 void hlp_display_help_topic(const char* topic);

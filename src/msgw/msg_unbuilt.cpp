@@ -1,6 +1,5 @@
-// Stand-ins for the toolbar manager, the help module and the printing
-// module while they are not built (weak definitions: each module's own
-// replaces them).  There is no toolbar whose buttons could change; a help
+// Stand-ins for the help module and the printing module while they are not
+// built (weak definitions: each module's own replaces them).  A help
 // request says that help is not available; printing uses the window layer's
 // one printer with its default settings.
 
@@ -59,8 +58,6 @@ BOOL abort_procedure(HDC, int) {
 }
 
 }  // namespace
-
-__attribute__((weak)) void tlm_api_button_enable(std::uint16_t, int, int) {}
 
 __attribute__((weak)) void hlp_display_help_topic(const char* topic) {
   msg_msg(0, kHelpNotAvailable, topic != nullptr ? topic : "");

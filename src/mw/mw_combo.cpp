@@ -49,6 +49,18 @@ void layout(HWND h, Combo& c) {
   MoveWindow(c.list, 0, c.fieldHeight, rc.right, std::max(0, c.fullHeight - c.fieldHeight), TRUE);
 }
 
+// The height of the selection field (the list keeps its own item height).
+void setFieldHeight(HWND h, Combo& c, int height) {
+  if (height <= 0) return;
+  c.fullHeight += height - c.fieldHeight;
+  c.fieldHeight = height;
+  layout(h, c);
+  RECT wr;
+  GetWindowRect(h, &wr);
+  SetWindowPos(h, nullptr, 0, 0, wr.right - wr.left, c.dropped ? c.fullHeight : c.fieldHeight,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void showSelectedText(HWND h, Combo& c) {
   LRESULT sel = SendMessage(c.list, LB_GETCURSEL, 0, 0);
   std::string text;
@@ -101,6 +113,15 @@ LRESULT CALLBACK droppedListProc(HWND list, UINT msg, WPARAM wp, LPARAM lp) {
   return r;
 }
 
+// Typing into the edit selects the first item the text begins (in any
+// letter case), or none; the edit keeps what was typed.
+void selectTypedItem(Combo& c) {
+  char text[256] = "";
+  SendMessage(c.edit, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  LRESULT i = text[0] ? SendMessage(c.list, LB_FINDSTRING, WPARAM(-1), reinterpret_cast<LPARAM>(text)) : LB_ERR;
+  SendMessage(c.list, LB_SETCURSEL, WPARAM(i < 0 ? -1 : i), 0);
+}
+
 // ---- children's notifications ---------------------------------------------------
 LRESULT childCommand(HWND h, Combo& c, WPARAM wp) {
   UINT code = HIWORD(wp);
@@ -112,8 +133,12 @@ LRESULT childCommand(HWND h, Combo& c, WPARAM wp) {
       notifyParent(h, CBN_DBLCLK);
     }
   } else if (LOWORD(wp) == kEditId && !c.filling) {
-    if (code == EN_CHANGE) notifyParent(h, CBN_EDITCHANGE);
-    else if (code == EN_UPDATE) notifyParent(h, CBN_EDITUPDATE);
+    if (code == EN_CHANGE) {
+      selectTypedItem(c);
+      notifyParent(h, CBN_EDITCHANGE);
+    } else if (code == EN_UPDATE) {
+      notifyParent(h, CBN_EDITUPDATE);
+    }
   }
   return 0;
 }
@@ -150,7 +175,9 @@ void create(HWND h, const CREATESTRUCT* cs) {
   ReleaseDC(h, dc);
   c.fieldHeight = int(tm.tmHeight) + 6;
   c.fullHeight = std::max(cs->cy, c.fieldHeight + int(tm.tmHeight) * 2);
-  DWORD listStyle = WS_CHILD | WS_BORDER | LBS_NOTIFY | (st & CBS_SORT ? LBS_SORT : 0) |
+  // Scroll bars asked for the combo box are its list's.
+  if (st & (WS_VSCROLL | WS_HSCROLL)) ShowScrollBar(h, SB_BOTH, FALSE);
+  DWORD listStyle = WS_CHILD | WS_BORDER | LBS_NOTIFY | (st & WS_VSCROLL) | (st & CBS_SORT ? LBS_SORT : 0) |
                     (st & CBS_OWNERDRAWFIXED ? LBS_OWNERDRAWFIXED : 0) |
                     (st & CBS_OWNERDRAWVARIABLE ? LBS_OWNERDRAWVARIABLE : 0) |
                     (st & CBS_HASSTRINGS ? LBS_HASSTRINGS : 0) |
@@ -261,6 +288,13 @@ LRESULT listMessage(HWND h, Combo& c, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT comboMessage(HWND h, Combo& c, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case CB_SHOWDROPDOWN: drop(h, c, wp != 0); return TRUE;
+    case CB_SETITEMHEIGHT:
+      if (int(wp) != -1) return listMessage(h, c, msg, wp, lp);
+      setFieldHeight(h, c, int(LOWORD(lp)));
+      return 0;
+    case CB_GETITEMHEIGHT:
+      if (int(wp) != -1) return listMessage(h, c, msg, wp, lp);
+      return c.fieldHeight;
     case CB_GETDROPPEDSTATE: return c.dropped;
     case CB_LIMITTEXT: return c.edit ? SendMessage(c.edit, EM_LIMITTEXT, wp, 0) : CB_ERR;
     case CB_GETEDITSEL: return c.edit ? SendMessage(c.edit, EM_GETSEL, wp, lp) : CB_ERR;

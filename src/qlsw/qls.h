@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "genlib/ge_module.h"
+#include "genlib/ge_ui.h"
 #include "msgw/msg_id.h"
 #include "mw/mw_winconst.h"
 
@@ -253,6 +254,9 @@ const qls_dll_row* qls_set_dll_table(const qls_dll_row* table);
 msg_id qls_message(msg_id id, ...);
 msg_id qls_warning(msg_id id, ...);
 msg_id qls_error_message(msg_id id, ...);
+// Runs a modal dialog (ge_dialog_box) and returns its result; -1 (no dialog
+// was made) is an internal error.
+int qls_dialog_box(HINSTANCE instance, const char* name, HWND owner, GeDlgProc procedure);
 
 // Show a broken assumption (internal) or exhausted resources (fatal) and end
 // the program: with a frame, its forced close; in batch mode the text goes
@@ -354,10 +358,10 @@ struct mapp_attributes {
   qls_string_id name_string_id;
   qls_string_id prefix_string_id;
   qls_string_id bitmap_string_id;
-  const void* toolbar_buttons;
-  const void* tool_palette_buttons;
-  const void* combo_boxes;
-  const void* bitmap_combo_boxes;
+  const tlm_tool_desc* toolbar_buttons;
+  const tlm_tool_desc* tool_palette_buttons;
+  const tlm_cbox_desc* combo_boxes;
+  const tlm_cbox_desc* bitmap_combo_boxes;  // nothing fills it
 };
 
 struct mapp_rec {
@@ -434,14 +438,14 @@ mapp_attributes* qls_set_mapp_prefix_string_id(mapp_attributes* a, qls_string_id
 qls_string_id qls_get_mapp_prefix_string_id(const mapp_attributes* a);
 mapp_attributes* qls_set_mapp_bitmap_string_id(mapp_attributes* a, qls_string_id id);
 qls_string_id qls_get_mapp_bitmap_string_id(const mapp_attributes* a);
-mapp_attributes* qls_set_mapp_toolbar_buttons(mapp_attributes* a, const void* list);
-const void* qls_get_mapp_toolbar_buttons(const mapp_attributes* a);
-mapp_attributes* qls_set_mapp_tool_palette_buttons(mapp_attributes* a, const void* list);
-const void* qls_get_mapp_tool_palette_buttons(const mapp_attributes* a);
-mapp_attributes* qls_set_mapp_combo_boxes(mapp_attributes* a, const void* list);
-const void* qls_get_mapp_combo_boxes(const mapp_attributes* a);
-mapp_attributes* qls_set_mapp_bitmap_cboxes(mapp_attributes* a, const void* list);
-const void* qls_get_mapp_bitmap_cboxes(const mapp_attributes* a);
+mapp_attributes* qls_set_mapp_toolbar_buttons(mapp_attributes* a, const tlm_tool_desc* list);
+const tlm_tool_desc* qls_get_mapp_toolbar_buttons(const mapp_attributes* a);
+mapp_attributes* qls_set_mapp_tool_palette_buttons(mapp_attributes* a, const tlm_tool_desc* list);
+const tlm_tool_desc* qls_get_mapp_tool_palette_buttons(const mapp_attributes* a);
+mapp_attributes* qls_set_mapp_combo_boxes(mapp_attributes* a, const tlm_cbox_desc* list);
+const tlm_cbox_desc* qls_get_mapp_combo_boxes(const mapp_attributes* a);
+mapp_attributes* qls_set_mapp_bitmap_cboxes(mapp_attributes* a, const tlm_cbox_desc* list);
+const tlm_cbox_desc* qls_get_mapp_bitmap_cboxes(const mapp_attributes* a);
 
 // The modules that play the compiler, simulator, hierarchy display and timing analyzer.
 void qls_set_compiler_mapp_id(std::uint16_t id);
@@ -916,6 +920,48 @@ int qls_disable_project_sav_and_compile();
 int qls_disable_project_sav_and_simulat();
 int qls_disable_project_sav_comp_and_sim();
 int qls_disable_help_shift_f1();
+
+// ---------------------------------------------------------------------------
+// qls_about.cpp: the About box, the Preferences dialog and the resource display.
+// ---------------------------------------------------------------------------
+
+// Runs the About box over parent; 1 when it ended with OK, else 0.
+int qls_dlg_about(HWND parent);
+std::intptr_t qls_about_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// Runs the Preferences dialog and shows or hides the toolbar and the status
+// bar as confirmed; 1 for OK, 0 for Cancel.
+int qls_dlg_preferences(HWND parent);
+std::intptr_t qls_preferences_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// Starts (when SYS_RESOURCE_DISPLAY asks for it) and stops the resource
+// display of the MDI client.
+void qls_start_sys_resource_display(HWND window);
+void qls_stop_sys_resource_display(HWND window);
+// Draws the resource display in the window's bottom-right corner.
+void qls_sys_res_timer_func(HWND window, UINT message, UINT id, DWORD time);
+
+// ---------------------------------------------------------------------------
+// qls_toolbar.cpp: the shell's toolbar buttons.
+// ---------------------------------------------------------------------------
+
+// Hands a module's tools to the toolbar manager and adds its launch button.
+void qls_load_app_tools(std::uint16_t mapp_id);
+// Adds the fifteen standard buttons (the last five never enabled).
+void qls_load_sup_tools();
+void qls_load_file_new_tool();
+void qls_load_file_open_tool();
+void qls_load_file_save_tool();
+void qls_load_save_and_check_tool();
+void qls_load_project_top_tool();
+void qls_load_project_name_tool();
+void qls_load_project_curr_file_tool();
+void qls_load_save_and_compile_tool();
+void qls_load_save_and_simulate_tool();
+void qls_load_context_help_tool();
+void qls_load_file_print_tool();
+void qls_load_edit_copy_tool();
+void qls_load_edit_cut_tool();
+void qls_load_edit_paste_tool();
+void qls_load_edit_undo_tool();
 
 // ---------------------------------------------------------------------------
 // qls_resources.cpp: the program's own resources.

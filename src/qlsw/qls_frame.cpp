@@ -7,6 +7,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "clrw/clr.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_meter.h"
 #include "genlib/ge_ui.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr const char* kFrameClass = "qls_mdi_frame_window_class";
 constexpr const char* kClientClass = "qls_mdi_client_window_class";
 constexpr int kClientId = 1;
-constexpr int kColorBackground = 1;  // the application workspace
 // SIGINT is taken from the program's own flow: the frame looks for it this often.
 constexpr UINT kInterruptTimer = 3;
 constexpr UINT kInterruptPeriod = 200;
@@ -152,7 +152,7 @@ ATOM qls_register_mdi_frame_class(HINSTANCE instance) {
   wc.hInstance = instance;
   wc.hIcon = LoadIcon(instance, "icon");
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-  frame_class_brush = CreateSolidBrush(clr_c_sys_get_color(kColorBackground));
+  frame_class_brush = CreateSolidBrush(clr_c_sys_get_color(nullptr, CLR_APPLICATION_WORKSPACE));
   wc.hbrBackground = frame_class_brush;
   wc.lpszClassName = kFrameClass;
   return RegisterClass(&wc);
@@ -268,7 +268,7 @@ LRESULT qls_new_mdi_client_proc(HWND window, UINT message, WPARAM wparam, LPARAM
 LRESULT qls_wm_erase_background(HWND client, HDC dc) {
   RECT area;
   GetClientRect(client, &area);
-  const COLORREF background = clr_c_sys_get_color(kColorBackground);
+  const COLORREF background = clr_c_sys_get_color(nullptr, CLR_APPLICATION_WORKSPACE);
   pict_info* logo = qls_get_logo_info();
   if (logo != nullptr) {
     logo->x = area.right / 2 - logo->width / 2;

@@ -142,12 +142,12 @@ QLS_FIELD(mapp_attributes, qls_set_mapp_prefix_string_id, qls_get_mapp_prefix_st
           prefix_string_id)
 QLS_FIELD(mapp_attributes, qls_set_mapp_bitmap_string_id, qls_get_mapp_bitmap_string_id, qls_string_id,
           bitmap_string_id)
-QLS_FIELD(mapp_attributes, qls_set_mapp_toolbar_buttons, qls_get_mapp_toolbar_buttons, const void*,
+QLS_FIELD(mapp_attributes, qls_set_mapp_toolbar_buttons, qls_get_mapp_toolbar_buttons, const tlm_tool_desc*,
           toolbar_buttons)
-QLS_FIELD(mapp_attributes, qls_set_mapp_tool_palette_buttons, qls_get_mapp_tool_palette_buttons, const void*,
-          tool_palette_buttons)
-QLS_FIELD(mapp_attributes, qls_set_mapp_combo_boxes, qls_get_mapp_combo_boxes, const void*, combo_boxes)
-QLS_FIELD(mapp_attributes, qls_set_mapp_bitmap_cboxes, qls_get_mapp_bitmap_cboxes, const void*,
+QLS_FIELD(mapp_attributes, qls_set_mapp_tool_palette_buttons, qls_get_mapp_tool_palette_buttons,
+          const tlm_tool_desc*, tool_palette_buttons)
+QLS_FIELD(mapp_attributes, qls_set_mapp_combo_boxes, qls_get_mapp_combo_boxes, const tlm_cbox_desc*, combo_boxes)
+QLS_FIELD(mapp_attributes, qls_set_mapp_bitmap_cboxes, qls_get_mapp_bitmap_cboxes, const tlm_cbox_desc*,
           bitmap_combo_boxes)
 
 #undef QLS_FIELD

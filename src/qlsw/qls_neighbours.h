@@ -61,19 +61,3 @@ int asg_back_annotate_dlg_box(void* tool, HWND owner);
 // Shows a path in a dialog item, shortened in its middle to fit.
 void asg_fill_top_of_hierarchy(HWND dialog, int item, const char* path);
 
-// --- Colours (clr) -------------------------------------------------------------------------
-// Reloads the system colours; nonzero when they changed.
-int clr_c_sys_color_change();
-// The colour dialog; nonzero when colours changed.
-int clr_w_dlg_opt_color();
-// The colour of a screen object (0..24).
-COLORREF clr_c_sys_get_color(int object);
-
-// --- The shell's toolbar tools, about box, preferences and resource display --------------
-void qls_load_app_tools(std::uint16_t mapp_id);
-void qls_load_sup_tools();
-void qls_dlg_about(HWND frame);
-void qls_dlg_preferences(HWND frame);
-void qls_start_sys_resource_display(HWND client);
-void qls_stop_sys_resource_display(HWND client);
-void qls_sys_res_timer_func(HWND client, UINT message, UINT id, DWORD time);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "clrw/clr.h"
 #include "genlib/ge_meter.h"
 #include "mw/mw_windows.h"
 #include "mw/mw_x11.h"
@@ -13,9 +14,6 @@
 #include "qlsw/qls_splash.h"
 
 namespace {
-
-constexpr int kColorText = 22;
-constexpr int kColorBackground = 1;
 
 struct splash_state {
   HDC dc = nullptr;
@@ -57,8 +55,8 @@ RECT draw_notice(HDC dc, const RECT& client, const pict_info& logo) {
 void draw_status_line(HDC dc, const RECT& client, const RECT& box) {
   RECT status{client.left, client.top, client.right, box.top};
   SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, clr_c_sys_get_color(kColorText));
-  HBRUSH brush = CreateSolidBrush(clr_c_sys_get_color(kColorBackground));
+  SetTextColor(dc, clr_c_sys_get_color(nullptr, CLR_TEXT));
+  HBRUSH brush = CreateSolidBrush(clr_c_sys_get_color(nullptr, CLR_APPLICATION_WORKSPACE));
   FillRect(dc, &status, brush);
   DeleteObject(brush);
   char line[256];

@@ -89,6 +89,8 @@ std::uint16_t register_module(const char* path, const qls_dll_row& row, HINSTANC
   qls_set_mapp_prefix_string_id(m, qls_get_string_id(a.prefix));
   qls_set_mapp_bitmap_string_id(m, qls_get_string_id(a.bitmap_name));
   qls_set_mapp_toolbar_buttons(m, a.toolbar_buttons);
+  qls_set_mapp_tool_palette_buttons(m, a.palette_buttons);
+  qls_set_mapp_combo_boxes(m, a.combo_boxes);
   return id;
 }
 

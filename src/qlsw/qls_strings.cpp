@@ -21,6 +21,7 @@ const MwStringEntry kQlsStrings[] = {
     {9, "\1QQLS9\2Quit Quellis?"},
     {10, "\1SQLS10\2%s %s"},
     {11, "\1SQLS11\2%s %s\n\n%s %s"},
+    {12, "\1SQLS12\2The system resource display cannot be started: no timer is free"},
     {34, "\1SQLS34\2The obsolete assignments of the project were converted"},
     {35, "\1SQLS35\2The project's assignment file is open and changed in a text editor; save or close it first"},
     {36, "\1SQLS36\2%s %s found no hierarchy display module; the project hierarchy cannot be shown"},

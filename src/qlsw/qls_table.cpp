@@ -3,7 +3,9 @@
 // menus).  Rows of modules not built yet point at placeholders.
 
 #include "bigmaths/bm_bigmaths.h"
+#include "clrw/clr.h"
 #include "cmpw/cmp.h"
+#include "dbb/dbb.h"
 #include "errhand/eh.h"
 #include "ffdw/ffd.h"
 #include "g2cw/g2c.h"
@@ -20,6 +22,7 @@
 #include "pargen/pg_parser.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_unbuilt_modules.h"
+#include "state/smp.h"
 #include "tdf2cnf/mdl.h"
 #include "tlmw/tlm.h"
 
@@ -52,12 +55,12 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"bm", bm_DllEntry, bm_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 9
     {"wed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<10>, qls_unbuilt_init, qls_unbuilt_entry<10>, qls_unbuilt_exit, qls_unbuilt_debug<10>, nullptr},  // 10
     {"clp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<11>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 11
-    {"clr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<12>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, qls_unbuilt_debug<12>, nullptr},  // 12
+    {"clr", clr_DllEntry, clr_qls_attributes, clr_qls_init, nullptr, clr_qls_exit, clr_qls_debug, nullptr},  // 12
     // The Compiler window is not built yet; its entry stays a placeholder.
     {"cmp", cmp_DllEntry, cmp_qls_attributes, cmp_qls_init, qls_unbuilt_entry<13>, cmp_qls_exit, cmp_debug_adapter, nullptr},  // 13
     {"wpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<14>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 14
     {"db", qls_unbuilt_dll_entry, qls_unbuilt_attributes<15>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 15
-    {"dbb", qls_unbuilt_dll_entry, qls_unbuilt_attributes<16>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 16
+    {"dbb", dbb_DllEntry, dbb_qls_attributes, dbb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 16
     {"ddm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<17>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 17
     {"drc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<18>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 18
     {"e2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<19>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 19
@@ -103,7 +106,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"sim", qls_unbuilt_dll_entry, qls_unbuilt_attributes<59>, qls_unbuilt_init, qls_unbuilt_entry<59>, qls_unbuilt_exit, qls_unbuilt_debug<59>, nullptr},  // 59
     {"smv", qls_unbuilt_dll_entry, qls_unbuilt_attributes<60>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 60
     {"sna", qls_unbuilt_dll_entry, qls_unbuilt_attributes<61>, nullptr, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 61
-    {"smp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<62>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 62
+    {"smp", smp_DllEntry, smp_qls_attributes, smp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 62
     {"tan", qls_unbuilt_dll_entry, qls_unbuilt_attributes<63>, qls_unbuilt_init, qls_unbuilt_entry<63>, nullptr, nullptr, nullptr},  // 63
     {"mdl", mdl_DllEntry, mdl_qls_attributes, mdl_qls_init, nullptr, nullptr, mdl_qls_debug, nullptr},  // 64
     {"ted", qls_unbuilt_dll_entry, qls_unbuilt_attributes<65>, qls_unbuilt_init, qls_unbuilt_entry<65>, qls_unbuilt_exit, qls_unbuilt_debug<65>, nullptr},  // 65

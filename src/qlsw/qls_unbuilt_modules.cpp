@@ -23,7 +23,7 @@ constexpr msg_id kModuleNotAvailable = 0x5301003D;  // S/1/61
 const qls_declared_module qls_declared_modules[QLS_DLL_TABLE_ROWS] = {
     {"acf", 96, 10, 0, 0, {0, 0}, 32768, 32768},
     {"an", 53, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"aed", 89, 13, 1, 0, {0, 0}, 32768, 32768, "&Floorplan Editor", "AED"},
+    {"aed", 89, 13, 1, 0, {0, 0}, 32768, 32768, "&Floorplan Editor", "AED", "aed"},
     {"agp", 68, 10, 0, 0, {0, 0}, 32768, 32768},
     {"arc", 63, 10, 0, 0, {0, 0}, 32768, 32768},
     {"asg", 92, 9, 0, 0, {0, 0}, 32768, 32768},
@@ -31,10 +31,10 @@ const qls_declared_module qls_declared_modules[QLS_DLL_TABLE_ROWS] = {
     {"bak", 93, 10, 0, 0, {0, 0}, 32768, 32768},
     {"ba", 44, 10, 0, 0, {0, 0}, 32768, 32768},
     {"bm", 5, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"wed", 34, 3, 1, 4, {23, 52}, 32768, 32768, "&Waveform Editor", "WED"},
+    {"wed", 34, 3, 1, 4, {23, 52}, 32768, 32768, "&Waveform Editor", "WED", "wed"},
     {"clp", 36, 10, 0, 0, {0, 0}, 32768, 32768},
     {"clr", 60, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"cmp", 47, 4, 0, 0, {0, 0}, 32768, 32768, "&Compiler", "CMP"},
+    {"cmp", 47, 4, 0, 0, {0, 0}, 32768, 32768, "&Compiler", "CMP", "cmp"},
     {"wpr", 59, 10, 0, 0, {0, 0}, 32768, 32768},
     {"db", 7, 10, 0, 0, {0, 0}, 32768, 32768},
     {"dbb", 94, 10, 0, 0, {0, 0}, 32768, 32768},
@@ -51,7 +51,7 @@ const qls_declared_module qls_declared_modules[QLS_DLL_TABLE_ROWS] = {
     {"g2c", 12, 10, 0, 0, {0, 0}, 32768, 32768},
     {"gedmain", 50, 10, 0, 0, {0, 0}, 32768, 32768},
     {"geddsp", 49, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"ged", 14, 3, 1, 2, {9, 75}, 32768, 32768, "&Graphic Editor", "GED"},
+    {"ged", 14, 3, 1, 2, {9, 75}, 32768, 32768, "&Graphic Editor", "GED", "ged"},
     {"gedutil", 48, 10, 0, 0, {0, 0}, 32768, 32768},
     {"ge", 42, 10, 0, 0, {0, 0}, 1, 65535},
     {"gio", 15, 10, 0, 0, {0, 0}, 32768, 32768},
@@ -59,18 +59,18 @@ const qls_declared_module qls_declared_modules[QLS_DLL_TABLE_ROWS] = {
     {"hdb", 95, 10, 0, 0, {0, 0}, 32768, 32768},
     {"hlp", 39, 10, 0, 0, {0, 0}, 32768, 32768},
     {"hrwbdb", 76, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"hrwddsp", 77, 8, 0, 0, {0, 0}, 32768, 32768, "&Hierarchy Display", "HRW"},
+    {"hrwddsp", 77, 8, 0, 0, {0, 0}, 32768, 32768, "&Hierarchy Display", "HRW", "hrw"},
     {"j2p", 62, 10, 0, 0, {0, 0}, 32768, 32768},
     {"lnk", 79, 10, 0, 0, {0, 0}, 32768, 32768},
     {"ls", 17, 10, 0, 0, {0, 0}, 32768, 32768},
     {"mls", 72, 10, 0, 0, {0, 0}, 32768, 32768},
     {"mpp", 35, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"msg", 2, 7, 1, 0, {0, 0}, 16, 65520, "&Message Processor", "MSG"},
+    {"msg", 2, 7, 1, 0, {0, 0}, 16, 65520, "&Message Processor", "MSG", "msg"},
     {"nam", 90, 10, 0, 0, {0, 0}, 32768, 32768},
     {"mux", 69, 10, 0, 0, {0, 0}, 32768, 32768},
     {"olm", 97, 10, 0, 0, {0, 0}, 32768, 32768},
     {"pg", 22, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"pgm", 8, 6, 0, 0, {0, 0}, 32768, 32768, "&Programmer", "PGM"},
+    {"pgm", 8, 6, 0, 0, {0, 0}, 32768, 32768, "&Programmer", "PGM", "pgm"},
     {"phm", 91, 10, 0, 0, {0, 0}, 32768, 32768},
     {"p2j", 61, 10, 0, 0, {0, 0}, 32768, 32768},
     {"ps", 43, 10, 0, 0, {0, 0}, 32768, 32768},
@@ -78,15 +78,15 @@ const qls_declared_module qls_declared_modules[QLS_DLL_TABLE_ROWS] = {
     {"pta", 38, 10, 0, 0, {0, 0}, 32768, 32768},
     {"s2e", 66, 10, 0, 0, {0, 0}, 32768, 32768},
     {"sca", 28, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"sed", 46, 3, 1, 3, {54, 0}, 32768, 32768, "&Symbol Editor", "SED"},
+    {"sed", 46, 3, 1, 3, {54, 0}, 32768, 32768, "&Symbol Editor", "SED", "sed"},
     {"sn", 58, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"sim", 25, 5, 0, 0, {0, 0}, 32768, 32768, "S&imulator", "SIM"},
+    {"sim", 25, 5, 0, 0, {0, 0}, 32768, 32768, "S&imulator", "SIM", "sim"},
     {"smv", 56, 10, 0, 0, {0, 0}, 32768, 32768},
     {"sna", 27, 10, 0, 0, {0, 0}, 32768, 32768},
     {"smp", 29, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"tan", 45, 11, 0, 0, {0, 0}, 32768, 32768, "Timing &Analyzer", "TAN"},
+    {"tan", 45, 11, 0, 0, {0, 0}, 32768, 32768, "Timing &Analyzer", "TAN", "tan"},
     {"mdl", 31, 10, 0, 0, {0, 0}, 32768, 32768},
-    {"ted", 32, 3, 1, 1, {39, 0}, 32768, 32768, "&Text Editor", "TED"},
+    {"ted", 32, 3, 1, 1, {39, 0}, 32768, 32768, "&Text Editor", "TED", "ted"},
     {"tlm", 82, 9, 0, 0, {0, 0}, 32768, 32768},
     {"tpd", 85, 10, 0, 0, {0, 0}, 32768, 32768},
     {"tpr", 84, 10, 0, 0, {0, 0}, 32768, 32768},
@@ -109,6 +109,7 @@ int qls_fill_declared_attributes(int row, mapp_attrib_rec* record) {
   record->exit_priority = m.exit_priority;
   ge_strncpy(record->menu_text, m.menu_text, sizeof record->menu_text);
   ge_strncpy(record->prefix, m.prefix, sizeof record->prefix);
+  ge_strncpy(record->bitmap_name, m.bitmap_name, sizeof record->bitmap_name);
   return 1;
 }
 
@@ -223,19 +224,3 @@ __attribute__((weak)) void asg_fill_top_of_hierarchy(HWND dialog, int item, cons
   SetDlgItemTextA(dialog, item, path);
 }
 
-// Colours: the system colours never change; the dialog is missing.
-__attribute__((weak)) int clr_c_sys_color_change() { return 0; }
-__attribute__((weak)) int clr_w_dlg_opt_color() { return not_available("The Color Palette dialog"); }
-__attribute__((weak)) COLORREF clr_c_sys_get_color(int object) {
-  // Object 1 is the application workspace, 22 the text drawn on it.
-  return object == 22 ? RGB(0, 0, 0) : GetSysColor(COLOR_APPWORKSPACE);
-}
-
-// The toolbar tools, about box, preferences and resource display.
-__attribute__((weak)) void qls_load_app_tools(std::uint16_t) {}
-__attribute__((weak)) void qls_load_sup_tools() {}
-__attribute__((weak)) void qls_dlg_about(HWND) { not_available("The About box"); }
-__attribute__((weak)) void qls_dlg_preferences(HWND) { not_available("The Preferences dialog"); }
-__attribute__((weak)) void qls_start_sys_resource_display(HWND) {}
-__attribute__((weak)) void qls_stop_sys_resource_display(HWND) {}
-__attribute__((weak)) void qls_sys_res_timer_func(HWND, UINT, UINT, DWORD) {}

@@ -21,6 +21,7 @@ struct qls_declared_module {
   std::uint16_t exit_priority;
   const char* menu_text = "";  // tool modules: their item of the product menu
   const char* prefix = "";
+  const char* bitmap_name = "";  // tool modules: the picture of their launch button
 };
 
 // The declared attributes of every row, in table order.

@@ -111,6 +111,12 @@ msg_id qls_error_message(msg_id id, ...) {
   return id;
 }
 
+int qls_dialog_box(HINSTANCE instance, const char* name, HWND owner, GeDlgProc procedure) {
+  const int result = ge_dialog_box(instance, name, owner, procedure);
+  if (result == -1) qls_internal_error("Internal Error: Illegal result in %s(%d)", "qls_dialog_box", result);
+  return result;
+}
+
 void qls_internal_error(const char* format, ...) {
   va_list args;
   va_start(args, format);

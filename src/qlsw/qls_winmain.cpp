@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "clrw/clr.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
@@ -82,9 +83,9 @@ void qls_start_windowed_session(HINSTANCE instance, const std::string& command_l
   const std::string project = command_line_project.empty() ? qls_get_project_name() : command_line_project;
   ge_set_window_text(frame, "Quellis Manager", project.c_str());
   qls_load_all_applications(instance);
+  qls_install_init_menu();  // loads the tools' toolbar buttons
   tlm_api_set_toolbar();
   tlm_api_set_tool_palette();
-  qls_install_init_menu();
   apply_bar_setting("SHOW_TOOLBAR", qls_set_show_toolbar, qls_toggle_toolbar_off_to_on);
   qls_draw_tool_palette();
   apply_bar_setting("SHOW_STATUS_BAR", qls_set_show_status_bar, qls_toggle_status_bar_off_to_on);

@@ -26,6 +26,10 @@ int mdl_qls_debug();  // sounds the beep; 1
 void mdl_register_string_table();
 
 extern HWND mdl_mdi_frame_window;
+// The module's copies of the database's record-pointer table (kept current
+// by the database) and of its record-type table.
+extern struct db_record** mdl_db_record_ptr;
+extern const struct db_record_info* mdl_db_record_info;
 
 // ---------------------------------------------------------------------------
 // The compile driver (mdl_root.cpp).

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "dbb/dbb.h"
 #include "errhand/eh.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_string.h"

@@ -1,19 +1,39 @@
-// The phases after the parse that are not in this module yet.  Until they
-// are, a compile stops after its parse: a clean parse reports nothing more
-// and writes nothing; the tests drive the front end through
-// mdl_compile_tdf as the database builder will.
+// The writers that follow the analysis and are not in this module yet: the
+// CNF netlist writer with its memories, the FIN file writer and the
+// default-symbol writer.  Until they are, each of them reports that it is
+// not available, so that a compile never counts as done for an output it
+// did not write.
 
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_phases.h"
+#include "tdf2cnf/mdl_sem.h"
 #include "tdf2cnf/mdl_standin.h"
 
-void mdl_semantic_analysis() {}
+namespace {
 
-const char* mdl_generate_cnf(const char* output_path) { return output_path; }
+constexpr msg_id kNotAvailable = 0x451F00AF;
 
-const char* mdl_generate_fin_file(const char* source_path) { return source_path; }
+}  // namespace
 
-const char* mdl_make_sym_inc(const char* source_path, int) { return source_path; }
+const char* mdl_generate_cnf(const char* output_path) {
+  mdl_msg(kNotAvailable, "The CNF netlist writer of the text design compiler");
+  return output_path;
+}
+
+const char* mdl_generate_fin_file(const char* source_path) {
+  mdl_msg(kNotAvailable, "The FIN file writer of the text design compiler");
+  return source_path;
+}
+
+const char* mdl_make_sym_inc(const char* source_path, int what) {
+  mdl_msg(kNotAvailable, what == 1 ? "The default-symbol writer of the text design compiler"
+                                   : "The include-file writer of the text design compiler");
+  return source_path;
+}
+
+void mdl_declare_ram_op(mdl_tree* declaration) {
+  mdl_locate_msg(declaration->location, kNotAvailable, "The memory compiler (MEMORY declarations)");
+}
 
 int mdl_report_design_block(int first_line, int last_line) {
   mdl_yield_step();

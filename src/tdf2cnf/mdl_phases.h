@@ -1,12 +1,11 @@
 // The phases of a compile that follow the parse: semantic analysis, the CNF,
 // FIN and default-symbol writers, and their steps of the clean-up.  The
 // compile driver calls them in the order of mdl_compile_tdf; each lives in
-// its own source units of this module (mdl_phases.cpp holds the ones that
-// are not there yet: those end the compile after the parse, reporting
-// nothing).
+// its own source units of this module (mdl_phases.cpp holds the writers
+// that are not there yet: each reports that it is not available).
 #pragma once
 
-// Analyses and elaborates mdl_parse_tree by mdl_semantic_mode.
+// Analyses and elaborates mdl_parse_tree by mdl_semantic_mode (mdl_sem.cpp).
 void mdl_semantic_analysis();
 // Writes the CNF netlist to output_path with the extension "cnf"; returns the path.
 const char* mdl_generate_cnf(const char* output_path);

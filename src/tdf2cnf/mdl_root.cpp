@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "cmpw/cmp.h"
+#include "dbb/dbb.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_libpath.h"
 #include "genlib/ge_path.h"

@@ -3,22 +3,4 @@
 
 #include "tdf2cnf/mdl_standin.h"
 
-#include <cstdio>
-
-#include "genlib/ge_string.h"
-
-__attribute__((weak)) int dbb_is_ohdl_use_lpm_on() { return 0; }
-
-__attribute__((weak)) char* dbb_construct_path(char* buffer, const char* name, int number) {
-  buffer[0] = '\0';
-  if (name != nullptr && name[0] != '\0') {
-    ge_strncpy(buffer, name, 1024);
-  } else if (number >= 0) {
-    std::snprintf(buffer, 1024, ":%d", number);
-  }
-  return buffer;
-}
-
-__attribute__((weak)) void dbb_add_include_file(const char*) {}
-
 __attribute__((weak)) void bak_set_comment_block(int, int) {}

@@ -3,6 +3,7 @@
 // and the table of node-type names.
 
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "tdf2cnf/mdl.h"
@@ -211,15 +212,26 @@ void mdl_copy_tree(mdl_tree* target, mdl_tree* source) {
 }
 
 mdl_tree* mdl_duplicate_copy_of_tree(const mdl_tree* source) {
-  if (source == nullptr) return nullptr;
-  mdl_tree* copy = mdl_new_tree(source->type);
-  mdl_tree* next = copy->next_tree;
-  mdl_tree* prev = copy->prev_tree;
-  *copy = *source;
-  copy->next_tree = next;
-  copy->prev_tree = prev;
-  copy->left = mdl_duplicate_copy_of_tree(source->left);
-  copy->right = mdl_duplicate_copy_of_tree(source->right);
+  // With a stack of its own, like mdl_free_tree: generated groups and
+  // statement lists nest as deep as they are long.
+  mdl_tree* copy = nullptr;
+  std::vector<std::pair<const mdl_tree*, mdl_tree**>> pending;
+  if (source != nullptr) pending.emplace_back(source, &copy);
+  while (!pending.empty()) {
+    const auto [from, slot] = pending.back();
+    pending.pop_back();
+    mdl_tree* node = mdl_new_tree(from->type);
+    mdl_tree* next = node->next_tree;
+    mdl_tree* prev = node->prev_tree;
+    *node = *from;
+    node->next_tree = next;
+    node->prev_tree = prev;
+    node->left = node->right = nullptr;
+    *slot = node;
+    if (from->right != nullptr) pending.emplace_back(from->right, &node->right);
+    if (from->left != nullptr) pending.emplace_back(from->left, &node->left);
+    mdl_yield_step();
+  }
   return copy;
 }
 

@@ -193,8 +193,17 @@ struct mdl_symbol_flags {
   unsigned constant_error_reported : 1;
   unsigned bad_port_reported : 1;
   unsigned operator_reported : 1;
-  unsigned expression_error_reported : 1;
+  unsigned expression_error_reported : 1;  // a once-only message about a constant expression node, a
+                                           // macro's calls, or USED of an undefined name was given
   unsigned instance_warned : 1;
+  unsigned open_instance : 1;         // an instance of a type without prototype: its ports go unchecked
+  unsigned value_from_hierarchy : 1;  // a parameter that took its value from the instantiating level
+  unsigned operand_symbol_reported : 1;  // once-only marks of the constant-expression messages
+  unsigned range_reported : 1;
+  unsigned subscript_reported : 1;
+  unsigned log2_reported : 1;
+  unsigned division_reported : 1;
+  unsigned redefinition_reported : 1;  // on a macro: a second DEFINE of its name was reported
 };
 
 struct mdl_symbol_flags2 {
@@ -206,6 +215,8 @@ struct mdl_symbol_flags2 {
   unsigned array_element : 1;
   unsigned is_quoted_id : 1;
   unsigned tilde_state_bit : 1;
+  unsigned round_up : 1;    // on the entry of a DIV or LOG2 node: CEIL rounds an inexact result up
+  unsigned round_down : 1;  // FLOOR rounds it down
 };
 
 // A symbol-table entry.  Entries are never freed one by one during a pass.
@@ -236,6 +247,7 @@ struct mdl_symbol {
   int accumulated_value;
   int prev_pass_value;
   mdl_tree* proto_tree;     // owned by the tree list
+  mdl_tree* macro_body;     // on a DEFINE macro entry: its DEFINE_BODY_OP
   mdl_id_list* driver_ids;  // owned; released with the table
 };
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "genlib/ge_module.h"
+#include "h/tlm_tools.h"
 #include "mw/mw_winconst.h"
 
 // ---------------------------------------------------------------------------
@@ -61,8 +62,36 @@ void tlm_api_close_status_bar(HWND status_bar);
 // Shows the status text of the key ("" clears the bar).
 void tlm_api_update_status_bar(const char* key);
 void tlm_api_draw_status_bar(HWND status_bar);  // does nothing
-// Enables or disables a module's button.
+// Enters a module's tools into the button database (null lists are
+// skipped; the bitmap combo-box list is not used).
+void tlm_api_load_tools(std::uint16_t module_id, const char* prefix, const tlm_tool_desc* toolbar,
+                        const tlm_tool_desc* palette, const tlm_cbox_desc* cboxes,
+                        const tlm_cbox_desc* bitmap_cboxes);
+// Adds one of the shell's own toolbar buttons.
+void tlm_api_add_sup_button(const tlm_tool_desc* desc, int enabled);
+// Enables (nonzero) or disables a module's button and redraws it.
 void tlm_api_button_enable(std::uint16_t module_id, int button_id, int enabled);
+// Sets a button's pressed state and redraws it.
+void tlm_api_button_toggle(std::uint16_t module_id, int button_id, int pressed);
+// Shows or hides a button.
+void tlm_api_button_show(std::uint16_t module_id, int button_id, int shown);
+// The button's pressed value; 0 for an unknown module or button.
+int tlm_api_is_button_toggled(std::uint16_t module_id, int button_id);
+// Text combo boxes: nonzero when the item was added, removed, or the box emptied.
+int tlm_api_add_cbox_string(std::uint16_t module_id, int user_id, const char* text);
+int tlm_api_delete_cbox_string(std::uint16_t module_id, int user_id, const char* text);
+int tlm_api_clear_cbox(std::uint16_t module_id, int user_id);
+// Makes the text the box's default and shows it; 1 when the box has a window.
+int tlm_api_set_cbox_default_string(std::uint16_t module_id, int user_id, const char* text);
+// Copies the box's default text (at most 99 characters and a NUL).
+void tlm_api_get_cbox_default_string(std::uint16_t module_id, int user_id, char* buffer);
+// Bitmap combo boxes: nonzero when the bitmap was added.
+int tlm_api_add_cbox_bitmap(std::uint16_t module_id, int user_id, HBITMAP bitmap);
+// 0 only when the box is shown and selecting the bitmap failed, else 1.
+int tlm_api_set_cbox_default_bitmap(std::uint16_t module_id, int user_id, HBITMAP bitmap);
+HBITMAP tlm_api_get_cbox_default_bitmap(std::uint16_t module_id, int user_id);
+// Enables or disables a combo box.
+void tlm_api_cbox_enable(std::uint16_t module_id, int user_id, int enabled);
 // Runs the shutdown sequence.
 void tlm_api_destroy_tool_utility();
 
@@ -124,4 +153,7 @@ void tlm_u_msgs_ierr(int code, ...);
 // Reports a malformed line of one of the manager's data files and goes on:
 // the file, the line number and the line.
 void tlm_u_msgs_bad_line(const char* path, int line_number, const char* line);
+// Reports a layout line that cannot be used and was skipped: the file, the
+// line number and why.
+void tlm_u_msgs_skipped_line(const char* path, int line_number, const char* reason);
 void tlm_register_string_table();

@@ -1,8 +1,10 @@
 // The operations through which the shell and the tools drive the toolbar,
-// the tool palette and the status bar.
+// the tool palette and the status bar.  Each forwards to the part of the
+// manager that does the work.
 
 #include "mw/mw_windows.h"
 #include "tlmw/tlm.h"
+#include "tlmw/tlm_internal.h"
 
 namespace {
 
@@ -10,45 +12,42 @@ void show(HWND window, int how) {
   if (window != nullptr) ShowWindow(window, how);
 }
 
-// Repaints a bar at once when it is visible.
-void paint_now(HWND window) {
-  if (window == nullptr || !IsWindowVisible(window)) return;
-  InvalidateRect(window, nullptr, TRUE);
-  SendMessageA(window, WM_PAINT, 0, 0);
-}
-
-HWND create_bar(HWND frame, const char* class_name, int width, int height, HWND* kept) {
-  RECT area;
-  GetClientRect(frame, &area);
-  HWND window = CreateWindow(class_name, nullptr, WS_CHILD | WS_CLIPSIBLINGS, 0, 0,
-                             width > 0 ? width : area.right, height > 0 ? height : area.bottom, frame, nullptr,
-                             tlm_current_instance, nullptr);
-  *kept = window;
-  tlm_frame_hwnd = frame;
-  return window;
-}
-
 }  // namespace
 
-HWND tlm_api_create_toolbar(HWND frame) {
-  HWND window = create_bar(frame, TLM_TOOLBAR_CLASS, 0, TLM_TOOLBAR_HEIGHT, &tlm_tool_hwnd);
-  if (window == nullptr) tlm_u_msgs_ierr(2, "tlm_c_proc_create_toolbar");
-  return window;
-}
+HWND tlm_api_create_toolbar(HWND frame) { return tlm_c_proc_create_toolbar(frame); }
 void tlm_api_open_toolbar(HWND toolbar) { show(toolbar, SW_SHOW); }
 void tlm_api_close_toolbar(HWND toolbar) { show(toolbar, SW_HIDE); }
-void tlm_api_set_toolbar() {}
-void tlm_api_draw_toolbar(HWND toolbar) { paint_now(toolbar); }
+void tlm_api_set_toolbar() { tlm_d_dsp_set_toolbar(); }
+void tlm_api_draw_toolbar(HWND toolbar) { tlm_d_draw_paint(toolbar, 0); }
 
-HWND tlm_api_create_tool_palette(HWND frame) {
-  HWND window = create_bar(frame, TLM_PALETTE_CLASS, TLM_PALETTE_WIDTH, 0, &tlm_palette_hwnd);
-  if (window == nullptr) tlm_u_msgs_ierr(2, "tlm_c_pal_create_palette");
-  return window;
+void tlm_api_load_tools(std::uint16_t module_id, const char* prefix, const tlm_tool_desc* toolbar,
+                        const tlm_tool_desc* palette, const tlm_cbox_desc* cboxes,
+                        const tlm_cbox_desc* bitmap_cboxes) {
+  tlm_b_db_load(module_id, prefix, toolbar, palette, cboxes, bitmap_cboxes);
 }
+
+void tlm_api_add_sup_button(const tlm_tool_desc* desc, int enabled) {
+  tlm_b_db_add_button(tlm_sup_mod_id, TLM_TOOLBAR_BUTTON, desc, enabled);
+}
+
+void tlm_api_button_enable(std::uint16_t module_id, int button_id, int enabled) {
+  tlm_c_proc_button_enabled(module_id, button_id, enabled);
+}
+void tlm_api_button_toggle(std::uint16_t module_id, int button_id, int pressed) {
+  tlm_c_proc_button_toggled(module_id, button_id, pressed);
+}
+void tlm_api_button_show(std::uint16_t module_id, int button_id, int shown) {
+  tlm_c_proc_button_show(module_id, button_id, shown);
+}
+int tlm_api_is_button_toggled(std::uint16_t module_id, int button_id) {
+  return tlm_c_proc_is_button_pressed(module_id, button_id);
+}
+
+HWND tlm_api_create_tool_palette(HWND frame) { return tlm_c_pal_create_palette(frame); }
 void tlm_api_open_tool_palette(HWND palette) { show(palette, SW_SHOW); }
 void tlm_api_close_tool_palette(HWND palette) { show(palette, SW_HIDE); }
-void tlm_api_set_tool_palette() {}
-void tlm_api_draw_tool_palette(HWND palette) { paint_now(palette); }
+void tlm_api_set_tool_palette() { tlm_d_pal_set_palette(); }
+void tlm_api_draw_tool_palette(HWND palette) { tlm_d_draw_paint(palette, 0); }
 
 HWND tlm_api_create_status_bar(HWND frame) { return tlm_c_stat_create_status_bar(frame); }
 void tlm_api_open_status_bar(HWND status_bar) { show(status_bar, SW_SHOW); }
@@ -58,6 +57,28 @@ void tlm_api_update_status_bar(const char* key) {
 }
 void tlm_api_draw_status_bar(HWND) {}
 
-// No module has buttons on the bars yet (their tools are not loaded): a
-// request names no button and changes nothing.
-void tlm_api_button_enable(std::uint16_t, int, int) {}
+int tlm_api_add_cbox_string(std::uint16_t module_id, int user_id, const char* text) {
+  return tlm_c_proc_add_cbox_string(module_id, user_id, text);
+}
+int tlm_api_delete_cbox_string(std::uint16_t module_id, int user_id, const char* text) {
+  return tlm_c_proc_delete_cbox_string(module_id, user_id, text);
+}
+int tlm_api_clear_cbox(std::uint16_t module_id, int user_id) { return tlm_c_proc_clear_cbox(module_id, user_id); }
+int tlm_api_set_cbox_default_string(std::uint16_t module_id, int user_id, const char* text) {
+  return tlm_c_proc_cbox_set_default_string(module_id, user_id, text);
+}
+void tlm_api_get_cbox_default_string(std::uint16_t module_id, int user_id, char* buffer) {
+  tlm_b_cbox_get_default_string(module_id, user_id, buffer);
+}
+int tlm_api_add_cbox_bitmap(std::uint16_t module_id, int user_id, HBITMAP bitmap) {
+  return tlm_c_proc_add_cbox_bmap(module_id, user_id, bitmap);
+}
+int tlm_api_set_cbox_default_bitmap(std::uint16_t module_id, int user_id, HBITMAP bitmap) {
+  return tlm_c_proc_cbox_set_default_bmap(module_id, user_id, bitmap);
+}
+HBITMAP tlm_api_get_cbox_default_bitmap(std::uint16_t module_id, int user_id) {
+  return tlm_c_proc_cbox_get_default_bmap(module_id, user_id);
+}
+void tlm_api_cbox_enable(std::uint16_t module_id, int user_id, int enabled) {
+  tlm_c_proc_cbox_enabled(module_id, user_id, enabled);
+}

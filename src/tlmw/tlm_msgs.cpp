@@ -12,6 +12,7 @@ namespace {
 
 constexpr msg_id kUnknownCode = 0x49520002;  // I/82/2
 constexpr msg_id kBadLine = 0x53520010;      // S/82/16
+constexpr msg_id kSkippedLine = 0x53520011;  // S/82/17
 
 // The message number of each local code.
 struct code_row {
@@ -43,4 +44,9 @@ void tlm_u_msgs_ierr(int code, ...) {
 void tlm_u_msgs_bad_line(const char* path, int line_number, const char* line) {
   tlm_register_string_table();
   msg_msg(0, kBadLine, path, line_number, line);
+}
+
+void tlm_u_msgs_skipped_line(const char* path, int line_number, const char* reason) {
+  tlm_register_string_table();
+  msg_msg(0, kSkippedLine, path, line_number, reason);
 }

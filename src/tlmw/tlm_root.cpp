@@ -1,7 +1,6 @@
 // The toolbar manager as a module: its entry points, its three window
-// classes, and the start-up and shutdown of the bars.  The toolbar and the
-// palette are plain strips for now: the button database, layout file and
-// combo boxes that fill them are a later stage of the manager.
+// classes, and the start-up and shutdown of the button database, the
+// drawing resources, the status texts and the layout file.
 
 #include "genlib/ge_ui.h"
 #include "mw/mw_windows.h"
@@ -16,41 +15,6 @@ HWND tlm_palette_hwnd = nullptr;
 HWND tlm_status_hwnd = nullptr;
 
 namespace {
-
-// Paints a bar's face: light grey with a black edge towards the client area.
-void paint_bar(HWND window, bool bottom_edge) {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(window, &ps);
-  RECT area;
-  GetClientRect(window, &area);
-  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
-  HGDIOBJ old_pen = SelectObject(dc, GetStockObject(BLACK_PEN));
-  if (bottom_edge) {
-    MoveToEx(dc, area.left, area.bottom - 1, nullptr);
-    LineTo(dc, area.right, area.bottom - 1);
-  } else {
-    MoveToEx(dc, area.right - 1, area.top, nullptr);
-    LineTo(dc, area.right - 1, area.bottom);
-  }
-  SelectObject(dc, old_pen);
-  EndPaint(window, &ps);
-}
-
-LRESULT bar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam, bool toolbar) {
-  switch (message) {
-    case WM_PAINT: paint_bar(window, toolbar); return 0;
-    case WM_CLOSE: DestroyWindow(window); return 0;
-    default: return DefWindowProc(window, message, wparam, lparam);
-  }
-}
-
-LRESULT toolbar_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return bar_proc(window, message, wparam, lparam, true);
-}
-
-LRESULT palette_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  return bar_proc(window, message, wparam, lparam, false);
-}
 
 ATOM register_bar_class(const char* name, WNDPROC procedure) {
   WNDCLASS wc{};
@@ -79,18 +43,28 @@ void route_dialog_keys() {
   ge_set_window_calls(&calls);
 }
 
-// The start-up sequence of a windowed run.
+// The start-up sequence of a windowed run; the layout file comes after the
+// status texts, whose string table its keywords share.
 void tlm_c_sys_init() {
   tlm_register_string_table();
+  tlm_b_db_init();
+  tlm_b_db_sup_init();
+  tlm_d_dsp_init();
+  tlm_b_pal_init();
+  tlm_b_obj_init();
   tlm_c_stat_init();
+  tlm_cfg_file_exist = tlm_b_cfg_init();
   route_dialog_keys();
 }
 
 // The shutdown sequence.
 void tlm_c_sys_end() {
+  tlm_b_db_end();
+  tlm_d_dsp_end();
   if (tlm_tool_hwnd != nullptr && IsWindow(tlm_tool_hwnd)) SendMessageA(tlm_tool_hwnd, WM_CLOSE, 0, 0);
   if (tlm_palette_hwnd != nullptr && IsWindow(tlm_palette_hwnd)) SendMessageA(tlm_palette_hwnd, WM_CLOSE, 0, 0);
   tlm_tool_hwnd = tlm_palette_hwnd = nullptr;
+  tlm_b_cfg_end();
   tlm_status_hwnd = tlm_c_stat_end(tlm_status_hwnd);
 }
 
@@ -116,6 +90,7 @@ int tlm_qls_init(HWND frame, HWND, HINSTANCE instance) {
   tlm_frame_hwnd = frame;
   if (ge_in_command_line_mode()) return 1;
   tlm_root_init();
+  tlm_register_pictures(instance);
   tlm_sup_mod_id = static_cast<std::uint16_t>(ge_send_message(frame, TLM_QLSM_GET_MODULE_ID, 0, 0));
   tlm_c_sys_init();
   return 1;
@@ -129,9 +104,9 @@ int tlm_qls_exit() {
 int tlm_init() { return tlm_root_init(); }
 
 int tlm_root_init() {
-  return register_bar_class(TLM_TOOLBAR_CLASS, toolbar_proc) &&
+  return register_bar_class(TLM_TOOLBAR_CLASS, tlm_c_proc_toolbar_wnd_proc) &&
                  register_bar_class(TLM_STATUS_BAR_CLASS, tlm_c_stat_status_bar_wnd_proc) &&
-                 register_bar_class(TLM_PALETTE_CLASS, palette_proc)
+                 register_bar_class(TLM_PALETTE_CLASS, tlm_c_pal_palette_wnd_proc)
              ? 1
              : 0;
 }

@@ -14,6 +14,7 @@
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "tlmw/tlm.h"
+#include "tlmw/tlm_internal.h"
 
 namespace {
 
@@ -24,17 +25,10 @@ struct stat_table {
 
 stat_table* table = nullptr;
 
-// Reads the next line (at most TLM_STAT_LINE_SIZE characters; a longer line
-// comes in pieces).  False at the end, and for a last line without its end.
+// Reads the next line as tlm_u_read_line does, without a carriage return at its end.
 bool read_line(std::FILE* file, std::string* line) {
-  char buffer[TLM_STAT_LINE_SIZE + 1];
-  if (std::fgets(buffer, sizeof buffer, file) == nullptr) return false;
-  std::size_t n = std::strlen(buffer);
-  const bool ended = n > 0 && buffer[n - 1] == '\n';
-  if (!ended && std::feof(file)) return false;
-  if (ended) buffer[--n] = '\0';
-  if (n > 0 && buffer[n - 1] == '\r') buffer[--n] = '\0';
-  line->assign(buffer, n);
+  if (!tlm_u_read_line(file, line)) return false;
+  if (!line->empty() && line->back() == '\r') line->pop_back();
   return true;
 }
 

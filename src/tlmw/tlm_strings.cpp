@@ -22,6 +22,7 @@ const MwStringEntry kTlmStrings[] = {
     {14, "\1ITLM14\2Malformed status-text line: %s"},
     {15, "\1ITLM15\2Unknown combo box %s"},
     {16, "\1STLM16\2%s, line %d is malformed and was skipped: %s"},
+    {17, "\1STLM17\2%s, line %d was skipped: %s"},
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "msgw/msg_window.h"
 #include "mw/mw_windows.h"
 #include "mw/mw_x11.h"
+#include "tlmw/tlm.h"
 
 namespace {
 
@@ -148,6 +149,12 @@ int main(int argc, char** argv) {
   ge_mdi_frame_window = frame;
   ge_mdi_client_window = client;
   msg_qls_init(frame, client, MwModuleInstance("msg"));
+  // The toolbar manager holds the Message Processor's buttons, as in the shell.
+  tlm_qls_init(frame, client, MwModuleInstance("tlm"));
+  mapp_attrib_rec attributes{};
+  msg_qls_attributes(&attributes);
+  tlm_api_load_tools(static_cast<std::uint16_t>(attributes.module_id), attributes.prefix, attributes.toolbar_buttons,
+                     attributes.palette_buttons, attributes.combo_boxes, nullptr);
   ShowWindow(frame, SW_SHOWNORMAL);
   UpdateWindow(frame);
   char cwd[1024];
@@ -163,6 +170,7 @@ int main(int argc, char** argv) {
   }
   msg_terminate(compiler);
   msg_qls_exit();
+  tlm_qls_exit();
   MwMainwinClose(inst, 1, 0);
   return int(msg.wParam);
 }

@@ -173,14 +173,12 @@ TEST_F(StageLoop, ADebugRunWritesAndDumpsTheDatabaseAfterTheBuilder) {
 TEST_F(StageLoop, AStandInReportsItsStageOnceAndTheLoopEndsThere) {
   cmp_service_table s = cmp_test::recording_services();
   const cmp_service_table& stand_ins = cmp_default_services();
-  s.ls_calc_all_equations = stand_ins.ls_calc_all_equations;
   s.ls_process = stand_ins.ls_process;
-  s.smp_process_state_machines = stand_ins.smp_process_state_machines;
+  s.ps_prim_synthesize = stand_ins.ps_prim_synthesize;
   cmp_set_services(s);
   const std::string out = compile();
   const std::string message =
-      "Error: Logic Synthesizer: the product-term logic synthesizer (smp_process_state_machines) is not available "
-      "in this build";
+      "Error: Logic Synthesizer: the product-term logic synthesizer (ls_process) is not available in this build";
   const std::size_t at = out.find(message);
   ASSERT_NE(at, std::string::npos) << out;
   EXPECT_EQ(out.find("is not available", at + message.size()), std::string::npos) << "reported once: " << out;

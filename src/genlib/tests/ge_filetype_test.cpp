@@ -42,8 +42,8 @@ std::vector<std::uint8_t> expected_header(int type) {
   const char* ext = ge_get_file_ext(type);
   for (size_t i = 0; i < std::strlen(ext); ++i) bytes[i] = static_cast<std::uint8_t>(std::toupper(ext[i]));
   const unsigned v = ge_file_data[type].written;
-  const bool little = type == 9 || type == 14 || type == 18 || type == 23 || type == 52 || type == 54 ||
-                      type == 61 || type == 66;
+  const bool little = type == 2 || type == 3 || type == 9 || type == 14 || type == 18 || type == 23 ||
+                      type == 52 || type == 54 || type == 61 || type == 66;
   bytes[6] = static_cast<std::uint8_t>(little ? v & 0xFF : v >> 8);
   bytes[7] = static_cast<std::uint8_t>(little ? v >> 8 : v & 0xFF);
   return bytes;
@@ -87,7 +87,7 @@ TEST(GeFileTypeTest, KnownHeaderBytes) {
   const std::string path = dir.file("h.bin");
   struct { int type; std::vector<std::uint8_t> bytes; } cases[] = {
       {9, {'G', 'D', 'F', 0, 0, 0, 0x06, 0x00}},
-      {2, {'C', 'N', 'F', 0, 0, 0, 0x00, 0x3D}},
+      {2, {'C', 'N', 'F', 0, 0, 0, 0x3D, 0x00}},
       {69, {'V', 0, 0, 0, 0, 0, 0x00, 0x00}},
       {23, {'S', 'C', 'F', 0, 0, 0, 0x04, 0x00}},
   };
@@ -146,8 +146,8 @@ TEST(GeFileTypeTest, ReaderResults) {
       {"another type rewinds", {'G', 'D', 'F', 0, 0, 0, 6, 0}, 54, {2, -1, 0}},
       {"four letters never match", {'G', 'D', 'F', 'X', 0, 0, 6, 0}, 9, {2, -1, 0}},
       {"no NUL never matches", {'G', 'D', 'F', 'G', 'D', 'F', 6, 0}, 9, {2, -1, 0}},
-      {"big-endian cnf", {'C', 'N', 'F', 0, 0, 0, 0x00, 0x3D}, 2, {0, 61, 8}},
-      {"cnf in the wrong byte order", {'C', 'N', 'F', 0, 0, 0, 0x3D, 0x00}, 2, {3, 0x3D00, 8}},
+      {"cnf as the compiler database writes it", {'C', 'N', 'F', 0, 0, 0, 0x3D, 0x00}, 2, {0, 61, 8}},
+      {"cnf in the wrong byte order", {'C', 'N', 'F', 0, 0, 0, 0x00, 0x3D}, 2, {3, 0x3D00, 8}},
       {"snf stays little-endian", {'S', 'N', 'F', 0, 0, 0, 0x00, 0x01}, 18, {3, 0x100, 8}},
       {"short extension", {'G', 'D', 'F'}, 9, {1, -1, 3}},
       {"short version", {'G', 'D', 'F', 0, 0, 0, 6}, 9, {1, -1, 7}},

@@ -9,7 +9,7 @@
 
 #include "box_recorder.h"
 #include "canvas.h"
-#include "genlib/ge_neighbours.h"
+#include "clrw/clr.h"
 #include "genlib/ge_picture.h"
 #include "mw/mw_windows.h"
 

@@ -165,11 +165,14 @@ TEST_F(DbEq, TheSumOfProductsOfAConstantNeedsNoExpansion) {
   EXPECT_EQ(ls_eq->arg_depth, 0);
 }
 
-TEST_F(DbEq, RegisterEquationsNeedTheRegisterEquationBuilder) {
-  std::int32_t gate = make_gate(DBRT_AND2, {a, b});
-  EXPECT_EQ(ls_gen_sop_expr(gate), nullptr);
-  EXPECT_EQ(ls_test::count_reported(LS_F_NOT_AVAILABLE), 1);
-  EXPECT_EQ(ls_test::count_reported(LS_F_CANT_SYNTHESIZE), 1);
+TEST_F(DbEq, TheSumOfProductsOfASignalIsItsMinimisedLogic) {
+  std::int32_t gate = make_gate(DBRT_OR2, {make_gate(DBRT_AND2, {a, b}), make_gate(DBRT_AND2, {a, -b})});
+  ls_expr* e = ls_gen_sop_expr(gate);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(ls_test::terms_of(e), (Terms{{a}}));
+  ls_destroy_sop_expr(e);
+  EXPECT_EQ(ls_eq->arg_depth, 0);
+  EXPECT_EQ(ls_test::count_reported(LS_F_CANT_SYNTHESIZE), 0);
 }
 
 TEST_F(DbEq, ARegisterEquationIsFittedAndAToggleBecomesAD) {

@@ -1,7 +1,7 @@
 // The factor table, the expression and operator stacks, token lists, the
 // hash tables and the rewriting of expander references in product terms.
 
-#include "logsyn/ls_msg_ids.h"
+#include "logsyn/ls_internal.h"
 #include "ls_testenv.h"
 
 namespace {
@@ -101,6 +101,31 @@ TEST_F(Stack, HashBucketsAndSharedEquations) {
   EXPECT_EQ(ls_find_equation(5 | LS_EQ_PRIVATE, 40, 0, 40), 0);
   EXPECT_NE(own, 0);
   EXPECT_EQ(ls_find_equation(5, 40, 0, 41), 0);
+}
+
+TEST_F(Stack, TheNewestEquationOfAKeyIsFoundAmongMany) {
+  std::int32_t a = ls_test::make_input();
+  std::int32_t first = ls_create_equation(0, 5, a, 0, 40);
+  for (std::int32_t k = 0; k < 2000; ++k) ls_create_equation(0, 5, a, 0, 1000 + k);
+  std::int32_t newest = ls_create_equation(0, 5, a, 0, 40);
+  EXPECT_EQ(ls_find_equation(5, a, 0, 40), newest);
+  EXPECT_NE(ls_find_equation(5, a, 0, 2999), 0);
+  EXPECT_EQ(ls_find_equation(5, a, 0, 3000), 0);
+  // An equation whose key changed in its record is no longer found; the
+  // older one of the key is.
+  db_rec<db_db_equation>(newest)->output = 42;
+  EXPECT_EQ(ls_find_equation(5, a, 0, 40), first);
+  // A product term is found by its factors, also after it was filed again
+  // under new ones.
+  std::int32_t p = pterm({40, -41});
+  ls_add_pterm_to_hash_table(p);
+  std::int32_t q = pterm({40, -41});
+  EXPECT_EQ(ls_find_identical_pterm(q), p);
+  std::uint32_t bucket = ls_pterm_hash(p);
+  db_tail<std::int32_t>(db_rec<db_pterm>(p))[1] = 43;
+  ls_move_pterm_in_hash_table(p, bucket);
+  EXPECT_EQ(ls_find_identical_pterm(q), 0);
+  EXPECT_EQ(ls_find_identical_pterm(pterm({40, 43})), p);
 }
 
 TEST_F(Stack, ExpanderReferencesNameTheExpandersProductTerm) {

@@ -23,6 +23,7 @@
 #include "msgw/msg_window.h"
 #include "mw/mw_windows.h"
 #include "support/qls_testutil.h"
+#include "tlmw/tlm.h"
 
 namespace msg_window_test {
 
@@ -126,6 +127,12 @@ class MsgWindow : public ::testing::Test {
     ge_mdi_frame_window = frame_;
     ge_mdi_client_window = client;
     ASSERT_EQ(msg_qls_init(frame_, client, msg_instance()), 1);
+    // The toolbar manager holds the Message Processor's buttons, as in the shell.
+    tlm_qls_init(frame_, client, MwModuleInstance("tlm"));
+    mapp_attrib_rec attributes{};
+    msg_qls_attributes(&attributes);
+    tlm_api_load_tools(static_cast<std::uint16_t>(attributes.module_id), attributes.prefix,
+                       attributes.toolbar_buttons, attributes.palette_buttons, attributes.combo_boxes, nullptr);
     SetActiveWindow(frame_);
     ge_set_src_path((dir_.path() + "/chip.tdf").c_str());
     ASSERT_EQ(msg_init(nullptr, 47, "Compiler", &handle_), MSG_DONE);
@@ -137,6 +144,7 @@ class MsgWindow : public ::testing::Test {
     msg_terminate(handle_);
     MwResetWindows();
     msg_qls_exit();
+    tlm_qls_exit();
     MwSetMessageBoxHook(nullptr);
     ge_mdi_frame_window = ge_mdi_client_window = nullptr;
     msg_mdi_frame_window = msg_mdi_client_window = nullptr;

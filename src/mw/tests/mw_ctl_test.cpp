@@ -511,6 +511,47 @@ TEST_F(CtlTest, DroppedComboClosesWhenAnItemIsClicked) {
   }
 }
 
+TEST_F(CtlTest, TypingIntoAComboSelectsTheItemItBegins) {
+  HWND cb = make("COMBOBOX", "", CBS_DROPDOWN | WS_TABSTOP, 91, 10, 10, 150, 150);
+  for (const char* s : {"8", "10", "12"}) SendMessage(cb, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(s));
+  SendMessage(cb, CB_SETCURSEL, 0, 0);
+  HWND edit = ChildWindowFromPoint(cb, POINT{1, 1});
+  ASSERT_NE(edit, cb);
+  SetFocus(edit);
+  SendMessage(edit, EM_SETSEL, 0, -1);
+  chars("1");
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), 1) << "\"1\" begins \"10\"";
+  chars("1");
+  EXPECT_EQ(SendMessage(cb, CB_GETCURSEL, 0, 0), CB_ERR) << "no item begins \"11\"";
+  char buf[16];
+  GetWindowText(cb, buf, sizeof buf);
+  EXPECT_STREQ(buf, "11") << "the typed text stays";
+}
+
+TEST_F(CtlTest, AComboBoxsScrollBarsAreItsLists) {
+  HWND cb = make("COMBOBOX", "", CBS_DROPDOWN | WS_VSCROLL | WS_HSCROLL, 93, 10, 10, 150, 150);
+  RECT window, client;
+  GetWindowRect(cb, &window);
+  GetClientRect(cb, &client);
+  EXPECT_EQ(client.right, window.right - window.left) << "the field is as wide as the box";
+  EXPECT_EQ(client.bottom, window.bottom - window.top);
+  EXPECT_TRUE(GetWindowLong(GetDlgItem(cb, 1000), GWL_STYLE) & WS_VSCROLL);
+}
+
+TEST_F(CtlTest, ComboSelectionFieldHeightIsItsOwn) {
+  HWND cb = make("COMBOBOX", "", CBS_DROPDOWNLIST, 92, 10, 10, 150, 150);
+  const LRESULT item = SendMessage(cb, CB_GETITEMHEIGHT, 0, 0);
+  EXPECT_EQ(SendMessage(cb, CB_SETITEMHEIGHT, WPARAM(-1), 30), 0);
+  EXPECT_EQ(SendMessage(cb, CB_GETITEMHEIGHT, WPARAM(-1), 0), 30);
+  EXPECT_EQ(SendMessage(cb, CB_GETITEMHEIGHT, 0, 0), item) << "the list's items keep their height";
+  RECT r;
+  GetWindowRect(cb, &r);
+  EXPECT_EQ(r.bottom - r.top, 30);
+  SendMessage(cb, CB_SHOWDROPDOWN, TRUE, 0);
+  GetWindowRect(cb, &r);
+  EXPECT_GT(r.bottom - r.top, 30) << "the list still drops below the field";
+}
+
 // ---- scroll bars -----------------------------------------------------------------------
 
 TEST_F(CtlTest, ScrollBarTurnsClicksAndKeysIntoRequests) {

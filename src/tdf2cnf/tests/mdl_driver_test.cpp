@@ -9,18 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "database/db_types.h"
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_internal.h"
+#include "dbb/dbb.h"
 #include "mdl_testsupport.h"
 #include "support/qls_testutil.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_msg.h"
 
-// The database builder is not built; what the compiler asks of it is
-// answered and counted here.  Compiler control's heartbeat reads its clock
+// What the compiler asks of the database builder is answered and counted
+// here instead.  Compiler control's heartbeat reads its clock
 // once a beat; the beats are counted through a clock that stands still.
 int heartbeats = 0;
 std::uint32_t counting_clock() {
@@ -31,15 +34,18 @@ int use_lpm = 0;
 std::string design_path;
 std::vector<std::string> include_files;
 int dbb_is_ohdl_use_lpm_on() { return use_lpm; }
-void dbb_add_include_file(const char* path) { include_files.emplace_back(path); }
-char* dbb_construct_path(char* buffer, const char* name, int number) {
+int dbb_add_include_file(const char* path) {
+  include_files.emplace_back(path);
+  return 1;
+}
+int dbb_construct_path(char* buffer, const char* name, int number) {
   ge_strncpy(buffer, design_path.c_str(), 1024);
   if (name != nullptr && name[0] != '\0') {
     ge_strncat(buffer, name, 1024);
   } else if (number >= 0) {
     ge_strncat(buffer, (":" + std::to_string(number)).c_str(), 1024);
   }
-  return buffer;
+  return 1;
 }
 
 namespace {
@@ -74,17 +80,23 @@ class Driver : public ::testing::Test {
 
 const char* const kGood = "SUBDESIGN top (a : INPUT; b : OUTPUT)\nBEGIN\n  b = a;\nEND;\n";
 const char* const kBad = "SUBDESIGN top (a : INPUT; b : OUTPUT)\nBEGIN\n  b = ;\nEND;\n";
+const char* const kNoNetlistWriter =
+    "Error: The CNF netlist writer of the text design compiler is not available in this build";
 
-TEST_F(Driver, CleanCompileReportsVersionAndDesignAndSucceeds) {
-  EXPECT_EQ(compile(kGood, MDL_ACTION_NETLIST), 1);
+TEST_F(Driver, CleanCompileReportsVersionAndDesignAndFailsWithoutItsWriter) {
+  // A design that passes its analysis still fails while the netlist writer
+  // is not built: the compile never counts as done for a netlist it did not
+  // write.
+  EXPECT_EQ(compile(kGood, MDL_ACTION_NETLIST), 0);
   const std::vector<std::string> notes = shell.texts(MSG_TYPE_DEBUG);
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].rfind("Debug: Text Design Compiler Version 1.0, built ", 0), 0u) << notes[0];
   EXPECT_EQ(notes[1], "Debug: Compiling text design top");
   EXPECT_EQ(std::string(mdl_design_name), "top");
+  EXPECT_EQ(errors(), std::vector<std::string>{kNoNetlistWriter});
   // Action 2 produces exactly what action 1 does.
   const std::vector<std::string> first = shell.texts();
-  EXPECT_EQ(compile(kGood, MDL_ACTION_SAVE_AND_CHECK), 1);
+  EXPECT_EQ(compile(kGood, MDL_ACTION_SAVE_AND_CHECK), 0);
   EXPECT_EQ(shell.texts(), first);
   EXPECT_EQ(compile(kBad, MDL_ACTION_NETLIST), 0);
   const std::vector<std::string> failed = shell.texts();
@@ -94,7 +106,7 @@ TEST_F(Driver, CleanCompileReportsVersionAndDesignAndSucceeds) {
 
 TEST_F(Driver, LongVersionTextWhenFullVersionIsOn) {
   ge_put_cfg("FULL_VERSION", "On");
-  EXPECT_EQ(compile(kGood, MDL_ACTION_NETLIST), 1);
+  compile(kGood, MDL_ACTION_NETLIST);
   EXPECT_EQ(
       shell.texts(MSG_TYPE_DEBUG).at(0).rfind("Debug: Text Design Compiler Version 1.0 Build 1, built ", 0),
       0u);
@@ -109,7 +121,11 @@ TEST_F(Driver, SyntaxErrorFailsTheCompile) {
 }
 
 TEST_F(Driver, DefaultSymbolAndIncludeFileParseTwice) {
-  EXPECT_EQ(compile(kGood, MDL_ACTION_DEFAULT_SYMBOL), 1);
+  // The second pass asks for the symbol writer, which is not built yet.
+  EXPECT_EQ(compile(kGood, MDL_ACTION_DEFAULT_SYMBOL), 0);
+  EXPECT_EQ(errors(), std::vector<std::string>{
+                          "Error: The default-symbol writer of the text design compiler is not available in "
+                          "this build"});
   EXPECT_EQ(compile(kBad, MDL_ACTION_DEFAULT_SYMBOL), 0);
   EXPECT_EQ(errors().size(), 2u);  // once in each pass
   EXPECT_EQ(compile(kBad, MDL_ACTION_INCLUDE_FILE), 0);
@@ -158,16 +174,17 @@ TEST_F(Driver, SilentBackAnnotationSaysNothingAndNeverBeats) {
 }
 
 TEST_F(Driver, IncludeFilesGoToTheHierarchyNewestFirst) {
-  qls_test::write_file(dir.file("defs.inc"), "CONSTANT W = 8;\n");
+  qls_test::write_file(dir.file("defs.inc"), "% nothing that could be defined twice %\n");
   qls_test::write_file(dir.file("more.inc"), "CONSTANT V = 2;\n");
   const std::string text = "INCLUDE \"defs\";\nINCLUDE \"more\";\nINCLUDE \"defs\";\n" + std::string(kGood);
-  EXPECT_EQ(compile(text, MDL_ACTION_NETLIST), 1);
+  EXPECT_EQ(compile(text, MDL_ACTION_NETLIST), 0);  // no netlist writer yet
+  EXPECT_EQ(errors(), std::vector<std::string>{kNoNetlistWriter});
   EXPECT_EQ(include_files,
             (std::vector<std::string>{dir.file("defs.inc"), dir.file("more.inc"), dir.file("defs.inc")}));
   // Only the netlist actions report them.
   include_files.clear();
-  EXPECT_EQ(compile(text, MDL_ACTION_DEFAULT_SYMBOL), 1);
-  EXPECT_EQ(compile(text, MDL_ACTION_ASSIGNMENTS), 1);
+  compile(text, MDL_ACTION_DEFAULT_SYMBOL);
+  compile(text, MDL_ACTION_ASSIGNMENTS);
   EXPECT_TRUE(include_files.empty());
 }
 
@@ -190,6 +207,23 @@ TEST_F(Driver, YieldStepsBeatOncePer256Steps) {
   for (int i = 0; i < 1024; ++i) mdl_yield_step();
   EXPECT_EQ(heartbeats, 4);
   mdl_supress_clk = 0;
+}
+
+TEST_F(Driver, ModuleRegistersWithTheShellAndTheDatabase) {
+  mapp_attrib_rec record{};
+  EXPECT_EQ(mdl_qls_attributes(&record), 1);
+  EXPECT_EQ(record.module_id, 31);
+  EXPECT_EQ(record.version, 1);
+  EXPECT_EQ(record.module_type, 10);  // a library module
+  EXPECT_EQ(record.file_types[0], 0);
+  EXPECT_EQ(record.several_copies, 0);
+  EXPECT_EQ(record.init_priority, 32768);
+  EXPECT_EQ(record.exit_priority, 32768);
+  EXPECT_STREQ(record.prefix, "ml");
+  EXPECT_STREQ(record.menu_text, "");
+  // Init keeps the frame and takes the database's record-type table.
+  EXPECT_EQ(mdl_mdi_frame_window, reinterpret_cast<HWND>(1));
+  EXPECT_EQ(mdl_db_record_info, db_record_info_array);
 }
 
 // --- The message layer ------------------------------------------------------------------------

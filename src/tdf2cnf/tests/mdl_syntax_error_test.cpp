@@ -25,12 +25,14 @@ std::ostream& operator<<(std::ostream& out, const Reported& r) {
 
 class SyntaxErrors : public ::testing::Test {
  protected:
-  // Compiles text (action 1); returns its errors.
-  std::vector<Reported> compile(const std::string& text, int* result = nullptr) {
+  // Parses text as the first pass of a compile does; returns its errors and
+  // in *result 1 when the parse was clean.
+  std::vector<Reported> parse(const std::string& text, int* result = nullptr) {
     qls_test::write_file(dir.file("t.tdf"), text);
     shell.clear();
-    const int r = mdl_compile_tdf(dir.file("t.tdf").c_str(), dir.file("t.cnf").c_str(), MDL_ACTION_NETLIST);
-    if (result != nullptr) *result = r;
+    int counted = 0;
+    mdl_test::parse_and_dump(dir.file("t.tdf"), &counted);
+    if (result != nullptr) *result = counted == 0 ? 1 : 0;
     std::vector<Reported> errors;
     for (const mdl_test::Message& m : shell.messages) {
       if (m.type != MSG_TYPE_ERROR) continue;
@@ -42,7 +44,7 @@ class SyntaxErrors : public ::testing::Test {
   }
   // The body statements of a SUBDESIGN, from line 3.
   std::vector<Reported> in_body(const std::string& statements, int* result = nullptr) {
-    return compile("SUBDESIGN t (a : INPUT)\nBEGIN\n" + statements + "\nEND;\n", result);
+    return parse("SUBDESIGN t (a : INPUT)\nBEGIN\n" + statements + "\nEND;\n", result);
   }
 
   qls_test::TempDir dir;
@@ -99,7 +101,7 @@ TEST_F(SyntaxErrors, WholeFiles) {
        {"Expected '@', but found a symbolic name \"1\"", 1, 37}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(compile(c.text), std::vector<Reported>{c.error}) << c.text;
+    EXPECT_EQ(parse(c.text), std::vector<Reported>{c.error}) << c.text;
   }
 }
 
@@ -120,7 +122,7 @@ TEST_F(SyntaxErrors, WhereListsMayEndInASeparatorOrBeEmpty) {
       {"SUBDESIGN t (a : INPUT) BEGIN IF a THEN END IF; END;", false},
       {"SUBDESIGN t (a : INPUT) BEGIN IF a THEN b = a; ELSE END IF; END;", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(compile(c.text).empty(), c.accepted) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(parse(c.text).empty(), c.accepted) << c.text;
 }
 
 TEST_F(SyntaxErrors, RecoveryGoesOnToLaterErrors) {
@@ -135,7 +137,7 @@ TEST_F(SyntaxErrors, RecoveryGoesOnToLaterErrors) {
   EXPECT_EQ(in_body("a = = b c;\nd = e;"),
             (std::vector<Reported>{{"Expected '(' or an expression, but found '='", 3, 5}}));
   // A faulty item of a comma list is skipped up to the next ','.
-  EXPECT_EQ(compile("PARAMETERS (W = , X = 2, Y = 3 3, Z);"),
+  EXPECT_EQ(parse("PARAMETERS (W = , X = 2, Y = 3 3, Z);"),
             (std::vector<Reported>{
                 {"Expected '(' or an expression, but found ','", 1, 17},
                 {"Expected '(', ')', ',', '.', or an operator, but found a number \"3\"", 1, 32}}));

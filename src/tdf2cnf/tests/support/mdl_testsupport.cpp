@@ -1,14 +1,39 @@
 #include "mdl_testsupport.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <set>
 #include <utility>
 
+#include "database/db_types.h"
 #include "errhand/eh.h"
+#include "genlib/ge_path.h"
+#include "genlib/ge_string.h"
 #include "genlib/ge_module.h"
 #include "mw/mw_box.h"
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_lexer.h"
 #include "tdf2cnf/mdl_parse.h"
+#include "tdf2cnf/mdl_phases.h"
+
+namespace mdl_test {
+Hierarchy hierarchy;
+}  // namespace mdl_test
+
+int dbb_get_parameter_value(const char* name, char* value) {
+  const auto found = mdl_test::hierarchy.values.find(name);
+  value[0] = '\0';
+  if (found == mdl_test::hierarchy.values.end() || found->second.empty()) return 0;
+  ge_strncpy(value, found->second.c_str(), 1025);
+  return 1;
+}
+
+int dbb_add_expected_parameter(const char* name, const char* default_value) {
+  mdl_test::hierarchy.expected[name] = default_value != nullptr ? default_value : "<none>";
+  return 1;
+}
+
+int dbb_is_this_port_used(const char* name) { return mdl_test::hierarchy.unused_ports.count(name) == 0 ? 1 : 0; }
 
 namespace mdl_test {
 
@@ -41,7 +66,7 @@ LRESULT supervisor(HWND, UINT message, WPARAM, LPARAM) {
 LRESULT window_sender(HWND, UINT message, WPARAM, LPARAM lparam) {
   if (message != MSGM_ADD && message != MSGM_ADD_NO_DUPLICATE) return 0;
   auto* record = reinterpret_cast<msg_error_msg*>(lparam);
-  Message m{record->type, shown_text(record->text), {}};
+  Message m{record->type, shown_text(record->text), {}, record->text != nullptr ? record->text : ""};
   msg_location_node* node = record->locations;
   for (int i = 0; node != nullptr && i < record->location_count; ++i, node = node->next) {
     m.locations.push_back(location_of(node->location));
@@ -52,7 +77,7 @@ LRESULT window_sender(HWND, UINT message, WPARAM, LPARAM lparam) {
 }
 
 int box_hook(HWND, LPCSTR text, LPCSTR, UINT) {
-  current->messages.push_back({MSG_TYPE_INTERNAL, text ? text : "", {}});
+  current->messages.push_back({MSG_TYPE_INTERNAL, text ? text : "", {}, text ? text : ""});
   return IDOK;
 }
 
@@ -84,6 +109,28 @@ Shell::~Shell() {
   msg_mdi_client_window = nullptr;
   mdl_mdi_frame_window = nullptr;
   current = nullptr;
+}
+
+msg_id Message::id() const {
+  // The last hidden segment of this module names the message: "\1", the
+  // kind letter, "MDL", the number, "\2".
+  msg_id id = 0;
+  for (std::size_t at = raw.find('\1'); at != std::string::npos; at = raw.find('\1', at + 1)) {
+    if (raw.compare(at + 2, 4, "MDL ") != 0) continue;
+    const unsigned number = static_cast<unsigned>(std::strtoul(raw.c_str() + at + 6, nullptr, 10));
+    id = (static_cast<msg_id>(static_cast<unsigned char>(raw[at + 1])) << 24) | (31u << 16) | number;
+  }
+  return id;
+}
+
+std::string Message::body() const {
+  const std::size_t file = text.find(", File ");
+  if (file == std::string::npos) {
+    const std::size_t kind = text.find(": ");
+    return kind == std::string::npos ? text : text.substr(kind + 2);
+  }
+  const std::size_t end = text.find(":\n", file);
+  return end == std::string::npos ? text : text.substr(end + 2);
 }
 
 std::vector<std::string> Shell::texts(msg_type type) const {
@@ -155,10 +202,16 @@ std::string dump_tokens(const std::string& path) {
 
 namespace {
 
-std::string node_line(const mdl_tree* t) {
+std::string node_line(const mdl_tree* t, bool widths) {
   const char* type = mdl_string_of_type(t->type);
   std::string line = type != nullptr ? type : "?";
-  if (const mdl_symbol* entry = mdl_info(t)) line += " '" + std::string(entry->string.text) + "'";
+  if (widths) line += " w=" + std::to_string(t->width);
+  if (const mdl_symbol* entry = mdl_info(t)) {
+    std::string name = entry->string.text;
+    for (const mdl_symbol* p = entry->parent; widths && p != nullptr; p = p->parent)
+      name = std::string(p->string.text) + "." + name;
+    line += " '" + name + "'";
+  }
   if (t->instance_name != nullptr) line += " inst='" + std::string(t->instance_name->string.text) + "'";
   if (t->location.line != 0) {
     line += " " + std::to_string(t->location.line) + ":" + std::to_string(t->location.column);
@@ -171,7 +224,7 @@ std::string node_line(const mdl_tree* t) {
 
 }  // namespace
 
-std::string dump_tree(const mdl_tree* tree) {
+std::string dump_tree(const mdl_tree* tree, bool widths) {
   std::string out;
   struct Item {
     const mdl_tree* node;
@@ -184,7 +237,7 @@ std::string dump_tree(const mdl_tree* tree) {
     const Item item = pending.back();
     pending.pop_back();
     out +=
-        std::string(static_cast<std::size_t>(item.depth) * 2, ' ') + item.side + node_line(item.node) + "\n";
+        std::string(static_cast<std::size_t>(item.depth) * 2, ' ') + item.side + node_line(item.node, widths) + "\n";
     if (item.node->right != nullptr) pending.push_back({item.node->right, item.depth + 1, "R "});
     if (item.node->left != nullptr) pending.push_back({item.node->left, item.depth + 1, "L "});
   }
@@ -199,6 +252,99 @@ std::string parse_and_dump(const std::string& path, int* errors) {
   });
   if (errors != nullptr) *errors = mdl_number_of_errors_reported;
   return out;
+}
+
+// --- Symbol-table dump -------------------------------------------------------------------------
+
+namespace {
+
+std::string full_name(const mdl_symbol* s) {
+  std::string name = s->string.text;
+  for (const mdl_symbol* p = s->parent; p != nullptr; p = p->parent) name = std::string(p->string.text) + "." + name;
+  return name;
+}
+
+std::string type_name(int type) {
+  if (type <= 0 || type >= DB_NUMBER_OF_TYPES) return type == 0 ? "-" : "#" + std::to_string(type);
+  return db_record_info_array[type].name;
+}
+
+std::string symbol_line(const mdl_symbol* s) {
+  std::string line = full_name(s) + " " + type_name(s->db_type);
+  if (s->pin_type != 0 && s->pin_type != s->db_type) line += " pin=" + type_name(s->pin_type);
+  const std::pair<bool, const char*> flags[] = {
+      {s->flags.defined, "def"},          {s->flags.prototype, "proto"},     {s->flags.instance, "inst"},
+      {s->flags.open_instance, "open"},   {s->flags.constant_id, "const"},   {s->flags.parameter, "param"},
+      {s->flags.value_from_hierarchy, "hier"}, {s->flags.referenced, "ref"}, {s->flags.assigned, "asg"},
+      {s->flags.source_checked, "src"},   {s->flags.target_checked, "tgt"},  {s->flags.declared_node, "node"},
+      {s->flags.tri_node, "tri"},         {s->flags2.active_low, "low"},     {s->flags2.tilde_state_bit, "tilde"},
+      {s->flags2.is_quoted_id, "quoted"}, {s->flags2.array_element, "elem"}, {s->flags2.is_unique, "unique"},
+  };
+  for (const auto& [on, name] : flags) {
+    if (on) line += std::string(" ") + name;
+  }
+  if (s->flags2.is_array) {
+    line += " ";
+    if (s->first_row != -1) line += "[" + std::to_string(s->first_row) + ".." + std::to_string(s->last_row) + "]";
+    line += "[" + std::to_string(s->first_index) + ".." + std::to_string(s->last_index) + "] digits=";
+    if (s->first_row != -1) line += std::to_string(s->row_digits) + ",";
+    line += std::to_string(s->index_digits);
+  }
+  if (s->default_seed != 0) line += " default=" + std::to_string(s->default_seed);
+  if (s->value != nullptr) line += " value=" + full_name(s->value);
+  if (s->alias != nullptr) line += " alias=" + full_name(s->alias);
+  if (std::string(s->string.cnf_name) != "INVALID") line += " cnf=" + std::string(s->string.cnf_name);
+  for (const mdl_symbol* p = s->property; p != nullptr; p = p->property) {
+    line += " with " + std::string(p->string.text[0] == '~' ? p->string.cnf_name : p->string.text);
+    if (p->value != nullptr) line += "=" + std::string(p->value->string.text);
+  }
+  if (s->def_location.line != 0) line += " @" + std::to_string(s->def_location.line);
+  return line + "\n";
+}
+
+}  // namespace
+
+std::string dump_symbols() {
+  std::string out = "variables:\n";
+  std::set<const mdl_symbol*> listed;
+  for (const mdl_symbol* s = mdl_first_variable_symbol; s != nullptr; s = s->next_variable) {
+    out += "  " + symbol_line(s);
+    listed.insert(s);
+    if (s == mdl_last_variable_symbol) break;
+  }
+  out += "symbols:\n";
+  for (mdl_symbol* s = mdl_find_next_symbol(nullptr); s != nullptr; s = mdl_find_next_symbol(s)) {
+    if (listed.count(s) != 0) continue;
+    if (s->flags.prototype && !s->flags.defined) continue;
+    if (!s->flags.defined && s->db_type == 0) continue;
+    out += "  " + symbol_line(s);
+  }
+  out += "library modules:\n";
+  for (const mdl_symbol* m = mdl_first_lpm_symbol; m != nullptr; m = m->next_lpm) {
+    out += "  " + std::string(m->string.cnf_name) + " @" + std::to_string(m->def_location.line) + ":";
+    for (const mdl_symbol* p = m->next_sub_symbol; p != nullptr; p = p->next_sub_symbol)
+      out += " " + std::string(p->string.cnf_name);
+    for (const mdl_symbol* p = m->property; p != nullptr; p = p->property)
+      out += " " + std::string(p->string.cnf_name) + "=" + (p->value != nullptr ? p->value->string.text : "");
+    out += "\n";
+  }
+  out += "generated:\n" + dump_tree(mdl_function_tree, true);
+  return out;
+}
+
+int analyse(const std::string& path, const std::function<void()>& inspect, int mode) {
+  char base[GE_BASE_SIZE] = "";
+  ge_splitpath(path.c_str(), nullptr, nullptr, base, nullptr);
+  ge_strncpy(mdl_design_name, base, sizeof mdl_design_name);
+  int errors = 0;
+  run_pass([&] {
+    mdl_semantic_mode = mode;
+    mdl_parse_tdf(path.c_str());
+    if (mdl_number_of_errors_reported == 0) mdl_semantic_analysis();
+    errors = mdl_number_of_errors_reported;
+    if (inspect) inspect();
+  });
+  return errors;
 }
 
 }  // namespace mdl_test

@@ -3,7 +3,11 @@
 // locations, a token dump of a file, and a text dump of parse trees.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <strings.h>
 #include <vector>
 
 #include "msgw/msg.h"
@@ -23,7 +27,37 @@ struct Message {
   msg_type type;
   std::string text;  // as shown, with its kind prefix, hidden segments removed
   std::vector<Location> locations;
+  std::string raw;  // as reported, hidden segments included
+
+  // The id of the message itself: for a located message the one carried
+  // in its text, not the carrier's; 0 when the text names none.
+  msg_id id() const;
+  // The text after the "Line n, File f:" prefix of a located message.
+  std::string body() const;
+  // The line of the message's first location (0 without one).
+  int line() const { return locations.empty() ? 0 : locations[0].line; }
 };
+
+// What the database builder answers about the design instance being
+// compiled, while it is not built: the parameter values the instantiating
+// level gives, the parameters the design registered (with their defaults,
+// "<none>" for none), and the ports its parent leaves unconnected.  The
+// test support defines dbb_get_parameter_value, dbb_add_expected_parameter
+// and dbb_is_this_port_used over it.
+struct NoCase {
+  bool operator()(const std::string& a, const std::string& b) const { return strcasecmp(a.c_str(), b.c_str()) < 0; }
+};
+struct Hierarchy {
+  std::map<std::string, std::string, NoCase> values;
+  std::map<std::string, std::string, NoCase> expected;
+  std::set<std::string, NoCase> unused_ports;
+  void clear() {
+    values.clear();
+    expected.clear();
+    unused_ports.clear();
+  }
+};
+extern Hierarchy hierarchy;
 
 // Installs a stand-in shell for the compiler's messages while it lives: a
 // message handle for compiler messages, a frame window that shows them, and
@@ -53,8 +87,21 @@ class Shell {
 std::string dump_tokens(const std::string& path);
 
 // A parse tree as indented text: each node "TYPE 'entry' line:column
-// flags", its children below it marked "L" and "R".
-std::string dump_tree(const mdl_tree* tree);
+// flags", its children below it marked "L" and "R"; with widths, each
+// node's width as "w=n" after its type.
+std::string dump_tree(const mdl_tree* tree, bool widths = false);
+
+// The symbol table of the pass in progress as text: the variable list in
+// order, then every other entry that is defined or typed (primitives not
+// used are left out), in the table's iteration order, then the statements
+// semantic analysis generated.
+std::string dump_symbols();
+
+// Parses and analyses a file in one pass as a compile does (the design
+// named after the file, in semantic mode mode), calls inspect while the
+// pass's trees and symbols still exist, and releases them.  Returns the
+// count of errors.
+int analyse(const std::string& path, const std::function<void()>& inspect = {}, int mode = 1);
 
 // Parses a file in one pass as a compile does; returns the dump of the parse
 // tree ("" when none was built) and leaves the error count in *errors.

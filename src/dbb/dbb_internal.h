@@ -1,0 +1,510 @@
+// Declarations shared by the database builder's own sources: its message
+// ids, its working state and the steps of every pass.  Other modules
+// include dbb/dbb.h only.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cmpw/cmp.h"
+#include "database/db.h"
+#include "dbb/dbb.h"
+#include "genlib/ge_ddf.h"
+#include "hrw/hrw_cmptree.h"
+#include "hrw/hrw_query.h"
+#include "hrw/hrw_tree.h"
+#include "msgw/msg_id.h"
+
+// ---------------------------------------------------------------------------
+// Message ids (kind letter, module 94, number); module 13 holds the system
+// messages the builder shares.
+// ---------------------------------------------------------------------------
+
+inline constexpr msg_id kDbbVersion = 0x445E0082;         // D 94/130 version text
+inline constexpr msg_id kDbbTraceError = 0x445E0083;      // D 94/131 text
+inline constexpr msg_id kDbbTraceOption = 0x445E0085;     // D 94/133 variable, state
+inline constexpr msg_id kDbbTraceNumber = 0x445E0086;     // D 94/134 text, number
+inline constexpr msg_id kDbbTrace = 0x445E0087;           // D 94/135 text
+inline constexpr msg_id kDbbTracePath = 0x445E0088;       // D 94/136 path
+inline constexpr msg_id kDbbTraceParam = 0x445E0089;      // D 94/137 tag, name, value
+inline constexpr msg_id kDbbTraceText = 0x445E008A;       // D 94/138 text, argument
+inline constexpr msg_id kDbbTraceName = 0x445E008B;       // D 94/139 text, name, mask, id
+inline constexpr msg_id kDbbIniOverride = 0x4D5E002F;     // M 94/47 key, value
+inline constexpr msg_id kDbbAutoEab = 0x4D5E0032;         // M 94/50
+inline constexpr msg_id kDbbNoDriver = 0x455E000D;        // E 94/13 path
+inline constexpr msg_id kDbbPinNoSource = 0x455E000E;     // E 94/14 name
+inline constexpr msg_id kDbbUnconnected = 0x455E000F;     // E 94/15 primitive, input
+inline constexpr msg_id kDbbTooManyPorts = 0x455E0010;    // E 94/16 path, ports, pins
+inline constexpr msg_id kDbbPortNoDefault = 0x455E0011;   // E 94/17 port
+inline constexpr msg_id kDbbUnknownPort = 0x455E0012;     // E 94/18 port
+inline constexpr msg_id kDbbPinNoDefault = 0x455E0013;    // E 94/19 pin
+inline constexpr msg_id kDbbNoSuchState = 0x455E0015;     // E 94/21 reference, machine
+inline constexpr msg_id kDbbMachinePin = 0x455E0016;      // E 94/22 pin
+inline constexpr msg_id kDbbNotAMachine = 0x455E0017;     // E 94/23 name
+inline constexpr msg_id kDbbUnknownFamily = 0x455E0018;   // E 94/24 family, design
+inline constexpr msg_id kDbbMachineInput = 0x455E001D;    // E 94/29 machine
+inline constexpr msg_id kDbbLongName = 0x455E001E;        // E 94/30 name
+inline constexpr msg_id kDbbNotSourceDesign = 0x455E001F; // E 94/31 path
+inline constexpr msg_id kDbbDuplicateName = 0x455E0020;   // E 94/32 path
+inline constexpr msg_id kDbbCnfOlder = 0x455E002D;        // E 94/45 source path
+inline constexpr msg_id kDbbNoFamily = 0x465E0002;        // F 94/2
+inline constexpr msg_id kDbbTooManyNodes = 0x465E0003;    // F 94/3
+inline constexpr msg_id kDbbPathTooLong = 0x465E0004;     // F 94/4
+inline constexpr msg_id kDbbPortPinKinds = 0x465E0005;    // F 94/5 port, pin
+inline constexpr msg_id kDbbReadOnlyBad = 0x465E0006;     // F 94/6 CNF path
+inline constexpr msg_id kDbbReadOnlyOld = 0x465E0007;     // F 94/7 CNF path
+inline constexpr msg_id kDbbNoSource = 0x465E000B;        // F 94/11 file name
+inline constexpr msg_id kDbbNotParameter = 0x575E0040;    // W 94/64 name
+inline constexpr msg_id kDbbNotExpected = 0x575E0059;     // W 94/89 name, path
+inline constexpr msg_id kDbbNotMapped = 0x575E005B;       // W 94/91 option, node
+inline constexpr msg_id kDbbHierarchy = 0x495E005E;       // I 94/94 path
+inline constexpr msg_id kDbbInternal = 0x495E005F;        // I 94/95 unit, line
+inline constexpr msg_id kDbbAssertion = 0x495E0060;       // I 94/96 condition, unit, line
+inline constexpr msg_id kDbbBadCnfType = 0x495E0064;      // I 94/100 text
+inline constexpr msg_id kDbbCantDelete = 0x495E0066;      // I 94/102 id, text
+inline constexpr msg_id kDbbBadTraceType = 0x495E0069;    // I 94/105 type, text
+inline constexpr msg_id kDbbNoOptions = 0x495E0078;       // I 94/120
+inline constexpr msg_id kDbbBadSourceType = 0x495E0080;   // I 94/128 type
+inline constexpr msg_id kDbbArgCnfRecord = 0x415E0096;    // A 94/150 type, type name, path
+inline constexpr msg_id kDbbArgRecord = 0x415E0097;       // A 94/151 id
+inline constexpr msg_id kDbbArgNetDesc = 0x415E0099;      // A 94/153 id, name
+inline constexpr msg_id kDbbNoExtractor = 0x455E00A0;     // E 94/160 file, extractor, entry
+inline constexpr msg_id kDbbNotBuilt = 0x455E00A1;        // E 94/161 step, function
+inline constexpr msg_id kDbbNoNetlist = 0x455E00A2;       // E 94/162 extractor, file
+inline constexpr msg_id kSyOpenFailed = 0x460D0002;       // F 13/2 path
+inline constexpr msg_id kSyBadHeader = 0x460D0007;        // F 13/7 path
+inline constexpr msg_id kSyDamaged = 0x460D0009;          // F 13/9 path
+inline constexpr msg_id kSyOutOfMemory = 0x460D0010;      // F 13/16
+
+// ---------------------------------------------------------------------------
+// Working state.  Every action re-initialises the part it uses; the
+// clean-ups release it (and tolerate state never set up).
+// ---------------------------------------------------------------------------
+
+inline constexpr int DBB_NAME_SIZE = 33;       // design, family and part names
+inline constexpr int DBB_PATH_SIZE = 1025;     // paths and hierarchical names
+inline constexpr int DBB_MAX_HPATH = 960;      // longest instance path before a level
+inline constexpr int DBB_MAX_NODE_NAME = 32;   // longest node name of a netlist
+
+// dbb_entry.cpp
+extern int dbb_action;
+extern int dbb_total_compile;
+extern int dbb_allow_port_and_pin_shorting;
+extern int dbb_names_db_id;  // -1 when none is locked
+extern int dbb_names_db_need_to_be_merged;
+extern int dbb_non_fatal_errors_detected;
+extern int dbb_percent_done, dbb_instances_per_step, dbb_instances_in_step;
+extern int dbb_ignore_implement_in_eab;
+extern int dbb_debug_messages, dbb_debug_names, dbb_debug_parameters;
+extern int dbb_ignore_assignments;
+extern char dbb_forced_part[DBB_NAME_SIZE];
+extern char dbb_forced_family[DBB_NAME_SIZE];
+extern HWND dbb_mdi_frame_window;
+extern cmp_options* dbb_compiler_options;
+extern db_record** dbb_record_ptr;                   // the module's copy of the id table
+extern const struct db_record_info* dbb_record_info;  // the record-type table
+
+// dbb_walk.cpp, dbb_extract.cpp
+extern std::string dbb_design_path;  // "" for the top design
+extern hdb_hid dbb_design_hid;
+extern std::int32_t dbb_parent_subnet_id;
+extern std::string dbb_project_path;
+extern int dbb_need_hrw_end_compile;
+extern int dbb_hierarchy_built;  // the last build succeeded (its hierarchy is stored)
+extern int dbb_design_was_just_extracted;
+extern int dbb_call_vhdl_cleanup;
+
+// dbb_insert.cpp
+extern int dbb_net_desc_instance_number;
+extern std::int32_t dbb_top_level_net_desc;
+extern std::int32_t dbb_last_record;
+extern std::int32_t dbb_last_net_desc_id;
+
+// dbb_cnf.cpp
+extern int dbb_cnf_file_descriptor;  // -1 when none is open
+extern std::vector<unsigned char> dbb_chunk;
+extern int dbb_symbol_records_per_netlist;
+
+// dbb_param.cpp
+struct dbb_param_group {
+  std::int32_t db_id;  // first parameter record of the chain, 0 for none
+  int number;          // from dbb_number_of_parameter_groups
+};
+extern std::vector<dbb_param_group> dbb_parameter_list;  // the top group last
+extern std::int32_t dbb_first_param_id;
+extern int dbb_number_of_parameter_groups;
+extern int dbb_global_paramaters_count;
+extern char dbb_device_family[DBB_NAME_SIZE];
+extern char dbb_family_for_style[DBB_NAME_SIZE];
+extern char dbb_global_style[2 * DBB_NAME_SIZE];
+
+// dbb_names.cpp, dbb_hpath.cpp
+extern int dbb_no_synonyms;
+extern std::vector<std::string> dbb_vcc_gnd_list;
+extern int dbb_device_has_ram, dbb_device_has_rom;
+extern ddf dbb_ddf;
+
+// dbb_connect.cpp
+extern int dbb_tr_depth, dbb_tr_deepest;
+
+// dbb_unbuilt.cpp: state of the steps that come with the memory,
+// embedded-array and assignment passes.
+extern int dbb_auto_eab, dbb_number_of_auto_eab, dbb_auto_eab_warning_displayed;
+extern int dbb_eab_net_id, dbb_eab_mif_index;
+extern int dbb_ignore_logic_options, dbb_ignore_chip_assignments, dbb_ignore_pin_assignments,
+    dbb_ignore_lc_assignments;
+
+// ---------------------------------------------------------------------------
+// Parameter flags (MODULE_PROPERTY parameter_flags) and record flag bits.
+// ---------------------------------------------------------------------------
+
+inline constexpr std::uint32_t DBB_PARAM_GLOBAL = 0x0001;
+inline constexpr std::uint32_t DBB_PARAM_INSTANCE = 0x0002;
+inline constexpr std::uint32_t DBB_PARAM_ONE_LEVEL = 0x0004;
+inline constexpr std::uint32_t DBB_PARAM_NOT_ALLOWED = 0x0010;
+inline constexpr std::uint32_t DBB_PARAM_LOGIC_OPTION = 0x0020;
+inline constexpr std::uint32_t DBB_PARAM_FROM_STYLE = 0x0040;
+inline constexpr std::uint32_t DBB_PARAM_FILE_SPECIFIC = 0x0080;
+inline constexpr std::uint32_t DBB_PARAM_SPECIAL_OPTION = 0x0100;
+inline constexpr std::uint32_t DBB_PARAM_MUST_BE_EXPECTED = 0x1000;
+inline constexpr std::uint32_t DBB_PARAM_EXPECTED = 0x2000;
+
+inline constexpr std::uint32_t DBB_FLAG_ON_PATH = 0x1;         // on the trace path
+inline constexpr std::uint32_t DBB_FLAG_SECOND_VISIT = 0x2;    // met twice on it
+inline constexpr std::uint32_t DBB_FLAG_RESOLVED = 0x4;        // resolved / named
+inline constexpr std::uint32_t DBB_FLAG_REPORTED = 0x1000000;  // state-machine misuse reported
+inline constexpr std::uint32_t DBB_FLAG_TRACING = 0x2000000;   // cycle guard of the short traces
+inline constexpr std::uint32_t DBB_FLAG_IN_EAB = 0x20000000;   // NET_DESC replaced by a memory
+inline constexpr std::uint32_t DBB_FLAG_ADDED = 0x40000000;    // made by the builder
+inline constexpr std::uint32_t DBB_FLAG_TOP_PIN = 0x80000000;  // pin of the top design
+
+// Bits of a port's port_flags.
+inline constexpr std::uint32_t DBB_PORT_INVERTED = 0x1;
+inline constexpr std::uint32_t DBB_PORT_UNCONNECTED = 0x2;
+inline constexpr std::uint32_t DBB_PORT_READ = 0x4;
+inline constexpr std::uint32_t DBB_PORT_MATCHED = 0x10;
+
+// ---------------------------------------------------------------------------
+// dbb_records.cpp: record kinds and checked access.
+// ---------------------------------------------------------------------------
+
+// A reference without its sign, and a reference inverted.  A word read from
+// a file may hold any value: the one that has no opposite names nothing (0).
+constexpr std::int32_t dbb_abs(std::int32_t id) { return id == INT32_MIN ? 0 : (id < 0 ? -id : id); }
+constexpr std::int32_t dbb_negate(std::int32_t id) { return id == INT32_MIN ? 0 : -id; }
+// The type of a valid record, 0 for none (sign ignored).
+std::int32_t dbb_type(std::int32_t id);
+bool dbb_is_valid(std::int32_t id);  // a valid record (sign ignored)
+bool dbb_is_logic_primitive_type(std::int32_t type);  // record-type flag bit 30
+bool dbb_is_pin_type(std::int32_t type);               // BIDIR, INPUT, OUTPUT, MACHINE_INPUT/OUTPUT
+bool dbb_is_input_pin_type(std::int32_t type);         // INPUT, MACHINE_INPUT
+bool dbb_is_output_pin_type(std::int32_t type);        // OUTPUT, MACHINE_OUTPUT, BIDIR
+bool dbb_is_port_type(std::int32_t type);              // IOPORT, IPORT, OPORT, MACHINE_OPORT/IPORT
+bool dbb_is_output_port_type(std::int32_t type);       // IOPORT, OPORT, MACHINE_OPORT
+bool dbb_is_input_port_type(std::int32_t type);        // IPORT, MACHINE_IPORT
+// A record viewed as T when it is valid and of one of the types; else null.
+template <class T>
+T* dbb_rec(std::int32_t id, std::initializer_list<std::int32_t> types) {
+  const std::int32_t t = dbb_type(id);
+  for (std::int32_t type : types)
+    if (t == type) return db_rec<T>(id < 0 ? -id : id);
+  return nullptr;
+}
+// The parts joined into one text (built by appending, part after part).
+std::string dbb_join(std::initializer_list<std::string_view> parts);
+// The record's name string (empty for a zero index).
+std::string dbb_string(std::int32_t id, std::uint32_t index);
+// The length of a record's name string, without copying it.
+std::size_t dbb_string_length(std::int32_t id, std::uint32_t index);
+// The NET_DESC record, or null.
+db_net_desc* dbb_net_desc(std::int32_t id);
+// The number of inputs of a record's type.
+int dbb_input_count(std::int32_t id);
+// The next record id after id in the database (0 at the end).
+std::int32_t dbb_next(std::int32_t id);
+// Ticks compiler control's clock.
+void dbb_tick();
+
+// ---------------------------------------------------------------------------
+// dbb_messages.cpp: the message layer.
+// ---------------------------------------------------------------------------
+
+// Thrown when a fatal or internal error was reported outside a compile's
+// catch point; dbb_entry ends the action with 0.
+struct dbb_abandoned {};
+
+void dbb_message(msg_id id, ...);
+void dbb_error(msg_id id, ...);
+// Reports an error of a check and marks the pass as failed.
+void dbb_check_error(msg_id id, ...);
+// Reports a fatal or internal error; never returns.
+[[noreturn]] void dbb_fatal(msg_id id, ...);
+// Reports only with DBB_SHOW_DEBUG_MESSAGES; returns id.
+msg_id dbb_debug(msg_id id, ...);
+// Traces of the debug messages.
+void dbb_trace(const char* text);                                      // D 94/135
+void dbb_trace_error(const char* text);                                // D 94/131
+void dbb_trace_number(const char* text, long number);                  // D 94/134
+void dbb_trace_text(const char* text, const char* argument);           // D 94/138
+void dbb_trace_param(const char* tag, const char* name, const char* value);  // D 94/137, parameters
+// The formatted text of a message in one static buffer (the next call overwrites it).
+const char* dbb_call_string(msg_id id, ...);
+// I 94/95 and I 94/96 with the source unit and line; never return.
+[[noreturn]] void dbb_internal_error(const char* file, int line);
+[[noreturn]] void dbb_assertion_failed(const char* condition, const char* file, int line);
+#define DBB_INTERNAL() dbb_internal_error(__FILE__, __LINE__)
+#define DBB_ASSERT(condition) \
+  do {                        \
+    if (!(condition)) dbb_assertion_failed(#condition, __FILE__, __LINE__); \
+  } while (0)
+// Reports a message located at a node of the project's ACF (null: its root).
+void dbb_locate_acf_msg(const char* node_name, msg_id id, ...);
+// Reports a message located at a name in the project's ACF.
+void dbb_locate_str_in_acf(const char* node_name, msg_id id, ...);
+// The location and message callbacks of the memory-file readers.
+void dbb_ram_error(msg_id id, va_list args);
+void dbb_ram_locate_error(const msg_location* location);
+// E-94-18 for every port without a pin of its name.
+void dbb_rpt_pin_port_mismatch_errors(int pin_count, int port_count, std::int32_t first_pin_id,
+                                      std::int32_t first_port_id);
+
+// ---------------------------------------------------------------------------
+// dbb_entry.cpp: set-up, clean-up and the meter.
+// ---------------------------------------------------------------------------
+
+void dbb_read_cfg();
+void dbb_initialize1(int shorting, int total_compile);
+void dbb_initialize2(int shorting, int total_compile);
+void dbb_clean_up1();
+void dbb_clean_up2();
+void dbb_netext_cleanup();
+void dbb_calculate_percent_done();
+int dbb_merge_names_db(int action);
+// The builder's version text: "Version", release number and date.
+std::string dbb_version_text();
+
+// ---------------------------------------------------------------------------
+// dbb_walk.cpp: the hierarchy walk.
+// ---------------------------------------------------------------------------
+
+// What the walk knows of the design of one instance.
+struct dbb_design_info {
+  std::string hpath;
+  hdb_hid hid = nullptr;
+  char macro_name[DBB_NAME_SIZE] = "";
+};
+
+int dbb_build_database();
+std::int32_t dbb_extract_design_and_subdesigns(const std::string& path, std::int32_t id, std::int32_t parent_desc,
+                                               std::int32_t parent_subnet);
+int dbb_get_design_info_from_hpath(const std::string& path, dbb_design_info* info, std::string* source, int* type);
+int dbb_get_cnf_name(std::int32_t parent_subnet, dbb_design_info* info, const std::string& source, int type,
+                     int* index, std::string* cnf_path);
+std::string dbb_get_path_from_cnf_index(int index);
+int dbb_hrw_add_subdesign(std::int32_t subnet, hdb_hid parent_hid);
+std::string dbb_get_new_hpath_to_extract(std::int32_t subnet, const std::string& path);
+std::int32_t dbb_extract_if_implement_in_eab(std::int32_t subnet, hdb_hid hid, const std::string& path,
+                                             std::int32_t id, std::size_t mark);
+void dbb_check_if_auto_eab();
+// Source path and type of a hierarchy node.
+void dbb_source_design_info(hdb_hid hid, int* type, std::string* path);
+
+// ---------------------------------------------------------------------------
+// dbb_extract.cpp: need to compile, extractor dispatch, one design.
+// ---------------------------------------------------------------------------
+
+int dbb_extract_netlist(const std::string& source, int cnf_known, const std::string& cnf_path, int type, hdb_hid hid,
+                        int action);
+int dbb_need_to_compile(const std::string& source, int cnf_known, const std::string& cnf_path, hdb_hid hid, int type,
+                        int action);
+int dbb_include_file_has_changed(hdb_hid hid, std::int32_t cnf_time, const std::string& source, int edif);
+int dbb_compatible_cnf(const std::string& path);
+int dbb_extract_one_design(hdb_hid hid, int action);
+int dbb_dbb_to_x2c_action(int action);
+int dbb_dbb_to_t2c_action(int action);
+int dbb_dbb_to_a2c_action(int action);
+// 1 when the file exists and may not be written (its mode has no write bit
+// or the process may not write it).
+bool dbb_is_read_only(const std::string& path);
+
+// ---------------------------------------------------------------------------
+// dbb_cnf.cpp: reading compiler netlist files.
+// ---------------------------------------------------------------------------
+
+int dbb_read_cnf_file(const std::string& path, std::int32_t desc);
+int dbb_read_and_check_header(const std::string& path, int descriptor, int type);
+std::size_t dbb_process_netlist_chunk(const unsigned char* buffer, std::size_t length, std::int32_t desc);
+long dbb_calculate_record_size(const unsigned char* record, std::size_t available);
+std::int32_t dbb_is_the_netlist_in_memory(std::int32_t desc);
+int dbb_duplicate_netlist(std::int32_t earlier, std::int32_t desc);
+// Closes the open netlist file and frees the read buffer.
+void dbb_close_cnf();
+
+// ---------------------------------------------------------------------------
+// dbb_insert.cpp: insertion, renumbering, name checks and short traces.
+// ---------------------------------------------------------------------------
+
+int dbb_create_net_desc_record(dbb_design_info* info, std::int32_t parent_desc, std::int32_t parent_subnet,
+                               int cnf_index);
+int dbb_insert_and_check_netlist(dbb_design_info* info, const std::string& cnf_path, std::int32_t parent_subnet,
+                                 std::int32_t desc);
+void dbb_update_parent_fields(std::int32_t parent_subnet, std::int32_t first);
+std::int32_t dbb_add_offset_to_id(std::int32_t id, std::int32_t offset);
+int dbb_update_ids_of_records(std::int32_t desc, std::int32_t offset);
+void dbb_mark_if_output_port(std::int32_t id);
+int dbb_check_for_long_node_names(std::int32_t desc);
+void dbb_map_wire_names(std::int32_t desc);
+std::int32_t dbb_trace_through_wires(std::int32_t id);
+std::int32_t dbb_trace_through_ports(std::int32_t id);
+std::int32_t dbb_find_feeding_primitive(std::int32_t id);
+std::int32_t dbb_find_first_port(std::int32_t subnet);
+// The first pin record after a NETLIST and the number of pin records that
+// follow it consecutively (at most pin_count).
+std::int32_t dbb_find_first_pin(std::int32_t netlist, int* count);
+// The port records of a SUB_NET: first and the number of consecutive ones.
+std::int32_t dbb_subnet_ports(std::int32_t subnet, int* count);
+
+// ---------------------------------------------------------------------------
+// dbb_param.cpp, dbb_param_acf.cpp: parameters, styles and logic options.
+// ---------------------------------------------------------------------------
+
+int dbb_get_parameter_value_and_set_flag(const char* name, char* value, std::uint32_t flags);
+std::uint32_t dbb_get_parameter_flags_for_type(int variable);
+std::uint32_t dbb_get_parameter_flags_for_string(const char* name, int project_wide);
+void dbb_update_parameter_flags(std::int32_t first);
+void dbb_add_parameter_to_list(std::int32_t first);
+void dbb_clean_up_parameter_list();
+void dbb_clean_up_partial_parameter_list(std::size_t saved_top);
+std::int32_t dbb_create_new_property_record(std::int32_t previous, const char* name, const char* value);
+void dbb_get_global_parameters_from_acf();
+void dbb_get_global_synthesis_logic_options(hdb_hid node, std::int32_t* last, char* style);
+void dbb_get_individual_logic_options_to_root(hdb_hid node, std::int32_t* last);
+void dbb_get_global_style(hdb_hid node, std::int32_t* last);
+void dbb_get_global_parameters(hdb_hid node, std::int32_t* last);
+void dbb_get_family_for_style(const char* family, char* out);
+void dbb_map_logic_options_to_parameters(const std::string& path, std::int32_t subnet);
+void dbb_map_synthesis_style_to_parameters(std::int32_t subnet);
+// The four path forms of an instance: full, full with short leaf, short, numbered.
+struct dbb_base_hpaths {
+  std::string full, full_short_leaf, short_form, numbered;
+};
+void dbb_get_relevant_base_hpaths(std::int32_t subnet, bool innermost, dbb_base_hpaths* out);
+void dbb_update_expected_parameters(std::int32_t parent_subnet, const dbb_design_info& info);
+void dbb_check_extensive_parameters(const std::string& path, std::int32_t parent_subnet);
+void dbb_fill_hrw_param_list(std::vector<hrw_param_entry>& list);
+int dbb_get_hrw_port_list(std::int32_t subnet, std::vector<hrw_port_entry>& out, int count);
+int dbb_get_subnet_parameter_value(std::int32_t subnet, const char* name, char* value);
+std::int32_t dbb_get_file_specific_parameter(std::int32_t first);
+void dbb_check_for_not_mapped_logic_options();
+// The MODULE_PROPERTY record, or null.
+db_module_property* dbb_param(std::int32_t id);
+// A parameter record's name and value.
+std::string dbb_param_name(std::int32_t id);
+std::string dbb_param_value(std::int32_t id);
+
+// ---------------------------------------------------------------------------
+// dbb_connect.cpp: connectivity checks and the driver trace.
+// ---------------------------------------------------------------------------
+
+int dbb_check_inter_netlist_connectivity(std::int32_t subnet, const std::string& path, std::int32_t desc);
+int dbb_check_if_port_needs_inversion(std::int32_t port);
+std::int32_t dbb_add_not_gate(std::int32_t source, std::int32_t fed, std::int32_t origin);
+int dbb_check_for_sourceless_nodes();
+std::int32_t dbb_trace_to_input_pin(std::int32_t reference);
+void dbb_resolve_state_machines();
+
+// ---------------------------------------------------------------------------
+// dbb_hpath.cpp: hierarchical paths.
+// ---------------------------------------------------------------------------
+
+std::string dbb_get_internal_base_hpath(std::int32_t subnet);
+std::string dbb_get_external_base_hpath(std::int32_t subnet);
+// Object path of a record; *device_pin set for a pin of the top design.
+std::string dbb_get_object_hpath_of_id(std::int32_t id, int* device_pin = nullptr);
+// Node and source paths; empty when the record has none.
+std::string dbb_get_node_hpath_of_id(std::int32_t id);
+std::string dbb_get_external_symbol_hpath_of_id(std::int32_t id);
+int dbb_id_has_external_base_hpath(std::int32_t id);
+std::int32_t dbb_get_sub_net_of_port(std::int32_t port);
+// The prefix of a record's paths: "" at the top, else the instance's
+// internal (or external) base path and a bar.
+std::string dbb_get_record_prefix(std::int32_t id, bool external);
+// The SUB_NET of the instance that holds a record's netlist, 0 at the top.
+std::int32_t dbb_instance_of_record(std::int32_t id);
+
+// ---------------------------------------------------------------------------
+// dbb_names.cpp: names database entries.
+// ---------------------------------------------------------------------------
+
+void dbb_register_all_primitives(std::int32_t after);
+void dbb_add_names_of_id(std::int32_t id, std::int32_t equivalent, int report_duplicates, int default_name);
+void dbb_process_pin_names(std::int32_t pin, std::int32_t driver);
+void dbb_process_port_names(std::int32_t port, std::int32_t type, std::int32_t driver);
+void dbb_add_group_name(std::int32_t group);
+std::int32_t dbb_get_equivalent_id(std::int32_t id);
+std::uint32_t dbb_get_names_db_mask(std::int32_t id);
+int dbb_update_location_in_names_db(int names_db, std::int32_t id, const char* name, int constant);
+void dbb_add_name_to_vcc_gnd_list(const char* name);
+void dbb_delete_vcc_gnd_names();
+void dbb_clean_up_vcc_gnd_list();
+int dbb_add_synonyms_to_database();
+int dbb_create_and_fill_symbol(std::int32_t id);
+void dbb_smart_prepare_names_db();
+void dbb_check_device_for_memory();
+// Enters a wire met by the driver trace (PRESERVE_ALL_NODE_NAME_SYNONYMS on).
+void dbb_name_traced_wire(std::int32_t wire, std::int32_t driver);
+
+// ---------------------------------------------------------------------------
+// dbb_complete.cpp: netlist completion.
+// ---------------------------------------------------------------------------
+
+int dbb_check_netlist_and_add_names(int action);
+void dbb_update_inverted_port_syn_from_field();
+int dbb_zero_out_symbol_of_top_level_pins_sources();
+void dbb_delete_unused_records();
+void dbb_apply_primitive_defaults();
+void dbb_update_group_record_ids();
+std::int32_t dbb_short_out_state_ref(std::int32_t ref);
+
+// ---------------------------------------------------------------------------
+// dbb_acf.cpp: the compiler's working copy of the project's assignments.
+// ---------------------------------------------------------------------------
+
+struct dbb_assignment {
+  const void* record;
+  std::string section_id;
+  std::string node_name;
+  std::string variable_name;  // the keyword, or the name of a free-named variable
+  std::string value;
+  int variable;
+};
+// Every assignment of the working copy in the section with that identifier,
+// node name and variable (null, null and 0 match any).
+std::vector<dbb_assignment> dbb_find_assignments(int section, const char* section_id, const char* node_name,
+                                                 int variable);
+// Takes an assignment out of the working copy (internal error when it can't).
+void dbb_remove_assignment(const dbb_assignment& assignment);
+
+// ---------------------------------------------------------------------------
+// dbb_unbuilt.cpp: the steps of the memory, embedded-array, tri-state and
+// assignment passes.  Until they are built, a design that needs one gets
+// error E-94-161 naming the step; a design that does not need it passes.
+// ---------------------------------------------------------------------------
+
+int dbb_check_ram_records();
+void dbb_read_ram_content(std::int32_t after);
+int dbb_smart_read_ram_content();
+int dbb_check_if_implement_in_eab(const std::string& path, std::int32_t desc, std::int32_t subnet);
+void dbb_get_hpaths_implemented_in_eab();
+void dbb_eab_cleanup();
+int dbb_process_tri_state_nodes();
+void dbb_add_assignments_to_database();
+void dbb_update_assignments();
+void dbb_free_assignment_memory();
+void dbb_process_assignments_from_parameters();
+int dbb_process_special_case_assignments();
+void dbb_initialize_ignore_variables();
+int dbb_is_global_synthesis_option_on(int variable, int section);

@@ -1,0 +1,67 @@
+// Record kinds and checked access.  Netlists come from files, so a record
+// reached through an id is only viewed as a layout after its type was
+// checked: an id that names a record of another kind is no record of the
+// kind asked for.
+
+#include <cstring>
+
+#include "dbb/dbb_internal.h"
+#include "genlib/ge_name.h"
+
+std::int32_t dbb_type(std::int32_t id) {
+  const std::int32_t a = dbb_abs(id);
+  return db_is_valid_record(a) ? db_ptr(a)->type : 0;
+}
+
+bool dbb_is_valid(std::int32_t id) { return db_is_valid_record(dbb_abs(id)) != 0; }
+
+bool dbb_is_logic_primitive_type(std::int32_t type) {
+  return type > 0 && type < DB_NUMBER_OF_TYPES && (db_record_info_array[type].flags & DB_PRIMITIVE) != 0;
+}
+
+bool dbb_is_input_pin_type(std::int32_t type) { return type == DBRT_INPUT || type == DBRT_MACHINE_INPUT; }
+
+bool dbb_is_output_pin_type(std::int32_t type) {
+  return type == DBRT_OUTPUT || type == DBRT_MACHINE_OUTPUT || type == DBRT_BIDIR;
+}
+
+bool dbb_is_pin_type(std::int32_t type) { return dbb_is_input_pin_type(type) || dbb_is_output_pin_type(type); }
+
+bool dbb_is_output_port_type(std::int32_t type) {
+  return type == DBRT_IOPORT || type == DBRT_OPORT || type == DBRT_MACHINE_OPORT;
+}
+
+bool dbb_is_input_port_type(std::int32_t type) { return type == DBRT_IPORT || type == DBRT_MACHINE_IPORT; }
+
+bool dbb_is_port_type(std::int32_t type) { return dbb_is_output_port_type(type) || dbb_is_input_port_type(type); }
+
+std::string dbb_join(std::initializer_list<std::string_view> parts) {
+  std::string text;
+  for (std::string_view part : parts) text.append(part);
+  return text;
+}
+
+std::string dbb_string(std::int32_t id, std::uint32_t index) {
+  if (index == 0 || !dbb_is_valid(id)) return {};
+  char buffer[GE_MAXIMUM_HPATH_LENGTH + 1] = "";
+  db_get_string(buffer, dbb_abs(id), index);
+  return buffer;
+}
+
+std::size_t dbb_string_length(std::int32_t id, std::uint32_t index) {
+  const std::int32_t table = dbb_is_valid(id) ? db_ptr(dbb_abs(id))->symbol_table : 0;
+  const auto* symbols = dbb_rec<db_symbols>(table, {DBRT_SYMBOLS});
+  if (symbols == nullptr || index >= static_cast<std::uint32_t>(symbols->length)) return 0;
+  return strnlen(db_tail<char>(symbols) + index, static_cast<std::size_t>(symbols->length) - index);
+}
+
+db_net_desc* dbb_net_desc(std::int32_t id) { return dbb_rec<db_net_desc>(id, {DBRT_NET_DESC}); }
+
+int dbb_input_count(std::int32_t id) {
+  const std::int32_t type = dbb_type(id);
+  return type == 0 ? 0 : db_record_info_array[type].inputs;
+}
+
+std::int32_t dbb_next(std::int32_t id) { return id + 1 < db_get_last_record() ? db_next_record(id) : 0; }
+
+void dbb_tick() { mdp_AdvanceClock(); }

@@ -1,0 +1,117 @@
+// The steps of the builder's memory, embedded-array, tri-state-bus and
+// assignment passes, which are not built yet.  Each decides whether the
+// design needs the step: a design that does gets error E-94-161 naming the
+// step and fails the pass; a design that does not goes on, as the step
+// would do nothing for it.
+
+#include <strings.h>
+
+#include "acf/acf.h"
+#include "dbb/dbb_internal.h"
+
+int dbb_auto_eab = 0, dbb_number_of_auto_eab = 0, dbb_auto_eab_warning_displayed = 0;
+int dbb_eab_net_id = 1, dbb_eab_mif_index = 1;
+
+namespace {
+
+constexpr int kVarImplementInEab = 274;
+
+bool database_has(std::int32_t type) {
+  return db_get_last_record() > DB_FIRST_ID && db_find_next_record(0, type) != 0;
+}
+
+void not_built(const char* step, const char* function) {
+  dbb_check_error(kDbbNotBuilt, step, function);
+}
+
+// A parameter record that the assignment pass turns back into a logic
+// option assignment.
+bool is_option_parameter(std::int32_t id) {
+  const std::uint32_t flags = dbb_param(id)->parameter_flags;
+  return (flags & DBB_PARAM_LOGIC_OPTION) && !(flags & DBB_PARAM_SPECIAL_OPTION);
+}
+
+}  // namespace
+
+int dbb_check_ram_records() {
+  if (!database_has(DBRT_RAM)) return 1;
+  not_built("memory processing", "dbb_check_ram_records");
+  return 0;
+}
+
+void dbb_read_ram_content(std::int32_t) {}
+
+int dbb_smart_read_ram_content() {
+  if (!database_has(DBRT_RAM)) return 0;
+  not_built("memory processing", "dbb_smart_read_ram_content");
+  return 0;
+}
+
+int dbb_check_if_implement_in_eab(const std::string& path, std::int32_t, std::int32_t subnet) {
+  if (dbb_ignore_implement_in_eab || dbb_ignore_logic_options || path == "|") return 0;
+  char value[DBB_PATH_SIZE] = "";
+  const char* name = acf_sem_get_variable_string(kVarImplementInEab);
+  if (name != nullptr) dbb_get_subnet_parameter_value(subnet, name, value);
+  const bool automatic = dbb_auto_eab && strcasecmp(value, "off") != 0 && dbb_device_has_rom;
+  if (automatic || strcasecmp(value, "on") == 0)
+    not_built("embedded-array implementation", "dbb_check_if_implement_in_eab");
+  return 0;
+}
+
+void dbb_get_hpaths_implemented_in_eab() {}
+
+void dbb_eab_cleanup() {}
+
+int dbb_process_tri_state_nodes() {
+  const std::int32_t end = db_get_last_record();
+  for (std::int32_t t = db_find_next_record(0, DBRT_TRI); t != 0 && t < end; t = db_find_next_record(t, DBRT_TRI)) {
+    dbb_tick();
+    std::int32_t* oe = db_source(db_ptr(t), 2);
+    if (*oe == 0) *oe = DB_VCC_ID;
+  }
+  if (!database_has(DBRT_TRI_BUS)) {
+    dbb_trace("NO TRI_BUSES found");
+    return 1;
+  }
+  not_built("tri-state bus processing", "dbb_process_tri_state_nodes");
+  return 1;
+}
+
+void dbb_add_assignments_to_database() {
+  dbb_trace("dbb_add_assignments_to_database()");
+  not_built("assignment pass", "dbb_add_assignments_to_database");
+}
+
+void dbb_update_assignments() {
+  dbb_trace("dbb_update_assignments()");
+  not_built("assignment pass", "dbb_update_assignments");
+}
+
+void dbb_free_assignment_memory() {}
+
+void dbb_process_assignments_from_parameters() {
+  dbb_trace("dbb_process_assignments_from_parameters()");
+  const std::int32_t end = db_get_last_record();
+  for (std::int32_t p = db_find_next_record(0, DBRT_MODULE_PROPERTY); p != 0 && p < end;
+       p = db_find_next_record(p, DBRT_MODULE_PROPERTY)) {
+    if (!is_option_parameter(p)) continue;
+    not_built("netlist assignments", "dbb_process_assignments_from_parameters");
+    return;
+  }
+}
+
+int dbb_process_special_case_assignments() {
+  dbb_trace("dbb_process_special_case_assignments()");
+  const std::int32_t end = db_get_last_record();
+  for (std::int32_t p = db_find_next_record(0, DBRT_MODULE_PROPERTY); p != 0 && p < end;
+       p = db_find_next_record(p, DBRT_MODULE_PROPERTY)) {
+    const std::uint32_t flags = dbb_param(p)->parameter_flags;
+    if (!(flags & DBB_PARAM_LOGIC_OPTION) || !(flags & DBB_PARAM_ONE_LEVEL)) continue;
+    // Implementation in embedded arrays is the embedded-array step's.
+    const char* eab = acf_sem_get_variable_string(kVarImplementInEab);
+    if (eab != nullptr && strcasecmp(dbb_param_name(p).c_str(), eab) == 0) continue;
+    not_built("netlist assignments", "dbb_process_special_case_assignments");
+    return 1;
+  }
+  return 1;
+}

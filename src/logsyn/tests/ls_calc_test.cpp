@@ -1,0 +1,218 @@
+// Equation calculation on whole designs: D, T, JK and SR registers, a
+// latch built as feedback, clock enables kept and built into the data, a
+// combinational loop through a SOFT buffer; every primitive input ends as a
+// DB_EQUATION within its budget and the oracle finds each output and each
+// next state equal to the logic it came from.  Also the naming through
+// equations, carry chains, the marks of the two passes, inserted buffers
+// and global signals used in logic.
+
+#include <functional>
+#include <map>
+
+#include "logsyn/ls_internal.h"
+#include "ls_oracle.h"
+#include "ls_testenv.h"
+
+namespace {
+
+using ls_test::make_db_equation;
+using ls_test::make_gate;
+using Next = std::function<bool(ls_oracle::Evaluator&)>;
+
+class Calc : public ls_test::Run {
+ protected:
+  // Every primitive input the calculation reached holds a DB_EQUATION
+  // within the budget of its type word.
+  void expect_all_inputs_are_equations() {
+    for (int type : {DBRT_OUTPUT, DBRT_DFFE, DBRT_MCELL, DBRT_SOFT, DBRT_TRI}) {
+      for (std::int32_t id = 0; (id = db_find_next_record(id, type)) != 0;) {
+        if (!(db_ptr(id)->flags & LS_FLAG_CALCULATED)) continue;
+        for (int k = 0; k < ls_max_sources(type); ++k) {
+          std::int32_t s = ls_source(id, k);
+          if (s == 0) continue;
+          ASSERT_EQ(db_ptr(s)->type, DBRT_DB_EQUATION) << "record " << id << " source " << k;
+          const db_db_equation* e = db_rec<db_db_equation>(s);
+          EXPECT_LE(e->count - 1, std::max(1, e->eq_type & 0xFF)) << "record " << id << " source " << k;
+        }
+      }
+    }
+  }
+  // The value a cell's XOR pair now computes.
+  void design_keeps_its_logic(bool force_enables);
+  static bool pair(ls_oracle::Evaluator& v, std::int32_t id) {
+    std::int32_t s0 = ls_source(id, 0), s1 = ls_source(id, 1);
+    return (s0 != 0 && v.value(s0)) != (s1 != 0 && v.value(s1));
+  }
+  void expect_equal(std::vector<std::int32_t> cut, const char* what, const Next& now, const Next& wanted) {
+    ls_oracle::Evaluator ev(std::move(cut));
+    auto diff = ls_oracle::find_difference(ev, now, wanted);
+    EXPECT_FALSE(diff.has_value()) << what << " differs at " << *diff;
+    EXPECT_TRUE(ev.errors().empty()) << what << ": " << ev.errors().front();
+  }
+};
+
+// Runs the calculation on a design of every kind of storage primitive; the
+// clock enables are built into the data when `force_enables` is set and
+// stay on the registers otherwise.
+void Calc::design_keeps_its_logic(bool force_enables) {
+  std::vector<std::int32_t> in;
+  for (int k = 0; k < 7; ++k) in.push_back(ls_test::make_input());
+  const std::int32_t a = in[0], b = in[1], c = in[2], d = in[3], g = in[4], clk = in[5], en = in[6];
+  std::int32_t dff = make_gate(DBRT_DFFE, {make_gate(DBRT_XOR, {a, make_gate(DBRT_AND2, {b, c})}), 0, clk, 0, 0, en});
+  std::int32_t tff = make_gate(DBRT_TFFE, {make_gate(DBRT_OR2, {a, d}), 0, clk, 0, 0, 0});
+  std::int32_t jkff = make_gate(DBRT_JKFFE, {make_gate(DBRT_AND2, {a, dff}), make_gate(DBRT_NOR2, {b, tff}), clk, 0, 0, 0});
+  std::int32_t srff = make_gate(DBRT_SRFFE, {make_gate(DBRT_AND2, {c, -d}), make_gate(DBRT_AND2, {-c, d}), clk, 0, 0, en});
+  std::int32_t latch = make_gate(DBRT_LATCH, {make_gate(DBRT_OR2, {jkff, srff}), 0, g});
+  // A SOFT in a combinational loop: s = a OR (s AND b).
+  std::int32_t soft = make_gate(DBRT_SOFT, {0, 0});
+  std::int32_t loop = make_gate(DBRT_OR2, {a, make_gate(DBRT_AND2, {soft, b})});
+  ls_source(soft, 0) = loop;
+  std::int32_t mix = make_gate(DBRT_XNOR, {make_gate(DBRT_AND2, {latch, soft}), make_gate(DBRT_OR2, {tff, -c})});
+  std::vector<std::int32_t> outs;
+  for (std::int32_t s : {dff, tff, jkff, srff, latch, soft, mix}) outs.push_back(make_gate(DBRT_OUTPUT, {s}));
+  std::map<std::int32_t, std::vector<std::int32_t>> before;
+  for (std::int32_t r : {dff, tff, jkff, srff, latch})
+    before[r] = {ls_source(r, 0), ls_source(r, 1), r == latch ? ls_source(r, 2) : ls_source(r, 5)};
+  std::vector<std::int32_t> out_sources;
+  for (std::int32_t o : outs) out_sources.push_back(ls_source(o, 0));
+
+  begin();
+  ls_ddf.hdr.flags |= 0x2000;  // latches as feedback
+  ls_force_clk_ena_synthesis = force_enables ? 1 : 0;
+  ls_calc_all_equations();
+  ls_force_clk_ena_synthesis = 0;
+
+  EXPECT_TRUE(ls_test::reported().empty()) << std::hex << ls_test::reported().front().id;
+  EXPECT_EQ(db_ptr(tff)->type, DBRT_DFFE);
+  EXPECT_EQ(db_ptr(jkff)->type, DBRT_DFFE);
+  EXPECT_EQ(db_ptr(srff)->type, DBRT_DFFE);
+  EXPECT_EQ(db_ptr(latch)->type, DBRT_MCELL);
+  EXPECT_EQ(db_ptr(soft)->type, DBRT_MCELL);
+  if (force_enables) {
+    EXPECT_EQ(ls_source(dff, 5), ls_eq_vcc_id);
+  }
+  expect_all_inputs_are_equations();
+
+  std::vector<std::int32_t> cut = in;
+  for (std::int32_t r : {dff, tff, jkff, srff, latch, soft}) cut.push_back(r);
+  auto v = [](ls_oracle::Evaluator& ev, std::int32_t id) { return ev.value(id); };
+  auto was = [&](std::int32_t r, int k) { return before[r][static_cast<std::size_t>(k)]; };
+  // The next state a register now takes: its data pair when its enable (an
+  // equation, or always on) is on.
+  auto next = [&](auto& ev, std::int32_t r) {
+    std::int32_t e = ls_source(r, 5);
+    return e == 0 || v(ev, e) ? pair(ev, r) : v(ev, r);
+  };
+  expect_equal(cut, "D with enable", [&](auto& ev) { return next(ev, dff); },
+               [&](auto& ev) { return v(ev, was(dff, 2)) ? v(ev, was(dff, 0)) : v(ev, dff); });
+  expect_equal(cut, "T", [&](auto& ev) { return pair(ev, tff); },
+               [&](auto& ev) { return v(ev, was(tff, 0)) != v(ev, tff); });
+  expect_equal(cut, "JK", [&](auto& ev) { return pair(ev, jkff); },
+               [&](auto& ev) { return v(ev, jkff) ? !v(ev, was(jkff, 1)) : v(ev, was(jkff, 0)); });
+  expect_equal(cut, "SR with enable", [&](auto& ev) { return next(ev, srff); }, [&](auto& ev) {
+    bool s = v(ev, was(srff, 0)), r = v(ev, was(srff, 1)), q = v(ev, srff);
+    bool next = s && r ? !q : s || (!r && q);
+    return v(ev, was(srff, 2)) ? next : q;
+  });
+  expect_equal(cut, "latch", [&](auto& ev) { return pair(ev, latch); },
+               [&](auto& ev) { return v(ev, was(latch, 2)) ? v(ev, was(latch, 0)) : v(ev, latch); });
+  expect_equal(cut, "loop through the SOFT", [&](auto& ev) { return pair(ev, soft); },
+               [&](auto& ev) { return v(ev, loop); });
+  for (std::size_t k = 0; k < outs.size(); ++k)
+    expect_equal(cut, "output", [&](auto& ev) { return pair(ev, outs[k]); },
+                 [&](auto& ev) { return v(ev, out_sources[k]); });
+}
+
+TEST_F(Calc, ADesignWithEnablesInTheDataKeepsItsLogic) { design_keeps_its_logic(true); }
+
+TEST_F(Calc, ADesignWithEnablesOnTheRegistersKeepsItsLogic) { design_keeps_its_logic(false); }
+
+TEST_F(Calc, NamesAreTracedThroughAtMostEightEquations) {
+  std::int32_t reg = make_gate(DBRT_DFFE, {ls_test::make_input()});
+  std::int32_t chain = reg;
+  std::vector<std::int32_t> eqs;
+  for (int k = 0; k < 9; ++k) {
+    chain = make_db_equation({{chain}});
+    db_rec<db_db_equation>(chain)->src1 = k == 0 ? reg : eqs.back();
+    eqs.push_back(chain);
+  }
+  begin();
+  EXPECT_EQ(ls_trace_id_2_report(eqs[7], 5), reg);
+  EXPECT_EQ(ls_trace_id_2_report(eqs[8], 5), 5);
+  EXPECT_EQ(ls_trace_id_2_report(-reg, 5), reg);
+}
+
+TEST_F(Calc, WithoutPinsOnlyInsertedBuffersAreCalculated) {
+  std::int32_t a = ls_test::make_input();
+  std::int32_t carry = make_gate(DBRT_CARRY, {a});
+  std::int32_t inserted = make_gate(DBRT_SOFT, {carry, 0});
+  db_ptr(inserted)->flags |= LS_FLAG_SYNTHESIZED;
+  std::int32_t plain = make_gate(DBRT_SOFT, {a, 0});
+  begin();
+  ls_calc_all_equations();
+  EXPECT_EQ(db_ptr(carry)->type, DBRT_WIRE);
+  EXPECT_NE(db_ptr(inserted)->flags & LS_FLAG_CALCULATED, 0u);
+  EXPECT_EQ(db_ptr(ls_source(inserted, 0))->type, DBRT_DB_EQUATION);
+  EXPECT_EQ(db_ptr(plain)->flags & LS_FLAG_CALCULATED, 0u);
+  EXPECT_EQ(ls_source(plain, 0), a);
+}
+
+TEST_F(Calc, AnOutputDrivenThroughSoftsAndARegisterIsCalculatedThroughout) {
+  std::int32_t a = ls_test::make_input(), b = ls_test::make_input();
+  std::int32_t deep = make_gate(DBRT_SOFT, {make_gate(DBRT_AND2, {a, b}), 0});
+  std::int32_t reg = make_gate(DBRT_DFFE, {make_gate(DBRT_XOR, {deep, a}), 0});
+  std::int32_t mid = make_gate(DBRT_SOFT, {make_gate(DBRT_OR2, {reg, b}), 0});
+  std::int32_t top = make_gate(DBRT_SOFT, {make_gate(DBRT_XOR, {mid, a}), 0});
+  make_gate(DBRT_OUTPUT, {top});
+  begin();
+  ls_calc_all_equations();
+  // The small SOFT buffers are dissolved into the logic that reads them;
+  // the records the equations still name are calculated.
+  for (std::int32_t id : {top, reg}) EXPECT_NE(db_ptr(id)->flags & LS_FLAG_CALCULATED, 0u) << id;
+  for (std::int32_t id : {mid, deep}) EXPECT_EQ(db_ptr(id)->flags & LS_FLAG_CALCULATED, 0u) << id;
+  expect_all_inputs_are_equations();
+  // Marks of the device-specific passes stay off on this device.
+  for (std::int32_t id : {top, mid, reg, deep})
+    EXPECT_EQ(db_ptr(id)->flags & (LS_FLAG_FEEDS_TRI | LS_FLAG_PUSHBACK), 0u);
+}
+
+TEST_F(Calc, FeedersOfTriStateBuffersAreMarkedAndCalculatedAgain) {
+  std::int32_t a = ls_test::make_input(), b = ls_test::make_input(), oe = ls_test::make_input();
+  // The one-signal buffer dissolves; the tri-state buffer then reads the
+  // feeder, which is marked and calculated again in the second pass.
+  std::int32_t feeder = make_gate(DBRT_SOFT, {make_gate(DBRT_AND2, {a, b}), 0});
+  std::int32_t buffer = make_gate(DBRT_SOFT, {feeder, 0});
+  std::int32_t tri = make_gate(DBRT_TRI, {buffer, 0, make_gate(DBRT_AND2, {oe, a})});
+  make_gate(DBRT_OUTPUT, {tri});
+  begin();
+  ls_ddf.hdr.flags |= 0x400;
+  ls_calc_all_equations();
+  EXPECT_NE(db_ptr(feeder)->flags & LS_FLAG_FEEDS_TRI, 0u);
+  EXPECT_NE(db_ptr(feeder)->flags & LS_FLAG_CALCULATED, 0u);
+  expect_all_inputs_are_equations();
+}
+
+TEST_F(Calc, ATriStateBufferEnabledDirectlyMarksNothing) {
+  std::int32_t a = ls_test::make_input(), b = ls_test::make_input(), oe = ls_test::make_input();
+  std::int32_t feeder = make_gate(DBRT_SOFT, {make_gate(DBRT_AND2, {a, b}), 0});
+  std::int32_t tri = make_gate(DBRT_TRI, {feeder, 0, make_gate(DBRT_GLOBAL, {oe, 0})});
+  make_gate(DBRT_OUTPUT, {tri});
+  begin();
+  ls_ddf.hdr.flags |= 0x400;
+  ls_calc_all_equations();
+  EXPECT_EQ(db_ptr(feeder)->flags & LS_FLAG_FEEDS_TRI, 0u);
+}
+
+TEST_F(Calc, AGlobalSignalInsideAProductTermIsReportedOnce) {
+  std::int32_t pin = ls_test::make_input(), a = ls_test::make_input();
+  std::int32_t global = make_gate(DBRT_GLOBAL, {pin, 0});
+  std::int32_t alone = make_gate(DBRT_DFFE, {a, 0, global});
+  std::int32_t r1 = make_gate(DBRT_DFFE, {make_gate(DBRT_AND2, {global, a})});
+  std::int32_t r2 = make_gate(DBRT_DFFE, {make_gate(DBRT_OR2, {global, -a})});
+  for (std::int32_t r : {alone, r1, r2}) make_gate(DBRT_OUTPUT, {r});
+  begin();
+  ls_calc_all_equations();
+  EXPECT_EQ(ls_test::count_reported(LS_W_GLOBAL_IN_LOGIC), 1);
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The installed program's toolbar on a virtual X display, driven with
+// xdotool: the frame shows the toolbar with the shell's buttons along its
+// top and the status bar along its bottom; the pointer over the Open button
+// shows its status text; a click on the button sends the frame its Open
+// command, which asks for the Open dialog of the file services.  The
+// screenshots are kept in <build>/tests/quellis_toolbar/.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mw/mw_windows.h"
+#include "support/qls_testutil.h"
+#include "x11/x11_testutil.h"
+// Xlib last: it defines short macros.
+#include "x11/x11_peer.h"
+
+namespace {
+
+using x11_test::Child;
+using x11_test::eventually;
+using x11_test::Peer;
+using x11_test::Shot;
+
+std::string artifacts() {
+  const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/quellis_toolbar";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// The screen point of the frame's client origin, for a frame window of the
+// given geometry: the window layer lays out the same caption and menu bar
+// here.
+POINT client_origin(int x, int y, int cx, int cy) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "reference_frame";
+  RegisterClass(&wc);
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(CreatePopupMenu()), "&Quellis");
+  HWND w = CreateWindow("reference_frame", "reference", WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y, cx, cy, nullptr, bar,
+                        nullptr, nullptr);
+  POINT origin{0, 0};
+  ClientToScreen(w, &origin);
+  DestroyWindow(w);
+  return origin;
+}
+
+class QuellisToolbarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
+    ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
+    XInitThreads();
+    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
+    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
+    peer_ = std::make_unique<Peer>(xvfb_->name());
+    const std::string counter = qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf");
+    std::filesystem::create_directories(tmp_.file("chip"));
+    qls_test::write_file(tmp_.file("chip/chip.tdf"), counter);
+    project_ = tmp_.file("chip/chip");
+    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project_ + "\n");
+  }
+  void TearDown() override {
+    app_.reset();
+    peer_.reset();
+    xvfb_.reset();
+  }
+  int xdotool(const std::string& args) {
+    std::string out;
+    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 10 xdotool " + args, &out);
+  }
+  void keep(const Shot& shot, const char* name) {
+    ASSERT_TRUE(x11_test::writePng(artifacts() + "/" + name, shot));
+    std::printf("screenshot: %s/%s\n", artifacts().c_str(), name);
+  }
+  // The frame, once the project's loading box has come and gone.
+  Window started_frame() {
+    Window w = 0;
+    eventually([&] { return (w = peer_->find("Quellis Manager - " + project_)) != 0; }, 20000);
+    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }, 20000)) << "the loading box";
+    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }, 20000));
+    return w;
+  }
+
+  qls_test::TempDir tmp_;
+  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
+  std::unique_ptr<Peer> peer_;
+  std::unique_ptr<Child> app_;
+  std::string project_;
+};
+
+constexpr std::uint32_t kLightGrey = 0xC0C0C0, kBlack = 0x000000, kWhite = 0xFFFFFF, kYellow = 0xFFFF00;
+
+TEST_F(QuellisToolbarTest, TheOpenButtonOfTheToolbarAsksForTheOpenDialog) {
+  app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+  const Window frame = started_frame();
+  ASSERT_NE(frame, 0u);
+  XWindowAttributes at;
+  ASSERT_TRUE(XGetWindowAttributes(peer_->d(), frame, &at));
+  const POINT client = client_origin(at.x, at.y, at.width, at.height);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Shot shot = peer_->shot();
+  keep(shot, "toolbar.png");
+
+  // The toolbar: 27 pixels of light grey with a black line at its bottom;
+  // its first button (File New) at (3, 2), 24 by 22, raised; the second
+  // (File Open) shows its yellow folder.
+  EXPECT_EQ(shot.at(client.x + 1, client.y + 10), kLightGrey) << "left of the first button";
+  EXPECT_EQ(shot.at(client.x + 400, client.y + 26), kBlack) << "the toolbar's bottom line";
+  EXPECT_EQ(shot.at(client.x + 4, client.y + 3), kWhite) << "the raised edge of File New";
+  EXPECT_EQ(shot.at(client.x + 3, client.y + 12), kBlack) << "the frame of File New";
+  int yellow = 0;
+  for (int y = client.y + 2; y < client.y + 24; ++y)
+    for (int x = client.x + 26; x < client.x + 50; ++x) yellow += shot.at(x, y) == kYellow;
+  EXPECT_GT(yellow, 20) << "the Open button's folder";
+  EXPECT_EQ(shot.at(at.x + at.width / 2, at.y + at.height - 12), kLightGrey) << "the status bar";
+
+  // The pointer over the Open button shows its status text in the status bar.
+  const int open_x = client.x + 38, open_y = client.y + 13;
+  ASSERT_EQ(xdotool("mousemove " + std::to_string(open_x) + " " + std::to_string(open_y)), 0);
+  int text = 0;
+  EXPECT_TRUE(eventually([&] {
+    const Shot s = peer_->shot();
+    text = 0;
+    for (int y = at.y + at.height - 19; y < at.y + at.height - 4; ++y)
+      for (int x = client.x + 10; x < client.x + 200; ++x) text += s.at(x, y) == kBlack;
+    return text > 30;
+  }, 5000)) << "the status text of File Open";
+  keep(peer_->shot(), "status_text.png");
+
+  // A click sends the Open command to the frame: the file services' Open
+  // dialog is not part of this build, which the frame says in a box.
+  ASSERT_EQ(peer_->find("Quellis - Quellis"), 0u);
+  ASSERT_EQ(xdotool("click 1"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the Open command arrived";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  keep(peer_->shot(), "open_command.png");
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") == 0; }));
+
+  // The program ends as usual.
+  ASSERT_EQ(xdotool("key alt+F4"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_EQ(app_->waitExit(10000), 0);
+}
+
+}  // namespace

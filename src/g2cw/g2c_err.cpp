@@ -9,7 +9,7 @@
 
 #include "errhand/eh.h"
 #include "g2cw/g2c_internal.h"
-#include "g2cw/g2c_standin.h"
+#include "dbb/dbb.h"
 #include "genlib/ge_string.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <strings.h>
 
 #include "g2cw/g2c_internal.h"
-#include "g2cw/g2c_standin.h"
+#include "dbb/dbb.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_expr.h"
 #include "genlib/ge_string.h"

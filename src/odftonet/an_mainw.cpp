@@ -10,7 +10,7 @@
 
 #include "cmpw/cmp.h"
 #include "errhand/eh.h"
-#include "g2cw/g2c_standin.h"
+#include "dbb/dbb.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"

@@ -286,6 +286,7 @@ void fail(int code, std::va_list args) {
       const char* text = va_arg(args, const char*);
       char path[G2C_DESC_SIZE];
       dbb_construct_path(path, "", -1);
+      if (path[0] == '\0') ge_strncpy(path, "|", sizeof path);  // the top design
       eh_msg(kEMacroName, path, text);
       return;
     }

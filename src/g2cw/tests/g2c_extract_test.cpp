@@ -288,6 +288,80 @@ const Fault kFaults[] = {
        s.primitive("NOT", {816, 16}, {"2"});
      },
      MSG_TYPE_WARNING, "Warning: Symbol 'OUTPUT' (:2) overlaps another symbol"},
+    {"twonames",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto y = s.output("y", {1200, 0});
+       s.connect(a, "PIN", y, "PIN");
+       s.label(s.line({200, 400}, {400, 400}), "p");
+       s.label(s.line({400, 400}, {600, 400}), "q");
+     },
+     MSG_TYPE_ERROR, "Error: The node already has another name: 'q' cannot name it too"},
+    {"samename",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto x1 = s.output("x", {800, 0});
+       auto x2 = s.output("x", {800, 400});
+       s.connect(a, "PIN", x1, "PIN");
+       s.connect(a, "PIN", x2, "PIN");
+     },
+     MSG_TYPE_ERROR, "Error: Pin name 'x' is used by more than one pin: x:2 and x:3"},
+    {"pinnode",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto y = s.output("y", {800, 0});
+       s.wire(a, "PIN", {200, 8}, "z");
+       s.wire(y, "PIN", {700, 8}, "z");
+     },
+     MSG_TYPE_ERROR, "Error: Pin name 'a' differs from the name of the node it is on (a:1)"},
+    {"width",
+     [](Sheet& s) {
+       auto b = s.input("b[7..0]", {0, 0});
+       auto sub = s.subdesign("filter", {800, 0}, {"a[3..0]"}, {"q"});
+       auto y = s.output("y", {1600, 0});
+       s.wire(b, "PIN", {200, 8}, "b[7..0]", true);
+       s.wire(sub, "a[3..0]", {700, 8}, "b[7..0]", true);
+       s.connect(sub, "q", y, "PIN");
+     },
+     MSG_TYPE_ERROR, "Error: The width of 'a[3..0]' (:2.a[3..0]) does not match the width of its node"},
+    {"nooutputs",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto sub = s.subdesign("sink", {800, 0}, {"d"}, {});
+       s.connect(a, "PIN", sub, "d");
+     },
+     MSG_TYPE_ERROR, "Error: Subdesign 'sink' (:2) has inputs but no outputs"},
+    {"inside",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto y = s.output("y", {800, 0});
+       s.connect(a, "PIN", y, "PIN");
+       s.primitive("NOT", {800, 0}, {"2"});
+     },
+     MSG_TYPE_ERROR, "Error: Symbol 'OUTPUT' (:2) lies on top of another symbol"},
+    {"macroname",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto sub = s.subdesign("bad name!", {800, 0}, {"d"}, {"q"});
+       auto y = s.output("y", {1600, 0});
+       s.connect(a, "PIN", sub, "d");
+       s.connect(sub, "q", y, "PIN");
+     },
+     MSG_TYPE_ERROR, "Error: Design |: 'bad name!' is not a valid macrofunction name"},
+    {"tiedbuses",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto s1 = s.subdesign("src", {800, 0}, {"c"}, {"q[3..0]"});
+       auto s2 = s.subdesign("src", {800, 800}, {"c"}, {"q[3..0]"});
+       auto y = s.output("d[3..0]", {1600, 0});
+       s.wire(a, "PIN", {200, 8}, "a");
+       s.wire(s1, "c", {700, 8}, "a");
+       s.wire(s2, "c", {700, 808}, "a");
+       s.wire(s1, "q[3..0]", {1000, 8}, "d[3..0]", true);
+       s.wire(s2, "q[3..0]", {1000, 808}, "d[3..0]", true);
+       s.wire(y, "PIN", {1500, 8}, "d[3..0]", true);
+     },
+     MSG_TYPE_ERROR, "Error: Outputs of buses are tied together: 'q[3..0]' (:2.q[3..0])"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ExtractionFaults, ::testing::ValuesIn(kFaults),

@@ -1,7 +1,11 @@
 // ODF designs with faults: each reports its message, at its line, and no
 // netlist is written; the default symbol and include file of a design.
 
+#include <cstring>
+
 #include "an_support.h"
+#include "genlib/ge_logopt.h"
+#include "genlib/ge_style.h"
 
 namespace {
 
@@ -118,6 +122,67 @@ TEST_F(Odf, TheDefaultSymbolAndIncludeFileCarryEveryPin) {
   // A design with an error writes neither.
   EXPECT_EQ(compile("faulty", design("a", "y", "y = OUT(a)\n"), AN_INCLUDE), 0);
   EXPECT_FALSE(qls_test::file_exists(dir_.file("faulty.inc")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Odf, TurboAndSecurityReachThePartRecordAsWritten) {
+  struct Case {
+    const char* options;
+    int turbo, security;
+  };
+  const Case cases[] = {{"OPTIONS: TURBO = OFF, SECURITY ON\n", 1, 0},
+                        {"OPTIONS: SECURITY = off\n", 2, 1},
+                        {"", 2, 2}};
+  for (const Case& c : cases) {
+    const std::string text = std::string("Options\n") + c.options +
+                             "PART: AUTO\nINPUTS: a\nOUTPUTS: y\nNETWORK:\na = INP(a)\ny = OUT(a)\nEND$\n";
+    ASSERT_EQ(compile("options", text), 1) << c.options << testing::PrintToString(texts());
+    const std::vector<std::uint8_t> bytes = qls_test::read_bytes(dir_.file("options.cnf"));
+    at_struct attributes{};
+    // The PART record follows the NETLIST (292 bytes) and TITLE records.
+    std::int32_t title_length = 0;
+    std::memcpy(&title_length, bytes.data() + 8 + 292 + 52, 4);
+    const std::size_t part = 8 + 292 + 56 + static_cast<std::size_t>(title_length);
+    std::memcpy(&attributes, bytes.data() + part + 12, sizeof attributes);
+    EXPECT_EQ(ge_get_db_value_in_at_struct(GE_AT_TURBO_BIT, &attributes), c.turbo) << c.options;
+    EXPECT_EQ(ge_get_db_value_in_at_struct(GE_AT_SECURITY, &attributes), c.security) << c.options;
+    EXPECT_EQ(ge_get_db_value_in_at_struct(GE_AT_ASSIGN_GLOBAL_CLOCK, &attributes), 2);
+  }
+}
+
+TEST_F(Odf, AHeaderTooLongForTheTitleRecordIsAnErrorOfTheDesign) {
+  std::string header;
+  for (int k = 0; k < 400; ++k) header += "A header line long enough to fill the title record quickly\n";
+  const int result = compile("long", header + "PART: AUTO\nINPUTS: a\nOUTPUTS: y\nNETWORK:\na = INP(a)\ny = OUT(a)\nEND$\n");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(texts(MSG_TYPE_ERROR), std::vector<std::string>{"Error: The header text of the design is longer than its "
+                                                            "netlist's title record holds (15943 characters)"});
+  EXPECT_TRUE(texts(MSG_TYPE_INTERNAL).empty());
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("long.cnf")));
+}
+
+TEST_F(Odf, MoreNamesThanTheSymbolTableHoldsAreAnErrorOfTheDesign) {
+  std::string network = "a = INP(a)\ny = OUT(n0)\n", equations;
+  for (int k = 0; k < 2000; ++k) {
+    network += "n" + std::to_string(k) + " = NOT(n" + std::to_string(k + 1) + "x)\n";
+    equations += "n" + std::to_string(k + 1) + "x = a;\n";
+  }
+  const int result = compile("names", "Names\nPART: AUTO\nINPUTS: a\nOUTPUTS: y\nNETWORK:\n" + network +
+                                          "EQUATIONS:\n" + equations + "END$\n");
+  EXPECT_EQ(result, 0);
+  const std::vector<std::string> errors = texts(MSG_TYPE_ERROR);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0], "Error: The design has more names than its netlist's symbol table holds (15999 bytes)");
+  EXPECT_TRUE(texts(MSG_TYPE_INTERNAL).empty());
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("names.cnf")));
+}
+
+TEST_F(Odf, ACheckOnlyCompileWritesNothing) {
+  EXPECT_EQ(compile("check", design("a", "y", "a = INP(a)\ny = OUT(a)\n"), AN_CHECK_ONLY), 1);
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("check.cnf")));
 }
 
 }  // namespace

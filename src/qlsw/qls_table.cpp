@@ -9,6 +9,7 @@
 #include "dbb/dbb.h"
 #include "errhand/eh.h"
 #include "ffdw/ffd.h"
+#include "g2cw/g2c.h"
 #include "gedw/ged.h"
 #include "genlib/ge_module.h"
 #include "giow/gio.h"
@@ -18,6 +19,7 @@
 #include "logsyn/ls.h"
 #include "msgw/msg.h"
 #include "nam/nam.h"
+#include "odftonet/an.h"
 #include "pargen/pg_parser.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_unbuilt_modules.h"
@@ -43,7 +45,7 @@ int hdb_exit_adapter() {
 
 const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"acf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<0>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 0
-    {"an", qls_unbuilt_dll_entry, qls_unbuilt_attributes<1>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 1
+    {"an", an_DllEntry, an_qls_attributes, an_qls_init, nullptr, nullptr, nullptr, nullptr},  // 1
     {"aed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<2>, qls_unbuilt_init, qls_unbuilt_entry<2>, qls_unbuilt_exit, qls_unbuilt_debug<2>, nullptr},  // 2
     {"agp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<3>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 3
     {"arc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<4>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 4
@@ -70,7 +72,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"l2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<24>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 24
     {"svf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<25>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 25
     {"fsn", qls_unbuilt_dll_entry, qls_unbuilt_attributes<26>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 26
-    {"g2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<27>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 27
+    {"g2c", g2c_DllEntry, g2c_qls_attributes, g2c_qls_init, nullptr, nullptr, nullptr, nullptr},  // 27
     {"gedmain", qls_unbuilt_dll_entry, qls_unbuilt_attributes<28>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 28
     {"geddsp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<29>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 29
     {"ged", qls_unbuilt_dll_entry, qls_unbuilt_attributes<30>, qls_unbuilt_init, qls_unbuilt_entry<30>, nullptr, qls_unbuilt_debug<30>, qls_unbuilt_help_topic<30>},  // 30

@@ -174,6 +174,12 @@ TEST_F(Confedit, DeletesAndRenamesSections) {
   EXPECT_EQ(file("bad.acf"), "CHIP c\n    DEVICE = X;\nEND;\n");
 }
 
+TEST_F(Confedit, KeywordsInAnyLetterCase) {
+  put("k.acf", "chip c1\nbegin\n    DEVICE = EPX1;\nEnd;\nPROBES\nBegin\n    \"|x\" : PROBE = px;\nend\n");
+  EXPECT_EQ(run("-fk -schip:c1 device EPX9"), 0) << out_;
+  EXPECT_EQ(file("k.acf"), "chip c1\nBEGIN\n    device = EPX9;\nEND;\nPROBES \nBEGIN\n    \"|x\" : PROBE = px;\nEND;\n");
+}
+
 TEST_F(Confedit, AFailedWriteLeavesTheFileIntact) {
   put("d.acf", kChipFile);
   // A directory where the temporary file goes: it cannot be written.

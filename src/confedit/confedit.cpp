@@ -345,7 +345,7 @@ void Pass::section(const std::string& header) {
     break;
   }
   const std::vector<std::string> ot = tokens(open, " \r\n");
-  if (blank(open) || comment(open) || ot.empty() || ot[0] != "BEGIN") {
+  if (blank(open) || comment(open) || ot.empty() || !same(ot[0], "BEGIN")) {
     if (value_.empty()) fail(format("\nERROR - No keyword \"BEGIN\" follows the section <%s>\n", name_));
     fail(format("\nERROR - No keyword \"BEGIN\" follows the section <%s %s>\n", name_, value_));
   }
@@ -360,7 +360,7 @@ void Pass::section(const std::string& header) {
   while (i_ < lines_.size()) {
     const std::string line = lines_[i_++];
     const std::vector<std::string> bt = tokens(line, " ;\r\n\t");
-    if (!blank(line) && !comment(line) && !bt.empty() && bt[0] == "END") {
+    if (!blank(line) && !comment(line) && !bt.empty() && same(bt[0], "END")) {
       closing_line();
       return;
     }

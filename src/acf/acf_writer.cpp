@@ -10,6 +10,7 @@
 
 #include "acf/acf.h"
 #include "acf/acf_messages.h"
+#include "genlib/ge_file.h"
 #include "genlib/ge_ui.h"
 #include "hrw/hrw_project.h"
 #include "msgw/msg.h"
@@ -79,23 +80,15 @@ bool skip_group(const acf_group& group, int kind, const char* chip) {
          strcasecmp(group.section_id.c_str(), chip) != 0;
 }
 
-bool write_kind(const acf_database& db, const std::string& path, int kind, const char* chip) {
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return false;
-  for (const char* line : kHeader) std::fprintf(f, "%s\n", line);
-  for (int section = 1; section < ACF_SECTION_COUNT; ++section)
-    for (const auto& group : db.groups[static_cast<std::size_t>(section)])
-      if (!skip_group(*group, kind, chip)) write_group(f, *group, kind);
-  const bool written = std::fflush(f) == 0 && std::ferror(f) == 0;
-  const bool closed = std::fclose(f) == 0;
-  std::error_code ec;
-  if (written && closed) std::filesystem::rename(temp, path, ec);
-  if (!written || !closed || ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+// Writes one kind of file; 0 when written, else the errno of the failure.
+int write_kind(const acf_database& db, const std::string& path, int kind, const char* chip) {
+  return ge_write_file_whole(path, "wb", [&](std::FILE* f) {
+    for (const char* line : kHeader) std::fprintf(f, "%s\n", line);
+    for (int section = 1; section < ACF_SECTION_COUNT; ++section)
+      for (const auto& group : db.groups[static_cast<std::size_t>(section)])
+        if (!skip_group(*group, kind, chip)) write_group(f, *group, kind);
+    return true;
+  });
 }
 
 }  // namespace
@@ -146,13 +139,18 @@ int acf_write_file(hrw_hnode_id node, int file_types, const char* chip) {
     }
     result = 1;
     const std::string path = acf_file_path(node, kind, chip);
-    if (write_kind(*db, path, kind, chip)) {
+    const int error = write_kind(*db, path, kind, chip);
+    if (error == 0) {
+      ge_first_write_failure(path, 0);
       if (kind == ACF_FILE_ACF) db->acf_changed = false;
       continue;
     }
-    // The changed flag stays set, so the assignments are written at the next chance.
-    acf_register_string_table();
-    msg_msg(msg_get_msg_handle(96), kAcfCantWrite, path.c_str());
+    // The changed flag stays set, so the assignments are written at the next
+    // chance; the failure is reported once.
+    if (ge_first_write_failure(path, error)) {
+      acf_register_string_table();
+      msg_msg(msg_get_msg_handle(96), kAcfCantWrite, path.c_str(), std::strerror(error));
+    }
     if (kind == ACF_FILE_ACF) result = 0;
   }
   return result;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "genlib/ge_file.h"
 #include "genlib/ge_libpath.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_ui.h"
@@ -207,17 +208,12 @@ void hdb_write_hif(hdb_project* project, std::FILE* stream) {
 int hdb_write_project_hif_file(hdb_project* project) {
   if (project == nullptr || ge_is_untitled_name(project->name.c_str()) != 0) return 0;
   const std::string path = project->name + ".hif";
-  const std::string temp = path + ".tmp";
-  std::FILE* stream = std::fopen(temp.c_str(), "w");
-  bool ok = stream != nullptr;
-  if (ok) {
+  const int error = ge_write_file_whole(path, "w", [project](std::FILE* stream) {
     hdb_write_hif(project, stream);
-    ok = std::ferror(stream) == 0;
-    ok = std::fclose(stream) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-  }
-  if (!ok) hdb_statement(6, path.c_str());
+    return true;
+  });
+  const bool ok = error == 0;
+  if (ge_first_write_failure(path, error)) hdb_write_failed(path.c_str(), error);
   // The assignments are written with the hierarchy, whether or not it could be.
   if (project->user_root != nullptr && project->user_root->first_ieditor != nullptr)
     acf_write_file(project->user_root->first_ieditor, ACF_FILE_ACF, "");

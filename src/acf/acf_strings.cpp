@@ -25,6 +25,7 @@ const MwStringEntry kAcfStrings[] = {
     {16, "\1SACF 16\2Can't write assignment file '%s': %s"},
     {17, "\1SACF 17\2Can't open assignment file '%s'"},
     {18, "\1EACF 18\2Assignment refused (%s): %s"},
+    {19, "\1WACF 19\2Assignment '%s' holds a character an assignment file cannot hold; it is not written"},
 };
 
 }  // namespace

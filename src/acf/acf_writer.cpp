@@ -1,5 +1,6 @@
 // The ACF file writer.  Every text is written so that the reader reads it
-// back unchanged, and a file is written to a temporary file first and then
+// back unchanged (a text with no written form leaves its assignment out,
+// with a message), and a file is written to a temporary file first and then
 // renamed over the old one, so a failed write never loses the old file.
 #include <strings.h>
 
@@ -29,14 +30,43 @@ constexpr const char* kHeader[] = {
 
 constexpr const char* kExtensions[] = {"", "acf", "db0", "", "fit", "", "", "", "aco"};
 
+// Texts written bare would read otherwise: separators, quotes and equals
+// signs, a backslash at the end (it would join the following separator),
+// the keywords and the comment openings.
 bool needs_quotes(const std::string& t) {
-  if (t.empty()) return true;
+  if (t.empty() || t.back() == '\\') return true;
   for (const char c : t)
-    if (std::strchr(",:\t{}; \"\\=", c) != nullptr) return true;
+    if (std::strchr(",:\t{}; \"=", c) != nullptr) return true;
   if (strcasecmp(t.c_str(), "BEGIN") == 0 || strcasecmp(t.c_str(), "END") == 0 ||
       strcasecmp(t.c_str(), "null") == 0)
     return true;
   return t.rfind("--", 0) == 0 || t.rfind("/*", 0) == 0;
+}
+
+// Whether a text can be written at all: line ends and other control
+// characters (the tab aside) have no written form.
+bool writable(const std::string& t) {
+  for (const char c : t)
+    if ((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127) return false;
+  return true;
+}
+
+// The assignment as its line would name it, for a message.
+std::string assignment_text(const acf_record& r, const acf_variable_row* row) {
+  std::string text = r.node_name.empty() ? "" : r.node_name + " : ";
+  text += r.variable == ACF_FREE_VARIABLE || row == nullptr ? r.variable_name : row->keyword;
+  if (r.value) text += " = " + *r.value;
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return text;
+}
+
+// A record whose texts have no written form is left out with a message.
+bool record_writable(const acf_record& r, const acf_variable_row* row) {
+  if (writable(r.node_name) && writable(r.variable_name) && writable(r.value.value_or(""))) return true;
+  acf_register_string_table();
+  msg_msg(msg_get_msg_handle(96), kAcfNotWritable, assignment_text(r, row).c_str());
+  return false;
 }
 
 // Writes the records of one group holding the kind; nothing when none does.
@@ -51,9 +81,10 @@ void write_group(std::FILE* f, const acf_group& group, int kind) {
   for (std::size_t i = first + 1; i-- > 0;) {
     const acf_record& r = *group.records[i];
     if ((r.file_types & kind) == 0) continue;
+    const acf_variable_row* row = acf_sem_variable_row(r.variable);
+    if (!record_writable(r, row)) continue;
     std::fprintf(f, "\t");
     if (!r.node_name.empty()) std::fprintf(f, "%s :\t", acf_quote_text(r.node_name.c_str(), false).c_str());
-    const acf_variable_row* row = acf_sem_variable_row(r.variable);
     if (r.variable == ACF_FREE_VARIABLE || row == nullptr) {
       std::fprintf(f, "%s", acf_quote_text(r.variable_name.c_str(), false).c_str());
     } else {
@@ -96,9 +127,14 @@ int write_kind(const acf_database& db, const std::string& path, int kind, const 
 std::string acf_quote_text(const char* text, bool /*value*/) {
   const std::string t = text != nullptr ? text : "";
   if (!needs_quotes(t)) return t;
+  // A double quote is escaped; a backslash stays as it is, and is doubled
+  // only where the reader would take it with what follows: before a quote,
+  // a backslash or an equals sign, and before the closing quote.
   std::string out = "\"";
-  for (const char c : t) {
-    if (c == '"' || c == '\\' || c == '=') out += '\\';
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    const char next = i + 1 < t.size() ? t[i + 1] : '"';
+    if (c == '"' || (c == '\\' && std::strchr("\"\\=", next) != nullptr)) out += '\\';
     out += c;
   }
   return out + "\"";

@@ -379,12 +379,12 @@ Token HifReader::scan() {
     }
     if (c == '{') {
       ++depth_;
-      text_ = "{";
+      text_.assign(1, '{');
       return kPunct;
     }
     if (c == '}') {
       if (--depth_ == 0) inside_ = false;
-      text_ = "}";
+      text_.assign(1, '}');
       return kPunct;
     }
     if (word_char(c) || c == '\\') return scan_word(c);

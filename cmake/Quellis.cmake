@@ -8,7 +8,8 @@
 #   qls_bench(bench_alloc SOURCES ... DEPS genlib)
 #       a Google Benchmark program (built with QLS_BENCH).
 #   qls_fuzz(fuzz_ddf SOURCES ... DEPS genlib)
-#       a libFuzzer target (built with QLS_FUZZ and clang).
+#       a libFuzzer target (built with QLS_FUZZ and clang); with QLS_TESTS its
+#       kept inputs (fuzz/corpus/fuzz_ddf/) are replayed as a test.
 
 function(qls_module name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
@@ -55,10 +56,17 @@ function(qls_bench name)
 endfunction()
 
 function(qls_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(QLS_TESTS)
+    # The test build replays the inputs kept in fuzz/corpus/ through the
+    # same code (fuzz/CMakeLists.txt).
+    set_property(GLOBAL APPEND PROPERTY QLS_FUZZ_REPLAY_TARGETS ${name})
+    set_property(GLOBAL PROPERTY QLS_FUZZ_REPLAY_SOURCES_${name} ${A_SOURCES})
+    set_property(GLOBAL APPEND PROPERTY QLS_FUZZ_REPLAY_DEPS ${A_DEPS})
+  endif()
   if(NOT QLS_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)

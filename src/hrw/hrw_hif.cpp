@@ -412,6 +412,7 @@ hdb_file* HifReader::take_filename() {
   std::string name = take_string();
   const size_t slash = name.rfind('/');
   if (slash != std::string::npos) name.erase(0, slash + 1);
+  if (name.empty()) throw SyntaxError{};  // a directory names no file
   std::string key = name;
   struct stat st;
   if (stat((hdb_project_directory(project_) + name).c_str(), &st) != 0) {

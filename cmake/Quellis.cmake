@@ -29,6 +29,17 @@ function(qls_module name)
   endif()
 endfunction()
 
+# qls_test_framework()
+#   The test framework's header compiled once for every test program.  Test
+#   programs compile their own code without optimisation: it saves more than
+#   half their build time, and the code under test keeps the build's flags.
+function(qls_test_framework)
+  add_library(qls_gtest_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/qls_gtest_pch.cpp)
+  target_link_libraries(qls_gtest_pch PRIVATE GTest::gtest)
+  target_compile_options(qls_gtest_pch PRIVATE -O0)
+  target_precompile_headers(qls_gtest_pch PRIVATE <gtest/gtest.h>)
+endfunction()
+
 function(qls_test name)
   if(NOT QLS_TESTS)
     return()
@@ -36,6 +47,8 @@ function(qls_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_options(${name} PRIVATE -O0)
+  target_precompile_headers(${name} REUSE_FROM qls_gtest_pch)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} qls_testutil GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name}

@@ -152,7 +152,9 @@ std::string token_name(int code) {
   if (code == STRING_TOK) return "STRING";
   if (code == ERROR_TOK) return "ERROR";
   if (const char* text = mdl_string_of_token(code)) return text;
-  return "#" + std::to_string(code);
+  std::string name(1, '#');
+  name += std::to_string(code);
+  return name;
 }
 
 // Runs one compile pass's set-up around body; a fatal message ends it.
@@ -180,11 +182,18 @@ std::string dump_tokens(const std::string& path) {
     }
     for (int code = mdl_yylex(); code != MDL_END_OF_INPUT; code = mdl_yylex()) {
       const mdl_location at = mdl_yylval.location;
-      out += std::to_string(at.line) + ":" + std::to_string(at.column);
-      if (at.file_id != 1) out += "@" + std::to_string(at.file_id);
-      out += " " + token_name(code);
+      out += std::to_string(at.line);
+      out += ':';
+      out += std::to_string(at.column);
+      if (at.file_id != 1) {
+        out += '@';
+        out += std::to_string(at.file_id);
+      }
+      out += ' ';
+      out += token_name(code);
       if (code == IDENTIFIER_TOK || code == NUMBER_TOK || code == BASED_NUMBER_TOK || code == STRING_TOK) {
-        out += " " + std::string(mdl_token_buffer);
+        out += ' ';
+        out += mdl_token_buffer;
       }
       if (mdl_yylval.instance_name != nullptr)
         out += " inst=" + std::string(mdl_yylval.instance_name->string.text);
@@ -214,8 +223,14 @@ std::string node_line(const mdl_tree* t, bool widths) {
   }
   if (t->instance_name != nullptr) line += " inst='" + std::string(t->instance_name->string.text) + "'";
   if (t->location.line != 0) {
-    line += " " + std::to_string(t->location.line) + ":" + std::to_string(t->location.column);
-    if (t->location.file_id != 1) line += "@" + std::to_string(t->location.file_id);
+    line += ' ';
+    line += std::to_string(t->location.line);
+    line += ':';
+    line += std::to_string(t->location.column);
+    if (t->location.file_id != 1) {
+      line += '@';
+      line += std::to_string(t->location.file_id);
+    }
   }
   if (t->flags.parenthesized) line += " (paren)";
   if (t->flags.chained_operand) line += " (chained)";

@@ -33,12 +33,15 @@ constexpr const char* kCopyright[] = {
 
 bool is_separator(char c) { return std::strchr(" \t(),:;=[]{}", c) != nullptr; }
 
-// Quotes keep a text one token: separators, keywords, an empty text and a
-// leading "--" (which would start a comment) need them.
+// Quotes keep a text one token: separators, characters a bare word cannot
+// hold (a carriage return, say), keywords, an empty text and a leading "--"
+// (which would start a comment) need them.
 bool needs_quotes(const std::string& text) {
   if (text.empty() || text.compare(0, 2, "--") == 0) return true;
-  for (char c : text)
-    if (is_separator(c)) return true;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (is_separator(c) || u < 33 || u > 126) return true;
+  }
   for (const char* k : kKeywords)
     if (text == k) return true;
   return false;

@@ -167,7 +167,7 @@ TEST_F(HifTest, TextsThatNeedQuotesAreQuoted) {
     const char* text;
     const char* out;
   } cases[] = {{"plain", "plain"}, {"a b", "\"a b\""}, {"x;y", "\"x;y\""}, {"TREE", "\"TREE\""},
-               {"HIF003", "\"HIF003\""}, {"a[1]", "\"a[1]\""}};
+               {"HIF003", "\"HIF003\""}, {"a[1]", "\"a[1]\""}, {"cr\rin", "\"cr\rin\""}};
   for (const Case& c : cases) {
     std::FILE* f = std::tmpfile();
     hdb_print_text(f, c.text);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <string>
 
-#include "ffdw/ffd.h"
 #include "hrw/hrw_load.h"
 #include "hrw/hrw_tree.h"
 
@@ -224,11 +223,6 @@ int hrw_b_inod_set_zoom_level(hdb_inode* node, int level) {
 hdb_hid hrw_b_ied_get_next_ieditor_id(hdb_hid hid) { return missing(hid, __LINE__) ? nullptr : hid->next_of_inode; }
 
 int hrw_b_ied_get_open_flag(hdb_hid hid) { return missing(hid, __LINE__) ? 0 : hid->open; }
-
-int hrw_b_ied_get_editor_type(hdb_hid hid) {
-  if (missing(hid, __LINE__) || missing(hid->file, __LINE__)) return 0;
-  return ffd_get_finfo_editor_type(hid->file->file_type);
-}
 
 void hrw_b_ied_get_file_ext(hdb_hid hid, char* buffer, int size) {
   if (missing(hid, __LINE__) || missing(hid->file, __LINE__) || buffer == nullptr || size <= 0) return;

@@ -106,13 +106,13 @@ const std::map<std::string, std::vector<std::string>> kFolderRows = {
     {"vec", {"vec"}},         {"wfpw", {"wfp"}},       {"x2c", {"x2c"}},       {"vhd", {"vhd"}},
 };
 // Folders that are no module of the table: shared headers, the platform
-// layer, the shell itself, the separate confedit program, and the names
-// database's stand-in until the module itself lands.
-const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "confedit", "nam"};
+// layer, the shell itself and the separate confedit program.
+const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "confedit"};
 // Rows whose folder has code while the module itself is still to come: the
-// hierarchy display window, and the design rule checker (its rule-set names
-// only, so far).
-const std::set<std::string> kRowsToCome = {"hrwddsp", "drc"};
+// hierarchy display window, the graphic editor's window, display and main
+// modules (the folder holds the drawing utilities so far), the design rule
+// checker (its rule-set names only) and primitive synthesis (its queries only).
+const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "drc", "ps"};
 
 bool has_code(const std::filesystem::path& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder))

@@ -126,33 +126,64 @@ void write_node_line(std::FILE* stream, const hdb_inode* node) {
   }
 }
 
+// The text as written bare: each double quote escaped; at most limit
+// characters, an escape never split.
+std::string bare_body(const std::string& text, size_t limit) {
+  std::string out;
+  for (char c : text) {
+    if (out.size() + (c == '"' ? 2 : 1) > limit) break;
+    if (c == '"') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The text as written between quotes: each double quote escaped, and a
+// backslash doubled where the reader would join it to what follows (before
+// a backslash or a quote, and before the closing quote); at most limit
+// characters, an escape never split.
+std::string quoted_body(const std::string& text, size_t limit) {
+  std::string out;
+  bool single_backslash_last = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char next = i + 1 < text.size() ? text[i + 1] : '"';
+    const bool escape = c == '"' || (c == '\\' && (next == '\\' || next == '"'));
+    if (out.size() + (escape ? 2 : 1) > limit) break;
+    if (escape) out += '\\';
+    out += c;
+    single_backslash_last = c == '\\' && !escape;
+  }
+  // A cut text may now end in a backslash that the closing quote follows.
+  if (single_backslash_last) {
+    if (out.size() < limit) out += '\\';
+    else out.pop_back();
+  }
+  return out;
+}
+
 }  // namespace
 
 // --- Writing ------------------------------------------------------------------------
 
 void hdb_print_text(std::FILE* stream, const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '"') out += '\\';
-    out += c;
-  }
   if (needs_quotes(text))
-    std::fprintf(stream, "\"%s\"", out.c_str());
+    std::fprintf(stream, "\"%s\"", quoted_body(text, std::string::npos).c_str());
   else
-    std::fputs(out.c_str(), stream);
+    std::fputs(bare_body(text, std::string::npos).c_str(), stream);
 }
 
 void hdb_print_value(std::FILE* stream, const hdb_param* param) {
   if (param == nullptr || !param->has_value || param->value.empty()) return;
-  const bool quoted = needs_quotes(param->value);
-  std::string out = quoted ? "=\"" : "=";
-  for (char c : param->value) {
-    const size_t add = c == '"' ? 2 : 1;
-    if (out.size() + add > 1024) break;
-    if (c == '"') out += '\\';
-    out += c;
+  // The "=", the opening quote and the value make at most 1024 characters.
+  std::string out(1, '=');
+  if (needs_quotes(param->value)) {
+    out += '"';
+    out += quoted_body(param->value, 1024 - 2);
+    out += '"';
+  } else {
+    out += bare_body(param->value, 1024 - 1);
   }
-  if (quoted) out += '"';
   std::fputs(out.c_str(), stream);
 }
 
@@ -329,7 +360,12 @@ Token HifReader::scan_quoted() {
     if (c == '"') break;
     if (c == '\\') {
       const int n = get();
-      // An escaped quote belongs to the string when a later quote closes it.
+      // A doubled backslash stands for one; an escaped quote belongs to the
+      // string when a later quote closes it.
+      if (n == '\\') {
+        text_ += '\\';
+        continue;
+      }
       if (n == '"' && quote_later_on_line()) {
         text_ += '"';
         continue;

@@ -167,7 +167,10 @@ TEST_F(HifTest, TextsThatNeedQuotesAreQuoted) {
     const char* text;
     const char* out;
   } cases[] = {{"plain", "plain"}, {"a b", "\"a b\""}, {"x;y", "\"x;y\""}, {"TREE", "\"TREE\""},
-               {"HIF003", "\"HIF003\""}, {"a[1]", "\"a[1]\""}, {"cr\rin", "\"cr\rin\""}};
+               {"HIF003", "\"HIF003\""}, {"a[1]", "\"a[1]\""}, {"cr\rin", "\"cr\rin\""},
+               // A backslash the reader would join to what follows is doubled in quotes.
+               {"the tree\\", "\"the tree\\\\\""}, {"a \\\"q", "\"a \\\\\\\"q\""}, {"a \\\\b", "\"a \\\\\\b\""},
+               {"c:\\x", "\"c:\\x\""}, {"bare\\", "bare\\"}};
   for (const Case& c : cases) {
     std::FILE* f = std::tmpfile();
     hdb_print_text(f, c.text);

@@ -75,7 +75,7 @@ function(qls_fuzz name)
     # same code (fuzz/CMakeLists.txt).
     set_property(GLOBAL APPEND PROPERTY QLS_FUZZ_REPLAY_TARGETS ${name})
     set_property(GLOBAL PROPERTY QLS_FUZZ_REPLAY_SOURCES_${name} ${A_SOURCES})
-    set_property(GLOBAL APPEND PROPERTY QLS_FUZZ_REPLAY_DEPS ${A_DEPS})
+    set_property(GLOBAL PROPERTY QLS_FUZZ_REPLAY_DEPS_${name} ${A_DEPS})
   endif()
   if(NOT QLS_FUZZ)
     return()

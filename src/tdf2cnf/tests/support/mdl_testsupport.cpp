@@ -280,7 +280,12 @@ std::string full_name(const mdl_symbol* s) {
 }
 
 std::string type_name(int type) {
-  if (type <= 0 || type >= DB_NUMBER_OF_TYPES) return type == 0 ? "-" : "#" + std::to_string(type);
+  if (type == 0) return "-";
+  if (type < 0 || type >= DB_NUMBER_OF_TYPES) {
+    std::string name(1, '#');
+    name += std::to_string(type);
+    return name;
+  }
   return db_record_info_array[type].name;
 }
 
@@ -310,10 +315,17 @@ std::string symbol_line(const mdl_symbol* s) {
   if (s->alias != nullptr) line += " alias=" + full_name(s->alias);
   if (std::string(s->string.cnf_name) != "INVALID") line += " cnf=" + std::string(s->string.cnf_name);
   for (const mdl_symbol* p = s->property; p != nullptr; p = p->property) {
-    line += " with " + std::string(p->string.text[0] == '~' ? p->string.cnf_name : p->string.text);
-    if (p->value != nullptr) line += "=" + std::string(p->value->string.text);
+    line += " with ";
+    line += p->string.text[0] == '~' ? p->string.cnf_name : p->string.text;
+    if (p->value != nullptr) {
+      line += '=';
+      line += p->value->string.text;
+    }
   }
-  if (s->def_location.line != 0) line += " @" + std::to_string(s->def_location.line);
+  if (s->def_location.line != 0) {
+    line += " @";
+    line += std::to_string(s->def_location.line);
+  }
   return line + "\n";
 }
 
@@ -336,11 +348,21 @@ std::string dump_symbols() {
   }
   out += "library modules:\n";
   for (const mdl_symbol* m = mdl_first_lpm_symbol; m != nullptr; m = m->next_lpm) {
-    out += "  " + std::string(m->string.cnf_name) + " @" + std::to_string(m->def_location.line) + ":";
-    for (const mdl_symbol* p = m->next_sub_symbol; p != nullptr; p = p->next_sub_symbol)
-      out += " " + std::string(p->string.cnf_name);
-    for (const mdl_symbol* p = m->property; p != nullptr; p = p->property)
-      out += " " + std::string(p->string.cnf_name) + "=" + (p->value != nullptr ? p->value->string.text : "");
+    out += "  ";
+    out += m->string.cnf_name;
+    out += " @";
+    out += std::to_string(m->def_location.line);
+    out += ':';
+    for (const mdl_symbol* p = m->next_sub_symbol; p != nullptr; p = p->next_sub_symbol) {
+      out += ' ';
+      out += p->string.cnf_name;
+    }
+    for (const mdl_symbol* p = m->property; p != nullptr; p = p->property) {
+      out += ' ';
+      out += p->string.cnf_name;
+      out += '=';
+      out += p->value != nullptr ? p->value->string.text : "";
+    }
     out += "\n";
   }
   out += "generated:\n" + dump_tree(mdl_function_tree, true);

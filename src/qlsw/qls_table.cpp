@@ -2,10 +2,12 @@
 // order fixes the module ids, the init order of equal priorities and the
 // menus).  Rows of modules not built yet point at placeholders.
 
+#include "acf/acf.h"
 #include "bak/bak.h"
 #include "bigmaths/bm_bigmaths.h"
 #include "clrw/clr.h"
 #include "cmpw/cmp.h"
+#include "database/db.h"
 #include "dbb/dbb.h"
 #include "errhand/eh.h"
 #include "ffdw/ffd.h"
@@ -29,8 +31,9 @@
 
 namespace {
 
-// The parser module's init takes no arguments.
+// The parser module's and the assignment store's inits take no arguments.
 int pg_init_adapter(HWND, HWND, HINSTANCE) { return pg_qls_init(); }
+int acf_init_adapter(HWND, HWND, HINSTANCE) { return acf_qls_init(); }
 
 // Compiler control's debug entry takes and returns a value.
 int cmp_debug_adapter() { return cmp_qls_debug(1); }
@@ -44,7 +47,7 @@ int hdb_exit_adapter() {
 }  // namespace
 
 const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
-    {"acf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<0>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 0
+    {"acf", acf_DllEntry, acf_qls_attributes, acf_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 0
     {"an", an_DllEntry, an_qls_attributes, an_qls_init, nullptr, nullptr, nullptr, nullptr},  // 1
     {"aed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<2>, qls_unbuilt_init, qls_unbuilt_entry<2>, qls_unbuilt_exit, qls_unbuilt_debug<2>, nullptr},  // 2
     {"agp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<3>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 3
@@ -60,7 +63,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     // The Compiler window is not built yet; its entry stays a placeholder.
     {"cmp", cmp_DllEntry, cmp_qls_attributes, cmp_qls_init, qls_unbuilt_entry<13>, cmp_qls_exit, cmp_debug_adapter, nullptr},  // 13
     {"wpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<14>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 14
-    {"db", qls_unbuilt_dll_entry, qls_unbuilt_attributes<15>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 15
+    {"db", db_DllEntry, db_qls_attributes, db_qls_init, nullptr, nullptr, nullptr, nullptr},  // 15
     {"dbb", dbb_DllEntry, dbb_qls_attributes, dbb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 16
     {"ddm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<17>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 17
     {"drc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<18>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 18
@@ -118,7 +121,8 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"vec", qls_unbuilt_dll_entry, qls_unbuilt_attributes<70>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 70
     {"wfp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<71>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 71
     {"x2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<72>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<72>, nullptr},  // 72
-    {"vhd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<73>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 73    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"vhd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<73>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 73
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 bool qls_module_table_query(std::string_view prefix) {

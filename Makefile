@@ -19,7 +19,7 @@ build: bootstrap
 # Sanitized build (AddressSanitizer + UndefinedBehaviorSanitizer), all tests.
 test: bootstrap
 	cmake -S . -B build-test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DQLS_SANITIZE=ON -DQLS_TESTS=ON
+	  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DQLS_SANITIZE=ON -DQLS_TESTS=ON
 	cmake --build build-test -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --test-dir build-test --output-on-failure -j $(JOBS)

@@ -7,14 +7,14 @@
 #include <string>
 
 #include "genlib/ge_cfg.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
 // A scratch ini file with one section per tool and a few dozen keys each.
 const std::string& ini_dir() {
   static std::string dir = [] {
-    char pattern[] = "/tmp/qls-bench-cfg-XXXXXX";
-    std::string made = mkdtemp(pattern);
+    const std::string made = qls_scratch::scratch_dir();
     setenv("QUELLIS_INI", made.c_str(), 1);
     std::FILE* f = std::fopen((made + "/quellis.ini").c_str(), "w");
     for (int s = 0; s < 20; ++s) {

@@ -13,12 +13,13 @@
 #include <vector>
 
 #include "database/db.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
 constexpr std::int32_t kGates = 500000;
-const std::string kPath = "/tmp/bench_database.cnf";
-const std::string kCopy = "/tmp/bench_database_copy.cnf";
+const std::string kPath = qls_scratch::scratch_dir() + "/bench_database.cnf";
+const std::string kCopy = qls_scratch::scratch_dir() + "/bench_database_copy.cnf";
 
 // A netlist: NETLIST, TITLE, PART, two inputs, a chain of gates, SYMBOLS.
 void build_netlist() {

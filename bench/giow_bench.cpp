@@ -18,6 +18,7 @@
 #include "gedw/ged.h"
 #include "giow/gio.h"
 #include "mw/mw_box.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ constexpr int kSymbols = 5000;
 constexpr int kWires = 20000;
 constexpr int kBodies = 10;
 constexpr int kNamedWires = 2000;
-const std::string kPath = "/tmp/bench_giow.gdf";
-const std::string kWritten = "/tmp/bench_giow_written.gdf";
-const std::string kCopy = "/tmp/bench_giow_copy.gdf";
+const std::string kPath = qls_scratch::scratch_dir() + "/bench_giow.gdf";
+const std::string kWritten = qls_scratch::scratch_dir() + "/bench_giow_written.gdf";
+const std::string kCopy = qls_scratch::scratch_dir() + "/bench_giow_copy.gdf";
 
 int quiet_box(HWND, LPCSTR, LPCSTR, UINT style) { return MwMessageBoxDefaultAnswer(style); }
 

@@ -17,13 +17,14 @@
 
 #include "nam/nam.h"
 #include "nam/nam_internal.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
 constexpr int kNames = 1000000;
-const std::string kDesign = "/tmp/bench_names.tdf";
-const std::string kFile = "/tmp/bench_names.ndb";
-const std::string kCopy = "/tmp/bench_names_copy.ndb";
+const std::string kDesign = qls_scratch::scratch_dir() + "/bench_names.tdf";
+const std::string kFile = qls_scratch::scratch_dir() + "/bench_names.ndb";
+const std::string kCopy = qls_scratch::scratch_dir() + "/bench_names_copy.ndb";
 
 // Name i of the generated design: block i / 16 sits 3 to 8 levels deep.
 std::string generated_name(int i) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "mw/mw_windows.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ void drawPage(HDC dc, int shapes) {
 }
 
 void printOnePage(benchmark::State& state) {
-  std::string out = "/tmp/qls_bench_print_" + std::to_string(getpid()) + ".pdf";
+  const std::string out = qls_scratch::scratch_dir() + "/bench_print.pdf";
   HDC dc = CreateDC("mwpdf", "PDF file", out.c_str(), nullptr);
   for (auto _ : state) {
     DOCINFO di{sizeof(DOCINFO), "bench", nullptr, nullptr, 0};

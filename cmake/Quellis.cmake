@@ -8,7 +8,8 @@
 #   qls_bench(bench_alloc SOURCES ... DEPS genlib)
 #       a Google Benchmark program (built with QLS_BENCH).
 #   qls_fuzz(fuzz_ddf SOURCES ... DEPS genlib)
-#       a libFuzzer target (built with QLS_FUZZ and clang).
+#       a libFuzzer target (built with QLS_FUZZ and clang); with QLS_TESTS its
+#       kept inputs (fuzz/corpus/fuzz_ddf/) are replayed as a test.
 
 function(qls_module name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
@@ -28,6 +29,17 @@ function(qls_module name)
   endif()
 endfunction()
 
+# qls_test_framework()
+#   The test framework's header compiled once for every test program.  Test
+#   programs compile their own code without optimisation: it saves more than
+#   half their build time, and the code under test keeps the build's flags.
+function(qls_test_framework)
+  add_library(qls_gtest_pch OBJECT ${PROJECT_SOURCE_DIR}/tests/support/qls_gtest_pch.cpp)
+  target_link_libraries(qls_gtest_pch PRIVATE GTest::gtest)
+  target_compile_options(qls_gtest_pch PRIVATE -O0)
+  target_precompile_headers(qls_gtest_pch PRIVATE <gtest/gtest.h>)
+endfunction()
+
 function(qls_test name)
   if(NOT QLS_TESTS)
     return()
@@ -35,6 +47,8 @@ function(qls_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_compile_options(${name} PRIVATE -O0)
+  target_precompile_headers(${name} REUSE_FROM qls_gtest_pch)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} qls_testutil GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name}
@@ -50,18 +64,25 @@ function(qls_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
 endfunction()
 
 function(qls_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  if(QLS_TESTS)
+    # The test build replays the inputs kept in fuzz/corpus/ through the
+    # same code (fuzz/CMakeLists.txt).
+    set_property(GLOBAL APPEND PROPERTY QLS_FUZZ_REPLAY_TARGETS ${name})
+    set_property(GLOBAL PROPERTY QLS_FUZZ_REPLAY_SOURCES_${name} ${A_SOURCES})
+    set_property(GLOBAL PROPERTY QLS_FUZZ_REPLAY_DEPS_${name} ${A_DEPS})
+  endif()
   if(NOT QLS_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()

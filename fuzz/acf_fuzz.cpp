@@ -12,18 +12,12 @@
 
 #include "acf/acf.h"
 #include "hrw/hrw_project.h"
+#include "support/qls_scratch.h"
 #include "hrw_testsupport.h"
 
 namespace {
 
-const std::string& scratch_dir() {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/fuzz_acf_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
-  }();
-  return dir;
-}
+using qls_scratch::scratch_dir;
 
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

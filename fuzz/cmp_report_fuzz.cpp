@@ -16,6 +16,7 @@
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_internal.h"
 #include "genlib/ge_path.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
@@ -37,8 +38,7 @@ void add_chip(const char* name, const char* old_part, const char* new_part) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string dir = [] {
-    char pattern[] = "/tmp/qls-fuzz-cmp-report-XXXXXX";
-    const std::string made = mkdtemp(pattern);
+    const std::string made = qls_scratch::scratch_dir();
     ge_set_src_path((made + "/top").c_str());
     return made + "/";
   }();

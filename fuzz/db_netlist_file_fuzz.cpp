@@ -6,10 +6,11 @@
 #include <cstdint>
 
 #include "database/db.h"
+#include "support/qls_scratch.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static bool started = [] {
-    if (chdir("/tmp") != 0) return false;  // internal errors write their dump here
+    if (chdir(qls_scratch::scratch_dir().c_str()) != 0) return false;  // internal errors write their dump here
     return db_begin() == 1;
   }();
   if (!started) return 0;

@@ -9,6 +9,7 @@
 
 #include "hrw/hrw_hif.h"
 #include "hrw/hrw_tree.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ std::string written(hdb_project* project) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string dir = [] {
-    char pattern[] = "/tmp/qls-fuzz-hif-XXXXXX";
-    return std::string(mkdtemp(pattern)) + "/";
-  }();
+  static const std::string dir = qls_scratch::scratch_dir() + "/";
   std::FILE* in = std::tmpfile();
   std::fwrite(data, 1, size, in);
   std::rewind(in);

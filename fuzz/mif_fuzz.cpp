@@ -8,7 +8,7 @@
 
 #include "genlib/ge_hex.h"
 #include "genlib/ge_mif.h"
-#include "fuzz_input_file.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ int quiet_location(msg_location*) { return 0; }
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = qls_fuzz::write_input_file("/tmp/qls-fuzz-mif-XXXXXX", data, size);
+  const std::string path = qls_scratch::write_input_file("fuzz.mif", data, size);
   if (path.empty()) return 0;
   // Exactly sized arrays, so that the sanitizer sees any write outside.
   for (int width : {1, 8, 12, 33}) {

@@ -9,6 +9,7 @@
 #include "genlib/ge_path.h"
 #include "msgw/msg.h"
 #include "mw/mw_box.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ int quiet_box(HWND, LPCSTR, LPCSTR, UINT) { return 1; }
 
 const std::string& project_dir() {
   static std::string dir = [] {
-    char pattern[] = "/tmp/qls-fuzz-msg-XXXXXX";
-    std::string made = mkdtemp(pattern);
+    const std::string made = qls_scratch::scratch_dir();
     setenv("QUELLIS_INI", made.c_str(), 1);
     ge_set_src_path((made + "/fuzz.tdf").c_str());
     MwSetMessageBoxHook(quiet_box);

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "fuzz_input_file.h"
 #include "nam/nam.h"
 #include "nam/nam_internal.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return true;
   }();
   (void)ready;
-  const std::string path = qls_fuzz::write_input_file("/tmp/qls-fuzz-ndb-XXXXXX", data, size);
+  const std::string path = qls_scratch::write_input_file("fuzz.ndb", data, size);
   if (path.empty()) return 0;
   nam_db_id id = NAM_INVALID_NAM_ID;
   if (nam_read_ndb_file(path.c_str(), &id) != NAME_OK) return 0;

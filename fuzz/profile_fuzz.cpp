@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "mw/mw_profile.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
 const std::string& profile_path() {
-  static std::string path = [] {
-    char pattern[] = "/tmp/qls-fuzz-profile-XXXXXX";
-    return std::string(mkdtemp(pattern)) + "/fuzz.ini";
-  }();
+  static const std::string path = qls_scratch::scratch_dir() + "/fuzz.ini";
   return path;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pargen/pg_parser.h"
-#include "fuzz_input_file.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void quiet_syntax(pg_env*, int, const char*, const char*) {}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = qls_fuzz::write_input_file("/tmp/qls-fuzz-ptf-XXXXXX", data, size);
+  const std::string path = qls_scratch::write_input_file("fuzz.ptf", data, size);
   if (path.empty()) return 0;
   pg_env env;
   pg_init(&env);

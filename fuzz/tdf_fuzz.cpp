@@ -10,22 +10,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/qls_scratch.h"
 #include "tdf2cnf/mdl.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string dir = [] {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/qls-fuzz-tdf-XXXXXX";
-    const char* made = mkdtemp(pattern.data());
-    if (made == nullptr) std::abort();
-    return std::string(made);
-  }();
-  const std::string path = dir + "/in.tdf";
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  const std::string path = qls_scratch::write_input_file("in.tdf", data, size);
+  if (path.empty()) return 0;
   const int action = size % 4 == 0 ? MDL_ACTION_DEFAULT_SYMBOL : MDL_ACTION_NETLIST;
-  mdl_compile_tdf(path.c_str(), (dir + "/in.cnf").c_str(), action);
+  mdl_compile_tdf(path.c_str(), (qls_scratch::scratch_dir() + "/in.cnf").c_str(), action);
   return 0;
 }

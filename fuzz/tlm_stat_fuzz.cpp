@@ -10,6 +10,7 @@
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "mw/mw_box.h"
+#include "support/qls_scratch.h"
 #include "tlmw/tlm.h"
 
 namespace {
@@ -21,8 +22,7 @@ bool built_in(std::string_view prefix) { return prefix == "tlm" || prefix == "ge
 // The program directory the reader looks in, made once per process.
 const std::string& program_dir() {
   static std::string dir = [] {
-    char pattern[] = "/tmp/qls-fuzz-sta-XXXXXX";
-    std::string made = mkdtemp(pattern);
+    const std::string made = qls_scratch::scratch_dir();
     setenv("QUELLIS_INI", made.c_str(), 1);
     ge_set_exe_path((made + "/quellis").c_str());
     ge_set_module_table_query(built_in);

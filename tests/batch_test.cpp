@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -139,6 +140,11 @@ TEST_F(BatchTest, CommandLineErrorsExitWithOne) {
       {"-ta_delay top -tao -c", true, ""},
       {"-c 'a*b'", false, "Project name 'a*b' contains illegal characters."},
       {"-s 'x?'", false, "Project name 'x?' contains illegal characters."},
+      {"-c ''", false, "Project name '' is empty or too long."},
+      {"-c sub/", false, "Project name 'sub/' is empty or too long."},
+      {"-c " + std::string(251, 'a'), false, "Project name '" + std::string(251, 'a') + "' is empty or too long."},
+      {"-c " + std::string(251, 'a') + ".tdf -c top", false,
+       "Project name '" + std::string(251, 'a') + ".tdf' is empty or too long."},
   };
   for (const auto& c : cases) {
     Outcome r = quellis(tmp, c.args);
@@ -150,6 +156,11 @@ TEST_F(BatchTest, CommandLineErrorsExitWithOne) {
       EXPECT_EQ(lines, std::vector<std::string>{c.message}) << c.args;
     }
   }
+  // A refused name leaves nothing behind: no project file, no stored name.
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(tmp.path())) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"top.tdf"}) << "files left behind";
+  EXPECT_EQ(quellis(tmp, "-c " + std::string(250, 'b') + " -dry_run").status, 0) << "the longest legal design name";
 }
 
 TEST_F(BatchTest, DryRunDescribesEveryCommandAndRunsNothing) {

@@ -1,6 +1,8 @@
 // The confedit program run as a user runs it, on copies of assignment files:
 // its exact output, its exit status and the file it leaves behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -174,6 +176,12 @@ TEST_F(Confedit, DeletesAndRenamesSections) {
   EXPECT_EQ(file("bad.acf"), "CHIP c\n    DEVICE = X;\nEND;\n");
 }
 
+TEST_F(Confedit, KeywordsInAnyLetterCase) {
+  put("k.acf", "chip c1\nbegin\n    DEVICE = EPX1;\nEnd;\nPROBES\nBegin\n    \"|x\" : PROBE = px;\nend\n");
+  EXPECT_EQ(run("-fk -schip:c1 device EPX9"), 0) << out_;
+  EXPECT_EQ(file("k.acf"), "chip c1\nBEGIN\n    device = EPX9;\nEND;\nPROBES \nBEGIN\n    \"|x\" : PROBE = px;\nEND;\n");
+}
+
 TEST_F(Confedit, AFailedWriteLeavesTheFileIntact) {
   put("d.acf", kChipFile);
   // A directory where the temporary file goes: it cannot be written.
@@ -190,6 +198,82 @@ TEST_F(Confedit, AFailedWriteLeavesTheFileIntact) {
   put("open.acf", "PROBES\nBEGIN\n    \"|x\" : PROBE = px;\n");
   EXPECT_EQ(run("-fopen '\"|x\":PROBE' py"), 0);
   EXPECT_EQ(file("open.acf"), "PROBES \nBEGIN\n    \"|x\" : PROBE = py;\n");
+}
+
+struct stat status_of(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// The edited file keeps its mode and owner; a link is followed to its target.
+TEST_F(Confedit, EditsKeepModeOwnerAndLinks) {
+  put("m.acf", kChipFile);
+  ASSERT_EQ(::chmod(dir_.file("m.acf").c_str(), 0640), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(dir_.file("m.acf").c_str(), 65534, 65534), 0);
+  }
+  EXPECT_EQ(run("-fm -sCHIP:c2 DEVICE EPX9"), 0) << out_;
+  struct stat st = status_of(dir_.file("m.acf"));
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+  }
+  EXPECT_NE(file("m.acf").find("DEVICE = EPX9;"), std::string::npos);
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("m.tnt")));
+
+  std::filesystem::create_directory(dir_.file("real"));
+  put("real/t.acf", kChipFile);
+  std::filesystem::create_symlink("real/t.acf", dir_.file("l.acf"));
+  EXPECT_EQ(run("-fl -sCHIP:c2 DEVICE EPX9"), 0) << out_;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.file("l.acf")));
+  EXPECT_NE(file("real/t.acf").find("DEVICE = EPX9;"), std::string::npos);
+  EXPECT_EQ(std::filesystem::read_symlink(dir_.file("l.acf")), "real/t.acf");
+}
+
+// A file that cannot be edited: an error, exit status 1, the file as it was.
+TEST_F(Confedit, ReadOnlyFilesAndDirectoriesAreRefused) {
+  put("ro.acf", kChipFile);
+  ASSERT_EQ(::chmod(dir_.file("ro.acf").c_str(), 0444), 0);
+  EXPECT_EQ(run("-fro -sCHIP:c2 DEVICE EPX9"), 1);
+  EXPECT_EQ(out_, kBanner + "\nERROR - can't open ro.acf for write\n");
+  EXPECT_EQ(file("ro.acf"), kChipFile);
+  EXPECT_EQ(status_of(dir_.file("ro.acf")).st_mode & 07777, 0444u);
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("ro.tnt")));
+  EXPECT_EQ(run("-fro -sCHIP:c2 DEVICE"), 0) << "showing needs no write permission";
+
+  std::filesystem::create_directory(dir_.file("dir.acf"));
+  EXPECT_EQ(run("-fdir"), 1);
+  EXPECT_EQ(out_, kBanner + "\nERROR - can't open dir.acf for read\n");
+  EXPECT_EQ(run("-fdir -a DEVICE X"), 1);
+}
+
+// Another user (when the tests run as the superuser): a file owned by the
+// superuser is refused unless its mode lets others write; an edit of such a
+// file keeps its owner.
+TEST_F(Confedit, OtherUsersNeedWritePermission) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "needs root and setpriv";
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0777), 0);
+  put("own.acf", kChipFile);
+  ASSERT_EQ(::chmod(dir_.file("own.acf").c_str(), 0644), 0);
+  put("open.acf", kChipFile);
+  ASSERT_EQ(::chmod(dir_.file("open.acf").c_str(), 0666), 0);
+  auto as_nobody = [&](const std::string& args) {
+    return qls_test::run_command("cd '" + dir_.path() + "' && setpriv --reuid=65534 --regid=65534 --clear-groups '" +
+                                     qls_test::bin_dir() + "/confedit' " + args + " 2>&1",
+                                 &out_);
+  };
+  EXPECT_EQ(as_nobody("-fown -sCHIP:c2 DEVICE EPX9"), 1);
+  EXPECT_EQ(out_, kBanner + "\nERROR - can't open own.acf for write\n");
+  EXPECT_EQ(file("own.acf"), kChipFile);
+  EXPECT_EQ(as_nobody("-fopen -sCHIP:c2 DEVICE EPX9"), 0) << out_;
+  EXPECT_NE(file("open.acf").find("DEVICE = EPX9;"), std::string::npos);
+  struct stat st = status_of(dir_.file("open.acf"));
+  EXPECT_EQ(st.st_uid, 0u);
+  EXPECT_EQ(st.st_mode & 07777, 0666u);
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("open.tnt")));
 }
 
 }  // namespace

@@ -93,3 +93,31 @@ TEST(ProjectProgram, AProjectInAMissingDirectoryIsNotOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+std::size_t count_of(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
+  return n;
+}
+
+// Files that cannot be written are reported once each, with the reason.
+TEST(ProjectProgram, AFailedWriteIsReportedOnceWithItsReason) {
+  qls_test::TempDir dir;
+  copy_in(dir, "examples/counter/counter.tdf", "counter.tdf");
+  // A directory in a file's place cannot be replaced by the file.
+  ASSERT_EQ(qls_test::run_command("mkdir '" + dir.file("counter.acf") + "' '" + dir.file("counter.hif") + "'", nullptr),
+            0);
+  const Outcome r = quellis(dir, "-c counter");
+  expect_compile_stopped(r, dir.file("counter"));
+  EXPECT_EQ(count_of(r.out, "Can't write assignment file '" + dir.file("counter.acf") + "': Is a directory\n"), 1u)
+      << r.out;
+  EXPECT_EQ(count_of(r.out, "Can't write hierarchy file '" + dir.file("counter.hif") + "': Is a directory\n"), 1u)
+      << r.out;
+  EXPECT_EQ(count_of(r.out, "Can't write"), 2u) << r.out;
+  EXPECT_FALSE(qls_test::file_exists(dir.file("counter.acf.tmp")));
+  EXPECT_FALSE(qls_test::file_exists(dir.file("counter.hif.tmp")));
+}
+
+}  // namespace

@@ -141,7 +141,11 @@ bool acf_strings_match(const char* stored, const char* pattern);
 
 // --- Module ---------------------------------------------------------------------------------------
 
+struct mapp_attrib_rec;
+
 int acf_DllEntry();
+// Fills the module attributes record (module 96, library module); 1.
+int acf_qls_attributes(mapp_attrib_rec* record);
 // Builds the table indexes once; 1.
 int acf_qls_init();
 

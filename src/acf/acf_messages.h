@@ -19,6 +19,7 @@ inline constexpr msg_id kAcfFileHasErrors = 0x5360000E;       // S-96-14
 inline constexpr msg_id kAcfCantWrite = 0x53600010;           // S-96-16
 inline constexpr msg_id kAcfCantOpen = 0x53600011;            // S-96-17
 inline constexpr msg_id kAcfRefused = 0x45600012;             // E-96-18
+inline constexpr msg_id kAcfNotWritable = 0x57600013;         // W-96-19
 
 // Registers the module's string table (idempotent).
 void acf_register_string_table();

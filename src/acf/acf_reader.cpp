@@ -145,7 +145,9 @@ bool Scanner::skip_block_comment() {
   return true;
 }
 
-// A quoted string; backslash escapes a quote, a backslash or an equals sign.
+// A quoted string; backslash escapes a quote, a backslash or an equals sign,
+// and stands for itself before anything else.  An equals sign inside the
+// quotes is part of the text.
 Lexeme Scanner::quoted() {
   std::string text;
   std::size_t i = pos_ + 1;
@@ -170,7 +172,7 @@ Lexeme Scanner::quoted() {
       }
       break;
     }
-    if (c == '\t' || c == ' ' || (printable(c) && c != '=')) {
+    if (c == '\t' || c == ' ' || printable(c)) {
       text += static_cast<char>(c);
       ++i;
       continue;

@@ -29,9 +29,9 @@ class CompletedName {
  public:
   CompletedName(hrw_hnode_id node, acf_assignment_info* info) : info_(info), saved_(info->node_name) {
     if (empty_text(saved_) || !acf_sem_expand_node_name(static_cast<int>(info->variable))) return;
-    char buffer[ACF_TEXT_SIZE + 1] = {};
-    hrw_get_full_node_name(node, saved_, buffer, sizeof buffer);
-    full_ = buffer;
+    full_.assign(ACF_TEXT_SIZE + 1, '\0');
+    hrw_get_full_node_name(node, saved_, full_.data(), static_cast<int>(full_.size()));
+    full_.resize(std::strlen(full_.c_str()));
     info_->node_name = full_.c_str();
   }
   ~CompletedName() { info_->node_name = saved_; }

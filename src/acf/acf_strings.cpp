@@ -22,9 +22,10 @@ const MwStringEntry kAcfStrings[] = {
     {12, "\1WACF 12\2%s, line %d: '%s' already has another value; '%s' is ignored"},
     {13, "\1WACF 13\2%s, line %d: '%s : %s' already has another value; '%s' is ignored"},
     {14, "\1SACF 14\2File '%s' has errors: correct them, or let the assignments be written over it"},
-    {16, "\1SACF 16\2Can't write assignment file '%s'"},
+    {16, "\1SACF 16\2Can't write assignment file '%s': %s"},
     {17, "\1SACF 17\2Can't open assignment file '%s'"},
     {18, "\1EACF 18\2Assignment refused (%s): %s"},
+    {19, "\1WACF 19\2Assignment '%s' holds a character an assignment file cannot hold; it is not written"},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "acf/acf.h"
+#include "genlib/ge_module.h"
 
 namespace {
 
@@ -423,6 +424,12 @@ constexpr const char* kSources[] = {"",         "user",   "edif",     "ini",    
 }  // namespace
 
 int acf_DllEntry() { return 1; }
+
+int acf_qls_attributes(mapp_attrib_rec* record) {
+  if (record == nullptr) return 0;
+  ge_fill_library_attributes(record, 96, 0x8000, 0x8000, "acf", "ACF Database");
+  return 1;
+}
 
 int acf_qls_init() {
   indexes();

@@ -1,5 +1,6 @@
 // The ACF file writer.  Every text is written so that the reader reads it
-// back unchanged, and a file is written to a temporary file first and then
+// back unchanged (a text with no written form leaves its assignment out,
+// with a message), and a file is written to a temporary file first and then
 // renamed over the old one, so a failed write never loses the old file.
 #include <strings.h>
 
@@ -10,6 +11,7 @@
 
 #include "acf/acf.h"
 #include "acf/acf_messages.h"
+#include "genlib/ge_file.h"
 #include "genlib/ge_ui.h"
 #include "hrw/hrw_project.h"
 #include "msgw/msg.h"
@@ -28,14 +30,43 @@ constexpr const char* kHeader[] = {
 
 constexpr const char* kExtensions[] = {"", "acf", "db0", "", "fit", "", "", "", "aco"};
 
+// Texts written bare would read otherwise: separators, quotes and equals
+// signs, a backslash at the end (it would join the following separator),
+// the keywords and the comment openings.
 bool needs_quotes(const std::string& t) {
-  if (t.empty()) return true;
+  if (t.empty() || t.back() == '\\') return true;
   for (const char c : t)
-    if (std::strchr(",:\t{}; \"\\=", c) != nullptr) return true;
+    if (std::strchr(",:\t{}; \"=", c) != nullptr) return true;
   if (strcasecmp(t.c_str(), "BEGIN") == 0 || strcasecmp(t.c_str(), "END") == 0 ||
       strcasecmp(t.c_str(), "null") == 0)
     return true;
   return t.rfind("--", 0) == 0 || t.rfind("/*", 0) == 0;
+}
+
+// Whether a text can be written at all: line ends and other control
+// characters (the tab aside) have no written form.
+bool writable(const std::string& t) {
+  for (const char c : t)
+    if ((static_cast<unsigned char>(c) < 32 && c != '\t') || c == 127) return false;
+  return true;
+}
+
+// The assignment as its line would name it, for a message.
+std::string assignment_text(const acf_record& r, const acf_variable_row* row) {
+  std::string text = r.node_name.empty() ? "" : r.node_name + " : ";
+  text += r.variable == ACF_FREE_VARIABLE || row == nullptr ? r.variable_name : row->keyword;
+  if (r.value) text += " = " + *r.value;
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return text;
+}
+
+// A record whose texts have no written form is left out with a message.
+bool record_writable(const acf_record& r, const acf_variable_row* row) {
+  if (writable(r.node_name) && writable(r.variable_name) && writable(r.value.value_or(""))) return true;
+  acf_register_string_table();
+  msg_msg(msg_get_msg_handle(96), kAcfNotWritable, assignment_text(r, row).c_str());
+  return false;
 }
 
 // Writes the records of one group holding the kind; nothing when none does.
@@ -50,9 +81,10 @@ void write_group(std::FILE* f, const acf_group& group, int kind) {
   for (std::size_t i = first + 1; i-- > 0;) {
     const acf_record& r = *group.records[i];
     if ((r.file_types & kind) == 0) continue;
+    const acf_variable_row* row = acf_sem_variable_row(r.variable);
+    if (!record_writable(r, row)) continue;
     std::fprintf(f, "\t");
     if (!r.node_name.empty()) std::fprintf(f, "%s :\t", acf_quote_text(r.node_name.c_str(), false).c_str());
-    const acf_variable_row* row = acf_sem_variable_row(r.variable);
     if (r.variable == ACF_FREE_VARIABLE || row == nullptr) {
       std::fprintf(f, "%s", acf_quote_text(r.variable_name.c_str(), false).c_str());
     } else {
@@ -79,23 +111,15 @@ bool skip_group(const acf_group& group, int kind, const char* chip) {
          strcasecmp(group.section_id.c_str(), chip) != 0;
 }
 
-bool write_kind(const acf_database& db, const std::string& path, int kind, const char* chip) {
-  const std::string temp = path + ".tmp";
-  std::FILE* f = std::fopen(temp.c_str(), "wb");
-  if (f == nullptr) return false;
-  for (const char* line : kHeader) std::fprintf(f, "%s\n", line);
-  for (int section = 1; section < ACF_SECTION_COUNT; ++section)
-    for (const auto& group : db.groups[static_cast<std::size_t>(section)])
-      if (!skip_group(*group, kind, chip)) write_group(f, *group, kind);
-  const bool written = std::fflush(f) == 0 && std::ferror(f) == 0;
-  const bool closed = std::fclose(f) == 0;
-  std::error_code ec;
-  if (written && closed) std::filesystem::rename(temp, path, ec);
-  if (!written || !closed || ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
+// Writes one kind of file; 0 when written, else the errno of the failure.
+int write_kind(const acf_database& db, const std::string& path, int kind, const char* chip) {
+  return ge_write_file_whole(path, "wb", [&](std::FILE* f) {
+    for (const char* line : kHeader) std::fprintf(f, "%s\n", line);
+    for (int section = 1; section < ACF_SECTION_COUNT; ++section)
+      for (const auto& group : db.groups[static_cast<std::size_t>(section)])
+        if (!skip_group(*group, kind, chip)) write_group(f, *group, kind);
+    return true;
+  });
 }
 
 }  // namespace
@@ -103,9 +127,14 @@ bool write_kind(const acf_database& db, const std::string& path, int kind, const
 std::string acf_quote_text(const char* text, bool /*value*/) {
   const std::string t = text != nullptr ? text : "";
   if (!needs_quotes(t)) return t;
+  // A double quote is escaped; a backslash stays as it is, and is doubled
+  // only where the reader would take it with what follows: before a quote,
+  // a backslash or an equals sign, and before the closing quote.
   std::string out = "\"";
-  for (const char c : t) {
-    if (c == '"' || c == '\\' || c == '=') out += '\\';
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const char c = t[i];
+    const char next = i + 1 < t.size() ? t[i + 1] : '"';
+    if (c == '"' || (c == '\\' && std::strchr("\"\\=", next) != nullptr)) out += '\\';
     out += c;
   }
   return out + "\"";
@@ -146,13 +175,18 @@ int acf_write_file(hrw_hnode_id node, int file_types, const char* chip) {
     }
     result = 1;
     const std::string path = acf_file_path(node, kind, chip);
-    if (write_kind(*db, path, kind, chip)) {
+    const int error = write_kind(*db, path, kind, chip);
+    if (error == 0) {
+      ge_first_write_failure(path, 0);
       if (kind == ACF_FILE_ACF) db->acf_changed = false;
       continue;
     }
-    // The changed flag stays set, so the assignments are written at the next chance.
-    acf_register_string_table();
-    msg_msg(msg_get_msg_handle(96), kAcfCantWrite, path.c_str());
+    // The changed flag stays set, so the assignments are written at the next
+    // chance; the failure is reported once.
+    if (ge_first_write_failure(path, error)) {
+      acf_register_string_table();
+      msg_msg(msg_get_msg_handle(96), kAcfCantWrite, path.c_str(), std::strerror(error));
+    }
     if (kind == ACF_FILE_ACF) result = 0;
   }
   return result;

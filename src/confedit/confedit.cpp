@@ -2,8 +2,13 @@
 // from a shell.  It reads and writes the file as text lines and knows only
 // the layout of sections and assignment lines; it shares no code with the
 // main program.  An editing run writes a temporary file beside the edited
-// one and copies it over the edited file only when the whole pass succeeded.
+// one and puts it in the edited file's place only when the whole pass
+// succeeded; the edited file keeps its owner and mode, and a symbolic link
+// is followed to the file it names.
+#include <fcntl.h>
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -345,7 +350,7 @@ void Pass::section(const std::string& header) {
     break;
   }
   const std::vector<std::string> ot = tokens(open, " \r\n");
-  if (blank(open) || comment(open) || ot.empty() || ot[0] != "BEGIN") {
+  if (blank(open) || comment(open) || ot.empty() || !same(ot[0], "BEGIN")) {
     if (value_.empty()) fail(format("\nERROR - No keyword \"BEGIN\" follows the section <%s>\n", name_));
     fail(format("\nERROR - No keyword \"BEGIN\" follows the section <%s %s>\n", name_, value_));
   }
@@ -360,7 +365,7 @@ void Pass::section(const std::string& header) {
   while (i_ < lines_.size()) {
     const std::string line = lines_[i_++];
     const std::vector<std::string> bt = tokens(line, " ;\r\n\t");
-    if (!blank(line) && !comment(line) && !bt.empty() && bt[0] == "END") {
+    if (!blank(line) && !comment(line) && !bt.empty() && same(bt[0], "END")) {
       closing_line();
       return;
     }
@@ -489,13 +494,72 @@ std::string temporary_path(const std::string& acf_file) {
   return std::filesystem::path(acf_file).replace_extension("tnt").string();
 }
 
+// --- The edited file ---------------------------------------------------------------
+
+// The file the run works on: the named file, or the file a symbolic link
+// names, so that an edit reaches the link's target and leaves the link.
+struct Target {
+  std::string path;
+  struct stat st {};
+};
+
+Target resolve(const std::string& acf_file) {
+  Target t{acf_file};
+  std::error_code ec;
+  if (std::filesystem::is_symlink(acf_file, ec)) {
+    const std::filesystem::path real = std::filesystem::canonical(acf_file, ec);
+    if (ec) fail(format("\nERROR - can't open %s for read\n", acf_file));
+    t.path = real.string();
+  }
+  if (::stat(t.path.c_str(), &t.st) != 0 || !S_ISREG(t.st.st_mode))
+    fail(format("\nERROR - can't open %s for read\n", acf_file));
+  return t;
+}
+
+// Whether the user may write the file.  A file without any write permission
+// counts as read-only for the superuser too, who passes every access check.
+bool may_write(const Target& t) {
+  if (::faccessat(AT_FDCWD, t.path.c_str(), W_OK, AT_EACCESS) != 0) return false;
+  return ::geteuid() != 0 || (t.st.st_mode & 0222) != 0;
+}
+
+// Gives the temporary file the edited file's owner and mode; false when the
+// owner cannot be kept (a user editing another user's file).
+bool take_owner_and_mode(std::FILE* temp, const Target& t) {
+  const int fd = ::fileno(temp);
+  if (::fchown(fd, t.st.st_uid, t.st.st_gid) != 0) return false;
+  return ::fchmod(fd, t.st.st_mode & 07777) == 0;
+}
+
+// Copies the temporary file's content into the edited file itself, which
+// keeps its owner, mode and links.
+bool copy_into(const std::string& temp, const std::string& target) {
+  std::ifstream in(temp, std::ios::binary);
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  if (!in || !out) return false;
+  out << in.rdbuf();
+  out.flush();
+  return static_cast<bool>(out);
+}
+
 // Puts the finished temporary file in the edited file's place.  The
 // temporary file lies in the same directory, so the rename is atomic: a
-// failure leaves the edited file as it was.
-void replace_file(const std::string& temp, const std::string& target) {
+// failure leaves the edited file as it was.  When the temporary file cannot
+// take the edited file's owner, its content is copied into the edited file
+// instead.
+void replace_file(std::FILE* out, const std::string& temp, const Target& t) {
+  const bool flushed = std::fflush(out) == 0 && std::ferror(out) == 0 && ::fsync(::fileno(out)) == 0;
+  const bool owned = flushed && take_owner_and_mode(out, t);
+  if (std::fclose(out) != 0 || !flushed) fail(format("\nERROR - can't open %s for write\n", temp));
   std::error_code ec;
-  std::filesystem::rename(temp, target, ec);
-  if (ec) fail(format("\nERROR - can't open %s for write\n", target));
+  if (owned) {
+    std::filesystem::rename(temp, t.path, ec);
+  } else if (!copy_into(temp, t.path)) {
+    ec = std::make_error_code(std::errc::io_error);
+  } else {
+    std::filesystem::remove(temp, ec);
+  }
+  if (ec) fail(format("\nERROR - can't open %s for write\n", t.path));
 }
 
 int run(int argc, char** argv) {
@@ -506,13 +570,15 @@ int run(int argc, char** argv) {
     return 0;
   }
   const bool editing = o.got_value || o.del || o.modify_sect;
-  const std::string temp = temporary_path(o.acf_file);
+  const Target target = resolve(o.acf_file);
+  const std::string temp = temporary_path(target.path);
   std::error_code ec;
   if (editing) std::filesystem::remove(temp, ec);
-  std::FILE* in = std::fopen(o.acf_file.c_str(), "r");
+  std::FILE* in = std::fopen(target.path.c_str(), "r");
   if (in == nullptr) fail(format("\nERROR - can't open %s for read\n", o.acf_file));
   std::vector<std::string> lines = read_lines(in);
   std::fclose(in);
+  if (editing && !may_write(target)) fail(format("\nERROR - can't open %s for write\n", o.acf_file));
   std::FILE* out = nullptr;
   if (editing) {
     out = std::fopen(temp.c_str(), "w");
@@ -524,11 +590,7 @@ int run(int argc, char** argv) {
     if (out != nullptr) std::fclose(out);
     throw;
   }
-  if (out != nullptr) {
-    const bool ok = std::fflush(out) == 0 && std::ferror(out) == 0;
-    if (std::fclose(out) != 0 || !ok) fail(format("\nERROR - can't open %s for write\n", temp));
-    replace_file(temp, o.acf_file);
-  }
+  if (out != nullptr) replace_file(out, temp, target);
   return 0;
 }
 

@@ -254,7 +254,8 @@ int db_locate(std::int32_t id) {
   bool port = type == DBRT_IPORT || type == DBRT_OPORT || type == DBRT_IOPORT;
   std::string text = path;
   if (!port) text += name;
-  text += ":" + std::to_string(net_id);
+  text += ':';
+  text += std::to_string(net_id);
   if (port) {
     char port_name[GE_MAXIMUM_HPATH_LENGTH + 1] = "";
     db_get_string(port_name, id, db_rec<db_port>(id)->port_name);

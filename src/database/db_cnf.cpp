@@ -16,6 +16,7 @@
 
 #include "database/db_internal.h"
 #include "database/db_length.h"
+#include "genlib/ge_file.h"
 #include "genlib/ge_filetype.h"
 
 std::FILE* db_cnf_file = nullptr;
@@ -274,27 +275,18 @@ void db_cnf_map_sources(std::int32_t first_id) {
 
 void db_cnf_generate_cnf(const char* path) {
   std::string final_path = with_extension(path, "cnf");
-  std::string temp_path = final_path + ".tmp";
   if (db_cnf_file != nullptr) std::fclose(db_cnf_file);
-  db_cnf_file = std::fopen(temp_path.c_str(), "wb");
-  if (db_cnf_file == nullptr) {
-    db_fatal_error(kSyWriteFailed, final_path.c_str());
-    return;
-  }
-  bool ok = db_write_file_header(db_cnf_file, "CNF", kCnfVersion);
-  for (std::int32_t n = writer.first_id; ok && n < writer.next_new_id; ++n) {
-    std::int32_t old = db_cnf_find_old_id(n);
-    ok = write_record(db_cnf_file, db_ptr(old), written_length(old));
-  }
-  ok = std::fflush(db_cnf_file) == 0 && !std::ferror(db_cnf_file) && ok;
-  ok = std::fclose(db_cnf_file) == 0 && ok;
   db_cnf_file = nullptr;
-  if (ok) ok = std::rename(temp_path.c_str(), final_path.c_str()) == 0;
-  if (!ok) {
-    std::remove(temp_path.c_str());
-    db_fatal_error(kSyWriteFailed, final_path.c_str());
-  }
+  const int error = ge_write_file_whole(final_path, "wb", [](std::FILE* f) {
+    bool ok = db_write_file_header(f, "CNF", kCnfVersion);
+    for (std::int32_t n = writer.first_id; ok && n < writer.next_new_id; ++n) {
+      std::int32_t old = db_cnf_find_old_id(n);
+      ok = write_record(f, db_ptr(old), written_length(old));
+    }
+    return ok;
+  });
   writer = CnfWriter{};
+  if (error != 0) db_fatal_error(kSyWriteFailed, final_path.c_str());
 }
 
 void db_cnf_arrange_records(const char* path, std::int32_t first_id) {

@@ -37,6 +37,7 @@ const char* name4(unsigned code, const char* a, const char* b, const char* c, co
   }
 }
 
+// The two-bit field whose upper bit is high_bit (bits high_bit and high_bit - 1).
 unsigned field(std::uint32_t word, int high_bit) { return (word >> (high_bit - 1)) & 3u; }
 
 // Lines of the types with more than a handful of items.
@@ -374,25 +375,28 @@ void dump_other_records(std::FILE* f, const db_record* rec) {
 
 }  // namespace
 
-const char* db_dump_attrib(unsigned code) { return name4(code, "on", "off", "def", "partial"); }
+// Code 3 of an on/off field has no name; "???" keeps the longest text of
+// any record (every field 3, both lengths at their most negative) within
+// the 256-character buffer.
+const char* db_dump_attrib(unsigned code) { return name4(code, "on", "off", "def", "???"); }
 
 const char* db_dump_attributes(const at_struct* a) {
   static char buffer[256];
   std::string s = "Global:";
   std::uint32_t w2 = a->fields[0], w3 = a->fields[1], w4 = a->fields[2];
-  for (int hb : {32, 30, 28, 26}) s += std::string(db_dump_attrib(field(w2, hb))) + ",";
-  s += std::string(db_dump_attrib(field(w2, 24))) + " Attrib:";
-  s += std::string(name4(field(w2, 22), "auto", "manual", "def", "ignore")) + ",";
+  for (int hb : {31, 29, 27, 25}) s += std::string(db_dump_attrib(field(w2, hb))) + ",";
+  s += std::string(db_dump_attrib(field(w2, 23))) + " Attrib:";
+  s += std::string(name4(field(w2, 21), "auto", "manual", "def", "ignore")) + ",";
   s += std::to_string(a->carry_length) + ",";
-  s += std::string(name4(field(w2, 20), "auto", "manual", "def", "ignore")) + ",";
+  s += std::string(name4(field(w2, 19), "auto", "manual", "def", "ignore")) + ",";
   s += std::to_string(a->cascade_length) + ",";
-  for (int hb : {18, 16, 14}) s += std::string(db_dump_attrib(field(w2, hb))) + ",";
-  s += std::string(name4(field(w2, 12), "full", "none", "def", "partial")) + ",";
-  for (int hb : {10, 8}) s += std::string(db_dump_attrib(field(w2, hb))) + ",";
-  s += std::string(name4(field(w2, 6), "area", "delay", "def", "routing")) + ",";
-  for (int hb : {4, 2}) s += std::string(db_dump_attrib(field(w2, hb))) + ",";
-  for (int hb = 32; hb >= 2; hb -= 2) s += std::string(db_dump_attrib(field(w3, hb))) + ",";
-  for (int hb : {32, 30, 28}) s += std::string(db_dump_attrib(field(w4, hb))) + ",";
+  for (int hb : {17, 15, 13}) s += std::string(db_dump_attrib(field(w2, hb))) + ",";
+  s += std::string(name4(field(w2, 11), "full", "none", "def", "partial")) + ",";
+  for (int hb : {9, 7}) s += std::string(db_dump_attrib(field(w2, hb))) + ",";
+  s += std::string(name4(field(w2, 5), "area", "delay", "def", "routing")) + ",";
+  for (int hb : {3, 1}) s += std::string(db_dump_attrib(field(w2, hb))) + ",";
+  for (int hb = 31; hb >= 1; hb -= 2) s += std::string(db_dump_attrib(field(w3, hb))) + ",";
+  for (int hb : {31, 29, 27}) s += std::string(db_dump_attrib(field(w4, hb))) + ",";
   if (s.size() >= sizeof buffer) {
     db_internal_error(kDbAttribTooLong, static_cast<int>(s.size()));
     s.resize(sizeof buffer - 1);

@@ -10,6 +10,7 @@
 #include "database/db_length.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_file.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "hrw/hrw_asg_style.h"
@@ -106,30 +107,24 @@ void db_close_open_files() {
 int db_write_database(const char* path) {
   bool quiet;
   std::string name = choose_name(path, &quiet);
-  std::string temp = name + ".tmp";
-  db_write_file = std::fopen(temp.c_str(), "wb");
-  if (db_write_file == nullptr) {
-    if (!quiet) db_fatal_error(kSyOpenFailed, name.c_str());
-    return 0;
-  }
-  bool ok = db_write_file_header(db_write_file, "DBF", kDbfVersion);
-  for (std::int32_t id = DB_FIRST_ID; ok && id < db_next_record_id; ++id) {
-    if (db_record_ptr[id] == nullptr) continue;
-    std::uint32_t length = db_record_size(id);
-    ok = std::fwrite(&id, sizeof id, 1, db_write_file) == 1 &&
-         std::fwrite(&length, sizeof length, 1, db_write_file) == 1 &&
-         std::fwrite(db_record_ptr[id], 1, length, db_write_file) == length;
-  }
-  ok = std::fflush(db_write_file) == 0 && !std::ferror(db_write_file) && ok;
-  ok = std::fclose(db_write_file) == 0 && ok;
-  db_write_file = nullptr;
-  ok = ok && std::rename(temp.c_str(), name.c_str()) == 0;
-  if (!ok) {
-    std::remove(temp.c_str());
-    if (!quiet) db_fatal_error(kDbWriteFailed, name.c_str());
-    return 0;
-  }
-  return 1;
+  bool opened = false;
+  const int error = ge_write_file_whole(name, "wb", [&opened](std::FILE* f) {
+    opened = true;
+    db_write_file = f;
+    bool ok = db_write_file_header(f, "DBF", kDbfVersion);
+    for (std::int32_t id = DB_FIRST_ID; ok && id < db_next_record_id; ++id) {
+      if (db_record_ptr[id] == nullptr) continue;
+      std::uint32_t length = db_record_size(id);
+      ok = std::fwrite(&id, sizeof id, 1, f) == 1 && std::fwrite(&length, sizeof length, 1, f) == 1 &&
+           std::fwrite(db_record_ptr[id], 1, length, f) == length;
+    }
+    db_write_file = nullptr;
+    return ok;
+  });
+  if (error == 0) return 1;
+  if (!quiet && !opened) db_fatal_error(kSyOpenFailed, name.c_str());
+  if (!quiet && opened) db_fatal_error(kDbWriteFailed, name.c_str(), std::strerror(error));
+  return 0;
 }
 
 int db_read_database(const char* path) {

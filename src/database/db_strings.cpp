@@ -12,7 +12,7 @@ const MwStringEntry kDbStrings[] = {
     {1, "DB"},
     {2, "\1FDB 2\2The design needs more than 528,000 database records"},
     {3, "\1FDB 3\2Can't read database file '%s'"},  // qls-extra-args
-    {4, "\1FDB 4\2Can't write database file '%s'"},
+    {4, "\1FDB 4\2Can't write database file '%s': %s"},
     {5, "\1IDB 5\2Unexpected case in %s at line %d"},  // qls-extra-args
     {6, "\1IDB 6\2Check '%s' failed in %s at line %d"},
     {7, "\1IDB 7\2%s"},

@@ -14,11 +14,13 @@
 #include "acf/acf.h"
 #include "dbb/dbb_internal.h"
 #include "errhand/eh.h"
+#include "g2cw/g2c.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "hrw/hrw_cmptree.h"
 #include "hrw/hrw_hpath.h"
 #include "hrw/hrw_query.h"
+#include "odftonet/an.h"
 #include "tdf2cnf/mdl.h"
 
 int dbb_design_was_just_extracted = 0;
@@ -40,12 +42,18 @@ int compile_tdf(const dbb_extract_request& r) {
   return mdl_compile_tdf(r.source_path, r.cnf_path, dbb_dbb_to_t2c_action(r.action));
 }
 
+int compile_odf(const dbb_extract_request& r) {
+  return an_compile_odf(r.source_path, r.cnf_path, dbb_dbb_to_a2c_action(r.action));
+}
+
+int extract_schematic(const dbb_extract_request& r) { return g2c_root(r.source_path, r.top_of_tree, r.cnf_path); }
+
 // Indexed by design source type; rows without a name are no extractable
 // types (internal error I-94-128).
 const std::array<Extractor, DBB_SRC_ACF + 1> kExtractors = {{
     {nullptr, nullptr, nullptr, nullptr},                                // 0 no design file
-    {"ODF netlist extractor", "an_compile_odf", nullptr, nullptr},      // 1
-    {"schematic netlist extractor", "g2c_root", nullptr, nullptr},      // 2
+    {"ODF netlist extractor", "an_compile_odf", compile_odf, an_cleanup},      // 1
+    {"schematic netlist extractor", "g2c_root", extract_schematic, g2c_c_end},  // 2
     {"text design compiler", "mdl_compile_tdf", compile_tdf, mdl_clean_up},  // 3
     {nullptr, nullptr, nullptr, nullptr},                                // 4 nif
     {nullptr, nullptr, nullptr, nullptr},                                // 5 generic file
@@ -53,7 +61,7 @@ const std::array<Extractor, DBB_SRC_ACF + 1> kExtractors = {{
     {"waveform design converter", "wfp_generate_cnf", nullptr, nullptr},  // 7
     {"state machine converter", "smverter", nullptr, nullptr},          // 8
     {"XNF netlist reader", "x2c_root", nullptr, nullptr},               // 9
-    {"OrCAD schematic extractor", "g2c_root", nullptr, nullptr},        // 10
+    {"OrCAD schematic extractor", "g2c_root", extract_schematic, g2c_c_end},  // 10
     {"VHDL netlist converter", "vhd_root", nullptr, nullptr},           // 11
     {nullptr, nullptr, nullptr, nullptr},                                // 12 acf
 }};

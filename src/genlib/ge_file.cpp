@@ -2,8 +2,10 @@
 #include "genlib/ge_file.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -95,4 +97,35 @@ char* convert_to_lowercase(char* out, const char* text) {
   for (; *text != '\0'; ++text, ++p) *p = static_cast<char>(std::tolower(static_cast<unsigned char>(*text)));
   *p = '\0';
   return out;
+}
+
+// --- Writing a file whole -----------------------------------------------------------
+
+int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill) {
+  const std::string temp = path + ".tmp";
+  std::FILE* f = std::fopen(temp.c_str(), mode);
+  if (f == nullptr) return errno != 0 ? errno : EIO;
+  int error = 0;
+  try {
+    errno = 0;
+    const bool filled = fill(f);
+    if (std::fflush(f) != 0 || std::ferror(f) != 0 || !filled) error = errno != 0 ? errno : EIO;
+  } catch (...) {
+    std::fclose(f);
+    std::remove(temp.c_str());
+    throw;
+  }
+  if (std::fclose(f) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+  if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno != 0 ? errno : EIO;
+  if (error != 0) std::remove(temp.c_str());
+  return error;
+}
+
+bool ge_first_write_failure(const std::string& path, int error) {
+  static std::set<std::string> failing;  // paths whose last write failed and was reported
+  if (error == 0) {
+    failing.erase(path);
+    return false;
+  }
+  return failing.insert(path).second;
 }

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <functional>
+#include <string>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -55,3 +57,15 @@ int ge_create_dir(const char* path);
 void ge_rpt_file_semaphore(int set, int* value);
 // Copies text into out in lower case; out must hold the whole text.
 char* convert_to_lowercase(char* out, const char* text);
+
+// --- Writing a file whole -----------------------------------------------------------
+
+// Writes path whole or not at all: fill writes a temporary file beside it
+// ("<path>.tmp", opened with mode), which then takes path's place.  Returns
+// 0 when the file was written, else the errno of the failure (EIO when fill
+// itself failed without one); path is then left as it was.
+int ge_write_file_whole(const std::string& path, const char* mode, const std::function<bool(std::FILE*)>& fill);
+// Whether a failed write of path is to be reported: true for the first
+// failure, false for the failures after it until a write of path succeeds
+// again (error 0 records the success).
+bool ge_first_write_failure(const std::string& path, int error);

@@ -215,7 +215,7 @@ int ge_hex_read_file(const char* path, unsigned ram_depth, int ram_width, unsign
   std::string text;
   if (path == nullptr || !read_whole_file(path, &text)) {
     ge_ram_display_error(GE_RAM_CANNOT_OPEN, path ? path : "");
-    return 0;
+    return 1;
   }
   int result = HexReader(ge_ram_get_bytes_per_word(ram_width)).run(text);
   ge_ram_ret_content = nullptr;

@@ -43,16 +43,21 @@ bool is_file(const std::string& p) {
   return ::stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-// A design names files relative to a library directory: an absolute name
-// or a ".." component would reach outside it.
+// Whether name, put after a library directory and "/", stays inside that
+// directory: a ".." may only climb back out of a directory the name itself
+// went into.
 bool stays_inside(std::string_view name) {
-  if (name.empty() || name[0] == '/' || name[0] == '\\') return false;
-  if (name.size() >= 2 && name[1] == ':') return false;
+  int depth = 0;
   std::size_t p = 0;
   while (p <= name.size()) {
     std::size_t e = name.find_first_of("/\\", p);
     if (e == std::string_view::npos) e = name.size();
-    if (name.substr(p, e - p) == "..") return false;
+    const std::string_view part = name.substr(p, e - p);
+    if (part == "..") {
+      if (--depth < 0) return false;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
     p = e + 1;
   }
   return true;
@@ -106,6 +111,7 @@ bool search_insensitive(const std::string& cand, std::string* found) {
 }
 
 bool search_entry(std::string_view entry, const std::string& name, std::string* found) {
+  if (!entry.empty() && !stays_inside(name)) return false;
   std::string c = candidate(entry, name);
   if (is_file(c)) return *found = c, true;
   if (case_mode.lower) {
@@ -165,7 +171,7 @@ char* ge_GetConfigLibs(char* list) {
 int ge_search_path(const char* list, const char* name, char* path) {
   path[0] = '\0';
   read_case_mode();
-  if (name == nullptr || !stays_inside(name)) return 0;
+  if (name == nullptr || *name == '\0') return 0;
   std::string_view rest = list ? list : ";";
   std::string found;
   while (!rest.empty()) {

@@ -20,9 +20,10 @@ const char* ge_ExtractSemiColons(const char* entries, char* list);
 
 // --- searching ---
 // Looks name up along list (null: the project directory); 1 with the path
-// found in path (1024 bytes), or 0 with path empty.  A name that is
-// absolute or has a ".." component is never found: it would leave the
-// library directories.
+// found in path (1024 bytes), or 0 with path empty.  In the project
+// directory the name's base name and extension are looked for; in a library
+// directory the name as given after the directory and "/", unless it would
+// lead outside that directory (a ".." above the name's own directories).
 int ge_search_path(const char* list, const char* name, char* path);
 // ge_search_path along ge_GetConfigLibs, the result resolved; 0 found, 1 not.
 int ge_search_config_paths(const char* name, char* path);

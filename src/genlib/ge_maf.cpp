@@ -432,9 +432,12 @@ void mark_from(maf_record* m, int element, int depth, bool from_cell) {
     } else if (code == MDBT_MUX) {
       go_on = true;
     }
-    // A pass costs at least 1, so that the walk ends whatever the file says.
+    // A pass costs at least 1 and the depth test uses what the pass really
+    // adds, so that the walk ends within three levels whatever weight
+    // (negative, zero or huge) the file gives.
     int hop = m->element_types[m->elements[d]->type_index].hop_weight;
-    if (go_on && depth + hop < 3) mark_from(m, d, depth + (hop < 1 ? 1 : hop), from_cell);
+    int step = hop < 1 ? 1 : hop;
+    if (go_on && step < 3 - depth) mark_from(m, d, depth + step, from_cell);
   }
 }
 

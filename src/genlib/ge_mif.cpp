@@ -507,7 +507,7 @@ int ge_mif_read_file(const char* path, unsigned ram_depth, int ram_width, unsign
   std::string text;
   if (path == nullptr || !read_whole_file(path, &text)) {
     ge_ram_display_error(GE_RAM_CANNOT_OPEN, path ? path : "");
-    return 0;
+    return 1;
   }
   ge_mif_initialize(ret_content, num_bytes);
   bool ok = MifReader(std::move(text), ram_depth, ram_width).run();

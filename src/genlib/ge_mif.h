@@ -35,9 +35,10 @@ inline constexpr msg_id GE_RAM_BAD_SEGMENT_RECORD = 0x452A002A;    // E 42/42
 inline constexpr msg_id GE_RAM_BAD_LINEAR_RECORD = 0x452A002B;     // E 42/43
 inline constexpr msg_id GE_RAM_BAD_EOF_RECORD = 0x452A002C;        // E 42/44
 inline constexpr msg_id GE_RAM_NUMBER_TOO_BIG = 0x452A004F;        // E 42/79
-// A memory file that cannot be opened is an error: the caller's contents
-// would otherwise silently stay what they were.  (Same text as W 42/25.)
-inline constexpr msg_id GE_RAM_CANNOT_OPEN = 0x452A0019;           // E 42/25
+// A memory file that cannot be opened is a warning and the read counts as
+// done, the contents untouched; a caller that needs the file makes it an
+// error of its own.
+inline constexpr msg_id GE_RAM_CANNOT_OPEN = 0x572A0019;           // W 42/25
 inline constexpr msg_id GE_RAM_DEPTH_DIFFERS = 0x572A001A;         // W 42/26
 inline constexpr msg_id GE_RAM_WIDTH_DIFFERS = 0x572A001B;         // W 42/27
 inline constexpr msg_id GE_RAM_BEYOND_ARRAY = 0x572A001C;          // W 42/28

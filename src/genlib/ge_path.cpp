@@ -51,7 +51,7 @@ int test_exists(ExistenceCheck& check, const char* path) {
 void copy_part(char* out, std::string_view text, size_t size) {
   if (out == nullptr) return;
   const size_t n = text.size() < size - 1 ? text.size() : size - 1;
-  std::memcpy(out, text.data(), n);
+  if (n > 0) std::memcpy(out, text.data(), n);  // an empty view may have no data at all
   out[n] = '\0';
 }
 

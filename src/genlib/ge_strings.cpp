@@ -18,7 +18,7 @@ const MwStringEntry kGeStrings[] = {
     {9, "\1SGE 9\2Invalid timing requirement value '%s'"},
     {18, "\1SGE 18\2Can't find '%s': there is no such file or directory"},
     {22, "\1FGE 22\2Part %s has no routing architecture file"},
-    {23, "\1SGE 23\2The drive in path '%s' is too long; it was cut to two characters"},
+    {23, "\1SGE 23\2A part of path '%s' is too long; it was cut"},
     {25, "\1WGE 25\2Can't open memory file '%s'"},
     {26, "\1WGE 26\2Memory depth %d differs from the file's DEPTH %d"},
     {27, "\1WGE 27\2Memory width %d differs from the file's WIDTH %d"},

@@ -3,7 +3,11 @@
 
 #include "hrw/hrw_access.h"
 
+#include <cstdio>
+#include <string>
+
 #include "hrw/hrw_load.h"
+#include "hrw/hrw_tree.h"
 
 namespace {
 
@@ -103,6 +107,10 @@ int hrw_ok_to_overwrite(const char* path) {
 
 // --- Node links ------------------------------------------------------------------------
 
+hdb_hid hrw_b_inod_get_first_ieditor_id(hdb_inode* node) {
+  return missing(node, __LINE__) ? nullptr : node->first_ieditor;
+}
+
 hdb_inode* hrw_b_inod_get_child_inode_id(hdb_inode* node) {
   return missing(node, __LINE__) ? nullptr : node->first_child;
 }
@@ -124,6 +132,25 @@ hdb_inode* hrw_b_inod_get_root_inode_id(int kind, hdb_inode* node) {
     return user_root(hdb_active_project());
   }
   return user_root(current);
+}
+
+int hrw_b_inod_get_src_design_type(hdb_inode* node) {
+  return missing(node, __LINE__) ? 0 : hdb_inode_get_source_type(node);
+}
+
+// --- The project's assignments-edited flag ------------------------------------------------
+
+int hrw_b_inod_set_acf_edit_flag(hdb_inode* node, int flag) {
+  if (missing(node, __LINE__) || missing(node->project, __LINE__)) return 0;
+  node->project->acf_edited = flag != 0;
+  return 1;
+}
+
+int hrw_b_inod_force_acf_edit_flag(hdb_inode* node, int flag) { return hrw_b_inod_set_acf_edit_flag(node, flag); }
+
+int hrw_b_inod_get_acf_edit_flag(hdb_inode* node) {
+  if (missing(node, __LINE__) || missing(node->project, __LINE__)) return 0;
+  return node->project->acf_edited ? 1 : 0;
 }
 
 // --- Node display data -------------------------------------------------------------------
@@ -189,6 +216,22 @@ int hrw_b_inod_set_zoom_level(hdb_inode* node, int level) {
   if (d == nullptr) return 0;
   d->zoom_level = level;
   return 1;
+}
+
+// --- File records ------------------------------------------------------------------------
+
+hdb_hid hrw_b_ied_get_next_ieditor_id(hdb_hid hid) { return missing(hid, __LINE__) ? nullptr : hid->next_of_inode; }
+
+int hrw_b_ied_get_open_flag(hdb_hid hid) { return missing(hid, __LINE__) ? 0 : hid->open; }
+
+void hrw_b_ied_get_file_ext(hdb_hid hid, char* buffer, int size) {
+  if (missing(hid, __LINE__) || missing(hid->file, __LINE__) || buffer == nullptr || size <= 0) return;
+  const std::string& name = hid->file->name;
+  const std::size_t dot = name.rfind('.');
+  const std::size_t slash = name.rfind('/');
+  const std::string ext = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? std::string()
+                                                                                                     : name.substr(dot + 1);
+  std::snprintf(buffer, static_cast<std::size_t>(size), "%s", ext.c_str());
 }
 
 // --- File-record display data ----------------------------------------------------------

@@ -37,6 +37,8 @@ int hrw_ok_to_overwrite(const char* path);
 
 // --- Node links ------------------------------------------------------------------------
 
+// The node's first file record (its source design file).
+hdb_hid hrw_b_inod_get_first_ieditor_id(hdb_inode* node);
 hdb_inode* hrw_b_inod_get_child_inode_id(hdb_inode* node);
 hdb_inode* hrw_b_inod_get_parent_inode_id(hdb_inode* node);
 hdb_inode* hrw_b_inod_get_sibling_inode_id(hdb_inode* node);
@@ -44,6 +46,16 @@ hdb_inode* hrw_b_inod_get_sibling_inode_id(hdb_inode* node);
 // current compiler root, HRW_ROOT_ACTIVE the active user root (the current
 // project becomes active when none is), else the current user root.
 hdb_inode* hrw_b_inod_get_root_inode_id(int kind, hdb_inode* node);
+
+// The node's design source type.
+int hrw_b_inod_get_src_design_type(hdb_inode* node);
+
+// --- The project's assignments-edited flag ------------------------------------------------
+// Setting and forcing are the same operation; both answer 1 when stored.
+
+int hrw_b_inod_set_acf_edit_flag(hdb_inode* node, int flag);
+int hrw_b_inod_force_acf_edit_flag(hdb_inode* node, int flag);
+int hrw_b_inod_get_acf_edit_flag(hdb_inode* node);
 
 // --- Node display data (made on first access; setters answer 1 when stored) ----------------
 
@@ -57,6 +69,18 @@ int hrw_b_inod_get_claps_buttn_rect(hdb_inode* node, hrw_log_rect* rect);
 int hrw_b_inod_set_reference_pt(hdb_inode* node, const POINT* point);
 int hrw_b_inod_get_reference_pt(hdb_inode* node, POINT* point);
 int hrw_b_inod_set_zoom_level(hdb_inode* node, int level);
+
+// --- File records ------------------------------------------------------------------------
+
+// The next file record of the same node.
+hdb_hid hrw_b_ied_get_next_ieditor_id(hdb_hid hid);
+// 1 while the file is open in an editor.
+int hrw_b_ied_get_open_flag(hdb_hid hid);
+// The editor kind registered for the file's type (1 text, 2 graphic, 3 symbol,
+// 4 waveform), 0 when none.
+int hrw_b_ied_get_editor_type(hdb_hid hid);
+// Copies the extension of the file's name without its dot (at most size - 1 characters).
+void hrw_b_ied_get_file_ext(hdb_hid hid, char* buffer, int size);
 
 // --- File-record display data ----------------------------------------------------------
 

@@ -145,6 +145,14 @@ hrw_hnode_id hrw_get_full_node_name(hrw_hnode_id node, const char* name, char* b
   return node;
 }
 
+// --- Brackets -------------------------------------------------------------------------------
+
+// Nothing is undone or redrawn as a group yet: the bracket only marks where
+// a group of changes begins and ends.
+int hrw_group_begin(int x) { return x; }
+
+void hrw_group_end() {}
+
 int hrwbdb_DllEntry() { return 1; }
 
 void hrw_init_all() {

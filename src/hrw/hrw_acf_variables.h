@@ -33,6 +33,13 @@ int hrw_acf_clear_and_remove_db0(hrw_hnode_id node, int file_types, int source);
 // The full form of name relative to node, cut to size - 1; returns node.
 hrw_hnode_id hrw_get_full_node_name(hrw_hnode_id node, const char* name, char* buffer, int size);
 
+// --- Brackets -------------------------------------------------------------------------------
+
+// Opens a group of changes that belong together; returns x.
+int hrw_group_begin(int x);
+// Closes the group.
+void hrw_group_end();
+
 // --- Module ----------------------------------------------------------------------------------
 
 int hrwbdb_DllEntry();

@@ -256,7 +256,10 @@ int add_selectable_parts(hrw_hnode_id node, int family, int file_types, int sour
 }  // namespace
 
 int hrw_device_family_change(hrw_hnode_id hid, const char* family_name, int explicit_family) {
-  return change_family(hid, family_name, explicit_family, false);
+  hrw_group_begin(0);
+  const int result = change_family(hid, family_name, explicit_family, false);
+  hrw_group_end();
+  return result;
 }
 
 int hrw_explicit_dev_family_change(hrw_hnode_id hid, const char* family_name) {

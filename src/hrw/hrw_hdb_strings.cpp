@@ -2,6 +2,7 @@
 // helpers.
 
 #include <cstdio>
+#include <cstring>
 
 #include "hrw/hrw_tree.h"
 #include "mw/mw_resource.h"
@@ -16,7 +17,7 @@ const MwStringEntry kHdbStrings[] = {
     {3, "\1IHDB 3\2Adding hierarchy node which already exists (%s at line %d)"},
     {4, "\1IHDB 4\2Missing argument in %s at line %d"},
     {5, "\1IHDB 5\2Unexpected case in %s at line %d"},
-    {6, "\1SHDB 6\2Can't write hierarchy file '%s'"},
+    {6, "\1SHDB 6\2Can't write hierarchy file '%s': %s"},
     {7, "\1SHDB 7\2Hierarchy file '%s' is damaged; the hierarchy is rebuilt from the top design"},
     {8, "\1SHDB 8\2Can't locate object '%s'"},
     {9, "\1SHDB 9\2The chips' devices belong to more than one device family; the project keeps family %s"},
@@ -57,10 +58,15 @@ void hdb_internal(int number, const char* unit, int line) {
 void hdb_statement(int number, const char* path) {
   hdb_register_string_table();
   switch (number) {
-    case 6: last_message = kCantWrite; msg_msg(0, kCantWrite, path); break;
     case 7: last_message = kDamaged; msg_msg(0, kDamaged, path); break;
     default: last_message = kCantLocate; msg_msg(0, kCantLocate, path); break;
   }
+}
+
+void hdb_write_failed(const char* path, int error) {
+  hdb_register_string_table();
+  last_message = kCantWrite;
+  msg_msg(0, kCantWrite, path, std::strerror(error));
 }
 
 void hdb_recursive_symbol() {

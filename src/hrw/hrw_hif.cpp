@@ -12,6 +12,7 @@
 #include <cstring>
 #include <vector>
 
+#include "genlib/ge_file.h"
 #include "genlib/ge_libpath.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_ui.h"
@@ -32,12 +33,15 @@ constexpr const char* kCopyright[] = {
 
 bool is_separator(char c) { return std::strchr(" \t(),:;=[]{}", c) != nullptr; }
 
-// Quotes keep a text one token: separators, keywords, an empty text and a
-// leading "--" (which would start a comment) need them.
+// Quotes keep a text one token: separators, characters a bare word cannot
+// hold (a carriage return, say), keywords, an empty text and a leading "--"
+// (which would start a comment) need them.
 bool needs_quotes(const std::string& text) {
   if (text.empty() || text.compare(0, 2, "--") == 0) return true;
-  for (char c : text)
-    if (is_separator(c)) return true;
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (is_separator(c) || u < 33 || u > 126) return true;
+  }
   for (const char* k : kKeywords)
     if (text == k) return true;
   return false;
@@ -122,33 +126,64 @@ void write_node_line(std::FILE* stream, const hdb_inode* node) {
   }
 }
 
+// The text as written bare: each double quote escaped; at most limit
+// characters, an escape never split.
+std::string bare_body(const std::string& text, size_t limit) {
+  std::string out;
+  for (char c : text) {
+    if (out.size() + (c == '"' ? 2 : 1) > limit) break;
+    if (c == '"') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The text as written between quotes: each double quote escaped, and a
+// backslash doubled where the reader would join it to what follows (before
+// a backslash or a quote, and before the closing quote); at most limit
+// characters, an escape never split.
+std::string quoted_body(const std::string& text, size_t limit) {
+  std::string out;
+  bool single_backslash_last = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const char next = i + 1 < text.size() ? text[i + 1] : '"';
+    const bool escape = c == '"' || (c == '\\' && (next == '\\' || next == '"'));
+    if (out.size() + (escape ? 2 : 1) > limit) break;
+    if (escape) out += '\\';
+    out += c;
+    single_backslash_last = c == '\\' && !escape;
+  }
+  // A cut text may now end in a backslash that the closing quote follows.
+  if (single_backslash_last) {
+    if (out.size() < limit) out += '\\';
+    else out.pop_back();
+  }
+  return out;
+}
+
 }  // namespace
 
 // --- Writing ------------------------------------------------------------------------
 
 void hdb_print_text(std::FILE* stream, const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '"') out += '\\';
-    out += c;
-  }
   if (needs_quotes(text))
-    std::fprintf(stream, "\"%s\"", out.c_str());
+    std::fprintf(stream, "\"%s\"", quoted_body(text, std::string::npos).c_str());
   else
-    std::fputs(out.c_str(), stream);
+    std::fputs(bare_body(text, std::string::npos).c_str(), stream);
 }
 
 void hdb_print_value(std::FILE* stream, const hdb_param* param) {
   if (param == nullptr || !param->has_value || param->value.empty()) return;
-  const bool quoted = needs_quotes(param->value);
-  std::string out = quoted ? "=\"" : "=";
-  for (char c : param->value) {
-    const size_t add = c == '"' ? 2 : 1;
-    if (out.size() + add > 1024) break;
-    if (c == '"') out += '\\';
-    out += c;
+  // The "=", the opening quote and the value make at most 1024 characters.
+  std::string out(1, '=');
+  if (needs_quotes(param->value)) {
+    out += '"';
+    out += quoted_body(param->value, 1024 - 2);
+    out += '"';
+  } else {
+    out += bare_body(param->value, 1024 - 1);
   }
-  if (quoted) out += '"';
   std::fputs(out.c_str(), stream);
 }
 
@@ -207,17 +242,12 @@ void hdb_write_hif(hdb_project* project, std::FILE* stream) {
 int hdb_write_project_hif_file(hdb_project* project) {
   if (project == nullptr || ge_is_untitled_name(project->name.c_str()) != 0) return 0;
   const std::string path = project->name + ".hif";
-  const std::string temp = path + ".tmp";
-  std::FILE* stream = std::fopen(temp.c_str(), "w");
-  bool ok = stream != nullptr;
-  if (ok) {
+  const int error = ge_write_file_whole(path, "w", [project](std::FILE* stream) {
     hdb_write_hif(project, stream);
-    ok = std::ferror(stream) == 0;
-    ok = std::fclose(stream) == 0 && ok;
-    ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temp.c_str());
-  }
-  if (!ok) hdb_statement(6, path.c_str());
+    return true;
+  });
+  const bool ok = error == 0;
+  if (ge_first_write_failure(path, error)) hdb_write_failed(path.c_str(), error);
   // The assignments are written with the hierarchy, whether or not it could be.
   if (project->user_root != nullptr && project->user_root->first_ieditor != nullptr)
     acf_write_file(project->user_root->first_ieditor, ACF_FILE_ACF, "");
@@ -330,7 +360,12 @@ Token HifReader::scan_quoted() {
     if (c == '"') break;
     if (c == '\\') {
       const int n = get();
-      // An escaped quote belongs to the string when a later quote closes it.
+      // A doubled backslash stands for one; an escaped quote belongs to the
+      // string when a later quote closes it.
+      if (n == '\\') {
+        text_ += '\\';
+        continue;
+      }
       if (n == '"' && quote_later_on_line()) {
         text_ += '"';
         continue;
@@ -383,12 +418,12 @@ Token HifReader::scan() {
     }
     if (c == '{') {
       ++depth_;
-      text_ = "{";
+      text_.assign(1, '{');
       return kPunct;
     }
     if (c == '}') {
       if (--depth_ == 0) inside_ = false;
-      text_ = "}";
+      text_.assign(1, '}');
       return kPunct;
     }
     if (word_char(c) || c == '\\') return scan_word(c);
@@ -416,6 +451,7 @@ hdb_file* HifReader::take_filename() {
   std::string name = take_string();
   const size_t slash = name.rfind('/');
   if (slash != std::string::npos) name.erase(0, slash + 1);
+  if (name.empty()) throw SyntaxError{};  // a directory names no file
   std::string key = name;
   struct stat st;
   if (stat((hdb_project_directory(project_) + name).c_str(), &st) != 0) {

@@ -106,7 +106,7 @@ int hdb_make_path(char* buffer, hdb_inode* node, int form) {
     path = component_text(n, form) + path;
     if (path.size() > HDB_MAX_PATH) return 0;
   }
-  if (path.empty()) path = "|";
+  if (path.empty()) path.assign(1, '|');
   std::memcpy(buffer, path.c_str(), path.size() + 1);
   return 1;
 }
@@ -132,8 +132,12 @@ int hdb_append_node_netid_stub(int form, char* path, hdb_inode* node, int number
       }
     }
   }
-  std::string stub = "|" + text;
-  if (number != 0 && (text.empty() || needs_number)) stub += ":" + std::to_string(number);
+  std::string stub(1, '|');
+  stub += text;
+  if (number != 0 && (text.empty() || needs_number)) {
+    stub += ':';
+    stub += std::to_string(number);
+  }
   if (port != nullptr && *port != '\0') stub += std::string(".") + port;
   const size_t length = std::strlen(path);
   if (length > 0 && path[length - 1] == '|') stub.erase(0, 1);
@@ -367,7 +371,7 @@ int hrw_hpath_to_location(hdb_hid hid, hrw_location* location) {
   hdb_inode* root = hdb_inode_get_root_inode(node);
   hdb_inode* found = hdb_inode_find_descendent_w_hpath(root, location->hierarchy_path);
   if (found == nullptr) return 0;
-  if (found == root && location->hierarchy_path[0] == '\0') copy_cut(location->hierarchy_path, 2, "|");
+  if (found == root && location->hierarchy_path[0] == '\0') std::strcpy(location->hierarchy_path, "|");
   char form_a[HDB_MAX_PATH + 2];
   copy_cut(form_a, sizeof form_a, location->hierarchy_path);
   if (hdb_append_node_netid_stub(0, form_a, found, location->net, location->node_name, location->port_name) == 0)

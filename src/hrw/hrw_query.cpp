@@ -10,6 +10,7 @@
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_ui.h"
+#include "hrw/hrw_macro.h"
 
 namespace {
 
@@ -42,10 +43,7 @@ void copy_text(const std::string& text, char* buffer, int size) {
 }
 
 hdb_dinfo* dinfo_of(hdb_inode* node) {
-  if (node->dinfo == nullptr) {
-    node->dinfo = new hdb_dinfo{};
-    node->dinfo->zoom_level = 2;
-  }
+  if (node->dinfo == nullptr) node->dinfo = hdb_dinfo_alloc();
   return node->dinfo;
 }
 
@@ -141,6 +139,29 @@ int hrw_get_file_type(const char* path) {
   char ext[GE_EXT_SIZE];
   ge_splitpath(path, nullptr, nullptr, nullptr, ext);
   return ext[0] == '.' ? ge_get_file_type(ext + 1) : 0;
+}
+
+void hrw_get_source_design_info(hdb_hid hid, int* type, char* buffer, int size) {
+  hdb_inode* n = node_of(hid, __LINE__);
+  if (n == nullptr) return;
+  if (type != nullptr) *type = hdb_inode_get_source_type(n);
+  if (buffer == nullptr || n->macro == nullptr) return;
+  if (const hdb_file* source = hdb_macro_get_default_source_file(n->macro); source != nullptr)
+    copy_text(source->full_path, buffer, size);
+}
+
+hdb_hid hrw_get_root_dir(hdb_hid hid, char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return hid;
+  const hdb_project* project = hid != nullptr && hid->inode != nullptr ? hid->inode->project : nullptr;
+  if (project != nullptr && ge_is_untitled_name(project->name.c_str()) != 0) project = nullptr;
+  if (project == nullptr) project = hdb_current_project();
+  if (project != nullptr) {
+    copy_text(hdb_project_directory(project), buffer, size);
+  } else {
+    char cwd[GE_PATH_SIZE] = "";
+    copy_text(ge_getcwd(cwd, sizeof cwd) != nullptr ? cwd : "", buffer, size);
+  }
+  return hid;
 }
 
 int hrw_is_valid_port_name(const char* name) { return valid_name(name, 32) ? 1 : 0; }

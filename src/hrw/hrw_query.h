@@ -35,6 +35,13 @@ int hrw_used_by_design_tree(hdb_hid hid, const char* path);
 // The file-type index of the path's extension, 0 when unknown (an empty path:
 // I-95-4 and 0).
 int hrw_get_file_type(const char* path);
+// Stores the node's source type in *type (when given) and copies the full
+// path of its macro's default source file (when a buffer is given and the
+// macro has one).
+void hrw_get_source_design_info(hdb_hid hid, int* type, char* buffer, int size);
+// Copies the directory of the hid's project (when given and not untitled),
+// else of the current project, else the working directory; returns hid.
+hdb_hid hrw_get_root_dir(hdb_hid hid, char* buffer, int size);
 
 // --- Name checks --------------------------------------------------------------------
 

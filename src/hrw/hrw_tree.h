@@ -180,6 +180,8 @@ hdb_hid hdb_active_ieditor_id();
 void hdb_internal(int number, const char* unit, int line);
 // Statement message S-95-number with a path argument.
 void hdb_statement(int number, const char* path);
+// Statement 6: path could not be written, for the system's reason error.
+void hdb_write_failed(const char* path, int error);
 // Statement message S-95-10: a schematic placed a symbol of its own design.
 void hdb_recursive_symbol();
 // Statement message S-95-9: user devices of two families; the project keeps family.

@@ -216,10 +216,15 @@ bool has_line_break(const char* text) { return text != nullptr && std::strpbrk(t
 // Sets key=value in the section, adding the key after the section's last
 // non-blank line or the section at the end of the file.
 void set_value(Lines& lines, const char* section, const char* key, std::string_view value) {
-  const std::string line = std::string(trim(key)) + "=" + std::string(value);
+  std::string line(trim(key));
+  line += '=';
+  line += value;
   const size_t start = find_section(lines, trim(section));
   if (start == npos) {
-    lines.push_back("[" + std::string(trim(section)) + "]");
+    std::string header(1, '[');
+    header += trim(section);
+    header += ']';
+    lines.push_back(header);
     lines.push_back(line);
     return;
   }

@@ -159,6 +159,20 @@ std::string full_project_path(const std::string& name) {
   return path + name;
 }
 
+// A project name whose files the path layer can name whole: a design name
+// (the last component without its extension) of 1 to 250 characters, so that
+// every "<design>.<ext>" fits a file name, and a full path that leaves room
+// for any extension.
+bool legal_project_length(const std::string& name) {
+  const std::string path = full_project_path(name);
+  const std::size_t slash = path.rfind('/');
+  std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  const std::size_t dot = base.rfind('.');
+  if (dot != std::string::npos) base.resize(dot);
+  constexpr std::size_t kMaxDesignName = 250;
+  return !base.empty() && base.size() <= kMaxDesignName && path.size() < GE_PATH_SIZE - GE_EXT_SIZE;
+}
+
 void default_simulator_names(command_line_rec& r) {
   if (!r.tbl_flag && !r.vec_flag && !r.scf_flag && !r.cmd_flag && !r.hst_flag) {
     r.tbl.reset(), r.vec.reset(), r.scf.reset(), r.cmd.reset(), r.hst.reset();
@@ -232,6 +246,11 @@ int qls_process_command_line(int argc, char** argv, int* version_request, int* u
       r.project = std::string(argv[i++]);
       if (r.project->find_first_of("*?") != std::string::npos) {
         std::printf("Project name '%s' contains illegal characters.\n", r.project->c_str());
+        error = illegal_project = true;
+        break;
+      }
+      if (!legal_project_length(*r.project)) {
+        std::printf("Project name '%s' is empty or too long.\n", r.project->c_str());
         error = illegal_project = true;
         break;
       }

@@ -2,13 +2,16 @@
 // order fixes the module ids, the init order of equal priorities and the
 // menus).  Rows of modules not built yet point at placeholders.
 
+#include "acf/acf.h"
 #include "bak/bak.h"
 #include "bigmaths/bm_bigmaths.h"
 #include "clrw/clr.h"
 #include "cmpw/cmp.h"
+#include "database/db.h"
 #include "dbb/dbb.h"
 #include "errhand/eh.h"
 #include "ffdw/ffd.h"
+#include "g2cw/g2c.h"
 #include "gedw/ged.h"
 #include "genlib/ge_module.h"
 #include "giow/gio.h"
@@ -19,6 +22,7 @@
 #include "logsyn/ls.h"
 #include "msgw/msg.h"
 #include "nam/nam.h"
+#include "odftonet/an.h"
 #include "pargen/pg_parser.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_unbuilt_modules.h"
@@ -28,8 +32,9 @@
 
 namespace {
 
-// The parser module's init takes no arguments.
+// The parser module's and the assignment store's inits take no arguments.
 int pg_init_adapter(HWND, HWND, HINSTANCE) { return pg_qls_init(); }
+int acf_init_adapter(HWND, HWND, HINSTANCE) { return acf_qls_init(); }
 
 // Compiler control's debug entry takes and returns a value.
 int cmp_debug_adapter() { return cmp_qls_debug(1); }
@@ -43,8 +48,8 @@ int hdb_exit_adapter() {
 }  // namespace
 
 const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
-    {"acf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<0>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 0
-    {"an", qls_unbuilt_dll_entry, qls_unbuilt_attributes<1>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 1
+    {"acf", acf_DllEntry, acf_qls_attributes, acf_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 0
+    {"an", an_DllEntry, an_qls_attributes, an_qls_init, nullptr, nullptr, nullptr, nullptr},  // 1
     {"aed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<2>, qls_unbuilt_init, qls_unbuilt_entry<2>, qls_unbuilt_exit, qls_unbuilt_debug<2>, nullptr},  // 2
     {"agp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<3>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 3
     {"arc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<4>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 4
@@ -58,7 +63,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"clr", clr_DllEntry, clr_qls_attributes, clr_qls_init, nullptr, clr_qls_exit, clr_qls_debug, nullptr},  // 12
     {"cmp", cmp_DllEntry, cmp_qls_attributes, cmp_qls_init, cmp_qls_entry, cmp_qls_exit, cmp_debug_adapter, nullptr},  // 13
     {"wpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<14>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 14
-    {"db", qls_unbuilt_dll_entry, qls_unbuilt_attributes<15>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 15
+    {"db", db_DllEntry, db_qls_attributes, db_qls_init, nullptr, nullptr, nullptr, nullptr},  // 15
     {"dbb", dbb_DllEntry, dbb_qls_attributes, dbb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 16
     {"ddm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<17>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 17
     {"drc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<18>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 18
@@ -70,7 +75,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"l2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<24>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 24
     {"svf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<25>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 25
     {"fsn", qls_unbuilt_dll_entry, qls_unbuilt_attributes<26>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 26
-    {"g2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<27>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 27
+    {"g2c", g2c_DllEntry, g2c_qls_attributes, g2c_qls_init, nullptr, nullptr, nullptr, nullptr},  // 27
     {"gedmain", qls_unbuilt_dll_entry, qls_unbuilt_attributes<28>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 28
     {"geddsp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<29>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 29
     {"ged", qls_unbuilt_dll_entry, qls_unbuilt_attributes<30>, qls_unbuilt_init, qls_unbuilt_entry<30>, nullptr, qls_unbuilt_debug<30>, qls_unbuilt_help_topic<30>},  // 30
@@ -116,7 +121,8 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"vec", qls_unbuilt_dll_entry, qls_unbuilt_attributes<70>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 70
     {"wfp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<71>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 71
     {"x2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<72>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<72>, nullptr},  // 72
-    {"vhd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<73>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 73    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {"vhd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<73>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 73
+    {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
 bool qls_module_table_query(std::string_view prefix) {

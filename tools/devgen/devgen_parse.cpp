@@ -331,7 +331,9 @@ void bond(const Device& d, std::vector<int>& map, const std::vector<int>& pins, 
 }
 
 std::string grid_name(int b, int width) {
-  return std::string(1, static_cast<char>('A' + b / width)) + std::to_string(b % width + 1);
+  std::string name(1, static_cast<char>('A' + b / width));
+  name += std::to_string(b % width + 1);
+  return name;
 }
 
 void bond_package(Device& d, std::size_t pi) {

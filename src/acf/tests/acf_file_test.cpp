@@ -7,6 +7,7 @@
 
 #include "acf/acf.h"
 #include "acf/acf_messages.h"
+#include "genlib/ge_module.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_project.h"
 #include "support/qls_testutil.h"
@@ -66,7 +67,7 @@ TEST_F(AcfFile, SyntaxErrorIsReportedWithItsLineAndTheFileIsKept) {
       {"PROBES\nBEGIN\n\t|a : PROBE = p;\nEND\n", 4, "END"},             // missing ";" after END
       {"PROBES\nBEGIN\n\t|a : PROBE = p\n\t|b : PROBE = q;\nEND;\n", 4, "|b"},
       {"-- comment\nCHIP c\nBEGIN\n\t|x|y : PIN = 1 :;\nEND;\n", 4, ":"},
-      {"PROBES\nBEGIN\n\t\"|a=b\" : PROBE = p;\nEND;\n", 3, "\""},
+      {"PROBES\nBEGIN\n\t\"|a : PROBE = p;\nEND;\n", 3, "\""},  // a quote that does not close
   };
   for (const Case& c : cases) {
     qls_test::write_file(acf(), c.text);
@@ -108,7 +109,8 @@ TEST_F(AcfFile, FailedWriteKeepsTheChangedFlagAndTheOldFile) {
 
 TEST_F(AcfFile, TextsTheWriterWritesReadBack) {
   const char* texts[] = {"two words", "a;b", "x:y", "quote\"inside", "back\\slash", "tail\\", "a=b", "BEGIN",
-                         "end",       "null", "--dash", "/*c", "{brace}", "caf\xc3\xa9", "tab\there", ","};
+                         "end",       "null", "--dash", "/*c", "{brace}", "caf\xc3\xa9", "tab\there", ",",
+                         "c:\\lib",  "a\\=b", "a\\\"b", "x y\\\\z", "two\\\\x", "\\", "\"\\\""};
   for (const char* t : texts) {
     hrw_hnode_id node = open_project(dir_.file("t.tdf"));
     hrw_asg_add_probe(node, ACF_FILE_ACF, 0, (std::string("|n") + t).c_str(), t);
@@ -125,6 +127,61 @@ TEST_F(AcfFile, TextsTheWriterWritesReadBack) {
     EXPECT_EQ(std::string(probe), t);
     hrw_stub_free_node(node);
   }
+}
+
+// Backslashes are written as they are, doubled only where the reader would
+// take them with what follows; an equals sign is quoted, never escaped.
+TEST_F(AcfFile, TextsAreWrittenInTheirPlainForm) {
+  const struct {
+    const char* value;
+    const char* written;
+  } cases[] = {
+      {"c\\lib", "c\\lib"},           {"c:\\lib\\x.lmf", "\"c:\\lib\\x.lmf\""}, {"tail\\", "\"tail\\\\\""},
+      {"a\\\"b", "\"a\\\\\\\"b\""}, {"a=b", "\"a=b\""},                  {"a\\=b", "\"a\\\\=b\""},
+      {"x y\\\\z", "\"x y\\\\\\z\""}, {"q\"", "\"q\\\"\""},
+  };
+  for (const auto& c : cases) {
+    qls_test::write_file(acf(), "");
+    acf_read_file(node_, ACF_FILE_ACF);
+    hrw_asg_add_probe(node_, ACF_FILE_ACF, 0, "|n", c.value);
+    write_all();
+    EXPECT_NE(qls_test::read_file(acf()).find(std::string("|n :\tPROBE = ") + c.written + ";\n"), std::string::npos)
+        << c.value << "\n" << qls_test::read_file(acf());
+    hrw_asg_delete_probe(node_, ACF_FILE_ACF, 0, "|n", nullptr);
+  }
+}
+
+// Files of earlier versions, which doubled every backslash and escaped
+// equals signs, read as they meant.
+TEST_F(AcfFile, EscapedBackslashesAndEqualsSignsStillRead) {
+  qls_test::write_file(acf(), "PROBES\nBEGIN\n\t|a : PROBE = \"c:\\\\lib\\\\x\";\n\t|b : PROBE = \"k\\=v\";\nEND;\n");
+  ASSERT_EQ(acf_read_file(node_, ACF_FILE_ACF), 1);
+  EXPECT_EQ(acf_get_corrupt_flag(node_), 0) << acf_sem_last_report().text;
+  char name[256] = {}, probe[256] = {};
+  const void* at = hrw_asg_get_next_probe(nullptr, node_, ACF_FILE_ACF, 0, nullptr, nullptr, nullptr, name, 256, probe, 256);
+  ASSERT_NE(at, nullptr);
+  EXPECT_STREQ(probe, "c:\\lib\\x");
+  ASSERT_NE(hrw_asg_get_next_probe(at, node_, ACF_FILE_ACF, 0, nullptr, nullptr, nullptr, name, 256, probe, 256), nullptr);
+  EXPECT_STREQ(probe, "k=v");
+}
+
+// A text no assignment file can hold leaves its assignment out, named in a
+// message; the rest of the file is written.
+TEST_F(AcfFile, AnAssignmentWithALineEndIsNotWritten) {
+  hrw_asg_add_probe(node_, ACF_FILE_ACF, 0, "|good", "p");
+  hrw_asg_add_probe(node_, ACF_FILE_ACF, 0, "|bad", "two\nlines");
+  const int batch = ge_in_command_line_mode();
+  ge_set_command_line_mode(1);  // messages are printed
+  ::testing::internal::CaptureStdout();
+  write_all();
+  const std::string out = ::testing::internal::GetCapturedStdout();
+  ge_set_command_line_mode(batch);
+  EXPECT_NE(out.find("Assignment '|bad : PROBE = two?lines' holds a character an assignment file cannot hold"),
+            std::string::npos)
+      << out;
+  const std::string written = qls_test::read_file(acf());
+  EXPECT_NE(written.find("|good :\tPROBE = p;"), std::string::npos) << written;
+  EXPECT_EQ(written.find("|bad"), std::string::npos) << written;
 }
 
 }  // namespace

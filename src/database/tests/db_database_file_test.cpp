@@ -96,6 +96,32 @@ TEST_F(DbFile, AttributeTextOfAnEmptyRecord) {
   EXPECT_STREQ(db_dump_attrib(2), "def");
 }
 
+// Every field set: each two-bit field is read from its own pair of bits.
+TEST_F(DbFile, AttributeTextOfRecordsWithEveryFieldSet) {
+  struct Case {
+    std::uint32_t word;
+    const char* onoff;
+    const char* mode;
+    const char* packing;
+    const char* speed;
+  };
+  for (const Case& c : {Case{0x55555555u, "off", "manual", "none", "delay"}, Case{0xAAAAAAAAu, "def", "def", "def", "def"},
+                        Case{0xFFFFFFFFu, "???", "ignore", "partial", "routing"}}) {
+    at_struct a{7, 9, {c.word, c.word, c.word}};
+    std::string o = std::string(c.onoff) + ",";
+    std::string expected = "Global:" + o + o + o + o + c.onoff + " Attrib:" + c.mode + ",7," + c.mode + ",9," + o + o +
+                           o + c.packing + "," + o + o + c.speed + "," + o + o;
+    for (int i = 0; i < 19; ++i) expected += o;
+    EXPECT_EQ(db_dump_attributes(&a), expected) << std::hex << c.word;
+  }
+  // The longest text there is still fits the buffer (no internal error).
+  at_struct longest{INT32_MIN, INT32_MIN, {~0u, ~0u, ~0u}};
+  EXPECT_EQ(std::string(db_dump_attributes(&longest)).find("ignore,-2147483648,ignore,-2147483648,"), 34u);
+  // Only the first global field "off": the fields after it stay "on".
+  at_struct first{0, 0, {0x40000000u, 0, 0}};
+  EXPECT_EQ(std::string(db_dump_attributes(&first)).rfind("Global:off,on,on,on,on Attrib:", 0), 0u);
+}
+
 TEST_F(DbFile, EmptyStoreIsTheHeaderAlone) {
   ASSERT_EQ(db_write_database(dir.file("e.db1").c_str()), 1);
   EXPECT_EQ(qls_test::read_bytes(dir.file("e.db1")).size(), 8u);

@@ -124,4 +124,27 @@ TEST(GeFileTest, RenameAndRemove) {
   EXPECT_EQ(ge_remove(dir.file("b").c_str()), -1);
 }
 
+// A file is written whole or left as it was; each failure gives its reason.
+TEST(GeFileTest, WritingAFileWhole) {
+  qls_test::TempDir dir;
+  const std::string path = dir.file("f.txt");
+  auto text = [](const char* t) { return [t](std::FILE* f) { return std::fputs(t, f) >= 0; }; };
+  EXPECT_EQ(ge_write_file_whole(path, "w", text("one\n")), 0);
+  EXPECT_EQ(qls_test::read_file(path), "one\n");
+  EXPECT_EQ(ge_write_file_whole(path, "w", [](std::FILE* f) { return std::fputs("half", f) < 0; }), EIO);
+  EXPECT_THROW(ge_write_file_whole(path, "w", [](std::FILE*) -> bool { throw 7; }), int);
+  EXPECT_EQ(ge_write_file_whole(dir.file("no/such/dir"), "w", text("x")), ENOENT);
+  ASSERT_EQ(mkdir(dir.file("d").c_str(), 0755), 0);
+  EXPECT_EQ(ge_write_file_whole(dir.file("d"), "w", text("x")), EISDIR);
+  EXPECT_EQ(qls_test::read_file(path), "one\n") << "failed writes leave the file";
+  for (const char* left : {"f.txt.tmp", "d.tmp", "no"}) EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << left;
+
+  // Reported once until the file is written again.
+  EXPECT_TRUE(ge_first_write_failure(path, EISDIR));
+  EXPECT_FALSE(ge_first_write_failure(path, EISDIR));
+  EXPECT_TRUE(ge_first_write_failure(dir.file("other"), EACCES));
+  EXPECT_FALSE(ge_first_write_failure(path, 0));
+  EXPECT_TRUE(ge_first_write_failure(path, EACCES));
+}
+
 }  // namespace

@@ -69,12 +69,12 @@ TEST_F(HexRead, RecordsAndTheirErrors) {
   }
 }
 
-TEST_F(HexRead, AFileThatCannotBeOpenedIsAnError) {
+TEST_F(HexRead, AFileThatCannotBeOpenedIsAWarning) {
   Bytes content(2, 9);
   messages.clear();
   std::string path = dir.file("missing.hex");
   EXPECT_EQ(ge_hex_read_file(path.c_str(), 2, 8, 2, ram_recorder::message, ram_recorder::location, content.data()),
-            0);
+            1);
   EXPECT_EQ(ram_recorder::ids(), std::vector<msg_id>{GE_RAM_CANNOT_OPEN});
   EXPECT_EQ(content, (Bytes{9, 9}));
 }

@@ -103,13 +103,30 @@ TEST_F(LibPath, NamesFromADesignStayInsideTheLibraries) {
   touch(root.file("secret.inc"));
   ::mkdir((ulib + "/sub").c_str(), 0755);
   touch(ulib + "/sub/in.inc");
+  touch(ulib + "/in2.inc");
   EXPECT_EQ(find("sub/in.inc"), ulib + "/sub/in.inc");
+  EXPECT_EQ(find("sub/../in2.inc"), ulib + "/in2.inc") << "a .. inside the library";
   EXPECT_EQ(find("../secret.inc"), "-");
   EXPECT_EQ(find("sub/../../secret.inc"), "-");
-  EXPECT_EQ(find(root.file("secret.inc").c_str()), "-");
+  EXPECT_EQ(find(root.file("secret.inc").c_str()), "-") << "an absolute name goes under each library";
   char path[GE_PATH_SIZE];
   EXPECT_EQ(ge_search_path(nullptr, "../secret.inc", path), 0);
   EXPECT_STREQ(path, "");
+}
+
+// A name with a directory part (absolute, or climbing out with "..") is
+// looked for by its base name in the project directory, and as given in each
+// library directory where it stays inside.
+TEST_F(LibPath, NamesWithADirectoryPart) {
+  touch(proj + "/a.inc");
+  EXPECT_EQ(find("/elsewhere/lib/a.inc"), proj + "/a.inc");
+  EXPECT_EQ(find("../shared/a.inc"), proj + "/a.inc");
+  ::mkdir((ulib + "/elsewhere").c_str(), 0755);
+  touch(ulib + "/elsewhere/b.inc");
+  EXPECT_EQ(find("/elsewhere/b.inc"), ulib + "//elsewhere/b.inc");  // the directory, "/" and the name
+  char path[GE_PATH_SIZE];
+  EXPECT_EQ(ge_search_path(nullptr, "../up/a.inc", path), 1);
+  EXPECT_EQ(std::string(path), proj + "/a.inc");
 }
 
 TEST_F(LibPath, MappingFilesAlsoBesideTheProgram) {

@@ -237,6 +237,24 @@ TEST_F(MafTest, MultiplexerLoopsAndZeroHopWeightsEnd) {
   EXPECT_EQ(ge_get_maf_direct_source(&maf_, &r)->marked, 1);
 }
 
+// Weights a file may give: the walk ends after at most three passes.
+TEST_F(MafTest, MultiplexerLoopsWithAnyHopWeightEnd) {
+  for (int hop : {-2000000000, -5, 1, 2, 3, 2000000000}) {
+    SCOPED_TRACE(hop);
+    ge_close_maf(&maf_);
+    MafBuilder mb;
+    mb.types = {{MDBT_MUX, 0, 0, 0, 1, hop}, {MDBT_LCELL, 0, 0, 0, 0, 0}, {MDBT_GH, 0, 0, 0, 0, hop}};
+    mb.elems = {{0, 0, 0, 0, {1, 3}}, {0, 0, 0, 0, {0}}, {1, 0, 0, 0, {0}}, {2, 0, -1, 0, {0}}};
+    std::vector<std::uint8_t> img = mb.image();
+    ASSERT_EQ(ge_parse_maf(&maf_, img.data(), img.size(), 1, 0), 0u);
+    ASSERT_EQ(ge_init_maf_direct_source_arrays(&maf_), 1);
+    ge_set_maf_routing_destinations(&maf_, 2);
+    ge_routing_struct r{MDBT_GH, 0, 0, -1, 0};
+    // The channel behind the loop is reached when one pass is cheap enough.
+    EXPECT_EQ(ge_get_maf_direct_source(&maf_, &r)->marked, hop < 3 ? 1 : 0);
+  }
+}
+
 TEST_F(MafTest, DestinationMarking) {
   ASSERT_EQ(ge_open_maf(&maf_, "LM0896J84", 0, 0), 1);
   ASSERT_EQ(ge_init_maf_direct_source_arrays(&maf_), 1);

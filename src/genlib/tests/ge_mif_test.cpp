@@ -137,12 +137,14 @@ TEST_F(MifRead, ManyErrorsAllReportedAndGoodEntriesStillStored) {
   EXPECT_EQ(content, (Bytes{0x11, 0, 0x22, 1, 0x44, 0, 0, 0}));
 }
 
-TEST_F(MifRead, AFileThatCannotBeOpenedIsAnError) {
+// A warning, and the read counts as done with the contents untouched.
+TEST_F(MifRead, AFileThatCannotBeOpenedIsAWarning) {
   Bytes content(4, 9);
   messages.clear();
   std::string path = dir.file("missing.mif");
   EXPECT_EQ(ge_mif_read_file(path.c_str(), 4, 8, 4, ram_recorder::message, ram_recorder::location, content.data()),
-            0);
+            1);
+  EXPECT_EQ(GE_RAM_CANNOT_OPEN, 0x572A0019u);
   EXPECT_EQ(messages, (std::vector<RamMessage>{{GE_RAM_CANNOT_OPEN, 1, path}}));
   EXPECT_EQ(content, (Bytes{9, 9, 9, 9}));
 }

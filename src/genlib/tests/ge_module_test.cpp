@@ -99,7 +99,10 @@ class GeErrors : public ::testing::Test {
 
 TEST_F(GeErrors, StatementIsABoxWarningGoesToTheLibraryWindow) {
   EXPECT_EQ(ge_error(0x532A0017, "abc:/x"), 0x532A0017u);
-  EXPECT_EQ(shell.rec.boxes.size(), 1u);
+  ASSERT_EQ(shell.rec.boxes.size(), 1u);
+  // Any part of a path may be the one cut: drive, directory, base or extension.
+  EXPECT_NE(shell.rec.boxes[0].text.find("A part of path 'abc:/x' is too long; it was cut"), std::string::npos)
+      << shell.rec.boxes[0].text;
   EXPECT_TRUE(shell.rec.window.empty());
   auto created = [&] { return std::count(shell.rec.supervisor.begin(), shell.rec.supervisor.end(), 1043u); };
   EXPECT_EQ(created(), 0);

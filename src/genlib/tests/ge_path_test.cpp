@@ -76,6 +76,7 @@ TEST_F(GePathTest, SplitPath) {
       {".gdf", {"", "", "", ".gdf"}},
       {"/p/name.abcd", {"", "/p/", "name", ".abcd"}},
       {"", {"", "", "", ""}},
+      {" \t ", {"", "", "", ""}},  // nothing but blanks
       {nullptr, {"", "", "", ""}},
   };
   for (const Case& c : cases) {

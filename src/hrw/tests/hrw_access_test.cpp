@@ -4,15 +4,19 @@
 // assignment layer's edit bracket.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "ffdw/ffd.h"
+#include "genlib/ge_filetype.h"
 #include "genlib/ge_module.h"
 #include "hrw/hrw_access.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_cmptree.h"
 #include "hrw/hrw_load.h"
+#include "hrw/hrw_macro.h"
 #include "hrw/hrw_nav.h"
 #include "hrw/hrw_query.h"
 #include "hrw/hrw_subtree.h"
@@ -309,6 +313,101 @@ TEST_F(AccessTest, ActivationByHidOrPath) {
     EXPECT_EQ(hdb_active_project()->name, dir.file("top"));
   }
   EXPECT_EQ(hrw_activate_hierarchy(nullptr, dir.file("missing/x.gdf").c_str()), 0);
+}
+
+// --- Node and file-record accessors, tree membership -------------------------------------
+
+TEST_F(AccessTest, AccessorsOfNodesAndFileRecords) {
+  hdb_project* p = make_project(dir.file("top"), "top");
+  hdb_inode* node = add_child(p->user_root, "reg", 1);
+  hdb_hid source = hdb_inode_get_ieditor(node, hdb_project_get_file(p, dir.file("reg.tdf").c_str()));
+  hdb_hid second = hdb_inode_get_ieditor(node, hdb_project_get_file(p, dir.file("reg.acf").c_str()));
+  ASSERT_EQ(hrw_b_inod_get_first_ieditor_id(node), source);
+  EXPECT_EQ(hrw_b_ied_get_next_ieditor_id(source), second);
+  EXPECT_EQ(hrw_b_ied_get_next_ieditor_id(second), nullptr);
+  EXPECT_EQ(hrw_b_inod_get_src_design_type(node), hdb_inode_get_source_type(node));
+
+  EXPECT_EQ(hrw_b_ied_get_open_flag(source), 0);
+  source->open = 1;
+  EXPECT_EQ(hrw_b_ied_get_open_flag(source), 1);
+
+  // The editor kind comes from the file-type registry.
+  const int tdf = ge_get_file_type("tdf"), acf = ge_get_file_type("acf");
+  const int tdf_kind = ffd_get_finfo_editor_type(tdf), acf_kind = ffd_get_finfo_editor_type(acf);
+  ffd_set_finfo_editor_type(tdf, 1);
+  ffd_set_finfo_editor_type(acf, 0);
+  EXPECT_EQ(hrw_b_ied_get_editor_type(source), 1);
+  EXPECT_EQ(hrw_b_ied_get_editor_type(second), 0);
+  ffd_set_finfo_editor_type(tdf, tdf_kind);
+  ffd_set_finfo_editor_type(acf, acf_kind);
+
+  char ext[8] = "old";
+  hrw_b_ied_get_file_ext(source, ext, sizeof ext);
+  EXPECT_STREQ(ext, "tdf");
+  hrw_b_ied_get_file_ext(second, ext, 3);
+  EXPECT_STREQ(ext, "ac") << "cut to the size";
+
+  // The assignments-edited flag lives in the node's project.
+  EXPECT_EQ(hrw_b_inod_get_acf_edit_flag(node), 0);
+  EXPECT_EQ(hrw_b_inod_set_acf_edit_flag(node, 1), 1);
+  EXPECT_TRUE(p->acf_edited);
+  EXPECT_EQ(hrw_b_inod_get_acf_edit_flag(p->user_root), 1);
+  EXPECT_EQ(hrw_b_inod_force_acf_edit_flag(p->user_root, 0), 1);
+  EXPECT_EQ(hrw_b_inod_get_acf_edit_flag(node), 0);
+
+  for (auto call : {+[] { return hrw_b_inod_get_first_ieditor_id(nullptr) != nullptr ? 1 : 0; },
+                    +[] { return hrw_b_inod_get_acf_edit_flag(nullptr); }, +[] { return hrw_b_ied_get_open_flag(nullptr); },
+                    +[] { return hrw_b_ied_get_editor_type(nullptr); }}) {
+    hdb_clear_last_message();
+    EXPECT_EQ(call(), 0);
+    EXPECT_EQ(hdb_last_message(), kNoNode);
+  }
+}
+
+TEST_F(AccessTest, DesignTreeMembershipRootDirectoryAndFileTypes) {
+  hdb_project* cur = make_project(dir.file("cur/top"), "top");
+  hdb_project* other = make_project(dir.file("other/top"), "top");
+  hdb_hid in_cur = hdb_inode_get_ieditor(cur->user_root, hdb_project_get_file(cur, dir.file("cur/top.tdf").c_str()));
+  hdb_hid in_other =
+      hdb_inode_get_ieditor(other->user_root, hdb_project_get_file(other, dir.file("other/top.tdf").c_str()));
+  hdb_set_current_project(cur);
+  EXPECT_EQ(hrw_is_in_design_tree(in_cur), 1);
+  EXPECT_EQ(hrw_is_in_design_tree(in_other), 0);
+  EXPECT_EQ(hrw_used_by_design_tree(in_cur, "x.tdf"), 1);
+  EXPECT_EQ(hrw_used_by_design_tree(in_other, dir.file("cur/top.tdf").c_str()), 1) << "the current project has it";
+  EXPECT_EQ(hrw_used_by_design_tree(in_other, dir.file("other/top.tdf").c_str()), 0);
+  EXPECT_EQ(hrw_used_by_design_tree(nullptr, "top.tdf"), 1) << "by path alone";
+  hdb_clear_last_message();
+  EXPECT_EQ(hrw_used_by_design_tree(in_other, ""), 0);
+  EXPECT_EQ(hdb_last_message(), kNoNode);
+
+  int type = -1;
+  const int expected = hdb_inode_get_source_type(cur->user_root);
+  char source[256] = "";
+  hrw_get_source_design_info(in_cur, &type, source, sizeof source);
+  EXPECT_EQ(type, expected);
+  const hdb_file* default_source = hdb_macro_get_default_source_file(cur->user_root->macro);
+  ASSERT_NE(default_source, nullptr);
+  EXPECT_EQ(std::string(source), default_source->full_path);
+  hrw_get_source_design_info(in_cur, nullptr, nullptr, 0);
+
+  char root[256] = "";
+  EXPECT_EQ(hrw_get_root_dir(in_other, root, sizeof root), in_other);
+  EXPECT_EQ(std::string(root), dir.file("other/"));
+  EXPECT_EQ(hrw_get_root_dir(nullptr, root, sizeof root), nullptr);
+  EXPECT_EQ(std::string(root), dir.file("cur/")) << "the current project's";
+  hdb_set_current_project(nullptr);
+  char cwd[1024] = "";
+  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+  hrw_get_root_dir(nullptr, root, sizeof root);
+  EXPECT_EQ(std::string(root), cwd) << "the working directory";
+
+  EXPECT_EQ(hrw_get_file_type("/p/top.tdf"), ge_get_file_type("tdf"));
+  EXPECT_EQ(hrw_get_file_type("/p.d/top"), 0);
+  EXPECT_EQ(hrw_get_file_type("top.zzz"), 0);
+  hdb_clear_last_message();
+  EXPECT_EQ(hrw_get_file_type(""), 0);
+  EXPECT_EQ(hdb_last_message(), kNoNode);
 }
 
 // --- May a file be overwritten ------------------------------------------------------------

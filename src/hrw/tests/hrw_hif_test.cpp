@@ -119,6 +119,13 @@ TEST_F(HifTest, WrittenFileEqualsGoldenAndReadsBackIntoTheSameTree) {
   EXPECT_EQ(written(back), text);
 }
 
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  const size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
 TEST_F(HifTest, DamagedFilesGiveTheTopDesignAlone) {
   hdb_project* p = build();
   const std::string good = written(p);
@@ -136,6 +143,8 @@ TEST_F(HifTest, DamagedFilesGiveTheTopDesignAlone) {
       {"truncated in FILES", good.substr(0, good.find("defs.inc")), false},
       {"truncated in TREE", good.substr(0, tree_at + 30), false},
       {"syntax error in TREE", good.substr(0, tree_at) + "TREE\n{\n\ttop:(1,2);\n}\n", false},
+      {"a directory as a file", replaced(good, "\tcounter.tdf\n", "\tcounter.tdf/tmp/\n"), false},
+      {"a directory as an include file", replaced(good, "[defs.inc]", "[inc/]"), false},
       {"another design", good.substr(0, tree_at) + "TREE\n{\n\tother::(0,0):(0);\n}\n", false},
       {"stray text after TREE", good + "stray\n", true},
       {"stray brace after TREE", good + "}\n", true},
@@ -158,7 +167,10 @@ TEST_F(HifTest, TextsThatNeedQuotesAreQuoted) {
     const char* text;
     const char* out;
   } cases[] = {{"plain", "plain"}, {"a b", "\"a b\""}, {"x;y", "\"x;y\""}, {"TREE", "\"TREE\""},
-               {"HIF003", "\"HIF003\""}, {"a[1]", "\"a[1]\""}};
+               {"HIF003", "\"HIF003\""}, {"a[1]", "\"a[1]\""}, {"cr\rin", "\"cr\rin\""},
+               // A backslash the reader would join to what follows is doubled in quotes.
+               {"the tree\\", "\"the tree\\\\\""}, {"a \\\"q", "\"a \\\\\\\"q\""}, {"a \\\\b", "\"a \\\\\\b\""},
+               {"c:\\x", "\"c:\\x\""}, {"bare\\", "bare\\"}};
   for (const Case& c : cases) {
     std::FILE* f = std::tmpfile();
     hdb_print_text(f, c.text);

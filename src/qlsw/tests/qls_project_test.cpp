@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "genlib/ge_cfg.h"
+#include "hrw/hrw_load.h"
 #include "mw/mw_box.h"
 #include "qlsw/qls.h"
 #include "support/qls_testutil.h"
@@ -34,7 +35,12 @@ class ProjectTest : public ::testing::Test {
     for (unsigned slot = 0; slot < QLS_PROJECT_SLOTS; ++slot) qls_set_project_list(slot, 0);
     qls_set_project_name(nullptr);
   }
-  void TearDown() override { MwSetMessageBoxHook(nullptr); }
+  // Each case leaves no project loaded behind: the next case's scratch
+  // directory is another one, and this one is about to go.
+  void TearDown() override {
+    hdb_qls_exit();
+    MwSetMessageBoxHook(nullptr);
+  }
 
   // A directory under the scratch directory; its project path "dir/name".
   std::string project(const std::string& dir, const std::string& name) {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,9 +79,63 @@ TEST_F(TableTest, LibraryAndMessagesComeUpFirstAndGoDownLast) {
 }
 
 TEST_F(TableTest, BuiltModulesAnswerTheModuleQuery) {
-  for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg", "hdb", "hrwbdb", "cmp", "dbb", "mdl", "nam", "bak"})
+  for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg", "hdb", "hrwbdb", "cmp", "dbb", "mdl", "nam", "bak", "acf", "db"})
     EXPECT_TRUE(ge_module_is_built_in(built)) << built;
   for (const char* unbuilt : {"sim", "ted", "unknown"}) EXPECT_FALSE(ge_module_is_built_in(unbuilt)) << unbuilt;
+}
+
+// The rows of the module table that each module folder of src/ provides.
+const std::map<std::string, std::vector<std::string>> kFolderRows = {
+    {"acf", {"acf"}},         {"odftonet", {"an"}},    {"aedw", {"aed"}},      {"agp", {"agp"}},
+    {"arcw", {"arc"}},        {"asgw", {"asg"}},       {"asm", {"asm"}},       {"bak", {"bak"}},
+    {"balancer", {"ba"}},     {"bigmaths", {"bm"}},    {"cedw", {"wed"}},      {"clpw", {"clp"}},
+    {"clrw", {"clr"}},        {"cmpw", {"cmp"}},       {"cprw", {"wpr"}},      {"database", {"db"}},
+    {"dbb", {"dbb"}},         {"ddm", {"ddm"}},        {"drc", {"drc"}},       {"edf2cnf", {"e2c"}},
+    {"errhand", {"eh"}},      {"fed", {"fed"}},        {"ffdw", {"ffd"}},      {"fitter", {"fit"}},
+    {"lattix2pof", {"l2p"}},  {"svfw", {"svf"}},       {"fsn", {"fsn"}},       {"g2cw", {"g2c"}},
+    {"gedw", {"gedmain", "geddsp", "ged", "gedutil"}}, {"genlib", {"ge", "sy"}}, {"giow", {"gio"}},
+    {"hdb", {"hdb"}},         {"hlpw", {"hlp"}},       {"hrw", {"hdb", "hrwbdb", "hrwddsp"}},
+    {"j2p", {"j2p"}},         {"lnk", {"lnk"}},        {"logsyn", {"ls"}},     {"mls", {"mls"}},
+    {"mpp", {"mpp"}},         {"msgw", {"msg"}},       {"nam", {"nam"}},       {"newmux", {"mux"}},
+    {"mux", {"olm"}},         {"pargen", {"pg"}},      {"pgmw", {"pgm"}},      {"phmw", {"phm"}},
+    {"pgdw", {"phm"}},        {"pof2jed", {"p2j"}},    {"primsyn", {"ps"}},    {"prtw", {"prt"}},
+    {"ptaw", {"pta"}},        {"s2ew", {"s2e"}},       {"scaw", {"sca"}},      {"sedw", {"sed"}},
+    {"simnet", {"sn"}},       {"simw", {"sim"}},       {"smf2odf", {"smv"}},   {"snfaccss", {"sna"}},
+    {"state", {"smp"}},       {"tanw", {"tan"}},       {"tdf2cnf", {"mdl"}},   {"tedw", {"ted"}},
+    {"tlmw", {"tlm"}},        {"tpd", {"tpd"}},        {"tpr", {"tpr"}},       {"tstw", {"tst"}},
+    {"vec", {"vec"}},         {"wfpw", {"wfp"}},       {"x2c", {"x2c"}},       {"vhd", {"vhd"}},
+};
+// Folders that are no module of the table: shared headers, the platform
+// layer, the shell itself and the separate confedit program.
+const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "confedit"};
+// Rows whose folder has code while the module itself is still to come: the
+// hierarchy display window, the graphic editor's window, display and main
+// modules (the folder holds the drawing utilities so far), the design rule
+// checker (its rule-set names only) and primitive synthesis (its queries only).
+const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "drc", "ps"};
+
+bool has_code(const std::filesystem::path& folder) {
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    if (e.is_regular_file() && e.path().extension() == ".cpp") return true;
+  return false;
+}
+
+TEST_F(TableTest, EveryModuleWithCodeIsBound) {
+  const std::filesystem::path src = std::filesystem::path(qls_test::source_dir()) / "src";
+  int folders = 0;
+  for (const auto& e : std::filesystem::directory_iterator(src)) {
+    const std::string folder = e.path().filename().string();
+    if (!e.is_directory() || kNotInTable.count(folder) != 0 || !has_code(e.path())) continue;
+    ++folders;
+    const auto rows = kFolderRows.find(folder);
+    ASSERT_NE(rows, kFolderRows.end()) << "src/" << folder << " has code but no row of the module table";
+    for (const std::string& row : rows->second) {
+      if (kRowsToCome.count(row) == 0) {
+        EXPECT_TRUE(ge_module_is_built_in(row.c_str())) << folder << ": " << row;
+      }
+    }
+  }
+  EXPECT_GE(folders, 7);
 }
 
 TEST_F(TableTest, CallingIntoAnUnbuiltModuleSaysItIsNotAvailable) {

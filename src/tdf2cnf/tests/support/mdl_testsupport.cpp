@@ -152,7 +152,9 @@ std::string token_name(int code) {
   if (code == STRING_TOK) return "STRING";
   if (code == ERROR_TOK) return "ERROR";
   if (const char* text = mdl_string_of_token(code)) return text;
-  return "#" + std::to_string(code);
+  std::string name(1, '#');
+  name += std::to_string(code);
+  return name;
 }
 
 // Runs one compile pass's set-up around body; a fatal message ends it.
@@ -180,11 +182,18 @@ std::string dump_tokens(const std::string& path) {
     }
     for (int code = mdl_yylex(); code != MDL_END_OF_INPUT; code = mdl_yylex()) {
       const mdl_location at = mdl_yylval.location;
-      out += std::to_string(at.line) + ":" + std::to_string(at.column);
-      if (at.file_id != 1) out += "@" + std::to_string(at.file_id);
-      out += " " + token_name(code);
+      out += std::to_string(at.line);
+      out += ':';
+      out += std::to_string(at.column);
+      if (at.file_id != 1) {
+        out += '@';
+        out += std::to_string(at.file_id);
+      }
+      out += ' ';
+      out += token_name(code);
       if (code == IDENTIFIER_TOK || code == NUMBER_TOK || code == BASED_NUMBER_TOK || code == STRING_TOK) {
-        out += " " + std::string(mdl_token_buffer);
+        out += ' ';
+        out += mdl_token_buffer;
       }
       if (mdl_yylval.instance_name != nullptr)
         out += " inst=" + std::string(mdl_yylval.instance_name->string.text);
@@ -214,8 +223,14 @@ std::string node_line(const mdl_tree* t, bool widths) {
   }
   if (t->instance_name != nullptr) line += " inst='" + std::string(t->instance_name->string.text) + "'";
   if (t->location.line != 0) {
-    line += " " + std::to_string(t->location.line) + ":" + std::to_string(t->location.column);
-    if (t->location.file_id != 1) line += "@" + std::to_string(t->location.file_id);
+    line += ' ';
+    line += std::to_string(t->location.line);
+    line += ':';
+    line += std::to_string(t->location.column);
+    if (t->location.file_id != 1) {
+      line += '@';
+      line += std::to_string(t->location.file_id);
+    }
   }
   if (t->flags.parenthesized) line += " (paren)";
   if (t->flags.chained_operand) line += " (chained)";
@@ -265,7 +280,12 @@ std::string full_name(const mdl_symbol* s) {
 }
 
 std::string type_name(int type) {
-  if (type <= 0 || type >= DB_NUMBER_OF_TYPES) return type == 0 ? "-" : "#" + std::to_string(type);
+  if (type == 0) return "-";
+  if (type < 0 || type >= DB_NUMBER_OF_TYPES) {
+    std::string name(1, '#');
+    name += std::to_string(type);
+    return name;
+  }
   return db_record_info_array[type].name;
 }
 
@@ -295,10 +315,17 @@ std::string symbol_line(const mdl_symbol* s) {
   if (s->alias != nullptr) line += " alias=" + full_name(s->alias);
   if (std::string(s->string.cnf_name) != "INVALID") line += " cnf=" + std::string(s->string.cnf_name);
   for (const mdl_symbol* p = s->property; p != nullptr; p = p->property) {
-    line += " with " + std::string(p->string.text[0] == '~' ? p->string.cnf_name : p->string.text);
-    if (p->value != nullptr) line += "=" + std::string(p->value->string.text);
+    line += " with ";
+    line += p->string.text[0] == '~' ? p->string.cnf_name : p->string.text;
+    if (p->value != nullptr) {
+      line += '=';
+      line += p->value->string.text;
+    }
   }
-  if (s->def_location.line != 0) line += " @" + std::to_string(s->def_location.line);
+  if (s->def_location.line != 0) {
+    line += " @";
+    line += std::to_string(s->def_location.line);
+  }
   return line + "\n";
 }
 
@@ -321,11 +348,21 @@ std::string dump_symbols() {
   }
   out += "library modules:\n";
   for (const mdl_symbol* m = mdl_first_lpm_symbol; m != nullptr; m = m->next_lpm) {
-    out += "  " + std::string(m->string.cnf_name) + " @" + std::to_string(m->def_location.line) + ":";
-    for (const mdl_symbol* p = m->next_sub_symbol; p != nullptr; p = p->next_sub_symbol)
-      out += " " + std::string(p->string.cnf_name);
-    for (const mdl_symbol* p = m->property; p != nullptr; p = p->property)
-      out += " " + std::string(p->string.cnf_name) + "=" + (p->value != nullptr ? p->value->string.text : "");
+    out += "  ";
+    out += m->string.cnf_name;
+    out += " @";
+    out += std::to_string(m->def_location.line);
+    out += ':';
+    for (const mdl_symbol* p = m->next_sub_symbol; p != nullptr; p = p->next_sub_symbol) {
+      out += ' ';
+      out += p->string.cnf_name;
+    }
+    for (const mdl_symbol* p = m->property; p != nullptr; p = p->property) {
+      out += ' ';
+      out += p->string.cnf_name;
+      out += '=';
+      out += p->value != nullptr ? p->value->string.text : "";
+    }
     out += "\n";
   }
   out += "generated:\n" + dump_tree(mdl_function_tree, true);

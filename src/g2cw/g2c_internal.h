@@ -1,0 +1,501 @@
+// Internal declarations of the schematic extractor: the net tables of one
+// drawing, the utilities, the phases and their steps.  Other modules include
+// g2c.h only.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+#include "g2cw/g2c.h"
+#include "giow/gio.h"
+#include "msgw/msg_id.h"
+
+// ===========================================================================
+// Net tables (g2c_ndb.cpp, g2c_ncomp.cpp, g2c_nstub.cpp, g2c_nwire.cpp,
+// g2c_nname.cpp, g2c_prop.cpp, g2c_umem.cpp)
+// ===========================================================================
+
+// Table kinds: the same code selects a table in the walks and its row of
+// the memory table.
+inline constexpr int G2C_TBL_COMP = 1;
+inline constexpr int G2C_TBL_STUB = 2;
+inline constexpr int G2C_TBL_HOR_BIN = 3;
+inline constexpr int G2C_TBL_VER_BIN = 4;
+inline constexpr int G2C_TBL_DIA_BIN = 5;
+inline constexpr int G2C_TBL_WIRE = 6;
+inline constexpr int G2C_TBL_NAME = 7;
+inline constexpr int G2C_TBL_TEXT = 8;
+inline constexpr int G2C_TBL_CTXT = 9;
+inline constexpr int G2C_TBL_PROP = 10;
+inline constexpr int G2C_MEM_ROWS = 11;
+// No table block may grow beyond this many bytes.
+inline constexpr std::size_t G2C_TABLE_LIMIT = 196608;
+
+// Component kinds.
+inline constexpr int G2C_COMP_END = 0;
+inline constexpr int G2C_COMP_PIN = 1;
+inline constexpr int G2C_COMP_SUBDESIGN = 2;
+inline constexpr int G2C_COMP_PRIMITIVE = 3;
+inline constexpr int G2C_COMP_TITLE = 4;
+inline constexpr int G2C_COMP_VCC = 5;
+inline constexpr int G2C_COMP_GND = 6;
+inline constexpr int G2C_COMP_TRI_BUS = 8;
+inline constexpr int G2C_COMP_IGNORED = 9;
+inline constexpr int G2C_COMP_KINDS = 10;
+
+// Stub kinds.
+inline constexpr int G2C_STUB_END = 0;
+inline constexpr int G2C_STUB_INPUT = 1;
+inline constexpr int G2C_STUB_OUTPUT = 2;
+inline constexpr int G2C_STUB_BIDIR = 3;
+inline constexpr int G2C_STUB_CONNECTED = 4;  // a pin symbol's bidirectional pin named "2"
+inline constexpr int G2C_STUB_UNUSABLE = 5;
+
+// Wire kinds (one bit each, so that kinds test with a mask).
+inline constexpr int G2C_WIRE_END = 0;
+inline constexpr int G2C_WIRE_NODE = 1;          // thin line; unnamed node
+inline constexpr int G2C_WIRE_BUS = 2;           // thick line; unnamed bus
+inline constexpr int G2C_WIRE_NAMED_NODE = 4;    // also a wire named by a symbol-array copy
+inline constexpr int G2C_WIRE_NAMED_BUS = 8;     // named bus line (during node marking)
+inline constexpr int G2C_WIRE_BUS_NODE = 16;     // named bus node
+inline constexpr int G2C_WIRE_STUB_BUS = 32;     // bus named by the pins on it
+inline constexpr int G2C_WIRE_UNORDERED = 64;    // bus between differently named buses
+inline constexpr int G2C_WIRE_BUS_KINDS = G2C_WIRE_BUS | G2C_WIRE_NAMED_BUS | G2C_WIRE_BUS_NODE;
+
+// Wire directions.
+inline constexpr int G2C_DIR_HORIZONTAL = 0;
+inline constexpr int G2C_DIR_VERTICAL = 1;
+inline constexpr int G2C_DIR_OTHER = 2;
+
+// Name kinds.
+inline constexpr int G2C_NM_END = 0;
+inline constexpr int G2C_NM_TITLE_LAST = 13;
+inline constexpr int G2C_NM_DEVICE = 11;
+inline constexpr int G2C_NM_SUBDESIGN = 14;
+inline constexpr int G2C_NM_PORT = 15;
+inline constexpr int G2C_NM_PORT_BUS = 16;
+inline constexpr int G2C_NM_PORT_BUS_MORE = 17;
+inline constexpr int G2C_NM_LINE = 18;
+inline constexpr int G2C_NM_LINE_BUS = 19;
+inline constexpr int G2C_NM_LINE_BUS_MORE = 20;
+inline constexpr int G2C_NM_LINE_MORE = 21;
+
+struct g2c_comp_entry {
+  std::int32_t kind;
+  std::int32_t record_type;  // CNF record type; 0 for subdesigns and tri-state buses
+  std::int32_t name;         // name id (kinds 2, 4) or text offset (kinds 1, 3, 5, 6)
+  std::int32_t symbol_id;    // the symbol's net id in the drawing
+  std::int32_t array_index;  // position of a symbol-array copy, counting down; 0 otherwise
+  std::int32_t first_stub;
+  std::int32_t stub_count;
+  std::int32_t first_prop;
+  std::int32_t prop_count;
+};
+static_assert(sizeof(g2c_comp_entry) == 36);
+
+struct g2c_stub_entry {
+  std::uint8_t kind;
+  std::uint8_t visited;  // scratch mark of the checks
+  std::uint16_t pad;
+  std::int32_t comp_id;
+  std::int32_t first_name;
+  std::int32_t pin_text;       // text offset (primitives, VCC, GND) or ctxt offset (pins)
+  std::int32_t record_id;      // CNF record id; 1 / -1 on VCC / GND outputs until then
+  std::int32_t def_record_id;  // 1 VCC, -1 GND, 0 none
+  std::int32_t wire_id;
+  std::int32_t invert_flags;   // text offset of the inversion text
+};
+static_assert(sizeof(g2c_stub_entry) == 32);
+
+struct g2c_point {
+  std::int32_t x;
+  std::int32_t y;
+};
+
+struct g2c_wire_entry {
+  std::uint32_t word;  // kind 24-31, direction 20-23, end1_done 18-19, end2_done 16-17, dot2 15, dot1 14
+  std::int32_t first_name;
+  std::int32_t next;         // ring of the node
+  std::int32_t source_stub;  // a stub driving the wire
+  std::int32_t dest_stub;    // an input stub, or a second stub
+  g2c_point p1;
+  g2c_point p2;
+};
+static_assert(sizeof(g2c_wire_entry) == 36);
+
+struct g2c_bus_range {
+  std::int32_t from;
+  std::int32_t to;
+  std::uint8_t digits;  // digits the bit numbers are written with; 0 no range
+};
+static_assert(sizeof(g2c_bus_range) == 12);
+
+struct g2c_name_entry {
+  std::uint8_t kind;
+  std::uint8_t count;  // entries of the name's group, from this one
+  std::uint16_t pad;
+  std::int32_t text;      // text offset of the (base) name
+  std::int32_t ctxt;      // ctxt offset of the first bit name (netlist output)
+  std::int32_t restored;  // ctxt offset of the full bus name, 0 none
+  g2c_bus_range width;
+  g2c_bus_range size;
+  std::int32_t next_same;  // ring of names with equal text (case ignored)
+  std::int32_t owner;      // component, stub or wire
+  std::int32_t label;      // text offset of the name as written, 0 none
+};
+static_assert(sizeof(g2c_name_entry) == 52);
+
+struct g2c_prop_entry {
+  std::int32_t name;   // ctxt offset, 0 for an empty name
+  std::int32_t value;  // ctxt offset, 0 until a value is set
+  std::int32_t record_id;
+  std::int32_t next;
+};
+static_assert(sizeof(g2c_prop_entry) == 16);
+
+inline constexpr std::int32_t G2C_NULL_PROP = 0;
+
+extern g2c_comp_entry* g2c_comp_table;
+extern g2c_stub_entry* g2c_stub_table;
+extern g2c_wire_entry* g2c_wire_table;
+extern g2c_name_entry* g2c_name_table;
+extern g2c_prop_entry* g2c_prop_table;
+extern char* g2c_text_table;
+extern char* g2c_ctxt_table;
+extern std::int32_t g2c_comp_tbl_lst, g2c_comp_tbl_len;
+extern std::int32_t g2c_stub_tbl_lst, g2c_stub_tbl_len;
+extern std::int32_t g2c_wire_tbl_lst, g2c_wire_tbl_len;
+extern std::int32_t g2c_name_tbl_lst, g2c_name_tbl_len;
+extern std::int32_t g2c_prop_tbl_lst, g2c_prop_tbl_len;
+extern std::int32_t g2c_text_tbl_lst, g2c_text_tbl_len;
+extern std::int32_t g2c_ctxt_tbl_lst, g2c_ctxt_tbl_len;
+extern std::int32_t g2c_comp_counter[G2C_COMP_KINDS];
+
+// Entry access (ids are trusted).
+inline g2c_comp_entry& g2c_comp(std::int32_t id) { return g2c_comp_table[id]; }
+inline g2c_stub_entry& g2c_stub(std::int32_t id) { return g2c_stub_table[id]; }
+inline g2c_wire_entry& g2c_wire(std::int32_t id) { return g2c_wire_table[id]; }
+inline g2c_name_entry& g2c_name(std::int32_t id) { return g2c_name_table[id]; }
+// A pool string; offset 0 (or a pool not yet allocated) reads as "".
+inline const char* g2c_text(std::int32_t offset) { return offset > 0 && g2c_text_table ? g2c_text_table + offset : ""; }
+inline const char* g2c_ctxt(std::int32_t offset) { return offset > 0 && g2c_ctxt_table ? g2c_ctxt_table + offset : ""; }
+
+// Packed fields of a wire.
+inline int g2c_wire_kind(std::int32_t w) { return static_cast<int>(g2c_wire(w).word >> 24); }
+inline void g2c_wire_set_kind(std::int32_t w, int kind) {
+  g2c_wire(w).word = (g2c_wire(w).word & 0x00FFFFFFu) | (static_cast<std::uint32_t>(kind & 0xFF) << 24);
+}
+inline int g2c_wire_direction(std::int32_t w) { return static_cast<int>((g2c_wire(w).word >> 20) & 0xF); }
+inline int g2c_wire_end1_done(std::int32_t w) { return static_cast<int>((g2c_wire(w).word >> 18) & 3); }
+inline int g2c_wire_end2_done(std::int32_t w) { return static_cast<int>((g2c_wire(w).word >> 16) & 3); }
+inline void g2c_wire_set_end1_done(std::int32_t w, int v) {
+  g2c_wire(w).word = (g2c_wire(w).word & ~(3u << 18)) | (static_cast<std::uint32_t>(v & 3) << 18);
+}
+inline void g2c_wire_set_end2_done(std::int32_t w, int v) {
+  g2c_wire(w).word = (g2c_wire(w).word & ~(3u << 16)) | (static_cast<std::uint32_t>(v & 3) << 16);
+}
+inline int g2c_wire_dot1(std::int32_t w) { return static_cast<int>((g2c_wire(w).word >> 14) & 1); }
+inline int g2c_wire_dot2(std::int32_t w) { return static_cast<int>((g2c_wire(w).word >> 15) & 1); }
+inline void g2c_wire_set_dots(std::int32_t w, int dot1, int dot2) {
+  g2c_wire(w).word = (g2c_wire(w).word & ~(3u << 14)) | (dot1 ? 1u << 14 : 0u) | (dot2 ? 1u << 15 : 0u);
+}
+
+// Start and end.
+void g2c_n_db_init();
+void g2c_n_db_end();
+void g2c_u_mem_init();
+void g2c_u_mem_end();
+void g2c_u_mem_free(int row);
+// Grows a row by n slots; the (possibly moved) block.  Fatal error 38 when
+// the row would pass the limit or memory runs out.
+void* g2c_u_mem_alloc(int row, std::int32_t n);
+
+// Walks and lengths.
+std::int32_t g2c_n_db_first_entry(int table);
+std::int32_t g2c_n_db_next_entry(int table, std::int32_t id);
+std::int32_t g2c_n_db_get_table_length(int table, int index);
+void g2c_n_db_table_end(gio_drawing_handle h, int table);
+
+// Components.
+std::int32_t g2c_n_comp_create(int kind);
+void g2c_n_comp_set_comp_type(std::int32_t comp, int kind);
+std::int32_t g2c_n_comp_get_count(int kind);
+std::int32_t g2c_n_comp_get_stub_count(std::int32_t comp);
+std::int32_t g2c_n_comp_add_prop(std::int32_t comp, const char* name, const char* value);
+
+// Stubs.
+std::int32_t g2c_n_stub_create(int kind, std::int32_t comp);
+void g2c_n_stub_set_stub_type(std::int32_t stub, int kind);
+void g2c_n_stub_set_def_record_id(std::int32_t stub, int reserved);
+void g2c_n_stub_set_invert_flags(std::int32_t stub, const char* text);
+std::int32_t g2c_n_stub_get_invert_flags(std::int32_t stub);
+
+// Wires.
+std::int32_t g2c_n_wire_create(gio_drawing_handle h, int kind, int direction, gio_record_type line_type,
+                               gio_record_id line);
+std::int32_t g2c_n_wire_get_stub_id(std::int32_t wire);
+std::int32_t g2c_n_wire_line_find_entry(gio_drawing_handle h, gio_record_id found_ref);
+
+// Names.
+std::int32_t g2c_n_name_create(int kind, std::int32_t owner);
+void g2c_n_name_set_name(std::int32_t name, const char* text, std::size_t length);
+void g2c_n_name_delete_last_name();
+std::int32_t g2c_n_name_text_create(const char* text, std::size_t length);
+std::int32_t g2c_n_name_ctxt_create(const char* text, std::size_t length);
+
+// Properties.
+std::int32_t g2c_prop_create(const char* name, const char* value, std::int32_t next);
+void g2c_prop_set_value_id(std::int32_t prop, std::int32_t offset);
+std::int32_t g2c_prop_get_value_id(std::int32_t prop);
+std::int32_t g2c_prop_get_symbol_id(std::int32_t prop);
+std::int32_t g2c_prop_get_next(std::int32_t prop);
+void g2c_prop_set_record_id(std::int32_t prop, std::int32_t id);
+std::int32_t g2c_prop_get_record_id(std::int32_t prop);
+
+// ===========================================================================
+// Utilities (g2c_ugen.cpp, g2c_uio.cpp)
+// ===========================================================================
+
+void g2c_u_gen_init(int is_root);
+int g2c_u_gen_is_top_level_design();
+void g2c_u_gen_move_clock();
+int g2c_u_gen_str_equal(const char* a, const char* b);
+int g2c_u_gen_point_equal(g2c_point p, g2c_point q);
+std::int32_t g2c_u_gen_find_cnf_record_type(const char* name);
+int g2c_u_gen_find_comp_type(std::int32_t record_type);
+void g2c_u_gen_sort_bus_range(const g2c_bus_range& range, std::int32_t low_high[2]);
+int g2c_u_gen_is_intersect(const g2c_bus_range& a, const g2c_bus_range& b);
+// Writes base[from..to][from2..to2] into out (at most out_size - 1 characters).
+void g2c_u_gen_restore_name(const char* base, const char* from, const char* to, const char* from2, const char* to2,
+                            char* out, std::size_t out_size);
+int g2c_u_gen_is_flag_name(const char* text);
+// The ge_parse_names parser with indexes over parameters: 1 when another
+// name of a list follows.  base G2C_NAME_SIZE, the indexes G2C_INDEX_SIZE.
+int g2c_u_gen_parse_name_size(const char* text, int* position, int* kind, char* base, char* msb, char* lsb,
+                              char* msb2, char* lsb2);
+
+// CNF output.  The netlist goes to a temporary file beside its path, which
+// replaces the path only when the file was closed complete.
+void g2c_u_io_init();
+void g2c_u_io_set_cnf_file_name(const char* path);
+const char* g2c_u_io_get_cnf_file_name();
+void g2c_u_io_open_cnf_file();
+void g2c_u_io_write_cnf_file(const void* data, std::size_t length);
+void g2c_u_io_close_cnf_file();
+// Closes an open file and removes the unfinished temporary file; resets.
+void g2c_u_io_end();
+
+// ===========================================================================
+// Error reporting (g2c_err.cpp)
+// ===========================================================================
+
+// Thrown by the fatal class when the compiler message layer returned (no
+// compile is running): g2c_root catches it and reports failure.
+struct g2c_stopped : std::exception {
+  const char* what() const noexcept override { return "schematic extraction stopped"; }
+};
+
+void g2c_u_err_init();
+int g2c_u_err_should(int condition, int code, ...);
+int g2c_u_err_haveto(int condition, int code, ...);
+int g2c_u_err_must(int condition, int code, ...);
+int g2c_u_err_is_after_error();
+int g2c_u_err_error_count();
+int g2c_u_err_warning_count();
+// Pin descriptions: buffers of G2C_DESC_SIZE bytes.
+inline constexpr int G2C_DESC_SIZE = 1024;
+void g2c_u_err_name_error(std::int32_t stub, const char* text, char* description);
+void g2c_u_err_two_stubs(std::int32_t stub1, std::int32_t stub2, char* description1, char* description2, char* name1,
+                         char* name2);
+void g2c_u_err_tied_buses(const std::int32_t* stubs, int count, char* first_description, char* first_name);
+void g2c_u_err_orcad_warning(const char* text);
+void g2c_u_err_assertion_fail(const char* expression, const char* source_file, int line);
+
+// ===========================================================================
+// Driver and drawing access (g2c_root.cpp)
+// ===========================================================================
+
+extern gio_drawing_handle g2c_db_idx;
+extern int g2c_is_root;
+extern HINSTANCE g2c_instance;
+
+void g2c_c_root_init(const char* design_file, int is_root, const char* cnf_file);
+void g2c_d_db_init();
+void g2c_d_db_put_draw_name(const char* name);
+const char* g2c_d_db_get_draw_name();
+gio_drawing_handle g2c_d_db_read_gdf();
+void g2c_d_db_end();
+void g2c_d_db_error(ged_status status);
+int g2c_d_db_get_source_id();
+
+// ===========================================================================
+// Net construction (g2c_snet.cpp)
+// ===========================================================================
+
+extern int g2c_use_aux_table;
+
+void g2c_c_snet(gio_drawing_handle h);
+void g2c_c_snet_make_wire_table(gio_drawing_handle h);
+std::int32_t g2c_c_snet_make_wire_entry(gio_drawing_handle h, gio_record_type line_type, gio_record_id line,
+                                        int direction);
+void g2c_c_snet_make_comp_stub_table(gio_drawing_handle h);
+std::int32_t g2c_c_snet_make_stub_entry(gio_drawing_handle h, int stub_type, const char* name_text,
+                                        gio_record_id port_text, gio_record_id symbol, std::int32_t comp);
+std::int32_t g2c_c_snet_enter_stub_name(std::int32_t stub, const char* text);
+std::int32_t g2c_c_snet_create_bus_name(int name_type, std::int32_t owner, const char* written_text, const char* base,
+                                        const char* index1, const char* index2, const char* index2_1,
+                                        const char* index2_2);
+void g2c_c_snet_enter_wire_names(gio_drawing_handle h);
+void g2c_c_snet_make_wire_name_entry(gio_drawing_handle h, std::int32_t wire, const char* line_text);
+
+// ===========================================================================
+// Node marking (g2c_node.cpp)
+// ===========================================================================
+
+void g2c_c_node(gio_drawing_handle h);
+void g2c_c_node_set_node_type(std::int32_t wire, int kind, int set_mark);
+
+// ===========================================================================
+// Drawing checks (g2c_chk.cpp)
+// ===========================================================================
+
+inline constexpr int G2C_STUB_LIST_SIZE = 256;
+extern std::int32_t g2c_output_stubs_array[G2C_STUB_LIST_SIZE];
+extern std::int32_t g2c_input_stubs_array[G2C_STUB_LIST_SIZE];
+
+void g2c_c_chk(gio_drawing_handle h);
+
+// ===========================================================================
+// CNF output (g2c_wcnf.cpp)
+// ===========================================================================
+
+void g2c_c_wcnf();
+int g2c_c_wcnf_is_port_invert(int bit, const char* text, std::size_t length);
+
+// ===========================================================================
+// Name utilities (g2c_parse.cpp, g2c_nutil.cpp)
+// ===========================================================================
+
+std::int32_t g2c_n_util_get_name_width(std::int32_t name);
+std::int32_t g2c_n_util_get_name_size(std::int32_t name);
+int g2c_n_util_get_name_bit_id(std::int32_t* name, std::int32_t bit, g2c_bus_range* first, g2c_bus_range* second);
+int g2c_n_util_get_bus_bit_id(std::int32_t name, std::int32_t* row, std::int32_t x);
+int g2c_n_util_get_size_bit_id(std::int32_t name, std::int32_t* column, std::int32_t y);
+void g2c_n_util_get_full_bus_range(std::int32_t name, g2c_bus_range* range);
+int g2c_n_util_equal_names(std::int32_t a, std::int32_t b, int compare_types, int compare_owners);
+int g2c_n_util_is_name_superset(std::int32_t a, std::int32_t b);
+int g2c_n_util_is_pname_intersect(std::int32_t a, std::int32_t b);
+int g2c_n_util_find_same_pbname(std::int32_t name);
+std::int32_t g2c_n_util_get_node_name_id(std::int32_t wire, int pin_switch);
+std::int32_t g2c_n_util_find_stub(std::int32_t wire);
+int g2c_n_util_is_vcc_gnd_connect(std::int32_t wire);
+// Object kinds of g2c_n_util_get_name.
+inline constexpr int G2C_OBJ_COMP = 1;
+inline constexpr int G2C_OBJ_STUB = 2;
+inline constexpr int G2C_OBJ_WIRE = 6;
+inline constexpr int G2C_OBJ_NAME = 7;
+const char* g2c_n_util_get_name(int object_kind, std::int32_t id, int written);
+void g2c_n_util_init_restore_name();
+const char* g2c_n_util_restore_name(std::int32_t name);
+void g2c_n_util_restore_number(std::int32_t value, int digits);
+int g2c_n_util_delete_last_name(std::int32_t name);
+std::int32_t g2c_n_util_del_name_from_nlist(std::int32_t name);
+int g2c_n_util_get_val(const char* name, char* value);
+std::int32_t g2c_n_util_eval_expr(const char* text);
+
+// ===========================================================================
+// Stub and source utilities (g2c_sutil.cpp)
+// ===========================================================================
+
+void g2c_n_util_clear_wire_flags(int kind);
+void g2c_n_util_clear_stub_flags();
+std::int32_t g2c_n_util_get_stub_count(std::int32_t comp);
+std::int32_t g2c_n_util_get_stub_count_of_type(int stub_type, std::int32_t comp);
+void g2c_n_util_count_node_stubs(std::int32_t wire, int* count, int side, std::int32_t* list);
+int g2c_n_util_count_stubs(std::int32_t stub, std::int32_t bit, int side, std::int32_t* list);
+int g2c_n_util_find_output_stub(std::int32_t wire, std::int32_t row, std::int32_t column, std::int32_t size,
+                                std::int32_t* source);
+std::int32_t g2c_n_util_get_source_record_id(std::int32_t wire, std::int32_t row, std::int32_t column,
+                                             std::int32_t size);
+int g2c_n_util_find_cnt_pins(std::int32_t wire, std::int32_t bit, std::uint8_t* seen, std::uint8_t* found,
+                             std::int32_t* other);
+int g2c_n_util_find_all_cnt_pins(std::int32_t stub, std::int32_t bit, std::uint8_t* seen, std::uint8_t* found,
+                                 std::int32_t* other);
+// Sets the length of the seen and found arrays of the connected-pin search.
+void g2c_n_util_set_cnt_pin_limit(std::int32_t limit);
+std::int32_t g2c_n_util_get_dest_node_name(std::int32_t stub, std::int32_t bit);
+int g2c_n_util_get_prim_stub_idx(std::int32_t stub);
+std::int32_t g2c_n_util_find_tri_bus_source(std::int32_t wire, std::int32_t row, std::int32_t column,
+                                            std::int32_t size);
+std::int32_t g2c_n_util_get_tri_bus_sources(std::int32_t wire, std::int32_t row, std::int32_t column,
+                                            std::int32_t size);
+
+// ===========================================================================
+// Wire tracing (g2c_ntrc.cpp)
+// ===========================================================================
+
+// The wires found at a point (every one, however many), ended by 0;
+// overwritten by the next lookup.
+const std::int32_t* g2c_n_trc_find_wire_at_loc(gio_drawing_handle h, int kind_mask, int direction, g2c_point point,
+                                               int mid_mode, int mark);
+std::int32_t g2c_n_trc_connect_stub_to_wire(gio_drawing_handle h, std::int32_t stub, g2c_point point);
+void g2c_n_trc_connect_wires(std::int32_t a, std::int32_t b);
+
+// ===========================================================================
+// Parameters (g2c_param.cpp)
+// ===========================================================================
+
+struct g2c_mem_table {
+  std::size_t capacity;
+  std::size_t length;
+  char* buffer;
+};
+
+struct g2c_param_entry {
+  std::uint32_t name;   // string offset
+  std::uint32_t value;  // string offset; 0 the empty value
+  std::uint8_t flags;   // G2C_PARAM_*
+  std::int32_t location;
+};
+
+inline constexpr std::uint8_t G2C_PARAM_CONSTANT = 1;
+inline constexpr std::uint8_t G2C_PARAM_FINAL = 2;
+// Longest value text handled, with its terminator.
+inline constexpr int G2C_VALUE_SIZE = 1025;
+
+struct g2c_param_table {
+  std::uint32_t count;
+  g2c_mem_table strings;
+  g2c_mem_table entries;
+};
+
+extern g2c_param_table g2c_parameter_table;
+extern g2c_param_table g2c_aux_param_table;
+
+void g2c_mem_table_init(g2c_mem_table* table, std::size_t capacity);
+void g2c_mem_table_realloc(g2c_mem_table* table, std::size_t capacity);
+void g2c_mem_table_exit(g2c_mem_table* table);
+void g2c_parameter_table_init(g2c_param_table* table);
+void g2c_parameter_table_exit(g2c_param_table* table);
+void g2c_parameter_table_add(g2c_param_table* table, std::int32_t location, const char* name, const char* value,
+                             int flags, int expected);
+// value holds G2C_VALUE_SIZE bytes.
+int g2c_parameter_table_lookup(g2c_param_table* table, const char* name, char* value, int* flags, int ask_dbb,
+                               int expected);
+int g2c_param_query(const char* name, char* value);
+void g2c_parameter_table_resolve_variables(g2c_param_table* table, g2c_param_table* aux, int stop_when_stuck);
+void g2c_parameter_table_get_values_from_dbb(g2c_param_table* table);
+void g2c_n_comp_set_prop_value_ctxt_id(std::int32_t comp, g2c_param_table* table);
+
+// ===========================================================================
+// Symbol arrays (g2c_symar.cpp) and tri-state buses (g2c_tribs.cpp)
+// ===========================================================================
+
+void g2c_process_symbol_arrays(gio_drawing_handle h);
+std::int32_t g2c_create_dummy_wire(gio_drawing_handle h, g2c_point p1, g2c_point p2, std::int32_t name);
+
+int g2c_ok_to_generate_tri_bus(const std::int32_t* sources, int n_sources, const std::int32_t* dests, int n_dests);
+int g2c_buses_tied_together(const std::int32_t* sources, int n_sources);
+void g2c_process_tri_bus_node(gio_drawing_handle h, const std::int32_t* sources, int n_sources,
+                              const std::int32_t* dests, int n_dests);

@@ -1,0 +1,370 @@
+// Schematics extracted into netlists whose logic the netlist model checks
+// against the same designs built as database records.
+
+#include <functional>
+
+#include "g2c_testsupport.h"
+
+namespace {
+
+using g2c_test::Extraction;
+using g2c_test::Records;
+using g2c_test::Sheet;
+
+TEST_F(Extraction, AGateBetweenPinsMeansTheSameLogicAsItsRecords) {
+  draw("gate", [](Sheet& s) {
+    auto a = s.input("a", {0, 0});
+    auto b = s.input("b", {0, 400});
+    auto g = s.primitive("AND2", {400, 0}, {"2", "3"});
+    auto y = s.output("y", {800, 0});
+    s.connect(a, "PIN", g, "2");
+    s.connect(b, "PIN", g, "3");
+    s.connect(g, "1", y, "PIN");
+  });
+  ASSERT_EQ(extract("gate"), 1) << testing::PrintToString(texts(0));
+  Records r;
+  const std::int32_t a = r.input("a"), b = r.input("b");
+  r.output("y", r.prim(DBRT_AND2, {a, b}));
+  const qls_cnf::Design expected = r.finish();
+  const qls_cnf::Design got = g2c_test::read_design(dir_.file("gate.cnf"));
+  EXPECT_EQ(qls_cnf::compare(got, expected), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Extraction, RegistersOfEveryKindMeanTheSameLogicAsTheirRecords) {
+  draw("regs", [](Sheet& s) {
+    auto d = s.input("d", {0, 0});
+    auto clk = s.input("clk", {0, 400});
+    auto clr = s.input("clr", {0, 800});
+    auto ena = s.input("ena", {0, 1200});
+    auto dffe = s.primitive("DFFE", {800, 0}, {"2", "3", "4", "6"});
+    auto tffe = s.primitive("TFFE", {800, 800}, {"2", "3"});
+    auto jk = s.primitive("JKFFE", {800, 1600}, {"2", "3", "4"});
+    auto latch = s.primitive("LATCH", {800, 2400}, {"2", "3"});
+    auto q1 = s.output("q1", {1600, 0});
+    auto q2 = s.output("q2", {1600, 800});
+    auto q3 = s.output("q3", {1600, 1600});
+    auto q4 = s.output("q4", {1600, 2400});
+    s.wire(d, "PIN", {200, 8}, "d");
+    s.wire(clk, "PIN", {200, 408}, "clk");
+    s.wire(clr, "PIN", {200, 808}, "clr");
+    s.wire(ena, "PIN", {200, 1208}, "ena");
+    s.wire(dffe, "2", {700, 8}, "d");
+    s.wire(dffe, "3", {700, 24}, "clk");
+    s.wire(dffe, "4", {700, 40}, "clr");
+    s.wire(dffe, "6", {700, 56}, "ena");
+    s.wire(tffe, "2", {700, 808}, "d");
+    s.wire(tffe, "3", {700, 824}, "clk");
+    s.wire(jk, "2", {700, 1608}, "d");
+    s.wire(jk, "3", {700, 1624}, "ena");
+    s.wire(jk, "4", {700, 1640}, "clk");
+    s.wire(latch, "2", {700, 2408}, "d");
+    s.wire(latch, "3", {700, 2424}, "ena");
+    s.connect(dffe, "1", q1, "PIN");
+    s.connect(tffe, "1", q2, "PIN");
+    s.connect(jk, "1", q3, "PIN");
+    s.connect(latch, "1", q4, "PIN");
+  });
+  ASSERT_EQ(extract("regs"), 1) << testing::PrintToString(texts(0));
+  Records r;
+  const std::int32_t d = r.input("d"), clk = r.input("clk"), clr = r.input("clr"), ena = r.input("ena");
+  r.output("q1", r.prim(DBRT_DFFE, {d, 0, clk, clr, 0, ena}));
+  r.output("q2", r.prim(DBRT_TFFE, {d, 0, clk}));
+  r.output("q3", r.prim(DBRT_JKFFE, {d, ena, clk}));
+  r.output("q4", r.prim(DBRT_LATCH, {d, 0, ena}));
+  EXPECT_EQ(qls_cnf::compare(g2c_test::read_design(dir_.file("regs.cnf")), r.finish()), "");
+}
+
+TEST_F(Extraction, NodeLinesTappingABusReadItsBitsByName) {
+  draw("tap", [](Sheet& s) {
+    auto d = s.input("d[3..0]", {0, 0});
+    auto g = s.primitive("XOR", {800, 0}, {"2", "3"});
+    auto y = s.output("y", {1200, 0});
+    auto bus = s.wire(d, "PIN", {300, 8}, "d[3..0]", true);
+    (void)bus;
+    s.line({300, 8}, {300, 200}, true, 0, 1);
+    s.label(s.line({300, 200}, {500, 200}), "d2");
+    s.label(s.line({300, 200}, {300, 300}), "d0");
+    s.wire(g, "2", {700, 8}, "d2");
+    s.wire(g, "3", {700, 24}, "d0");
+    s.connect(g, "1", y, "PIN");
+  });
+  ASSERT_EQ(extract("tap"), 1) << testing::PrintToString(texts(0));
+  Records r;
+  std::int32_t bit[4];
+  for (int k = 3; k >= 0; --k) bit[k] = r.input("d" + std::to_string(k));
+  r.output("y", r.prim(DBRT_XOR, {bit[2], bit[0]}));
+  EXPECT_EQ(qls_cnf::compare(g2c_test::read_design(dir_.file("tap.cnf")), r.finish()), "");
+}
+
+TEST_F(Extraction, ASymbolArrayIsOneGatePerBusBit) {
+  draw("array", [](Sheet& s) {
+    auto a = s.input("a[3..0]", {0, 0});
+    auto b = s.input("b[3..0]", {0, 400});
+    auto g = s.primitive("AND2", {800, 0}, {"2", "3"});
+    auto y = s.output("y[3..0]", {1600, 0});
+    s.wire(a, "PIN", {200, 8}, "a[3..0]", true);
+    s.wire(b, "PIN", {200, 408}, "b[3..0]", true);
+    s.wire(g, "2", {700, 8}, "a[3..0]", true);
+    s.wire(g, "3", {700, 24}, "b[3..0]", true);
+    s.wire(g, "1", {1000, 8}, "y[3..0]", true);
+    s.wire(y, "PIN", {1500, 8}, "y[3..0]", true);
+  });
+  ASSERT_EQ(extract("array"), 1) << testing::PrintToString(texts(0));
+  Records r;
+  std::int32_t a[4], b[4];
+  for (int k = 3; k >= 0; --k) a[k] = r.input("a" + std::to_string(k));
+  for (int k = 3; k >= 0; --k) b[k] = r.input("b" + std::to_string(k));
+  for (int k = 3; k >= 0; --k) r.output("y" + std::to_string(k), r.prim(DBRT_AND2, {a[k], b[k]}));
+  EXPECT_EQ(qls_cnf::compare(g2c_test::read_design(dir_.file("array.cnf")), r.finish()), "");
+}
+
+TEST_F(Extraction, ADimensionTransferJoinsTheBitsOfTwoBusShapes) {
+  draw("transfer", [](Sheet& s) {
+    auto a = s.input("a[1..0][1..0]", {0, 0});
+    auto w = s.primitive("WIRE", {800, 0}, {"2"});
+    auto b = s.output("b[3..0]", {1600, 0});
+    s.wire(a, "PIN", {200, 8}, "a[1..0][1..0]", true);
+    s.wire(w, "2", {700, 8}, "a[1..0][1..0]", true);
+    s.wire(w, "1", {1000, 8}, "b[3..0]", true);
+    s.wire(b, "PIN", {1500, 8}, "b[3..0]", true);
+  });
+  ASSERT_EQ(extract("transfer"), 1) << testing::PrintToString(texts(0));
+  Records r;
+  const std::int32_t a11 = r.input("a1_1"), a10 = r.input("a1_0"), a01 = r.input("a0_1"), a00 = r.input("a0_0");
+  r.output("b3", a11);
+  r.output("b2", a10);
+  r.output("b1", a01);
+  r.output("b0", a00);
+  EXPECT_EQ(qls_cnf::compare(g2c_test::read_design(dir_.file("transfer.cnf")), r.finish()), "");
+}
+
+TEST_F(Extraction, TriStateDriversOfOneNodeBecomeATriStateBus) {
+  draw("tribus", [](Sheet& s) {
+    auto a = s.input("a", {0, 0});
+    auto b = s.input("b", {0, 400});
+    auto ea = s.input("ea", {0, 800});
+    auto eb = s.input("eb", {0, 1200});
+    auto t1 = s.primitive("TRI", {800, 0}, {"2", "3"});
+    auto t2 = s.primitive("TRI", {800, 800}, {"2", "3"});
+    auto y = s.output("y", {1600, 0});
+    s.connect(a, "PIN", t1, "2");
+    s.wire(ea, "PIN", {200, 808}, "ea");
+    s.wire(t1, "3", {700, 24}, "ea");
+    s.connect(b, "PIN", t2, "2");
+    s.wire(eb, "PIN", {200, 1208}, "eb");
+    s.wire(t2, "3", {700, 824}, "eb");
+    s.wire(t1, "1", {1000, 8}, "y");
+    s.wire(t2, "1", {1000, 808}, "y");
+    s.wire(y, "PIN", {1500, 8}, "y");
+  });
+  ASSERT_EQ(extract("tribus"), 1) << testing::PrintToString(texts(0));
+  Records r;
+  const std::int32_t a = r.input("a"), b = r.input("b"), ea = r.input("ea"), eb = r.input("eb");
+  const std::int32_t t1 = r.prim(DBRT_TRI, {a, 0, ea}), t2 = r.prim(DBRT_TRI, {b, 0, eb});
+  const std::int32_t bus = db_malloc_record(DBRT_TRI_BUS, sizeof(db_tri_bus) + 12);
+  db_rec<db_tri_bus>(bus)->bus_width = 3;
+  db_tail<std::int32_t>(db_rec<db_tri_bus>(bus))[0] = t1;
+  db_tail<std::int32_t>(db_rec<db_tri_bus>(bus))[1] = t2;
+  r.output("y", bus);
+  EXPECT_EQ(qls_cnf::compare(g2c_test::read_design(dir_.file("tribus.cnf")), r.finish()), "");
+  int buses = 0;
+  for (const auto& f : g2c_test::file_records(dir_.file("tribus.cnf"))) buses += f.type == DBRT_TRI_BUS ? 1 : 0;
+  EXPECT_EQ(buses, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Extraction, TheNetlistModelTellsDifferentLogicApart) {
+  Records x;
+  const std::int32_t a = x.input("a"), b = x.input("b"), c = x.input("c");
+  x.output("y", x.prim(DBRT_AND2, {a, b}));
+  x.output("q", x.prim(DBRT_DFFE, {a, 0, c}));
+  const qls_cnf::Design and_gate = x.finish();
+  Records y;
+  const std::int32_t a2 = y.input("a"), b2 = y.input("b"), c2 = y.input("c");
+  y.output("y", y.prim(DBRT_OR2, {a2, b2}));
+  y.output("q", y.prim(DBRT_DFFE, {a2, 0, c2}));
+  EXPECT_NE(qls_cnf::compare(and_gate, y.finish()), "");
+  Records z;
+  const std::int32_t a3 = z.input("a"), b3 = z.input("b"), c3 = z.input("c");
+  z.output("y", z.prim(DBRT_AND2, {a3, b3}));
+  z.output("q", z.prim(DBRT_DFFE, {b3, 0, c3}));
+  EXPECT_NE(qls_cnf::compare(and_gate, z.finish()), "");
+}
+
+TEST_F(Extraction, ATitleBlockGivesTheTitleTextAndTheAutomaticPart) {
+  draw("titled", [](Sheet& s) {
+    auto a = s.input("a", {0, 0});
+    auto y = s.output("y", {800, 0});
+    s.connect(a, "PIN", y, "PIN");
+    s.title({2000, 2000}, {{1, "TITLE"}, {20, "Counter"}, {21, "company"}, {22, "Ovanti"}});
+  });
+  ASSERT_EQ(extract("titled"), 1) << testing::PrintToString(texts(0));
+  const auto records = g2c_test::file_records(dir_.file("titled.cnf"));
+  ASSERT_GE(records.size(), 3u);
+  EXPECT_EQ(records[0].type, DBRT_NETLIST);
+  EXPECT_EQ(records[0].text(16), "titled");
+  EXPECT_EQ(records[1].type, DBRT_TITLE);
+  EXPECT_EQ(records[1].text(56), "Title: Counter\nCompany: Ovanti\n");
+  EXPECT_EQ(records[1].word(52), 32);
+  EXPECT_EQ(records[2].type, DBRT_PART);
+  EXPECT_EQ(records[2].text(52), "AUTO");
+  EXPECT_EQ(static_cast<std::uint32_t>(records[2].word(24)), (2u << 10) | (2u << 20));
+}
+
+// A drawing fault, the messages it raises and whether a netlist is written.
+struct Fault {
+  const char* name;
+  std::function<void(Sheet&)> draw;
+  msg_type kind;
+  const char* text;
+};
+
+class ExtractionFaults : public Extraction, public ::testing::WithParamInterface<Fault> {};
+
+TEST_P(ExtractionFaults, ReportTheirMessageAndAnErrorWritesNoNetlist) {
+  const Fault& f = GetParam();
+  draw(f.name, f.draw);
+  const int result = extract(f.name);
+  const std::vector<std::string> got = texts(f.kind);
+  ASSERT_FALSE(got.empty()) << testing::PrintToString(texts(0));
+  EXPECT_EQ(got[0], f.text) << testing::PrintToString(texts(0));
+  const bool error = f.kind == MSG_TYPE_ERROR;
+  EXPECT_EQ(result, error ? 0 : 1);
+  EXPECT_EQ(qls_test::file_exists(dir_.file(std::string(f.name) + ".cnf")), !error);
+  EXPECT_FALSE(qls_test::file_exists(dir_.file(std::string(f.name) + ".cnf.tmp")));
+}
+
+const Fault kFaults[] = {
+    {"undriven",
+     [](Sheet& s) {
+       auto g = s.primitive("NOT", {400, 0}, {"2"});
+       auto y = s.output("y", {800, 0});
+       s.wire(g, "2", {200, 8}, "floating");
+       s.connect(g, "1", y, "PIN");
+     },
+     MSG_TYPE_ERROR, "Error: Input 'IN' (:1.IN) is not driven by anything"},
+    {"twodrivers",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto b = s.input("b", {0, 400});
+       auto g1 = s.primitive("NOT", {400, 0}, {"2"});
+       auto g2 = s.primitive("NOT", {400, 400}, {"2"});
+       auto y = s.output("y", {1200, 0});
+       s.connect(a, "PIN", g1, "2");
+       s.connect(b, "PIN", g2, "2");
+       s.wire(g1, "1", {600, 8}, "y");
+       s.wire(g2, "1", {600, 408}, "y");
+       s.wire(y, "PIN", {1100, 8}, "y");
+     },
+     MSG_TYPE_ERROR, "Error: Outputs 'OUT' (:3.OUT) and 'OUT' (:4.OUT) drive the same node"},
+    {"badtap",
+     [](Sheet& s) {
+       auto d = s.input("d[3..0]", {0, 0});
+       s.wire(d, "PIN", {300, 8}, "d[3..0]", true);
+       s.label(s.line({300, 8}, {500, 8}), "q1");
+     },
+     MSG_TYPE_WARNING, "Warning: No bus at the junction of 'd[3..0]' includes every name of the junction"},
+    {"unconnected",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto y = s.output("y", {1200, 0});
+       auto g = s.primitive("NOT", {400, 400}, {"2"});
+       s.connect(a, "PIN", y, "PIN");
+       s.wire(g, "2", {200, 408}, "a");
+     },
+     MSG_TYPE_WARNING, "Warning: Primitive 'NOT' (:3) drives nothing; it is left out of the netlist"},
+    {"overlap",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto y = s.output("y", {800, 0});
+       s.connect(a, "PIN", y, "PIN");
+       s.primitive("NOT", {816, 16}, {"2"});
+     },
+     MSG_TYPE_WARNING, "Warning: Symbol 'OUTPUT' (:2) overlaps another symbol"},
+    {"twonames",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto y = s.output("y", {1200, 0});
+       s.connect(a, "PIN", y, "PIN");
+       s.label(s.line({200, 400}, {400, 400}), "p");
+       s.label(s.line({400, 400}, {600, 400}), "q");
+     },
+     MSG_TYPE_ERROR, "Error: The node already has another name: 'q' cannot name it too"},
+    {"samename",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto x1 = s.output("x", {800, 0});
+       auto x2 = s.output("x", {800, 400});
+       s.connect(a, "PIN", x1, "PIN");
+       s.connect(a, "PIN", x2, "PIN");
+     },
+     MSG_TYPE_ERROR, "Error: Pin name 'x' is used by more than one pin: x:2 and x:3"},
+    {"pinnode",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto y = s.output("y", {800, 0});
+       s.wire(a, "PIN", {200, 8}, "z");
+       s.wire(y, "PIN", {700, 8}, "z");
+     },
+     MSG_TYPE_ERROR, "Error: Pin name 'a' differs from the name of the node it is on (a:1)"},
+    {"width",
+     [](Sheet& s) {
+       auto b = s.input("b[7..0]", {0, 0});
+       auto sub = s.subdesign("filter", {800, 0}, {"a[3..0]"}, {"q"});
+       auto y = s.output("y", {1600, 0});
+       s.wire(b, "PIN", {200, 8}, "b[7..0]", true);
+       s.wire(sub, "a[3..0]", {700, 8}, "b[7..0]", true);
+       s.connect(sub, "q", y, "PIN");
+     },
+     MSG_TYPE_ERROR, "Error: The width of 'a[3..0]' (:2.a[3..0]) does not match the width of its node"},
+    {"nooutputs",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto sub = s.subdesign("sink", {800, 0}, {"d"}, {});
+       s.connect(a, "PIN", sub, "d");
+     },
+     MSG_TYPE_ERROR, "Error: Subdesign 'sink' (:2) has inputs but no outputs"},
+    {"inside",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto y = s.output("y", {800, 0});
+       s.connect(a, "PIN", y, "PIN");
+       s.primitive("NOT", {800, 0}, {"2"});
+     },
+     MSG_TYPE_ERROR, "Error: Symbol 'OUTPUT' (:2) lies on top of another symbol"},
+    {"macroname",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto sub = s.subdesign("bad name!", {800, 0}, {"d"}, {"q"});
+       auto y = s.output("y", {1600, 0});
+       s.connect(a, "PIN", sub, "d");
+       s.connect(sub, "q", y, "PIN");
+     },
+     MSG_TYPE_ERROR, "Error: Design |: 'bad name!' is not a valid macrofunction name"},
+    {"tiedbuses",
+     [](Sheet& s) {
+       auto a = s.input("a", {0, 0});
+       auto s1 = s.subdesign("src", {800, 0}, {"c"}, {"q[3..0]"});
+       auto s2 = s.subdesign("src", {800, 800}, {"c"}, {"q[3..0]"});
+       auto y = s.output("d[3..0]", {1600, 0});
+       s.wire(a, "PIN", {200, 8}, "a");
+       s.wire(s1, "c", {700, 8}, "a");
+       s.wire(s2, "c", {700, 808}, "a");
+       s.wire(s1, "q[3..0]", {1000, 8}, "d[3..0]", true);
+       s.wire(s2, "q[3..0]", {1000, 808}, "d[3..0]", true);
+       s.wire(y, "PIN", {1500, 8}, "d[3..0]", true);
+     },
+     MSG_TYPE_ERROR, "Error: Outputs of buses are tied together: 'q[3..0]' (:2.q[3..0])"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ExtractionFaults, ::testing::ValuesIn(kFaults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

@@ -1,0 +1,9 @@
+# Test support shared by the compiler stages' tests (tests/support): the
+# netlist logic model (qls_cnf_eval.h), with which the extractors' tests
+# check that the netlists they write mean the logic the designs mean, and a
+# stand-in shell that collects compiler messages (qls_compile_shell.h).
+# Production code never links it.
+add_library(qls_cnf_eval STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/qls_cnf_eval.cpp
+                                ${CMAKE_CURRENT_SOURCE_DIR}/support/qls_compile_shell.cpp)
+target_include_directories(qls_cnf_eval PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
+target_link_libraries(qls_cnf_eval PUBLIC database errhand msgw genlib mw qls_testutil)

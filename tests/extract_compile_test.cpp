@@ -1,0 +1,96 @@
+// `quellis -c <project>` run as a user runs it, on a project whose top
+// design is a schematic and on one whose top design is an ODF file: the
+// netlist extractor writes the design's netlist, the database builder reads
+// it, and the compile runs until the first service not built yet.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "g2c_testsupport.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+Outcome quellis(const qls_test::TempDir& dir, const std::string& args) {
+  Outcome r{};
+  std::string err;
+  const std::string command = "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
+  r.status = qls_test::run_command(command, &r.out, &err);
+  r.out += err;
+  return r;
+}
+
+// The project settings of the ladder's first rung: stages 0 and 1.
+void copy_settings(const qls_test::TempDir& dir) {
+  const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/1_builder/";
+  qls_test::write_file(dir.file("quellis.ini"), qls_test::read_file(rung + "quellis.ini"));
+  qls_test::write_file(dir.file("top.acf"), qls_test::read_file(rung + "top.acf"));
+}
+
+void expect_stages_ran(const Outcome& r) {
+  EXPECT_NE(r.out.find("**** Compiler Netlist Extractor  ****\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("**** Database Builder  ****\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Error: The assignment pass of the Database Builder (dbb_add_assignments_to_database) is "
+                       "not available in this build\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.status, 1) << r.out;
+}
+
+using g2c_test::Extraction;
+using g2c_test::Records;
+using g2c_test::Sheet;
+
+TEST_F(Extraction, AProjectWhoseTopDesignIsASchematicCompilesThroughItsNetlist) {
+  draw("top", [](Sheet& s) {
+    auto a = s.input("a", {0, 0});
+    auto b = s.input("b", {0, 400});
+    auto g = s.primitive("AND2", {400, 0}, {"2", "3"});
+    auto y = s.output("y", {800, 0});
+    s.connect(a, "PIN", g, "2");
+    s.connect(b, "PIN", g, "3");
+    s.connect(g, "1", y, "PIN");
+  });
+  copy_settings(dir_);
+  const Outcome r = quellis(dir_, "-c top");
+  expect_stages_ran(r);
+  ASSERT_TRUE(qls_test::file_exists(dir_.file("top.cnf"))) << r.out;
+  Records e;
+  const std::int32_t a = e.input("a"), b = e.input("b");
+  e.output("y", e.prim(DBRT_AND2, {a, b}));
+  EXPECT_EQ(qls_cnf::compare(g2c_test::read_design(dir_.file("top.cnf")), e.finish()), "");
+}
+
+TEST_F(Extraction, AProjectWhoseTopDesignIsAnOdfFileCompilesThroughItsNetlist) {
+  qls_test::write_file(dir_.file("top.odf"), "Top\nPART: AUTO\nINPUTS: a, b\nOUTPUTS: y\nNETWORK:\n"
+                                             "a = INP(a)\nb = INP(b)\ny = OUT(n)\nn = XOR(a, b)\nEND$\n");
+  copy_settings(dir_);
+  const Outcome r = quellis(dir_, "-c top");
+  expect_stages_ran(r);
+  ASSERT_TRUE(qls_test::file_exists(dir_.file("top.cnf"))) << r.out;
+  Records e;
+  const std::int32_t a = e.input("a"), b = e.input("b");
+  e.output("y", e.prim(DBRT_XOR, {a, b}));
+  EXPECT_EQ(qls_cnf::compare(g2c_test::read_design(dir_.file("top.cnf")), e.finish()), "");
+}
+
+TEST_F(Extraction, AFaultySchematicStopsTheCompileWithItsMessageAndNoNetlist) {
+  draw("top", [](Sheet& s) {
+    auto g = s.primitive("NOT", {400, 0}, {"2"});
+    auto y = s.output("y", {800, 0});
+    s.wire(g, "2", {200, 8}, "floating");
+    s.connect(g, "1", y, "PIN");
+  });
+  copy_settings(dir_);
+  const Outcome r = quellis(dir_, "-c top");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Error: Input 'IN' (:1.IN) is not driven by anything\n"), std::string::npos) << r.out;
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("top.cnf")));
+}
+
+}  // namespace

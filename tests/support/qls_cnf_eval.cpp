@@ -1,0 +1,348 @@
+#include "qls_cnf_eval.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <set>
+
+#include "database/db.h"
+
+namespace qls_cnf {
+
+namespace {
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool is_pin(std::int32_t t) { return t == DBRT_INPUT || t == DBRT_OUTPUT || t == DBRT_BIDIR || t == DBRT_PIN; }
+
+bool is_register(std::int32_t t) {
+  switch (t) {
+    case DBRT_DFFE: case DBRT_TFFE: case DBRT_JKFFE: case DBRT_SRFFE:
+    case DBRT_DFF: case DBRT_TFF: case DBRT_JKFF: case DBRT_SRFF:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Value invert(Value v) { return v == V0 ? V1 : v == V1 ? V0 : VX; }
+Value level(Value v) { return v == VZ ? VX : v; }
+
+const char* text_at(const db_symbols* symbols, std::uint32_t offset) {
+  if (symbols == nullptr || offset == 0 || offset >= static_cast<std::uint32_t>(symbols->length)) return "";
+  return db_tail<char>(symbols) + offset;
+}
+
+// A node of the model from a database record.
+bool model_record(std::int32_t id, const db_symbols* symbols, Node* n, std::string* error) {
+  db_record* rec = db_ptr(id);
+  n->type = rec->type;
+  const db_record_info_t& info = db_record_info_array[rec->type];
+  if (rec->type == DBRT_EQUATION) {
+    auto* e = reinterpret_cast<db_equation*>(rec);
+    n->name = text_at(symbols, e->n.symbol);
+    const std::int32_t* t = db_tail<std::int32_t>(e);
+    n->sources.assign(t, t + e->count);
+    return true;
+  }
+  if (rec->type == DBRT_TRI_BUS) {
+    auto* b = reinterpret_cast<db_tri_bus*>(rec);
+    const std::int32_t* t = db_tail<std::int32_t>(b);
+    n->sources.assign(t, t + b->bus_width);
+    return true;
+  }
+  if (rec->type == DBRT_IPORT || rec->type == DBRT_OPORT || rec->type == DBRT_IOPORT || rec->type == DBRT_SUB_NET) {
+    *error = "the netlist holds a subdesign, which the model does not flatten";
+    return false;
+  }
+  if ((info.flags & DB_PRIMITIVE) || is_pin(rec->type)) {
+    n->name = text_at(symbols, reinterpret_cast<db_node*>(rec)->symbol);
+    const int slots = is_pin(rec->type) ? 1 : info.inputs;
+    for (int k = 0; k < slots; ++k) n->sources.push_back(*db_source(rec, k));
+  }
+  return true;
+}
+
+}  // namespace
+
+// --- Design -------------------------------------------------------------------------------------
+
+bool Design::read_cnf(const std::string& path, std::string* error) {
+  const std::int32_t first = db_get_last_record();
+  const long count = db_cnf_read(path.c_str(), 0);
+  if (count <= 0) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  return from_database(first, first + static_cast<std::int32_t>(count) - 1, error);
+}
+
+bool Design::from_database(std::int32_t first, std::int32_t last, std::string* error) {
+  nodes_.clear();
+  const db_symbols* symbols = nullptr;
+  for (std::int32_t id = first; id <= last; ++id)
+    if (db_is_valid_record(id) && db_ptr(id)->type == DBRT_SYMBOLS) symbols = db_rec<db_symbols>(id);
+  for (std::int32_t id = first; id <= last; ++id) {
+    if (!db_is_valid_record(id)) continue;
+    Node n;
+    if (!model_record(id, symbols, &n, error)) return false;
+    nodes_[id] = n;
+  }
+  return true;
+}
+
+std::vector<std::string> Design::inputs() const {
+  std::vector<std::string> v;
+  for (const auto& [id, n] : nodes_)
+    if (n.type == DBRT_INPUT || n.type == DBRT_BIDIR) v.push_back(upper(n.name));
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::vector<std::string> Design::outputs() const {
+  std::vector<std::string> v;
+  for (const auto& [id, n] : nodes_)
+    if (n.type == DBRT_OUTPUT || n.type == DBRT_BIDIR) v.push_back(upper(n.name));
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::int32_t Design::pin(const std::string& name) const {
+  for (const auto& [id, n] : nodes_)
+    if (is_pin(n.type) && upper(n.name) == upper(name)) return id;
+  return 0;
+}
+
+// --- Simulator ------------------------------------------------------------------------------------
+
+Simulator::Simulator(const Design& design) : design_(design) {
+  for (const auto& [id, n] : design.nodes())
+    if (is_register(n.type) || n.type == DBRT_LATCH) state_[id] = V0;
+}
+
+void Simulator::set(const std::string& pin, Value value) { inputs_[upper(pin)] = value; }
+
+Value Simulator::value(std::int32_t id) {
+  if (id == DB_VCC_ID) return V1;
+  if (id == DB_GND_ID) return V0;
+  if (id == 0) return VX;
+  const Value v = eval(id < 0 ? -id : id);
+  return id < 0 ? invert(level(v)) : v;
+}
+
+Value Simulator::output(const std::string& pin) {
+  memo_.clear();
+  const std::int32_t id = design_.pin(pin);
+  if (id == 0) return VX;
+  const Node& n = design_.nodes().at(id);
+  return n.sources.empty() ? VX : value(n.sources[0]);
+}
+
+Value Simulator::source(const Node& n, std::size_t slot, Value fallback) {
+  if (slot >= n.sources.size() || n.sources[slot] == 0) return fallback;
+  return level(value(n.sources[slot]));
+}
+
+Value Simulator::eval(std::int32_t id) {
+  if (auto m = memo_.find(id); m != memo_.end()) return m->second;
+  auto it = design_.nodes().find(id);
+  if (it == design_.nodes().end() || busy_[id]) return VX;
+  busy_[id] = true;
+  const Value v = eval_node(id, it->second);
+  busy_[id] = false;
+  memo_[id] = v;
+  return v;
+}
+
+namespace {
+
+Value gate(int logic_class, bool inverted, const std::vector<Value>& in) {
+  Value r = logic_class == 2 ? V1 : V0;
+  for (Value v : in) {
+    if (logic_class == 2) r = (r == V0 || v == V0) ? V0 : (r == VX || v == VX) ? VX : V1;
+    else if (logic_class == 3) r = (r == V1 || v == V1) ? V1 : (r == VX || v == VX) ? VX : V0;
+    else r = (r == VX || v == VX) ? VX : (r == v ? V0 : V1);
+  }
+  return inverted ? invert(r) : r;
+}
+
+}  // namespace
+
+Value Simulator::eval_node(std::int32_t id, const Node& n) {
+  const db_record_info_t& info = db_record_info_array[n.type];
+  switch (n.type) {
+    case DBRT_INPUT: {
+      auto in = inputs_.find(upper(n.name));
+      return in != inputs_.end() ? in->second : VX;
+    }
+    case DBRT_BIDIR: {
+      const Value driven = n.sources.empty() || n.sources[0] == 0 ? VZ : value(n.sources[0]);
+      if (driven != VZ) return driven;
+      auto in = inputs_.find(upper(n.name));
+      return in != inputs_.end() ? in->second : VX;
+    }
+    case DBRT_OUTPUT: case DBRT_PIN: return n.sources.empty() ? VX : value(n.sources[0]);
+    case DBRT_NOT: return invert(source(n, 0, VX));
+    case DBRT_XOR: case DBRT_XNOR: return gate(4, n.type == DBRT_XNOR, {source(n, 0, VX), source(n, 1, VX)});
+    case DBRT_TRI: {
+      const Value oe = source(n, 2, V1);
+      return oe == V0 ? VZ : oe == V1 ? source(n, 0, VX) : VX;
+    }
+    case DBRT_OPNDRN: {
+      const Value in = source(n, 0, VX);
+      return in == V1 ? VZ : in == V0 ? V0 : VX;
+    }
+    case DBRT_TRI_BUS: {
+      Value r = VZ;
+      for (std::int32_t s : n.sources) {
+        if (s == 0) continue;
+        const Value v = value(s);
+        if (v == VZ) continue;
+        r = r == VZ ? v : VX;
+      }
+      return r;
+    }
+    case DBRT_EQUATION: return tokens(n);
+    case DBRT_LATCH: return state_[id];
+    default: break;
+  }
+  if (is_register(n.type)) return state_[id];
+  if (info.logic_class == 2 || info.logic_class == 3) {
+    std::vector<Value> in;
+    for (std::size_t k = 0; k < n.sources.size(); ++k)
+      if (n.sources[k] != 0) in.push_back(source(n, k, VX));
+    return gate(info.logic_class, (info.flags & DB_INVERTED_OUTPUT) != 0, in);
+  }
+  // Buffers: MCELL, SOFT, EXP, SCLK, GLOBAL, WIRE, LCELL, CARRY, CASCADE.
+  return n.sources.empty() ? VX : value(n.sources[0]);
+}
+
+// Equation tokens: operands, 2 AND, 3 OR, 4 XOR, 5 "(", 6 ")", 7 prefix
+// NOT, 8 postfix NOT, 0 end; AND binds tightest, then XOR, then OR.
+Value Simulator::tokens(const Node& n) {
+  const std::vector<std::int32_t>& t = n.sources;
+  std::size_t p = 0;
+  auto peek = [&] { return p < t.size() ? t[p] : 0; };
+  std::function<Value()> or_expr;
+  std::function<Value()> unary = [&]() -> Value {
+    if (peek() == 7) {
+      ++p;
+      return invert(level(unary()));
+    }
+    Value v = VX;
+    if (peek() == 5) {
+      ++p;
+      v = or_expr();
+      if (peek() == 6) ++p;
+    } else {
+      v = level(value(t[p++]));
+    }
+    while (peek() == 8) {
+      ++p;
+      v = invert(v);
+    }
+    return v;
+  };
+  auto chain = [&](int op, int cls, const std::function<Value()>& operand) {
+    Value v = operand();
+    while (peek() == op) {
+      ++p;
+      v = gate(cls, false, {v, operand()});
+    }
+    return v;
+  };
+  std::function<Value()> and_expr = [&] { return chain(2, 2, unary); };
+  std::function<Value()> xor_expr = [&] { return chain(4, 4, and_expr); };
+  or_expr = [&] { return chain(3, 3, xor_expr); };
+  return or_expr();
+}
+
+void Simulator::settle() {
+  for (int round = 0; round < 64; ++round) {
+    memo_.clear();
+    bool changed = false;
+    for (const auto& [id, n] : design_.nodes()) {
+      if (n.type != DBRT_LATCH) continue;
+      if (source(n, 2, V1) != V1) continue;
+      const Value d = source(n, 0, VX);
+      if (state_[id] != d) {
+        state_[id] = d;
+        changed = true;
+      }
+    }
+    if (!changed) break;
+  }
+  memo_.clear();
+}
+
+void Simulator::clock_registers() {
+  std::map<std::int32_t, Value> next;
+  for (const auto& [id, n] : design_.nodes()) {
+    if (!is_register(n.type)) continue;
+    const Value clk = source(n, 2, VX);
+    const Value before = last_clock_.count(id) ? last_clock_[id] : V0;
+    last_clock_[id] = clk;
+    Value q = state_[id];
+    const bool enabled = n.sources.size() < 6 || source(n, 5, V1) == V1;
+    if (before == V0 && clk == V1 && enabled) {
+      const Value a = source(n, 0, VX), b = source(n, 1, VX);
+      switch (n.type) {
+        case DBRT_DFFE: case DBRT_DFF: q = a; break;
+        case DBRT_TFFE: case DBRT_TFF: q = a == V1 ? invert(q) : a == V0 ? q : VX; break;
+        case DBRT_JKFFE: case DBRT_JKFF:
+          q = (a == V1 && b == V1) ? invert(q) : a == V1 ? V1 : b == V1 ? V0 : (a == V0 && b == V0) ? q : VX;
+          break;
+        default:
+          q = (a == V1 && b == V1) ? VX : a == V1 ? V1 : b == V1 ? V0 : (a == V0 && b == V0) ? q : VX;
+          break;
+      }
+    }
+    if (source(n, 3, V1) == V0) q = V0;
+    else if (source(n, 4, V1) == V0) q = V1;
+    next[id] = q;
+  }
+  for (const auto& [id, q] : next) state_[id] = q;
+}
+
+void Simulator::step() {
+  settle();
+  clock_registers();
+  settle();
+}
+
+// --- Comparison ---------------------------------------------------------------------------------------
+
+std::string compare(const Design& a, const Design& b, int steps, unsigned seed) {
+  std::set<std::string> inputs, outputs;
+  for (const Design* d : {&a, &b}) {
+    for (const std::string& s : d->inputs()) inputs.insert(s);
+    for (const std::string& s : d->outputs()) outputs.insert(s);
+  }
+  Simulator sa(a), sb(b);
+  std::mt19937 random(seed);
+  for (int k = 0; k < steps; ++k) {
+    std::string stimulus;
+    for (const std::string& in : inputs) {
+      const Value v = (random() & 1) ? V1 : V0;
+      sa.set(in, v);
+      sb.set(in, v);
+      stimulus += in + "=" + std::to_string(v) + " ";
+    }
+    sa.step();
+    sb.step();
+    for (const std::string& out : outputs) {
+      const Value va = sa.output(out), vb = sb.output(out);
+      if (va != vb)
+        return "step " + std::to_string(k) + ": " + out + " is " + std::to_string(va) + " and " +
+               std::to_string(vb) + " after " + stimulus;
+    }
+  }
+  return "";
+}
+
+}  // namespace qls_cnf

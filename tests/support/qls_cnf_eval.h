@@ -1,0 +1,85 @@
+// The logic of compiler netlists for the tests: a netlist read from a CNF
+// file (or a run of records built in the compiler database) becomes a
+// model of its pins, gates, buffers, tri-state drivers, registers, latches
+// and source equations, which a cycle simulator runs.  Two designs mean the
+// same logic when their output pins agree on the same input sequences.
+//
+// The model is copied out of the database, so several designs can be
+// compared after the database has moved on.  Subdesign ports are not
+// flattened: a design that holds them cannot be simulated.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qls_cnf {
+
+// A signal value: 0, 1, high impedance or unknown.
+enum Value : int { V0 = 0, V1 = 1, VZ = 2, VX = 3 };
+
+// One record of a netlist, as the model keeps it.
+struct Node {
+  std::int32_t type = 0;
+  std::string name;                  // pins and named primitives
+  std::vector<std::int32_t> sources;  // source slots, or an equation's tokens
+};
+
+class Design {
+ public:
+  // Reads a netlist file into the current compiler database (the caller
+  // has called db_begin) and models its records; false with a reason when
+  // the file cannot be read or holds what the model cannot run.
+  bool read_cnf(const std::string& path, std::string* error);
+  // Models the records first..last of the current database (a design a
+  // test built record by record); its SYMBOLS record names the pins.
+  bool from_database(std::int32_t first, std::int32_t last, std::string* error);
+
+  const std::map<std::int32_t, Node>& nodes() const { return nodes_; }
+  // Pin names (upper case): inputs are INPUT and BIDIR pins, outputs OUTPUT
+  // and BIDIR pins.
+  std::vector<std::string> inputs() const;
+  std::vector<std::string> outputs() const;
+  // The record of a pin by name (case ignored), 0 when none.
+  std::int32_t pin(const std::string& name) const;
+
+ private:
+  std::map<std::int32_t, Node> nodes_;
+};
+
+class Simulator {
+ public:
+  explicit Simulator(const Design& design);
+  // Drives an input or bidirectional pin from outside.
+  void set(const std::string& pin, Value value);
+  // Settles the logic, clocks the registers whose clock rose since the last
+  // step, and settles again.
+  void step();
+  // The value an output or bidirectional pin shows.
+  Value output(const std::string& pin);
+  // The value of a record's output (negative ids complemented).
+  Value value(std::int32_t id);
+
+ private:
+  Value eval(std::int32_t id);
+  Value eval_node(std::int32_t id, const Node& n);
+  Value source(const Node& n, std::size_t slot, Value fallback);
+  Value tokens(const Node& n);
+  void settle();
+  void clock_registers();
+
+  const Design& design_;
+  std::map<std::string, Value> inputs_;
+  std::map<std::int32_t, Value> state_;      // registers and latches
+  std::map<std::int32_t, Value> last_clock_;
+  std::map<std::int32_t, Value> memo_;
+  std::map<std::int32_t, bool> busy_;
+};
+
+// Runs both designs on the same pseudo-random input sequence of `steps`
+// steps (every input pin of either design); "" when every output pin of
+// either design agrees at every step, else the first difference.
+std::string compare(const Design& a, const Design& b, int steps = 400, unsigned seed = 1);
+
+}  // namespace qls_cnf

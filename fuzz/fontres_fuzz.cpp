@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz_input_file.h"
 #include "mw/mw_windows.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ void draw_every_character(HDC dc, const std::string& face) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string path = qls_fuzz::write_input_file("/tmp/qls-fuzz-fontres-XXXXXX", data, size);
+  const std::string path = qls_scratch::write_input_file("fuzz.fon", data, size);
   if (path.empty()) return 0;
   const int added = AddFontResource(path.c_str());
   std::vector<std::string> faces;

@@ -250,7 +250,10 @@ const char* point_keyword(POINT p) {
 }  // namespace
 
 // The stand-ins of the partitioner's status dialog and of the programming
-// file commands (subsystems 37 and 45 are not built): each says so.
+// file commands (subsystems 37 and 45 are not built).  Only the partitioner
+// itself puts "Show Status" on the Stop button, so without it the status
+// dialog is never asked for; should it be, Stop stops.  The file commands
+// say that they are not available.
 __attribute__((weak)) int mpp_fitter_status_dialog(HWND) { return 0; }
 
 __attribute__((weak)) void l2p_combine_programming_files(HWND) {

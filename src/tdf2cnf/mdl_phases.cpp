@@ -15,11 +15,6 @@ constexpr msg_id kNotAvailable = 0x451F00AF;
 
 }  // namespace
 
-const char* mdl_generate_cnf(const char* output_path) {
-  mdl_msg(kNotAvailable, "The CNF netlist writer of the text design compiler");
-  return output_path;
-}
-
 const char* mdl_generate_fin_file(const char* source_path) {
   mdl_msg(kNotAvailable, "The FIN file writer of the text design compiler");
   return source_path;
@@ -31,10 +26,6 @@ const char* mdl_make_sym_inc(const char* source_path, int what) {
   return source_path;
 }
 
-void mdl_declare_ram_op(mdl_tree* declaration) {
-  mdl_locate_msg(declaration->location, kNotAvailable, "The memory compiler (MEMORY declarations)");
-}
-
 int mdl_report_design_block(int first_line, int last_line) {
   mdl_yield_step();
   if (mdl_semantic_mode == MDL_MODE_BACK_ANNOTATE) bak_set_comment_block(first_line, last_line);
@@ -44,5 +35,3 @@ int mdl_report_design_block(int first_line, int last_line) {
 void mdl_clean_up_gdf() {}
 
 void mdl_clean_up_fin() {}
-
-void mdl_clean_up_state_tables() {}

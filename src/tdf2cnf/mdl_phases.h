@@ -20,5 +20,8 @@ int mdl_report_design_block(int first_line, int last_line);
 // Clean-up steps of the writers.
 void mdl_clean_up_gdf();
 void mdl_clean_up_fin();
+// Closes a netlist file still being written and removes it, so that no
+// partial netlist is left.
+void mdl_clean_up_cnf();
 // Releases the state-machine working tables of the CNF writer.
 void mdl_clean_up_state_tables();

@@ -164,10 +164,11 @@ std::vector<std::int32_t> Netlist::of_type(std::int32_t type) const {
   return ids;
 }
 
-std::int32_t Netlist::find(const std::string& name) const {
+std::int32_t Netlist::find(const std::string& name, std::int32_t type) const {
   for (bool pins : {true, false}) {
     for (const auto& [id, r] : records_) {
-      if (is_pin(r.type) == pins && strcasecmp(r.name.c_str(), name.c_str()) == 0) return id;
+      const bool wanted = type != 0 ? r.type == type && pins : is_pin(r.type) == pins;
+      if (wanted && strcasecmp(r.name.c_str(), name.c_str()) == 0) return id;
     }
   }
   return 0;
@@ -233,9 +234,8 @@ std::int64_t Simulator::get_bus(const std::string& name, int width, int digits) 
 }
 
 std::string Simulator::state_of(const std::string& machine) {
-  const std::int32_t m = netlist_.find(machine);
-  const Record* r = netlist_.record(m);
-  if (r == nullptr || r->type != DBRT_MACHINE) return "";
+  const std::int32_t m = netlist_.find(machine, DBRT_MACHINE);
+  if (m == 0) return "";
   for (std::int32_t s : netlist_.of_type(DBRT_STATE)) {
     if (netlist_.record(s)->machine == m && value(s) == V1) return netlist_.record(s)->name;
   }
@@ -323,7 +323,7 @@ Value Simulator::compute(std::int32_t id, const Record& r) {
 
 Value Simulator::gate(const Record& r) {
   const db_record_info_t& info = db_record_info_array[r.type];
-  Value v = info.logic_class == 3 ? V0 : info.logic_class == 10 ? VX : V1;
+  Value v = info.logic_class == 2 ? V1 : info.logic_class == 10 ? VX : V0;
   bool unknown = false;
   bool any = false;
   for (std::int32_t s : r.sources) {
@@ -340,7 +340,6 @@ Value Simulator::gate(const Record& r) {
   if (info.logic_class == 4) v = unknown ? VX : v;
   if (info.logic_class == 2 && v != V0 && unknown) v = VX;
   if (info.logic_class == 3 && v != V1 && unknown) v = VX;
-  if (info.logic_class == 4 && !any) v = V0;
   return (info.flags & DB_INVERTED_OUTPUT) ? invert(v) : v;
 }
 

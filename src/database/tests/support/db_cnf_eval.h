@@ -45,9 +45,9 @@ class Netlist {
   const Record* record(std::int32_t id) const;
   // The ids of the records of a type, in file order.
   std::vector<std::int32_t> of_type(std::int32_t type) const;
-  // The record of a pin, machine, state or named record by name (case
-  // ignored; pins first); 0 when none.
-  std::int32_t find(const std::string& name) const;
+  // The record of a pin, or else of any record, by name (case ignored);
+  // with a type, the record of that type; 0 when none.
+  std::int32_t find(const std::string& name, std::int32_t type = 0) const;
   // The port records of an instance (SUB_NET id), in file order.
   std::vector<std::int32_t> ports_of(std::int32_t sub_net) const;
 

@@ -122,6 +122,19 @@ void seed_conditions() {
   }
 }
 
+// The bytes by which the writing pass's TRI_BUS records outgrow those the
+// counting pass counted: they carry the drivers the counting pass found.
+long tri_bus_growth() {
+  long bytes = 0;
+  for (const mdl_symbol* v = mdl_first_variable_symbol; v != nullptr; v = v->next_variable) {
+    if (v->db_type != DBRT_TRI_BUS) continue;
+    for (const mdl_symbol* p = v->next_sub_symbol; p != nullptr; p = p->next_sub_symbol) {
+      if (p->driver_ids != nullptr && std::strcmp(p->string.text, "IN") == 0) bytes += 4L * p->driver_ids->count;
+    }
+  }
+  return bytes;
+}
+
 void release_lpm_modules() {
   for (mdl_symbol* m = mdl_first_lpm_symbol; m != nullptr; m = m->next_lpm) m->flags.referenced = 0;
 }
@@ -284,6 +297,7 @@ const char* mdl_generate_cnf(const char* output_path) {
   mdl_init_dict();
   mdl_cnf_fp = nullptr;
   mdl_process_cnf_records();
+  mdl_cnf_length += tri_bus_growth();
   ge_strncpy(cnf_path, output_path != nullptr ? output_path : "", sizeof cnf_path);
   ge_add_ext(cnf_path, ge_get_file_ext(GE_FT_CNF));
   mdl_clean_up_cnf();

@@ -186,6 +186,10 @@ mdl_id_list* mdl_do_cnf_lpm_arith_op(mdl_tree* node, mdl_id_list* left, mdl_id_l
     return nullptr;
   }
   use_wires->value = mdl_lookup_symbol(operands_simple(left, right) ? "ON" : "OFF");
+  // Its name enters the pool now, in the counting pass, though the module's
+  // property record writes it only in the next pass: both passes then name
+  // the same strings, and the counted lengths hold for the written file.
+  mdl_cnf_symbol_index(&use_wires->value->string);
   mdl_symbol* port = module->next_sub_symbol;
   for (int k = 0; k < 2 * n && port != nullptr; ++k, port = port->next_sub_symbol) {
     if (k < n) {

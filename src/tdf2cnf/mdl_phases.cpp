@@ -15,11 +15,6 @@ constexpr msg_id kNotAvailable = 0x451F00AF;
 
 }  // namespace
 
-const char* mdl_generate_fin_file(const char* source_path) {
-  mdl_msg(kNotAvailable, "The FIN file writer of the text design compiler");
-  return source_path;
-}
-
 const char* mdl_make_sym_inc(const char* source_path, int what) {
   mdl_msg(kNotAvailable, what == 1 ? "The default-symbol writer of the text design compiler"
                                    : "The include-file writer of the text design compiler");
@@ -33,5 +28,3 @@ int mdl_report_design_block(int first_line, int last_line) {
 }
 
 void mdl_clean_up_gdf() {}
-
-void mdl_clean_up_fin() {}

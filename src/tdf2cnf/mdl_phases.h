@@ -1,8 +1,7 @@
 // The phases of a compile that follow the parse: semantic analysis, the CNF,
 // FIN and default-symbol writers, and their steps of the clean-up.  The
 // compile driver calls them in the order of mdl_compile_tdf; each lives in
-// its own source units of this module (mdl_phases.cpp holds the writers
-// that are not there yet: each reports that it is not available).
+// its own source units of this module.
 #pragma once
 
 #include <cstdio>
@@ -13,7 +12,8 @@ void mdl_semantic_analysis();
 const char* mdl_generate_cnf(const char* output_path);
 // Writes the DESIGN section as the FIN file beside the design; returns the path.
 const char* mdl_generate_fin_file(const char* source_path);
-// Writes the default symbol (what 1) or the include file (what 4); returns the path.
+// Writes the default symbol (what 1) or the include file (what 4) through the
+// drawing database (mdl_gdfw.cpp); returns the path.
 const char* mdl_make_sym_inc(const char* source_path, int what);
 // Called by a DESIGN or OPTIONS section at its final ';': in back-annotation
 // passes the line range to the old-project converter.  Returns first_line.

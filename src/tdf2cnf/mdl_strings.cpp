@@ -158,7 +158,6 @@ const MwStringEntry kMdlStrings[] = {
     {172, "\1DMDL 172\2%s"},
     {173, "\1DMDL 173\2Text Design Compiler %s, built %s"},
     {174, "\1DMDL 174\2Compiling text design %s"},
-    {175, "\1EMDL 175\2%s is not available in this build"},
     {176, "\1EMDL 176\2Macro %s expands itself more than %d levels deep"},
     {177, "\1EMDL 177\2Expressions are nested more than %d levels deep"},
     {178, "\1EMDL 178\2FOR GENERATE over %s would run more than %d times"},

@@ -18,6 +18,8 @@
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_internal.h"
 #include "dbb/dbb.h"
+#include "gedw/ged.h"
+#include "giow/gio.h"
 #include "mdl_testsupport.h"
 #include "support/qls_testutil.h"
 #include "tdf2cnf/mdl.h"
@@ -121,16 +123,20 @@ TEST_F(Driver, SyntaxErrorFailsTheCompile) {
 }
 
 TEST_F(Driver, DefaultSymbolAndIncludeFileParseTwice) {
-  // The second pass asks for the symbol writer, which is not built yet.
-  EXPECT_EQ(compile(kGood, MDL_ACTION_DEFAULT_SYMBOL), 0);
-  EXPECT_EQ(errors(), std::vector<std::string>{
-                          "Error: The default-symbol writer of the text design compiler is not available in "
-                          "this build"});
+  gedutil_qls_init(nullptr, nullptr, nullptr);
+  gio_qls_init(nullptr, nullptr, nullptr);
+  EXPECT_EQ(compile(kGood, MDL_ACTION_DEFAULT_SYMBOL), 1);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+  EXPECT_TRUE(qls_test::file_exists(dir.file("top.sym")));
+  EXPECT_FALSE(qls_test::file_exists(dir.file("top.inc")));
+  EXPECT_EQ(compile(kGood, MDL_ACTION_INCLUDE_FILE), 1);
+  EXPECT_TRUE(qls_test::file_exists(dir.file("top.inc")));
   EXPECT_EQ(compile(kBad, MDL_ACTION_DEFAULT_SYMBOL), 0);
   EXPECT_EQ(errors().size(), 2u);  // once in each pass
   EXPECT_EQ(compile(kBad, MDL_ACTION_INCLUDE_FILE), 0);
   EXPECT_EQ(errors().size(), 2u);
   EXPECT_EQ(mdl_number_of_errors_reported, 2);  // not reset between the passes
+  gedutil_qls_exit();
 }
 
 TEST_F(Driver, FatalMessageEndsTheCompileAtTheCatchPoint) {

@@ -102,24 +102,29 @@ void write_file_header(std::FILE* file) {
   std::fwrite(header, 1, sizeof header, file);
 }
 
+// The title entry TITLE made (there is one at most).
+mdl_symbol* title_entry = nullptr;
+
 // Every symbol: the value of the previous pass kept, the new one reset.
+// The walk also finds the title entry.
 void start_values() {
-  for (mdl_symbol* s = mdl_find_next_symbol(nullptr); s != nullptr; s = mdl_find_next_symbol(s)) {
+  title_entry = nullptr;
+  mdl_for_each_symbol([](mdl_symbol* s) {
     s->prev_pass_value = s->accumulated_value;
     s->accumulated_value = s->db_type == DBRT_STATE ? -1 : 0;
-  }
+    if (s->db_type == DBRT_TITLE && title_entry == nullptr) title_entry = s;
+  });
 }
 
 // Every symbol: the seeds of the logic network (a state's own signal, a
-// machine's VCC) and its pending condition.
+// machine's VCC) and its pending condition, which each symbol takes from
+// its own seed.
 void seed_conditions() {
-  for (mdl_symbol* s = mdl_find_next_symbol(nullptr); s != nullptr; s = mdl_find_next_symbol(s)) {
+  mdl_for_each_symbol([](mdl_symbol* s) {
     if (s->db_type == DBRT_STATE) s->default_seed = s->cnf_id;
     if (s->db_type == DBRT_MACHINE) s->default_seed = DB_VCC_ID;
-  }
-  for (mdl_symbol* s = mdl_find_next_symbol(nullptr); s != nullptr; s = mdl_find_next_symbol(s)) {
     s->pending_condition = s->default_seed;
-  }
+  });
 }
 
 // The bytes by which the writing pass's TRI_BUS records outgrow those the
@@ -411,13 +416,8 @@ void mdl_write_cnf_netlist_record() {
 }
 
 void mdl_write_cnf_header() {
-  const char* title = "Untitled";
-  for (mdl_symbol* s = mdl_find_next_symbol(nullptr); s != nullptr; s = mdl_find_next_symbol(s)) {
-    if (s->db_type == DBRT_TITLE) {
-      if (s->value != nullptr) title = s->value->string.text;
-      break;
-    }
-  }
+  const char* title = title_entry != nullptr && title_entry->value != nullptr ? title_entry->value->string.text
+                                                                            : "Untitled";
   const std::size_t text_length = std::strlen(title) + 2;  // a newline and the NUL
   mdl_cnf_image image(DBRT_TITLE, sizeof(db_title) + text_length);
   image.as<db_title>()->length = static_cast<std::int32_t>(text_length);
@@ -494,9 +494,7 @@ void mdl_write_cnf_symbol_table() {
   mdl_cnf_image image(DBRT_SYMBOLS, sizeof(db_symbols) + size);
   image.as<db_symbols>()->length = static_cast<std::int32_t>(size);
   unsigned char* pool = image.bytes() + sizeof(db_symbols);
-  for (mdl_symbol* s = mdl_find_next_symbol(nullptr); s != nullptr; s = mdl_find_next_symbol(s)) {
-    copy_into_pool(pool, size, s->string, true);
-  }
+  mdl_for_each_symbol([&](mdl_symbol* s) { copy_into_pool(pool, size, s->string, true); });
   for (mdl_symbol* v = mdl_first_variable_symbol; v != nullptr; v = v->next_variable) {
     mdl_yield_step();
     copy_into_pool(pool, size, v->string, true);

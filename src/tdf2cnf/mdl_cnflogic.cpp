@@ -7,6 +7,7 @@
 // hold-state defaults of state machines and the GROUP records of arrays;
 // before it, the TRI_BUS records of tri-state nodes.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -572,16 +573,14 @@ mdl_symbol** mdl_alloc_st_ptr_list(int db_type, int* count) {
   const auto wanted = [db_type](const mdl_symbol* s) {
     return s->db_type == db_type && !s->flags2.is_array && (s->parent == nullptr || !s->parent->flags.prototype);
   };
-  int n = 0;
-  for (mdl_symbol* s = mdl_find_next_symbol(nullptr); s != nullptr; s = mdl_find_next_symbol(s)) {
-    if (wanted(s)) ++n;
-  }
-  auto** list = new (std::nothrow) mdl_symbol*[n > 0 ? n : 1];
+  std::vector<mdl_symbol*> found;
+  mdl_for_each_symbol([&](mdl_symbol* s) {
+    if (wanted(s)) found.push_back(s);
+  });
+  auto** list = new (std::nothrow) mdl_symbol*[found.empty() ? 1 : found.size()];
   if (list == nullptr) mdl_msg(MDL_MSG_OUT_OF_MEMORY);
-  int k = 0;
-  for (mdl_symbol* s = mdl_find_next_symbol(nullptr); s != nullptr && k < n; s = mdl_find_next_symbol(s)) {
-    if (wanted(s)) list[k++] = s;
-  }
+  std::copy(found.begin(), found.end(), list);
+  const int k = static_cast<int>(found.size());
   ge_sort(reinterpret_cast<void**>(list), k, mdl_st_ptr_compare);
   *count = k;
   return list;

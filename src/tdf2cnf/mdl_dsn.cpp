@@ -7,7 +7,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <strings.h>
 
 #include "genlib/ge_crc.h"
@@ -32,13 +34,15 @@ constexpr msg_id kBadLocation = 0x451F0074;
 
 std::string fin_temp_path;
 
-// Writes an item anchored at a node's line.
-void put_at(const mdl_tree* anchor, const std::string& text) {
-  if (anchor != nullptr) mdl_go_to_fin_line(anchor->location.line);
-  std::fputs(text.c_str(), mdl_fin_fp);
+void put(std::initializer_list<std::string_view> pieces) {
+  for (std::string_view piece : pieces) std::fwrite(piece.data(), 1, piece.size(), mdl_fin_fp);
 }
 
-void put(const std::string& text) { std::fputs(text.c_str(), mdl_fin_fp); }
+// Writes an item anchored at a node's line.
+void put_at(const mdl_tree* anchor, std::initializer_list<std::string_view> pieces) {
+  if (anchor != nullptr) mdl_go_to_fin_line(anchor->location.line);
+  put(pieces);
+}
 
 std::string text_of(const mdl_tree* node) { return node != nullptr ? mdl_text_of(node) : ""; }
 
@@ -73,7 +77,7 @@ const char* kind_text(const mdl_tree* kind) {
 // Items of a DEVICE, CLIQUE or CONNECTED_PINS section, then its END.
 void section_items(mdl_tree* list) {
   mdl_process_device_list_op(list);
-  put(" END;");
+  put({" END;"});
 }
 
 }  // namespace
@@ -143,7 +147,7 @@ void mdl_write_fin_assignments() {
 }
 
 void mdl_process_arch_def_op(mdl_tree* node) {
-  put_at(node->left, " DESIGN IS \"" + text_of(node->left) + "\" BEGIN");
+  put_at(node->left, {" DESIGN IS \"", text_of(node->left), "\" BEGIN"});
   mdl_fin_file_was_written = 1;
   mdl_process_arch_list_op(node->right);
   mdl_write_fin_footer();
@@ -180,21 +184,21 @@ void mdl_process_device_def_op(mdl_tree* node) {
     return;
   }
   if (header->left != nullptr) {
-    put_at(header->left, " DEVICE \"" + text_of(header->left) + "\" IS");
-    put_at(header->right, " \"" + text_of(header->right) + "\" BEGIN");
+    put_at(header->left, {" DEVICE \"", text_of(header->left), "\" IS"});
+    put_at(header->right, {" \"", text_of(header->right), "\" BEGIN"});
   } else {
-    put_at(header->right, " DEVICE IS \"" + text_of(header->right) + "\" BEGIN");
+    put_at(header->right, {" DEVICE IS \"", text_of(header->right), "\" BEGIN"});
   }
   section_items(node->right);
 }
 
 void mdl_process_clique_def_op(mdl_tree* node) {
-  put_at(node->left, " CLIQUE " + text_of(node->left) + " BEGIN");
+  put_at(node->left, {" CLIQUE ", text_of(node->left), " BEGIN"});
   section_items(node->right);
 }
 
 void mdl_process_c_pins_def_op(mdl_tree* node) {
-  put_at(node, " CONNECTED_PINS BEGIN");
+  put_at(node, {" CONNECTED_PINS BEGIN"});
   section_items(node->right);
 }
 
@@ -218,7 +222,7 @@ void mdl_process_resource_op(mdl_tree* node) {
     mdl_unexpected_node(node);
     return;
   }
-  const std::string kind = std::string(" : ") + kind_text(port->left);
+  const char* kind = kind_text(port->left);
   for (mdl_tree* list = node->left; list != nullptr; list = list->right) {
     mdl_yield_step();
     mdl_tree* resource = list->left;
@@ -226,37 +230,37 @@ void mdl_process_resource_op(mdl_tree* node) {
       mdl_unexpected_node(resource != nullptr ? resource : list);
       continue;
     }
-    put_at(resource->left, " " + text_of(resource->left));
+    put_at(resource->left, {" ", text_of(resource->left)});
     if (mdl_tree* at = resource->right; at != nullptr) {
-      put_at(at, " @ " + text_of(at));
+      put_at(at, {" @ ", text_of(at)});
       if (!mdl_resource_name_is_ok(text_of(at).c_str())) {
         mdl_locate_msg(at->location, kBadLocation, text_of(at).c_str());
         ++mdl_num_fin_errors;
       }
     }
-    put(kind);
+    put({" : ", kind});
     if (port->right != nullptr) {
       mdl_process_option_list_op(port->right, false, " (", ");");
     } else {
-      put(";");
+      put({";"});
     }
   }
 }
 
 void mdl_process_option_list_op(mdl_tree* list, bool statement_form, const char* prefix, const char* terminator) {
   const std::vector<mdl_tree*> options = written_options(list);
-  if (!statement_form && options.empty()) put(";");
+  if (!statement_form && options.empty()) put({";"});
   for (std::size_t k = 0; k < options.size(); ++k) {
     const mdl_tree* option = options[k];
     const char* lead = statement_form || k == 0 ? prefix : "";
-    put_at(option->left, std::string(" ") + lead + text_of(option->left) + " =");
+    put_at(option->left, {" ", lead, text_of(option->left), " ="});
     const bool last = statement_form || k + 1 == options.size();
-    put_at(option->right, " " + text_of(option->right) + (last ? terminator : ","));
+    put_at(option->right, {" ", text_of(option->right), last ? terminator : ","});
   }
 }
 
-void mdl_write_fin_footer() { put(" END;"); }
+void mdl_write_fin_footer() { put({" END;"}); }
 
 void mdl_write_dummy_fin_file() {
-  put("DESIGN IS \"\"\nBEGIN\n    DEVICE IS \"\"\n    BEGIN\n        % .TDF has no DEVICE section. %\n    END;\nEND;\n");
+  put({"DESIGN IS \"\"\nBEGIN\n    DEVICE IS \"\"\n    BEGIN\n        % .TDF has no DEVICE section. %\n    END;\nEND;\n"});
 }

@@ -10,8 +10,10 @@
 // OHDL text; the expression printer turns an expression tree back into it.
 
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <vector>
 
@@ -112,8 +114,14 @@ std::string fill(const char* form, const std::vector<std::string>& parts) {
   return out;
 }
 
+std::string join(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (std::string_view piece : pieces) out += piece;
+  return out;
+}
+
 std::string quoted_if(const mdl_symbol* entry) {
-  return entry->flags2.is_quoted_id ? "\"" + std::string(entry->string.text) + "\"" : entry->string.text;
+  return entry->flags2.is_quoted_id ? join({"\"", entry->string.text, "\""}) : entry->string.text;
 }
 
 std::string leaf_text(const mdl_tree* node) {
@@ -448,7 +456,7 @@ void mdl_sym_add_group(mdl_tree* node, int code) {
   group->def_location = node->location;
   group->db_type = code;
   if (group->pin_type == 0) group->pin_type = code;
-  add_stub(code, std::string(group->string.text) + mdl_sym_string_of_range(node->right));
+  add_stub(code, join({group->string.text, mdl_sym_string_of_range(node->right)}));
 }
 
 gio_text_attr_type mdl_sym_giotype_of_dbtype(int code) {
@@ -473,9 +481,9 @@ std::string mdl_sym_string_of_range(mdl_tree* node) {
   }
   if (node->type == ARRAY_OP) return mdl_sym_string_of_range(node->left) + mdl_sym_string_of_range(node->right);
   if (node->type == RANGE_OP) {
-    return "[" + mdl_expntree_to_string(node->left) + ".." + mdl_expntree_to_string(node->right) + "]";
+    return join({"[", mdl_expntree_to_string(node->left), "..", mdl_expntree_to_string(node->right), "]"});
   }
-  return "[" + mdl_expntree_to_string(node) + "]";
+  return join({"[", mdl_expntree_to_string(node), "]"});
 }
 
 std::string mdl_expntree_to_string(mdl_tree* node) {
@@ -554,7 +562,7 @@ std::optional<std::string> mdl_sym_special_func_print(mdl_tree* node) {
     mdl_locate_msg(name->location, kArgumentCount, 1, mdl_text_of(name), static_cast<int>(arguments.size()));
     return std::nullopt;
   }
-  return std::string(mdl_text_of(name)) + "(" + mdl_expntree_to_string(arguments[0]) + ")";
+  return join({mdl_text_of(name), "(", mdl_expntree_to_string(arguments[0]), ")"});
 }
 
 std::optional<std::string> mdl_sym_regular_func_print(mdl_tree* node) {
@@ -578,8 +586,11 @@ std::optional<std::string> mdl_sym_regular_func_print(mdl_tree* node) {
   for (const mdl_tree* f = formals; f != nullptr; f = f->right) {
     if (f->left == nullptr || f->left->type != IDENTIFIER_OP) mdl_unexpected_node(f);
   }
-  std::string text = std::string(macro->string.text) + "(";
-  for (std::size_t i = 0; i < arguments.size(); ++i) text += (i > 0 ? "," : "") + mdl_expntree_to_string(arguments[i]);
+  std::string text = join({macro->string.text, "("});
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i > 0) text += ",";
+    text += mdl_expntree_to_string(arguments[i]);
+  }
   return text + ")";
 }
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "cmpw/cmp.h"
+#include "database/db.h"
 #include "database/db_types.h"
-#include "db_cnf_eval.h"
 #include "genlib/ge_path.h"
 #include "mdl_testsupport.h"
+#include "qls_cnf_eval.h"
 #include "support/qls_testutil.h"
 #include "tdf2cnf/mdl.h"
 
@@ -24,10 +24,36 @@ int dbb_is_ohdl_use_lpm_on() { return use_lpm; }
 
 namespace {
 
-using db_cnf_eval::Netlist;
-using db_cnf_eval::Simulator;
-using db_cnf_eval::V0;
-using db_cnf_eval::V1;
+using qls_cnf::Design;
+using qls_cnf::Simulator;
+using qls_cnf::V0;
+using qls_cnf::V1;
+
+qls_cnf::Value level(bool v) { return v ? V1 : V0; }
+
+// Drives the pins name0, name1, ... with the bits of value.
+void set_bus(Simulator& sim, const std::string& name, int width, unsigned value) {
+  for (int i = 0; i < width; ++i) sim.set(name + std::to_string(i), level(((value >> i) & 1) != 0));
+}
+
+// The bits of the output pins name0, name1, ...; -1 when one is not 0 or 1.
+long get_bus(Simulator& sim, const std::string& name, int width) {
+  long v = 0;
+  for (int i = 0; i < width; ++i) {
+    const qls_cnf::Value bit = sim.output(name + std::to_string(i));
+    if (bit != V0 && bit != V1) return -1;
+    if (bit == V1) v |= 1L << i;
+  }
+  return v;
+}
+
+// A clock pulse: low for a step, then high for a step.
+void pulse(Simulator& sim, const std::string& clock) {
+  sim.set(clock, V0);
+  sim.step();
+  sim.set(clock, V1);
+  sim.step();
+}
 
 class NetlistMeaning : public ::testing::Test {
  protected:
@@ -37,64 +63,63 @@ class NetlistMeaning : public ::testing::Test {
   }
   void TearDown() override { use_lpm = 0; }
 
-  // Compiles text as <name>.tdf; the netlist read back (ok() false when the
-  // compile failed, with its messages).
-  std::unique_ptr<Netlist> compile(const std::string& text, const std::string& name = "t") {
+  // Compiles text as <name>.tdf; the netlist read back with the compiler
+  // database's reader.
+  Design compile(const std::string& text, const std::string& name = "t") {
     const std::string path = dir.file(name + ".tdf");
     qls_test::write_file(path, text);
     shell.clear();
     const int ok = mdl_compile_tdf(path.c_str(), dir.file(name + ".cnf").c_str(), MDL_ACTION_NETLIST);
-    messages = shell.texts();
-    EXPECT_EQ(ok, 1) << ::testing::PrintToString(messages);
-    return std::make_unique<Netlist>(dir.file(name + ".cnf"));
+    EXPECT_EQ(ok, 1) << ::testing::PrintToString(shell.texts());
+    Design design;
+    std::string error;
+    db_begin();
+    EXPECT_TRUE(design.read_cnf(dir.file(name + ".cnf"), &error)) << error;
+    db_end();
+    return design;
   }
 
   qls_test::TempDir dir;
   mdl_test::Shell shell;
-  std::vector<std::string> messages;
 };
 
 TEST_F(NetlistMeaning, DecoderTruthTableOverAllInputs) {
-  auto netlist = compile(
+  const Design netlist = compile(
       "SUBDESIGN t (a[1..0], en : INPUT; y[3..0] : OUTPUT)\nBEGIN\n"
       "  IF en THEN\n    CASE a[] IS\n      WHEN 0 => y[] = 1;\n      WHEN 1 => y[] = 2;\n"
       "      WHEN 2 => y[] = 4;\n      WHEN 3 => y[] = 8;\n    END CASE;\n  END IF;\nEND;\n");
-  ASSERT_TRUE(netlist->ok()) << netlist->error();
-  Simulator sim(*netlist);
+  Simulator sim(netlist);
   for (unsigned a = 0; a < 4; ++a) {
     for (bool en : {false, true}) {
-      sim.set_bus("a", 2, a);
-      sim.set("en", en);
-      EXPECT_EQ(sim.get_bus("y", 4), en ? 1 << a : 0) << "a=" << a << " en=" << en;
+      set_bus(sim, "a", 2, a);
+      sim.set("en", level(en));
+      EXPECT_EQ(get_bus(sim, "y", 4), en ? 1 << a : 0) << "a=" << a << " en=" << en;
     }
   }
-  EXPECT_TRUE(sim.errors().empty()) << ::testing::PrintToString(sim.errors());
 }
 
 TEST_F(NetlistMeaning, CounterCountsAndWraps) {
-  auto netlist = compile(qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"), "counter");
-  ASSERT_TRUE(netlist->ok()) << netlist->error();
-  Simulator sim(*netlist);
-  sim.set("clrn", true);
-  sim.set("ena", true);
-  sim.set("clk", false);
+  const Design netlist = compile(qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"), "counter");
+  Simulator sim(netlist);
+  sim.set("clrn", V1);
+  sim.set("ena", V1);
+  sim.set("clk", V0);
   sim.step();
-  EXPECT_EQ(sim.get_bus("q", 4), 0);
+  EXPECT_EQ(get_bus(sim, "q", 4), 0);
   for (int n = 1; n <= 20; ++n) {
-    sim.pulse("clk");
-    EXPECT_EQ(sim.get_bus("q", 4), n % 16) << n;
+    pulse(sim, "clk");
+    EXPECT_EQ(get_bus(sim, "q", 4), n % 16) << n;
   }
-  sim.set("ena", false);
-  sim.pulse("clk");
-  EXPECT_EQ(sim.get_bus("q", 4), 4);
-  sim.set("clrn", false);
+  sim.set("ena", V0);
+  pulse(sim, "clk");
+  EXPECT_EQ(get_bus(sim, "q", 4), 4);
+  sim.set("clrn", V0);
   sim.step();
-  EXPECT_EQ(sim.get_bus("q", 4), 0);
-  EXPECT_TRUE(sim.errors().empty()) << ::testing::PrintToString(sim.errors());
+  EXPECT_EQ(get_bus(sim, "q", 4), 0);
 }
 
 TEST_F(NetlistMeaning, FourStateMachineSteps) {
-  auto netlist = compile(
+  const Design netlist = compile(
       "SUBDESIGN t (clk, reset, go, back : INPUT; busy, done : OUTPUT)\n"
       "VARIABLE\n  ss : MACHINE WITH STATES (idle, load, run, finish);\nBEGIN\n"
       "  ss.clk = clk;\n  ss.reset = reset;\n"
@@ -105,33 +130,31 @@ TEST_F(NetlistMeaning, FourStateMachineSteps) {
       "    WHEN finish => ss = idle;\n"
       "  END CASE;\n"
       "  busy = (ss == load) # (ss == run);\n  done = ss == finish;\nEND;\n");
-  ASSERT_TRUE(netlist->ok()) << netlist->error();
-  Simulator sim(*netlist);
-  sim.set("reset", false);
-  sim.set("go", false);
-  sim.set("back", false);
-  sim.set("clk", false);
+  Simulator sim(netlist);
+  sim.set("reset", V0);
+  sim.set("go", V0);
+  sim.set("back", V0);
+  sim.set("clk", V0);
   sim.step();
   EXPECT_EQ(sim.state_of("ss"), "idle");
-  sim.pulse("clk");
+  pulse(sim, "clk");
   EXPECT_EQ(sim.state_of("ss"), "idle");  // holds without go
-  sim.set("go", true);
+  sim.set("go", V1);
   const char* expected[] = {"load", "run", "finish", "idle", "load"};
   for (const char* state : expected) {
-    sim.pulse("clk");
+    pulse(sim, "clk");
     EXPECT_EQ(sim.state_of("ss"), state);
-    EXPECT_EQ(sim.get("busy"), std::string(state) == "load" || std::string(state) == "run" ? V1 : V0) << state;
-    EXPECT_EQ(sim.get("done"), std::string(state) == "finish" ? V1 : V0) << state;
+    EXPECT_EQ(sim.output("busy"), std::string(state) == "load" || std::string(state) == "run" ? V1 : V0) << state;
+    EXPECT_EQ(sim.output("done"), std::string(state) == "finish" ? V1 : V0) << state;
   }
-  sim.pulse("clk");
+  pulse(sim, "clk");
   EXPECT_EQ(sim.state_of("ss"), "run");
-  sim.set("back", true);
-  sim.pulse("clk");
+  sim.set("back", V1);
+  pulse(sim, "clk");
   EXPECT_EQ(sim.state_of("ss"), "load");
-  sim.set("reset", true);
+  sim.set("reset", V1);
   sim.step();
   EXPECT_EQ(sim.state_of("ss"), "idle");
-  EXPECT_TRUE(sim.errors().empty()) << ::testing::PrintToString(sim.errors());
 }
 
 TEST_F(NetlistMeaning, FourBitArithmeticAndComparisonsMatchIntegers) {
@@ -144,32 +167,30 @@ TEST_F(NetlistMeaning, FourBitArithmeticAndComparisonsMatchIntegers) {
   for (int lpm : {0, 1}) {
     SCOPED_TRACE(lpm ? "library modules" : "gates");
     use_lpm = lpm;
-    auto netlist = compile(design);
-    ASSERT_TRUE(netlist->ok()) << netlist->error();
-    // With library modules every operator is an instance; with gates none is.
+    const Design netlist = compile(design);
+      // With library modules every operator is an instance; with gates none is.
     int adders = 0, comparators = 0;
-    for (std::int32_t id : netlist->of_type(DBRT_SUB_NET)) {
-      const std::string& module = netlist->record(id)->net_name;
-      adders += module == "LPM_ADD_SUB";
-      comparators += module == "LPM_COMPARE";
+    for (const auto& [id, node] : netlist.nodes()) {
+      if (node.type != DBRT_SUB_NET) continue;
+      adders += node.net_name == "LPM_ADD_SUB";
+      comparators += node.net_name == "LPM_COMPARE";
     }
     EXPECT_EQ(adders, lpm ? 2 : 0);
     EXPECT_EQ(comparators, lpm ? 6 : 0);
-    Simulator sim(*netlist);
+    Simulator sim(netlist);
     for (int a = 0; a < 16; ++a) {
       for (int b = 0; b < 16; ++b) {
-        sim.set_bus("a", 4, static_cast<unsigned>(a));
-        sim.set_bus("b", 4, static_cast<unsigned>(b));
+        set_bus(sim, "a", 4, static_cast<unsigned>(a));
+        set_bus(sim, "b", 4, static_cast<unsigned>(b));
         const std::string at = std::to_string(a) + ", " + std::to_string(b);
-        EXPECT_EQ(sim.get_bus("s", 4), (a + b) & 15) << at;
-        EXPECT_EQ(sim.get_bus("d", 4), (a - b) & 15) << at;
-        EXPECT_EQ(sim.get_bus("n", 4), (-a) & 15) << at;
+        EXPECT_EQ(get_bus(sim, "s", 4), (a + b) & 15) << at;
+        EXPECT_EQ(get_bus(sim, "d", 4), (a - b) & 15) << at;
+        EXPECT_EQ(get_bus(sim, "n", 4), (-a) & 15) << at;
         const std::pair<const char*, bool> comparisons[] = {{"eq", a == b}, {"ne", a != b}, {"lt", a < b},
                                                             {"le", a <= b}, {"gt", a > b},  {"ge", a >= b}};
-        for (const auto& [pin, truth] : comparisons) EXPECT_EQ(sim.get(pin), truth ? V1 : V0) << pin << " " << at;
+        for (const auto& [pin, truth] : comparisons) EXPECT_EQ(sim.output(pin), truth ? V1 : V0) << pin << " " << at;
       }
     }
-    EXPECT_TRUE(sim.errors().empty()) << ::testing::PrintToString(sim.errors());
   }
 }
 

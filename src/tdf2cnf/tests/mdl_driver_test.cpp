@@ -68,8 +68,14 @@ class Driver : public ::testing::Test {
     design_path.clear();
     include_files.clear();
     ge_set_src_path(dir.file("top.tdf").c_str());
+    // The drawing database holds the default symbols, as in the program.
+    gedutil_qls_init(nullptr, nullptr, nullptr);
+    gio_qls_init(nullptr, nullptr, nullptr);
   }
-  void TearDown() override { cmp_set_time_sources(nullptr, nullptr); }
+  void TearDown() override {
+    gedutil_qls_exit();
+    cmp_set_time_sources(nullptr, nullptr);
+  }
   int compile(const std::string& text, int action, const char* name = "top.tdf") {
     qls_test::write_file(dir.file(name), text);
     shell.clear();
@@ -123,8 +129,6 @@ TEST_F(Driver, SyntaxErrorFailsTheCompile) {
 }
 
 TEST_F(Driver, DefaultSymbolAndIncludeFileParseTwice) {
-  gedutil_qls_init(nullptr, nullptr, nullptr);
-  gio_qls_init(nullptr, nullptr, nullptr);
   EXPECT_EQ(compile(kGood, MDL_ACTION_DEFAULT_SYMBOL), 1);
   EXPECT_EQ(errors(), std::vector<std::string>{});
   EXPECT_TRUE(qls_test::file_exists(dir.file("top.sym")));
@@ -136,7 +140,6 @@ TEST_F(Driver, DefaultSymbolAndIncludeFileParseTwice) {
   EXPECT_EQ(compile(kBad, MDL_ACTION_INCLUDE_FILE), 0);
   EXPECT_EQ(errors().size(), 2u);
   EXPECT_EQ(mdl_number_of_errors_reported, 2);  // not reset between the passes
-  gedutil_qls_exit();
 }
 
 TEST_F(Driver, FatalMessageEndsTheCompileAtTheCatchPoint) {

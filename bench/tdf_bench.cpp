@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "genlib/ge_string.h"
 #include "tdf2cnf/mdl.h"
@@ -101,7 +102,11 @@ const Files& files() {
     Files made;
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/qls-bench-tdf-XXXXXX";
-    made.dir = mkdtemp(pattern.data());
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::exit(1);
+    }
+    made.dir = pattern;
     made.tdf = made.dir + "/bench.tdf";
     made.verilog = made.dir + "/bench.v";
     const std::string tdf = ohdl_design(), verilog = verilog_design();
@@ -109,9 +114,16 @@ const Files& files() {
     std::ofstream(made.verilog) << verilog;
     made.tdf_lines = count_lines(tdf);
     made.verilog_lines = count_lines(verilog);
-    std::atexit([] { std::filesystem::remove_all(files().dir); });
     return made;
   }();
+  // Made after the files, so it is destroyed before them: the scratch
+  // directory goes at exit, while its name still exists.
+  static const struct Remover {
+    ~Remover() {
+      std::error_code ignored;
+      std::filesystem::remove_all(f.dir, ignored);
+    }
+  } remover;
   return f;
 }
 

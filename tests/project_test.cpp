@@ -1,7 +1,8 @@
 // `quellis -c <project>` on a project folder in a scratch directory, as a
 // user runs it: the program opens the project, loads its hierarchy from
 // <design>.hif and its assignments from <design>.acf, and writes both back.  The compile
-// itself stops in its first stage with an error and exit status 1.
+// itself stops with an error and exit status 1: in its first stage, or in
+// the database builder once the design's netlist is written.
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ TEST(ProjectProgram, AFailedWriteIsReportedOnceWithItsReason) {
   ASSERT_EQ(qls_test::run_command("mkdir '" + dir.file("counter.acf") + "' '" + dir.file("counter.hif") + "'", nullptr),
             0);
   const Outcome r = quellis(dir, "-c counter");
-  expect_compile_stopped(r, dir.file("counter"));
+  expect_compile_stopped(r, dir.file("counter"), true);
   EXPECT_EQ(count_of(r.out, "Can't write assignment file '" + dir.file("counter.acf") + "': Is a directory\n"), 1u)
       << r.out;
   EXPECT_EQ(count_of(r.out, "Can't write hierarchy file '" + dir.file("counter.hif") + "': Is a directory\n"), 1u)

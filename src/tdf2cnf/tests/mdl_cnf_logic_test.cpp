@@ -168,7 +168,7 @@ TEST_F(NetlistMeaning, FourBitArithmeticAndComparisonsMatchIntegers) {
     SCOPED_TRACE(lpm ? "library modules" : "gates");
     use_lpm = lpm;
     const Design netlist = compile(design);
-      // With library modules every operator is an instance; with gates none is.
+    // With library modules every operator is an instance; with gates none is.
     int adders = 0, comparators = 0;
     for (const auto& [id, node] : netlist.nodes()) {
       if (node.type != DBRT_SUB_NET) continue;

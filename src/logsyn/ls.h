@@ -540,6 +540,8 @@ int ls_shrink_sym_table(std::int32_t prim, ls_ps_entry* entries);
 // most 101 passes).  A design too large for the pass table is left as
 // equation calculation left it, with a warning.
 void ls_process();
+// Passes the last ls_process completed.
+extern int ls_process_passes;
 // The reduction step of one pass; the number of changes.
 int ls_get_reduced_and_pterm();
 // Fills final_id, soft_npt and fan_in of every entry of the pass's table.

@@ -11,6 +11,8 @@
 #include "logsyn/ls_internal.h"
 #include "primsyn/ps.h"
 
+int ls_process_passes = 0;
+
 namespace {
 
 constexpr std::uint32_t kPassFlags = 0x107;  // walk, collected, reduced, rewritten
@@ -260,6 +262,7 @@ void ls_process() {
   for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_PTERM)) != 0;) ls_pterm_owner_prim(id) = 0;
   ls_eliminate_exp_primitives();
   int quiet = 0;
+  ls_process_passes = 0;
   for (int passes = 0; passes <= kPassLimit; ++passes) {
     mdp_AdvanceMeter(80 + passes % 10);
     int changes = process_pass();
@@ -267,6 +270,7 @@ void ls_process() {
       report_skipped(passes);
       break;
     }
+    ls_process_passes = passes + 1;
     quiet = changes != 0 ? 0 : quiet + 1;
     if (quiet >= kQuietPassesToStop) break;
   }

@@ -18,8 +18,8 @@ namespace {
 constexpr std::uint32_t kPassFlags = 0x107;  // walk, collected, reduced, rewritten
 constexpr int kPassLimit = 100;              // passes begun with fewer completed
 constexpr int kQuietPassesToStop = 2;
-constexpr int kLargestTable = 4441;
-constexpr int kSpareEntries = 50;
+// The most records a pass table holds: the largest table less its spare slots.
+constexpr int kMostRecords = 4441 - 50 - 1;
 
 std::uint32_t& flags_of(std::int32_t id) { return db_ptr(id)->flags; }
 
@@ -234,7 +234,7 @@ void count_expander(ls_ps_entry& x, int* sum) {
 
 void report_skipped(int passes) {
   int records = ls_num_ps_tab_entries;
-  ls_msg(LS_W_PROCESSING_SKIPPED, passes, records, kLargestTable - kSpareEntries);
+  ls_msg(LS_W_PROCESSING_SKIPPED, passes, records, kMostRecords);
 }
 
 // One pass; the number of changes, or -1 when no table could be made.

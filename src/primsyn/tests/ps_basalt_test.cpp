@@ -149,6 +149,22 @@ TEST_F(Basalt, AutomaticRegistersGoToTheIoCellsOfTheirPins) {
   expect_consistent();
 }
 
+TEST_F(Basalt, OfGroupsOfEqualCostTheFirstFormedIsTaken) {
+  cmp_get_options()->auto_io_cell_registers = 1;
+  // Room for one product-term clock: of two registers with clocks of their
+  // own, each as cheap as the other, the first one's group is taken.
+  ls_ddf.aux_hdr.periph_clk = 1;
+  std::int32_t clk_b = make_input();
+  std::int32_t a = reg(lit(x));
+  std::int32_t b = make_gate(DBRT_DFFE, {lit(y), lit(DB_GND_ID), lit(clk_b), lit(DB_VCC_ID), lit(DB_VCC_ID), lit(DB_VCC_ID)});
+  output(lit(a));
+  output(lit(b));
+  ps_prim_synthesize(0);
+  EXPECT_NE(cell(cell_of(a))->rdf_bits & RDFPERIPH, 0u);
+  EXPECT_EQ(cell(cell_of(b))->rdf_bits & RDFPERIPH, 0u);
+  expect_consistent();
+}
+
 TEST_F(Basalt, ThePeripherysFitTest) {
   ddf d{};
   d.aux_hdr.periph_clk = 2;

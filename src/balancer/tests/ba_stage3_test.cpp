@@ -5,7 +5,10 @@
 // logic cells' network is checked against a second, untouched copy of the
 // design by the oracle (outputs and next states, inputs and registers
 // taking the same values), and the database dump shows every cell with its
-// equations, bits, product-term types and count.
+// equations, bits, product-term types and count.  The same design also goes
+// through the program's batch compile: a debug run that reads the database
+// file, runs stage 3 and stops at the partitioner, which is not built; the
+// database file it writes is read back and checked the same way.
 
 #include <fstream>
 #include <functional>
@@ -19,6 +22,7 @@
 #include "logsyn/ls_internal.h"
 #include "primsyn/ps_internal.h"
 #include "ptaw/pta.h"
+#include "support/qls_testutil.h"
 
 namespace {
 
@@ -116,13 +120,32 @@ class Stage3 : public ls_test::Run {
     return (e0 != 0 && v.value(e0)) != (e1 != 0 && v.value(e1));
   }
 
-  void expect_same_logic(const Design& done, const Design& source) {
+  // The cell of a pin or register as primitive synthesis recorded it,
+  // negative when the cell holds the complement.
+  static std::int32_t synthesis_cell(std::int32_t record) { return ps_node(record)->rdf_id; }
+
+  // The same from the cells alone, as in a database read back from its
+  // file: the cell whose pin is the record, else the first cell of the
+  // register (not a copy), negative when NOT-gate push-back inverted it.
+  static std::int32_t file_cell(std::int32_t record) {
+    std::int32_t reg_cell = 0;
+    for (std::int32_t c = 0; (c = db_find_next_record(c, DBRT_RDF)) != 0;) {
+      const db_rdf* r = db_rec<db_rdf>(c);
+      if (r->pin_id == record) return c;
+      if (reg_cell == 0 && r->reg_id == record && !(r->more_bits & DB_RDF_DUP_REG_ID))
+        reg_cell = r->rdf_bits & RDFWLINV ? -c : c;
+    }
+    return reg_cell;
+  }
+
+  void expect_same_logic(const Design& done, const Design& source,
+                         std::int32_t (*cell_of)(std::int32_t) = synthesis_cell) {
     // The free values: input pins and registers; on the cell side the input
     // cells and the register cells (a pushed-back cell holds the complement).
     std::vector<std::int32_t> cut, source_cut;
     std::vector<bool> inverted;
     for (std::size_t k = 0; k < done.in.size(); ++k) {
-      std::int32_t c = ps_node(done.in[k])->rdf_id;
+      std::int32_t c = cell_of(done.in[k]);
       if (c == 0) continue;
       cut.push_back(DB_ABS(c));
       source_cut.push_back(source.in[k]);
@@ -130,7 +153,7 @@ class Stage3 : public ls_test::Run {
     }
     std::vector<std::int32_t> reg_cells;
     for (std::size_t k = 0; k < done.regs.size(); ++k) {
-      std::int32_t c = ps_node(done.regs[k])->rdf_id;
+      std::int32_t c = cell_of(done.regs[k]);
       ASSERT_NE(c, 0) << "register " << k << " has no cell";
       ASSERT_EQ(db_rec<db_rdf>(DB_ABS(c))->reg_id, done.regs[k]);
       reg_cells.push_back(DB_ABS(c));
@@ -149,7 +172,7 @@ class Stage3 : public ls_test::Run {
       EXPECT_FALSE(diff.has_value()) << what << " differs at " << *diff;
     };
     for (std::size_t k = 0; k < done.outs.size(); ++k) {
-      std::int32_t pin_cell = ps_node(done.outs[k])->rdf_id;
+      std::int32_t pin_cell = cell_of(done.outs[k]);
       ASSERT_GT(pin_cell, 0) << "output " << k;
       check("output " + std::to_string(k), [&](auto& c) { return c.value(pin_cell); },
             [&](auto& e) { return e.value(source.out_logic[k]); });
@@ -174,10 +197,12 @@ class Stage3 : public ls_test::Run {
     return v;
   }
 
-  // Every logic cell's dump line: its equations, bits, types and count.
-  void expect_dumped_cells() {
-    db_dump_database(dir_.file("top").c_str());
+  // Every logic cell's dump line: its equations, bits, types and count
+  // (the dump the compile wrote, or one made now).
+  void expect_dumped_cells(bool dump_now = true) {
+    if (dump_now) db_dump_database(dir_.file("top").c_str());
     std::ifstream dump(dir_.file("top.ddd"));
+    ASSERT_TRUE(dump.is_open());
     std::map<std::int32_t, std::string> lines;
     for (std::string line; std::getline(dump, line);) {
       std::istringstream s(line);
@@ -217,6 +242,54 @@ class Stage3 : public ls_test::Run {
     // group into a macrocell of its own.
     EXPECT_EQ(expander_factors() == 0, eliminate);
     EXPECT_EQ(balancer_cells() > 0, eliminate);
+    // The cells found from the cells alone are those synthesis recorded,
+    // which is what the check of a database read back from its file uses.
+    for (const auto* list : {&done.in, &done.regs, &done.outs})
+      for (std::int32_t x : *list) EXPECT_EQ(file_cell(x), synthesis_cell(x)) << x;
+  }
+
+  // The design in the project's database file, compiled by the program in
+  // batch mode as a debug run from the database builder's file on: stage 3
+  // runs, the partitioner is not available, and the database file and dump
+  // written at the end hold the logic cells.
+  void check_batch(bool with_device) {
+    // The netlist descriptor of the top level, which a built database holds.
+    const std::int32_t desc = db_malloc_record(DBRT_NET_DESC, sizeof(db_net_desc));
+    Design done = build(4);
+    Design source = build(4);
+    for (std::int32_t o : source.outs) db_change_type(o, DBRT_WIRE);
+    auto* top = db_rec<db_net_desc>(desc);
+    std::snprintf(top->net_name, sizeof top->net_name, "top");
+    top->up_netlist = desc;
+    top->first_record = desc + 1;
+    top->record_count = db_get_last_record() - desc;
+    ASSERT_EQ(db_write_database(dir_.file("top.dbf").c_str()), 1);
+    const std::int32_t source_end = db_get_last_record();
+    qls_test::write_file(dir_.file("quellis.ini"), "[system]\nCMP_FORCE_DEBUG_MODE=ON\n");
+    qls_test::write_file(dir_.file("top.tdf"), "SUBDESIGN top\n(\n  a : INPUT;\n)\nBEGIN\nEND;\n");
+    std::string acf =
+        "OTHER_CONFIGURATION\nBEGIN\n\tCOMPILER_DATA = \"0,0,0,1,1,1,1,1,1,0,0,0,0,1,1\";\nEND;\n";
+    if (with_device) acf = "CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n\n" + acf;
+    qls_test::write_file(dir_.file("top.acf"), acf);
+    std::string out, err;
+    const int status = qls_test::run_command(
+        "cd '" + dir_.path() + "' && '" + qls_test::bin_dir() + "/quellis' -c top </dev/null", &out, &err);
+    out += err;
+    EXPECT_EQ(status, 1) << out;
+    EXPECT_NE(out.find("**** Logic Synthesizer  ****\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("**** Partitioner  ****\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Error: Partitioner: the multi-chip partitioner (mpp) is not available in this build\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Project compilation was unsuccessful: 1 errors, 0 warnings"), std::string::npos) << out;
+    // The compile's own database, read back: the source records are where
+    // they were and the logic cells follow them.
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    ASSERT_EQ(db_read_database(dir_.file("top.dbf").c_str()), 1);
+    EXPECT_GT(db_get_last_record(), source_end);
+    expect_same_logic(done, source, file_cell);
+    expect_dumped_cells(false);
   }
 };
 
@@ -225,5 +298,9 @@ TEST_F(Stage3, ARidgePartKeepsTheDesignsLogicInItsCells) { check(true); }
 TEST_F(Stage3, AProjectWithoutDeviceUsesTheFamilysGenericPart) { check(false); }
 
 TEST_F(Stage3, ExpandersEliminatedByTheBalancerKeepTheLogic) { check(true, true); }
+
+TEST_F(Stage3, TheBatchCompileForARidgePartStopsAtThePartitioner) { check_batch(true); }
+
+TEST_F(Stage3, TheBatchCompileWithoutDeviceStopsAtThePartitioner) { check_batch(false); }
 
 }  // namespace

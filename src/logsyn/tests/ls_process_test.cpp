@@ -54,6 +54,24 @@ class Process : public ls_test::Run {
     ls_hash_all_pterms();
     ls_process();
   }
+  // One pass's symbol table, filled and taken through the first steps of a
+  // pass (0: none, 1: the reduction, 2: the final results too); freed when
+  // it goes.
+  struct PassTable {
+    explicit PassTable(int steps) {
+      ls_ps_tab = table->entries();
+      ls_fill_in_ps_tab();
+      if (steps >= 1) ls_get_reduced_and_pterm();
+      if (steps >= 2) ls_get_final_result();
+    }
+    ~PassTable() {
+      ls_free_ps_tab(&table);
+      ls_ps_tab = nullptr;
+    }
+    PassTable(const PassTable&) = delete;
+    PassTable& operator=(const PassTable&) = delete;
+    ls_ps_tab_block* table = ls_alloc_ps_tab();
+  };
   int issued(msg_id id) {
     int n = 0;
     for (const auto& r : ls_test::reported()) n += r.id == id && r.issued;
@@ -81,17 +99,12 @@ TEST_F(Process, ASoftOfAConstantAndOneTermStandsForThatTerm) {
     std::int32_t soft = prim(DBRT_SOFT, eq({{c.constant}}), second);
     output(eq({{soft, d}}));
     ls_hash_all_pterms();
-    ls_ps_tab_block* table = ls_alloc_ps_tab();
-    ls_ps_tab = table->entries();
-    ls_fill_in_ps_tab();
-    ls_get_reduced_and_pterm();
+    PassTable pass(1);
     const ls_ps_entry* e = ls_find_in_table(soft, ls_ps_tab, 0);
     ASSERT_NE(e, nullptr) << c.what;
     EXPECT_TRUE(e->is_soft) << c.what;
     EXPECT_EQ(e->and_pterm, c.want_and * pterm_of(second)) << c.what;
     EXPECT_EQ(e->soft_npt, c.want_npt_sign * 3) << c.what;
-    ls_free_ps_tab(&table);
-    ls_ps_tab = nullptr;
   }
 }
 
@@ -106,9 +119,7 @@ TEST_F(Process, AConstantXorAnExpanderComplementDropsTheExpanderUse) {
     std::int32_t cell = prim(DBRT_MCELL, e0, e1);
     output(eq({{cell}}));
     ls_hash_all_pterms();
-    ls_ps_tab_block* table = ls_alloc_ps_tab();
-    ls_ps_tab = table->entries();
-    ls_fill_in_ps_tab();
+    PassTable pass(0);
     if (realised_by_exp) db_ptr(p)->flags |= LS_FLAG_EXPANDER_PTERM;
     int changes = ls_get_reduced_and_pterm();
     if (realised_by_exp) {
@@ -123,8 +134,6 @@ TEST_F(Process, AConstantXorAnExpanderComplementDropsTheExpanderUse) {
       EXPECT_EQ(pterm_of(e1), p);
       EXPECT_EQ(ls_dbpt(p)->dest_as_exp, 1);
     }
-    ls_free_ps_tab(&table);
-    ls_ps_tab = nullptr;
   }
 }
 
@@ -156,11 +165,7 @@ TEST_F(Process, FinalResultsFollowChainsAndStopAtLoops) {
   ls_source(s2, 1) = eq({{DB_GND_ID}});
   output(eq({{a, s1}, {self}}));
   ls_hash_all_pterms();
-  ls_ps_tab_block* table = ls_alloc_ps_tab();
-  ls_ps_tab = table->entries();
-  ls_fill_in_ps_tab();
-  ls_get_reduced_and_pterm();
-  ls_get_final_result();
+  PassTable pass(2);
   EXPECT_EQ(ls_find_in_table(self, ls_ps_tab, 0)->final_id, DB_GND_ID);
   const ls_ps_entry* e1 = ls_find_in_table(s1, ls_ps_tab, 0);
   const ls_ps_entry* e2 = ls_find_in_table(s2, ls_ps_tab, 0);
@@ -171,8 +176,6 @@ TEST_F(Process, FinalResultsFollowChainsAndStopAtLoops) {
   EXPECT_EQ(keeper->final_id, keeper->id);
   EXPECT_EQ(other->final_id, keeper->id);
   for (int k = 0; k < ls_num_ps_tab_entries; ++k) EXPECT_FALSE(ls_ps_tab[k].visited);
-  ls_free_ps_tab(&table);
-  ls_ps_tab = nullptr;
 }
 
 TEST_F(Process, FanInAllowsASoftWithinTheLimits) {
@@ -193,11 +196,7 @@ TEST_F(Process, FanInAllowsASoftWithinTheLimits) {
   auto [fresh, soft_fresh] = build(20, {in[30], in[31]});   // two new inputs: 22
   auto [wide, soft_wide] = build(26, {in[35], in[36]});     // 28 > 27
   ls_hash_all_pterms();
-  ls_ps_tab_block* table = ls_alloc_ps_tab();
-  ls_ps_tab = table->entries();
-  ls_fill_in_ps_tab();
-  ls_get_reduced_and_pterm();
-  ls_get_final_result();
+  PassTable pass(2);
   auto ok = [&](std::int32_t pt, std::int32_t soft) {
     const ls_ps_entry* u = ls_find_in_table(soft, ls_ps_tab, 0);
     return ls_fan_in_ok(pt, u, u->and_pterm);
@@ -209,8 +208,6 @@ TEST_F(Process, FanInAllowsASoftWithinTheLimits) {
   // Substitutions that are not of a SOFT are never limited.
   ls_ps_entry plain{};
   EXPECT_EQ(ls_fan_in_ok(wide, &plain, in[37]), 1);
-  ls_free_ps_tab(&table);
-  ls_ps_tab = nullptr;
 }
 
 TEST_F(Process, SubstitutionTakesOneSoftPerProductTermAndPass) {
@@ -226,15 +223,12 @@ TEST_F(Process, SubstitutionTakesOneSoftPerProductTermAndPass) {
   output(e);
   output(e3);
   ls_hash_all_pterms();
-  ls_ps_tab_block* table = ls_alloc_ps_tab();
-  ls_ps_tab = table->entries();
-  ls_fill_in_ps_tab();
-  ls_get_reduced_and_pterm();
-  ls_get_final_result();
-  ls_sub_in_pterms();
-  Terms first = terms(e);
-  ls_free_ps_tab(&table);
-  ls_ps_tab = nullptr;
+  Terms first;
+  {
+    PassTable pass(2);
+    ls_sub_in_pterms();
+    first = terms(e);
+  }
   ASSERT_EQ(first.size(), 1u);
   EXPECT_EQ(std::count(first[0].begin(), first[0].end(), b), 1);
   EXPECT_EQ(std::count(first[0].begin(), first[0].end(), s2), 1) << "the second SOFT waits for the next pass";
@@ -280,14 +274,10 @@ TEST_F(Process, AFactorListPastItsBoundKeepsTheProductTermEvenWhenReportingIsOff
   for (int report : {0, 1}) {
     ls_test::reported().clear();
     ls_report_errors = report;
-    ls_ps_tab_block* table = ls_alloc_ps_tab();
-    ls_ps_tab = table->entries();
-    ls_fill_in_ps_tab();
-    ls_get_reduced_and_pterm();
-    ls_get_final_result();
-    EXPECT_EQ(ls_sub_in_pterms(), 0);
-    ls_free_ps_tab(&table);
-    ls_ps_tab = nullptr;
+    {
+      PassTable pass(2);
+      EXPECT_EQ(ls_sub_in_pterms(), 0);
+    }
     EXPECT_EQ(ls_test::count_reported(LS_F_SYMBOLS_FULL), 1) << report;
     EXPECT_EQ(issued(LS_F_SYMBOLS_FULL), report) << report;
     EXPECT_EQ(std::vector<std::int32_t>(ls_dbpt_factors(p), ls_dbpt_factors(p) + 4), big) << report;
@@ -321,6 +311,26 @@ TEST_F(Process, QuietDesignsEndAfterTwoPassesAndChangesAddPasses) {
   output(eq({{a, s}}));
   ls_process();
   EXPECT_EQ(ls_process_passes, 3);
+}
+
+TEST_F(Process, ThePassLoopEndsAfterItsHundredAndFirstPass) {
+  // A product term of 130 SOFTs, each the product of two of its own
+  // inputs: it takes one SOFT a pass and is never quiet, so only the pass
+  // limit ends the loop, with the last 29 SOFTs still in place.
+  std::vector<std::int32_t> f;
+  for (int k = 0; k < 10; ++k) f.push_back(ls_test::make_input());
+  const std::vector<std::int32_t> in = f;
+  for (int k = 0; k < 130; ++k)
+    f.push_back(prim(DBRT_SOFT, eq({{in[k % 10], in[(k + 3) % 10]}}), eq({{DB_GND_ID}})));
+  std::int32_t e = eq({f});
+  output(e);
+  run();
+  EXPECT_EQ(ls_process_passes, 101);
+  Terms left = terms(e);
+  ASSERT_EQ(left.size(), 1u);
+  int softs = 0;
+  for (std::int32_t x : left[0]) softs += ls_record_type(x) == DBRT_SOFT;
+  EXPECT_EQ(softs, 29);
 }
 
 TEST_F(Process, ADesignTooLargeForThePassTableIsLeftWithAWarning) {

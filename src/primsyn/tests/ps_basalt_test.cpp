@@ -20,10 +20,7 @@ class Basalt : public ps_test::Synth {
   Basalt() : Synth(ls_test::kBasalt) {}
   void SetUp() override {
     Synth::SetUp();
-    begin();
-    x = make_input();
-    y = make_input();
-    clk = make_input();
+    begin_with_inputs();
   }
   void TearDown() override {
     cmp_get_options()->auto_io_cell_registers = 0;
@@ -44,7 +41,6 @@ class Basalt : public ps_test::Synth {
       for (const std::int32_t* f = ps_pt_factors(p); *f != 0; ++f)
         EXPECT_TRUE(DB_ABS(*f) == 1 || db_is_valid_record(DB_ABS(*f))) << p << " names " << *f;
   }
-  std::int32_t x = 0, y = 0, clk = 0;
 };
 
 TEST_F(Basalt, PinsGetIoCellsOfTheirOwn) {

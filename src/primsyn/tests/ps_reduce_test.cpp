@@ -21,7 +21,6 @@ class Reduce : public ps_test::Synth {
     x = make_input();
     y = make_input();
   }
-  std::int32_t x = 0, y = 0;
 };
 
 TEST_F(Reduce, RegistersByTheirControlValues) {

@@ -14,10 +14,7 @@ class PsSynth : public ps_test::Synth {
  protected:
   void SetUp() override {
     Synth::SetUp();
-    begin();
-    x = make_input();
-    y = make_input();
-    clk = make_input();
+    begin_with_inputs();
   }
   // A register of D and in2 equations, clocked by the clock pin.
   std::int32_t reg(std::int32_t d, std::int32_t in2) {
@@ -27,7 +24,6 @@ class PsSynth : public ps_test::Synth {
   }
   std::int32_t output(std::int32_t literal) { return make_gate(DBRT_OUTPUT, {lit(literal), lit(DB_GND_ID)}); }
   std::int32_t cell_of(std::int32_t prim) { return ps_node(prim)->rdf_id; }
-  std::int32_t x = 0, y = 0, clk = 0;
 };
 
 TEST_F(PsSynth, PinsOfConstantValueAreReported) {

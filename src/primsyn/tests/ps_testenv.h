@@ -36,6 +36,13 @@ class Synth : public ls_test::Run {
     ps_set_report_observer(nullptr);
     Run::TearDown();
   }
+  // begin() and the input pins most tests use.
+  void begin_with_inputs() {
+    begin();
+    x = ls_test::make_input();
+    y = ls_test::make_input();
+    clk = ls_test::make_input();
+  }
   // An equation of one literal (a signed id, or 1 or -1).
   static std::int32_t lit(std::int32_t literal) { return ls_test::make_db_equation({{literal}}); }
   // Calculation, processing and primitive synthesis, as stage 3 runs them.
@@ -52,6 +59,7 @@ class Synth : public ls_test::Run {
     for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_RDF)) != 0;) r.push_back(id);
     return r;
   }
+  std::int32_t x = 0, y = 0, clk = 0;
 };
 
 }  // namespace ps_test

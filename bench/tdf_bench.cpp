@@ -1,8 +1,9 @@
-// Reading text designs: a generated design of about 100,000 lines (many
+// Compiling text designs: a generated design of about 100,000 lines (many
 // instances of a counter, a decoder and a state machine) lexed and parsed
-// into its parse tree by the text design compiler, and also analysed (up to
-// where its netlist writer would start), beside the same design
-// written in Verilog and read by Yosys (read_verilog), timed in the same run.
+// into its parse tree by the text design compiler, analysed, and compiled
+// whole into its netlist file, beside the same design written in Verilog
+// read by Yosys (read_verilog) and elaborated by it (read_verilog;
+// hierarchy; proc; flatten), timed in the same run.
 // Both are timed in processor time (this process's for the compiler, the
 // child's for Yosys), so that other work on a shared machine does not skew
 // the comparison; Yosys's start-up alone is timed too and taken off.  Rates
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "genlib/ge_string.h"
 #include "tdf2cnf/mdl.h"
@@ -100,7 +102,11 @@ const Files& files() {
     Files made;
     const char* base = std::getenv("TMPDIR");
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/qls-bench-tdf-XXXXXX";
-    made.dir = mkdtemp(pattern.data());
+    if (mkdtemp(pattern.data()) == nullptr) {
+      std::perror("mkdtemp");
+      std::exit(1);
+    }
+    made.dir = pattern;
     made.tdf = made.dir + "/bench.tdf";
     made.verilog = made.dir + "/bench.v";
     const std::string tdf = ohdl_design(), verilog = verilog_design();
@@ -108,13 +114,21 @@ const Files& files() {
     std::ofstream(made.verilog) << verilog;
     made.tdf_lines = count_lines(tdf);
     made.verilog_lines = count_lines(verilog);
-    std::atexit([] { std::filesystem::remove_all(files().dir); });
     return made;
   }();
+  // Made after the files, so it is destroyed before them: the scratch
+  // directory goes at exit, while its name still exists.
+  static const struct Remover {
+    ~Remover() {
+      std::error_code ignored;
+      std::filesystem::remove_all(f.dir, ignored);
+    }
+  } remover;
   return f;
 }
 
 double ohdl_seconds = 0, yosys_seconds = 0, yosys_startup_seconds = 0;
+double compile_seconds = 0, elaborate_seconds = 0;
 
 // Processor time of this process, in seconds.
 double own_cpu_seconds() {
@@ -189,6 +203,29 @@ void BM_OhdlLexParseAndAnalyse(benchmark::State& state) {
 }
 BENCHMARK(BM_OhdlLexParseAndAnalyse)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The whole compile of the design into its netlist file.
+void BM_OhdlCompileToNetlist(benchmark::State& state) {
+  const Files& f = files();
+  const std::string cnf = f.dir + "/bench.cnf";
+  double total = 0;
+  for (auto _ : state) {
+    const double start = own_cpu_seconds();
+    const int ok = mdl_compile_tdf(f.tdf.c_str(), cnf.c_str(), MDL_ACTION_NETLIST);
+    const double seconds = own_cpu_seconds() - start;
+    if (ok != 1) {
+      state.SkipWithError("the generated design did not compile");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  compile_seconds = total / static_cast<double>(state.iterations());
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(f.tdf_lines), benchmark::Counter::kIsIterationInvariantRate);
+  state.counters["netlist MB"] = static_cast<double>(std::filesystem::file_size(cnf)) / 1e6;
+}
+BENCHMARK(BM_OhdlCompileToNetlist)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
 double run_yosys(const std::string& script) {
   const std::string command = "yosys -q -p '" + script + "' > /dev/null 2>&1";
   const double start = children_cpu_seconds();
@@ -231,6 +268,24 @@ void BM_YosysReadVerilog(benchmark::State& state) {
 }
 BENCHMARK(BM_YosysReadVerilog)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_YosysElaborate(benchmark::State& state) {
+  const Files& f = files();
+  double total = 0;
+  for (auto _ : state) {
+    const double seconds = run_yosys("read_verilog " + f.verilog + "; hierarchy; proc; flatten");
+    if (seconds < 0) {
+      state.SkipWithError("yosys did not elaborate the design");
+      break;
+    }
+    state.SetIterationTime(seconds);
+    total += seconds;
+  }
+  elaborate_seconds = total / static_cast<double>(state.iterations());
+  state.counters["lines/s"] =
+      benchmark::Counter(static_cast<double>(f.verilog_lines), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_YosysElaborate)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -247,6 +302,17 @@ int main(int argc, char** argv) {
     std::printf("Yosys read_verilog: %ld lines in %.1f ms after %.1f ms start-up, %.2f million lines/s\n",
                 f.verilog_lines, reader * 1e3, yosys_startup_seconds * 1e3, yosys_rate / 1e6);
     std::printf("OHDL reads %.1f times as fast as Yosys (target: at least 5)\n", ohdl_rate / yosys_rate);
+  }
+  if (compile_seconds > 0 && elaborate_seconds > 0) {
+    const double ohdl_rate = static_cast<double>(f.tdf_lines) / compile_seconds;
+    const double elaborate = elaborate_seconds - yosys_startup_seconds;
+    const double yosys_rate = static_cast<double>(f.verilog_lines) / (elaborate > 0 ? elaborate : elaborate_seconds);
+    std::printf("OHDL compile to netlist: %ld lines in %.1f ms, %.1f thousand lines/s\n", f.tdf_lines,
+                compile_seconds * 1e3, ohdl_rate / 1e3);
+    std::printf("Yosys read_verilog; hierarchy; proc; flatten: %ld lines in %.1f ms after start-up, %.1f thousand "
+                "lines/s\n",
+                f.verilog_lines, elaborate * 1e3, yosys_rate / 1e3);
+    std::printf("OHDL compiles %.1f times as fast as Yosys elaborates (target: at least 5)\n", ohdl_rate / yosys_rate);
   }
   return 0;
 }

@@ -59,20 +59,31 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
                        qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
   const Outcome r = quellis(dir, "-c counter");
   EXPECT_EQ(r.status, 1) << r.out;
+  // The text design compiler writes the design's netlist; the database
+  // builder reads it and stops at its assignment pass, not built yet.
+  const std::string missing =
+      "Error: The assignment pass of the Database Builder (dbb_add_assignments_to_database) is not available in "
+      "this build";
   const std::vector<std::string> expected = {
       "Compiling project " + dir.file("counter") + " ....",
       "",
       "**** Compiler Netlist Extractor  ****",
       "",
       progress(1, 0),
-      "Error: The CNF netlist writer of the text design compiler is not available in this build",
+      progress(2, 100),
+      "",
+      "**** Database Builder  ****",
+      "",
+      progress(1, 0),
+      missing,
       progress(2, 100),
       "Project compilation was unsuccessful: 1 errors, 0 warnings",
   };
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
+  EXPECT_TRUE(qls_test::file_exists(dir.file("counter.cnf")));
   // The messages are kept in the project's message text file as well.
   const std::string mtf = qls_test::read_file(dir.file("counter.mtf"));
-  EXPECT_NE(mtf.find("The CNF netlist writer of the text design compiler is not available"), std::string::npos) << mtf;
+  EXPECT_NE(mtf.find(missing.substr(7)), std::string::npos) << mtf;
 }
 
 TEST(CompileProgram, AProjectWhoseAssignmentsCannotBeReadIsNotCompiled) {

@@ -2,8 +2,8 @@
 // scratch directory, as a user runs it: the first open converts the old
 // settings file, probe file, schematic texts and text design options into
 // the project's assignment file and moves the converted sources to their
-// backups; a second open converts nothing.  The compile itself stops in its
-// first stage, the netlist extractors not being part of the program yet.
+// backups; a second open converts nothing.  The compile itself stops in the
+// database builder, whose assignment pass is not part of the program yet.
 //
 // The fixtures lie in tests/oldproject; the schematic is written here
 // through the drawing database (bak/tests/bak_gdf_fixture.h).
@@ -41,7 +41,7 @@ void copy_in(const qls_test::TempDir& dir, const std::string& name) {
   qls_test::write_file(dir.file(name), fixture(name));
 }
 
-// The compile stops early, while the design's netlist is extracted.
+// The compile stops early, in the database builder.
 void expect_compile_stopped(const Outcome& r, const std::string& project) {
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("Compiling project " + project + " ....\n"), std::string::npos) << r.out;
@@ -89,19 +89,24 @@ TEST_F(OldProject, IsConvertedOnceWithBackupsOfItsSources) {
   EXPECT_EQ(read("conv.prk"), fixture("conv.prb"));
 }
 
-TEST_F(OldProject, OldAssignmentsOfATextDesignFileAreLeftWhenTheyCannotBeConverted) {
-  // The text design compiler of this build writes no pin file for the old
-  // DESIGN section, and one left from an earlier run is not used: the
-  // conversion says so and moves no source.
+TEST_F(OldProject, OldAssignmentsOfATextDesignFileAreConvertedAndCommentedOut) {
+  // The text design compiler writes the pin file of the old DESIGN section
+  // (one left from an earlier run is not used); its assignments join the
+  // project's, and the file keeps them as comments, its old text backed up.
   for (const char* name : {"old.tdf", "old.prb", "old.fin"}) copy_in(dir_, name);
   const Outcome r = quellis(dir_, "-c old.tdf");
-  EXPECT_NE(r.out.find("Can't convert the old assignments of '" + dir_.file("old.tdf") + "'"), std::string::npos)
-      << r.out;
-  EXPECT_EQ(read("old.tdf"), fixture("old.tdf"));
-  EXPECT_EQ(read("old.prb"), fixture("old.prb"));
-  EXPECT_FALSE(exists("old.tdk") || exists("old.tdb") || exists("old.prk"));
+  expect_compile_stopped(r, dir_.file("old"));
+  EXPECT_NE(r.out.find("holds assignments in the format of an older release"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("Can't convert"), std::string::npos) << r.out;
   const std::string acf = read("old.acf");
-  EXPECT_EQ(acf.find("{tdf}"), std::string::npos) << acf;
+  for (const char* line : {"\t|clk :\tINPUT_PIN = 43 {tdf};", "\t|q0 :\tLOCATION = LC12 {tdf};",
+                           "\tDEVICE = BW0610J28 {tdf};", "\tSTYLE = FAST {tdf};", "\tSECURITY_BIT = ON {tdf};"})
+    EXPECT_NE(acf.find(line), std::string::npos) << line << "\n" << acf;
+  EXPECT_EQ(read("old.tdk"), fixture("old.tdf"));
+  const std::string tdf = read("old.tdf");
+  EXPECT_NE(tdf.find("\n-- DESIGN IS \"old\"\n"), std::string::npos) << tdf;
+  EXPECT_NE(tdf.find("\nSUBDESIGN old ( clk : INPUT; q0 : OUTPUT; )\nBEGIN\n  q0 = clk;\nEND;\n"), std::string::npos)
+      << tdf;
 }
 
 TEST_F(OldProject, AnOldFitFileIsConvertedAndLeftAsItIs) {

@@ -1,7 +1,8 @@
 // `quellis -c <project>` on a project folder in a scratch directory, as a
 // user runs it: the program opens the project, loads its hierarchy from
 // <design>.hif and its assignments from <design>.acf, and writes both back.  The compile
-// itself stops in its first stage with an error and exit status 1.
+// itself stops with an error and exit status 1: in its first stage, or in
+// the database builder once the design's netlist is written.
 
 #include <gtest/gtest.h>
 
@@ -31,13 +32,14 @@ void copy_in(const qls_test::TempDir& dir, const std::string& from, const std::s
   qls_test::write_file(dir.file(name), qls_test::read_file(qls_test::source_dir() + "/" + from));
 }
 
-// The compile stops in its first stage, where the design's netlist is
-// extracted: the text design compiler writes no netlist file yet.
-void expect_compile_stopped(const Outcome& r, const std::string& project) {
+// The compile of a project fails: in its first stage, where the design's
+// netlist is extracted, or in the database builder's assignment pass, which
+// is not built yet.
+void expect_compile_stopped(const Outcome& r, const std::string& project, bool in_builder = false) {
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("Compiling project " + project + " ....\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("**** Compiler Netlist Extractor  ****\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("**** Database Builder"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("**** Database Builder") != std::string::npos, in_builder) << r.out;
   EXPECT_NE(r.out.find("Project compilation was unsuccessful: 1 errors"), std::string::npos) << r.out;
 }
 
@@ -45,7 +47,8 @@ TEST(ProjectProgram, CompileOpensTheExampleProject) {
   qls_test::TempDir dir;
   copy_in(dir, "examples/counter/counter.tdf", "counter.tdf");
   const Outcome r = quellis(dir, "-c counter");
-  expect_compile_stopped(r, dir.file("counter"));
+  expect_compile_stopped(r, dir.file("counter"), true);
+  EXPECT_TRUE(qls_test::file_exists(dir.file("counter.cnf")));
   // The project was loaded: its hierarchy file is written, with the top design.
   const std::string hif = qls_test::read_file(dir.file("counter.hif"));
   EXPECT_EQ(hif.rfind("HIF003\n", 0), 0u) << hif;
@@ -110,7 +113,7 @@ TEST(ProjectProgram, AFailedWriteIsReportedOnceWithItsReason) {
   ASSERT_EQ(qls_test::run_command("mkdir '" + dir.file("counter.acf") + "' '" + dir.file("counter.hif") + "'", nullptr),
             0);
   const Outcome r = quellis(dir, "-c counter");
-  expect_compile_stopped(r, dir.file("counter"));
+  expect_compile_stopped(r, dir.file("counter"), true);
   EXPECT_EQ(count_of(r.out, "Can't write assignment file '" + dir.file("counter.acf") + "': Is a directory\n"), 1u)
       << r.out;
   EXPECT_EQ(count_of(r.out, "Can't write hierarchy file '" + dir.file("counter.hif") + "': Is a directory\n"), 1u)

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "balancer/ba.h"
 #include "cmpw/cmp_internal.h"
 #include "database/db.h"
 #include "dbb/dbb.h"
@@ -11,6 +12,8 @@
 #include "genlib/ge_eci.h"
 #include "logsyn/ls.h"
 #include "nam/nam.h"
+#include "primsyn/ps.h"
+#include "ptaw/pta.h"
 #include "state/smp.h"
 
 int cmp_unavailable_box = -1;
@@ -26,7 +29,6 @@ T unavailable(const char* subsystem, const char* service, T failure) {
 
 void unavailable(const char* subsystem, const char* service) { cmp_service_unavailable(subsystem, service); }
 
-constexpr const char* kSynthesizer = "product-term logic synthesizer";
 constexpr const char* kMultiLevel = "multi-level synthesis";
 constexpr const char* kPartitioner = "multi-chip partitioner";
 constexpr const char* kFitter = "fitter report writer";
@@ -58,13 +60,13 @@ const cmp_service_table kDefaultServices = {
     .ls_expand_all_src_equations = [] { ls_expand_all_src_equations(); },
     .ls_setup_vcc_gnd_equ_pt = ls_setup_vcc_gnd_equ_pt,
     .ls_calc_all_equations = [](int) { ls_calc_all_equations(); },
-    .ls_process = [] { unavailable(kSynthesizer, "ls_process"); },
+    .ls_process = ls_process,
     .ls_end = ls_end,
-    .ps_prim_synthesize = [](int) { unavailable(kSynthesizer, "ps_prim_synthesize"); },
-    .pta_pterm_alloc_db = [] { unavailable(kSynthesizer, "pta_pterm_alloc_db"); },
-    .pta_end = [] {},
-    .Balancer = [](int v) { return unavailable(kSynthesizer, "Balancer", v); },
-    .ba_clean_up = [](int) {},
+    .ps_prim_synthesize = [](int v) { ps_prim_synthesize(v); },
+    .pta_pterm_alloc_db = pta_pterm_alloc_db,
+    .pta_end = pta_end,
+    .Balancer = Balancer,
+    .ba_clean_up = [](int v) { ba_clean_up(v); },
     .smp_process_state_machines = smp_process_state_machines,
     .smp_clean_up = smp_clean_up,
 

@@ -198,6 +198,10 @@ int ls_clear_global_input_assignments(int arg);
 // name when its entry names a generic part, else its first part in the
 // default list; none for an unknown family.
 const char* ls_family_device_name(int family);
+// The device description to open for a part name: the name itself when the
+// part table knows it, else the compile family's (a project without a
+// device, or "AUTO"); none when neither is known.
+const char* ls_device_name_or_family(const char* name);
 
 // --- Messages and the heartbeat (ls_msg.cpp) -----------------------------------------------
 
@@ -281,7 +285,9 @@ extern int ls_eq_pterm_mask1, ls_eq_pterm_mask2, ls_eq_pterm_default2;
 inline constexpr std::int32_t LS_EQ_SECOND = 0x0200, LS_EQ_FIRST = 0x0400, LS_EQ_PAIR = 0x0800,
                               LS_EQ_PRIVATE = 0x1000, LS_EQ_JK_SR = 0x4000, LS_EQ_T = 0x8000;
 // Record flags used by logic synthesis.
-inline constexpr std::uint32_t LS_FLAG_ON_PATH = 0x1, LS_FLAG_COLLECTED = 0x2, LS_FLAG_CALCULATED = 0x20,
+inline constexpr std::uint32_t LS_FLAG_ON_PATH = 0x1, LS_FLAG_COLLECTED = 0x2, LS_FLAG_REDUCED = 0x4,
+                               LS_FLAG_REDUCES_TO_GND = 0x8, LS_FLAG_REDUCES_TO_VCC = 0x10,
+                               LS_FLAG_REWRITTEN = 0x100, LS_FLAG_CALCULATED = 0x20,
                                LS_FLAG_BIDIR_SIGNAL = 0x40, LS_FLAG_EXPANDER_PTERM = 0x200,
                                LS_FLAG_SYNTHESIZED = 0x800, LS_FLAG_FEEDS_TRI = 0x1000000,
                                LS_FLAG_GLOBAL_SEEN = 0x2000000, LS_FLAG_PASS_VISITED = 0x4000000,
@@ -526,3 +532,51 @@ void ls_clear_visited();
 // Moves the used entries to the front, ends them with an entry whose id is
 // 0; returns the number of used entries plus 2.
 int ls_shrink_sym_table(std::int32_t prim, ls_ps_entry* entries);
+
+// --- Product-term processing (ls_process.cpp) --------------------------------------------------
+
+// The passes over the whole design: reduction, substitution, propagation
+// and equation rebuilding, until two passes in a row change nothing (at
+// most 101 passes).  A design too large for the pass table is left as
+// equation calculation left it, with a warning.
+void ls_process();
+// Passes the last ls_process completed.
+extern int ls_process_passes;
+// The reduction step of one pass; the number of changes.
+int ls_get_reduced_and_pterm();
+// Fills final_id, soft_npt and fan_in of every entry of the pass's table.
+void ls_get_final_result();
+// The distinct non-product-term symbols feeding the logic of a symbol (and
+// of product term pt, when not 0), plus the allowance for every symbol
+// missing from the table.
+int ls_count_fan_in(std::int32_t id, std::int32_t pt);
+// Marks the inputs of a product term; *sum gains the allowances.
+void ls_count_pterm_fan_in(std::int32_t pt, int* sum);
+// 1 when the factor of `entry` in product term pt may be replaced by repl.
+int ls_fan_in_ok(std::int32_t pt, const ls_ps_entry* entry, std::int32_t repl);
+// 1 when the logic of the SOFT factor may be pulled into the expression.
+int ls_soft_in_expr_fan_in_ok(const ls_expr* expr, std::int32_t soft);
+
+// --- Product-term substitution (ls_subst.cpp) ----------------------------------------------------
+
+// Substitutes into every product term of the pass; the number rewritten in
+// their own record.
+int ls_sub_in_pterms();
+// The PTERM that now stands for pt with the node's factors: pt rewritten in
+// place, a new or shared record, or the VCC or GND product term.
+std::int32_t ls_replace_pterm(std::int32_t pt, ls_pterm* node);
+// W 17/43 once per primitive (marked as reducing to GND); returns prim.
+std::int32_t ls_report_stuck_at_gnd(std::int32_t prim);
+// Rewrites the product terms naming moved product terms; the number rebuilt.
+int ls_change_pterms();
+// 1 when a factor of the product term (other than a constant) is a PTERM.
+int ls_is_pt_fed_by_exp(std::int32_t pt);
+
+// --- Equation rebuilding (ls_reproc.cpp) -----------------------------------------------------------
+
+// Points the pass's equations at moved product terms and rebuilds the
+// changed ones; the number of equations whose product terms changed.
+int ls_re_process();
+// Pushes the equation as one expression on the expression stack; the top
+// of the stack, or none.
+ls_expr* ls_db_equ_2_expr(std::int32_t eq);

@@ -219,6 +219,14 @@ const char* ls_family_device_name(int family) {
   return table[part].part_name;
 }
 
+const char* ls_device_name_or_family(const char* name) {
+  if (name != nullptr && name[0] != '\0') {
+    const char* generic = ge_mode_generic_part_name(GE_ALL_PARTS_MODE, name);
+    if (generic != nullptr && generic[0] != '\0') return name;
+  }
+  return ls_family_device_name(ls_compile_family());
+}
+
 // --- Allocation -----------------------------------------------------------------------------
 
 void* ls_alloc(std::size_t size) {

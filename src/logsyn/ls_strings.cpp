@@ -36,6 +36,8 @@ const MwStringEntry kLsStrings[] = {
     {29, "\1ILS 29\2Unexpected operator code %d"},
     {30, "\1ILS 30\2Operator stack underflow in logic synthesis"},
     {31, "\1ILS 31\2%d product terms remain after freeing an expression"},
+    {32, "\1ILS 32\2Product term %d was moved to record %d while its factors were updated"},
+    {33, "\1ILS 33\2SOFT buffer factor %d can't be replaced by its input (%d)"},
     {34, "\1ILS 34\2A merged product term of %d factors fills its %d slots"},
     {35, "\1ILS 35\2A coset search over %d product terms was asked for; at most %d are allowed"},
     {36, "\1ILS 36\2Unbalanced parentheses in pass %d of NOT elimination at token %d"},
@@ -43,6 +45,7 @@ const MwStringEntry kLsStrings[] = {
     {38, "\1ILS 38\2%d factors were stored for a product term of %d factors"},
     {40, "\1ILS 40\2Product-term count %d does not agree with %d"},
     {42, "\1WLS 42\2The logic of '%s' is too large to be minimized and is used as it is"},
+    {43, "\1WLS 43\2A product term of '%s' depends on itself and is taken as constant GND"},
     {44, "\1ILS 44\2State '%s' has no product term"},
     {45, "\1MLS 45\2Setting %s is %d (it was %d)"},
     {46, "\1ILS 46\2The expression to destroy is not on top of the expression stack"},
@@ -56,6 +59,7 @@ const MwStringEntry kLsStrings[] = {
     {54, "\1DLS 54\2Pin '%s' is made a global %s pin"},
     {55, "\1DLS 55\2%s"},
     {56, "\1ELS 56\2Equation '%s' names record %d, which does not exist; the equation is not expanded"},
+    {57, "\1WLS 57\2Product-term optimization was skipped after %d passes: the design has %d records to process, more than the %d product-term processing can hold"},
 };
 
 }  // namespace

@@ -1,15 +1,42 @@
-// Primitive synthesis (module 43, "ps"): logic-cell records from the
-// synthesized primitives.  So far this holds the queries that logic
-// synthesis uses: simple equations, the XOR source of a record, the user's
-// peripheral-register option, and the end of primitive synthesis.
+// Primitive synthesis (module 43, "ps"): the end of the logic synthesis run
+// on the product-term route.  The primitives that stand for device
+// resources become logic-cell records (RDF): one per cell, with its eleven
+// input equations, the resource it implements, the primitives it was built
+// from and its pin.  Product terms are rewritten to name cells, the XOR
+// inputs of every cell are normalised, bidirectional halves merged, and on
+// Basalt devices the I/O cells split off, peripheral registers placed and
+// output-enable polarities corrected.  Functions return 1 for success and
+// 0 for failure unless they say otherwise.
 #pragma once
 
 #include <cstdint>
 
-// --- Driver and queries (ps_synth.cpp) --------------------------------------------------------
+#include "genlib/ge_ddf.h"
+#include "genlib/ge_module.h"
+#include "msgw/msg_id.h"
 
-// Ends primitive synthesis: releases the automatic global input assignments.
+// rdf_bits that only primitive synthesis names (the others are database
+// names, RDFPIN ... RDFGLALOAD_SOURCE).
+inline constexpr std::uint32_t RDFTOGGLE = 0x20u, RDFXORINV = 0x400u, RDFPERIPH = 0x80000000u;
+
+// Logic-cell input slots: the order of input_eqs and of the device's slot table.
+enum ps_slot : int {
+  PS_IN1 = 0, PS_IN2, PS_CLK, PS_CLR, PS_PRE, PS_CLKEN, PS_ADATA, PS_ALOAD, PS_SCLR, PS_SLOAD, PS_OE,
+  PS_SLOTS
+};
+
+// --- Driver and queries (ps_synth.cpp) ----------------------------------------------------------
+
+// Builds the logic cells of the whole design and ends the logic synthesis
+// run (ls_end); returns value.
+int ps_prim_synthesize(int value);
+// Sets the device description primitive synthesis reads; returns it.
+ddf* ps_set_ddf(ddf* record);
+// Ends primitive synthesis: the global input assignments and the
+// bookkeeping of the automatic periphery steps are released.
 void ps_end();
+// M 43/19 and M 43/20: registers inverted by NOT-gate push-back.
+void ps_report_not_gate_pushback_info();
 // The value of the simple equation in slot `slot` of record id (an RDF's
 // input_eqs, another record's sources): its one factor, or 0 when the
 // equation is absent, has more than one term or factor, or names a PTERM.
@@ -18,8 +45,34 @@ std::int32_t ps_simple_eq(std::int32_t id, int slot);
 // 1): an XOR with VCC inverts, with GND passes; 0 otherwise.
 std::int32_t ps_get_source(std::int32_t id);
 
+// --- Primitive reduction (ps_reduce.cpp) --------------------------------------------------------
+
+// What a primitive reduces to: 1 (VCC), -1 (GND), or the id of the record
+// that stands for it (itself, possibly with a changed type).
+std::int32_t ps_reduce(std::int32_t id);
+// The constant value of the XOR of slots 0 and 1 of a record: 1, -1 or 0.
+std::int32_t ps_get_vcc_gnd_source(std::int32_t id);
+
 // --- Peripheral registers placed by the user (ps_periph.cpp) ------------------------------------
 
 // The register's own peripheral_register option (0 on, 1 off, 2 not set);
 // an RDF is asked for its register; 2 for anything but a register.
 int ps_assign_periph_attrib(std::int32_t id);
+
+// --- Basalt post-processing and the automatic periphery (ps_post.cpp, ps_auto.cpp) -----------------
+
+// The Basalt post-processing of the logic cells (I/O cells, peripheral
+// registers, clear polarities, automatic corrections).
+void ps_postprocess_basalt_rdfs();
+// Moves registers into I/O cells by cost, within the periphery's limits.
+void ps_auto_peripheral_registers();
+
+// --- Module entry (ps_msg.cpp) -------------------------------------------------------------------
+
+int ps_DllEntry();                                          // 1
+int ps_qls_attributes(mapp_attrib_rec* record);             // module 43, library; 1
+int ps_qls_init(HWND frame, HWND client, HINSTANCE instance);  // registers the table copies; 1
+void ps_register_string_table();                            // idempotent
+// Observer of every message primitive synthesis issues (tests); null for none.
+using ps_report_observer = void (*)(msg_id id);
+void ps_set_report_observer(ps_report_observer observer);

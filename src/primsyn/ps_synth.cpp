@@ -1,44 +1,231 @@
-// Primitive synthesis: the queries on simple equations and XOR sources that
-// the synthesis modules share, and the end of primitive synthesis.
+// Primitive synthesis, the driver: the pins' constant warnings, the logic
+// cells (ps_group.cpp), the marking of used cells, per-cell normalisation
+// of the XOR inputs (NOT-gate push-back, toggle recognition, constants
+// moved into in2), the merging of bidirectional halves, the clear
+// polarities, the Basalt steps and the end of the synthesis run.  Also the
+// queries every part of primitive synthesis shares.
 
-#include "database/db.h"
+#include <vector>
+
+#include "cmpw/cmp.h"
+#include "errhand/eh.h"
 #include "logsyn/ls.h"
-#include "primsyn/ps.h"
+#include "primsyn/ps_internal.h"
+
+ddf* ps_ddf = nullptr;
+int ps_number_of_errors = 0;
 
 namespace {
 
-bool is_record(std::int32_t id, int type) {
-  id = DB_ABS(id);
-  return id >= DB_FIRST_ID && db_is_valid_record(id) && db_ptr(id)->type == type;
-}
+constexpr std::uint32_t kStartFlags = 0x40000007;
+
+bool is_constant(std::int32_t v) { return v == DB_VCC_ID || v == DB_GND_ID; }
 
 // The equation in slot `slot` of record id.
 std::int32_t slot_equation(std::int32_t id, int slot) {
   if (!db_is_valid_record(id)) return 0;
-  if (db_ptr(id)->type == DBRT_RDF)
-    return slot >= 0 && slot < DB_MAXIMUM_RESOURCE_EQS ? db_rec<db_rdf>(id)->input_eqs[slot] : 0;
-  int type = db_ptr(id)->type;
-  int sources = type == DBRT_OUTPUT || type == DBRT_BIDIR ? 2 : db_record_info_array[type].inputs;
-  return slot >= 0 && slot < sources ? *db_source(db_ptr(id), slot) : 0;
+  if (db_ptr(id)->type == DBRT_RDF) return slot >= 0 && slot < PS_SLOTS ? ps_rdf(id)->input_eqs[slot] : 0;
+  return slot >= 0 && slot < ps_source_count(db_ptr(id)->type) ? *db_source(db_ptr(id), slot) : 0;
 }
 
-bool is_constant(std::int32_t v) { return v == DB_VCC_ID || v == DB_GND_ID; }
+void warn_constant_pins(int type) {
+  for (std::int32_t pin = 0; (pin = db_find_next_record(pin, type)) != 0;) {
+    std::int32_t v = ps_get_vcc_gnd_source(pin);
+    if (v == DB_VCC_ID) ps_locate_error(PS_W_PIN_VCC, pin, 0);
+    if (v == DB_GND_ID) ps_locate_error(PS_W_PIN_GND, pin, 0);
+  }
+}
+
+// --- Per-cell normalisation ---------------------------------------------------------------------
+
+// A cell made from a buffer that synthesis inserted.
+void mark_synthesized_buffer(std::int32_t r) {
+  std::int32_t reg = ps_rdf(r)->reg_id;
+  int type = ps_type(reg);
+  if ((type != DBRT_MCELL && type != DBRT_SOFT) || !(ps_flags(reg) & PS_SYNTHESIZED)) return;
+  ps_rdf(r)->rdf_bits |= RDFAUTO;
+  db_find_matching_assignment(r);
+}
+
+void report_machine_pushback(std::int32_t r) {
+  std::int32_t reg = ps_rdf(r)->reg_id;
+  if (reg < DB_FIRST_ID || !db_is_valid_record(reg)) return;
+  std::int32_t machine = ps_node(reg)->machine;
+  if (!ps_is_type(machine, DBRT_MACHINE) || (ps_flags(machine) & PS_VISITED)) return;
+  char name[1025] = "";
+  db_locate(machine);
+  db_get_hpath_of_primitive(name, machine);
+  ps_handle_error(PS_M_MACHINE_PUSHBACK, name);
+  ps_flags(machine) |= PS_VISITED;
+}
+
+// NOT-gate push-back: the cell holds the complement of its primitive.
+void push_back_not_gate(std::int32_t r) {
+  db_rdf* c = ps_rdf(r);
+  if (!(c->rdf_bits & RDFWLINV)) return;
+  int slot = ps_simple_eq(r, PS_IN1) != 0 ? PS_IN1 : PS_IN2;
+  if (ps_simple_eq(r, slot) == 0) {
+    ps_handle_error(PS_I_NOT_INVERTIBLE, r);
+  } else {
+    c->input_eqs[slot] = ps_invert_equation(c->input_eqs[slot]);
+  }
+  report_machine_pushback(r);
+}
+
+bool own_output_is_toggle(std::int32_t r, std::int32_t s) {
+  return DB_ABS(s) == r && !(ps_rdf(r)->rdf_bits & RDFCOM) && !(ps_ddf_flags() & 0x2);
+}
+
+void set_bit(std::uint32_t& bits, std::uint32_t bit, bool on) { bits = on ? bits | bit : bits & ~bit; }
+
+void exchange_data_inputs(std::int32_t r, bool into_register) {
+  db_rdf* c = ps_rdf(r);
+  std::swap(c->input_eqs[PS_IN1], c->input_eqs[PS_IN2]);
+  if (!into_register || c->reg_id == 0 || !db_is_valid_record(DB_ABS(c->reg_id))) return;
+  ps_source(c->reg_id, 0) = c->input_eqs[PS_IN1];
+  ps_source(c->reg_id, 1) = c->input_eqs[PS_IN2];
+}
+
+// Moves a constant or the cell's own output from in1 into in2.
+void normalise_xor_inputs(std::int32_t r) {
+  db_rdf* c = ps_rdf(r);
+  std::int32_t s2 = ps_simple_eq(r, PS_IN2);
+  if (own_output_is_toggle(r, s2)) {
+    c->rdf_bits |= RDFTOGGLE;
+    if (s2 == -r) c->rdf_bits |= RDFXORINV;
+  } else if (s2 == DB_VCC_ID) {
+    c->rdf_bits |= RDFXORINV;
+  }
+  std::int32_t s1 = ps_simple_eq(r, PS_IN1);
+  if (own_output_is_toggle(r, s1)) {
+    exchange_data_inputs(r, true);
+    c->rdf_bits |= RDFTOGGLE;
+    set_bit(c->rdf_bits, RDFXORINV, s1 == -r);
+  } else if (is_constant(s1) && DB_ABS(s2) != r) {
+    exchange_data_inputs(r, false);
+    set_bit(c->rdf_bits, RDFXORINV, s1 == DB_VCC_ID);
+  }
+}
+
+// The input cell d is freed: the tri-state buffer that named it names r.
+void free_input_half(std::int32_t r, std::int32_t d) {
+  std::int32_t tri = ps_rdf(r)->tri_id;
+  if (tri >= DB_FIRST_ID && db_is_valid_record(tri) && DB_ABS(ps_node(tri)->rdf_id) == d)
+    ps_node(tri)->rdf_id = ps_node(tri)->rdf_id < 0 ? -r : r;
+  ps_rdf(r)->dualio_id = 0;
+  db_free_record(d);
+}
+
+void merge_bidirectional_halves(std::int32_t r) {
+  db_rdf* c = ps_rdf(r);
+  std::int32_t d = c->dualio_id;
+  if (d == 0 || !(c->rdf_bits & RDFMC) || !ps_is_type(d, DBRT_RDF)) return;
+  bool u = ps_flags(r) & PS_USED;
+  bool v = ps_flags(d) & PS_USED;
+  if (!u && v) {
+    c->rdf_bits |= RDFIO;
+    ps_point_to_new_rdf(r, d);
+    free_input_half(r, d);
+  } else if (!v) {
+    free_input_half(r, d);
+  } else {
+    c->rdf_bits |= RDFDUAL;
+  }
+}
+
+void finish_cell(std::int32_t r) {
+  mark_synthesized_buffer(r);
+  push_back_not_gate(r);
+  normalise_xor_inputs(r);
+  merge_bidirectional_halves(r);
+}
+
+// --- Push-back report -----------------------------------------------------------------------------
+
+bool pushback_register(std::int32_t r) {
+  std::int32_t reg = ps_rdf(r)->reg_id;
+  if (reg <= DB_FIRST_ID || !db_is_valid_record(reg)) return false;
+  return ps_is_register(ps_type(reg)) && (ps_rdf(r)->rdf_bits & RDFWLINV);
+}
+
+bool uses_preset_or_clear(std::int32_t r) {
+  return ps_check_reg_for_preset_clr(r, PS_PRE) || ps_check_reg_for_preset_clr(r, PS_CLR);
+}
+
+void report_pushback_pass(bool with_preset_or_clear, msg_id message) {
+  bool any = false;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    if (!pushback_register(r) || uses_preset_or_clear(r) != with_preset_or_clear) continue;
+    db_locate(ps_rdf(r)->reg_id);
+    any = true;
+  }
+  if (any) ps_locate_error(message, 0, 0);
+}
+
+// --- Use marking ------------------------------------------------------------------------------------
+
+std::vector<std::int32_t>* pending_cells = nullptr;
 
 }  // namespace
 
-void ps_end() { ls_clear_global_input_assignments(0); }
+// --- Shared queries -------------------------------------------------------------------------------
+
+int ps_type(std::int32_t id) {
+  std::int32_t m = DB_ABS(id);
+  return m >= DB_FIRST_ID && db_is_valid_record(m) ? db_ptr(m)->type : 0;
+}
+
+bool ps_is_type(std::int32_t id, int type) { return ps_type(id) == type; }
+
+std::int32_t& ps_source(std::int32_t id, int slot) { return *db_source(db_ptr(DB_ABS(id)), slot); }
+
+int ps_source_count(int type) {
+  if (type == DBRT_OUTPUT || type == DBRT_BIDIR) return 2;
+  return type > 0 && type < DB_NUMBER_OF_TYPES ? db_record_info_array[type].inputs : 0;
+}
+
+bool ps_is_cell_primitive(int type) {
+  return type > 0 && type < DB_NUMBER_OF_TYPES && (db_record_info_array[type].flags & DB_LOGIC_BOUNDARY);
+}
+
+bool ps_is_register(int type) {
+  return type == DBRT_DFFE || type == DBRT_JKFFE || type == DBRT_TFFE || type == DBRT_SRFFE;
+}
+
+int ps_eq_pterms(std::int32_t eq) {
+  return ps_is_type(eq, DBRT_DB_EQUATION) ? db_rec<db_db_equation>(DB_ABS(eq))->count - 1 : 0;
+}
+
+std::int32_t* ps_eq_terms(std::int32_t eq) { return db_tail<std::int32_t>(db_rec<db_db_equation>(DB_ABS(eq))); }
+
+std::int32_t* ps_pt_factors(std::int32_t pterm) { return db_tail<std::int32_t>(db_rec<db_pterm>(DB_ABS(pterm))); }
+
+std::int32_t ps_new_rdf() { return db_malloc_record(DBRT_RDF, sizeof(db_rdf)); }
+
+std::int32_t ps_vcc_eq() { return ls_get_db_id(DBRT_DB_EQUATION, 1); }
+std::int32_t ps_gnd_eq() { return ls_get_db_id(DBRT_DB_EQUATION, -1); }
+
+int ps_slot_value(int slot, int value) {
+  if (ps_ddf == nullptr || ps_ddf->lc_ports == nullptr || slot < 0 || slot >= ps_ddf->lc_port_count) return 0;
+  return ps_ddf->lc_ports[slot].w[value];
+}
+
+std::uint32_t ps_ddf_flags() { return ps_ddf != nullptr ? ps_ddf->hdr.flags : 0; }
+
+void ps_clock() { mdp_AdvanceClock(); }
 
 std::int32_t ps_simple_eq(std::int32_t id, int slot) {
-  std::int32_t eq = DB_ABS(slot_equation(id, slot));
-  if (eq == 0 || !is_record(eq, DBRT_DB_EQUATION)) return 0;
+  std::int32_t eq = DB_ABS(slot_equation(DB_ABS(id), slot));
+  if (eq == 0 || !ps_is_type(eq, DBRT_DB_EQUATION)) return 0;
   const db_db_equation* e = db_rec<db_db_equation>(eq);
-  std::int32_t pterm = db_tail<std::int32_t>(e)[0];
-  if (!is_record(pterm, DBRT_PTERM)) return 0;
+  if (e->count < 2) return 0;
+  std::int32_t pterm = ps_eq_terms(eq)[0];
+  if (!ps_is_type(pterm, DBRT_PTERM)) return 0;
   const db_pterm* p = db_rec<db_pterm>(pterm);
-  std::int32_t f = db_tail<std::int32_t>(p)[0];
+  std::int32_t f = ps_pt_factors(pterm)[0];
   bool one_term_one_factor = e->count == 2 && p->count == 2;
   if (is_constant(f)) return one_term_one_factor ? f : 0;
-  if (!one_term_one_factor || is_record(f, DBRT_PTERM)) return 0;
+  if (!one_term_one_factor || ps_is_type(f, DBRT_PTERM)) return 0;
   return f;
 }
 
@@ -50,4 +237,118 @@ std::int32_t ps_get_source(std::int32_t id) {
   if (s0 == DB_GND_ID) return s1;
   if (s1 == DB_VCC_ID) return -s0;
   return s0;
+}
+
+// --- The driver -------------------------------------------------------------------------------------
+
+ddf* ps_set_ddf(ddf* record) { return ps_ddf = record; }
+
+void ps_end() {
+  ls_clear_global_input_assignments(0);
+  ps_auto_periph_cleanup();
+  ps_correct_auto_cleanup();
+}
+
+int ps_prim_synthesize(int value) {
+  ps_number_of_errors = 0;
+  ddf* device = nullptr;
+  ps_ddf = *ls_get_ddf_ptr(&device);
+  db_clear_all_flags(kStartFlags);
+  warn_constant_pins(DBRT_OUTPUT);
+  warn_constant_pins(DBRT_BIDIR);
+  ps_make_rdf();
+  ps_mark_used_rdfs();
+  db_clear_all_flags(PS_VISITED);
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) finish_cell(r);
+  ps_clear_eq_hash_link();
+  ps_correct_global_equations();
+  if (ps_ddf_flags() & GE_DDF_BASALT) {
+    ps_postprocess_basalt_rdfs();
+    if (cmp_get_options()->auto_io_cell_registers) ps_auto_peripheral_registers();
+  }
+  if (ps_number_of_errors == 0) ps_report_not_gate_pushback_info();
+  ls_end(0);
+  return value;
+}
+
+void ps_report_not_gate_pushback_info() {
+  report_pushback_pass(true, PS_M_PUSHBACK_PRESET_CLEAR);
+  report_pushback_pass(false, PS_M_PUSHBACK_POWER_UP);
+}
+
+// --- Use marking ------------------------------------------------------------------------------------
+
+void ps_mark_used_rdfs() {
+  db_clear_all_flags(PS_VISITED | PS_USED);
+  std::vector<std::int32_t> pending;
+  pending_cells = &pending;
+  for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) {
+    if (!(ps_rdf(r)->rdf_bits & RDFOUT)) continue;
+    ps_recurse_on_rdf(r);
+    while (!pending.empty()) {
+      std::int32_t next = pending.back();
+      pending.pop_back();
+      ps_recurse_on_rdf(next);
+    }
+  }
+  pending_cells = nullptr;
+}
+
+// Visits one cell; the cells its equations read are visited after it (from
+// the marking's work list), so that long chains of cells need no deep stack.
+void ps_recurse_on_rdf(std::int32_t cell) {
+  std::int32_t r = DB_ABS(cell);
+  if (ps_flags(r) & PS_VISITED) return;
+  ps_flags(r) |= PS_VISITED;
+  db_rdf* c = ps_rdf(r);
+  for (int slot = 0; slot < PS_SLOTS; ++slot) {
+    std::int32_t s = DB_ABS(ps_simple_eq(r, slot));
+    int self = 0;
+    if (s >= DB_FIRST_ID && ps_is_type(s, DBRT_RDF)) {
+      std::uint32_t& bits = ps_rdf(s)->rdf_bits;
+      if (slot == PS_IN1 || slot == PS_IN2) self = 1;
+      if (slot == PS_CLK && (c->rdf_bits & RDFSYN)) bits |= RDFCLK;
+      if (slot == PS_CLR && (c->rdf_bits & RDFGLCLR_CELL)) bits |= RDFGLCLR_SOURCE;
+      if (slot == PS_PRE && (c->rdf_bits & RDFGLPRE_CELL)) bits |= RDFGLPRE_SOURCE;
+      if (slot == PS_OE && (c->rdf_bits & RDFGLOE_CELL)) bits |= RDFGLOE_SOURCE;
+    }
+    std::int32_t eq = c->input_eqs[slot];
+    for (int k = 0; k < ps_eq_pterms(eq); ++k) {
+      std::int32_t term = ps_eq_terms(eq)[k];
+      if (DB_ABS(term) > 1) ps_find_and_mark_rdf(term, slot, r, self);
+    }
+  }
+}
+
+void ps_find_and_mark_rdf(std::int32_t term, int slot, std::int32_t cell, int self) {
+  for (const std::int32_t* f = ps_pt_factors(term); *f != 0; ++f) {
+    std::int32_t a = DB_ABS(*f);
+    if (a == 1) continue;
+    ps_clock();
+    int type = ps_type(a);
+    if (type == DBRT_PTERM) {
+      if (ps_flags(a) & PS_VISITED) continue;
+      ps_flags(a) |= PS_VISITED;
+      ps_find_and_mark_rdf(a, slot, cell, 0);
+      continue;
+    }
+    if (type != DBRT_RDF) continue;
+    if (pending_cells != nullptr) pending_cells->push_back(a);
+    else ps_recurse_on_rdf(a);
+    if (a == cell && self) {
+      int mask = ps_slot_value(PS_IN2, 5);
+      if (((mask & 0x8) && *f > 0) || ((mask & 0x10) && *f < 0)) continue;
+    }
+    ps_flags(a) |= PS_USED;
+  }
+}
+
+void ps_point_to_new_rdf(std::int32_t new_cell, std::int32_t old_cell) {
+  for (std::int32_t p = 0; (p = db_find_next_record(p, DBRT_PTERM)) != 0;) {
+    for (std::int32_t* f = ps_pt_factors(p); *f != 0; ++f) {
+      ps_clock();
+      if (*f == old_cell) *f = new_cell;
+      else if (*f == -old_cell) *f = -new_cell;
+    }
+  }
 }

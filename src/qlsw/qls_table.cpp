@@ -4,6 +4,7 @@
 
 #include "acf/acf.h"
 #include "bak/bak.h"
+#include "balancer/ba.h"
 #include "bigmaths/bm_bigmaths.h"
 #include "clrw/clr.h"
 #include "cmpw/cmp.h"
@@ -24,6 +25,8 @@
 #include "nam/nam.h"
 #include "odftonet/an.h"
 #include "pargen/pg_parser.h"
+#include "primsyn/ps.h"
+#include "ptaw/pta.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_unbuilt_modules.h"
 #include "state/smp.h"
@@ -56,7 +59,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"asg", qls_unbuilt_dll_entry, qls_unbuilt_attributes<5>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 5
     {"asm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<6>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 6
     {"bak", bak_DllEntry, bak_qls_attributes, bak_qls_init, nullptr, nullptr, nullptr, nullptr},  // 7
-    {"ba", qls_unbuilt_dll_entry, qls_unbuilt_attributes<8>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 8
+    {"ba", ba_DllEntry, ba_qls_attributes, ba_qls_init, nullptr, nullptr, nullptr, nullptr},  // 8
     {"bm", bm_DllEntry, bm_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 9
     {"wed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<10>, qls_unbuilt_init, qls_unbuilt_entry<10>, qls_unbuilt_exit, qls_unbuilt_debug<10>, nullptr},  // 10
     {"clp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<11>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 11
@@ -100,9 +103,9 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"pgm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<49>, qls_unbuilt_init, qls_unbuilt_entry<49>, qls_unbuilt_exit, nullptr, nullptr},  // 49
     {"phm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<50>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 50
     {"p2j", qls_unbuilt_dll_entry, qls_unbuilt_attributes<51>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 51
-    {"ps", qls_unbuilt_dll_entry, qls_unbuilt_attributes<52>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 52
+    {"ps", ps_DllEntry, ps_qls_attributes, ps_qls_init, nullptr, nullptr, nullptr, nullptr},  // 52
     {"prt", qls_unbuilt_dll_entry, qls_unbuilt_attributes<53>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 53
-    {"pta", qls_unbuilt_dll_entry, qls_unbuilt_attributes<54>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 54
+    {"pta", pta_DllEntry, pta_qls_attributes, pta_qls_init, nullptr, nullptr, nullptr, nullptr},  // 54
     {"s2e", qls_unbuilt_dll_entry, qls_unbuilt_attributes<55>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 55
     {"sca", qls_unbuilt_dll_entry, qls_unbuilt_attributes<56>, nullptr, nullptr, nullptr, nullptr, nullptr},  // 56
     {"sed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<57>, qls_unbuilt_init, qls_unbuilt_entry<57>, nullptr, qls_unbuilt_debug<57>, qls_unbuilt_help_topic<57>},  // 57

@@ -59,6 +59,9 @@ extern int mdl_do_semantic_analysis;
 extern int mdl_supress_clk;                // messages and yields suppressed
 extern int mdl_use_lpm;                    // arithmetic and comparisons from library modules
 extern int mdl_number_of_errors_reported;  // E and F messages of this compile
+// Internal errors (violated invariants) of this compile: a compile that met
+// one never counts as done and writes nothing after it.
+extern int mdl_number_of_internal_errors;
 extern std::uint8_t mdl_clock_count;
 extern std::FILE* mdl_cnf_fp;  // the CNF file while it is written
 

@@ -42,6 +42,7 @@ bool silent_back_annotation() { return mdl_semantic_mode == MDL_MODE_BACK_ANNOTA
 msg_type count_message(msg_id id) {
   const msg_type type = msg_get_msg_type(id);
   if (type == MSG_TYPE_ERROR || type == MSG_TYPE_FATAL) ++mdl_number_of_errors_reported;
+  if (type == MSG_TYPE_INTERNAL) ++mdl_number_of_internal_errors;
   if (type == MSG_TYPE_FATAL) {
     if (silent_back_annotation()) throw mdl_catch_jump{1};
     mdl_clean_up();

@@ -16,6 +16,8 @@ struct mdl_ram {
   int address_width;
   int record_id;         // id of the memory's DBRT_RAM record
   mdl_tree* slice_list;  // the SEGMENTS names
+  mdl_symbol* file_entry;  // the FILE name's string entry, made by the first pass that writes it
+  int slice_number;        // number of the next slice while the slices are written
   bool mode_given;
   bool attribute_error;
 };

@@ -30,6 +30,7 @@ int mdl_do_semantic_analysis = 0;
 int mdl_supress_clk = 0;
 int mdl_use_lpm = 0;
 int mdl_number_of_errors_reported = 0;
+int mdl_number_of_internal_errors = 0;
 std::uint8_t mdl_clock_count = 0;
 std::FILE* mdl_cnf_fp = nullptr;
 
@@ -79,7 +80,7 @@ bool set_action(int action, mdl_phase_switches& on) {
   return true;
 }
 
-bool no_errors() { return mdl_number_of_errors_reported == 0; }
+bool no_errors() { return mdl_number_of_errors_reported == 0 && mdl_number_of_internal_errors == 0; }
 
 void report_start() {
   if (mdl_supress_clk) return;
@@ -144,6 +145,7 @@ int mdl_compile_tdf(const char* source_path, const char* output_path, int action
     return 0;
   }
   mdl_number_of_errors_reported = 0;
+  mdl_number_of_internal_errors = 0;
   bool completed = under_catch_point([&] {
     report_start();
     run_first_pass(source_path, output_path, on);
@@ -166,8 +168,7 @@ void mdl_clean_up() {
   mdl_clean_up_parser();
   mdl_clean_up_gdf();
   mdl_clean_up_fin();
-  if (mdl_cnf_fp != nullptr) std::fclose(mdl_cnf_fp);
-  mdl_cnf_fp = nullptr;
+  mdl_clean_up_cnf();
   mdl_free_all_trees();
   mdl_free_all_symbol_lists();
   mdl_free_all_id_lists();

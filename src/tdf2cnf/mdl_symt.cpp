@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <vector>
 
@@ -148,6 +149,7 @@ bool needs_state_bit_tilde(const mdl_symbol* parent, const char* name) {
 struct mdl_symbol_table_rec {
   mdl_symbol* bucket[MDL_HASH_TABLE_SIZE] = {};
   SymbolIndex index;
+  std::vector<mdl_symbol*> created;  // every entry, in creation order (and so in memory order)
 };
 
 mdl_symbol_table_rec* mdl_symbol_table = nullptr;
@@ -229,6 +231,11 @@ mdl_symbol* mdl_lookup_sub_symbol(mdl_symbol* parent, const char* name) {
     entry->hash_next = head;
     head = entry;
     if (!mdl_symbol_table->index.insert(entry, hash)) mdl_msg(MDL_MSG_OUT_OF_MEMORY);
+    try {
+      mdl_symbol_table->created.push_back(entry);
+    } catch (const std::bad_alloc&) {
+      mdl_msg(MDL_MSG_OUT_OF_MEMORY);
+    }
     if (parent != nullptr) append_sub_symbol(parent, entry);
   }
   if (entry->alias != nullptr) entry = entry->alias;
@@ -253,6 +260,18 @@ mdl_symbol* mdl_find_next_symbol(mdl_symbol* entry) {
     count_call(iteration_calls);
   } while (next != nullptr && next->alias != nullptr);
   return next;
+}
+
+void mdl_for_each_symbol(const std::function<void(mdl_symbol*)>& visit) {
+  if (mdl_symbol_table == nullptr) return;
+  // Entries made by visit itself are not visited.
+  const std::size_t count = mdl_symbol_table->created.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    mdl_symbol* entry = mdl_symbol_table->created[k];
+    if (entry->alias != nullptr) continue;
+    if (k % 256 == 255) mdl_yield_step();
+    visit(entry);
+  }
 }
 
 mdl_symbol* mdl_make_unique_symbol() {

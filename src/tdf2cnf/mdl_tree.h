@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "tdf2cnf/mdl_msg.h"
 
@@ -308,6 +309,10 @@ mdl_symbol* mdl_lookup_sub_symbol(mdl_symbol* parent, const char* name);
 mdl_symbol* mdl_lookup_symbol(const char* name);
 // Iterates over the whole table in bucket order; none starts and ends it.
 mdl_symbol* mdl_find_next_symbol(mdl_symbol* entry);
+// Visits the same entries as that iteration, in the order they were made,
+// which is their order in memory: the fast walk where the order does not
+// matter.
+void mdl_for_each_symbol(const std::function<void(mdl_symbol*)>& visit);
 // A new top-level entry with a generated name "~00000", "~00001", ...
 mdl_symbol* mdl_make_unique_symbol();
 // A new parameter entry for the name, every time.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <strings.h>
 
 #include "database/db.h"
 
@@ -29,6 +30,17 @@ bool is_register(std::int32_t t) {
       return false;
   }
 }
+
+bool is_port(std::int32_t t) { return t == DBRT_IPORT || t == DBRT_OPORT || t == DBRT_IOPORT; }
+
+// The library modules the model computes.
+bool is_simulated_module(const char* name) {
+  return strcasecmp(name, "LPM_ADD_SUB") == 0 || strcasecmp(name, "LPM_COMPARE") == 0;
+}
+
+constexpr std::size_t kMachineClock = 2;
+constexpr std::size_t kMachineReset = 3;  // active low
+constexpr std::size_t kMachineEnable = 5;
 
 Value invert(Value v) { return v == V0 ? V1 : v == V1 ? V0 : VX; }
 Value level(Value v) { return v == VZ ? VX : v; }
@@ -56,9 +68,34 @@ bool model_record(std::int32_t id, const db_symbols* symbols, Node* n, std::stri
     n->sources.assign(t, t + b->bus_width);
     return true;
   }
-  if (rec->type == DBRT_IPORT || rec->type == DBRT_OPORT || rec->type == DBRT_IOPORT || rec->type == DBRT_SUB_NET) {
+  if (rec->type == DBRT_SUB_NET) {
+    auto* s = reinterpret_cast<db_sub_net*>(rec);
+    n->net_name = s->net_name;
+    n->net_id = s->net_id;
+    if (is_simulated_module(s->net_name)) return true;
     *error = "the netlist holds a subdesign, which the model does not flatten";
     return false;
+  }
+  if (is_port(rec->type)) {
+    auto* p = reinterpret_cast<db_port*>(rec);
+    n->name = text_at(symbols, p->port_name);
+    n->net_id = p->n.net_id;
+    n->sources.push_back(p->source[0]);
+    return true;
+  }
+  if (rec->type == DBRT_MACHINE) {
+    auto* m = reinterpret_cast<db_machine*>(rec);
+    n->name = text_at(symbols, m->n.symbol);
+    n->sources.assign(m->source, m->source + 6);
+    n->reset_state = m->reset_state;
+    return true;
+  }
+  if (rec->type == DBRT_STATE) {
+    auto* s = reinterpret_cast<db_state*>(rec);
+    n->name = text_at(symbols, s->n.symbol);
+    n->machine = s->n.machine;
+    n->tran_eq = s->tran_eq;
+    return true;
   }
   if ((info.flags & DB_PRIMITIVE) || is_pin(rec->type)) {
     n->name = text_at(symbols, reinterpret_cast<db_node*>(rec)->symbol);
@@ -121,8 +158,10 @@ std::int32_t Design::pin(const std::string& name) const {
 // --- Simulator ------------------------------------------------------------------------------------
 
 Simulator::Simulator(const Design& design) : design_(design) {
-  for (const auto& [id, n] : design.nodes())
+  for (const auto& [id, n] : design.nodes()) {
     if (is_register(n.type) || n.type == DBRT_LATCH) state_[id] = V0;
+    if (n.type == DBRT_MACHINE) machines_[id] = n.reset_state;
+  }
 }
 
 void Simulator::set(const std::string& pin, Value value) { inputs_[upper(pin)] = value; }
@@ -209,6 +248,12 @@ Value Simulator::eval_node(std::int32_t id, const Node& n) {
     }
     case DBRT_EQUATION: return tokens(n);
     case DBRT_LATCH: return state_[id];
+    case DBRT_STATE: {
+      const std::int32_t present = present_state(n.machine);
+      return present == 0 ? VX : present == id ? V1 : V0;
+    }
+    case DBRT_OPORT: return module_output(n);
+    case DBRT_MACHINE: case DBRT_SUB_NET: return VX;
     default: break;
   }
   if (is_register(n.type)) return state_[id];
@@ -280,7 +325,7 @@ void Simulator::settle() {
   memo_.clear();
 }
 
-void Simulator::clock_registers() {
+std::map<std::int32_t, Value> Simulator::clock_registers() {
   std::map<std::int32_t, Value> next;
   for (const auto& [id, n] : design_.nodes()) {
     if (!is_register(n.type)) continue;
@@ -306,12 +351,96 @@ void Simulator::clock_registers() {
     else if (source(n, 4, V1) == V0) q = V1;
     next[id] = q;
   }
-  for (const auto& [id, q] : next) state_[id] = q;
+  return next;
+}
+
+// A library module's output from the values at its input ports: DATAAi,
+// DATABi and CIN of an adder (a subtraction comes with B complemented and
+// CIN set), DATAAi and DATABi of a comparator.
+Value Simulator::module_output(const Node& port) {
+  const Node* module = nullptr;
+  for (const auto& [id, n] : design_.nodes())
+    if (n.type == DBRT_SUB_NET && n.net_id == port.net_id) module = &n;
+  if (module == nullptr) return VX;
+  std::uint64_t a = 0, b = 0, cin = 0;
+  int width = 0;
+  for (const auto& [id, n] : design_.nodes()) {
+    if (n.type != DBRT_IPORT || n.net_id != port.net_id) continue;
+    const char* name = n.name.c_str();
+    const bool data_a = strncasecmp(name, "DATAA", 5) == 0;
+    const bool data_b = strncasecmp(name, "DATAB", 5) == 0;
+    if (!data_a && !data_b && strcasecmp(name, "CIN") != 0) continue;
+    const Value v = source(n, 0, V0);
+    if (v != V0 && v != V1) return VX;
+    const int bit = data_a || data_b ? std::atoi(name + 5) : 0;
+    if (data_a) width = std::max(width, bit + 1);
+    if (v == V1) (data_a ? a : data_b ? b : cin) |= std::uint64_t{1} << bit;
+  }
+  const char* out = port.name.c_str();
+  if (strcasecmp(module->net_name.c_str(), "LPM_ADD_SUB") == 0) {
+    const std::uint64_t sum = a + b + cin;
+    if (strcasecmp(out, "COUT") == 0) return ((sum >> width) & 1) != 0 ? V1 : V0;
+    if (strncasecmp(out, "RESULT", 6) == 0) return ((sum >> std::atoi(out + 6)) & 1) != 0 ? V1 : V0;
+  } else {
+    if (strcasecmp(out, "AEB") == 0) return a == b ? V1 : V0;
+    if (strcasecmp(out, "ALB") == 0) return a < b ? V1 : V0;
+    if (strcasecmp(out, "AGB") == 0) return a > b ? V1 : V0;
+  }
+  return VX;
+}
+
+std::int32_t Simulator::present_state(std::int32_t machine) {
+  auto m = design_.nodes().find(machine);
+  if (m == design_.nodes().end()) return 0;
+  return source(m->second, kMachineReset, V1) == V0 ? m->second.reset_state : machines_[machine];
+}
+
+// The one state whose transition condition holds; 0 when none or several do.
+std::int32_t Simulator::next_state(std::int32_t machine, const Node& n) {
+  const Value enable = source(n, kMachineEnable, V1);
+  if (enable == V0) return machines_[machine];
+  std::int32_t next = 0;
+  int taken = 0;
+  for (const auto& [id, s] : design_.nodes()) {
+    if (s.type != DBRT_STATE || s.machine != machine || s.tran_eq == 0) continue;
+    const Value v = level(value(s.tran_eq));
+    if (v == V1) next = id;
+    if (v != V0) ++taken;
+  }
+  return taken == 1 && enable == V1 ? next : 0;
+}
+
+std::map<std::int32_t, std::int32_t> Simulator::clock_machines() {
+  std::map<std::int32_t, std::int32_t> next;
+  for (const auto& [id, n] : design_.nodes()) {
+    if (n.type != DBRT_MACHINE) continue;
+    const Value clk = source(n, kMachineClock, VX);
+    const Value before = last_clock_.count(id) ? last_clock_[id] : V0;
+    last_clock_[id] = clk;
+    next[id] = source(n, kMachineReset, V1) == V0 ? n.reset_state
+               : before == V0 && clk == V1     ? next_state(id, n)
+                                               : machines_[id];
+  }
+  return next;
+}
+
+std::string Simulator::state_of(const std::string& machine) {
+  memo_.clear();
+  for (const auto& [id, n] : design_.nodes()) {
+    if (n.type != DBRT_MACHINE || upper(n.name) != upper(machine)) continue;
+    const std::int32_t present = present_state(id);
+    auto s = design_.nodes().find(present);
+    return s != design_.nodes().end() ? s->second.name : "";
+  }
+  return "";
 }
 
 void Simulator::step() {
   settle();
-  clock_registers();
+  const std::map<std::int32_t, Value> registers = clock_registers();
+  const std::map<std::int32_t, std::int32_t> machines = clock_machines();
+  for (const auto& [id, q] : registers) state_[id] = q;
+  for (const auto& [id, s] : machines) machines_[id] = s;
   settle();
 }
 

@@ -1,12 +1,13 @@
 // The logic of compiler netlists for the tests: a netlist read from a CNF
 // file (or a run of records built in the compiler database) becomes a
-// model of its pins, gates, buffers, tri-state drivers, registers, latches
-// and source equations, which a cycle simulator runs.  Two designs mean the
-// same logic when their output pins agree on the same input sequences.
+// model of its pins, gates, buffers, tri-state drivers, registers, latches,
+// state machines, source equations and the library modules LPM_ADD_SUB and
+// LPM_COMPARE, which a cycle simulator runs.  Two designs mean the same
+// logic when their output pins agree on the same input sequences.
 //
 // The model is copied out of the database, so several designs can be
-// compared after the database has moved on.  Subdesign ports are not
-// flattened: a design that holds them cannot be simulated.
+// compared after the database has moved on.  Instances of other designs
+// are not flattened: a design that holds them cannot be simulated.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +23,13 @@ enum Value : int { V0 = 0, V1 = 1, VZ = 2, VX = 3 };
 // One record of a netlist, as the model keeps it.
 struct Node {
   std::int32_t type = 0;
-  std::string name;                  // pins and named primitives
+  std::string name;                   // pins, named primitives, machines, states, module ports
   std::vector<std::int32_t> sources;  // source slots, or an equation's tokens
+  std::int32_t machine = 0;           // a state's machine
+  std::int32_t tran_eq = 0;           // a state's condition of being entered
+  std::int32_t reset_state = 0;       // a machine's first state
+  std::int32_t net_id = 0;            // a library module and its ports: the module's own id
+  std::string net_name;               // a library module: LPM_ADD_SUB or LPM_COMPARE
 };
 
 class Design {
@@ -60,18 +66,27 @@ class Simulator {
   Value output(const std::string& pin);
   // The value of a record's output (negative ids complemented).
   Value value(std::int32_t id);
+  // The name of the state a machine is in ("" when none is known).
+  std::string state_of(const std::string& machine);
 
  private:
   Value eval(std::int32_t id);
   Value eval_node(std::int32_t id, const Node& n);
   Value source(const Node& n, std::size_t slot, Value fallback);
   Value tokens(const Node& n);
+  Value module_output(const Node& port);
+  std::int32_t present_state(std::int32_t machine);
+  std::int32_t next_state(std::int32_t machine, const Node& n);
   void settle();
-  void clock_registers();
+  // The states registers and machines take at this step's clock edges,
+  // all from the values before the edge.
+  std::map<std::int32_t, Value> clock_registers();
+  std::map<std::int32_t, std::int32_t> clock_machines();
 
   const Design& design_;
   std::map<std::string, Value> inputs_;
   std::map<std::int32_t, Value> state_;      // registers and latches
+  std::map<std::int32_t, std::int32_t> machines_;  // each machine's present state
   std::map<std::int32_t, Value> last_clock_;
   std::map<std::int32_t, Value> memo_;
   std::map<std::int32_t, bool> busy_;

@@ -302,15 +302,22 @@ TEST_F(TextDesign, AFileWithoutOldAssignmentsConvertsNothingAndAsksNothing) {
   EXPECT_EQ(tagged("tdf"), "");
 }
 
-TEST_F(TextDesign, WithoutAPinFileOfItsOwnOldAssignmentsAreNotConverted) {
+TEST_F(TextDesign, TheTextDesignCompilerWritesThePinFileAnew) {
+  // A pin file an earlier run left is not read: the conversion compile
+  // writes the DESIGN section of the file as it is now.
   write("top.tdf", kOldTdf);
-  write("top.fin", kOldFin);  // left by an earlier run
+  write("top.fin", kOldFin);
   start_run(BAK_SOURCE_TDF);
-  std::string out = printed([&] { EXPECT_EQ(bak_convert_tdf_file(project_path().c_str()), 0); });
-  EXPECT_EQ(bak_ctx.bak_tdf_region_list, nullptr);
+  std::string out = printed([&] { EXPECT_EQ(bak_convert_tdf_file(project_path().c_str()), 1); });
+  EXPECT_NE(bak_ctx.bak_tdf_region_list, nullptr);
   end_run();
-  EXPECT_NE(out.find("Can't convert the old assignments of '" + file("top.tdf") + "'"), std::string::npos) << out;
-  EXPECT_EQ(tagged("tdf"), "");
+  EXPECT_NE(out.find("holds assignments in the format of an older release"), std::string::npos) << out;
+  const std::string tdf = tagged("tdf");
+  for (const char* line : {"CHIP top |  | DEVICE = BW0610J28", "CHIP top | |clk | INPUT_PIN = 43",
+                           "CHIP top | |q0 | LOCATION = LC12", "| STYLE = FAST", "| SECURITY_BIT = ON",
+                           "TIMING_POINT | | | TPD = 20ns"})
+    EXPECT_NE(tdf.find(line), std::string::npos) << line << "\n" << tdf;
+  EXPECT_EQ(lines_with(tdf, "|b |"), "");  // only in the old pin file
 }
 
 // --- Schematics ---------------------------------------------------------------------------------------

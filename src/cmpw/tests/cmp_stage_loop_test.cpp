@@ -173,17 +173,16 @@ TEST_F(StageLoop, ADebugRunWritesAndDumpsTheDatabaseAfterTheBuilder) {
 TEST_F(StageLoop, AStandInReportsItsStageOnceAndTheLoopEndsThere) {
   cmp_service_table s = cmp_test::recording_services();
   const cmp_service_table& stand_ins = cmp_default_services();
-  s.ls_process = stand_ins.ls_process;
-  s.ps_prim_synthesize = stand_ins.ps_prim_synthesize;
+  s.mpp = stand_ins.mpp;
+  s.mpp_fit = stand_ins.mpp_fit;
   cmp_set_services(s);
   const std::string out = compile();
-  const std::string message =
-      "Error: Logic Synthesizer: the product-term logic synthesizer (ls_process) is not available in this build";
+  const std::string message = "Error: Partitioner: the multi-chip partitioner (mpp) is not available in this build";
   const std::size_t at = out.find(message);
   ASSERT_NE(at, std::string::npos) << out;
   EXPECT_EQ(out.find("is not available", at + message.size()), std::string::npos) << "reported once: " << out;
-  EXPECT_NE(out.find("\n**** Logic Synthesizer  ****\n"), std::string::npos) << out;
-  EXPECT_EQ(finished_boxes(), "013");
+  EXPECT_NE(out.find("\n**** Partitioner  ****\n"), std::string::npos) << out;
+  EXPECT_EQ(finished_boxes(), "0134");
   EXPECT_EQ(cmp_num_errors, 1);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_internal.h"
 #include "dbb/dbb.h"
+#include "gedw/ged.h"
+#include "giow/gio.h"
 #include "mdl_testsupport.h"
 #include "support/qls_testutil.h"
 #include "tdf2cnf/mdl.h"
@@ -65,8 +68,14 @@ class Driver : public ::testing::Test {
     design_path.clear();
     include_files.clear();
     ge_set_src_path(dir.file("top.tdf").c_str());
+    // The drawing database holds the default symbols, as in the program.
+    gedutil_qls_init(nullptr, nullptr, nullptr);
+    gio_qls_init(nullptr, nullptr, nullptr);
   }
-  void TearDown() override { cmp_set_time_sources(nullptr, nullptr); }
+  void TearDown() override {
+    gedutil_qls_exit();
+    cmp_set_time_sources(nullptr, nullptr);
+  }
   int compile(const std::string& text, int action, const char* name = "top.tdf") {
     qls_test::write_file(dir.file(name), text);
     shell.clear();
@@ -80,24 +89,23 @@ class Driver : public ::testing::Test {
 
 const char* const kGood = "SUBDESIGN top (a : INPUT; b : OUTPUT)\nBEGIN\n  b = a;\nEND;\n";
 const char* const kBad = "SUBDESIGN top (a : INPUT; b : OUTPUT)\nBEGIN\n  b = ;\nEND;\n";
-const char* const kNoNetlistWriter =
-    "Error: The CNF netlist writer of the text design compiler is not available in this build";
 
-TEST_F(Driver, CleanCompileReportsVersionAndDesignAndFailsWithoutItsWriter) {
-  // A design that passes its analysis still fails while the netlist writer
-  // is not built: the compile never counts as done for a netlist it did not
-  // write.
-  EXPECT_EQ(compile(kGood, MDL_ACTION_NETLIST), 0);
+TEST_F(Driver, CleanCompileReportsVersionAndDesignAndWritesTheNetlist) {
+  EXPECT_EQ(compile(kGood, MDL_ACTION_NETLIST), 1);
   const std::vector<std::string> notes = shell.texts(MSG_TYPE_DEBUG);
   ASSERT_EQ(notes.size(), 2u);
   EXPECT_EQ(notes[0].rfind("Debug: Text Design Compiler Version 1.0, built ", 0), 0u) << notes[0];
   EXPECT_EQ(notes[1], "Debug: Compiling text design top");
   EXPECT_EQ(std::string(mdl_design_name), "top");
-  EXPECT_EQ(errors(), std::vector<std::string>{kNoNetlistWriter});
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+  const std::vector<std::uint8_t> netlist = qls_test::read_bytes(dir.file("top.cnf"));
+  EXPECT_FALSE(netlist.empty());
   // Action 2 produces exactly what action 1 does.
   const std::vector<std::string> first = shell.texts();
-  EXPECT_EQ(compile(kGood, MDL_ACTION_SAVE_AND_CHECK), 0);
+  std::remove(dir.file("top.cnf").c_str());
+  EXPECT_EQ(compile(kGood, MDL_ACTION_SAVE_AND_CHECK), 1);
   EXPECT_EQ(shell.texts(), first);
+  EXPECT_TRUE(qls_test::read_bytes(dir.file("top.cnf")) == netlist);
   EXPECT_EQ(compile(kBad, MDL_ACTION_NETLIST), 0);
   const std::vector<std::string> failed = shell.texts();
   EXPECT_EQ(compile(kBad, MDL_ACTION_SAVE_AND_CHECK), 0);
@@ -121,11 +129,12 @@ TEST_F(Driver, SyntaxErrorFailsTheCompile) {
 }
 
 TEST_F(Driver, DefaultSymbolAndIncludeFileParseTwice) {
-  // The second pass asks for the symbol writer, which is not built yet.
-  EXPECT_EQ(compile(kGood, MDL_ACTION_DEFAULT_SYMBOL), 0);
-  EXPECT_EQ(errors(), std::vector<std::string>{
-                          "Error: The default-symbol writer of the text design compiler is not available in "
-                          "this build"});
+  EXPECT_EQ(compile(kGood, MDL_ACTION_DEFAULT_SYMBOL), 1);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
+  EXPECT_TRUE(qls_test::file_exists(dir.file("top.sym")));
+  EXPECT_FALSE(qls_test::file_exists(dir.file("top.inc")));
+  EXPECT_EQ(compile(kGood, MDL_ACTION_INCLUDE_FILE), 1);
+  EXPECT_TRUE(qls_test::file_exists(dir.file("top.inc")));
   EXPECT_EQ(compile(kBad, MDL_ACTION_DEFAULT_SYMBOL), 0);
   EXPECT_EQ(errors().size(), 2u);  // once in each pass
   EXPECT_EQ(compile(kBad, MDL_ACTION_INCLUDE_FILE), 0);
@@ -177,8 +186,8 @@ TEST_F(Driver, IncludeFilesGoToTheHierarchyNewestFirst) {
   qls_test::write_file(dir.file("defs.inc"), "% nothing that could be defined twice %\n");
   qls_test::write_file(dir.file("more.inc"), "CONSTANT V = 2;\n");
   const std::string text = "INCLUDE \"defs\";\nINCLUDE \"more\";\nINCLUDE \"defs\";\n" + std::string(kGood);
-  EXPECT_EQ(compile(text, MDL_ACTION_NETLIST), 0);  // no netlist writer yet
-  EXPECT_EQ(errors(), std::vector<std::string>{kNoNetlistWriter});
+  EXPECT_EQ(compile(text, MDL_ACTION_NETLIST), 1);
+  EXPECT_EQ(errors(), std::vector<std::string>{});
   EXPECT_EQ(include_files,
             (std::vector<std::string>{dir.file("defs.inc"), dir.file("more.inc"), dir.file("defs.inc")}));
   // Only the netlist actions report them.
@@ -301,9 +310,12 @@ TEST_F(Messages, KindsCountAndCarry) {
   mdl_locate_msg({1, 1, 1}, kInfo, "END IF", 7);
   EXPECT_EQ(shell.messages.back().type, MSG_TYPE_INFO);
   EXPECT_EQ(mdl_number_of_errors_reported, 0);
-  // A located message of a kind without a carrier is an internal error.
+  // A located message of a kind without a carrier is an internal error,
+  // counted apart from the errors.
+  mdl_number_of_internal_errors = 0;
   mdl_locate_msg({1, 1, 1}, 0x530D0003, "x");
   EXPECT_EQ(shell.messages.back().type, MSG_TYPE_INTERNAL);
+  EXPECT_EQ(mdl_number_of_internal_errors, 1);
   // A fatal message releases the compiler's memory and jumps back.
   mdl_init();
   mdl_lookup_symbol("held");

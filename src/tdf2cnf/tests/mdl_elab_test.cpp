@@ -518,12 +518,6 @@ TEST_F(Elaboration, OtherModesOfAnalysis) {
                     MDL_MODE_BACK_ANNOTATE),
             (std::vector<std::string>{
                 "W120: DESIGN sections of text design files are obsolete; keep assignments in the assignment file"}));
-  // Memories belong to the netlist writer, which is not built yet.
-  EXPECT_EQ(in_mode("SUBDESIGN t (a : INPUT; b : OUTPUT)\nVARIABLE\n  m : MEMORY (WIDTH = 8; DEPTH = 4;) OF "
-                    "SEGMENTS (s[1..0]);\nBEGIN\n  b = a;\nEND;\n",
-                    MDL_MODE_COMPILE),
-            (std::vector<std::string>{
-                "E175: The memory compiler (MEMORY declarations) is not available in this build"}));
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+// The environment of the synthesis benchmarks (see synthesis_bench_env.h).
+
+#include "synthesis_bench_env.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "cmpw/cmp.h"
+#include "database/db.h"
+#include "genlib/ge_path.h"
+#include "hrw_testsupport.h"
+#include "logsyn/ls.h"
+#include "state/smp.h"
+
+namespace synthesis_bench {
+
+namespace {
+
+class Environment {
+ public:
+  Environment() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = std::string(tmp != nullptr ? tmp : "/tmp") + "/qls_bench_XXXXXX";
+    std::vector<char> dir(base.begin(), base.end());
+    dir.push_back('\0');
+    if (mkdtemp(dir.data()) != nullptr) dir_ = dir.data();
+    if (!dir_.empty() && chdir(dir_.c_str()) != 0) dir_.clear();
+    ls_register_string_table();
+    smp_register_string_table();
+    ge_set_exe_path((std::string(QLS_BIN_DIR_DEFAULT) + "/quellis").c_str());
+    project_ = hrw_stub_create_project((dir_ + "/top.tdf").c_str());
+    hrw_stub_set_project(project_);
+    cmp_get_options()->family = kRidge;
+  }
+  ~Environment() {
+    hrw_stub_set_project(nullptr);
+    hrw_stub_free_node(project_);
+    if (!dir_.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(dir_, ec);
+    }
+  }
+
+ private:
+  std::string dir_;
+  hrw_hnode_id project_ = nullptr;
+};
+
+}  // namespace
+
+std::int32_t make_record(int type, const std::vector<std::int32_t>& sources) {
+  std::uint32_t size = static_cast<std::uint32_t>(db_record_info_array[type].size);
+  std::uint32_t needed = static_cast<std::uint32_t>(DB_SOURCE_OFFSET + 4 * sources.size());
+  std::int32_t id = db_malloc_record(type, size > needed ? size : needed);
+  for (std::size_t k = 0; k < sources.size(); ++k) *db_source(db_ptr(id), static_cast<int>(k)) = sources[k];
+  return id;
+}
+
+std::int32_t make_db_equation(const std::vector<std::vector<std::int32_t>>& terms) {
+  std::vector<std::int32_t> pterms;
+  for (const auto& factors : terms) {
+    std::int32_t p = db_malloc_record(DBRT_PTERM, static_cast<std::uint32_t>(sizeof(db_pterm) + 4 * (factors.size() + 1)));
+    db_rec<db_pterm>(p)->count = static_cast<std::int32_t>(factors.size() + 1);
+    std::int32_t* f = db_tail<std::int32_t>(db_rec<db_pterm>(p));
+    for (std::size_t k = 0; k < factors.size(); ++k) f[k] = factors[k];
+    f[factors.size()] = 0;
+    pterms.push_back(p);
+  }
+  std::int32_t id = db_malloc_record(DBRT_DB_EQUATION, static_cast<std::uint32_t>(sizeof(db_db_equation) + 4 * (pterms.size() + 1)));
+  db_rec<db_db_equation>(id)->count = static_cast<std::int32_t>(pterms.size() + 1);
+  std::int32_t* list = db_tail<std::int32_t>(db_rec<db_db_equation>(id));
+  for (std::size_t k = 0; k < pterms.size(); ++k) list[k] = pterms[k];
+  list[pterms.size()] = 0;
+  return id;
+}
+
+void environment() { static Environment e; }
+
+void begin_database() {
+  db_begin();
+  db_partinfo_family = kRidge;
+  db_forget_synthesis_defaults();
+}
+
+}  // namespace synthesis_bench

@@ -1,0 +1,24 @@
+// What the synthesis benchmarks share: records built through the database
+// API, and the program directory with the device data and a project in a
+// scratch directory, set up once per run.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace synthesis_bench {
+
+inline constexpr int kRidge = 1;
+
+// A record of `type` with its sources.
+std::int32_t make_record(int type, const std::vector<std::int32_t>& sources);
+// A DB_EQUATION of PTERMs of the given factor lists.
+std::int32_t make_db_equation(const std::vector<std::vector<std::int32_t>>& terms);
+// Sets up the environment on first use (program directory, project,
+// family of the compile); it is torn down at exit.
+void environment();
+// A fresh database whose family (which the project does not name) is the
+// compile's.
+void begin_database();
+
+}  // namespace synthesis_bench

@@ -1,0 +1,188 @@
+// The expander balancer on logic cells built directly: its settings (the
+// ratio written "3/4", "3 4" or "3"), the device of a project without one,
+// simplification (single-factor expanders dissolved, a factor with its
+// complement, the bound on factors), oscillating product terms, groups of
+// expanders used by the same product terms, and the conversion of a cell
+// that uses more expanders than a macrocell may.
+
+#include "balancer/ba_internal.h"
+#include "genlib/ge_cfg.h"
+#include "ls_testenv.h"
+
+namespace {
+
+using ls_test::make_input;
+
+std::vector<msg_id>& reported() {
+  static std::vector<msg_id> r;
+  return r;
+}
+
+int count(msg_id id) { return static_cast<int>(std::count(reported().begin(), reported().end(), id)); }
+
+int opened_macrocells = -1;
+
+class Balance : public ls_test::Run {
+ protected:
+  void SetUp() override {
+    Run::SetUp();
+    begin();
+    reported().clear();
+    ba_register_string_table();
+    ba_set_report_observer([](msg_id id) { reported().push_back(id); });
+    ba_set_device_hook([](ddf* d) { opened_macrocells = d->hdr.TotalMC; });
+    for (int k = 0; k < 8; ++k) in.push_back(make_input());
+    ba_eliminate_expanders = 0;
+  }
+  void TearDown() override {
+    ba_set_device_hook(nullptr);
+    ba_set_report_observer(nullptr);
+    ge_put_cfg("LOGSYN_EXP_MCELL_RATIO", nullptr);
+    ba_clean_up(0);
+    Run::TearDown();
+  }
+  static std::int32_t pterm(const std::vector<std::int32_t>& factors) {
+    std::int32_t e = ls_test::make_db_equation({factors});
+    return db_tail<std::int32_t>(db_rec<db_db_equation>(e))[0];
+  }
+  static std::vector<std::int32_t> factors(std::int32_t p) {
+    return {ba_factors(p), ba_factors(p) + ba_pterm(p)->count - 1};
+  }
+  // A macrocell whose sum is the given product terms.
+  static std::int32_t cell(const std::vector<std::int32_t>& pterms) {
+    std::int32_t c = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+    std::int32_t e = db_malloc_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + 4 * (pterms.size() + 1));
+    db_rec<db_db_equation>(e)->count = static_cast<std::int32_t>(pterms.size() + 1);
+    std::copy(pterms.begin(), pterms.end(), db_tail<std::int32_t>(db_rec<db_db_equation>(e)));
+    ba_rdf(c)->input_eqs[0] = e;
+    ba_rdf(c)->rdf_bits = RDFMC;
+    return c;
+  }
+  // Marks the product terms in use, as the run does before converting.
+  static void mark() {
+    db_clear_all_flags(BA_IN_USE);
+    ba_Count_Outputs();
+    for (std::int32_t p = 0; (p = db_find_next_record(p, DBRT_PTERM)) != 0;) ba_pterm(p)->temp_id = 0;
+  }
+  std::vector<std::int32_t> in;
+};
+
+TEST_F(Balance, TheRatioIsReadWithSlashesBlanksOrAlone) {
+  struct Case {
+    const char* text;
+    long a, b;
+  };
+  for (const Case& c : {Case{"3/4", 3, 4}, Case{"3 4", 3, 4}, Case{"3", 3, 1}, Case{" 5 / 7", 5, 7}}) {
+    ge_put_cfg("LOGSYN_EXP_MCELL_RATIO", c.text);
+    reported().clear();
+    Balancer(0);
+    EXPECT_EQ(ba_ratio[0], c.a) << c.text;
+    EXPECT_EQ(ba_ratio[1], c.b) << c.text;
+    EXPECT_EQ(count(BA_M_INI_SETTING), 1) << c.text;
+  }
+}
+
+TEST_F(Balance, AProjectWithoutDeviceOpensTheFamilysGenericPart) {
+  opened_macrocells = -1;
+  Balancer(0);
+  EXPECT_EQ(opened_macrocells, 32);  // RG1032
+  EXPECT_EQ(count(BA_E_NO_DEVICE), 0);
+  EXPECT_EQ(ba_ddf_open, 0);
+}
+
+TEST_F(Balance, SimplificationDissolvesAndFlattensProductTerms) {
+  std::int32_t a = in[0], b = in[1];
+  std::int32_t single = pterm({b});
+  std::int32_t uses_single = pterm({a, single});
+  std::int32_t with_complement = pterm({a, pterm({-a, b})});
+  std::vector<std::int32_t> wide;
+  for (int k = 0; k < 4; ++k) {
+    std::vector<std::int32_t> f;
+    for (int i = 0; i < 60; ++i) f.push_back(make_input());
+    wide.push_back(pterm(f));
+  }
+  std::int32_t too_wide = pterm(wide);
+  cell({uses_single, with_complement, too_wide});
+  mark();
+  ba_simplify_pterms();
+  EXPECT_EQ(factors(uses_single), (std::vector<std::int32_t>{a, b}));
+  EXPECT_EQ(factors(with_complement), (std::vector<std::int32_t>{DB_GND_ID}));
+  // Past 199 factors: a message, and the term keeps its factors.
+  EXPECT_EQ(count(BA_F_TOO_MANY_FACTORS), 1);
+  EXPECT_EQ(factors(too_wide), wide);
+}
+
+TEST_F(Balance, AProductTermReachedTwiceIsNoCycle) {
+  std::int32_t shared = pterm({in[2], in[3]});
+  std::int32_t user = pterm({in[0], pterm({in[1], shared}), pterm({in[4], shared})});
+  cell({user});
+  mark();
+  ba_simplify_pterms();
+  ba_Substitute_ID();
+  std::int32_t now = ba_pterm(user)->temp_id != 0 ? ba_pterm(user)->temp_id : user;
+  EXPECT_EQ(factors(now), (std::vector<std::int32_t>{in[0], in[1], in[2], in[3], in[4]}));
+}
+
+TEST_F(Balance, AProductTermOfItsOwnComplementBecomesAMacrocell) {
+  std::int32_t p = pterm({in[0], in[1]});
+  ba_factors(p)[1] = -p;
+  cell({p});
+  mark();
+  ba_Zap_Expander_Oscilators();
+  ba_Substitute_ID();
+  std::int32_t made = ba_pterm(p)->temp_id;
+  ASSERT_TRUE(ba_is_type(made, DBRT_RDF));
+  EXPECT_EQ(ba_rdf(made)->resource, DBRT_SOFT);
+  EXPECT_EQ(ba_rdf(made)->rdf_bits, RDFAUTO | RDFCOM | RDFMC);
+  EXPECT_EQ(db_tail<std::int32_t>(db_rec<db_db_equation>(ba_rdf(made)->input_eqs[0]))[0], p);
+  // The product term now reads the macrocell instead of itself.
+  EXPECT_EQ(factors(p), (std::vector<std::int32_t>{in[0], -made}));
+}
+
+TEST_F(Balance, ExpandersUsedByTheSameProductTermsShareAGroup) {
+  std::int32_t x = pterm({in[0], in[1]}), y = pterm({in[2], in[3]}), z = pterm({in[4], in[5]});
+  std::vector<std::int32_t> users;
+  for (int k = 0; k < 3; ++k) users.push_back(pterm({in[6 + k % 2], -x, -y, -z}));
+  users.push_back(pterm({in[7], -z}));
+  cell(users);
+  mark();
+  ba_Find_Isomorphic_Expanders();
+  EXPECT_NE(ba_pterm(x)->index, 0);
+  EXPECT_EQ(ba_pterm(x)->index, ba_pterm(y)->index);
+  EXPECT_NE(ba_pterm(z)->index, 0);
+  EXPECT_NE(ba_pterm(z)->index, ba_pterm(x)->index);
+  EXPECT_EQ(ba_pterm(x)->dest_as_exp, 1) << "one cell uses it";
+}
+
+TEST_F(Balance, ACellUsingTooManyExpandersGetsThemConverted) {
+  // Three groups of two expanders in one cell, where a macrocell may use
+  // two: converting groups brings the cell within bounds.
+  std::vector<std::int32_t> users;
+  std::vector<std::int32_t> exps;
+  for (int g = 0; g < 3; ++g) {
+    std::int32_t e1 = pterm({in[static_cast<std::size_t>(2 * g)], in[7]});
+    std::int32_t e2 = pterm({in[static_cast<std::size_t>(2 * g + 1)], -in[7]});
+    exps.push_back(e1);
+    exps.push_back(e2);
+    users.push_back(pterm({in[6], -e1, -e2}));
+  }
+  std::int32_t c = cell(users);
+  ge_put_cfg("LOGSYN_MAX_EXPANDERS_PER_MCELL", "2");
+  Balancer(0);
+  ge_put_cfg("LOGSYN_MAX_EXPANDERS_PER_MCELL", nullptr);
+  int converted = 0, still_expanders = 0;
+  for (std::int32_t e : exps) converted += ba_is_type(ba_pterm(e)->temp_id, DBRT_RDF);
+  for (int k = 0; k < 3; ++k) {
+    std::int32_t u = db_tail<std::int32_t>(db_rec<db_db_equation>(ba_rdf(c)->input_eqs[0]))[k];
+    for (std::int32_t f : factors(u)) still_expanders += f < DB_GND_ID && ba_is_type(-f, DBRT_PTERM);
+  }
+  EXPECT_EQ(converted, 4);
+  EXPECT_LE(still_expanders, 2);
+  // Each converted group is one macrocell standing for the sum of its two
+  // expanders, read complemented by its user.
+  std::int32_t made = ba_pterm(exps[0])->temp_id;
+  EXPECT_EQ(ba_pterm(exps[1])->temp_id, made);
+  EXPECT_EQ(db_rec<db_db_equation>(ba_rdf(made)->input_eqs[0])->count, 3);
+}
+
+}  // namespace

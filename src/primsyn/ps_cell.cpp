@@ -1,0 +1,269 @@
+// Cell contents: which pin, tri-state or open-drain buffer and register or
+// buffer primitive a logic cell implements, the equations it copies from
+// them, the chains of SOFT buffers it absorbs when their equations fit,
+// whether a primitive may be implemented inverted (NOT-gate push-back), and
+// the name suffix of every further cell made from one primitive.
+
+#include <utility>
+
+#include "genlib/ge_devname.h"
+#include "logsyn/ls.h"
+#include "primsyn/ps_internal.h"
+
+namespace {
+
+constexpr int kPushBackRow = 14;
+
+bool inverted(std::int32_t cell) { return (ps_rdf(cell)->rdf_bits & RDFWLINV) != 0; }
+
+void toggle_inverted(std::int32_t cell) { ps_rdf(cell)->rdf_bits ^= RDFWLINV; }
+
+// The product-term allowance of an equation (low 8 bits of its type).
+int allowance(std::int32_t eq) {
+  return ps_is_type(eq, DBRT_DB_EQUATION) ? db_rec<db_db_equation>(DB_ABS(eq))->eq_type & 0xFF : 0;
+}
+
+void set_allowance(std::int32_t eq, int value) {
+  if (!ps_is_type(eq, DBRT_DB_EQUATION)) return;
+  std::int32_t& type = db_rec<db_db_equation>(DB_ABS(eq))->eq_type;
+  type = (type & ~0xFF) | (value & 0xFF);
+}
+
+bool is_open_drain(std::int32_t tri) {
+  if (ps_type(tri) == DBRT_OPNDRN) return true;
+  return ps_type(tri) == DBRT_TRI && (db_rec<db_tri>(tri)->open_drain_word >> 31) != 0;
+}
+
+// The source equation of a record, 0 when the slot is beyond its sources.
+std::int32_t source_of(std::int32_t id, int slot) {
+  return slot < ps_source_count(ps_type(id)) ? ps_source(id, slot) : 0;
+}
+
+// Allowances of a primitive's data equations, larger first.
+std::pair<int, int> data_allowances(std::int32_t prim) {
+  int a = allowance(source_of(prim, 0)), b = allowance(source_of(prim, 1));
+  if (a < b) std::swap(a, b);
+  if (ps_ddf_flags() & 0x40000) {
+    for (int slot : {0, 1}) {
+      std::int32_t s = ps_simple_eq(prim, slot);
+      if (s == DB_VCC_ID || s == DB_GND_ID || DB_ABS(s) == prim) {
+        a -= b;
+        if (a < b) std::swap(a, b);
+        break;
+      }
+    }
+  }
+  return {a, b};
+}
+
+// The allowances go to the buffer whose equations the cell takes.
+void hand_on_allowances(std::int32_t buffer, int a, int b) {
+  std::int32_t in1 = source_of(buffer, 0), in2 = source_of(buffer, 1);
+  if (ps_eq_pterms(in2) <= b) {
+    set_allowance(in1, a);
+    set_allowance(in2, b);
+  } else {
+    set_allowance(in1, b);
+    set_allowance(in2, a);
+  }
+}
+
+void unmark_chain(std::int32_t prim) {
+  for (std::int32_t r = DB_ABS(prim); r >= DB_FIRST_ID && (ps_flags(r) & PS_VISITED);) {
+    ps_flags(r) &= ~PS_VISITED;
+    r = DB_ABS(ps_get_source(r));
+  }
+}
+
+// Duplicates a record; F 13/16 when that fails.
+std::int32_t duplicate(std::int32_t id) {
+  std::int32_t copy = db_duplicate_records(DB_ABS(id), 1);
+  if (copy == 0) ps_handle_error(PS_F_OUT_OF_MEMORY);
+  return copy;
+}
+
+bool pterm_names(std::int32_t pterm, std::int32_t prim) {
+  for (const std::int32_t* f = ps_pt_factors(pterm); *f != 0; ++f) {
+    ps_clock();
+    if (*f == prim || *f == -prim) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::int32_t ps_add_out_pin(std::int32_t cell, std::int32_t pin) {
+  db_rdf* c = ps_rdf(cell);
+  c->pin_id = pin;
+  ps_node(pin)->rdf_id = cell;
+  c->resource = DBRT_OUTPUT;
+  c->rdf_bits |= RDFPIN | RDFOUT;
+  std::int32_t s = ps_eliminate_soft_buffers(pin, cell);
+  std::int32_t a = DB_ABS(s);
+  c = ps_rdf(cell);
+  c->input_eqs[PS_IN1] = source_of(a, 0);
+  c->input_eqs[PS_IN2] = source_of(a, 1);
+  c->input_eqs[PS_OE] = ps_get_true_oe_equation(DB_VCC_ID, c->rdf_bits);
+  return s;
+}
+
+std::int32_t ps_add_tristate(std::int32_t cell, std::int32_t tri, int negated) {
+  ps_rdf(cell)->tri_id = tri;
+  if (ps_type(tri) == DBRT_OPNDRN) ps_rdf(cell)->more_bits |= DB_RDF_OPEN_DRAIN;
+  if (negated) toggle_inverted(cell);
+  db_node* t = ps_node(tri);
+  if (t->rdf_id == 0) {
+    if (!inverted(cell))
+      t->rdf_id = cell;
+    else if (is_open_drain(tri))
+      ps_locate_error(PS_E_OPEN_DRAIN_INVERTED, tri, ps_rdf(cell)->pin_id);
+    else
+      t->rdf_id = -cell;
+  }
+  std::int32_t s = ps_eliminate_soft_buffers(tri, cell);
+  std::int32_t a = DB_ABS(s);
+  db_rdf* c = ps_rdf(cell);
+  c->input_eqs[PS_OE] = ps_get_true_oe_equation(source_of(tri, 2), c->rdf_bits);
+  std::int32_t in1 = source_of(a, 0);
+  c->input_eqs[PS_IN1] = in1;
+  std::int32_t src = ps_is_type(in1, DBRT_DB_EQUATION) ? db_rec<db_db_equation>(DB_ABS(in1))->src1 : 0;
+  c->resource = src == DB_VCC_ID ? DBRT_VCC : src == DB_GND_ID || src == 9 ? DBRT_GND : ps_type(src);
+  c->input_eqs[PS_IN2] = source_of(a, 1);
+  return s;
+}
+
+void ps_add_rdf_resource(std::int32_t cell, std::int32_t prim, int type, int negated) {
+  db_rdf* c = ps_rdf(cell);
+  c->resource = type;
+  if (negated) toggle_inverted(cell);
+  c->reg_id = prim;
+  std::int32_t previous = ps_node(prim)->rdf_id;
+  if (previous == 0) ps_node(prim)->rdf_id = inverted(cell) ? -cell : cell;
+  ps_set_rdf_reg_id_suffix(cell, prim);
+  int n = ps_source_count(type);
+  if (n > 2) ps_rdf(cell)->input_eqs[PS_CLK] = ps_get_real_equation(prim, 2, previous);
+  if (n > 4) {
+    std::int32_t clr = ps_get_real_equation(prim, 3, previous);
+    std::int32_t pre = ps_get_real_equation(prim, 4, previous);
+    if (inverted(cell)) std::swap(clr, pre);
+    ps_rdf(cell)->input_eqs[PS_CLR] = clr;
+    ps_rdf(cell)->input_eqs[PS_PRE] = pre;
+  }
+  if (n > 5) ps_rdf(cell)->input_eqs[PS_CLKEN] = ps_get_real_equation(prim, 5, previous);
+  std::int32_t a = DB_ABS(ps_eliminate_soft_buffers(prim, cell));
+  std::int32_t in1 = ps_get_real_equation(a, 0, previous);
+  std::int32_t in2 = ps_get_real_equation(a, 1, previous);
+  ps_rdf(cell)->input_eqs[PS_IN1] = in1;
+  ps_rdf(cell)->input_eqs[PS_IN2] = in2;
+}
+
+std::int32_t ps_get_real_equation(std::int32_t prim, int slot, std::int32_t previous) {
+  std::int32_t eq = source_of(prim, slot);
+  if (eq != 0 && previous != 0 && ps_prim_feeds_itself(prim, eq)) return ps_copy_equation_and_pterms(prim, eq);
+  return eq;
+}
+
+int ps_prim_feeds_itself(std::int32_t prim, std::int32_t equation) {
+  for (int k = 0; k < ps_eq_pterms(equation); ++k)
+    if (pterm_names(ps_eq_terms(equation)[k], prim)) return 1;
+  return 0;
+}
+
+std::int32_t ps_copy_equation_and_pterms(std::int32_t prim, std::int32_t equation) {
+  std::int32_t copy = duplicate(equation);
+  if (copy == 0) return equation;
+  for (int k = 0; k < ps_eq_pterms(copy); ++k) {
+    std::int32_t term = ps_eq_terms(copy)[k];
+    if (!pterm_names(term, prim)) continue;
+    std::int32_t t = duplicate(term);
+    if (t != 0) ps_eq_terms(copy)[k] = t;
+  }
+  return copy;
+}
+
+std::int32_t ps_eliminate_soft_buffers(std::int32_t prim, std::int32_t cell) {
+  std::int32_t s = ps_get_source(prim);
+  std::int32_t current = prim;
+  bool inv = inverted(cell);
+  ps_flags(prim) |= PS_VISITED;
+  auto [a, b] = data_allowances(prim);
+  for (;;) {
+    std::int32_t u = DB_ABS(s);
+    if (u < DB_FIRST_ID || !db_is_valid_record(u) || (ps_flags(u) & PS_VISITED)) break;
+    ps_flags(u) |= PS_VISITED;
+    if (ps_type(u) != DBRT_SOFT) break;
+    bool before = inv;
+    if (s < 0) inv = !inv;
+    int na = ps_eq_pterms(source_of(u, 0)), nb = ps_eq_pterms(source_of(u, 1));
+    if (na < nb) std::swap(na, nb);
+    if ((inv && !ps_invertible(u)) || a < na || b < nb) {
+      inv = before;
+      break;
+    }
+    db_rdf* c = ps_rdf(cell);
+    int holder = ps_type(c->reg_id);
+    if (ps_node(u)->rdf_id == 0 && (c->reg_id == 0 || holder == DBRT_MCELL || holder == DBRT_SOFT))
+      ps_node(u)->rdf_id = inv ? -cell : cell;
+    current = s;
+    s = ps_get_source(u);
+  }
+  if (current != prim) hand_on_allowances(DB_ABS(current), a, b);
+  unmark_chain(prim);
+  std::uint32_t& bits = ps_rdf(cell)->rdf_bits;
+  bits = inv ? bits | RDFWLINV : bits & ~RDFWLINV;
+  return current;
+}
+
+int ps_invertible(std::int32_t prim) {
+  int result = 1;
+  if (ps_flags(prim) & PS_NOT_INVERTIBLE) result = 0;
+  int type = ps_type(prim);
+  if (type == DBRT_DFFE && db_get_synthesis_option(DB_ABS(prim), kPushBackRow, 0) == 1) return 0;
+  if (ps_simple_eq(prim, 0) == 0 && ps_simple_eq(prim, 1) == 0) result = 0;
+  if (ps_ddf == nullptr) return result;
+  if (ps_source_count(type) <= 4) return result;
+  // Inverting exchanges clear and preset: each source must suit the other input.
+  auto suits = [](std::int32_t q, int mask) {
+    if (q == DB_GND_ID) return (mask & 0x5) != 0;
+    if (q == DB_VCC_ID) return (mask & 0x3) != 0;
+    return (mask & 0x1) != 0;
+  };
+  if (!suits(ps_simple_eq(prim, PS_CLR), ps_slot_value(PS_PRE, 4))) return 0;
+  if (!suits(ps_simple_eq(prim, PS_PRE), ps_slot_value(PS_CLR, 4))) return 0;
+  return result;
+}
+
+std::int32_t ps_invert_equation(std::int32_t equation) {
+  std::int32_t first = ps_eq_terms(equation)[0];
+  std::int32_t f = ps_pt_factors(first)[0];
+  if (f == DB_VCC_ID || f == DB_GND_ID) return ls_get_db_id(DBRT_DB_EQUATION, -f);
+  std::int32_t copy = duplicate(equation);
+  std::int32_t term = copy != 0 ? duplicate(first) : 0;
+  if (term == 0) return equation;
+  ps_pt_factors(term)[0] = -f;
+  ps_eq_terms(copy)[0] = term;
+  return copy;
+}
+
+std::int32_t ps_get_true_oe_equation(std::int32_t value, std::uint32_t rdf_bits) {
+  if (value != DB_VCC_ID && value != DB_GND_ID) return value;
+  if (ge_force_invert(ps_ddf, static_cast<int>(rdf_bits), PS_OE)) value = -value;
+  return ls_get_db_id(DBRT_DB_EQUATION, value);
+}
+
+void ps_set_rdf_reg_id_suffix(std::int32_t cell, std::int32_t prim) {
+  db_node* p = ps_node(prim);
+  if (p->rdf_id != 0 && DB_ABS(p->rdf_id) != DB_ABS(cell))
+    ps_rdf(cell)->reg_sfx = ++p->previous_synthesis_suffix;
+  else
+    ps_rdf(cell)->reg_sfx = 0;
+}
+
+std::int32_t ps_make_input_rdf(std::int32_t pin) {
+  std::int32_t cell = ps_new_rdf();
+  db_rdf* c = ps_rdf(cell);
+  c->resource = DBRT_INPUT;
+  c->pin_id = pin;
+  c->rdf_bits = RDFPIN | RDFINP;
+  return cell;
+}

@@ -1,0 +1,219 @@
+// Primitive synthesis on a Basalt part: the I/O cells split off the logic
+// cells that drive pins, peripheral registers placed by the user (buried
+// cells in front of them, the preset error once), automatic I/O-cell
+// registers (input and output registers, nothing left marked for
+// deletion, no factor naming a freed cell), the periphery's fit test and
+// the majority polarity of automatically promoted output enables.
+
+#include "cmpw/cmp.h"
+#include "ps_testenv.h"
+
+namespace {
+
+using ls_test::make_gate;
+using ls_test::make_input;
+
+constexpr int kPeripheralRegisterRow = 17;
+
+class Basalt : public ps_test::Synth {
+ protected:
+  Basalt() : Synth(ls_test::kBasalt) {}
+  void SetUp() override {
+    Synth::SetUp();
+    begin_with_inputs();
+  }
+  void TearDown() override {
+    cmp_get_options()->auto_io_cell_registers = 0;
+    Synth::TearDown();
+  }
+  // A register of a data equation clocked by the clock pin; clear,
+  // preset and enable inactive.
+  std::int32_t reg(std::int32_t d) {
+    return make_gate(DBRT_DFFE, {d, lit(DB_GND_ID), lit(clk), lit(DB_VCC_ID), lit(DB_VCC_ID), lit(DB_VCC_ID)});
+  }
+  std::int32_t output(std::int32_t eq) { return make_gate(DBRT_OUTPUT, {eq, lit(DB_GND_ID)}); }
+  static std::int32_t cell_of(std::int32_t prim) { return DB_ABS(ps_node(prim)->rdf_id); }
+  // Nothing left to delete, and every factor of every product term names
+  // an existing record.
+  static void expect_consistent() {
+    for (std::int32_t c : cells()) EXPECT_EQ(db_ptr(c)->flags & PS_DELETE, 0u) << c;
+    for (std::int32_t p = 0; (p = db_find_next_record(p, DBRT_PTERM)) != 0;)
+      for (const std::int32_t* f = ps_pt_factors(p); *f != 0; ++f)
+        EXPECT_TRUE(DB_ABS(*f) == 1 || db_is_valid_record(DB_ABS(*f))) << p << " names " << *f;
+  }
+};
+
+TEST_F(Basalt, PinsGetIoCellsOfTheirOwn) {
+  std::int32_t r = reg(lit(x));
+  std::int32_t registered = output(lit(r));
+  std::int32_t combinational = output(ls_test::make_db_equation({{x, y}}));
+  std::int32_t grounded = output(lit(DB_GND_ID));
+  ps_prim_synthesize(0);
+  // The register's cell keeps its equations, loses the pin and its output enable.
+  std::int32_t io = ps_node(registered)->rdf_id;
+  std::int32_t rc = cell_of(r);
+  ASSERT_NE(io, rc);
+  EXPECT_EQ(cell(io)->resource, DBRT_OUTPUT);
+  EXPECT_EQ(cell(io)->pin_id, registered);
+  EXPECT_EQ(ps_simple_eq(io, PS_IN1), rc);
+  EXPECT_EQ(ps_simple_eq(io, PS_IN2), DB_GND_ID);
+  EXPECT_EQ(cell(rc)->pin_id, 0);
+  EXPECT_EQ(cell(rc)->rdf_bits & (RDFPIN | RDFOUT), 0u);
+  EXPECT_EQ(ps_simple_eq(rc, PS_OE), DB_GND_ID);
+  // Logic that only drove a pin is named after the pin, which names it.
+  std::int32_t logic = ps_node(combinational)->rdf_id;
+  EXPECT_EQ(cell(logic)->reg_id, combinational);
+  EXPECT_EQ(cell(logic)->resource, DBRT_MCELL);
+  EXPECT_EQ(cell(logic)->pin_id, 0);
+  int io_cells = 0;
+  for (std::int32_t c : cells())
+    if (cell(c)->pin_id == combinational && ps_simple_eq(c, PS_IN1) == logic) ++io_cells;
+  EXPECT_EQ(io_cells, 1);
+  // A pin of constant 0 keeps one cell driving GND.
+  std::int32_t g = ps_node(grounded)->rdf_id;
+  EXPECT_EQ(cell(g)->pin_id, grounded);
+  EXPECT_EQ(ps_simple_eq(g, PS_IN1), DB_GND_ID);
+  EXPECT_EQ(cell(g)->rdf_bits & RDFMC, 0u);
+  expect_consistent();
+}
+
+TEST_F(Basalt, UserPeripheralRegistersAreMovedIntoIoCells) {
+  // Driving its pin from a sum of two terms: an output register with a
+  // buried cell holding the sum.
+  std::int32_t out_reg = reg(ls_test::make_db_equation({{x, y}, {-x, -y}}));
+  std::int32_t pin = output(lit(out_reg));
+  // Feeding only logic: a feedback register, always enabled.
+  std::int32_t fbk_reg = reg(ls_test::make_db_equation({{x, y}}));
+  output(ls_test::make_db_equation({{fbk_reg, x}}));
+  // With its preset in use: refused, once.
+  std::int32_t preset_reg = make_gate(DBRT_DFFE, {lit(x), lit(DB_GND_ID), lit(clk), lit(DB_VCC_ID), lit(y), lit(DB_VCC_ID)});
+  output(lit(preset_reg));
+  for (std::int32_t r : {out_reg, fbk_reg, preset_reg}) ls_test::set_own_option(r, kPeripheralRegisterRow, 0);
+  ps_prim_synthesize(0);
+  std::int32_t c = cell_of(out_reg);
+  EXPECT_EQ(ps_node(pin)->rdf_id, c) << "the register's cell is the pin's I/O cell";
+  EXPECT_NE(cell(c)->rdf_bits & RDFPERIPH, 0u);
+  EXPECT_TRUE(cell(c)->mode_bits & DB_RDF_PERIPH_OUT);
+  EXPECT_TRUE(cell(c)->mode_bits & DB_RDF_PERIPH_FBK);
+  EXPECT_FALSE(cell(c)->mode_bits & DB_RDF_PERIPH_INP);
+  std::int32_t buried = ps_simple_eq(c, PS_IN1);
+  ASSERT_GT(buried, 0);
+  EXPECT_EQ(cell(buried)->rdf_bits, RDFAUTO | RDFCOM | RDFMC);
+  EXPECT_EQ(cell(buried)->resource, DBRT_LCELL);
+  EXPECT_EQ(ps_eq_pterms(cell(buried)->input_eqs[PS_IN1]), 2);
+  EXPECT_EQ(ps_simple_eq(c, PS_IN2), DB_GND_ID);
+  std::int32_t f = cell_of(fbk_reg);
+  EXPECT_TRUE(cell(f)->mode_bits & DB_RDF_PERIPH_FBK);
+  EXPECT_FALSE(cell(f)->mode_bits & DB_RDF_PERIPH_OUT);
+  EXPECT_EQ(ps_simple_eq(f, PS_OE), DB_VCC_ID);
+  EXPECT_EQ(ps_test::count(PS_E_PERIPH_PRESET), 1);
+  EXPECT_EQ(cell(cell_of(preset_reg))->rdf_bits & RDFPERIPH, 0u);
+  expect_consistent();
+}
+
+TEST_F(Basalt, AutomaticRegistersGoToTheIoCellsOfTheirPins) {
+  cmp_get_options()->auto_io_cell_registers = 1;
+  // first is fed straight from the input pin x: an input register; second
+  // drives its pin and is fed by first: an output register.
+  std::int32_t first = reg(lit(x));
+  std::int32_t second = reg(lit(first));
+  std::int32_t pin1 = output(lit(first));
+  std::int32_t pin2 = output(lit(second));
+  ps_prim_synthesize(0);
+  std::int32_t input_io = cell_of(first);
+  EXPECT_NE(cell(input_io)->rdf_bits & RDFINP, 0u);
+  EXPECT_EQ(cell(input_io)->pin_id, x);
+  EXPECT_NE(cell(input_io)->rdf_bits & RDFPERIPH, 0u);
+  EXPECT_TRUE(cell(input_io)->mode_bits & DB_RDF_PERIPH_INP);
+  std::int32_t output_io = cell_of(second);
+  EXPECT_EQ(output_io, ps_node(pin2)->rdf_id);
+  EXPECT_TRUE(cell(output_io)->mode_bits & DB_RDF_PERIPH_OUT);
+  EXPECT_NE(cell(output_io)->rdf_bits & RDFPERIPH, 0u);
+  // An output cell fed straight from a pin's cell gets a buried cell in
+  // between: both pins read the input register through one of their own.
+  std::int32_t d1 = ps_simple_eq(ps_node(pin1)->rdf_id, PS_IN1), d2 = ps_simple_eq(output_io, PS_IN1);
+  ASSERT_GT(d1, 0);
+  ASSERT_GT(d2, 0);
+  EXPECT_NE(d1, d2);
+  for (std::int32_t d : {d1, d2}) {
+    EXPECT_NE(db_ptr(d)->flags & PS_BURIED, 0u) << d;
+    EXPECT_EQ(ps_simple_eq(d, PS_IN1), input_io) << d;
+  }
+  // The register cells that moved are gone: the two input cells, the two
+  // I/O cells and the two buried cells are left.
+  EXPECT_EQ(cells().size(), 6u);
+  expect_consistent();
+}
+
+TEST_F(Basalt, OfGroupsOfEqualCostTheFirstFormedIsTaken) {
+  cmp_get_options()->auto_io_cell_registers = 1;
+  // Room for one product-term clock: of two registers with clocks of their
+  // own, each as cheap as the other, the first one's group is taken.
+  ls_ddf.aux_hdr.periph_clk = 1;
+  std::int32_t clk_b = make_input();
+  std::int32_t a = reg(lit(x));
+  std::int32_t b = make_gate(DBRT_DFFE, {lit(y), lit(DB_GND_ID), lit(clk_b), lit(DB_VCC_ID), lit(DB_VCC_ID), lit(DB_VCC_ID)});
+  output(lit(a));
+  output(lit(b));
+  ps_prim_synthesize(0);
+  EXPECT_NE(cell(cell_of(a))->rdf_bits & RDFPERIPH, 0u);
+  EXPECT_EQ(cell(cell_of(b))->rdf_bits & RDFPERIPH, 0u);
+  expect_consistent();
+}
+
+TEST_F(Basalt, ThePeripherysFitTest) {
+  ddf d{};
+  d.aux_hdr.periph_clk = 2;
+  d.aux_hdr.periph_clr = 2;
+  d.aux_hdr.periph_oe = 6;
+  EXPECT_EQ(ps_periph_signals_fit(&d, 0, 0, 0, 0, 0, 0, 0), 1);
+  EXPECT_EQ(ps_periph_signals_fit(&d, 2, 2, 2, 0, 6, 0, 0), 1);
+  EXPECT_EQ(ps_periph_signals_fit(&d, 3, 0, 0, 0, 0, 0, 0), 0);
+  EXPECT_EQ(ps_periph_signals_fit(&d, 0, 0, 0, 0, 0, 1, 0), 0) << "a global output enable with no shared line";
+  EXPECT_EQ(ps_periph_signals_fit(&d, 0, 0, 0, 0, 0, 0, 1), 0) << "a clock enable with no line";
+  d.aux_hdr.periph_oe_ce = 1;
+  EXPECT_EQ(ps_periph_signals_fit(&d, 0, 0, 0, 0, 0, 0, 1), 1);
+}
+
+TEST_F(Basalt, PromotedOutputEnablesKeepTheMajorityPolarity) {
+  struct Case {
+    const char* what;
+    int true_users, complemented_users;
+    bool promoted;
+    int true_kept, complemented_kept;
+  };
+  const Case cases[] = {
+      {"three true, two complemented", 3, 2, true, 3, 0},
+      {"a tie goes to the complemented users", 2, 2, true, 0, 2},
+      {"a user-assigned global pin is left alone", 1, 2, false, 1, 2},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::int32_t pin = make_input();
+    if (k.promoted) ps_node(pin)->machine = x;  // a copy left by the automatic promotion
+    std::int32_t source = ps_new_rdf();
+    cell(source)->rdf_bits = RDFPIN | RDFINP | RDFGLOE_SOURCE;
+    cell(source)->pin_id = pin;
+    std::vector<std::int32_t> users_true, users_comp;
+    for (int u = 0; u < k.true_users + k.complemented_users; ++u) {
+      std::int32_t c = ps_new_rdf();
+      bool comp = u >= k.true_users;
+      cell(c)->rdf_bits = RDFMC | RDFGLOE_CELL;
+      cell(c)->input_eqs[PS_OE] = lit(comp ? -source : source);
+      (comp ? users_comp : users_true).push_back(c);
+    }
+    ps_correct_auto_global_oe();
+    auto kept = [](const std::vector<std::int32_t>& v) {
+      int n = 0;
+      for (std::int32_t c : v) n += (cell(c)->rdf_bits & RDFGLOE_CELL) != 0;
+      return n;
+    };
+    EXPECT_EQ(kept(users_true), k.true_kept);
+    EXPECT_EQ(kept(users_comp), k.complemented_kept);
+    for (std::int32_t c : users_true) cell(c)->rdf_bits &= ~RDFGLOE_CELL;
+    for (std::int32_t c : users_comp) cell(c)->rdf_bits &= ~RDFGLOE_CELL;
+    cell(source)->rdf_bits &= ~RDFGLOE_SOURCE;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+// Primitive reduction as a table: registers by their preset, clear, clock,
+// enable and data values, latches, tri-state and open-drain buffers; the
+// result, the mark kept in the record and the message given once.
+
+#include "ps_testenv.h"
+
+namespace {
+
+using ls_test::make_gate;
+using ls_test::make_input;
+
+class Reduce : public ps_test::Synth {
+ protected:
+  void SetUp() override {
+    Synth::SetUp();
+    begin();
+    // The generated parts invert the clear input; these rows give the
+    // values as the register's inputs see them.
+    for (int slot : {PS_CLR, PS_PRE, PS_OE})
+      if (slot < ls_ddf.lc_port_count) ls_ddf.lc_ports[slot].w[3] = 0;
+    x = make_input();
+    y = make_input();
+  }
+};
+
+TEST_F(Reduce, RegistersByTheirControlValues) {
+  constexpr std::int32_t V = DB_VCC_ID, G = DB_GND_ID, S = 2;  // S: a signal
+  struct Row {
+    const char* what;
+    std::int32_t prn, clrn, clk, ena, d0, d1;
+    std::int32_t result;  // 0: the register itself
+    std::uint32_t flag;
+    msg_id message;
+  };
+  const Row rows[] = {
+      {"preset and clear both asserted", G, G, S, V, S, G, V, PS_TO_VCC, PS_E_PRESET_AND_CLEAR},
+      {"preset asserted, clear inactive", G, V, S, V, S, G, V, PS_TO_VCC, PS_W_REGISTER_VCC},
+      {"preset asserted, clear a signal", G, S, S, V, S, G, V, PS_TO_VCC, PS_W_REGISTER_VCC},
+      {"clear asserted, preset inactive", V, G, S, V, S, G, G, PS_TO_GND, PS_W_REGISTER_GND},
+      {"clear asserted, preset a signal", S, G, S, V, S, G, G, PS_TO_GND, PS_W_REGISTER_GND},
+      {"data VCC XOR VCC", V, V, S, V, V, V, G, PS_TO_GND, PS_W_REGISTER_GND},
+      {"constant clock", V, V, V, V, S, G, G, PS_TO_GND, PS_W_REGISTER_FROZEN},
+      {"enable off, preset inactive", V, V, S, G, S, G, G, PS_TO_GND, PS_W_REGISTER_GND},
+      {"enable off, preset a signal", S, V, S, G, S, G, 0, 0, PS_W_REGISTER_FROZEN},
+      {"preset asserted, clear of many terms", G, 0, S, V, S, G, 0, 0, 0},
+      {"everything a signal", S, S, S, S, S, G, 0, 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ps_test::reported().clear();
+    auto e = [&](std::int32_t v) { return v == S ? lit(x) : lit(v); };
+    std::int32_t clrn = r.clrn == 0 ? ls_test::make_db_equation({{x}, {y}}) : e(r.clrn);
+    std::int32_t reg = make_gate(DBRT_DFFE, {e(r.d0), e(r.d1), e(r.clk), clrn, e(r.prn), e(r.ena)});
+    std::int32_t want = r.result == 0 ? reg : r.result;
+    EXPECT_EQ(ps_reduce(reg), want);
+    EXPECT_EQ(db_ptr(reg)->flags & (PS_TO_GND | PS_TO_VCC), r.flag);
+    EXPECT_EQ(ps_test::reported(), r.message != 0 ? std::vector<msg_id>{r.message} : std::vector<msg_id>{});
+    // Later calls answer from the mark, without a message.
+    db_ptr(reg)->flags &= ~PS_REDUCED;
+    EXPECT_EQ(ps_reduce(reg), want);
+    EXPECT_EQ(ps_test::reported().size(), r.message != 0 ? 1u : 0u);
+  }
+}
+
+TEST_F(Reduce, LatchesTriStatesAndOpenDrains) {
+  struct Row {
+    const char* what;
+    int type;
+    std::int32_t s0, s1, s2;
+    bool bidir;
+    std::int32_t result;  // 0: the record itself
+    int type_after;
+    msg_id message;
+  };
+  const Row rows[] = {
+      {"latch always transparent", DBRT_LATCH, 2, DB_GND_ID, DB_VCC_ID, false, 0, DBRT_MCELL, PS_W_LATCH_TRANSPARENT},
+      {"transparent latch of a constant", DBRT_LATCH, DB_VCC_ID, DB_GND_ID, DB_VCC_ID, false, DB_VCC_ID, DBRT_MCELL,
+       PS_W_LATCH_TRANSPARENT},
+      {"latch never enabled", DBRT_LATCH, 2, DB_GND_ID, DB_GND_ID, false, DB_GND_ID, DBRT_LATCH,
+       PS_W_LATCH_NEVER_ENABLED},
+      {"tri-state always enabled", DBRT_TRI, 2, DB_GND_ID, DB_VCC_ID, false, 0, DBRT_SOFT, 0},
+      {"tri-state of a bidirectional pin", DBRT_TRI, 2, DB_GND_ID, DB_VCC_ID, true, 0, DBRT_TRI, 0},
+      {"tri-state never enabled", DBRT_TRI, 2, DB_GND_ID, DB_GND_ID, false, 0, DBRT_TRI, PS_W_TRI_NEVER_ENABLED},
+      {"open drain of one signal twice", DBRT_OPNDRN, 2, 2, 2, false, DB_GND_ID, DBRT_SOFT, 0},
+      {"open drain of a signal", DBRT_OPNDRN, 2, DB_GND_ID, 2, false, 0, DBRT_OPNDRN, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    ps_test::reported().clear();
+    auto e = [&](std::int32_t v) { return v == 2 ? lit(x) : lit(v); };
+    std::int32_t id = make_gate(r.type, {e(r.s0), e(r.s1), e(r.s2)});
+    if (r.bidir) db_ptr(id)->flags |= PS_DRIVES_BIDIR;
+    EXPECT_EQ(ps_reduce(id), r.result == 0 ? id : r.result);
+    EXPECT_EQ(db_ptr(id)->type, r.type_after);
+    EXPECT_EQ(ps_test::reported(), r.message != 0 ? std::vector<msg_id>{r.message} : std::vector<msg_id>{});
+  }
+}
+
+TEST_F(Reduce, ConstantPinsAreReportedByTheXorOfTheirInputs) {
+  EXPECT_EQ(ps_get_vcc_gnd_source(make_gate(DBRT_OUTPUT, {lit(DB_VCC_ID), lit(DB_GND_ID)})), DB_VCC_ID);
+  EXPECT_EQ(ps_get_vcc_gnd_source(make_gate(DBRT_OUTPUT, {lit(DB_GND_ID), lit(DB_GND_ID)})), DB_GND_ID);
+  EXPECT_EQ(ps_get_vcc_gnd_source(make_gate(DBRT_OUTPUT, {lit(x), lit(DB_GND_ID)})), 0);
+}
+
+}  // namespace

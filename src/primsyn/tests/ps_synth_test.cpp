@@ -1,0 +1,243 @@
+// Primitive synthesis on designs whose primitives hold their calculated
+// equations: constant pins, registers and their cells, toggles, register
+// copies for a second pin, bidirectional halves, global and logic clocks,
+// NOT-gate push-back and the records no cell can implement.
+
+#include "ps_testenv.h"
+
+namespace {
+
+using ls_test::make_gate;
+using ls_test::make_input;
+
+class PsSynth : public ps_test::Synth {
+ protected:
+  void SetUp() override {
+    Synth::SetUp();
+    begin_with_inputs();
+  }
+  // A register of D and in2 equations, clocked by the clock pin.
+  std::int32_t reg(std::int32_t d, std::int32_t in2) {
+    std::int32_t r = make_gate(DBRT_DFFE, {d, in2, lit(clk), 0, 0, 0});
+    db_ptr(r)->flags |= LS_FLAG_CALCULATED;
+    return r;
+  }
+  std::int32_t output(std::int32_t literal) { return make_gate(DBRT_OUTPUT, {lit(literal), lit(DB_GND_ID)}); }
+  std::int32_t cell_of(std::int32_t prim) { return ps_node(prim)->rdf_id; }
+};
+
+TEST_F(PsSynth, PinsOfConstantValueAreReported) {
+  make_gate(DBRT_OUTPUT, {lit(DB_VCC_ID), lit(DB_GND_ID)});
+  make_gate(DBRT_OUTPUT, {lit(DB_GND_ID), lit(DB_GND_ID)});
+  ps_prim_synthesize(0);
+  EXPECT_EQ(ps_test::count(PS_W_PIN_VCC), 1);
+  EXPECT_EQ(ps_test::count(PS_W_PIN_GND), 1);
+}
+
+TEST_F(PsSynth, ARegisteredPinBecomesOneCellReadingInputCells) {
+  std::int32_t r = reg(lit(x), lit(DB_GND_ID));
+  std::int32_t pin = output(r);
+  ps_prim_synthesize(0);
+  std::int32_t c = ps_node(pin)->rdf_id;
+  ASSERT_GT(c, 0);
+  EXPECT_EQ(cell_of(r), c);
+  EXPECT_EQ(cell(c)->reg_id, r);
+  EXPECT_EQ(cell(c)->pin_id, pin);
+  EXPECT_EQ(cell(c)->resource, DBRT_DFFE);
+  EXPECT_EQ(cell(c)->rdf_bits & (RDFPIN | RDFOUT | RDFMC | RDFCOM), RDFPIN | RDFOUT | RDFMC);
+  // The data and clock name the input cells of the pins.
+  std::int32_t in_cell = ps_simple_eq(c, PS_IN1);
+  ASSERT_EQ(db_ptr(in_cell)->type, DBRT_RDF);
+  EXPECT_EQ(cell(in_cell)->pin_id, x);
+  EXPECT_EQ(cell(in_cell)->rdf_bits, RDFPIN | RDFINP);
+  EXPECT_EQ(cell(ps_simple_eq(c, PS_CLK))->pin_id, clk);
+  EXPECT_NE(cell(c)->rdf_bits & RDFASY, 0u);
+  // No empty cell is left.
+  for (std::int32_t id : cells()) EXPECT_TRUE(cell(id)->input_eqs[PS_IN1] != 0 || (cell(id)->rdf_bits & RDFINP)) << id;
+}
+
+TEST_F(PsSynth, ARegisterFedByItsOwnOutputToggles) {
+  struct Case {
+    const char* what;
+    bool inverted;       // the feedback is the complement of the register
+    bool no_toggle_bit;  // the device flag word has 0x2
+  };
+  for (const Case& k : {Case{"true feedback", false, false}, Case{"inverted feedback", true, false},
+                        Case{"device without toggle recognition", false, true}}) {
+    SCOPED_TRACE(k.what);
+    std::int32_t r = reg(0, lit(x));
+    ls_source(r, 0) = lit(k.inverted ? -r : r);
+    output(r);
+    if (k.no_toggle_bit) ls_ddf.hdr.flags |= 0x2;
+    ps_prim_synthesize(0);
+    ls_ddf.hdr.flags &= ~0x2u;
+    std::int32_t c = cell_of(r);
+    if (k.no_toggle_bit) {
+      EXPECT_EQ(cell(c)->rdf_bits & RDFTOGGLE, 0u);
+      EXPECT_EQ(ps_simple_eq(c, PS_IN1), c);
+    } else {
+      EXPECT_NE(cell(c)->rdf_bits & RDFTOGGLE, 0u);
+      EXPECT_EQ((cell(c)->rdf_bits & RDFXORINV) != 0, k.inverted);
+      EXPECT_EQ(ps_simple_eq(c, PS_IN2), k.inverted ? -c : c);
+      EXPECT_EQ(ls_source(r, 1), cell(c)->input_eqs[PS_IN2]);
+    }
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    begin();
+    x = make_input();
+    clk = make_input();
+  }
+}
+
+TEST_F(PsSynth, AConstantInTheFirstXorInputMovesToTheSecond) {
+  std::int32_t r = reg(lit(DB_VCC_ID), lit(x));
+  output(r);
+  ps_prim_synthesize(0);
+  std::int32_t c = cell_of(r);
+  EXPECT_EQ(ps_simple_eq(c, PS_IN2), DB_VCC_ID);
+  EXPECT_NE(cell(c)->rdf_bits & RDFXORINV, 0u);
+  EXPECT_EQ(db_ptr(ps_simple_eq(c, PS_IN1))->type, DBRT_RDF);
+}
+
+TEST_F(PsSynth, ARegisterDrivingTwoPinsGetsASecondCellWithItsOwnFeedbackTerms) {
+  std::int32_t r = reg(0, lit(DB_GND_ID));
+  std::int32_t d = ls_test::make_db_equation({{r, x}, {y}});
+  ls_source(r, 0) = d;
+  std::int32_t shared_term = ls_dbeq_pterms(d)[1];
+  output(r);
+  output(r);
+  ps_prim_synthesize(0);
+  std::vector<std::int32_t> reg_cells;
+  for (std::int32_t id : cells())
+    if (cell(id)->reg_id == r) reg_cells.push_back(id);
+  ASSERT_EQ(reg_cells.size(), 2u);
+  EXPECT_EQ(cell(reg_cells[0])->reg_sfx, 0);
+  EXPECT_EQ(cell(reg_cells[1])->reg_sfx, 1);
+  std::int32_t e0 = cell(reg_cells[0])->input_eqs[PS_IN1], e1 = cell(reg_cells[1])->input_eqs[PS_IN1];
+  ASSERT_NE(e0, e1);
+  // The term with the feedback is copied; the other stays shared.
+  EXPECT_NE(ls_dbeq_pterms(e0)[0], ls_dbeq_pterms(e1)[0]);
+  EXPECT_EQ(ls_dbeq_pterms(e0)[1], shared_term);
+  EXPECT_EQ(ls_dbeq_pterms(e1)[1], shared_term);
+  // Each copy's feedback names its own cell.
+  for (std::int32_t c : reg_cells) {
+    std::int32_t t = ls_dbeq_pterms(cell(c)->input_eqs[PS_IN1])[0];
+    const std::int32_t* f = ls_dbpt_factors(t);
+    EXPECT_TRUE(f[0] == c || f[1] == c) << c;
+  }
+}
+
+TEST_F(PsSynth, BidirectionalHalvesAreKeptWhereLogicReadsThem) {
+  struct Case {
+    const char* what;
+    bool input_read, output_read;
+  };
+  for (const Case& k : {Case{"input never read", false, false}, Case{"only the input read", true, false},
+                        Case{"both read", true, true}}) {
+    SCOPED_TRACE(k.what);
+    std::int32_t oe = make_input();
+    // The pin's buffer is fed by a register, which logic may read as well.
+    std::int32_t r = reg(lit(x), lit(DB_GND_ID));
+    std::int32_t tri = make_gate(DBRT_TRI, {lit(r), lit(DB_GND_ID), lit(oe)});
+    std::int32_t pin = make_gate(DBRT_BIDIR, {lit(tri), lit(DB_GND_ID)});
+    db_ptr(tri)->flags |= PS_DRIVES_BIDIR;
+    if (k.input_read) make_gate(DBRT_OUTPUT, {ls_test::make_db_equation({{tri, y}}), lit(DB_GND_ID)});
+    if (k.output_read) make_gate(DBRT_OUTPUT, {ls_test::make_db_equation({{r, y}}), lit(DB_GND_ID)});
+    ps_prim_synthesize(0);
+    std::int32_t out_cell = ps_node(pin)->rdf_id;
+    ASSERT_GT(out_cell, 0);
+    EXPECT_EQ(cell(out_cell)->tri_id, tri);
+    EXPECT_EQ(cell(out_cell)->reg_id, r);
+    std::vector<std::int32_t> inputs_of_pin;
+    for (std::int32_t id : cells())
+      if ((cell(id)->rdf_bits & RDFINP) && cell(id)->pin_id == pin) inputs_of_pin.push_back(id);
+    if (k.output_read) {
+      ASSERT_EQ(inputs_of_pin.size(), 1u);
+      EXPECT_EQ(cell(out_cell)->dualio_id, inputs_of_pin[0]);
+      EXPECT_NE(cell(out_cell)->rdf_bits & RDFDUAL, 0u);
+      EXPECT_EQ(DB_ABS(ps_node(tri)->rdf_id), inputs_of_pin[0]);
+    } else {
+      EXPECT_TRUE(inputs_of_pin.empty());
+      EXPECT_EQ(cell(out_cell)->dualio_id, 0);
+      // Logic reading the pin reads the output cell, which serves as its input.
+      EXPECT_EQ((cell(out_cell)->rdf_bits & RDFIO) != 0, k.input_read);
+      EXPECT_EQ(DB_ABS(ps_node(tri)->rdf_id), out_cell);
+    }
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    begin();
+    x = make_input();
+    y = make_input();
+    clk = make_input();
+  }
+}
+
+TEST_F(PsSynth, GlobalClocksAndLogicClocksAreClassified) {
+  std::int32_t g = make_gate(DBRT_GLOBAL, {lit(clk), lit(DB_GND_ID)});
+  std::int32_t r1 = make_gate(DBRT_DFFE, {lit(x), lit(DB_GND_ID), lit(g), 0, 0, 0});
+  std::int32_t r2 = make_gate(DBRT_DFFE, {lit(y), lit(DB_GND_ID), ps_source(r1, 2), 0, 0, 0});
+  std::int32_t r3 = make_gate(DBRT_DFFE, {lit(y), lit(DB_GND_ID), ls_test::make_db_equation({{x}, {y}}), 0, 0, 0});
+  for (std::int32_t r : {r1, r2, r3}) output(r);
+  ps_prim_synthesize(0);
+  for (std::int32_t r : {r1, r2}) {
+    std::int32_t c = cell_of(r);
+    EXPECT_NE(cell(c)->rdf_bits & RDFSYN, 0u) << r;
+    EXPECT_EQ(cell(c)->rdf_bits & RDFASY, 0u) << r;
+  }
+  EXPECT_NE(db_ptr(ls_dbeq_pterms(ps_source(r1, 2))[0])->flags & PS_GLOBAL_TERM, 0u);
+  EXPECT_NE(cell(cell_of(r3))->rdf_bits & RDFASY, 0u);
+  // The input cell of the clock pin drives a global clock and is named by the GLOBAL.
+  std::int32_t source = ps_simple_eq(cell_of(r1), PS_CLK);
+  EXPECT_NE(cell(source)->rdf_bits & RDFCLK, 0u);
+  EXPECT_EQ(cell(source)->reg_id, g);
+}
+
+TEST_F(PsSynth, AGlobalOfAPolarityTheInputRefusesIsAnError) {
+  // The clock input accepts true global signals only (0x20).
+  ls_ddf.lc_ports[PS_CLK].w[5] = 0x20;
+  std::int32_t g = make_gate(DBRT_GLOBAL, {lit(clk), lit(DB_GND_ID)});
+  std::int32_t r = make_gate(DBRT_DFFE, {lit(x), lit(DB_GND_ID), lit(-g), 0, 0, 0});
+  output(r);
+  ps_prim_synthesize(0);
+  EXPECT_EQ(ps_test::count(PS_E_GLOBAL_INVERTED), 1);
+  EXPECT_EQ(cell(cell_of(r))->rdf_bits & RDFSYN, 0u);
+}
+
+TEST_F(PsSynth, PushedBackRegistersOfAMachineAreReportedOnce) {
+  std::int32_t machine = ls_test::make_machine();
+  std::vector<std::int32_t> regs;
+  for (int k = 0; k < 2; ++k) {
+    std::int32_t r = reg(lit(x), lit(DB_GND_ID));
+    ps_node(r)->machine = machine;
+    regs.push_back(r);
+    // The pin reads the complement: the cell holds it, pushed back.
+    output(-r);
+  }
+  ps_prim_synthesize(0);
+  for (std::int32_t r : regs) {
+    EXPECT_LT(cell_of(r), 0) << r;
+    EXPECT_NE(cell(cell_of(r))->rdf_bits & RDFWLINV, 0u) << r;
+    EXPECT_EQ(ps_simple_eq(cell_of(r), PS_IN1) < 0, true) << "the data is complemented";
+  }
+  EXPECT_EQ(ps_test::count(PS_M_MACHINE_PUSHBACK), 1);
+  EXPECT_EQ(ps_test::count(PS_M_PUSHBACK_POWER_UP), 1);
+  EXPECT_EQ(ps_test::count(PS_M_PUSHBACK_PRESET_CLEAR), 0);
+}
+
+TEST_F(PsSynth, ARecordNoCellCanImplementIsAnErrorNotAnEmptyCell) {
+  std::int32_t port = make_gate(DBRT_INPUTC, {});
+  std::int32_t pin = output(port);
+  std::size_t before = 0;
+  ps_prim_synthesize(0);
+  EXPECT_EQ(ps_test::count(PS_E_NO_CELL_KIND), 1);
+  for (std::int32_t id : cells()) {
+    const db_rdf* c = cell(id);
+    bool holds_something = c->reg_id != 0 || c->pin_id != 0 || c->input_eqs[PS_IN1] != 0;
+    EXPECT_TRUE(holds_something) << id;
+    ++before;
+  }
+  EXPECT_EQ(before, 1u);
+  EXPECT_EQ(cell(ps_node(pin)->rdf_id)->pin_id, pin);
+}
+
+}  // namespace

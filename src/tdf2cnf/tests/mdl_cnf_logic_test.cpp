@@ -1,0 +1,197 @@
+// What the netlists of text designs mean: each design is compiled to its
+// netlist file, read back with the compiler database's reader and run by
+// the netlist evaluator, and its outputs are checked against what the
+// design says: truth tables over all inputs, counters counting and
+// wrapping, state machines stepping, and 4-bit arithmetic and comparisons
+// against integer arithmetic, built from gates and from library modules.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "database/db.h"
+#include "database/db_types.h"
+#include "genlib/ge_path.h"
+#include "mdl_testsupport.h"
+#include "qls_cnf_eval.h"
+#include "support/qls_testutil.h"
+#include "tdf2cnf/mdl.h"
+
+// The database builder's answer about library modules is the test's.
+int use_lpm = 0;
+int dbb_is_ohdl_use_lpm_on() { return use_lpm; }
+
+namespace {
+
+using qls_cnf::Design;
+using qls_cnf::Simulator;
+using qls_cnf::V0;
+using qls_cnf::V1;
+
+qls_cnf::Value level(bool v) { return v ? V1 : V0; }
+
+// Drives the pins name0, name1, ... with the bits of value.
+void set_bus(Simulator& sim, const std::string& name, int width, unsigned value) {
+  for (int i = 0; i < width; ++i) sim.set(name + std::to_string(i), level(((value >> i) & 1) != 0));
+}
+
+// The bits of the output pins name0, name1, ...; -1 when one is not 0 or 1.
+long get_bus(Simulator& sim, const std::string& name, int width) {
+  long v = 0;
+  for (int i = 0; i < width; ++i) {
+    const qls_cnf::Value bit = sim.output(name + std::to_string(i));
+    if (bit != V0 && bit != V1) return -1;
+    if (bit == V1) v |= 1L << i;
+  }
+  return v;
+}
+
+// A clock pulse: low for a step, then high for a step.
+void pulse(Simulator& sim, const std::string& clock) {
+  sim.set(clock, V0);
+  sim.step();
+  sim.set(clock, V1);
+  sim.step();
+}
+
+class NetlistMeaning : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    use_lpm = 0;
+    ge_set_src_path(dir.file("t.tdf").c_str());
+  }
+  void TearDown() override { use_lpm = 0; }
+
+  // Compiles text as <name>.tdf; the netlist read back with the compiler
+  // database's reader.
+  Design compile(const std::string& text, const std::string& name = "t") {
+    const std::string path = dir.file(name + ".tdf");
+    qls_test::write_file(path, text);
+    shell.clear();
+    const int ok = mdl_compile_tdf(path.c_str(), dir.file(name + ".cnf").c_str(), MDL_ACTION_NETLIST);
+    EXPECT_EQ(ok, 1) << ::testing::PrintToString(shell.texts());
+    Design design;
+    std::string error;
+    db_begin();
+    EXPECT_TRUE(design.read_cnf(dir.file(name + ".cnf"), &error)) << error;
+    db_end();
+    return design;
+  }
+
+  qls_test::TempDir dir;
+  mdl_test::Shell shell;
+};
+
+TEST_F(NetlistMeaning, DecoderTruthTableOverAllInputs) {
+  const Design netlist = compile(
+      "SUBDESIGN t (a[1..0], en : INPUT; y[3..0] : OUTPUT)\nBEGIN\n"
+      "  IF en THEN\n    CASE a[] IS\n      WHEN 0 => y[] = 1;\n      WHEN 1 => y[] = 2;\n"
+      "      WHEN 2 => y[] = 4;\n      WHEN 3 => y[] = 8;\n    END CASE;\n  END IF;\nEND;\n");
+  Simulator sim(netlist);
+  for (unsigned a = 0; a < 4; ++a) {
+    for (bool en : {false, true}) {
+      set_bus(sim, "a", 2, a);
+      sim.set("en", level(en));
+      EXPECT_EQ(get_bus(sim, "y", 4), en ? 1 << a : 0) << "a=" << a << " en=" << en;
+    }
+  }
+}
+
+TEST_F(NetlistMeaning, CounterCountsAndWraps) {
+  const Design netlist = compile(qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"), "counter");
+  Simulator sim(netlist);
+  sim.set("clrn", V1);
+  sim.set("ena", V1);
+  sim.set("clk", V0);
+  sim.step();
+  EXPECT_EQ(get_bus(sim, "q", 4), 0);
+  for (int n = 1; n <= 20; ++n) {
+    pulse(sim, "clk");
+    EXPECT_EQ(get_bus(sim, "q", 4), n % 16) << n;
+  }
+  sim.set("ena", V0);
+  pulse(sim, "clk");
+  EXPECT_EQ(get_bus(sim, "q", 4), 4);
+  sim.set("clrn", V0);
+  sim.step();
+  EXPECT_EQ(get_bus(sim, "q", 4), 0);
+}
+
+TEST_F(NetlistMeaning, FourStateMachineSteps) {
+  const Design netlist = compile(
+      "SUBDESIGN t (clk, reset, go, back : INPUT; busy, done : OUTPUT)\n"
+      "VARIABLE\n  ss : MACHINE WITH STATES (idle, load, run, finish);\nBEGIN\n"
+      "  ss.clk = clk;\n  ss.reset = reset;\n"
+      "  CASE ss IS\n"
+      "    WHEN idle => IF go THEN ss = load; END IF;\n"
+      "    WHEN load => ss = run;\n"
+      "    WHEN run => IF back THEN ss = load; ELSE ss = finish; END IF;\n"
+      "    WHEN finish => ss = idle;\n"
+      "  END CASE;\n"
+      "  busy = (ss == load) # (ss == run);\n  done = ss == finish;\nEND;\n");
+  Simulator sim(netlist);
+  sim.set("reset", V0);
+  sim.set("go", V0);
+  sim.set("back", V0);
+  sim.set("clk", V0);
+  sim.step();
+  EXPECT_EQ(sim.state_of("ss"), "idle");
+  pulse(sim, "clk");
+  EXPECT_EQ(sim.state_of("ss"), "idle");  // holds without go
+  sim.set("go", V1);
+  const char* expected[] = {"load", "run", "finish", "idle", "load"};
+  for (const char* state : expected) {
+    pulse(sim, "clk");
+    EXPECT_EQ(sim.state_of("ss"), state);
+    EXPECT_EQ(sim.output("busy"), std::string(state) == "load" || std::string(state) == "run" ? V1 : V0) << state;
+    EXPECT_EQ(sim.output("done"), std::string(state) == "finish" ? V1 : V0) << state;
+  }
+  pulse(sim, "clk");
+  EXPECT_EQ(sim.state_of("ss"), "run");
+  sim.set("back", V1);
+  pulse(sim, "clk");
+  EXPECT_EQ(sim.state_of("ss"), "load");
+  sim.set("reset", V1);
+  sim.step();
+  EXPECT_EQ(sim.state_of("ss"), "idle");
+}
+
+TEST_F(NetlistMeaning, FourBitArithmeticAndComparisonsMatchIntegers) {
+  const std::string design =
+      "SUBDESIGN t (a[3..0], b[3..0] : INPUT;\n"
+      "  s[3..0], d[3..0], n[3..0], eq, ne, lt, le, gt, ge : OUTPUT)\nBEGIN\n"
+      "  s[] = a[] + b[];\n  d[] = a[] - b[];\n  n[] = -a[];\n"
+      "  eq = a[] == b[];\n  ne = a[] != b[];\n  lt = a[] < b[];\n"
+      "  le = a[] <= b[];\n  gt = a[] > b[];\n  ge = a[] >= b[];\nEND;\n";
+  for (int lpm : {0, 1}) {
+    SCOPED_TRACE(lpm ? "library modules" : "gates");
+    use_lpm = lpm;
+    const Design netlist = compile(design);
+    // With library modules every operator is an instance; with gates none is.
+    int adders = 0, comparators = 0;
+    for (const auto& [id, node] : netlist.nodes()) {
+      if (node.type != DBRT_SUB_NET) continue;
+      adders += node.net_name == "LPM_ADD_SUB";
+      comparators += node.net_name == "LPM_COMPARE";
+    }
+    EXPECT_EQ(adders, lpm ? 2 : 0);
+    EXPECT_EQ(comparators, lpm ? 6 : 0);
+    Simulator sim(netlist);
+    for (int a = 0; a < 16; ++a) {
+      for (int b = 0; b < 16; ++b) {
+        set_bus(sim, "a", 4, static_cast<unsigned>(a));
+        set_bus(sim, "b", 4, static_cast<unsigned>(b));
+        const std::string at = std::to_string(a) + ", " + std::to_string(b);
+        EXPECT_EQ(get_bus(sim, "s", 4), (a + b) & 15) << at;
+        EXPECT_EQ(get_bus(sim, "d", 4), (a - b) & 15) << at;
+        EXPECT_EQ(get_bus(sim, "n", 4), (-a) & 15) << at;
+        const std::pair<const char*, bool> comparisons[] = {{"eq", a == b}, {"ne", a != b}, {"lt", a < b},
+                                                            {"le", a <= b}, {"gt", a > b},  {"ge", a >= b}};
+        for (const auto& [pin, truth] : comparisons) EXPECT_EQ(sim.output(pin), truth ? V1 : V0) << pin << " " << at;
+      }
+    }
+  }
+}
+
+}  // namespace

@@ -382,9 +382,9 @@ name_info* record_at(nam_db* db, std::uint32_t order) {
   return slot;
 }
 
-int read_name_line(nam_reader& in, nam_db* db, const nam_entry_sizes& starts, std::vector<bool>& seen) {
+int read_name_line(nam_reader& in, nam_db* db, const nam_entry_sizes& starts, std::vector<bool>& seen,
+                   std::uint32_t& order, std::uint32_t& bits_read) {
   const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
-  std::uint32_t order = 0;
   nam_name_info_fields f;
   if (!read_reference(in, count, &order) || seen[order]) return kReadFormat;
   seen[order] = true;
@@ -448,15 +448,35 @@ int read_name_line(nam_reader& in, nam_db* db, const nam_entry_sizes& starts, st
   }
   for (std::uint32_t linked : {f.next_syn, f.syn_parent, f.next_chain, f.chain_parent})
     if (linked != 0 && record_at(db, linked) == nullptr) return kReadMemory;
+  bits_read = bits;
   return nam_initialize_name_info(db->name_infos, order, f) ? kReadOk : kReadMemory;
 }
 
-int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version) {
+// What the name lines show besides their records, gathered while each
+// record is fresh in the cache.
+struct nam_lines_read {
+  std::uint32_t bits = 0;     // the bit fields of all names together
+  bool in_name_order = true;  // line k holds order k, each name after the one before
+};
+
+// Notes the line just read, which held the order and the bits.
+void note_line(const nam_db* db, std::size_t line, std::uint32_t order, std::uint32_t bits, nam_lines_read* lines) {
+  const std::vector<name_info*>& table = db->name_infos;
+  lines->bits |= bits;
+  if (lines->in_name_order)
+    lines->in_name_order =
+        order == line && (line == 1 || nam_compare_records(table[line - 1], table[line], db->sym_table) < 0);
+}
+
+int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version, nam_lines_read* lines) {
   if (version != kVersion6) nam_internal_error_at();
   const nam_entry_sizes starts = entry_sizes(db->sym_table);
   std::vector<bool> seen(db->name_infos.size(), false);
-  for (std::size_t line = 1; line < db->name_infos.size(); ++line)
-    if (int status = read_name_line(in, db, starts, seen); status != kReadOk) return status;
+  for (std::size_t line = 1; line < db->name_infos.size(); ++line) {
+    std::uint32_t order = 0, bits = 0;
+    if (int status = read_name_line(in, db, starts, seen, order, bits); status != kReadOk) return status;
+    note_line(db, line, order, bits, lines);
+  }
   return kReadOk;
 }
 
@@ -525,7 +545,8 @@ bool build_sorted(std::vector<name_info*>& table, std::size_t low, std::size_t h
   return true;
 }
 
-int nam_fread_name_infos(nam_reader& in, nam_db* db, int version) {
+// The name lines; *lines tells what they showed.
+int nam_fread_name_infos(nam_reader& in, nam_db* db, int version, nam_lines_read* lines) {
   if (version != kVersion6) nam_internal_error_at();
   std::int32_t count = 0;
   if (!in.literal(" ") || !in.literal(kNameCountText) || !in.decimal(&count)) return kReadFormat;
@@ -543,14 +564,13 @@ int nam_fread_name_infos(nam_reader& in, nam_db* db, int version) {
       rule.back() != '\n')
     return kReadFormat;
   try {
-    const int status = nam_fread_name_info_members(in, db, version);
+    const int status = nam_fread_name_info_members(in, db, version, lines);
     if (status != kReadOk) return status;
   } catch (const std::bad_alloc&) {
     return kReadMemory;
   }
   // Only files with synonym classes or chains need their shape checked.
-  std::uint32_t bits = 0;
-  for (std::size_t k = 1; k < db->name_infos.size(); ++k) bits |= db->name_infos[k]->bit_field;
+  const std::uint32_t bits = lines->bits;
   if ((bits & (NAMC_CONTAINS_SYN_PARENT | NAMC_CONTAINS_NEXT_SYN)) && !classes_are_sound(db->name_infos))
     return kReadFormat;
   if ((bits & (NAMC_CONTAINS_NEXT_CHAIN | NAMC_CONTAINS_CHAIN_PARENT)) && !chains_are_sound(db->name_infos))
@@ -558,8 +578,9 @@ int nam_fread_name_infos(nam_reader& in, nam_db* db, int version) {
   return kReadOk;
 }
 
-// 1 with the tree built, 0 when memory ran out, -1 when two lines name one name.
-int nam_generate_trees_from_name_infos(nam_db* db) {
+// 1 with the tree built, 0 when memory ran out, -1 when two lines name one
+// name.  Names that the reader saw in name order need no second look.
+int nam_generate_trees_from_name_infos(nam_db* db, bool in_name_order) {
   std::vector<name_info*>& table = db->name_infos;
   const std::size_t count = table.size() > 0 ? table.size() - 1 : 0;
   db->num_tree_nodes[NAME_NAME_KEY] = static_cast<std::uint32_t>(count);
@@ -567,7 +588,8 @@ int nam_generate_trees_from_name_infos(nam_db* db) {
   nam_tree_node** root = &db->root[NAME_NAME_KEY];
   const nam_sym_table& symbols = db->sym_table;
   bool sorted = true;
-  for (std::size_t k = 2; k <= count && sorted; ++k) sorted = nam_compare_records(table[k - 1], table[k], symbols) < 0;
+  if (!in_name_order)
+    for (std::size_t k = 2; k <= count && sorted; ++k) sorted = nam_compare_records(table[k - 1], table[k], symbols) < 0;
   if (sorted) {
     int height = 0;
     return build_sorted(table, 1, count, nullptr, root, &height) ? 1 : 0;
@@ -672,10 +694,11 @@ int nam_read_ndb_file(const char* path, nam_db_id* id) {
   if (failure == kNone && !(in.token(11, &tag) && tag == kTag)) failure = kTagWrong;
   if (failure == kNone) {
     int status = nam_fread_symbol_table(in, &db->sym_table, kVersion6);
-    if (status == kReadOk) status = nam_fread_name_infos(in, db, kVersion6);
+    nam_lines_read lines;
+    if (status == kReadOk) status = nam_fread_name_infos(in, db, kVersion6, &lines);
     nam_require(status == kReadOk || status == kReadMemory || status == kReadFormat, "read_status == NAME_OK");
     if (status == kReadOk) {
-      const int built = nam_generate_trees_from_name_infos(db);
+      const int built = nam_generate_trees_from_name_infos(db, lines.in_name_order);
       status = built == 1 ? kReadOk : built == 0 ? kReadMemory : kReadFormat;
     }
     if (status != kReadOk) failure = status == kReadMemory ? kMemory : kFormat;

@@ -382,10 +382,28 @@ name_info* record_at(nam_db* db, std::uint32_t order) {
   return slot;
 }
 
+// Makes the fields as a new line finds them, for one set of fields to serve
+// every line: zeroing a fresh set for each line is a cost that shows.
+void clear_fields(nam_name_info_fields& f) {
+  f.next_syn = f.syn_parent = f.next_chain = f.chain_parent = 0;
+  f.bit_field = 0;
+  f.sym_table_index = f.original_sym_table_index = 0;
+  f.path_size = 0;
+  f.name = f.original_name = {};
+  f.row = NAMC_NULL_ROW;
+  f.column = NAMC_NULL_COLUMN;
+  f.chain_type = NAME_NULL_CHAIN;
+  f.fan_outs.clear();
+  f.direct_expander_count = f.parallel_expander_count = 0;
+  f.shareable_expanders.clear();
+  f.database_id = 0;
+  f.ram_cells = 0;
+}
+
 int read_name_line(nam_reader& in, nam_db* db, const nam_entry_sizes& starts, std::vector<bool>& seen,
-                   std::uint32_t& order, std::uint32_t& bits_read) {
+                   nam_name_info_fields& f, std::uint32_t& order) {
   const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
-  nam_name_info_fields f;
+  clear_fields(f);
   if (!read_reference(in, count, &order) || seen[order]) return kReadFormat;
   seen[order] = true;
   if (record_at(db, order) == nullptr) return kReadMemory;
@@ -448,7 +466,6 @@ int read_name_line(nam_reader& in, nam_db* db, const nam_entry_sizes& starts, st
   }
   for (std::uint32_t linked : {f.next_syn, f.syn_parent, f.next_chain, f.chain_parent})
     if (linked != 0 && record_at(db, linked) == nullptr) return kReadMemory;
-  bits_read = bits;
   return nam_initialize_name_info(db->name_infos, order, f) ? kReadOk : kReadMemory;
 }
 
@@ -472,10 +489,11 @@ int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version, nam_lin
   if (version != kVersion6) nam_internal_error_at();
   const nam_entry_sizes starts = entry_sizes(db->sym_table);
   std::vector<bool> seen(db->name_infos.size(), false);
+  nam_name_info_fields fields;
   for (std::size_t line = 1; line < db->name_infos.size(); ++line) {
-    std::uint32_t order = 0, bits = 0;
-    if (int status = read_name_line(in, db, starts, seen, order, bits); status != kReadOk) return status;
-    note_line(db, line, order, bits, lines);
+    std::uint32_t order = 0;
+    if (int status = read_name_line(in, db, starts, seen, fields, order); status != kReadOk) return status;
+    note_line(db, line, order, fields.bit_field, lines);
   }
   return kReadOk;
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -349,26 +350,43 @@ int nam_fread_symbol_table(nam_reader& in, nam_sym_table* table, int version) {
   }
 }
 
-// Per byte offset of the symbol table: 0, or for the start of an entry the
-// length of its path text (0 for the null path) plus one.
-using nam_entry_sizes = std::vector<std::uint16_t>;
-
-nam_entry_sizes entry_sizes(const nam_sym_table& table) {
-  nam_entry_sizes sizes(table.hpaths.size(), 0);
-  for (std::uint32_t offset : table.indices) {
-    const char* path = table.text_at(static_cast<std::int32_t>(offset));
-    sizes[offset] = static_cast<std::uint16_t>((std::strcmp(path, NAM_NULL_HPATH) == 0 ? 0 : std::strlen(path)) + 1);
+// The entries of the symbol table by their offsets: a bit per byte offset
+// marks the start of an entry, small enough to stay in the cache while the
+// name lines name paths all over the table.  The names of one path come
+// together, so the entry last found is kept with its path's length.
+class nam_entry_starts {
+ public:
+  explicit nam_entry_starts(const nam_sym_table& table) : table_(table), starts_(table.hpaths.size(), false) {
+    for (std::uint32_t offset : table.indices) starts_[offset] = true;
   }
-  return sizes;
-}
+
+  // Whether offset starts an entry; the length of its path's text (0 for
+  // the null path) in *size.
+  bool find(std::uint32_t offset, std::uint16_t* size) {
+    if (offset != last_) {
+      if (offset >= starts_.size() || !starts_[offset]) return false;
+      const char* path = table_.text_at(static_cast<std::int32_t>(offset));
+      last_ = offset;
+      last_size_ = static_cast<std::uint16_t>(std::strcmp(path, NAM_NULL_HPATH) == 0 ? 0 : std::strlen(path));
+    }
+    *size = last_size_;
+    return true;
+  }
+
+ private:
+  const nam_sym_table& table_;
+  std::vector<bool> starts_;
+  std::uint32_t last_ = UINT32_MAX;  // none yet: a table is shorter than 2 GB
+  std::uint16_t last_size_ = 0;
+};
 
 // A path offset, which must start an entry; its path's length in *size.
-bool read_path_offset(nam_reader& in, const nam_entry_sizes& sizes, std::int32_t* offset,
-                      std::uint16_t* size = nullptr) {
+bool read_path_offset(nam_reader& in, nam_entry_starts& starts, std::int32_t* offset, std::uint16_t* size = nullptr) {
   std::uint32_t value = 0;
-  if (!nam_fread_value(in, &value, kVersion6) || value >= sizes.size() || sizes[value] == 0) return false;
+  std::uint16_t length = 0;
+  if (!nam_fread_value(in, &value, kVersion6) || !starts.find(value, &length)) return false;
   *offset = static_cast<std::int32_t>(value);
-  if (size != nullptr) *size = static_cast<std::uint16_t>(sizes[value] - 1);
+  if (size != nullptr) *size = length;
   return true;
 }
 
@@ -400,7 +418,7 @@ void clear_fields(nam_name_info_fields& f) {
   f.ram_cells = 0;
 }
 
-int read_name_line(nam_reader& in, nam_db* db, const nam_entry_sizes& starts, std::vector<bool>& seen,
+int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, std::vector<bool>& seen,
                    nam_name_info_fields& f, std::uint32_t& order) {
   const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
   clear_fields(f);
@@ -487,7 +505,7 @@ void note_line(const nam_db* db, std::size_t line, std::uint32_t order, std::uin
 
 int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version, nam_lines_read* lines) {
   if (version != kVersion6) nam_internal_error_at();
-  const nam_entry_sizes starts = entry_sizes(db->sym_table);
+  nam_entry_starts starts(db->sym_table);
   std::vector<bool> seen(db->name_infos.size(), false);
   nam_name_info_fields fields;
   for (std::size_t line = 1; line < db->name_infos.size(); ++line) {

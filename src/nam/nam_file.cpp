@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -349,26 +350,43 @@ int nam_fread_symbol_table(nam_reader& in, nam_sym_table* table, int version) {
   }
 }
 
-// Per byte offset of the symbol table: 0, or for the start of an entry the
-// length of its path text (0 for the null path) plus one.
-using nam_entry_sizes = std::vector<std::uint16_t>;
-
-nam_entry_sizes entry_sizes(const nam_sym_table& table) {
-  nam_entry_sizes sizes(table.hpaths.size(), 0);
-  for (std::uint32_t offset : table.indices) {
-    const char* path = table.text_at(static_cast<std::int32_t>(offset));
-    sizes[offset] = static_cast<std::uint16_t>((std::strcmp(path, NAM_NULL_HPATH) == 0 ? 0 : std::strlen(path)) + 1);
+// The entries of the symbol table by their offsets: a bit per byte offset
+// marks the start of an entry, small enough to stay in the cache while the
+// name lines name paths all over the table.  The names of one path come
+// together, so the entry last found is kept with its path's length.
+class nam_entry_starts {
+ public:
+  explicit nam_entry_starts(const nam_sym_table& table) : table_(table), starts_(table.hpaths.size(), false) {
+    for (std::uint32_t offset : table.indices) starts_[offset] = true;
   }
-  return sizes;
-}
+
+  // Whether offset starts an entry; the length of its path's text (0 for
+  // the null path) in *size.
+  bool find(std::uint32_t offset, std::uint16_t* size) {
+    if (offset != last_) {
+      if (offset >= starts_.size() || !starts_[offset]) return false;
+      const char* path = table_.text_at(static_cast<std::int32_t>(offset));
+      last_ = offset;
+      last_size_ = static_cast<std::uint16_t>(std::strcmp(path, NAM_NULL_HPATH) == 0 ? 0 : std::strlen(path));
+    }
+    *size = last_size_;
+    return true;
+  }
+
+ private:
+  const nam_sym_table& table_;
+  std::vector<bool> starts_;
+  std::uint32_t last_ = UINT32_MAX;  // none yet: a table is shorter than 2 GB
+  std::uint16_t last_size_ = 0;
+};
 
 // A path offset, which must start an entry; its path's length in *size.
-bool read_path_offset(nam_reader& in, const nam_entry_sizes& sizes, std::int32_t* offset,
-                      std::uint16_t* size = nullptr) {
+bool read_path_offset(nam_reader& in, nam_entry_starts& starts, std::int32_t* offset, std::uint16_t* size = nullptr) {
   std::uint32_t value = 0;
-  if (!nam_fread_value(in, &value, kVersion6) || value >= sizes.size() || sizes[value] == 0) return false;
+  std::uint16_t length = 0;
+  if (!nam_fread_value(in, &value, kVersion6) || !starts.find(value, &length)) return false;
   *offset = static_cast<std::int32_t>(value);
-  if (size != nullptr) *size = static_cast<std::uint16_t>(sizes[value] - 1);
+  if (size != nullptr) *size = length;
   return true;
 }
 
@@ -382,10 +400,28 @@ name_info* record_at(nam_db* db, std::uint32_t order) {
   return slot;
 }
 
-int read_name_line(nam_reader& in, nam_db* db, const nam_entry_sizes& starts, std::vector<bool>& seen) {
+// Makes the fields as a new line finds them, for one set of fields to serve
+// every line: zeroing a fresh set for each line is a cost that shows.
+void clear_fields(nam_name_info_fields& f) {
+  f.next_syn = f.syn_parent = f.next_chain = f.chain_parent = 0;
+  f.bit_field = 0;
+  f.sym_table_index = f.original_sym_table_index = 0;
+  f.path_size = 0;
+  f.name = f.original_name = {};
+  f.row = NAMC_NULL_ROW;
+  f.column = NAMC_NULL_COLUMN;
+  f.chain_type = NAME_NULL_CHAIN;
+  f.fan_outs.clear();
+  f.direct_expander_count = f.parallel_expander_count = 0;
+  f.shareable_expanders.clear();
+  f.database_id = 0;
+  f.ram_cells = 0;
+}
+
+int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, std::vector<bool>& seen,
+                   nam_name_info_fields& f, std::uint32_t& order) {
   const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
-  std::uint32_t order = 0;
-  nam_name_info_fields f;
+  clear_fields(f);
   if (!read_reference(in, count, &order) || seen[order]) return kReadFormat;
   seen[order] = true;
   if (record_at(db, order) == nullptr) return kReadMemory;
@@ -451,12 +487,32 @@ int read_name_line(nam_reader& in, nam_db* db, const nam_entry_sizes& starts, st
   return nam_initialize_name_info(db->name_infos, order, f) ? kReadOk : kReadMemory;
 }
 
-int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version) {
+// What the name lines show besides their records, gathered while each
+// record is fresh in the cache.
+struct nam_lines_read {
+  std::uint32_t bits = 0;     // the bit fields of all names together
+  bool in_name_order = true;  // line k holds order k, each name after the one before
+};
+
+// Notes the line just read, which held the order and the bits.
+void note_line(const nam_db* db, std::size_t line, std::uint32_t order, std::uint32_t bits, nam_lines_read* lines) {
+  const std::vector<name_info*>& table = db->name_infos;
+  lines->bits |= bits;
+  if (lines->in_name_order)
+    lines->in_name_order =
+        order == line && (line == 1 || nam_compare_records(table[line - 1], table[line], db->sym_table) < 0);
+}
+
+int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version, nam_lines_read* lines) {
   if (version != kVersion6) nam_internal_error_at();
-  const nam_entry_sizes starts = entry_sizes(db->sym_table);
+  nam_entry_starts starts(db->sym_table);
   std::vector<bool> seen(db->name_infos.size(), false);
-  for (std::size_t line = 1; line < db->name_infos.size(); ++line)
-    if (int status = read_name_line(in, db, starts, seen); status != kReadOk) return status;
+  nam_name_info_fields fields;
+  for (std::size_t line = 1; line < db->name_infos.size(); ++line) {
+    std::uint32_t order = 0;
+    if (int status = read_name_line(in, db, starts, seen, fields, order); status != kReadOk) return status;
+    note_line(db, line, order, fields.bit_field, lines);
+  }
   return kReadOk;
 }
 
@@ -525,7 +581,8 @@ bool build_sorted(std::vector<name_info*>& table, std::size_t low, std::size_t h
   return true;
 }
 
-int nam_fread_name_infos(nam_reader& in, nam_db* db, int version) {
+// The name lines; *lines tells what they showed.
+int nam_fread_name_infos(nam_reader& in, nam_db* db, int version, nam_lines_read* lines) {
   if (version != kVersion6) nam_internal_error_at();
   std::int32_t count = 0;
   if (!in.literal(" ") || !in.literal(kNameCountText) || !in.decimal(&count)) return kReadFormat;
@@ -543,14 +600,13 @@ int nam_fread_name_infos(nam_reader& in, nam_db* db, int version) {
       rule.back() != '\n')
     return kReadFormat;
   try {
-    const int status = nam_fread_name_info_members(in, db, version);
+    const int status = nam_fread_name_info_members(in, db, version, lines);
     if (status != kReadOk) return status;
   } catch (const std::bad_alloc&) {
     return kReadMemory;
   }
   // Only files with synonym classes or chains need their shape checked.
-  std::uint32_t bits = 0;
-  for (std::size_t k = 1; k < db->name_infos.size(); ++k) bits |= db->name_infos[k]->bit_field;
+  const std::uint32_t bits = lines->bits;
   if ((bits & (NAMC_CONTAINS_SYN_PARENT | NAMC_CONTAINS_NEXT_SYN)) && !classes_are_sound(db->name_infos))
     return kReadFormat;
   if ((bits & (NAMC_CONTAINS_NEXT_CHAIN | NAMC_CONTAINS_CHAIN_PARENT)) && !chains_are_sound(db->name_infos))
@@ -558,8 +614,9 @@ int nam_fread_name_infos(nam_reader& in, nam_db* db, int version) {
   return kReadOk;
 }
 
-// 1 with the tree built, 0 when memory ran out, -1 when two lines name one name.
-int nam_generate_trees_from_name_infos(nam_db* db) {
+// 1 with the tree built, 0 when memory ran out, -1 when two lines name one
+// name.  Names that the reader saw in name order need no second look.
+int nam_generate_trees_from_name_infos(nam_db* db, bool in_name_order) {
   std::vector<name_info*>& table = db->name_infos;
   const std::size_t count = table.size() > 0 ? table.size() - 1 : 0;
   db->num_tree_nodes[NAME_NAME_KEY] = static_cast<std::uint32_t>(count);
@@ -567,7 +624,8 @@ int nam_generate_trees_from_name_infos(nam_db* db) {
   nam_tree_node** root = &db->root[NAME_NAME_KEY];
   const nam_sym_table& symbols = db->sym_table;
   bool sorted = true;
-  for (std::size_t k = 2; k <= count && sorted; ++k) sorted = nam_compare_records(table[k - 1], table[k], symbols) < 0;
+  if (!in_name_order)
+    for (std::size_t k = 2; k <= count && sorted; ++k) sorted = nam_compare_records(table[k - 1], table[k], symbols) < 0;
   if (sorted) {
     int height = 0;
     return build_sorted(table, 1, count, nullptr, root, &height) ? 1 : 0;
@@ -672,10 +730,11 @@ int nam_read_ndb_file(const char* path, nam_db_id* id) {
   if (failure == kNone && !(in.token(11, &tag) && tag == kTag)) failure = kTagWrong;
   if (failure == kNone) {
     int status = nam_fread_symbol_table(in, &db->sym_table, kVersion6);
-    if (status == kReadOk) status = nam_fread_name_infos(in, db, kVersion6);
+    nam_lines_read lines;
+    if (status == kReadOk) status = nam_fread_name_infos(in, db, kVersion6, &lines);
     nam_require(status == kReadOk || status == kReadMemory || status == kReadFormat, "read_status == NAME_OK");
     if (status == kReadOk) {
-      const int built = nam_generate_trees_from_name_infos(db);
+      const int built = nam_generate_trees_from_name_infos(db, lines.in_name_order);
       status = built == 1 ? kReadOk : built == 0 ? kReadMemory : kReadFormat;
     }
     if (status != kReadOk) failure = status == kReadMemory ? kMemory : kFormat;

@@ -2,7 +2,9 @@
 // original names; the in-order walk; the module's entry points.
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "genlib/ge_module.h"
 #include "nam/tests/nam_test_support.h"
@@ -119,6 +121,30 @@ TEST_F(ApiTest, ThePoolHandsOutZeroedRecordsAndNodes) {
     EXPECT_EQ(block, nullptr);
   }
   EXPECT_EQ(nam_alloc(sizeof(name_info) + 1), nullptr);
+}
+
+// Past the first 65,280 nodes the pool maps its chunks on huge-page
+// boundaries: their blocks too come zeroed, and the chunks go back and are
+// made anew when the last block is freed.
+TEST_F(ApiTest, ThePoolsLargeChunksHandOutZeroedBlocksAndGoBack) {
+  constexpr std::size_t kBlocks = 140000;
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  for (int round = 0; round < 2; ++round) {
+    std::vector<void*> blocks;
+    for (std::size_t i = 0; i < kBlocks; ++i) {
+      void* block = nam_alloc(sizeof(nam_tree_node));
+      ASSERT_NE(block, nullptr) << i;
+      blocks.push_back(block);
+    }
+    EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(),
+                            [&](void* b) { return reinterpret_cast<std::uintptr_t>(b) % kHugePage == 0; }));
+    for (void* block : blocks) {
+      const auto* bytes = static_cast<const char*>(block);
+      ASSERT_EQ(std::count(bytes, bytes + sizeof(nam_tree_node), 0), static_cast<long>(sizeof(nam_tree_node)));
+      std::memset(block, 0x5A, sizeof(nam_tree_node));
+    }
+    for (void*& block : blocks) nam_free_alloc_ptr(&block);
+  }
 }
 
 TEST_F(ApiTest, TheInOrderWalkOfAnEmptyTreeEndsAtOnce) {

@@ -376,7 +376,7 @@ int cmp_display_special_icon(int kind);
 void cmp_box_title(int box, char* out, int size);
 
 // ---------------------------------------------------------------------------
-// cmp_window.cpp: module entry points and the window procedure's seams.
+// cmp_window.cpp: module entry points and the Compiler window.
 // ---------------------------------------------------------------------------
 
 extern HWND cmp_window_handle;  // the Compiler window; null in batch
@@ -388,12 +388,17 @@ extern int cmp_destroy_window;
 
 int cmp_DllEntry();
 int cmp_qls_attributes(mapp_attrib_rec* record);
+// Keeps the handles; outside batch mode registers the window's class and
+// loads its pictures.  0 when the class cannot be registered.
 int cmp_qls_init(HWND frame, HWND client, HINSTANCE instance);
+// Creates the Compiler window (an MDI child of client) and returns it.
+HWND cmp_qls_entry(HWND frame, HWND client, HINSTANCE instance);
 int cmp_qls_exit();
+// The compiler debug settings dialog when the window exists; returns value.
 int cmp_qls_debug(int value);
 void cmp_register_string_table();
-// The window procedure (the messages batch needs: create, design change,
-// compile, task notices); other messages go to the default procedure.
+// The window procedure: the shell's supervisor messages, the menu and
+// button commands, painting; batch compiles call it with no window.
 LRESULT cmp_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 void cmp_create_comp(HWND window);
 void cmp_qlsm_design_change(HWND window);

@@ -129,10 +129,11 @@ void yield_to_message_loop() {
   ge_send_message(cmp_mdi_frame_window, CMP_QLSM_YIELD, 0, 0);
 }
 
+// A frame is drawn only when its picture's time has come.
 void animate() {
   if (cmp_window_minimized()) {
-    cmp_update_icon();
-  } else if (cmp_window_shown()) {
+    if (cmp_icon_frame_due()) cmp_update_icon();
+  } else if (cmp_window_shown() && cmp_clock_frame_due()) {
     cmp_update_clock();
   }
 }

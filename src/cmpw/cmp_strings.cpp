@@ -39,6 +39,8 @@ const MwStringEntry kCmpStrings[] = {
     {31, "\1MCMP 31\2Timing-driven compilation: the Timing SNF Extractor was turned on to check the timing requirements"},
     {32, "\1WCMP 32\2Timing requirements are not checked for this device family"},
     {35, "\1ECMP 35\2Illegal value for variable %s"},
+    {36, "\1SCMP 36\2The library directory '%s' does not exist"},
+    {37, "\1SCMP 37\2'%s' is not a valid netlist time scale: give a power of ten from 1ps to 10ns (for example 0.1ns)"},
     {39, "\1MCMP 39\2%s is set to %s in file %s.%s"},
     {40, "\1MCMP 40\2Verifying the functional SNF"},
     {44, "\1SCMP 44\2Unknown setting name '%s'"},

@@ -349,9 +349,20 @@ int hrw_save_project_assignments(int x) {
 
 // --- Services ----------------------------------------------------------------------------------
 
+namespace {
+
+void (*display_refresh)() = nullptr;
+
+}  // namespace
+
+void hrw_set_display_refresh(void (*refresh)()) { display_refresh = refresh; }
+
 void hrw_update_display() {
-  // The Hierarchy Display window is not part of the program yet, so there
-  // is no tree to lay out and paint again.
+  static bool running = false;
+  if (display_refresh == nullptr || running) return;
+  running = true;
+  display_refresh();
+  running = false;
 }
 
 void hrw_u_msgs_internal_error(int severity, const char* text) {

@@ -74,6 +74,9 @@ int hrw_save_project_assignments(int x);
 // Lays out and repaints the Hierarchy Display when one is open; a refresh
 // asked for while one runs is ignored.
 void hrw_update_display();
+// The Hierarchy Display's refresh that hrw_update_display calls (null: none
+// is open; the display module sets it at its init and clears it at exit).
+void hrw_set_display_refresh(void (*refresh)());
 // Internal error of the hierarchy modules: severities 1 to 5 are I-76-7 to
 // I-76-11 with text; any other severity is reported as a severity-3 error.
 void hrw_u_msgs_internal_error(int severity, const char* text);

@@ -179,7 +179,38 @@ void measureFace(FontFace& ff) {
   }
 }
 
+unsigned& rasterGeneration() {
+  static unsigned generation = 0;
+  return generation;
+}
+
+// A face made from a raster font of a font resource file: every glyph is
+// the font's own cell, drawn at the font's size whatever height was asked.
+std::shared_ptr<FontFace> realiseRaster(const RasterFont& font) {
+  auto ff = std::make_shared<FontFace>();
+  ff->em = font.height;
+  ff->ascent = font.ascent;
+  ff->descent = font.height - font.ascent;
+  ff->aveWidth = ff->maxWidth = font.width;
+  ff->fixed = true;
+  for (int c = 0; c < 256; ++c) {
+    Glyph& g = ff->glyphs[std::size_t(c)];
+    g.loaded = true;
+    g.advX = font.width * 64;
+    if (c < font.first || c > font.last) continue;
+    g.w = font.width;
+    g.h = font.height;
+    g.top = font.ascent;
+    g.cover.assign(std::size_t(g.w) * std::size_t(g.h), 0);
+    for (int y = 0; y < g.h; ++y)
+      for (int x = 0; x < g.w; ++x)
+        if (font.pixel(c, x, y)) g.cover[std::size_t(y) * std::size_t(g.w) + std::size_t(x)] = 255;
+  }
+  return ff;
+}
+
 std::shared_ptr<FontFace> realise(const LOGFONT& lf, int pixelHeight) {
+  if (const RasterFont* raster = findRasterFont(lf.lfFaceName)) return realiseRaster(*raster);
   FontSystem& s = fsys();
   bool bold = lf.lfWeight >= FW_SEMIBOLD, italic = lf.lfItalic != 0;
   auto [file, index] = fontFile(familyFor(lf), bold, italic);
@@ -212,9 +243,10 @@ FontFace* faceOf(Dc& dc) {
   if (!f) f = fontOf(GetStockObject(SYSTEM_FONT));
   if (!f) return nullptr;
   int ph = pixelHeightOf(dc, f->lf);
-  if (!f->face || f->facePx != ph) {
+  if (!f->face || f->facePx != ph || f->rasterGen != rasterGeneration()) {
     f->face = realise(f->lf, ph);
     f->facePx = ph;
+    f->rasterGen = rasterGeneration();
   }
   return f->face.get();
 }
@@ -265,6 +297,8 @@ void drawGlyph(Dc& dc, const Glyph& g, int penX, int penY, std::uint32_t color, 
 }
 
 }  // namespace
+
+void forgetRealisedRasterFonts() { ++rasterGeneration(); }
 
 SIZE textExtent(Dc& dc, std::string_view text) {
   FontFace* ff = faceOf(dc);

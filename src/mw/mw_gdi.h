@@ -150,6 +150,22 @@ int GetTextFace(HDC dc, int size, LPSTR face);  // face name of the selected fon
 inline BOOL TextOutA(HDC d, int x, int y, LPCSTR t, int n) { return TextOut(d, x, y, t, n); }
 inline BOOL GetTextMetricsA(HDC d, TEXTMETRIC* tm) { return GetTextMetrics(d, tm); }
 
+// ---- font resources ----------------------------------------------------
+// Raster fonts from the program's own font files (see mw_fontres.cpp for the
+// format); CreateFont finds them by face name at their own cell size.
+int AddFontResource(LPCSTR file);  // fonts added; 0 when the file is missing or no font file
+BOOL RemoveFontResource(LPCSTR file);  // takes back the newest addition of that file
+inline constexpr DWORD RASTER_FONTTYPE = 0x0001;
+inline constexpr DWORD DEVICE_FONTTYPE = 0x0002;
+inline constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
+using FONTENUMPROC = int (*)(const LOGFONT* lf, const TEXTMETRIC* tm, DWORD type, LPARAM data);
+// Calls proc for each added face (null family: every face; else that face);
+// stops when proc answers 0.  Returns proc's last answer (1 when none ran).
+int EnumFontFamilies(HDC dc, LPCSTR family, FONTENUMPROC proc, LPARAM data);
+inline int AddFontResourceA(LPCSTR f) { return AddFontResource(f); }
+inline BOOL RemoveFontResourceA(LPCSTR f) { return RemoveFontResource(f); }
+inline int EnumFontFamiliesA(HDC d, LPCSTR f, FONTENUMPROC p, LPARAM l) { return EnumFontFamilies(d, f, p, l); }
+
 // ---- icons and cursors -------------------------------------------------
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);  // draws an icon at a point
 

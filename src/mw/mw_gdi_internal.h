@@ -59,6 +59,7 @@ struct Font {
   LOGFONT lf{};
   std::shared_ptr<FontFace> face;     // realised on first use
   int facePx = 0;                     // device height it was realised for
+  unsigned rasterGen = 0;             // font resources as they stood when realised
 };
 
 struct PrintJob;                      // the document of a printer DC (mw_print.cpp)
@@ -135,6 +136,22 @@ bool classOwnDc(HWND hwnd);
 // rebuild their visible region when it changed.
 unsigned& geometryGeneration();
 void refreshWindowDc(Dc& dc);
+
+// Raster fonts of the font resource files (mw_fontres.cpp).
+struct RasterFont {
+  std::string face;
+  int width = 0, height = 0, ascent = 0;  // cell size and the rows above the baseline
+  int first = 0, last = 0;                // characters held
+  std::vector<unsigned char> bits;        // rows of rowBytes(), leftmost pixel in the high bit
+  int rowBytes() const { return (width + 7) / 8; }
+  bool pixel(int ch, int x, int y) const;
+};
+// The fonts of a font resource file's bytes; empty when the file is damaged.
+std::vector<RasterFont> readRasterFonts(const std::vector<unsigned char>& bytes);
+// The raster font of that face name (any letter case) added last; null when none.
+const RasterFont* findRasterFont(const char* face);
+// Drops realised faces so that the next use looks the face up again (mw_font.cpp).
+void forgetRealisedRasterFonts();
 
 // Coordinates: logical to device (to surface, adding the DC origin).
 POINT toDevice(const Dc& dc, int x, int y);

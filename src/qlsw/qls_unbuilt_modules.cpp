@@ -185,41 +185,7 @@ __attribute__((weak)) int arc_dlg_get_project_name(HWND, char*, int) {
 }
 __attribute__((weak)) int arc_dlg_archive_design(HWND, const char*) { return not_available("Project archiving"); }
 
-// Assignment dialogs.
-__attribute__((weak)) int asg_device_dlg_box(void*, int, HWND) { return not_available("The Device dialog"); }
-__attribute__((weak)) int asg_pin_loc_chip_dlg_box(void*, HWND) {
-  return not_available("The Pin/Location/Chip dialog");
-}
-__attribute__((weak)) int asg_timing_specs_dlg_box(void*, HWND) {
-  return not_available("The Timing Requirements dialog");
-}
-__attribute__((weak)) int asg_clique_dlg_box(void*, HWND) { return not_available("The Clique dialog"); }
-__attribute__((weak)) int asg_logic_options_dlg_box(void*, HWND) {
-  return not_available("The Logic Options dialog");
-}
-__attribute__((weak)) int asg_probe_dlg_box(void*, HWND) { return not_available("The Probe dialog"); }
-__attribute__((weak)) int asg_cpins_dlg_box(void*, HWND) { return not_available("The Connected Pins dialog"); }
-__attribute__((weak)) int asg_device_options_dlg_box(void*, int, HWND) {
-  return not_available("The Global Project Device Options dialog");
-}
-__attribute__((weak)) int asg_global_prj_parameters_dlg_box(void*, HWND) {
-  return not_available("The Global Project Parameters dialog");
-}
-__attribute__((weak)) int asg_gtime_dlg_box(void*, HWND) {
-  return not_available("The Global Project Timing Requirements dialog");
-}
-__attribute__((weak)) int asg_global_logic_synthesis_dlg_box(void*, HWND) {
-  return not_available("The Global Project Logic Synthesis dialog");
-}
-__attribute__((weak)) int asg_ignore_assignments_dlg_box(void*, HWND) {
-  return not_available("The Ignore Project Assignments dialog");
-}
-__attribute__((weak)) int asg_clear_assignments_dlg_box(void*, HWND) {
-  return not_available("The Clear Assignments dialog");
-}
-__attribute__((weak)) int asg_back_annotate_dlg_box(void*, HWND) {
-  return not_available("The Back-Annotate dialog");
-}
+// Assignment dialogs: their stand-ins are the Hierarchy Display's (hrw_dneighbours.cpp).
 __attribute__((weak)) void asg_fill_top_of_hierarchy(HWND dialog, int item, const char* path) {
   SetDlgItemTextA(dialog, item, path);
 }

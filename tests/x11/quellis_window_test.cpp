@@ -152,7 +152,7 @@ TEST_F(QuellisWindowTest, AUsersSessionWithTheFrameItsMenusAndItsProjects) {
 
   // A tool that is not built says so in a box.
   ASSERT_EQ(peer_->find("Quellis - Quellis"), 0u);
-  ASSERT_EQ(xdotool("key alt+q c"), 0);
+  ASSERT_EQ(xdotool("key alt+q p"), 0);
   EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   keep(peer_->shot(), "not_available.png");

@@ -1,0 +1,55 @@
+// Services of other subsystems that the Hierarchy Display calls: the
+// assignment dialogs, printing, help, the toolbar and the colours.  Where
+// those subsystems are not built, the shell's and the message module's
+// stand-ins answer, and hrw_dneighbours.cpp adds the few nobody else has
+// (each reports that its subsystem is not available, or does nothing when
+// there is nothing to do).
+#pragma once
+
+#include <cstdint>
+
+#include "mw/mw_types.h"
+
+// Assignment dialogs: each takes a hierarchy id (the active root's first
+// file record) and the owner.
+int asg_device_dlg_box(void* hid, int default_flag, HWND owner);
+int asg_pin_loc_chip_dlg_box(void* hid, HWND owner);
+int asg_timing_specs_dlg_box(void* hid, HWND owner);
+int asg_clique_dlg_box(void* hid, HWND owner);
+int asg_logic_options_dlg_box(void* hid, HWND owner);
+int asg_probe_dlg_box(void* hid, HWND owner);
+int asg_cpins_dlg_box(void* hid, HWND owner);
+int asg_device_options_dlg_box(void* hid, int default_flag, HWND owner);
+int asg_global_prj_parameters_dlg_box(void* hid, HWND owner);
+int asg_gtime_dlg_box(void* hid, HWND owner);
+int asg_global_logic_synthesis_dlg_box(void* hid, HWND owner);
+int asg_ignore_assignments_dlg_box(void* hid, HWND owner);
+int asg_clear_assignments_dlg_box(void* hid, HWND owner);
+int asg_back_annotate_dlg_box(void* hid, HWND owner);
+// The selected node names the dialogs start from.
+void asg_clear_selected_names(int any);
+void asg_add_selected_name(const char* name);
+// Locates names in the floorplan editor (mode 0: through its Locate dialog).
+void asg_locate_node_in_fled(void* hid, int count, const char* const* names, int mode);
+
+// Printing.
+int prt_is_printer_available();
+const char* prt_get_current_printer_driver();
+const char* prt_get_current_printer_type();
+const char* prt_get_current_printer_port();
+void prt_get_current_printer_devmode(void* buffer);
+void prt_setup_printer(HWND owner);
+void prt_setup_abort_print(HDC dc);
+void prt_display_print_abort_dlg(HWND owner, const char* name);
+void prt_end_abort_print(HWND window, HDC dc, int completed);
+int prt_get_print_abort_status();
+void prt_get_page_header_string(char* buffer, const char* name, int page);
+// Writes the one-line page header at (x, y); its extent, the width in the
+// low and the height in the high 16 bits.
+std::uint32_t prt_draw_page_header(HDC dc, int x, int y, const char* name, int page);
+int prt_process_print_errors(int result, int starting);
+
+// Help, toolbar and colours.
+void hlp_display_help_topic(const char* topic);
+void tlm_api_button_enable(std::uint16_t module, int command, int enabled);
+COLORREF clr_c_get_xor_color(COLORREF a, COLORREF b);

@@ -125,6 +125,22 @@ class Records {
   std::string symbols_ = std::string(1, '\0');
 };
 
+// The fixture schematics that more than one test extracts: a gate between
+// pins, registers of each kind, node lines tapping a bus, a symbol array,
+// a dimension transfer, two tri-state drivers of one node, a title block,
+// and bus names sized by a chain of parameters (N = M+1, M = 2 unless the
+// parent gives M).
+namespace fixture {
+void gate(Sheet& s);
+void registers(Sheet& s);
+void tap(Sheet& s);
+void array(Sheet& s);
+void transfer(Sheet& s);
+void tribus(Sheet& s);
+void titled(Sheet& s);
+void chain(Sheet& s);
+}  // namespace fixture
+
 // Reads a netlist file into the database and models it.
 qls_cnf::Design read_design(const std::string& path);
 

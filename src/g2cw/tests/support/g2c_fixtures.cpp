@@ -12,6 +12,41 @@ void gate(Sheet& s) {
   s.connect(g, "1", y, "PIN");
 }
 
+void gates(Sheet& s) {
+  auto a = s.input("a", {0, 0});
+  auto b = s.input("b", {0, 400});
+  auto c = s.input("c", {0, 800});
+  s.wire(a, "PIN", {200, 8}, "a");
+  s.wire(b, "PIN", {200, 408}, "b");
+  s.wire(c, "PIN", {200, 808}, "c");
+  struct Gate {
+    const char* type;
+    std::vector<const char*> inputs;  // the nodes on ports 2, 3...; "" a power symbol
+  };
+  const Gate gates[] = {{"OR3", {"a", "b", "c"}}, {"NAND2", {"a", "b"}}, {"NOR2", {"b", "c"}}, {"XNOR", {"a", "c"}},
+                        {"NOT", {"b"}},           {"BAND2", {"a", "b"}},  {"OR2", {"c", ""}}};
+  static const char* const kPorts[] = {"2", "3", "4"};
+  int row = 0;
+  for (const Gate& g : gates) {
+    const std::int32_t y = 400 * row;
+    gio_record_id symbol = 0;
+    switch (g.inputs.size()) {
+      case 1: symbol = s.primitive(g.type, {800, y}, {"2"}); break;
+      case 2: symbol = s.primitive(g.type, {800, y}, {"2", "3"}); break;
+      default: symbol = s.primitive(g.type, {800, y}, {"2", "3", "4"}); break;
+    }
+    for (std::size_t k = 0; k < g.inputs.size(); ++k) {
+      if (*g.inputs[k] != '\0') {
+        s.wire(symbol, kPorts[k], {700, y + 8 + 16 * static_cast<std::int32_t>(k)}, g.inputs[k]);
+      } else {
+        s.connect(s.power(false, {400, y + 200}), "1", symbol, kPorts[k]);
+      }
+    }
+    ++row;
+    s.connect(symbol, "1", s.output("y" + std::to_string(row), {1600, y}), "PIN");
+  }
+}
+
 void registers(Sheet& s) {
   auto d = s.input("d", {0, 0});
   auto clk = s.input("clk", {0, 400});

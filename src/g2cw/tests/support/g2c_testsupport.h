@@ -126,12 +126,13 @@ class Records {
 };
 
 // The fixture schematics that more than one test extracts: a gate between
-// pins, registers of each kind, node lines tapping a bus, a symbol array,
+// pins, gates of several kinds (one with inverted inputs, one tied to GND), registers of each kind, node lines tapping a bus, a symbol array,
 // a dimension transfer, two tri-state drivers of one node, a title block,
 // and bus names sized by a chain of parameters (N = M+1, M = 2 unless the
 // parent gives M).
 namespace fixture {
 void gate(Sheet& s);
+void gates(Sheet& s);
 void registers(Sheet& s);
 void tap(Sheet& s);
 void array(Sheet& s);

@@ -107,6 +107,19 @@ void array(Sheet& s) {
   s.wire(y, "PIN", {1500, 8}, "y[3..0]", true);
 }
 
+void register_array(Sheet& s) {
+  auto d = s.input("d[3..0]", {0, 0});
+  auto clk = s.input("clk", {0, 400});
+  auto r = s.primitive("DFF", {800, 0}, {"2", "3"});
+  auto q = s.output("q[3..0]", {1600, 0});
+  s.wire(d, "PIN", {200, 8}, "d[3..0]", true);
+  s.wire(clk, "PIN", {200, 408}, "clk");
+  s.wire(r, "2", {700, 8}, "d[3..0]", true);
+  s.wire(r, "3", {700, 24}, "clk");
+  s.wire(r, "1", {1000, 8}, "q[3..0]", true);
+  s.wire(q, "PIN", {1500, 8}, "q[3..0]", true);
+}
+
 void transfer(Sheet& s) {
   auto a = s.input("a[1..0][1..0]", {0, 0});
   auto w = s.primitive("WIRE", {800, 0}, {"2"});
@@ -115,6 +128,47 @@ void transfer(Sheet& s) {
   s.wire(w, "2", {700, 8}, "a[1..0][1..0]", true);
   s.wire(w, "1", {1000, 8}, "b[3..0]", true);
   s.wire(b, "PIN", {1500, 8}, "b[3..0]", true);
+}
+
+void transfer6(Sheet& s) {
+  auto a = s.input("a[1..0][2..0]", {0, 0});
+  auto w = s.primitive("WIRE", {800, 0}, {"2"});
+  auto b = s.output("b[0..5]", {1600, 0});
+  s.wire(a, "PIN", {200, 8}, "a[1..0][2..0]", true);
+  s.wire(w, "2", {700, 8}, "a[1..0][2..0]", true);
+  s.wire(w, "1", {1000, 8}, "b[0..5]", true);
+  s.wire(b, "PIN", {1500, 8}, "b[0..5]", true);
+}
+
+void bidir(Sheet& s) {
+  auto d = s.input("d", {0, 0});
+  auto oe = s.input("oe", {0, 400});
+  auto t = s.primitive("TRI", {800, 0}, {"2", "3"});
+  auto io = s.bidir("io", {1600, 0});
+  auto n = s.primitive("NOT", {1600, 800}, {"2"});
+  auto y = s.output("y", {2400, 800});
+  s.connect(d, "PIN", t, "2");
+  s.wire(oe, "PIN", {200, 408}, "oe");
+  s.wire(t, "3", {700, 24}, "oe");
+  s.label(s.line(s.port(t, "1"), s.port(io, "PIN")), "io");
+  s.wire(n, "2", {1500, 808}, "io");
+  s.connect(n, "1", y, "PIN");
+}
+
+void array_mixed(Sheet& s) {
+  auto a = s.input("a[0..3]", {0, 0});
+  auto b = s.input("b[3..0]", {0, 400});
+  auto c = s.input("c", {0, 800});
+  auto g = s.primitive("AND3", {800, 0}, {"2", "3", "4"});
+  auto y = s.output("y[3..0]", {1600, 0});
+  s.wire(a, "PIN", {200, 8}, "a[0..3]", true);
+  s.wire(b, "PIN", {200, 408}, "b[3..0]", true);
+  s.wire(c, "PIN", {200, 808}, "c");
+  s.wire(g, "2", {700, 8}, "a[0..3]", true);
+  s.wire(g, "3", {700, 24}, "b[3..0]", true);
+  s.wire(g, "4", {700, 40}, "c");
+  s.wire(g, "1", {1000, 8}, "y[3..0]", true);
+  s.wire(y, "PIN", {1500, 8}, "y[3..0]", true);
 }
 
 void tribus(Sheet& s) {

@@ -38,11 +38,11 @@ namespace {
 using g2c_test::Sheet;
 
 struct Case {
-  const char* name;     // the test's
-  const char* design;   // the drawing's and the text design's file name
+  const char* name;    // the test's
+  const char* design;  // the drawing's and the text design's file name
   void (*draw)(Sheet&);
-  const char* parent_m; // the parent's value of parameter M, or none
-  bool registers;       // random sequences instead of every combination
+  const char* parent_m;  // the parent's value of parameter M, or none
+  bool registers;        // random sequences instead of every combination
 };
 
 class SameAsOhdl : public g2c_test::Extraction, public ::testing::WithParamInterface<Case> {
@@ -63,7 +63,8 @@ TEST_P(SameAsOhdl, TheSchematicAndItsTextDesignMeanTheSameLogic) {
   qls_cnf::Design ohdl;
   std::string error;
   const std::string source = qls_test::source_dir() + "/src/g2cw/tests/fixtures/" + c.design + ".tdf";
-  ASSERT_TRUE(qls_ohdl::compile(source, dir_.path(), &ohdl, &error)) << error << testing::PrintToString(texts(0));
+  ASSERT_TRUE(qls_ohdl::compile(source, dir_.path(), &ohdl, &error))
+      << error << testing::PrintToString(texts(0));
   EXPECT_EQ(schematic.inputs(), ohdl.inputs());
   EXPECT_EQ(schematic.outputs(), ohdl.outputs());
   if (c.registers) {

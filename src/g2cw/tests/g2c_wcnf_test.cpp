@@ -134,7 +134,8 @@ TEST_F(Extraction, ABidirectionalPinIsDrivenByItsNodesSourceAndNeverByItself) {
   ASSERT_EQ(extract("bidir"), 1) << testing::PrintToString(texts(0));
   auto records = g2c_test::file_records(dir_.file("bidir.cnf"));
   std::map<std::int32_t, std::int32_t> id_of;  // record type -> record id (the first record is 24)
-  for (std::size_t k = 0; k < records.size(); ++k) id_of.emplace(records[k].type, 24 + static_cast<std::int32_t>(k));
+  for (std::size_t k = 0; k < records.size(); ++k)
+    id_of.emplace(records[k].type, 24 + static_cast<std::int32_t>(k));
   ASSERT_TRUE(id_of.count(DBRT_BIDIR) && id_of.count(DBRT_TRI));
   EXPECT_EQ(records[id_of[DBRT_BIDIR] - 24].word(72), id_of[DBRT_TRI]);
   // Only read: the pin is the node's one source and has none itself.

@@ -20,7 +20,8 @@ class OdfSameAsOhdl : public an_test::Odf, public ::testing::WithParamInterface<
 TEST_P(OdfSameAsOhdl, TheOdfDesignAndItsTextDesignMeanTheSameLogic) {
   const Case& c = GetParam();
   const std::string fixtures = qls_test::source_dir() + "/src/odftonet/tests/fixtures/";
-  ASSERT_EQ(compile(c.name, qls_test::read_file(fixtures + c.name + ".odf")), 1) << testing::PrintToString(texts());
+  ASSERT_EQ(compile(c.name, qls_test::read_file(fixtures + c.name + ".odf")), 1)
+      << testing::PrintToString(texts());
   const qls_cnf::Design odf = netlist(c.name);
   qls_cnf::Design ohdl;
   std::string error;

@@ -23,17 +23,24 @@ void gates(Sheet& s) {
     const char* type;
     std::vector<const char*> inputs;  // the nodes on ports 2, 3...; "" a power symbol
   };
-  const Gate gates[] = {{"OR3", {"a", "b", "c"}}, {"NAND2", {"a", "b"}}, {"NOR2", {"b", "c"}}, {"XNOR", {"a", "c"}},
-                        {"NOT", {"b"}},           {"BAND2", {"a", "b"}},  {"OR2", {"c", ""}}};
+  const Gate gates[] = {{"OR3", {"a", "b", "c"}}, {"NAND2", {"a", "b"}}, {"NOR2", {"b", "c"}},
+                        {"XNOR", {"a", "c"}},     {"NOT", {"b"}},        {"BAND2", {"a", "b"}},
+                        {"OR2", {"c", ""}}};
   static const char* const kPorts[] = {"2", "3", "4"};
   int row = 0;
   for (const Gate& g : gates) {
     const std::int32_t y = 400 * row;
     gio_record_id symbol = 0;
     switch (g.inputs.size()) {
-      case 1: symbol = s.primitive(g.type, {800, y}, {"2"}); break;
-      case 2: symbol = s.primitive(g.type, {800, y}, {"2", "3"}); break;
-      default: symbol = s.primitive(g.type, {800, y}, {"2", "3", "4"}); break;
+      case 1:
+        symbol = s.primitive(g.type, {800, y}, {"2"});
+        break;
+      case 2:
+        symbol = s.primitive(g.type, {800, y}, {"2", "3"});
+        break;
+      default:
+        symbol = s.primitive(g.type, {800, y}, {"2", "3", "4"});
+        break;
     }
     for (std::size_t k = 0; k < g.inputs.size(); ++k) {
       if (*g.inputs[k] != '\0') {

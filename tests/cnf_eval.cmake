@@ -7,3 +7,8 @@ add_library(qls_cnf_eval STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/qls_cnf_eval
                                 ${CMAKE_CURRENT_SOURCE_DIR}/support/qls_compile_shell.cpp)
 target_include_directories(qls_cnf_eval PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(qls_cnf_eval PUBLIC database errhand msgw genlib mw qls_testutil)
+
+# The text design compiler for the tests that check other design entries
+# against the same design written in OHDL (qls_ohdl.h).
+add_library(qls_ohdl STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/qls_ohdl.cpp)
+target_link_libraries(qls_ohdl PUBLIC qls_cnf_eval tdf2cnf)

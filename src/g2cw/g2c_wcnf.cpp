@@ -259,6 +259,12 @@ void g2c_c_wcnf_pin_block() {
         r.n.symbol = static_cast<std::uint32_t>(symbol);
         if (g2c_stub(s).kind == G2C_STUB_INPUT)
           r.source[0] = g2c_n_util_get_source_record_id(g2c_stub(s).wire_id, i, j, size);
+        // A bidirectional pin is driven by its node's source too (a tri-state
+        // buffer, usually); when the pin is the only source, it has none.
+        if (g2c_stub(s).kind == G2C_STUB_BIDIR) {
+          const std::int32_t source = g2c_n_util_get_source_record_id(g2c_stub(s).wire_id, i, j, size);
+          if (source != g2c_stub(s).record_id + i * size + j) r.source[0] = source;
+        }
         r.pin_default = g2c_stub(s).def_record_id;
         write_record(r);
         symbol = next_ctxt(symbol);

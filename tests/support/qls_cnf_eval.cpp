@@ -446,18 +446,24 @@ void Simulator::step() {
 
 // --- Comparison ---------------------------------------------------------------------------------------
 
-std::string compare(const Design& a, const Design& b, int steps, unsigned seed) {
+namespace {
+
+// Runs both designs for `steps` steps, the input pins (every one of either
+// design, by name) driven at each step by drive(input index, step); "" when
+// every output pin of either design agrees at every step.
+std::string run_both(const Design& a, const Design& b, long steps,
+                     const std::function<Value(std::size_t, long)>& drive) {
   std::set<std::string> inputs, outputs;
   for (const Design* d : {&a, &b}) {
     for (const std::string& s : d->inputs()) inputs.insert(s);
     for (const std::string& s : d->outputs()) outputs.insert(s);
   }
   Simulator sa(a), sb(b);
-  std::mt19937 random(seed);
-  for (int k = 0; k < steps; ++k) {
+  for (long k = 0; k < steps; ++k) {
     std::string stimulus;
+    std::size_t index = 0;
     for (const std::string& in : inputs) {
-      const Value v = (random() & 1) ? V1 : V0;
+      const Value v = drive(index++, k);
       sa.set(in, v);
       sb.set(in, v);
       stimulus += in + "=" + std::to_string(v) + " ";
@@ -472,6 +478,26 @@ std::string compare(const Design& a, const Design& b, int steps, unsigned seed) 
     }
   }
   return "";
+}
+
+std::size_t input_count(const Design& a, const Design& b) {
+  std::set<std::string> inputs;
+  for (const Design* d : {&a, &b})
+    for (const std::string& s : d->inputs()) inputs.insert(s);
+  return inputs.size();
+}
+
+}  // namespace
+
+std::string compare(const Design& a, const Design& b, int steps, unsigned seed) {
+  std::mt19937 random(seed);
+  return run_both(a, b, steps, [&](std::size_t, long) { return (random() & 1) ? V1 : V0; });
+}
+
+std::string compare_exhaustive(const Design& a, const Design& b) {
+  const std::size_t n = input_count(a, b);
+  if (n > kMaxExhaustiveInputs) return std::to_string(n) + " input pins are too many to try every combination";
+  return run_both(a, b, 1L << n, [](std::size_t bit, long k) { return ((k >> bit) & 1) != 0 ? V1 : V0; });
 }
 
 }  // namespace qls_cnf

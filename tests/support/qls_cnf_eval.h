@@ -10,6 +10,7 @@
 // are not flattened: a design that holds them cannot be simulated.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -96,5 +97,12 @@ class Simulator {
 // steps (every input pin of either design); "" when every output pin of
 // either design agrees at every step, else the first difference.
 std::string compare(const Design& a, const Design& b, int steps = 400, unsigned seed = 1);
+
+// Runs both designs through every combination of values of their input pins,
+// one combination a step in counting order: for designs without registers,
+// a check over the whole truth table.  "" when every output pin agrees at
+// every step, else the first difference (or why the inputs are too many).
+constexpr std::size_t kMaxExhaustiveInputs = 16;
+std::string compare_exhaustive(const Design& a, const Design& b);
 
 }  // namespace qls_cnf

@@ -12,15 +12,7 @@ using g2c_test::Records;
 using g2c_test::Sheet;
 
 TEST_F(Extraction, AGateBetweenPinsMeansTheSameLogicAsItsRecords) {
-  draw("gate", [](Sheet& s) {
-    auto a = s.input("a", {0, 0});
-    auto b = s.input("b", {0, 400});
-    auto g = s.primitive("AND2", {400, 0}, {"2", "3"});
-    auto y = s.output("y", {800, 0});
-    s.connect(a, "PIN", g, "2");
-    s.connect(b, "PIN", g, "3");
-    s.connect(g, "1", y, "PIN");
-  });
+  draw("gate", g2c_test::fixture::gate);
   ASSERT_EQ(extract("gate"), 1) << testing::PrintToString(texts(0));
   Records r;
   const std::int32_t a = r.input("a"), b = r.input("b");
@@ -35,39 +27,7 @@ TEST_F(Extraction, AGateBetweenPinsMeansTheSameLogicAsItsRecords) {
 namespace {
 
 TEST_F(Extraction, RegistersOfEveryKindMeanTheSameLogicAsTheirRecords) {
-  draw("regs", [](Sheet& s) {
-    auto d = s.input("d", {0, 0});
-    auto clk = s.input("clk", {0, 400});
-    auto clr = s.input("clr", {0, 800});
-    auto ena = s.input("ena", {0, 1200});
-    auto dffe = s.primitive("DFFE", {800, 0}, {"2", "3", "4", "6"});
-    auto tffe = s.primitive("TFFE", {800, 800}, {"2", "3"});
-    auto jk = s.primitive("JKFFE", {800, 1600}, {"2", "3", "4"});
-    auto latch = s.primitive("LATCH", {800, 2400}, {"2", "3"});
-    auto q1 = s.output("q1", {1600, 0});
-    auto q2 = s.output("q2", {1600, 800});
-    auto q3 = s.output("q3", {1600, 1600});
-    auto q4 = s.output("q4", {1600, 2400});
-    s.wire(d, "PIN", {200, 8}, "d");
-    s.wire(clk, "PIN", {200, 408}, "clk");
-    s.wire(clr, "PIN", {200, 808}, "clr");
-    s.wire(ena, "PIN", {200, 1208}, "ena");
-    s.wire(dffe, "2", {700, 8}, "d");
-    s.wire(dffe, "3", {700, 24}, "clk");
-    s.wire(dffe, "4", {700, 40}, "clr");
-    s.wire(dffe, "6", {700, 56}, "ena");
-    s.wire(tffe, "2", {700, 808}, "d");
-    s.wire(tffe, "3", {700, 824}, "clk");
-    s.wire(jk, "2", {700, 1608}, "d");
-    s.wire(jk, "3", {700, 1624}, "ena");
-    s.wire(jk, "4", {700, 1640}, "clk");
-    s.wire(latch, "2", {700, 2408}, "d");
-    s.wire(latch, "3", {700, 2424}, "ena");
-    s.connect(dffe, "1", q1, "PIN");
-    s.connect(tffe, "1", q2, "PIN");
-    s.connect(jk, "1", q3, "PIN");
-    s.connect(latch, "1", q4, "PIN");
-  });
+  draw("regs", g2c_test::fixture::registers);
   ASSERT_EQ(extract("regs"), 1) << testing::PrintToString(texts(0));
   Records r;
   const std::int32_t d = r.input("d"), clk = r.input("clk"), clr = r.input("clr"), ena = r.input("ena");
@@ -79,19 +39,7 @@ TEST_F(Extraction, RegistersOfEveryKindMeanTheSameLogicAsTheirRecords) {
 }
 
 TEST_F(Extraction, NodeLinesTappingABusReadItsBitsByName) {
-  draw("tap", [](Sheet& s) {
-    auto d = s.input("d[3..0]", {0, 0});
-    auto g = s.primitive("XOR", {800, 0}, {"2", "3"});
-    auto y = s.output("y", {1200, 0});
-    auto bus = s.wire(d, "PIN", {300, 8}, "d[3..0]", true);
-    (void)bus;
-    s.line({300, 8}, {300, 200}, true, 0, 1);
-    s.label(s.line({300, 200}, {500, 200}), "d2");
-    s.label(s.line({300, 200}, {300, 300}), "d0");
-    s.wire(g, "2", {700, 8}, "d2");
-    s.wire(g, "3", {700, 24}, "d0");
-    s.connect(g, "1", y, "PIN");
-  });
+  draw("tap", g2c_test::fixture::tap);
   ASSERT_EQ(extract("tap"), 1) << testing::PrintToString(texts(0));
   Records r;
   std::int32_t bit[4];
@@ -101,18 +49,7 @@ TEST_F(Extraction, NodeLinesTappingABusReadItsBitsByName) {
 }
 
 TEST_F(Extraction, ASymbolArrayIsOneGatePerBusBit) {
-  draw("array", [](Sheet& s) {
-    auto a = s.input("a[3..0]", {0, 0});
-    auto b = s.input("b[3..0]", {0, 400});
-    auto g = s.primitive("AND2", {800, 0}, {"2", "3"});
-    auto y = s.output("y[3..0]", {1600, 0});
-    s.wire(a, "PIN", {200, 8}, "a[3..0]", true);
-    s.wire(b, "PIN", {200, 408}, "b[3..0]", true);
-    s.wire(g, "2", {700, 8}, "a[3..0]", true);
-    s.wire(g, "3", {700, 24}, "b[3..0]", true);
-    s.wire(g, "1", {1000, 8}, "y[3..0]", true);
-    s.wire(y, "PIN", {1500, 8}, "y[3..0]", true);
-  });
+  draw("array", g2c_test::fixture::array);
   ASSERT_EQ(extract("array"), 1) << testing::PrintToString(texts(0));
   Records r;
   std::int32_t a[4], b[4];
@@ -123,15 +60,7 @@ TEST_F(Extraction, ASymbolArrayIsOneGatePerBusBit) {
 }
 
 TEST_F(Extraction, ADimensionTransferJoinsTheBitsOfTwoBusShapes) {
-  draw("transfer", [](Sheet& s) {
-    auto a = s.input("a[1..0][1..0]", {0, 0});
-    auto w = s.primitive("WIRE", {800, 0}, {"2"});
-    auto b = s.output("b[3..0]", {1600, 0});
-    s.wire(a, "PIN", {200, 8}, "a[1..0][1..0]", true);
-    s.wire(w, "2", {700, 8}, "a[1..0][1..0]", true);
-    s.wire(w, "1", {1000, 8}, "b[3..0]", true);
-    s.wire(b, "PIN", {1500, 8}, "b[3..0]", true);
-  });
+  draw("transfer", g2c_test::fixture::transfer);
   ASSERT_EQ(extract("transfer"), 1) << testing::PrintToString(texts(0));
   Records r;
   const std::int32_t a11 = r.input("a1_1"), a10 = r.input("a1_0"), a01 = r.input("a0_1"), a00 = r.input("a0_0");
@@ -143,24 +72,7 @@ TEST_F(Extraction, ADimensionTransferJoinsTheBitsOfTwoBusShapes) {
 }
 
 TEST_F(Extraction, TriStateDriversOfOneNodeBecomeATriStateBus) {
-  draw("tribus", [](Sheet& s) {
-    auto a = s.input("a", {0, 0});
-    auto b = s.input("b", {0, 400});
-    auto ea = s.input("ea", {0, 800});
-    auto eb = s.input("eb", {0, 1200});
-    auto t1 = s.primitive("TRI", {800, 0}, {"2", "3"});
-    auto t2 = s.primitive("TRI", {800, 800}, {"2", "3"});
-    auto y = s.output("y", {1600, 0});
-    s.connect(a, "PIN", t1, "2");
-    s.wire(ea, "PIN", {200, 808}, "ea");
-    s.wire(t1, "3", {700, 24}, "ea");
-    s.connect(b, "PIN", t2, "2");
-    s.wire(eb, "PIN", {200, 1208}, "eb");
-    s.wire(t2, "3", {700, 824}, "eb");
-    s.wire(t1, "1", {1000, 8}, "y");
-    s.wire(t2, "1", {1000, 808}, "y");
-    s.wire(y, "PIN", {1500, 8}, "y");
-  });
+  draw("tribus", g2c_test::fixture::tribus);
   ASSERT_EQ(extract("tribus"), 1) << testing::PrintToString(texts(0));
   Records r;
   const std::int32_t a = r.input("a"), b = r.input("b"), ea = r.input("ea"), eb = r.input("eb");
@@ -199,12 +111,7 @@ TEST_F(Extraction, TheNetlistModelTellsDifferentLogicApart) {
 }
 
 TEST_F(Extraction, ATitleBlockGivesTheTitleTextAndTheAutomaticPart) {
-  draw("titled", [](Sheet& s) {
-    auto a = s.input("a", {0, 0});
-    auto y = s.output("y", {800, 0});
-    s.connect(a, "PIN", y, "PIN");
-    s.title({2000, 2000}, {{1, "TITLE"}, {20, "Counter"}, {21, "company"}, {22, "Ovanti"}});
-  });
+  draw("titled", g2c_test::fixture::titled);
   ASSERT_EQ(extract("titled"), 1) << testing::PrintToString(texts(0));
   const auto records = g2c_test::file_records(dir_.file("titled.cnf"));
   ASSERT_GE(records.size(), 3u);

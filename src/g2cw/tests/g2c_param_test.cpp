@@ -98,17 +98,7 @@ TEST_F(Parameters, QuotedValuesAreNotEvaluatedAndNamesDifferingInCaseAreNoDuplic
 
 TEST_F(Parameters, AParentValueReachesANameRangeThroughAChain) {
   parent_values()["M"] = "3";
-  draw("chain", [](Sheet& s) {
-    s.parameter("N", "M+1", {2000, 0});
-    s.parameter("M", "2", {2000, 400});
-    auto a = s.input("a[N-1..0]", {0, 0});
-    auto w = s.primitive("WIRE", {800, 0}, {"2"});
-    auto y = s.output("y[N-1..0]", {1600, 0});
-    s.wire(a, "PIN", {200, 8}, "a[N-1..0]", true);
-    s.wire(w, "2", {700, 8}, "a[N-1..0]", true);
-    s.wire(w, "1", {1000, 8}, "y[N-1..0]", true);
-    s.wire(y, "PIN", {1500, 8}, "y[N-1..0]", true);
-  });
+  draw("chain", g2c_test::fixture::chain);
   ASSERT_EQ(extract("chain"), 1) << testing::PrintToString(texts(0));
   Records r;
   std::int32_t a[4];

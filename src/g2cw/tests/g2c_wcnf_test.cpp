@@ -1,6 +1,7 @@
 // The netlist records of a schematic: bit names and their order, groups of
 // bus names, the header records of a drawing without title block, port
-// inversion and the size of a tri-state bus record.
+// inversion, the size of a tri-state bus record and the source of a
+// bidirectional pin.
 
 #include <algorithm>
 #include <cstring>
@@ -125,6 +126,32 @@ TEST_F(Extraction, ThreeTriStateDriversMakeARecordOfFourSourceSlots) {
   EXPECT_EQ(bus->word(84), 4);
   EXPECT_EQ(bus->word(100), 0);
   EXPECT_NE(bus->word(68), 0);
+}
+
+TEST_F(Extraction, ABidirectionalPinIsDrivenByItsNodesSourceAndNeverByItself) {
+  // Driven by a tri-state buffer, read by an inverter.
+  draw("bidir", g2c_test::fixture::bidir);
+  ASSERT_EQ(extract("bidir"), 1) << testing::PrintToString(texts(0));
+  auto records = g2c_test::file_records(dir_.file("bidir.cnf"));
+  std::map<std::int32_t, std::int32_t> id_of;  // record type -> record id (the first record is 24)
+  for (std::size_t k = 0; k < records.size(); ++k)
+    id_of.emplace(records[k].type, 24 + static_cast<std::int32_t>(k));
+  ASSERT_TRUE(id_of.count(DBRT_BIDIR) && id_of.count(DBRT_TRI));
+  EXPECT_EQ(records[id_of[DBRT_BIDIR] - 24].word(72), id_of[DBRT_TRI]);
+  // Only read: the pin is the node's one source and has none itself.
+  draw("bidirin", [](Sheet& s) {
+    auto io = s.bidir("io", {0, 0});
+    auto n = s.primitive("NOT", {800, 0}, {"2"});
+    auto y = s.output("y", {1600, 0});
+    s.wire(io, "PIN", {200, 8}, "io");
+    s.wire(n, "2", {700, 8}, "io");
+    s.connect(n, "1", y, "PIN");
+  });
+  ASSERT_EQ(extract("bidirin"), 1) << testing::PrintToString(texts(0));
+  records = g2c_test::file_records(dir_.file("bidirin.cnf"));
+  const auto pin = std::find_if(records.begin(), records.end(), [](const FileRecord& f) { return f.type == DBRT_BIDIR; });
+  ASSERT_NE(pin, records.end());
+  EXPECT_EQ(pin->word(72), 0);
 }
 
 }  // namespace

@@ -125,6 +125,30 @@ class Records {
   std::string symbols_ = std::string(1, '\0');
 };
 
+// The fixture schematics of the extraction tests: a gate between pins, gates
+// of several kinds (one with inverted inputs, one tied to GND), registers of
+// each kind, an array of registers on one clock, node lines tapping a bus, a
+// symbol array, one whose buses run both ways with a node read by every
+// copy, dimension transfers of four and six bits, two tri-state drivers of
+// one node, a bidirectional pin driven by a tri-state buffer and read back, a
+// title block, and bus names sized by a chain of parameters (N = M+1, M = 2
+// unless the parent gives M).
+namespace fixture {
+void gate(Sheet& s);
+void gates(Sheet& s);
+void registers(Sheet& s);
+void tap(Sheet& s);
+void array(Sheet& s);
+void register_array(Sheet& s);
+void transfer(Sheet& s);
+void tribus(Sheet& s);
+void bidir(Sheet& s);
+void transfer6(Sheet& s);
+void array_mixed(Sheet& s);
+void titled(Sheet& s);
+void chain(Sheet& s);
+}  // namespace fixture
+
 // Reads a netlist file into the database and models it.
 qls_cnf::Design read_design(const std::string& path);
 

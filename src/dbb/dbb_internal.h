@@ -50,6 +50,65 @@ inline constexpr msg_id kDbbLongName = 0x455E001E;        // E 94/30 name
 inline constexpr msg_id kDbbNotSourceDesign = 0x455E001F; // E 94/31 path
 inline constexpr msg_id kDbbDuplicateName = 0x455E0020;   // E 94/32 path
 inline constexpr msg_id kDbbCnfOlder = 0x455E002D;        // E 94/45 source path
+inline constexpr msg_id kDbbChipFamilies = 0x455E0014;     // E 94/20
+inline constexpr msg_id kDbbChipProperty = 0x455E001A;     // E 94/26
+inline constexpr msg_id kDbbRamFile = 0x455E0021;          // E 94/33 path
+inline constexpr msg_id kDbbRomNoContent = 0x455E0022;     // E 94/34 memory
+inline constexpr msg_id kDbbRamMustBeOpen = 0x455E0023;    // E 94/35 slice, input, memory
+inline constexpr msg_id kDbbRamDeviceInput = 0x455E0024;   // E 94/36 slice, input, family
+inline constexpr msg_id kDbbRamMustConnect = 0x455E0025;   // E 94/37 slice, input, memory
+inline constexpr msg_id kDbbRamHalfRegistered = 0x455E0026;  // E 94/38 memory
+inline constexpr msg_id kDbbRamTooDeep = 0x455E0027;       // E 94/39 slice, depth
+inline constexpr msg_id kDbbRamConfiguration = 0x455E0028; // E 94/40 memory, family
+inline constexpr msg_id kDbbNoRamBlocks = 0x455E0029;      // E 94/41 family
+inline constexpr msg_id kDbbBusSource = 0x455E002A;        // E 94/42 path
+inline constexpr msg_id kDbbIllegalAssignment = 0x455E002B;  // E 94/43 text, what
+inline constexpr msg_id kDbbHexName = 0x455E002C;          // E 94/44 path, directory, name
+inline constexpr msg_id kDbbPropertyOption = 0x455E002E;   // E 94/46
+inline constexpr msg_id kDbbAddedAssignments = 0x4D5E0030; // M 94/48
+inline constexpr msg_id kDbbInEab = 0x4D5E0031;            // M 94/49 path, address bits, width, bits
+inline constexpr msg_id kDbbSecondClique = 0x575E0034;     // W 94/52 node
+inline constexpr msg_id kDbbPinConflict = 0x575E0035;      // W 94/53 node, value
+inline constexpr msg_id kDbbLcConflict = 0x575E0036;       // W 94/54 node, value
+inline constexpr msg_id kDbbEcConflict = 0x575E0037;       // W 94/55 node, value
+inline constexpr msg_id kDbbOptionConflict = 0x575E0038;   // W 94/56 node
+inline constexpr msg_id kDbbTurboConflict = 0x575E0039;    // W 94/57 chip
+inline constexpr msg_id kDbbSecurityConflict = 0x575E003A; // W 94/58 chip
+inline constexpr msg_id kDbbChipPropertyExists = 0x575E003B;  // W 94/59 node, chip
+inline constexpr msg_id kDbbSecurityOnNode = 0x575E003C;   // W 94/60 node
+inline constexpr msg_id kDbbIllegalIgnored = 0x575E003D;   // W 94/61 text
+inline constexpr msg_id kDbbOptionValue = 0x575E003F;      // W 94/63 value, option
+inline constexpr msg_id kDbbLabConflict = 0x575E0041;      // W 94/65 node, value
+inline constexpr msg_id kDbbEabConflict = 0x575E0042;      // W 94/66 node, value
+inline constexpr msg_id kDbbRowConflict = 0x575E0043;      // W 94/67 node, value
+inline constexpr msg_id kDbbColumnConflict = 0x575E0044;   // W 94/68 node, value
+inline constexpr msg_id kDbbIoCellConflict = 0x575E0045;   // W 94/69 node
+inline constexpr msg_id kDbbIgnoring = 0x575E0046;         // W 94/70 what
+inline constexpr msg_id kDbbRamNoFile = 0x575E0047;        // W 94/71 memory
+inline constexpr msg_id kDbbRamAddress = 0x575E0048;       // W 94/72
+inline constexpr msg_id kDbbRamWriteEnable = 0x575E0049;   // W 94/73
+inline constexpr msg_id kDbbRamData = 0x575E004A;          // W 94/74
+inline constexpr msg_id kDbbEabNoMemory = 0x575E004B;      // W 94/75 family
+inline constexpr msg_id kDbbEabLoop = 0x575E004C;          // W 94/76
+inline constexpr msg_id kDbbEabRegister = 0x575E004D;      // W 94/77
+inline constexpr msg_id kDbbEabInputRegisters = 0x575E004E;  // W 94/78
+inline constexpr msg_id kDbbEabNotRegistered = 0x575E004F; // W 94/79 "inputs" or "outputs"
+inline constexpr msg_id kDbbEabControlNotPin = 0x575E0050; // W 94/80 register input
+inline constexpr msg_id kDbbEabControlPins = 0x575E0051;   // W 94/81 register input
+inline constexpr msg_id kDbbEabMemory = 0x575E0052;        // W 94/82
+inline constexpr msg_id kDbbEabLatch = 0x575E0053;         // W 94/83
+inline constexpr msg_id kDbbEabEquation = 0x575E0054;      // W 94/84
+inline constexpr msg_id kDbbEabTriState = 0x575E0055;      // W 94/85
+inline constexpr msg_id kDbbEabMachine = 0x575E0056;       // W 94/86
+inline constexpr msg_id kDbbEabTooManyInputs = 0x575E0057; // W 94/87 inputs, limit
+inline constexpr msg_id kDbbEabBidir = 0x575E0058;         // W 94/88
+inline constexpr msg_id kDbbEabCapacity = 0x575E005A;      // W 94/90
+inline constexpr msg_id kDbbFamilyStatement = 0x535E005D;  // S 94/93 family
+inline constexpr msg_id kDbbIllegalFamily = 0x465E000C;    // F 94/12 text
+inline constexpr msg_id kDbbNoPartTable = 0x495E0074;      // I 94/116
+inline constexpr msg_id kDbbBadPropertyType = 0x495E007F;  // I 94/127 type
+inline constexpr msg_id kDbbTraceProbe = 0x445E008E;       // D 94/142 probe, source, node, probe
+inline constexpr msg_id kDbbTracePin = 0x445E0093;         // D 94/147 pin
 inline constexpr msg_id kDbbNoFamily = 0x465E0002;        // F 94/2
 inline constexpr msg_id kDbbTooManyNodes = 0x465E0003;    // F 94/3
 inline constexpr msg_id kDbbPathTooLong = 0x465E0004;     // F 94/4
@@ -265,8 +324,8 @@ void dbb_locate_acf_msg(const char* node_name, msg_id id, ...);
 // Reports a message located at a name in the project's ACF.
 void dbb_locate_str_in_acf(const char* node_name, msg_id id, ...);
 // The location and message callbacks of the memory-file readers.
-void dbb_ram_error(msg_id id, va_list args);
-void dbb_ram_locate_error(const msg_location* location);
+int dbb_ram_error(msg_id id, va_list args);
+int dbb_ram_locate_error(msg_location* location);
 // E-94-18 for every port without a pin of its name.
 void dbb_rpt_pin_port_mismatch_errors(int pin_count, int port_count, std::int32_t first_pin_id,
                                       std::int32_t first_port_id);
@@ -489,14 +548,34 @@ std::vector<dbb_assignment> dbb_find_assignments(int section, const char* sectio
 void dbb_remove_assignment(const dbb_assignment& assignment);
 
 // ---------------------------------------------------------------------------
+// dbb_ram.cpp: memory checks and memory contents.
+// ---------------------------------------------------------------------------
+
+// 1 when every memory passed the device, shape and connection checks.
+int dbb_check_ram_records();
+int dbb_ram_check_device(std::int32_t ram);
+int dbb_check_if_valid_ram(std::int32_t ram);  // 1, or an internal error
+int dbb_check_ram_connections(std::int32_t ram);
+void dbb_check_ram_for_warnings(std::int32_t ram);
+// Fills a content record for every memory after `after` that starts with contents.
+void dbb_read_ram_content(std::int32_t after);
+// Reads the contents again into a reloaded database; 1 when the last memory was read.
+int dbb_smart_read_ram_content();
+// 1 when an Intel HEX memory file's name collides with no programming file.
+int dbb_hex_file_name_ok(std::int32_t ram, const char* path, const char* drive, const char* dir, const char* name,
+                         const char* ext);
+// The first source of a record that is no WIRE or NOT.
+std::int32_t dbb_trace_through_not_wires(std::int32_t id);
+// The smallest power of two at least n (at least 2); 2 to the n (n 0..31).
+std::uint32_t dbb_next_power_of_two(std::uint32_t n);
+std::uint32_t dbb_two_to_the(int n);
+
+// ---------------------------------------------------------------------------
 // dbb_unbuilt.cpp: the steps of the memory, embedded-array, tri-state and
 // assignment passes.  Until they are built, a design that needs one gets
 // error E-94-161 naming the step; a design that does not need it passes.
 // ---------------------------------------------------------------------------
 
-int dbb_check_ram_records();
-void dbb_read_ram_content(std::int32_t after);
-int dbb_smart_read_ram_content();
 int dbb_check_if_implement_in_eab(const std::string& path, std::int32_t desc, std::int32_t subnet);
 void dbb_get_hpaths_implemented_in_eab();
 void dbb_eab_cleanup();

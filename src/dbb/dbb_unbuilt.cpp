@@ -33,20 +33,6 @@ bool is_option_parameter(std::int32_t id) {
 
 }  // namespace
 
-int dbb_check_ram_records() {
-  if (!database_has(DBRT_RAM)) return 1;
-  not_built("memory processing", "dbb_check_ram_records");
-  return 0;
-}
-
-void dbb_read_ram_content(std::int32_t) {}
-
-int dbb_smart_read_ram_content() {
-  if (!database_has(DBRT_RAM)) return 0;
-  not_built("memory processing", "dbb_smart_read_ram_content");
-  return 0;
-}
-
 int dbb_check_if_implement_in_eab(const std::string& path, std::int32_t, std::int32_t subnet) {
   if (dbb_ignore_implement_in_eab || dbb_ignore_logic_options || path == "|") return 0;
   char value[DBB_PATH_SIZE] = "";

@@ -117,7 +117,7 @@ TEST_F(ParamTest, AnUnknownFamilyIsReportedAndItsNameUsedForTheStyles) {
   run(DBBE_NETLIST_EXTRACTION);
   ge_put_cfg("NI_FORCE_FAMILY", nullptr);
   EXPECT_TRUE(said("NI_FORCE_FAMILY is set to PLASTIC in the ini file")) << out_;
-  EXPECT_TRUE(said("Error: Device family 'PLASTIC' of design 'top' is not known")) << out_;
+  EXPECT_TRUE(said("Error: Device or family 'PLASTIC' assigned to 'top' is not known")) << out_;
   EXPECT_STREQ(dbb_family_for_style, "PLASTIC");
 }
 

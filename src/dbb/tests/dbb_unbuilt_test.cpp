@@ -25,8 +25,6 @@ TEST_F(UnbuiltTest, DesignsThatNeedAMissingStepAreToldSo) {
     std::string acf;
     std::string message;
   } cases[] = {
-      {"a memory", DBRT_RAM, sizeof(db_ram), "",
-       "The memory processing of the Database Builder (dbb_check_ram_records) is not available in this build"},
       {"a tri-state bus", DBRT_TRI_BUS, sizeof(db_tri_bus), "",
        "The tri-state bus processing of the Database Builder (dbb_process_tri_state_nodes) is not available in "
        "this build"},

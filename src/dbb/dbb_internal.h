@@ -571,6 +571,40 @@ std::uint32_t dbb_next_power_of_two(std::uint32_t n);
 std::uint32_t dbb_two_to_the(int n);
 
 // ---------------------------------------------------------------------------
+// dbb_tri.cpp: tri-state buses and the gate builders.
+// ---------------------------------------------------------------------------
+
+// Rewrites the tri-state buses of the joined netlist; 1.
+int dbb_process_tri_state_nodes();
+// OE defaults, feeds fields and chains; 1 when the design has a bus.
+int dbb_tri_pre_process();
+int dbb_tri_insert_output_tri(std::int32_t netlist);
+int dbb_tri_update_primitives();
+int dbb_tri_trace_back_tri_nodes(std::int32_t reference, int at_pin, int s0);
+// A bus becomes its data gate (state cleared), a buffer its gate unless state is set (then set).
+std::int32_t dbb_tri_process_if_needed(std::int32_t reference, int* state);
+std::int32_t dbb_tri_process_tri_bus(std::int32_t bus);
+std::int32_t dbb_tri_process_tri_buffer(std::int32_t buffer);
+// The enable of a reference: a buffer's OE, the OR gate of a bus's enables.
+std::int32_t dbb_tri_trace_to_oe(std::int32_t reference);
+int dbb_tri_process_output_pin(std::int32_t pin);
+std::int32_t dbb_tri_create_tri_buffer(std::int32_t bus);
+// The last member of the chain of a buffer or bus; 0 on a loop (reported).
+std::int32_t dbb_tri_get_optimum_tri(std::int32_t id);
+// The chain's last member when it differs from the reference's driver, else 0.
+std::int32_t dbb_tri_get_updated_id(std::int32_t id);
+// 1 when the driver already feeds another record and was left so.
+int dbb_tri_update_feeds_field(std::int32_t driver, std::int32_t driven, int force);
+std::int32_t dbb_tri_create_tri_bus_chain(std::int32_t bus, int position, std::int32_t driver);
+void dbb_tri_bus_loop_found(std::int32_t id);
+// A gate of count inputs (0 entries become GND for OR, VCC for AND); chains
+// of two-input gates beyond twelve inputs.
+std::int32_t dbb_create_or_gate(int count, std::int32_t* inputs);
+std::int32_t dbb_create_and_gate(int count, std::int32_t* inputs);
+std::int32_t dbb_create_gate(std::int32_t type, int count, std::int32_t* inputs, std::int32_t fill);
+std::int32_t dbb_create_big_gate(std::int32_t type, int count, std::int32_t* inputs, std::int32_t fill);
+
+// ---------------------------------------------------------------------------
 // dbb_unbuilt.cpp: the steps of the memory, embedded-array, tri-state and
 // assignment passes.  Until they are built, a design that needs one gets
 // error E-94-161 naming the step; a design that does not need it passes.
@@ -579,7 +613,6 @@ std::uint32_t dbb_two_to_the(int n);
 int dbb_check_if_implement_in_eab(const std::string& path, std::int32_t desc, std::int32_t subnet);
 void dbb_get_hpaths_implemented_in_eab();
 void dbb_eab_cleanup();
-int dbb_process_tri_state_nodes();
 void dbb_add_assignments_to_database();
 void dbb_update_assignments();
 void dbb_free_assignment_memory();

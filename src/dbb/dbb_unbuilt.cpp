@@ -16,10 +16,6 @@ namespace {
 
 constexpr int kVarImplementInEab = 274;
 
-bool database_has(std::int32_t type) {
-  return db_get_last_record() > DB_FIRST_ID && db_find_next_record(0, type) != 0;
-}
-
 void not_built(const char* step, const char* function) {
   dbb_check_error(kDbbNotBuilt, step, function);
 }
@@ -47,21 +43,6 @@ int dbb_check_if_implement_in_eab(const std::string& path, std::int32_t, std::in
 void dbb_get_hpaths_implemented_in_eab() {}
 
 void dbb_eab_cleanup() {}
-
-int dbb_process_tri_state_nodes() {
-  const std::int32_t end = db_get_last_record();
-  for (std::int32_t t = db_find_next_record(0, DBRT_TRI); t != 0 && t < end; t = db_find_next_record(t, DBRT_TRI)) {
-    dbb_tick();
-    std::int32_t* oe = db_source(db_ptr(t), 2);
-    if (*oe == 0) *oe = DB_VCC_ID;
-  }
-  if (!database_has(DBRT_TRI_BUS)) {
-    dbb_trace("NO TRI_BUSES found");
-    return 1;
-  }
-  not_built("tri-state bus processing", "dbb_process_tri_state_nodes");
-  return 1;
-}
 
 void dbb_add_assignments_to_database() {
   dbb_trace("dbb_add_assignments_to_database()");

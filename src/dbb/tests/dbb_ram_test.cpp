@@ -43,13 +43,6 @@ class RamTest : public BuilderTest {
     return std::vector<std::uint8_t>(bytes, bytes + c->length - 1);
   }
   std::int32_t ram() { return records(DBRT_RAM).at(0); }
-  // Forgets the project and its netlist files, for the next one.
-  void forget_project() {
-    close_database();
-    while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
-      if (entry.path().extension() == ".cnf" || entry.path().extension() == ".hif") std::remove(entry.path().c_str());
-  }
 };
 
 TEST_F(RamTest, PowersOfTwo) {

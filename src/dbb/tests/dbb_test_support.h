@@ -92,6 +92,8 @@ class Netlist {
   std::int32_t wire(std::int32_t source, const std::string& instance = "") {
     return gate(DBRT_WIRE, instance, {source});
   }
+  // Changes the records once they are made (given the first record's id).
+  void edit(std::function<void(std::int32_t)> change) { edits_.push_back(std::move(change)); }
   // Sets an input of a record described earlier (for loops).
   void connect(std::int32_t id, int input, std::int32_t source) {
     edits_.push_back([=](std::int32_t) { *db_source(db_ptr(id), input) = source; });
@@ -141,6 +143,20 @@ class Netlist {
       previous = param;
     }
     return id;
+  }
+
+  // A tri-state bus of the given sources (a 0 ends the list).
+  std::int32_t bus(std::vector<std::int32_t> sources) {
+    sources.push_back(0);
+    const auto line = static_cast<std::int32_t>(records_.size() + 1);
+    const auto size = static_cast<std::uint32_t>(sizeof(db_tri_bus) + 4 * sources.size());
+    return add(DBRT_TRI_BUS, [=](db_record* r) {
+      auto* b = reinterpret_cast<db_tri_bus*>(r);
+      b->n.net_id = line;
+      b->n.line = line;
+      b->bus_width = static_cast<std::int32_t>(sources.size());
+      for (std::size_t k = 0; k < sources.size(); ++k) db_tail<std::int32_t>(b)[k] = sources[k];
+    }, size);
   }
 
   // A group of the given members (a 0 ends the list).
@@ -495,6 +511,13 @@ class BuilderTest : public ::testing::Test {
     open_ = false;
   }
 
+  // Forgets the project and its netlist and hierarchy files, for the next one.
+  void forget_project() {
+    close_database();
+    while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".cnf" || entry.path().extension() == ".hif") std::remove(entry.path().c_str());
+  }
   // Sets every netlist file's time back, so that a source touched later is newer.
   void age_netlists() {
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))

@@ -25,9 +25,6 @@ TEST_F(UnbuiltTest, DesignsThatNeedAMissingStepAreToldSo) {
     std::string acf;
     std::string message;
   } cases[] = {
-      {"a tri-state bus", DBRT_TRI_BUS, sizeof(db_tri_bus), "",
-       "The tri-state bus processing of the Database Builder (dbb_process_tri_state_nodes) is not available in "
-       "this build"},
       {"an instance in an embedded array", 0, 0,
        "LOGIC_OPTIONS\nBEGIN\n\t\"|sub:u\" : IMPLEMENT_IN_EAB = ON;\nEND;\n",
        "The embedded-array implementation of the Database Builder (dbb_check_if_implement_in_eab) is not "

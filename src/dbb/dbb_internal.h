@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -209,10 +210,23 @@ extern ddf dbb_ddf;
 // dbb_connect.cpp
 extern int dbb_tr_depth, dbb_tr_deepest;
 
-// dbb_unbuilt.cpp: state of the steps that come with the memory,
-// embedded-array and assignment passes.
+// dbb_eab.cpp, dbb_eab_mem.cpp: the conversion to an embedded array.
 extern int dbb_auto_eab, dbb_number_of_auto_eab, dbb_auto_eab_warning_displayed;
 extern int dbb_eab_net_id, dbb_eab_mif_index;
+extern std::int32_t dbb_eab_first_ram_id;
+extern std::string dbb_eab_mif_name;
+// A set of registers absorbed into the memory (one at the outputs, one behind the inputs).
+struct dbb_eab_register_set {
+  int consistent = 1;                     // same control pins, each an input pin or unconnected
+  std::int32_t pins[4] = {};              // pins feeding CLK, CLRN, PRN and ENA; 0 unconnected
+  std::uint16_t ff_count = 0;
+  std::vector<std::int32_t> registers;    // paired with the pins, in the pins' order
+};
+extern std::vector<std::int32_t> dbb_eab_inputs;   // address input pins, in database order
+extern std::vector<std::int32_t> dbb_eab_outputs;  // connected output pins, in database order
+extern std::vector<std::vector<std::int32_t>> dbb_eab_rom;  // column per output, value per address
+extern std::unique_ptr<dbb_eab_register_set> dbb_eab_out_reg;
+extern std::unique_ptr<dbb_eab_register_set> dbb_eab_in_reg;
 extern int dbb_ignore_logic_options, dbb_ignore_chip_assignments, dbb_ignore_pin_assignments,
     dbb_ignore_lc_assignments;
 
@@ -236,6 +250,9 @@ inline constexpr std::uint32_t DBB_FLAG_SECOND_VISIT = 0x2;    // met twice on i
 inline constexpr std::uint32_t DBB_FLAG_RESOLVED = 0x4;        // resolved / named
 inline constexpr std::uint32_t DBB_FLAG_REPORTED = 0x1000000;  // state-machine misuse reported
 inline constexpr std::uint32_t DBB_FLAG_TRACING = 0x2000000;   // cycle guard of the short traces
+inline constexpr std::uint32_t DBB_FLAG_EAB_OUT_REGISTER = 0x04000000;  // output register absorbed
+inline constexpr std::uint32_t DBB_FLAG_EAB_IN_REGISTER = 0x08000000;   // input register absorbed
+inline constexpr std::uint32_t DBRF_EAB_IO = 0x10000000;       // pin of the subdesign being converted
 inline constexpr std::uint32_t DBB_FLAG_IN_EAB = 0x20000000;   // NET_DESC replaced by a memory
 inline constexpr std::uint32_t DBB_FLAG_ADDED = 0x40000000;    // made by the builder
 inline constexpr std::uint32_t DBB_FLAG_TOP_PIN = 0x80000000;  // pin of the top design
@@ -605,14 +622,61 @@ std::int32_t dbb_create_gate(std::int32_t type, int count, std::int32_t* inputs,
 std::int32_t dbb_create_big_gate(std::int32_t type, int count, std::int32_t* inputs, std::int32_t fill);
 
 // ---------------------------------------------------------------------------
+// dbb_eab.cpp, dbb_eab_eval.cpp: logic implemented in an embedded array.
+// ---------------------------------------------------------------------------
+
+// Decides and converts an instance; 1 when it was replaced by a memory.
+int dbb_check_if_implement_in_eab(const std::string& path, std::int32_t desc, std::int32_t subnet);
+int dbb_map_netlist_to_eab(std::int32_t desc);
+// Frees the working state and clears the conversion's marks on every record.
+void dbb_eab_cleanup();
+int dbb_eab_get_initial_netlist_size(std::int32_t desc, int* inputs, int* outputs);
+int dbb_eab_check_for_ffs(std::int32_t desc, int* inputs, int outputs);
+int dbb_eab_check_netlist_size(std::int32_t desc, int inputs);
+int dbb_eab_check_size_for_auto(int inputs, int outputs);
+int dbb_eab_allocate_rom_space(std::int32_t desc, int* inputs, int outputs);
+// 1 when the register's control input leads to a pin (then *pin, 0 when unconnected).
+int dbb_eab_get_ff_pin(std::int32_t reg, int input, std::int32_t* pin);
+int dbb_eab_ctrl_not_fed_by_pin(std::int32_t reg, int input);
+int dbb_eab_not_fed_by_same_pin(const dbb_eab_register_set& set, int input);
+void dbb_eab_give_ff_warnings(const dbb_eab_register_set& set);
+// Follows pins, ports and wires (sign kept); stops at the converted subdesign's pins.
+std::int32_t dbb_eab_trace_through_ports(std::int32_t id);
+std::int32_t dbb_eab_get_ipin(std::int32_t id);
+int dbb_eab_compute_rom_contents(int inputs, int outputs);
+void dbb_eab_set_input_values(int address, int inputs);
+// The value of a reference at the current address; *success cleared on failure.
+int dbb_eab_compute_value_recursively(std::int32_t reference, int* success);
+int dbb_eab_calculate_rom_value(std::int32_t slice, const int* values, int count);
+int dbb_eab_get_address_int_value(const int* values, int count);
+
+// ---------------------------------------------------------------------------
+// dbb_eab_mem.cpp: the memory instance that replaces a converted subdesign.
+// ---------------------------------------------------------------------------
+
+// 1 when the memory initialisation file was written.
+int dbb_eab_create_db_records_for_memory(int inputs, int outputs, std::int32_t desc);
+std::int32_t dbb_eab_generate_subnet(std::int32_t netlist, int outputs, int inputs);
+int dbb_eab_generate_required_parameters(std::int32_t subnet, int outputs, int inputs);
+int dbb_eab_generate_required_ports(int outputs, int inputs);
+std::int32_t dbb_eab_create_port(std::int32_t type, std::int32_t source, const char* name, std::int32_t symbols,
+                                 std::string* names);
+int dbb_eab_get_extra_pins();
+int dbb_eab_update_netlist(int outputs, std::int32_t desc);
+int dbb_eab_update_oports(std::int32_t subnet, std::int32_t netlist);
+int dbb_eab_generate_mif_file(int width, int address_bits);
+// "<project>(<index>).mif" ("<project>.mif" for 0), without directory.
+std::string dbb_get_file_from_mif_index(int index);
+// Reports every converted subdesign of the NET_DESC chain from first.
+void dbb_get_hpaths_implemented_in_eab(std::int32_t first);
+void dbb_eab_get_ram_info(std::int32_t id, int* address_width, int* data_width, int* bits);
+
+// ---------------------------------------------------------------------------
 // dbb_unbuilt.cpp: the steps of the memory, embedded-array, tri-state and
 // assignment passes.  Until they are built, a design that needs one gets
 // error E-94-161 naming the step; a design that does not need it passes.
 // ---------------------------------------------------------------------------
 
-int dbb_check_if_implement_in_eab(const std::string& path, std::int32_t desc, std::int32_t subnet);
-void dbb_get_hpaths_implemented_in_eab();
-void dbb_eab_cleanup();
 void dbb_add_assignments_to_database();
 void dbb_update_assignments();
 void dbb_free_assignment_memory();

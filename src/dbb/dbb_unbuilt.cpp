@@ -9,8 +9,6 @@
 #include "acf/acf.h"
 #include "dbb/dbb_internal.h"
 
-int dbb_auto_eab = 0, dbb_number_of_auto_eab = 0, dbb_auto_eab_warning_displayed = 0;
-int dbb_eab_net_id = 1, dbb_eab_mif_index = 1;
 
 namespace {
 
@@ -28,21 +26,6 @@ bool is_option_parameter(std::int32_t id) {
 }
 
 }  // namespace
-
-int dbb_check_if_implement_in_eab(const std::string& path, std::int32_t, std::int32_t subnet) {
-  if (dbb_ignore_implement_in_eab || dbb_ignore_logic_options || path == "|") return 0;
-  char value[DBB_PATH_SIZE] = "";
-  const char* name = acf_sem_get_variable_string(kVarImplementInEab);
-  if (name != nullptr) dbb_get_subnet_parameter_value(subnet, name, value);
-  const bool automatic = dbb_auto_eab && strcasecmp(value, "off") != 0 && dbb_device_has_rom;
-  if (automatic || strcasecmp(value, "on") == 0)
-    not_built("embedded-array implementation", "dbb_check_if_implement_in_eab");
-  return 0;
-}
-
-void dbb_get_hpaths_implemented_in_eab() {}
-
-void dbb_eab_cleanup() {}
 
 void dbb_add_assignments_to_database() {
   dbb_trace("dbb_add_assignments_to_database()");

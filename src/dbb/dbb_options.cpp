@@ -35,12 +35,10 @@ bool is_buffer(std::int32_t type) {
 
 // The working copy's value of a logic option at a path; false when it has none.
 bool working_value(const std::string& path, int variable, std::string* value) {
-  for (const dbb_assignment& a : dbb_find_assignments(kSectionLogicOptions, nullptr, path.c_str(), variable)) {
-    if (!dbb_same_text(a.node_name, path)) continue;
-    *value = a.value;
-    return true;
-  }
-  return false;
+  const std::vector<dbb_assignment> found = dbb_find_assignments(kSectionLogicOptions, nullptr, path.c_str(), variable);
+  if (found.empty()) return false;
+  *value = found.front().value;
+  return true;
 }
 
 std::string top_level_name(const std::string& name) {

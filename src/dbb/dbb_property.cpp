@@ -39,9 +39,10 @@ void add_derived(int section, const std::string& section_id, const std::string& 
 
 bool in_working_copy(int section, const std::string& section_id, const std::string& node, int variable,
                      const std::string* value) {
+  // The store matches the node by its full name.
   for (const dbb_assignment& a :
        dbb_find_assignments(section, section_id.empty() ? nullptr : section_id.c_str(), node.c_str(), variable))
-    if (dbb_same_text(a.node_name, node) && (value == nullptr || dbb_same_text(a.value, *value))) return true;
+    if (value == nullptr || dbb_same_text(a.value, *value)) return true;
   return false;
 }
 

@@ -159,6 +159,18 @@ class Netlist {
     }, size);
   }
 
+  // A property of a record described earlier: 1 chip items, 2 clique, 3 logic options.
+  std::int32_t property(std::int32_t target, int type, const std::string& value) {
+    const std::uint32_t text_index = text(value);
+    return add(DBRT_PROPERTY, [=](db_record* r) {
+      auto* p = reinterpret_cast<db_property*>(r);
+      p->line = 9;
+      p->cnf_db_id = target;
+      p->prop_type = type;
+      p->prop_value = text_index;
+    });
+  }
+
   // A group of the given members (a 0 ends the list).
   std::int32_t group(const std::string& name, std::vector<std::int32_t> members) {
     const std::uint32_t symbol = text(name);

@@ -1,7 +1,8 @@
 // `quellis -c <project>` run as a user runs it, in a scratch directory: the
 // compile's batch output line by line, the compile ladder (one fixture
-// project per rung, tests/compile/ladder), a project whose assignments
-// cannot be read, and a compile stopped by an interrupt.
+// project per rung, tests/compile/ladder), the database builder's fixture
+// projects (tests/compile/builder), a project whose assignments cannot be
+// read, and a compile stopped by an interrupt.
 
 #include <gtest/gtest.h>
 
@@ -123,10 +124,11 @@ Rung read_rung(const std::filesystem::path& folder) {
   return rung;
 }
 
-TEST(CompileProgram, TheLadderClimbsAsFarAsTheStagesThatExist) {
-  const std::filesystem::path ladder = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder";
+// Compiles the project of each folder of a fixture directory (a rung of
+// the ladder, a fixture of the builder) and checks what its expect file says.
+void compile_each_folder(const std::filesystem::path& fixtures) {
   std::vector<std::filesystem::path> folders;
-  for (const auto& entry : std::filesystem::directory_iterator(ladder))
+  for (const auto& entry : std::filesystem::directory_iterator(fixtures))
     if (entry.is_directory()) folders.push_back(entry.path());
   std::sort(folders.begin(), folders.end());
   ASSERT_FALSE(folders.empty());
@@ -134,8 +136,8 @@ TEST(CompileProgram, TheLadderClimbsAsFarAsTheStagesThatExist) {
     const Rung rung = read_rung(folder);
     SCOPED_TRACE(rung.name);
     qls_test::TempDir dir;
-    // The rung's files all get one modification time, as a project fresh
-    // from the repository: netlist files that a rung holds are up to date.
+    // The folder's files all get one modification time, as a project fresh
+    // from the repository: netlist files that a folder holds are up to date.
     const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
@@ -149,6 +151,16 @@ TEST(CompileProgram, TheLadderClimbsAsFarAsTheStagesThatExist) {
     for (const std::string& file : rung.goldens)
       EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes((folder / "golden" / file).string())) << file;
   }
+}
+
+TEST(CompileProgram, TheLadderClimbsAsFarAsTheStagesThatExist) {
+  compile_each_folder(std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder");
+}
+
+// The database builder's fixture projects (tests/compile/builder): each
+// debug run's database dump, and the files it generates, equal their goldens.
+TEST(CompileProgram, TheBuilderFixturesCompileToTheirDumps) {
+  compile_each_folder(std::filesystem::path(qls_test::source_dir()) / "tests/compile/builder");
 }
 
 // Waits up to the limit for a file to appear.

@@ -28,56 +28,17 @@ std::string assignments(const std::string& global, const std::vector<std::string
   return acf;
 }
 
-// The library design IMPL_EAB for one set of parameters: the address
-// inputs, the optional register clocks, and a read-only memory of 2 to the
-// AD_WIDTH words of WIDTH bits initialised from FILE.
-Netlist impl_eab(int width, int address_bits, const std::string& file, bool clock_out, bool clock_in) {
-  Netlist n("IMPL_EAB");
-  std::vector<std::int32_t> address;
-  for (int k = 0; k < address_bits; ++k) address.push_back(n.input("Address" + std::to_string(k)));
-  const std::int32_t clko = clock_out ? n.input("ClockO") : 0;
-  const std::int32_t clki = clock_in ? n.input("ClockI") : 0;
-  std::vector<std::int32_t> outputs;
-  for (int j = 0; j < width; ++j) outputs.push_back(n.output("Q" + std::to_string(j), 0));
-  std::vector<std::int32_t> inputs = {0, clki, clko, 0, 0, 0};
-  inputs.insert(inputs.end(), address.begin(), address.end());
-  const std::uint32_t bits = 0x06 | (clock_out ? 0x80u : 0u) | (clock_in ? 0x10u : 0u);
-  const Netlist::Memory m = n.memory("rom", bits, 1 << address_bits, width, 1, file, inputs);
-  for (int j = 0; j < width; ++j) n.connect(outputs[static_cast<std::size_t>(j)], 0, m.slice(0, j));
-  return n;
-}
-
 std::string literal_name(const std::string& prefix, int k) { return prefix + std::to_string(k); }
 
 class EabTest : public BuilderTest {
  protected:
   void SetUp() override {
     BuilderTest::SetUp();
-    fake_.on_extract = [this](const dbb_extract_request& r) {
-      char base[GE_BASE_SIZE] = "";
-      ge_splitpath(r.source_path, nullptr, nullptr, base, nullptr);
-      if (strcasecmp(base, "impl_eab") != 0) return;
-      char width[DBB_PATH_SIZE] = "", address[DBB_PATH_SIZE] = "", file[DBB_PATH_SIZE] = "";
-      dbb_get_parameter_value("WIDTH", width);
-      dbb_get_parameter_value("AD_WIDTH", address);
-      dbb_get_parameter_value("FILE", file);
-      const std::string key = dbb_join({width, ",", address, ",", file, ",", dbb_is_this_port_used("ClockO") ? "o" : "",
-                                        dbb_is_this_port_used("ClockI") ? "i" : ""});
-      memories_asked_.push_back(key);
-      const auto found = memories_.find(key);
-      if (found == memories_.end()) {
-        ADD_FAILURE() << "no IMPL_EAB netlist for " << key;
-        return;
-      }
-      qls_test::write_bytes(r.cnf_path, found->second);
-    };
+    fake_.on_extract = [this](const dbb_extract_request& r) { library_.extract(r); };
   }
-  // Makes the IMPL_EAB netlist the extractor gives for these parameters.
   void memory_design(int width, int address_bits, const std::string& file, bool clock_out = false,
                      bool clock_in = false) {
-    const std::string key = dbb_join({std::to_string(width), ",", std::to_string(address_bits), ",", file, ",",
-                                      clock_out ? "o" : "", clock_in ? "i" : ""});
-    memories_[key] = impl_eab(width, address_bits, file, clock_out, clock_in).bytes();
+    library_.add(width, address_bits, file, clock_out, clock_in);
   }
   // Writes the project with the library design's source file beside it.
   void eab_project(const std::vector<Netlist>& designs, const std::string& acf) {
@@ -144,8 +105,9 @@ class EabTest : public BuilderTest {
     return reference < 0 ? !v : v;
   }
 
-  std::map<std::string, std::vector<std::uint8_t>> memories_;
-  std::vector<std::string> memories_asked_;
+  dbb_test::MemoryLibrary library_;
+  std::map<std::string, std::vector<std::uint8_t>>& memories_ = library_.netlists;
+  std::vector<std::string>& memories_asked_ = library_.asked;
 };
 
 // A decoder of n address inputs: output j is 1 when the address is j.

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -365,6 +367,60 @@ inline std::vector<Netlist> three_levels(const std::string& w2 = "8") {
   leaf.output("o", buf);
   return {top, sub, leaf};
 }
+
+// The library design IMPL_EAB for one set of parameters: the address
+// inputs, the optional register clocks, and a read-only memory of 2 to the
+// AD_WIDTH words of WIDTH bits initialised from FILE.
+inline Netlist impl_eab(int width, int address_bits, const std::string& file, bool clock_out, bool clock_in) {
+  Netlist n("IMPL_EAB");
+  std::vector<std::int32_t> address;
+  for (int k = 0; k < address_bits; ++k) address.push_back(n.input("Address" + std::to_string(k)));
+  const std::int32_t clko = clock_out ? n.input("ClockO") : 0;
+  const std::int32_t clki = clock_in ? n.input("ClockI") : 0;
+  std::vector<std::int32_t> outputs;
+  for (int j = 0; j < width; ++j) outputs.push_back(n.output("Q" + std::to_string(j), 0));
+  std::vector<std::int32_t> inputs = {0, clki, clko, 0, 0, 0};
+  inputs.insert(inputs.end(), address.begin(), address.end());
+  const std::uint32_t bits = 0x06 | (clock_out ? 0x80u : 0u) | (clock_in ? 0x10u : 0u);
+  const Netlist::Memory m = n.memory("rom", bits, 1 << address_bits, width, 1, file, inputs);
+  for (int j = 0; j < width; ++j) n.connect(outputs[static_cast<std::size_t>(j)], 0, m.slice(0, j));
+  return n;
+}
+
+// The library design IMPL_EAB as the fake compiler extracts it: one netlist
+// per set of parameters (and register clocks used), made beforehand.
+struct MemoryLibrary {
+  std::map<std::string, std::vector<std::uint8_t>> netlists;
+  std::vector<std::string> asked;  // the keys extracted, in order
+
+  static std::string key(const std::string& width, const std::string& address_bits, const std::string& file,
+                         bool clock_out, bool clock_in) {
+    return width + "," + address_bits + "," + file + "," + (clock_out ? "o" : "") + (clock_in ? "i" : "");
+  }
+  // Makes the netlist the extractor gives for these parameters.
+  void add(int width, int address_bits, const std::string& file, bool clock_out = false, bool clock_in = false) {
+    netlists[key(std::to_string(width), std::to_string(address_bits), file, clock_out, clock_in)] =
+        impl_eab(width, address_bits, file, clock_out, clock_in).bytes();
+  }
+  // Writes the netlist of an IMPL_EAB instance being extracted; other designs are left alone.
+  void extract(const dbb_extract_request& r) {
+    char base[GE_BASE_SIZE] = "";
+    ge_splitpath(r.source_path, nullptr, nullptr, base, nullptr);
+    if (strcasecmp(base, "impl_eab") != 0) return;
+    char width[DBB_PATH_SIZE] = "", address[DBB_PATH_SIZE] = "", file[DBB_PATH_SIZE] = "";
+    dbb_get_parameter_value("WIDTH", width);
+    dbb_get_parameter_value("AD_WIDTH", address);
+    dbb_get_parameter_value("FILE", file);
+    const std::string k = key(width, address, file, dbb_is_this_port_used("ClockO"), dbb_is_this_port_used("ClockI"));
+    asked.push_back(k);
+    const auto found = netlists.find(k);
+    if (found == netlists.end()) {
+      ADD_FAILURE() << "no IMPL_EAB netlist for " << k;
+      return;
+    }
+    qls_test::write_bytes(r.cnf_path, found->second);
+  }
+};
 
 // The fake text design compiler: the netlists of the designs it knows, by
 // design name, and the extractions it was asked for.

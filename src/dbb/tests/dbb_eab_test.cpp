@@ -2,11 +2,13 @@
 // is replaced by an instance of IMPL_EAB whose memory holds the logic's
 // truth table, written as a memory initialisation file.  The memory read
 // through its ports must give what the logic gave (checked with the logic
-// oracle on the same design compiled as logic), registers included.
+// oracle on the same design compiled as logic, and with the shared
+// netlist model simulating the subdesign's own netlist), registers included.
 
 #include "dbb_test_support.h"
 #include "genlib/ge_mif.h"
 #include "ls_oracle.h"
+#include "qls_cnf_eval.h"
 
 namespace {
 
@@ -212,6 +214,124 @@ TEST_F(EabTest, RegistersAreAbsorbedInThePinsOrder) {
     EXPECT_EQ(outputs_table({"x0", "x1", "x2"}, {"y0", "y1", "y2"}), logic);
     forget_project();
     memories_.clear();
+  }
+}
+
+// The subdesign's netlist simulated by the shared netlist model: its
+// outputs for every assignment of its inputs, each held over two clock
+// edges so that registers behind the inputs and at the outputs pass it on.
+std::vector<std::vector<bool>> simulated_table(const Netlist& design, const std::vector<std::string>& inputs,
+                                               const std::vector<std::string>& outputs, const std::string& clock) {
+  qls_test::TempDir scratch;
+  qls_test::write_bytes(scratch.file("design.cnf"), design.bytes());
+  db_begin();
+  qls_cnf::Design model;
+  std::string error;
+  const bool read = model.read_cnf(scratch.file("design.cnf"), &error);
+  db_end();
+  EXPECT_TRUE(read) << error;
+  qls_cnf::Simulator sim(model);
+  std::vector<std::vector<bool>> table;
+  for (std::uint64_t bits = 0; bits < (std::uint64_t{1} << inputs.size()); ++bits) {
+    for (std::size_t k = 0; k < inputs.size(); ++k) sim.set(inputs[k], (bits >> k) & 1 ? qls_cnf::V1 : qls_cnf::V0);
+    for (int edge = 0; edge < 2; ++edge) {
+      sim.set(clock, qls_cnf::V0);
+      sim.step();
+      sim.set(clock, qls_cnf::V1);
+      sim.step();
+    }
+    std::vector<bool> row;
+    for (const std::string& out : outputs) {
+      const qls_cnf::Value v = sim.output(out);
+      EXPECT_TRUE(v == qls_cnf::V0 || v == qls_cnf::V1) << out << " at " << bits;
+      row.push_back(v == qls_cnf::V1);
+    }
+    table.push_back(row);
+  }
+  return table;
+}
+
+// The truth table the memory answers through its ports: for every
+// assignment of the top inputs, the word at the address the slice's
+// address inputs form, the bit the slice reads.
+TEST_F(EabTest, TheMemoryReadsBackTheSimulatedLogicThroughItsPorts) {
+  struct Case {
+    std::string what;
+    bool out_registers, in_registers;
+  } cases[] = {{"logic only", false, false},
+               {"output registers", true, false},
+               {"input registers", false, true},
+               {"registers at both ends", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Pins declared out of order, the clock (when registers need one)
+    // among them; registers made in yet another order than the pins they
+    // serve.
+    const bool clocked = c.out_registers || c.in_registers;
+    Netlist d("mix");
+    const std::int32_t a2 = d.input("a2"), clk = clocked ? d.input("clk") : 0, a0 = d.input("a0"), a1 = d.input("a1");
+    const std::int32_t q1 = d.output("q1", 0), q0 = d.output("q0", 0), q2 = d.output("q2", 0);
+    std::vector<std::int32_t> a = {a0, a1, a2};
+    if (c.in_registers) {
+      std::vector<std::int32_t> r(3);
+      for (int k : {1, 2, 0})
+        r[static_cast<std::size_t>(k)] = d.gate(DBRT_DFFE, literal_name("r", k), {a[static_cast<std::size_t>(k)], 0, clk});
+      a = r;
+    }
+    const std::vector<std::int32_t> logic = {d.gate(DBRT_AND2, "g0", {a[0], -a[1]}),
+                                             d.gate(DBRT_XOR, "g1", {a[1], a[2]}),
+                                             d.gate(DBRT_OR3, "g2", {a[0], -a[1], -a[2]})};
+    const std::vector<std::int32_t> q = {q0, q1, q2};
+    for (int j : {2, 0, 1}) {
+      const auto at = static_cast<std::size_t>(j);
+      d.connect(q[at], 0, c.out_registers ? d.gate(DBRT_DFFE, literal_name("o", j), {logic[at], 0, clk}) : logic[at]);
+    }
+    const auto expected = simulated_table(d, {"a0", "a1", "a2"}, {"q0", "q1", "q2"}, "clk");
+
+    Netlist top("top");
+    const std::int32_t x1 = top.input("x1"), clock = top.input("clock"), x0 = top.input("x0"), x2 = top.input("x2");
+    std::vector<dbb_test::Port> ports = {{DBRT_IPORT, "a1", x1}, {DBRT_IPORT, "a2", x2}, {DBRT_IPORT, "a0", x0},
+                                         {DBRT_OPORT, "q2"},      {DBRT_OPORT, "q0"},      {DBRT_OPORT, "q1"}};
+    if (clocked) ports.insert(ports.begin(), {DBRT_IPORT, "clk", clock});
+    const std::int32_t u = top.instance("mix", 1, "u", ports);
+    const std::int32_t q2_port = u + (clocked ? 5 : 4);
+    top.output("y0", q2_port + 1);
+    top.output("y1", q2_port + 2);
+    top.output("y2", q2_port);
+    memory_design(3, 3, "top(1).mif", c.out_registers, c.in_registers);
+    eab_project({top, d}, assignments("", {"|mix:u"}));
+    ASSERT_EQ(build_and_complete(), 1) << out_;
+    ASSERT_EQ(memories_asked_.size(), 1u) << out_;
+
+    const std::vector<std::int32_t> x = {top_pin("x0"), top_pin("x1"), top_pin("x2")};
+    std::vector<std::vector<bool>> read(expected.size(), std::vector<bool>(3));
+    for (int j = 0; j < 3; ++j) {
+      const std::int32_t id = *db_source(db_ptr(top_pin(literal_name("y", j))), 0);
+      ASSERT_EQ(type_of(id), "RAM_SEGMENT");
+      const auto* slice = db_rec<db_ram_slice>(id);
+      const auto* ram = db_rec<db_ram>(slice->parent);
+      const auto* content = db_rec<db_symbols>(ram->initial_content);
+      const unsigned bytes = ge_ram_get_bytes_per_word(ram->data_width);
+      ASSERT_EQ(slice->address_width, 3);
+      std::vector<std::size_t> pin_of_bit;  // the top input feeding each address bit
+      for (int k = 0; k < slice->address_width; ++k) {
+        const auto at = std::find(x.begin(), x.end(), slice->source[6 + k]);
+        ASSERT_NE(at, x.end()) << "address bit " << k;
+        pin_of_bit.push_back(static_cast<std::size_t>(at - x.begin()));
+      }
+      for (std::size_t bits = 0; bits < expected.size(); ++bits) {
+        int address = 0;
+        for (std::size_t k = 0; k < pin_of_bit.size(); ++k)
+          if ((bits >> pin_of_bit[k]) & 1) address |= 1 << k;
+        const std::size_t byte = static_cast<std::size_t>(address + slice->first_address) * bytes + slice->bit_number / 8;
+        ASSERT_LT(byte, static_cast<std::size_t>(content->length));
+        read[bits][static_cast<std::size_t>(j)] = (db_tail<unsigned char>(content)[byte] >> (slice->bit_number % 8)) & 1;
+      }
+    }
+    EXPECT_EQ(read, expected);
+    forget_project();
+    memories_.clear();
+    memories_asked_.clear();
   }
 }
 

@@ -57,7 +57,8 @@ class AssignTest : public BuilderTest {
 };
 
 // Assignments of an instance reach the nodes inside it that carry
-// assignments of their own; what a node sets itself stays.
+// assignments of their own, whatever the order they are read in; what a
+// node sets itself stays, and only two values of one node conflict.
 TEST_F(AssignTest, AssignmentsArePushedDownTheHierarchy) {
   struct Case {
     std::string what, acf;
@@ -89,6 +90,26 @@ TEST_F(AssignTest, AssignmentsArePushedDownTheHierarchy) {
        [this](std::int32_t n) {
          EXPECT_EQ(text(n, db_rec<db_assign>(n)->clique), "grp");
          EXPECT_EQ(db_rec<db_assign>(n)->clique_type, 0);  // the type does not pass
+       }},
+      {"a node read before its instance still gets the instance's option",
+       section("LOGIC_OPTIONS", {"\"|sub:u1|n\" : XOR_SYNTHESIS = ON;", "\"|sub:u1\" : MINIMIZATION = PARTIAL;"}),
+       [this](std::int32_t n) {
+         EXPECT_EQ(option(n, 0, GE_AT_MINIMIZATION), value_of(GE_AT_MINIMIZATION, "PARTIAL"));
+         EXPECT_EQ(option(n, 0, GE_AT_XOR_SYNTHESIS), value_of(GE_AT_XOR_SYNTHESIS, "ON"));
+       }},
+      {"an instance's option reaches the node's entry on the same chip",
+       section("LOGIC_OPTIONS", {"\"|sub:u1\" : MINIMIZATION = PARTIAL;"}) +
+           section("CHIP c1", {"\"|sub:u1\" : LOCATION = ANY;", "\"|sub:u1|n\" : LOCATION = LC5;"}),
+       [this](std::int32_t n) {
+         ASSERT_EQ(db_rec<db_assign>(n)->cnt, 1);
+         EXPECT_EQ(text(n, element(n, 0).mc), "5");
+         EXPECT_EQ(option(n, 0, GE_AT_MINIMIZATION), value_of(GE_AT_MINIMIZATION, "PARTIAL"));
+       }},
+      {"two values for one node under two names: the first stays, with a warning",
+       section("LOGIC_OPTIONS", {"\"|sub:u1|n\" : MINIMIZATION = NONE;", "\"|sub:1|n\" : MINIMIZATION = PARTIAL;"}),
+       [this](std::int32_t n) {
+         EXPECT_EQ(option(n, 0, GE_AT_MINIMIZATION), value_of(GE_AT_MINIMIZATION, "NONE"));
+         EXPECT_TRUE(said("Warning: Node '|sub:u1|n' is given conflicting assignments -- the first one is used")) << out_;
        }},
       {"the other instance's node is not reached",
        section("LOGIC_OPTIONS", {"\"|sub:u2\" : MINIMIZATION = PARTIAL;", "\"|sub:u1|n\" : XOR_SYNTHESIS = ON;"}),

@@ -117,26 +117,38 @@ TEST_F(PropertyTest, BoundaryOptionsReachThePortsDrivers) {
 }
 
 // I/O-cell register options move from a pin to the register behind it,
-// through inverters and tri-state buffers; a register whose option the
-// pins contradict keeps the first it got (the output pin's, whose record
-// comes first).
+// through inverters and tri-state buffers but not through an inverted
+// connection; a register whose option the pins or the project contradict
+// keeps the first it got (the project's, then the output pin's, whose
+// record comes first).
 TEST_F(PropertyTest, IoCellRegisterOptionsMoveToRegisters) {
   struct Case {
-    std::string a, y;
-    std::string expected;
+    std::string what, a, y, r;  // the options of the pins a, y and the register r ("" none)
+    bool inverted;              // the inverter reads a inverted
+    std::string expected;       // the register's option afterwards ("" none)
     bool warning;
-  } cases[] = {{"ON", "ON", "IO_CELL_REGISTER=ON", false}, {"ON", "OFF", "IO_CELL_REGISTER=OFF", true}};
+  } cases[] = {
+      {"input pin through an inverter", "ON", "", "", false, "IO_CELL_REGISTER=ON", false},
+      {"output pin through a tri-state buffer", "", "OFF", "", false, "IO_CELL_REGISTER=OFF", false},
+      {"both pins agree", "ON", "ON", "", false, "IO_CELL_REGISTER=ON", false},
+      {"the pins disagree", "ON", "OFF", "", false, "IO_CELL_REGISTER=OFF", true},
+      {"the project says otherwise", "ON", "", "OFF", false, "IO_CELL_REGISTER=OFF", true},
+      {"an inverted connection", "ON", "", "", true, "", false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.a + " " + c.y);
+    SCOPED_TRACE(c.what);
     Netlist top("top");
     const std::int32_t a = top.input("a");
     const std::int32_t clk = top.input("clk");
-    const std::int32_t r = top.gate(DBRT_DFF, "r", {top.gate(DBRT_NOT, "n", {a}), 0, clk});
+    const std::int32_t r = top.gate(DBRT_DFF, "r", {top.gate(DBRT_NOT, "n", {c.inverted ? -a : a}), 0, clk});
     top.output("y", top.gate(DBRT_TRI, "t", {r}));
-    project({top}, std::string(kSlate) + "LOGIC_OPTIONS\nBEGIN\n\t|a : IO_CELL_REGISTER = " + c.a +
-                       ";\n\t|y : IO_CELL_REGISTER = " + c.y + ";\nEND;\n");
+    std::string options;
+    for (const auto& [node, value] : {std::pair{"|a", c.a}, std::pair{"|y", c.y}, std::pair{"|r", c.r}})
+      if (!value.empty()) options += std::string("\t") + node + " : IO_CELL_REGISTER = " + value + ";\n";
+    project({top}, std::string(kSlate) + "LOGIC_OPTIONS\nBEGIN\n" + options + "END;\n");
     ASSERT_EQ(build_and_complete(), 1) << out_;
-    EXPECT_EQ(working(10, nullptr, "r"), std::vector<std::string>{" " + c.expected});
+    EXPECT_EQ(working(10, nullptr, "r"),
+              c.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{" " + c.expected});
     EXPECT_EQ(said("Warning: Node 'r' is given conflicting assignments"), c.warning) << out_;
     forget_project();
   }

@@ -225,6 +225,7 @@ int dbb_eab_update_netlist([[maybe_unused]] int outputs, std::int32_t desc) {
   nd = db_rec<db_net_desc>(desc);
   nd->next_net_desc = 0;
   dbb_last_net_desc_id = desc;
+  dbb_forget_net_desc_index();
   dbb_net_desc_instance_number = nd->instance + 1;
   if (parent != 0 && !dbb_eab_update_oports(parent, netlist)) DBB_INTERNAL();
   return 1;

@@ -422,6 +422,9 @@ int dbb_read_and_check_header(const std::string& path, int descriptor, int type)
 std::size_t dbb_process_netlist_chunk(const unsigned char* buffer, std::size_t length, std::int32_t desc);
 long dbb_calculate_record_size(const unsigned char* record, std::size_t available);
 std::int32_t dbb_is_the_netlist_in_memory(std::int32_t desc);
+// Forgets what dbb_is_the_netlist_in_memory learnt of the NET_DESC chain:
+// at the start of a build and when the chain is cut.
+void dbb_forget_net_desc_index();
 int dbb_duplicate_netlist(std::int32_t earlier, std::int32_t desc);
 // Closes the open netlist file and frees the read buffer.
 void dbb_close_cnf();

@@ -61,10 +61,9 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
   const Outcome r = quellis(dir, "-c counter");
   EXPECT_EQ(r.status, 1) << r.out;
   // The text design compiler writes the design's netlist; the database
-  // builder reads it and stops at its assignment pass, not built yet.
-  const std::string missing =
-      "Error: The assignment pass of the Database Builder (dbb_add_assignments_to_database) is not available in "
-      "this build";
+  // builder reads it and adds the assignments, the logic synthesizer
+  // synthesizes it, and the compile stops at the partitioner, not built yet.
+  const std::string missing = "Error: Partitioner: the multi-chip partitioner (mpp) is not available in this build";
   const std::vector<std::string> expected = {
       "Compiling project " + dir.file("counter") + " ....",
       "",
@@ -76,8 +75,17 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
       "**** Database Builder  ****",
       "",
       progress(1, 0),
-      missing,
       progress(2, 100),
+      "",
+      "**** Logic Synthesizer  ****",
+      "",
+      progress(1, 0),
+      progress(2, 100),
+      "",
+      "**** Partitioner  ****",
+      "",
+      progress(1, 0),
+      missing,
       "Project compilation was unsuccessful: 1 errors, 0 warnings",
   };
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;

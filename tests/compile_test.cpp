@@ -1,7 +1,8 @@
 // `quellis -c <project>` run as a user runs it, in a scratch directory: the
 // compile's batch output line by line, the compile ladder (one fixture
-// project per rung, tests/compile/ladder), a project whose assignments
-// cannot be read, and a compile stopped by an interrupt.
+// project per rung, tests/compile/ladder), the database builder's fixture
+// projects (tests/compile/builder), a project whose assignments cannot be
+// read, and a compile stopped by an interrupt.
 
 #include <gtest/gtest.h>
 
@@ -60,10 +61,9 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
   const Outcome r = quellis(dir, "-c counter");
   EXPECT_EQ(r.status, 1) << r.out;
   // The text design compiler writes the design's netlist; the database
-  // builder reads it and stops at its assignment pass, not built yet.
-  const std::string missing =
-      "Error: The assignment pass of the Database Builder (dbb_add_assignments_to_database) is not available in "
-      "this build";
+  // builder reads it and adds the assignments, the logic synthesizer
+  // synthesizes it, and the compile stops at the partitioner, not built yet.
+  const std::string missing = "Error: Partitioner: the multi-chip partitioner (mpp) is not available in this build";
   const std::vector<std::string> expected = {
       "Compiling project " + dir.file("counter") + " ....",
       "",
@@ -75,8 +75,17 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
       "**** Database Builder  ****",
       "",
       progress(1, 0),
-      missing,
       progress(2, 100),
+      "",
+      "**** Logic Synthesizer  ****",
+      "",
+      progress(1, 0),
+      progress(2, 100),
+      "",
+      "**** Partitioner  ****",
+      "",
+      progress(1, 0),
+      missing,
       "Project compilation was unsuccessful: 1 errors, 0 warnings",
   };
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
@@ -123,10 +132,11 @@ Rung read_rung(const std::filesystem::path& folder) {
   return rung;
 }
 
-TEST(CompileProgram, TheLadderClimbsAsFarAsTheStagesThatExist) {
-  const std::filesystem::path ladder = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder";
+// Compiles the project of each folder of a fixture directory (a rung of
+// the ladder, a fixture of the builder) and checks what its expect file says.
+void compile_each_folder(const std::filesystem::path& fixtures) {
   std::vector<std::filesystem::path> folders;
-  for (const auto& entry : std::filesystem::directory_iterator(ladder))
+  for (const auto& entry : std::filesystem::directory_iterator(fixtures))
     if (entry.is_directory()) folders.push_back(entry.path());
   std::sort(folders.begin(), folders.end());
   ASSERT_FALSE(folders.empty());
@@ -134,8 +144,8 @@ TEST(CompileProgram, TheLadderClimbsAsFarAsTheStagesThatExist) {
     const Rung rung = read_rung(folder);
     SCOPED_TRACE(rung.name);
     qls_test::TempDir dir;
-    // The rung's files all get one modification time, as a project fresh
-    // from the repository: netlist files that a rung holds are up to date.
+    // The folder's files all get one modification time, as a project fresh
+    // from the repository: netlist files that a folder holds are up to date.
     const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
@@ -149,6 +159,16 @@ TEST(CompileProgram, TheLadderClimbsAsFarAsTheStagesThatExist) {
     for (const std::string& file : rung.goldens)
       EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes((folder / "golden" / file).string())) << file;
   }
+}
+
+TEST(CompileProgram, TheLadderClimbsAsFarAsTheStagesThatExist) {
+  compile_each_folder(std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder");
+}
+
+// The database builder's fixture projects (tests/compile/builder): each
+// debug run's database dump, and the files it generates, equal their goldens.
+TEST(CompileProgram, TheBuilderFixturesCompileToTheirDumps) {
+  compile_each_folder(std::filesystem::path(qls_test::source_dir()) / "tests/compile/builder");
 }
 
 // Waits up to the limit for a file to appear.

@@ -1,7 +1,8 @@
 // `quellis -c <project>` run as a user runs it, on a project whose top
 // design is a schematic and on one whose top design is an ODF file: the
 // netlist extractor writes the design's netlist, the database builder reads
-// it, and the compile runs until the first service not built yet.
+// it and adds the assignments, and the debug run of these two stages ends
+// without error.
 
 #include <gtest/gtest.h>
 
@@ -35,11 +36,8 @@ void copy_settings(const qls_test::TempDir& dir) {
 void expect_stages_ran(const Outcome& r) {
   EXPECT_NE(r.out.find("**** Compiler Netlist Extractor  ****\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("**** Database Builder  ****\n"), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("Error: The assignment pass of the Database Builder (dbb_add_assignments_to_database) is "
-                       "not available in this build\n"),
-            std::string::npos)
-      << r.out;
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Project compilation was successful: 0 errors, 0 warnings\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
 }
 
 using g2c_test::Extraction;

@@ -2,8 +2,9 @@
 // scratch directory, as a user runs it: the first open converts the old
 // settings file, probe file, schematic texts and text design options into
 // the project's assignment file and moves the converted sources to their
-// backups; a second open converts nothing.  The compile itself stops in the
-// database builder, whose assignment pass is not part of the program yet.
+// backups; a second open converts nothing.  The compile itself gets past
+// the database builder and stops at the partitioner, not part of the
+// program yet.
 //
 // The fixtures lie in tests/oldproject; the schematic is written here
 // through the drawing database (bak/tests/bak_gdf_fixture.h).

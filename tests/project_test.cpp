@@ -33,8 +33,8 @@ void copy_in(const qls_test::TempDir& dir, const std::string& from, const std::s
 }
 
 // The compile of a project fails: in its first stage, where the design's
-// netlist is extracted, or in the database builder's assignment pass, which
-// is not built yet.
+// netlist is extracted, or after the database builder, at the partitioner,
+// which is not built yet.
 void expect_compile_stopped(const Outcome& r, const std::string& project, bool in_builder = false) {
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("Compiling project " + project + " ....\n"), std::string::npos) << r.out;

@@ -47,6 +47,22 @@ std::vector<dbb_assignment> dbb_find_assignments(int section, const char* sectio
   return found;
 }
 
+int dbb_add_assignment(hrw_hnode_id node, int file_types, int source, int section, const std::string& section_id,
+                       const std::string& node_name, int variable, const std::string& value, int* status) {
+  acf_assignment_info info{};
+  info.file_types = file_types;
+  info.section_type = section;
+  info.section_id = section_id.empty() ? nullptr : section_id.c_str();
+  info.node_name = node_name.empty() ? nullptr : node_name.c_str();
+  info.variable = variable;
+  info.value = value.c_str();
+  info.source = source;
+  info.quiet = 1;
+  const int added = node != nullptr ? acf_add_assignment(node, &info) : 0;
+  if (status != nullptr) *status = static_cast<int>(info.status);
+  return added;
+}
+
 void dbb_remove_assignment(const dbb_assignment& assignment) {
   if (!acf_delete_record(hrw_get_compiler_hnode_id(), assignment.record, ACF_FILE_COMPILER)) DBB_INTERNAL();
 }

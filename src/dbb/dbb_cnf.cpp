@@ -13,6 +13,9 @@
 
 #include <cstring>
 
+#include <unordered_map>
+#include <vector>
+
 #include "dbb/dbb_internal.h"
 #include "genlib/ge_file.h"
 #include "genlib/ge_filetype.h"
@@ -167,16 +170,47 @@ int dbb_read_cnf_file(const std::string& path, std::int32_t desc) {
   return 1;
 }
 
+namespace {
+
+// The NET_DESC records of this build's chain looked at so far, by CNF
+// index in chain order, and the last of them: the search for an earlier
+// copy of a netlist goes on from there rather than from the top each time.
+struct NetDescIndex {
+  std::unordered_map<std::int32_t, std::vector<std::int32_t>> by_cnf_index;
+  std::int32_t last = 0;
+};
+
+NetDescIndex& net_desc_index() {
+  static NetDescIndex index;
+  return index;
+}
+
+}  // namespace
+
+void dbb_forget_net_desc_index() { net_desc_index() = {}; }
+
 std::int32_t dbb_is_the_netlist_in_memory(std::int32_t desc) {
   if (desc == 0) dbb_assertion_failed("net_desc_id != DB_NO_ID", __FILE__, __LINE__);
   const db_net_desc* self = dbb_net_desc(desc);
   if (self == nullptr) return 0;
-  // The NET_DESC records in the order they were made, along their chain.
-  for (std::int32_t n = dbb_top_level_net_desc; n != 0 && n < desc;) {
+  // The NET_DESC records in the order they were made, along their chain;
+  // the chain grows at its end only, and is cut only with the index.
+  NetDescIndex& index = net_desc_index();
+  std::int32_t n = dbb_top_level_net_desc;
+  if (index.last != 0) n = dbb_net_desc(index.last) != nullptr ? dbb_net_desc(index.last)->next_net_desc : 0;
+  for (; n != 0 && n < desc;) {
     const db_net_desc* other = dbb_net_desc(n);
     if (other == nullptr) return 0;
-    if (other->cnf_index == self->cnf_index && !(other->h.flags & DBB_FLAG_IN_EAB)) return n;
+    index.by_cnf_index[other->cnf_index].push_back(n);
+    index.last = n;
     n = other->next_net_desc;
+  }
+  const auto found = index.by_cnf_index.find(self->cnf_index);
+  if (found == index.by_cnf_index.end()) return 0;
+  for (std::int32_t earlier : found->second) {
+    if (earlier >= desc) break;
+    const db_net_desc* other = dbb_net_desc(earlier);
+    if (other != nullptr && other->cnf_index == self->cnf_index && !(other->h.flags & DBB_FLAG_IN_EAB)) return earlier;
   }
   return 0;
 }

@@ -182,6 +182,7 @@ void dbb_initialize1(int shorting, int total_compile) {
   dbb_names_db_need_to_be_merged = 0;
   dbb_net_desc_instance_number = 0;
   dbb_last_net_desc_id = 0;
+  dbb_forget_net_desc_index();
   dbb_parent_subnet_id = 0;
   dbb_auto_eab = dbb_number_of_auto_eab = dbb_auto_eab_warning_displayed = 0;
   dbb_design_path.clear();

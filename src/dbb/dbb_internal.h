@@ -5,6 +5,8 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +15,10 @@
 #include "database/db.h"
 #include "dbb/dbb.h"
 #include "genlib/ge_ddf.h"
+#include "genlib/ge_devopt.h"
+#include "genlib/ge_part.h"
+#include "genlib/ge_style.h"
+#include "genlib/ge_timereq.h"
 #include "hrw/hrw_cmptree.h"
 #include "hrw/hrw_query.h"
 #include "hrw/hrw_tree.h"
@@ -50,6 +56,65 @@ inline constexpr msg_id kDbbLongName = 0x455E001E;        // E 94/30 name
 inline constexpr msg_id kDbbNotSourceDesign = 0x455E001F; // E 94/31 path
 inline constexpr msg_id kDbbDuplicateName = 0x455E0020;   // E 94/32 path
 inline constexpr msg_id kDbbCnfOlder = 0x455E002D;        // E 94/45 source path
+inline constexpr msg_id kDbbChipFamilies = 0x455E0014;     // E 94/20
+inline constexpr msg_id kDbbChipProperty = 0x455E001A;     // E 94/26
+inline constexpr msg_id kDbbRamFile = 0x455E0021;          // E 94/33 path
+inline constexpr msg_id kDbbRomNoContent = 0x455E0022;     // E 94/34 memory
+inline constexpr msg_id kDbbRamMustBeOpen = 0x455E0023;    // E 94/35 slice, input, memory
+inline constexpr msg_id kDbbRamDeviceInput = 0x455E0024;   // E 94/36 slice, input, family
+inline constexpr msg_id kDbbRamMustConnect = 0x455E0025;   // E 94/37 slice, input, memory
+inline constexpr msg_id kDbbRamHalfRegistered = 0x455E0026;  // E 94/38 memory
+inline constexpr msg_id kDbbRamTooDeep = 0x455E0027;       // E 94/39 slice, depth
+inline constexpr msg_id kDbbRamConfiguration = 0x455E0028; // E 94/40 memory, family
+inline constexpr msg_id kDbbNoRamBlocks = 0x455E0029;      // E 94/41 family
+inline constexpr msg_id kDbbBusSource = 0x455E002A;        // E 94/42 path
+inline constexpr msg_id kDbbIllegalAssignment = 0x455E002B;  // E 94/43 text, what
+inline constexpr msg_id kDbbHexName = 0x455E002C;          // E 94/44 path, directory, name
+inline constexpr msg_id kDbbPropertyOption = 0x455E002E;   // E 94/46
+inline constexpr msg_id kDbbAddedAssignments = 0x4D5E0030; // M 94/48
+inline constexpr msg_id kDbbInEab = 0x4D5E0031;            // M 94/49 path, address bits, width, bits
+inline constexpr msg_id kDbbSecondClique = 0x575E0034;     // W 94/52 node
+inline constexpr msg_id kDbbPinConflict = 0x575E0035;      // W 94/53 node, value
+inline constexpr msg_id kDbbLcConflict = 0x575E0036;       // W 94/54 node, value
+inline constexpr msg_id kDbbEcConflict = 0x575E0037;       // W 94/55 node, value
+inline constexpr msg_id kDbbOptionConflict = 0x575E0038;   // W 94/56 node
+inline constexpr msg_id kDbbTurboConflict = 0x575E0039;    // W 94/57 chip
+inline constexpr msg_id kDbbSecurityConflict = 0x575E003A; // W 94/58 chip
+inline constexpr msg_id kDbbChipPropertyExists = 0x575E003B;  // W 94/59 node, chip
+inline constexpr msg_id kDbbSecurityOnNode = 0x575E003C;   // W 94/60 node
+inline constexpr msg_id kDbbIllegalIgnored = 0x575E003D;   // W 94/61 text
+inline constexpr msg_id kDbbOptionValue = 0x575E003F;      // W 94/63 value, option
+inline constexpr msg_id kDbbLabConflict = 0x575E0041;      // W 94/65 node, value
+inline constexpr msg_id kDbbEabConflict = 0x575E0042;      // W 94/66 node, value
+inline constexpr msg_id kDbbRowConflict = 0x575E0043;      // W 94/67 node, value
+inline constexpr msg_id kDbbColumnConflict = 0x575E0044;   // W 94/68 node, value
+inline constexpr msg_id kDbbIoCellConflict = 0x575E0045;   // W 94/69 node
+inline constexpr msg_id kDbbIgnoring = 0x575E0046;         // W 94/70 what
+inline constexpr msg_id kDbbRamNoFile = 0x575E0047;        // W 94/71 memory
+inline constexpr msg_id kDbbRamAddress = 0x575E0048;       // W 94/72
+inline constexpr msg_id kDbbRamWriteEnable = 0x575E0049;   // W 94/73
+inline constexpr msg_id kDbbRamData = 0x575E004A;          // W 94/74
+inline constexpr msg_id kDbbEabNoMemory = 0x575E004B;      // W 94/75 family
+inline constexpr msg_id kDbbEabLoop = 0x575E004C;          // W 94/76
+inline constexpr msg_id kDbbEabRegister = 0x575E004D;      // W 94/77
+inline constexpr msg_id kDbbEabInputRegisters = 0x575E004E;  // W 94/78
+inline constexpr msg_id kDbbEabNotRegistered = 0x575E004F; // W 94/79 "inputs" or "outputs"
+inline constexpr msg_id kDbbEabControlNotPin = 0x575E0050; // W 94/80 register input
+inline constexpr msg_id kDbbEabControlPins = 0x575E0051;   // W 94/81 register input
+inline constexpr msg_id kDbbEabMemory = 0x575E0052;        // W 94/82
+inline constexpr msg_id kDbbEabLatch = 0x575E0053;         // W 94/83
+inline constexpr msg_id kDbbEabEquation = 0x575E0054;      // W 94/84
+inline constexpr msg_id kDbbEabTriState = 0x575E0055;      // W 94/85
+inline constexpr msg_id kDbbEabMachine = 0x575E0056;       // W 94/86
+inline constexpr msg_id kDbbEabTooManyInputs = 0x575E0057; // W 94/87 inputs, limit
+inline constexpr msg_id kDbbEabBidir = 0x575E0058;         // W 94/88
+inline constexpr msg_id kDbbEabCapacity = 0x575E005A;      // W 94/90
+inline constexpr msg_id kDbbFamilyStatement = 0x535E005D;  // S 94/93 family
+inline constexpr msg_id kDbbIllegalFamily = 0x465E000C;    // F 94/12 text
+inline constexpr msg_id kDbbNoPartTable = 0x495E0074;      // I 94/116
+inline constexpr msg_id kDbbBadPropertyType = 0x495E007F;  // I 94/127 type
+inline constexpr msg_id kDbbTraceProbe = 0x445E008E;       // D 94/142 probe, source, node, probe
+inline constexpr msg_id kDbbTracePin = 0x445E0093;         // D 94/147 pin
 inline constexpr msg_id kDbbNoFamily = 0x465E0002;        // F 94/2
 inline constexpr msg_id kDbbTooManyNodes = 0x465E0003;    // F 94/3
 inline constexpr msg_id kDbbPathTooLong = 0x465E0004;     // F 94/4
@@ -150,10 +215,23 @@ extern ddf dbb_ddf;
 // dbb_connect.cpp
 extern int dbb_tr_depth, dbb_tr_deepest;
 
-// dbb_unbuilt.cpp: state of the steps that come with the memory,
-// embedded-array and assignment passes.
+// dbb_eab.cpp, dbb_eab_mem.cpp: the conversion to an embedded array.
 extern int dbb_auto_eab, dbb_number_of_auto_eab, dbb_auto_eab_warning_displayed;
 extern int dbb_eab_net_id, dbb_eab_mif_index;
+extern std::int32_t dbb_eab_first_ram_id;
+extern std::string dbb_eab_mif_name;
+// A set of registers absorbed into the memory (one at the outputs, one behind the inputs).
+struct dbb_eab_register_set {
+  int consistent = 1;                     // same control pins, each an input pin or unconnected
+  std::int32_t pins[4] = {};              // pins feeding CLK, CLRN, PRN and ENA; 0 unconnected
+  std::uint16_t ff_count = 0;
+  std::vector<std::int32_t> registers;    // paired with the pins, in the pins' order
+};
+extern std::vector<std::int32_t> dbb_eab_inputs;   // address input pins, in database order
+extern std::vector<std::int32_t> dbb_eab_outputs;  // connected output pins, in database order
+extern std::vector<std::vector<std::int32_t>> dbb_eab_rom;  // column per output, value per address
+extern std::unique_ptr<dbb_eab_register_set> dbb_eab_out_reg;
+extern std::unique_ptr<dbb_eab_register_set> dbb_eab_in_reg;
 extern int dbb_ignore_logic_options, dbb_ignore_chip_assignments, dbb_ignore_pin_assignments,
     dbb_ignore_lc_assignments;
 
@@ -177,6 +255,9 @@ inline constexpr std::uint32_t DBB_FLAG_SECOND_VISIT = 0x2;    // met twice on i
 inline constexpr std::uint32_t DBB_FLAG_RESOLVED = 0x4;        // resolved / named
 inline constexpr std::uint32_t DBB_FLAG_REPORTED = 0x1000000;  // state-machine misuse reported
 inline constexpr std::uint32_t DBB_FLAG_TRACING = 0x2000000;   // cycle guard of the short traces
+inline constexpr std::uint32_t DBB_FLAG_EAB_OUT_REGISTER = 0x04000000;  // output register absorbed
+inline constexpr std::uint32_t DBB_FLAG_EAB_IN_REGISTER = 0x08000000;   // input register absorbed
+inline constexpr std::uint32_t DBRF_EAB_IO = 0x10000000;       // pin of the subdesign being converted
 inline constexpr std::uint32_t DBB_FLAG_IN_EAB = 0x20000000;   // NET_DESC replaced by a memory
 inline constexpr std::uint32_t DBB_FLAG_ADDED = 0x40000000;    // made by the builder
 inline constexpr std::uint32_t DBB_FLAG_TOP_PIN = 0x80000000;  // pin of the top design
@@ -227,6 +308,8 @@ int dbb_input_count(std::int32_t id);
 std::int32_t dbb_next(std::int32_t id);
 // Ticks compiler control's clock.
 void dbb_tick();
+// Two names equal without regard to case.
+bool dbb_same_text(const std::string& a, const std::string& b);
 
 // ---------------------------------------------------------------------------
 // dbb_messages.cpp: the message layer.
@@ -265,8 +348,8 @@ void dbb_locate_acf_msg(const char* node_name, msg_id id, ...);
 // Reports a message located at a name in the project's ACF.
 void dbb_locate_str_in_acf(const char* node_name, msg_id id, ...);
 // The location and message callbacks of the memory-file readers.
-void dbb_ram_error(msg_id id, va_list args);
-void dbb_ram_locate_error(const msg_location* location);
+int dbb_ram_error(msg_id id, va_list args);
+int dbb_ram_locate_error(msg_location* location);
 // E-94-18 for every port without a pin of its name.
 void dbb_rpt_pin_port_mismatch_errors(int pin_count, int port_count, std::int32_t first_pin_id,
                                       std::int32_t first_port_id);
@@ -339,6 +422,9 @@ int dbb_read_and_check_header(const std::string& path, int descriptor, int type)
 std::size_t dbb_process_netlist_chunk(const unsigned char* buffer, std::size_t length, std::int32_t desc);
 long dbb_calculate_record_size(const unsigned char* record, std::size_t available);
 std::int32_t dbb_is_the_netlist_in_memory(std::int32_t desc);
+// Forgets what dbb_is_the_netlist_in_memory learnt of the NET_DESC chain:
+// at the start of a build and when the chain is cut.
+void dbb_forget_net_desc_index();
 int dbb_duplicate_netlist(std::int32_t earlier, std::int32_t desc);
 // Closes the open netlist file and frees the read buffer.
 void dbb_close_cnf();
@@ -399,6 +485,11 @@ int dbb_get_hrw_port_list(std::int32_t subnet, std::vector<hrw_port_entry>& out,
 int dbb_get_subnet_parameter_value(std::int32_t subnet, const char* name, char* value);
 std::int32_t dbb_get_file_specific_parameter(std::int32_t first);
 void dbb_check_for_not_mapped_logic_options();
+// The value text of a logic option in the global style, its NORMAL
+// definition for the family class, else the built-in NORMAL style.
+std::string dbb_global_style_value(int variable);
+// The family's default carry (variable 19) or cascade (17) chain length; 0 for none.
+int dbb_default_chain_length(int variable);
 // The MODULE_PROPERTY record, or null.
 db_module_property* dbb_param(std::int32_t id);
 // A parameter record's name and value.
@@ -485,26 +576,309 @@ struct dbb_assignment {
 // node name and variable (null, null and 0 match any).
 std::vector<dbb_assignment> dbb_find_assignments(int section, const char* section_id, const char* node_name,
                                                  int variable);
+// Adds an assignment quietly to a node's store (file kinds and source as
+// given); 1 when added, else 0 with the store's check result in *status.
+int dbb_add_assignment(hrw_hnode_id node, int file_types, int source, int section, const std::string& section_id,
+                       const std::string& node_name, int variable, const std::string& value, int* status = nullptr);
 // Takes an assignment out of the working copy (internal error when it can't).
 void dbb_remove_assignment(const dbb_assignment& assignment);
 
 // ---------------------------------------------------------------------------
-// dbb_unbuilt.cpp: the steps of the memory, embedded-array, tri-state and
-// assignment passes.  Until they are built, a design that needs one gets
-// error E-94-161 naming the step; a design that does not need it passes.
+// dbb_ram.cpp: memory checks and memory contents.
 // ---------------------------------------------------------------------------
 
+// 1 when every memory passed the device, shape and connection checks.
 int dbb_check_ram_records();
+int dbb_ram_check_device(std::int32_t ram);
+int dbb_check_if_valid_ram(std::int32_t ram);  // 1, or an internal error
+int dbb_check_ram_connections(std::int32_t ram);
+void dbb_check_ram_for_warnings(std::int32_t ram);
+// Fills a content record for every memory after `after` that starts with contents.
 void dbb_read_ram_content(std::int32_t after);
+// Reads the contents again into a reloaded database; 1 when the last memory was read.
 int dbb_smart_read_ram_content();
-int dbb_check_if_implement_in_eab(const std::string& path, std::int32_t desc, std::int32_t subnet);
-void dbb_get_hpaths_implemented_in_eab();
-void dbb_eab_cleanup();
+// 1 when an Intel HEX memory file's name collides with no programming file.
+int dbb_hex_file_name_ok(std::int32_t ram, const char* path, const char* drive, const char* dir, const char* name,
+                         const char* ext);
+// The first source of a record that is no WIRE or NOT.
+std::int32_t dbb_trace_through_not_wires(std::int32_t id);
+// The smallest power of two at least n (at least 2); 2 to the n (n 0..31).
+std::uint32_t dbb_next_power_of_two(std::uint32_t n);
+std::uint32_t dbb_two_to_the(int n);
+
+// ---------------------------------------------------------------------------
+// dbb_tri.cpp: tri-state buses and the gate builders.
+// ---------------------------------------------------------------------------
+
+// Rewrites the tri-state buses of the joined netlist; 1.
 int dbb_process_tri_state_nodes();
+// OE defaults, feeds fields and chains; 1 when the design has a bus.
+int dbb_tri_pre_process();
+int dbb_tri_insert_output_tri(std::int32_t netlist);
+int dbb_tri_update_primitives();
+int dbb_tri_trace_back_tri_nodes(std::int32_t reference, int at_pin, int s0);
+// A bus becomes its data gate (state cleared), a buffer its gate unless state is set (then set).
+std::int32_t dbb_tri_process_if_needed(std::int32_t reference, int* state);
+std::int32_t dbb_tri_process_tri_bus(std::int32_t bus);
+std::int32_t dbb_tri_process_tri_buffer(std::int32_t buffer);
+// The enable of a reference: a buffer's OE, the OR gate of a bus's enables.
+std::int32_t dbb_tri_trace_to_oe(std::int32_t reference);
+int dbb_tri_process_output_pin(std::int32_t pin);
+std::int32_t dbb_tri_create_tri_buffer(std::int32_t bus);
+// The last member of the chain of a buffer or bus; 0 on a loop (reported).
+std::int32_t dbb_tri_get_optimum_tri(std::int32_t id);
+// The chain's last member when it differs from the reference's driver, else 0.
+std::int32_t dbb_tri_get_updated_id(std::int32_t id);
+// 1 when the driver already feeds another record and was left so.
+int dbb_tri_update_feeds_field(std::int32_t driver, std::int32_t driven, int force);
+std::int32_t dbb_tri_create_tri_bus_chain(std::int32_t bus, int position, std::int32_t driver);
+void dbb_tri_bus_loop_found(std::int32_t id);
+// A gate of count inputs (0 entries become GND for OR, VCC for AND); chains
+// of two-input gates beyond twelve inputs.
+std::int32_t dbb_create_or_gate(int count, std::int32_t* inputs);
+std::int32_t dbb_create_and_gate(int count, std::int32_t* inputs);
+std::int32_t dbb_create_gate(std::int32_t type, int count, std::int32_t* inputs, std::int32_t fill);
+std::int32_t dbb_create_big_gate(std::int32_t type, int count, std::int32_t* inputs, std::int32_t fill);
+
+// ---------------------------------------------------------------------------
+// dbb_eab.cpp, dbb_eab_eval.cpp: logic implemented in an embedded array.
+// ---------------------------------------------------------------------------
+
+// Decides and converts an instance; 1 when it was replaced by a memory.
+int dbb_check_if_implement_in_eab(const std::string& path, std::int32_t desc, std::int32_t subnet);
+int dbb_map_netlist_to_eab(std::int32_t desc);
+// Frees the working state and clears the conversion's marks on every record.
+void dbb_eab_cleanup();
+int dbb_eab_get_initial_netlist_size(std::int32_t desc, int* inputs, int* outputs);
+int dbb_eab_check_for_ffs(std::int32_t desc, int* inputs, int outputs);
+int dbb_eab_check_netlist_size(std::int32_t desc, int inputs);
+int dbb_eab_check_size_for_auto(int inputs, int outputs);
+int dbb_eab_allocate_rom_space(std::int32_t desc, int* inputs, int outputs);
+// 1 when the register's control input leads to a pin (then *pin, 0 when unconnected).
+int dbb_eab_get_ff_pin(std::int32_t reg, int input, std::int32_t* pin);
+int dbb_eab_ctrl_not_fed_by_pin(std::int32_t reg, int input);
+int dbb_eab_not_fed_by_same_pin(const dbb_eab_register_set& set, int input);
+void dbb_eab_give_ff_warnings(const dbb_eab_register_set& set);
+// Follows pins, ports and wires (sign kept); stops at the converted subdesign's pins.
+std::int32_t dbb_eab_trace_through_ports(std::int32_t id);
+std::int32_t dbb_eab_get_ipin(std::int32_t id);
+int dbb_eab_compute_rom_contents(int inputs, int outputs);
+void dbb_eab_set_input_values(int address, int inputs);
+// The value of a reference at the current address; *success cleared on failure.
+int dbb_eab_compute_value_recursively(std::int32_t reference, int* success);
+int dbb_eab_calculate_rom_value(std::int32_t slice, const int* values, int count);
+int dbb_eab_get_address_int_value(const int* values, int count);
+
+// ---------------------------------------------------------------------------
+// dbb_eab_mem.cpp: the memory instance that replaces a converted subdesign.
+// ---------------------------------------------------------------------------
+
+// 1 when the memory initialisation file was written.
+int dbb_eab_create_db_records_for_memory(int inputs, int outputs, std::int32_t desc);
+std::int32_t dbb_eab_generate_subnet(std::int32_t netlist, int outputs, int inputs);
+int dbb_eab_generate_required_parameters(std::int32_t subnet, int outputs, int inputs);
+int dbb_eab_generate_required_ports(int outputs, int inputs);
+std::int32_t dbb_eab_create_port(std::int32_t type, std::int32_t source, const char* name, std::int32_t symbols,
+                                 std::string* names);
+int dbb_eab_get_extra_pins();
+int dbb_eab_update_netlist(int outputs, std::int32_t desc);
+int dbb_eab_update_oports(std::int32_t subnet, std::int32_t netlist);
+int dbb_eab_generate_mif_file(int width, int address_bits);
+// "<project>(<index>).mif" ("<project>.mif" for 0), without directory.
+std::string dbb_get_file_from_mif_index(int index);
+// Reports every converted subdesign of the NET_DESC chain from first.
+void dbb_get_hpaths_implemented_in_eab(std::int32_t first);
+void dbb_eab_get_ram_info(std::int32_t id, int* address_width, int* data_width, int* bits);
+
+// ---------------------------------------------------------------------------
+// dbb_part.cpp, dbb_devopt.cpp: chips, parts, device options, JTAG codes.
+// ---------------------------------------------------------------------------
+
+inline constexpr std::uint16_t kDbbOptionJtag = 0x0100;    // ENABLE_JTAG
+inline constexpr std::uint32_t kDbbJtagPins = 0x02000000;  // reserved while JTAG is enabled
+
+// One chip of the project (a CHIP section).
+struct dbb_chip_entry {
+  std::string chip_name;       // at most 255 characters
+  std::string device_name;     // "AUTO" when the chip has none
+  at_struct attributes{};
+  char devopt[64] = "";        // its device options as 40 hexadecimal digits; empty when none
+  std::uint32_t jtag_user_code = 0;
+};
+extern std::vector<dbb_chip_entry> dbb_chip_list;
+extern int dbb_number_of_chips;
+extern int dbb_design_part_family;  // family code the parts fix; 0 until one does
+extern std::int32_t dbb_header_id;
+
+// The family code the device options and JTAG codes follow: the compiler's current one.
+int dbb_family_code();
+// The names of the CHIP sections of the compiler's assignments, in the store's order.
+std::vector<std::string> dbb_chip_sections();
+void dbb_assign_init();
+at_struct* dbb_init_attribute_struct(at_struct* rec);
+// Chain length of variable 19 (carry) or 17 (cascade) in the global style.
+int dbb_get_carry_casc_length(int variable);
+// Fixes the design's family from the device assignments; the compiler's hierarchy-changed result.
+int dbb_extract_design_part_info();
+void dbb_get_device_list_from_acf();
+void dbb_resolve_part_record();
+void dbb_check_chip_list(part_info* table);
+void dbb_check_chip(const char* chip, const char* part, part_info* table);
+void dbb_free_chip_list();
+void dbb_add_chip_name(const char* chip, const char* device, const at_struct* attributes, const char* devopt,
+                       std::uint32_t jtag_user_code);
+// 1 when the chip is listed; an "AUTO" entry then takes the device.
+int dbb_chip_name_in_list(const char* chip, const char* device);
+// [[noreturn]]: reports the family the part table lacks and ends the compile.
+void dbb_illegal_family(const char* name);
+void dbb_create_part_records();
+// The PART record of a chip (its pof), 0 for none.
+std::int32_t dbb_find_part_record(const char* chip);
+void dbb_get_all_acf_devices();
+void dbb_get_default_lattix_devopt_from_acf(devopt_value* rec);
+void dbb_get_acf_devopt_config_scheme(devopt_value* rec);
+void dbb_get_acf_devopt_misc(devopt_value* rec, std::uint16_t bit, int variable);
+void dbb_get_acf_devopt_ppin(devopt_value* rec, std::uint32_t bits, int variable);
+void dbb_set_lattix_config(const char* value, devopt_value* rec, int variable);
+void dbb_set_lattix_option(const char* value, devopt_value* rec, int option, int variable);
+void dbb_set_lattix_ppin(const char* value, devopt_value* rec, int pin, int variable);
+// One pin's bits of the merge, ORed into out.
+std::uint32_t dbb_set_lattix_devopt_pin(int pin, int take_project, std::uint32_t out, std::uint32_t chip_unset,
+                                        std::uint32_t chip_value, std::uint32_t project_value);
+void dbb_resolve_lattix_devopt(const devopt_value& project, std::int32_t part, const dbb_chip_entry& chip);
+std::uint32_t dbb_get_default_jtag_user_code();
+std::uint32_t dbb_get_default_jtag_user_code_from_acf();
+std::uint32_t dbb_get_byte_of_jtag_user_code(const char* text);
+int dbb_hex_ascii_2_byte(char c, std::uint32_t* value);
+
+// ---------------------------------------------------------------------------
+// dbb_assign.cpp, dbb_assign_records.cpp: the assignment tree and records.
+// ---------------------------------------------------------------------------
+
+inline constexpr int DBB_LOCATION_SIZE = 11;  // location texts: at most 4 characters are stored
+
+// One chip assignment of a node.
+struct dbb_chip_assign {
+  char location[DBB_LOCATION_SIZE] = "";  // logic-cell or embedded-cell location
+  char pin[DBB_LOCATION_SIZE] = "";       // pin or I/O-cell location
+  char lab[DBB_LOCATION_SIZE] = "";       // LAB or EAB location
+  char row[DBB_LOCATION_SIZE] = "";
+  char column[DBB_LOCATION_SIZE] = "";
+  at_struct attributes{};
+  std::optional<std::string> chip_name;   // none for a chip-less entry
+  std::int32_t line_number = 0;
+  std::uint32_t assign_flags = 0;
+};
+// One hierarchical name that carries assignments.
+struct dbb_assign_node {
+  hdb_hid hierarchy_id = nullptr;         // the design instance the name lies in
+  std::string name;                       // normal form
+  std::optional<std::string> clique_name;
+  std::int32_t clique_type = 0;
+  char node_location[DBB_LOCATION_SIZE] = "";
+  char node_pin[DBB_LOCATION_SIZE] = "";
+  at_struct attributes{};
+  ge_timing_struct timing{};
+  std::int32_t line_number = 0;
+  std::uint32_t flags = 0;
+  std::int32_t usage = 0;                 // 0 none, 1 clique first, 2 timing or logic option
+  std::int32_t primitive_id = 0;          // the primitive the name designates
+  std::vector<dbb_chip_assign> items;
+};
+extern std::vector<std::unique_ptr<dbb_assign_node>> dbb_primary_node_list;
+extern int dbb_number_of_primary_nodes;
+
 void dbb_add_assignments_to_database();
 void dbb_update_assignments();
+// The node of a name (created when there is none).
+dbb_assign_node* dbb_get_node_for_acf(const char* name);
+dbb_assign_node* dbb_get_node_from_list(const char* name, std::string* normal, std::int32_t* primitive);
+dbb_assign_node* dbb_create_assign_record_info(const char* name, const std::string& normal, std::int32_t primitive);
+// A new entry of the node for the chip (null: chip-less); its index.
+std::size_t dbb_create_chip_assign_node(dbb_assign_node* node, const char* chip);
+void dbb_add_resource_to_assign_node(dbb_assign_node* node, std::size_t entry, const char* value, int variable);
+// Fills a location field; 0 after the warning when it holds another text.
+int dbb_add_assignment_to_assign_node(char* field, const char* value, const char* node_name, msg_id warning);
+void dbb_set_assign_flags(std::int32_t id, dbb_chip_assign* entry);
+// The unset fields of target take source's; warning W-94-56 when set fields differ.
+void dbb_map_attributes(at_struct* target, const at_struct* source, const char* node_name);
+void dbb_add_attributes_to_header(const at_struct* attributes);
+void dbb_push_assignments_down_tree();
+dbb_assign_node* dbb_find_ancestor_node(hdb_hid id, std::size_t count);
+void dbb_pull_attributes(const dbb_assign_node& ancestor, dbb_assign_node* node);
+void dbb_clean_up_node(std::size_t index);
+void dbb_sort_node_list_by_name();
+void dbb_sort_node_list_by_hrw_level();
+int dbb_compare_hierarchy_level(const dbb_assign_node& a, const dbb_assign_node& b);
+int dbb_compare_hierarchy_name(const dbb_assign_node& a, const dbb_assign_node& b);
+// The number of "|" in a name; 1 without any, 0 for "|" and "".
+int dbb_node_level(const std::string& name);
+void dbb_create_assignment_records();
+void dbb_store_macro_assignments();
+void dbb_find_pin_and_force_assignment(const std::string& name, std::int32_t assign);
+void dbb_match_records();
+void dbb_mark_macrofunctions();
+// The primitive a name designates (0 for none) and its path in *name.
+std::int32_t dbb_find_database_primitive(const char* location, std::string* name);
 void dbb_free_assignment_memory();
+
+// ---------------------------------------------------------------------------
+// dbb_acf_read.cpp: reading the project's assignments.
+// ---------------------------------------------------------------------------
+
+void dbb_get_all_acf_assignments();
+void dbb_initialize_ignore_variables();
+// 1 when the IGNORE_ variable is not "ON" (its assignments are read).
+int dbb_read_assignment_type(int variable);
+void dbb_get_all_acf_connected_pins();
+void dbb_create_connected_pins_record(const std::string& group, const std::vector<dbb_assignment>& members);
+std::int32_t dbb_find_pin_id(const char* name);
+void dbb_get_all_acf_cliques();
+void dbb_get_all_acf_timing();
+void dbb_copy_timing_spec(const ge_timing_struct& from, ge_timing_struct* to, const char* node_name);
+void dbb_get_all_acf_logic_options();
+int dbb_get_style_attrib_info(const char* style, at_struct* rec);
+void dbb_get_all_acf_chip_specs();
+void dbb_delete_probe_names();
+
+// ---------------------------------------------------------------------------
+// dbb_property.cpp, dbb_options.cpp: assignments from the netlists.
+// ---------------------------------------------------------------------------
+
+// One item of a property text: name, operator type (4 "=", 3 "@", 1 alone, 0 none), value.
+struct dbb_string_pair {
+  std::optional<std::string> name;
+  int type = 0;
+  std::optional<std::string> value;
+};
+extern int dbb_added_edif_assignments;
+void dbb_add_cnf_assignments_to_acf();
+void dbb_delete_old_property_info();
+void dbb_process_property_records();
+void dbb_process_property_string(const std::string& path, std::int32_t property);
+void dbb_process_property_lcell_assignment(const std::string& text, const std::string& path);
+void dbb_process_property_clique_assignment(const std::string& name, const std::string& path);
+void dbb_process_property_logic_options(const std::string& text, const std::string& path);
+// The items of a property text, in the reverse order of the text.
+std::vector<dbb_string_pair> dbb_get_string_pairs(const std::string& text);
+void dbb_add_string_pair(std::vector<dbb_string_pair>* list, const std::string& name, int type,
+                         const std::string& value);
+void dbb_free_resource_list(std::vector<dbb_string_pair>* list);
+int dbb_is_operator(char c);
+int dbb_get_operator_type(char c);
+void dbb_process_connected_pins_records();
+void dbb_add_logic_option_to_compiler_acf(const std::string& path, std::int32_t subnet, const char* name, int variable,
+                                          const std::string& value);
 void dbb_process_assignments_from_parameters();
 int dbb_process_special_case_assignments();
-void dbb_initialize_ignore_variables();
+void dbb_process_hierarchical_synthesis(std::int32_t subnet, const std::string& value);
+void dbb_process_insert_additional_lcell(std::int32_t subnet, const std::string& value);
+void dbb_process_implement_as_out_of_lcell(std::int32_t subnet, const std::string& value);
+void dbb_process_pin_io_cell_assignments();
+void dbb_move_pin_io_cell_assignments();
+// Follows buffers from a reference to an input pin (input mode) or a register; sign kept.
+std::int32_t dbb_trace_to_pin_reg(std::int32_t id, int input_mode);
+void dbb_move_assignment(std::int32_t pin, std::int32_t reg);
+
+// 1 when the compiler's assignments set the variable in that section "ON".
 int dbb_is_global_synthesis_option_on(int variable, int section);

@@ -150,17 +150,19 @@ void dbb_locate_str_in_acf(const char* node_name, msg_id id, ...) {
   finish(id, count);
 }
 
-void dbb_ram_error(msg_id id, va_list args) {
+int dbb_ram_error(msg_id id, va_list args) {
   va_list copy;
   va_copy(copy, args);
   const bool count = eh_report_vmsg(id, copy);
   va_end(copy);
   finish(id, count);
+  return 0;
 }
 
-void dbb_ram_locate_error(const msg_location* location) {
-  if (location == nullptr) return;
+int dbb_ram_locate_error(msg_location* location) {
+  if (location == nullptr) return 0;
   eh_write_error_locations(location->kind, nullptr, location->line, 0, location->file);
+  return 0;
 }
 
 void dbb_rpt_pin_port_mismatch_errors(int pin_count, int port_count, std::int32_t first_pin_id,

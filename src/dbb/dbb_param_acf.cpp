@@ -60,11 +60,7 @@ std::string global_style_value(int variable, const char* style, const std::strin
   return text;
 }
 
-std::string default_chain_length(int variable) {
-  const int option = variable == kVarCarryLength ? kOptionCarryLength : kOptionCascadeLength;
-  const int length = ge_ss_get_def_synth_value(option, family_code(), ge_ss_get_project());
-  return std::to_string(length < 0 ? 0 : length);
-}
+std::string default_chain_length(int variable) { return std::to_string(dbb_default_chain_length(variable)); }
 
 // The last record of a chain (0 for an empty chain).
 std::int32_t chain_end(std::int32_t first) {
@@ -106,6 +102,17 @@ std::vector<std::int32_t> instance_levels(std::int32_t subnet) {
 std::string design_of(const db_sub_net* rec) { return std::string(rec->net_name, strnlen(rec->net_name, sizeof rec->net_name)); }
 
 }  // namespace
+
+std::string dbb_global_style_value(int variable) {
+  const std::string normal = std::string("NORMAL.") + ge_ss_short_family_name(family_class());
+  return global_style_value(variable, dbb_global_style, normal);
+}
+
+int dbb_default_chain_length(int variable) {
+  const int option = variable == kVarCarryLength ? kOptionCarryLength : kOptionCascadeLength;
+  const int length = ge_ss_get_def_synth_value(option, family_code(), ge_ss_get_project());
+  return length < 0 ? 0 : length;
+}
 
 void dbb_get_family_for_style(const char* family, char* out) {
   const int code = ge_mode_family_of_family_name(GE_ALL_PARTS_MODE, family);

@@ -3,6 +3,8 @@
 // checked: an id that names a record of another kind is no record of the
 // kind asked for.
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "dbb/dbb_internal.h"
@@ -65,3 +67,5 @@ int dbb_input_count(std::int32_t id) {
 std::int32_t dbb_next(std::int32_t id) { return id + 1 < db_get_last_record() ? db_next_record(id) : 0; }
 
 void dbb_tick() { mdp_AdvanceClock(); }
+
+bool dbb_same_text(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }

@@ -114,7 +114,7 @@ int dbb_build_database() {
   if (!result) {
     dbb_trace_error("ERROR: extracting design and subdesigns");
   } else {
-    dbb_get_hpaths_implemented_in_eab();
+    dbb_get_hpaths_implemented_in_eab(dbb_top_level_net_desc);
     dbb_update_group_record_ids();
     if (dbb_check_ram_records()) {
       dbb_read_ram_content(dbb_top_level_net_desc);

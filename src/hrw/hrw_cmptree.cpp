@@ -2,7 +2,10 @@
 
 #include "hrw/hrw_cmptree.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "hrw/hrw_edit.h"
@@ -61,6 +64,86 @@ bool same_set(hdb_parm_inst* p, std::vector<hdb_param_entry>& params, std::vecto
   return !ports_differ() && !params_differ();
 }
 
+std::string upper(const std::string& text) {
+  std::string out = text;
+  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// The signature of a set of parameters and ports: its parameters with a
+// value as upper-case "name=value", then its upper-case port names, each
+// part sorted and without repeats.  Two sets same_set() finds equal have
+// the same signature (when the wanted set names no parameter twice), so
+// only the instances filed under the wanted signature need comparing.
+std::string signature(std::vector<std::string> params, std::vector<std::string> ports) {
+  std::string out;
+  for (std::vector<std::string>* part : {&params, &ports}) {
+    std::sort(part->begin(), part->end());
+    part->erase(std::unique(part->begin(), part->end()), part->end());
+    for (const std::string& s : *part) out.append(s).push_back('\x1f');
+    out.push_back('\x1e');
+  }
+  return out;
+}
+
+std::string signature_of(const hdb_parm_inst* p) {
+  std::vector<std::string> params, ports;
+  for (const hdb_param* q = p->params; q != nullptr; q = q->next)
+    if (!q->value.empty()) params.push_back(upper(q->name) + "=" + upper(q->value));
+  for (const hdb_port* q = p->ports; q != nullptr; q = q->next) ports.push_back(upper(q->name));
+  return signature(std::move(params), std::move(ports));
+}
+
+// Files again the instances of impl whose parameters or ports changed.
+void file_changed(hdb_impl* impl) {
+  for (hdb_parm_inst* p : impl->to_file) {
+    if (p->filed) {
+      auto [at, end] = impl->by_signature.equal_range(p->signature);
+      for (; at != end; ++at)
+        if (at->second == p) {
+          impl->by_signature.erase(at);
+          break;
+        }
+    }
+    p->signature = signature_of(p);
+    impl->by_signature.emplace(p->signature, p);
+    p->filed = true;
+    p->to_file = false;
+  }
+  impl->to_file.clear();
+}
+
+// The first instance of impl's list whose parameters and ports are the
+// wanted ones, or null.
+hdb_parm_inst* find_parm_inst(hdb_impl* impl, std::vector<hdb_param_entry>& params,
+                              std::vector<hdb_port_entry>& ports) {
+  if (impl == nullptr) return nullptr;
+  auto first_in_list = [&]() -> hdb_parm_inst* {
+    for (hdb_parm_inst* p = impl->parm_insts; p != nullptr; p = p->next)
+      if (same_set(p, params, ports)) return p;
+    return nullptr;
+  };
+  std::vector<std::string> names, wanted_params, wanted_ports;
+  for (const hdb_param_entry& e : params) {
+    names.push_back(upper(e.name));
+    if (!e.value.empty()) wanted_params.push_back(names.back() + "=" + upper(e.value));
+  }
+  std::sort(names.begin(), names.end());
+  // A parameter named twice may match an instance of another signature.
+  if (std::adjacent_find(names.begin(), names.end()) != names.end()) return first_in_list();
+  for (const hdb_port_entry& e : ports) wanted_ports.push_back(upper(e.name));
+  file_changed(impl);
+  hdb_parm_inst* found = nullptr;
+  auto [at, end] = impl->by_signature.equal_range(signature(std::move(wanted_params), std::move(wanted_ports)));
+  for (; at != end; ++at) {
+    if (!same_set(at->second, params, ports)) continue;
+    // Of several equal instances the list's first is the one.
+    if (found != nullptr) return first_in_list();
+    found = at->second;
+  }
+  return found;
+}
+
 }  // namespace
 
 // --- Compilation ----------------------------------------------------------------------
@@ -115,6 +198,7 @@ hdb_hid hrw_begin_extract(hdb_hid hid) {
   if (node->parm_inst != nullptr) {
     hdb_param_free(node->parm_inst->params);
     node->parm_inst->params = nullptr;
+    hdb_parm_inst_changed(node->parm_inst);
     if (hdb_impl* impl = node->parm_inst->impl; impl != nullptr) {
       hdb_param_free(impl->expected_params);
       impl->expected_params = nullptr;
@@ -177,6 +261,7 @@ int hrw_add_parameter(hdb_hid hid, const char* name, const char* value) {
   }
   p->next = node->parm_inst->params;
   node->parm_inst->params = p;
+  hdb_parm_inst_changed(node->parm_inst);
   return 1;
 }
 
@@ -187,6 +272,7 @@ int hrw_add_port(hdb_hid hid, const char* name) {
     return 0;
   }
   node->parm_inst->ports = new hdb_port{name, node->parm_inst->ports};
+  hdb_parm_inst_changed(node->parm_inst);
   return 1;
 }
 
@@ -268,10 +354,8 @@ int hrw_get_cnf_number(hdb_hid hid, const char* path, const char* macro_name, hr
   }
   auto wanted_params = to_params(params, param_count);
   auto wanted_ports = to_ports(ports, port_count);
-  hdb_parm_inst* found = nullptr;
   int result = 0;
-  for (hdb_parm_inst* p = impl != nullptr ? impl->parm_insts : nullptr; p != nullptr && found == nullptr; p = p->next)
-    if (same_set(p, wanted_params, wanted_ports)) found = p;
+  hdb_parm_inst* found = find_parm_inst(impl, wanted_params, wanted_ports);
   if (found != nullptr) {
     if (hdb_cnf_index_to_parm_inst(project, found->cnf_index) == found)
       result = 1;
@@ -290,6 +374,7 @@ int hrw_get_cnf_number(hdb_hid hid, const char* path, const char* macro_name, hr
     found->next = impl->parm_insts;
     impl->parm_insts = found;
     for (const hdb_port_entry& e : wanted_ports) found->ports = new hdb_port{e.name, found->ports};
+    hdb_parm_inst_changed(found);
   }
   if (hid != nullptr && hid->inode == project->compiler_root && found->cnf_index != 0) {
     hdb_cnf_add_known_id(project, 0, found);

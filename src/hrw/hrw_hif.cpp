@@ -567,6 +567,7 @@ hdb_impl* HifReader::macro_definition() {
       hdb_parm_inst* p = cnf_definition();
       p->impl = impl;
       append_to(tail, p);
+      hdb_parm_inst_changed(p);
     }
     advance();
   } catch (const SyntaxError&) {

@@ -391,6 +391,12 @@ hdb_parm_inst* hdb_parm_inst_alloc_id(hdb_project* project, int index) {
   return instance;
 }
 
+void hdb_parm_inst_changed(hdb_parm_inst* instance) {
+  if (instance == nullptr || instance->impl == nullptr || instance->to_file) return;
+  instance->to_file = true;
+  instance->impl->to_file.push_back(instance);
+}
+
 void hdb_parm_inst_free(hdb_parm_inst* instance) {
   if (instance == nullptr) return;
   if (instance->impl != nullptr && instance->impl->macro != nullptr && instance->impl->macro->project != nullptr) {

@@ -69,6 +69,9 @@ hdb_parm_inst* hdb_parm_inst_alloc(hdb_project* project);
 hdb_parm_inst* hdb_parm_inst_alloc_id(hdb_project* project, int index);
 // Frees the instance and empties its slot.
 void hdb_parm_inst_free(hdb_parm_inst* instance);
+// Notes that an instance in its implementation's list got new parameters or
+// ports (or joined the list): it is filed again before the next lookup.
+void hdb_parm_inst_changed(hdb_parm_inst* instance);
 void hdb_cnf_new_index(hdb_project* project, hdb_parm_inst* instance);
 void hdb_cnf_add_known_id(hdb_project* project, int index, hdb_parm_inst* instance);
 hdb_parm_inst* hdb_cnf_index_to_parm_inst(hdb_project* project, int index);

@@ -51,9 +51,15 @@ void unlink_child(hdb_inode* node) {
 
 void unlink_from_macro(hdb_inode* node) {
   if (node->macro == nullptr) return;
-  hdb_inode** link = &node->macro->instances;
-  while (*link != nullptr && *link != node) link = &(*link)->next_of_macro;
-  if (*link == node) *link = node->next_of_macro;
+  if (node->prev_of_macro != nullptr) {
+    node->prev_of_macro->next_of_macro = node->next_of_macro;
+  } else if (node->macro->instances == node) {
+    node->macro->instances = node->next_of_macro;
+  } else {
+    return;  // not in the list
+  }
+  if (node->next_of_macro != nullptr) node->next_of_macro->prev_of_macro = node->prev_of_macro;
+  node->next_of_macro = node->prev_of_macro = nullptr;
 }
 
 // Makes a copy of node's own fields for target's project.
@@ -101,6 +107,7 @@ hdb_inode* hdb_inode_create(hdb_project* project, const char* macro_name) {
   if (macro == nullptr) macro = hdb_macro_create(project, macro_name);
   node->macro = macro;
   node->next_of_macro = macro->instances;
+  if (macro->instances != nullptr) macro->instances->prev_of_macro = node;
   macro->instances = node;
   hdb_ieditor** tail = &node->first_ieditor;
   for (hdb_file_list* s = macro->sources; s != nullptr; s = s->next) {
@@ -130,6 +137,7 @@ hdb_inode* hdb_inode_find_child(hdb_inode* parent, const char* macro_name, int n
   }
   const bool named = instance_name != nullptr && *instance_name != '\0';
   for (hdb_inode* c = parent->first_child; c != nullptr; c = c->next_sibling) {
+    if (node_number != 0 && c->node_number != node_number) continue;  // the cheap test first
     if (!equal_nocase(c->macro_name, macro_name)) continue;
     if (node_number != 0) {
       if (c->node_number == node_number) return c;
@@ -524,6 +532,7 @@ void hdb_file_free(hdb_file* file) {
   while (file->first_ieditor != nullptr) {
     hdb_ieditor* r = file->first_ieditor;
     file->first_ieditor = r->next_of_file;
+    if (file->first_ieditor != nullptr) file->first_ieditor->prev_of_file = nullptr;
     hrw_forget_hid_number(r);
     delete r;
   }
@@ -535,16 +544,22 @@ hdb_ieditor* hdb_ieditor_create(hdb_file* file, hdb_inode* node) {
   record->file = file;
   record->inode = node;
   record->next_of_file = file->first_ieditor;
+  if (file->first_ieditor != nullptr) file->first_ieditor->prev_of_file = record;
   file->first_ieditor = record;
   return record;
 }
 
 void hdb_ieditor_remove_from_file_list(hdb_ieditor* record) {
   if (record == nullptr || record->file == nullptr) return;
-  hdb_ieditor** link = &record->file->first_ieditor;
-  while (*link != nullptr && *link != record) link = &(*link)->next_of_file;
-  if (*link == record) *link = record->next_of_file;
-  record->next_of_file = nullptr;
+  if (record->prev_of_file != nullptr) {
+    record->prev_of_file->next_of_file = record->next_of_file;
+  } else if (record->file->first_ieditor == record) {
+    record->file->first_ieditor = record->next_of_file;
+  } else {
+    return;  // not in the list
+  }
+  if (record->next_of_file != nullptr) record->next_of_file->prev_of_file = record->prev_of_file;
+  record->next_of_file = record->prev_of_file = nullptr;
 }
 
 void hdb_ieditor_free(hdb_ieditor* record) {

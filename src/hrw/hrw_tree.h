@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "msgw/msg.h"
 
@@ -72,6 +74,7 @@ struct hdb_inode {
   hdb_inode* first_child = nullptr;
   hdb_inode* next_sibling = nullptr;
   hdb_inode* next_of_macro = nullptr;
+  hdb_inode* prev_of_macro = nullptr;  // so that freeing a node does not walk its macro's list
 };
 
 struct hdb_ieditor {
@@ -82,6 +85,7 @@ struct hdb_ieditor {
   hdb_ieditor* next_of_inode = nullptr;
   hdb_inode* inode = nullptr;
   hdb_ieditor* next_of_file = nullptr;
+  hdb_ieditor* prev_of_file = nullptr;  // so that freeing a record does not walk its file's list
 };
 
 struct hdb_file {
@@ -117,6 +121,12 @@ struct hdb_parm_inst {
   hdb_port* ports = nullptr;
   std::int32_t cnf_index = 0;
   hdb_parm_inst* next = nullptr;
+  // Its entry in the implementation's signature index: the signature it is
+  // filed under, whether it is filed, and whether it waits to be filed
+  // again because its parameters or ports changed (hdb_parm_inst_changed).
+  std::string signature;
+  bool filed = false;
+  bool to_file = false;
 };
 
 struct hdb_impl {
@@ -125,6 +135,11 @@ struct hdb_impl {
   hdb_impl* next = nullptr;
   hdb_file_list* includes = nullptr;
   hdb_param* expected_params = nullptr;
+  // The parameter instances by the signature of their parameters and ports,
+  // so that finding the instance of a set does not compare every one; those
+  // changed since they were filed wait in to_file (hrw_cmptree.cpp).
+  std::unordered_multimap<std::string, hdb_parm_inst*> by_signature;
+  std::vector<hdb_parm_inst*> to_file;
 };
 
 struct hdb_macro {

@@ -23,7 +23,7 @@ const char* const kAuxNames[] = {"rows", "columns", "periph_clk", "periph_clr", 
                                  "spare0", "spare1"};
 // ram_hdr: name and byte offset of each 16-bit value (max_bits and config_flags are 32-bit).
 const std::pair<const char*, int> kRam16[] = {{"ram_columns", 0}, {"num_eabs", 2}, {"ram_rows", 4},
-                                              {"max_width", 10}, {"eab_clocks", 20}, {"eab_pia_lines", 22},
+                                              {"max_width", 10}, {"min_width", 12}, {"eab_clocks", 20}, {"eab_pia_lines", 22},
                                               {"eab_side", 24}, {"eab_clears", 28}};
 
 template <class Names>

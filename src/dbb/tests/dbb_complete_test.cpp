@@ -87,7 +87,7 @@ TEST_F(CompleteTest, AnOutputPinWithoutSourceIsReported) {
   top.output("open", 0);
   project({top});
   EXPECT_EQ(build_and_complete(), 0);
-  EXPECT_TRUE(said("Error: Output or bidirectional pin 'open' has no source")) << out_;
+  EXPECT_TRUE(said("Error: Node 'open' has no source")) << out_;
 }
 
 // The subdesign's pins and every port go; the top design's pins stay.

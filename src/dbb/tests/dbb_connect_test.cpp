@@ -126,7 +126,7 @@ TEST_F(ConnectTest, AWireLoopWithoutDriverIsReported) {
   project({top});
   EXPECT_EQ(build_and_complete(), 0);
   // The trace enters w1 a third time and names its source.
-  EXPECT_TRUE(said("Error: Node 'w2' has no driver: its wires, pins and ports form a loop")) << out_;
+  EXPECT_TRUE(said("Error: Node 'w2' has no driver: its wires, pins, ports or tri-state buses form a loop")) << out_;
 }
 
 TEST_F(ConnectTest, AStateMachineIsNoPrimitiveInput) {

@@ -84,10 +84,9 @@ TEST_F(ParamTest, InnermostLevelFirstAndOneLevelValuesStayWithTheirInstance) {
   EXPECT_TRUE(said("Warning: Parameter 'LATENCY' is not declared by the design of instance '|'")) << out_;
   EXPECT_TRUE(said("Warning: Parameter 'LATENCY' is not declared by the design of instance '|mid:1|'")) << out_;
   EXPECT_TRUE(said("Warning: Logic option DECOMPOSE_GATES assigned to '|mid:u1|leaf:1' is not used")) << out_;
-  // The instance options go back to the assignments in the step not built yet.
-  EXPECT_TRUE(said("Error: The netlist assignments of the Database Builder (dbb_process_assignments_from_parameters) "
-                   "is not available in this build"))
-      << out_;
+  // The instance options go back to the assignments at the end of the
+  // build; the netlist's MINIMIZATION differs from the one assigned to u1.
+  EXPECT_TRUE(said("Warning: Node '|mid:u1' is given conflicting assignments -- the first one is used")) << out_;
 }
 
 TEST_F(ParamTest, ParameterRecordsFormChainsWithTheirFlags) {
@@ -107,8 +106,13 @@ TEST_F(ParamTest, ParameterRecordsFormChainsWithTheirFlags) {
   EXPECT_EQ(chain, (std::vector<std::string>{"STYLE=quick 00a0", "MINIMIZATION=PARTIAL 00a0", "WIDTH=8 0002",
                                              "LATENCY=1 1006", "MINIMIZATION=NONE 0022", "REDUCE_LOGIC=OFF 00c2",
                                              "MINIMIZATION=NONE 00c2"}));
-  // The working copy keeps only what was not mapped to an instance.
-  EXPECT_TRUE(dbb_find_assignments(10, nullptr, "|mid:u1", 0).empty());
+  // The options of the instance are back in the working copy at the end
+  // of the build, the assigned values first.
+  std::vector<std::string> options;
+  for (const dbb_assignment& a : dbb_find_assignments(10, nullptr, "|mid:u1", 0))
+    options.push_back(a.variable_name + "=" + a.value);
+  std::sort(options.begin(), options.end());
+  EXPECT_EQ(options, (std::vector<std::string>{"MINIMIZATION=PARTIAL", "STYLE=quick"}));
 }
 
 TEST_F(ParamTest, AnUnknownFamilyIsReportedAndItsNameUsedForTheStyles) {
@@ -117,7 +121,7 @@ TEST_F(ParamTest, AnUnknownFamilyIsReportedAndItsNameUsedForTheStyles) {
   run(DBBE_NETLIST_EXTRACTION);
   ge_put_cfg("NI_FORCE_FAMILY", nullptr);
   EXPECT_TRUE(said("NI_FORCE_FAMILY is set to PLASTIC in the ini file")) << out_;
-  EXPECT_TRUE(said("Error: Device family 'PLASTIC' of design 'top' is not known")) << out_;
+  EXPECT_TRUE(said("Error: Device or family 'PLASTIC' assigned to 'top' is not known")) << out_;
   EXPECT_STREQ(dbb_family_for_style, "PLASTIC");
 }
 

@@ -10,9 +10,12 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <strings.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -21,6 +24,7 @@
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_internal.h"
 #include "database/db.h"
+#include "database/db_length.h"
 #include "dbb/dbb.h"
 #include "dbb/dbb_internal.h"
 #include "errhand/eh.h"
@@ -30,6 +34,7 @@
 #include "genlib/ge_path.h"
 #include "hrw/hrw_load.h"
 #include "hrw/hrw_tree.h"
+#include "msgw/msg.h"
 #include "mw/mw_winconst.h"
 #include "nam/nam.h"
 #include "support/qls_testutil.h"
@@ -89,6 +94,8 @@ class Netlist {
   std::int32_t wire(std::int32_t source, const std::string& instance = "") {
     return gate(DBRT_WIRE, instance, {source});
   }
+  // Changes the records once they are made (given the first record's id).
+  void edit(std::function<void(std::int32_t)> change) { edits_.push_back(std::move(change)); }
   // Sets an input of a record described earlier (for loops).
   void connect(std::int32_t id, int input, std::int32_t source) {
     edits_.push_back([=](std::int32_t) { *db_source(db_ptr(id), input) = source; });
@@ -140,6 +147,32 @@ class Netlist {
     return id;
   }
 
+  // A tri-state bus of the given sources (a 0 ends the list).
+  std::int32_t bus(std::vector<std::int32_t> sources) {
+    sources.push_back(0);
+    const auto line = static_cast<std::int32_t>(records_.size() + 1);
+    const auto size = static_cast<std::uint32_t>(sizeof(db_tri_bus) + 4 * sources.size());
+    return add(DBRT_TRI_BUS, [=](db_record* r) {
+      auto* b = reinterpret_cast<db_tri_bus*>(r);
+      b->n.net_id = line;
+      b->n.line = line;
+      b->bus_width = static_cast<std::int32_t>(sources.size());
+      for (std::size_t k = 0; k < sources.size(); ++k) db_tail<std::int32_t>(b)[k] = sources[k];
+    }, size);
+  }
+
+  // A property of a record described earlier: 1 chip items, 2 clique, 3 logic options.
+  std::int32_t property(std::int32_t target, int type, const std::string& value) {
+    const std::uint32_t text_index = text(value);
+    return add(DBRT_PROPERTY, [=](db_record* r) {
+      auto* p = reinterpret_cast<db_property*>(r);
+      p->line = 9;
+      p->cnf_db_id = target;
+      p->prop_type = type;
+      p->prop_value = text_index;
+    });
+  }
+
   // A group of the given members (a 0 ends the list).
   std::int32_t group(const std::string& name, std::vector<std::int32_t> members) {
     const std::uint32_t symbol = text(name);
@@ -153,13 +186,78 @@ class Netlist {
     }, size);
   }
 
-  // The netlist file's bytes.
+  // A memory of `words` words of `width` bits in `rows` rows of slices
+  // (the RAM record, then its slices in ram_slices order: rows from the
+  // last down, bits from the highest down), with its flags, the name of its
+  // file ("" none) and the sources of the slices' inputs D, CLKI, CLKO, WE,
+  // BE, OE and A0 onward.
+  struct Memory {
+    std::int32_t ram;
+    std::vector<std::int32_t> slices;  // ram_slices order
+    // The slice of a row and a data bit.
+    std::int32_t slice(int row, int bit) const {
+      const int width = static_cast<int>(slices.size()) / rows;
+      return slices[static_cast<std::size_t>((rows - 1 - row) * width + (width - 1 - bit))];
+    }
+    int rows;
+  };
+  Memory memory(const std::string& name, std::uint32_t bits, int words, int width, int rows, const std::string& file,
+                const std::vector<std::int32_t>& inputs) {
+    int address_width = 0;
+    while ((1 << address_width) < words) ++address_width;
+    int depth_bits = 1;
+    while ((1 << depth_bits) < (words + rows - 1) / rows) ++depth_bits;
+    const int depth = 1 << depth_bits;
+    const std::uint32_t instance_name = text(name);
+    const std::uint32_t file_name = file.empty() ? 0 : text(file);
+    const int count = width * rows + 1;
+    const std::int32_t ram = 27 + static_cast<std::int32_t>(records_.size());
+    add(DBRT_RAM, [=](db_record* r) {
+      auto* m = reinterpret_cast<db_ram*>(r);
+      m->n.instance_name = instance_name;
+      m->n.line = 7;
+      m->ram_bits = bits;
+      m->file_name = file_name;
+      m->num_words = words;
+      m->address_width = address_width;
+      m->data_width = width;
+      m->slices_per_bit = rows;
+      m->count = count;
+      for (int k = 0; k + 1 < count; ++k) db_tail<std::int32_t>(m)[k] = ram + 1 + k;
+    }, static_cast<std::uint32_t>(sizeof(db_ram) + 4 * count));
+    Memory m{ram, {}, rows};
+    for (int row = rows - 1; row >= 0; --row) {
+      for (int bit = width - 1; bit >= 0; --bit) {
+        const std::uint32_t slice_name = text(name + "_" + std::to_string(row) + "_" + std::to_string(bit));
+        m.slices.push_back(add(DBRT_RAM_SLICE, [=](db_record* r) {
+          auto* s = reinterpret_cast<db_ram_slice*>(r);
+          s->n.instance_name = slice_name;
+          s->parent = ram;
+          s->first_address = depth * row;
+          s->last_address = std::min(depth * (row + 1), words) - 1;
+          s->address_width = depth_bits;
+          s->bit_number = bit;
+          for (std::size_t k = 0; k < inputs.size() && k < 17; ++k) s->source[k] = inputs[k];
+        }));
+      }
+    }
+    return m;
+  }
+
+  // The netlist file's bytes: written by the compiler database's netlist
+  // writer, or, for a netlist holding records that writer leaves out
+  // (memories, tri-state buses, properties, connected pins), as the record
+  // images in their order, as an extractor writes them.
   std::vector<std::uint8_t> bytes() const {
     qls_test::TempDir scratch;
     db_begin();
     const std::int32_t first = build();
     const std::string path = scratch.file("netlist.cnf");
-    db_cnf_arrange_records(path.c_str(), first - 3);
+    if (std::any_of(records_.begin(), records_.end(), [](const Record& r) { return not_by_database_writer(r.type); })) {
+      write_images(path, first - 3);
+    } else {
+      db_cnf_arrange_records(path.c_str(), first - 3);
+    }
     db_end();
     return qls_test::read_bytes(path);
   }
@@ -173,6 +271,27 @@ class Netlist {
     records_.push_back({type, std::move(fill), size});
     if (dbb_is_pin_type(type)) ++pins_;
     return 27 + static_cast<std::int32_t>(records_.size()) - 1;
+  }
+
+  static bool not_by_database_writer(std::int32_t type) {
+    return type == DBRT_RAM || type == DBRT_RAM_SLICE || type == DBRT_TRI_BUS || type == DBRT_PROPERTY ||
+           type == DBRT_CONNECTED_PINS;
+  }
+
+  // Every record from first on, in id order, its symbol table word 0.
+  static void write_images(const std::string& path, std::int32_t first) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    db_write_file_header(file, "CNF", 61);
+    for (std::int32_t id = first; id < db_get_last_record(); ++id) {
+      const long length = db_cnf_record_length(db_ptr(id), db_record_size(id));
+      ASSERT_GT(length, 0);
+      std::vector<std::uint8_t> image(static_cast<std::size_t>(length));
+      std::memcpy(image.data(), db_ptr(id), image.size());
+      std::memset(image.data() + 8, 0, 4);
+      std::fwrite(image.data(), 1, image.size(), file);
+    }
+    std::fclose(file);
   }
 
   // The index of a new string in the symbol table (index 0 is the empty string).
@@ -249,6 +368,60 @@ inline std::vector<Netlist> three_levels(const std::string& w2 = "8") {
   return {top, sub, leaf};
 }
 
+// The library design IMPL_EAB for one set of parameters: the address
+// inputs, the optional register clocks, and a read-only memory of 2 to the
+// AD_WIDTH words of WIDTH bits initialised from FILE.
+inline Netlist impl_eab(int width, int address_bits, const std::string& file, bool clock_out, bool clock_in) {
+  Netlist n("IMPL_EAB");
+  std::vector<std::int32_t> address;
+  for (int k = 0; k < address_bits; ++k) address.push_back(n.input("Address" + std::to_string(k)));
+  const std::int32_t clko = clock_out ? n.input("ClockO") : 0;
+  const std::int32_t clki = clock_in ? n.input("ClockI") : 0;
+  std::vector<std::int32_t> outputs;
+  for (int j = 0; j < width; ++j) outputs.push_back(n.output("Q" + std::to_string(j), 0));
+  std::vector<std::int32_t> inputs = {0, clki, clko, 0, 0, 0};
+  inputs.insert(inputs.end(), address.begin(), address.end());
+  const std::uint32_t bits = 0x06 | (clock_out ? 0x80u : 0u) | (clock_in ? 0x10u : 0u);
+  const Netlist::Memory m = n.memory("rom", bits, 1 << address_bits, width, 1, file, inputs);
+  for (int j = 0; j < width; ++j) n.connect(outputs[static_cast<std::size_t>(j)], 0, m.slice(0, j));
+  return n;
+}
+
+// The library design IMPL_EAB as the fake compiler extracts it: one netlist
+// per set of parameters (and register clocks used), made beforehand.
+struct MemoryLibrary {
+  std::map<std::string, std::vector<std::uint8_t>> netlists;
+  std::vector<std::string> asked;  // the keys extracted, in order
+
+  static std::string key(const std::string& width, const std::string& address_bits, const std::string& file,
+                         bool clock_out, bool clock_in) {
+    return width + "," + address_bits + "," + file + "," + (clock_out ? "o" : "") + (clock_in ? "i" : "");
+  }
+  // Makes the netlist the extractor gives for these parameters.
+  void add(int width, int address_bits, const std::string& file, bool clock_out = false, bool clock_in = false) {
+    netlists[key(std::to_string(width), std::to_string(address_bits), file, clock_out, clock_in)] =
+        impl_eab(width, address_bits, file, clock_out, clock_in).bytes();
+  }
+  // Writes the netlist of an IMPL_EAB instance being extracted; other designs are left alone.
+  void extract(const dbb_extract_request& r) {
+    char base[GE_BASE_SIZE] = "";
+    ge_splitpath(r.source_path, nullptr, nullptr, base, nullptr);
+    if (strcasecmp(base, "impl_eab") != 0) return;
+    char width[DBB_PATH_SIZE] = "", address[DBB_PATH_SIZE] = "", file[DBB_PATH_SIZE] = "";
+    dbb_get_parameter_value("WIDTH", width);
+    dbb_get_parameter_value("AD_WIDTH", address);
+    dbb_get_parameter_value("FILE", file);
+    const std::string k = key(width, address, file, dbb_is_this_port_used("ClockO"), dbb_is_this_port_used("ClockI"));
+    asked.push_back(k);
+    const auto found = netlists.find(k);
+    if (found == netlists.end()) {
+      ADD_FAILURE() << "no IMPL_EAB netlist for " << k;
+      return;
+    }
+    qls_test::write_bytes(r.cnf_path, found->second);
+  }
+};
+
 // The fake text design compiler: the netlists of the designs it knows, by
 // design name, and the extractions it was asked for.
 struct FakeCompiler {
@@ -302,6 +475,7 @@ class BuilderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ge_set_command_line_mode(1);
+    old_suppress_ = msg_suppress_internal;
     old_query_ = ge_set_module_table_query(built_in);
     ge_free_part_and_family_info();
     ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
@@ -319,6 +493,7 @@ class BuilderTest : public ::testing::Test {
     while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
     ge_free_part_and_family_info();
     ge_set_module_table_query(old_query_);
+    msg_suppress_internal = old_suppress_;
   }
 
   // Writes the designs' source files and the netlists the fake compiler
@@ -367,6 +542,26 @@ class BuilderTest : public ::testing::Test {
     }
     return result;
   }
+  // Runs a step of the builder under a compile's catch point with the
+  // output captured in out_; its result, -2 when a fatal or internal error
+  // ended the compile.
+  int call(const std::function<int()>& step) {
+    cmp_num_errors = cmp_num_warnings = 0;
+    msg_suppress_internal = 1;  // an internal error ends the compile, not the test program
+    int result = -1;
+    cmp_ok_to_throw = 1;
+    ::testing::internal::CaptureStdout();
+    const bool completed = eh_run_under_catch_point([&] {
+      try {
+        result = step();
+      } catch (const dbb_abandoned&) {
+        result = -2;
+      }
+    });
+    out_ = ::testing::internal::GetCapturedStdout();
+    cmp_ok_to_throw = 0;
+    return completed ? result : -2;
+  }
   // Builds the database (stage 0) and completes it (stage 1).
   int build_and_complete(int total = 0) {
     const int built = run(DBBE_NETLIST_EXTRACTION, false, 1, total);
@@ -384,6 +579,13 @@ class BuilderTest : public ::testing::Test {
     open_ = false;
   }
 
+  // Forgets the project and its netlist and hierarchy files, for the next one.
+  void forget_project() {
+    close_database();
+    while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      if (entry.path().extension() == ".cnf" || entry.path().extension() == ".hif") std::remove(entry.path().c_str());
+  }
   // Sets every netlist file's time back, so that a source touched later is newer.
   void age_netlists() {
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
@@ -408,6 +610,7 @@ class BuilderTest : public ::testing::Test {
   std::string out_;
   bool open_ = false;
   ge_module_table_query old_query_ = nullptr;
+  int old_suppress_ = 0;
 };
 
 }  // namespace dbb_test

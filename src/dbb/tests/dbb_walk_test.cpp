@@ -34,11 +34,10 @@ TEST_F(WalkTest, BuildsOneRunPerInstanceBehindItsNetDescAndCompletesIt) {
   dbb_test::expect_golden("three_levels_built.ddd", dump());
   EXPECT_EQ(fake_.extracted, (std::vector<std::string>{"top", "sub", "leaf", "sub"}));
   for (const char* cnf : {"top.cnf", "top(1).cnf", "top(2).cnf", "top(3).cnf"}) EXPECT_TRUE(exists(cnf)) << cnf;
-  // The assignment pass is not built yet: the completion runs, then its error.
+  // The completion, then the assignment pass: the part record takes the
+  // family's name, the design's name and the project's device options.
   EXPECT_EQ(run(DBBE_ADD_ASSIGNMENTS, true), 1) << out_;
-  EXPECT_TRUE(said("Error: The assignment pass of the Database Builder (dbb_add_assignments_to_database) is not "
-                   "available in this build"))
-      << out_;
+  EXPECT_EQ(out_.find("Error"), std::string::npos) << out_;
   dbb_test::expect_golden("three_levels_completed.ddd", dump());
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "hrw/hrw_cmptree.h"
 #include "hrw/hrw_load.h"
@@ -81,6 +83,62 @@ TEST_F(CompileTest, FailedCompilationKeepsTheStoredHierarchy) {
   ASSERT_NE(p->user_root->first_child, nullptr);
   EXPECT_EQ(p->user_root->first_child->node_number, 5);
   EXPECT_EQ(p->user_root->first_child->next_sibling, nullptr);
+}
+
+// An instance of sub with WIDTH=8, NAME=abc and the ports clk and q is
+// found again by the same set in any case and order; sets that differ
+// give a new number.
+TEST_F(CompileTest, ParameterSetsAreFoundInAnyCaseAndOrder) {
+  using Params = std::vector<std::pair<const char*, const char*>>;
+  struct Case {
+    const char* what;
+    Params params;
+    std::vector<const char*> ports;
+    bool found;
+  } cases[] = {
+      {"the same set", {{"WIDTH", "8"}, {"NAME", "abc"}}, {"clk", "q"}, true},
+      {"another case and order", {{"name", "ABC"}, {"width", "8"}}, {"Q", "CLK"}, true},
+      {"a parameter without value besides", {{"WIDTH", "8"}, {"EXTRA", ""}, {"NAME", "abc"}}, {"clk", "q"}, true},
+      {"a parameter named twice, the matching value last", {{"WIDTH", "16"}, {"WIDTH", "8"}, {"NAME", "abc"}}, {"clk", "q"}, true},
+      {"a parameter named twice, the matching value first", {{"WIDTH", "8"}, {"WIDTH", "16"}, {"NAME", "abc"}}, {"clk", "q"}, false},
+      {"another value", {{"WIDTH", "16"}, {"NAME", "abc"}}, {"clk", "q"}, false},
+      {"a parameter missing", {{"WIDTH", "8"}}, {"clk", "q"}, false},
+      {"a parameter more", {{"WIDTH", "8"}, {"NAME", "abc"}, {"EXTRA", "1"}}, {"clk", "q"}, false},
+      {"a port missing", {{"WIDTH", "8"}, {"NAME", "abc"}}, {"clk"}, false},
+  };
+  auto lookup = [](hdb_hid sub, const Params& params, const std::vector<const char*>& ports, int* number) {
+    std::vector<hrw_param_entry> p(params.size());
+    for (std::size_t k = 0; k < params.size(); ++k) {
+      std::strcpy(p[k].name, params[k].first);
+      std::strcpy(p[k].value, params[k].second);
+    }
+    std::vector<hrw_port_entry> q(ports.size());
+    for (std::size_t k = 0; k < ports.size(); ++k) std::strcpy(q[k].name, ports[k]);
+    return hrw_get_cnf_number(sub, nullptr, nullptr, p.data(), static_cast<int>(p.size()), q.data(),
+                              static_cast<int>(q.size()), number);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();  // a fresh project for each set
+    SetUp();
+    hrw_begin_compile(0);
+    hdb_hid top = p->compiler_root->first_ieditor;
+    hrw_location loc{};
+    std::strcpy(loc.reserved, "sub");
+    loc.net = 1;
+    loc.hierarchy_node = top;
+    ASSERT_EQ(hrw_add_sub_design(&loc), 1);
+    hdb_hid sub = p->compiler_root->first_child->first_ieditor;
+    int stored = 0;
+    lookup(sub, {{"WIDTH", "8"}, {"NAME", "abc"}}, {"clk", "q"}, &stored);
+    hrw_begin_extract(sub);
+    hrw_add_parameter(sub, "WIDTH", "8");
+    hrw_add_parameter(sub, "NAME", "abc");
+    int number = 0;
+    EXPECT_EQ(lookup(sub, c.params, c.ports, &number), c.found ? 1 : 0);
+    EXPECT_EQ(number == stored, c.found);
+    hrw_end_compile(0);
+  }
 }
 
 TEST_F(CompileTest, TotalCompilationForgetsNumbers) {

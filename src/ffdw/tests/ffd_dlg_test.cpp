@@ -7,9 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,27 +21,19 @@
 #include "mw/mw_box.h"
 #include "mw/mw_resource.h"
 #include "mw/mw_windows.h"
+#include "support/qls_dialog_script.h"
 #include "support/qls_testutil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// --- Script of keys, checkpoints and boxes ---------------------------------------------------------
+using qls_test::at;
+using qls_test::dialog;
+using qls_test::key;
+using qls_test::text_of;
 
-std::deque<std::function<void()>> checkpoints;
 std::vector<std::string> boxes;
-
-LRESULT checkpoint_hook(int, WPARAM, LPARAM lparam) {
-  auto* msg = reinterpret_cast<MSG*>(lparam);
-  if ((msg->message != WM_KEYDOWN && msg->message != WM_KEYUP) || msg->wParam != VK_F12) return 0;
-  if (msg->message == WM_KEYDOWN && !checkpoints.empty()) {
-    auto check = std::move(checkpoints.front());
-    checkpoints.pop_front();
-    check();
-  }
-  return 1;  // eaten
-}
 
 int record_box(HWND, LPCSTR text, LPCSTR, UINT) {
   boxes.emplace_back(text != nullptr ? text : "");
@@ -51,10 +43,6 @@ int record_box(HWND, LPCSTR text, LPCSTR, UINT) {
 LRESULT no_shell(HWND, UINT, WPARAM, LPARAM) { return 0; }
 bool built_in(std::string_view prefix) { return prefix == "ffd" || prefix == "ge" || prefix == "sy" || prefix == "msg"; }
 
-void key(int vk) {
-  MwInputKey(vk, true);
-  MwInputKey(vk, false);
-}
 void alt(char letter) {  // Alt and a letter: the control it marks
   MwInputKey(VK_MENU, true);
   key(std::toupper(static_cast<unsigned char>(letter)));
@@ -63,7 +51,7 @@ void alt(char letter) {  // Alt and a letter: the control it marks
 // Types into the name box (which has the focus with its text selected) and
 // presses Enter.
 void enter_name(const std::string& s) {
-  for (char c : s) MwInputChar(c);
+  qls_test::type(s);
   key(VK_RETURN);
 }
 // The same after moving the focus to the name box by its label.
@@ -71,18 +59,7 @@ void name(const std::string& s) {
   alt('n');
   enter_name(s);
 }
-void at(std::function<void()> check) {
-  checkpoints.push_back(std::move(check));
-  key(VK_F12);
-}
-
-HWND dialog() { return GetActiveWindow(); }
 HWND item(int id) { return GetDlgItem(dialog(), id); }
-std::string text_of(int id) {
-  char text[2100] = "";
-  GetDlgItemText(dialog(), id, text, sizeof text);
-  return text;
-}
 std::vector<std::string> entries(int list, UINT count_msg = LB_GETCOUNT, UINT text_msg = LB_GETTEXT) {
   std::vector<std::string> out;
   auto n = static_cast<int>(SendDlgItemMessage(dialog(), list, count_msg, 0, 0));
@@ -172,8 +149,7 @@ class FfdDlgTest : public ::testing::Test {
     delete dir_;
   }
   void SetUp() override {
-    MwResetWindows();
-    MwRegisterControls();
+    script_ = std::make_unique<qls_test::DialogScript>();
     old_cwd_ = fs::current_path();
     proj_ = dir_->path() + "/proj" + std::to_string(++count_);
     fs::create_directories(proj_ + "/sub");
@@ -183,17 +159,14 @@ class FfdDlgTest : public ::testing::Test {
     fs::current_path(proj_);
     ffd_open_remembered() = {};
     ffd_new_remembered() = {};
-    checkpoints.clear();
     boxes.clear();
     MwSetMessageBoxHook(record_box);
-    hook_ = SetWindowsHookEx(WH_MSGFILTER, checkpoint_hook, nullptr, 0);
   }
   void TearDown() override {
-    UnhookWindowsHookEx(hook_);
+    EXPECT_TRUE(script_->finished()) << "every checkpoint was reached";
     MwSetMessageBoxHook(nullptr);
     fs::current_path(old_cwd_);
-    MwResetWindows();
-    EXPECT_TRUE(checkpoints.empty()) << "every checkpoint was reached";
+    script_.reset();
   }
   // Runs the Open dialog on the queued input: its result and its text.
   static std::pair<int, std::string> open() {
@@ -211,7 +184,7 @@ class FfdDlgTest : public ::testing::Test {
   static int count_;
   std::string proj_;
   fs::path old_cwd_;
-  HHOOK hook_ = nullptr;
+  std::unique_ptr<qls_test::DialogScript> script_;
 };
 
 qls_test::TempDir* FfdDlgTest::dir_ = nullptr;

@@ -169,18 +169,22 @@ void filter_notification(HWND dialog, const OpenKind& kind, int code) {
   refresh(dialog);
 }
 
+// OK in the directory list enters the selected directory; elsewhere it takes
+// the name typed or picked when it names an existing file that an editor
+// opens.  Whenever the dialog stays, the name box's text is selected for the
+// next name.
 void ok(HWND dialog) {
   const char* pattern = ffd_open_remembered().pattern.c_str();
   if (ge_process_key_in_dir_list(dialog, FFD_FILE_LIST, FFD_DIR_LIST, FFD_DRIVE_LIST, FFD_DIR_TEXT, pattern)) {
     SetFocus(GetDlgItem(dialog, FFD_DIR_LIST));
-    return;
-  }
-  char path[GE_CURR_PATH_SIZE] = "";
-  const int result = ge_process_ok(dialog, FFD_NAME_EDIT, FFD_DIR_LIST, FFD_FILE_LIST, FFD_DIR_TEXT, path, pattern);
-  if (result == GE_OK_FILE && ffd_to_editor_instance_with_msg(ffd_to_qlsw_file_type(path)) != nullptr) {
-    ffd_set_specified_pathname(path);
-    EndDialog(dialog, 1);
-    return;
+  } else {
+    char path[GE_CURR_PATH_SIZE] = "";
+    const int result = ge_process_ok(dialog, FFD_NAME_EDIT, FFD_DIR_LIST, FFD_FILE_LIST, FFD_DIR_TEXT, path, pattern);
+    if (result == GE_OK_FILE && ffd_to_editor_instance_with_msg(ffd_to_qlsw_file_type(path)) != nullptr) {
+      ffd_set_specified_pathname(path);
+      EndDialog(dialog, 1);
+      return;
+    }
   }
   ffd_select_all(dialog, FFD_NAME_EDIT);
 }

@@ -15,9 +15,8 @@
 
 #include "ffdw/ffd.h"
 #include "ffdw/ffd_dlg_internal.h"
-#include "genlib/ge_module.h"
+#include "ffdw/tests/support/ffd_testsupport.h"
 #include "genlib/ge_string.h"
-#include "msgw/msg.h"
 #include "mw/mw_box.h"
 #include "mw/mw_resource.h"
 #include "mw/mw_windows.h"
@@ -32,16 +31,7 @@ using qls_test::at;
 using qls_test::dialog;
 using qls_test::key;
 using qls_test::text_of;
-
-std::vector<std::string> boxes;
-
-int record_box(HWND, LPCSTR text, LPCSTR, UINT) {
-  boxes.emplace_back(text != nullptr ? text : "");
-  return IDOK;
-}
-
-LRESULT no_shell(HWND, UINT, WPARAM, LPARAM) { return 0; }
-bool built_in(std::string_view prefix) { return prefix == "ffd" || prefix == "ge" || prefix == "sy" || prefix == "msg"; }
+using ffd_test::boxes;
 
 void alt(char letter) {  // Alt and a letter: the control it marks
   MwInputKey(VK_MENU, true);
@@ -102,17 +92,6 @@ void double_click_file(const std::string& name) {
   });
 }
 
-HINSTANCE editor(const char* name) { return MwModuleInstance(name); }
-
-// The types whose editors decide which kinds the dialogs offer.
-struct Claim {
-  int type;
-  const char* editor;
-  int kind;
-};
-const Claim kClaims[] = {{9, "ged", 2},  {75, "ged", 2}, {54, "sed", 3},
-                         {23, "wed", 4}, {52, "wed", 4}, {39, "ted", 1}};
-
 // Takes the editors of some types away for one test.
 class WithoutEditors {
  public:
@@ -120,9 +99,9 @@ class WithoutEditors {
     for (int t : types_) ffd_set_finfo_editor_instance(t, nullptr);
   }
   ~WithoutEditors() {
-    for (const Claim& c : kClaims)
+    for (const ffd_test::Claim& c : ffd_test::kClaims)
       if (std::find(types_.begin(), types_.end(), c.type) != types_.end())
-        ffd_set_finfo_editor_instance(c.type, editor(c.editor));
+        ffd_set_finfo_editor_instance(c.type, ffd_test::editor(c.editor));
   }
   WithoutEditors(const WithoutEditors&) = delete;
   WithoutEditors& operator=(const WithoutEditors&) = delete;
@@ -135,17 +114,11 @@ class FfdDlgTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new qls_test::TempDir;
-    ge_register_supervisor_callback(no_shell);
-    ge_set_module_table_query(built_in);
-    msg_suppress_internal = 1;
     ffd_qls_init(nullptr, nullptr, MwModuleInstance("ffd"));
-    ffd_file_info_db_check(0);
-    for (const Claim& c : kClaims) ffd_assign_qlsw_editor(c.type, editor(c.editor), c.kind);
-    ffd_assign_def_text_editor(0);
+    ffd_test::start_table();
   }
   static void TearDownTestSuite() {
-    ge_register_supervisor_callback(nullptr);
-    ge_set_module_table_query(nullptr);
+    ffd_test::stop_table();
     delete dir_;
   }
   void SetUp() override {
@@ -160,7 +133,7 @@ class FfdDlgTest : public ::testing::Test {
     ffd_open_remembered() = {};
     ffd_new_remembered() = {};
     boxes.clear();
-    MwSetMessageBoxHook(record_box);
+    MwSetMessageBoxHook(ffd_test::record_box);
   }
   void TearDown() override {
     EXPECT_TRUE(script_->finished()) << "every checkpoint was reached";
@@ -230,7 +203,24 @@ TEST_F(FfdDlgTest, AFileIsPickedFromTheListAfterEnteringADirectory) {
     EXPECT_EQ(text_of(FFD_NAME_EDIT), "*.*");
     EXPECT_EQ(file_list(), (std::vector<std::string>{"deep.vhd", "inner.tdf"}));
   });
-  key(VK_TAB);   // to the file list
+  // Enter in the directory list goes up to the entry chosen there and back
+  // down again; the dialog stays with the focus in the list.
+  key(VK_TAB);
+  key(VK_TAB);
+  key(VK_END);
+  key(VK_UP);
+  key(VK_RETURN);
+  at([&] {
+    EXPECT_EQ(fs::current_path().string(), proj_);
+    EXPECT_EQ(file_list(), kAllFiles);
+    EXPECT_EQ(GetFocus(), item(FFD_DIR_LIST));
+  });
+  key(VK_END);
+  key(VK_RETURN);
+  at([&] { EXPECT_EQ(fs::current_path().string(), proj_ + "/sub"); });
+  MwInputKey(VK_SHIFT, true);  // back to the file list
+  key(VK_TAB);
+  MwInputKey(VK_SHIFT, false);
   key(VK_DOWN);  // its first entry goes into the name box
   key(VK_DOWN);
   at([&] { EXPECT_EQ(text_of(FFD_NAME_EDIT), "inner.tdf"); });

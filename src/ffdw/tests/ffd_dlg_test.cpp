@@ -16,6 +16,7 @@
 #include "ffdw/ffd.h"
 #include "ffdw/ffd_dlg_internal.h"
 #include "ffdw/tests/support/ffd_testsupport.h"
+#include "genlib/ge_module.h"
 #include "genlib/ge_string.h"
 #include "mw/mw_box.h"
 #include "mw/mw_resource.h"
@@ -62,6 +63,15 @@ std::vector<std::string> entries(int list, UINT count_msg = LB_GETCOUNT, UINT te
 }
 std::vector<std::string> file_list() { return entries(FFD_FILE_LIST); }
 std::string combo_selection(int combo) { return ffd_combo_selection(dialog(), combo); }
+// The file list's horizontal extent for its longest entry of chars characters.
+LRESULT extent_for(int chars) {
+  TEXTMETRIC metrics{};
+  HDC dc = GetDC(dialog());
+  GetTextMetrics(dc, &metrics);
+  ReleaseDC(dialog(), dc);
+  return chars * metrics.tmAveCharWidth + GetSystemMetrics(SM_CXVSCROLL);
+}
+LRESULT file_list_extent() { return SendDlgItemMessage(dialog(), FFD_FILE_LIST, LB_GETHORIZONTALEXTENT, 0, 0); }
 // The checked kind button, 0 when none.
 int checked_kind() {
   for (int id = FFD_GRAPHIC_BUTTON; id <= FFD_ALL_BUTTON; ++id)
@@ -178,6 +188,7 @@ TEST_F(FfdDlgTest, TheFirstOpenListsAllFilesAndTakesATypedName) {
     EXPECT_EQ(text_of(FFD_DIR_TEXT), proj_);
     EXPECT_EQ(text_of(FFD_PATTERN_TEXT), "");
     EXPECT_EQ(file_list(), kAllFiles) << "hidden files are not offered";
+    EXPECT_EQ(file_list_extent(), extent_for(10)) << "design.gdf";
     EXPECT_EQ(GetFocus(), item(FFD_NAME_EDIT));
     // The filter lists hold the kinds' patterns, the first one chosen.
     EXPECT_EQ(entries(FFD_GRAPHIC_FILTER, CB_GETCOUNT, CB_GETLBTEXT), (std::vector<std::string>{"*.gdf", "*.sch"}));
@@ -235,6 +246,7 @@ TEST_F(FfdDlgTest, KindsAndFiltersChooseThePatternAndAreRemembered) {
     EXPECT_EQ(checked_kind(), FFD_TEXT_BUTTON);
     EXPECT_EQ(text_of(FFD_NAME_EDIT), "*.tdf");
     EXPECT_EQ(file_list(), std::vector<std::string>{"top.tdf"});
+    EXPECT_EQ(file_list_extent(), extent_for(7));
     pick(FFD_TEXT_FILTER, "*.vhd");
     EXPECT_EQ(text_of(FFD_NAME_EDIT), "*.vhd");
     EXPECT_EQ(file_list(), std::vector<std::string>{"chip.vhd"});
@@ -350,6 +362,16 @@ TEST_F(FfdDlgTest, WithoutAnyEditorTheDialogsEndAtOnce) {
   ASSERT_EQ(boxes.size(), 2u);
   for (const std::string& box : boxes)
     EXPECT_NE(box.find("No editor is available for any kind of file"), std::string::npos) << box;
+}
+
+TEST_F(FfdDlgTest, InBatchModeTheDialogsShowNothingAndAreCancelled) {
+  ge_set_command_line_mode(1);
+  const auto opened = open();
+  const auto made = make_new();
+  ge_set_command_line_mode(0);
+  EXPECT_EQ(opened, std::make_pair(0, std::string()));
+  EXPECT_EQ(made, std::make_pair(0, std::string()));
+  EXPECT_TRUE(boxes.empty());
 }
 
 // --- New ----------------------------------------------------------------------------------------------------

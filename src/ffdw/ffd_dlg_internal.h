@@ -8,9 +8,9 @@
 #include "ffdw/ffd.h"
 #include "genlib/ge_dirlist.h"
 
-// Controls.  The Open dialog ("ffd_open_box") has them all but
-// FFD_EXTENSION_LIST; the New dialog ("FFD_NEW_BOX") has the four kind
-// buttons, the graphic and waveform combo boxes, OK and Cancel.
+// Controls.  The Open dialog ("ffd_open_box") has them all; the New dialog
+// ("FFD_NEW_BOX") has the four kind buttons, the graphic and waveform combo
+// boxes (there lists of extensions), OK and Cancel.
 inline constexpr int FFD_NAME_EDIT = 300;
 inline constexpr int FFD_DIR_TEXT = 301;
 inline constexpr int FFD_FILE_LIST = 302;

@@ -10,22 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "genlib/ge_string.h"
 #include "mw/mw_resource.h"
 #include "qlsw/tests/qls_shell_fixture.h"
-
-namespace {
-
-int open_dialogs = 0;  // how often the shell asked for the Open dialog
-
-}  // namespace
-
-// The Open dialog of the application UI services, cancelled at once.
-int ffd_dlg_open(HWND, const char*, const char*, char* out, int size) {
-  ++open_dialogs;
-  ge_strncpy(out, "", size);
-  return 0;
-}
 
 namespace {
 

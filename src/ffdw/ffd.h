@@ -3,15 +3,20 @@
 // design sources and with which priority, the pattern that lists them, and
 // the editor module that opens them.  The shell checks the table at start-up,
 // registers the editors' file types in it while it loads the modules, and
-// opens every file through it afterwards.
+// opens every file through it afterwards.  The module's file dialogs (Open
+// and New) offer the kinds of file that the registered editors open.
 #pragma once
 
 #include <array>
 #include <cstdarg>
+#include <cstdint>
 
 #include "genlib/ge_module.h"
 #include "msgw/msg_id.h"
+#include "mw/mw_dlg.h"
 #include "mw/mw_types.h"
+
+struct TEXTMETRIC;
 
 // ---------------------------------------------------------------------------
 // ffd_finfo.cpp: the table.
@@ -79,6 +84,63 @@ int ffd_get_next_design_file_type(int index);
 int ffd_get_next_editable_file_type(int index);
 // The file-type index of a path by its extension (case ignored), 0 when none.
 int ffd_to_qlsw_file_type(const char* path);
+
+// ---------------------------------------------------------------------------
+// ffd_dlg.cpp: what the module's file dialogs share.  One of them is open at
+// a time; the texts below outlive it.  Listing a directory makes it the
+// process's current directory, which stays so after the dialog ends.
+// ---------------------------------------------------------------------------
+
+inline constexpr int FFD_TITLE_SIZE = 100;   // characters of the dialog title
+inline constexpr int FFD_PATH_SIZE = 1024;   // characters of the three path texts
+
+// Setters copy at most the capacity (a null text stores ""); each returns
+// its argument.  Getters return the stored text.
+const char* ffd_set_dialog_title(const char* text);
+const char* ffd_get_dialog_title();
+// The path name a dialog starts from.
+const char* ffd_set_initial_pathname(const char* text);
+const char* ffd_get_initial_pathname();
+// The directory and pattern a dialog lists, or a text it shows.
+const char* ffd_set_path_specification(const char* text);
+const char* ffd_get_path_specification();
+// What a dialog hands back to its caller.
+const char* ffd_set_specified_pathname(const char* text);
+const char* ffd_get_specified_pathname();
+
+// Runs a modal dialog of the module; its EndDialog result, 0 in batch mode.
+int ffd_dialog_box(HINSTANCE instance, const char* template_name, HWND parent, DLGPROC procedure);
+// 1 when the path has no drive part or its drive exists, else 0.
+int ffd_drive_is_ready(const char* path);
+// Lists the directory of path (nonzero when it could).  When it cannot, the
+// dialog's directory list goes down the path as far as it exists and path
+// is rewritten in place to the rest, relative to the directory reached
+// (now the current directory); 0 then.  size is not used.
+int ffd_dlg_dir_list(HWND dialog, char* path, int size);
+// Creates the directories of a relative "/"-separated path one below the
+// other, entering each; 1 when all were created, 0 at the first that could
+// not be (the current directory is then the last one created).
+int ffd_mkdir(const char* path);
+// Sets the horizontal extent of a list box for its longest entry; returns
+// dialog.
+HWND ffd_add_hscroll_bar(HWND dialog, int list_box, const TEXTMETRIC* metrics);
+
+// ---------------------------------------------------------------------------
+// ffd_open.cpp and ffd_new.cpp: the Open and New dialogs.  Both remember the
+// kind (and filter or extension) last chosen for the rest of the run.  Each
+// returns 1 when accepted, with its text copied into out (at most size - 1
+// characters and a terminator), and 0 with out emptied when cancelled, when
+// no editor serves any of its kinds, and in batch mode.
+// ---------------------------------------------------------------------------
+
+// Open: the full path of an existing file that some editor opens.
+// path_spec is kept as the path specification until the dialog lists.
+int ffd_dlg_open(HWND parent, const char* title, const char* path_spec, char* out, int size);
+std::intptr_t ffd_open_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// New: the kind of a new file as the extension text the caller types it by:
+// ".gdf" or ".sch", "*.sym", "" (text) or ".scf" or ".wdf".
+int ffd_dlg_new(HWND parent, const char* title, char* out, int size);
+std::intptr_t ffd_new_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 // ---------------------------------------------------------------------------
 // ffd_module.cpp: the module's entry points and messages (module 54).

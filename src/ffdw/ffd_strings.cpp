@@ -15,6 +15,8 @@ const MwStringEntry kFfdStrings[] = {
     {5, "\1SFFD5\2%s has no editor for files with the extension \"%s\""},
     {6, "\1SFFD6\2No editor is available for files with the extension \"%s\""},
     {19, "\1IFFD19\2Bad file type passed to %s"},
+    {20, "\1IFFD20\2%s received a command it does not know (0x%x)"},
+    {24, "\1IFFD24\2No editor is available for any kind of file this dialog offers"},
     {28, "\1IFFD28\2%s: the file-type table is inconsistent at row %d (%s)"},
     {29, "\1IFFD29\2Bad file kind %d in the file-type table (%s)"},
     {30, "\1IFFD30\2A second editor claims text design files"},

@@ -35,8 +35,6 @@ void hlp_process_init_help_message();
 void hlp_process_stop_timer_message();
 
 // --- File dialogs (ffd) and project dialogs (arc) ------------------------------------
-int ffd_dlg_new(HWND parent, const char* title, char* out, int size);
-int ffd_dlg_open(HWND parent, const char* title, const char* path_spec, char* out, int size);
 int ffd_dlg_save_as(HWND parent, const char* title, int editor_kind, const char* path, char* out, int size);
 int ffd_dlg_file_info(HWND parent, const char* title, const char* path, const char* hierarchy_text,
                       int modified);

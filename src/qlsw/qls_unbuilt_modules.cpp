@@ -165,14 +165,6 @@ __attribute__((weak)) void hlp_process_init_help_message() {}
 __attribute__((weak)) void hlp_process_stop_timer_message() {}
 
 // File and project dialogs: cancelled after saying that they are missing.
-__attribute__((weak)) int ffd_dlg_new(HWND, const char*, char* out, int) {
-  if (out != nullptr) out[0] = '\0';
-  return not_available("The New dialog");
-}
-__attribute__((weak)) int ffd_dlg_open(HWND, const char*, const char*, char* out, int) {
-  if (out != nullptr) out[0] = '\0';
-  return not_available("The Open dialog");
-}
 __attribute__((weak)) int ffd_dlg_save_as(HWND, const char*, int, const char*, char* out, int) {
   if (out != nullptr) out[0] = '\0';
   return not_available("The Save As dialog");

@@ -2,7 +2,7 @@
 // xdotool: the frame shows the toolbar with the shell's buttons along its
 // top and the status bar along its bottom; the pointer over the Open button
 // shows its status text; a click on the button sends the frame its Open
-// command, which asks for the Open dialog of the file services.  The
+// command, which opens the Open dialog of the file services.  The
 // screenshots are kept in <build>/tests/quellis_toolbar/.
 #include <gtest/gtest.h>
 
@@ -94,7 +94,7 @@ class QuellisToolbarTest : public ::testing::Test {
 
 constexpr std::uint32_t kLightGrey = 0xC0C0C0, kBlack = 0x000000, kWhite = 0xFFFFFF, kYellow = 0xFFFF00;
 
-TEST_F(QuellisToolbarTest, TheOpenButtonOfTheToolbarAsksForTheOpenDialog) {
+TEST_F(QuellisToolbarTest, TheOpenButtonOfTheToolbarOpensTheOpenDialog) {
   app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
   const Window frame = started_frame();
   ASSERT_NE(frame, 0u);
@@ -131,15 +131,29 @@ TEST_F(QuellisToolbarTest, TheOpenButtonOfTheToolbarAsksForTheOpenDialog) {
   }, 5000)) << "the status text of File Open";
   keep(peer_->shot(), "status_text.png");
 
-  // A click sends the Open command to the frame: the file services' Open
-  // dialog is not part of this build, which the frame says in a box.
-  ASSERT_EQ(peer_->find("Quellis - Quellis"), 0u);
+  // A click sends the Open command to the frame, which opens the Open
+  // dialog of the file services on the current directory.
+  ASSERT_EQ(peer_->find("Open"), 0u);
   ASSERT_EQ(xdotool("click 1"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the Open command arrived";
+  Window dialog = 0;
+  ASSERT_TRUE(eventually([&] { return (dialog = peer_->find("Open")) != 0; })) << "the Open dialog";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  keep(peer_->shot(), "open_command.png");
-  ASSERT_EQ(xdotool("key Return"), 0);
-  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") == 0; }));
+  const Shot open = peer_->shot();
+  keep(open, "open_dialog.png");
+  XWindowAttributes box;
+  ASSERT_TRUE(XGetWindowAttributes(peer_->d(), dialog, &box));
+  int white = 0, black = 0, yellow_folders = 0;
+  for (int y = box.y; y < box.y + box.height; ++y)
+    for (int x = box.x; x < box.x + box.width; ++x) {
+      white += open.at(x, y) == kWhite;
+      black += open.at(x, y) == kBlack;
+      yellow_folders += open.at(x, y) == kYellow;
+    }
+  EXPECT_GT(white, box.width * box.height / 10) << "the name box and the lists";
+  EXPECT_GT(black, 500) << "the labels and the names listed";
+  EXPECT_GT(yellow_folders, 20) << "the folders of the directory list";
+  ASSERT_EQ(xdotool("key Escape"), 0);
+  EXPECT_TRUE(eventually([&] { return peer_->find("Open") == 0; })) << "Cancel";
 
   // The program ends as usual.
   ASSERT_EQ(xdotool("key alt+F4"), 0);

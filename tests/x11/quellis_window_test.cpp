@@ -1,7 +1,8 @@
 // The quellis program's windows on a virtual X display, driven as a user
 // drives them with xdotool: the frame opens on the project the ini file
-// names (title, menus, bars), the File menu opens from the keyboard, a
-// recent project is chosen there, a tool that is not built says so, and the
+// names (title, menus, bars), File > Open picks the other project's design
+// file in the Open dialog, the File menu opens from the keyboard, a recent
+// project is chosen there, a tool that is not built says so, and the
 // program ends with Alt+F4 and with File > Exit, leaving the project in the
 // ini file.  The menu bar in the screenshot is compared pixel for pixel with
 // the same menu bar drawn by the window layer in this test.  Screenshots
@@ -139,6 +140,33 @@ TEST_F(QuellisWindowTest, AUsersSessionWithTheFrameItsMenusAndItsProjects) {
   EXPECT_EQ(differing, 0) << "menu bar rows " << band.top << ".." << band.bottom << " (see frame.png)";
   // The status bar and the toolbar are there: their light grey strips.
   EXPECT_EQ(shot.at(at.x + at.width / 2, at.y + at.height - 12), 0xC0C0C0u) << "status bar";
+
+  // File > Open shows the Open dialog on the project's directory; the user
+  // types the other project's directory, picks its design file from the
+  // list and opens it.  Its editor, the Text Editor, is not part of this
+  // build, which the program says in a box; the project stays.
+  ASSERT_EQ(xdotool("key alt+f o"), 0);
+  Window open = 0;
+  ASSERT_TRUE(eventually([&] { return (open = peer_->find("Open")) != 0; })) << "the Open dialog";
+  ASSERT_EQ(xdotool("type --delay 20 " + tmp_.file("beta")), 0);
+  ASSERT_EQ(xdotool("key Return Tab Down"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  shot = peer_->shot();
+  keep(shot, "open_dialog.png");
+  XWindowAttributes box;
+  ASSERT_TRUE(XGetWindowAttributes(peer_->d(), open, &box));
+  int selected = 0;  // the picked file, white on the selection's dark blue
+  for (int y = box.y; y < box.y + box.height; ++y)
+    for (int x = box.x; x < box.x + box.width / 2; ++x) selected += shot.at(x, y) == 0x000080u;
+  EXPECT_GT(selected, 200) << "beta.tdf picked in the file list (see open_dialog.png)";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_TRUE(eventually([&] { return peer_->find("Open") == 0; })) << "the dialog took the file";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "no text editor";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  keep(peer_->shot(), "open_not_available.png");
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") == 0; }));
+  EXPECT_NE(peer_->find("Quellis Manager - " + alpha_), 0u) << "the project stays";
 
   // The File menu opens from the keyboard; from it, the recent project.
   ASSERT_EQ(xdotool("key alt+f"), 0);

@@ -79,21 +79,27 @@ class Peer {
   Window root() const { return DefaultRootWindow(d_); }
   Atom atom(const char* n) const { return XInternAtom(d_, n, False); }
 
-  // A viewable top-level window with this WM_NAME, 0 when none.
+  // A viewable top-level window with this WM_NAME, 0 when none.  A window
+  // that the program destroys while the list is read is passed over.
   Window find(const std::string& title) const {
     Window r, p, *kids = nullptr;
     unsigned n = 0;
     Window found = 0;
-    if (!XQueryTree(d_, root(), &r, &p, &kids, &n)) return 0;
-    for (unsigned i = 0; i < n && !found; ++i) {
-      char* name = nullptr;
-      XWindowAttributes a;
-      if (XFetchName(d_, kids[i], &name) && name && title == name &&
-          XGetWindowAttributes(d_, kids[i], &a) && a.map_state == IsViewable)
-        found = kids[i];
-      if (name) XFree(name);
+    XSync(d_, False);
+    other_errors() = XSetErrorHandler(pass_over_gone_windows);
+    if (XQueryTree(d_, root(), &r, &p, &kids, &n)) {
+      for (unsigned i = 0; i < n && !found; ++i) {
+        char* name = nullptr;
+        XWindowAttributes a;
+        if (XFetchName(d_, kids[i], &name) && name && title == name &&
+            XGetWindowAttributes(d_, kids[i], &a) && a.map_state == IsViewable)
+          found = kids[i];
+        if (name) XFree(name);
+      }
     }
     if (kids) XFree(kids);
+    XSync(d_, False);
+    XSetErrorHandler(other_errors());
     return found;
   }
 
@@ -142,6 +148,17 @@ class Peer {
   }
 
  private:
+  // The error handler in force outside find, which gets every other error.
+  using ErrorHandler = int (*)(Display*, XErrorEvent*);
+  static ErrorHandler& other_errors() {
+    static ErrorHandler handler = nullptr;
+    return handler;
+  }
+  static int pass_over_gone_windows(Display* d, XErrorEvent* e) {
+    if (e->error_code == BadWindow) return 0;
+    return other_errors() != nullptr ? other_errors()(d, e) : 0;
+  }
+
   Display* d_;
 };
 

@@ -8,26 +8,16 @@
 #include <vector>
 
 #include "ffdw/ffd.h"
+#include "ffdw/tests/support/ffd_testsupport.h"
 #include "genlib/ge_cfg.h"
 #include "msgw/msg.h"
 #include "mw/mw_box.h"
-#include "mw/mw_resource.h"
 #include "support/qls_testutil.h"
 
 namespace {
 
-std::vector<std::string> boxes;
-
-int record_box(HWND, LPCSTR text, LPCSTR, UINT) {
-  boxes.emplace_back(text != nullptr ? text : "");
-  return IDOK;
-}
-
-LRESULT no_shell(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
-bool built_in(std::string_view prefix) { return prefix == "ffd" || prefix == "ge" || prefix == "sy" || prefix == "msg"; }
-
-HINSTANCE editor(const char* name) { return MwModuleInstance(name); }
+using ffd_test::boxes;
+using ffd_test::editor;
 
 // One process holds one table: the check and the registrations run once, in
 // the order the shell runs them.
@@ -35,24 +25,13 @@ class FfdTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir = new qls_test::TempDir;
-    MwSetMessageBoxHook(record_box);
-    ge_register_supervisor_callback(no_shell);
-    ge_set_module_table_query(built_in);
+    MwSetMessageBoxHook(ffd_test::record_box);
     msg_mdi_frame_window = reinterpret_cast<HWND>(1);
-    msg_suppress_internal = 1;
-    ffd_file_info_db_check(0);
-    ffd_assign_qlsw_editor(9, editor("ged"), 2);
-    ffd_assign_qlsw_editor(75, editor("ged"), 2);
-    ffd_assign_qlsw_editor(54, editor("sed"), 3);
-    ffd_assign_qlsw_editor(23, editor("wed"), 4);
-    ffd_assign_qlsw_editor(52, editor("wed"), 4);
-    ffd_assign_qlsw_editor(39, editor("ted"), 1);
-    ffd_assign_def_text_editor(0);
+    ffd_test::start_table();
   }
   static void TearDownTestSuite() {
     MwSetMessageBoxHook(nullptr);
-    ge_register_supervisor_callback(nullptr);
-    ge_set_module_table_query(nullptr);
+    ffd_test::stop_table();
     msg_mdi_frame_window = nullptr;
     delete dir;
   }

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,28 +19,23 @@
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_module.h"
 #include "mw/mw_windows.h"
+#include "support/qls_dialog_script.h"
 #include "support/qls_testutil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// --- Script of keys, checkpoints and box answers ----------------------------------------------------
+using qls_test::at;
+using qls_test::dialog;
+using qls_test::key;
+using qls_test::text_of;
+using qls_test::type;
 
-std::deque<std::function<void()>> checkpoints;
+// --- Box answers ---------------------------------------------------------------------------------------
+
 std::deque<int> box_answers;
 std::vector<std::string> box_texts;
-
-LRESULT checkpoint_hook(int, WPARAM, LPARAM lparam) {
-  auto* msg = reinterpret_cast<MSG*>(lparam);
-  if ((msg->message != WM_KEYDOWN && msg->message != WM_KEYUP) || msg->wParam != VK_F12) return 0;
-  if (msg->message == WM_KEYDOWN && !checkpoints.empty()) {
-    auto check = std::move(checkpoints.front());
-    checkpoints.pop_front();
-    check();
-  }
-  return 1;  // eaten
-}
 
 int box_hook(HWND, LPCSTR text, LPCSTR, UINT style) {
   box_texts.emplace_back(text);
@@ -51,29 +47,11 @@ int box_hook(HWND, LPCSTR text, LPCSTR, UINT style) {
   return MwMessageBoxDefaultAnswer(style);
 }
 
-void key(int vk) {
-  MwInputKey(vk, true);
-  MwInputKey(vk, false);
-}
-void type(const std::string& s) {
-  for (char c : s) MwInputChar(c);
-}
 // Replaces the name box's text (it has the focus and its text is selected
 // after every OK) and presses Enter.
 void enter_name(const std::string& s) {
   type(s);
   key(VK_RETURN);
-}
-void at(std::function<void()> check) {
-  checkpoints.push_back(std::move(check));
-  key(VK_F12);
-}
-
-HWND dialog() { return GetActiveWindow(); }
-std::string text_of(int id) {
-  char text[2100] = "";
-  GetDlgItemText(dialog(), id, text, sizeof text);
-  return text;
 }
 std::vector<std::string> file_list() {
   std::vector<std::string> out;
@@ -91,8 +69,7 @@ const int kGdfTdf[] = {GE_FT_GDF, GE_FT_TDF, 0};
 class GeFileDlg : public ::testing::Test {
  protected:
   void SetUp() override {
-    MwResetWindows();
-    MwRegisterControls();
+    script_ = std::make_unique<qls_test::DialogScript>();
     old_cwd_ = fs::current_path();
     proj_ = dir_.path() + "/proj";
     fs::create_directories(proj_ + "/sub");
@@ -100,18 +77,15 @@ class GeFileDlg : public ::testing::Test {
       qls_test::write_file(proj_ + "/" + f, "x");
     fs::current_path(proj_);
     ge_curr_path[0] = '\0';
-    checkpoints.clear();
     box_answers.clear();
     box_texts.clear();
     MwSetMessageBoxHook(box_hook);
-    hook_ = SetWindowsHookEx(WH_MSGFILTER, checkpoint_hook, nullptr, 0);
   }
   void TearDown() override {
-    UnhookWindowsHookEx(hook_);
+    EXPECT_TRUE(script_->finished()) << "every checkpoint was reached";
     MwSetMessageBoxHook(nullptr);
     fs::current_path(old_cwd_);
-    MwResetWindows();
-    EXPECT_TRUE(checkpoints.empty()) << "every checkpoint was reached";
+    script_.reset();
   }
   int open(char* out) { return ge_open_file_dlg(nullptr, "Open", kGdfTdf, GE_FT_GDF, out); }
   int save_as(const char* initial, char* out) {
@@ -126,7 +100,7 @@ class GeFileDlg : public ::testing::Test {
   qls_test::TempDir dir_;
   std::string proj_;
   fs::path old_cwd_;
-  HHOOK hook_ = nullptr;
+  std::unique_ptr<qls_test::DialogScript> script_;
 };
 
 // --- Open ----------------------------------------------------------------------------------------------

@@ -10,25 +10,11 @@
 #include <vector>
 
 #include "genlib/ge_cfg.h"
-#include "genlib/ge_string.h"
 #include "qlsw/tests/qls_shell_fixture.h"
 
 namespace {
 
 using namespace shell_test;
-
-std::string open_answer;  // what the Open dialog hands back ("" = Cancel)
-
-}  // namespace
-
-// The Open dialog of the application UI services, answered by the test.
-int ffd_dlg_open(HWND, const char*, const char*, char* out, int size) {
-  ge_strncpy(out, open_answer.c_str(), size);
-  return open_answer.empty() ? 0 : 1;
-}
-
-namespace {
-
 using texts = std::vector<std::string>;
 
 class MenusTest : public ShellTest {

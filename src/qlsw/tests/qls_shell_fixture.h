@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_string.h"
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"
 #include "qlsw/qls.h"
@@ -326,3 +327,21 @@ class ShellTest : public ::testing::Test {
 inline qls_test::TempDir* ShellTest::dir = nullptr;
 
 }  // namespace shell_test
+
+// --- The Open dialog ---------------------------------------------------------------------------
+
+namespace shell_test {
+
+inline std::string open_answer;  // what the Open dialog hands back ("" = Cancel)
+inline int open_dialogs = 0;     // how often the shell asked for it
+
+}  // namespace shell_test
+
+// The Open dialog of the application UI services, answered by the test: no
+// shell test waits in the modal dialog itself.  Defined once in each test
+// program, whose one source file includes this header.
+int ffd_dlg_open(HWND, const char*, const char*, char* out, int size) {
+  ++shell_test::open_dialogs;
+  ge_strncpy(out, shell_test::open_answer.c_str(), size);
+  return shell_test::open_answer.empty() ? 0 : 1;
+}

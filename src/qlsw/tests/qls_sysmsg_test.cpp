@@ -138,15 +138,15 @@ TEST_F(SysMsgTest, KeysGoToTheShellsTableBeforeTheTools) {
   pump();
   ASSERT_NE(fake(editor), nullptr);
   EXPECT_EQ(fake(editor)->commands, std::vector<UINT>{0x4003});
-  // Ctrl+O is in both tables: the shell's Open runs (here: no Open dialog).
+  // Ctrl+O is in both tables: the shell's Open runs (its dialog cancelled).
+  open_dialogs = 0;
   MwInputKey(VK_CONTROL, true);
   MwInputKey('O', true);
   MwInputKey('O', false);
   MwInputKey(VK_CONTROL, false);
   pump();
-  const auto texts = take_boxes();
-  ASSERT_EQ(texts.size(), 1u);
-  EXPECT_NE(texts[0].find("The Open dialog is not available"), std::string::npos) << texts[0];
+  EXPECT_EQ(open_dialogs, 1);
+  EXPECT_TRUE(take_boxes().empty());
   EXPECT_EQ(fake(editor)->commands, std::vector<UINT>{0x4003}) << "the tool's Ctrl+O never ran";
   close_all_tools();
 }

@@ -9,23 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "genlib/ge_string.h"
 #include "qls_shell_fixture.h"
 #include "tlmw/tlm.h"
 #include "tlmw/tlm_internal.h"
-
-namespace {
-
-int open_dialogs = 0;  // how often the Open dialog ran
-
-}  // namespace
-
-// The Open dialog of the application UI services: counted and cancelled.
-int ffd_dlg_open(HWND, const char*, const char*, char* out, int size) {
-  ++open_dialogs;
-  ge_strncpy(out, "", size);
-  return 0;
-}
 
 namespace {
 

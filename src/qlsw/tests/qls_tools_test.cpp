@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +19,18 @@
 namespace {
 
 using namespace shell_test;
+namespace fs = std::filesystem;
 
 std::string save_as_answer;  // what the Save As dialog hands back ("" = Cancel)
+std::string new_answer;      // the kind the New dialog hands back (its extension text)
 
 }  // namespace
+
+// The New dialog of the application UI services, answered by the test.
+int ffd_dlg_new(HWND, const char*, char* out, int size) {
+  ge_strncpy(out, new_answer.c_str(), size);
+  return 1;
+}
 
 // The Save As dialog of the application UI services, answered by the test.
 int ffd_dlg_save_as(HWND, const char*, int, const char*, char* out, int size) {
@@ -105,6 +114,18 @@ TEST_F(ToolsTest, SaveAndSaveAsKeepWindowAndHierarchyInStep) {
   save_as_answer.clear();
   EXPECT_EQ(qls_file_save_as(editor), 0);
   EXPECT_STREQ(qls_window_path(editor), file("copy.tdf").c_str());
+  EXPECT_TRUE(take_boxes().empty());
+}
+
+TEST_F(ToolsTest, NewOpensAnUntitledFileOfTheChosenKind) {
+  new_answer = "";  // the text kind: the default text editor, no extension
+  SendMessage(frame(), WM_COMMAND, QLS_CMD_FILE_NEW, 0);
+  pump();
+  HWND text = active_tool();
+  ASSERT_NE(fake(text), nullptr);
+  const std::string name = fs::path(fake(text)->path).filename().string();
+  EXPECT_EQ(name.rfind("Untitled", 0), 0u) << name;
+  EXPECT_EQ(name.find('.'), std::string::npos) << name;
   EXPECT_TRUE(take_boxes().empty());
 }
 

@@ -7,10 +7,55 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <stdexcept>
 
 namespace qls_test {
+
+namespace {
+
+// The directories of this process that are still alive, with the process
+// that made each.  A test that ends the program on purpose (an internal
+// error run in a death test's own process) skips the destructors; its
+// exit handlers remove what that process made.  A forked child leaves its
+// parent's directories alone.
+struct LiveDirs {
+  std::mutex lock;
+  std::map<std::string, pid_t> dirs;
+};
+
+LiveDirs& live_dirs() {
+  static LiveDirs* live = new LiveDirs;  // outlives every exit handler
+  return *live;
+}
+
+void remove_live_dirs() {
+  LiveDirs& live = live_dirs();
+  std::lock_guard<std::mutex> guard(live.lock);
+  for (const auto& [path, owner] : live.dirs) {
+    if (owner != getpid()) continue;
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+}
+
+void track_dir(const std::string& path) {
+  static const bool registered = std::atexit(remove_live_dirs) == 0;
+  (void)registered;
+  LiveDirs& live = live_dirs();
+  std::lock_guard<std::mutex> guard(live.lock);
+  live.dirs[path] = getpid();
+}
+
+void untrack_dir(const std::string& path) {
+  LiveDirs& live = live_dirs();
+  std::lock_guard<std::mutex> guard(live.lock);
+  live.dirs.erase(path);
+}
+
+}  // namespace
 
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
@@ -19,6 +64,7 @@ TempDir::TempDir() {
   buf.push_back('\0');
   if (!mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
   path_ = buf.data();
+  track_dir(path_);
   if (const char* old = std::getenv("QUELLIS_INI")) {
     had_old_ini_ = true;
     old_ini_ = old;
@@ -27,6 +73,7 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+  untrack_dir(path_);
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
   if (had_old_ini_)

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,8 @@ struct Setting {
   bool one_hot;
   bool enables_kept;  // the registers keep their clock enables
 };
+
+void PrintTo(const Setting& s, std::ostream* os) { *os << s.name; }
 
 std::string acf(const Setting& s) {
   std::string text = std::string("CHIP top\nBEGIN\n\tDEVICE = ") + s.device + ";\nEND;\n\n";

@@ -7,7 +7,8 @@
 // holds a DB_EQUATION within its budget, and the oracle finds each output
 // and each next state equal to the design's logic as written below, for a
 // Ridge and a Slate part, with the clock enables on the registers and built
-// into the data, and with the machines encoded and one-hot.
+// into the data, and with the machines encoded and one-hot; and for a
+// Barrow and a Basalt part.
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,10 @@ TEST_P(SynthesisProgram, TheCalculatedEquationsAreTheDesignsLogic) {
   for (const auto* table : {&in, &reg, &out_pin})
     for (const auto& [name, id] : *table) ASSERT_NE(id, 0) << name;
   for (const char* name : {"rd", "rt", "rjk", "rsr", "re", "rte"}) EXPECT_EQ(db_ptr(reg[name])->type, DBRT_DFFE) << name;
+  // The calculation reached them all, so the check of their inputs above
+  // covered them.
+  for (const auto* table : {&reg, &out_pin})
+    for (const auto& [name, id] : *table) EXPECT_NE(db_ptr(id)->flags & LS_FLAG_CALCULATED, 0u) << name;
   EXPECT_EQ(db_ptr(reg["s"])->type, DBRT_MCELL);
 
   const Machine ctl = machine("ctl"), seq = machine("seq");
@@ -337,6 +342,8 @@ const Setting kSettings[] = {
     {"RidgeOneHot", "RG1032J44", nullptr, true, true},
     {"SlateEnablesKept", "SL2064J68", "0", false, true},
     {"SlateEnablesInTheData", "SL2064J68", "1", true, false},
+    {"Barrow", "BW0610J28", nullptr, false, true},
+    {"Basalt", "BS1064J44", nullptr, false, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Devices, SynthesisProgram, ::testing::ValuesIn(kSettings),

@@ -218,7 +218,15 @@ ls_eq_rec* ls_synthesize_equation(ls_expr* e1, ls_expr* e2, std::int32_t id, int
   if (ok) {
     eq->npt1 = ls_get_equ_type(id, source, 1) & 0xFF;
     eq->npt2 = ls_get_equ_type(id, source, 0) & 0xFF;
-    ls_fit_expr(ls_get_arg_stack(1), ls_get_arg_stack(0), eq->inverted);
+    // A cell with no product terms for its XOR's second input cannot take
+    // the pair apart: its first input gets the pair's XOR, its second GND.
+    if (eq->npt2 == 0) ok = ls_do_xor_xnor(LS_TOK_XOR, 0) != 0;
+  }
+  if (ok) {
+    if (eq->npt2 == 0)
+      ls_fit_expr(ls_get_arg_stack(0), nullptr, eq->inverted);
+    else
+      ls_fit_expr(ls_get_arg_stack(1), ls_get_arg_stack(0), eq->inverted);
     ok = eq->best_found != 0;
     if (ok && toggle) db_change_type(id, DBRT_DFFE);
   }

@@ -15,40 +15,15 @@
 
 namespace {
 
+using ls_oracle::pair;
+using ls_test::expect_all_inputs_are_equations;
+using ls_test::expect_equal;
 using ls_test::make_db_equation;
 using ls_test::make_gate;
-using Next = std::function<bool(ls_oracle::Evaluator&)>;
 
 class Calc : public ls_test::Run {
  protected:
-  // Every primitive input the calculation reached holds a DB_EQUATION
-  // within the budget of its type word.
-  void expect_all_inputs_are_equations() {
-    for (int type : {DBRT_OUTPUT, DBRT_DFFE, DBRT_MCELL, DBRT_SOFT, DBRT_TRI}) {
-      for (std::int32_t id = 0; (id = db_find_next_record(id, type)) != 0;) {
-        if (!(db_ptr(id)->flags & LS_FLAG_CALCULATED)) continue;
-        for (int k = 0; k < ls_max_sources(type); ++k) {
-          std::int32_t s = ls_source(id, k);
-          if (s == 0) continue;
-          ASSERT_EQ(db_ptr(s)->type, DBRT_DB_EQUATION) << "record " << id << " source " << k;
-          const db_db_equation* e = db_rec<db_db_equation>(s);
-          EXPECT_LE(e->count - 1, std::max(1, e->eq_type & 0xFF)) << "record " << id << " source " << k;
-        }
-      }
-    }
-  }
-  // The value a cell's XOR pair now computes.
   void design_keeps_its_logic(bool force_enables);
-  static bool pair(ls_oracle::Evaluator& v, std::int32_t id) {
-    std::int32_t s0 = ls_source(id, 0), s1 = ls_source(id, 1);
-    return (s0 != 0 && v.value(s0)) != (s1 != 0 && v.value(s1));
-  }
-  void expect_equal(std::vector<std::int32_t> cut, const char* what, const Next& now, const Next& wanted) {
-    ls_oracle::Evaluator ev(std::move(cut));
-    auto diff = ls_oracle::find_difference(ev, now, wanted);
-    EXPECT_FALSE(diff.has_value()) << what << " differs at " << *diff;
-    EXPECT_TRUE(ev.errors().empty()) << what << ": " << ev.errors().front();
-  }
 };
 
 // Runs the calculation on a design of every kind of storage primitive; the

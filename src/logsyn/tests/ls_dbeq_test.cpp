@@ -197,6 +197,60 @@ TEST_F(DbEq, ARegisterEquationIsFittedAndAToggleBecomesAD) {
   EXPECT_EQ(fit->best_found, 0);
 }
 
+// On a part whose cells have no product terms for the XOR's second input
+// (Slate), a register equation given as a pair is fitted as one sum, the
+// pair's XOR, with the second input at GND: the state-machine processor
+// gives its next-state equations so, with the constant 0 or 1 second.
+class DbEqNoSecondTerms : public ls_test::Run {
+ protected:
+  DbEqNoSecondTerms() : Run(ls_test::kSlate) {}
+  void SetUp() override {
+    Run::SetUp();
+    begin();
+    fresh_equation();
+    a = make_input(), b = make_input(), c = make_input();
+  }
+  std::int32_t a = 0, b = 0, c = 0;
+};
+
+TEST_F(DbEqNoSecondTerms, ARegisterEquationGivenAsAPairIsFittedAsOneSum) {
+  ASSERT_EQ(ls_get_equ_type(make_gate(DBRT_DFFE, {0, 0, 0, 0, 0, 0}), 0, 0) & 0xFF, 0);
+  struct Case {
+    const char* what;
+    int type;
+    std::int32_t second;  // the constant of the second expression
+  };
+  for (const Case& k : {Case{"D, the on-set", DBRT_DFFE, -1}, Case{"D, the off-set inverted", DBRT_DFFE, 1},
+                        Case{"T, the toggles", DBRT_TFFE, -1}, Case{"T, the holds inverted", DBRT_TFFE, 1}}) {
+    SCOPED_TRACE(k.what);
+    fresh_equation();
+    std::int32_t reg = make_gate(k.type, {0, 0, 0, 0, 0, 0});
+    ls_expr data{}, second{};
+    ls_expr* e = push_sop({{a, b}, {-a, c}});
+    ls_move_expr(&data, e);
+    ls_pop_arg();
+    ls_make_1_fac_expr(&second, k.second);
+    ls_eq_rec* fit = ls_synthesize_equation(&data, &second, reg, 0);
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(db_ptr(reg)->type, DBRT_DFFE);
+    EXPECT_EQ(ls_eq->arg_depth, 0);
+    ls_oracle::Evaluator ev({a, b, c, reg});
+    auto diff = ls_oracle::find_difference(
+        ev,
+        [&](ls_oracle::Evaluator& v) { return v.fit(&fit->best_expr1, &fit->best_exp1, &fit->best_expr2, &fit->best_exp2); },
+        [&](ls_oracle::Evaluator& v) {
+          bool d = ((v.value(a) && v.value(b)) || (!v.value(a) && v.value(c))) != (k.second == 1);
+          return k.type == DBRT_TFFE ? d != v.value(reg) : d;
+        });
+    EXPECT_FALSE(diff.has_value()) << *diff;
+    // Nothing is left for the second input.
+    EXPECT_LE(fit->best_expr2.count, 1);
+    ls_free_synthesized_equation(fit);
+    ls_free_expr(&second);
+  }
+  EXPECT_EQ(ls_test::count_reported(LS_F_CANT_SYNTHESIZE), 0);
+}
+
 TEST_F(DbEq, PathsToStatesAreMarkedAndOnlyPositiveResultsRemembered) {
   std::int32_t m = ls_test::make_machine();
   std::int32_t s = ls_test::make_state(m);

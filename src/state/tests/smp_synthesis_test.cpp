@@ -19,6 +19,7 @@ using smp_test::Machine;
 
 class Synthesis : public smp_test::Run {
  protected:
+  explicit Synthesis(int family = ls_test::kRidge) : smp_test::Run(family) {}
   void SetUp() override {
     Run::SetUp();
     x = ls_test::make_input(), y = ls_test::make_input(), clk = ls_test::make_input(), rst = ls_test::make_input();
@@ -67,25 +68,8 @@ class Synthesis : public smp_test::Run {
     EXPECT_TRUE(smp_test::reported().empty()) << std::hex << smp_test::reported().front();
     EXPECT_EQ(coding_of(*a).regs.size(), regs_a);
     EXPECT_EQ(coding_of(*b).regs.size(), regs_b);
-    expect_all_inputs_are_equations();
+    ls_test::expect_all_inputs_are_equations();
     expect_behaviour_kept();
-  }
-
-  // Every primitive input the calculation reached is a DB_EQUATION within
-  // its budget.
-  void expect_all_inputs_are_equations() {
-    for (int type : {DBRT_OUTPUT, DBRT_DFFE, DBRT_MCELL, DBRT_SOFT}) {
-      for (std::int32_t id = 0; (id = db_find_next_record(id, type)) != 0;) {
-        if (!(db_ptr(id)->flags & LS_FLAG_CALCULATED)) continue;
-        for (int k = 0; k < ls_max_sources(type); ++k) {
-          std::int32_t src = *db_source(db_ptr(id), k);
-          if (src == 0) continue;
-          ASSERT_EQ(db_ptr(src)->type, DBRT_DB_EQUATION) << "record " << id << " source " << k;
-          const db_db_equation* e = db_rec<db_db_equation>(src);
-          EXPECT_LE(e->count - 1, std::max(1, e->eq_type & 0xFF));
-        }
-      }
-    }
   }
 
   // The registers of a machine with their values in each state's code.
@@ -166,10 +150,7 @@ class Synthesis : public smp_test::Run {
   std::int32_t decoded(ls_oracle::Evaluator& ev, const Machine& m) {
     return the_one_state(ev, m, &db_state::pterm_id);
   }
-  static bool pair(ls_oracle::Evaluator& v, std::int32_t id) {
-    std::int32_t s0 = *db_source(db_ptr(id), 0), s1 = *db_source(db_ptr(id), 1);
-    return (s0 != 0 && v.value(s0)) != (s1 != 0 && v.value(s1));
-  }
+  static bool pair(ls_oracle::Evaluator& v, std::int32_t id) { return ls_oracle::pair(v, id); }
 
   std::int32_t x = 0, y = 0, clk = 0, rst = 0;
   std::unique_ptr<Machine> a, b;
@@ -185,5 +166,16 @@ TEST_F(Synthesis, EncodedMachinesKeepTheirBehaviour) {
 }
 
 TEST_F(Synthesis, OneHotMachinesKeepTheirBehaviour) { synthesize_and_check(1, 5, 4); }
+
+// A Slate part's cells have no product terms for the XOR's second input:
+// the next-state equations go whole into the first.
+class SynthesisWithoutSecondTerms : public Synthesis {
+ protected:
+  SynthesisWithoutSecondTerms() : Synthesis(ls_test::kSlate) {}
+};
+
+TEST_F(SynthesisWithoutSecondTerms, EncodedMachinesKeepTheirBehaviour) { synthesize_and_check(0, 3, 2); }
+
+TEST_F(SynthesisWithoutSecondTerms, OneHotMachinesKeepTheirBehaviour) { synthesize_and_check(1, 5, 4); }
 
 }  // namespace

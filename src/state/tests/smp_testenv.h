@@ -77,6 +77,7 @@ class Machine {
 // The processor's messages are recorded; begin() starts the run.
 class Run : public ls_test::Run {
  protected:
+  explicit Run(int family = ls_test::kRidge) : ls_test::Run(family) {}
   void SetUp() override {
     ls_test::Run::SetUp();
     reported().clear();

@@ -262,6 +262,11 @@ bool Evaluator::fit(const ls_expr* e1, const ls_expr* x1, const ls_expr* e2, con
   return expr(e1, x1) != expr(e2, x2);
 }
 
+bool pair(Evaluator& ev, std::int32_t id) {
+  std::int32_t s0 = *db_source(db_ptr(id), 0), s1 = *db_source(db_ptr(id), 1);
+  return (s0 != 0 && ev.value(s0)) != (s1 != 0 && ev.value(s1));
+}
+
 std::optional<std::uint64_t> find_difference(Evaluator& ev, const Function& a, const Function& b, int samples) {
   std::size_t n = ev.inputs().size();
   auto differs = [&](std::uint64_t bits) {

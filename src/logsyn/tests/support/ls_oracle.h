@@ -54,6 +54,9 @@ class Evaluator {
   std::vector<std::string> errors_;
 };
 
+// The value a cell's XOR pair (its sources 0 and 1, an absent one 0) computes.
+bool pair(Evaluator& ev, std::int32_t id);
+
 using Function = std::function<bool(Evaluator&)>;
 
 // The first assignment (as input bits, for at most 64 inputs) on which the

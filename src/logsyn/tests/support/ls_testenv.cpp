@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "cmpw/cmp.h"
@@ -11,6 +12,7 @@
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_style.h"
+#include "logsyn/ls_internal.h"
 
 namespace ls_test {
 
@@ -139,6 +141,31 @@ std::int32_t make_db_equation(const std::vector<std::vector<std::int32_t>>& term
   for (std::size_t k = 0; k < pterms.size(); ++k) list[k] = pterms[k];
   list[pterms.size()] = 0;
   return id;
+}
+
+// --- Checks ----------------------------------------------------------------------------------
+
+void expect_all_inputs_are_equations() {
+  for (int type : {DBRT_OUTPUT, DBRT_DFFE, DBRT_LATCH, DBRT_MCELL, DBRT_SOFT, DBRT_TRI}) {
+    for (std::int32_t id = 0; (id = db_find_next_record(id, type)) != 0;) {
+      if (!(db_ptr(id)->flags & LS_FLAG_CALCULATED)) continue;
+      for (int k = 0; k < ls_max_sources(type); ++k) {
+        std::int32_t s = ls_source(id, k);
+        if (s == 0) continue;
+        ASSERT_EQ(db_ptr(s)->type, DBRT_DB_EQUATION) << "record " << id << " source " << k;
+        const db_db_equation* e = db_rec<db_db_equation>(s);
+        EXPECT_LE(e->count - 1, std::max(1, e->eq_type & 0xFF)) << "record " << id << " source " << k;
+      }
+    }
+  }
+}
+
+void expect_equal(std::vector<std::int32_t> cut, const std::string& what, const ls_oracle::Function& now,
+                  const ls_oracle::Function& wanted) {
+  ls_oracle::Evaluator ev(std::move(cut));
+  auto diff = ls_oracle::find_difference(ev, now, wanted);
+  EXPECT_FALSE(diff.has_value()) << what << " differs at " << *diff;
+  EXPECT_TRUE(ev.errors().empty()) << what << ": " << ev.errors().front();
 }
 
 // --- Expressions -------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "database/db.h"
 #include "hrw_testsupport.h"
 #include "logsyn/ls.h"
+#include "ls_oracle.h"
 #include "support/qls_testutil.h"
 
 namespace ls_test {
@@ -59,6 +60,17 @@ std::int32_t make_state(std::int32_t machine);
 void set_own_option(std::int32_t id, int row, int value);
 // A DB_EQUATION of PTERMs of the given factor lists (each a list of signed ids).
 std::int32_t make_db_equation(const std::vector<std::vector<std::int32_t>>& terms);
+
+// --- Checks ----------------------------------------------------------------------------------
+
+// Every primitive input the calculation reached (outputs, registers,
+// latches, cells, buffers, tri-state buffers) holds a DB_EQUATION within the
+// budget of its type word.
+void expect_all_inputs_are_equations();
+// The two functions agree on every assignment of the cut points (every one
+// up to 16 points, many beyond), and the oracle met no failure.
+void expect_equal(std::vector<std::int32_t> cut, const std::string& what, const ls_oracle::Function& now,
+                  const ls_oracle::Function& wanted);
 
 // --- Expressions in the working store --------------------------------------------------------
 

@@ -1,0 +1,8 @@
+# `quellis -c` as a debug run to equation calculation, its database file
+# read back and checked with the synthesis tests' oracle.
+if(TARGET quellis AND TARGET logsyn_testsupport)
+  qls_test(synthesis_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/synthesis_test.cpp DEPS logsyn_testsupport)
+  if(TARGET synthesis_test)
+    add_dependencies(synthesis_test quellis device_data)
+  endif()
+endif()

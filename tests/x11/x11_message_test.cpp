@@ -267,9 +267,21 @@ TEST_F(X11MessageTest, TheProgramShowsItsCompilersErrorInTheMessageProcessor) {
   ASSERT_TRUE(found) << "the Start button";
   click((start[0] + start[2]) / 2, (start[1] + start[3]) / 2);
 
-  // The compile ends with the compiler's box, which the user confirms.
-  ASSERT_TRUE(eventually([&] { return peer.find("Quellis - Compiler") != 0; }, 30000)) << "the end of the compile";
-  keep(peer.shot(), "quellis_compiled.png");
+  // The compile ends with the compiler's box saying that it was
+  // unsuccessful (a box, not a message of the list); the user confirms it.
+  Window box = 0;
+  ASSERT_TRUE(eventually([&] { return (box = peer.find("Quellis - Compiler")) != 0; }, 30000))
+      << "the end of the compile";
+  XWindowAttributes at;
+  ASSERT_TRUE(XGetWindowAttributes(peer.d(), box, &at));
+  // Its line of text, between the caption and the OK button.
+  const int x0 = at.x + 8, x1 = at.x + at.width - 8, y0 = at.y + 24, y1 = at.y + at.height / 2 + 4;
+  const bool said = eventually([&] {
+    shot = peer.shot();
+    return dark_share(shot, x0, y0, x1, y1) * (x1 - x0) * (y1 - y0) > 500;
+  });
+  keep(shot, "quellis_compiled.png");
+  EXPECT_TRUE(said) << "the box's text";
   ASSERT_EQ(xdotool("key Return"), 0);
   ASSERT_TRUE(eventually([&] { return peer.find("Quellis - Compiler") == 0; }));
 

@@ -314,12 +314,18 @@ TEST_F(X11MessageTest, TheProgramShowsItsCompilersErrorInTheMessageProcessor) {
   ASSERT_TRUE(eventually([&] { return peer.find("Save Messages As") != 0; })) << "the Save Messages As dialog";
   keep(peer.shot(), "quellis_save_as.png");
   ASSERT_EQ(xdotool("key Return"), 0);
+  // The file: its header line, an empty line and the error's text.
   const std::string mtf = project + "/chip.mtf";
-  ASSERT_TRUE(eventually([&] { return peer.find("Save Messages As") == 0 && qls_test::file_exists(mtf); }));
-  const std::string saved = qls_test::read_file(mtf);
+  std::string saved;
+  EXPECT_TRUE(eventually([&] {
+    saved = qls_test::file_exists(mtf) ? qls_test::read_file(mtf) : "";
+    return saved.find("found END\n") != std::string::npos;
+  })) << saved;
   EXPECT_EQ(saved.rfind("% Quellis Version", 0), 0u) << saved;
-  EXPECT_NE(saved.find("\n\nError: Line 8, File " + project + "/chip.tdf:\n"), std::string::npos) << saved;
-  EXPECT_NE(saved.find("but found END\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(" %\n\nError: Line 8, File " + project +
+                       "/chip.tdf:\nExpected '(', '.', ';', '[', or an operator, but found END\n"),
+            std::string::npos)
+      << saved;
 
   // File > Print with the dialog's defaults: a PDF file, read back as pixels.
   ASSERT_EQ(xdotool("key alt+f p"), 0);

@@ -7,3 +7,7 @@ qls_test(x11_message_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_message_te
 if(TARGET x11_message_test)
   add_dependencies(x11_message_test msg_sample x11_fonts)
 endif()
+# The program's own compile: its Compiler, OHDL compiler and device data.
+if(TARGET x11_message_test AND TARGET quellis)
+  add_dependencies(x11_message_test quellis device_data status_texts raster_fonts toolbar_layout)
+endif()

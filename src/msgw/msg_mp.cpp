@@ -79,6 +79,7 @@ int msg_qls_init(HWND frame, HWND client, HINSTANCE instance) {
   if (!ge_in_command_line_mode()) {
     msg_register(instance);
     msg_register_dialogs(instance);
+    msg_register_menus(instance);
     load_pictures(instance);
     msg_read_metrics(frame);
   }

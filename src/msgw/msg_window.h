@@ -260,6 +260,8 @@ std::intptr_t msg_print_dialog_procedure(HWND dialog, UINT message, WPARAM wpara
 int msg_print_messages(HWND window, msg_error_msg* first);
 // Registers the print and restore dialog templates under instance (once).
 void msg_register_dialogs(HINSTANCE instance);
+// Registers the menu bar "qlsmenu" and the key table "accelerators" under instance (once).
+void msg_register_menus(HINSTANCE instance);
 
 // --- Restore dialog and Save Messages As (msg_restore_dlg.cpp) --------------------------------------------------
 

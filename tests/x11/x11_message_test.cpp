@@ -3,10 +3,12 @@
 // window from the screen (error lines in the error colour), selects messages
 // with the mouse and the keyboard, locates one by double-click, saves the
 // messages as a text file and prints them (the PDF read back as pixels).
+// The same is then done with the program itself, whose OHDL compiler fails
+// on a design with a syntax error.
 // The screenshots are kept as <build>/tests/x11_message/*.png.
 #include <gtest/gtest.h>
-#include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -19,65 +21,20 @@
 #include "support/qls_testutil.h"
 #include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "x11/x11_peer.h"
 
 namespace {
 
 using x11_test::Child;
-using x11_test::Clock;
+using x11_test::eventually;
+using x11_test::Peer;
+using x11_test::Shot;
 
 std::vector<int> numbers(const std::string& s) {
   std::vector<int> v;
   std::stringstream ss(s);
   for (int n; ss >> n;) v.push_back(n);
   return v;
-}
-
-template <class F>
-bool eventually(F ok, int timeoutMs = 10000) {
-  auto end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (Clock::now() < end) {
-    if (ok()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-  }
-  return ok();
-}
-
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<std::uint32_t> px;  // 0x00RRGGBB
-  std::uint32_t at(int x, int y) const { return px[std::size_t(y) * w + x]; }
-};
-
-Shot shoot(Display* d) {
-  Shot s;
-  XWindowAttributes a;
-  XGetWindowAttributes(d, DefaultRootWindow(d), &a);
-  XImage* im = XGetImage(d, DefaultRootWindow(d), 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-  if (!im) return s;
-  s.w = a.width;
-  s.h = a.height;
-  s.px.resize(std::size_t(s.w) * s.h);
-  for (int y = 0; y < s.h; ++y)
-    for (int x = 0; x < s.w; ++x) s.px[std::size_t(y) * s.w + x] = std::uint32_t(XGetPixel(im, x, y)) & 0xFFFFFF;
-  XDestroyImage(im);
-  return s;
-}
-
-bool write_png(const std::string& path, const Shot& s) {
-  png_image pi{};
-  pi.version = PNG_IMAGE_VERSION;
-  pi.width = png_uint_32(s.w);
-  pi.height = png_uint_32(s.h);
-  pi.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> rgb(std::size_t(s.w) * s.h * 3);
-  for (std::size_t i = 0; i < s.px.size(); ++i) {
-    rgb[i * 3] = png_byte(s.px[i] >> 16);
-    rgb[i * 3 + 1] = png_byte(s.px[i] >> 8);
-    rgb[i * 3 + 2] = png_byte(s.px[i]);
-  }
-  return png_image_write_to_file(&pi, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
 }
 
 // Pixels of a band of the screen whose colour is mostly red (the error
@@ -101,6 +58,79 @@ int bluish(const Shot& s, int x0, int y0, int x1, int y1) {
       n += b > 150 && r < 100 && g < 100;
     }
   return n;
+}
+
+// The share of a band's pixels that are dark: a selected message is drawn
+// inverted, white turned black.
+double dark_share(const Shot& s, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      std::uint32_t p = s.at(x, y);
+      n += (p >> 16 & 0xFF) < 60 && (p >> 8 & 0xFF) < 60 && (p & 0xFF) < 60;
+    }
+  return double(n) / std::max(1, (x1 - x0) * (y1 - y0));
+}
+
+// The smallest rectangle (left, top, right, bottom) around the reddish
+// pixels below the row `from`; empty when there are fewer than `least`.
+std::vector<int> red_text_below(const Shot& s, int from, int least) {
+  int left = s.w, top = s.h, right = -1, bottom = -1, n = 0;
+  for (int y = from; y < s.h; ++y)
+    for (int x = 0; x < s.w; ++x)
+      if (reddish(s, x, y, x + 1, y + 1) != 0) {
+        ++n;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  if (n < least) return {};
+  return {left, top, right, bottom};
+}
+
+// A window's default push button: a rectangle framed by two black lines
+// all round, between 50 and 120 pixels wide and 18 and 40 high, with its
+// raised white edge inside the frame.  Its left, top, right and bottom;
+// empty when the screen shows none.
+std::vector<int> default_button(const Shot& s) {
+  auto black = [&](int x, int y) { return x < s.w && y < s.h && s.at(x, y) == 0; };
+  for (int y = 0; y + 1 < s.h; ++y)
+    for (int x = 0; x + 1 < s.w; ++x) {
+      if (!black(x, y) || (x > 0 && black(x - 1, y)) || (y > 0 && black(x, y - 1))) continue;
+      int w = 0, h = 0;
+      while (black(x + w, y) && black(x + w, y + 1)) ++w;
+      while (black(x, y + h) && black(x + 1, y + h)) ++h;
+      if (w < 50 || w > 120 || h < 18 || h > 40 || s.at(x + 2, y + 2) != 0xFFFFFF) continue;
+      bool framed = true;
+      for (int i = 0; i < w && framed; ++i) framed = black(x + i, y + h - 1) && black(x + i, y + h - 2);
+      for (int i = 0; i < h && framed; ++i) framed = black(x + w - 1, y + i) && black(x + w - 2, y + i);
+      if (framed) return {x, y, x + w - 1, y + h - 1};
+    }
+  return {};
+}
+
+// The rows with ink in the top quarter of a PDF file's first page, read
+// back as grey pixels by pdftoppm; -1 when it cannot be read.
+int printed_rows_at_top(const std::string& pdf, const std::string& scratch) {
+  if (qls_test::run_command("pdftoppm -gray -r 40 -singlefile '" + pdf + "' '" + scratch + "/page'", nullptr) != 0)
+    return -1;
+  std::ifstream in(scratch + "/page.pgm", std::ios::binary);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  in >> magic >> w >> h >> max;
+  in.get();
+  std::vector<unsigned char> grey(std::size_t(w) * h);
+  in.read(reinterpret_cast<char*>(grey.data()), std::streamsize(grey.size()));
+  if (!in || magic != "P5") return -1;
+  int rows = 0;
+  for (int y = 0; y < h / 4; ++y)
+    for (int x = 0; x < w; ++x)
+      if (grey[std::size_t(y) * w + x] < 128) {
+        ++rows;
+        break;
+      }
+  return rows;
 }
 
 class X11MessageTest : public ::testing::Test {
@@ -138,17 +168,17 @@ TEST_F(X11MessageTest, FailingCompileInTheMessageProcessor) {
   ASSERT_EQ(line.size(), 1u);
   const int left = window[0], top = window[1], h = line[0];
   EXPECT_EQ(app.waitLine("counter "), "0 of 5");
-  Display* peer = XOpenDisplay(display_.c_str());
-  ASSERT_NE(peer, nullptr);
+  Peer peer(display_);
+  ASSERT_NE(peer.d(), nullptr);
 
   // Error lines in the error colour, the warning in the warning colour.
   Shot shot;
   bool drawn = eventually([&] {
-    shot = shoot(peer);
+    shot = peer.shot();
     return shot.w > 0 && reddish(shot, left, top, left + 400, top + h) > 20 &&
            bluish(shot, left, top + h, left + 400, top + 2 * h) > 20;
   });
-  ASSERT_TRUE(write_png(artifacts + "/messages.png", shot));
+  ASSERT_TRUE(x11_test::writePng(artifacts + "/messages.png", shot));
   EXPECT_TRUE(drawn) << "see " << artifacts << "/messages.png";
 
   // The mouse selects the third message; F8 steps to the next.
@@ -158,10 +188,10 @@ TEST_F(X11MessageTest, FailingCompileInTheMessageProcessor) {
   EXPECT_EQ(app.waitLine("counter "), "4 of 5");
   Shot selected;
   EXPECT_TRUE(eventually([&] {
-    selected = shoot(peer);
+    selected = peer.shot();
     return selected.w > 0 && selected.at(left + 2, top + 3 * h + h / 2) != shot.at(left + 2, top + 3 * h + h / 2);
   })) << "the selected message is shown inverted";
-  ASSERT_TRUE(write_png(artifacts + "/selected.png", selected));
+  ASSERT_TRUE(x11_test::writePng(artifacts + "/selected.png", selected));
 
   // A double-click on the selected error locates its source.
   click(left + 60, top + 3 * h + h / 2, 2);
@@ -187,29 +217,130 @@ TEST_F(X11MessageTest, FailingCompileInTheMessageProcessor) {
   const std::string pdf = dir.path() + "/Messages.pdf";
   ASSERT_TRUE(eventually([&] { return qls_test::file_exists(pdf); }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_EQ(qls_test::run_command("pdftoppm -gray -r 40 -singlefile '" + pdf + "' '" + dir.path() + "/page'", nullptr),
-            0);
-  std::ifstream in(dir.path() + "/page.pgm", std::ios::binary);
-  std::string magic;
-  int w = 0, hh = 0, max = 0;
-  in >> magic >> w >> hh >> max;
-  in.get();
-  std::vector<unsigned char> grey(std::size_t(w) * hh);
-  in.read(reinterpret_cast<char*>(grey.data()), std::streamsize(grey.size()));
-  int ink_rows = 0;
-  for (int y = 0; y < hh / 4; ++y)
-    for (int x = 0; x < w; ++x)
-      if (grey[std::size_t(y) * w + x] < 128) {
-        ++ink_rows;
-        break;
-      }
+  const int ink_rows = printed_rows_at_top(pdf, dir.path());
   EXPECT_GT(ink_rows, 5) << "the five messages are printed at the top of the page";
   std::filesystem::copy_file(pdf, artifacts + "/messages.pdf", std::filesystem::copy_options::overwrite_existing);
 
   ASSERT_EQ(xdotool("key alt+F4"), 0);
   app.waitLine("closed");
   EXPECT_EQ(app.waitExit(10000), 0);
-  XCloseDisplay(peer);
+}
+
+// The program itself: a project whose design has a syntax error is
+// compiled from the Compiler window; the OHDL compiler's error comes up in
+// a Message Processor window, where the user selects it with the mouse and
+// with F8, saves the messages from the File menu and prints them.
+TEST_F(X11MessageTest, TheProgramShowsItsCompilersErrorInTheMessageProcessor) {
+  const std::string artifacts =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/x11_message";
+  std::filesystem::create_directories(artifacts);
+  auto keep = [&](const Shot& shot, const char* name) {
+    EXPECT_TRUE(x11_test::writePng(artifacts + "/" + name, shot));
+    std::printf("screenshot: %s/%s\n", artifacts.c_str(), name);
+  };
+  qls_test::TempDir dir;
+  const std::string project = dir.file("chip");
+  std::filesystem::create_directories(project);
+  qls_test::write_file(project + "/chip.tdf",
+                       "SUBDESIGN chip\n(\n  a : INPUT;\n  b : OUTPUT;\n)\nBEGIN\n  b = a\nEND;\n");
+  qls_test::write_file(dir.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project + "/chip\n");
+  ASSERT_TRUE(qls_test::file_exists(qls_test::bin_dir() + "/quellis"));
+  // Started in the project's directory, where the printer's PDF files go.
+  Child app({"sh", "-c", "cd '" + project + "' && exec '" + qls_test::bin_dir() + "/quellis'"}, display_);
+  Peer peer(display_);
+  ASSERT_NE(peer.d(), nullptr);
+  ASSERT_TRUE(eventually([&] { return peer.find("Quellis Manager - " + project + "/chip") != 0; }, 20000));
+  EXPECT_TRUE(eventually([&] { return peer.find("Quellis") != 0; }, 20000)) << "the loading box";
+  EXPECT_TRUE(eventually([&] { return peer.find("Quellis") == 0; }, 20000));
+
+  // The Compiler from the product menu; Start is its default button.
+  ASSERT_EQ(xdotool("key alt+q c"), 0);
+  ASSERT_TRUE(eventually([&] { return peer.find("Quellis - " + project + "/chip") != 0; }))
+      << "the frame's title names a tool window";
+  Shot shot;
+  std::vector<int> start;
+  const bool found = eventually([&] {
+    shot = peer.shot();
+    return !(start = default_button(shot)).empty();
+  });
+  keep(shot, "quellis_compiler.png");
+  ASSERT_TRUE(found) << "the Start button";
+  click((start[0] + start[2]) / 2, (start[1] + start[3]) / 2);
+
+  // The compile ends with the compiler's box saying that it was
+  // unsuccessful (a box, not a message of the list); the user confirms it.
+  Window box = 0;
+  ASSERT_TRUE(eventually([&] { return (box = peer.find("Quellis - Compiler")) != 0; }, 30000))
+      << "the end of the compile";
+  XWindowAttributes at;
+  ASSERT_TRUE(XGetWindowAttributes(peer.d(), box, &at));
+  // Its line of text, between the caption and the OK button.
+  const int x0 = at.x + 8, x1 = at.x + at.width - 8, y0 = at.y + 24, y1 = at.y + at.height / 2 + 4;
+  const bool said = eventually([&] {
+    shot = peer.shot();
+    return dark_share(shot, x0, y0, x1, y1) * (x1 - x0) * (y1 - y0) > 500;
+  });
+  keep(shot, "quellis_compiled.png");
+  EXPECT_TRUE(said) << "the box's text";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer.find("Quellis - Compiler") == 0; }));
+
+  // The error, in the error colour, in the Message Processor window that
+  // opened below the Compiler's.
+  std::vector<int> text;
+  const bool drawn = eventually([&] {
+    shot = peer.shot();
+    return !(text = red_text_below(shot, start[3], 100)).empty();
+  });
+  keep(shot, "quellis_messages.png");
+  ASSERT_TRUE(drawn) << "the error message in red";
+  const int left = text[0], top = text[1], bottom = text[3];
+  auto selected = [&] { return dark_share(peer.shot(), left, top, left + 200, top + 8) > 0.5; };
+  EXPECT_FALSE(selected());
+
+  // The mouse selects the message (and activates its window); a click on
+  // the empty line below clears the selection; F8 selects it again.
+  click(left + 40, top + 4);
+  EXPECT_TRUE(eventually(selected)) << "the message shown inverted";
+  keep(peer.shot(), "quellis_selected.png");
+  click(left + 40, bottom + 12);
+  EXPECT_TRUE(eventually([&] { return !selected(); })) << "no message selected";
+  ASSERT_EQ(xdotool("key F8"), 0);
+  EXPECT_TRUE(eventually(selected)) << "F8 selects the next message";
+  keep(peer.shot(), "quellis_next.png");
+
+  // File > Save Messages As, with the proposed name.
+  ASSERT_EQ(xdotool("key alt+f a"), 0);
+  ASSERT_TRUE(eventually([&] { return peer.find("Save Messages As") != 0; })) << "the Save Messages As dialog";
+  keep(peer.shot(), "quellis_save_as.png");
+  ASSERT_EQ(xdotool("key Return"), 0);
+  // The file: its header line, an empty line and the error's text.
+  const std::string mtf = project + "/chip.mtf";
+  std::string saved;
+  EXPECT_TRUE(eventually([&] {
+    saved = qls_test::file_exists(mtf) ? qls_test::read_file(mtf) : "";
+    return saved.find("found END\n") != std::string::npos;
+  })) << saved;
+  EXPECT_EQ(saved.rfind("% Quellis Version", 0), 0u) << saved;
+  EXPECT_NE(saved.find(" %\n\nError: Line 8, File " + project +
+                       "/chip.tdf:\nExpected '(', '.', ';', '[', or an operator, but found END\n"),
+            std::string::npos)
+      << saved;
+
+  // File > Print with the dialog's defaults: a PDF file, read back as pixels.
+  ASSERT_EQ(xdotool("key alt+f p"), 0);
+  ASSERT_TRUE(eventually([&] { return peer.find("Print Messages") != 0; })) << "the Print Messages dialog";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  const std::string pdf = project + "/Messages.pdf";
+  ASSERT_TRUE(eventually([&] { return qls_test::file_exists(pdf); }, 15000));
+  EXPECT_GT(printed_rows_at_top(pdf, dir.path()), 3) << "the message's two lines at the top of the page";
+  std::filesystem::copy_file(pdf, artifacts + "/quellis_messages.pdf",
+                             std::filesystem::copy_options::overwrite_existing);
+
+  ASSERT_EQ(xdotool("key alt+F4"), 0);
+  ASSERT_TRUE(eventually([&] { return peer.find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_EQ(app.waitExit(10000), 0);
 }
 
 }  // namespace

@@ -185,6 +185,61 @@ TEST_F(MenusTest, CommandIdsOfTheToolsGoToTheActiveTool) {
   EXPECT_TRUE(take_boxes().empty());
 }
 
+TEST_F(MenusTest, AMessageProcessorWindowBringsItsCommandsAndKeys) {
+  constexpr UINT kSaveAs = 16386, kPrint = 16387;  // the Message Processor's commands
+  constexpr int kCounter = 16647;                  // its message counter
+  // Two warnings of the general library, reported on a handle of our own,
+  // open a Message Processor window.
+  msg_handle handle = 0;
+  ASSERT_EQ(msg_init(frame(), 42, "Menus", &handle), 0);
+  msg_reset(handle);
+  msg_msg(handle, 0x572A001C);  // W-42-28
+  msg_msg(handle, 0x572A001E);  // W-42-30
+  msg_done(handle);
+  HWND window = msg_get_handle_record(handle)->message_window;
+  ASSERT_NE(window, nullptr);
+  SendMessage(client(), WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window), 0);
+  pump();
+  ASSERT_EQ(active_tool(), window);
+  HMENU file = opened(popup(bar(), "&File"));
+  EXPECT_EQ(menu_texts(file), (texts{"Pro&ject", "-", "&New...", "&Open...\tCtrl+O", "Delete File...",
+                                     "Select &Messages...", "Save Messages &As...", "-", "&Print...\tCtrl+P",
+                                     "Print Set&up...", "-", "Hierarchy Project &Top\tCtrl+T", "-",
+                                     "E&xit Quellis\tAlt+F4"}));
+  EXPECT_FALSE(grayed(file, kSaveAs));
+  EXPECT_FALSE(grayed(file, kPrint));
+
+  // Its keys: F8 steps through the messages, Ctrl+P is Print.
+  auto counter = [&] {
+    char text[32] = "";
+    GetWindowText(GetDlgItem(window, kCounter), text, sizeof text);
+    return std::string(text);
+  };
+  EXPECT_EQ(counter(), "0 of 2");
+  for (const char* expected : {"1 of 2", "2 of 2", "1 of 2"}) {
+    MSG key{window, WM_KEYDOWN, VK_F8, 0, 0, {0, 0}};
+    qls_dispatch_message(&key);
+    pump();
+    EXPECT_EQ(counter(), expected);
+  }
+  ACCEL table[8];
+  const int n = CopyAcceleratorTable(qls_get_accelerators(), table, 8);
+  bool print = false;
+  for (int i = 0; i < n; ++i) print = print || (table[i].fVirt == (FVIRTKEY | FCONTROL) && table[i].key == 'P' &&
+                                                table[i].cmd == kPrint);
+  EXPECT_TRUE(print) << "the key the Print item shows";
+
+  // An empty list has nothing to save or print.
+  msg_reset(handle);
+  msg_done(handle);
+  file = opened(popup(bar(), "&File"));
+  EXPECT_TRUE(grayed(file, kSaveAs));
+  EXPECT_TRUE(grayed(file, kPrint));
+  msg_terminate(handle);
+  pump();
+  EXPECT_TRUE(take_boxes().empty());
+}
+
 TEST_F(MenusTest, ChoosingAToolOpensItOrBringsItsWindowForward) {
   const std::uint16_t compiler = qls_instance_to_mapp_id(MwModuleInstance("fkcmp"));
   SendMessage(frame(), WM_COMMAND, QLS_CMD_FIRST_TOOL + compiler, 0);

@@ -160,6 +160,38 @@ TEST_F(SysMsgTest, KeysGoToTheShellsTableBeforeTheTools) {
   close_all_tools();
 }
 
+// An assignment file opened under its design's hierarchy id shares that id
+// with the design's window; whether it was changed is the assignment file's
+// window's answer, never the design's.
+TEST_F(SysMsgTest, AssignmentFileChangesAreAskedOfItsOwnWindow) {
+  qls_test::write_file(file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
+  ASSERT_NE(frame_file_message(QLSM_LOAD_FILE, 0, file("top.tdf")), 0);
+  HWND design = active_tool();
+  ASSERT_NE(fake(design), nullptr);
+  const std::intptr_t id = fake(design)->hierarchy_id;
+  ASSERT_EQ(frame_file_message(QLSM_LOAD_FILE, id, file("top.acf")), id);
+  HWND assignments = active_tool();
+  ASSERT_NE(fake(assignments), nullptr);
+  ASSERT_NE(assignments, design);
+  struct Case {
+    bool design_changed, assignments_changed;
+    LRESULT answer;
+  };
+  for (const Case c :
+       {Case{true, false, 0}, Case{false, true, 1}, Case{true, true, 1}, Case{false, false, 0}}) {
+    SCOPED_TRACE(std::to_string(c.design_changed) + std::to_string(c.assignments_changed));
+    fake(design)->modified = c.design_changed;
+    fake(assignments)->modified = c.assignments_changed;
+    deliveries().clear();
+    EXPECT_EQ(send(QLSM_ACF_TED_EDIT, 0, id), c.answer);
+    ASSERT_EQ(deliveries().size(), 1u);
+    EXPECT_EQ(deliveries()[0].window, assignments);
+    EXPECT_EQ(deliveries()[0].code, QLSM_FILE_MODIFIED);
+  }
+  EXPECT_TRUE(take_boxes().empty()) << "wParam 0: the user is not told";
+  close_all_tools();
+}
+
 // --- Every code of the frame, in one table -------------------------------------------------------
 
 // The windows the rows of the table address.

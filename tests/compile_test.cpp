@@ -1,5 +1,6 @@
 // `quellis -c <project>` run as a user runs it, in a scratch directory: the
-// compile's batch output line by line, the compile ladder (one fixture
+// compile's batch output line by line (for the sample project and for the
+// Compiler window's project), the compile ladder (one fixture
 // project per rung, tests/compile/ladder), the database builder's fixture
 // projects (tests/compile/builder), a project whose assignments cannot be
 // read, and a compile stopped by an interrupt.
@@ -93,6 +94,49 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
   // The messages are kept in the project's message text file as well.
   const std::string mtf = qls_test::read_file(dir.file("counter.mtf"));
   EXPECT_NE(mtf.find(missing.substr(7)), std::string::npos) << mtf;
+}
+
+// The three-level project of the Compiler window's display test (chip
+// holds alu, with adder below it, and ctrl), each level with a little logic
+// so that the whole hierarchy compiles.
+void write_chip_project(const qls_test::TempDir& dir) {
+  qls_test::write_file(dir.file("chip.tdf"),
+                       "FUNCTION alu (a, b) RETURNS (y);\nFUNCTION ctrl (s) RETURNS (z);\n"
+                       "SUBDESIGN chip\n(\n  a, b, s : INPUT;\n  y, z : OUTPUT;\n)\n"
+                       "VARIABLE\n  u1 : alu;\n  u2 : ctrl;\n"
+                       "BEGIN\n  u1.a = a;\n  u1.b = b;\n  u2.s = s;\n  y = u1.y;\n  z = u2.z;\nEND;\n");
+  qls_test::write_file(dir.file("alu.tdf"),
+                       "FUNCTION adder (a, b) RETURNS (y);\n"
+                       "SUBDESIGN alu\n(\n  a, b : INPUT;\n  y : OUTPUT;\n)\n"
+                       "VARIABLE\n  u1 : adder;\nBEGIN\n  u1.a = a;\n  u1.b = b;\n  y = u1.y;\nEND;\n");
+  qls_test::write_file(dir.file("adder.tdf"),
+                       "SUBDESIGN adder\n(\n  a, b : INPUT;\n  y : OUTPUT;\n)\nBEGIN\n  y = a $ b;\nEND;\n");
+  qls_test::write_file(dir.file("ctrl.tdf"),
+                       "SUBDESIGN ctrl\n(\n  s : INPUT;\n  z : OUTPUT;\n)\nBEGIN\n  z = !s;\nEND;\n");
+}
+
+// The project the Compiler window compiles, compiled in batch mode: every
+// stage that runs prints its banner and its progress lines, as in the window
+// its box and the meter advance.
+TEST(CompileProgram, TheWindowsProjectPrintsItsProgressInBatchMode) {
+  qls_test::TempDir dir;
+  write_chip_project(dir);
+  const Outcome r = quellis(dir, "-c chip");
+  EXPECT_EQ(r.status, 1) << r.out;
+  std::vector<std::string> expected = {"Compiling project " + dir.file("chip") + " ...."};
+  for (const char* stage : {"Compiler Netlist Extractor", "Database Builder", "Logic Synthesizer"})
+    expected.insert(expected.end(),
+                    {"", std::string("**** ") + stage + "  ****", "", progress(1, 0), progress(2, 100)});
+  // The partitioner, not built yet, ends the compile after its first line.
+  expected.insert(expected.end(),
+                  {"", "**** Partitioner  ****", "", progress(1, 0),
+                   "Error: Partitioner: the multi-chip partitioner (mpp) is not available in this build",
+                   "Project compilation was unsuccessful: 1 errors, 0 warnings"});
+  EXPECT_EQ(compile_lines(r.out), expected) << r.out;
+  // Every level was extracted: the top's netlist and one for each design below it.
+  EXPECT_TRUE(qls_test::file_exists(dir.file("chip.cnf")));
+  for (const char* below : {"chip(1).cnf", "chip(2).cnf", "chip(3).cnf"})
+    EXPECT_TRUE(qls_test::file_exists(dir.file(below))) << below;
 }
 
 TEST(CompileProgram, AProjectWhoseAssignmentsCannotBeReadIsNotCompiled) {

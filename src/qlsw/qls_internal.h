@@ -10,6 +10,11 @@
 inline hdb_hid qls_hid(std::intptr_t id) { return reinterpret_cast<hdb_hid>(id); }
 inline std::intptr_t qls_hid_number(hdb_hid hid) { return reinterpret_cast<std::intptr_t>(hid); }
 
+// The tool-instance id of the first editor window that has the assignment
+// file of the hierarchy's root open; 0 when none.  Its hierarchy id may be
+// the design's own, shared with the design's window.
+std::uint16_t qls_acf_editor_iapp_id(std::intptr_t hierarchy_id);
+
 // Sends a file message with a file_msg_rec of hierarchy id and path.
 LRESULT qls_send_file_message(HWND window, UINT code, std::intptr_t hierarchy_id, const char* path);
 

@@ -190,10 +190,12 @@ void qls_msg_fled_locate(UINT code, WPARAM wparam, LPARAM lparam) {
 }
 
 int qls_is_acf_ted_edit(std::intptr_t hierarchy_id, int tell) {
-  const std::intptr_t acf_editor = qls_is_acf_editor_open(hierarchy_id);
-  const iapp_rec* r = qls_get_iapp_rec_ptr(qls_hid_to_editor_iapp_id(acf_editor));
+  // The window that has the assignment file itself: the design's window may
+  // hold the same hierarchy id.
+  const iapp_rec* r = qls_get_iapp_rec_ptr(qls_acf_editor_iapp_id(hierarchy_id));
   if (r == nullptr || !r->is_file_loaded) return 0;
-  const LRESULT reply = qls_send_file_message(r->window, QLSM_FILE_MODIFIED, acf_editor, qls_window_path(r->window));
+  const LRESULT reply =
+      qls_send_file_message(r->window, QLSM_FILE_MODIFIED, r->hierarchy_id, qls_window_path(r->window));
   if (HIWORD(reply) == 0) return 0;
   if (tell) {
     qls_message(kAcfChangedInEditor);

@@ -169,16 +169,23 @@ int qls_is_acf_in_window(HWND window) {
   return path[0] != '\0' && qls_get_file_type(path) == GE_FT_ACF ? 1 : 0;
 }
 
-std::intptr_t qls_is_acf_editor_open(std::intptr_t hierarchy_id) {
+std::uint16_t qls_acf_editor_iapp_id(std::intptr_t hierarchy_id) {
   char path[QLS_PATH_SIZE] = "";
   hrw_get_full_path_name(hrw_get_root_id(qls_hid(hierarchy_id)), path, sizeof path);
   if (path[0] == '\0') return 0;
   ge_add_ext(path, ge_get_file_ext(GE_FT_ACF));
   const qls_string_id wanted = qls_get_string_id(path);
-  std::intptr_t found = 0;
-  qls_for_each_tool_window(false, [&](std::uint16_t, iapp_rec* r) {
-    if (qls_record_module_type(r) == MAPP_TYPE_EDITOR && r->pathname_string_id == wanted) found = r->hierarchy_id;
+  std::uint16_t found = 0;
+  qls_for_each_tool_window(false, [&](std::uint16_t id, iapp_rec* r) {
+    if (qls_record_module_type(r) == MAPP_TYPE_EDITOR && r->pathname_string_id == wanted &&
+        r->hierarchy_id != 0)
+      found = id;
     return found == 0;
   });
   return found;
+}
+
+std::intptr_t qls_is_acf_editor_open(std::intptr_t hierarchy_id) {
+  const iapp_rec* r = qls_get_iapp_rec_ptr(qls_acf_editor_iapp_id(hierarchy_id));
+  return r != nullptr ? r->hierarchy_id : 0;
 }

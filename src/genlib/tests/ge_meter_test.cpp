@@ -280,6 +280,54 @@ TEST(GePictures, PercentBarIsDrawnOncePerPixel) {
   ge_free_pict_info(&pict);
 }
 
+// The whole picture after a percent bar is drawn into it, pixel by pixel in
+// the picture palette: a blue bitmap, the black percent frame along its
+// bottom, and inside it the done part (dark red outline, red fill) and the
+// rest (grey outline, white fill).  The bar keeps one pixel of each part at
+// 0 and at 100 percent.
+TEST(GePictures, PercentBarAtEmptyHalfAndFull) {
+  const std::string blue(36, 'b');
+  const std::string frame_row = std::string(32, '#') + "bbbb";
+  struct Case {
+    int percent;
+    std::string edge;    // rows 31 and 34: the outlines of the two parts
+    std::string middle;  // rows 32 and 33: their fills
+  };
+  const Case cases[] = {
+      {0, "#r" + std::string(29, 'G') + "#bbbb", "#rG" + std::string(27, '.') + "G#bbbb"},
+      {50, "#" + std::string(15, 'R') + std::string(15, 'G') + "#bbbb",
+       "#R" + std::string(13, 'r') + "RG" + std::string(13, '.') + "G#bbbb"},
+      {100, "#" + std::string(29, 'R') + ".#bbbb", "#R" + std::string(27, 'r') + "R.#bbbb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.percent);
+    const std::string name = "blue" + std::to_string(c.percent);
+    const std::vector<std::string_view> rows(36, blue);
+    ge_register_picture_bitmap(pictures(), name.c_str(), rows);
+    pict_info* pict = ge_init_pict_info(name.c_str(), 0, 1, pictures());
+    ASSERT_NE(pict, nullptr);
+    pict->x = 2;
+    pict->y = 1;
+    Canvas canvas(40, 40);
+    ge_draw_pict_percent_bar(pict, canvas.dc(), c.percent);
+    EXPECT_EQ(pict->last_percent, c.percent);
+    std::vector<std::string> expected(30, blue);
+    for (const std::string& row : {frame_row, c.edge, c.middle, c.middle, c.edge, frame_row})
+      expected.push_back(row);
+    for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const int px = x - pict->x, py = y - pict->y;
+        const bool inside = px >= 0 && px < 36 && py >= 0 && py < 36;
+        const COLORREF want =
+            inside ? ge_picture_color(expected[static_cast<std::size_t>(py)][static_cast<std::size_t>(px)])
+                   : kPaper;
+        ASSERT_EQ(canvas.at(x, y), want) << "picture pixel (" << px << ", " << py << ")";
+      }
+    }
+    ge_free_pict_info(&pict);
+  }
+}
+
 TEST(GePictures, IconsSitInACellOfTheWorkspaceColour) {
   std::string clear(32, ' ');
   std::string solid(32, 'b');

@@ -3,7 +3,8 @@
 // tool window before the frame goes; a tool or the user can stop it.  The
 // forced close after an internal error offers to save each changed file
 // with Yes and No only, and keeps the compiler until it is done.  A code the
-// frame does not know ends the program as an internal error.
+// frame does not know (any code of the numbering outside the frame's table)
+// ends the program as an internal error.
 
 #include <gtest/gtest.h>
 
@@ -125,5 +126,35 @@ TEST_F(SessionTest, AnUnknownCodeIsAnInternalErrorThatEndsTheProgram) {
   EXPECT_FALSE(IsWindow(qls_get_frame_window()));
   EXPECT_TRUE(quit_posted());
 }
+
+// Every other code of the numbering from WM_USER to the last, the codes the
+// shell sends to tool windows among them, is refused by the frame in the
+// same way.  Each code ends its own program (ctest runs each in a process
+// of its own).
+class RefusedCodeTest : public SessionTest, public ::testing::WithParamInterface<UINT> {
+ protected:
+  static void SetUpTestSuite() {
+    if (!started_) start();
+  }
+};
+
+TEST_P(RefusedCodeTest, IsAnInternalErrorThatEndsTheProgram) {
+  EXPECT_EQ(SendMessage(frame(), GetParam(), 0, 0), 0);
+  const auto texts = take_boxes();
+  ASSERT_FALSE(texts.empty());
+  const std::string expected = "Internal Error: Unprocessed QLSM_...(" + std::to_string(GetParam()) + ")";
+  EXPECT_NE(texts[0].find(expected), std::string::npos) << texts[0];
+  pump();
+  EXPECT_FALSE(IsWindow(qls_get_frame_window()));
+  EXPECT_TRUE(quit_posted());
+}
+
+// The codes from WM_USER to the last that the frame's table does not name.
+INSTANTIATE_TEST_SUITE_P(NotTheFramesCodes, RefusedCodeTest,
+                         ::testing::Values(1029u, QLSM_FILE_CHANGED, QLSM_CHILD_CREATED, QLSM_CLOSE_QUERY,
+                                           QLSM_BUTTON, QLSM_GET_VERSION, 1057u, 1058u, 1059u, 1060u,
+                                           QLSM_END_COMMAND, QLSM_START_SIMULATION, 1069u,
+                                           QLSM_FRAME_POS_CHANGING, QLSM_HARDWARE_CHANGE, QLSM_ACF_UPDATE,
+                                           1081u, 1082u, QLSM_FILE_INFO));
 
 }  // namespace

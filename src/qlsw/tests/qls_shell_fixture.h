@@ -77,6 +77,21 @@ struct fake_window {
   std::vector<UINT> commands;      // its WM_COMMAND ids
 };
 
+// A supervisor code as a window received it, with its arguments.
+struct delivery {
+  HWND window;
+  UINT code;
+  WPARAM wparam;
+  LPARAM lparam;
+};
+
+// Every supervisor code the fake tools received, in order (kept after a
+// window went).
+inline std::vector<delivery>& deliveries() {
+  static std::vector<delivery> d;
+  return d;
+}
+
 inline std::map<HWND, fake_window>& windows() {
   static std::map<HWND, fake_window> w;
   return w;
@@ -117,7 +132,10 @@ inline LRESULT file_message(HWND window, fake_window& w, UINT message, const fil
 inline LRESULT fake_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   HWND frame = qls_get_frame_window();
   fake_window* w = fake(window);
-  if (w != nullptr && message >= QLSM_FIRST && message <= QLSM_LAST) w->log.push_back(message);
+  if (w != nullptr && message >= QLSM_FIRST && message <= QLSM_LAST) {
+    w->log.push_back(message);
+    deliveries().push_back({window, message, wparam, lparam});
+  }
   switch (message) {
     case WM_CREATE: {
       auto* cs = reinterpret_cast<CREATESTRUCT*>(lparam);
@@ -143,6 +161,12 @@ inline LRESULT fake_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
       return 0;
     case QLSM_CLOSE_QUERY: return w != nullptr && w->may_close ? 1 : 0;
     case QLSM_QUERY_DESIGN_CHANGE: return w != nullptr && w->agrees_to_design_change ? 1 : 0;
+    case QLSM_CHANGE_HRW_ID: {  // an editor takes the new id and answers it
+      const auto& change = *reinterpret_cast<const hierarchy_change_rec*>(lparam);
+      if (w == nullptr || w->hierarchy_id != change.old_id) return 0;
+      w->hierarchy_id = change.new_id;
+      return change.new_id;
+    }
     case QLSM_LOAD_FILE:
     case QLSM_UNLOAD_FILE:
     case QLSM_FILE_MODIFIED:
@@ -175,13 +199,16 @@ struct fake_module {
 
 // The fake tools, in table order: an editor of text designs (several
 // windows), the compiler, the simulator, a hierarchy display and a
-// floorplan editor.
+// floorplan editor; then, in the table of every tool kind only, the timing
+// analyzer and the programmer.
 inline const fake_module kFakes[] = {
     {"fked", 120, 3, 1, 39, 1, "&Fake Editor", "FKE"},
     {"fkcmp", 121, 4, 0, 0, 0, "&Compiler", "CMP"},
     {"fksim", 122, 5, 0, 0, 0, "S&imulator", "SIM"},
     {"fkhd", 123, 8, 0, 0, 0, "&Hierarchy Display", "HRW"},
     {"fkfp", 124, 13, 0, 0, 1, "&Floorplan Editor", "AED"},
+    {"fktan", 125, 11, 0, 0, 0, "&Timing Analyzer", "TAN"},
+    {"fkpgm", 126, 6, 0, 0, 0, "&Programmer", "PGM"},
 };
 
 template <int I>
@@ -202,20 +229,25 @@ int fake_attributes(mapp_attrib_rec* a) {
 }
 
 // The program's own rows without its tools (but the programmer, which is
-// not built), then the fakes.
-inline const qls_dll_row* test_table() {
-  static std::vector<qls_dll_row> rows;
+// not built), then the fakes.  With every_tool the programmer's row gives
+// way too, and the table has a fake of every tool kind the shell forwards
+// requests to.
+inline const qls_dll_row* test_table(bool every_tool = false) {
+  static std::vector<qls_dll_row> tables[2];
+  std::vector<qls_dll_row>& rows = tables[every_tool ? 1 : 0];
   if (!rows.empty()) return rows.data();
-  // The programmer stays: a tool that is not built.
-  static const char* const kTools[] = {"aed", "wed", "cmp", "ged", "hrwddsp", "sed", "sim", "tan", "ted"};
+  static const char* const kTools[] = {"aed", "wed", "cmp", "ged", "hrwddsp",
+                                       "sed", "sim", "tan", "ted", "pgm"};
+  const int tools = every_tool ? 10 : 9;  // else the programmer stays: a tool that is not built
   for (const qls_dll_row* row = qls_dll_table; row->name != nullptr; ++row) {
     bool tool = false;
-    for (const char* t : kTools) tool = tool || std::strcmp(row->name, t) == 0;
+    for (int t = 0; t < tools; ++t) tool = tool || std::strcmp(row->name, kTools[t]) == 0;
     if (!tool) rows.push_back(*row);
   }
   qls_attributes_proc attributes[] = {fake_attributes<0>, fake_attributes<1>, fake_attributes<2>,
-                                      fake_attributes<3>, fake_attributes<4>};
-  for (int i = 0; i < 5; ++i)
+                                      fake_attributes<3>, fake_attributes<4>, fake_attributes<5>,
+                                      fake_attributes<6>};
+  for (int i = 0; i < (every_tool ? 7 : 5); ++i)
     rows.push_back({kFakes[i].name, fake_dll_entry, attributes[i], nullptr, fake_entry, nullptr, nullptr, nullptr});
   rows.push_back({nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr});
   return rows.data();
@@ -282,14 +314,16 @@ inline std::vector<std::string> menu_texts(HMENU menu) {
 
 class ShellTest : public ::testing::Test {
  protected:
-  // settings: extra [system] keys written before the start.
-  static void start(const std::vector<std::pair<const char*, const char*>>& settings = {}) {
+  // settings: extra [system] keys written before the start; table: the
+  // module table (test_table() when null).
+  static void start(const std::vector<std::pair<const char*, const char*>>& settings = {},
+                    const qls_dll_row* table = nullptr) {
     dir = new qls_test::TempDir;
     ge_put_cfg("REGTEST", "ON");
     for (const auto& [key, value] : settings) ge_put_cfg(key, value);
     MwSetMessageBoxHook(answer_box);
     register_fake_menus();
-    qls_set_dll_table(test_table());
+    qls_set_dll_table(table != nullptr ? table : test_table());
     HINSTANCE instance = GetModuleHandleA(nullptr);
     ASSERT_EQ(qls_create_shell_windows(instance, SW_SHOWNORMAL), 1);
     qls_start_windowed_session(instance, "");

@@ -92,20 +92,22 @@ void seed_auto_devices(hrw_hnode_id root, int project_code) {
   hrw_asg_init_auto_device(root, code, ACF_FILE_ACF);
 }
 
-// Reads or converts the user's assignments; the read's result (0 when converted).
-int read_or_convert(hdb_project* project, hrw_hnode_id root, bool convert) {
+// Reads or converts the user's assignments; false when the settings file of
+// an old project could not be converted.
+bool read_or_convert(hdb_project* project, hrw_hnode_id root, bool convert) {
   int converted = 0;
   if (convert) {
     Hourglass busy;
     hrw_acf_clear_file(root, ACF_FILE_ACF, 0);
-    bak_convert_old_ini(project, 1, &converted);
+    if (bak_convert_old_ini(project, 1, &converted) == 0) return false;
   }
   if (converted != 0) {
     acf_sem_add_defaults(root, ACF_FILE_ACF);
-    return 0;
+    return true;
   }
   Hourglass busy;
-  return acf_read_file(root, ACF_FILE_ACF);
+  acf_read_file(root, ACF_FILE_ACF);
+  return true;
 }
 
 }  // namespace
@@ -117,16 +119,18 @@ int hdb_load_project_assignments(hdb_project* project) {
   }
   const hrw_hnode_id root = project->user_root->first_ieditor;
   const bool convert = may_convert(project);
-  const int result = read_or_convert(project, root, convert);
+  // An old project whose conversion failed gets no assignment file, so that
+  // its next load converts it again.
+  if (!read_or_convert(project, root, convert)) return 0;
   const int code = settle_family(root);
   if (convert) {
     Hourglass busy;
-    bak_convert_old_project(project, 1);
+    if (bak_convert_old_project(project, 1) == 0) return 0;
   }
   if (!has_auto_device(root)) seed_auto_devices(root, code);
   hrw_clean_up_auto_devices_in_user_acf(root, root, 0);
   acf_write_file(root, ACF_FILE_ACF, "");
-  return result;
+  return 1;
 }
 
 int hdb_load_compiler_assignments(hdb_project* project) {

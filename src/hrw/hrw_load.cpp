@@ -57,7 +57,12 @@ hdb_project* hdb_load_project(const char* name, int with_assignments) {
   hdb_inode_copy_subtree(project->user_root, project->compiler_root);
   project->compiler_root->in_compiler_tree = 1;
   if (with_assignments != 0) {
-    hdb_load_project_assignments(project);
+    // An old project that could not be converted is not opened half
+    // converted: it goes without writing anything.
+    if (hdb_load_project_assignments(project) == 0) {
+      hdb_project_release(project);
+      return nullptr;
+    }
     hdb_inode_find_ancillary_files(project->user_root);
   }
   return project;

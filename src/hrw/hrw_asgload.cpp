@@ -93,21 +93,23 @@ void seed_auto_devices(hrw_hnode_id root, int project_code) {
 }
 
 // Reads or converts the user's assignments; false when the settings file of
-// an old project could not be converted.
+// an old project could not be converted (the store is then read as for a
+// project without one).
 bool read_or_convert(hdb_project* project, hrw_hnode_id root, bool convert) {
   int converted = 0;
+  bool ok = true;
   if (convert) {
     Hourglass busy;
     hrw_acf_clear_file(root, ACF_FILE_ACF, 0);
-    if (bak_convert_old_ini(project, 1, &converted) == 0) return false;
+    ok = bak_convert_old_ini(project, 1, &converted) != 0;
   }
-  if (converted != 0) {
+  if (ok && converted != 0) {
     acf_sem_add_defaults(root, ACF_FILE_ACF);
     return true;
   }
   Hourglass busy;
   acf_read_file(root, ACF_FILE_ACF);
-  return true;
+  return ok;
 }
 
 }  // namespace
@@ -119,16 +121,27 @@ int hdb_load_project_assignments(hdb_project* project) {
   }
   const hrw_hnode_id root = project->user_root->first_ieditor;
   const bool convert = may_convert(project);
-  // An old project whose conversion failed gets no assignment file, so that
-  // its next load converts it again.
-  if (!read_or_convert(project, root, convert)) return 0;
-  const int code = settle_family(root);
-  if (convert) {
+  bool converted = read_or_convert(project, root, convert);
+  int code = settle_family(root);
+  if (convert && converted) {
     Hourglass busy;
-    if (bak_convert_old_project(project, 1) == 0) return 0;
+    converted = bak_convert_old_project(project, 1) != 0;
+    if (!converted) {
+      // The conversion put the store back as it was before it: read it as
+      // for a project that has nothing to convert.
+      acf_read_file(root, ACF_FILE_ACF);
+      code = settle_family(root);
+    }
   }
   if (!has_auto_device(root)) seed_auto_devices(root, code);
   hrw_clean_up_auto_devices_in_user_acf(root, root, 0);
+  if (!converted) {
+    // An old project whose conversion failed opens without its old
+    // assignments and gets no assignment file, so that its next load
+    // converts it again; only a change of the assignments is written.
+    if (acf_database* db = hrw_get_acf_db(root)) db->acf_changed = false;
+    return 0;
+  }
   acf_write_file(root, ACF_FILE_ACF, "");
   return 1;
 }

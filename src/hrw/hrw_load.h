@@ -5,8 +5,8 @@
 #include "mw/mw_types.h"
 
 // A project read from <name>.hif with its user and compiler roots; the
-// assignments are loaded too when with_assignments is set.  Null when the
-// project is one of an older release whose conversion failed.
+// assignments are loaded too when with_assignments is set.  Null in a batch
+// run when the project is one of an older release whose conversion failed.
 hdb_project* hdb_load_project(const char* name, int with_assignments);
 // The loaded project for path (loading it when needed); null when the
 // path's directory does not exist or loading it failed.

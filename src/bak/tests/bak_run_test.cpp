@@ -215,7 +215,7 @@ TEST_F(Run, ASettingsFileThatFailsPartWayAddsNothing) {
   EXPECT_FALSE(exists("top.ink"));
 }
 
-TEST_F(Run, ALoadWhoseConversionFailsOpensNothingAndTheNextLoadConvertsAgain) {
+TEST_F(Run, ABatchRunDoesNotOpenAProjectWhoseConversionFailsAndTheNextLoadConvertsIt) {
   write("top.ini", kIni);
   write("top.prb", kBadPrb);
   write("top.tdf", kModernTdf);

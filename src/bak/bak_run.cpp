@@ -424,6 +424,7 @@ int bak_convert_old_project(hdb_project* project, int mode) {
   bak_set_project(project, ACF_FILE_ACF);
   if (!bak_set_mode(mode)) {
     result = 0;
+    roll_back_unit(path, false);  // a settings file converted before goes too
   } else if (should_convert(path, mode)) {
     begin_unit(path);
     // A failed move has put back what it moved and said so.

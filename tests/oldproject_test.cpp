@@ -61,6 +61,16 @@ class OldProject : public ::testing::Test {
   void TearDown() override { gedutil_qls_exit(); }
 
   bool exists(const std::string& name) const { return qls_test::file_exists(dir_.file(name)); }
+  // The run converted the project conv: its assignment file, and the
+  // settings and probe files gone to their backups.
+  void expect_conv_converted(const Outcome& r) const {
+    expect_compile_stopped(r, dir_.file("conv"));
+    EXPECT_EQ(r.out.find("Can't convert"), std::string::npos) << r.out;
+    EXPECT_EQ(read("conv.acf"), fixture("conv.acf"));
+    EXPECT_FALSE(exists("conv.ini") || exists("conv.prb"));
+    EXPECT_EQ(read("conv.ink"), fixture("conv.ini"));
+    EXPECT_EQ(read("conv.prk"), fixture("conv.prb"));
+  }
   // Every file of the scratch directory by name, with its bytes.
   std::map<std::string, std::string> files() const {
     std::map<std::string, std::string> all;
@@ -78,15 +88,9 @@ TEST_F(OldProject, IsConvertedOnceWithBackupsOfItsSources) {
   ASSERT_EQ(bak_test::write_old_schematic(dir_.file("conv.gdf")), 0);
   const std::string gdf = read("conv.gdf");
 
-  const Outcome first = quellis(dir_, "-c conv.tdf");
-  expect_compile_stopped(first, dir_.file("conv"));
-  EXPECT_EQ(first.out.find("Can't convert"), std::string::npos) << first.out;
-  EXPECT_EQ(read("conv.acf"), fixture("conv.acf"));
-  // The settings and probe files went to their backups; the schematic and
-  // the text design file, which holds no old assignments, are as they were.
-  EXPECT_FALSE(exists("conv.ini") || exists("conv.prb"));
-  EXPECT_EQ(read("conv.ink"), fixture("conv.ini"));
-  EXPECT_EQ(read("conv.prk"), fixture("conv.prb"));
+  expect_conv_converted(quellis(dir_, "-c conv.tdf"));
+  // The schematic and the text design file, which holds no old
+  // assignments, are as they were.
   EXPECT_EQ(read("conv.gdf"), gdf);
   EXPECT_EQ(read("conv.tdf"), fixture("conv.tdf"));
   EXPECT_FALSE(exists("conv.tdk") || exists("conv.tdb"));
@@ -125,13 +129,7 @@ TEST_F(OldProject, AProjectWhoseLaterSourceCannotBeConvertedIsLeftAsItWasUntilIt
 
   // Mended, the next run converts the project as a whole.
   copy_in(dir_, "conv.prb");
-  const Outcome second = quellis(dir_, "-c conv.tdf");
-  expect_compile_stopped(second, dir_.file("conv"));
-  EXPECT_EQ(second.out.find("Can't convert"), std::string::npos) << second.out;
-  EXPECT_EQ(read("conv.acf"), fixture("conv.acf"));
-  EXPECT_FALSE(exists("conv.ini") || exists("conv.prb"));
-  EXPECT_EQ(read("conv.ink"), fixture("conv.ini"));
-  EXPECT_EQ(read("conv.prk"), fixture("conv.prb"));
+  expect_conv_converted(quellis(dir_, "-c conv.tdf"));
 }
 
 TEST_F(OldProject, OldAssignmentsOfATextDesignFileAreConvertedAndCommentedOut) {

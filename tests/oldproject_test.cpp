@@ -2,8 +2,9 @@
 // scratch directory, as a user runs it: the first open converts the old
 // settings file, probe file, schematic texts and text design options into
 // the project's assignment file and moves the converted sources to their
-// backups; a second open converts nothing.  The compile itself gets past
-// the database builder and stops at the partitioner, not part of the
+// backups; a second open converts nothing; a project whose conversion fails
+// is not opened and keeps its files as they were.  The compile itself gets
+// past the database builder and stops at the partitioner, not part of the
 // program yet.
 //
 // The fixtures lie in tests/oldproject; the schematic is written here
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "bak/tests/bak_gdf_fixture.h"
@@ -58,6 +61,23 @@ class OldProject : public ::testing::Test {
   void TearDown() override { gedutil_qls_exit(); }
 
   bool exists(const std::string& name) const { return qls_test::file_exists(dir_.file(name)); }
+  // The run converted the project conv: its assignment file, and the
+  // settings and probe files gone to their backups.
+  void expect_conv_converted(const Outcome& r) const {
+    expect_compile_stopped(r, dir_.file("conv"));
+    EXPECT_EQ(r.out.find("Can't convert"), std::string::npos) << r.out;
+    EXPECT_EQ(read("conv.acf"), fixture("conv.acf"));
+    EXPECT_FALSE(exists("conv.ini") || exists("conv.prb"));
+    EXPECT_EQ(read("conv.ink"), fixture("conv.ini"));
+    EXPECT_EQ(read("conv.prk"), fixture("conv.prb"));
+  }
+  // Every file of the scratch directory by name, with its bytes.
+  std::map<std::string, std::string> files() const {
+    std::map<std::string, std::string> all;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.path()))
+      all[entry.path().filename().string()] = qls_test::read_file(entry.path().string());
+    return all;
+  }
   std::string read(const std::string& name) const { return qls_test::read_file(dir_.file(name)); }
 
   qls_test::TempDir dir_;
@@ -68,15 +88,9 @@ TEST_F(OldProject, IsConvertedOnceWithBackupsOfItsSources) {
   ASSERT_EQ(bak_test::write_old_schematic(dir_.file("conv.gdf")), 0);
   const std::string gdf = read("conv.gdf");
 
-  const Outcome first = quellis(dir_, "-c conv.tdf");
-  expect_compile_stopped(first, dir_.file("conv"));
-  EXPECT_EQ(first.out.find("Can't convert"), std::string::npos) << first.out;
-  EXPECT_EQ(read("conv.acf"), fixture("conv.acf"));
-  // The settings and probe files went to their backups; the schematic and
-  // the text design file, which holds no old assignments, are as they were.
-  EXPECT_FALSE(exists("conv.ini") || exists("conv.prb"));
-  EXPECT_EQ(read("conv.ink"), fixture("conv.ini"));
-  EXPECT_EQ(read("conv.prk"), fixture("conv.prb"));
+  expect_conv_converted(quellis(dir_, "-c conv.tdf"));
+  // The schematic and the text design file, which holds no old
+  // assignments, are as they were.
   EXPECT_EQ(read("conv.gdf"), gdf);
   EXPECT_EQ(read("conv.tdf"), fixture("conv.tdf"));
   EXPECT_FALSE(exists("conv.tdk") || exists("conv.tdb"));
@@ -88,6 +102,34 @@ TEST_F(OldProject, IsConvertedOnceWithBackupsOfItsSources) {
   EXPECT_EQ(read("conv.acf"), fixture("conv.acf"));
   EXPECT_EQ(read("conv.prb"), "PROBE p_new ena\n");
   EXPECT_EQ(read("conv.prk"), fixture("conv.prb"));
+}
+
+TEST_F(OldProject, AProjectWhoseLaterSourceCannotBeConvertedIsLeftAsItWasUntilItIsMended) {
+  // The settings file converts; the probe file's last line has a type no
+  // release knew, after its other lines were converted.
+  for (const char* name : {"conv.ini", "conv.tdf"}) copy_in(dir_, name);
+  qls_test::write_file(dir_.file("conv.prb"), fixture("conv.prb") + "NO_SUCH_TYPE x y\n");
+  ASSERT_EQ(bak_test::write_old_schematic(dir_.file("conv.gdf")), 0);
+  const std::map<std::string, std::string> before = files();
+
+  const Outcome failed = quellis(dir_, "-c conv.tdf");
+  EXPECT_EQ(failed.status, 1) << failed.out;
+  EXPECT_NE(failed.out.find("Can't convert the old assignments of '" + dir_.file("conv.prb") + "'"), std::string::npos)
+      << failed.out;
+  EXPECT_NE(failed.out.find("The old project '" + dir_.file("conv.")), std::string::npos) << failed.out;
+  EXPECT_NE(failed.out.find("' was not converted: its source files are left as they were"), std::string::npos)
+      << failed.out;
+  EXPECT_EQ(failed.out.find("Compiling project"), std::string::npos) << failed.out;
+  // Every file is as it was; the run added nothing but its message file and
+  // the program's own settings.
+  std::map<std::string, std::string> after = files();
+  after.erase("conv.mtf");
+  after.erase("quellis.ini");
+  EXPECT_EQ(after, before);
+
+  // Mended, the next run converts the project as a whole.
+  copy_in(dir_, "conv.prb");
+  expect_conv_converted(quellis(dir_, "-c conv.tdf"));
 }
 
 TEST_F(OldProject, OldAssignmentsOfATextDesignFileAreConvertedAndCommentedOut) {

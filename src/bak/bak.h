@@ -23,14 +23,21 @@ enum bak_mode : int {
 
 // --- Conversions (bak_run.cpp) --------------------------------------------------------------
 
-// Converts <design>.ini; found tells whether any assignment came from it.
+// A project's conversion is one unit: bak_convert_old_ini and then, when it
+// succeeded, bak_convert_old_project.  When any step fails, the store's
+// assignments are put back as they were before the unit began, no source is
+// moved, and S-93-20 reports it; so a project is never half converted.
+//
+// Converts <design>.ini; found tells whether any assignment came from it
+// (0 after a failure).  Its backup waits for bak_convert_old_project.
 int bak_convert_old_ini(hdb_project* project, int mode, int* found);
 // Converts <design>.prb, <design>.gdf and <design>.tdf, then moves the
-// converted sources to their backups.  A failure leaves every source file as
-// it was.
+// converted sources, the settings file of the unit included, to their
+// backups.
 int bak_convert_old_project(hdb_project* project, int mode);
 // Converts an old-format <design>.fit into the fit assignments; old_format
-// tells whether it was one (then the caller must not read it as ACF).
+// tells whether it was one (then the caller must not read it as ACF).  A
+// failure leaves the fit assignments as they were.
 int bak_convert_old_fit(hdb_project* project, int* old_format);
 
 // --- Device option words (bak_devopt.cpp) -----------------------------------------------------

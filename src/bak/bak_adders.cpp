@@ -137,6 +137,13 @@ void bak_warn_not_converted(const char* old_setting, const char* reason) {
   bak_message(kBakNotConverted, bak_ctx.source_path.c_str(), old_setting, reason);
 }
 
+void bak_warn_unknown_name(const char* name, const char* value, const char* what) {
+  std::string setting = name != nullptr ? name : "";
+  if (value != nullptr && *value != '\0') setting += std::string(" = ") + value;
+  const std::string reason = std::string("no ") + what + " of this release has that name";
+  bak_warn_not_converted(setting.c_str(), reason.c_str());
+}
+
 // --- Chips and locations -----------------------------------------------------------------------------
 
 int bak_add_chip_assign(const char* spec, const char* node) {
@@ -229,7 +236,12 @@ int bak_add_logic_option(const char* name, const char* value, const char* target
   const std::string option = upper(name != nullptr ? name : "");
   const int variable =
       option == "PTERM_ALLOC" ? BAK_VAR_PARALLEL_EXPANDERS : bak_variable_of_attribute_name(option.c_str());
-  if (variable == 0 || hrw_asg_get_assignment_type(variable) != BAK_ASSIGN_LOGIC_OPTION) return 1;
+  if (variable == 0) {
+    // A default value would add nothing under any name.
+    if (value != nullptr && !is_default_value(value)) bak_warn_unknown_name(name, value, "logic option");
+    return 1;
+  }
+  if (hrw_asg_get_assignment_type(variable) != BAK_ASSIGN_LOGIC_OPTION) return 1;
   return bak_set_logic_option(variable, value, target, is_style);
 }
 
@@ -278,9 +290,8 @@ int bak_add_timing(const char* name, const char* value, const char* node) {
     text = cut(value, kTimingValueSize);
   }
   if (variable == 0) {
-    // The converters pass timing names only.
-    bak_internal_here(__FILE__, __func__, __LINE__);
-    return 0;
+    bak_warn_unknown_name(name, value, "timing requirement");
+    return 1;
   }
   bak_clear_current_source_type();
   return hrw_asg_add_timing(tree(), kind(), source(), node, variable, text.c_str());

@@ -143,9 +143,20 @@ void set_report_flags(const std::string& value) {
   }
 }
 
+// Keys the reader takes itself, whether or not they also name a setting.
+bool is_reader_key(const std::string& key) {
+  for (const char* name : {"LATTIX_DEVOPT", "ALL_STYLES", "PARALLEL_EXPANDERS", "MINIMIZATION", "TURBO", "XOR_SYNTHESIS"})
+    if (key_is(key, name)) return true;
+  return false;
+}
+
 void bak_add_variable(const std::string& key, const std::string& value) {
   const int variable = hrw_old_string_to_variable_type(0, key.c_str());
-  if (variable == 0 || key_is(value, "DEFAULT")) return;
+  if (key_is(value, "DEFAULT")) return;
+  if (variable == 0) {
+    if (!is_reader_key(key)) bak_warn_unknown_name(key.c_str(), value.c_str(), "project setting");
+    return;
+  }
   if (variable == BAK_VAR_MULTI_LEVEL_SYNTHESIS) {
     const bool off = key_is(value, "OFF") || key_is(value, "false") || key_is(value, "0");
     bak_set_variable(variable, off ? "on" : "off");

@@ -170,11 +170,11 @@ std::string bak_get_src_path(const char* project_path, int file_type, bool* exis
 int bak_project_file_exists(const char* project_path, int file_type);
 // Forgets the last existence answer (after the module changed a file).
 void bak_forget_existence();
-// Moves <design>.ini to its backup <design>.ink.
-int bak_move_source_to_backup(const char* project_path);
-// After a successful conversion: <design>.prb to <design>.prk and, when
-// comment regions were kept, <design>.tdf to <design>.tdk with its commented
-// copy in its place.  All or nothing: a failed step puts back what was moved.
+// After a successful conversion: <design>.ini to <design>.ink when the
+// settings file was converted in the same unit, <design>.prb to <design>.prk
+// and, when comment regions were kept, <design>.tdf to <design>.tdk with its
+// commented copy in its place.  All or nothing: a failed step puts back what
+// was moved and reports S-93-20.
 int bak_move_assignment_sources(const char* project_path);
 // The design name of a path: its base name without directory and extension.
 std::string bak_design_name_of(const char* path);
@@ -205,6 +205,9 @@ int bak_variable_of_attribute_name(const char* name);
 // A conversion warning naming the file being converted: the old setting has
 // no equivalent in today's assignments and is left out.
 void bak_warn_not_converted(const char* old_setting, const char* reason);
+// The same warning for an old name no assignment of this release has:
+// "name = value", "no <what> of this release has that name".
+void bak_warn_unknown_name(const char* name, const char* value, const char* what);
 
 // --- Device option words (bak_devopt.cpp) ----------------------------------------------------------
 

@@ -2,9 +2,13 @@
 // in which the old sources of a project are converted, and the move of the
 // converted sources to their backups.
 //
-// The move is all or nothing: when one rename fails, every rename made
-// before it is undone, so that a project is never left with some sources
-// moved and others not (or with its text design file gone).
+// A project is converted as one unit: the settings file converted by
+// bak_convert_old_ini waits for the other sources, and only when every one
+// of them is converted are they all moved to their backups.  When any step
+// fails, the assignments of the store's file kind are put back as they were
+// before the unit began, every rename made is undone, and no source is
+// moved, so that a project is never left half converted and its next load
+// converts it again.
 
 #include <strings.h>
 #include <sys/stat.h>
@@ -12,6 +16,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +47,122 @@ struct existence_cache {
   bool exists = true;
 };
 existence_cache last_tested;
+
+// The assignments of one file kind of a node's store, as they stood when
+// taken, with the store's changed mark.
+class store_snapshot {
+ public:
+  void take(hrw_hnode_id node, int kind) {
+    node_ = node;
+    kind_ = kind;
+    records_.clear();
+    for (int section = 1; section < ACF_SECTION_COUNT; ++section) {
+      acf_assignment_info key{};
+      key.file_types = kind;
+      key.section_type = section;
+      for (const void* r = acf_get_next_assignment(node, &key); r != nullptr; r = acf_get_next_assignment(node, &key)) {
+        acf_assignment_info f{};
+        acf_get_record_info(r, &f);
+        records_.push_back({static_cast<int>(f.section_type), text(f.section_id), text(f.node_name),
+                            static_cast<int>(f.variable), text(f.variable_name), optional_text(f.value),
+                            static_cast<int>(f.source)});
+      }
+    }
+    const acf_database* db = hrw_get_acf_db(node);
+    changed_ = db != nullptr && db->acf_changed;
+  }
+  // Deletes every assignment of the kind and adds the saved ones again.  The
+  // search yields a group's records newest first, so they go back in reverse
+  // to keep their order.
+  void restore() const {
+    if (node_ == nullptr) return;
+    hrw_acf_clear_file(node_, kind_, 0);
+    for (auto it = records_.rbegin(); it != records_.rend(); ++it) {
+      acf_assignment_info info{};
+      info.file_types = kind_;
+      info.section_type = it->section_type;
+      info.section_id = or_null(it->section_id);
+      info.node_name = or_null(it->node_name);
+      info.variable = it->variable;
+      info.variable_name = or_null(it->variable_name);
+      info.value = it->value ? it->value->c_str() : nullptr;
+      info.source = it->source;
+      info.quiet = 1;
+      acf_add_assignment(node_, &info);
+    }
+    if (acf_database* db = hrw_get_acf_db(node_)) db->acf_changed = changed_;
+  }
+
+ private:
+  struct record {
+    int section_type;
+    std::string section_id;
+    std::string node_name;
+    int variable;
+    std::string variable_name;
+    std::optional<std::string> value;
+    int source;
+  };
+  static std::string text(const char* t) { return t != nullptr ? t : ""; }
+  static std::optional<std::string> optional_text(const char* t) {
+    return t != nullptr ? std::optional<std::string>(t) : std::nullopt;
+  }
+  static const char* or_null(const std::string& t) { return t.empty() ? nullptr : t.c_str(); }
+
+  hrw_hnode_id node_ = nullptr;
+  int kind_ = 0;
+  std::vector<record> records_;
+  bool changed_ = false;
+};
+
+// What a conversion unit changes outside the files: the store's assignments
+// of its file kind and the FAMILY key a family change writes.
+class unit_state {
+ public:
+  void take(hrw_hnode_id node, int kind) {
+    store_.take(node, kind);
+    const char* family = ge_get_cfg("FAMILY");
+    family_ = family != nullptr ? std::optional<std::string>(family) : std::nullopt;
+  }
+  void restore() const {
+    store_.restore();
+    const char* now = ge_get_cfg("FAMILY");
+    if (now == nullptr ? family_.has_value() : !family_ || *family_ != now)
+      ge_put_cfg("FAMILY", family_ ? family_->c_str() : nullptr);
+  }
+
+ private:
+  store_snapshot store_;
+  std::optional<std::string> family_;
+};
+
+// The conversion unit of a project under way between bak_convert_old_ini
+// and bak_convert_old_project: its path (empty when none), what to put back
+// when it fails, and whether its settings file waits to be moved.
+struct conversion_unit {
+  std::string path;
+  unit_state before;
+  bool ini_converted = false;
+};
+conversion_unit pending_unit;
+
+// The unit of the project at path, begun now unless the settings file
+// conversion of the same project began it.
+void begin_unit(const std::string& path) {
+  if (pending_unit.path == path) return;
+  pending_unit = conversion_unit{};
+  pending_unit.path = path;
+  pending_unit.before.take(bak_ctx.bak_project_tree_id, bak_ctx.bak_file_type);
+}
+
+// A failed unit: the store as it was and no unit left; the failure is
+// reported unless a failed move already did.
+void roll_back_unit(const std::string& path, bool report) {
+  if (pending_unit.path == path) pending_unit.before.restore();
+  pending_unit = conversion_unit{};
+  bak_ctx.found = false;
+  if (report) bak_message(kBakLeftAsItWas, path.c_str());
+}
 
 // Shows the wait cursor for as long as it lives.
 struct hourglass {
@@ -154,24 +275,20 @@ int convert_sources(const char* path) {
 
 // --- Moving the sources ------------------------------------------------------------------------
 
-// Moves <design>.ini to <design>.ink.
-int bak_move_source_to_backup(const char* project_path) {
-  bool exists = false;
-  const std::string ini = bak_get_src_path(project_path, BAK_FT_INI, &exists);
-  source_move move;
-  if (!exists || move.rename(ini, backup_path(ini))) return 1;
-  bak_message(kBakLeftAsItWas, project_path);
-  return 0;
-}
-
-// Moves <design>.prb to <design>.prk and, when regions were kept, the text
-// design file to <design>.tdk with its commented copy in its place.
+// Moves <design>.ini to <design>.ink when this unit converted it,
+// <design>.prb to <design>.prk and, when regions were kept, the text design
+// file to <design>.tdk with its commented copy in its place.
 int bak_move_assignment_sources(const char* project_path) {
   if (!bak_change_source_enabled() || bak_ctx.external_tool) return 1;
   source_move move;
   bool exists = false;
+  bool ok = true;
+  if (pending_unit.ini_converted && pending_unit.path == project_path) {
+    const std::string ini = bak_get_src_path(project_path, BAK_FT_INI, &exists);
+    ok = !exists || move.rename(ini, backup_path(ini));
+  }
   const std::string prb = bak_get_src_path(project_path, BAK_FT_PRB, &exists);
-  bool ok = !exists || move.rename(prb, backup_path(prb));
+  ok = ok && (!exists || move.rename(prb, backup_path(prb)));
   if (ok && bak_ctx.bak_tdf_region_list != nullptr) ok = move_commented_tdf(project_path, &move);
   if (ok) return 1;
   move.undo();
@@ -272,21 +389,25 @@ std::string bak_design_name_of(const char* path) {
 
 // --- Entry points -------------------------------------------------------------------------------------
 
+// The settings file begins the project's conversion unit; its move to the
+// backup waits for bak_convert_old_project.
 int bak_convert_old_ini(hdb_project* project, int mode, int* found) {
   int result = 1;
-  const bool change_source = bak_change_source_enabled();
   hourglass busy;
   const std::string path = project_path(project);
   bak_ctx.found = false;
+  pending_unit = conversion_unit{};
   if (!path.empty()) {
     bak_initialize();
     bak_set_project(project, ACF_FILE_ACF);
     if (!bak_set_mode(mode)) {
       result = 0;
     } else if (should_convert(path, mode) && bak_project_file_exists(path.c_str(), BAK_FT_INI) != 0) {
+      begin_unit(path);
       bak_ctx.bak_current_source = BAK_SOURCE_INI;
       result = bak_convert_ini_file(path.c_str());
-      if (result != 0 && change_source && !bak_ctx.external_tool) result = bak_move_source_to_backup(path.c_str());
+      if (result != 0) pending_unit.ini_converted = true;
+      else roll_back_unit(path, true);
     }
     bak_cleanup();
   }
@@ -303,10 +424,15 @@ int bak_convert_old_project(hdb_project* project, int mode) {
   bak_set_project(project, ACF_FILE_ACF);
   if (!bak_set_mode(mode)) {
     result = 0;
+    roll_back_unit(path, false);  // a settings file converted before goes too
   } else if (should_convert(path, mode)) {
-    result = convert_sources(path.c_str());
-    if (result != 0) result = bak_move_assignment_sources(path.c_str());
+    begin_unit(path);
+    // A failed move has put back what it moved and said so.
+    const bool converted = convert_sources(path.c_str()) != 0;
+    result = converted ? bak_move_assignment_sources(path.c_str()) : 0;
+    if (result == 0) roll_back_unit(path, !converted);
   }
+  pending_unit = conversion_unit{};
   bak_cleanup();
   if (bak_ctx.messages && cmp_cleanup != nullptr) cmp_cleanup();
   return result;
@@ -324,8 +450,12 @@ int bak_convert_old_fit(hdb_project* project, int* old_format) {
     if (old_format != nullptr) *old_format = 1;
     bak_ctx.bak_current_source = BAK_SOURCE_USER;
     bak_ctx.found = true;
+    // A fit file that fails part-way leaves the fit assignments as they were.
+    unit_state before;
+    before.take(bak_ctx.bak_project_tree_id, ACF_FILE_FIT);
     hrw_acf_clear_file(bak_ctx.bak_project_tree_id, ACF_FILE_FIT, BAK_SOURCE_USER);
     result = bak_convert_fit_file(path.c_str());
+    if (result == 0) before.restore();
   }
   bak_cleanup();
   return result;

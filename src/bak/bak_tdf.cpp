@@ -158,7 +158,8 @@ void bak_tdf_add_root_logic_options(const bak_option* options) {
     }
     const int variable = bak_variable_of_attribute_name(o->name);
     const int type = variable != 0 ? hrw_asg_get_assignment_type(variable) : -1;
-    if (type == BAK_ASSIGN_SETTING) bak_set_variable(variable, o->value);
+    if (variable == 0) bak_warn_unknown_name(o->name, o->value, "setting, logic option or timing requirement");
+    else if (type == BAK_ASSIGN_SETTING) bak_set_variable(variable, o->value);
     else if (type == BAK_ASSIGN_LOGIC_OPTION) bak_apply_global_setting(o->name, o->value, style);
     else if (type == BAK_ASSIGN_TIMING) bak_add_timing(o->name, o->value, "|");
   }

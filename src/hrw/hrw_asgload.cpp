@@ -92,20 +92,24 @@ void seed_auto_devices(hrw_hnode_id root, int project_code) {
   hrw_asg_init_auto_device(root, code, ACF_FILE_ACF);
 }
 
-// Reads or converts the user's assignments; the read's result (0 when converted).
-int read_or_convert(hdb_project* project, hrw_hnode_id root, bool convert) {
+// Reads or converts the user's assignments; false when the settings file of
+// an old project could not be converted (the store is then read as for a
+// project without one).
+bool read_or_convert(hdb_project* project, hrw_hnode_id root, bool convert) {
   int converted = 0;
+  bool ok = true;
   if (convert) {
     Hourglass busy;
     hrw_acf_clear_file(root, ACF_FILE_ACF, 0);
-    bak_convert_old_ini(project, 1, &converted);
+    ok = bak_convert_old_ini(project, 1, &converted) != 0;
   }
-  if (converted != 0) {
+  if (ok && converted != 0) {
     acf_sem_add_defaults(root, ACF_FILE_ACF);
-    return 0;
+    return true;
   }
   Hourglass busy;
-  return acf_read_file(root, ACF_FILE_ACF);
+  acf_read_file(root, ACF_FILE_ACF);
+  return ok;
 }
 
 }  // namespace
@@ -117,16 +121,29 @@ int hdb_load_project_assignments(hdb_project* project) {
   }
   const hrw_hnode_id root = project->user_root->first_ieditor;
   const bool convert = may_convert(project);
-  const int result = read_or_convert(project, root, convert);
-  const int code = settle_family(root);
-  if (convert) {
+  bool converted = read_or_convert(project, root, convert);
+  int code = settle_family(root);
+  if (convert && converted) {
     Hourglass busy;
-    bak_convert_old_project(project, 1);
+    converted = bak_convert_old_project(project, 1) != 0;
+    if (!converted) {
+      // The conversion put the store back as it was before it: read it as
+      // for a project that has nothing to convert.
+      acf_read_file(root, ACF_FILE_ACF);
+      code = settle_family(root);
+    }
   }
   if (!has_auto_device(root)) seed_auto_devices(root, code);
   hrw_clean_up_auto_devices_in_user_acf(root, root, 0);
+  if (!converted) {
+    // An old project whose conversion failed opens without its old
+    // assignments and gets no assignment file, so that its next load
+    // converts it again; only a change of the assignments is written.
+    if (acf_database* db = hrw_get_acf_db(root)) db->acf_changed = false;
+    return 0;
+  }
   acf_write_file(root, ACF_FILE_ACF, "");
-  return result;
+  return 1;
 }
 
 int hdb_load_compiler_assignments(hdb_project* project) {

@@ -9,7 +9,10 @@
 
 // Reads (or converts from an older release) the project's .acf into its store,
 // settles the device family and the automatic devices, and writes the .acf;
-// the result of reading the .acf (0 when it was converted or not read).
+// 1, or 0 when the conversion of an older release's project failed: then
+// its sources are as they were, the store holds none of their assignments,
+// and the .acf is not written (nor later, until an edit or a compile
+// changes the assignments), so that the next load converts it again.
 int hdb_load_project_assignments(hdb_project* project);
 // Gives the compiler root the .acf assignments (kind 16) and reads the last
 // fit (.fit, or its old-format conversion) and the .db0; the result of the

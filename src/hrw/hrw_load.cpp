@@ -57,7 +57,14 @@ hdb_project* hdb_load_project(const char* name, int with_assignments) {
   hdb_inode_copy_subtree(project->user_root, project->compiler_root);
   project->compiler_root->in_compiler_tree = 1;
   if (with_assignments != 0) {
-    hdb_load_project_assignments(project);
+    // A batch run does not open an old project whose conversion failed: its
+    // compile would go without the old assignments and write an assignment
+    // file, and the next load would not convert the project again.  A
+    // windowed session opens it, so that the user can mend its sources.
+    if (hdb_load_project_assignments(project) == 0 && ge_in_command_line_mode() != 0) {
+      hdb_project_release(project);
+      return nullptr;
+    }
     hdb_inode_find_ancillary_files(project->user_root);
   }
   return project;

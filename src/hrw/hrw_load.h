@@ -5,10 +5,11 @@
 #include "mw/mw_types.h"
 
 // A project read from <name>.hif with its user and compiler roots; the
-// assignments are loaded too when with_assignments is set.
+// assignments are loaded too when with_assignments is set.  Null in a batch
+// run when the project is one of an older release whose conversion failed.
 hdb_project* hdb_load_project(const char* name, int with_assignments);
 // The loaded project for path (loading it when needed); null when the
-// path's directory does not exist.
+// path's directory does not exist or loading it failed.
 hdb_project* hdb_get_project(const char* path, int with_assignments);
 // --- Module entry points ---------------------------------------------------------------
 

@@ -137,6 +137,39 @@ TEST_F(Adders, LogicOptionValues) {
   }
 }
 
+TEST_F(Adders, OldNamesNoAssignmentHasAreConversionWarnings) {
+  bak_ctx.source_path = file("top.prb");
+  struct Case {
+    const char* name;
+    const char* value;
+    int (*add)(const char* name, const char* value);
+    const char* warning;  // after "the old assignment "; none for a default value
+  };
+  const Case cases[] = {
+      {"NO_SUCH_OPTION", "on", [](const char* n, const char* v) { return bak_add_logic_option(n, v, "n", false); },
+       "NO_SUCH_OPTION = on is not converted: no logic option of this release has that name"},
+      {"NO_SUCH_OPTION", "on", [](const char* n, const char* v) { return bak_add_device("c", n, v); },
+       "NO_SUCH_OPTION = on is not converted: no logic option of this release has that name"},
+      {"NO_SUCH_TIMING", "20ns", [](const char* n, const char* v) { return bak_add_timing(n, v, "n"); },
+       "NO_SUCH_TIMING = 20ns is not converted: no timing requirement of this release has that name"},
+      {"NO_SUCH_OPTION", "def", [](const char* n, const char* v) { return bak_add_logic_option(n, v, "n", true); },
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    int result = 0;
+    const std::string out = bak_test::printed([&] { result = c.add(c.name, c.value); });
+    EXPECT_EQ(result, 1) << c.name;
+    if (c.warning != nullptr) {
+      EXPECT_NE(out.find("Warning: " + file("top.prb") + ": the old assignment " + c.warning), std::string::npos)
+          << out;
+    } else {
+      EXPECT_EQ(out.find("is not converted"), std::string::npos) << out;
+    }
+    EXPECT_EQ(out.find("nternal"), std::string::npos) << out;
+  }
+  EXPECT_EQ(converted(), "");
+}
+
 TEST_F(Adders, ALogicOptionReplacesTheSameOptionOfAnySource) {
   hrw_asg_add_logic_option(root(), ACF_FILE_ACF, BAK_SOURCE_INI, 1, "S.SLATE", 22, "ON");
   EXPECT_EQ(bak_add_logic_option("SLOW", "OFF", "S.SLATE", true), 1);

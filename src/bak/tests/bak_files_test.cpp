@@ -156,6 +156,19 @@ TEST_F(Files, AnOldFitFileBecomesTheFitAssignments) {
   EXPECT_EQ(read("top.fit"), fit);
 }
 
+TEST_F(Files, AnOldFitFileThatCannotBeReadLeavesTheFitAssignmentsAsTheyWere) {
+  // The pin list breaks off after the device's first pin.
+  write("top.fit", "DESIGN IS \"top\" BEGIN\n  DEVICE \"top\" IS \"BW0610J28\" BEGIN\n    a @ LC5 : OUTPUT;\n");
+  hrw_asg_add_probe(root(), ACF_FILE_FIT, 0, "earlier", "p");
+  const std::string before = dump(ACF_FILE_FIT);
+  int old_format = 0;
+  int result = 1;
+  const std::string out = printed([&] { result = bak_convert_old_fit(project(), &old_format); });
+  EXPECT_EQ(result, 0) << out;
+  EXPECT_EQ(old_format, 1);
+  EXPECT_EQ(dump(ACF_FILE_FIT), before);
+}
+
 TEST_F(Files, AFitFileInAcfSyntaxIsNoOldOne) {
   write("top.fit", "CHIP top\nBEGIN\n\tDEVICE = BW0610J28;\nEND;\n");
   int old_format = 1;
@@ -229,6 +242,19 @@ TEST_F(TextDesign, ThePinFileBecomesAssignments) {
   // Converted with consent: the regions stay to be commented out.
   EXPECT_NE(out.find("holds assignments in the format of an older release"), std::string::npos) << out;
   EXPECT_NE(bak_ctx.bak_tdf_region_list, nullptr);
+  end_run();
+}
+
+TEST_F(TextDesign, ADesignOptionNoAssignmentHasIsAConversionWarning) {
+  compiled();
+  write("top.fin", std::string(" OPTIONS NO_SUCH_NAME = 3;\n") + kOldFin);
+  std::string out = printed([&] { EXPECT_EQ(bak_convert_fin_file(project_path().c_str()), 1); });
+  EXPECT_NE(out.find("Warning: " + file("top.tdf") +
+                     ": the old assignment NO_SUCH_NAME = 3 is not converted: no setting, logic option or timing "
+                     "requirement of this release has that name"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(tagged("tdf").find("CHIP top |  | DEVICE = BW0610J28"), std::string::npos);
   end_run();
 }
 

@@ -183,6 +183,35 @@ TEST_F(Settings, AFileWithAllStylesGetsNoProjectStyle) {
   EXPECT_EQ(lines_with(converted(), "_top"), "");
 }
 
+TEST_F(Settings, OldNamesNoAssignmentHasAreConversionWarnings) {
+  std::string out;
+  ASSERT_EQ(convert("[PROJECT]\n"
+                    "NOT_A_SETTING = 1\n"
+                    "NOT_ONE_EITHER = DEFAULT\n"
+                    "LATTIX_DEVOPT = " + std::string(20, '0') + "\n"
+                    "TURBO = ON\n"
+                    "[S.SLATE]\n"
+                    "NO_SUCH_OPTION = ON\n"
+                    "NO_OTHER_OPTION = def\n"
+                    "XOR = OFF\n",
+                    &out),
+            1);
+  const std::string warning = "Warning: " + file("top.ini") + ": the old assignment ";
+  EXPECT_NE(out.find(warning + "NOT_A_SETTING = 1 is not converted: no project setting of this release has that name"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find(warning + "NO_SUCH_OPTION = ON is not converted: no logic option of this release has that name"),
+            std::string::npos)
+      << out;
+  // Those two only: keys the reader takes itself and default values are no loss.
+  std::size_t warnings = 0;
+  for (std::size_t at = out.find("is not converted"); at != std::string::npos; at = out.find("is not converted", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 2u) << out;
+  EXPECT_EQ(out.find("nternal"), std::string::npos) << out;
+  EXPECT_EQ(setting("XOR_SYNTHESIS"), "DEFINE_LOGIC_SYNTHESIS_STYLE S.SLATE |  | XOR_SYNTHESIS = OFF {ini}\n");
+}
+
 TEST_F(Settings, LinesTheReaderCannotTakeFailTheFile) {
   struct Case {
     const char* text;

@@ -1,6 +1,7 @@
 // The conversions as a whole: when loading a project converts, the modes
-// and ini switches, the backups of the converted sources, the move that puts
-// every file back when one step fails, and a second conversion.
+// and ini switches, the backups of the converted sources, the conversion
+// that puts the store and every file back when one step fails, and a second
+// conversion.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -155,6 +156,86 @@ TEST_F(Run, AFailedSourceMovesNothing) {
   EXPECT_NE(out.find("Can't convert the old assignments of '" + file("top.tdf") + "'"), std::string::npos) << out;
   EXPECT_EQ(read("top.prb"), kPrb);
   EXPECT_FALSE(exists("top.prk") || exists("top.tdk") || exists("top.tdb"));
+}
+
+// --- A conversion that fails part-way ------------------------------------------------------------
+
+// A probe file whose second line cannot be taken: its first line is
+// converted before the conversion fails.
+const char* const kBadPrb = "PROBE p9 a\nNO_SUCH_TYPE x y\n";
+
+TEST_F(Run, AProjectThatFailsAfterItsSettingsFileIsLeftAsItWas) {
+  open();
+  // What an earlier conversion left, which the failed one must not disturb.
+  write("top.prb", kPrb);
+  ASSERT_EQ(convert_project(BAK_MODE_COMMAND), 1);
+  const std::string before = dump();
+  write("top.ini", kIni);
+  write("top.prb", kBadPrb);
+  int found = 0;
+  EXPECT_EQ(bak_convert_old_ini(project(), BAK_MODE_COMMAND, &found), 1);
+  EXPECT_EQ(found, 1);
+  std::string out;
+  EXPECT_EQ(convert_project(BAK_MODE_COMMAND, &out), 0);
+  EXPECT_NE(out.find("Can't convert the old assignments of '" + file("top.prb") + "'"), std::string::npos) << out;
+  EXPECT_NE(out.find("The old project '" + project_path() + "' was not converted"), std::string::npos) << out;
+  // Neither the settings nor the probe that were converted stay, and no
+  // source went to its backup.
+  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(read("top.ini"), kIni);
+  EXPECT_EQ(read("top.prb"), kBadPrb);
+  EXPECT_FALSE(exists("top.ink"));
+  EXPECT_EQ(read("top.prk"), kPrb);
+
+  // Mended, the same conversion goes through and moves both.
+  write("top.prb", kPrb);
+  EXPECT_EQ(bak_convert_old_ini(project(), BAK_MODE_COMMAND, &found), 1);
+  EXPECT_EQ(convert_project(BAK_MODE_COMMAND), 1);
+  EXPECT_NE(tagged("ini"), "");
+  EXPECT_FALSE(exists("top.ini") || exists("top.prb"));
+  EXPECT_EQ(read("top.ink"), kIni);
+  EXPECT_EQ(read("top.prk"), kPrb);
+}
+
+TEST_F(Run, ASettingsFileThatFailsPartWayAddsNothing) {
+  open();
+  const std::string before = dump();
+  // The report flags are set before the unknown section stops the file.
+  const std::string ini = std::string(kIni) + "[NO_SUCH_SECTION]\n";
+  write("top.ini", ini);
+  int found = 1;
+  int result = 1;
+  const std::string out = printed([&] { result = bak_convert_old_ini(project(), BAK_MODE_COMMAND, &found); });
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(found, 0);
+  EXPECT_NE(out.find("Can't convert the old assignments of '" + file("top.ini") + "'"), std::string::npos) << out;
+  EXPECT_NE(out.find("The old project '" + project_path() + "' was not converted"), std::string::npos) << out;
+  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(read("top.ini"), ini);
+  EXPECT_FALSE(exists("top.ink"));
+}
+
+TEST_F(Run, ABatchRunDoesNotOpenAProjectWhoseConversionFailsAndTheNextLoadConvertsIt) {
+  write("top.ini", kIni);
+  write("top.prb", kBadPrb);
+  write("top.tdf", kModernTdf);
+  const std::string out = try_open();
+  EXPECT_EQ(opened_, 0) << out;
+  EXPECT_EQ(hdb_first_project(), nullptr);
+  EXPECT_NE(out.find("Can't convert the old assignments of '" + file("top.prb") + "'"), std::string::npos) << out;
+  EXPECT_NE(out.find("The old project '" + file("top.tdf") + "' was not converted"), std::string::npos) << out;
+  EXPECT_EQ(read("top.ini"), kIni);
+  EXPECT_EQ(read("top.prb"), kBadPrb);
+  EXPECT_EQ(read("top.tdf"), kModernTdf);
+  for (const char* name : {"top.acf", "top.ink", "top.prk", "top.hif"}) EXPECT_FALSE(exists(name)) << name;
+
+  write("top.prb", kPrb);
+  open();
+  EXPECT_NE(tagged("ini"), "");
+  EXPECT_EQ(lines_with(tagged("prb"), "PROBE"), "PROBES | |a | PROBE = p1 {prb}\n");
+  EXPECT_EQ(read("top.ink"), kIni);
+  EXPECT_EQ(read("top.prk"), kPrb);
+  EXPECT_TRUE(exists("top.acf"));
 }
 
 // --- Moving the sources -------------------------------------------------------------------------

@@ -107,14 +107,17 @@ class ConversionTest : public ::testing::Test {
 
   // Opens <dir>/<top> as the batch driver does; what it printed.
   std::string open(const std::string& top = "top.tdf") {
+    std::string out = try_open(top);
+    EXPECT_EQ(opened_, 1) << out;
+    return out;
+  }
+  // The same for an open that may fail; opened_ tells.
+  std::string try_open(const std::string& top = "top.tdf") {
     if (!exists(top)) write(top, "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
-    const std::string base = file(top.substr(0, top.rfind('.')));
     ::testing::internal::CaptureStdout();
     ge_set_src_path(file(top).c_str());
     opened_ = hrw_project_change(file(top).c_str());
-    std::string out = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(opened_, 1) << out;
-    return out;
+    return ::testing::internal::GetCapturedStdout();
   }
   hdb_project* project() const { return hdb_current_project(); }
   hrw_hnode_id root() const { return hrw_get_project_tree_id(); }

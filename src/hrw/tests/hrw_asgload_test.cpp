@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "acf/acf.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_part.h"
 #include "hrw/hrw_asg_api.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kDeviceFamily = 91;
 constexpr int kExplicitFamily = 190;
+constexpr int kSourceIni = 3;
+constexpr int kSourcePrb = 6;
 
 // Families SLATE (2) and BASALT (10); S1 and S2 are offered for automatic
 // selection, SX is not.
@@ -61,6 +64,18 @@ class AsgLoadTest : public ::testing::Test {
     return n;
   }
   std::string acf() const { return qls_test::read_file(dir_.file("top.acf")); }
+  // The .acf assignments of a source.
+  static int count_of_source(hrw_hnode_id node, int source) {
+    int n = 0;
+    for (int section = 1; section < ACF_SECTION_COUNT; ++section) {
+      acf_assignment_info key{};
+      key.file_types = ACF_FILE_ACF;
+      key.section_type = section;
+      key.source = source;
+      while (acf_get_next_assignment(node, &key) != nullptr) ++n;
+    }
+    return n;
+  }
 
   qls_test::TempDir dir_;
 };
@@ -114,6 +129,32 @@ TEST_F(AsgLoadTest, ACorruptAcfIsNeverOverwritten) {
   EXPECT_NE(acf_get_corrupt_flag(top), 0);
   hdb_project_free(hdb_current_project());
   EXPECT_EQ(acf(), corrupt);
+}
+
+TEST_F(AsgLoadTest, AnOldProjectWhoseConversionFailsOpensWithoutItAndWritesNoAcf) {
+  // The settings file converts; the probe file's second line has a type no
+  // release knew, after its first line was converted.
+  const std::string ini = "[PROJECT]\nCOMPILER_REPORT = 1,1,1,1\n";
+  const std::string prb = "PROBE p1 a\nNO_SUCH_TYPE x y\n";
+  qls_test::write_file(dir_.file("top.ini"), ini);
+  qls_test::write_file(dir_.file("top.prb"), prb);
+  const hrw_hnode_id top = open();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(count_of_source(top, kSourceIni) + count_of_source(top, kSourcePrb), 0);
+  hdb_project_write_and_free(hdb_current_project());
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("top.acf")));
+  EXPECT_EQ(qls_test::read_file(dir_.file("top.ini")), ini);
+  EXPECT_EQ(qls_test::read_file(dir_.file("top.prb")), prb);
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("top.ink")) || qls_test::file_exists(dir_.file("top.prk")));
+
+  // Mended, the next load converts it.
+  qls_test::write_file(dir_.file("top.prb"), "PROBE p1 a\n");
+  const hrw_hnode_id again = open();
+  ASSERT_NE(again, nullptr);
+  EXPECT_GT(count_of_source(again, kSourceIni), 0);
+  EXPECT_EQ(count_of_source(again, kSourcePrb), 1);
+  EXPECT_NE(acf().find("PROBE = p1 {prb};"), std::string::npos) << acf();
+  EXPECT_EQ(qls_test::read_file(dir_.file("top.ink")), ini);
 }
 
 TEST_F(AsgLoadTest, TheCompilerSeesTheAcfAndTheLastFit) {

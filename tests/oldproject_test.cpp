@@ -110,7 +110,10 @@ TEST_F(OldProject, AProjectWhoseLaterSourceCannotBeConvertedIsLeftAsItWasUntilIt
   for (const char* name : {"conv.ini", "conv.tdf"}) copy_in(dir_, name);
   qls_test::write_file(dir_.file("conv.prb"), fixture("conv.prb") + "NO_SUCH_TYPE x y\n");
   ASSERT_EQ(bak_test::write_old_schematic(dir_.file("conv.gdf")), 0);
-  const std::map<std::string, std::string> before = files();
+  // The program's own settings file is not the project's: it may be there
+  // before the run (the drawing database's start-up writes it) or not.
+  std::map<std::string, std::string> before = files();
+  before.erase("quellis.ini");
 
   const Outcome failed = quellis(dir_, "-c conv.tdf");
   EXPECT_EQ(failed.status, 1) << failed.out;

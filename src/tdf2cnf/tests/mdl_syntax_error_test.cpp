@@ -167,4 +167,24 @@ TEST_F(SyntaxErrors, NestingDeeperThanTheParserStackIsFatalNotACrash) {
   EXPECT_EQ(result, 1);
 }
 
+// Statements nest on the same stack: a parse tree is never deeper than the
+// stack allows, so the walks over statements that follow stay bounded.
+TEST_F(SyntaxErrors, StatementsNestedDeeperThanTheParserStackAreFatalNotACrash) {
+  auto nested_ifs = [](int depth) {
+    std::string text;
+    for (int k = 0; k < depth; ++k) text += "IF b THEN\n";
+    text += "a = c;\n";
+    for (int k = 0; k < depth; ++k) text += "END IF;\n";
+    return text;
+  };
+  int result = -1;
+  in_body(nested_ifs(400), &result);
+  EXPECT_EQ(result, 0);
+  const std::vector<std::string> fatal = shell.texts(MSG_TYPE_FATAL);
+  ASSERT_EQ(fatal.size(), 1u);
+  EXPECT_NE(fatal[0].find("Constructs are nested too deeply: the parser's stack is full"), std::string::npos);
+  EXPECT_TRUE(in_body(nested_ifs(20), &result).empty());
+  EXPECT_EQ(result, 1);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 // 0666 less the umask) that replaces the target only when the channel is
 // closed after a complete write; a failure leaves the target as it was.
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -316,10 +317,13 @@ void ged_u_io_read_file(ged_io_id id, ged_io_channel channel, void* target, std:
     return;
   }
   if (channel == GED_IO_CLIPBOARD) {
-    if (clp_file_idx + count <= clp_file_len) {
-      std::memcpy(out, clp_file + clp_file_idx, count);
-      clp_file_idx += count;
-    }
+    // A block cut short reads its last bytes and zeros past them, as a file
+    // does, and is then at its end: the reader's next label is "none", so
+    // a record loop ends instead of reading the same record for ever.
+    std::size_t n = std::min(count, clp_file_len - clp_file_idx);
+    std::memcpy(out, clp_file + clp_file_idx, n);
+    std::memset(out + n, 0, count - n);
+    clp_file_idx += n;
     return;
   }
   if (channel == GED_IO_TEXT) return;

@@ -174,6 +174,13 @@ TEST_F(Clipboard, DamagedBlocksAreRefusedAndTakeBackWhatTheyAdded) {
   EXPECT_EQ(count(h, GIO_SYMBOL), 0);
   EXPECT_EQ(count(h, GIO_SAVE), 0);
   GlobalFree(cut);
+  // A block that ends inside its first line record is refused: the record
+  // reads its missing bytes as zeros and the block is at its end.
+  HGLOBAL short_line = make_block({'G', 'D', 'F', 0, 0, 0, 'f', 'j', 'h', 0, '(', 0, 'k', 'q', ')', 0});
+  EXPECT_EQ(run([&] { gio_read_clp_gdf(h, short_line, nullptr); }), GED_ST_FILE_CONTENT);
+  EXPECT_EQ(count(h, GIO_HLINE), 1);
+  EXPECT_EQ(count(h, GIO_SAVE), 0);
+  GlobalFree(short_line);
 }
 
 }  // namespace

@@ -175,12 +175,17 @@ TEST_F(ToolWindows, TheHierarchyDisplayOnAThreeLevelProject) {
   ASSERT_EQ(xdotool("key alt+v f"), 0);
   ASSERT_TRUE(state("zoom=2 selected=0 collapsed=0"));
 
-  // An area over the whole tree selects every file.
-  ASSERT_EQ(xdotool("mousemove " + std::to_string(client[0] + 1) + " " + std::to_string(client[1] + 1) +
-                    " mousedown 1 mousemove " + std::to_string(client[0] + 200) + " " +
-                    std::to_string(client[1] + 120) + " mousemove " + std::to_string(client[0] + client[2] - 4) +
-                    " " + std::to_string(client[1] + client[3] - 4) + " mouseup 1"),
-            0);
+  // An area over the whole tree selects every file.  Each step of the drag
+  // is its own command with a pause, so that a loaded machine cannot fold
+  // the press into the moves around it.
+  auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+  for (const std::string& step :
+       {"mousemove " + at(client[0] + 1, client[1] + 1), std::string("mousedown 1"),
+        "mousemove " + at(client[0] + 200, client[1] + 120),
+        "mousemove " + at(client[0] + client[2] - 4, client[1] + client[3] - 4), std::string("mouseup 1")}) {
+    ASSERT_EQ(xdotool(step), 0) << step;
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
   ASSERT_TRUE(state("zoom=2 selected=4 collapsed=0"));
   keep("selected.png");
 

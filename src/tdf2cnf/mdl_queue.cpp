@@ -127,16 +127,16 @@ void switch_context_flags(int token) {
   }
 }
 
-// Fills a queue element with the scanner's current token.
-void fill_with_current_token(mdl_tokelem& element) {
-  element.code = mdl_token;
-  element.line = mdl_token_line;
-  element.column = static_cast<std::uint8_t>(mdl_token_column);
-  element.file_id = static_cast<std::uint8_t>(mdl_token_file_id);
+// Fills a queue element; text is clipped to what the element holds.
+void fill_element(mdl_tokelem& element, int code, std::int32_t line, int column, int file_id, const char* text,
+                  int length) {
+  element.code = code;
+  element.line = line;
+  element.column = static_cast<std::uint8_t>(column);
+  element.file_id = static_cast<std::uint8_t>(file_id);
   const int most = static_cast<int>(sizeof element.text) - 1;
-  const int length = mdl_token_buffer_index;
-  element.length = length >= 0 && length <= most ? length : static_cast<int>(strnlen(mdl_token_buffer, most));
-  std::memcpy(element.text, mdl_token_buffer, static_cast<std::size_t>(element.length));
+  element.length = length >= 0 && length <= most ? length : static_cast<int>(strnlen(text, most));
+  std::memcpy(element.text, text, static_cast<std::size_t>(element.length));
   element.text[element.length] = '\0';
 }
 
@@ -246,14 +246,7 @@ void mdl_init_token_queue() { empty_token_queue(); }
 mdl_tokelem mdl_create_tokelem(int code, std::int32_t line, int column, int file_id, const char* text,
                                int length) {
   mdl_tokelem element;
-  element.code = code;
-  element.line = line;
-  element.column = static_cast<std::uint8_t>(column);
-  element.file_id = static_cast<std::uint8_t>(file_id);
-  const int most = static_cast<int>(sizeof element.text) - 1;
-  element.length = length >= 0 && length <= most ? length : static_cast<int>(strnlen(text, most));
-  std::memcpy(element.text, text, static_cast<std::size_t>(element.length));
-  element.text[element.length] = '\0';
+  fill_element(element, code, line, column, file_id, text, length);
   return element;
 }
 
@@ -274,7 +267,10 @@ mdl_tokelem* next_free_slot() {
 }
 
 void enqueue_current_token() {
-  if (mdl_tokelem* slot = next_free_slot()) fill_with_current_token(*slot);
+  mdl_tokelem* slot = next_free_slot();
+  if (slot == nullptr) return;
+  fill_element(*slot, mdl_token, mdl_token_line, mdl_token_column, mdl_token_file_id, mdl_token_buffer,
+               mdl_token_buffer_index);
 }
 
 }  // namespace

@@ -257,12 +257,30 @@ void error_at_ch(msg_id id) { mdl_lcf_locate_msg(mdl_ch_line, mdl_ch_column, mdl
 void skip_space() {
   clear_token();
   read_ch();
-  mark_token_start();
-  while (is_space(mdl_ch)) {
+  if (is_space(mdl_ch)) {
+    // The run of blanks, read as read_ch would read them with the position
+    // kept in locals; the token text is then just the first other character.
+    std::FILE* const fp = mdl_tdf_fp;
+    std::int32_t line = mdl_ch_line;
+    int column = mdl_ch_column;
+    int c = mdl_ch;
+    do {
+      if (c == '\n') {
+        if (line != INT32_MAX) ++line;
+        column = 1;
+      } else if (column != 255) {
+        ++column;
+      }
+      const int next = fp != nullptr ? getc_unlocked(fp) : EOF;
+      c = next == EOF ? -1 : next;
+    } while (is_space(c));
+    mdl_ch = c;
+    mdl_ch_line = line;
+    mdl_ch_column = static_cast<std::uint8_t>(column);
     clear_token();
-    read_ch();
-    mark_token_start();
+    append_to_token(c);
   }
+  mark_token_start();
 }
 
 // --- Pieces shared by both modes ---
@@ -335,8 +353,27 @@ int scan_quoted_name() {
 
 // The rest of a name in design-text mode, then its keyword.
 int finish_name() {
-  do read_ch();
-  while (is_name_char(mdl_ch));
+  read_ch();
+  if (is_name_char(mdl_ch)) {
+    // The run of name characters, read as read_ch would read them but with
+    // the column and the text's length kept in locals: none of them is a
+    // line end, so only the column moves.
+    std::FILE* const fp = mdl_tdf_fp;
+    int column = mdl_ch_column;
+    int index = mdl_token_buffer_index;
+    int c = mdl_ch;
+    do {
+      if (column != 255) ++column;
+      const int next = fp != nullptr ? getc_unlocked(fp) : EOF;
+      c = next == EOF ? -1 : next;
+      mdl_token_buffer[index] = static_cast<char>(c & 0xFF);
+      if (index < MDL_TOKEN_TEXT_LIMIT) ++index;
+    } while (is_name_char(c));
+    mdl_token_buffer[index] = '\0';
+    mdl_ch = c;
+    mdl_ch_column = static_cast<std::uint8_t>(column);
+    mdl_token_buffer_index = index;
+  }
   unget_ch();
   return mdl_keyword_of_string(mdl_token_buffer);
 }

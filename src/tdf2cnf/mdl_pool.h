@@ -41,9 +41,11 @@ class mdl_arena {
     for (Block& b : blocks_) MDL_UNPOISON(b.memory.get(), b.size);
   }
 
-  // size bytes aligned for any record, or null when memory runs out.
-  void* take(std::size_t size) {
-    size = (size + kAlign - 1) & ~(kAlign - 1);
+  // size bytes aligned for any record (or for align, a power of two no
+  // larger), or null when memory runs out.
+  void* take(std::size_t size, std::size_t align = kAlign) {
+    size = (size + align - 1) & ~(align - 1);
+    used_ = (used_ + align - 1) & ~(align - 1);
     while (current_ < blocks_.size() && used_ + size > blocks_[current_].size) {
       ++current_;
       used_ = 0;
@@ -111,7 +113,8 @@ class mdl_record_pool {
       MDL_UNPOISON(record, sizeof(T));
       return record;
     }
-    return arena_.take(sizeof(T));
+    // Packed at the record's own alignment: less memory to stream through.
+    return arena_.take(sizeof(T), alignof(T));
   }
   void give(T* record) {
     try {

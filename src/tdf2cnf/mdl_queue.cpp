@@ -127,11 +127,21 @@ void switch_context_flags(int token) {
   }
 }
 
-// The scanner's current token as a queue element.
-mdl_tokelem current_token_element() {
-  return mdl_create_tokelem(mdl_token, mdl_token_line, mdl_token_column, mdl_token_file_id, mdl_token_buffer,
-                            mdl_token_buffer_index);
+// Fills a queue element; text is clipped to what the element holds.
+void fill_element(mdl_tokelem& element, int code, std::int32_t line, int column, int file_id, const char* text,
+                  int length) {
+  element.code = code;
+  element.line = line;
+  element.column = static_cast<std::uint8_t>(column);
+  element.file_id = static_cast<std::uint8_t>(file_id);
+  const int most = static_cast<int>(sizeof element.text) - 1;
+  element.length = length >= 0 && length <= most ? length : static_cast<int>(strnlen(text, most));
+  std::memcpy(element.text, text, static_cast<std::size_t>(element.length));
+  element.text[element.length] = '\0';
 }
+
+// Queues the scanner's current token, written straight into its slot.
+void enqueue_current_token();
 
 // Copies an element with only as much of its text as it holds.
 void copy_element(mdl_tokelem& target, const mdl_tokelem& source) {
@@ -149,7 +159,7 @@ void copy_element(mdl_tokelem& target, const mdl_tokelem& source) {
 bool take_instance_name() {
   while (mdl_queue_length() < MDL_MAX_QUEUE_LEN) {
     mdl_tdf_lexer();
-    mdl_enqueue_token(current_token_element());
+    enqueue_current_token();
   }
   if (!mdl_queue_matches_pattern(MDL_OPER_NAME_PATRN, 3) &&
       !mdl_queue_matches_pattern(MDL_FUNC_NAME_PATRN, 4)) {
@@ -236,28 +246,37 @@ void mdl_init_token_queue() { empty_token_queue(); }
 mdl_tokelem mdl_create_tokelem(int code, std::int32_t line, int column, int file_id, const char* text,
                                int length) {
   mdl_tokelem element;
-  element.code = code;
-  element.line = line;
-  element.column = static_cast<std::uint8_t>(column);
-  element.file_id = static_cast<std::uint8_t>(file_id);
-  const int most = static_cast<int>(sizeof element.text) - 1;
-  element.length = length >= 0 && length <= most ? length : static_cast<int>(strnlen(text, most));
-  std::memcpy(element.text, text, static_cast<std::size_t>(element.length));
-  element.text[element.length] = '\0';
+  fill_element(element, code, line, column, file_id, text, length);
   return element;
 }
 
-void mdl_enqueue_token(const mdl_tokelem& element) {
+namespace {
+
+// The slot the next queued element goes to, or null when the queue is full.
+mdl_tokelem* next_free_slot() {
   if (mdl_queue_length() >= MDL_MAX_QUEUE_LEN) {
     mdl_internal_error();
-    return;
+    return nullptr;
   }
   if (empty) {
     empty = false;
   } else {
     head = (head + 1) & (MDL_MAX_QUEUE_LEN - 1);
   }
-  copy_element(mdl_token_queue[head], element);
+  return &mdl_token_queue[head];
+}
+
+void enqueue_current_token() {
+  mdl_tokelem* slot = next_free_slot();
+  if (slot == nullptr) return;
+  fill_element(*slot, mdl_token, mdl_token_line, mdl_token_column, mdl_token_file_id, mdl_token_buffer,
+               mdl_token_buffer_index);
+}
+
+}  // namespace
+
+void mdl_enqueue_token(const mdl_tokelem& element) {
+  if (mdl_tokelem* slot = next_free_slot()) copy_element(*slot, element);
 }
 
 const mdl_tokelem& mdl_dequeue_token() {
@@ -365,7 +384,7 @@ void mdl_get_token() {
     switch_context_flags(mdl_token);
     if (fresh && mdl_token == IDENTIFIER_TOK && !mdl_in_ternary_context && !mdl_use_device_tokens) {
       // Look past the name before it is delivered.
-      mdl_enqueue_token(current_token_element());
+      enqueue_current_token();
       continue;
     }
     break;

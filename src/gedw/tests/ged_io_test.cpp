@@ -160,13 +160,20 @@ TEST_F(Io, ClipboardBlockReadsLabelsAndNumbers) {
   EXPECT_TRUE(ged_u_io_is_label(io_, GED_IO_CLIPBOARD, 0x65, false));
   EXPECT_TRUE(ged_u_io_read_label(io_, GED_IO_CLIPBOARD, 0x65, true));
   EXPECT_FALSE(ged_u_io_read_label(io_, GED_IO_CLIPBOARD, 0x65, false));
+  // A read past the block's end takes what is left, zeros the rest and
+  // leaves the block at its end, so that no reader loops on it.
   std::size_t left = ged_u_io_bytes_left(GED_IO_CLIPBOARD);
-  char big[2048] = {};
-  ged_u_io_read_file(io_, GED_IO_CLIPBOARD, big, left + 1);
-  EXPECT_EQ(big[0], 0) << "a read past the block's end copies nothing";
-  EXPECT_EQ(ged_u_io_bytes_left(GED_IO_CLIPBOARD), left);
-  ged_u_io_read_file(io_, GED_IO_CLIPBOARD, big, left);
+  ASSERT_GE(left, 6u);
+  ASSERT_LT(left + 3, 2048u);
+  char big[2048];
+  std::memset(big, 0x55, sizeof big);
+  ged_u_io_read_file(io_, GED_IO_CLIPBOARD, big, left + 2);
+  EXPECT_EQ(std::string(big, 6), std::string("\x01\x02\x03\x04\x05\x06"));
+  EXPECT_EQ(std::string(big + left, 3), std::string("\0\0\x55", 3));
+  EXPECT_EQ(ged_u_io_bytes_left(GED_IO_CLIPBOARD), 0u);
   EXPECT_EQ(ged_u_io_get_label(GED_IO_CLIPBOARD), GED_IO_NO_LABEL);
+  ged_u_io_read_file(io_, GED_IO_CLIPBOARD, big, 1);
+  EXPECT_EQ(big[0], 0);
   EXPECT_FALSE(ged_u_io_read_label(io_, GED_IO_CLIPBOARD, 0, false));
   ged_u_io_close_file(io_, GED_IO_CLIPBOARD);
   GlobalFree(block);

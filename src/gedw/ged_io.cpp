@@ -49,6 +49,17 @@ ged_inst_table<io_inst, GED_MEM_IO_INST> inst_list;
 unsigned char io_buffer[GED_IO_BUFFER_SIZE];
 int buf_idx = 0;
 int bytes_in_io_buf = 0;
+// Beneath the buffer, a file read is taken from the disk in large blocks
+// and handed to the buffer 512 bytes at a time, sparing a system call per
+// buffer.  The block belongs to one descriptor; before another descriptor
+// reads, or its own is positioned or closed, the bytes not yet handed out go
+// back by moving the file position back, so every file stands where reading
+// it 512 bytes at a time would have left it.
+constexpr std::size_t kReadAhead = 64 * 1024;
+unsigned char read_ahead[kReadAhead];
+int ahead_fd = -1;
+std::size_t ahead_idx = 0;
+std::size_t ahead_len = 0;
 unsigned char* clp_file = nullptr;
 std::size_t clp_file_len = 0;
 std::size_t clp_file_idx = 0;
@@ -115,9 +126,44 @@ int open_fd(io_channel& ch, ged_io_channel channel, int mode) {
   return create_temp(ch, flags);
 }
 
+// Gives the read-ahead block up; unless its descriptor is about to be closed
+// or positioned anew, the bytes not handed out go back to the file.
+void drop_read_ahead(bool give_back) {
+  if (give_back && ahead_fd >= 0 && ahead_idx < ahead_len)
+    ge_lseek(ahead_fd, -static_cast<off_t>(ahead_len - ahead_idx), SEEK_CUR);
+  ahead_fd = -1;
+  ahead_idx = ahead_len = 0;
+}
+
+void drop_read_ahead_of(int fd) {
+  if (fd >= 0 && ahead_fd == fd) drop_read_ahead(false);
+}
+
+// The next at most 512 bytes of a file into the buffer, as one read of them
+// would give them: a count, 0 at the end, or negative on a read error.
+ssize_t read_block(int fd) {
+  if (ahead_fd != fd) {
+    drop_read_ahead(true);
+    ahead_fd = fd;
+  }
+  if (ahead_idx == ahead_len) {
+    ssize_t n = ge_read(fd, read_ahead, kReadAhead);
+    if (n <= 0) {
+      ahead_idx = ahead_len = 0;
+      return n;
+    }
+    ahead_idx = 0;
+    ahead_len = static_cast<std::size_t>(n);
+  }
+  std::size_t n = std::min(static_cast<std::size_t>(GED_IO_BUFFER_SIZE), ahead_len - ahead_idx);
+  std::memcpy(io_buffer, read_ahead + ahead_idx, n);
+  ahead_idx += n;
+  return static_cast<ssize_t>(n);
+}
+
 // Reads the first block after the header into the buffer without consuming it.
 void prime(io_inst& inst, io_channel& ch, ged_io_channel channel) {
-  ssize_t n = ge_read(ch.fd, io_buffer, GED_IO_BUFFER_SIZE);
+  ssize_t n = read_block(ch.fd);
   ged_u_err_haveto(inst.err, n >= 0, GED_ST_FILE_READ, channel);
   buf_idx = 0;
   bytes_in_io_buf = static_cast<int>(n);
@@ -176,6 +222,7 @@ void write_block(io_inst& inst, io_channel& ch, ged_io_channel channel, int coun
 // Ends a file channel: a complete write replaces its target, an abandoned one
 // is removed.
 void finish_file(io_inst& inst, io_channel& ch, ged_io_channel channel) {
+  drop_read_ahead_of(ch.fd);
   if (ch.fd >= 0) ge_close(ch.fd);
   ch.fd = -1;
   bool replace = ch.mode == GED_IO_WRITE && !ch.abandoned;
@@ -302,6 +349,7 @@ void ged_u_io_seek_file(ged_io_id id, ged_io_channel channel, long offset) {
   }
   if (channel == GED_IO_TEXT) return;
   if (ch.mode == GED_IO_WRITE) ged_u_io_write_file_end(id, channel);
+  drop_read_ahead_of(ch.fd);
   ged_u_err_haveto(inst.err, ge_lseek(ch.fd, offset, SEEK_SET) == offset, GED_ST_FILE_READ, channel);
   empty_buffer();
   if (ch.mode == GED_IO_READ) prime(inst, ch, channel);

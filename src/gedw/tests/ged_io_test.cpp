@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -196,6 +197,39 @@ TEST_F(Io, ReadsRefillTheBufferAcrossBlocksAndSeeks) {
   EXPECT_EQ(ged_u_io_get_label(GED_IO_DRAWING), GED_IO_NO_LABEL);
   ged_u_io_seek_file(io_, GED_IO_DRAWING, 8 + 27);
   EXPECT_EQ(ged_u_io_get_label(GED_IO_DRAWING), 'b');
+  ged_u_io_close_file(io_, GED_IO_DRAWING);
+}
+
+// A file of several read-ahead blocks comes through whole in reads of odd
+// sizes, and a seek backwards or forwards lands on the byte asked for.
+TEST_F(Io, LargeFilesReadWholeAndSeekAnywhere) {
+  std::string body;
+  for (int i = 0; i < 200000; ++i) body += static_cast<char>('a' + (i * 7 + i / 26) % 26);
+  native(dir_.file("huge.gdf"), "GDF", 6, body);
+  ged_u_io_set_file_name(io_, GED_IO_DRAWING, dir_.file("huge.gdf").c_str());
+  ASSERT_EQ(run([&] { ged_u_io_open_file(io_, GED_IO_DRAWING, GED_IO_READ, nullptr); }), 0);
+  std::string got(body.size(), '\0');
+  std::size_t at = 0;
+  for (std::size_t step = 1; at < body.size(); step = step % 1500 + 37) {
+    std::size_t n = std::min(step, body.size() - at);
+    ged_u_io_read_file(io_, GED_IO_DRAWING, got.data() + at, n);
+    at += n;
+  }
+  EXPECT_EQ(got, body);
+  EXPECT_EQ(ged_u_io_get_label(GED_IO_DRAWING), GED_IO_NO_LABEL);
+  for (std::size_t offset : {150000u, 70000u, 65536u, 3u, 199999u}) {
+    ged_u_io_seek_file(io_, GED_IO_DRAWING, static_cast<long>(8 + offset));
+    EXPECT_EQ(ged_u_io_get_label(GED_IO_DRAWING), body[offset]) << offset;
+    char two[2] = {};
+    ged_u_io_read_file(io_, GED_IO_DRAWING, two, offset + 2 <= body.size() ? 2 : 1);
+    EXPECT_EQ(two[0], body[offset]) << offset;
+  }
+  ged_u_io_close_file(io_, GED_IO_DRAWING);
+  // A file opened after it reads from its own start.
+  native(dir_.file("small.gdf"), "GDF", 6, "xyz");
+  ged_u_io_set_file_name(io_, GED_IO_DRAWING, dir_.file("small.gdf").c_str());
+  ASSERT_EQ(run([&] { ged_u_io_open_file(io_, GED_IO_DRAWING, GED_IO_READ, nullptr); }), 0);
+  EXPECT_EQ(ged_u_io_get_label(GED_IO_DRAWING), 'x');
   ged_u_io_close_file(io_, GED_IO_DRAWING);
 }
 

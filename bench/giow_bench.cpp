@@ -94,7 +94,8 @@ void generate() {
       add_line(h, GIO_VLINE, {x + 40, y}, {x + 40, y + 50}, 0);
       if (w % (kWires / 2 / kNamedWires) != 0) continue;
       gio_record_id line = gio_rec_list_last(h, GIO_HLINE);
-      std::string name = "n" + std::to_string(w);
+      std::string name = "n";
+      name += std::to_string(w);
       gio_record_id t = gio_text_create(h, GIO_LINETEXT, {x + 2, y + 2}, 1, 0, 8, 1, 1, GIO_ATTR_NODE_NAME, 0, "",
                                         name.c_str());
       gio_rec_set_parent(h, GIO_LINETEXT, t, GIO_HLINE, line);

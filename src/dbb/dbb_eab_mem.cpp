@@ -115,7 +115,9 @@ int dbb_eab_generate_required_ports(int outputs, int inputs) {
   std::string names;
   const std::size_t limit = static_cast<std::size_t>(outputs + inputs + extra) * kPortNameSize;
   for (int j = 0; j < outputs; ++j) {
-    const std::int32_t port = dbb_eab_create_port(DBRT_OPORT, 0, ("Q" + std::to_string(j)).c_str(), symbols, &names);
+    std::string name = "Q";
+    name += std::to_string(j);
+    const std::int32_t port = dbb_eab_create_port(DBRT_OPORT, 0, name.c_str(), symbols, &names);
     db_rec<db_port>(port)->port_flags = DBB_PORT_READ;
     *db_source(db_ptr(dbb_eab_outputs[static_cast<std::size_t>(j)]), 0) = port;
   }

@@ -69,7 +69,8 @@ std::string dump(const std::vector<Image>& images) {
         out += " '" + r.text(56).substr(0, r.text(56).size() - 1) + "'";
         break;
       case DBRT_PART:
-        out += " " + r.text(52);
+        out += ' ';
+        out += r.text(52);
         field("turbo", r.word(40));
         field("word4", r.word(24));
         break;
@@ -95,7 +96,10 @@ std::string dump(const std::vector<Image>& images) {
         field("net_id", r.word(12));
         name("symbol", 24);
         out += " [";
-        for (int k = 0; k < r.word(32); ++k) out += (k ? " " : "") + std::to_string(r.word(36 + 4 * k));
+        for (int k = 0; k < r.word(32); ++k) {
+          if (k) out += ' ';
+          out += std::to_string(r.word(36 + 4 * k));
+        }
         out += "]";
         break;
       default: {
@@ -117,7 +121,10 @@ std::string dump(const std::vector<Image>& images) {
         int slots = info.inputs;
         if (r.type == DBRT_STATE || r.type == DBRT_STATE_REF || r.type == DBRT_STATE_BIT) slots = 0;
         out += " (";
-        for (int k = 0; k < slots; ++k) out += (k ? " " : "") + std::to_string(r.word(72 + 4 * k));
+        for (int k = 0; k < slots; ++k) {
+          if (k) out += ' ';
+          out += std::to_string(r.word(72 + 4 * k));
+        }
         out += ")";
         if (r.type == DBRT_MACHINE) {
           field("reset", r.word(96));

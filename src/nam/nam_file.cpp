@@ -7,10 +7,13 @@
 // The reader takes the whole file into memory, checks every field, and
 // loads nothing when anything is wrong.
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -697,6 +700,53 @@ int nam_write_names_db(nam_db_id id) {
 
 // --- Reading ------------------------------------------------------------------------------
 
+namespace {
+
+// The whole text of a file, in memory of the module's own: a large file's
+// text lands on huge pages, which the kernel hands out zeroed, instead of
+// a buffer zeroed once more and faulted in page by page.
+class nam_file_text {
+ public:
+  // Reads the file to its end (it may have grown since its size was
+  // taken); false with errno set when it cannot be read or memory ran out.
+  bool read(int fd) {
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return false;
+    std::size_t want = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 4096;
+    for (;;) {
+      if (size_ == capacity_ && !grow(std::max(want, capacity_ * 2))) return false;
+      const ssize_t got = ::read(fd, area_.get() + size_, capacity_ - size_);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return false;
+      if (got == 0) return true;
+      size_ += static_cast<std::size_t>(got);
+    }
+  }
+  std::string_view view() const {
+    return size_ == 0 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(area_.get()), size_);
+  }
+
+ private:
+  bool grow(std::size_t bytes) {
+    std::size_t got = 0;
+    nam_area bigger = nam_allocate_area(bytes, &got);
+    if (bigger == nullptr) {
+      errno = ENOMEM;
+      return false;
+    }
+    if (size_ != 0) std::memcpy(bigger.get(), area_.get(), size_);
+    area_ = std::move(bigger);
+    capacity_ = got;
+    return true;
+  }
+
+  nam_area area_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace
+
 int nam_read_ndb_file(const char* path, nam_db_id* id) {
   nam_require(::access(path, R_OK) == 0, "access(db_path, 04) == 0");
   *id = NAM_INVALID_NAM_ID;
@@ -707,25 +757,14 @@ int nam_read_ndb_file(const char* path, nam_db_id* id) {
     return NAME_OUT_OF_MEMORY;
   }
   enum { kNone, kMemory, kOpen, kFormat, kClose, kTagWrong } failure = kNone;
-  std::string text;
-  bool closed = true;
-  if (std::FILE* file = std::fopen(path, "r")) {
-    try {
-      std::fseek(file, 0, SEEK_END);
-      const long size = std::ftell(file);
-      std::rewind(file);
-      text.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-      text.resize(std::fread(text.data(), 1, text.size(), file));
-      char chunk[1 << 12];
-      for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, n);
-    } catch (const std::bad_alloc&) {
-      failure = kMemory;
-    }
-    closed = std::fclose(file) == 0;
+  nam_file_text text;
+  if (const int fd = ::open(path, O_RDONLY | O_CLOEXEC); fd >= 0) {
+    if (!text.read(fd)) failure = errno == ENOMEM ? kMemory : kOpen;
+    if (::close(fd) != 0 && failure == kNone) failure = kClose;
   } else {
     failure = kOpen;
   }
-  nam_reader in{text};
+  nam_reader in{text.view()};
   std::string_view tag;
   if (failure == kNone && !(in.token(11, &tag) && tag == kTag)) failure = kTagWrong;
   if (failure == kNone) {
@@ -739,7 +778,6 @@ int nam_read_ndb_file(const char* path, nam_db_id* id) {
     }
     if (status != kReadOk) failure = status == kReadMemory ? kMemory : kFormat;
   }
-  if (failure == kNone && !closed) failure = kClose;
   if (failure != kNone) {
     nam_free_db(&db);
     if (failure == kMemory)

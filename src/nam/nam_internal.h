@@ -206,6 +206,19 @@ void nam_free_record_block(void* block);
 void nam_free_node_block(void* block);
 // Frees the whole pool at once.
 void nam_free_all_memory();
+
+// Zero-filled memory of the module's own: areas of 2 MiB and more are
+// mapped on huge-page boundaries, rounded up to whole huge pages and offered
+// to the kernel for huge pages (a page fault per 2 MiB instead of per 4 KiB);
+// smaller ones come from the heap.
+struct nam_area_free {
+  std::size_t mapped = 0;  // the mapping's length; 0 for heap memory
+  void operator()(std::byte* memory) const;
+};
+using nam_area = std::unique_ptr<std::byte[], nam_area_free>;
+// At least `bytes` of zeroed memory, its usable size in *got; null when
+// none is left.
+nam_area nam_allocate_area(std::size_t bytes, std::size_t* got);
 // A new, empty name record or tree node from the pool, or null.
 name_info* nam_new_name_info();
 nam_tree_node* nam_new_tree_node(name_info* info);

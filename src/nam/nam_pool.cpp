@@ -23,6 +23,36 @@
 
 namespace {
 
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+
+}  // namespace
+
+void nam_area_free::operator()(std::byte* memory) const {
+  if (mapped != 0)
+    ::munmap(memory, mapped);
+  else
+    std::free(memory);
+}
+
+nam_area nam_allocate_area(std::size_t bytes, std::size_t* got) {
+  *got = bytes;
+  if (bytes < kHugePage) return nam_area(static_cast<std::byte*>(std::calloc(1, bytes)), nam_area_free{0});
+  const std::size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* area = ::mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (area == MAP_FAILED) return nam_area(nullptr, nam_area_free{0});
+  // The area is one huge page longer than needed: the start moves up to
+  // a boundary, and what lies before and after is given back.
+  auto* start = static_cast<std::byte*>(area);
+  const std::size_t lead = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+  if (lead != 0) ::munmap(start, lead);
+  ::munmap(start + lead + mapped, kHugePage - lead);
+  ::madvise(start + lead, mapped, MADV_HUGEPAGE);  // a hint: without it the area still works
+  *got = mapped;
+  return nam_area(start + lead, nam_area_free{mapped});
+}
+
+namespace {
+
 class block_class {
  public:
   explicit block_class(std::size_t size) : size_((size + 7) / 8 * 8) {}
@@ -67,47 +97,14 @@ class block_class {
   }
 
  private:
-  static constexpr std::size_t kHugePage = std::size_t{2} << 20;
-
-  // Gives a chunk back: a mapping of `mapped` bytes, or (0) the heap's.
-  struct free_memory {
-    std::size_t mapped = 0;
-    void operator()(std::byte* memory) const {
-      if (mapped != 0)
-        ::munmap(memory, mapped);
-      else
-        std::free(memory);
-    }
-  };
-  using chunk_memory = std::unique_ptr<std::byte[], free_memory>;
   struct chunk {
-    chunk_memory memory;
+    nam_area memory;
     std::size_t blocks;
   };
 
-  // Zero-filled memory for at least `bytes`, its size in *got; null when
-  // none is left.  A large chunk is mapped on huge-page boundaries and
-  // rounded up to whole huge pages, which its blocks then fill.
-  static chunk_memory allocate(std::size_t bytes, std::size_t* got) {
-    *got = bytes;
-    if (bytes < kHugePage) return chunk_memory(static_cast<std::byte*>(std::calloc(1, bytes)), free_memory{0});
-    const std::size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* area = ::mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (area == MAP_FAILED) return chunk_memory(nullptr, free_memory{0});
-    // The area is one huge page longer than needed: the start moves up to
-    // a boundary, and what lies before and after is given back.
-    auto* start = static_cast<std::byte*>(area);
-    const std::size_t lead = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
-    if (lead != 0) ::munmap(start, lead);
-    ::munmap(start + lead + mapped, kHugePage - lead);
-    ::madvise(start + lead, mapped, MADV_HUGEPAGE);  // a hint: without it the chunk still works
-    *got = mapped;
-    return chunk_memory(start + lead, free_memory{mapped});
-  }
-
   bool grow() {
     std::size_t bytes = 0;
-    chunk_memory memory = allocate((std::size_t{256} << std::min<std::size_t>(chunks_.size(), 8)) * size_, &bytes);
+    nam_area memory = nam_allocate_area((std::size_t{256} << std::min<std::size_t>(chunks_.size(), 8)) * size_, &bytes);
     if (memory == nullptr) return false;
     const std::size_t blocks = bytes / size_;
     try {

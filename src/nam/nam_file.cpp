@@ -499,7 +499,7 @@ struct nam_lines_read {
 
 // Notes the line just read, which held the order and the bits.
 void note_line(const nam_db* db, std::size_t line, std::uint32_t order, std::uint32_t bits, nam_lines_read* lines) {
-  const std::vector<name_info*>& table = db->name_infos;
+  const nam_info_table& table = db->name_infos;
   lines->bits |= bits;
   if (lines->in_name_order)
     lines->in_name_order =
@@ -520,7 +520,7 @@ int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version, nam_lin
 }
 
 // Every synonym class runs from its head through its members, each naming the head.
-bool classes_are_sound(const std::vector<name_info*>& table) {
+bool classes_are_sound(const nam_info_table& table) {
   std::vector<bool> reached(table.size(), false);
   for (std::size_t k = 1; k < table.size(); ++k) {
     const name_info* head = table[k];
@@ -537,7 +537,7 @@ bool classes_are_sound(const std::vector<name_info*>& table) {
 
 // Every chain link has one predecessor at most, and every chain parent
 // reaches its member along the links.
-bool chains_are_sound(const std::vector<name_info*>& table) {
+bool chains_are_sound(const nam_info_table& table) {
   const std::size_t n = table.size();
   std::vector<std::uint32_t> predecessors(n, 0), component(n, 0), position(n, 0);
   std::vector<bool> cycle(n, false);
@@ -567,7 +567,7 @@ bool chains_are_sound(const std::vector<name_info*>& table) {
 
 // Builds a balanced tree of table[low..high] (in name order) below parent;
 // *height is its height.  False when a node could not be made.
-bool build_sorted(std::vector<name_info*>& table, std::size_t low, std::size_t high, nam_tree_node* parent,
+bool build_sorted(nam_info_table& table, std::size_t low, std::size_t high, nam_tree_node* parent,
                   nam_tree_node** slot, int* height) {
   *height = 0;
   if (low > high) return true;
@@ -620,7 +620,7 @@ int nam_fread_name_infos(nam_reader& in, nam_db* db, int version, nam_lines_read
 // 1 with the tree built, 0 when memory ran out, -1 when two lines name one
 // name.  Names that the reader saw in name order need no second look.
 int nam_generate_trees_from_name_infos(nam_db* db, bool in_name_order) {
-  std::vector<name_info*>& table = db->name_infos;
+  nam_info_table& table = db->name_infos;
   const std::size_t count = table.size() > 0 ? table.size() - 1 : 0;
   db->num_tree_nodes[NAME_NAME_KEY] = static_cast<std::uint32_t>(count);
   if (count == 0) return 1;
@@ -787,7 +787,7 @@ int nam_read_ndb_file(const char* path, nam_db_id* id) {
               path);
     return failure == kMemory ? NAME_OUT_OF_MEMORY : NAME_FILE_ERROR;
   }
-  std::vector<name_info*>().swap(db->name_infos);
+  nam_info_table().swap(db->name_infos);
   db->path.assign(path, strnlen(path, NAM_MAX_NAME));
   db->old_or_merged_db = true;
   nam_link_db(db);

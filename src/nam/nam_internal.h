@@ -2,9 +2,11 @@
 // include nam.h only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -16,6 +18,40 @@
 // --- Records ------------------------------------------------------------------------------
 
 struct name_info;
+
+// Zero-filled memory of the module's own: areas of 2 MiB and more are
+// mapped on huge-page boundaries, rounded up to whole huge pages and offered
+// to the kernel for huge pages (a page fault per 2 MiB instead of per 4 KiB);
+// smaller ones come from the heap.
+struct nam_area_free {
+  std::size_t mapped = 0;  // the mapping's length; 0 for heap memory
+  void operator()(std::byte* memory) const;
+};
+using nam_area = std::unique_ptr<std::byte[], nam_area_free>;
+// At least `bytes` of zeroed memory, its usable size in *got; null when
+// none is left.
+nam_area nam_allocate_area(std::size_t bytes, std::size_t* got);
+// Gives back memory of nam_allocate_area by the size it was asked for.
+void nam_free_area(void* memory, std::size_t bytes);
+
+// An allocator of such memory, for the tables that hold a slot per name.
+template <class T>
+struct nam_area_allocator {
+  using value_type = T;
+  nam_area_allocator() = default;
+  template <class U>
+  nam_area_allocator(const nam_area_allocator<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    std::size_t got = 0;
+    nam_area area = nam_allocate_area(n * sizeof(T), &got);
+    if (area == nullptr) throw std::bad_alloc();
+    return reinterpret_cast<T*>(area.release());
+  }
+  void deallocate(T* memory, std::size_t n) noexcept { nam_free_area(memory, n * sizeof(T)); }
+  friend bool operator==(const nam_area_allocator&, const nam_area_allocator&) { return true; }
+};
+// The records of a database by insertion order, while it is read or copied.
+using nam_info_table = std::vector<name_info*, nam_area_allocator<name_info*>>;
 
 // A text of its own allocation, for texts that few records hold; empty when
 // none.
@@ -138,7 +174,7 @@ struct nam_db {
   std::string path;                      // its .ndb file
   std::uint32_t next_insertion_order = 0;  // last order handed out
   std::vector<nam_db_id> ids;              // ids denoting it, newest first
-  std::vector<name_info*> name_infos;      // while read or copied: slot k holds order k
+  nam_info_table name_infos;               // while read or copied: slot k holds order k
   nam_db* next = nullptr;                  // next open database
   bool locked = false;
   bool old_or_merged_db = false;
@@ -207,18 +243,6 @@ void nam_free_node_block(void* block);
 // Frees the whole pool at once.
 void nam_free_all_memory();
 
-// Zero-filled memory of the module's own: areas of 2 MiB and more are
-// mapped on huge-page boundaries, rounded up to whole huge pages and offered
-// to the kernel for huge pages (a page fault per 2 MiB instead of per 4 KiB);
-// smaller ones come from the heap.
-struct nam_area_free {
-  std::size_t mapped = 0;  // the mapping's length; 0 for heap memory
-  void operator()(std::byte* memory) const;
-};
-using nam_area = std::unique_ptr<std::byte[], nam_area_free>;
-// At least `bytes` of zeroed memory, its usable size in *got; null when
-// none is left.
-nam_area nam_allocate_area(std::size_t bytes, std::size_t* got);
 // A new, empty name record or tree node from the pool, or null.
 name_info* nam_new_name_info();
 nam_tree_node* nam_new_tree_node(name_info* info);
@@ -300,7 +324,7 @@ struct nam_name_info_fields {
   std::uint8_t ram_cells = 0;
 };
 // Fills the record that the table holds for the order; 1, or 0 when memory ran out.
-int nam_initialize_name_info(std::vector<name_info*>& table, std::uint32_t order, nam_name_info_fields& fields);
+int nam_initialize_name_info(nam_info_table& table, std::uint32_t order, nam_name_info_fields& fields);
 // Renumbers the names 1 to n in name order.
 void nam_reset_insertion_orders(nam_db* db);
 std::uint32_t nam_recursively_reset_insertion_orders(nam_tree_node* subtree, std::uint32_t first);
@@ -379,7 +403,7 @@ int nam_process_subtree(const char* pattern, std::uint32_t must_have, std::uint3
 int nam_copy_db(nam_db* source, nam_db** copy, nam_db_id* copy_id);
 int nam_copy_symbol_table(const nam_sym_table& source, nam_sym_table* target);
 int nam_copy_trees(nam_db* source, nam_db* copy);
-int nam_recursive_tree_copy(std::vector<name_info*>& table, const nam_tree_node* source, nam_tree_node* copy);
+int nam_recursive_tree_copy(nam_info_table& table, const nam_tree_node* source, nam_tree_node* copy);
 int nam_insert_nodes(nam_db_id target, nam_db_id source, std::uint32_t insert);
 int nam_get_next_common_names(nam_tree_node** first_current, nam_tree_node** second_current,
                               const nam_sym_table& first_table, const nam_sym_table& second_table,

@@ -13,7 +13,7 @@ namespace {
 // The two walks of nam_get_next_common_names, kept between its calls.
 nam_stack common_stacks[2];
 
-nam_name_info_fields fields_of(const name_info* source, std::vector<name_info*>& table) {
+nam_name_info_fields fields_of(const name_info* source, nam_info_table& table) {
   auto order = [](const name_info* info) { return info != nullptr ? info->insertion_order : 0u; };
   nam_name_info_fields f;
   f.next_syn = order(source->next_syn);
@@ -128,7 +128,7 @@ int nam_copy_symbol_table(const nam_sym_table& source, nam_sym_table* target) {
   return 1;
 }
 
-int nam_recursive_tree_copy(std::vector<name_info*>& table, const nam_tree_node* source, nam_tree_node* copy) {
+int nam_recursive_tree_copy(nam_info_table& table, const nam_tree_node* source, nam_tree_node* copy) {
   nam_require(source->info->chain_type >= NAME_NULL_CHAIN && source->info->chain_type < NAME_MAX_CHAIN,
               "chain_type >= NAME_NULL_CHAIN && chain_type < NAME_MAX_CHAIN");
   const std::uint32_t order = source->info->insertion_order;
@@ -167,7 +167,7 @@ int nam_copy_trees(nam_db* source, nam_db* copy) {
   if (copy_root == nullptr) return 0;
   copy->root[NAME_NAME_KEY] = copy_root;
   if (!nam_recursive_tree_copy(copy->name_infos, root, copy_root)) return 0;
-  std::vector<name_info*>().swap(copy->name_infos);
+  nam_info_table().swap(copy->name_infos);
   return 1;
 }
 

@@ -1,8 +1,9 @@
 // The module's memory pool: one class of fixed-size blocks for name
 // records and one for tree nodes.  A class hands out blocks from chunks
 // that double in size (256 blocks up to 65,536), keeps freed blocks on a
-// list for reuse, and gives its chunks back when its last block is freed,
-// so that a closed project leaves no memory behind.
+// list for reuse, and starts again from its first chunk when its last
+// block is freed.  The chunks go back to the system when the module ends
+// (nam_free_all_memory).
 //
 // Chunks of 2 MiB and more are mapped on their own, on 2 MiB boundaries,
 // rounded up to whole 2 MiB and offered to the kernel for huge pages: a
@@ -51,6 +52,11 @@ nam_area nam_allocate_area(std::size_t bytes, std::size_t* got) {
   return nam_area(start + lead, nam_area_free{mapped});
 }
 
+void nam_free_area(void* memory, std::size_t bytes) {
+  if (memory == nullptr) return;
+  nam_area_free{bytes < kHugePage ? 0 : (bytes + kHugePage - 1) / kHugePage * kHugePage}(static_cast<std::byte*>(memory));
+}
+
 namespace {
 
 class block_class {
@@ -59,18 +65,20 @@ class block_class {
 
   std::size_t size() const { return size_; }
 
-  // A zero-filled block, or null when no memory is left.  Blocks never
-  // handed out are still zero from the chunk's allocation.
+  // A zero-filled block, or null when no memory is left.  Blocks of a
+  // chunk never handed out are still zero from its allocation; those of a
+  // chunk used before are zeroed here.
   void* take() {
     void* block = free_;
     if (block != nullptr) {
       std::memcpy(&free_, block, sizeof free_);
       std::memset(block, 0, size_);
     } else {
-      if (fresh_ == 0 && !grow()) return nullptr;
-      const chunk& newest = chunks_.back();
-      block = newest.memory.get() + (newest.blocks - fresh_) * size_;
+      if (fresh_ == 0 && !next_chunk()) return nullptr;
+      const chunk& c = chunks_[current_];
+      block = c.memory.get() + (c.blocks - fresh_) * size_;
       --fresh_;
+      if (c.used) std::memset(block, 0, size_);
     }
     ++live_;
     return block;
@@ -83,14 +91,18 @@ class block_class {
     return false;
   }
 
+  // When the last block comes back, the chunks are kept and handed out
+  // again from the first: the next database of the session takes memory
+  // already mapped instead of faulting in and zeroing fresh pages.
   void give(void* block) {
     std::memcpy(block, &free_, sizeof free_);
     free_ = block;
-    if (--live_ == 0) release_all();
+    if (--live_ == 0) recycle();
   }
 
   void release_all() {
     chunks_.clear();
+    current_ = 0;
     free_ = nullptr;
     fresh_ = 0;
     live_ = 0;
@@ -100,7 +112,25 @@ class block_class {
   struct chunk {
     nam_area memory;
     std::size_t blocks;
+    bool used = false;  // blocks were handed out before the last recycling
   };
+
+  void recycle() {
+    free_ = nullptr;
+    if (chunks_.empty()) return;
+    for (std::size_t k = 0; k <= current_; ++k) chunks_[k].used = true;
+    current_ = 0;
+    fresh_ = chunks_.front().blocks;
+  }
+
+  // Moves on to the next chunk kept, or grows by a new one.
+  bool next_chunk() {
+    if (current_ + 1 < chunks_.size()) {
+      fresh_ = chunks_[++current_].blocks;
+      return true;
+    }
+    return grow();
+  }
 
   bool grow() {
     std::size_t bytes = 0;
@@ -112,12 +142,14 @@ class block_class {
     } catch (const std::bad_alloc&) {
       return false;
     }
+    current_ = chunks_.size() - 1;
     fresh_ = blocks;
     return true;
   }
 
   std::size_t size_;
   std::vector<chunk> chunks_;
+  std::size_t current_ = 0;  // the chunk blocks are handed out from
   std::size_t fresh_ = 0;  // blocks at the end of the newest chunk not handed out yet
   void* free_ = nullptr;   // freed blocks, linked through their first word
   std::size_t live_ = 0;

@@ -503,7 +503,7 @@ void nam_free_db(nam_db** db) {
 
 // --- Filling records and renumbering -----------------------------------------------------
 
-int nam_initialize_name_info(std::vector<name_info*>& table, std::uint32_t order, nam_name_info_fields& fields) {
+int nam_initialize_name_info(nam_info_table& table, std::uint32_t order, nam_name_info_fields& fields) {
   nam_require(order < table.size() && table[order] != nullptr, "name_infos[index] != NULL");
   name_info* info = table[order];
   auto link = [&table](std::uint32_t at) { return at != 0 && at < table.size() ? table[at] : nullptr; };

@@ -124,9 +124,9 @@ TEST_F(ApiTest, ThePoolHandsOutZeroedRecordsAndNodes) {
 }
 
 // Past the first 65,280 nodes the pool maps its chunks on huge-page
-// boundaries: their blocks too come zeroed, and the chunks go back and are
-// made anew when the last block is freed.
-TEST_F(ApiTest, ThePoolsLargeChunksHandOutZeroedBlocksAndGoBack) {
+// boundaries: their blocks too come zeroed, and when the last block is
+// freed the chunks are handed out again from the first, zeroed once more.
+TEST_F(ApiTest, ThePoolsLargeChunksHandOutZeroedBlocksAgainAndAgain) {
   constexpr std::size_t kBlocks = 140000;
   constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
   for (int round = 0; round < 2; ++round) {

@@ -290,11 +290,21 @@ struct nam_reader {
   std::size_t left() const { return text.size() - pos; }
 };
 
+// A base-94 number, decoded as it is scanned (as nam_base_94_to_decimal
+// would decode its token).
 int nam_fread_value(nam_reader& in, std::uint32_t* value, int version) {
   if (version != kVersion6) nam_internal_error_at();
-  std::string_view token;
-  if (!in.token(kNumberToken, &token)) return 0;
-  return nam_base_94_to_decimal(token, value);
+  in.skip_space();
+  const std::string_view text = in.text;
+  const std::size_t start = in.pos;
+  std::size_t pos = start;
+  std::uint32_t result = 0;
+  for (; pos < text.size() && !nam_reader::space(text[pos]); ++pos)
+    result = result * 94u + ((static_cast<std::uint32_t>(static_cast<unsigned char>(text[pos])) - 33u) & 0xFFu);
+  in.pos = pos;
+  if (pos == start || pos - start > kNumberToken) return 0;
+  *value = result;
+  return 1;
 }
 
 // A reference to a name: its insertion order, 1 to count.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "msgw/msg_neighbours.h"
 #include "mw/mw_types.h"
 
 // Assignment dialogs: each takes a hierarchy id (the active root's first
@@ -32,24 +33,13 @@ void asg_add_selected_name(const char* name);
 // Locates names in the floorplan editor (mode 0: through its Locate dialog).
 void asg_locate_node_in_fled(void* hid, int count, const char* const* names, int mode);
 
-// Printing.
-int prt_is_printer_available();
-const char* prt_get_current_printer_driver();
-const char* prt_get_current_printer_type();
-const char* prt_get_current_printer_port();
-void prt_get_current_printer_devmode(void* buffer);
-void prt_setup_printer(HWND owner);
-void prt_setup_abort_print(HDC dc);
-void prt_display_print_abort_dlg(HWND owner, const char* name);
-void prt_end_abort_print(HWND window, HDC dc, int completed);
-int prt_get_print_abort_status();
-void prt_get_page_header_string(char* buffer, const char* name, int page);
+// Printing and help are declared with the message module's stand-ins for
+// them (msgw/msg_neighbours.h); only the page header's drawing, which the
+// Message Processor does not use, is declared and stood in for here.
 // Writes the one-line page header at (x, y); its extent, the width in the
 // low and the height in the high 16 bits.
 std::uint32_t prt_draw_page_header(HDC dc, int x, int y, const char* name, int page);
-int prt_process_print_errors(int result, int starting);
 
-// Help, toolbar and colours.
-void hlp_display_help_topic(const char* topic);
+// Toolbar and colours (help is declared with printing).
 void tlm_api_button_enable(std::uint16_t module, int command, int enabled);
 COLORREF clr_c_get_xor_color(COLORREF a, COLORREF b);

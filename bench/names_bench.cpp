@@ -3,12 +3,14 @@
 // them, finding each once and walking them in order, each beside the same
 // work on a std::map with the same keys in the same case-insensitive order;
 // then writing the .ndb file and reading it back, beside a plain copy of
-// the same file.  A .ndb file holds at most 830,583 names, so the file
+// the same file, and beside a scan that only decodes the file's tokens
+// (the floor of any reader).  A .ndb file holds at most 830,583 names, so the file
 // benchmarks take that many of the names.  The last lines print the ratios.
 #include <benchmark/benchmark.h>
 
 #include <strings.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -214,6 +216,33 @@ void BM_PlainCopy(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * file_size(kFile));
 }
 
+// The least any reader of the file must do: read it into a buffer and
+// decode each of its blank-separated tokens as a base-94 number, building
+// nothing.
+void BM_ScanOnly(benchmark::State& state) {
+  ensure_file();
+  std::vector<char> buffer;
+  std::uint64_t sum = 0;
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(kFile.c_str(), "rb");
+    std::fseek(in, 0, SEEK_END);
+    buffer.resize(static_cast<std::size_t>(std::ftell(in)));
+    std::fseek(in, 0, SEEK_SET);
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+    std::fclose(in);
+    const char* p = buffer.data();
+    const char* end = p + got;
+    while (p < end) {
+      while (p < end && (*p == ' ' || *p == '\n')) ++p;
+      std::uint32_t value = 0;
+      for (; p < end && *p != ' ' && *p != '\n'; ++p) value = value * 94 + (static_cast<unsigned char>(*p) - 33u);
+      sum += value;
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.SetBytesProcessed(state.iterations() * file_size(kFile));
+}
+
 }  // namespace
 
 BENCHMARK(BM_NamesAdd)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -227,6 +256,7 @@ BENCHMARK(BM_NamesRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 // A single copy can be slowed by the disk writing back the file just
 // written: the copy runs for at least a second.
 BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_ScanOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 namespace {
 
@@ -250,6 +280,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     compare("walk", "BM_NamesWalk", "std::map", "BM_MapWalk", 0);
     compare("read", "BM_NamesRead", "plain copy", "BM_PlainCopy", 3);
     compare("write", "BM_NamesWrite", "plain copy", "BM_PlainCopy", 0);
+    compare("scan", "BM_ScanOnly", "plain copy", "BM_PlainCopy", 0);
   }
 
  private:

@@ -113,13 +113,13 @@ std::size_t dbb_process_netlist_chunk(const unsigned char* buffer, std::size_t l
     const long size = dbb_calculate_record_size(record, length - consumed);
     if (size < 0) damaged();
     if (static_cast<std::size_t>(size) > length - consumed) break;
-    dbb_tick();
     const std::int32_t type = word_at(record, 0);
     if (db_rec<db_net_desc>(desc)->record_count == 0 && type != DBRT_NETLIST) damaged();
     const std::int32_t id = db_malloc_record(type, static_cast<std::uint32_t>(size));
     if (id == 0) dbb_fatal(kSyOutOfMemory);
     std::memcpy(db_ptr(id), record, static_cast<std::size_t>(size));
     account_record(id, desc);
+    dbb_tick_at_record(id);
     consumed += static_cast<std::size_t>(size);
   }
   return length - consumed;
@@ -237,7 +237,7 @@ int dbb_duplicate_netlist(std::int32_t earlier, std::int32_t desc) {
     }
     const std::int32_t copy = db_duplicate_records(id, 1);
     if (copy == 0) dbb_fatal(kSyOutOfMemory);
-    dbb_tick();
+    dbb_tick_at_record(copy);
     ++dbb_last_record;
     if (auto* subnet = dbb_rec<db_sub_net>(copy, {DBRT_SUB_NET}))
       subnet->lpm_properties = dbb_get_file_specific_parameter(subnet->lpm_properties);

@@ -308,6 +308,12 @@ int dbb_input_count(std::int32_t id);
 std::int32_t dbb_next(std::int32_t id);
 // Ticks compiler control's clock.
 void dbb_tick();
+// Ticks the clock in a loop over records, at every 64th record id: a
+// record's work is far shorter than a read of the clock, and the heartbeat
+// throttles itself to a tenth of a second anyway.
+inline void dbb_tick_at_record(std::int32_t id) {
+  if ((id & 63) == 0) dbb_tick();
+}
 // Two names equal without regard to case.
 bool dbb_same_text(const std::string& a, const std::string& b);
 

@@ -33,7 +33,7 @@ template <class Fn>
 void for_each_param(std::int32_t first, Fn fn) {
   std::int32_t steps = db_get_last_record();
   for (std::int32_t id = first; dbb_param(id) != nullptr && steps-- > 0; id = dbb_param(id)->next_prop) {
-    dbb_tick();
+    dbb_tick_at_record(id);
     if (!fn(id)) return;
   }
 }

@@ -9,6 +9,7 @@
 // reported, so that the next compile extracts the design again.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -27,6 +28,8 @@ int dbb_symbol_records_per_netlist = 0;
 namespace {
 
 constexpr std::int32_t kVeryLargeSymbols = 519924;
+// A netlist file's header: its type's extension and its version, 8 bytes.
+constexpr long kHeaderBytes = 8;
 
 // The path of the file being read, for the messages of a damaged file.
 std::string reading_path;
@@ -82,9 +85,73 @@ void account_record(std::int32_t id, std::int32_t desc) {
 
 }  // namespace
 
-void dbb_close_cnf() {
+namespace {
+
+// The netlist file dbb_compatible_cnf found good, open just past its
+// header, with its size then: the read that follows takes it as it is
+// rather than opening and checking the file again.
+struct CheckedNetlist {
+  std::string path;
+  int descriptor = -1;
+  long size = -1;
+};
+
+CheckedNetlist& checked_netlist() {
+  static CheckedNetlist checked;
+  return checked;
+}
+
+// The file's descriptor for the read, past its header, and its size: the
+// checked one when it is this path's, else the file opened and checked
+// here (false when it has no netlist header; failures are fatal).
+bool open_for_reading(const std::string& path, long* size) {
+  CheckedNetlist& checked = checked_netlist();
+  if (checked.descriptor >= 0 && checked.path == path) {
+    dbb_cnf_file_descriptor = checked.descriptor;
+    *size = checked.size;
+    checked.descriptor = -1;
+    checked.path.clear();
+    return true;
+  }
+  *size = ge_file_size(path.c_str());
+  dbb_cnf_file_descriptor = -1;
+  if (*size >= 0) dbb_cnf_file_descriptor = ge_open(path.c_str(), O_RDONLY);
+  if (*size < 0 || dbb_cnf_file_descriptor < 0) dbb_fatal(kSyOpenFailed, path.c_str());
+  return dbb_read_and_check_header(path, dbb_cnf_file_descriptor, GE_FT_CNF) != 0;
+}
+
+// Closes the netlist file read; its buffer is kept for the next one.
+void close_read_file() {
   if (dbb_cnf_file_descriptor >= 0) ge_close(dbb_cnf_file_descriptor);
   dbb_cnf_file_descriptor = -1;
+}
+
+}  // namespace
+
+void dbb_forget_checked_cnf() {
+  CheckedNetlist& checked = checked_netlist();
+  if (checked.descriptor >= 0) ge_close(checked.descriptor);
+  checked = {};
+}
+
+int dbb_compatible_cnf(const std::string& path) {
+  dbb_forget_checked_cnf();
+  if (path.empty()) return 0;
+  const int descriptor = ge_open(path.c_str(), O_RDONLY);
+  if (descriptor < 0) return 0;
+  const int result = ge_read_header(descriptor, GE_FT_CNF) == GE_HEADER_OK ? 1 : 0;
+  struct stat status;
+  if (result && fstat(descriptor, &status) == 0) {
+    checked_netlist() = {path, descriptor, static_cast<long>(status.st_size)};
+  } else {
+    ge_close(descriptor);
+  }
+  return result;
+}
+
+void dbb_close_cnf() {
+  close_read_file();
+  dbb_forget_checked_cnf();
   std::vector<unsigned char>().swap(dbb_chunk);
 }
 
@@ -143,20 +210,18 @@ int dbb_read_and_check_header(const std::string& path, int descriptor, int type)
 
 int dbb_read_cnf_file(const std::string& path, std::int32_t desc) {
   reading_path = path;
-  const long size = ge_file_size(path.c_str());
-  dbb_cnf_file_descriptor = -1;
-  if (size >= 0) dbb_cnf_file_descriptor = ge_open(path.c_str(), O_RDONLY);
-  if (size < 0 || dbb_cnf_file_descriptor < 0) dbb_fatal(kSyOpenFailed, path.c_str());
+  long size = -1;
   dbb_symbol_records_per_netlist = 0;
-  if (!dbb_read_and_check_header(path, dbb_cnf_file_descriptor, GE_FT_CNF)) {
+  if (!open_for_reading(path, &size)) {
     dbb_close_cnf();
     return 0;
   }
-  const long position = lseek(dbb_cnf_file_descriptor, 0, SEEK_CUR);
+  const long position = kHeaderBytes;
   const std::size_t remaining = size > position ? static_cast<std::size_t>(size - position) : 0;
   db_rec<db_net_desc>(desc)->first_record = dbb_last_record + 1;
   if (remaining == 0) damaged();
-  dbb_chunk.resize(remaining);
+  // The buffer only grows: its bytes are overwritten by the read.
+  if (dbb_chunk.size() < remaining) dbb_chunk.resize(remaining);
   std::size_t got = 0;
   while (got < remaining) {
     const ssize_t n = ge_read(dbb_cnf_file_descriptor, dbb_chunk.data() + got, remaining - got);
@@ -166,7 +231,7 @@ int dbb_read_cnf_file(const std::string& path, std::int32_t desc) {
   // A record cut short at the end is a damaged file, not a shorter netlist.
   if (dbb_process_netlist_chunk(dbb_chunk.data(), remaining, desc) != 0) damaged();
   if (dbb_symbol_records_per_netlist == 0) damaged();
-  dbb_close_cnf();
+  close_read_file();
   return 1;
 }
 

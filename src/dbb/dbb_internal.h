@@ -410,7 +410,6 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
 int dbb_need_to_compile(const std::string& source, int cnf_known, const std::string& cnf_path, hdb_hid hid, int type,
                         int action);
 int dbb_include_file_has_changed(hdb_hid hid, std::int32_t cnf_time, const std::string& source, int edif);
-int dbb_compatible_cnf(const std::string& path);
 int dbb_extract_one_design(hdb_hid hid, int action);
 int dbb_dbb_to_x2c_action(int action);
 int dbb_dbb_to_t2c_action(int action);
@@ -423,6 +422,13 @@ bool dbb_is_read_only(const std::string& path);
 // dbb_cnf.cpp: reading compiler netlist files.
 // ---------------------------------------------------------------------------
 
+// 1 when the netlist file opens and has a netlist header of a version this
+// program reads.  The file is kept open past its header for the
+// dbb_read_cnf_file of the same path that follows, unless forgotten first.
+int dbb_compatible_cnf(const std::string& path);
+// Closes the netlist file dbb_compatible_cnf kept open: before an extractor
+// writes it anew, and at the end of a build.
+void dbb_forget_checked_cnf();
 int dbb_read_cnf_file(const std::string& path, std::int32_t desc);
 int dbb_read_and_check_header(const std::string& path, int descriptor, int type);
 std::size_t dbb_process_netlist_chunk(const unsigned char* buffer, std::size_t length, std::int32_t desc);

@@ -390,8 +390,11 @@ int dbb_build_database();
 std::int32_t dbb_extract_design_and_subdesigns(const std::string& path, std::int32_t id, std::int32_t parent_desc,
                                                std::int32_t parent_subnet);
 int dbb_get_design_info_from_hpath(const std::string& path, dbb_design_info* info, std::string* source, int* type);
+// The netlist file of the instance: its CNF index and path, 1 when the
+// hierarchy knew it already.  The design's expected parameters, with the
+// instance's values, are left in *expected when asked.
 int dbb_get_cnf_name(std::int32_t parent_subnet, dbb_design_info* info, const std::string& source, int type,
-                     int* index, std::string* cnf_path);
+                     int* index, std::string* cnf_path, std::vector<hrw_param_entry>* expected = nullptr);
 std::string dbb_get_path_from_cnf_index(int index);
 int dbb_hrw_add_subdesign(std::int32_t subnet, hdb_hid parent_hid);
 std::string dbb_get_new_hpath_to_extract(std::int32_t subnet, const std::string& path);
@@ -490,7 +493,10 @@ struct dbb_base_hpaths {
   std::string full, full_short_leaf, short_form, numbered;
 };
 void dbb_get_relevant_base_hpaths(std::int32_t subnet, bool innermost, dbb_base_hpaths* out);
-void dbb_update_expected_parameters(std::int32_t parent_subnet, const dbb_design_info& info);
+// Marks the instance's parameters that the design expects.  `expected` is
+// the design's list as dbb_get_cnf_name read it for this instance: unless
+// the design was extracted since, the hierarchy still holds that list.
+void dbb_update_expected_parameters(std::int32_t parent_subnet, const std::vector<hrw_param_entry>& expected);
 void dbb_check_extensive_parameters(const std::string& path, std::int32_t parent_subnet);
 void dbb_fill_hrw_param_list(std::vector<hrw_param_entry>& list);
 int dbb_get_hrw_port_list(std::int32_t subnet, std::vector<hrw_port_entry>& out, int count);

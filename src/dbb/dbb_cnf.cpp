@@ -87,13 +87,15 @@ void account_record(std::int32_t id, std::int32_t desc) {
 
 namespace {
 
-// The netlist file dbb_compatible_cnf found good, open just past its
-// header, with its size then: the read that follows takes it as it is
-// rather than opening and checking the file again.
+// The netlist file the need-to-compile rule looked at, kept open: its time
+// and size come from the open file, its header is checked on it, and the
+// read that follows takes it from just past the header rather than opening
+// and checking the file again.
 struct CheckedNetlist {
   std::string path;
   int descriptor = -1;
-  long size = -1;
+  long size = -1;            // -1: unknown, the file is not read through this descriptor
+  bool header_good = false;  // checked, and the descriptor is just past it
 };
 
 CheckedNetlist& checked_netlist() {
@@ -101,16 +103,26 @@ CheckedNetlist& checked_netlist() {
   return checked;
 }
 
+// Opens the file as the one checked, with its status; false when it does not open.
+bool open_checked(const std::string& path, struct stat* status) {
+  dbb_forget_checked_cnf();
+  if (path.empty()) return false;
+  const int descriptor = ge_open(path.c_str(), O_RDONLY);
+  if (descriptor < 0) return false;
+  const bool known = fstat(descriptor, status) == 0;
+  checked_netlist() = {path, descriptor, known ? static_cast<long>(status->st_size) : -1, false};
+  return known;
+}
+
 // The file's descriptor for the read, past its header, and its size: the
 // checked one when it is this path's, else the file opened and checked
 // here (false when it has no netlist header; failures are fatal).
 bool open_for_reading(const std::string& path, long* size) {
   CheckedNetlist& checked = checked_netlist();
-  if (checked.descriptor >= 0 && checked.path == path) {
+  if (checked.descriptor >= 0 && checked.header_good && checked.size >= 0 && checked.path == path) {
     dbb_cnf_file_descriptor = checked.descriptor;
     *size = checked.size;
-    checked.descriptor = -1;
-    checked.path.clear();
+    checked = {};
     return true;
   }
   *size = ge_file_size(path.c_str());
@@ -134,19 +146,25 @@ void dbb_forget_checked_cnf() {
   checked = {};
 }
 
-int dbb_compatible_cnf(const std::string& path) {
-  dbb_forget_checked_cnf();
-  if (path.empty()) return 0;
-  const int descriptor = ge_open(path.c_str(), O_RDONLY);
-  if (descriptor < 0) return 0;
-  const int result = ge_read_header(descriptor, GE_FT_CNF) == GE_HEADER_OK ? 1 : 0;
+std::int32_t dbb_netlist_file_time(const std::string& path) {
   struct stat status;
-  if (result && fstat(descriptor, &status) == 0) {
-    checked_netlist() = {path, descriptor, static_cast<long>(status.st_size)};
-  } else {
-    ge_close(descriptor);
+  if (open_checked(path, &status)) return static_cast<std::int32_t>(status.st_mtime);
+  return dbb_get_file_time(path.c_str());
+}
+
+int dbb_compatible_cnf(const std::string& path) {
+  CheckedNetlist& checked = checked_netlist();
+  if (checked.descriptor < 0 || checked.header_good || checked.path != path) {
+    struct stat status;
+    open_checked(path, &status);
   }
-  return result;
+  if (checked.descriptor < 0) return 0;
+  if (ge_read_header(checked.descriptor, GE_FT_CNF) != GE_HEADER_OK) {
+    dbb_forget_checked_cnf();
+    return 0;
+  }
+  checked.header_good = true;
+  return 1;
 }
 
 void dbb_close_cnf() {

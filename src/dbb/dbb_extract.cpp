@@ -232,7 +232,7 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
 
 int dbb_need_to_compile(const std::string& source, int cnf_known, const std::string& cnf_path, hdb_hid hid, int type,
                         int action) {
-  const std::int32_t cnf_time = cmp_log_cnf_file_time(dbb_get_file_time(cnf_path.c_str()));
+  const std::int32_t cnf_time = cmp_log_cnf_file_time(dbb_netlist_file_time(cnf_path));
   // Whether the netlist may be written matters only when it would be.
   auto read_only = [&] { return cnf_time > 0 && dbb_is_read_only(cnf_path); };
   if (!cnf_known) {

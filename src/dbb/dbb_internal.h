@@ -425,12 +425,16 @@ bool dbb_is_read_only(const std::string& path);
 // dbb_cnf.cpp: reading compiler netlist files.
 // ---------------------------------------------------------------------------
 
+// The netlist file's modification time (0 when it has none), as
+// dbb_get_file_time; the file is opened for it and kept open for the
+// dbb_compatible_cnf of the same path that follows.
+std::int32_t dbb_netlist_file_time(const std::string& path);
 // 1 when the netlist file opens and has a netlist header of a version this
 // program reads.  The file is kept open past its header for the
 // dbb_read_cnf_file of the same path that follows, unless forgotten first.
 int dbb_compatible_cnf(const std::string& path);
-// Closes the netlist file dbb_compatible_cnf kept open: before an extractor
-// writes it anew, and at the end of a build.
+// Closes the netlist file kept open: before an extractor writes it anew,
+// and at the end of a build.
 void dbb_forget_checked_cnf();
 int dbb_read_cnf_file(const std::string& path, std::int32_t desc);
 int dbb_read_and_check_header(const std::string& path, int descriptor, int type);

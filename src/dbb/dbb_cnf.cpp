@@ -9,6 +9,7 @@
 // reported, so that the next compile extracts the design again.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -27,6 +28,8 @@ int dbb_symbol_records_per_netlist = 0;
 namespace {
 
 constexpr std::int32_t kVeryLargeSymbols = 519924;
+// A netlist file's header: its type's extension and its version, 8 bytes.
+constexpr long kHeaderBytes = 8;
 
 // The path of the file being read, for the messages of a damaged file.
 std::string reading_path;
@@ -82,9 +85,91 @@ void account_record(std::int32_t id, std::int32_t desc) {
 
 }  // namespace
 
-void dbb_close_cnf() {
+namespace {
+
+// The netlist file the need-to-compile rule looked at, kept open: its time
+// and size come from the open file, its header is checked on it, and the
+// read that follows takes it from just past the header rather than opening
+// and checking the file again.
+struct CheckedNetlist {
+  std::string path;
+  int descriptor = -1;
+  long size = -1;            // -1: unknown, the file is not read through this descriptor
+  bool header_good = false;  // checked, and the descriptor is just past it
+};
+
+CheckedNetlist& checked_netlist() {
+  static CheckedNetlist checked;
+  return checked;
+}
+
+// Opens the file as the one checked, with its status; false when it does not open.
+bool open_checked(const std::string& path, struct stat* status) {
+  dbb_forget_checked_cnf();
+  if (path.empty()) return false;
+  const int descriptor = ge_open(path.c_str(), O_RDONLY);
+  if (descriptor < 0) return false;
+  const bool known = fstat(descriptor, status) == 0;
+  checked_netlist() = {path, descriptor, known ? static_cast<long>(status->st_size) : -1, false};
+  return known;
+}
+
+// The file's descriptor for the read, past its header, and its size: the
+// checked one when it is this path's, else the file opened and checked
+// here (false when it has no netlist header; failures are fatal).
+bool open_for_reading(const std::string& path, long* size) {
+  CheckedNetlist& checked = checked_netlist();
+  if (checked.descriptor >= 0 && checked.header_good && checked.size >= 0 && checked.path == path) {
+    dbb_cnf_file_descriptor = checked.descriptor;
+    *size = checked.size;
+    checked = {};
+    return true;
+  }
+  *size = ge_file_size(path.c_str());
+  dbb_cnf_file_descriptor = -1;
+  if (*size >= 0) dbb_cnf_file_descriptor = ge_open(path.c_str(), O_RDONLY);
+  if (*size < 0 || dbb_cnf_file_descriptor < 0) dbb_fatal(kSyOpenFailed, path.c_str());
+  return dbb_read_and_check_header(path, dbb_cnf_file_descriptor, GE_FT_CNF) != 0;
+}
+
+// Closes the netlist file read; its buffer is kept for the next one.
+void close_read_file() {
   if (dbb_cnf_file_descriptor >= 0) ge_close(dbb_cnf_file_descriptor);
   dbb_cnf_file_descriptor = -1;
+}
+
+}  // namespace
+
+void dbb_forget_checked_cnf() {
+  CheckedNetlist& checked = checked_netlist();
+  if (checked.descriptor >= 0) ge_close(checked.descriptor);
+  checked = {};
+}
+
+std::int32_t dbb_netlist_file_time(const std::string& path) {
+  struct stat status;
+  if (open_checked(path, &status)) return static_cast<std::int32_t>(status.st_mtime);
+  return dbb_get_file_time(path.c_str());
+}
+
+int dbb_compatible_cnf(const std::string& path) {
+  CheckedNetlist& checked = checked_netlist();
+  if (checked.descriptor < 0 || checked.header_good || checked.path != path) {
+    struct stat status;
+    open_checked(path, &status);
+  }
+  if (checked.descriptor < 0) return 0;
+  if (ge_read_header(checked.descriptor, GE_FT_CNF) != GE_HEADER_OK) {
+    dbb_forget_checked_cnf();
+    return 0;
+  }
+  checked.header_good = true;
+  return 1;
+}
+
+void dbb_close_cnf() {
+  close_read_file();
+  dbb_forget_checked_cnf();
   std::vector<unsigned char>().swap(dbb_chunk);
 }
 
@@ -113,13 +198,13 @@ std::size_t dbb_process_netlist_chunk(const unsigned char* buffer, std::size_t l
     const long size = dbb_calculate_record_size(record, length - consumed);
     if (size < 0) damaged();
     if (static_cast<std::size_t>(size) > length - consumed) break;
-    dbb_tick();
     const std::int32_t type = word_at(record, 0);
     if (db_rec<db_net_desc>(desc)->record_count == 0 && type != DBRT_NETLIST) damaged();
     const std::int32_t id = db_malloc_record(type, static_cast<std::uint32_t>(size));
     if (id == 0) dbb_fatal(kSyOutOfMemory);
     std::memcpy(db_ptr(id), record, static_cast<std::size_t>(size));
     account_record(id, desc);
+    dbb_tick_at_record(id);
     consumed += static_cast<std::size_t>(size);
   }
   return length - consumed;
@@ -143,20 +228,18 @@ int dbb_read_and_check_header(const std::string& path, int descriptor, int type)
 
 int dbb_read_cnf_file(const std::string& path, std::int32_t desc) {
   reading_path = path;
-  const long size = ge_file_size(path.c_str());
-  dbb_cnf_file_descriptor = -1;
-  if (size >= 0) dbb_cnf_file_descriptor = ge_open(path.c_str(), O_RDONLY);
-  if (size < 0 || dbb_cnf_file_descriptor < 0) dbb_fatal(kSyOpenFailed, path.c_str());
+  long size = -1;
   dbb_symbol_records_per_netlist = 0;
-  if (!dbb_read_and_check_header(path, dbb_cnf_file_descriptor, GE_FT_CNF)) {
+  if (!open_for_reading(path, &size)) {
     dbb_close_cnf();
     return 0;
   }
-  const long position = lseek(dbb_cnf_file_descriptor, 0, SEEK_CUR);
+  const long position = kHeaderBytes;
   const std::size_t remaining = size > position ? static_cast<std::size_t>(size - position) : 0;
   db_rec<db_net_desc>(desc)->first_record = dbb_last_record + 1;
   if (remaining == 0) damaged();
-  dbb_chunk.resize(remaining);
+  // The buffer only grows: its bytes are overwritten by the read.
+  if (dbb_chunk.size() < remaining) dbb_chunk.resize(remaining);
   std::size_t got = 0;
   while (got < remaining) {
     const ssize_t n = ge_read(dbb_cnf_file_descriptor, dbb_chunk.data() + got, remaining - got);
@@ -166,7 +249,7 @@ int dbb_read_cnf_file(const std::string& path, std::int32_t desc) {
   // A record cut short at the end is a damaged file, not a shorter netlist.
   if (dbb_process_netlist_chunk(dbb_chunk.data(), remaining, desc) != 0) damaged();
   if (dbb_symbol_records_per_netlist == 0) damaged();
-  dbb_close_cnf();
+  close_read_file();
   return 1;
 }
 
@@ -237,7 +320,7 @@ int dbb_duplicate_netlist(std::int32_t earlier, std::int32_t desc) {
     }
     const std::int32_t copy = db_duplicate_records(id, 1);
     if (copy == 0) dbb_fatal(kSyOutOfMemory);
-    dbb_tick();
+    dbb_tick_at_record(copy);
     ++dbb_last_record;
     if (auto* subnet = dbb_rec<db_sub_net>(copy, {DBRT_SUB_NET}))
       subnet->lpm_properties = dbb_get_file_specific_parameter(subnet->lpm_properties);

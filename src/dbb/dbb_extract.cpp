@@ -15,7 +15,6 @@
 #include "dbb/dbb_internal.h"
 #include "errhand/eh.h"
 #include "g2cw/g2c.h"
-#include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "hrw/hrw_cmptree.h"
 #include "hrw/hrw_hpath.h"
@@ -208,6 +207,8 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
     if (!file_exists(source)) report_missing_source(source, hid);
     if (type < 0 || type > DBB_SRC_ACF || kExtractors[static_cast<std::size_t>(type)].name == nullptr)
       dbb_fatal(kDbbBadSourceType, type);
+    // The extractor writes the netlist file anew: the one checked is not read.
+    dbb_forget_checked_cnf();
     if (table_action) hrw_begin_extract(hid);
     const dbb_extract_request request{source.c_str(), cnf_path.c_str(), action, top, hid};
     const bool ran = run_extractor(type, request);
@@ -231,7 +232,7 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
 
 int dbb_need_to_compile(const std::string& source, int cnf_known, const std::string& cnf_path, hdb_hid hid, int type,
                         int action) {
-  const std::int32_t cnf_time = cmp_log_cnf_file_time(dbb_get_file_time(cnf_path.c_str()));
+  const std::int32_t cnf_time = cmp_log_cnf_file_time(dbb_netlist_file_time(cnf_path));
   // Whether the netlist may be written matters only when it would be.
   auto read_only = [&] { return cnf_time > 0 && dbb_is_read_only(cnf_path); };
   if (!cnf_known) {
@@ -265,15 +266,6 @@ int dbb_include_file_has_changed(hdb_hid hid, std::int32_t cnf_time, const std::
   ge_splitpath(source.c_str(), nullptr, nullptr, base, nullptr);
   if (edif && !changed && strcasecmp(base, macro) == 0) changed = lmf_files_changed(includes);
   return changed ? 1 : 0;
-}
-
-int dbb_compatible_cnf(const std::string& path) {
-  if (path.empty()) return 0;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return 0;
-  const int result = ge_fread_header(file, GE_FT_CNF) == GE_HEADER_OK ? 1 : 0;
-  std::fclose(file);
-  return result;
 }
 
 int dbb_extract_one_design(hdb_hid hid, int action) {

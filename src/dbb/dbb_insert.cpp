@@ -232,7 +232,7 @@ int dbb_update_ids_of_records(std::int32_t desc, std::int32_t offset) {
   const std::int32_t first = nd->first_record;
   const std::int32_t count = nd->record_count;
   for (std::int32_t id = first; id < first + count; ++id) {
-    dbb_tick();
+    dbb_tick_at_record(id);
     if (!db_is_valid_record(id)) return 0;
     renumber_record(db_ptr(id), offset);
   }
@@ -253,7 +253,7 @@ int dbb_check_for_long_node_names(std::int32_t desc) {
   bool reported = false;
   const std::int32_t end = db_get_last_record();
   for (std::int32_t id = desc; id < end; ++id) {
-    dbb_tick();
+    dbb_tick_at_record(id);
     const std::uint32_t index = name_to_check(id);
     if (index == 0 || dbb_string_length(id, index) <= static_cast<std::size_t>(DBB_MAX_NODE_NAME)) continue;
     const std::string name = dbb_string(id, index);
@@ -267,7 +267,7 @@ int dbb_check_for_long_node_names(std::int32_t desc) {
 void dbb_map_wire_names(std::int32_t desc) {
   const std::int32_t end = db_get_last_record();
   for (std::int32_t wire = desc; wire < end && (wire = db_find_next_record(wire - 1, DBRT_WIRE)) != 0; ++wire) {
-    dbb_tick();
+    dbb_tick_at_record(wire);
     auto* w = db_rec<db_node>(wire);
     const std::int32_t source = *db_source(w, 0);
     const std::int32_t driver = dbb_abs(source);

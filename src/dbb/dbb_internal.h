@@ -308,6 +308,12 @@ int dbb_input_count(std::int32_t id);
 std::int32_t dbb_next(std::int32_t id);
 // Ticks compiler control's clock.
 void dbb_tick();
+// Ticks the clock in a loop over records, at every 64th record id: a
+// record's work is far shorter than a read of the clock, and the heartbeat
+// throttles itself to a tenth of a second anyway.
+inline void dbb_tick_at_record(std::int32_t id) {
+  if ((id & 63) == 0) dbb_tick();
+}
 // Two names equal without regard to case.
 bool dbb_same_text(const std::string& a, const std::string& b);
 
@@ -384,8 +390,11 @@ int dbb_build_database();
 std::int32_t dbb_extract_design_and_subdesigns(const std::string& path, std::int32_t id, std::int32_t parent_desc,
                                                std::int32_t parent_subnet);
 int dbb_get_design_info_from_hpath(const std::string& path, dbb_design_info* info, std::string* source, int* type);
+// The netlist file of the instance: its CNF index and path, 1 when the
+// hierarchy knew it already.  The design's expected parameters, with the
+// instance's values, are left in *expected when asked.
 int dbb_get_cnf_name(std::int32_t parent_subnet, dbb_design_info* info, const std::string& source, int type,
-                     int* index, std::string* cnf_path);
+                     int* index, std::string* cnf_path, std::vector<hrw_param_entry>* expected = nullptr);
 std::string dbb_get_path_from_cnf_index(int index);
 int dbb_hrw_add_subdesign(std::int32_t subnet, hdb_hid parent_hid);
 std::string dbb_get_new_hpath_to_extract(std::int32_t subnet, const std::string& path);
@@ -404,7 +413,6 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
 int dbb_need_to_compile(const std::string& source, int cnf_known, const std::string& cnf_path, hdb_hid hid, int type,
                         int action);
 int dbb_include_file_has_changed(hdb_hid hid, std::int32_t cnf_time, const std::string& source, int edif);
-int dbb_compatible_cnf(const std::string& path);
 int dbb_extract_one_design(hdb_hid hid, int action);
 int dbb_dbb_to_x2c_action(int action);
 int dbb_dbb_to_t2c_action(int action);
@@ -417,6 +425,17 @@ bool dbb_is_read_only(const std::string& path);
 // dbb_cnf.cpp: reading compiler netlist files.
 // ---------------------------------------------------------------------------
 
+// The netlist file's modification time (0 when it has none), as
+// dbb_get_file_time; the file is opened for it and kept open for the
+// dbb_compatible_cnf of the same path that follows.
+std::int32_t dbb_netlist_file_time(const std::string& path);
+// 1 when the netlist file opens and has a netlist header of a version this
+// program reads.  The file is kept open past its header for the
+// dbb_read_cnf_file of the same path that follows, unless forgotten first.
+int dbb_compatible_cnf(const std::string& path);
+// Closes the netlist file kept open: before an extractor writes it anew,
+// and at the end of a build.
+void dbb_forget_checked_cnf();
 int dbb_read_cnf_file(const std::string& path, std::int32_t desc);
 int dbb_read_and_check_header(const std::string& path, int descriptor, int type);
 std::size_t dbb_process_netlist_chunk(const unsigned char* buffer, std::size_t length, std::int32_t desc);
@@ -478,7 +497,10 @@ struct dbb_base_hpaths {
   std::string full, full_short_leaf, short_form, numbered;
 };
 void dbb_get_relevant_base_hpaths(std::int32_t subnet, bool innermost, dbb_base_hpaths* out);
-void dbb_update_expected_parameters(std::int32_t parent_subnet, const dbb_design_info& info);
+// Marks the instance's parameters that the design expects.  `expected` is
+// the design's list as dbb_get_cnf_name read it for this instance: unless
+// the design was extracted since, the hierarchy still holds that list.
+void dbb_update_expected_parameters(std::int32_t parent_subnet, const std::vector<hrw_param_entry>& expected);
 void dbb_check_extensive_parameters(const std::string& path, std::int32_t parent_subnet);
 void dbb_fill_hrw_param_list(std::vector<hrw_param_entry>& list);
 int dbb_get_hrw_port_list(std::int32_t subnet, std::vector<hrw_port_entry>& out, int count);

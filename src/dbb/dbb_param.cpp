@@ -33,7 +33,7 @@ template <class Fn>
 void for_each_param(std::int32_t first, Fn fn) {
   std::int32_t steps = db_get_last_record();
   for (std::int32_t id = first; dbb_param(id) != nullptr && steps-- > 0; id = dbb_param(id)->next_prop) {
-    dbb_tick();
+    dbb_tick_at_record(id);
     if (!fn(id)) return;
   }
 }
@@ -165,12 +165,8 @@ void dbb_clean_up_partial_parameter_list(std::size_t saved_top) {
 }
 
 
-void dbb_update_expected_parameters(std::int32_t parent_subnet, const dbb_design_info& info) {
-  if (info.hid == nullptr) dbb_assertion_failed("hid != NULL", __FILE__, __LINE__);
-  const int count = hrw_get_num_expected_parameters(info.hid, info.macro_name);
-  if (count <= 0) return;
-  std::vector<hrw_param_entry> expected(static_cast<std::size_t>(count));
-  hrw_get_expected_parameters(info.hid, info.macro_name, expected.data(), count);
+void dbb_update_expected_parameters(std::int32_t parent_subnet, const std::vector<hrw_param_entry>& expected) {
+  if (expected.empty()) return;
   for_each_param(chain_of(parent_subnet), [&](std::int32_t id) {
     const std::string name = dbb_param_name(id);
     for (const hrw_param_entry& e : expected)

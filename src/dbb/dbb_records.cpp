@@ -5,6 +5,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "dbb/dbb_internal.h"
@@ -45,7 +46,19 @@ std::string dbb_join(std::initializer_list<std::string_view> parts) {
 
 std::string dbb_string(std::int32_t id, std::uint32_t index) {
   if (index == 0 || !dbb_is_valid(id)) return {};
-  char buffer[GE_MAXIMUM_HPATH_LENGTH + 1] = "";
+  // The common case read in place from the record's symbol table, as
+  // db_get_string would copy it: empty past the table's end, cut at the
+  // longest name a buffer holds.
+  const std::int32_t table = db_ptr(dbb_abs(id))->symbol_table;
+  if (const auto* symbols = table > 0 ? dbb_rec<db_symbols>(table, {DBRT_SYMBOLS}) : nullptr) {
+    if (index >= static_cast<std::uint32_t>(symbols->length)) return {};
+    const char* text = db_tail<char>(symbols) + index;
+    const std::size_t length = strnlen(text, static_cast<std::size_t>(symbols->length) - index);
+    return std::string(text, std::min<std::size_t>(length, GE_MAXIMUM_HPATH_LENGTH));
+  }
+  // No symbol table: db_get_string reports what is wrong.
+  char buffer[GE_MAXIMUM_HPATH_LENGTH + 1];
+  buffer[0] = '\0';
   db_get_string(buffer, dbb_abs(id), index);
   return buffer;
 }

@@ -48,7 +48,8 @@ bool prepare_instance(const std::string& path, dbb_design_info& info, const std:
     dbb_check_if_auto_eab();
   }
   int index = 0;
-  const int known = dbb_get_cnf_name(parent_subnet, &info, source, type, &index, cnf);
+  std::vector<hrw_param_entry> expected;
+  const int known = dbb_get_cnf_name(parent_subnet, &info, source, type, &index, cnf, &expected);
   db_rec<db_net_desc>(*id)->cnf_index = index;
   if (dbb_debug_parameters)
     dbb_trace_number("dbb_parameter_list->db_id", dbb_parameter_list.empty() ? 0 : dbb_parameter_list.back().db_id);
@@ -56,7 +57,7 @@ bool prepare_instance(const std::string& path, dbb_design_info& info, const std:
     dbb_trace_error("ERROR: extracting netlist");
     return false;
   }
-  if (!dbb_design_was_just_extracted) dbb_update_expected_parameters(parent_subnet, info);
+  if (!dbb_design_was_just_extracted) dbb_update_expected_parameters(parent_subnet, expected);
   dbb_check_extensive_parameters(path, parent_subnet);
   if (top) mdp_PrintCnfFile(1);
   return true;
@@ -196,13 +197,13 @@ int dbb_get_design_info_from_hpath(const std::string& path, dbb_design_info* inf
 }
 
 int dbb_get_cnf_name(std::int32_t parent_subnet, dbb_design_info* info, const std::string& source, int type,
-                     int* index, std::string* cnf_path) {
+                     int* index, std::string* cnf_path, std::vector<hrw_param_entry>* expected) {
   if (info->hid == nullptr) dbb_assertion_failed("hid != NULL", __FILE__, __LINE__);
-  const int expected = hrw_get_num_expected_parameters(info->hid, info->macro_name);
-  std::vector<hrw_param_entry> params(static_cast<std::size_t>(expected > 0 ? expected : 0));
-  if (expected > 0) {
-    hrw_get_expected_parameters(info->hid, info->macro_name, params.data(), expected);
-    dbb_trace_number("** Expected parameters", expected);
+  const int count = hrw_get_num_expected_parameters(info->hid, info->macro_name);
+  std::vector<hrw_param_entry> params(static_cast<std::size_t>(count > 0 ? count : 0));
+  if (count > 0) {
+    hrw_get_expected_parameters(info->hid, info->macro_name, params.data(), count);
+    dbb_trace_number("** Expected parameters", count);
     dbb_fill_hrw_param_list(params);
   }
   std::vector<hrw_port_entry> ports;
@@ -217,6 +218,7 @@ int dbb_get_cnf_name(std::int32_t parent_subnet, dbb_design_info* info, const st
                                        index);
   *cnf_path = dbb_get_path_from_cnf_index(*index);
   if (dbb_debug_parameters) dbb_trace_text("==> CNF", cnf_path->c_str());
+  if (expected != nullptr) *expected = std::move(params);
   return known;
 }
 

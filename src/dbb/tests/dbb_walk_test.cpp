@@ -2,6 +2,7 @@
 // files extracted or reused and their names, and the designs that can't be
 // extracted.
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "dbb_test_support.h"
@@ -69,6 +70,39 @@ TEST_F(WalkTest, AnUnchangedNetlistIsReusedAndAChangedSourceExtractedAgain) {
   fake_.extracted.clear();
   ASSERT_EQ(run(DBBE_NETLIST_EXTRACTION, false, 1, 1), 1) << out_;
   EXPECT_EQ(fake_.extracted, (std::vector<std::string>{"top", "sub", "leaf", "sub"}));
+}
+
+// The open descriptors of this process.
+int open_descriptors() {
+  int count = 0;
+  if (DIR* d = opendir("/proc/self/fd")) {
+    while (dirent* e = readdir(d))
+      if (e->d_name[0] != '.') ++count;
+    closedir(d);
+  }
+  return count;
+}
+
+// A netlist file found up to date is read from where the check of its
+// header left it: the same database as after extracting it, and no file
+// left open, whether read, copied from an earlier instance or made again.
+TEST_F(WalkTest, AReusedNetlistReadsAsTheExtractedOneAndNoFileStaysOpen) {
+  project(three_levels("4"));
+  const int open = open_descriptors();
+  ASSERT_EQ(run(DBBE_NETLIST_EXTRACTION), 1) << out_;
+  const std::string extracted = dump();
+  EXPECT_EQ(open_descriptors(), open);
+  fake_.extracted.clear();
+  ASSERT_EQ(run(DBBE_NETLIST_EXTRACTION), 1) << out_;
+  EXPECT_TRUE(fake_.extracted.empty());
+  EXPECT_EQ(dump(), extracted);
+  EXPECT_EQ(open_descriptors(), open);
+  age_netlists();
+  dbb_test::touch(dir_.file("sub.tdf"), -10);
+  ASSERT_EQ(run(DBBE_NETLIST_EXTRACTION), 1) << out_;
+  EXPECT_EQ(fake_.extracted, (std::vector<std::string>{"sub"}));
+  EXPECT_EQ(dump(), extracted);
+  EXPECT_EQ(open_descriptors(), open);
 }
 
 TEST_F(WalkTest, ANetlistThatCantBeWrittenAgainStopsTheCompile) {

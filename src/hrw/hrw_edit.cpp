@@ -109,6 +109,7 @@ void copy_instances(hdb_inode* old_node, hdb_inode* new_node) {
     copy->parent = new_node;
     *tail = copy;
     tail = &copy->next_sibling;
+    hdb_inode_index_child(new_node, copy);
   }
 }
 

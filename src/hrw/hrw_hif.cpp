@@ -679,6 +679,7 @@ void HifReader::node_body(hdb_inode* node) {
     child->parent = node;
     *tail = child;
     tail = &child->next_sibling;
+    hdb_inode_index_child(node, child);
   }
   advance();
 }

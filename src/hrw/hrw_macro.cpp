@@ -142,7 +142,7 @@ void hdb_macro_free(hdb_macro* macro) {
   if (macro == nullptr) return;
   while (macro->instances != nullptr) {
     hdb_inode* n = macro->instances;
-    n->first_child = nullptr;
+    hdb_inode_forget_children(n);
     n->files_open = 0;
     hdb_inode_free(n);  // takes n out of macro->instances
   }

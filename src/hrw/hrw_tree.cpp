@@ -45,6 +45,11 @@ void unlink_child(hdb_inode* node) {
   hdb_inode** link = &node->parent->first_child;
   while (*link != nullptr && *link != node) link = &(*link)->next_sibling;
   if (*link == node) *link = node->next_sibling;
+  if (auto at = node->parent->children_by_number.find(node->node_number);
+      at != node->parent->children_by_number.end()) {
+    std::erase(at->second, node);
+    if (at->second.empty()) node->parent->children_by_number.erase(at);
+  }
   node->parent = nullptr;
   node->next_sibling = nullptr;
 }
@@ -127,6 +132,16 @@ void hdb_inode_add_child(hdb_inode* parent, hdb_inode* child) {
   child->next_sibling = parent->first_child;
   parent->first_child = child;
   child->in_compiler_tree = parent->in_compiler_tree;
+  hdb_inode_index_child(parent, child);
+}
+
+void hdb_inode_index_child(hdb_inode* parent, hdb_inode* child) {
+  if (child->node_number != 0) parent->children_by_number[child->node_number].push_back(child);
+}
+
+void hdb_inode_forget_children(hdb_inode* node) {
+  node->first_child = nullptr;
+  node->children_by_number.clear();
 }
 
 hdb_inode* hdb_inode_find_child(hdb_inode* parent, const char* macro_name, int node_number,
@@ -136,6 +151,16 @@ hdb_inode* hdb_inode_find_child(hdb_inode* parent, const char* macro_name, int n
     return nullptr;
   }
   const bool named = instance_name != nullptr && *instance_name != '\0';
+  if (node_number != 0) {
+    // A single child of the number is the answer when its macro matches;
+    // several are looked at in the list's order below.
+    const auto at = parent->children_by_number.find(node_number);
+    if (at == parent->children_by_number.end()) return nullptr;
+    if (at->second.size() == 1) {
+      hdb_inode* c = at->second.front();
+      return c->node_number == node_number && equal_nocase(c->macro_name, macro_name) ? c : nullptr;
+    }
+  }
   for (hdb_inode* c = parent->first_child; c != nullptr; c = c->next_sibling) {
     if (node_number != 0 && c->node_number != node_number) continue;  // the cheap test first
     if (!equal_nocase(c->macro_name, macro_name)) continue;
@@ -616,7 +641,7 @@ void hdb_project_release(hdb_project* project) {
     }
   for (hdb_macro* m = project->macros; m != nullptr; m = m->next)
     for (hdb_inode* n = m->instances; n != nullptr; n = n->next_of_macro) {
-      n->first_child = nullptr;
+      hdb_inode_forget_children(n);
       n->parent = nullptr;
       n->files_open = 0;
     }

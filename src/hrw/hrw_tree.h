@@ -75,6 +75,11 @@ struct hdb_inode {
   hdb_inode* next_sibling = nullptr;
   hdb_inode* next_of_macro = nullptr;
   hdb_inode* prev_of_macro = nullptr;  // so that freeing a node does not walk its macro's list
+  // The numbered children by their numbers, so that finding a child by its
+  // number does not walk a list that can hold thousands of instances.
+  // Every change of the children list keeps it (hdb_inode_index_child,
+  // hdb_inode_forget_children).
+  std::unordered_map<std::int32_t, std::vector<hdb_inode*>> children_by_number;
 };
 
 struct hdb_ieditor {
@@ -215,6 +220,10 @@ void hdb_register_string_table();
 hdb_inode* hdb_inode_create(hdb_project* project, const char* macro_name);
 // Puts child first among parent's children; it inherits the compiler-tree mark.
 void hdb_inode_add_child(hdb_inode* parent, hdb_inode* child);
+// Enters a child just linked into parent's list by its number.
+void hdb_inode_index_child(hdb_inode* parent, hdb_inode* child);
+// Drops the whole list of children (their nodes are being freed).
+void hdb_inode_forget_children(hdb_inode* node);
 // Adds or revives the child instance a design names; 1 when the display must redraw.
 int hdb_inode_add_sub_design(hdb_inode* parent, const hrw_location* location, int saved);
 // 1 when a schematic of file_type instantiates its own macro.

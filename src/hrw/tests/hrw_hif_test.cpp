@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "hrw/hrw_hif.h"
 #include "hrw/hrw_load.h"
@@ -106,6 +107,17 @@ TEST_F(HifTest, WrittenFileEqualsGoldenAndReadsBackIntoTheSameTree) {
 
   hdb_project* back = hdb_load_project(dir.file("top").c_str(), 0);
   EXPECT_EQ(tree_of(back), tree);
+  // Each numbered node read back is found under its parent by its number.
+  std::vector<hdb_inode*> nodes{back->user_root};
+  while (!nodes.empty()) {
+    hdb_inode* n = nodes.back();
+    nodes.pop_back();
+    for (hdb_inode* c = n->first_child; c != nullptr; c = c->next_sibling) {
+      if (c->node_number != 0)
+        EXPECT_EQ(hdb_inode_find_child(n, c->macro_name.c_str(), c->node_number, nullptr, 0, 0), c) << c->macro_name;
+      nodes.push_back(c);
+    }
+  }
   // The parameter instance comes back under its number with its texts.
   hdb_parm_inst* pi = hdb_cnf_index_to_parm_inst(back, 0);
   ASSERT_NE(pi, nullptr);

@@ -111,6 +111,33 @@ TEST_F(TreeTest, FindingChildren) {
   EXPECT_EQ(hdb_inode_find_child(p->user_root, "m", 0, "other", 4, 2), unnamed);
 }
 
+// Children found by number stay found as the list changes: a number shared
+// by several children gives the first of them in the list (the newest),
+// and a child freed or never added is not found.
+TEST_F(TreeTest, FindingChildrenByNumberFollowsTheListsChanges) {
+  hdb_inode* first = child(p->user_root, "m", 5);
+  hdb_inode* other_macro = child(p->user_root, "n", 5);
+  EXPECT_EQ(hdb_inode_find_child(p->user_root, "m", 5, nullptr, 0, 0), first);
+  EXPECT_EQ(hdb_inode_find_child(p->user_root, "n", 5, nullptr, 0, 0), other_macro);
+  hdb_inode* newer = child(p->user_root, "m", 5);
+  EXPECT_EQ(hdb_inode_find_child(p->user_root, "m", 5, nullptr, 0, 0), newer);
+  EXPECT_EQ(hdb_inode_find_child(p->user_root, "m", 6, nullptr, 0, 0), nullptr);
+  for (hdb_inode* gone : {newer, other_macro}) {
+    gone->edit_state = 0;
+    gone->saved = 0;
+    hdb_inode_free_subtree(gone);
+  }
+  EXPECT_EQ(hdb_inode_find_child(p->user_root, "m", 5, nullptr, 0, 0), first);
+  EXPECT_EQ(hdb_inode_find_child(p->user_root, "n", 5, nullptr, 0, 0), nullptr);
+  // A thousand instances of one design, each found under its own number.
+  for (int k = 100; k < 1100; ++k) child(p->user_root, "cell", k);
+  for (int k = 100; k < 1100; ++k) {
+    hdb_inode* found = hdb_inode_find_child(p->user_root, "CELL", k, nullptr, 0, 0);
+    ASSERT_NE(found, nullptr) << k;
+    EXPECT_EQ(found->node_number, k);
+  }
+}
+
 TEST_F(TreeTest, FreeingSubtreesKeepsWhatIsHeld) {
   // top.gdf is a schematic: its children stay while it is open.
   hdb_inode* a = child(p->user_root, "a", 1);

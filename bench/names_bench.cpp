@@ -199,16 +199,22 @@ void BM_NamesRead(benchmark::State& state) {
   count_names(state, static_cast<int>(NAM_MAX_NAMES_IN_FILE));
 }
 
+// Reads the .ndb file into buffer, kept from one call to the next; its size.
+std::size_t read_file(std::vector<char>& buffer) {
+  std::FILE* in = std::fopen(kFile.c_str(), "rb");
+  std::fseek(in, 0, SEEK_END);
+  buffer.resize(static_cast<std::size_t>(std::ftell(in)));
+  std::fseek(in, 0, SEEK_SET);
+  const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+  std::fclose(in);
+  return got;
+}
+
 void BM_PlainCopy(benchmark::State& state) {
   ensure_file();
   std::vector<char> buffer;
   for (auto _ : state) {
-    std::FILE* in = std::fopen(kFile.c_str(), "rb");
-    std::fseek(in, 0, SEEK_END);
-    buffer.resize(static_cast<std::size_t>(std::ftell(in)));
-    std::fseek(in, 0, SEEK_SET);
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
-    std::fclose(in);
+    const std::size_t got = read_file(buffer);
     std::FILE* out = std::fopen(kCopy.c_str(), "wb");
     std::fwrite(buffer.data(), 1, got, out);
     std::fclose(out);
@@ -224,12 +230,7 @@ void BM_ScanOnly(benchmark::State& state) {
   std::vector<char> buffer;
   std::uint64_t sum = 0;
   for (auto _ : state) {
-    std::FILE* in = std::fopen(kFile.c_str(), "rb");
-    std::fseek(in, 0, SEEK_END);
-    buffer.resize(static_cast<std::size_t>(std::ftell(in)));
-    std::fseek(in, 0, SEEK_SET);
-    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
-    std::fclose(in);
+    const std::size_t got = read_file(buffer);
     const char* p = buffer.data();
     const char* end = p + got;
     while (p < end) {

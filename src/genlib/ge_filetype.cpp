@@ -239,6 +239,12 @@ int ge_read_header_and_version(int fd, int type, int* version) {
   return check_header(type, header_of_bytes(bytes), version, [fd] { return ge_lseek(fd, 0, SEEK_SET) == 0; });
 }
 
+int ge_check_header_bytes(const void* bytes, std::size_t count, int type, int* version) {
+  if (!valid_type(type)) return 0;
+  if (count < static_cast<std::size_t>(kExtBytes + kVersionBytes)) return GE_HEADER_READ_ERROR;
+  return check_header(type, header_of_bytes(static_cast<const char*>(bytes)), version, [] { return true; });
+}
+
 int ge_fread_header(std::FILE* stream, int type) { return ge_fread_header_and_version(stream, type, nullptr); }
 
 int ge_fread_header_and_version(std::FILE* stream, int type, int* version) {

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <unordered_map>
@@ -30,6 +31,8 @@ namespace {
 constexpr std::int32_t kVeryLargeSymbols = 519924;
 // A netlist file's header: its type's extension and its version, 8 bytes.
 constexpr long kHeaderBytes = 8;
+// The most bytes of a netlist file read with its header when it is checked.
+constexpr long kFirstReadBytes = 64 * 1024;
 
 // The path of the file being read, for the messages of a damaged file.
 std::string reading_path;
@@ -88,14 +91,16 @@ void account_record(std::int32_t id, std::int32_t desc) {
 namespace {
 
 // The netlist file the need-to-compile rule looked at, kept open: its time
-// and size come from the open file, its header is checked on it, and the
-// read that follows takes it from just past the header rather than opening
-// and checking the file again.
+// and size come from the open file, and its header is checked on the bytes
+// of the one read that asks for the whole file.  The read that follows
+// takes those bytes and goes on from there rather than opening and checking
+// the file again.
 struct CheckedNetlist {
   std::string path;
   int descriptor = -1;
   long size = -1;            // -1: unknown, the file is not read through this descriptor
-  bool header_good = false;  // checked, and the descriptor is just past it
+  bool header_good = false;  // checked, and its bytes read so far are in dbb_chunk
+  std::size_t buffered = 0;  // the file's first bytes read into dbb_chunk, its header among them
 };
 
 CheckedNetlist& checked_netlist() {
@@ -110,21 +115,25 @@ bool open_checked(const std::string& path, struct stat* status) {
   const int descriptor = ge_open(path.c_str(), O_RDONLY);
   if (descriptor < 0) return false;
   const bool known = fstat(descriptor, status) == 0;
-  checked_netlist() = {path, descriptor, known ? static_cast<long>(status->st_size) : -1, false};
+  checked_netlist() = {path, descriptor, known ? static_cast<long>(status->st_size) : -1, false, 0};
   return known;
 }
 
-// The file's descriptor for the read, past its header, and its size: the
-// checked one when it is this path's, else the file opened and checked
-// here (false when it has no netlist header; failures are fatal).
-bool open_for_reading(const std::string& path, long* size) {
+// The file's descriptor for the read, its size and the bytes of it from its
+// start already in dbb_chunk, past which the descriptor stands: the checked
+// one when it is this path's, else the file opened and checked here, with
+// its header only read (false when it has no netlist header; failures are
+// fatal).
+bool open_for_reading(const std::string& path, long* size, std::size_t* buffered) {
   CheckedNetlist& checked = checked_netlist();
   if (checked.descriptor >= 0 && checked.header_good && checked.size >= 0 && checked.path == path) {
     dbb_cnf_file_descriptor = checked.descriptor;
     *size = checked.size;
+    *buffered = checked.buffered;
     checked = {};
     return true;
   }
+  *buffered = kHeaderBytes;
   *size = ge_file_size(path.c_str());
   dbb_cnf_file_descriptor = -1;
   if (*size >= 0) dbb_cnf_file_descriptor = ge_open(path.c_str(), O_RDONLY);
@@ -159,11 +168,20 @@ int dbb_compatible_cnf(const std::string& path) {
     open_checked(path, &status);
   }
   if (checked.descriptor < 0) return 0;
-  if (ge_read_header(checked.descriptor, GE_FT_CNF) != GE_HEADER_OK) {
+  // One read asks for the whole file, as its size was when opened, up to
+  // kFirstReadBytes (a netlist copied from memory instead is not read): the
+  // header is checked on its first bytes, the rest kept for the read.
+  const std::size_t wanted =
+      static_cast<std::size_t>(std::clamp(checked.size, kHeaderBytes, kFirstReadBytes));
+  if (dbb_chunk.size() < wanted) dbb_chunk.resize(wanted);
+  const ssize_t got = ge_read(checked.descriptor, dbb_chunk.data(), wanted);
+  const std::size_t count = got > 0 ? static_cast<std::size_t>(got) : 0;
+  if (ge_check_header_bytes(dbb_chunk.data(), count, GE_FT_CNF, nullptr) != GE_HEADER_OK) {
     dbb_forget_checked_cnf();
     return 0;
   }
   checked.header_good = true;
+  checked.buffered = count;
   return 1;
 }
 
@@ -229,8 +247,9 @@ int dbb_read_and_check_header(const std::string& path, int descriptor, int type)
 int dbb_read_cnf_file(const std::string& path, std::int32_t desc) {
   reading_path = path;
   long size = -1;
+  std::size_t got = 0;
   dbb_symbol_records_per_netlist = 0;
-  if (!open_for_reading(path, &size)) {
+  if (!open_for_reading(path, &size, &got)) {
     dbb_close_cnf();
     return 0;
   }
@@ -238,16 +257,17 @@ int dbb_read_cnf_file(const std::string& path, std::int32_t desc) {
   const std::size_t remaining = size > position ? static_cast<std::size_t>(size - position) : 0;
   db_rec<db_net_desc>(desc)->first_record = dbb_last_record + 1;
   if (remaining == 0) damaged();
-  // The buffer only grows: its bytes are overwritten by the read.
-  if (dbb_chunk.size() < remaining) dbb_chunk.resize(remaining);
-  std::size_t got = 0;
-  while (got < remaining) {
-    const ssize_t n = ge_read(dbb_cnf_file_descriptor, dbb_chunk.data() + got, remaining - got);
+  // The buffer holds the whole file, its header first, and only grows: the
+  // bytes not yet in it are overwritten by the read.
+  const std::size_t total = static_cast<std::size_t>(position) + remaining;
+  if (dbb_chunk.size() < total) dbb_chunk.resize(total);
+  while (got < total) {
+    const ssize_t n = ge_read(dbb_cnf_file_descriptor, dbb_chunk.data() + got, total - got);
     if (n <= 0) damaged();
     got += static_cast<std::size_t>(n);
   }
   // A record cut short at the end is a damaged file, not a shorter netlist.
-  if (dbb_process_netlist_chunk(dbb_chunk.data(), remaining, desc) != 0) damaged();
+  if (dbb_process_netlist_chunk(dbb_chunk.data() + position, remaining, desc) != 0) damaged();
   if (dbb_symbol_records_per_netlist == 0) damaged();
   close_read_file();
   return 1;

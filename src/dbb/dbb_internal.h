@@ -430,8 +430,9 @@ bool dbb_is_read_only(const std::string& path);
 // dbb_compatible_cnf of the same path that follows.
 std::int32_t dbb_netlist_file_time(const std::string& path);
 // 1 when the netlist file opens and has a netlist header of a version this
-// program reads.  The file is kept open past its header for the
-// dbb_read_cnf_file of the same path that follows, unless forgotten first.
+// program reads.  The header is checked on the file's first bytes, read
+// whole up to 64 KB; the file is kept open past them, and they are kept, for
+// the dbb_read_cnf_file of the same path that follows, unless forgotten first.
 int dbb_compatible_cnf(const std::string& path);
 // Closes the netlist file kept open: before an extractor writes it anew,
 // and at the end of a build.

@@ -151,7 +151,15 @@ bool names_type(int type, const char* field) {
   return len < kExtBytes && len == std::strlen(ext) && strncasecmp(field, ext, len) == 0;
 }
 
-// The checks common to both reader forms, once the 8 bytes are in.  rewind is
+// The header held by its 8 bytes.
+ge_file_header header_of_bytes(const char* bytes) {
+  ge_file_header header{};
+  std::memcpy(header.extension, bytes, kExtBytes);
+  std::memcpy(header.version, bytes + kExtBytes, kVersionBytes);
+  return header;
+}
+
+// The checks common to the reader forms, once the 8 bytes are in.  rewind is
 // called on a type mismatch and returns false when repositioning failed.
 template <typename Rewind>
 int check_header(int type, const ge_file_header& header, int* version, Rewind rewind) {
@@ -225,10 +233,16 @@ int ge_read_header(int fd, int type) { return ge_read_header_and_version(fd, typ
 
 int ge_read_header_and_version(int fd, int type, int* version) {
   if (!valid_type(type)) return 0;
-  ge_file_header header{};
-  if (ge_read(fd, header.extension, kExtBytes) != kExtBytes) return GE_HEADER_READ_ERROR;
-  if (ge_read(fd, header.version, kVersionBytes) != kVersionBytes) return GE_HEADER_READ_ERROR;
-  return check_header(type, header, version, [fd] { return ge_lseek(fd, 0, SEEK_SET) == 0; });
+  // The 8 bytes in one read: a file shorter than the header gives fewer.
+  char bytes[kExtBytes + kVersionBytes];
+  if (ge_read(fd, bytes, sizeof bytes) != static_cast<ssize_t>(sizeof bytes)) return GE_HEADER_READ_ERROR;
+  return check_header(type, header_of_bytes(bytes), version, [fd] { return ge_lseek(fd, 0, SEEK_SET) == 0; });
+}
+
+int ge_check_header_bytes(const void* bytes, std::size_t count, int type, int* version) {
+  if (!valid_type(type)) return 0;
+  if (count < static_cast<std::size_t>(kExtBytes + kVersionBytes)) return GE_HEADER_READ_ERROR;
+  return check_header(type, header_of_bytes(static_cast<const char*>(bytes)), version, [] { return true; });
 }
 
 int ge_fread_header(std::FILE* stream, int type) { return ge_fread_header_and_version(stream, type, nullptr); }

@@ -91,6 +91,9 @@ int ge_fwrite_header(std::FILE* stream, int type);
 int ge_read_header(int fd, int type);
 // As ge_read_header; stores the version whenever the type matched.
 int ge_read_header_and_version(int fd, int type, int* version);
+// Checks the header at the start of `count` bytes already read from a file
+// (ge_header_result; 1 when fewer than the header's 8); nothing is rewound.
+int ge_check_header_bytes(const void* bytes, std::size_t count, int type, int* version);
 // Reads and checks the header at the stream's position.
 int ge_fread_header(std::FILE* stream, int type);
 // As ge_fread_header; stores the version whenever the type matched.

@@ -126,6 +126,11 @@ ReadOutcome read_as(const std::string& path, const std::vector<std::uint8_t>& by
   lseek(fd, 0, SEEK_SET);
   EXPECT_EQ(ge_read_header(fd, type), out.result);
   close(fd);
+
+  // The same bytes already in memory give the same answer.
+  int bytes_version = -1;
+  EXPECT_EQ(ge_check_header_bytes(bytes.data(), bytes.size(), type, &bytes_version), out.result);
+  EXPECT_EQ(bytes_version, out.version);
   return out;
 }
 

@@ -41,6 +41,12 @@ constexpr const char* kColumnRule =
 constexpr std::size_t kNumberToken = 100;  // longest base-94 or decimal token read
 constexpr std::size_t kBase94Size = 101;
 
+// A base-94 number with one more digit: the digit's character less 33, kept
+// to a byte, as the decoder takes any character without checking it.
+inline std::uint32_t base_94_push(std::uint32_t value, char c) {
+  return value * 94u + ((static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - 33u) & 0xFFu);
+}
+
 // Results of the section readers.
 constexpr int kReadOk = 0;
 constexpr int kReadMemory = 1;
@@ -299,8 +305,7 @@ int nam_fread_value(nam_reader& in, std::uint32_t* value, int version) {
   const std::size_t start = in.pos;
   std::size_t pos = start;
   std::uint32_t result = 0;
-  for (; pos < text.size() && !nam_reader::space(text[pos]); ++pos)
-    result = result * 94u + ((static_cast<std::uint32_t>(static_cast<unsigned char>(text[pos])) - 33u) & 0xFFu);
+  for (; pos < text.size() && !nam_reader::space(text[pos]); ++pos) result = base_94_push(result, text[pos]);
   in.pos = pos;
   if (pos == start || pos - start > kNumberToken) return 0;
   *value = result;
@@ -675,7 +680,7 @@ void nam_decimal_to_base_94(std::uint32_t value, char* buffer, std::size_t size)
 
 int nam_base_94_to_decimal(std::string_view text, std::uint32_t* value) {
   std::uint32_t result = 0;
-  for (char c : text) result = result * 94u + ((static_cast<std::uint32_t>(static_cast<unsigned char>(c)) - 33u) & 0xFFu);
+  for (char c : text) result = base_94_push(result, c);
   *value = result;
   return 1;
 }

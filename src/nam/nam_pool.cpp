@@ -26,6 +26,12 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+// The length of the mapping that holds `bytes` on whole huge pages; 0 for
+// an area small enough to come from the heap.
+std::size_t mapped_length(std::size_t bytes) {
+  return bytes < kHugePage ? 0 : (bytes + kHugePage - 1) / kHugePage * kHugePage;
+}
+
 }  // namespace
 
 void nam_area_free::operator()(std::byte* memory) const {
@@ -37,8 +43,8 @@ void nam_area_free::operator()(std::byte* memory) const {
 
 nam_area nam_allocate_area(std::size_t bytes, std::size_t* got) {
   *got = bytes;
-  if (bytes < kHugePage) return nam_area(static_cast<std::byte*>(std::calloc(1, bytes)), nam_area_free{0});
-  const std::size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  const std::size_t mapped = mapped_length(bytes);
+  if (mapped == 0) return nam_area(static_cast<std::byte*>(std::calloc(1, bytes)), nam_area_free{0});
   void* area = ::mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (area == MAP_FAILED) return nam_area(nullptr, nam_area_free{0});
   // The area is one huge page longer than needed: the start moves up to
@@ -54,7 +60,7 @@ nam_area nam_allocate_area(std::size_t bytes, std::size_t* got) {
 
 void nam_free_area(void* memory, std::size_t bytes) {
   if (memory == nullptr) return;
-  nam_area_free{bytes < kHugePage ? 0 : (bytes + kHugePage - 1) / kHugePage * kHugePage}(static_cast<std::byte*>(memory));
+  nam_area_free{mapped_length(bytes)}(static_cast<std::byte*>(memory));
 }
 
 namespace {
@@ -150,8 +156,8 @@ class block_class {
   std::size_t size_;
   std::vector<chunk> chunks_;
   std::size_t current_ = 0;  // the chunk blocks are handed out from
-  std::size_t fresh_ = 0;  // blocks at the end of the newest chunk not handed out yet
-  void* free_ = nullptr;   // freed blocks, linked through their first word
+  std::size_t fresh_ = 0;    // blocks at the end of the current chunk not handed out yet
+  void* free_ = nullptr;     // freed blocks, linked through their first word
   std::size_t live_ = 0;
 };
 

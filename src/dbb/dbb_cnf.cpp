@@ -29,8 +29,8 @@ int dbb_symbol_records_per_netlist = 0;
 namespace {
 
 constexpr std::int32_t kVeryLargeSymbols = 519924;
-// A netlist file's header: its type's extension and its version, 8 bytes.
-constexpr long kHeaderBytes = 8;
+// A netlist file's header: its type's extension and its version.
+constexpr long kHeaderBytes = sizeof(ge_file_header);
 // The most bytes of a netlist file read with its header when it is checked.
 constexpr long kFirstReadBytes = 64 * 1024;
 

@@ -208,20 +208,33 @@ inline void append_to_token(int c) {
   mdl_token_buffer[mdl_token_buffer_index] = '\0';
 }
 
+// Moves a position past the character c: a line feed starts the next line
+// (the count stops at its largest value), any other character the next
+// column (which stops at 255).
+template <typename Column>
+inline void step_past(int c, std::int32_t& line, Column& column) {
+  if (c == '\n') {
+    if (line != INT32_MAX) ++line;
+    column = 1;
+  } else if (column != 255) {
+    ++column;
+  }
+}
+
+// The next character of the file, -1 at its end (or with no file).
+inline int next_char(std::FILE* fp) {
+  const int c = fp != nullptr ? getc_unlocked(fp) : EOF;
+  return c == EOF ? -1 : c;
+}
+
 // Reads the next character into mdl_ch (-1 at the end of the file) and
 // appends it to the token text.
 inline void read_ch() {
   if (mdl_unget_ch_was_called) {
     mdl_unget_ch_was_called = 0;
   } else {
-    if (mdl_ch == '\n') {
-      if (mdl_ch_line != INT32_MAX) ++mdl_ch_line;
-      mdl_ch_column = 1;
-    } else if (mdl_ch_column != 255) {
-      ++mdl_ch_column;
-    }
-    const int c = mdl_tdf_fp != nullptr ? getc_unlocked(mdl_tdf_fp) : EOF;
-    mdl_ch = c == EOF ? -1 : c;
+    step_past(mdl_ch, mdl_ch_line, mdl_ch_column);
+    mdl_ch = next_char(mdl_tdf_fp);
   }
   append_to_token(mdl_ch);
 }
@@ -265,14 +278,8 @@ void skip_space() {
     int column = mdl_ch_column;
     int c = mdl_ch;
     do {
-      if (c == '\n') {
-        if (line != INT32_MAX) ++line;
-        column = 1;
-      } else if (column != 255) {
-        ++column;
-      }
-      const int next = fp != nullptr ? getc_unlocked(fp) : EOF;
-      c = next == EOF ? -1 : next;
+      step_past(c, line, column);
+      c = next_char(fp);
     } while (is_space(c));
     mdl_ch = c;
     mdl_ch_line = line;

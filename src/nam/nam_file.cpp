@@ -5,21 +5,27 @@
 // numbers are written in base 94 ("!" is 0, "~" is 93), references to names
 // as their insertion orders, which the writer first renumbers in name order.
 // The reader takes the whole file into memory, checks every field, and
-// loads nothing when anything is wrong.
+// loads nothing when anything is wrong; a large file's name lines are read
+// on several threads.
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <optional>
 #include <strings.h>
+#include <system_error>
+#include <thread>
 
 #include "genlib/ge_cfg.h"
 #include "msgw/msg.h"
@@ -51,6 +57,7 @@ inline std::uint32_t base_94_push(std::uint32_t value, char c) {
 constexpr int kReadOk = 0;
 constexpr int kReadMemory = 1;
 constexpr int kReadFormat = 4;
+constexpr int kReadNotYet = -1;
 // The version flag of "NDB006".
 constexpr int kVersion6 = 1;
 
@@ -338,7 +345,6 @@ int nam_fread_symbol_table_entries(nam_reader& in, nam_sym_table* table, int ver
     table->hpaths[offset + path.size()] = '\0';
     index = offset;
     expected = offset + static_cast<std::uint32_t>(path.size()) + 1;
-    table->lookup.insert(offset);
   }
   return expected == table->hpaths.size() ? kReadOk : kReadFormat;
 }
@@ -365,6 +371,18 @@ int nam_fread_symbol_table(nam_reader& in, nam_sym_table* table, int version) {
     return nam_fread_symbol_table_entries(in, table, version);
   } catch (const std::bad_alloc&) {
     return kReadMemory;
+  }
+}
+
+// Indexes the symbol table's paths by their texts; false when memory ran
+// out.  The name lines do not need the index, so a large file builds it
+// while its name lines are read.
+bool index_paths(nam_sym_table* table) {
+  try {
+    for (std::uint32_t offset : table->indices) table->lookup.insert(offset);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
 }
 
@@ -436,12 +454,27 @@ void clear_fields(nam_name_info_fields& f) {
   f.ram_cells = 0;
 }
 
-int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, std::vector<bool>& seen,
+// The orders whose lines were read.  Lines read on several threads claim
+// their orders atomically, so that an order named on two lines is found even
+// across pieces and no record is filled by two threads.
+struct nam_orders_seen {
+  std::vector<std::uint8_t> seen;
+  bool shared = false;
+
+  // False when the order's line was read before.
+  bool claim(std::uint32_t order) {
+    if (shared) return std::atomic_ref<std::uint8_t>(seen[order]).exchange(1, std::memory_order_relaxed) == 0;
+    if (seen[order] != 0) return false;
+    seen[order] = 1;
+    return true;
+  }
+};
+
+int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_orders_seen& seen,
                    nam_name_info_fields& f, std::uint32_t& order) {
   const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
   clear_fields(f);
-  if (!read_reference(in, count, &order) || seen[order]) return kReadFormat;
-  seen[order] = true;
+  if (!read_reference(in, count, &order) || !seen.claim(order)) return kReadFormat;
   if (record_at(db, order) == nullptr) return kReadMemory;
   if (!nam_fread_value(in, &f.bit_field, kVersion6) || !read_path_offset(in, starts, &f.sym_table_index, &f.path_size))
     return kReadFormat;
@@ -503,35 +536,6 @@ int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, std::ve
   for (std::uint32_t linked : {f.next_syn, f.syn_parent, f.next_chain, f.chain_parent})
     if (linked != 0 && record_at(db, linked) == nullptr) return kReadMemory;
   return nam_initialize_name_info(db->name_infos, order, f) ? kReadOk : kReadMemory;
-}
-
-// What the name lines show besides their records, gathered while each
-// record is fresh in the cache.
-struct nam_lines_read {
-  std::uint32_t bits = 0;     // the bit fields of all names together
-  bool in_name_order = true;  // line k holds order k, each name after the one before
-};
-
-// Notes the line just read, which held the order and the bits.
-void note_line(const nam_db* db, std::size_t line, std::uint32_t order, std::uint32_t bits, nam_lines_read* lines) {
-  const nam_info_table& table = db->name_infos;
-  lines->bits |= bits;
-  if (lines->in_name_order)
-    lines->in_name_order =
-        order == line && (line == 1 || nam_compare_records(table[line - 1], table[line], db->sym_table) < 0);
-}
-
-int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version, nam_lines_read* lines) {
-  if (version != kVersion6) nam_internal_error_at();
-  nam_entry_starts starts(db->sym_table);
-  std::vector<bool> seen(db->name_infos.size(), false);
-  nam_name_info_fields fields;
-  for (std::size_t line = 1; line < db->name_infos.size(); ++line) {
-    std::uint32_t order = 0;
-    if (int status = read_name_line(in, db, starts, seen, fields, order); status != kReadOk) return status;
-    note_line(db, line, order, fields.bit_field, lines);
-  }
-  return kReadOk;
 }
 
 // Every synonym class runs from its head through its members, each naming the head.
@@ -599,8 +603,224 @@ bool build_sorted(nam_info_table& table, std::size_t low, std::size_t high, nam_
   return true;
 }
 
-// The name lines; *lines tells what they showed.
-int nam_fread_name_infos(nam_reader& in, nam_db* db, int version, nam_lines_read* lines) {
+// What the name lines show besides their records, gathered while each
+// record is fresh in the cache.
+struct nam_lines_read {
+  std::uint32_t bits = 0;     // the bit fields of all names together
+  bool in_name_order = true;  // line k holds order k, each name after the one before
+};
+
+struct nam_tree_nodes_free {
+  void operator()(nam_tree_node* root) const { nam_free_tree(root, 0); }
+};
+// Tree nodes owned while a file is read (not their records).
+using nam_owned_tree = std::unique_ptr<nam_tree_node, nam_tree_nodes_free>;
+
+// What reading the name lines left besides the records.
+struct nam_names_read {
+  nam_lines_read lines;
+  int paths = kReadNotYet;  // the symbol table's index, when it was built beside the lines
+  nam_owned_tree tree;      // the balanced tree built beside the lines, when they came in name order
+};
+
+// Notes the line just read, which held the order and the bits; the lines
+// noted run from line `first` (1, or the first of a piece).
+void note_line(const nam_db* db, std::size_t first, std::size_t line, std::uint32_t order, std::uint32_t bits,
+               nam_lines_read* lines) {
+  const nam_info_table& table = db->name_infos;
+  lines->bits |= bits;
+  if (lines->in_name_order)
+    lines->in_name_order =
+        order == line && (line == first || nam_compare_records(table[line - 1], table[line], db->sym_table) < 0);
+}
+
+// The name lines read one after the other.
+int read_lines_in_turn(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_orders_seen& seen,
+                       nam_lines_read* lines) {
+  nam_name_info_fields fields;
+  for (std::size_t line = 1; line < db->name_infos.size(); ++line) {
+    std::uint32_t order = 0;
+    if (int status = read_name_line(in, db, starts, seen, fields, order); status != kReadOk) return status;
+    note_line(db, 1, line, order, fields.bit_field, lines);
+  }
+  return kReadOk;
+}
+
+// A large file's name lines are read on several threads, a piece of whole
+// lines each.  A piece ends where a line ends, which is where a name's
+// fields end in every file this module writes; when a piece does not read
+// cleanly (a damaged line, or a name's fields spread over more than one
+// line across a cut), the lines are read again one after the other, and
+// that reading decides.
+struct nam_piece {
+  std::size_t begin = 0, end = 0;  // whole lines of the file's text
+  int status = kReadOk;
+  std::size_t lines = 0;
+  std::uint32_t first_order = 0;  // the order on the piece's first line
+  nam_lines_read read;
+};
+
+void read_piece(std::string_view text, nam_db* db, const nam_entry_starts& entries, nam_orders_seen& seen,
+                nam_piece& piece) {
+  try {
+    nam_reader in{text.substr(0, piece.end), piece.begin};
+    nam_entry_starts starts(entries);  // a cache of the entry last found of its own
+    nam_name_info_fields fields;
+    for (in.skip_space(); in.left() > 0; in.skip_space()) {
+      std::uint32_t order = 0;
+      piece.status = read_name_line(in, db, starts, seen, fields, order);
+      if (piece.status != kReadOk) return;
+      if (piece.lines++ == 0) piece.first_order = order;
+      note_line(db, piece.first_order, piece.first_order + piece.lines - 1, order, fields.bit_field, &piece.read);
+    }
+  } catch (const std::bad_alloc&) {
+    piece.status = kReadMemory;
+  }
+}
+
+// The pieces of the text from `begin`, cut after the first line end at or
+// past each even share.
+std::vector<nam_piece> cut_pieces(std::string_view text, std::size_t begin, std::size_t count) {
+  std::vector<nam_piece> pieces(count);
+  const std::size_t end = text.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    pieces[k].begin = k == 0 ? begin : pieces[k - 1].end;
+    std::size_t cut = end;
+    if (k + 1 < count) {
+      const std::size_t share = std::max(pieces[k].begin, begin + (end - begin) / count * (k + 1));
+      const std::size_t line_end = text.find('\n', share);
+      cut = line_end == std::string_view::npos ? end : line_end + 1;
+    }
+    pieces[k].end = cut;
+  }
+  return pieces;
+}
+
+// Runs work(k) for k from 0 to count - 1, each k from 1 on a thread of its
+// own and k = 0 on this thread; work the system cannot start a thread for
+// runs on this thread after.  Returns when all of it is done.
+template <class Work>
+void run_on_threads(std::size_t count, const Work& work) {
+  std::vector<std::size_t> here{0};
+  std::vector<std::jthread> threads;
+  try {
+    threads.reserve(count);
+  } catch (const std::bad_alloc&) {
+  }
+  for (std::size_t k = 1; k < count; ++k) {
+    try {
+      threads.emplace_back(work, k);
+    } catch (const std::exception&) {  // std::system_error, or no memory for the thread
+      here.push_back(k);
+    }
+  }
+  for (std::size_t k : here) work(k);
+}
+
+// The blocks of every record, taken from the pool in runs before the
+// threads start, so that each thread makes a share of the records.
+class nam_record_runs {
+ public:
+  // Takes blocks for orders 1 to count; false when memory ran out (the
+  // blocks taken are still made records by make()).
+  bool take(std::size_t count) {
+    try {
+      runs_.reserve(64);
+      for (std::size_t first = 1; first <= count;) {
+        name_info* memory = nullptr;
+        const std::size_t got = nam_take_record_run(count + 1 - first, &memory);
+        if (got == 0) return false;
+        runs_.push_back({first, got, memory});
+        first += got;
+      }
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+  // Makes the records of orders low to high - 1 in their blocks.
+  void make(nam_info_table& table, std::size_t low, std::size_t high) const {
+    for (const run& r : runs_)
+      for (std::size_t k = std::max(low, r.first); k < std::min(high, r.first + r.count); ++k)
+        table[k] = new (r.memory + (k - r.first)) name_info;
+  }
+
+ private:
+  struct run {
+    std::size_t first, count;
+    name_info* memory;
+  };
+  std::vector<run> runs_;
+};
+
+// Reads the name lines in pieces; false when they must be read again in
+// turn.  Every record is made first, so that the threads reading the lines
+// only fill them.  Beside them, one thread indexes the symbol table's paths
+// and one builds the balanced tree of the records, which is the tree when
+// the lines hold the names in order, as the files written here do.
+bool read_lines_in_pieces(nam_reader& in, nam_db* db, const nam_entry_starts& entries, nam_orders_seen& seen,
+                          std::size_t count, nam_names_read* read) {
+  nam_info_table& table = db->name_infos;
+  const std::size_t names = table.size() - 1;
+  std::optional<std::jthread> indexing;
+  try {
+    indexing.emplace([db, read] { read->paths = index_paths(&db->sym_table) ? kReadOk : kReadMemory; });
+  } catch (const std::exception&) {  // indexed after the lines
+  }
+  nam_record_runs records;
+  const bool taken = records.take(names);
+  run_on_threads(count, [&](std::size_t k) { records.make(table, 1 + names * k / count, 1 + names * (k + 1) / count); });
+  if (!taken) return false;
+  std::vector<nam_piece> pieces = cut_pieces(in.text, in.pos, count);
+  nam_owned_tree tree;
+  bool tree_built = false;
+  seen.shared = true;
+  run_on_threads(count + 1, [&](std::size_t k) {
+    if (k < count) {
+      read_piece(in.text, db, entries, seen, pieces[k]);
+    } else {
+      nam_tree_node* root = nullptr;
+      int height = 0;
+      tree_built = build_sorted(table, 1, names, nullptr, &root, &height);
+      tree.reset(root);
+    }
+  });
+  seen.shared = false;
+  indexing.reset();
+  std::size_t lines = 0;
+  nam_lines_read all;
+  for (const nam_piece& piece : pieces) {
+    if (piece.status != kReadOk) return false;
+    if (piece.lines == 0) continue;
+    all.bits |= piece.read.bits;
+    all.in_name_order = all.in_name_order && piece.read.in_name_order && piece.first_order == lines + 1 &&
+                        (lines == 0 || nam_compare_records(table[lines], table[lines + 1], db->sym_table) < 0);
+    lines += piece.lines;
+  }
+  // Every line claimed an order of its own, so as many lines as names are
+  // every name once.
+  if (lines != names) return false;
+  in.pos = in.text.size();
+  read->lines = all;
+  if (all.in_name_order && tree_built) read->tree = std::move(tree);
+  return true;
+}
+
+int nam_fread_name_info_members(nam_reader& in, nam_db* db, int version, nam_names_read* read) {
+  if (version != kVersion6) nam_internal_error_at();
+  const nam_entry_starts starts(db->sym_table);
+  nam_orders_seen seen{std::vector<std::uint8_t>(db->name_infos.size(), 0)};
+  const std::size_t pieces = nam_read_pieces(in.left());
+  if (pieces > 1) {
+    if (read_lines_in_pieces(in, db, starts, seen, pieces, read)) return kReadOk;
+    std::fill(seen.seen.begin(), seen.seen.end(), 0);
+  }
+  nam_entry_starts in_turn(starts);
+  return read_lines_in_turn(in, db, in_turn, seen, &read->lines);
+}
+
+// The name lines; *read tells what they showed.
+int nam_fread_name_infos(nam_reader& in, nam_db* db, int version, nam_names_read* read) {
   if (version != kVersion6) nam_internal_error_at();
   std::int32_t count = 0;
   if (!in.literal(" ") || !in.literal(kNameCountText) || !in.decimal(&count)) return kReadFormat;
@@ -618,13 +838,13 @@ int nam_fread_name_infos(nam_reader& in, nam_db* db, int version, nam_lines_read
       rule.back() != '\n')
     return kReadFormat;
   try {
-    const int status = nam_fread_name_info_members(in, db, version, lines);
+    const int status = nam_fread_name_info_members(in, db, version, read);
     if (status != kReadOk) return status;
   } catch (const std::bad_alloc&) {
     return kReadMemory;
   }
   // Only files with synonym classes or chains need their shape checked.
-  const std::uint32_t bits = lines->bits;
+  const std::uint32_t bits = read->lines.bits;
   if ((bits & (NAMC_CONTAINS_SYN_PARENT | NAMC_CONTAINS_NEXT_SYN)) && !classes_are_sound(db->name_infos))
     return kReadFormat;
   if ((bits & (NAMC_CONTAINS_NEXT_CHAIN | NAMC_CONTAINS_CHAIN_PARENT)) && !chains_are_sound(db->name_infos))
@@ -663,6 +883,15 @@ int nam_generate_trees_from_name_infos(nam_db* db, bool in_name_order) {
 }
 
 }  // namespace
+
+std::size_t nam_test_read_pieces = 0;
+
+std::size_t nam_read_pieces(std::size_t bytes) {
+  if (nam_test_read_pieces != 0) return nam_test_read_pieces;
+  constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  return std::clamp<std::size_t>(bytes / kPieceBytes, 1, threads);
+}
 
 // --- Base 94 ------------------------------------------------------------------------------
 
@@ -784,11 +1013,16 @@ int nam_read_ndb_file(const char* path, nam_db_id* id) {
   if (failure == kNone && !(in.token(11, &tag) && tag == kTag)) failure = kTagWrong;
   if (failure == kNone) {
     int status = nam_fread_symbol_table(in, &db->sym_table, kVersion6);
-    nam_lines_read lines;
-    if (status == kReadOk) status = nam_fread_name_infos(in, db, kVersion6, &lines);
+    nam_names_read read;
+    if (status == kReadOk) status = nam_fread_name_infos(in, db, kVersion6, &read);
     nam_require(status == kReadOk || status == kReadMemory || status == kReadFormat, "read_status == NAME_OK");
-    if (status == kReadOk) {
-      const int built = nam_generate_trees_from_name_infos(db, lines.in_name_order);
+    if (status == kReadOk && read.paths == kReadNotYet) read.paths = index_paths(&db->sym_table) ? kReadOk : kReadMemory;
+    if (status == kReadOk && read.paths != kReadOk) status = kReadMemory;
+    if (status == kReadOk && read.tree != nullptr) {
+      db->root[NAME_NAME_KEY] = read.tree.release();
+      db->num_tree_nodes[NAME_NAME_KEY] = static_cast<std::uint32_t>(db->name_infos.size() - 1);
+    } else if (status == kReadOk) {
+      const int built = nam_generate_trees_from_name_infos(db, read.lines.in_name_order);
       status = built == 1 ? kReadOk : built == 0 ? kReadMemory : kReadFormat;
     }
     if (status != kReadOk) failure = status == kReadMemory ? kMemory : kFormat;

@@ -242,6 +242,11 @@ void nam_free_record_block(void* block);
 void nam_free_node_block(void* block);
 // Frees the whole pool at once.
 void nam_free_all_memory();
+// Up to `count` record blocks side by side, for records made in bulk: the
+// first in *run, the next ones a record's size apart; how many (0 when no
+// memory is left).  The blocks are not zeroed: each must be made a record
+// with placement new, after which it is released as any record.
+std::size_t nam_take_record_run(std::size_t count, name_info** run);
 
 // A new, empty name record or tree node from the pool, or null.
 name_info* nam_new_name_info();
@@ -373,6 +378,13 @@ void nam_remove_name(nam_db* db, const name_info* info);
 
 void nam_decimal_to_base_94(std::uint32_t value, char* buffer, std::size_t size);
 int nam_base_94_to_decimal(std::string_view text, std::uint32_t* value);
+// How many pieces, each read on a thread of its own, the name lines of a
+// file are read in, when they take `bytes` of it: one per MiB, no more than
+// the machine's threads and no more than 8.
+std::size_t nam_read_pieces(std::size_t bytes);
+// Tests set this to read every file's name lines in that many pieces; 0
+// leaves the choice to nam_read_pieces.
+extern std::size_t nam_test_read_pieces;
 void nam_check_validity(nam_db* db);
 void nam_recursively_check_validity(nam_db* db, nam_tree_node* subtree);
 int nam_dump_names_database(nam_db* db, nam_tree_node* root, std::FILE* file);

@@ -90,6 +90,18 @@ class block_class {
     return block;
   }
 
+  // Up to n blocks side by side from the current chunk, not zeroed; how
+  // many, 0 when no memory is left.
+  std::size_t take_run(std::size_t n, void** run) {
+    if (fresh_ == 0 && !next_chunk()) return 0;
+    const chunk& c = chunks_[current_];
+    const std::size_t got = std::min(n, fresh_);
+    *run = c.memory.get() + (c.blocks - fresh_) * size_;
+    fresh_ -= got;
+    live_ += got;
+    return got;
+  }
+
   bool owns(const void* block) const {
     const auto* p = static_cast<const std::byte*>(block);
     for (const chunk& c : chunks_)
@@ -191,6 +203,14 @@ void nam_free_alloc_ptr(void** pointer) {
 }
 
 void nam_free_record_block(void* block) { record_class().give(block); }
+
+std::size_t nam_take_record_run(std::size_t count, name_info** run) {
+  static_assert(sizeof(name_info) % 8 == 0, "records lie a record's size apart in their class");
+  void* memory = nullptr;
+  const std::size_t got = record_class().take_run(count, &memory);
+  *run = static_cast<name_info*>(memory);
+  return got;
+}
 
 void nam_free_node_block(void* block) { node_class().give(block); }
 

@@ -71,6 +71,13 @@ class FileTest : public nam_test::NamTest {
     qls_test::write_file(ndb(name), text);
     return nam_read_ndb_file(ndb(name).c_str(), id);
   }
+  // Reads every file's name lines in `pieces` pieces (0: as the size asks)
+  // until the end of the test.
+  void read_in_pieces(std::size_t pieces) { nam_test_read_pieces = pieces; }
+  void TearDown() override {
+    nam_test_read_pieces = 0;
+    nam_test::NamTest::TearDown();
+  }
   int open_count() {
     int n = 0;
     for (nam_db* db = nam_db_list_head; db != nullptr; db = db->next) ++n;
@@ -139,6 +146,78 @@ TEST_F(FileTest, NamesNumberedOutOfOrderReadTheSame) {
   nam_test::check_tree(read);
 }
 
+// A large file's name lines are read in pieces on several threads: the
+// database is the same for any number of pieces, including more pieces than
+// lines, names numbered out of order and a name's fields spread over two
+// lines (which a piece cannot read alone).
+TEST_F(FileTest, NameLinesReadInPiecesGiveTheSameDatabase) {
+  const nam_db_id built = open_new();
+  build_golden(built);
+  const std::string expected = describe(built);
+  std::string reordered = kGolden;
+  for (auto [from, to] : {std::pair<std::string, std::string>{"\"\t$/y2\t>\t#\t1", "#\t$/y2\t>\t\"\t1"},
+                          {"#\t\"9xW\t>\t\"\tb", "\"\t\"9xW\t>\t#\tb"}})
+    reordered.replace(reordered.find(from), from.size(), to);
+  std::string spread = kGolden;
+  spread.replace(spread.find("\"dY-i\t6\tmem"), 11, "\"dY-i\n6\tmem");
+  for (std::size_t pieces : {2, 3, 5, 9}) {
+    read_in_pieces(pieces);
+    for (const auto& [what, text] : {std::pair<const char*, std::string>{"golden", kGolden},
+                                     {"reordered", reordered}, {"spread", spread}}) {
+      nam_db_id read = NAM_INVALID_NAM_ID;
+      ASSERT_EQ(read_text(text, &read, what), NAME_OK) << what << ", pieces " << pieces;
+      EXPECT_EQ(describe(read), expected) << what << ", pieces " << pieces;
+      nam_test::check_tree(read);
+      nam_unlock_names_db(read);
+      nam_close_names_db(read);
+    }
+  }
+}
+
+// A database of a few thousand names with synonyms, chains, fan-outs and
+// locations reads the same in one piece and in several.
+TEST_F(FileTest, ALargerFileReadsTheSameInPieces) {
+  const nam_db_id built = open_new();
+  constexpr int kNames = 3000;
+  auto name_of = [](int i) {
+    return "|top|blk" + std::to_string(i / 16) + ":" + std::to_string(i % 7) + "|n" + std::to_string(i % 16);
+  };
+  // Every 97th name from the first has a synonym, the name after it.
+  for (int i = 0; i < kNames; ++i) add(built, name_of(i).c_str(), i % 97 == 1 ? kWire : kRegQ, i + 1);
+  for (int i = 0; i + 1 < kNames; i += 97) {
+    ASSERT_EQ(nam_make_names_equivalent(built, name_of(i).c_str(), name_of(i + 1).c_str()), NAME_OK);
+    ASSERT_EQ(nam_set_location_for_name(built, name_of(i).c_str(), i % 40, i % 13), NAME_OK);
+  }
+  for (int i = 5; i + 1 < kNames; i += 131) {
+    if (i % 97 == 1 || (i + 1) % 97 == 1) continue;  // chains join primitives only
+    ASSERT_EQ(nam_set_chain_nodes(built, name_of(i).c_str(), name_of(i + 1).c_str(), NAME_CASCADE_CHAIN), NAME_OK);
+    ASSERT_EQ(nam_increment_fan_out_count(built, name_of(i).c_str(), 2), NAME_OK);
+    nam_add_source_destination_pair(built, name_of(i).c_str(), name_of(kNames - 1 - i).c_str());
+    nam_add_source_destination_pair(built, name_of(i).c_str(), name_of(i / 2).c_str());
+  }
+  ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+  const std::string text = qls_test::read_file(ndb());
+  const std::string expected = describe(built);
+  for (std::size_t pieces : {1, 4, 8}) {
+    read_in_pieces(pieces);
+    nam_db_id read = NAM_INVALID_NAM_ID;
+    ASSERT_EQ(read_text(text, &read, "large"), NAME_OK) << pieces;
+    EXPECT_EQ(describe(read), expected) << pieces;
+    nam_test::check_tree(read);
+    nam_unlock_names_db(read);
+    nam_close_names_db(read);
+  }
+  // One order named on two lines far apart is found across the pieces.
+  const std::size_t last_line = text.rfind('\n', text.size() - 2) + 1;
+  std::string twice = text;
+  twice[last_line] = text[text.find("\n\"\t") + 1];
+  read_in_pieces(8);
+  forget_shown();
+  nam_db_id id = NAM_INVALID_NAM_ID;
+  EXPECT_EQ(read_text(twice, &id, "twice"), NAME_FILE_ERROR);
+  EXPECT_EQ(shown().size(), 1u);
+}
+
 TEST_F(FileTest, AnEmptyDatabaseEndsAtTheRuleAndReadsBackEmpty) {
   const nam_db_id id = open_new();
   nam_find_db(id)->modified = true;
@@ -184,7 +263,10 @@ TEST_F(FileTest, DamagedFilesAreRefusedWithTheirMessage) {
       {"node name longer than 1,024", "\tmem\t4", "\t" + std::string(1025, 'm') + "\t4", true},
       {"illegal character in a name", "\tmem\t4", "\tm%m\t4", true},
   };
+  for (std::size_t pieces : {0, 2, 4})
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "pieces " << pieces);
+    read_in_pieces(pieces);
     std::string text = kGolden;
     const std::size_t at = text.find(c.from);
     ASSERT_NE(at, std::string::npos) << c.what;
@@ -208,7 +290,9 @@ TEST_F(FileTest, DamagedFilesAreRefusedWithTheirMessage) {
 // Every prefix of the file is refused (or, whole, read) without reading out
 // of bounds.
 TEST_F(FileTest, EveryTruncationIsRefused) {
+  for (std::size_t pieces : {0, 3})
   for (std::size_t n = 0; n < kGolden.size(); ++n) {
+    read_in_pieces(pieces);
     nam_db_id id = NAM_INVALID_NAM_ID;
     const int result = read_text(kGolden.substr(0, n), &id);
     if (result == NAME_OK) {

@@ -41,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)ready;
   const std::string path = qls_scratch::write_input_file("fuzz.ndb", data, size);
   if (path.empty()) return 0;
+  // Name lines are read in one to four pieces (by the input's size), so
+  // that reading them on several threads is fuzzed as well.
+  nam_test_read_pieces = size % 4 + 1;
   nam_db_id id = NAM_INVALID_NAM_ID;
   if (nam_read_ndb_file(path.c_str(), &id) != NAME_OK) return 0;
   std::FILE* dump = std::fopen("/dev/null", "w");

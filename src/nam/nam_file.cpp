@@ -454,16 +454,16 @@ void clear_fields(nam_name_info_fields& f) {
   f.ram_cells = 0;
 }
 
-// The orders whose lines were read.  Lines read on several threads claim
-// their orders atomically, so that an order named on two lines is found even
-// across pieces and no record is filled by two threads.
+// The orders whose lines were read.  Lines read in pieces on several
+// threads claim their orders atomically, so that an order named on two lines
+// is found even across pieces and no record is made by two threads.
 struct nam_orders_seen {
   std::vector<std::uint8_t> seen;
-  bool shared = false;
+  bool in_pieces = false;  // the lines are read in pieces
 
   // False when the order's line was read before.
   bool claim(std::uint32_t order) {
-    if (shared) return std::atomic_ref<std::uint8_t>(seen[order]).exchange(1, std::memory_order_relaxed) == 0;
+    if (in_pieces) return std::atomic_ref<std::uint8_t>(seen[order]).exchange(1, std::memory_order_relaxed) == 0;
     if (seen[order] != 0) return false;
     seen[order] = 1;
     return true;
@@ -475,7 +475,12 @@ int read_name_line(nam_reader& in, nam_db* db, nam_entry_starts& starts, nam_ord
   const auto count = static_cast<std::uint32_t>(db->name_infos.size() - 1);
   clear_fields(f);
   if (!read_reference(in, count, &order) || !seen.claim(order)) return kReadFormat;
-  if (record_at(db, order) == nullptr) return kReadMemory;
+  // Lines read in pieces find every record's block in place, and make the
+  // record there as its line is read, so that it is written once.
+  if (seen.in_pieces)
+    new (db->name_infos[order]) name_info;
+  else if (record_at(db, order) == nullptr)
+    return kReadMemory;
   if (!nam_fread_value(in, &f.bit_field, kVersion6) || !read_path_offset(in, starts, &f.sym_table_index, &f.path_size))
     return kReadFormat;
   const std::uint32_t bits = f.bit_field;
@@ -718,7 +723,7 @@ void run_on_threads(std::size_t count, const Work& work) {
 }
 
 // The blocks of every record, taken from the pool in runs before the
-// threads start, so that each thread makes a share of the records.
+// threads start.
 class nam_record_runs {
  public:
   // Takes blocks for orders 1 to count; false when memory ran out (the
@@ -738,11 +743,11 @@ class nam_record_runs {
     }
     return true;
   }
-  // Makes the records of orders low to high - 1 in their blocks.
-  void make(nam_info_table& table, std::size_t low, std::size_t high) const {
+  // Points the slots of orders low to high - 1 at their blocks.
+  void place(nam_info_table& table, std::size_t low, std::size_t high) const {
     for (const run& r : runs_)
       for (std::size_t k = std::max(low, r.first); k < std::min(high, r.first + r.count); ++k)
-        table[k] = new (r.memory + (k - r.first)) name_info;
+        table[k] = r.memory + (k - r.first);
   }
 
  private:
@@ -754,10 +759,11 @@ class nam_record_runs {
 };
 
 // Reads the name lines in pieces; false when they must be read again in
-// turn.  Every record is made first, so that the threads reading the lines
-// only fill them.  Beside them, one thread indexes the symbol table's paths
-// and one builds the balanced tree of the records, which is the tree when
-// the lines hold the names in order, as the files written here do.
+// turn.  Every record's block is taken first, so that the threads reading
+// the lines only make records in them.  Beside them, one thread indexes the
+// symbol table's paths and one builds the balanced tree of the records,
+// which is the tree when the lines hold the names in order, as the files
+// written here do.
 bool read_lines_in_pieces(nam_reader& in, nam_db* db, const nam_entry_starts& entries, nam_orders_seen& seen,
                           std::size_t count, nam_names_read* read) {
   nam_info_table& table = db->name_infos;
@@ -767,14 +773,23 @@ bool read_lines_in_pieces(nam_reader& in, nam_db* db, const nam_entry_starts& en
     indexing.emplace([db, read] { read->paths = index_paths(&db->sym_table) ? kReadOk : kReadMemory; });
   } catch (const std::exception&) {  // indexed after the lines
   }
+  // The records no line made are made at the end, so that every slot holds
+  // a record whatever follows.
+  auto make_the_rest = [&] {
+    for (std::size_t k = 1; k <= names; ++k)
+      if (table[k] != nullptr && seen.seen[k] == 0) new (table[k]) name_info;
+  };
   nam_record_runs records;
   const bool taken = records.take(names);
-  run_on_threads(count, [&](std::size_t k) { records.make(table, 1 + names * k / count, 1 + names * (k + 1) / count); });
-  if (!taken) return false;
+  records.place(table, 1, names + 1);
+  if (!taken) {
+    make_the_rest();
+    return false;
+  }
   std::vector<nam_piece> pieces = cut_pieces(in.text, in.pos, count);
   nam_owned_tree tree;
   bool tree_built = false;
-  seen.shared = true;
+  seen.in_pieces = true;
   run_on_threads(count + 1, [&](std::size_t k) {
     if (k < count) {
       read_piece(in.text, db, entries, seen, pieces[k]);
@@ -785,7 +800,8 @@ bool read_lines_in_pieces(nam_reader& in, nam_db* db, const nam_entry_starts& en
       tree.reset(root);
     }
   });
-  seen.shared = false;
+  seen.in_pieces = false;
+  make_the_rest();
   indexing.reset();
   std::size_t lines = 0;
   nam_lines_read all;

@@ -727,7 +727,7 @@ void run_on_threads(std::size_t count, const Work& work) {
 class nam_record_runs {
  public:
   // Takes blocks for orders 1 to count; false when memory ran out (the
-  // blocks taken are still made records by make()).
+  // blocks taken are still placed).
   bool take(std::size_t count) {
     try {
       runs_.reserve(64);

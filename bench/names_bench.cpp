@@ -3,8 +3,9 @@
 // them, finding each once and walking them in order, each beside the same
 // work on a std::map with the same keys in the same case-insensitive order;
 // then writing the .ndb file and reading it back, beside a plain copy of
-// the same file, and beside a scan that only decodes the file's tokens
-// (the floor of any reader).  A .ndb file holds at most 830,583 names, so the file
+// the same file, and beside a scan that only decodes the file's tokens (the
+// floor of a reader on one thread; the reader reads a large file's name
+// lines on several).  A .ndb file holds at most 830,583 names, so the file
 // benchmarks take that many of the names.  The last lines print the ratios.
 #include <benchmark/benchmark.h>
 

@@ -276,16 +276,43 @@ inline constexpr std::uint32_t DBB_PORT_MATCHED = 0x10;
 // a file may hold any value: the one that has no opposite names nothing (0).
 constexpr std::int32_t dbb_abs(std::int32_t id) { return id == INT32_MIN ? 0 : (id < 0 ? -id : id); }
 constexpr std::int32_t dbb_negate(std::int32_t id) { return id == INT32_MIN ? 0 : -id; }
+// The record checks below are inline: the builder asks them for nearly
+// every record it reads.
 // The type of a valid record, 0 for none (sign ignored).
-std::int32_t dbb_type(std::int32_t id);
-bool dbb_is_valid(std::int32_t id);  // a valid record (sign ignored)
-bool dbb_is_logic_primitive_type(std::int32_t type);  // record-type flag bit 30
-bool dbb_is_pin_type(std::int32_t type);               // BIDIR, INPUT, OUTPUT, MACHINE_INPUT/OUTPUT
-bool dbb_is_input_pin_type(std::int32_t type);         // INPUT, MACHINE_INPUT
-bool dbb_is_output_pin_type(std::int32_t type);        // OUTPUT, MACHINE_OUTPUT, BIDIR
-bool dbb_is_port_type(std::int32_t type);              // IOPORT, IPORT, OPORT, MACHINE_OPORT/IPORT
-bool dbb_is_output_port_type(std::int32_t type);       // IOPORT, OPORT, MACHINE_OPORT
-bool dbb_is_input_port_type(std::int32_t type);        // IPORT, MACHINE_IPORT
+inline std::int32_t dbb_type(std::int32_t id) {
+  const std::int32_t a = dbb_abs(id);
+  return db_is_valid_record(a) ? db_ptr(a)->type : 0;
+}
+// A valid record (sign ignored).
+inline bool dbb_is_valid(std::int32_t id) { return db_is_valid_record(dbb_abs(id)) != 0; }
+// Record-type flag bit 30.
+inline bool dbb_is_logic_primitive_type(std::int32_t type) {
+  return type > 0 && type < DB_NUMBER_OF_TYPES && (db_record_info_array[type].flags & DB_PRIMITIVE) != 0;
+}
+// INPUT, MACHINE_INPUT
+inline bool dbb_is_input_pin_type(std::int32_t type) {
+  return type == DBRT_INPUT || type == DBRT_MACHINE_INPUT;
+}
+// OUTPUT, MACHINE_OUTPUT, BIDIR
+inline bool dbb_is_output_pin_type(std::int32_t type) {
+  return type == DBRT_OUTPUT || type == DBRT_MACHINE_OUTPUT || type == DBRT_BIDIR;
+}
+// BIDIR, INPUT, OUTPUT, MACHINE_INPUT/OUTPUT
+inline bool dbb_is_pin_type(std::int32_t type) {
+  return dbb_is_input_pin_type(type) || dbb_is_output_pin_type(type);
+}
+// IOPORT, OPORT, MACHINE_OPORT
+inline bool dbb_is_output_port_type(std::int32_t type) {
+  return type == DBRT_IOPORT || type == DBRT_OPORT || type == DBRT_MACHINE_OPORT;
+}
+// IPORT, MACHINE_IPORT
+inline bool dbb_is_input_port_type(std::int32_t type) {
+  return type == DBRT_IPORT || type == DBRT_MACHINE_IPORT;
+}
+// IOPORT, IPORT, OPORT, MACHINE_OPORT/IPORT
+inline bool dbb_is_port_type(std::int32_t type) {
+  return dbb_is_output_port_type(type) || dbb_is_input_port_type(type);
+}
 // A record viewed as T when it is valid and of one of the types; else null.
 template <class T>
 T* dbb_rec(std::int32_t id, std::initializer_list<std::int32_t> types) {

@@ -11,33 +11,6 @@
 #include "dbb/dbb_internal.h"
 #include "genlib/ge_name.h"
 
-std::int32_t dbb_type(std::int32_t id) {
-  const std::int32_t a = dbb_abs(id);
-  return db_is_valid_record(a) ? db_ptr(a)->type : 0;
-}
-
-bool dbb_is_valid(std::int32_t id) { return db_is_valid_record(dbb_abs(id)) != 0; }
-
-bool dbb_is_logic_primitive_type(std::int32_t type) {
-  return type > 0 && type < DB_NUMBER_OF_TYPES && (db_record_info_array[type].flags & DB_PRIMITIVE) != 0;
-}
-
-bool dbb_is_input_pin_type(std::int32_t type) { return type == DBRT_INPUT || type == DBRT_MACHINE_INPUT; }
-
-bool dbb_is_output_pin_type(std::int32_t type) {
-  return type == DBRT_OUTPUT || type == DBRT_MACHINE_OUTPUT || type == DBRT_BIDIR;
-}
-
-bool dbb_is_pin_type(std::int32_t type) { return dbb_is_input_pin_type(type) || dbb_is_output_pin_type(type); }
-
-bool dbb_is_output_port_type(std::int32_t type) {
-  return type == DBRT_IOPORT || type == DBRT_OPORT || type == DBRT_MACHINE_OPORT;
-}
-
-bool dbb_is_input_port_type(std::int32_t type) { return type == DBRT_IPORT || type == DBRT_MACHINE_IPORT; }
-
-bool dbb_is_port_type(std::int32_t type) { return dbb_is_output_port_type(type) || dbb_is_input_port_type(type); }
-
 std::string dbb_join(std::initializer_list<std::string_view> parts) {
   std::string text;
   for (std::string_view part : parts) text.append(part);

@@ -11,6 +11,7 @@
 #include "acf/acf.h"
 #include "dbb/dbb_internal.h"
 #include "errhand/eh.h"
+#include "genlib/ge_string.h"
 #include "hrw/hrw_cmptree.h"
 
 std::vector<dbb_param_group> dbb_parameter_list;
@@ -112,7 +113,7 @@ int dbb_get_parameter_value_and_set_flag(const char* name, char* value, std::uin
   }
   dbb_param(found)->parameter_flags |= flags;
   const std::string text = dbb_param_value(found);
-  if (value != nullptr) std::snprintf(value, DBB_PATH_SIZE, "%s", text.c_str());
+  if (value != nullptr) ge_strncpy(value, text.c_str(), DBB_PATH_SIZE);
   dbb_trace_param("Requested", name, text.empty() ? "<none>" : text.c_str());
   return text.empty() ? 0 : 1;
 }
@@ -192,7 +193,7 @@ void dbb_fill_hrw_param_list(std::vector<hrw_param_entry>& list) {
   for (hrw_param_entry& e : list) {
     char value[DBB_PATH_SIZE];
     if (dbb_get_parameter_value_and_set_flag(e.name, value, 0)) {
-      std::snprintf(e.value, sizeof e.value, "%s", value);
+      ge_strncpy(e.value, value, sizeof e.value);
       dbb_trace_param("Changed (HIF)", e.name, e.value);
     } else {
       dbb_trace_param("Default (HIF)", e.name, e.value);
@@ -216,7 +217,7 @@ int dbb_get_hrw_port_list(std::int32_t subnet, std::vector<hrw_port_entry>& out,
     const std::string name = dbb_string(id, port->port_name);
     if (!used || name.empty()) continue;
     hrw_port_entry entry{};
-    std::snprintf(entry.name, sizeof entry.name, "%s", name.c_str());
+    ge_strncpy(entry.name, name.c_str(), sizeof entry.name);
     out.push_back(entry);
   }
   return static_cast<int>(out.size());

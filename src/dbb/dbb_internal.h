@@ -394,7 +394,9 @@ void dbb_rpt_pin_port_mismatch_errors(int pin_count, int port_count, std::int32_
 void dbb_read_cfg();
 void dbb_initialize1(int shorting, int total_compile);
 void dbb_initialize2(int shorting, int total_compile);
-void dbb_clean_up1();
+// Ends the extraction pass.  build_flags: marks of a build that has just
+// returned, cleared in the same pass over the records as the clean-up's own.
+void dbb_clean_up1(std::uint32_t build_flags = 0);
 void dbb_clean_up2();
 void dbb_netext_cleanup();
 void dbb_calculate_percent_done();
@@ -413,6 +415,9 @@ struct dbb_design_info {
   char macro_name[DBB_NAME_SIZE] = "";
 };
 
+// The marks the walk leaves on records; the clean-up that follows a build
+// clears them (dbb_clean_up1(DBB_BUILD_FLAGS)).
+inline constexpr std::uint32_t DBB_BUILD_FLAGS = 0x25000007u;
 int dbb_build_database();
 std::int32_t dbb_extract_design_and_subdesigns(const std::string& path, std::int32_t id, std::int32_t parent_desc,
                                                std::int32_t parent_subnet);
@@ -697,8 +702,9 @@ std::int32_t dbb_create_big_gate(std::int32_t type, int count, std::int32_t* inp
 // Decides and converts an instance; 1 when it was replaced by a memory.
 int dbb_check_if_implement_in_eab(const std::string& path, std::int32_t desc, std::int32_t subnet);
 int dbb_map_netlist_to_eab(std::int32_t desc);
-// Frees the working state and clears the conversion's marks on every record.
-void dbb_eab_cleanup();
+// Frees the working state and clears the conversion's marks on every record,
+// and the further marks `also_clear` in the same pass.
+void dbb_eab_cleanup(std::uint32_t also_clear = 0);
 int dbb_eab_get_initial_netlist_size(std::int32_t desc, int* inputs, int* outputs);
 int dbb_eab_check_for_ffs(std::int32_t desc, int* inputs, int outputs);
 int dbb_eab_check_netlist_size(std::int32_t desc, int inputs);

@@ -27,8 +27,6 @@ int dbb_hierarchy_built = 0;
 
 namespace {
 
-constexpr std::uint32_t kBuildFlags = 0x25000007u;
-
 void show_meter() {
   dbb_calculate_percent_done();
   mdp_AdvanceMeter(dbb_percent_done);
@@ -134,7 +132,6 @@ int dbb_build_database() {
   // A step that reported an error and went on fails the build as well.
   if (dbb_non_fatal_errors_detected) result = 0;
   if (!result) dbb_trace_error("--- Errors detected in DBB ---");
-  db_clear_all_flags(kBuildFlags);
   dbb_hierarchy_built = result;
   return result;
 }

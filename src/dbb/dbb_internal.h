@@ -325,6 +325,10 @@ T* dbb_rec(std::int32_t id, std::initializer_list<std::int32_t> types) {
 std::string dbb_join(std::initializer_list<std::string_view> parts);
 // The record's name string (empty for a zero index).
 std::string dbb_string(std::int32_t id, std::uint32_t index);
+// The record's name string compared with name without regard to case, as
+// dbb_same_text(dbb_string(id, index), name) compares it, read in place when
+// it can be.
+bool dbb_string_is(std::int32_t id, std::uint32_t index, const char* name);
 // The length of a record's name string, without copying it.
 std::size_t dbb_string_length(std::int32_t id, std::uint32_t index);
 // The NET_DESC record, or null.

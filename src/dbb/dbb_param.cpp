@@ -96,7 +96,7 @@ int dbb_get_parameter_value_and_set_flag(const char* name, char* value, std::uin
   for (auto group = dbb_parameter_list.rbegin(); group != dbb_parameter_list.rend() && !found && !stopped; ++group) {
     for_each_param(group->db_id, [&](std::int32_t id) {
       const db_module_property* p = dbb_param(id);
-      if (p->parameter_flags == 0 || !same(dbb_param_name(id), name)) return true;
+      if (p->parameter_flags == 0 || !dbb_string_is(id, p->prop_name, name)) return true;
       if ((p->parameter_flags & DBB_PARAM_ONE_LEVEL) && group->number != top) {
         dbb_trace_param("was NOT instanciated one level up", name, "");
         stopped = true;
@@ -227,7 +227,7 @@ int dbb_get_subnet_parameter_value(std::int32_t subnet, const char* name, char* 
   if (value != nullptr) value[0] = '\0';
   int found = 0;
   for_each_param(chain_of(subnet), [&](std::int32_t id) {
-    if (!same(dbb_param_name(id), name)) return true;
+    if (!dbb_string_is(id, dbb_param(id)->prop_name, name)) return true;
     if (value != nullptr) std::snprintf(value, DBB_PATH_SIZE, "%s", dbb_param_value(id).c_str());
     found = 1;
     return false;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "acf/acf.h"
 #include "dbb/dbb_internal.h"
@@ -144,10 +145,26 @@ std::uint32_t dbb_get_parameter_flags_for_string(const char* name, int project_w
   return flags;
 }
 
+namespace {
+
+// The flags of the instance parameter names met since the parameter list
+// was last cleaned up.  A name's flags follow from the name alone (through
+// the table of assignment variables, which never changes), and the
+// instances of a design give the same names again and again.
+std::unordered_map<std::string, std::uint32_t> instance_flags_by_name;
+
+std::uint32_t instance_flags_of(const std::string& name) {
+  const auto [at, fresh] = instance_flags_by_name.try_emplace(name, 0);
+  if (fresh) at->second = dbb_get_parameter_flags_for_string(name.c_str(), 0);
+  return at->second;
+}
+
+}  // namespace
+
 void dbb_update_parameter_flags(std::int32_t first) {
   for_each_param(first, [](std::int32_t id) {
     const std::string name = dbb_param_name(id);
-    const std::uint32_t flags = dbb_get_parameter_flags_for_string(name.c_str(), 0);
+    const std::uint32_t flags = instance_flags_of(name);
     if (flags == 0 || (flags & DBB_PARAM_NOT_ALLOWED)) dbb_message(kDbbNotParameter, name.c_str());
     dbb_param(id)->parameter_flags |= flags;
     return true;
@@ -159,7 +176,10 @@ void dbb_add_parameter_to_list(std::int32_t first) {
   dbb_update_parameter_flags(first);
 }
 
-void dbb_clean_up_parameter_list() { dbb_parameter_list.clear(); }
+void dbb_clean_up_parameter_list() {
+  dbb_parameter_list.clear();
+  instance_flags_by_name.clear();
+}
 
 void dbb_clean_up_partial_parameter_list(std::size_t saved_top) {
   while (dbb_parameter_list.size() > saved_top) dbb_parameter_list.pop_back();

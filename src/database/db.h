@@ -45,7 +45,12 @@ int db_free_to_last_record(std::int32_t mark);             // 1 when every free 
 std::int32_t db_get_last_record();                         // the next id
 void db_reserve_next_record_id();                          // table covers the next id
 std::uint32_t db_record_size(std::int32_t id);             // allocated size, 0 invalid
-int db_is_valid_record(std::int32_t id);                   // 1 when the id has a record
+// 1 when the id has a record.  Inline: the builder asks it for nearly every
+// record it reads.
+inline int db_is_valid_record(std::int32_t id) {
+  const bool valid = id >= DB_FIRST_ID && id < db_next_record_id && db_record_ptr != nullptr;
+  return valid && db_record_ptr[id] != nullptr ? 1 : 0;
+}
 inline db_record* db_ptr(std::int32_t id) { return db_record_ptr[DB_ABS(id)]; }
 template <class T>
 inline T* db_rec(std::int32_t id) { return reinterpret_cast<T*>(db_ptr(id)); }

@@ -247,8 +247,6 @@ std::uint32_t db_record_size(std::int32_t id) {
   return static_cast<std::uint32_t>(ge_alloc_size(db_record_ptr[id]));
 }
 
-int db_is_valid_record(std::int32_t id) { return db_has_record(id) ? 1 : 0; }
-
 int db_change_type(std::int32_t id, std::int32_t type) {
   if (!db_has_record(id) || !valid_type(type)) {
     db_invalid(kDbArgChangeType, id, type);

@@ -423,11 +423,11 @@ int dbb_map_netlist_to_eab(std::int32_t desc) {
   return converted ? 1 : 0;
 }
 
-void dbb_eab_cleanup() {
+void dbb_eab_cleanup(std::uint32_t also_clear) {
   dbb_eab_rom.clear();
   dbb_eab_inputs.clear();
   dbb_eab_outputs.clear();
   dbb_eab_out_reg.reset();
   dbb_eab_in_reg.reset();
-  db_clear_all_flags(kCleanUpFlags);
+  db_clear_all_flags(kCleanUpFlags | also_clear);
 }

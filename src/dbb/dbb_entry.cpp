@@ -66,7 +66,7 @@ int run_extraction(int shorting, int total_compile) {
   dbb_ignore_implement_in_eab = dbb_compiler_options != nullptr ? dbb_compiler_options->do_func_snf : 0;
   const int result = dbb_build_database();
   dbb_trace(result ? "Database was successfully built" : "Database was NOT successfully built");
-  dbb_clean_up1();
+  dbb_clean_up1(DBB_BUILD_FLAGS);
   return result;
 }
 
@@ -74,7 +74,7 @@ int run_save_and_check(int shorting) {
   dbb_initialize1(shorting, 1);
   dbb_ignore_implement_in_eab = 0;
   int result = dbb_build_database();
-  dbb_clean_up1();
+  dbb_clean_up1(DBB_BUILD_FLAGS);
   if (result) {
     dbb_initialize2(shorting, 1);
     result = dbb_check_netlist_and_add_names(DBBE_SAVE_AND_CHECK);
@@ -205,7 +205,7 @@ void dbb_initialize2(int shorting, int total_compile) {
   mdp_AdvanceMeter(0);
 }
 
-void dbb_clean_up1() {
+void dbb_clean_up1(std::uint32_t build_flags) {
   dbb_trace("dbb_clean_up1()");
   dbb_clean_up_parameter_list();
   dbb_close_cnf();
@@ -213,7 +213,7 @@ void dbb_clean_up1() {
   ge_close_ddf(&dbb_ddf);
   dbb_trace("Closing DDF");
   dbb_netext_cleanup();
-  dbb_eab_cleanup();
+  dbb_eab_cleanup(build_flags);
   // The compiler hierarchy replaces the project's only after a build that
   // succeeded: a failed build leaves the stored hierarchy as it was.
   if (dbb_need_hrw_end_compile) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "dbb/dbb_internal.h"
+#include "genlib/ge_string.h"
 #include "hrw/hrw_hpath.h"
 
 int dbb_net_desc_instance_number = 0;
@@ -161,7 +162,7 @@ int dbb_create_net_desc_record(dbb_design_info* info, std::int32_t parent_desc, 
   ++dbb_last_record;
   auto* nd = db_rec<db_net_desc>(id);
   hrw_get_macro_name(info->hid, info->macro_name, sizeof info->macro_name);
-  std::snprintf(nd->net_name, sizeof nd->net_name, "%s", info->macro_name);
+  ge_strncpy(nd->net_name, info->macro_name, sizeof nd->net_name);
   nd->up_netlist = parent_desc;
   nd->hierarchy_id = hrw_hid_number(info->hid);
   nd->cnf_index = cnf_index;

@@ -276,16 +276,43 @@ inline constexpr std::uint32_t DBB_PORT_MATCHED = 0x10;
 // a file may hold any value: the one that has no opposite names nothing (0).
 constexpr std::int32_t dbb_abs(std::int32_t id) { return id == INT32_MIN ? 0 : (id < 0 ? -id : id); }
 constexpr std::int32_t dbb_negate(std::int32_t id) { return id == INT32_MIN ? 0 : -id; }
+// The record checks below are inline: the builder asks them for nearly
+// every record it reads.
 // The type of a valid record, 0 for none (sign ignored).
-std::int32_t dbb_type(std::int32_t id);
-bool dbb_is_valid(std::int32_t id);  // a valid record (sign ignored)
-bool dbb_is_logic_primitive_type(std::int32_t type);  // record-type flag bit 30
-bool dbb_is_pin_type(std::int32_t type);               // BIDIR, INPUT, OUTPUT, MACHINE_INPUT/OUTPUT
-bool dbb_is_input_pin_type(std::int32_t type);         // INPUT, MACHINE_INPUT
-bool dbb_is_output_pin_type(std::int32_t type);        // OUTPUT, MACHINE_OUTPUT, BIDIR
-bool dbb_is_port_type(std::int32_t type);              // IOPORT, IPORT, OPORT, MACHINE_OPORT/IPORT
-bool dbb_is_output_port_type(std::int32_t type);       // IOPORT, OPORT, MACHINE_OPORT
-bool dbb_is_input_port_type(std::int32_t type);        // IPORT, MACHINE_IPORT
+inline std::int32_t dbb_type(std::int32_t id) {
+  const std::int32_t a = dbb_abs(id);
+  return db_is_valid_record(a) ? db_ptr(a)->type : 0;
+}
+// A valid record (sign ignored).
+inline bool dbb_is_valid(std::int32_t id) { return db_is_valid_record(dbb_abs(id)) != 0; }
+// Record-type flag bit 30.
+inline bool dbb_is_logic_primitive_type(std::int32_t type) {
+  return type > 0 && type < DB_NUMBER_OF_TYPES && (db_record_info_array[type].flags & DB_PRIMITIVE) != 0;
+}
+// INPUT, MACHINE_INPUT
+inline bool dbb_is_input_pin_type(std::int32_t type) {
+  return type == DBRT_INPUT || type == DBRT_MACHINE_INPUT;
+}
+// OUTPUT, MACHINE_OUTPUT, BIDIR
+inline bool dbb_is_output_pin_type(std::int32_t type) {
+  return type == DBRT_OUTPUT || type == DBRT_MACHINE_OUTPUT || type == DBRT_BIDIR;
+}
+// BIDIR, INPUT, OUTPUT, MACHINE_INPUT/OUTPUT
+inline bool dbb_is_pin_type(std::int32_t type) {
+  return dbb_is_input_pin_type(type) || dbb_is_output_pin_type(type);
+}
+// IOPORT, OPORT, MACHINE_OPORT
+inline bool dbb_is_output_port_type(std::int32_t type) {
+  return type == DBRT_IOPORT || type == DBRT_OPORT || type == DBRT_MACHINE_OPORT;
+}
+// IPORT, MACHINE_IPORT
+inline bool dbb_is_input_port_type(std::int32_t type) {
+  return type == DBRT_IPORT || type == DBRT_MACHINE_IPORT;
+}
+// IOPORT, IPORT, OPORT, MACHINE_OPORT/IPORT
+inline bool dbb_is_port_type(std::int32_t type) {
+  return dbb_is_output_port_type(type) || dbb_is_input_port_type(type);
+}
 // A record viewed as T when it is valid and of one of the types; else null.
 template <class T>
 T* dbb_rec(std::int32_t id, std::initializer_list<std::int32_t> types) {
@@ -298,6 +325,10 @@ T* dbb_rec(std::int32_t id, std::initializer_list<std::int32_t> types) {
 std::string dbb_join(std::initializer_list<std::string_view> parts);
 // The record's name string (empty for a zero index).
 std::string dbb_string(std::int32_t id, std::uint32_t index);
+// The record's name string compared with name without regard to case, as
+// dbb_same_text(dbb_string(id, index), name) compares it, read in place when
+// it can be.
+bool dbb_string_is(std::int32_t id, std::uint32_t index, const char* name);
 // The length of a record's name string, without copying it.
 std::size_t dbb_string_length(std::int32_t id, std::uint32_t index);
 // The NET_DESC record, or null.
@@ -367,7 +398,9 @@ void dbb_rpt_pin_port_mismatch_errors(int pin_count, int port_count, std::int32_
 void dbb_read_cfg();
 void dbb_initialize1(int shorting, int total_compile);
 void dbb_initialize2(int shorting, int total_compile);
-void dbb_clean_up1();
+// Ends the extraction pass.  build_flags: marks of a build that has just
+// returned, cleared in the same pass over the records as the clean-up's own.
+void dbb_clean_up1(std::uint32_t build_flags = 0);
 void dbb_clean_up2();
 void dbb_netext_cleanup();
 void dbb_calculate_percent_done();
@@ -386,6 +419,9 @@ struct dbb_design_info {
   char macro_name[DBB_NAME_SIZE] = "";
 };
 
+// The marks the walk leaves on records; the clean-up that follows a build
+// clears them (dbb_clean_up1(DBB_BUILD_FLAGS)).
+inline constexpr std::uint32_t DBB_BUILD_FLAGS = 0x25000007u;
 int dbb_build_database();
 std::int32_t dbb_extract_design_and_subdesigns(const std::string& path, std::int32_t id, std::int32_t parent_desc,
                                                std::int32_t parent_subnet);
@@ -670,8 +706,9 @@ std::int32_t dbb_create_big_gate(std::int32_t type, int count, std::int32_t* inp
 // Decides and converts an instance; 1 when it was replaced by a memory.
 int dbb_check_if_implement_in_eab(const std::string& path, std::int32_t desc, std::int32_t subnet);
 int dbb_map_netlist_to_eab(std::int32_t desc);
-// Frees the working state and clears the conversion's marks on every record.
-void dbb_eab_cleanup();
+// Frees the working state and clears the conversion's marks on every record,
+// and the further marks `also_clear` in the same pass.
+void dbb_eab_cleanup(std::uint32_t also_clear = 0);
 int dbb_eab_get_initial_netlist_size(std::int32_t desc, int* inputs, int* outputs);
 int dbb_eab_check_for_ffs(std::int32_t desc, int* inputs, int outputs);
 int dbb_eab_check_netlist_size(std::int32_t desc, int inputs);

@@ -7,10 +7,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 #include "acf/acf.h"
 #include "dbb/dbb_internal.h"
 #include "errhand/eh.h"
+#include "genlib/ge_string.h"
 #include "hrw/hrw_cmptree.h"
 
 std::vector<dbb_param_group> dbb_parameter_list;
@@ -95,7 +97,7 @@ int dbb_get_parameter_value_and_set_flag(const char* name, char* value, std::uin
   for (auto group = dbb_parameter_list.rbegin(); group != dbb_parameter_list.rend() && !found && !stopped; ++group) {
     for_each_param(group->db_id, [&](std::int32_t id) {
       const db_module_property* p = dbb_param(id);
-      if (p->parameter_flags == 0 || !same(dbb_param_name(id), name)) return true;
+      if (p->parameter_flags == 0 || !dbb_string_is(id, p->prop_name, name)) return true;
       if ((p->parameter_flags & DBB_PARAM_ONE_LEVEL) && group->number != top) {
         dbb_trace_param("was NOT instanciated one level up", name, "");
         stopped = true;
@@ -112,7 +114,7 @@ int dbb_get_parameter_value_and_set_flag(const char* name, char* value, std::uin
   }
   dbb_param(found)->parameter_flags |= flags;
   const std::string text = dbb_param_value(found);
-  if (value != nullptr) std::snprintf(value, DBB_PATH_SIZE, "%s", text.c_str());
+  if (value != nullptr) ge_strncpy(value, text.c_str(), DBB_PATH_SIZE);
   dbb_trace_param("Requested", name, text.empty() ? "<none>" : text.c_str());
   return text.empty() ? 0 : 1;
 }
@@ -143,10 +145,26 @@ std::uint32_t dbb_get_parameter_flags_for_string(const char* name, int project_w
   return flags;
 }
 
+namespace {
+
+// The flags of the instance parameter names met since the parameter list
+// was last cleaned up.  A name's flags follow from the name alone (through
+// the table of assignment variables, which never changes), and the
+// instances of a design give the same names again and again.
+std::unordered_map<std::string, std::uint32_t> instance_flags_by_name;
+
+std::uint32_t instance_flags_of(const std::string& name) {
+  const auto [at, fresh] = instance_flags_by_name.try_emplace(name, 0);
+  if (fresh) at->second = dbb_get_parameter_flags_for_string(name.c_str(), 0);
+  return at->second;
+}
+
+}  // namespace
+
 void dbb_update_parameter_flags(std::int32_t first) {
   for_each_param(first, [](std::int32_t id) {
     const std::string name = dbb_param_name(id);
-    const std::uint32_t flags = dbb_get_parameter_flags_for_string(name.c_str(), 0);
+    const std::uint32_t flags = instance_flags_of(name);
     if (flags == 0 || (flags & DBB_PARAM_NOT_ALLOWED)) dbb_message(kDbbNotParameter, name.c_str());
     dbb_param(id)->parameter_flags |= flags;
     return true;
@@ -158,7 +176,10 @@ void dbb_add_parameter_to_list(std::int32_t first) {
   dbb_update_parameter_flags(first);
 }
 
-void dbb_clean_up_parameter_list() { dbb_parameter_list.clear(); }
+void dbb_clean_up_parameter_list() {
+  dbb_parameter_list.clear();
+  instance_flags_by_name.clear();
+}
 
 void dbb_clean_up_partial_parameter_list(std::size_t saved_top) {
   while (dbb_parameter_list.size() > saved_top) dbb_parameter_list.pop_back();
@@ -192,7 +213,7 @@ void dbb_fill_hrw_param_list(std::vector<hrw_param_entry>& list) {
   for (hrw_param_entry& e : list) {
     char value[DBB_PATH_SIZE];
     if (dbb_get_parameter_value_and_set_flag(e.name, value, 0)) {
-      std::snprintf(e.value, sizeof e.value, "%s", value);
+      ge_strncpy(e.value, value, sizeof e.value);
       dbb_trace_param("Changed (HIF)", e.name, e.value);
     } else {
       dbb_trace_param("Default (HIF)", e.name, e.value);
@@ -216,7 +237,7 @@ int dbb_get_hrw_port_list(std::int32_t subnet, std::vector<hrw_port_entry>& out,
     const std::string name = dbb_string(id, port->port_name);
     if (!used || name.empty()) continue;
     hrw_port_entry entry{};
-    std::snprintf(entry.name, sizeof entry.name, "%s", name.c_str());
+    ge_strncpy(entry.name, name.c_str(), sizeof entry.name);
     out.push_back(entry);
   }
   return static_cast<int>(out.size());
@@ -226,7 +247,7 @@ int dbb_get_subnet_parameter_value(std::int32_t subnet, const char* name, char* 
   if (value != nullptr) value[0] = '\0';
   int found = 0;
   for_each_param(chain_of(subnet), [&](std::int32_t id) {
-    if (!same(dbb_param_name(id), name)) return true;
+    if (!dbb_string_is(id, dbb_param(id)->prop_name, name)) return true;
     if (value != nullptr) std::snprintf(value, DBB_PATH_SIZE, "%s", dbb_param_value(id).c_str());
     found = 1;
     return false;

@@ -11,56 +11,48 @@
 #include "dbb/dbb_internal.h"
 #include "genlib/ge_name.h"
 
-std::int32_t dbb_type(std::int32_t id) {
-  const std::int32_t a = dbb_abs(id);
-  return db_is_valid_record(a) ? db_ptr(a)->type : 0;
-}
-
-bool dbb_is_valid(std::int32_t id) { return db_is_valid_record(dbb_abs(id)) != 0; }
-
-bool dbb_is_logic_primitive_type(std::int32_t type) {
-  return type > 0 && type < DB_NUMBER_OF_TYPES && (db_record_info_array[type].flags & DB_PRIMITIVE) != 0;
-}
-
-bool dbb_is_input_pin_type(std::int32_t type) { return type == DBRT_INPUT || type == DBRT_MACHINE_INPUT; }
-
-bool dbb_is_output_pin_type(std::int32_t type) {
-  return type == DBRT_OUTPUT || type == DBRT_MACHINE_OUTPUT || type == DBRT_BIDIR;
-}
-
-bool dbb_is_pin_type(std::int32_t type) { return dbb_is_input_pin_type(type) || dbb_is_output_pin_type(type); }
-
-bool dbb_is_output_port_type(std::int32_t type) {
-  return type == DBRT_IOPORT || type == DBRT_OPORT || type == DBRT_MACHINE_OPORT;
-}
-
-bool dbb_is_input_port_type(std::int32_t type) { return type == DBRT_IPORT || type == DBRT_MACHINE_IPORT; }
-
-bool dbb_is_port_type(std::int32_t type) { return dbb_is_output_port_type(type) || dbb_is_input_port_type(type); }
-
 std::string dbb_join(std::initializer_list<std::string_view> parts) {
   std::string text;
   for (std::string_view part : parts) text.append(part);
   return text;
 }
 
-std::string dbb_string(std::int32_t id, std::uint32_t index) {
-  if (index == 0 || !dbb_is_valid(id)) return {};
-  // The common case read in place from the record's symbol table, as
-  // db_get_string would copy it: empty past the table's end, cut at the
-  // longest name a buffer holds.
+namespace {
+
+// The common case of a record's name string, read in place from the
+// record's symbol table as db_get_string would copy it: empty past the
+// table's end, cut at the longest name a buffer holds.  False when the
+// record has no symbol table (db_get_string then reports what is wrong).
+bool string_in_place(std::int32_t id, std::uint32_t index, std::string_view* out) {
+  *out = {};
+  if (index == 0 || !dbb_is_valid(id)) return true;
   const std::int32_t table = db_ptr(dbb_abs(id))->symbol_table;
-  if (const auto* symbols = table > 0 ? dbb_rec<db_symbols>(table, {DBRT_SYMBOLS}) : nullptr) {
-    if (index >= static_cast<std::uint32_t>(symbols->length)) return {};
-    const char* text = db_tail<char>(symbols) + index;
-    const std::size_t length = strnlen(text, static_cast<std::size_t>(symbols->length) - index);
-    return std::string(text, std::min<std::size_t>(length, GE_MAXIMUM_HPATH_LENGTH));
-  }
-  // No symbol table: db_get_string reports what is wrong.
+  const auto* symbols = table > 0 ? dbb_rec<db_symbols>(table, {DBRT_SYMBOLS}) : nullptr;
+  if (symbols == nullptr) return false;
+  if (index >= static_cast<std::uint32_t>(symbols->length)) return true;
+  const char* text = db_tail<char>(symbols) + index;
+  const std::size_t length = strnlen(text, static_cast<std::size_t>(symbols->length) - index);
+  *out = std::string_view(text, std::min<std::size_t>(length, GE_MAXIMUM_HPATH_LENGTH));
+  return true;
+}
+
+}  // namespace
+
+std::string dbb_string(std::int32_t id, std::uint32_t index) {
+  std::string_view text;
+  if (string_in_place(id, index, &text)) return std::string(text);
   char buffer[GE_MAXIMUM_HPATH_LENGTH + 1];
   buffer[0] = '\0';
   db_get_string(buffer, dbb_abs(id), index);
   return buffer;
+}
+
+bool dbb_string_is(std::int32_t id, std::uint32_t index, const char* name) {
+  std::string_view text;
+  if (!string_in_place(id, index, &text)) return dbb_same_text(dbb_string(id, index), name);
+  // The text holds no NUL: it equals name when their first text.size()
+  // characters do and name ends there.
+  return (text.empty() || strncasecmp(text.data(), name, text.size()) == 0) && name[text.size()] == '\0';
 }
 
 std::size_t dbb_string_length(std::int32_t id, std::uint32_t index) {

@@ -6,11 +6,13 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "dbb/dbb_internal.h"
 #include "genlib/ge_file.h"
 #include "genlib/ge_path.h"
+#include "genlib/ge_string.h"
 #include "hrw/hrw_cmptree.h"
 #include "hrw/hrw_hpath.h"
 #include "hrw/hrw_query.h"
@@ -24,8 +26,6 @@ int dbb_need_hrw_end_compile = 0;
 int dbb_hierarchy_built = 0;
 
 namespace {
-
-constexpr std::uint32_t kBuildFlags = 0x25000007u;
 
 void show_meter() {
   dbb_calculate_percent_done();
@@ -132,7 +132,6 @@ int dbb_build_database() {
   // A step that reported an error and went on fails the build as well.
   if (dbb_non_fatal_errors_detected) result = 0;
   if (!result) dbb_trace_error("--- Errors detected in DBB ---");
-  db_clear_all_flags(kBuildFlags);
   dbb_hierarchy_built = result;
   return result;
 }
@@ -175,7 +174,7 @@ int dbb_get_design_info_from_hpath(const std::string& path, dbb_design_info* inf
   *info = dbb_design_info{};
   info->hpath = path.substr(0, DBB_PATH_SIZE - 1);
   hrw_location location{};
-  std::snprintf(location.hierarchy_path, sizeof location.hierarchy_path, "%s", info->hpath.c_str());
+  ge_strncpy(location.hierarchy_path, info->hpath.c_str(), sizeof location.hierarchy_path);
   const hdb_hid tree = hrw_get_compiler_tree_id();
   if (tree != nullptr && hrw_hpath_to_hid(tree, &location)) info->hid = static_cast<hdb_hid>(location.hierarchy_node);
   if (info->hid == nullptr) {
@@ -234,9 +233,13 @@ int dbb_hrw_add_subdesign(std::int32_t subnet, hdb_hid parent_hid) {
   const auto* rec = dbb_rec<db_sub_net>(subnet, {DBRT_SUB_NET});
   if (rec == nullptr) DBB_INTERNAL();
   hrw_location request{};
-  std::snprintf(request.reserved, sizeof request.reserved, "%.*s", 255,
-                std::string(rec->net_name, strnlen(rec->net_name, sizeof rec->net_name)).c_str());
-  std::snprintf(request.node_name, sizeof request.node_name, "%s", dbb_string(subnet, rec->instance_name).c_str());
+  // The design name: at most 255 characters of the record's field, which
+  // need not be terminated.
+  const std::size_t design = std::min<std::size_t>(strnlen(rec->net_name, sizeof rec->net_name), 255);
+  const std::size_t kept = std::min(design, sizeof request.reserved - 1);
+  std::memcpy(request.reserved, rec->net_name, kept);
+  request.reserved[kept] = '\0';
+  ge_strncpy(request.node_name, dbb_string(subnet, rec->instance_name).c_str(), sizeof request.node_name);
   request.net = rec->net_id;
   request.line = rec->line;
   request.column = rec->col;

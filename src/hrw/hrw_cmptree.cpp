@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "genlib/ge_string.h"
 #include "hrw/hrw_edit.h"
 #include "hrw/hrw_hif.h"
 
@@ -43,7 +44,7 @@ void free_children(hdb_inode* node) {
   }
 }
 
-void copy_cut(char* out, const std::string& text) { std::snprintf(out, 1024, "%s", text.c_str()); }
+void copy_cut(char* out, const std::string& text) { ge_strncpy(out, text.c_str(), 1024); }
 
 std::vector<hdb_param_entry> to_params(const hrw_param_entry* entries, int count) {
   std::vector<hdb_param_entry> out;

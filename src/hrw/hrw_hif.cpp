@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -31,17 +33,22 @@ constexpr const char* kCopyright[] = {
     "and describes the hierarchy of one project.",
 };
 
-bool is_separator(char c) { return std::strchr(" \t(),:;=[]{}", c) != nullptr; }
+// The characters a bare word cannot hold: the separators " \t(),:;=[]{}",
+// blanks and controls (below 33, NUL among them) and those above 126.
+constexpr std::array<bool, 256> kNotInBareWord = [] {
+  std::array<bool, 256> table{};
+  for (int u = 0; u < 256; ++u) table[u] = u < 33 || u > 126;
+  for (const char* s = " \t(),:;=[]{}"; *s != '\0'; ++s) table[static_cast<unsigned char>(*s)] = true;
+  return table;
+}();
 
 // Quotes keep a text one token: separators, characters a bare word cannot
 // hold (a carriage return, say), keywords, an empty text and a leading "--"
 // (which would start a comment) need them.
 bool needs_quotes(const std::string& text) {
   if (text.empty() || text.compare(0, 2, "--") == 0) return true;
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (is_separator(c) || u < 33 || u > 126) return true;
-  }
+  for (char c : text)
+    if (kNotInBareWord[static_cast<unsigned char>(c)]) return true;
   for (const char* k : kKeywords)
     if (text == k) return true;
   return false;
@@ -69,6 +76,13 @@ void write_params(std::FILE* stream, const hdb_param* list, bool present_only) {
   }
 }
 
+// Writes a number as "%d" would.
+void write_number(std::FILE* stream, std::int32_t number) {
+  char text[16];
+  const auto end = std::to_chars(text, text + sizeof text, number).ptr;
+  std::fwrite(text, 1, static_cast<std::size_t>(end - text), stream);
+}
+
 void write_impl(hdb_project* project, std::FILE* stream, const hdb_impl* impl) {
   std::fputs("\t\t", stream);
   hdb_print_text(stream, impl->macro->name);
@@ -93,7 +107,9 @@ void write_impl(hdb_project* project, std::FILE* stream, const hdb_impl* impl) {
   std::fputs("\n\t\t{\n", stream);
   for (const hdb_parm_inst* p = impl->parm_insts; p != nullptr; p = p->next) {
     if (hdb_cnf_index_to_parm_inst(project, p->cnf_index) != p) continue;
-    std::fprintf(stream, "\t\t\t%d [", p->cnf_index);
+    std::fputs("\t\t\t", stream);
+    write_number(stream, p->cnf_index);
+    std::fputs(" [", stream);
     write_params(stream, p->params, true);
     std::fputs("] [", stream);
     for (const hdb_port* port = p->ports; port != nullptr; port = port->next) {
@@ -112,8 +128,13 @@ void write_tabs(std::FILE* stream, int depth) {
 void write_node_line(std::FILE* stream, const hdb_inode* node) {
   hdb_print_text(stream, node->macro_name);
   std::fputc(':', stream);
-  if (node->parm_inst != nullptr) std::fprintf(stream, "%d", node->parm_inst->cnf_index);
-  std::fprintf(stream, ":(%d,%d):(%d", node->line, node->column, node->node_number);
+  if (node->parm_inst != nullptr) write_number(stream, node->parm_inst->cnf_index);
+  std::fputs(":(", stream);
+  write_number(stream, node->line);
+  std::fputc(',', stream);
+  write_number(stream, node->column);
+  std::fputs("):(", stream);
+  write_number(stream, node->node_number);
   if (!node->instance_name.empty()) {
     std::fputc(',', stream);
     hdb_print_text(stream, node->instance_name);
@@ -169,6 +190,8 @@ std::string quoted_body(const std::string& text, size_t limit) {
 void hdb_print_text(std::FILE* stream, const std::string& text) {
   if (needs_quotes(text))
     std::fprintf(stream, "\"%s\"", quoted_body(text, std::string::npos).c_str());
+  else if (text.find('"') == std::string::npos)
+    std::fputs(text.c_str(), stream);  // nothing to escape
   else
     std::fputs(bare_body(text, std::string::npos).c_str(), stream);
 }

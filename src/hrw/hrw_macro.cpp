@@ -420,9 +420,17 @@ cnf_index_table* append_chunk(hdb_project* project, int base) {
   return chunk;
 }
 
+bool chunk_holds(const cnf_index_table* chunk, int index) {
+  return index >= chunk->base && index < chunk->base + HDB_CNF_CHUNK;
+}
+
+// Chunks start at multiples of HDB_CNF_CHUNK, each at its own: at most one
+// holds a number, so the one found last is the one when it holds it.
 cnf_index_table* chunk_of(hdb_project* project, int index) {
+  if (project->cnf_last_chunk != nullptr && chunk_holds(project->cnf_last_chunk, index))
+    return project->cnf_last_chunk;
   for (cnf_index_table* c = project->cnf_tables; c != nullptr; c = c->next)
-    if (index >= c->base && index < c->base + HDB_CNF_CHUNK) return c;
+    if (chunk_holds(c, index)) return project->cnf_last_chunk = c;
   return nullptr;
 }
 
@@ -470,6 +478,7 @@ void hdb_cnf_free_index(hdb_project* project, int index) {
 }
 
 void hdb_cnf_free_tables(hdb_project* project) {
+  project->cnf_last_chunk = nullptr;
   while (project->cnf_tables != nullptr) {
     cnf_index_table* c = project->cnf_tables;
     project->cnf_tables = c->next;

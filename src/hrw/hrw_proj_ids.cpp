@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "genlib/ge_string.h"
 #include "hrw/hrw_hpath.h"
 #include "hrw/hrw_project.h"
 
@@ -62,5 +63,5 @@ void hrw_b_inod_get_inode_hpath(hrw_hnode_id node, char* buffer, int size) {
 void hrw_get_full_path_name(hrw_hnode_id hid, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return;
   const char* path = hid != nullptr && hid->file != nullptr ? hid->file->full_path.c_str() : "";
-  std::snprintf(buffer, static_cast<size_t>(size), "%s", path);
+  ge_strncpy(buffer, path, static_cast<unsigned>(size));
 }

@@ -9,6 +9,7 @@
 
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
+#include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "hrw/hrw_macro.h"
 
@@ -39,7 +40,7 @@ bool valid_name(const char* name, size_t longest) {
 
 void copy_text(const std::string& text, char* buffer, int size) {
   if (buffer == nullptr || size <= 0) return;
-  std::snprintf(buffer, static_cast<size_t>(size), "%s", text.c_str());
+  ge_strncpy(buffer, text.c_str(), static_cast<unsigned>(size));
 }
 
 hdb_dinfo* dinfo_of(hdb_inode* node) {

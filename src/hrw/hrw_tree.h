@@ -171,6 +171,10 @@ struct hdb_project {
   hdb_inode* user_root = nullptr;
   hdb_inode* compiler_root = nullptr;
   cnf_index_table* cnf_tables = nullptr;
+  // The chunk of cnf_tables a number was last found in: the lookups of a
+  // compile and of the hierarchy file's writer go through the numbers in
+  // order, 32 to a chunk.
+  cnf_index_table* cnf_last_chunk = nullptr;
   hdb_file* files = nullptr;
   hdb_macro* macros = nullptr;
   hdb_project* next = nullptr;

@@ -125,4 +125,25 @@ TEST_F(ParamTest, AnUnknownFamilyIsReportedAndItsNameUsedForTheStyles) {
   EXPECT_STREQ(dbb_family_for_style, "PLASTIC");
 }
 
+// A parameter's name compared in place answers as the comparison of its
+// copied text: without regard to case, the whole name and nothing more.
+TEST_F(ParamTest, ANameComparedInPlaceAnswersAsItsCopy) {
+  project({Netlist("top")});
+  db_begin();
+  open_ = true;
+  const std::int32_t id = dbb_create_new_property_record(0, "Width", "8");
+  const std::uint32_t name = dbb_param(id)->prop_name;
+  const struct {
+    std::uint32_t index;
+    const char* asked;
+  } cases[] = {{name, "Width"}, {name, "WIDTH"}, {name, "width"}, {name, "WID"}, {name, "WIDTHS"},
+               {name, "WIDT_"}, {name, ""},      {0, ""},         {0, "Width"}, {1000, ""},
+               {1000, "x"},     {name + 6, "8"}, {name + 6, "9"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(dbb_string_is(id, c.index, c.asked), dbb_same_text(dbb_string(id, c.index), c.asked))
+        << c.index << " " << c.asked;
+  EXPECT_TRUE(dbb_string_is(id, name, "wIdTh"));
+  EXPECT_FALSE(dbb_string_is(id, name, "Widt"));
+}
+
 }  // namespace

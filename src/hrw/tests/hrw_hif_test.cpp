@@ -182,7 +182,11 @@ TEST_F(HifTest, TextsThatNeedQuotesAreQuoted) {
                {"HIF003", "\"HIF003\""}, {"a[1]", "\"a[1]\""}, {"cr\rin", "\"cr\rin\""},
                // A backslash the reader would join to what follows is doubled in quotes.
                {"the tree\\", "\"the tree\\\\\""}, {"a \\\"q", "\"a \\\\\\\"q\""}, {"a \\\\b", "\"a \\\\\\b\""},
-               {"c:\\x", "\"c:\\x\""}, {"bare\\", "bare\\"}};
+               {"c:\\x", "\"c:\\x\""}, {"bare\\", "bare\\"},
+               // A bare word escapes its double quotes; any separator, a
+               // leading "--" or a character above 126 quotes the text.
+               {"say\"hi\"", "say\\\"hi\\\""}, {"f(x)", "\"f(x)\""}, {"a=b", "\"a=b\""}, {"{", "\"{\""},
+               {"--c", "\"--c\""}, {"-c", "-c"}, {"caf\xc3\xa9", "\"caf\xc3\xa9\""}, {"~/-_!|", "~/-_!|"}};
   for (const Case& c : cases) {
     std::FILE* f = std::tmpfile();
     hdb_print_text(f, c.text);
@@ -192,6 +196,14 @@ TEST_F(HifTest, TextsThatNeedQuotesAreQuoted) {
     EXPECT_STREQ(buf, c.out);
     std::fclose(f);
   }
+}
+
+TEST_F(HifTest, NumbersOfAnyRangeAreWrittenInFull) {
+  hdb_project* p = build();
+  add(p->user_root, "edge", -2147483647 - 1, "", -1, 2147483647);
+  const std::string text = written(p);
+  EXPECT_NE(text.find("\n\t\tedge::(-1,2147483647):(-2147483648)"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n\t\tcounter:0:(4,5):(3,u3): counter.tdf\n"), std::string::npos) << text;
 }
 
 TEST_F(HifTest, WriteFailureKeepsTheOldFile) {

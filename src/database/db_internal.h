@@ -53,9 +53,7 @@ inline constexpr msg_id kDbArgSize = 0x41070025;
 inline constexpr msg_id kDbArgIndex = 0x41070026;
 
 // True for an id that names an existing record of the open store.
-inline bool db_has_record(std::int32_t id) {
-  return id >= DB_FIRST_ID && id < db_next_record_id && db_record_ptr != nullptr && db_record_ptr[id] != nullptr;
-}
+inline bool db_has_record(std::int32_t id) { return db_is_valid_record(id) != 0; }
 
 // Reports I 7/8 with the A text formatted from the arguments.
 void db_invalid(msg_id argument_text, ...);

@@ -79,14 +79,11 @@ class block_class {
     if (block != nullptr) {
       std::memcpy(&free_, block, sizeof free_);
       std::memset(block, 0, size_);
+      ++live_;
     } else {
-      if (fresh_ == 0 && !next_chunk()) return nullptr;
-      const chunk& c = chunks_[current_];
-      block = c.memory.get() + (c.blocks - fresh_) * size_;
-      --fresh_;
-      if (c.used) std::memset(block, 0, size_);
+      if (take_run(1, &block) == 0) return nullptr;
+      if (chunks_[current_].used) std::memset(block, 0, size_);
     }
-    ++live_;
     return block;
   }
 

@@ -703,10 +703,9 @@ std::vector<nam_piece> cut_pieces(std::string_view text, std::size_t begin, std:
 
 // Runs work(k) for k from 0 to count - 1, each k from 1 on a thread of its
 // own and k = 0 on this thread; work the system cannot start a thread for
-// runs on this thread after.  Returns when all of it is done.
+// runs on this thread at once.  Returns when all of it is done.
 template <class Work>
 void run_on_threads(std::size_t count, const Work& work) {
-  std::vector<std::size_t> here{0};
   std::vector<std::jthread> threads;
   try {
     threads.reserve(count);
@@ -716,10 +715,10 @@ void run_on_threads(std::size_t count, const Work& work) {
     try {
       threads.emplace_back(work, k);
     } catch (const std::exception&) {  // std::system_error, or no memory for the thread
-      here.push_back(k);
+      work(k);
     }
   }
-  for (std::size_t k : here) work(k);
+  work(0);
 }
 
 // The blocks of every record, taken from the pool in runs before the
@@ -869,13 +868,18 @@ int nam_fread_name_infos(nam_reader& in, nam_db* db, int version, nam_names_read
 }
 
 // 1 with the tree built, 0 when memory ran out, -1 when two lines name one
-// name.  Names that the reader saw in name order need no second look.
-int nam_generate_trees_from_name_infos(nam_db* db, bool in_name_order) {
+// name.  Names that the reader saw in name order need no second look, and
+// the tree built beside the reading of such lines (`built`) is the tree.
+int nam_generate_trees_from_name_infos(nam_db* db, bool in_name_order, nam_owned_tree built) {
   nam_info_table& table = db->name_infos;
   const std::size_t count = table.size() > 0 ? table.size() - 1 : 0;
   db->num_tree_nodes[NAME_NAME_KEY] = static_cast<std::uint32_t>(count);
-  if (count == 0) return 1;
   nam_tree_node** root = &db->root[NAME_NAME_KEY];
+  if (built != nullptr) {
+    *root = built.release();
+    return 1;
+  }
+  if (count == 0) return 1;
   const nam_sym_table& symbols = db->sym_table;
   bool sorted = true;
   if (!in_name_order)
@@ -1034,11 +1038,8 @@ int nam_read_ndb_file(const char* path, nam_db_id* id) {
     nam_require(status == kReadOk || status == kReadMemory || status == kReadFormat, "read_status == NAME_OK");
     if (status == kReadOk && read.paths == kReadNotYet) read.paths = index_paths(&db->sym_table) ? kReadOk : kReadMemory;
     if (status == kReadOk && read.paths != kReadOk) status = kReadMemory;
-    if (status == kReadOk && read.tree != nullptr) {
-      db->root[NAME_NAME_KEY] = read.tree.release();
-      db->num_tree_nodes[NAME_NAME_KEY] = static_cast<std::uint32_t>(db->name_infos.size() - 1);
-    } else if (status == kReadOk) {
-      const int built = nam_generate_trees_from_name_infos(db, read.lines.in_name_order);
+    if (status == kReadOk) {
+      const int built = nam_generate_trees_from_name_infos(db, read.lines.in_name_order, std::move(read.tree));
       status = built == 1 ? kReadOk : built == 0 ? kReadMemory : kReadFormat;
     }
     if (status != kReadOk) failure = status == kReadMemory ? kMemory : kFormat;

@@ -3,7 +3,7 @@
 # a program whose first stage is slow).
 if(TARGET quellis)
   add_executable(quellis_slow_compile ${CMAKE_CURRENT_SOURCE_DIR}/support/quellis_slow_compile.cpp)
-  target_link_libraries(quellis_slow_compile PRIVATE qlsw cmpw)
+  target_link_libraries(quellis_slow_compile PRIVATE qlsw cmpw plug)
   set_target_properties(quellis_slow_compile PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QLS_BIN_DIR})
   qls_test(compile_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/compile_test.cpp DEPS)
   if(TARGET compile_test)

@@ -257,9 +257,6 @@ HWND cmp_start_compile(HWND window, int compile_mode, hrw_hnode_id node);
 void cmp_do_compile(HWND window, int compile_mode, hrw_hnode_id node);
 // Releases every service whose clean-up flag is set.
 void cmp_cleanup();
-// The error hook of the compiler message layer: counts, and for internal and
-// fatal errors during a compile jumps to the catch point.  Returns id.
-msg_id mdp_check_errors(msg_id id);
 // Shows the end message; returns compile_mode.
 int cmp_report_end_compile(int compile_mode);
 // 1 when the compile has counted an error.
@@ -468,12 +465,13 @@ int cmp_get_casc_carry_length(int family, int option, const char* style, char* t
 // that stage, the compile ends with the error message and batch exits 1.  A
 // stand-in for a clean-up or a reset does nothing: nothing was allocated.
 //
-// Plugging a subsystem in: in cmp_services.cpp, include the subsystem's
-// header and replace the stand-ins of its entries in kDefaultServices by its
-// functions (one line each), and add the subsystem's library to the DEPS of
-// src/cmpw/CMakeLists.txt.  Where a signature differs, adapt in a lambda
-// there.  The services of subsystems 41 (netlist writers), 42 and 43 stay
-// stand-ins.  Tests install fakes with cmp_set_services.
+// Compiler control does not include the subsystems it drives: the entries of
+// the compiler database and the names database (below it) are filled here,
+// and every subsystem above it is plugged in when the program starts, by
+// src/plug/plug_services.cpp (one line an entry; add the subsystem's library
+// to the DEPS of src/plug/CMakeLists.txt).  Where a signature differs, adapt
+// in a lambda there.  The services of subsystems 41 (netlist writers), 42 and
+// 43 stay stand-ins.  Tests install fakes with cmp_set_services.
 // ---------------------------------------------------------------------------
 
 struct cmp_service_table {
@@ -551,12 +549,19 @@ struct cmp_service_table {
   int (*eci_present)(HWND frame);
   void (*eci_event)(int event, std::intptr_t a, std::intptr_t b);
   void (*eci_set_message_handle)(msg_handle handle);
+
+  // The old-project conversion (module 93): the debug dialog's project
+  // setting LATTIX_DEVOPT turned into device options.
+  int (*bak_translate_cmp_lattix_devopt)(const char* text);
 };
 
 // The table in use.
 const cmp_service_table& cmp_services();
-// The table compiled in (real functions and stand-ins).
+// The program's table: the one compiled in (stand-ins for every subsystem
+// above compiler control) until cmp_plug_services.
 const cmp_service_table& cmp_default_services();
+// Makes table the program's table and the one in use (start-up).
+void cmp_plug_services(const cmp_service_table& table);
 // Installs a table (tests); returns the previous one.  The table is copied.
 cmp_service_table cmp_set_services(const cmp_service_table& table);
 // The stand-ins' report: E-47-52 naming the running stage, the subsystem

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <string>
 
-#include "bak/bak.h"
 #include "cmpw/cmp_internal.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_ui.h"
@@ -149,7 +148,8 @@ void cmp_save_ini_variable(HWND dialog) {
     ge_put_cfg(name.c_str(), stored);
     return;
   }
-  if (strcasecmp(name.c_str(), kLattixDevopt) == 0) bak_translate_cmp_lattix_devopt(stored != nullptr ? stored : "");
+  if (strcasecmp(name.c_str(), kLattixDevopt) == 0)
+    cmp_services().bak_translate_cmp_lattix_devopt(stored != nullptr ? stored : "");
   if (known_project_variable(name)) {
     ge_put_prj_cfg(name.c_str(), stored);
     cmp_read_option_file();

@@ -1,6 +1,6 @@
 // The counts of a compile and the error hook every compiler message passes
 // through.  Kept apart from the rest of compiler control so that a program
-// linking the compiler message layer takes in only this much of it.
+// that counts compiler messages takes in only this much of it.
 
 #include "cmpw/cmp.h"
 #include "errhand/eh.h"
@@ -13,7 +13,10 @@ int cmp_num_errors = 0;
 int cmp_num_warnings = 0;
 int cmp_ok_to_throw = 0;
 
-msg_id mdp_check_errors(msg_id id) {
+namespace {
+
+// Counts a compiler message (the error hook of the compiler message layer).
+msg_id count_message(msg_id id) {
   switch (msg_type_of_letter(id)) {
     case MSG_TYPE_WARNING:
     case MSG_TYPE_DRC_WARNING:
@@ -35,5 +38,11 @@ msg_id mdp_check_errors(msg_id id) {
       return id;
   }
 }
+
+// Installed when the program starts, so that every compiler message of any
+// module is counted.
+[[maybe_unused]] const eh_error_counter kPreviousCounter = eh_set_error_counter(count_message);
+
+}  // namespace
 
 int cmp_errors_detected() { return cmp_num_errors > 0 ? 1 : 0; }

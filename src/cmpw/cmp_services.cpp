@@ -1,20 +1,15 @@
 // The stage services: the one table through which every stage reaches the
-// other subsystems, and the stand-ins of those not built yet (see cmp.h,
-// "Stage services", for how to plug a subsystem in).
+// other subsystems, and the stand-ins of those not plugged in (see cmp.h,
+// "Stage services"; the subsystems above compiler control are plugged in by
+// src/plug/plug_services.cpp when the program starts).
 
 #include <cstdio>
 
-#include "balancer/ba.h"
 #include "cmpw/cmp_internal.h"
 #include "database/db.h"
-#include "dbb/dbb.h"
 #include "errhand/eh.h"
 #include "genlib/ge_eci.h"
-#include "logsyn/ls.h"
 #include "nam/nam.h"
-#include "primsyn/ps.h"
-#include "ptaw/pta.h"
-#include "state/smp.h"
 
 int cmp_unavailable_box = -1;
 
@@ -29,6 +24,8 @@ T unavailable(const char* subsystem, const char* service, T failure) {
 
 void unavailable(const char* subsystem, const char* service) { cmp_service_unavailable(subsystem, service); }
 
+constexpr const char* kBuilder = "database builder";
+constexpr const char* kLogicSynthesis = "logic synthesizer";
 constexpr const char* kMultiLevel = "multi-level synthesis";
 constexpr const char* kPartitioner = "multi-chip partitioner";
 constexpr const char* kFitter = "fitter report writer";
@@ -53,22 +50,22 @@ const cmp_service_table kDefaultServices = {
     .nam_write_names_db = [](int id) { nam_write_names_db(id); },
     .nam_compute_fan_in = [](int id) { nam_compute_fan_in(id); },
 
-    .dbb_entry = dbb_entry,
-    .dbb_end = dbb_end,
+    .dbb_entry = [](hrw_hnode_id, int, int, int) { return unavailable(kBuilder, "dbb_entry", 0); },
+    .dbb_end = [] { return 1; },
 
-    .ls_begin = ls_begin,
-    .ls_expand_all_src_equations = [] { ls_expand_all_src_equations(); },
-    .ls_setup_vcc_gnd_equ_pt = ls_setup_vcc_gnd_equ_pt,
-    .ls_calc_all_equations = [](int) { ls_calc_all_equations(); },
-    .ls_process = ls_process,
-    .ls_end = ls_end,
-    .ps_prim_synthesize = [](int v) { ps_prim_synthesize(v); },
-    .pta_pterm_alloc_db = pta_pterm_alloc_db,
-    .pta_end = pta_end,
-    .Balancer = Balancer,
-    .ba_clean_up = [](int v) { ba_clean_up(v); },
-    .smp_process_state_machines = smp_process_state_machines,
-    .smp_clean_up = smp_clean_up,
+    .ls_begin = [](int) { return unavailable(kLogicSynthesis, "ls_begin", 0); },
+    .ls_expand_all_src_equations = [] { unavailable(kLogicSynthesis, "ls_expand_all_src_equations"); },
+    .ls_setup_vcc_gnd_equ_pt = [](int v) { return unavailable(kLogicSynthesis, "ls_setup_vcc_gnd_equ_pt", v); },
+    .ls_calc_all_equations = [](int) { unavailable(kLogicSynthesis, "ls_calc_all_equations"); },
+    .ls_process = [] { unavailable(kLogicSynthesis, "ls_process"); },
+    .ls_end = [](int v) { return v; },
+    .ps_prim_synthesize = [](int) { unavailable(kLogicSynthesis, "ps_prim_synthesize"); },
+    .pta_pterm_alloc_db = [] { unavailable(kLogicSynthesis, "pta_pterm_alloc_db"); },
+    .pta_end = [] {},
+    .Balancer = [](int v) { return unavailable(kLogicSynthesis, "Balancer", v); },
+    .ba_clean_up = [](int) {},
+    .smp_process_state_machines = [](int, int) { unavailable(kLogicSynthesis, "smp_process_state_machines"); },
+    .smp_clean_up = [] {},
 
     .mls_begin = [] { unavailable(kMultiLevel, "mls_begin"); },
     .mls_clean_up = [] {},
@@ -112,15 +109,23 @@ const cmp_service_table kDefaultServices = {
     .eci_present = ge_eci_present,
     .eci_event = [](int event, std::intptr_t a, std::intptr_t b) { ge_eci_event(event, a, b); },
     .eci_set_message_handle = [](msg_handle handle) { ge_eci_set_message_handle(handle); },
+
+    .bak_translate_cmp_lattix_devopt = [](const char*) { return 0; },
 };
 
+cmp_service_table defaults = kDefaultServices;
 cmp_service_table services = kDefaultServices;
 
 }  // namespace
 
 const cmp_service_table& cmp_services() { return services; }
 
-const cmp_service_table& cmp_default_services() { return kDefaultServices; }
+const cmp_service_table& cmp_default_services() { return defaults; }
+
+void cmp_plug_services(const cmp_service_table& table) {
+  defaults = table;
+  services = table;
+}
 
 cmp_service_table cmp_set_services(const cmp_service_table& table) {
   const cmp_service_table previous = services;

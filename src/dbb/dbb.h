@@ -103,7 +103,7 @@ int dbb_check_if_pin_has_probe_name(const char* name);
 // ---------------------------------------------------------------------------
 // dbb_extract.cpp: the extractor of each design source type.
 //
-// A design of a source type whose extractor is not built in is refused with
+// A design of a source type whose extractor is not plugged in is refused with
 // error E-94-160 naming the file and the extractor.  Tests put a fake
 // extractor in place with dbb_set_extractor.
 // ---------------------------------------------------------------------------
@@ -117,6 +117,13 @@ struct dbb_extract_request {
 };
 // Runs one extraction; the result is not used (the compile's error count is).
 using dbb_extractor_fn = int (*)(const dbb_extract_request& request);
-// Installs an extractor for a source type (null: the built-in one); returns
-// the previous one.
+// Plugs the extractor of a source type and its clean-up (null: none) into
+// the builder's table (start-up); 0 for a type that has no extractor row.
+int dbb_plug_extractor(int source_type, dbb_extractor_fn extractor, void (*cleanup)());
+// Installs an extractor for a source type over the plugged one (tests; null:
+// the plugged one); returns the previous one.
 dbb_extractor_fn dbb_set_extractor(int source_type, dbb_extractor_fn extractor);
+// The builder's action as the text design compiler's and the ODF
+// compiler's action numbers.
+int dbb_dbb_to_t2c_action(int action);
+int dbb_dbb_to_a2c_action(int action);

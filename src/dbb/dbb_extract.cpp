@@ -14,13 +14,10 @@
 #include "acf/acf.h"
 #include "dbb/dbb_internal.h"
 #include "errhand/eh.h"
-#include "g2cw/g2c.h"
 #include "genlib/ge_path.h"
 #include "hrw/hrw_cmptree.h"
 #include "hrw/hrw_hpath.h"
 #include "hrw/hrw_query.h"
-#include "odftonet/an.h"
-#include "tdf2cnf/mdl.h"
 
 int dbb_design_was_just_extracted = 0;
 int dbb_call_vhdl_cleanup = 0;
@@ -33,34 +30,25 @@ constexpr int kVarUseLpm = 188;  // USE_LPM_FOR_OHDL_OPERATORS
 struct Extractor {
   const char* name;   // what the user reads in E-94-160 and E-94-162
   const char* entry;  // the extractor's entry point
-  dbb_extractor_fn built_in;  // null: not built in this program
+  dbb_extractor_fn built_in;  // null: not plugged into this program
   void (*cleanup)();          // null: nothing to release
 };
 
-int compile_tdf(const dbb_extract_request& r) {
-  return mdl_compile_tdf(r.source_path, r.cnf_path, dbb_dbb_to_t2c_action(r.action));
-}
-
-int compile_odf(const dbb_extract_request& r) {
-  return an_compile_odf(r.source_path, r.cnf_path, dbb_dbb_to_a2c_action(r.action));
-}
-
-int extract_schematic(const dbb_extract_request& r) { return g2c_root(r.source_path, r.top_of_tree, r.cnf_path); }
-
 // Indexed by design source type; rows without a name are no extractable
-// types (internal error I-94-128).
-const std::array<Extractor, DBB_SRC_ACF + 1> kExtractors = {{
+// types (internal error I-94-128).  The extractors sit above the builder:
+// the program plugs each one in when it starts (src/plug/plug_extractors.cpp).
+std::array<Extractor, DBB_SRC_ACF + 1> extractors = {{
     {nullptr, nullptr, nullptr, nullptr},                                // 0 no design file
-    {"ODF netlist extractor", "an_compile_odf", compile_odf, an_cleanup},      // 1
-    {"schematic netlist extractor", "g2c_root", extract_schematic, g2c_c_end},  // 2
-    {"text design compiler", "mdl_compile_tdf", compile_tdf, mdl_clean_up},  // 3
+    {"ODF netlist extractor", "an_compile_odf", nullptr, nullptr},      // 1
+    {"schematic netlist extractor", "g2c_root", nullptr, nullptr},  // 2
+    {"text design compiler", "mdl_compile_tdf", nullptr, nullptr},  // 3
     {nullptr, nullptr, nullptr, nullptr},                                // 4 nif
     {nullptr, nullptr, nullptr, nullptr},                                // 5 generic file
     {"EDIF netlist reader", "e2c_root", nullptr, nullptr},              // 6
     {"waveform design converter", "wfp_generate_cnf", nullptr, nullptr},  // 7
     {"state machine converter", "smverter", nullptr, nullptr},          // 8
     {"XNF netlist reader", "x2c_root", nullptr, nullptr},               // 9
-    {"OrCAD schematic extractor", "g2c_root", extract_schematic, g2c_c_end},  // 10
+    {"OrCAD schematic extractor", "g2c_root", nullptr, nullptr},  // 10
     {"VHDL netlist converter", "vhd_root", nullptr, nullptr},           // 11
     {nullptr, nullptr, nullptr, nullptr},                                // 12 acf
 }};
@@ -104,7 +92,7 @@ void add_lmf_include_files() {
 // Runs the extractor of the source type; false (after E-94-160) when this
 // program has none.
 bool run_extractor(int type, const dbb_extract_request& request) {
-  const Extractor& row = kExtractors[static_cast<std::size_t>(type)];
+  const Extractor& row = extractors[static_cast<std::size_t>(type)];
   const dbb_extractor_fn extractor = installed[static_cast<std::size_t>(type)] != nullptr
                                          ? installed[static_cast<std::size_t>(type)]
                                          : row.built_in;
@@ -185,6 +173,15 @@ bool lmf_files_changed(const std::vector<hrw_include_entry>& includes) {
 
 }  // namespace
 
+int dbb_plug_extractor(int source_type, dbb_extractor_fn extractor, void (*cleanup)()) {
+  if (source_type < 0 || source_type > DBB_SRC_ACF) return 0;
+  Extractor& row = extractors[static_cast<std::size_t>(source_type)];
+  if (row.name == nullptr) return 0;
+  row.built_in = extractor;
+  row.cleanup = cleanup;
+  return 1;
+}
+
 dbb_extractor_fn dbb_set_extractor(int source_type, dbb_extractor_fn extractor) {
   if (source_type < 0 || source_type > DBB_SRC_ACF) return nullptr;
   const dbb_extractor_fn previous = installed[static_cast<std::size_t>(source_type)];
@@ -205,7 +202,7 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
   const bool table_action = action == DBBE_NETLIST_EXTRACTION || action == DBBE_SAVE_AND_CHECK;
   if (dbb_need_to_compile(source, cnf_known, cnf_path, hid, type, action)) {
     if (!file_exists(source)) report_missing_source(source, hid);
-    if (type < 0 || type > DBB_SRC_ACF || kExtractors[static_cast<std::size_t>(type)].name == nullptr)
+    if (type < 0 || type > DBB_SRC_ACF || extractors[static_cast<std::size_t>(type)].name == nullptr)
       dbb_fatal(kDbbBadSourceType, type);
     // The extractor writes the netlist file anew: the one checked is not read.
     dbb_forget_checked_cnf();
@@ -217,7 +214,7 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
     if (!ran) return 0;
     // An extraction that counted no error must have left its netlist.
     if (table_action && !cmp_errors_detected() && !file_exists(cnf_path)) {
-      dbb_error(kDbbNoNetlist, kExtractors[static_cast<std::size_t>(type)].name, base_name(source).c_str());
+      dbb_error(kDbbNoNetlist, extractors[static_cast<std::size_t>(type)].name, base_name(source).c_str());
       return 0;
     }
   }
@@ -301,9 +298,9 @@ int dbb_dbb_to_a2c_action(int action) {
 
 void dbb_netext_cleanup() {
   dbb_trace("dbb_netext_cleanup()");
-  for (const Extractor& row : kExtractors) {
+  for (const Extractor& row : extractors) {
     if (row.cleanup == nullptr) continue;
-    if (&row == &kExtractors[DBB_SRC_VHD] && !dbb_call_vhdl_cleanup) continue;
+    if (&row == &extractors[DBB_SRC_VHD] && !dbb_call_vhdl_cleanup) continue;
     row.cleanup();
     dbb_tick();
   }

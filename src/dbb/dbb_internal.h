@@ -451,8 +451,6 @@ int dbb_need_to_compile(const std::string& source, int cnf_known, const std::str
 int dbb_include_file_has_changed(hdb_hid hid, std::int32_t cnf_time, const std::string& source, int edif);
 int dbb_extract_one_design(hdb_hid hid, int action);
 int dbb_dbb_to_x2c_action(int action);
-int dbb_dbb_to_t2c_action(int action);
-int dbb_dbb_to_a2c_action(int action);
 // 1 when the file exists and may not be written (its mode has no write bit
 // or the process may not write it).
 bool dbb_is_read_only(const std::string& path);

@@ -121,9 +121,14 @@ bool eh_run_under_catch_point(Body&& body) {
 }
 
 // ---------------------------------------------------------------------------
-// Provided by compiler control: counts a reported compiler message and, for
-// an internal or fatal error during a compile, jumps back to the catch point.
-// Returns id.
+// The error hook: compiler control, above this layer, counts every reported
+// compiler message and, for an internal or fatal error during a compile,
+// jumps back to the catch point.  It installs its counter when the program
+// starts (cmpw/cmp_errors.cpp); without one a message is not counted.
 // ---------------------------------------------------------------------------
 
+using eh_error_counter = msg_id (*)(msg_id id);
+// Installs the counter (null: none); returns the previous one.
+eh_error_counter eh_set_error_counter(eh_error_counter counter);
+// Passes id to the installed counter; returns id.
 msg_id mdp_check_errors(msg_id id);

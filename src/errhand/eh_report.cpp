@@ -10,6 +10,8 @@
 
 namespace {
 
+eh_error_counter error_counter = nullptr;
+
 msg_handle module_id_for_errors = 0;
 eh_msg_log_entry* eh_first_message_log = nullptr;
 eh_msg_log_entry* eh_last_message_log = nullptr;
@@ -67,6 +69,16 @@ bool report_and_log(bool log, msg_id id, va_list args) {
 }
 
 }  // namespace
+
+// --- Error hook ----------------------------------------------------------------------------
+
+eh_error_counter eh_set_error_counter(eh_error_counter counter) {
+  const eh_error_counter previous = error_counter;
+  error_counter = counter;
+  return previous;
+}
+
+msg_id mdp_check_errors(msg_id id) { return error_counter != nullptr ? error_counter(id) : id; }
 
 // --- Module entry --------------------------------------------------------------------------
 

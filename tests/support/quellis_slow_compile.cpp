@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "cmpw/cmp.h"
+#include "plug/plug.h"
 #include "qlsw/qls.h"
 
 namespace {
@@ -42,6 +43,7 @@ int release_extraction() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plug_subsystems();
   cmp_service_table services = cmp_default_services();
   services.dbb_entry = slow_extraction;
   services.dbb_end = release_extraction;

@@ -35,6 +35,7 @@
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"
 #include "mw/mw_x11.h"
+#include "plug/plug.h"
 #include "tlmw/tlm.h"
 
 namespace {
@@ -210,6 +211,7 @@ void find_object() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plug_subsystems();
   MwMainwinInit(argc, argv, 1, MW_INIT_PROGRAM | MW_INIT_OWN_WINDOWS, "Ovanti Corporation");
   if (argc < 3) return 2;
   mode = argv[1];

@@ -37,6 +37,7 @@
 #include "msgw/msg.h"
 #include "mw/mw_winconst.h"
 #include "nam/nam.h"
+#include "plug/plug.h"
 #include "support/qls_testutil.h"
 
 namespace dbb_test {
@@ -481,6 +482,7 @@ class BuilderTest : public ::testing::Test {
     ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
     cmp_qls_init(nullptr, nullptr, nullptr);
     dbb_qls_init(nullptr, nullptr, nullptr);
+    plug_extractors();
     fake_compiler() = &fake_;
     dbb_set_extractor(DBB_SRC_TDF, fake_extract);
   }

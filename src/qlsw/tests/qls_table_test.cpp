@@ -106,8 +106,9 @@ const std::map<std::string, std::vector<std::string>> kFolderRows = {
     {"vec", {"vec"}},         {"wfpw", {"wfp"}},       {"x2c", {"x2c"}},       {"vhd", {"vhd"}},
 };
 // Folders that are no module of the table: shared headers, the platform
-// layer, the shell itself and the separate confedit program.
-const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "confedit"};
+// layer, the shell itself with its plug board and the separate confedit
+// program.
+const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "plug", "confedit"};
 // Rows whose folder has code while the module itself is still to come: the
 // hierarchy display window, the graphic editor's window, display and main
 // modules (the folder holds the drawing utilities so far), the design rule

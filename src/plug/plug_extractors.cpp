@@ -1,0 +1,29 @@
+// The netlist extractors, plugged into the database builder's table by
+// design source type.
+
+#include "dbb/dbb.h"
+#include "g2cw/g2c.h"
+#include "odftonet/an.h"
+#include "plug/plug.h"
+#include "tdf2cnf/mdl.h"
+
+namespace {
+
+int compile_tdf(const dbb_extract_request& r) {
+  return mdl_compile_tdf(r.source_path, r.cnf_path, dbb_dbb_to_t2c_action(r.action));
+}
+
+int compile_odf(const dbb_extract_request& r) {
+  return an_compile_odf(r.source_path, r.cnf_path, dbb_dbb_to_a2c_action(r.action));
+}
+
+int extract_schematic(const dbb_extract_request& r) { return g2c_root(r.source_path, r.top_of_tree, r.cnf_path); }
+
+}  // namespace
+
+void plug_extractors() {
+  dbb_plug_extractor(DBB_SRC_ODF, compile_odf, an_cleanup);
+  dbb_plug_extractor(DBB_SRC_GDF, extract_schematic, g2c_c_end);
+  dbb_plug_extractor(DBB_SRC_TDF, compile_tdf, mdl_clean_up);
+  dbb_plug_extractor(DBB_SRC_SCH, extract_schematic, g2c_c_end);
+}

@@ -1,0 +1,47 @@
+// The stage services of the subsystems above compiler control, one line an
+// entry of cmp_service_table (src/cmpw/cmp.h).  An entry not set here keeps
+// compiler control's own: the compiler and names databases' functions, or a
+// stand-in that reports that the service is not available in this build.
+
+#include "bak/bak.h"
+#include "balancer/ba.h"
+#include "cmpw/cmp.h"
+#include "dbb/dbb.h"
+#include "logsyn/ls.h"
+#include "plug/plug.h"
+#include "primsyn/ps.h"
+#include "ptaw/pta.h"
+#include "state/smp.h"
+
+void plug_stage_services() {
+  cmp_service_table s = cmp_default_services();
+
+  // Database builder (stages 0 and 1).
+  s.dbb_entry = dbb_entry;
+  s.dbb_end = dbb_end;
+
+  // Logic synthesis (stage 3).
+  s.ls_begin = ls_begin;
+  s.ls_expand_all_src_equations = [] { ls_expand_all_src_equations(); };
+  s.ls_setup_vcc_gnd_equ_pt = ls_setup_vcc_gnd_equ_pt;
+  s.ls_calc_all_equations = [](int) { ls_calc_all_equations(); };
+  s.ls_process = ls_process;
+  s.ls_end = ls_end;
+  s.ps_prim_synthesize = [](int v) { ps_prim_synthesize(v); };
+  s.pta_pterm_alloc_db = pta_pterm_alloc_db;
+  s.pta_end = pta_end;
+  s.Balancer = Balancer;
+  s.ba_clean_up = [](int v) { ba_clean_up(v); };
+  s.smp_process_state_machines = smp_process_state_machines;
+  s.smp_clean_up = smp_clean_up;
+
+  // Old-project conversion.
+  s.bak_translate_cmp_lattix_devopt = bak_translate_cmp_lattix_devopt;
+
+  cmp_plug_services(s);
+}
+
+void plug_subsystems() {
+  plug_stage_services();
+  plug_extractors();
+}

@@ -1,0 +1,5 @@
+# The module folders and libraries form layers: tools/qls_layers.py finds no
+# cycle and no include or link going up the README's layer list.
+find_package(Python3 COMPONENTS Interpreter REQUIRED)
+add_test(NAME module_layers_selftest
+         COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/qls_layers.py --selftest)

@@ -9,6 +9,7 @@
 #include "database/db.h"
 #include "dbb/dbb.h"
 #include "errhand/eh.h"
+#include "fitter/fit.h"
 #include "genlib/ge_eci.h"
 #include "logsyn/ls.h"
 #include "nam/nam.h"
@@ -73,14 +74,14 @@ const cmp_service_table kDefaultServices = {
     .mls_begin = [] { unavailable(kMultiLevel, "mls_begin"); },
     .mls_clean_up = [] {},
 
-    .mpp = [] { return unavailable(kPartitioner, "mpp", 0); },
+    .mpp = mpp_single_chip,
     .mpp_repartition = [] { return unavailable(kPartitioner, "mpp_repartition", 0); },
-    .mpp_fit = [] { return unavailable(kPartitioner, "mpp_fit", 2); },
+    .mpp_fit = mpp_single_chip_fit,
     .mpp_cleanup = [] {},
     .mpp_write_fit_file = [](int) { return unavailable<void*>(kPartitioner, "mpp_write_fit_file", nullptr); },
     .mpp_cleanup_fit_file = [](void*) {},
 
-    .Fit_Clean_Up = [] {},
+    .Fit_Clean_Up = Fit_Clean_Up,
     .fit_create_top_tdo = [](int) { unavailable(kFitter, "fit_create_top_tdo"); },
 
     .sn_entry = [] { unavailable(kTimingSnf, "sn_entry"); },

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kPlacers = "fitter's product-term placers";
+constexpr const char* kPlacers = "fitter's product-term placer";
 
 }  // namespace
 

@@ -208,7 +208,7 @@ void fit_mem_init() { fit_mem_mgr = fit_mem_manager{}; }
 void* fit_mem_alloc(std::size_t size) {
   if (size == 0) return nullptr;
   const auto r = static_cast<std::int32_t>((size + 3) & ~std::size_t{3});
-  if (fit_mem_mgr.next == nullptr || fit_mem_mgr.left < r) {
+  if (fit_mem_mgr.next == nullptr || fit_mem_mgr.left < r + (size >= 8 ? 4 : 0)) {
     const std::int32_t block = r > static_cast<std::int32_t>(kPoolBlock) ? r : static_cast<std::int32_t>(kPoolBlock);
     char* fresh = static_cast<char*>(ge_module_alloc(&fit_mem_mgr.handle, static_cast<std::size_t>(block)));
     if (fresh == nullptr) {
@@ -223,6 +223,14 @@ void* fit_mem_alloc(std::size_t size) {
     fit_mem_mgr.total += block;
   }
   FIT_ASSERT(fit_mem_mgr.next != nullptr);
+  // Requests of 8 bytes or more may hold pointers: they start on an 8-byte
+  // boundary (blocks are 8-aligned), the padding counted as lost.
+  const auto pad = static_cast<std::int32_t>(size >= 8 ? reinterpret_cast<std::uintptr_t>(fit_mem_mgr.next) & 7u : 0u);
+  if (pad != 0) {
+    fit_mem_mgr.next += 4;
+    fit_mem_mgr.left -= 4;
+    fit_mem_mgr.lost += 4;
+  }
   char* p = fit_mem_mgr.next;
   fit_mem_mgr.next += r;
   fit_mem_mgr.left -= r;

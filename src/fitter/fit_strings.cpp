@@ -17,7 +17,7 @@ const MwStringEntry kFitStrings[] = {
     {11, "\1MFIT 11\2%d. %s: %d%%"},
     {13, "\1MFIT 13\2Fitting stopped after the current pass at the user's request"},
     {14, "\1MFIT 14\2The design does not fit into its part"},
-    {15, "\1MFIT 15\2The design does not fit into its part with the user's assignments"},
+    {15, "\1MFIT 15\2The design cannot fit into its part; no other attempt can help"},
     {16, "\1MFIT 16\2Some user assignments of pins, logic cells or LABs were not kept"},
     {19, "\1MFIT 19\2The device data of part %s is advance information"},
     {20, "\1MFIT 20\2'%s' uses pin %s, which has a special function"},

@@ -35,7 +35,9 @@ void observe(msg_id id, va_list args) {
   va_copy(copy, args);
   eh_get_vstring(text, id, copy);
   va_end(copy);
-  observer(id, text);
+  char stripped[EH_STRING_SIZE] = "";
+  msg_strip_msg_names(stripped, text);
+  observer(id, stripped);
 }
 
 char* copy_text(const char* text) {
@@ -95,7 +97,11 @@ void fit_internal(msg_id id, ...) {
   text[499] = '\0';
   const char* key = ge_get_cfg("FIT_INTERNAL_TO_DEBUG");
   const bool to_debug = key != nullptr && std::atoi(key) != 0;
-  if (observer != nullptr) observer(id, text);
+  if (observer != nullptr) {
+    char stripped[EH_STRING_SIZE] = "";
+    msg_strip_msg_names(stripped, text);
+    observer(id, stripped);
+  }
   eh_msg(FIT_D_TEXT, "Internal Error: (fi_) ");
   eh_msg(FIT_A_INTERNAL_TEXT, text);
   bool count = false;

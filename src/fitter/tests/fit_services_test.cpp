@@ -88,8 +88,9 @@ TEST_F(FitServices, InternalErrorsBecomeDebugTextsOnlyWhenAsked) {
     ge_put_cfg("FIT_INTERNAL_TO_DEBUG", c.value);
     fit_test::messages().clear();
     ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
     fit_internal(FIT_I_ASSERT, "x != 0", 12, "fit_test");
-    const std::string shown = ::testing::internal::GetCapturedStdout();
+    const std::string shown = ::testing::internal::GetCapturedStdout() + ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(texts(FIT_I_ASSERT), std::vector<std::string>{"Check failed: x != 0 (line 12 of fit_test)"});
     EXPECT_EQ(shown.find("Internal Error: (FIT) Check failed: x != 0") != std::string::npos, c.issued == 1)
         << (c.value != nullptr ? c.value : "absent") << "\n" << shown;

@@ -183,13 +183,13 @@ void Fit_Place_Cell_Single(fit_cell* c, int lab) {
   add_sums(L, c, +1);
   add_global_columns(L, c, +1);
   if (crosses) Fit_Calc_LAB_OSize();
+  recharge(c, old_lab);  // before the cell's own fan-in, which is charged by its new LAB
   for (fit_cell** fp = c->ilist; fp != nullptr && *fp != nullptr; ++fp) {
     fit_cell* f = *fp;
     if (f == c && local_feedback() && !(c->rdfbits & RDFIO)) fit_internal(FIT_I_FEEDS_ITSELF);
     if (--f->unplaced_fanouts == 0 && f->mcells_needed != 0) ++Fit_Number_Of_Locals;
     count_fanout(f, lab, +1);
   }
-  recharge(c, old_lab);
   add_shared_expanders(L, c, +1);
   if (counts_itself(c)) count_fanout(c, lab, +1);
   ++Fit_Number_Of_RDF_Placed;

@@ -176,6 +176,14 @@ int further_tests(fit_cell* c, int r, std::uint32_t P, int S, const fit_cell* K)
     fit_msg(FIT_E_LAB_CLOCK, c->name, k != nullptr ? k->name : "");
     return FIT_BAD;
   }
+  // A clock off the clock pins is named with every clock pin it could use
+  // (tested before the capabilities, which would name the pin alone).
+  if ((c->rdfbits & RDFCLK) && !(P & 0x8u)) {
+    r = by_assignment(r, c);
+    fit_locate_pin_assignment(c);
+    for (int k = 0; k < fit_number_of_clock_pins; ++k) fit_msg(FIT_E_CLOCK_PIN, c->name, pin_name(fit_clock_pins[k]));
+    return r;
+  }
   if ((c->rdfbits & ~P & 0xCE1A88FFu) != 0) {
     r = by_assignment(r, c);
     fit_locate_pin_assignment(c);
@@ -209,12 +217,6 @@ int further_tests(fit_cell* c, int r, std::uint32_t P, int S, const fit_cell* K)
               fit_mcell_name(c->pin));
       return FIT_USER;
     }
-  }
-  if ((c->rdfbits & RDFCLK) && !(P & 0x8u)) {
-    r = by_assignment(r, c);
-    fit_locate_pin_assignment(c);
-    for (int k = 0; k < fit_number_of_clock_pins; ++k) fit_msg(FIT_E_CLOCK_PIN, c->name, pin_name(fit_clock_pins[k]));
-    return r;
   }
   if (P != 0 && (P & 0x8u) && !(c->rdfbits & RDFCLK) && !fit_is_basalt()) {
     if (c->rdfbits & RDFMC) {

@@ -50,7 +50,7 @@ inline bool prefix_built_in(std::string_view prefix) {
 // `cells` macrocells each, the first `io` of them with an I/O pin; then
 // `dedicated` dedicated inputs (the first a clock pin), one VCC and one GND
 // pad.  Virtual pins: the macrocells LAB by LAB, then the dedicated inputs,
-// VCC, GND.
+// VCC, GND; package pin n + 100 is virtual pin n.
 struct Device {
   int labs = 2, cells = 4, io = 4, dedicated = 2;
   std::uint32_t part_mask = 0x100;
@@ -105,6 +105,8 @@ struct Device {
       p.lab = p.clock_lab = 1;
       p.mask = k == 0 ? 0x0Du : 0x05u;
     }
+    for (int v = 1; v <= gnd(); ++v) vp[static_cast<std::size_t>(v)].pkg1_pin = static_cast<std::int16_t>(100 + v);
+    fit_ddf.pkg_type = 1;  // package pin names: 100 + the virtual pin
     vp[static_cast<std::size_t>(vcc())].mask = 0x2000;
     vp[static_cast<std::size_t>(gnd())].mask = 0x4000;
     fit_ddf.vp = vp.data();

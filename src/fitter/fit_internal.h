@@ -63,6 +63,7 @@ extern int fit_ignore_minimal_pins;
 void fit_design(int gen_errors, int gen_report, const char* report_path);
 int fit_manual(int init, int fit, int auto_insert, int group_mode, int restore_inserted);
 int Try_to_fit_in_fit_part_name();
+int fit_dispatch_part_type(int generic_type);  // the family fitter of a generic part type
 void fit_gen_output_files(std::int32_t part_id, const char* report_path);
 void fit_high_utilization_msg(int lcell_percent, int pin_percent);
 void fit_gen_success_info_messages();
@@ -72,9 +73,6 @@ void fit_find_sclock_required_by_lab();
 // The half-pass that fit_design calls; tests replace it to trace the calls.
 using fit_manual_hook = int (*)(int init, int fit, int auto_insert, int group_mode, int restore_inserted);
 fit_manual_hook fit_set_manual_hook(fit_manual_hook hook);
-// The call that fit_manual makes for the fitting itself; tests replace it.
-using fit_dispatch_hook = int (*)();
-fit_dispatch_hook fit_set_dispatch_hook(fit_dispatch_hook hook);
 
 // ---- Settings (fit_settings.cpp) ------------------------------------------------------------------
 extern int fit_print_verbose_statistics, fit_debug_ascii_dump, fit_print_full_equations, fit_sort_pterm_factors,

@@ -21,6 +21,7 @@ constexpr const char* kPartitioner = "multi-chip partitioner";
 
 // The only PART record, when it names a known part; else 0.
 std::int32_t single_named_part() {
+  if (db_record_type == nullptr || db_record_ptr == nullptr) return 0;  // no database: nothing to fit
   const std::int32_t part = db_find_next_record(0, DBRT_PART);
   if (part == 0 || db_find_next_record(part, DBRT_PART) != 0) return 0;
   const char* name = db_rec<db_part>(part)->part_name;

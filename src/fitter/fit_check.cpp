@@ -130,10 +130,7 @@ int first_failure(fit_cell* c, int r, std::uint32_t P, fit_lab_info* L, std::uin
 // Step 3: the input registers of Slate parts.
 int slate_input_register(fit_cell* c, int r) {
   if (!fit_is_slate() || !(c->rdfbits & FIT_RDF_IOREG)) return r;
-  const std::int32_t* terms = nullptr;
-  const std::int32_t* factors = nullptr;
-  const bool single = fit_eq_terms(fit_rdf(c->rdf_id)->input_eqs[0], &terms) == 1 &&
-                      fit_pterm_factors(DB_ABS(terms[0]), &factors) == 1 && factors[0] != 0;
+  const bool single = fit_eq_single_literal(fit_rdf(c->rdf_id)->input_eqs[0]) != 0;
   if (!single || c->dual == nullptr || !(c->dual->rdfbits & RDFIO)) {
     fit_internal(FIT_I_CELL_TEXT, "Incorrect set up for input register", c->name);
     return r;

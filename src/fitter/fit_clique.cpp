@@ -40,14 +40,8 @@ void append_member(fit_cell* g, fit_cell* m) {
   members.push_back(m);
 }
 
-fit_cell** pool_list(const std::vector<fit_cell*>& cells) {
-  auto* a = static_cast<fit_cell**>(fit_mem_alloc((cells.size() + 1) * sizeof(fit_cell*)));
-  if (!cells.empty()) std::memcpy(a, cells.data(), cells.size() * sizeof(fit_cell*));
-  return a;
-}
-
 void close_group(fit_cell* g) {
-  g->members = pool_list(members);
+  g->members = fit_pool_copy(members);
   g->member_count = static_cast<int>(members.size());
   members.clear();
 }
@@ -199,7 +193,7 @@ void fit_init_clique_member_ilist(fit_cell* g) {
     for (fit_cell**& h : heads)
       while (*h != nullptr && *h == smallest) ++h;
   }
-  g->ilist = pool_list(merged);
+  g->ilist = fit_pool_copy(merged);
   g->ilist_count = static_cast<int>(merged.size());
 }
 
@@ -211,9 +205,7 @@ void fit_init_clique_member_shrlst(fit_cell* g) {
       for (std::int32_t n : numbers) seen = seen || n == *e;
       if (!seen) numbers.push_back(*e);
     }
-  auto* a = static_cast<std::int32_t*>(fit_mem_alloc((numbers.size() + 1) * sizeof(std::int32_t)));
-  if (!numbers.empty()) std::memcpy(a, numbers.data(), numbers.size() * sizeof(std::int32_t));
-  g->shared_exps = a;
+  g->shared_exps = fit_pool_copy(numbers);
   g->shared_exp_count = static_cast<int>(numbers.size());
 }
 

@@ -16,25 +16,6 @@ namespace {
 
 int sclock_total = 0;  // LABs the secondary clocks need, from the last build
 
-// The single factor of a one-term, one-factor equation, signed; 0 when the
-// equation has another form.
-std::int32_t single_literal(std::int32_t eq) {
-  const std::int32_t* terms = nullptr;
-  if (fit_eq_terms(eq, &terms) != 1) return 0;
-  const std::int32_t* factors = nullptr;
-  if (fit_pterm_factors(terms[0], &factors) != 1) return 0;
-  return factors[0];
-}
-
-// The first factor of the first product term of an equation, or 0.
-std::int32_t first_factor(std::int32_t eq) {
-  const std::int32_t* terms = nullptr;
-  if (fit_eq_terms(eq, &terms) < 1) return 0;
-  const std::int32_t* factors = nullptr;
-  if (fit_pterm_factors(terms[0], &factors) < 1) return 0;
-  return factors[0];
-}
-
 void drop_flag(fit_cell* c, std::uint32_t bit) {
   c->rdfbits &= ~bit;
   fit_rdf(c->rdf_id)->rdf_bits &= ~bit;
@@ -74,7 +55,7 @@ int fit_cell_used_as_given_signal(const fit_cell* c, int slot) {
         (fit_rdf1_feeds_eq_of_rdf2(c->rdf_id, q->rdf_id, 12, 1) || fit_rdf1_feeds_eq_of_rdf2(c->rdf_id, q->rdf_id, 13, 1)))
       return 1;
     const db_rdf* r = fit_rdf(q->rdf_id);
-    if (DB_ABS(single_literal(r->input_eqs[slot])) != c->rdf_id) continue;
+    if (DB_ABS(fit_eq_single_literal(r->input_eqs[slot])) != c->rdf_id) continue;
     if ((slot == 2 && (r->rdf_bits & RDFSYN)) || (slot == 3 && (r->rdf_bits & RDFGLCLR_CELL)) ||
         (slot == 4 && (r->rdf_bits & RDFGLPRE_CELL)) ||
         (slot == 10 && ((r->rdf_bits & RDFGLOE_CELL) || (r->mode_bits & DB_RDF_USE_OE))))
@@ -121,7 +102,7 @@ int fit_init_sclock(int reuse) {
         fit_internal(FIT_I_ASSERT_CELL, "clkid != 0", __LINE__, fit_source_name(__FILE__), r->name);
         continue;
       }
-      const std::int32_t f = first_factor(clock_eq);
+      const std::int32_t f = fit_eq_first_literal(clock_eq);
       for (int i = 1; i < fit_sclock_count; ++i)
         if (fit_clocks[i].cell != nullptr && fit_clocks[i].cell->rdf_id == f) ++fit_clocks[i].dest_regs;
     }
@@ -150,7 +131,7 @@ void fit_set_sclock_index() {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* r = *p;
     if (!(r->rdfbits & RDFSYN)) continue;
-    const std::int32_t f = first_factor(fit_rdf(r->rdf_id)->input_eqs[2]);
+    const std::int32_t f = fit_eq_first_literal(fit_rdf(r->rdf_id)->input_eqs[2]);
     for (int k = 1; k < fit_sclock_count; ++k) {
       const fit_cell* clock = fit_clocks[k].cell;
       if (clock != nullptr && (f == clock->rdf_id || f == fit_rdf(clock->rdf_id)->pin_next)) r->sclock_index = k;

@@ -200,6 +200,18 @@ int fit_num_expanders_in_database();
 // The product terms of an equation (its count less one) and its factors.
 int fit_eq_terms(std::int32_t equation, const std::int32_t** terms);
 int fit_pterm_factors(std::int32_t pterm, const std::int32_t** factors);
+// The factor of a one-term, one-factor equation, signed; 0 for any other form.
+std::int32_t fit_eq_single_literal(std::int32_t equation);
+// The first factor of the first product term (the constant id a slot holds
+// itself stands for itself); 0 when there is none.
+std::int32_t fit_eq_first_literal(std::int32_t equation);
+// A copy of the items in the block pool, ended by a zero element.
+template <class T>
+T* fit_pool_copy(const std::vector<T>& items) {
+  auto* a = static_cast<T*>(fit_mem_alloc((items.size() + 1) * sizeof(T)));
+  for (std::size_t k = 0; k < items.size(); ++k) a[k] = items[k];
+  return a;
+}
 
 // ---- Initialisation (fit_init.cpp) -------------------------------------------------------------------
 inline constexpr int FIT_MAX_ROWS = 100, FIT_MAX_COLS = 100;

@@ -18,13 +18,6 @@ namespace {
 std::vector<fit_cell*> temp_inputs, temp_direct;
 std::vector<std::int32_t> temp_shared;
 
-template <class T>
-T* pool_array(const std::vector<T>& items) {
-  auto* a = static_cast<T*>(fit_mem_alloc((items.size() + 1) * sizeof(T)));
-  if (!items.empty()) std::memcpy(a, items.data(), items.size() * sizeof(T));
-  return a;
-}
-
 int percent(int part, int whole) { return whole > 0 ? part / whole : part; }
 
 void walk_slots(int kind, fit_cell* c) {
@@ -55,6 +48,23 @@ int fit_pterm_factors(std::int32_t pterm, const std::int32_t** factors) {
   const auto* p = db_rec<db_pterm>(DB_ABS(pterm));
   *factors = db_tail<std::int32_t>(p);
   return p->count > 0 ? p->count - 1 : 0;
+}
+
+std::int32_t fit_eq_single_literal(std::int32_t eq) {
+  const std::int32_t* terms = nullptr;
+  if (fit_eq_terms(eq, &terms) != 1) return 0;
+  const std::int32_t* factors = nullptr;
+  if (fit_pterm_factors(DB_ABS(terms[0]), &factors) != 1) return 0;
+  return factors[0];
+}
+
+std::int32_t fit_eq_first_literal(std::int32_t eq) {
+  if (eq == 1 || eq == -1) return eq;
+  const std::int32_t* terms = nullptr;
+  if (fit_eq_terms(eq, &terms) < 1) return 0;
+  const std::int32_t* factors = nullptr;
+  if (fit_pterm_factors(DB_ABS(terms[0]), &factors) < 1) return 0;
+  return factors[0];
 }
 
 int fit_put_cell_on_ilist(const fit_cell* c, int slot, std::int32_t s) {
@@ -216,13 +226,13 @@ void fit_build_list(int kind) {
     walk_slots(kind, c);
     if (kind == 0 && !(c->rdfbits & FIT_RDF_IOREG)) fit_build_ilist_from_lut(c);
     if (kind == 0) {
-      c->ilist = pool_array(temp_inputs);
+      c->ilist = fit_pool_copy(temp_inputs);
       c->ilist_count = static_cast<int>(temp_inputs.size());
     } else if (kind == 1) {
-      c->direct_ilist = pool_array(temp_direct);
+      c->direct_ilist = fit_pool_copy(temp_direct);
       c->direct_ilist_count = static_cast<int>(temp_direct.size());
     } else {
-      c->shared_exps = pool_array(temp_shared);
+      c->shared_exps = fit_pool_copy(temp_shared);
       c->shared_exp_count = static_cast<int>(temp_shared.size());
     }
   }

@@ -29,17 +29,6 @@ void locate_cell(const fit_cell* c, std::uint32_t second_kind) {
   }
 }
 
-// The first literal of the first product term of an equation (or the
-// constant id the slot holds itself); 0 when there is none.
-std::int32_t first_literal(std::int32_t eq) {
-  if (eq == 1 || eq == -1) return eq;
-  const std::int32_t* terms = nullptr;
-  if (fit_eq_terms(eq, &terms) < 1) return 0;
-  const std::int32_t* factors = nullptr;
-  if (fit_pterm_factors(DB_ABS(terms[0]), &factors) < 1) return 0;
-  return factors[0];
-}
-
 bool is_sclock_cell(std::int32_t rdf) {
   for (int k = 1; k < fit_sclock_count; ++k)
     if (fit_clocks[k].cell != nullptr && fit_clocks[k].cell->rdf_id == rdf) return true;
@@ -115,20 +104,11 @@ void check_forms(fit_cell* c, int& r) {
   }
 }
 
-// A single product term of a single literal; the literal, else 0.
-std::int32_t single_literal(std::int32_t eq) {
-  const std::int32_t* terms = nullptr;
-  if (fit_eq_terms(eq, &terms) != 1) return 0;
-  const std::int32_t* factors = nullptr;
-  if (fit_pterm_factors(DB_ABS(terms[0]), &factors) != 1) return 0;
-  return factors[0];
-}
-
 }  // namespace
 
-int fit_eqn_is_GND(std::int32_t eq) { return first_literal(eq) == -1 ? 1 : 0; }
+int fit_eqn_is_GND(std::int32_t eq) { return fit_eq_first_literal(eq) == -1 ? 1 : 0; }
 
-int fit_eqn_is_VCC(std::int32_t eq) { return first_literal(eq) == 1 ? 1 : 0; }
+int fit_eqn_is_VCC(std::int32_t eq) { return fit_eq_first_literal(eq) == 1 ? 1 : 0; }
 
 int fit_IO_promote() {
   int r = FIT_GOOD;
@@ -182,7 +162,7 @@ int fit_precheck_new_slate() {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
     const std::int32_t O = c->input_eqs[10];
-    const std::int32_t literal = single_literal(O);
+    const std::int32_t literal = fit_eq_single_literal(O);
     if (c->cell_flags & FIT_CELL_USE_OE) {
       if (DB_ABS(literal) <= 1 || !fit_is_rdf(literal)) {
         fit_internal(FIT_I_CELL_TEXT, "Illegal output enable for cell", c->name);

@@ -214,4 +214,20 @@ TEST_F(FitCheck, EquationConstantsIncludeTheConstantIds) {
   }
 }
 
+// A device record whose clock row says 0 registers per secondary clock is
+// bad data: it counts as one, never as a divisor.
+TEST_F(FitCheck, ZeroRegistersPerSecondaryClockIsNoDivisor) {
+  device_.install();
+  device_.ports[2].w[FIT_SEC_SCLOCK_CELLS] = 0;
+  const std::int32_t clk = add("clk", RDFMC | RDFCLK);
+  for (int k = 0; k < 3; ++k) {
+    const std::int32_t r = add(("r" + std::to_string(k)).c_str(), RDFMC | RDFSYN);
+    R(r)->input_eqs[2] = eq({{clk}});
+  }
+  build();
+  ASSERT_EQ(fit_sclock_count, 2);
+  EXPECT_EQ(fit_clocks[1].dest_regs, 3);
+  EXPECT_EQ(fit_clocks[1].labs_required, 3);
+}
+
 }  // namespace

@@ -183,4 +183,24 @@ TEST_F(FitLab, OnlyBigLabNumUnboundLabsTakeTheLargeSize) {
   EXPECT_EQ(Fit_Check_IO_Count(), FIT_BAD);
 }
 
+// More than 127 fan-outs of one cell in one LAB are counted exactly.
+TEST_F(FitLab, ManyFanoutsInOneLab) {
+  device_.cells = 160;
+  device_.io = 4;
+  device_.install();
+  const std::int32_t in = rdf("in", RDFPIN | RDFINP);
+  std::vector<std::int32_t> readers;
+  for (int k = 0; k < 140; ++k) {
+    readers.push_back(rdf(("r" + std::to_string(100 + k)).c_str(), RDFMC | RDFCOM));
+    R(readers.back())->input_eqs[0] = eq({{in}});
+  }
+  build();
+  for (std::int32_t r : readers) Fit_Place_Cell(cell(r), 2);
+  EXPECT_EQ(cell(in)->lab_fanout_count[2], 140);
+  EXPECT_EQ(LABInfo[2].pia_inputs, 1);
+  for (std::int32_t r : readers) Fit_Unplace_Cell(cell(r));
+  EXPECT_EQ(cell(in)->lab_fanout_count[2], 0);
+  EXPECT_EQ(LABInfo[2].pia_inputs, 0);
+}
+
 }  // namespace

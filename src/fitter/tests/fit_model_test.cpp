@@ -131,4 +131,29 @@ TEST_F(FitModel, AUserCliqueJoinsTheChainOfItsMember) {
   EXPECT_EQ(Clique_Cell_List[0]->mcells_needed, 4);
 }
 
+// A cell may have more sources and shared expanders than the part has
+// cells and pins (the partitioner hands over designs larger than the part):
+// its lists grow.
+TEST_F(FitModel, ListsGrowPastTheDevicesCounts) {
+  device_.install();
+  std::vector<std::vector<std::int32_t>> sources;
+  std::vector<std::int32_t> x_terms, y_terms;
+  for (int k = 0; k < 40; ++k) {
+    const std::int32_t in = rdf(("i" + std::to_string(100 + k)).c_str(), RDFPIN | RDFINP);
+    sources.push_back({in});
+    const std::int32_t shared = pterm({in});
+    x_terms.push_back(pterm({-shared}));
+    y_terms.push_back(pterm({-shared}));
+  }
+  const std::int32_t x = rdf("x", RDFMC | RDFCOM), y = rdf("y", RDFMC | RDFCOM), z = rdf("z", RDFMC | RDFCOM);
+  R(x)->input_eqs[0] = eq_of_pterms(x_terms);
+  R(y)->input_eqs[0] = eq_of_pterms(y_terms);
+  R(z)->input_eqs[0] = eq(sources);
+  build();
+  EXPECT_EQ(cell(z)->ilist_count, 40);
+  EXPECT_EQ(fit_list_length(cell(z)->ilist), 40);
+  EXPECT_EQ(cell(x)->shared_exp_count, 40);
+  EXPECT_EQ(cell(y)->shared_exps[39], 40);
+}
+
 }  // namespace

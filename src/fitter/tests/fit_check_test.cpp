@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "fit_testenv.h"
+#include "genlib/ge_cfg.h"
 
 namespace {
 
@@ -76,6 +77,20 @@ TEST_F(FitCheck, UserPinsBeforePlacement) {
          t.add("b", kOut, t.device().vpin_of_cell(2, 0));
        },
        FIT_E_PIN_TAKEN, "'b' and 'a' are both assigned to pin 101", FIT_USER},
+      {"a configuration pin",
+       [](FitCheck& t) {
+         t.device().vp[static_cast<std::size_t>(t.device().vcc())].mask = 0x10000000;
+         t.add("y", kOut, t.device().vcc());
+       },
+       FIT_E_BAD_PIN, "'y' cannot be assigned to pin 111, a dedicated configuration pin", FIT_USER},
+      {"a pin cell on a buried logic cell",
+       [](FitCheck& t) {
+         t.device().cells = 4;
+         t.device().io = 2;
+         t.device().install();
+         t.add("y", kOut, t.device().vpin_of_cell(2, 3));
+       },
+       FIT_E_LCELL_CAPABILITY, "'y' cannot be assigned to logic cell 4", FIT_USER},
   };
   run_table(cases, [] { return Fit_Check(1); });
 }
@@ -228,6 +243,34 @@ TEST_F(FitCheck, ZeroRegistersPerSecondaryClockIsNoDivisor) {
   ASSERT_EQ(fit_sclock_count, 2);
   EXPECT_EQ(fit_clocks[1].dest_regs, 3);
   EXPECT_EQ(fit_clocks[1].labs_required, 3);
+}
+
+TEST_F(FitCheck, AfterPlacementEveryCellIsTested) {
+  device_.install();
+  const std::int32_t a = add("a", kOut);
+  build();
+  fit_print_flag = 2;
+  EXPECT_EQ(Fit_Check(1), FIT_GOOD);  // before placement only cells with pins are tested
+  EXPECT_EQ(Fit_Check(0), FIT_BAD);
+  EXPECT_EQ(texts(FIT_E_NOT_PLACED), std::vector<std::string>{"'a' could not be placed"});
+  Fit_Place_Cell(cell(a), 2);
+  fit_test::messages().clear();
+  EXPECT_EQ(Fit_Check(0), FIT_BAD);
+  EXPECT_EQ(texts(FIT_E_NO_PIN), std::vector<std::string>{"pin 'a' could not be given a pin"});
+}
+
+TEST_F(FitCheck, AFailedIoCountIsIgnoredOnlyWhenAsked) {
+  device_.install();
+  fit_ddf.hdr.IONum = 1;
+  add("a", kOut, device_.vpin_of_cell(2, 0));
+  add("b", kOut, device_.vpin_of_cell(2, 1));
+  build();
+  fit_print_flag = 2;
+  EXPECT_EQ(Fit_Check(1), FIT_USER);
+  EXPECT_EQ(texts(FIT_E_IO_COUNT_USER).size(), 1u);
+  ge_put_cfg("FIT_IGNORE_IO_CHECK", "On");
+  EXPECT_EQ(Fit_Check(1), FIT_GOOD);
+  ge_put_cfg("FIT_IGNORE_IO_CHECK", nullptr);
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ struct Device {
         ddf_vp& p = vp[static_cast<std::size_t>(vpin_of_cell(lab, c))];
         p.mc = static_cast<std::int16_t>(vpin_of_cell(lab, c));
         p.lab = p.clock_lab = static_cast<std::int16_t>(lab);
-        p.mask = c < io ? 0x97u : 0x10u;
+        p.mask = c < io ? 0xF7u : 0x70u;  // I/O pins and buried cells, any logic
       }
     for (int k = 0; k < dedicated; ++k) {
       ddf_vp& p = vp[static_cast<std::size_t>(first_dedicated() + k)];

@@ -7,6 +7,7 @@
 #include "balancer/ba.h"
 #include "cmpw/cmp.h"
 #include "dbb/dbb.h"
+#include "fitter/fit.h"
 #include "logsyn/ls.h"
 #include "plug/plug.h"
 #include "primsyn/ps.h"
@@ -34,6 +35,14 @@ void plug_stage_services() {
   s.ba_clean_up = [](int v) { ba_clean_up(v); };
   s.smp_process_state_machines = smp_process_state_machines;
   s.smp_clean_up = smp_clean_up;
+
+  // Partitioner stages: a single chip with a named part passes straight to
+  // the fitter until the multi-chip partitioner is built.
+  s.mpp = mpp_single_chip;
+  s.mpp_fit = mpp_single_chip_fit;
+
+  // Fitter (stage 5).
+  s.Fit_Clean_Up = Fit_Clean_Up;
 
   // Old-project conversion.
   s.bak_translate_cmp_lattix_devopt = bak_translate_cmp_lattix_devopt;

@@ -12,6 +12,7 @@
 #include "dbb/dbb.h"
 #include "errhand/eh.h"
 #include "ffdw/ffd.h"
+#include "fitter/fit.h"
 #include "g2cw/g2c.h"
 #include "gedw/ged.h"
 #include "genlib/ge_module.h"
@@ -74,7 +75,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"eh", eh_DllEntry, eh_qls_attributes, eh_qls_init, nullptr, eh_qls_exit, nullptr, nullptr},  // 20
     {"fed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<21>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 21
     {"ffd", ffd_DllEntry, ffd_qls_attributes, ffd_qls_init, nullptr, nullptr, nullptr, nullptr},  // 22
-    {"fit", qls_unbuilt_dll_entry, qls_unbuilt_attributes<23>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 23
+    {"fit", fit_DllEntry, fit_qls_attributes, fit_qls_init, nullptr, nullptr, nullptr, nullptr},  // 23
     {"l2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<24>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 24
     {"svf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<25>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 25
     {"fsn", qls_unbuilt_dll_entry, qls_unbuilt_attributes<26>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 26

@@ -1,0 +1,274 @@
+// The fitter's cell model: one fit_cell per logic-cell (RDF) record of the
+// chip, built from the record, linked to its partners (dual I/O, packed
+// register, carry pair, lender/borrower chain) and named; and the global
+// lists that hold the cells and the placement units.
+
+#include <cstring>
+
+#include "cmpw/cmp.h"
+#include "fitter/fit_internal.h"
+
+fit_cell** Single_Cell_List = nullptr;
+fit_cell** Cell_List = nullptr;
+fit_cell** Clique_Cell_List = nullptr;
+fit_cell** Sort_Cell_List = nullptr;
+int fit_single_cell_list_size = 0;
+
+namespace {
+
+constexpr std::size_t kNameSize = 1025;
+const char kEmptyName[] = "";
+
+int list_count() { return Single_Cell_List != nullptr ? fit_list_length(Single_Cell_List) : 0; }
+
+// The user's location of an RDF as the cell takes it.
+void take_location(fit_cell* c, const db_rdf* r) {
+  if (r->mode_bits & (1u << 8)) {
+    c->userpin = 0;
+    c->user_location = r->userpin;
+    c->userlab = 0;
+    return;
+  }
+  c->userpin = c->user_location = r->userpin;
+  if (c->userpin > 0 && c->userpin <= fit_hdr().VPNum) {
+    c->userlab = fit_vp(c->userpin).lab;
+  } else if (c->rdfbits & (RDFMC | RDFCOM | 0x8000u)) {
+    c->userlab = r->userlab;
+  } else {
+    c->userlab = 0;
+  }
+}
+
+// A partner takes over the user pin and LAB of a cell that has them.
+void hand_over_location(const fit_cell* c, fit_cell* partner) {
+  if (c->userpin != 0 && partner->userpin == 0) {
+    partner->userpin = c->userpin;
+    partner->user_location = c->userpin;
+  }
+  if (c->userlab != 0 && partner->userlab == 0) partner->userlab = c->userlab;
+}
+
+}  // namespace
+
+int fit_list_length(fit_cell* const* list) {
+  int n = 0;
+  if (list != nullptr)
+    while (list[n] != nullptr) ++n;
+  return n;
+}
+
+fit_cell* fit_new_cell_record() {
+  const int labs = fit_hdr().LABNum > 0 ? fit_hdr().LABNum : 0;
+  const std::size_t counts = static_cast<std::size_t>(labs + 2) * sizeof(std::int32_t);
+  auto* c = static_cast<fit_cell*>(fit_alloc(sizeof(fit_cell) + counts));
+  c->lab_fanout_count = reinterpret_cast<std::int32_t*>(c + 1);
+  return c;
+}
+
+void fit_free_cell_record(fit_cell** cell) {
+  if (cell == nullptr || *cell == nullptr) return;
+  if ((*cell)->bme != nullptr) fit_free(&(*cell)->bme);
+  fit_free(cell);
+}
+
+fit_cell* fit_malloc_and_init_cell(int index, std::int32_t rdf_id) {
+  fit_cell* c = fit_new_cell_record();
+  db_rdf* r = fit_rdf(rdf_id);
+  c->name = nullptr;
+  c->clique_id = r->clique;
+  c->rdf_id = rdf_id;
+  c->pin_id = r->pin_id;
+  c->tri_id = r->tri_id;
+  c->reg_id = r->reg_id;
+  if (c->tri_id == 0) c->tri_id = c->pin_id;
+  if (c->reg_id == 0) c->reg_id = c->pin_id;
+  if (c->pin_id == 0) c->pin_id = c->reg_id;
+  c->ram_rdf = r->ram_rdf;
+  c->resource = r->resource;
+  c->report_mark = 0;
+  c->rdfbits = r->rdf_bits;
+  const std::uint32_t m = r->mode_bits;
+  if (m & DB_RDF_SUM) c->cell_flags |= FIT_CELL_SUM;
+  if (m & DB_RDF_CARRY) c->cell_flags |= FIT_CELL_CARRY;
+  if (m & DB_RDF_CASCADE) c->cell_flags |= FIT_CELL_CASCADE;
+  if (m & DB_RDF_IS_EMPTY) c->cell_flags |= FIT_CELL_IS_EMPTY;
+  if (m & DB_RDF_OE_SOURCE) c->cell_flags |= FIT_CELL_OE_SOURCE;
+  if (m & DB_RDF_USE_OE) c->cell_flags |= FIT_CELL_USE_OE;
+  if ((m & DB_RDF_CARRY) || (r->packed_dual != 0 && (m & DB_RDF_PACKED_LOCAL))) c->cell_flags |= FIT_CELL_PACKED;
+  c->pins_needed = (c->rdfbits & FIT_RDF_PIN_CELL) ? 1 : 0;
+  c->mcells_needed = (c->rdfbits & RDFMC) ? 1 : 0;
+  c->inputs_needed = (c->rdfbits & RDFINP) ? 1 : 0;
+  fit_set_min_max_opin(c);
+  if (r->dualio_id != 0) c->pins_needed = (c->rdfbits & RDFINP) ? 0 : 1;
+  take_location(c, r);
+  c->pin = 0;
+  r->index = index;
+  r->unnamed[2] = index;
+  std::memcpy(c->input_eqs, r->input_eqs, sizeof c->input_eqs);
+  c->secondary_index = index;
+  c->clique = c;
+  c->hw_clique = nullptr;
+  return c;
+}
+
+void fit_set_min_max_opin(fit_cell* c) {
+  const bool oe_output = fit_mask_any(0x42000000) && (c->cell_flags & FIT_CELL_OE_SOURCE) &&
+                         !(c->rdfbits & RDFGLOE_SOURCE);
+  c->min_opin = c->max_opin = ((c->rdfbits & RDFOUT) || oe_output) ? 1 : 0;
+}
+
+int fit_append_cell(fit_cell* cell) {
+  const int n = list_count();
+  if (n + 1 >= fit_single_cell_list_size) {
+    const int size = (n + 2) * 2;
+    auto* grown = static_cast<fit_cell**>(fit_alloc(static_cast<std::size_t>(size) * sizeof(fit_cell*)));
+    if (Single_Cell_List != nullptr) std::memcpy(grown, Single_Cell_List, static_cast<std::size_t>(n) * sizeof(fit_cell*));
+    fit_free(&Single_Cell_List);
+    Single_Cell_List = grown;
+    fit_single_cell_list_size = size;
+  }
+  Single_Cell_List[n] = cell;
+  Single_Cell_List[n + 1] = nullptr;
+  return n;
+}
+
+void Fit_Init_Cells() {
+  for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id)) {
+    if (fit_rdf(rdf)->more_bits & DB_RDF_EXP) continue;
+    mdp_AdvanceClock();
+    fit_append_cell(fit_malloc_and_init_cell(list_count(), rdf));
+  }
+  fit_find_duals();
+  fit_find_carrys();
+  fit_find_hw_chains();
+}
+
+fit_cell* fit_get_cell(int index) {
+  if (Single_Cell_List == nullptr || index < 0 || index >= fit_single_cell_list_size) return nullptr;
+  return Single_Cell_List[index];
+}
+
+fit_cell* fit_cell_of_rdf(std::int32_t rdf_id) {
+  rdf_id = DB_ABS(rdf_id);
+  if (!fit_is_rdf(rdf_id)) return nullptr;
+  fit_cell* c = fit_get_cell(fit_rdf(rdf_id)->index);
+  if (c != nullptr && c->rdf_id == rdf_id) return c;
+  for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p)
+    if ((*p)->rdf_id == rdf_id) return *p;
+  return nullptr;
+}
+
+void fit_find_duals() {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    const db_rdf* r = fit_rdf(c->rdf_id);
+    c->dual = r->dualio_id != 0 ? fit_cell_of_rdf(r->dualio_id) : nullptr;
+    if (c->dual != nullptr) hand_over_location(c, c->dual);
+    c->packed_dual = r->packed_dual != 0 ? fit_cell_of_rdf(r->packed_dual) : nullptr;
+    if (c->packed_dual != nullptr) hand_over_location(c, c->packed_dual);
+  }
+}
+
+void fit_find_carrys() {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    const std::int32_t k = fit_rdf(c->rdf_id)->dual_carry_id;
+    fit_cell* partner = k != 0 ? fit_cell_of_rdf(k) : nullptr;
+    if (partner == nullptr) continue;
+    c->carry_partner = partner;
+    partner->carry_partner = c;
+    const int m = c->mcells_needed > partner->mcells_needed ? c->mcells_needed : partner->mcells_needed;
+    c->mcells_needed = partner->mcells_needed = m;
+  }
+}
+
+void fit_find_hw_chains() {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    const db_rdf* r = fit_rdf(c->rdf_id);
+    if (fit_cell* l = r->lender != 0 ? fit_cell_of_rdf(r->lender) : nullptr; l != nullptr) {
+      c->lender = l;
+      l->borrower = c;
+    }
+    if (fit_cell* b = r->borrower != 0 ? fit_cell_of_rdf(r->borrower) : nullptr; b != nullptr) {
+      c->borrower = b;
+      b->lender = c;
+    }
+  }
+}
+
+char* fit_cell_name(char* buffer, const fit_cell* cell) {
+  buffer[0] = '\0';
+  if (fit_is_empty(cell)) return buffer;
+  db_get_rdf_hpath(buffer, cell->rdf_id, (cell->rdfbits & RDFPIN) ? 5 : 6);
+  return buffer;
+}
+
+namespace {
+
+const char* pool_copy(const char* text) {
+  const std::size_t n = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(fit_mem_alloc(n));
+  std::memcpy(copy, text, n);
+  return copy;
+}
+
+}  // namespace
+
+void Fit_Cache_Cell_Names() {
+  char buffer[kNameSize];
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell_name(buffer, *p);
+    if (buffer[0] != '\0') (*p)->name = pool_copy(buffer);
+  }
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (c->name != nullptr) continue;
+    if (c->carry_partner != nullptr && c->carry_partner->name != nullptr) {
+      c->name = pool_copy(c->carry_partner->name);
+    } else {
+      c->name = kEmptyName;
+    }
+  }
+}
+
+void fit_init_cell_list() {
+  const int n = list_count();
+  fit_free(&Cell_List);
+  Cell_List = static_cast<fit_cell**>(fit_alloc(static_cast<std::size_t>(n + 1) * sizeof(fit_cell*)));
+  int k = 0;
+  for (fit_cell** q = Clique_Cell_List; q != nullptr && *q != nullptr; ++q) (*q)->cell_list_index = -1;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    fit_cell* unit = c->clique;
+    if (unit == c) {
+      c->cell_list_index = k;
+      Cell_List[k++] = c;
+      continue;
+    }
+    if (unit->cell_list_index >= 0) continue;  // listed at its first member
+    unit->cell_list_index = k;
+    Cell_List[k++] = unit;
+  }
+  Cell_List[k] = nullptr;
+}
+
+int fit_init_output_pattern(int use_pattern) {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (!use_pattern || c->borrower != nullptr || (c->rdfbits & RDFINP) || fit_hdr().PTAllocNum == 0) {
+      c->output_pattern = -1;
+    } else if (c->lender == nullptr) {
+      c->output_pattern = (c->rdfbits & RDFOUT) ? 0 : -1;
+    }
+  }
+  return use_pattern;
+}
+
+int fit_init_exp_eaten_by_pterms(std::int32_t rdf_id) {
+  if (fit_hdr().PTAllocNum < 1) return 0;
+  int n = fit_expanders_per_mcell;
+  for (std::int32_t type : fit_rdf(rdf_id)->pterm_types)
+    if (type == 4) --n;
+  return n;
+}

@@ -1,0 +1,428 @@
+// The fitter's internal declarations: its chip-wide state, and the
+// operations its files share, grouped by the file that defines them.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <vector>
+
+#include "database/db.h"
+#include "fitter/fit.h"
+#include "fitter/fit_msg_ids.h"
+
+// ---- Device record of the chip (fit_entry.cpp) -------------------------------------------------
+extern ddf fit_ddf;
+inline const ddf_hdr& fit_hdr() { return fit_ddf.hdr; }
+inline std::uint32_t fit_part_mask() { return fit_ddf.hdr.flags; }
+inline bool fit_mask_any(std::uint32_t bits) { return (fit_ddf.hdr.flags & bits) != 0; }
+// A part of more than one row and more than one column.
+inline bool fit_is_row_col() { return fit_ddf.aux_hdr.rows > 1 && fit_ddf.aux_hdr.columns > 1; }
+inline bool fit_is_loom() { return fit_mask_any(0x400000); }
+inline bool fit_is_weave() { return fit_mask_any(0x4000000); }
+inline bool fit_is_basalt() { return fit_mask_any(0x1000000); }
+inline bool fit_is_slate() { return fit_mask_any(0x42000000); }
+// A word of the secondary-signal table (lc_ports): slot 0..10, word 0..5; 0 outside the table.
+int fit_sec_sig(int slot, int word);
+inline constexpr int FIT_SEC_PTERM_LIMIT = 0, FIT_SEC_SCLOCK_CELLS = 2, FIT_SEC_FORM_MASK = 4, FIT_SEC_GLOBAL_BITS = 5;
+// The pin count and pattern start of a physical LAB; 0 outside the table.
+int fit_lab_pins(int lab);
+int fit_lab_pattern_start(int lab);
+// The virtual-pin record; vpin 1..VPNum (an empty record outside).
+const ddf_vp& fit_vp(int vpin);
+inline std::uint32_t fit_vp_mask(int vpin) { return vpin > 0 ? fit_vp(vpin).mask : 0; }
+// The pin name of a virtual pin.
+const char* fit_pin_name(int vpin);
+
+// ---- Chip-wide state of the entry (fit_entry.cpp) ---------------------------------------------
+extern std::int32_t fit_part_record_id;
+extern char fit_part_name[33];
+extern int fit_random_pin_seed;
+extern int fit_tpr_on;
+extern int fit_stop_after_current_pass, fit_stop_and_gen_rpt;
+extern int fit_current_attempt;
+extern fit_settings fit_settings_value;
+extern fit_return_value fit_return;
+extern const fit_settings fit_loom_table[72], fit_weave_table[72], fit_basalt_table[90];
+
+void fit_normal(int gen_errors, int gen_report, const char* report_path);
+void fit_custom(int gen_errors, int gen_report, const char* report_path);
+void fit_advanced(int gen_errors, int gen_report, const char* report_path);
+void fit_try_harder(int gen_errors, int gen_report, const char* report_path, const fit_settings* table, int rows);
+void fit_get_settings();
+void fit_print_try_harder_settings();
+int fit_chains_feed_output_pins(int fixed_pins_only);
+// The pass that fit_design runs; tests replace it to script the strategies.
+using fit_design_hook = void (*)(int gen_errors, int gen_report, const char* report_path);
+fit_design_hook fit_set_design_hook(fit_design_hook hook);
+
+// ---- One pass (fit_pass.cpp) --------------------------------------------------------------------
+extern int fit_print_flag;  // 0 debug text, 1 user and report, 2 report only
+extern int fit_failure_is_deterministic;
+extern int fit_auto_lcell_insertion;
+extern int fit_ignore_minimal_pins;
+void fit_design(int gen_errors, int gen_report, const char* report_path);
+int fit_manual(int init, int fit, int auto_insert, int group_mode, int restore_inserted);
+int Try_to_fit_in_fit_part_name();
+int fit_dispatch_part_type(int generic_type);  // the family fitter of a generic part type
+void fit_gen_output_files(std::int32_t part_id, const char* report_path);
+void fit_high_utilization_msg(int lcell_percent, int pin_percent);
+void fit_gen_success_info_messages();
+int fit_expander_count();
+void fit_restore_database(std::int32_t last_record);
+void fit_find_sclock_required_by_lab();
+// The half-pass that fit_design calls; tests replace it to trace the calls.
+using fit_manual_hook = int (*)(int init, int fit, int auto_insert, int group_mode, int restore_inserted);
+fit_manual_hook fit_set_manual_hook(fit_manual_hook hook);
+
+// ---- Settings (fit_settings.cpp) ------------------------------------------------------------------
+extern int fit_print_verbose_statistics, fit_debug_ascii_dump, fit_print_full_equations, fit_sort_pterm_factors,
+    fit_print_barrow_a_dump, fit_use_output_pattern, fit_insert_lcells_inputs, fit_insert_lcells_outputs,
+    fit_insert_lcells_all_inputs, fit_insert_lcells_all_outputs, fit_insert_lcells_all_carry_out,
+    fit_create_random_pin_assign, fit_assume_global_routing, fit_1wire_pins_to_create, fit_1wire_cells_to_create,
+    fit_dont_place_expanders, fit_extra_agp_edge_weight_output, fit_extra_agp_edge_weight_input,
+    fit_extra_agp_edge_weight_ram;
+void fit_get_cfg_values();
+
+// ---- Services (fit_services.cpp) ------------------------------------------------------------------
+extern int fit_warning_count;
+extern std::vector<char*> fit_report_error_buffer;  // lines with their kind prefix
+struct fit_report_msg {
+  int type;
+  char* text;
+};
+extern std::vector<fit_report_msg> fit_report_msg_buffer;  // warnings and infos of print mode 2
+void fit_free_report_buffers();
+void fit_internal(msg_id id, ...);
+// Reports a failed check: internal error 10/178 (condition, line, file).
+#define FIT_ASSERT(cond) \
+  ((cond) ? void(0) : fit_internal(FIT_I_ASSERT, #cond, __LINE__, fit_source_name(__FILE__)))
+const char* fit_source_name(const char* path);  // file name without folder and extension
+const char* fit_debug_vmsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void fit_vdebug(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void* fit_alloc(std::size_t size);
+void* fit_realloc(void* block, std::size_t size);
+void fit_free(void* block_address);  // takes the address of the pointer; clears it
+void fit_msg(msg_id id, ...);
+void fit_vmsg(msg_id id, va_list args);
+char* fit_get_vstring(char* buffer, msg_id id, ...);
+struct fit_mem_manager {
+  ge_module_handle handle;
+  char* next;
+  std::int32_t left, requested, requests, total, blocks, lost;
+};
+extern fit_mem_manager fit_mem_mgr;
+void fit_mem_init();
+void* fit_mem_alloc(std::size_t size);
+void fit_mem_free_all();
+void fit_srand(std::uint32_t seed);
+int fit_rand();
+const char* fit_mcell_name(int vpin);
+const char* fit_ec_name(int vpin);
+const char* fit_source_reg_name_if_diff(std::int32_t rdf_id);
+// Observer of every fitter message (tests): the id and its first text argument, if any.
+using fit_report_observer = void (*)(msg_id id, const char* text);
+void fit_set_report_observer(fit_report_observer observer);
+
+// ---- Module entry and locations (fit_module.cpp) -------------------------------------------------
+void fit_locate(std::int32_t record);
+void fit_locate_rdf_assignment(std::int32_t rdf);
+void fit_locate_pin_assignment(const fit_cell* cell);
+
+// ---- Error records (fit_error.cpp) -----------------------------------------------------------------
+extern fit_error_list* fit_elist;
+extern fit_error_list* fit_agp_elist;
+void fit_error_set(fit_error* error, int id, fit_cell* cell);
+void fit_error_set2(fit_error* error, int id, fit_cell* cell, fit_cell* cell2);
+fit_error_list* fit_error_list_new();
+void fit_error_list_delete(fit_error_list** list);
+void fit_error_list_append(fit_error_list* list, const fit_error* error);
+fit_error* fit_error_list_first(fit_error_list* list);
+fit_error* fit_error_list_next(fit_error_list* list);
+void fit_error_list_print(fit_error_list* list);
+void fit_error_list_compress(fit_error_list* list);
+void fit_error_prepend_asg(fit_error* dst, const fit_error* src);
+int fit_error_compare(const fit_error* a, const fit_error* b);
+const char* fit_type_name(const fit_cell* cell);
+fit_cell* fit_find_non_null_name_cell(fit_cell* cell);
+void fit_error_print(fit_error* error);
+void fit_error_list_agp_append_item(const fit_agp_problem* problem, int code, const fit_cell* agp_cell, int partition);
+int fit_error_convert_agp_error_code(int code);
+const char* fit_error_convert_agp_assignment(const fit_agp_problem* problem, int partition);
+
+// ---- Cells (fit_cell.cpp) -------------------------------------------------------------------------
+extern fit_cell** Single_Cell_List;
+extern fit_cell** Cell_List;
+extern fit_cell** Clique_Cell_List;
+extern fit_cell** Sort_Cell_List;
+extern int fit_single_cell_list_size;  // capacity, the ending null included
+fit_cell* fit_malloc_and_init_cell(int index, std::int32_t rdf_id);
+fit_cell* fit_new_cell_record();       // an empty record with its per-LAB counts
+void fit_free_cell_record(fit_cell** cell);
+void Fit_Init_Cells();
+void fit_find_duals();
+void fit_find_carrys();
+void fit_find_hw_chains();
+void Fit_Cache_Cell_Names();
+void fit_set_min_max_opin(fit_cell* cell);
+void fit_init_cell_list();
+int fit_init_output_pattern(int use_pattern);
+int fit_init_exp_eaten_by_pterms(std::int32_t rdf_id);
+// The cell of an RDF (its index), or null.
+fit_cell* fit_cell_of_rdf(std::int32_t rdf_id);
+int fit_list_length(fit_cell* const* list);
+// Appends a cell to Single_Cell_List, growing it; the cell's index.
+int fit_append_cell(fit_cell* cell);
+inline bool fit_is_pin_cell(const fit_cell* c) { return (c->rdfbits & FIT_RDF_PIN_CELL) != 0; }
+inline bool fit_is_packed(const fit_cell* c) { return (c->cell_flags & FIT_CELL_PACKED) != 0; }
+inline bool fit_is_empty(const fit_cell* c) { return (c->cell_flags & FIT_CELL_IS_EMPTY) != 0; }
+inline bool fit_is_carry(const fit_cell* c) { return (c->cell_flags & FIT_CELL_CARRY) != 0; }
+// The RDF record of a cell or id.
+inline db_rdf* fit_rdf(std::int32_t id) { return db_rec<db_rdf>(DB_ABS(id)); }
+inline bool fit_is_rdf(std::int32_t id) {
+  return db_is_valid_record(DB_ABS(id)) && db_ptr(id)->type == DBRT_RDF;
+}
+inline bool fit_is_record(std::int32_t id, std::int32_t type) {
+  return db_is_valid_record(DB_ABS(id)) && db_ptr(id)->type == type;
+}
+
+// ---- Lists (fit_lists.cpp) --------------------------------------------------------------------------
+extern int Expander_Index;
+void fit_build_input_and_exp_lists();
+void fit_build_list(int kind);
+void fit_build_list_from_equation(int kind, fit_cell* owner, fit_cell* filter, int slot, std::int32_t equation);
+void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* filter, int slot, std::int32_t pterm);
+void fit_build_list_from_rdf(int kind, fit_cell* owner, fit_cell* filter, int slot, std::int32_t rdf);
+int fit_put_cell_on_ilist(const fit_cell* cell, int slot, std::int32_t source_rdf);
+int fit_cell_in_ilist(const fit_cell* cell, std::int32_t rdf);
+void fit_build_ilist_from_lut(fit_cell* cell);
+void fit_make_olist();
+int fit_num_expanders_in_database();
+// The product terms of an equation (its count less one) and its factors.
+int fit_eq_terms(std::int32_t equation, const std::int32_t** terms);
+int fit_pterm_factors(std::int32_t pterm, const std::int32_t** factors);
+// The factor of a one-term, one-factor equation, signed; 0 for any other form.
+std::int32_t fit_eq_single_literal(std::int32_t equation);
+// The first factor of the first product term (the constant id a slot holds
+// itself stands for itself); 0 when there is none.
+std::int32_t fit_eq_first_literal(std::int32_t equation);
+// A copy of the items in the block pool, ended by a zero element.
+template <class T>
+T* fit_pool_copy(const std::vector<T>& items) {
+  auto* a = static_cast<T*>(fit_mem_alloc((items.size() + 1) * sizeof(T)));
+  for (std::size_t k = 0; k < items.size(); ++k) a[k] = items[k];
+  return a;
+}
+
+// ---- Initialisation (fit_init.cpp) -------------------------------------------------------------------
+inline constexpr int FIT_MAX_ROWS = 100, FIT_MAX_COLS = 100;
+extern std::vector<fit_lab_info> fit_lab_table;
+extern fit_lab_info* LABInfo;  // indexed 0..LABNum+1; null on row/column parts
+extern fit_cell** io_used;
+extern fit_cell** mc_used;
+extern int fit_expanders_per_mcell;
+extern int Fit_Number_Of_RDF, Fit_Number_Of_RDF_Placed, Fit_Number_Of_Outputs, Fit_Number_Of_Min_Opin,
+    Fit_Number_Of_Inputs, Fit_Number_Of_Unplaced_Inputs, Fit_Number_Of_Locals;
+extern int fit_virtual_is_real_lab, fit_debug, fit_saved_mux_errors;
+extern int fit_barrow_a_global_avail, fit_barrow_a_all_cells_are_placed;
+extern std::int32_t* fit_eq_array;
+void Fit_Init();
+void fit_init_vars();
+void fit_check_macro_size();
+void Fit_ReInit(int clear_sclock_labs);
+// The LAB record n (0..LABNum+1), or null without LAB records.
+inline fit_lab_info* fit_lab(int n) { return LABInfo != nullptr ? &LABInfo[n] : nullptr; }
+
+// ---- Global signals (fit_global.cpp) ------------------------------------------------------------------
+extern fit_global_limits fit_global_limit;
+extern fit_sclock* fit_clocks;
+extern int fit_sclock_count;
+extern int* fit_clock_pins;
+extern int fit_number_of_clock_pins;
+extern fit_periphery* fit_periph;
+void fit_set_global_limits();
+int fit_cell_used_as_given_signal(const fit_cell* cell, int slot);
+void fit_modify_global_bits();
+int fit_init_sclock(int reuse);
+void fit_set_sclock_index();
+void fit_modify_sclock_rdfbits();
+void fit_setup_cell_periph();
+
+// ---- Cliques (fit_clique.cpp) -------------------------------------------------------------------------
+extern int fit_clique_index, fit_clique_cell_list_alloc_size;
+void fit_init_cliques();
+int fit_init_clique_user(fit_cell* cell, fit_cell* group);
+int fit_init_clique_borrower(fit_cell* cell, fit_cell* group);
+int fit_init_bidir_clique(fit_cell* bidir, fit_cell* group);
+void fit_init_add_to_bidir_clique(fit_cell* group, fit_cell* cell);
+void fit_init_clique_member(int index);
+void fit_init_clique_member_ilist(fit_cell* group);
+void fit_init_clique_member_shrlst(fit_cell* group);
+void fit_init_create_hw_cliques(fit_cell* group, int drop_row, int drop_section, int drop_col);
+int fit_clique_contains_packed_reg(const fit_cell* group);
+int fit_cell_feeds_packed_reg_clique(const fit_cell* cell);
+void fit_bme_clique_clear_mark();
+void fit_bme_clique_add_mark(fit_cell* cell);
+int fit_bme_clique_count_mark();
+int fit_bme_clique_cell_marked(const fit_cell* cell);
+int fit_bme_clique_mark_in_1clique();
+
+// ---- Queries (fit_query.cpp) -----------------------------------------------------------------------------
+void fit_save_cell_positions();
+void fit_retrieve_cell_positions();
+void fit_get_mux_routing_info();
+void fit_clear_mux_routing_info();
+int fit_has_mux_routing_info(int only_kind_21);
+int fit_rdf_found_in_pterm(std::int32_t literal, std::int32_t pterm, int by_magnitude);
+int fit_rdf_found_in_eq(std::int32_t literal, std::int32_t equation, int by_magnitude);
+int fit_rdf1_feeds_eq_of_rdf2(std::int32_t rdf1, std::int32_t rdf2, int slot, int by_magnitude);
+int fit_rdf1_feeds_rdf2(std::int32_t rdf1, std::int32_t rdf2, int* slot_out, int by_magnitude);
+int fit_rdf1_feeds_lut_of_rdf2(std::int32_t rdf1, std::int32_t rdf2);
+void fit_count_rdf_fanout();
+void fit_count_rdf_fanout_in_eq(std::int32_t equation);
+void fit_count_rdf_fanout_in_pterm(std::int32_t pterm);
+int fit_get_cell_attribute_value(const fit_cell* cell, int attribute);
+int fit_expanders_in_cell_group(fit_cell* const* cells);
+int fit_expanders_in_cell_pair(fit_cell* a, fit_cell* b);
+int fit_all_cells_user_assigned();
+
+// ---- LAB bookkeeping (fit_lab.cpp) ----------------------------------------------------------------------
+void Fit_Place_Cell(fit_cell* unit, int lab);
+void Fit_Place_Cell_Single(fit_cell* cell, int lab);
+void Fit_Unplace_Cell(fit_cell* unit);
+void Fit_Unplace_Cell_Single(fit_cell* cell);
+void fit_update_global_cell_info(fit_cell* cell);
+void Fit_Calc_LAB_OSize();
+int Fit_Count_PIA(fit_lab_info* lab);
+int Fit_LAB_OK(int lab);
+int Fit_Check_It();
+void fit_get_lab_problem(int lab);
+int Fit_Count_Expanders(const fit_cell* cell, int lab);
+void LABDump();
+void Fit_Lex_Sort_Cells();
+int fit_lcmp(const void* a, const void* b);
+int fit_index2_cmp(const void* a, const void* b);
+void fit_sort_cell_lists();
+void Fit_Cache_Pterm_Factors(std::int32_t* buffer, std::int32_t pterm);
+// The character of a product-term LAB in messages ("?*ABC...").
+char fit_lab_letter(int lab);
+
+// ---- Pins (fit_pins.cpp) -------------------------------------------------------------------------------------
+int Fit_Check_Pin(const fit_cell* cell, int vpin);
+void Fit_Assign_Pin(fit_cell* cell, int vpin);
+fit_cell* fit_unassign_pin(fit_cell* cell);
+void fit_place_and_assign_pin(fit_cell* cell, int vpin);
+void fit_unplace_and_unassign_pin(fit_cell* cell);
+void fit_assign_virtual_lab();
+void Fit_Pins();
+void fit_assign_global_pins();
+
+// ---- Checks (fit_check.cpp, fit_precheck.cpp, fit_check_io.cpp, fit_part_mask.cpp) --------------------------
+int Fit_Check(int user_only);
+int Fit_Check_LABs(int user_only);
+int fit_check_connection();
+int fit_design_has_user_io_pin();
+void Fit_Check_User_Pins();
+extern int fit_global_auto[5];  // per kind: a source became global automatically
+int Fit_Precheck();
+int fit_adjust_expander_count(int x);
+int Fit_Precheck_Expanders();
+int Fit_Precheck_Interconnect();
+int Fit_Check_Clocks();
+int fit_check_clears();
+int fit_pre_check_barrow_a(int inputs, int out_pins, int dual_io, int macrocells);
+int Fit_Check_IO_Count();
+int fit_check_cliques(int lab);
+int fit_precheck_cliques();
+fit_cell* fit_clique_mark_members_bad(fit_cell* clique);
+int fit_count_clq_inputs_required(const fit_cell* clique);
+void Fit_User_Pins();
+int fit_check_part_mask();
+int fit_IO_promote();
+int fit_eqn_is_GND(std::int32_t equation);
+int fit_eqn_is_VCC(std::int32_t equation);
+int fit_precheck_new_slate();
+// Merges a check result: 3 is never replaced, 2 replaces only 1.
+inline int fit_merge(int r, int q) {
+  if (r == FIT_USER || q == FIT_USER) return FIT_USER;
+  return (q == FIT_BAD && r == FIT_GOOD) ? FIT_BAD : r;
+}
+
+// ---- The 48-macrocell Barrow part (fit_barrow_a.cpp) -----------------------------------------------------------
+int fit_barrow_a_cell_is_global(fit_cell* cell);
+int fit_barrow_a_count_placed_globals();
+int fit_barrow_a_check_io_count();
+
+// ---- Neighbours not built (fit_neighbours.cpp) and later fitter parts (fit_later_parts.cpp) ---------------------
+// The partitioner.
+int mpp_ignore_minimal_pins();
+int mpp_query_ignore_box();
+int mpp_query_ignore_assign_ask(const char* text, int mode);
+void mpp_fit_failed_gen_rpt_error();
+void mpp_update_pt_alloc_lc_count(int count);
+void mpp_update_packed_pt_types(std::int32_t part_id);
+const char* mpp_get_routing_location(std::int32_t rdf_id, int vpin, const ddf* device);
+// The report writer.
+void Fit_Report(fit_return_value result, std::int32_t part_id, const char* report_path);
+void Fit_ASCII_Dump();
+void fit_create_tdf_output(std::int32_t part_id);
+void fit_dump_sclocks();
+void fit_clean_up_fiteq2_caches();
+void fit_tdf_cleanup();
+int fit_dump_info(int value);
+extern std::FILE* rptfp;
+extern char* fit_rpt_file_buffer;
+extern char fit_report_file_name[1025];
+// The row/column engine.
+extern void* fit_bme_chip;
+extern int fit_bme_cells_per_row;
+int fit_bme();
+int fit_bme_init();
+void fit_bme_reserved_pins();
+void fit_bme_init_cliques();
+void fit_bme_cleanup();
+void fit_set_agp_stop_and_gen_rpt();
+int fit_bme_first_col_of_section(int section);
+int fit_bme_last_col_of_section(int section);
+void fit_bme_place_cell(fit_cell* cell, int row, int column);
+int fit_bme_row_v_of_p(int row);
+int fit_bme_col_v_of_p(int row, int column);
+int fit_bme_check_io_count();
+int fit_bme_expanders_of_chip();
+// The router.
+int mux_init_device_info(std::int32_t part_id, ddf* device, int mode);
+int mux_entry(std::int32_t part_id, fit_cell** cells, ddf* device, void* extra, fit_periphery* periphery,
+              int ignore_minimal_pins, int no_2x2_muxing);
+int mux_io_feeds_periphery(int vpin);
+int mux_mcell_feeds_periphery(int vpin);
+// Fitting a chip, part 2: placers, write-back, allocation.
+int Fit_Qls(int no_2x2_muxing);
+int Fit_Pico();
+int fit_barrows(int big_part);
+void fit_make_report_clock_pins(int mode);
+void fit_update_rdf_records();
+void fit_fail_update_rdf_records();
+void fit_reset_rdf_records();
+void fit_update_names_database();
+int fit_call_pterm_alloc();
+void fit_place_expanders();
+// Fitting a chip, part 3: inserted cells, borrowing groups, reserved and random pins.
+void fit_init_routing_lcells();
+int fit_restore_fitter_inserted_lcell();
+int fit_lcell_user_insert_option();
+int fit_insert_routing_cells_all(int inputs, int outputs, int all_inputs, int all_outputs);
+int fit_insert_routing_cells_carry(int fixed_pins_only);
+int fit_insert_routing_where_needed();
+int fit_qls_insert_user_assigned_lcells();
+int fit_gen_1wires(int pins, int cells);
+int fit_create_pterm_alloc_groups(int mode, std::int32_t* count, int apply);
+void fit_grp_undo_borrow_lender();
+void fit_grp_cleanup();
+void fit_qls_remove_all_inserted_lcells();
+void fit_delete_all_input_eq_lcells();
+int fit_qls_insert_lcells_to_fix_lab(int lab);
+int fit_qls_ignore_min_pins_to_fix_lab(int lab);
+void fit_delete_reserved_pin_records();
+void fit_delete_random_pin_assign();
+void fit_assign_random_pin_assign();
+void fit_reserved_slate_pins();
+void fit_pin_srand(std::uint32_t seed);

@@ -1,0 +1,395 @@
+// LAB bookkeeping of the product-term placers: placing and unplacing a cell
+// updates every per-LAB count the placers test (macrocells, pins, inputs,
+// expanders, interconnect inputs, the needs of unplaced feeders, clock
+// kinds, global signals, output patterns), and unplacing undoes placing
+// exactly.  On these counts: the pin capacities, the interconnect estimate,
+// the LAB tests; and the ordering of the cell lists before placement.
+//
+// Each pair (feeder F, LAB i) in which F has fan-outs costs LAB i one of
+// three things, by F's state: an external need (F unplaced, on a part with
+// LAB-local feedback), nothing (F sits in LAB 1 on a part whose dedicated
+// inputs need no interconnect, or F feeds back within its own LAB), or one
+// interconnect input.  Every change of a count or of F's LAB moves the pair
+// from its old charge to its new one, so the records always equal the sums
+// recomputed from the cells.
+
+#include <algorithm>
+#include <cstring>
+
+#include "fitter/fit_internal.h"
+#include "genlib/ge_debug.h"
+#include "genlib/ge_string.h"
+
+namespace {
+
+bool local_feedback() { return fit_mask_any(0x80); }
+
+bool is_input_cell(const fit_cell* c) { return (c->rdfbits & RDFINP) && c->dual == nullptr; }
+
+enum class charge { none, external, pia };
+
+charge charge_of(const fit_cell* f, int lab) {
+  const bool io = (f->rdfbits & RDFIO) != 0;
+  if (local_feedback() && !io && f->lab == 0) return charge::external;
+  if (f->lab == 1 && fit_mask_any(0x100)) return charge::none;
+  if (local_feedback() && !io && f->lab == lab && !(f->rdfbits & RDFINP)) return charge::none;
+  return charge::pia;
+}
+
+void apply_charge(const fit_cell* f, int lab, charge c, int sign) {
+  fit_lab_info& L = LABInfo[lab];
+  if (c == charge::pia) L.pia_inputs += sign;
+  if (c != charge::external) return;
+  if (f->mcells_needed != 0) {
+    L.ext_pins += sign * f->pins_needed;
+    L.ext_mcells += sign * f->mcells_needed;
+  } else {
+    L.ext_inputs += sign;
+  }
+}
+
+// Moves every LAB in which f has fan-outs from the charge `before` to f's
+// current charge (f's LAB has just changed).
+void recharge(const fit_cell* f, int old_lab) {
+  const int labs = fit_hdr().LABNum;
+  for (int i = 1; i <= labs; ++i) {
+    if (f->lab_fanout_count[i] == 0) continue;
+    fit_cell probe = *f;
+    probe.lab = old_lab;
+    apply_charge(f, i, charge_of(&probe, i), -1);
+    apply_charge(f, i, charge_of(f, i), +1);
+  }
+}
+
+// One more (sign +1) or one fewer fan-out of f in lab.
+void count_fanout(fit_cell* f, int lab, int sign) {
+  std::int32_t& n = f->lab_fanout_count[lab];
+  if (sign > 0 && n++ == 0) apply_charge(f, lab, charge_of(f, lab), +1);
+  if (sign < 0 && --n == 0) apply_charge(f, lab, charge_of(f, lab), -1);
+}
+
+bool counts_itself(const fit_cell* c) { return local_feedback() && c->mcells_needed != 0 && !(c->rdfbits & RDFIO); }
+
+void add_global_columns(fit_lab_info& L, const fit_cell* c, int sign) {
+  if (c->is_global) L.global_count += sign;
+  int& cells = c->is_global ? L.global_cells : L.local_cells;
+  int& inputs = c->is_global ? L.global_inputs : L.local_inputs;
+  if (!fit_is_pin_cell(c)) cells += sign;
+  if (is_input_cell(c)) inputs += sign;
+}
+
+void add_sums(fit_lab_info& L, const fit_cell* c, int sign) {
+  L.mcells += sign * c->mcells_needed;
+  L.pins += sign * c->pins_needed;
+  L.min_opins += sign * c->min_opin;
+  L.max_opins += sign * c->max_opin;
+  L.extra_mcells += sign * c->extra_mcells;
+  if (c->rdfbits & RDFSYN) L.syn_cells += sign;
+  if (c->rdfbits & RDFASY) L.asy_cells += sign;
+  L.exp_count += sign * c->exp_count;
+}
+
+void add_shared_expanders(fit_lab_info& L, const fit_cell* c, int sign) {
+  for (const std::int32_t* e = c->shared_exps; e != nullptr && *e != 0; ++e) {
+    const auto n = static_cast<std::size_t>(*e);
+    if (n >= L.shared_exp_use.size()) L.shared_exp_use.resize(n + 1, 0);
+    std::int32_t& use = L.shared_exp_use[n];
+    if (sign > 0 && use++ == 0) ++L.shared_exps;
+    if (sign < 0 && use > 0 && --use == 0) --L.shared_exps;
+  }
+}
+
+void add_pattern(fit_lab_info& L, int pattern) {
+  if (pattern == 0) {
+    L.output_patterns.push_back(0);
+    return;
+  }
+  auto at = std::find_if(L.output_patterns.begin(), L.output_patterns.end(), [&](int p) { return p <= pattern; });
+  L.output_patterns.insert(at, pattern);
+}
+
+void remove_pattern(fit_lab_info& L, int pattern, int lab) {
+  std::vector<std::int32_t>& list = L.output_patterns;
+  if (pattern == 0) {
+    if (list.empty() || list.back() != 0) {
+      fit_internal(FIT_I_PATTERN_MISSING, lab);
+      return;
+    }
+    list.pop_back();
+    return;
+  }
+  auto at = std::find(list.begin(), list.end(), pattern);
+  if (at == list.end()) {
+    fit_internal(FIT_I_PATTERN_MISSING, lab);
+    return;
+  }
+  list.erase(at);
+}
+
+// A cell already placed: true when placing it again must stop here.
+bool placed_already(fit_cell* c, int lab) {
+  if (c->lab == 0) return false;
+  if (!(c->rdfbits & RDFCLK)) {
+    if (c->lab == lab) {
+      fit_update_global_cell_info(c);
+      return true;
+    }
+    fit_internal(FIT_I_PLACED_TWICE);
+    return false;
+  }
+  if (fit_global_limit.clock == 1 || fit_mask_any(0x1) || c->pin != 0) {
+    if (c->lab == lab) return true;
+    fit_internal(FIT_I_PLACED_TWICE);
+  }
+  return false;
+}
+
+}  // namespace
+
+char fit_lab_letter(int lab) {
+  static const char kLetters[] = "?*ABCDEFGHIJKLMNOP";
+  return lab >= 0 && lab < static_cast<int>(sizeof kLetters) - 1 ? kLetters[lab] : '?';
+}
+
+void Fit_Place_Cell(fit_cell* unit, int lab) {
+  if (unit->members == nullptr) {
+    Fit_Place_Cell_Single(unit, lab);
+  } else {
+    for (fit_cell** m = unit->members; *m != nullptr; ++m) Fit_Place_Cell_Single(*m, lab);
+  }
+  if (unit->clique == nullptr) unit->lab = lab;
+}
+
+void Fit_Unplace_Cell(fit_cell* unit) {
+  if (unit->members == nullptr) {
+    Fit_Unplace_Cell_Single(unit);
+  } else {
+    for (fit_cell** m = unit->members; *m != nullptr; ++m) Fit_Unplace_Cell_Single(*m);
+  }
+  if (unit->clique == nullptr && unit->lab != 0 && unit->pin == 0) unit->lab = 0;
+}
+
+void Fit_Place_Cell_Single(fit_cell* c, int lab) {
+  if (LABInfo == nullptr) return;
+  if (placed_already(c, lab)) return;
+  if (lab == 0) {
+    fit_internal(FIT_I_LAB_ZERO);
+    return;
+  }
+  const int old_lab = c->lab;
+  c->lab = lab;
+  fit_lab_info& L = LABInfo[lab];
+  const bool crosses = L.pins <= fit_hdr().LABPins && L.pins + c->pins_needed > fit_hdr().LABPins;
+  add_sums(L, c, +1);
+  add_global_columns(L, c, +1);
+  if (crosses) Fit_Calc_LAB_OSize();
+  recharge(c, old_lab);  // before the cell's own fan-in, which is charged by its new LAB
+  for (fit_cell** fp = c->ilist; fp != nullptr && *fp != nullptr; ++fp) {
+    fit_cell* f = *fp;
+    if (f == c && local_feedback() && !(c->rdfbits & RDFIO)) fit_internal(FIT_I_FEEDS_ITSELF);
+    if (--f->unplaced_fanouts == 0 && f->mcells_needed != 0) ++Fit_Number_Of_Locals;
+    count_fanout(f, lab, +1);
+  }
+  add_shared_expanders(L, c, +1);
+  if (counts_itself(c)) count_fanout(c, lab, +1);
+  ++Fit_Number_Of_RDF_Placed;
+  if (is_input_cell(c)) {
+    --Fit_Number_Of_Unplaced_Inputs;
+    ++L.inputs;
+  }
+  if (c->output_pattern != -1) add_pattern(L, c->output_pattern);
+  if (c->dual != nullptr && c->dual->lab == 0) Fit_Place_Cell(c->dual, lab);
+}
+
+void Fit_Unplace_Cell_Single(fit_cell* c) {
+  if (LABInfo == nullptr || c->lab == 0) return;
+  if (c->pin != 0) {
+    fit_update_global_cell_info(c);
+    return;
+  }
+  const int lab = c->lab;
+  fit_lab_info& L = LABInfo[lab];
+  if (counts_itself(c)) count_fanout(c, lab, -1);
+  const bool crosses = L.pins > fit_hdr().LABPins && L.pins - c->pins_needed <= fit_hdr().LABPins;
+  add_sums(L, c, -1);
+  add_global_columns(L, c, -1);
+  c->is_global = 0;
+  if (crosses) Fit_Calc_LAB_OSize();
+  add_shared_expanders(L, c, -1);
+  for (fit_cell** fp = c->ilist; fp != nullptr && *fp != nullptr; ++fp) {
+    fit_cell* f = *fp;
+    if (f->unplaced_fanouts++ == 0 && f->mcells_needed != 0) --Fit_Number_Of_Locals;
+    count_fanout(f, lab, -1);
+  }
+  c->lab = 0;
+  recharge(c, lab);
+  --Fit_Number_Of_RDF_Placed;
+  if (is_input_cell(c)) {
+    ++Fit_Number_Of_Unplaced_Inputs;
+    --L.inputs;
+  }
+  if (c->output_pattern != -1) remove_pattern(L, c->output_pattern, lab);
+  if (c->dual != nullptr && c->dual->lab != 0) Fit_Unplace_Cell(c->dual);
+}
+
+void fit_update_global_cell_info(fit_cell* c) {
+  int global = 0;
+  if (c->pin != 0 && (fit_vp_mask(c->pin) & 0x80000u) && (c->rdfbits & (RDFIO | RDFINP))) {
+    global = 1;
+  } else {
+    global = fit_barrow_a_cell_is_global(c);
+  }
+  if (global == c->is_global) return;
+  if (c->lab != 0 && LABInfo != nullptr) {
+    fit_lab_info& L = LABInfo[c->lab];
+    add_global_columns(L, c, -1);
+    c->is_global = global;
+    add_global_columns(L, c, +1);
+  } else {
+    c->is_global = global;
+  }
+}
+
+void Fit_Calc_LAB_OSize() {
+  if (LABInfo == nullptr) return;
+  const ddf_hdr& h = fit_hdr();
+  int large = 0;
+  for (int n = h.LABNum; n >= 2; --n) {
+    fit_lab_info& L = LABInfo[n];
+    if (L.real_lab != 0) {
+      L.pin_capacity = fit_lab_pins(L.real_lab);
+      large += L.pin_capacity > h.LABPins;
+    } else {
+      L.pin_capacity = h.BigLABPins;
+      large += L.pins > h.LABPins;
+    }
+  }
+  if (large < h.BigLABNum) return;
+  large = 0;
+  for (int n = h.LABNum; n >= 2; --n)
+    if (LABInfo[n].real_lab != 0 && LABInfo[n].pin_capacity > h.LABPins) ++large;
+  for (int n = h.LABNum; n >= 2; --n) {
+    fit_lab_info& L = LABInfo[n];
+    if (L.real_lab != 0) continue;
+    if (L.pins > h.LABPins && large < h.BigLABNum) {
+      L.pin_capacity = h.BigLABPins;
+      ++large;
+    } else {
+      L.pin_capacity = h.LABPins;
+    }
+  }
+}
+
+int Fit_Count_PIA(fit_lab_info* L) {
+  if (!fit_virtual_is_real_lab) Fit_Check_IO_Count();
+  const ddf_hdr& h = fit_hdr();
+  const int spill = std::max({L->ext_mcells + L->mcells + L->extra_mcells - h.MaxMC,
+                              L->ext_pins + L->pins - L->pin_capacity, 0});
+  const int missing = std::max(L->ext_inputs + LABInfo[1].pins - h.TotalDINum, 0);
+  return spill + L->pia_inputs + missing;
+}
+
+int Fit_LAB_OK(int lab) {
+  const ddf_hdr& h = fit_hdr();
+  fit_lab_info& L = LABInfo[lab];
+  if (L.mcells + L.extra_mcells > h.MaxMC) return FIT_BAD;
+  if (L.shared_exps + L.exp_count > h.MaxExp) return FIT_BAD;
+  if (h.MaxLABIn != 0 && Fit_Count_PIA(&L) > h.MaxLABIn) return FIT_BAD;
+  if (fit_check_cliques(lab) == FIT_BAD) return FIT_BAD;
+  if (Fit_Check_IO_Count() == FIT_BAD) return FIT_BAD;
+  return FIT_GOOD;
+}
+
+int Fit_Check_It() {
+  for (int n = fit_hdr().LABNum; n >= 2; --n)
+    if (Fit_LAB_OK(n) != FIT_GOOD) return FIT_BAD;
+  return FIT_GOOD;
+}
+
+void fit_get_lab_problem(int lab) {
+  const ddf_hdr& h = fit_hdr();
+  fit_lab_info& L = LABInfo[lab];
+  L.problems = 0;
+  if (L.mcells + L.extra_mcells > h.MaxMC) L.problems |= FIT_LAB_MCELLS_OVER;
+  if (L.shared_exps + L.exp_count > h.MaxExp) L.problems |= FIT_LAB_EXPANDERS_OVER;
+  if (Fit_Count_PIA(&L) > L.pia_limit) L.problems |= FIT_LAB_PIA_OVER;
+  if (L.pins > L.pin_capacity || L.min_opins > L.pin_capacity) L.problems |= FIT_LAB_PINS_OVER;
+  if (fit_check_cliques(lab) == FIT_BAD) L.problems |= FIT_LAB_CLIQUE_BROKEN;
+}
+
+int Fit_Count_Expanders(const fit_cell* c, int lab) {
+  const fit_lab_info& L = LABInfo[lab];
+  int n = L.exp_count + L.shared_exps;
+  auto use = [&](std::int32_t e) {
+    return static_cast<std::size_t>(e) < L.shared_exp_use.size() ? L.shared_exp_use[static_cast<std::size_t>(e)] : 0;
+  };
+  for (const std::int32_t* e = c->shared_exps; e != nullptr && *e != 0; ++e) {
+    if (c->lab == lab && use(*e) == 1) --n;
+    if (c->lab != lab && use(*e) == 0) ++n;
+  }
+  return c->lab == lab ? n - c->exp_count : n + c->exp_count;
+}
+
+void LABDump() {
+  for (int n = 1; n <= fit_hdr().LABNum; ++n) {
+    fit_lab_info& L = LABInfo[n];
+    ge_debug_output("LAB #%d = R:%02d O:%02d I:%02d X:%02d PIA:%02d SZ:%02d REXT:%02d OEXT:%2d IEXT:%2d\n", n, L.mcells,
+                    L.pins, L.inputs, L.exp_count + L.shared_exps, Fit_Count_PIA(&L), L.pin_capacity, L.ext_mcells,
+                    L.ext_pins, L.ext_inputs);
+  }
+  ge_debug_output("\n");
+}
+
+// --- Ordering of the cell lists -----------------------------------------------------------------
+
+int fit_lcmp(const void* a, const void* b) {
+  const auto* x = static_cast<const fit_cell*>(a);
+  const auto* y = static_cast<const fit_cell*>(b);
+  if (fit_is_carry(x) != fit_is_carry(y)) return fit_is_carry(x) ? 1 : -1;
+  return ge_lexcmp(x->name, y->name);
+}
+
+int fit_index2_cmp(const void* a, const void* b) {
+  const int x = static_cast<const fit_cell*>(a)->secondary_index;
+  const int y = static_cast<const fit_cell*>(b)->secondary_index;
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+void Fit_Lex_Sort_Cells() {
+  const int n = fit_list_length(Single_Cell_List);
+  std::stable_sort(Single_Cell_List, Single_Cell_List + n,
+                   [](const fit_cell* a, const fit_cell* b) { return fit_lcmp(a, b) < 0; });
+  for (int k = 0; k < n; ++k) {
+    fit_cell* c = Single_Cell_List[k];
+    c->secondary_index = k;
+    fit_rdf(c->rdf_id)->index = k;
+    fit_rdf(c->rdf_id)->unnamed[2] = k;
+  }
+}
+
+void fit_sort_cell_lists() {
+  auto by_index = [](const fit_cell* a, const fit_cell* b) { return a->secondary_index < b->secondary_index; };
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    const int ni = fit_list_length(c->ilist);
+    if (ni > 1) std::stable_sort(c->ilist, c->ilist + ni, by_index);
+    const int no = c->olist_count;
+    for (int k = 0; k < no; ++k)
+      if (c->olist[k] == nullptr) {
+        fit_internal(FIT_I_ASSERT_CELL, "cell->olist[i] != NULL", __LINE__, fit_source_name(__FILE__), c->name);
+        return;
+      }
+    if (no <= 1) continue;
+    if (c->olist_reads_self != nullptr && c->packed_dual != nullptr && !fit_is_packed(c))
+      for (int k = 0; k < no; ++k) c->olist[k]->visited = c->olist_reads_self[k];
+    std::stable_sort(c->olist, c->olist + no, by_index);
+    if (c->olist_reads_self != nullptr && c->packed_dual != nullptr && !fit_is_packed(c))
+      for (int k = 0; k < no; ++k) c->olist_reads_self[k] = static_cast<std::uint8_t>(c->olist[k]->visited);
+  }
+}
+
+void Fit_Cache_Pterm_Factors(std::int32_t* buffer, std::int32_t pterm) {
+  if (!fit_is_record(pterm, DBRT_PTERM)) return;
+  const auto* p = db_rec<db_pterm>(DB_ABS(pterm));
+  std::memcpy(buffer, db_tail<std::int32_t>(p), static_cast<std::size_t>(p->count) * sizeof(std::int32_t));
+}

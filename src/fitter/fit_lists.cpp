@@ -1,0 +1,319 @@
+// The relations between cells, derived from the synthesised logic: for
+// every cell the sources that must be routed to it (ilist), those that
+// reach it without routing (direct_ilist), the expanders it uses, and the
+// reverse lists.  Records are marked through their temp_id with the RDF of
+// the cell being processed, so that each list is built in one walk.
+
+#include <cstring>
+
+#include "cmpw/cmp.h"
+#include "fitter/fit_internal.h"
+
+int Expander_Index = 0;
+
+namespace {
+
+// The temporary lists of the cell being processed; they grow with the
+// design (a cell may have more sources than the part has pins).
+std::vector<fit_cell*> temp_inputs, temp_direct;
+std::vector<std::int32_t> temp_shared;
+
+int percent(int part, int whole) { return whole > 0 ? part / whole : part; }
+
+void walk_slots(int kind, fit_cell* c) {
+  if (c->ram_rdf != 0 && fit_is_record(c->ram_rdf, DBRT_RDF_RAM)) {
+    const db_rdf_ram* ram = db_rec<db_rdf_ram>(c->ram_rdf);
+    for (int k = 0; k < 17; ++k) fit_build_list_from_equation(kind, c, c, 11 + k, ram->source_eqs[k]);
+    return;
+  }
+  for (int k = 0; k < FIT_SLOTS; ++k) {
+    fit_build_list_from_equation(kind, c, c, k, c->input_eqs[k]);
+    if (c->carry_partner != nullptr) fit_build_list_from_equation(kind, c, c, k, c->carry_partner->input_eqs[k]);
+    if (c->packed_dual != nullptr)
+      fit_build_list_from_equation(kind, c, c->packed_dual, k, c->packed_dual->input_eqs[k]);
+  }
+}
+
+}  // namespace
+
+int fit_eq_terms(std::int32_t equation, const std::int32_t** terms) {
+  if (!fit_is_record(equation, DBRT_DB_EQUATION)) return 0;
+  const auto* e = db_rec<db_db_equation>(DB_ABS(equation));
+  *terms = db_tail<std::int32_t>(e);
+  return e->count > 0 ? e->count - 1 : 0;
+}
+
+int fit_pterm_factors(std::int32_t pterm, const std::int32_t** factors) {
+  if (!fit_is_record(pterm, DBRT_PTERM)) return 0;
+  const auto* p = db_rec<db_pterm>(DB_ABS(pterm));
+  *factors = db_tail<std::int32_t>(p);
+  return p->count > 0 ? p->count - 1 : 0;
+}
+
+std::int32_t fit_eq_single_literal(std::int32_t eq) {
+  const std::int32_t* terms = nullptr;
+  if (fit_eq_terms(eq, &terms) != 1) return 0;
+  const std::int32_t* factors = nullptr;
+  if (fit_pterm_factors(DB_ABS(terms[0]), &factors) != 1) return 0;
+  return factors[0];
+}
+
+std::int32_t fit_eq_first_literal(std::int32_t eq) {
+  if (eq == 1 || eq == -1) return eq;
+  const std::int32_t* terms = nullptr;
+  if (fit_eq_terms(eq, &terms) < 1) return 0;
+  const std::int32_t* factors = nullptr;
+  if (fit_pterm_factors(DB_ABS(terms[0]), &factors) < 1) return 0;
+  return factors[0];
+}
+
+int fit_put_cell_on_ilist(const fit_cell* c, int slot, std::int32_t s) {
+  int r = 1;
+  if (s == c->rdf_id && c->ram_rdf == 0 && !(c->rdfbits & RDFIO)) {
+    if (!fit_mask_any(0x80)) {
+      r = ((c->rdfbits & 0x20u) && slot == 1) ? 0 : 1;
+    } else {
+      r = 0;
+    }
+    if (r == 0) r = (c->packed_dual != nullptr && !fit_is_packed(c)) ? 1 : 0;
+  }
+  const std::uint32_t b = c->rdfbits;
+  const db_rdf* src = fit_rdf(s);
+  if ((slot == 2 && (b & RDFSYN)) || (slot == 10 && ((b & RDFGLOE_CELL) || (c->cell_flags & FIT_CELL_USE_OE))) ||
+      (slot == 3 && (b & RDFGLCLR_CELL)) || (slot == 4 && (b & RDFGLPRE_CELL)) ||
+      (slot == 7 && (b & RDFGLALOAD_CELL)) || ((slot == 12 || slot == 13) && (src->rdf_bits & RDFCLK)) ||
+      (slot == 14 && (src->rdf_bits & 0x800u)) || (slot == 16 && (src->rdf_bits & RDFGLOE_SOURCE)) ||
+      (src->mode_bits & DB_RDF_CARRY) ||
+      (fit_mask_any(0x80000) && (b & (RDFPIN | RDFOUT | FIT_RDF_IOREG)) && slot != 0) ||
+      (fit_mask_any(0x42000000) && slot == 0 && (b & FIT_RDF_IOREG)))
+    return 0;
+  return r;
+}
+
+int fit_cell_in_ilist(const fit_cell* cell, std::int32_t rdf) {
+  for (fit_cell** p = cell->ilist; p != nullptr && *p != nullptr; ++p)
+    if ((*p)->rdf_id == rdf) return 1;
+  return 0;
+}
+
+void fit_build_list_from_equation(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t eq) {
+  const std::int32_t* terms = nullptr;
+  const int n = fit_eq_terms(eq, &terms);
+  for (int k = 0; k < n && terms[k] != 0; ++k) fit_build_list_from_pterm(kind, owner, f, slot, DB_ABS(terms[k]));
+}
+
+void fit_build_list_from_pterm(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t pt) {
+  if (pt == DB_NO_ID) {
+    if (owner != nullptr) {
+      fit_internal(FIT_I_ASSERT_CELL, "pt_id != DB_NO_ID", __LINE__, fit_source_name(__FILE__), owner->name);
+    } else {
+      FIT_ASSERT(pt != DB_NO_ID);
+    }
+    return;
+  }
+  if (!fit_is_record(pt, DBRT_PTERM)) {
+    fit_internal(FIT_I_ASSERT_CELL, "DB_RECORD_TYPE(pt_id) == DBRT_PTERM", __LINE__, fit_source_name(__FILE__),
+                 owner != nullptr ? owner->name : "");
+    return;
+  }
+  db_rec<db_pterm>(pt)->exp_id = 0;
+  const std::int32_t* factors = nullptr;
+  const int n = fit_pterm_factors(pt, &factors);
+  for (int k = 0; k < n && factors[k] != 0; ++k) {
+    std::int32_t v = DB_ABS(factors[k]);
+    bool inverted = factors[k] < 0;
+    if (v == 1) continue;
+    if (fit_is_rdf(v)) {
+      const std::int32_t e = fit_rdf(v)->expander;
+      if (e == 0) {
+        fit_build_list_from_rdf(kind, owner, f, slot, v);
+        continue;
+      }
+      v = DB_ABS(e);
+      if (e < 0) inverted = !inverted;
+    }
+    if (!fit_is_record(v, DBRT_PTERM)) continue;
+    db_pterm* p = db_rec<db_pterm>(v);
+    if (p->temp_id == owner->rdf_id) continue;
+    if (inverted && kind == 2) {
+      if (p->dest_as_exp < 2) {
+        ++owner->exp_count;
+      } else {
+        if (p->index == 0) p->index = ++Expander_Index;
+        temp_shared.push_back(p->index);
+        ++owner->shared_exp_count;
+      }
+    } else if (inverted && kind == 0) {
+      ++p->dest_as_exp;
+    }
+    p->temp_id = owner->rdf_id;
+    fit_build_list_from_pterm(kind, owner, f, slot, v);
+  }
+}
+
+void fit_build_list_from_rdf(int kind, fit_cell* owner, fit_cell* f, int slot, std::int32_t s) {
+  if (s == DB_NO_ID || !fit_is_rdf(s)) {
+    fit_internal(FIT_I_ASSERT_CELL, s == DB_NO_ID ? "rdf_id != DB_NO_ID" : "DB_RECORD_TYPE(rdf_id) == DBRT_RDF",
+                 __LINE__, fit_source_name(__FILE__), owner != nullptr ? owner->name : "");
+    return;
+  }
+  const std::int32_t p = fit_rdf(s)->packed_dual;
+  if (kind == 1) {
+    if (p != 0 && (fit_rdf(s)->mode_bits & DB_RDF_PACKED_LOCAL)) s = p;
+    db_rdf* r = fit_rdf(s);
+    if (r->temp_id == owner->rdf_id || fit_cell_in_ilist(owner, s)) return;
+    fit_cell* cell = fit_cell_of_rdf(s);
+    if (cell == nullptr) return;
+    r->temp_id = owner->rdf_id;
+    temp_direct.push_back(cell);
+    ++cell->direct_olist_count;
+    return;
+  }
+  if (kind == 2) return;
+  db_rdf* r = fit_rdf(s);
+  if (r->temp_id == owner->rdf_id) return;
+  fit_cell* cell = fit_cell_of_rdf(s);
+  if (cell == nullptr) return;
+  if (p != 0 && fit_rdf(p)->temp_id == owner->rdf_id) {
+    r->temp_id = owner->rdf_id;
+    if (fit_rdf(p)->mode_bits & DB_RDF_PACKED_LOCAL) {
+      fit_cell* partner = fit_cell_of_rdf(p);
+      for (fit_cell*& entry : temp_inputs)
+        if (entry == partner) entry = cell;
+    }
+  } else if (fit_put_cell_on_ilist(f, slot, s)) {
+    r->temp_id = owner->rdf_id;
+    temp_inputs.push_back(cell);
+    ++cell->olist_count;
+  }
+  if (s == owner->rdf_id) owner->feeds_itself = 1;
+}
+
+void fit_build_ilist_from_lut(fit_cell* c) {
+  for (std::int32_t input : fit_rdf(c->rdf_id)->lut_inputs) {
+    const std::int32_t v = DB_ABS(input);
+    if (v == 0 || v == 1 || v == c->rdf_id || !fit_is_rdf(v)) continue;
+    db_rdf* r = fit_rdf(v);
+    fit_cell* cell = fit_cell_of_rdf(v);
+    if (r->temp_id == c->rdf_id || cell == nullptr) continue;
+    r->temp_id = c->rdf_id;
+    temp_inputs.push_back(cell);
+    ++cell->olist_count;
+  }
+}
+
+void fit_build_list(int kind) {
+  for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
+    db_rec<db_pterm>(pt)->temp_id = 0;
+  int position = 0;
+  for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp, ++position) {
+    fit_cell* c = *cp;
+    mdp_AdvanceClock();
+    if (kind == 0) {
+      mdp_AdvanceMeter(percent(12 * position, fit_hdr().TotalMC));
+      c->exp_count = c->exp_base = (c->rdfbits & (RDFIO | RDFINP)) ? fit_hdr().ExpPerInput : 0;
+      c->shared_exp_count = 0;
+      temp_inputs.clear();
+      c->ilist_count = 0;
+    } else if (kind == 1) {
+      temp_direct.clear();
+      c->direct_ilist_count = 0;
+    } else {
+      mdp_AdvanceMeter(12 + percent(13 * position, fit_hdr().TotalMC));
+      temp_shared.clear();
+      c->shared_exp_count = 0;
+    }
+    walk_slots(kind, c);
+    if (kind == 0 && !(c->rdfbits & FIT_RDF_IOREG)) fit_build_ilist_from_lut(c);
+    if (kind == 0) {
+      c->ilist = fit_pool_copy(temp_inputs);
+      c->ilist_count = static_cast<int>(temp_inputs.size());
+    } else if (kind == 1) {
+      c->direct_ilist = fit_pool_copy(temp_direct);
+      c->direct_ilist_count = static_cast<int>(temp_direct.size());
+    } else {
+      c->shared_exps = fit_pool_copy(temp_shared);
+      c->shared_exp_count = static_cast<int>(temp_shared.size());
+    }
+  }
+  temp_inputs = {};
+  temp_direct = {};
+  temp_shared = {};
+}
+
+void fit_build_input_and_exp_lists() {
+  for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM)) {
+    db_pterm* p = db_rec<db_pterm>(pt);
+    p->temp_id = p->index = p->dest_as_exp = 0;
+  }
+  for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id))
+    fit_rdf(rdf)->temp_id = 0;
+  Expander_Index = 0;
+  fit_build_list(0);
+  fit_build_list(1);
+  fit_build_list(2);
+}
+
+namespace {
+
+void append_fanout(fit_cell* h, fit_cell* reader, int reads_self) {
+  h->olist[h->olist_count] = reader;
+  if (h->olist_reads_self != nullptr) h->olist_reads_self[h->olist_count] = static_cast<std::uint8_t>(reads_self);
+  ++h->olist_count;
+}
+
+}  // namespace
+
+void fit_make_olist() {
+  for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp) {
+    fit_cell* c = *cp;
+    int o = c->olist_count + 1, d = c->direct_olist_count + 1;
+    int e = c->olist_count + c->direct_olist_count + 2, n = 0;
+    if (fit_cell* q = c->packed_dual; q != nullptr && !fit_is_packed(c)) {
+      o += q->olist_count;
+      d += q->direct_olist_count;
+      e += q->olist_count + q->direct_olist_count;
+      n = o;
+    }
+    if (fit_mask_any(0x4400000) && (c->rdfbits & RDFINP) && !(c->rdfbits & FIT_RDF_IOREG)) d += o;
+    c->olist = static_cast<fit_cell**>(fit_mem_alloc(static_cast<std::size_t>(o) * sizeof(fit_cell*)));
+    c->direct_olist = static_cast<fit_cell**>(fit_mem_alloc(static_cast<std::size_t>(d) * sizeof(fit_cell*)));
+    c->olist_reads_self = static_cast<std::uint8_t*>(fit_mem_alloc(static_cast<std::size_t>(n)));
+    c->bad_mux_lab_list = static_cast<std::int32_t*>(fit_mem_alloc(static_cast<std::size_t>(e) * 4));
+    c->saved_bad_mux_lab_list = static_cast<std::int32_t*>(fit_mem_alloc(static_cast<std::size_t>(e) * 4));
+    c->bad_mux_lab_list_size = c->saved_bad_mux_lab_list_size = e;
+  }
+  for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp) (*cp)->olist_count = (*cp)->direct_olist_count = 0;
+  for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp) {
+    fit_cell* r = *cp;
+    if (fit_is_packed(r)) continue;
+    mdp_AdvanceClock();
+    for (fit_cell** hp = r->ilist; *hp != nullptr; ++hp) {
+      fit_cell* h = *hp;
+      fit_cell* counting = h;
+      if (h->packed_dual == nullptr) {
+        append_fanout(h, r, 0);
+      } else if (fit_is_packed(h)) {
+        fit_cell* p = h->packed_dual;
+        *hp = p;
+        append_fanout(p, r, r == p ? 1 : 0);
+        counting = p;
+      } else {
+        append_fanout(h, r, 1);
+      }
+      if (r->rdfbits & RDFINP) {
+        ++counting->input_fanouts;
+      } else {
+        ++counting->other_fanouts;
+      }
+    }
+    for (fit_cell** hp = r->direct_ilist; *hp != nullptr; ++hp) (*hp)->direct_olist[(*hp)->direct_olist_count++] = r;
+  }
+}
+
+int fit_num_expanders_in_database() {
+  int n = 0;
+  for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
+    if (db_rec<db_pterm>(pt)->dest_as_exp > 0) ++n;
+  return n;
+}

@@ -1,0 +1,97 @@
+// Stand-ins of the neighbours the fitter calls that are not built yet: the
+// partitioner's queries answer 0 and its other calls do nothing; the report
+// writer's outputs, the row/column engine and the router report that they
+// are not available and answer failure.  Each is weak, and the issue that
+// builds the neighbour deletes its stand-ins here.
+
+#include <cstdio>
+
+#include "cmpw/cmp.h"
+#include "fitter/fit_internal.h"
+
+#define FIT_STAND_IN __attribute__((weak))
+
+namespace {
+
+constexpr const char* kReports = "fitter report writer";
+constexpr const char* kEngine = "row/column placement engine";
+constexpr const char* kRouter = "interconnect router";
+
+}  // namespace
+
+// --- The partitioner -------------------------------------------------------------------------
+FIT_STAND_IN int mpp_ignore_minimal_pins() { return 0; }
+FIT_STAND_IN int mpp_query_ignore_box() { return 0; }
+FIT_STAND_IN int mpp_query_ignore_assign_ask(const char*, int) { return 0; }
+FIT_STAND_IN void mpp_fit_failed_gen_rpt_error() {}
+FIT_STAND_IN void mpp_update_pt_alloc_lc_count(int) {}
+FIT_STAND_IN void mpp_update_packed_pt_types(std::int32_t) {}
+FIT_STAND_IN const char* mpp_get_routing_location(std::int32_t, int, const ddf*) { return nullptr; }
+
+// --- The report writer ---------------------------------------------------------------------------
+FIT_STAND_IN std::FILE* rptfp = nullptr;
+FIT_STAND_IN char* fit_rpt_file_buffer = nullptr;
+FIT_STAND_IN char fit_report_file_name[1025] = "";
+FIT_STAND_IN void Fit_Report(fit_return_value, std::int32_t, const char*) { cmp_service_unavailable(kReports, "Fit_Report"); }
+FIT_STAND_IN void Fit_ASCII_Dump() { cmp_service_unavailable(kReports, "Fit_ASCII_Dump"); }
+FIT_STAND_IN void fit_create_tdf_output(std::int32_t) { cmp_service_unavailable(kReports, "fit_create_tdf_output"); }
+FIT_STAND_IN void fit_dump_sclocks() {}
+FIT_STAND_IN void fit_clean_up_fiteq2_caches() {}
+FIT_STAND_IN void fit_tdf_cleanup() {}
+FIT_STAND_IN int fit_dump_info(int value) { return value; }
+
+// --- The row/column engine -------------------------------------------------------------------------
+FIT_STAND_IN void* fit_bme_chip = nullptr;
+FIT_STAND_IN int fit_bme_cells_per_row = 0;
+FIT_STAND_IN int fit_bme() {
+  cmp_service_unavailable(kEngine, "fit_bme");
+  return FIT_BAD;
+}
+FIT_STAND_IN int fit_bme_init() {
+  cmp_service_unavailable(kEngine, "fit_bme_init");
+  return FIT_BAD;
+}
+FIT_STAND_IN void fit_bme_reserved_pins() { cmp_service_unavailable(kEngine, "fit_bme_reserved_pins"); }
+FIT_STAND_IN void fit_bme_init_cliques() { cmp_service_unavailable(kEngine, "fit_bme_init_cliques"); }
+FIT_STAND_IN void fit_bme_cleanup() {}
+FIT_STAND_IN void fit_set_agp_stop_and_gen_rpt() {}
+FIT_STAND_IN int fit_bme_first_col_of_section(int) {
+  cmp_service_unavailable(kEngine, "fit_bme_first_col_of_section");
+  return 0;
+}
+FIT_STAND_IN int fit_bme_last_col_of_section(int) {
+  cmp_service_unavailable(kEngine, "fit_bme_last_col_of_section");
+  return 0;
+}
+FIT_STAND_IN void fit_bme_place_cell(fit_cell*, int, int) { cmp_service_unavailable(kEngine, "fit_bme_place_cell"); }
+FIT_STAND_IN int fit_bme_row_v_of_p(int) {
+  cmp_service_unavailable(kEngine, "fit_bme_row_v_of_p");
+  return 0;
+}
+FIT_STAND_IN int fit_bme_col_v_of_p(int, int) {
+  cmp_service_unavailable(kEngine, "fit_bme_col_v_of_p");
+  return 0;
+}
+FIT_STAND_IN int fit_bme_check_io_count() { return FIT_GOOD; }
+FIT_STAND_IN int fit_bme_expanders_of_chip() {
+  cmp_service_unavailable(kEngine, "fit_expanders_in_cell_group");
+  return 0;
+}
+
+// --- The router ---------------------------------------------------------------------------------------
+FIT_STAND_IN int mux_init_device_info(std::int32_t, ddf*, int) {
+  cmp_service_unavailable(kRouter, "mux_init_device_info");
+  return 0;
+}
+FIT_STAND_IN int mux_entry(std::int32_t, fit_cell**, ddf*, void*, fit_periphery*, int, int) {
+  cmp_service_unavailable(kRouter, "mux_entry");
+  return 1;
+}
+FIT_STAND_IN int mux_io_feeds_periphery(int) {
+  cmp_service_unavailable(kRouter, "mux_io_feeds_periphery");
+  return 0;
+}
+FIT_STAND_IN int mux_mcell_feeds_periphery(int) {
+  cmp_service_unavailable(kRouter, "mux_mcell_feeds_periphery");
+  return 0;
+}

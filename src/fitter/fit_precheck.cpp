@@ -1,0 +1,413 @@
+// The prechecks before placement: enough pins for each kind of global
+// signal, global signals on pins able to carry them, enough I/O pins,
+// dedicated inputs, macrocells, expanders and LAB interconnect inputs, and
+// the family rules; every shortage is reported with its cells located.
+
+#include <cstring>
+
+#include "cmpw/cmp.h"
+#include "fitter/fit_internal.h"
+#include "genlib/ge_debug.h"
+
+int fit_global_auto[5] = {0, 0, 0, 0, 0};
+
+namespace {
+
+constexpr std::uint32_t kAnyGlobal = 0x4E000808u;
+
+// The global-signal kinds in the order they are tested: output enable,
+// clear, preset, asynchronous load, clock.
+struct global_kind {
+  std::uint32_t cell_bit;
+  std::uint32_t pin_bit;
+  const char* text;
+  std::int32_t fit_global_limits::*limit;
+};
+constexpr int kOe = 0, kClear = 1, kPreset = 2, kAload = 3, kClock = 4;
+const global_kind kKinds[5] = {
+    {RDFGLOE_SOURCE, 0x2000000u, "global Output Enable", &fit_global_limits::oe},
+    {RDFGLCLR_SOURCE, 0x4000000u, "global Clear", &fit_global_limits::clear},
+    {RDFGLPRE_SOURCE, 0x8000000u, "global Preset", &fit_global_limits::preset},
+    {RDFGLALOAD_SOURCE, 0x40000000u, "global Preset", &fit_global_limits::aload},
+    {RDFCLK, 0x8u, "global Clock", &fit_global_limits::clock},
+};
+
+int limit_of(int kind) { return fit_global_limit.*kKinds[kind].limit; }
+
+bool is_auto_global(const fit_cell* c) {
+  if (fit_rdf(c->rdf_id)->mode_bits & DB_RDF_AUTO_GLOBAL) return true;
+  const std::int32_t pin = fit_rdf(c->rdf_id)->pin_id;
+  return pin != 0 && db_is_valid_record(pin) && db_record_size(pin) >= sizeof(db_node) && db_rec<db_node>(pin)->machine != 0;
+}
+
+void locate_each(std::uint32_t bits, bool pin_id) {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if ((*p)->rdfbits & bits) fit_locate(pin_id ? (*p)->pin_id : (*p)->reg_id);
+}
+
+struct counters {
+  int sources[5] = {};
+  int global_cells = 0, dual_io = 0, out_pins = 0, reserved = 0, min_out = 0, inputs = 0, buried = 0,
+      macrocells = 0, io_inputs = 0, oe_sources = 0;
+  int pin_users[5] = {};  // user-placed cells on pins able to carry a kind they do not drive
+  int basalt_users = 0;
+};
+
+void count_sources(counters& n) {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    for (int k = 0; k < 5; ++k)
+      if (c->rdfbits & kKinds[k].cell_bit) {
+        ++n.sources[k];
+        if (is_auto_global(c)) fit_global_auto[k] = 1;
+      }
+    if (c->rdfbits & kAnyGlobal) ++n.global_cells;
+  }
+}
+
+// Step 3: the global limits; r and g change on a shortage.
+void check_global_limits(const counters& n, int& r, int& g) {
+  auto fail = [&](int needed, int limit, const char* text, std::uint32_t locate_bits) {
+    locate_each(locate_bits, true);
+    fit_msg(FIT_E_GLOBAL_SIGNALS, needed, limit, text);
+    r = FIT_USER;
+    g = 1;
+  };
+  if (n.sources[kOe] > fit_global_limit.oe) fail(n.sources[kOe], fit_global_limit.oe, kKinds[kOe].text, RDFGLOE_SOURCE);
+  if (fit_is_slate() && n.sources[kClock] + n.sources[kOe] > fit_global_limit.clock_or_oe)
+    fail(n.sources[kClock] + n.sources[kOe], fit_global_limit.clock_or_oe, "global Clocks and global Output Enables",
+         RDFCLK | RDFGLOE_SOURCE);
+  for (int k : {kPreset, kClear, kAload})
+    if (n.sources[k] > limit_of(k)) fail(n.sources[k], limit_of(k), kKinds[k].text, kKinds[k].cell_bit);
+  if (fit_is_row_col() && n.sources[kClock] > fit_global_limit.clock)
+    fail(n.sources[kClock], fit_global_limit.clock, kKinds[kClock].text, RDFCLK);
+  if (g == 0 && n.global_cells > fit_global_limit.any &&
+      (fit_is_row_col() || fit_sclock_count <= fit_global_limit.clock + 1))
+    fail(n.global_cells, fit_global_limit.any, "global", kAnyGlobal);
+}
+
+// Step 4.1: the global kinds a product-term cell combines.
+void check_combined_globals(fit_cell* c, int& r) {
+  const std::uint32_t b = c->rdfbits;
+  if ((b & RDFCLK) && (b & (RDFGLOE_SOURCE | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE))) {
+    fit_locate(c->pin_id);
+    fit_msg(FIT_E_CLOCK_AND_GLOBAL);
+    r = FIT_USER;
+  }
+  if ((b & RDFGLOE_SOURCE) && (b & (RDFGLCLR_SOURCE | RDFGLPRE_SOURCE))) {
+    fit_locate(c->pin_id);
+    fit_msg(FIT_E_OE_AND_GLOBAL);
+    r = FIT_USER;
+  }
+  const std::pair<std::uint32_t, int> routed[3] = {{RDFGLOE_SOURCE, 10}, {RDFGLCLR_SOURCE, 3}, {RDFGLPRE_SOURCE, 4}};
+  for (const auto& [bit, slot] : routed)
+    if ((b & bit) && !(fit_sec_sig(slot, FIT_SEC_GLOBAL_BITS) & 0x60)) c->rdfbits &= ~bit;
+  if ((b & RDFGLPRE_SOURCE) && (b & RDFGLCLR_SOURCE)) {
+    fit_locate(c->pin_id);
+    fit_msg(FIT_E_PRESET_AND_CLEAR);
+    r = FIT_USER;
+  }
+}
+
+const char* first_kind_text(const fit_cell* c) {
+  for (int k : {kClock, kOe, kClear, kPreset, kAload})
+    if (c->rdfbits & kKinds[k].cell_bit) return kKinds[k].text;
+  return "";
+}
+
+// Step 4.4: a cell with a binding user location.
+void check_user_location(fit_cell* c, counters& n, int g, int& r) {
+  const std::uint32_t P = fit_vp_mask(c->userpin);
+  const char* pin = fit_pin_name(c->userpin);
+  if (fit_is_basalt()) {
+    if ((P & kAnyGlobal) && !(c->rdfbits & kAnyGlobal)) ++n.basalt_users;
+    if (g == 0 && (P & kAnyGlobal) && !(c->rdfbits & kAnyGlobal) && n.basalt_users + n.global_cells > fit_global_limit.any) {
+      fit_locate_pin_assignment(c);
+      fit_msg(FIT_E_GLOBAL_PIN, c->name, pin, "global");
+      r = FIT_USER;
+    }
+  } else {
+    for (int k : {kClear, kOe, kPreset, kAload, kClock}) {
+      if (!(P & kKinds[k].pin_bit) || (c->rdfbits & kKinds[k].cell_bit)) continue;
+      ++n.pin_users[k];
+      if (n.sources[k] + n.pin_users[k] > limit_of(k)) {
+        r = FIT_USER;
+        fit_locate_pin_assignment(c);
+        fit_msg(fit_global_auto[k] ? FIT_E_GLOBAL_PIN_AUTO : FIT_E_GLOBAL_PIN, c->name, pin, kKinds[k].text);
+      }
+    }
+  }
+  for (int k : {kClear, kOe, kPreset})
+    if ((c->rdfbits & kKinds[k].cell_bit) && !(P & kKinds[k].pin_bit)) {
+      r = FIT_USER;
+      fit_locate_pin_assignment(c);
+      fit_msg(FIT_E_GLOBAL_PIN_KIND, kKinds[k].text);
+    }
+  if (!(c->rdfbits & RDFCLK) && fit_mask_any(0x1) && (P & 0x8u)) {
+    r = FIT_USER;
+    fit_locate_pin_assignment(c);
+    fit_msg(FIT_E_SCLOCK_PIN, c->name, pin);
+  }
+}
+
+void count_cell(const fit_cell* c, counters& n) {
+  if (c->dual != nullptr && (c->rdfbits & RDFIO)) ++n.dual_io;
+  if (c->rdfbits & RDFOUT) n.out_pins += c->pins_needed;
+  if (c->place_flags & ((1u << 27) | (1u << 28))) ++n.reserved;
+  n.min_out += c->min_opin;
+  if ((c->rdfbits & RDFINP) && c->dual == nullptr) ++n.inputs;
+  if (!fit_mask_any(0x1) && (c->rdfbits & RDFCLK))
+    for (int k = 1; k < fit_sclock_count; ++k)
+      if (fit_clocks[k].cell == c && fit_clocks[k].labs_required > 1) n.inputs += fit_clocks[k].labs_required - 1;
+  if (!fit_is_pin_cell(c) && c->dual == nullptr) ++n.buried;
+  if (c->mcells_needed != 0 && !fit_is_packed(c)) ++n.macrocells;
+  if (fit_is_row_col() && (c->rdfbits & FIT_RDF_IOREG) && (c->rdfbits & RDFINP)) ++n.io_inputs;
+  if ((c->rdfbits & RDFMC) && (c->cell_flags & FIT_CELL_OE_SOURCE)) ++n.oe_sources;
+}
+
+// Step 4: the second pass over the cells.
+void check_cells(counters& n, int g, int& r) {
+  const ddf_hdr& h = fit_hdr();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    mdp_AdvanceClock();
+    count_cell(c, n);
+    if (!fit_is_row_col()) check_combined_globals(c, r);
+    if (c->clique == c && c->exp_count + c->shared_exp_count > h.MaxExp) {
+      r = fit_merge(r, FIT_BAD);
+      fit_locate(c->reg_id);
+      fit_msg(FIT_E_CELL_EXPANDERS, c->name, c->exp_count + c->shared_exp_count, static_cast<int>(h.MaxExp));
+    }
+    if (c->rdfbits & kAnyGlobal) {
+      const bool accepted = c->dual != nullptr && fit_is_slate() &&
+                            ((c->rdfbits & FIT_RDF_IOREG) || (c->dual->rdfbits & FIT_RDF_IOREG));
+      if ((c->dual == nullptr && (c->rdfbits & RDFOUT)) || (c->dual != nullptr && !accepted)) {
+        r = FIT_USER;
+        fit_locate(c->tri_id);
+        fit_locate(c->pin_id);
+        fit_msg(FIT_E_OUTPUT_GLOBAL, c->name, first_kind_text(c));
+      }
+    }
+    if (c->userpin != 0) check_user_location(c, n, g, r);
+  }
+}
+
+void locate_cells(std::uint32_t bits) {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if ((*p)->rdfbits & bits) fit_locate((bits == RDFMC) ? (*p)->reg_id : (*p)->rdf_id);
+}
+
+// Step 5: the whole-design counts.
+void check_counts(const counters& n, int& r) {
+  const ddf_hdr& h = fit_hdr();
+  auto fail = [&] { r = fit_merge(r, FIT_BAD); };
+  if (n.dual_io > h.GlobalNum) {
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      if ((*p)->dual != nullptr && ((*p)->rdfbits & RDFIO)) fit_locate((*p)->pin_id);
+    fit_msg(FIT_E_DUAL_IO_CELLS, n.dual_io, static_cast<int>(h.GlobalNum));
+    fail();
+  }
+  if (n.out_pins > h.IONum || n.min_out > h.IONum) {
+    locate_cells(RDFOUT);
+    if (n.out_pins > h.IONum && n.out_pins - n.reserved <= h.IONum) {
+      fit_msg(FIT_E_OUTPUT_PINS_RESERVED, n.out_pins, static_cast<int>(h.IONum), n.reserved);
+    } else if (n.out_pins > h.IONum) {
+      fit_msg(FIT_E_OUTPUT_PINS, n.out_pins, static_cast<int>(h.IONum));
+    } else if (n.out_pins + n.oe_sources > h.IONum && n.oe_sources > 0) {
+      fit_msg(FIT_E_MIN_OUTPUT_PINS_OE, n.min_out, static_cast<int>(h.IONum), n.oe_sources);
+    } else {
+      fit_msg(FIT_E_MIN_OUTPUT_PINS, n.min_out, static_cast<int>(h.IONum));
+    }
+    fail();
+  } else if (n.out_pins + n.inputs > h.IONum + h.TotalDINum || n.out_pins + n.io_inputs > h.IONum) {
+    locate_cells(RDFOUT | RDFINP);
+    const int all = n.out_pins + n.inputs;
+    if (n.out_pins + n.io_inputs > h.IONum) {
+      fit_msg(FIT_E_ALL_PINS, all, static_cast<int>(h.IONum));
+    } else if (all - n.reserved <= h.IONum + h.TotalDINum) {
+      fit_msg(FIT_E_ALL_PINS_RESERVED, all, h.IONum + h.TotalDINum, n.reserved);
+    } else {
+      fit_msg(FIT_E_ALL_PINS, all, h.IONum + h.TotalDINum);
+    }
+    fail();
+  }
+  if (n.macrocells > h.TotalMC) {
+    locate_cells(RDFMC);
+    fit_msg(FIT_E_MACROCELLS, n.macrocells, static_cast<int>(h.TotalMC));
+    fail();
+  } else if (fit_is_row_col() && h.TotalMC > 0 &&
+             n.macrocells > fit_settings_value.lcells_per_row_percent * h.TotalMC / 100) {
+    locate_cells(RDFMC);
+    fit_msg(FIT_E_LCELLS_PER_ROW, fit_settings_value.lcells_per_row_percent,
+            ((n.macrocells - 1) * 100) / h.TotalMC + 1);
+    fail();
+  } else if (fit_mask_any(0x10) && !fit_mask_any(0x80000) &&
+             n.inputs - h.TotalDINum + n.out_pins + n.buried > h.TotalMC) {
+    if (n.out_pins + n.buried > h.TotalMC) {
+      fit_msg(FIT_E_MACROCELLS, n.out_pins + n.buried, static_cast<int>(h.TotalMC));
+    } else {
+      fit_msg(FIT_E_IO_COUNT);
+    }
+    fail();
+  }
+}
+
+}  // namespace
+
+int Fit_Precheck() {
+  int r = FIT_GOOD, g = 0;
+  for (int& a : fit_global_auto) a = 0;
+  if (!fit_is_row_col() && fit_init_sclock(1) != FIT_GOOD) g = 1;
+  counters n;
+  count_sources(n);
+  check_global_limits(n, r, g);
+  check_cells(n, g, r);
+  check_counts(n, r);
+  const ddf_hdr& h = fit_hdr();
+  if (h.MaxExp > 0) r = fit_merge(r, Fit_Precheck_Expanders());
+  if (r != FIT_BAD && h.MaxLABIn > 0 && Fit_Precheck_Interconnect() == FIT_BAD) r = fit_merge(r, FIT_BAD);
+  if (!(fit_is_basalt() && fit_periph == nullptr)) r = fit_merge(r, Fit_Check_Clocks());
+  if (fit_periph != nullptr) r = fit_merge(r, fit_check_clears());
+  if (fit_mask_any(0x8000)) r = fit_merge(r, fit_pre_check_barrow_a(n.inputs, n.out_pins, n.dual_io, n.macrocells));
+  if (r == FIT_GOOD) r = fit_check_part_mask();
+  if (!fit_is_row_col()) {
+    const int q = fit_precheck_cliques();
+    if (q != FIT_GOOD && r != FIT_USER) r = q;
+  }
+  if (fit_is_slate()) {
+    const int q = fit_precheck_new_slate();
+    if (q != FIT_GOOD && r != FIT_USER) r = q;
+  }
+  return r;
+}
+
+int fit_adjust_expander_count(int x) {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (c->rdfbits & RDFINP) continue;
+    if (fit_mask_any(0x80000) && (c->rdfbits & RDFOUT)) continue;
+    const int n = fit_init_exp_eaten_by_pterms(c->rdf_id);
+    c->exp_count += n;
+    c->exp_base += n;
+  }
+  return x;
+}
+
+int Fit_Precheck_Expanders() {
+  const ddf_hdr& h = fit_hdr();
+  std::vector<int> count(static_cast<std::size_t>(h.TotalExpNum > 0 ? h.TotalExpNum + 1 : 1), 0);
+  int t = 0, inputs = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    if (c->rdfbits & RDFINP) {
+      ++inputs;
+      continue;
+    }
+    for (const std::int32_t* e = c->shared_exps; e != nullptr && *e != 0; ++e)
+      if (*e <= h.TotalExpNum) ++count[static_cast<std::size_t>(*e)];
+    t += c->exp_count;
+  }
+  inputs -= h.TotalDINum;
+  if (inputs > 0) t += inputs * h.ExpPerInput;
+  if (h.MaxExp > 0)
+    for (int n : count) t += (n + h.MaxExp - 1) / h.MaxExp;
+  if (t <= h.TotalExpNum) return FIT_GOOD;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if ((*p)->exp_count > 0) fit_locate((*p)->rdf_id);
+  fit_msg(FIT_E_EXPANDERS, t, static_cast<int>(h.TotalExpNum));
+  return FIT_BAD;
+}
+
+int Fit_Precheck_Interconnect() {
+  const ddf_hdr& h = fit_hdr();
+  int r = FIT_GOOD;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    if (c->mcells_needed == 0) continue;
+    int m = c->mcells_needed, pins = c->pins_needed, inp = 0, asy = 0, syn = 0, routed = 0;
+    for (fit_cell** fp = c->ilist; fp != nullptr && *fp != nullptr; ++fp) {
+      const fit_cell* f = *fp;
+      const std::uint32_t both = f->rdfbits | c->rdfbits;
+      const int shared = f->shared_exp_count > c->shared_exp_count ? f->shared_exp_count : c->shared_exp_count;
+      const bool share = (!((both & RDFSYN) && (both & RDFASY)) || fit_mask_any(0x20)) &&
+                         f->exp_count + c->exp_count + shared <= h.MaxExp &&
+                         (fit_mask_any(0x80) || (f->rdfbits & kAnyGlobal));
+      if (!share) {
+        ++routed;
+        continue;
+      }
+      if (f->rdfbits & RDFMC) ++m;
+      if (f->rdfbits & RDFOUT) ++pins;
+      if (f->rdfbits & RDFINP) ++inp;
+      if (f->rdfbits & RDFASY) ++asy;
+      if (f->rdfbits & RDFSYN) ++syn;
+    }
+    int x = fit_mask_any(0x20) ? 0 : (syn < asy ? syn : asy);
+    if (m - h.MaxMC > x) x = m - h.MaxMC;
+    if (pins - h.BigLABPins > x) x = pins - h.BigLABPins;
+    if (inp > h.TotalDINum) x += inp - h.TotalDINum;
+    routed += x;
+    if (routed > h.MaxLABIn) {
+      fit_locate(c->rdf_id);
+      fit_msg(FIT_E_CELL_PIA, c->name, routed, static_cast<int>(h.MaxLABIn));
+      r = FIT_BAD;
+    }
+  }
+  return r;
+}
+
+int Fit_Check_Clocks() {
+  const int limit = fit_global_limit.clock;
+  if (fit_periph != nullptr) {
+    if (fit_periph->clock_count <= limit) return FIT_GOOD;
+    for (int k = 0; k < fit_periph->clock_count && k < FIT_PERIPH_LIST; ++k) fit_locate(fit_periph->clock_cells[k]->reg_id);
+    fit_msg(FIT_E_GLOBAL_SIGNALS, fit_periph->clock_count, limit, "global Clock");
+    return FIT_BAD;
+  }
+  if (fit_sclock_count <= limit + 1) return FIT_GOOD;
+  for (int k = 1; k < fit_sclock_count; ++k)
+    if (fit_clocks[k].cell != nullptr) fit_locate(fit_clocks[k].cell->reg_id);
+  fit_msg(FIT_E_GLOBAL_SIGNALS, fit_sclock_count - 1, limit, "global Clock");
+  return FIT_BAD;
+}
+
+int fit_check_clears() {
+  if (fit_periph == nullptr || fit_periph->clear_count <= fit_global_limit.clear) return FIT_GOOD;
+  for (int k = 0; k < fit_periph->clear_count && k < FIT_PERIPH_LIST; ++k) fit_locate(fit_periph->clear_cells[k]->reg_id);
+  fit_msg(FIT_E_GLOBAL_SIGNALS, fit_periph->clear_count, fit_global_limit.clear, "global Clear");
+  return FIT_BAD;
+}
+
+int fit_pre_check_barrow_a(int inputs, int out_pins, int dual_io, int macrocells) {
+  const ddf_hdr& h = fit_hdr();
+  fit_barrow_a_global_avail = h.GlobalNum;
+  int n = dual_io;
+  ge_debug_output("dual = %d\n", dual_io);
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    const bool input = (c->rdfbits & RDFINP) != 0;
+    if (c->unplaced_fanouts > h.BigLABPins) {
+      if (!input) ++n;
+      continue;
+    }
+    int s = (c->sclock_index != 0 && c->sclock_index != -1) ? c->sclock_index : -1;
+    for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) {
+      if (!((*o)->rdfbits & RDFSYN)) continue;
+      if (s == -1) {
+        s = (*o)->sclock_index;
+      } else if ((*o)->sclock_index != s) {
+        if (!input) ++n;
+        break;
+      }
+    }
+  }
+  const int free_cells = h.TotalMC - (macrocells > out_pins ? macrocells : out_pins);
+  const int extra = inputs - h.TotalDINum;
+  if (extra > 0 && extra > free_cells) n += extra - free_cells;
+  if (n > h.GlobalNum) {
+    fit_msg(FIT_E_GLOBAL_CELLS, n, static_cast<int>(h.GlobalNum));
+    return FIT_BAD;
+  }
+  fit_barrow_a_global_avail = h.GlobalNum - n;
+  return FIT_GOOD;
+}

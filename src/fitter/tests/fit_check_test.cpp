@@ -1,0 +1,276 @@
+// The checks as tables: each case builds a small chip, runs one check and
+// compares the message it gives, its arguments and the result.
+
+#include <functional>
+
+#include "fit_testenv.h"
+#include "genlib/ge_cfg.h"
+
+namespace {
+
+using fit_test::texts;
+
+class FitCheck;
+struct Case {
+  const char* name;
+  std::function<void(FitCheck&)> setup;
+  msg_id message;
+  std::string text;  // the first message with the id
+  int result;
+};
+
+class FitCheck : public fit_test::Env {
+ public:
+  // Public builders for the case tables.
+  std::int32_t add(const char* name, std::uint32_t bits, int userpin = 0) {
+    const std::int32_t id = rdf(name, bits);
+    R(id)->userpin = userpin;
+    return id;
+  }
+  fit_test::Device& device() { return device_; }
+  db_rdf* record(std::int32_t id) { return R(id); }
+  std::int32_t equation(const std::vector<std::vector<std::int32_t>>& terms) { return eq(terms); }
+
+ protected:
+  void run_table(const std::vector<Case>& cases, const std::function<int()>& check) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      fit_test::messages().clear();
+      device_ = fit_test::Device{};
+      device_.install();
+      c.setup(*this);
+      build();
+      fit_print_flag = 2;
+      EXPECT_EQ(check(), c.result);
+      const std::vector<std::string> found = texts(c.message);
+      ASSERT_FALSE(found.empty());
+      EXPECT_EQ(found[0], c.text);
+      Fit_Clean_Up();
+      for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
+        R(r)->part = 0;
+    }
+  }
+};
+
+constexpr std::uint32_t kOut = RDFOUT | RDFPIN | RDFMC | RDFCOM;
+
+TEST_F(FitCheck, UserPinsBeforePlacement) {
+  const std::vector<Case> cases = {
+      {"output on VCC", [](FitCheck& t) { t.add("y", kOut, t.device().vcc()); },
+       FIT_E_BAD_PIN, "'y' cannot be assigned to pin 111, a VCC pin", FIT_USER},
+      {"output on GND", [](FitCheck& t) { t.add("y", kOut, t.device().gnd()); },
+       FIT_E_BAD_PIN, "'y' cannot be assigned to pin 112, a GND pin", FIT_USER},
+      {"logic on a dedicated input",
+       [](FitCheck& t) {
+         t.add("y", kOut, t.device().first_dedicated() + 1);
+       },
+       FIT_E_BAD_PIN, "'y' cannot be assigned to pin 110, a dedicated input pin", FIT_USER},
+      {"no connect",
+       [](FitCheck& t) {
+         t.device().vp[static_cast<std::size_t>(t.device().vcc())].mask = 0;
+         t.add("y", kOut, t.device().vcc());
+       },
+       FIT_E_BAD_PIN, "'y' cannot be assigned to pin 111, a N.C. pin", FIT_USER},
+      {"two outputs on one pin",
+       [](FitCheck& t) {
+         t.add("a", kOut, t.device().vpin_of_cell(2, 0));
+         t.add("b", kOut, t.device().vpin_of_cell(2, 0));
+       },
+       FIT_E_PIN_TAKEN, "'b' and 'a' are both assigned to pin 101", FIT_USER},
+      {"a configuration pin",
+       [](FitCheck& t) {
+         t.device().vp[static_cast<std::size_t>(t.device().vcc())].mask = 0x10000000;
+         t.add("y", kOut, t.device().vcc());
+       },
+       FIT_E_BAD_PIN, "'y' cannot be assigned to pin 111, a dedicated configuration pin", FIT_USER},
+      {"a pin cell on a buried logic cell",
+       [](FitCheck& t) {
+         t.device().cells = 4;
+         t.device().io = 2;
+         t.device().install();
+         t.add("y", kOut, t.device().vpin_of_cell(2, 3));
+       },
+       FIT_E_LCELL_CAPABILITY, "'y' cannot be assigned to logic cell 4", FIT_USER},
+  };
+  run_table(cases, [] { return Fit_Check(1); });
+}
+
+TEST_F(FitCheck, ClockPins) {
+  const std::vector<Case> cases = {
+      {"a clock off the clock pins names each clock pin",
+       [](FitCheck& t) {
+         t.device().vp[static_cast<std::size_t>(t.device().first_dedicated() + 1)].mask |= 0x8;
+         const std::int32_t clk = t.add("clk", RDFPIN | RDFINP | RDFCLK, t.device().vpin_of_cell(2, 0));
+         const std::int32_t r = t.add("r", RDFMC | RDFSYN);
+         t.record(r)->input_eqs[2] = t.equation({{clk}});
+       },
+       FIT_E_CLOCK_PIN, "Clock 'clk' is not on a clock pin; use pin 109", FIT_USER},
+      {"another signal on the only clock pin names the clock",
+       [](FitCheck& t) {
+         const std::int32_t clk = t.add("clk", RDFPIN | RDFINP | RDFCLK);
+         t.add("a", RDFPIN | RDFINP, t.device().first_dedicated());
+         const std::int32_t r = t.add("r", RDFMC | RDFSYN);
+         t.record(r)->input_eqs[2] = t.equation({{clk}});
+       },
+       FIT_E_CLOCK_PIN_TAKEN, "Pin 109 is the clock pin of 'clk'", FIT_USER},
+  };
+  run_table(cases, [] { return Fit_Check(1); });
+}
+
+TEST_F(FitCheck, TheClockOffTheClockPinsGivesOneMessagePerClockPin) {
+  device_.install();
+  device_.vp[static_cast<std::size_t>(device_.first_dedicated() + 1)].mask |= 0x8;
+  const std::int32_t clk = add("clk", RDFPIN | RDFINP | RDFCLK, device_.vpin_of_cell(2, 0));
+  const std::int32_t r = add("r", RDFMC | RDFSYN);
+  R(r)->input_eqs[2] = eq({{clk}});
+  build();
+  EXPECT_EQ(Fit_Check(1), FIT_USER);
+  EXPECT_EQ(texts(FIT_E_CLOCK_PIN).size(), 2u);
+}
+
+TEST_F(FitCheck, PrecheckCounts) {
+  auto outputs = [](int n, int reserved) {
+    return [n, reserved](FitCheck& t) {
+      for (int k = 0; k < n; ++k) t.add(("o" + std::to_string(k)).c_str(), kOut);
+      (void)reserved;
+    };
+  };
+  const std::vector<Case> cases = {
+      {"more outputs than pins", outputs(9, 0), FIT_E_OUTPUT_PINS, "The design needs 9 output pins, but the part has 8",
+       FIT_BAD},
+      {"more macrocells than the part", outputs(9, 0), FIT_E_MACROCELLS,
+       "The design needs 9 logic cells, but the part has 8", FIT_BAD},
+  };
+  run_table(cases, [] { return Fit_Precheck(); });
+}
+
+TEST_F(FitCheck, OutputsBeyondThePinsOnlyThroughReservedPins) {
+  device_.install();
+  for (int k = 0; k < 9; ++k) add(("o" + std::to_string(k)).c_str(), RDFOUT | RDFPIN);
+  build();
+  fit_print_flag = 2;
+  Single_Cell_List[0]->place_flags |= 1u << 27;
+  EXPECT_EQ(Fit_Precheck(), FIT_BAD);
+  EXPECT_EQ(texts(FIT_E_OUTPUT_PINS_RESERVED),
+            std::vector<std::string>{"The design needs 9 output pins, but the part has 8 of which 1 are reserved"});
+  EXPECT_TRUE(texts(FIT_E_OUTPUT_PINS).empty());
+}
+
+TEST_F(FitCheck, AGlobalSignalOnAnOutputPin) {
+  device_.install();
+  const std::int32_t oe = add("oe", RDFOUT | RDFPIN | RDFMC | RDFGLOE_SOURCE);
+  const std::int32_t y = add("y", RDFOUT | RDFPIN | RDFMC | RDFGLOE_CELL);
+  R(y)->input_eqs[10] = eq({{oe}});
+  build();
+  EXPECT_EQ(Fit_Precheck(), FIT_USER);
+  EXPECT_EQ(texts(FIT_E_OUTPUT_GLOBAL), std::vector<std::string>{"Output pin 'oe' cannot be a global Output Enable source"});
+}
+
+TEST_F(FitCheck, ThePatternAutomaton) {
+  const struct {
+    std::vector<std::int32_t> patterns;
+    int result;
+  } cases[] = {
+      {{}, FIT_GOOD}, {{1}, FIT_GOOD}, {{2, 0}, FIT_BAD}, {{3}, FIT_GOOD}, {{3, 0}, FIT_BAD}, {{2, 1}, FIT_GOOD},
+  };
+  // Start state 1; successors: 1+1 -> 4, 1+2 -> 5, 1+3 -> 0 (end), 5+0 -> -1 (refused), 5+1 -> 4.
+  device_.patterns = {0, 0, 4, 5, 0, -1, 4, 0};
+  device_.install();
+  fit_ddf.hdr.PTAllocRows = 4;
+  device_.lab_tab[2].pattern_start = 1;
+  build();
+  for (const auto& c : cases) {
+    LABInfo[2].output_patterns = c.patterns;
+    EXPECT_EQ(fit_check_cliques(2), c.result) << ::testing::PrintToString(c.patterns);
+  }
+  LABInfo[2].output_patterns = {1, 1, 1, 1, 1};  // more patterns than the LAB's cells, fewer than its cells used
+  LABInfo[2].mcells = 5;
+  EXPECT_EQ(fit_check_cliques(2), FIT_BAD);
+}
+
+TEST_F(FitCheck, TheIoCountAndTheLargeLabs) {
+  const struct {
+    const char* name;
+    int big_labs;
+    int pins_in_lab2;
+    int result;
+  } cases[] = {
+      {"fits", 1, 3, FIT_GOOD},
+      {"a LAB forced large on a part without large LABs", 0, 3, FIT_BAD},
+      {"small LABs only", 0, 2, FIT_GOOD},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    device_ = fit_test::Device{};
+    device_.install();
+    fit_ddf.hdr.LABPins = 2;
+    fit_ddf.hdr.BigLABPins = 4;
+    fit_ddf.hdr.BigLABNum = static_cast<std::int16_t>(c.big_labs);
+    std::vector<std::int32_t> pins;
+    for (int k = 0; k < c.pins_in_lab2; ++k) pins.push_back(add(("p" + std::to_string(k)).c_str(), kOut));
+    build();
+    for (std::int32_t p : pins) Fit_Place_Cell(cell(p), 2);
+    EXPECT_EQ(Fit_Check_IO_Count(), c.result);
+    Fit_Clean_Up();
+    for (std::int32_t p : pins) R(p)->part = 0;
+  }
+}
+
+TEST_F(FitCheck, EquationConstantsIncludeTheConstantIds) {
+  device_.install();
+  const std::int32_t a = add("a", RDFPIN | RDFINP);
+  const struct {
+    std::int32_t eq;
+    int gnd, vcc;
+  } cases[] = {{1, 0, 1}, {-1, 1, 0}, {eq({{1}}), 0, 1}, {eq({{-1}}), 1, 0}, {eq({{a}}), 0, 0}, {0, 0, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(fit_eqn_is_GND(c.eq), c.gnd) << c.eq;
+    EXPECT_EQ(fit_eqn_is_VCC(c.eq), c.vcc) << c.eq;
+  }
+}
+
+// A device record whose clock row says 0 registers per secondary clock is
+// bad data: it counts as one, never as a divisor.
+TEST_F(FitCheck, ZeroRegistersPerSecondaryClockIsNoDivisor) {
+  device_.install();
+  device_.ports[2].w[FIT_SEC_SCLOCK_CELLS] = 0;
+  const std::int32_t clk = add("clk", RDFMC | RDFCLK);
+  for (int k = 0; k < 3; ++k) {
+    const std::int32_t r = add(("r" + std::to_string(k)).c_str(), RDFMC | RDFSYN);
+    R(r)->input_eqs[2] = eq({{clk}});
+  }
+  build();
+  ASSERT_EQ(fit_sclock_count, 2);
+  EXPECT_EQ(fit_clocks[1].dest_regs, 3);
+  EXPECT_EQ(fit_clocks[1].labs_required, 3);
+}
+
+TEST_F(FitCheck, AfterPlacementEveryCellIsTested) {
+  device_.install();
+  const std::int32_t a = add("a", kOut);
+  build();
+  fit_print_flag = 2;
+  EXPECT_EQ(Fit_Check(1), FIT_GOOD);  // before placement only cells with pins are tested
+  EXPECT_EQ(Fit_Check(0), FIT_BAD);
+  EXPECT_EQ(texts(FIT_E_NOT_PLACED), std::vector<std::string>{"'a' could not be placed"});
+  Fit_Place_Cell(cell(a), 2);
+  fit_test::messages().clear();
+  EXPECT_EQ(Fit_Check(0), FIT_BAD);
+  EXPECT_EQ(texts(FIT_E_NO_PIN), std::vector<std::string>{"pin 'a' could not be given a pin"});
+}
+
+TEST_F(FitCheck, AFailedIoCountIsIgnoredOnlyWhenAsked) {
+  device_.install();
+  fit_ddf.hdr.IONum = 1;
+  add("a", kOut, device_.vpin_of_cell(2, 0));
+  add("b", kOut, device_.vpin_of_cell(2, 1));
+  build();
+  fit_print_flag = 2;
+  EXPECT_EQ(Fit_Check(1), FIT_USER);
+  EXPECT_EQ(texts(FIT_E_IO_COUNT_USER).size(), 1u);
+  ge_put_cfg("FIT_IGNORE_IO_CHECK", "On");
+  EXPECT_EQ(Fit_Check(1), FIT_GOOD);
+  ge_put_cfg("FIT_IGNORE_IO_CHECK", nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// The cell model of small in-memory chips, dumped cell by cell and compared
+// with the dump expected: input, output and direct lists, expanders,
+// self-feedback, packed pairs and cliques.
+
+#include <sstream>
+
+#include "fit_testenv.h"
+
+namespace {
+
+std::string names(fit_cell* const* list) {
+  std::string s = "[";
+  for (fit_cell* const* p = list; p != nullptr && *p != nullptr; ++p) s += std::string(p == list ? "" : " ") + (*p)->name;
+  return s + "]";
+}
+
+std::string numbers(const std::int32_t* list) {
+  std::string s = "[";
+  for (const std::int32_t* p = list; p != nullptr && *p != 0; ++p) s += (p == list ? "" : " ") + std::to_string(*p);
+  return s + "]";
+}
+
+// One line a cell: its lists, expanders, self-feedback and unit.
+std::string dump() {
+  std::ostringstream out;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* c = *p;
+    out << c->name << " in=" << names(c->ilist) << " out=" << names(c->olist) << " direct=" << names(c->direct_ilist)
+        << " direct_out=" << names(c->direct_olist) << " exp=" << c->exp_count << " shared=" << numbers(c->shared_exps);
+    if (c->feeds_itself) out << " self";
+    if (c->clique != c) out << " unit=" << names(c->clique->members);
+    out << "\n";
+  }
+  return out.str();
+}
+
+class FitModel : public fit_test::Env {};
+
+TEST_F(FitModel, AGlobalClocksSourceIsADirectInput) {
+  device_.install();
+  const std::int32_t clk = rdf("clk", RDFPIN | RDFINP | RDFCLK), d = rdf("d", RDFPIN | RDFINP);
+  const std::int32_t q = rdf("q", RDFMC | RDFSYN | RDFOUT | RDFPIN);
+  R(q)->input_eqs[0] = eq({{d}});
+  R(q)->input_eqs[2] = eq({{clk}});
+  build();
+  EXPECT_EQ(dump(),
+            "clk in=[] out=[] direct=[] direct_out=[q] exp=0 shared=[]\n"
+            "d in=[] out=[q] direct=[] direct_out=[] exp=0 shared=[]\n"
+            "q in=[d] out=[] direct=[clk] direct_out=[] exp=0 shared=[]\n");
+  EXPECT_TRUE(cell(clk)->rdfbits & RDFCLK);  // it clocks a register: it stays a global clock
+}
+
+// With LAB-local feedback the cell's own output reaches it without routing:
+// it is a direct source of itself.
+TEST_F(FitModel, SelfFeedbackNeedsRoutingOnlyWithoutLocalFeedback) {
+  const struct {
+    std::uint32_t mask;
+    const char* dump;
+  } cases[] = {
+      {0x100, "a in=[] out=[r] direct=[] direct_out=[] exp=0 shared=[]\n"
+              "r in=[a r] out=[r] direct=[] direct_out=[] exp=0 shared=[] self\n"},
+      {0x180, "a in=[] out=[r] direct=[] direct_out=[] exp=0 shared=[]\n"
+              "r in=[a] out=[] direct=[r] direct_out=[r] exp=0 shared=[] self\n"},
+  };
+  for (const auto& c : cases) {
+    device_.part_mask = c.mask;
+    device_.install();
+    const std::int32_t a = rdf("a", RDFPIN | RDFINP), r = rdf("r", RDFMC | RDFASY);
+    R(r)->input_eqs[0] = eq({{r, a}});
+    build();
+    EXPECT_EQ(dump(), c.dump) << std::hex << c.mask;
+    Fit_Clean_Up();
+    db_rec<db_rdf>(a)->part = db_rec<db_rdf>(r)->part = 0;
+  }
+}
+
+TEST_F(FitModel, APackedPairIsReadOnceThroughTheHalfHoldingTheRegister) {
+  device_.install();
+  const std::int32_t p = rdf("p", RDFMC | RDFASY), q = rdf("q", RDFMC), r = rdf("r", RDFMC);
+  R(p)->packed_dual = q;
+  R(q)->packed_dual = p;
+  R(q)->mode_bits |= DB_RDF_PACKED_LOCAL;
+  R(r)->input_eqs[0] = eq({{p}, {q}});
+  build();
+  EXPECT_EQ(dump(),
+            "p in=[] out=[r] direct=[] direct_out=[] exp=0 shared=[]\n"
+            "q in=[] out=[] direct=[] direct_out=[] exp=0 shared=[]\n"
+            "r in=[p] out=[] direct=[] direct_out=[] exp=0 shared=[]\n");
+  EXPECT_TRUE(fit_is_packed(cell(q)));
+  EXPECT_EQ(cell(p)->olist_reads_self[0], 1);
+}
+
+TEST_F(FitModel, AnInvertedTermIsOwnedByOneCellOrSharedByTwo) {
+  device_.install();
+  const std::int32_t a = rdf("a", RDFPIN | RDFINP), b = rdf("b", RDFPIN | RDFINP);
+  const std::int32_t x = rdf("x", RDFMC | RDFCOM), y = rdf("y", RDFMC | RDFCOM);
+  const std::int32_t own = pterm({a}), shared = pterm({b});
+  R(x)->input_eqs[0] = eq_of_pterms({pterm({-own, -shared})});
+  R(y)->input_eqs[0] = eq_of_pterms({pterm({-shared, a})});
+  build();
+  EXPECT_EQ(dump(),
+            "a in=[] out=[x y] direct=[] direct_out=[] exp=0 shared=[]\n"
+            "b in=[] out=[x y] direct=[] direct_out=[] exp=0 shared=[]\n"
+            "x in=[a b] out=[] direct=[] direct_out=[] exp=1 shared=[1]\n"
+            "y in=[a b] out=[] direct=[] direct_out=[] exp=0 shared=[1]\n");
+  EXPECT_EQ(fit_num_expanders_in_database(), 2);
+  EXPECT_EQ(Expander_Index, 1);
+}
+
+TEST_F(FitModel, AUserCliqueJoinsTheChainOfItsMember) {
+  device_.install();
+  const std::int32_t c1 = rdf("c1", RDFMC), c2 = rdf("c2", RDFMC), c3 = rdf("c3", RDFMC), u = rdf("u", RDFMC);
+  R(c1)->borrower = c2;
+  R(c2)->lender = c1;
+  R(c2)->borrower = c3;
+  R(c3)->lender = c2;
+  const std::int32_t clique = db_malloc_record(DBRT_CLIQUE, sizeof(db_clique) + 3 * 4);
+  db_rec<db_clique>(clique)->part = part_;
+  db_rec<db_clique>(clique)->cnt = 2;
+  db_tail<std::int32_t>(db_rec<db_clique>(clique))[0] = u;
+  db_tail<std::int32_t>(db_rec<db_clique>(clique))[1] = c2;
+  R(u)->clique = R(c2)->clique = clique;
+  build();
+  const std::string unit = " unit=[c1 c2 u c3]\n";
+  EXPECT_EQ(dump(), "c1 in=[] out=[] direct=[] direct_out=[] exp=0 shared=[]" + unit +
+                        "c2 in=[] out=[] direct=[] direct_out=[] exp=0 shared=[]" + unit +
+                        "c3 in=[] out=[] direct=[] direct_out=[] exp=0 shared=[]" + unit +
+                        "u in=[] out=[] direct=[] direct_out=[] exp=0 shared=[]" + unit);
+  EXPECT_EQ(fit_clique_index, 1);
+  EXPECT_EQ(fit_list_length(Cell_List), 1);
+  EXPECT_EQ(Clique_Cell_List[0]->mcells_needed, 4);
+}
+
+// A cell may have more sources and shared expanders than the part has
+// cells and pins (the partitioner hands over designs larger than the part):
+// its lists grow.
+TEST_F(FitModel, ListsGrowPastTheDevicesCounts) {
+  device_.install();
+  std::vector<std::vector<std::int32_t>> sources;
+  std::vector<std::int32_t> x_terms, y_terms;
+  for (int k = 0; k < 40; ++k) {
+    const std::int32_t in = rdf(("i" + std::to_string(100 + k)).c_str(), RDFPIN | RDFINP);
+    sources.push_back({in});
+    const std::int32_t shared = pterm({in});
+    x_terms.push_back(pterm({-shared}));
+    y_terms.push_back(pterm({-shared}));
+  }
+  const std::int32_t x = rdf("x", RDFMC | RDFCOM), y = rdf("y", RDFMC | RDFCOM), z = rdf("z", RDFMC | RDFCOM);
+  R(x)->input_eqs[0] = eq_of_pterms(x_terms);
+  R(y)->input_eqs[0] = eq_of_pterms(y_terms);
+  R(z)->input_eqs[0] = eq(sources);
+  build();
+  EXPECT_EQ(cell(z)->ilist_count, 40);
+  EXPECT_EQ(fit_list_length(cell(z)->ilist), 40);
+  EXPECT_EQ(cell(x)->shared_exp_count, 40);
+  EXPECT_EQ(cell(y)->shared_exps[39], 40);
+}
+
+}  // namespace

@@ -20,7 +20,7 @@ TEST(Plug, StageServicesReplaceCompilerControlsStandIns) {
   // What compiler control fills itself, and the stand-ins of subsystems not
   // built yet, stay as they were.
   EXPECT_EQ(after.db_begin, before.db_begin);
-  EXPECT_EQ(after.mpp_fit, before.mpp_fit);
+  EXPECT_EQ(after.mpp_repartition, before.mpp_repartition);
 }
 
 TEST(Plug, AnExtractorGoesOnlyIntoARowThatHasOne) {

@@ -413,10 +413,18 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
 
 BOOL UnrealizeObject(HGDIOBJ obj) { return objOf(obj) != nullptr; }
 
+namespace {
+
+// The colour a pen or brush keeps: a palette index stays one (it is looked
+// up in the DC's palette when drawn, so that animated entries show).
+COLORREF objectColor(COLORREF c) { return (c >> 24) == 1 ? c & 0x0100FFFF : c & 0xFFFFFF; }
+
+}  // namespace
+
 HPEN CreatePen(int style, int width, COLORREF color) {
   style &= PS_STYLE_MASK;
   if (style > PS_INSIDEFRAME) style = PS_SOLID;
-  return reinterpret_cast<HPEN>(addObj(OBJ_PEN, Pen{style, std::max(1, width), color & 0xFFFFFF}));
+  return reinterpret_cast<HPEN>(addObj(OBJ_PEN, Pen{style, std::max(1, width), objectColor(color)}));
 }
 
 HPEN CreatePenIndirect(const LOGPEN* lp) {
@@ -425,14 +433,14 @@ HPEN CreatePenIndirect(const LOGPEN* lp) {
 
 HBRUSH CreateSolidBrush(COLORREF color) {
   Brush b;
-  b.color = color & 0xFFFFFF;
+  b.color = objectColor(color);
   return reinterpret_cast<HBRUSH>(addObj(OBJ_BRUSH, b));
 }
 
 HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
   Brush b;
   b.style = BS_HATCHED;
-  b.color = color & 0xFFFFFF;
+  b.color = objectColor(color);
   b.hatch = std::clamp(hatch, 0, int(HS_DIAGCROSS));
   return reinterpret_cast<HBRUSH>(addObj(OBJ_BRUSH, b));
 }

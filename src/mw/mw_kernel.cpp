@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "mw/mw_win.h"
 
@@ -69,13 +70,34 @@ DWORD errorOfErrno(int e) {
   }
 }
 
+// Where the program may be: the word itself when it holds a slash, else
+// each folder of PATH.  The search is ours, not execvp's, which would hand
+// a file it cannot run to the shell.
+std::vector<std::string> candidates(const std::string& program) {
+  if (program.find('/') != std::string::npos) return {program};
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t colon = dirs.find(':', start);
+    std::string dir = dirs.substr(start, colon == std::string::npos ? std::string::npos : colon - start);
+    out.push_back((dir.empty() ? std::string(".") : dir) + "/" + program);
+    if (colon == std::string::npos) break;
+    start = colon + 1;
+  }
+  return out;
+}
+
 // The program runs in a grandchild, so that it is nobody's child to wait
 // for here; the grandchild reports a failed exec on a pipe that closes by
-// itself when the exec succeeds.  Returns the exec's errno, 0 on success.
+// itself when the exec succeeds.  Returns the exec's errno, 0 on success
+// (of several places, EACCES wins over a file that is not there).
 int spawnDetached(const std::vector<std::string>& words) {
   std::vector<char*> argv;
   for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
+  const std::vector<std::string> places = candidates(words[0]);
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return errno;
   pid_t child = fork();
@@ -89,8 +111,19 @@ int spawnDetached(const std::vector<std::string>& words) {
     close(fds[0]);
     setsid();
     if (fork() == 0) {
-      execvp(argv[0], argv.data());
-      int e = errno;
+      int e = ENOENT;
+      for (const std::string& place : places) {
+        execv(place.c_str(), argv.data());
+        const int now = errno;
+        if (now == EACCES) {
+          e = EACCES;  // there but not runnable: told over "not there" elsewhere
+        } else if (now != ENOENT && now != ENOTDIR) {
+          e = now;     // found, and it cannot run
+          break;
+        } else if (e != EACCES) {
+          e = now;
+        }
+      }
       ssize_t n = write(fds[1], &e, sizeof e);
       (void)n;
       _exit(127);

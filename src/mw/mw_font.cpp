@@ -209,13 +209,16 @@ std::shared_ptr<FontFace> realiseRaster(const RasterFont& font) {
   return ff;
 }
 
-std::shared_ptr<FontFace> realise(const LOGFONT& lf, int pixelHeight) {
+// pixelWidth: the average character width asked for (0: the face's own
+// proportions); the glyphs are stretched or narrowed to it, as a page
+// mapped with different x and y scales asks.
+std::shared_ptr<FontFace> realise(const LOGFONT& lf, int pixelHeight, int pixelWidth) {
   if (const RasterFont* raster = findRasterFont(lf.lfFaceName)) return realiseRaster(*raster);
   FontSystem& s = fsys();
   bool bold = lf.lfWeight >= FW_SEMIBOLD, italic = lf.lfItalic != 0;
   auto [file, index] = fontFile(familyFor(lf), bold, italic);
-  std::string key = file + "#" + std::to_string(index) + "@" + std::to_string(pixelHeight) + "/" +
-                    std::to_string(lf.lfEscapement);
+  std::string key = file + "#" + std::to_string(index) + "@" + std::to_string(pixelHeight) + "x" +
+                    std::to_string(pixelWidth) + "/" + std::to_string(lf.lfEscapement);
   if (auto f = s.faces[key].lock()) return f;
   auto ff = std::make_shared<FontFace>();
   if (file.empty() || FT_New_Face(s.lib, file.c_str(), index, &ff->face) != 0) {
@@ -226,6 +229,11 @@ std::shared_ptr<FontFace> realise(const LOGFONT& lf, int pixelHeight) {
   FT_Set_Pixel_Sizes(ff->face, 0, FT_UInt(ff->em));
   ff->escapement = lf.lfEscapement % 3600;
   measureFace(*ff);
+  if (pixelWidth > 0 && ff->aveWidth > 0 && ff->aveWidth != pixelWidth) {
+    const int emX = std::max(1, int(std::lround(double(ff->em) * pixelWidth / ff->aveWidth)));
+    FT_Set_Pixel_Sizes(ff->face, FT_UInt(emX), FT_UInt(ff->em));
+    measureFace(*ff);
+  }
   s.faces[key] = ff;
   s.keep.push_back(ff);
   if (s.keep.size() > 32) s.keep.erase(s.keep.begin());
@@ -243,9 +251,11 @@ FontFace* faceOf(Dc& dc) {
   if (!f) f = fontOf(GetStockObject(SYSTEM_FONT));
   if (!f) return nullptr;
   int ph = pixelHeightOf(dc, f->lf);
-  if (!f->face || f->facePx != ph || f->rasterGen != rasterGeneration()) {
-    f->face = realise(f->lf, ph);
+  int pw = f->lf.lfWidth ? std::max(1, scaleX(dc, std::abs(int(f->lf.lfWidth)))) : 0;
+  if (!f->face || f->facePx != ph || f->facePw != pw || f->rasterGen != rasterGeneration()) {
+    f->face = realise(f->lf, ph, pw);
     f->facePx = ph;
+    f->facePw = pw;
     f->rasterGen = rasterGeneration();
   }
   return f->face.get();

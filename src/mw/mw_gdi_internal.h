@@ -60,6 +60,7 @@ struct Font {
   LOGFONT lf{};
   std::shared_ptr<FontFace> face;     // realised on first use
   int facePx = 0;                     // device height it was realised for
+  int facePw = 0;                     // and average width (0: the face's own)
   unsigned rasterGen = 0;             // font resources as they stood when realised
 };
 

@@ -407,6 +407,26 @@ TEST(GdiText, VerticalTextIsTheHorizontalTextTurnedAQuarterToTheLeft) {
   DeleteObject(f);
 }
 
+TEST(GdiText, AFontsWidthFollowsTheXScaleOfTheMapping) {
+  // A page mapped with x and y scales apart (as a printed tree stretched to
+  // its page): a font with a width keeps the layout's proportions.
+  Canvas cv(200, 100);
+  HFONT f = CreateFont(12, 7, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Courier");
+  SelectObject(cv.dc, f);
+  SIZE plain{}, mapped{};
+  GetTextExtentPoint32(cv.dc, "abcdefghij", 10, &plain);
+  EXPECT_NEAR(plain.cx, 70, 10) << "ten characters of width 7";
+  SetMapMode(cv.dc, MM_ANISOTROPIC);
+  SetWindowExtEx(cv.dc, 100, 100, nullptr);
+  SetViewportExtEx(cv.dc, 100, 400, nullptr);   // y stretched four times, x kept
+  TEXTMETRIC tm{};
+  GetTextMetrics(cv.dc, &tm);
+  GetTextExtentPoint32(cv.dc, "abcdefghij", 10, &mapped);
+  EXPECT_NEAR(mapped.cx, plain.cx, 10) << "the width follows x, not the height";
+  SelectObject(cv.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
 TEST(GdiPalette, AnimatedEntriesColourWhatIsDrawnAfter) {
   struct {
     LOGPALETTE head;

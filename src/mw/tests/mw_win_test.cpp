@@ -510,3 +510,26 @@ TEST_F(WinTest, DragsOnTheCaptionAndBordersMoveAndSizeTheFrame) {
   GetWindowRect(h, &after);
   EXPECT_EQ(rectText(after), rectText(r));
 }
+
+// An owned window stays above its owner whatever raises the owner: the
+// loading box of a project stays in front while a box of the same owner
+// comes and goes and the owner is activated again.
+TEST_F(WinTest, OwnedWindowsStayAboveTheirOwner) {
+  HWND frame = top("frame");
+  ShowWindow(frame, SW_SHOW);
+  HWND loading = CreateWindow("LogWindow", "loading", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 100, 40, frame,
+                              nullptr, nullptr, nullptr);
+  HWND other = top("other");
+  ShowWindow(other, SW_SHOW);
+  HWND box = CreateWindow("LogWindow", "box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 60, 100, 40, loading, nullptr,
+                          nullptr, nullptr);
+  SetActiveWindow(frame);
+  SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  std::vector<HWND> order;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (h == frame || h == loading || h == other || h == box) order.push_back(h);
+  EXPECT_EQ(order, (std::vector<HWND>{box, loading, frame, other}))
+      << "the box above its owner the loading box, that above the frame";
+  pump();
+  EXPECT_NE(MwScreenPixel(55, 52), MwScreenPixel(20, 150)) << "the loading box is painted over the frame";
+}

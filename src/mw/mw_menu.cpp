@@ -402,18 +402,32 @@ void moveSel(Tracker& t, int dir) {
   sendSelect(t, l.menu, i);
 }
 
+// In a popup, a letter that only one item has chooses that item; a letter
+// that several items share selects the next of them, and each press of it
+// moves on, so that every one of them can be reached.
+bool popupMnemonic(Tracker& t, char ch) {
+  Level& l = t.levels.back();
+  Menu* m = menuOf(l.menu);
+  if (!m) return false;
+  std::vector<int> sharing;
+  for (std::size_t i = 0; i < m->items.size(); i++)
+    if (mnemonicOf(m->items[i].text) == ch) sharing.push_back(int(i));
+  if (sharing.empty()) return false;
+  if (sharing.size() == 1) {
+    l.sel = sharing[0];
+    activateItem(t, sharing[0]);
+    return true;
+  }
+  auto next = std::upper_bound(sharing.begin(), sharing.end(), l.sel);
+  l.sel = next == sharing.end() ? sharing[0] : *next;
+  drawPopup(l);
+  sendSelect(t, l.menu, l.sel);
+  return true;
+}
+
 bool mnemonic(Tracker& t, char ch) {
   ch = char(std::toupper(static_cast<unsigned char>(ch)));
-  if (!t.levels.empty()) {
-    Menu* m = menuOf(t.levels.back().menu);
-    for (std::size_t i = 0; m && i < m->items.size(); i++)
-      if (mnemonicOf(m->items[i].text) == ch) {
-        t.levels.back().sel = int(i);
-        activateItem(t, int(i));
-        return true;
-      }
-    return false;
-  }
+  if (!t.levels.empty()) return popupMnemonic(t, ch);
   Menu* b = menuOf(t.bar);
   for (std::size_t i = 0; b && i < b->items.size(); i++)
     if (mnemonicOf(b->items[i].text) == ch) {

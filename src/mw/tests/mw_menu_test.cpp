@@ -396,3 +396,32 @@ TEST(Resources, MessageBoxIconsShowTheirSymbols) {
   }
   EXPECT_NE(shapes[1], shapes[3]) << "question and information differ in their symbols";
 }
+
+// A letter several items share selects them in turn (Enter chooses); a
+// letter of one item chooses it at once.
+TEST(Menus, ALetterSharedByItemsSelectsThemInTurn) {
+  MwResetWindows();
+  WNDCLASS wc{};
+  wc.lpszClassName = "Lettered";
+  wc.lpfnWndProc = DefWindowProc;
+  RegisterClass(&wc);
+  HWND h = CreateWindow("Lettered", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HMENU popup = CreatePopupMenu();
+  AppendMenu(popup, MF_STRING, 1, "&Timing SNF Extractor");
+  AppendMenu(popup, MF_STRING, 2, "Fitter Se&ttings...");
+  AppendMenu(popup, MF_STRING, 3, "&Optimize");
+  struct Case {
+    std::string keys;   // characters, then Enter when it ends with '\n'
+    BOOL chosen;
+  } cases[] = {{"t\n", 1}, {"tt\n", 2}, {"ttt\n", 1}, {"o", 3}, {"tto", 3}};
+  for (const Case& c : cases) {
+    for (char k : c.keys) {
+      if (k == '\n') MwInputKey(VK_RETURN, true);
+      else MwInputChar(k);
+    }
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, h, nullptr), c.chosen) << c.keys;
+  }
+  DestroyMenu(popup);
+  DestroyWindow(h);
+  UnregisterClass("Lettered", nullptr);
+}

@@ -7,6 +7,7 @@
 #include "mw/mw_gdi.h"
 #include "mw/mw_menu.h"
 #include "mw/mw_win_internal.h"
+#include "mw/mw_x11_internal.h"
 
 namespace mw {
 namespace {
@@ -376,7 +377,12 @@ void trackMoveSize(HWND hwnd, int hit, POINT start, bool byKey) {
   HWND oldCapture = SetCapture(hwnd);
   POINT keyDelta{0, 0};
   MSG m;
-  while (win(hwnd) && modalGetMessage(&m, hit == HTCAPTION ? MSGF_MOVE : MSGF_SIZE)) {
+  // Without a display, input only comes as queued beforehand: when the
+  // queue is empty nothing more will come, and the drag ends there.
+  const bool headless = displayHooks().pump == nullptr;
+  while (win(hwnd)) {
+    if (headless && !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) break;
+    if (!modalGetMessage(&m, hit == HTCAPTION ? MSGF_MOVE : MSGF_SIZE)) break;
     if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
       if (!byKey) place(draggedRect(r0, hit, m.pt.x - start.x, m.pt.y - start.y, mm));
     } else if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {

@@ -22,6 +22,7 @@
 
 #include "mw/mw_windows.h"
 #include "support/qls_testutil.h"
+#include "x11/x11_chip_project.h"
 #include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
 #include "x11/x11_peer.h"
@@ -220,18 +221,6 @@ TEST_F(Desktop, MessageBoxIconsShowTheirSymbols) {
 
 // ---- quellis ---------------------------------------------------------------------
 
-// The three-level project of the tool tests: chip has alu (with adder) and ctrl.
-void write_project(const std::string& dir) {
-  std::filesystem::create_directories(dir);
-  qls_test::write_file(dir + "/chip.hif",
-                       "HIF003\nFILES\n{\n}\nTREE\n{\n\tchip::(0,0):(0): chip.tdf\n\t{\n"
-                       "\t\talu::(0,0):(1): alu.tdf\n\t\t{\n\t\t\tadder::(0,0):(2): adder.tdf;\n\t\t}\n"
-                       "\t\tctrl::(0,0):(3): ctrl.tdf;\n\t}\n}\n");
-  for (const char* name : {"chip", "alu", "adder", "ctrl"})
-    qls_test::write_file(dir + "/" + name + ".tdf",
-                         std::string("SUBDESIGN ") + name + "\n(\n  a : INPUT;\n)\nBEGIN\nEND;\n");
-}
-
 int systemTextWidth(const char* text) {
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
@@ -248,7 +237,7 @@ class Program : public Desktop {
     Desktop::SetUp();
     if (IsSkipped()) return;
     project_ = tmp_.file("chip") + "/chip";
-    write_project(tmp_.file("chip"));
+    x11_test::writeChipProject(tmp_.file("chip"));
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project_ + "\n");
   }
   // Starts the program and waits for the frame and for the loading box to go.

@@ -25,3 +25,12 @@ if(TARGET quellis)
     add_dependencies(quellis_window_test quellis status_texts)
   endif()
 endif()
+# The sample program and quellis as a person meets them on a display with
+# no window manager: moves and sizes, menus, keys, boxes and icons.
+if(TARGET quellis)
+  qls_test(x11_desktop_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_desktop_test.cpp
+           DEPS mw X11::X11 PNG::PNG)
+  if(TARGET x11_desktop_test)
+    add_dependencies(x11_desktop_test quellis x11_sample x11_fonts raster_fonts status_texts toolbar_layout)
+  endif()
+endif()

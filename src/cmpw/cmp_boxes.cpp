@@ -121,6 +121,12 @@ void cmp_setup_boxes() {
   set_changing_texts();
   compute_box_shares();
   if (cmp_window_handle == nullptr) return;
+  // The boxes shown now share the meter's width: lay the window out again
+  // for its present size, as a resize would.
+  RECT client{0, 0, 0, 0};
+  GetClientRect(cmp_window_handle, &client);
+  if (client.right > 0 && client.bottom > 0)
+    cmp_change_window_size(cmp_window_handle, MAKELPARAM(client.right, client.bottom));
   if (cmp_compile_state != 1) cmp_reset_boxes(0);
   for (cmp_box_rec& box : cmp_box) box.last_drawn_percent = -1;
   InvalidateRect(cmp_window_handle, nullptr, TRUE);

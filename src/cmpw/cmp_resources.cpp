@@ -61,7 +61,9 @@ void register_settings_dialogs(HINSTANCE instance) {
                     {"BUTTON", "&All", 102, kCheck, 8, 64, 130, 10},
                     ok(144, 8),
                     cancel(144, 26)});
-  MwRegisterDialog(instance, "CMP_FITTER_SETTINGS", {kModal, 0, 0, 240, 232, "Fitter Settings"},
+  // The template holds the basic part; Customize makes it 11/4 as tall,
+  // which shows the custom group below it.
+  MwRegisterDialog(instance, "CMP_FITTER_SETTINGS", {kModal, 0, 0, 240, 84, "Fitter Settings"},
                    {{"BUTTON", "&Normal", 317, kRadio | WS_GROUP | WS_TABSTOP, 8, 8, 100, 10},
                     {"BUTTON", "&Advanced", 316, kRadio, 8, 22, 100, 10},
                     {"BUTTON", "C&ustom", 300, kRadio, 8, 36, 100, 10},

@@ -43,7 +43,11 @@ void compute_sizes() {
   const int h = message != nullptr ? message->height : 0;
   const int l = msg_mp.line_height;
   msg_mp.min_status_height = 2 * h + 15;
-  msg_mp.min_client_width = static_cast<int>(1.6 * w + 140 + 225 + 42);
+  // The check box stands at 1.8 w + 19 (msg_layout) and the Help on Message
+  // button, 140 wide, 145 from the right edge: the narrowest window keeps
+  // 5 pixels between them.
+  const int beside = static_cast<int>(1.8 * w + 19) + 225 + 5 + 145;
+  msg_mp.min_client_width = std::max(static_cast<int>(1.6 * w + 140 + 225 + 42), beside);
   msg_mp.min_client_height = 2 * l + msg_mp.min_status_height;
   msg_mp.default_client_height = 4 * l + msg_mp.min_status_height;
 }

@@ -25,8 +25,10 @@ std::vector<ACCEL>* tableOf(HACCEL h) {
 
 bool down(int vk) { return GetKeyState(vk) < 0; }
 
+// The key message carries Alt in its context bit only while Ctrl is up (a
+// Ctrl+Alt key is a plain WM_KEYDOWN); the key state holds Alt either way.
 bool matches(const ACCEL& a, const MSG& m) {
-  bool alt = (m.lParam >> 29) & 1;
+  bool alt = ((m.lParam >> 29) & 1) || down(VK_MENU);
   bool virt = a.fVirt & FVIRTKEY;
   bool keyMsg = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
   bool charMsg = m.message == WM_CHAR || m.message == WM_SYSCHAR;

@@ -209,13 +209,16 @@ std::shared_ptr<FontFace> realiseRaster(const RasterFont& font) {
   return ff;
 }
 
-std::shared_ptr<FontFace> realise(const LOGFONT& lf, int pixelHeight) {
+// pixelWidth: the average character width asked for (0: the face's own
+// proportions); the glyphs are stretched or narrowed to it, as a page
+// mapped with different x and y scales asks.
+std::shared_ptr<FontFace> realise(const LOGFONT& lf, int pixelHeight, int pixelWidth) {
   if (const RasterFont* raster = findRasterFont(lf.lfFaceName)) return realiseRaster(*raster);
   FontSystem& s = fsys();
   bool bold = lf.lfWeight >= FW_SEMIBOLD, italic = lf.lfItalic != 0;
   auto [file, index] = fontFile(familyFor(lf), bold, italic);
-  std::string key = file + "#" + std::to_string(index) + "@" + std::to_string(pixelHeight) + "/" +
-                    std::to_string(lf.lfEscapement);
+  std::string key = file + "#" + std::to_string(index) + "@" + std::to_string(pixelHeight) + "x" +
+                    std::to_string(pixelWidth) + "/" + std::to_string(lf.lfEscapement);
   if (auto f = s.faces[key].lock()) return f;
   auto ff = std::make_shared<FontFace>();
   if (file.empty() || FT_New_Face(s.lib, file.c_str(), index, &ff->face) != 0) {
@@ -226,6 +229,11 @@ std::shared_ptr<FontFace> realise(const LOGFONT& lf, int pixelHeight) {
   FT_Set_Pixel_Sizes(ff->face, 0, FT_UInt(ff->em));
   ff->escapement = lf.lfEscapement % 3600;
   measureFace(*ff);
+  if (pixelWidth > 0 && ff->aveWidth > 0 && ff->aveWidth != pixelWidth) {
+    const int emX = std::max(1, int(std::lround(double(ff->em) * pixelWidth / ff->aveWidth)));
+    FT_Set_Pixel_Sizes(ff->face, FT_UInt(emX), FT_UInt(ff->em));
+    measureFace(*ff);
+  }
   s.faces[key] = ff;
   s.keep.push_back(ff);
   if (s.keep.size() > 32) s.keep.erase(s.keep.begin());
@@ -243,9 +251,11 @@ FontFace* faceOf(Dc& dc) {
   if (!f) f = fontOf(GetStockObject(SYSTEM_FONT));
   if (!f) return nullptr;
   int ph = pixelHeightOf(dc, f->lf);
-  if (!f->face || f->facePx != ph || f->rasterGen != rasterGeneration()) {
-    f->face = realise(f->lf, ph);
+  int pw = f->lf.lfWidth ? std::max(1, scaleX(dc, std::abs(int(f->lf.lfWidth)))) : 0;
+  if (!f->face || f->facePx != ph || f->facePw != pw || f->rasterGen != rasterGeneration()) {
+    f->face = realise(f->lf, ph, pw);
     f->facePx = ph;
+    f->facePw = pw;
     f->rasterGen = rasterGeneration();
   }
   return f->face.get();
@@ -342,8 +352,30 @@ void textMetrics(Dc& dc, TEXTMETRIC* tm) {
   tm->tmCharSet = f->lf.lfCharSet;
 }
 
+// A glyph turned 90 degrees counter-clockwise about the pen point: the
+// glyph's pixel (gx, gy) from the pen lands at (gy, -gx - 1) from it.
+void drawGlyphTurned(Dc& dc, const Glyph& g, int penX, int penY, std::uint32_t color, const RECT* clip) {
+  bool mono = dc.surface->mono;
+  for (int gy = 0; gy < g.h; ++gy)
+    for (int gx = 0; gx < g.w; ++gx) {
+      int c = g.cover[std::size_t(gy) * g.w + gx];
+      if (!c) continue;
+      POINT p{penX + gy - g.top, penY - (g.left + gx) - 1};
+      if (clip && !PtInRect(clip, p)) continue;
+      bool inside = false;
+      for (const RECT& r : dc.clipRects) inside = inside || PtInRect(&r, p);
+      if (!inside) continue;
+      std::uint32_t& px = dc.surface->row(p.y)[p.x];
+      if (mono) {
+        if (c >= 128) px = color;
+      } else {
+        px = blend(px, color, c);
+      }
+    }
+}
+
 void drawTextRun(Dc& dc, int x, int y, std::string_view text, const INT* dx, UINT options,
-                 const RECT* rc) {
+                 const RECT* rc, bool turned) {
   FontFace* ff = faceOf(dc);
   Font* f = fontOf(dc.st.font);
   if (!ff || !dc.surface) return;
@@ -366,21 +398,22 @@ void drawTextRun(Dc& dc, int x, int y, std::string_view text, const INT* dx, UIN
     adv.push_back(a);
     total += a;
   }
-  double ang = ff->escapement * 3.14159265358979323846 / 1800.0;
+  const int esc = turned ? 900 : ff->escapement;
+  double ang = esc * 3.14159265358979323846 / 1800.0;
   double ux = std::cos(ang), uy = -std::sin(ang);      // along the text
   double vx = std::sin(ang), vy = std::cos(ang);       // down from the baseline
   UINT al = dc.st.textAlign;
   double shift = (al & TA_CENTER) == TA_CENTER ? -total / 2.0 : (al & TA_RIGHT) ? -total : 0;
   double drop = (al & TA_BASELINE) == TA_BASELINE ? 0 : (al & TA_BOTTOM) ? -ff->descent : ff->ascent;
   double bx = p.x + ux * shift + vx * drop, by = p.y + uy * shift + vy * drop;
-  bool rotated = ff->escapement != 0;
+  bool rotated = esc != 0;
   if (dc.st.bkMode == OPAQUE && !(rc && (options & ETO_OPAQUE)) && total > 0) {
     Brush bk;
     bk.color = dc.st.bkColor;
     if (!rotated) {
       fillRectRop(dc, RECT{LONG(std::lround(bx)), LONG(std::lround(by)) - ff->ascent,
                            LONG(std::lround(bx)) + total, LONG(std::lround(by)) + ff->descent}, bk, R2_COPYPEN);
-    } else if (ff->escapement == 900) {
+    } else if (esc == 900) {
       int cx = int(std::lround(bx)), cy = int(std::lround(by));
       fillRectRop(dc, RECT{cx - ff->ascent, cy - total, cx + ff->descent, cy}, bk, R2_COPYPEN);
     }
@@ -391,7 +424,8 @@ void drawTextRun(Dc& dc, int x, int y, std::string_view text, const INT* dx, UIN
   double penX = bx, penY = by;
   for (std::size_t i = 0; i < text.size(); i++) {
     const Glyph& g = glyphOf(*ff, BYTE(text[i]));
-    drawGlyph(dc, g, int(std::lround(penX)), int(std::lround(penY)), color, clip);
+    if (turned) drawGlyphTurned(dc, g, int(std::lround(penX)), int(std::lround(penY)), color, clip);
+    else drawGlyph(dc, g, int(std::lround(penX)), int(std::lround(penY)), color, clip);
     penX += ux * adv[i];
     penY += uy * adv[i];
   }
@@ -424,7 +458,28 @@ BOOL ExtTextOut(HDC dc, int x, int y, UINT options, const RECT* rc, LPCSTR text,
                 const INT* dx) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
-  drawTextRun(*d, x, y, text ? std::string_view(text, count) : std::string_view(), dx, options, rc);
+  std::string_view view = text ? std::string_view(text, count) : std::string_view();
+  std::string kept;
+  std::vector<INT> advances;
+  RECT box = rc ? *rc : RECT{};
+  if (d->meta) {
+    kept.assign(view);
+    if (dx) advances.assign(dx, dx + count);
+  }
+  MW_META(d, ExtTextOut(to, x, y, options, rc ? &box : nullptr, kept.data(), UINT(kept.size()),
+                        dx ? advances.data() : nullptr));
+  drawTextRun(*d, x, y, view, dx, options, rc);
+  return TRUE;
+}
+
+BOOL MwVerticalTextOut(HDC dc, int x, int y, LPCSTR text, int count) {
+  Dc* d = dcOf(dc);
+  if (!d || !text) return FALSE;
+  std::string_view view(text, count < 0 ? std::strlen(text) : std::size_t(count));
+  std::string kept;
+  if (d->meta) kept.assign(view);
+  MW_META(d, MwVerticalTextOut(to, x, y, kept.c_str(), int(kept.size())));
+  drawTextRun(*d, x, y, view, nullptr, 0, nullptr, true);
   return TRUE;
 }
 

@@ -109,6 +109,13 @@ int DrawText(HDC dc, LPCSTR text, int count, RECT* rc, UINT fmt) {
   Dc* d = dcOf(dc);
   if (!d || !rc || !text) return 0;
   std::string_view s(text, count < 0 ? std::strlen(text) : std::size_t(count));
+  std::string kept;
+  if (d->meta && !(fmt & DT_CALCRECT)) kept.assign(s);
+  const RECT box = *rc;
+  MW_META(d, if (!(fmt & DT_CALCRECT)) {
+    RECT r = box;
+    DrawText(to, kept.c_str(), int(kept.size()), &r, fmt);
+  });
   TEXTMETRIC tm;
   GetTextMetrics(dc, &tm);
   int lineH = tm.tmHeight + ((fmt & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);

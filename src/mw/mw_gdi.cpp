@@ -137,6 +137,25 @@ Dc* dcOf(HDC dc) {
   return d;
 }
 
+HGDIOBJ cloneObject(HGDIOBJ obj) {
+  Obj* o = objOf(obj);
+  if (!o) return nullptr;
+  if (o->stock) return obj;
+  switch (o->type) {
+    case OBJ_PEN: return addObj(OBJ_PEN, std::get<Pen>(o->data));
+    case OBJ_BRUSH: return addObj(OBJ_BRUSH, std::get<Brush>(o->data));
+    case OBJ_FONT: return addObj(OBJ_FONT, std::get<Font>(o->data));
+    case OBJ_REGION: return addObj(OBJ_REGION, std::get<Rgn>(o->data));
+    case OBJ_PAL: return addObj(OBJ_PAL, std::get<Palette>(o->data));
+    case OBJ_BITMAP: {
+      Bitmap copy;
+      copy.surface = std::make_shared<Surface>(*std::get<Bitmap>(o->data).surface);
+      return addObj(OBJ_BITMAP, std::move(copy));
+    }
+    default: return nullptr;
+  }
+}
+
 Pen* penOf(HGDIOBJ h) { return as<Pen>(h, OBJ_PEN); }
 Brush* brushOf(HGDIOBJ h) { return as<Brush>(h, OBJ_BRUSH); }
 Font* fontOf(HGDIOBJ h) { return as<Font>(h, OBJ_FONT); }
@@ -243,6 +262,7 @@ BOOL DeleteDC(HDC dc) {
 int SaveDC(HDC dc) {
   Dc* d = dcOf(dc);
   if (!d) return 0;
+  MW_META(d, SaveDC(to));
   d->saved.push_back(d->st);
   return int(d->saved.size());
 }
@@ -250,6 +270,9 @@ int SaveDC(HDC dc) {
 BOOL RestoreDC(HDC dc, int saved) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  // Played back relative to the state the playing DC saved before.
+  const int relative = saved < 0 ? saved : saved - int(d->saved.size()) - 1;
+  MW_META(d, RestoreDC(to, relative));
   int n = int(d->saved.size());
   int level = saved < 0 ? n + saved + 1 : saved;
   if (level < 1 || level > n) return FALSE;
@@ -262,11 +285,12 @@ BOOL RestoreDC(HDC dc, int saved) {
 int GetDeviceCaps(HDC dc, int index) {
   Dc* d = dcOf(dc);
   if (int v = 0; d && d->print && printerCaps(*d, index, &v)) return v;
-  int w = d && d->surface ? d->surface->w : screen()->w;
-  int h = d && d->surface ? d->surface->h : screen()->h;
+  const bool own = d && d->surface && !d->meta;   // a metafile DC answers for the screen
+  int w = own ? d->surface->w : screen()->w;
+  int h = own ? d->surface->h : screen()->h;
   int dpi = d ? d->logPixels : 96;
   switch (index) {
-    case TECHNOLOGY: return DT_RASDISPLAY;
+    case TECHNOLOGY: return d && d->meta ? DT_METAFILE : DT_RASDISPLAY;
     case HORZRES: return w;
     case VERTRES: return h;
     case HORZSIZE: return w * 254 / (dpi * 10);
@@ -298,6 +322,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
   Dc* d = dcOf(dc);
   Obj* o = objOf(obj);
   if (!d || !o) return nullptr;
+  HGDIOBJ copy = d->meta && o->type != OBJ_BITMAP ? metaKeep(*d, obj) : nullptr;
+  MW_META(d, if (copy) SelectObject(to, copy));
   HGDIOBJ old = nullptr;
   switch (o->type) {
     case OBJ_PEN: old = d->st.pen; d->st.pen = reinterpret_cast<HPEN>(obj); return old;
@@ -387,10 +413,18 @@ HGDIOBJ GetCurrentObject(HDC dc, UINT type) {
 
 BOOL UnrealizeObject(HGDIOBJ obj) { return objOf(obj) != nullptr; }
 
+namespace {
+
+// The colour a pen or brush keeps: a palette index stays one (it is looked
+// up in the DC's palette when drawn, so that animated entries show).
+COLORREF objectColor(COLORREF c) { return (c >> 24) == 1 ? c & 0x0100FFFF : c & 0xFFFFFF; }
+
+}  // namespace
+
 HPEN CreatePen(int style, int width, COLORREF color) {
   style &= PS_STYLE_MASK;
   if (style > PS_INSIDEFRAME) style = PS_SOLID;
-  return reinterpret_cast<HPEN>(addObj(OBJ_PEN, Pen{style, std::max(1, width), color & 0xFFFFFF}));
+  return reinterpret_cast<HPEN>(addObj(OBJ_PEN, Pen{style, std::max(1, width), objectColor(color)}));
 }
 
 HPEN CreatePenIndirect(const LOGPEN* lp) {
@@ -399,14 +433,14 @@ HPEN CreatePenIndirect(const LOGPEN* lp) {
 
 HBRUSH CreateSolidBrush(COLORREF color) {
   Brush b;
-  b.color = color & 0xFFFFFF;
+  b.color = objectColor(color);
   return reinterpret_cast<HBRUSH>(addObj(OBJ_BRUSH, b));
 }
 
 HBRUSH CreateHatchBrush(int hatch, COLORREF color) {
   Brush b;
   b.style = BS_HATCHED;
-  b.color = color & 0xFFFFFF;
+  b.color = objectColor(color);
   b.hatch = std::clamp(hatch, 0, int(HS_DIAGCROSS));
   return reinterpret_cast<HBRUSH>(addObj(OBJ_BRUSH, b));
 }
@@ -518,6 +552,8 @@ HPALETTE CreatePalette(const LOGPALETTE* lp) {
 HPALETTE SelectPalette(HDC dc, HPALETTE pal, BOOL) {
   Dc* d = dcOf(dc);
   if (!d || GetObjectType(pal) != OBJ_PAL) return nullptr;
+  HGDIOBJ copy = d->meta ? metaKeep(*d, pal) : nullptr;
+  MW_META(d, if (copy) SelectPalette(to, static_cast<HPALETTE>(copy), FALSE));
   HPALETTE old = d->st.palette;
   d->st.palette = pal;
   return old;
@@ -525,16 +561,43 @@ HPALETTE SelectPalette(HDC dc, HPALETTE pal, BOOL) {
 
 UINT RealizePalette(HDC dc) { return dcOf(dc) ? 0 : UINT(-1); }
 
+// Palette entries change in place: drawing that comes after uses the new
+// colours (a true-colour display keeps what is drawn already).
+BOOL AnimatePalette(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* entries) {
+  Palette* p = as<Palette>(pal, OBJ_PAL);
+  if (!p || !entries || start > p->entries.size() || count > p->entries.size() - start) return FALSE;
+  for (UINT i = 0; i < count; ++i) {
+    PALETTEENTRY& e = p->entries[start + i];
+    if (e.peFlags & PC_RESERVED) e = entries[i];
+  }
+  return TRUE;
+}
+
+UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* out) {
+  Palette* p = as<Palette>(pal, OBJ_PAL);
+  if (!p || start >= p->entries.size()) return 0;
+  UINT n = std::min<UINT>(count, UINT(p->entries.size()) - start);
+  if (out) std::copy_n(p->entries.begin() + start, n, out);
+  return n;
+}
+
+namespace mw {
+
+COLORREF paletteColor(const Dc& dc, COLORREF color) {
+  if ((color >> 24) != 1) return color;
+  Palette* p = as<Palette>(dc.st.palette, OBJ_PAL);
+  WORD i = WORD(color & 0xFFFF);
+  if (p && i < p->entries.size()) return RGB(p->entries[i].peRed, p->entries[i].peGreen, p->entries[i].peBlue);
+  return 0;
+}
+
+}  // namespace mw
+
 // True colour: palette-relative colours resolve to their RGB part.
 COLORREF GetNearestColor(HDC dc, COLORREF color) {
   Dc* d = dcOf(dc);
   if (!d) return CLR_INVALID;
-  if ((color >> 24) == 1) {
-    Palette* p = as<Palette>(d->st.palette, OBJ_PAL);
-    WORD i = WORD(color & 0xFFFF);
-    if (p && i < p->entries.size()) return RGB(p->entries[i].peRed, p->entries[i].peGreen, p->entries[i].peBlue);
-    return 0;
-  }
+  if ((color >> 24) == 1) return paletteColor(*d, color);
   color &= 0xFFFFFF;
   if (d->surface && d->surface->mono)
     return (GetRValue(color) + GetGValue(color) + GetBValue(color)) >= 384 ? 0xFFFFFF : 0;
@@ -551,6 +614,7 @@ COLORREF GetNearestColor(HDC dc, COLORREF color) {
   type setName(HDC dc, type v) {                          \
     Dc* d = dcOf(dc);                                     \
     if (!d) return type(0);                               \
+    MW_META(d, setName(to, v));                           \
     type old = type(d->st.field);                         \
     d->st.field = v;                                      \
     return old;                                           \
@@ -563,6 +627,7 @@ MW_DC_ATTR(UINT, GetTextAlign, SetTextAlign, textAlign)
 COLORREF SetTextColor(HDC dc, COLORREF color) {
   Dc* d = dcOf(dc);
   if (!d) return CLR_INVALID;
+  MW_META(d, SetTextColor(to, color));
   COLORREF old = d->st.textColor;
   d->st.textColor = GetNearestColor(dc, color);
   return old;
@@ -574,6 +639,7 @@ COLORREF GetTextColor(HDC dc) {
 COLORREF SetBkColor(HDC dc, COLORREF color) {
   Dc* d = dcOf(dc);
   if (!d) return CLR_INVALID;
+  MW_META(d, SetBkColor(to, color));
   COLORREF old = d->st.bkColor;
   d->st.bkColor = GetNearestColor(dc, color);
   return old;
@@ -586,6 +652,7 @@ COLORREF GetBkColor(HDC dc) {
 int SetPolyFillMode(HDC dc, int mode) {
   Dc* d = dcOf(dc);
   if (!d) return 0;
+  MW_META(d, SetPolyFillMode(to, mode));
   int old = d->st.polyFill;
   d->st.polyFill = mode;
   return old;
@@ -594,6 +661,7 @@ int SetPolyFillMode(HDC dc, int mode) {
 int SetStretchBltMode(HDC dc, int mode) {
   Dc* d = dcOf(dc);
   if (!d) return 0;
+  MW_META(d, SetStretchBltMode(to, mode));
   int old = d->st.stretchMode;
   d->st.stretchMode = mode;
   return old;
@@ -602,6 +670,7 @@ int SetStretchBltMode(HDC dc, int mode) {
 BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* old) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  MW_META(d, SetBrushOrgEx(to, x, y, nullptr));
   if (old) *old = d->st.brushOrg;
   d->st.brushOrg = POINT{x, y};
   return TRUE;
@@ -612,6 +681,7 @@ BOOL SetBrushOrgEx(HDC dc, int x, int y, POINT* old) {
 int SetMapMode(HDC dc, int mode) {
   Dc* d = dcOf(dc);
   if (!d || mode < MM_TEXT || mode > MM_ANISOTROPIC) return 0;
+  MW_META(d, SetMapMode(to, mode));
   int old = d->st.mapMode;
   d->st.mapMode = mode;
   int dpi = d->logPixels;
@@ -655,6 +725,7 @@ void fixIsotropic(DcState& s) {
 BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  MW_META(d, SetWindowOrgEx(to, x, y, nullptr));
   if (old) *old = d->st.winOrg;
   d->st.winOrg = POINT{x, y};
   return TRUE;
@@ -663,6 +734,7 @@ BOOL SetWindowOrgEx(HDC dc, int x, int y, POINT* old) {
 BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  MW_META(d, SetViewportOrgEx(to, x, y, nullptr));
   if (old) *old = d->st.vpOrg;
   d->st.vpOrg = POINT{x, y};
   return TRUE;
@@ -671,6 +743,7 @@ BOOL SetViewportOrgEx(HDC dc, int x, int y, POINT* old) {
 BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* old) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  MW_META(d, SetWindowExtEx(to, x, y, nullptr));
   if (old) *old = d->st.winExt;
   if (d->st.mapMode != MM_ISOTROPIC && d->st.mapMode != MM_ANISOTROPIC) return TRUE;
   if (!x || !y) return FALSE;
@@ -682,6 +755,7 @@ BOOL SetWindowExtEx(HDC dc, int x, int y, SIZE* old) {
 BOOL SetViewportExtEx(HDC dc, int x, int y, SIZE* old) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  MW_META(d, SetViewportExtEx(to, x, y, nullptr));
   if (old) *old = d->st.vpExt;
   if (d->st.mapMode != MM_ISOTROPIC && d->st.mapMode != MM_ANISOTROPIC) return TRUE;
   if (!x || !y) return FALSE;
@@ -721,12 +795,14 @@ BOOL GetViewportExtEx(HDC dc, SIZE* s) {
 BOOL OffsetViewportOrgEx(HDC dc, int dx, int dy, POINT* old) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  MW_META(d, OffsetViewportOrgEx(to, dx, dy, nullptr));
   return SetViewportOrgEx(dc, d->st.vpOrg.x + dx, d->st.vpOrg.y + dy, old);
 }
 
 BOOL OffsetWindowOrgEx(HDC dc, int dx, int dy, POINT* old) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  MW_META(d, OffsetWindowOrgEx(to, dx, dy, nullptr));
   return SetWindowOrgEx(dc, d->st.winOrg.x + dx, d->st.winOrg.y + dy, old);
 }
 
@@ -829,6 +905,8 @@ BOOL EqualRgn(HRGN a, HRGN b) {
 int SelectClipRgn(HDC dc, HRGN rgn) {
   Dc* d = dcOf(dc);
   if (!d) return 0;
+  HGDIOBJ copy = d->meta && rgn ? metaKeep(*d, rgn) : nullptr;
+  MW_META(d, SelectClipRgn(to, static_cast<HRGN>(copy)));
   if (!rgn) {
     d->st.hasClip = false;
     d->st.clip = Rgn();
@@ -867,6 +945,7 @@ int clipResult(Dc& d) {
 int IntersectClipRect(HDC dc, int l, int t, int r, int b) {
   Dc* d = dcOf(dc);
   if (!d) return 0;
+  MW_META(d, IntersectClipRect(to, l, t, r, b));
   d->st.clip = Rgn::combine(currentClip(*d), Rgn(deviceRect(*d, l, t, r, b)), RGN_AND);
   d->st.hasClip = true;
   return clipResult(*d);
@@ -875,6 +954,7 @@ int IntersectClipRect(HDC dc, int l, int t, int r, int b) {
 int ExcludeClipRect(HDC dc, int l, int t, int r, int b) {
   Dc* d = dcOf(dc);
   if (!d) return 0;
+  MW_META(d, ExcludeClipRect(to, l, t, r, b));
   d->st.clip = Rgn::combine(currentClip(*d), Rgn(deviceRect(*d, l, t, r, b)), RGN_DIFF);
   d->st.hasClip = true;
   return clipResult(*d);
@@ -883,6 +963,7 @@ int ExcludeClipRect(HDC dc, int l, int t, int r, int b) {
 int OffsetClipRgn(HDC dc, int dx, int dy) {
   Dc* d = dcOf(dc);
   if (!d) return 0;
+  MW_META(d, OffsetClipRgn(to, dx, dy));
   if (d->st.hasClip) d->st.clip.offset(scaleX(*d, dx), scaleY(*d, dy));
   return clipResult(*d);
 }

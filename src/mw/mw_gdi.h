@@ -45,6 +45,12 @@ LONG GetBitmapBits(HBITMAP bmp, LONG count, LPVOID bits);  // copies pixels out
 HPALETTE CreatePalette(const LOGPALETTE* lp);  // logical palette (true colour: kept only)
 HPALETTE SelectPalette(HDC dc, HPALETTE pal, BOOL background);  // selects a palette
 UINT RealizePalette(HDC dc);  // nothing to realise in true colour
+// Replaces entries [start, start + count) of a palette at once.  On a true
+// colour display the new colours take effect where the palette is used
+// next (PALETTEINDEX colours, GetPaletteEntries); entries must be
+// PC_RESERVED.  FALSE for a bad handle or range.
+BOOL AnimatePalette(HPALETTE pal, UINT start, UINT count, const PALETTEENTRY* entries);
+UINT GetPaletteEntries(HPALETTE pal, UINT start, UINT count, PALETTEENTRY* out);  // entries copied
 COLORREF GetNearestColor(HDC dc, COLORREF color);  // the colour the DC can show
 
 // ---- attributes --------------------------------------------------------
@@ -149,6 +155,26 @@ BOOL GetCharWidth(HDC dc, UINT first, UINT last, int* widths);  // advance width
 int GetTextFace(HDC dc, int size, LPSTR face);  // face name of the selected font
 inline BOOL TextOutA(HDC d, int x, int y, LPCSTR t, int n) { return TextOut(d, x, y, t, n); }
 inline BOOL GetTextMetricsA(HDC d, TEXTMETRIC* tm) { return GetTextMetrics(d, tm); }
+
+// Text turned 90 degrees counter-clockwise (reading upward) with the
+// selected font: (x, y) is where the first character's baseline starts,
+// the text runs toward smaller y, and the alignment's TA_* flags apply
+// along the turned text.  Used where a built-in face has no turned font.
+BOOL MwVerticalTextOut(HDC dc, int x, int y, LPCSTR text, int count);
+
+// ---- metafiles ---------------------------------------------------------
+// A metafile keeps the drawing calls made on its DC and makes them again
+// on any DC it is played into, with the objects it used copied when they
+// were selected.  Memory metafiles only: a file name is refused (NULL).
+struct METAFILEPICT {
+  LONG mm;            // mapping mode the picture is drawn in
+  LONG xExt, yExt;    // its size in that mode's units
+  HMETAFILE hMF;
+};
+HDC CreateMetaFile(LPCSTR file);                 // a DC that records
+HMETAFILE CloseMetaFile(HDC dc);                 // ends the recording; the DC goes
+BOOL PlayMetaFile(HDC dc, HMETAFILE mf);         // draws it; the DC's own state is kept
+BOOL DeleteMetaFile(HMETAFILE mf);               // frees it and its copies of objects
 
 // ---- font resources ----------------------------------------------------
 // Raster fonts from the program's own font files (see mw_fontres.cpp for the

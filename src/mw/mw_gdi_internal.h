@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,10 +60,12 @@ struct Font {
   LOGFONT lf{};
   std::shared_ptr<FontFace> face;     // realised on first use
   int facePx = 0;                     // device height it was realised for
+  int facePw = 0;                     // and average width (0: the face's own)
   unsigned rasterGen = 0;             // font resources as they stood when realised
 };
 
 struct PrintJob;                      // the document of a printer DC (mw_print.cpp)
+struct MetaRecord;                    // the calls of a metafile being recorded (mw_meta.cpp)
 
 // Drawing state of a DC that SaveDC keeps.
 struct DcState {
@@ -105,6 +108,7 @@ struct Dc {
   int logPixels = 96;                 // a printer seam: device resolution
   std::shared_ptr<PrintJob> print;    // printer DCs: the job; deleting the DC drops an unfinished document
   unsigned geomGen = 0;               // window geometry the visible region was made for
+  std::shared_ptr<MetaRecord> meta;   // metafile DCs: where the calls are recorded
 };
 
 // Object access for the other files of the layer.
@@ -117,6 +121,50 @@ Rgn* rgnOf(HGDIOBJ h);
 HDC newDc(std::unique_ptr<Dc> dc);
 void freeDc(HDC dc);
 void updateClip(Dc& dc);
+
+// ---- metafile recording (mw_meta.cpp) ----------------------------------
+// A metafile DC is a memory DC that also keeps every drawing and attribute
+// call made on it, to be made again on the DC the metafile is played into.
+// The calls a recorded call makes itself (DrawText's text, TextOut's
+// ExtTextOut) are not kept twice: only the outermost call is.
+class MetaGuard {
+ public:
+  template <typename F>
+  MetaGuard(Dc* d, F&& call) : meta_(d ? d->meta : nullptr) {
+    if (meta_ && enter()) record(std::function<void(HDC)>(std::forward<F>(call)));
+  }
+  ~MetaGuard();
+  MetaGuard(const MetaGuard&) = delete;
+  MetaGuard& operator=(const MetaGuard&) = delete;
+
+ private:
+  bool enter();
+  void record(std::function<void(HDC)> call);
+  std::shared_ptr<MetaRecord> meta_;
+};
+// Records `call` (with `to` standing for the DC played into) when d is a
+// metafile DC; for the rest of the enclosing function, calls on d are part of it.
+#define MW_META(d, ...) ::mw::MetaGuard mwMeta_((d), [=](HDC to) { __VA_ARGS__; })
+// The source pixels of a block transfer into a metafile DC, copied when
+// the transfer was made; `blit` and `stretch` make the transfer again from
+// the copy (without a copy: with no source, as a pattern operation).
+struct MetaSource {
+  HBITMAP bitmap = nullptr;
+  int sx = 0, sy = 0;                 // where the source block starts in the copy
+  BOOL blit(HDC to, int x, int y, int cx, int cy, DWORD rop) const;
+  BOOL stretch(HDC to, int x, int y, int cx, int cy, int scx, int scy, DWORD rop) const;
+};
+MetaSource metaSnapshot(Dc& d, HDC src, int sx, int sy, int cx, int cy);
+// A palette-relative colour (PALETTEINDEX) as the DC's selected palette
+// has it now; other colours as they are.
+COLORREF paletteColor(const Dc& dc, COLORREF c);
+// A copy of a pen, brush, font, region, palette or bitmap, owned by the
+// caller; stock objects are their own copy; NULL for anything else.
+HGDIOBJ cloneObject(HGDIOBJ obj);
+// For a metafile DC: a copy of an object its calls use, kept with the
+// metafile (the program may delete its own before the metafile is played).
+// NULL when d records nothing.
+HGDIOBJ metaKeep(Dc& d, HGDIOBJ obj);
 
 // Device capabilities of a printer DC (mw_print.cpp); false for those it
 // answers as any raster device does.
@@ -170,8 +218,9 @@ std::uint32_t rop2Apply(int rop2, std::uint32_t pen, std::uint32_t dst);
 
 // Text (mw_font.cpp).
 struct TextRun;
+// `turned`: the text runs upward, each glyph turned 90 degrees (MwVerticalTextOut).
 void drawTextRun(Dc& dc, int x, int y, std::string_view text, const INT* dx, UINT options,
-                 const RECT* rc);
+                 const RECT* rc, bool turned = false);
 SIZE textExtent(Dc& dc, std::string_view text);
 void textMetrics(Dc& dc, TEXTMETRIC* tm);
 

@@ -35,7 +35,7 @@ std::uint32_t monoOf(std::uint32_t p) {
 
 // A colour as it lands on the DC's surface.
 std::uint32_t surfColor(const Dc& dc, COLORREF c) {
-  std::uint32_t p = toPixel(c);
+  std::uint32_t p = toPixel(paletteColor(dc, c));
   return dc.surface && dc.surface->mono ? monoOf(p) : p;
 }
 
@@ -331,6 +331,7 @@ enum class ArcKind { Arc, Chord, Pie };
 bool arcShape(HDC hdc, int l, int t, int r, int b, int xs, int ys, int xe, int ye, ArcKind kind) {
   Dc* d = dcOf(hdc);
   if (!d) return FALSE;
+  MW_META(d, arcShape(to, l, t, r, b, xs, ys, xe, ye, kind));
   POINT p = toDevice(*d, l, t), q = toDevice(*d, r, b);
   POINT s = toDevice(*d, xs, ys), e = toDevice(*d, xe, ye);
   EllipseGeo g = ellipseGeo(p, q);
@@ -496,6 +497,7 @@ using namespace mw;
 BOOL MoveToEx(HDC dc, int x, int y, POINT* old) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  MW_META(d, MoveToEx(to, x, y, nullptr));
   if (old) *old = d->st.pos;
   d->st.pos = POINT{x, y};
   styleState().counter = 0;
@@ -512,6 +514,7 @@ BOOL GetCurrentPositionEx(HDC dc, POINT* p) {
 BOOL LineTo(HDC dc, int x, int y) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  MW_META(d, LineTo(to, x, y));
   POINT a = toDevice(*d, d->st.pos.x, d->st.pos.y), b = toDevice(*d, x, y);
   lineDevice(*d, a, b, styleState().counter);
   d->st.pos = POINT{x, y};
@@ -521,6 +524,9 @@ BOOL LineTo(HDC dc, int x, int y) {
 BOOL Polyline(HDC dc, const POINT* pts, int count) {
   Dc* d = dcOf(dc);
   if (!d || !pts || count < 2) return FALSE;
+  std::vector<POINT> v;
+  if (d->meta) v.assign(pts, pts + count);
+  MW_META(d, Polyline(to, v.data(), count));
   int counter = 0;
   for (int i = 0; i + 1 < count; i++)
     lineDevice(*d, toDevice(*d, pts[i].x, pts[i].y), toDevice(*d, pts[i + 1].x, pts[i + 1].y), counter);
@@ -530,6 +536,9 @@ BOOL Polyline(HDC dc, const POINT* pts, int count) {
 BOOL Polygon(HDC dc, const POINT* pts, int count) {
   Dc* d = dcOf(dc);
   if (!d || !pts || count < 2) return FALSE;
+  std::vector<POINT> v;
+  if (d->meta) v.assign(pts, pts + count);
+  MW_META(d, Polygon(to, v.data(), count));
   std::vector<POINT> dev;
   for (int i = 0; i < count; i++) dev.push_back(toDevice(*d, pts[i].x, pts[i].y));
   Brush br = currentBrush(*d);
@@ -544,6 +553,7 @@ BOOL Polygon(HDC dc, const POINT* pts, int count) {
 BOOL Rectangle(HDC dc, int l, int t, int r, int b) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  MW_META(d, Rectangle(to, l, t, r, b));
   POINT p = toDevice(*d, l, t), q = toDevice(*d, r, b);
   int L = std::min(p.x, q.x), R = std::max(p.x, q.x), T = std::min(p.y, q.y), B = std::max(p.y, q.y);
   if (R - L < 1 || B - T < 1) return TRUE;
@@ -582,6 +592,7 @@ BOOL Rectangle(HDC dc, int l, int t, int r, int b) {
 BOOL Ellipse(HDC dc, int l, int t, int r, int b) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  MW_META(d, Ellipse(to, l, t, r, b));
   POINT p = toDevice(*d, l, t), q = toDevice(*d, r, b);
   int top = std::min(p.y, q.y), n = std::abs(q.y - p.y);
   if (n <= 0 || p.x == q.x) return TRUE;
@@ -605,6 +616,7 @@ BOOL Pie(HDC dc, int l, int t, int r, int b, int xs, int ys, int xe, int ye) {
 BOOL RoundRect(HDC dc, int l, int t, int r, int b, int w, int h) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  MW_META(d, RoundRect(to, l, t, r, b, w, h));
   POINT p = toDevice(*d, l, t), q = toDevice(*d, r, b);
   int L = std::min(p.x, q.x), R = std::max(p.x, q.x), T = std::min(p.y, q.y), B = std::max(p.y, q.y);
   int ew = std::min(scaleX(*d, std::abs(w)), R - L), eh = std::min(scaleY(*d, std::abs(h)), B - T);
@@ -646,6 +658,9 @@ int FillRect(HDC dc, const RECT* rc, HBRUSH brush) {
   Dc* d = dcOf(dc);
   Brush* b = brushOf(resolveBrush(brush));
   if (!d || !rc || !b) return 0;
+  const RECT box = *rc;
+  HGDIOBJ copy = d->meta ? metaKeep(*d, resolveBrush(brush)) : nullptr;
+  MW_META(d, FillRect(to, &box, static_cast<HBRUSH>(copy)));
   fillRectRop(*d, deviceBox(*d, rc), *b, R2_COPYPEN);
   return 1;
 }
@@ -654,6 +669,9 @@ int FrameRect(HDC dc, const RECT* rc, HBRUSH brush) {
   Dc* d = dcOf(dc);
   Brush* b = brushOf(resolveBrush(brush));
   if (!d || !rc || !b) return 0;
+  const RECT box = *rc;
+  HGDIOBJ copy = d->meta ? metaKeep(*d, resolveBrush(brush)) : nullptr;
+  MW_META(d, FrameRect(to, &box, static_cast<HBRUSH>(copy)));
   RECT r = deviceBox(*d, rc);
   if (r.right <= r.left || r.bottom <= r.top) return 1;
   RECT bands[4] = {{r.left, r.top, r.right, r.top + 1},
@@ -668,6 +686,8 @@ int FrameRect(HDC dc, const RECT* rc, HBRUSH brush) {
 BOOL InvertRect(HDC dc, const RECT* rc) {
   Dc* d = dcOf(dc);
   if (!d || !rc) return FALSE;
+  const RECT box = *rc;
+  MW_META(d, InvertRect(to, &box));
   fillRectPat(*d, deviceBox(*d, rc), DSTINVERT);
   return TRUE;
 }
@@ -675,6 +695,8 @@ BOOL InvertRect(HDC dc, const RECT* rc) {
 BOOL DrawFocusRect(HDC dc, const RECT* rc) {
   Dc* d = dcOf(dc);
   if (!d || !rc) return FALSE;
+  const RECT box = *rc;
+  MW_META(d, DrawFocusRect(to, &box));
   RECT r = deviceBox(*d, rc);
   for (int x = r.left; x < r.right; x += 2) {
     putPixel(*d, x, r.top, kMask, R2_XORPEN);
@@ -692,6 +714,9 @@ BOOL FillRgn(HDC dc, HRGN rgn, HBRUSH brush) {
   Rgn* g = rgnOf(rgn);
   Brush* b = brushOf(resolveBrush(brush));
   if (!d || !g || !b) return FALSE;
+  HGDIOBJ area = d->meta ? metaKeep(*d, rgn) : nullptr;
+  HGDIOBJ copy = d->meta ? metaKeep(*d, resolveBrush(brush)) : nullptr;
+  MW_META(d, FillRgn(to, static_cast<HRGN>(area), static_cast<HBRUSH>(copy)));
   for (RECT r : g->rects()) {
     r = deviceBox(*d, &r);
     fillRectRop(*d, r, *b, R2_COPYPEN);
@@ -708,6 +733,8 @@ BOOL InvertRgn(HDC dc, HRGN rgn) {
   Dc* d = dcOf(dc);
   Rgn* g = rgnOf(rgn);
   if (!d || !g) return FALSE;
+  HGDIOBJ area = d->meta ? metaKeep(*d, rgn) : nullptr;
+  MW_META(d, InvertRgn(to, static_cast<HRGN>(area)));
   for (RECT r : g->rects()) fillRectPat(*d, deviceBox(*d, &r), DSTINVERT);
   return TRUE;
 }
@@ -774,6 +801,7 @@ HRGN CreatePolygonRgn(const POINT* pts, int count, int fillMode) {
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
   Dc* d = dcOf(dc);
   if (!d) return CLR_INVALID;
+  MW_META(d, SetPixel(to, x, y, color));
   POINT p = toDevice(*d, x, y);
   if (clipped(*d, p.x, p.y)) return CLR_INVALID;
   std::uint32_t c = surfColor(*d, color);
@@ -794,6 +822,7 @@ COLORREF GetPixel(HDC dc, int x, int y) {
 BOOL PatBlt(HDC dc, int x, int y, int cx, int cy, DWORD rop) {
   Dc* d = dcOf(dc);
   if (!d) return FALSE;
+  MW_META(d, PatBlt(to, x, y, cx, cy, rop));
   RECT rc{x, y, x + cx, y + cy};
   fillRectPat(*d, deviceBox(*d, &rc), rop);
   return TRUE;
@@ -888,6 +917,9 @@ BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, DWOR
   Dc* d = dcOf(dst);
   if (!d) return FALSE;
   Dc* s = src ? dcOf(src) : nullptr;
+  // A metafile keeps the source's pixels as they are now.
+  const MetaSource copy = d->meta && s ? metaSnapshot(*d, src, sx, sy, cx, cy) : MetaSource{};
+  MW_META(d, copy.blit(to, x, y, cx, cy, rop));
   POINT p = toDevice(*d, x, y), q = toDevice(*d, x + cx, y + cy);
   RECT dr{p.x, p.y, q.x, q.y};
   RECT sr{sx, sy, sx + cx, sy + cy};
@@ -903,6 +935,8 @@ BOOL StretchBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int sx, int sy, 
   Dc* d = dcOf(dst);
   if (!d) return FALSE;
   Dc* s = src ? dcOf(src) : nullptr;
+  const MetaSource copy = d->meta && s ? metaSnapshot(*d, src, sx, sy, scx, scy) : MetaSource{};
+  MW_META(d, copy.stretch(to, x, y, cx, cy, scx, scy, rop));
   POINT p = toDevice(*d, x, y), q = toDevice(*d, x + cx, y + cy);
   RECT sr{sx, sy, sx + scx, sy + scy};
   if (s) {

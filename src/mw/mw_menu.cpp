@@ -138,13 +138,34 @@ int textWidth(HDC dc, const std::string& s) {
   return sz.cx;
 }
 
+// While a document window is maximised, the frame's menu bar carries that
+// window's boxes: its system box before the titles, restore and close at
+// the right end.
+struct BarBoxes {
+  HWND child = nullptr;               // the maximised document window; NULL: no boxes
+  RECT system{0, 0, 0, 0}, restore{0, 0, 0, 0}, close{0, 0, 0, 0};
+};
+
+BarBoxes barBoxes(HWND frame, const RECT& bar) {
+  BarBoxes b;
+  b.child = maximizedMdiChild(frame);
+  if (!b.child) return b;
+  int size = GetSystemMetrics(SM_CYMENU) - 3;   // the same whether the bar's bottom line is counted
+  int top = bar.top + 1;
+  b.system = RECT{bar.left + 1, top, bar.left + 1 + size, top + size};
+  b.close = RECT{bar.right - 1 - size, top, bar.right - 1, top + size};
+  b.restore = RECT{b.close.left - 2 - size, top, b.close.left - 2, top + size};
+  return b;
+}
+
 std::vector<RECT> barLayout(HWND hwnd, HMENU h, const RECT& bar) {
   std::vector<RECT> out;
   Menu* m = menuOf(h);
   if (!m) return out;
   HDC dc = GetDC(nullptr);
   HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  int x = bar.left;
+  const BarBoxes boxes = barBoxes(hwnd, bar);
+  int x = boxes.child ? boxes.system.right + 2 : bar.left;
   for (MenuItem& it : m->items) {
     int w = textWidth(dc, it.text) + 16;
     out.push_back(RECT{x, bar.top, x + w, bar.bottom});
@@ -152,7 +173,6 @@ std::vector<RECT> barLayout(HWND hwnd, HMENU h, const RECT& bar) {
   }
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  (void)hwnd;
   return out;
 }
 
@@ -169,7 +189,7 @@ std::vector<RECT> popupLayout(HMENU h, POINT at, SIZE* total) {
   for (MenuItem& it : m->items) {
     std::string label = it.text;
     std::size_t tab = label.find('\t');
-    int w = textWidth(dc, label.substr(0, tab)) + 40;
+    int w = textWidth(dc, label.substr(0, tab)) + 40 + ((it.flags & MF_POPUP) ? 12 : 0);
     if (tab != std::string::npos) w += textWidth(dc, label.substr(tab + 1)) + 20;
     width = std::max(width, w);
   }
@@ -201,9 +221,18 @@ void drawItemText(HDC dc, const MenuItem& it, RECT r, bool selected, bool bar) {
     tr.right -= 8;
     DrawText(dc, acc.c_str(), int(acc.size()), &tr, DT_SINGLELINE | DT_VCENTER | DT_RIGHT | DT_NOPREFIX);
   }
+  HBRUSH ink = GetSysColorBrush(gray ? COLOR_GRAYTEXT : selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT);
   if (it.flags & MF_CHECKED) {
     RECT c{r.left + 6, (r.top + r.bottom) / 2 - 3, r.left + 13, (r.top + r.bottom) / 2 + 4};
-    FillRect(dc, &c, GetSysColorBrush(selected ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+    FillRect(dc, &c, ink);
+  }
+  if ((it.flags & MF_POPUP) && !bar) {
+    // The arrow of an item that opens a submenu: a triangle pointing right.
+    int cy = (r.top + r.bottom) / 2;
+    for (int i = 0; i < 4; ++i) {
+      RECT col{r.right - 12 + i, cy - 3 + i, r.right - 11 + i, cy + 4 - i};
+      FillRect(dc, &col, ink);
+    }
   }
 }
 
@@ -373,18 +402,32 @@ void moveSel(Tracker& t, int dir) {
   sendSelect(t, l.menu, i);
 }
 
+// In a popup, a letter that only one item has chooses that item; a letter
+// that several items share selects the next of them, and each press of it
+// moves on, so that every one of them can be reached.
+bool popupMnemonic(Tracker& t, char ch) {
+  Level& l = t.levels.back();
+  Menu* m = menuOf(l.menu);
+  if (!m) return false;
+  std::vector<int> sharing;
+  for (std::size_t i = 0; i < m->items.size(); i++)
+    if (mnemonicOf(m->items[i].text) == ch) sharing.push_back(int(i));
+  if (sharing.empty()) return false;
+  if (sharing.size() == 1) {
+    l.sel = sharing[0];
+    activateItem(t, sharing[0]);
+    return true;
+  }
+  auto next = std::upper_bound(sharing.begin(), sharing.end(), l.sel);
+  l.sel = next == sharing.end() ? sharing[0] : *next;
+  drawPopup(l);
+  sendSelect(t, l.menu, l.sel);
+  return true;
+}
+
 bool mnemonic(Tracker& t, char ch) {
   ch = char(std::toupper(static_cast<unsigned char>(ch)));
-  if (!t.levels.empty()) {
-    Menu* m = menuOf(t.levels.back().menu);
-    for (std::size_t i = 0; m && i < m->items.size(); i++)
-      if (mnemonicOf(m->items[i].text) == ch) {
-        t.levels.back().sel = int(i);
-        activateItem(t, int(i));
-        return true;
-      }
-    return false;
-  }
+  if (!t.levels.empty()) return popupMnemonic(t, ch);
   Menu* b = menuOf(t.bar);
   for (std::size_t i = 0; b && i < b->items.size(); i++)
     if (mnemonicOf(b->items[i].text) == ch) {
@@ -471,6 +514,30 @@ void handleClick(Tracker& t, POINT pt, bool down) {
   if (down) t.done = true;
 }
 
+// The pointer moved: the item under it is selected, a submenu item opens its
+// submenu, and along the bar an open menu follows the pointer to the title
+// under it.
+void handleMove(Tracker& t, POINT pt) {
+  for (std::size_t lv = t.levels.size(); lv-- > 0;) {
+    if (!PtInRect(&t.levels[lv].frame, pt)) continue;
+    int i = hitIn(t.levels[lv].items, pt);
+    Menu* m = menuOf(t.levels[lv].menu);
+    if (i < 0 || i == t.levels[lv].sel || !m || i >= int(m->items.size())) return;
+    closeLevelsFrom(t, lv + 1);
+    const MenuItem& it = m->items[std::size_t(i)];
+    t.levels[lv].sel = (it.flags & MF_SEPARATOR) ? -1 : i;
+    drawPopup(t.levels[lv]);
+    if (it.flags & MF_SEPARATOR) return;
+    sendSelect(t, t.levels[lv].menu, i);
+    if ((it.flags & MF_POPUP) && !(it.flags & (MF_GRAYED | MF_DISABLED))) activateItem(t, i);
+    return;
+  }
+  if (!t.bar || !PtInRect(&t.barRect, pt)) return;
+  relayoutBar(t);
+  int i = hitIn(t.barItems, pt);
+  if (i >= 0 && i != t.barSel) selectBar(t, i, !t.levels.empty());
+}
+
 void runTracker(Tracker& t) {
   SendMessage(t.owner, WM_ENTERMENULOOP, FALSE, 0);
   MSG msg;
@@ -491,7 +558,7 @@ void runTracker(Tracker& t) {
       case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_NCLBUTTONUP: case WM_NCRBUTTONUP:
         handleClick(t, msg.pt, false);
         break;
-      case WM_MOUSEMOVE: case WM_NCMOUSEMOVE: break;
+      case WM_MOUSEMOVE: case WM_NCMOUSEMOVE: handleMove(t, msg.pt); break;
       default:
         TranslateMessage(&msg);
         DispatchMessage(&msg);
@@ -547,11 +614,25 @@ void drawMenuBar(HDC dc, HWND h, const RECT& rc) {
   for (std::size_t i = 0; i < items.size(); i++)
     drawItemText(dc, m->items[i], items[i], (m->items[i].flags & MF_HILITE) != 0, true);
   SelectObject(dc, old);
+  const BarBoxes boxes = barBoxes(h, inner);
+  if (!boxes.child) return;
+  drawFrameBox(dc, boxes.system, kGlyphSystem);
+  drawFrameBox(dc, boxes.restore, kGlyphRestore);
+  drawFrameBox(dc, boxes.close, kGlyphClose);
+}
+
+HWND maximizedMdiChild(HWND frame) {
+  Window* w = win(frame);
+  if (!w || !w->mdiClient || !win(w->mdiClient)) return nullptr;
+  BOOL maximized = FALSE;
+  auto child = reinterpret_cast<HWND>(
+      SendMessage(w->mdiClient, WM_MDIGETACTIVE, 0, reinterpret_cast<LPARAM>(&maximized)));
+  return maximized && child && IsZoomed(child) ? child : nullptr;
 }
 
 void destroyMenuTree(HMENU m) { DestroyMenu(m); }
 
-LRESULT systemMenuLoop(HWND h) {
+LRESULT systemMenuLoop(HWND h, const POINT* at) {
   Window* w = win(h);
   HMENU sys = GetSystemMenu(h, FALSE);
   if (!w || !sys) return 0;
@@ -561,7 +642,8 @@ LRESULT systemMenuLoop(HWND h) {
   SendMessage(h, WM_INITMENU, reinterpret_cast<WPARAM>(sys), 0);
   RECT wr = windowRectScreen(*w);
   int border = w->client.left;
-  openPopup(t, sys, POINT{wr.left + border, wr.top + border + GetSystemMetrics(SM_CYCAPTION)}, 0);
+  POINT under{wr.left + border, wr.top + border + GetSystemMetrics(SM_CYCAPTION)};
+  openPopup(t, sys, at ? *at : under, 0);
   runTracker(t);
   deliver(t);
   return 0;
@@ -597,6 +679,15 @@ LRESULT menuMouseLoop(HWND h, POINT pt) {
   Tracker t;
   setupBar(t, h);
   if (!t.bar) return 0;
+  const BarBoxes boxes = barBoxes(h, t.barRect);
+  if (boxes.child) {
+    if (PtInRect(&boxes.system, pt)) {
+      POINT below{boxes.system.left, boxes.system.bottom + 1};
+      return systemMenuLoop(boxes.child, &below);
+    }
+    if (PtInRect(&boxes.restore, pt)) return SendMessage(boxes.child, WM_SYSCOMMAND, SC_RESTORE, 0);
+    if (PtInRect(&boxes.close, pt)) return SendMessage(boxes.child, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
   SendMessage(h, WM_INITMENU, reinterpret_cast<WPARAM>(t.bar), 0);
   int i = hitIn(t.barItems, pt);
   if (i < 0) return 0;

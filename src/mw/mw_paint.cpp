@@ -284,6 +284,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   if (!w || !ps) return nullptr;
   *ps = PAINTSTRUCT{};
   w->internalPaint = false;
+  caretPaintBegin(hwnd);
   if (w->ncDirty) {
     w->ncDirty = false;
     SendMessage(hwnd, WM_NCPAINT, 1, 0);
@@ -313,6 +314,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (!ps) return FALSE;
   ReleaseDC(hwnd, ps->hdc);
+  caretPaintEnd(hwnd);
   return TRUE;
 }
 
@@ -390,7 +392,9 @@ BOOL ScrollWindow(HWND hwnd, int dx, int dy, const RECT* scroll, const RECT* cli
   OffsetRect(&clS, cs.left, cs.top);
   dst = Rgn::combine(dst, Rgn(clS), RGN_AND);
   dst = Rgn::combine(dst, vis, RGN_AND);
+  caretPaintBegin(hwnd);
   blitScreen(dst, dx, dy);
+  caretPaintEnd(hwnd);
   // The update region moves with the contents inside the scrolled area.
   Rgn inside = Rgn::combine(w->update, Rgn(area), RGN_AND);
   Rgn outside = Rgn::combine(w->update, Rgn(area), RGN_DIFF);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstring>
 #include <deque>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,24 +67,73 @@ HICON makeIcon(IconData d) {
   return reinterpret_cast<HICON>(h);
 }
 
-// The standard icons and cursors: simple drawn shapes.
+// The standard icons and cursors: simple drawn shapes.  The message-box
+// icons carry their symbols: a white cross on red (stop), a white question
+// mark on green, a black exclamation mark on a yellow triangle, a white "i"
+// on blue (information).
+namespace icon_shapes {
+
+constexpr int kSize = 32;
+
+// Symbols of 5 x 9 cells, drawn at twice that size.
+constexpr const char* kQuestion[9] = {" ### ", "#   #", "    #", "   # ", "  #  ",
+                                      "  #  ", "     ", "  #  ", "  #  "};
+constexpr const char* kExclamation[9] = {"  #  ", "  #  ", "  #  ", "  #  ", "  #  ",
+                                         "  #  ", "     ", "  #  ", "  #  "};
+constexpr const char* kInformation[9] = {"  #  ", "  #  ", "     ", " ##  ", "  #  ",
+                                         "  #  ", "  #  ", "  #  ", " ### "};
+
+void put(IconData& d, int x, int y, std::uint32_t color) {
+  if (x < 0 || y < 0 || x >= kSize || y >= kSize) return;
+  d.pixels[std::size_t(y) * kSize + x] = color;
+  d.mask[std::size_t(y) * kSize + x] = false;
+}
+
+void disc(IconData& d, std::uint32_t color) {
+  for (int y = 2; y < 30; y++)
+    for (int x = 2; x < 30; x++) {
+      int dx = x - 16, dy = y - 16;
+      if (dx * dx + dy * dy <= 14 * 14) put(d, x, y, color);
+    }
+}
+
+void triangle(IconData& d, std::uint32_t color) {
+  for (int y = 3; y < 30; y++)
+    for (int x = 1; x < 31; x++)
+      if (2 * std::abs(2 * x - 31) <= 2 * 28 * (y - 3) / 26 + 1) put(d, x, y, color);
+}
+
+void symbol(IconData& d, const char* const rows[9], int left, int top, std::uint32_t color) {
+  for (int r = 0; r < 9; ++r)
+    for (int c = 0; c < 5; ++c)
+      if (rows[r][c] == '#')
+        for (int k = 0; k < 4; ++k) put(d, left + 2 * c + k % 2, top + 2 * r + k / 2, color);
+}
+
+void cross(IconData& d, std::uint32_t color) {
+  for (int dy = -7; dy <= 7; ++dy)
+    for (int dx = -7; dx <= 7; ++dx)
+      if (std::abs(dx - dy) <= 1 || std::abs(dx + dy) <= 1) put(d, 16 + dx, 16 + dy, color);
+}
+
+}  // namespace icon_shapes
+
 HICON standardIcon(std::uintptr_t id) {
+  using namespace icon_shapes;
   static std::map<std::uintptr_t, HICON> made;
   auto it = made.find(id);
   if (it != made.end()) return it->second;
   IconData d;
-  d.cx = d.cy = 32;
-  d.pixels.assign(32 * 32, 0);
-  d.mask.assign(32 * 32, true);
-  std::uint32_t color = id == 32513 ? 0xFF0000 : id == 32515 ? 0xFFFF00 : 0x0000FF;
-  for (int y = 2; y < 30; y++)
-    for (int x = 2; x < 30; x++) {
-      int dx = x - 16, dy = y - 16;
-      if (dx * dx + dy * dy <= 14 * 14) {
-        d.pixels[std::size_t(y) * 32 + x] = color;
-        d.mask[std::size_t(y) * 32 + x] = false;
-      }
-    }
+  d.cx = d.cy = kSize;
+  d.pixels.assign(kSize * kSize, 0);
+  d.mask.assign(kSize * kSize, true);
+  switch (id) {
+    case 32513: disc(d, 0xFF0000); cross(d, 0xFFFFFF); break;
+    case 32514: disc(d, 0x008000); symbol(d, kQuestion, 11, 7, 0xFFFFFF); break;
+    case 32515: triangle(d, 0xFFFF00); symbol(d, kExclamation, 11, 10, 0x000000); break;
+    case 32516: disc(d, 0x0000FF); symbol(d, kInformation, 11, 7, 0xFFFFFF); break;
+    default: disc(d, 0x0000FF); break;
+  }
   HICON h = makeIcon(std::move(d));
   made[id] = h;
   return h;
@@ -206,6 +256,7 @@ BOOL DestroyCursor(HCURSOR cursor) { return iconOf(reinterpret_cast<HICON>(curso
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
   const IconData* d = iconOf(icon);
   if (!d) return FALSE;
+  MW_META(dcOf(dc), DrawIcon(to, x, y, icon));
   for (int j = 0; j < d->cy; j++)
     for (int i = 0; i < d->cx; i++) {
       std::size_t k = std::size_t(j) * d->cx + i;

@@ -445,6 +445,7 @@ void sendDestroyTree(HWND h) {
 
 void releaseWindowState(HWND h) {
   if (GetCapture() == h) ReleaseCapture();
+  caretWindowGone(h);
   killWindowTimers(h);
   removeWindowMessages(h);
 }

@@ -129,6 +129,8 @@ MW_DECLARE_HANDLE(HHOOK);
 inline constexpr int WH_MSGFILTER = -1;
 inline constexpr int MSGF_DIALOGBOX = 0;
 inline constexpr int MSGF_MENU = 2;
+inline constexpr int MSGF_MOVE = 3;
+inline constexpr int MSGF_SIZE = 4;
 inline constexpr int MSGF_SCROLLBAR = 5;
 // installs a message-filter hook
 HHOOK SetWindowsHookEx(int kind, HOOKPROC proc, HINSTANCE inst, DWORD thread);
@@ -185,6 +187,21 @@ BOOL InflateRect(RECT* rc, int dx, int dy);  // grows on all sides
 BOOL IntersectRect(RECT* dst, const RECT* a, const RECT* b);  // common part; FALSE when empty
 BOOL UnionRect(RECT* dst, const RECT* a, const RECT* b);  // bounding box of both
 BOOL SubtractRect(RECT* dst, const RECT* a, const RECT* b);  // a minus b when b cuts a whole side
+
+// ---- the caret ---------------------------------------------------------
+// One caret for the program, in one window's client area: a rectangle
+// drawn inverted, blinking.  A negative width or height reaches left of or
+// above the caret's point (a text caret standing on the text's bottom
+// line); 0 takes the border size.  A bitmap gives its size.  It starts
+// hidden; painting and scrolling of its window take it off meanwhile.
+BOOL CreateCaret(HWND hwnd, HBITMAP bitmap, int width, int height);  // replaces any other
+BOOL DestroyCaret();  // FALSE when there is none
+BOOL SetCaretPos(int x, int y);  // client coordinates
+BOOL GetCaretPos(POINT* pt);  // client coordinates
+BOOL ShowCaret(HWND hwnd);  // undoes one HideCaret (NULL: whichever window owns it)
+BOOL HideCaret(HWND hwnd);  // hidden until as many ShowCaret calls
+BOOL SetCaretBlinkTime(UINT ms);  // time on and time off
+UINT GetCaretBlinkTime();
 
 // ---- layer control (no Win32 counterpart) ------------------------------
 // Input as a display would deliver it: keys go to the focus window, mouse

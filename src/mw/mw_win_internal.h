@@ -92,6 +92,12 @@ void scrollBarClick(HWND h, int bar, POINT screenPt);
 bool setActive(HWND h, int how);
 void sendParentNotify(HWND h, UINT event);
 
+// The caret (mw_caret.cpp): painting and scrolling of its window take it
+// off the screen around their work; it goes with its window.
+void caretPaintBegin(HWND h);
+void caretPaintEnd(HWND h);
+void caretWindowGone(HWND h);
+
 // Registers the layer's own window classes ("MDICLIENT").
 void ensureSystemClasses();
 
@@ -101,11 +107,18 @@ void drawMenuBar(HDC dc, HWND h, const RECT& rc);
 void destroyMenuTree(HMENU m);
 LRESULT menuKeyLoop(HWND h, int ch);            // SC_KEYMENU
 LRESULT menuMouseLoop(HWND h, POINT screenPt);  // SC_MOUSEMENU / click in the bar
-LRESULT systemMenuLoop(HWND h);                 // the window's system menu, by key or click
+LRESULT systemMenuLoop(HWND h, const POINT* at = nullptr);  // the window's system menu, by key or click
 
 // Modal loops (menus) share this step: gets one message for the loop and
 // passes it to the message-filter hook.  False when nothing can arrive.
 bool modalGetMessage(MSG* msg, int filterCode);
+
+// The boxes of a frame (caption and, for a maximised document window, the
+// menu bar): a raised box with its symbol (mw_windef.cpp).
+enum FrameGlyph { kGlyphSystem, kGlyphMinimize, kGlyphMaximize, kGlyphRestore, kGlyphClose };
+void drawFrameBox(HDC dc, RECT r, int glyph);
+// The maximised document window of a frame's MDI client; NULL when none.
+HWND maximizedMdiChild(HWND frame);
 
 // System colours: brushes cached per index.
 HBRUSH sysColorBrush(int index);

@@ -33,6 +33,7 @@ using PBYTE = BYTE*;
 #define GET_X_LPARAM(lp) ((int)(SHORT)LOWORD(lp))
 #define GET_Y_LPARAM(lp) ((int)(SHORT)HIWORD(lp))
 #define PALETTERGB(r, g, b) (0x02000000 | RGB(r, g, b))
+inline constexpr BYTE PC_RESERVED = 0x01;
 #define PALETTEINDEX(i) ((COLORREF)(0x01000000 | (DWORD)(WORD)(i)))
 
 // ---- window messages ---------------------------------------------------
@@ -725,7 +726,9 @@ inline constexpr DWORD OBJ_PAL = 5;
 inline constexpr DWORD OBJ_FONT = 6;
 inline constexpr DWORD OBJ_BITMAP = 7;
 inline constexpr DWORD OBJ_REGION = 8;
+inline constexpr DWORD OBJ_METAFILE = 9;
 inline constexpr DWORD OBJ_MEMDC = 10;
+inline constexpr DWORD OBJ_METADC = 4;
 // Regions.
 inline constexpr int RGN_AND = 1;
 inline constexpr int RGN_OR = 2;
@@ -833,6 +836,7 @@ inline constexpr int PHYSICALOFFSETX = 112;
 inline constexpr int PHYSICALOFFSETY = 113;
 inline constexpr int DT_PLOTTER = 0;
 inline constexpr int DT_RASDISPLAY = 1;
+inline constexpr int DT_METAFILE = 5;
 inline constexpr int DT_RASPRINTER = 2;
 inline constexpr int RC_BITBLT = 0x0001;
 inline constexpr int RC_STRETCHBLT = 0x0800;

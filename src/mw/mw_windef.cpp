@@ -7,6 +7,7 @@
 #include "mw/mw_gdi.h"
 #include "mw/mw_menu.h"
 #include "mw/mw_win_internal.h"
+#include "mw/mw_x11_internal.h"
 
 namespace mw {
 namespace {
@@ -97,6 +98,57 @@ void drawScrollBar(HDC dc, const Window& w, int bar) {
   drawButtonBox(dc, t);
 }
 
+// A triangle of rows centred on x, pointing up or down, its base `half`
+// pixels either side of the tip's column.
+void fillTriangle(HDC dc, int x, int tipY, int half, bool up, HBRUSH b) {
+  for (int i = 0; i <= half; ++i) {
+    int y = up ? tipY + i : tipY - i;
+    RECT row{x - i, y, x + i + 1, y + 1};
+    FillRect(dc, &row, b);
+  }
+}
+
+void fillCross(HDC dc, const RECT& r, HBRUSH b) {
+  int n = std::min(r.right - r.left, r.bottom - r.top);
+  for (int i = 0; i < n; ++i)
+    for (int x : {r.left + i, r.right - 1 - i}) {
+      RECT dot{x, r.top + i, x + 2, r.top + i + 1};
+      if (dot.right > r.right) dot.left = r.right - 2, dot.right = r.right;
+      FillRect(dc, &dot, b);
+    }
+}
+
+}  // namespace
+
+void drawFrameBox(HDC dc, RECT r, int glyph) {
+  drawButtonBox(dc, r);
+  HBRUSH ink = sysColorBrush(COLOR_BTNTEXT);
+  int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+  int size = std::min(r.right - r.left, r.bottom - r.top);
+  int half = std::max(2, size / 4);
+  switch (glyph) {
+    case kGlyphSystem: {
+      RECT bar{r.left + 3, cy - 1, r.right - 3, cy + 1};
+      FillRect(dc, &bar, ink);
+      break;
+    }
+    case kGlyphMinimize: fillTriangle(dc, cx, cy + half / 2, half, false, ink); break;
+    case kGlyphMaximize: fillTriangle(dc, cx, cy - half / 2, half, true, ink); break;
+    case kGlyphRestore:
+      fillTriangle(dc, cx, cy - half - 1, half - 1, true, ink);
+      fillTriangle(dc, cx, cy + half + 1, half - 1, false, ink);
+      break;
+    case kGlyphClose: {
+      RECT x{cx - half - 1, cy - half - 1, cx + half + 1, cy + half + 1};
+      fillCross(dc, x, ink);
+      break;
+    }
+    default: break;
+  }
+}
+
+namespace {
+
 void drawCaption(HDC dc, const Window& w, const Frame& f, int width) {
   RECT cap{f.border, f.border, width - f.border, f.border + f.caption};
   int color = w.ncActive ? COLOR_ACTIVECAPTION : COLOR_INACTIVECAPTION;
@@ -108,16 +160,18 @@ void drawCaption(HDC dc, const Window& w, const Frame& f, int width) {
   textRc.bottom--;
   if (w.style & WS_SYSMENU) {
     RECT sys{cap.left, cap.top, cap.left + box, cap.top + box};
-    drawButtonBox(dc, sys);
-    RECT bar{sys.left + 3, sys.top + box / 2 - 1, sys.right - 3, sys.top + box / 2 + 1};
-    FillRect(dc, &bar, sysColorBrush(COLOR_BTNTEXT));
+    drawFrameBox(dc, sys, kGlyphSystem);
     textRc.left = sys.right;
   }
   int right = cap.right;
-  for (DWORD flag : {DWORD(WS_MAXIMIZEBOX), DWORD(WS_MINIMIZEBOX)}) {
-    if (!(w.style & flag)) continue;
+  if (w.style & WS_MAXIMIZEBOX) {
     RECT b{right - box, cap.top, right, cap.top + box};
-    drawButtonBox(dc, b);
+    drawFrameBox(dc, b, (w.style & WS_MAXIMIZE) ? kGlyphRestore : kGlyphMaximize);
+    right -= box;
+  }
+  if (w.style & WS_MINIMIZEBOX) {
+    RECT b{right - box, cap.top, right, cap.top + box};
+    drawFrameBox(dc, b, kGlyphMinimize);
     right -= box;
   }
   textRc.right = right;
@@ -263,6 +317,95 @@ void dragThumb(HWND hwnd, int bar, int grab) {
   SendMessage(hwnd, msg, MAKEWPARAM(SB_THUMBPOSITION, pos), 0);
 }
 
+// The window rectangle after the pointer moved (dx, dy) from where the drag
+// began: HTCAPTION moves it, a border or corner moves that edge, within the
+// window's tracking limits.
+RECT draggedRect(const RECT& r0, int hit, int dx, int dy, const MINMAXINFO& mm) {
+  if (hit == HTCAPTION) {
+    RECT r = r0;
+    OffsetRect(&r, dx, dy);
+    return r;
+  }
+  RECT r = r0;
+  bool left = hit == HTLEFT || hit == HTTOPLEFT || hit == HTBOTTOMLEFT;
+  bool right = hit == HTRIGHT || hit == HTTOPRIGHT || hit == HTBOTTOMRIGHT;
+  bool top = hit == HTTOP || hit == HTTOPLEFT || hit == HTTOPRIGHT;
+  bool bottom = hit == HTBOTTOM || hit == HTBOTTOMLEFT || hit == HTBOTTOMRIGHT;
+  auto width = [&](int cx) { return std::clamp(cx, int(mm.ptMinTrackSize.x), int(mm.ptMaxTrackSize.x)); };
+  auto height = [&](int cy) { return std::clamp(cy, int(mm.ptMinTrackSize.y), int(mm.ptMaxTrackSize.y)); };
+  if (right) r.right = r0.left + width(r0.right - r0.left + dx);
+  if (left) r.left = r0.right - width(r0.right - r0.left - dx);
+  if (bottom) r.bottom = r0.top + height(r0.bottom - r0.top + dy);
+  if (top) r.top = r0.bottom - height(r0.bottom - r0.top - dy);
+  return r;
+}
+
+MINMAXINFO trackLimits(HWND hwnd) {
+  MINMAXINFO mm{};
+  mm.ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
+  mm.ptMaxTrackSize = POINT{0x7FFF, 0x7FFF};
+  mm.ptMaxSize = POINT{GetSystemMetrics(SM_CXMAXIMIZED), GetSystemMetrics(SM_CYMAXIMIZED)};
+  SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mm));
+  return mm;
+}
+
+// Arrow keys move the pointer's share of the drag by 8 pixels.
+bool keyStep(WPARAM vk, POINT& delta) {
+  switch (vk) {
+    case VK_LEFT: delta.x -= 8; return true;
+    case VK_RIGHT: delta.x += 8; return true;
+    case VK_UP: delta.y -= 8; return true;
+    case VK_DOWN: delta.y += 8; return true;
+    default: return false;
+  }
+}
+
+// Moves or sizes a window while the mouse button is held (or, started from
+// the system menu, with the arrow keys until Enter); Escape puts it back.
+// The window follows the pointer at once, so a frame drawn by the program
+// itself (no window manager) moves and sizes as any other.
+void trackMoveSize(HWND hwnd, int hit, POINT start, bool byKey) {
+  Window* w = win(hwnd);
+  if (!w || (w->style & (WS_MAXIMIZE | WS_MINIMIZE))) return;
+  const RECT r0 = w->rect;
+  const MINMAXINFO mm = trackLimits(hwnd);
+  const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (hit == HTCAPTION ? SWP_NOSIZE : 0);
+  auto place = [&](const RECT& r) {
+    SetWindowPos(hwnd, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, flags);
+  };
+  SendMessage(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+  HWND oldCapture = SetCapture(hwnd);
+  POINT keyDelta{0, 0};
+  MSG m;
+  // Without a display, input only comes as queued beforehand: when the
+  // queue is empty nothing more will come, and the drag ends there.
+  const bool headless = displayHooks().pump == nullptr;
+  while (win(hwnd)) {
+    if (headless && !PeekMessage(&m, nullptr, 0, 0, PM_NOREMOVE)) break;
+    if (!modalGetMessage(&m, hit == HTCAPTION ? MSGF_MOVE : MSGF_SIZE)) break;
+    if (m.message == WM_MOUSEMOVE || m.message == WM_NCMOUSEMOVE) {
+      if (!byKey) place(draggedRect(r0, hit, m.pt.x - start.x, m.pt.y - start.y, mm));
+    } else if (m.message == WM_LBUTTONUP || m.message == WM_NCLBUTTONUP) {
+      if (!byKey) break;
+    } else if (m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN) {
+      if (m.wParam == VK_ESCAPE) {
+        place(r0);
+        break;
+      }
+      if (m.wParam == VK_RETURN) break;
+      if (keyStep(m.wParam, keyDelta)) place(draggedRect(r0, hit, keyDelta.x, keyDelta.y, mm));
+    } else if ((m.message < WM_MOUSEFIRST || m.message > WM_MOUSELAST) &&
+               (m.message < WM_KEYFIRST || m.message > WM_KEYLAST)) {
+      DispatchMessage(&m);
+    }
+  }
+  if (GetCapture() == hwnd) {
+    ReleaseCapture();
+    if (oldCapture && win(oldCapture)) SetCapture(oldCapture);
+  }
+  if (win(hwnd)) SendMessage(hwnd, WM_EXITSIZEMOVE, 0, 0);
+}
+
 }  // namespace
 
 void scrollBarClick(HWND hwnd, int bar, POINT pt) {
@@ -308,6 +451,19 @@ LRESULT defSysCommand(HWND hwnd, WPARAM wp, LPARAM lp) {
     case SC_MINIMIZE: ShowWindow(hwnd, SW_MINIMIZE); return 0;
     case SC_MAXIMIZE: ShowWindow(hwnd, SW_MAXIMIZE); return 0;
     case SC_RESTORE: ShowWindow(hwnd, SW_RESTORE); return 0;
+    case SC_MOVE:
+    case SC_SIZE: {
+      // From a click the low bits name the edge (the size codes 1..8 follow
+      // HTLEFT..HTBOTTOMRIGHT) and lp holds the pointer; from the system
+      // menu there are neither, and the keys drive the drag.
+      const int edge = int(wp & 0x000F);
+      const bool byKey = edge == 0;
+      int hit = (wp & 0xFFF0) == SC_MOVE ? HTCAPTION : byKey ? HTBOTTOMRIGHT : HTLEFT + edge - 1;
+      POINT start{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      if (byKey) GetCursorPos(&start);
+      trackMoveSize(hwnd, hit, start, byKey);
+      return 0;
+    }
     case SC_KEYMENU: return menuKeyLoop(hwnd, int(LOWORD(lp)));
     case SC_MOUSEMENU:
       if ((wp & 0x000F) == HTSYSMENU) return systemMenuLoop(hwnd);
@@ -325,6 +481,10 @@ LRESULT defNcButtonDown(HWND hwnd, WPARAM hit, LPARAM lp) {
     case HTMAXBUTTON:
       return SendMessage(hwnd, WM_SYSCOMMAND, IsZoomed(hwnd) ? SC_RESTORE : SC_MAXIMIZE, lp);
     case HTMINBUTTON: return SendMessage(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, lp);
+    case HTCAPTION: return SendMessage(hwnd, WM_SYSCOMMAND, SC_MOVE + HTCAPTION, lp);
+    case HTLEFT: case HTRIGHT: case HTTOP: case HTTOPLEFT:
+    case HTTOPRIGHT: case HTBOTTOM: case HTBOTTOMLEFT: case HTBOTTOMRIGHT:
+      return SendMessage(hwnd, WM_SYSCOMMAND, SC_SIZE + (hit - HTLEFT + 1), lp);
     case HTVSCROLL: scrollBarClick(hwnd, SB_VERT, pt); return 0;
     case HTHSCROLL: scrollBarClick(hwnd, SB_HORZ, pt); return 0;
     default: return 0;

@@ -22,6 +22,26 @@ FocusState& fs() {
   return s;
 }
 
+// Top-level windows owned by `owner` go right above it, in their order,
+// and theirs above them: an owned window (a dialog, a box) is never hidden
+// behind its owner.  The ones that moved are painted again.
+void raiseOwned(std::vector<HWND>& v, HWND owner, int depth = 0) {
+  if (depth > 16) return;
+  std::vector<HWND> owned;
+  for (HWND c : v)
+    if (Window* cw = win(c); cw && cw->owner == owner) owned.push_back(c);
+  if (owned.empty()) return;
+  const std::vector<HWND> before = v;
+  for (HWND c : owned) v.erase(std::remove(v.begin(), v.end(), c), v.end());
+  v.insert(std::find(v.begin(), v.end(), owner), owned.begin(), owned.end());
+  if (v != before) {
+    geometryGeneration()++;
+    for (HWND c : owned)
+      if (reallyVisible(*win(c))) invalidateWindowAll(c, true, true);
+  }
+  for (HWND c : owned) raiseOwned(v, c, depth + 1);
+}
+
 void moveInZOrder(Window& w, HWND after) {
   Window* p = win(w.parent);
   if (!p) return;
@@ -29,13 +49,14 @@ void moveInZOrder(Window& w, HWND after) {
   v.erase(std::remove(v.begin(), v.end(), w.h), v.end());
   if (after == HWND_BOTTOM) {
     v.push_back(w.h);
-    return;
+  } else {
+    auto it = std::find(v.begin(), v.end(), after);
+    if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST || it == v.end())
+      v.insert(v.begin(), w.h);
+    else
+      v.insert(it + 1, w.h);
   }
-  auto it = std::find(v.begin(), v.end(), after);
-  if (after == HWND_TOP || after == HWND_TOPMOST || after == HWND_NOTOPMOST || it == v.end())
-    v.insert(v.begin(), w.h);
-  else
-    v.insert(it + 1, w.h);
+  if (isTopLevel(w)) raiseOwned(v, w.h);
 }
 
 // The next top-level window to activate when `h` goes away or hides.

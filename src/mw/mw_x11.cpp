@@ -670,14 +670,17 @@ void onWindowEvent(State& st, HWND h, XWin& x, XEvent& e) {
       break;
     case KeyPress: onKey(st, e.xkey, true); break;
     case KeyRelease: onKey(st, e.xkey, false); break;
+    // The pointer by its root position: while the program moves the window
+    // under it, an event made before the server moved it still lands where
+    // the pointer was on the screen.
     case ButtonPress:
     case ButtonRelease:
-      deliverPointer(x.rect, e.xbutton.button, e.type == ButtonPress, e.xbutton.x, e.xbutton.y);
+      deliverPointer(RECT{}, e.xbutton.button, e.type == ButtonPress, e.xbutton.x_root, e.xbutton.y_root);
       break;
     case MotionNotify: {
       XEvent last = e;
       while (XCheckTypedWindowEvent(st.c.dpy, x.xw, MotionNotify, &last)) {}
-      deliverPointer(x.rect, 0, false, last.xmotion.x, last.xmotion.y);
+      deliverPointer(RECT{}, 0, false, last.xmotion.x_root, last.xmotion.y_root);
       break;
     }
     case ConfigureNotify: onConfigure(st, h, x, e.xconfigure); break;
@@ -881,6 +884,7 @@ void MwCloseDisplay() {
   MwSetMessageBoxHook(st.oldBoxes);
   state().reset();
   XCloseDisplay(d);
+  MwRemoveAddedFontDirectories();
 }
 
 BOOL MwHasDisplay() { return state() != nullptr; }

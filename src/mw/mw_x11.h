@@ -42,7 +42,12 @@ void MwFlushDisplay();
 // no display is open or the request fails.
 int MwListServerFonts(LPCSTR pattern, int max, std::vector<std::string>* names);
 // Appends a font directory to the display's font path unless it is there;
-// FALSE without a display or when the server refuses the directory.
+// FALSE without a display or when the server refuses the directory.  A
+// directory it added comes off the path again when the display is closed
+// or the program exits.
 BOOL MwAddFontDirectory(LPCSTR dir);
+// Takes the directories MwAddFontDirectory added off the server's font path,
+// on a connection of its own; for the program's fatal-error exit too.
+void MwRemoveAddedFontDirectories();
 // The program's font directory: "fonts" beside the program.
 std::string MwProgramFontDirectory();

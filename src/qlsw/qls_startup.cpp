@@ -276,6 +276,7 @@ void qls_signal_handler(int signal_number) {
   if (signal_number == SIGSEGV || signal_number == SIGFPE || signal_number == SIGILL || signal_number == SIGBUS) {
     if (signal_batch) write_stdout("Quellis detected a fatal error and is now terminating...\n");
     else write_stdout("Internal Error: Fatal application error detected.\n");
+    MwRemoveAddedFontDirectories();   // the X server outlives the program
     ::_exit(3);
   }
 }

@@ -9,6 +9,8 @@
 //                                      (\r, \n escaped); the typed text goes there next
 //   rect L T R B                       the main window after each move or size
 //   closed                             when the main window is closed
+// The digits 1 to 4 typed in the main window show a message box titled
+// "Icon N" with the stop, question, exclamation and information icon.
 #include <cstdio>
 #include <string>
 
@@ -93,6 +95,14 @@ LRESULT mainProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOVE:
       sayRect("rect", h);
       break;
+    case WM_CHAR:
+      if (wp >= '1' && wp <= '4') {
+        static const UINT kIcons[] = {MB_ICONSTOP, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONINFORMATION};
+        const std::string title = "Icon " + std::string(1, char(wp));
+        MessageBox(h, "A box with its icon.", title.c_str(), MB_OK | kIcons[wp - '1']);
+        say("box %c closed", char(wp));
+      }
+      return 0;
     case WM_DESTROY:
       say("closed");
       PostQuitMessage(0);

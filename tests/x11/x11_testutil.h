@@ -115,6 +115,7 @@ class Child {
     pid_ = -1;
   }
   const std::vector<std::string>& lines() const { return lines_; }
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

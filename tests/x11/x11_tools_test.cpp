@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/qls_testutil.h"
+#include "x11/x11_chip_project.h"
 #include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
 #include "x11/x11_peer.h"
@@ -69,18 +70,6 @@ std::vector<std::pair<int, int>> buttons(const Shot& s, const std::vector<int>& 
   return found;
 }
 
-// The three-level project: chip has alu (with adder below it) and ctrl.
-void write_project(const std::string& dir) {
-  std::filesystem::create_directories(dir);
-  qls_test::write_file(dir + "/chip.hif",
-                       "HIF003\nFILES\n{\n}\nTREE\n{\n\tchip::(0,0):(0): chip.tdf\n\t{\n"
-                       "\t\talu::(0,0):(1): alu.tdf\n\t\t{\n\t\t\tadder::(0,0):(2): adder.tdf;\n\t\t}\n"
-                       "\t\tctrl::(0,0):(3): ctrl.tdf;\n\t}\n}\n");
-  for (const char* name : {"chip", "alu", "adder", "ctrl"})
-    qls_test::write_file(dir + "/" + name + ".tdf",
-                         std::string("SUBDESIGN ") + name + "\n(\n  a : INPUT;\n)\nBEGIN\nEND;\n");
-}
-
 class ToolWindows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -91,7 +80,7 @@ class ToolWindows : public ::testing::Test {
     ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
     peer_ = std::make_unique<Peer>(xvfb_->name());
     project_ = tmp_.file("chip");
-    write_project(project_);
+    x11_test::writeChipProject(project_);
   }
   void TearDown() override {
     if (HasFailure() && app_ != nullptr)

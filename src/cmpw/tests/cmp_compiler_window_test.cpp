@@ -112,6 +112,29 @@ TEST_F(CompilerWindow, TheMenuFollowsTheOptionsAndTheCompileState) {
   EXPECT_FALSE(grayed(16656));
 }
 
+TEST_F(CompilerWindow, AStageSwitchedOnShowsItsBoxAtOnce) {
+  cmp_opt = cmp_default_opt;
+  cmp_write_option_file(0, 1);
+  cmp_setup_boxes();
+  // Processing > Functional SNF Extractor: three boxes across the meter,
+  // each with its width, without a resize.
+  command(16649);
+  ASSERT_TRUE(cmp_box[CMP_BOX_SNF].shown);
+  int previous_right = -1, shown = 0;
+  for (const cmp_box_rec& b : cmp_box) {
+    if (!b.shown) continue;
+    ++shown;
+    EXPECT_GT(b.box.right - b.box.left, 20) << b.text[1];
+    EXPECT_GT(b.box.left, previous_right) << b.text[1] << " stands right of the box before it";
+    previous_right = b.box.right;
+  }
+  EXPECT_EQ(shown, 3);
+  EXPECT_GT(previous_right, cmp_window_percent_rect.right - 40) << "the last box ends near the meter's right end";
+  command(16649);
+  EXPECT_FALSE(cmp_box[CMP_BOX_SNF].shown);
+  EXPECT_EQ(cmp_box[CMP_BOX_SNF].box.left, cmp_box[CMP_BOX_SNF].box.right) << "hidden again: no width";
+}
+
 TEST_F(CompilerWindow, HelpNamesThePartsAndAnOutputIconOpensItsFile) {
   help_topics.clear();
   const RECT clock = cmp_clock_rect;

@@ -64,6 +64,31 @@ class Dialogs : public cmp_window_test::CompilerWindow {
   }
 };
 
+TEST_F(Dialogs, FitterSettingsOpenBasicAndGrowWithinTheScreenToShowTheCustomGroup) {
+  RECT before{}, after{}, last_control{};
+  auto on_screen = [](const RECT& r) {
+    return r.left >= 0 && r.top >= 0 && r.right <= GetSystemMetrics(SM_CXSCREEN) &&
+           r.bottom <= GetSystemMetrics(SM_CYSCREEN);
+  };
+  dialog("CMP_FITTER_SETTINGS", cmp_do_fitter_settings,
+         {look([&](HWND d) {
+            GetWindowRect(d, &before);
+            RECT custom{};
+            GetWindowRect(GetDlgItem(d, 313), &custom);
+            EXPECT_GE(custom.top, before.bottom) << "the custom group lies below the basic part";
+          }),
+          click(301),
+          look([&](HWND d) {
+            GetWindowRect(d, &after);
+            GetWindowRect(GetDlgItem(d, 323), &last_control);
+          }),
+          press(VK_ESCAPE)});
+  EXPECT_TRUE(on_screen(before)) << before.top << ".." << before.bottom;
+  EXPECT_TRUE(on_screen(after)) << after.top << ".." << after.bottom;
+  EXPECT_EQ(after.bottom - after.top, (before.bottom - before.top) * 11 / 4);
+  EXPECT_LE(last_control.bottom, after.bottom) << "the whole custom group shows";
+}
+
 TEST_F(Dialogs, FitterPercentagesAreClampedAndWrittenToTheAssignments) {
   std::string shown_after_leaving;
   const int result = dialog("CMP_FITTER_SETTINGS", cmp_do_fitter_settings,

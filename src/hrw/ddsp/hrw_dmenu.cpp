@@ -1,7 +1,7 @@
 // The Hierarchy Display's menus: the frame menu bar the shell completes with
-// its own popups while the display is active, and the context menu of the
-// right mouse button, which also holds the assignment dialogs for the
-// selected nodes.
+// its own popups while the display is active, the keys that work then, and
+// the context menu of the right mouse button, which also holds the
+// assignment dialogs for the selected nodes.
 
 #include "hrw/ddsp/hrw_ddsp_internal.h"
 #include "mw/mw_windows.h"
@@ -32,6 +32,8 @@ void hrw_d_register_menus(HINSTANCE instance) {
                   {MF_POPUP | MF_END, 0, "&Utilities"},
                   {MF_STRING, HRW_CMD_LOCATE_IN_FLED, "&Locate in Floorplan Editor..."},
                   {MF_STRING | MF_END, HRW_CMD_FIND_IN_FLED, "&Find Node in Floorplan"}});
+  // The keys shown beside the menu items work while the display is active.
+  MwRegisterAccelerators(instance, "accelerators", {{FVIRTKEY | FCONTROL, 'P', HRW_CMD_PRINT}});
   MwRegisterMenu(instance, "hrw_right_button_menu",
                  {{MF_POPUP | MF_END, 0, "Hierarchy"},
                   {MF_STRING, HRW_CMD_OPEN_EDITORS, "&Open Editors"},
@@ -49,4 +51,6 @@ void hrw_d_register_menus(HINSTANCE instance) {
                   {MF_SEPARATOR, 0, nullptr},
                   {MF_STRING, HRW_CMD_LOCATE_IN_FLED, "Locate in Floorplan &Editor..."},
                   {MF_STRING | MF_END, HRW_CMD_FIND_IN_FLED, "&Find Node in Floorplan"}});
+  // The keys shown beside the menu items work while the display is active.
+  MwRegisterAccelerators(instance, "accelerators", {{FVIRTKEY | FCONTROL, 'P', HRW_CMD_PRINT}});
 }

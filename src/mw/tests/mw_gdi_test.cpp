@@ -369,6 +369,99 @@ TEST(GdiText, RotatedTextRunsUpwards) {
   DeleteObject(f);
 }
 
+TEST(GdiText, VerticalTextIsTheHorizontalTextTurnedAQuarterToTheLeft) {
+  // The horizontal run at (0, 0), top-left aligned, is the reference: its
+  // pixel (u, v) lands at (x + v, y - 1 - u) turned, shifted left by the
+  // cell's part above the reference line for the other alignments.
+  Canvas flat(40, 24);
+  HFONT f = CreateFont(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+  SelectObject(flat.dc, f);
+  SetBkMode(flat.dc, TRANSPARENT);
+  TextOut(flat.dc, 0, 0, "Ab", 2);
+  TEXTMETRIC tm{};
+  GetTextMetrics(flat.dc, &tm);
+  struct Case {
+    UINT align;
+    int shift;   // of the cell's top edge from x
+  } cases[] = {{TA_TOP | TA_LEFT, 0}, {TA_BASELINE | TA_LEFT, -tm.tmAscent}, {TA_BOTTOM | TA_LEFT, -tm.tmHeight}};
+  for (const Case& c : cases) {
+    Canvas turned(60, 60);
+    SelectObject(turned.dc, f);
+    SetBkMode(turned.dc, TRANSPARENT);
+    SetTextAlign(turned.dc, c.align);
+    const int x = 30, y = 50;
+    ASSERT_TRUE(MwVerticalTextOut(turned.dc, x, y, "Ab", 2));
+    int ink = 0, wrong = 0;
+    for (int v = 0; v < 24; ++v)
+      for (int u = 0; u < 40; ++u) {
+        const int tx = x + c.shift + v, ty = y - 1 - u;
+        if (tx < 0 || ty < 0 || tx >= 60) continue;
+        ink += GetPixel(flat.dc, u, v) != RGB(255, 255, 255);
+        wrong += GetPixel(flat.dc, u, v) != GetPixel(turned.dc, tx, ty);
+      }
+    EXPECT_GT(ink, 20) << c.align;
+    EXPECT_EQ(wrong, 0) << "alignment " << c.align;
+    SelectObject(turned.dc, GetStockObject(SYSTEM_FONT));
+  }
+  SelectObject(flat.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+TEST(GdiText, AFontsWidthFollowsTheXScaleOfTheMapping) {
+  // A page mapped with x and y scales apart (as a printed tree stretched to
+  // its page): a font with a width keeps the layout's proportions.
+  Canvas cv(200, 100);
+  HFONT f = CreateFont(12, 7, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Courier");
+  SelectObject(cv.dc, f);
+  SIZE plain{}, mapped{};
+  GetTextExtentPoint32(cv.dc, "abcdefghij", 10, &plain);
+  EXPECT_NEAR(plain.cx, 70, 10) << "ten characters of width 7";
+  SetMapMode(cv.dc, MM_ANISOTROPIC);
+  SetWindowExtEx(cv.dc, 100, 100, nullptr);
+  SetViewportExtEx(cv.dc, 100, 400, nullptr);   // y stretched four times, x kept
+  TEXTMETRIC tm{};
+  GetTextMetrics(cv.dc, &tm);
+  GetTextExtentPoint32(cv.dc, "abcdefghij", 10, &mapped);
+  EXPECT_NEAR(mapped.cx, plain.cx, 10) << "the width follows x, not the height";
+  SelectObject(cv.dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+}
+
+TEST(GdiPalette, AnimatedEntriesColourWhatIsDrawnAfter) {
+  struct {
+    LOGPALETTE head;
+    PALETTEENTRY more[1];
+  } lp{{0x300, 2, {{0, 200, 0, PC_RESERVED}}}, {{0, 0, 200, 0}}};
+  HPALETTE pal = CreatePalette(&lp.head);
+  Canvas cv(4, 1);
+  SelectPalette(cv.dc, pal, FALSE);
+  RealizePalette(cv.dc);
+  auto draw_at = [&](int x, COLORREF c) {
+    HPEN pen = CreatePen(PS_SOLID, 1, c);
+    HGDIOBJ old = SelectObject(cv.dc, pen);
+    MoveToEx(cv.dc, x, 0, nullptr);
+    LineTo(cv.dc, x + 1, 0);
+    SelectObject(cv.dc, old);
+    DeleteObject(pen);
+  };
+  draw_at(0, PALETTEINDEX(0));
+  EXPECT_EQ(GetPixel(cv.dc, 0, 0), RGB(0, 200, 0)) << "a palette index takes the entry's colour";
+  // Entries 0 and 1 exchanged: only the reserved one changes.
+  PALETTEENTRY swapped[2] = {{0, 0, 200, PC_RESERVED}, {0, 200, 0, PC_RESERVED}};
+  ASSERT_TRUE(AnimatePalette(pal, 0, 2, swapped));
+  PALETTEENTRY now[2];
+  ASSERT_EQ(GetPaletteEntries(pal, 0, 2, now), 2u);
+  EXPECT_EQ(now[0].peBlue, 200);
+  EXPECT_EQ(now[1].peBlue, 200) << "an entry not reserved keeps its colour";
+  draw_at(1, PALETTEINDEX(0));
+  EXPECT_EQ(GetPixel(cv.dc, 1, 0), RGB(0, 0, 200)) << "drawn after the animation";
+  EXPECT_EQ(GetPixel(cv.dc, 0, 0), RGB(0, 200, 0)) << "drawn before it stays (true colour)";
+  EXPECT_FALSE(AnimatePalette(pal, 1, 2, swapped)) << "past the last entry";
+  EXPECT_FALSE(AnimatePalette(nullptr, 0, 1, swapped));
+  SelectPalette(cv.dc, reinterpret_cast<HPALETTE>(GetStockObject(DEFAULT_PALETTE)), FALSE);
+  DeleteObject(pal);
+}
+
 TEST(GdiText, DrawTextFormatsLinesAndMeasures) {
   Canvas cv(200, 100);
   HGDIOBJ old = SelectObject(cv.dc, GetStockObject(ANSI_VAR_FONT));

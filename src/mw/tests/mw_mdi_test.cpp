@@ -371,3 +371,50 @@ TEST_F(MdiApp, TimersRepaintTheDocuments) {
 }
 
 }  // namespace
+
+namespace {
+
+// The frame's menu bar while a document is maximised: the frame is at (0, 0)
+// with a 4-pixel border and a 20-pixel caption, so the bar spans y 24..44;
+// its boxes are 17 pixels square, one pixel in from its ends.
+constexpr RECT kSystemBox{5, 25, 22, 42};
+constexpr RECT kRestoreBox{599, 25, 616, 42};
+constexpr RECT kCloseBox{618, 25, 635, 42};
+
+int inkIn(const RECT& r) {
+  int n = 0;
+  for (int y = r.top + 2; y < r.bottom - 2; ++y)
+    for (int x = r.left + 2; x < r.right - 2; ++x) n += MwScreenPixel(x, y) == RGB(0, 0, 0);
+  return n;
+}
+
+void clickAt(const RECT& r) {
+  const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+  MwInputMouse(WM_LBUTTONDOWN, x, y);
+  MwInputMouse(WM_LBUTTONUP, x, y);
+}
+
+}  // namespace
+
+TEST_F(MdiApp, AMaximisedDocumentsBoxesInTheMenuBarRestoreAndCloseIt) {
+  HWND doc = twoDocs();
+  SendMessage(g_app.client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(doc), 0);
+  pump();
+  for (const RECT& box : {kSystemBox, kRestoreBox, kCloseBox})
+    EXPECT_GT(inkIn(box), 6) << "a box at " << box.left << " with its symbol";
+  clickAt(kRestoreBox);
+  pump();
+  EXPECT_FALSE(IsZoomed(doc)) << "the restore box restored the document";
+  EXPECT_EQ(inkIn(kCloseBox), 0) << "the boxes left with the maximised state";
+  SendMessage(g_app.client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(doc), 0);
+  pump();
+  // The system box opens the document's own system menu; Escape leaves it.
+  clickAt(kSystemBox);
+  key(VK_ESCAPE);
+  pump();
+  EXPECT_TRUE(IsWindow(doc));
+  clickAt(kCloseBox);
+  pump();
+  EXPECT_FALSE(IsWindow(doc)) << "the close box closed the document";
+  EXPECT_EQ(g_app.docs, 2);
+}

@@ -2,7 +2,11 @@
 // the system menu, accelerator tables and the resource registry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "mw/mw_windows.h"
 
@@ -205,3 +209,219 @@ TEST(Resources, BitmapsIconsCursorsAndRawData) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the menu owner was told while the user moved over its menus.
+struct MenuWatch {
+  std::vector<HMENU> opened;           // WM_INITMENUPOPUP, in order
+  std::vector<UINT> selected;          // WM_MENUSELECT item ids (positions for popups)
+  std::vector<UINT> commands;
+  COLORREF underTwo = 0;               // the screen under "Two" when it was selected
+  int arrowInk = 0;                    // white pixels of the arrow when "Recent" was selected
+  RECT twoItem{}, recentItem{};
+};
+MenuWatch g_watch;
+
+LRESULT watchProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_INITMENUPOPUP) g_watch.opened.push_back(reinterpret_cast<HMENU>(w));
+  if (m == WM_COMMAND) g_watch.commands.push_back(LOWORD(w));
+  if (m == WM_MENUSELECT && HIWORD(w) != 0xFFFF) {
+    g_watch.selected.push_back(LOWORD(w));
+    if (LOWORD(w) == 12) g_watch.underTwo = MwScreenPixel(g_watch.twoItem.left + 3, g_watch.twoItem.top + 2);
+    if (HIWORD(w) & MF_POPUP && LOWORD(w) == 1) {
+      const RECT& r = g_watch.recentItem;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.right - 14; x < r.right - 4; ++x) g_watch.arrowInk += MwScreenPixel(x, y) == RGB(255, 255, 255);
+    }
+  }
+  return DefWindowProc(h, m, w, l);
+}
+
+int systemTextWidth(const char* s) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  SIZE sz{};
+  GetTextExtentPoint32(dc, s, int(std::strlen(s)), &sz);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return sz.cx;
+}
+
+POINT middle(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+}  // namespace
+
+// The bar's titles sit from x = 4 (the frame's border) with 16 pixels
+// around their text; a popup opens under its title, 2 pixels in, with items
+// 20 pixels high, at least 80 wide and 40 (52 with a submenu arrow) wider
+// than their text; a submenu opens at its item's right edge.
+TEST(Menus, AnOpenMenuFollowsTheMouseHighlightsAndOpensSubmenus) {
+  MwResetWindows();
+  g_watch = MenuWatch{};
+  WNDCLASS wc{};
+  wc.lpszClassName = "Watched";
+  wc.lpfnWndProc = watchProc;
+  RegisterClass(&wc);
+  HMENU recent = CreatePopupMenu();
+  AppendMenu(recent, MF_STRING, 11, "&One");
+  AppendMenu(recent, MF_STRING, 12, "&Two");
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 1, "&Open");
+  AppendMenu(file, MF_POPUP, reinterpret_cast<std::uintptr_t>(recent), "&Recent");
+  HMENU edit = CreatePopupMenu();
+  AppendMenu(edit, MF_STRING, 21, "&Copy");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(edit), "&Edit");
+  HWND h = CreateWindow("Watched", "w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, bar, nullptr,
+                        nullptr);
+  UpdateWindow(h);
+  const int fileW = systemTextWidth("File") + 16, editW = systemTextWidth("Edit") + 16;
+  const RECT fileTitle{4, 24, 4 + fileW, 44}, editTitle{4 + fileW, 24, 4 + fileW + editW, 44};
+  const int popupW = std::max({80, systemTextWidth("Open") + 40, systemTextWidth("Recent") + 52});
+  g_watch.recentItem = RECT{6, 66, 6 + popupW, 86};
+  const int subLeft = g_watch.recentItem.right;
+  g_watch.twoItem = RECT{subLeft + 2, 88, subLeft + 82, 108};
+  auto input = [](UINT msg, POINT p) { MwInputMouse(msg, p.x, p.y); };
+  input(WM_LBUTTONDOWN, middle(fileTitle));
+  input(WM_LBUTTONUP, middle(fileTitle));
+  input(WM_MOUSEMOVE, middle(editTitle));
+  input(WM_MOUSEMOVE, middle(fileTitle));
+  input(WM_MOUSEMOVE, middle(g_watch.recentItem));
+  input(WM_MOUSEMOVE, middle(g_watch.twoItem));
+  input(WM_LBUTTONDOWN, middle(g_watch.twoItem));
+  input(WM_LBUTTONUP, middle(g_watch.twoItem));
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  EXPECT_EQ(g_watch.opened, (std::vector<HMENU>{file, edit, file, recent})) << "the open menu followed the mouse";
+  ASSERT_FALSE(g_watch.selected.empty());
+  EXPECT_EQ(g_watch.selected.back(), 12u);
+  EXPECT_EQ(g_watch.underTwo, GetSysColor(COLOR_HIGHLIGHT)) << "the item under the pointer is highlighted";
+  EXPECT_GT(g_watch.arrowInk, 6) << "the submenu item shows its arrow";
+  EXPECT_EQ(g_watch.commands, (std::vector<UINT>{12}));
+  DestroyWindow(h);
+  UnregisterClass("Watched", nullptr);
+}
+
+// Ctrl+Alt+Shift and the other combinations, pressed as keys through the
+// queue: a key message with Ctrl held carries no Alt bit, the key state does.
+TEST(Accelerators, ModifierCombinationsPressedThroughTheQueue) {
+  MwResetWindows();
+  static std::vector<WPARAM> commands;
+  commands.clear();
+  WNDCLASS wc{};
+  wc.lpszClassName = "Keyed";
+  wc.lpfnWndProc = [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+    if (m == WM_COMMAND) commands.push_back(LOWORD(w));
+    return DefWindowProc(h, m, w, l);
+  };
+  RegisterClass(&wc);
+  HWND h = CreateWindow("Keyed", "", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  SetFocus(h);
+  const ACCEL table[] = {
+      {FVIRTKEY | FCONTROL | FALT | FSHIFT, 'V', 1}, {FVIRTKEY | FCONTROL | FALT, 'V', 2},
+      {FVIRTKEY | FCONTROL | FSHIFT, 'V', 3},        {FVIRTKEY | FALT, 'V', 4},
+      {FVIRTKEY | FCONTROL, 'V', 5},                 {FVIRTKEY | FSHIFT, VK_F4, 6},
+      {FVIRTKEY, VK_F1, 7},
+  };
+  HACCEL accel = CreateAcceleratorTable(table, int(std::size(table)));
+  struct Case {
+    std::vector<int> held;
+    int key;
+    WPARAM command;
+  } cases[] = {
+      {{VK_CONTROL, VK_MENU, VK_SHIFT}, 'V', 1}, {{VK_CONTROL, VK_MENU}, 'V', 2}, {{VK_CONTROL, VK_SHIFT}, 'V', 3},
+      {{VK_MENU}, 'V', 4},                       {{VK_CONTROL}, 'V', 5},         {{VK_SHIFT}, VK_F4, 6},
+      {{}, VK_F1, 7},                            {{VK_SHIFT}, 'V', 0},
+  };
+  for (const Case& c : cases) {
+    commands.clear();
+    for (int vk : c.held) MwInputKey(vk, true);
+    MwInputKey(c.key, true);
+    MwInputKey(c.key, false);
+    for (auto it = c.held.rbegin(); it != c.held.rend(); ++it) MwInputKey(*it, false);
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+      if (TranslateAccelerator(h, accel, &m)) continue;
+      if (m.message == WM_SYSKEYUP || m.message == WM_SYSCHAR) continue;  // no menu bar to open here
+      TranslateMessage(&m);
+      DispatchMessage(&m);
+    }
+    EXPECT_EQ(commands, c.command ? std::vector<WPARAM>{c.command} : std::vector<WPARAM>{})
+        << "command " << c.command;
+  }
+  DestroyAcceleratorTable(accel);
+  DestroyWindow(h);
+  UnregisterClass("Keyed", nullptr);
+}
+
+// The message-box icons carry their symbols: a cross, a question mark, an
+// exclamation mark and an "i", in a colour apart from their ground.
+TEST(Resources, MessageBoxIconsShowTheirSymbols) {
+  struct Case {
+    LPCSTR id;
+    COLORREF ground, symbol;
+  } cases[] = {
+      {IDI_HAND, RGB(255, 0, 0), RGB(255, 255, 255)},
+      {IDI_QUESTION, RGB(0, 128, 0), RGB(255, 255, 255)},
+      {IDI_EXCLAMATION, RGB(255, 255, 0), RGB(0, 0, 0)},
+      {IDI_ASTERISK, RGB(0, 0, 255), RGB(255, 255, 255)},
+  };
+  std::vector<std::vector<bool>> shapes;
+  for (const Case& c : cases) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bmp = CreateBitmap(32, 32, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bmp);
+    RECT all{0, 0, 32, 32};
+    HBRUSH grey = CreateSolidBrush(RGB(192, 192, 192));
+    FillRect(dc, &all, grey);
+    DeleteObject(grey);
+    ASSERT_TRUE(DrawIcon(dc, 0, 0, LoadIcon(nullptr, c.id)));
+    int ground = 0, symbol = 0;
+    std::vector<bool> shape;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        COLORREF p = GetPixel(dc, x, y);
+        ground += p == c.ground;
+        symbol += p == c.symbol;
+        shape.push_back(p == c.symbol);
+      }
+    EXPECT_GT(ground, 300) << c.ground;
+    EXPECT_GT(symbol, 30) << "the symbol of icon " << reinterpret_cast<std::uintptr_t>(c.id);
+    shapes.push_back(shape);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+  EXPECT_NE(shapes[1], shapes[3]) << "question and information differ in their symbols";
+}
+
+// A letter several items share selects them in turn (Enter chooses); a
+// letter of one item chooses it at once.
+TEST(Menus, ALetterSharedByItemsSelectsThemInTurn) {
+  MwResetWindows();
+  WNDCLASS wc{};
+  wc.lpszClassName = "Lettered";
+  wc.lpfnWndProc = DefWindowProc;
+  RegisterClass(&wc);
+  HWND h = CreateWindow("Lettered", "", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+  HMENU popup = CreatePopupMenu();
+  AppendMenu(popup, MF_STRING, 1, "&Timing SNF Extractor");
+  AppendMenu(popup, MF_STRING, 2, "Fitter Se&ttings...");
+  AppendMenu(popup, MF_STRING, 3, "&Optimize");
+  struct Case {
+    std::string keys;   // characters, then Enter when it ends with '\n'
+    BOOL chosen;
+  } cases[] = {{"t\n", 1}, {"tt\n", 2}, {"ttt\n", 1}, {"o", 3}, {"tto", 3}};
+  for (const Case& c : cases) {
+    for (char k : c.keys) {
+      if (k == '\n') MwInputKey(VK_RETURN, true);
+      else MwInputChar(k);
+    }
+    EXPECT_EQ(TrackPopupMenu(popup, TPM_RETURNCMD, 10, 10, 0, h, nullptr), c.chosen) << c.keys;
+  }
+  DestroyMenu(popup);
+  DestroyWindow(h);
+  UnregisterClass("Lettered", nullptr);
+}

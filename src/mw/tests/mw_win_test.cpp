@@ -440,3 +440,96 @@ TEST_F(WinTest, PlacementKeepsTheNormalRectangleWhileMaximisedOrMinimised) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string rectText(const RECT& r) {
+  return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) + "," +
+         std::to_string(r.bottom);
+}
+
+}  // namespace
+
+// With nobody else to move windows (no window manager), a drag on the
+// caption moves the frame and a drag on a border or corner sizes it, no
+// smaller than its tracking size; Escape from the keyboard puts it back.
+TEST_F(WinTest, DragsOnTheCaptionAndBordersMoveAndSizeTheFrame) {
+  struct Case {
+    const char* what;
+    POINT from, to;
+    RECT expected;
+  } cases[] = {
+      {"the caption moves it", {200, 112}, {250, 162}, {150, 150, 450, 350}},
+      {"the bottom-right corner sizes it", {398, 298}, {448, 338}, {100, 100, 450, 340}},
+      {"the left border moves the left edge only", {101, 200}, {61, 240}, {60, 100, 400, 300}},
+      {"the top border stops at the smallest height", {250, 101}, {250, 400}, {100, 273, 400, 300}},
+  };
+  for (const Case& c : cases) {
+    HWND h = CreateWindow("LogWindow", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                          nullptr, nullptr, nullptr);
+    pump();
+    g_log.clear();
+    MwInputMouse(WM_LBUTTONDOWN, c.from.x, c.from.y);
+    MwInputMouse(WM_MOUSEMOVE, (c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2);
+    MwInputMouse(WM_MOUSEMOVE, c.to.x, c.to.y);
+    MwInputMouse(WM_LBUTTONUP, c.to.x, c.to.y);
+    pump();
+    RECT r;
+    GetWindowRect(h, &r);
+    EXPECT_EQ(rectText(r), rectText(c.expected)) << c.what;
+    EXPECT_EQ(messagesOf(h, {WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}),
+              (std::vector<UINT>{WM_ENTERSIZEMOVE, WM_EXITSIZEMOVE}))
+        << c.what;
+    EXPECT_EQ(GetCapture(), nullptr) << c.what;
+    DestroyWindow(h);
+  }
+  // Move from the system menu: arrow keys, then Escape puts it back.
+  HWND h = CreateWindow("LogWindow", "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 200, nullptr,
+                        nullptr, nullptr, nullptr);
+  pump();
+  MwInputKey(VK_RIGHT, true);
+  MwInputKey(VK_DOWN, true);
+  MwInputKey(VK_RETURN, true);
+  SendMessage(h, WM_SYSCOMMAND, SC_MOVE, 0);
+  RECT r;
+  GetWindowRect(h, &r);
+  EXPECT_EQ(rectText(r), "108,108-408,308") << "moved by the keys, kept with Enter";
+  MwInputKey(VK_LEFT, true);
+  MwInputKey(VK_ESCAPE, true);
+  SendMessage(h, WM_SYSCOMMAND, SC_SIZE, 0);
+  GetWindowRect(h, &r);
+  EXPECT_EQ(rectText(r), "108,108-408,308") << "Escape puts it back";
+  // A maximised window does not move.
+  ShowWindow(h, SW_MAXIMIZE);
+  GetWindowRect(h, &r);
+  MwInputMouse(WM_LBUTTONDOWN, 300, 10);
+  MwInputMouse(WM_MOUSEMOVE, 350, 60);
+  MwInputMouse(WM_LBUTTONUP, 350, 60);
+  pump();
+  RECT after;
+  GetWindowRect(h, &after);
+  EXPECT_EQ(rectText(after), rectText(r));
+}
+
+// An owned window stays above its owner whatever raises the owner: the
+// loading box of a project stays in front while a box of the same owner
+// comes and goes and the owner is activated again.
+TEST_F(WinTest, OwnedWindowsStayAboveTheirOwner) {
+  HWND frame = top("frame");
+  ShowWindow(frame, SW_SHOW);
+  HWND loading = CreateWindow("LogWindow", "loading", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50, 100, 40, frame,
+                              nullptr, nullptr, nullptr);
+  HWND other = top("other");
+  ShowWindow(other, SW_SHOW);
+  HWND box = CreateWindow("LogWindow", "box", WS_POPUP | WS_CAPTION | WS_VISIBLE, 60, 60, 100, 40, loading, nullptr,
+                          nullptr, nullptr);
+  SetActiveWindow(frame);
+  SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  std::vector<HWND> order;
+  for (HWND h = GetTopWindow(nullptr); h; h = GetWindow(h, GW_HWNDNEXT))
+    if (h == frame || h == loading || h == other || h == box) order.push_back(h);
+  EXPECT_EQ(order, (std::vector<HWND>{box, loading, frame, other}))
+      << "the box above its owner the loading box, that above the frame";
+  pump();
+  EXPECT_NE(MwScreenPixel(55, 52), MwScreenPixel(20, 150)) << "the loading box is painted over the frame";
+}

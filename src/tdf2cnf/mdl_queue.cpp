@@ -21,7 +21,7 @@ int mdl_saw_inst_name = 0;
 char mdl_inst_token_buffer[MDL_TOKEN_BUFFER_SIZE] = "";
 std::int32_t mdl_inst_token_line = 0;
 std::uint8_t mdl_inst_token_column = 0;
-std::uint8_t mdl_inst_token_file_id = 0;
+mdl_file_id mdl_inst_token_file_id = 0;
 
 namespace {
 
@@ -133,7 +133,7 @@ void fill_element(mdl_tokelem& element, int code, std::int32_t line, int column,
   element.code = code;
   element.line = line;
   element.column = static_cast<std::uint8_t>(column);
-  element.file_id = static_cast<std::uint8_t>(file_id);
+  element.file_id = static_cast<mdl_file_id>(file_id);
   const int most = static_cast<int>(sizeof element.text) - 1;
   element.length = length >= 0 && length <= most ? length : static_cast<int>(strnlen(text, most));
   std::memcpy(element.text, text, static_cast<std::size_t>(element.length));

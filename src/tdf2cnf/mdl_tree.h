@@ -154,6 +154,7 @@ struct mdl_tree_flags {
   unsigned parenthesized : 1;    // a group or expression written in parentheses
   unsigned chained_operand : 1;  // left operand of an unparenthesised AND, OR or XOR of its own type
   unsigned has_dont_cares : 1;   // the number's text holds don't-care digits
+  unsigned split_number : 1;     // a number the parser split off the end of a name (a3_[..])
 };
 
 // A parse-tree node.  Lists in trees are right-linked: the element in left,
@@ -212,7 +213,6 @@ struct mdl_symbol_flags2 {
   unsigned active_low : 1;
   unsigned inverted : 1;
   unsigned is_unique : 1;
-  unsigned split_number : 1;
   unsigned array_element : 1;
   unsigned is_quoted_id : 1;
   unsigned tilde_state_bit : 1;

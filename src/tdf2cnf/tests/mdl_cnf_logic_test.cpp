@@ -194,4 +194,46 @@ TEST_F(NetlistMeaning, FourBitArithmeticAndComparisonsMatchIntegers) {
   }
 }
 
+// A NOT over the instance side of a dot inverts the ports it names, as a
+// value and as a target, at that occurrence only.
+TEST_F(NetlistMeaning, NotOverAnInstanceInvertsItsPorts) {
+  const Design netlist = compile(
+      "SUBDESIGN t (a, b, clk : INPUT; w0, w1, w2, w3, w4 : OUTPUT)\n"
+      "VARIABLE\n  f, g : DFF;\nBEGIN\n"
+      "  f.clk = clk;\n  g.clk = clk;\n"
+      "  (!f).d = a;\n  g.d = b;\n"
+      "  w0 = (!f).q;\n  w1 = f.q;\n  (w2, w3) = (!(f, g)).q;\n  w4 = (!!g).q;\nEND;\n");
+  Simulator sim(netlist);
+  for (unsigned v = 0; v < 4; ++v) {
+    const bool a = (v & 1) != 0, b = (v & 2) != 0;
+    sim.set("a", level(a));
+    sim.set("b", level(b));
+    pulse(sim, "clk");
+    const std::string at = "a=" + std::to_string(a) + " b=" + std::to_string(b);
+    EXPECT_EQ(sim.output("w0"), level(a)) << at;
+    EXPECT_EQ(sim.output("w1"), level(!a)) << at;
+    EXPECT_EQ(sim.output("w2"), level(a)) << at;
+    EXPECT_EQ(sim.output("w3"), level(!b)) << at;
+    EXPECT_EQ(sim.output("w4"), level(b)) << at;
+  }
+}
+
+// A name split as row digits and "_" (b3_[..]) marks only its own digits:
+// a later b[3..0] stays a subscript of b.
+TEST_F(NetlistMeaning, SplitNamesLeaveOtherSubscriptsAlone) {
+  for (const char* node : {"b3_", "n3_"}) {
+    SCOPED_TRACE(node);
+    const std::string n = node;
+    const Design netlist = compile("SUBDESIGN t (b[3..0] : INPUT; y[3..0], z[3..0] : OUTPUT)\nVARIABLE\n  " + n +
+                                   "[3..0] : NODE;\nBEGIN\n  " + n + "[] = !b[];\n  z[] = " + n +
+                                   "[3..0];\n  y[] = b[3..0];\nEND;\n");
+    Simulator sim(netlist);
+    for (unsigned v = 0; v < 16; ++v) {
+      set_bus(sim, "b", 4, v);
+      EXPECT_EQ(get_bus(sim, "y", 4), v) << v;
+      EXPECT_EQ(get_bus(sim, "z", 4), ~v & 15) << v;
+    }
+  }
+}
+
 }  // namespace

@@ -85,6 +85,7 @@ mdl_yacc_tree mdl_make_yacc_node(int type, const mdl_yacc_tree& token) {
   node->location = token.location;
   node->info = token.info;
   node->instance_name = token.instance_name;
+  node->flags.upper_case = token.upper_case ? 1 : 0;
   return value_of(node);
 }
 

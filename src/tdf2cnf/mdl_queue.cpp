@@ -4,6 +4,8 @@
 // flags that keywords and punctuation set, handles INCLUDE statements and
 // the end of include files itself, and fills each token's value.
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "genlib/ge_path.h"
@@ -404,6 +406,8 @@ void mdl_set_yylval() {
   switch (mdl_token) {
     case IDENTIFIER_TOK:
       mdl_yylval.info = mdl_lookup_symbol(mdl_token_buffer);
+      mdl_yylval.upper_case = std::none_of(mdl_token_buffer, mdl_token_buffer + std::strlen(mdl_token_buffer),
+                                           [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; });
       if (mdl_saw_inst_name) mdl_yylval.instance_name = take_instance_name_entry();
       break;
     case NUMBER_TOK:

@@ -155,6 +155,8 @@ struct mdl_tree_flags {
   unsigned chained_operand : 1;  // left operand of an unparenthesised AND, OR or XOR of its own type
   unsigned has_dont_cares : 1;   // the number's text holds don't-care digits
   unsigned split_number : 1;     // a number the parser split off the end of a name (a3_[..])
+  unsigned upper_case : 1;       // a name written without lower-case letters (symbols keep the
+                                 // first spelling of a name, whatever case later ones use)
 };
 
 // A parse-tree node.  Lists in trees are right-linked: the element in left,

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <new>
 #include <strings.h>
 
@@ -24,11 +25,13 @@
 int mdl_create_instname = 0;
 char mdl_inst_basename[MDL_INST_BASENAME_SIZE] = "";
 int mdl_gate_count = 0;
+mdl_symbol* mdl_inst_entry = nullptr;
 mdl_symbol** mdl_state_list = nullptr;
 
 namespace {
 
 constexpr msg_id kNameUsedTwice = 0x571F007F;
+constexpr msg_id kGateNameTooLong = 0x451F00B5;
 constexpr int kDontCare = 9;
 
 bool is_dont_care(int id) { return DB_ABS(id) == kDontCare; }
@@ -528,12 +531,15 @@ int mdl_do_cnf_logic_comp_op(mdl_tree* node, mdl_id_list* left, mdl_id_list* rig
 }
 
 void mdl_cnf_start_naming(mdl_tree* node) {
-  mdl_create_instname = 0;
-  mdl_gate_count = 0;
+  mdl_cnf_stop_naming();
   mdl_symbol* entry = mdl_info(node);
   if (entry == nullptr) return;
   if (mdl_insert_key(entry->string.text) == 1) {
     mdl_create_instname = 1;
+    mdl_inst_entry = entry;
+    // The first gate's name shows whether the base fits at all; a base
+    // that fits is never cut, so the names of two operators stay apart.
+    if (!mdl_cnf_gate_name_ok((std::string(entry->string.text) + "~0").c_str(), node->location)) return;
     ge_strncpy(mdl_inst_basename, entry->string.text, sizeof mdl_inst_basename);
   } else if (!entry->flags.instance_warned) {
     entry->flags.instance_warned = 1;
@@ -544,6 +550,19 @@ void mdl_cnf_start_naming(mdl_tree* node) {
 void mdl_cnf_stop_naming() {
   mdl_create_instname = 0;
   mdl_gate_count = 0;
+  mdl_inst_entry = nullptr;
+}
+
+bool mdl_cnf_gate_name_ok(const char* name, mdl_location location) {
+  if (std::strlen(name) <= static_cast<std::size_t>(MDL_MAX_GATE_NAME)) return true;
+  mdl_symbol* entry = mdl_inst_entry;
+  if (entry == nullptr || !entry->flags.gate_name_reported) {
+    if (entry != nullptr) entry->flags.gate_name_reported = 1;
+    mdl_locate_msg(location, kGateNameTooLong, entry != nullptr ? entry->string.text : mdl_inst_basename, name,
+                   MDL_MAX_GATE_NAME);
+  }
+  mdl_cnf_stop_naming();
+  return false;
 }
 
 // --- Hold-state defaults -------------------------------------------------------------------------

@@ -208,6 +208,7 @@ struct mdl_symbol_flags {
   unsigned log2_reported : 1;
   unsigned division_reported : 1;
   unsigned redefinition_reported : 1;  // on a macro: a second DEFINE of its name was reported
+  unsigned gate_name_reported : 1;     // on an operator's name: its gate names were too long
 };
 
 struct mdl_symbol_flags2 {

@@ -180,6 +180,41 @@ mdl_id_list* expression(mdl_tree* tree) {
   }
 }
 
+// A node's list, replaced by one of unknown ids when it is not as wide as
+// the node.
+mdl_id_list* checked_width(mdl_tree* tree, mdl_id_list* list) {
+  if (list == nullptr || list->count != tree->width) {
+    mdl_unexpected_node(tree);
+    mdl_free_id_list(&list);
+    list = repeated(tree->width, DB_NO_ID, false);
+  }
+  return list;
+}
+
+// A chain of one logic operator written without parentheses, which the
+// parser nests to the left: its gates written link by link from the
+// bottom in a loop, in the order the recursion would write them.
+mdl_id_list* logic_chain(mdl_tree* top) {
+  std::vector<mdl_tree*> spine{top};
+  while (mdl_is_chain_link(spine.back())) {
+    mdl_yield_step();
+    spine.push_back(spine.back()->left);
+  }
+  mdl_id_list* left = mdl_cnf_rgroup_op(spine.back()->left);
+  for (auto link = spine.rbegin(); link != spine.rend(); ++link) {
+    mdl_tree* node = *link;
+    mdl_id_list* right = mdl_cnf_rgroup_op(node->right);
+    mdl_id_list* result = nullptr;
+    if (node->width >= 1 && has_width(left, node, node->width) && has_width(right, node, node->width)) {
+      result = mdl_do_cnf_logic_op(node, left, right);
+    }
+    mdl_free_id_list(&left);
+    mdl_free_id_list(&right);
+    left = link + 1 == spine.rend() ? result : checked_width(node, result);
+  }
+  return left;
+}
+
 // --- Targets ---------------------------------------------------------------------------------
 
 mdl_symbol_list* target_group(mdl_tree* tree) {
@@ -385,13 +420,7 @@ mdl_id_list* mdl_cnf_rgroup_op(mdl_tree* tree) {
     mdl_unexpected_node(tree);
     return repeated(1, DB_NO_ID, false);
   }
-  mdl_id_list* list = expression(tree);
-  if (list == nullptr || list->count != tree->width) {
-    mdl_unexpected_node(tree);
-    mdl_free_id_list(&list);
-    list = repeated(tree->width, DB_NO_ID, false);
-  }
-  return list;
+  return checked_width(tree, mdl_is_chain_link(tree) ? logic_chain(tree) : expression(tree));
 }
 
 mdl_symbol_list* mdl_cnf_lgroup_op(mdl_tree* tree) {

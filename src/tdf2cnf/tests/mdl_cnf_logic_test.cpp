@@ -236,4 +236,30 @@ TEST_F(NetlistMeaning, SplitNamesLeaveOtherSubscriptsAlone) {
   }
 }
 
+// A long chain of one operator is no deep nesting: a0 # a1 # ... of 1,201
+// operands compiles, and means what it says.
+TEST_F(NetlistMeaning, LongChainsOfOneOperatorCompile) {
+  for (const char* op : {" # ", " & ", " $ "}) {
+    SCOPED_TRACE(op);
+    std::string chain = "a0";
+    for (int i = 1; i < 1201; ++i) chain += op + ("a" + std::to_string(i % 3));
+    const Design netlist =
+        compile("SUBDESIGN t (a0, a1, a2 : INPUT; y : OUTPUT)\nBEGIN\n  y = " + chain + ";\nEND;\n");
+    Simulator sim(netlist);
+    for (unsigned v = 0; v < 8; ++v) {
+      set_bus(sim, "a", 3, v);
+      // a0 401 times, a1 and a2 400 times each: their XOR is a0.
+      const bool expected = op[1] == '#' ? v != 0 : op[1] == '&' ? v == 7 : (v & 1) != 0;
+      EXPECT_EQ(sim.output("y"), level(expected)) << v;
+    }
+  }
+  // Deeper than the evaluator goes: the netlist is written all the same.
+  std::string chain = "a0";
+  for (int i = 1; i < 50000; ++i) chain += " # a" + std::to_string(i % 3);
+  const Design wide = compile("SUBDESIGN t (a0, a1, a2 : INPUT; y : OUTPUT)\nBEGIN\n  y = " + chain + ";\nEND;\n");
+  int gates = 0;
+  for (const auto& [id, node] : wide.nodes()) gates += node.type == DBRT_OR2;
+  EXPECT_EQ(gates, 49999);
+}
+
 }  // namespace

@@ -164,6 +164,7 @@ const MwStringEntry kMdlStrings[] = {
     {179, "\1EMDL 179\2FOR GENERATE statements would generate more than %d copies"},
     {180, "\1EMDL 180\2Group %s would have more than %d elements"},
     {181, "\1EMDL 181\2Operator name %s is too long: its gate name %s would be longer than %d characters"},
+    {182, "\1EMDL 182\2A memory of %s slices is more than the %d a memory can hold"},
 };
 
 }  // namespace

@@ -165,6 +165,7 @@ const MwStringEntry kMdlStrings[] = {
     {180, "\1EMDL 180\2Group %s would have more than %d elements"},
     {181, "\1EMDL 181\2Operator name %s is too long: its gate name %s would be longer than %d characters"},
     {182, "\1EMDL 182\2A memory of %s slices is more than the %d a memory can hold"},
+    {183, "\1EMDL 183\2Parameter %s does not fit: the parameters of a symbol take at most %d characters"},
 };
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "g2cw/g2c_internal.h"
 #include "hrw/hrw_query.h"
 
-std::int32_t g2c_output_stubs_array[G2C_STUB_LIST_SIZE] = {};
-std::int32_t g2c_input_stubs_array[G2C_STUB_LIST_SIZE] = {};
+std::vector<std::int32_t> g2c_output_stubs_array;
+std::vector<std::int32_t> g2c_input_stubs_array;
 
 namespace {
 
@@ -247,8 +247,8 @@ bool feeds_tri_bus(std::int32_t stub) {
 
 void check_drivers(gio_drawing_handle h, std::int32_t stub, int drivers, int receivers) {
   if (drivers <= 1 || g2c_output_stubs_array[0] == g2c_output_stubs_array[1]) return;
-  const std::vector<std::int32_t> out(g2c_output_stubs_array, g2c_output_stubs_array + drivers);
-  const std::vector<std::int32_t> in(g2c_input_stubs_array, g2c_input_stubs_array + receivers);
+  const std::vector<std::int32_t> out(g2c_output_stubs_array.begin(), g2c_output_stubs_array.begin() + drivers);
+  const std::vector<std::int32_t> in(g2c_input_stubs_array.begin(), g2c_input_stubs_array.begin() + receivers);
   for (std::int32_t d : out)
     if (feeds_tri_bus(d)) return;  // the node is a tri-state bus node already
   if (g2c_ok_to_generate_tri_bus(out.data(), drivers, in.data(), receivers)) {

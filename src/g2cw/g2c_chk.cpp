@@ -117,7 +117,8 @@ bool is_connected(std::int32_t stub) {
 void g2c_c_chk_component(int comp_type, std::int32_t comp, int inputs, int outputs, int, int connected_outputs) {
   switch (comp_type) {
     case G2C_COMP_PIN:
-      if (!((inputs == 1 && outputs == 0) || (inputs == 0 && outputs == 1))) g2c_u_err_must(0, '.');
+      if (!((inputs == 1 && outputs == 0) || (inputs == 0 && outputs == 1)))
+        g2c_d_db_damaged("a pin symbol does not have exactly one port");
       return;
     case G2C_COMP_SUBDESIGN:
       if (inputs == 0 && outputs == 0) g2c_u_err_should(0, 0, comp);
@@ -125,7 +126,7 @@ void g2c_c_chk_component(int comp_type, std::int32_t comp, int inputs, int outpu
       else g2c_u_err_should(connected_outputs != 0, 0, comp);
       return;
     case G2C_COMP_PRIMITIVE:
-      if ((outputs != 0) != (inputs != 0)) g2c_u_err_must(0, '.');
+      if ((outputs != 0) != (inputs != 0)) g2c_d_db_damaged("a primitive symbol has inputs or outputs only");
       if (!g2c_u_err_should(connected_outputs != 0, 1, comp)) g2c_n_comp_set_comp_type(comp, G2C_COMP_IGNORED);
       return;
     case G2C_COMP_TITLE: case G2C_COMP_VCC: case G2C_COMP_GND: case 7: case G2C_COMP_IGNORED: return;

@@ -328,6 +328,10 @@ const char* g2c_d_db_get_draw_name();
 gio_drawing_handle g2c_d_db_read_gdf();
 void g2c_d_db_end();
 void g2c_d_db_error(ged_status status);
+// Ends the extraction with the fatal message that the drawing file is
+// damaged, and why: what the drawing editor never writes is no internal
+// error of the extractor.
+[[noreturn]] void g2c_d_db_damaged(const char* reason);
 int g2c_d_db_get_source_id();
 
 // ===========================================================================

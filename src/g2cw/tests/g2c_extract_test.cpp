@@ -380,3 +380,107 @@ TEST_F(Extraction, ALabelRepeatedOnANodeCountsItsDriversOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawings damaged in ways the drawing editor never writes: each is
+// reported as a damaged file, never as an internal error.
+struct Damage {
+  const char* name;
+  std::function<void(Sheet&)> draw;
+};
+
+class DamagedDrawings : public Extraction, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedDrawings, AreReportedAsDamagedFiles) {
+  const Damage& d = GetParam();
+  draw(d.name, [&](Sheet& s) {
+    auto a = s.input("a", {0, 0});
+    auto y = s.output("y", {800, 0});
+    s.connect(a, "PIN", y, "PIN");
+    d.draw(s);
+  });
+  EXPECT_EQ(extract(d.name), 0);
+  EXPECT_TRUE(texts(MSG_TYPE_INTERNAL).empty()) << testing::PrintToString(texts(0));
+  const std::vector<std::string> fatal = texts(MSG_TYPE_FATAL);
+  ASSERT_EQ(fatal.size(), 1u) << testing::PrintToString(texts(0));
+  EXPECT_NE(fatal[0].find("is damaged"), std::string::npos) << fatal[0];
+  EXPECT_NE(fatal[0].find(dir_.file(std::string(d.name) + ".gdf")), std::string::npos) << fatal[0];
+  EXPECT_FALSE(qls_test::file_exists(dir_.file(std::string(d.name) + ".cnf")));
+}
+
+const Damage kDamage[] = {
+    {"nonetid",
+     [](Sheet& s) {
+       auto g = s.primitive("NOT", {400, 400}, {"2"});
+       for (gio_record_id t = gio_rec_first_kid(s.handle(), GIO_SYMBOL, g, GIO_SYMTEXT); t != 0;
+            t = gio_rec_next(s.handle(), GIO_SYMTEXT, t)) {
+         if (gio_text_get_attr_type(s.handle(), GIO_SYMTEXT, t) != GIO_ATTR_NET_ID) continue;
+         gio_rec_delete(s.handle(), GIO_SYMTEXT, t);
+         break;
+       }
+     }},
+    {"twoports",
+     [](Sheet& s) {
+       const gio_drawing_handle h = s.handle();
+       auto pin = s.place("INPUT", GIO_ATTR_COMPONENT_NAME, {{"PIN", GIO_ATTR_OUTPUT}, {"MORE", GIO_ATTR_OUTPUT}}, {0, 800});
+       gio_record_id t = gio_text_create(h, GIO_SYMTEXT, {0, 4}, 1, 0, 4, 1, 1, GIO_ATTR_PIN_NAME, 0, "", "b");
+       gio_rec_set_parent(h, GIO_SYMTEXT, t, GIO_SYMBOL, pin);
+       gio_rec_connect(h, GIO_SYMTEXT, t, false);
+     }},
+    {"netlist", [](Sheet& s) { s.primitive("NETLIST", {400, 800}, {"2"}); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedDrawings, ::testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A drawing file cut short is told as a damaged drawing, not in the words
+// of another file format.
+TEST_F(Extraction, ATruncatedDrawingIsADamagedFile) {
+  draw("cut", g2c_test::fixture::gate);
+  const std::vector<std::uint8_t> whole = qls_test::read_bytes(dir_.file("cut.gdf"));
+  for (const std::size_t keep : {whole.size() / 2, whole.size() - 7}) {
+    SCOPED_TRACE(keep);
+    const std::size_t before = texts(MSG_TYPE_FATAL).size();
+    qls_test::write_bytes(dir_.file("cut.gdf"), std::vector<std::uint8_t>(whole.begin(), whole.begin() + keep));
+    EXPECT_EQ(extract("cut"), 0);
+    EXPECT_TRUE(texts(MSG_TYPE_INTERNAL).empty()) << testing::PrintToString(texts(0));
+    const std::vector<std::string> fatal = texts(MSG_TYPE_FATAL);
+    ASSERT_EQ(fatal.size(), before + 1) << testing::PrintToString(texts(0));
+    EXPECT_EQ(fatal.back(), "Error: Drawing file '" + dir_.file("cut.gdf") + "' is damaged: its records cannot be read");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Drawings with bytes changed at random (a fixed sequence) are read, or
+// refused as damaged, or reported as faulty designs: never an internal
+// error of the extractor.
+TEST_F(Extraction, MutatedDrawingsNeverEndInInternalErrors) {
+  std::vector<std::vector<std::uint8_t>> originals;
+  for (auto* fixture : {g2c_test::fixture::gate, g2c_test::fixture::tribus, g2c_test::fixture::bidir,
+                        g2c_test::fixture::registers, g2c_test::fixture::titled, g2c_test::fixture::tap,
+                        g2c_test::fixture::array, g2c_test::fixture::transfer, g2c_test::fixture::array_mixed}) {
+    draw("original", fixture);
+    originals.push_back(qls_test::read_bytes(dir_.file("original.gdf")));
+  }
+  std::uint32_t state = 12345;
+  const auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  for (int round = 0; round < 900; ++round) {
+    std::vector<std::uint8_t> bytes = originals[static_cast<std::size_t>(round) % originals.size()];
+    const int changes = 1 + static_cast<int>(next() % 3);
+    for (int k = 0; k < changes; ++k) bytes[next() % bytes.size()] = static_cast<std::uint8_t>(next());
+    qls_test::write_bytes(dir_.file("mutant.gdf"), bytes);
+    const std::size_t before = texts(MSG_TYPE_INTERNAL).size();
+    extract("mutant");
+    const std::vector<std::string> internal = texts(MSG_TYPE_INTERNAL);
+    ASSERT_EQ(internal.size(), before) << "round " << round << ": " << internal.back();
+  }
+}
+
+}  // namespace

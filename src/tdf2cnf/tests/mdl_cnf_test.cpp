@@ -214,6 +214,26 @@ TEST_F(CnfFile, NamedOperatorGatesHaveShortDistinctNames) {
                     long2 + "~0 would be longer than 32 characters"}));
 }
 
+// The text designs of the database builder's fixture projects say what
+// their netlists hold; each compiles, in its folder, with this compiler.
+TEST_F(CnfFile, TheBuilderFixturesTextDesignsCompile) {
+  const std::filesystem::path fixtures = std::filesystem::path(qls_test::source_dir()) / "tests/compile/builder";
+  int designs = 0;
+  for (const auto& folder : std::filesystem::directory_iterator(fixtures)) {
+    if (!folder.is_directory()) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      if (entry.path().extension() != ".tdf") continue;
+      SCOPED_TRACE(entry.path().string());
+      ++designs;
+      const std::string name = entry.path().stem().string();
+      ge_set_src_path(dir.file(name + ".tdf").c_str());
+      EXPECT_EQ(compile(qls_test::read_file(entry.path().string()), name), 1)
+          << ::testing::PrintToString(shell.texts());
+    }
+  }
+  EXPECT_EQ(designs, 6);
+}
+
 // --- Gates ---------------------------------------------------------------------------------
 
 class Gates : public ::testing::Test {

@@ -91,7 +91,6 @@ int g2c_u_gen_find_comp_type(std::int32_t record_type) {
     case DBRT_GND: return G2C_COMP_GND;
     default:
       return 0;  // a record type that names no kind of symbol: the caller reports the drawing
-
   }
 }
 

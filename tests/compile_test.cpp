@@ -188,14 +188,16 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
     const Rung rung = read_rung(folder);
     SCOPED_TRACE(rung.name);
     qls_test::TempDir dir;
-    // The folder's files all get one modification time, as a project fresh
-    // from the repository: netlist files that a folder holds are up to date.
+    // The folder's files get the times of a project whose last compile came
+    // after its last edit: netlist files that a folder holds are newer than
+    // the sources, so they are up to date.
     const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       const std::string name = entry.path().filename().string();
       if (!entry.is_regular_file() || name == "expect" || name == "README") continue;
       qls_test::write_bytes(dir.file(name), qls_test::read_bytes(entry.path().string()));
-      std::filesystem::last_write_time(dir.file(name), when);
+      const bool netlist = entry.path().extension() == ".cnf";
+      std::filesystem::last_write_time(dir.file(name), netlist ? when + std::chrono::seconds(1) : when);
     }
     const Outcome r = quellis(dir, "-c " + rung.project);
     EXPECT_EQ(r.status, rung.status) << r.out;

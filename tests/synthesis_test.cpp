@@ -8,7 +8,9 @@
 // and each next state equal to the design's logic as written below, for a
 // Ridge and a Slate part, with the clock enables on the registers and built
 // into the data, and with the machines encoded and one-hot; and for a
-// Barrow and a Basalt part.
+// Barrow and a Basalt part.  Then runs through primitive synthesis: the
+// clear and preset of registers implemented inverted (NOT-gate push-back),
+// and a one-hot machine coming up in its reset state.
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include "logsyn/ls_internal.h"
 #include "ls_oracle.h"
 #include "ls_testenv.h"
+#include "primsyn/ps.h"
 #include "support/qls_testutil.h"
 
 namespace {
@@ -348,5 +351,109 @@ const Setting kSettings[] = {
 
 INSTANTIATE_TEST_SUITE_P(Devices, SynthesisProgram, ::testing::ValuesIn(kSettings),
                          [](const ::testing::TestParamInfo<Setting>& info) { return std::string(info.param.name); });
+
+// --- Primitive synthesis: NOT-gate push-back -------------------------------------------------
+
+// `quellis -c` as a debug run through primitive synthesis for a Ridge part,
+// its database file read back: the logic cells of registers whose outputs
+// are read inverted (NOT-gate push-back).
+class PushBackProgram : public ls_test::Run {
+ protected:
+  std::string compile(const std::string& design, const std::string& options = "") {
+    qls_test::write_file(dir_.file("top.tdf"), design);
+    qls_test::write_file(dir_.file("quellis.ini"), "[system]\nCMP_FORCE_DEBUG_MODE=ON\n");
+    qls_test::write_file(dir_.file("top.acf"),
+                         "CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n\n" + options +
+                             "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n\n"
+                             "OTHER_CONFIGURATION\nBEGIN\n\tCOMPILER_DATA = \"1,1,0,1,1,1,1,1,0,0,0,0,0,1,1\";\nEND;\n");
+    std::string out, err;
+    const int status = qls_test::run_command(
+        "cd '" + dir_.path() + "' && '" + qls_test::bin_dir() + "/quellis' -c top </dev/null", &out, &err);
+    out += err;
+    EXPECT_EQ(status, 0) << out;
+    db_end();
+    EXPECT_EQ(db_begin(), 1);
+    EXPECT_EQ(db_read_database(dir_.file("top.dbf").c_str()), 1);
+    return out;
+  }
+  // The logic cell of a register (not a copy of it), 0 when none.
+  static std::int32_t cell_of(std::int32_t reg) {
+    for (std::int32_t c = 0; (c = db_find_next_record(c, DBRT_RDF)) != 0;) {
+      const db_rdf* r = db_rec<db_rdf>(c);
+      if (r->reg_id == reg && !(r->more_bits & DB_RDF_DUP_REG_ID)) return c;
+    }
+    return 0;
+  }
+  // The logic cell of a pin.
+  static std::int32_t pin_cell(std::int32_t pin) {
+    for (std::int32_t c = 0; (c = db_find_next_record(c, DBRT_RDF)) != 0;)
+      if (db_rec<db_rdf>(c)->pin_id == pin) return c;
+    return 0;
+  }
+  static bool pushed_back(std::int32_t cell) { return (db_rec<db_rdf>(cell)->rdf_bits & RDFWLINV) != 0; }
+};
+
+// A register read inverted is implemented inverted, so its clear and its
+// preset change places: each acts as the other did, and a register with
+// neither keeps both inactive.  A plain register shows what inactive is.
+TEST_F(PushBackProgram, ClearAndPresetChangePlacesAndStayTrue) {
+  const std::string out = compile(
+      "SUBDESIGN top (d, clk, c, p : INPUT; q0, q1, q2 : OUTPUT)\nVARIABLE\n  r0, r1, r2 : DFF;\nBEGIN\n"
+      "  r0.d = d;  r0.clk = clk;  q0 = r0.q;\n"
+      "  r1.d = d;  r1.clk = clk;  q1 = !r1.q;\n"
+      "  r2.d = d;  r2.clk = clk;  r2.clrn = !c;  r2.prn = !p;  q2 = !r2.q;\nEND;\n");
+  const std::int32_t cells[] = {cell_of(named({DBRT_DFFE}, "r0")), cell_of(named({DBRT_DFFE}, "r1")),
+                                cell_of(named({DBRT_DFFE}, "r2"))};
+  for (std::int32_t c : cells) ASSERT_NE(c, 0) << out;
+  EXPECT_FALSE(pushed_back(cells[0]));
+  EXPECT_TRUE(pushed_back(cells[1]));
+  const std::int32_t c_in = pin_cell(named({DBRT_INPUT}, "c")), p_in = pin_cell(named({DBRT_INPUT}, "p"));
+  ASSERT_NE(c_in, 0);
+  ASSERT_NE(p_in, 0);
+  const auto slot = [](std::int32_t cell, int k) { return db_rec<db_rdf>(cell)->input_eqs[k]; };
+  // r1 has neither: its slots hold what the plain register's do.
+  for (const int k : {PS_CLR, PS_PRE}) {
+    ASSERT_NE(slot(cells[0], k), 0);
+    Evaluator ev({c_in, p_in});
+    EXPECT_EQ(ev.value(slot(cells[1], k)), ev.value(slot(cells[0], k))) << k;
+  }
+  // r2 clears on c and presets on p; inverted, it presets on c and clears on p.
+  const bool inverted = pushed_back(cells[2]);
+  for (const int k : {PS_CLR, PS_PRE}) {
+    const std::int32_t inactive = slot(cells[0], k), eq = slot(cells[2], k);
+    const bool on_c = (k == PS_CLR) != inverted;
+    ls_test::expect_equal({c_in, p_in}, k == PS_CLR ? "clear of r2" : "preset of r2",
+                          [&](Evaluator& ev) { return ev.value(eq) != ev.value(inactive); },
+                          [&](Evaluator& ev) { return ev.value(on_c ? c_in : p_in); });
+  }
+}
+
+// A one-hot machine whose reset-state bit is held inverted (so that all
+// registers clear means the reset state) comes up in its reset state: that
+// register is never inverted once more by push-back.
+TEST_F(PushBackProgram, AOneHotMachineComesUpInItsResetState) {
+  compile(
+      "SUBDESIGN top (clk, go : INPUT; o0, o1, o2, o3, o4 : OUTPUT)\nVARIABLE\n"
+      "  m : MACHINE WITH STATES (s0, s1, s2, s3, s4);\nBEGIN\n  m.clk = clk;\n  CASE m IS\n"
+      "    WHEN s0 => IF go THEN m = s1; END IF;\n    WHEN s1 => m = s2;\n    WHEN s2 => m = s3;\n"
+      "    WHEN s3 => m = s4;\n    WHEN s4 => m = s0;\n  END CASE;\n"
+      "  o0 = m == s0;  o1 = m == s1;  o2 = m == s2;  o3 = m == s3;  o4 = m == s4;\nEND;\n",
+      "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tONE_HOT_STATE_MACHINE_ENCODING = ON;\nEND;\n\n");
+  const Machine m = machine("m");
+  ASSERT_EQ(m.codes.size(), 5u);
+  ASSERT_GE(m.bits.size(), 4u);
+  // At power-up every register holds 0: a pushed-back one stands for 1.
+  std::vector<std::int32_t> cut;
+  std::vector<bool> power_up;
+  for (std::int32_t bit : m.bits) {
+    const std::int32_t c = cell_of(bit);
+    ASSERT_NE(c, 0) << bit;
+    cut.push_back(bit);
+    power_up.push_back(pushed_back(c));
+  }
+  Evaluator ev(cut);
+  for (std::size_t k = 0; k < cut.size(); ++k) ev.set_input(k, power_up[k]);
+  EXPECT_EQ(m.state(ev), "s0");
+}
 
 }  // namespace

@@ -413,9 +413,10 @@ extern int cmp_smart_write_db;
 extern char cmp_db0_file_path[CMP_OPT_TEXT_SIZE];
 extern char cmp_db1_file_path[CMP_OPT_TEXT_SIZE];
 extern char cmp_db2_file_path[CMP_OPT_TEXT_SIZE];
-extern std::int32_t cmp_db0_file_time, cmp_db1_file_time, cmp_db2_file_time;
-extern std::int32_t cmp_latest_cnf_file_time;
-extern std::int32_t cmp_latest_ram_content_file_time;
+// File times in nanoseconds (ge_file_mtime), 0 when the file is missing.
+extern std::int64_t cmp_db0_file_time, cmp_db1_file_time, cmp_db2_file_time;
+extern std::int64_t cmp_latest_cnf_file_time;
+extern std::int64_t cmp_latest_ram_content_file_time;
 
 int cmp_smart_recompile_init(int value);
 int cmp_smart_recompile_before_box(int stage);
@@ -425,8 +426,8 @@ int cmp_smart_acf_diff();
 int cmp_set_start_for_variable(int variable, const char* value);
 const char* cmp_handle_device_difference(const char* part, const char* other_part, int timing_device);
 const char* cmp_touch_file(const char* path);
-std::int32_t cmp_log_cnf_file_time(std::int32_t time);
-std::int32_t cmp_log_ram_content_file_time(std::int32_t time);
+std::int64_t cmp_log_cnf_file_time(std::int64_t time);
+std::int64_t cmp_log_ram_content_file_time(std::int64_t time);
 int cmp_smart_mpp_name_merge_done(int value);
 void cmp_smart_dont_write_db2();
 void cmp_smart_cleanup();
@@ -434,8 +435,8 @@ int cmp_does_acf_have_timing(int file_kind);
 // Deletes one saved database file, or (null) .db1, .db2 and .db0 with the
 // compiler's copy of the .db0 assignments.
 void cmp_delete_db_files(const char* path);
-// Modification time of a file in seconds, 0 when it is missing.
-std::int32_t cmp_file_time(const char* path);
+// Modification time of a file in nanoseconds, 0 when it is missing.
+std::int64_t cmp_file_time(const char* path);
 
 // Report-file update of a restart after the fitter (cmp_smart_rpt.cpp).
 int cmp_smart_fill_in_chips();

@@ -29,9 +29,9 @@ int cmp_smart_write_db = 1;
 char cmp_db0_file_path[CMP_OPT_TEXT_SIZE] = "";
 char cmp_db1_file_path[CMP_OPT_TEXT_SIZE] = "";
 char cmp_db2_file_path[CMP_OPT_TEXT_SIZE] = "";
-std::int32_t cmp_db0_file_time = 0, cmp_db1_file_time = 0, cmp_db2_file_time = 0;
-std::int32_t cmp_latest_cnf_file_time = 0;
-std::int32_t cmp_latest_ram_content_file_time = 0;
+std::int64_t cmp_db0_file_time = 0, cmp_db1_file_time = 0, cmp_db2_file_time = 0;
+std::int64_t cmp_latest_cnf_file_time = 0;
+std::int64_t cmp_latest_ram_content_file_time = 0;
 
 int cmp_smart_delete_db1 = 0;
 int cmp_smart_do_not_write_db2 = 0;
@@ -288,11 +288,7 @@ void cmp_smart_build_paths() {
   ge_get_src_path(cmp_db2_file_path, name, ge_get_file_ext(GE_FT_DB2));
 }
 
-std::int32_t cmp_file_time(const char* path) {
-  struct stat status {};
-  if (path == nullptr || path[0] == '\0' || ge_stat(path, &status) != 0) return 0;
-  return static_cast<std::int32_t>(status.st_mtime);
-}
+std::int64_t cmp_file_time(const char* path) { return ge_file_mtime(path); }
 
 void cmp_delete_db_files(const char* path) {
   if (path != nullptr) {
@@ -352,7 +348,9 @@ int cmp_compute_start_box() {
   const cmp_options& o = cmp_opt;
   if (cmp_db0_file_time == 0) {
     lower(CMP_START_NORMAL, "No DB0 file caused: ");
-  } else if (cmp_db0_file_time < cmp_latest_cnf_file_time) {
+  } else if (cmp_db0_file_time <= cmp_latest_cnf_file_time) {
+    // A netlist as new as the saved database may have been written after
+    // it within one clock tick: the database is built again.
     lower(CMP_START_NORMAL, "CNF's extracted caused: ");
   } else if (o.do_func_snf || o.do_snf_linker) {
     lower(CMP_START_NORMAL, "Functional or Linked compile caused: ");
@@ -466,12 +464,12 @@ const char* cmp_handle_device_difference(const char* part, const char* other_par
 
 // --- Notices of other stages -------------------------------------------------------------------------
 
-std::int32_t cmp_log_cnf_file_time(std::int32_t time) {
+std::int64_t cmp_log_cnf_file_time(std::int64_t time) {
   if (time > cmp_latest_cnf_file_time) cmp_latest_cnf_file_time = time;
   return time;
 }
 
-std::int32_t cmp_log_ram_content_file_time(std::int32_t time) {
+std::int64_t cmp_log_ram_content_file_time(std::int64_t time) {
   if (time > cmp_latest_ram_content_file_time) cmp_latest_ram_content_file_time = time;
   return time;
 }

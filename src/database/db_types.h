@@ -90,6 +90,9 @@ struct db_record {
 static_assert(sizeof(db_record) == 12);
 
 inline constexpr std::uint32_t DBRF_IO_CELL_REGISTER = 0x04000000u;
+// A primitive that must not be implemented inverted (NOT-gate push-back):
+// set by whoever makes it, read by primitive synthesis.
+inline constexpr std::uint32_t DBRF_NOT_INVERTIBLE = 0x400u;
 
 struct db_node {
   db_record h;

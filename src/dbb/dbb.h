@@ -91,7 +91,7 @@ int dbb_get_cnf_name_for_macrofunction(const char* macro_name, const char* file_
 // ---------------------------------------------------------------------------
 
 // Modification time of a file in seconds; 0 for "" or a file without status.
-std::int32_t dbb_get_file_time(const char* path);
+std::int64_t dbb_get_file_time(const char* path);
 // Enters the names of a primitive made by logic synthesis and gives it its
 // own synonym table; 1.
 int dbb_register_synthed_prim(std::int32_t id);

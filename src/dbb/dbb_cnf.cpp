@@ -155,9 +155,9 @@ void dbb_forget_checked_cnf() {
   checked = {};
 }
 
-std::int32_t dbb_netlist_file_time(const std::string& path) {
+std::int64_t dbb_netlist_file_time(const std::string& path) {
   struct stat status;
-  if (open_checked(path, &status)) return static_cast<std::int32_t>(status.st_mtime);
+  if (open_checked(path, &status)) return ge_stat_mtime(status);
   return dbb_get_file_time(path.c_str());
 }
 

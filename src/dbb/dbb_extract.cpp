@@ -117,14 +117,17 @@ bool is_top_of_tree(hdb_hid hid) {
   return hid != nullptr && (hid == hrw_get_project_tree_id() || hid == hrw_get_compiler_tree_id());
 }
 
-bool source_is_newer(std::int32_t source_time, std::int32_t cnf_time) {
-  if (source_time <= cnf_time) return false;
-  dbb_trace("Source Time > CNF Time");
+// A source changed since its netlist was written: times at the file
+// system's full resolution, and a source as old as its netlist counts as
+// changed, since the two may have been written within one clock tick.
+bool source_is_newer(std::int64_t source_time, std::int64_t cnf_time) {
+  if (source_time < cnf_time) return false;
+  dbb_trace("Source Time >= CNF Time");
   return true;
 }
 
 // Step 4 of the rule: extract by source type once the CNF is known and compatible.
-int extract_by_type(const std::string& source, std::int32_t cnf_time, hdb_hid hid, int type, int action) {
+int extract_by_type(const std::string& source, std::int64_t cnf_time, hdb_hid hid, int type, int action) {
   const bool newer = source_is_newer(dbb_get_file_time(source.c_str()), cnf_time);
   switch (type) {
     case DBB_SRC_NONE: return 0;
@@ -229,7 +232,7 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
 
 int dbb_need_to_compile(const std::string& source, int cnf_known, const std::string& cnf_path, hdb_hid hid, int type,
                         int action) {
-  const std::int32_t cnf_time = cmp_log_cnf_file_time(dbb_netlist_file_time(cnf_path));
+  const std::int64_t cnf_time = cmp_log_cnf_file_time(dbb_netlist_file_time(cnf_path));
   // Whether the netlist may be written matters only when it would be.
   auto read_only = [&] { return cnf_time > 0 && dbb_is_read_only(cnf_path); };
   if (!cnf_known) {
@@ -246,7 +249,7 @@ int dbb_need_to_compile(const std::string& source, int cnf_known, const std::str
   return extract;
 }
 
-int dbb_include_file_has_changed(hdb_hid hid, std::int32_t cnf_time, const std::string& source, int edif) {
+int dbb_include_file_has_changed(hdb_hid hid, std::int64_t cnf_time, const std::string& source, int edif) {
   char macro[DBB_NAME_SIZE] = "";
   hrw_get_macro_name(hid, macro, sizeof macro);
   const int count = hrw_get_num_include_files(hid);
@@ -254,7 +257,7 @@ int dbb_include_file_has_changed(hdb_hid hid, std::int32_t cnf_time, const std::
   if (count > 0) hrw_get_include_files(hid, macro, includes.data(), count);
   bool changed = false;
   for (const hrw_include_entry& e : includes) {
-    if (dbb_get_file_time(e.path) > cnf_time) {
+    if (source_is_newer(dbb_get_file_time(e.path), cnf_time)) {
       dbb_trace_text("Include File has changed", e.path);
       changed = true;
     }

@@ -448,7 +448,7 @@ int dbb_extract_netlist(const std::string& source, int cnf_known, const std::str
                         int action);
 int dbb_need_to_compile(const std::string& source, int cnf_known, const std::string& cnf_path, hdb_hid hid, int type,
                         int action);
-int dbb_include_file_has_changed(hdb_hid hid, std::int32_t cnf_time, const std::string& source, int edif);
+int dbb_include_file_has_changed(hdb_hid hid, std::int64_t cnf_time, const std::string& source, int edif);
 int dbb_extract_one_design(hdb_hid hid, int action);
 int dbb_dbb_to_x2c_action(int action);
 // 1 when the file exists and may not be written (its mode has no write bit
@@ -462,7 +462,7 @@ bool dbb_is_read_only(const std::string& path);
 // The netlist file's modification time (0 when it has none), as
 // dbb_get_file_time; the file is opened for it and kept open for the
 // dbb_compatible_cnf of the same path that follows.
-std::int32_t dbb_netlist_file_time(const std::string& path);
+std::int64_t dbb_netlist_file_time(const std::string& path);
 // 1 when the netlist file opens and has a netlist header of a version this
 // program reads.  The header is checked on the file's first bytes, read
 // whole up to 64 KB; the file is kept open past them, and they are kept, for

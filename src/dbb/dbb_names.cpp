@@ -290,9 +290,12 @@ void dbb_add_name_to_vcc_gnd_list(const char* name) { dbb_vcc_gnd_list.emplace_b
 
 void dbb_delete_vcc_gnd_names() {
   dbb_trace("dbb_delete_vcc_gnd_names()");
+  // A listed name may have become the synonym of names a level further
+  // down (a port fed by this port): the whole class is the constant's node,
+  // and no name of it may outlive the node, which has no primitive.
   for (const std::string& name : dbb_vcc_gnd_list) {
     dbb_trace_text("Deleting name", name.c_str());
-    nam_delete_name_from_db(dbb_names_db_id, name.c_str(), 0);
+    nam_delete_name_from_db(dbb_names_db_id, name.c_str(), 1);
   }
 }
 

@@ -269,7 +269,14 @@ std::int32_t dbb_tri_get_updated_id(std::int32_t id) {
   const std::int32_t driver = dbb_trace_through_ports(id);
   const std::int32_t type = dbb_type(driver);
   if (driver <= 0 || (type != DBRT_TRI && type != DBRT_TRI_BUS)) return 0;
-  const std::int32_t end = dbb_tri_get_optimum_tri(driver);
+  std::int32_t end = dbb_tri_get_optimum_tri(driver);
+  // A chain that ends in the real buffer made for an output pin stands for
+  // the bus that buffer reads: the buffer only drives the pin, and logic
+  // reads the bus's data.
+  if (const db_tri* t = end != 0 && end != driver ? tri(end) : nullptr;
+      t != nullptr && t->equivalent_id == end && bus(t->source[kTriIn]) != nullptr) {
+    end = t->source[kTriIn];
+  }
   return end != 0 && end != driver ? end : 0;
 }
 

@@ -97,12 +97,7 @@ void dbb_source_design_info(hdb_hid hid, int* type, std::string* path) {
   if (type != nullptr) *type = hid != nullptr ? hrw_get_source_type(hid) : 0;
 }
 
-std::int32_t dbb_get_file_time(const char* path) {
-  if (path == nullptr || path[0] == '\0') return 0;
-  struct stat status;
-  if (ge_stat(path, &status) != 0) return 0;
-  return static_cast<std::int32_t>(status.st_mtime);
-}
+std::int64_t dbb_get_file_time(const char* path) { return ge_file_mtime(path); }
 
 int dbb_build_database() {
   dbb_trace("dbb_build_database()");

@@ -13,8 +13,8 @@
 #include "g2cw/g2c_internal.h"
 #include "hrw/hrw_query.h"
 
-std::int32_t g2c_output_stubs_array[G2C_STUB_LIST_SIZE] = {};
-std::int32_t g2c_input_stubs_array[G2C_STUB_LIST_SIZE] = {};
+std::vector<std::int32_t> g2c_output_stubs_array;
+std::vector<std::int32_t> g2c_input_stubs_array;
 
 namespace {
 
@@ -117,7 +117,8 @@ bool is_connected(std::int32_t stub) {
 void g2c_c_chk_component(int comp_type, std::int32_t comp, int inputs, int outputs, int, int connected_outputs) {
   switch (comp_type) {
     case G2C_COMP_PIN:
-      if (!((inputs == 1 && outputs == 0) || (inputs == 0 && outputs == 1))) g2c_u_err_must(0, '.');
+      if (!((inputs == 1 && outputs == 0) || (inputs == 0 && outputs == 1)))
+        g2c_d_db_damaged("a pin symbol does not have exactly one port");
       return;
     case G2C_COMP_SUBDESIGN:
       if (inputs == 0 && outputs == 0) g2c_u_err_should(0, 0, comp);
@@ -125,7 +126,7 @@ void g2c_c_chk_component(int comp_type, std::int32_t comp, int inputs, int outpu
       else g2c_u_err_should(connected_outputs != 0, 0, comp);
       return;
     case G2C_COMP_PRIMITIVE:
-      if ((outputs != 0) != (inputs != 0)) g2c_u_err_must(0, '.');
+      if ((outputs != 0) != (inputs != 0)) g2c_d_db_damaged("a primitive symbol has inputs or outputs only");
       if (!g2c_u_err_should(connected_outputs != 0, 1, comp)) g2c_n_comp_set_comp_type(comp, G2C_COMP_IGNORED);
       return;
     case G2C_COMP_TITLE: case G2C_COMP_VCC: case G2C_COMP_GND: case 7: case G2C_COMP_IGNORED: return;
@@ -247,8 +248,8 @@ bool feeds_tri_bus(std::int32_t stub) {
 
 void check_drivers(gio_drawing_handle h, std::int32_t stub, int drivers, int receivers) {
   if (drivers <= 1 || g2c_output_stubs_array[0] == g2c_output_stubs_array[1]) return;
-  const std::vector<std::int32_t> out(g2c_output_stubs_array, g2c_output_stubs_array + drivers);
-  const std::vector<std::int32_t> in(g2c_input_stubs_array, g2c_input_stubs_array + receivers);
+  const std::vector<std::int32_t> out(g2c_output_stubs_array.begin(), g2c_output_stubs_array.begin() + drivers);
+  const std::vector<std::int32_t> in(g2c_input_stubs_array.begin(), g2c_input_stubs_array.begin() + receivers);
   for (std::int32_t d : out)
     if (feeds_tri_bus(d)) return;  // the node is a tri-state bus node already
   if (g2c_ok_to_generate_tri_bus(out.data(), drivers, in.data(), receivers)) {

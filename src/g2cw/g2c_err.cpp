@@ -54,8 +54,8 @@ constexpr msg_id kEInversionText = 0x450C001E;       // E 12/30
 constexpr msg_id kFOpen = 0x460D0002;      // F 13/2
 constexpr msg_id kFRead = 0x460D0009;      // F 13/9
 constexpr msg_id kFWrite = 0x460D000B;     // F 13/11
-constexpr msg_id kFContents = 0x460D000D;  // F 13/13
 constexpr msg_id kFMemory = 0x460D0010;    // F 13/16
+constexpr msg_id kFDamaged = 0x460C003A;   // F 12/58
 // Internal errors (module 12).
 constexpr msg_id kINetConstruction = 0x490C002D;  // I 12/45
 constexpr msg_id kIChecks = 0x490C002E;           // I 12/46
@@ -357,15 +357,25 @@ int g2c_u_err_must(int condition, int code, ...) {
   source_id = g2c_d_db_get_source_id();
   ++error_count;
   const char* text = nullptr;
+  const char* reason = nullptr;
   std::va_list args;
   va_start(args, code);
-  if (code == '!' || code == '#' || code == '$' || code == '%') text = va_arg(args, const char*);
+  if (code == '!' || code == '#' || code == '$' || code == '*') text = va_arg(args, const char*);
+  if (code == '*') reason = va_arg(args, const char*);
   va_end(args);
   switch (code) {
+    case '*': {
+      char why[G2C_DESC_SIZE];
+      ge_strncpy(why, reason, sizeof why);
+      char name[G2C_DESC_SIZE];
+      ge_strncpy(name, text, sizeof name);
+      g2c_c_end();
+      eh_msg(kFDamaged, name, why);
+      break;
+    }
     case '!': issue_fatal(kFOpen, text); break;
     case '#': issue_fatal(kFWrite, text); break;
     case '$': issue_fatal(kFRead, text); break;
-    case '%': issue_fatal(kFContents, text); break;
     case '&': issue_fatal(kFMemory, nullptr); break;
     default: issue_internal(code); break;
   }

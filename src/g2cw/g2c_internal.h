@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <vector>
 
 #include "g2cw/g2c.h"
 #include "giow/gio.h"
@@ -327,6 +328,10 @@ const char* g2c_d_db_get_draw_name();
 gio_drawing_handle g2c_d_db_read_gdf();
 void g2c_d_db_end();
 void g2c_d_db_error(ged_status status);
+// Ends the extraction with the fatal message that the drawing file is
+// damaged, and why: what the drawing editor never writes is no internal
+// error of the extractor.
+[[noreturn]] void g2c_d_db_damaged(const char* reason);
 int g2c_d_db_get_source_id();
 
 // ===========================================================================
@@ -360,9 +365,10 @@ void g2c_c_node_set_node_type(std::int32_t wire, int kind, int set_mark);
 // Drawing checks (g2c_chk.cpp)
 // ===========================================================================
 
-inline constexpr int G2C_STUB_LIST_SIZE = 256;
-extern std::int32_t g2c_output_stubs_array[G2C_STUB_LIST_SIZE];
-extern std::int32_t g2c_input_stubs_array[G2C_STUB_LIST_SIZE];
+// The driving and the receiving stubs of one bit of one node and of the
+// nodes joined to it by name; they grow to hold every stub of the bit.
+extern std::vector<std::int32_t> g2c_output_stubs_array;
+extern std::vector<std::int32_t> g2c_input_stubs_array;
 
 void g2c_c_chk(gio_drawing_handle h);
 
@@ -412,8 +418,8 @@ void g2c_n_util_clear_wire_flags(int kind);
 void g2c_n_util_clear_stub_flags();
 std::int32_t g2c_n_util_get_stub_count(std::int32_t comp);
 std::int32_t g2c_n_util_get_stub_count_of_type(int stub_type, std::int32_t comp);
-void g2c_n_util_count_node_stubs(std::int32_t wire, int* count, int side, std::int32_t* list);
-int g2c_n_util_count_stubs(std::int32_t stub, std::int32_t bit, int side, std::int32_t* list);
+void g2c_n_util_count_node_stubs(std::int32_t wire, int side, std::vector<std::int32_t>& list);
+int g2c_n_util_count_stubs(std::int32_t stub, std::int32_t bit, int side, std::vector<std::int32_t>& list);
 int g2c_n_util_find_output_stub(std::int32_t wire, std::int32_t row, std::int32_t column, std::int32_t size,
                                 std::int32_t* source);
 std::int32_t g2c_n_util_get_source_record_id(std::int32_t wire, std::int32_t row, std::int32_t column,

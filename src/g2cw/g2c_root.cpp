@@ -112,7 +112,7 @@ void g2c_d_db_error(ged_status status) {
   ge_strncpy(name, drawing_file_name, sizeof name);
   switch (status) {
     case GED_ST_FILE_OPEN: g2c_u_err_must(0, '!', name); break;
-    case GED_ST_FILE_CONTENT: g2c_u_err_must(0, '%', name); break;
+    case GED_ST_FILE_CONTENT: g2c_d_db_damaged("its records cannot be read"); break;
     case GED_ST_FILE_READ: g2c_u_err_must(0, '$', name); break;
     case GED_ST_FILE_WRITE: g2c_u_err_must(0, '#', name); break;
     case GED_ST_NOT_AVAILABLE: {
@@ -125,6 +125,13 @@ void g2c_d_db_error(ged_status status) {
     }
     default: g2c_u_err_must(0, '1'); break;
   }
+}
+
+void g2c_d_db_damaged(const char* reason) {
+  char name[kNameSize];
+  ge_strncpy(name, drawing_file_name, sizeof name);
+  g2c_u_err_must(0, '*', name, reason);
+  throw g2c_stopped();  // not reached: the fatal message stops the extraction
 }
 
 int g2c_d_db_get_source_id() { return g2c_db_idx != 0 ? gio_db_get_source_id(g2c_db_idx) : 0; }

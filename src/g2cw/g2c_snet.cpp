@@ -69,6 +69,14 @@ constexpr LineKind kLines[] = {
 
 // --- Symbols ---------------------------------------------------------------------------------------
 
+// The net id of a symbol instance, which every instance the drawing
+// editor writes carries as a text of its own.
+std::int32_t net_id_of(gio_drawing_handle h, gio_record_id symbol) {
+  for (gio_record_id t = gio_rec_first_kid(h, GIO_SYMBOL, symbol, GIO_SYMTEXT); t != 0; t = gio_rec_next(h, GIO_SYMTEXT, t))
+    if (gio_text_get_attr_type(h, GIO_SYMTEXT, t) == GIO_ATTR_NET_ID) return gio_sym_get_net_id(h, symbol);
+  g2c_d_db_damaged("a symbol has no net id");
+}
+
 void g2c_c_snet_proc_param_const(gio_drawing_handle h, gio_record_id symbol) {
   gio_record_id key = 0, value = 0;
   bool constant = false;
@@ -76,19 +84,19 @@ void g2c_c_snet_proc_param_const(gio_drawing_handle h, gio_record_id symbol) {
        t = gio_rec_next(h, GIO_SYMTEXT, t)) {
     const int attr = gio_text_get_attr_type(h, GIO_SYMTEXT, t);
     if (attr == kAttrConstName || attr == GIO_ATTR_PARAM_NAME) {
-      if (key != 0) g2c_u_err_assertion_fail("key_id == GIO_NULL_REC", "g2ccsnet", __LINE__);
+      if (key != 0) g2c_d_db_damaged("a parameter symbol has two names");
       key = t;
       constant = attr == kAttrConstName;
     } else if (attr == kAttrConstValue || attr == kAttrParamValue) {
-      if (value != 0) g2c_u_err_assertion_fail("value_id == GIO_NULL_REC", "g2ccsnet", __LINE__);
+      if (value != 0) g2c_d_db_damaged("a parameter symbol has two values");
       value = t;
       constant = attr == kAttrConstValue;
     }
   }
-  if (key == 0) g2c_u_err_assertion_fail("key_id != GIO_NULL_REC", "g2ccsnet", __LINE__);
+  if (key == 0) g2c_d_db_damaged("a parameter symbol has no name");
   const std::string name = cut(text_of(h, GIO_SYMTEXT, key), G2C_VALUE_SIZE - 1);
   const std::string text = value != 0 ? cut(text_of(h, GIO_SYMTEXT, value), G2C_VALUE_SIZE - 1) : "";
-  g2c_parameter_table_add(&g2c_parameter_table, gio_sym_get_net_id(h, symbol), name.c_str(), text.c_str(),
+  g2c_parameter_table_add(&g2c_parameter_table, net_id_of(h, symbol), name.c_str(), text.c_str(),
                           constant ? G2C_PARAM_CONSTANT : 0, 1);
 }
 
@@ -108,6 +116,7 @@ int g2c_c_snet_proc_sym_text_list(gio_drawing_handle h, gio_record_id symbol, st
     } else if (attr == GIO_ATTR_COMPONENT_NAME) {
       *cnf_type = g2c_u_gen_find_cnf_record_type(text.c_str());
       *comp_type = g2c_u_gen_find_comp_type(*cnf_type);
+      if (*comp_type == 0) g2c_d_db_damaged(("the component name " + text + " names no kind of symbol").c_str());
       decided = true;
     } else if (attr == GIO_ATTR_SYMBOL_NAME) {
       *comp_type = G2C_COMP_SUBDESIGN;
@@ -120,7 +129,7 @@ int g2c_c_snet_proc_sym_text_list(gio_drawing_handle h, gio_record_id symbol, st
 void g2c_c_snet_make_comp_entry(gio_drawing_handle h, std::int32_t cnf_type, int comp_type, gio_record_id symbol) {
   const std::int32_t c = g2c_n_comp_create(comp_type);
   g2c_comp(c).record_type = cnf_type;
-  g2c_comp(c).symbol_id = gio_sym_get_net_id(h, symbol);
+  g2c_comp(c).symbol_id = net_id_of(h, symbol);
 }
 
 int port_stub_type(int attr) {
@@ -191,7 +200,7 @@ void g2c_c_snet_proc_sub_schem_comp(gio_drawing_handle h, gio_record_id symbol, 
   bool named = false;
   each_text(h, symbol, GIO_TEXT, [&](gio_record_id t, int attr) {
     if (attr < 0 || attr > kAttrLast)
-      g2c_u_err_assertion_fail("text_type <= GIO_NEW_PROP_TEXT && text_type >= GIO_DOC_TEXT", "g2ccsnet", __LINE__);
+      g2c_d_db_damaged("a symbol text is of no known kind");
     const std::string text = alt_text_of(h, t);
     if (const int type = port_stub_type(attr)) {
       g2c_c_snet_make_stub_entry(h, type, text.c_str(), t, symbol, comp);

@@ -54,6 +54,7 @@ const MwStringEntry kG2cStrings[] = {
     {55, "\1IG2C 55\2The netlist was written while no netlist file was open"},
     {56, "\1IG2C 56\2Check '%s' failed in %s, line %d"},
     {57, "\1FG2C 57\2%s"},
+    {58, "\1FG2C 58\2Drawing file '%s' is damaged: %s"},
 };
 
 }  // namespace

@@ -4,8 +4,10 @@
 // slots and the sources behind tri-state buses.  Nodes that carry the same
 // name are connected too ("name-joined nodes").
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "database/db_types.h"
 #include "g2cw/g2c_internal.h"
@@ -74,6 +76,53 @@ void each_input(std::int32_t comp, Visit visit) {
     if (g2c_stub(s).kind == G2C_STUB_INPUT) visit(s);
 }
 
+// A bidirectional pin symbol's stub: a source of its node only when
+// nothing else drives it.
+bool is_bidir_pin(std::int32_t stub) {
+  return g2c_stub(stub).kind == G2C_STUB_BIDIR && comp_kind_of(stub) == G2C_COMP_PIN;
+}
+
+// The stubs of one side of a bit over its node and the nodes joined to it
+// by name, each once, appended to list.
+void collect_bit_stubs(std::int32_t stub, std::int32_t bit, int side, std::vector<std::int32_t>& list) {
+  const std::int32_t wire = g2c_stub(stub).wire_id;
+  g2c_n_util_count_node_stubs(wire, side, list);
+  const std::int32_t name = g2c_n_util_get_node_name_id(wire, 1);
+  if (name == 0) return;
+  each_candidate(name, bit, false, [&](const Candidate& c) {
+    g2c_n_util_count_node_stubs(c.wire, side, list);
+    return false;
+  });
+}
+
+// The source of a bit on the node of a wire: the first driving stub met
+// around the node; with bidir_pins false, bidirectional pins are passed over.
+bool find_source(std::int32_t wire, std::int32_t row, std::int32_t column, std::int32_t size, bool bidir_pins,
+                 std::int32_t* source) {
+  if (wire == 0) return false;
+  std::int32_t w = wire;
+  do {
+    const std::int32_t stub = g2c_wire(w).source_stub;
+    if (stub != 0 && (bidir_pins || !is_bidir_pin(stub))) {
+      switch (comp_kind_of(stub)) {
+        case G2C_COMP_IGNORED: break;
+        case G2C_COMP_VCC: case G2C_COMP_GND:
+          *source = g2c_stub(stub).record_id;
+          return true;
+        case G2C_COMP_TRI_BUS:
+          *source = g2c_n_util_find_tri_bus_source(w, row, column, size);
+          if (*source != 0) return true;
+          break;
+        default:
+          *source = g2c_stub(stub).record_id + row * size + column;
+          return true;
+      }
+    }
+    w = g2c_wire(w).next;
+  } while (w != wire && w != 0);
+  return false;
+}
+
 std::int32_t bits_of(std::int32_t stub) {
   const std::int32_t n = g2c_stub(stub).first_name;
   return n == 0 ? 1 : g2c_n_util_get_name_width(n) * g2c_n_util_get_name_size(n);
@@ -104,7 +153,7 @@ std::int32_t g2c_n_util_get_stub_count_of_type(int stub_type, std::int32_t comp)
   return bits;
 }
 
-void g2c_n_util_count_node_stubs(std::int32_t wire, int* count, int side, std::int32_t* list) {
+void g2c_n_util_count_node_stubs(std::int32_t wire, int side, std::vector<std::int32_t>& list) {
   if (wire == 0) return;
   std::int32_t w = wire;
   do {
@@ -112,64 +161,52 @@ void g2c_n_util_count_node_stubs(std::int32_t wire, int* count, int side, std::i
     w = g2c_wire(w).next;
     if (stub == 0 || g2c_stub(stub).kind == G2C_STUB_UNUSABLE) continue;
     const int kind = comp_kind_of(stub);
-    if (kind == G2C_COMP_IGNORED || (kind == G2C_COMP_TRI_BUS && *count != 0)) continue;
-    if (*count >= G2C_STUB_LIST_SIZE) continue;  // the lists hold 256 stubs; more are not collected
-    list[(*count)++] = stub;
+    if (kind == G2C_COMP_IGNORED || (kind == G2C_COMP_TRI_BUS && !list.empty())) continue;
+    // A node reached twice (its name written on two of its lines) gives
+    // its stubs once.
+    if (std::find(list.begin(), list.end(), stub) != list.end()) continue;
+    list.push_back(stub);
   } while (w != wire && w != 0);
 }
 
-int g2c_n_util_count_stubs(std::int32_t stub, std::int32_t bit, int side, std::int32_t* list) {
-  int count = 0;
-  const std::int32_t wire = g2c_stub(stub).wire_id;
-  g2c_n_util_count_node_stubs(wire, &count, side, list);
-  const std::int32_t name = g2c_n_util_get_node_name_id(wire, 1);
-  if (name != 0) {
-    each_candidate(name, bit, false, [&](const Candidate& c) {
-      g2c_n_util_count_node_stubs(c.wire, &count, side, list);
-      return false;
-    });
+int g2c_n_util_count_stubs(std::int32_t stub, std::int32_t bit, int side, std::vector<std::int32_t>& list) {
+  std::vector<std::int32_t> drivers;
+  collect_bit_stubs(stub, bit, 2, drivers);
+  const bool driven = std::any_of(drivers.begin(), drivers.end(), [](std::int32_t s) { return !is_bidir_pin(s); });
+  list.clear();
+  if (side == 2) {
+    // A bidirectional pin drives its node only when nothing else does;
+    // where its stub sits on its line does not matter.
+    for (std::int32_t s : drivers)
+      if (!driven || !is_bidir_pin(s)) list.push_back(s);
+  } else {
+    collect_bit_stubs(stub, bit, side, list);
+    for (std::int32_t s : drivers)
+      if (driven && is_bidir_pin(s) && std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
   }
-  return count;
+  return static_cast<int>(list.size());
 }
 
 int g2c_n_util_find_output_stub(std::int32_t wire, std::int32_t row, std::int32_t column, std::int32_t size,
                                 std::int32_t* source) {
-  if (wire == 0) return 0;
-  std::int32_t w = wire;
-  do {
-    const std::int32_t stub = g2c_wire(w).source_stub;
-    if (stub != 0) {
-      switch (comp_kind_of(stub)) {
-        case G2C_COMP_IGNORED: break;
-        case G2C_COMP_VCC: case G2C_COMP_GND:
-          *source = g2c_stub(stub).record_id;
-          return 1;
-        case G2C_COMP_TRI_BUS:
-          *source = g2c_n_util_find_tri_bus_source(w, row, column, size);
-          if (*source != 0) return 1;
-          break;
-        default:
-          *source = g2c_stub(stub).record_id + row * size + column;
-          return 1;
-      }
-    }
-    w = g2c_wire(w).next;
-  } while (w != wire && w != 0);
-  return 0;
+  return find_source(wire, row, column, size, true, source) ? 1 : 0;
 }
 
 std::int32_t g2c_n_util_get_source_record_id(std::int32_t wire, std::int32_t row, std::int32_t column,
                                              std::int32_t size) {
   if (wire == 0) return 0;
-  std::int32_t source = 0;
-  if (g2c_n_util_find_output_stub(wire, row, column, size, &source)) return source;
-  const std::int32_t name = g2c_n_util_get_node_name_id(wire, 1);
-  if (name == 0) return 0;
-  source = 0;
-  each_candidate(name, row * size + column, false, [&](const Candidate& c) {
-    return g2c_n_util_find_output_stub(c.wire, c.row, c.column, c.size, &source) != 0;
-  });
-  return source;
+  // A bidirectional pin is the source only of a node nothing else drives.
+  for (const bool bidir_pins : {false, true}) {
+    std::int32_t source = 0;
+    if (find_source(wire, row, column, size, bidir_pins, &source)) return source;
+    const std::int32_t name = g2c_n_util_get_node_name_id(wire, 1);
+    if (name == 0) continue;
+    each_candidate(name, row * size + column, false, [&](const Candidate& c) {
+      return find_source(c.wire, c.row, c.column, c.size, bidir_pins, &source);
+    });
+    if (source != 0) return source;
+  }
+  return 0;
 }
 
 namespace {

@@ -90,8 +90,7 @@ int g2c_u_gen_find_comp_type(std::int32_t record_type) {
     case DBRT_VCC: return G2C_COMP_VCC;
     case DBRT_GND: return G2C_COMP_GND;
     default:
-      g2c_u_err_must(0, '5');
-      return 0;
+      return 0;  // a record type that names no kind of symbol: the caller reports the drawing
   }
 }
 

@@ -338,7 +338,8 @@ void g2c_c_wcnf_primitive_block() {
     each_stub_of(c, [&](std::int32_t s) {
       if (g2c_stub(s).kind == G2C_STUB_INPUT) {
         const int slot = g2c_n_util_get_prim_stub_idx(s);
-        if (slot < 0 || slot >= kSourceSlots || slot >= db_record_info_array[type].inputs) g2c_u_err_must(0, '/');
+        if (slot < 0 || slot >= kSourceSlots || slot >= db_record_info_array[type].inputs)
+          g2c_d_db_damaged("a primitive's port is numbered beyond its inputs");
         *db_source(buffer, slot) = g2c_n_util_get_source_record_id(g2c_stub(s).wire_id, 0, 0, 1);
       } else if (g2c_stub(s).kind == G2C_STUB_OUTPUT) {
         r->symbol = static_cast<std::uint32_t>(g2c_n_util_get_dest_node_name(s, 0));

@@ -43,6 +43,16 @@ off_t ge_lseek(int fd, off_t offset, int whence) { return ::lseek(fd, offset, wh
 // --- Status, access, removal ---------------------------------------------------------
 
 int ge_stat(const char* path, struct stat* status) { return ::stat(path, status); }
+
+std::int64_t ge_stat_mtime(const struct stat& status) {
+  return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+}
+
+std::int64_t ge_file_mtime(const char* path) {
+  struct stat status {};
+  if (path == nullptr || path[0] == '\0' || ::stat(path, &status) != 0) return 0;
+  return ge_stat_mtime(status);
+}
 int ge_access(const char* path, int mode) { return ::access(path, mode); }
 int ge_remove(const char* path) { return std::remove(path); }
 int ge_rename(const char* old_path, const char* new_path) { return std::rename(old_path, new_path); }

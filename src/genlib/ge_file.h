@@ -5,6 +5,7 @@
 // search with wildcard patterns, and a few small file services.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
@@ -28,6 +29,11 @@ off_t ge_lseek(int fd, off_t offset, int whence);
 // --- Status, access, removal ---------------------------------------------------------
 
 int ge_stat(const char* path, struct stat* status);
+// Modification time of a file at the file system's full resolution, in
+// nanoseconds since the epoch; 0 when the file is missing.  Times of files
+// written within one second stay apart.
+std::int64_t ge_file_mtime(const char* path);
+std::int64_t ge_stat_mtime(const struct stat& status);
 // Access mode F_OK 0, W_OK 2, R_OK 4; 0 allowed, -1 not.
 int ge_access(const char* path, int mode);
 int ge_remove(const char* path);

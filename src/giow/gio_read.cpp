@@ -63,6 +63,11 @@ void read_text_fields(gio_drawing_handle h, ged_io_channel channel, gio_record_t
   }
   if (f.font >= 4) f.font = 0;
   if (blank(f.text)) ge_strncpy(f.text, "???", sizeof f.text);
+  // A property text has a fixed size, but the file stores it only for the
+  // parameter texts: any other property text is measured from its lines,
+  // as it was when it was made.
+  if (kind == GIO_PROPTEXT && f.size.width < 0 && f.font_desc[0] == '\0')
+    f.size = gio_text_get_stacked_str_size(f.text, f.font, 1);
 }
 
 gio_record_id create_text(gio_drawing_handle h, gio_record_type kind, const text_fields& f) {

@@ -216,10 +216,9 @@ void an_fix_bipin_and_nodename() {
     if (driver <= pins + 2) {
       db_pin* pin = an_rec<db_pin>(driver);
       if (pin->n.h.type == DBRT_BIDIR) {
-        if (pin->source[0] == 0) {
-          eh_msg(kAnIBidirNoDriver, entry->line);
-          throw an_stopped();
-        }
+        // A bidirectional pin that no statement drives is reported as an
+        // undriven pin when the pins are checked; its node stays as it is.
+        if (pin->source[0] == 0) continue;
         entry->source = an_node(an_slot(pin->source[0]))->source;
       } else if (pin->n.h.type == DBRT_INPUT && strcasecmp(pin_name(driver), entry->name) != 0) {
         eh_msg(kAnMPinRead, entry->name, pin_name(driver));

@@ -136,7 +136,6 @@ inline constexpr msg_id kAnWBuriedPinNumber = 0x5735001C;  // W 53/28
 inline constexpr msg_id kAnIHeader = 0x4935001D;           // I 53/29
 inline constexpr msg_id kAnIArrayFull = 0x4935001E;        // I 53/30
 inline constexpr msg_id kAnIRecordTooLong = 0x4935001F;    // I 53/31
-inline constexpr msg_id kAnIBidirNoDriver = 0x49350020;    // I 53/32
 inline constexpr msg_id kAnINotAPin = 0x49350024;          // I 53/36
 inline constexpr msg_id kAnIGrammar = 0x4935002A;          // I 53/42
 inline constexpr msg_id kAnDNothingWritten = 0x4435002C;   // D 53/44

@@ -42,7 +42,6 @@ const MwStringEntry kAnStrings[] = {
     {29, "\1IAN 29\2Can't write the header of netlist file '%s'"},
     {30, "\1IAN 30\2The record array of the design is full"},
     {31, "\1IAN 31\2A record of the netlist is longer than 16000 bytes"},
-    {32, "\1IAN 32\2The bidirectional pin read at line %d has no driver"},
     {36, "\1IAN 36\2A pin stub was asked for a record that is not a pin"},
     {42, "\1IAN 42\2The ODF grammar table is damaged: %s"},
     {44, "\1DAN 44\2Errors were found: nothing is written"},

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kPushBackRow = 14;
+static_assert(PS_NOT_INVERTIBLE == DBRF_NOT_INVERTIBLE);
 
 bool inverted(std::int32_t cell) { return (ps_rdf(cell)->rdf_bits & RDFWLINV) != 0; }
 
@@ -37,6 +38,16 @@ bool is_open_drain(std::int32_t tri) {
 // The source equation of a record, 0 when the slot is beyond its sources.
 std::int32_t source_of(std::int32_t id, int slot) {
   return slot < ps_source_count(ps_type(id)) ? ps_source(id, slot) : 0;
+}
+
+// Whether the device inverts the clear input and not the preset, or the
+// preset and not the clear: exchanging the two equations then complements
+// them, each having been written for the input it came from.
+bool clear_and_preset_differ() { return ls_ddf_force_invert(PS_CLR) != ls_ddf_force_invert(PS_PRE); }
+
+// An equation of a slot that can be complemented: none, or a simple one.
+bool complementable(std::int32_t prim, int slot) {
+  return source_of(prim, slot) == 0 || ps_simple_eq(prim, slot) != 0;
 }
 
 // Allowances of a primitive's data equations, larger first.
@@ -145,7 +156,13 @@ void ps_add_rdf_resource(std::int32_t cell, std::int32_t prim, int type, int neg
   if (n > 4) {
     std::int32_t clr = ps_get_real_equation(prim, 3, previous);
     std::int32_t pre = ps_get_real_equation(prim, 4, previous);
-    if (inverted(cell)) std::swap(clr, pre);
+    if (inverted(cell)) {
+      std::swap(clr, pre);
+      if (clear_and_preset_differ()) {
+        if (clr != 0) clr = ps_invert_equation(clr);
+        if (pre != 0) pre = ps_invert_equation(pre);
+      }
+    }
     ps_rdf(cell)->input_eqs[PS_CLR] = clr;
     ps_rdf(cell)->input_eqs[PS_PRE] = pre;
   }
@@ -222,14 +239,20 @@ int ps_invertible(std::int32_t prim) {
   if (ps_simple_eq(prim, 0) == 0 && ps_simple_eq(prim, 1) == 0) result = 0;
   if (ps_ddf == nullptr) return result;
   if (ps_source_count(type) <= 4) return result;
-  // Inverting exchanges clear and preset: each source must suit the other input.
+  // Inverting exchanges clear and preset: each source must suit the other
+  // input.
   auto suits = [](std::int32_t q, int mask) {
     if (q == DB_GND_ID) return (mask & 0x5) != 0;
     if (q == DB_VCC_ID) return (mask & 0x3) != 0;
     return (mask & 0x1) != 0;
   };
-  if (!suits(ps_simple_eq(prim, PS_CLR), ps_slot_value(PS_PRE, 4))) return 0;
-  if (!suits(ps_simple_eq(prim, PS_PRE), ps_slot_value(PS_CLR, 4))) return 0;
+  // Where the device inverts one input and not the other the equations
+  // land complemented; only a simple equation can be.
+  const bool complemented = clear_and_preset_differ();
+  if (complemented && !(complementable(prim, PS_CLR) && complementable(prim, PS_PRE))) return 0;
+  const std::int32_t clr = ps_simple_eq(prim, PS_CLR), pre = ps_simple_eq(prim, PS_PRE);
+  if (!suits(complemented ? -clr : clr, ps_slot_value(PS_PRE, 4))) return 0;
+  if (!suits(complemented ? -pre : pre, ps_slot_value(PS_CLR, 4))) return 0;
   return result;
 }
 

@@ -57,6 +57,8 @@ struct smp_bit_entry {
   std::int32_t free = 0;      // coded by the assignment (no state gives it a value)
   std::int32_t merged = 0;    // duplicates another bit, or no state value uses it
   std::int32_t inverted = 0;  // the reset sets the bit
+  std::int32_t stored_inverted = 0;  // held inverted so that the reset clears it: its register must
+                                     // not be inverted again by NOT-gate push-back
   std::int32_t cost = 0;      // best-fit cost of its next-state equation
 };
 

@@ -205,6 +205,7 @@ void smp_mark_inverted_state_bits() {
     }
     for (smp_state_entry* s = smp_state_list; s != nullptr; s = s->next) s->code[at(i)] = swap_one_zero(s->code[at(i)]);
     bit.inverted = 0;
+    bit.stored_inverted = 1;
   }
   if (user_set) {
     db_locate(smp_machine_id);

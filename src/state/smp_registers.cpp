@@ -184,6 +184,9 @@ void smp_make_state_registers() {
     if (bit.reg == 0) continue;
     db_change_type(bit.reg, DBRT_DFFE);
     connect_register(bit.reg, bit.inverted != 0);
+    // Its inversion is what makes the reset code all zeros: inverted once
+    // more, the register would come up out of every state.
+    if (bit.stored_inverted) db_ptr(bit.reg)->flags |= DBRF_NOT_INVERTIBLE;
     db_find_matching_assignment(bit.reg);
   }
 }

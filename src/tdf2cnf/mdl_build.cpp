@@ -44,11 +44,13 @@ const char* text_of(const mdl_tree* node) {
 }
 
 // A NUMBER_OP leaf for digits, and the range digits..digits made of it.
+// The split mark sits on this occurrence: the symbol of the digits is
+// shared by every number written alike.
 mdl_yacc_tree single_index_range(const std::string& digits, mdl_location location, bool split) {
   mdl_tree* d = mdl_new_tree(NUMBER_OP);
   d->location = location;
   mdl_set_info(d, mdl_lookup_symbol(digits.c_str()));
-  if (split) d->info->flags2.split_number = 1;
+  d->flags.split_number = split ? 1 : 0;
   mdl_tree* d2 = mdl_duplicate_copy_of_tree(d);
   return mdl_make_yacc_tree(RANGE_OP, value_of(d), value_of(d), value_of(d2));
 }
@@ -83,6 +85,7 @@ mdl_yacc_tree mdl_make_yacc_node(int type, const mdl_yacc_tree& token) {
   node->location = token.location;
   node->info = token.info;
   node->instance_name = token.instance_name;
+  node->flags.upper_case = token.upper_case ? 1 : 0;
   return value_of(node);
 }
 

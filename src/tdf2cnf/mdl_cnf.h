@@ -36,6 +36,13 @@ inline constexpr int MDL_INST_BASENAME_SIZE = 32;
 extern int mdl_create_instname;
 extern char mdl_inst_basename[MDL_INST_BASENAME_SIZE];
 extern int mdl_gate_count;
+extern mdl_symbol* mdl_inst_entry;  // the name's entry; none when a test names gates directly
+// The longest gate name the compiler database takes.
+inline constexpr int MDL_MAX_GATE_NAME = 32;
+// Whether a gate may carry the name: false, with the name refused once at
+// the operator and the naming stopped, when it is longer than the database
+// takes (a base name cut to fit would no longer tell two operators apart).
+bool mdl_cnf_gate_name_ok(const char* name, mdl_location location);
 
 // A record being built: zero-filled bytes of its length, reached through the
 // compiler database's layouts.  Records up to 360 bytes live in the object.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <new>
 #include <strings.h>
 
@@ -24,11 +25,13 @@
 int mdl_create_instname = 0;
 char mdl_inst_basename[MDL_INST_BASENAME_SIZE] = "";
 int mdl_gate_count = 0;
+mdl_symbol* mdl_inst_entry = nullptr;
 mdl_symbol** mdl_state_list = nullptr;
 
 namespace {
 
 constexpr msg_id kNameUsedTwice = 0x571F007F;
+constexpr msg_id kGateNameTooLong = 0x451F00B5;
 constexpr int kDontCare = 9;
 
 bool is_dont_care(int id) { return DB_ABS(id) == kDontCare; }
@@ -175,6 +178,41 @@ mdl_id_list* expression(mdl_tree* tree) {
       mdl_unexpected_node(tree);
       return nullptr;
   }
+}
+
+// A node's list, replaced by one of unknown ids when it is not as wide as
+// the node.
+mdl_id_list* checked_width(mdl_tree* tree, mdl_id_list* list) {
+  if (list == nullptr || list->count != tree->width) {
+    mdl_unexpected_node(tree);
+    mdl_free_id_list(&list);
+    list = repeated(tree->width, DB_NO_ID, false);
+  }
+  return list;
+}
+
+// A chain of one logic operator written without parentheses, which the
+// parser nests to the left: its gates written link by link from the
+// bottom in a loop, in the order the recursion would write them.
+mdl_id_list* logic_chain(mdl_tree* top) {
+  std::vector<mdl_tree*> spine{top};
+  while (mdl_is_chain_link(spine.back())) {
+    mdl_yield_step();
+    spine.push_back(spine.back()->left);
+  }
+  mdl_id_list* left = mdl_cnf_rgroup_op(spine.back()->left);
+  for (auto link = spine.rbegin(); link != spine.rend(); ++link) {
+    mdl_tree* node = *link;
+    mdl_id_list* right = mdl_cnf_rgroup_op(node->right);
+    mdl_id_list* result = nullptr;
+    if (node->width >= 1 && has_width(left, node, node->width) && has_width(right, node, node->width)) {
+      result = mdl_do_cnf_logic_op(node, left, right);
+    }
+    mdl_free_id_list(&left);
+    mdl_free_id_list(&right);
+    left = link + 1 == spine.rend() ? result : checked_width(node, result);
+  }
+  return left;
 }
 
 // --- Targets ---------------------------------------------------------------------------------
@@ -382,13 +420,7 @@ mdl_id_list* mdl_cnf_rgroup_op(mdl_tree* tree) {
     mdl_unexpected_node(tree);
     return repeated(1, DB_NO_ID, false);
   }
-  mdl_id_list* list = expression(tree);
-  if (list == nullptr || list->count != tree->width) {
-    mdl_unexpected_node(tree);
-    mdl_free_id_list(&list);
-    list = repeated(tree->width, DB_NO_ID, false);
-  }
-  return list;
+  return checked_width(tree, mdl_is_chain_link(tree) ? logic_chain(tree) : expression(tree));
 }
 
 mdl_symbol_list* mdl_cnf_lgroup_op(mdl_tree* tree) {
@@ -528,12 +560,15 @@ int mdl_do_cnf_logic_comp_op(mdl_tree* node, mdl_id_list* left, mdl_id_list* rig
 }
 
 void mdl_cnf_start_naming(mdl_tree* node) {
-  mdl_create_instname = 0;
-  mdl_gate_count = 0;
+  mdl_cnf_stop_naming();
   mdl_symbol* entry = mdl_info(node);
   if (entry == nullptr) return;
   if (mdl_insert_key(entry->string.text) == 1) {
     mdl_create_instname = 1;
+    mdl_inst_entry = entry;
+    // The first gate's name shows whether the base fits at all; a base
+    // that fits is never cut, so the names of two operators stay apart.
+    if (!mdl_cnf_gate_name_ok((std::string(entry->string.text) + "~0").c_str(), node->location)) return;
     ge_strncpy(mdl_inst_basename, entry->string.text, sizeof mdl_inst_basename);
   } else if (!entry->flags.instance_warned) {
     entry->flags.instance_warned = 1;
@@ -544,6 +579,19 @@ void mdl_cnf_start_naming(mdl_tree* node) {
 void mdl_cnf_stop_naming() {
   mdl_create_instname = 0;
   mdl_gate_count = 0;
+  mdl_inst_entry = nullptr;
+}
+
+bool mdl_cnf_gate_name_ok(const char* name, mdl_location location) {
+  if (std::strlen(name) <= static_cast<std::size_t>(MDL_MAX_GATE_NAME)) return true;
+  mdl_symbol* entry = mdl_inst_entry;
+  if (entry == nullptr || !entry->flags.gate_name_reported) {
+    if (entry != nullptr) entry->flags.gate_name_reported = 1;
+    mdl_locate_msg(location, kGateNameTooLong, entry != nullptr ? entry->string.text : mdl_inst_basename, name,
+                   MDL_MAX_GATE_NAME);
+  }
+  mdl_cnf_stop_naming();
+  return false;
 }
 
 // --- Hold-state defaults -------------------------------------------------------------------------

@@ -49,10 +49,12 @@ int reduce_xor(int a, int b) {
   return 0;
 }
 
-// The name of the next gate of a named operator: "base~count".
-void name_gate(mdl_cnf_image& image) {
+// The name of the next gate of a named operator: "base~count", unless it
+// has grown too long for the database.
+void name_gate(mdl_cnf_image& image, mdl_location location) {
   char name[MDL_INST_BASENAME_SIZE + 16];
   std::snprintf(name, sizeof name, "%s~%i", mdl_inst_basename, mdl_gate_count);
+  if (!mdl_cnf_gate_name_ok(name, location)) return;
   ++mdl_gate_count;
   image.as<db_node>()->instance_name = static_cast<std::uint32_t>(mdl_cnf_symbol_index(&mdl_lookup_symbol(name)->string));
 }
@@ -76,7 +78,7 @@ int mdl_write_cnf_logic_wide_gate(int type, int a, int b, mdl_location location,
   auto* node = image.as<db_node>();
   node->line = location.line;
   node->col = location.column;
-  if (mdl_create_instname) name_gate(image);
+  if (mdl_create_instname) name_gate(image, location);
   if (chained) node->h.flags |= kChainedGate;
   if (a < 0) a = mdl_write_cnf_logic(DBRT_NOT, -a, 0, location);
   if (b < 0) b = mdl_write_cnf_logic(DBRT_NOT, -b, 0, location);

@@ -4,6 +4,7 @@
 // option that changes how the design itself is read, BIT0, is applied here.
 
 #include <cstring>
+#include <strings.h>
 
 #include "database/db_types.h"
 #include "genlib/ge_logopt.h"
@@ -122,7 +123,9 @@ void mdl_option_op(mdl_tree* option, bool apply_bit0, bool top_level) {
     mdl_locate_msg(value->location, kOptionError, error);
     return;
   }
-  if (std::strcmp(mdl_text_of(name), "BIT0") == 0) {
+  // Only BIT0 written in upper case sets the convention.  The symbol keeps
+  // the first spelling of the name, so the case is that of this occurrence.
+  if (strcasecmp(mdl_text_of(name), "BIT0") == 0 && name->flags.upper_case) {
     if (apply_bit0 && row == GE_AT_BIT0) mdl_bit0_option = bit0_of_value(value_id);
     return;
   }

@@ -78,9 +78,7 @@ void for_each_element_backwards(mdl_range r, mdl_symbol* group, mdl_location at,
 // Whether a subscript's first bound is a number the parser split off a name.
 bool has_split_number(const mdl_tree* s1) {
   const mdl_tree* bound = s1 != nullptr && s1->type == RANGE_OP ? s1->left : s1;
-  if (bound == nullptr || bound->type != NUMBER_OP) return false;
-  const mdl_symbol* entry = mdl_info(bound);
-  return entry != nullptr && entry->flags2.split_number;
+  return bound != nullptr && bound->type == NUMBER_OP && bound->flags.split_number;
 }
 
 // The two subscripts of a reference's subscript tree.
@@ -162,6 +160,25 @@ mdl_tree* distribute_port(mdl_symbol* instance, mdl_tree* port_name, mdl_tree* g
   return mdl_prepend_symbol_to_group(port_name->location, port, group);
 }
 
+// An instance written under NOT inverts each of its ports where it is
+// written: the ports prepended before `rest` are wrapped in NOT nodes, so
+// that the mark travels with this occurrence and not with the instance.
+void invert_ports(mdl_tree*& group, mdl_tree* rest) {
+  mdl_tree** slot = &group;
+  while (*slot != rest) {
+    const bool cell = (*slot)->type == GROUP_OP;
+    mdl_tree** element = cell ? &(*slot)->left : slot;
+    if ((*element)->type == ST_OP) {
+      mdl_tree* inverted = mdl_new_tree(NOT_OP);
+      inverted->location = (*element)->location;
+      inverted->left = *element;
+      *element = inverted;
+    }
+    if (!cell) break;
+    slot = &(*slot)->right;
+  }
+}
+
 }  // namespace
 
 int mdl_expand_dot_op_ok(mdl_tree* dot) {
@@ -176,7 +193,11 @@ int mdl_expand_dot_op_ok(mdl_tree* dot) {
   mdl_symbol_list* list = nullptr;
   if (!mdl_dot_symbol_list_ok(&list, dot->left)) return 0;
   mdl_tree* group = nullptr;
-  for (int i = 0; i < list->count; ++i) group = mdl_distribute_dot_op(list->symbol[i], dot->right, group);
+  for (int i = 0; i < list->count; ++i) {
+    mdl_tree* const rest = group;
+    group = mdl_distribute_dot_op(list->symbol[i], dot->right, group);
+    if (list->symbol[i] != nullptr && list->symbol[i]->flags2.inverted) invert_ports(group, rest);
+  }
   mdl_free_symbol_list(&list);
   if (group == nullptr) {
     mdl_internal_error();

@@ -34,6 +34,7 @@ int mdl_sym_number_of_behavior_def_ops = 0;
 namespace {
 
 constexpr msg_id kNoConstruct = 0x451F0035;
+constexpr msg_id kParameterTextFull = 0x451F00B7;
 constexpr msg_id kNoSubdesign = 0x451F0061;
 constexpr msg_id kDesignSectionObsolete = 0x571F0078;
 constexpr msg_id kSecondSubdesign = 0x451F002D;
@@ -164,10 +165,19 @@ std::vector<mdl_tree*> call_arguments(const mdl_tree* call, bool* named) {
   return mdl_group_elements(arguments);
 }
 
-// Appends one parameter line; a line that does not fit is left out whole.
-void append_parameter_line(const char* name) {
+// Set when a parameter line did not fit the parameter text of this run.
+bool parameter_text_full = false;
+
+// Appends one parameter line.  A line that does not fit is refused at the
+// parameter's name (once a run), which leaves the symbol and the include
+// file unwritten: a symbol without some of its parameters would be wrong.
+void append_parameter_line(const char* name, mdl_location at) {
   const std::size_t length = std::strlen(name) + 2;  // "=" and the line feed
-  if (mdl_current_parambuf_pos + length >= MDL_PARAM_BUFFER_SIZE) return;
+  if (mdl_current_parambuf_pos + length >= MDL_PARAM_BUFFER_SIZE) {
+    if (!parameter_text_full) mdl_locate_msg(at, kParameterTextFull, name, static_cast<int>(MDL_PARAM_BUFFER_SIZE - 1));
+    parameter_text_full = true;
+    return;
+  }
   std::snprintf(mdl_param_assignment_buffer + mdl_current_parambuf_pos, length + 1, "%s=\n", name);
   mdl_current_parambuf_pos += length;
 }
@@ -209,6 +219,7 @@ const char* mdl_make_sym_inc(const char* source_path, int what) {
     gio_db_id = gio_sym_auto_gen_begin(point, path, kGioSourceTextDesign);
     mdl_param_assignment_buffer[0] = '\0';
     mdl_current_parambuf_pos = 0;
+    parameter_text_full = false;
     mdl_sym_semantic_analysis();
     if (mdl_current_parambuf_pos > 0) mdl_param_assignment_buffer[--mdl_current_parambuf_pos] = '\0';
     if (mdl_number_of_errors_reported == 0 && mdl_number_of_internal_errors == 0) {
@@ -357,7 +368,9 @@ void mdl_sym_param_recurse(mdl_tree* node) {
   }
 }
 
-void mdl_sprintf_param_to_buffer(mdl_tree* property) { append_parameter_line(mdl_text_of(property->left)); }
+void mdl_sprintf_param_to_buffer(mdl_tree* property) {
+  append_parameter_line(mdl_text_of(property->left), property->left->location);
+}
 
 void mdl_sym_behavior_def_op(mdl_tree* node) {
   if (++mdl_sym_number_of_behavior_def_ops > 1) mdl_locate_msg(node->location, kSecondSubdesign);

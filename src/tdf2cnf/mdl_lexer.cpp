@@ -23,26 +23,26 @@ std::FILE* mdl_tdf_fp = nullptr;
 int mdl_ch = 0;
 std::int32_t mdl_ch_line = 1;
 std::uint8_t mdl_ch_column = 0;
-std::uint8_t mdl_ch_file_id = 0;
+mdl_file_id mdl_ch_file_id = 0;
 int mdl_unget_ch_was_called = 0;
 char mdl_token_buffer[MDL_TOKEN_BUFFER_SIZE] = "";
 int mdl_token_buffer_index = 0;
 int mdl_token = 0;
 std::int32_t mdl_token_line = 0;
 std::uint8_t mdl_token_column = 0;
-std::uint8_t mdl_token_file_id = 0;
+mdl_file_id mdl_token_file_id = 0;
 std::FILE* mdl_saved_tdf_fp = nullptr;
 int mdl_saved_ch = 0;
 std::int32_t mdl_saved_ch_line = 0;
 std::uint8_t mdl_saved_ch_column = 0;
-std::uint8_t mdl_saved_ch_file_id = 0;
+mdl_file_id mdl_saved_ch_file_id = 0;
 int mdl_reading_from_include_file = 0;
 int mdl_reported_wrong_include_info = 0;
 int mdl_lexer_state = 0;
 int mdl_gdf_lexer_gobbled_a_colon = 0;
 std::int32_t mdl_colon_line = 0;
 std::uint8_t mdl_colon_column = 0;
-std::uint8_t mdl_colon_file_id = 0;
+mdl_file_id mdl_colon_file_id = 0;
 
 const mdl_keyword mdl_keyword_table[MDL_KEYWORDS] = {
     {"AND", AND_TOK},
@@ -530,7 +530,8 @@ int finish_device_name() {
     }
     if (mdl_ch != ':' || !bar_open) break;
     const std::int32_t line = mdl_ch_line;
-    const std::uint8_t column = mdl_ch_column, file = mdl_ch_file_id;
+    const std::uint8_t column = mdl_ch_column;
+    const mdl_file_id file = mdl_ch_file_id;
     read_ch();
     if (is_quoted_name_char(mdl_ch)) {
       bar_open = false;
@@ -675,7 +676,7 @@ int mdl_init_yylex_is_ok(const char* path) {
   mdl_tdf_fp = file;
   mdl_init_file_id();
   reset_position_for_new_file();
-  mdl_ch_file_id = static_cast<std::uint8_t>(mdl_add_to_filename_list(tdf_path, 0));
+  mdl_ch_file_id = static_cast<mdl_file_id>(mdl_add_to_filename_list(tdf_path, 0));
   mdl_unget_ch_was_called = 0;
   mdl_reading_from_include_file = 0;
   mdl_gdf_lexer_gobbled_a_colon = 0;
@@ -739,7 +740,7 @@ int mdl_open_include_file_is_ok(char* name) {
   mdl_push_source_file_info();
   mdl_ch_line = 1;
   mdl_ch_column = 0;
-  mdl_ch_file_id = static_cast<std::uint8_t>(mdl_add_to_filename_list(found, 1));
+  mdl_ch_file_id = static_cast<mdl_file_id>(mdl_add_to_filename_list(found, 1));
   mdl_tdf_fp = file;
   return mdl_reading_from_include_file;
 }

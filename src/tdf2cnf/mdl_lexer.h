@@ -131,26 +131,26 @@ extern std::FILE* mdl_tdf_fp;
 extern int mdl_ch;
 extern std::int32_t mdl_ch_line;
 extern std::uint8_t mdl_ch_column;
-extern std::uint8_t mdl_ch_file_id;
+extern mdl_file_id mdl_ch_file_id;
 extern int mdl_unget_ch_was_called;
 extern char mdl_token_buffer[MDL_TOKEN_BUFFER_SIZE];
 extern int mdl_token_buffer_index;
 extern int mdl_token;
 extern std::int32_t mdl_token_line;
 extern std::uint8_t mdl_token_column;
-extern std::uint8_t mdl_token_file_id;
+extern mdl_file_id mdl_token_file_id;
 extern std::FILE* mdl_saved_tdf_fp;
 extern int mdl_saved_ch;
 extern std::int32_t mdl_saved_ch_line;
 extern std::uint8_t mdl_saved_ch_column;
-extern std::uint8_t mdl_saved_ch_file_id;
+extern mdl_file_id mdl_saved_ch_file_id;
 extern int mdl_reading_from_include_file;
 extern int mdl_reported_wrong_include_info;
 extern int mdl_lexer_state;  // 0 none, 2 after FOR, 1 after IN or TO
 extern int mdl_gdf_lexer_gobbled_a_colon;
 extern std::int32_t mdl_colon_line;
 extern std::uint8_t mdl_colon_column;
-extern std::uint8_t mdl_colon_file_id;
+extern mdl_file_id mdl_colon_file_id;
 
 // --- Scanner (mdl_lexer.cpp) -----------------------------------------------------------------
 
@@ -184,7 +184,7 @@ struct mdl_tokelem {
   int code;
   std::int32_t line;
   std::uint8_t column;
-  std::uint8_t file_id;
+  mdl_file_id file_id;
   int length;  // characters of text
   char text[MDL_TOKEN_BUFFER_SIZE];
 };
@@ -197,7 +197,7 @@ extern int mdl_saw_inst_name;
 extern char mdl_inst_token_buffer[MDL_TOKEN_BUFFER_SIZE];
 extern std::int32_t mdl_inst_token_line;
 extern std::uint8_t mdl_inst_token_column;
-extern std::uint8_t mdl_inst_token_file_id;
+extern mdl_file_id mdl_inst_token_file_id;
 
 // The next token for the parser, with mdl_yylval filled; -1 at the end.
 int mdl_yylex();

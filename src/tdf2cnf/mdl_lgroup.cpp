@@ -90,9 +90,9 @@ bool constant_name(mdl_tree* node, int t, int* w) {
   return false;
 }
 
-// A defined name that may not be driven as it is: a tri-state node and a
-// one-input primitive are driven at their input, anything else is reported
-// once.
+// A defined name that may not be driven as it is: a tri-state node, a
+// memory slice and a one-input primitive are driven at their input,
+// anything else is reported once.
 void drive_through_input(mdl_tree* node, mdl_symbol* name) {
   const int type = name->db_type;
   if (name->flags.prototype) {
@@ -103,6 +103,12 @@ void drive_through_input(mdl_tree* node, mdl_symbol* name) {
   }
   if (type == DBRT_TRI_BUS) {
     mdl_set_info(node, mdl_lookup_sub_symbol(name, "IN"));
+    return;
+  }
+  if (type == DBRT_RAM_SLICE) {
+    // A memory slice written as a target is driven at its data input, as
+    // a one-input primitive is; with s.D assigned as well both drive it.
+    mdl_set_info(node, mdl_lookup_sub_symbol(name, "D"));
     return;
   }
   const char* second = mdl_is_a_primitive(type) ? db_stub_name(type, 1) : nullptr;

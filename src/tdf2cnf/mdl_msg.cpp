@@ -18,7 +18,7 @@
 #include "tdf2cnf/mdl_tree.h"
 
 mdl_filename_rec* mdl_filename_list = nullptr;
-std::uint8_t mdl_next_file_id = 0;
+mdl_file_id mdl_next_file_id = 0;
 
 namespace {
 
@@ -132,7 +132,7 @@ void mdl_locate_msg(mdl_location location, msg_id id, ...) {
 }
 
 void mdl_lcf_locate_msg(int line, int column, int file_id, msg_id id, ...) {
-  const mdl_location location{line, static_cast<std::uint8_t>(column), static_cast<std::uint8_t>(file_id)};
+  const mdl_location location{line, static_cast<std::uint8_t>(column), static_cast<mdl_file_id>(file_id)};
   va_list args;
   va_start(args, id);
   try {
@@ -193,7 +193,7 @@ int mdl_add_to_filename_list(const char* path, int is_include) {
 }
 
 const char* mdl_filename_of_id(int file_id) {
-  const auto id = static_cast<std::uint8_t>(file_id);
+  const auto id = static_cast<mdl_file_id>(file_id);
   for (const mdl_filename_rec* r = mdl_filename_list; r != nullptr; r = r->next) {
     if (r->file_id == id) return r->path;
   }

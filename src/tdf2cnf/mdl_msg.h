@@ -15,10 +15,14 @@
 
 // A source location: line (from 1), column (from 1, saturating at 255) and
 // the id of the file in the file list.
+// Ids of the source files of one compile: wide enough that no count of
+// include files makes two files share one.
+using mdl_file_id = std::uint32_t;
+
 struct mdl_location {
   std::int32_t line;
   std::uint8_t column;
-  std::uint8_t file_id;
+  mdl_file_id file_id;
 };
 
 // --- Message ids shared by several parts of the compiler --------------------------------
@@ -70,13 +74,13 @@ void mdl_unexpected_node(const mdl_tree* node, const char* file = __builtin_FILE
 // One opening of a source file in the current pass; newest first.
 struct mdl_filename_rec {
   mdl_filename_rec* next;  // the record added before this one
-  std::uint8_t file_id;
+  mdl_file_id file_id;
   int is_include;  // 0 the design file, 1 an include file
   char* path;      // as opened; allocated with the record
 };
 
 extern mdl_filename_rec* mdl_filename_list;
-extern std::uint8_t mdl_next_file_id;
+extern mdl_file_id mdl_next_file_id;
 
 // Sets the next file id to 1 (the design file is opened).
 void mdl_init_file_id();

@@ -16,6 +16,7 @@ struct mdl_yacc_tree {
   mdl_symbol* info;           // entry the token stream attached to a token
   mdl_symbol* instance_name;  // of a function called after an instance name
   mdl_tree* tree;             // the node built for the symbol; none for a token
+  bool upper_case;            // a name written without lower-case letters
 };
 
 inline constexpr mdl_yacc_tree mdl_null_yacc_tree{};

@@ -4,6 +4,8 @@
 // flags that keywords and punctuation set, handles INCLUDE statements and
 // the end of include files itself, and fills each token's value.
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 
 #include "genlib/ge_path.h"
@@ -21,7 +23,7 @@ int mdl_saw_inst_name = 0;
 char mdl_inst_token_buffer[MDL_TOKEN_BUFFER_SIZE] = "";
 std::int32_t mdl_inst_token_line = 0;
 std::uint8_t mdl_inst_token_column = 0;
-std::uint8_t mdl_inst_token_file_id = 0;
+mdl_file_id mdl_inst_token_file_id = 0;
 
 namespace {
 
@@ -133,7 +135,7 @@ void fill_element(mdl_tokelem& element, int code, std::int32_t line, int column,
   element.code = code;
   element.line = line;
   element.column = static_cast<std::uint8_t>(column);
-  element.file_id = static_cast<std::uint8_t>(file_id);
+  element.file_id = static_cast<mdl_file_id>(file_id);
   const int most = static_cast<int>(sizeof element.text) - 1;
   element.length = length >= 0 && length <= most ? length : static_cast<int>(strnlen(text, most));
   std::memcpy(element.text, text, static_cast<std::size_t>(element.length));
@@ -404,6 +406,8 @@ void mdl_set_yylval() {
   switch (mdl_token) {
     case IDENTIFIER_TOK:
       mdl_yylval.info = mdl_lookup_symbol(mdl_token_buffer);
+      mdl_yylval.upper_case = std::none_of(mdl_token_buffer, mdl_token_buffer + std::strlen(mdl_token_buffer),
+                                           [](char c) { return std::islower(static_cast<unsigned char>(c)) != 0; });
       if (mdl_saw_inst_name) mdl_yylval.instance_name = take_instance_name_entry();
       break;
     case NUMBER_TOK:

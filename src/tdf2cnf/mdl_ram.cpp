@@ -28,6 +28,11 @@ constexpr msg_id kNotPowerOfTwo = 0x451F0060;
 constexpr msg_id kSegmentTooLarge = 0x451F0069;
 constexpr msg_id kMissingAttribute = 0x451F000A;
 constexpr msg_id kSliceCount = 0x451F0026;
+constexpr msg_id kTooManySlices = 0x451F00B6;
+
+// The most slices whose ids a RAM record can list within the largest
+// record length.
+constexpr std::int64_t kMaxSlices = (INT32_MAX - static_cast<std::int64_t>(sizeof(db_ram))) / 4 - 1;
 
 constexpr int kMaxSegmentSize = 2048;
 constexpr int kOutputStub = -1;
@@ -222,7 +227,15 @@ void mdl_process_ram_attributes(mdl_ram* ram, mdl_tree* ram_node) {
   ram->slice_list = ram_node->right;
   if (ram->attribute_error) return;
   ram->segments_per_bit = ram->depth / ram->segment_size + (ram->depth % ram->segment_size != 0 ? 1 : 0);
-  ram->total_slices = ram->width * ram->segments_per_bit;
+  // WIDTH x segments per bit in 64 bits: a product past the record's
+  // limit is refused rather than wrapped to a small count.
+  const std::int64_t total = static_cast<std::int64_t>(ram->width) * ram->segments_per_bit;
+  if (total > kMaxSlices) {
+    mdl_locate_msg(at, kTooManySlices, std::to_string(total).c_str(), static_cast<int>(kMaxSlices));
+    ram->attribute_error = true;
+    return;
+  }
+  ram->total_slices = static_cast<int>(total);
   ram->address_width = mdl_ceil_log2(ram->depth);
 }
 

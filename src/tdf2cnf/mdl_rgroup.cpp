@@ -196,18 +196,19 @@ int magnitude_comparison(mdl_tree* node, int target, int machine_port) {
   return 1;
 }
 
-int logic_operator(mdl_tree* node, int target, int expand, int machine_port) {
+// The expand flag a logic operator passes to its operands.
+int operand_expand(const mdl_tree* node, int target, int expand) {
+  return target != 0 && (node->width < 0 || node->width > 1) ? 1 : expand;
+}
+
+// A logic operator's width from its operands' widths.
+int logic_result(mdl_tree* node, int target, int l, int r) {
   if (target == 0) {
-    const int l = mdl_rgroup_recurse(node->left, 0, expand, machine_port);
-    const int r = mdl_rgroup_recurse(node->right, 0, expand, machine_port);
     int w = larger(magnitude(l), magnitude(r));
     if ((l < 0 && r < 0) || (l < 0 && r == 1) || (r < 0 && l == 1)) w = -w;
     node->width = w;
     return w;
   }
-  if (node->width < 0 || node->width > 1) expand = 1;
-  const int l = mdl_rgroup_recurse(node->left, target, expand, machine_port);
-  const int r = mdl_rgroup_recurse(node->right, target, expand, machine_port);
   check_positive(l < r ? l : r, "width > 0");
   if (l >= 2 && r >= 2 && l != r) mdl_locate_msg(node->location, kWidthsDiffer, l, r);
   const int w = larger(l, r);
@@ -215,6 +216,13 @@ int logic_operator(mdl_tree* node, int target, int expand, int machine_port) {
   report_dont_cares(node->left, kDontCaresInOperator);
   report_dont_cares(node->right, kDontCaresInOperator);
   return w;
+}
+
+int logic_operator(mdl_tree* node, int target, int expand, int machine_port) {
+  expand = operand_expand(node, target, expand);
+  const int l = mdl_rgroup_recurse(node->left, target, expand, machine_port);
+  const int r = mdl_rgroup_recurse(node->right, target, expand, machine_port);
+  return logic_result(node, target, l, r);
 }
 
 int arithmetic(mdl_tree* node, int target, int machine_port) {
@@ -397,6 +405,47 @@ void mark_referenced(const mdl_tree* node) {
   if (entry->parent != nullptr) entry->parent->flags.referenced = 1;
 }
 
+// What every node's walk ends with: a single bit widened to its context.
+int finish_node(mdl_tree* node, int target, int expand, int w) {
+  if (w == 1 && expand) {
+    if (target >= 2 && is_one(node)) mdl_locate_msg(node->location, kOneWidened);
+    w = larger(w, target);
+    if (!(target == 0 && is_comparison(node->type))) node->width = w;
+  }
+  return w;
+}
+
+// A chain of one logic operator written without parentheses (a # b # c),
+// which the parser nests to the left, walked down its spine and back up
+// without recursion: each link as mdl_rgroup_recurse would, so that only
+// real nesting counts against the depth guard.
+int logic_chain(mdl_tree* top, int width, int expand, int machine_port) {
+  struct Link {
+    mdl_tree* node;
+    int target;
+    int expand;          // the link's own flag
+    int operand_expand;  // the flag it passes to its operands
+  };
+  std::vector<Link> spine;
+  mdl_tree* node = top;
+  for (;;) {
+    const int target = enter_node(node, width);
+    spine.push_back({node, target, expand, operand_expand(node, target, expand)});
+    width = target;
+    expand = spine.back().operand_expand;
+    if (!mdl_is_chain_link(node)) break;
+    node = node->left;
+  }
+  // The bottom link is an operator whose left operand is no link.
+  const Link& bottom = spine.back();
+  int w = mdl_rgroup_recurse(bottom.node->left, bottom.target, bottom.operand_expand, machine_port);
+  for (auto link = spine.rbegin(); link != spine.rend(); ++link) {
+    const int r = mdl_rgroup_recurse(link->node->right, link->target, link->operand_expand, machine_port);
+    w = finish_node(link->node, link->target, link->expand, logic_result(link->node, link->target, w, r));
+  }
+  return w;
+}
+
 }  // namespace
 
 int mdl_rgroup_op(mdl_tree* value, int machine_port) {
@@ -415,14 +464,9 @@ int mdl_rgroup_recurse(mdl_tree* node, int width, int expand, int machine_port) 
   }
   mdl_depth_guard guard(node);
   if (!guard.ok()) return width > 0 ? width : 1;
+  if (mdl_is_chain_link(node)) return logic_chain(node, width, expand, machine_port);
   const int target = enter_node(node, width);
-  int w = dispatch(node, target, expand, machine_port);
-  if (w == 1 && expand) {
-    if (target >= 2 && is_one(node)) mdl_locate_msg(node->location, kOneWidened);
-    w = larger(w, target);
-    if (!(target == 0 && is_comparison(node->type))) node->width = w;
-  }
-  return w;
+  return finish_node(node, target, expand, dispatch(node, target, expand, machine_port));
 }
 
 int mdl_id_rgroup_recurse(mdl_tree* node, int width, int expand, int machine_port) {

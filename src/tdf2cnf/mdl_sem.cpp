@@ -118,6 +118,12 @@ void mdl_reset_depth_guard() {
   depth_reported = false;
 }
 
+bool mdl_is_chain_link(const mdl_tree* node) {
+  if (node == nullptr || (node->type != AND_OP && node->type != OR_OP && node->type != XOR_OP)) return false;
+  const mdl_tree* left = node->left;
+  return left != nullptr && left->type == node->type && left->flags.chained_operand;
+}
+
 std::vector<mdl_tree*> mdl_group_elements(mdl_tree* tree, int type) {
   std::vector<mdl_tree*> elements;
   std::vector<mdl_tree*> pending;

@@ -61,6 +61,11 @@ class mdl_depth_guard {
 inline constexpr int MDL_MAX_WALK_DEPTH = 1000;
 // Clears the depth count and its once-per-compile report.
 void mdl_reset_depth_guard();
+// Whether a node is a logic operator whose left operand continues a chain
+// of the same operator written without parentheses (a # b # c, which the
+// parser nests to the left).  The walkers go down such a chain in a loop,
+// so that a long chain is not taken for deep nesting.
+bool mdl_is_chain_link(const mdl_tree* node);
 
 // The elements of a group in written order: every node below the GROUP_OP
 // nodes of type `type` reached from tree (tree itself when it is no such

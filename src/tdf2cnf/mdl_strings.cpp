@@ -163,6 +163,9 @@ const MwStringEntry kMdlStrings[] = {
     {178, "\1EMDL 178\2FOR GENERATE over %s would run more than %d times"},
     {179, "\1EMDL 179\2FOR GENERATE statements would generate more than %d copies"},
     {180, "\1EMDL 180\2Group %s would have more than %d elements"},
+    {181, "\1EMDL 181\2Operator name %s is too long: its gate name %s would be longer than %d characters"},
+    {182, "\1EMDL 182\2A memory of %s slices is more than the %d a memory can hold"},
+    {183, "\1EMDL 183\2Parameter %s does not fit: the parameters of a symbol take at most %d characters"},
 };
 
 }  // namespace

@@ -154,6 +154,9 @@ struct mdl_tree_flags {
   unsigned parenthesized : 1;    // a group or expression written in parentheses
   unsigned chained_operand : 1;  // left operand of an unparenthesised AND, OR or XOR of its own type
   unsigned has_dont_cares : 1;   // the number's text holds don't-care digits
+  unsigned split_number : 1;     // a number the parser split off the end of a name (a3_[..])
+  unsigned upper_case : 1;       // a name written without lower-case letters (symbols keep the
+                                 // first spelling of a name, whatever case later ones use)
 };
 
 // A parse-tree node.  Lists in trees are right-linked: the element in left,
@@ -205,6 +208,7 @@ struct mdl_symbol_flags {
   unsigned log2_reported : 1;
   unsigned division_reported : 1;
   unsigned redefinition_reported : 1;  // on a macro: a second DEFINE of its name was reported
+  unsigned gate_name_reported : 1;     // on an operator's name: its gate names were too long
 };
 
 struct mdl_symbol_flags2 {
@@ -212,7 +216,6 @@ struct mdl_symbol_flags2 {
   unsigned active_low : 1;
   unsigned inverted : 1;
   unsigned is_unique : 1;
-  unsigned split_number : 1;
   unsigned array_element : 1;
   unsigned is_quoted_id : 1;
   unsigned tilde_state_bit : 1;

@@ -17,6 +17,7 @@
 
 #include "balancer/ba.h"
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_devname.h"
 #include "ls_oracle.h"
 #include "ls_testenv.h"
 #include "logsyn/ls_internal.h"
@@ -182,6 +183,23 @@ class Stage3 : public ls_test::Run {
       check("next state of register " + std::to_string(k),
             [&](auto& c) { return pair(c, reg_cells[k]) != inverted[reg_base + k]; },
             [&](auto& e) { return e.value(source.reg_d[k]); });
+    // Clear and preset, as the device sees them (its forced inversions
+    // undone): a pushed-back cell clears what the register presets and
+    // presets what it clears.  Known only while synthesis has its device.
+    for (std::size_t k = 0; k < reg_cells.size() && ps_ddf != nullptr && cell_of == synthesis_cell; ++k) {
+      const db_rdf* r = db_rec<db_rdf>(reg_cells[k]);
+      for (const int slot : {PS_CLR, PS_PRE}) {
+        const bool forced = ge_force_invert(ps_ddf, static_cast<int>(r->rdf_bits), slot) != 0;
+        const int source_slot = (slot == PS_CLR) != inverted[reg_base + k] ? 3 : 4;
+        const std::int32_t eq = r->input_eqs[slot];
+        check(std::string(slot == PS_CLR ? "clear" : "preset") + " of register " + std::to_string(k),
+              [&](auto& c) { return (eq != 0 && c.value(eq)) != forced; },
+              [&](auto& e) {
+                const std::int32_t from = *db_source(db_ptr(source.regs[k]), source_slot);
+                return from != 0 && e.value(from);
+              });
+      }
+    }
     EXPECT_TRUE(ev.errors().empty()) << ev.errors().front();
     EXPECT_TRUE(cells.errors().empty()) << cells.errors().front();
   }

@@ -149,6 +149,8 @@ TEST_F(Smart, TheSavedFilesTimesBoundTheLevel) {
       {"no .db1", t, 0, t + 2, 0, 0, nullptr, CMP_START_NORMAL},
       {"a netlist file newer than .db0", t, t + 1, t + 2, static_cast<std::int32_t>(t + 5), 0, nullptr,
        CMP_START_NORMAL},
+      // Written within one clock tick of it, the netlist may be the newer.
+      {"a netlist file as new as .db0", t, t + 1, t + 2, static_cast<std::int32_t>(t), 0, nullptr, CMP_START_NORMAL},
       {"a memory file newer than .db2", t, t + 1, t + 2, 0, static_cast<std::int32_t>(t + 5), nullptr,
        CMP_START_SIMNET},
       {"a writer setting with .db2 older than .db1", t, t + 2, t + 1, 0, 0,

@@ -34,7 +34,7 @@ std::vector<Netlist> memory() {
 std::vector<Netlist> eab() {
   Netlist top("top");
   std::vector<dbb_test::Port> ports;
-  for (int k = 0; k < 3; ++k) ports.push_back({DBRT_IPORT, indexed("a", k), top.input(indexed("x", k))});
+  for (int k = 0; k < 3; ++k) ports.push_back({DBRT_IPORT, indexed("a", k), top.input(indexed("a", k))});
   for (int j = 0; j < 8; ++j) ports.push_back({DBRT_OPORT, indexed("q", j)});
   const std::int32_t u = top.instance("decoder", 1, "dec", ports);
   for (int j = 0; j < 8; ++j) top.output(indexed("y", j), u + 4 + j);

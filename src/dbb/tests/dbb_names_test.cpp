@@ -91,6 +91,32 @@ TEST_F(NamesTest, WithoutSynonymsOnlyPrimitivesAndDevicePinsAreNamed) {
     EXPECT_NE(dump.find(present), std::string::npos) << present;
 }
 
+// VCC handed down two levels: the names of its node at every level go, and
+// no name is left without a primitive.
+TEST_F(NamesTest, ConstantCrossingTwoLevelsLeavesNoNames) {
+  Netlist top("top");
+  const std::int32_t a = top.input("a");
+  const std::int32_t u = top.instance("mid", 7, "u", {{DBRT_IPORT, "d", DB_VCC_ID}, {DBRT_IPORT, "a", a}, {DBRT_OPORT, "y"}});
+  top.output("y", u + 3);
+  Netlist mid("mid");
+  const std::int32_t md = mid.input("d");
+  const std::int32_t ma = mid.input("a");
+  const std::int32_t v = mid.instance("leaf", 8, "v", {{DBRT_IPORT, "d", md}, {DBRT_IPORT, "a", ma}, {DBRT_OPORT, "y"}});
+  mid.output("y", v + 3);
+  Netlist leaf("leaf");
+  const std::int32_t ld = leaf.input("d");
+  const std::int32_t la = leaf.input("a");
+  leaf.output("y", leaf.gate(DBRT_AND2, "g", {ld, la}));
+  project({top, mid, leaf});
+  msg_suppress_internal = 1;  // an internal error fails the test, not the program
+  ASSERT_EQ(build_and_complete(), 1) << out_;
+  const std::string dump = names_dump();
+  for (const char* gone : {"NODE NAME: |mid:u.d", "NODE NAME: |mid:u|d", "NODE NAME: |mid:u|leaf:v.d",
+                           "NODE NAME: |mid:u|leaf:v|d"})
+    EXPECT_EQ(dump.find(gone), std::string::npos) << gone << "\n" << dump;
+  EXPECT_NE(dump.find("NODE NAME: |mid:u|leaf:v|g"), std::string::npos) << dump;
+}
+
 TEST_F(NamesTest, TwoPrimitivesOfOneNameAreReported) {
   Netlist top("top");
   const std::int32_t a = top.input("a");

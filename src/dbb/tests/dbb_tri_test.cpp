@@ -143,6 +143,41 @@ TEST_F(TriTest, ABusReadByLogicBecomesGates) {
   EXPECT_EQ(input(buffer_gate, 1), DB_GND_ID);
 }
 
+// A bus at a pin and read by logic: the pin gets its real buffer, and the
+// logic reads the bus's data gate, never that buffer.
+TEST_F(TriTest, LogicBesideAPinReadsTheBusData) {
+  Netlist top("top");
+  std::vector<std::int32_t> buffers;
+  for (int k = 0; k < 3; ++k) {
+    const std::int32_t d = top.input("d" + std::to_string(k));
+    const std::int32_t e = top.input("e" + std::to_string(k));
+    buffers.push_back(top.gate(DBRT_TRI, "t" + std::to_string(k), {d, 0, e}));
+  }
+  const std::int32_t b = top.bus(buffers);
+  top.output("y", b);
+  top.output("z", top.gate(DBRT_NOT, "n", {b}));
+  project({top});
+  ASSERT_EQ(build_and_complete(), 1) << out_;
+  const std::int32_t t = input(pin("y"), 0);
+  ASSERT_EQ(type_of(t), "TRI");
+  const std::int32_t data = input(t, 0);
+  EXPECT_EQ(type_of(data), "AND3");
+  const std::int32_t n = input(pin("z"), 0);
+  ASSERT_EQ(type_of(n), "NOT");
+  EXPECT_EQ(input(n, 0), data);
+  // z is the complement of the enabled buffer's data.
+  ls_oracle::Evaluator ev(data_and_enables(3));
+  for (int enabled = 0; enabled < 3; ++enabled) {
+    for (bool value : {false, true}) {
+      std::uint64_t bits = std::uint64_t{1} << (2 * enabled + 1);
+      if (value) bits |= std::uint64_t{1} << (2 * enabled);
+      ev.set_bits(bits);
+      EXPECT_EQ(ev.value(n), !value) << enabled;
+    }
+  }
+  EXPECT_TRUE(ev.errors().empty()) << ev.errors().front();
+}
+
 TEST_F(TriTest, BadBusesAreReported) {
   struct Case {
     std::string what;

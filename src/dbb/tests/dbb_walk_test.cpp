@@ -3,6 +3,7 @@
 // extracted.
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include "dbb_test_support.h"
@@ -70,6 +71,32 @@ TEST_F(WalkTest, AnUnchangedNetlistIsReusedAndAChangedSourceExtractedAgain) {
   fake_.extracted.clear();
   ASSERT_EQ(run(DBBE_NETLIST_EXTRACTION, false, 1, 1), 1) << out_;
   EXPECT_EQ(fake_.extracted, (std::vector<std::string>{"top", "sub", "leaf", "sub"}));
+}
+
+// Times are compared at the file system's full resolution: a source
+// edited within the second its netlist was written is extracted again, and
+// so is one exactly as old as its netlist; an older one is not.
+TEST_F(WalkTest, ASourceEditedWithinTheSecondOfItsNetlistIsExtractedAgain) {
+  project(three_levels("4"));
+  ASSERT_EQ(run(DBBE_NETLIST_EXTRACTION), 1) << out_;
+  const auto set_time = [](const std::string& path, std::time_t seconds, long nanoseconds) {
+    const timespec times[2] = {{seconds, nanoseconds}, {seconds, nanoseconds}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+  };
+  const std::time_t second = std::time(nullptr) - 100;
+  struct Case {
+    long source_ns;  // the netlists are at 100 ms into the second
+    bool extracted;
+  } cases[] = {{600000000, true}, {100000000, true}, {50000000, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source_ns);
+    for (const char* file : {"top.tdf", "sub.tdf", "leaf.tdf"}) set_time(dir_.file(file), second - 10, 0);
+    for (const char* cnf : {"top.cnf", "top(1).cnf", "top(2).cnf"}) set_time(dir_.file(cnf), second, 100000000);
+    set_time(dir_.file("leaf.tdf"), second, c.source_ns);
+    fake_.extracted.clear();
+    ASSERT_EQ(run(DBBE_NETLIST_EXTRACTION), 1) << out_;
+    EXPECT_EQ(fake_.extracted, c.extracted ? std::vector<std::string>{"leaf"} : std::vector<std::string>{});
+  }
 }
 
 // The open descriptors of this process.

@@ -2,6 +2,7 @@
 // against the same designs built as database records.
 
 #include <functional>
+#include <set>
 
 #include "g2c_testsupport.h"
 
@@ -273,5 +274,213 @@ const Fault kFaults[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, ExtractionFaults, ::testing::ValuesIn(kFaults),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The shape of a line does not change what it connects: a bidirectional
+// pin fed by a tri-state buffer through two segments, or three, or with
+// the label on the segment away from the buffer, is the drawing of one
+// segment (the bidir fixture).
+TEST_F(Extraction, ABidirectionalPinFedThroughASplitLineIsItsBuffersPin) {
+  draw("one", g2c_test::fixture::bidir);
+  ASSERT_EQ(extract("one"), 1) << testing::PrintToString(texts(0));
+  const qls_cnf::Design expected = g2c_test::read_design(dir_.file("one.cnf"));
+  const std::function<void(Sheet&, gio_point, gio_point)> shapes[] = {
+      [](Sheet& s, gio_point t, gio_point io) {
+        const gio_point mid{(t.x + io.x) / 2, t.y};
+        s.label(s.line(t, mid), "io");
+        s.line(mid, io);
+      },
+      [](Sheet& s, gio_point t, gio_point io) {
+        const gio_point mid{(t.x + io.x) / 2, t.y};
+        s.line(t, mid);
+        s.label(s.line(mid, io), "io");
+      },
+      [](Sheet& s, gio_point t, gio_point io) {
+        const gio_point a{t.x + 100, t.y}, b{t.x + 200, t.y};
+        s.line(t, a);
+        s.label(s.line(a, b), "io");
+        s.line(b, io);
+      },
+  };
+  for (std::size_t k = 0; k < std::size(shapes); ++k) {
+    SCOPED_TRACE(k);
+    const std::string name = "split" + std::to_string(k);
+    draw(name, [&](Sheet& s) {
+      auto d = s.input("d", {0, 0});
+      auto oe = s.input("oe", {0, 400});
+      auto t = s.primitive("TRI", {800, 0}, {"2", "3"});
+      auto io = s.bidir("io", {1600, 0});
+      auto n = s.primitive("NOT", {1600, 800}, {"2"});
+      auto y = s.output("y", {2400, 800});
+      s.connect(d, "PIN", t, "2");
+      s.wire(oe, "PIN", {200, 408}, "oe");
+      s.wire(t, "3", {700, 24}, "oe");
+      shapes[k](s, s.port(t, "1"), s.port(io, "PIN"));
+      s.wire(n, "2", {1500, 808}, "io");
+      s.connect(n, "1", y, "PIN");
+    });
+    ASSERT_EQ(extract(name), 1) << testing::PrintToString(texts(0)) << testing::PrintToString(texts(MSG_TYPE_ERROR));
+    EXPECT_EQ(qls_cnf::compare(g2c_test::read_design(dir_.file(name + ".cnf")), expected), "");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The tri-state bus of a node whose drivers are the given buffers.
+std::vector<std::int32_t> bus_sources(const std::string& path) {
+  for (const g2c_test::FileRecord& f : g2c_test::file_records(path)) {
+    if (f.type != DBRT_TRI_BUS) continue;
+    std::vector<std::int32_t> sources;
+    for (std::int32_t k = 0; k + 1 < f.word(84); ++k) sources.push_back(f.word(88 + 4 * static_cast<std::size_t>(k)));
+    return sources;
+  }
+  return {};
+}
+
+// Every tri-state driver of a node is a source of its bus, however many
+// there are.
+TEST_F(Extraction, ANodeOfManyTriStateDriversKeepsThemAll) {
+  constexpr int kDrivers = 300;
+  draw("many", [](Sheet& s) {
+    auto a = s.input("a", {0, 0});
+    auto e = s.input("e", {0, 400});
+    auto y = s.output("y", {400, 800});
+    s.wire(a, "PIN", {200, 8}, "a");
+    s.wire(e, "PIN", {200, 408}, "e");
+    s.wire(y, "PIN", {300, 808}, "y");
+    for (int k = 0; k < kDrivers; ++k) {
+      auto t = s.primitive("TRI", {1200 + 800 * (k % 20), 400 * (k / 20)}, {"2", "3"});
+      const gio_point in = s.port(t, "2"), oe = s.port(t, "3"), out = s.port(t, "1");
+      s.wire(t, "2", {in.x - 100, in.y}, "a");
+      s.wire(t, "3", {oe.x - 100, oe.y}, "e");
+      s.wire(t, "1", {out.x + 100, out.y}, "y");
+    }
+  });
+  ASSERT_EQ(extract("many"), 1) << testing::PrintToString(texts(MSG_TYPE_ERROR));
+  const std::vector<std::int32_t> sources = bus_sources(dir_.file("many.cnf"));
+  EXPECT_EQ(sources.size(), static_cast<std::size_t>(kDrivers));
+  EXPECT_EQ(std::set<std::int32_t>(sources.begin(), sources.end()).size(), sources.size());
+}
+
+// A node labelled twice with its own name is one node: its two drivers
+// are the bus's two sources, once each.
+TEST_F(Extraction, ALabelRepeatedOnANodeCountsItsDriversOnce) {
+  draw("twice", [](Sheet& s) {
+    g2c_test::fixture::tribus(s);
+    // A second label "y" on a line of the same node.
+    s.label(s.line({1000, 8}, {1000, 200}), "y");
+  });
+  ASSERT_EQ(extract("twice"), 1) << testing::PrintToString(texts(MSG_TYPE_ERROR));
+  EXPECT_EQ(bus_sources(dir_.file("twice.cnf")).size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Drawings damaged in ways the drawing editor never writes: each is
+// reported as a damaged file, never as an internal error.
+struct Damage {
+  const char* name;
+  std::function<void(Sheet&)> draw;
+};
+
+class DamagedDrawings : public Extraction, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedDrawings, AreReportedAsDamagedFiles) {
+  const Damage& d = GetParam();
+  draw(d.name, [&](Sheet& s) {
+    auto a = s.input("a", {0, 0});
+    auto y = s.output("y", {800, 0});
+    s.connect(a, "PIN", y, "PIN");
+    d.draw(s);
+  });
+  EXPECT_EQ(extract(d.name), 0);
+  EXPECT_TRUE(texts(MSG_TYPE_INTERNAL).empty()) << testing::PrintToString(texts(0));
+  const std::vector<std::string> fatal = texts(MSG_TYPE_FATAL);
+  ASSERT_EQ(fatal.size(), 1u) << testing::PrintToString(texts(0));
+  EXPECT_NE(fatal[0].find("is damaged"), std::string::npos) << fatal[0];
+  EXPECT_NE(fatal[0].find(dir_.file(std::string(d.name) + ".gdf")), std::string::npos) << fatal[0];
+  EXPECT_FALSE(qls_test::file_exists(dir_.file(std::string(d.name) + ".cnf")));
+}
+
+const Damage kDamage[] = {
+    {"nonetid",
+     [](Sheet& s) {
+       auto g = s.primitive("NOT", {400, 400}, {"2"});
+       for (gio_record_id t = gio_rec_first_kid(s.handle(), GIO_SYMBOL, g, GIO_SYMTEXT); t != 0;
+            t = gio_rec_next(s.handle(), GIO_SYMTEXT, t)) {
+         if (gio_text_get_attr_type(s.handle(), GIO_SYMTEXT, t) != GIO_ATTR_NET_ID) continue;
+         gio_rec_delete(s.handle(), GIO_SYMTEXT, t);
+         break;
+       }
+     }},
+    {"twoports",
+     [](Sheet& s) {
+       const gio_drawing_handle h = s.handle();
+       auto pin = s.place("INPUT", GIO_ATTR_COMPONENT_NAME, {{"PIN", GIO_ATTR_OUTPUT}, {"MORE", GIO_ATTR_OUTPUT}}, {0, 800});
+       gio_record_id t = gio_text_create(h, GIO_SYMTEXT, {0, 4}, 1, 0, 4, 1, 1, GIO_ATTR_PIN_NAME, 0, "", "b");
+       gio_rec_set_parent(h, GIO_SYMTEXT, t, GIO_SYMBOL, pin);
+       gio_rec_connect(h, GIO_SYMTEXT, t, false);
+     }},
+    {"netlist", [](Sheet& s) { s.primitive("NETLIST", {400, 800}, {"2"}); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DamagedDrawings, ::testing::ValuesIn(kDamage),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A drawing file cut short is told as a damaged drawing, not in the words
+// of another file format.
+TEST_F(Extraction, ATruncatedDrawingIsADamagedFile) {
+  draw("cut", g2c_test::fixture::gate);
+  const std::vector<std::uint8_t> whole = qls_test::read_bytes(dir_.file("cut.gdf"));
+  for (const std::size_t keep : {whole.size() / 2, whole.size() - 7}) {
+    SCOPED_TRACE(keep);
+    const std::size_t before = texts(MSG_TYPE_FATAL).size();
+    qls_test::write_bytes(dir_.file("cut.gdf"), std::vector<std::uint8_t>(whole.begin(), whole.begin() + keep));
+    EXPECT_EQ(extract("cut"), 0);
+    EXPECT_TRUE(texts(MSG_TYPE_INTERNAL).empty()) << testing::PrintToString(texts(0));
+    const std::vector<std::string> fatal = texts(MSG_TYPE_FATAL);
+    ASSERT_EQ(fatal.size(), before + 1) << testing::PrintToString(texts(0));
+    EXPECT_EQ(fatal.back(), "Error: Drawing file '" + dir_.file("cut.gdf") + "' is damaged: its records cannot be read");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Drawings with bytes changed at random (a fixed sequence) are read, or
+// refused as damaged, or reported as faulty designs: never an internal
+// error of the extractor.
+TEST_F(Extraction, MutatedDrawingsNeverEndInInternalErrors) {
+  std::vector<std::vector<std::uint8_t>> originals;
+  for (auto* fixture : {g2c_test::fixture::gate, g2c_test::fixture::tribus, g2c_test::fixture::bidir,
+                        g2c_test::fixture::registers, g2c_test::fixture::titled, g2c_test::fixture::tap,
+                        g2c_test::fixture::array, g2c_test::fixture::transfer, g2c_test::fixture::array_mixed}) {
+    draw("original", fixture);
+    originals.push_back(qls_test::read_bytes(dir_.file("original.gdf")));
+  }
+  std::uint32_t state = 12345;
+  const auto next = [&] {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  for (int round = 0; round < 900; ++round) {
+    std::vector<std::uint8_t> bytes = originals[static_cast<std::size_t>(round) % originals.size()];
+    const int changes = 1 + static_cast<int>(next() % 3);
+    for (int k = 0; k < changes; ++k) bytes[next() % bytes.size()] = static_cast<std::uint8_t>(next());
+    qls_test::write_bytes(dir_.file("mutant.gdf"), bytes);
+    const std::size_t before = texts(MSG_TYPE_INTERNAL).size();
+    extract("mutant");
+    const std::vector<std::string> internal = texts(MSG_TYPE_INTERNAL);
+    ASSERT_EQ(internal.size(), before) << "round " << round << ": " << internal.back();
+  }
+}
 
 }  // namespace

@@ -185,6 +185,38 @@ TEST_F(Reading, LongPinNameWidensItsSymbol) {
   EXPECT_EQ(gio_sym_get_loc(h, s).y, 300);
 }
 
+// A property text of any attribute written by the writer is read back and
+// measured: the writer stores the size of parameter texts only, so the
+// reader measures the others from their strings.
+TEST_F(Drawings, PropertyTextsOfEveryAttributeAreReadAndMeasured) {
+  const std::string first = dir_.file("prop.gdf"), second = dir_.file("prop2.gdf");
+  ged_size written_size{-1, -1}, read_size{-1, -1};
+  ASSERT_EQ(run([&] {
+              gio_drawing_handle h = make(GIO_GRAPHIC_EDITOR, first);
+              gio_record_id s = gio_test::add_symbol(h, "sub", {80, 48}, {{"a", GIO_ATTR_INPUT, {0, 16}}}, {200, 200}, 0);
+              gio_record_id p = gio_text_create(h, GIO_PROPTEXT, {0, 0}, 1, 0, 8, 1, 1, GIO_ATTR_FREE, 0, "", "WIDTH=8");
+              gio_text_set_attr_size(h, GIO_PROPTEXT, p, gio_text_get_stacked_str_size("WIDTH=8", 0, 1));
+              gio_rec_set_parent(h, GIO_PROPTEXT, p, GIO_SYMBOL, s);
+              gio_rec_connect(h, GIO_PROPTEXT, p, true);
+              written_size = gio_text_get_size(h, GIO_PROPTEXT, p);
+              gio_write_drawing(h);
+              gio_drawing_handle again = make(GIO_GRAPHIC_EDITOR, first);
+              gio_db_delete_lists(again);
+              gio_read_drawing(again, false);
+              gio_record_id t = gio_rec_first_kid(again, GIO_SYMBOL, gio_rec_first(again, GIO_SYMBOL), GIO_PROPTEXT);
+              read_size = gio_text_get_size(again, GIO_PROPTEXT, t);
+              gio_text_get_abs_start_point(again, GIO_PROPTEXT, t, gio_rec_first(again, GIO_SYMBOL));
+              gio_db_set_drawing_name(again, second.c_str());
+              gio_write_drawing(again);
+            }),
+            0)
+      << ged_u_err_last_msg();
+  EXPECT_GT(written_size.width, 0);
+  EXPECT_EQ(read_size.width, written_size.width);
+  EXPECT_EQ(read_size.height, written_size.height);
+  EXPECT_EQ(gio_test::first_difference(qls_test::read_bytes(first), qls_test::read_bytes(second)), "same");
+}
+
 TEST_F(Reading, InfoOnlySetsTheHeadAndCreatesNothing) {
   std::string path = dir_.file("info.gdf");
   bytes().header("GDF", 6).info(1, 7, 'b').sheet(952, 616).line(107, 0, 0, 64, 0, 0).u8(116).write(path);

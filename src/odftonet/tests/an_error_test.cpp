@@ -77,6 +77,10 @@ const Fault kFaults[] = {
      "Error: Line 3, File PATH:\nPin 'b' is not read by any statement"},
     {"undriven_output", design("a", "y, z", kIn + "y = OUT(a)\n"),
      "Error: Line 4, File PATH:\nPin 'z' is not driven by any statement"},
+    // A pin listed as input and output is bidirectional: read and never
+    // driven, it is an undriven pin of the design.
+    {"undriven_bidir", design("io", "y, io", "r = INP(io)\ny = OUT(r)\n"),
+     "Error: Line 3, File PATH:\nPin 'io' is not driven by any statement"},
     {"two_readers", design("a", "y", kIn + "b = INP(a)\ny = OUT(b)\n"),
      "Error: Line 7, File PATH:\nInput pin 'a' is read by more than one statement"},
     {"two_drivers", design("a", "y", kIn + "y = OUT(a)\ny = OUT(a)\n"),

@@ -194,4 +194,72 @@ TEST_F(NetlistMeaning, FourBitArithmeticAndComparisonsMatchIntegers) {
   }
 }
 
+// A NOT over the instance side of a dot inverts the ports it names, as a
+// value and as a target, at that occurrence only.
+TEST_F(NetlistMeaning, NotOverAnInstanceInvertsItsPorts) {
+  const Design netlist = compile(
+      "SUBDESIGN t (a, b, clk : INPUT; w0, w1, w2, w3, w4 : OUTPUT)\n"
+      "VARIABLE\n  f, g : DFF;\nBEGIN\n"
+      "  f.clk = clk;\n  g.clk = clk;\n"
+      "  (!f).d = a;\n  g.d = b;\n"
+      "  w0 = (!f).q;\n  w1 = f.q;\n  (w2, w3) = (!(f, g)).q;\n  w4 = (!!g).q;\nEND;\n");
+  Simulator sim(netlist);
+  for (unsigned v = 0; v < 4; ++v) {
+    const bool a = (v & 1) != 0, b = (v & 2) != 0;
+    sim.set("a", level(a));
+    sim.set("b", level(b));
+    pulse(sim, "clk");
+    const std::string at = "a=" + std::to_string(a) + " b=" + std::to_string(b);
+    EXPECT_EQ(sim.output("w0"), level(a)) << at;
+    EXPECT_EQ(sim.output("w1"), level(!a)) << at;
+    EXPECT_EQ(sim.output("w2"), level(a)) << at;
+    EXPECT_EQ(sim.output("w3"), level(!b)) << at;
+    EXPECT_EQ(sim.output("w4"), level(b)) << at;
+  }
+}
+
+// A name split as row digits and "_" (b3_[..]) marks only its own digits:
+// a later b[3..0] stays a subscript of b.
+TEST_F(NetlistMeaning, SplitNamesLeaveOtherSubscriptsAlone) {
+  for (const char* node : {"b3_", "n3_"}) {
+    SCOPED_TRACE(node);
+    const std::string n = node;
+    const Design netlist = compile("SUBDESIGN t (b[3..0] : INPUT; y[3..0], z[3..0] : OUTPUT)\nVARIABLE\n  " + n +
+                                   "[3..0] : NODE;\nBEGIN\n  " + n + "[] = !b[];\n  z[] = " + n +
+                                   "[3..0];\n  y[] = b[3..0];\nEND;\n");
+    Simulator sim(netlist);
+    for (unsigned v = 0; v < 16; ++v) {
+      set_bus(sim, "b", 4, v);
+      EXPECT_EQ(get_bus(sim, "y", 4), v) << v;
+      EXPECT_EQ(get_bus(sim, "z", 4), ~v & 15) << v;
+    }
+  }
+}
+
+// A long chain of one operator is no deep nesting: a0 # a1 # ... of 1,201
+// operands compiles, and means what it says.
+TEST_F(NetlistMeaning, LongChainsOfOneOperatorCompile) {
+  for (const char* op : {" # ", " & ", " $ "}) {
+    SCOPED_TRACE(op);
+    std::string chain = "a0";
+    for (int i = 1; i < 1201; ++i) chain += op + ("a" + std::to_string(i % 3));
+    const Design netlist =
+        compile("SUBDESIGN t (a0, a1, a2 : INPUT; y : OUTPUT)\nBEGIN\n  y = " + chain + ";\nEND;\n");
+    Simulator sim(netlist);
+    for (unsigned v = 0; v < 8; ++v) {
+      set_bus(sim, "a", 3, v);
+      // a0 401 times, a1 and a2 400 times each: their XOR is a0.
+      const bool expected = op[1] == '#' ? v != 0 : op[1] == '&' ? v == 7 : (v & 1) != 0;
+      EXPECT_EQ(sim.output("y"), level(expected)) << v;
+    }
+  }
+  // Deeper than the evaluator goes: the netlist is written all the same.
+  std::string chain = "a0";
+  for (int i = 1; i < 50000; ++i) chain += " # a" + std::to_string(i % 3);
+  const Design wide = compile("SUBDESIGN t (a0, a1, a2 : INPUT; y : OUTPUT)\nBEGIN\n  y = " + chain + ";\nEND;\n");
+  int gates = 0;
+  for (const auto& [id, node] : wide.nodes()) gates += node.type == DBRT_OR2;
+  EXPECT_EQ(gates, 49999);
+}
+
 }  // namespace

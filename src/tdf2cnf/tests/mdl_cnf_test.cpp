@@ -177,6 +177,63 @@ TEST_F(CnfFile, NetlistIsPutInPlaceOnlyWhenComplete) {
   EXPECT_EQ(mdl_symbol_table, nullptr);
 }
 
+// The gates of a named operator are named base~0, base~1 ...: every such
+// name fits the database's 32 characters and names one gate only; a base
+// too long for its gates is refused at the operator, once.
+TEST_F(CnfFile, NamedOperatorGatesHaveShortDistinctNames) {
+  const auto design = [](const std::vector<std::string>& names) {
+    std::string text = "SUBDESIGN t (a[11..0], b[11..0] : INPUT; y[11..0] : OUTPUT)\nBEGIN\n";
+    for (const std::string& n : names) text += "  y[] = a[] " + n + " : AND b[];\n";
+    return text + "END;\n";
+  };
+  const std::string n29(29, 'n');
+  const std::string n30(30, 'p');
+  const std::string long1 = std::string(31, 'q') + "ab", long2 = std::string(31, 'q') + "cd";
+  ASSERT_EQ(compile(design({n29, std::string(28, 'm')})), 1) << ::testing::PrintToString(shell.texts());
+  const std::vector<Image> images = records();
+  std::set<std::string> names;
+  int named = 0;
+  for (const Image& image : of_type(images, DBRT_AND2)) {
+    const std::string name = pooled(images, image.word(offsetof(db_node, instance_name)));
+    if (name.empty()) continue;
+    ++named;
+    EXPECT_LE(name.size(), 32u) << name;
+    EXPECT_TRUE(names.insert(name).second) << name;
+  }
+  EXPECT_EQ(named, 24);
+  EXPECT_EQ(names.count(n29 + "~11"), 1u);
+  // A 30-character base fits until its eleventh gate; 31 characters never.
+  EXPECT_EQ(compile(design({n30, long1, long2, long1})), 0);
+  EXPECT_EQ(shell.texts(MSG_TYPE_ERROR),
+            (std::vector<std::string>{
+                "Error: Line 3, File " + dir.file("t.tdf") + ":\nOperator name " + n30 + " is too long: its gate name " +
+                    n30 + "~10 would be longer than 32 characters",
+                "Error: Line 4, File " + dir.file("t.tdf") + ":\nOperator name " + long1 + " is too long: its gate name " +
+                    long1 + "~0 would be longer than 32 characters",
+                "Error: Line 5, File " + dir.file("t.tdf") + ":\nOperator name " + long2 + " is too long: its gate name " +
+                    long2 + "~0 would be longer than 32 characters"}));
+}
+
+// The text designs of the database builder's fixture projects say what
+// their netlists hold; each compiles, in its folder, with this compiler.
+TEST_F(CnfFile, TheBuilderFixturesTextDesignsCompile) {
+  const std::filesystem::path fixtures = std::filesystem::path(qls_test::source_dir()) / "tests/compile/builder";
+  int designs = 0;
+  for (const auto& folder : std::filesystem::directory_iterator(fixtures)) {
+    if (!folder.is_directory()) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+      if (entry.path().extension() != ".tdf") continue;
+      SCOPED_TRACE(entry.path().string());
+      ++designs;
+      const std::string name = entry.path().stem().string();
+      ge_set_src_path(dir.file(name + ".tdf").c_str());
+      EXPECT_EQ(compile(qls_test::read_file(entry.path().string()), name), 1)
+          << ::testing::PrintToString(shell.texts());
+    }
+  }
+  EXPECT_EQ(designs, 6);
+}
+
 // --- Gates ---------------------------------------------------------------------------------
 
 class Gates : public ::testing::Test {

@@ -143,6 +143,18 @@ TEST_F(Diagnostics, DesignSectionAndOptions) {
       {"BIT0 = MSB before the SUBDESIGN",
        "OPTIONS BIT0 = MSB;\nSUBDESIGN t (a[3..0] : INPUT; b[0..3] : OUTPUT)\nBEGIN\n  b[] = a[];\nEND;\n",
        {"W121 2: Range of a runs down to 0, but with BIT0 = MSB ranges run upward"}},
+      // The case that counts is the one written, not the one the name was
+      // first seen in.
+      {"bit0 after BIT0 is another option",
+       "OPTIONS BIT0 = LSB;\nOPTIONS bit0 = MSB;\nSUBDESIGN t (a[3..0] : INPUT; b[0..3] : OUTPUT)\nBEGIN\n"
+       "  b[] = a[];\nEND;\n",
+       {"W133 2: Options other than BIT0 in OPTIONS statements have no effect on the text design",
+        "W122 3: Range of b starts at 0 and runs upward, but with BIT0 = LSB ranges run downward"}},
+      {"BIT0 after bit0 sets the convention",
+       "OPTIONS bit0 = LSB;\nOPTIONS BIT0 = MSB;\nSUBDESIGN t (a[3..0] : INPUT; b[0..3] : OUTPUT)\nBEGIN\n"
+       "  b[] = a[];\nEND;\n",
+       {"W133 1: Options other than BIT0 in OPTIONS statements have no effect on the text design",
+        "W121 3: Range of a runs down to 0, but with BIT0 = MSB ranges run upward"}},
   });
 }
 

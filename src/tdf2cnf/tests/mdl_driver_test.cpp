@@ -197,6 +197,24 @@ TEST_F(Driver, IncludeFilesGoToTheHierarchyNewestFirst) {
   EXPECT_TRUE(include_files.empty());
 }
 
+// Every include file keeps an id of its own, however many a design reads,
+// so a message found after the files are read names the file it is about.
+TEST_F(Driver, MessagesNameTheirFileAfterManyIncludeFiles) {
+  std::string text;
+  constexpr int kFiles = 300;
+  for (int i = 0; i < kFiles; ++i) {
+    const std::string name = "i" + std::to_string(i);
+    qls_test::write_file(dir.file(name + ".inc"), i == 5 || i == 6 ? "CONSTANT k = " + std::to_string(i) + ";\n"
+                                                                     : std::string("% empty %\n"));
+    text += "INCLUDE \"" + name + "\";\n";
+  }
+  EXPECT_EQ(compile(text + "SUBDESIGN top (a : INPUT; b : OUTPUT)\nBEGIN\n  b = c;\nEND;\n", MDL_ACTION_NETLIST), 0);
+  const std::vector<std::string> found = errors();
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].rfind("Error: Line 1, File " + dir.file("i6.inc") + ":", 0), 0u) << found[0];
+  EXPECT_EQ(found[1].rfind("Error: Line 303, File " + dir.file("top.tdf") + ":", 0), 0u) << found[1];
+}
+
 TEST_F(Driver, LibraryModulesFollowTheProjectParameter) {
   use_lpm = 1;
   compile(kGood, MDL_ACTION_NETLIST);
@@ -299,7 +317,7 @@ TEST_F(Messages, LocatedMessagesCarryTheirPlace) {
   EXPECT_EQ(shell.messages.back().locations.at(0).node_path, "|top");
   // Without a design being extracted the path is "|".
   design_path.clear();
-  mdl_lcf_locate_msg(2, 257, 257, kError, "a", "b");  // column and file id modulo 256
+  mdl_lcf_locate_msg(2, 257, 1, kError, "a", "b");  // the column modulo 256
   EXPECT_EQ(shell.messages.back().locations.at(0).node_path, "|");
   EXPECT_EQ(shell.messages.back().locations.at(0).column, 1);
   EXPECT_EQ(shell.messages.back().locations.at(0).file, dir.file("top.tdf"));

@@ -439,9 +439,15 @@ TEST_F(Elaboration, ArithmeticFromLibraryModules) {
 // --- Designs deeper than the walkers go --------------------------------------------------------
 
 TEST_F(Elaboration, PathologicalDesignsGetErrorsNotCrashes) {
+  // A chain of one operator is walked in a loop, however long; operators
+  // of one rank taking turns nest.
   std::string chain = "a";
   for (int i = 0; i < 100000; ++i) chain += " XOR a";
   EXPECT_EQ(analyse("SUBDESIGN t (a : INPUT; y : OUTPUT)\nBEGIN\n  y = " + chain + ";\nEND;\n"),
+            (std::vector<std::string>{}));
+  std::string turns = "a";
+  for (int i = 0; i < 100000; ++i) turns += i % 2 ? " XOR a" : " XNOR a";
+  EXPECT_EQ(analyse("SUBDESIGN t (a : INPUT; y : OUTPUT)\nBEGIN\n  y = " + turns + ";\nEND;\n"),
             (std::vector<std::string>{"E177: Expressions are nested more than 1000 levels deep"}));
   std::string constant = "1";
   for (int i = 0; i < 100000; ++i) constant += " + 1";

@@ -94,6 +94,10 @@ TEST_F(Memories, AttributesAndSlicesAreChecked) {
       {"WIDTH = 4; DEPTH = 4; SEGMENTSIZE = 4; MODE = 0;", "s2, s1, s0",
        {"E38: SEGMENTS names 3 slices, but the memory needs 4"}},
       {"WIDTH = 1; DEPTH = 4; SEGMENTSIZE = 1; MODE = 0;", "s[3..0]", {}},
+      // WIDTH x segments is 2^32 + 1 slices, which must not wrap to one.
+      {"WIDTH = 641; DEPTH = 6700417; SEGMENTSIZE = 1; MODE = 0;",
+       "s0",
+       {"E182: A memory of 4294967297 slices is more than the 536870883 a memory can hold"}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(compile(c.attributes, c.slices), c.messages) << c.attributes;
@@ -176,6 +180,13 @@ TEST_F(Memories, ModeFileAndInputs) {
   EXPECT_EQ(slice.word(72 + 4 * 6), pin("a0"));
   EXPECT_EQ(slice.word(72 + 4 * 7), pin("a1"));
   EXPECT_EQ(slice.word(72 + 4 * 8), 0);
+  // A slice written as a target is driven at D.
+  EXPECT_EQ(compile("WIDTH = 1; DEPTH = 4; SEGMENTSIZE = 4; MODE = 0;", "s0",
+                    "  s0.a[] = a[1..0];\n  s0 = d;\n  s0.we = we;\n  s0.clki = clk;\n"),
+            std::vector<std::string>{});
+  ASSERT_EQ(result, 1);
+  r = records();
+  EXPECT_EQ(of_type(r, DBRT_RAM_SLICE).at(0).word(72), pin("d"));
 }
 
 }  // namespace

@@ -154,7 +154,16 @@ TEST_F(Symbols, ErrorsOfTheSymbolPassWriteNothing) {
       {"SUBDESIGN t (a[(1, 2)..0] : INPUT; y[VCC..0] : OUTPUT) BEGIN n = GND; END;\n",
        {"E17: GROUP_OP cannot be part of a constant expression", "E17: VCC_OP cannot be part of a constant expression"}},
   };
-  for (const Case& c : cases) {
+  // Parameters past what a symbol's parameter text holds: 300 names of 14
+  // characters with "=" and a line feed fill 4,095 characters at the 256th.
+  std::string many = "PARAMETERS (";
+  for (int i = 0; i < 300; ++i) many += (i == 0 ? "" : ", ") + ("PARAMETER_" + std::to_string(1000 + i));
+  const Case too_many = {many + ");\nSUBDESIGN t (a : INPUT) BEGIN n = GND; END;\n",
+                         {"E183: Parameter PARAMETER_1255 does not fit: the parameters of a symbol take at most "
+                          "4095 characters"}};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back(too_many);
+  for (const Case& c : all) {
     for (int action : {MDL_ACTION_DEFAULT_SYMBOL, MDL_ACTION_INCLUDE_FILE}) {
       EXPECT_EQ(run(c.text, action), 0) << c.text;
       EXPECT_EQ(problems(), c.problems) << c.text;

@@ -29,6 +29,10 @@ class Sheet {
   explicit Sheet(gio_drawing_handle h) : h_(h) {}
   gio_drawing_handle handle() const { return h_; }
 
+  // Any symbol: its name text (component or symbol name by attribute) and
+  // its ports with their attributes.
+  gio_record_id place(const std::string& name, int name_attr, std::initializer_list<std::pair<const char*, int>> ports,
+                      gio_point at);
   // Pin symbols (component names INPUT, OUTPUT, BIDIR): one port, named by
   // the instance's pin-name text.
   gio_record_id input(const std::string& name, gio_point at);
@@ -69,8 +73,6 @@ class Sheet {
   void connect(gio_record_id a, const char* pa, gio_record_id b, const char* pb, bool bus = false);
 
  private:
-  gio_record_id place(const std::string& name, int name_attr, std::initializer_list<std::pair<const char*, int>> ports,
-                      gio_point at);
   gio_drawing_handle h_;
 };
 

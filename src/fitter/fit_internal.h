@@ -364,7 +364,7 @@ const char* mpp_get_routing_location(std::int32_t rdf_id, int vpin, const ddf* d
 // The report writer.
 void Fit_Report(fit_return_value result, std::int32_t part_id, const char* report_path);
 void Fit_ASCII_Dump();
-void fit_create_tdf_output(std::int32_t part_id);
+int fit_create_tdf_output(std::int32_t part_id);
 void fit_dump_sclocks();
 void fit_clean_up_fiteq2_caches();
 void fit_tdf_cleanup();

@@ -4,6 +4,8 @@
 
 #include "msgw/msg_id.h"
 
+inline constexpr msg_id FIT_M_DEFERRED = 0x4D0A0002;  // M 10/2 (text)
+inline constexpr msg_id FIT_W_DEFERRED = 0x570A0005;  // W 10/5 (text)
 inline constexpr msg_id FIT_D_TEXT = 0x440A0006;  // D 10/6 (text)
 inline constexpr msg_id FIT_M_SETTINGS_HEADING = 0x4D0A0007;  // M 10/7 (none)
 inline constexpr msg_id FIT_M_NO_RANDOM_PINS = 0x4D0A0008;  // M 10/8 (none)
@@ -67,6 +69,7 @@ inline constexpr msg_id FIT_E_ALL_PINS = 0x450A004F;  // E 10/79 (needed, pins)
 inline constexpr msg_id FIT_E_MACROCELLS = 0x450A0050;  // E 10/80 (needed, macrocells)
 inline constexpr msg_id FIT_E_EXPANDERS = 0x450A0051;  // E 10/81 (needed, expanders)
 inline constexpr msg_id FIT_E_IO_COUNT = 0x450A0052;  // E 10/82 (none)
+inline constexpr msg_id FIT_E_DUMP_FILE = 0x450A0055;  // E 10/85 (path)
 inline constexpr msg_id FIT_W_NOT_ON_OFF = 0x570A005B;  // W 10/91 (key, value)
 inline constexpr msg_id FIT_W_SETTING_IGNORED = 0x570A005D;  // W 10/93 (key, code)
 inline constexpr msg_id FIT_E_NO_DUAL_IO = 0x450A0066;  // E 10/102 (none)
@@ -99,6 +102,7 @@ inline constexpr msg_id FIT_E_LOCAL_FANOUT = 0x450A0083;  // E 10/131 (cell, pin
 inline constexpr msg_id FIT_E_GLOBAL_OE = 0x450A0084;  // E 10/132 (cell)
 inline constexpr msg_id FIT_F_CLIQUE_LIST = 0x460A0085;  // F 10/133 (bytes)
 inline constexpr msg_id FIT_E_SCLOCK_PIN = 0x450A0086;  // E 10/134 (cell, pin)
+inline constexpr msg_id FIT_E_SECONDARY_REACH = 0x450A009A;  // E 10/154 (cell, row letter)
 inline constexpr msg_id FIT_I_MCELL_MAP = 0x490A009C;  // I 10/156 (none)
 inline constexpr msg_id FIT_I_PIN_MAP = 0x490A009D;  // I 10/157 (none)
 inline constexpr msg_id FIT_I_NO_GLOBAL_PIN = 0x490A009F;  // I 10/159 (cell)
@@ -118,6 +122,7 @@ inline constexpr msg_id FIT_I_PATTERN = 0x490A00CB;  // I 10/203 (patterns, LAB,
 inline constexpr msg_id FIT_I_VIRTUAL_LABS = 0x490A00CC;  // I 10/204 (none)
 inline constexpr msg_id FIT_I_CARRY_PIN = 0x490A00CD;  // I 10/205 (cell, index)
 inline constexpr msg_id FIT_I_SLOT_TERMS = 0x490A00D2;  // I 10/210 (slot, cell)
+inline constexpr msg_id FIT_I_ACO_REFUSED = 0x490A00D7;  // I 10/215 (file, line, node, chip, variable)
 inline constexpr msg_id FIT_D_TWO_TEXTS = 0x440A00DE;  // D 10/222 (text, text)
 inline constexpr msg_id FIT_D_LAB_CELL = 0x440A00DF;  // D 10/223 (LAB, cell)
 inline constexpr msg_id FIT_D_ATTEMPT = 0x440A00E2;  // D 10/226 (attempt, router try)

@@ -79,10 +79,22 @@ bool ring_all_mpp_created(std::int32_t rdf) {
   return true;
 }
 
+}  // namespace
+
+char* fit_rdf_hpath(char* out, std::int32_t rdf, int kind) {
+  out[0] = '\0';
+  const db_rdf* r = fit_rpt_rdf(rdf);
+  const std::int32_t primitive = kind == 1 ? r->pin_id : r->reg_id;
+  if (r->auto_pin_name[0] == '\0' && primitive == 0) return out;  // a cell without a design name
+  return db_get_rdf_hpath(out, DB_ABS(rdf), kind);
+}
+
+namespace {
+
 // The pin name of a cell: its kind-1 hierarchical name in the mode's form.
 char* pin_name_of(char* out, std::int32_t rdf) {
   out[0] = '\0';
-  db_get_rdf_hpath(out, DB_ABS(rdf), 1);
+  fit_rdf_hpath(out, rdf, 1);
   fit_flatten_hpath(out, rdf);
   return fit_quote_name_if_needed(out);
 }
@@ -181,7 +193,7 @@ char* fit_sprint_reg_id_of_rdf(char* out, std::int32_t rdf) {
   if (rdf == 0 || fit_get_reg_string_for_id(out, rdf)) return out;
   const db_rdf* r = fit_rpt_rdf(rdf);
   if (r->reg_id != 0)
-    db_get_rdf_hpath(out, rdf, 3);
+    fit_rdf_hpath(out, rdf, 3);
   else
     copy_name(out, r->auto_pin_name);
   if (out[0] == '\0' && (r->rdf_bits & RDFPERIPH)) {
@@ -240,7 +252,7 @@ char* fit_get_long_name_rdf(char* out, std::int32_t rdf, int flatten) {
   out[0] = '\0';
   const fit_cell* c = fit_cell_of_rdf(rdf);
   if (c != nullptr && (c->reserved_pin & FIT_RESERVED_CELL)) return out;
-  db_get_rdf_hpath(out, DB_ABS(rdf), (fit_rpt_rdf(rdf)->rdf_bits & RDFPIN) ? 1 : 3);
+  fit_rdf_hpath(out, rdf, (fit_rpt_rdf(rdf)->rdf_bits & RDFPIN) ? 1 : 3);
   if (flatten) fit_flatten_hpath(out, rdf);
   return fit_quote_name_if_needed(out);
 }

@@ -136,6 +136,8 @@ int fit_get_string_for_id(char* out, std::int32_t id);
 void fit_set_reg_string_for_id(const char* name, std::int32_t rdf);
 int fit_get_reg_string_for_id(char* out, std::int32_t rdf);
 char* Fit_Print_ID_Name(char* out, std::int32_t id);
+// A cell's hierarchical name of kind 1 (pin) or 3 (register); empty for a cell without a design name.
+char* fit_rdf_hpath(char* out, std::int32_t rdf, int kind);
 char* fit_sprint_reg_id_of_rdf(char* out, std::int32_t rdf);
 char* fit_sprintf_placement_of_rdf(char* out, std::int32_t rdf);
 char* fit_get_long_name_rdf(char* out, std::int32_t rdf, int flatten);

@@ -204,7 +204,7 @@ const char* top_name(const fit_cell* c) {
   static char name[FIT_NAME_SIZE];
   name[0] = '\0';
   if (placeholder(c)) return name;
-  db_get_rdf_hpath(name, c->rdf_id, (c->rdfbits & RDFPIN) ? 1 : 3);
+  fit_rdf_hpath(name, c->rdf_id, (c->rdfbits & RDFPIN) ? 1 : 3);
   return name;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "cmpw/cmp.h"
@@ -24,6 +25,7 @@ struct reach_entry {
   std::int32_t source_column;
 };
 reach_entry secondary_source[11][38];
+std::set<std::int32_t> walked;  // routing elements the walk of one source has entered
 
 void clear_reach() { std::memset(secondary_source, 0, sizeof secondary_source); }
 
@@ -192,6 +194,7 @@ int fit_weave_secondarys_msg(int value) {
     const std::int32_t mux = fit_rpt_rdf(c->rdf_id)->mux;
     if (c->bme == nullptr || !c->bme->secondary_source || mux == 0) continue;
     clear_reach();
+    walked.clear();
     fit_weave_set_secondarys(c, fit_weave_source_column(c), mux);
     fit_weave_out_secondarys(c);
   }
@@ -236,7 +239,7 @@ void fit_weave_set_secondarys(const fit_cell* cell, int source_column, std::int3
       case kHHL: case kHHR: mark(row, source_column, 0x20, source_column, true); break;
       default: break;
     }
-    fit_weave_set_secondarys(cell, source_column, d);
+    if (walked.insert(d).second) fit_weave_set_secondarys(cell, source_column, d);  // a cycle ends here
   }
 }
 

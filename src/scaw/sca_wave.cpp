@@ -417,10 +417,12 @@ sca_error_code sca_delete_transitions(sca_handle handle, std::uint16_t id, sca_t
   return SCA_OUT_OF_MEMORY;
 }
 
-sca_error_code sca_insert_repeated_pattern(sca_handle handle, const scf_transition* list, std::size_t count,
-                                           std::uint16_t id, sca_time at, std::size_t repeat) try {
+namespace {
+
+sca_error_code insert_checked(sca_handle handle, const scf_transition* list, std::size_t count, std::uint16_t id,
+                              sca_time at, std::size_t repeat, const char* function) try {
   sca_ctx ctx;
-  if (sca_error_code rc = sca_enter_edit(handle, "sca_insert_repeated_pattern", ctx)) return rc;
+  if (sca_error_code rc = sca_enter_edit(handle, function, ctx)) return rc;
   scf_node* node = sca_node_at(*ctx.model, id);
   if (node == nullptr) return SCA_NO_NODE;
   if (at < ctx.model->info.start_time || at > ctx.model->info.end_time) return SCA_BAD_TIME;
@@ -430,9 +432,16 @@ sca_error_code sca_insert_repeated_pattern(sca_handle handle, const scf_transiti
   return SCA_OUT_OF_MEMORY;
 }
 
+}  // namespace
+
+sca_error_code sca_insert_repeated_pattern(sca_handle handle, const scf_transition* list, std::size_t count,
+                                           std::uint16_t id, sca_time at, std::size_t repeat) {
+  return insert_checked(handle, list, count, id, at, repeat, "sca_insert_repeated_pattern");
+}
+
 sca_error_code sca_insert_transitions(sca_handle handle, const scf_transition* list, std::size_t count,
                                       std::uint16_t id, sca_time at) {
-  return sca_insert_repeated_pattern(handle, list, count, id, at, 1);
+  return insert_checked(handle, list, count, id, at, 1, "sca_insert_transitions");
 }
 
 // --- Undo of transition edits ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -180,6 +181,60 @@ class Fixture : public ::testing::Test {
   BoxRecorder boxes_;
   ge_module_table_query old_query_ = nullptr;
 };
+
+// Everything a model holds, as text, for comparing two models.
+inline std::string dump(const scf_file_model& m) {
+  std::ostringstream o;
+  const scf_info& i = m.info;
+  o << "info " << i.start_time << ' ' << i.end_time << ' ' << i.node_count << ' ' << i.group_count << ' '
+    << i.group_alias_member_count << ' ' << i.group_alias_record_count << ' ' << i.group_alias_count << ' '
+    << i.node_alias_count << ' ' << i.marker_count << ' ' << i.tag_count << ' ' << i.text_line_count << '\n';
+  for (std::size_t id = 1; id < m.node_table.size(); ++id) {
+    const scf_node* n = m.node_table[id].get();
+    if (n == nullptr) continue;
+    o << "node " << id << ' ' << n->id << " '" << n->name << "' " << n->iob_type << ' ' << n->attributes;
+    for (const std::string& s : n->secondary_inputs) o << " '" << s << "'";
+    o << " groups " << n->group_count << " count " << n->transition_count << ':';
+    for (const scf_trans_page* p = n->first_page; p != nullptr; p = p->next)
+      for (int k = 1; k <= p->count; ++k) o << ' ' << p->entries[k].duration() << '/' << p->entries[k].level;
+    o << '\n';
+  }
+  for (std::size_t id = 1; id < m.group_table.size(); ++id) {
+    const scf_group* g = m.group_table[id].get();
+    if (g == nullptr) continue;
+    o << "group " << id << ' ' << g->id << " link " << g->alias_link << " '" << g->name << "' display " << g->display
+      << " iob " << g->iob_type << " members";
+    for (std::uint16_t mem : g->members) o << ' ' << mem;
+    o << '\n';
+  }
+  for (std::size_t id = 1; id < m.group_alias_table.size(); ++id) {
+    const scf_group_alias_record* r = m.group_alias_table[id].get();
+    if (r == nullptr) continue;
+    o << "states " << id << ' ' << r->id << " link " << r->group_link << " '" << r->group_name << "'";
+    for (std::size_t k = 0; k < r->member_names.size(); ++k) o << ' ' << r->member_names[k] << '/' << r->member_iob[k];
+    for (const scf_value_alias& a : r->aliases) {
+      o << " [" << a.name;
+      for (std::int16_t l : a.levels) o << ' ' << l;
+      o << ']';
+    }
+    o << '\n';
+  }
+  for (std::size_t v = 0; v < m.node_alias_table.size(); ++v)
+    if (m.node_alias_table[v]) o << "name " << v << ' ' << *m.node_alias_table[v] << '\n';
+  for (const scf_marker& mk : m.marker_list) o << "marker " << mk.time << ' ' << mk.kind << ' ' << mk.second << '\n';
+  for (const scf_user_tag& t : m.tag_list) {
+    o << "tag " << t.number << ':';
+    for (std::uint8_t b : t.data) o << ' ' << int{b};
+    o << '\n';
+  }
+  for (std::size_t id = 1; id < m.text_table.size(); ++id) {
+    if (m.text_table[id].empty()) continue;
+    o << "line " << id << ':';
+    for (const scf_text_string& s : m.text_table[id]) o << ' ' << s.time << " '" << s.text << "'";
+    o << '\n';
+  }
+  return o.str();
+}
 
 // A model holding every kind of item: the three I/O types with secondary
 // inputs, a channel of 300 transitions, plain and Gray groups, group state

@@ -125,6 +125,9 @@ sca_error_code sca_read_group_states_v1(scf_file_model& m, const v1_input& r) {
   return SCA_OK;
 }
 
+// A channel record is 14 bytes: a word, the I/O type byte, a byte, the
+// waveform's length and position (dwords) and two bytes; the words and
+// bytes besides the type are not used.
 struct waveform_place {
   std::uint32_t length;
   std::uint32_t position;

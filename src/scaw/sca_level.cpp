@@ -198,7 +198,7 @@ int sca_level_to_string(const std::int16_t* levels, char* text, int radix, int c
   }
   if (count < 0 || count > SCA_MAX_LEVELS) return 0;
   work_vector copy;
-  std::memcpy(copy, levels, static_cast<std::size_t>(count) * sizeof(std::int16_t));
+  for (int i = 0; i < count; ++i) copy[i] = levels[i];
   if (radix >= SCA_GRAY_BINARY) sca_gray_to_binary(copy, count);
   work_vector work;
   for (int i = 0; i < count; ++i) work[i] = copy[count - 1 - i];

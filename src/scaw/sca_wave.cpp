@@ -143,7 +143,7 @@ class run_builder {
     last_ = p;
   }
   void copy(const scf_transition* list, std::size_t n) {
-    std::memcpy(&last_->entries[last_->count + 1], list, n * sizeof(scf_transition));
+    std::copy(list, list + n, last_->entries + last_->count + 1);
     for (std::size_t k = 0; k < n; ++k) last_->duration += list[k].duration();
     last_->count = static_cast<std::uint16_t>(last_->count + n);
   }

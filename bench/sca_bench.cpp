@@ -109,6 +109,42 @@ void BM_PlainWrite(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
+// The simulator's write-back: behind the time it reached, each step
+// overwrites the next stretch of a channel near its end.  The steps must cost
+// the same whatever the channel holds before them: the edit starts from the
+// page where the previous one began, not from the channel's first page.
+void BM_WriteBack(benchmark::State& state) {
+  const std::size_t before = static_cast<std::size_t>(state.range(0));
+  constexpr int kSteps = 2000;
+  const std::string path = qls_scratch::scratch_dir() + "/bench_sca_writeback.scf";
+  sca_handle h = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &h, 0);
+  sca_begin_read(h);
+  sca_begin_edit(h);
+  const sca_time start = before * 10;
+  sca_set_channel_end_time_no_ext(h, start + kSteps * 10);
+  scf_node_info info{};
+  std::snprintf(info.name, sizeof info.name, "out");
+  std::uint16_t id = 0;
+  sca_create_node(h, &info, SCA_LEVEL_X, &id);
+  std::vector<scf_transition> history(before);
+  for (std::size_t i = 0; i < before; ++i) history[i] = sca_transition(10, static_cast<std::int16_t>(i % 2));
+  sca_delete_transitions(h, id, 0, start + kSteps * 10);
+  sca_insert_transitions(h, history.data(), history.size(), id, 0);
+  for (auto _ : state) {
+    for (int step = 0; step < kSteps; ++step) {
+      const sca_time t = start + sca_time{static_cast<unsigned>(step)} * 10;
+      const scf_transition result = sca_transition(10, static_cast<std::int16_t>(step % 2));
+      sca_delete_transitions(h, id, t, t + 10);
+      sca_insert_transitions(h, &result, 1, id, t);
+    }
+  }
+  sca_end_edit(h);
+  sca_end_read(h);
+  sca_close_scf(h);
+  state.SetItemsProcessed(state.iterations() * kSteps);
+}
+
 }  // namespace
 
 // Each runs five times for a second and the medians compare, so that the
@@ -117,6 +153,8 @@ BENCHMARK(BM_ReadScf)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(
 BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_WriteScf)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+// 2,000 steps behind 1,000 and behind 1,000,000 transitions.
+BENCHMARK(BM_WriteBack)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 namespace {
 
@@ -126,8 +164,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
       if (r.aggregate_name != "median") continue;
-      real_[r.run_name.function_name] = r.GetAdjustedRealTime();
-      cpu_[r.run_name.function_name] = r.GetAdjustedCPUTime();
+      const std::string name =
+          r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args);
+      real_[name] = r.GetAdjustedRealTime();
+      cpu_[name] = r.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -136,6 +176,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const auto& [what, times] : {std::pair{"real", &real_}, std::pair{"cpu", &cpu_}}) {
       compare(what, *times, "BM_ReadScf", "BM_PlainRead");
       compare(what, *times, "BM_WriteScf", "BM_PlainWrite");
+      compare(what, *times, "BM_WriteBack/1000000", "BM_WriteBack/1000");
     }
   }
 
@@ -144,7 +185,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                       const char* plain) {
     const auto t = times.find(name), p = times.find(plain);
     if (t == times.end() || p == times.end() || p->second <= 0) return;
-    std::printf("%-12s %-4s %8.2f ms, %-13s %8.2f ms: ratio %.2f (target 3)\n", name, what, t->second, plain,
+    std::printf("%-20s %-4s %8.2f ms, %-17s %8.2f ms: ratio %.2f (target 3)\n", name, what, t->second, plain,
                 p->second, t->second / p->second);
   }
   std::map<std::string, double> real_, cpu_;

@@ -29,18 +29,6 @@ std::unique_ptr<scf_node> copy_node(const scf_node& src) {
   return n;
 }
 
-// The group's I/O type taken again from its first member: 0, or 48 when
-// its members no longer share one.
-sca_error_code retype_group(const scf_file_model& m, scf_group& g) {
-  for (std::uint16_t member : g.members) {
-    const scf_node* node = sca_node_at(m, member);
-    if (node == nullptr) return SCA_NO_NODE;
-    if (node->iob_type != sca_node_at(m, g.members[0])->iob_type) return SCA_MIXED_IOB;
-  }
-  g.iob_type = sca_node_at(m, g.members[0])->iob_type;
-  return SCA_OK;
-}
-
 // The deep copy of every table into a fresh model (same slots and order).
 sca_error_code sca_copy_scf_instance(scf_file_model& dst, const scf_file_model& src) {
   dst.info = src.info;
@@ -50,8 +38,8 @@ sca_error_code sca_copy_scf_instance(scf_file_model& dst, const scf_file_model& 
   dst.group_table.resize(src.group_table.size());
   for (std::size_t id = 1; id < src.group_table.size(); ++id) {
     if (src.group_table[id] == nullptr) continue;
-    dst.group_table[id] = std::make_unique<scf_group>(*src.group_table[id]);
-    if (sca_error_code rc = retype_group(dst, *dst.group_table[id])) return rc;
+    scf_group& g = *(dst.group_table[id] = std::make_unique<scf_group>(*src.group_table[id]));
+    if (sca_error_code rc = sca_members_iob(dst, g.members, &g.iob_type)) return rc;
   }
   dst.group_alias_table.resize(src.group_alias_table.size());
   for (std::size_t id = 1; id < src.group_alias_table.size(); ++id)

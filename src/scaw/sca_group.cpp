@@ -22,30 +22,16 @@ std::uint16_t sca_group_compare(const scf_file_model& m, const char* pattern, st
   return 0;
 }
 
-std::uint16_t free_group_id(scf_file_model& m) {
-  for (std::size_t id = 1; id <= sca_group_capacity(m); ++id)
-    if (m.group_table[id] == nullptr) return static_cast<std::uint16_t>(id);
-  const std::size_t id = sca_group_capacity(m) + 1;
-  m.group_table.resize(id + SCA_GROUP_STEP);
-  return static_cast<std::uint16_t>(id);
-}
-
 // A record from the caller's: every member must name a channel (12) and all
 // members must share the first one's I/O type (48).
 sca_error_code sca_create_basic_group_data(const scf_file_model& m, const scf_group_info& info, std::uint16_t id,
                                            std::unique_ptr<scf_group>* out) {
-  if (info.member_count == 0) return SCA_NO_NODE;
   auto group = std::make_unique<scf_group>();
   group->id = id;
   group->name = sca_bounded_text(info.name, sizeof info.name);
   group->members.assign(info.members, info.members + info.member_count);
   group->display = info.display;
-  for (std::uint16_t member : group->members) {
-    const scf_node* node = sca_node_at(m, member);
-    if (node == nullptr) return SCA_NO_NODE;
-    if (node->iob_type != sca_node_at(m, group->members[0])->iob_type) return SCA_MIXED_IOB;
-  }
-  group->iob_type = sca_node_at(m, group->members[0])->iob_type;
+  if (sca_error_code rc = sca_members_iob(m, group->members, &group->iob_type)) return rc;
   *out = std::move(group);
   return SCA_OK;
 }
@@ -99,6 +85,17 @@ sca_error_code replace_record(const sca_ctx& ctx, std::unique_ptr<scf_group> gro
 scf_group* sca_group_at(const scf_file_model& m, std::uint16_t id) {
   if (id == 0 || id > sca_group_capacity(m)) return nullptr;
   return m.group_table[id].get();
+}
+
+sca_error_code sca_members_iob(const scf_file_model& m, const std::vector<std::uint16_t>& members, std::int32_t* iob) {
+  if (members.empty()) return SCA_NO_NODE;
+  for (std::uint16_t member : members)
+    if (sca_node_at(m, member) == nullptr) return SCA_NO_NODE;
+  const std::int32_t first = sca_node_at(m, members[0])->iob_type;
+  for (std::uint16_t member : members)
+    if (sca_node_at(m, member)->iob_type != first) return SCA_MIXED_IOB;
+  *iob = first;
+  return SCA_OK;
 }
 
 sca_error_code sca_update_group_members(scf_file_model& m, const scf_group& group, int step) {
@@ -156,7 +153,7 @@ sca_error_code sca_create_group(sca_handle handle, const scf_group_info* info, s
   if (sca_group_compare(m, name.c_str(), info->iob_type, 1) != 0) return SCA_GROUP_EXISTS;
   std::unique_ptr<scf_group> group;
   if (sca_error_code rc = sca_create_basic_group_data(m, *info, 0, &group)) return rc;
-  group->id = free_group_id(m);
+  group->id = sca_lowest_free_slot(m.group_table, SCA_GROUP_STEP);
   *id = group->id;
   const sca_error_code rc = sca_create_group_core(ctx, std::move(group));
   if (rc != SCA_OK && rc != SCA_OUT_OF_MEMORY) *id = 0;

@@ -282,6 +282,16 @@ struct sca_window_entry {
 extern std::array<std::unique_ptr<scf_file_model>, SCA_FILE_ROWS + 1> sca_file_table;
 extern std::array<std::unique_ptr<sca_window_entry>, SCA_WINDOW_ROWS + 1> sca_window_table;
 
+// The lowest empty slot of a table from 1, growing it by step when every slot is taken.
+template <typename T>
+std::uint16_t sca_lowest_free_slot(std::vector<std::unique_ptr<T>>& table, std::size_t step) {
+  for (std::size_t id = 1; id < table.size(); ++id)
+    if (table[id] == nullptr) return static_cast<std::uint16_t>(id);
+  const std::size_t id = table.size();
+  table.resize(id + step);
+  return static_cast<std::uint16_t>(id);
+}
+
 // Table capacities as the model's vectors hold them.
 inline std::size_t sca_node_capacity(const scf_file_model& m) { return m.node_table.size() - 1; }
 inline std::size_t sca_group_capacity(const scf_file_model& m) { return m.group_table.size() - 1; }
@@ -359,6 +369,10 @@ bool sca_skip_trans_undo(int new_kind, const sca_undo_trans& new_data, int head_
 
 // Groups and state names (sca_group.cpp, sca_state.cpp).
 scf_group* sca_group_at(const scf_file_model& model, std::uint16_t id);  // null when none
+// The I/O type the member channels share: 0, 12 (a member names no channel
+// or there is none) or 48 (they differ).
+sca_error_code sca_members_iob(const scf_file_model& model, const std::vector<std::uint16_t>& members,
+                               std::int32_t* iob);
 // Links the group to the first unlinked state-name table whose members
 // match its members by name (case ignored) and I/O type: 0, or 5 when a
 // member names no channel (reported).

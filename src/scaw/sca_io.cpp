@@ -13,27 +13,27 @@ constexpr std::size_t kFlushSize = 1 << 20;
 constexpr std::size_t kReadWindow = 1 << 16;
 constexpr bool kLittleHost = std::endian::native == std::endian::little;
 
-void put_le(std::uint8_t* p, std::uint64_t v, int n) {
+// A transition as its 8 stored bytes, whatever the host's byte order.
+void encode_transition(const scf_transition& t, std::uint8_t* p) {
+  sca_put_le(p, t.duration(), 6);
+  sca_put_le(p + 6, static_cast<std::uint16_t>(t.level), 2);
+}
+
+scf_transition decode_transition(const std::uint8_t* p) {
+  return sca_transition(sca_get_le(p, 6), static_cast<std::int16_t>(sca_get_le(p + 6, 2)));
+}
+
+}  // namespace
+
+void sca_put_le(std::uint8_t* p, std::uint64_t v, int n) {
   for (int i = 0; i < n; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
-std::uint64_t get_le(const std::uint8_t* p, int n) {
+std::uint64_t sca_get_le(const std::uint8_t* p, int n) {
   std::uint64_t v = 0;
   for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
   return v;
 }
-
-// A transition as its 8 stored bytes, whatever the host's byte order.
-void encode_transition(const scf_transition& t, std::uint8_t* p) {
-  put_le(p, t.duration(), 6);
-  put_le(p + 6, static_cast<std::uint16_t>(t.level), 2);
-}
-
-scf_transition decode_transition(const std::uint8_t* p) {
-  return sca_transition(get_le(p, 6), static_cast<std::int16_t>(get_le(p + 6, 2)));
-}
-
-}  // namespace
 
 // --- Output -------------------------------------------------------------------------------------------
 
@@ -46,19 +46,19 @@ void sca_output::bytes(const void* data, std::size_t n) {
 
 void sca_output::word(std::uint32_t v) {
   std::uint8_t b[2];
-  put_le(b, v & 0xFFFF, 2);
+  sca_put_le(b, v & 0xFFFF, 2);
   bytes(b, 2);
 }
 
 void sca_output::dword(std::uint32_t v) {
   std::uint8_t b[4];
-  put_le(b, v, 4);
+  sca_put_le(b, v, 4);
   bytes(b, 4);
 }
 
 void sca_output::time(sca_time t) {
   std::uint8_t b[6];
-  put_le(b, t, 6);
+  sca_put_le(b, t, 6);
   bytes(b, 6);
 }
 
@@ -143,7 +143,7 @@ sca_error_code sca_input::bytes(void* out, std::size_t n) {
 sca_error_code sca_input::word(std::uint16_t* v) {
   std::uint8_t b[2];
   if (sca_error_code rc = bytes(b, 2)) return rc;
-  *v = static_cast<std::uint16_t>(get_le(b, 2));
+  *v = static_cast<std::uint16_t>(sca_get_le(b, 2));
   return SCA_OK;
 }
 
@@ -157,14 +157,14 @@ sca_error_code sca_input::sword(std::int16_t* v) {
 sca_error_code sca_input::dword(std::uint32_t* v) {
   std::uint8_t b[4];
   if (sca_error_code rc = bytes(b, 4)) return rc;
-  *v = static_cast<std::uint32_t>(get_le(b, 4));
+  *v = static_cast<std::uint32_t>(sca_get_le(b, 4));
   return SCA_OK;
 }
 
 sca_error_code sca_input::time(sca_time* t) {
   std::uint8_t b[6];
   if (sca_error_code rc = bytes(b, 6)) return rc;
-  *t = get_le(b, 6);
+  *t = sca_get_le(b, 6);
   return SCA_OK;
 }
 

@@ -10,6 +10,10 @@
 
 #include "scaw/sca_internal.h"
 
+// n bytes of a number, low byte first, and back.
+void sca_put_le(std::uint8_t* p, std::uint64_t v, int n);
+std::uint64_t sca_get_le(const std::uint8_t* p, int n);
+
 // Bytes of a text in the format: its length word, the characters, a NUL.
 inline std::uint64_t sca_text_size(const std::string& s) { return 2 + s.size() + 1; }
 

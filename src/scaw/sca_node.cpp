@@ -44,15 +44,6 @@ void sca_init_trans_list(const scf_file_model& m, scf_node& node, std::int16_t l
   sca_append_trans_page(node, last, page);
 }
 
-// The lowest free channel id, growing the table when every slot is taken.
-std::uint16_t free_node_id(scf_file_model& m) {
-  for (std::size_t id = 1; id <= sca_node_capacity(m); ++id)
-    if (m.node_table[id] == nullptr) return static_cast<std::uint16_t>(id);
-  const std::size_t id = sca_node_capacity(m) + 1;
-  sca_grow_node_table(m, id);
-  return static_cast<std::uint16_t>(id);
-}
-
 }  // namespace
 
 scf_node* sca_node_at(const scf_file_model& m, std::uint16_t id) {
@@ -119,7 +110,7 @@ sca_error_code sca_create_node(sca_handle handle, const scf_node_info* info, std
   const std::string name = sca_bounded_text(info->name, sizeof info->name);
   if (sca_node_compare(m, name.c_str(), info->iob_type, 1) != 0) return SCA_NODE_EXISTS;
   if (info->secondary_count > 3) return SCA_TOO_MANY_SECONDARY;
-  const std::uint16_t new_id = free_node_id(m);
+  const std::uint16_t new_id = sca_lowest_free_slot(m.node_table, SCA_NODE_STEP);
   auto node = sca_create_basic_node_data(*info, new_id);
   sca_init_trans_list(m, *node, initial_level);
   m.node_table[new_id] = std::move(node);

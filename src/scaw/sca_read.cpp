@@ -224,12 +224,6 @@ void drop_group(scf_file_model& m, std::size_t id) {
   --m.info.group_count;
 }
 
-bool mixed_types(const scf_file_model& m, const scf_group& g) {
-  for (std::uint16_t member : g.members)
-    if (sca_node_at(m, member)->iob_type != sca_node_at(m, g.members[0])->iob_type) return true;
-  return false;
-}
-
 // The file's size, or 0 when it cannot be told.
 std::uint64_t file_size(std::FILE* f) {
   struct stat st {};
@@ -311,11 +305,10 @@ sca_error_code sca_check_all_alias_links(scf_file_model& m) {
     if (g == nullptr) continue;
     g->alias_link = 0;
     if (sca_error_code rc = sca_check_alias_link(m, *g)) return rc;
-    if (mixed_types(m, *g)) {
+    if (sca_members_iob(m, g->members, &g->iob_type) != SCA_OK) {
       drop_group(m, id);
       continue;
     }
-    g->iob_type = sca_node_at(m, g->members[0])->iob_type;
     sca_update_group_members(m, *g, +1);
   }
   return SCA_OK;
@@ -376,7 +369,7 @@ sca_error_code sca_read_scf_from_clp(sca_handle handle, HGLOBAL block) {
   sca_error_code rc = SCA_DAMAGED;
   try {
     if (size >= 6) {
-      const std::size_t limit = std::min<std::size_t>(size, p[0] | (p[1] << 8) | (p[2] << 16) | (std::size_t{p[3]} << 24));
+      const std::size_t limit = std::min<std::size_t>(size, sca_get_le(p, 4));
       sca_input in(p, limit);
       std::uint8_t head[6];
       if (in.bytes(head, sizeof head) == SCA_OK) {

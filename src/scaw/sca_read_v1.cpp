@@ -148,8 +148,7 @@ sca_error_code sca_read_node_info_v1(scf_file_model& m, const v1_input& r, std::
     n->name = std::move(names[i]);
     n->iob_type = static_cast<std::int8_t>(record[2]);
     n->attributes = kV1Attributes;
-    places->push_back({record[4] | (record[5] << 8) | (record[6] << 16) | (std::uint32_t{record[7]} << 24),
-                       record[8] | (record[9] << 8) | (record[10] << 16) | (std::uint32_t{record[11]} << 24)});
+    places->push_back({static_cast<std::uint32_t>(sca_get_le(record + 4, 4)), static_cast<std::uint32_t>(sca_get_le(record + 8, 4))});
     m.node_table[n->id] = std::move(n);
   }
   m.info.node_count = channels;
@@ -185,11 +184,7 @@ void sca_set_alias_members(scf_file_model& m) {
 void sca_set_node_members(scf_file_model& m) {
   for (std::size_t id = 1; id <= m.info.group_count; ++id) {
     scf_group& g = *m.group_table[id];
-    const std::int32_t type = m.node_table[g.members[0]]->iob_type;
-    bool mixed = false;
-    for (std::uint16_t member : g.members) mixed = mixed || m.node_table[member]->iob_type != type;
-    if (!mixed) {
-      g.iob_type = type;
+    if (sca_members_iob(m, g.members, &g.iob_type) == SCA_OK) {
       sca_update_group_members(m, g, +1);
       continue;
     }

@@ -6,7 +6,7 @@
 #include <new>
 #include <utility>
 
-#include "scaw/sca_internal.h"
+#include "scaw/sca_io.h"
 
 namespace {
 
@@ -106,13 +106,14 @@ sca_error_code sca_append_user_tag_buffer(sca_handle handle, std::uint16_t tag, 
 }
 
 sca_error_code sca_append_user_tag_word(sca_handle handle, std::uint16_t tag, std::uint32_t value) {
-  const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8)};
+  std::uint8_t bytes[2];
+  sca_put_le(bytes, value, 2);
   return append(handle, tag, bytes, 2, "sca_append_user_tag_word");
 }
 
 sca_error_code sca_append_user_tag_dword(sca_handle handle, std::uint16_t tag, std::uint32_t value) {
-  const std::uint8_t bytes[4] = {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
-                                 static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 24)};
+  std::uint8_t bytes[4];
+  sca_put_le(bytes, value, 4);
   return append(handle, tag, bytes, 4, "sca_append_user_tag_dword");
 }
 
@@ -124,13 +125,13 @@ std::size_t sca_read_user_tag_buffer(sca_handle handle, std::uint16_t tag, std::
 std::size_t sca_read_user_tag_word(sca_handle handle, std::uint16_t tag, std::size_t cursor, std::uint16_t* value) {
   std::uint8_t b[2];
   const std::size_t next = read(handle, tag, cursor, b, 2, "sca_read_user_tag_word");
-  if (next != 0) *value = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+  if (next != 0) *value = static_cast<std::uint16_t>(sca_get_le(b, 2));
   return next;
 }
 
 std::size_t sca_read_user_tag_dword(sca_handle handle, std::uint16_t tag, std::size_t cursor, std::uint32_t* value) {
   std::uint8_t b[4];
   const std::size_t next = read(handle, tag, cursor, b, 4, "sca_read_user_tag_dword");
-  if (next != 0) *value = b[0] | (b[1] << 8) | (b[2] << 16) | (std::uint32_t{b[3]} << 24);
+  if (next != 0) *value = static_cast<std::uint32_t>(sca_get_le(b, 4));
   return next;
 }

@@ -296,7 +296,7 @@ sca_error_code sca_write_scf_to_clp(sca_handle handle, HGLOBAL* block) try {
     return SCA_WRITE_FAILED;
   }
   std::memcpy(p, bytes.data(), bytes.size());
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(length >> (8 * i));
+  sca_put_le(p, length, 4);
   GlobalUnlock(h);
   *block = h;
   return SCA_OK;

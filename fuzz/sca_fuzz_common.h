@@ -41,7 +41,8 @@ inline void walk(sca_handle h) {
   if (sca_begin_read(h) != SCA_OK) std::abort();
   std::uint16_t id = 0;
   int found = 0;
-  for (sca_find_node(h, "*", SCA_NO_IOB, 0, &id, &found); found; sca_find_node(h, "*", SCA_NO_IOB, id, &id, &found)) {
+  for (sca_find_node(h, "*", SCA_NO_IOB, 0, &id, &found); found;
+       sca_find_node(h, "*", SCA_NO_IOB, id, &id, &found)) {
     sca_trans_ref ref, last;
     sca_time start = 0;
     scf_info info{};

@@ -45,10 +45,10 @@ inline constexpr int SCA_PATH_SIZE = 1028;  // a path of at most 1027 characters
 enum sca_error_code : std::int32_t {
   SCA_OK = 0,
   SCA_OUT_OF_MEMORY = 1,
-  SCA_LOCKED = 2,              // another handle holds a lock that excludes the request
-  SCA_SOURCE_EDITED = 3,       // copy: the source is being edited
-  SCA_READ_ONLY = 4,           // a private copy cannot be edited
-  SCA_INTERNAL = 5,            // bad handle, missing lock, inconsistency (reported)
+  SCA_LOCKED = 2,         // another handle holds a lock that excludes the request
+  SCA_SOURCE_EDITED = 3,  // copy: the source is being edited
+  SCA_READ_ONLY = 4,      // a private copy cannot be edited
+  SCA_INTERNAL = 5,       // bad handle, missing lock, inconsistency (reported)
   SCA_NOTHING_TO_UNDO = 6,
   SCA_NOTHING_TO_REDO = 7,
   SCA_MARKER_EXISTS = 8,
@@ -61,10 +61,10 @@ enum sca_error_code : std::int32_t {
   SCA_ARRAY_TOO_SMALL = 19,
   SCA_GROUP_ALIAS_EXISTS = 20,
   SCA_NO_GROUP_ALIAS = 22,
-  SCA_BAD_LEVEL_COUNT = 23,    // also: a level vector already named
+  SCA_BAD_LEVEL_COUNT = 23,  // also: a level vector already named
   SCA_NO_GROUP_VALUE = 24,
-  SCA_BAD_TIME = 25,           // outside the file
-  SCA_BAD_INTERVAL = 26,       // also: the file's start is not before its end
+  SCA_BAD_TIME = 25,      // outside the file
+  SCA_BAD_INTERVAL = 26,  // also: the file's start is not before its end
   SCA_WRITE_FAILED = 27,
   SCA_NOT_SCF = 28,
   SCA_BAD_VERSION = 29,
@@ -104,7 +104,7 @@ inline constexpr int SCA_GRAY_BINARY = 8;
 inline constexpr int SCA_GRAY_OCTAL = 9;
 inline constexpr int SCA_GRAY_DECIMAL = 10;
 inline constexpr int SCA_GRAY_HEX = 11;
-inline constexpr int SCA_MAX_LEVELS = 257;             // longest level vector converted
+inline constexpr int SCA_MAX_LEVELS = 257;                      // longest level vector converted
 inline constexpr int SCA_LEVEL_TEXT_SIZE = SCA_MAX_LEVELS + 2;  // holds any value text
 
 // Marker kinds in use.
@@ -168,7 +168,7 @@ struct scf_node_info {
   std::int32_t attributes;
   std::uint16_t secondary_count;  // given: at most 3; read: always 3
   char secondary_names[3][SCA_MAX_NAME_LENGTH + 1];
-  std::uint16_t group_count;      // read only
+  std::uint16_t group_count;  // read only
 };
 
 // A group as callers give and read it.
@@ -261,8 +261,8 @@ sca_error_code sca_announce_change(sca_handle handle);
 
 // The first channel after start_id whose name matches pattern ('*', '?', case
 // ignored) and, unless iob_filter is SCA_NO_IOB, whose I/O type equals it.
-sca_error_code sca_find_node(sca_handle handle, const char* pattern, std::int32_t iob_filter, std::uint16_t start_id,
-                             std::uint16_t* id, int* found);
+sca_error_code sca_find_node(sca_handle handle, const char* pattern, std::int32_t iob_filter,
+                             std::uint16_t start_id, std::uint16_t* id, int* found);
 // Fills the record of a channel: 0, 12.
 sca_error_code sca_get_node_info(sca_handle handle, std::uint16_t id, scf_node_info* info);
 // Adds a channel holding initial_level over the whole file, with the lowest
@@ -306,15 +306,18 @@ sca_error_code sca_create_user_tag(sca_handle handle, std::uint16_t tag);
 sca_error_code sca_delete_user_tag(sca_handle handle, std::uint16_t tag);
 // Append bytes, a 16-bit or a 32-bit value (low byte first) to a tag's data
 // (read lock): 0, 1; 0 without effect when the tag does not exist.
-sca_error_code sca_append_user_tag_buffer(sca_handle handle, std::uint16_t tag, const void* bytes, std::size_t length);
+sca_error_code sca_append_user_tag_buffer(sca_handle handle, std::uint16_t tag, const void* bytes,
+                                          std::size_t length);
 sca_error_code sca_append_user_tag_word(sca_handle handle, std::uint16_t tag, std::uint32_t value);
 sca_error_code sca_append_user_tag_dword(sca_handle handle, std::uint16_t tag, std::uint32_t value);
 // Read from a tag's data at cursor (read lock): the advanced cursor, or 0
 // when the tag is missing or holds too few bytes.
 std::size_t sca_read_user_tag_buffer(sca_handle handle, std::uint16_t tag, std::size_t cursor, void* bytes,
                                      std::size_t length);
-std::size_t sca_read_user_tag_word(sca_handle handle, std::uint16_t tag, std::size_t cursor, std::uint16_t* value);
-std::size_t sca_read_user_tag_dword(sca_handle handle, std::uint16_t tag, std::size_t cursor, std::uint32_t* value);
+std::size_t sca_read_user_tag_word(sca_handle handle, std::uint16_t tag, std::size_t cursor,
+                                   std::uint16_t* value);
+std::size_t sca_read_user_tag_dword(sca_handle handle, std::uint16_t tag, std::size_t cursor,
+                                    std::uint32_t* value);
 
 // ---------------------------------------------------------------------------
 // The file format (sca_write.cpp, sca_read.cpp, sca_read_v1.cpp)
@@ -365,19 +368,19 @@ sca_error_code sca_redo_last_edit(sca_handle handle);
 
 // The first group after `after` whose name matches pattern and, unless iob is
 // SCA_NO_IOB, whose I/O type equals it.  0.
-sca_error_code sca_find_group_with_iob(sca_handle handle, const char* pattern, std::int32_t iob, std::uint16_t after,
-                                       std::uint16_t* id, int* found);
+sca_error_code sca_find_group_with_iob(sca_handle handle, const char* pattern, std::int32_t iob,
+                                       std::uint16_t after, std::uint16_t* id, int* found);
 sca_error_code sca_find_group(sca_handle handle, const char* pattern, std::uint16_t after, std::uint16_t* id,
                               int* found);
 // Fills info (members into info->members, which holds capacity ids): 0, 18, 19.
-sca_error_code sca_get_group_info(sca_handle handle, std::uint16_t id, std::uint16_t capacity, scf_group_info* info,
-                                  int* found);
+sca_error_code sca_get_group_info(sca_handle handle, std::uint16_t id, std::uint16_t capacity,
+                                  scf_group_info* info, int* found);
 // A new group in the lowest free id: 0, 1, 12, 14 (name taken), 48 (mixed I/O types).
 sca_error_code sca_create_group(sca_handle handle, const scf_group_info* info, std::uint16_t* id);
 sca_error_code sca_delete_group(sca_handle handle, std::uint16_t id);  // 0, 18
 // Gives the group at id the record's members, name and display: 0, 1, 12, 18, 48.
 sca_error_code sca_replace_group(sca_handle handle, std::uint16_t id, const scf_group_info* info);
-sca_error_code sca_rename_group(sca_handle handle, std::uint16_t id, const char* name);  // 0, 14, 18
+sca_error_code sca_rename_group(sca_handle handle, std::uint16_t id, const char* name);           // 0, 14, 18
 sca_error_code sca_set_group_display(sca_handle handle, std::uint16_t id, std::int32_t display);  // 0, 18
 
 // ---------------------------------------------------------------------------
@@ -386,22 +389,26 @@ sca_error_code sca_set_group_display(sca_handle handle, std::uint16_t id, std::i
 // ---------------------------------------------------------------------------
 
 // Channel state names: names of level values from 32.
-sca_error_code sca_alias_from_node_value(sca_handle handle, std::int32_t value, char* name);  // 0, 41
+sca_error_code sca_alias_from_node_value(sca_handle handle, std::int32_t value, char* name);         // 0, 41
 sca_error_code sca_node_value_from_alias(sca_handle handle, const char* name, std::int32_t* value);  // 0, 40
-sca_error_code sca_create_node_value_alias(sca_handle handle, const char* name, std::int32_t* value);  // 0, 1, 38
+sca_error_code sca_create_node_value_alias(sca_handle handle, const char* name,
+                                           std::int32_t* value);                  // 0, 1, 38
 sca_error_code sca_delete_node_value_alias(sca_handle handle, const char* name);  // 0, 40
-sca_error_code sca_rename_node_value_alias(sca_handle handle, const char* old_name, const char* new_name);  // 0, 38, 40
+sca_error_code sca_rename_node_value_alias(sca_handle handle, const char* old_name,
+                                           const char* new_name);  // 0, 38, 40
 // The next named value after `after`; found 0 at the end.
-sca_error_code sca_find_next_node_alias(sca_handle handle, std::int32_t after, char* name, std::int32_t* value,
-                                        int* found);
+sca_error_code sca_find_next_node_alias(sca_handle handle, std::int32_t after, char* name,
+                                        std::int32_t* value, int* found);
 // Group state names: names of member level vectors (a stored X matches any level).
 sca_error_code sca_alias_from_group_value(sca_handle handle, std::uint16_t group, const std::int16_t* levels,
                                           char* name);  // 0, 18; empty name when none
 sca_error_code sca_group_value_from_alias(sca_handle handle, std::uint16_t group, const char* name,
                                           std::int16_t* levels);  // 0, 18, 24
-sca_error_code sca_create_group_value_alias(sca_handle handle, std::uint16_t group, const char* name, int level_count,
+sca_error_code sca_create_group_value_alias(sca_handle handle, std::uint16_t group, const char* name,
+                                            int level_count,
                                             const std::int16_t* levels);  // 0, 1, 18, 20, 23
-sca_error_code sca_delete_group_value_alias(sca_handle handle, std::uint16_t group, const char* name);  // 0, 18, 22
+sca_error_code sca_delete_group_value_alias(sca_handle handle, std::uint16_t group,
+                                            const char* name);  // 0, 18, 22
 sca_error_code sca_rename_group_value_alias(sca_handle handle, std::uint16_t group, const char* old_name,
                                             const char* new_name);  // 0, 18, 20, 22
 // The state name after *name (an empty name: the first), in vector order.
@@ -411,25 +418,29 @@ sca_error_code sca_find_next_group_alias(sca_handle handle, std::uint16_t group,
 // Markers and text lines (sca_access.cpp)
 // ---------------------------------------------------------------------------
 
-sca_error_code sca_find_marker(sca_handle handle, std::int32_t kind, sca_time time, sca_time* second);  // 0, 9
+sca_error_code sca_find_marker(sca_handle handle, std::int32_t kind, sca_time time,
+                               sca_time* second);  // 0, 9
 // The first marker of the kind strictly after / before the time; found 0 when none.
 sca_error_code sca_find_next_marker(sca_handle handle, std::int32_t kind, sca_time after, sca_time* time,
                                     sca_time* second, int* found);
 sca_error_code sca_find_previous_marker(sca_handle handle, std::int32_t kind, sca_time before, sca_time* time,
                                         sca_time* second, int* found);
-sca_error_code sca_create_marker(sca_handle handle, std::int32_t kind, sca_time time, sca_time second);  // 0, 1, 8
+sca_error_code sca_create_marker(sca_handle handle, std::int32_t kind, sca_time time,
+                                 sca_time second);                                      // 0, 1, 8
 sca_error_code sca_delete_marker(sca_handle handle, std::int32_t kind, sca_time time);  // 0, 9
 
 // The string of a line at exactly the time, at most size - 1 characters: 0, 43, 44.
-sca_error_code sca_get_text_string(sca_handle handle, std::uint16_t line, sca_time time, char* text, std::size_t size);
+sca_error_code sca_get_text_string(sca_handle handle, std::uint16_t line, sca_time time, char* text,
+                                   std::size_t size);
 // The first string strictly after the time; found 0 when none: 0, 44.
 sca_error_code sca_get_next_text_string(sca_handle handle, std::uint16_t line, sca_time after, sca_time* time,
                                         char* text, std::size_t size, int* found);
 // A new line with one string, in the lowest free id: 0, 1, 5 (empty text).
 sca_error_code sca_create_text_line(sca_handle handle, const char* text, sca_time time, std::uint16_t* line);
-sca_error_code sca_add_text_string(sca_handle handle, std::uint16_t line, const char* text, sca_time time);  // 0, 44, 46
+sca_error_code sca_add_text_string(sca_handle handle, std::uint16_t line, const char* text,
+                                   sca_time time);  // 0, 44, 46
 sca_error_code sca_change_text_string(sca_handle handle, std::uint16_t line, const char* text,
-                                      sca_time time);                                                 // 0, 43, 44
+                                      sca_time time);                                         // 0, 43, 44
 sca_error_code sca_delete_text_string(sca_handle handle, std::uint16_t line, sca_time time);  // 0, 43, 44
 sca_error_code sca_delete_text_line(sca_handle handle, std::uint16_t line);                   // 0, 44
 

@@ -163,7 +163,8 @@ sca_error_code sca_get_next_text_string(sca_handle handle, std::uint16_t line, s
   return SCA_OK;
 }
 
-sca_error_code sca_create_text_line(sca_handle handle, const char* text, sca_time time, std::uint16_t* line) try {
+sca_error_code sca_create_text_line(sca_handle handle, const char* text, sca_time time,
+                                    std::uint16_t* line) try {
   *line = 0;
   sca_ctx ctx;
   if (sca_error_code rc = sca_enter_edit(handle, "sca_create_text_line", ctx)) return rc;
@@ -181,7 +182,8 @@ sca_error_code sca_create_text_line(sca_handle handle, const char* text, sca_tim
   return SCA_OUT_OF_MEMORY;
 }
 
-sca_error_code sca_add_text_string(sca_handle handle, std::uint16_t line, const char* text, sca_time time) try {
+sca_error_code sca_add_text_string(sca_handle handle, std::uint16_t line, const char* text,
+                                   sca_time time) try {
   sca_ctx ctx;
   scf_text_line* l = nullptr;
   if (sca_error_code rc = enter_line_edit(handle, "sca_add_text_string", line, ctx, &l)) return rc;
@@ -195,7 +197,8 @@ sca_error_code sca_add_text_string(sca_handle handle, std::uint16_t line, const 
   return SCA_OUT_OF_MEMORY;
 }
 
-sca_error_code sca_change_text_string(sca_handle handle, std::uint16_t line, const char* text, sca_time time) try {
+sca_error_code sca_change_text_string(sca_handle handle, std::uint16_t line, const char* text,
+                                      sca_time time) try {
   sca_ctx ctx;
   scf_text_line* l = nullptr;
   if (sca_error_code rc = enter_line_edit(handle, "sca_change_text_string", line, ctx, &l)) return rc;
@@ -204,7 +207,8 @@ sca_error_code sca_change_text_string(sca_handle handle, std::uint16_t line, con
   if (i == l->size()) return SCA_NO_TEXT_STRING;
   scf_text_string previous = std::exchange((*l)[i], scf_text_string{time, text});
   sca_mark_whole_change(ctx);
-  return sca_save_undo(*ctx.model, SCA_UNDO_TEXT_STRING_CHANGED, sca_undo_text_string{line, i, std::move(previous)});
+  return sca_save_undo(*ctx.model, SCA_UNDO_TEXT_STRING_CHANGED,
+                       sca_undo_text_string{line, i, std::move(previous)});
 } catch (const std::bad_alloc&) {
   return SCA_OUT_OF_MEMORY;
 }
@@ -219,7 +223,8 @@ sca_error_code sca_delete_text_string(sca_handle handle, std::uint16_t line, sca
   l->erase(l->begin() + static_cast<long>(i));
   if (l->empty()) --ctx.model->info.text_line_count;
   sca_mark_whole_change(ctx);
-  return sca_save_undo(*ctx.model, SCA_UNDO_TEXT_STRING_DELETED, sca_undo_text_string{line, i, std::move(removed)});
+  return sca_save_undo(*ctx.model, SCA_UNDO_TEXT_STRING_DELETED,
+                       sca_undo_text_string{line, i, std::move(removed)});
 } catch (const std::bad_alloc&) {
   return SCA_OUT_OF_MEMORY;
 }

@@ -47,7 +47,8 @@ bool other_editor_on(std::uint16_t row, sca_handle except) {
   return false;
 }
 
-sca_error_code sca_set_channel_end_time_root(sca_handle handle, sca_time end, bool extend, const char* function) {
+sca_error_code sca_set_channel_end_time_root(sca_handle handle, sca_time end, bool extend,
+                                             const char* function) {
   sca_ctx ctx;
   if (sca_error_code rc = sca_enter_edit(handle, function, ctx)) return rc;
   scf_file_model& m = *ctx.model;
@@ -68,7 +69,8 @@ sca_error_code sca_set_channel_end_time_root(sca_handle handle, sca_time end, bo
     if (result == SCA_OK) result = rc;
   }
   sca_mark_whole_change(ctx);
-  if (sca_error_code rc = sca_save_undo(m, SCA_UNDO_END_TIME, old_end); rc != SCA_OK && result == SCA_OK) result = rc;
+  if (sca_error_code rc = sca_save_undo(m, SCA_UNDO_END_TIME, old_end); rc != SCA_OK && result == SCA_OK)
+    result = rc;
   return result;
 }
 
@@ -173,14 +175,16 @@ void sca_free_scf_row(std::uint16_t row) {
 
 // --- Handles ----------------------------------------------------------------------------------
 
-sca_error_code sca_open_scf(HWND window, const char* path, int undo_wanted, sca_handle* handle, int editor) try {
+sca_error_code sca_open_scf(HWND window, const char* path, int undo_wanted, sca_handle* handle,
+                            int editor) try {
   *handle = SCA_NULL_ID;
   std::uint16_t row = sca_scf_found_in_file_table(path);
   const bool created = row == 0;
   if (created) {
     if (sca_error_code rc = sca_add_scf_to_file_table(path, &row)) return rc;
   }
-  if (sca_error_code rc = sca_add_window_to_window_table(window, row, undo_wanted != 0, editor != 0, handle)) {
+  if (sca_error_code rc =
+          sca_add_window_to_window_table(window, row, undo_wanted != 0, editor != 0, handle)) {
     if (created) sca_free_scf_row(row);
     return rc;
   }

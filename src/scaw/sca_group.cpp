@@ -24,8 +24,8 @@ std::uint16_t sca_group_compare(const scf_file_model& m, const char* pattern, st
 
 // A record from the caller's: every member must name a channel (12) and all
 // members must share the first one's I/O type (48).
-sca_error_code sca_create_basic_group_data(const scf_file_model& m, const scf_group_info& info, std::uint16_t id,
-                                           std::unique_ptr<scf_group>* out) {
+sca_error_code sca_create_basic_group_data(const scf_file_model& m, const scf_group_info& info,
+                                           std::uint16_t id, std::unique_ptr<scf_group>* out) {
   auto group = std::make_unique<scf_group>();
   group->id = id;
   group->name = sca_bounded_text(info.name, sizeof info.name);
@@ -87,7 +87,8 @@ scf_group* sca_group_at(const scf_file_model& m, std::uint16_t id) {
   return m.group_table[id].get();
 }
 
-sca_error_code sca_members_iob(const scf_file_model& m, const std::vector<std::uint16_t>& members, std::int32_t* iob) {
+sca_error_code sca_members_iob(const scf_file_model& m, const std::vector<std::uint16_t>& members,
+                               std::int32_t* iob) {
   if (members.empty()) return SCA_NO_NODE;
   for (std::uint16_t member : members)
     if (sca_node_at(m, member) == nullptr) return SCA_NO_NODE;
@@ -108,8 +109,8 @@ sca_error_code sca_update_group_members(scf_file_model& m, const scf_group& grou
   return SCA_OK;
 }
 
-sca_error_code sca_find_group_with_iob(sca_handle handle, const char* pattern, std::int32_t iob, std::uint16_t after,
-                                       std::uint16_t* id, int* found) {
+sca_error_code sca_find_group_with_iob(sca_handle handle, const char* pattern, std::int32_t iob,
+                                       std::uint16_t after, std::uint16_t* id, int* found) {
   *id = 0;
   *found = 0;
   sca_ctx ctx;
@@ -124,8 +125,8 @@ sca_error_code sca_find_group(sca_handle handle, const char* pattern, std::uint1
   return sca_find_group_with_iob(handle, pattern, SCA_NO_IOB, after, id, found);
 }
 
-sca_error_code sca_get_group_info(sca_handle handle, std::uint16_t id, std::uint16_t capacity, scf_group_info* info,
-                                  int* found) {
+sca_error_code sca_get_group_info(sca_handle handle, std::uint16_t id, std::uint16_t capacity,
+                                  scf_group_info* info, int* found) {
   std::uint16_t* members = info->members;
   *info = scf_group_info{};
   info->members = members;

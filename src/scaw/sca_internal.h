@@ -17,16 +17,16 @@
 // Internal-error messages (kind I, module 28)
 // ---------------------------------------------------------------------------
 
-inline constexpr msg_id SCA_I_NOT_FOUND = 0x491C0002;      // unit, function
-inline constexpr msg_id SCA_I_BAD_HANDLE = 0x491C0003;     // function
-inline constexpr msg_id SCA_I_TIME_OVERFLOW = 0x491C0004;  // unit, function, 3, time text
+inline constexpr msg_id SCA_I_NOT_FOUND = 0x491C0002;        // unit, function
+inline constexpr msg_id SCA_I_BAD_HANDLE = 0x491C0003;       // function
+inline constexpr msg_id SCA_I_TIME_OVERFLOW = 0x491C0004;    // unit, function, 3, time text
 inline constexpr msg_id SCA_I_TIME_BELOW_ZERO = 0x491C0005;  // unit, function, 3, time text
-inline constexpr msg_id SCA_I_TABLE_FULL = 0x491C0006;     // function
-inline constexpr msg_id SCA_I_NO_LOCK = 0x491C0007;        // function
-inline constexpr msg_id SCA_I_BAD_TAG = 0x491C0009;        // tag number, function
-inline constexpr msg_id SCA_I_BAD_RADIX = 0x491C000A;      // radix code, function
-inline constexpr msg_id SCA_I_BAD_LEVEL = 0x491C000B;      // level, function
-inline constexpr msg_id SCA_I_EMPTY_TEXT = 0x491C000C;     // function
+inline constexpr msg_id SCA_I_TABLE_FULL = 0x491C0006;       // function
+inline constexpr msg_id SCA_I_NO_LOCK = 0x491C0007;          // function
+inline constexpr msg_id SCA_I_BAD_TAG = 0x491C0009;          // tag number, function
+inline constexpr msg_id SCA_I_BAD_RADIX = 0x491C000A;        // radix code, function
+inline constexpr msg_id SCA_I_BAD_LEVEL = 0x491C000B;        // level, function
+inline constexpr msg_id SCA_I_EMPTY_TEXT = 0x491C000C;       // function
 
 // Registers the module's string table (idempotent).
 void sca_register_string_table();
@@ -96,10 +96,10 @@ struct scf_node {
   std::array<std::string, 3> secondary_inputs;  // empty: none
   std::uint16_t group_count = 0;                // groups listing the channel
   std::uint32_t transition_count = 0;
-  sca_time duration = 0;                        // sum of all its transitions
-  scf_trans_page* first_page = nullptr;         // owned chain; null without transitions
-  sca_time cursor_time = 0;                     // start of cursor_page
-  scf_trans_page* cursor_page = nullptr;        // where the last edit of the channel began
+  sca_time duration = 0;                  // sum of all its transitions
+  scf_trans_page* first_page = nullptr;   // owned chain; null without transitions
+  sca_time cursor_time = 0;               // start of cursor_page
+  scf_trans_page* cursor_page = nullptr;  // where the last edit of the channel began
   sca_page_index index;
 
   scf_node() = default;
@@ -224,7 +224,8 @@ struct scf_undo_record {
   int toggle = 0;  // 0 while the edit is in force, 1 after it was undone
   int kind = 0;
   std::variant<std::monostate, sca_undo_marker, sca_undo_node, sca_undo_node_alias, sca_undo_group,
-               sca_undo_group_alias, sca_undo_trans, sca_undo_tag, sca_undo_text_line, sca_undo_text_string, sca_time>
+               sca_undo_group_alias, sca_undo_trans, sca_undo_tag, sca_undo_text_line, sca_undo_text_string,
+               sca_time>
       data;
 };
 
@@ -251,13 +252,13 @@ struct scf_file_model {
   sca_handle edit_handle = 0;
   sca_handle last_edit_handle = 0;  // the only handle that may undo or redo
   scf_info info{};
-  std::vector<std::unique_ptr<scf_node>> node_table;                        // slots 1..capacity
-  std::vector<std::unique_ptr<scf_group>> group_table;                      // slots 1..capacity
+  std::vector<std::unique_ptr<scf_node>> node_table;                       // slots 1..capacity
+  std::vector<std::unique_ptr<scf_group>> group_table;                     // slots 1..capacity
   std::vector<std::unique_ptr<scf_group_alias_record>> group_alias_table;  // slots 1..capacity
-  std::vector<std::optional<std::string>> node_alias_table;                 // values 0..capacity-1
-  std::vector<scf_marker> marker_list;                                      // ascending times
-  std::vector<scf_user_tag> tag_list;                                       // ascending numbers
-  std::vector<scf_text_line> text_table;                                    // slots 1..capacity-1
+  std::vector<std::optional<std::string>> node_alias_table;                // values 0..capacity-1
+  std::vector<scf_marker> marker_list;                                     // ascending times
+  std::vector<scf_user_tag> tag_list;                                      // ascending numbers
+  std::vector<scf_text_line> text_table;                                   // slots 1..capacity-1
   std::vector<scf_undo_record> undo_list;  // the latest session's edits, oldest first
   bool check_outputs = false;
   bool whole_change = false;  // the session changed more than an interval
@@ -295,7 +296,9 @@ std::uint16_t sca_lowest_free_slot(std::vector<std::unique_ptr<T>>& table, std::
 // Table capacities as the model's vectors hold them.
 inline std::size_t sca_node_capacity(const scf_file_model& m) { return m.node_table.size() - 1; }
 inline std::size_t sca_group_capacity(const scf_file_model& m) { return m.group_table.size() - 1; }
-inline std::size_t sca_group_alias_capacity(const scf_file_model& m) { return m.group_alias_table.size() - 1; }
+inline std::size_t sca_group_alias_capacity(const scf_file_model& m) {
+  return m.group_alias_table.size() - 1;
+}
 
 // Gives the model fresh empty tables of the initial capacities and a zero
 // info record; drops every item and the undo list (sca_file.cpp).
@@ -353,8 +356,8 @@ void sca_grow_node_table(scf_file_model& model, std::size_t id);
 // Removes [from, to) of a channel, recording undo when the session does.
 sca_error_code sca_delete_trans_root(const sca_ctx& ctx, scf_node& node, sca_time from, sca_time to);
 // Inserts the list repeat times at `at`, recording undo when the session does.
-sca_error_code sca_insert_trans_root(const sca_ctx& ctx, scf_node& node, const scf_transition* list, std::size_t count,
-                                     sca_time at, std::size_t repeat);
+sca_error_code sca_insert_trans_root(const sca_ctx& ctx, scf_node& node, const scf_transition* list,
+                                     std::size_t count, sca_time at, std::size_t repeat);
 // The end of a channel's waveform (the file's start without transitions).
 sca_time sca_node_end(const scf_file_model& model, const scf_node& node);
 // The level in force at time, or X when the channel has no transition there.
@@ -365,7 +368,8 @@ void sca_append_trans_page(scf_node& node, scf_trans_page*& last, scf_trans_page
 // Exchanges the run an undo record holds with the run between its neighbours.
 sca_error_code sca_trans_undo(scf_file_model& model, sca_undo_trans& data);
 // Whether a new transition record is covered by the head record (merge rule).
-bool sca_skip_trans_undo(int new_kind, const sca_undo_trans& new_data, int head_kind, const sca_undo_trans& head_data);
+bool sca_skip_trans_undo(int new_kind, const sca_undo_trans& new_data, int head_kind,
+                         const sca_undo_trans& head_data);
 
 // Groups and state names (sca_group.cpp, sca_state.cpp).
 scf_group* sca_group_at(const scf_file_model& model, std::uint16_t id);  // null when none
@@ -405,7 +409,8 @@ std::optional<scf_user_tag> sca_insert_tag(std::vector<scf_user_tag>& list, scf_
 std::optional<scf_user_tag> sca_remove_tag(std::vector<scf_user_tag>& list, std::uint16_t number);
 
 // Notices (sca_lock.cpp): posts one change notice to a window.
-void sca_post_change_notice(HWND window, bool whole_change, sca_time from, sca_time to, const std::string& path);
+void sca_post_change_notice(HWND window, bool whole_change, sca_time from, sca_time to,
+                            const std::string& path);
 
 // Undo (sca_undo.cpp).
 void sca_free_undo_list(scf_file_model& model);

@@ -180,7 +180,8 @@ sca_error_code sca_input::text(std::string* s) {
   return SCA_OK;
 }
 
-sca_error_code sca_input::name_block(std::uint64_t length, std::size_t count, std::vector<std::string>* names) {
+sca_error_code sca_input::name_block(std::uint64_t length, std::size_t count,
+                                     std::vector<std::string>* names) {
   if (length > remaining()) {
     ran_short_ = true;
     return remaining() == 0 ? SCA_END_OF_DATA : SCA_DAMAGED;

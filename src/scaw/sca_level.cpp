@@ -33,11 +33,16 @@ bool digit_levels(char c, int bits, std::int16_t* out) {
     sca_fill_level(out, bits, (c == 'x' || c == 'X') ? SCA_LEVEL_X : SCA_LEVEL_Z);
     return true;
   }
-  if (c >= '0' && c <= '9') value = c - '0';
-  else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    value = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    value = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    value = c - 'A' + 10;
   if (value < 0 || value >= (1 << bits)) return false;
-  const char* pattern = bits == 1 ? (value ? "1" : "0") : bits == 3 ? sca_oct_string[value] : sca_hex_string[value];
+  const char* pattern = bits == 1   ? (value ? "1" : "0")
+                        : bits == 3 ? sca_oct_string[value]
+                                    : sca_hex_string[value];
   for (int b = 0; b < bits; ++b) out[b] = static_cast<std::int16_t>(pattern[b] - '0');
   return true;
 }
@@ -57,9 +62,15 @@ int digits_to_level(const char* text, std::int16_t* levels, int count, int bits)
   return i < 0 ? 1 : 0;
 }
 
-int sca_bin_to_level(const char* text, std::int16_t* levels, int count) { return digits_to_level(text, levels, count, 1); }
-int sca_oct_to_level(const char* text, std::int16_t* levels, int count) { return digits_to_level(text, levels, count, 3); }
-int sca_hex_to_level(const char* text, std::int16_t* levels, int count) { return digits_to_level(text, levels, count, 4); }
+int sca_bin_to_level(const char* text, std::int16_t* levels, int count) {
+  return digits_to_level(text, levels, count, 1);
+}
+int sca_oct_to_level(const char* text, std::int16_t* levels, int count) {
+  return digits_to_level(text, levels, count, 3);
+}
+int sca_hex_to_level(const char* text, std::int16_t* levels, int count) {
+  return digits_to_level(text, levels, count, 4);
+}
 
 // Whether a run of decimal digits fits 256 bits.
 bool fits_256(const char* digits) {
@@ -73,10 +84,14 @@ int sca_dec_to_level(const char* text, std::int16_t* levels, int count) {
   if (text[0] == '\0') return 0;
   bool x = false, z = false, digits = false;
   for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == 'x' || *p == 'X') x = true;
-    else if (*p == 'z' || *p == 'Z') z = true;
-    else if (*p >= '0' && *p <= '9') digits = true;
-    else return 0;
+    if (*p == 'x' || *p == 'X')
+      x = true;
+    else if (*p == 'z' || *p == 'Z')
+      z = true;
+    else if (*p >= '0' && *p <= '9')
+      digits = true;
+    else
+      return 0;
   }
   if (z && !x && !digits) {
     sca_fill_level(levels, count, SCA_LEVEL_Z);
@@ -91,8 +106,10 @@ int sca_dec_to_level(const char* text, std::int16_t* levels, int count) {
   sca_fill_level(levels, count, SCA_LEVEL_0);
   for (int bit = 0; bit < 256; ++bit) {
     const int one = (number[bit / 16] >> (bit % 16)) & 1;
-    if (bit < count) levels[bit] = static_cast<std::int16_t>(one);
-    else if (one) return 0;
+    if (bit < count)
+      levels[bit] = static_cast<std::int16_t>(one);
+    else if (one)
+      return 0;
   }
   return 1;
 }
@@ -136,12 +153,15 @@ int sca_level_to_decimal(const std::int16_t* levels, char* text, int count) {
   }
   bm_word number[BM_256_WORDS] = {};
   for (int bit = 0; bit < count && bit < 256; ++bit)
-    if (levels[bit] == SCA_LEVEL_1) number[bit / 16] = static_cast<bm_word>(number[bit / 16] | (1u << (bit % 16)));
+    if (levels[bit] == SCA_LEVEL_1)
+      number[bit / 16] = static_cast<bm_word>(number[bit / 16] | (1u << (bit % 16)));
   bm_256_to_string(text, number, 10);
   return 1;
 }
 
-bool known_radix(int radix) { return (radix >= SCA_BINARY && radix <= SCA_HEX) || (radix >= SCA_GRAY_BINARY && radix <= SCA_GRAY_HEX); }
+bool known_radix(int radix) {
+  return (radix >= SCA_BINARY && radix <= SCA_HEX) || (radix >= SCA_GRAY_BINARY && radix <= SCA_GRAY_HEX);
+}
 
 // One Gray step on element j from element j - 1 (already binary): 1 when that was 0 or 1.
 int gray_step(std::int16_t* levels, int j) {
@@ -180,10 +200,18 @@ int sca_string_to_level(const char* text, std::int16_t* levels, int radix, int c
   work_vector work;
   int ok = 0;
   switch (radix & 3) {
-    case SCA_BINARY: ok = sca_bin_to_level(text, work, count); break;
-    case SCA_OCTAL: ok = sca_oct_to_level(text, work, count); break;
-    case SCA_DECIMAL: ok = sca_dec_to_level(text, work, count); break;
-    default: ok = sca_hex_to_level(text, work, count); break;
+    case SCA_BINARY:
+      ok = sca_bin_to_level(text, work, count);
+      break;
+    case SCA_OCTAL:
+      ok = sca_oct_to_level(text, work, count);
+      break;
+    case SCA_DECIMAL:
+      ok = sca_dec_to_level(text, work, count);
+      break;
+    default:
+      ok = sca_hex_to_level(text, work, count);
+      break;
   }
   if (!ok) return 0;
   for (int j = 0; j < count; ++j) levels[j] = work[count - 1 - j];
@@ -203,9 +231,13 @@ int sca_level_to_string(const std::int16_t* levels, char* text, int radix, int c
   work_vector work;
   for (int i = 0; i < count; ++i) work[i] = copy[count - 1 - i];
   switch (radix & 3) {
-    case SCA_BINARY: return sca_level_to_number(work, text, 1, count);
-    case SCA_OCTAL: return sca_level_to_number(work, text, 3, count);
-    case SCA_DECIMAL: return sca_level_to_decimal(work, text, count);
-    default: return sca_level_to_number(work, text, 4, count);
+    case SCA_BINARY:
+      return sca_level_to_number(work, text, 1, count);
+    case SCA_OCTAL:
+      return sca_level_to_number(work, text, 3, count);
+    case SCA_DECIMAL:
+      return sca_level_to_decimal(work, text, count);
+    default:
+      return sca_level_to_number(work, text, 4, count);
   }
 }

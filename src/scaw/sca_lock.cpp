@@ -117,7 +117,8 @@ sca_error_code sca_set_quiet_mode(sca_handle handle, int mode) {
   return SCA_OK;
 }
 
-void sca_post_change_notice(HWND window, bool whole_change, sca_time from, sca_time to, const std::string& path) {
+void sca_post_change_notice(HWND window, bool whole_change, sca_time from, sca_time to,
+                            const std::string& path) {
   auto* notice = static_cast<scf_change_notice*>(ge_alloc(sizeof(scf_change_notice)));
   if (notice == nullptr) return;  // that window goes without
   notice->whole_change = whole_change ? 1 : 0;

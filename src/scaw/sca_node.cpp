@@ -11,7 +11,8 @@ namespace {
 
 // The first channel from first_id to the table's end whose name matches the
 // pattern and whose I/O type equals the filter (any when 0); 0 when none.
-std::uint16_t sca_node_compare(const scf_file_model& m, const char* pattern, std::int32_t filter, std::size_t first_id) {
+std::uint16_t sca_node_compare(const scf_file_model& m, const char* pattern, std::int32_t filter,
+                               std::size_t first_id) {
   for (std::size_t id = first_id; id <= sca_node_capacity(m); ++id) {
     const scf_node* n = m.node_table[id].get();
     if (n == nullptr || (filter != SCA_NO_IOB && n->iob_type != filter)) continue;
@@ -28,7 +29,7 @@ std::unique_ptr<scf_node> sca_create_basic_node_data(const scf_node_info& info, 
   node->id = id;
   node->iob_type = info.iob_type;
   node->attributes = info.attributes;
-  for (int i = 0; i < info.secondary_count && i < 3; ++i) 
+  for (int i = 0; i < info.secondary_count && i < 3; ++i)
     node->secondary_inputs[i] = sca_bounded_text(info.secondary_names[i], sizeof info.secondary_names[i]);
   return node;
 }
@@ -74,8 +75,8 @@ sca_error_code sca_check_node_groups(scf_file_model& m, std::uint16_t id) {
   return SCA_OK;
 }
 
-sca_error_code sca_find_node(sca_handle handle, const char* pattern, std::int32_t iob_filter, std::uint16_t start_id,
-                             std::uint16_t* id, int* found) {
+sca_error_code sca_find_node(sca_handle handle, const char* pattern, std::int32_t iob_filter,
+                             std::uint16_t start_id, std::uint16_t* id, int* found) {
   *id = 0;
   *found = 0;
   sca_ctx ctx;
@@ -160,7 +161,8 @@ sca_error_code sca_change_node(sca_handle handle, std::uint16_t id, const scf_no
   m.node_table[id] = std::move(node);
   sca_mark_whole_change(ctx);
   ++m.mapping_serial;
-  const sca_error_code undo_rc = sca_save_undo(m, SCA_UNDO_NODE_CHANGED, sca_undo_node{id, std::move(replaced)});
+  const sca_error_code undo_rc =
+      sca_save_undo(m, SCA_UNDO_NODE_CHANGED, sca_undo_node{id, std::move(replaced)});
   if (sca_error_code rc = sca_check_node_groups(m, id)) return rc;
   return undo_rc;
 } catch (const std::bad_alloc&) {

@@ -24,19 +24,22 @@ struct section_counts {
   bool info = false, marker_section = false, node_alias_section = false;
 
   bool within(const scf_info& i, bool exact) const {
-    auto fits = [exact](std::uint32_t have, std::uint16_t want) { return exact ? have == want : have <= want; };
-    return fits(nodes, i.node_count) && fits(groups, i.group_count) && fits(alias_members, i.group_alias_member_count) &&
+    auto fits = [exact](std::uint32_t have, std::uint16_t want) {
+      return exact ? have == want : have <= want;
+    };
+    return fits(nodes, i.node_count) && fits(groups, i.group_count) &&
+           fits(alias_members, i.group_alias_member_count) &&
            fits(alias_records, i.group_alias_record_count) && fits(aliases, i.group_alias_count) &&
-           fits(node_aliases, i.node_alias_count) && fits(markers, i.marker_count) && fits(tags, i.tag_count) &&
-           fits(text_lines, i.text_line_count);
+           fits(node_aliases, i.node_alias_count) && fits(markers, i.marker_count) &&
+           fits(tags, i.tag_count) && fits(text_lines, i.text_line_count);
   }
 };
 
 // A code of a read inside a section: the data ending there is damage.
 sca_error_code inside(sca_error_code rc) { return rc == SCA_END_OF_DATA ? SCA_DAMAGED : rc; }
 
-#define SCA_TRY(expr)                                   \
-  do {                                                  \
+#define SCA_TRY(expr)                                  \
+  do {                                                 \
     if (sca_error_code rc_ = inside(expr)) return rc_; \
   } while (0)
 
@@ -53,9 +56,9 @@ sca_error_code sca_read_info_v2(scf_file_model& m, std::uint32_t length, sca_inp
   scf_info& i = m.info;
   SCA_TRY(in.time(&i.start_time));
   SCA_TRY(in.time(&i.end_time));
-  for (std::uint16_t* count : {&i.node_count, &i.group_count, &i.group_alias_member_count, &i.group_alias_record_count,
-                               &i.group_alias_count, &i.node_alias_count, &i.marker_count, &i.tag_count,
-                               &i.text_line_count})
+  for (std::uint16_t* count :
+       {&i.node_count, &i.group_count, &i.group_alias_member_count, &i.group_alias_record_count,
+        &i.group_alias_count, &i.node_alias_count, &i.marker_count, &i.tag_count, &i.text_line_count})
     SCA_TRY(in.word(count));
   return i.start_time < i.end_time ? SCA_OK : SCA_BAD_INTERVAL;
 }
@@ -203,17 +206,25 @@ sca_error_code sca_read_user_tag_v2(scf_file_model& m, std::uint16_t tag, std::u
   return SCA_OK;
 }
 
-sca_error_code read_section(scf_file_model& m, int version, std::uint16_t tag, std::uint32_t length, sca_input& in,
-                            section_counts& c) {
+sca_error_code read_section(scf_file_model& m, int version, std::uint16_t tag, std::uint32_t length,
+                            sca_input& in, section_counts& c) {
   switch (tag) {
-    case 1: return sca_read_info_v2(m, length, in, c);
-    case 2: return sca_read_markers_v2(m, version, in, c);
-    case 3: return sca_read_group_v2(m, in, c);
-    case 4: return sca_read_group_alias_v2(m, in, c);
-    case 5: return sca_read_node_v2(m, version, in, c);
-    case 6: return sca_read_node_aliases_v2(m, in, c);
-    case 7: return sca_read_text_line_v2(m, in, c);
-    default: return sca_read_user_tag_v2(m, tag, length, in, c);
+    case 1:
+      return sca_read_info_v2(m, length, in, c);
+    case 2:
+      return sca_read_markers_v2(m, version, in, c);
+    case 3:
+      return sca_read_group_v2(m, in, c);
+    case 4:
+      return sca_read_group_alias_v2(m, in, c);
+    case 5:
+      return sca_read_node_v2(m, version, in, c);
+    case 6:
+      return sca_read_node_aliases_v2(m, in, c);
+    case 7:
+      return sca_read_text_line_v2(m, in, c);
+    default:
+      return sca_read_user_tag_v2(m, tag, length, in, c);
   }
 }
 
@@ -235,12 +246,17 @@ sca_error_code sca_check_scf_file_version(sca_input& in, int* version) {
   std::uint8_t header[8];
   if (in.bytes(header, sizeof header) != SCA_OK) return SCA_DAMAGED;
   int result = ge_check_header_bytes(header, sizeof header, GE_FT_SCF, version);
-  if (result == GE_HEADER_OTHER_TYPE) result = ge_check_header_bytes(header, sizeof header, GE_FT_WDF, version);
+  if (result == GE_HEADER_OTHER_TYPE)
+    result = ge_check_header_bytes(header, sizeof header, GE_FT_WDF, version);
   switch (result) {
-    case GE_HEADER_OK: return SCA_OK;
-    case GE_HEADER_OTHER_TYPE: return SCA_NOT_SCF;
-    case GE_HEADER_BAD_VERSION: return SCA_BAD_VERSION;
-    default: return SCA_DAMAGED;
+    case GE_HEADER_OK:
+      return SCA_OK;
+    case GE_HEADER_OTHER_TYPE:
+      return SCA_NOT_SCF;
+    case GE_HEADER_BAD_VERSION:
+      return SCA_BAD_VERSION;
+    default:
+      return SCA_DAMAGED;
   }
 }
 
@@ -271,7 +287,8 @@ sca_error_code read_file(const sca_ctx& ctx, std::FILE* f) {
 }  // namespace
 
 sca_error_code sca_read_trans_pages(sca_input& in, scf_node& node, std::uint64_t count, bool mask) {
-  if (count * sizeof(scf_transition) > in.remaining()) return in.remaining() == 0 ? SCA_END_OF_DATA : SCA_DAMAGED;
+  if (count * sizeof(scf_transition) > in.remaining())
+    return in.remaining() == 0 ? SCA_END_OF_DATA : SCA_DAMAGED;
   scf_trans_page* last = nullptr;
   while (count > 0) {
     scf_trans_page* page = sca_alloc_new_trans_page();

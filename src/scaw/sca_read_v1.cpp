@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kMaxGroups = SCA_GROUP_STEP;        // what a fresh model's table holds
+constexpr int kMaxGroups = SCA_GROUP_STEP;  // what a fresh model's table holds
 constexpr int kMaxStateRecords = SCA_GROUP_ALIAS_STEP;
 constexpr std::uint16_t kV1Attributes = 5;
 constexpr std::int32_t kV1Display = SCA_DECIMAL;
@@ -25,8 +25,8 @@ struct v1_input {
   }
 };
 
-#define V1_TRY(expr)                                   \
-  do {                                                 \
+#define V1_TRY(expr)                                    \
+  do {                                                  \
     if (sca_error_code rc_ = r.check(expr)) return rc_; \
   } while (0)
 
@@ -118,7 +118,8 @@ sca_error_code sca_read_group_states_v1(scf_file_model& m, const v1_input& r) {
     if (sca_error_code rc = state_table_of(m, *g, &table)) return rc;
     const std::size_t width = g->members.size();
     scf_value_alias alias{std::vector<std::int16_t>(width), std::move(names[i])};
-    for (std::size_t j = 0; j < width; ++j) alias.levels[j] = static_cast<std::int16_t>((value >> (width - 1 - j)) & 1);
+    for (std::size_t j = 0; j < width; ++j)
+      alias.levels[j] = static_cast<std::int16_t>((value >> (width - 1 - j)) & 1);
     if (sca_error_code rc = sca_add_alias_to_alias_list(std::move(alias), table->aliases)) return rc;
   }
   m.info.group_alias_count = count;
@@ -148,14 +149,16 @@ sca_error_code sca_read_node_info_v1(scf_file_model& m, const v1_input& r, std::
     n->name = std::move(names[i]);
     n->iob_type = static_cast<std::int8_t>(record[2]);
     n->attributes = kV1Attributes;
-    places->push_back({static_cast<std::uint32_t>(sca_get_le(record + 4, 4)), static_cast<std::uint32_t>(sca_get_le(record + 8, 4))});
+    places->push_back({static_cast<std::uint32_t>(sca_get_le(record + 4, 4)),
+                       static_cast<std::uint32_t>(sca_get_le(record + 8, 4))});
     m.node_table[n->id] = std::move(n);
   }
   m.info.node_count = channels;
   return SCA_OK;
 }
 
-sca_error_code sca_read_waveform_v1(scf_file_model& m, const v1_input& r, const std::vector<waveform_place>& places) {
+sca_error_code sca_read_waveform_v1(scf_file_model& m, const v1_input& r,
+                                    const std::vector<waveform_place>& places) {
   for (std::size_t i = 0; i < places.size(); ++i) {
     const std::uint64_t count = places[i].length / sizeof(scf_transition);
     if (sca_error_code rc = r.in.seek(places[i].position)) return rc;
@@ -175,7 +178,8 @@ void sca_set_alias_members(scf_file_model& m) {
       t.member_names.push_back(n.name);
       t.member_iob.push_back(n.iob_type);
     }
-    m.info.group_alias_member_count = static_cast<std::uint16_t>(m.info.group_alias_member_count + g.members.size());
+    m.info.group_alias_member_count =
+        static_cast<std::uint16_t>(m.info.group_alias_member_count + g.members.size());
   }
 }
 
@@ -192,7 +196,8 @@ void sca_set_node_members(scf_file_model& m) {
     m.group_table[id].reset();
   }
   std::uint16_t kept = 0;
-  for (std::size_t id = 1; id <= sca_group_capacity(m); ++id) kept = static_cast<std::uint16_t>(kept + (m.group_table[id] != nullptr));
+  for (std::size_t id = 1; id <= sca_group_capacity(m); ++id)
+    kept = static_cast<std::uint16_t>(kept + (m.group_table[id] != nullptr));
   m.info.group_count = kept;
 }
 

@@ -75,9 +75,13 @@ bool table_matches_group(const scf_file_model& m, const scf_group_alias_record& 
 
 }  // namespace
 
-bool sca_same_name(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+bool sca_same_name(const std::string& a, const std::string& b) {
+  return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
 
-std::string sca_bounded_text(const char* buffer, std::size_t size) { return std::string(buffer, strnlen(buffer, size)); }
+std::string sca_bounded_text(const char* buffer, std::size_t size) {
+  return std::string(buffer, strnlen(buffer, size));
+}
 
 int sca_compare_levels(const std::vector<std::int16_t>& a, const std::vector<std::int16_t>& b) {
   const std::size_t n = std::min(a.size(), b.size());
@@ -120,7 +124,8 @@ sca_error_code sca_check_alias_link(scf_file_model& m, scf_group& group) {
     }
   }
   std::size_t visited = 0;
-  for (std::size_t slot = 1; slot <= sca_group_alias_capacity(m) && visited < m.info.group_alias_record_count; ++slot) {
+  for (std::size_t slot = 1; slot <= sca_group_alias_capacity(m) && visited < m.info.group_alias_record_count;
+       ++slot) {
     scf_group_alias_record* table = m.group_alias_table[slot].get();
     if (table == nullptr) continue;
     ++visited;
@@ -158,14 +163,16 @@ sca_error_code sca_create_group_alias_record(scf_file_model& m, scf_group& group
   m.group_alias_table[slot] = std::move(table);
   group.alias_link = static_cast<std::uint16_t>(slot);
   ++m.info.group_alias_record_count;
-  m.info.group_alias_member_count = static_cast<std::uint16_t>(m.info.group_alias_member_count + group.members.size());
+  m.info.group_alias_member_count =
+      static_cast<std::uint16_t>(m.info.group_alias_member_count + group.members.size());
   return SCA_OK;
 }
 
 void sca_release_empty_group_alias(scf_file_model& m, scf_group& group) {
   const scf_group_alias_record* table = sca_linked_table(m, group);
   if (table == nullptr || !table->aliases.empty()) return;
-  m.info.group_alias_member_count = static_cast<std::uint16_t>(m.info.group_alias_member_count - table->member_names.size());
+  m.info.group_alias_member_count =
+      static_cast<std::uint16_t>(m.info.group_alias_member_count - table->member_names.size());
   --m.info.group_alias_record_count;
   m.group_alias_table[group.alias_link].reset();
   group.alias_link = 0;
@@ -225,7 +232,8 @@ sca_error_code sca_delete_node_value_alias(sca_handle handle, const char* name) 
   return SCA_OUT_OF_MEMORY;
 }
 
-sca_error_code sca_rename_node_value_alias(sca_handle handle, const char* old_name, const char* new_name) try {
+sca_error_code sca_rename_node_value_alias(sca_handle handle, const char* old_name,
+                                           const char* new_name) try {
   sca_ctx ctx;
   if (sca_error_code rc = sca_enter_edit(handle, "sca_rename_node_value_alias", ctx)) return rc;
   scf_file_model& m = *ctx.model;
@@ -239,15 +247,16 @@ sca_error_code sca_rename_node_value_alias(sca_handle handle, const char* old_na
   return SCA_OUT_OF_MEMORY;
 }
 
-sca_error_code sca_find_next_node_alias(sca_handle handle, std::int32_t after, char* name, std::int32_t* value,
-                                        int* found) {
+sca_error_code sca_find_next_node_alias(sca_handle handle, std::int32_t after, char* name,
+                                        std::int32_t* value, int* found) {
   name[0] = '\0';
   *value = 0;
   *found = 0;
   sca_ctx ctx;
   if (sca_error_code rc = sca_enter_read(handle, "sca_find_next_node_alias", ctx)) return rc;
   const scf_file_model& m = *ctx.model;
-  const std::size_t from = after < SCA_FIRST_STATE_VALUE ? SCA_FIRST_STATE_VALUE : static_cast<std::size_t>(after) + 1;
+  const std::size_t from =
+      after < SCA_FIRST_STATE_VALUE ? SCA_FIRST_STATE_VALUE : static_cast<std::size_t>(after) + 1;
   for (std::size_t v = from; v < m.node_alias_table.size(); ++v) {
     if (!m.node_alias_table[v]) continue;
     ge_strncpy(name, m.node_alias_table[v]->c_str(), kNameSize);
@@ -290,8 +299,8 @@ sca_error_code sca_group_value_from_alias(sca_handle handle, std::uint16_t group
   return SCA_OK;
 }
 
-sca_error_code sca_create_group_value_alias(sca_handle handle, std::uint16_t group, const char* name, int level_count,
-                                            const std::int16_t* levels) try {
+sca_error_code sca_create_group_value_alias(sca_handle handle, std::uint16_t group, const char* name,
+                                            int level_count, const std::int16_t* levels) try {
   sca_ctx ctx;
   if (sca_error_code rc = sca_enter_edit(handle, "sca_create_group_value_alias", ctx)) return rc;
   scf_file_model& m = *ctx.model;
@@ -313,8 +322,9 @@ sca_error_code sca_create_group_value_alias(sca_handle handle, std::uint16_t gro
     }
   }
   scf_value_alias alias{std::vector<std::int16_t>(levels, levels + level_count), name};
-  auto at = std::find_if(v.table->aliases.begin(), v.table->aliases.end(),
-                         [&](const scf_value_alias& a) { return sca_compare_levels(a.levels, alias.levels) > 0; });
+  auto at = std::find_if(v.table->aliases.begin(), v.table->aliases.end(), [&](const scf_value_alias& a) {
+    return sca_compare_levels(a.levels, alias.levels) > 0;
+  });
   const std::size_t index = static_cast<std::size_t>(at - v.table->aliases.begin());
   v.table->aliases.insert(at, std::move(alias));
   ++m.info.group_alias_count;

@@ -122,14 +122,16 @@ std::size_t sca_read_user_tag_buffer(sca_handle handle, std::uint16_t tag, std::
   return read(handle, tag, cursor, bytes, length, "sca_read_user_tag_buffer");
 }
 
-std::size_t sca_read_user_tag_word(sca_handle handle, std::uint16_t tag, std::size_t cursor, std::uint16_t* value) {
+std::size_t sca_read_user_tag_word(sca_handle handle, std::uint16_t tag, std::size_t cursor,
+                                   std::uint16_t* value) {
   std::uint8_t b[2];
   const std::size_t next = read(handle, tag, cursor, b, 2, "sca_read_user_tag_word");
   if (next != 0) *value = static_cast<std::uint16_t>(sca_get_le(b, 2));
   return next;
 }
 
-std::size_t sca_read_user_tag_dword(sca_handle handle, std::uint16_t tag, std::size_t cursor, std::uint32_t* value) {
+std::size_t sca_read_user_tag_dword(sca_handle handle, std::uint16_t tag, std::size_t cursor,
+                                    std::uint32_t* value) {
   std::uint8_t b[4];
   const std::size_t next = read(handle, tag, cursor, b, 4, "sca_read_user_tag_dword");
   if (next != 0) *value = static_cast<std::uint32_t>(sca_get_le(b, 4));

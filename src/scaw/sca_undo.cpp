@@ -17,7 +17,9 @@ sca_error_code inconsistent(const char* unit, const char* function) {
 }
 
 // True when the step applied now takes the item out of the model.
-bool removing(const scf_undo_record& r, int created_kind) { return (r.kind == created_kind) == (r.toggle == 0); }
+bool removing(const scf_undo_record& r, int created_kind) {
+  return (r.kind == created_kind) == (r.toggle == 0);
+}
 
 sca_error_code sca_marker_undo(scf_file_model& m, scf_undo_record& r) {
   auto& d = std::get<sca_undo_marker>(r.data);
@@ -28,7 +30,8 @@ sca_error_code sca_marker_undo(scf_file_model& m, scf_undo_record& r) {
     --m.info.marker_count;
   } else {
     if (!d.marker) return inconsistent("scaundo", "sca_marker_undo");
-    m.marker_list.insert(m.marker_list.begin() + static_cast<long>(std::min(d.index, m.marker_list.size())), *d.marker);
+    m.marker_list.insert(m.marker_list.begin() + static_cast<long>(std::min(d.index, m.marker_list.size())),
+                         *d.marker);
     d.marker.reset();
     ++m.info.marker_count;
   }
@@ -85,7 +88,8 @@ sca_error_code sca_node_alias_undo(scf_file_model& m, scf_undo_record& r) {
 
 // Puts a group record back into its slot: counted by its members, linked
 // again to the table it names.
-sca_error_code restore_group(scf_file_model& m, std::unique_ptr<scf_group>& slot, std::unique_ptr<scf_group>& saved) {
+sca_error_code restore_group(scf_file_model& m, std::unique_ptr<scf_group>& slot,
+                             std::unique_ptr<scf_group>& saved) {
   if (sca_update_group_members(m, *saved, +1) != SCA_OK) return SCA_NO_NODE;
   if (scf_group_alias_record* table = sca_linked_table(m, *saved)) table->group_link = saved->id;
   slot = std::move(saved);
@@ -128,7 +132,8 @@ sca_error_code sca_group_alias_undo(scf_file_model& m, scf_undo_record& r) {
     return SCA_OK;
   }
   if (removing(r, SCA_UNDO_GROUP_ALIAS_CREATED)) {
-    if (table == nullptr || d.index >= table->aliases.size()) return inconsistent("scaundo", "sca_group_alias_undo");
+    if (table == nullptr || d.index >= table->aliases.size())
+      return inconsistent("scaundo", "sca_group_alias_undo");
     d.entry = std::move(table->aliases[d.index]);
     table->aliases.erase(table->aliases.begin() + static_cast<long>(d.index));
     --m.info.group_alias_count;
@@ -202,35 +207,48 @@ sca_error_code sca_text_undo(scf_file_model& m, scf_undo_record& r) {
 sca_error_code apply(scf_file_model& m, scf_undo_record& r) {
   switch (r.kind) {
     case SCA_UNDO_MARKER_CREATED:
-    case SCA_UNDO_MARKER_DELETED: return sca_marker_undo(m, r);
+    case SCA_UNDO_MARKER_DELETED:
+      return sca_marker_undo(m, r);
     case SCA_UNDO_NODE_CREATED:
     case SCA_UNDO_NODE_DELETED:
-    case SCA_UNDO_NODE_CHANGED: return sca_node_undo(m, r);
+    case SCA_UNDO_NODE_CHANGED:
+      return sca_node_undo(m, r);
     case SCA_UNDO_NODE_ALIAS_CREATED:
     case SCA_UNDO_NODE_ALIAS_DELETED:
-    case SCA_UNDO_NODE_ALIAS_RENAMED: return sca_node_alias_undo(m, r);
+    case SCA_UNDO_NODE_ALIAS_RENAMED:
+      return sca_node_alias_undo(m, r);
     case SCA_UNDO_GROUP_CREATED:
     case SCA_UNDO_GROUP_DELETED:
-    case SCA_UNDO_GROUP_CHANGED: return sca_group_undo(m, r);
+    case SCA_UNDO_GROUP_CHANGED:
+      return sca_group_undo(m, r);
     case SCA_UNDO_GROUP_ALIAS_CREATED:
     case SCA_UNDO_GROUP_ALIAS_DELETED:
-    case SCA_UNDO_GROUP_ALIAS_RENAMED: return sca_group_alias_undo(m, r);
+    case SCA_UNDO_GROUP_ALIAS_RENAMED:
+      return sca_group_alias_undo(m, r);
     case SCA_UNDO_TRANS_INSERTED:
-    case SCA_UNDO_TRANS_DELETED: return sca_trans_undo(m, std::get<sca_undo_trans>(r.data));
-    case SCA_UNDO_TAG: return sca_tag_undo(m, r);
+    case SCA_UNDO_TRANS_DELETED:
+      return sca_trans_undo(m, std::get<sca_undo_trans>(r.data));
+    case SCA_UNDO_TAG:
+      return sca_tag_undo(m, r);
     case SCA_UNDO_TEXT_LINE_CREATED:
     case SCA_UNDO_TEXT_STRING_DELETED:
     case SCA_UNDO_TEXT_LINE_DELETED:
     case SCA_UNDO_TEXT_STRING_ADDED:
-    case SCA_UNDO_TEXT_STRING_CHANGED: return sca_text_undo(m, r);
-    case SCA_UNDO_END_TIME: std::swap(m.info.end_time, std::get<sca_time>(r.data)); return SCA_OK;
-    default: return inconsistent("scaundo", "sca_undo");
+    case SCA_UNDO_TEXT_STRING_CHANGED:
+      return sca_text_undo(m, r);
+    case SCA_UNDO_END_TIME:
+      std::swap(m.info.end_time, std::get<sca_time>(r.data));
+      return SCA_OK;
+    default:
+      return inconsistent("scaundo", "sca_undo");
   }
 }
 
 // Kinds whose undo can change channel or group numbering.
-bool renumbers(int kind) { return (kind >= SCA_UNDO_NODE_CREATED && kind <= SCA_UNDO_NODE_CHANGED) ||
-                                  (kind >= SCA_UNDO_GROUP_CREATED && kind <= SCA_UNDO_GROUP_CHANGED); }
+bool renumbers(int kind) {
+  return (kind >= SCA_UNDO_NODE_CREATED && kind <= SCA_UNDO_NODE_CHANGED) ||
+         (kind >= SCA_UNDO_GROUP_CREATED && kind <= SCA_UNDO_GROUP_CHANGED);
+}
 
 // Applies every record from the head on; the list comes out reversed with
 // flipped toggles.  A failure drops the whole list.
@@ -251,11 +269,13 @@ sca_error_code sca_undo(scf_file_model& m) {
   return SCA_OK;
 }
 
-sca_error_code undo_or_redo(sca_handle handle, int wanted_toggle, sca_error_code nothing, const char* function) {
+sca_error_code undo_or_redo(sca_handle handle, int wanted_toggle, sca_error_code nothing,
+                            const char* function) {
   sca_ctx ctx;
   if (!sca_validate(handle, function, ctx)) return SCA_INTERNAL;
   scf_file_model& m = *ctx.model;
-  if (m.edit_handle != 0 || m.reader_count > 1 || (m.reader_count == 1 && !ctx.entry->reading)) return SCA_LOCKED;
+  if (m.edit_handle != 0 || m.reader_count > 1 || (m.reader_count == 1 && !ctx.entry->reading))
+    return SCA_LOCKED;
   if (m.last_edit_handle != handle || m.undo_list.empty() || m.undo_list.back().toggle != wanted_toggle)
     return nothing;
   if (sca_error_code rc = sca_undo(m)) return rc;
@@ -270,7 +290,8 @@ sca_error_code sca_save_undo(scf_file_model& m, int kind, decltype(scf_undo_reco
   if (!m.undo_enabled) return SCA_OK;
   if (const auto* t = std::get_if<sca_undo_trans>(&data); t != nullptr && !m.undo_list.empty()) {
     const scf_undo_record& head = m.undo_list.back();
-    if (const auto* h = std::get_if<sca_undo_trans>(&head.data); h != nullptr && sca_skip_trans_undo(kind, *t, head.kind, *h))
+    if (const auto* h = std::get_if<sca_undo_trans>(&head.data);
+        h != nullptr && sca_skip_trans_undo(kind, *t, head.kind, *h))
       return SCA_OK;
   }
   m.undo_list.push_back(scf_undo_record{0, kind, std::move(data)});

@@ -138,8 +138,10 @@ class run_builder {
   void new_page() {
     scf_trans_page* p = sca_alloc_new_trans_page();
     p->prev = last_;
-    if (last_ != nullptr) last_->next = p;
-    else first_ = p;
+    if (last_ != nullptr)
+      last_->next = p;
+    else
+      first_ = p;
     last_ = p;
   }
   void copy(const scf_transition* list, std::size_t n) {
@@ -193,14 +195,17 @@ void replace_size(scf_node& node, const run_size& in, const run_size& out) {
 
 // Replaces the pages between before and after by the builder's pages and
 // returns the run taken out.
-sca_page_run sca_add_trans_list(scf_node& node, scf_trans_page* before, scf_trans_page* after, run_builder& b) {
+sca_page_run sca_add_trans_list(scf_node& node, scf_trans_page* before, scf_trans_page* after,
+                                run_builder& b) {
   scf_trans_page* old_first = before != nullptr ? before->next : node.first_page;
   if (old_first == after) old_first = nullptr;
   const run_size old_size = size_of_run(old_first, after);
   auto [first, last] = b.take();
   scf_trans_page* head = first != nullptr ? first : after;
-  if (before != nullptr) before->next = head;
-  else node.first_page = head;
+  if (before != nullptr)
+    before->next = head;
+  else
+    node.first_page = head;
   if (first != nullptr) {
     first->prev = before;
     last->next = after;
@@ -286,8 +291,10 @@ void sca_append_trans_page(scf_node& node, scf_trans_page*& last, scf_trans_page
   sca_close_trans_page(page);
   page->prev = last;
   page->next = nullptr;
-  if (last != nullptr) last->next = page;
-  else node.first_page = page;
+  if (last != nullptr)
+    last->next = page;
+  else
+    node.first_page = page;
   last = page;
   node.transition_count += page->count;
   node.duration += page->duration;
@@ -296,7 +303,9 @@ void sca_append_trans_page(scf_node& node, scf_trans_page*& last, scf_trans_page
 
 // --- Look-ups -------------------------------------------------------------------------------------
 
-sca_time sca_node_end(const scf_file_model& m, const scf_node& node) { return m.info.start_time + node.duration; }
+sca_time sca_node_end(const scf_file_model& m, const scf_node& node) {
+  return m.info.start_time + node.duration;
+}
 
 std::int16_t sca_level_at(const scf_file_model& m, scf_node& node, sca_time time) {
   const trans_pos pos = find_trans(m, node, time, false);
@@ -357,13 +366,14 @@ sca_error_code sca_delete_trans_root(const sca_ctx& ctx, scf_node& node, sca_tim
     scf_transition buf[SCA_PAGE_TRANSITIONS];
     b.append(buf, prefix_of(f, from, buf), false);
   }
-  const sca_error_code rc = finish_edit(ctx, node, SCA_UNDO_TRANS_DELETED, start.first->prev, after, start.time, b);
+  const sca_error_code rc =
+      finish_edit(ctx, node, SCA_UNDO_TRANS_DELETED, start.first->prev, after, start.time, b);
   sca_widen_interval(*ctx.model, from, to);
   return rc;
 }
 
-sca_error_code sca_insert_trans_root(const sca_ctx& ctx, scf_node& node, const scf_transition* list, std::size_t count,
-                                     sca_time at, std::size_t repeat) {
+sca_error_code sca_insert_trans_root(const sca_ctx& ctx, scf_node& node, const scf_transition* list,
+                                     std::size_t count, sca_time at, std::size_t repeat) {
   const scf_file_model& m = *ctx.model;
   const std::vector<scf_transition> kept = without_empty(list, count);
   sca_time pass = 0;
@@ -371,7 +381,8 @@ sca_error_code sca_insert_trans_root(const sca_ctx& ctx, scf_node& node, const s
     pass += t.duration();
     if (pass > SCA_TIME_MAX) return sca_time_overflow("scawvfrm", "sca_insert_trans_root", pass);
   }
-  if (pass != 0 && repeat > SCA_TIME_MAX / pass) return sca_time_overflow("scawvfrm", "sca_insert_trans_root", pass);
+  if (pass != 0 && repeat > SCA_TIME_MAX / pass)
+    return sca_time_overflow("scawvfrm", "sca_insert_trans_root", pass);
   const sca_time end = std::max(sca_node_end(m, node), at);
   if (end + pass * repeat > SCA_TIME_MAX) return sca_time_overflow("scawvfrm", "sca_insert_trans_root", end);
 
@@ -419,8 +430,8 @@ sca_error_code sca_delete_transitions(sca_handle handle, std::uint16_t id, sca_t
 
 namespace {
 
-sca_error_code insert_checked(sca_handle handle, const scf_transition* list, std::size_t count, std::uint16_t id,
-                              sca_time at, std::size_t repeat, const char* function) try {
+sca_error_code insert_checked(sca_handle handle, const scf_transition* list, std::size_t count,
+                              std::uint16_t id, sca_time at, std::size_t repeat, const char* function) try {
   sca_ctx ctx;
   if (sca_error_code rc = sca_enter_edit(handle, function, ctx)) return rc;
   scf_node* node = sca_node_at(*ctx.model, id);
@@ -460,8 +471,10 @@ sca_error_code sca_trans_undo(scf_file_model& m, sca_undo_trans& d) {
   scf_trans_page* saved = d.run.release();
   const run_size saved_size = size_of_run(saved, after);
   scf_trans_page* head = saved != nullptr ? saved : after;
-  if (before != nullptr) before->next = head;
-  else node->first_page = head;
+  if (before != nullptr)
+    before->next = head;
+  else
+    node->first_page = head;
   if (after != nullptr) {
     scf_trans_page* tail = before;
     for (scf_trans_page* p = saved; p != nullptr && p != after; p = p->next) tail = p;
@@ -474,7 +487,8 @@ sca_error_code sca_trans_undo(scf_file_model& m, sca_undo_trans& d) {
   return SCA_OK;
 }
 
-bool sca_skip_trans_undo(int new_kind, const sca_undo_trans& new_data, int head_kind, const sca_undo_trans& head_data) {
+bool sca_skip_trans_undo(int new_kind, const sca_undo_trans& new_data, int head_kind,
+                         const sca_undo_trans& head_data) {
   auto is_trans = [](int k) { return k == SCA_UNDO_TRANS_INSERTED || k == SCA_UNDO_TRANS_DELETED; };
   return is_trans(new_kind) && is_trans(head_kind) && new_data.id == head_data.id &&
          new_data.before == head_data.before && new_data.run.after() == head_data.run.after();

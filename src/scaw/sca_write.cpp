@@ -49,8 +49,10 @@ channel_cut plan_channel(const scf_node& node, sca_time duration) {
     sca_time sum = 0;
     while (sum < left) {
       const sca_time d = p->entries[++c.partial].duration();
-      if (sum + d > left) c.cut = left - sum;
-      else c.cut = d;
+      if (sum + d > left)
+        c.cut = left - sum;
+      else
+        c.cut = d;
       sum += c.cut;
     }
     c.count += static_cast<std::uint64_t>(c.partial);
@@ -145,7 +147,8 @@ void sca_save_group_alias(sca_output& out, const scf_group_alias_record& r) {
   out.word(static_cast<std::uint32_t>(r.aliases.size()));
   for (const scf_value_alias& a : r.aliases) {
     out.text(a.name);
-    for (std::size_t i = 0; i < m; ++i) out.word(static_cast<std::uint16_t>(i < a.levels.size() ? a.levels[i] : 0));
+    for (std::size_t i = 0; i < m; ++i)
+      out.word(static_cast<std::uint16_t>(i < a.levels.size() ? a.levels[i] : 0));
   }
 }
 
@@ -210,7 +213,8 @@ void save_slots(const Table& table, std::size_t count, Write write) {
 // The checks a model must pass before anything of it is written.
 sca_error_code check_writable(const scf_file_model& m) {
   if (m.info.end_time <= m.info.start_time) return SCA_BAD_INTERVAL;
-  if (m.marker_list.size() != m.info.marker_count || m.tag_list.size() != m.info.tag_count) return SCA_WRITE_FAILED;
+  if (m.marker_list.size() != m.info.marker_count || m.tag_list.size() != m.info.tag_count)
+    return SCA_WRITE_FAILED;
   return SCA_OK;
 }
 
@@ -228,11 +232,13 @@ int type_of_path(const std::string& path) {
 void sca_save_scf(sca_output& out, const scf_file_model& m) {
   sca_save_scf_info(out, m.info);
   sca_save_markers(out, m);
-  save_slots(m.group_table, m.info.group_count, [&](std::size_t i) { sca_write_group(out, *m.group_table[i]); });
+  save_slots(m.group_table, m.info.group_count,
+             [&](std::size_t i) { sca_write_group(out, *m.group_table[i]); });
   save_slots(m.group_alias_table, m.info.group_alias_record_count,
              [&](std::size_t i) { sca_save_group_alias(out, *m.group_alias_table[i]); });
   const sca_time duration = m.info.end_time - m.info.start_time;
-  save_slots(m.node_table, m.info.node_count, [&](std::size_t i) { sca_save_node(out, *m.node_table[i], duration); });
+  save_slots(m.node_table, m.info.node_count,
+             [&](std::size_t i) { sca_save_node(out, *m.node_table[i], duration); });
   sca_save_node_alias_table(out, m);
   save_slots(m.text_table, m.info.text_line_count,
              [&](std::size_t i) { sca_save_text_line(out, i, m.text_table[i]); });

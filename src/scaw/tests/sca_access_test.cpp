@@ -102,7 +102,8 @@ TEST_F(Access, TextLines) {
 
   ASSERT_EQ(sca_create_text_line(h_, "only", 0, &second), SCA_OK);
   ASSERT_EQ(sca_delete_text_string(h_, second, 0), SCA_OK);
-  EXPECT_EQ(sca_get_text_string(h_, second, 0, text, sizeof text), SCA_NO_TEXT_LINE) << "the line went with its string";
+  EXPECT_EQ(sca_get_text_string(h_, second, 0, text, sizeof text), SCA_NO_TEXT_LINE)
+      << "the line went with its string";
   std::uint16_t reused = 0;
   ASSERT_EQ(sca_create_text_line(h_, "new", 0, &reused), SCA_OK);
   EXPECT_EQ(reused, second);

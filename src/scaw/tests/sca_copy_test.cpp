@@ -77,7 +77,8 @@ TEST_F(Copy, Refusals) {
   ASSERT_EQ(sca_begin_read(reading), SCA_OK);
   EXPECT_EQ(sca_copy_scf(h, path("free.scf").c_str(), 1), SCA_SOURCE_EDITED) << "the source is being edited";
   end(h);
-  EXPECT_EQ(sca_copy_scf(h, path("read.scf").c_str(), 1), SCA_TARGET_IN_USE) << "another handle reads the target";
+  EXPECT_EQ(sca_copy_scf(h, path("read.scf").c_str(), 1), SCA_TARGET_IN_USE)
+      << "another handle reads the target";
   ASSERT_EQ(sca_end_read(reading), SCA_OK);
   EXPECT_EQ(sca_copy_scf(h, path("read.scf").c_str(), 0), SCA_TARGET_IN_USE) << "overwriting not allowed";
 

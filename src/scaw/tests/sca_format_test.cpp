@@ -42,8 +42,8 @@ class Format : public Fixture {
 };
 
 // One channel section of version 3 or 4 (a word count in version 2).
-field node_body(int id, const std::string& name, int iob, std::initializer_list<field> trans_fields, int version = 4,
-                int secondary = 3, int groups = 0) {
+field node_body(int id, const std::string& name, int iob, std::initializer_list<field> trans_fields,
+                int version = 4, int secondary = 3, int groups = 0) {
   field f = join({word(id), text(name), word(iob), word(0), word(secondary)});
   for (int i = 0; i < secondary; ++i) f = join({f, text("")});
   f = join({f, word(groups), version == 2 ? word(trans_fields.size()) : dword(trans_fields.size())});
@@ -69,7 +69,8 @@ TEST_F(Format, TheSmallestFileAndItsClipboardBlock) {
   ASSERT_EQ(sca_write_scf_to_clp(h, &block), SCA_OK);
   EXPECT_EQ(GlobalSize(block), 20480u);
   const auto* p = static_cast<const std::uint8_t*>(GlobalLock(block));
-  EXPECT_EQ(bytes_t(p, p + 60), bytes({dword(60), word(4), field{bytes_t(expected.begin() + 8, expected.end())}}));
+  EXPECT_EQ(bytes_t(p, p + 60),
+            bytes({dword(60), word(4), field{bytes_t(expected.begin() + 8, expected.end())}}));
   GlobalUnlock(block);
   GlobalFree(block);
 }
@@ -144,7 +145,9 @@ TEST_F(Format, TheWriterCutsAndPadsChannelsToTheFile) {
       {"a trailing X is lengthened", {{600, 0}, {200, SCA_LEVEL_X}}, {{600, 0}, {400, SCA_LEVEL_X}}},
       {"another last level gets one X more", {{600, 0}, {200, 1}}, {{600, 0}, {200, 1}, {200, SCA_LEVEL_X}}},
       {"a longer channel is cut at the end", {{600, 0}, {400, 1}, {500, 0}}, {{600, 0}, {400, 1}}},
-      {"the transition crossing the end is shortened", {{500, 1}, {300, 0}, {500, 1}}, {{500, 1}, {300, 0}, {200, 1}}},
+      {"the transition crossing the end is shortened",
+       {{500, 1}, {300, 0}, {500, 1}},
+       {{500, 1}, {300, 0}, {200, 1}}},
   };
   std::vector<std::uint16_t> ids;
   for (const Case& c : cases) {
@@ -181,7 +184,9 @@ TEST_F(Format, TheReadersDamageTable) {
   const field info1 = section(1, info_body(0, 1000, {1}));
   const field markers = section(2, word(0));
   const bytes_t good = bytes({h4, info1, markers, one_node, empty_names()});
-  auto cut = [](const bytes_t& b, std::size_t n) { return bytes_t(b.begin(), b.begin() + static_cast<long>(n)); };
+  auto cut = [](const bytes_t& b, std::size_t n) {
+    return bytes_t(b.begin(), b.begin() + static_cast<long>(n));
+  };
   const std::size_t before_names = good.size() - 10;
   const field two_groups = join({section(5, node_body(2, "b", SCA_INPUT, {trans(1000, 1)})),
                                  section(3, join({word(1), text("g"), word(1), word(1), word(0)})),
@@ -198,25 +203,33 @@ TEST_F(Format, TheReadersDamageTable) {
       {"version 5", bytes({header("SCF", 5)}), SCA_BAD_VERSION},
       {"a WDF header of version 5", bytes({header("WDF", 5)}), SCA_BAD_VERSION},
       {"neither SCF nor WDF", bytes({header("SNF", 4)}), SCA_NOT_SCF},
-      {"an info section of 29 bytes", bytes({h4, section(1, field{cut(info_body(0, 1000, {}).b, 29)})}), SCA_DAMAGED},
-      {"start not before end", bytes({h4, section(1, info_body(1000, 1000, {}))}), SCA_BAD_INTERVAL},
-      {"a second info section", bytes({h4, section(1, info_body(0, 10, {})), section(1, info_body(0, 10, {}))}),
+      {"an info section of 29 bytes", bytes({h4, section(1, field{cut(info_body(0, 1000, {}).b, 29)})}),
        SCA_DAMAGED},
+      {"start not before end", bytes({h4, section(1, info_body(1000, 1000, {}))}), SCA_BAD_INTERVAL},
+      {"a second info section",
+       bytes({h4, section(1, info_body(0, 10, {})), section(1, info_body(0, 10, {}))}), SCA_DAMAGED},
       {"a section before the info section", bytes({h4, one_node, info1}), SCA_DAMAGED},
       {"more channels than counted", bytes({h4, section(1, info_body(0, 1000, {})), one_node}), SCA_DAMAGED},
-      {"fewer channels than counted", bytes({h4, section(1, info_body(0, 1000, {2})), one_node}), SCA_DAMAGED},
-      {"a duplicate channel id", bytes({h4, section(1, info_body(0, 1000, {2})), one_node, one_node}), SCA_DAMAGED},
+      {"fewer channels than counted", bytes({h4, section(1, info_body(0, 1000, {2})), one_node}),
+       SCA_DAMAGED},
+      {"a duplicate channel id", bytes({h4, section(1, info_body(0, 1000, {2})), one_node, one_node}),
+       SCA_DAMAGED},
       {"channel id 0", bytes({h4, info1, section(5, node_body(0, "a", 1, {}))}), SCA_DAMAGED},
       {"four secondary inputs", bytes({h4, info1, section(5, node_body(1, "a", 1, {}, 4, 4))}), SCA_DAMAGED},
       {"a text without its NUL",
-       bytes({h4, info1, section(5, join({word(1), word(2), chars("ab"), word(1), word(0), word(0), word(0), dword(0)}))}),
+       bytes(
+           {h4, info1,
+            section(5, join({word(1), word(2), chars("ab"), word(1), word(0), word(0), word(0), dword(0)}))}),
        SCA_DAMAGED},
       {"more transitions than the data holds",
-       bytes({h4, info1, section(5, join({word(1), text("a"), word(1), word(0), word(0), word(0), dword(500)}))}),
+       bytes({h4, info1,
+              section(5, join({word(1), text("a"), word(1), word(0), word(0), word(0), dword(500)}))}),
        SCA_DAMAGED},
       {"a channel longer than 48 bits",
-       bytes({h4, info1, section(5, node_body(1, "a", 1, {trans(0xFFFFFFFFFFFF, 0), trans(1, 1)}))}), SCA_DAMAGED},
-      {"a duplicate group id", bytes({h4, section(1, info_body(0, 1000, {2, 2})), one_node, two_groups}), SCA_DAMAGED},
+       bytes({h4, info1, section(5, node_body(1, "a", 1, {trans(0xFFFFFFFFFFFF, 0), trans(1, 1)}))}),
+       SCA_DAMAGED},
+      {"a duplicate group id", bytes({h4, section(1, info_body(0, 1000, {2, 2})), one_node, two_groups}),
+       SCA_DAMAGED},
       {"a group member that names no channel",
        bytes({h4, section(1, info_body(0, 1000, {1, 1})), one_node,
               section(3, join({word(1), text("g"), word(1), word(9), word(0)}))}),
@@ -225,15 +238,17 @@ TEST_F(Format, TheReadersDamageTable) {
        bytes({h4, section(1, info_body(0, 1000, {0, 0, 2, 1})),
               section(4, join({text("g"), word(2), word(1), word(1), word(2), names({"a"}), word(0)}))}),
        SCA_DAMAGED},
-      {"a tag longer than the data", bytes({h4, section(1, info_body(0, 1000, {0, 0, 0, 0, 0, 0, 0, 1})),
-                                            field{bytes({word(300), dword(100), chars("short")})}}),
+      {"a tag longer than the data",
+       bytes({h4, section(1, info_body(0, 1000, {0, 0, 0, 0, 0, 0, 0, 1})),
+              field{bytes({word(300), dword(100), chars("short")})}}),
        SCA_DAMAGED},
       {"a duplicate channel state value",
        bytes({h4, section(1, info_body(0, 1000, {0, 0, 0, 0, 0, 2})),
               section(6, join({word(2), word(4), names({"a", "b"}), word(40), word(40)}))}),
        SCA_DAMAGED},
-      {"a text line without strings", bytes({h4, section(1, info_body(0, 1000, {0, 0, 0, 0, 0, 0, 0, 0, 1})),
-                                             section(7, join({word(1), word(0)}))}),
+      {"a text line without strings",
+       bytes({h4, section(1, info_body(0, 1000, {0, 0, 0, 0, 0, 0, 0, 0, 1})),
+              section(7, join({word(1), word(0)}))}),
        SCA_DAMAGED},
   };
   for (const Damage& c : cases) {
@@ -270,14 +285,15 @@ TEST_F(Format, TagsOfAnyOtherNumberAreApplicationTags) {
 
 TEST_F(Format, AGroupOfMixedTypesIsDropped) {
   sca_handle h = 0;
-  ASSERT_EQ(read_bytes(bytes({header("SCF", 4), section(1, info_body(0, 1000, {3, 2})),
-                              section(5, node_body(1, "a", SCA_INPUT, {trans(1000, 0)}, 4, 3, 2)),
-                              section(5, node_body(2, "b", SCA_OUTPUT, {trans(1000, 0)}, 4, 3, 1)),
-                              section(5, node_body(3, "c", SCA_INPUT, {trans(1000, 0)}, 4, 3, 0)),
-                              section(3, join({word(1), text("mixed"), word(2), word(1), word(2), word(0)})),
-                              section(3, join({word(2), text("inputs"), word(2), word(1), word(3), word(3)}))}),
-                       &h),
-            SCA_OK);
+  ASSERT_EQ(
+      read_bytes(bytes({header("SCF", 4), section(1, info_body(0, 1000, {3, 2})),
+                        section(5, node_body(1, "a", SCA_INPUT, {trans(1000, 0)}, 4, 3, 2)),
+                        section(5, node_body(2, "b", SCA_OUTPUT, {trans(1000, 0)}, 4, 3, 1)),
+                        section(5, node_body(3, "c", SCA_INPUT, {trans(1000, 0)}, 4, 3, 0)),
+                        section(3, join({word(1), text("mixed"), word(2), word(1), word(2), word(0)})),
+                        section(3, join({word(2), text("inputs"), word(2), word(1), word(3), word(3)}))}),
+                 &h),
+      SCA_OK);
   const scf_file_model& m = *sca_model_of(h);
   EXPECT_EQ(m.info.group_count, 1);
   EXPECT_EQ(sca_group_at(m, 1), nullptr);
@@ -289,10 +305,10 @@ TEST_F(Format, AGroupOfMixedTypesIsDropped) {
 }
 
 TEST_F(Format, VersionTwoAndWdfHeaders) {
-  const bytes_t v2 = bytes({header("WDF", 2), section(1, info_body(0, 1000, {1, 0, 0, 0, 0, 0, 1})),
-                            section(2, join({word(1), time48(500), word(3)})),
-                            section(5, node_body(1, "a", SCA_INPUT, {trans(400, 0), trans(600, 1)}, 2)),
-                            empty_names()});
+  const bytes_t v2 =
+      bytes({header("WDF", 2), section(1, info_body(0, 1000, {1, 0, 0, 0, 0, 0, 1})),
+             section(2, join({word(1), time48(500), word(3)})),
+             section(5, node_body(1, "a", SCA_INPUT, {trans(400, 0), trans(600, 1)}, 2)), empty_names()});
   sca_handle h = 0;
   ASSERT_EQ(read_bytes(v2, &h), SCA_OK);
   int old = 0;
@@ -349,8 +365,9 @@ TEST_F(Format, ClipboardBlocks) {
     std::size_t length;
     sca_error_code result;
   };
-  for (const Case c : {Case{small.size(), SCA_OK}, Case{small.size() - 10, SCA_OK}, Case{small.size() - 11, SCA_DAMAGED},
-                       Case{6 + 36 + 8, SCA_DAMAGED}, Case{small.size() + 1000, SCA_OK}, Case{3, SCA_DAMAGED}}) {
+  for (const Case c :
+       {Case{small.size(), SCA_OK}, Case{small.size() - 10, SCA_OK}, Case{small.size() - 11, SCA_DAMAGED},
+        Case{6 + 36 + 8, SCA_DAMAGED}, Case{small.size() + 1000, SCA_OK}, Case{3, SCA_DAMAGED}}) {
     SCOPED_TRACE(c.length);
     reset_tables();
     read_block(with_length(c.length), c.result);

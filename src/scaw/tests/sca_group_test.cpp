@@ -18,7 +18,7 @@ class Groups : public Fixture {
     out_ = channel(h_, "o", SCA_OUTPUT);
   }
   sca_error_code make(const char* name, std::vector<std::uint16_t> members, std::uint16_t* id,
-                       std::int32_t iob = SCA_INPUT) {
+                      std::int32_t iob = SCA_INPUT) {
     scf_group_info info{};
     std::strcpy(info.name, name);
     info.iob_type = iob;
@@ -144,7 +144,8 @@ TEST_F(Groups, GroupStateNamesMatchWithX) {
   ASSERT_EQ(sca_group_value_from_alias(h_, g, "BOTH", levels), SCA_OK);
   EXPECT_EQ(levels[0], 1);
   EXPECT_EQ(sca_group_value_from_alias(h_, g, "nothing", levels), SCA_NO_GROUP_VALUE);
-  EXPECT_EQ(sca_rename_group_value_alias(h_, g, "both", "BOTH"), SCA_GROUP_ALIAS_EXISTS) << "a change of case alone";
+  EXPECT_EQ(sca_rename_group_value_alias(h_, g, "both", "BOTH"), SCA_GROUP_ALIAS_EXISTS)
+      << "a change of case alone";
   EXPECT_EQ(sca_rename_group_value_alias(h_, g, "gone", "new"), SCA_NO_GROUP_ALIAS);
   ASSERT_EQ(sca_rename_group_value_alias(h_, g, "both", "ones"), SCA_OK);
   EXPECT_EQ(state_name(g, {1, 1}), "ones");
@@ -181,7 +182,8 @@ TEST_F(Groups, ChannelStateNames) {
   EXPECT_EQ(sca_create_node_value_alias(h_, "idle", &value), SCA_NODE_ALIAS_EXISTS);
   ASSERT_EQ(sca_rename_node_value_alias(h_, "IDLE", "Idle"), SCA_OK) << "another case of itself";
   EXPECT_EQ(sca_rename_node_value_alias(h_, "nothing", "x"), SCA_NO_NODE_ALIAS);
-  for (int i = 1; i < 225; ++i) ASSERT_EQ(sca_create_node_value_alias(h_, ("s" + std::to_string(i)).c_str(), &value), SCA_OK);
+  for (int i = 1; i < 225; ++i)
+    ASSERT_EQ(sca_create_node_value_alias(h_, ("s" + std::to_string(i)).c_str(), &value), SCA_OK);
   EXPECT_EQ(value, 256);
   EXPECT_EQ(sca_model_of(h_)->node_alias_table.size(), 512u);
 

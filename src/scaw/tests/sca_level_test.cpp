@@ -42,14 +42,17 @@ TEST_F(Levels, TextToLevels) {
       {"111", SCA_GRAY_BINARY, {1, 0, 0}},
   };
   for (const Case& c : cases) {
-    const int count = c.levels.empty() ? (c.radix == SCA_HEX ? 6 : c.radix == SCA_OCTAL ? 5 : 3) :
-                                         static_cast<int>(c.levels.size());
+    const int count = c.levels.empty() ? (c.radix == SCA_HEX     ? 6
+                                          : c.radix == SCA_OCTAL ? 5
+                                                                 : 3)
+                                       : static_cast<int>(c.levels.size());
     std::vector<std::int16_t> got(static_cast<std::size_t>(count), 9);
     SCOPED_TRACE(std::string(c.text) + " radix " + std::to_string(c.radix));
     const int ok = sca_string_to_level(c.text, got.data(), c.radix, count);
     EXPECT_EQ(ok, c.levels.empty() ? 0 : 1);
     if (c.levels.empty()) {
-      EXPECT_EQ(got, std::vector<std::int16_t>(static_cast<std::size_t>(count), 9)) << "the vector is untouched";
+      EXPECT_EQ(got, std::vector<std::int16_t>(static_cast<std::size_t>(count), 9))
+          << "the vector is untouched";
     } else {
       EXPECT_EQ(got, c.levels);
     }
@@ -76,7 +79,8 @@ TEST_F(Levels, LevelsToText) {
   };
   for (const Case& c : cases) {
     char text[SCA_LEVEL_TEXT_SIZE] = "?";
-    EXPECT_EQ(sca_level_to_string(c.levels.data(), text, c.radix, static_cast<int>(c.levels.size())), 1) << c.text;
+    EXPECT_EQ(sca_level_to_string(c.levels.data(), text, c.radix, static_cast<int>(c.levels.size())), 1)
+        << c.text;
     EXPECT_STREQ(text, c.text);
   }
   EXPECT_TRUE(take_errors().empty());
@@ -91,9 +95,10 @@ TEST_F(Levels, WideDecimalsRoundTrip) {
   ASSERT_EQ(sca_string_to_level(text, back.data(), SCA_DECIMAL, 257), 1);
   EXPECT_EQ(back[0], 0);
   EXPECT_EQ(std::vector<std::int16_t>(back.begin() + 1, back.end()), levels);
-  EXPECT_EQ(sca_string_to_level("115792089237316195423570985008687907853269984665640564039457584007913129639936",
-                                back.data(), SCA_DECIMAL, 257),
-            0)
+  EXPECT_EQ(
+      sca_string_to_level("115792089237316195423570985008687907853269984665640564039457584007913129639936",
+                          back.data(), SCA_DECIMAL, 257),
+      0)
       << "a value beyond 256 bits fails";
 }
 

@@ -14,9 +14,9 @@ using namespace sca_fields;
 struct v1_channel {
   std::string name;
   int iob = SCA_INPUT;
-  bytes_t waveform;                 // the bytes at the channel's position
-  std::int64_t length = -1;         // the record's length field (-1: the waveform's size)
-  std::int64_t position = -1;       // the record's position field (-1: where the waveform lies)
+  bytes_t waveform;            // the bytes at the channel's position
+  std::int64_t length = -1;    // the record's length field (-1: the waveform's size)
+  std::int64_t position = -1;  // the record's position field (-1: where the waveform lies)
 };
 struct v1_group {
   std::string name;
@@ -65,7 +65,8 @@ bytes_t build(const v1_file& d) {
       for (const v1_state& s : d.states) names.push_back(s.name);
       const field block = name_block(names);
       f = join({f, dword(block.b.size()), block});
-      for (const v1_state& s : d.states) f = join({f, dword(s.value), word(static_cast<std::uint64_t>(s.group))});
+      for (const v1_state& s : d.states)
+        f = join({f, dword(s.value), word(static_cast<std::uint64_t>(s.group))});
     }
   }
   std::vector<std::string> names;
@@ -77,7 +78,8 @@ bytes_t build(const v1_file& d) {
   for (const v1_channel& c : d.channels) {
     const std::uint64_t length = c.length >= 0 ? static_cast<std::uint64_t>(c.length) : c.waveform.size();
     const std::uint64_t position = c.position >= 0 ? static_cast<std::uint64_t>(c.position) : at;
-    f = join({f, word(0), byte(static_cast<std::uint64_t>(c.iob)), byte(0), dword(length), dword(position), word(0)});
+    f = join({f, word(0), byte(static_cast<std::uint64_t>(c.iob)), byte(0), dword(length), dword(position),
+              word(0)});
     waveforms = join({waveforms, field{c.waveform}});
     at += c.waveform.size();
   }
@@ -103,7 +105,8 @@ class OldFormat : public Fixture {
   static v1_file six_channels() {
     v1_file d;
     for (int i = 0; i < 6; ++i)
-      d.channels.push_back({"c" + std::to_string(i), i < 4 ? SCA_INPUT : SCA_OUTPUT, wave_bytes({{1000, 0}})});
+      d.channels.push_back(
+          {"c" + std::to_string(i), i < 4 ? SCA_INPUT : SCA_OUTPUT, wave_bytes({{1000, 0}})});
     return d;
   }
 };
@@ -168,7 +171,8 @@ TEST_F(OldFormat, VersionZeroHasNoGroupStates) {
 
 TEST_F(OldFormat, ManyChannelsGrowTheTable) {
   v1_file d;
-  for (int i = 0; i < 200; ++i) d.channels.push_back({"n" + std::to_string(i), SCA_INPUT, wave_bytes({{1000, 1}})});
+  for (int i = 0; i < 200; ++i)
+    d.channels.push_back({"n" + std::to_string(i), SCA_INPUT, wave_bytes({{1000, 1}})});
   sca_handle h = 0;
   ASSERT_EQ(read(d, &h), SCA_OK);
   EXPECT_GE(sca_node_capacity(*sca_model_of(h)), 200u);
@@ -199,23 +203,43 @@ TEST_F(OldFormat, DamageAndDuplicateStates) {
     sca_error_code result;
   };
   const Case cases[] = {
-      {"state value 5 given twice", [](v1_file& d) { d.states = {{5, 0, "a"}, {5, 0, "b"}}; }, SCA_BAD_LEVEL_COUNT},
-      {"a later duplicate", [](v1_file& d) { d.states = {{3, 0, "a"}, {5, 0, "b"}, {3, 0, "c"}}; },
+      {"state value 5 given twice",
+       [](v1_file& d) {
+         d.states = {{5, 0, "a"}, {5, 0, "b"}};
+       },
        SCA_BAD_LEVEL_COUNT},
-      {"the same value in two groups", [](v1_file& d) { d.states = {{1, 0, "a"}, {1, 1, "b"}}; }, SCA_OK},
+      {"a later duplicate",
+       [](v1_file& d) {
+         d.states = {{3, 0, "a"}, {5, 0, "b"}, {3, 0, "c"}};
+       },
+       SCA_BAD_LEVEL_COUNT},
+      {"the same value in two groups",
+       [](v1_file& d) {
+         d.states = {{1, 0, "a"}, {1, 1, "b"}};
+       },
+       SCA_OK},
       {"start not before end", [](v1_file& d) { d.end = 0; }, SCA_BAD_INTERVAL},
       {"a member that names no channel", [](v1_file& d) { d.groups[0].members.push_back(6); }, SCA_DAMAGED},
-      {"a state of no group", [](v1_file& d) { d.states = {{1, 2, "a"}}; }, SCA_DAMAGED},
+      {"a state of no group",
+       [](v1_file& d) {
+         d.states = {{1, 2, "a"}};
+       },
+       SCA_DAMAGED},
       {"states of a group of 33 members",
        [](v1_file& d) {
-         for (int i = 6; i < 33; ++i) d.channels.push_back({"x" + std::to_string(i), SCA_INPUT, wave_bytes({{1000, 0}})});
+         for (int i = 6; i < 33; ++i)
+           d.channels.push_back({"x" + std::to_string(i), SCA_INPUT, wave_bytes({{1000, 0}})});
          d.channels[4].iob = d.channels[5].iob = SCA_INPUT;
          d.groups[0].members.clear();
          for (int i = 0; i < 33; ++i) d.groups[0].members.push_back(i);
          d.states = {{1, 0, "a"}};
        },
        SCA_DAMAGED},
-      {"65 groups", [](v1_file& d) { d.groups.assign(65, v1_group{"g", {0}}); }, SCA_DAMAGED},
+      {"65 groups",
+       [](v1_file& d) {
+         d.groups.assign(65, v1_group{"g", {0}});
+       },
+       SCA_DAMAGED},
       {"a waveform beyond the file", [](v1_file& d) { d.channels[2].position = 1 << 20; }, SCA_SEEK_FAILED},
       {"a waveform longer than the file", [](v1_file& d) { d.channels[5].length = 800; }, SCA_END_OF_DATA},
       {"the file ends inside the records", [](v1_file& d) { d.cut = 6 * 8 + 20; }, SCA_END_OF_DATA},

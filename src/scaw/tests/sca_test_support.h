@@ -81,7 +81,6 @@ class Fixture : public ::testing::Test {
   std::string path(const std::string& name) const { return dir_.file(name); }
 
  public:
-
   // A handle on the file (not read), with undo and editor set unless asked otherwise.
   sca_handle open(const std::string& name, bool undo = true, bool editor = true, HWND window = nullptr) {
     sca_handle h = 0;
@@ -141,7 +140,8 @@ class Fixture : public ::testing::Test {
     sca_trans_ref ref;
     sca_time start = 0;
     EXPECT_EQ(sca_goto_transition(h, id, sca_model_of(h)->info.start_time, &ref, &start), SCA_OK);
-    for (; ref; ref = sca_next_transition(ref)) w.emplace_back(sca_trans_at(ref).duration(), sca_trans_at(ref).level);
+    for (; ref; ref = sca_next_transition(ref))
+      w.emplace_back(sca_trans_at(ref).duration(), sca_trans_at(ref).level);
     return w;
   }
   // The transition counts of a channel's pages, checking the chain's links and totals.
@@ -175,7 +175,6 @@ class Fixture : public ::testing::Test {
     return false;
   }
 
-
  protected:
   qls_test::TempDir dir_;
   BoxRecorder boxes_;
@@ -202,8 +201,8 @@ inline std::string dump(const scf_file_model& m) {
   for (std::size_t id = 1; id < m.group_table.size(); ++id) {
     const scf_group* g = m.group_table[id].get();
     if (g == nullptr) continue;
-    o << "group " << id << ' ' << g->id << " link " << g->alias_link << " '" << g->name << "' display " << g->display
-      << " iob " << g->iob_type << " members";
+    o << "group " << id << ' ' << g->id << " link " << g->alias_link << " '" << g->name << "' display "
+      << g->display << " iob " << g->iob_type << " members";
     for (std::uint16_t mem : g->members) o << ' ' << mem;
     o << '\n';
   }
@@ -211,7 +210,8 @@ inline std::string dump(const scf_file_model& m) {
     const scf_group_alias_record* r = m.group_alias_table[id].get();
     if (r == nullptr) continue;
     o << "states " << id << ' ' << r->id << " link " << r->group_link << " '" << r->group_name << "'";
-    for (std::size_t k = 0; k < r->member_names.size(); ++k) o << ' ' << r->member_names[k] << '/' << r->member_iob[k];
+    for (std::size_t k = 0; k < r->member_names.size(); ++k)
+      o << ' ' << r->member_names[k] << '/' << r->member_iob[k];
     for (const scf_value_alias& a : r->aliases) {
       o << " [" << a.name;
       for (std::int16_t l : a.levels) o << ' ' << l;
@@ -221,7 +221,8 @@ inline std::string dump(const scf_file_model& m) {
   }
   for (std::size_t v = 0; v < m.node_alias_table.size(); ++v)
     if (m.node_alias_table[v]) o << "name " << v << ' ' << *m.node_alias_table[v] << '\n';
-  for (const scf_marker& mk : m.marker_list) o << "marker " << mk.time << ' ' << mk.kind << ' ' << mk.second << '\n';
+  for (const scf_marker& mk : m.marker_list)
+    o << "marker " << mk.time << ' ' << mk.kind << ' ' << mk.second << '\n';
   for (const scf_user_tag& t : m.tag_list) {
     o << "tag " << t.number << ':';
     for (std::uint8_t b : t.data) o << ' ' << int{b};

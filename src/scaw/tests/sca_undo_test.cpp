@@ -43,11 +43,12 @@ TEST_F(Undo, EveryKindOfEditIsTakenBackAndAppliedAgain) {
   ASSERT_EQ(sca_delete_user_tag(h, 258), SCA_OK);
   ASSERT_EQ(sca_create_user_tag(h, 257), SCA_OK);
   ASSERT_EQ(sca_delete_group(h, 1), SCA_OK);
-  ASSERT_EQ(sca_replace_group(h, 2, []() {
-              static std::uint16_t members[] = {2, 3};
-              static scf_group_info g{"pair", 2, members, SCA_OCTAL, 0};
-              return &g;
-            }()),
+  ASSERT_EQ(sca_replace_group(h, 2,
+                              []() {
+                                static std::uint16_t members[] = {2, 3};
+                                static scf_group_info g{"pair", 2, members, SCA_OCTAL, 0};
+                                return &g;
+                              }()),
             SCA_OK);
   ASSERT_EQ(sca_delete_node(h, 5), SCA_OK);
   ASSERT_EQ(sca_delete_transitions(h, 1, 100, 9000), SCA_OK);

@@ -185,15 +185,22 @@ void sna_write_crc_tag(snf_writer& out) {
   out.word(crc);
 }
 
-// Steps 6 and 7: the group and memory tables as fresh tags.
+// Steps 6 and 7: the group and memory tables as fresh tags.  A netlist
+// without any tag field gets its netlist type as one: the closing CRC tag
+// must follow another tag, or the loader refuses the file.
 sna_error_code transfer_tables(sna_handle handle, sna_file_entry& e) {
   if (e.group_table && !e.group_table->groups.empty()) {
     std::uint32_t tag = 0;
     if (sna_error_code code = sna_add_tag_field(SNF_TAG_GROUP_STATE, &tag, handle); code != SNA_OK) return code;
     if (sna_error_code code = sna_transfer_gs_to_tag(tag, handle); code != SNA_OK) return code;
   }
-  if (e.ram_table && e.ram_table->count > 0) return sna_transfer_ram_to_tag(handle);
-  return SNA_OK;
+  if (e.ram_table && e.ram_table->count > 0)
+    if (sna_error_code code = sna_transfer_ram_to_tag(handle); code != SNA_OK) return code;
+  if (!e.tags.empty()) return SNA_OK;
+  const int type = e.netlist_type >= SNF_TIMING_NETLIST && e.netlist_type <= SNF_FUNCTIONAL_NETLIST
+                       ? e.netlist_type
+                       : SNF_TIMING_NETLIST;
+  return sna_set_snf_type(type, handle);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ class Builder {
     EXPECT_EQ(sna_add_device(type, static_cast<std::uint32_t>(delays.size()), delays.data(),
                              static_cast<std::uint32_t>(pins.size()), pins.data(), &id, h),
               SNA_OK);
-    if (!pins.empty()) sna_map_node(pins[0], h)->device = id;
+    if (!pins.empty() && pins[0] < sna_get_node_count(h)) sna_map_node(pins[0], h)->device = id;
     return id;
   }
   std::uint32_t tag(std::uint32_t type, const std::vector<std::uint8_t>& bytes) {
@@ -229,7 +229,7 @@ inline void build_chip(Builder& b) {
       for (int k = 0; k < 4; ++k) pins.push_back(b.node());
     }
     if (type == SNF_RAM) {
-      delays = {1, 2, 3, 4, 5, 6, 7, 8, 9, 100000};
+      delays = {1, 2, 3, 4, 5, 6, 7, 8, 9, 40000};
       pins = {outputs[type]};
       for (int k = 0; k < 22; ++k) pins.push_back(inputs[k % 12]);
     }

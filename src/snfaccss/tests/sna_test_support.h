@@ -306,9 +306,12 @@ struct OldNetlist {
   int version = 10;
   std::vector<OldNode> nodes;       // ids 1 ..
   std::vector<OldDevice> devices;   // ids 1 ..
-  std::vector<OldTag> tags;
+  std::vector<OldTag> tags{OldTag{SNF_TAG_NETLIST_TYPE, {1, 0}}};
   bool crc = true;                  // close with a CRC tag
   std::size_t devices_per_block = 1000;
+  // Version 7 on: changes the name records (name id k at index k - 1) after
+  // the tree is built, to describe a damaged file.
+  std::function<void(std::vector<snf_name>&)> tamper;
 };
 
 // Little-endian bytes of the layouts of versions 1 to 10.
@@ -502,6 +505,7 @@ class OldWriter {
       return sna_text_compare(texts_[a - 1].c_str(), texts_[b - 1].c_str()) < 0;
     });
     root_ = link(sorted, 0, sorted.size(), 0).first;
+    if (n_.tamper) n_.tamper(names_);
   }
   // Links sorted[lo, hi) with successor succ: (root, height).
   std::pair<std::uint32_t, int> link(const std::vector<std::uint32_t>& sorted, std::size_t lo, std::size_t hi,

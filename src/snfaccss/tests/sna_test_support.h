@@ -154,6 +154,38 @@ inline std::vector<std::uint32_t> delays_of(std::uint32_t device, sna_handle h) 
   return std::vector<std::uint32_t>(d->delays(), d->delays() + d->delay_count);
 }
 
+// The first fault of the name tree ("" when none): balances that differ
+// from the subtrees' heights, a subtree out of balance, a thread or right
+// link 0 that does not name the in-order successor, names out of order.
+inline std::string tree_fault(sna_handle h) {
+  sna_file_entry& e = sna_entry_of(h);
+  std::vector<std::uint32_t> ids;
+  std::string fault;
+  std::function<int(std::uint32_t)> height = [&](std::uint32_t n) -> int {
+    if (n == 0 || !fault.empty()) return 0;
+    const snf_name& name = *sna_name_at(e, n);
+    const int left = height(name.left);
+    ids.push_back(n);
+    const int right = name.thread ? 0 : height(name.right);
+    const std::uint32_t dir = left == right ? 0 : left > right ? 1 : 2;
+    if (fault.empty() && (name.dir != dir || std::abs(left - right) > 1))
+      fault = "balance of name " + std::to_string(n);
+    return std::max(left, right) + 1;
+  };
+  height(e.header->names_root);
+  for (std::size_t i = 0; i < ids.size() && fault.empty(); ++i) {
+    const snf_name& name = *sna_name_at(e, ids[i]);
+    const std::uint32_t next = i + 1 < ids.size() ? ids[i + 1] : 0;
+    if ((name.thread || name.right == 0) && name.right != next) fault = "thread of name " + std::to_string(ids[i]);
+    if (next != 0 && sna_compare_text_with_parts(
+                         (std::string(sna_name_parts_of(e, name).hier) + sna_name_parts_of(e, name).sym).c_str(),
+                         sna_name_parts_of(e, *sna_name_at(e, next))) >= 0)
+      fault = "order at name " + std::to_string(ids[i]);
+  }
+  if (fault.empty() && ids.size() + 1 != e.header->name_count) fault = "names outside the tree";
+  return fault;
+}
+
 // Checks the name tree: in-order ascending (case folded), every thread names
 // the in-order successor, every balance equals the difference of the
 // subtrees' heights.  Returns the names in order.

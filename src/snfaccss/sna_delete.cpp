@@ -9,6 +9,7 @@
 // moves; should it still stop midway, the netlist is marked damaged so that
 // no tool reads, edits or writes tables that no longer agree.
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -235,12 +236,34 @@ void sna_renumber_names(sna_file_entry& e, gc_tables& t) {
   }
 }
 
-// Links the kept names, renumbered, as a balanced tree in their old order.
+// Links the kept names as a balanced tree in the order of their texts, which
+// removed hierarchy strings may have changed.
 void rebuild_name_tree(sna_file_entry& e, gc_tables& t) {
-  t.names.cursor = 1;
-  for (std::uint32_t& id : t.names_in_order) id = sna_map_reference(t.names, id);
-  sna_place_in_heap(t.names_in_order, t.heap_ids);
+  std::vector<std::uint32_t>& names = t.names_in_order;
+  for (std::uint32_t n = 1; n < e.header->name_count; ++n) names.push_back(n);
+  std::sort(names.begin(), names.end(), [&](std::uint32_t a, std::uint32_t b) {
+    return sna_compare_parts(sna_name_parts_of(e, *sna_name_at(e, a)), sna_name_parts_of(e, *sna_name_at(e, b))) < 0;
+  });
+  sna_place_in_heap(names, t.heap_ids);
   sna_link_heap_tree(e, t.heap_ids);
+}
+
+// Takes the names to be removed out of their nodes' chains: a node's first
+// name, or a name's next, that is removed is replaced by the first kept name
+// after it.
+void unchain_removed_names(sna_file_entry& e, const id_set& removed) {
+  auto first_kept = [&](std::uint32_t name) {
+    while (name != 0 && removed.count(name) != 0) name = sna_name_at(e, name)->next;
+    return name;
+  };
+  for (std::uint32_t n = 1; n < e.header->node_count; ++n) {
+    snf_node& node = *sna_node_at(e, n);
+    node.first_name = first_kept(node.first_name);
+  }
+  for (std::uint32_t n = 1; n < e.header->name_count; ++n) {
+    snf_name& name = *sna_name_at(e, n);
+    name.next = first_kept(name.next);
+  }
 }
 
 // --- Set-up --------------------------------------------------------------------------------------
@@ -252,11 +275,10 @@ sna_error_code sna_init_gc(sna_file_entry& e, const sna_delete_lists& lists, gc_
     sna_init_table(t.names, lists.names, e.header->name_count);
     t.symbols.entries = {{0, 0, false}, {e.symbol_length, 0, false}};
     t.hierarchies.entries.reserve(2 * lists.hierarchies.size() + 2 * e.header->hierarchy_block_count + 2);
-    if (!lists.names.empty()) {
-      t.names_in_order.reserve(e.header->name_count);
-      for (std::uint32_t n = sna_next_name_in_order(e, 0); n != 0; n = sna_next_name_in_order(e, n))
-        if (lists.names.count(n) == 0) t.names_in_order.push_back(n);
-      t.heap_ids.assign(t.names_in_order.size() + 1, 0);
+    if (!lists.names.empty() || !lists.hierarchies.empty()) {
+      const std::size_t kept = e.header->name_count - lists.names.size();
+      t.names_in_order.reserve(kept);
+      t.heap_ids.assign(kept, 0);
     }
   } catch (const std::bad_alloc&) {
     sna_error(kSnaSysOutOfMemory);
@@ -357,11 +379,12 @@ sna_error_code sna_garbage_collect(sna_handle handle) {
     }
   }
   if (code == SNA_OK && t.any_record_moved) {
+    if (!lists->names.empty()) unchain_removed_names(e, lists->names);
     sna_compress_names(e, lists->names);
     if (!lists->nodes.empty()) sna_renumber_devices(e, t.nodes);
     sna_renumber_nodes(e, t.devices, t.names);
     sna_renumber_names(e, t);
-    if (!lists->names.empty()) rebuild_name_tree(e, t);
+    if (!lists->names.empty() || !lists->hierarchies.empty()) rebuild_name_tree(e, t);
     if (!lists->nodes.empty()) sna_remap_gs_member_ids(handle, t.nodes);
   }
   delete_file_table = nullptr;

@@ -263,6 +263,7 @@ sna_name_parts sna_name_parts_of(sna_file_entry& e, const snf_name& name);
 bool sna_is_string_start(sna_file_entry& e, int selector, std::uint32_t offset);
 // Order of text against the full name of parts (sna_text_compare).
 int sna_compare_text_with_parts(const char* text, sna_name_parts parts);
+int sna_compare_parts(sna_name_parts a, sna_name_parts b);
 // The in-order successor of a name; the first name for 0.
 std::uint32_t sna_next_name_in_order(sna_file_entry& e, std::uint32_t name);
 // Fills ids (sized names + 1) with the ids of names, in ascending order, at

@@ -303,21 +303,30 @@ bool sna_is_string_start(sna_file_entry& e, int selector, std::uint32_t offset) 
   return offset % SNA_PAGE_BYTES == 0 || sna_string_at(e, offset - 1, selector)[0] == '\0';
 }
 
-int sna_compare_text_with_parts(const char* text, sna_name_parts parts) {
-  const auto* a = reinterpret_cast<const unsigned char*>(text);
-  const auto* b = reinterpret_cast<const unsigned char*>(parts.hier);
-  bool in_sym = false;
-  for (;; ++a, ++b) {
-    if (*b == '\0' && !in_sym) {
-      b = reinterpret_cast<const unsigned char*>(parts.sym);
-      in_sym = true;
+int sna_compare_parts(sna_name_parts a, sna_name_parts b) {
+  // Each side reads its hierarchy part, then its symbol part.
+  const auto* p = reinterpret_cast<const unsigned char*>(a.hier);
+  const auto* q = reinterpret_cast<const unsigned char*>(b.hier);
+  bool p_in_sym = false, q_in_sym = false;
+  for (;; ++p, ++q) {
+    if (*p == '\0' && !p_in_sym) {
+      p = reinterpret_cast<const unsigned char*>(a.sym);
+      p_in_sym = true;
     }
-    unsigned ca = *a, cb = *b;
-    if (ca >= 'A' && ca <= 'Z') ca += 'a' - 'A';
-    if (cb >= 'A' && cb <= 'Z') cb += 'a' - 'A';
-    if (ca != cb) return ca < cb ? -1 : 1;
-    if (ca == '\0') return 0;
+    if (*q == '\0' && !q_in_sym) {
+      q = reinterpret_cast<const unsigned char*>(b.sym);
+      q_in_sym = true;
+    }
+    unsigned cp = *p, cq = *q;
+    if (cp >= 'A' && cp <= 'Z') cp += 'a' - 'A';
+    if (cq >= 'A' && cq <= 'Z') cq += 'a' - 'A';
+    if (cp != cq) return cp < cq ? -1 : 1;
+    if (cp == '\0') return 0;
   }
+}
+
+int sna_compare_text_with_parts(const char* text, sna_name_parts parts) {
+  return sna_compare_parts({text, ""}, parts);
 }
 
 std::uint32_t sna_next_name_in_order(sna_file_entry& e, std::uint32_t name) {

@@ -184,3 +184,23 @@ TEST_F(SnaWriteTest, ANetlistTheLoaderWouldRefuseIsNotWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SnaCrc, EightBytesAStepGiveTheGeneralLibrarysCrc) {
+  std::vector<std::uint8_t> data(1000);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::uint8_t>(i * 131 + 7);
+  for (std::size_t length : {0u, 1u, 7u, 8u, 9u, 63u, 1000u}) {
+    unsigned short expected = 0;
+    ge_crc_init(&expected);
+    ge_crc_update(&expected, data.data(), length);
+    std::uint16_t got = 0xFFFF;
+    sna_crc_update(&got, data.data(), length);
+    EXPECT_EQ(got, expected) << length << " bytes";
+  }
+  std::uint16_t check = 0xFFFF;
+  sna_crc_update(&check, "123456789", 9);
+  EXPECT_EQ(check ^ 0xFFFF, 0x906E);
+}
+
+}  // namespace

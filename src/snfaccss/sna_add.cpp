@@ -12,11 +12,6 @@ namespace {
 std::vector<sna_debug_name> debug_names;
 std::uint32_t debug_names_next_id = 0;
 
-sna_error_code refuse(const char* operation) {
-  sna_internal_error(kSnaOutOfRange, operation);
-  return SNA_BAD_ARGUMENT;
-}
-
 // Appends a string to the hierarchy (selector 0) or symbol pages.
 sna_error_code add_string(sna_file_entry& e, int selector, const char* text, std::uint32_t* offset,
                           const char* operation) {
@@ -28,7 +23,7 @@ sna_error_code add_string(sna_file_entry& e, int selector, const char* text, std
     return SNA_OK;
   }
   const bool full = selector == 0 ? e.header->hierarchy_count == 0xFFFF : e.header->symbol_count == 0xFFFFFFFF;
-  if (length > SNA_MAX_STRING || full) return refuse(operation);
+  if (length > SNA_MAX_STRING || full) return sna_refuse(operation);
   std::uint32_t& used = selector == 0 ? e.hierarchy_length : e.symbol_length;
   const std::uint32_t last_page = used == 0 ? 0 : (used - 1) / SNA_PAGE_BYTES;
   const std::uint32_t in_page = used == 0 ? 0 : (used - 1) % SNA_PAGE_BYTES + 1;
@@ -57,7 +52,7 @@ std::uint32_t last_block_words(sna_file_entry& e) {
 // Opens device block number device_block_count for a record of id first.
 sna_error_code open_device_block(sna_file_entry& e, std::uint32_t first) {
   const std::uint32_t index = e.header->device_block_count;
-  if (index == 0xFFFF) return refuse("sna_add_device");
+  if (index == 0xFFFF) return sna_refuse("sna_add_device");
   if (index >= e.device_blocks.size()) {
     auto block = sna_new_block<snf_device_block>();
     if (!block) return SNA_NO_MEMORY;
@@ -86,11 +81,11 @@ snf_tag_field* appendable_tag(std::uint32_t tag, sna_handle handle, const char* 
 // Grows the tag's buffer to a multiple of 1,024 bytes that holds its data
 // and more bytes, and appends them.
 sna_error_code append_to_tag(snf_tag_field& field, const void* bytes, std::uint32_t length, const char* operation) {
-  if (length > 0xFFFFFFFFu - field.length) return refuse(operation);
+  if (length > 0xFFFFFFFFu - field.length) return sna_refuse(operation);
   const std::uint64_t needed = std::uint64_t{field.length} + length;
   if (field.allocated < needed) {
     const std::uint64_t size = (needed + SNA_TAG_STEP - 1) / SNA_TAG_STEP * SNA_TAG_STEP;
-    if (size > 0xFFFFFFFFu) return refuse(operation);
+    if (size > 0xFFFFFFFFu) return sna_refuse(operation);
     void* grown = sna_realloc(field.data.get(), static_cast<std::size_t>(size));
     if (grown == nullptr) return SNA_NO_MEMORY;
     (void)field.data.release();
@@ -107,7 +102,7 @@ sna_error_code append_to_tag(snf_tag_field& field, const void* bytes, std::uint3
 sna_error_code sna_add_string_page(sna_file_entry& e, int selector, const char* operation) {
   std::uint16_t& blocks = selector == 0 ? e.header->hierarchy_block_count : e.header->symbol_block_count;
   auto& pages = selector == 0 ? e.hierarchy_pages : e.symbol_pages;
-  if (blocks == 0xFFFF) return refuse(operation);
+  if (blocks == 0xFFFF) return sna_refuse(operation);
   if (blocks >= pages.size()) {
     auto page = sna_new_block<snf_string_page>();
     if (!page) return SNA_NO_MEMORY;
@@ -140,7 +135,7 @@ sna_error_code sna_add_node(std::uint32_t* node, std::uint8_t node_type, std::ui
   if (!sna_valid_for_edit(handle, "sna_add_node")) return SNA_BAD_ARGUMENT;
   sna_file_entry& e = sna_entry_of(handle);
   const std::uint32_t id = e.header->node_count;
-  if (id == 0xFFFFFFFF) return refuse("sna_add_node");
+  if (id == 0xFFFFFFFF) return sna_refuse("sna_add_node");
   if (id / SNA_RECORDS_PER_PAGE >= e.node_pages.size()) {
     auto page = sna_new_block<snf_node_page>();
     if (!page) return SNA_NO_MEMORY;
@@ -173,10 +168,10 @@ sna_error_code sna_insert_device_record(std::uint32_t type, std::uint32_t delay_
                                         std::uint32_t pin_count, const std::uint32_t* pins,
                                         std::uint32_t* device, sna_handle handle) {
   const std::uint64_t words = std::uint64_t{delay_count} + pin_count + 3;
-  if (words > SNA_MAX_DEVICE_WORDS) return refuse("sna_add_device");
+  if (words > SNA_MAX_DEVICE_WORDS) return sna_refuse("sna_add_device");
   sna_file_entry& e = sna_entry_of(handle);
   const std::uint32_t id = e.header->device_count;
-  if (id == 0xFFFFFFFF) return refuse("sna_add_device");
+  if (id == 0xFFFFFFFF) return sna_refuse("sna_add_device");
   std::uint32_t used = last_block_words(e);
   bool opened = false;
   if (used + words > SNA_DEVICE_BLOCK_WORDS) {
@@ -214,7 +209,7 @@ sna_error_code sna_add_device(std::uint32_t type, std::uint32_t delay_count, con
 sna_error_code sna_add_tag_field(std::uint32_t type, std::uint32_t* tag, sna_handle handle) {
   if (!sna_valid_for_edit(handle, "sna_add_tag_field")) return SNA_BAD_ARGUMENT;
   sna_file_entry& e = sna_entry_of(handle);
-  if (e.tags.size() >= SNA_MAX_TAGS) return refuse("sna_add_tag_field");
+  if (e.tags.size() >= SNA_MAX_TAGS) return sna_refuse("sna_add_tag_field");
   snf_tag_field field;
   field.data = sna_new_block<std::uint8_t>(SNA_TAG_STEP);
   if (!field.data) return SNA_NO_MEMORY;

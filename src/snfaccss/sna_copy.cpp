@@ -107,8 +107,7 @@ sna_error_code sna_copy_node_block(std::uint32_t first, std::uint32_t count, sna
   const std::uint32_t available = first < s.header->node_count ? s.header->node_count - first : 0;
   const std::uint32_t copied = std::min(count, available);
   if (copied > 0xFFFFFFFFu - t.header->node_count) {
-    sna_internal_error(kSnaOutOfRange, "sna_copy_node_block");
-    return SNA_BAD_ARGUMENT;
+    return sna_refuse("sna_copy_node_block");
   }
   const std::uint32_t end = t.header->node_count + copied;
   while (t.node_pages.size() < (end + SNA_RECORDS_PER_PAGE - 1) / SNA_RECORDS_PER_PAGE) {
@@ -160,8 +159,7 @@ sna_error_code sna_copy_symbol_block(std::uint32_t first, std::uint32_t length, 
     const sna_error_code code = copy_symbols(s, sna_entry_of(target), first, end, entries);
     if (code != SNA_OK) return code;
   } catch (const std::bad_alloc&) {
-    sna_error(kSnaSysOutOfMemory);
-    return SNA_NO_MEMORY;
+    return sna_out_of_memory();
   }
   *table = std::move(entries);
   return SNA_OK;
@@ -196,8 +194,7 @@ sna_error_code sna_create_search_tree(std::uint32_t count, sna_handle target) {
   try {
     ids.resize(count);
   } catch (const std::bad_alloc&) {
-    sna_error(kSnaSysOutOfMemory);
-    return SNA_NO_MEMORY;
+    return sna_out_of_memory();
   }
   t.header->name_count = count;
   for (std::uint32_t n = 1; n < count; ++n) {

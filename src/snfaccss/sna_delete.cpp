@@ -42,16 +42,14 @@ sna_error_code mark(sna_handle handle, const char* operation, std::uint32_t valu
   if (!sna_valid_for_edit(handle, operation)) return SNA_BAD_ARGUMENT;
   sna_file_entry& e = sna_entry_of(handle);
   if (value >= limit(e)) {
-    sna_internal_error(kSnaOutOfRange, operation);
-    return SNA_BAD_ARGUMENT;
+    return sna_refuse(operation);
   }
   if (value == 0) return SNA_OK;
   try {
     if (!e.delete_lists) e.delete_lists = std::make_unique<sna_delete_lists>();
     ((*e.delete_lists).*list).insert(value);
   } catch (const std::bad_alloc&) {
-    sna_error(kSnaSysOutOfMemory);
-    return SNA_NO_MEMORY;
+    return sna_out_of_memory();
   }
   return SNA_OK;
 }
@@ -281,8 +279,7 @@ sna_error_code sna_init_gc(sna_file_entry& e, const sna_delete_lists& lists, gc_
       t.heap_ids.assign(kept, 0);
     }
   } catch (const std::bad_alloc&) {
-    sna_error(kSnaSysOutOfMemory);
-    return SNA_NO_MEMORY;
+    return sna_out_of_memory();
   }
   t.any_record_moved = !lists.nodes.empty() || !lists.devices.empty() || !lists.names.empty() ||
                        !lists.hierarchies.empty();
@@ -344,8 +341,7 @@ sna_error_code sna_delete_tag_field(std::uint32_t tag, sna_handle handle) {
 sna_error_code sna_delete_symbol(std::uint32_t offset, sna_handle handle) {
   if (!sna_valid_for_edit(handle, "sna_delete_symbol")) return SNA_BAD_ARGUMENT;
   if (offset >= sna_entry_of(handle).symbol_length) {
-    sna_internal_error(kSnaOutOfRange, "sna_delete_symbol");
-    return SNA_BAD_ARGUMENT;
+    return sna_refuse("sna_delete_symbol");
   }
   return SNA_OK;
 }

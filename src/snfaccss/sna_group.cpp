@@ -12,11 +12,6 @@
 
 namespace {
 
-sna_error_code refuse(const char* operation) {
-  sna_internal_error(kSnaOutOfRange, operation);
-  return SNA_BAD_ARGUMENT;
-}
-
 // The group of a readable handle: 1 when not readable or absent, 17 without table.
 sna_error_code readable_group(sna_handle handle, std::uint32_t group, const char* operation, snf_group_entry** out) {
   if (!sna_valid_for_read(handle, operation)) return SNA_BAD_ARGUMENT;
@@ -175,8 +170,7 @@ sna_error_code sna_init_gs_tag(sna_handle handle) {
       code = sna_read_earlier_gs_tags(handle, *tag);
     }
   } catch (const std::bad_alloc&) {
-    sna_error(kSnaSysOutOfMemory);
-    code = SNA_NO_MEMORY;
+    code = sna_out_of_memory();
   }
   if (code != SNA_OK) sna_clean_group_state(e);
   return code;
@@ -277,7 +271,7 @@ sna_error_code sna_add_group(sna_handle handle, const char* name, std::uint32_t 
                              const std::uint32_t* members, std::uint32_t* group) {
   if (!sna_valid_for_edit(handle, "sna_add_group")) return SNA_BAD_ARGUMENT;
   sna_file_entry& e = sna_entry_of(handle);
-  if (std::strlen(name) > SNA_MAX_NAME || member_count > 0xFFFF) return refuse("sna_add_group");
+  if (std::strlen(name) > SNA_MAX_NAME || member_count > 0xFFFF) return sna_refuse("sna_add_group");
   if (!e.group_table) e.group_table = std::make_unique<snf_group>();
   if (e.group_table->groups.size() >= SNA_MAX_GROUPS) return SNA_GROUP_TABLE_FULL;
   try {
@@ -287,8 +281,7 @@ sna_error_code sna_add_group(sna_handle handle, const char* name, std::uint32_t 
     g.members.assign(members, members + member_count);
     e.group_table->groups.push_back(std::move(g));
   } catch (const std::bad_alloc&) {
-    sna_error(kSnaSysOutOfMemory);
-    return SNA_NO_MEMORY;
+    return sna_out_of_memory();
   }
   *group = e.group_table->groups.back().id;
   return SNA_OK;
@@ -300,7 +293,7 @@ sna_error_code sna_add_state(sna_handle handle, std::uint32_t group, const char*
   if (!e.group_table) return SNA_NO_GROUP_TABLE;
   if (group >= e.group_table->groups.size()) return SNA_BAD_ARGUMENT;
   snf_group_entry& g = e.group_table->groups[group];
-  if (std::strlen(name) > SNA_MAX_NAME || g.states.size() >= 0xFFFF) return refuse("sna_add_state");
+  if (std::strlen(name) > SNA_MAX_NAME || g.states.size() >= 0xFFFF) return sna_refuse("sna_add_state");
   try {
     snf_state_entry s;
     s.name = name;
@@ -308,8 +301,7 @@ sna_error_code sna_add_state(sna_handle handle, std::uint32_t group, const char*
     s.values.assign(values, values + g.members.size());
     g.states.push_back(std::move(s));
   } catch (const std::bad_alloc&) {
-    sna_error(kSnaSysOutOfMemory);
-    return SNA_NO_MEMORY;
+    return sna_out_of_memory();
   }
   return SNA_OK;
 }

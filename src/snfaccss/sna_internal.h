@@ -33,6 +33,11 @@ msg_id sna_internal_error(msg_id id, ...);
 msg_id sna_error(msg_id id, ...);
 void sna_register_string_table();
 
+// Internal error 4 naming the operation (an id, offset or size out of range); 1.
+sna_error_code sna_refuse(const char* operation);
+// The system's out-of-memory message; 2.
+sna_error_code sna_out_of_memory();
+
 // Internal error 2 naming this source file, the operation and the line.
 #define SNA_INCONSISTENT(operation) sna_report_inconsistency(__FILE__, (operation), __LINE__)
 void sna_report_inconsistency(const char* file, const char* operation, int line);
@@ -97,6 +102,7 @@ struct sna_handle_slot {
   HWND window = nullptr;
   int read_flag = 0;
   int edit_flag = 0;
+  bool releasing = false;  // being unloaded: a window's unload meanwhile does nothing
   sna_data_space node_data;
   sna_data_space device_data;
 };

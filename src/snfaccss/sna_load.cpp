@@ -45,7 +45,6 @@ class snf_reader {
       if (position_ == filled_ && !refill()) return false;
       const std::size_t take = std::min(count, filled_ - position_);
       std::memcpy(target, buffer_ + position_, take);
-      if (covering_) sna_crc_update(&crc_, buffer_ + position_, take);
       position_ += take;
       consumed_ += take;
       target += take;
@@ -74,13 +73,27 @@ class snf_reader {
     return !refill();
   }
 
-  void cover(bool on) { covering_ = on; }
-  std::uint16_t crc() const { return crc_; }
+  // The CRC takes the bytes read while covering is on, a run at a time.
+  void cover(bool on) {
+    if (on == covering_) return;
+    take_crc();
+    covering_ = on;
+  }
+  std::uint16_t crc() {
+    take_crc();
+    return crc_;
+  }
 
  private:
+  void take_crc() {
+    if (covering_) sna_crc_update(&crc_, buffer_ + covered_from_, position_ - covered_from_);
+    covered_from_ = position_;
+  }
   bool refill() {
+    take_crc();
     filled_ = std::fread(buffer_, 1, sizeof buffer_, file_);
     position_ = 0;
+    covered_from_ = 0;
     return filled_ > 0;
   }
 
@@ -88,6 +101,7 @@ class snf_reader {
   std::uint8_t buffer_[SNA_PAGE_BYTES];
   std::size_t position_ = 0;
   std::size_t filled_ = 0;
+  std::size_t covered_from_ = 0;
   std::uint64_t consumed_ = 0;
   std::uint64_t size_ = 0;
   bool covering_ = false;

@@ -217,8 +217,7 @@ sna_error_code sna_size_data_space(sna_data_space& space, std::uint32_t size, st
 sna_error_code sna_establish_data_spaces(sna_handle handle, std::uint16_t node_size, std::uint16_t device_size) {
   if (handle >= sna_handles.size() || sna_handles[handle].file_row == SNA_NO_HANDLE) return SNA_OK;
   if (node_size > SNA_PAGE_BYTES || device_size > SNA_PAGE_BYTES) {
-    sna_internal_error(kSnaOutOfRange, "sna_establish_data_spaces");
-    return SNA_BAD_ARGUMENT;
+    return sna_refuse("sna_establish_data_spaces");
   }
   sna_handle_slot& slot = sna_handles[handle];
   const sna_file_entry& e = *sna_file_table[slot.file_row];

@@ -63,6 +63,16 @@ msg_id sna_error(msg_id id, ...) {
   return id;
 }
 
+sna_error_code sna_refuse(const char* operation) {
+  sna_internal_error(kSnaOutOfRange, operation);
+  return SNA_BAD_ARGUMENT;
+}
+
+sna_error_code sna_out_of_memory() {
+  sna_error(kSnaSysOutOfMemory);
+  return SNA_NO_MEMORY;
+}
+
 void sna_report_inconsistency(const char* file, const char* operation, int line) {
   sna_internal_error(kSnaInconsistent, unit_of(file).c_str(), operation, line);
 }

@@ -21,11 +21,6 @@ bool is_right_child(const snf_name& parent, std::uint32_t child) {
   return parent.thread == 0 && parent.right == child;
 }
 
-sna_error_code refuse(const char* operation) {
-  sna_internal_error(kSnaOutOfRange, operation);
-  return SNA_BAD_ARGUMENT;
-}
-
 // Puts subtree root x where n was, under r (0: at the root of the tree).
 void replace_child(sna_file_entry& e, std::uint32_t r, std::uint32_t n, std::uint32_t x) {
   if (r == 0) {
@@ -168,7 +163,7 @@ int find_place(sna_file_entry& e, const char* text, sna_error_code* code) {
   int depth = 0;
   for (std::uint32_t at = e.header->names_root; at != 0;) {
     if (depth == static_cast<int>(sna_sort_stack.size()) - 1) {
-      *code = refuse("sna_add_name");
+      *code = sna_refuse("sna_add_name");
       return -1;
     }
     const snf_name& name = *sna_name_at(e, at);
@@ -211,12 +206,12 @@ sna_error_code sna_insert_name(sna_handle handle, std::uint32_t node, std::uint3
   if (!sna_valid_for_edit(handle, operation)) return SNA_BAD_ARGUMENT;
   sna_file_entry& e = sna_entry_of(handle);
   if (node >= e.header->node_count || !sna_is_string_start(e, 0, hier) || !sna_is_string_start(e, 1, sym))
-    return refuse(operation);
+    return sna_refuse(operation);
   std::uint32_t last = 0;
-  if (!chain_end(e, node, &last)) return refuse(operation);
+  if (!chain_end(e, node, &last)) return sna_refuse(operation);
   std::string text = sna_string_at(e, hier, 0);
   if (sym != 0) text += sna_string_at(e, sym, 1);
-  if (text.size() > SNA_MAX_NAME || e.header->name_count == 0xFFFFFFFF) return refuse(operation);
+  if (text.size() > SNA_MAX_NAME || e.header->name_count == 0xFFFFFFFF) return sna_refuse(operation);
   sna_error_code code = SNA_OK;
   const int depth = find_place(e, text.c_str(), &code);
   if (depth < 0) return code;

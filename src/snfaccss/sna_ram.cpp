@@ -52,8 +52,7 @@ sna_error_code make_components(snf_ram_block& b, std::uint16_t count, int kind) 
     else
       b.slices.assign(count, snf_ram_slice{});
   } catch (const std::bad_alloc&) {
-    sna_error(kSnaSysOutOfMemory);
-    return SNA_NO_MEMORY;
+    return sna_out_of_memory();
   }
   b.rows = count / b.width;
   return SNA_OK;
@@ -66,8 +65,7 @@ sna_error_code store_values(snf_ram_block& b, int contents, const std::int16_t* 
   try {
     b.values.assign(values, values + std::size_t{b.depth} * b.width);
   } catch (const std::bad_alloc&) {
-    sna_error(kSnaSysOutOfMemory);
-    return SNA_NO_MEMORY;
+    return sna_out_of_memory();
   }
   return SNA_OK;
 }
@@ -164,7 +162,7 @@ sna_error_code sna_create_ram_array(sna_handle handle, std::uint16_t count) {
     e.ram_table->blocks.resize(count);
   } catch (const std::bad_alloc&) {
     e.ram_table.reset();
-    sna_error(kSnaSysOutOfMemory);
+    sna_out_of_memory();
     report_ram("Could not create RAM header");
     return SNA_NO_MEMORY;
   }
@@ -397,8 +395,7 @@ sna_error_code sna_read_ram_tag(sna_handle handle, std::uint32_t tag) {
     for (snf_ram_block& b : e.ram_table->blocks)
       if ((code = read_block(in, b, e.header->device_count)) != SNA_OK) break;
   } catch (const std::bad_alloc&) {
-    sna_error(kSnaSysOutOfMemory);
-    code = SNA_NO_MEMORY;
+    code = sna_out_of_memory();
   }
   if (code != SNA_OK) sna_destroy_ram_array(e);
   return code;

@@ -89,6 +89,7 @@ sna_error_code sna_create_handle_table() {
   }
   sna_handles.resize(kTableStep);
   sna_handle_count = kTableStep;
+  sna_update_ptr_sna_handles(sna_handles.data());
   return SNA_OK;
 }
 
@@ -100,6 +101,7 @@ sna_error_code sna_extend_handle_table() {
   }
   sna_handles.resize(count);
   sna_handle_count = static_cast<std::uint16_t>(count);
+  sna_update_ptr_sna_handles(sna_handles.data());
   return SNA_OK;
 }
 
@@ -210,7 +212,8 @@ sna_error_code sna_create_snf(const char* path, std::uint16_t node_size, std::ui
 }
 
 int sna_unload_snf(sna_handle handle) {
-  if (!slot_in_use(handle)) return 1;
+  if (!slot_in_use(handle) || sna_handles[handle].releasing) return 1;
+  sna_handles[handle].releasing = true;
   const std::uint32_t row = sna_handles[handle].file_row;
   const sna_error_code released = sna_cleanup_handle(handle);
   if (row >= sna_file_table.size()) return 0;
@@ -260,6 +263,7 @@ sna_error_code sna_cleanup() {
   sna_file_count = 0;
   sna_handles.clear();
   sna_handle_count = 0;
+  sna_update_ptr_sna_handles(nullptr);
   return SNA_OK;
 }
 

@@ -187,6 +187,34 @@ TEST_F(SnaStoreTest, EndingAnEditTellsEveryWindowOnThatNetlistAfterTheLockIsFree
   for (HWND w : windows) DestroyWindow(w);
 }
 
+LRESULT unloading_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == SNA_MSG_FILE_CHANGED) {
+    notices.push_back({window, message, wparam, SNA_OK});
+    EXPECT_EQ(sna_unload_snf(handle_of_window[window]), 1);  // the tool lets its netlist go
+    return 1;
+  }
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+TEST_F(SnaStoreTest, AWindowThatUnloadsDuringTheUnloadOfItsEditorChangesNothingTwice) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = unloading_proc;
+  wc.lpszClassName = "SnaStoreTestUnloader";
+  RegisterClass(&wc);
+  HWND w = CreateWindow("SnaStoreTestUnloader", "tool", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  const std::string path = written("a.snf");
+  const sna_handle editor = load(path, w), other = load(path);
+  handle_of_window = {{w, editor}};
+  ASSERT_EQ(sna_begin_read(editor), SNA_OK);
+  ASSERT_EQ(sna_begin_edit(editor), SNA_OK);
+  notices.clear();
+  EXPECT_EQ(sna_unload_snf(editor), 1);
+  EXPECT_EQ(notices.size(), 1u);
+  EXPECT_EQ(sna_entry_of(other).use_count, 1u) << "one handle went, counted once";
+  EXPECT_EQ(sna_begin_read(other), SNA_OK);
+  DestroyWindow(w);
+}
+
 // --- Netlists, tags and the type ------------------------------------------------------------------
 
 TEST_F(SnaStoreTest, ANewNetlistHoldsTheConstantNodesAndNothingElse) {

@@ -84,24 +84,22 @@ void sna_write_headers(snf_writer& out, const snf_header& h) {
   out.dword(h.names_root);
 }
 
-// Each page up to the end of its last string.
+// Each page up to the end of its last string: the rest of a page that a
+// string did not fit is not stored.  (A page whose strings an empty string
+// or a short count seems to end early is still written whole, so that no
+// string a name uses is lost.)
 void write_strings(snf_writer& out, sna_file_entry& e, int selector) {
   const std::uint32_t blocks = selector == 0 ? e.header->hierarchy_block_count : e.header->symbol_block_count;
-  const std::uint32_t count = selector == 0 ? e.header->hierarchy_count : e.header->symbol_count;
   const std::uint32_t total = sna_string_length(e, selector);
-  std::uint32_t walked = 1;
   for (std::uint32_t k = 0; k < blocks; ++k) {
     const char* page = sna_string_at(e, k * SNA_PAGE_BYTES, selector);
-    const std::uint32_t limit = total > k * SNA_PAGE_BYTES ? std::min(total - k * SNA_PAGE_BYTES, SNA_PAGE_BYTES) : 0;
-    std::uint32_t pos = k == 0 ? 1 : 0;
-    while (walked < count && pos < limit && page[pos] != '\0') {
-      pos += static_cast<std::uint32_t>(std::strlen(page + pos)) + 1;
-      ++walked;
-    }
+    std::uint32_t length = total > k * SNA_PAGE_BYTES ? std::min(total - k * SNA_PAGE_BYTES, SNA_PAGE_BYTES) : 0;
+    while (length > 0 && page[length - 1] == '\0' && (length == 1 || page[length - 2] == '\0')) --length;
+    if (k == 0 && length == 0) length = 1;  // the empty string at offset 0
     out.cover(false);
-    out.word(pos);
+    out.word(length);
     out.cover(true);
-    out.bytes(page, pos);
+    out.bytes(page, length);
   }
 }
 

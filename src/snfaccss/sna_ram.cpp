@@ -410,10 +410,15 @@ sna_error_code sna_init_ram_from_tag(sna_handle handle) {
 sna_error_code sna_transfer_ram_to_tag(sna_handle handle) {
   if (!sna_valid_for_edit(handle, "sna_transfer_ram_to_tag")) return SNA_BAD_FORMAT;
   sna_file_entry& e = sna_entry_of(handle);
-  if (const std::uint32_t old = sna_find_tag(e, SNF_TAG_RAM); old != 0) {
-    if (sna_error_code code = sna_delete_tag_field(old, handle); code != SNA_OK) return code;
-    if (sna_error_code code = sna_garbage_collect(handle); code != SNA_OK) return code;
+  // Every old tag 22 goes: one left before the new tag would be read back.
+  bool marked = false;
+  for (std::uint32_t t = 0; t < e.tags.size(); ++t) {
+    if (e.tags[t].type != SNF_TAG_RAM) continue;
+    if (sna_error_code code = sna_delete_tag_field(t + 1, handle); code != SNA_OK) return code;
+    marked = true;
   }
+  if (marked)
+    if (sna_error_code code = sna_garbage_collect(handle); code != SNA_OK) return code;
   if (!e.ram_table || e.ram_table->count == 0) return SNA_OK;
   sna_tag_bytes out;
   out.word(e.ram_table->count);

@@ -192,7 +192,7 @@ sna_error_code transfer_tables(sna_handle handle, sna_file_entry& e) {
     if (sna_error_code code = sna_add_tag_field(SNF_TAG_GROUP_STATE, &tag, handle); code != SNA_OK) return code;
     if (sna_error_code code = sna_transfer_gs_to_tag(tag, handle); code != SNA_OK) return code;
   }
-  if (e.ram_table && e.ram_table->count > 0)
+  if (e.ram_table)
     if (sna_error_code code = sna_transfer_ram_to_tag(handle); code != SNA_OK) return code;
   if (!e.tags.empty()) return SNA_OK;
   const int type = e.netlist_type >= SNF_TIMING_NETLIST && e.netlist_type <= SNF_FUNCTIONAL_NETLIST
@@ -203,12 +203,14 @@ sna_error_code transfer_tables(sna_handle handle, sna_file_entry& e) {
 
 }  // namespace
 
+// Marks every group-and-state tag: the table is written anew, and a stale
+// tag left before it would be the one read back.
 sna_error_code sna_delete_gs_tag(sna_handle handle) {
   sna_file_entry& e = sna_entry_of(handle);
   for (std::uint32_t t = 0; t < e.tags.size(); ++t) {
     const std::uint32_t type = e.tags[t].type;
     if (type == SNF_TAG_GROUP_STATE_VALUES || type == SNF_TAG_GROUP_STATE_OLD || type == SNF_TAG_GROUP_STATE)
-      return sna_delete_tag_field(t + 1, handle);
+      if (sna_error_code code = sna_delete_tag_field(t + 1, handle); code != SNA_OK) return code;
   }
   return SNA_OK;
 }

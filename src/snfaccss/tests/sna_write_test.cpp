@@ -204,3 +204,36 @@ TEST(SnaCrc, EightBytesAStepGiveTheGeneralLibrarysCrc) {
 }
 
 }  // namespace
+
+namespace {
+
+using sna_test::OldNetlist;
+using sna_test::TagData;
+
+TEST_F(SnaWriteTest, EveryOldGroupAndMemoryTagIsReplaced) {
+  OldNetlist n;
+  n.nodes.resize(3);
+  n.devices = {sna_test::OldDevice{SNF_RAM, {}, {3}}};
+  const TagData groups = TagData().w(1).s("bus").w(1).d(3).w(0);
+  const TagData memory = TagData().w(1).s("m").d(1).w(1).w(SNF_RAM_SLICES).w(0).w(0).w(0).w(1).d(1).w(0).d(0).d(0);
+  n.tags.push_back({SNF_TAG_GROUP_STATE, groups.bytes});
+  n.tags.push_back({SNF_TAG_RAM, memory.bytes});
+  n.tags.push_back({SNF_TAG_GROUP_STATE_VALUES, {1, 0}});  // later ones the load does not read
+  n.tags.push_back({SNF_TAG_RAM, {1, 0}});
+  const std::string path = file("stale.snf");
+  qls_test::write_bytes(path, sna_test::old_file(n));
+  sna_handle h = load_for_edit(path);
+  ASSERT_EQ(sna_write_snf(path.c_str(), h), SNA_OK);
+  std::vector<std::uint32_t> types;
+  for (std::uint32_t t = 1; t <= sna_tag_count(h); ++t) types.push_back(sna_get_tag_type(t, h));
+  EXPECT_EQ(types, (std::vector<std::uint32_t>{SNF_TAG_NETLIST_TYPE, SNF_TAG_GROUP_STATE, SNF_TAG_RAM}));
+  sna_end_edit(h);
+  sna_end_read(h);
+  sna_unload_snf(h);
+  h = load_for_edit(path);
+  std::uint16_t rams = 0;
+  EXPECT_EQ(sna_get_ram_count(h, &rams), SNA_OK);
+  EXPECT_EQ(rams, 1);
+}
+
+}  // namespace

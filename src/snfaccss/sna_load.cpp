@@ -351,6 +351,16 @@ sna_error_code sna_load_devices(load_state& s) {
 
 // --- Names -------------------------------------------------------------------------------------
 
+// A name whose string is empty names offset 0: an empty string elsewhere
+// lies in the unused rest of a page, which the writer does not store.
+void canonical_empty_strings(sna_file_entry& e) {
+  for (std::uint32_t n = 1; n < e.header->name_count; ++n) {
+    snf_name& name = *sna_name_at(e, n);
+    if (name.hier < e.hierarchy_length && *sna_string_at(e, name.hier, 0) == '\0') name.hier = 0;
+    if (name.sym < e.symbol_length && *sna_string_at(e, name.sym, 1) == '\0') name.sym = 0;
+  }
+}
+
 sna_error_code sna_load_names(load_state& s) {
   const std::uint32_t count = s.e.header->name_count;
   if (count == 0 || !s.in.holds(std::uint64_t{count} * 28)) return SNA_BAD_FORMAT;
@@ -511,6 +521,7 @@ sna_error_code read_sections(load_state& s) {
   if ((code = sna_load_devices(s)) != SNA_OK) return code;
   if (s.layout.names && (code = sna_load_names(s)) != SNA_OK) return code;
   if ((code = sna_load_tag_fields(s)) != SNA_OK) return code;
+  canonical_empty_strings(s.e);
   return sna_check_netlist(s.e, nullptr);
 }
 

@@ -207,6 +207,9 @@ sna_error_code sna_insert_name(sna_handle handle, std::uint32_t node, std::uint3
   sna_file_entry& e = sna_entry_of(handle);
   if (node >= e.header->node_count || !sna_is_string_start(e, 0, hier) || !sna_is_string_start(e, 1, sym))
     return sna_refuse(operation);
+  // An empty string is offset 0: the unused rest of a page is not written.
+  if (*sna_string_at(e, hier, 0) == '\0') hier = 0;
+  if (*sna_string_at(e, sym, 1) == '\0') sym = 0;
   std::uint32_t last = 0;
   if (!chain_end(e, node, &last)) return sna_refuse(operation);
   std::string text = sna_string_at(e, hier, 0);

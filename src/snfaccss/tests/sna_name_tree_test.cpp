@@ -47,7 +47,7 @@ TEST_F(SnaTest, RandomMixedCaseInsertionsKeepTheTreeBalancedAndThreaded) {
       ASSERT_EQ(sna_next_name_in_order(e, id_of(h, *std::prev(at))), id);
     }
     // The whole tree, often while it is small and now and then later.
-    if (expected.size() < 1000 || i % 10000 == 0) {
+    if (expected.size() < 1000 || i % 2000 == 0) {
       ASSERT_EQ(sna_test::tree_fault(h), "") << "after " << text;
     }
   }

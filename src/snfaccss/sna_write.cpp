@@ -34,14 +34,22 @@ class snf_writer {
       count -= take;
     }
   }
-  void word(std::uint32_t v) {
-    const std::uint8_t b[2] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)};
-    bytes(b, 2);
+  // Room for count more bytes (at most the buffer) in one piece.
+  std::uint8_t* room(std::size_t count) {
+    if (sizeof buffer_ - used_ < count) flush();
+    std::uint8_t* at = buffer_ + used_;
+    used_ += count;
+    return at;
   }
-  void dword(std::uint32_t v) {
-    const std::uint8_t b[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8),
-                               static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 24)};
-    bytes(b, 4);
+  void word(std::uint32_t v) { put_word(room(2), v); }
+  void dword(std::uint32_t v) { put_dword(room(4), v); }
+  static std::uint8_t* put_word(std::uint8_t* at, std::uint32_t v) {
+    at[0] = static_cast<std::uint8_t>(v);
+    at[1] = static_cast<std::uint8_t>(v >> 8);
+    return at + 2;
+  }
+  static std::uint8_t* put_dword(std::uint8_t* at, std::uint32_t v) {
+    return put_word(put_word(at, v & 0xFFFF), v >> 16);
   }
   void cover(bool on) {
     if (on == covering_) return;
@@ -104,20 +112,12 @@ void write_strings(snf_writer& out, sna_file_entry& e, int selector) {
 }
 
 void sna_write_nodes(snf_writer& out, sna_file_entry& e) {
-  std::uint8_t r[18];
   for (std::uint32_t i = 0; i < e.header->node_count; ++i) {
     const snf_node& n = *sna_node_at(e, i);
-    const std::uint32_t fields[] = {n.first_name, n.net_id, n.device, n.line, n.column};
-    for (int b = 0; b < 4; ++b) r[b] = static_cast<std::uint8_t>(fields[0] >> (8 * b));
-    r[4] = static_cast<std::uint8_t>(fields[1]);
-    r[5] = static_cast<std::uint8_t>(fields[1] >> 8);
-    r[6] = n.node_type;
-    r[7] = n.node_attribute;
-    for (int b = 0; b < 4; ++b) r[8 + b] = static_cast<std::uint8_t>(fields[2] >> (8 * b));
-    for (int b = 0; b < 4; ++b) r[12 + b] = static_cast<std::uint8_t>(fields[3] >> (8 * b));
-    r[16] = static_cast<std::uint8_t>(fields[4]);
-    r[17] = static_cast<std::uint8_t>(fields[4] >> 8);
-    out.bytes(r, sizeof r);
+    std::uint8_t* at = snf_writer::put_word(snf_writer::put_dword(out.room(18), n.first_name), n.net_id);
+    *at++ = n.node_type;
+    *at++ = n.node_attribute;
+    snf_writer::put_word(snf_writer::put_dword(snf_writer::put_dword(at, n.device), n.line), n.column);
   }
 }
 
@@ -135,15 +135,15 @@ void sna_write_device_block(snf_writer& out, sna_file_entry& e, const snf_device
                             std::uint32_t* clamped) {
   for (std::uint32_t d = block.first; d <= block.last; ++d) {
     const snf_device& device = *sna_device_at(e, d);
-    out.word(device.type);
-    out.word(device.delay_count);
+    std::uint8_t* at = out.room(6 + 2 * device.delay_count + 4 * device.pin_count());
+    at = snf_writer::put_word(snf_writer::put_word(at, device.type), device.delay_count);
     for (std::uint32_t k = 0; k < device.delay_count; ++k) {
       const std::uint32_t delay = device.delays()[k];
       if (delay > 0xFFFF) ++*clamped;
-      out.word(delay > 0xFFFF ? 0xFFFF : delay);
+      at = snf_writer::put_word(at, delay > 0xFFFF ? 0xFFFF : delay);
     }
-    out.word(device.pin_count());
-    for (std::uint32_t p = 0; p < device.pin_count(); ++p) out.dword(device.pins()[p]);
+    at = snf_writer::put_word(at, device.pin_count());
+    for (std::uint32_t p = 0; p < device.pin_count(); ++p) at = snf_writer::put_dword(at, device.pins()[p]);
   }
 }
 
@@ -160,9 +160,9 @@ void sna_write_devices(snf_writer& out, sna_file_entry& e, std::uint32_t* clampe
 void sna_write_names(snf_writer& out, sna_file_entry& e) {
   for (std::uint32_t i = 0; i < e.header->name_count; ++i) {
     const snf_name& n = *sna_name_at(e, i);
-    for (std::uint32_t v : {n.hier, n.sym, n.node, n.left, n.right, n.next}) out.dword(v);
-    out.word(n.dir);
-    out.word(n.thread);
+    std::uint8_t* at = out.room(28);
+    for (std::uint32_t v : {n.hier, n.sym, n.node, n.left, n.right, n.next}) at = snf_writer::put_dword(at, v);
+    snf_writer::put_word(snf_writer::put_word(at, n.dir), n.thread);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "errhand/eh.h"
 #include "genlib/ge_eci.h"
 #include "logsyn/ls.h"
+#include "mls/mls.h"
 #include "nam/nam.h"
 #include "primsyn/ps.h"
 #include "ptaw/pta.h"
@@ -29,7 +30,6 @@ T unavailable(const char* subsystem, const char* service, T failure) {
 
 void unavailable(const char* subsystem, const char* service) { cmp_service_unavailable(subsystem, service); }
 
-constexpr const char* kMultiLevel = "multi-level synthesis";
 constexpr const char* kPartitioner = "multi-chip partitioner";
 constexpr const char* kFitter = "fitter report writer";
 constexpr const char* kTimingSnf = "timing netlist extractor";
@@ -70,8 +70,8 @@ const cmp_service_table kDefaultServices = {
     .smp_process_state_machines = smp_process_state_machines,
     .smp_clean_up = smp_clean_up,
 
-    .mls_begin = [] { unavailable(kMultiLevel, "mls_begin"); },
-    .mls_clean_up = [] {},
+    .mls_begin = mls_begin,
+    .mls_clean_up = mls_clean_up,
 
     .mpp = [] { return unavailable(kPartitioner, "mpp", 0); },
     .mpp_repartition = [] { return unavailable(kPartitioner, "mpp_repartition", 0); },

@@ -76,6 +76,17 @@ int Run::count(msg_id id) const {
 
 std::vector<msg_id>& Run::messages() const { return reported(); }
 
+ScopedPorts::ScopedPorts() : saved_(mls_ddf.lc_ports), saved_count_(mls_ddf.lc_port_count) {
+  for (ddf_port& p : ports_) p = {{0, 0, 0, 0, 1, 0}};
+  mls_ddf.lc_ports = ports_;
+  mls_ddf.lc_port_count = MLS_REGISTER_SLOTS;
+}
+
+ScopedPorts::~ScopedPorts() {
+  mls_ddf.lc_ports = saved_;
+  mls_ddf.lc_port_count = saved_count_;
+}
+
 // --- Records -----------------------------------------------------------------------------------
 
 void set_name(std::int32_t id, const std::string& name) {

@@ -53,6 +53,23 @@ class Run : public ls_test::Run {
   std::vector<msg_id>& messages() const;
 };
 
+// A secondary-input table of the test's own in place of the device's
+// while the object lives: every row as the generated parts' default row
+// (any source, no inversion) until the test changes it.
+class ScopedPorts {
+ public:
+  ScopedPorts();
+  ~ScopedPorts();
+  ScopedPorts(const ScopedPorts&) = delete;
+  ScopedPorts& operator=(const ScopedPorts&) = delete;
+  ddf_port& row(int k) { return ports_[k]; }
+
+ private:
+  ddf_port ports_[MLS_REGISTER_SLOTS];
+  ddf_port* saved_;
+  std::int32_t saved_count_;
+};
+
 // --- Records -----------------------------------------------------------------------------------
 
 // Gives a record a name (its own symbol table).

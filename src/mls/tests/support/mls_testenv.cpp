@@ -89,15 +89,17 @@ ScopedPorts::~ScopedPorts() {
 
 // --- Records -----------------------------------------------------------------------------------
 
-void set_name(std::int32_t id, const std::string& name) {
-  const std::int32_t table = db_malloc_record(DBRT_SYMBOLS, static_cast<std::uint32_t>(sizeof(db_symbols) + name.size() + 2));
-  db_rec<db_symbols>(table)->length = static_cast<std::int32_t>(name.size() + 2);
-  char* text = db_tail<char>(db_rec<db_symbols>(table));
-  text[0] = '\0';
-  std::memcpy(text + 1, name.c_str(), name.size() + 1);
+std::uint32_t add_string(std::int32_t id, const std::string& text) {
+  const std::int32_t table = db_malloc_record(DBRT_SYMBOLS, static_cast<std::uint32_t>(sizeof(db_symbols) + text.size() + 2));
+  db_rec<db_symbols>(table)->length = static_cast<std::int32_t>(text.size() + 2);
+  char* bytes = db_tail<char>(db_rec<db_symbols>(table));
+  bytes[0] = '\0';
+  std::memcpy(bytes + 1, text.c_str(), text.size() + 1);
   db_ptr(id)->symbol_table = table;
-  db_rec<db_node>(id)->symbol = 1;
+  return 1;
 }
+
+void set_name(std::int32_t id, const std::string& name) { db_rec<db_node>(id)->symbol = add_string(id, name); }
 
 std::int32_t make_input(const std::string& name) {
   const std::int32_t id = ls_test::make_input();

@@ -72,6 +72,8 @@ class ScopedPorts {
 
 // --- Records -----------------------------------------------------------------------------------
 
+// Gives a record a symbol table holding the text; the text's offset.
+std::uint32_t add_string(std::int32_t id, const std::string& text);
 // Gives a record a name (its own symbol table).
 void set_name(std::int32_t id, const std::string& name);
 std::int32_t make_input(const std::string& name);

@@ -49,6 +49,8 @@ std::int32_t* equation_pterms(std::int32_t id) { return db_tail<std::int32_t>(db
 bool is_tri_or_opndrn(const mls_node* n) { return n->db_type == DBRT_TRI || n->db_type == DBRT_OPNDRN; }
 bool is_pin(const mls_node* n) { return n->db_type == DBRT_OUTPUT || n->db_type == DBRT_BIDIR; }
 bool is_carry_cell(const mls_node* n) { return (n->flags & (MLS_NF_CARRY | MLS_NF_CARRY_REDUCED)) != 0; }
+// A carry output feeds only the next cell of its chain.
+bool is_carry_output(const mls_node* n) { return (n->flags & MLS_NF_CARRY) != 0; }
 
 // The TRI or OPNDRN through which a pin is driven, or none.
 mls_node* driver_of(const mls_node* n) {
@@ -62,11 +64,11 @@ mls_node* driver_of(const mls_node* n) {
 // pins and carry-chain cells.
 bool device_flips(const mls_node* n) {
   return (mls_ddf.hdr.flags & MLS_DDF_LUT_INPUTS_INVERTED) &&
-         !(n->flags & (MLS_NF_PERIPHERAL | MLS_NF_PIN | MLS_NF_CARRY | MLS_NF_CARRY_REDUCED));
+         !(n->flags & (MLS_NF_PERIPHERAL | MLS_NF_PIN | MLS_NF_CARRY));
 }
 
 void check_carry(const mls_node* n, const mls_node* carry_in) {
-  if (is_carry_cell(n) && n != carry_in) mls_internal_error("mlsdb", __LINE__);
+  if (is_carry_output(n) && n != carry_in) mls_internal_error("mlsdb", __LINE__);
 }
 
 // The signed RDF id naming the node's cell output, complemented when invert.

@@ -42,6 +42,7 @@ struct STerm {
 struct SNode {
   std::int32_t op, type, src;
   bool active_low;
+  bool boundary;
   std::vector<STerm> terms;
 };
 
@@ -57,6 +58,7 @@ class NetworkModel : public Model {
       s.type = n->db_type;
       s.src = n->src_id;
       s.active_low = (n->flags & MLS_NF_ACTIVE_LOW) != 0;
+      s.boundary = (n->flags & MLS_NF_BOUNDARY) != 0;
       for (int i = 0; i < n->term_count; ++i) {
         const mls_term& t = n->terms[i];
         const auto at = t.node != nullptr ? index.find(t.node) : index.end();
@@ -114,7 +116,7 @@ class NetworkModel : public Model {
     } else if (n.type == DBRT_LATCH) {
       add(Kind::kNext);
       add(Kind::kClock);
-    } else if (n.type == DBRT_MCELL && n.op == MLS_OP_NONE && cuts_.count(n.src) && !n.terms.empty()) {
+    } else if (n.type == DBRT_MCELL && n.op == MLS_OP_NONE && n.boundary && !n.terms.empty()) {
       add(Kind::kNext);
     }
   }

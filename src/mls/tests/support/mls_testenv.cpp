@@ -2,6 +2,7 @@
 
 #include "mls_testenv.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cmpw/cmp.h"
@@ -151,6 +152,30 @@ std::vector<mls_node*> nodes_of_type(std::int32_t type) {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
     if (n->db_type == type) found.push_back(n);
   return found;
+}
+
+void mark_as_mapped(const std::vector<mls_node*>& modules) {
+  for (mls_node* m : modules) {
+    m->flags &= ~MLS_NF_SOFT;
+    m->flags |= MLS_NF_HARD;
+  }
+  for (mls_node* m = mls_node_list; m != nullptr; m = m->next) {
+    if (!mls_is_module(m)) continue;
+    mls_clear_support_table(&m->support);
+    std::vector<mls_node*> stack{m};
+    std::vector<mls_node*> seen;
+    while (!stack.empty()) {
+      mls_node* n = stack.back();
+      stack.pop_back();
+      for (int i = 0; i < n->term_count; ++i) {
+        mls_node* f = n->terms[i].node;
+        if (f == nullptr || f == m || std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
+        seen.push_back(f);
+        if (mls_is_module(f)) mls_add_node_to_support(f, &m->support);
+        else stack.push_back(f);
+      }
+    }
+  }
 }
 
 void expect_same_logic(mls_eval::Model& reference, const mls_eval::Options& options) {

@@ -89,6 +89,11 @@ mls_node* node_of(std::int32_t id);
 // The network's nodes of a record type, in list order.
 std::vector<mls_node*> nodes_of_type(std::int32_t type);
 
+// Marks the network as the mapping leaves it: the given nodes become
+// modules beside the primitives, and every module's support is the modules
+// its cone reads (the terms of primitives and gates, down to modules).
+void mark_as_mapped(const std::vector<mls_node*>& modules);
+
 // The network's logic now equals the reference's (a model taken before);
 // a failure names the difference.
 void expect_same_logic(mls_eval::Model& reference, const mls_eval::Options& options = {});

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "database/db.h"
-#include "errhand/eh.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
@@ -538,6 +537,6 @@ void mls_debug_check_sort(const char* text) {
   for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     if (n->op == MLS_OP_NONE) continue;
     for (int i = 1; i < n->term_count; ++i)
-      if (mls_term_rank(n->terms[i]) < mls_term_rank(n->terms[i - 1])) eh_msg(MLS_I_TERM_ORDER, text);
+      if (mls_term_rank(n->terms[i]) < mls_term_rank(n->terms[i - 1])) mls_eh_msg(MLS_I_TERM_ORDER, text);
   }
 }

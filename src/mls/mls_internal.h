@@ -44,6 +44,9 @@ inline void mls_charge(int units) {
 // Reports a message; kinds E and F are counted in the run's error count.
 // Kinds I and F end the compile (the call does not return).
 void mls_msg(msg_id id, ...);
+// Reports a message through the compiler's layer without counting it in
+// the run's errors (the end-of-run term-order check).
+void mls_eh_msg(msg_id id, ...);
 // The internal-error path: dumps once, cleans up, reports 0x49480033.
 [[noreturn]] void mls_internal_error(const char* unit, int line);
 // Zero-filled, accounted memory; a size of 0 is an internal error.

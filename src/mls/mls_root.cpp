@@ -422,6 +422,14 @@ void mls_msg(msg_id id, ...) {
   if (ends_compile) throw eh_compile_stopped{};
 }
 
+void mls_eh_msg(msg_id id, ...) {
+  if (report_observer != nullptr) report_observer(id);
+  va_list args;
+  va_start(args, id);
+  eh_vmsg(id, args);
+  va_end(args);
+}
+
 void mls_internal_error(const char* unit, int line) {
   mls_charge(10);
   char text[256];

@@ -475,7 +475,9 @@ int mls_cfg_is_on(const char* key) {
 
 void mls_read_ini_file() {
   hrw_hnode_id project = ge_ss_get_project();
-  auto value = [&](int row) { return ge_ss_get_def_synth_value(row, 0, project); };
+  // The project's device family: the compile's family code.
+  const int family = cmp_get_options()->family;
+  auto value = [&](int row) { return ge_ss_get_def_synth_value(row, family, project); };
   mls_debug_subfactor_extraction = value(GE_AT_SUBFACTOR_EXTRACTION) != MLS_OPTION_OFF;
   mls_debug_refactorization = value(GE_AT_REFACTORIZATION) != MLS_OPTION_OFF;
   mls_debug_duplicate_logic = value(GE_AT_DUPLICATE_LOGIC_EXTRACTION) != MLS_OPTION_OFF;

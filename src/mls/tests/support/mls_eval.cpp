@@ -132,8 +132,14 @@ class NetworkModel : public Model {
 
   bool slot(const SNode& n, int k) const { return k < static_cast<int>(n.terms.size()); }
 
+  // A node of a record the test names as a cut point reads as that point.
+  bool named_cut(const SNode& n) const {
+    return options_.extra_cuts.count(n.src) && db_is_valid_record(n.src) && db_ptr(n.src)->type == n.type;
+  }
+
   std::vector<int> needed(const SNode& n) const {
     std::vector<int> k;
+    if (named_cut(n)) return k;
     switch (n.op) {
       case MLS_OP_AND: case MLS_OP_OR: case MLS_OP_XOR:
         for (int i = 0; i < static_cast<int>(n.terms.size()); ++i) k.push_back(i);
@@ -158,6 +164,7 @@ class NetworkModel : public Model {
 
   bool compute(const SNode& n) {
     auto tv = [&](int k) { return slot(n, k) ? term_value(n.terms[static_cast<std::size_t>(k)]) : true; };
+    if (named_cut(n)) return cut(n.src);
     switch (n.op) {
       case MLS_OP_AND: {
         bool v = true;

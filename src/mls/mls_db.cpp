@@ -20,6 +20,11 @@ constexpr std::uint32_t kConverted = 0x4;
 std::vector<mls_node*> record_node;
 std::vector<mls_machine*> record_machine;
 
+// The node made of a record in this run, or none.
+mls_node* node_of_record(std::int32_t id) {
+  return static_cast<std::size_t>(id) < record_node.size() ? record_node[static_cast<std::size_t>(id)] : nullptr;
+}
+
 template <class T>
 T*& slot_of(std::vector<T*>& table, std::int32_t id) {
   const auto at = static_cast<std::size_t>(id);
@@ -133,9 +138,9 @@ void read_terms(mls_node* node, mls_node*** tail) {
 
 }  // namespace
 
-mls_node* mls_node_of_record(std::int32_t id) {
-  id = std::abs(id);
-  return static_cast<std::size_t>(id) < record_node.size() ? record_node[static_cast<std::size_t>(id)] : nullptr;
+void mls_forget_node(const mls_node* node) {
+  const auto at = static_cast<std::size_t>(node->src_id);
+  if (node->src_id > 0 && at < record_node.size() && record_node[at] == node) record_node[at] = nullptr;
 }
 
 void mls_forget_records() {
@@ -168,7 +173,7 @@ mls_node* mls_make_new_db_node(std::int32_t id, mls_node*** chain_tail) {
   id = std::abs(id);
   check_record(id);
   if (db_ptr(id)->flags & kConverted) {
-    if (mls_node* n = mls_node_of_record(id)) return n;
+    if (mls_node* n = node_of_record(id)) return n;
   }
   const std::int32_t type = db_ptr(id)->type;
   if (type == DBRT_STATE_BIT) mls_internal_error("mlsdb", __LINE__);

@@ -82,9 +82,9 @@ std::int32_t mls_get_mls_op(std::int32_t type);
 void mls_init_attributes();
 void mls_correct_source_id_of_pterm_and_db_equ();
 void mls_correct_source_id_of_pterm_recurse(mls_node* node, std::int32_t id);
-// The node made of a record in this run (the reader's association), or none.
-mls_node* mls_node_of_record(std::int32_t id);
-// Forgets the association of records and nodes (end of the run).
+// Forgets the association of a node being deleted, and of every record at
+// the end of the run.
+void mls_forget_node(const mls_node* node);
 void mls_forget_records();
 
 // --- Writing the database (mls_dbwrite.cpp) -------------------------------------------------------------

@@ -107,6 +107,7 @@ void mls_delete_node(mls_node** node) {
   n->fit_flags |= MLS_FIT_DELETED;
   mls_delete_support_list(n);
   break_links(n);
+  mls_forget_node(n);
   unlink(n);
   if (n->terms != nullptr) mls_free(&n->terms);
   mls_delete_fit_record(&n->fit_record);

@@ -144,7 +144,10 @@ std::int32_t make_pterm(const std::vector<std::int32_t>& factors) {
 mls_node* node_of(std::int32_t id) {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
     if (n->src_id == id && (n->flags & MLS_NF_FROM_DB)) return n;
-  return mls_node_of_record(id);
+  const std::int32_t type = db_is_valid_record(id) ? db_ptr(id)->type : 0;
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+    if (n->src_id == id && n->db_type == type) return n;
+  return nullptr;
 }
 
 std::vector<mls_node*> nodes_of_type(std::int32_t type) {

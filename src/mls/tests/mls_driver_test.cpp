@@ -100,6 +100,19 @@ TEST_F(Driver, AnErrorOfTheNetworkCheckSkipsEverythingUpToTheCleanUp) {
   EXPECT_EQ(rdf_records(), 0);
 }
 
+TEST_F(Driver, AGlobalFedByLogicIsReportedOnceAndNothingIsWrittenBack) {
+  const std::int32_t d = make_input("d"), a = make_input("a"), b = make_input("b");
+  const std::int32_t g = make_gate(DBRT_GLOBAL, {make_gate(DBRT_AND2, {a, b})});
+  make_output(mls_test::make_register(DBRT_DFFE, {d, 0, g}), "q1");
+  make_output(mls_test::make_register(DBRT_DFFE, {-d, 0, g, g}), "q2");
+  mls_set_step_hook(record_step);
+  EXPECT_TRUE(run_stage());
+  EXPECT_EQ(count(MLS_E_GLOBAL_FROM_LOGIC), 1);
+  EXPECT_EQ(rdf_records(), 0);
+  for (int s : {44, 45, 46}) EXPECT_TRUE(saw(s)) << s;
+  EXPECT_EQ(sizes()[steps().size() - 3], 0);  // the clean-up ran
+}
+
 TEST_F(Driver, BypassingDontCareReductionAndTheDumpsFollowTheIniKeys) {
   make_output(make_gate(DBRT_AND2, {make_input("a"), make_input("b")}), "o");
   ge_put_cfg("MLS_EQN_FILE", "on");

@@ -46,17 +46,15 @@ std::int32_t new_equation(int pterms) {
 
 std::int32_t* equation_pterms(std::int32_t id) { return db_tail<std::int32_t>(db_rec<db_db_equation>(id)); }
 
-bool is_tri_or_opndrn(const mls_node* n) { return n->db_type == DBRT_TRI || n->db_type == DBRT_OPNDRN; }
-bool is_pin(const mls_node* n) { return n->db_type == DBRT_OUTPUT || n->db_type == DBRT_BIDIR; }
 bool is_carry_cell(const mls_node* n) { return (n->flags & (MLS_NF_CARRY | MLS_NF_CARRY_REDUCED)) != 0; }
 // A carry output feeds only the next cell of its chain.
 bool is_carry_output(const mls_node* n) { return (n->flags & MLS_NF_CARRY) != 0; }
 
 // The TRI or OPNDRN through which a pin is driven, or none.
 mls_node* driver_of(const mls_node* n) {
-  if (!is_pin(n) || n->term_count == 0) return nullptr;
+  if (!mls_is_output_pin(n) || n->term_count == 0) return nullptr;
   mls_node* d = n->terms[0].node;
-  return d != nullptr && is_tri_or_opndrn(d) ? d : nullptr;
+  return d != nullptr && mls_is_tri_or_opndrn(d) ? d : nullptr;
 }
 
 // The sign of a literal naming the node is flipped on devices whose
@@ -75,7 +73,7 @@ void check_carry(const mls_node* n, const mls_node* carry_in) {
 std::int32_t literal_of(const mls_node* n, bool invert) {
   std::int32_t id = n->rdf_id;
   if (id == 0) mls_internal_error("mlsdb", __LINE__);
-  if ((rdf(id)->rdf_bits & RDFDUAL) && is_tri_or_opndrn(n)) {
+  if ((rdf(id)->rdf_bits & RDFDUAL) && mls_is_tri_or_opndrn(n)) {
     id = rdf(id)->dualio_id;
     if (id == 0) mls_internal_error("mlsdb", __LINE__);
   }
@@ -254,9 +252,7 @@ void write_pin_equations(mls_node* node, std::int32_t cell) {
 }
 
 bool ram_input_takes_gnd(int position) {
-  const int row = position - 1;
-  if (row < 0 || row >= mls_ddf.ec_port_count || mls_ddf.ec_ports == nullptr) return false;
-  return (mls_ddf.ec_ports[row].w[5] & 0x60) != 0;
+  return (mls_port_word(mls_ddf.ec_ports, mls_ddf.ec_port_count, position - 1, 5) & 0x60) != 0;
 }
 
 void write_ram_equations(mls_node* node, std::int32_t cell) {
@@ -292,7 +288,7 @@ void write_cell_equations(mls_node* node) {
   if (node->op != MLS_OP_NONE) {
     const std::int32_t eq = mls_write_node_equation(node, 0, node->carry_in);
     rdf(cell)->input_eqs[0] = eq;
-  } else if (is_pin(node)) {
+  } else if (mls_is_output_pin(node)) {
     write_pin_equations(node, cell);
   } else if (node->db_type == DBRT_RAM_SLICE) {
     write_ram_equations(node, cell);
@@ -304,7 +300,7 @@ void write_cell_equations(mls_node* node) {
   node->flags &= ~MLS_NF_MARK1;
 }
 
-bool writes_cell(const mls_node* n) { return mls_is_module(n) && !is_tri_or_opndrn(n); }
+bool writes_cell(const mls_node* n) { return mls_is_module(n) && !mls_is_tri_or_opndrn(n); }
 
 }  // namespace
 
@@ -354,7 +350,7 @@ void mls_create_rdfs() {
 }
 
 void mls_set_pin_tri_reg_id(mls_node* node, std::int32_t cell) {
-  if (is_pin(node)) {
+  if (mls_is_output_pin(node)) {
     rdf(cell)->pin_id = node->src_id;
     if (mls_node* d = driver_of(node)) {
       rdf(cell)->tri_id = d->src_id;

@@ -284,8 +284,6 @@ bool expanded(const mls_term& t, int level) {
   return level != 1 || (n->fanout <= 1 && !(n->flags & MLS_NF_HARD));
 }
 
-int terms_printed(const mls_node* n) { return n->op == MLS_OP_NONE ? (n->term_count > 0 ? 1 : 0) : n->term_count; }
-
 void print_expression_recurse(mls_node* node, int level) {
   struct Frame {
     mls_node* node;
@@ -299,7 +297,7 @@ void print_expression_recurse(mls_node* node, int level) {
   open_node(node);
   while (true) {
     mls_node* q = current.node;
-    if (current.next < terms_printed(q)) {
+    if (current.next < mls_terms_followed(q)) {
       mls_charge(1);
       const mls_term& t = q->terms[current.next];
       if (current.next > 0) print_piece(q->op == MLS_OP_AND || q->op == MLS_OP_OR || q->op == MLS_OP_XOR

@@ -15,8 +15,6 @@ namespace {
 
 constexpr std::uint32_t kLiteralMarks = MLS_TF_MARKED | MLS_TF_KERNEL | MLS_TF_DEL;
 
-std::int32_t dual(std::int32_t op) { return op == MLS_OP_AND ? MLS_OP_OR : MLS_OP_AND; }
-
 bool is_literal(const mls_term& t) { return (t.term_flags & MLS_TF_MARKED) != 0; }
 bool is_absorbed(const mls_term& t) { return (t.term_flags & MLS_TF_ABSORBED) != 0; }
 
@@ -138,7 +136,7 @@ int mls_is_sop_or_pos(mls_node* node) {
     }
     t->term_flags &= ~kLiteralMarks;
     const bool openable = !mls_is_module(m) && m->term_count >= 1 && !(t->term_flags & MLS_TF_CANT_FACTOR);
-    if (openable && !mls_is_inverted(*t) && m->op == dual(node->op)) continue;
+    if (openable && !mls_is_inverted(*t) && m->op == mls_dual_op(node->op)) continue;
     if (openable && mls_is_inverted(*t) && m->op == node->op) {
       if (m->fanout < 1) mls_internal_error("mlsfctr", __LINE__);
       if (m->fanout == 1) {
@@ -156,7 +154,7 @@ void mls_demorgan_invert(mls_term* term) {
   mls_node* n = term->node;
   if (n->op != MLS_OP_AND && n->op != MLS_OP_OR) mls_internal_error("mlsfctr", __LINE__);
   term->term_flags &= ~MLS_TF_INVERT;
-  n->op = dual(n->op);
+  n->op = mls_dual_op(n->op);
   n->flags ^= MLS_NF_ACTIVE_LOW;
   for (mls_term* t = n->terms; !(t->term_flags & MLS_TF_END); ++t) mls_invert(t);
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "database/db_types.h"
 #include "genlib/ge_ddf.h"
 #include "mls/mls.h"
 #include "mls/mls_msg_ids.h"
@@ -33,6 +34,18 @@ inline constexpr std::uint32_t MLS_DDF_LUT = 0x4400000, MLS_DDF_WEAVE = 0x400000
                                MLS_DDF_LATCHES_AS_LOGIC = 0x2000, MLS_DDF_CLK_ENA_SHARE = 0x1000,
                                MLS_DDF_LAB_FEEDBACK = 0x80;
 inline bool mls_is_lut_device() { return (mls_ddf.hdr.flags & MLS_DDF_LUT) != 0; }
+// Word k of row `row` of a secondary-input table of the device record (the
+// cells' or the RAM cells'); 0 beyond the table.
+inline int mls_port_word(const ddf_port* table, int count, int row, int k) {
+  return table != nullptr && row >= 0 && row < count ? table[row].w[k] : 0;
+}
+inline int mls_cell_port_word(int row, int k) { return mls_port_word(mls_ddf.lc_ports, mls_ddf.lc_port_count, row, k); }
+inline bool mls_is_output_pin(const mls_node* n) {
+  return n != nullptr && (n->db_type == DBRT_OUTPUT || n->db_type == DBRT_BIDIR);
+}
+inline bool mls_is_tri_or_opndrn(const mls_node* n) {
+  return n != nullptr && (n->db_type == DBRT_TRI || n->db_type == DBRT_OPNDRN);
+}
 
 // Subtracts work units from the budget; the heartbeat runs when it is spent.
 void mls_advance_clock();
@@ -154,6 +167,8 @@ inline constexpr int MLS_NAME_BUFFER = 1025;
 mls_node* mls_locate(mls_node* node);
 char* mls_node_name(char* buffer, const mls_node* node);
 char* mls_locate_name(mls_node* node, char* buffer);
+// Reports a message whose one argument is the node's name, at its location.
+void mls_msg_node(msg_id id, mls_node* node);
 int mls_mark_io_pins(int value);
 int mls_mark_hard_buffers(int value);
 int mls_io_no_duplicate(int value);

@@ -38,11 +38,6 @@ void set_constant(mls_node* reg, int k, bool vcc) {
   else mls_set_gnd(&reg->terms[k]);
 }
 
-void report_latch(mls_node* latch, msg_id id) {
-  char name[MLS_NAME_BUFFER];
-  mls_msg(id, mls_locate_name(latch, name));
-}
-
 }  // namespace
 
 int mls_reduce_jkffs(int value) {
@@ -91,8 +86,8 @@ int mls_reduce_latches(int value) {
   for (mls_node* l = mls_node_list; l != nullptr; l = l->next) {
     mls_charge(5);
     if (l->db_type != DBRT_LATCH) continue;
-    if (mls_is_vcc(l->terms[MLS_CLK])) report_latch(l, MLS_W_LATCH_BUFFER);
-    else if (mls_is_gnd(l->terms[MLS_CLK])) report_latch(l, MLS_W_LATCH_GND);
+    if (mls_is_vcc(l->terms[MLS_CLK])) mls_msg_node(MLS_W_LATCH_BUFFER, l);
+    else if (mls_is_gnd(l->terms[MLS_CLK])) mls_msg_node(MLS_W_LATCH_GND, l);
     mls_make_enable(l, MLS_CLK);
     for (int i = 1; i < l->term_count; ++i) mls_replace_term_node(&l->terms[i], nullptr);
     mls_truncate_terms(l, 1);

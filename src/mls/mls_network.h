@@ -236,6 +236,12 @@ inline bool mls_is_gnd(const mls_term& t) { return t.node == nullptr && (t.term_
 inline bool mls_is_inverted(const mls_term& t) { return (t.term_flags & MLS_TF_INVERT) != 0; }
 inline bool mls_is_module(const mls_node* n) { return (n->flags & MLS_NF_MODULE) != 0; }
 inline bool mls_is_type(const mls_node* n, std::int32_t type) { return n != nullptr && n->db_type == type; }
+// The terms a walk through a node follows: all of a gate's, the first of a
+// primitive's (its data input).
+inline int mls_terms_followed(const mls_node* n) {
+  return n->op == MLS_OP_NONE ? (n->term_count > 0 ? 1 : 0) : n->term_count;
+}
+inline std::int32_t mls_dual_op(std::int32_t op) { return op == MLS_OP_AND ? MLS_OP_OR : MLS_OP_AND; }
 // Rank of a term's node for canonical order; -1 for a constant.
 inline std::int32_t mls_term_rank(const mls_term& t) { return t.node != nullptr ? t.node->rank : -1; }
 

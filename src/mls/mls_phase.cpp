@@ -19,11 +19,6 @@ namespace {
 
 constexpr int kMaskWord = 4, kPolarityWord = 3, kSourceWord = 5;
 
-int port_word(const ddf_port* table, int count, int row, int k) {
-  return table != nullptr && row >= 0 && row < count ? table[row].w[k] : 0;
-}
-
-std::int32_t dual(std::int32_t op) { return op == MLS_OP_AND ? MLS_OP_OR : MLS_OP_AND; }
 bool is_and_or(const mls_node* n) { return n->op == MLS_OP_AND || n->op == MLS_OP_OR; }
 
 void invert_all_terms(mls_node* n) {
@@ -33,7 +28,7 @@ void invert_all_terms(mls_node* n) {
 // Inverts the node's function (the node now carries the complement).
 void invert_function(mls_node* n) {
   if (is_and_or(n)) {
-    n->op = dual(n->op);
+    n->op = mls_dual_op(n->op);
     invert_all_terms(n);
   } else if (n->db_type == DBRT_DFFE && !mls_is_lut_device()) {
     mls_push_not_through_dff(n);
@@ -63,7 +58,7 @@ void phase_term(mls_term* t, int flip, std::vector<PhaseFrame>& stack) {
     n->flags |= MLS_NF_DONE;
     const bool complement = is_and_or(n) && (mls_is_inverted(*t) ? 1 : 0) != mls_debug_invert_phase;
     if (complement) {
-      n->op = dual(n->op);
+      n->op = mls_dual_op(n->op);
       n->flags |= MLS_NF_MARK;
       n->flags ^= MLS_NF_ACTIVE_LOW;
     }
@@ -274,8 +269,8 @@ int mls_invertible(const mls_node* node) {
   if (node->db_type != DBRT_DFFE) return 1;
   // The clear becomes the preset and the preset the clear.
   auto accepted = [](const mls_term& t, int row) {
-    const int mask = port_word(mls_ddf.lc_ports, mls_ddf.lc_port_count, row, kMaskWord);
-    const bool polarity = port_word(mls_ddf.lc_ports, mls_ddf.lc_port_count, row, kPolarityWord) != 0;
+    const int mask = mls_cell_port_word(row, kMaskWord);
+    const bool polarity = mls_cell_port_word(row, kPolarityWord) != 0;
     if (mask & 0x1) return true;
     if (t.node != nullptr) return false;
     if (mls_is_gnd(t)) return (mask & (polarity ? 0x2 : 0x4)) != 0;
@@ -307,7 +302,7 @@ void mls_resolve_ram_node_polarity() {
     for (int i = 1; i < r->term_count; ++i) {
       mls_charge(1);
       if (r->terms[i].node == nullptr) continue;
-      const int flags = port_word(mls_ddf.ec_ports, mls_ddf.ec_port_count, i - 1, kSourceWord);
+      const int flags = mls_port_word(mls_ddf.ec_ports, mls_ddf.ec_port_count, i - 1, kSourceWord);
       if (!(flags & 0x60)) mls_fixup_polarity(&r->terms[i]);
     }
   }

@@ -8,12 +8,6 @@
 
 namespace {
 
-// Word k of row `row` of the device's secondary-input table; 0 beyond it.
-int port_word(int row, int k) {
-  if (row < 0 || row >= mls_ddf.lc_port_count || mls_ddf.lc_ports == nullptr) return 0;
-  return mls_ddf.lc_ports[row].w[k];
-}
-
 constexpr int kMaskA = 4, kMaskB = 5;
 
 }  // namespace
@@ -46,9 +40,9 @@ int mls_does_fanin_match_mask(int position, int mask, const mls_node* reg) {
 
 int mls_local_make_clk_ena(const mls_node* reg) {
   if (!mls_is_a_ff(reg)) mls_internal_error("mlspremp", __LINE__);
-  int mask = port_word(MLS_CLKEN, kMaskA);
-  if ((mls_ddf.hdr.flags & MLS_DDF_CLK_ENA_SHARE) && !mls_does_fanin_match_mask(MLS_CLK, port_word(MLS_CLK, kMaskB), reg))
-    mask = port_word(MLS_CLKEN, kMaskB);
+  int mask = mls_cell_port_word(MLS_CLKEN, kMaskA);
+  if ((mls_ddf.hdr.flags & MLS_DDF_CLK_ENA_SHARE) && !mls_does_fanin_match_mask(MLS_CLK, mls_cell_port_word(MLS_CLK, kMaskB), reg))
+    mask = mls_cell_port_word(MLS_CLKEN, kMaskB);
   if (mls_does_fanin_match_mask(MLS_CLKEN, mask, reg)) return 0;
   if (reg->src_id <= 24) mls_internal_error("mlspremp", __LINE__);
   if (mls_ddf.hdr.flags & MLS_DDF_BASALT) return ps_assign_periph_attrib(reg->src_id) != 0 ? 1 : 0;

@@ -21,8 +21,6 @@ bool is_type(const mls_node* n, std::initializer_list<std::int32_t> types) {
   return false;
 }
 
-bool is_tri_or_opndrn(const mls_node* n) { return is_type(n, {DBRT_TRI, DBRT_OPNDRN}); }
-bool is_output_pin(const mls_node* n) { return is_type(n, {DBRT_OUTPUT, DBRT_BIDIR}); }
 
 void set_suffix(mls_node* n, char suffix) {
   if (n->name_suffix == 0) n->name_suffix = suffix;
@@ -82,7 +80,7 @@ void mark_by_type(mls_node* n, bool lut) {
       break;
     case DBRT_BIDIR: case DBRT_OUTPUT: case DBRT_TRI: case DBRT_OPNDRN:
       make_hard(n, kPinMarks);
-      if (is_tri_or_opndrn(n)) set_suffix(n, 't');
+      if (mls_is_tri_or_opndrn(n)) set_suffix(n, 't');
       break;
     case DBRT_INPUT:
       make_hard(n, kPinMarks | MLS_NF_BOUNDARY);
@@ -136,7 +134,7 @@ void make_plain_buffer(mls_node* d) {
 void check_inverted_open_drains() {
   for (mls_node* p = mls_node_list; p != nullptr; p = p->next) {
     mls_charge(1);
-    if (!is_output_pin(p) || !mls_is_inverted(p->terms[0])) continue;
+    if (!mls_is_output_pin(p) || !mls_is_inverted(p->terms[0])) continue;
     mls_node* d = p->terms[0].node;
     if (!is_type(d, {DBRT_OPNDRN}) && !(d != nullptr && mls_is_tri_node_from_opndrn(d))) continue;
     Names names;
@@ -148,15 +146,11 @@ void check_inverted_open_drains() {
 void check_bidir_drivers() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     mls_charge(1);
-    if (n->db_type == DBRT_TRI && mls_is_gnd(n->terms[2])) {
-      Names names;
-      name_all(names, {n});
-      mls_msg(MLS_W_TRI_NEVER_ENABLED, names.text[0]);
-    }
+    if (n->db_type == DBRT_TRI && mls_is_gnd(n->terms[2])) mls_msg_node(MLS_W_TRI_NEVER_ENABLED, n);
     if (n->db_type != DBRT_BIDIR || n->terms[0].node == nullptr) continue;
     mls_node* d = n->terms[0].node;
     Names names;
-    if (!is_tri_or_opndrn(d)) {
+    if (!mls_is_tri_or_opndrn(d)) {
       name_all(names, {n, d});
       mls_msg(MLS_E_BIDIR_NOT_TRI, names.text[0], names.text[1]);
     } else if (d->flags & MLS_NF_MARK) {
@@ -175,7 +169,7 @@ void check_tri_users() {
     for (int i = 0; i < n->term_count; ++i) {
       mls_charge(1);
       mls_node* d = n->terms[i].node;
-      if (!is_tri_or_opndrn(d)) continue;
+      if (!mls_is_tri_or_opndrn(d)) continue;
       Names names;
       if (n->db_type == DBRT_OUTPUT) {
         if (!(d->flags & MLS_NF_MARK)) continue;
@@ -224,7 +218,7 @@ const ddf_port* dedicated_entry(const mls_node* r, int i) {
     const int row = i - 1;
     return row >= 0 && row < mls_ddf.ec_port_count && mls_ddf.ec_ports != nullptr ? &mls_ddf.ec_ports[row] : nullptr;
   }
-  const int row = r->db_type == DBRT_TRI && i == 2 ? 10 : i;
+  const int row = r->db_type == DBRT_TRI && i == 2 ? MLS_OE : i;
   return row < mls_ddf.lc_port_count && mls_ddf.lc_ports != nullptr ? &mls_ddf.lc_ports[row] : nullptr;
 }
 
@@ -257,9 +251,7 @@ mls_node* follow_globals(mls_term* t) {
       mls_msg(MLS_E_GLOBAL_FROM_LOGIC, names.text[0]);
       return nullptr;
     } else if (g->flags & MLS_NF_BOUNDARY) {
-      Names names;
-      name_all(names, {g});
-      mls_msg(MLS_E_GLOBAL_FROM_GLOBAL, names.text[0]);
+      mls_msg_node(MLS_E_GLOBAL_FROM_GLOBAL, g);
       return nullptr;
     }
   }
@@ -312,8 +304,6 @@ void cut_chain_links(mls_node* n) {
     n->carry_out = nullptr;
   }
 }
-
-int terms_walked(const mls_node* n) { return n->op == MLS_OP_NONE ? (n->term_count > 0 ? 1 : 0) : n->term_count; }
 
 // Moves the chain links of the pin to its buffer cell.
 void move_chain_links(mls_node* pin, mls_node* buffer) {
@@ -373,6 +363,11 @@ char* mls_locate_name(mls_node* node, char* buffer) {
   return mls_node_name(buffer, node);
 }
 
+void mls_msg_node(msg_id id, mls_node* node) {
+  char name[MLS_NAME_BUFFER];
+  mls_msg(id, mls_locate_name(node, name));
+}
+
 void mls_set_support_flags(const mls_support_set* support, std::uint32_t flags) {
   for (int i = 0; i < support->count; ++i)
     if (support->nodes[i] != nullptr) support->nodes[i]->flags |= flags;
@@ -425,7 +420,7 @@ void mls_check_tri_buffers() {
 void mls_push_back_not_on_tri() {
   for (mls_node* p = mls_node_list; p != nullptr; p = p->next) {
     mls_charge(1);
-    if (!is_output_pin(p) || !mls_is_inverted(p->terms[0]) || p->terms[0].node == nullptr) continue;
+    if (!mls_is_output_pin(p) || !mls_is_inverted(p->terms[0]) || p->terms[0].node == nullptr) continue;
     mls_node* d = p->terms[0].node;
     if (d->db_type == DBRT_OPNDRN || mls_is_tri_node_from_opndrn(d)) {
       Names names;
@@ -463,13 +458,13 @@ int mls_buffer_io_pins(int value) {
 void mls_buffer_io_pin(mls_node* pin) {
   mls_charge(8);
   if ((pin->flags & MLS_NF_DONE) || pin->term_count == 0 || pin->terms[0].node == nullptr) return;
-  const mls_node* ref = is_tri_or_opndrn(pin) ? pin->tri_pin : pin;
+  const mls_node* ref = mls_is_tri_or_opndrn(pin) ? pin->tri_pin : pin;
   mls_node* m = pin->terms[0].node;
   const bool own = (ref != nullptr && m->dual_io == ref) ||
-                   (is_tri_or_opndrn(m) && m->tri_pin != nullptr && (m->tri_pin == pin || m->tri_pin == pin->dual_io));
+                   (mls_is_tri_or_opndrn(m) && m->tri_pin != nullptr && (m->tri_pin == pin || m->tri_pin == pin->dual_io));
   const bool needs_buffer = !own && (is_type(m, {DBRT_INPUT, DBRT_BIDIR, DBRT_OUTPUT}) ||
                                      (m->flags & (MLS_NF_PERIPHERAL | MLS_NF_MARK)) ||
-                                     (is_tri_or_opndrn(m) && m->db_type == pin->db_type));
+                                     (mls_is_tri_or_opndrn(m) && m->db_type == pin->db_type));
   if (needs_buffer) m = insert_pin_buffer(pin, m);
   m->flags |= MLS_NF_MARK;
   if (mls_is_lut_device()) {
@@ -496,7 +491,7 @@ void mls_duplicate_io_node(mls_node* pin) {
   const bool kept = is_type(m, {DBRT_INPUT, DBRT_OUTPUT, DBRT_BIDIR, DBRT_RAM_SLICE}) || (m->flags & MLS_NF_ABSORB) ||
                     m->cascade_in != nullptr || m->carry_in != nullptr || m->carry_out != nullptr ||
                     m->cascade_out != nullptr ||
-                    (!is_output_pin(pin) && ((m->flags & MLS_NF_PERIPHERAL) || is_tri_or_opndrn(m)));
+                    (!mls_is_output_pin(pin) && ((m->flags & MLS_NF_PERIPHERAL) || mls_is_tri_or_opndrn(m)));
   if (!kept) {
     if (m->flags & MLS_NF_MARK) {
       mls_node* d = nullptr;
@@ -510,7 +505,7 @@ void mls_duplicate_io_node(mls_node* pin) {
       } else {
         d = mls_duplicate_term_node(&pin->terms[0]);
       }
-      if (is_tri_or_opndrn(d)) d->tri_pin = pin;
+      if (mls_is_tri_or_opndrn(d)) d->tri_pin = pin;
       mls_duplicate_io_node(d);
       d->flags |= MLS_NF_NO_DUP;
     }
@@ -548,7 +543,7 @@ void mls_duplicate_cone_recurse(mls_node* node, int copying) {
   std::vector<Frame> stack{{node, 0, copying}};
   while (!stack.empty()) {
     Frame& f = stack.back();
-    if (f.next >= terms_walked(f.node)) {
+    if (f.next >= mls_terms_followed(f.node)) {
       stack.pop_back();
       continue;
     }

@@ -18,15 +18,13 @@ bool counts_as_input(const mls_term& t, int mode) {
          (t.term_flags & MLS_TF_LUT_INPUT);
 }
 
-int terms_followed(const mls_node* n) { return n->op == MLS_OP_NONE ? (n->term_count > 0 ? 1 : 0) : n->term_count; }
-
 // Clears the visited marks of the cone, entering only marked nodes.
 void clear_visited(mls_node* node) {
   std::vector<mls_node*> stack{node};
   while (!stack.empty()) {
     mls_node* n = stack.back();
     stack.pop_back();
-    for (int i = 0; i < terms_followed(n); ++i) {
+    for (int i = 0; i < mls_terms_followed(n); ++i) {
       mls_node* f = n->terms[i].node;
       if (f == nullptr || !(f->flags & MLS_NF_MARK2)) continue;
       f->flags &= ~MLS_NF_MARK2;
@@ -47,7 +45,7 @@ int mls_get_module_fanin(mls_node* node, int mode) {
   std::vector<Frame> stack{{node, 0}};
   while (!stack.empty()) {
     Frame& f = stack.back();
-    if (f.next >= terms_followed(f.node)) {
+    if (f.next >= mls_terms_followed(f.node)) {
       stack.pop_back();
       continue;
     }

@@ -135,11 +135,6 @@ mls_term finish_node(Frame& f) {
   return r;
 }
 
-void report(mls_node* node, msg_id id) {
-  char name[MLS_NAME_BUFFER];
-  mls_msg(id, mls_locate_name(node, name));
-}
-
 void replace_by(mls_node* node, mls_term t, bool changed) {
   node->new_term = t;
   if (!changed) return;
@@ -244,12 +239,12 @@ void mls_reduce_dff(mls_node* node) {
   const mls_term& pre = node->terms[MLS_PRE];
   const bool active_low = (node->flags & MLS_NF_ACTIVE_LOW) != 0;
   if (mls_is_gnd(clr)) {
-    report(node, mls_is_gnd(pre) ? MLS_E_CLEAR_AND_PRESET : active_low ? MLS_W_REGISTER_VCC : MLS_W_REGISTER_GND);
+    mls_msg_node(mls_is_gnd(pre) ? MLS_E_CLEAR_AND_PRESET : active_low ? MLS_W_REGISTER_VCC : MLS_W_REGISTER_GND, node);
     replace_by(node, constant(false), true);
     return;
   }
   if (mls_is_gnd(pre) && mls_is_vcc(clr)) {
-    report(node, active_low ? MLS_W_REGISTER_GND : MLS_W_REGISTER_VCC);
+    mls_msg_node(active_low ? MLS_W_REGISTER_GND : MLS_W_REGISTER_VCC, node);
     replace_by(node, constant(true), true);
     return;
   }
@@ -260,7 +255,7 @@ void mls_reduce_dff(mls_node* node) {
   const bool never_set = mls_is_vcc(pre) && (mls_is_constant(node->terms[MLS_CLK]) ||
                                              mls_is_gnd(node->terms[MLS_CLKEN]) || mls_is_gnd(node->terms[MLS_IN1]));
   if (never_set) {
-    report(node, active_low ? MLS_W_REGISTER_VCC : MLS_W_REGISTER_GND);
+    mls_msg_node(active_low ? MLS_W_REGISTER_VCC : MLS_W_REGISTER_GND, node);
     replace_by(node, constant(false), true);
   }
 }
@@ -272,12 +267,12 @@ void mls_reduce_latch(mls_node* node) {
   if (ena.node != nullptr) return;
   if (mls_is_gnd(ena)) {
     node->new_term = constant(false);
-    report(node, MLS_W_LATCH_GND);
+    mls_msg_node(MLS_W_LATCH_GND, node);
   } else {
     node->new_term = node->terms[MLS_IN1];
     node->db_type = DBRT_MCELL;
     mls_truncate_terms(node, 1);
-    report(node, MLS_W_LATCH_BUFFER);
+    mls_msg_node(MLS_W_LATCH_BUFFER, node);
   }
   node->flags |= MLS_NF_MARK;
 }
@@ -364,6 +359,6 @@ void mls_report_missing_clocks() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     mls_charge(1);
     if (n->db_type != DBRT_DFFE) continue;
-    if (mls_is_constant(n->terms[MLS_CLK]) || mls_is_gnd(n->terms[MLS_CLKEN])) report(n, MLS_W_NO_CLOCK);
+    if (mls_is_constant(n->terms[MLS_CLK]) || mls_is_gnd(n->terms[MLS_CLKEN])) mls_msg_node(MLS_W_NO_CLOCK, n);
   }
 }

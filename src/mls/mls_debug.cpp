@@ -63,7 +63,7 @@ std::string term_text(const mls_term& t) {
   return (mls_is_inverted(t) ? "!" : "") + short_name(t.node);
 }
 
-void print_name(const char* prefix, const mls_node* n) {
+void mls_print_name(const char* prefix, const mls_node* n) {
   out("%s%s", prefix, n != nullptr ? short_name(n).c_str() : "NULL");
 }
 
@@ -81,7 +81,7 @@ constexpr MaskLetter kMaskLetters[] = {
     {21, 'c', MLS_NF_BOUNDARY},
 };
 
-void print_mask(const char* prefix, const mls_node* n) {
+void mls_print_mask(const char* prefix, const mls_node* n) {
   char mask[33];
   std::memset(mask, '.', 32);
   mask[32] = '\0';
@@ -91,7 +91,7 @@ void print_mask(const char* prefix, const mls_node* n) {
   out("%s%s(%04lX)", prefix, mask, static_cast<unsigned long>(n->flags));
 }
 
-void print_time(std::int32_t value) {
+void mls_print_time(std::int32_t value) {
   if (value == MLS_TIME_INFINITY) out(" %9s", "INFINITY");
   else if (value == MLS_TIME_NONE) out(" %9s", "None");
   else if (value == MLS_TIME_CUT) out(" %9s", "--CUT--");
@@ -99,10 +99,10 @@ void print_time(std::int32_t value) {
 }
 
 void print_times(std::initializer_list<std::int32_t> values) {
-  for (std::int32_t v : values) print_time(v);
+  for (std::int32_t v : values) mls_print_time(v);
 }
 
-void print_timing_info(const mls_node* n) {
+void mls_print_timing_info(const mls_node* n) {
   out("%10s %9s %9s %9s %9s %9s %9s %9s\n", "", "pd_in", "pd_out", "co_in", "co_out", "su_in", "su_out", "d_out");
   out("%-10s", "Delay:");
   print_times({n->pd_in, n->pd_out, n->co_in, n->co_out, n->su_in, n->su_out, n->d_out});
@@ -119,7 +119,7 @@ void print_timing_info(const mls_node* n) {
   out("\n%-10s%10s%10s", "Slack:", " ", " ");
   print_times({n->co_pd_in_slack, n->co_pd_out_slack});
   out("%10s%10s", " ", "clk_in: ");
-  print_time(n->clk_in);
+  mls_print_time(n->clk_in);
   out("\n\n");
   out("%10s %9s %9s %9s %9s %9s %9s %9s\n", " ", "Slack", "Intrinsic", "cycle", "Tpd", "Tsu", "Tco", "TCycle");
   out("%10s", " ");
@@ -136,35 +136,35 @@ void print_terms(const mls_node* n, bool lut_marks) {
   }
 }
 
-void print_node(const mls_node* n) {
-  print_mask("flags: ", n);
+void mls_print_node(const mls_node* n) {
+  mls_print_mask("flags: ", n);
   out(", op:%2ld, rank:%3ld, id:%ld\n", static_cast<long>(n->op), static_cast<long>(n->rank), static_cast<long>(n->id));
   if (n->db_type != DBRT_INPUT) {
-    print_name("carry_in:   ", n->carry_in);
-    print_name("   carry_out:   ", n->carry_out);
-    print_name("   sum_out: ", n->sum_out);
-    print_name("   lut_carry_in:   ", n->lut_carry_in);
+    mls_print_name("carry_in:   ", n->carry_in);
+    mls_print_name("   carry_out:   ", n->carry_out);
+    mls_print_name("   sum_out: ", n->sum_out);
+    mls_print_name("   lut_carry_in:   ", n->lut_carry_in);
     out("\n");
-    print_name("cascade_in: ", n->cascade_in);
-    print_name("   cascade_out: ", n->cascade_out);
-    print_name("   auto_cascade_in: ", n->auto_cascade_in);
-    print_name("\ndual_io: ", n->dual_io);
-    print_name("   carry_dual:   ", n->carry_dual);
+    mls_print_name("cascade_in: ", n->cascade_in);
+    mls_print_name("   cascade_out: ", n->cascade_out);
+    mls_print_name("   auto_cascade_in: ", n->auto_cascade_in);
+    mls_print_name("\ndual_io: ", n->dual_io);
+    mls_print_name("   carry_dual:   ", n->carry_dual);
     out("\nmodule_fanout: %4d,\tcount: %4d", n->module_fanout, n->count);
     out("\n\nSupport: ");
-    for (int i = 0; i < MLS_SUPPORT_SIZE; ++i) print_name("  ", i < n->support.count ? n->support.nodes[i] : nullptr);
+    for (int i = 0; i < MLS_SUPPORT_SIZE; ++i) mls_print_name("  ", i < n->support.count ? n->support.nodes[i] : nullptr);
     out("\nLUT:\t");
-    for (const mls_term& t : n->lut_inputs) print_name("  ", t.node);
+    for (const mls_term& t : n->lut_inputs) mls_print_name("  ", t.node);
     out(";\t\tlut_mask: %04X;", n->lut_mask);
     out("\nShared:  ");
-    for (int i = 0; i < MLS_SUPPORT_SIZE; ++i) print_name(" ", i < n->shared.count ? n->shared.nodes[i] : nullptr);
+    for (int i = 0; i < MLS_SUPPORT_SIZE; ++i) mls_print_name(" ", i < n->shared.count ? n->shared.nodes[i] : nullptr);
     out("\nterms: ");
     print_terms(n, true);
     out("\nAREA: %-9d DELAY: %-9d DELTA: %-9d AC: %-9d DC: %9d\n", n->area_cost, n->delay_cost, n->delta_cost,
         n->ac_cost, n->dc_cost);
   }
   out("\n");
-  print_timing_info(n);
+  mls_print_timing_info(n);
   out("\n\n");
 }
 
@@ -189,8 +189,8 @@ bool rdf_is_expander(const mls_node* n) {
          (db_rec<db_rdf>(n->rdf_id)->more_bits & DB_RDF_EXP);
 }
 
-void epld_print_node(const mls_node* n) {
-  print_mask("\nflags: ", n);
+void mls_epld_print_node(const mls_node* n) {
+  mls_print_mask("\nflags: ", n);
   out(", %6s, op:%2ld, rank:%3ld, id:%ld\n", type_name(n), static_cast<long>(n->op), static_cast<long>(n->rank),
       static_cast<long>(n->id));
   out("source_id: %6ld, rdf_id: %6ld\n", static_cast<long>(n->src_id), static_cast<long>(n->rdf_id));
@@ -203,7 +203,7 @@ void epld_print_node(const mls_node* n) {
     if (n->rdf_flags & b.bit) out("%s", b.name);
   out("\ninput_equations: ");
   for (int i = 0; i < n->support.count; ++i)
-    if (n->support.nodes[i] != nullptr) print_name("  ", n->support.nodes[i]);
+    if (n->support.nodes[i] != nullptr) mls_print_name("  ", n->support.nodes[i]);
   out("\nnew_term: %s", term_text(n->new_term).c_str());
   out("\nterms: ");
   print_terms(n, false);
@@ -211,7 +211,7 @@ void epld_print_node(const mls_node* n) {
 }
 
 // Marks the modules and what their support sets reach.
-void set_all_debug_mark_flags() {
+void mls_set_all_debug_mark_flags() {
   mls_clear_all_node_flags(MLS_NF_MARK);
   std::vector<mls_node*> stack;
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
@@ -231,7 +231,7 @@ void set_all_debug_mark_flags() {
   }
 }
 
-bool open_debug_file(const char* suffix) {
+bool mls_open_debug_file(const char* suffix) {
   char path[1025];
   const char* design = ge_get_design_name();
   ge_get_src_path(path, design != nullptr ? design : "mls", suffix);
@@ -239,7 +239,7 @@ bool open_debug_file(const char* suffix) {
   fp = std::fopen((fp_path + ".tmp").c_str(), "w");
   if (fp == nullptr && mls_debug) mls_internal_error("mlsdebug", 1157);
   if (fp == nullptr) return false;
-  set_all_debug_mark_flags();
+  mls_set_all_debug_mark_flags();
   return true;
 }
 
@@ -255,7 +255,7 @@ bool listed(const mls_node* n, int level) {
 
 bool printed_as_register(const mls_node* n) { return (n->flags & MLS_NF_FIXED) && n->fanout > 0; }
 
-void print_short_node(mls_node* n, int level) {
+void mls_print_short_node(mls_node* n, int level) {
   const int fanin = mls_get_module_fanin(n, level);
   const mls_node* chain = n->cascade_in != nullptr ? n->cascade_in : n->carry_in;
   const std::string chain_name = chain != nullptr ? short_name(chain) : "<NULL>";
@@ -267,7 +267,7 @@ void print_short_node(mls_node* n, int level) {
 
 // --- Equations -----------------------------------------------------------------------------------------
 
-void print_piece(const std::string& piece) {
+void mls_print(const std::string& piece) {
   const int length = static_cast<int>(piece.size());
   if (mls_expression_length + length > kLineLimit) {
     out("\n\t");
@@ -284,7 +284,7 @@ bool expanded(const mls_term& t, int level) {
   return level != 1 || (n->fanout <= 1 && !(n->flags & MLS_NF_HARD));
 }
 
-void print_expression_recurse(mls_node* node, int level) {
+void mls_print_expression_recurse(mls_node* node, int level) {
   struct Frame {
     mls_node* node;
     int next;
@@ -292,7 +292,7 @@ void print_expression_recurse(mls_node* node, int level) {
   std::vector<Frame> stack;
   Frame current{node, 0};
   auto open_node = [&](mls_node* q) {
-    if (q->cascade_in != nullptr) print_piece("CASCADE(" + short_name(q->cascade_in) + ") * (");
+    if (q->cascade_in != nullptr) mls_print("CASCADE(" + short_name(q->cascade_in) + ") * (");
   };
   open_node(node);
   while (true) {
@@ -300,49 +300,49 @@ void print_expression_recurse(mls_node* node, int level) {
     if (current.next < mls_terms_followed(q)) {
       mls_charge(1);
       const mls_term& t = q->terms[current.next];
-      if (current.next > 0) print_piece(q->op == MLS_OP_AND || q->op == MLS_OP_OR || q->op == MLS_OP_XOR
+      if (current.next > 0) mls_print(q->op == MLS_OP_AND || q->op == MLS_OP_OR || q->op == MLS_OP_XOR
                                             ? op_text(q->op)
                                             : ", ");
       ++current.next;
       if (t.node == nullptr) {
-        print_piece(mls_is_vcc(t) ? "1" : "0");
+        mls_print(mls_is_vcc(t) ? "1" : "0");
         continue;
       }
-      if (mls_is_inverted(t)) print_piece("!");
+      if (mls_is_inverted(t)) mls_print("!");
       if (!expanded(t, level)) {
-        print_piece(short_name(t.node));
+        mls_print(short_name(t.node));
         continue;
       }
       q->flags |= MLS_NF_VISIT;
       stack.push_back(current);
       current = {t.node, 0};
-      print_piece((mls_debug_print_gate_name ? short_name(t.node) : std::string()) + "(");
+      mls_print((mls_debug_print_gate_name ? short_name(t.node) : std::string()) + "(");
       open_node(t.node);
       continue;
     }
-    if (q->cascade_in != nullptr) print_piece(")");
+    if (q->cascade_in != nullptr) mls_print(")");
     if (stack.empty()) return;
-    print_piece(")");
+    mls_print(")");
     current = stack.back();
     stack.pop_back();
     current.node->flags &= ~MLS_NF_VISIT;
   }
 }
 
-void print_expression(mls_node* n, int level) {
+void mls_print_expression(mls_node* n, int level) {
   mls_expression_length = 0;
   n->flags |= MLS_NF_VISIT;
   std::string prefix;
   if (n->flags & MLS_NF_CASCADE) prefix = "CASCADE( ";
   else if (n->flags & MLS_NF_CARRY) prefix = "CARRY( ";
   else if (n->op == MLS_OP_NONE && n->term_count <= 1) prefix = std::string(type_name(n)) + "( ";
-  if (!prefix.empty()) print_piece(prefix);
-  print_expression_recurse(n, level);
-  if (!prefix.empty()) print_piece(" )");
+  if (!prefix.empty()) mls_print(prefix);
+  mls_print_expression_recurse(n, level);
+  if (!prefix.empty()) mls_print(" )");
   n->flags &= ~MLS_NF_VISIT;
 }
 
-void print_equation(mls_node* n, int level) {
+void mls_print_equation(mls_node* n, int level) {
   const bool lut = mls_is_lut_device();
   if (lut) mls_set_support_flags(&n->support, MLS_NF_MARK1);
   const std::string name = (printed_as_register(n) ? "_" : "") + short_name(n);
@@ -357,7 +357,7 @@ void print_equation(mls_node* n, int level) {
   }
   if (n->db_type != DBRT_INPUT) {
     out("%-9s = ", name.c_str());
-    print_expression(n, level);
+    mls_print_expression(n, level);
     out(";\n");
   }
   if (lut) {
@@ -385,7 +385,8 @@ void print_order(const char* label, bool inputs) {
   out(";\n");
 }
 
-void print_summary() {
+int mls_print_summary(int quiet) {
+  if (quiet != 0) return quiet;
   mls_clear_all_node_flags(MLS_NF_VISIT | MLS_NF_DONE | MLS_NF_MARK1 | MLS_NF_MARK2);
   const bool lut = mls_is_lut_device();
   int inp = 0, outp = 0, bidir = 0, dff = 0, logic = 0, delay = 0, fanout = 0, carry = 0, cascade = 0, periph = 0,
@@ -439,6 +440,7 @@ void print_summary() {
   out("#mls_debug_auto_peripheral = %d\n\n", mls_debug_auto_peripheral);
   out("#mls_debug_register_optimization = %d\n\n", mls_debug_register_optimization);
   out("#mls_debug_full_minimization = %d\n\n", mls_debug_full_minimization);
+  return 0;
 }
 
 }  // namespace
@@ -482,40 +484,40 @@ void mls_debug_dump(const char* title, int n, int level) {
 }
 
 void mls_dump_network(const char* title, const char* suffix) {
-  if (!open_debug_file(suffix)) return;
+  if (!mls_open_debug_file(suffix)) return;
   print_release();
   if (title != nullptr) out("%s\n", title);
   out("\n******* NETWORK DUMP *******\n\n");
   mls_clear_all_node_flags(MLS_NF_VISIT);
-  print_summary();
+  mls_print_summary(0);
   const bool lut = mls_is_lut_device();
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     mls_charge(5);
-    print_short_node(n, 0);
-    if (lut) print_node(n);
-    else epld_print_node(n);
+    mls_print_short_node(n, 0);
+    if (lut) mls_print_node(n);
+    else mls_epld_print_node(n);
   }
   mls_close_debug_file();
 }
 
 void mls_dump_equations(const char* title, const char* suffix, int level) {
-  if (!open_debug_file(suffix)) return;
+  if (!mls_open_debug_file(suffix)) return;
   if (level == 2) mls_compute_module_fanout();
   print_release();
   if (title != nullptr) out("# %s\n", title);
-  print_summary();
+  mls_print_summary(0);
   out("# %8s                   %10s %8s %8s        %6s %6s\n", "NAME", "SLACK", "CARRY_IN", "DUAL", "SRC_ID", "RDF_ID");
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
-    if (listed(n, level)) print_short_node(n, level);
+    if (listed(n, level)) mls_print_short_node(n, level);
   mls_clear_all_node_flags(MLS_NF_VISIT | MLS_NF_DONE | MLS_NF_MARK1);
   print_order("INORDER =  ", true);
   print_order("OUTORDER = ", false);
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     mls_charge(5);
     if (n->flags & MLS_NF_DONE) continue;
-    if (listed(n, level)) print_equation(n, level);
+    if (listed(n, level)) mls_print_equation(n, level);
     if (n->carry_dual != nullptr && !(n->carry_dual->flags & MLS_NF_DONE)) {
-      print_equation(n->carry_dual, level);
+      mls_print_equation(n->carry_dual, level);
       n->carry_dual->flags |= MLS_NF_DONE;
     }
     n->flags |= MLS_NF_DONE;

@@ -24,9 +24,10 @@ namespace {
 constexpr int kFamilies[] = {6, 1, 2, 10};  // Loom, Ridge, Slate, Basalt
 
 constexpr std::int32_t kTypes[] = {
-    DBRT_AND2,  DBRT_AND3,  DBRT_OR2,    DBRT_OR4,  DBRT_XOR,   DBRT_XNOR,  DBRT_NAND2, DBRT_NOR2,   DBRT_NOT,
-    DBRT_WIRE,  DBRT_SOFT,  DBRT_GLOBAL, DBRT_EXP,  DBRT_MCELL, DBRT_DFFE,  DBRT_JKFFE, DBRT_SRFFE, DBRT_TFFE,
-    DBRT_LATCH, DBRT_TRI,   DBRT_OPNDRN, DBRT_CARRY, DBRT_CASCADE, DBRT_SCLK, DBRT_PTERM, DBRT_DB_EQUATION,
+    DBRT_AND2,  DBRT_AND3,    DBRT_OR2,   DBRT_OR4,   DBRT_XOR,         DBRT_XNOR, DBRT_NAND2,
+    DBRT_NOR2,  DBRT_NOT,     DBRT_WIRE,  DBRT_SOFT,  DBRT_GLOBAL,      DBRT_EXP,  DBRT_MCELL,
+    DBRT_DFFE,  DBRT_JKFFE,   DBRT_SRFFE, DBRT_TFFE,  DBRT_LATCH,       DBRT_TRI,  DBRT_OPNDRN,
+    DBRT_CARRY, DBRT_CASCADE, DBRT_SCLK,  DBRT_PTERM, DBRT_DB_EQUATION,
 };
 
 class Bytes {
@@ -103,7 +104,8 @@ void build(Bytes& in) {
   // The last records drive the pins; a bidirectional pin reads the last one.
   const std::size_t outputs = std::min<std::size_t>(made.size(), 4);
   for (std::size_t k = 0; k < outputs; ++k) {
-    const std::int32_t type = k == 0 && !made.empty() && db_ptr(made.back())->type == DBRT_TRI ? DBRT_BIDIR : DBRT_OUTPUT;
+    const std::int32_t type =
+        k == 0 && !made.empty() && db_ptr(made.back())->type == DBRT_TRI ? DBRT_BIDIR : DBRT_OUTPUT;
     const std::int32_t pin = db_malloc_record(type, sizeof(db_pin));
     *db_source(db_ptr(pin), 0) = made[made.size() - 1 - k];
   }

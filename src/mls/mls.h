@@ -9,10 +9,10 @@
 
 // --- Module entry (mls_root.cpp) ----------------------------------------------------------
 
-int mls_DllEntry();                                           // 1
-int mls_qls_attributes(mapp_attrib_rec* record);              // module 72, library; 1
+int mls_DllEntry();                                             // 1
+int mls_qls_attributes(mapp_attrib_rec* record);                // module 72, library; 1
 int mls_qls_init(HWND frame, HWND client, HINSTANCE instance);  // registers the table copies; 1
-void mls_register_string_table();                             // idempotent
+void mls_register_string_table();                               // idempotent
 
 // --- The stage (mls_root.cpp) ---------------------------------------------------------------
 

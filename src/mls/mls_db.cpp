@@ -22,7 +22,8 @@ std::vector<mls_machine*> record_machine;
 
 // The node made of a record in this run, or none.
 mls_node* node_of_record(std::int32_t id) {
-  return static_cast<std::size_t>(id) < record_node.size() ? record_node[static_cast<std::size_t>(id)] : nullptr;
+  return static_cast<std::size_t>(id) < record_node.size() ? record_node[static_cast<std::size_t>(id)]
+                                                           : nullptr;
 }
 
 template <class T>
@@ -32,7 +33,9 @@ T*& slot_of(std::vector<T*>& table, std::int32_t id) {
   return table[at];
 }
 
-bool inverts_output(std::int32_t type) { return (db_record_info_array[type].flags & DB_INVERTED_OUTPUT) != 0; }
+bool inverts_output(std::int32_t type) {
+  return (db_record_info_array[type].flags & DB_INVERTED_OUTPUT) != 0;
+}
 
 void check_record(std::int32_t id) {
   if (!db_is_valid_record(id)) mls_internal_error("mlsdb", __LINE__);
@@ -60,10 +63,14 @@ std::int32_t state_pterm(std::int32_t state) {
 
 int slots_of(std::int32_t id, std::int32_t type) {
   switch (type) {
-    case DBRT_STATE: return db_rec<db_pterm>(state_pterm(id))->count - 1;
-    case DBRT_DB_EQUATION: return db_rec<db_db_equation>(id)->count - 1;
-    case DBRT_PTERM: return db_rec<db_pterm>(id)->count - 1;
-    default: return mls_db_sources(type);
+    case DBRT_STATE:
+      return db_rec<db_pterm>(state_pterm(id))->count - 1;
+    case DBRT_DB_EQUATION:
+      return db_rec<db_db_equation>(id)->count - 1;
+    case DBRT_PTERM:
+      return db_rec<db_pterm>(id)->count - 1;
+    default:
+      return mls_db_sources(type);
   }
 }
 
@@ -87,10 +94,14 @@ void copy_pin_name(mls_node* node, std::int32_t id) {
 // The input ids of a record, as its terms read them.
 const std::int32_t* source_list(std::int32_t id, std::int32_t type) {
   switch (type) {
-    case DBRT_DB_EQUATION: return db_tail<std::int32_t>(db_rec<db_db_equation>(id));
-    case DBRT_PTERM: return db_tail<std::int32_t>(db_rec<db_pterm>(id));
-    case DBRT_STATE: return db_tail<std::int32_t>(db_rec<db_pterm>(state_pterm(id)));
-    default: return db_source(db_ptr(id), 0);
+    case DBRT_DB_EQUATION:
+      return db_tail<std::int32_t>(db_rec<db_db_equation>(id));
+    case DBRT_PTERM:
+      return db_tail<std::int32_t>(db_rec<db_pterm>(id));
+    case DBRT_STATE:
+      return db_tail<std::int32_t>(db_rec<db_pterm>(state_pterm(id)));
+    default:
+      return db_source(db_ptr(id), 0);
   }
 }
 
@@ -197,19 +208,37 @@ mls_node* mls_make_new_db_node(std::int32_t id, mls_node*** chain_tail) {
 
 int mls_db_sources(std::int32_t type) {
   switch (type) {
-    case DBRT_DFFE: case DBRT_JKFFE: case DBRT_SRFFE: case DBRT_TFFE: return MLS_REGISTER_SLOTS;
-    case DBRT_MCELL: case DBRT_BIDIR: case DBRT_OUTPUT: case DBRT_SCLK: case DBRT_SOFT: case DBRT_GLOBAL: return 1;
-    case DBRT_RAM_SLICE: return db_record_info_array[type].inputs + 1;
-    default: return db_record_info_array[type].inputs;
+    case DBRT_DFFE:
+    case DBRT_JKFFE:
+    case DBRT_SRFFE:
+    case DBRT_TFFE:
+      return MLS_REGISTER_SLOTS;
+    case DBRT_MCELL:
+    case DBRT_BIDIR:
+    case DBRT_OUTPUT:
+    case DBRT_SCLK:
+    case DBRT_SOFT:
+    case DBRT_GLOBAL:
+      return 1;
+    case DBRT_RAM_SLICE:
+      return db_record_info_array[type].inputs + 1;
+    default:
+      return db_record_info_array[type].inputs;
   }
 }
 
 std::int32_t mls_get_mls_op(std::int32_t type) {
   switch (type) {
-    case DBRT_DB_EQUATION: return MLS_OP_OR;
-    case DBRT_PTERM: return MLS_OP_AND;
-    case DBRT_EXP: case DBRT_SOFT: case DBRT_GLOBAL: return MLS_OP_BUFFER;
-    default: return db_record_info_array[type].logic_class;
+    case DBRT_DB_EQUATION:
+      return MLS_OP_OR;
+    case DBRT_PTERM:
+      return MLS_OP_AND;
+    case DBRT_EXP:
+    case DBRT_SOFT:
+    case DBRT_GLOBAL:
+      return MLS_OP_BUFFER;
+    default:
+      return db_record_info_array[type].logic_class;
   }
 }
 
@@ -239,7 +268,8 @@ void mls_correct_source_id_of_pterm_and_db_equ() {
   }
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     mls_charge(2);
-    if (n->db_type != DBRT_SOFT || n->terms[0].node == nullptr || n->terms[0].node->db_type != DBRT_PTERM) continue;
+    if (n->db_type != DBRT_SOFT || n->terms[0].node == nullptr || n->terms[0].node->db_type != DBRT_PTERM)
+      continue;
     const std::int32_t from = db_rec<db_node>(n->src_id)->synthesized_from;
     if (from == 0) mls_internal_error("mlsdb", __LINE__);
     mls_correct_source_id_of_pterm_recurse(n->terms[0].node, from);

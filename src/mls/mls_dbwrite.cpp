@@ -31,7 +31,8 @@ std::int32_t new_record(std::int32_t type, std::size_t size) {
 }
 
 std::int32_t new_pterm(int factors) {
-  const std::int32_t id = new_record(DBRT_PTERM, sizeof(db_pterm) + 4 * (static_cast<std::size_t>(factors) + 1));
+  const std::int32_t id =
+      new_record(DBRT_PTERM, sizeof(db_pterm) + 4 * (static_cast<std::size_t>(factors) + 1));
   db_rec<db_pterm>(id)->count = factors + 1;
   return id;
 }
@@ -39,7 +40,8 @@ std::int32_t new_pterm(int factors) {
 std::int32_t* pterm_factors(std::int32_t id) { return db_tail<std::int32_t>(db_rec<db_pterm>(id)); }
 
 std::int32_t new_equation(int pterms) {
-  const std::int32_t id = new_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + 4 * (static_cast<std::size_t>(pterms) + 1));
+  const std::int32_t id =
+      new_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + 4 * (static_cast<std::size_t>(pterms) + 1));
   db_rec<db_db_equation>(id)->count = pterms + 1;
   return id;
 }
@@ -90,7 +92,8 @@ std::int32_t term_factor(const mls_term& t, bool invert, mls_node* carry_in) {
       if (plain) mls_internal_error("mlsdb", __LINE__);
       return -mls_write_pterm_equation_for_expander(n);
     }
-    if ((!plain && n->op != MLS_OP_AND) || (plain && n->op != MLS_OP_OR)) mls_internal_error("mlsdb", __LINE__);
+    if ((!plain && n->op != MLS_OP_AND) || (plain && n->op != MLS_OP_OR))
+      mls_internal_error("mlsdb", __LINE__);
     return -mls_write_pterm(n, nullptr, plain ? 1 : 0, nullptr);
   }
   check_carry(n, carry_in);
@@ -107,7 +110,8 @@ struct Choice {
   bool is_constant() const { return term->node == nullptr; }
   bool value() const { return mls_is_vcc(*term) != invert; }
   bool same_literal(const Choice& o) const {
-    return term->node == o.term->node && (mls_is_inverted(*term) != invert) == (mls_is_inverted(*o.term) != o.invert);
+    return term->node == o.term->node &&
+           (mls_is_inverted(*term) != invert) == (mls_is_inverted(*o.term) != o.invert);
   }
   bool opposite_literal(const Choice& o) const { return term->node == o.term->node && !same_literal(o); }
 };
@@ -124,7 +128,8 @@ bool contains(const Product& big, const Product& small) {
 std::vector<Product> multiply_out(const std::vector<std::vector<Choice>>& sums) {
   std::vector<Product> result{Product{}};
   for (const std::vector<Choice>& sum : sums) {
-    if (std::any_of(sum.begin(), sum.end(), [](const Choice& c) { return c.is_constant() && c.value(); })) continue;
+    if (std::any_of(sum.begin(), sum.end(), [](const Choice& c) { return c.is_constant() && c.value(); }))
+      continue;
     std::vector<Product> next;
     for (const Product& p : result) {
       for (const Choice& c : sum) {
@@ -132,7 +137,8 @@ std::vector<Product> multiply_out(const std::vector<std::vector<Choice>>& sums) 
         if (c.is_constant()) continue;
         if (std::any_of(p.begin(), p.end(), [&](const Choice& x) { return x.opposite_literal(c); })) continue;
         Product q = p;
-        if (!std::any_of(p.begin(), p.end(), [&](const Choice& x) { return x.same_literal(c); })) q.push_back(c);
+        if (!std::any_of(p.begin(), p.end(), [&](const Choice& x) { return x.same_literal(c); }))
+          q.push_back(c);
         next.push_back(std::move(q));
       }
     }
@@ -190,11 +196,13 @@ std::int32_t write_complement(mls_node* node, mls_node* carry_in) {
   return write_products(multiply_out(sums), node, carry_in);
 }
 
-// --- RDF records ---------------------------------------------------------------------------------------------
+// --- RDF records
+// ---------------------------------------------------------------------------------------------
 
 std::int32_t create_ram_record(const mls_node* node, std::int32_t cell) {
   const std::int32_t segment = node->src_id;
-  if (!db_is_valid_record(segment) || db_ptr(segment)->type != DBRT_RAM_SLICE) mls_internal_error("mlsdb", __LINE__);
+  if (!db_is_valid_record(segment) || db_ptr(segment)->type != DBRT_RAM_SLICE)
+    mls_internal_error("mlsdb", __LINE__);
   const std::int32_t ram = db_rec<db_ram_slice>(segment)->parent;
   if (!db_is_valid_record(ram) || db_ptr(ram)->type != DBRT_RAM) mls_internal_error("mlsdb", __LINE__);
   const std::int32_t rr = new_record(DBRT_RDF_RAM, sizeof(db_rdf));
@@ -227,7 +235,8 @@ void write_mode_bits(const mls_node* node, std::int32_t cell) {
   rdf(cell)->mode_bits |= mode;
 }
 
-// --- Equations of a cell ---------------------------------------------------------------------------------------
+// --- Equations of a cell
+// ---------------------------------------------------------------------------------------
 
 bool from_own_io_register(const mls_node* pin, const mls_node* data) {
   return data != nullptr && (data->flags & MLS_NF_PERIPHERAL) && pin->dual_io == data &&
@@ -259,8 +268,9 @@ void write_ram_equations(mls_node* node, std::int32_t cell) {
   const std::int32_t rr = rdf(cell)->ram_rdf;
   for (int i = 1; i < node->term_count && i <= 17; ++i) {
     const mls_term& t = node->terms[i];
-    const std::int32_t eq = mls_is_gnd(t) && !ram_input_takes_gnd(i) ? mls_get_rdf_gnd_equation()
-                                                                        : mls_write_term_equation(&t, 0, nullptr);
+    const std::int32_t eq = mls_is_gnd(t) && !ram_input_takes_gnd(i)
+                                ? mls_get_rdf_gnd_equation()
+                                : mls_write_term_equation(&t, 0, nullptr);
     db_rec<db_rdf_ram>(rr)->source_eqs[i - 1] = eq;
   }
 }
@@ -304,7 +314,8 @@ bool writes_cell(const mls_node* n) { return mls_is_module(n) && !mls_is_tri_or_
 
 }  // namespace
 
-// --- The write-back ---------------------------------------------------------------------------------------------
+// --- The write-back
+// ---------------------------------------------------------------------------------------------
 
 void mls_write_database() {
   mls_update_resource_types();
@@ -328,7 +339,10 @@ void mls_write_database() {
 void mls_update_resource_types() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     if (n->db_type != 0) continue;
-    n->db_type = n->op == MLS_OP_AND ? DBRT_AND2 : n->op == MLS_OP_OR ? DBRT_OR2 : n->op == MLS_OP_XOR ? DBRT_XOR : DBRT_SOFT;
+    n->db_type = n->op == MLS_OP_AND   ? DBRT_AND2
+                 : n->op == MLS_OP_OR  ? DBRT_OR2
+                 : n->op == MLS_OP_XOR ? DBRT_XOR
+                                       : DBRT_SOFT;
   }
 }
 
@@ -369,14 +383,25 @@ void mls_set_pin_tri_reg_id(mls_node* node, std::int32_t cell) {
 void mls_set_rdf_bits(mls_node* node, std::int32_t cell) {
   std::uint32_t bits = node->rdf_flags;
   switch (node->db_type) {
-    case DBRT_INPUT: bits |= RDFPIN | RDFINP; break;
-    case DBRT_BIDIR: bits |= RDFPIN | RDFOUT | (node->fanout > 0 ? RDFIO : 0); break;
-    case DBRT_OUTPUT: bits |= RDFPIN | RDFOUT; break;
-    case DBRT_DFFE: case DBRT_JKFFE: case DBRT_SRFFE: case DBRT_TFFE:
+    case DBRT_INPUT:
+      bits |= RDFPIN | RDFINP;
+      break;
+    case DBRT_BIDIR:
+      bits |= RDFPIN | RDFOUT | (node->fanout > 0 ? RDFIO : 0);
+      break;
+    case DBRT_OUTPUT:
+      bits |= RDFPIN | RDFOUT;
+      break;
+    case DBRT_DFFE:
+    case DBRT_JKFFE:
+    case DBRT_SRFFE:
+    case DBRT_TFFE:
       if (!(node->flags & MLS_NF_PERIPHERAL)) bits |= RDFMC;
       if (!((bits | rdf(cell)->rdf_bits) & RDFSYN)) bits |= RDFASY;
       break;
-    case DBRT_RAM_SLICE: bits |= kRamCell; break;
+    case DBRT_RAM_SLICE:
+      bits |= kRamCell;
+      break;
     default:
       if (node->flags & (MLS_NF_PERIPHERAL | MLS_NF_PIN)) mls_internal_error("mlsdb", __LINE__);
       bits |= RDFMC | RDFCOM;
@@ -401,7 +426,8 @@ void mls_write_dual_info() {
     std::int32_t partner = n->carry_dual != nullptr ? n->carry_dual->rdf_id : 0;
     if (partner == 0) {
       partner = new_record(DBRT_RDF, sizeof(db_rdf));
-      rdf(partner)->mode_bits |= ((n->flags & MLS_NF_CARRY_REDUCED) ? DB_RDF_CARRY : DB_RDF_SUM) | DB_RDF_IS_EMPTY;
+      rdf(partner)->mode_bits |=
+          ((n->flags & MLS_NF_CARRY_REDUCED) ? DB_RDF_CARRY : DB_RDF_SUM) | DB_RDF_IS_EMPTY;
       rdf(partner)->lut_mask = static_cast<std::int32_t>(n->lut_mask);
       std::memcpy(rdf(partner)->lut_inputs, rdf(n->rdf_id)->lut_inputs, sizeof rdf(partner)->lut_inputs);
     }
@@ -433,7 +459,8 @@ std::int32_t mls_write_term_equation(const mls_term* term, int invert, mls_node*
   if (term->node == nullptr) return mls_is_vcc(*term) != (invert != 0) ? mls_vcc_equation : mls_gnd_equation;
   const bool inv = (invert != 0) != mls_is_inverted(*term);
   mls_node* n = term->node;
-  if (!(term->term_flags & MLS_TF_LUT_INPUT) && !(n->flags & MLS_NF_MARK1)) return mls_write_node_equation(n, inv, carry_in);
+  if (!(term->term_flags & MLS_TF_LUT_INPUT) && !(n->flags & MLS_NF_MARK1))
+    return mls_write_node_equation(n, inv, carry_in);
   check_carry(n, carry_in);
   std::int32_t& cached = inv ? n->inv_literal_eq : n->true_literal_eq;
   if (cached != 0) return cached;
@@ -474,8 +501,10 @@ std::int32_t mls_write_pterm(mls_node* node, mls_node* carry_in, int invert, std
   const bool expander = (node->flags & MLS_NF_EXPANDER) != 0;
   if (expander && node->rdf_id != 0) return node->rdf_id;
   const std::int32_t pt = new_pterm(node->term_count);
-  if (owner != nullptr) *owner = pt;
-  else if (expander) node->rdf_id = pt;
+  if (owner != nullptr)
+    *owner = pt;
+  else if (expander)
+    node->rdf_id = pt;
   for (int i = 0; i < node->term_count; ++i) {
     const std::int32_t factor = term_factor(node->terms[i], invert != 0, carry_in);
     pterm_factors(pt)[i] = factor;

@@ -21,8 +21,10 @@ int mls_node_is_in_support(const mls_node* node, const mls_support_set* support)
 }
 
 void mls_add_to_support(mls_node* node, mls_node* fanin, int as_input) {
-  if (as_input) mls_add_node_to_support(fanin, &node->support);
-  else mls_add_support_to_node(&fanin->support, node);
+  if (as_input)
+    mls_add_node_to_support(fanin, &node->support);
+  else
+    mls_add_support_to_node(&fanin->support, node);
 }
 
 void mls_substitute_thru_node(mls_node* node, mls_node* member) {
@@ -30,8 +32,10 @@ void mls_substitute_thru_node(mls_node* node, mls_node* member) {
   bool found = false;
   int kept = 0;
   for (int i = 0; i < s.count; ++i) {
-    if (s.nodes[i] == member) found = true;
-    else s.nodes[kept++] = s.nodes[i];
+    if (s.nodes[i] == member)
+      found = true;
+    else
+      s.nodes[kept++] = s.nodes[i];
   }
   for (int i = kept; i < MLS_SUPPORT_SIZE; ++i) s.nodes[i] = nullptr;
   s.count = kept;

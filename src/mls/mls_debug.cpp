@@ -49,11 +49,16 @@ std::string short_name(const mls_node* n) {
 
 const char* op_text(std::int32_t op) {
   switch (op) {
-    case MLS_OP_AND: return " * ";
-    case MLS_OP_OR: return " + ";
-    case MLS_OP_XOR: return " ^ ";
-    case MLS_OP_NONE: return "  ";
-    default: return " ? ";
+    case MLS_OP_AND:
+      return " * ";
+    case MLS_OP_OR:
+      return " + ";
+    case MLS_OP_XOR:
+      return " ^ ";
+    case MLS_OP_NONE:
+      return "  ";
+    default:
+      return " ? ";
   }
 }
 
@@ -74,11 +79,12 @@ struct MaskLetter {
 };
 
 constexpr MaskLetter kMaskLetters[] = {
-    {0, 'T', MLS_NF_VISIT},    {1, 'M', MLS_NF_MARK},     {2, '+', MLS_NF_CARRY_REDUCED}, {3, '>', MLS_NF_CARRY},
-    {4, 'C', MLS_NF_CASCADE},  {5, 'S', MLS_NF_SOFT},     {6, 'H', MLS_NF_HARD},          {8, 'V', MLS_NF_ODC},
-    {9, 'G', MLS_NF_GLOBAL},   {11, 'X', MLS_NF_FIXED},   {12, '1', MLS_NF_MARK1},        {13, '2', MLS_NF_MARK2},
-    {14, 'P', MLS_NF_DONE},    {15, 'K', MLS_NF_KEEP},    {17, 'D', MLS_NF_NO_DUP},       {19, 'E', MLS_NF_EXPANDER},
-    {21, 'c', MLS_NF_BOUNDARY},
+    {0, 'T', MLS_NF_VISIT},     {1, 'M', MLS_NF_MARK},      {2, '+', MLS_NF_CARRY_REDUCED},
+    {3, '>', MLS_NF_CARRY},     {4, 'C', MLS_NF_CASCADE},   {5, 'S', MLS_NF_SOFT},
+    {6, 'H', MLS_NF_HARD},      {8, 'V', MLS_NF_ODC},       {9, 'G', MLS_NF_GLOBAL},
+    {11, 'X', MLS_NF_FIXED},    {12, '1', MLS_NF_MARK1},    {13, '2', MLS_NF_MARK2},
+    {14, 'P', MLS_NF_DONE},     {15, 'K', MLS_NF_KEEP},     {17, 'D', MLS_NF_NO_DUP},
+    {19, 'E', MLS_NF_EXPANDER}, {21, 'c', MLS_NF_BOUNDARY},
 };
 
 void mls_print_mask(const char* prefix, const mls_node* n) {
@@ -92,10 +98,14 @@ void mls_print_mask(const char* prefix, const mls_node* n) {
 }
 
 void mls_print_time(std::int32_t value) {
-  if (value == MLS_TIME_INFINITY) out(" %9s", "INFINITY");
-  else if (value == MLS_TIME_NONE) out(" %9s", "None");
-  else if (value == MLS_TIME_CUT) out(" %9s", "--CUT--");
-  else out("%10d", value);
+  if (value == MLS_TIME_INFINITY)
+    out(" %9s", "INFINITY");
+  else if (value == MLS_TIME_NONE)
+    out(" %9s", "None");
+  else if (value == MLS_TIME_CUT)
+    out(" %9s", "--CUT--");
+  else
+    out("%10d", value);
 }
 
 void print_times(std::initializer_list<std::int32_t> values) {
@@ -103,12 +113,13 @@ void print_times(std::initializer_list<std::int32_t> values) {
 }
 
 void mls_print_timing_info(const mls_node* n) {
-  out("%10s %9s %9s %9s %9s %9s %9s %9s\n", "", "pd_in", "pd_out", "co_in", "co_out", "su_in", "su_out", "d_out");
+  out("%10s %9s %9s %9s %9s %9s %9s %9s\n", "", "pd_in", "pd_out", "co_in", "co_out", "su_in", "su_out",
+      "d_out");
   out("%-10s", "Delay:");
   print_times({n->pd_in, n->pd_out, n->co_in, n->co_out, n->su_in, n->su_out, n->d_out});
   out("\n%-10s", "Slack:");
-  print_times({n->pd_in_slack, n->pd_out_slack, n->co_in_slack, n->co_out_slack, n->su_in_slack, n->su_out_slack,
-               n->d_out_slack});
+  print_times({n->pd_in_slack, n->pd_out_slack, n->co_in_slack, n->co_out_slack, n->su_in_slack,
+               n->su_out_slack, n->d_out_slack});
   out("\n\n");
   out("%10s %19s %9s %9s %19s %9s\n", "", "explicit_co_pd_in", "co_pd_in", "co_pd_out", "explicit_clk_pd_in",
       "clk_pd_in");
@@ -121,7 +132,8 @@ void mls_print_timing_info(const mls_node* n) {
   out("%10s%10s", " ", "clk_in: ");
   mls_print_time(n->clk_in);
   out("\n\n");
-  out("%10s %9s %9s %9s %9s %9s %9s %9s\n", " ", "Slack", "Intrinsic", "cycle", "Tpd", "Tsu", "Tco", "TCycle");
+  out("%10s %9s %9s %9s %9s %9s %9s %9s\n", " ", "Slack", "Intrinsic", "cycle", "Tpd", "Tsu", "Tco",
+      "TCycle");
   out("%10s", " ");
   print_times({n->slack, n->intrinsic, n->cycle, n->tpd, n->tsu, n->tco, n->t_cycle});
   out("\n");
@@ -138,7 +150,8 @@ void print_terms(const mls_node* n, bool lut_marks) {
 
 void mls_print_node(const mls_node* n) {
   mls_print_mask("flags: ", n);
-  out(", op:%2ld, rank:%3ld, id:%ld\n", static_cast<long>(n->op), static_cast<long>(n->rank), static_cast<long>(n->id));
+  out(", op:%2ld, rank:%3ld, id:%ld\n", static_cast<long>(n->op), static_cast<long>(n->rank),
+      static_cast<long>(n->id));
   if (n->db_type != DBRT_INPUT) {
     mls_print_name("carry_in:   ", n->carry_in);
     mls_print_name("   carry_out:   ", n->carry_out);
@@ -152,12 +165,14 @@ void mls_print_node(const mls_node* n) {
     mls_print_name("   carry_dual:   ", n->carry_dual);
     out("\nmodule_fanout: %4d,\tcount: %4d", n->module_fanout, n->count);
     out("\n\nSupport: ");
-    for (int i = 0; i < MLS_SUPPORT_SIZE; ++i) mls_print_name("  ", i < n->support.count ? n->support.nodes[i] : nullptr);
+    for (int i = 0; i < MLS_SUPPORT_SIZE; ++i)
+      mls_print_name("  ", i < n->support.count ? n->support.nodes[i] : nullptr);
     out("\nLUT:\t");
     for (const mls_term& t : n->lut_inputs) mls_print_name("  ", t.node);
     out(";\t\tlut_mask: %04X;", n->lut_mask);
     out("\nShared:  ");
-    for (int i = 0; i < MLS_SUPPORT_SIZE; ++i) mls_print_name(" ", i < n->shared.count ? n->shared.nodes[i] : nullptr);
+    for (int i = 0; i < MLS_SUPPORT_SIZE; ++i)
+      mls_print_name(" ", i < n->shared.count ? n->shared.nodes[i] : nullptr);
     out("\nterms: ");
     print_terms(n, true);
     out("\nAREA: %-9d DELAY: %-9d DELTA: %-9d AC: %-9d DC: %9d\n", n->area_cost, n->delay_cost, n->delta_cost,
@@ -174,14 +189,20 @@ struct RdfBitName {
 };
 
 constexpr RdfBitName kBitsBeforeExp[] = {
-    {0x1, "RDFPIN|"},       {0x2, "RDFOUT|"},  {0x4, "RDFINP|"},   {0x80, "RDFIO|"},  {0x8, "RDFCLK|"},
-    {0x10, "RDFMC|"},       {0x100000, "RDFDUAL|"}, {0x200000, "RDFWLINV|"}, {0x40, "RDFCOM|"}, {0x100, "RDFSYN|"},
-    {0x200, "RDFASY|"},
+    {0x1, "RDFPIN|"},  {0x2, "RDFOUT|"},   {0x4, "RDFINP|"},       {0x80, "RDFIO|"},
+    {0x8, "RDFCLK|"},  {0x10, "RDFMC|"},   {0x100000, "RDFDUAL|"}, {0x200000, "RDFWLINV|"},
+    {0x40, "RDFCOM|"}, {0x100, "RDFSYN|"}, {0x200, "RDFASY|"},
 };
 constexpr RdfBitName kBitsAfterExp[] = {
-    {0x1000, "RDFAUTO|"},           {0x400000, "RDFGLOE_CELL|"},      {0x2000000, "RDFGLOE_SOURCE|"},
-    {0x800000, "RDFGLCLR_CELL|"},   {0x4000000, "RDFGLCLR_SOURCE|"},  {0x1000000, "RDFGLPRE_CELL|"},
-    {0x8000000, "RDFGLPRE_SOURCE|"}, {0x20000000, "RDFGLALOAD_CELL|"}, {0x40000000, "RDFGLALOAD_SOURCE|"},
+    {0x1000, "RDFAUTO|"},
+    {0x400000, "RDFGLOE_CELL|"},
+    {0x2000000, "RDFGLOE_SOURCE|"},
+    {0x800000, "RDFGLCLR_CELL|"},
+    {0x4000000, "RDFGLCLR_SOURCE|"},
+    {0x1000000, "RDFGLPRE_CELL|"},
+    {0x8000000, "RDFGLPRE_SOURCE|"},
+    {0x20000000, "RDFGLALOAD_CELL|"},
+    {0x40000000, "RDFGLALOAD_SOURCE|"},
 };
 
 bool rdf_is_expander(const mls_node* n) {
@@ -191,8 +212,8 @@ bool rdf_is_expander(const mls_node* n) {
 
 void mls_epld_print_node(const mls_node* n) {
   mls_print_mask("\nflags: ", n);
-  out(", %6s, op:%2ld, rank:%3ld, id:%ld\n", type_name(n), static_cast<long>(n->op), static_cast<long>(n->rank),
-      static_cast<long>(n->id));
+  out(", %6s, op:%2ld, rank:%3ld, id:%ld\n", type_name(n), static_cast<long>(n->op),
+      static_cast<long>(n->rank), static_cast<long>(n->id));
   out("source_id: %6ld, rdf_id: %6ld\n", static_cast<long>(n->src_id), static_cast<long>(n->rdf_id));
   out("delay:%3d,  fanout:%3d,  fanin:%3d\n", n->lut_level, n->fanout, n->term_count);
   out("rdf_bits: %4X,  ", n->rdf_flags);
@@ -250,7 +271,8 @@ void print_release() {
 }
 
 bool listed(const mls_node* n, int level) {
-  return level == 0 || (level == 1 && n->fanout > 1) || (n->flags & (MLS_NF_SOFT | MLS_NF_HARD | MLS_NF_MARK));
+  return level == 0 || (level == 1 && n->fanout > 1) ||
+         (n->flags & (MLS_NF_SOFT | MLS_NF_HARD | MLS_NF_MARK));
 }
 
 bool printed_as_register(const mls_node* n) { return (n->flags & MLS_NF_FIXED) && n->fanout > 0; }
@@ -261,8 +283,8 @@ void mls_print_short_node(mls_node* n, int level) {
   const std::string chain_name = chain != nullptr ? short_name(chain) : "<NULL>";
   const std::string dual_name = n->carry_dual != nullptr ? short_name(n->carry_dual) : "<NULL>";
   out("# %8s: IN: %1d, OUT: %3d, %10d %8s %8s %6s %6ld %6ld\n", short_name(n).c_str(), fanin,
-      level == 2 ? n->module_fanout : n->fanout, n->slack, chain_name.c_str(), dual_name.c_str(), type_name(n),
-      static_cast<long>(n->src_id), static_cast<long>(n->rdf_id));
+      level == 2 ? n->module_fanout : n->fanout, n->slack, chain_name.c_str(), dual_name.c_str(),
+      type_name(n), static_cast<long>(n->src_id), static_cast<long>(n->rdf_id));
 }
 
 // --- Equations -----------------------------------------------------------------------------------------
@@ -300,9 +322,8 @@ void mls_print_expression_recurse(mls_node* node, int level) {
     if (current.next < mls_terms_followed(q)) {
       mls_charge(1);
       const mls_term& t = q->terms[current.next];
-      if (current.next > 0) mls_print(q->op == MLS_OP_AND || q->op == MLS_OP_OR || q->op == MLS_OP_XOR
-                                            ? op_text(q->op)
-                                            : ", ");
+      if (current.next > 0)
+        mls_print(q->op == MLS_OP_AND || q->op == MLS_OP_OR || q->op == MLS_OP_XOR ? op_text(q->op) : ", ");
       ++current.next;
       if (t.node == nullptr) {
         mls_print(mls_is_vcc(t) ? "1" : "0");
@@ -333,9 +354,12 @@ void mls_print_expression(mls_node* n, int level) {
   mls_expression_length = 0;
   n->flags |= MLS_NF_VISIT;
   std::string prefix;
-  if (n->flags & MLS_NF_CASCADE) prefix = "CASCADE( ";
-  else if (n->flags & MLS_NF_CARRY) prefix = "CARRY( ";
-  else if (n->op == MLS_OP_NONE && n->term_count <= 1) prefix = std::string(type_name(n)) + "( ";
+  if (n->flags & MLS_NF_CASCADE)
+    prefix = "CASCADE( ";
+  else if (n->flags & MLS_NF_CARRY)
+    prefix = "CARRY( ";
+  else if (n->op == MLS_OP_NONE && n->term_count <= 1)
+    prefix = std::string(type_name(n)) + "( ";
   if (!prefix.empty()) mls_print(prefix);
   mls_print_expression_recurse(n, level);
   if (!prefix.empty()) mls_print(" )");
@@ -389,8 +413,8 @@ int mls_print_summary(int quiet) {
   if (quiet != 0) return quiet;
   mls_clear_all_node_flags(MLS_NF_VISIT | MLS_NF_DONE | MLS_NF_MARK1 | MLS_NF_MARK2);
   const bool lut = mls_is_lut_device();
-  int inp = 0, outp = 0, bidir = 0, dff = 0, logic = 0, delay = 0, fanout = 0, carry = 0, cascade = 0, periph = 0,
-      exp = 0, literals = 0, gates = 0;
+  int inp = 0, outp = 0, bidir = 0, dff = 0, logic = 0, delay = 0, fanout = 0, carry = 0, cascade = 0,
+      periph = 0, exp = 0, literals = 0, gates = 0;
   for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     if (n->op != MLS_OP_NONE) {
       ++gates;
@@ -405,15 +429,30 @@ int mls_print_summary(int quiet) {
       continue;
     }
     switch (n->db_type) {
-      case DBRT_INPUT: ++inp; break;
-      case DBRT_OUTPUT: ++outp; break;
-      case DBRT_BIDIR: ++bidir; break;
-      case DBRT_DFFE: case DBRT_TFFE: case DBRT_JKFFE: case DBRT_SRFFE: ++dff; break;
-      case DBRT_TRI: case DBRT_OPNDRN: break;
+      case DBRT_INPUT:
+        ++inp;
+        break;
+      case DBRT_OUTPUT:
+        ++outp;
+        break;
+      case DBRT_BIDIR:
+        ++bidir;
+        break;
+      case DBRT_DFFE:
+      case DBRT_TFFE:
+      case DBRT_JKFFE:
+      case DBRT_SRFFE:
+        ++dff;
+        break;
+      case DBRT_TRI:
+      case DBRT_OPNDRN:
+        break;
       default:
         if ((n->flags & MLS_NF_CARRY) && n->carry_dual != nullptr) break;
-        if (!lut && (n->flags & MLS_NF_EXPANDER)) ++exp;
-        else ++logic;
+        if (!lut && (n->flags & MLS_NF_EXPANDER))
+          ++exp;
+        else
+          ++logic;
     }
     delay = std::max(delay, n->lut_level);
     fanout += n->term_count;
@@ -423,7 +462,8 @@ int mls_print_summary(int quiet) {
   }
   out("# Total_literal_count =%4d,  Total_gate_count =%4d\n", literals, gates);
   out("# Total Logic Modules: %-d\n", dff + logic);
-  out("# INP: %2d,  OUT: %2d,  BIDIR: %2d, DFF: %2d, LOGIC: %3d, DELAY: %1d,  FANOUT: %2d,  CARRY: %2d,  CASCADE: %2d,  "
+  out("# INP: %2d,  OUT: %2d,  BIDIR: %2d, DFF: %2d, LOGIC: %3d, DELAY: %1d,  FANOUT: %2d,  CARRY: %2d,  "
+      "CASCADE: %2d,  "
       "PERIPH: %2d, EXP: %2d\n\n",
       inp, outp, bidir, dff, logic, delay, fanout, carry, cascade, periph, exp);
   if (!lut) out("#The logic synthesizer is MLS for EPLDs\n");
@@ -463,12 +503,18 @@ char* mls_short_name(const mls_node* node, char* buffer) {
   const int digits = std::snprintf(id, sizeof id, "%d", node->id);
   if (digits > 9) mls_internal_error("mlsdebug", 1216);
   char tag = 0;
-  if (node->flags & MLS_NF_CARRY) tag = 'c';
-  else if (node->flags & MLS_NF_CASCADE) tag = 'C';
-  else if (node->name_suffix != 0) tag = node->name_suffix;
-  else if (node->db_type == DBRT_DFFE) tag = 'q';
-  else if (node->flags & MLS_NF_HARD) tag = 'h';
-  else if (node->flags & (MLS_NF_SOFT | MLS_NF_MARK)) tag = '_';
+  if (node->flags & MLS_NF_CARRY)
+    tag = 'c';
+  else if (node->flags & MLS_NF_CASCADE)
+    tag = 'C';
+  else if (node->name_suffix != 0)
+    tag = node->name_suffix;
+  else if (node->db_type == DBRT_DFFE)
+    tag = 'q';
+  else if (node->flags & MLS_NF_HARD)
+    tag = 'h';
+  else if (node->flags & (MLS_NF_SOFT | MLS_NF_MARK))
+    tag = '_';
   std::snprintf(buffer, MLS_NAME_BUFFER, "_%s%c", id, tag);
   if (tag == 0) buffer[digits + 1] = '\0';
   return buffer;
@@ -494,8 +540,10 @@ void mls_dump_network(const char* title, const char* suffix) {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     mls_charge(5);
     mls_print_short_node(n, 0);
-    if (lut) mls_print_node(n);
-    else mls_epld_print_node(n);
+    if (lut)
+      mls_print_node(n);
+    else
+      mls_epld_print_node(n);
   }
   mls_close_debug_file();
 }
@@ -506,7 +554,8 @@ void mls_dump_equations(const char* title, const char* suffix, int level) {
   print_release();
   if (title != nullptr) out("# %s\n", title);
   mls_print_summary(0);
-  out("# %8s                   %10s %8s %8s        %6s %6s\n", "NAME", "SLACK", "CARRY_IN", "DUAL", "SRC_ID", "RDF_ID");
+  out("# %8s                   %10s %8s %8s        %6s %6s\n", "NAME", "SLACK", "CARRY_IN", "DUAL", "SRC_ID",
+      "RDF_ID");
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
     if (listed(n, level)) mls_print_short_node(n, level);
   mls_clear_all_node_flags(MLS_NF_VISIT | MLS_NF_DONE | MLS_NF_MARK1);

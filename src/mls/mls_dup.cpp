@@ -42,9 +42,12 @@ int mls_nodes_are_equal(mls_node* a, mls_node* b, int* inversion) {
   if ((a->flags & MLS_NF_FIXED) &&
       mls_option(a, GE_AT_NOT_GATE_PUSH_BACK) != mls_option(b, GE_AT_NOT_GATE_PUSH_BACK))
     return 0;
-  const bool and_or = (a->op == MLS_OP_AND && b->op == MLS_OP_OR) || (a->op == MLS_OP_OR && b->op == MLS_OP_AND);
-  if (and_or) *inversion = 1;
-  else if (a->op != b->op) return 0;
+  const bool and_or =
+      (a->op == MLS_OP_AND && b->op == MLS_OP_OR) || (a->op == MLS_OP_OR && b->op == MLS_OP_AND);
+  if (and_or)
+    *inversion = 1;
+  else if (a->op != b->op)
+    return 0;
   if (a->op == MLS_OP_NONE && a->db_type != b->db_type) return 0;
   if (a->op == MLS_OP_XOR) return mls_nodes_are_eqv_xor_nodes(a, b, inversion);
   for (int i = 0; i < a->term_count; ++i) {
@@ -71,7 +74,9 @@ int mls_nodes_are_eqv_xor_nodes(mls_node* a, mls_node* b, int* inversion) {
   return mls_is_xor_subnode(a, b, inversion);
 }
 
-int mls_is_xor_subnode(mls_node* a, mls_node* b, int* inversion) { return xor_terms_contained(a, b, inversion); }
+int mls_is_xor_subnode(mls_node* a, mls_node* b, int* inversion) {
+  return xor_terms_contained(a, b, inversion);
+}
 
 int mls_is_proper_xor_subnode(mls_node* a, mls_node* b, int* inversion) {
   if (a->term_count >= b->term_count) return 0;

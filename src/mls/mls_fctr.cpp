@@ -34,8 +34,10 @@ bool absorb_by_literals(mls_node* n, int& k) {
       if (j == i || is_absorbed(u)) continue;
       if (is_literal(u)) {
         if (mls_term_rank(u) != mls_term_rank(t)) continue;
-        if ((u.term_flags ^ t.term_flags) & MLS_TF_INVERT) constant = true;
-        else absorb(t, k);
+        if ((u.term_flags ^ t.term_flags) & MLS_TF_INVERT)
+          constant = true;
+        else
+          absorb(t, k);
         break;
       }
       if (mls_is_a_fanin(u.node, &t)) absorb(u, k);
@@ -54,8 +56,10 @@ void absorb_cubes(mls_node* n, int& k) {
       mls_term& u = n->terms[j];
       if (is_literal(u) || is_absorbed(u)) continue;
       const int r = mls_absorbed(u.node, t.node);
-      if (r & 2) absorb(t, k);
-      else if (r & 1) absorb(u, k);
+      if (r & 2)
+        absorb(t, k);
+      else if (r & 1)
+        absorb(u, k);
     }
   }
 }
@@ -164,10 +168,13 @@ void mls_mark_fanout_fanins(mls_node* node, int kind) {
   for (mls_term* t = node->terms; !(t->term_flags & MLS_TF_END); ++t) {
     const mls_node* m = t->node;
     if (m == nullptr) continue;
-    const bool fixed = m->fanout > 1 || (kind == 1 && mls_option(m, GE_AT_MULTI_LEVEL_FACTORING) != MLS_OPTION_ON) ||
+    const bool fixed = m->fanout > 1 ||
+                       (kind == 1 && mls_option(m, GE_AT_MULTI_LEVEL_FACTORING) != MLS_OPTION_ON) ||
                        (kind == 2 && mls_option(m, GE_AT_MINIMIZATION) != MLS_OPTION_ON);
-    if (fixed) t->term_flags |= MLS_TF_CANT_FACTOR;
-    else t->term_flags &= ~MLS_TF_CANT_FACTOR;
+    if (fixed)
+      t->term_flags |= MLS_TF_CANT_FACTOR;
+    else
+      t->term_flags &= ~MLS_TF_CANT_FACTOR;
   }
 }
 
@@ -181,8 +188,10 @@ void mls_check_fanins_absorption(mls_node* node) {
   mls_clear_all_term_flags(node, MLS_TF_ABSORBED);
   if (absorb_by_literals(node, k)) {
     mls_decrease_nodes_fanout_on_list(node->terms);
-    if (node->op == MLS_OP_AND) mls_set_gnd(&node->terms[0]);
-    else mls_set_vcc(&node->terms[0]);
+    if (node->op == MLS_OP_AND)
+      mls_set_gnd(&node->terms[0]);
+    else
+      mls_set_vcc(&node->terms[0]);
     mls_truncate_terms(node, 1);
     return;
   }
@@ -213,8 +222,10 @@ void mls_delete_absorbed_fanins(mls_node* node) {
       continue;
     }
     if (t.node == nullptr) continue;
-    if (t.node->fanout == 1) mls_del_node(&t.node);
-    else --t.node->fanout;
+    if (t.node->fanout == 1)
+      mls_del_node(&t.node);
+    else
+      --t.node->fanout;
   }
   if (kept != node->work_count1) mls_internal_error("mlsfctr", __LINE__);
   mls_truncate_terms(node, kept);
@@ -251,7 +262,9 @@ int mls_whole_nodes_are_equal(const mls_node* a, const mls_node* b) {
       mls_charge(1);
       const mls_node* x = a->terms[i].node;
       const mls_node* y = b->terms[j].node;
-      if (paired[static_cast<std::size_t>(j)] || x == nullptr || y == nullptr || !mls_nodes_are_identical(x, y)) continue;
+      if (paired[static_cast<std::size_t>(j)] || x == nullptr || y == nullptr ||
+          !mls_nodes_are_identical(x, y))
+        continue;
       paired[static_cast<std::size_t>(j)] = found = true;
     }
     if (!found) return 0;
@@ -339,7 +352,8 @@ void mls_add_node_to_aux_list(mls_node* node) {
   mls_node* f = mls_least_frequent_node(node);
   if (f == nullptr) return;
   mls_node* first = f->fanout_list;
-  if ((first != nullptr && first->chain_next != f) || node->dup_list != nullptr) mls_internal_error("mlsfctr", __LINE__);
+  if ((first != nullptr && first->chain_next != f) || node->dup_list != nullptr)
+    mls_internal_error("mlsfctr", __LINE__);
   node->chain_next = f;
   node->list_next = first;
   if (first != nullptr) first->dup_list = node;
@@ -368,7 +382,8 @@ void mls_create_aux_lists(mls_node* node) {
     if (is_literal(*t) || t->node == nullptr) continue;
     for (mls_term* l = t->node->terms; !(l->term_flags & MLS_TF_END); ++l) {
       mls_node* m = l->node;
-      if (m != nullptr && m->chain_next == nullptr && !(m->flags & MLS_NF_NO_DUP)) mls_add_node_to_aux_list(m);
+      if (m != nullptr && m->chain_next == nullptr && !(m->flags & MLS_NF_NO_DUP))
+        mls_add_node_to_aux_list(m);
     }
   }
 }

@@ -36,6 +36,7 @@ int mls_absorbed(const mls_node* x, const mls_node* y) {
       ++j;
     }
   }
-  if ((r == 3 && nx != ny) || ((r & 2) && nx > ny) || ((r & 1) && ny > nx)) mls_internal_error("mlsflat1", 927);
+  if ((r == 3 && nx != ny) || ((r & 2) && nx > ny) || ((r & 1) && ny > nx))
+    mls_internal_error("mlsflat1", 927);
   return r;
 }

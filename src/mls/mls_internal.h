@@ -39,7 +39,9 @@ inline bool mls_is_lut_device() { return (mls_ddf.hdr.flags & MLS_DDF_LUT) != 0;
 inline int mls_port_word(const ddf_port* table, int count, int row, int k) {
   return table != nullptr && row >= 0 && row < count ? table[row].w[k] : 0;
 }
-inline int mls_cell_port_word(int row, int k) { return mls_port_word(mls_ddf.lc_ports, mls_ddf.lc_port_count, row, k); }
+inline int mls_cell_port_word(int row, int k) {
+  return mls_port_word(mls_ddf.lc_ports, mls_ddf.lc_port_count, row, k);
+}
 inline bool mls_is_output_pin(const mls_node* n) {
   return n != nullptr && (n->db_type == DBRT_OUTPUT || n->db_type == DBRT_BIDIR);
 }
@@ -117,7 +119,8 @@ std::int32_t mls_literal_equation(std::int32_t literal);
 std::int32_t mls_get_rdf_gnd_equation();
 void mls_update_rdf_id_suffixes();
 
-// --- Constant and trivial reduction (mls_reduc.cpp) ---------------------------------------------------------
+// --- Constant and trivial reduction (mls_reduc.cpp)
+// ---------------------------------------------------------
 
 extern int mls_change_flag;
 void mls_reduce();
@@ -129,7 +132,8 @@ void mls_reduce_vcc_and_gnd_terms();
 int mls_node_reduces_to_vcc_or_gnd(mls_node* node);
 void mls_report_missing_clocks();
 
-// --- Duplicate nodes (mls_dup.cpp) ---------------------------------------------------------------------------
+// --- Duplicate nodes (mls_dup.cpp)
+// ---------------------------------------------------------------------------
 
 int mls_nodes_are_equal(mls_node* a, mls_node* b, int* inversion);
 mls_node* mls_least_frequent_node(const mls_node* node);
@@ -137,7 +141,8 @@ int mls_nodes_are_eqv_xor_nodes(mls_node* a, mls_node* b, int* inversion);
 int mls_is_xor_subnode(mls_node* a, mls_node* b, int* inversion);
 int mls_is_proper_xor_subnode(mls_node* a, mls_node* b, int* inversion);
 
-// --- Sum-of-products form, absorption, aux lists (mls_fctr.cpp) ------------------------------------------------
+// --- Sum-of-products form, absorption, aux lists (mls_fctr.cpp)
+// ------------------------------------------------
 
 int mls_is_sop_or_pos(mls_node* node);
 void mls_demorgan_invert(mls_term* term);
@@ -161,7 +166,8 @@ int mls_nodes_have_same_assignment(const mls_node* a, const mls_node* b);
 char* mls_output_assignment(const mls_node* node, char* text);
 int mls_is_tri_node_from_opndrn(const mls_node* node);
 
-// --- Primitive marking, pin checks, secondary inputs, I/O duplication (mls_prim.cpp) ------------------------
+// --- Primitive marking, pin checks, secondary inputs, I/O duplication (mls_prim.cpp)
+// ------------------------
 
 inline constexpr int MLS_NAME_BUFFER = 1025;
 mls_node* mls_locate(mls_node* node);
@@ -186,7 +192,8 @@ void mls_duplicate_cone_recurse(mls_node* node, int copying);
 void mls_set_support_flags(const mls_support_set* support, std::uint32_t flags);
 void mls_clear_support_flags(const mls_support_set* support, std::uint32_t flags);
 
-// --- Register reductions and ranking (mls_jkff.cpp) ----------------------------------------------------------
+// --- Register reductions and ranking (mls_jkff.cpp)
+// ----------------------------------------------------------
 
 int mls_reduce_jkffs(int value);
 mls_node* mls_make_enable(mls_node* node, int k);
@@ -194,7 +201,8 @@ void mls_make_enable_for_tff(mls_node* node);
 int mls_reduce_latches(int value);
 void mls_rank_nodes();
 
-// --- Network order and clean-up (mls_prune.cpp) ---------------------------------------------------------------
+// --- Network order and clean-up (mls_prune.cpp)
+// ---------------------------------------------------------------
 
 mls_node* mls_garbage_collect();
 void mls_delete_unmarked_nodes();
@@ -205,11 +213,13 @@ void mls_sort_terms_by_metric(mls_term* terms);
 int mls_compute_delays(int value);
 void mls_remove_comb_feedback();
 
-// --- Products compared (mls_flat1.cpp) -----------------------------------------------------------------------
+// --- Products compared (mls_flat1.cpp)
+// -----------------------------------------------------------------------
 
 int mls_absorbed(const mls_node* x, const mls_node* y);
 
-// --- Polarity, NOT push-back, gate collapsing (mls_phase.cpp) -----------------------------------------------
+// --- Polarity, NOT push-back, gate collapsing (mls_phase.cpp)
+// -----------------------------------------------
 
 extern int mls_debug_invert_phase;
 void mls_resolve_active_low_nodes();
@@ -227,7 +237,8 @@ void mls_collapse_gates();
 const char* mls_mark_gates_to_collapse(const char* text);
 void mls_collapse_marked_gates();
 
-// --- Debug dumps and summaries (mls_debug.cpp) -----------------------------------------------------------------
+// --- Debug dumps and summaries (mls_debug.cpp)
+// -----------------------------------------------------------------
 
 extern int mls_debug_print_gate_name, mls_debug_buffer_insertion;
 void mls_debug_dump(const char* title, int n, int level);
@@ -239,7 +250,8 @@ void mls_debug_check_sort(const char* text);
 // Closes a dump file left open by an interrupted dump.
 void mls_close_debug_file();
 
-// --- Product-term mapping utilities (mls_ptutil.cpp) ------------------------------------------------------------
+// --- Product-term mapping utilities (mls_ptutil.cpp)
+// ------------------------------------------------------------
 
 extern int mls_global_avoid_static_hazard;
 int mls_is_a_ff(const mls_node* node);
@@ -247,18 +259,21 @@ int mls_avoid_static_hazard(mls_node* node);
 void mls_reverse_term_order();
 void mls_decrease_nodes_fanout_on_list(mls_term* list);
 
-// --- Product-term pre-mapping: source masks (mls_premp.cpp) -----------------------------------------------------
+// --- Product-term pre-mapping: source masks (mls_premp.cpp)
+// -----------------------------------------------------
 
 int mls_is_global_signal(const mls_node* reg, int position);
 int mls_does_fanin_match_mask(int position, int mask, const mls_node* reg);
 int mls_local_make_clk_ena(const mls_node* reg);
 
-// --- Shared product-term nodes (mls_spt.cpp) -------------------------------------------------------------------
+// --- Shared product-term nodes (mls_spt.cpp)
+// -------------------------------------------------------------------
 
 int mls_node_reduced_to_vcc_or_gnd(mls_node* node);
 void mls_update_term_with_new_term(mls_term* term);
 
-// --- Support sets (mls_dcomp.cpp, mls_merge.cpp) ------------------------------------------------------------------
+// --- Support sets (mls_dcomp.cpp, mls_merge.cpp)
+// ------------------------------------------------------------------
 
 void mls_add_node_to_support(mls_node* node, mls_support_set* support);
 void mls_add_support_to_node(const mls_support_set* support, mls_node* node);
@@ -267,14 +282,16 @@ void mls_add_to_support(mls_node* node, mls_node* fanin, int as_input);
 void mls_substitute_thru_node(mls_node* node, mls_node* member);
 void mls_clear_support_table(mls_support_set* support);
 
-// --- Module fanout, pins of tri-states, options, module fan-in -----------------------------------------------------
+// --- Module fanout, pins of tri-states, options, module fan-in
+// -----------------------------------------------------
 
-void mls_compute_module_fanout();                  // mls_cascd.cpp
-void mls_point_tri_to_pin();                       // mls_periph.cpp
-void mls_set_synthesized_node_options();           // mls_soft.cpp
+void mls_compute_module_fanout();                    // mls_cascd.cpp
+void mls_point_tri_to_pin();                         // mls_periph.cpp
+void mls_set_synthesized_node_options();             // mls_soft.cpp
 int mls_get_module_fanin(mls_node* node, int mode);  // mls_primes.cpp
 
-// --- Later parts of the synthesis, not built yet (mls_later.cpp) ---------------------------------------------------
+// --- Later parts of the synthesis, not built yet (mls_later.cpp)
+// ---------------------------------------------------
 
 // Optimisation passes: they leave the network as it is.
 void mls_factor_out_states();

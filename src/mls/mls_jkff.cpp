@@ -34,8 +34,10 @@ void set_slot(mls_node* reg, int k, mls_node* n) {
 // Term k of the register becomes a constant, giving back its use.
 void set_constant(mls_node* reg, int k, bool vcc) {
   mls_replace_term_node(&reg->terms[k], nullptr);
-  if (vcc) mls_set_vcc(&reg->terms[k]);
-  else mls_set_gnd(&reg->terms[k]);
+  if (vcc)
+    mls_set_vcc(&reg->terms[k]);
+  else
+    mls_set_gnd(&reg->terms[k]);
 }
 
 }  // namespace
@@ -54,7 +56,8 @@ int mls_reduce_jkffs(int value) {
       r->db_type = DBRT_DFFE;
     }
     if (!mls_is_vcc(r->terms[MLS_CLKEN]) && mls_local_make_clk_ena(r)) {
-      if (r->db_type == DBRT_TFFE) mls_make_enable_for_tff(r);
+      if (r->db_type == DBRT_TFFE)
+        mls_make_enable_for_tff(r);
       else {
         mls_make_enable(r, MLS_CLKEN);
         set_constant(r, MLS_CLKEN, true);
@@ -86,8 +89,10 @@ int mls_reduce_latches(int value) {
   for (mls_node* l = mls_node_list; l != nullptr; l = l->next) {
     mls_charge(5);
     if (l->db_type != DBRT_LATCH) continue;
-    if (mls_is_vcc(l->terms[MLS_CLK])) mls_msg_node(MLS_W_LATCH_BUFFER, l);
-    else if (mls_is_gnd(l->terms[MLS_CLK])) mls_msg_node(MLS_W_LATCH_GND, l);
+    if (mls_is_vcc(l->terms[MLS_CLK]))
+      mls_msg_node(MLS_W_LATCH_BUFFER, l);
+    else if (mls_is_gnd(l->terms[MLS_CLK]))
+      mls_msg_node(MLS_W_LATCH_GND, l);
     mls_make_enable(l, MLS_CLK);
     for (int i = 1; i < l->term_count; ++i) mls_replace_term_node(&l->terms[i], nullptr);
     mls_truncate_terms(l, 1);

@@ -25,22 +25,22 @@ struct mls_term {
   mls_node* node;            // the driving node; none for a constant
 };
 
-inline constexpr std::uint32_t MLS_TF_INVERT = 0x1;        // complement of the node (GND for a constant)
-inline constexpr std::uint32_t MLS_TF_MAYBE1 = 0x2;        // don't-care candidate mark 1
-inline constexpr std::uint32_t MLS_TF_MAYBE2 = 0x4;        // don't-care candidate mark 2
-inline constexpr std::uint32_t MLS_TF_EXP = 0x8;           // expander or shared-term mark
-inline constexpr std::uint32_t MLS_TF_END = 0x10;          // end word of a term array
-inline constexpr std::uint32_t MLS_TF_LUT_INPUT = 0x20;    // input of a look-up table
-inline constexpr std::uint32_t MLS_TF_DEL = 0x40;          // deleted-term mark
-inline constexpr std::uint32_t MLS_TF_TMP_DEL = 0x80;      // temporarily deleted
-inline constexpr std::uint32_t MLS_TF_DIV1 = 0x100;        // Boolean-division mark 1
-inline constexpr std::uint32_t MLS_TF_DIV2 = 0x200;        // Boolean-division mark 2
-inline constexpr std::uint32_t MLS_TF_MARKED = 0x400;      // marked term (literal term, quotient, kernel)
-inline constexpr std::uint32_t MLS_TF_KERNEL = 0x800;      // kernel and division mark
-inline constexpr std::uint32_t MLS_TF_ABSORBED = 0x1000;   // absorbed-fanin mark
-inline constexpr std::uint32_t MLS_TF_CANT_CUT = 0x2000;   // not cut by decomposition
+inline constexpr std::uint32_t MLS_TF_INVERT = 0x1;          // complement of the node (GND for a constant)
+inline constexpr std::uint32_t MLS_TF_MAYBE1 = 0x2;          // don't-care candidate mark 1
+inline constexpr std::uint32_t MLS_TF_MAYBE2 = 0x4;          // don't-care candidate mark 2
+inline constexpr std::uint32_t MLS_TF_EXP = 0x8;             // expander or shared-term mark
+inline constexpr std::uint32_t MLS_TF_END = 0x10;            // end word of a term array
+inline constexpr std::uint32_t MLS_TF_LUT_INPUT = 0x20;      // input of a look-up table
+inline constexpr std::uint32_t MLS_TF_DEL = 0x40;            // deleted-term mark
+inline constexpr std::uint32_t MLS_TF_TMP_DEL = 0x80;        // temporarily deleted
+inline constexpr std::uint32_t MLS_TF_DIV1 = 0x100;          // Boolean-division mark 1
+inline constexpr std::uint32_t MLS_TF_DIV2 = 0x200;          // Boolean-division mark 2
+inline constexpr std::uint32_t MLS_TF_MARKED = 0x400;        // marked term (literal term, quotient, kernel)
+inline constexpr std::uint32_t MLS_TF_KERNEL = 0x800;        // kernel and division mark
+inline constexpr std::uint32_t MLS_TF_ABSORBED = 0x1000;     // absorbed-fanin mark
+inline constexpr std::uint32_t MLS_TF_CANT_CUT = 0x2000;     // not cut by decomposition
 inline constexpr std::uint32_t MLS_TF_CANT_FACTOR = 0x4000;  // not factored
-inline constexpr std::uint32_t MLS_TF_LAST = 0x8000;       // on the end word, with MLS_TF_END
+inline constexpr std::uint32_t MLS_TF_LAST = 0x8000;         // on the end word, with MLS_TF_END
 
 // --- Support sets and state machines ---------------------------------------------------------
 
@@ -58,8 +58,8 @@ struct mls_machine {
   std::int32_t busy;
   mls_machine* next;
   mls_machine** prev_link;
-  mls_term* odc_term;  // term through which don't-care reduction pushed the machine
-  mls_node* odc_node;  // state bit known active
+  mls_term* odc_term;       // term through which don't-care reduction pushed the machine
+  mls_node* odc_node;       // state bit known active
   std::int32_t machine_id;  // the MACHINE record
   std::int32_t odc_level;
 };
@@ -67,7 +67,8 @@ struct mls_machine {
 // --- Nodes ------------------------------------------------------------------------------------
 
 // Operators.
-inline constexpr std::int32_t MLS_OP_NONE = 0, MLS_OP_AND = 2, MLS_OP_OR = 3, MLS_OP_XOR = 4, MLS_OP_BUFFER = 10;
+inline constexpr std::int32_t MLS_OP_NONE = 0, MLS_OP_AND = 2, MLS_OP_OR = 3, MLS_OP_XOR = 4,
+                              MLS_OP_BUFFER = 10;
 
 // Register term positions (named after the logic cell's input equations).
 inline constexpr int MLS_IN1 = 0, MLS_IN2 = 1, MLS_CLK = 2, MLS_CLR = 3, MLS_PRE = 4, MLS_CLKEN = 5,
@@ -75,26 +76,26 @@ inline constexpr int MLS_IN1 = 0, MLS_IN2 = 1, MLS_CLK = 2, MLS_CLR = 3, MLS_PRE
 inline constexpr int MLS_REGISTER_SLOTS = 11;
 
 // Node flags (dump letters in the comments).
-inline constexpr std::uint32_t MLS_NF_VISIT = 0x1;              // T
-inline constexpr std::uint32_t MLS_NF_MARK = 0x2;               // M
-inline constexpr std::uint32_t MLS_NF_DONE = 0x4;               // P
-inline constexpr std::uint32_t MLS_NF_MARK1 = 0x8;              // 1
-inline constexpr std::uint32_t MLS_NF_MARK2 = 0x10;             // 2
-inline constexpr std::uint32_t MLS_NF_ODC = 0x20;               // V
-inline constexpr std::uint32_t MLS_NF_GLOBAL = 0x40;            // G
+inline constexpr std::uint32_t MLS_NF_VISIT = 0x1;    // T
+inline constexpr std::uint32_t MLS_NF_MARK = 0x2;     // M
+inline constexpr std::uint32_t MLS_NF_DONE = 0x4;     // P
+inline constexpr std::uint32_t MLS_NF_MARK1 = 0x8;    // 1
+inline constexpr std::uint32_t MLS_NF_MARK2 = 0x10;   // 2
+inline constexpr std::uint32_t MLS_NF_ODC = 0x20;     // V
+inline constexpr std::uint32_t MLS_NF_GLOBAL = 0x40;  // G
 inline constexpr std::uint32_t MLS_NF_FIT_MARK = 0x80;
-inline constexpr std::uint32_t MLS_NF_CARRY_REDUCED = 0x100;    // +
-inline constexpr std::uint32_t MLS_NF_CARRY = 0x200;            // >
+inline constexpr std::uint32_t MLS_NF_CARRY_REDUCED = 0x100;  // +
+inline constexpr std::uint32_t MLS_NF_CARRY = 0x200;          // >
 inline constexpr std::uint32_t MLS_NF_REQ_RESULT = 0x400;
 inline constexpr std::uint32_t MLS_NF_ABSORB = 0x800;
-inline constexpr std::uint32_t MLS_NF_CASCADE = 0x1000;         // C
-inline constexpr std::uint32_t MLS_NF_SOFT = 0x2000;            // S
-inline constexpr std::uint32_t MLS_NF_HARD = 0x4000;            // H
-inline constexpr std::uint32_t MLS_NF_FIXED = 0x8000;           // X
-inline constexpr std::uint32_t MLS_NF_KEEP = 0x10000;           // K
-inline constexpr std::uint32_t MLS_NF_NO_DUP = 0x20000;         // D
+inline constexpr std::uint32_t MLS_NF_CASCADE = 0x1000;  // C
+inline constexpr std::uint32_t MLS_NF_SOFT = 0x2000;     // S
+inline constexpr std::uint32_t MLS_NF_HARD = 0x4000;     // H
+inline constexpr std::uint32_t MLS_NF_FIXED = 0x8000;    // X
+inline constexpr std::uint32_t MLS_NF_KEEP = 0x10000;    // K
+inline constexpr std::uint32_t MLS_NF_NO_DUP = 0x20000;  // D
 inline constexpr std::uint32_t MLS_NF_SPT = 0x40000;
-inline constexpr std::uint32_t MLS_NF_PIN = 0x80000;            // p
+inline constexpr std::uint32_t MLS_NF_PIN = 0x80000;  // p
 inline constexpr std::uint32_t MLS_NF_NOT_PUSHED = 0x100000;
 inline constexpr std::uint32_t MLS_NF_POLARITY = 0x200000;
 inline constexpr std::uint32_t MLS_NF_ACTIVE_LOW = 0x400000;
@@ -105,15 +106,15 @@ inline constexpr std::uint32_t MLS_NF_TMP3 = 0x4000000;
 inline constexpr std::uint32_t MLS_NF_REPORTED = 0x8000000;
 inline constexpr std::uint32_t MLS_NF_PERIPHERAL = 0x10000000;
 inline constexpr std::uint32_t MLS_NF_FROM_DB = 0x20000000;
-inline constexpr std::uint32_t MLS_NF_BOUNDARY = 0x40000000;    // c
-inline constexpr std::uint32_t MLS_NF_EXPANDER = 0x80000000u;   // E
+inline constexpr std::uint32_t MLS_NF_BOUNDARY = 0x40000000;   // c
+inline constexpr std::uint32_t MLS_NF_EXPANDER = 0x80000000u;  // E
 inline constexpr std::uint32_t MLS_NF_MODULE = MLS_NF_SOFT | MLS_NF_HARD;
 
 // fit_flags bits.
-inline constexpr std::uint32_t MLS_FIT_DELETED = 0x80000000u;     // the node is being deleted
-inline constexpr std::uint32_t MLS_RES_PERIPH_INP = 0x40000000;   // input I/O-cell register
-inline constexpr std::uint32_t MLS_RES_PERIPH_OUT = 0x20000000;   // output I/O-cell register
-inline constexpr std::uint32_t MLS_RES_PERIPH_FBK = 0x10000000;   // I/O-cell register also used inside
+inline constexpr std::uint32_t MLS_FIT_DELETED = 0x80000000u;    // the node is being deleted
+inline constexpr std::uint32_t MLS_RES_PERIPH_INP = 0x40000000;  // input I/O-cell register
+inline constexpr std::uint32_t MLS_RES_PERIPH_OUT = 0x20000000;  // output I/O-cell register
+inline constexpr std::uint32_t MLS_RES_PERIPH_FBK = 0x10000000;  // I/O-cell register also used inside
 inline constexpr std::uint32_t MLS_RES_XOR_COMPL = 0x8000000;
 inline constexpr std::uint32_t MLS_RES_XOR_TRUE = 0x4000000;
 
@@ -128,38 +129,38 @@ inline constexpr int MLS_NAME_SIZE = 36;
 // One signal of the design.  Zero-filled at creation; many fields serve one
 // pass each, as the pass that uses them says.
 struct mls_node {
-  std::uint32_t flags;        // MLS_NF_*
-  std::int32_t db_type;       // record type of the primitive the node stands for; WIRE when made without template
-  std::int32_t op;            // MLS_OP_*
-  std::int32_t src_id;        // the record the node was read from or stands for
-  std::int32_t rdf_id;        // the logic cell written for the node (an expander: its PTERM)
-  std::uint32_t rdf_flags;    // logic-cell bits gathered before write-back
+  std::uint32_t flags;   // MLS_NF_*
+  std::int32_t db_type;  // record type of the primitive the node stands for; WIRE when made without template
+  std::int32_t op;       // MLS_OP_*
+  std::int32_t src_id;   // the record the node was read from or stands for
+  std::int32_t rdf_id;   // the logic cell written for the node (an expander: its PTERM)
+  std::uint32_t rdf_flags;       // logic-cell bits gathered before write-back
   std::int32_t true_literal_eq;  // one-literal equation of the node used true
   std::int32_t inv_literal_eq;   // ... used inverted
   std::uint32_t lut_mask;
   std::uint32_t lut_mask_work;
-  mls_support_set support;    // module inputs feeding the node
-  mls_support_set shared;     // supports shared with other modules
+  mls_support_set support;        // module inputs feeding the node
+  mls_support_set shared;         // supports shared with other modules
   mls_support_set* support_list;  // owned list of support records
   mls_term lut_inputs[4];
   std::int32_t fanout;
   std::int32_t spt_fanout;
   std::int32_t term_count;
-  mls_machine* machine;       // state bits of one machine share it
+  mls_machine* machine;  // state bits of one machine share it
   std::int32_t rank;
   std::int32_t aux_rank;
-  std::int32_t id;            // serial number; the short name is "_" and the id
+  std::int32_t id;  // serial number; the short name is "_" and the id
   mls_node* buffer_node;
-  char name_suffix;           // tag of the short name (q, t, r, V, s, o, f ...)
+  char name_suffix;  // tag of the short name (q, t, r, V, s, o, f ...)
   std::int32_t work1, work2, work3;
   std::int32_t count;
   std::int32_t merge_count;
   std::int32_t work_count1, pos_count, neg_count, work_count2, work_count3;
-  char name[MLS_NAME_SIZE];   // pin name of an INPUT, OUTPUT or BIDIR node
-  mls_term new_term;          // replacement term; the node itself outside rewriting passes
-  mls_node* inverted_twin;    // node carrying this node's complement
-  mls_node* next;             // node list
-  mls_node** prev_link;       // the pointer that points at this node
+  char name[MLS_NAME_SIZE];  // pin name of an INPUT, OUTPUT or BIDIR node
+  mls_term new_term;         // replacement term; the node itself outside rewriting passes
+  mls_node* inverted_twin;   // node carrying this node's complement
+  mls_node* next;            // node list
+  mls_node** prev_link;      // the pointer that points at this node
   mls_term* aux_terms;
   mls_node* visit_node;
   mls_node* fanout_list;
@@ -169,23 +170,23 @@ struct mls_node {
   mls_node* list_next;
   mls_node* stack_next;
   std::uint8_t peripheral_flags;
-  mls_node* dual_io;          // partner placed with an I/O pin
-  mls_node* tri_pin;          // pin a tri-state drives
-  mls_node* carry_dual;       // partner of a carry module (mutual)
+  mls_node* dual_io;     // partner placed with an I/O pin
+  mls_node* tri_pin;     // pin a tri-state drives
+  mls_node* carry_dual;  // partner of a carry module (mutual)
   mls_node* lut_carry_in;
   mls_node* carry_in;
   mls_node* carry_out;
   mls_node* sum_out;
   mls_term carry_term;
-  mls_node* cascade_in;       // counts as one use of the node it names
+  mls_node* cascade_in;  // counts as one use of the node it names
   mls_node* cascade_out;
   std::int32_t cascade_depth, carry_depth, cut_count1, cut_count2;
   mls_node* lut_table_owner;
   std::int32_t polarity_value;
-  std::uint32_t fit_flags;    // MLS_FIT_DELETED, MLS_RES_*
-  std::int32_t is_register;   // 1 on DFFE, JKFFE, SRFFE and TFFE nodes
+  std::uint32_t fit_flags;   // MLS_FIT_DELETED, MLS_RES_*
+  std::int32_t is_register;  // 1 on DFFE, JKFFE, SRFFE and TFFE nodes
   std::uint32_t lut_flags;
-  at_struct options;          // the node's own logic-option values
+  at_struct options;  // the node's own logic-option values
   mls_fit_record* fit_record;
   std::int32_t support_count;
   std::int32_t module_fanout;
@@ -204,7 +205,7 @@ struct mls_node {
   std::int32_t pd_out_slack, su_out_slack, co_out_slack, co_pd_out_slack, d_out_slack;
   std::int32_t tpd, tsu, tco, t_cycle;
   std::uint32_t timing_flags;
-  mls_term* terms;            // owned term array: term_count terms and the end word
+  mls_term* terms;  // owned term array: term_count terms and the end word
 };
 
 // --- Globals of the network (mls_root.cpp) -------------------------------------------------------

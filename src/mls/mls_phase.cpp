@@ -75,8 +75,8 @@ bool device_inverts(const mls_node* n) {
 }
 
 bool cannot_change(const mls_node* t) {
-  return (t->flags & (MLS_NF_NO_DUP | MLS_NF_FIXED | MLS_NF_CARRY | MLS_NF_CARRY_REDUCED)) || t->carry_in != nullptr ||
-         t->cascade_out != nullptr || t->cascade_in != nullptr;
+  return (t->flags & (MLS_NF_NO_DUP | MLS_NF_FIXED | MLS_NF_CARRY | MLS_NF_CARRY_REDUCED)) ||
+         t->carry_in != nullptr || t->cascade_out != nullptr || t->cascade_in != nullptr;
 }
 
 void keep_hard(mls_node* n) {
@@ -107,8 +107,10 @@ mls_node* driver_of_other_polarity(mls_node* t) {
   }
   const bool d = device_inverts(t) != device_inverts(n);
   const bool p = (t->flags & MLS_NF_NOT_PUSHED2) != 0;
-  if (d == p) n->flags |= MLS_NF_NOT_PUSHED | MLS_NF_NOT_PUSHED2;
-  else n->flags |= MLS_NF_POLARITY;
+  if (d == p)
+    n->flags |= MLS_NF_NOT_PUSHED | MLS_NF_NOT_PUSHED2;
+  else
+    n->flags |= MLS_NF_POLARITY;
   if (n != t) {
     t->inverted_twin = n;
     n->inverted_twin = t;
@@ -139,7 +141,8 @@ void fixup_register_input(mls_node* r, const FixupInput& in) {
   mls_fixup_polarity(t);
   const bool absorb = (r->flags & MLS_NF_ABSORB) != 0;
   if (!in.own_cone_needs_node || (t->node != nullptr && !absorb)) mls_fixup_tree(r, &old, t);
-  if (in.dual_cone && t->node != nullptr && (!in.dual_needs_no_absorb || !absorb)) mls_fixup_tree(r->carry_dual, &old, t);
+  if (in.dual_cone && t->node != nullptr && (!in.dual_needs_no_absorb || !absorb))
+    mls_fixup_tree(r->carry_dual, &old, t);
 }
 
 // --- Gate collapsing ------------------------------------------------------------------------------------
@@ -147,10 +150,14 @@ void fixup_register_input(mls_node* r, const FixupInput& in) {
 bool collapsible(std::int32_t user_op, const mls_term& t, const mls_node* f) {
   const bool inverted = mls_is_inverted(t);
   switch (user_op) {
-    case MLS_OP_XOR: return f->op == MLS_OP_XOR;
-    case MLS_OP_OR: return (!inverted && f->op == MLS_OP_OR) || (inverted && f->op == MLS_OP_AND);
-    case MLS_OP_AND: return (!inverted && f->op == MLS_OP_AND) || (inverted && f->op == MLS_OP_OR);
-    default: return false;
+    case MLS_OP_XOR:
+      return f->op == MLS_OP_XOR;
+    case MLS_OP_OR:
+      return (!inverted && f->op == MLS_OP_OR) || (inverted && f->op == MLS_OP_AND);
+    case MLS_OP_AND:
+      return (!inverted && f->op == MLS_OP_AND) || (inverted && f->op == MLS_OP_OR);
+    default:
+      return false;
   }
 }
 
@@ -312,7 +319,8 @@ void mls_resolve_ram_node_polarity() {
 mls_node* mls_fixup_polarity(mls_term* term) {
   mls_node* t = term->node;
   if (t == nullptr) return nullptr;
-  const bool mismatch = (mls_is_inverted(*term) != device_inverts(t)) != ((t->flags & MLS_NF_NOT_PUSHED2) != 0);
+  const bool mismatch =
+      (mls_is_inverted(*term) != device_inverts(t)) != ((t->flags & MLS_NF_NOT_PUSHED2) != 0);
   if (!mismatch) {
     t->flags &= ~MLS_NF_SOFT;
     mls_set_node_flags(t, MLS_NF_POLARITY | MLS_NF_HARD);
@@ -388,12 +396,15 @@ const char* mls_mark_gates_to_collapse(const char* text) {
         n->flags |= MLS_NF_VISIT;
       }
       bool mark = false;
-      if (f->fanout < 2 && !(f->flags & kNotCandidate) && mls_option(f, GE_AT_DECOMPOSE_GATES) == MLS_OPTION_ON) {
+      if (f->fanout < 2 && !(f->flags & kNotCandidate) &&
+          mls_option(f, GE_AT_DECOMPOSE_GATES) == MLS_OPTION_ON) {
         f->flags |= MLS_NF_VISIT;
         mark = collapsible(n->op, t, f);
       }
-      if (mark) f->flags |= MLS_NF_MARK;
-      else f->flags &= ~MLS_NF_MARK;
+      if (mark)
+        f->flags |= MLS_NF_MARK;
+      else
+        f->flags &= ~MLS_NF_MARK;
     }
   }
   return text;

@@ -16,11 +16,16 @@ int mls_is_global_signal(const mls_node* reg, int position) {
   const std::uint32_t f = reg->rdf_flags;
   if (reg->db_type == DBRT_TRI) return position == 2 && (f & 0x400000) ? 1 : 0;
   switch (position) {
-    case 2: return (f & 0x100) ? 1 : 0;
-    case 3: return (f & 0x800000) ? 1 : 0;
-    case 4: return (f & 0x1000000) ? 1 : 0;
-    case 7: return (f & 0x20000000) ? 1 : 0;
-    default: return 0;
+    case 2:
+      return (f & 0x100) ? 1 : 0;
+    case 3:
+      return (f & 0x800000) ? 1 : 0;
+    case 4:
+      return (f & 0x1000000) ? 1 : 0;
+    case 7:
+      return (f & 0x20000000) ? 1 : 0;
+    default:
+      return 0;
   }
 }
 
@@ -41,7 +46,8 @@ int mls_does_fanin_match_mask(int position, int mask, const mls_node* reg) {
 int mls_local_make_clk_ena(const mls_node* reg) {
   if (!mls_is_a_ff(reg)) mls_internal_error("mlspremp", __LINE__);
   int mask = mls_cell_port_word(MLS_CLKEN, kMaskA);
-  if ((mls_ddf.hdr.flags & MLS_DDF_CLK_ENA_SHARE) && !mls_does_fanin_match_mask(MLS_CLK, mls_cell_port_word(MLS_CLK, kMaskB), reg))
+  if ((mls_ddf.hdr.flags & MLS_DDF_CLK_ENA_SHARE) &&
+      !mls_does_fanin_match_mask(MLS_CLK, mls_cell_port_word(MLS_CLK, kMaskB), reg))
     mask = mls_cell_port_word(MLS_CLKEN, kMaskB);
   if (mls_does_fanin_match_mask(MLS_CLKEN, mask, reg)) return 0;
   if (reg->src_id <= 24) mls_internal_error("mlspremp", __LINE__);

@@ -21,7 +21,6 @@ bool is_type(const mls_node* n, std::initializer_list<std::int32_t> types) {
   return false;
 }
 
-
 void set_suffix(mls_node* n, char suffix) {
   if (n->name_suffix == 0) n->name_suffix = suffix;
 }
@@ -65,7 +64,10 @@ void mark_by_type(mls_node* n, bool lut) {
     case DBRT_CASCADE:
       if (lut) make_hard(n, MLS_NF_CASCADE | MLS_NF_FIXED | MLS_NF_KEEP | MLS_NF_NO_DUP);
       break;
-    case DBRT_DFFE: case DBRT_JKFFE: case DBRT_SRFFE: case DBRT_TFFE:
+    case DBRT_DFFE:
+    case DBRT_JKFFE:
+    case DBRT_SRFFE:
+    case DBRT_TFFE:
       mark_register(n);
       n->is_register = 1;
       break;
@@ -78,14 +80,18 @@ void mark_by_type(mls_node* n, bool lut) {
     case DBRT_MCELL:
       make_hard(n, MLS_NF_FIXED | MLS_NF_KEEP | MLS_NF_NO_DUP);
       break;
-    case DBRT_BIDIR: case DBRT_OUTPUT: case DBRT_TRI: case DBRT_OPNDRN:
+    case DBRT_BIDIR:
+    case DBRT_OUTPUT:
+    case DBRT_TRI:
+    case DBRT_OPNDRN:
       make_hard(n, kPinMarks);
       if (mls_is_tri_or_opndrn(n)) set_suffix(n, 't');
       break;
     case DBRT_INPUT:
       make_hard(n, kPinMarks | MLS_NF_BOUNDARY);
       break;
-    case DBRT_SCLK: case DBRT_GLOBAL:
+    case DBRT_SCLK:
+    case DBRT_GLOBAL:
       n->flags |= MLS_NF_KEEP | MLS_NF_NO_DUP;
       break;
     case DBRT_SOFT:
@@ -204,11 +210,16 @@ SecondaryBits secondary_bits(const mls_node* r, int i) {
   }
   if (r->db_type == DBRT_TRI) return i == 2 ? SecondaryBits{0x400000, 0x2000000} : SecondaryBits{0, 0};
   switch (i) {
-    case 2: return {0x100, 0x8};
-    case 3: return r->db_type == DBRT_LATCH ? SecondaryBits{0, 0} : SecondaryBits{0x800000, 0x4000000};
-    case 4: return r->db_type == DBRT_LATCH ? SecondaryBits{0, 0} : SecondaryBits{0x1000000, 0x8000000};
-    case 7: return r->db_type == DBRT_LATCH ? SecondaryBits{0, 0} : SecondaryBits{0x20000000, 0x40000000};
-    default: return {0, 0};
+    case 2:
+      return {0x100, 0x8};
+    case 3:
+      return r->db_type == DBRT_LATCH ? SecondaryBits{0, 0} : SecondaryBits{0x800000, 0x4000000};
+    case 4:
+      return r->db_type == DBRT_LATCH ? SecondaryBits{0, 0} : SecondaryBits{0x1000000, 0x8000000};
+    case 7:
+      return r->db_type == DBRT_LATCH ? SecondaryBits{0, 0} : SecondaryBits{0x20000000, 0x40000000};
+    default:
+      return {0, 0};
   }
 }
 
@@ -216,7 +227,8 @@ SecondaryBits secondary_bits(const mls_node* r, int i) {
 const ddf_port* dedicated_entry(const mls_node* r, int i) {
   if (r->db_type == DBRT_RAM_SLICE) {
     const int row = i - 1;
-    return row >= 0 && row < mls_ddf.ec_port_count && mls_ddf.ec_ports != nullptr ? &mls_ddf.ec_ports[row] : nullptr;
+    return row >= 0 && row < mls_ddf.ec_port_count && mls_ddf.ec_ports != nullptr ? &mls_ddf.ec_ports[row]
+                                                                                  : nullptr;
   }
   const int row = r->db_type == DBRT_TRI && i == 2 ? MLS_OE : i;
   return row < mls_ddf.lc_port_count && mls_ddf.lc_ports != nullptr ? &mls_ddf.lc_ports[row] : nullptr;
@@ -460,8 +472,9 @@ void mls_buffer_io_pin(mls_node* pin) {
   if ((pin->flags & MLS_NF_DONE) || pin->term_count == 0 || pin->terms[0].node == nullptr) return;
   const mls_node* ref = mls_is_tri_or_opndrn(pin) ? pin->tri_pin : pin;
   mls_node* m = pin->terms[0].node;
-  const bool own = (ref != nullptr && m->dual_io == ref) ||
-                   (mls_is_tri_or_opndrn(m) && m->tri_pin != nullptr && (m->tri_pin == pin || m->tri_pin == pin->dual_io));
+  const bool own =
+      (ref != nullptr && m->dual_io == ref) ||
+      (mls_is_tri_or_opndrn(m) && m->tri_pin != nullptr && (m->tri_pin == pin || m->tri_pin == pin->dual_io));
   const bool needs_buffer = !own && (is_type(m, {DBRT_INPUT, DBRT_BIDIR, DBRT_OUTPUT}) ||
                                      (m->flags & (MLS_NF_PERIPHERAL | MLS_NF_MARK)) ||
                                      (mls_is_tri_or_opndrn(m) && m->db_type == pin->db_type));
@@ -488,9 +501,9 @@ void mls_duplicate_io_node(mls_node* pin) {
   if (!(pin->flags & (MLS_NF_PERIPHERAL | MLS_NF_PIN)) || pin->db_type == DBRT_INPUT) return;
   if (pin->term_count == 0 || pin->terms[0].node == nullptr) return;
   mls_node* m = pin->terms[0].node;
-  const bool kept = is_type(m, {DBRT_INPUT, DBRT_OUTPUT, DBRT_BIDIR, DBRT_RAM_SLICE}) || (m->flags & MLS_NF_ABSORB) ||
-                    m->cascade_in != nullptr || m->carry_in != nullptr || m->carry_out != nullptr ||
-                    m->cascade_out != nullptr ||
+  const bool kept = is_type(m, {DBRT_INPUT, DBRT_OUTPUT, DBRT_BIDIR, DBRT_RAM_SLICE}) ||
+                    (m->flags & MLS_NF_ABSORB) || m->cascade_in != nullptr || m->carry_in != nullptr ||
+                    m->carry_out != nullptr || m->cascade_out != nullptr ||
                     (!mls_is_output_pin(pin) && ((m->flags & MLS_NF_PERIPHERAL) || mls_is_tri_or_opndrn(m)));
   if (!kept) {
     if (m->flags & MLS_NF_MARK) {

@@ -53,8 +53,10 @@ int mls_get_module_fanin(mls_node* node, int mode) {
     const mls_term& t = f.node->terms[f.next++];
     if (t.node == nullptr || (t.node->flags & MLS_NF_MARK2)) continue;
     t.node->flags |= MLS_NF_MARK2;
-    if (counts_as_input(t, mode)) ++count;
-    else stack.push_back({t.node, 0});
+    if (counts_as_input(t, mode))
+      ++count;
+    else
+      stack.push_back({t.node, 0});
   }
   mls_clear_support_flags(&node->support, MLS_NF_MARK1);
   node->flags &= ~MLS_NF_MARK1;

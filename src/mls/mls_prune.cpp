@@ -295,8 +295,10 @@ int mls_compute_delays(int value) {
       const mls_node* f = t->node;
       if (f != nullptr) {
         std::int32_t level = f->lut_level;
-        if (f->flags & MLS_NF_BOUNDARY) level = 1;
-        else if ((t->term_flags & MLS_TF_LUT_INPUT) && !(f->flags & MLS_NF_CARRY)) level = f->lut_level + 1;
+        if (f->flags & MLS_NF_BOUNDARY)
+          level = 1;
+        else if ((t->term_flags & MLS_TF_LUT_INPUT) && !(f->flags & MLS_NF_CARRY))
+          level = f->lut_level + 1;
         if (level > d) d = level;
       }
       if (n->op == MLS_OP_NONE) break;

@@ -18,7 +18,8 @@ int mls_is_a_ff(const mls_node* node) {
 
 int mls_avoid_static_hazard(mls_node* node) {
   const int family = cmp_get_options()->family;
-  const bool avoid = mls_global_avoid_static_hazard != 0 || family == 2 || family == 10 || family == 11 || family == 15;
+  const bool avoid =
+      mls_global_avoid_static_hazard != 0 || family == 2 || family == 10 || family == 11 || family == 15;
   if (!avoid) return 0;
   if (db_get_synthesis_option(node->src_id, GE_AT_MINIMIZATION, 1) == MLS_OPTION_DEFAULT) {
     mls_set_option(node, GE_AT_MINIMIZATION, MLS_OPTION_THIRD);

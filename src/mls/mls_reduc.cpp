@@ -24,13 +24,16 @@ mls_term with_inversion(mls_term t, const mls_term& by) {
 }
 
 bool same_node(const mls_term& a, const mls_term& b) { return a.node == b.node; }
-bool opposite(const mls_term& a, const mls_term& b) { return ((a.term_flags ^ b.term_flags) & MLS_TF_INVERT) != 0; }
+bool opposite(const mls_term& a, const mls_term& b) {
+  return ((a.term_flags ^ b.term_flags) & MLS_TF_INVERT) != 0;
+}
 
 // Steps 1 and 2 of reducing a term: the answer without reducing its node.
 std::optional<mls_term> known_term(const mls_term& term) {
   const mls_node* n = term.node;
   if (n == nullptr || (n->flags & MLS_NF_VISIT)) return term;
-  if (n->op == MLS_OP_NONE || (n->flags & (MLS_NF_MARK | MLS_NF_DONE))) return with_inversion(n->new_term, term);
+  if (n->op == MLS_OP_NONE || (n->flags & (MLS_NF_MARK | MLS_NF_DONE)))
+    return with_inversion(n->new_term, term);
   return std::nullopt;
 }
 
@@ -115,7 +118,8 @@ mls_term finish_node(Frame& f) {
   const int kept = f.write;
   if (f.parity && kept > 0) mls_invert(&n->terms[0]);
   mls_term r = f.r;
-  const bool may_collapse = r.node == nullptr || (!(n->flags & MLS_NF_KEEP) && !(r.node->flags & MLS_NF_CARRY));
+  const bool may_collapse =
+      r.node == nullptr || (!(n->flags & MLS_NF_KEEP) && !(r.node->flags & MLS_NF_CARRY));
   if ((kept <= 1 || f.decided) && may_collapse) {
     if (f.parity) mls_invert(&r);
     n->new_term = r;
@@ -144,8 +148,14 @@ void replace_by(mls_node* node, mls_term t, bool changed) {
 
 bool is_buffer_like(std::int32_t type) {
   switch (type) {
-    case DBRT_CARRY: case DBRT_CASCADE: case DBRT_EXP: case DBRT_MCELL: case DBRT_SCLK: case DBRT_SOFT:
-    case DBRT_WIRE: case DBRT_GLOBAL:
+    case DBRT_CARRY:
+    case DBRT_CASCADE:
+    case DBRT_EXP:
+    case DBRT_MCELL:
+    case DBRT_SCLK:
+    case DBRT_SOFT:
+    case DBRT_WIRE:
+    case DBRT_GLOBAL:
       return true;
     default:
       return false;
@@ -164,7 +174,8 @@ void reduce_buffer_like(mls_node* n) {
   }
   if (first.node != nullptr) {
     if (first.node->flags & MLS_NF_CARRY) return;
-    const bool soft_over_hard = n->db_type == DBRT_SOFT && !(n->flags & MLS_NF_HARD) && (first.node->flags & MLS_NF_HARD);
+    const bool soft_over_hard =
+        n->db_type == DBRT_SOFT && !(n->flags & MLS_NF_HARD) && (first.node->flags & MLS_NF_HARD);
     if ((n->flags & MLS_NF_KEEP) && !soft_over_hard) return;
   }
   n->new_term = first;
@@ -175,7 +186,8 @@ void reduce_by_type(mls_node* n) {
   const std::int32_t type = n->db_type;
   if (is_buffer_like(type)) {
     if (n->term_count > 0) reduce_buffer_like(n);
-  } else if (type == DBRT_DFFE || type == DBRT_JKFFE || type == DBRT_SRFFE || type == DBRT_TFFE || type == DBRT_DFF) {
+  } else if (type == DBRT_DFFE || type == DBRT_JKFFE || type == DBRT_SRFFE || type == DBRT_TFFE ||
+             type == DBRT_DFF) {
     mls_reduce_dff(n);
   } else if (type == DBRT_BIDIR || type == DBRT_OUTPUT || type == DBRT_TRI || type == DBRT_OPNDRN) {
     return;
@@ -239,7 +251,10 @@ void mls_reduce_dff(mls_node* node) {
   const mls_term& pre = node->terms[MLS_PRE];
   const bool active_low = (node->flags & MLS_NF_ACTIVE_LOW) != 0;
   if (mls_is_gnd(clr)) {
-    mls_msg_node(mls_is_gnd(pre) ? MLS_E_CLEAR_AND_PRESET : active_low ? MLS_W_REGISTER_VCC : MLS_W_REGISTER_GND, node);
+    mls_msg_node(mls_is_gnd(pre) ? MLS_E_CLEAR_AND_PRESET
+                 : active_low    ? MLS_W_REGISTER_VCC
+                                 : MLS_W_REGISTER_GND,
+                 node);
     replace_by(node, constant(false), true);
     return;
   }
@@ -252,8 +267,9 @@ void mls_reduce_dff(mls_node* node) {
     if (!(node->flags & MLS_NF_KEEP)) replace_by(node, clr, false);
     return;
   }
-  const bool never_set = mls_is_vcc(pre) && (mls_is_constant(node->terms[MLS_CLK]) ||
-                                             mls_is_gnd(node->terms[MLS_CLKEN]) || mls_is_gnd(node->terms[MLS_IN1]));
+  const bool never_set =
+      mls_is_vcc(pre) && (mls_is_constant(node->terms[MLS_CLK]) || mls_is_gnd(node->terms[MLS_CLKEN]) ||
+                          mls_is_gnd(node->terms[MLS_IN1]));
   if (never_set) {
     mls_msg_node(active_low ? MLS_W_REGISTER_VCC : MLS_W_REGISTER_GND, node);
     replace_by(node, constant(false), true);
@@ -291,7 +307,8 @@ void mls_reduce_vcc_and_gnd_terms() {
     mls_clear_all_node_flags(MLS_NF_MARK | MLS_NF_DONE);
     for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
       mls_charge(2);
-      if (n->new_term.node != nullptr && mls_node_reduces_to_vcc_or_gnd(n) && (n->flags & MLS_NF_DONE)) again = true;
+      if (n->new_term.node != nullptr && mls_node_reduces_to_vcc_or_gnd(n) && (n->flags & MLS_NF_DONE))
+        again = true;
     }
     mls_sort_by_dag_order();
   }
@@ -359,6 +376,7 @@ void mls_report_missing_clocks() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     mls_charge(1);
     if (n->db_type != DBRT_DFFE) continue;
-    if (mls_is_constant(n->terms[MLS_CLK]) || mls_is_gnd(n->terms[MLS_CLKEN])) mls_msg_node(MLS_W_NO_CLOCK, n);
+    if (mls_is_constant(n->terms[MLS_CLK]) || mls_is_gnd(n->terms[MLS_CLKEN]))
+      mls_msg_node(MLS_W_NO_CLOCK, n);
   }
 }

@@ -255,7 +255,8 @@ void run_mapping_steps(bool lut) {
   step_done(34);
   if (!lut) run_pterm_mapping();
   step_done(35);
-  if (mls_debug || mls_cfg_is_on("MLS_EQN_FILE")) mls_dump_equations("Before mls_flatten_all_lut_nodes()", ".eqn", 2);
+  if (mls_debug || mls_cfg_is_on("MLS_EQN_FILE"))
+    mls_dump_equations("Before mls_flatten_all_lut_nodes()", ".eqn", 2);
   step_done(36);
   if (lut) {
     mls_flatten_all_lut_nodes();
@@ -344,7 +345,8 @@ void mls_begin() {
   ge_check_heap("Just before mls_clean_up\n");
   mls_clean_up();
   step_done(44);
-  if (!lut && (mls_total_mem != 0 || mls_num_allocs != 0)) mls_msg(MLS_D_MEMORY_HELD, mls_total_mem, mls_num_allocs);
+  if (!lut && (mls_total_mem != 0 || mls_num_allocs != 0))
+    mls_msg(MLS_D_MEMORY_HELD, mls_total_mem, mls_num_allocs);
   step_done(45);
   ge_check_heap("Just after mls_clean_up\n");
   meter(100);
@@ -470,7 +472,8 @@ void mls_free_block(void** pointer) {
 int mls_cfg_is_on(const char* key) {
   const char* value = ge_get_cfg(key);
   if (value == nullptr) return 0;
-  return strcasecmp(value, "on") == 0 || strcasecmp(value, "1") == 0 || strcasecmp(value, "true") == 0 ? 1 : 0;
+  return strcasecmp(value, "on") == 0 || strcasecmp(value, "1") == 0 || strcasecmp(value, "true") == 0 ? 1
+                                                                                                       : 0;
 }
 
 void mls_read_ini_file() {
@@ -511,8 +514,9 @@ void mls_do_ignore_carry_casc() {
     std::uint32_t device_flag;
     msg_id message;
   };
-  for (const Kind& k : {Kind{DBRT_CARRY, GE_AT_CARRY_CHAIN, MLS_DDF_CARRY_CHAINS, MLS_M_CARRY_IGNORED},
-                        Kind{DBRT_CASCADE, GE_AT_CASCADE_CHAIN, MLS_DDF_CASCADE_CHAINS, MLS_M_CASCADE_IGNORED}}) {
+  for (const Kind& k :
+       {Kind{DBRT_CARRY, GE_AT_CARRY_CHAIN, MLS_DDF_CARRY_CHAINS, MLS_M_CARRY_IGNORED},
+        Kind{DBRT_CASCADE, GE_AT_CASCADE_CHAIN, MLS_DDF_CASCADE_CHAINS, MLS_M_CASCADE_IGNORED}}) {
     std::vector<std::int32_t> counted;
     for (std::int32_t id = 0; (id = db_find_next_record(id, k.type)) != 0;) {
       mls_charge(2);

@@ -11,7 +11,9 @@ const MwStringEntry kMlsStrings[] = {
     {1, "MLS"},
     {5, "\1EMLS 5\2GLOBAL primitive '%s' is not fed by an input pin"},
     {15, "\1EMLS 15\2Tri-state buffer '%s' drives bidirectional pin '%s' and also pin '%s'"},
-    {16, "\1EMLS 16\2Bidirectional pin '%s' is driven by '%s', which is neither a tri-state buffer nor an open-drain primitive"},
+    {16,
+     "\1EMLS 16\2Bidirectional pin '%s' is driven by '%s', which is neither a tri-state buffer nor an "
+     "open-drain primitive"},
     {17, "\1EMLS 17\2Tri-state buffer '%s' does not always drive but feeds logic '%s'"},
     {29, "\1EMLS 29\2Register '%s' has both its clear and its preset always active"},
     {30, "\1WMLS 30\2Tri-state buffer '%s' is never enabled: its output enable is tied to GND"},

@@ -42,8 +42,10 @@ void break_links(mls_node* n) {
   if (mls_node* c = n->cascade_out; c != nullptr && c->cascade_in == n) c->cascade_in = nullptr;
   if (mls_node* t = n->inverted_twin; t != nullptr && t->inverted_twin == n) t->inverted_twin = nullptr;
   if (mls_node* d = n->dual_io; d != nullptr && d->dual_io == n) d->dual_io = nullptr;
-  if (mls_node* a = n->auto_cascade_in; a != nullptr && a->auto_cascade_root == n) a->auto_cascade_root = nullptr;
-  if (mls_node* r = n->auto_cascade_root; r != nullptr && r->auto_cascade_in == n) r->auto_cascade_in = nullptr;
+  if (mls_node* a = n->auto_cascade_in; a != nullptr && a->auto_cascade_root == n)
+    a->auto_cascade_root = nullptr;
+  if (mls_node* r = n->auto_cascade_root; r != nullptr && r->auto_cascade_in == n)
+    r->auto_cascade_in = nullptr;
 }
 
 void check_soft_and_hard(const mls_node* node) {
@@ -56,7 +58,9 @@ void check_soft_and_hard(const mls_node* node) {
 
 int mls_option(const mls_node* node, int row) { return ge_get_db_value_in_at_struct(row, &node->options); }
 
-void mls_set_option(mls_node* node, int row, int value) { ge_set_db_value_in_at_struct(row, value, &node->options); }
+void mls_set_option(mls_node* node, int row, int value) {
+  ge_set_db_value_in_at_struct(row, value, &node->options);
+}
 
 // --- Creation and deletion -----------------------------------------------------------------------
 
@@ -249,7 +253,8 @@ void mls_truncate_terms(mls_node* node, int count) {
 
 void mls_set_term_flags(mls_term* term, std::uint32_t bits) {
   term->term_flags |= bits;
-  if ((bits & MLS_TF_LUT_INPUT) && mls_is_lut_device() && (term->node == nullptr || !mls_is_module(term->node)))
+  if ((bits & MLS_TF_LUT_INPUT) && mls_is_lut_device() &&
+      (term->node == nullptr || !mls_is_module(term->node)))
     mls_internal_error("mlsutil", __LINE__);
 }
 

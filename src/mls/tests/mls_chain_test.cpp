@@ -25,7 +25,8 @@ class Chain : public mls_test::Run {
     mls_reduce();
     mls_compute_delays(0);
     int count = 0;
-    for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) count += n->op == MLS_OP_AND || n->op == MLS_OP_OR;
+    for (const mls_node* n = mls_node_list; n != nullptr; n = n->next)
+      count += n->op == MLS_OP_AND || n->op == MLS_OP_OR;
     EXPECT_EQ(count, gates);
     const mls_node* out = mls_test::nodes_of_type(DBRT_OUTPUT).front();
     EXPECT_EQ(out->rank, gates + 2);  // the inputs, the chain, then the pin
@@ -38,7 +39,8 @@ TEST_F(Chain, AChainOfHalfAMillionGatesIsReadOrderedReducedAndDumped) {
   constexpr int kGates = 500000;
   const std::int32_t x = mls_test::make_input("x"), y = mls_test::make_input("y");
   std::int32_t last = x;
-  for (int k = 0; k < kGates; ++k) last = ls_test::make_gate(k % 2 == 0 ? DBRT_AND2 : DBRT_OR2, {last, k % 4 < 2 ? y : -x});
+  for (int k = 0; k < kGates; ++k)
+    last = ls_test::make_gate(k % 2 == 0 ? DBRT_AND2 : DBRT_OR2, {last, k % 4 < 2 ? y : -x});
   mls_test::make_output(last, "o");
   read_network();
   order_reduce_and_dump(kGates);

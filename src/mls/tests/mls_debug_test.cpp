@@ -26,7 +26,9 @@ class Dump : public mls_test::Run {
     mls_debug = 0;
     mls_test::Run::TearDown();
   }
-  std::string read(const char* extension) { return qls_test::read_file(dir_.file(std::string("top") + extension)); }
+  std::string read(const char* extension) {
+    return qls_test::read_file(dir_.file(std::string("top") + extension));
+  }
   static std::string name(const mls_node* n) {
     char buffer[MLS_NAME_BUFFER];
     return mls_short_name(n, buffer);
@@ -49,7 +51,8 @@ TEST_F(Dump, NumberedDumpsAreWrittenOnlyWithTheDebugSwitch) {
   mls_debug_dump("Before mls_decompose_network...", 4, 1);
   mls_debug_dump("Before mls_dag_map_luts()", 95, 2);
   mls_debug_dump("out of range", 100, 1);
-  for (const char* ext : {".dm4", ".eq4", ".d95", ".e95"}) EXPECT_TRUE(qls_test::file_exists(dir_.file(std::string("top") + ext))) << ext;
+  for (const char* ext : {".dm4", ".eq4", ".d95", ".e95"})
+    EXPECT_TRUE(qls_test::file_exists(dir_.file(std::string("top") + ext))) << ext;
   EXPECT_FALSE(qls_test::file_exists(dir_.file("top.d100")));
   const std::vector<std::string> network = lines(read(".dm4"));
   ASSERT_GE(network.size(), 4u);
@@ -162,7 +165,8 @@ TEST_F(Dump, TheNetworkDumpShowsFlagMasksAndTimeValues) {
   mls_dump_network("t", ".dmp");
   const std::string text = read(".dmp");
   EXPECT_NE(text.find("flags: .M....H....X.........c..........(4000C002)"), std::string::npos) << text;
-  for (const char* v : {" INFINITY", "  --CUT--", "     None"}) EXPECT_NE(text.find(v), std::string::npos) << v;
+  for (const char* v : {" INFINITY", "  --CUT--", "     None"})
+    EXPECT_NE(text.find(v), std::string::npos) << v;
   EXPECT_NE(text.find("# Total_literal_count ="), std::string::npos);
 }
 

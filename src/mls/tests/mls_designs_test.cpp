@@ -47,7 +47,9 @@ struct Setting {
   const char* device;
 };
 
-void PrintTo(const Setting& s, std::ostream* os) { *os << designs()[static_cast<std::size_t>(s.design)].name << "_" << s.device; }
+void PrintTo(const Setting& s, std::ostream* os) {
+  *os << designs()[static_cast<std::size_t>(s.design)].name << "_" << s.device;
+}
 
 // The hook's state: the references and the first failure of each step.
 struct Watch {
@@ -116,8 +118,9 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
     acf += "OTHER_CONFIGURATION\nBEGIN\n\tCOMPILER_DATA = \"1,1,0,0,0,1,0,0,0,0,0,0,0,0,1\";\nEND;\n";
     qls_test::write_file(file(".acf"), acf);
     std::string out, err;
-    const int status = qls_test::run_command(
-        "cd '" + dir_.path() + "' && '" + qls_test::bin_dir() + "/quellis' -c " + project_name_ + " </dev/null", &out, &err);
+    const int status = qls_test::run_command("cd '" + dir_.path() + "' && '" + qls_test::bin_dir() +
+                                                 "/quellis' -c " + project_name_ + " </dev/null",
+                                             &out, &err);
     ASSERT_EQ(status, 0) << out << err;
     qls_test::write_file(dir_.file("quellis.ini"), "");
     read_database();
@@ -162,13 +165,14 @@ TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
   EXPECT_EQ(qls_test::read_file(file(".eqn")), first);
 }
 
-INSTANTIATE_TEST_SUITE_P(LoomAndRidge, Designs,
-                         ::testing::Values(Setting{0, mls_test::kLoom, "LM0896J84"}, Setting{0, mls_test::kRidge, "RG1032J44"},
-                                           Setting{1, mls_test::kLoom, "LM0896J84"}, Setting{1, mls_test::kRidge, "RG1032J44"},
-                                           Setting{2, mls_test::kLoom, "LM0896J84"}, Setting{2, mls_test::kRidge, "RG1032J44"}),
-                         [](const ::testing::TestParamInfo<Setting>& info) {
-                           return std::string(designs()[static_cast<std::size_t>(info.param.design)].name) + "_" +
-                                  info.param.device;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    LoomAndRidge, Designs,
+    ::testing::Values(Setting{0, mls_test::kLoom, "LM0896J84"}, Setting{0, mls_test::kRidge, "RG1032J44"},
+                      Setting{1, mls_test::kLoom, "LM0896J84"}, Setting{1, mls_test::kRidge, "RG1032J44"},
+                      Setting{2, mls_test::kLoom, "LM0896J84"}, Setting{2, mls_test::kRidge, "RG1032J44"}),
+    [](const ::testing::TestParamInfo<Setting>& info) {
+      return std::string(designs()[static_cast<std::size_t>(info.param.design)].name) + "_" +
+             info.param.device;
+    });
 
 }  // namespace

@@ -40,7 +40,8 @@ class Driver : public mls_test::Run {
     sizes().clear();
   }
   void TearDown() override {
-    for (const char* key : {"MLS_BYPASS_ODC", "MLS_EQN_FILE", "MLS_DMP_FILE", "MLS_DEBUG"}) ge_put_cfg(key, nullptr);
+    for (const char* key : {"MLS_BYPASS_ODC", "MLS_EQN_FILE", "MLS_DMP_FILE", "MLS_DEBUG"})
+      ge_put_cfg(key, nullptr);
     mls_test::Run::TearDown();
   }
   static int rdf_records() {
@@ -62,7 +63,8 @@ TEST(DriverSwitches, OnlyOnOneAndTrueInAnyCaseAreOn) {
     const char* value;
     int on;
   };
-  for (const Case& c : {Case{"TRUE", 1}, {"on", 1}, {"1", 1}, {"True", 1}, {"yes", 0}, {"off", 0}, {"0", 0}, {"", 0}}) {
+  for (const Case& c :
+       {Case{"TRUE", 1}, {"on", 1}, {"1", 1}, {"True", 1}, {"yes", 0}, {"off", 0}, {"0", 0}, {"", 0}}) {
     ge_put_cfg("MLS_BYPASS_ODC", c.value);
     EXPECT_EQ(mls_cfg_is_on("MLS_BYPASS_ODC"), c.on) << c.value;
   }
@@ -78,8 +80,8 @@ TEST_F(Driver, ARunGoesThroughEveryStepAndStopsAtTheMissingMapping) {
   std::vector<int> all;
   for (int s = 1; s <= 46; ++s) all.push_back(s);
   EXPECT_EQ(steps(), all);
-  EXPECT_GT(sizes()[8], 0);  // the network after reading
-  EXPECT_EQ(sizes()[43], 0);  // freed by the clean-up of step 44
+  EXPECT_GT(sizes()[8], 0);                     // the network after reading
+  EXPECT_EQ(sizes()[43], 0);                    // freed by the clean-up of step 44
   EXPECT_EQ(mls_number_of_errors_reported, 1);  // the look-up-table mapping is not available
   EXPECT_EQ(rdf_records(), 0);
   EXPECT_EQ(count(MLS_D_START_LUT), 1);
@@ -121,7 +123,8 @@ TEST_F(Driver, BypassingDontCareReductionAndTheDumpsFollowTheIniKeys) {
   EXPECT_FALSE(qls_test::file_exists(dir_.file("top.dmp")));
   EXPECT_FALSE(qls_test::file_exists(dir_.file("top.dm0")));
   EXPECT_FALSE(qls_test::file_exists(dir_.file("top.eqn.tmp")));
-  EXPECT_NE(qls_test::read_file(dir_.file("top.eqn")).find("# Before mls_flatten_all_lut_nodes()"), std::string::npos);
+  EXPECT_NE(qls_test::read_file(dir_.file("top.eqn")).find("# Before mls_flatten_all_lut_nodes()"),
+            std::string::npos);
   ge_put_cfg("MLS_DEBUG", "on");
   EXPECT_TRUE(run_stage());
   for (const char* ext : {".dm0", ".eq0", ".dm1", ".d10", ".e10", ".dm4", ".dm9"})

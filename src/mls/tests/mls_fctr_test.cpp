@@ -114,9 +114,9 @@ TEST_F(Fctr, ProductsAreComparedLiteralByLiteral) {
     int result;
   };
   const Case cases[] = {
-      {"equal", {0, 1}, {0, 1}, 3},           {"x inside y", {0}, {0, 1}, 2},
-      {"y inside x", {0, 1, 2}, {1}, 1},      {"neither", {0, 1}, {1, 2}, 0},
-      {"a complement", {0, 1}, {0, -2}, 0},   {"x has more, y a literal x lacks", {0, 1, 2}, {3}, 0},
+      {"equal", {0, 1}, {0, 1}, 3},         {"x inside y", {0}, {0, 1}, 2},
+      {"y inside x", {0, 1, 2}, {1}, 1},    {"neither", {0, 1}, {1, 2}, 0},
+      {"a complement", {0, 1}, {0, -2}, 0}, {"x has more, y a literal x lacks", {0, 1, 2}, {3}, 0},
   };
   rank({});
   for (const Case& c : cases) {

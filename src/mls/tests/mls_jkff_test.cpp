@@ -83,7 +83,8 @@ TEST_F(Registers, AHazardFreeEnableCarriesTheConsensusProduct) {
   bool or_inside = false;
   for (int i = 0; i < s->term_count; ++i)
     for (int k = 0; k < s->terms[i].node->term_count; ++k)
-      or_inside |= s->terms[i].node->terms[k].node != nullptr && s->terms[i].node->terms[k].node->op == MLS_OP_OR;
+      or_inside |=
+          s->terms[i].node->terms[k].node != nullptr && s->terms[i].node->terms[k].node->op == MLS_OP_OR;
   EXPECT_TRUE(or_inside);
   EXPECT_EQ(mls_option(node_of(r), GE_AT_MINIMIZATION), MLS_OPTION_THIRD);
 }
@@ -117,7 +118,8 @@ TEST_F(Registers, LatchesBecomeCellsFedBackByTheirOwnOutput) {
     const mls_node* n = node_of(l);
     EXPECT_EQ(n->db_type, DBRT_MCELL);
     EXPECT_EQ(n->term_count, 1);
-    EXPECT_EQ(n->flags & (MLS_NF_BOUNDARY | MLS_NF_HARD | MLS_NF_FIXED), MLS_NF_BOUNDARY | MLS_NF_HARD | MLS_NF_FIXED);
+    EXPECT_EQ(n->flags & (MLS_NF_BOUNDARY | MLS_NF_HARD | MLS_NF_FIXED),
+              MLS_NF_BOUNDARY | MLS_NF_HARD | MLS_NF_FIXED);
   }
   mls_reduce();
   mls_test::expect_same_logic(*reference);

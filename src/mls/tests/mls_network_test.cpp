@@ -78,7 +78,7 @@ TEST_F(Network, TermsAreRedirectedToReplacementTerms) {
   y->new_term = {MLS_TF_INVERT, z};        // !z, used inverted: z
   z->flags |= MLS_NF_HARD;
   user->terms[2].term_flags |= MLS_TF_LUT_INPUT;
-  z->new_term = {0, x};                    // a look-up-table input naming a module stays
+  z->new_term = {0, x};  // a look-up-table input naming a module stays
   mls_update_terms(user);
   int gnd = 0, plain_z = 0;
   for (int i = 0; i < user->term_count; ++i) {

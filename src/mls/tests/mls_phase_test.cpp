@@ -132,7 +132,7 @@ TEST_F(PhaseProductTerm, ARegisterIsInvertibleWhenTheDeviceTakesItsExchangedClea
   ports.row(MLS_PRE).w[4] = 0x4;  // a GND preset only (no polarity word)
   EXPECT_EQ(mls_invertible(node_of(held)), 1);
   EXPECT_EQ(mls_invertible(node_of(free)), 0);  // a VCC clear would become a VCC preset
-  ports.row(MLS_PRE).w[3] = 1;  // with the polarity word a GND preset needs bit 1
+  ports.row(MLS_PRE).w[3] = 1;                  // with the polarity word a GND preset needs bit 1
   EXPECT_EQ(mls_invertible(node_of(held)), 0);
 }
 

@@ -57,7 +57,8 @@ TEST_F(Prim, EveryPrimitiveIsMarkedByItsType) {
   const std::int32_t ignored = make_gate(DBRT_SOFT, {make_gate(DBRT_OR2, {a, clk})});
   ls_test::set_own_option(soft, GE_AT_IGNORE_SOFT_BUFFERS, MLS_OPTION_OFF);
   ls_test::set_own_option(ignored, GE_AT_IGNORE_SOFT_BUFFERS, MLS_OPTION_ON);
-  const std::int32_t out = make_output(make_gate(DBRT_AND8, {carry, reg, latch, mcell, global, soft, ignored, a}), "o");
+  const std::int32_t out =
+      make_output(make_gate(DBRT_AND8, {carry, reg, latch, mcell, global, soft, ignored, a}), "o");
   make_output(tri, "t");
   const Case cases[] = {
       {"CARRY", carry, MLS_NF_CARRY | MLS_NF_HARD | MLS_NF_FIXED | MLS_NF_KEEP | MLS_NF_NO_DUP, 0},
@@ -290,14 +291,15 @@ TEST_F(Prim, ANodeSharedByTwoModulesIsCopiedIntoEach) {
     for (std::int32_t s : {a, b, c}) mls_add_node_to_support(node_of(s), &node_of(m)->support);
   }
   // The pins are the modules' own.
-  for (mls_node* p : mls_test::nodes_of_type(DBRT_OUTPUT)) mls_add_node_to_support(p->terms[0].node, &p->support);
+  for (mls_node* p : mls_test::nodes_of_type(DBRT_OUTPUT))
+    mls_add_node_to_support(p->terms[0].node, &p->support);
   auto reference = mls_eval::network_model();
   mls_duplicate_all_lut_cones(0);
   mls_sort_by_dag_order();
-  const mls_node* s1 = node_of(m1)->terms[0].node->op == MLS_OP_AND ? node_of(m1)->terms[0].node
-                                                                     : node_of(m1)->terms[1].node;
-  const mls_node* s2 = node_of(m2)->terms[0].node->op == MLS_OP_AND ? node_of(m2)->terms[0].node
-                                                                     : node_of(m2)->terms[1].node;
+  const mls_node* s1 =
+      node_of(m1)->terms[0].node->op == MLS_OP_AND ? node_of(m1)->terms[0].node : node_of(m1)->terms[1].node;
+  const mls_node* s2 =
+      node_of(m2)->terms[0].node->op == MLS_OP_AND ? node_of(m2)->terms[0].node : node_of(m2)->terms[1].node;
   EXPECT_NE(s1, s2);
   for (const mls_node* s : {s1, s2}) {
     EXPECT_EQ(s->flags & MLS_NF_MODULE, 0u);

@@ -161,7 +161,7 @@ TEST_F(Read, PinNamesBecomeIdentifiers) {
   const Case cases[] = {
       {"1a.b[2]", "xaubn2p"},  // digits and '_' are kept after the first character
       {"a_1", "a_1"},
-      {"\xE9t\xE9", "ztz"},    // bytes above 0x7F become letters as well
+      {"\xE9t\xE9", "ztz"},  // bytes above 0x7F become letters as well
       {"_x", "rx"},
   };
   std::vector<std::int32_t> pins;

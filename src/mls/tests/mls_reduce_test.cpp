@@ -30,14 +30,14 @@ TEST_F(Reduce, GatesWithConstantsAndRepeatedLiteralsBecomeConstantsOrTheirLitera
   struct Case {
     const char* what;
     int type;
-    bool second_inverted;  // the gate reads x and x, or x and !x
+    bool second_inverted;   // the gate reads x and x, or x and !x
     std::int32_t constant;  // 0: none, else the second input
-    int result;            // 1 VCC, -1 GND, 2 x, -2 !x
+    int result;             // 1 VCC, -1 GND, 2 x, -2 !x
   };
   const Case cases[] = {
-      {"x·x'", DBRT_AND2, true, 0, -1},   {"x+x'", DBRT_OR2, true, 0, 1},   {"x^x'", DBRT_XOR, true, 0, 1},
-      {"x^x", DBRT_XOR, false, 0, -1},    {"x·x", DBRT_AND2, false, 0, 2},  {"x^1", DBRT_XOR, false, 1, -2},
-      {"x+0", DBRT_OR2, false, -1, 2},    {"x·0", DBRT_AND2, false, -1, -1}, {"x+1", DBRT_OR2, false, 1, 1},
+      {"x·x'", DBRT_AND2, true, 0, -1}, {"x+x'", DBRT_OR2, true, 0, 1},    {"x^x'", DBRT_XOR, true, 0, 1},
+      {"x^x", DBRT_XOR, false, 0, -1},  {"x·x", DBRT_AND2, false, 0, 2},   {"x^1", DBRT_XOR, false, 1, -2},
+      {"x+0", DBRT_OR2, false, -1, 2},  {"x·0", DBRT_AND2, false, -1, -1}, {"x+1", DBRT_OR2, false, 1, 1},
   };
   const std::int32_t x = make_input("x");
   std::vector<std::int32_t> outputs;

@@ -95,7 +95,7 @@ TEST_F(Write, ABidirectionalPinDrivenThroughATriStateSharesItsCell) {
   EXPECT_EQ(cell(shared)->tri_id, tri);
   EXPECT_EQ(cell(shared)->pin_id, io);
   EXPECT_NE(cell(shared)->rdf_bits & RDFIO, 0u);  // the pin is read back by logic
-  EXPECT_EQ(records(DBRT_RDF), 5);                 // a, en, io, the gate and o
+  EXPECT_EQ(records(DBRT_RDF), 5);                // a, en, io, the gate and o
   expect_cells_equal_network();
 }
 
@@ -112,7 +112,8 @@ TEST_F(Write, RegistersWithGndLoadDataShareOneGndCell) {
   mls_write_database();
   ASSERT_NE(mls_rdf_gnd_id, 0);
   int gnd_cells = 0;
-  for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_RDF)) != 0;) gnd_cells += cell(id)->resource == DBRT_GND;
+  for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_RDF)) != 0;)
+    gnd_cells += cell(id)->resource == DBRT_GND;
   EXPECT_EQ(gnd_cells, 1);
   for (std::int32_t r : {r1, r2}) {
     EXPECT_EQ(cell(cell_of(r))->input_eqs[MLS_ADATA], mls_rdf_gnd_equation_id);

@@ -25,10 +25,14 @@ bool is_driver_type(std::int32_t t) { return t == DBRT_TRI || t == DBRT_OPNDRN; 
 bool next_state(std::int32_t type, bool q, bool in1, bool in2, bool ena) {
   if (!ena) return q;
   switch (type) {
-    case DBRT_JKFFE: return (in1 && !q) || (!in2 && q);
-    case DBRT_SRFFE: return (in1 && !q) || (!in2 && q);
-    case DBRT_TFFE: return in1 != q;
-    default: return in1;
+    case DBRT_JKFFE:
+      return (in1 && !q) || (!in2 && q);
+    case DBRT_SRFFE:
+      return (in1 && !q) || (!in2 && q);
+    case DBRT_TFFE:
+      return in1 != q;
+    default:
+      return in1;
   }
 }
 
@@ -50,7 +54,8 @@ class NetworkModel : public Model {
  public:
   explicit NetworkModel(const Options& options) : options_(options) {
     std::unordered_map<const mls_node*, int> index;
-    for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) index[n] = static_cast<int>(index.size());
+    for (const mls_node* n = mls_node_list; n != nullptr; n = n->next)
+      index[n] = static_cast<int>(index.size());
     nodes_.resize(index.size());
     for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) {
       SNode& s = nodes_[static_cast<std::size_t>(index[n])];
@@ -91,12 +96,18 @@ class NetworkModel : public Model {
     const int i = owners_.at(key)[static_cast<std::size_t>(occurrence)];
     const SNode& n = nodes_[static_cast<std::size_t>(i)];
     switch (key.kind) {
-      case Kind::kPinData: return pin_data(n);
-      case Kind::kPinEnable: return pin_enable(n);
-      case Kind::kNext: return storage_next(i);
-      case Kind::kClock: return term(n, 2);
-      case Kind::kClear: return term(n, n.active_low ? 4 : 3);
-      case Kind::kPreset: return term(n, n.active_low ? 3 : 4);
+      case Kind::kPinData:
+        return pin_data(n);
+      case Kind::kPinEnable:
+        return pin_enable(n);
+      case Kind::kNext:
+        return storage_next(i);
+      case Kind::kClock:
+        return term(n, 2);
+      case Kind::kClear:
+        return term(n, n.active_low ? 4 : 3);
+      case Kind::kPreset:
+        return term(n, n.active_low ? 3 : 4);
     }
     return false;
   }
@@ -123,7 +134,8 @@ class NetworkModel : public Model {
 
   bool cut(std::int32_t src) {
     if (!cuts_.count(src)) {
-      if (errors_.size() < 20) errors_.push_back("loop through record " + std::to_string(src) + " without a cut");
+      if (errors_.size() < 20)
+        errors_.push_back("loop through record " + std::to_string(src) + " without a cut");
       return false;
     }
     auto at = values_.find(src);
@@ -141,11 +153,15 @@ class NetworkModel : public Model {
     std::vector<int> k;
     if (named_cut(n)) return k;
     switch (n.op) {
-      case MLS_OP_AND: case MLS_OP_OR: case MLS_OP_XOR:
+      case MLS_OP_AND:
+      case MLS_OP_OR:
+      case MLS_OP_XOR:
         for (int i = 0; i < static_cast<int>(n.terms.size()); ++i) k.push_back(i);
         return k;
-      case MLS_OP_BUFFER: return {0};
-      default: break;
+      case MLS_OP_BUFFER:
+        return {0};
+      default:
+        break;
     }
     if (is_pad_type(n.type)) return k;
     if (is_register_type(n.type)) return options_.storage_semantics ? std::vector<int>{3, 4} : k;
@@ -181,8 +197,10 @@ class NetworkModel : public Model {
         for (const STerm& t : n.terms) v = v != term_value(t);
         return v;
       }
-      case MLS_OP_BUFFER: return tv(0);
-      default: break;
+      case MLS_OP_BUFFER:
+        return tv(0);
+      default:
+        break;
     }
     if (is_pad_type(n.type)) return cut(n.src);
     if (is_register_type(n.type)) {
@@ -361,9 +379,12 @@ class DatabaseModel : public RecordModel {
         const bool ena = type == DBRT_DFF ? true : source(id, 5);
         return next_state(type, q, source(id, 0), source(id, 1), ena);
       }
-      case Kind::kClock: return source(id, 2);
-      case Kind::kClear: return source(id, 3);
-      case Kind::kPreset: return source(id, 4);
+      case Kind::kClock:
+        return source(id, 2);
+      case Kind::kClear:
+        return source(id, 3);
+      case Kind::kPreset:
+        return source(id, 4);
     }
     return false;
   }
@@ -391,12 +412,18 @@ class CellModel : public RecordModel {
     const std::int32_t c = owners_.at(key);
     auto eq = [&](int k) { return ls_oracle::cell_input(*ev_, c, k); };
     switch (key.kind) {
-      case Kind::kPinData: return eq(0) != eq(1);
-      case Kind::kPinEnable: return eq(MLS_OE);
-      case Kind::kNext: return eq(MLS_CLKEN) ? eq(0) != eq(1) : ev_->value(c);
-      case Kind::kClock: return eq(MLS_CLK);
-      case Kind::kClear: return eq(MLS_CLR);
-      case Kind::kPreset: return eq(MLS_PRE);
+      case Kind::kPinData:
+        return eq(0) != eq(1);
+      case Kind::kPinEnable:
+        return eq(MLS_OE);
+      case Kind::kNext:
+        return eq(MLS_CLKEN) ? eq(0) != eq(1) : ev_->value(c);
+      case Kind::kClock:
+        return eq(MLS_CLK);
+      case Kind::kClear:
+        return eq(MLS_CLR);
+      case Kind::kPreset:
+        return eq(MLS_PRE);
     }
     return false;
   }
@@ -405,13 +432,17 @@ class CellModel : public RecordModel {
 }  // namespace
 
 std::string describe(const Key& key) {
-  static const char* const kNames[] = {"data of pin", "output enable of pin", "next state of", "clock of",
-                                       "clear of", "preset of"};
+  static const char* const kNames[] = {
+      "data of pin", "output enable of pin", "next state of", "clock of", "clear of", "preset of"};
   return std::string(kNames[static_cast<int>(key.kind)]) + " record " + std::to_string(key.src);
 }
 
-std::unique_ptr<Model> network_model(const Options& options) { return std::make_unique<NetworkModel>(options); }
-std::unique_ptr<Model> database_model(const Options& options) { return std::make_unique<DatabaseModel>(options); }
+std::unique_ptr<Model> network_model(const Options& options) {
+  return std::make_unique<NetworkModel>(options);
+}
+std::unique_ptr<Model> database_model(const Options& options) {
+  return std::make_unique<DatabaseModel>(options);
+}
 std::unique_ptr<Model> cell_model(const Options& options) { return std::make_unique<CellModel>(options); }
 
 std::string compare(Model& reference, Model& now, int samples) {
@@ -436,10 +467,12 @@ std::string compare(Model& reference, Model& now, int samples) {
   };
   const bool exhaustive = cuts.size() <= 16;
   std::mt19937_64 rng(0x6d6c73);
-  const std::uint64_t rounds = exhaustive ? std::uint64_t{1} << cuts.size() : static_cast<std::uint64_t>(samples);
+  const std::uint64_t rounds =
+      exhaustive ? std::uint64_t{1} << cuts.size() : static_cast<std::uint64_t>(samples);
   for (std::uint64_t r = 0; r < rounds; ++r) {
     Assignment a;
-    for (std::size_t k = 0; k < cuts.size(); ++k) a[cuts[k]] = exhaustive ? ((r >> k) & 1) != 0 : (rng() & 1) != 0;
+    for (std::size_t k = 0; k < cuts.size(); ++k)
+      a[cuts[k]] = exhaustive ? ((r >> k) & 1) != 0 : (rng() & 1) != 0;
     std::string d = differs(a);
     if (d.empty()) d = errors();
     if (!d.empty()) {
@@ -457,12 +490,13 @@ std::string check_links() {
   auto bad = [&](const mls_node* p) { return p != nullptr && !live.count(p); };
   for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     const std::string at = "node " + std::to_string(n->id) + ": ";
-    if (n->terms == nullptr || !(n->terms[n->term_count].term_flags & MLS_TF_END)) return at + "term array not ended";
+    if (n->terms == nullptr || !(n->terms[n->term_count].term_flags & MLS_TF_END))
+      return at + "term array not ended";
     for (int i = 0; i < n->term_count; ++i)
       if (bad(n->terms[i].node)) return at + "term " + std::to_string(i) + " names a deleted node";
-    for (const mls_node* p : {n->cascade_in, n->cascade_out, n->carry_in, n->carry_out, n->sum_out, n->carry_dual,
-                              n->lut_carry_in, n->inverted_twin, n->dual_io, n->tri_pin, n->auto_cascade_in,
-                              n->auto_cascade_root})
+    for (const mls_node* p : {n->cascade_in, n->cascade_out, n->carry_in, n->carry_out, n->sum_out,
+                              n->carry_dual, n->lut_carry_in, n->inverted_twin, n->dual_io, n->tri_pin,
+                              n->auto_cascade_in, n->auto_cascade_root})
       if (bad(p)) return at + "a link names a deleted node";
     for (const mls_support_set* s : {&n->support, &n->shared})
       for (int i = 0; i < s->count; ++i)

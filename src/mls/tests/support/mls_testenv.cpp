@@ -91,7 +91,8 @@ ScopedPorts::~ScopedPorts() {
 // --- Records -----------------------------------------------------------------------------------
 
 std::uint32_t add_string(std::int32_t id, const std::string& text) {
-  const std::int32_t table = db_malloc_record(DBRT_SYMBOLS, static_cast<std::uint32_t>(sizeof(db_symbols) + text.size() + 2));
+  const std::int32_t table =
+      db_malloc_record(DBRT_SYMBOLS, static_cast<std::uint32_t>(sizeof(db_symbols) + text.size() + 2));
   db_rec<db_symbols>(table)->length = static_cast<std::int32_t>(text.size() + 2);
   char* bytes = db_tail<char>(db_rec<db_symbols>(table));
   bytes[0] = '\0';
@@ -100,7 +101,9 @@ std::uint32_t add_string(std::int32_t id, const std::string& text) {
   return 1;
 }
 
-void set_name(std::int32_t id, const std::string& name) { db_rec<db_node>(id)->symbol = add_string(id, name); }
+void set_name(std::int32_t id, const std::string& name) {
+  db_rec<db_node>(id)->symbol = add_string(id, name);
+}
 
 std::int32_t make_input(const std::string& name) {
   const std::int32_t id = ls_test::make_input();
@@ -119,8 +122,12 @@ std::int32_t make_pin(std::int32_t type, std::int32_t source, const std::string&
 
 }  // namespace
 
-std::int32_t make_output(std::int32_t source, const std::string& name) { return make_pin(DBRT_OUTPUT, source, name); }
-std::int32_t make_bidir(std::int32_t source, const std::string& name) { return make_pin(DBRT_BIDIR, source, name); }
+std::int32_t make_output(std::int32_t source, const std::string& name) {
+  return make_pin(DBRT_OUTPUT, source, name);
+}
+std::int32_t make_bidir(std::int32_t source, const std::string& name) {
+  return make_pin(DBRT_BIDIR, source, name);
+}
 
 std::int32_t make_register(int type, const std::vector<std::int32_t>& sources) {
   return ls_test::make_gate(type, sources);
@@ -134,7 +141,8 @@ std::int32_t make_tri(std::int32_t in, std::int32_t oe) {
 }
 
 std::int32_t make_pterm(const std::vector<std::int32_t>& factors) {
-  const std::int32_t id = db_malloc_record(DBRT_PTERM, static_cast<std::uint32_t>(sizeof(db_pterm) + 4 * (factors.size() + 1)));
+  const std::int32_t id =
+      db_malloc_record(DBRT_PTERM, static_cast<std::uint32_t>(sizeof(db_pterm) + 4 * (factors.size() + 1)));
   db_rec<db_pterm>(id)->count = static_cast<std::int32_t>(factors.size() + 1);
   std::int32_t* f = db_tail<std::int32_t>(db_rec<db_pterm>(id));
   for (std::size_t k = 0; k < factors.size(); ++k) f[k] = factors[k];
@@ -174,8 +182,10 @@ void mark_as_mapped(const std::vector<mls_node*>& modules) {
         mls_node* f = n->terms[i].node;
         if (f == nullptr || f == m || std::find(seen.begin(), seen.end(), f) != seen.end()) continue;
         seen.push_back(f);
-        if (mls_is_module(f)) mls_add_node_to_support(f, &m->support);
-        else stack.push_back(f);
+        if (mls_is_module(f))
+          mls_add_node_to_support(f, &m->support);
+        else
+          stack.push_back(f);
       }
     }
   }

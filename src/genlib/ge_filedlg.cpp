@@ -327,6 +327,7 @@ int ge_ok_to_delete_file(HWND dialog, char* path) {
   if (ge_dlg_info != nullptr && ge_dlg_info->extension[0] != '\0') listing += std::string(".") + ge_dlg_info->extension;
   ge_DlgDirList(dialog, listing.c_str(), GE_DLG_FILE_LIST, GE_DLG_DIR_TEXT, GE_LIST_RW_FILES);
   ge_DlgDirDriveList(dialog, listing.c_str(), GE_DLG_DIR_LIST, GE_DLG_DRIVE_LIST);
+  SetDlgItemText(dialog, GE_DLG_PATTERN_TEXT, listing.c_str());
   SetDlgItemText(dialog, GE_DLG_NAME_BOX, "");
   return 1;
 }

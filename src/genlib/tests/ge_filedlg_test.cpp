@@ -313,6 +313,7 @@ TEST_F(GeFileDlg, AfterADeleteInASubdirectoryTheNextPickIsTakenWhereTheListShows
     EXPECT_FALSE(fs::exists(proj_ + "/sub/zz.gdf"));
     EXPECT_EQ(file_list(), (std::vector<std::string>{"inner.gdf", "victim.gdf"}));
     EXPECT_EQ(text_of(GE_DLG_DIR_TEXT), proj_ + "/sub");
+    EXPECT_EQ(text_of(GE_DLG_PATTERN_TEXT), proj_ + "/sub/*.gdf");
     EXPECT_EQ(std::string(ge_curr_path), proj_ + "/sub");
     EXPECT_EQ(fs::current_path(), fs::path(proj_ + "/sub"));
     HWND list = GetDlgItem(dialog(), GE_DLG_FILE_LIST);

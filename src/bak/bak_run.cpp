@@ -251,6 +251,13 @@ bool move_commented_tdf(const char* project_path, source_move* move) {
   return true;
 }
 
+// Whether bak_move_assignment_sources will move a file of the project.
+bool has_sources_to_move(const std::string& path) {
+  if (!bak_change_source_enabled() || bak_ctx.external_tool) return false;
+  return (pending_unit.ini_converted && pending_unit.path == path) ||
+         bak_project_file_exists(path.c_str(), BAK_FT_PRB) != 0 || bak_ctx.bak_tdf_region_list != nullptr;
+}
+
 // After a conversion whose sources could not be moved: the assignment file
 // written for it goes when there was none, else it holds the store as it
 // was put back, so that the project is as it was before the conversion.
@@ -449,10 +456,11 @@ int bak_convert_old_project(hdb_project* project, int mode) {
     // and said so.
     const bool had_acf = bak_project_file_exists(path.c_str(), BAK_FT_ACF) != 0;
     const bool converted = convert_sources(path.c_str()) != 0;
-    const bool written = converted && acf_write_file(bak_ctx.bak_project_tree_id, ACF_FILE_ACF, "") != 0;
+    const bool write = converted && has_sources_to_move(path);
+    const bool written = converted && (!write || acf_write_file(bak_ctx.bak_project_tree_id, ACF_FILE_ACF, "") != 0);
     result = written ? bak_move_assignment_sources(path.c_str()) : 0;
     if (result == 0) roll_back_unit(path, !written);
-    if (result == 0 && written) put_back_assignment_file(path, had_acf);
+    if (result == 0 && written && write) put_back_assignment_file(path, had_acf);
   }
   pending_unit = conversion_unit{};
   bak_cleanup();

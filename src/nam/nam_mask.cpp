@@ -51,7 +51,7 @@ name_info* class_tail(name_info* head) {
   return tail;
 }
 
-// The class of first, relinked in the given order.
+// Links the members, in the given order, into one class headed by the first.
 void relink_all(const std::vector<name_info*>& members) {
   for (std::size_t i = 0; i < members.size(); ++i) {
     set_head(members[i], members.front());

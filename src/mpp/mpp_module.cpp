@@ -42,7 +42,9 @@ void observe(msg_id id, va_list args) {
   va_copy(copy, args);
   eh_get_vstring(text, id, copy);
   va_end(copy);
-  observer(id, text);
+  char shown[EH_STRING_SIZE] = "";
+  msg_strip_msg_names(shown, text);
+  observer(id, shown);
 }
 
 // Reports through the layer; true when the message must now be counted

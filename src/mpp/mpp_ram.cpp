@@ -24,6 +24,7 @@ std::int32_t* slot_of(std::int32_t rdf, int slot) {
 
 // Two slices are one memory when their inputs (slots 1 to 16) and modes agree.
 bool same_group(int slice_a, int slice_b) {
+  if (!mpp_is_type(slice_a, DBRT_RDF_RAM) || !mpp_is_type(slice_b, DBRT_RDF_RAM)) return slice_a == slice_b;
   const db_rdf_ram* a = db_rec<db_rdf_ram>(slice_a);
   const db_rdf_ram* b = db_rec<db_rdf_ram>(slice_b);
   if (a->ram_bits != b->ram_bits) return false;

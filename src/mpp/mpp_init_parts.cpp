@@ -33,8 +33,6 @@ const part_info& part_of(int id) { return mpp_part_info_ptr[id]; }
 
 bool same_text(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
 
-int reserve_of(int value, int percent) { return static_cast<std::int16_t>((value * percent + 50) / 100); }
-
 int usable(int value, int reserved) {
   const int left = value - reserved;
   return left == 0 ? 1 : left;
@@ -68,20 +66,16 @@ void fill_capacity(mpp_capacity* c, const ddf* d) {
   const int lcells = mpp_chips_avail.headroom;
   const ddf_hdr& h = d->hdr;
   c->mcells = h.TotalMC;
-  c->usable_mcells = usable(c->mcells, reserve_of(c->mcells, lcells));
+  c->usable_mcells = mpp_usable_of(c->mcells, lcells);
   c->exps = h.TotalExpNum;
-  c->usable_exps = usable(c->exps, reserve_of(c->exps, lcells));
+  c->usable_exps = mpp_usable_of(c->exps, lcells);
   c->pterms = c->mcells * h.PTPerMC;
-  c->usable_pterms = usable(c->pterms, reserve_of(c->pterms, lcells));
+  c->usable_pterms = mpp_usable_of(c->pterms, lcells);
   c->dedicated_inputs = h.TotalDINum;
   c->io_pins = h.IONum;
   c->dualio_pins = h.GlobalNum;
-  const int pins = c->io_pins + c->dedicated_inputs;
-  const int reserved = (pins * mpp_chips_avail.pin_headroom + 50) / 100;
-  const int q = c->dedicated_inputs > 0 ? pins / c->dedicated_inputs : 0;
-  const int s = q > 0 ? reserved / q : 0;
-  c->usable_io_pins = usable(c->io_pins, reserved - s);
-  c->usable_dedicated_inputs = usable(c->dedicated_inputs, s);
+  mpp_usable_pins(c->io_pins, c->dedicated_inputs, mpp_chips_avail.pin_headroom, &c->usable_io_pins,
+                  &c->usable_dedicated_inputs);
   c->gl_clk = mpp_ddf_count_flag(d, 0x8);
   c->gl_oe = mpp_ddf_count_flag(d, 0x2000000);
   c->gl_clr = mpp_ddf_count_flag(d, 0x4000000);
@@ -266,6 +260,19 @@ void warn_nodes_without_cell() {
 }
 
 }  // namespace
+
+int mpp_usable_of(int value, int percent) {
+  return usable(value, static_cast<std::int16_t>((value * percent + 50) / 100));
+}
+
+void mpp_usable_pins(int io_pins, int dedicated, int percent, int* io_usable, int* dedicated_usable) {
+  const int pins = io_pins + dedicated;
+  const int reserved = (pins * percent + 50) / 100;
+  const int q = dedicated > 0 ? pins / dedicated : 0;
+  const int s = q > 0 ? reserved / q : 0;
+  *io_usable = usable(io_pins, reserved - s);
+  *dedicated_usable = usable(dedicated, s);
+}
 
 const char* mpp_family_device_name(int family) {
   const char* name = ge_family_name_of_family(family);

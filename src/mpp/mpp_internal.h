@@ -499,6 +499,11 @@ void mpp_free_all_memory();
 // The part name of the four-chip Loom part.
 inline constexpr const char* MPP_FOUR_CHIP_PART = "LM1048J44";
 
+// What a reserve of `percent` leaves of a logic figure (at least 1 where
+// the reserve would take all), and of a part's I/O pins and dedicated
+// inputs, the pin reserve split between them in proportion.
+int mpp_usable_of(int value, int percent);
+void mpp_usable_pins(int io_pins, int dedicated, int percent, int* io_usable, int* dedicated_usable);
 void mpp_init_chips_avail_list();
 void mpp_set_chips_avail(int entry, int part_id);
 int mpp_find_open_ddf(int part_id);

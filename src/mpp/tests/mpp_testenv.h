@@ -53,6 +53,14 @@ inline std::vector<msg_id> ids_of_kind(char kind) {
   return found;
 }
 
+// A message text as shown, without its hidden help name.
+inline std::string shown(const char* text) {
+  if (text == nullptr) return "";
+  char out[EH_STRING_SIZE] = "";
+  msg_strip_msg_names(out, text);
+  return out;
+}
+
 inline bool prefix_built_in(std::string_view prefix) {
   for (std::string_view p : {"ge", "sy", "msg", "eh", "mpp", "cmp", "db"})
     if (p == prefix) return true;
@@ -76,6 +84,15 @@ class Env : public ls_test::Run {
     cmp_get_options()->reserved_lcells_percent = 0;
     cmp_get_options()->reserved_pins_percent = 0;
     cmp_get_options()->ask_before_adding_devices = 1;
+    // The top netlist and its title record, as every built database has them.
+    const std::int32_t top = db_malloc_record(DBRT_NET_DESC, sizeof(db_net_desc));
+    db_net_desc* d = db_rec<db_net_desc>(top);
+    std::snprintf(d->net_name, sizeof d->net_name, "top");
+    d->up_netlist = top;
+    d->first_record = top + 1;
+    d->record_count = 1000000;
+    title_ = db_malloc_record(DBRT_TITLE, sizeof(db_title));
+    ge_init_attribute_struct(&db_rec<db_title>(title_)->attributes);
   }
 
   void TearDown() override {
@@ -99,12 +116,14 @@ class Env : public ls_test::Run {
     mpp_restricted_cells = 0;
   }
 
+public:
   // --- The project's automatic devices ---------------------------------------------------
 
   hrw_hnode_id design_node() { return hrw_b_ied_get_inode_id(hrw_get_compiler_tree_id()); }
 
   // Every part of the family offered, as a new project lists them.
   void auto_devices_of_family() {
+    hrw_acf_set_variable(design_node(), 1, 0, 91, ge_family_name_of_family(family_));
     for (int id = ge_find_next_part_id(0, GE_PARTS_IN_DEFAULT_LIST, family_); id != 0;
          id = ge_find_next_part_id(id, GE_PARTS_IN_DEFAULT_LIST, family_)) {
       part_info* table = nullptr;
@@ -169,6 +188,19 @@ class Env : public ls_test::Run {
     mpp_init();
   }
 
+  // mpp_init as a compile runs it: a fatal or internal error ends it by a
+  // jump back to the catch point.  False when it ended so.
+  bool init_under_catch_point() {
+    const eh_error_counter old = eh_set_error_counter([](msg_id id) {
+      const char kind = static_cast<char>(id >> 24);
+      if ((kind == 'F' || kind == 'I') && eh_catch_point_active()) eh_jump_to_catch_point();
+      return id;
+    });
+    const bool done = eh_run_under_catch_point([] { mpp_init(); });
+    eh_set_error_counter(old);
+    return done;
+  }
+
   // A model of `count` cells made by hand, without chips.
   void start_cells(int count) {
     mpp_init_vars();
@@ -203,6 +235,7 @@ class Env : public ls_test::Run {
     }
   }
 
+  std::int32_t title_ = 0;
   msg_handle handle_ = 0;
   int old_suppress_ = 0;
   ge_module_table_query old_query_ = nullptr;

@@ -75,6 +75,10 @@ struct names_target {
   char other[1025];
 };
 
+// Only names the names database holds get its fan-out and chain data: a
+// cell the database never received has no node there to carry them.
+bool known_name(const names_target* t, const char* name) { return nam_name_exists_in_db(t->id, name) != 0; }
+
 int borrower_chain_length(std::int32_t rdf) {
   int n = 0;
   for (std::int32_t r = rdf; r != 0 && mpp_is_type(r, DBRT_RDF) && n <= mpp_cell_count + 1; r = mpp_rdf(r)->borrower) ++n;
@@ -84,7 +88,7 @@ int borrower_chain_length(std::int32_t rdf) {
 void merge_chain(names_target* t, const db_rdf* r) {
   if (!(mpp_family_flags() & 0x300000) || r->borrower == 0 || !mpp_is_type(r->borrower, DBRT_RDF)) return;
   if (mpp_rdf(r->borrower)->mode_bits & DB_RDF_IS_EMPTY) return;
-  if (!mpp_get_primitive_name(r->borrower, t->other)) return;
+  if (!mpp_get_primitive_name(r->borrower, t->other) || !known_name(t, t->other)) return;
   int type = 0;
   const bool cascade = (r->mode_bits & DB_RDF_CASCADE) != 0;
   if (cascade) {
@@ -109,7 +113,7 @@ void merge_fan_out(names_target* t, const mpp_cell_t* c) {
     const std::int32_t rdf = mpp_cell[o]->rdf_id;
     if (mpp_rdf(rdf)->mode_bits & DB_RDF_IS_EMPTY) {
       nam_increment_fan_out_count(t->id, t->name, -1);
-    } else if (mpp_get_primitive_name(rdf, t->other)) {
+    } else if (mpp_get_primitive_name(rdf, t->other) && known_name(t, t->other)) {
       nam_add_source_destination_pair(t->id, t->name, t->other);
     }
   }
@@ -118,7 +122,7 @@ void merge_fan_out(names_target* t, const mpp_cell_t* c) {
 void merge_cell(names_target* t, const mpp_cell_t* c) {
   const db_rdf* r = mpp_rdf(c->rdf_id);
   if (r->mode_bits & DB_RDF_IS_EMPTY) return;
-  if (!mpp_get_primitive_name(c->rdf_id, t->name)) return;
+  if (!mpp_get_primitive_name(c->rdf_id, t->name) || !known_name(t, t->name)) return;
   int count = 0;
   if (mpp_auto_ddf != nullptr && mpp_auto_ddf->hdr.PTAllocNum > 0 && r->borrower != 0 && r->lender == 0)
     count = borrower_chain_length(c->rdf_id);

@@ -103,11 +103,11 @@ void vlocated(msg_id kind_id, std::int32_t record, int location, msg_id id, va_l
   va_end(copy);
   char located[EH_STRING_SIZE + 1100] = "";
   record_location where;
-  const bool found = locate_record(record, location, &where);
+  locate_record(record, location, &where);
   if (where.line >= 1) {
-    const char* slash = std::strrchr(where.file, '/');
-    std::snprintf(located, sizeof located, "Line %d, File %s:\n%s", where.line,
-                  found ? (slash != nullptr ? slash + 1 : where.file) : "", text);
+    // The line is one of the project's assignment file, whatever the node.
+    const char* design = ge_get_design_name();
+    std::snprintf(located, sizeof located, "Line %d, File %s.acf:\n%s", where.line, design != nullptr ? design : "", text);
   } else {
     std::snprintf(located, sizeof located, "%s", text);
   }

@@ -17,6 +17,7 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_part.h"
+#include "genlib/ge_path.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_project.h"
 #include "ls_testenv.h"
@@ -74,6 +75,7 @@ class Env : public ls_test::Run {
   void SetUp() override {
     ls_test::Run::SetUp();
     old_query_ = ge_set_module_table_query(prefix_built_in);
+    ge_set_src_path(dir_.file("top.tdf").c_str());
     mpp_register_string_table();
     ASSERT_EQ(msg_init(nullptr, 47, "Compiler", &handle_), MSG_DONE);
     eh_set_module_id_for_errors(handle_);

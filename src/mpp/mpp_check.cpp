@@ -27,7 +27,6 @@ const char* family_name() {
   return name != nullptr ? name : "";
 }
 
-const char* cell_name(int cell) { return mpp_cell[cell]->hier != nullptr ? mpp_cell[cell]->hier : ""; }
 
 // Fails the check with a message's text when the caller wants it.
 int mpp_check_failed(char** text, msg_id id, ...) {
@@ -162,7 +161,7 @@ int mpp_check_expanders(int chip, char** text) {
   for (int k = 0; k < c->cells.count; ++k) {
     const int cell = c->cells.items[k];
     const int n = mpp_cell[cell]->exp_inputs.count;
-    if (n > per_lab) result = mpp_check_failed(text, MPP_E_CELL_LAB_EXPANDERS, cell_name(cell), c->pof_name, n, per_lab);
+    if (n > per_lab) result = mpp_check_failed(text, MPP_E_CELL_LAB_EXPANDERS, mpp_cell_name(cell), c->pof_name, n, per_lab);
   }
   return result;
 }
@@ -228,7 +227,7 @@ int mpp_partition_check_pia() {
     }
     if (!failed) continue;
     mpp_locate_rdf(c->rdf_id);
-    mpp_error(MPP_E_CELL_PIA, cell_name(cell), k, static_cast<int>(d->hdr.MaxLABIn));
+    mpp_error(MPP_E_CELL_PIA, mpp_cell_name(cell), k, static_cast<int>(d->hdr.MaxLABIn));
     ok = 0;
   }
   return ok;
@@ -257,7 +256,7 @@ int mpp_partition_check_exp() {
     const int sum = c->exp_inputs.count + mpp_expanders_eaten(c->rdf_id);
     if (sum <= limit) continue;
     mpp_locate_rdf(c->rdf_id);
-    mpp_error(MPP_E_CELL_EXPANDERS, cell_name(cell), sum, limit);
+    mpp_error(MPP_E_CELL_EXPANDERS, mpp_cell_name(cell), sum, limit);
     ok = 0;
   }
   return ok;

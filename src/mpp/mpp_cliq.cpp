@@ -39,11 +39,10 @@ mpp_clique* live_of_cell(int cell) {
 
 bool is_hw(const mpp_clique* q) { return (q->flags & MPP_CQ_HW) != 0; }
 
-const char* cell_name(int cell) { return mpp_cell[cell]->hier != nullptr ? mpp_cell[cell]->hier : ""; }
 
 const char* clique_label(const mpp_clique* q) {
   if (q->name != nullptr) return q->name;
-  return q->members.count > 0 ? cell_name(q->members.items[0]) : "";
+  return q->members.count > 0 ? mpp_cell_name(q->members.items[0]) : "";
 }
 
 // Merges the clique of `cell` into `into`, or adds the cell; the live result.
@@ -77,11 +76,7 @@ bool chain_is_sound(int head) {
 // The cell whose logic cell drives an output or periphery cell's first
 // input equation; 0 when there is none.
 int driver_of(int cell) {
-  const std::int32_t eq = mpp_rdf(mpp_cell[cell]->rdf_id)->input_eqs[0];
-  if (!mpp_is_type(eq, DBRT_DB_EQUATION)) return 0;
-  const std::int32_t term = DB_ABS(mpp_eq_terms(eq)[0]);
-  if (!mpp_is_type(term, DBRT_PTERM)) return 0;
-  const std::int32_t literal = DB_ABS(mpp_factors(term)[0]);
+  const std::int32_t literal = DB_ABS(mpp_first_literal(mpp_rdf(mpp_cell[cell]->rdf_id)->input_eqs[0]));
   if (literal == 0 || literal == DB_VCC_ID || !mpp_is_type(literal, DBRT_RDF)) return 0;
   return mpp_rdf(literal)->index;
 }
@@ -129,11 +124,11 @@ void report_chip_conflict(const mpp_clique* q, int member, const char* setter) {
   mpp_locate(assign, entry);
   char text[EH_STRING_SIZE];
   if (q->name != nullptr) {
-    std::snprintf(text, sizeof text, "%s", mpp_get_vstring(MPP_E_CLIQUE_CHIPS, cell_name(member), q->name));
-    mpp_error_locate(assign, entry, 1, MPP_E_CLIQUE_CHIPS, cell_name(member), q->name);
+    std::snprintf(text, sizeof text, "%s", mpp_get_vstring(MPP_E_CLIQUE_CHIPS, mpp_cell_name(member), q->name));
+    mpp_error_locate(assign, entry, 1, MPP_E_CLIQUE_CHIPS, mpp_cell_name(member), q->name);
   } else {
-    std::snprintf(text, sizeof text, "%s", mpp_get_vstring(MPP_E_CHAIN_CHIPS, cell_name(member), setter));
-    mpp_error_locate(assign, entry, 1, MPP_E_CHAIN_CHIPS, cell_name(member), setter);
+    std::snprintf(text, sizeof text, "%s", mpp_get_vstring(MPP_E_CHAIN_CHIPS, mpp_cell_name(member), setter));
+    mpp_error_locate(assign, entry, 1, MPP_E_CHAIN_CHIPS, mpp_cell_name(member), setter);
   }
   keep_clique_reason(text);
 }
@@ -373,7 +368,7 @@ void mpp_clique_set_chips(mpp_clique* clique) {
     if (n == 0) {
       for (int i = 0; i < a.count && n < kMaxChips; ++i) chips[n++] = a.chips[i];
       clique->flags |= MPP_CQ_FIXED;
-      setter = cell_name(member);
+      setter = mpp_cell_name(member);
     } else if (a.chips[0] != chips[0]) {
       report_chip_conflict(clique, member, setter);
     }

@@ -215,13 +215,7 @@ bool walk_ring(std::int32_t start, Visit visit) {
   return false;
 }
 
-std::int32_t first_factor_of_primary(std::int32_t rdf) {
-  const std::int32_t eq = mpp_rdf(rdf)->input_eqs[0];
-  if (!mpp_is_type(eq, DBRT_DB_EQUATION)) return 0;
-  const std::int32_t term = DB_ABS(mpp_eq_terms(eq)[0]);
-  if (!mpp_is_type(term, DBRT_PTERM)) return 0;
-  return mpp_factors(term)[0];
-}
+std::int32_t first_factor_of_primary(std::int32_t rdf) { return mpp_first_literal(mpp_rdf(rdf)->input_eqs[0]); }
 
 bool in_lut_inputs(std::int32_t rdf, std::int32_t input) {
   for (std::int32_t x : mpp_rdf(rdf)->lut_inputs)
@@ -359,13 +353,10 @@ void mpp_place_cell_debug(int cell) {
     std::snprintf(copy, sizeof copy, "%s", reason);
     if (c->clique != nullptr) {
       const mpp_clique* q = c->clique;
-      const char* name = q->name != nullptr ? q->name
-                         : q->members.count > 0 && mpp_cell[q->members.items[0]]->hier != nullptr
-                             ? mpp_cell[q->members.items[0]]->hier
-                             : "";
+      const char* name = q->name != nullptr ? q->name : q->members.count > 0 ? mpp_cell_name(q->members.items[0]) : "";
       mpp_debug(MPP_D_TEXT, mpp_debug_vmsg("%25s for clique %s, chip %d", copy, name, chip));
     } else {
-      mpp_debug(MPP_D_TEXT, mpp_debug_vmsg("%25s for cell %s, chip %d", copy, c->hier != nullptr ? c->hier : "", chip));
+      mpp_debug(MPP_D_TEXT, mpp_debug_vmsg("%25s for cell %s, chip %d", copy, mpp_cell_name(cell), chip));
     }
   }
 }

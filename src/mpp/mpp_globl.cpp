@@ -36,15 +36,6 @@ int read_int(const char* key, int current) {
   return value != nullptr ? std::atoi(value) : current;
 }
 
-// The first literal of the equation's first product term, constants
-// included; 0 when there is none.
-int first_literal(std::int32_t eq) {
-  if (eq == 0 || !mpp_is_type(eq, DBRT_DB_EQUATION)) return 0;
-  const std::int32_t term = DB_ABS(mpp_eq_terms(eq)[0]);
-  if (term == 0 || !mpp_is_type(term, DBRT_PTERM)) return 0;
-  return mpp_factors(term)[0];
-}
-
 int magnitude(int v) { return v < 0 ? -v : v; }
 
 // Stores a signal by the polarity of its literal.
@@ -103,7 +94,7 @@ void find_output_enables(mpp_cell_t* c, const db_rdf* r, std::uint32_t b, bool p
 void find_clear(mpp_cell_t* c, const db_rdf* r, std::uint32_t b, bool p_r) {
   c->clr = c->pclr_pos = c->pclr_neg = 0;
   if (!(b & RDFGLCLR_CELL) && !mpp_all_clr_global && !p_r) return;
-  int s = first_literal(r->input_eqs[3]);
+  int s = mpp_first_literal(r->input_eqs[3]);
   if (s == DB_VCC_ID || s == DB_GND_ID)
     s = mpp_vcc_is_global_clear && mpp_all_clr_global && (b & RDFMC) && !(b & RDFCOM) ? 1 : 0;
   if (p_r && s != 0 && s != 1) by_polarity(s, &c->pclr_pos, &c->pclr_neg);
@@ -445,8 +436,15 @@ int& mpp_cell_signal(mpp_cell_t* cell, int column) {
   return cell->*kSlots[column];
 }
 
+int mpp_first_literal(std::int32_t eq) {
+  if (eq == 0 || !mpp_is_type(eq, DBRT_DB_EQUATION)) return 0;
+  const std::int32_t term = DB_ABS(mpp_eq_terms(eq)[0]);
+  if (term == 0 || !mpp_is_type(term, DBRT_PTERM)) return 0;
+  return mpp_factors(term)[0];
+}
+
 int mpp_signal_of_equation(std::int32_t eq) {
-  const int literal = first_literal(eq);
+  const int literal = mpp_first_literal(eq);
   return literal == DB_VCC_ID || literal == DB_GND_ID ? 0 : literal;
 }
 

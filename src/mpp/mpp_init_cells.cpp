@@ -419,12 +419,8 @@ void mpp_mark_extra_mc_pin() {
       const bool enabled = mpp_is_oe_enabled(e) != 0;
       if (!enabled || (r->mode_bits & DB_RDF_PERIPH_INP)) c->flags |= MPP_FEEDS_OUTPUT;
     }
-    const std::int32_t eq = r->input_eqs[0];
-    if (!v0 || !mpp_is_type(eq, DBRT_DB_EQUATION)) continue;
-    const std::int32_t term = DB_ABS(mpp_eq_terms(eq)[0]);
-    if (!mpp_is_type(term, DBRT_PTERM)) continue;
-    const std::int32_t f = mpp_factors(term)[0];
-    if (f >= 0 || -f <= 23) continue;
+    const std::int32_t f = mpp_first_literal(r->input_eqs[0]);
+    if (!v0 || f >= 0 || -f <= 23) continue;
     for (int k = 0; k < c->inputs.count; ++k)
       if (mpp_cell[c->inputs.items[k]]->rdf_id == -f) {
         mpp_cell[c->inputs.items[k]]->flags |= MPP_INVERTED_SOURCE;

@@ -434,8 +434,10 @@ int mpp_init_global_signals(int cell);
 int mpp_add_global(int cell, mpp_global_table* table);
 int mpp_delete_global(int cell, mpp_global_table* table);
 int mpp_is_oe_enabled(std::int32_t rdf);
-// The signal of an equation: the first literal of its first product term,
-// 0 when absent or constant.
+// The first literal of an equation's first product term, constants
+// included; 0 when there is none.
+int mpp_first_literal(std::int32_t eq);
+// The signal of an equation: its first literal, 0 when absent or constant.
 int mpp_signal_of_equation(std::int32_t eq);
 int mpp_check_globals(const mpp_global_table* table, const mpp_capacity* limits, const char* chip_name,
                       char** out_text);
@@ -630,6 +632,8 @@ inline bool mpp_is_type(std::int32_t id, std::int32_t type) {
 inline const std::int32_t* mpp_eq_terms(std::int32_t eq) { return db_tail<std::int32_t>(db_rec<db_db_equation>(eq)); }
 inline const std::int32_t* mpp_factors(std::int32_t pterm) { return db_tail<std::int32_t>(db_rec<db_pterm>(pterm)); }
 inline mpp_chip* mpp_chip_of(int chip) { return &mpp_chips_used.items[chip]; }
+// A cell's hierarchical name for messages, empty when it has none.
+inline const char* mpp_cell_name(int cell) { return mpp_cell[cell]->hier != nullptr ? mpp_cell[cell]->hier : ""; }
 // Family flags: the flags word of the family's reference device.
 inline std::uint32_t mpp_family_flags() { return mpp_auto_ddf != nullptr ? mpp_auto_ddf->hdr.flags : 0; }
 inline int mpp_family_code() { return mpp_cmp_options != nullptr ? mpp_cmp_options->family : cmp_get_options()->family; }

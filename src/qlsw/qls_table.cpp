@@ -23,6 +23,7 @@
 #include "hrw/hrw_load.h"
 #include "logsyn/ls.h"
 #include "mls/mls.h"
+#include "mpp/mpp.h"
 #include "msgw/msg.h"
 #include "nam/nam.h"
 #include "odftonet/an.h"
@@ -98,7 +99,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"lnk", qls_unbuilt_dll_entry, qls_unbuilt_attributes<40>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 40
     {"ls", ls_DllEntry, ls_qls_attributes, ls_qls_init, nullptr, nullptr, nullptr, nullptr},  // 41
     {"mls", mls_DllEntry, mls_qls_attributes, mls_qls_init, nullptr, nullptr, nullptr, nullptr},  // 42
-    {"mpp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<43>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 43
+    {"mpp", mpp_DllEntry, mpp_qls_attributes, mpp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 43
     {"msg", msg_DllEntry, msg_qls_attributes, msg_qls_init, msg_qls_entry, msg_qls_exit, nullptr, nullptr},  // 44
     {"nam", nam_DllEntry, nam_qls_attributes, nam_qls_init, nullptr, nam_qls_exit, nullptr, nullptr},  // 45
     {"mux", qls_unbuilt_dll_entry, qls_unbuilt_attributes<46>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 46

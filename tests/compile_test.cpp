@@ -158,6 +158,7 @@ struct Rung {
   int status = 0;
   std::vector<std::string> outputs;
   std::vector<std::string> goldens;
+  std::vector<std::string> absent;
 };
 
 Rung read_rung(const std::filesystem::path& folder) {
@@ -172,6 +173,7 @@ Rung read_rung(const std::filesystem::path& folder) {
     if (word == "status") rung.status = std::stoi(rest);
     if (word == "output") rung.outputs.push_back(rest);
     if (word == "golden") rung.goldens.push_back(rest);
+    if (word == "absent") rung.absent.push_back(rest);
   }
   return rung;
 }
@@ -204,6 +206,7 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
     for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
     for (const std::string& file : rung.goldens)
       EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes((folder / "golden" / file).string())) << file;
+    for (const std::string& file : rung.absent) EXPECT_FALSE(qls_test::file_exists(dir.file(file))) << file;
   }
 }
 

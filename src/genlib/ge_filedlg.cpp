@@ -317,9 +317,17 @@ int ge_ok_to_delete_file(HWND dialog, char* path) {
     select_name_box(dialog);
     return 0;
   }
-  std::string listing = directory_of(path) + "/*";
+  // The file list shows the file's directory, which may be another than the
+  // current one (a name typed with a directory): that directory becomes the
+  // current one, with its directory list and text, so that a name picked
+  // from the list next is taken where the list shows it.
+  std::string dir = directory_of(path);
+  if (chdir(dir.c_str()) != 0) dir = ge_curr_path;
+  std::string listing = dir + (!dir.empty() && dir.back() == '/' ? "*" : "/*");
   if (ge_dlg_info != nullptr && ge_dlg_info->extension[0] != '\0') listing += std::string(".") + ge_dlg_info->extension;
   ge_DlgDirList(dialog, listing.c_str(), GE_DLG_FILE_LIST, GE_DLG_DIR_TEXT, GE_LIST_RW_FILES);
+  ge_DlgDirDriveList(dialog, listing.c_str(), GE_DLG_DIR_LIST, GE_DLG_DRIVE_LIST);
+  SetDlgItemText(dialog, GE_DLG_PATTERN_TEXT, listing.c_str());
   SetDlgItemText(dialog, GE_DLG_NAME_BOX, "");
   return 1;
 }

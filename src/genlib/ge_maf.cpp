@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -83,6 +84,16 @@ std::uint32_t read_header(maf_record* m, ge_be_reader& in) {
                          &t.min_index, &t.max_index, &t.router_value, &t.hop_weight};
     for (std::int32_t* v : f) in.i32(v);
   }
+  // The resources of a type, max_index - min_index + 1, are summed per row
+  // or column in an int: each type's count and their total must fit one.
+  long long total = 0;
+  for (int i = 0; i < m->num_element_types; ++i) {
+    const maf_element_type& t = m->element_types[i];
+    long long count = static_cast<long long>(t.max_index) - t.min_index + 1;
+    if (count < 0 || count > kMaxCells) return kBadData;
+    total += count;
+  }
+  if (total > std::numeric_limits<std::int32_t>::max()) return kBadData;
   if (static_cast<std::size_t>(m->columns) > in.left() / 4) return kShortRead;
   m->column_sections = pool_new<std::int32_t>(m, static_cast<std::size_t>(m->columns));
   if (!m->column_sections) return kNoMemory;

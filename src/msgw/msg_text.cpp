@@ -1,5 +1,6 @@
 // Finding and formatting message texts, and their hidden segments.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -176,6 +177,9 @@ char* msg_get_msg_name(char* target, const char* text) {
   ++start;
   const char* end = std::strchr(start, '\2');
   std::size_t length = end != nullptr ? static_cast<std::size_t>(end - start) : std::strlen(start);
+  // Every caller's target holds MSG_TEXT_SIZE bytes; a message file may hold
+  // a longer name, which is cut there.
+  length = std::min<std::size_t>(length, MSG_TEXT_SIZE - 1);
   std::memcpy(target, start, length);
   target[length] = '\0';
   return target;

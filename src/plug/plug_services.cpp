@@ -9,6 +9,7 @@
 #include "dbb/dbb.h"
 #include "fitter/fit.h"
 #include "logsyn/ls.h"
+#include "mls/mls.h"
 #include "plug/plug.h"
 #include "primsyn/ps.h"
 #include "ptaw/pta.h"
@@ -36,6 +37,8 @@ void plug_stage_services() {
   s.ba_clean_up = [](int v) { ba_clean_up(v); };
   s.smp_process_state_machines = smp_process_state_machines;
   s.smp_clean_up = smp_clean_up;
+  s.mls_begin = mls_begin;
+  s.mls_clean_up = mls_clean_up;
 
   // Partitioner stages: a single chip with a named part passes straight to
   // the fitter until the multi-chip partitioner is built.

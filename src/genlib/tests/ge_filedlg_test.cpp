@@ -302,6 +302,35 @@ TEST_F(GeFileDlg, DeleteWithoutAskingNeverTakesADirectory) {
   ge_put_cfg("ASK_BEFORE_DELETING_FILES", nullptr);
 }
 
+// A name typed with a directory: after the delete the lists show that
+// directory, and the name picked from them next is deleted there, not in
+// the directory the dialog was in.
+TEST_F(GeFileDlg, AfterADeleteInASubdirectoryTheNextPickIsTakenWhereTheListShowsIt) {
+  ge_put_cfg("ASK_BEFORE_DELETING_FILES", "off");
+  for (const char* f : {"sub/zz.gdf", "sub/victim.gdf", "victim.gdf"}) qls_test::write_file(proj_ + "/" + f, "x");
+  enter_name("sub/zz");
+  at([&] {
+    EXPECT_FALSE(fs::exists(proj_ + "/sub/zz.gdf"));
+    EXPECT_EQ(file_list(), (std::vector<std::string>{"inner.gdf", "victim.gdf"}));
+    EXPECT_EQ(text_of(GE_DLG_DIR_TEXT), proj_ + "/sub");
+    EXPECT_EQ(text_of(GE_DLG_PATTERN_TEXT), proj_ + "/sub/*.gdf");
+    EXPECT_EQ(std::string(ge_curr_path), proj_ + "/sub");
+    EXPECT_EQ(fs::current_path(), fs::path(proj_ + "/sub"));
+    HWND list = GetDlgItem(dialog(), GE_DLG_FILE_LIST);
+    SendMessage(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("victim.gdf"));
+    SendMessage(dialog(), WM_COMMAND, MAKEWPARAM(GE_DLG_FILE_LIST, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+    EXPECT_EQ(text_of(GE_DLG_NAME_BOX), "victim.gdf");
+  });
+  key(VK_RETURN);
+  at([&] {
+    EXPECT_FALSE(fs::exists(proj_ + "/sub/victim.gdf")) << "the file picked from the list";
+    EXPECT_TRUE(fs::exists(proj_ + "/victim.gdf")) << "the file the list never showed stays";
+  });
+  key(VK_ESCAPE);
+  delete_dialog();
+  ge_put_cfg("ASK_BEFORE_DELETING_FILES", nullptr);
+}
+
 TEST_F(GeFileDlg, DeletingALinkLeavesWhatItNames) {
   ge_put_cfg("ASK_BEFORE_DELETING_FILES", "off");
   fs::create_symlink(proj_ + "/design.gdf", proj_ + "/alias.gdf");

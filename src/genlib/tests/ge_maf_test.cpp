@@ -148,6 +148,16 @@ TEST_F(MafTest, DamagedFilesAreRefused) {
       {"type index out of range", 0x460D000D, [&](auto& b) { put32(b, elems_at, 999); }},
       {"destination out of range", 0x460D000D, [&](auto& b) { put32(b, elems_at + 28, 999999); }},
       {"mapping element out of range", 0x460D000D, [](auto& b) { put32(b, b.size() - 16, 999999); }},
+      {"index range wider than an int", 0x460D000D,
+       [&](auto& b) {
+         put32(b, types_at + 32 + 16, 0x80000000);
+         put32(b, types_at + 32 + 20, 0x7FFFFFFF);
+       }},
+      {"index range backwards", 0x460D000D,
+       [&](auto& b) {
+         put32(b, types_at + 32 + 16, 5);
+         put32(b, types_at + 32 + 20, 2);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

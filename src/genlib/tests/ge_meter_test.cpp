@@ -113,8 +113,8 @@ TEST(GeMeter, TextAcrossAPercentRectangleTakesTheContrastingColour) {
 }
 
 // The meter at 0, 50 and 100 percent while running: the panel, the outline of
-// the bar, the done (red) and rest (white) parts split where the Part puts
-// them, and the scale strokes.
+// the bar, the done (red) and rest (white) parts split at the percentage's
+// share of the bar, and the scale strokes.
 TEST(GeMeter, MeterAtZeroHalfAndFull) {
   const RECT frame{0, 0, 200, 40};
   RECT bar;

@@ -430,6 +430,18 @@ TEST_F(MsgWindow, ContextHelpTopics) {
   }
 }
 
+TEST_F(MsgWindow, HelpOnAMessageWithAnOverlongHelpName) {
+  // As a restored message file may hold it: a help name past the text buffers.
+  const std::string name(MSG_TEXT_SIZE + 500, 'N');
+  add(MSG_TYPE_ERROR, "Error: \1" + name + "\2long help");
+  msg_idm_next(window_);
+  shell.boxes.clear();
+  SendMessage(window_, QLSM_HELP, 2, MAKELONG(20, 2));
+  msg_idm_help(window_);
+  ASSERT_EQ(shell.boxes.size(), 2u);
+  for (const std::string& box : shell.boxes) EXPECT_NE(box.find("Help on 'NNNNNNNN"), std::string::npos) << box;
+}
+
 // --- Locating ---------------------------------------------------------------------------------------------------------------
 
 TEST_F(MsgWindow, LocateStepsThroughTheSourcesOfTheSelectedMessage) {

@@ -79,7 +79,7 @@ TEST_F(TableTest, LibraryAndMessagesComeUpFirstAndGoDownLast) {
 }
 
 TEST_F(TableTest, BuiltModulesAnswerTheModuleQuery) {
-  for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg", "hdb", "hrwbdb", "cmp", "dbb", "mdl", "nam", "bak", "acf", "db"})
+  for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg", "hdb", "hrwbdb", "cmp", "dbb", "mdl", "nam", "bak", "acf", "db", "sna"})
     EXPECT_TRUE(ge_module_is_built_in(built)) << built;
   for (const char* unbuilt : {"sim", "ted", "unknown"}) EXPECT_FALSE(ge_module_is_built_in(unbuilt)) << unbuilt;
 }

@@ -16,7 +16,8 @@
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_parse.h"
 
-// The old-project converter is not built; its DESIGN-block call is observed here.
+// The old-project converter is not linked into this test; its DESIGN-block
+// call is observed here.
 std::vector<std::pair<int, int>> comment_blocks;
 void bak_set_comment_block(int first_line, int last_line) {
   comment_blocks.emplace_back(first_line, last_line);
@@ -251,8 +252,7 @@ TEST_F(Parse, DesignAndOptionsSectionsAreReportedInBackAnnotation) {
   }
   comment_blocks.clear();
   // An ordinary compile reports nothing; back-annotation passes the lines on.
-  // (Both fail for now: the file holds no SUBDESIGN, and the FIN writer of
-  // back-annotation is not built yet.)
+  // (Both fail all the same: the file holds no SUBDESIGN.)
   mdl_compile_tdf(dir.file("device.tdf").c_str(), dir.file("device.cnf").c_str(), MDL_ACTION_NETLIST);
   EXPECT_TRUE(comment_blocks.empty());
   EXPECT_EQ(mdl_compile_tdf(dir.file("device.tdf").c_str(), nullptr, MDL_ACTION_BACK_ANNOTATE), 0);

@@ -21,7 +21,7 @@ struct Node {
 bool is_buffer_cell(int type) {
   switch (type) {
     case DBRT_SOFT: case DBRT_MCELL: case DBRT_LCELL: case DBRT_GLOBAL: case DBRT_CARRY: case DBRT_CASCADE:
-    case DBRT_SCLK: case DBRT_PRIMITIVE_1:
+    case DBRT_SCLK: case DBRT_PRIMITIVE_1: case DBRT_TRI: case DBRT_OPNDRN:
       return true;
     default:
       return false;
@@ -42,6 +42,10 @@ Node describe(std::int32_t id) {
   } else if (type == DBRT_PTERM) {
     n.op = Op::kAnd;
     for (const std::int32_t* f = db_tail<std::int32_t>(db_rec<db_pterm>(id)); *f != 0; ++f) add_nonzero(n, *f);
+  } else if (type == DBRT_STATE) {
+    // A state is active when the state bits hold its code: its product term.
+    n.op = Op::kAnd;
+    add_nonzero(n, db_rec<db_state>(id)->pterm_id);
   } else if (type == DBRT_EQUATION) {
     n.op = Op::kTokens;
     for (const std::int32_t* t = db_tail<std::int32_t>(db_rec<db_equation>(id)); *t != 0; ++t)
@@ -265,6 +269,11 @@ bool Evaluator::fit(const ls_expr* e1, const ls_expr* x1, const ls_expr* e2, con
 bool pair(Evaluator& ev, std::int32_t id) {
   std::int32_t s0 = *db_source(db_ptr(id), 0), s1 = *db_source(db_ptr(id), 1);
   return (s0 != 0 && ev.value(s0)) != (s1 != 0 && ev.value(s1));
+}
+
+bool cell_input(Evaluator& ev, std::int32_t cell, int slot) {
+  const std::int32_t eq = db_rec<db_rdf>(cell)->input_eqs[slot];
+  return eq == 0 || ev.value(eq);
 }
 
 std::optional<std::uint64_t> find_difference(Evaluator& ev, const Function& a, const Function& b, int samples) {

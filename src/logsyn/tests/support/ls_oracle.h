@@ -1,7 +1,9 @@
 // The oracle of the synthesis tests: evaluates the logic of the compiler
-// database (gates, buffers, source EQUATION token lists, DB_EQUATION and
-// PTERM records, an expander PTERM named by a factor as its complement when
-// negated, macrocell XOR pairs) at an assignment of chosen cut points, and
+// database (gates, buffers, tri-state and open-drain buffers as their data,
+// states as their product terms, source EQUATION token lists, DB_EQUATION
+// and PTERM records, an expander PTERM named by a factor as its complement
+// when negated, macrocell XOR pairs, logic cells as the XOR of their first
+// two input equations) at an assignment of chosen cut points, and
 // compares two functions over every assignment up to 16 inputs and on random
 // assignments beyond.
 #pragma once
@@ -56,6 +58,9 @@ class Evaluator {
 
 // The value a cell's XOR pair (its sources 0 and 1, an absent one 0) computes.
 bool pair(Evaluator& ev, std::int32_t id);
+// The value of input equation `slot` of a logic cell (RDF); an unused slot
+// (id 0) is VCC.
+bool cell_input(Evaluator& ev, std::int32_t cell, int slot);
 
 using Function = std::function<bool(Evaluator&)>;
 

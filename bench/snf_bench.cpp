@@ -1,0 +1,181 @@
+// Writing and loading a simulator netlist file, each beside a plain copy of
+// the same file in the same run.  The netlist is generated like a fitted
+// chip's: 10,000 cells of five nodes and five devices each (50,000 of
+// each), 20,000 names three to six levels deep, groups with states and a
+// memory block.  The load checks the file's CRC.  The last lines print the
+// ratios against the copy (target: both within 3x).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "snfaccss/sna.h"
+#include "support/qls_scratch.h"
+
+namespace {
+
+constexpr int kCells = 10000;
+const std::string kFile = qls_scratch::scratch_dir() + "/bench.snf";
+const std::string kCopy = qls_scratch::scratch_dir() + "/bench_copy.snf";
+
+std::uint32_t must(sna_error_code code) {
+  if (code != SNA_OK) std::abort();
+  return 0;
+}
+
+// The hierarchy string of cell c: three to six levels.
+std::string level_path(int c) {
+  const int depth = 3 + c % 4;
+  std::string path = "|top";
+  for (int level = 1; level < depth; ++level) path += "|unit" + std::to_string((c >> (2 * level)) % 4) + "_" + std::to_string(level);
+  return path + "|cell" + std::to_string(c) + "|";
+}
+
+// Builds the netlist under the edit lock of a new handle.
+sna_handle build() {
+  sna_handle h = SNA_NO_HANDLE;
+  must(sna_create_snf(kFile.c_str(), 0, 0, &h, nullptr));
+  must(sna_begin_read(h));
+  must(sna_begin_edit(h));
+  must(sna_set_snf_type(SNF_TIMING_NETLIST, h));
+  std::map<std::string, std::uint32_t> hierarchies;
+  std::uint32_t symbols[2];
+  must(sna_add_symbol("q", &symbols[0], h));
+  must(sna_add_symbol("d", &symbols[1], h));
+  std::vector<std::uint32_t> registers;
+  for (int c = 0; c < kCells; ++c) {
+    std::uint32_t nodes[5], device = 0;
+    for (std::uint32_t& n : nodes) must(sna_add_node(&n, SNF_NODE_INTERNAL, SNF_ATTR_BURIED, 0, h));
+    const std::string path = level_path(c);
+    std::uint16_t index = 0;
+    std::uint32_t hier = 0;
+    must(sna_add_hierarchy(path.c_str(), &index, &hier, h));
+    must(sna_add_name(nodes[0], hier, symbols[0], h));
+    must(sna_add_name(nodes[1], hier, symbols[1], h));
+    const std::uint32_t delays[] = {12, 30, 7, 5, 9, 11};
+    const std::uint32_t in = c > 0 ? registers.back() : 1;
+    const std::uint32_t dff_pins[] = {nodes[0], nodes[1], in, 1, 2};
+    must(sna_add_device(SNF_DFF, 6, delays, 5, dff_pins, &device, h));
+    for (int k = 1; k < 5; ++k) {
+      const std::uint32_t pins[] = {nodes[k], nodes[k - 1], in, nodes[(k + 2) % 5]};
+      must(sna_add_device(k % 2 ? SNF_AND : SNF_LUT3, 2, delays, 4, pins, &device, h));
+    }
+    registers.push_back(nodes[0]);
+  }
+  std::uint32_t group = 0;
+  for (int g = 0; g < 100; ++g) {
+    must(sna_add_group(h, ("|top|bus" + std::to_string(g)).c_str(), 16, registers.data() + g * 16, &group));
+    const std::int16_t values[16] = {1, 0, 1, 0, 1, 1, 0, 0, 1, 0, 1, 0, 1, 1, 0, 0};
+    must(sna_add_state(h, group, "IDLE", values));
+  }
+  must(sna_create_ram_array(h, 1));
+  must(sna_set_ram_info(h, 0, "|top|mem", 256, 8));
+  must(sna_create_component_array(h, 0, 8, SNF_RAM_SLICES));
+  for (std::uint16_t k = 0; k < 8; ++k) {
+    const snf_ram_slice slice{k + 1u, k, 0, 255};
+    must(sna_set_slice_info(h, 0, 0, k, &slice));
+  }
+  return h;
+}
+
+long file_size(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return 0;
+  std::fseek(f, 0, SEEK_END);
+  const long size = std::ftell(f);
+  std::fclose(f);
+  return size;
+}
+
+void BM_SnfWrite(benchmark::State& state) {
+  const sna_handle h = build();
+  for (auto _ : state)
+    if (sna_write_snf(kFile.c_str(), h) != SNA_OK) state.SkipWithError("write failed");
+  sna_unload_snf(h);
+  state.SetBytesProcessed(state.iterations() * file_size(kFile));
+}
+
+void ensure_file() {
+  if (file_size(kFile) > 0) return;
+  const sna_handle h = build();
+  must(sna_write_snf(kFile.c_str(), h));
+  sna_unload_snf(h);
+}
+
+void BM_SnfLoad(benchmark::State& state) {
+  ensure_file();
+  for (auto _ : state) {
+    sna_handle h = SNA_NO_HANDLE;
+    if (sna_load_snf(kFile.c_str(), 0, 0, &h, nullptr) != SNA_OK) state.SkipWithError("load failed");
+    state.PauseTiming();
+    sna_unload_snf(h);
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * file_size(kFile));
+}
+
+void BM_PlainCopy(benchmark::State& state) {
+  ensure_file();
+  std::vector<char> buffer;
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(kFile.c_str(), "rb");
+    std::fseek(in, 0, SEEK_END);
+    buffer.resize(static_cast<std::size_t>(std::ftell(in)));
+    std::fseek(in, 0, SEEK_SET);
+    const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+    std::fclose(in);
+    std::FILE* out = std::fopen(kCopy.c_str(), "wb");
+    std::fwrite(buffer.data(), 1, got, out);
+    std::fclose(out);
+  }
+  state.SetBytesProcessed(state.iterations() * file_size(kFile));
+}
+
+}  // namespace
+
+BENCHMARK(BM_SnfWrite)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SnfLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+// A single copy can be slowed by the disk writing back the file just
+// written: the copy runs for at least a second.
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+namespace {
+
+// Keeps each benchmark's time for the closing comparisons.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.aggregate_name.empty() || r.aggregate_name == "median") real_[r.run_name.function_name] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    compare("write", "BM_SnfWrite");
+    compare("load", "BM_SnfLoad");
+  }
+
+ private:
+  void compare(const char* what, const char* ours) const {
+    auto a = real_.find(ours), b = real_.find("BM_PlainCopy");
+    if (a == real_.end() || b == real_.end() || b->second <= 0) return;
+    std::printf("%-5s %8.2f ms, plain copy %8.2f ms: ratio %.2f (target 3.0)\n", what, a->second, b->second,
+                a->second / b->second);
+  }
+  std::map<std::string, double> real_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  sna_cleanup();
+  std::remove(kFile.c_str());
+  std::remove(kCopy.c_str());
+  return 0;
+}

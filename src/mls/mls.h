@@ -1,0 +1,28 @@
+// Multi-level synthesis (module 72, "mls"): stage 3 for the look-up-table
+// families and for the product-term families whose project asks for it.
+// The compiler database's logic is read into a Boolean network, the network
+// is kept in canonical order, reduced, optimised and mapped onto the
+// device, and the result is written back as logic-cell records.
+#pragma once
+
+#include "genlib/ge_module.h"
+
+// --- Module entry (mls_root.cpp) ----------------------------------------------------------
+
+int mls_DllEntry();                                             // 1
+int mls_qls_attributes(mapp_attrib_rec* record);                // module 72, library; 1
+int mls_qls_init(HWND frame, HWND client, HINSTANCE instance);  // registers the table copies; 1
+void mls_register_string_table();                               // idempotent
+
+// --- The stage (mls_root.cpp) ---------------------------------------------------------------
+
+// Runs the whole stage on the compiler database: reading, optimisation,
+// mapping, write-back, clean-up.
+void mls_begin();
+// Frees the network and everything the run holds; safe to call again.
+void mls_clean_up();
+
+// Called after every step of mls_begin with the step's number (1 to 46),
+// so that tests see the network between steps; null (the default) for none.
+using mls_step_hook = void (*)(int step);
+void mls_set_step_hook(mls_step_hook hook);

@@ -1,0 +1,346 @@
+// Declarations shared by the files of multi-level synthesis; other modules
+// include mls.h only.  Grouped by the file that defines them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "database/db_types.h"
+#include "genlib/ge_ddf.h"
+#include "mls/mls.h"
+#include "mls/mls_msg_ids.h"
+#include "mls/mls_network.h"
+
+// --- The run: state, budget, messages, memory (mls_root.cpp) ---------------------------------------
+
+extern std::int32_t mls_clock_timer;
+extern std::int32_t mls_rdf_gnd_equation_id, mls_rdf_gnd_id;
+extern long mls_total_mem, mls_num_allocs;
+extern int mls_number_of_errors_reported;
+extern int mls_epld_need_clean_up;
+extern int mls_internal_error_reentry;
+extern ddf mls_ddf;  // the device record of the part being synthesized
+extern int mls_debug, mls_debug_cascade_any_function, mls_debug_auto_peripheral;
+// The synthesis-style switches recorded for the dumps' summaries.
+extern int mls_debug_subfactor_extraction, mls_debug_refactorization, mls_debug_duplicate_logic,
+    mls_debug_gate_decomposition, mls_debug_global_minimization, mls_debug_use_cascade,
+    mls_debug_multilevel_factor, mls_debug_full_minimization, mls_debug_network_resynthesis,
+    mls_debug_use_auto_carry, mls_debug_register_optimization;
+
+// Device classes of the device record.
+inline constexpr std::uint32_t MLS_DDF_LUT = 0x4400000, MLS_DDF_WEAVE = 0x4000000, MLS_DDF_BASALT = 0x1000000,
+                               MLS_DDF_LUT_INPUTS_INVERTED = 0x800000, MLS_DDF_CASCADE_CHAINS = 0x200000,
+                               MLS_DDF_CARRY_CHAINS = 0x100000, MLS_DDF_IN2_SHARES = 0x40000,
+                               MLS_DDF_LATCHES_AS_LOGIC = 0x2000, MLS_DDF_CLK_ENA_SHARE = 0x1000,
+                               MLS_DDF_LAB_FEEDBACK = 0x80;
+inline bool mls_is_lut_device() { return (mls_ddf.hdr.flags & MLS_DDF_LUT) != 0; }
+// Word k of row `row` of a secondary-input table of the device record (the
+// cells' or the RAM cells'); 0 beyond the table.
+inline int mls_port_word(const ddf_port* table, int count, int row, int k) {
+  return table != nullptr && row >= 0 && row < count ? table[row].w[k] : 0;
+}
+inline int mls_cell_port_word(int row, int k) {
+  return mls_port_word(mls_ddf.lc_ports, mls_ddf.lc_port_count, row, k);
+}
+inline bool mls_is_output_pin(const mls_node* n) {
+  return n != nullptr && (n->db_type == DBRT_OUTPUT || n->db_type == DBRT_BIDIR);
+}
+inline bool mls_is_tri_or_opndrn(const mls_node* n) {
+  return n != nullptr && (n->db_type == DBRT_TRI || n->db_type == DBRT_OPNDRN);
+}
+
+// Subtracts work units from the budget; the heartbeat runs when it is spent.
+void mls_advance_clock();
+inline void mls_charge(int units) {
+  mls_clock_timer -= units;
+  if (mls_clock_timer < 0) mls_advance_clock();
+}
+
+// Reports a message; kinds E and F are counted in the run's error count.
+// Kinds I and F end the compile (the call does not return).
+void mls_msg(msg_id id, ...);
+// Reports a message through the compiler's layer without counting it in
+// the run's errors (the end-of-run term-order check).
+void mls_eh_msg(msg_id id, ...);
+// The internal-error path: dumps once, cleans up, reports 0x49480033.
+[[noreturn]] void mls_internal_error(const char* unit, int line);
+// Zero-filled, accounted memory; a size of 0 is an internal error.
+void* mls_alloc(std::size_t size);
+void mls_free_block(void** pointer);
+template <class T>
+inline void mls_free(T** pointer) {
+  void* p = *pointer;
+  mls_free_block(&p);
+  *pointer = nullptr;
+}
+template <class T>
+inline T* mls_alloc_of(std::size_t count = 1) {
+  return static_cast<T*>(mls_alloc(sizeof(T) * count));
+}
+// 1 when the ini key of [system] is "on", "1" or "true" in any letter case.
+int mls_cfg_is_on(const char* key);
+void mls_read_ini_file();
+void mls_open_ddf();
+void mls_do_ignore_carry_casc();
+void mls_reset_run_state();
+
+// Observer of every message mls_msg reports (tests); null for none.
+using mls_report_observer = void (*)(msg_id id);
+void mls_set_report_observer(mls_report_observer observer);
+
+// --- Reading the database (mls_db.cpp) -----------------------------------------------------------------
+
+void mls_read_database();
+mls_node* mls_make_new_db_node(std::int32_t id, mls_node*** chain_tail);
+int mls_db_sources(std::int32_t type);
+std::int32_t mls_get_mls_op(std::int32_t type);
+void mls_init_attributes();
+void mls_correct_source_id_of_pterm_and_db_equ();
+void mls_correct_source_id_of_pterm_recurse(mls_node* node, std::int32_t id);
+// Forgets the association of a node being deleted, and of every record at
+// the end of the run.
+void mls_forget_node(const mls_node* node);
+void mls_forget_records();
+
+// --- Writing the database (mls_dbwrite.cpp) -------------------------------------------------------------
+
+extern std::int32_t mls_vcc_equation, mls_gnd_equation;
+void mls_write_database();
+void mls_update_resource_types();
+void mls_create_rdfs();
+void mls_set_pin_tri_reg_id(mls_node* node, std::int32_t rdf);
+void mls_set_rdf_bits(mls_node* node, std::int32_t rdf);
+void mls_write_equations();
+void mls_write_dual_info();
+std::int32_t mls_write_term_equation(const mls_term* term, int invert, mls_node* carry_in);
+std::int32_t mls_write_node_equation(mls_node* node, int invert, mls_node* carry_in);
+std::int32_t mls_write_pterm(mls_node* node, mls_node* carry_in, int invert, std::int32_t* owner);
+std::int32_t mls_literal_equation(std::int32_t literal);
+std::int32_t mls_get_rdf_gnd_equation();
+void mls_update_rdf_id_suffixes();
+
+// --- Constant and trivial reduction (mls_reduc.cpp)
+// ---------------------------------------------------------
+
+extern int mls_change_flag;
+void mls_reduce();
+mls_term mls_reduce_term(mls_term term);
+void mls_reduce_dff(mls_node* node);
+void mls_reduce_latch(mls_node* node);
+void mls_init_new_terms_to_self();
+void mls_reduce_vcc_and_gnd_terms();
+int mls_node_reduces_to_vcc_or_gnd(mls_node* node);
+void mls_report_missing_clocks();
+
+// --- Duplicate nodes (mls_dup.cpp)
+// ---------------------------------------------------------------------------
+
+int mls_nodes_are_equal(mls_node* a, mls_node* b, int* inversion);
+mls_node* mls_least_frequent_node(const mls_node* node);
+int mls_nodes_are_eqv_xor_nodes(mls_node* a, mls_node* b, int* inversion);
+int mls_is_xor_subnode(mls_node* a, mls_node* b, int* inversion);
+int mls_is_proper_xor_subnode(mls_node* a, mls_node* b, int* inversion);
+
+// --- Sum-of-products form, absorption, aux lists (mls_fctr.cpp)
+// ------------------------------------------------
+
+int mls_is_sop_or_pos(mls_node* node);
+void mls_demorgan_invert(mls_term* term);
+void mls_mark_fanout_fanins(mls_node* node, int kind);
+void mls_check_fanins_absorption(mls_node* node);
+int mls_check_all_fanins_absorption(int value);
+void mls_delete_absorbed_fanins(mls_node* node);
+int mls_is_a_fanin(const mls_node* cube, const mls_term* term);
+int mls_nodes_are_identical(const mls_node* a, const mls_node* b);
+int mls_whole_nodes_are_equal(const mls_node* a, const mls_node* b);
+mls_node* mls_check_duplicate_node(mls_node* node, int* inverted);
+void mls_check_node_and_set_term(mls_term* term, mls_node** node);
+void mls_check_dpl_fanins(mls_node* node);
+void mls_check_redun_nodes(mls_node* node);
+int mls_clear_aux_fields(int value);
+void mls_add_node_to_aux_list(mls_node* node);
+void mls_dlt_node_from_aux_list(mls_node* node);
+void mls_create_aux_lists(mls_node* node);
+void mls_delete_aux_lists(mls_node* node);
+int mls_nodes_have_same_assignment(const mls_node* a, const mls_node* b);
+char* mls_output_assignment(const mls_node* node, char* text);
+int mls_is_tri_node_from_opndrn(const mls_node* node);
+
+// --- Primitive marking, pin checks, secondary inputs, I/O duplication (mls_prim.cpp)
+// ------------------------
+
+inline constexpr int MLS_NAME_BUFFER = 1025;
+mls_node* mls_locate(mls_node* node);
+char* mls_node_name(char* buffer, const mls_node* node);
+char* mls_locate_name(mls_node* node, char* buffer);
+// Reports a message whose one argument is the node's name, at its location.
+void mls_msg_node(msg_id id, mls_node* node);
+int mls_mark_io_pins(int value);
+int mls_mark_hard_buffers(int value);
+int mls_io_no_duplicate(int value);
+void mls_check_network();
+void mls_check_tri_buffers();
+void mls_push_back_not_on_tri();
+void mls_mark_secondary_inputs();
+int mls_buffer_io_pins(int value);
+void mls_buffer_io_pin(mls_node* pin);
+void mls_duplicate_io_fanin();
+void mls_duplicate_io_node(mls_node* pin);
+int mls_duplicate_all_lut_cones(int value);
+void mls_duplicate_cone(mls_node* node);
+void mls_duplicate_cone_recurse(mls_node* node, int copying);
+void mls_set_support_flags(const mls_support_set* support, std::uint32_t flags);
+void mls_clear_support_flags(const mls_support_set* support, std::uint32_t flags);
+
+// --- Register reductions and ranking (mls_jkff.cpp)
+// ----------------------------------------------------------
+
+int mls_reduce_jkffs(int value);
+mls_node* mls_make_enable(mls_node* node, int k);
+void mls_make_enable_for_tff(mls_node* node);
+int mls_reduce_latches(int value);
+void mls_rank_nodes();
+
+// --- Network order and clean-up (mls_prune.cpp)
+// ---------------------------------------------------------------
+
+mls_node* mls_garbage_collect();
+void mls_delete_unmarked_nodes();
+void mls_sort_by_dag_order();
+void mls_add_node_to_dag_list(mls_node* node, mls_node*** tail);
+void mls_sort_terms(mls_node* node);
+void mls_sort_terms_by_metric(mls_term* terms);
+int mls_compute_delays(int value);
+void mls_remove_comb_feedback();
+
+// --- Products compared (mls_flat1.cpp)
+// -----------------------------------------------------------------------
+
+int mls_absorbed(const mls_node* x, const mls_node* y);
+
+// --- Polarity, NOT push-back, gate collapsing (mls_phase.cpp)
+// -----------------------------------------------
+
+extern int mls_debug_invert_phase;
+void mls_resolve_active_low_nodes();
+void mls_phase();
+void mls_phase_recurse(mls_term* term, int flip);
+void mls_push_back_not_on_fanins_of_pins();
+int mls_invertible(const mls_node* node);
+void mls_push_not_through_dff(mls_node* node);
+void mls_fixup_lut_polarity();
+void mls_resolve_ram_node_polarity();
+mls_node* mls_fixup_polarity(mls_term* term);
+void mls_fixup_tree(mls_node* reg, const mls_term* old_term, const mls_term* term);
+void mls_change_tree(mls_node* top, mls_node* old, const mls_term* replacement);
+void mls_collapse_gates();
+const char* mls_mark_gates_to_collapse(const char* text);
+void mls_collapse_marked_gates();
+
+// --- Debug dumps and summaries (mls_debug.cpp)
+// -----------------------------------------------------------------
+
+extern int mls_debug_print_gate_name, mls_debug_buffer_insertion;
+void mls_debug_dump(const char* title, int n, int level);
+void mls_dump_network(const char* title, const char* suffix);
+void mls_dump_equations(const char* title, const char* suffix, int level);
+char* mls_short_name(const mls_node* node, char* buffer);
+void mls_debug_check_network(const char* unit, int line);
+void mls_debug_check_sort(const char* text);
+// Closes a dump file left open by an interrupted dump.
+void mls_close_debug_file();
+
+// --- Product-term mapping utilities (mls_ptutil.cpp)
+// ------------------------------------------------------------
+
+extern int mls_global_avoid_static_hazard;
+int mls_is_a_ff(const mls_node* node);
+int mls_avoid_static_hazard(mls_node* node);
+void mls_reverse_term_order();
+void mls_decrease_nodes_fanout_on_list(mls_term* list);
+
+// --- Product-term pre-mapping: source masks (mls_premp.cpp)
+// -----------------------------------------------------
+
+int mls_is_global_signal(const mls_node* reg, int position);
+int mls_does_fanin_match_mask(int position, int mask, const mls_node* reg);
+int mls_local_make_clk_ena(const mls_node* reg);
+
+// --- Shared product-term nodes (mls_spt.cpp)
+// -------------------------------------------------------------------
+
+int mls_node_reduced_to_vcc_or_gnd(mls_node* node);
+void mls_update_term_with_new_term(mls_term* term);
+
+// --- Support sets (mls_dcomp.cpp, mls_merge.cpp)
+// ------------------------------------------------------------------
+
+void mls_add_node_to_support(mls_node* node, mls_support_set* support);
+void mls_add_support_to_node(const mls_support_set* support, mls_node* node);
+int mls_node_is_in_support(const mls_node* node, const mls_support_set* support);
+void mls_add_to_support(mls_node* node, mls_node* fanin, int as_input);
+void mls_substitute_thru_node(mls_node* node, mls_node* member);
+void mls_clear_support_table(mls_support_set* support);
+
+// --- Module fanout, pins of tri-states, options, module fan-in
+// -----------------------------------------------------
+
+void mls_compute_module_fanout();                    // mls_cascd.cpp
+void mls_point_tri_to_pin();                         // mls_periph.cpp
+void mls_set_synthesized_node_options();             // mls_soft.cpp
+int mls_get_module_fanin(mls_node* node, int mode);  // mls_primes.cpp
+
+// --- Later parts of the synthesis, not built yet (mls_later.cpp)
+// ---------------------------------------------------
+
+// Optimisation passes: they leave the network as it is.
+void mls_factor_out_states();
+void mls_odc_reduce(int value);
+void mls_clear_state_keep_flags();
+void mls_reduce_dff_input(int value);
+void mls_minimize_all_nodes();
+void mls_factor_all_nodes();
+void mls_find_duplicate_nodes();
+void mls_global_refactorization();
+void mls_find_common_subfactors();
+void mls_resynthesize_all_nodes();
+void mls_extract_async_loads();
+void mls_convert_all_clears();
+void mls_reduce_cascade_terms();
+void mls_convert_carry_chain_clears();
+void mls_flatten_all_lut_nodes();
+void mls_issue_ram_messages();
+// Look-up-table mapping: the driver reports that it is not available.
+void mls_lut_technology_mapping();
+// False while the look-up-table mapping is not built: the steps that work
+// on its result have no mapped network and do not run.
+bool mls_lut_network_mapped();
+void mls_process_user_cascades();
+void mls_clear_all_lut_inputs();
+void mls_clear_all_unused_support(int all);
+void mls_clear_all_unused_modules();
+void mls_munch_all_cascades();
+void mls_convert_all_fanout_to_luts();
+void mls_merge_sum_and_carry();
+void mls_remove_all_trivial_luts();
+void mls_mark_user_peripheral_dffs();
+void mls_check_peripheral_dffs();
+void mls_mark_peripheral_signals();
+void mls_auto_peripheral();
+void mls_buffer_carry_modules();
+void mls_chop_carry_chains();
+void mls_reduce_all_trivial_cascades();
+void mls_write_lut_info();
+void mls_get_timing_assignments();
+void mls_get_intrinsic_delay(mls_node* node);
+void mls_clear_input_delay(mls_node* node);
+void mls_clear_output_delay(mls_node* node);
+// Product-term mapping: the driver reports that it is not available.
+void mls_epld_top();
+void mls_add_xor_nodes_for_dffs();
+void mls_delete_trivial_fanins_of_iopins();
+void mls_epld_clean_up();
+void mls_delete_fit_record(mls_fit_record** record);
+void mls_epld_create_rdfs();
+void mls_epld_write_equations();
+std::int32_t mls_write_pterm_equation_for_expander(mls_node* node);

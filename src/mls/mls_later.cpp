@@ -1,0 +1,79 @@
+// The steps of multi-level synthesis that later work builds: the
+// optimisation passes between reading and mapping, the look-up-table and
+// product-term mappings and the product-term writer.  Until they are
+// built, the optimisation passes leave the network as it is, and each
+// mapping reports that it is not available, which counts as an error of the
+// run: the write-back is then skipped and the compile fails.
+
+#include "cmpw/cmp.h"
+#include "mls/mls_internal.h"
+
+namespace {
+
+void unavailable(const char* subsystem, const char* service) {
+  ++mls_number_of_errors_reported;
+  cmp_service_unavailable(subsystem, service);
+}
+
+constexpr const char* kLutMapping = "look-up-table mapping";
+constexpr const char* kPtermMapping = "product-term mapping";
+
+}  // namespace
+
+// --- Optimisation --------------------------------------------------------------------------------
+
+void mls_factor_out_states() {}
+void mls_odc_reduce(int) {}
+void mls_clear_state_keep_flags() {}
+void mls_reduce_dff_input(int) {}
+void mls_minimize_all_nodes() {}
+void mls_factor_all_nodes() {}
+void mls_find_duplicate_nodes() {}
+void mls_global_refactorization() {}
+void mls_find_common_subfactors() {}
+void mls_resynthesize_all_nodes() {}
+void mls_extract_async_loads() {}
+void mls_convert_all_clears() {}
+void mls_reduce_cascade_terms() {}
+void mls_convert_carry_chain_clears() {}
+void mls_flatten_all_lut_nodes() {}
+void mls_issue_ram_messages() {}
+
+// --- Look-up-table mapping -------------------------------------------------------------------------
+
+void mls_lut_technology_mapping() { unavailable(kLutMapping, "mls_lut_technology_mapping"); }
+bool mls_lut_network_mapped() { return false; }
+void mls_process_user_cascades() {}
+void mls_clear_all_lut_inputs() {}
+void mls_clear_all_unused_support(int) {}
+void mls_clear_all_unused_modules() {}
+void mls_munch_all_cascades() {}
+void mls_convert_all_fanout_to_luts() {}
+void mls_merge_sum_and_carry() {}
+void mls_remove_all_trivial_luts() {}
+void mls_mark_user_peripheral_dffs() {}
+void mls_check_peripheral_dffs() {}
+void mls_mark_peripheral_signals() {}
+void mls_auto_peripheral() {}
+void mls_buffer_carry_modules() {}
+void mls_chop_carry_chains() {}
+void mls_reduce_all_trivial_cascades() {}
+void mls_write_lut_info() {}
+void mls_get_timing_assignments() {}
+void mls_get_intrinsic_delay(mls_node*) {}
+void mls_clear_input_delay(mls_node*) {}
+void mls_clear_output_delay(mls_node*) {}
+
+// --- Product-term mapping -----------------------------------------------------------------------------
+
+void mls_epld_top() { unavailable(kPtermMapping, "mls_epld_top"); }
+void mls_add_xor_nodes_for_dffs() {}
+void mls_delete_trivial_fanins_of_iopins() {}
+void mls_epld_clean_up() { mls_epld_need_clean_up = 0; }
+void mls_delete_fit_record(mls_fit_record** record) { *record = nullptr; }
+void mls_epld_create_rdfs() { unavailable(kPtermMapping, "mls_epld_create_rdfs"); }
+void mls_epld_write_equations() { unavailable(kPtermMapping, "mls_epld_write_equations"); }
+std::int32_t mls_write_pterm_equation_for_expander(mls_node*) {
+  unavailable(kPtermMapping, "mls_write_pterm_equation_for_expander");
+  return 0;
+}

@@ -1,0 +1,34 @@
+// Message ids of multi-level synthesis (module 72) and the arguments they
+// carry.  The texts are in mls_strings.cpp.
+#pragma once
+
+#include "msgw/msg_id.h"
+
+// The driver.
+inline constexpr msg_id MLS_D_START_PTERM = 0x44480035;      // (none)
+inline constexpr msg_id MLS_D_START_LUT = 0x44480036;        // (none)
+inline constexpr msg_id MLS_M_CARRY_IGNORED = 0x4D480025;    // (count)
+inline constexpr msg_id MLS_M_CASCADE_IGNORED = 0x4D480026;  // (count)
+inline constexpr msg_id MLS_D_MEMORY_HELD = 0x44480038;      // (bytes, blocks)
+inline constexpr msg_id MLS_I_INTERNAL = 0x49480033;         // (unit, line)
+inline constexpr msg_id MLS_I_TERM_ORDER = 0x49480034;       // (text)
+inline constexpr msg_id MLS_F_NO_MEMORY = 0x460D0010;        // (none), the general library's text
+
+// Constant and trivial reduction.
+inline constexpr msg_id MLS_W_REGISTER_VCC = 0x57480022;      // (register)
+inline constexpr msg_id MLS_W_REGISTER_GND = 0x57480023;      // (register)
+inline constexpr msg_id MLS_E_CLEAR_AND_PRESET = 0x4548001D;  // (register)
+inline constexpr msg_id MLS_W_LATCH_GND = 0x5748001F;         // (latch)
+inline constexpr msg_id MLS_W_LATCH_BUFFER = 0x57480020;      // (latch)
+inline constexpr msg_id MLS_W_NO_CLOCK = 0x57480021;          // (register)
+
+// Pin, tri-state and secondary-input checks.
+inline constexpr msg_id MLS_E_INVERTED_OPEN_DRAIN = 0x45480032;  // (driver, pin)
+inline constexpr msg_id MLS_W_TRI_NEVER_ENABLED = 0x5748001E;    // (tri-state)
+inline constexpr msg_id MLS_E_BIDIR_NOT_TRI = 0x45480010;        // (pin, driver)
+inline constexpr msg_id MLS_E_TRI_TWO_PINS = 0x4548000F;         // (driver, first pin, second pin)
+inline constexpr msg_id MLS_E_TRI_FEEDS_LOGIC = 0x45480011;      // (driver, user)
+inline constexpr msg_id MLS_E_GLOBAL_FROM_LOGIC = 0x45480005;    // (global)
+inline constexpr msg_id MLS_E_GLOBAL_FROM_GLOBAL = 0x45480029;   // (global)
+inline constexpr msg_id MLS_E_GLOBAL_POLARITY_INV = 0x45480027;  // (input pin, register)
+inline constexpr msg_id MLS_E_GLOBAL_POLARITY = 0x45480028;      // (input pin, register)

@@ -1,0 +1,45 @@
+// String table of multi-level synthesis (module 72, "mls").
+
+#include "mls/mls.h"
+#include "mw/mw_resource.h"
+
+namespace {
+
+// qls-string-table: module=72
+const MwStringEntry kMlsStrings[] = {
+    {0, "Multi-Level Synthesizer"},
+    {1, "MLS"},
+    {5, "\1EMLS 5\2GLOBAL primitive '%s' is not fed by an input pin"},
+    {15, "\1EMLS 15\2Tri-state buffer '%s' drives bidirectional pin '%s' and also pin '%s'"},
+    {16,
+     "\1EMLS 16\2Bidirectional pin '%s' is driven by '%s', which is neither a tri-state buffer nor an "
+     "open-drain primitive"},
+    {17, "\1EMLS 17\2Tri-state buffer '%s' does not always drive but feeds logic '%s'"},
+    {29, "\1EMLS 29\2Register '%s' has both its clear and its preset always active"},
+    {30, "\1WMLS 30\2Tri-state buffer '%s' is never enabled: its output enable is tied to GND"},
+    {31, "\1WMLS 31\2Latch '%s' is never enabled: its enable is tied to GND"},
+    {32, "\1WMLS 32\2Latch '%s' is always enabled: it passes its data input through"},
+    {33, "\1WMLS 33\2Register '%s' has no clock, or its clock enable is tied to GND"},
+    {34, "\1WMLS 34\2The output of register '%s' is always 1"},
+    {35, "\1WMLS 35\2The output of register '%s' is always 0"},
+    {37, "\1MMLS 37\2%d CARRY primitives whose carry_chain option is IGNORE were implemented as wires"},
+    {38, "\1MMLS 38\2%d CASCADE primitives whose cascade_chain option is IGNORE were implemented as wires"},
+    {39, "\1EMLS 39\2Input pin '%s' feeds '%s' inverted, which its dedicated signal cannot do"},
+    {40, "\1EMLS 40\2Input pin '%s' feeds '%s' uninverted, which its dedicated signal cannot do"},
+    {41, "\1EMLS 41\2GLOBAL primitive '%s' is fed by another GLOBAL primitive"},
+    {50, "\1EMLS 50\2Open-drain primitive '%s' drives pin '%s' through an inversion"},
+    {51, "\1IMLS 51\2Internal error of multi-level synthesis in %s, line %d"},
+    {52, "\1IMLS 52\2Multi-level synthesis left terms out of order: %s"},
+    {53, "\1DMLS 53\2Multi-level synthesis for a product-term device"},
+    {54, "\1DMLS 54\2Multi-level synthesis for a look-up-table device"},
+    {56, "\1DMLS 56\2Multi-level synthesis still holds %ld bytes in %ld blocks at its end"},
+};
+
+}  // namespace
+
+void mls_register_string_table() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  MwRegisterStringTable(MwModuleInstance("mls"), kMlsStrings);
+}

@@ -1,0 +1,178 @@
+// Whole designs through mls_begin, for a Loom and a Ridge part: the
+// designs of the compile ladder's multi-level rungs and the design of every
+// kind of storage of tests/synthesis_test.cpp.  The program builds each
+// design's database up to the point where multi-level synthesis starts (a
+// debug run with state-machine processing and the database file); the
+// database is read back here and run through the stage with a step hook.
+// The network read equals the database's logic, and after every later step
+// it equals the network read; two runs write the same equation dump.
+
+#include <fstream>
+#include <sstream>
+
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_path.h"
+#include "mls_testenv.h"
+
+namespace {
+
+struct Design {
+  const char* name;
+  const char* project;  // the name of the design's SUBDESIGN
+  std::string text;
+};
+
+std::string read_source(const std::string& relative) {
+  return qls_test::read_file(qls_test::source_dir() + "/" + relative);
+}
+
+// The design of tests/synthesis_test.cpp, taken from its source so that
+// both tests compile the same text.
+std::string storage_design() {
+  const std::string source = read_source("tests/synthesis_test.cpp");
+  const std::size_t at = source.find("R\"(", source.find("kDesign"));
+  const std::size_t end = source.find(")\";", at);
+  return source.substr(at + 3, end - at - 3);
+}
+
+std::vector<Design> designs() {
+  return {{"counter", "counter", read_source("tests/compile/ladder/3_mls_loom/counter.tdf")},
+          {"gates", "top", read_source("tests/compile/ladder/3_mls_ridge/top.tdf")},
+          {"storage", "top", storage_design()}};
+}
+
+struct Setting {
+  int design;
+  int family;
+  const char* device;
+};
+
+void PrintTo(const Setting& s, std::ostream* os) {
+  *os << designs()[static_cast<std::size_t>(s.design)].name << "_" << s.device;
+}
+
+// The hook's state: the references and the first failure of each step.
+struct Watch {
+  std::unique_ptr<mls_eval::Model> read;     // the network read (step 9)
+  std::unique_ptr<mls_eval::Model> ordered;  // after feedback removal (step 11)
+  mls_eval::Options cuts;                    // the SOFT buffers, cut while loops are open
+  bool loops = false;
+  std::vector<std::string> failures;
+};
+
+Watch& watch() {
+  static Watch w;
+  return w;
+}
+
+void check_step(int step) {
+  Watch& w = watch();
+  auto fail = [&](const std::string& what) {
+    if (!what.empty()) w.failures.push_back("step " + std::to_string(step) + ": " + what);
+  };
+  if (step < 9 || step > 43) return;
+  fail(mls_eval::check_links());
+  if (step == 9) {
+    mls_eval::Options free = w.cuts;
+    free.storage_semantics = false;
+    auto db = mls_eval::database_model(free);
+    auto now = mls_eval::network_model(free);
+    fail(mls_eval::compare(*db, *now));
+    w.read = mls_eval::network_model(w.cuts);
+    return;
+  }
+  if (step == 10 || (step == 11 && !w.loops)) {
+    auto now = mls_eval::network_model(w.cuts);
+    fail(mls_eval::compare(*w.read, *now));
+  }
+  if (step == 11) {
+    w.ordered = mls_eval::network_model();
+    return;
+  }
+  if (w.ordered == nullptr) return;
+  auto now = mls_eval::network_model();
+  fail(mls_eval::compare(*w.ordered, *now, 1024));
+}
+
+class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setting> {
+ protected:
+  Designs() : mls_test::Run(GetParam().family) {}
+  void TearDown() override {
+    ge_put_cfg("MLS_EQN_FILE", nullptr);
+    mls_set_step_hook(nullptr);
+    watch() = Watch{};
+    mls_test::Run::TearDown();
+  }
+
+  // The program builds the database; it is read back into this process.
+  void build_database() {
+    const Setting& s = GetParam();
+    const Design d = designs()[static_cast<std::size_t>(s.design)];
+    project_name_ = d.project;
+    qls_test::write_file(file(".tdf"), d.text);
+    qls_test::write_file(dir_.file("quellis.ini"), "[system]\nCMP_FORCE_DEBUG_MODE=ON\n");
+    std::string acf = "CHIP " + project_name_ + "\nBEGIN\n\tDEVICE = " + s.device + ";\nEND;\n\n";
+    acf += "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n\n";
+    acf += "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n\n";
+    // The extractor, the builder, state machines and the database file.
+    acf += "OTHER_CONFIGURATION\nBEGIN\n\tCOMPILER_DATA = \"1,1,0,0,0,1,0,0,0,0,0,0,0,0,1\";\nEND;\n";
+    qls_test::write_file(file(".acf"), acf);
+    std::string out, err;
+    const int status = qls_test::run_command("cd '" + dir_.path() + "' && '" + qls_test::bin_dir() +
+                                                 "/quellis' -c " + project_name_ + " </dev/null",
+                                             &out, &err);
+    ASSERT_EQ(status, 0) << out << err;
+    qls_test::write_file(dir_.file("quellis.ini"), "");
+    read_database();
+  }
+
+  void read_database() {
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    ASSERT_EQ(db_read_database(file(".dbf").c_str()), 1);
+    ge_set_src_path(file(".tdf").c_str());
+  }
+
+  std::string file(const char* extension) const { return dir_.file(project_name_ + extension); }
+  std::string project_name_ = "top";
+
+  // The SOFT buffers of the database: the storage design closes a loop
+  // through one.
+  static mls_eval::Options soft_cuts() {
+    mls_eval::Options o;
+    for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_SOFT)) != 0;) o.extra_cuts.insert(id);
+    return o;
+  }
+};
+
+TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
+  build_database();
+  watch().cuts = soft_cuts();
+  watch().loops = !watch().cuts.extra_cuts.empty();
+  mls_set_step_hook(check_step);
+  ge_put_cfg("MLS_EQN_FILE", "on");
+  EXPECT_TRUE(run_stage());
+  for (const std::string& f : watch().failures) ADD_FAILURE() << f;
+  // The only error: the mapping that is not built yet.
+  EXPECT_EQ(mls_number_of_errors_reported, 1);
+  const std::string first = qls_test::read_file(file(".eqn"));
+  EXPECT_NE(first.find("INORDER"), std::string::npos);
+  // A second run on the same database writes the same dump.
+  watch() = Watch{};
+  mls_set_step_hook(nullptr);
+  read_database();
+  EXPECT_TRUE(run_stage());
+  EXPECT_EQ(qls_test::read_file(file(".eqn")), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoomAndRidge, Designs,
+    ::testing::Values(Setting{0, mls_test::kLoom, "LM0896J84"}, Setting{0, mls_test::kRidge, "RG1032J44"},
+                      Setting{1, mls_test::kLoom, "LM0896J84"}, Setting{1, mls_test::kRidge, "RG1032J44"},
+                      Setting{2, mls_test::kLoom, "LM0896J84"}, Setting{2, mls_test::kRidge, "RG1032J44"}),
+    [](const ::testing::TestParamInfo<Setting>& info) {
+      return std::string(designs()[static_cast<std::size_t>(info.param.design)].name) + "_" +
+             info.param.device;
+    });
+
+}  // namespace

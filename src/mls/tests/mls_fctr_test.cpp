@@ -1,0 +1,204 @@
+// The two-level reading of AND and OR nodes: expression nodes and their
+// literal and cube terms, De Morgan rewriting, absorption, the comparison
+// of products, equal nodes and the duplicate-lookup lists, and output
+// assignments.
+
+#include "mls_testenv.h"
+
+namespace {
+
+class Fctr : public mls_test::Run {
+ protected:
+  void SetUp() override {
+    mls_test::Run::SetUp();
+    mls_open_ddf();
+    mls_reset_run_state();
+    for (int k = 0; k < 4; ++k) v_[k] = mls_create_node(nullptr, 0, nullptr);
+  }
+  static mls_term lit(mls_node* n, bool inverted = false) { return {inverted ? MLS_TF_INVERT : 0u, n}; }
+  // A gate over the terms; the fanouts of its fanins count the new uses.
+  static mls_node* gate(std::int32_t op, std::initializer_list<mls_term> terms) {
+    mls_node* n = mls_create_node(terms.begin(), static_cast<int>(terms.size()), nullptr);
+    n->op = op;
+    n->db_type = op == MLS_OP_AND ? DBRT_AND2 : op == MLS_OP_OR ? DBRT_OR2 : DBRT_XOR;
+    return n;
+  }
+  // Ranks the list (variables first) so that terms sort canonically.
+  static void rank(std::initializer_list<mls_node*> gates) {
+    mls_rank_nodes();
+    for (mls_node* g : gates) mls_sort_terms(g);
+  }
+  mls_node* v_[4];
+};
+
+TEST_F(Fctr, ComplementaryLiteralsMakeAnExpressionConstant) {
+  mls_node* x = v_[0];
+  mls_node* sum = gate(MLS_OP_OR, {lit(x), lit(x, true)});
+  mls_node* product = gate(MLS_OP_AND, {lit(x), lit(x, true)});
+  sum->fanout = product->fanout = 1;
+  EXPECT_EQ(x->fanout, 4);
+  mls_check_fanins_absorption(sum);
+  mls_check_fanins_absorption(product);
+  EXPECT_EQ(sum->term_count, 1);
+  EXPECT_TRUE(mls_is_vcc(sum->terms[0]));
+  EXPECT_TRUE(mls_is_gnd(product->terms[0]));
+  EXPECT_EQ(x->fanout, 0);
+}
+
+TEST_F(Fctr, AbsorbedCubesAndRepeatedLiteralsAreRemoved) {
+  mls_node* x = v_[0];
+  mls_node* y = v_[1];
+  mls_node* z = v_[2];
+  mls_node* xy = gate(MLS_OP_AND, {lit(x), lit(y)});
+  mls_node* xyz = gate(MLS_OP_AND, {lit(x), lit(y), lit(z)});
+  mls_node* xy2 = gate(MLS_OP_AND, {lit(x), lit(y)});
+  mls_node* sum1 = gate(MLS_OP_OR, {lit(x), lit(xy)});     // x + x·y
+  mls_node* sum2 = gate(MLS_OP_OR, {lit(xy2), lit(xyz)});  // a·b + a·b·c
+  mls_node* sum3 = gate(MLS_OP_OR, {lit(z), lit(z)});      // z + z
+  rank({xy, xyz, xy2, sum1, sum2, sum3});
+  for (mls_node* s : {sum1, sum2, sum3}) mls_check_fanins_absorption(s);
+  ASSERT_EQ(sum1->term_count, 1);
+  EXPECT_EQ(sum1->terms[0].node, x);
+  ASSERT_EQ(sum2->term_count, 1);
+  EXPECT_EQ(sum2->terms[0].node, xy2);
+  ASSERT_EQ(sum3->term_count, 1);
+  EXPECT_EQ(sum3->terms[0].node, z);
+  EXPECT_EQ(mls_eval::check_links(), "");
+}
+
+TEST_F(Fctr, AnInvertedGateOfTheSameOperatorUsedOnceIsRewrittenByDeMorgan) {
+  mls_node* x = v_[0];
+  mls_node* y = v_[1];
+  mls_node* once = gate(MLS_OP_OR, {lit(x), lit(y)});
+  mls_node* twice = gate(MLS_OP_OR, {lit(x), lit(y, true)});
+  mls_node* other = gate(MLS_OP_AND, {lit(twice)});
+  mls_node* sum = gate(MLS_OP_OR, {lit(once, true), lit(twice, true), lit(v_[2])});
+  (void)other;
+  EXPECT_EQ(mls_is_sop_or_pos(sum), 1);
+  EXPECT_EQ(once->op, MLS_OP_AND);  // now !x·!y, a cube
+  EXPECT_TRUE(mls_is_inverted(once->terms[0]) && mls_is_inverted(once->terms[1]));
+  EXPECT_NE(once->flags & MLS_NF_ACTIVE_LOW, 0u);
+  for (int i = 0; i < sum->term_count; ++i) {
+    const mls_term& t = sum->terms[i];
+    const bool literal = (t.term_flags & MLS_TF_MARKED) != 0;
+    EXPECT_EQ(literal, t.node != once) << i;  // the gate used twice and the variable are literals
+  }
+}
+
+TEST_F(Fctr, AnExpressionWithAConstantIsNoExpression) {
+  mls_node* sum = gate(MLS_OP_OR, {lit(v_[0]), {0, nullptr}});
+  EXPECT_EQ(mls_is_sop_or_pos(sum), 0);
+  mls_check_fanins_absorption(sum);
+  EXPECT_NE(sum->flags & MLS_NF_TMP1, 0u);
+  EXPECT_EQ(sum->term_count, 2);
+}
+
+TEST_F(Fctr, FaninsUsedElsewhereOrWithoutTheirOptionStayLiterals) {
+  mls_node* shared = gate(MLS_OP_AND, {lit(v_[0]), lit(v_[1])});
+  mls_node* own = gate(MLS_OP_AND, {lit(v_[1]), lit(v_[2])});
+  mls_node* off = gate(MLS_OP_AND, {lit(v_[2]), lit(v_[3])});
+  gate(MLS_OP_OR, {lit(shared)});
+  mls_node* sum = gate(MLS_OP_OR, {lit(shared), lit(own), lit(off)});
+  mls_set_option(own, GE_AT_MULTI_LEVEL_FACTORING, MLS_OPTION_ON);
+  mls_set_option(off, GE_AT_MULTI_LEVEL_FACTORING, MLS_OPTION_OFF);
+  mls_mark_fanout_fanins(sum, 1);
+  EXPECT_NE(sum->terms[0].term_flags & MLS_TF_CANT_FACTOR, 0u);
+  EXPECT_EQ(sum->terms[1].term_flags & MLS_TF_CANT_FACTOR, 0u);
+  EXPECT_NE(sum->terms[2].term_flags & MLS_TF_CANT_FACTOR, 0u);
+}
+
+TEST_F(Fctr, ProductsAreComparedLiteralByLiteral) {
+  struct Case {
+    const char* what;
+    std::vector<int> x, y;  // variable k, or -(k + 1) for its complement
+    int result;
+  };
+  const Case cases[] = {
+      {"equal", {0, 1}, {0, 1}, 3},         {"x inside y", {0}, {0, 1}, 2},
+      {"y inside x", {0, 1, 2}, {1}, 1},    {"neither", {0, 1}, {1, 2}, 0},
+      {"a complement", {0, 1}, {0, -2}, 0}, {"x has more, y a literal x lacks", {0, 1, 2}, {3}, 0},
+  };
+  rank({});
+  for (const Case& c : cases) {
+    auto product = [&](const std::vector<int>& literals) {
+      std::vector<mls_term> terms;
+      for (int l : literals) terms.push_back(lit(v_[l < 0 ? -l - 1 : l], l < 0));
+      mls_node* p = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
+      p->op = MLS_OP_AND;
+      mls_sort_terms(p);
+      return p;
+    };
+    EXPECT_EQ(mls_absorbed(product(c.x), product(c.y)), c.result) << c.what;
+  }
+}
+
+TEST_F(Fctr, EqualNodesAreFoundUpToComplementButNeverForNoDuplicateNodes) {
+  mls_node* a = v_[0];
+  mls_node* b = v_[1];
+  mls_node* g1 = gate(MLS_OP_AND, {lit(a), lit(b)});
+  mls_node* g2 = gate(MLS_OP_OR, {lit(a, true), lit(b, true)});
+  mls_node* x1 = gate(MLS_OP_XOR, {lit(a), lit(b)});
+  mls_node* x2 = gate(MLS_OP_XOR, {lit(a, true), lit(b)});
+  rank({g1, g2, x1, x2});
+  int inverted = 0;
+  EXPECT_EQ(mls_nodes_are_equal(g1, g2, &inverted), 1);
+  EXPECT_EQ(inverted, 1);
+  EXPECT_EQ(mls_nodes_are_equal(x1, x2, &inverted), 1);
+  EXPECT_EQ(inverted, 1);
+  EXPECT_EQ(mls_least_frequent_node(g1), g1->terms[0].node);  // equal fanouts: the first in term order
+  ++g1->terms[0].node->fanout;
+  EXPECT_EQ(mls_least_frequent_node(g1), g1->terms[1].node);
+  --g1->terms[0].node->fanout;
+  mls_clear_aux_fields(0);
+  mls_add_node_to_aux_list(g2);
+  EXPECT_EQ(mls_check_duplicate_node(g1, &inverted), g2);
+  g1->flags |= MLS_NF_NO_DUP;
+  EXPECT_EQ(mls_check_duplicate_node(g1, &inverted), nullptr);
+  mls_dlt_node_from_aux_list(g2);
+  EXPECT_EQ(a->fanout_list, nullptr);
+  EXPECT_EQ(b->fanout_list, nullptr);
+}
+
+TEST_F(Fctr, AnXorOfFewerFaninsIsContainedInALargerOne) {
+  mls_node* small = gate(MLS_OP_XOR, {lit(v_[2]), lit(v_[3], true)});
+  mls_node* large = gate(MLS_OP_XOR, {lit(v_[0]), lit(v_[2]), lit(v_[3])});
+  rank({small, large});
+  int inverted = 0;
+  EXPECT_EQ(mls_is_proper_xor_subnode(small, large, &inverted), 1);
+  EXPECT_EQ(inverted, 1);
+  EXPECT_EQ(mls_is_proper_xor_subnode(large, small, &inverted), 0);
+}
+
+TEST_F(Fctr, InconsistentAuxListsAreInternalErrors) {
+  mls_node* g = gate(MLS_OP_AND, {lit(v_[0]), lit(v_[1])});
+  g->dup_list = v_[2];  // a previous member without an owner
+  EXPECT_FALSE(ends_normally([&] { mls_dlt_node_from_aux_list(g); }));
+}
+
+TEST_F(Fctr, NodesHaveTheSameAssignmentUnlessTheirOutputNamesDiffer) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int same;
+  };
+  const Case cases[] = {{"", "", 1}, {"LC3", "lc3", 1}, {"LC3", "", 1}, {"LC3", "LC4", 0}};
+  for (const Case& c : cases) {
+    mls_node* n[2];
+    const char* names[2] = {c.a, c.b};
+    for (int k = 0; k < 2; ++k) {
+      const std::int32_t id = mls_test::make_input("p");
+      n[k] = mls_create_node(nullptr, 0, nullptr);
+      n[k]->src_id = id;
+      if (names[k][0] == '\0') continue;
+      ls_test::set_own_option(id, GE_AT_MINIMIZATION, MLS_OPTION_ON);
+      const std::int32_t assign = db_rec<db_node>(id)->Assign;
+      const std::uint32_t offset = mls_test::add_string(assign, names[k]);
+      db_assign_entry* e = db_tail<db_assign_entry>(db_rec<db_assign>(assign));
+      e->mc = offset;
+      e->assign_flags = 2;
+    }
+    EXPECT_EQ(mls_nodes_have_same_assignment(n[0], n[1]), c.same) << c.a << " " << c.b;
+  }
+}
+
+}  // namespace

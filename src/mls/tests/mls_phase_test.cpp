@@ -1,0 +1,197 @@
+// Polarities: active-low resolution, phase assignment, NOT push-back on
+// pins, polarity fix-up of register inputs, and gate collapsing.  The
+// oracle finds the pins' and registers' logic unchanged by each.
+
+#include "genlib/ge_cfg.h"
+#include "mls_testenv.h"
+
+namespace {
+
+using ls_test::make_gate;
+using mls_test::make_input;
+using mls_test::make_output;
+using mls_test::node_of;
+
+class Phase : public mls_test::Run {
+ protected:
+  explicit Phase(int family = mls_test::kLoom) : mls_test::Run(family) {}
+  void TearDown() override {
+    ge_put_cfg("MLS_DEBUG_INVERT_PHASE", nullptr);
+    mls_test::Run::TearDown();
+  }
+  std::unique_ptr<mls_eval::Model> prepare() {
+    read_network();
+    mark_network();
+    return mls_eval::network_model();
+  }
+};
+
+class PhaseProductTerm : public Phase {
+ protected:
+  PhaseProductTerm() : Phase(mls_test::kRidge) {}
+};
+
+TEST_F(Phase, ANodePushedBackComputesTheComplementWhileThePinsKeepTheirLogic) {
+  const std::int32_t a = make_input("a"), b = make_input("b");
+  const std::int32_t g = make_gate(DBRT_XOR, {a, b});
+  const std::int32_t o = make_output(g, "o");
+  make_output(-g, "p");
+  auto reference = prepare();
+  node_of(g)->flags |= MLS_NF_NOT_PUSHED | MLS_NF_NOT_PUSHED2;
+  mls_resolve_active_low_nodes();
+  EXPECT_TRUE(mls_is_inverted(node_of(o)->terms[0]));
+  EXPECT_NE(node_of(g)->flags & MLS_NF_ACTIVE_LOW, 0u);
+  EXPECT_NE(node_of(g)->flags & MLS_NF_POLARITY, 0u);
+  mls_test::expect_same_logic(*reference);
+}
+
+TEST_F(Phase, AGateFirstReachedInvertedIsComplementedTowardsItsInputs) {
+  const std::int32_t a = make_input("a"), b = make_input("b"), c = make_input("c");
+  const std::int32_t inner = make_gate(DBRT_AND2, {a, b});
+  const std::int32_t outer = make_gate(DBRT_AND2, {-inner, c});
+  make_output(outer, "o");
+  auto reference = prepare();
+  mls_phase();
+  const mls_node* n = node_of(inner);
+  EXPECT_EQ(n->op, MLS_OP_OR);
+  EXPECT_TRUE(mls_is_inverted(n->terms[0]) && mls_is_inverted(n->terms[1]));
+  EXPECT_NE(n->flags & MLS_NF_ACTIVE_LOW, 0u);
+  mls_test::expect_same_logic(*reference);
+}
+
+TEST_F(Phase, WithTheDebugSwitchGatesReachedPlainAreComplemented) {
+  const std::int32_t a = make_input("a"), b = make_input("b");
+  const std::int32_t g = make_gate(DBRT_OR2, {a, b});
+  const std::int32_t top = make_gate(DBRT_AND2, {g, a});
+  make_output(top, "o");
+  ge_put_cfg("MLS_DEBUG_INVERT_PHASE", "on");
+  auto reference = prepare();
+  mls_phase();
+  EXPECT_EQ(node_of(top)->op, MLS_OP_OR);
+  EXPECT_EQ(node_of(g)->op, MLS_OP_OR);  // reached inverted through the complemented gate
+  mls_test::expect_same_logic(*reference);
+}
+
+TEST_F(PhaseProductTerm, PushingANotThroughARegisterExchangesItsClearAndPreset) {
+  const std::int32_t d = make_input("d"), clk = make_input("clk"), c = make_input("c");
+  const std::int32_t r = mls_test::make_register(DBRT_DFFE, {d, 0, clk, c, 1});
+  make_output(-r, "q");
+  auto reference = prepare();
+  node_of(r)->flags |= MLS_NF_NOT_PUSHED | MLS_NF_NOT_PUSHED2;
+  mls_resolve_active_low_nodes();
+  EXPECT_TRUE(mls_is_vcc(node_of(r)->terms[MLS_CLR]));
+  EXPECT_EQ(node_of(r)->terms[MLS_PRE].node, node_of(c));
+  EXPECT_TRUE(mls_is_inverted(node_of(r)->terms[MLS_IN1]));
+  mls_test::expect_same_logic(*reference);
+}
+
+TEST_F(Phase, OnALookUpTableDeviceOnlyTheRegistersDataIsInverted) {
+  const std::int32_t d = make_input("d"), clk = make_input("clk"), c = make_input("c");
+  const std::int32_t r = mls_test::make_register(DBRT_DFFE, {d, 0, clk, c, 1});
+  make_output(-r, "q");
+  prepare();
+  node_of(r)->flags |= MLS_NF_NOT_PUSHED | MLS_NF_NOT_PUSHED2;
+  mls_resolve_active_low_nodes();
+  EXPECT_EQ(node_of(r)->terms[MLS_CLR].node, node_of(c));
+  EXPECT_TRUE(mls_is_inverted(node_of(r)->terms[MLS_IN1]));
+}
+
+TEST_F(PhaseProductTerm, AnInvertedPinIsAbsorbedByItsDriverOrMakesItAMacrocell) {
+  const std::int32_t a = make_input("a"), b = make_input("b");
+  const std::int32_t g = make_gate(DBRT_AND2, {a, b});
+  const std::int32_t kept = make_gate(DBRT_OR2, {a, b});
+  ls_test::set_own_option(kept, GE_AT_NOT_GATE_PUSH_BACK, MLS_OPTION_OFF);
+  const std::int32_t o = make_output(-g, "o");
+  const std::int32_t p = make_output(-kept, "p");
+  const std::int32_t q = make_output(-a, "q");
+  auto reference = prepare();
+  mls_push_back_not_on_fanins_of_pins();
+  EXPECT_FALSE(mls_is_inverted(node_of(o)->terms[0]));
+  EXPECT_TRUE(mls_is_inverted(node_of(p)->terms[0]));
+  EXPECT_NE(node_of(kept)->flags & MLS_NF_HARD, 0u);
+  EXPECT_TRUE(mls_is_inverted(node_of(q)->terms[0]));  // an input pin cannot invert
+  mls_test::expect_same_logic(*reference);
+}
+
+TEST_F(Phase, NotPushBackOnPinsIsForProductTermDevicesOnly) {
+  make_output(-make_input("a"), "o");
+  prepare();
+  EXPECT_FALSE(ends_normally([] { mls_push_back_not_on_fanins_of_pins(); }));
+}
+
+TEST_F(PhaseProductTerm, ARegisterIsInvertibleWhenTheDeviceTakesItsExchangedClearAndPreset) {
+  const std::int32_t d = make_input("d"), clk = make_input("clk");
+  const std::int32_t held = mls_test::make_register(DBRT_DFFE, {d, 0, clk, -1, 1});
+  const std::int32_t free = mls_test::make_register(DBRT_DFFE, {d, 0, clk});
+  make_output(held, "q1");
+  make_output(free, "q2");
+  prepare();
+  EXPECT_EQ(mls_invertible(node_of(held)), 1);  // the part's rows take any source
+  mls_test::ScopedPorts ports;
+  ports.row(MLS_CLR).w[4] = 0x2;  // a VCC clear only
+  ports.row(MLS_PRE).w[4] = 0x4;  // a GND preset only (no polarity word)
+  EXPECT_EQ(mls_invertible(node_of(held)), 1);
+  EXPECT_EQ(mls_invertible(node_of(free)), 0);  // a VCC clear would become a VCC preset
+  ports.row(MLS_PRE).w[3] = 1;                  // with the polarity word a GND preset needs bit 1
+  EXPECT_EQ(mls_invertible(node_of(held)), 0);
+}
+
+TEST_F(Phase, GatesUsedOnceByACompatibleGateAreCollapsedIntoIt) {
+  const std::int32_t a = make_input("a"), b = make_input("b"), c = make_input("c"), d = make_input("d");
+  const std::int32_t and_gate = make_gate(DBRT_AND2, {a, b});
+  const std::int32_t or_gate = make_gate(DBRT_OR2, {-and_gate, c});
+  const std::int32_t x1 = make_gate(DBRT_XOR, {a, b}), x2 = make_gate(DBRT_XOR, {c, d});
+  const std::int32_t xor_gate = make_gate(DBRT_XOR, {x1, -x2});
+  const std::int32_t o1 = make_output(or_gate, "o1"), o2 = make_output(xor_gate, "o2");
+  auto reference = prepare();
+  mls_collapse_gates();
+  mls_reduce();
+  const mls_node* n1 = node_of(o1)->terms[0].node;
+  EXPECT_EQ(n1->op, MLS_OP_OR);
+  EXPECT_EQ(n1->term_count, 3);
+  int inverted = 0;
+  for (int i = 0; i < n1->term_count; ++i) inverted += mls_is_inverted(n1->terms[i]);
+  EXPECT_EQ(inverted, 2);
+  const mls_node* n2 = node_of(o2)->terms[0].node;
+  EXPECT_EQ(n2->op, MLS_OP_XOR);
+  EXPECT_EQ(n2->term_count, 4);
+  mls_test::expect_same_logic(*reference);
+}
+
+TEST_F(Phase, GatesThatMayNotBeDecomposedOrReadACarryStay) {
+  const std::int32_t a = make_input("a"), b = make_input("b"), c = make_input("c");
+  const std::int32_t off = make_gate(DBRT_AND2, {a, b});
+  const std::int32_t unset = make_gate(DBRT_AND2, {b, c});
+  const std::int32_t carry = make_gate(DBRT_CARRY, {make_gate(DBRT_OR2, {a, c})});
+  ls_test::set_own_option(carry, GE_AT_CARRY_CHAIN, MLS_OPTION_ON);
+  const std::int32_t on_carry = make_gate(DBRT_AND2, {carry, a});
+  const std::int32_t top = make_gate(DBRT_AND3, {off, unset, on_carry});
+  make_output(top, "o");
+  prepare();
+  mls_set_option(node_of(off), GE_AT_DECOMPOSE_GATES, MLS_OPTION_OFF);
+  mls_set_option(node_of(unset), GE_AT_DECOMPOSE_GATES, MLS_OPTION_DEFAULT);
+  mls_collapse_gates();
+  mls_reduce();
+  EXPECT_EQ(node_of(top)->term_count, 3);
+  for (std::int32_t g : {off, unset, on_carry}) EXPECT_NE(node_of(g), nullptr);
+}
+
+TEST_F(Phase, AMismatchedRegisterInputGetsAnInvertedBufferCellThatLaterMismatchesReuse) {
+  const std::int32_t clk = make_input("clk"), d = make_input("d");
+  const std::int32_t src = mls_test::make_register(DBRT_DFFE, {d, 0, clk});
+  const std::int32_t r1 = mls_test::make_register(DBRT_DFFE, {d, 0, clk, 1, 1, -src});
+  const std::int32_t r2 = mls_test::make_register(DBRT_DFFE, {d, 0, clk, 1, 1, -src});
+  for (std::int32_t r : {src, r1, r2}) make_output(r, "q");
+  auto reference = prepare();
+  mls_node* b1 = mls_fixup_polarity(&node_of(r1)->terms[MLS_CLKEN]);
+  mls_node* b2 = mls_fixup_polarity(&node_of(r2)->terms[MLS_CLKEN]);
+  ASSERT_NE(b1, node_of(src));
+  EXPECT_EQ(b1, b2);
+  EXPECT_EQ(b1->inverted_twin, node_of(src));
+  EXPECT_EQ(node_of(src)->inverted_twin, b1);
+  mls_resolve_active_low_nodes();
+  EXPECT_FALSE(mls_is_inverted(node_of(r1)->terms[MLS_CLKEN]));
+  mls_test::expect_same_logic(*reference);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Writing a mapped network back into the compiler database (look-up-table
+// devices): one logic cell per module, the equations of its inputs, literal
+// equations shared per node and polarity, the constants' equations, the
+// shared GND cell, pins driven through tri-state buffers, carry chains
+// linked both ways, and complemented cones written complemented.  ls_oracle
+// finds the cells' logic equal to the network's.
+
+#include "mls_testenv.h"
+
+namespace {
+
+using ls_test::make_db_equation;
+using ls_test::make_gate;
+using mls_test::make_input;
+using mls_test::make_output;
+using mls_test::node_of;
+
+class Write : public mls_test::Run {
+ protected:
+  std::int32_t cell_of(std::int32_t record) { return node_of(record)->rdf_id; }
+  static db_rdf* cell(std::int32_t id) { return db_rec<db_rdf>(id); }
+  static int records(std::int32_t type) {
+    int n = 0;
+    for (std::int32_t id = 0; (id = db_find_next_record(id, type)) != 0;) ++n;
+    return n;
+  }
+  // The network's logic and the cells' are the same.
+  static void expect_cells_equal_network() {
+    auto network = mls_eval::network_model(mls_eval::free_storage());
+    auto cells = mls_eval::cell_model(mls_eval::free_storage());
+    EXPECT_EQ(mls_eval::compare(*network, *cells), "");
+  }
+};
+
+TEST_F(Write, EveryModuleGetsOneCellWithItsEquationsAndTheCellsComputeTheNetwork) {
+  const std::int32_t a = make_input("a"), b = make_input("b"), c = make_input("c"), clk = make_input("clk");
+  const std::int32_t r1 = mls_test::make_register(DBRT_DFFE, {make_db_equation({{a, -b}, {c}}), 0, clk});
+  const std::int32_t r3 = mls_test::make_register(DBRT_DFFE, {0, 0, clk, b});
+  *db_source(db_ptr(r3), 0) = -make_db_equation({{a, b}, {-c}});  // written complemented
+  const std::int32_t g = make_gate(DBRT_AND2, {a, c});
+  const std::int32_t o1 = make_output(r1, "o1"), o2 = make_output(g, "o2"), o3 = make_output(-r3, "o3");
+  const std::int32_t o4 = make_output(-g, "o4");
+  read_network();
+  mark_network();
+  mls_test::mark_as_mapped({node_of(g)});
+  mls_write_database();
+  // Cells: the four pins of input, the two registers, the gate and the four outputs.
+  EXPECT_EQ(records(DBRT_RDF), 11);
+  for (std::int32_t id : {a, b, c, clk, r1, r3, g, o1, o2, o3, o4}) {
+    ASSERT_NE(cell_of(id), 0) << id;
+    EXPECT_EQ(db_rec<db_node>(id)->rdf_id, cell_of(id)) << id;
+  }
+  EXPECT_EQ(cell(cell_of(r1))->reg_id, r1);
+  EXPECT_EQ(cell(cell_of(o1))->pin_id, o1);
+  EXPECT_EQ(cell(cell_of(a))->rdf_bits & (RDFPIN | RDFINP), RDFPIN | RDFINP);
+  EXPECT_EQ(cell(cell_of(r1))->rdf_bits & (RDFMC | RDFASY), RDFMC | RDFASY);
+  EXPECT_EQ(cell(cell_of(g))->rdf_bits & (RDFMC | RDFCOM), RDFMC | RDFCOM);
+  EXPECT_EQ(cell(cell_of(o2))->resource, DBRT_OUTPUT);
+  for (std::int32_t id : {r1, g, o1}) EXPECT_EQ(cell(cell_of(id))->input_eqs[1], mls_gnd_equation) << id;
+  // The gate is read plainly by o2 and complemented by o4: one literal equation each.
+  EXPECT_NE(node_of(g)->true_literal_eq, 0);
+  EXPECT_NE(node_of(g)->inv_literal_eq, 0);
+  EXPECT_NE(node_of(g)->true_literal_eq, node_of(g)->inv_literal_eq);
+  EXPECT_EQ(cell(cell_of(o2))->input_eqs[0], node_of(g)->true_literal_eq);
+  EXPECT_EQ(cell(cell_of(o4))->input_eqs[0], node_of(g)->inv_literal_eq);
+  EXPECT_EQ(cell(cell_of(o1))->input_eqs[MLS_OE], mls_vcc_equation);
+  expect_cells_equal_network();
+}
+
+TEST_F(Write, AModuleWhoseFunctionIsVccTakesTheVccEquation) {
+  const std::int32_t soft = make_gate(DBRT_SOFT, {1});
+  const std::int32_t o = make_output(soft, "o");
+  read_network();
+  mark_network();
+  mls_test::mark_as_mapped({node_of(soft)});
+  mls_write_database();
+  EXPECT_EQ(cell(cell_of(soft))->input_eqs[0], mls_vcc_equation);
+  EXPECT_NE(cell_of(o), 0);
+  expect_cells_equal_network();
+}
+
+TEST_F(Write, ABidirectionalPinDrivenThroughATriStateSharesItsCell) {
+  const std::int32_t a = make_input("a"), en = make_input("en");
+  const std::int32_t tri = mls_test::make_tri(a, en);
+  const std::int32_t io = mls_test::make_bidir(tri, "io");
+  const std::int32_t g = make_gate(DBRT_AND2, {io, a});
+  make_output(g, "o");
+  read_network();
+  mark_network();
+  mls_test::mark_as_mapped({node_of(g)});
+  for (int slot : {0, 2}) node_of(tri)->terms[slot].term_flags |= MLS_TF_LUT_INPUT;
+  mls_write_database();
+  const std::int32_t shared = cell_of(io);
+  EXPECT_EQ(cell_of(tri), shared);
+  EXPECT_EQ(cell(shared)->tri_id, tri);
+  EXPECT_EQ(cell(shared)->pin_id, io);
+  EXPECT_NE(cell(shared)->rdf_bits & RDFIO, 0u);  // the pin is read back by logic
+  EXPECT_EQ(records(DBRT_RDF), 5);                // a, en, io, the gate and o
+  expect_cells_equal_network();
+}
+
+TEST_F(Write, RegistersWithGndLoadDataShareOneGndCell) {
+  const std::int32_t d = make_input("d"), clk = make_input("clk");
+  const std::int32_t r1 = mls_test::make_register(DBRT_DFFE, {d, 0, clk});
+  const std::int32_t r2 = mls_test::make_register(DBRT_DFFE, {-d, 0, clk});
+  make_output(r1, "q1");
+  make_output(r2, "q2");
+  read_network();
+  mark_network();
+  for (std::int32_t r : {r1, r2}) mls_set_gnd(&node_of(r)->terms[MLS_ADATA]);
+  mls_test::mark_as_mapped({});
+  mls_write_database();
+  ASSERT_NE(mls_rdf_gnd_id, 0);
+  int gnd_cells = 0;
+  for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_RDF)) != 0;)
+    gnd_cells += cell(id)->resource == DBRT_GND;
+  EXPECT_EQ(gnd_cells, 1);
+  for (std::int32_t r : {r1, r2}) {
+    EXPECT_EQ(cell(cell_of(r))->input_eqs[MLS_ADATA], mls_rdf_gnd_equation_id);
+    EXPECT_EQ(cell(cell_of(r))->lut_inputs[2], mls_rdf_gnd_id);
+  }
+  EXPECT_STREQ(cell(mls_rdf_gnd_id)->auto_pin_name, "~GND~");
+  EXPECT_EQ(cell(mls_rdf_gnd_id)->rdf_bits, RDFMC | RDFCOM | RDFAUTO);
+}
+
+TEST_F(Write, ACarryChainOfThreeCellsIsLinkedBothWays) {
+  const std::int32_t a = make_input("a"), b = make_input("b");
+  const std::int32_t c1 = make_gate(DBRT_AND2, {a, b});
+  const std::int32_t c2 = make_gate(DBRT_AND2, {c1, a});
+  const std::int32_t s3 = make_gate(DBRT_AND2, {c2, -b});
+  make_output(s3, "o");
+  read_network();
+  mark_network();
+  mls_node* n1 = node_of(c1);
+  mls_node* n2 = node_of(c2);
+  mls_node* n3 = node_of(s3);
+  mls_test::mark_as_mapped({n1, n2, n3});
+  n1->flags |= MLS_NF_CARRY;
+  n2->flags |= MLS_NF_CARRY;
+  n3->flags |= MLS_NF_CARRY_REDUCED;
+  n1->carry_out = n2;
+  n2->carry_in = n1;
+  n2->sum_out = n3;
+  n3->carry_in = n2;
+  mls_write_database();
+  std::int32_t partner[3];
+  const mls_node* chain[3] = {n1, n2, n3};
+  for (int k = 0; k < 3; ++k) {
+    const std::int32_t own = chain[k]->rdf_id;
+    partner[k] = cell(own)->dual_carry_id;
+    ASSERT_NE(partner[k], 0) << k;
+    EXPECT_EQ(cell(partner[k])->dual_carry_id, own) << k;
+    EXPECT_NE(cell(partner[k])->mode_bits & DB_RDF_IS_EMPTY, 0u) << k;
+  }
+  EXPECT_NE(cell(n1->rdf_id)->mode_bits & DB_RDF_CARRY, 0u);
+  EXPECT_NE(cell(n3->rdf_id)->mode_bits & DB_RDF_SUM, 0u);
+  EXPECT_NE(cell(partner[2])->mode_bits & DB_RDF_CARRY, 0u);
+  // n2 (a carry cell) lends to n1's; the other sides are linked alike.
+  EXPECT_EQ(cell(n2->rdf_id)->lender, n1->rdf_id);
+  EXPECT_EQ(cell(n1->rdf_id)->borrower, n2->rdf_id);
+  EXPECT_EQ(cell(partner[1])->lender, partner[0]);
+  EXPECT_EQ(cell(partner[0])->borrower, partner[1]);
+  // n3 is a sum cell: its carry side is its partner.
+  EXPECT_EQ(cell(partner[2])->lender, n2->rdf_id);
+  EXPECT_EQ(cell(n3->rdf_id)->lender, partner[1]);
+}
+
+TEST_F(Write, ACarryOutputReadOutsideItsChainIsAnInternalError) {
+  const std::int32_t a = make_input("a"), b = make_input("b");
+  const std::int32_t c1 = make_gate(DBRT_AND2, {a, b});
+  make_output(c1, "o");
+  read_network();
+  mark_network();
+  mls_test::mark_as_mapped({node_of(c1)});
+  node_of(c1)->flags |= MLS_NF_CARRY;
+  EXPECT_FALSE(ends_normally([] { mls_write_database(); }));
+}
+
+TEST_F(Write, SynthesizedCellsAreMarkedAutomaticAndTheirRegistersGetASuffix) {
+  const std::int32_t a = make_input("a"), clk = make_input("clk");
+  const std::int32_t r = mls_test::make_register(DBRT_DFFE, {a, 0, clk});
+  make_output(r, "q");
+  read_network();
+  mark_network();
+  // A buffer cell made by synthesis in front of the pin.
+  mls_node* pin = mls_test::nodes_of_type(DBRT_OUTPUT)[0];
+  const mls_term in{0, node_of(r)};
+  mls_node* buffer = mls_create_node(&in, 1, node_of(r));
+  buffer->db_type = DBRT_MCELL;
+  mls_replace_term_node(&pin->terms[0], buffer);
+  mls_test::mark_as_mapped({buffer});
+  mls_write_database();
+  EXPECT_NE(cell(buffer->rdf_id)->rdf_bits & RDFAUTO, 0u);
+  EXPECT_EQ(cell(node_of(r)->rdf_id)->rdf_bits & RDFAUTO, 0u);
+  EXPECT_EQ(cell(buffer->rdf_id)->reg_id, r);
+  EXPECT_EQ(cell(buffer->rdf_id)->reg_sfx, 1);
+  EXPECT_EQ(db_rec<db_node>(r)->previous_synthesis_suffix, 1);
+  expect_cells_equal_network();
+}
+
+}  // namespace

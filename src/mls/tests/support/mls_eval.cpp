@@ -1,0 +1,508 @@
+// The oracle of the multi-level synthesis tests (see mls_eval.h).
+
+#include "mls_eval.h"
+
+#include <random>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "database/db.h"
+#include "ls_oracle.h"
+#include "mls/mls_internal.h"
+
+namespace mls_eval {
+
+namespace {
+
+bool is_register_type(std::int32_t t) {
+  return t == DBRT_DFFE || t == DBRT_JKFFE || t == DBRT_SRFFE || t == DBRT_TFFE || t == DBRT_DFF;
+}
+bool is_pad_type(std::int32_t t) { return t == DBRT_INPUT || t == DBRT_BIDIR || t == DBRT_RAM_SLICE; }
+bool is_pin_type(std::int32_t t) { return t == DBRT_OUTPUT || t == DBRT_BIDIR; }
+bool is_driver_type(std::int32_t t) { return t == DBRT_TRI || t == DBRT_OPNDRN; }
+
+// The next state of a register from its inputs (slots as the network's).
+bool next_state(std::int32_t type, bool q, bool in1, bool in2, bool ena) {
+  if (!ena) return q;
+  switch (type) {
+    case DBRT_JKFFE:
+      return (in1 && !q) || (!in2 && q);
+    case DBRT_SRFFE:
+      return (in1 && !q) || (!in2 && q);
+    case DBRT_TFFE:
+      return in1 != q;
+    default:
+      return in1;
+  }
+}
+
+// --- The network --------------------------------------------------------------------------------
+
+struct STerm {
+  int node;  // -1 for a constant
+  bool invert;
+};
+
+struct SNode {
+  std::int32_t op, type, src;
+  bool active_low;
+  bool boundary;
+  std::vector<STerm> terms;
+};
+
+class NetworkModel : public Model {
+ public:
+  explicit NetworkModel(const Options& options) : options_(options) {
+    std::unordered_map<const mls_node*, int> index;
+    for (const mls_node* n = mls_node_list; n != nullptr; n = n->next)
+      index[n] = static_cast<int>(index.size());
+    nodes_.resize(index.size());
+    for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+      SNode& s = nodes_[static_cast<std::size_t>(index[n])];
+      s.op = n->op;
+      s.type = n->db_type;
+      s.src = n->src_id;
+      s.active_low = (n->flags & MLS_NF_ACTIVE_LOW) != 0;
+      s.boundary = (n->flags & MLS_NF_BOUNDARY) != 0;
+      for (int i = 0; i < n->term_count; ++i) {
+        const mls_term& t = n->terms[i];
+        const auto at = t.node != nullptr ? index.find(t.node) : index.end();
+        if (t.node != nullptr && at == index.end()) errors_.push_back("a term names a node not on the list");
+        s.terms.push_back({at != index.end() ? at->second : -1, (t.term_flags & MLS_TF_INVERT) != 0});
+      }
+      const bool storage = is_register_type(s.type) || s.type == DBRT_LATCH;
+      if (is_pad_type(s.type) || storage || (n->flags & MLS_NF_BOUNDARY)) cuts_.insert(s.src);
+    }
+    for (std::int32_t c : options_.extra_cuts) cuts_.insert(c);
+    for (std::size_t i = 0; i < nodes_.size(); ++i) add_keys(static_cast<int>(i));
+    state_.assign(nodes_.size(), 0);
+  }
+
+  std::set<std::int32_t> cuts() const override { return cuts_; }
+  std::vector<Key> keys() const override {
+    std::vector<Key> k;
+    for (const auto& [key, list] : owners_) k.push_back(key);
+    return k;
+  }
+  int count(const Key& key) const override {
+    auto at = owners_.find(key);
+    return at == owners_.end() ? 0 : static_cast<int>(at->second.size());
+  }
+  void assign(const Assignment& values) override {
+    values_ = values;
+    std::fill(state_.begin(), state_.end(), 0);
+  }
+  bool value(const Key& key, int occurrence) override {
+    const int i = owners_.at(key)[static_cast<std::size_t>(occurrence)];
+    const SNode& n = nodes_[static_cast<std::size_t>(i)];
+    switch (key.kind) {
+      case Kind::kPinData:
+        return pin_data(n);
+      case Kind::kPinEnable:
+        return pin_enable(n);
+      case Kind::kNext:
+        return storage_next(i);
+      case Kind::kClock:
+        return term(n, 2);
+      case Kind::kClear:
+        return term(n, n.active_low ? 4 : 3);
+      case Kind::kPreset:
+        return term(n, n.active_low ? 3 : 4);
+    }
+    return false;
+  }
+  const std::vector<std::string>& errors() const override { return errors_; }
+
+ private:
+  enum : std::uint8_t { kUnknown = 0, kBusy = 1, kFalse = 2, kTrue = 3 };
+
+  void add_keys(int i) {
+    const SNode& n = nodes_[static_cast<std::size_t>(i)];
+    auto add = [&](Kind kind) { owners_[{kind, n.src}].push_back(i); };
+    if (is_pin_type(n.type)) {
+      add(Kind::kPinData);
+      add(Kind::kPinEnable);
+    } else if (is_register_type(n.type)) {
+      for (Kind k : {Kind::kNext, Kind::kClock, Kind::kClear, Kind::kPreset}) add(k);
+    } else if (n.type == DBRT_LATCH) {
+      add(Kind::kNext);
+      add(Kind::kClock);
+    } else if (n.type == DBRT_MCELL && n.op == MLS_OP_NONE && n.boundary && !n.terms.empty()) {
+      add(Kind::kNext);
+    }
+  }
+
+  bool cut(std::int32_t src) {
+    if (!cuts_.count(src)) {
+      if (errors_.size() < 20)
+        errors_.push_back("loop through record " + std::to_string(src) + " without a cut");
+      return false;
+    }
+    auto at = values_.find(src);
+    return at != values_.end() && at->second;
+  }
+
+  bool slot(const SNode& n, int k) const { return k < static_cast<int>(n.terms.size()); }
+
+  // A node of a record the test names as a cut point reads as that point.
+  bool named_cut(const SNode& n) const {
+    return options_.extra_cuts.count(n.src) && db_is_valid_record(n.src) && db_ptr(n.src)->type == n.type;
+  }
+
+  std::vector<int> needed(const SNode& n) const {
+    std::vector<int> k;
+    if (named_cut(n)) return k;
+    switch (n.op) {
+      case MLS_OP_AND:
+      case MLS_OP_OR:
+      case MLS_OP_XOR:
+        for (int i = 0; i < static_cast<int>(n.terms.size()); ++i) k.push_back(i);
+        return k;
+      case MLS_OP_BUFFER:
+        return {0};
+      default:
+        break;
+    }
+    if (is_pad_type(n.type)) return k;
+    if (is_register_type(n.type)) return options_.storage_semantics ? std::vector<int>{3, 4} : k;
+    if (n.type == DBRT_LATCH) return options_.storage_semantics ? std::vector<int>{0, 2} : k;
+    return {0};
+  }
+
+  bool known(int i) const { return state_[static_cast<std::size_t>(i)] >= kFalse; }
+
+  bool term_value(const STerm& t) {
+    if (t.node < 0) return !t.invert;
+    const std::uint8_t s = state_[static_cast<std::size_t>(t.node)];
+    const bool v = s >= kFalse ? s == kTrue : cut(nodes_[static_cast<std::size_t>(t.node)].src);
+    return v != t.invert;
+  }
+
+  bool compute(const SNode& n) {
+    auto tv = [&](int k) { return slot(n, k) ? term_value(n.terms[static_cast<std::size_t>(k)]) : true; };
+    if (named_cut(n)) return cut(n.src);
+    switch (n.op) {
+      case MLS_OP_AND: {
+        bool v = true;
+        for (const STerm& t : n.terms) v = v && term_value(t);
+        return v;
+      }
+      case MLS_OP_OR: {
+        bool v = false;
+        for (const STerm& t : n.terms) v = term_value(t) || v;
+        return v;
+      }
+      case MLS_OP_XOR: {
+        bool v = false;
+        for (const STerm& t : n.terms) v = v != term_value(t);
+        return v;
+      }
+      case MLS_OP_BUFFER:
+        return tv(0);
+      default:
+        break;
+    }
+    if (is_pad_type(n.type)) return cut(n.src);
+    if (is_register_type(n.type)) {
+      const bool q = cut(n.src) != n.active_low;
+      if (!options_.storage_semantics) return q;
+      if (!tv(3)) return false;
+      if (!tv(4)) return true;
+      return q;
+    }
+    if (n.type == DBRT_LATCH) return options_.storage_semantics && tv(2) ? tv(0) : cut(n.src);
+    return tv(0);
+  }
+
+  // The value of node i, its fanins first from an explicit stack; a fanin
+  // on the stack (a loop) reads as its cut point.
+  bool eval(int root) {
+    if (known(root)) return state_[static_cast<std::size_t>(root)] == kTrue;
+    struct Frame {
+      int node;
+      std::vector<int> needs;
+      std::size_t next;
+    };
+    std::vector<Frame> stack;
+    auto push = [&](int i) {
+      state_[static_cast<std::size_t>(i)] = kBusy;
+      stack.push_back({i, needed(nodes_[static_cast<std::size_t>(i)]), 0});
+    };
+    push(root);
+    while (!stack.empty()) {
+      Frame& f = stack.back();
+      const SNode& n = nodes_[static_cast<std::size_t>(f.node)];
+      if (f.next < f.needs.size()) {
+        const int k = f.needs[f.next++];
+        if (!slot(n, k)) continue;
+        const int c = n.terms[static_cast<std::size_t>(k)].node;
+        if (c >= 0 && state_[static_cast<std::size_t>(c)] == kUnknown) push(c);
+        continue;
+      }
+      const int i = f.node;
+      state_[static_cast<std::size_t>(i)] = compute(n) ? kTrue : kFalse;
+      stack.pop_back();
+    }
+    return state_[static_cast<std::size_t>(root)] == kTrue;
+  }
+
+  bool term(const SNode& n, int k) {
+    if (!slot(n, k)) return true;
+    const STerm& t = n.terms[static_cast<std::size_t>(k)];
+    if (t.node >= 0) eval(t.node);
+    return term_value(t);
+  }
+
+  bool pin_data(const SNode& n) {
+    if (n.terms.empty()) return false;
+    const STerm& t = n.terms[0];
+    if (t.node >= 0 && is_driver_type(nodes_[static_cast<std::size_t>(t.node)].type))
+      return term(nodes_[static_cast<std::size_t>(t.node)], 0) != t.invert;
+    return term(n, 0);
+  }
+
+  bool pin_enable(const SNode& n) {
+    if (n.terms.empty()) return true;
+    const STerm& t = n.terms[0];
+    if (t.node >= 0 && nodes_[static_cast<std::size_t>(t.node)].type == DBRT_TRI)
+      return term(nodes_[static_cast<std::size_t>(t.node)], 2);
+    return true;
+  }
+
+  bool storage_next(int i) {
+    const SNode& n = nodes_[static_cast<std::size_t>(i)];
+    if (n.type == DBRT_MCELL) return term(n, 0);
+    const bool q = cut(n.src) != n.active_low;
+    if (n.type == DBRT_LATCH) return term(n, 2) ? term(n, 0) : q;
+    const bool ena = n.type == DBRT_DFF ? true : term(n, 5);
+    const bool second = slot(n, 1) ? term(n, 1) : false;
+    return next_state(n.type, q, term(n, 0), second, ena) != n.active_low;
+  }
+
+  Options options_;
+  std::vector<SNode> nodes_;
+  std::set<std::int32_t> cuts_;
+  std::map<Key, std::vector<int>> owners_;
+  Assignment values_;
+  std::vector<std::uint8_t> state_;
+  std::vector<std::string> errors_;
+};
+
+// --- Records read by ls_oracle ------------------------------------------------------------------------
+
+// A model over records: the cut points are records (or, for the cells,
+// the cells standing for records), evaluated by ls_oracle.
+class RecordModel : public Model {
+ public:
+  std::set<std::int32_t> cuts() const override {
+    std::set<std::int32_t> c;
+    for (const auto& [src, record] : cut_record_) c.insert(src);
+    return c;
+  }
+  std::vector<Key> keys() const override {
+    std::vector<Key> k;
+    for (const auto& [key, record] : owners_) k.push_back(key);
+    return k;
+  }
+  int count(const Key& key) const override { return owners_.count(key) ? 1 : 0; }
+  void assign(const Assignment& values) override {
+    for (std::size_t k = 0; k < order_.size(); ++k) {
+      auto at = values.find(order_[k]);
+      ev_->set_input(k, at != values.end() && at->second);
+    }
+  }
+  const std::vector<std::string>& errors() const override { return ev_->errors(); }
+
+ protected:
+  void finish(const Options& options) {
+    for (std::int32_t c : options.extra_cuts)
+      if (!cut_record_.count(c)) cut_record_[c] = c;
+    std::vector<std::int32_t> inputs;
+    for (const auto& [src, record] : cut_record_) {
+      order_.push_back(src);
+      inputs.push_back(record);
+    }
+    ev_ = std::make_unique<ls_oracle::Evaluator>(inputs);
+  }
+  // A signal id as the network reads it: 0 is GND at slot 1, else VCC.
+  bool signal(std::int32_t id, int slot) {
+    if (id == 0) return slot != 1;
+    if (id == 9) return false;
+    return ev_->value(id);
+  }
+
+  std::map<std::int32_t, std::int32_t> cut_record_;  // record id -> the record evaluated
+  std::vector<std::int32_t> order_;
+  std::map<Key, std::int32_t> owners_;
+  std::unique_ptr<ls_oracle::Evaluator> ev_;
+};
+
+class DatabaseModel : public RecordModel {
+ public:
+  explicit DatabaseModel(const Options& options) {
+    for (std::int32_t id = DB_FIRST_ID; id < db_get_last_record(); ++id) {
+      if (!db_is_valid_record(id)) continue;
+      const std::int32_t t = db_ptr(id)->type;
+      if (is_pad_type(t) || is_register_type(t) || t == DBRT_LATCH) cut_record_[id] = id;
+      auto add = [&](Kind kind) { owners_[{kind, id}] = id; };
+      if (is_pin_type(t)) {
+        add(Kind::kPinData);
+        add(Kind::kPinEnable);
+      } else if (is_register_type(t)) {
+        for (Kind k : {Kind::kNext, Kind::kClock, Kind::kClear, Kind::kPreset}) add(k);
+      } else if (t == DBRT_LATCH) {
+        add(Kind::kNext);
+        add(Kind::kClock);
+      }
+    }
+    finish(options);
+  }
+
+  bool value(const Key& key, int) override {
+    const std::int32_t id = key.src;
+    const std::int32_t type = db_ptr(id)->type;
+    auto source = [&](std::int32_t record, int k) { return signal(*db_source(db_ptr(record), k), k); };
+    auto driver = [&]() -> std::int32_t {
+      const std::int32_t d = DB_ABS(*db_source(db_ptr(id), 0));
+      return d >= DB_FIRST_ID && is_driver_type(db_ptr(d)->type) ? d : 0;
+    };
+    switch (key.kind) {
+      case Kind::kPinData:
+        if (const std::int32_t d = driver()) return source(d, 0) != (*db_source(db_ptr(id), 0) < 0);
+        return source(id, 0);
+      case Kind::kPinEnable:
+        if (const std::int32_t d = driver(); d != 0 && db_ptr(d)->type == DBRT_TRI) return source(d, 2);
+        return true;
+      case Kind::kNext: {
+        const bool q = ev_->value(id);
+        if (type == DBRT_LATCH) return source(id, 2) ? source(id, 0) : q;
+        const bool ena = type == DBRT_DFF ? true : source(id, 5);
+        return next_state(type, q, source(id, 0), source(id, 1), ena);
+      }
+      case Kind::kClock:
+        return source(id, 2);
+      case Kind::kClear:
+        return source(id, 3);
+      case Kind::kPreset:
+        return source(id, 4);
+    }
+    return false;
+  }
+};
+
+class CellModel : public RecordModel {
+ public:
+  explicit CellModel(const Options& options) {
+    for (std::int32_t c = 0; (c = db_find_next_record(c, DBRT_RDF)) != 0;) {
+      const db_rdf* r = db_rec<db_rdf>(c);
+      const std::int32_t pin = r->pin_id, reg = r->reg_id;
+      if (pin != 0 && is_pad_type(db_ptr(pin)->type)) cut_record_[pin] = c;
+      if (reg != 0 && (is_register_type(r->resource) || r->resource == DBRT_LATCH)) cut_record_[reg] = c;
+      if (pin != 0 && is_pin_type(db_ptr(pin)->type)) {
+        owners_[{Kind::kPinData, pin}] = c;
+        owners_[{Kind::kPinEnable, pin}] = c;
+      }
+      if (reg != 0 && is_register_type(r->resource))
+        for (Kind k : {Kind::kNext, Kind::kClock, Kind::kClear, Kind::kPreset}) owners_[{k, reg}] = c;
+    }
+    finish(options);
+  }
+
+  bool value(const Key& key, int) override {
+    const std::int32_t c = owners_.at(key);
+    auto eq = [&](int k) { return ls_oracle::cell_input(*ev_, c, k); };
+    switch (key.kind) {
+      case Kind::kPinData:
+        return eq(0) != eq(1);
+      case Kind::kPinEnable:
+        return eq(MLS_OE);
+      case Kind::kNext:
+        return eq(MLS_CLKEN) ? eq(0) != eq(1) : ev_->value(c);
+      case Kind::kClock:
+        return eq(MLS_CLK);
+      case Kind::kClear:
+        return eq(MLS_CLR);
+      case Kind::kPreset:
+        return eq(MLS_PRE);
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+std::string describe(const Key& key) {
+  static const char* const kNames[] = {
+      "data of pin", "output enable of pin", "next state of", "clock of", "clear of", "preset of"};
+  return std::string(kNames[static_cast<int>(key.kind)]) + " record " + std::to_string(key.src);
+}
+
+std::unique_ptr<Model> network_model(const Options& options) {
+  return std::make_unique<NetworkModel>(options);
+}
+std::unique_ptr<Model> database_model(const Options& options) {
+  return std::make_unique<DatabaseModel>(options);
+}
+std::unique_ptr<Model> cell_model(const Options& options) { return std::make_unique<CellModel>(options); }
+
+std::string compare(Model& reference, Model& now, int samples) {
+  std::set<std::int32_t> cut_set = reference.cuts();
+  for (std::int32_t c : now.cuts()) cut_set.insert(c);
+  const std::vector<std::int32_t> cuts(cut_set.begin(), cut_set.end());
+  const std::vector<Key> keys = now.keys();
+  for (const Key& k : keys)
+    if (reference.count(k) == 0) return describe(k) + " is not in the reference";
+  auto differs = [&](const Assignment& a) -> std::string {
+    reference.assign(a);
+    now.assign(a);
+    for (const Key& k : keys)
+      for (int o = 0; o < now.count(k); ++o)
+        if (now.value(k, o) != reference.value(k, 0)) return describe(k) + " differs";
+    return "";
+  };
+  auto errors = [&]() -> std::string {
+    if (!reference.errors().empty()) return "reference: " + reference.errors().front();
+    if (!now.errors().empty()) return now.errors().front();
+    return "";
+  };
+  const bool exhaustive = cuts.size() <= 16;
+  std::mt19937_64 rng(0x6d6c73);
+  const std::uint64_t rounds =
+      exhaustive ? std::uint64_t{1} << cuts.size() : static_cast<std::uint64_t>(samples);
+  for (std::uint64_t r = 0; r < rounds; ++r) {
+    Assignment a;
+    for (std::size_t k = 0; k < cuts.size(); ++k)
+      a[cuts[k]] = exhaustive ? ((r >> k) & 1) != 0 : (rng() & 1) != 0;
+    std::string d = differs(a);
+    if (d.empty()) d = errors();
+    if (!d.empty()) {
+      std::string at;
+      for (std::int32_t c : cuts) at += " " + std::to_string(c) + "=" + (a[c] ? "1" : "0");
+      return d + " at" + at;
+    }
+  }
+  return errors();
+}
+
+std::string check_links() {
+  std::unordered_set<const mls_node*> live;
+  for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) live.insert(n);
+  auto bad = [&](const mls_node* p) { return p != nullptr && !live.count(p); };
+  for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    const std::string at = "node " + std::to_string(n->id) + ": ";
+    if (n->terms == nullptr || !(n->terms[n->term_count].term_flags & MLS_TF_END))
+      return at + "term array not ended";
+    for (int i = 0; i < n->term_count; ++i)
+      if (bad(n->terms[i].node)) return at + "term " + std::to_string(i) + " names a deleted node";
+    for (const mls_node* p : {n->cascade_in, n->cascade_out, n->carry_in, n->carry_out, n->sum_out,
+                              n->carry_dual, n->lut_carry_in, n->inverted_twin, n->dual_io, n->tri_pin,
+                              n->auto_cascade_in, n->auto_cascade_root})
+      if (bad(p)) return at + "a link names a deleted node";
+    for (const mls_support_set* s : {&n->support, &n->shared})
+      for (int i = 0; i < s->count; ++i)
+        if (bad(s->nodes[i])) return at + "a support member is a deleted node";
+  }
+  return "";
+}
+
+}  // namespace mls_eval

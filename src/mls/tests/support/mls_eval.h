@@ -1,0 +1,84 @@
+// The oracle of the multi-level synthesis tests: the logic a network (or
+// the compiler database, or the logic cells written back) gives its pins and
+// storage elements, as functions of the cut points, with a reading of
+// operators, terms and register positions of its own.
+//
+// A model lists its cut points (record ids: input and bidirectional pins,
+// registers, latches, RAM segments, boundary cells and any the test names)
+// and its observables: the data and output enable of every output pin, and
+// the next state, clock, clear and preset of every register and latch, each
+// keyed by the record the element was read from.  Two models are equal when
+// every observable of the second has the first's value on every assignment
+// of the cut points (all of them up to 16 points, seeded random ones
+// beyond).  A register whose output polarity NOT push-back flipped is
+// compared through the inversion.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace mls_eval {
+
+enum class Kind { kPinData, kPinEnable, kNext, kClock, kClear, kPreset };
+
+struct Key {
+  Kind kind;
+  std::int32_t src;
+  auto operator<=>(const Key&) const = default;
+};
+std::string describe(const Key& key);
+
+// The cut points' values of one assignment, by record id.
+using Assignment = std::map<std::int32_t, bool>;
+
+class Model {
+ public:
+  virtual ~Model() = default;
+  virtual std::set<std::int32_t> cuts() const = 0;
+  virtual std::vector<Key> keys() const = 0;
+  // How many elements give the key (register twins give it more than once).
+  virtual int count(const Key& key) const = 0;
+  virtual void assign(const Assignment& values) = 0;
+  virtual bool value(const Key& key, int occurrence) = 0;
+  // The failures met while evaluating (a loop without cut, a record the
+  // model cannot read); empty when none.
+  virtual const std::vector<std::string>& errors() const = 0;
+};
+
+struct Options {
+  // A register's clear or preset held active decides its output, and a
+  // latch whose enable is 1 passes its data (off when comparing with the
+  // database, whose oracle reads registers and latches as free inputs).
+  bool storage_semantics = true;
+  // Records cut wherever they are reached (loops the design closes).
+  std::set<std::int32_t> extra_cuts;
+};
+
+// Registers and latches read as free inputs, as the database's oracle reads them.
+inline Options free_storage() {
+  Options o;
+  o.storage_semantics = false;
+  return o;
+}
+
+// The network as it is now (a copy: later passes do not change it).
+std::unique_ptr<Model> network_model(const Options& options = {});
+// The compiler database's primitives and equations, read by ls_oracle.
+std::unique_ptr<Model> database_model(const Options& options = {});
+// The logic cells (RDF records) written back, read by ls_oracle.
+std::unique_ptr<Model> cell_model(const Options& options = {});
+
+// The first difference of `now` from `reference`, described; empty when the
+// two are equal.  Observables of `now` missing in `reference` are
+// differences; the reference may have more (logic reduced away).
+std::string compare(Model& reference, Model& now, int samples = 4096);
+
+// Every link of every node of the network names a node of the network;
+// the first broken link described, empty when none.
+std::string check_links();
+
+}  // namespace mls_eval

@@ -1,0 +1,101 @@
+// The environment of the multi-level synthesis tests: a fresh database and
+// project for a device family, the messages multi-level synthesis reported,
+// the network read from the database, and builders of named records.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "errhand/eh.h"
+#include "genlib/ge_logopt.h"
+#include "ls_testenv.h"
+#include "mls/mls_internal.h"
+#include "mls_eval.h"
+
+namespace mls_test {
+
+using ls_test::kBasalt;
+using ls_test::kLoom;
+using ls_test::kRidge;
+using ls_test::kSlate;
+
+class Run : public ls_test::Run {
+ protected:
+  explicit Run(int family = kLoom) : ls_test::Run(family) {}
+  void SetUp() override;
+  void TearDown() override;
+
+  // Steps 2, 7 and 9 of a run: the device, the run state and the network
+  // read from the database; with `collect`, garbage collection then counts
+  // the fanouts (and drops what no output pin reads).
+  void read_network(bool collect = true);
+  // The first steps of a run up to the network check (steps 10 to 16)
+  // after read_network.
+  void mark_network();
+  // mls_begin, then the compiler's clean-up; false when a message ended the
+  // run at the catch point.
+  bool run_stage();
+  // Runs fn; false when a message ended the run (an internal error).
+  template <class Fn>
+  bool ends_normally(Fn&& fn) {
+    try {
+      fn();
+      return true;
+    } catch (const eh_compile_stopped&) {
+      return false;
+    }
+  }
+
+  int count(msg_id id) const;
+  std::vector<msg_id>& messages() const;
+};
+
+// A secondary-input table of the test's own in place of the device's
+// while the object lives: every row as the generated parts' default row
+// (any source, no inversion) until the test changes it.
+class ScopedPorts {
+ public:
+  ScopedPorts();
+  ~ScopedPorts();
+  ScopedPorts(const ScopedPorts&) = delete;
+  ScopedPorts& operator=(const ScopedPorts&) = delete;
+  ddf_port& row(int k) { return ports_[k]; }
+
+ private:
+  ddf_port ports_[MLS_REGISTER_SLOTS];
+  ddf_port* saved_;
+  std::int32_t saved_count_;
+};
+
+// --- Records -----------------------------------------------------------------------------------
+
+// Gives a record a symbol table holding the text; the text's offset.
+std::uint32_t add_string(std::int32_t id, const std::string& text);
+// Gives a record a name (its own symbol table).
+void set_name(std::int32_t id, const std::string& name);
+std::int32_t make_input(const std::string& name);
+std::int32_t make_output(std::int32_t source, const std::string& name);
+std::int32_t make_bidir(std::int32_t source, const std::string& name);
+// A register or latch of the type with its sources in port order.
+std::int32_t make_register(int type, const std::vector<std::int32_t>& sources);
+std::int32_t make_tri(std::int32_t in, std::int32_t oe);
+std::int32_t make_pterm(const std::vector<std::int32_t>& factors);
+
+// The node read from a record, or none.
+mls_node* node_of(std::int32_t id);
+// The network's nodes of a record type, in list order.
+std::vector<mls_node*> nodes_of_type(std::int32_t type);
+
+// Marks the network as the mapping leaves it: the given nodes become
+// modules beside the primitives, and every module's support is the modules
+// its cone reads (the terms of primitives and gates, down to modules).
+void mark_as_mapped(const std::vector<mls_node*>& modules);
+
+// The network's logic now equals the reference's (a model taken before);
+// a failure names the difference.
+void expect_same_logic(mls_eval::Model& reference, const mls_eval::Options& options = {});
+
+}  // namespace mls_test

@@ -1,0 +1,142 @@
+// Read and edit locks, edit sessions, the check-outputs and quiet modes, and
+// the change notice every other window holding a file receives when an edit
+// session ends.  Locks never wait: a request that cannot be granted is
+// refused at once.
+
+#include <algorithm>
+#include <cstring>
+
+#include "genlib/ge_alloc.h"
+#include "genlib/ge_string.h"
+#include "mw/mw_win.h"
+#include "scaw/sca_internal.h"
+
+namespace {
+
+void put_time(std::uint16_t (&words)[3], sca_time t) {
+  words[0] = static_cast<std::uint16_t>(t);
+  words[1] = static_cast<std::uint16_t>(t >> 16);
+  words[2] = static_cast<std::uint16_t>(t >> 32);
+}
+
+// The answer of sca_begin_edit for a validated handle.
+sca_error_code edit_refusal(const sca_ctx& ctx) {
+  const scf_file_model& m = *ctx.model;
+  if (m.private_copy) return SCA_READ_ONLY;
+  if (m.edit_handle != 0) return SCA_LOCKED;
+  if (m.reader_count > 1 || (m.reader_count == 1 && !ctx.entry->reading)) return SCA_LOCKED;
+  return SCA_OK;
+}
+
+}  // namespace
+
+sca_error_code sca_begin_read(sca_handle handle) {
+  sca_ctx ctx;
+  if (!sca_validate(handle, "sca_begin_read", ctx)) return SCA_INTERNAL;
+  if (ctx.model->edit_handle != 0) return SCA_LOCKED;
+  if (!ctx.entry->reading) {
+    ctx.entry->reading = true;
+    ++ctx.model->reader_count;
+  }
+  ++ctx.entry->read_depth;
+  return SCA_OK;
+}
+
+sca_error_code sca_end_read(sca_handle handle) {
+  sca_ctx ctx;
+  if (sca_error_code rc = sca_enter_read(handle, "sca_end_read", ctx)) return rc;
+  if (--ctx.entry->read_depth == 0) {
+    ctx.entry->reading = false;
+    --ctx.model->reader_count;
+  }
+  return SCA_OK;
+}
+
+sca_error_code sca_begin_edit(sca_handle handle) {
+  sca_ctx ctx;
+  if (!sca_validate(handle, "sca_begin_edit", ctx)) return SCA_INTERNAL;
+  if (sca_error_code rc = edit_refusal(ctx)) return rc;
+  scf_file_model& m = *ctx.model;
+  m.edit_handle = handle;
+  m.last_edit_handle = 0;
+  m.undo_enabled = ctx.entry->undo_wanted;
+  sca_free_undo_list(m);
+  m.whole_change = false;
+  m.changed_from = m.info.end_time;
+  m.changed_to = 0;
+  return SCA_OK;
+}
+
+sca_error_code sca_end_edit(sca_handle handle) {
+  sca_ctx ctx;
+  if (sca_error_code rc = sca_enter_edit(handle, "sca_end_edit", ctx)) return rc;
+  ctx.model->last_edit_handle = handle;
+  ctx.model->edit_handle = 0;
+  if (!ctx.model->quiet) sca_announce_change(handle);
+  return SCA_OK;
+}
+
+sca_error_code sca_ok_to_begin_edit(sca_handle handle) {
+  sca_ctx ctx;
+  if (!sca_validate(handle, "sca_ok_to_begin_edit", ctx)) return SCA_INTERNAL;
+  return edit_refusal(ctx);
+}
+
+int sca_locked_for_edit(sca_handle handle) {
+  sca_ctx ctx;
+  if (!sca_validate(handle, "sca_locked_for_edit", ctx)) return 0;
+  return ctx.model->edit_handle == handle ? 1 : 0;
+}
+
+int sca_locked_for_read(sca_handle handle) {
+  sca_ctx ctx;
+  if (!sca_validate(handle, "sca_locked_for_read", ctx)) return 0;
+  return ctx.entry->reading ? 1 : 0;
+}
+
+sca_error_code sca_get_check_outputs_mode(sca_handle handle, int* mode) {
+  sca_ctx ctx;
+  if (sca_error_code rc = sca_enter_read(handle, "sca_get_check_outputs_mode", ctx)) return rc;
+  *mode = ctx.model->check_outputs ? 1 : 0;
+  return SCA_OK;
+}
+
+sca_error_code sca_set_check_outputs_mode(sca_handle handle, int mode) {
+  sca_ctx ctx;
+  if (sca_error_code rc = sca_enter_edit(handle, "sca_set_check_outputs_mode", ctx)) return rc;
+  ctx.model->check_outputs = mode != 0;
+  sca_mark_whole_change(ctx);
+  return SCA_OK;
+}
+
+sca_error_code sca_set_quiet_mode(sca_handle handle, int mode) {
+  sca_ctx ctx;
+  if (sca_error_code rc = sca_enter_edit(handle, "sca_set_quiet_mode", ctx)) return rc;
+  ctx.model->quiet = mode != 0;
+  ctx.model->whole_change = true;
+  return SCA_OK;
+}
+
+void sca_post_change_notice(HWND window, bool whole_change, sca_time from, sca_time to,
+                            const std::string& path) {
+  auto* notice = static_cast<scf_change_notice*>(ge_alloc(sizeof(scf_change_notice)));
+  if (notice == nullptr) return;  // that window goes without
+  notice->whole_change = whole_change ? 1 : 0;
+  put_time(notice->changed_from, from);
+  put_time(notice->changed_to, to);
+  ge_strncpy(notice->path, path.c_str(), sizeof notice->path);
+  if (!PostMessage(window, SCA_QLSM_FILE_CHANGED, SCA_FILE_CHANGED_WPARAM, reinterpret_cast<LPARAM>(notice)))
+    ge_free_alloc_ptr(&notice);
+}
+
+sca_error_code sca_announce_change(sca_handle handle) {
+  sca_ctx ctx;
+  if (!sca_validate(handle, "sca_announce_change", ctx)) return SCA_INTERNAL;
+  const scf_file_model& m = *ctx.model;
+  for (int h = 1; h <= SCA_WINDOW_ROWS; ++h) {
+    const sca_window_entry* e = sca_window_table[h].get();
+    if (h == handle || e == nullptr || e->file_row != ctx.row || e->window == nullptr) continue;
+    sca_post_change_notice(e->window, m.whole_change, m.changed_from, m.changed_to, m.path);
+  }
+  return SCA_OK;
+}

@@ -1,0 +1,495 @@
+// Waveforms: a channel's transitions kept as a doubly linked chain of pages
+// of up to 126, how a time is found in them, and the two edits every
+// waveform change is built from, deleting an interval and inserting a list.
+//
+// An edit never changes a page of the chain in place: it copies the one or
+// two pages it touches (and sometimes the page before them) into new pages,
+// splices those in and keeps the run it took out for undo.  Where the copy
+// joins what came before it or after it, equal levels merge.  The page where
+// the last edit of a channel began is cached, so that an edit at or after it
+// (the simulator writing results behind the time it reached) does not walk
+// the chain; look-ups use an index of page start times built on demand.
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "scaw/sca_internal.h"
+
+namespace {
+
+constexpr scf_transition kSentinel = {{0, 0, 0}, -1};
+
+// Where a time lies in a channel.  Beyond the channel's end, page is null,
+// page_start is the channel's end and last is the chain's last page.
+struct trans_pos {
+  scf_trans_page* page = nullptr;
+  int slot = 0;
+  sca_time page_start = 0;
+  sca_time trans_start = 0;
+  scf_trans_page* last = nullptr;
+};
+
+void rebuild_index(const scf_file_model& m, scf_node& node) {
+  sca_page_index& idx = node.index;
+  idx.starts.clear();
+  idx.pages.clear();
+  sca_time t = m.info.start_time;
+  for (scf_trans_page* p = node.first_page; p != nullptr; p = p->next) {
+    idx.starts.push_back(t);
+    idx.pages.push_back(p);
+    t += p->duration;
+  }
+  idx.valid = true;
+}
+
+// The slot of the page holding time (page_start <= time < page end).
+trans_pos locate_in_page(scf_trans_page* page, sca_time page_start, sca_time time) {
+  sca_time t = page_start;
+  for (int slot = 1; slot < page->count; ++slot) {
+    const sca_time d = page->entries[slot].duration();
+    if (time < t + d) return {page, slot, page_start, t, nullptr};
+    t += d;
+  }
+  return {page, page->count, page_start, t, nullptr};
+}
+
+// Walks pages from (page, start) to the one holding time.
+trans_pos walk_pages(scf_trans_page* page, sca_time start, sca_time time) {
+  scf_trans_page* last = nullptr;
+  while (page != nullptr && time >= start + page->duration) {
+    start += page->duration;
+    last = page;
+    page = page->next;
+  }
+  if (page == nullptr) return {nullptr, 0, start, start, last};
+  return locate_in_page(page, start, time);
+}
+
+// Finds time in the channel.  An edit of the channel starts from the page
+// where its previous edit began when that lies at or before the time.
+trans_pos find_trans(const scf_file_model& m, scf_node& node, sca_time time, bool from_cursor) {
+  if (from_cursor && node.cursor_page != nullptr && node.cursor_time > m.info.start_time &&
+      node.cursor_time <= time)
+    return walk_pages(node.cursor_page, node.cursor_time, time);
+  if (!node.index.valid) rebuild_index(m, node);
+  const sca_page_index& idx = node.index;
+  if (idx.pages.empty()) return {nullptr, 0, m.info.start_time, m.info.start_time, nullptr};
+  auto it = std::upper_bound(idx.starts.begin(), idx.starts.end(), time);
+  const std::size_t k = it == idx.starts.begin() ? 0 : static_cast<std::size_t>(it - idx.starts.begin()) - 1;
+  trans_pos pos = walk_pages(idx.pages[k], idx.starts[k], time);
+  if (pos.page == nullptr && pos.last == nullptr) pos.last = idx.pages[k];
+  return pos;
+}
+
+// Collects new pages for an edit.  Each append mirrors one join: the first
+// transition merges with the last one collected when join is set and the
+// levels are equal; the rest go into the current page when they fit, else
+// into new pages of up to 126 (an empty current page is filled first).
+class run_builder {
+ public:
+  run_builder() = default;
+  run_builder(const run_builder&) = delete;
+  run_builder& operator=(const run_builder&) = delete;
+  ~run_builder() { sca_free_trans_segment(first_, nullptr); }
+
+  void append(const scf_transition* list, std::size_t n, bool join) {
+    if (n == 0) return;
+    std::size_t i = 0;
+    if (join && last_ != nullptr && last_->count > 0) {
+      scf_transition& tail = last_->entries[last_->count];
+      if (tail.level == list[0].level) {
+        tail.set_duration(tail.duration() + list[0].duration());
+        last_->duration += list[0].duration();
+        i = 1;
+      }
+    }
+    std::size_t rem = n - i;
+    if (rem == 0) return;
+    if (last_ == nullptr) new_page();
+    if (last_->count + rem <= SCA_PAGE_TRANSITIONS) {
+      copy(list + i, rem);
+      return;
+    }
+    if (last_->count == 0) {
+      copy(list + i, SCA_PAGE_TRANSITIONS);
+      i += SCA_PAGE_TRANSITIONS;
+      rem -= SCA_PAGE_TRANSITIONS;
+    }
+    while (rem > 0) {
+      new_page();
+      const std::size_t take = std::min<std::size_t>(rem, SCA_PAGE_TRANSITIONS);
+      copy(list + i, take);
+      i += take;
+      rem -= take;
+    }
+  }
+
+  // The collected pages, closed with their sentinels; the builder is empty after.
+  std::pair<scf_trans_page*, scf_trans_page*> take() {
+    for (scf_trans_page* p = first_; p != nullptr; p = p->next) sca_close_trans_page(p);
+    auto run = std::make_pair(first_, last_);
+    first_ = last_ = nullptr;
+    return run;
+  }
+  bool empty() const { return first_ == nullptr; }
+
+ private:
+  void new_page() {
+    scf_trans_page* p = sca_alloc_new_trans_page();
+    p->prev = last_;
+    if (last_ != nullptr)
+      last_->next = p;
+    else
+      first_ = p;
+    last_ = p;
+  }
+  void copy(const scf_transition* list, std::size_t n) {
+    std::copy(list, list + n, last_->entries + last_->count + 1);
+    for (std::size_t k = 0; k < n; ++k) last_->duration += list[k].duration();
+    last_->count = static_cast<std::uint16_t>(last_->count + n);
+  }
+
+  scf_trans_page* first_ = nullptr;
+  scf_trans_page* last_ = nullptr;
+};
+
+// A page's transitions before the one at pos, and that one cut to end at
+// pos's time (dropped when nothing of it lies before).
+std::size_t prefix_of(const trans_pos& pos, sca_time time, scf_transition* out) {
+  const std::size_t n = static_cast<std::size_t>(pos.slot - 1);
+  std::memcpy(out, &pos.page->entries[1], n * sizeof(scf_transition));
+  if (time == pos.trans_start) return n;
+  out[n] = sca_transition(time - pos.trans_start, pos.page->entries[pos.slot].level);
+  return n + 1;
+}
+
+// The transition at pos without its part before pos's time, and the rest of its page.
+std::size_t suffix_of(const trans_pos& pos, sca_time time, scf_transition* out) {
+  const std::size_t n = static_cast<std::size_t>(pos.page->count - pos.slot + 1);
+  std::memcpy(out, &pos.page->entries[pos.slot], n * sizeof(scf_transition));
+  out[0].set_duration(out[0].duration() - (time - pos.trans_start));
+  return n;
+}
+
+// Transitions and time of a run of pages.
+struct run_size {
+  std::uint64_t count = 0;
+  sca_time duration = 0;
+};
+run_size size_of_run(const scf_trans_page* first, const scf_trans_page* after) {
+  run_size s;
+  for (const scf_trans_page* p = first; p != nullptr && p != after; p = p->next) {
+    s.count += p->count;
+    s.duration += p->duration;
+  }
+  return s;
+}
+
+// Accounts for a run that took the place of another.
+void replace_size(scf_node& node, const run_size& in, const run_size& out) {
+  node.transition_count = static_cast<std::uint32_t>(node.transition_count + in.count - out.count);
+  node.duration = node.duration + in.duration - out.duration;
+  node.index.valid = false;
+}
+
+// Replaces the pages between before and after by the builder's pages and
+// returns the run taken out.
+sca_page_run sca_add_trans_list(scf_node& node, scf_trans_page* before, scf_trans_page* after,
+                                run_builder& b) {
+  scf_trans_page* old_first = before != nullptr ? before->next : node.first_page;
+  if (old_first == after) old_first = nullptr;
+  const run_size old_size = size_of_run(old_first, after);
+  auto [first, last] = b.take();
+  scf_trans_page* head = first != nullptr ? first : after;
+  if (before != nullptr)
+    before->next = head;
+  else
+    node.first_page = head;
+  if (first != nullptr) {
+    first->prev = before;
+    last->next = after;
+  }
+  if (after != nullptr) after->prev = first != nullptr ? last : before;
+  replace_size(node, size_of_run(first, after), old_size);
+  return sca_page_run(old_first, after);
+}
+
+// Splices the builder's pages in place of the run after `before`, keeps the
+// run for undo (or frees it), moves the cursor and marks the model.
+sca_error_code finish_edit(const sca_ctx& ctx, scf_node& node, int kind, scf_trans_page* before,
+                           scf_trans_page* after, sca_time run_start, run_builder& b) {
+  sca_page_run taken = sca_add_trans_list(node, before, after, b);
+  node.cursor_page = before != nullptr ? before->next : node.first_page;
+  if (node.cursor_page == after) node.cursor_page = nullptr;
+  node.cursor_time = node.cursor_page != nullptr ? run_start : 0;
+  sca_mark_changed(ctx);
+  return sca_save_undo(*ctx.model, kind, sca_undo_trans{node.id, before, std::move(taken)});
+}
+
+// Where the copy of an edit begins: the page holding the time, or the page
+// before it when nothing of that page lies before the time (so the levels
+// on both sides of the edit can merge).
+struct run_start {
+  scf_trans_page* first;
+  sca_time time;
+};
+run_start begin_run(run_builder& b, const trans_pos& pos, sca_time time, bool may_step_back) {
+  scf_transition buf[SCA_PAGE_TRANSITIONS];
+  const std::size_t n = prefix_of(pos, time, buf);
+  b.append(buf, n, false);
+  scf_trans_page* prev = pos.page->prev;
+  if (n > 0 || prev == nullptr || !may_step_back) return {pos.page, pos.page_start};
+  b.append(&prev->entries[1], prev->count, false);
+  return {prev, pos.page_start - prev->duration};
+}
+
+// The caller's list without transitions of zero duration.
+std::vector<scf_transition> without_empty(const scf_transition* list, std::size_t count) {
+  std::vector<scf_transition> kept;
+  kept.reserve(count);
+  for (std::size_t i = 0; i < count; ++i)
+    if (list[i].duration() != 0) kept.push_back(list[i]);
+  return kept;
+}
+
+}  // namespace
+
+// --- Pages --------------------------------------------------------------------------------------
+
+scf_trans_page* sca_alloc_new_trans_page() {
+  auto* page = new scf_trans_page;
+  page->entries[0] = kSentinel;
+  page->entries[1] = kSentinel;
+  return page;
+}
+
+void sca_close_trans_page(scf_trans_page* page) {
+  page->entries[0] = kSentinel;
+  page->entries[page->count + 1] = kSentinel;
+}
+
+void sca_free_trans_segment(scf_trans_page* first, const scf_trans_page* stop) {
+  while (first != nullptr && first != stop) {
+    scf_trans_page* next = first->next;
+    delete first;
+    first = next;
+  }
+}
+
+sca_page_run& sca_page_run::operator=(sca_page_run&& o) noexcept {
+  if (this != &o) {
+    sca_free_trans_segment(first_, after_);
+    first_ = o.first_;
+    after_ = o.after_;
+    o.first_ = nullptr;
+  }
+  return *this;
+}
+
+void sca_append_trans_page(scf_node& node, scf_trans_page*& last, scf_trans_page* page) {
+  sca_close_trans_page(page);
+  page->prev = last;
+  page->next = nullptr;
+  if (last != nullptr)
+    last->next = page;
+  else
+    node.first_page = page;
+  last = page;
+  node.transition_count += page->count;
+  node.duration += page->duration;
+  node.index.valid = false;
+}
+
+// --- Look-ups -------------------------------------------------------------------------------------
+
+sca_time sca_node_end(const scf_file_model& m, const scf_node& node) {
+  return m.info.start_time + node.duration;
+}
+
+std::int16_t sca_level_at(const scf_file_model& m, scf_node& node, sca_time time) {
+  const trans_pos pos = find_trans(m, node, time, false);
+  return pos.page != nullptr ? pos.page->entries[pos.slot].level : SCA_LEVEL_X;
+}
+
+sca_error_code sca_goto_transition(sca_handle handle, std::uint16_t id, sca_time time, sca_trans_ref* ref,
+                                   sca_time* start) {
+  *ref = sca_trans_ref{};
+  sca_ctx ctx;
+  if (sca_error_code rc = sca_enter_read(handle, "sca_goto_transition", ctx)) return rc;
+  const scf_file_model& m = *ctx.model;
+  if (time < m.info.start_time) return SCA_BAD_TIME;
+  scf_node* node = sca_node_at(m, id);
+  if (node == nullptr) return SCA_NO_NODE;
+  const trans_pos pos = find_trans(m, *node, time, false);
+  if (pos.page != nullptr) {
+    *ref = sca_trans_ref{pos.page, pos.slot};
+    *start = pos.trans_start;
+  } else {
+    *start = pos.page_start;
+  }
+  return SCA_OK;
+}
+
+const scf_transition& sca_trans_at(sca_trans_ref ref) { return ref.page->entries[ref.slot]; }
+
+sca_trans_ref sca_next_transition(sca_trans_ref ref) {
+  if (ref.page == nullptr) return {};
+  if (ref.slot < ref.page->count) return {ref.page, ref.slot + 1};
+  const scf_trans_page* next = ref.page->next;
+  return next != nullptr ? sca_trans_ref{next, 1} : sca_trans_ref{};
+}
+
+sca_trans_ref sca_previous_transition(sca_trans_ref ref) {
+  if (ref.page == nullptr) return {};
+  if (ref.slot > 1) return {ref.page, ref.slot - 1};
+  const scf_trans_page* prev = ref.page->prev;
+  return prev != nullptr ? sca_trans_ref{prev, prev->count} : sca_trans_ref{};
+}
+
+// --- The two edits -----------------------------------------------------------------------------------
+
+sca_error_code sca_delete_trans_root(const sca_ctx& ctx, scf_node& node, sca_time from, sca_time to) {
+  const scf_file_model& m = *ctx.model;
+  const trans_pos f = find_trans(m, node, from, true);
+  if (f.page == nullptr) return SCA_OK;  // from lies at or beyond the channel's end
+  const trans_pos l = walk_pages(f.page, f.page_start, to);
+  run_builder b;
+  run_start start{f.page, f.page_start};
+  scf_trans_page* after = nullptr;
+  if (l.page != nullptr) {
+    start = begin_run(b, f, from, true);
+    scf_transition buf[SCA_PAGE_TRANSITIONS];
+    b.append(buf, suffix_of(l, to, buf), true);
+    after = l.page->next;
+  } else {
+    scf_transition buf[SCA_PAGE_TRANSITIONS];
+    b.append(buf, prefix_of(f, from, buf), false);
+  }
+  const sca_error_code rc =
+      finish_edit(ctx, node, SCA_UNDO_TRANS_DELETED, start.first->prev, after, start.time, b);
+  sca_widen_interval(*ctx.model, from, to);
+  return rc;
+}
+
+sca_error_code sca_insert_trans_root(const sca_ctx& ctx, scf_node& node, const scf_transition* list,
+                                     std::size_t count, sca_time at, std::size_t repeat) {
+  const scf_file_model& m = *ctx.model;
+  const std::vector<scf_transition> kept = without_empty(list, count);
+  sca_time pass = 0;
+  for (const scf_transition& t : kept) {
+    pass += t.duration();
+    if (pass > SCA_TIME_MAX) return sca_time_overflow("scawvfrm", "sca_insert_trans_root", pass);
+  }
+  if (pass != 0 && repeat > SCA_TIME_MAX / pass)
+    return sca_time_overflow("scawvfrm", "sca_insert_trans_root", pass);
+  const sca_time end = std::max(sca_node_end(m, node), at);
+  if (end + pass * repeat > SCA_TIME_MAX) return sca_time_overflow("scawvfrm", "sca_insert_trans_root", end);
+
+  const trans_pos f = find_trans(m, node, at, true);
+  run_builder b;
+  run_start start{f.page, f.page_start};
+  scf_trans_page* after = nullptr;
+  scf_trans_page* before = nullptr;
+  if (f.page != nullptr) {
+    start = begin_run(b, f, at, true);
+    for (std::size_t r = 0; r < repeat; ++r) b.append(kept.data(), kept.size(), true);
+    scf_transition buf[SCA_PAGE_TRANSITIONS];
+    b.append(buf, suffix_of(f, at, buf), true);
+    before = start.first->prev;
+    after = f.page->next;
+  } else {
+    scf_trans_page* last = f.last;
+    const sca_time channel_end = f.page_start;
+    start = {last, last != nullptr ? channel_end - last->duration : channel_end};
+    if (last != nullptr) {
+      b.append(&last->entries[1], last->count, false);
+      before = last->prev;
+    }
+    if (at > channel_end) {
+      const scf_transition pad = sca_transition(at - channel_end, SCA_LEVEL_X);
+      b.append(&pad, 1, true);
+    }
+    for (std::size_t r = 0; r < repeat; ++r) b.append(kept.data(), kept.size(), true);
+  }
+  const sca_error_code rc = finish_edit(ctx, node, SCA_UNDO_TRANS_INSERTED, before, after, start.time, b);
+  sca_widen_interval(*ctx.model, at, at + pass);
+  return rc;
+}
+
+sca_error_code sca_delete_transitions(sca_handle handle, std::uint16_t id, sca_time from, sca_time to) try {
+  sca_ctx ctx;
+  if (sca_error_code rc = sca_enter_edit(handle, "sca_delete_transitions", ctx)) return rc;
+  scf_node* node = sca_node_at(*ctx.model, id);
+  if (node == nullptr) return SCA_NO_NODE;
+  if (from < ctx.model->info.start_time || to <= from) return SCA_BAD_INTERVAL;
+  return sca_delete_trans_root(ctx, *node, from, to);
+} catch (const std::bad_alloc&) {
+  return SCA_OUT_OF_MEMORY;
+}
+
+namespace {
+
+sca_error_code insert_checked(sca_handle handle, const scf_transition* list, std::size_t count,
+                              std::uint16_t id, sca_time at, std::size_t repeat, const char* function) try {
+  sca_ctx ctx;
+  if (sca_error_code rc = sca_enter_edit(handle, function, ctx)) return rc;
+  scf_node* node = sca_node_at(*ctx.model, id);
+  if (node == nullptr) return SCA_NO_NODE;
+  if (at < ctx.model->info.start_time || at > ctx.model->info.end_time) return SCA_BAD_TIME;
+  if (count == 0 || repeat == 0) return SCA_OK;
+  return sca_insert_trans_root(ctx, *node, list, count, at, repeat);
+} catch (const std::bad_alloc&) {
+  return SCA_OUT_OF_MEMORY;
+}
+
+}  // namespace
+
+sca_error_code sca_insert_repeated_pattern(sca_handle handle, const scf_transition* list, std::size_t count,
+                                           std::uint16_t id, sca_time at, std::size_t repeat) {
+  return insert_checked(handle, list, count, id, at, repeat, "sca_insert_repeated_pattern");
+}
+
+sca_error_code sca_insert_transitions(sca_handle handle, const scf_transition* list, std::size_t count,
+                                      std::uint16_t id, sca_time at) {
+  return insert_checked(handle, list, count, id, at, 1, "sca_insert_transitions");
+}
+
+// --- Undo of transition edits ---------------------------------------------------------------------------
+
+sca_error_code sca_trans_undo(scf_file_model& m, sca_undo_trans& d) {
+  scf_node* node = sca_node_at(m, d.id);
+  if (node == nullptr) {
+    sca_internal_error(SCA_I_NOT_FOUND, "scaundo", "sca_trans_undo");
+    return SCA_INTERNAL;
+  }
+  scf_trans_page* before = d.before;
+  scf_trans_page* after = d.run.after();
+  scf_trans_page* current = before != nullptr ? before->next : node->first_page;
+  if (current == after) current = nullptr;
+  const run_size current_size = size_of_run(current, after);
+  scf_trans_page* saved = d.run.release();
+  const run_size saved_size = size_of_run(saved, after);
+  scf_trans_page* head = saved != nullptr ? saved : after;
+  if (before != nullptr)
+    before->next = head;
+  else
+    node->first_page = head;
+  if (after != nullptr) {
+    scf_trans_page* tail = before;
+    for (scf_trans_page* p = saved; p != nullptr && p != after; p = p->next) tail = p;
+    after->prev = tail;
+  }
+  d.run = sca_page_run(current, after);
+  replace_size(*node, saved_size, current_size);
+  node->cursor_page = nullptr;
+  node->cursor_time = 0;
+  return SCA_OK;
+}
+
+bool sca_skip_trans_undo(int new_kind, const sca_undo_trans& new_data, int head_kind,
+                         const sca_undo_trans& head_data) {
+  auto is_trans = [](int k) { return k == SCA_UNDO_TRANS_INSERTED || k == SCA_UNDO_TRANS_DELETED; };
+  return is_trans(new_kind) && is_trans(head_kind) && new_data.id == head_data.id &&
+         new_data.before == head_data.before && new_data.run.after() == head_data.run.after();
+}

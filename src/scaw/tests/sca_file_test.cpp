@@ -1,0 +1,267 @@
+// Documents, handles, locks and notices: shared models, private copies, the
+// tables' limits, closing and re-reading, erasing, the numbering check, the
+// lock matrix and the change notices other windows receive.
+#include "scaw/tests/sca_test_support.h"
+
+namespace {
+
+using namespace sca_test;
+
+class Files : public Fixture {
+ protected:
+  // Writes a file of one channel "a" holding `level`, end time 1000.
+  void write_file(const std::string& name, int level) {
+    const sca_handle h = editing(name, 1000);
+    channel(h, "a", SCA_INPUT, level);
+    end(h);
+    ASSERT_EQ(sca_write_scf(h), SCA_OK);
+    ASSERT_EQ(sca_close_scf(h), SCA_OK);
+  }
+  static int level_of_a(sca_handle h) {
+    EXPECT_EQ(sca_begin_read(h), SCA_OK);
+    std::uint16_t id = 0;
+    int found = 0;
+    EXPECT_EQ(sca_find_node(h, "a", SCA_NO_IOB, 0, &id, &found), SCA_OK);
+    const int level = found ? wave_of(h, id).at(0).second : -1;
+    EXPECT_EQ(sca_end_read(h), SCA_OK);
+    return level;
+  }
+};
+
+TEST_F(Files, TheModuleFace) {
+  mapp_attrib_rec record{};
+  EXPECT_EQ(sca_DllEntry(), 1);
+  EXPECT_EQ(sca_qls_attributes(&record), 1);
+  EXPECT_EQ(record.module_id, 28);
+  EXPECT_EQ(record.module_type, MAPP_TYPE_LIBRARY);
+  EXPECT_EQ(record.init_priority, 0x8000);
+  EXPECT_EQ(record.exit_priority, 0x8000);
+  EXPECT_STREQ(record.prefix, "SCA");
+}
+
+TEST_F(Files, HandlesOnOnePathShareOneModel) {
+  const sca_handle editor = editing("s.scf", 1000);
+  const sca_handle sim = open("s.scf", false, false);
+  EXPECT_NE(editor, sim);
+  EXPECT_EQ(sca_model_of(editor), sca_model_of(sim));
+  EXPECT_EQ(sca_model_of(sim)->use_count, 2);
+  channel(editor, "a", SCA_INPUT, 1);
+  end(editor);
+  EXPECT_EQ(level_of_a(sim), 1) << "the edit is visible through the other handle at once";
+  int edited = 0;
+  ASSERT_EQ(sca_scf_file_edited(sim, &edited), SCA_OK);
+  EXPECT_EQ(edited, 1);
+}
+
+TEST_F(Files, APrivateCopyIsNeverSharedNorEdited) {
+  write_file("p.scf", 1);
+  const sca_handle shared = open("p.scf");
+  sca_handle copy = 0;
+  ASSERT_EQ(sca_create_temp_scf(nullptr, path("p.scf").c_str(), &copy), SCA_OK);
+  EXPECT_NE(sca_model_of(copy), sca_model_of(shared));
+  EXPECT_EQ(level_of_a(copy), 1);
+  EXPECT_EQ(sca_model_of(open("p.scf")), sca_model_of(shared));
+  EXPECT_EQ(sca_begin_edit(copy), SCA_READ_ONLY);
+  EXPECT_EQ(sca_ok_to_begin_edit(copy), SCA_READ_ONLY);
+  sca_handle missing = 0;
+  EXPECT_EQ(sca_create_temp_scf(nullptr, path("none.scf").c_str(), &missing), SCA_DAMAGED);
+  int rows = 0;
+  for (const auto& m : sca_file_table) rows += m != nullptr;
+  EXPECT_EQ(rows, 2) << "a failed private copy leaves no row";
+}
+
+TEST_F(Files, TheFileTableHoldsSixtyFourModels) {
+  std::vector<sca_handle> handles;
+  for (int i = 0; i < SCA_FILE_ROWS; ++i) handles.push_back(open("f" + std::to_string(i) + ".scf"));
+  sca_handle h = 0;
+  EXPECT_EQ(sca_open_scf(nullptr, path("one-more.scf").c_str(), 0, &h, 0), SCA_INTERNAL);
+  EXPECT_TRUE(reported(take_errors(), "is full"));
+  ASSERT_EQ(sca_close_scf(handles[10]), SCA_OK);
+  EXPECT_EQ(sca_open_scf(nullptr, path("one-more.scf").c_str(), 0, &h, 0), SCA_OK);
+  EXPECT_EQ(sca_entry_of(h)->file_row, 11);
+}
+
+TEST_F(Files, ClosingTheLastEditorReReadsTheFileForTheOthers) {
+  write_file("r.scf", 0);
+  const sca_handle sim = open("r.scf", false, false);
+  ASSERT_EQ(sca_read_scf(sim), SCA_OK);
+  const sca_handle editor = open("r.scf");
+  begin(editor);
+  set_wave(editor, 1, {{1000, 1}});
+  end(editor);
+
+  // While the simulator reads, closing the editor leaves the model as it is.
+  ASSERT_EQ(sca_begin_read(sim), SCA_OK);
+  ASSERT_EQ(sca_close_scf(editor), SCA_OK);
+  ASSERT_EQ(sca_end_read(sim), SCA_OK);
+  EXPECT_EQ(level_of_a(sim), 1);
+
+  const sca_handle second_editor = open("r.scf");
+  ASSERT_EQ(sca_close_scf(second_editor), SCA_OK);
+  EXPECT_EQ(level_of_a(sim), 0) << "the saved file is back";
+  const scf_file_model& m = *sca_model_of(sim);
+  EXPECT_FALSE(m.edited);
+  EXPECT_FALSE(m.modified);
+}
+
+TEST_F(Files, ClosingTheLastHandleDiscardsUnsavedChanges) {
+  write_file("d.scf", 0);
+  sca_handle h = open("d.scf");
+  ASSERT_EQ(sca_read_scf(h), SCA_OK);
+  begin(h);
+  set_wave(h, 1, {{1000, 1}});
+  end(h);
+  ASSERT_EQ(sca_close_scf(h), SCA_OK);
+  h = open("d.scf");
+  ASSERT_EQ(sca_read_scf(h), SCA_OK);
+  EXPECT_EQ(level_of_a(h), 0);
+}
+
+TEST_F(Files, TheNumberingCheckAnswersOnceAfterEachChange) {
+  const sca_handle h = editing("m.scf", 1000);
+  EXPECT_EQ(sca_invalid_mapping(h), 0);
+  const std::uint16_t a = channel(h, "a");
+  EXPECT_EQ(sca_invalid_mapping(h), 1);
+  EXPECT_EQ(sca_invalid_mapping(h), 0);
+  ASSERT_EQ(sca_delete_transitions(h, a, 0, 10), SCA_OK);
+  EXPECT_EQ(sca_invalid_mapping(h), 0) << "waveforms do not renumber";
+  const std::uint16_t g = group(h, "g", {a});
+  EXPECT_EQ(sca_invalid_mapping(h), 1);
+  ASSERT_EQ(sca_set_group_display(h, g, SCA_HEX), SCA_OK);
+  EXPECT_EQ(sca_invalid_mapping(h), 0);
+  ASSERT_EQ(sca_rename_group(h, g, "h"), SCA_OK);
+  EXPECT_EQ(sca_invalid_mapping(h), 1);
+}
+
+TEST_F(Files, ErasingNeedsTheEditLock) {
+  const sca_handle h = editing("e.scf", 1000);
+  channel(h, "a");
+  end(h);
+  ASSERT_EQ(sca_begin_read(h), SCA_OK);
+  EXPECT_EQ(sca_erase_scf(h), SCA_INTERNAL);
+  EXPECT_TRUE(reported(take_errors(), "sca_erase_scf was called without"));
+  ASSERT_EQ(sca_begin_edit(h), SCA_OK);
+  ASSERT_EQ(sca_erase_scf(h), SCA_OK);
+  scf_info info{};
+  ASSERT_EQ(sca_get_scf_info(h, &info), SCA_OK);
+  EXPECT_EQ(info.end_time, 0u);
+  EXPECT_EQ(info.node_count, 0);
+  EXPECT_FALSE(sca_model_of(h)->modified);
+  EXPECT_EQ(sca_invalid_mapping(h), 1);
+}
+
+// --- Locks ----------------------------------------------------------------------------------------------
+
+TEST_F(Files, TheLockMatrix) {
+  write_file("l.scf", 0);
+  sca_handle copy = 0;
+  ASSERT_EQ(sca_create_temp_scf(nullptr, path("l.scf").c_str(), &copy), SCA_OK);
+  enum Op { READ, END_READ, EDIT, END_EDIT };
+  struct Step {
+    char who;  // 'a', 'b' or 'c' (the private copy)
+    Op op;
+    sca_error_code result;
+  };
+  const Step steps[] = {
+      {'a', READ, SCA_OK},        {'b', READ, SCA_OK},     {'a', EDIT, SCA_LOCKED}, {'b', EDIT, SCA_LOCKED},
+      {'b', END_READ, SCA_OK},    {'a', EDIT, SCA_OK},     {'b', READ, SCA_LOCKED}, {'a', READ, SCA_LOCKED},
+      {'b', EDIT, SCA_LOCKED},    {'a', EDIT, SCA_LOCKED}, {'a', END_EDIT, SCA_OK}, {'a', READ, SCA_OK},
+      {'a', END_READ, SCA_OK},    {'a', END_READ, SCA_OK}, {'b', EDIT, SCA_OK},     {'b', END_EDIT, SCA_OK},
+      {'c', EDIT, SCA_READ_ONLY}, {'c', READ, SCA_OK},
+  };
+  const sca_handle a = open("l.scf"), b = open("l.scf");
+  for (const Step& s : steps) {
+    const sca_handle h = s.who == 'a' ? a : s.who == 'b' ? b : copy;
+    SCOPED_TRACE(std::string(1, s.who) + " " + std::to_string(s.op));
+    if (s.op == EDIT) {
+      EXPECT_EQ(sca_ok_to_begin_edit(h), s.result);
+    }
+    const sca_error_code rc = s.op == READ       ? sca_begin_read(h)
+                              : s.op == END_READ ? sca_end_read(h)
+                              : s.op == EDIT     ? sca_begin_edit(h)
+                                                 : sca_end_edit(h);
+    EXPECT_EQ(rc, s.result);
+  }
+  EXPECT_EQ(sca_locked_for_read(a), 0);
+  EXPECT_EQ(sca_locked_for_read(copy), 1);
+  EXPECT_TRUE(take_errors().empty());
+  EXPECT_EQ(sca_end_read(a), SCA_INTERNAL) << "a third end of a read held twice";
+  EXPECT_EQ(sca_end_edit(a), SCA_INTERNAL);
+  EXPECT_EQ(take_errors().size(), 2u);
+}
+
+TEST_F(Files, ChangeNotices) {
+  HWND mine = test_window(), other = test_window();
+  const sca_handle a = open("n.scf", true, true, mine);
+  begin(a);
+  ASSERT_EQ(sca_set_channel_end_time(a, 1000), SCA_OK);
+  const std::uint16_t id = channel(a, "x");
+  end(a);
+  take_notices(other);
+  const sca_handle b = open("n.scf", false, false, other);
+  const sca_handle b2 = open("n.scf", false, false, other);
+  open("n.scf", false, false, nullptr);  // no window: no notice
+  (void)b;
+
+  auto session = [&](auto edits) {
+    begin(a);
+    edits();
+    end(a);
+    EXPECT_TRUE(take_notices(mine).empty()) << "the editing window is not told";
+    return take_notices(other);
+  };
+  const scf_transition t = sca_transition(100, 1);
+  std::vector<scf_change_notice> n =
+      session([&] { ASSERT_EQ(sca_insert_transitions(a, &t, 1, id, 200), SCA_OK); });
+  ASSERT_EQ(n.size(), 2u) << "two handles of one window get one each";
+  EXPECT_EQ(n[0].whole_change, 0);
+  EXPECT_EQ(n[0].changed_from[0], 200);
+  EXPECT_EQ(n[0].changed_to[0], 300);
+  EXPECT_STREQ(n[0].path, path("n.scf").c_str());
+
+  n = session([&] {
+    ASSERT_EQ(sca_insert_transitions(a, &t, 1, id, 200), SCA_OK);
+    channel(a, "y");
+  });
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_EQ(n[0].whole_change, 1);
+
+  n = session([] {});
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_EQ(n[0].whole_change, 0);
+  EXPECT_EQ(n[0].changed_from[0], 1000 & 0xFFFF) << "an empty session: from the end";
+  EXPECT_EQ(n[0].changed_to[0], 0);
+
+  n = session([&] { ASSERT_EQ(sca_set_quiet_mode(a, 1), SCA_OK); });
+  EXPECT_TRUE(n.empty()) << "quiet";
+  n = session([&] { ASSERT_EQ(sca_insert_transitions(a, &t, 1, id, 0), SCA_OK); });
+  EXPECT_TRUE(n.empty());
+  n = session([&] { ASSERT_EQ(sca_set_quiet_mode(a, 0), SCA_OK); });
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_EQ(n[0].whole_change, 1) << "clearing quiet mode is a whole change";
+
+  begin(a);
+  ASSERT_EQ(sca_set_quiet_mode(a, 1), SCA_OK);
+  ASSERT_EQ(sca_clear_edited_flag(a), SCA_OK);  // saved: closing re-reads nothing
+  ASSERT_EQ(sca_close_scf(b2), SCA_OK);
+  ASSERT_EQ(sca_close_scf(a), SCA_OK);
+  EXPECT_EQ(take_notices(other).size(), 1u) << "closing the editing handle tells the other even when quiet";
+  DestroyWindow(mine);
+  DestroyWindow(other);
+}
+
+TEST_F(Files, CheckOutputsModeLivesInMemory) {
+  const sca_handle h = editing("c.scf", 1000);
+  int mode = 7;
+  ASSERT_EQ(sca_get_check_outputs_mode(h, &mode), SCA_OK);
+  EXPECT_EQ(mode, 0);
+  ASSERT_EQ(sca_set_check_outputs_mode(h, 1), SCA_OK);
+  ASSERT_EQ(sca_get_check_outputs_mode(h, &mode), SCA_OK);
+  EXPECT_EQ(mode, 1);
+  EXPECT_TRUE(sca_model_of(h)->whole_change);
+  end(h);
+  EXPECT_EQ(sca_set_check_outputs_mode(h, 0), SCA_INTERNAL);
+  take_errors();
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+// Channels and their waveforms: finding a transition, the delete and insert
+// edits as a table, page spills walked both ways, repeated patterns, and the
+// rules for channel names, ids and group members.
+#include "scaw/tests/sca_test_support.h"
+
+namespace {
+
+using namespace sca_test;
+
+class Wave : public Fixture {};
+
+TEST_F(Wave, ANewChannelHoldsItsLevelOverTheFile) {
+  const sca_handle h = editing("a.scf", 1000);
+  const std::uint16_t id = channel(h, "a", SCA_INPUT, SCA_LEVEL_1);
+  EXPECT_EQ(wave_of(h, id), (wave{{1000, 1}}));
+  sca_trans_ref ref;
+  sca_time start = 7;
+  EXPECT_EQ(sca_goto_transition(h, id, 999, &ref, &start), SCA_OK);
+  ASSERT_TRUE(ref);
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(sca_goto_transition(h, id, 1000, &ref, &start), SCA_OK);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(start, 1000u);
+  EXPECT_EQ(sca_goto_transition(h, 99, 10, &ref, &start), SCA_NO_NODE);
+}
+
+struct Edit {
+  enum { del, ins } op;
+  sca_time a, b;  // delete [a, b); insert at a
+  wave list = {};
+};
+struct EditCase {
+  const char* what;
+  wave before;
+  std::vector<Edit> edits;
+  wave after;
+};
+
+TEST_F(Wave, EditsAsATable) {
+  const EditCase cases[] = {
+      {"delete inside, then insert the same level: the seams merge back to two transitions",
+       {{500, 0}, {500, 1}},
+       {{Edit::del, 200, 300}, {Edit::ins, 200, 0, {{100, 0}}}},
+       {{500, 0}, {500, 1}}},
+      {"a delete from a boundary drops the empty piece",
+       {{500, 0}, {500, 1}},
+       {{Edit::del, 500, 600}},
+       {{500, 0}, {400, 1}}},
+      {"a delete from the channel's start", {{500, 0}, {500, 1}}, {{Edit::del, 0, 500}}, {{500, 1}}},
+      {"a delete across both transitions merges equal levels",
+       {{300, 1}, {400, 0}, {300, 1}},
+       {{Edit::del, 200, 800}},
+       {{400, 1}}},
+      {"a delete at or beyond the channel's end changes nothing",
+       {{500, 0}, {400, 1}},
+       {{Edit::del, 900, 950}},
+       {{500, 0}, {400, 1}}},
+      {"a delete to beyond the end cuts the channel",
+       {{500, 0}, {500, 1}},
+       {{Edit::del, 700, 2000}},
+       {{500, 0}, {200, 1}}},
+      {"an insert at the channel's end appends",
+       {{400, 0}},
+       {{Edit::ins, 400, 0, {{100, 1}}}},
+       {{400, 0}, {100, 1}}},
+      {"an insert past the end pads with X",
+       {{400, 0}},
+       {{Edit::ins, 450, 0, {{100, 1}}}},
+       {{400, 0}, {50, SCA_LEVEL_X}, {100, 1}}},
+      {"the padding merges with a trailing X",
+       {{400, SCA_LEVEL_X}},
+       {{Edit::ins, 450, 0, {{100, SCA_LEVEL_X}}}},
+       {{550, SCA_LEVEL_X}}},
+      {"an insert inside a transition splits it",
+       {{1000, 0}},
+       {{Edit::ins, 300, 0, {{100, 1}}}},
+       {{300, 0}, {100, 1}, {700, 0}}},
+      {"zero-length pieces of a list are dropped",
+       {{1000, 0}},
+       {{Edit::ins, 300, 0, {{0, 1}, {100, 1}, {0, 0}}}},
+       {{300, 0}, {100, 1}, {700, 0}}},
+      {"overwrite: delete and insert the same length",
+       {{1000, 0}},
+       {{Edit::del, 200, 400}, {Edit::ins, 200, 0, {{200, 1}}}},
+       {{200, 0}, {200, 1}, {600, 0}}},
+  };
+  sca_handle h = 0;
+  for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_tables();
+    h = editing("t.scf", 1000);
+    const std::uint16_t id = channel(h, "n");
+    set_wave(h, id, c.before);
+    for (const Edit& e : c.edits) {
+      if (e.op == Edit::del) {
+        ASSERT_EQ(sca_delete_transitions(h, id, e.a, e.b), SCA_OK);
+      } else {
+        const std::vector<scf_transition> list = transitions(e.list);
+        ASSERT_EQ(sca_insert_transitions(h, list.data(), list.size(), id, e.a), SCA_OK);
+      }
+    }
+    EXPECT_EQ(wave_of(h, id), c.after);
+    pages_of(h, id);
+  }
+}
+
+TEST_F(Wave, ASpillIntoNewPagesIsWalkedBothWaysOnce) {
+  const sca_handle h = editing("s.scf", 100000);
+  const std::uint16_t id = channel(h, "n");
+  wave w;
+  for (int i = 0; i < 100; ++i) w.emplace_back(10, i % 2);
+  set_wave(h, id, w);
+  ASSERT_EQ(pages_of(h, id), std::vector<int>{100});
+  wave list;
+  for (int i = 0; i < 200; ++i) list.emplace_back(1, 2 + i % 2);  // X and Z alternate
+  const std::vector<scf_transition> t = transitions(list);
+  ASSERT_EQ(sca_insert_transitions(h, t.data(), t.size(), id, 500), SCA_OK);
+
+  wave expected(w.begin(), w.begin() + 50);
+  expected.insert(expected.end(), list.begin(), list.end());
+  expected.insert(expected.end(), w.begin() + 50, w.end());
+  EXPECT_EQ(wave_of(h, id), expected);
+  const std::vector<int> pages = pages_of(h, id);
+  EXPECT_GE(pages.size(), 3u);
+
+  // Backwards from the last transition.
+  sca_trans_ref ref;
+  sca_time start = 0;
+  ASSERT_EQ(sca_goto_transition(h, id, 1199, &ref, &start), SCA_OK);
+  EXPECT_EQ(start, 1190u);
+  wave backwards;
+  for (; ref; ref = sca_previous_transition(ref))
+    backwards.emplace_back(sca_trans_at(ref).duration(), sca_trans_at(ref).level);
+  EXPECT_EQ(wave(backwards.rbegin(), backwards.rend()), expected);
+}
+
+TEST_F(Wave, ARepeatedPatternWidensTheNoticeByOnePass) {
+  HWND other = test_window();
+  const sca_handle h = editing("r.scf", 1000);
+  const std::uint16_t id = channel(h, "n");
+  end(h);
+  open("r.scf", false, false, other);
+  begin(h);
+  const std::vector<scf_transition> pattern = transitions({{5, 0}, {5, 1}});
+  ASSERT_EQ(sca_insert_repeated_pattern(h, pattern.data(), pattern.size(), id, 0, 100), SCA_OK);
+  EXPECT_EQ(sca_insert_repeated_pattern(h, pattern.data(), 0, id, 0, 5), SCA_OK);
+  EXPECT_EQ(sca_insert_repeated_pattern(h, pattern.data(), 2, id, 0, 0), SCA_OK);
+  EXPECT_EQ(sca_node_at(*sca_model_of(h), id)->transition_count, 201u);
+  end(h);
+  const std::vector<scf_change_notice> notices = take_notices(other);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].whole_change, 0);
+  EXPECT_EQ(notices[0].changed_from[0], 0);
+  EXPECT_EQ(notices[0].changed_to[0], 10);
+  DestroyWindow(other);
+}
+
+TEST_F(Wave, ChannelNamesIdsAndGroupMembers) {
+  const sca_handle h = editing("n.scf", 1000);
+  const std::uint16_t a = channel(h, "data");
+  scf_node_info info{};
+  std::strcpy(info.name, " DATA ");
+  info.iob_type = SCA_INPUT;
+  std::uint16_t id = 0;
+  EXPECT_EQ(sca_create_node(h, &info, 0, &id), SCA_NODE_EXISTS) << "case and surrounding blanks are ignored";
+  std::strcpy(info.name, "d*");
+  EXPECT_EQ(sca_create_node(h, &info, 0, &id), SCA_NODE_EXISTS) << "a pattern collides with what it matches";
+  info.iob_type = SCA_NO_IOB;
+  EXPECT_EQ(sca_create_node(h, &info, 0, &id), SCA_NODE_EXISTS) << "type 0 collides with any type";
+  std::strcpy(info.name, "data");
+  info.iob_type = SCA_OUTPUT;
+  EXPECT_EQ(sca_create_node(h, &info, 0, &id), SCA_OK) << "another I/O type";
+  info.secondary_count = 4;
+  std::strcpy(info.name, "more");
+  EXPECT_EQ(sca_create_node(h, &info, 0, &id), SCA_TOO_MANY_SECONDARY);
+
+  const std::uint16_t c = channel(h, "clk");
+  std::strcpy(info.name, "data");
+  info.iob_type = SCA_INPUT;
+  info.secondary_count = 0;
+  EXPECT_EQ(sca_change_node(h, c, &info), SCA_NODE_EXISTS) << "a lower id holds the name";
+  std::strcpy(info.name, "clock");
+  EXPECT_EQ(sca_change_node(h, c, &info), SCA_OK);
+  scf_node_info read{};
+  ASSERT_EQ(sca_get_node_info(h, c, &read), SCA_OK);
+  EXPECT_STREQ(read.name, "clock");
+  EXPECT_EQ(read.secondary_count, 3);
+  EXPECT_EQ(wave_of(h, c), (wave{{1000, 0}})) << "the waveform stays";
+
+  std::uint16_t found = 0;
+  int any = 0;
+  ASSERT_EQ(sca_find_node(h, "*", SCA_INPUT, 0, &found, &any), SCA_OK);
+  EXPECT_EQ(found, a);
+  ASSERT_EQ(sca_find_node(h, "*", SCA_INPUT, found, &found, &any), SCA_OK);
+  EXPECT_EQ(found, c);
+  ASSERT_EQ(sca_find_node(h, "*", SCA_INPUT, found, &found, &any), SCA_OK);
+  EXPECT_EQ(any, 0);
+
+  const std::uint16_t g = group(h, "bus", {a, c});
+  EXPECT_EQ(sca_delete_node(h, a), SCA_NODE_IN_GROUP);
+  ASSERT_EQ(sca_delete_group(h, g), SCA_OK);
+  ASSERT_EQ(sca_delete_node(h, a), SCA_OK);
+  EXPECT_EQ(channel(h, "new"), a) << "the id is used again";
+  EXPECT_EQ(sca_delete_node(h, 500), SCA_NO_NODE);
+}
+
+TEST_F(Wave, ArgumentsOutsideTheFileAndMissingLocks) {
+  const sca_handle h = editing("e.scf", 1000);
+  const std::uint16_t id = channel(h, "n");
+  const scf_transition t = sca_transition(10, 1);
+  EXPECT_EQ(sca_delete_transitions(h, id, 300, 300), SCA_BAD_INTERVAL);
+  EXPECT_EQ(sca_delete_transitions(h, id, 300, 200), SCA_BAD_INTERVAL);
+  EXPECT_EQ(sca_insert_transitions(h, &t, 1, id, 1001), SCA_BAD_TIME);
+  EXPECT_EQ(sca_insert_transitions(h, &t, 1, 77, 0), SCA_NO_NODE);
+  EXPECT_TRUE(take_errors().empty());
+  end(h);
+  EXPECT_EQ(sca_insert_transitions(h, &t, 1, id, 0), SCA_INTERNAL);
+  sca_trans_ref ref;
+  sca_time start = 0;
+  EXPECT_EQ(sca_goto_transition(h, id, 0, &ref, &start), SCA_INTERNAL);
+  const std::vector<std::string> errors = take_errors();
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_TRUE(reported(errors, "sca_insert_transitions was called without the read or edit lock"));
+  EXPECT_EQ(sca_begin_read(4000), SCA_INTERNAL);
+  EXPECT_TRUE(reported(take_errors(), "not open"));
+}
+
+TEST_F(Wave, ShorteningAndLengtheningTheFile) {
+  const sca_handle h = editing("end.scf", 1000);
+  const std::uint16_t a = channel(h, "a");
+  const std::uint16_t b = channel(h, "b");
+  set_wave(h, a, {{600, 0}, {400, 1}});
+  ASSERT_EQ(sca_delete_transitions(h, b, 800, 1000), SCA_OK);  // b ends early
+  EXPECT_EQ(sca_set_channel_end_time(h, 0), SCA_BAD_TIME);
+  ASSERT_EQ(sca_set_channel_end_time(h, 700), SCA_OK);
+  EXPECT_EQ(wave_of(h, a), (wave{{600, 0}, {100, 1}}));
+  EXPECT_EQ(wave_of(h, b), (wave{{700, 0}}));
+  ASSERT_EQ(sca_delete_transitions(h, b, 500, 700), SCA_OK);
+  ASSERT_EQ(sca_set_channel_end_time(h, 900), SCA_OK);
+  EXPECT_EQ(wave_of(h, a), (wave{{600, 0}, {300, 1}})) << "the last level goes on";
+  EXPECT_EQ(wave_of(h, b), (wave{{500, 0}, {400, SCA_LEVEL_X}})) << "nothing before the old end: X";
+  ASSERT_EQ(sca_set_channel_end_time_no_ext(h, 1200), SCA_OK);
+  EXPECT_EQ(wave_of(h, a), (wave{{600, 0}, {300, 1}}));
+  scf_info info{};
+  ASSERT_EQ(sca_get_scf_info(h, &info), SCA_OK);
+  EXPECT_EQ(info.end_time, 1200u);
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The check that every id and offset inside a netlist names something that
+// exists: the loader refuses a file that fails it, and the writer refuses to
+// write a netlist that the loader would refuse.  It covers node and device
+// references, pins, the strings, node and links of names, the name chains
+// (no cycle) and the name tree (a tree whose threads name each name's
+// in-order successor, walked without a stack).
+
+#include <string>
+#include <vector>
+
+#include "snfaccss/sna_internal.h"
+
+namespace {
+
+bool fail(std::string* problem, const std::string& what) {
+  if (problem != nullptr) *problem = what;
+  return false;
+}
+
+bool check_nodes(sna_file_entry& e, std::string* problem) {
+  const snf_header& h = *e.header;
+  for (std::uint32_t n = 0; n < h.node_count; ++n) {
+    const snf_node& node = *sna_node_at(e, n);
+    if (node.first_name >= h.name_count) return fail(problem, "node " + std::to_string(n) + " names no name");
+    if (node.device >= h.device_count) return fail(problem, "node " + std::to_string(n) + " names no device");
+  }
+  return true;
+}
+
+bool check_devices(sna_file_entry& e, std::string* problem) {
+  const snf_header& h = *e.header;
+  for (std::uint32_t d = 0; d < h.device_count; ++d) {
+    const snf_device& device = *sna_device_at(e, d);
+    for (std::uint32_t p = 0; p < device.pin_count(); ++p)
+      if (device.pins()[p] >= h.node_count)
+        return fail(problem, "device " + std::to_string(d) + " has a pin on no node");
+  }
+  return true;
+}
+
+bool check_names(sna_file_entry& e, std::string* problem) {
+  const snf_header& h = *e.header;
+  for (std::uint32_t n = 1; n < h.name_count; ++n) {
+    const snf_name& name = *sna_name_at(e, n);
+    const std::string id = "name " + std::to_string(n);
+    if (!sna_is_string_start(e, 0, name.hier) || !sna_is_string_start(e, 1, name.sym))
+      return fail(problem, id + " has no string at its offsets");
+    if (name.node >= h.node_count) return fail(problem, id + " names no node");
+    if (name.left >= h.name_count || name.right >= h.name_count || name.next >= h.name_count)
+      return fail(problem, id + " links to no name");
+    if (name.dir > 2 || name.thread > 1) return fail(problem, id + " has a bad balance or thread");
+  }
+  return true;
+}
+
+// Every chain ends: a walk that meets a name its own node's walk met before
+// has a cycle; a chain may end in another node's chain.
+bool check_chains(sna_file_entry& e, std::string* problem) {
+  const snf_header& h = *e.header;
+  std::vector<std::uint32_t> walked_by(h.name_count, 0);
+  for (std::uint32_t n = 1; n < h.node_count; ++n) {
+    for (std::uint32_t name = sna_node_at(e, n)->first_name; name != 0; name = sna_name_at(e, name)->next) {
+      if (walked_by[name] == n) return fail(problem, "the names of node " + std::to_string(n) + " form a cycle");
+      if (walked_by[name] != 0) break;
+      walked_by[name] = n;
+    }
+  }
+  return true;
+}
+
+// The tree: every name but the root is the child of exactly one name, every
+// name is reached from the root, and every thread names the next name in
+// order (the last name's right link is 0).
+bool check_tree(sna_file_entry& e, std::string* problem) {
+  const snf_header& h = *e.header;
+  const std::uint32_t count = h.name_count;
+  if (h.names_root >= count || (count > 1) != (h.names_root != 0)) return fail(problem, "bad names root");
+  if (count <= 1) return true;
+  std::vector<std::uint8_t> parents(count, 0);
+  for (std::uint32_t n = 1; n < count; ++n) {
+    const snf_name& name = *sna_name_at(e, n);
+    for (std::uint32_t child : {name.left, name.thread ? 0u : name.right})
+      if (child != 0 && (child == h.names_root || parents[child]++ != 0))
+        return fail(problem, "name " + std::to_string(child) + " is linked twice");
+  }
+  // In-order walk with an explicit path; the path of a tree is at most count deep.
+  std::vector<std::uint32_t> path;
+  std::uint32_t previous = 0, visited = 0;
+  std::uint32_t at = h.names_root;
+  while (at != 0 || !path.empty()) {
+    for (; at != 0; at = sna_name_at(e, at)->left) {
+      if (path.size() >= count) return fail(problem, "the name tree has a cycle");
+      path.push_back(at);
+    }
+    at = path.back();
+    path.pop_back();
+    if (previous != 0) {
+      const snf_name& p = *sna_name_at(e, previous);
+      if (p.thread ? p.right != at : p.right == 0)
+        return fail(problem, "name " + std::to_string(previous) + " does not lead to the next name");
+    }
+    previous = at;
+    ++visited;
+    const snf_name& name = *sna_name_at(e, at);
+    at = name.thread ? 0 : name.right;
+  }
+  if (visited != count - 1) return fail(problem, "the name tree misses names");
+  if (sna_name_at(e, previous)->right != 0) return fail(problem, "the last name threads on");
+  return true;
+}
+
+// Group members name nodes, memory slices devices.
+bool check_groups_and_memories(sna_file_entry& e, std::string* problem) {
+  if (e.group_table)
+    for (const snf_group_entry& g : e.group_table->groups)
+      for (std::uint32_t member : g.members)
+        if (member >= e.header->node_count) return fail(problem, "group " + g.name + " has a member on no node");
+  if (e.ram_table)
+    for (const snf_ram_block& b : e.ram_table->blocks)
+      for (const snf_ram_slice& slice : b.slices)
+        if (slice.device >= e.header->device_count) return fail(problem, "memory " + b.name + " names no device");
+  return true;
+}
+
+}  // namespace
+
+sna_error_code sna_check_netlist(sna_file_entry& e, std::string* problem) {
+  const bool ok = check_nodes(e, problem) && check_devices(e, problem) && check_names(e, problem) &&
+                  check_chains(e, problem) && check_tree(e, problem) && check_groups_and_memories(e, problem);
+  return ok ? SNA_OK : SNA_BAD_FORMAT;
+}

@@ -182,7 +182,7 @@ char* Fit_Print_ID_Name(char* out, std::int32_t id) {
   } else {
     std::snprintf(name, sizeof name, "?%03d", a);
   }
-  std::snprintf(out, FIT_NAME_SIZE, "%c%s", inverted ? '!' : ' ', name);
+  std::snprintf(out, FIT_NAME_SIZE, "%c%.1023s", inverted ? '!' : ' ', name);
   if (!carry) fit_set_string_for_id(out, id);
   return out;
 }

@@ -1,8 +1,8 @@
 // Equation printers of the network listing: a product term as its factors
 // joined by " & " (or, complemented, by " # "), an equation as its product
 // terms one per line, and a shareable expander as EXP( ... ).  Each
-// equation is followed by the expanders it uses, breadth first; lines break
-// past column 66.
+// equation is followed by every expander it uses, breadth first, however
+// many there are; lines break past column 66.
 
 #include <vector>
 
@@ -44,20 +44,12 @@ void Fit_Sort_Factors_Of_Pterm(std::int32_t* factors) {
   if (n > 1) ge_qsort(factors, n, sizeof(std::int32_t), Fit_ID_Compare);
 }
 
-void Fit_Add_To_List(std::int32_t id, std::int32_t* list) {
+void Fit_Add_To_List(std::int32_t id, fit_expander_list& list) {
   const std::int32_t entry = -DB_ABS(id);
-  int k = 0;
-  for (; list[k] != 0; ++k)
-    if (list[k] == entry) return;
-  if (k >= FIT_MAX_EXPANDERS) {
-    FIT_ASSERT(k < FIT_MAX_EXPANDERS);
-    return;
-  }
-  list[k] = entry;
-  list[k + 1] = 0;
+  if (list.seen.insert(entry).second) list.ids.push_back(entry);
 }
 
-int Fit_Print_Pterm(std::int32_t pterm, std::int32_t* list, int column) {
+int Fit_Print_Pterm(std::int32_t pterm, fit_expander_list& list, int column) {
   std::vector<std::int32_t> factors = cached_factors(pterm);
   if (fit_sort_pterm_factors) Fit_Sort_Factors_Of_Pterm(factors.data());
   for (std::size_t k = 0; factors[k] != 0; ++k) {
@@ -80,7 +72,7 @@ int Fit_Print_Pterm(std::int32_t pterm, std::int32_t* list, int column) {
   return column;
 }
 
-void Fit_Print_Logic(std::int32_t id, std::int32_t* list) {
+void Fit_Print_Logic(std::int32_t id, fit_expander_list& list) {
   const std::int32_t a = DB_ABS(id);
   const bool equation = fit_is_record(a, DBRT_DB_EQUATION);
   const bool carry = equation && fit_current_rdf != 0 && fit_rdf_has_carry_eq(fit_current_rdf);
@@ -112,7 +104,8 @@ void Fit_Print_Equation(std::int32_t id, int resolve) {
   if (resolve) id = Fit_Trivial_Source(id);
   const std::int32_t a = DB_ABS(id);
   if (a == DB_VCC_ID || !fit_is_record(a, DBRT_DB_EQUATION)) return;
-  std::vector<std::int32_t> list(FIT_MAX_EXPANDERS + 1, 0);
-  Fit_Print_Logic(a, list.data());
-  for (std::size_t k = 0; k < list.size() && list[k] != 0; ++k) Fit_Print_Logic(list[k], list.data());
+  fit_expander_list list;
+  Fit_Print_Logic(a, list);
+  // Printing an expander may append the expanders it uses in turn.
+  for (std::size_t k = 0; k < list.ids.size(); ++k) Fit_Print_Logic(list.ids[k], list);
 }

@@ -370,6 +370,7 @@ void fit_clean_up_fiteq2_caches();
 void fit_tdf_cleanup();
 int fit_dump_info(int value);
 extern std::FILE* rptfp;
+extern std::FILE* fit_tmp_fp;  // the body of a text design output while it is printed
 extern char* fit_rpt_file_buffer;
 extern char fit_report_file_name[1025];
 // The row/column engine.

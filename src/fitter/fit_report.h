@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
+#include <vector>
 
 #include "fitter/fit_internal.h"
 
@@ -22,7 +24,7 @@ inline constexpr std::uint32_t FIT_OUTPUT_MARK = 0x20000000u;  // declared OUTPU
 inline constexpr std::uint32_t FIT_BIDIR_MARK = 0x40000000u;   // declared BIDIR
 inline constexpr std::uint32_t FIT_CASCADE_MARK = 0x80000000u; // cascade name declared (equations)
 inline constexpr int FIT_NAME_SIZE = 1025;                     // a name and its terminator
-inline constexpr int FIT_MAX_EXPANDERS = 2000;
+inline constexpr int FIT_MAX_EXPANDERS = 2000;  // expanders the duplicated-expander table holds
 // Appends text to a name buffer of FIT_NAME_SIZE bytes, cutting what does not fit.
 inline char* fit_name_cat(char* name, const char* text) {
   const std::size_t n = std::strlen(name);
@@ -158,11 +160,17 @@ char* fit_get_cascade_equation_name(char* out, std::int32_t rdf);
 bool fit_long_name_same_as_reg(std::int32_t rdf);
 bool fit_use_tri_state_pin(std::int32_t rdf);
 void Fit_Print_Equation(std::int32_t id, int resolve);
-void Fit_Print_Logic(std::int32_t id, std::int32_t* list);
-int Fit_Print_Pterm(std::int32_t pterm, std::int32_t* list, int column);
+// The expanders one equation meets, in order of first meeting, each once
+// (as negated ids); it grows as far as the equation reaches.
+struct fit_expander_list {
+  std::vector<std::int32_t> ids;
+  std::unordered_set<std::int32_t> seen;
+};
+void Fit_Print_Logic(std::int32_t id, fit_expander_list& list);
+int Fit_Print_Pterm(std::int32_t pterm, fit_expander_list& list, int column);
 void Fit_Sort_Factors_Of_Pterm(std::int32_t* factors);
 int Fit_ID_Compare(const void* a, const void* b);
-void Fit_Add_To_List(std::int32_t id, std::int32_t* list);
+void Fit_Add_To_List(std::int32_t id, fit_expander_list& list);
 // The RDF record, its cell flag words and its pin's record type.
 inline db_rdf* fit_rpt_rdf(std::int32_t id) { return db_rec<db_rdf>(DB_ABS(id)); }
 inline bool fit_rdf_mode(std::int32_t rdf, std::uint32_t bit) { return (fit_rpt_rdf(rdf)->mode_bits & bit) != 0; }

@@ -132,12 +132,6 @@ const char* fit_print_carry_chains(const char* chip) {
 
 namespace {
 
-bool mux_of_type(std::int32_t id, std::initializer_list<int> types) {
-  if (!fit_is_record(id, DBRT_MUX_ELEMENT)) return false;
-  const int t = db_rec<db_mux_element>(id)->info_type;
-  return std::find(types.begin(), types.end(), t) != types.end();
-}
-
 bool mark(int row, int entry, std::uint16_t flag, int source_column, bool line_mark) {
   if (row < 0 || row >= kRows || entry < 0 || entry >= kEntries) {
     fit_internal(FIT_I_ASSERT,

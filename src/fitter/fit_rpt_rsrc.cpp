@@ -196,7 +196,9 @@ void write_totals(int result, chip_counts& n) {
 
 }  // namespace
 
-int fit_rpt_ext_lines() { return row_col() ? H().MaxLABIn : 0; }
+// The interconnect lines that enter a LAB from outside it (the PIA inputs
+// of a product-term LAB); 0 where the device sets no limit.
+int fit_rpt_ext_lines() { return H().MaxLABIn > 0 ? H().MaxLABIn : 0; }
 int fit_rpt_exp_per_lab() { return H().MaxExp; }
 bool fit_rpt_has_bidir_port(const fit_cell* c) { return fit_rdf_pin_is_bidir(c->rdf_id); }
 
@@ -458,7 +460,7 @@ std::string lab_column(const fit_cell* c) {
   char t[32];
   if (lab == 1) return "- ";
   if (lab == 0) return "??";
-  if (H().LABNum > 25)
+  if (H().LABNum > 24)
     std::snprintf(t, sizeof t, own ? "%3d" : "(%3d)", lab - 1);
   else
     std::snprintf(t, sizeof t, own ? "%c" : "(%c)", 'A' + lab - 2);

@@ -21,9 +21,8 @@ std::string tdo_form(const std::string& name, std::int32_t rdf, const char* pref
   char n[FIT_NAME_SIZE];
   std::snprintf(n, sizeof n, "%s", name.c_str());
   fit_flatten_hpath(n, rdf);
-  char p[FIT_NAME_SIZE + 8];
-  std::snprintf(p, sizeof p, "%s%s", prefix, n);
-  std::snprintf(n, sizeof n, "%s", p);
+  const std::string prefixed = prefix + std::string(n);
+  std::snprintf(n, sizeof n, "%s", prefixed.c_str());
   return fit_quote_name_if_needed(n);
 }
 

@@ -109,9 +109,7 @@ class FitReportBlock : public fit_test::Env {
  protected:
   void SetUp() override {
     Env::SetUp();
-    ge_open_ddf(&fit_ddf, "RG1032J44");
-    fit_ddf.lab_tab[1].pin_count = fit_ddf.hdr.TotalDINum;  // LAB 1 holds the dedicated inputs
-    std::snprintf(fit_part_name, sizeof fit_part_name, "RG1032J44");
+    ASSERT_TRUE(fit_test::open_part("RG1032J44"));
     std::snprintf(db_rec<db_part>(part_)->part_name, 33, "RG1032J44");
     std::snprintf(db_rec<db_part>(part_)->pof, 257, "counter");
   }

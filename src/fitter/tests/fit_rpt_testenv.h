@@ -10,6 +10,7 @@
 
 #include "fit_testenv.h"
 #include "fitter/fit_report.h"
+#include "genlib/ge_ddf.h"
 
 namespace fit_test {
 
@@ -88,6 +89,18 @@ class ReportEnv : public Env {
   std::vector<fit_cell*> used_;
   std::vector<std::unique_ptr<Named>> cells_;
 };
+
+// Opens a part's device description into the fitter's device record, as
+// the fitter does, with the two counts the re-check of a fit reads that the
+// device data does not hold yet: the pins of LAB 1 (its dedicated inputs)
+// and the number of large LABs (every LAB, when all LABs are alike).
+inline bool open_part(const char* part) {
+  if (ge_open_ddf(&fit_ddf, part) == nullptr) return false;
+  fit_ddf.lab_tab[1].pin_count = fit_ddf.hdr.TotalDINum;
+  if (fit_ddf.hdr.LABPins == fit_ddf.hdr.BigLABPins) fit_ddf.hdr.BigLABNum = static_cast<std::int16_t>(fit_ddf.hdr.LABNum - 1);
+  std::snprintf(fit_part_name, sizeof fit_part_name, "%s", part);
+  return true;
+}
 
 // The lines of a text.
 inline std::vector<std::string> lines_of(const std::string& text) {

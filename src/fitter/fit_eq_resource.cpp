@@ -141,7 +141,11 @@ void print_logic_arguments(std::int32_t rdf, bool toggle, std::string* D) {
   }
 }
 
+// Only a cell in a cascade chain names its cascade equation: forming the
+// name numbers the equation, and a number given to a name never printed
+// would declare a node the text design output never defines.
 void print_cascade_lines(std::int32_t rdf, const std::string& D) {
+  if (!is_cascaded(rdf)) return;
   char own[FIT_NAME_SIZE];
   fit_get_cascade_equation_name(own, rdf);
   if (fit_cascade_present(rdf)) {

@@ -1,10 +1,23 @@
+// The fitter's outputs of the sample counter as a compile leaves them: the
+// counter synthesized by `quellis -c` (a debug run through primitive
+// synthesis that writes the database file), read back, placed as the
+// product-term placer would place it on RG1032J44, then its report block
+// checked line by line against the report's formats, its text design
+// output compiled and synthesized again and run against the counter's own
+// text design, its assignment output read back, and a stop in the middle
+// of either output leaving nothing half-written.
+
 #include <cstdarg>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "fitter/tests/fit_rpt_testenv.h"
+#include "acf/acf.h"
+#include "cmpw/cmp_internal.h"
+#include "errhand/eh.h"
 #include "genlib/ge_path.h"
+#include "hrw/hrw_project.h"
 #include "qls_cnf_eval.h"
 #include "support/qls_fit_builder.h"
 #include "support/qls_testutil.h"
@@ -300,6 +313,145 @@ TEST_F(PlacedCounter, TheTextDesignOutputIsTheCounter) {
   EXPECT_EQ(source.inputs(), output.inputs());
   EXPECT_EQ(source.outputs(), output.outputs());
   for (unsigned seed : {1u, 2u, 3u}) EXPECT_EQ(qls_cnf::compare(source, output, 600, seed), "") << seed;
+}
+
+// The assignment output: the project's assignments carried over to the
+// fitted counter under the names its text design output uses.
+TEST_F(PlacedCounter, TheAssignmentOutput) {
+  const int reports = acf_sem_report_count();
+  const std::string user =
+      "CHIP counter\nBEGIN\n\tDEVICE = RG1032J44;\n\tTURBO_BIT = ON;\n\tSLATES_JTAG_USER_CODE = 0123456789ABCDEF0123;\n"
+      "\t|q0 : OUTPUT_PIN = 9;\n\t|count1 : LOCATION = LC20;\nEND;\n\n"
+      "INTERNAL_INFO counter\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n\n"
+      "CLIQUE together\nBEGIN\n\t|q0 : CLIQUE;\n\t|q1 : CLIQUE;\nEND;\n\n"
+      "CONNECTED_PINS link\nBEGIN\n\t|q0 : OUTPUT_PIN = ON;\n\t|ena : INPUT_PIN = ON;\nEND;\n\n"
+      "TIMING_POINT\nBEGIN\n\t|q1 : TPD = 20.0ns;\n\t|elsewhere : TPD = 5.0ns;\nEND;\n\n"
+      "PROBES\nBEGIN\n\t|count2.q : PROBE = watch;\n\t|elsewhere : PROBE = lost;\nEND;\n\n"
+      "LOGIC_OPTIONS\nBEGIN\n\t|count0 : SLOW_SLEW_RATE = ON;\n\t|elsewhere : TURBO_BIT = ON;\nEND;\n\n"
+      "DEFINE_LOGIC_SYNTHESIS_STYLE NORMAL.RIDGE\nBEGIN\n\tXOR_SYNTHESIS = ON;\n\tPARALLEL_EXPANDERS = OFF;\nEND;\n\n"
+      "DEFINE_LOGIC_SYNTHESIS_STYLE FAST.RIDGE\nBEGIN\n\tXOR_SYNTHESIS = ON;\n\tPARALLEL_EXPANDERS = OFF;\nEND;\n";
+  acf_parse_text(hrw_get_compiler_hnode_id(), 1, "top.acf", user);
+  ASSERT_EQ(acf_sem_report_count(), reports) << acf_sem_last_report().text;
+  fit_create_tdf_output(part_);
+  const std::string aco = qls_test::read_file(dir_.file("counter.aco"));
+  const struct {
+    const char* what;
+    const char* text;
+    bool present;
+  } cases[] = {
+      {"every pin where the fit put it", "\t|q0 :\tOUTPUT_PIN = 4;\n", true},
+      {"", "\t|q3 :\tOUTPUT_PIN = 7;\n", true},
+      {"", "\t|clk :\tINPUT_PIN = 1;\n", true},
+      {"", "\t|clrn :\tINPUT_PIN = 43;\n", true},
+      {"", "\t|ena :\tINPUT_PIN = 44;\n", true},
+      {"the user's pin and location assignments are replaced", "OUTPUT_PIN = 9", false},
+      {"", "LOCATION = LC20", false},
+      {"the device fitted and the device options with their whole values", "\tDEVICE = RG1032J44;\n", true},
+      {"", "\tTURBO_BIT = ON;\n", true},
+      {"", "\tSLATES_JTAG_USER_CODE = 0123456789ABCDEF0123;\n", true},
+      {"no cliques, connected pins or internal information", "CLIQUE", false},
+      {"", "CONNECTED_PINS", false},
+      {"", "INTERNAL_INFO", false},
+      {"a timing requirement on a pin keeps the pin's name", "\t|q1 :\tTPD = 20.0ns;\n", true},
+      {"a probe moves to the register's name and keeps its suffix", "\t|count2.q :\tPROBE = watch;\n", true},
+      {"a logic option on a pin's register moves to the pin", "\t|q0 :\tSLOW_SLEW_RATE = ON;\n", true},
+      {"assignments to nodes of no cell of the chip are dropped", "elsewhere", false},
+      {"the default style's section gets the product-term settings",
+       "DEFINE_LOGIC_SYNTHESIS_STYLE NORMAL.RIDGE\nBEGIN\n\tPARALLEL_EXPANDERS = ON;\n\tXOR_SYNTHESIS = OFF;\nEND;\n", true},
+      {"another style keeps its own",
+       "DEFINE_LOGIC_SYNTHESIS_STYLE FAST.RIDGE\nBEGIN\n\tXOR_SYNTHESIS = ON;\n\tPARALLEL_EXPANDERS = OFF;\nEND;\n", true},
+      {"assignments are not ignored", "\tIGNORE_LC_ASSIGNMENTS = OFF;\n\tIGNORE_PIN_ASSIGNMENTS = OFF;\n", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(aco.find(c.text) != std::string::npos, c.present) << c.what << ": " << c.text << "\n" << aco;
+  // It loads without a message.
+  acf_parse_text(hrw_get_compiler_hnode_id(), 2, "counter.aco", aco);
+  EXPECT_EQ(acf_sem_report_count(), reports) << acf_sem_last_report().text;
+}
+
+// A clock whose every reading is a heartbeat later than the last, and which
+// asks for a stop at the reading `stop_at` (0: never); it counts readings.
+struct StepClock {
+  static inline int readings = 0, stop_at = 0;
+  static inline std::uint32_t now = 0;
+  static std::uint32_t read() {
+    now += 1000;
+    if (++readings == stop_at) cmp_stop_compile = 1;
+    return now;
+  }
+};
+
+class StoppedCounter : public PlacedCounter {
+ protected:
+  void SetUp() override {
+    PlacedCounter::SetUp();
+    cmp_set_time_sources(StepClock::read, nullptr);
+    cmp_ok_to_throw = 1;
+  }
+  void TearDown() override {
+    cmp_stop_compile = cmp_ok_to_throw = 0;
+    cmp_set_time_sources(nullptr, nullptr);
+    PlacedCounter::TearDown();
+  }
+  // Runs the step to its end; the clock readings it takes.
+  template <class Step>
+  int readings_of(Step step) {
+    StepClock::readings = StepClock::stop_at = 0;
+    EXPECT_TRUE(eh_run_under_catch_point(step));
+    return StepClock::readings;
+  }
+  // Runs the step with a stop at reading n; false when it stopped.  The
+  // fitter's clean-up follows, as after any stopped compile, and the model
+  // is built and placed again.
+  template <class Step>
+  bool stopped_at(int n, Step step) {
+    StepClock::readings = 0;
+    StepClock::stop_at = n;
+    const bool completed = eh_run_under_catch_point(step);
+    cmp_stop_compile = 0;
+    Fit_Clean_Up();
+    chip_.build();
+    place_all();
+    return !completed;
+  }
+  // Files of the project folder whose name starts with the temporary body's.
+  int temporary_bodies() {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+      n += e.path().filename().string().rfind("_fittdf_", 0) == 0;
+    return n;
+  }
+};
+
+TEST_F(StoppedCounter, AStopLeavesNoPartOfAReport) {
+  const std::string path = dir_.file("counter.R01");
+  const auto step = [&] { Fit_Report(qls_fit::ChipBuilder::result(true), part_, path.c_str()); };
+  const int all = readings_of(step);
+  ASSERT_GT(all, 4);
+  std::filesystem::remove(path);
+  for (int n : {2, all / 2, all - 1}) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(stopped_at(n, step));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(rptfp, nullptr);
+  }
+}
+
+TEST_F(StoppedCounter, AStopLeavesNoPartOfATextDesignOutput) {
+  const std::string report = dir_.file("counter.R01");
+  ASSERT_TRUE(eh_run_under_catch_point([&] { Fit_Report(qls_fit::ChipBuilder::result(true), part_, report.c_str()); }));
+  const auto step = [&] { fit_create_tdf_output(part_); };
+  const int all = readings_of(step);
+  ASSERT_GT(all, 4);
+  std::filesystem::remove(dir_.file("counter.tdo"));
+  std::filesystem::remove(dir_.file("counter.aco"));
+  for (int n : {2, all / 2}) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(stopped_at(n, step));
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("counter.tdo")));
+    EXPECT_EQ(temporary_bodies(), 0);
+    EXPECT_EQ(fit_write_tdo, 0);
+    EXPECT_TRUE(std::filesystem::exists(report)) << "the chip's report is not the text design output's to remove";
+  }
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ struct reach_entry {
   std::int32_t source_column;
 };
 reach_entry secondary_source[11][38];
-std::set<std::int32_t> walked;  // routing elements the walk of one source has entered
 
 void clear_reach() { std::memset(secondary_source, 0, sizeof secondary_source); }
 
@@ -188,7 +187,6 @@ int fit_weave_secondarys_msg(int value) {
     const std::int32_t mux = fit_rpt_rdf(c->rdf_id)->mux;
     if (c->bme == nullptr || !c->bme->secondary_source || mux == 0) continue;
     clear_reach();
-    walked.clear();
     fit_weave_set_secondarys(c, fit_weave_source_column(c), mux);
     fit_weave_out_secondarys(c);
   }
@@ -206,7 +204,11 @@ int fit_weave_source_column(const fit_cell* c) {
   return 0;
 }
 
-void fit_weave_set_secondarys(const fit_cell* cell, int source_column, std::int32_t element) {
+namespace {
+
+// One step of the walk below a routing element; `walked` holds the elements
+// the walk has entered, so that a routing cycle ends it.
+void walk_secondarys(const fit_cell* cell, int source_column, std::int32_t element, std::set<std::int32_t>& walked) {
   if (!fit_is_record(element, DBRT_MUX_ELEMENT)) return;
   const auto* e = db_rec<db_mux_element>(element);
   const int type = e->info_type;
@@ -233,8 +235,15 @@ void fit_weave_set_secondarys(const fit_cell* cell, int source_column, std::int3
       case kHHL: case kHHR: mark(row, source_column, 0x20, source_column, true); break;
       default: break;
     }
-    if (walked.insert(d).second) fit_weave_set_secondarys(cell, source_column, d);  // a cycle ends here
+    if (walked.insert(d).second) walk_secondarys(cell, source_column, d, walked);
   }
+}
+
+}  // namespace
+
+void fit_weave_set_secondarys(const fit_cell* cell, int source_column, std::int32_t element) {
+  std::set<std::int32_t> walked{element};
+  walk_secondarys(cell, source_column, element, walked);
 }
 
 bool fit_cell_feeds_lab_secondary(const fit_cell* cell, int row, int entry) {

@@ -7,7 +7,12 @@
 #include <sstream>
 
 #include "fit_rpt_testenv.h"
+#include <sys/stat.h>
+
 #include "genlib/ge_ddf.h"
+#include "genlib/ge_debug.h"
+#include "genlib/ge_path.h"
+#include "support/qls_testutil.h"
 #include "support/qls_fit_builder.h"
 
 namespace {
@@ -245,6 +250,159 @@ TEST_F(FitReportOf, AFailedFit) {
   // No input pins: the legend, then "None.".
   const std::string inputs = text.substr(text.find("** INPUTS **"), text.find("** OUTPUTS **") - text.find("** INPUTS **"));
   EXPECT_NE(inputs.find("r = Fitter-inserted logic cell\n            None.\n\n"), std::string::npos) << inputs;
+}
+
+// --- Cross-reference of a part without LAB external interconnect --------------------------------
+
+// Inputs reach LABs through the PIA (no direct-feed flags); LAB A holds q1
+// (on a pin) and q3 (in the LAB without a macrocell); q2 in LAB B feeds q1;
+// b feeds q2 only, so it enters LAB A's page without feeding its cells.
+TEST_F(FitCounts, CrossReferenceWithoutExternalInterconnect) {
+  device_.part_mask = 0;
+  device_.install();
+  fit_ddf.hdr.MaxLABIn = 0;
+  qls_fit::ChipBuilder chip(part_);
+  const std::int32_t a = chip.rdf("a", RDFPIN | RDFINP), b = chip.rdf("b", RDFPIN | RDFINP);
+  const std::int32_t q1 = chip.rdf("q1", RDFPIN | RDFOUT | RDFMC | RDFCOM), q2 = chip.rdf("q2", RDFPIN | RDFOUT | RDFMC | RDFCOM);
+  const std::int32_t q3 = chip.rdf("q3", RDFMC | RDFCOM);
+  R(q3)->input_eqs[0] = eq({{a}});
+  R(q2)->input_eqs[0] = eq({{b}});
+  R(q1)->input_eqs[0] = eq({{a, q2, q3}});
+  chip.build();
+  chip.place(a, device_.first_dedicated());
+  chip.place(b, device_.first_dedicated() + 1);
+  chip.place(q1, device_.vpin_of_cell(2, 0));
+  chip.place(q2, device_.vpin_of_cell(3, 0));
+  chip.put_in_lab(q3, 2);
+  const std::string text = capture([] { Fit_XRef("top"); });
+  const std::size_t first = text.find("** LOGIC CELL INTERCONNECTIONS **");
+  const std::string page_a = text.substr(first, text.rfind("\n\f\n", text.find("** LOGIC CELL INTERCONNECTIONS **", first + 1)) - first);
+  char label_a[16], label_b[16];
+  std::snprintf(label_a, sizeof label_a, "%-3s  ->", fit_ddf.vp[device_.first_dedicated()].pin_name);
+  std::snprintf(label_b, sizeof label_b, "%-3s  ->", fit_ddf.vp[device_.first_dedicated() + 1].pin_name);
+  const std::string want = std::string("** LOGIC CELL INTERCONNECTIONS **\n\n") + std::string(13, ' ') +
+                        "Logic cells placed in LAB 'A'\n"
+                        "        +--- LC1 q1\n"
+                        "        | +-LC???q3\n"
+                        "        | | \n"
+                        "        | |   Other LABs fed by signals\n"
+                        "        | |   that feed LAB 'A'\n"
+                        "LC      | | \n"
+                        "\nPin\n" +
+                        label_a + " * * | <-- a\n" + label_b + " - - | <-- b\n" +
+                        "LC5  -> * - | <-- q2\n"
+                        "LC?? -> * - | <-- q3\n"
+                        "\n\n* = The logic cell or pin is an input to the logic cell (or LAB) through the PIA.\n"
+                        "- = The logic cell or pin is not an input to the logic cell (or LAB).\n";
+  EXPECT_EQ(page_a, want)
+      << text;
+  EXPECT_EQ(page_a.find("Logic Array Block"), std::string::npos);
+  EXPECT_EQ(count_of(text, "** LOGIC CELL INTERCONNECTIONS **"), 2) << "LAB B holds q2";
+}
+
+// --- Statistics and dumps ----------------------------------------------------------------------
+
+TEST_F(FitCounts, StatisticsOfAChipWithoutCells) {
+  device_.labs = 3;
+  device_.install();
+  qls_fit::ChipBuilder chip(part_);
+  chip.build();
+  const std::string text = capture([] { Fit_Stat(rptfp); });
+  EXPECT_EQ(count_of(text, "\n_LAB  "), 3) << text;
+  EXPECT_EQ(count_of(text, "\n_STATA "), 1);
+  EXPECT_EQ(count_of(text, "\n_STATB "), 1);
+  EXPECT_EQ(count_of(text, "\n_RSRC  "), 10);
+  char head[128];
+  std::snprintf(head, sizeof head, "\n%6s %16s %5s [%3s %3s %3s %3s | %3s] %3s %3s %3s\n", "_RSRC_", "RESOURCE", "USED", "0PT",
+                "1PT", "2PT", "3PT", "EXP", "CLK", "CLR", "PRE");
+  EXPECT_NE(text.find(head), std::string::npos) << text;
+  char last[128];
+  std::snprintf(last, sizeof last, "%6s %16s %5d [%3d %3d %3d %3d | %3d] %3d %3d %3d \n", "_RSRC ", "CLK+CLR+PRE+XOR", 0, 0, 0, 0, 0,
+                0, 0, 0, 0);
+  EXPECT_NE(text.find(last), std::string::npos) << text;
+}
+
+TEST_F(FitCounts, StatisticsCountAtMost48ControlTriples) {
+  device_.cells = 60;
+  device_.io = 2;
+  device_.install();
+  qls_fit::ChipBuilder chip(part_);
+  const std::int32_t d = chip.rdf("d", RDFPIN | RDFINP);
+  std::vector<std::int32_t> regs;
+  for (int k = 0; k < 50; ++k) {
+    const std::int32_t c = chip.rdf("c" + std::to_string(k), RDFPIN | RDFINP);
+    regs.push_back(chip.rdf("r" + std::to_string(k), RDFMC | RDFASY));
+    R(regs.back())->input_eqs[0] = eq({{d}});
+    R(regs.back())->input_eqs[2] = eq({{c}});  // a clock of its own
+  }
+  chip.build();
+  for (std::int32_t r : regs) chip.put_in_lab(r, 2);
+  const std::string text = capture([] { Fit_Stat(rptfp); });
+  const std::string lab_a = line_starting(text, "_LAB  ");
+  int figures[14] = {};
+  ASSERT_EQ(std::sscanf(lab_a.c_str(), "_LAB  %d %d %d %d %d %d %d %d %d %d %d %d %d %d", &figures[0], &figures[1], &figures[2],
+                        &figures[3], &figures[4], &figures[5], &figures[6], &figures[7], &figures[8], &figures[9], &figures[10],
+                        &figures[11], &figures[12], &figures[13]),
+            14)
+      << lab_a;
+  EXPECT_EQ(figures[8], 50) << "DFF: every register of the LAB";
+  EXPECT_EQ(figures[12], 48) << "RPC counts at most 48 clock, clear and preset triples";
+  EXPECT_EQ(figures[13], 50) << "PPT: one product term each";
+}
+
+TEST_F(FitCounts, AsciiDumpAndSecondaryClockDump) {
+  device_.install();
+  qls_fit::ChipBuilder chip(part_);
+  const std::int32_t clk = chip.rdf("clk", RDFPIN | RDFINP | RDFCLK), d = chip.rdf("d", RDFPIN | RDFINP);
+  const std::int32_t q = chip.rdf("q", RDFMC | RDFASY), n = chip.rdf("n", RDFMC | RDFASY);
+  R(q)->input_eqs[0] = eq({{d}});
+  R(q)->input_eqs[2] = eq({{clk}});
+  R(n)->input_eqs[0] = eq({{q}});
+  R(n)->input_eqs[2] = eq({{1}});  // clocked by VCC
+  chip.build();
+  Fit_ASCII_Dump();
+  char path[1025] = "";
+  ge_get_src_path(path, "top", "AFD");
+  std::ifstream in(path);
+  std::stringstream dump;
+  dump << in.rdbuf();
+  const std::string text = dump.str();
+  const auto block_of = [&](const char* name) {
+    const std::size_t at = text.find(std::string(" ") + name + "\nTYPE: ");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find("\n\n", at) - at);
+  };
+  const std::string qb = block_of("q"), nb = block_of("n");
+  ASSERT_FALSE(qb.empty()) << text;
+  EXPECT_NE(qb.find("\nTYPE: B R\n"), std::string::npos) << qb;
+  EXPECT_EQ(qb.find("CLOCK: -1"), std::string::npos) << qb;
+  EXPECT_NE(qb.find("\nRESET: -1\nPRESET: -1\n"), std::string::npos) << qb << ": no clear, no preset";
+  EXPECT_NE(nb.find("\nCLOCK: -1\n"), std::string::npos) << nb << ": a VCC clock";
+  EXPECT_NE(block_of("d").find("\nTYPE: I C\n"), std::string::npos) << text;
+  EXPECT_NE(block_of("d").find("\nCLOCK:\nRESET:\nPRESET:\n"), std::string::npos) << text;
+  // The secondary-clock dump lists entry 0 with cell id 0.
+  ge_debug_init = 1;
+  ge_debug_enabled = 1;
+  fit_dump_sclocks();
+  ge_debug_enabled = 0;
+  const std::string debug = qls_test::read_file(ge_debug_filename);
+  EXPECT_NE(debug.find("sclock          number of    # of labs   # of labs\n"
+                       "index  cell_id  destination  assigned    required\n"
+                       "0      0           "),
+            std::string::npos)
+      << debug;
+}
+
+TEST_F(FitCounts, AnAsciiDumpThatCannotBeOpened) {
+  device_.install();
+  char path[1025] = "";
+  ge_get_src_path(path, "top", "AFD");
+  ASSERT_EQ(mkdir(path, 0700), 0);
+  Fit_ASCII_Dump();
+  bool reported = false;
+  for (const eh_msg_log_entry* e = eh_get_msg_log(); e != nullptr; e = e->next)
+    reported = reported || (e->text != nullptr && std::strstr(e->text, path) != nullptr);
+  EXPECT_TRUE(reported) << "E 10/85 names the dump file";
+  rmdir(path);
 }
 
 }  // namespace

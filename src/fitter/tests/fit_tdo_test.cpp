@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "fit_rpt_testenv.h"
+#include "acf/acf.h"
 #include "genlib/ge_path.h"
+#include "hrw/hrw_project.h"
 
 namespace {
 
@@ -91,6 +93,81 @@ TEST_F(FitTdo, CleanUpRemovesTheBodyAndAnUnfinishedOutput) {
   EXPECT_EQ(fit_tdo_fp, nullptr);
   EXPECT_EQ(fit_write_tdo, 0);
   EXPECT_EQ(temporary_bodies(), 0);
+}
+
+// An equation that reaches more expanders than the old fixed list held
+// (2,000): each is declared and each is defined after its first use.
+TEST_F(FitTdo, EveryExpanderOfALongChainIsDefined) {
+  constexpr int kExpanders = 2100;
+  const std::int32_t a = rdf("a", RDFPIN | RDFINP);
+  const std::int32_t q = rdf("q", RDFPIN | RDFOUT | RDFMC | RDFCOM);
+  std::int32_t next = 0;
+  for (int k = 0; k < kExpanders; ++k) next = next == 0 ? pterm({a}) : pterm({a, next});
+  R(q)->input_eqs[0] = eq_of_pterms({pterm({next})});
+  build();
+  fit_create_tdf_output(part_);
+  const std::string text = read(path_of("chip1", "tdo"));
+  for (int n : {1, 999, 1000, 2000, 2001, kExpanders}) {
+    char name[16], declared[64], defined[64];
+    std::snprintf(name, sizeof name, " _X%03d", n);
+    std::snprintf(declared, sizeof declared, "    _X%03d%13s : NODE;\n", n, "");
+    std::snprintf(defined, sizeof defined, "\n %-8s= EXP(", name);
+    EXPECT_NE(text.find(declared), std::string::npos) << n;
+    EXPECT_NE(text.find(defined), std::string::npos) << n;
+  }
+  EXPECT_EQ(count_of(text, " : NODE;\n"), kExpanders + 1) << "the expanders and the one equation";
+  EXPECT_EQ(count_of(text, "= EXP("), kExpanders) << "each defined once";
+  EXPECT_TRUE(fit_test::texts(FIT_I_ASSERT).empty());
+}
+
+// The assignment output's cases that the sample counter does not hold:
+// buried and inverted registers, a cell without a logic cell, and a pin
+// whose register is in its I/O cell.
+TEST_F(FitTdo, AssignmentOutputOfRegistersAndIoCells) {
+  const std::int32_t a = rdf("a", RDFPIN | RDFINP);
+  const std::int32_t plain = rdf("plain", RDFMC | RDFSYN), inv = rdf("inv", RDFMC | RDFSYN | RDFWLINV);
+  const std::int32_t loose = rdf("loose", RDFMC | RDFCOM);
+  const std::int32_t io = rdf("io", RDFPIN | RDFOUT | RDFPERIPH | RDFSYN);
+  for (std::int32_t r : {plain, inv, io}) {
+    R(r)->input_eqs[0] = eq({{a}});
+    R(r)->input_eqs[2] = eq({{a}});
+  }
+  R(loose)->input_eqs[0] = eq({{a, plain}});
+  build();
+  for (const auto& [r, v] : {std::pair{a, device_.first_dedicated() + 1}, std::pair{plain, device_.vpin_of_cell(2, 1)},
+                              std::pair{inv, device_.vpin_of_cell(2, 2)}, std::pair{io, device_.vpin_of_cell(3, 0)}}) {
+    fit_place_and_assign_pin(cell(r), v);
+    R(r)->pin = cell(r)->pin;
+    R(r)->mc = cell(r)->mcell;
+  }
+  const int reports = acf_sem_report_count();
+  acf_parse_text(hrw_get_compiler_hnode_id(), 1, "top.acf",
+                 "TIMING_POINT\nBEGIN\n\t|io : TPD = 20.0ns;\nEND;\n\n"
+                 "LOGIC_OPTIONS\nBEGIN\n\t|io : SLOW_SLEW_RATE = ON;\nEND;\n");
+  ASSERT_EQ(acf_sem_report_count(), reports) << acf_sem_last_report().text;
+  fit_create_tdf_output(part_);
+  const std::string aco = read(path_of("chip1", "aco"));
+  char plain_reg[FIT_NAME_SIZE], inv_reg[FIT_NAME_SIZE], io_reg[FIT_NAME_SIZE];
+  fit_sprint_reg_id_of_rdf(plain_reg, plain);
+  fit_sprint_reg_id_of_rdf(inv_reg, inv);
+  fit_sprint_reg_id_of_rdf(io_reg, io);
+  const struct {
+    const char* what;
+    std::string text;
+    bool present;
+  } cases[] = {
+      {"a buried register gets its logic cell", std::string("\t|") + plain_reg + " :\tLOCATION = LC" +
+                                                    std::to_string(device_.vpin_of_cell(2, 1)) + ";\n", true},
+      {"an inverted register, under its name with ~NOT", std::string("\t|") + inv_reg + "~NOT :\tLOCATION = LC" +
+                                                             std::to_string(device_.vpin_of_cell(2, 2)) + ";\n", true},
+      {"", std::string("\t|") + inv_reg + " :\tLOCATION", false},
+      {"a cell without a logic cell gets no location", "LOCATION = LC0", false},
+      {"a pin gets its pin", "\t|io :\tOUTPUT_PIN = ", true},
+      {"a timing requirement on an I/O-cell register's pin keeps the pin's name", "\t|io :\tTPD = 20.0ns;\n", true},
+      {"a logic option on it moves to the register", std::string("\t|") + io_reg + " :\tSLOW_SLEW_RATE = ON;\n", true},
+      {"the I/O-cell register is marked as one", std::string("\t|") + io_reg + " :\tIO_CELL_REGISTER = ON;\n", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(aco.find(c.text) != std::string::npos, c.present) << c.what << ": " << c.text << "\n" << aco;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "acf/acf.h"
 #include "genlib/ge_path.h"
 #include "hrw/hrw_project.h"
+#include "s2ew/s2e.h"
 
 namespace {
 
@@ -168,6 +169,63 @@ TEST_F(FitTdo, AssignmentOutputOfRegistersAndIoCells) {
       {"the I/O-cell register is marked as one", std::string("\t|") + io_reg + " :\tIO_CELL_REGISTER = ON;\n", true},
   };
   for (const auto& c : cases) EXPECT_EQ(aco.find(c.text) != std::string::npos, c.present) << c.what << ": " << c.text << "\n" << aco;
+}
+
+// The top-level text design output of two chips built in memory (joining
+// them by the partitioner is not built yet): a prototype per chip, the
+// design's pins, an instance per chip, and the connections, the
+// chip-to-chip signal included.
+TEST_F(FitTdo, TopLevelOutputOfTwoChips) {
+  std::snprintf(db_rec<db_part>(part_)->part_name, 33, "RG1032J44");
+  const std::int32_t two = db_malloc_record(DBRT_PART, sizeof(db_part));
+  std::snprintf(db_rec<db_part>(two)->pof, 257, "chip2");
+  std::snprintf(db_rec<db_part>(two)->part_name, 33, "RG1032J44");
+  const auto pin = [&](std::int32_t part, const char* name, std::uint32_t bits) {
+    const std::int32_t id = rdf(name, bits);
+    R(id)->part = part;
+    return id;
+  };
+  pin(part_, "a", RDFPIN | RDFINP);
+  pin(part_, "o-1", RDFPIN | RDFOUT | RDFMC);
+  pin(part_, "p", RDFPIN | RDFOUT | RDFMC);
+  R(pin(part_, "x", RDFPIN | RDFOUT | RDFMC))->mode_bits |= DB_RDF_MPP_CREATED_PIN;
+  pin(two, "a", RDFPIN | RDFINP);
+  pin(two, "p", RDFPIN | RDFINP);
+  R(pin(two, "x", RDFPIN | RDFINP))->mode_bits |= DB_RDF_MPP_CREATED_PIN;
+  const std::int32_t b = pin(two, "b", RDFPIN | RDFOUT | RDFMC);
+  R(b)->pin_id = db_malloc_record(DBRT_BIDIR, sizeof(db_pin));
+  s2e_init_top_level_data();
+  fit_create_top_tdo(two);
+  s2e_end(0);
+  const std::string text = read(path_of("top_t", "tdo"));
+  EXPECT_EQ(text.rfind("FUNCTION chip1 (\n      a)\n\n   RETURNS (\n      'o-1',\n      p,\n      x~PIN);\n\n"
+                       "FUNCTION chip2 (\n      a,\n      p,\n      x~PIN)\n\n   RETURNS (\n      b);\n\n"
+                       "SUBDESIGN top_t\n(\n",
+                       0),
+            0u)
+      << text;
+  for (const char* declared : {"  a : input;\n", "  'o-1' : output;\n", "  p : output;\n", "  b : bidir;\n"})
+    EXPECT_NE(text.find(declared), std::string::npos) << declared << text;
+  EXPECT_EQ(count_of(text.substr(0, text.find(")\n\nVARIABLE")), " : "), 4) << "the partitioner's pin is not the design's";
+  EXPECT_NE(text.find(")\n\nVARIABLE\n  top_chip1 : chip1;\n  top_chip2 : chip2;\n  top_x~PIN : NODE;\n\nBEGIN\n"),
+            std::string::npos)
+      << text;
+  for (const char* connected : {"  top_chip2.a = a;\n  top_chip1.a = a;\n\n", "  'o-1' = top_chip1.'o-1';\n\n",
+                                "  top_chip2.p = p;\n  p = top_chip1.p;\n\n", "  b = top_chip2.b;\n\n",
+                                "  top_chip2.x~PIN = top_x~PIN;\n  top_x~PIN = top_chip1.x~PIN;\n\nEND;\n"})
+    EXPECT_NE(text.find(connected), std::string::npos) << connected << text;
+  EXPECT_EQ(fit_write_tdo, 0);
+}
+
+TEST_F(FitTdo, ATopLevelOutputThatCannotBeOpenedWritesNothing) {
+  const std::string path = path_of("top_t", "tdo");
+  ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+  fit_create_top_tdo(part_);
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(fit_write_tdo, 0);
+  rmdir(path.c_str());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kGH = 8, kHHL = 11, kHHR = 12, kGV = 13, kRAMGV = 14;
+constexpr int kClockCells = 32;
 
 char lab_letter(int n) { return static_cast<char>(n + 63); }
 int labs() { return fit_hdr().LABNum; }
@@ -29,6 +30,19 @@ std::vector<fit_cell*> lab_cells(int j) {
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p)
     if (in_slot_as_mc(*p, j)) cells.push_back(*p);
   return cells;
+}
+
+// The logic cells of the LAB whose page is being written, so that its
+// rows need not walk the cell list again; slot 0 outside a page.
+struct page_lab {
+  int slot = 0;
+  std::vector<fit_cell*> cells;
+} page;
+
+const std::vector<fit_cell*>& cells_of_slot(int j, std::vector<fit_cell*>& own) {
+  if (page.slot == j && j != 0) return page.cells;
+  own = lab_cells(j);
+  return own;
 }
 
 std::string bars(std::size_t k) {
@@ -87,19 +101,29 @@ void legend(bool at) {
 }  // namespace
 
 const char* Fit_XRef(const char* chip) {
+  struct forget_page {
+    ~forget_page() { page = {}; }  // also when a stop ends the report
+  } guard;
   for (int m = 2; m <= labs(); ++m) {
     const int j = fit_rpt_lab_slot(m);
     if (j == 0 || LABInfo[j].mcells == 0) continue;
     mdp_AdvanceClock();
     Fit_Header(chip, "** LOGIC CELL INTERCONNECTIONS **");
     if (has_ext()) fit_rpt("Logic Array Block '%c':\n\n", lab_letter(m));
-    staircase(lab_cells(j), m);
+    page.cells = lab_cells(j);
+    page.slot = j;
+    staircase(page.cells, m);
     bool at = false;
+    // Each pass visits every cell of the chip, so the compile clock is
+    // advanced every kClockCells cells visited and for every row written:
+    // reading the time for every cell would be half the report's work.
+    int visited = 0;
     for (int pass = 4; pass >= 0; --pass) {
       if (pass == 3) fit_rpt("\nPin\n");
       for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
-        mdp_AdvanceClock();
-        if (row_wanted(*p, pass, j, m) && Fit_Wrt_Map_Ln(*p, j)) at = true;
+        const bool wanted = row_wanted(*p, pass, j, m);
+        if (wanted || ++visited % kClockCells == 0) mdp_AdvanceClock();
+        if (wanted && Fit_Wrt_Map_Ln(*p, j)) at = true;
       }
     }
     legend(at);
@@ -136,7 +160,8 @@ bool Fit_Wrt_Map_Ln(fit_cell* cell, int j) {
   const bool direct_input = cell->lab == 1 && fit_mask_any(0x100);
   const char symbol = (cell->lab == j && direct_local) || direct_input ? '@' : '*';
   std::string left;
-  for (const fit_cell* d : lab_cells(j)) {
+  std::vector<fit_cell*> own;
+  for (const fit_cell* d : cells_of_slot(j, own)) {
     left += ' ';
     left += d->report_mark == cell->rdf_id ? symbol : '-';
   }

@@ -7,7 +7,11 @@
 // text design, its assignment output read back, and a stop in the middle
 // of either output leaving nothing half-written.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdarg>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -368,6 +372,54 @@ TEST_F(PlacedCounter, TheAssignmentOutput) {
   EXPECT_EQ(acf_sem_report_count(), reports) << acf_sem_last_report().text;
 }
 
+// A write that fails (the file grows past the process's file-size limit)
+// is a fatal error naming the file, and the truncated file is removed.
+class FullDisk {
+ public:
+  explicit FullDisk(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old_;
+    small.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &small);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_handler_);
+  }
+
+ private:
+  rlimit old_{};
+  void (*old_handler_)(int) = nullptr;
+};
+
+bool reported(const std::string& text) {
+  for (const eh_msg_log_entry* e = eh_get_msg_log(); e != nullptr; e = e->next)
+    if (e->text != nullptr && std::strstr(e->text, text.c_str()) != nullptr) return true;
+  return false;
+}
+
+TEST_F(PlacedCounter, AFailedWriteLeavesNoTruncatedOutput) {
+  const std::string report_path = dir_.file("counter.R01");
+  {
+    FullDisk full(2000);
+    Fit_Report(qls_fit::ChipBuilder::result(true), part_, report_path.c_str());
+  }
+  EXPECT_FALSE(std::filesystem::exists(report_path));
+  EXPECT_TRUE(reported(report_path)) << "a fatal error names the report";
+  EXPECT_EQ(cmp_stop_compile, 1) << "and ends the compile";
+  cmp_stop_compile = 0;
+  {
+    FullDisk full(400);
+    fit_create_tdf_output(part_);
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("counter.tdo")));
+  EXPECT_FALSE(std::filesystem::exists(dir_.file("counter.aco"))) << "no assignment output for a failed text design output";
+  EXPECT_EQ(fit_test::temporary_bodies(dir_.path()), 0) << "the temporary body is removed";
+  EXPECT_EQ(cmp_stop_compile, 1);
+  cmp_stop_compile = 0;
+}
+
 // A clock whose every reading is a heartbeat later than the last, and which
 // asks for a stop at the reading `stop_at` (0: never); it counts readings.
 struct StepClock {
@@ -385,6 +437,7 @@ class StoppedCounter : public PlacedCounter {
   void SetUp() override {
     PlacedCounter::SetUp();
     cmp_set_time_sources(StepClock::read, nullptr);
+    cmp_stop_compile = 0;
     cmp_ok_to_throw = 1;
   }
   void TearDown() override {
@@ -412,13 +465,6 @@ class StoppedCounter : public PlacedCounter {
     chip_.build();
     place_all();
     return !completed;
-  }
-  // Files of the project folder whose name starts with the temporary body's.
-  int temporary_bodies() {
-    int n = 0;
-    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
-      n += e.path().filename().string().rfind("_fittdf_", 0) == 0;
-    return n;
   }
 };
 
@@ -448,7 +494,7 @@ TEST_F(StoppedCounter, AStopLeavesNoPartOfATextDesignOutput) {
     SCOPED_TRACE(n);
     EXPECT_TRUE(stopped_at(n, step));
     EXPECT_FALSE(std::filesystem::exists(dir_.file("counter.tdo")));
-    EXPECT_EQ(temporary_bodies(), 0);
+    EXPECT_EQ(fit_test::temporary_bodies(dir_.path()), 0);
     EXPECT_EQ(fit_write_tdo, 0);
     EXPECT_TRUE(std::filesystem::exists(report)) << "the chip's report is not the text design output's to remove";
   }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,14 @@ inline bool open_part(const char* part) {
       if (fit_ddf.vp[v].mask & 0x10) fit_ddf.vp[v].mask |= RDFTFF;
   std::snprintf(fit_part_name, sizeof fit_part_name, "%s", part);
   return true;
+}
+
+// The files of a folder whose name starts with the text design output's
+// temporary body's.
+inline int temporary_bodies(const std::string& dir) {
+  int n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) n += e.path().filename().string().rfind("_fittdf_", 0) == 0;
+  return n;
 }
 
 // The lines of a text.

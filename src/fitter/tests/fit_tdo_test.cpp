@@ -1,7 +1,6 @@
 // The text design output of a chip built in memory: its head, ports,
 // variables and body, and the temporary body that no path leaves behind.
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <fstream>
@@ -36,16 +35,7 @@ class FitTdo : public fit_test::Env {
     s << in.rdbuf();
     return s.str();
   }
-  // Files of the project directory whose name starts with the temporary body's.
-  int temporary_bodies() {
-    const std::string dir = path_of("x", "tmp").substr(0, path_of("x", "tmp").rfind('/') + 1);
-    int n = 0;
-    if (DIR* d = opendir(dir.c_str()); d != nullptr) {
-      for (dirent* e = readdir(d); e != nullptr; e = readdir(d)) n += std::strncmp(e->d_name, "_fittdf_", 8) == 0;
-      closedir(d);
-    }
-    return n;
-  }
+  int temporary_bodies() { return fit_test::temporary_bodies(dir_.path()); }
 };
 
 TEST_F(FitTdo, ChipWithRegisterAndPins) {

@@ -163,7 +163,7 @@ TEST_F(FitCounts, AFailedFitUsesNothingAndStillRequires) {
   EXPECT_NE(failed.find("Total I/O pins used:                             0/8    (  0%)\n"), std::string::npos);
   EXPECT_NE(failed.find("Total logic cells used:                          0/8    (  0%)\n"), std::string::npos);
   EXPECT_NE(failed.find("Total shareable expanders used:                  0/8    (  0%)\n"), std::string::npos);
-  for (const std::string& required : {"Total input pins required:                       1\n",
+  for (const char* required : {"Total input pins required:                       1\n",
                                       "Total output pins required:                      1\n",
                                       "Total logic cells required:                      1\n",
                                       "Total flipflops required:                        1\n"}) {

@@ -51,9 +51,9 @@ class ReportEnv : public Env {
       v.mask = 0x87;
       v.row = v.col = -1;
       if (type == 3)
-        std::snprintf(v.pin_name, sizeof v.pin_name, "%s%d", FIT_PGA_ROW_TO_NAME[(i - 1) / n + 1], (i - 1) % n + 1);
+        std::snprintf(v.pin_name, sizeof v.pin_name, "%s%d", FIT_PGA_ROW_TO_NAME[(i - 1) / n + 1], ((i - 1) % n + 1) % 100);
       else
-        std::snprintf(v.pin_name, sizeof v.pin_name, "%d", i);
+        std::snprintf(v.pin_name, sizeof v.pin_name, "%d", i % 10000);
       pins_[static_cast<std::size_t>(i - 1)] = static_cast<std::int16_t>(i);
     }
     for (int i : vcc) vps_[static_cast<std::size_t>(i)].mask = 0x2000;

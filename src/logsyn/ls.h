@@ -194,6 +194,21 @@ std::int32_t ls_get_cur_id_2_report();
 std::int32_t ls_set_cur_id_2_report(std::int32_t id);
 ddf** ls_get_ddf_ptr(ddf** out);
 int ls_clear_global_input_assignments(int arg);
+// The queries the synthesis run asks of primitive synthesis (primsyn/ps.h),
+// which sits above this module and installs them when the program starts.
+// Until then a record has no XOR source, reduces to itself and has no
+// peripheral-register option (2), and ending primitive synthesis does
+// nothing.
+struct ls_primitive_queries {
+  std::int32_t (*get_source)(std::int32_t id);   // ps_get_source
+  std::int32_t (*reduce)(std::int32_t id);       // ps_reduce
+  int (*assign_periph_attrib)(std::int32_t id);  // ps_assign_periph_attrib
+  void (*end)();                                 // ps_end
+};
+// Installs the queries; returns the previous ones.
+ls_primitive_queries ls_set_primitive_queries(const ls_primitive_queries& queries);
+// The queries in use.
+const ls_primitive_queries& ls_primitive();
 // The name under which a family's device description opens: the family's
 // name when its entry names a generic part, else its first part in the
 // default list; none for an unknown family.

@@ -68,6 +68,9 @@ bool report_and_log(bool log, msg_id id, va_list args) {
   return module_id_for_errors != 0;
 }
 
+// The message module finds this layer's texts from its first lookup on.
+[[maybe_unused]] const bool kTextsRegistered = (msg_add_string_table_registration(eh_register_string_table), true);
+
 }  // namespace
 
 // --- Error hook ----------------------------------------------------------------------------

@@ -237,6 +237,11 @@ extern int msg_regtest_on;          // REGTEST, re-read by msg_init
 void msg_read_settings();
 // Registers the message module's own string table (idempotent).
 void msg_register_string_table();
+// A module above this one whose texts must be found from the first lookup
+// on (the compiler message layer) adds its registration when the program
+// starts; the first lookup runs each after the library's and the message
+// module's own.
+void msg_add_string_table_registration(void (*registration)());
 
 // ---------------------------------------------------------------------------
 // Reporting.
@@ -336,6 +341,12 @@ int msg_restore_error_list(HWND window, const char* path, int module, msg_window
                            msg_error_struct* list);
 // Removes a module's entry: 1 done, 0 failed.
 int msg_reset_message_file(const char* path, int module);
+// The Message Processor window (msgw/mp, above this library) empties a list
+// it shows, with its view, before a restore; it installs that step when the
+// program starts.
+using msg_list_view_reset = void (*)(HWND window, msg_window_state* state, msg_error_struct* list);
+// Installs the step; returns the previous one.
+msg_list_view_reset msg_set_list_view_reset(msg_list_view_reset reset);
 
 // One source the select command offers: a module's entry or window.
 struct msg_source {

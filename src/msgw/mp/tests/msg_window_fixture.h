@@ -20,7 +20,7 @@
 #include "genlib/ge_path.h"
 #include "msgw/msg.h"
 #include "msgw/msg_internal.h"
-#include "msgw/msg_window.h"
+#include "msgw/mp/msg_window.h"
 #include "mw/mw_windows.h"
 #include "support/qls_testutil.h"
 #include "tlmw/tlm.h"

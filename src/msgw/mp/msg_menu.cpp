@@ -3,7 +3,7 @@
 // window's commands go into the File popup, beside the shell's items), and
 // the keys that work while such a window is active.
 
-#include "msgw/msg_window.h"
+#include "msgw/mp/msg_window.h"
 #include "mw/mw_windows.h"
 
 void msg_register_menus(HINSTANCE instance) {

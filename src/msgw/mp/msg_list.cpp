@@ -13,7 +13,7 @@
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "msgw/msg_internal.h"
-#include "msgw/msg_window.h"
+#include "msgw/mp/msg_window.h"
 #include "mw/mw_windows.h"
 
 namespace {
@@ -106,6 +106,14 @@ void msg_initialize_data_structures(HWND window, msg_window_state* state, msg_er
   state->icon_state = MSG_ICON_NORMAL;
   show_emptied(window);
 }
+
+namespace {
+
+// A message file restored into a window's list empties the view with it;
+// installed when the program starts.
+[[maybe_unused]] const msg_list_view_reset kPreviousReset = msg_set_list_view_reset(msg_initialize_data_structures);
+
+}  // namespace
 
 // --- Adding and appending --------------------------------------------------------------------------------------
 

@@ -3,7 +3,7 @@
 
 #include "genlib/ge_ui.h"
 #include "msgw/msg_internal.h"
-#include "msgw/msg_window.h"
+#include "msgw/mp/msg_window.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "msgw/msg_window.h"
+#include "msgw/mp/msg_window.h"
 #include "mw/mw_windows.h"
 
 namespace {

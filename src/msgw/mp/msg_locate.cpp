@@ -13,7 +13,7 @@
 #include "hrw/hrw_hpath.h"
 #include "hrw/hrw_project.h"
 #include "msgw/msg_internal.h"
-#include "msgw/msg_window.h"
+#include "msgw/mp/msg_window.h"
 #include "mw/mw_windows.h"
 #include "nam/nam.h"
 

@@ -11,7 +11,7 @@
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "msgw/msg_internal.h"
-#include "msgw/msg_window.h"
+#include "msgw/mp/msg_window.h"
 #include "mw/mw_windows.h"
 
 msg_processor_state msg_mp;

@@ -17,7 +17,7 @@
 #include "genlib/ge_ui.h"
 #include "msgw/msg_internal.h"
 #include "msgw/msg_neighbours.h"
-#include "msgw/msg_window.h"
+#include "msgw/mp/msg_window.h"
 #include "mw/mw_windows.h"
 #include "tlmw/tlm.h"
 

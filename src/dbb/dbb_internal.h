@@ -18,7 +18,7 @@
 #include "genlib/ge_devopt.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_style.h"
-#include "genlib/ge_timereq.h"
+#include "genlib/app/ge_timereq.h"
 #include "hrw/hrw_cmptree.h"
 #include "hrw/hrw_query.h"
 #include "hrw/hrw_tree.h"

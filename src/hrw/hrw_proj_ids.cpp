@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "genlib/ge_cfg.h"
 #include "genlib/ge_string.h"
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_asg_values.h"
@@ -79,5 +80,10 @@ namespace {
     hrw_init_styles,
     hrw_get_full_path_name,
 });
+
+// The general library's project settings read and write the current
+// project's assignments through these.
+[[maybe_unused]] const ge_project_settings kPreviousSettings =
+    ge_set_project_settings({hrw_get_prj_setting, hrw_put_prj_setting, hrw_acf_get_variable_name});
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_devio.h"
 #include "genlib/ge_part.h"
-#include "genlib/ge_style.h"
+#include "genlib/app/ge_ss_style.h"
 #include "logsyn/ls_internal.h"
 
 // --- Run state ----------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 
 #include "genlib/ge_eci.h"
 #include "genlib/ge_filetype.h"
-#include "genlib/ge_meter.h"
+#include "genlib/app/ge_meter.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"

@@ -10,7 +10,7 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_eci.h"
 #include "genlib/ge_filetype.h"
-#include "genlib/ge_meter.h"
+#include "genlib/app/ge_meter.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"

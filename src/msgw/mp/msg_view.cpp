@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "genlib/ge_meter.h"
+#include "genlib/app/ge_meter.h"
 #include "genlib/ge_module.h"
 #include "msgw/msg_internal.h"
 #include "msgw/mp/msg_window.h"

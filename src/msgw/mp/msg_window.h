@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "genlib/ge_meter.h"
+#include "genlib/app/ge_meter.h"
 #include "msgw/msg.h"
 #include "mw/mw_types.h"
 

@@ -1,14 +1,14 @@
 // Meters, percent rectangles and animated pictures drawn into bitmaps of the
 // window layer and checked pixel by pixel.
-#include "genlib/ge_meter.h"
+#include "genlib/app/ge_meter.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "box_recorder.h"
-#include "canvas.h"
+#include "genlib/tests/box_recorder.h"
+#include "genlib/tests/canvas.h"
 #include "clrw/clr.h"
 #include "genlib/ge_picture.h"
 #include "mw/mw_windows.h"

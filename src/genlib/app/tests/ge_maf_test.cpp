@@ -1,13 +1,13 @@
 // Routing architecture reader, direct-source arrays, destination marking and
 // routing names.
-#include "genlib/ge_maf.h"
+#include "genlib/app/ge_maf.h"
 
 #include <cstring>
 #include <functional>
 #include <map>
 
 #include "genlib/ge_cfg.h"
-#include "ge_devtest.h"
+#include "genlib/tests/ge_devtest.h"
 
 using ge_devtest::DeviceTest;
 using ge_devtest::put32;

@@ -1,5 +1,5 @@
 // Timing requirement texts.
-#include "genlib/ge_timereq.h"
+#include "genlib/app/ge_timereq.h"
 
 #include <cstring>
 #include <string>

@@ -2,7 +2,7 @@
 // (headless) and driven by keys queued before they open.  A key F12 in the
 // queue is a checkpoint: the test looks at the open dialog there.  Message
 // boxes are answered from a script.
-#include "genlib/ge_filedlg.h"
+#include "genlib/app/ge_filedlg.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Timing requirement texts: checking times, reading and writing records.
-#include "genlib/ge_timereq.h"
+#include "genlib/app/ge_timereq.h"
 
 #include <gtest/gtest.h>
 

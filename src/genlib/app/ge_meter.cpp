@@ -3,7 +3,7 @@
 // keeps no state: its owner holds the frame and the percent drawn last and
 // asks for the changed band of the bar only.
 
-#include "genlib/ge_meter.h"
+#include "genlib/app/ge_meter.h"
 
 #include <chrono>
 #include <cstring>

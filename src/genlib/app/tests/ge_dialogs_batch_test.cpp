@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "genlib/ge_eci.h"
-#include "genlib/ge_filedlg.h"
+#include "genlib/app/ge_filedlg.h"
 #include "genlib/ge_filetype.h"
-#include "genlib/ge_meter.h"
+#include "genlib/app/ge_meter.h"
 #include "genlib/ge_module.h"
 #include "mw/mw_windows.h"
 

@@ -4,7 +4,7 @@
 // where needed, the creation of its directory), Delete deletes the named
 // file and stays open until Close.
 
-#include "genlib/ge_filedlg.h"
+#include "genlib/app/ge_filedlg.h"
 
 #include <strings.h>
 #include <sys/stat.h>

@@ -1,5 +1,6 @@
-// The general library: everything every module shares.  Include this, or
-// only the area headers a file needs.
+// The general library's foundation: everything every module shares.  Include
+// this, or only the area headers a file needs.  The parts that need the
+// project, messages or colours are in genlib/app/.
 #pragma once
 
 #include "genlib/ge_alloc.h"
@@ -19,7 +20,6 @@
 #include "genlib/ge_hex.h"
 #include "genlib/ge_libpath.h"
 #include "genlib/ge_logopt.h"
-#include "genlib/ge_maf.h"
 #include "genlib/ge_mif.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_name.h"
@@ -31,6 +31,5 @@
 #include "genlib/ge_sort.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_style.h"
-#include "genlib/ge_timereq.h"
 #include "genlib/ge_tree.h"
 #include "genlib/ge_ui.h"

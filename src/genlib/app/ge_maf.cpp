@@ -1,5 +1,5 @@
 // Routing architecture file reader, direct-source arrays and routing names.
-#include "genlib/ge_maf.h"
+#include "genlib/app/ge_maf.h"
 
 #include <cctype>
 #include <cstdio>

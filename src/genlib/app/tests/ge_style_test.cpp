@@ -1,5 +1,5 @@
 // Packed option record, synthesis family classes and style lookups.
-#include "genlib/ge_style.h"
+#include "genlib/app/ge_ss_style.h"
 
 #include <gtest/gtest.h>
 

@@ -45,13 +45,6 @@ bool holds_open_files(const hdb_inode* root) {
 
 }  // namespace
 
-// The User Libraries dialog of the file-type module; until that module is
-// linked the dialog reports no change.
-__attribute__((weak)) int ffd_dlg_user_libraries(HWND, const char*, const char*, char* buffer, int size) {
-  if (buffer != nullptr && size > 0) buffer[0] = '\0';
-  return 0;
-}
-
 // --- Sub-design trees -----------------------------------------------------------------
 
 int hrw_load_sub_tree(const hrw_location* location) {

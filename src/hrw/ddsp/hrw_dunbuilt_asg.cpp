@@ -1,5 +1,6 @@
-// Stand-ins for the services of hrw_dneighbours.h that no built module
-// provides yet (weak definitions: the subsystem's own replace them).  Each
+// Stand-ins for the assignment dialogs (asg) of hrw_dneighbours.h while
+// they are not built (weak definitions: their own replace them; this file
+// goes when they land).  Each
 // assignment dialog reports that it is not available and changes nothing.
 // The selected-name list belongs to the assignment dialogs, which are not built:
 // there is nothing to keep, and the dialog that would read it reports that
@@ -64,15 +65,5 @@ __attribute__((weak)) void asg_add_selected_name(const char*) {}
 
 __attribute__((weak)) void asg_locate_node_in_fled(void*, int, const char* const*, int) {
   not_available("Locating in the Floorplan Editor");
-}
-
-__attribute__((weak)) std::uint32_t prt_draw_page_header(HDC dc, int x, int y, const char* name, int page) {
-  char text[512] = "";
-  prt_get_page_header_string(text, name, page);
-  const int length = static_cast<int>(std::strlen(text));
-  TextOut(dc, x, y, text, length);
-  SIZE size{};
-  GetTextExtentPoint32(dc, text, length, &size);
-  return static_cast<std::uint32_t>(size.cx & 0xFFFF) | static_cast<std::uint32_t>(size.cy & 0xFFFF) << 16;
 }
 

@@ -1,7 +1,6 @@
-// Stand-ins for the help module and the printing module while they are not
-// built (weak definitions: each module's own replaces them).  A help
-// request says that help is not available; printing uses the window layer's
-// one printer with its default settings.
+// Stand-ins for the printing module (prt) while it is not built (weak
+// definitions: its own replace them; this file goes when it lands).
+// Printing uses the window layer's one printer with its default settings.
 
 #include <cstdio>
 #include <cstring>
@@ -13,7 +12,6 @@
 
 namespace {
 
-constexpr msg_id kHelpNotAvailable = 0x53020012;   // S/2/18: topic
 constexpr msg_id kNoPrinter = 0x53020013;          // S/2/19
 constexpr msg_id kDocumentNotStarted = 0x53020014;  // S/2/20
 constexpr msg_id kPrinterOutOfDisk = 0x53020015;   // S/2/21
@@ -58,10 +56,6 @@ BOOL abort_procedure(HDC, int) {
 }
 
 }  // namespace
-
-__attribute__((weak)) void hlp_display_help_topic(const char* topic) {
-  msg_msg(0, kHelpNotAvailable, topic != nullptr ? topic : "");
-}
 
 __attribute__((weak)) int prt_is_printer_available() {
   if (printer.known) return 1;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "genlib/ge_maf.h"
+#include "genlib/app/ge_maf.h"
 
 // ---- The seven-word result of one fit --------------------------------------------------------
 struct fit_return_value {

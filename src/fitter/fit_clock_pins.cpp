@@ -39,8 +39,10 @@ void fit_make_report_clock_pins(int assign) {
         if (pin != k->pin) r = fit_create_clock_rdf(r, pin);
       }
     }
+    // The message names one pin per LAB; on a part whose clock pins do not
+    // name the LABs they clock, there are none to name.
     const int labs = fit_clocks[c].labs_assigned;
-    if (assign || labs < 2 || labs > 4) continue;
+    if (assign || labs < 2 || labs > 4 || static_cast<int>(names.size()) < labs) continue;
     names.resize(4);
     fit_locate(k->rdf_id);
     fit_msg(kByLabs[labs - 2], k->name, names[0].c_str(), names[1].c_str(), names[2].c_str(), names[3].c_str());

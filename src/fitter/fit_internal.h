@@ -444,6 +444,7 @@ fit_cell* Fit_Choose_Difficult_Cell(std::uint32_t priority_bit);
 // ---- Swap improvement (fit_swap.cpp) -------------------------------------------------------------------------------
 fit_cell* Fit_Swap(fit_cell* unit);
 void fit_swap_eval_pia_inc(fit_cell* unit, int from, int to, int* d_from, int* d_to, int* tie);
+int fit_swap_concentration(int fanouts);  // the tie weight of a feeder with that many fan-outs in a LAB
 
 // ---- LAB repair and virtual interconnect limits (fit_repair.cpp) ---------------------------------------------------
 extern fit_cell* fit_swap_cell;

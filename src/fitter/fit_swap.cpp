@@ -11,13 +11,14 @@
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
 
-namespace {
-
-// Concentration weight of a feeder with n fan-outs in one LAB.
-int concentration(int n) {
+int fit_swap_concentration(int n) {
   static constexpr int kWeights[] = {0, 1000, 300, 90, 30, 10, 3, 1};
   return n >= 1 && n <= 7 ? kWeights[n] : 0;
 }
+
+namespace {
+
+int concentration(int n) { return fit_swap_concentration(n); }
 
 bool local_feedback() { return fit_mask_any(0x80); }
 

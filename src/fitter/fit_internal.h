@@ -398,6 +398,9 @@ int fit_get_primitive_name(const fit_cell* cell, char* text);
 
 // ---- Product-term allocation and expanders (fit_ptalloc.cpp) -------------------------------------------------------
 int fit_call_pterm_alloc();  // 1 when the design needs more shared expanders than the part has
+// The product-term allocator fit_call_pterm_alloc runs; tests replace it.
+using fit_pterm_alloc_hook = void (*)(std::int32_t part);
+fit_pterm_alloc_hook fit_set_pterm_alloc_hook(fit_pterm_alloc_hook hook);
 void fit_num_macrocells_used(int lab, int* mcells, int* free_exps);
 void fit_update_lab_expnum();
 void fit_adjust_cell_exp_counts();

@@ -90,11 +90,27 @@ void fit_adjust_cell_exp_counts() {
   }
 }
 
+namespace {
+
+fit_pterm_alloc_hook allocator_hook = nullptr;
+
+}  // namespace
+
+fit_pterm_alloc_hook fit_set_pterm_alloc_hook(fit_pterm_alloc_hook hook) {
+  const fit_pterm_alloc_hook previous = allocator_hook;
+  allocator_hook = hook;
+  return previous;
+}
+
 int fit_call_pterm_alloc() {
   const ddf_hdr& h = fit_hdr();
   const int in_design = fit_num_expanders_in_database();
   fit_vdebug("Exps in design = %d\n", in_design);
-  pta_pterm_alloc_part(fit_part_record_id);
+  if (allocator_hook != nullptr) {
+    allocator_hook(fit_part_record_id);
+  } else {
+    pta_pterm_alloc_part(fit_part_record_id);
+  }
   int used = 0, free = 0;
   fit_num_macrocells_used(0, &used, &free);
   fit_vdebug("Number of macrocell used = %d\n", used);

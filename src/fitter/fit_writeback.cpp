@@ -131,13 +131,13 @@ int fit_get_primitive_name(const fit_cell* c, char* text) {
     db_get_rdf_hpath(text, c->rdf_id, 2);
   } else if (r->reg_id != 0) {
     db_get_rdf_hpath(text, c->rdf_id, 6);
-  } else if (r->auto_pin_name[0] != '\0') {
-    std::snprintf(text, 1025, "%.*s", static_cast<int>(sizeof r->auto_pin_name), r->auto_pin_name);
   } else {
-    fit_internal(FIT_I_TEXT, __LINE__, fit_source_name(__FILE__), "no valid name");
-    return 0;
+    std::snprintf(text, 1025, "%.*s", static_cast<int>(sizeof r->auto_pin_name), r->auto_pin_name);
   }
-  return 1;
+  if (text[0] != '\0') return 1;
+  // No name source: reported, and left out of the names database.
+  fit_internal(FIT_I_TEXT, __LINE__, fit_source_name(__FILE__), "no valid name");
+  return 0;
 }
 
 namespace {
@@ -191,11 +191,12 @@ struct names_writer {
         continue;
       }
       const fit_cell* g = through_empty(f);
-      if (g == nullptr) {
+      const std::string* to = g != nullptr ? &names.of(g) : nullptr;
+      if (to == nullptr || to->empty()) {  // nothing to name: the slot is given back
         fan_out(n, -1);
         continue;
       }
-      pair(n, names.of(g));
+      pair(n, *to);
     }
   }
   void chain(const fit_cell* c, const std::string& n) {

@@ -143,19 +143,22 @@ int fit_get_primitive_name(const fit_cell* c, char* text) {
 namespace {
 
 // The names of the cells, each made once; empty for a cell without a name
-// source, which is left out of the names database.
+// source or whose name the names database does not hold (the stages before
+// enter every name), which is left out.
 class cell_names {
  public:
+  explicit cell_names(nam_db_id db) : db_(db) {}
   const std::string& of(const fit_cell* c) {
     auto [at, fresh] = names_.try_emplace(c);
     if (fresh) {
       char text[1025] = "";
-      if (fit_get_primitive_name(c, text)) at->second = text;
+      if (fit_get_primitive_name(c, text) && nam_name_exists_in_db(db_, text)) at->second = text;
     }
     return at->second;
   }
 
  private:
+  nam_db_id db_;
   std::unordered_map<const fit_cell*, std::string> names_;
 };
 
@@ -172,6 +175,7 @@ struct names_writer {
   void fan_out(const std::string& from, int n) {
     if (n != 0) nam_increment_fan_out_count(db, from.c_str(), n);
   }
+  bool known(const std::string& name) { return !name.empty() && nam_name_exists_in_db(db, name.c_str()); }
   void pair(const std::string& from, const std::string& to) {
     if (!to.empty()) nam_add_source_destination_pair(db, from.c_str(), to.c_str());
   }
@@ -187,7 +191,12 @@ struct names_writer {
     for (int k = 0; k < count && list[k] != nullptr; ++k) {
       const fit_cell* f = list[k];
       if (direct && fit_is_row_col() && (f->rdfbits & FIT_RDF_IOREG) && f->bme != nullptr && f->bme->io_driver == c) {
-        pair(n, pin_name_of(f));
+        const std::string pin = pin_name_of(f);
+        if (known(pin)) {
+          pair(n, pin);
+        } else {
+          fan_out(n, -1);
+        }
         continue;
       }
       const fit_cell* g = through_empty(f);
@@ -223,15 +232,16 @@ struct names_writer {
     if (c->rdfbits & 0x4E000808u) nam_set_mask_for_name(db, name, 1, 0x20000000u);
     if ((c->rdfbits & RDFPIN) && (c->rdfbits & FIT_RDF_IOREG)) {
       const std::string pin = pin_name_of(c);
-      if (c->rdfbits & RDFOUT) {
+      if (known(pin) && (c->rdfbits & RDFOUT)) {
         fan_out(n, 1);
         pair(n, pin);
-      } else if (!pin.empty()) {
+      } else if (known(pin)) {
         fan_out(pin, 1);
         pair(pin, n);
       }
     }
-    if ((c->cell_flags & FIT_CELL_CASCADE) && c->borrower != nullptr && !fit_is_empty(c->borrower)) {
+    if ((c->cell_flags & FIT_CELL_CASCADE) && c->borrower != nullptr && !fit_is_empty(c->borrower) &&
+        !names.of(c->borrower).empty()) {
       fan_out(n, 1);
       pair(n, names.of(c->borrower));
     }
@@ -254,7 +264,7 @@ void fit_update_names_database() {
   mpp_update_names_database();
   const nam_db_id db = db_lock_names_database(1);
   if (db >= 0) {
-    names_writer w{db, {}};
+    names_writer w{db, cell_names(db)};
     for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p)
       if (!fit_is_empty(*p)) w.cell(*p);
   }

@@ -124,6 +124,7 @@ class Env : public ls_test::Run {
     ls_test::Run::SetUp();
     old_query_ = ge_set_module_table_query(prefix_built_in);
     fit_register_string_table();
+    cmp_register_string_table();  // the stage's "not available" texts of stand-ins
     ASSERT_EQ(msg_init(nullptr, 47, "Compiler", &handle_), MSG_DONE);
     eh_set_module_id_for_errors(handle_);
     old_suppress_ = msg_suppress_internal;

@@ -286,6 +286,7 @@ int fit_expanders_in_cell_pair(fit_cell* a, fit_cell* b);
 int fit_all_cells_user_assigned();
 
 // ---- LAB bookkeeping (fit_lab.cpp) ----------------------------------------------------------------------
+
 void Fit_Place_Cell(fit_cell* unit, int lab);
 void Fit_Place_Cell_Single(fit_cell* cell, int lab);
 void Fit_Unplace_Cell(fit_cell* unit);

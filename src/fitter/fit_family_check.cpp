@@ -216,7 +216,7 @@ void fit_move_unrouted_oe_src() {
     fit_cell* c = fit_periph->oe_cells[k];
     if (c == nullptr || (c->rdfbits & RDFPIN) || c->userlab != 0 || c->lab < 2) continue;
     fit_cell* unit = fit_unit_of(c);
-    if (unit->userlab != 0) continue;
+    if (unit->userlab != 0 || fit_unit_has_pin(unit)) continue;
     bool unrouted = false;
     for (int i = 0; i < c->bad_mux_lab_list_size && c->bad_mux_lab_list != nullptr; ++i)
       unrouted |= ((static_cast<std::uint32_t>(c->bad_mux_lab_list[i]) >> 8) & 0xFFu) == 3;

@@ -38,6 +38,13 @@ int fit_unit_unplaced_fanouts(const fit_cell* u) {
 
 bool fit_unit_is_input(const fit_cell* u) { return (fit_unit_bits(u) & RDFINP) != 0; }
 
+bool fit_unit_has_pin(const fit_cell* u) {
+  if (u->members == nullptr) return u->pin != 0;
+  for (fit_cell** m = u->members; *m != nullptr; ++m)
+    if ((*m)->pin != 0) return true;
+  return false;
+}
+
 int fit_unit_mcells(const fit_cell* u) { return u->mcells_needed + u->extra_mcells; }
 
 int fit_max_pia() { return fit_hdr().MaxLABIn > 0 ? fit_hdr().MaxLABIn : 1 << 20; }

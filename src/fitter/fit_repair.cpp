@@ -36,7 +36,7 @@ bool may_return(const fit_cell* u, int lab) { return !fit_no_swap_back || !has_b
 
 // Whether the unit takes part in this move; a frozen unit counts down.
 bool is_mover(fit_cell* u) {
-  if (u->userlab != 0 || fit_unit_is_input(u) || u->lab < 2) return false;
+  if (u->userlab != 0 || fit_unit_is_input(u) || u->lab < 2 || fit_unit_has_pin(u)) return false;
   if (u->swap_count > 0) {
     --u->swap_count;
     if (fit_use_swap_freeze) return false;

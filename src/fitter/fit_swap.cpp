@@ -154,7 +154,7 @@ partner find_partner(int s, int t, int k) {
   partner best;
   for (fit_cell** p = Cell_List; *p != nullptr; ++p) {
     fit_cell* h = *p;
-    if (h->lab != t || h->userlab != 0 || fit_unit_is_input(h) || h->pins_needed == k) continue;
+    if (h->lab != t || h->userlab != 0 || fit_unit_is_input(h) || h->pins_needed == k || fit_unit_has_pin(h)) continue;
     if (fit_lab_mcells(LABInfo[t]) - fit_unit_mcells(h) > M || fit_lab_mcells(LABInfo[s]) + fit_unit_mcells(h) > M)
       continue;
     int tie = 0;
@@ -200,7 +200,7 @@ fit_cell* Fit_Swap(fit_cell* unit) {
     for (int t = fit_hdr().LABNum; t >= 2; --t)
       for (fit_cell** p = Cell_List; *p != nullptr; ++p) {
         fit_cell* u = *p;
-        if (u->userlab != 0 || fit_unit_is_input(u) || u->lab < 2 || u->lab == t) continue;
+        if (u->userlab != 0 || fit_unit_is_input(u) || u->lab < 2 || u->lab == t || fit_unit_has_pin(u)) continue;
         if (fit_swap_chk_syn(u, t) != FIT_GOOD) continue;
         changed |= try_unit(u, t);
       }

@@ -102,6 +102,40 @@ TEST_F(FitSlate, TheBestFailedPlacementIsRestoredAfterTheLastAttempt) {
   EXPECT_EQ(fit_saved_mux_errors, 1);
 }
 
+// An output-enable source the router could not connect moves to another
+// logic LAB chosen at random, never its own; a part of one logic LAB has
+// none to offer and moves nothing.
+TEST_F(FitSlate, UnroutedOutputEnableSourcesMoveToAnotherLab) {
+  for (int labs : {1, 3}) {
+    SCOPED_TRACE(labs);
+    device_ = {};
+    device_.labs = labs;
+    device_.part_mask = 0x02000140;
+    device_.install();
+    const std::int32_t oe = rdf("oe", RDFMC | RDFCOM);
+    const std::int32_t y = rdf("y", RDFMC | RDFCOM | RDFPIN | RDFOUT);
+    R(y)->input_eqs[10] = eq({{oe}});
+    R(y)->mode_bits |= DB_RDF_USE_OE;
+    R(oe)->mode_bits |= DB_RDF_OE_SOURCE;
+    build();
+    ASSERT_NE(fit_periph, nullptr);
+    ASSERT_EQ(fit_periph->oe_count, 1);
+    fit_cell* source = cell(oe);
+    Fit_Place_Cell(source, 2);
+    source->bad_mux_lab_list[0] = (1 << 16) | (3 << 8) | 2;
+    fit_srand(5);
+    fit_move_unrouted_oe_src();
+    if (labs == 1) {
+      EXPECT_EQ(source->lab, 2);
+    } else {
+      EXPECT_NE(source->lab, 2);
+      EXPECT_GE(source->lab, 3);
+    }
+    Fit_Clean_Up();
+    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;
+  }
+}
+
 // A failure to reach a LAB is the user's when the cell and its fan-out are
 // both where the user put them (on parts that tell so), else the fit's.
 TEST_F(FitSlate, RoutingFailuresAreTheUsersOrTheFits) {

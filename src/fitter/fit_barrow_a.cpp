@@ -252,11 +252,6 @@ bool place_somewhere(fit_cell* c) {
   return false;
 }
 
-void move_cell(fit_cell* c, int to) {
-  Fit_Unplace_Cell(c);
-  Fit_Place_Cell(c, to);
-}
-
 struct global_counts {
   int illegal, placed;
   bool better_than(const global_counts& o) const { return illegal < o.illegal || (illegal == o.illegal && placed < o.placed); }
@@ -275,15 +270,15 @@ void relieve(int n, int o, global_counts& best) {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* e = *p;
     if (e->lab != n || !may_move(e, o)) continue;
-    move_cell(e, o);
+    fit_move_unit(e, o);
     const global_counts now = counts_now();
     if (choice == nullptr || now.better_than(best)) {
       choice = e;
       best = now;
     }
-    move_cell(e, n);
+    fit_move_unit(e, n);
   }
-  if (choice != nullptr) move_cell(choice, o);
+  if (choice != nullptr) fit_move_unit(choice, o);
 }
 
 }  // namespace
@@ -307,10 +302,10 @@ void fit_barrow_a_swap() {
         fit_cell* c = *p;
         if (c->lab == n || c->lab == 1 || c->lab == 0 || !may_move(c, n)) continue;
         const int o = c->lab;
-        move_cell(c, n);
+        fit_move_unit(c, n);
         const global_counts now = counts_now();
         if (!now.better_than(best)) {
-          move_cell(c, o);
+          fit_move_unit(c, o);
           continue;
         }
         best = now;

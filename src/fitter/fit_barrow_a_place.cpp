@@ -17,10 +17,6 @@ namespace {
 constexpr std::uint32_t kDrawnIn = 1u << 29;  // place_flags: a feeder that must share its reader's LAB
 constexpr int kTrials = 8;
 
-bool local_feedback() { return fit_mask_any(0x80); }
-
-bool skips_lab1(const fit_cell* c) { return c->lab == 1 && fit_mask_any(0x100); }
-
 bool stopped() { return fit_stop_and_gen_rpt || fit_stop_after_current_pass; }
 
 bool any_unplaced() {
@@ -114,7 +110,7 @@ int lab_score(fit_cell* d, int n, int g0) {
   int score = 20 * (L.mcells + L.pins);
   if (d->lab_fanout_count[n] == 0) score += d->is_global ? 10 : 1;
   for (fit_cell** f = d->ilist; f != nullptr && *f != nullptr; ++f) {
-    if (skips_lab1(*f)) continue;
+    if (fit_skips_lab1(*f)) continue;
     if ((*f)->lab_fanout_count[n] == 0) score += (*f)->is_global ? 10 : 1;
     if (((*f)->place_flags & kDrawnIn) && (*f)->lab != n) score += 10000;
   }
@@ -181,7 +177,7 @@ fit_cell* fit_barrow_a_choose_local_cell(int lab, int inputs_only, int use_globa
     fit_cell* c = *p;
     if (c->lab_fanout_count[lab] == 0 || ((c->rdfbits & RDFINP) != 0) != (inputs_only != 0)) continue;
     int t = c->unplaced_fanouts + R.mcells;
-    if (c->lab == 0 && local_feedback() && !(c->rdfbits & RDFIO)) ++t;
+    if (c->lab == 0 && fit_local_feedback() && !(c->rdfbits & RDFIO)) ++t;
     if ((c->lab != 0 && c->unplaced_fanouts == 0) || t > h.MaxMC) continue;
     const bool right_clock = (c->rdfbits & RDFSYN) && c->sclock_index == R.sclock;
     if (ignore_async ? !right_clock : ((c->rdfbits & RDFSYN) && !right_clock)) continue;
@@ -220,13 +216,13 @@ void mark_removable(int lab) {
     c->mark = 0;
     if (c->lab != lab || (c->place_flags & kDrawnIn)) continue;
     for (fit_cell** f = c->ilist; f != nullptr && *f != nullptr; ++f)
-      if ((*f)->unplaced_fanouts == 0 && (is_local_of(*f, lab) || skips_lab1(*f))) ++c->mark;
+      if ((*f)->unplaced_fanouts == 0 && (is_local_of(*f, lab) || fit_skips_lab1(*f))) ++c->mark;
   }
 }
 
 std::vector<fit_cell*> take_out(fit_cell* c, const fit_cell* seed, int lab) {
   std::vector<fit_cell*> out;
-  if (c->mark == 0 && is_local_of(c, lab) && local_feedback() && !(c->rdfbits & RDFIO)) {
+  if (c->mark == 0 && is_local_of(c, lab) && fit_local_feedback() && !(c->rdfbits & RDFIO)) {
     Fit_Unplace_Cell(c);
     out.push_back(c);
   }

@@ -223,7 +223,6 @@ void fit_move_unrouted_oe_src() {
     if (!unrouted) continue;
     const int r = fit_rand() % (labs - 2);
     const int to = (r + c->lab - 1) % (labs - 1) + 2;
-    Fit_Unplace_Cell(unit);
-    Fit_Place_Cell(unit, to);
+    fit_move_unit(unit, to);
   }
 }

@@ -306,6 +306,12 @@ void fit_sort_cell_lists();
 void Fit_Cache_Pterm_Factors(std::int32_t* buffer, std::int32_t pterm);
 // The character of a product-term LAB in messages ("?*ABC...").
 char fit_lab_letter(int lab);
+// Moves a placement unit to another LAB.
+void fit_move_unit(fit_cell* unit, int lab);
+// A part whose macrocells feed their own LAB without an interconnect input.
+inline bool fit_local_feedback() { return fit_mask_any(0x80); }
+// A feeder in LAB 1 on a part whose dedicated inputs need no interconnect input.
+inline bool fit_skips_lab1(const fit_cell* c) { return c->lab == 1 && fit_mask_any(0x100); }
 
 // ---- Pins (fit_pins.cpp) -------------------------------------------------------------------------------------
 int Fit_Check_Pin(const fit_cell* cell, int vpin);

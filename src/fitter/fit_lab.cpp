@@ -153,6 +153,11 @@ char fit_lab_letter(int lab) {
   return lab >= 0 && lab < static_cast<int>(sizeof kLetters) - 1 ? kLetters[lab] : '?';
 }
 
+void fit_move_unit(fit_cell* unit, int lab) {
+  Fit_Unplace_Cell(unit);
+  Fit_Place_Cell(unit, lab);
+}
+
 void Fit_Place_Cell(fit_cell* unit, int lab) {
   if (unit->members == nullptr) {
     Fit_Place_Cell_Single(unit, lab);

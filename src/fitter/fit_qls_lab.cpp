@@ -55,14 +55,10 @@ int fit_pins_over(const fit_lab_info& L) { return L.max_opins > L.pin_capacity ?
 
 namespace {
 
-bool local_feedback() { return fit_mask_any(0x80); }
-
-bool skips_lab1(const fit_cell* c) { return c->lab == 1 && fit_mask_any(0x100); }
-
 bool mixes_clocks(const fit_lab_info& L) { return !fit_mask_any(0x20) && L.syn_cells > 0 && L.asy_cells > 0; }
 
 // A unit placed in the LAB itself on a part with LAB-local feedback.
-bool joins_itself(const fit_cell* u) { return u->lab == 0 && local_feedback() && !(fit_unit_bits(u) & RDFIO); }
+bool joins_itself(const fit_cell* u) { return u->lab == 0 && fit_local_feedback() && !(fit_unit_bits(u) & RDFIO); }
 
 }  // namespace
 
@@ -89,7 +85,7 @@ void Fit_Choose_Dedicated_Inputs(int choose_inputs) {
   for (fit_cell** p = Cell_List; *p != nullptr; ++p) {
     int n = 0;
     for (fit_cell** i = (*p)->ilist; i != nullptr && *i != nullptr; ++i)
-      if (!skips_lab1(*i) && (((*i)->rdfbits & RDFINP) || (*i)->mark > h.MaxMC)) ++n;
+      if (!fit_skips_lab1(*i) && (((*i)->rdfbits & RDFINP) || (*i)->mark > h.MaxMC)) ++n;
     (*p)->visited = n;
   }
   for (int round = h.TotalDINum - LABInfo[1].pins; round > 0; --round) {
@@ -160,9 +156,9 @@ lab_score score_lab(fit_cell* u, int n, int relaxed) {
     s.value = 1100;
   }
   const std::uint32_t bits = fit_unit_bits(u);
-  if (local_feedback() && !fit_unit_feeds_lab(u, n) && !(bits & RDFIO)) s.value += u->mark;
+  if (fit_local_feedback() && !fit_unit_feeds_lab(u, n) && !(bits & RDFIO)) s.value += u->mark;
   for (fit_cell** i = u->ilist; i != nullptr && *i != nullptr; ++i)
-    if ((*i)->lab_fanout_count[n] == 0 && !skips_lab1(*i)) s.value += (*i)->mark;
+    if ((*i)->lab_fanout_count[n] == 0 && !fit_skips_lab1(*i)) s.value += (*i)->mark;
   if (!fit_mask_any(0x20) && (((bits & RDFSYN) && L.asy_cells > 0) || ((bits & RDFASY) && L.syn_cells > 0)))
     s.value += 2000;
   Fit_Place_Cell(u, n);
@@ -298,11 +294,11 @@ void mark_for_undo(int lab) {
     if (u->lab != lab) continue;
     u->mark = has_no_open_fanouts(u) ? 1 : 0;
     for (fit_cell** i = u->ilist; i != nullptr && *i != nullptr; ++i)
-      if ((*i)->lab != 0 && has_no_open_fanouts(*i) && !skips_lab1(*i)) ++u->mark;
+      if ((*i)->lab != 0 && has_no_open_fanouts(*i) && !fit_skips_lab1(*i)) ++u->mark;
   }
 }
 
-bool removes_itself(const fit_cell* u) { return u->mark == 1 && local_feedback() && !(fit_unit_bits(u) & RDFIO); }
+bool removes_itself(const fit_cell* u) { return u->mark == 1 && fit_local_feedback() && !(fit_unit_bits(u) & RDFIO); }
 
 // Takes out what removing u frees: u itself when it may go, and the units
 // of its fan-outs in the LAB whose mark is 1 (never the seed).  The units
@@ -372,9 +368,9 @@ fit_cell* Fit_Choose_Best_Cell(int lab) {
     B += 50 * fit_pins_over(L);
     Fit_Unplace_Cell(u);
     if (B >= 1000) continue;
-    if (local_feedback() && !(bits & RDFIO)) B += fit_unit_feeds_lab(u, lab) ? -u->mark : u->mark;
+    if (fit_local_feedback() && !(bits & RDFIO)) B += fit_unit_feeds_lab(u, lab) ? -u->mark : u->mark;
     for (fit_cell** i = u->ilist; i != nullptr && *i != nullptr; ++i)
-      if (!skips_lab1(*i)) B += (*i)->lab_fanout_count[lab] != 0 ? -(*i)->mark : (*i)->mark;
+      if (!fit_skips_lab1(*i)) B += (*i)->lab_fanout_count[lab] != 0 ? -(*i)->mark : (*i)->mark;
     if (u->pins_needed != 0) --B;
     if (u->mcells_needed != 0) --B;
     if (best == nullptr || B < best_value) {

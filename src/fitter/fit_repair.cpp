@@ -44,11 +44,6 @@ bool is_mover(fit_cell* u) {
   return true;
 }
 
-void move_unit(fit_cell* u, int to) {
-  Fit_Unplace_Cell(u);
-  Fit_Place_Cell(u, to);
-}
-
 }  // namespace
 
 // --- The LAB metric -------------------------------------------------------------------------------------
@@ -141,7 +136,7 @@ int fit_swap_cell_from_or_into_lab(int lab) {
     return lab;
   }
   const int from = best->lab;
-  move_unit(best, best_to);
+  fit_move_unit(best, best_to);
   best->swap_count = std::max(fit_hdr().MaxMC - fit_lab_mcells(LABInfo[best_to]), 1);
   best->swap_lab_mask[best_to] = 1;
   fit_use_swap_freeze = 1;

@@ -20,10 +20,6 @@ namespace {
 
 int concentration(int n) { return fit_swap_concentration(n); }
 
-bool local_feedback() { return fit_mask_any(0x80); }
-
-bool skips_lab1(const fit_cell* c) { return c->lab == 1 && fit_mask_any(0x100); }
-
 // The feeder's share of a move: its input leaves `from` with the unit when
 // the unit holds all its fan-outs there, and costs `to` one when it has
 // none there yet.
@@ -53,12 +49,12 @@ int expanders(const fit_lab_info& L) { return L.exp_count + L.shared_exps; }
 void fit_swap_eval_pia_inc(fit_cell* u, int from, int to, int* d_from, int* d_to, int* tie) {
   *d_from = *d_to = 0;
   if (is_single(u)) {
-    if (local_feedback() && !(u->rdfbits & RDFIO)) {
+    if (fit_local_feedback() && !(u->rdfbits & RDFIO)) {
       if (u->lab_fanout_count[from] != 1) ++*d_from;
       if (u->lab_fanout_count[to] != 0) --*d_to;
     }
     for (fit_cell** i = u->ilist; i != nullptr && *i != nullptr; ++i)
-      if (!skips_lab1(*i)) feeder_change(*i, 1, from, to, *d_from, *d_to, tie);
+      if (!fit_skips_lab1(*i)) feeder_change(*i, 1, from, to, *d_from, *d_to, tie);
     return;
   }
   for (fit_cell** m = u->members; *m != nullptr; ++m) {
@@ -67,8 +63,8 @@ void fit_swap_eval_pia_inc(fit_cell* u, int from, int to, int* d_from, int* d_to
   }
   for (fit_cell** m = u->members; *m != nullptr; ++m)
     for (fit_cell** i = (*m)->ilist; i != nullptr && *i != nullptr; ++i)
-      if (!skips_lab1(*i)) ++(*i)->mark;
-  if (local_feedback())
+      if (!fit_skips_lab1(*i)) ++(*i)->mark;
+  if (fit_local_feedback())
     for (fit_cell** m = u->members; *m != nullptr; ++m) {
       fit_cell* c = *m;
       if (c->rdfbits & RDFIO) continue;
@@ -80,7 +76,7 @@ void fit_swap_eval_pia_inc(fit_cell* u, int from, int to, int* d_from, int* d_to
   for (fit_cell** m = u->members; *m != nullptr; ++m)
     for (fit_cell** i = (*m)->ilist; i != nullptr && *i != nullptr; ++i) {
       fit_cell* g = *i;
-      if (g->visited || skips_lab1(g)) continue;
+      if (g->visited || fit_skips_lab1(g)) continue;
       feeder_change(g, g->mark, from, to, *d_from, *d_to, tie);
       g->visited = 1;
     }
@@ -112,11 +108,6 @@ int pin_constraint(const fit_cell* u, const fit_lab_info& S, const fit_lab_info&
   if (at_size(T) && u->pins_needed != 0) k = 0;
   if (at_size(S) && u->pins_needed == 0) k = 1;
   return k;
-}
-
-void move_unit(fit_cell* u, int to) {
-  Fit_Unplace_Cell(u);
-  Fit_Place_Cell(u, to);
 }
 
 struct partner {
@@ -161,9 +152,9 @@ partner find_partner(int s, int t, int k) {
     const int metric = partner_metric(h, s, t, &tie);
     const bool better = best.unit == nullptr || metric < best.metric || (metric == best.metric && tie < best.tie);
     if (!better) continue;
-    move_unit(h, s);
+    fit_move_unit(h, s);
     if (fit_check_cliques(s) == FIT_GOOD && fit_check_cliques(t) == FIT_GOOD) best = {h, metric, tie};
-    move_unit(h, t);
+    fit_move_unit(h, t);
   }
   return best;
 }
@@ -177,17 +168,17 @@ bool try_unit(fit_cell* u, int t) {
   fit_swap_eval_pia_inc(u, s, t, &dS, &dT, nullptr);
   if (!worth_trying(u, LABInfo[s], LABInfo[t], dS, dT)) return false;
   const int k = pin_constraint(u, LABInfo[s], LABInfo[t]);
-  move_unit(u, t);
+  fit_move_unit(u, t);
   const fit_lab_info& T = LABInfo[t];
   if (fit_lab_mcells(T) <= M && k != 0 && dS <= 0 && dT <= 0 && expanders(T) <= X && fit_check_cliques(t) == FIT_GOOD)
     return false;
   const partner b = find_partner(s, t, k);
   if (b.unit == nullptr) {
-    move_unit(u, s);
+    fit_move_unit(u, s);
     return false;
   }
   if (k == -1 && fit_lab_mcells(T) <= M && b.metric >= 0 && fit_check_cliques(t) == FIT_GOOD) return true;
-  move_unit(b.unit, s);
+  fit_move_unit(b.unit, s);
   return b.unit != u;
 }
 

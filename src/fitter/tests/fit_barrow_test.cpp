@@ -87,8 +87,7 @@ TEST_F(FitBarrow, ACellWithALabsWorthOfFanoutsIsGlobal) {
     build();
     fit_barrow_a_all_cells_are_placed = 0;
     EXPECT_EQ(fit_barrow_a_cell_is_global(cell(g)), fanouts == fit_hdr().MaxMC ? 1 : 0);
-    Fit_Clean_Up();
-    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;
+    next_chip();
   }
 }
 

@@ -48,9 +48,8 @@ class FitCorpus : public fit_test::Env {
     for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) o << ' ' << (*p)->name << ':' << (*p)->lab << '/' << (*p)->pin;
     return o.str();
   }
-  void next_chip() {
-    Fit_Clean_Up();
-    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;
+  void next_corpus_chip() {
+    next_chip();
     fit_test::messages().clear();
   }
 };
@@ -71,7 +70,7 @@ TEST_F(FitCorpus, PlacementsStayAsTheyWere) {
     chip(seed, 6, 20);
     const int qls = Fit_Qls(0);
     all << "qls " << seed << " " << qls << placement() << "\n";
-    next_chip();
+    next_corpus_chip();
     // The 48-macrocell Barrow placer on a part of three LABs of eight.
     device_ = {};
     device_.labs = 3;
@@ -84,14 +83,14 @@ TEST_F(FitCorpus, PlacementsStayAsTheyWere) {
     chip(seed, 4, 12);
     fit_barrows(1);
     all << "barrow " << seed << placement() << "\n";
-    next_chip();
+    next_corpus_chip();
     // The smallest parts' placer.
     device_ = {};
     device_.install();
     chip(seed, 3, 6);
     Fit_Pico();
     all << "pico " << seed << placement() << "\n";
-    next_chip();
+    next_corpus_chip();
   }
   const std::string golden = qls_test::source_dir() + "/src/fitter/tests/golden/placements.txt";
   if (std::getenv("QLS_WRITE_GOLDEN") != nullptr) qls_test::write_file(golden, all.str());

@@ -102,8 +102,7 @@ TEST_F(FitPlace, NoLocalCellWithinEightInputsOfTheLimit) {
       EXPECT_EQ(chosen, nullptr) << "3 inputs leave only 7";
     }
     EXPECT_EQ(cell(local)->lab, 0) << "the choice leaves the placement as it was";
-    Fit_Clean_Up();
-    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;
+    next_chip();
   }
 }
 
@@ -178,8 +177,7 @@ TEST_F(FitPlace, EqualMovesAreDecidedByBit0x80OfARandomNumber) {
       if ((*p)->lab == 3) moved = (*p)->name;
     EXPECT_EQ(moved, expected);
     winners.insert(moved);
-    Fit_Clean_Up();
-    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;
+    next_chip();
   }
   EXPECT_GT(winners.size(), 1u) << "the seeds decide differently";
 }
@@ -264,8 +262,7 @@ TEST_F(FitPlace, SwapTiesWeighFeedersByTheirFanoutsInTheLab) {
     fit_swap_eval_pia_inc(cell(u), 2, 3, &d_from, &d_to, &tie);
     EXPECT_EQ(d_to, n == 0 ? 1 : 0);
     EXPECT_EQ(tie, n == 0 ? 0 : fit_swap_concentration(n + 1));
-    Fit_Clean_Up();
-    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;
+    next_chip();
   }
 }
 

@@ -131,8 +131,7 @@ TEST_F(FitSlate, UnroutedOutputEnableSourcesMoveToAnotherLab) {
       EXPECT_NE(source->lab, 2);
       EXPECT_GE(source->lab, 3);
     }
-    Fit_Clean_Up();
-    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;
+    next_chip();
   }
 }
 
@@ -170,8 +169,7 @@ TEST_F(FitSlate, RoutingFailuresAreTheUsersOrTheFits) {
     EXPECT_NE(said[0].find("path into the LAB is already used"), std::string::npos) << said[0];
     fit_clear_bad_mux_lab_list();
     EXPECT_EQ(fit_get_mux_status(1), FIT_GOOD);
-    Fit_Clean_Up();
-    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;
+    next_chip();
   }
 }
 

@@ -189,6 +189,13 @@ class Env : public ls_test::Run {
     Fit_ReInit(1);
   }
   fit_cell* cell(std::int32_t rdf_id) { return fit_cell_of_rdf(rdf_id); }
+  // Frees the model and takes the records made so far off the chip, so that
+  // the next case of a test builds a chip of its own.
+  void next_chip() {
+    Fit_Clean_Up();
+    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
+      db_rec<db_rdf>(r)->part = 0;
+  }
 
   Device device_;
   std::int32_t part_ = 0;

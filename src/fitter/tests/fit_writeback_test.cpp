@@ -22,10 +22,6 @@ class FitWriteBack : public fit_test::Env {
     gnd_ = eq_of_pterms({pterm({-1})});
     ls_setup_vcc_gnd_equ_pt(0);
   }
-  void reset_part() {
-    Fit_Clean_Up();
-    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) R(r)->part = 0;
-  }
   std::int32_t vcc_ = 0, gnd_ = 0;
 };
 
@@ -71,7 +67,7 @@ TEST_F(FitWriteBack, CellsOfOneRegisterAreMarkedUnlessMadeAutomatically) {
     EXPECT_EQ((R(a)->more_bits & DB_RDF_DUP_REG_ID) != 0, c.marked);
     EXPECT_EQ((R(b)->more_bits & DB_RDF_DUP_REG_ID) != 0, c.marked);
     EXPECT_EQ(R(lone)->more_bits & DB_RDF_DUP_REG_ID, 0u);
-    reset_part();
+    next_chip();
   }
 }
 

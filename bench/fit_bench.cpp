@@ -1,5 +1,5 @@
-// The fitter on generated product-term designs: stage 3 of a design of 64
-// registers (filling RG1064J84) and one of 256 (filling RG1256Q208), then
+// The fitter on generated product-term designs: stage 3 of a design of 48
+// registers (filling RG1064J84) and one of 240 (filling RG1256Q208), then
 // Fitter under NORMAL and ADVANCED.  Each fit is timed beside stage 3 of the
 // same design in the same run (target: the 64-macrocell fit under NORMAL
 // within 1x of its stage 3).  Counters: the chip's status, the attempts of
@@ -68,7 +68,9 @@ struct Design {
   const char* part;
   int registers, output_every;
 };
-const Design kDesigns[] = {{"RG1064J84", 64, 2}, {"RG1256Q208", 256, 4}};
+// Inputs on I/O pins take their macrocells on these parts, so 48 registers
+// and 13 such inputs fill RG1064J84; 240 and 13 RG1256Q208.
+const Design kDesigns[] = {{"RG1064J84", 48, 2}, {"RG1256Q208", 240, 4}};
 
 void BM_Stage3(benchmark::State& state) {
   synthesis_bench::environment();

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "acf/acf.h"
 #include "genlib/ge_name.h"
@@ -207,9 +208,7 @@ int add_checked(hrw_hnode_id node, acf_database* db, acf_assignment_info* d) {
 }  // namespace
 
 acf_project_hooks acf_set_project_hooks(const acf_project_hooks& hooks) {
-  const acf_project_hooks previous = project_hooks;
-  project_hooks = hooks;
-  return previous;
+  return std::exchange(project_hooks, hooks);
 }
 
 const acf_project_hooks& acf_project() { return project_hooks; }

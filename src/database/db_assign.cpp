@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <utility>
 
 #include "database/db_internal.h"
 #include "genlib/ge_name.h"
@@ -253,9 +254,7 @@ db_synthesized_prim_namer synthesized_prim_namer = nullptr;
 }  // namespace
 
 db_synthesized_prim_namer db_set_synthesized_prim_namer(db_synthesized_prim_namer namer) {
-  const db_synthesized_prim_namer previous = synthesized_prim_namer;
-  synthesized_prim_namer = namer;
-  return previous;
+  return std::exchange(synthesized_prim_namer, namer);
 }
 
 std::int32_t db_register_synthesized_prim(std::int32_t id) {

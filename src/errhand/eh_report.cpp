@@ -2,6 +2,7 @@
 // of the next message, and the message log of the current compile.
 
 #include <cstring>
+#include <utility>
 
 #include "errhand/eh.h"
 #include "genlib/ge_alloc.h"
@@ -96,9 +97,7 @@ namespace {
 // --- Error hook ----------------------------------------------------------------------------
 
 eh_error_counter eh_set_error_counter(eh_error_counter counter) {
-  const eh_error_counter previous = error_counter;
-  error_counter = counter;
-  return previous;
+  return std::exchange(error_counter, counter);
 }
 
 msg_id mdp_check_errors(msg_id id) { return error_counter != nullptr ? error_counter(id) : id; }

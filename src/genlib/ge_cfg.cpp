@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "genlib/ge_file.h"
 #include "genlib/ge_module.h"
@@ -195,9 +196,7 @@ int ge_prj_variable_name(int variable, char* buffer, int size) {
 }
 
 ge_project_settings ge_set_project_settings(const ge_project_settings& settings) {
-  const ge_project_settings previous = project_settings;
-  project_settings = settings;
-  return previous;
+  return std::exchange(project_settings, settings);
 }
 
 // --- Typed project settings ------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "genlib/ge_part.h"
 #include "genlib/ge_string.h"
@@ -111,15 +112,11 @@ int sy_qls_attributes(mapp_attrib_rec* record) {
 // --- Error reporting -----------------------------------------------------------
 
 ge_message_poster ge_set_message_poster(const ge_message_poster& replacement) {
-  const ge_message_poster previous = poster;
-  poster = replacement;
-  return previous;
+  return std::exchange(poster, replacement);
 }
 
 ge_compiler_reporter ge_set_compiler_reporter(const ge_compiler_reporter& replacement) {
-  const ge_compiler_reporter previous = compiler_reporter;
-  compiler_reporter = replacement;
-  return previous;
+  return std::exchange(compiler_reporter, replacement);
 }
 
 int ge_post_msg(msg_handle handle, msg_id id, ...) {

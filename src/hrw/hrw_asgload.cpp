@@ -3,6 +3,7 @@
 #include "hrw/hrw_asgload.h"
 
 #include <strings.h>
+#include <utility>
 
 #include <string>
 
@@ -129,9 +130,7 @@ bool read_or_convert(hdb_project* project, hrw_hnode_id root, bool convert) {
 }  // namespace
 
 hrw_old_project_converter hrw_set_old_project_converter(const hrw_old_project_converter& replacement) {
-  const hrw_old_project_converter previous = converter;
-  converter = replacement;
-  return previous;
+  return std::exchange(converter, replacement);
 }
 
 const hrw_old_project_converter& hrw_old_project_conversion() { return converter; }

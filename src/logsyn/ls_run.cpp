@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_cfg.h"
@@ -52,9 +53,7 @@ ls_primitive_queries primitive_queries = kNoPrimitiveSynthesis;
 }  // namespace
 
 ls_primitive_queries ls_set_primitive_queries(const ls_primitive_queries& queries) {
-  const ls_primitive_queries previous = primitive_queries;
-  primitive_queries = queries;
-  return previous;
+  return std::exchange(primitive_queries, queries);
 }
 
 const ls_primitive_queries& ls_primitive() { return primitive_queries; }

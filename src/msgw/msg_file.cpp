@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "genlib/ge_file.h"
@@ -352,9 +353,7 @@ bool decode_entry(Reader& in, msg_error_struct* list) {
 }  // namespace
 
 msg_list_view_reset msg_set_list_view_reset(msg_list_view_reset reset) {
-  const msg_list_view_reset previous = list_view_reset;
-  list_view_reset = reset;
-  return previous;
+  return std::exchange(list_view_reset, reset);
 }
 
 // --- Replacing a file -----------------------------------------------------------------------------------

@@ -1,6 +1,8 @@
 // The DESIGN and OPTIONS blocks of a design, handed to the converter of
 // old-release projects while it back-annotates.
 
+#include <utility>
+
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_phases.h"
 
@@ -11,9 +13,7 @@ mdl_design_block_receiver design_block_receiver = nullptr;
 }  // namespace
 
 mdl_design_block_receiver mdl_set_design_block_receiver(mdl_design_block_receiver receiver) {
-  const mdl_design_block_receiver previous = design_block_receiver;
-  design_block_receiver = receiver;
-  return previous;
+  return std::exchange(design_block_receiver, receiver);
 }
 
 int mdl_report_design_block(int first_line, int last_line) {

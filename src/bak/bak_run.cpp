@@ -31,12 +31,9 @@
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "hrw/hrw_acf_variables.h"
+#include "hrw/hrw_asgload.h"
 #include "hrw/hrw_project.h"
 #include "hrw/hrw_tree.h"
-
-// Compiler control is called only when the program holds it: a program
-// built without it converts without the compiler's clean-up.
-void cmp_cleanup() __attribute__((weak));
 
 bak_run_context bak_ctx;
 
@@ -464,7 +461,7 @@ int bak_convert_old_project(hdb_project* project, int mode) {
   }
   pending_unit = conversion_unit{};
   bak_cleanup();
-  if (bak_ctx.messages && cmp_cleanup != nullptr) cmp_cleanup();
+  if (bak_ctx.messages) cmp_cleanup();
   return result;
 }
 
@@ -490,3 +487,12 @@ int bak_convert_old_fit(hdb_project* project, int* old_format) {
   bak_cleanup();
   return result;
 }
+
+namespace {
+
+// The hierarchy converts old projects through these when it loads one; they
+// are installed when the program starts.
+[[maybe_unused]] const hrw_old_project_converter kPreviousConverter =
+    hrw_set_old_project_converter({bak_convert_old_ini, bak_convert_old_project, bak_convert_old_fit});
+
+}  // namespace

@@ -1,6 +1,6 @@
 // The stage services: the one table through which every stage reaches the
-// other subsystems, and the stand-ins of those not plugged in (see cmp.h,
-// "Stage services"; the subsystems above compiler control are plugged in by
+// other subsystems, and the stand-ins of those not plugged in (see
+// cmp_services.h; the subsystems above compiler control are plugged in by
 // src/plug/plug_services.cpp when the program starts).
 
 #include <cstdio>

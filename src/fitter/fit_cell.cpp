@@ -60,8 +60,9 @@ int fit_list_length(fit_cell* const* list) {
 fit_cell* fit_new_cell_record() {
   const int labs = fit_hdr().LABNum > 0 ? fit_hdr().LABNum : 0;
   const std::size_t counts = static_cast<std::size_t>(labs + 2) * sizeof(std::int32_t);
-  auto* c = static_cast<fit_cell*>(fit_alloc(sizeof(fit_cell) + counts));
+  auto* c = static_cast<fit_cell*>(fit_alloc(sizeof(fit_cell) + counts + static_cast<std::size_t>(labs + 2)));
   c->lab_fanout_count = reinterpret_cast<std::int32_t*>(c + 1);
+  c->swap_lab_mask = reinterpret_cast<std::uint8_t*>(c->lab_fanout_count + labs + 2);
   return c;
 }
 

@@ -286,6 +286,7 @@ int fit_expanders_in_cell_pair(fit_cell* a, fit_cell* b);
 int fit_all_cells_user_assigned();
 
 // ---- LAB bookkeeping (fit_lab.cpp) ----------------------------------------------------------------------
+
 void Fit_Place_Cell(fit_cell* unit, int lab);
 void Fit_Place_Cell_Single(fit_cell* cell, int lab);
 void Fit_Unplace_Cell(fit_cell* unit);
@@ -305,6 +306,12 @@ void fit_sort_cell_lists();
 void Fit_Cache_Pterm_Factors(std::int32_t* buffer, std::int32_t pterm);
 // The character of a product-term LAB in messages ("?*ABC...").
 char fit_lab_letter(int lab);
+// Moves a placement unit to another LAB.
+void fit_move_unit(fit_cell* unit, int lab);
+// A part whose macrocells feed their own LAB without an interconnect input.
+inline bool fit_local_feedback() { return fit_mask_any(0x80); }
+// A feeder in LAB 1 on a part whose dedicated inputs need no interconnect input.
+inline bool fit_skips_lab1(const fit_cell* c) { return c->lab == 1 && fit_mask_any(0x100); }
 
 // ---- Pins (fit_pins.cpp) -------------------------------------------------------------------------------------
 int Fit_Check_Pin(const fit_cell* cell, int vpin);
@@ -347,10 +354,143 @@ inline int fit_merge(int r, int q) {
   return (q == FIT_BAD && r == FIT_GOOD) ? FIT_BAD : r;
 }
 
-// ---- The 48-macrocell Barrow part (fit_barrow_a.cpp) -----------------------------------------------------------
+// ---- The 48-macrocell Barrow part: global cells, LAB tests, swap (fit_barrow_a.cpp) ----------------------------
 int fit_barrow_a_cell_is_global(fit_cell* cell);
 int fit_barrow_a_count_placed_globals();
 int fit_barrow_a_check_io_count();
+void fit_barrow_a_mark_globals();
+int fit_barrow_a_count_globals();
+int fit_barrow_a_count_illegal_globals();
+int fit_barrow_a_count_illegal_connects();
+int fit_barrow_a_check_lab(const fit_lab_info* lab);
+int fit_barrow_a_check_local_lab(const fit_lab_info* lab);
+bool fit_barrow_a_must_share(const fit_cell* feeder);  // a feeder that must share its reader's LAB
+int fit_barrow_a_check_ilist(const fit_cell* cell);
+int fit_barrow_a_check_placement();
+void fit_barrow_a_place_all_cells();
+void fit_barrow_a_swap();
+void fit_barrow_a_debug_placement(const char* text, const fit_cell* cell, int lab);
+
+// ---- The 48-macrocell Barrow part: the placer (fit_barrow_a_place.cpp) -------------------------------------------
+int fit_barrow_a(int use_global_cell, int ignore_async);
+fit_cell* fit_barrow_a_choose_difficult_cell(std::uint32_t mask);
+int fit_barrow_a_choose_best_lab(fit_cell* cell);
+fit_cell* fit_barrow_a_choose_local_cell(int lab, int inputs_only, int use_global_cell, int ignore_async);
+fit_cell* fit_barrow_a_check_global_count(fit_cell* cell, int lab);
+void fit_barrow_a_undo_worst_local_cell(fit_cell* seed, int lab);
+void fit_barrow_a_undo_worst_global_cell(const fit_cell* seed, int lab);
+void fit_barrow_a_place_dedicated_inputs();
+void fit_barrow_a_place_inputs();
+int fit_barrow_a_place_globals();
+
+// ---- Barrow driver, clocks and the small Barrow parts (fit_barrow.cpp) --------------------------------------------
+void fit_barrows(int is_barrow_a);
+int fit_barrow_clocks(int min_clock, int lab, int is_barrow_a);
+int fit_check_clock_assignments();
+int fit_check_barrow_fit();
+void fit_update_clock_placement();
+int fit_barrow_b();
+// Clock pins of a fitted Barrow chip (fit_clock_pins.cpp).
+void fit_make_report_clock_pins(int assign);
+std::int32_t fit_create_clock_rdf(std::int32_t rdf, int pin);
+
+// ---- Writing the fit back (fit_writeback.cpp) --------------------------------------------------------------------
+void fit_update_rdf_records();
+void fit_prevent_floating_io_pins();
+void fit_fail_update_rdf_records();
+void fit_reset_rdf_records();
+void fit_update_names_database();
+// The hierarchical name of a cell (1025 characters); 0, with 10/176, when it has none.
+int fit_get_primitive_name(const fit_cell* cell, char* text);
+
+// ---- Product-term allocation and expanders (fit_ptalloc.cpp) -------------------------------------------------------
+int fit_call_pterm_alloc();  // 1 when the design needs more shared expanders than the part has
+// The product-term allocator fit_call_pterm_alloc runs; tests replace it.
+using fit_pterm_alloc_hook = void (*)(std::int32_t part);
+fit_pterm_alloc_hook fit_set_pterm_alloc_hook(fit_pterm_alloc_hook hook);
+void fit_num_macrocells_used(int lab, int* mcells, int* free_exps);
+void fit_update_lab_expnum();
+void fit_adjust_cell_exp_counts();
+void fit_place_expanders();
+void fit_init_expander_records();
+void fit_init_expander_turboness(std::int32_t pterm, const fit_cell* cell);
+void fit_place_each_expander();
+int fit_try_to_place_expander(std::int32_t record, int lab_index, int turbo, std::vector<std::int32_t>& hosts);
+
+// ---- The smallest parts (fit_pico.cpp) ------------------------------------------------------------------------------
+int Fit_Pico();
+
+// ---- Placement units and the choices of the greedy placer (fit_qls_lab.cpp) -------------------------------------
+fit_cell* fit_unit_of(fit_cell* cell);                 // the cell's placement unit
+std::uint32_t fit_unit_bits(const fit_cell* unit);     // the rdfbits of its members
+bool fit_unit_feeds_lab(const fit_cell* unit, int lab);
+int fit_unit_unplaced_fanouts(const fit_cell* unit);
+bool fit_unit_is_input(const fit_cell* unit);
+bool fit_unit_has_pin(const fit_cell* unit);           // a member holds a pin: it cannot move
+int fit_unit_mcells(const fit_cell* unit);             // its macrocells and extra macrocells
+int fit_max_pia();                                     // MaxPIA, or no limit when 0
+int fit_lab_mcells(const fit_lab_info& lab);           // macrocells and extra macrocells of a LAB
+int fit_pins_over(const fit_lab_info& lab);            // output pins beyond its capacity
+// Calls body for every olist entry of every member of a unit.
+template <class F>
+void fit_each_fanout(fit_cell* unit, F&& body) {
+  fit_cell* self[2] = {unit, nullptr};
+  for (fit_cell** m = unit->members != nullptr ? unit->members : self; *m != nullptr; ++m)
+    for (fit_cell** o = (*m)->olist; o != nullptr && *o != nullptr; ++o) body(*o);
+}
+// Places a global source in LAB 1, once per global-source flag it carries.
+void fit_place_global_sources(fit_cell* cell);
+void Fit_Choose_Dedicated_Inputs(int choose_inputs);
+void Fit_Mark_Global_Cells(int lab);
+int Fit_Choose_Best_LAB(fit_cell* unit, int relaxed);
+void Fit_Place_Inputs();
+fit_cell* Fit_Choose_Local_Cell(int lab);
+void Fit_Undo_Worst_Local_Cell(fit_cell* seed, int lab);
+fit_cell* Fit_Choose_Best_Cell(int lab);
+
+// ---- The greedy LAB placer (fit_qls.cpp) -------------------------------------------------------------------------------
+int Fit_Qls(int no_2x2_muxing);
+fit_cell* Fit_Choose_Difficult_Cell(std::uint32_t priority_bit);
+
+// ---- Swap improvement (fit_swap.cpp) -------------------------------------------------------------------------------
+fit_cell* Fit_Swap(fit_cell* unit);
+void fit_swap_eval_pia_inc(fit_cell* unit, int from, int to, int* d_from, int* d_to, int* tie);
+int fit_swap_concentration(int fanouts);  // the tie weight of a feeder with that many fan-outs in a LAB
+
+// ---- LAB repair and virtual interconnect limits (fit_repair.cpp) ---------------------------------------------------
+extern fit_cell* fit_swap_cell;
+extern int fit_swap_lab, fit_no_swap_back, fit_use_swap_freeze;
+int fit_check_and_fix_labs(int* moves);
+int fit_check_and_fix_labs_loop();
+int fit_is_fully_placed();
+void fit_swap_cell_init();
+int fit_swap_cell_from_or_into_lab(int lab);
+int fit_swap_eval_metric(int lab, int add);
+int fit_swap_eval_bgn(fit_cell* cell);
+int fit_swap_eval(int lab);
+void fit_swap_eval_end();
+int fit_swap_chk_syn(const fit_cell* unit, int lab);
+void fit_swap_save_labs();
+void fit_swap_restore_labs();
+void fit_set_virtual_lab_real();
+void fit_adjust_virtual_pia_max();
+void fit_relax_virtual_pia_max();
+void fit_clear_mux_assignment();
+
+// ---- Ridge and Slate checks (fit_family_check.cpp) --------------------------------------------------------------------
+int fit_check_ridge(int* result, int attempt);
+int fit_check_slate(int* result, int attempt, int no_2x2_muxing);
+void fit_bump_mux_slop(int attempt);
+void fit_move_unrouted_oe_src();
+
+// ---- Routing-failure reporting (fit_mux_status.cpp) -------------------------------------------------------------------
+extern int fit_current_mux_errors;
+int fit_get_mux_status(int report);
+void fit_clear_bad_mux_lab_list();
+int fit_get_mux_routing_reason(const fit_cell* cell, int index, char* out, int user);
+const char* fit_get_mux_destination_name(const fit_cell* cell, const fit_periphery* periphery);
+const char* fit_get_single_pin_signal_destination_name(const fit_cell* cell);
+int fit_is_mux_user_error(int lab);
 
 // ---- Neighbours not built (fit_neighbours.cpp) and later fitter parts (fit_later_parts.cpp) ---------------------
 // The partitioner.
@@ -360,6 +500,7 @@ int mpp_query_ignore_assign_ask(const char* text, int mode);
 void mpp_fit_failed_gen_rpt_error();
 void mpp_update_pt_alloc_lc_count(int count);
 void mpp_update_packed_pt_types(std::int32_t part_id);
+void mpp_update_names_database();
 const char* mpp_get_routing_location(std::int32_t rdf_id, int vpin, const ddf* device);
 // The report writer.
 void Fit_Report(fit_return_value result, std::int32_t part_id, const char* report_path);
@@ -390,22 +531,12 @@ int fit_bme_col_v_of_p(int row, int column);
 int fit_bme_check_io_count();
 int fit_bme_expanders_of_chip();
 // The router.
+int mux_router_available();  // 1 once the router is built; Slate-type parts need it
 int mux_init_device_info(std::int32_t part_id, ddf* device, int mode);
 int mux_entry(std::int32_t part_id, fit_cell** cells, ddf* device, void* extra, fit_periphery* periphery,
               int ignore_minimal_pins, int no_2x2_muxing);
 int mux_io_feeds_periphery(int vpin);
 int mux_mcell_feeds_periphery(int vpin);
-// Fitting a chip, part 2: placers, write-back, allocation.
-int Fit_Qls(int no_2x2_muxing);
-int Fit_Pico();
-int fit_barrows(int big_part);
-void fit_make_report_clock_pins(int mode);
-void fit_update_rdf_records();
-void fit_fail_update_rdf_records();
-void fit_reset_rdf_records();
-void fit_update_names_database();
-int fit_call_pterm_alloc();
-void fit_place_expanders();
 // Fitting a chip, part 3: inserted cells, borrowing groups, reserved and random pins.
 void fit_init_routing_lcells();
 int fit_restore_fitter_inserted_lcell();

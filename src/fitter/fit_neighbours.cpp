@@ -27,6 +27,7 @@ FIT_STAND_IN int mpp_query_ignore_assign_ask(const char*, int) { return 0; }
 FIT_STAND_IN void mpp_fit_failed_gen_rpt_error() {}
 FIT_STAND_IN void mpp_update_pt_alloc_lc_count(int) {}
 FIT_STAND_IN void mpp_update_packed_pt_types(std::int32_t) {}
+FIT_STAND_IN void mpp_update_names_database() {}
 FIT_STAND_IN const char* mpp_get_routing_location(std::int32_t, int, const ddf*) { return nullptr; }
 FIT_STAND_IN void mpp_write_one_embedded_array(std::FILE*, std::int32_t, std::int32_t, int, const ddf*,
                                                char* (*)(char*, std::int32_t)) {
@@ -86,6 +87,7 @@ FIT_STAND_IN int fit_bme_expanders_of_chip() {
 }
 
 // --- The router ---------------------------------------------------------------------------------------
+FIT_STAND_IN int mux_router_available() { return 0; }
 FIT_STAND_IN int mux_init_device_info(std::int32_t, ddf*, int) {
   cmp_service_unavailable(kRouter, "mux_init_device_info");
   return 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "genlib/ge_maf.h"
+#include "genlib/app/ge_maf.h"
 
 // ---- The seven-word result of one fit --------------------------------------------------------
 struct fit_return_value {
@@ -136,7 +136,9 @@ struct fit_cell {
   void* router_cell;
   std::uint32_t periph;
   std::int32_t swap_count;
-  std::uint32_t swap_lab_mask;
+  // Per LAB 0..LABNum: the cell has been in it during the current repair;
+  // the array follows the record, after lab_fanout_count.
+  std::uint8_t* swap_lab_mask;
   std::int32_t swap_saved_lab;
   std::int32_t saved_lab, saved_pin, saved_bad_user_mux;
   std::int32_t* saved_bad_mux_lab_list;

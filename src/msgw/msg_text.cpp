@@ -6,7 +6,6 @@
 #include <ctime>
 #include <strings.h>
 
-#include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_string.h"
@@ -27,13 +26,17 @@ constexpr const char* kStandAloneText =
     "The Message Processor cannot find the Supervisor and is not built to be run with a stand "
     "alone program.";
 
+constexpr int kMaxRegistrations = 8;
+void (*registrations[kMaxRegistrations])() = {};
+int registration_count = 0;
+
 void register_builtin_tables() {
   static bool done = false;
   if (done) return;
   done = true;
   ge_register_string_tables();
   msg_register_string_table();
-  eh_register_string_table();
+  for (int i = 0; i < registration_count; ++i) registrations[i]();
 }
 
 // The instance whose string table holds module m's texts, or null after the
@@ -57,6 +60,10 @@ HINSTANCE find_module_instance(int m) {
 }
 
 }  // namespace
+
+void msg_add_string_table_registration(void (*registration)()) {
+  if (registration != nullptr && registration_count < kMaxRegistrations) registrations[registration_count++] = registration;
+}
 
 // --- Settings ----------------------------------------------------------------------
 

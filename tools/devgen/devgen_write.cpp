@@ -95,6 +95,7 @@ Bytes lab_block(const Device& d) {
   for (int L = 0; L <= d.lab_num(); ++L) {
     int pins = 0;
     for (int v : d.io_vps) pins += d.vp[v].lab == L;
+    for (int v : d.ded_vps) pins += d.vp[v].lab == L;  // LAB 1: the dedicated inputs are its pins
     t.i16(pins);
     t.i16(0);
     t.i16(0);

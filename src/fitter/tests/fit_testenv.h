@@ -124,6 +124,7 @@ class Env : public ls_test::Run {
     ls_test::Run::SetUp();
     old_query_ = ge_set_module_table_query(prefix_built_in);
     fit_register_string_table();
+    cmp_register_string_table();  // the stage's "not available" texts of stand-ins
     ASSERT_EQ(msg_init(nullptr, 47, "Compiler", &handle_), MSG_DONE);
     eh_set_module_id_for_errors(handle_);
     old_suppress_ = msg_suppress_internal;
@@ -188,6 +189,13 @@ class Env : public ls_test::Run {
     Fit_ReInit(1);
   }
   fit_cell* cell(std::int32_t rdf_id) { return fit_cell_of_rdf(rdf_id); }
+  // Frees the model and takes the records made so far off the chip, so that
+  // the next case of a test builds a chip of its own.
+  void next_chip() {
+    Fit_Clean_Up();
+    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
+      db_rec<db_rdf>(r)->part = 0;
+  }
 
   Device device_;
   std::int32_t part_ = 0;

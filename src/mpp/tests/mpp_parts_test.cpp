@@ -1,6 +1,7 @@
 // The available parts and the project's chips, and automatic device
-// selection, on the Ridge family's parts: RG1116J28 (16 macrocells),
-// RG1032J44 (32) and RG1164 (64) in two packages, J68 and Q100.
+// selection, on the Ridge family's parts: RG1116J28 and RG2016D24 (16
+// macrocells), RG1032J44 (32), RG1164 (64) in two packages, J68 and Q100,
+// RG1064J84 (64, with more pins) and RG1256Q208 (256).
 
 #include "mpp_testenv.h"
 
@@ -54,12 +55,15 @@ TEST_F(MppParts, TheFamilysPartsAndTheOfferedDevicesAreSortedBySizeBehindTheFami
   EXPECT_EQ(entries(), (E{{"RIDGE", 0},
                           {"RG1116J28", 0},
                           {"RG1116J28", 2},
+                          {"RG2016D24", 0},
                           {"RG1032J44", 0},
                           {"RG1164J68", 0},
                           {"RG1164J68", -1},
                           {"RG1164Q100", 0},
-                          {"RG1164Q100", -1}}));
-  const mpp_capacity& rg1032 = mpp_chips_avail.items[3].cap;
+                          {"RG1164Q100", -1},
+                          {"RG1064J84", 0},
+                          {"RG1256Q208", 0}}));
+  const mpp_capacity& rg1032 = mpp_chips_avail.items[index_of("RG1032J44", false)].cap;
   EXPECT_EQ(rg1032.mcells, 32);
   EXPECT_EQ(rg1032.usable_mcells, 29);
   EXPECT_EQ(rg1032.pterms, 160);
@@ -76,7 +80,7 @@ TEST_F(MppParts, TheFamilysPartsAndTheOfferedDevicesAreSortedBySizeBehindTheFami
   // The family's entry stands on the device a project without a device is synthesized for.
   EXPECT_EQ(mpp_auto_ddf->hdr.TotalMC, 32);
   // One description a generic part and package: the copies are not closed.
-  EXPECT_EQ(mpp_ddf_list.count, 5);
+  EXPECT_EQ(mpp_ddf_list.count, 8);
   EXPECT_EQ(mpp_ddf_list.opened[1], 0);
 }
 
@@ -132,12 +136,14 @@ TEST_F(MppParts, TheSearchesPreferThePackageInUseAndNeverOfferTheChipsOwnDevice)
   EXPECT_EQ(mpp_auto_get_unique(j68), q100);
   EXPECT_EQ(mpp_auto_get_unique(q100), q100);
   EXPECT_EQ(mpp_auto_get_smallest(), index_of("RG1116J28"));
-  EXPECT_EQ(mpp_auto_get_largest(), q100);
-  EXPECT_EQ(mpp_auto_get_larger(2), index_of("RG1032J44"));
-  EXPECT_EQ(mpp_auto_get_larger(1), 0);
+  EXPECT_EQ(mpp_auto_get_largest(), index_of("RG1256Q208"));
+  // The next part in size order: a part of the same size with other pins
+  // comes first.
+  EXPECT_EQ(mpp_auto_get_larger(2), index_of("RG2016D24"));
+  EXPECT_EQ(mpp_auto_get_larger(1), index_of("RG1064J84"));
   EXPECT_EQ(mpp_auto_get_more_mc(2), index_of("RG1032J44"));
   EXPECT_EQ(mpp_auto_get_more_pins(2), index_of("RG1032J44"));
-  EXPECT_EQ(mpp_auto_get_more_mc(1), 0);
+  EXPECT_EQ(mpp_auto_get_more_mc(1), index_of("RG1256Q208"));
   // A part whose count limit is used up is no candidate, except while the
   // fit driver re-chooses the parts of every automatic chip.
   mpp_chips_avail.items[q100].allowed = 1;
@@ -153,11 +159,11 @@ TEST_F(MppParts, AChipThatFitsNoPartIsOfferedTheLargestTriedAndKeepsItsOwn) {
   init_model();
   mpp_chip* top = mpp_chip_of(1);
   const int own = top->avail_index;
-  top->mcells_used = 100;
-  EXPECT_EQ(mpp_auto_get_auto_part(1), index_of("RG1164J68"));
+  top->mcells_used = 300;
+  EXPECT_EQ(mpp_auto_get_auto_part(1), index_of("RG1256Q208"));
   EXPECT_EQ(top->avail_index, own);
   EXPECT_EQ(top->cap.mcells, 16);
-  EXPECT_EQ(entry("RG1164J68").used, 0);
+  EXPECT_EQ(entry("RG1256Q208").used, 0);
   top->mcells_used = 20;
   EXPECT_EQ(mpp_auto_get_auto_part(1), index_of("RG1032J44"));
 }

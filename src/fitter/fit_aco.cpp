@@ -11,6 +11,7 @@
 #include "cmpw/cmp.h"
 #include "fitter/fit_report.h"
 #include "genlib/ge_devname.h"
+#include "genlib/app/ge_ss_style.h"
 #include "genlib/ge_style.h"
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_asg_api.h"

@@ -8,7 +8,7 @@
 
 #include "cmpw/cmp.h"
 #include "fitter/fit_report.h"
-#include "genlib/ge_maf.h"
+#include "genlib/app/ge_maf.h"
 
 namespace {
 

@@ -92,17 +92,9 @@ class ReportEnv : public Env {
 };
 
 // Opens a part's device description into the fitter's device record, as
-// the fitter does, with what the re-check of a fit reads that the device
-// data does not hold yet: the pins of LAB 1 (its dedicated inputs), the
-// number of large LABs (every LAB, when all LABs are alike) and, on parts
-// whose cells can toggle, the toggle capability of their logic cells.
+// the fitter does.
 inline bool open_part(const char* part) {
   if (ge_open_ddf(&fit_ddf, part) == nullptr) return false;
-  fit_ddf.lab_tab[1].pin_count = fit_ddf.hdr.TotalDINum;
-  if (fit_ddf.hdr.LABPins == fit_ddf.hdr.BigLABPins) fit_ddf.hdr.BigLABNum = static_cast<std::int16_t>(fit_ddf.hdr.LABNum - 1);
-  if (fit_ddf.lc_port_count > 1 && (fit_ddf.lc_ports[1].w[5] & 0x18) != 0)
-    for (int v = 1; v <= fit_ddf.hdr.VPNum; ++v)
-      if (fit_ddf.vp[v].mask & 0x10) fit_ddf.vp[v].mask |= RDFTFF;
   std::snprintf(fit_part_name, sizeof fit_part_name, "%s", part);
   return true;
 }

@@ -114,16 +114,23 @@ const char* Fit_XRef(const char* chip) {
     page.slot = j;
     staircase(page.cells, m);
     bool at = false;
-    // Each pass visits every cell of the chip, so the compile clock is
-    // advanced every kClockCells cells visited and for every row written:
-    // reading the time for every cell would be half the report's work.
+    // The five passes take their rows from the cells that enter the LAB (or
+    // sit in LAB 1), found in one walk of the cell list.  The compile clock
+    // advances every kClockCells cells of that walk and for every row
+    // written: reading the time for every cell of every pass would be half
+    // the report's work.
+    std::vector<fit_cell*> feeders;
     int visited = 0;
+    for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
+      if (++visited % kClockCells == 0) mdp_AdvanceClock();
+      if (feed(*p, j) != 0 || (*p)->lab == 1) feeders.push_back(*p);
+    }
     for (int pass = 4; pass >= 0; --pass) {
       if (pass == 3) fit_rpt("\nPin\n");
-      for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
-        const bool wanted = row_wanted(*p, pass, j, m);
-        if (wanted || ++visited % kClockCells == 0) mdp_AdvanceClock();
-        if (wanted && Fit_Wrt_Map_Ln(*p, j)) at = true;
+      for (fit_cell* c : feeders) {
+        if (!row_wanted(c, pass, j, m)) continue;
+        mdp_AdvanceClock();
+        if (Fit_Wrt_Map_Ln(c, j)) at = true;
       }
     }
     legend(at);
@@ -177,8 +184,12 @@ bool Fit_Wrt_Map_Ln(fit_cell* cell, int j) {
       else if (feed(cell, n) != 0)
         mark = '*';
     }
+    right.reserve(static_cast<std::size_t>(2 * labs()));
     right = "| ";
-    for (int n = 2; n <= labs(); ++n) right += std::string(1, marks[static_cast<std::size_t>(n)]) + " ";
+    for (int n = 2; n <= labs(); ++n) {
+      right.push_back(marks[static_cast<std::size_t>(n)]);
+      right.push_back(' ');
+    }
   }
   if (write) fit_rpt("%s%s %s| <-- %s\n", label, left.c_str(), right.c_str(), top_name(cell));
   return left.find('@') != std::string::npos || right.find('@') != std::string::npos;

@@ -92,8 +92,10 @@ int drc_qls_init(HWND, HWND, HINSTANCE) {
 void drc_read_cfg() {
   if (const char* v = ge_get_cfg("drc_ignore_uif"); present(v)) drc_ignore_uif = setting_is(v, "ON") ? 1 : 0;
   if (drc_ignore_uif) {
-    if (const char* v = ge_get_prj_cfg("drc_current_rule"); present(v))
-      drc_selected_rule = static_cast<int>(std::strtol(v, nullptr, 10));
+    // Without a rule set of its own the run names its rules "Custom Rules"
+    // rather than the last run's set.
+    const char* v = ge_get_prj_cfg("drc_current_rule");
+    drc_selected_rule = present(v) ? static_cast<int>(std::strtol(v, nullptr, 10)) : 0;
     if (const char* v = ge_get_prj_cfg("drc_enabled_rules"); present(v)) {
       int r[DRC_RULE_COUNT] = {};
       const int read = std::sscanf(v, "%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d,%d", &r[0], &r[1], &r[2], &r[3], &r[4],

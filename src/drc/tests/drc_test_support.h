@@ -84,7 +84,8 @@ class Vetter : public ::testing::Test {
 
   static void use_rules(int set) { cmp_get_options()->drc_rule_set = set; }
   // Custom rules with exactly the given ones on.
-  static void use_custom(std::initializer_list<int> on) {
+  static void use_custom(std::initializer_list<int> on) { use_custom(std::vector<int>(on)); }
+  static void use_custom(const std::vector<int>& on) {
     cmp_options* o = cmp_get_options();
     o->drc_rule_set = DRC_RULES_CUSTOM;
     int* flags[DRC_RULE_COUNT] = {&o->drc_ripple_clocks,  &o->drc_gated_clocks,     &o->drc_multi_level_clocks,

@@ -315,36 +315,81 @@ int drc_remove_stuck_nodes(drc_tree_node* node) {
       ++k;
   }
   if (node->child_count == 0) drc_free(&node->children);
+  // A node emptied by the removals is the constant its operands were: an
+  // empty AND is 1, an empty OR is 0.
+  if (code == 0 && node->child_count == 0 && node->literal_count == 0) {
+    if (node->op == DRC_AND) code = 1;
+    if (node->op == DRC_OR) code = -1;
+  }
   return code;
 }
 
 // --- Compressing ---------------------------------------------------------------------------------------------
 
-drc_tree_node* drc_compress_tree(drc_tree_node* node) {
+namespace {
+
+// A compressed tree, or the constant (1 or -1) the node turned out to be.
+struct compressed {
+  drc_tree_node* tree;
+  int constant;
+};
+
+// The node's literals alone, as a term (AND) or a sum of single literals (OR).
+compressed literals_only(const drc_tree_node* node) {
+  if (node->literal_count == 0) return {nullptr, node->op == DRC_AND ? 1 : -1};
+  drc_tree_node* copy = new_node(node->op);
+  if (copy != nullptr) set_literals(copy, node->literals, node->literal_count);
+  return {copy, 0};
+}
+
+// The constant of a node's operand that decides the node: 0 under an AND,
+// 1 under an OR; the other constant is the neutral one and drops out.
+int deciding(const drc_tree_node* node) { return node->op == DRC_AND ? -1 : 1; }
+
+compressed compress(drc_tree_node* node) {
   drc_advance_clock();
+  if (node->child_count == 0) return literals_only(node);
+  std::vector<drc_tree_node*> results;
+  int constant = 0;
+  for (int k = 0; k < node->child_count && drc_tree_budget_ok(); ++k) {
+    const compressed r = compress(node->children[k]);
+    if (r.tree == nullptr) {
+      if (r.constant == deciding(node)) {
+        constant = r.constant;
+        break;
+      }
+      continue;
+    }
+    results.push_back(r.tree);
+    if (results.size() > static_cast<std::size_t>(DRC_MAX_CHILDREN)) drc_logic_too_complex = 1;
+  }
+  compressed result{nullptr, constant};
+  if (constant == 0 && drc_tree_budget_ok()) {
+    if (results.empty()) {
+      result = literals_only(node);
+    } else {
+      result.tree = node->op == DRC_AND ? multiply_out(node, results.data(), static_cast<int>(results.size()))
+                                        : sum_up(node, results.data(), static_cast<int>(results.size()));
+      if (result.tree == nullptr) result.constant = deciding(node);
+    }
+  }
+  release_all(results.data(), static_cast<int>(results.size()));
+  flag_if_too_many(result.tree);
+  drc_test_memory();
+  return result;
+}
+
+}  // namespace
+
+// A new two-level tree equal to node; null when the node is constant (an
+// AND that is 0, an OR that is 1, or either way round: a constant operand
+// that does not decide its parent drops out of it).
+drc_tree_node* drc_compress_tree(drc_tree_node* node) {
   if (node == nullptr) {
     DRC_CHECK_FAILED("drchzsop");
     return nullptr;
   }
-  if (node->child_count == 0) return node->literal_count > 0 ? drc_copy_tree(node) : nullptr;
-  std::vector<drc_tree_node*> results;
-  for (int k = 0; k < node->child_count && drc_tree_budget_ok(); ++k) {
-    drc_tree_node* r = drc_compress_tree(node->children[k]);
-    if (r == nullptr) continue;
-    results.push_back(r);
-    if (results.size() > static_cast<std::size_t>(DRC_MAX_CHILDREN)) drc_logic_too_complex = 1;
-  }
-  drc_tree_node* result = nullptr;
-  if (!results.empty() && drc_tree_budget_ok()) {
-    if (node->op == DRC_AND)
-      result = multiply_out(node, results.data(), static_cast<int>(results.size()));
-    else
-      result = sum_up(node, results.data(), static_cast<int>(results.size()));
-  }
-  release_all(results.data(), static_cast<int>(results.size()));
-  flag_if_too_many(result);
-  drc_test_memory();
-  return result;
+  return compress(node).tree;
 }
 
 int drc_compress_nodes(drc_tree_node* parent, drc_tree_node* child, int in_parent) {

@@ -201,7 +201,9 @@ class Vetter : public ::testing::Test {
   static void expect_nothing_left() {
     for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
       EXPECT_EQ(db_ptr(id)->flags & DRC_MARK_BITS, 0u) << "record " << id;
-      if (drc_has_temp_ptr(id)) EXPECT_EQ(drc_temp_ptr(id), 0) << "record " << id;
+      if (drc_has_temp_ptr(id)) {
+        EXPECT_EQ(drc_temp_ptr(id), 0) << "record " << id;
+      }
     }
     EXPECT_EQ(drc_total_mem, 0);
     EXPECT_EQ(drc_num_allocs, 0);

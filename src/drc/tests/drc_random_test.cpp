@@ -126,7 +126,8 @@ TEST_F(RandomDesigns, StopAtAnyClockAdvanceThenCleanupLeavesNothing) {
   const long total = advances;
   ASSERT_GT(total, 100);
   int stopped = 0;
-  for (stop_at = 1; stop_at <= total; stop_at += 1 + total / 300) {
+  // Every advance while there are few, else evenly spread over the run.
+  for (stop_at = 1; stop_at <= total; stop_at += 1 + total / 3000) {
     advances = 0;
     drc_test::messages().clear();
     try {
@@ -138,7 +139,7 @@ TEST_F(RandomDesigns, StopAtAnyClockAdvanceThenCleanupLeavesNothing) {
     expect_no_internal_error(static_cast<unsigned>(stop_at));
     expect_nothing_left();
   }
-  EXPECT_GT(stopped, 100);
+  EXPECT_GT(stopped, 1000);
 }
 
 }  // namespace

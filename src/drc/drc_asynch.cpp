@@ -138,23 +138,7 @@ int drc_check_asynch_signals() {
 
 // Depth first through the logic behind x, each record once per traced input.
 void drc_recurse_to_inputs(std::int32_t record) {
-  struct frame {
-    std::int32_t x;
-    int next;
-  };
-  if (!visit(record)) return;
-  std::vector<frame> stack{{record, 0}};
-  while (!stack.empty()) {
-    frame& f = stack.back();
-    if (f.next >= drc_get_input_pin_count(f.x)) {
-      stack.pop_back();
-      continue;
-    }
-    const std::int32_t s = DB_ABS(drc_sources(f.x)[f.next++]);
-    if (!drc_has_record(s) || drc_mark_path.test(s)) continue;
-    drc_mark_path.set(s);
-    if (visit(s)) stack.push_back({s, 0});
-  }
+  drc_walk_inputs(record, drc_mark_path, [](std::int32_t x, int) { return visit(x); });
 }
 
 void drc_add_dependant_to_input(std::int32_t pin) {

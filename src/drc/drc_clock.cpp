@@ -47,13 +47,6 @@ bool is_constant(std::int32_t source) { return source == DB_VCC_ID || source == 
 
 bool is_register(std::int32_t id) { return drc_synchronous_device(id) || drc_synchronous_ram(id); }
 
-// Names the root into the first name buffer, locates it and sends the warning.
-void warn_at_root(msg_id id, std::int32_t root, const char* word) {
-  drc_get_name(root, drc_name_buffer);
-  drc_locate(root);
-  drc_warning(id, word, drc_name_buffer);
-}
-
 // One step of the ripple-dependence walk: a member register, 0, -1 (two
 // register paths met), or kOpen when the record's inputs must be walked.
 constexpr std::int32_t kOpen = INT32_MIN;
@@ -131,14 +124,16 @@ int drc_add_clock_node(std::int32_t reg, std::int32_t clock) {
   return 0;
 }
 
-drc_group* drc_find_clock_group(std::int32_t source) {
-  for (drc_group* g = drc_clock_groups; g != nullptr; g = g->next)
+drc_group* drc_find_clock_group(std::int32_t source) { return drc_find_group(&drc_clock_groups, source); }
+
+drc_group* drc_find_group(drc_group** list, std::int32_t source) {
+  for (drc_group* g = *list; g != nullptr; g = g->next)
     if (g->source == source) return g;
   auto* g = static_cast<drc_group*>(drc_alloc(sizeof(drc_group)));
   if (g == nullptr) return nullptr;
   g->source = source;
-  g->next = drc_clock_groups;
-  drc_clock_groups = g;
+  g->next = *list;
+  *list = g;
   return g;
 }
 
@@ -287,7 +282,7 @@ int drc_analyze_clock_group(drc_group* group, bool is_clock) {
   }
   const std::int32_t source = group->source;
   if (is_register(source)) {
-    if (is_clock && drc_rules[DRC_RIPPLE_CLOCKS]) warn_at_root(DRC_X_SOME_REGISTERS, source, kClock);
+    if (is_clock && drc_rules[DRC_RIPPLE_CLOCKS]) drc_warn_at_root(DRC_X_SOME_REGISTERS, source, kClock);
     return 0;
   }
   int count = 0;
@@ -313,7 +308,7 @@ void drc_report_clock_error(std::int32_t root, int register_count, int source_co
     id = register_count == source_count ? DRC_X_ALL_REGISTERS : DRC_X_SOME_REGISTERS;
     rule = DRC_RIPPLE_CLOCKS;
   }
-  if (!is_clock || drc_rules[rule]) warn_at_root(id, root, is_clock ? kClock : kPreset);
+  if (!is_clock || drc_rules[rule]) drc_warn_at_root(id, root, is_clock ? kClock : kPreset);
 }
 
 void drc_analyze_tree(const std::int32_t* sources, int count, std::int32_t root, bool is_clock) {
@@ -337,11 +332,7 @@ void drc_analyze_tree(const std::int32_t* sources, int count, std::int32_t root,
     } else if (is_register(t)) {
       ++direct_registers;
     } else if (gate_seen) {
-      if (!is_clock || drc_rules[DRC_MULTI_LEVEL_CLOCKS]) {
-        drc_get_name(root, drc_name_buffer);
-        drc_locate(root);
-        drc_warning(DRC_X_MULTI_LEVEL, word, drc_name_buffer, word);
-      }
+      if (!is_clock || drc_rules[DRC_MULTI_LEVEL_CLOCKS]) drc_warn_at_root(DRC_X_MULTI_LEVEL, root, word);
     } else {
       int n = 0;
       std::int32_t* gate_sources = drc_get_gate_sources(t, &n);
@@ -357,7 +348,7 @@ void drc_analyze_tree(const std::int32_t* sources, int count, std::int32_t root,
     }
   }
   if (direct_registers > 0 && ok && (!is_clock || drc_rules[DRC_RIPPLE_CLOCKS]))
-    warn_at_root(DRC_X_SOME_REGISTERS, root, word);
+    drc_warn_at_root(DRC_X_SOME_REGISTERS, root, word);
 }
 
 void drc_free_group_list(drc_group** list) {

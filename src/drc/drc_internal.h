@@ -104,6 +104,9 @@ void drc_locate(std::int32_t id);
 void drc_get_name(std::int32_t id, char* buffer);
 // The compile's heartbeat (mdp_AdvanceClock, or the hook a test installed).
 void drc_advance_clock();
+// Names the root into drc_name_buffer, locates it and sends warning id with
+// (word, name), or with (word, name, word) for the multi-level warning.
+void drc_warn_at_root(msg_id id, std::int32_t root, const char* word);
 
 // Allocation from the checker's pool, zero-filled and counted by the sizes
 // asked; a refused block is F-13-16 and gives null.
@@ -199,6 +202,30 @@ void drc_refuse_allocation(long nth);
 // The text of a string of module 73 (its conversions say what the arguments are).
 const char* drc_string_text(int number);
 
+// Depth first through the inputs of the records behind root, each record
+// once while the mark holds: visit(record, depth) handles a record met
+// (root at depth 0) and answers whether its inputs are walked.
+template <class Visit>
+void drc_walk_inputs(std::int32_t root, drc_mark& mark, Visit&& visit) {
+  struct frame {
+    std::int32_t x;
+    int next;
+  };
+  if (!visit(root, 0)) return;
+  std::vector<frame> stack{{root, 0}};
+  while (!stack.empty()) {
+    frame& f = stack.back();
+    if (f.next >= drc_get_input_pin_count(f.x)) {
+      stack.pop_back();
+      continue;
+    }
+    const std::int32_t s = DB_ABS(drc_sources(f.x)[f.next++]);
+    if (!drc_has_record(s) || mark.test(s)) continue;
+    mark.set(s);
+    if (visit(s, static_cast<int>(stack.size()))) stack.push_back({s, 0});
+  }
+}
+
 // --- drc_gate.cpp: gate reduction and gate sources ------------------------------------------------
 
 std::int32_t drc_trivial_gate(std::int32_t id);
@@ -242,6 +269,9 @@ void drc_analyze_tree(const std::int32_t* sources, int count, std::int32_t root,
 void drc_analyze_single(const std::int32_t* sources, int count, std::int32_t root, bool is_clock);
 void drc_report_clock_error(std::int32_t root, int register_count, int source_count, bool is_clock);
 void drc_cleanup_clock_groups();
+// The group of a source in a list, made at the list's head when there is
+// none; null when refused.
+drc_group* drc_find_group(drc_group** list, std::int32_t source);
 // Frees the members and records of one group list and empties it.
 void drc_free_group_list(drc_group** list);
 // The trace of a clock, clear or preset input through buffers: the source

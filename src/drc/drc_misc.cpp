@@ -191,6 +191,15 @@ void drc_get_name(std::int32_t id, char* buffer) {
   }
 }
 
+void drc_warn_at_root(msg_id id, std::int32_t root, const char* word) {
+  drc_get_name(root, drc_name_buffer);
+  drc_locate(root);
+  if (id == DRC_X_MULTI_LEVEL)
+    drc_warning(DRC_X_MULTI_LEVEL, word, drc_name_buffer, word);
+  else
+    drc_warning(id, word, drc_name_buffer);
+}
+
 void drc_advance_clock() {
   if (clock_hook != nullptr)
     clock_hook();

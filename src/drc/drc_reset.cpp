@@ -161,15 +161,7 @@ int drc_mark_clear_or_preset(std::int32_t reg, int position) {
 }
 
 drc_group* drc_find_reset_group(std::int32_t source, bool is_reset) {
-  drc_group** list = is_reset ? &drc_reset_groups : &drc_preset_groups;
-  for (drc_group* g = *list; g != nullptr; g = g->next)
-    if (g->source == source) return g;
-  auto* g = static_cast<drc_group*>(drc_alloc(sizeof(drc_group)));
-  if (g == nullptr) return nullptr;
-  g->source = source;
-  g->next = *list;
-  *list = g;
-  return g;
+  return drc_find_group(is_reset ? &drc_reset_groups : &drc_preset_groups, source);
 }
 
 void drc_cleanup_reset_groups() {
@@ -259,24 +251,10 @@ void drc_generate_perspective_resets() {
 // Depth first behind a reset network's source; each pin is met once per
 // pass, at the depth at which the walk first reaches it.
 void drc_recurse_on_reset(std::int32_t record) {
-  struct frame {
-    std::int32_t x;
-    int next;
-  };
-  if (!visit_reset(DB_ABS(record))) return;
-  std::vector<frame> stack{{DB_ABS(record), 0}};
-  while (!stack.empty()) {
-    frame& f = stack.back();
-    if (f.next >= drc_get_input_pin_count(f.x)) {
-      stack.pop_back();
-      continue;
-    }
-    const std::int32_t s = DB_ABS(drc_sources(f.x)[f.next++]);
-    if (!drc_has_record(s) || drc_mark_visited.test(s)) continue;
-    drc_mark_visited.set(s);
-    depth = static_cast<int>(stack.size());
-    if (visit_reset(s)) stack.push_back({s, 0});
-  }
+  drc_walk_inputs(DB_ABS(record), drc_mark_visited, [](std::int32_t x, int at) {
+    depth = at;
+    return visit_reset(x);
+  });
   depth = 0;
 }
 
@@ -341,9 +319,7 @@ void drc_analyze_clear_tree(const std::int32_t* sources, int count, std::int32_t
       drc_analyze_gate_pin(first_pin ? second : first, first_pin ? first : second, root);
       return;
     }
-    drc_get_name(root, drc_name_buffer);
-    drc_locate(root);
-    drc_warning(DRC_X_MULTI_LEVEL, kReset, drc_name_buffer, kReset);
+    drc_warn_at_root(DRC_X_MULTI_LEVEL, root, kReset);
     return;
   }
   int n = 0;
@@ -380,10 +356,8 @@ void drc_analyze_gate_pin(std::int32_t gate, std::int32_t pin, std::int32_t root
 }
 
 void drc_report_clear_error(std::int32_t root, int source_count, int register_count) {
-  drc_get_name(root, drc_name_buffer);
-  drc_locate(root);
   const msg_id id = register_count < 1                ? DRC_X_GATED
                     : register_count == source_count ? DRC_X_ALL_REGISTERS
                                                       : DRC_X_SOME_REGISTERS;
-  drc_warning(id, kReset, drc_name_buffer);
+  drc_warn_at_root(id, root, kReset);
 }

@@ -1,6 +1,6 @@
 // The Vetter on generated gate netlists of 5,000 and 50,000 records: four
-// clocks, two clears, gates of 2 to 4 inputs drawn from the signals made
-// shortly before, registers, output pins and their logic cells.  Both
+// clocks, two clears, registers behind small cones of gates of 2 to 4
+// inputs within their clock domain, output pins and their logic cells.  Both
 // stages run under the MPLD rules (every rule on); beside them, one pass
 // over every record's sources of the same database is the baseline.  The
 // last lines give each size's ratio (target: 30 at most).
@@ -16,6 +16,8 @@
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "drc/drc.h"
+#include "hrw_testsupport.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
@@ -62,31 +64,39 @@ void build(int records) {
     db_rec<db_rdf>(c)->pin_id = signals.back();
     cells.push_back(c);
   }
-  auto recent = [&] {
-    const std::int32_t s = signals[signals.size() - 1 - pick(std::min<std::size_t>(signals.size(), 24))];
-    return pick(4) == 0 ? -s : s;
-  };
+  // Registers with their own small cones of logic: each gate takes its
+  // inputs from the cone made so far or from a register of the same clock,
+  // as a design ready for synthesis holds a few levels of logic between the
+  // registers of one clock domain.  Each data pin feeds one register; the
+  // outputs' logic holds no complemented pair, so the design is clean and
+  // the run measures the checks rather than the messages.
+  std::vector<std::int32_t> domains[4];
+  for (std::size_t k = 0; k < signals.size(); ++k)
+    domains[k % 4].push_back(make(DBRT_DFF, {signals[k], 0, clocks[k % 4], clears[k % 2], DB_VCC_ID}));
   static constexpr std::int32_t kGates[] = {DBRT_AND2, DBRT_OR3, DBRT_NAND4, DBRT_NOR2, DBRT_XOR, DBRT_AND3};
-  while (db_get_last_record() < records) {
-    const std::size_t what = pick(16);
-    if (what < 11) {
+  for (int cone = 0; db_get_last_record() < records; ++cone) {
+    std::vector<std::int32_t>& same = domains[cone % 4];
+    std::vector<std::int32_t> logic;
+    for (std::size_t g = 0, n = 2 + pick(4); g < n; ++g) {
       const std::int32_t type = kGates[pick(std::size(kGates))];
       std::vector<std::int32_t> in(static_cast<std::size_t>(db_record_info_array[type].inputs));
-      for (std::int32_t& s : in) s = recent();
-      signals.push_back(make(type, in));
-    } else if (what < 15) {
-      signals.push_back(make(DBRT_DFF, {recent(), 0, clocks[pick(4)], clears[pick(2)], DB_VCC_ID}));
-    } else {
-      const std::int32_t driver = recent();
-      const std::int32_t pin = make(DBRT_OUTPUT, {driver});
-      std::vector<std::vector<std::int32_t>> terms(1 + pick(3));
-      for (auto& t : terms)
-        for (std::size_t j = 0; j < 2 + pick(2); ++j) t.push_back(pick(2) ? cells[pick(16)] : -cells[pick(16)]);
-      const std::int32_t c = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
-      db_rec<db_rdf>(c)->rdf_bits = RDFPIN | RDFOUT | RDFCOM;
-      db_rec<db_rdf>(c)->input_eqs[0] = equation_of(terms, driver);
-      db_rec<db_rdf>(c)->pin_id = pin;
+      for (std::int32_t& s : in) {
+        s = !logic.empty() && pick(5) < 2 ? logic[pick(logic.size())] : same[pick(same.size())];
+        if (pick(4) == 0) s = -s;
+      }
+      logic.push_back(make(type, in));
     }
+    const std::int32_t driver = logic.back();
+    same.push_back(make(DBRT_DFF, {driver, 0, clocks[cone % 4], clears[pick(2)], DB_VCC_ID}));
+    if (cone % 8 != 0) continue;
+    const std::int32_t pin = make(DBRT_OUTPUT, {driver});
+    std::vector<std::vector<std::int32_t>> terms(1 + pick(3));
+    for (auto& t : terms)
+      for (std::size_t j = 0; j < 2 + pick(2); ++j) t.push_back(cells[pick(16)]);
+    const std::int32_t c = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+    db_rec<db_rdf>(c)->rdf_bits = RDFPIN | RDFOUT | RDFCOM;
+    db_rec<db_rdf>(c)->input_eqs[0] = equation_of(terms, driver);
+    db_rec<db_rdf>(c)->pin_id = pin;
   }
 }
 
@@ -141,10 +151,16 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Names of records are built from the project's hierarchy.
+  const std::string design = qls_scratch::scratch_dir() + "/top.tdf";
+  hrw_hnode_id project = hrw_stub_create_project(design.c_str());
+  hrw_stub_set_project(project);
   db_begin();
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   db_end();
+  hrw_stub_set_project(nullptr);
+  hrw_stub_free_node(project);
   return 0;
 }

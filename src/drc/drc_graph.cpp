@@ -9,11 +9,28 @@
 
 drc_graph_node** drc_graph_blocks = nullptr;
 int drc_graph_block_count = 0;
+std::int32_t* drc_graph_input_block = nullptr;
+std::int32_t* drc_graph_output_block = nullptr;
 
 namespace {
 
 int current_graph_block = 0;
 int current_block_entry = 0;
+std::size_t inputs_handed_out = 0;
+std::size_t outputs_handed_out = 0;
+
+// Records that get an input list, and those that get an output list.
+bool gets_input_list(std::int32_t id) {
+  const std::int32_t type = drc_type(id);
+  return (drc_logic_element(id) && type != DBRT_WIRE && type != DBRT_MACHINE_REF) || type == DBRT_OUTPUT ||
+         type == DBRT_BIDIR;
+}
+
+bool gets_output_list(std::int32_t id) {
+  const std::int32_t type = drc_type(id);
+  return (drc_logic_element(id) && type != DBRT_WIRE) || type == DBRT_INPUT || type == DBRT_BIDIR ||
+         type == DBRT_OUTPUT || type == DBRT_STATE || type == DBRT_STATE_BIT;
+}
 
 bool may_own_node(std::int32_t type) {
   return (db_record_info_array[type].flags & DB_PRIMITIVE) != 0 || type == DBRT_INPUT || type == DBRT_BIDIR ||
@@ -33,12 +50,16 @@ std::int32_t input_entry(std::int32_t source) {
   return may_own_node(drc_type(s)) ? s : 0;
 }
 
-// Removes the first occurrence of id from a list; false when it is not there.
-bool remove_entry(std::int32_t* list, std::int32_t& count, std::int32_t id) {
+// Removes the first occurrence of id from a list; false when it is not
+// there.  The first entry goes by moving the list's start.
+bool remove_entry(std::int32_t*& list, std::int32_t& count, std::int32_t id) {
   for (int k = 0; k < count; ++k) {
     if (list[k] != id) continue;
-    for (int j = k + 1; j < count; ++j) list[j - 1] = list[j];
-    list[count - 1] = 0;
+    if (k == 0) {
+      ++list;
+    } else {
+      for (int j = k + 1; j < count; ++j) list[j - 1] = list[j];
+    }
     --count;
     return true;
   }
@@ -55,8 +76,9 @@ int build_input_list(std::int32_t id) {
   }
   const int slots = drc_get_input_pin_count(id);
   if (slots > 0) {
-    node->inputs = drc_alloc_array<std::int32_t>(static_cast<std::size_t>(slots));
-    if (node->inputs == nullptr) return 2;
+    if (drc_graph_input_block == nullptr) return 2;
+    node->inputs = drc_graph_input_block + inputs_handed_out;
+    inputs_handed_out += static_cast<std::size_t>(slots);
   }
   int kept = 0;
   for (int k = 0; k < slots; ++k)
@@ -75,9 +97,19 @@ int build_input_list(std::int32_t id) {
 
 // Makes sure a node's output array exists; false when it cannot be had.
 bool ensure_outputs(drc_graph_node* node) {
-  if (node->outputs == nullptr && node->output_count > 0)
-    node->outputs = drc_alloc_array<std::int32_t>(static_cast<std::size_t>(node->output_count));
+  if (node->outputs == nullptr && node->output_count > 0 && drc_graph_output_block != nullptr) {
+    node->outputs = drc_graph_output_block + outputs_handed_out;
+    outputs_handed_out += static_cast<std::size_t>(node->output_count);
+  }
   return node->outputs != nullptr || node->output_count == 0;
+}
+
+// Allocates the block of every input list (the slots of all records that
+// get one) or of every output list (the uses counted by the input pass).
+bool allocate_list_block(std::int32_t** block, std::size_t entries) {
+  if (entries == 0) return true;
+  *block = drc_alloc_array<std::int32_t>(entries);
+  return *block != nullptr;
 }
 
 int build_output_list(std::int32_t id) {
@@ -100,13 +132,6 @@ int build_output_list(std::int32_t id) {
 
 }  // namespace
 
-drc_graph_node* drc_node_of(std::int32_t id) {
-  if (drc_graph_blocks == nullptr || !drc_has_temp_ptr(id)) return nullptr;
-  const std::int32_t word = drc_temp_ptr(id);
-  if (word <= 0 || word > drc_graph_block_count * DRC_GRAPH_BLOCK_NODES) return nullptr;
-  const int index = word - 1;
-  return &drc_graph_blocks[index / DRC_GRAPH_BLOCK_NODES][index % DRC_GRAPH_BLOCK_NODES];
-}
 
 int drc_allocate_graph_memory() {
   drc_advance_clock();
@@ -152,24 +177,26 @@ void drc_assign_pointer(std::int32_t id) {
 }
 
 int drc_generate_input_lists() {
+  std::size_t slots = 0;
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id))
+    if (gets_input_list(id)) slots += static_cast<std::size_t>(drc_get_input_pin_count(id));
+  inputs_handed_out = 0;
+  if (!allocate_list_block(&drc_graph_input_block, slots)) return 2;
   int result = 0;
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); result == 0 && id != 0; id = db_next_record(id)) {
-    const std::int32_t type = drc_type(id);
-    const bool element = drc_logic_element(id) && type != DBRT_WIRE && type != DBRT_MACHINE_REF;
-    if (element || type == DBRT_OUTPUT || type == DBRT_BIDIR) result = build_input_list(id);
-  }
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); result == 0 && id != 0; id = db_next_record(id))
+    if (gets_input_list(id)) result = build_input_list(id);
   return result;
 }
 
 int drc_generate_output_lists() {
+  std::size_t uses = 0;
+  for (int b = 0; b < drc_graph_block_count; ++b)
+    for (int k = 0; k < DRC_GRAPH_BLOCK_NODES; ++k) uses += static_cast<std::size_t>(drc_graph_blocks[b][k].output_count);
+  outputs_handed_out = 0;
+  if (!allocate_list_block(&drc_graph_output_block, uses)) return 2;
   int result = 0;
-  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); result == 0 && id != 0; id = db_next_record(id)) {
-    const std::int32_t type = drc_type(id);
-    const bool element = drc_logic_element(id) && type != DBRT_WIRE;
-    const bool other = type == DBRT_INPUT || type == DBRT_BIDIR || type == DBRT_OUTPUT || type == DBRT_STATE ||
-                       type == DBRT_STATE_BIT;
-    if ((element || other) && drc_node_of(id) != nullptr) result = build_output_list(id);
-  }
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); result == 0 && id != 0; id = db_next_record(id))
+    if (gets_output_list(id) && drc_node_of(id) != nullptr) result = build_output_list(id);
   return result;
 }
 
@@ -199,6 +226,7 @@ drc_graph_node* drc_remove_pin(drc_graph_node* node, std::int32_t id, int which)
 void drc_push_pull_gate(std::int32_t id, int forward) {
   struct frame {
     std::int32_t id;
+    drc_graph_node* node;
     std::int32_t neighbour;  // the neighbour being peeled before its edge goes
   };
   auto enter = [](std::int32_t x) {
@@ -207,10 +235,10 @@ void drc_push_pull_gate(std::int32_t id, int forward) {
   };
   if (!drc_has_record(id) || drc_node_of(id) == nullptr) return;
   enter(id);
-  std::vector<frame> stack{{id, 0}};
+  std::vector<frame> stack{{id, drc_node_of(id), 0}};
   while (!stack.empty()) {
     frame& f = stack.back();
-    drc_graph_node* node = drc_node_of(f.id);
+    drc_graph_node* node = f.node;
     if (f.neighbour != 0) {
       drc_remove_pin(node, f.neighbour, forward ? 0 : 1);
       f.neighbour = 0;
@@ -231,7 +259,7 @@ void drc_push_pull_gate(std::int32_t id, int forward) {
     const std::int32_t live = forward ? other->live_inputs : other->live_outputs;
     if (live == 0 && !drc_mark_path.test(n)) {
       enter(n);
-      stack.push_back({n, 0});
+      stack.push_back({n, other, 0});
     }
   }
 }
@@ -272,14 +300,11 @@ void drc_scan_backwards() {
 
 void drc_cleanup_graph() {
   drc_advance_clock();
+  drc_free(&drc_graph_input_block);
+  drc_free(&drc_graph_output_block);
   for (int b = 0; b < drc_graph_block_count; ++b) {
     drc_advance_clock();
-    drc_graph_node* block = drc_graph_blocks[b];
-    for (int k = 0; k < DRC_GRAPH_BLOCK_NODES; ++k) {
-      drc_free(&block[k].inputs);
-      drc_free(&block[k].outputs);
-    }
-    drc_free(&block);
+    drc_free(&drc_graph_blocks[b]);
   }
   drc_free(&drc_graph_blocks);
   drc_graph_block_count = 0;

@@ -125,6 +125,11 @@ inline T* drc_alloc_array(std::size_t count) {
 }
 // The size a block was asked with; 0 for null.
 std::size_t drc_block_size(const void* block);
+// Small blocks freed during a stage are kept for the next small allocation
+// of their size (trees are made and released node by node); this gives them
+// back to the pool, and forgets them after the pool went as a whole.
+void drc_release_block_cache();
+void drc_forget_block_cache();
 
 // Records and their types.
 inline bool drc_has_record(std::int32_t id) { return id >= DB_FIRST_ID && db_is_valid_record(id) != 0; }
@@ -132,15 +137,28 @@ inline bool drc_has_record(std::int32_t id) { return id >= DB_FIRST_ID && db_is_
 inline bool drc_real(std::int32_t id) { return drc_has_record(DB_ABS(id)); }
 inline std::int32_t drc_type(std::int32_t id) { return db_ptr(id)->type; }
 inline std::int32_t* drc_sources(std::int32_t id) { return db_source(db_ptr(id), 0); }
+// Properties of each record type, for the predicates below.
+inline constexpr std::uint8_t DRC_TYPE_LOGIC = 1, DRC_TYPE_SYNCHRONOUS = 2, DRC_TYPE_TEMP_PTR = 4,
+                              DRC_TYPE_INPUT_PIN = 8, DRC_TYPE_BUFFER = 16;
+// The table, made on first use from the record-type table.
+const std::uint8_t* drc_make_type_properties();
+inline const std::uint8_t* drc_type_properties() {
+  static const std::uint8_t* const table = drc_make_type_properties();
+  return table;
+}
+inline bool drc_type_has(std::int32_t id, std::uint8_t property) {
+  return (drc_type_properties()[drc_type(DB_ABS(id))] & property) != 0;
+}
+inline bool drc_logic_element(std::int32_t id) { return drc_type_has(id, DRC_TYPE_LOGIC); }
+inline bool drc_is_input_pin(std::int32_t id) { return drc_type_has(id, DRC_TYPE_INPUT_PIN); }  // INPUT or BIDIR
+// SOFT WIRE GLOBAL NOT EXP SCLK MCELL
+inline bool drc_is_buffer_type(std::int32_t type) { return (drc_type_properties()[type] & DRC_TYPE_BUFFER) != 0; }
+inline int drc_synchronous_device(std::int32_t id) { return drc_type_has(id, DRC_TYPE_SYNCHRONOUS) ? 1 : 0; }
 // The per-record word the checker borrows (db_node::scratch); only records
 // that have one (drc_has_temp_ptr) may be asked.
 inline std::int32_t& drc_temp_ptr(std::int32_t id) { return db_rec<db_node>(id)->scratch; }
 // Logic elements, pins, STATE and STATE_BIT records carry the word.
-bool drc_has_temp_ptr(std::int32_t id);
-bool drc_logic_element(std::int32_t id);
-bool drc_is_input_pin(std::int32_t id);  // INPUT or BIDIR
-bool drc_is_buffer_type(std::int32_t type);  // SOFT WIRE GLOBAL NOT EXP SCLK MCELL
-int drc_synchronous_device(std::int32_t id);
+inline bool drc_has_temp_ptr(std::int32_t id) { return drc_type_has(id, DRC_TYPE_TEMP_PTR); }
 int drc_synchronous_ram(std::int32_t id);
 int drc_get_input_pin_count(std::int32_t id);
 // Clears the per-record word of every logic element and pin.
@@ -326,11 +344,23 @@ struct drc_graph_node {
   std::int32_t live_inputs;
   std::int32_t live_outputs;
 };
+// The lists of all nodes live in two blocks of the pool, one for the input
+// lists and one for the output lists; removing a list's first entry moves
+// the list's start (peeling a pin that feeds thousands of registers stays
+// linear).
+extern std::int32_t* drc_graph_input_block;
+extern std::int32_t* drc_graph_output_block;
 inline constexpr int DRC_GRAPH_BLOCK_NODES = 1024;
 extern drc_graph_node** drc_graph_blocks;
 extern int drc_graph_block_count;
 // The node of a record (through its per-record word), or null.
-drc_graph_node* drc_node_of(std::int32_t id);
+inline drc_graph_node* drc_node_of(std::int32_t id) {
+  if (drc_graph_blocks == nullptr || !drc_has_temp_ptr(id)) return nullptr;
+  const std::int32_t word = drc_temp_ptr(id);
+  if (word <= 0 || word > drc_graph_block_count * DRC_GRAPH_BLOCK_NODES) return nullptr;
+  const int index = word - 1;
+  return &drc_graph_blocks[index / DRC_GRAPH_BLOCK_NODES][index % DRC_GRAPH_BLOCK_NODES];
+}
 int drc_allocate_graph_memory();
 void drc_assign_pointer(std::int32_t id);
 int drc_generate_input_lists();

@@ -3,6 +3,7 @@
 // predicates and the record marks.
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +40,13 @@ static_assert(sizeof(block_header) == 16);
 block_header* header_of(const void* block) {
   return reinterpret_cast<block_header*>(const_cast<char*>(static_cast<const char*>(block)) - sizeof(block_header));
 }
+
+// Freed blocks of up to kCachedSize bytes, by size, linked through their data.
+constexpr std::size_t kCachedSize = 64;
+struct cached_block {
+  cached_block* next;
+};
+cached_block* block_cache[kCachedSize + 1] = {};
 
 bool refused() {
   if (refuse_countdown <= 0) return false;
@@ -200,10 +208,13 @@ void drc_warn_at_root(msg_id id, std::int32_t root, const char* word) {
     drc_warning(id, word, drc_name_buffer);
 }
 
+// Compiler control yields at most every 100 ms; asking it at every step of
+// a walk costs more than the step, so only every 64th step asks.
 void drc_advance_clock() {
+  static unsigned steps = 0;
   if (clock_hook != nullptr)
     clock_hook();
-  else
+  else if ((steps++ & 63u) == 0)
     mdp_AdvanceClock();
 }
 
@@ -214,12 +225,23 @@ void* drc_alloc(std::size_t size) {
     DRC_CHECK_FAILED("drcmisc");
     return nullptr;
   }
-  void* raw = refused() ? nullptr : ge_module_alloc(&drc_memory_ptr, size + sizeof(block_header));
-  if (raw == nullptr) {
+  if (refused()) {
     drc_error(DRC_F_NO_MEMORY);
     return nullptr;
   }
-  auto* header = static_cast<block_header*>(raw);
+  block_header* header = nullptr;
+  if (size <= kCachedSize && block_cache[size] != nullptr) {
+    cached_block* reused = block_cache[size];
+    block_cache[size] = reused->next;
+    std::memset(reused, 0, size);
+    header = header_of(reused);
+  } else {
+    header = static_cast<block_header*>(ge_module_alloc(&drc_memory_ptr, size + sizeof(block_header)));
+    if (header == nullptr) {
+      drc_error(DRC_F_NO_MEMORY);
+      return nullptr;
+    }
+  }
   header->size = size;
   drc_total_mem += static_cast<long>(size);
   ++drc_num_allocs;
@@ -249,10 +271,15 @@ void* drc_realloc(void* block, std::size_t size) {
 
 void drc_free_block(void** block) {
   if (*block == nullptr) return;
-  void* raw = header_of(*block);
-  const std::size_t size = header_of(*block)->size;
+  void* data = *block;
+  void* raw = header_of(data);
+  const std::size_t size = header_of(data)->size;
   *block = nullptr;
-  if (ge_module_free_alloc_ptr(&drc_memory_ptr, &raw) != 0) {
+  if (size >= sizeof(cached_block) && size <= kCachedSize) {
+    auto* kept = static_cast<cached_block*>(data);
+    kept->next = block_cache[size];
+    block_cache[size] = kept;
+  } else if (ge_module_free_alloc_ptr(&drc_memory_ptr, &raw) != 0) {
     DRC_CHECK_FAILED("drcmisc");
     return;
   }
@@ -260,48 +287,52 @@ void drc_free_block(void** block) {
   --drc_num_allocs;
 }
 
+void drc_release_block_cache() {
+  for (cached_block*& head : block_cache) {
+    while (head != nullptr) {
+      cached_block* next = head->next;
+      void* raw = header_of(head);
+      ge_module_free_alloc_ptr(&drc_memory_ptr, &raw);
+      head = next;
+    }
+  }
+}
+
+void drc_forget_block_cache() {
+  for (cached_block*& head : block_cache) head = nullptr;
+}
+
 std::size_t drc_block_size(const void* block) { return block != nullptr ? header_of(block)->size : 0; }
 
 // --- Record types ---------------------------------------------------------------------------------------
 
-bool drc_logic_element(std::int32_t id) {
-  return (db_record_info_array[drc_type(DB_ABS(id))].flags & DB_PRIMITIVE) != 0;
-}
+namespace {
 
-bool drc_is_input_pin(std::int32_t id) {
-  const std::int32_t type = drc_type(DB_ABS(id));
-  return type == DBRT_INPUT || type == DBRT_BIDIR;
-}
-
-bool drc_is_buffer_type(std::int32_t type) {
-  switch (type) {
-    case DBRT_SOFT:
-    case DBRT_WIRE:
-    case DBRT_GLOBAL:
-    case DBRT_NOT:
-    case DBRT_EXP:
-    case DBRT_SCLK:
-    case DBRT_MCELL: return true;
-    default: return false;
+std::array<std::uint8_t, DB_NUMBER_OF_TYPES> type_properties() {
+  std::array<std::uint8_t, DB_NUMBER_OF_TYPES> t{};
+  for (int type = 0; type < DB_NUMBER_OF_TYPES; ++type) {
+    if (db_record_info_array[type].flags & DB_PRIMITIVE) t[type] |= DRC_TYPE_LOGIC | DRC_TYPE_TEMP_PTR;
   }
+  for (int type : {DBRT_DFFE, DBRT_JKFFE, DBRT_LATCH, DBRT_MACHINE, DBRT_SRFFE, DBRT_STATE_BIT, DBRT_TFFE, DBRT_DFF,
+                   DBRT_JKFF, DBRT_SRFF, DBRT_TFF})
+    t[type] |= DRC_TYPE_SYNCHRONOUS;
+  for (int type : {DBRT_INPUT, DBRT_BIDIR, DBRT_OUTPUT, DBRT_STATE, DBRT_STATE_BIT}) t[type] |= DRC_TYPE_TEMP_PTR;
+  for (int type : {DBRT_INPUT, DBRT_BIDIR}) t[type] |= DRC_TYPE_INPUT_PIN;
+  for (int type : {DBRT_SOFT, DBRT_WIRE, DBRT_GLOBAL, DBRT_NOT, DBRT_EXP, DBRT_SCLK, DBRT_MCELL})
+    t[type] |= DRC_TYPE_BUFFER;
+  return t;
 }
 
-int drc_synchronous_device(std::int32_t id) {
-  switch (drc_type(DB_ABS(id))) {
-    case DBRT_DFFE:
-    case DBRT_JKFFE:
-    case DBRT_LATCH:
-    case DBRT_MACHINE:
-    case DBRT_SRFFE:
-    case DBRT_STATE_BIT:
-    case DBRT_TFFE:
-    case DBRT_DFF:
-    case DBRT_JKFF:
-    case DBRT_SRFF:
-    case DBRT_TFF: return 1;
-    default: return 0;
-  }
+}  // namespace
+
+const std::uint8_t* drc_make_type_properties() {
+  static const std::array<std::uint8_t, DB_NUMBER_OF_TYPES> table = type_properties();
+  return table.data();
 }
+
+
+
+
 
 int drc_synchronous_ram(std::int32_t id) {
   const std::int32_t r = DB_ABS(id);
@@ -326,11 +357,6 @@ int drc_get_input_pin_count(std::int32_t id) {
   }
 }
 
-bool drc_has_temp_ptr(std::int32_t id) {
-  const std::int32_t type = drc_type(id);
-  return drc_logic_element(id) || type == DBRT_INPUT || type == DBRT_BIDIR || type == DBRT_OUTPUT ||
-         type == DBRT_STATE || type == DBRT_STATE_BIT;
-}
 
 namespace {
 

@@ -156,6 +156,7 @@ int drc_entry(int stage) {
     default: drc_internal_error(DRC_I_UNEXPECTED, stage, "drc_entry"); break;
   }
   drc_flush_marks();
+  drc_release_block_cache();
   if (drc_total_mem != 0 || drc_num_allocs != 0)
     drc_internal_error(DRC_I_MEMORY_LEFT, static_cast<int>(drc_total_mem), static_cast<int>(drc_num_allocs));
   return result;
@@ -205,10 +206,12 @@ void drc_cleanup() {
     if (drc_graph_block_count > 0) drc_cleanup_graph();
     drc_graph_blocks = nullptr;
     drc_graph_block_count = 0;
+    drc_graph_input_block = drc_graph_output_block = nullptr;
   }
   drc_true_cleanup();
   ge_module_free_all_memory(&drc_memory_ptr);
   drc_memory_ptr = nullptr;
+  drc_forget_block_cache();
   drc_total_mem = 0;
   drc_num_allocs = 0;
   // What an interrupted run may have left besides its pool: the trees'

@@ -66,10 +66,17 @@ bool remove_entry(std::int32_t*& list, std::int32_t& count, std::int32_t id) {
   return false;
 }
 
+// The node of a record, handed out when it has none yet.
+drc_graph_node* node_or_new(std::int32_t id) {
+  drc_graph_node* node = drc_node_of(id);
+  if (node != nullptr) return node;
+  drc_assign_pointer(id);
+  return drc_node_of(id);
+}
+
 int build_input_list(std::int32_t id) {
   drc_advance_clock();
-  if (drc_node_of(id) == nullptr) drc_assign_pointer(id);
-  drc_graph_node* node = drc_node_of(id);
+  drc_graph_node* node = node_or_new(id);
   if (node == nullptr) {
     DRC_CHECK_FAILED("drcmisc");
     return 1;
@@ -87,8 +94,7 @@ int build_input_list(std::int32_t id) {
   for (int k = 0; k < kept; ++k) {
     const std::int32_t s = node->inputs[k];
     if (s < DB_FIRST_ID) continue;
-    if (drc_node_of(s) == nullptr) drc_assign_pointer(s);
-    drc_graph_node* source_node = drc_node_of(s);
+    drc_graph_node* source_node = node_or_new(s);
     if (source_node == nullptr) return 2;
     ++source_node->output_count;
   }

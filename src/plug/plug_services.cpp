@@ -7,6 +7,7 @@
 #include "balancer/ba.h"
 #include "cmpw/cmp.h"
 #include "dbb/dbb.h"
+#include "drc/drc.h"
 #include "fitter/fit.h"
 #include "logsyn/ls.h"
 #include "mls/mls.h"
@@ -38,6 +39,14 @@ void plug_stage_services() {
   s.smp_clean_up = smp_clean_up;
   s.mls_begin = mls_begin;
   s.mls_clean_up = mls_clean_up;
+
+  // Design rule checker (stages 3 and 6, the Vetter's settings and status).
+  s.drc_entry = drc_entry;
+  s.drc_cleanup = drc_cleanup;
+  s.drc_reset = [](int v) { return drc_reset(), v; };
+  s.drc_display_status = drc_display_status;
+  s.drc_get_rule_pattern = drc_get_rule_pattern;
+  s.drc_get_rule_string = drc_get_rule_string;
 
   // Partitioner stages: a single chip with a named part passes straight to
   // the fitter until the multi-chip partitioner is built.

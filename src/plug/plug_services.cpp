@@ -8,6 +8,7 @@
 #include "cmpw/cmp.h"
 #include "dbb/dbb.h"
 #include "fitter/fit.h"
+#include "fsn/fsn.h"
 #include "logsyn/ls.h"
 #include "plug/plug.h"
 #include "primsyn/ps.h"
@@ -20,6 +21,10 @@ void plug_stage_services() {
   // Database builder (stages 0 and 1).
   s.dbb_entry = dbb_entry;
   s.dbb_end = dbb_end;
+
+  // Functional SNF extractor (stage 2).
+  s.fsn_entry = [](const char* path) { fsn_entry(path); };
+  s.fsn_cleanup = [] { fsn_cleanup(); };
 
   // Logic synthesis (stage 3).
   s.ls_begin = ls_begin;

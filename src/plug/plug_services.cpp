@@ -9,6 +9,7 @@
 #include "dbb/dbb.h"
 #include "fitter/fit.h"
 #include "fsn/fsn.h"
+#include "lnk/lnk.h"
 #include "logsyn/ls.h"
 #include "plug/plug.h"
 #include "primsyn/ps.h"
@@ -25,6 +26,10 @@ void plug_stage_services() {
   // Functional SNF extractor (stage 2).
   s.fsn_entry = [](const char* path) { fsn_entry(path); };
   s.fsn_cleanup = [] { fsn_cleanup(); };
+
+  // SNF linker (stage 2).
+  s.lnk_entry = lnk_entry;
+  s.lnk_cleanup = [](int) { lnk_cleanup(); };
 
   // Logic synthesis (stage 3).
   s.ls_begin = ls_begin;

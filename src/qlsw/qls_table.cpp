@@ -22,6 +22,7 @@
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_bdb_module.h"
 #include "hrw/hrw_load.h"
+#include "lnk/lnk.h"
 #include "logsyn/ls.h"
 #include "msgw/msg.h"
 #include "nam/nam.h"
@@ -95,7 +96,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"hrwbdb", hrwbdb_DllEntry, hrwbdb_qls_attributes, hrwbdb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 37
     {"hrwddsp", hrwddsp_DllEntry, hrwddsp_qls_attributes, hrwddsp_qls_init, hrwddsp_qls_entry, hrwddsp_qls_exit, nullptr, nullptr},  // 38
     {"j2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<39>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 39
-    {"lnk", qls_unbuilt_dll_entry, qls_unbuilt_attributes<40>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 40
+    {"lnk", lnk_DllEntry, lnk_qls_attributes, lnk_qls_init, nullptr, nullptr, nullptr, nullptr},  // 40
     {"ls", ls_DllEntry, ls_qls_attributes, ls_qls_init, nullptr, nullptr, nullptr, nullptr},  // 41
     {"mls", qls_unbuilt_dll_entry, qls_unbuilt_attributes<42>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 42
     {"mpp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<43>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 43

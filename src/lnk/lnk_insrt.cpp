@@ -80,8 +80,10 @@ bool read_group(sna_handle handle, int subnet, std::uint32_t g) {
     if (!sna_node_name(ids[m], member, handle)) return false;
     lnk_group_member slot;
     slot.name = linked_name(subnet, member);
-    slot.node = slot.name.size() < SNA_MAX_NAME ? linked_node_named(slot.name) : 0;
-    if (slot.node == 0) {
+    // The names of later subdesigns are not in the tree yet: the member's
+    // node is found through the subdesign's own numbering.
+    slot.node = slot.name.size() < SNA_MAX_NAME ? renumbered_node(ids[m]) : 0;
+    if (slot.node < 3) {
       lnk_message(LNK_W_GROUP_LEFT_OUT, slot.name.c_str());
       return false;
     }
@@ -124,6 +126,7 @@ int lnk_add_netlist(int subnet) {
     return 0;
   }
   lnk_stored_header = *linked;
+  lnk_subnets[static_cast<std::size_t>(subnet)].node_base = linked->node_count;
   const std::uint32_t nodes = sub->node_count, devices = sub->device_count;
   bool ok = lnk_add_net_hierarchies(subnet) != 0;
   ok = ok && sna_ok(sna_copy_symbol_block(1, 0, lnk_subnet_handle, lnk_linked_handle, &lnk_symbol_trans), subnet);
@@ -210,7 +213,7 @@ std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle) {
   return at;
 }
 
-int lnk_copy_name_tree(int subnet) {
+int lnk_copy_name_tree(int) {
   const std::uint32_t count = sna_get_header(lnk_subnet_handle)->name_count;
   lnk_name_sorting_array.clear();
   lnk_name_sorting_cache.assign(count, std::string());
@@ -337,6 +340,8 @@ void lnk_cleanup_netlist_add() {
 
 void lnk_mark_netlist_ids(int subnet) {
   const lnk_subnet_entry& e = entry_of(subnet);
+  const sna_handle sub = e.snf_handle;
+  const std::uint32_t nodes = sna_get_node_count(sub);
   for (std::int32_t id = db_next_record(e.sub_net_id); id != 0 && lnk_is_port_record(id); id = db_next_record(id)) {
     mdp_AdvanceClock();
     const std::string port = lnk_db_string(id, db_rec<db_port>(id)->port_name);
@@ -344,14 +349,18 @@ void lnk_mark_netlist_ids(int subnet) {
       LNK_IMPOSSIBLE();
       continue;
     }
-    std::uint32_t node = linked_node_named(e.net_name + port);
+    // The linked name tree still holds the empty places of the subdesigns
+    // to come: the pin is found in the subdesign's netlist and renumbered.
+    const std::uint32_t name = sna_find_name(0, port.c_str(), sub);
+    const snf_name* n = name != 0 ? sna_map_name(name, sub) : nullptr;
+    std::uint32_t node = n != nullptr ? n->node : 0;
     // An input port of a bidirectional pin reads its input half.
     const std::int32_t type = db_ptr(id)->type;
-    if (node != 0 && (type == DBRT_IPORT || type == DBRT_MACHINE_IPORT) && !sna_input_pin(node, lnk_linked_handle) &&
-        node + 1 < lnk_linked_header()->node_count && sna_input_pin(node + 1, lnk_linked_handle))
+    if (node != 0 && (type == DBRT_IPORT || type == DBRT_MACHINE_IPORT) && !sna_input_pin(node, sub) &&
+        node + 1 < nodes && sna_input_pin(node + 1, sub))
       ++node;
     // A port that found no pin stays unconnected.
-    db_rec<db_port>(id)->n.rdf_id = static_cast<std::int32_t>(node);
+    db_rec<db_port>(id)->n.rdf_id = static_cast<std::int32_t>(node < 3 ? 0 : node + e.node_base - 3);
   }
 }
 

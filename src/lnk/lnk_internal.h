@@ -58,6 +58,7 @@ struct lnk_subnet_entry {
   std::string snf_path;
   sna_handle snf_handle = SNA_NO_HANDLE;
   std::int32_t sub_net_id = 0;
+  std::uint32_t node_base = 0;  // linked id of the subdesign's node 3, once inserted
 };
 
 struct lnk_group_member {

@@ -186,7 +186,8 @@ int fsn_trace_ram_slice(std::int32_t segment) {
   const std::uint32_t out = fsn_generate_ram_slice(segment, &device);
   if (out == 0) return 0;
   const std::uint32_t bits = ram_bits(segment);
-  const std::uint32_t ram = (bits & kRamOutputRegistered) != 0 ? fsn_driver_of(fsn_get_pin(device, 1)) : device;
+  const std::uint32_t ram =
+      (bits & kRamOutputRegistered) != 0 ? fsn_driver_of(fsn_get_pin(fsn_driver_of(out), 1)) : fsn_driver_of(out);
   const std::uint32_t clock =
       (bits & (kRamDataRegistered | kRamAddressRegistered)) != 0 ? trace_slice_input(segment, kSliceClki) : 0;
   fsn_set_pin(ram, 1, fsn_trace_ram_input(segment, kSliceD, bits & kRamDataRegistered, clock));

@@ -116,8 +116,8 @@ void add_state_entry(const fsn_machine_entry& e, std::int32_t state, const std::
   }
 }
 
-// A user-encoded state whose value lists more bits than the machine has
-// is a design error.
+// A state whose value lists more bits than the machine has is a design
+// error.
 bool values_fit_bits(const fsn_machine_entry& e, std::size_t bits) {
   for (std::int32_t state : e.states)
     if (fsn_list_of(state_value_id(state)).size() > bits) {
@@ -197,13 +197,13 @@ int fsn_fill_machine_table() {
 
 int fsn_process_machine(fsn_machine_entry& entry) {
   if (entry.states.empty()) return 1;
+  const int n = static_cast<int>(user_bits(entry).size());
+  if (!values_fit_bits(entry, static_cast<std::size_t>(n))) return 0;
   const int min_bits = fsn_calculate_minimum_bits(static_cast<std::uint32_t>(entry.states.size()));
   const int user = fsn_all_states_defined(entry, min_bits);
-  const int n = static_cast<int>(user_bits(entry).size());
   const std::uint32_t pins = static_cast<std::uint32_t>(user ? n + 1 : min_bits + 1);
   const std::size_t size = static_cast<std::size_t>(std::max(n, min_bits));
   std::vector<std::uint32_t> bit_nodes(size, 0), inverters(size, 0);
-  if (user && !values_fit_bits(entry, static_cast<std::size_t>(n))) return 0;
   int result = fsn_generate_states(entry, pins);
   if (result) result = fsn_generate_user_bits(entry, bit_nodes);
   if (user) {

@@ -72,6 +72,8 @@ bool Netlist::load(const std::string& path, std::string* error) {
     return false;
   }
   const snf_header* header = sna_get_header(h);
+  by_name_.clear();
+  version.clear();
   nodes_.assign(header->node_count, Node{});
   for (std::uint32_t n = 1; n < header->node_count; ++n) {
     const snf_node* node = sna_map_node(n, h);

@@ -158,7 +158,16 @@ struct Rung {
   int status = 0;
   std::vector<std::string> outputs;
   std::vector<std::string> goldens;
+  std::vector<std::string> undated;  // goldens whose second line is the time they were written
 };
+
+// A text dump without its second line (the time it was written).
+std::string without_date(std::string text) {
+  const std::size_t first = text.find('\n');
+  const std::size_t second = first == std::string::npos ? std::string::npos : text.find('\n', first + 1);
+  if (second != std::string::npos) text.erase(first + 1, second - first);
+  return text;
+}
 
 Rung read_rung(const std::filesystem::path& folder) {
   Rung rung;
@@ -172,6 +181,7 @@ Rung read_rung(const std::filesystem::path& folder) {
     if (word == "status") rung.status = std::stoi(rest);
     if (word == "output") rung.outputs.push_back(rest);
     if (word == "golden") rung.goldens.push_back(rest);
+    if (word == "undated") rung.undated.push_back(rest);
   }
   return rung;
 }
@@ -202,8 +212,13 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
     const Outcome r = quellis(dir, "-c " + rung.project);
     EXPECT_EQ(r.status, rung.status) << r.out;
     for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
-    for (const std::string& file : rung.goldens)
-      EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes((folder / "golden" / file).string())) << file;
+    for (const std::string& file : rung.goldens) {
+      const std::string golden = (folder / "golden" / file).string();
+      if (std::find(rung.undated.begin(), rung.undated.end(), file) != rung.undated.end())
+        EXPECT_EQ(without_date(qls_test::read_file(dir.file(file))), without_date(qls_test::read_file(golden))) << file;
+      else
+        EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes(golden)) << file;
+    }
   }
 }
 

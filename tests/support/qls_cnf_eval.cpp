@@ -314,7 +314,7 @@ bool Simulator::write_slices() {
     Slice& s = slice(id, n);
     const bool sync = (bits & kRamSynchronous) != 0;
     const Value we = registered(n, kSliceWe, bits, kRamSynchronous) ? s.we : source(n, kSliceWe, VX);
-    const Value be = registered(n, kSliceBe, bits, kRamSynchronous) ? s.be : source(n, kSliceBe, VX);
+    const Value be = registered(n, kSliceBe, bits, kRamSynchronous) ? s.be : source(n, kSliceBe, V1);
     const Value gate = sync ? invert(source(n, kSliceClki, VX)) : V1;
     Value enable = V1;
     for (Value v : {we, be, gate}) enable = v == V0 ? V0 : enable == V0 ? V0 : (v == V1 && enable == V1) ? V1 : VX;
@@ -343,7 +343,7 @@ void Simulator::clock_slices() {
     Slice& s = slice(id, n);
     const Value clki = source(n, kSliceClki, VX), clko = source(n, kSliceClko, VX);
     Next x{id, s.last_in == V0 && clki == V1, s.last_out == V0 && clko == V1, source(n, kSliceD, VX),
-           source(n, kSliceWe, VX), source(n, kSliceBe, VX), V0, {}};
+           source(n, kSliceWe, VX), source(n, kSliceBe, V1), V0, {}};
     for (std::size_t k = 0; k < s.address.size(); ++k) x.address.push_back(source(n, kSliceA0 + k, VX));
     const long a = slice_address(id, n);
     x.q = a >= 0 && a < static_cast<long>(s.words.size()) ? s.words[static_cast<std::size_t>(a)] : VX;

@@ -198,8 +198,10 @@ long Simulator::address(const Device& d) {
 Value Simulator::eval_device(std::uint32_t id) {
   const Device& d = devices_[id];
   if (is_register(d.type)) return state_[id];
+  // An input pin left unconnected (node 0) takes no part.
   std::vector<Value> in;
-  for (std::size_t k = 1; k < d.pins.size(); ++k) in.push_back(pin(d, k, VZ));
+  for (std::size_t k = 1; k < d.pins.size(); ++k)
+    if (d.pins[k] != 0) in.push_back(pin(d, k, VZ));
   auto all = [&](Value unit, Value absorbing) {
     Value r = unit;
     for (Value v : in) {

@@ -254,6 +254,13 @@ void lnk_delete_node(std::uint32_t node) {
   if (const int code = sna_delete_node(node, lnk_linked_handle); code != SNA_OK) lnk_report_sna_error(code, -1);
 }
 
+std::uint32_t lnk_node_named(const std::string& text, sna_handle handle) {
+  const sna_handle h = handle != SNA_NO_HANDLE ? handle : lnk_linked_handle;
+  const std::uint32_t name = sna_find_name(0, text.c_str(), h);
+  const snf_name* n = name != 0 ? sna_map_name(name, h) : nullptr;
+  return n != nullptr ? n->node : 0;
+}
+
 std::string lnk_db_string(std::int32_t id, std::uint32_t reference) {
   char text[LNK_PATH_SIZE] = "";
   if (reference == 0 || !db_get_string(text, id, reference)) return std::string();

@@ -38,11 +38,6 @@ std::uint32_t renumbered_node(std::uint32_t node) {
 
 const lnk_subnet_entry& entry_of(int subnet) { return lnk_subnets[static_cast<std::size_t>(subnet)]; }
 
-std::uint32_t linked_node_named(const std::string& text) {
-  const std::uint32_t name = sna_find_name(0, text.c_str(), lnk_linked_handle);
-  const snf_name* n = name != 0 ? sna_map_name(name, lnk_linked_handle) : nullptr;
-  return n != nullptr ? n->node : 0;
-}
 
 // A text of the subdesign as a name of the linked netlist: under the
 // instance prefix, without doubling a leading '|'.
@@ -384,7 +379,7 @@ void lnk_create_stub_names() {
         LNK_IMPOSSIBLE();
         continue;
       }
-      if (const std::uint32_t node = linked_node_named(e.net_name + port); node != 0)
+      if (const std::uint32_t node = lnk_node_named(e.net_name + port); node != 0)
         lnk_add_stub_name(subnet, node, port.c_str());
     }
   }

@@ -150,6 +150,9 @@ std::uint32_t lnk_driver_of(std::uint32_t node);
 void lnk_set_node_kind(std::uint32_t node, std::uint8_t type, std::uint8_t attribute);
 void lnk_delete_device(std::uint32_t device);
 void lnk_delete_node(std::uint32_t node);
+// The node of the first name of a netlist matching text (the linked
+// netlist when no handle is given); 0 when none.
+std::uint32_t lnk_node_named(const std::string& text, sna_handle handle = SNA_NO_HANDLE);
 // Text of a database string field; empty when none.
 std::string lnk_db_string(std::int32_t id, std::uint32_t reference);
 std::string lnk_hpath_of_primitive(std::int32_t id);

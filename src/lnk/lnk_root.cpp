@@ -49,12 +49,6 @@ std::string project_file(const char* extension) {
   return path;
 }
 
-// The node of the first name of the linked netlist matching text; 0 when none.
-std::uint32_t linked_node_named(const std::string& text) {
-  const std::uint32_t name = sna_find_name(0, text.c_str(), lnk_linked_handle);
-  const snf_name* n = name != 0 ? sna_map_name(name, lnk_linked_handle) : nullptr;
-  return n != nullptr ? n->node : 0;
-}
 
 void meter(int percent) { mdp_AdvanceMeter(percent); }
 
@@ -302,8 +296,8 @@ void lnk_resolve_probes() {
        at != nullptr; at = hrw_asg_get_next_probe(at, hnode, 1, 0, "", "", &type, node_name, LNK_PATH_SIZE - 1, probe,
                                                   kProbeNameSize - 1)) {
     mdp_AdvanceClock();
-    std::uint32_t node = linked_node_named(node_name);
-    if (node == 0 && node_name[0] == '|') node = linked_node_named(node_name + 1);
+    std::uint32_t node = lnk_node_named(node_name);
+    if (node == 0 && node_name[0] == '|') node = lnk_node_named(node_name + 1);
     if (node == 0) continue;
     std::uint32_t offset = 0;
     int code = sna_add_symbol(probe, &offset, lnk_linked_handle);
@@ -343,7 +337,7 @@ void lnk_load_top_level_groups() {
       }
       lnk_group_member& slot = group.members[static_cast<std::size_t>(count - 1 - k)];
       slot.name = member_name;
-      slot.node = linked_node_named(member_name);
+      slot.node = lnk_node_named(member_name);
       if (slot.node == 0) {
         LNK_IMPOSSIBLE();
         return;
@@ -360,7 +354,7 @@ int lnk_write_group_state_tag() {
     mdp_AdvanceClock();
     std::vector<std::uint32_t> nodes;
     for (const lnk_group_member& m : g.members) {
-      const std::uint32_t node = linked_node_named(m.name);
+      const std::uint32_t node = lnk_node_named(m.name);
       if (node == 0) {
         LNK_IMPOSSIBLE();
         return 0;

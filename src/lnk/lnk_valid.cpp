@@ -23,11 +23,6 @@ constexpr std::uint32_t kWalkMark = 0x1;
 
 std::int32_t port_source(std::int32_t id) { return *db_source(db_ptr(id), 0); }
 
-std::uint32_t node_of_name(sna_handle handle, const std::string& name) {
-  const std::uint32_t found = sna_find_name(0, name.c_str(), handle);
-  const snf_name* n = found != 0 ? sna_map_name(found, handle) : nullptr;
-  return n != nullptr ? n->node : 0;
-}
 
 std::string node_name(std::uint32_t node, sna_handle handle) {
   char text[SNA_MAX_NAME + 1] = "";
@@ -46,7 +41,7 @@ bool port_is_valid(sna_handle handle, std::int32_t id, int entry, int* has_input
     LNK_IMPOSSIBLE();
     return true;
   }
-  const std::uint32_t node = node_of_name(handle, port);
+  const std::uint32_t node = lnk_node_named(port, handle);
   if (node == 0) {
     db_locate(id);
     lnk_message(LNK_W_PORT_NOT_FOUND, e.net_name.c_str(), port.c_str(), e.snf_path.c_str());
@@ -212,7 +207,7 @@ int lnk_check_connected_pin(sna_handle handle, std::uint32_t node, std::int32_t 
     source_port = lnk_db_string(source, db_rec<db_port>(source)->port_name);
     driving_name = node_name(driving, handle);
     if (driving != 0 && sna_output_or_bidir_pin(driving, handle) && !source_port.empty() &&
-        node_of_name(handle, source_port) == driving)
+        lnk_node_named(source_port, handle) == driving)
       return 1;
   }
   const lnk_subnet_entry& e = entry_of(entry);

@@ -1,9 +1,10 @@
-// A top level for the SNF linker, made record by record in the current
-// compiler database, and subdesign netlists made through the SNF library:
-// what the linker's tests, its fuzz target and its benchmark link without
-// compiling anything.
+// A top level made record by record in the current compiler database, and
+// subdesign netlists made through the SNF library: the designs that the
+// functional SNF extractor's and the linker's tests, the linker's fuzz
+// target and its benchmark work on without compiling anything.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -34,6 +35,12 @@ class Top {
     const std::uint32_t at = next_;
     next_ += static_cast<std::uint32_t>(s.size() + 1);
     return at;
+  }
+  // Names a node record (a pin, a primitive, a state) of the design.
+  std::int32_t name(std::int32_t id, const std::string& name) {
+    db_ptr(id)->symbol_table = symbols_;
+    if (!name.empty()) db_rec<db_node>(id)->symbol = text(name);
+    return id;
   }
   std::int32_t record(int type, std::uint32_t size) {
     const std::int32_t id = db_malloc_record(type, size);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "genlib/ge_path.h"
 #include "ls_testenv.h"
 #include "qls_compile_shell.h"
+#include "qls_link_top.h"
 #include "qls_snf_eval.h"
 
 namespace fsn_test {
@@ -45,13 +47,7 @@ class Run : public ls_test::Run {
     ge_set_src_path(dir_.file("top.tdf").c_str());
     sent().clear();
     fsn_set_report_observer([](msg_id id) { sent().push_back(id); });
-    net_desc_ = db_malloc_record(DBRT_NET_DESC, sizeof(db_net_desc));
-    auto* d = db_rec<db_net_desc>(net_desc_);
-    std::strcpy(d->net_name, "top");
-    d->first_record = DB_FIRST_ID;
-    d->record_count = DB_MAX_ID;
-    symbols_ = db_malloc_record(DBRT_SYMBOLS, sizeof(db_symbols) + kSymbolBytes);
-    db_rec<db_symbols>(symbols_)->length = kSymbolBytes;
+    top_.emplace();
   }
   void TearDown() override {
     fsn_cleanup();
@@ -60,47 +56,18 @@ class Run : public ls_test::Run {
     ls_test::Run::TearDown();
   }
 
-  // Gives a node record a name of the design.
-  std::int32_t named(std::int32_t id, const std::string& name) {
-    db_ptr(id)->symbol_table = symbols_;
-    if (name.empty()) return id;
-    char* text = db_tail<char>(db_rec<db_symbols>(symbols_));
-    std::memcpy(text + next_symbol_, name.c_str(), name.size() + 1);
-    db_rec<db_node>(id)->symbol = next_symbol_;
-    next_symbol_ += static_cast<std::uint32_t>(name.size() + 1);
-    return id;
-  }
-  std::int32_t input(const std::string& name) { return named(db_malloc_record(DBRT_INPUT, sizeof(db_pin)), name); }
-  std::int32_t pin(int type, const std::string& name, std::int32_t source) {
-    const std::int32_t id = named(db_malloc_record(type, sizeof(db_pin)), name);
-    *db_source(db_ptr(id), 0) = source;
-    return id;
-  }
+  // Records of the design, named in its symbol table.
+  std::int32_t named(std::int32_t id, const std::string& name) { return top_->name(id, name); }
+  std::int32_t input(const std::string& name) { return top_->pin(DBRT_INPUT, name); }
+  std::int32_t pin(int type, const std::string& name, std::int32_t source) { return top_->pin(type, name, source); }
   std::int32_t output(const std::string& name, std::int32_t source) { return pin(DBRT_OUTPUT, name, source); }
   std::int32_t bidir(const std::string& name, std::int32_t source) { return pin(DBRT_BIDIR, name, source); }
   std::int32_t gate(int type, const std::vector<std::int32_t>& sources, const std::string& name = "") {
-    return named(ls_test::make_gate(type, sources), name);
+    return top_->gate(type, sources, name);
   }
   // A list record (GROUP, CONNECTED_PINS, MACHINE_BITS, STATE_VALUE).
   std::int32_t list(int type, const std::vector<std::int32_t>& members, const std::string& name = "") {
-    const bool group_layout = type != DBRT_CONNECTED_PINS;
-    const std::uint32_t head = group_layout ? sizeof(db_group) : sizeof(db_connected_pins);
-    const std::int32_t id = db_malloc_record(type, head + 4 * static_cast<std::uint32_t>(members.size() + 1));
-    std::int32_t* tail = reinterpret_cast<std::int32_t*>(reinterpret_cast<char*>(db_ptr(id)) + head);
-    for (std::size_t k = 0; k < members.size(); ++k) tail[k] = members[k];
-    if (group_layout) {
-      db_rec<db_group>(id)->count = static_cast<std::int32_t>(members.size() + 1);
-      db_ptr(id)->symbol_table = symbols_;
-      if (!name.empty()) {
-        char* text = db_tail<char>(db_rec<db_symbols>(symbols_));
-        std::memcpy(text + next_symbol_, name.c_str(), name.size() + 1);
-        db_rec<db_group>(id)->symbol = next_symbol_;
-        next_symbol_ += static_cast<std::uint32_t>(name.size() + 1);
-      }
-    } else {
-      db_rec<db_connected_pins>(id)->cnt = static_cast<std::int32_t>(members.size());
-    }
-    return id;
+    return top_->list(type, members, name);
   }
 
   // Runs the extractor on the database; its result.  The netlist is read
@@ -135,11 +102,8 @@ class Run : public ls_test::Run {
   std::int32_t rdf(std::int32_t id) const { return db_rec<db_node>(id)->rdf_id; }
 
   qls_snf::Netlist snf;
-  std::int32_t net_desc_ = 0;
-  std::int32_t symbols_ = 0;
-  std::uint32_t next_symbol_ = 1;
+  std::optional<qls_link::Top> top_;
   eh_error_counter old_counter_ = nullptr;
-  static constexpr std::int32_t kSymbolBytes = 1 << 16;
 };
 
 }  // namespace fsn_test

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "lnk/lnk_internal.h"
 #include "ls_testenv.h"
@@ -251,6 +252,25 @@ TEST_F(Link, TopLevelGroupsOfMoreThan256MembersAreLeftOutWithAWarning) {
   top_->list(DBRT_GROUP, wide, "wide");
   ASSERT_TRUE(link());
   EXPECT_EQ(count_sent(LNK_W_GROUP_LEFT_OUT), 1);
+}
+
+TEST_F(Link, InternalErrorsBecomeDebugTextWhenTheSettingAsks) {
+  write_sub();
+  const std::int32_t i1 = top_->pin(DBRT_INPUT, "i1");
+  std::int32_t y = 0;
+  use("u", i1, i1, &y);
+  top_->port(DBRT_PORT, "a", i1);  // a plain PORT cannot stand among an instance's ports
+  top_->pin(DBRT_OUTPUT, "o", y);
+  ge_put_cfg("lnk_internal_to_debug", "On");
+  ASSERT_TRUE(link());
+  ge_put_cfg("lnk_internal_to_debug", nullptr);
+  EXPECT_EQ(count_sent(LNK_I_IMPOSSIBLE), 0);
+  EXPECT_EQ(count_sent(LNK_D_INTERNAL), 1);
+  EXPECT_EQ(count_sent(LNK_A_INTERNAL_TEXT), 1);
+  sent().clear();
+  lnk_entry();
+  EXPECT_EQ(count_sent(LNK_I_IMPOSSIBLE), 1);
+  EXPECT_EQ(count_sent(LNK_D_INTERNAL), 0);
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 
 #include <optional>
 
+#include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "lnk/lnk_internal.h"
 #include "ls_testenv.h"
+#include "qls_compile_shell.h"
 #include "qls_link_top.h"
 #include "qls_snf_eval.h"
 
@@ -271,6 +273,50 @@ TEST_F(Link, InternalErrorsBecomeDebugTextWhenTheSettingAsks) {
   lnk_entry();
   EXPECT_EQ(count_sent(LNK_I_IMPOSSIBLE), 1);
   EXPECT_EQ(count_sent(LNK_D_INTERNAL), 0);
+}
+
+// Jumps back to the catch point on internal and fatal errors, as compiler
+// control does during a compile.
+msg_id jump_on_fatal(msg_id id) {
+  const char kind = static_cast<char>(id >> 24);
+  if ((kind == 'I' || kind == 'F') && eh_catch_point_active()) eh_jump_to_catch_point();
+  return id;
+}
+
+TEST_F(Link, AJumpOutOfTheLinkLeavesNoHandleLockOrBlockAfterTheCleanUp) {
+  write_sub();
+  const std::int32_t i1 = top_->pin(DBRT_INPUT, "i1");
+  std::int32_t y = 0;
+  use("u", i1, i1, &y);
+  top_->pin(DBRT_OUTPUT, "o", y);
+  qls_test::write_file(dir_.file("top.snf"), "old netlist");
+  // Another tool reads the old netlist: the link ends with F/79/2 after
+  // the subdesign netlist was loaded and checked.
+  qls_cnf::CompileShell shell;
+  const eh_error_counter old = eh_set_error_counter(jump_on_fatal);
+  sna_handle reader = SNA_NO_HANDLE;
+  ASSERT_EQ(sna_create_snf(dir_.file("top.snf").c_str(), 0, 0, &reader, nullptr), SNA_OK);
+  ASSERT_EQ(sna_begin_read(reader), SNA_OK);
+  EXPECT_FALSE(eh_run_under_catch_point([] { lnk_entry(); }));
+  lnk_cleanup();
+  eh_set_error_counter(old);
+  EXPECT_EQ(count_sent(LNK_F_SNF_LOCKED), 1);
+  sna_end_read(reader);
+  sna_unload_snf(reader);
+  EXPECT_EQ(lnk_linked_handle, SNA_NO_HANDLE);
+  EXPECT_EQ(lnk_total_memory, 0);
+  EXPECT_EQ(lnk_alloc_count, 0);
+  // Nothing holds the subdesign netlist any more: it can be edited.
+  sna_handle editor = SNA_NO_HANDLE;
+  ASSERT_EQ(sna_load_snf(dir_.file("sub.snf").c_str(), 0, 0, &editor, nullptr), SNA_OK);
+  ASSERT_EQ(sna_begin_read(editor), SNA_OK);
+  EXPECT_EQ(sna_begin_edit(editor), SNA_OK);
+  sna_end_edit(editor);
+  sna_end_read(editor);
+  sna_unload_snf(editor);
+  EXPECT_EQ(qls_test::read_file(dir_.file("top.snf")), "old netlist");
+  // The next run starts clean and links.
+  ASSERT_TRUE(link());
 }
 
 }  // namespace

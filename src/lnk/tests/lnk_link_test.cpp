@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "cmpw/cmp.h"
+#include "cmpw/cmp_internal.h"
 #include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
@@ -317,6 +319,75 @@ TEST_F(Link, AJumpOutOfTheLinkLeavesNoHandleLockOrBlockAfterTheCleanUp) {
   EXPECT_EQ(qls_test::read_file(dir_.file("top.snf")), "old netlist");
   // The next run starts clean and links.
   ASSERT_TRUE(link());
+}
+
+// The compile's clock for the Stop test: every call is a new moment (so
+// each heartbeat and meter call looks for a stop), and the call numbered
+// stop_at presses Stop.
+int clock_calls = 0;
+int stop_at = 0;
+std::uint32_t stepping_clock() {
+  if (++clock_calls == stop_at) cmp_stop_compile = 1;
+  return static_cast<std::uint32_t>(clock_calls) * 1000u;
+}
+
+TEST_F(Link, AStopAtAnyHeartbeatLeavesTheSubdesignNetlistsAsTheyWere) {
+  write_sub();
+  const std::int32_t i1 = top_->pin(DBRT_INPUT, "i1"), i2 = top_->pin(DBRT_INPUT, "i2");
+  std::int32_t y1 = 0, y2 = 0;
+  use("u1", i1, i2, &y1);
+  use("u2", y1, i1, &y2);
+  use("u3", y2, -i2);
+  top_->pin(DBRT_OUTPUT, "o", y2);
+  const std::vector<std::uint8_t> file = qls_test::read_bytes(dir_.file("sub.snf"));
+  // Another tool shares the subdesign netlist in memory all along.
+  sna_handle reader = SNA_NO_HANDLE;
+  ASSERT_EQ(sna_load_snf(dir_.file("sub.snf").c_str(), 0, 0, &reader, nullptr), SNA_OK);
+  ASSERT_EQ(sna_begin_read(reader), SNA_OK);
+  auto records = [&] {
+    std::vector<std::uint32_t> words;
+    const snf_header* h = sna_get_header(reader);
+    for (std::uint32_t n = 1; n < h->name_count; ++n) {
+      const snf_name* name = sna_map_name(n, reader);
+      words.insert(words.end(), {name->hier, name->sym, name->node, name->next});
+    }
+    return words;
+  };
+  const std::vector<std::uint32_t> before = records();
+  qls_cnf::CompileShell shell;
+  const eh_error_counter old = eh_set_error_counter(jump_on_fatal);
+  cmp_set_time_sources(stepping_clock, nullptr);
+  cmp_ok_to_throw = 1;
+  // The heartbeats of a whole link, then a Stop at each of them in turn.
+  clock_calls = 0;
+  stop_at = 0;
+  lnk_entry();
+  const int calls = clock_calls;
+  ASSERT_GT(calls, 20);
+  for (stop_at = 1; stop_at <= calls; ++stop_at) {
+    clock_calls = 0;
+    cmp_stop_compile = 0;
+    qls_test::write_file(dir_.file("top.snf"), "old netlist");
+    const bool completed = eh_run_under_catch_point([] { lnk_entry(); });
+    if (!completed) lnk_cleanup();
+    cmp_stop_compile = 0;
+    ASSERT_EQ(records(), before) << "stop at heartbeat " << stop_at;
+    ASSERT_EQ(qls_test::read_bytes(dir_.file("sub.snf")), file) << "stop at heartbeat " << stop_at;
+    ASSERT_EQ(lnk_linked_handle, SNA_NO_HANDLE);
+    // A stop before the linked netlist is written keeps the old file; one
+    // after it (at the notice of the written file) keeps the new one.
+    std::string error;
+    qls_snf::Netlist written;
+    if (!completed)
+      ASSERT_TRUE(qls_test::read_file(dir_.file("top.snf")) == "old netlist" ||
+                  written.load(dir_.file("top.snf"), &error))
+          << stop_at;
+  }
+  cmp_ok_to_throw = 0;
+  cmp_set_time_sources(nullptr, nullptr);
+  eh_set_error_counter(old);
+  sna_end_read(reader);
+  sna_unload_snf(reader);
 }
 
 }  // namespace

@@ -195,6 +195,35 @@ TEST_F(Machines, AStateValueLongerThanTheMachineBitsIsADesignError) {
   EXPECT_FALSE(qls_test::file_exists(dir_.file("top.snf")));
 }
 
+TEST_F(Machines, AMachineOfSixHundredStatesGetsOrTreesOfItsWidth) {
+  // s0 -> s1 -> ... -> s599 -> s0 while go, each state stays otherwise.
+  clk = input("clk");
+  reset = input("reset");
+  go = input("go");
+  machine = named(db_malloc_record(DBRT_MACHINE, sizeof(db_machine)), "big");
+  db_rec<db_machine>(machine)->source[2] = clk;
+  db_rec<db_machine>(machine)->source[3] = reset;
+  db_rec<db_machine>(machine)->source[5] = DB_VCC_ID;
+  constexpr int kStates = 600;
+  for (int k = 0; k < kStates; ++k) {
+    states.push_back(named(db_malloc_record(DBRT_STATE, sizeof(db_state)), "s" + std::to_string(k)));
+    db_rec<db_state>(states.back())->n.machine = machine;
+  }
+  db_rec<db_machine>(machine)->reset_state = states[0];
+  for (int k = 0; k < kStates; ++k) {
+    const std::int32_t from = states[static_cast<std::size_t>((k + kStates - 1) % kStates)];
+    db_rec<db_state>(states[static_cast<std::size_t>(k)])->tran_eq =
+        gate(DBRT_OR2, {gate(DBRT_AND2, {from, go}), gate(DBRT_AND2, {states[static_cast<std::size_t>(k)], -go})});
+  }
+  output("y", states[300]);
+  output("z", states[599]);
+  ASSERT_EQ(extract(), 1);
+  EXPECT_NE(node_of("big~10"), 0u);
+  EXPECT_EQ(node_of("big~11"), 0u);
+  for (std::uint32_t d : snf.devices_of(SNF_OR)) EXPECT_LE(snf.devices()[d].pins.size(), FSN_MAX_DEVICE_PINS);
+  EXPECT_EQ(qls_snf::compare(snf, model(), {1300, 5, {}}), "");
+}
+
 TEST_F(Machines, AutomaticStatesAreNumberedFromTheResetStateHighestBitFirst) {
   build(0, {});
   ASSERT_EQ(extract(), 1);
@@ -297,6 +326,40 @@ TEST_F(Memories, RegisteredAndPlainMemoriesBehaveAsTheDesign) {
     design.set_ram_contents(0, {1, 2, 3, 0});
     EXPECT_EQ(qls_snf::compare(snf, design, {600, 7, {}}), "");
   }
+}
+
+TEST_F(Memories, SlicesOfOneWordEachTakeRowsOfTheirOwn) {
+  // Two words of one bit, one slice per word: blocks of one address.
+  const std::int32_t d = input("d"), a0 = input("a0"), we = input("we");
+  ram = named(db_malloc_record(DBRT_RAM, sizeof(db_ram) + 4 * 3), "mem");
+  auto* r = db_rec<db_ram>(ram);
+  r->num_words = 2;
+  r->data_width = 1;
+  r->slices_per_bit = 2;
+  r->count = 3;
+  r->ram_bits = 0x04;
+  const std::int32_t c = db_malloc_record(DBRT_RAM_CONTENT, sizeof(db_symbols) + 2);
+  db_rec<db_symbols>(c)->length = 3;
+  db_tail<std::uint8_t>(db_rec<db_symbols>(c))[0] = 1;
+  db_rec<db_ram>(ram)->initial_content = c;
+  std::vector<std::int32_t> slices;
+  for (int word = 0; word < 2; ++word) {
+    const std::int32_t s = named(db_malloc_record(DBRT_RAM_SLICE, sizeof(db_ram_slice)), "w" + std::to_string(word));
+    auto* rec = db_rec<db_ram_slice>(s);
+    rec->parent = ram;
+    rec->first_address = rec->last_address = word;
+    rec->source[0] = d;
+    rec->source[3] = we;
+    rec->source[4] = word == 0 ? -a0 : a0;
+    db_tail<std::int32_t>(db_rec<db_ram>(ram))[word] = s;
+    slices.push_back(s);
+  }
+  output("q", gate(DBRT_OR2, {gate(DBRT_AND2, {slices[0], -a0}), gate(DBRT_AND2, {slices[1], a0})}));
+  ASSERT_EQ(extract(), 1);
+  EXPECT_EQ(fsn_test::count_sent(FSN_I_TEXT), 0);
+  qls_cnf::Design design = model();
+  design.set_ram_contents(0, {1, 0});
+  EXPECT_EQ(qls_snf::compare(snf, design, {400, 3, {}}), "");
 }
 
 TEST_F(Memories, MemoriesWithAllRegistersHaveTheirStructure) {

@@ -1,5 +1,6 @@
 // Linking a generated subdesign netlist of 20,000 nodes (a functional
-// netlist: gates, registers and names three levels deep) as 10 and as 100
+// netlist: gates, registers and names three levels deep in 200 hierarchy
+// strings, as a netlist of 100 times fewer levels than nodes holds) as 10 and as 100
 // instances with glue logic between them, each beside a plain copy of the
 // subdesign's file as many times in the same run.  The last lines print the
 // ratios against the copies (target: both within 10x).
@@ -37,8 +38,8 @@ void write_subdesign() {
       n = s.device(SNF_DFF_F, {x, clk, 1, 1});
     else
       n = s.device(k % 3 == 0 ? SNF_AND : k % 3 == 1 ? SNF_OR : SNF_XOR, {x, y});
-    const std::string hierarchy = "|unit" + std::to_string(k / 400) + ":" + std::to_string(k / 400 + 10) + "|cell" +
-                                  std::to_string(k / 20) + ":" + std::to_string(k / 20 + 1000) + "|";
+    const std::string hierarchy = "|unit" + std::to_string(k / 2000) + ":" + std::to_string(k / 2000 + 10) + "|cell" +
+                                  std::to_string(k / 100) + ":" + std::to_string(k / 100 + 1000) + "|";
     s.name(n, hierarchy, "n" + std::to_string(k));
     nodes.push_back(n);
   }
@@ -88,6 +89,15 @@ void BM_Link(benchmark::State& state) {
     db_end();
     state.ResumeTiming();
   }
+  // The link must have written every instance's nodes.
+  sna_handle h = SNA_NO_HANDLE;
+  const bool loaded = sna_load_snf((kDir + "/top.snf").c_str(), 0, 0, &h, nullptr) == SNA_OK;
+  const bool read = loaded && sna_begin_read(h) == SNA_OK;
+  const std::uint32_t nodes = read ? sna_get_header(h)->node_count : 0;
+  if (read) sna_end_read(h);
+  if (loaded) sna_unload_snf(h);
+  if (nodes < static_cast<std::uint32_t>(instances) * kNodes) state.SkipWithError("the link did not write every instance");
+  state.counters["nodes"] = nodes;
 }
 
 void BM_PlainCopy(benchmark::State& state) {

@@ -179,12 +179,13 @@ std::uint32_t lnk_translate_symbol(std::uint32_t offset) {
   return offset == 0 ? 0 : sna_translate_symbol(lnk_symbol_trans, offset);
 }
 
-std::string lnk_name_text(std::uint32_t name, sna_handle handle) {
+void lnk_name_text(std::uint32_t name, sna_handle handle, std::string* text) {
+  text->clear();
   const snf_name* n = sna_map_name(name, handle);
-  if (n == nullptr) return std::string();
+  if (n == nullptr) return;
   const char* hier = sna_map_symbol(n->hier, 0, handle);
   const char* sym = n->sym != 0 ? sna_map_symbol(n->sym, 1, handle) : "";
-  return std::string(hier != nullptr ? hier : "") + (sym != nullptr ? sym : "");
+  text->append(hier != nullptr ? hier : "").append(sym != nullptr ? sym : "");
 }
 
 std::uint32_t lnk_first_name(sna_handle handle) {
@@ -223,10 +224,20 @@ int lnk_copy_name_tree(int) {
     lnk_name_sorting_array.push_back(s);
   }
   long comparisons = 0;
-  std::sort(lnk_name_sorting_array.begin(), lnk_name_sorting_array.end(), [&](std::uint32_t a, std::uint32_t b) {
+  const auto before = [&](std::uint32_t a, std::uint32_t b) {
     if (++comparisons % 100 == 0) mdp_AdvanceClock();
     return std::strcmp(lnk_name_sorting_cache[a].c_str(), lnk_name_sorting_cache[b].c_str()) < 0;
+  };
+  // Under the instance prefix, the names at the subdesign's root and the
+  // names below it each keep their order; only the two runs interleave
+  // anew.  Merging them is enough, unless a hierarchy string of unusual
+  // form (not beginning with "|") moved a name: then the names are sorted.
+  auto& ids = lnk_name_sorting_array;
+  const auto below = std::stable_partition(ids.begin(), ids.end(), [](std::uint32_t n) {
+    return sna_map_name(n, lnk_subnet_handle)->hier == 0;
   });
+  std::inplace_merge(ids.begin(), below, ids.end(), before);
+  if (!std::is_sorted(ids.begin(), ids.end(), before)) std::sort(ids.begin(), ids.end(), before);
   lnk_name_sorting_cache.clear();
   lnk_name_map.assign(count, 0);
   std::uint32_t r = lnk_current_name;

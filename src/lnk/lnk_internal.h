@@ -210,8 +210,9 @@ void lnk_mark_netlist_ids(int subnet);
 int lnk_build_interconnect();
 void lnk_create_stub_names();
 void lnk_add_stub_name(int subnet, std::uint32_t node, const char* port_name);
-// The full text of a name record (hierarchy and symbol) of a netlist.
-std::string lnk_name_text(std::uint32_t name, sna_handle handle);
+// The full text of a name record (hierarchy and symbol) of a netlist, into
+// text (whose storage is reused).
+void lnk_name_text(std::uint32_t name, sna_handle handle, std::string* text);
 // The first name of a netlist in name order: the root, then left children.
 std::uint32_t lnk_first_name(sna_handle handle);
 

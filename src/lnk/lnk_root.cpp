@@ -377,11 +377,11 @@ int lnk_write_group_state_tag() {
 }
 
 int lnk_name_tree_is_valid() {
-  std::string previous;
+  std::string previous, text;
   bool first = true;
   for (std::uint32_t name = lnk_first_name(lnk_linked_handle); name != 0;
        name = lnk_get_next_inorder_name(name, lnk_linked_handle)) {
-    std::string text = lnk_name_text(name, lnk_linked_handle);
+    lnk_name_text(name, lnk_linked_handle, &text);
     if (!first && sna_text_compare(previous.c_str(), text.c_str()) > 0) {
       LNK_IMPOSSIBLE();
       return 0;

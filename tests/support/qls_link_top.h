@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -125,7 +126,13 @@ class Subdesign {
   void name(std::uint32_t n, const std::string& hierarchy, const std::string& symbol) {
     std::uint16_t index = 0;
     std::uint32_t hier = 0, sym = 0;
-    if (!hierarchy.empty()) ok_ = ok_ && sna_add_hierarchy(hierarchy.c_str(), &index, &hier, h_) == SNA_OK;
+    // Each hierarchy string is stored once.
+    if (auto known = hierarchies_.find(hierarchy); known != hierarchies_.end()) {
+      hier = known->second;
+    } else if (!hierarchy.empty()) {
+      ok_ = ok_ && sna_add_hierarchy(hierarchy.c_str(), &index, &hier, h_) == SNA_OK;
+      hierarchies_[hierarchy] = hier;
+    }
     ok_ = ok_ && sna_add_symbol(symbol.c_str(), &sym, h_) == SNA_OK;
     ok_ = ok_ && sna_add_name(n, hier, sym, h_) == SNA_OK;
   }
@@ -162,6 +169,7 @@ class Subdesign {
   std::string path_;
   sna_handle h_ = SNA_NO_HANDLE;
   bool ok_ = false;
+  std::map<std::string, std::uint32_t> hierarchies_;
 };
 
 }  // namespace qls_link

@@ -51,59 +51,6 @@ bool sna_ok(int code, int entry) {
   return false;
 }
 
-// Reads group g of the subdesign into a new entry of the group table;
-// false when the read fails.
-bool read_group(sna_handle handle, int subnet, std::uint32_t g) {
-  char name[SNA_MAX_NAME + 1] = "";
-  std::uint32_t members = 0, states = 0;
-  if (sna_get_group_info(handle, g, &members, &states, name) != SNA_OK) return false;
-  lnk_group_entry entry;
-  entry.name = linked_name(subnet, name);
-  if (entry.name.size() >= SNA_MAX_NAME) {
-    lnk_message(LNK_W_GROUP_LEFT_OUT, entry.name.c_str());
-    return false;
-  }
-  // A group wider than the netlist's groups may be is left out.
-  if (members > LNK_MAX_GROUP_MEMBERS) {
-    lnk_message(LNK_W_GROUP_LEFT_OUT, entry.name.c_str());
-    return true;
-  }
-  std::vector<std::uint32_t> ids(members + 1, 0);
-  if (sna_get_group_members(handle, g, ids.data()) != SNA_OK) return false;
-  for (std::uint32_t m = 0; m < members; ++m) {
-    char member[SNA_MAX_NAME + 1] = "";
-    if (!sna_node_name(ids[m], member, handle)) return false;
-    lnk_group_member slot;
-    slot.name = linked_name(subnet, member);
-    // The names of later subdesigns are not in the tree yet: the member's
-    // node is found through the subdesign's own numbering.
-    slot.node = slot.name.size() < SNA_MAX_NAME ? renumbered_node(ids[m]) : 0;
-    if (slot.node < 3) {
-      lnk_message(LNK_W_GROUP_LEFT_OUT, slot.name.c_str());
-      return false;
-    }
-    entry.members.push_back(std::move(slot));
-  }
-  for (std::uint32_t s = 0; s < states; ++s) {
-    char state[SNA_MAX_NAME + 1] = "";
-    lnk_group_state slot;
-    slot.values.assign(members + 1, 0);
-    if (sna_get_state_name(handle, g, s, state) != SNA_OK ||
-        sna_get_state_value(handle, g, s, slot.values.data()) != SNA_OK)
-      return false;
-    slot.values.resize(members);
-    slot.name = linked_name(subnet, state);
-    if (slot.name.size() >= SNA_MAX_NAME) {
-      lnk_message(LNK_W_GROUP_LEFT_OUT, slot.name.c_str());
-      return false;
-    }
-    entry.states.push_back(std::move(slot));
-  }
-  lnk_group_table.push_back(std::move(entry));
-  lnk_group_count = static_cast<int>(lnk_group_table.size());
-  return true;
-}
-
 }  // namespace
 
 // --- One subdesign ----------------------------------------------------------------------------
@@ -209,11 +156,11 @@ std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle) {
   return at;
 }
 
-int lnk_copy_name_tree(int) {
+int lnk_create_sort_array(std::uint32_t first_name, int) {
   const std::uint32_t count = sna_get_header(lnk_subnet_handle)->name_count;
   lnk_name_sorting_array.clear();
   lnk_name_sorting_cache.assign(count, std::string());
-  for (std::uint32_t s = lnk_first_name(lnk_subnet_handle); s != 0; s = lnk_get_next_inorder_name(s, lnk_subnet_handle)) {
+  for (std::uint32_t s = first_name; s != 0; s = lnk_get_next_inorder_name(s, lnk_subnet_handle)) {
     if (s >= count || lnk_name_sorting_array.size() + 1 >= count) break;
     const snf_name* n = sna_map_name(s, lnk_subnet_handle);
     const char* hier = sna_map_symbol(lnk_translate_hierarchy(n->hier), 0, lnk_linked_handle);
@@ -223,10 +170,18 @@ int lnk_copy_name_tree(int) {
     lnk_name_sorting_cache[s] = std::move(text);
     lnk_name_sorting_array.push_back(s);
   }
+  return 1;
+}
+
+int lnk_compare_names(std::uint32_t a, std::uint32_t b) {
+  return std::strcmp(lnk_name_sorting_cache[a].c_str(), lnk_name_sorting_cache[b].c_str());
+}
+
+void lnk_sort_names() {
   long comparisons = 0;
   const auto before = [&](std::uint32_t a, std::uint32_t b) {
     if (++comparisons % 100 == 0) mdp_AdvanceClock();
-    return std::strcmp(lnk_name_sorting_cache[a].c_str(), lnk_name_sorting_cache[b].c_str()) < 0;
+    return lnk_compare_names(a, b) < 0;
   };
   // Under the instance prefix, the names at the subdesign's root and the
   // names below it each keep their order; only the two runs interleave
@@ -239,6 +194,14 @@ int lnk_copy_name_tree(int) {
   std::inplace_merge(ids.begin(), below, ids.end(), before);
   if (!std::is_sorted(ids.begin(), ids.end(), before)) std::sort(ids.begin(), ids.end(), before);
   lnk_name_sorting_cache.clear();
+}
+
+int lnk_copy_name_tree(int subnet) {
+  const std::uint32_t count = sna_get_header(lnk_subnet_handle)->name_count;
+  lnk_create_sort_array(lnk_first_name(lnk_subnet_handle), subnet);
+  lnk_sort_names();
+  // The linked id of each subdesign name, kept here: the subdesign's
+  // netlist, which other instances and tools may share, is only read.
   lnk_name_map.assign(count, 0);
   std::uint32_t r = lnk_current_name;
   for (std::uint32_t s : lnk_name_sorting_array) {
@@ -316,6 +279,70 @@ int lnk_copy_subnet_tag_field(std::uint32_t tag) {
   return 1;
 }
 
+int lnk_read_group_members(sna_handle handle, int subnet, std::uint32_t group, std::uint32_t count) {
+  lnk_group_entry& entry = lnk_group_table.back();
+  std::vector<std::uint32_t> ids(count + 1, 0);
+  if (sna_get_group_members(handle, group, ids.data()) != SNA_OK) return 0;
+  for (std::uint32_t m = 0; m < count; ++m) {
+    char member[SNA_MAX_NAME + 1] = "";
+    if (!sna_node_name(ids[m], member, handle)) return 0;
+    lnk_group_member slot;
+    slot.name = linked_name(subnet, member);
+    // The names of later subdesigns are not in the tree yet: the member's
+    // node is found through the subdesign's own numbering.
+    slot.node = slot.name.size() < SNA_MAX_NAME ? renumbered_node(ids[m]) : 0;
+    if (slot.node < 3) {
+      lnk_message(LNK_W_GROUP_LEFT_OUT, slot.name.c_str());
+      return 0;
+    }
+    entry.members.push_back(std::move(slot));
+  }
+  return 1;
+}
+
+int lnk_read_states(sna_handle handle, int subnet, std::uint32_t group, std::uint32_t count) {
+  lnk_group_entry& entry = lnk_group_table.back();
+  for (std::uint32_t s = 0; s < count; ++s) {
+    char state[SNA_MAX_NAME + 1] = "";
+    lnk_group_state slot;
+    slot.values.assign(entry.members.size() + 1, 0);
+    if (sna_get_state_name(handle, group, s, state) != SNA_OK ||
+        sna_get_state_value(handle, group, s, slot.values.data()) != SNA_OK)
+      return 0;
+    slot.values.resize(entry.members.size());
+    slot.name = linked_name(subnet, state);
+    if (slot.name.size() >= SNA_MAX_NAME) {
+      lnk_message(LNK_W_GROUP_LEFT_OUT, slot.name.c_str());
+      return 0;
+    }
+    entry.states.push_back(std::move(slot));
+  }
+  return 1;
+}
+
+int lnk_read_groups(sna_handle handle, int subnet, std::uint32_t count) {
+  for (std::uint32_t g = 0; g < count; ++g) {
+    char name[SNA_MAX_NAME + 1] = "";
+    std::uint32_t members = 0, states = 0;
+    if (sna_get_group_info(handle, g, &members, &states, name) != SNA_OK) return 0;
+    lnk_group_entry entry;
+    entry.name = linked_name(subnet, name);
+    if (entry.name.size() >= SNA_MAX_NAME) {
+      lnk_message(LNK_W_GROUP_LEFT_OUT, entry.name.c_str());
+      return 0;
+    }
+    // A group wider than the netlist's groups may be is left out.
+    if (members > LNK_MAX_GROUP_MEMBERS) {
+      lnk_message(LNK_W_GROUP_LEFT_OUT, entry.name.c_str());
+      continue;
+    }
+    lnk_group_table.push_back(std::move(entry));
+    lnk_group_count = static_cast<int>(lnk_group_table.size());
+    if (!lnk_read_group_members(handle, subnet, g, members) || !lnk_read_states(handle, subnet, g, states)) return 0;
+  }
+  return 1;
+}
+
 int lnk_read_group_state_tag(sna_handle handle, int subnet) {
   const lnk_subnet_entry& e = entry_of(subnet);
   std::uint32_t groups = 0;
@@ -325,8 +352,7 @@ int lnk_read_group_state_tag(sna_handle handle, int subnet) {
     lnk_message(LNK_W_GROUP_TABLE_FULL, e.net_name.c_str());
     ok = false;
   }
-  for (std::uint32_t g = 0; ok && g < groups; ++g) ok = read_group(handle, subnet, g);
-  if (ok) return 1;
+  if (ok && lnk_read_groups(handle, subnet, groups)) return 1;
   db_locate(e.sub_net_id);
   lnk_message(LNK_S_BAD_GROUPS, e.snf_path.c_str());
   return 0;

@@ -199,12 +199,20 @@ int lnk_add_net_hierarchies(int subnet);
 std::uint32_t lnk_translate_hierarchy(std::uint32_t offset);
 std::uint32_t lnk_translate_symbol(std::uint32_t offset);
 int lnk_copy_name_tree(int subnet);
+// The subdesign's names in name order with their linked texts (lower case).
+int lnk_create_sort_array(std::uint32_t first_name, int subnet);
+void lnk_sort_names();
+int lnk_compare_names(std::uint32_t a, std::uint32_t b);
 std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle);
 void lnk_renumber_nodes();
 void lnk_renumber_devices();
 int lnk_copy_tag_fields(int subnet);
 int lnk_copy_subnet_tag_field(std::uint32_t tag);
 int lnk_read_group_state_tag(sna_handle handle, int subnet);
+int lnk_read_groups(sna_handle handle, int subnet, std::uint32_t count);
+// Members and states of group of the subdesign into the group table's last entry.
+int lnk_read_group_members(sna_handle handle, int subnet, std::uint32_t group, std::uint32_t count);
+int lnk_read_states(sna_handle handle, int subnet, std::uint32_t group, std::uint32_t count);
 void lnk_cleanup_netlist_add();
 void lnk_mark_netlist_ids(int subnet);
 int lnk_build_interconnect();

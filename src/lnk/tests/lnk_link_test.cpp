@@ -378,10 +378,11 @@ TEST_F(Link, AStopAtAnyHeartbeatLeavesTheSubdesignNetlistsAsTheyWere) {
     // after it (at the notice of the written file) keeps the new one.
     std::string error;
     qls_snf::Netlist written;
-    if (!completed)
+    if (!completed) {
       ASSERT_TRUE(qls_test::read_file(dir_.file("top.snf")) == "old netlist" ||
                   written.load(dir_.file("top.snf"), &error))
           << stop_at;
+    }
   }
   cmp_ok_to_throw = 0;
   cmp_set_time_sources(nullptr, nullptr);

@@ -54,4 +54,29 @@ TEST(FunctionalSnf, TheNetlistOfTheFunctionalRungBehavesAsItsDesign) {
   db_end();
 }
 
+TEST(FunctionalSnf, ProbesNameTheNodesTheyProbe) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"),
+                       "SUBDESIGN top\n(\n  a, b : INPUT;\n  y : OUTPUT;\n)\nVARIABLE\n  n : NODE;\nBEGIN\n"
+                       "  n = a & b;\n  y = !n;\nEND;\n");
+  qls_test::write_file(dir.file("top.acf"),
+                       "CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+                       "\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n\nPROBES\nBEGIN\n\t|n : PROBE = pn;\n\t|a : PROBE = pa;\n"
+                       "\t|nothing : PROBE = px;\nEND;\n");
+  const Outcome r = quellis(dir, "-c top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  qls_snf::Netlist netlist;
+  std::string error;
+  ASSERT_TRUE(netlist.load(dir.file("top.snf"), &error)) << error;
+  const std::uint32_t n = netlist.node("n"), a = netlist.node("a");
+  ASSERT_NE(n, 0u);
+  ASSERT_NE(a, 0u);
+  // On a node the probe is the name shown first; on an input pin the pin
+  // keeps its own name first.
+  EXPECT_EQ(netlist.nodes()[n].names.front(), "pn");
+  EXPECT_EQ(netlist.nodes()[a].names.front(), "a");
+  EXPECT_EQ(netlist.node("pa"), a);
+  EXPECT_EQ(netlist.node("px"), 0u);
+}
+
 }  // namespace

@@ -162,7 +162,16 @@ struct Rung {
   std::vector<std::string> outputs;
   std::vector<std::string> goldens;
   std::vector<std::string> absent;
+  std::vector<std::string> undated;  // goldens whose second line is the time they were written
 };
+
+// A text dump without its second line (the time it was written).
+std::string without_date(std::string text) {
+  const std::size_t first = text.find('\n');
+  const std::size_t second = first == std::string::npos ? std::string::npos : text.find('\n', first + 1);
+  if (second != std::string::npos) text.erase(first + 1, second - first);
+  return text;
+}
 
 Rung read_rung(const std::filesystem::path& folder) {
   Rung rung;
@@ -177,6 +186,7 @@ Rung read_rung(const std::filesystem::path& folder) {
     if (word == "output") rung.outputs.push_back(rest);
     if (word == "golden") rung.goldens.push_back(rest);
     if (word == "absent") rung.absent.push_back(rest);
+    if (word == "undated") rung.undated.push_back(rest);
   }
   return rung;
 }
@@ -214,8 +224,13 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
     const Outcome r = quellis(dir, "-c " + rung.project);
     EXPECT_EQ(r.status, rung.status) << r.out;
     for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
-    for (const std::string& file : rung.goldens)
-      EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes((folder / "golden" / file).string())) << file;
+    for (const std::string& file : rung.goldens) {
+      const std::string golden = (folder / "golden" / file).string();
+      if (std::find(rung.undated.begin(), rung.undated.end(), file) != rung.undated.end())
+        EXPECT_EQ(without_date(qls_test::read_file(dir.file(file))), without_date(qls_test::read_file(golden))) << file;
+      else
+        EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes(golden)) << file;
+    }
     for (const std::string& file : rung.absent) EXPECT_FALSE(qls_test::file_exists(dir.file(file))) << file;
   }
 }

@@ -9,6 +9,8 @@
 #include "dbb/dbb.h"
 #include "drc/drc.h"
 #include "fitter/fit.h"
+#include "fsn/fsn.h"
+#include "lnk/lnk.h"
 #include "logsyn/ls.h"
 #include "mls/mls.h"
 #include "plug/plug.h"
@@ -22,6 +24,14 @@ void plug_stage_services() {
   // Database builder (stages 0 and 1).
   s.dbb_entry = dbb_entry;
   s.dbb_end = dbb_end;
+
+  // Functional SNF extractor (stage 2).
+  s.fsn_entry = [](const char* path) { fsn_entry(path); };
+  s.fsn_cleanup = [] { fsn_cleanup(); };
+
+  // SNF linker (stage 2).
+  s.lnk_entry = lnk_entry;
+  s.lnk_cleanup = [](int) { lnk_cleanup(); };
 
   // Logic synthesis (stage 3).
   s.ls_begin = ls_begin;

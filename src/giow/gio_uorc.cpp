@@ -420,6 +420,7 @@ gio_orc_bytes& gio_orc_bytes::string(std::string_view s) {
 }
 
 std::int32_t gio_orc_put(gio_drawing_handle h, ged_io_channel channel, const gio_orc_bytes& bytes) {
+  if (bytes.size() == 0) return 0;
   ged_u_io_write_file(gio_db_get_io_id(h), channel, bytes.data().data(), bytes.size());
   return static_cast<std::int32_t>(bytes.size());
 }

@@ -10,9 +10,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <string>
+#include <tuple>
 
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_filetype.h"
@@ -74,10 +77,29 @@ std::int32_t gio_w_orc_write_text(gio_drawing_handle h, int kind, gio_record_typ
   return write_object(h, kind, body);
 }
 
+// The records of a list in a fixed order of their contents, so that a
+// drawing read back from its file is written again byte for byte, whatever
+// order reading gave its records.
+template <class Key>
+std::vector<gio_record_id> in_content_order(std::vector<gio_record_id> ids, Key key) {
+  std::stable_sort(ids.begin(), ids.end(), [&](gio_record_id a, gio_record_id b) { return key(a) < key(b); });
+  return ids;
+}
+
+std::vector<gio_record_id> texts_in_order(gio_drawing_handle h, gio_record_type type, std::vector<gio_record_id> ids) {
+  return in_content_order(std::move(ids), [h, type](gio_record_id t) {
+    gio_point p = gio_text_get_start_point(h, type, t);
+    const char* s = gio_text_get_text(h, type, t);
+    return std::make_tuple(p.x, p.y, gio_text_get_orientation(h, type, t), std::string(s != nullptr ? s : ""));
+  });
+}
+
 std::int32_t gio_w_orc_write_labels(gio_drawing_handle h, gio_record_type type, gio_record_id line) {
-  std::int32_t n = 0;
+  std::vector<gio_record_id> labels;
   for (gio_record_id t = gio_rec_first_kid(h, type, line, GIO_LINETEXT); t != 0; t = gio_rec_next(h, GIO_LINETEXT, t))
-    n += gio_w_orc_write_text(h, GIO_ORC_LABEL, GIO_LINETEXT, t);
+    labels.push_back(t);
+  std::int32_t n = 0;
+  for (gio_record_id t : texts_in_order(h, GIO_LINETEXT, labels)) n += gio_w_orc_write_text(h, GIO_ORC_LABEL, GIO_LINETEXT, t);
   return n;
 }
 
@@ -95,15 +117,28 @@ std::int32_t gio_w_orc_write_line(gio_drawing_handle h, gio_record_type type, gi
   return n;
 }
 
+std::vector<gio_record_id> all_of(gio_drawing_handle h, gio_record_type type) {
+  std::vector<gio_record_id> ids;
+  for (gio_record_id id = gio_rec_first(h, type); id != 0; id = gio_rec_next(h, type, id)) ids.push_back(id);
+  return ids;
+}
+
 std::int32_t gio_w_orc_write_graph(gio_drawing_handle h) {
   std::int32_t n = 0;
   for (gio_record_type type : {GIO_HLINE, GIO_VLINE, GIO_DLINE}) {
-    for (gio_record_id l = gio_rec_first(h, type); l != 0; l = gio_rec_next(h, type, l)) {
+    auto key = [h, type](gio_record_id l) {
+      gio_point a{}, b{};
+      int d1 = 0, d2 = 0;
+      gio_line_get_points(h, type, l, &a, &b);
+      gio_line_get_dots(h, type, l, &d1, &d2);
+      return std::make_tuple(a.x, a.y, b.x, b.y, gio_line_get_style(h, type, l), gio_line_get_width(h, type, l), d1, d2);
+    };
+    for (gio_record_id l : in_content_order(all_of(h, type), key)) {
       n += gio_w_orc_write_line(h, type, l);
       if (type != GIO_DLINE) n += gio_w_orc_write_labels(h, type, l);
     }
   }
-  for (gio_record_id t = gio_rec_first(h, GIO_TEXT); t != 0; t = gio_rec_next(h, GIO_TEXT, t))
+  for (gio_record_id t : texts_in_order(h, GIO_TEXT, all_of(h, GIO_TEXT)))
     n += gio_w_orc_write_text(h, GIO_ORC_FREE_TEXT, GIO_TEXT, t);
   return n;
 }
@@ -269,39 +304,90 @@ struct body_facts {
   gio_orc_margins margins;
 };
 
-// Every symbol, then the generated library; the class of each symbol in
-// symbol order comes back for the 16-bit part name list.
-std::int32_t gio_w_orc_write_symbols(gio_drawing_handle h, std::vector<int>* classes) {
-  std::map<gio_record_id, body_facts> bodies;
+struct placed {
+  gio_record_id symbol;
+  const body_facts* facts;
+};
+
+// The order the symbols are written in.  The import reads each kind of tag
+// newest first and puts the later tags of a sheet or part group right
+// behind the group's first tag; writing power objects and ports in reverse
+// and each group's first symbol after the rest of its group gives the
+// drawing's order back on reading, and with it the same net ids.
+std::vector<placed> write_order(const std::vector<placed>& symbols) {
+  std::vector<placed> out;
+  for (int cls : {kPower, kInput, kSheet, kPart}) {
+    auto of_class = [cls](const placed& p) {
+      int c = p.facts->cls;
+      return cls == kInput ? (c == kInput || c == kOutput || c == kBidir) : c == cls;
+    };
+    std::vector<placed> run;
+    for (const placed& p : symbols)
+      if (of_class(p)) run.push_back(p);
+    if (cls == kPower || cls == kInput) {
+      out.insert(out.end(), run.rbegin(), run.rend());
+      continue;
+    }
+    // Sheet groups are read back in reverse order of meeting, part groups
+    // (sorted once more by their mapped names) in the order of meeting; the
+    // 16-bit variant's parts are read in file order, not newest first.
+    std::vector<std::vector<placed>> groups;
+    for (const placed& p : run) {
+      if (groups.empty() || groups.back().front().facts != p.facts) groups.emplace_back();
+      groups.back().push_back(p);
+    }
+    bool file_order = cls == kPart && v16();
+    if (cls == kPart && !file_order) std::reverse(groups.begin(), groups.end());
+    for (const std::vector<placed>& g : groups) {
+      if (file_order) {
+        out.push_back(g.front());
+        out.insert(out.end(), g.rbegin(), g.rend() - 1);
+      } else {
+        out.insert(out.end(), g.begin() + 1, g.end());
+        out.push_back(g.front());
+      }
+    }
+  }
+  return out;
+}
+
+// Every symbol, then the generated library; the symbols in the order they
+// were written come back for the 16-bit part name list.
+std::int32_t gio_w_orc_write_symbols(gio_drawing_handle h, std::vector<placed>* written,
+                                     std::map<gio_record_id, body_facts>* bodies) {
   std::vector<gio_record_id> new_parts;
-  std::int32_t n = 0;
+  std::vector<placed> symbols;
   for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s)) {
     gio_record_id body = gio_sym_get_graph_rec_id(h, s);
     gio_db_set_sym_mode(h, s);
-    auto known = bodies.find(body);
-    if (known == bodies.end()) {
+    auto known = bodies->find(body);
+    if (known == bodies->end()) {
       body_facts facts{gio_w_orc_get_symbol_type(h, s), {}};
       if (facts.cls == kPart && gio_l_orc_part_already_exists(h, s, &facts.margins) == 0) {
         new_parts.push_back(s);
         gio_w_orc_calculate_spacing(h, s, &facts.margins);
       }
-      known = bodies.emplace(body, facts).first;
+      known = bodies->emplace(body, facts).first;
     }
-    classes->push_back(known->second.cls);
-    n += gio_w_orc_write_symbol(h, s, known->second.cls, known->second.margins);
+    symbols.push_back({s, &known->second});
+  }
+  std::int32_t n = 0;
+  *written = write_order(symbols);
+  for (const placed& p : *written) {
+    gio_db_set_sym_mode(h, p.symbol);
+    n += gio_w_orc_write_symbol(h, p.symbol, p.facts->cls, p.facts->margins);
   }
   gio_w_orc_write_library(h, new_parts);
   gio_db_set_sym_mode(h, gio_sym_get_drawing_id(h));
   return n;
 }
 
-void gio_w_orc_write_part_list(gio_drawing_handle h, const std::vector<int>& classes) {
+void gio_w_orc_write_part_list(gio_drawing_handle h, const std::vector<placed>& written) {
   gio_orc_bytes list;
-  std::size_t i = 0;
-  for (gio_record_id s = gio_rec_first(h, GIO_SYMBOL); s != 0; s = gio_rec_next(h, GIO_SYMBOL, s), ++i) {
-    if (classes[i] != kPart) continue;
-    gio_db_set_sym_mode(h, s);
-    std::string name(gio_sym_get_name(h, s));
+  for (const placed& p : written) {
+    if (p.facts->cls != kPart) continue;
+    gio_db_set_sym_mode(h, p.symbol);
+    std::string name(gio_sym_get_name(h, p.symbol));
     for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     list.string(name);
   }
@@ -331,10 +417,11 @@ void write_schematic(gio_drawing_handle h) {
   else gio_32orc_write_sch_info(h);
   std::int32_t count = v16() ? gio_16orc_write_title_block(h) : gio_32orc_write_title_block(h);
   count += gio_w_orc_write_graph(h);
-  std::vector<int> classes;
-  count += gio_w_orc_write_symbols(h, &classes);
+  std::map<gio_record_id, body_facts> bodies;
+  std::vector<placed> written;
+  count += gio_w_orc_write_symbols(h, &written, &bodies);
   count += write_tag(h, GIO_ORC_END, 0);
-  if (v16()) gio_w_orc_write_part_list(h, classes);
+  if (v16()) gio_w_orc_write_part_list(h, written);
   gio_w_orc_write_section_size(h, count);
   ged_u_io_close_file(io, GED_IO_DRAWING);
   if (ged_u_io_get_mode(io, GED_IO_LIBRARY) == GED_IO_WRITE) ged_u_io_close_file(io, GED_IO_LIBRARY);

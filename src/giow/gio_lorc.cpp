@@ -544,8 +544,9 @@ int gio_l_orc_map_pin_name(std::string& name, const std::vector<gio_lmf_pin>* ma
     name = std::to_string(stub_index + 2);
     return 1;
   }
-  return name.size() == 1 && std::isdigit(static_cast<unsigned char>(name[0])) &&
-         name[0] - '0' <= record_table[record_type].inputs;
+  // A port number names the output (1) or an input (2 up to the number of
+  // inputs plus one).
+  return name.size() == 1 && name[0] >= '1' && name[0] - '0' <= record_table[record_type].inputs + 1;
 }
 
 // --- Questions of the export ------------------------------------------------------------------

@@ -124,10 +124,11 @@ class Reader {
     return out;
   }
   static std::string rest_of(std::istringstream& s) {
+    // One blank separates the text from the fields before it; further
+    // blanks belong to the text.
     std::string rest;
     std::getline(s, rest);
-    std::size_t start = rest.find_first_not_of(' ');
-    return start == std::string::npos ? "" : rest.substr(start);
+    return !rest.empty() && rest[0] == ' ' ? rest.substr(1) : rest;
   }
   bool schematic_line(const std::string& word, std::istringstream& s, File& f);
   bool library_line(const std::string& word, std::istringstream& s, File& f);

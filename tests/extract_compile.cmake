@@ -3,6 +3,6 @@
 if(TARGET quellis AND TARGET g2cw_testsupport)
   qls_test(extract_compile_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/extract_compile_test.cpp DEPS g2cw_testsupport)
   if(TARGET extract_compile_test)
-    add_dependencies(extract_compile_test quellis an_gram_ptf)
+    add_dependencies(extract_compile_test quellis an_gram_ptf orcad_lmf)
   endif()
 endif()

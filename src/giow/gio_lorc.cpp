@@ -80,9 +80,18 @@ std::unique_ptr<gio_orc_library> read_library(gio_drawing_handle h, const std::s
 
 // --- Search places ----------------------------------------------------------------------------
 
-// The libraries of a directory ("" the current one), in name order.
-std::vector<std::string> list_libraries(const std::string& directory) {
-  std::vector<std::string> files;
+// Directory listings of the search places, kept with the libraries.
+std::map<std::string, std::vector<std::string>>& listings() {
+  static std::map<std::string, std::vector<std::string>> listed;
+  return listed;
+}
+
+// The libraries of a directory ("" the current one), in name order, listed
+// once for an import or export.
+const std::vector<std::string>& list_libraries(const std::string& directory) {
+  auto known = listings().find(directory);
+  if (known != listings().end()) return known->second;
+  std::vector<std::string>& files = listings()[directory];
   DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
   if (dir == nullptr) return files;
   std::string pattern = std::string("*.") + ge_get_file_ext(GE_FT_LIB);
@@ -379,7 +388,10 @@ bool same_path(const std::string& a, const std::string& b) { return strcasecmp(a
 
 // --- Libraries --------------------------------------------------------------------------------
 
-void gio_l_orc_cache_clear() { cache().clear(); }
+void gio_l_orc_cache_clear() {
+  cache().clear();
+  listings().clear();
+}
 
 const gio_orc_library* gio_l_orc_load(gio_drawing_handle h, const std::string& path) {
   auto it = cache().find(path);

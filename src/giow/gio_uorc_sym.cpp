@@ -247,8 +247,12 @@ gio_record_id gio_u_orc_sheet_graph(gio_drawing_handle h, int variant, const gio
 // --- Parts --------------------------------------------------------------------------------
 
 std::vector<gio_orc_tag*> gio_u_orc_sort_parts(gio_drawing_handle h, int variant, const std::vector<gio_orc_tag*>& list) {
-  if (variant == GIO_ORC_32)
-    for (gio_orc_tag* tag : list) gio_32orc_part_name(gio_u_orc_tag_reader(h, *tag), &tag->name);
+  for (gio_orc_tag* tag : list) {
+    gio_orc_reader r = gio_u_orc_tag_reader(h, *tag);
+    if (variant == GIO_ORC_32) gio_32orc_part_name(r, &tag->name);
+    // A part without a name names nothing any library could hold.
+    r.check(!tag->name.empty());
+  }
   std::vector<gio_orc_tag*> heads = group_by_name(list);
   gio_l_orc_read_lmf(h);
   std::vector<gio_orc_tag*> mapped;

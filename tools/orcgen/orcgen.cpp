@@ -243,6 +243,7 @@ bool Reader::schematic_line(const std::string& word, std::istringstream& s, File
     if (!(number(s, &a) && number(s, &b) && number(s, &c) && number(s, &d) && (s >> name))) return fail("expected x y rotation mirrored name");
     name = unescape(name);
     if (!(s >> table)) table = name;
+    if (table == "\"\"") table.clear();  // "" stands for an empty name
     std::string upper = name;
     for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     Tag t = make_tag(2, [&](Bytes& o, int bits) {

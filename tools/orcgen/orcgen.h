@@ -15,7 +15,7 @@
 //     port <x> <y> <length> input|output|bidir|none <shape 0-3> <name>
 //     sheet <x> <y> <w> <h> <file>           then its pins:
 //       pin <x> <y> input|output|bidir|none <name>
-//     part <x> <y> <rotation 0-3> <mirrored 0|1> <name> [<table name>]
+//     part <x> <y> <rotation 0-3> <mirrored 0|1> <name> [<table name>, "" for none]
 //     title                                  a title block
 //     other <code> <length>                  a tag of a code no reader knows
 //     truncate <bytes>                       drops the file's last bytes

@@ -198,6 +198,7 @@ const Damage kDamage[] = {
     {"ends_in_the_information_block", "schematic t.sch 32\ntruncate 40\n"},
     {"missing_part_name_table", "schematic t.sch 16\npart 0 0 0 0 X\ntruncate 2\n"},
     {"body_shorter_than_its_fields", "schematic t.sch 32\nother 3 8\n"},
+    {"nameless_part", "schematic t.sch 16\npart 0 0 0 0 X \"\"\n"},
     {"entry_type_unknown", "schematic t.sch 16\nentry 0 0 7\n"},
     {"tag_of_65536_bytes", "schematic t.sch 32\nother 77 65536\n"},
     // The pin count of a 32-bit sheet (body offset 16) reaches past the body.

@@ -105,4 +105,15 @@ TEST_F(Orcad, A16BitSchematicWrittenAs32BitAndBackIsTheSameDrawing) {
   EXPECT_EQ(dump(imported("top.sch")), original);
 }
 
+// The compile ladder's OrCAD project keeps the files orcgen writes from its
+// description.
+TEST(OrcadFixtures, TheLaddersOrcadFilesAreThoseOfTheirDescription) {
+  const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/1_orcad/";
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  std::string error;
+  ASSERT_TRUE(orcgen::generate(qls_test::read_file(rung + "design.orc"), &files, &error)) << error;
+  ASSERT_EQ(files.size(), 3u);
+  for (const auto& [name, bytes] : files) EXPECT_EQ(qls_test::read_bytes(rung + name), bytes) << name;
+}
+
 }  // namespace

@@ -37,7 +37,11 @@ const std::string kSchematic = kSchematicDir + "/bench.sch";
 int quiet_box(HWND, LPCSTR, LPCSTR, UINT style) { return MwMessageBoxDefaultAnswer(style); }
 void quiet_warning(const char*) {}
 
-std::string library_name(int k) { return "lib" + std::to_string(100 + k).substr(1) + ".lib"; }
+std::string library_name(int k) {
+  char name[16];
+  std::snprintf(name, sizeof name, "lib%02d.lib", k);
+  return name;
+}
 
 // Wires in rows and columns that neither touch nor cross; every fifth
 // horizontal wire carries a label; the instances on a grid of their own.
@@ -45,23 +49,28 @@ std::string schematic_description() {
   std::string d = "schematic bench.sch 32\n";
   for (int w = 0; w < kWires / 2; ++w) {
     int x = 20 + (w % 100) * 40, y = 20 + (w / 100) * 30;
-    d += "wire " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(x + 20) + " " + std::to_string(y) + "\n";
-    d += "wire " + std::to_string(x + 30) + " " + std::to_string(y + 5) + " " + std::to_string(x + 30) + " " +
-         std::to_string(y + 25) + "\n";
-    if (w % (kWires / 2 / kLabels) == 0) d += "label " + std::to_string(x + 2) + " " + std::to_string(y) + " h n" + std::to_string(w) + "\n";
+    char line[160];
+    std::snprintf(line, sizeof line, "wire %d %d %d %d\nwire %d %d %d %d\n", x, y, x + 20, y, x + 30, y + 5, x + 30, y + 25);
+    d += line;
+    if (w % (kWires / 2 / kLabels) != 0) continue;
+    std::snprintf(line, sizeof line, "label %d %d h n%d\n", x + 2, y, w);
+    d += line;
   }
-  for (int i = 0; i < kInstances; ++i)
-    d += "part " + std::to_string(100 + (i % 40) * 100) + " " + std::to_string(3200 + (i / 40) * 60) + " 0 0 P" +
-         std::to_string(i % kParts) + "\n";
+  for (int i = 0; i < kInstances; ++i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "part %d %d 0 0 P%d\n", 100 + (i % 40) * 100, 3200 + (i / 40) * 60, i % kParts);
+    d += line;
+  }
   return d;
 }
 
 std::string library_description(int k) {
   std::string d = "library " + library_name(k) + " 32\n";
   for (int i = 0; i < kLibraryParts; ++i) {
-    bool wanted = k == kLibraries - 1 && i < kParts;
-    d += "part " + (wanted ? "P" + std::to_string(i) : "L" + std::to_string(k) + "_" + std::to_string(i)) + " 20 20\n";
-    d += "pin left 1 input a\npin right 1 output y\n";
+    char part[120];
+    if (k == kLibraries - 1 && i < kParts) std::snprintf(part, sizeof part, "part P%d 20 20\n", i);
+    else std::snprintf(part, sizeof part, "part L%d_%d 20 20\n", k, i);
+    d.append(part).append("pin left 1 input a\npin right 1 output y\n");
   }
   return d;
 }

@@ -48,15 +48,22 @@ std::map<std::string, std::unique_ptr<gio_orc_library>>& cache() {
   return libraries;
 }
 
+// Reads a whole file from its start: its size as the file system gives it,
+// then whatever more or less the reads find.
 bool read_whole(int fd, std::vector<std::uint8_t>* bytes) {
-  if (ge_lseek(fd, 0, SEEK_SET) != 0) return false;
-  std::uint8_t block[64 * 1024];
+  off_t size = ge_lseek(fd, 0, SEEK_END);
+  if (size < 0 || ge_lseek(fd, 0, SEEK_SET) != 0) return false;
+  bytes->resize(static_cast<std::size_t>(size) + 1);
+  std::size_t got = 0;
   while (true) {
-    ssize_t n = ge_read(fd, block, sizeof block);
+    if (got == bytes->size()) bytes->resize(2 * got);
+    ssize_t n = ge_read(fd, bytes->data() + got, bytes->size() - got);
     if (n < 0) return false;
-    if (n == 0) return true;
-    bytes->insert(bytes->end(), block, block + n);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
   }
+  bytes->resize(got);
+  return true;
 }
 
 // Reads a library file: null when it is not an OrCAD library; status 11

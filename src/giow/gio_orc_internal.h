@@ -8,11 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "giow/gio_internal.h"
@@ -184,15 +184,16 @@ struct gio_orc_tag {
   std::string name;         // sheets: the file named; parts: the OrCAD part name
   std::string mapped_name;  // parts: the name the mapping file gives
   std::int32_t mapping_index = -1;
-  std::vector<std::uint8_t> data;  // the body, as read
+  std::span<const std::uint8_t> data;  // the body, within the file's bytes
   std::vector<gio_orc_tag*> group;  // further tags sharing this one's symbol
 };
 
 struct gio_orc_sheet_info {
   std::int32_t sheet_height = 0;
   std::int32_t next_net_id = 0;
-  // Tags own their storage here; the lists below point into it.
-  std::vector<std::unique_ptr<gio_orc_tag>> tags;
+  std::vector<std::uint8_t> bytes;  // the file behind its header
+  // Tags live here; the lists below point into it.
+  std::deque<gio_orc_tag> tags;
   // One list per kind 0 to 11, in the order the steps walk them.
   std::vector<gio_orc_tag*> lists[GIO_ORC_LISTS];
 };
@@ -330,7 +331,7 @@ struct gio_orc_lib_context {
 // bytes, layout, prefix tables and index.
 struct gio_orc_library {
   struct entry {
-    std::string name;
+    std::string_view name;  // within bytes
     std::uint32_t control;  // as the index gives it
     std::uint32_t mask;
   };
@@ -339,8 +340,9 @@ struct gio_orc_library {
   gio_orc_lib_context context;
   std::string prefixes[2][32];
   std::vector<entry> entries;
-  // Upper-case name: its entries in file order.
-  std::unordered_map<std::string, std::vector<std::size_t>> by_name;
+  // (hash of the name without regard to case, entry number), sorted: the
+  // entries of one name lie together in file order.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> by_hash;
 };
 
 // What the control-information reader gives for one part.

@@ -6,6 +6,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 
 #include "genlib/ge_crc.h"
@@ -18,10 +19,23 @@ namespace {
 constexpr int kLongPin = 48;
 constexpr std::uint32_t kNone32 = 0xFFFFFFFFu;
 
-std::string upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
+// A name's hash without regard to case (FNV-1a of its upper-case bytes).
+std::uint32_t name_hash(std::string_view s) {
+  std::uint32_t h = 2166136261u;
+  for (char c : s) h = (h ^ static_cast<std::uint32_t>(std::toupper(static_cast<unsigned char>(c)))) * 16777619u;
+  return h;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+// A counted name within the bytes.
+std::string_view name_at(gio_orc_reader& r, const gio_orc_library& lib) {
+  std::size_t n = r.u8();
+  std::size_t at = r.pos();
+  r.skip(n);
+  return std::string_view(reinterpret_cast<const char*>(lib.bytes.data()) + at, n);
 }
 
 gio_orc_reader lib_reader(gio_drawing_handle h, const gio_orc_library& lib) {
@@ -56,18 +70,21 @@ void read_index(gio_orc_reader& r, gio_orc_library& lib, int width) {
     std::uint32_t control = value();
     std::uint32_t mask = value();
     names.seek(static_cast<std::uint64_t>(lib.context.pairs[7][1]) + name_offset);
-    lib.entries.push_back({names.string(), control, mask});
-    lib.by_name[upper(lib.entries.back().name)].push_back(i);
+    lib.entries.push_back({name_at(names, lib), control, mask});
+    lib.by_hash.emplace_back(name_hash(lib.entries.back().name), i);
   }
+  std::sort(lib.by_hash.begin(), lib.by_hash.end());
 }
 
 // The first entry named `name` whose mask shares a bit with `mask` (any
 // entry of the name when mask is 0); -1 when none.
 long find_suffix(const gio_orc_library& lib, std::string_view name, std::uint32_t mask) {
-  auto it = lib.by_name.find(upper(name));
-  if (it == lib.by_name.end()) return -1;
-  for (std::size_t i : it->second)
-    if (mask == 0 || (lib.entries[i].mask & mask) != 0) return static_cast<long>(i);
+  const std::uint32_t h = name_hash(name);
+  auto it = std::lower_bound(lib.by_hash.begin(), lib.by_hash.end(), std::make_pair(h, 0u));
+  for (; it != lib.by_hash.end() && it->first == h; ++it) {
+    const gio_orc_library::entry& e = lib.entries[it->second];
+    if (same_name(e.name, name) && (mask == 0 || (e.mask & mask) != 0)) return static_cast<long>(it->second);
+  }
   return -1;
 }
 

@@ -6,7 +6,10 @@
 // symbol steps, the formats, the libraries and the export share.
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 #include "genlib/ge_alloc.h"
 #include "giow/gio_orc_internal.h"
@@ -42,6 +45,7 @@ std::vector<std::uint8_t> read_rest(gio_drawing_handle h) {
   std::vector<std::uint8_t> bytes;
   while (true) {
     std::size_t at = bytes.size();
+    if (bytes.capacity() < at + kChunk) bytes.reserve(2 * (at + kChunk));
     bytes.resize(at + kChunk);
     std::size_t n = ged_u_io_read_file_some(io_of(h), GED_IO_DRAWING, bytes.data() + at, kChunk);
     bytes.resize(at + n);
@@ -55,9 +59,10 @@ gio_orc_raw_tag gio_u_orc_read_tag(gio_orc_reader& r, int variant) {
   return variant == GIO_ORC_16 ? gio_16orc_read_tag(r) : gio_32orc_read_tag(r);
 }
 
-void gio_u_orc_add_tag_to_list(gio_orc_sheet_info& info, int kind, std::unique_ptr<gio_orc_tag> tag) {
-  info.lists[kind].push_back(tag.get());
-  info.tags.push_back(std::move(tag));
+void gio_u_orc_add_tag_to_list(gio_orc_sheet_info& info, int kind, std::span<const std::uint8_t> data) {
+  gio_orc_tag& tag = info.tags.emplace_back();
+  tag.data = data;
+  info.lists[kind].push_back(&tag);
 }
 
 // The 16-bit part-name table: one counted name per part tag, in file order.
@@ -67,7 +72,8 @@ void read_part_names(gio_orc_reader& r, gio_orc_sheet_info& info) {
 
 void gio_u_orc_read_schematic(gio_drawing_handle h, gio_orc_sheet_info& info) {
   int variant = gio_u_orc_variant(h, "gio_u_orc_read_schematic");
-  std::vector<std::uint8_t> bytes = read_rest(h);
+  info.bytes = read_rest(h);
+  const std::vector<std::uint8_t>& bytes = info.bytes;
   gio_orc_reader r(h, GED_IO_DRAWING, bytes);
   gio_u_orc_read_info(r, variant);
   while (true) {
@@ -75,10 +81,7 @@ void gio_u_orc_read_schematic(gio_drawing_handle h, gio_orc_sheet_info& info) {
     if (raw.kind == GIO_ORC_END) break;
     r.skip(raw.length);
     if (raw.kind >= GIO_ORC_LISTS) continue;
-    auto tag = std::make_unique<gio_orc_tag>();
-    tag->data.assign(bytes.begin() + static_cast<long>(raw.offset),
-                     bytes.begin() + static_cast<long>(raw.offset + raw.length));
-    gio_u_orc_add_tag_to_list(info, raw.kind, std::move(tag));
+    gio_u_orc_add_tag_to_list(info, raw.kind, std::span<const std::uint8_t>(bytes).subspan(raw.offset, raw.length));
   }
   // The lists are walked newest first, except the part list of a 16-bit
   // file, which keeps file order.
@@ -174,13 +177,68 @@ std::vector<gio_record_id> found_lines(gio_drawing_handle h) {
   return found;
 }
 
+// The borders of a type's lines as merging starts, by row (y of a
+// horizontal line, x of a vertical one), each row sorted along the line
+// with the largest end so far.  Merging only joins and cuts within these
+// extents and new pieces lie within their line's, so a line whose border
+// meets no other line's here meets none later, and its area search, which
+// would find only itself, is left out.
+class line_neighbours {
+ public:
+  line_neighbours(gio_drawing_handle h, gio_record_type type) : vertical_(type == GIO_VLINE) {
+    for (gio_record_id id = gio_rec_first(h, type); id != 0; id = gio_rec_next(h, type, id)) {
+      gio_rect b{};
+      gio_obj_get_border(h, type, id, &b);
+      span s = along(b);
+      for (std::int32_t row = across(b).lo; row <= across(b).hi; ++row) rows_[row].push_back({s.lo, s.hi, id});
+    }
+    for (auto& [row, entries] : rows_) {
+      std::sort(entries.begin(), entries.end(), [](const entry& x, const entry& y) { return x.lo < y.lo; });
+      std::int32_t reach = INT32_MIN;
+      for (entry& e : entries) e.reach = reach = std::max(reach, e.hi);
+    }
+  }
+  // True when another line's border may meet this border.
+  bool any_other(gio_record_id id, const gio_rect& border) const {
+    span s = along(border);
+    for (std::int32_t row = across(border).lo; row <= across(border).hi; ++row) {
+      auto it = rows_.find(row);
+      if (it == rows_.end()) continue;
+      const std::vector<entry>& entries = it->second;
+      auto end = std::upper_bound(entries.begin(), entries.end(), s.hi, [](std::int32_t v, const entry& e) { return v < e.lo; });
+      for (auto e = end; e != entries.begin();) {
+        --e;
+        if (e->reach < s.lo) break;
+        if (e->id != id && e->hi >= s.lo) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  struct span {
+    std::int32_t lo, hi;
+  };
+  struct entry {
+    std::int32_t lo, hi;
+    gio_record_id id;
+    std::int32_t reach = 0;  // the largest end of this entry and those before it
+  };
+  span along(const gio_rect& b) const { return vertical_ ? span{b.y1, b.y2} : span{b.x1, b.x2}; }
+  span across(const gio_rect& b) const { return vertical_ ? span{b.x1, b.x2} : span{b.y1, b.y2}; }
+
+  bool vertical_;
+  std::unordered_map<std::int32_t, std::vector<entry>> rows_;
+};
+
 // Merges line A with the lines of its type that its border meets.
-void merge_one(gio_drawing_handle h, gio_record_type type, gio_record_id a) {
+void merge_one(gio_drawing_handle h, gio_record_type type, gio_record_id a, const line_neighbours& neighbours) {
   gio_point a1{}, a2{};
   gio_line_get_points(h, type, a, &a1, &a2);
   int a_style = gio_line_get_style(h, type, a);
   gio_rect border{};
   gio_obj_get_border(h, type, a, &border);
+  if (!neighbours.any_other(a, border)) return;
   gio_find_records_area(h, type, border, false);
   for (gio_record_id b : found_lines(h)) {
     if (b == a || is_marked(h, type, a) || is_marked(h, type, b)) continue;
@@ -206,9 +264,10 @@ void merge_one(gio_drawing_handle h, gio_record_type type, gio_record_id a) {
 }
 
 void gio_u_orc_merge_lines(gio_drawing_handle h, gio_record_type type) {
+  const line_neighbours neighbours(h, type);
   for (gio_record_id a = gio_rec_first(h, type); a != 0; a = gio_rec_next(h, type, a)) {
     if (is_marked(h, type, a)) continue;
-    merge_one(h, type, a);
+    merge_one(h, type, a, neighbours);
   }
   for (gio_record_id id = gio_rec_list_first(h, type); id != 0;) {
     gio_record_id next = gio_rec_next_id(h, type, id);

@@ -11,6 +11,7 @@
 
 #include "database/db.h"
 #include "g2c_testsupport.h"
+#include "orcgen.h"
 
 namespace {
 
@@ -131,6 +132,23 @@ TEST_F(Extraction, AProjectWhoseTopDesignIsAnOrcadSchematicMeansItsOhdlDesign) {
   EXPECT_EQ(orcad.inputs(), text.inputs());
   EXPECT_EQ(orcad.outputs(), text.outputs());
   EXPECT_EQ(qls_cnf::compare_exhaustive(orcad, text), "");
+}
+
+// A part that no OrCAD library holds is left out of the drawing with a
+// warning of the extractor, and the compile goes on.
+TEST_F(Extraction, AnOrcadPartNoLibraryHoldsIsAWarningOfTheCompile) {
+  std::string error;
+  ASSERT_TRUE(orcgen::write_files("schematic top.sch 32\nport 100 100 30 input 0 a\nwire 130 100 300 100\n"
+                                  "port 300 100 30 output 0 y\npart 500 500 0 0 GONE\n",
+                                  dir_.path(), &error))
+      << error;
+  copy_settings(dir_);
+  const Outcome r = quellis(dir_, "-c top");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Warning: OrCAD part GONE is in no OrCAD library: it is left out of the drawing\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("Project compilation was successful: 0 errors, 1 warning"), std::string::npos) << r.out;
 }
 
 }  // namespace

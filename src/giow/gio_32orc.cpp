@@ -2,8 +2,6 @@
 // 32-bit words, bodies padded to multiples of 4, sheet pins in an array with
 // a string area, part names inside the part bodies, and their writers.
 
-#include <cctype>
-
 #include "giow/gio_orc_internal.h"
 
 namespace {
@@ -152,15 +150,13 @@ std::int32_t gio_32orc_write_port(gio_drawing_handle h, gio_point location, std:
 std::int32_t gio_32orc_write_part(gio_drawing_handle h, gio_point location, bool mirrored, int rotation, int flag,
                                   int value4, std::uint32_t value32, const char* reference, const char* name) {
   gio_must(h, rotation >= 0 && rotation <= 3, GED_ST_INTERNAL_DB, "gio_32orc_write_part: rotation");
-  std::string upper(gio_orc_cut(name));
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   gio_orc_bytes b;
   gio_w_orc_point_bytes(h, b, location);
   b.u32(0).u8(static_cast<std::uint32_t>(rotation | (mirrored ? 4 : 0) | (flag != 0 ? 32 : 0))).zeros(3);
   b.u32(0).u32(5).u32(value32).u16(static_cast<std::uint32_t>(value4)).zeros(44);
   b.string(reference).string(name);
   for (int i = 0; i < 9; ++i) b.string("");
-  b.string(upper);
+  b.string(gio_orc_upper(name));
   return put_tag(h, GIO_ORC_PART, b);
 }
 

@@ -173,6 +173,9 @@ void gio_orc_need_range(gio_drawing_handle h, ged_io_channel channel, std::int64
                         std::int64_t high);
 // A counted string's text: at most 255 characters.
 std::string_view gio_orc_cut(std::string_view s);
+// A name in upper case, as the part names of the 32-bit part body and of the
+// 16-bit part-name table are written.
+std::string gio_orc_upper(std::string_view s);
 
 // ---------------------------------------------------------------------------
 // The import's working records (gio_uorc.cpp)

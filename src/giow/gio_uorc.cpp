@@ -6,6 +6,7 @@
 // symbol steps, the formats, the libraries and the export share.
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -470,6 +471,12 @@ void gio_u_orc_warning(gio_drawing_handle h, ged_status code, const char* a, con
 }
 
 std::string_view gio_orc_cut(std::string_view s) { return s.substr(0, std::min(s.size(), GIO_ORC_STRING_MAX)); }
+
+std::string gio_orc_upper(std::string_view s) {
+  std::string u(gio_orc_cut(s));
+  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return u;
+}
 
 gio_orc_bytes& gio_orc_bytes::string(std::string_view s) {
   std::string_view cut = gio_orc_cut(s);

@@ -387,9 +387,7 @@ void gio_w_orc_write_part_list(gio_drawing_handle h, const std::vector<placed>& 
   for (const placed& p : written) {
     if (p.facts->cls != kPart) continue;
     gio_db_set_sym_mode(h, p.symbol);
-    std::string name(gio_sym_get_name(h, p.symbol));
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    list.string(name);
+    list.string(gio_orc_upper(gio_sym_get_name(h, p.symbol)));
   }
   gio_db_set_sym_mode(h, gio_sym_get_drawing_id(h));
   gio_orc_put(h, GED_IO_DRAWING, list);

@@ -223,6 +223,14 @@ TEST_F(Export, ValuesThe16BitVariantCannotHoldStopTheExportAndLongStringsAreCut)
   EXPECT_EQ(bytes("t.sch"), kept);
   ge_put_cfg("GIO_WRITE_32_BIT_ORCAD", "on");
   EXPECT_EQ(write(h), 0) << ged_u_err_last_msg();
+  // A pin 128 grid steps down its side does not fit the 16-bit place.
+  ge_put_cfg("GIO_WRITE_32_BIT_ORCAD", nullptr);
+  gio_drawing_handle tall = native();
+  gio_test::add_symbol(tall, "tall", {96, 2160}, {{"a", GIO_ATTR_INPUT, {0, 2160 - 48 - 16 * 128}}, {"t", GIO_ATTR_INPUT, {48, 2160}}},
+                       {0, 0}, 0);
+  EXPECT_EQ(write(tall), GED_ST_OUT_OF_RANGE);
+  ge_put_cfg("GIO_WRITE_32_BIT_ORCAD", "on");
+  EXPECT_EQ(write(tall), 0) << ged_u_err_last_msg();
   // A text of 300 characters is written with its first 255.
   gio_drawing_handle t = native();
   gio_test::add_text(t, {100, 100}, std::string(300, 'x').c_str());

@@ -166,6 +166,14 @@ TEST_F(Import, PartsOfOneNameShareASymbolAndAMissingPartWarnsOncePerName) {
   EXPECT_EQ(gio_test::orcad_warnings().size(), 1u) << testing::PrintToString(gio_test::orcad_warnings());
 }
 
+// A file value read and written again keeps its value: reading truncates
+// 16/10 of it, writing rounds 10/16 of that to nearest.
+TEST(OrcadUnits, AValueReadAndWrittenKeepsItsFileValue) {
+  for (std::int32_t v = -2000; v <= 2000; ++v) ASSERT_EQ(gio_orc_to_file(gio_orc_to_db(v)), v) << v;
+  EXPECT_EQ(gio_orc_to_db(7), 11);
+  EXPECT_EQ(gio_orc_to_db(-7), -11);
+}
+
 TEST_F(Import, APartLocationIsRoundedDownToTheGrid) {
   const gio_orc_margins none{0, 0, 0, 0};
   gio_point a = gio_u_orc_adj_part_pos({101, 203}, {0, 0}, none, 0);

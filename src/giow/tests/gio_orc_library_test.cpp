@@ -102,7 +102,7 @@ TEST_F(Library, UserLibEntriesBecomeDirectoriesAndAnEmptyEntryIsTheCurrentOne) {
 
 struct KeyCase {
   const char* orcad;
-  int index;  // -1: no entry
+  const char* entry;  // the OrCAD name of the entry found, none: null
   const char* mapped;
 };
 
@@ -117,16 +117,17 @@ TEST_F(Library, PartNamesMapThroughTheMappingFileWith74SeriesPrefixes) {
             }),
             0);
   const KeyCase cases[] = {
-      {"74LS138", 0, "DECODER"}, {"LS138", 0, "DECODER"},   {"HC138", 0, "DECODER"},  {"138", 0, "DECODER"},
-      {"74hct138", 0, "DECODER"}, {"74LS00", 1, "NAND2"},   {"74LS00A", -1, "74LS00A"}, {"13", -1, "13"},
-      {"Abc", 2, "CUSTOM"},       {"ABC", -1, "ABC"},       {"74LS13800", -1, "74LS13800"},
+      {"74LS138", "74138", "DECODER"}, {"LS138", "74138", "DECODER"}, {"HC138", "74138", "DECODER"},
+      {"138", "74138", "DECODER"},     {"74hct138", "74138", "DECODER"}, {"74LS00", "7400", "NAND2"},
+      {"74LS00A", nullptr, "74LS00A"}, {"13", nullptr, "13"},         {"Abc", "Abc", "CUSTOM"},
+      {"ABC", nullptr, "ABC"},         {"74LS13800", nullptr, "74LS13800"},
   };
   for (const KeyCase& c : cases) {
     std::string mapped;
     int index = gio_l_orc_read_lmf_part_name(c.orcad, &mapped);
     EXPECT_EQ(mapped, c.mapped) << c.orcad;
-    EXPECT_EQ(index < 0, c.index < 0) << c.orcad;
-    if (index >= 0) EXPECT_EQ(gio_lmf[static_cast<std::size_t>(index)].orcad_name, c.index == 0 ? "74138" : c.index == 1 ? "7400" : "Abc");
+    std::string entry = index >= 0 ? gio_lmf[static_cast<std::size_t>(index)].orcad_name : "(none)";
+    EXPECT_EQ(entry, c.entry != nullptr ? c.entry : "(none)") << c.orcad;
   }
   gio_l_orc_free_lmf(h);
   std::string mapped;

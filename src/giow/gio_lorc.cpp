@@ -384,7 +384,7 @@ bool gio_l_orc_part_pins(gio_drawing_handle h, ged_size s, std::vector<gio_orc_p
 
 void read_control_info(gio_drawing_handle h, const gio_orc_library& lib, std::uint32_t control, gio_orc_part_info* part) {
   gio_must(h, lib.context.version == GIO_ORC_16 || lib.context.version == GIO_ORC_32, GED_ST_INTERNAL_DB,
-           "gio_l_orc_read_part: library version");
+           "read_control_info: library version");
   if (lib.context.version == GIO_ORC_16) gio_16orc_read_control_info(h, lib, control, part);
   else gio_32orc_read_control_info(h, lib, control, part);
 }
@@ -432,10 +432,6 @@ const gio_orc_library* gio_l_orc_find_part(gio_drawing_handle h, const char* orc
   return nullptr;
 }
 
-void gio_l_orc_read_part(gio_drawing_handle h, const gio_orc_library& lib, std::uint32_t control,
-                         gio_orc_part_info* part) {
-  read_control_info(h, lib, control, part);
-}
 
 void gio_l_orc_adjust_spacing(const gio_orc_pin& pin, gio_orc_margins& m) {
   if (pin.kind == 0) return;

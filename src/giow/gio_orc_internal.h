@@ -203,9 +203,6 @@ struct gio_orc_sheet_info {
 
 // A reader over a tag's body (status 11 on channel 0 when a step reads past it).
 gio_orc_reader gio_u_orc_tag_reader(gio_drawing_handle h, const gio_orc_tag& tag);
-// A zeroed block; none: status 37.
-void* gio_u_orc_alloc(gio_drawing_handle h, std::size_t size);
-void gio_u_orc_free(gio_drawing_handle h, void* block);
 void gio_u_orc_enter_line(gio_drawing_handle h, gio_point p1, gio_point p2, int style, int width);
 // The alternative string of a text (record type 7) when it has one, else its string.
 const char* gio_u_orc_get_long_pinstub_text(gio_drawing_handle h, gio_record_id text);
@@ -395,8 +392,6 @@ int gio_l_orc_next_library(gio_orc_search& search);
 // The first library that holds the part, searching from the directory of
 // the drawing's channel-0 file; null when none does.
 const gio_orc_library* gio_l_orc_find_part(gio_drawing_handle h, const char* orcad_name, std::uint32_t* control);
-void gio_l_orc_read_part(gio_drawing_handle h, const gio_orc_library& lib, std::uint32_t control,
-                         gio_orc_part_info* part);
 // Widens or narrows the margin of a pin's side.
 void gio_l_orc_adjust_spacing(const gio_orc_pin& pin, gio_orc_margins& m);
 
@@ -442,7 +437,6 @@ void gio_l_orc_sort_symbols(gio_drawing_handle h, std::vector<gio_record_id>& sy
 extern int gio_write_16bit_orcad;
 extern int gio_use_sheets;
 
-std::int32_t gio_w_orc_write_point(gio_drawing_handle h, ged_io_channel channel, gio_point point);
 void gio_w_orc_point_bytes(gio_drawing_handle h, gio_orc_bytes& out, gio_point point);
 // Margins of a symbol body from its pin stubs (the current body).
 void gio_w_orc_calculate_spacing(gio_drawing_handle h, gio_record_id symbol, gio_orc_margins* margins);

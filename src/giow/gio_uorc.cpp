@@ -12,7 +12,6 @@
 #include <cstring>
 #include <unordered_map>
 
-#include "genlib/ge_alloc.h"
 #include "giow/gio_orc_internal.h"
 
 namespace {
@@ -430,16 +429,6 @@ ged_size gio_u_orc_get_size(gio_orc_reader& r) {
 
 gio_orc_reader gio_u_orc_tag_reader(gio_drawing_handle h, const gio_orc_tag& tag) {
   return gio_orc_reader(h, GED_IO_DRAWING, tag.data);
-}
-
-void* gio_u_orc_alloc(gio_drawing_handle h, std::size_t size) {
-  void* block = ge_alloc(size < 2 ? 2 : size);
-  ged_u_err_haveto(gio_db_get_err_id(h), block != nullptr, GED_ST_OUT_OF_MEMORY);
-  return block;
-}
-
-void gio_u_orc_free(gio_drawing_handle, void* block) {
-  if (block != nullptr) ge_free_alloc_ptr(&block);
 }
 
 void gio_u_orc_enter_line(gio_drawing_handle h, gio_point p1, gio_point p2, int style, int width) {

@@ -450,12 +450,6 @@ void gio_w_orc_write_drawing(gio_drawing_handle h) {
   gio_l_orc_cache_clear();
 }
 
-std::int32_t gio_w_orc_write_point(gio_drawing_handle h, ged_io_channel channel, gio_point point) {
-  gio_orc_bytes b;
-  gio_w_orc_point_bytes(h, b, point);
-  return gio_orc_put(h, channel, b);
-}
-
 void gio_w_orc_point_bytes(gio_drawing_handle h, gio_orc_bytes& out, gio_point point) {
   std::int32_t x = gio_orc_to_file(point.x);
   std::int32_t y = gio_orc_to_file(gio_dos_y_dimension - point.y);

@@ -238,8 +238,9 @@ struct gio_orc_port_data {
   std::string name;
 };
 
-// Splits the tag stream (bytes behind the information block) into tags;
-// false when the bytes end before a complete tag header.
+// One tag header of the stream: the tag's kind, and where its body lies and
+// how long it is.  A reader that meets the end of the bytes before a whole
+// header fails with status 11.
 struct gio_orc_raw_tag {
   int kind;
   std::size_t offset;  // of the body

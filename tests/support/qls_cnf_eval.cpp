@@ -50,9 +50,19 @@ const char* text_at(const db_symbols* symbols, std::uint32_t offset) {
   return db_tail<char>(symbols) + offset;
 }
 
+// The symbol table a record names its texts in: its own when it names one
+// (a database the builder joined from several netlists holds one per
+// netlist), else the netlist's.
+const db_symbols* symbols_of(const db_record* rec, const db_symbols* netlist) {
+  const std::int32_t own = rec->symbol_table;
+  if (own > 0 && db_is_valid_record(own) && db_ptr(own)->type == DBRT_SYMBOLS) return db_rec<db_symbols>(own);
+  return netlist;
+}
+
 // A node of the model from a database record.
-bool model_record(std::int32_t id, const db_symbols* symbols, Node* n, std::string* error) {
+void model_record(std::int32_t id, const db_symbols* netlist_symbols, Node* n) {
   db_record* rec = db_ptr(id);
+  const db_symbols* symbols = symbols_of(rec, netlist_symbols);
   n->type = rec->type;
   const db_record_info_t& info = db_record_info_array[rec->type];
   if (rec->type == DBRT_EQUATION) {
@@ -60,28 +70,26 @@ bool model_record(std::int32_t id, const db_symbols* symbols, Node* n, std::stri
     n->name = text_at(symbols, e->n.symbol);
     const std::int32_t* t = db_tail<std::int32_t>(e);
     n->sources.assign(t, t + e->count);
-    return true;
+    return;
   }
   if (rec->type == DBRT_TRI_BUS) {
     auto* b = reinterpret_cast<db_tri_bus*>(rec);
     const std::int32_t* t = db_tail<std::int32_t>(b);
     n->sources.assign(t, t + b->bus_width);
-    return true;
+    return;
   }
   if (rec->type == DBRT_SUB_NET) {
     auto* s = reinterpret_cast<db_sub_net*>(rec);
     n->net_name = s->net_name;
     n->net_id = s->net_id;
-    if (is_simulated_module(s->net_name)) return true;
-    *error = "the netlist holds a subdesign, which the model does not flatten";
-    return false;
+    return;
   }
   if (is_port(rec->type)) {
     auto* p = reinterpret_cast<db_port*>(rec);
     n->name = text_at(symbols, p->port_name);
     n->net_id = p->n.net_id;
     n->sources.push_back(p->source[0]);
-    return true;
+    return;
   }
   if (rec->type == DBRT_RAM) {
     n->ram_bits = reinterpret_cast<db_ram*>(rec)->ram_bits;
@@ -102,21 +110,20 @@ bool model_record(std::int32_t id, const db_symbols* symbols, Node* n, std::stri
     n->name = text_at(symbols, m->n.symbol);
     n->sources.assign(m->source, m->source + 6);
     n->reset_state = m->reset_state;
-    return true;
+    return;
   }
   if (rec->type == DBRT_STATE) {
     auto* s = reinterpret_cast<db_state*>(rec);
     n->name = text_at(symbols, s->n.symbol);
     n->machine = s->n.machine;
     n->tran_eq = s->tran_eq;
-    return true;
+    return;
   }
   if ((info.flags & DB_PRIMITIVE) || is_pin(rec->type)) {
     n->name = text_at(symbols, reinterpret_cast<db_node*>(rec)->symbol);
     const int slots = is_pin(rec->type) ? 1 : info.inputs;
     for (int k = 0; k < slots; ++k) n->sources.push_back(*db_source(rec, k));
   }
-  return true;
 }
 
 }  // namespace
@@ -141,8 +148,18 @@ bool Design::from_database(std::int32_t first, std::int32_t last, std::string* e
   for (std::int32_t id = first; id <= last; ++id) {
     if (!db_is_valid_record(id)) continue;
     Node n;
-    if (!model_record(id, symbols, &n, error)) return false;
+    model_record(id, symbols, &n);
     nodes_[id] = n;
+  }
+  // A subdesign whose ports the netlist still uses cannot be run; one the
+  // database builder has already joined in leaves only its description.
+  for (const auto& [id, sub] : nodes_) {
+    if (sub.type != DBRT_SUB_NET || is_simulated_module(sub.net_name.c_str())) continue;
+    for (const auto& [pid, port] : nodes_) {
+      if (!is_port(port.type) || port.net_id != sub.net_id) continue;
+      *error = "the netlist holds a subdesign, which the model does not flatten";
+      return false;
+    }
   }
   return true;
 }

@@ -93,7 +93,7 @@ void model_record(std::int32_t id, const db_symbols* netlist_symbols, Node* n) {
   }
   if (rec->type == DBRT_RAM) {
     n->ram_bits = reinterpret_cast<db_ram*>(rec)->ram_bits;
-    return true;
+    return;
   }
   if (rec->type == DBRT_RAM_SLICE) {
     auto* r = reinterpret_cast<db_ram_slice*>(rec);
@@ -103,7 +103,7 @@ void model_record(std::int32_t id, const db_symbols* netlist_symbols, Node* n) {
     n->last = r->last_address;
     n->address_width = r->address_width;
     n->bit = r->bit_number;
-    return true;
+    return;
   }
   if (rec->type == DBRT_MACHINE) {
     auto* m = reinterpret_cast<db_machine*>(rec);

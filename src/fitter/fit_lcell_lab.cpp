@@ -176,7 +176,9 @@ int fit_qls_insert_user_assigned_lcells() {
     } else if (r->dualio_id != 0 && fit_is_rdf(r->dualio_id) && (fit_rdf(r->dualio_id)->rdf_bits & RDFMC)) {
       target = r->dualio_id;
     }
-    if (target != 0 && !(fit_rdf(target)->rdf_bits & FIT_RDF_IOREG)) made |= fit_qls_insert_lcell_before(target) != 0;
+    // A target that has its cell already (a partner's request made it) gets no second one.
+    if (target != 0 && !(fit_rdf(target)->rdf_bits & FIT_RDF_IOREG) && !(fit_rdf(target)->mode_bits & DB_RDF_WAS_BEFORE))
+      made |= fit_qls_insert_lcell_before(target) != 0;
   }
   return made;
 }

@@ -171,6 +171,7 @@ int fit_init_exp_eaten_by_pterms(std::int32_t rdf_id);
 // The cell of an RDF (its index), or null.
 fit_cell* fit_cell_of_rdf(std::int32_t rdf_id);
 int fit_list_length(fit_cell* const* list);
+const char* fit_pool_text(const char* text);  // a copy in the pass's block pool
 // Appends a cell to Single_Cell_List, growing it; the cell's index.
 int fit_append_cell(fit_cell* cell);
 inline bool fit_is_pin_cell(const fit_cell* c) { return (c->rdfbits & FIT_RDF_PIN_CELL) != 0; }
@@ -571,6 +572,9 @@ void fit_name_lcell_for_back_annotation(std::int32_t source, std::int32_t cell, 
 void fit_get_rdf_input_equation_name(char* buffer, int slot);
 int fit_get_rdf_input_equation_index(const char* name);
 // The RDF's two-bit insertion field at the shift (DB_RDF_LCELL_INSERT_*_SHIFT).
+// A warning about the user's own request, shown to the user whatever the
+// pass's print mode, located at the cell's assignment when one is given.
+void fit_warn_user(const fit_cell* located, msg_id id, ...);
 int fit_rdf_lcell_field(const db_rdf* r, int shift);
 void fit_rdf_set_lcell_field(db_rdf* r, int shift, int value);
 // The turbo bit of a cell made from a source: the part's Turbo Bit option
@@ -596,6 +600,8 @@ std::vector<int> fit_bme_rows_feeding_output(const fit_cell* cell);  // 0-based 
 int fit_row_legal_for_chain(const fit_cell* head, int row);
 
 // ---- LAB repairs and the user's "before" insertions (fit_lcell_lab.cpp) -------------------------------------------------
+// The families whose macrocells take "before" cells and whose LABs are repaired with them.
+bool fit_qls_lcell_family();
 std::int32_t fit_qls_insert_lcell_before(std::int32_t rdf);
 int fit_qls_insert_lcell_in_lab(int lab, int inserted);
 int fit_qls_insert_lcells_to_fix_lab(int lab);
@@ -621,6 +627,7 @@ bool fit_parse_inserted_lcell_name(const char* name, std::string* node, int* slo
 int fit_lcell_user_insert_option();
 int fit_insert_routing_cells_all(int inputs, int outputs, int all_inputs, int all_outputs);
 int fit_insert_routing_cells_carry(int user_pins_only);
+fit_cell* fit_first_pin_fanout(const fit_cell* cell);  // the first pin cell of its olist, or null
 
 // ---- Product-term allocation groups (fit_group.cpp) --------------------------------------------------------------------
 struct fit_grp_pair {

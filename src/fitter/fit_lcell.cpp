@@ -89,13 +89,11 @@ void substitute_in_record(std::int32_t new_id, std::int32_t old_id, std::int32_t
 void append_suffix(db_rdf* cell, std::int32_t id, const char* suffix) {
   const std::size_t used = strnlen(cell->auto_pin_name, sizeof cell->auto_pin_name);
   if (used + std::strlen(suffix) >= sizeof cell->auto_pin_name) {
-    const int saved = fit_print_flag;
-    fit_print_flag = 1;
-    fit_msg(FIT_W_TEXT, fit_debug_vmsg("Inserted logic cell (rdf_id=%d) cannot be back-annotated: its name '%.*s%s' "
-                                       "is longer than %d characters",
-                                       id, static_cast<int>(used), cell->auto_pin_name, suffix,
-                                       static_cast<int>(sizeof cell->auto_pin_name) - 1));
-    fit_print_flag = saved;
+    fit_warn_user(nullptr, FIT_W_TEXT,
+                  fit_debug_vmsg("Inserted logic cell (rdf_id=%d) cannot be back-annotated: its name '%.*s%s' "
+                                 "is longer than %d characters",
+                                 id, static_cast<int>(used), cell->auto_pin_name, suffix,
+                                 static_cast<int>(sizeof cell->auto_pin_name) - 1));
     return;
   }
   std::memcpy(cell->auto_pin_name + used, suffix, std::strlen(suffix) + 1);
@@ -103,6 +101,17 @@ void append_suffix(db_rdf* cell, std::int32_t id, const char* suffix) {
 }
 
 }  // namespace
+
+void fit_warn_user(const fit_cell* located, msg_id id, ...) {
+  const int saved = fit_print_flag;
+  fit_print_flag = 1;
+  if (located != nullptr) fit_locate_pin_assignment(located);
+  va_list args;
+  va_start(args, id);
+  fit_vmsg(id, args);
+  va_end(args);
+  fit_print_flag = saved;
+}
 
 int fit_rdf_lcell_field(const db_rdf* r, int shift) { return static_cast<int>((r->mode_bits >> shift) & 3u); }
 
@@ -112,7 +121,10 @@ void fit_rdf_set_lcell_field(db_rdf* r, int shift, int value) {
 
 int fit_part_turbo_bit(std::uint32_t source_bits, const db_rdf* source, std::uint32_t pin_bits) {
   if (!(source_bits & pin_bits)) return (source->mode_bits & DB_RDF_TURBO_BIT) ? 1 : 0;
-  const int option = ge_get_db_value_in_at_struct(GE_AT_TURBO_BIT, &db_rec<db_part>(fit_part_record_id)->attributes);
+  int option = ge_get_db_value_in_at_struct(GE_AT_TURBO_BIT, &db_rec<db_part>(fit_part_record_id)->attributes);
+  // A chip that does not set the option itself has the project's value
+  // (its default style's, by family).
+  if (option == 2) option = db_get_synthesis_option(fit_part_record_id, GE_AT_TURBO_BIT, 0);
   if (option == 0) return 1;
   if (option != 1) fit_internal(FIT_I_BAD_OPTION, "TURBO");
   return 0;
@@ -225,7 +237,7 @@ std::int32_t fit_create_routing_rdf(std::int32_t source, int position, int dupli
 
 std::int32_t fit_create_routing_cell(std::int32_t rdf, int kind) {
   db_rdf* r = fit_rdf(rdf);
-  fit_cell* source = fit_get_cell(r->index);
+  fit_cell* source = fit_cell_of_rdf(rdf);
   std::int32_t made = 0;
   if (kind == FIT_LCELL_AFTER || kind == FIT_LCELL_BOTH) {
     if (fit_rdf_lcell_field(r, DB_RDF_LCELL_INSERT_AFTER_SHIFT) == 0)

@@ -9,10 +9,9 @@
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
 
-namespace {
+bool fit_qls_lcell_family() { return fit_mask_any(0x52000000) || cmp_get_options()->family == 1; }
 
-// The families whose LAB repairs and insertions this file makes.
-bool repairs_apply() { return fit_mask_any(0x52000000) || cmp_get_options()->family == 1; }
+namespace {
 
 int lab_expanders(const fit_lab_info& L) { return L.exp_count + L.shared_exps; }
 
@@ -115,7 +114,7 @@ int fit_qls_insert_lcell_in_lab(int lab, int inserted) {
 }
 
 int fit_qls_insert_lcells_to_fix_lab(int lab) {
-  if (!repairs_apply() || !fit_auto_lcell_insertion) return 0;
+  if (!fit_qls_lcell_family() || !fit_auto_lcell_insertion) return 0;
   const int m = macrocell_cells();
   int i = 0;
   for (; m + i < fit_hdr().TotalMC && i < fit_lab(lab)->mcells; ++i) {
@@ -149,14 +148,14 @@ int fit_qls_ignore_min_pins_in_lab(int lab) {
 }
 
 int fit_qls_ignore_min_pins_to_fix_lab(int lab) {
-  if (!repairs_apply() || !fit_ignore_minimal_pins) return 0;
+  if (!fit_qls_lcell_family() || !fit_ignore_minimal_pins) return 0;
   while (lab_fails(lab) && fit_qls_ignore_min_pins_in_lab(lab)) {
   }
   return lab_fails(lab) ? 0 : 1;
 }
 
 int fit_qls_insert_user_assigned_lcells() {
-  if (!repairs_apply()) return 0;
+  if (!fit_qls_lcell_family()) return 0;
   int made = 0;
   const std::int32_t last = db_get_last_record();
   for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0 && rdf < last;

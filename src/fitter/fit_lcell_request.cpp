@@ -30,12 +30,6 @@ void take_user_location(std::int32_t made) {
   r->userpin = vpin > 0 ? vpin : 0;
 }
 
-fit_cell* first_pin_fanout(const fit_cell* c) {
-  for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o)
-    if (fit_is_pin_cell(*o)) return *o;
-  return nullptr;
-}
-
 // The insertion kind that the pin settings ask for at a pin cell; -1 none.
 int pin_request(const fit_cell* c, bool inputs, bool outputs, bool all_inputs, bool all_outputs) {
   const bool pinned = c->userpin != 0;
@@ -55,14 +49,19 @@ int pin_request(const fit_cell* c, bool inputs, bool outputs, bool all_inputs, b
 
 }  // namespace
 
+fit_cell* fit_first_pin_fanout(const fit_cell* cell) {
+  for (fit_cell** o = cell->olist; o != nullptr && *o != nullptr; ++o)
+    if (fit_is_pin_cell(*o)) return *o;
+  return nullptr;
+}
+
 int fit_lcell_user_insert_option() {
   int inserted = 0;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
     if (fit_is_empty(c) || fit_get_cell_attribute_value(c, GE_AT_INSERT_ADDITIONAL_LOGIC_CELL) != 0) continue;
     if (const char* reason = refusal(c); reason != nullptr) {
-      fit_locate_pin_assignment(c);
-      fit_msg(FIT_W_INSERT_REFUSED, c->name, reason);
+      fit_warn_user(c, FIT_W_INSERT_REFUSED, c->name, reason);
       continue;
     }
     c->cell_flags |= FIT_CELL_INSERT_AFTER;
@@ -98,7 +97,7 @@ int fit_insert_routing_cells_carry(int user_pins_only) {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
     if (c->lender == nullptr && c->borrower == nullptr) continue;
-    fit_cell* pin = first_pin_fanout(c);
+    fit_cell* pin = fit_first_pin_fanout(c);
     if (pin != nullptr && !(fit_rdf(pin->rdf_id)->mode_bits & DB_RDF_WAS_BEFORE) &&
         (!user_pins_only || pin->userpin != 0))
       inserted |= fit_create_routing_cell(pin->rdf_id, FIT_LCELL_BEFORE) != 0;

@@ -18,8 +18,6 @@ namespace {
 constexpr std::uint32_t kMovedBits = 0x20u | RDFCOM | RDFSYN | RDFASY | 0x400u | RDFGLCLR_CELL | RDFGLPRE_CELL |
                                      RDFGLALOAD_CELL;
 
-bool removal_applies() { return fit_mask_any(0x52000000) || cmp_get_options()->family == 1; }
-
 // The single product term of a one-term equation, or 0.
 std::int32_t single_term(std::int32_t eq) {
   const std::int32_t* terms = nullptr;
@@ -47,6 +45,30 @@ void give_logic_back(std::int32_t e, std::int32_t c) {
   for (int slot = 0; slot < 10; ++slot) er->input_eqs[slot] = cr->input_eqs[slot];
 }
 
+// A routing cell in front of a cell's first input (the cell kept its
+// logic; its first input was replaced) rather than a cell its logic moved
+// into: it passes its driver through its look-up table and the cell keeps
+// the equation it replaced.
+bool is_routing_before_cell(std::int32_t e, std::int32_t c) {
+  const db_rdf* cr = fit_rdf(c);
+  return cr->resource == DBRT_SOFT && cr->lut_mask == 0xFF00 && cr->lut_inputs[3] != 0 &&
+         fit_is_record(fit_rdf(e)->original_id, DBRT_DB_EQUATION);
+}
+
+void give_input_back(std::int32_t e, std::int32_t c) {
+  db_rdf* er = fit_rdf(e);
+  const std::int32_t driver = fit_rdf(c)->lut_inputs[3];
+  er->input_eqs[0] = er->original_id;
+  er->original_id = 0;
+  for (std::int32_t& input : er->lut_inputs)
+    if (input == c) input = driver;
+  er->mode_bits &= ~DB_RDF_WAS_BEFORE;
+  const std::int32_t in1 = fit_rdf(c)->input_eqs[0];
+  const std::int32_t in1_term = single_term(in1);
+  free_or_report(in1_term);
+  free_or_report(DB_ABS(in1));
+}
+
 // The hierarchical name by which an assignment names an RDF's node.
 void node_name_of(std::int32_t rdf, char* name) {
   name[0] = '\0';
@@ -58,9 +80,11 @@ void node_name_of(std::int32_t rdf, char* name) {
   }
 }
 
+// The chip's first RDF of that node name (cells of other chips are not
+// this fit's to change).
 std::int32_t find_node(const std::string& node) {
   char name[1025];
-  for (std::int32_t rdf = db_find_next_record(0, DBRT_RDF); rdf != 0; rdf = db_find_next_record(rdf, DBRT_RDF)) {
+  for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id)) {
     node_name_of(rdf, name);
     if (name[0] != '\0' && strcasecmp(name, node.c_str()) == 0) return rdf;
   }
@@ -104,7 +128,7 @@ bool fit_parse_inserted_lcell_name(const char* name, std::string* node, int* slo
 }
 
 void fit_qls_remove_all_inserted_lcells() {
-  if (!removal_applies()) return;
+  if (!fit_qls_lcell_family()) return;
   for (std::int32_t e = db_find_next_rdf(0, fit_part_record_id); e != 0; e = db_find_next_rdf(e, fit_part_record_id)) {
     if (!(fit_rdf(e)->mode_bits & DB_RDF_WAS_BEFORE)) continue;
     const std::int32_t eq = fit_rdf(e)->input_eqs[0];
@@ -114,7 +138,11 @@ void fit_qls_remove_all_inserted_lcells() {
       fit_internal(FIT_I_TEXT, __LINE__, fit_source_name(__FILE__), "can't free auto inserted lcell from database");
       continue;
     }
-    give_logic_back(e, c);
+    if (is_routing_before_cell(e, c)) {
+      give_input_back(e, c);
+    } else {
+      give_logic_back(e, c);
+    }
     free_or_report(c);
     free_or_report(term);
     free_or_report(DB_ABS(eq));
@@ -165,8 +193,12 @@ std::int32_t fit_restore_inserted_lcell_for_rdf(std::int32_t rdf, int slot, int 
   FIT_ASSERT(slot >= 0 && slot <= DB_MAXIMUM_RESOURCE_EQS);
   if (rdf <= 0 || slot < 0 || slot > DB_MAXIMUM_RESOURCE_EQS) return 0;
   std::int32_t made = 0;
-  if (slot == 0) {
-    made = fit_mask_any(0x52000000) ? fit_qls_insert_lcell_before(rdf) : fit_create_routing_cell(rdf, FIT_LCELL_BEFORE);
+  if (slot == 0 && (fit_rdf(rdf)->mode_bits & DB_RDF_WAS_BEFORE)) {
+    return 0;  // two assignments naming the same cell make it once
+  } else if (slot == 0) {
+    // Where the removal takes "before" cells out again, a restored one is
+    // of the kind it undoes: the logic moves into the new cell.
+    made = fit_qls_lcell_family() ? fit_qls_insert_lcell_before(rdf) : fit_create_routing_cell(rdf, FIT_LCELL_BEFORE);
   } else if (slot == FIT_SLOTS) {
     made = fit_create_routing_cell(rdf, FIT_LCELL_AFTER);
   } else {

@@ -42,12 +42,6 @@ void each_chain_cell(fit_cell* start, F&& body) {
   for (fit_cell* w = start; w != nullptr && guard <= fit_list_length(Single_Cell_List); w = w->borrower, ++guard) body(w);
 }
 
-fit_cell* first_pin_fanout(const fit_cell* c) {
-  for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o)
-    if (fit_is_pin_cell(*o)) return *o;
-  return nullptr;
-}
-
 // A source pin that constrains the chain's row (step 1 of the chain analysis).
 bool row_source(const fit_cell* s, bool horizontals) {
   return !horizontals && fit_is_pin_cell(s) && user_row(s) > 0 && !marked(s, FIT_CELL_INSERT_AFTER) &&
@@ -436,7 +430,7 @@ int fit_lcell_bad_legal_mcells(int report) {
     if (!(c->rdfbits & RDFMC) || c->bme == nullptr || c->bme->output_mcells == nullptr || route_fixed(c) ||
         !fit_bme_periph_source(c) || !bad_periphery_position(c, position))
       continue;
-    fit_cell* pin = first_pin_fanout(c);
+    fit_cell* pin = fit_first_pin_fanout(c);
     if (pin == nullptr) continue;  // no pin to put a routing cell in front of
     if (report) {
       locate({c, pin});

@@ -29,13 +29,6 @@ fit_cell* const* empty_list() {
   return none;
 }
 
-const char* pool_text(const char* text) {
-  const std::size_t n = std::strlen(text) + 1;
-  char* copy = static_cast<char*>(fit_mem_alloc(n));
-  std::memcpy(copy, text, n);
-  return copy;
-}
-
 // A pin record of the chip: resource PIN, its own pin chain.
 std::int32_t new_pin_record(std::uint32_t bits) {
   const std::int32_t id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
@@ -158,7 +151,7 @@ void fit_reserve_slate_pin(int lab_index, int first_free) {
   c->shared_exps = no_expanders;
   char name[32];
   std::snprintf(name, sizeof name, "reserved LAB pin '%c'", 'A' + lab_index);
-  c->name = pool_text(name);
+  c->name = fit_pool_text(name);
   c->inputs_needed = 1;
   c->min_opin = c->max_opin = 0;
   c->cell_flags |= FIT_CELL_IS_EMPTY;

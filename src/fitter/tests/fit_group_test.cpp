@@ -62,7 +62,7 @@ TEST_F(FitGroups, TwoAndAHalfMacrocellsGetAnEmptyLinkAndALender) {
   const std::int32_t l = mc("l", 2);
   mc("full", 5);  // neither borrows nor lends
   build();
-  const std::string before = dump();
+  const std::string before = database_dump();
   EXPECT_EQ(group(1, 1), FIT_GOOD);
   EXPECT_EQ(pairs_, 1);
   const std::int32_t link = R(b)->lender;
@@ -78,7 +78,7 @@ TEST_F(FitGroups, TwoAndAHalfMacrocellsGetAnEmptyLinkAndALender) {
   EXPECT_EQ(cell(b)->output_pattern, 5) << "chain of three, nothing drives a pin";
   EXPECT_EQ(cell(l)->output_pattern, -1);
   fit_grp_undo_borrow_lender();
-  EXPECT_EQ(dump(), before) << "no empty link, lender or borrower is left";
+  EXPECT_EQ(database_dump(), before) << "no empty link, lender or borrower is left";
 }
 
 TEST_F(FitGroups, AnExactMultipleGetsOnlyEmptyLinks) {

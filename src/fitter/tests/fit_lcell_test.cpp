@@ -90,6 +90,22 @@ TEST_F(FitLcell, ABeforeCellReadsThePositiveDriver) {
   EXPECT_FALSE(R(fed_by_power)->mode_bits & DB_RDF_WAS_BEFORE);
 }
 
+// A routing cell in front of a cell's first input (the cell keeps its
+// logic) is taken out by the same removal as the cells its logic moved
+// into, and the cell's other inputs stay as they are.
+TEST_F(FitLcell, ARoutingBeforeCellIsTakenOutWithoutTouchingTheLogic) {
+  const std::int32_t x = rdf("x", RDFPIN | RDFINP);
+  const std::int32_t src = reader("src", 0, -x);
+  R(src)->input_eqs[2] = eq({{x}});
+  R(src)->lut_inputs[1] = x;
+  start();
+  const std::string before = database_dump();
+  ASSERT_NE(fit_create_routing_cell(src, FIT_LCELL_BEFORE), 0);
+  fit_rdf_set_lcell_field(R(src), DB_RDF_LCELL_INSERT_BEFORE_SHIFT, 0);
+  fit_qls_remove_all_inserted_lcells();
+  EXPECT_EQ(database_dump(), before);
+}
+
 // A term shared by a moved and a staying fan-out is copied before it is
 // rewritten, so that the staying fan-out still reads the source.
 TEST_F(FitLcell, CopiesKeepTheStayingFanOutOnTheSource) {
@@ -213,7 +229,7 @@ TEST_F(FitLcell, ABeforeCellRoundTripLeavesTheDatabaseAsItWas) {
   R(reg)->resource = DBRT_DFFE;
   R(reg)->pterms_required = 3;
   start();
-  const std::string before = dump();
+  const std::string before = database_dump();
   const std::int32_t n = fit_qls_insert_lcell_before(reg);
   ASSERT_NE(n, 0);
   EXPECT_EQ(literal(R(reg)->input_eqs[0]), n);
@@ -228,13 +244,13 @@ TEST_F(FitLcell, ABeforeCellRoundTripLeavesTheDatabaseAsItWas) {
   EXPECT_TRUE(R(reg)->mode_bits & DB_RDF_WAS_BEFORE);
   fit_qls_remove_all_inserted_lcells();
   EXPECT_FALSE(R(reg)->mode_bits & DB_RDF_WAS_BEFORE);
-  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(database_dump(), before);
   fit_qls_remove_all_inserted_lcells();
-  EXPECT_EQ(dump(), before) << "a second removal finds nothing";
+  EXPECT_EQ(database_dump(), before) << "a second removal finds nothing";
 }
 
 TEST_F(FitLcell, ABadTurboOptionIsAnInternalError) {
-  ge_set_db_value_in_at_struct(GE_AT_TURBO_BIT, 2, &db_rec<db_part>(part_)->attributes);
+  ge_set_db_value_in_at_struct(GE_AT_TURBO_BIT, 3, &db_rec<db_part>(part_)->attributes);
   const std::int32_t out = reader("out", 0, 1, RDFMC | RDFCOM | RDFPIN | RDFOUT);
   R(out)->input_eqs[0] = eq({{rdf("in", RDFPIN | RDFINP)}});
   start();
@@ -253,7 +269,7 @@ TEST_F(FitLcell, InputEquationCellsRoundTrip) {
   R(out)->input_eqs[10] = eq({{oe}});
   R(out)->input_eqs[2] = eq({{-clk}});
   start();
-  const std::string before = dump();
+  const std::string before = database_dump();
   const std::int32_t old_oe = R(out)->input_eqs[10];
   const std::int32_t a = fit_insert_input_eq_lcell(out, 10, 0);
   const std::int32_t b = fit_insert_input_eq_lcell(out, 2, 1);
@@ -270,7 +286,7 @@ TEST_F(FitLcell, InputEquationCellsRoundTrip) {
   EXPECT_STREQ(R(b)->auto_pin_name, "~fit~nclk");
   EXPECT_TRUE(R(b)->more_bits & FIT_RDF_INPUT_EQ_CELL);
   fit_delete_all_input_eq_lcells();
-  EXPECT_EQ(dump(), before);
+  EXPECT_EQ(database_dump(), before);
 }
 
 TEST_F(FitLcell, AnInputEquationSlotMustHoldOneLiteral) {
@@ -291,20 +307,22 @@ TEST_F(FitLcell, AssignmentsRecreateInsertedCells) {
   const std::int32_t q = rdf("q", RDFMC | RDFCOM | RDFPIN | RDFOUT);
   R(q)->pin_id = node();
   R(q)->input_eqs[0] = eq({{x}});
-  R(q)->input_eqs[2] = eq({{x}});
-  assignments({"q~fit~in1", "q~fit~nclk", "q~fit~out3", "q~user~out", "gone~fit~in1", "q~fit~what"});
+  const std::int32_t r = rdf("r", RDFMC | RDFCOM | RDFPIN | RDFOUT);
+  R(r)->pin_id = node();
+  R(r)->input_eqs[2] = eq({{x}});
+  assignments({"q~fit~in1", "r~fit~nclk", "q~fit~out3", "q~user~out", "gone~fit~in1", "q~fit~what"});
   start();
   EXPECT_EQ(fit_restore_fitter_inserted_lcell(), 1);
   EXPECT_TRUE(R(q)->mode_bits & DB_RDF_WAS_BEFORE) << "the before cell is back";
   const std::int32_t before_cell = literal(R(q)->input_eqs[0]);
   EXPECT_STREQ(R(before_cell)->auto_pin_name, "~fit~in1");
-  const std::int32_t clock_cell = -literal(R(q)->input_eqs[2]);
+  const std::int32_t clock_cell = -literal(R(r)->input_eqs[2]);
   ASSERT_GT(clock_cell, 0) << "the clock cell is inverted";
   EXPECT_STREQ(R(clock_cell)->auto_pin_name, "~fit~nclk");
   EXPECT_EQ(texts(FIT_D_TEXT).back(), "Can't find node 'gone' to restore fitter inserted lcell");
   int made = 0;
-  for (std::int32_t r = db_find_next_rdf(0, part_); r != 0; r = db_find_next_rdf(r, part_))
-    made += (R(r)->mode_bits & DB_RDF_ROUTING_CELL) != 0;
+  for (std::int32_t id = db_find_next_rdf(0, part_); id != 0; id = db_find_next_rdf(id, part_))
+    made += (R(id)->mode_bits & DB_RDF_ROUTING_CELL) != 0;
   EXPECT_EQ(made, 2);
 }
 

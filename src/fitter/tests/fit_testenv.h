@@ -203,7 +203,7 @@ class Env : public ls_test::Run {
   }
   // The database as its text dump shows it, without the lines of the ids
   // freed at its end (a record made and freed again leaves only its id).
-  std::string dump() {
+  std::string database_dump() {
     char* text = nullptr;
     std::size_t size = 0;
     std::FILE* f = open_memstream(&text, &size);

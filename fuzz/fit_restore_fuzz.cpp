@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cmpw/cmp.h"
+#include "database/db.h"
 #include "fitter/fit_internal.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
@@ -105,6 +106,8 @@ void add_assignments(const std::vector<std::string>& names) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   set_up_once();
   if (db_begin() != 1) return 0;
+  db_partinfo_family = 1;  // a Ridge compile: the logic options' defaults are the family's
+  db_forget_synthesis_defaults();
   make_chip();
   add_assignments(lines_of(data, size));
   ge_open_ddf(&fit_ddf, "RG1032J44");

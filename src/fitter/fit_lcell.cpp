@@ -172,64 +172,81 @@ std::int32_t fit_make_equation(std::int32_t literal) {
   return one_entry_record(DBRT_DB_EQUATION, sizeof(db_db_equation), term);
 }
 
-std::int32_t fit_create_routing_rdf(std::int32_t source, int position, int duplicate, int number) {
-  const bool copy = duplicate && position == FIT_LCELL_AFTER;
-  std::int32_t id = 0;
+namespace {
+
+// The new record: a copy of the source register, or a buffer cell.
+std::int32_t new_routing_record(std::int32_t source, bool copy) {
+  const std::int32_t id = copy ? db_duplicate_records(source, 1) : db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+  if (id == 0) return 0;
+  db_rdf* n = fit_rdf(id);
   if (copy) {
-    id = db_duplicate_records(source, 1);
-    if (id == 0) return 0;
-    db_rdf* n = fit_rdf(id);
     n->clique = n->pin = n->mc = n->lab = n->row = n->column = 0;
     n->userpin = n->userlab = n->userrow = n->usercolumn = 0;
     n->Assign = n->Assign_index = 0;
     n->mode_bits &= ~DB_RDF_PACKED_LOCAL;
     n->packed_dual = n->temp_id = 0;
   } else {
-    id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
-    if (id == 0) return 0;
-    db_rdf* n = fit_rdf(id);
     n->rdf_bits = kRoutingBits;
     n->resource = kSoft;
     n->input_eqs[1] = n->input_eqs[10] = fit_gnd_eq;
     n->mode_bits |= fit_rdf(source)->mode_bits & DB_RDF_SLOW_SLEW;
   }
-  db_rdf* n = fit_rdf(id);
-  db_rdf* s = fit_rdf(source);
+  const db_rdf* s = fit_rdf(source);
   n->h.flags |= FIT_DB_CREATED_BY_FIT;
   n->part = fit_part_record_id;
   n->mode_bits |= DB_RDF_ROUTING_CELL;
   fit_rdf_set_turbo(n, fit_part_turbo_bit(s->rdf_bits, s, RDFPIN | RDFOUT | RDFINP));
+  return id;
+}
+
+// The new cell reads the source, whose fan-outs the caller moves to it.
+void wire_after(std::int32_t source, std::int32_t id) {
+  const std::int32_t in1 = fit_make_equation(source);
+  db_rdf* n = fit_rdf(id);
+  n->input_eqs[0] = in1;
+  if (fit_hdr().LUTInputs > 0) {
+    n->lut_inputs[3] = source;
+    n->lut_mask = 0xFF00;
+  }
+}
+
+// The new cell takes the positive driver of the source's first input; the
+// source reads the new cell with the driver's sign.
+void wire_before(std::int32_t source, std::int32_t id) {
+  const std::int32_t t = Fit_Trivial_Source(fit_rdf(source)->input_eqs[0]);
+  const std::int32_t driver = DB_ABS(t);
+  if (driver != DB_VCC_ID && !fit_is_rdf(driver))
+    fit_internal(FIT_I_ASSERT, "icell_rdf == DB_VCC_ID || DB_RECORD_TYPE(icell_rdf) == DBRT_RDF", __LINE__,
+                 fit_source_name(__FILE__));
+  db_rdf* s = fit_rdf(source);
+  s->original_id = s->input_eqs[0];
+  const std::int32_t in1 = fit_make_equation(driver);
+  db_rdf* n = fit_rdf(id);
+  n->input_eqs[0] = in1;
+  n->lut_inputs[3] = driver;
+  n->lut_mask = 0xFF00;
+  const std::int32_t source_in1 = fit_make_equation(t < 0 ? -id : id);
+  s = fit_rdf(source);
+  s->input_eqs[0] = source_in1;
+  for (std::int32_t& input : s->lut_inputs)
+    if (input == driver) input = id;
+}
+
+}  // namespace
+
+std::int32_t fit_create_routing_rdf(std::int32_t source, int position, int duplicate, int number) {
+  const bool copy = duplicate && position == FIT_LCELL_AFTER;
+  const std::int32_t id = new_routing_record(source, copy);
+  if (id == 0) return 0;
   char name[1025];
   fit_name_routing_cell(source, id, position == FIT_LCELL_BEFORE ? 0 : FIT_SLOTS, number, 0, name);
   mpp_fit_add_auto_lcell(1);
-  if (position == FIT_LCELL_AFTER && !copy) {
-    const std::int32_t in1 = fit_make_equation(source);
-    n = fit_rdf(id);
-    n->input_eqs[0] = in1;
-    if (fit_hdr().LUTInputs > 0) {
-      n->lut_inputs[3] = source;
-      n->lut_mask = 0xFF00;
-    }
-  } else if (copy) {
+  if (copy) {
     fit_substitute_routing_rdf(id, source, id, 1, 1);
+  } else if (position == FIT_LCELL_AFTER) {
+    wire_after(source, id);
   } else {
-    const std::int32_t t = Fit_Trivial_Source(fit_rdf(source)->input_eqs[0]);
-    const std::int32_t driver = DB_ABS(t);
-    if (driver != DB_VCC_ID && !fit_is_rdf(driver))
-      fit_internal(FIT_I_ASSERT, "icell_rdf == DB_VCC_ID || DB_RECORD_TYPE(icell_rdf) == DBRT_RDF", __LINE__,
-                   fit_source_name(__FILE__));
-    s = fit_rdf(source);
-    s->original_id = s->input_eqs[0];
-    const std::int32_t in1 = fit_make_equation(driver);
-    n = fit_rdf(id);
-    n->input_eqs[0] = in1;
-    n->lut_inputs[3] = driver;
-    n->lut_mask = 0xFF00;
-    const std::int32_t source_in1 = fit_make_equation(t < 0 ? -id : id);
-    s = fit_rdf(source);
-    s->input_eqs[0] = source_in1;
-    for (std::int32_t& input : s->lut_inputs)
-      if (input == driver) input = id;
+    wire_before(source, id);
   }
   debug_insertion(copy, id, position, name);
   return id;

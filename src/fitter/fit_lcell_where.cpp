@@ -38,8 +38,9 @@ bool contains(const std::vector<int>& rows_list, int row) {
 
 template <class F>
 void each_chain_cell(fit_cell* start, F&& body) {
+  const int cells = fit_list_length(Single_Cell_List);  // a chain is never longer
   int guard = 0;
-  for (fit_cell* w = start; w != nullptr && guard <= fit_list_length(Single_Cell_List); w = w->borrower, ++guard) body(w);
+  for (fit_cell* w = start; w != nullptr && guard <= cells; w = w->borrower, ++guard) body(w);
 }
 
 // A source pin that constrains the chain's row (step 1 of the chain analysis).

@@ -292,6 +292,32 @@ TEST_F(FitRowCol, PeripheralLinesAreMarkedAsTheyAreUsed) {
   (void)out2;
 }
 
+// A peripheral-signal source whose macrocells sit away from the periphery
+// position: report mode names it and its output pin, mark mode puts a cell
+// in front of that pin.
+TEST_F(FitRowCol, PeripheralSourcesAwayFromThePeripheryPosition) {
+  for (int report : {1, 0}) {
+    SCOPED_TRACE(report);
+    fit_test::messages().clear();
+    device_.vp[2].cell_index = 1;
+    const std::int32_t src = rdf("src", RDFMC | RDFCOM);
+    const std::int32_t out = pin_out("out", src);
+    R(out)->userpin = 1;
+    start();
+    std::int32_t columns[2] = {2, 2};
+    cell(src)->bme->output_mcells = columns;
+    EXPECT_EQ(fit_lcell_bad_legal_mcells(report), report ? FIT_USER : 0);
+    EXPECT_EQ(texts(FIT_E_PERIPH_MCELL).size(), report ? 1u : 0u);
+    EXPECT_EQ(marked(out, FIT_CELL_INSERT_BEFORE), report == 0);
+    columns[1] = 1;  // one column reaches the pin from the periphery position
+    cell(out)->cell_flags &= ~FIT_CELL_INSERT_BEFORE;
+    EXPECT_EQ(fit_lcell_bad_legal_mcells(report), 0);
+    EXPECT_FALSE(marked(out, FIT_CELL_INSERT_BEFORE));
+    cell(src)->bme->output_mcells = nullptr;
+    next_chip();
+  }
+}
+
 TEST_F(FitRowCol, MarkedCellsGetTheirCellsAndNothingTwice) {
   const std::int32_t a = pin_in("a"), b = pin_in("b"), c = pin_in("c");
   const std::int32_t reg = rdf("reg", RDFMC | RDFCOM);

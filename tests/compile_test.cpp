@@ -162,7 +162,16 @@ struct Rung {
   std::vector<std::string> outputs;
   std::vector<std::string> goldens;
   std::vector<std::string> absent;
+  std::vector<std::string> undated;  // goldens whose second line is the time they were written
 };
+
+// A text dump without its second line (the time it was written).
+std::string without_date(std::string text) {
+  const std::size_t first = text.find('\n');
+  const std::size_t second = first == std::string::npos ? std::string::npos : text.find('\n', first + 1);
+  if (second != std::string::npos) text.erase(first + 1, second - first);
+  return text;
+}
 
 Rung read_rung(const std::filesystem::path& folder) {
   Rung rung;
@@ -177,6 +186,7 @@ Rung read_rung(const std::filesystem::path& folder) {
     if (word == "output") rung.outputs.push_back(rest);
     if (word == "golden") rung.goldens.push_back(rest);
     if (word == "absent") rung.absent.push_back(rest);
+    if (word == "undated") rung.undated.push_back(rest);
   }
   return rung;
 }
@@ -214,8 +224,13 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
     const Outcome r = quellis(dir, "-c " + rung.project);
     EXPECT_EQ(r.status, rung.status) << r.out;
     for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
-    for (const std::string& file : rung.goldens)
-      EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes((folder / "golden" / file).string())) << file;
+    for (const std::string& file : rung.goldens) {
+      const std::string golden = (folder / "golden" / file).string();
+      if (std::find(rung.undated.begin(), rung.undated.end(), file) != rung.undated.end())
+        EXPECT_EQ(without_date(qls_test::read_file(dir.file(file))), without_date(qls_test::read_file(golden))) << file;
+      else
+        EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes(golden)) << file;
+    }
     for (const std::string& file : rung.absent) EXPECT_FALSE(qls_test::file_exists(dir.file(file))) << file;
   }
 }
@@ -381,6 +396,92 @@ TEST(CompileProgram, FittedChipsPlaceEveryCellOnceAndKeepTheAssignments) {
     // Fitting the same project again gives the same placement, record for record.
     EXPECT_EQ(quellis(dir, "-c top").status, r.status);
     EXPECT_EQ(qls_test::read_file(dir.file("top.ddd")), dump);
+  }
+}
+
+// The quoted text after a field name of a dump line.
+std::string text_field(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find(" " + name + " \"");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + name.size() + 3;
+  return line.substr(start, line.find('"', start) - start);
+}
+
+// The RDFs whose input equations hold the literal (either sense).
+std::set<int> readers_of(const std::map<int, std::string>& records, long literal) {
+  std::set<int> readers;
+  for (const auto& [id, line] : records) {
+    if (line.find(": RDF ") == std::string::npos) continue;
+    for (long eq : field(line, "input_eqs", 11)) {
+      if (eq <= 0 || records.count(static_cast<int>(eq)) == 0) continue;
+      const std::string& e = records.at(static_cast<int>(eq));
+      const long terms = field(e, "cnt")[0] - 1;
+      for (long term : field(e, "pterms", static_cast<int>(terms))) {
+        const std::string& t = records.at(static_cast<int>(term < 0 ? -term : term));
+        for (long f : field(t, "factors", static_cast<int>(field(t, "count")[0] - 1)))
+          if (f == literal || f == -literal) readers.insert(id);
+      }
+    }
+  }
+  return readers;
+}
+
+// The one routing cell of a fitted dump with the given name suffix, and the
+// cell its first input reads.
+std::pair<int, long> routing_cell(const std::map<int, std::string>& records, const std::string& suffix) {
+  std::pair<int, long> found{0, 0};
+  int routing = 0;
+  for (const auto& [id, line] : records) {
+    if (line.find(": RDF ") == std::string::npos || field(line, "routing cell")[0] != 1) continue;
+    ++routing;
+    if (text_field(line, "auto_pin_name") != suffix) continue;
+    const std::string& eq = records.at(static_cast<int>(field(line, "input_eqs")[0]));
+    const std::string& term = records.at(static_cast<int>(field(eq, "pterms")[0]));
+    found = {id, field(term, "factors")[0]};
+  }
+  EXPECT_EQ(routing, 1);
+  return found;
+}
+
+// Routing cells on request: INSERT_ADDITIONAL_LOGIC_CELL on an output gives
+// its cell a routing cell after it that every fan-out reads; an assignment
+// to the name an earlier fit gave a "before" cell makes that cell again,
+// the register's logic moving into it.  Both chips are fitted and placed.
+TEST(CompileProgram, RoutingCellsAreMadeOnRequestAndRemadeByTheirNames) {
+  const auto ladder = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder";
+  {
+    SCOPED_TRACE("INSERT_ADDITIONAL_LOGIC_CELL");
+    qls_test::TempDir dir;
+    copy_fixture(ladder / "5_fit_ridge_insert_lcell", dir);
+    const Outcome r = quellis(dir, "-c top");
+    EXPECT_NE(r.out.find("it is a global pin"), std::string::npos) << r.out;
+    const std::string dump = qls_test::read_file(dir.file("top.ddd"));
+    check_fitted_dump({"5_fit_ridge_insert_lcell", 32, 16, 4}, dump);
+    const auto records = dump_records(dump);
+    const auto [cell, source] = routing_cell(records, "~user~out");
+    ASSERT_NE(cell, 0);
+    EXPECT_EQ(field(records.at(static_cast<int>(source)), "after")[0], 2) << "the user's request";
+    EXPECT_EQ(readers_of(records, source), std::set<int>{cell}) << "only the routing cell reads the output's cell";
+    EXPECT_GE(readers_of(records, cell).size(), 2u) << "its fan-outs read the routing cell";
+  }
+  {
+    SCOPED_TRACE("~fit~in1 assignment");
+    qls_test::TempDir dir;
+    copy_fixture(ladder / "5_fit_ridge_restore_lcell", dir);
+    quellis(dir, "-c top");
+    const std::string dump = qls_test::read_file(dir.file("top.ddd"));
+    check_fitted_dump({"5_fit_ridge_restore_lcell", 32, 16, 4}, dump);
+    const auto records = dump_records(dump);
+    const int cell = routing_cell(records, "~fit~in1").first;
+    ASSERT_NE(cell, 0);
+    EXPECT_EQ(field(records.at(cell), "resource")[0], 33) << "the register's logic moved into the new cell";
+    int buffers = 0;
+    for (int reader : readers_of(records, cell)) {
+      if (field(records.at(reader), "was_before")[0] != 1) continue;
+      ++buffers;
+      EXPECT_EQ(field(records.at(reader), "resource")[0], 84) << "the register's cell buffers the new cell";
+    }
+    EXPECT_EQ(buffers, 1);
   }
 }
 

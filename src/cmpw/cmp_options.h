@@ -121,7 +121,7 @@ struct cmp_options {
   int drc_expanders;
   int drc_master_reset;
   int auto_io_cell_registers;
-  int drc_rule_set;  // 1 EPLD, 2 MPLD, 3 CUSTOM, 4 LATTIX
+  int drc_rule_set;  // CMP_DRC_RULES_EPLD ... CMP_DRC_RULES_LATTIX
   int do_verilog_output;
   char verilog_delay_constructs[CMP_OPT_TEXT_SIZE];  // VO_FILE, SDF_2.1 or SDF_1.0
   int do_vhdl_output;
@@ -167,6 +167,14 @@ struct cmp_options {
   int cut_bidir_timing;
   int cut_clear_preset_timing;
 };
+
+// The Vetter's rule sets (drc_rule_set) and the number of its rules (the
+// twelve drc_ fields above, in that order).
+inline constexpr int CMP_DRC_RULES_EPLD = 1;
+inline constexpr int CMP_DRC_RULES_MPLD = 2;
+inline constexpr int CMP_DRC_RULES_CUSTOM = 3;
+inline constexpr int CMP_DRC_RULES_LATTIX = 4;
+inline constexpr int CMP_DRC_RULE_COUNT = 12;
 
 extern cmp_options cmp_opt;                // the live options
 extern cmp_options cmp_default_opt;        // the defaults (and the in-memory fields)

@@ -89,6 +89,8 @@ const cmp_service_table kDefaultServices = {
     .drc_cleanup = [] {},
     .drc_reset = [](int v) { return v; },
     .drc_display_status = [] {},
+    .drc_get_rule_pattern = [](int) -> const int* { return nullptr; },
+    .drc_get_rule_string = [](int) -> const char* { return nullptr; },
 
     .fsn_entry = [](const char*) { unavailable(kSnfTools, "fsn_entry"); },
     .fsn_cleanup = [] {},

@@ -84,6 +84,11 @@ struct cmp_service_table {
   void (*drc_cleanup)();
   int (*drc_reset)(int value);
   void (*drc_display_status)();
+  // The Vetter's rule sets for the settings dialog and the report: the
+  // built-in pattern of set 1, 2 or 4 (twelve flags) and a set's display
+  // name; null for other sets.
+  const int* (*drc_get_rule_pattern)(int rule_set);
+  const char* (*drc_get_rule_string)(int code);
   // Functional SNF, SNF linker, timing requirements (subsystem 40).
   void (*fsn_entry)(const char* path);
   void (*fsn_cleanup)();

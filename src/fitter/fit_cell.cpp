@@ -205,28 +205,24 @@ char* fit_cell_name(char* buffer, const fit_cell* cell) {
   return buffer;
 }
 
-namespace {
-
-const char* pool_copy(const char* text) {
+const char* fit_pool_text(const char* text) {
   const std::size_t n = std::strlen(text) + 1;
   char* copy = static_cast<char*>(fit_mem_alloc(n));
   std::memcpy(copy, text, n);
   return copy;
 }
 
-}  // namespace
-
 void Fit_Cache_Cell_Names() {
   char buffer[kNameSize];
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell_name(buffer, *p);
-    if (buffer[0] != '\0') (*p)->name = pool_copy(buffer);
+    if (buffer[0] != '\0') (*p)->name = fit_pool_text(buffer);
   }
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
     if (c->name != nullptr) continue;
     if (c->carry_partner != nullptr && c->carry_partner->name != nullptr) {
-      c->name = pool_copy(c->carry_partner->name);
+      c->name = fit_pool_text(c->carry_partner->name);
     } else {
       c->name = kEmptyName;
     }

@@ -38,7 +38,7 @@ bool stop_requested() { return fit_stop_after_current_pass || fit_stop_and_gen_r
 // Undoes a failed pass so that the next starts from the database as the
 // partitioner left it.
 void undo_pass() {
-  fit_delete_reserved_pin_records();
+  fit_delete_all_reserved_pins();
   fit_grp_undo_borrow_lender();
   fit_reset_rdf_records();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "database/db.h"
@@ -170,6 +171,7 @@ int fit_init_exp_eaten_by_pterms(std::int32_t rdf_id);
 // The cell of an RDF (its index), or null.
 fit_cell* fit_cell_of_rdf(std::int32_t rdf_id);
 int fit_list_length(fit_cell* const* list);
+const char* fit_pool_text(const char* text);  // a copy in the pass's block pool
 // Appends a cell to Single_Cell_List, growing it; the cell's index.
 int fit_append_cell(fit_cell* cell);
 inline bool fit_is_pin_cell(const fit_cell* c) { return (c->rdfbits & FIT_RDF_PIN_CELL) != 0; }
@@ -492,7 +494,7 @@ const char* fit_get_mux_destination_name(const fit_cell* cell, const fit_periphe
 const char* fit_get_single_pin_signal_destination_name(const fit_cell* cell);
 int fit_is_mux_user_error(int lab);
 
-// ---- Neighbours not built (fit_neighbours.cpp) and later fitter parts (fit_later_parts.cpp) ---------------------
+// ---- Neighbours not built (fit_neighbours.cpp) -----------------------------------------------------------------
 // The partitioner.
 int mpp_ignore_minimal_pins();
 int mpp_query_ignore_box();
@@ -537,24 +539,141 @@ int mux_entry(std::int32_t part_id, fit_cell** cells, ddf* device, void* extra, 
               int ignore_minimal_pins, int no_2x2_muxing);
 int mux_io_feeds_periphery(int vpin);
 int mux_mcell_feeds_periphery(int vpin);
-// Fitting a chip, part 3: inserted cells, borrowing groups, reserved and random pins.
+// The partitioner's logic-cell services.
+void mpp_fit_add_auto_lcell(int count);
+void mpp_get_new_lcell_assign(std::int32_t rdf);
+int mpp_get_mcell_vpin(std::int32_t assign, int entry, const char* none, const ddf* device);
+// The row/column engine's queries.
+int fit_bme_signal_feeds_periph(const fit_cell* cell);  // a pin cell on the cell's direct_olist
+int fit_bme_periph_source(const fit_cell* cell);        // the cell drives a peripheral control signal
+int fit_bme_vpin_to_output(int row, int index, int column);  // the macrocell pin able to drive a row pin
+// The router's device data and queries.
+mux_maf_device_data* mux_get_maf_device_data_ptrs();
+int mux_horizontals_feed_every_row();
+
+// ---- Routing logic cells (fit_lcell.cpp) ---------------------------------------------------------------------------
+inline constexpr int FIT_LCELL_AFTER = 0, FIT_LCELL_BEFORE = 1, FIT_LCELL_BOTH = 2;  // kinds and positions
+inline constexpr int FIT_LCELL_BY_FITTER = 1, FIT_LCELL_BY_USER = 2;  // values of the RDF's after and before fields
+inline constexpr std::uint32_t FIT_DB_CREATED_BY_FIT = 0x8000000u;    // record flag: made by the current fit
+inline constexpr std::uint32_t FIT_RDF_PIN_IGNORED = 1u << 8;         // mode_bits: the pin assignment is ignored
+inline constexpr std::uint32_t FIT_RDF_INPUT_EQ_CELL = 1u << 27;      // more_bits: an input-equation cell
+inline constexpr std::uint32_t FIT_RDF_RESERVED_PIN = 1u << 30;       // more_bits: a reserved LAB pin's record
+inline constexpr std::uint32_t FIT_RDF_RANDOM_PIN = 1u << 31;         // more_bits: userpin drawn at random
+extern std::int32_t fit_gnd_eq, fit_vcc_eq;
 void fit_init_routing_lcells();
-int fit_restore_fitter_inserted_lcell();
-int fit_lcell_user_insert_option();
-int fit_insert_routing_cells_all(int inputs, int outputs, int all_inputs, int all_outputs);
-int fit_insert_routing_cells_carry(int fixed_pins_only);
+void fit_init_vcc_gnd_eq();
+std::int32_t fit_make_equation(std::int32_t literal);
+std::int32_t fit_create_routing_cell(std::int32_t rdf, int kind);
+std::int32_t fit_create_routing_rdf(std::int32_t source, int position, int duplicate, int number);
+void fit_substitute_routing_rdf(std::int32_t new_id, std::int32_t old_id, std::int32_t target, int copy, int follow);
+void fit_modify_pterm(std::int32_t term, std::int32_t new_id, std::int32_t old_id);
+void fit_clear_tracing_flag_pterm(std::int32_t term);
+void fit_correct_global_flags(fit_cell* cell, std::int32_t new_id);
+void fit_name_lcell_for_back_annotation(std::int32_t source, std::int32_t cell, int slot, int number, int inverted);
+void fit_get_rdf_input_equation_name(char* buffer, int slot);
+int fit_get_rdf_input_equation_index(const char* name);
+// The RDF's two-bit insertion field at the shift (DB_RDF_LCELL_INSERT_*_SHIFT).
+// A warning about the user's own request, shown to the user whatever the
+// pass's print mode, located at the cell's assignment when one is given.
+void fit_warn_user(const fit_cell* located, msg_id id, ...);
+int fit_rdf_lcell_field(const db_rdf* r, int shift);
+void fit_rdf_set_lcell_field(db_rdf* r, int shift, int value);
+// The turbo bit of a cell made from a source: the part's Turbo Bit option
+// when the source has any of pin_bits, else the source's own bit.
+int fit_part_turbo_bit(std::uint32_t source_bits, const db_rdf* source, std::uint32_t pin_bits);
+void fit_rdf_set_turbo(db_rdf* r, int on);
+// The name base of a new cell from its source and its back-annotation
+// suffix; the source's node name goes into name (1025 characters).
+void fit_name_routing_cell(std::int32_t source, std::int32_t cell, int slot, int number, int inverted, char* name);
+
+// ---- Where routing cells are needed on row/column devices (fit_lcell_where.cpp) ---------------------------------------
+extern mux_maf_device_data* fit_mux_data;
 int fit_insert_routing_where_needed();
+void fit_lcell_peripheral();
+int fit_lcell_mark_multi_row_cells(int report);
+int fit_lcell_bad_legal_mcells(int report);
+void fit_lcell_ram_outputs();
+void fit_lcell_high_fanout();
+int fit_bme_pin_feeds_periph_legal(const fit_cell* cell);
+int fit_mark_peripheral_used(int pin_row, int kind);
+void fit_init_mux_peripheral_signals();
+std::vector<int> fit_bme_rows_feeding_output(const fit_cell* cell);  // 0-based rows
+int fit_row_legal_for_chain(const fit_cell* head, int row);
+
+// ---- LAB repairs and the user's "before" insertions (fit_lcell_lab.cpp) -------------------------------------------------
+// The families whose macrocells take "before" cells and whose LABs are repaired with them.
+bool fit_qls_lcell_family();
+std::int32_t fit_qls_insert_lcell_before(std::int32_t rdf);
+int fit_qls_insert_lcell_in_lab(int lab, int inserted);
+int fit_qls_insert_lcells_to_fix_lab(int lab);
+int fit_qls_ignore_min_pins_in_lab(int lab);
+int fit_qls_ignore_min_pins_to_fix_lab(int lab);
 int fit_qls_insert_user_assigned_lcells();
-int fit_gen_1wires(int pins, int cells);
-int fit_create_pterm_alloc_groups(int mode, std::int32_t* count, int apply);
-void fit_grp_undo_borrow_lender();
-void fit_grp_cleanup();
+
+// ---- Input-equation cells and fan-out splitting (fit_lcell_split.cpp) -----------------------------------------------
+std::int32_t fit_insert_input_eq_lcell(std::int32_t rdf, int slot, int inverted);
+int fit_insert_lcell_to_split_fanout(std::int32_t rdf, int least, int logic_limit, int secondary_limit, int all_logic);
+void fit_insert_lcell_to_split_fanout_list(std::int32_t rdf, const std::int32_t* list, int n, int cells, int duplicate);
+int fit_rdf_fed_by_inserted_lcell(std::int32_t rdf);
+
+// ---- Removing and restoring inserted cells (fit_lcell_restore.cpp) -----------------------------------------------------
 void fit_qls_remove_all_inserted_lcells();
 void fit_delete_all_input_eq_lcells();
-int fit_qls_insert_lcells_to_fix_lab(int lab);
-int fit_qls_ignore_min_pins_to_fix_lab(int lab);
-void fit_delete_reserved_pin_records();
-void fit_delete_random_pin_assign();
-void fit_assign_random_pin_assign();
+int fit_restore_fitter_inserted_lcell();
+std::int32_t fit_restore_inserted_lcell_for_rdf(std::int32_t rdf, int slot, int inverted);
+// Splits "<node>~fit~[n]<slot>" into its parts; false for any other name.
+bool fit_parse_inserted_lcell_name(const char* name, std::string* node, int* slot, int* inverted);
+
+// ---- Routing cells on request (fit_lcell_request.cpp) ---------------------------------------------------------------------
+int fit_lcell_user_insert_option();
+int fit_insert_routing_cells_all(int inputs, int outputs, int all_inputs, int all_outputs);
+int fit_insert_routing_cells_carry(int user_pins_only);
+fit_cell* fit_first_pin_fanout(const fit_cell* cell);  // the first pin cell of its olist, or null
+
+// ---- Product-term allocation groups (fit_group.cpp) --------------------------------------------------------------------
+struct fit_grp_pair {
+  int metric;
+  bool legal;
+  int row, shared, distinct, count, min_opin, max_opin;  // allocation row, fan-in counts, the row's values
+};
+struct fit_grp_borrower_rec {
+  fit_cell* cell;
+  std::vector<fit_grp_pair> pairs;  // one per lender
+  int remainder, full_extra, k;     // terms beyond full macrocells, extra macrocells, chain length
+  int partner;                      // lender index; -1 unpaired, -2 needs none, -3 none legal
+};
+struct fit_grp_lender_rec {
+  fit_cell* cell;
+  int spare, limit;  // spare terms; the longest chain it may end
+  int partner;       // borrower index; -1 unpaired, -3 none legal
+};
+extern std::vector<fit_grp_borrower_rec> fit_grp_borrower;
+extern std::vector<fit_grp_lender_rec> fit_grp_lender;
+extern int fit_grp_number_of_borrowers, fit_grp_number_of_lenders, fit_grp_max_total_cells,
+    fit_grp_unavail_exp_per_empty, fit_grp_num_packed, fit_grp_force_unpacked, fit_grp_next_empty_cell;
+int fit_create_pterm_alloc_groups(int pairing_mode, std::int32_t* packed_pairs, int commit);
+void fit_grp_undo_borrow_lender();
+void fit_grp_cleanup();
+int fit_grp_check_userpins_for_pair(int borrower, int lender);
+int fit_grp_check_borrower_userpin(int commit);
+int fit_grp_is_pair_legal(int borrower, int lender, int mode);
+void fit_grp_pair_them_up(int mode);
+char* fit_pin_mc_name(char* buffer, int vpin);  // "pin <name>" or the location text; 64 characters
+// The source line of a record the fitter makes (the RDF's first unnamed word).
+std::int32_t& fit_rdf_line(db_rdf* r);
+
+// ---- Reserved pins, random pins, one-wire circuits (fit_pins_random.cpp) ---------------------------------------------
+extern std::uint32_t fit_pin_rand_seed;
+struct fit_random_pin_range {
+  std::int32_t pin_count, last_pin, first_pin, next_pin;
+};
+extern fit_random_pin_range fit_random_pin_data;
 void fit_reserved_slate_pins();
+void fit_reserve_slate_pin(int lab_index, int first_free);
+void fit_delete_all_reserved_pins();
 void fit_pin_srand(std::uint32_t seed);
+int fit_pin_rand();
+void fit_assign_random_pin_assign();
+int fit_assign_random_pin(fit_cell* cell, std::int32_t rdf_id);
+void fit_delete_random_pin_assign();
+int fit_gen_1wires(int pins_to_create, int cells_to_create);

@@ -33,6 +33,10 @@ FIT_STAND_IN void mpp_write_one_embedded_array(std::FILE*, std::int32_t, std::in
                                                char* (*)(char*, std::int32_t)) {
   cmp_service_unavailable(kPartitioner, "mpp_write_one_embedded_array");
 }
+FIT_STAND_IN void mpp_fit_add_auto_lcell(int) {}
+FIT_STAND_IN void mpp_get_new_lcell_assign(std::int32_t) {}
+FIT_STAND_IN int mpp_get_mcell_vpin(std::int32_t, int, const char*, const ddf*) { return 0; }
+
 
 // --- The row/column engine -------------------------------------------------------------------------
 FIT_STAND_IN void* fit_bme_chip = nullptr;
@@ -81,6 +85,20 @@ FIT_STAND_IN int fit_bme_lab_cell_count(int, int) { return 0; }
 FIT_STAND_IN fit_cell* const* fit_bme_lab_cells(int, int) { return nullptr; }
 FIT_STAND_IN int fit_bme_max_section() { return 1; }
 FIT_STAND_IN fit_mux_hdr_counts fit_mux_hdr_capacities() { return {1, 1, 1, 1}; }
+// A pure query of the cell model: a pin cell among the cell's direct fan-outs.
+FIT_STAND_IN int fit_bme_signal_feeds_periph(const fit_cell* cell) {
+  for (fit_cell** o = cell->direct_olist; o != nullptr && *o != nullptr; ++o)
+    if ((*o)->rdfbits & FIT_RDF_PIN_CELL) return 1;
+  return 0;
+}
+FIT_STAND_IN int fit_bme_periph_source(const fit_cell*) {
+  cmp_service_unavailable(kEngine, "fit_bme_periph_source");
+  return 0;
+}
+FIT_STAND_IN int fit_bme_vpin_to_output(int, int, int) {
+  cmp_service_unavailable(kEngine, "fit_bme_vpin_to_output");
+  return 0;
+}
 FIT_STAND_IN int fit_bme_expanders_of_chip() {
   cmp_service_unavailable(kEngine, "fit_expanders_in_cell_group");
   return 0;
@@ -98,6 +116,14 @@ FIT_STAND_IN int mux_entry(std::int32_t, fit_cell**, ddf*, void*, fit_periphery*
 }
 FIT_STAND_IN int mux_io_feeds_periphery(int) {
   cmp_service_unavailable(kRouter, "mux_io_feeds_periphery");
+  return 0;
+}
+FIT_STAND_IN mux_maf_device_data* mux_get_maf_device_data_ptrs() {
+  cmp_service_unavailable(kRouter, "mux_get_maf_device_data_ptrs");
+  return nullptr;
+}
+FIT_STAND_IN int mux_horizontals_feed_every_row() {
+  cmp_service_unavailable(kRouter, "mux_horizontals_feed_every_row");
   return 0;
 }
 FIT_STAND_IN int mux_mcell_feeds_periphery(int) {

@@ -146,12 +146,12 @@ void back_to_start(std::int32_t last_record) {
   fit_restore_database(last_record);
   fit_qls_insert_user_assigned_lcells();
   Fit_Clean_Up();
-  fit_delete_reserved_pin_records();
+  fit_delete_all_reserved_pins();
 }
 
 void rebuild_after_insertion() {
   Fit_Clean_Up();
-  fit_delete_reserved_pin_records();
+  fit_delete_all_reserved_pins();
   fit_grp_undo_borrow_lender();
 }
 

@@ -207,9 +207,9 @@ void fit_print_error_messages() {
   for (const fit_report_msg& m : fit_report_msg_buffer) {
     if (m.text == nullptr || m.text[0] == '\0') break;
     if (m.type == MSG_TYPE_WARNING)
-      eh_msg(FIT_W_DEFERRED, m.text);
+      eh_msg(FIT_W_TEXT, m.text);
     else if (m.type == MSG_TYPE_INFO)
-      eh_msg(FIT_M_DEFERRED, m.text);
+      eh_msg(FIT_M_TEXT, m.text);
     else
       fit_internal(FIT_I_UNEXPECTED, fit_source_name(__FILE__), __LINE__);
   }

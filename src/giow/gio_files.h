@@ -92,10 +92,17 @@ void gio_rdos_text_line_assoc(gio_drawing_handle h);
 int gio_rgrp_octant_to_angle(int octant);
 
 // ---------------------------------------------------------------------------
-// OrCAD schematic exchange: not built.  The calls report that the exchange
-// is not available and fail with status 56.
+// OrCAD schematic exchange (gio_uorc.cpp, gio_worc.cpp): 16-bit and 32-bit
+// OrCAD schematics read as drawings, parts drawn from the OrCAD libraries of
+// the schematic's directory and of USER_LIB and named through orcad.lmf;
+// written back with a generated library for the parts no library holds.
 // ---------------------------------------------------------------------------
 
+// Imports the OrCAD schematic open on channel 0 (file version -2 or -1);
+// with info_only only the drawing's source, sheet and version are set.
 void gio_u_orc_drawing(gio_drawing_handle h, bool info_only);
+// Installs the receiver of the import's warnings (a null one fails, 41).
 void gio_u_orc_set_orcad_warning(gio_drawing_handle h, ged_orcad_warning_proc callback);
+// Writes the drawing as an OrCAD schematic, 32-bit when [system]
+// GIO_WRITE_32_BIT_ORCAD is "on", with <name>.lib beside it for new parts.
 void gio_w_orc_write_drawing(gio_drawing_handle h);

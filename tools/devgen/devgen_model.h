@@ -59,6 +59,7 @@ struct Device {
   std::map<std::string, int> route;          // routing resources per row/column
   std::map<int, std::vector<int>> lc_ports, ec_ports;
   std::vector<std::int16_t> pterm, grp, pattern;
+  std::vector<std::int16_t> pattern_start;  // per LAB number 0..LABNum: start state in `pattern` (0 when not given)
   int n_data_bits = 8;
   std::vector<Package> packages;
 

@@ -137,6 +137,9 @@ void parse_line(Device& d, const Line& l, bool in_package) {
   } else if (k == "pterm" || k == "grp" || k == "pattern") {
     auto& dst = k == "pterm" ? d.pterm : k == "grp" ? d.grp : d.pattern;
     for (int v : l.nums(1)) dst.push_back(static_cast<std::int16_t>(v));
+  } else if (k == "patstart") {
+    d.pattern_start.clear();
+    for (int v : l.nums(1)) d.pattern_start.push_back(static_cast<std::int16_t>(v));
   } else if (k == "databits") {
     d.n_data_bits = static_cast<int>(l.num(1));
   } else if (k == "package") {

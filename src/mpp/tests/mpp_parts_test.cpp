@@ -1,7 +1,7 @@
 // The available parts and the project's chips, and automatic device
 // selection, on the Ridge family's parts: RG1116J28 and RG2016D24 (16
 // macrocells), RG1032J44 (32), RG1164 (64) in two packages, J68 and Q100,
-// RG1064J84 (64, with more pins) and RG1256Q208 (256).
+// RG1064J84 and RG3064J84 (64, with more pins) and RG1256Q208 (256).
 
 #include "mpp_testenv.h"
 
@@ -62,6 +62,7 @@ TEST_F(MppParts, TheFamilysPartsAndTheOfferedDevicesAreSortedBySizeBehindTheFami
                           {"RG1164Q100", 0},
                           {"RG1164Q100", -1},
                           {"RG1064J84", 0},
+                          {"RG3064J84", 0},
                           {"RG1256Q208", 0}}));
   const mpp_capacity& rg1032 = mpp_chips_avail.items[index_of("RG1032J44", false)].cap;
   EXPECT_EQ(rg1032.mcells, 32);
@@ -80,7 +81,7 @@ TEST_F(MppParts, TheFamilysPartsAndTheOfferedDevicesAreSortedBySizeBehindTheFami
   // The family's entry stands on the device a project without a device is synthesized for.
   EXPECT_EQ(mpp_auto_ddf->hdr.TotalMC, 32);
   // One description a generic part and package: the copies are not closed.
-  EXPECT_EQ(mpp_ddf_list.count, 8);
+  EXPECT_EQ(mpp_ddf_list.count, 9);
   EXPECT_EQ(mpp_ddf_list.opened[1], 0);
 }
 

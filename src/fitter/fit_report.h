@@ -18,9 +18,9 @@ inline constexpr std::uint32_t RDFTFF = 0x00000020u, RDFINVDATA = 0x00000400u, R
                                RDFURAM = 0x00008000u, RDFPERIPH = 0x80000000u;
 // Record flag bits used as marks by the listing and the text design output.
 inline constexpr std::uint32_t FIT_PRINTED_MARK = 0x4u;        // equation or expander defined
-inline constexpr std::uint32_t FIT_NODE_MARK = 0x8000000u;     // the cell's defining line written
-// The same bit before the listing: a logic cell the fitter inserted.
-inline constexpr std::uint32_t FIT_INSERTED_MARK = FIT_NODE_MARK;
+// The cell's defining line written; before the listing the same bit marks a
+// logic cell the fitter inserted (FIT_DB_CREATED_BY_FIT).
+inline constexpr std::uint32_t FIT_NODE_MARK = FIT_DB_CREATED_BY_FIT;
 inline constexpr std::uint32_t FIT_INPUT_MARK = 0x10000000u;   // declared INPUT in the .tdo
 inline constexpr std::uint32_t FIT_OUTPUT_MARK = 0x20000000u;  // declared OUTPUT
 inline constexpr std::uint32_t FIT_BIDIR_MARK = 0x40000000u;   // declared BIDIR

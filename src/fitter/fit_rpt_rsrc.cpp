@@ -81,7 +81,7 @@ void count_logic(const fit_cell* c, chip_counts& n) {
     if (!(c->rdfbits & RDFPIN)) ++n.buried_regs;
   }
   if ((c->rdfbits & RDFAUTO) && !((c->rdfbits & RDFOUT) && fit_rpt_has_bidir_port(c))) ++n.synthesized;
-  if (db_ptr(c->rdf_id)->flags & FIT_INSERTED_MARK) ++n.inserted;
+  if (db_ptr(c->rdf_id)->flags & FIT_DB_CREATED_BY_FIT) ++n.inserted;
   if (c->packed_dual != nullptr && !fit_is_packed(c)) ++n.packed;
   if (c->bme != nullptr) {
     n.single_ce += c->bme->single_pin_ce != 0;

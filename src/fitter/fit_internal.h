@@ -353,7 +353,7 @@ int fit_barrow_a_count_placed_globals();
 int fit_barrow_a_check_io_count();
 
 // ---- Neighbours not built (fit_neighbours.cpp) and later fitter parts (fit_later_parts.cpp) ---------------------
-// The partitioner.
+// The partitioner (its ignore question and choices are built, src/mpp).
 int mpp_ignore_minimal_pins();
 int mpp_query_ignore_box();
 int mpp_query_ignore_assign_ask(const char* text, int mode);

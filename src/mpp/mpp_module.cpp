@@ -134,6 +134,7 @@ int mpp_qls_init(HWND frame, HWND, HINSTANCE instance) {
   mpp_instance = instance;
   db_register_ptr_db_record_ptr(&mpp_db_record_ptr);
   db_register_ptr_db_record_info(&mpp_db_record_info);
+  mpp_register_dialogs(instance);
   return 1;
 }
 

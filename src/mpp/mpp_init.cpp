@@ -378,8 +378,7 @@ void mpp_free_all_memory() {
   mpp_chips_avail = {};
   mpp_free_func(&mpp_free_cells.items);
   mpp_free_cells = {};
-  mpp_free_func(&mpp_moves);
-  mpp_moves_capacity = 0;
+  mpp_free_move_log();
   mpp_free_func(&mpp_sorted_cell);
   mpp_heap_free_all();
   mpp_free_func(&mpp_clique_cell_buffer);

@@ -755,6 +755,10 @@ void mpp_kl_bipartition_improvement(mpp_partition* p, int a, int b);
 mpp_partition* mpp_kl_mark_locked(mpp_partition* p);
 int mpp_kl_calc_sub_part_size(const mpp_partition* p);
 void mpp_kl_set_free_part_half(mpp_partition* half, int n, const mpp_heap* source);
+// The blocks the move log uses (1 while a pass logs at most 7,000 moves),
+// and freeing it.
+int mpp_move_log_blocks();
+void mpp_free_move_log();
 void mpp_kl_make_new_partition(mpp_partition* trial, const mpp_partition* p, const mpp_partition* half1,
                                const mpp_partition* half2);
 

@@ -94,19 +94,33 @@ void extend_ties(int* list, int* count, mpp_heap* heap) {
   }
 }
 
+// The move log: mpp_moves holds the count and the first 7,000 moves; a
+// longer pass continues in further blocks of 7,000, so that every move of
+// it can be undone.
+int** extra_blocks = nullptr;
+int extra_capacity = 0;  // pointers in extra_blocks
+
+int* move_entry(int n) {
+  if (n < mpp_moves_capacity) return mpp_moves + 1 + 3 * n;
+  const int block = (n - mpp_moves_capacity) / kMoveLogStart;
+  if (block >= extra_capacity) {
+    const int capacity = std::max(8, extra_capacity * 2);
+    int** grown = mpp_calloc_of<int*>(capacity);
+    if (grown == nullptr) return nullptr;
+    if (extra_blocks != nullptr) std::memcpy(grown, extra_blocks, sizeof(int*) * static_cast<std::size_t>(extra_capacity));
+    mpp_free_func(&extra_blocks);
+    extra_blocks = grown;
+    extra_capacity = capacity;
+  }
+  if (extra_blocks[block] == nullptr) extra_blocks[block] = mpp_calloc_of<int>(3L * kMoveLogStart);
+  if (extra_blocks[block] == nullptr) return nullptr;
+  return extra_blocks[block] + 3 * ((n - mpp_moves_capacity) % kMoveLogStart);
+}
+
 void log_move(int cell, int from, int to) {
   const int n = mpp_moves[0];
-  if (n >= mpp_moves_capacity) {
-    // The log grows: a long pass keeps all of its moves to undo them.
-    const int capacity = mpp_moves_capacity * 2;
-    int* grown = mpp_calloc_of<int>(1 + 3L * capacity);
-    if (grown == nullptr) return;
-    std::memcpy(grown, mpp_moves, sizeof(int) * (1 + 3 * static_cast<std::size_t>(n)));
-    mpp_free_func(&mpp_moves);
-    mpp_moves = grown;
-    mpp_moves_capacity = capacity;
-  }
-  int* entry = mpp_moves + 1 + 3 * n;
+  int* entry = move_entry(n);
+  if (entry == nullptr) return;
   entry[0] = cell;
   entry[1] = from;
   entry[2] = to;
@@ -328,7 +342,7 @@ int mpp_bipartition_pass(mpp_partition* p) {
     }
   }
   for (int k = mpp_moves[0] - 1; k >= 0; --k) {
-    const int* entry = mpp_moves + 1 + 3 * k;
+    const int* entry = move_entry(k);
     mpp_move_cell(entry[0], p, entry[2], entry[1]);
   }
   mpp_moves[0] = 0;
@@ -481,6 +495,20 @@ void mpp_kl_bipartition_improvement(mpp_partition* p, int a, int b) {
 }
 
 mpp_partition* mpp_kl_mark_locked(mpp_partition* p) { return p; }
+
+int mpp_move_log_blocks() {
+  int blocks = 1;
+  for (int k = 0; k < extra_capacity; ++k) blocks += extra_blocks[k] != nullptr;
+  return blocks;
+}
+
+void mpp_free_move_log() {
+  for (int k = 0; k < extra_capacity; ++k) mpp_free_func(&extra_blocks[k]);
+  mpp_free_func(&extra_blocks);
+  extra_capacity = 0;
+  mpp_free_func(&mpp_moves);
+  mpp_moves_capacity = 0;
+}
 
 int mpp_kl_calc_sub_part_size(const mpp_partition* p) { return std::min(p->af_heap->count, p->bf_heap->count) / 2; }
 

@@ -112,9 +112,14 @@ int place_free_cells(int check) {
   return 0;
 }
 
-// An empty chip that cannot move to a part with more pins.
-bool empty_chip_without_more_pins(bool unrestricted_only) {
-  for (int chip = 1; chip <= mpp_chips_used.count; ++chip) {
+// Chips that existed when cells were last placed: a chip added since then
+// is empty only because nothing was placed on it yet.
+int placed_chip_count = 0;
+
+// An empty chip that cannot move to a part with more pins, among the first
+// `chips`.
+bool empty_chip_without_more_pins(bool unrestricted_only, int chips = mpp_chips_used.count) {
+  for (int chip = 1; chip <= chips; ++chip) {
     const mpp_chip* ch = mpp_chip_of(chip);
     if (ch->mcells_used == 0 && mpp_auto_get_more_pins(chip) == 0 && (!unrestricted_only || !ch->cap.restricted))
       return true;
@@ -315,6 +320,7 @@ void mpp_place_clique(int chip, mpp_clique* clique) {
 }
 
 int mpp_design_initial_placement(int check) {
+  placed_chip_count = mpp_chips_used.count;
   for (mpp_clique* q = next_clique(); q != nullptr; q = next_clique()) {
     const int chip = mpp_find_place_clique(q, check);
     if (chip == 0) return failed_placement(q->members.items[0]);
@@ -480,7 +486,9 @@ int mpp_check_chip_count(int stop_when_stuck) {
     dropped = mpp_ignore_user_assignments(text, 0, 1) != 0;
   }
   if (short_of() > 0 && mpp_ok_to_add_chips && !dropped) {
-    if (stop_when_stuck && empty_chip_without_more_pins(false)) {
+    // Stuck: a chip that placement left empty.  Chips added since the last
+    // placement are empty only because their cells are still free.
+    if (stop_when_stuck && empty_chip_without_more_pins(false, std::min(placed_chip_count, mpp_chips_used.count))) {
       result = 1;
     } else {
       while (short_of() > 0 && mpp_create_new_chip(short_of())) {

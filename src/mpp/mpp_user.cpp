@@ -442,9 +442,7 @@ namespace {
 
 std::int32_t assign_of_primitive(std::int32_t primitive) {
   if (primitive == 0 || !db_is_valid_record(primitive)) return 0;
-  if (db_ptr(primitive)->type == DBRT_GLOBAL) return 0;
-  const std::uint32_t info = db_record_info[db_ptr(primitive)->type].flags;
-  if (!(info & DB_PRIMITIVE)) return 0;
+  if (db_ptr(primitive)->type == DBRT_GLOBAL || db_record_size(primitive) < sizeof(db_node)) return 0;
   const std::int32_t a = db_rec<db_node>(primitive)->Assign;
   return mpp_is_type(a, DBRT_ASSIGN) ? a : 0;
 }

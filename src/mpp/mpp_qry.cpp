@@ -57,9 +57,17 @@ bool lcell_family() {
 
 bool reserves_ignored() { return mpp_chips_avail.headroom == 0 && mpp_chips_avail.pin_headroom == 0; }
 
+// Pauses the compile timer while a question or dialog is up.  The edit-pin
+// dialog opens from the ignore dialog: only the outermost pause counts, so
+// the time before the pause is not added twice.
+int pause_depth = 0;
 struct paused_timer {
-  paused_timer() { cmp_pause_timer(1); }
-  ~paused_timer() { cmp_pause_timer(0); }
+  paused_timer() {
+    if (pause_depth++ == 0) cmp_pause_timer(1);
+  }
+  ~paused_timer() {
+    if (--pause_depth == 0) cmp_pause_timer(0);
+  }
 };
 
 // --- The ignore dialog ----------------------------------------------------------------------
@@ -622,11 +630,11 @@ void mpp_register_dialogs(HINSTANCE instance) {
                     {"BUTTON", "Cancel", IDCANCEL, WS_TABSTOP, 154, 170, 50, 14},
                     {"BUTTON", "&Help", kHelp, WS_TABSTOP, 210, 170, 50, 14}});
   MwRegisterDialog(instance, "MPP_EDIT_PIN", {modal, 0, 0, 276, 170, "Edit Pins"},
-                   {{"STATIC", "Insert", -1, 0, 8, 6, 30, 10},
-                    {"STATIC", "Ignore", -1, 0, 36, 6, 30, 10},
-                    {"STATIC", "Pin", -1, 0, 68, 6, 30, 10},
-                    {"STATIC", "Type", -1, 0, 98, 6, 30, 10},
-                    {"STATIC", "Name", -1, 0, 132, 6, 30, 10},
+                   {{"STATIC", "Insert", -1, 0, 10, 6, 28, 10},
+                    {"STATIC", "Ignore", -1, 0, 40, 6, 30, 10},
+                    {"STATIC", "Pin", -1, 0, 84, 6, 30, 10},
+                    {"STATIC", "Type", -1, 0, 118, 6, 24, 10},
+                    {"STATIC", "Name", -1, 0, 142, 6, 30, 10},
                     {"LISTBOX", "", kPinList,
                      WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_USETABSTOPS, 8, 18,
                      260, 100},

@@ -735,6 +735,9 @@ int mpp_set_gain_vector(int cell);
 // --- Moves and bipartition (mpp_kl.cpp) ---------------------------------------------------------------------
 
 extern int mpp_yield_num;
+// Statistics of the run so far: moves, passes, and the pins of the pairs
+// bipartitioned, summed before and after their improvement.
+extern long mpp_moves_made, mpp_passes_made, mpp_pair_pins_before, mpp_pair_pins_after;
 
 int mpp_move_cell(int cell, mpp_partition* p, int from, int to);  // the change of p->pins
 void mpp_move_cell_update_cell(mpp_partition* p, int cell, int from, int to, mpp_heap* from_heap);

@@ -16,6 +16,10 @@
 
 int mpp_yield_num = 0;
 int mpp_moves_capacity = 0;
+long mpp_moves_made = 0;
+long mpp_passes_made = 0;
+long mpp_pair_pins_before = 0;
+long mpp_pair_pins_after = 0;
 
 namespace {
 
@@ -170,6 +174,7 @@ int mpp_move_cell(int cell, mpp_partition* p, int from, int to) {
   mpp_cell_t* c = mpp_cell[cell];
   int d = -c->gain[1];
   const mpp_clique* q = c->clique;
+  ++mpp_moves_made;
   if (move_counter++ > mpp_yield_num) {
     move_counter = 0;
     mdp_AdvanceClock();
@@ -281,6 +286,7 @@ void mpp_update_net_member(mpp_partition* p, int member, int w, int oa, int na, 
 
 int mpp_bipartition(mpp_partition* p, int a, int b) {
   int best = p->pins, result = 0;
+  mpp_pair_pins_before += p->pins;
   mpp_yield_num = mpp_cell_count > 0 ? std::min(2500 / mpp_cell_count, 50) : 50;
   mpp_chip_a_limit = mpp_chip_of(a)->cap;
   mpp_chip_b_limit = mpp_chip_of(b)->cap;
@@ -298,6 +304,7 @@ int mpp_bipartition(mpp_partition* p, int a, int b) {
       break;
     }
   }
+  mpp_pair_pins_after += p->pins;
   return result;
 }
 
@@ -314,6 +321,7 @@ void mpp_bipartition_loop(mpp_partition* p) {
 
 int mpp_bipartition_pass(mpp_partition* p) {
   ensure_move_log();
+  ++mpp_passes_made;
   int best = p->pins, current = p->pins;
   int best_ratio = mpp_current_ratio(p);
   mpp_moves[0] = 0;

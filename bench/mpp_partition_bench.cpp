@@ -52,7 +52,8 @@ void build_design() {
     std::int32_t data = g % 3 == 2 && previous_top != 0 ? previous_top : make_record(DBRT_INPUT, {});
     for (int s = 0; s < kStages; ++s) {
       const std::int32_t r = flip_flop(clk);
-      set_data(r, make_record(DBRT_OR2, {make_record(DBRT_AND2, {enable, data}), make_record(DBRT_AND2, {-enable, r})}));
+      set_data(r, make_record(DBRT_OR2, {make_record(DBRT_AND2, {enable, data}),
+                                         make_record(DBRT_AND2, {-enable, r})}));
       data = r;
     }
     make_record(DBRT_OUTPUT, {data});

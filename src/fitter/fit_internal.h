@@ -347,13 +347,14 @@ inline int fit_merge(int r, int q) {
   return (q == FIT_BAD && r == FIT_GOOD) ? FIT_BAD : r;
 }
 
-// ---- The 48-macrocell Barrow part (fit_barrow_a.cpp) -----------------------------------------------------------
+// ---- The 48-macrocell Barrow part (fit_barrow_a.cpp)
+// -----------------------------------------------------------
 int fit_barrow_a_cell_is_global(fit_cell* cell);
 int fit_barrow_a_count_placed_globals();
 int fit_barrow_a_check_io_count();
 
-// ---- Neighbours not built (fit_neighbours.cpp) and later fitter parts (fit_later_parts.cpp) ---------------------
-// The partitioner (its ignore question and choices are built, src/mpp).
+// ---- Neighbours not built (fit_neighbours.cpp) and later fitter parts (fit_later_parts.cpp)
+// --------------------- The partitioner (its ignore question and choices are built, src/mpp).
 int mpp_ignore_minimal_pins();
 int mpp_query_ignore_box();
 int mpp_query_ignore_assign_ask(const char* text, int mode);

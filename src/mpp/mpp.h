@@ -12,7 +12,8 @@
 // --- Module entry (mpp_module.cpp) -------------------------------------------------------
 int mpp_DllEntry();                                            // 1
 int mpp_qls_attributes(mapp_attrib_rec* record);               // module 35, library module; 1
-int mpp_qls_init(HWND frame, HWND client, HINSTANCE instance);  // keeps frame and instance, registers the dialogs; 1
+int mpp_qls_init(HWND frame, HWND client,
+                 HINSTANCE instance);  // keeps frame and instance, registers the dialogs; 1
 void mpp_register_string_table();                               // idempotent
 
 // --- User assignments (mpp_user.cpp, mpp_vpin.cpp) ---------------------------------------

@@ -30,7 +30,9 @@ void swap_elements(mpp_heap* heap, int a, int b) {
   place(heap, b, ca);
 }
 
-bool greater(const mpp_heap* heap, int a, int b) { return mpp_cell_compare(heap->element[a], heap->element[b]) > 0; }
+bool greater(const mpp_heap* heap, int a, int b) {
+  return mpp_cell_compare(heap->element[a], heap->element[b]) > 0;
+}
 
 int sift_up(mpp_heap* heap, int p) {
   while (p != 1 && greater(heap, p, p / 2)) {
@@ -93,7 +95,8 @@ mpp_heap* mpp_heap_new(int capacity, int is_ordered) {
     mpp_internal(MPP_I_HEAP_SLOTS, kUnit);
     return nullptr;
   }
-  const long bytes = static_cast<long>(sizeof(mpp_heap)) + static_cast<long>(capacity + 1) * static_cast<long>(sizeof(int));
+  const long bytes =
+      static_cast<long>(sizeof(mpp_heap)) + static_cast<long>(capacity + 1) * static_cast<long>(sizeof(int));
   auto* heap = static_cast<mpp_heap*>(mpp_calloc(1, bytes));
   if (heap == nullptr) return nullptr;
   heap->ordered = is_ordered;

@@ -16,7 +16,6 @@ constexpr const char* kUnit = "mppignor";
 
 bool reserve_on() { return mpp_chips_avail.headroom != 0 || mpp_chips_avail.pin_headroom != 0; }
 
-
 bool chip_matches(int chip, int entry_chip) { return chip == 0 || entry_chip == chip; }
 
 // Empties an input or output list of a cell: the records its entries made
@@ -109,7 +108,8 @@ int mpp_ignore_necessary() {
   int answer = 1;
   while (any_open() && answer == 1) {
     const char* text = nullptr;
-    for (int slot : {MPP_MUST_IGNORE_CHIP, MPP_MUST_IGNORE_PIN, MPP_MUST_IGNORE_LCELL, MPP_MUST_IGNORE_CLIQUE})
+    for (int slot :
+         {MPP_MUST_IGNORE_CHIP, MPP_MUST_IGNORE_PIN, MPP_MUST_IGNORE_LCELL, MPP_MUST_IGNORE_CLIQUE})
       if (text == nullptr) text = mpp_must_ignore[slot];
     if (text == nullptr) {
       mpp_internal(MPP_I_BAD_CASE, kUnit);
@@ -184,7 +184,8 @@ int mpp_clear_pin_assignments(int chip) {
   if (chip >= 1 && chip <= mpp_chips_used.count) {
     const std::int32_t part = mpp_chip_of(chip)->part_rdf_id;
     if (mpp_is_type(part, DBRT_PART))
-      for (std::int32_t r = db_find_next_rdf(0, part); r != 0; r = db_find_next_rdf(r, part)) mpp_clear_rdf_user_location(r);
+      for (std::int32_t r = db_find_next_rdf(0, part); r != 0; r = db_find_next_rdf(r, part))
+        mpp_clear_rdf_user_location(r);
   }
   mpp_user_assign.pins = clear_chip_flags(chip, &mpp_chip::has_pin_assignments);
   return dropped ? 1 : 0;

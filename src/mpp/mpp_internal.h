@@ -234,7 +234,7 @@ struct mpp_clique {
   int part;                      // that record's PART
   int assign_id;                 // the ASSIGN record that made a user clique
   std::uint32_t flags;
-  std::uint32_t visit;           // generation of the visit counter that last met it (nets)
+  std::uint32_t visit;  // generation of the visit counter that last met it (nets)
 };
 
 // --- Chips ------------------------------------------------------------------------------------
@@ -638,7 +638,8 @@ extern int mpp_demote_vpin_to_lab;
 
 int mpp_check_demote_vpin_to_LAB();
 int mpp_get_lab_row_col_assign(std::int32_t assign, int item, int* flags);
-int mpp_process_lab_row_col_assign(std::int32_t assign, int item, const char* name, int* flags, const ddf* device);
+int mpp_process_lab_row_col_assign(std::int32_t assign, int item, const char* name, int* flags,
+                                   const ddf* device);
 int mpp_check_lab_row_col_assign(std::int32_t assign, int item, int value, int chip, int flags);
 int mpp_check_vpins(std::int32_t assign, int item, int vpin, int chip, int flags);
 void mpp_get_vpin_lab_row_col(int vpin, const ddf* device, int* lab, int* row, int* col);
@@ -732,7 +733,8 @@ void mpp_set_net_info(mpp_partition* p, int a, int b);
 int mpp_set_net_flags(int a, int b);
 int mpp_set_gain_vector(int cell);
 
-// --- Moves and bipartition (mpp_kl.cpp) ---------------------------------------------------------------------
+// --- Moves and bipartition (mpp_kl.cpp)
+// ---------------------------------------------------------------------
 
 extern int mpp_yield_num;
 // Statistics of the run so far: moves, passes, and the pins of the pairs
@@ -765,7 +767,8 @@ void mpp_free_move_log();
 void mpp_kl_make_new_partition(mpp_partition* trial, const mpp_partition* p, const mpp_partition* half1,
                                const mpp_partition* half2);
 
-// --- Placement and the partition loop (mpp_part.cpp) ---------------------------------------------------------
+// --- Placement and the partition loop (mpp_part.cpp)
+// ---------------------------------------------------------
 
 extern int mpp_ok_to_report_status;
 
@@ -818,7 +821,8 @@ int mpp_enable_minimal_pins();
 int mpp_stuff_left_to_ignore();
 int mpp_edit_pin_box(HWND owner);
 void mpp_fill_in_edit_pin_lb(HWND dialog);
-std::string mpp_edit_format(char column1, char column2, const char* location, const char* type, const char* name);
+std::string mpp_edit_format(char column1, char column2, const char* location, const char* type,
+                            const char* name);
 void mpp_setup_check_boxes(HWND dialog);
 void mpp_handle_check_change(HWND dialog, int box);
 void mpp_save_edit_pin(HWND dialog);

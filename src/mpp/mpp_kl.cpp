@@ -31,16 +31,22 @@ int move_counter = 0;
 
 mpp_heap* heap_of(mpp_partition* p, int state) {
   switch (state) {
-    case 0: return p->af_heap;
-    case 1: return p->al_heap;
-    case 2: return p->bf_heap;
-    default: return p->bl_heap;
+    case 0:
+      return p->af_heap;
+    case 1:
+      return p->al_heap;
+    case 2:
+      return p->bf_heap;
+    default:
+      return p->bl_heap;
   }
 }
 
 constexpr std::uint32_t kStateFlag[4] = {MPP_AF, MPP_AL, MPP_BF, MPP_BL};
 
-bool fixed(const mpp_cell_t* c) { return (c->flags & MPP_UL) || (c->clique != nullptr && (c->clique->flags & MPP_CQ_FIXED)); }
+bool fixed(const mpp_cell_t* c) {
+  return (c->flags & MPP_UL) || (c->clique != nullptr && (c->clique->flags & MPP_CQ_FIXED));
+}
 
 // The cell alone, or every member of its clique.
 template <class Visit>
@@ -111,7 +117,8 @@ int* move_entry(int n) {
     const int capacity = std::max(8, extra_capacity * 2);
     int** grown = mpp_calloc_of<int*>(capacity);
     if (grown == nullptr) return nullptr;
-    if (extra_blocks != nullptr) std::memcpy(grown, extra_blocks, sizeof(int*) * static_cast<std::size_t>(extra_capacity));
+    if (extra_blocks != nullptr)
+      std::memcpy(grown, extra_blocks, sizeof(int*) * static_cast<std::size_t>(extra_capacity));
     mpp_free_func(&extra_blocks);
     extra_blocks = grown;
     extra_capacity = capacity;
@@ -150,7 +157,8 @@ void set_free_part_half(mpp_partition* half, int n, const mpp_heap* source) {
   }
 }
 
-void improve_half(mpp_partition* half, int n, const mpp_heap* source, const mpp_heap* other, const mpp_heap* outside) {
+void improve_half(mpp_partition* half, int n, const mpp_heap* source, const mpp_heap* other,
+                  const mpp_heap* outside) {
   set_free_part_half(half, n, source);
   mpp_heap_merge(half->cl_heap, other, outside);
   mpp_chip_a_limit.usable_mcells = half->af_heap->count;
@@ -457,7 +465,8 @@ int mpp_balanced(int cell, int to_b, mpp_partition* p) {
     for_unit(cell, [&](int m) { mpp_delete_global(m, table); });
     if (!fits) return 0;
   }
-  const bool restricted = q != nullptr ? (q->flags & MPP_CQ_RESTRICTED) != 0 : (c->flags & MPP_RESTRICTED) != 0;
+  const bool restricted =
+      q != nullptr ? (q->flags & MPP_CQ_RESTRICTED) != 0 : (c->flags & MPP_RESTRICTED) != 0;
   return l.restricted && restricted ? 0 : 1;
 }
 
@@ -466,11 +475,14 @@ int mpp_currently_balanced(const mpp_partition* p) {
   const mpp_capacity& lb = mpp_chip_b_limit;
   if (p->a_mcells > la.usable_mcells || p->b_mcells > lb.usable_mcells) return 0;
   if (p->a_pterms > la.usable_pterms || p->b_pterms > lb.usable_pterms) return 0;
-  if (!mpp_check_globals(p->a_globals, &la, nullptr, nullptr) || !mpp_check_globals(p->b_globals, &lb, nullptr, nullptr))
+  if (!mpp_check_globals(p->a_globals, &la, nullptr, nullptr) ||
+      !mpp_check_globals(p->b_globals, &lb, nullptr, nullptr))
     return 0;
   if (!mpp_restricted_cells) return 1;
-  if (la.restricted && (mpp_heap_check_restricted(p->af_heap) || mpp_heap_check_restricted(p->al_heap))) return 0;
-  if (lb.restricted && (mpp_heap_check_restricted(p->bf_heap) || mpp_heap_check_restricted(p->bl_heap))) return 0;
+  if (la.restricted && (mpp_heap_check_restricted(p->af_heap) || mpp_heap_check_restricted(p->al_heap)))
+    return 0;
+  if (lb.restricted && (mpp_heap_check_restricted(p->bf_heap) || mpp_heap_check_restricted(p->bl_heap)))
+    return 0;
   return 1;
 }
 
@@ -518,9 +530,13 @@ void mpp_free_move_log() {
   mpp_moves_capacity = 0;
 }
 
-int mpp_kl_calc_sub_part_size(const mpp_partition* p) { return std::min(p->af_heap->count, p->bf_heap->count) / 2; }
+int mpp_kl_calc_sub_part_size(const mpp_partition* p) {
+  return std::min(p->af_heap->count, p->bf_heap->count) / 2;
+}
 
-void mpp_kl_set_free_part_half(mpp_partition* half, int n, const mpp_heap* source) { set_free_part_half(half, n, source); }
+void mpp_kl_set_free_part_half(mpp_partition* half, int n, const mpp_heap* source) {
+  set_free_part_half(half, n, source);
+}
 
 void mpp_kl_make_new_partition(mpp_partition* trial, const mpp_partition* p, const mpp_partition* half1,
                                const mpp_partition* half2) {

@@ -30,14 +30,17 @@ void count_unit(mpp_cell_t* net, std::uint32_t f) {
     if (f & kStateFlag[s]) ++net->cell_count[s];
 }
 
-bool fixed(const mpp_cell_t* c) { return (c->flags & MPP_UL) || (c->clique != nullptr && (c->clique->flags & MPP_CQ_FIXED)); }
+bool fixed(const mpp_cell_t* c) {
+  return (c->flags & MPP_UL) || (c->clique != nullptr && (c->clique->flags & MPP_CQ_FIXED));
+}
 
 bool assigned_elsewhere(const mpp_cell_t* m, const mpp_cell_t* source, int a, int b) {
   for (int k = 0; k < m->assign.count; ++k) {
     const int chip = m->assign.chips[k];
     if (chip == 0 || chip == a || chip == b) continue;
     bool source_has = false;
-    for (int j = 0; j < source->assign.count && !source_has; ++j) source_has = source->assign.chips[j] == chip;
+    for (int j = 0; j < source->assign.count && !source_has; ++j)
+      source_has = source->assign.chips[j] == chip;
     if (!source_has) return true;
   }
   return false;
@@ -84,7 +87,8 @@ void count_net(int i, int a, int b) {
   const bool locked_b = s.lock_b || (src_only_b && (f & MPP_UL));
   set_flag(src->flags, MPP_NL, locked_a && locked_b);
   set_flag(src->flags, MPP_NOC, s.noc);
-  set_flag(src->flags, MPP_NC, (s.member_a && src_only_b) || (s.member_b && src_only_a) || (s.member_a && s.member_b));
+  set_flag(src->flags, MPP_NC,
+           (s.member_a && src_only_b) || (s.member_b && src_only_a) || (s.member_a && s.member_b));
   set_flag(src->flags, MPP_NHD, (on_a(f) && on_b(f)) || s.nhd);
   src->binding[0] = src->cell_count[1] > 0 ? MPP_INFINITE_BINDING : src->cell_count[0];
   src->binding[1] = src->cell_count[3] > 0 ? MPP_INFINITE_BINDING : src->cell_count[2];
@@ -167,7 +171,8 @@ int pins_of_net(mpp_partition* p, int i) {
   } else if ((c->flags & MPP_NOC) && (c->binding[0] > 0 || c->binding[1] > 0)) {
     pins += inside ? 0 : 1;
   }
-  if ((c->flags & MPP_O) && !(c->flags & MPP_EN) && !(c->rdf_bits & RDFIO) && partner == 0 && !(c->flags & MPP_CL))
+  if ((c->flags & MPP_O) && !(c->flags & MPP_EN) && !(c->rdf_bits & RDFIO) && partner == 0 &&
+      !(c->flags & MPP_CL))
     ++pins;
   return pins;
 }
@@ -199,7 +204,8 @@ mpp_partition* mpp_partition_new(mpp_partition* p) {
 }
 
 mpp_partition* mpp_partition_free(mpp_partition* p) {
-  for (mpp_heap** heap : {&p->al_heap, &p->af_heap, &p->bl_heap, &p->bf_heap, &p->cl_heap}) mpp_heap_free(heap);
+  for (mpp_heap** heap : {&p->al_heap, &p->af_heap, &p->bl_heap, &p->bf_heap, &p->cl_heap})
+    mpp_heap_free(heap);
   mpp_free_func(&p->a_globals);
   mpp_free_func(&p->b_globals);
   *p = mpp_partition{};
@@ -207,7 +213,8 @@ mpp_partition* mpp_partition_free(mpp_partition* p) {
 }
 
 mpp_partition* mpp_assign_partition(mpp_partition* dst, const mpp_partition* src) {
-  for (mpp_heap** heap : {&dst->al_heap, &dst->af_heap, &dst->bl_heap, &dst->bf_heap, &dst->cl_heap}) mpp_heap_free(heap);
+  for (mpp_heap** heap : {&dst->al_heap, &dst->af_heap, &dst->bl_heap, &dst->bf_heap, &dst->cl_heap})
+    mpp_heap_free(heap);
   dst->al_heap = mpp_heap_copy(src->al_heap);
   dst->af_heap = mpp_heap_copy(src->af_heap);
   dst->bl_heap = mpp_heap_copy(src->bl_heap);
@@ -253,8 +260,8 @@ void mpp_set_partition(mpp_partition* p, int a, int b) {
       add_to_side(p, k, 1);
     }
   }
-  p->pins = mpp_input_count(a) + mpp_output_count(a) + mpp_input_count(b) + mpp_output_count(b) - mpp_bidir_count(a) -
-            mpp_bidir_count(b);
+  p->pins = mpp_input_count(a) + mpp_output_count(a) + mpp_input_count(b) + mpp_output_count(b) -
+            mpp_bidir_count(a) - mpp_bidir_count(b);
   for (int k = 1; k <= mpp_cell_count; ++k)
     if (mpp_cell[k]->flags & MPP_NL) p->locked_cut += mpp_net_weight(mpp_cell[k]);
 }

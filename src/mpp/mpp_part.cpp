@@ -27,7 +27,8 @@ constexpr std::size_t kTextSize = 1025;
 
 bool restricted_unit(int cell) {
   const mpp_cell_t* c = mpp_cell[cell];
-  return c->clique != nullptr ? (c->clique->flags & MPP_CQ_RESTRICTED) != 0 : (c->flags & MPP_RESTRICTED) != 0;
+  return c->clique != nullptr ? (c->clique->flags & MPP_CQ_RESTRICTED) != 0
+                              : (c->flags & MPP_RESTRICTED) != 0;
 }
 
 int uses(const mpp_chip* ch, int cell) { return ch->input_use != nullptr && ch->input_use[cell] > 0 ? 1 : 0; }
@@ -81,7 +82,8 @@ bool is_fixed_clique(const mpp_clique* q) { return q != nullptr && (q->flags & M
 mpp_clique* next_clique() {
   mpp_clique* best = nullptr;
   for (mpp_clique* q = mpp_first_clique; q != nullptr; q = q->next) {
-    if (q->merge != nullptr || !(q->flags & MPP_CQ_PLACEABLE) || q->chips == nullptr || q->chips[0] != 0) continue;
+    if (q->merge != nullptr || !(q->flags & MPP_CQ_PLACEABLE) || q->chips == nullptr || q->chips[0] != 0)
+      continue;
     if (mpp_is_output_clique(q) && !mpp_global_signal_feeds_clique(q)) continue;
     if (best == nullptr || q->mcells > best->mcells) best = q;
   }
@@ -121,7 +123,8 @@ int placed_chip_count = 0;
 bool empty_chip_without_more_pins(bool unrestricted_only, int chips = mpp_chips_used.count) {
   for (int chip = 1; chip <= chips; ++chip) {
     const mpp_chip* ch = mpp_chip_of(chip);
-    if (ch->mcells_used == 0 && mpp_auto_get_more_pins(chip) == 0 && (!unrestricted_only || !ch->cap.restricted))
+    if (ch->mcells_used == 0 && mpp_auto_get_more_pins(chip) == 0 &&
+        (!unrestricted_only || !ch->cap.restricted))
       return true;
   }
   return false;
@@ -131,7 +134,8 @@ bool empty_chip_without_more_pins(bool unrestricted_only, int chips = mpp_chips_
 // assignments were dropped.
 bool offer_ignore(int chip, msg_id id, const char* argument = nullptr) {
   char text[kTextSize];
-  std::snprintf(text, sizeof text, "%s", argument != nullptr ? mpp_get_vstring(id, argument) : mpp_get_vstring(id));
+  std::snprintf(text, sizeof text, "%s",
+                argument != nullptr ? mpp_get_vstring(id, argument) : mpp_get_vstring(id));
   return mpp_ignore_user_assignments(text, chip, 1) != 0;
 }
 
@@ -184,7 +188,8 @@ void copy_device_settings(db_part* part) {
   part->lattix_devopt_res_ppins = t->lattix_devopt_res_ppins;
   part->lattix_devopt_tristate_ppins = t->lattix_devopt_tristate_ppins;
   part->jtag_user_code = t->jtag_user_code;
-  part->lattix_devopt_res_ppins = mpp_reserve_pins_caused_by_dev_opts(part->lattix_devopt_res_ppins, part->lattix_devopt_options);
+  part->lattix_devopt_res_ppins =
+      mpp_reserve_pins_caused_by_dev_opts(part->lattix_devopt_res_ppins, part->lattix_devopt_options);
 }
 
 void drop_new_chip(int chip) {
@@ -271,7 +276,8 @@ int mpp_cell_cost(int chip, int cell, int check) {
   if (check) {
     const int mcells = q != nullptr ? q->mcells : c->mcells;
     const int pterms = q != nullptr ? q->pterms : c->pterms;
-    if (ch->mcells_used + mcells > ch->cap.usable_mcells || ch->pterms_used + pterms > ch->cap.usable_pterms) return -1;
+    if (ch->mcells_used + mcells > ch->cap.usable_mcells || ch->pterms_used + pterms > ch->cap.usable_pterms)
+      return -1;
     if (ch->cap.restricted && restricted_unit(cell)) return -1;
     if (!signals_fit(ch, cell)) return -1;
   }
@@ -283,7 +289,8 @@ int mpp_find_place_cell(int cell, int check) {
   int best = -1, best_usage = 100, choice = 0;
   for (int chip = 1; chip <= mpp_chips_used.count; ++chip) {
     const mpp_chip* ch = mpp_chip_of(chip);
-    if (check && (ch->mcells_used + c->mcells > ch->cap.usable_mcells || ch->pterms_used + c->pterms > ch->cap.usable_pterms))
+    if (check && (ch->mcells_used + c->mcells > ch->cap.usable_mcells ||
+                  ch->pterms_used + c->pterms > ch->cap.usable_pterms))
       continue;
     const int affinity = mpp_cell_cost(chip, cell, check);
     const int usage = usage_percent(ch);
@@ -382,7 +389,8 @@ int mpp_create_new_chip(int min_mcells) {
   } while (ch->cap.usable_mcells < min_mcells);
   copy_device_settings(db_rec<db_part>(ch->part_rdf_id));
   char family[100] = "";
-  if (const hrw_hnode_id tree = hrw_get_compiler_tree_id(); tree != nullptr) hrw_get_device_family(tree, family, sizeof family);
+  if (const hrw_hnode_id tree = hrw_get_compiler_tree_id(); tree != nullptr)
+    hrw_get_device_family(tree, family, sizeof family);
   mpp_info(MPP_M_NEW_CHIP, ch->pof_name, family);
   mpp_low_usage_warning();
   return 1;
@@ -419,7 +427,8 @@ int mpp_assign_all_cells() {
     if (state == 0) {
       mpp_set_chip_changed();
       int r = 0;
-      for (bool first = true; first || r == 3 || (mpp_free_cells.count > 0 && r != 2 && r != 4); first = false) {
+      for (bool first = true; first || r == 3 || (mpp_free_cells.count > 0 && r != 2 && r != 4);
+           first = false) {
         mpp_set_chip_used_inputs();
         r = mpp_design_initial_placement(1);
         if (first) cmp_show_stop_status_button(1);
@@ -477,7 +486,9 @@ int mpp_check_chip_count(int stop_when_stuck) {
     free_pterms += gained * per_cell;
     result = 3;
   }
-  auto short_of = [&] { return std::max(mpp_free_cells.mcells - free_mcells, mpp_free_cells.second - free_pterms); };
+  auto short_of = [&] {
+    return std::max(mpp_free_cells.mcells - free_mcells, mpp_free_cells.second - free_pterms);
+  };
   bool dropped = false;
   if (short_of() > 0 && !mpp_ok_to_add_chips) {
     char text[kTextSize];
@@ -488,7 +499,8 @@ int mpp_check_chip_count(int stop_when_stuck) {
   if (short_of() > 0 && mpp_ok_to_add_chips && !dropped) {
     // Stuck: a chip that placement left empty.  Chips added since the last
     // placement are empty only because their cells are still free.
-    if (stop_when_stuck && empty_chip_without_more_pins(false, std::min(placed_chip_count, mpp_chips_used.count))) {
+    if (stop_when_stuck &&
+        empty_chip_without_more_pins(false, std::min(placed_chip_count, mpp_chips_used.count))) {
       result = 1;
     } else {
       while (short_of() > 0 && mpp_create_new_chip(short_of())) {
@@ -565,14 +577,16 @@ void mpp_set_chips(mpp_partition* p, int a, int b) {
     mpp_chip* ch = mpp_chip_of(chip);
     ch->cells.count = 0;
     std::memset(static_cast<void*>(ch->globals), 0, sizeof(mpp_global_row) * MPP_GLOBAL_ROWS);
-    if (ch->input_use != nullptr) std::memset(ch->input_use, 0, sizeof(int) * static_cast<std::size_t>(mpp_cell_count + 1));
+    if (ch->input_use != nullptr)
+      std::memset(ch->input_use, 0, sizeof(int) * static_cast<std::size_t>(mpp_cell_count + 1));
     ch->mcells_used = ch->pterms_used = 0;
   }
   const struct {
     const mpp_heap* heap;
     int chip;
     bool free;
-  } sources[] = {{p->af_heap, a, true}, {p->al_heap, a, false}, {p->bf_heap, b, true}, {p->bl_heap, b, false}};
+  } sources[] = {
+      {p->af_heap, a, true}, {p->al_heap, a, false}, {p->bf_heap, b, true}, {p->bl_heap, b, false}};
   for (const auto& s : sources) {
     mpp_chip* ch = mpp_chip_of(s.chip);
     for (int k = 1; k <= s.heap->count; ++k) {
@@ -673,7 +687,8 @@ int mpp_reduce_resources(int chip, int kind) {
   }
   const int excess_mcells = kind == 0 ? ch->mcells_used - ch->cap.usable_mcells : 0;
   const int excess_pterms = kind == 1 ? ch->pterms_used - ch->cap.usable_pterms : 0;
-  if (excess_mcells <= 0 && excess_pterms <= 0 && !part_changed) mpp_internal(MPP_I_NOTHING_TO_FREE, kUnit, chip);
+  if (excess_mcells <= 0 && excess_pterms <= 0 && !part_changed)
+    mpp_internal(MPP_I_NOTHING_TO_FREE, kUnit, chip);
   if (excess_mcells > 0 || excess_pterms > 0)
     result = mpp_free_best_cells(std::max(0, excess_mcells), std::max(0, excess_pterms), chip);
   ch->no_larger_part = 0;
@@ -745,9 +760,9 @@ void mpp_prt_output_status(int phase) {
   mpp_debug(MPP_D_TEXT, phase == 1 ? "MPP: Initial placement\n" : "MPP: Design improvement\n");
   for (int chip = 1; chip <= mpp_chips_used.count; ++chip) {
     const mpp_chip* ch = mpp_chip_of(chip);
-    mpp_debug(MPP_D_TEXT, mpp_debug_vmsg("MPP: chip%2d(%s): soft_mc: %3d/%3d, inputs: %2d, outputs: %2d\n", chip,
-                                         ch->part_name, ch->mcells_used, ch->cap.usable_mcells, mpp_input_count(chip),
-                                         mpp_output_count(chip)));
+    mpp_debug(MPP_D_TEXT, mpp_debug_vmsg("MPP: chip%2d(%s): soft_mc: %3d/%3d, inputs: %2d, outputs: %2d\n",
+                                         chip, ch->part_name, ch->mcells_used, ch->cap.usable_mcells,
+                                         mpp_input_count(chip), mpp_output_count(chip)));
   }
   mpp_debug(MPP_D_TEXT, "\n");
 }

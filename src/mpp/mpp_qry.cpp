@@ -43,12 +43,26 @@ constexpr std::size_t kTextSize = 1025;
 // --- Control ids --------------------------------------------------------------------------
 
 enum : int {
-  kMakeAuto = 100, kIgnoreBuried = 102, kIgnoreChips = 103, kIgnoreCliques = 104, kHelp = 105, kMessage = 107,
-  kIgnoreReserve = 108, kAddChips = 110, kIgnorePins = 112, kEditPins = 114, kNormalInsert = 115, kMinimalPins = 116,
-  kPinList = 117, kIgnoreColumn = 118, kInsertColumn = 119
+  kMakeAuto = 100,
+  kIgnoreBuried = 102,
+  kIgnoreChips = 103,
+  kIgnoreCliques = 104,
+  kHelp = 105,
+  kMessage = 107,
+  kIgnoreReserve = 108,
+  kAddChips = 110,
+  kIgnorePins = 112,
+  kEditPins = 114,
+  kNormalInsert = 115,
+  kMinimalPins = 116,
+  kPinList = 117,
+  kIgnoreColumn = 118,
+  kInsertColumn = 119
 };
 
-bool main_window_visible() { return mpp_mdi_frame_window != nullptr && IsWindowVisible(mpp_mdi_frame_window); }
+bool main_window_visible() {
+  return mpp_mdi_frame_window != nullptr && IsWindowVisible(mpp_mdi_frame_window);
+}
 
 bool lcell_family() {
   const int f = mpp_family_code();
@@ -75,15 +89,24 @@ struct paused_timer {
 // The variable a check box of the ignore dialog keeps its state in.
 int* box_variable(int box) {
   switch (box) {
-    case kIgnorePins: return &mpp_ignore_assign.pins;
-    case kMinimalPins: return &mpp_ignore_assign.minimal_pins;
-    case kIgnoreBuried: return &mpp_ignore_assign.buried;
-    case kIgnoreChips: return &mpp_ignore_assign.chips;
-    case kIgnoreCliques: return &mpp_ignore_assign.cliques;
-    case kIgnoreReserve: return &mpp_ignore_headroom;
-    case kAddChips: return &mpp_ok_to_add_chips;
-    case kMakeAuto: return &mpp_make_chips_auto;
-    default: return nullptr;
+    case kIgnorePins:
+      return &mpp_ignore_assign.pins;
+    case kMinimalPins:
+      return &mpp_ignore_assign.minimal_pins;
+    case kIgnoreBuried:
+      return &mpp_ignore_assign.buried;
+    case kIgnoreChips:
+      return &mpp_ignore_assign.chips;
+    case kIgnoreCliques:
+      return &mpp_ignore_assign.cliques;
+    case kIgnoreReserve:
+      return &mpp_ignore_headroom;
+    case kAddChips:
+      return &mpp_ok_to_add_chips;
+    case kMakeAuto:
+      return &mpp_make_chips_auto;
+    default:
+      return nullptr;
   }
 }
 
@@ -122,7 +145,8 @@ void apply_couplings(HWND dialog, int box, bool on) {
       if (on)
         for (int other : {kIgnorePins, kMinimalPins, kIgnoreBuried}) couple(dialog, other, true);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -175,11 +199,20 @@ std::intptr_t mpp_ignore_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPAR
     return TRUE;
   }
   switch (id) {
-    case kHelp: hlp_display_help_topic(mpp_local_help_string); return TRUE;
-    case kEditPins: mpp_edit_pin_box(dialog); return TRUE;
-    case IDOK: close_ignore_dialog(dialog); return TRUE;
-    case IDCANCEL: EndDialog(dialog, 2); return TRUE;
-    default: return FALSE;
+    case kHelp:
+      hlp_display_help_topic(mpp_local_help_string);
+      return TRUE;
+    case kEditPins:
+      mpp_edit_pin_box(dialog);
+      return TRUE;
+    case IDOK:
+      close_ignore_dialog(dialog);
+      return TRUE;
+    case IDCANCEL:
+      EndDialog(dialog, 2);
+      return TRUE;
+    default:
+      return FALSE;
   }
 }
 
@@ -187,8 +220,12 @@ std::intptr_t mpp_ignore_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPAR
 
 constexpr std::uint32_t kIgnoreLocation = 1u << 8;
 
-int before_of(const db_rdf* r) { return static_cast<int>((r->mode_bits >> DB_RDF_LCELL_INSERT_BEFORE_SHIFT) & 3u); }
-int after_of(const db_rdf* r) { return static_cast<int>((r->mode_bits >> DB_RDF_LCELL_INSERT_AFTER_SHIFT) & 3u); }
+int before_of(const db_rdf* r) {
+  return static_cast<int>((r->mode_bits >> DB_RDF_LCELL_INSERT_BEFORE_SHIFT) & 3u);
+}
+int after_of(const db_rdf* r) {
+  return static_cast<int>((r->mode_bits >> DB_RDF_LCELL_INSERT_AFTER_SHIFT) & 3u);
+}
 void set_two_bits(db_rdf* r, int shift, int value) {
   r->mode_bits = (r->mode_bits & ~(3u << shift)) | (static_cast<std::uint32_t>(value & 3) << shift);
 }
@@ -221,10 +258,14 @@ struct listed_cell {
 
 const char* kind_name(pin_kind k) {
   switch (k) {
-    case pin_kind::input: return "Input";
-    case pin_kind::bidir: return "Bidir";
-    case pin_kind::output: return "Output";
-    default: return "Buried";
+    case pin_kind::input:
+      return "Input";
+    case pin_kind::bidir:
+      return "Bidir";
+    case pin_kind::output:
+      return "Output";
+    default:
+      return "Buried";
   }
 }
 
@@ -273,7 +314,8 @@ void sort_cells() {
   mpp_sorted_cell = mpp_calloc_of<int>(mpp_cell_count + 1);
   if (mpp_sorted_cell == nullptr) return;
   for (int k = 1; k <= mpp_cell_count; ++k) mpp_sorted_cell[k] = k;
-  if (mpp_cell_count > 1) ge_qsort(mpp_sorted_cell + 1, static_cast<unsigned>(mpp_cell_count), sizeof(int), cmp_cell_names);
+  if (mpp_cell_count > 1)
+    ge_qsort(mpp_sorted_cell + 1, static_cast<unsigned>(mpp_cell_count), sizeof(int), cmp_cell_names);
 }
 
 // Calls visit(cell, line index, listed) for each cell the list shows, in list order.
@@ -293,7 +335,8 @@ std::string list_line(HWND dialog, int index) {
   const LRESULT n = SendDlgItemMessage(dialog, kPinList, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
   if (n < 0) return {};
   std::string text(static_cast<std::size_t>(n) + 1, '\0');
-  SendDlgItemMessage(dialog, kPinList, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  SendDlgItemMessage(dialog, kPinList, LB_GETTEXT, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(text.data()));
   text.resize(std::strlen(text.c_str()));
   return text;
 }
@@ -307,7 +350,8 @@ std::vector<int> selected_lines(HWND dialog) {
   const LRESULT n = SendDlgItemMessage(dialog, kPinList, LB_GETSELCOUNT, 0, 0);
   if (n <= 0) return {};
   std::vector<int> lines(static_cast<std::size_t>(n));
-  SendDlgItemMessage(dialog, kPinList, LB_GETSELITEMS, static_cast<WPARAM>(n), reinterpret_cast<LPARAM>(lines.data()));
+  SendDlgItemMessage(dialog, kPinList, LB_GETSELITEMS, static_cast<WPARAM>(n),
+                     reinterpret_cast<LPARAM>(lines.data()));
   return lines;
 }
 
@@ -320,9 +364,11 @@ bool acf_find(hrw_hnode_id node, const char* name, const char* value) {
   info.node_name = name;
   info.variable = kInsertVariable;
   info.value = value;
-  for (const void* r = acf_get_next_assignment(node, &info); r != nullptr; r = acf_get_next_assignment(node, &info)) {
+  for (const void* r = acf_get_next_assignment(node, &info); r != nullptr;
+       r = acf_get_next_assignment(node, &info)) {
     acf_assignment_info found{};
-    if (acf_get_record_info(r, &found) && found.value != nullptr && strcasecmp(found.value, value) == 0) return true;
+    if (acf_get_record_info(r, &found) && found.value != nullptr && strcasecmp(found.value, value) == 0)
+      return true;
   }
   return false;
 }
@@ -376,7 +422,8 @@ void save_input_or_bidir(db_rdf* r, std::int32_t rdf, bool col1, bool col2) {
 void save_buried(const db_rdf* r, bool col1, bool col2) {
   const int f = mpp_family_code();
   const int field = f == 1 || f == 2 || f == 11 || f == 15 ? before_of(r) : after_of(r);
-  if (wanted_field(col1, field) != field || col2 != ((r->mode_bits & kIgnoreLocation) != 0)) mpp_user_edited_pin = 1;
+  if (wanted_field(col1, field) != field || col2 != ((r->mode_bits & kIgnoreLocation) != 0))
+    mpp_user_edited_pin = 1;
 }
 
 void save_output(db_rdf* out, bool col1, bool col2) {
@@ -423,7 +470,9 @@ std::intptr_t mpp_edit_pin_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LP
       if (HIWORD(wparam) == LBN_SELCHANGE || HIWORD(wparam) == LBN_DBLCLK) mpp_setup_check_boxes(dialog);
       return TRUE;
     case kInsertColumn:
-    case kIgnoreColumn: mpp_handle_check_change(dialog, LOWORD(wparam)); return TRUE;
+    case kIgnoreColumn:
+      mpp_handle_check_change(dialog, LOWORD(wparam));
+      return TRUE;
     case IDOK:
       cmp_smart_dont_write_db2();
       mpp_save_edit_pin(dialog);
@@ -434,7 +483,8 @@ std::intptr_t mpp_edit_pin_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LP
       free_sorted_cells();
       EndDialog(dialog, 2);
       return TRUE;
-    default: return FALSE;
+    default:
+      return FALSE;
   }
 }
 
@@ -450,14 +500,17 @@ int mpp_ignore_minimal_pins() {
 }
 
 int mpp_enable_minimal_pins() {
-  return mpp_user_assign.pins && !mpp_ignore_assign.pins && !mpp_ignore_assign.minimal_pins && lcell_family() ? 1 : 0;
+  return mpp_user_assign.pins && !mpp_ignore_assign.pins && !mpp_ignore_assign.minimal_pins && lcell_family()
+             ? 1
+             : 0;
 }
 
 int mpp_stuff_left_to_ignore() {
   const mpp_user_assign_flags& u = mpp_user_assign;
   const mpp_ignore_assign_flags& i = mpp_ignore_assign;
-  const bool nothing = (!u.chips || i.chips) && !u.cliques && (!u.pins || i.pins) && (!u.buried || i.buried) &&
-                       mpp_ok_to_add_chips && reserves_ignored() && mpp_all_chips_are_largest;
+  const bool nothing = (!u.chips || i.chips) && !u.cliques && (!u.pins || i.pins) &&
+                       (!u.buried || i.buried) && mpp_ok_to_add_chips && reserves_ignored() &&
+                       mpp_all_chips_are_largest;
   return nothing ? 0 : 1;
 }
 
@@ -526,15 +579,17 @@ void mpp_fill_in_edit_pin_lb(HWND dialog) {
   ge_dlg_add_listbox_hscroll(dialog, kPinList, 64);
   for_listed(buried, [&](int cell, int, const listed_cell& l) {
     const bool ignore = (mpp_rdf(mpp_cell[cell]->rdf_id)->mode_bits & kIgnoreLocation) != 0;
-    const std::string line = mpp_edit_format(l.insert ? 'X' : ' ', ignore ? 'X' : ' ', location_text(l).c_str(),
-                                             kind_name(l.kind), mpp_cell_name(cell));
+    const std::string line =
+        mpp_edit_format(l.insert ? 'X' : ' ', ignore ? 'X' : ' ', location_text(l).c_str(), kind_name(l.kind),
+                        mpp_cell_name(cell));
     SendMessage(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
   });
   SendMessage(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
 }
 
-std::string mpp_edit_format(char column1, char column2, const char* location, const char* type, const char* name) {
+std::string mpp_edit_format(char column1, char column2, const char* location, const char* type,
+                            const char* name) {
   char line[kTextSize];
   std::snprintf(line, sizeof line, "\t%c\t%c\t%-4s\t%-5s\t%s", column1, column2, location, type, name);
   return line;
@@ -585,10 +640,17 @@ void mpp_save_edit_pin(HWND dialog) {
     db_rdf* r = mpp_rdf(rdf);
     switch (l.kind) {
       case pin_kind::input:
-      case pin_kind::bidir: save_input_or_bidir(r, rdf, col1, col2); break;
-      case pin_kind::buried: save_buried(r, col1, col2); break;
-      case pin_kind::output: save_output(r, col1, col2); break;
-      default: break;
+      case pin_kind::bidir:
+        save_input_or_bidir(r, rdf, col1, col2);
+        break;
+      case pin_kind::buried:
+        save_buried(r, col1, col2);
+        break;
+      case pin_kind::output:
+        save_output(r, col1, col2);
+        break;
+      default:
+        break;
     }
     r = mpp_rdf(rdf);
     r->mode_bits = col2 ? r->mode_bits | kIgnoreLocation : r->mode_bits & ~kIgnoreLocation;
@@ -608,38 +670,41 @@ void mpp_save_edit_pin_into_acf(std::int32_t rdf, int add) {
     ok = acf_change(node, name, "ON", false);
   }
   if (!ok)
-    mpp_debug(MPP_D_TEXT, add ? "Error while adding inserted lcell assignment" : "Error while deleting inserted lcell assignment");
+    mpp_debug(MPP_D_TEXT, add ? "Error while adding inserted lcell assignment"
+                              : "Error while deleting inserted lcell assignment");
 }
 
 void mpp_register_dialogs(HINSTANCE instance) {
   const DWORD modal = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   const DWORD box = WS_TABSTOP | BS_AUTOCHECKBOX;
-  MwRegisterDialog(instance, "MPP_IGNORE_BOX", {modal, 0, 0, 276, 196, "Ignore Assignments"},
-                   {{"STATIC", "", kMessage, 0, 8, 6, 260, 34},
-                    {"BUTTON", "Ignore &Pin Assignments", kIgnorePins, box, 8, 46, 160, 10},
-                    {"BUTTON", "Move Pins &Minimally", kMinimalPins, box, 20, 58, 148, 10},
-                    {"BUTTON", "Ignore &Logic Cell, LAB, Row && Column Assignments", kIgnoreBuried, box, 8, 70, 200, 10},
-                    {"BUTTON", "Ignore C&hip Assignments", kIgnoreChips, box, 8, 82, 160, 10},
-                    {"BUTTON", "Ignore &Clique Assignments", kIgnoreCliques, box, 8, 94, 160, 10},
-                    {"BUTTON", "Ignore &Reserved Capacity", kIgnoreReserve, box, 8, 106, 160, 10},
-                    {"BUTTON", "&Add Extra Devices", kAddChips, box, 8, 118, 160, 10},
-                    {"BUTTON", "Make All Devices &Automatic", kMakeAuto, box, 8, 130, 160, 10},
-                    {"BUTTON", "&Normal Logic Cell Insertion", kNormalInsert, box, 8, 142, 160, 10},
-                    {"BUTTON", "&Edit Pins...", kEditPins, WS_TABSTOP, 8, 170, 56, 14},
-                    {"BUTTON", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 98, 170, 50, 14},
-                    {"BUTTON", "Cancel", IDCANCEL, WS_TABSTOP, 154, 170, 50, 14},
-                    {"BUTTON", "&Help", kHelp, WS_TABSTOP, 210, 170, 50, 14}});
-  MwRegisterDialog(instance, "MPP_EDIT_PIN", {modal, 0, 0, 276, 170, "Edit Pins"},
-                   {{"STATIC", "Insert", -1, 0, 10, 6, 28, 10},
-                    {"STATIC", "Ignore", -1, 0, 40, 6, 30, 10},
-                    {"STATIC", "Pin", -1, 0, 84, 6, 30, 10},
-                    {"STATIC", "Type", -1, 0, 118, 6, 24, 10},
-                    {"STATIC", "Name", -1, 0, 142, 6, 30, 10},
-                    {"LISTBOX", "", kPinList,
-                     WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_USETABSTOPS, 8, 18,
-                     260, 100},
-                    {"BUTTON", "&Insert Logic Cell", kInsertColumn, WS_TABSTOP | BS_3STATE, 8, 124, 120, 10},
-                    {"BUTTON", "Ignore &Location Assignment", kIgnoreColumn, WS_TABSTOP | BS_3STATE, 8, 136, 140, 10},
-                    {"BUTTON", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 160, 150, 50, 14},
-                    {"BUTTON", "Cancel", IDCANCEL, WS_TABSTOP, 218, 150, 50, 14}});
+  MwRegisterDialog(
+      instance, "MPP_IGNORE_BOX", {modal, 0, 0, 276, 196, "Ignore Assignments"},
+      {{"STATIC", "", kMessage, 0, 8, 6, 260, 34},
+       {"BUTTON", "Ignore &Pin Assignments", kIgnorePins, box, 8, 46, 160, 10},
+       {"BUTTON", "Move Pins &Minimally", kMinimalPins, box, 20, 58, 148, 10},
+       {"BUTTON", "Ignore &Logic Cell, LAB, Row && Column Assignments", kIgnoreBuried, box, 8, 70, 200, 10},
+       {"BUTTON", "Ignore C&hip Assignments", kIgnoreChips, box, 8, 82, 160, 10},
+       {"BUTTON", "Ignore &Clique Assignments", kIgnoreCliques, box, 8, 94, 160, 10},
+       {"BUTTON", "Ignore &Reserved Capacity", kIgnoreReserve, box, 8, 106, 160, 10},
+       {"BUTTON", "&Add Extra Devices", kAddChips, box, 8, 118, 160, 10},
+       {"BUTTON", "Make All Devices &Automatic", kMakeAuto, box, 8, 130, 160, 10},
+       {"BUTTON", "&Normal Logic Cell Insertion", kNormalInsert, box, 8, 142, 160, 10},
+       {"BUTTON", "&Edit Pins...", kEditPins, WS_TABSTOP, 8, 170, 56, 14},
+       {"BUTTON", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 98, 170, 50, 14},
+       {"BUTTON", "Cancel", IDCANCEL, WS_TABSTOP, 154, 170, 50, 14},
+       {"BUTTON", "&Help", kHelp, WS_TABSTOP, 210, 170, 50, 14}});
+  MwRegisterDialog(
+      instance, "MPP_EDIT_PIN", {modal, 0, 0, 276, 170, "Edit Pins"},
+      {{"STATIC", "Insert", -1, 0, 10, 6, 28, 10},
+       {"STATIC", "Ignore", -1, 0, 40, 6, 30, 10},
+       {"STATIC", "Pin", -1, 0, 84, 6, 30, 10},
+       {"STATIC", "Type", -1, 0, 118, 6, 24, 10},
+       {"STATIC", "Name", -1, 0, 142, 6, 30, 10},
+       {"LISTBOX", "", kPinList,
+        WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_EXTENDEDSEL | LBS_USETABSTOPS, 8,
+        18, 260, 100},
+       {"BUTTON", "&Insert Logic Cell", kInsertColumn, WS_TABSTOP | BS_3STATE, 8, 124, 120, 10},
+       {"BUTTON", "Ignore &Location Assignment", kIgnoreColumn, WS_TABSTOP | BS_3STATE, 8, 136, 140, 10},
+       {"BUTTON", "OK", IDOK, WS_TABSTOP | BS_DEFPUSHBUTTON, 160, 150, 50, 14},
+       {"BUTTON", "Cancel", IDCANCEL, WS_TABSTOP, 218, 150, 50, 14}});
 }

@@ -75,7 +75,8 @@ location resolve(std::int32_t assign, int item, int pin_class) {
     return where;
   }
   where.vpin = mpp_get_vpin(assign, item, &where.flags);
-  where.checked = mpp_check_vpins(assign, item, where.vpin, chip, pin_class != 0 ? pin_class : where.flags) != 0;
+  where.checked =
+      mpp_check_vpins(assign, item, where.vpin, chip, pin_class != 0 ? pin_class : where.flags) != 0;
   return where;
 }
 
@@ -189,8 +190,10 @@ void take_pin_location(mpp_assign_list* list, int e, std::int32_t assign, int it
   char message[kTextSize];
   locate_entries(*list, e, e);
   if (input) {
-    std::snprintf(message, sizeof message, "%s", mpp_get_vstring(MPP_E_LOCATION_CONFLICT, node, text.c_str(), held));
-    mpp_error_locate(list->assign_ids[e], list->assign_index[e], 1, MPP_E_LOCATION_CONFLICT, node, text.c_str(), held);
+    std::snprintf(message, sizeof message, "%s",
+                  mpp_get_vstring(MPP_E_LOCATION_CONFLICT, node, text.c_str(), held));
+    mpp_error_locate(list->assign_ids[e], list->assign_index[e], 1, MPP_E_LOCATION_CONFLICT, node,
+                     text.c_str(), held);
   } else {
     std::snprintf(message, sizeof message, "%s", mpp_get_vstring(MPP_E_OUTPUT_CONFLICT, node));
     mpp_error_locate(list->assign_ids[e], list->assign_index[e], 1, MPP_E_OUTPUT_CONFLICT, node);
@@ -325,8 +328,7 @@ void mpp_add_to_existing_assignment(std::int32_t assign, int item, int e, int ce
   const bool has_location = where.vpin != 0 || where.number != 0;
   if (has_location && list->vpins[e] == 0 && list->lab_row_col[e] == 0) {
     store_location(list, e, where);
-    if (!(where.flags & kLocations) && packs_registers())
-      note_vpin_cell(list->part_ids[e], where.vpin, cell);
+    if (!(where.flags & kLocations) && packs_registers()) note_vpin_cell(list->part_ids[e], where.vpin, cell);
     list->values[e] = kind;
   } else if ((where.vpin != 0 && list->vpins[e] != 0 && where.vpin != list->vpins[e]) ||
              (where.number != 0 && list->lab_row_col[e] != 0 && where.number != list->lab_row_col[e])) {
@@ -338,12 +340,15 @@ void mpp_add_to_existing_assignment(std::int32_t assign, int item, int e, int ce
     locate_entries(*list, e, e);
     if (list->values[e] == kind) {
       char message[kTextSize];
-      std::snprintf(message, sizeof message, "%s", mpp_get_vstring(MPP_E_LOCATION_CONFLICT, node, held, text.c_str()));
-      mpp_error_locate(list->assign_ids[e], list->assign_index[e], 1, MPP_E_LOCATION_CONFLICT, node, held, text.c_str());
+      std::snprintf(message, sizeof message, "%s",
+                    mpp_get_vstring(MPP_E_LOCATION_CONFLICT, node, held, text.c_str()));
+      mpp_error_locate(list->assign_ids[e], list->assign_index[e], 1, MPP_E_LOCATION_CONFLICT, node, held,
+                       text.c_str());
       mpp_keep_must_ignore(MPP_MUST_IGNORE_PIN, message);
     } else {
-      mpp_warning_locate(list->assign_ids[e], list->assign_index[e], 0, MPP_W_KINDS_DISAGREE, mpp_pin_tri_reg_name[kind & 3],
-                         item_node, text.c_str(), mpp_pin_tri_reg_name[list->values[e] & 3], node, held);
+      mpp_warning_locate(list->assign_ids[e], list->assign_index[e], 0, MPP_W_KINDS_DISAGREE,
+                         mpp_pin_tri_reg_name[kind & 3], item_node, text.c_str(),
+                         mpp_pin_tri_reg_name[list->values[e] & 3], node, held);
     }
   }
   mpp_merge_attributes(cell, e, &mpp_assign_entry(assign, item)->attributes, assign, item);
@@ -359,8 +364,9 @@ void mpp_get_duplicate_assignment(std::int32_t assign, int item, int kind, int c
     mpp_assign_node_name(list->assign_ids[0], held_node);
     const std::string text = item_text(assign, item);
     locate_entries(*list, 0, 0);
-    mpp_warning_locate(list->assign_ids[0], list->assign_index[0], 0, MPP_W_KINDS_DISAGREE, mpp_pin_tri_reg_name[kind & 3],
-                       node, text.c_str(), mpp_pin_tri_reg_name[list->values[0] & 3], held_node,
+    mpp_warning_locate(list->assign_ids[0], list->assign_index[0], 0, MPP_W_KINDS_DISAGREE,
+                       mpp_pin_tri_reg_name[kind & 3], node, text.c_str(),
+                       mpp_pin_tri_reg_name[list->values[0] & 3], held_node,
                        list->texts[0] != nullptr ? list->texts[0] : "");
     return;
   }
@@ -392,7 +398,9 @@ void mpp_get_duplicate_assignment(std::int32_t assign, int item, int kind, int c
 
 void mpp_add_new_input(std::int32_t assign, int item, int cell) { add_pin_item(assign, item, cell, true); }
 
-void mpp_add_output_assign(std::int32_t assign, int item, int cell) { add_pin_item(assign, item, cell, false); }
+void mpp_add_output_assign(std::int32_t assign, int item, int cell) {
+  add_pin_item(assign, item, cell, false);
+}
 
 std::int32_t mpp_get_pin_chip_assign(std::int32_t assign, int cell, int kind) {
   if (!mpp_is_type(assign, DBRT_ASSIGN)) return 0;
@@ -447,7 +455,9 @@ std::int32_t assign_of_primitive(std::int32_t primitive) {
   return mpp_is_type(a, DBRT_ASSIGN) ? a : 0;
 }
 
-int item_count(std::int32_t assign) { return mpp_is_type(assign, DBRT_ASSIGN) ? db_rec<db_assign>(assign)->cnt : 0; }
+int item_count(std::int32_t assign) {
+  return mpp_is_type(assign, DBRT_ASSIGN) ? db_rec<db_assign>(assign)->cnt : 0;
+}
 
 // The ASSIGN records of a cell: its pin, tri-state, register and carry
 // partner, in that order.
@@ -523,7 +533,8 @@ void mpp_warn_for_first_time_assign() {
 void mpp_update_names_database() {
   const nam_db_id names = db_lock_names_database(1);
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
-    if (r >= mpp_last_db_record_id && !(mpp_rdf(r)->mode_bits & DB_RDF_IS_EMPTY)) db_add_rdf_to_names_db(r, 0x4000);
+    if (r >= mpp_last_db_record_id && !(mpp_rdf(r)->mode_bits & DB_RDF_IS_EMPTY))
+      db_add_rdf_to_names_db(r, 0x4000);
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0 && r < mpp_last_db_record_id;
        r = db_find_next_record(r, DBRT_RDF)) {
     if (mpp_rdf(r)->mode_bits & DB_RDF_IS_EMPTY) continue;
@@ -545,5 +556,6 @@ void mpp_add_eab_info_to_names_db(std::int32_t rdf, int names_db) {
   if (per_block <= 0) return;
   const int blocks = (span + per_block - 1) / per_block;
   char name[kTextSize];
-  if (mpp_get_primitive_name(rdf, name)) nam_set_ram_cells(names_db, name, static_cast<std::uint32_t>(blocks));
+  if (mpp_get_primitive_name(rdf, name))
+    nam_set_ram_cells(names_db, name, static_cast<std::uint32_t>(blocks));
 }

@@ -22,7 +22,9 @@ constexpr const char* kUnit = "mppuser";
 constexpr std::size_t kTextSize = 1025;
 constexpr int kLocationKinds = MPP_ASG_LAB | MPP_ASG_COLUMN | MPP_ASG_ROW;
 
-bool has_rows_and_columns(const ddf* d) { return d != nullptr && d->aux_hdr.rows > 1 && d->aux_hdr.columns > 1; }
+bool has_rows_and_columns(const ddf* d) {
+  return d != nullptr && d->aux_hdr.rows > 1 && d->aux_hdr.columns > 1;
+}
 
 // The slot that keeps the first text of a failed check, by the location flags.
 int slot_of(int flags, int cell_kinds) {
@@ -53,8 +55,9 @@ void report_item(std::int32_t assign, int item, int slot, msg_id id, const char*
 
 // The item's LAB, row or column text by the location flag.
 const char* location_name(const db_assign_entry* e, std::int32_t assign, int flags, char* buffer) {
-  const std::uint32_t id = (flags & MPP_ASG_LAB) ? e->lab_assignment : (flags & MPP_ASG_ROW) ? e->row_assignment
-                                                                                            : e->col_assignment;
+  const std::uint32_t id = (flags & MPP_ASG_LAB)   ? e->lab_assignment
+                           : (flags & MPP_ASG_ROW) ? e->row_assignment
+                                                   : e->col_assignment;
   return mpp_assign_string(assign, id, buffer);
 }
 
@@ -63,7 +66,9 @@ msg_id location_error(int flags) {
   return (flags & MPP_ASG_ROW) ? MPP_E_ROW : MPP_E_COLUMN;
 }
 
-mpp_chip* chip_of_number(int chip) { return chip >= 0 && chip <= mpp_chips_used.count ? mpp_chip_of(chip) : nullptr; }
+mpp_chip* chip_of_number(int chip) {
+  return chip >= 0 && chip <= mpp_chips_used.count ? mpp_chip_of(chip) : nullptr;
+}
 
 // The number of a logic-cell location demoted to its LAB (or, for an
 // embedded cell, the block letter after the first "_").
@@ -94,11 +99,13 @@ int converted_number(std::int32_t assign, int item, const db_assign_entry* e, in
   if (has_rows_and_columns(device)) {
     if (std::strlen(name) <= 4) number = mpp_process_lab_row_col_assign(assign, item, name, flags, device);
     if (number == 0)
-      report_item(assign, item, slot_of(*flags, MPP_ASG_LCELL | MPP_ASG_COLUMN | MPP_ASG_ROW), location_error(*flags), name);
+      report_item(assign, item, slot_of(*flags, MPP_ASG_LCELL | MPP_ASG_COLUMN | MPP_ASG_ROW),
+                  location_error(*flags), name);
     return number;
   }
   if (*flags & (MPP_ASG_ROW | MPP_ASG_COLUMN)) {
-    report_item(assign, item, slot_of(*flags, MPP_ASG_LCELL | MPP_ASG_COLUMN | MPP_ASG_ROW), MPP_E_NO_ROWS, name);
+    report_item(assign, item, slot_of(*flags, MPP_ASG_LCELL | MPP_ASG_COLUMN | MPP_ASG_ROW), MPP_E_NO_ROWS,
+                name);
     return 0;
   }
   number = mpp_process_lab_row_col_assign(assign, item, name, flags, device);
@@ -139,7 +146,8 @@ int mpp_get_lab_row_col_assign(std::int32_t assign, int item, int* flags) {
   return converted_number(assign, item, e, flags, c->device);
 }
 
-int mpp_process_lab_row_col_assign(std::int32_t assign, int item, const char* name, int* flags, const ddf* device) {
+int mpp_process_lab_row_col_assign(std::int32_t assign, int item, const char* name, int* flags,
+                                   const ddf* device) {
   const db_assign_entry* e = mpp_assign_entry(assign, item);
   if (e == nullptr) return 0;
   mpp_chip* chip = chip_of_number(mpp_assign_chip_number(assign, item));

@@ -65,10 +65,14 @@ bool names_no_pin(const char* pin) {
 
 int pin_number(const ddf_vp& p, int package_type) {
   switch (package_type) {
-    case 1: return p.pkg1_pin;
-    case 2: return p.pkg2_pin;
-    case 4: return p.pkg4_pin;
-    default: return p.pkg5_pin;
+    case 1:
+      return p.pkg1_pin;
+    case 2:
+      return p.pkg2_pin;
+    case 4:
+      return p.pkg4_pin;
+    default:
+      return p.pkg5_pin;
   }
 }
 
@@ -100,7 +104,8 @@ int mpp_assign_chip_number(std::int32_t assign, int entry) {
 }
 
 void mpp_keep_must_ignore(int slot, const char* text) {
-  if (slot < 0 || slot >= MPP_MUST_IGNORE_SLOTS || mpp_must_ignore[slot] != nullptr || text == nullptr) return;
+  if (slot < 0 || slot >= MPP_MUST_IGNORE_SLOTS || mpp_must_ignore[slot] != nullptr || text == nullptr)
+    return;
   char* kept = mpp_calloc_of<char>(static_cast<long>(std::strlen(text)) + 1);
   if (kept != nullptr) std::strcpy(kept, text);
   mpp_must_ignore[slot] = kept;
@@ -140,7 +145,8 @@ int mpp_get_mcell_vpin(std::int32_t assign, int entry, int* kind, const ddf* dev
   char text[kTextSize];
   mpp_assign_string(assign, e->mc, text);
   const bool embedded = kind != nullptr && (*kind & MPP_ASG_EMBEDDED);
-  const int vpin = embedded ? ge_vpin_of_ec_assign_string(device, text) : ge_vpin_of_lc_assign_string(device, text);
+  const int vpin =
+      embedded ? ge_vpin_of_ec_assign_string(device, text) : ge_vpin_of_lc_assign_string(device, text);
   if (vpin > 0) return vpin;
   if (kind != nullptr)
     report_location(assign, entry, MPP_MUST_IGNORE_LCELL, vpin == 0 ? MPP_E_LC_NONE : MPP_E_LC_INVALID, text);
@@ -159,7 +165,8 @@ int mpp_get_pin_vpin(std::int32_t assign, int entry, int* kind, const ddf* devic
   }
   const char* part_name = db_rec<db_part>(e->chip)->part_name;
   const int vpin = mpp_get_vpin_of_pin_pkg(pin, ge_package_type(part_name), device, e->chip);
-  if (vpin <= 0 && kind != nullptr) report_location(assign, entry, MPP_MUST_IGNORE_PIN, MPP_E_PIN_INVALID, pin);
+  if (vpin <= 0 && kind != nullptr)
+    report_location(assign, entry, MPP_MUST_IGNORE_PIN, MPP_E_PIN_INVALID, pin);
   return vpin > 0 ? vpin : 0;
 }
 
@@ -206,14 +213,17 @@ const char* mpp_get_pin_name(int vpin, const ddf* device, int package_type) {
     case 1:
     case 2:
     case 4:
-    case 5: std::snprintf(buffer, sizeof buffer, "%d", pin_number(p, package_type)); break;
+    case 5:
+      std::snprintf(buffer, sizeof buffer, "%d", pin_number(p, package_type));
+      break;
     case 3:
     case 6: {
       const char* grid = package_type == 3 ? p.pkg3_name : p.pkg6_name;
       std::snprintf(buffer, sizeof buffer, "%.*s", static_cast<int>(sizeof p.pkg3_name), grid);
       break;
     }
-    default: mpp_internal(MPP_I_BAD_CASE, kUnit);
+    default:
+      mpp_internal(MPP_I_BAD_CASE, kUnit);
   }
   return buffer;
 }

@@ -456,9 +456,12 @@ LRESULT listMessage(HWND h, ListBox& lb, UINT msg, WPARAM wp, LPARAM lp) {
     case LB_SETTABSTOPS: {
       if (!(styleOf(h) & LBS_USETABSTOPS)) return FALSE;
       const int* stops = reinterpret_cast<const int*>(lp);
-      if (wp == 0) lb.tabStops.clear();
-      else if (wp == 1 && stops != nullptr) lb.tabStops.assign(1, stops[0]);
-      else if (stops != nullptr) lb.tabStops.assign(stops, stops + wp);
+      if (wp == 0)
+        lb.tabStops.clear();
+      else if (wp == 1 && stops != nullptr)
+        lb.tabStops.assign(1, stops[0]);
+      else if (stops != nullptr)
+        lb.tabStops.assign(stops, stops + wp);
       InvalidateRect(h, nullptr, TRUE);
       return TRUE;
     }

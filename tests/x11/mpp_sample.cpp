@@ -110,13 +110,14 @@ LRESULT frame_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE: {
       CLIENTCREATESTRUCT ccs{nullptr, 5000};
-      client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, h, nullptr,
-                            nullptr, &ccs);
+      client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, h,
+                            nullptr, nullptr, &ccs);
       SetTimer(h, 1, 100, nullptr);
       return 0;
     }
     case WM_TIMER:
-      if (HWND d = FindWindow(nullptr, "Ignore Assignments"); d != nullptr && IsWindowVisible(d)) watch_ignore(d);
+      if (HWND d = FindWindow(nullptr, "Ignore Assignments"); d != nullptr && IsWindowVisible(d))
+        watch_ignore(d);
       if (HWND d = FindWindow(nullptr, "Edit Pins"); d != nullptr && IsWindowVisible(d)) {
         watch_pins(d);
       } else {
@@ -124,8 +125,11 @@ LRESULT frame_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
         last_pins.clear();
       }
       return 0;
-    case WM_DESTROY: PostQuitMessage(0); return 0;
-    default: break;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
   }
   if (message > WM_USER && message < WM_USER + 100) return 0;
   return DefFrameProc(h, client, message, wparam, lparam);
@@ -198,8 +202,8 @@ int main(int argc, char** argv) {
   wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(COLOR_APPWORKSPACE + 1));
   wc.lpszClassName = "MppSampleFrame";
   RegisterClass(&wc);
-  frame = CreateWindow("MppSampleFrame", "Partitioner Sample", WS_OVERLAPPEDWINDOW, 20, 20, 700, 500, nullptr, nullptr,
-                       inst, nullptr);
+  frame = CreateWindow("MppSampleFrame", "Partitioner Sample", WS_OVERLAPPEDWINDOW, 20, 20, 700, 500, nullptr,
+                       nullptr, inst, nullptr);
   ge_mdi_frame_window = frame;
   ge_mdi_client_window = client;
   msg_qls_init(frame, client, MwModuleInstance("msg"));
@@ -215,7 +219,8 @@ int main(int argc, char** argv) {
   eh_set_module_id_for_errors(handle);
   build_model();
   cmp_start_timer(0);
-  const int result = mpp_query_ignore_assign_ask("\1EMPP 44\2The chips do not have room for the whole design", 0);
+  const int result =
+      mpp_query_ignore_assign_ask("\1EMPP 44\2The chips do not have room for the whole design", 0);
   say("result %d", result);
   say("options pins=%d minimal=%d buried=%d chips=%d", mpp_ignore_assign.pins, mpp_ignore_assign.minimal_pins,
       mpp_ignore_assign.buried, mpp_ignore_assign.chips);

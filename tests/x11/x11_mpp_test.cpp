@@ -71,7 +71,8 @@ class MppDialogs : public ::testing::Test {
     xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
     ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
     peer_ = std::make_unique<x11_test::Peer>(xvfb_->name());
-    qls_test::write_file(tmp_.file("top.tdf"), "SUBDESIGN top\n(\n  a, b : INPUT;\n  y : OUTPUT;\n)\nBEGIN\n  y = a & b;\nEND;\n");
+    qls_test::write_file(tmp_.file("top.tdf"),
+                         "SUBDESIGN top\n(\n  a, b : INPUT;\n  y : OUTPUT;\n)\nBEGIN\n  y = a & b;\nEND;\n");
     qls_test::write_file(tmp_.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n");
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\n");
   }
@@ -98,7 +99,8 @@ class MppDialogs : public ::testing::Test {
   bool report(const std::string& prefix, const std::string& text, int timeoutMs = 10000) {
     const auto end = x11_test::Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (x11_test::Clock::now() < end) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - x11_test::Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - x11_test::Clock::now()).count();
       if (app_->waitLine(prefix + " ", static_cast<int>(left)) == text) return true;
     }
     return false;
@@ -122,7 +124,8 @@ class MppDialogs : public ::testing::Test {
 
 TEST_F(MppDialogs, ChoicesCouplingsEditedPinsAndTheAssignmentFile) {
   app_ = std::make_unique<Child>(
-      std::vector<std::string>{"env", "QUELLIS_INI=" + tmp_.path(), qls_test::bin_dir() + "/mpp_sample", tmp_.file("top.tdf")},
+      std::vector<std::string>{"env", "QUELLIS_INI=" + tmp_.path(), qls_test::bin_dir() + "/mpp_sample",
+                               tmp_.file("top.tdf")},
       xvfb_->name());
   std::map<int, std::vector<int>> box;
   for (int id : {100, 102, 103, 104, 108, 110, 112, 114, 115, 116, 1, 2}) box[id] = where("box", id);
@@ -146,7 +149,8 @@ TEST_F(MppDialogs, ChoicesCouplingsEditedPinsAndTheAssignmentFile) {
   click(box[114]);
   std::map<int, std::vector<int>> pin_box;
   for (int id : {118, 119, 1, 2}) pin_box[id] = where("box", id);
-  const std::vector<int> item0 = numbers(app_->waitLine("item 0 ")), item1 = numbers(app_->waitLine("item 1 "));
+  const std::vector<int> item0 = numbers(app_->waitLine("item 0 ")),
+                         item1 = numbers(app_->waitLine("item 1 "));
   ASSERT_TRUE(report("pins", "118=d 119=d | [| |X|5   |Input||a] [|X| |6   |Input||b]"));
   click(item0);
   ASSERT_TRUE(report("pins", "118=1 119=0 | [| |X|5   |Input||a] [|X| |6   |Input||b]"));

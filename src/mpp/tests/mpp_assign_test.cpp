@@ -45,10 +45,10 @@ END;
 
 struct Case {
   const char* name;
-  const char* chips;    // the CHIP sections (and more) of the assignment file
-  bool fit_file;        // <design>.fit exists
-  const char* cell;     // the cell whose ASSIGN line is checked
-  const char* assign;   // its "Chip ... vpin ... type ..." part
+  const char* chips;                  // the CHIP sections (and more) of the assignment file
+  bool fit_file;                      // <design>.fit exists
+  const char* cell;                   // the cell whose ASSIGN line is checked
+  const char* assign;                 // its "Chip ... vpin ... type ..." part
   std::vector<std::string> messages;  // errors and warnings, in order
   int turbo = -1;                     // the TURBO_BIT field of the cell's entry 0 (-1: not checked)
 };
@@ -57,7 +57,9 @@ std::string assign_line(const std::string& dump, const std::string& cell) {
   std::istringstream in(dump);
   bool found = false;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("CELL", 0) == 0) found = line.size() >= cell.size() && line.compare(line.size() - cell.size(), cell.size(), cell) == 0 && line[line.size() - cell.size() - 1] == ' ';
+    if (line.rfind("CELL", 0) == 0)
+      found = line.size() >= cell.size() && line.compare(line.size() - cell.size(), cell.size(), cell) == 0 &&
+              line[line.size() - cell.size() - 1] == ' ';
     if (found && line.rfind("ASSIGN(", 0) == 0) {
       const std::size_t chip = line.find("Chip ");
       const std::size_t rdf = line.find(" rdf_id");
@@ -100,35 +102,61 @@ TEST_P(MppAssign, TheCellsListsAndTheMessages) {
 // item (0x4) with a pin text (0x10).
 const Case kCases[] = {
     {"OnePinTwiceIsMergedSilently",
-     "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q0 : OUTPUT_PIN = 5;\n\t|count0 : OUTPUT_PIN = 5;\nEND;\n", true, "q0",
-     "ASSIGN(01/01): Chip (1) vpin (2) type (20)", {}},
+     "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q0 : OUTPUT_PIN = 5;\n\t|count0 : OUTPUT_PIN = 5;\nEND;\n",
+     true,
+     "q0",
+     "ASSIGN(01/01): Chip (1) vpin (2) type (20)",
+     {}},
     {"TwoPinsInOneRecordAreAnError",
-     "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q1 : OUTPUT_PIN = 5;\n\t|q1 : LOCATION = LC20;\nEND;\n", true, "q1",
+     "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q1 : OUTPUT_PIN = 5;\n\t|q1 : LOCATION = LC20;\nEND;\n",
+     true,
+     "q1",
      "ASSIGN(01/02): Chip (1) vpin (2) type (20)",
      {"E: 'q1' is assigned to two locations of one chip: a@5 and a@LC20"}},
     {"APinRecordOnOneChipAndARegisterRecordOnAnotherKeepsThePins",
-     "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q1 : OUTPUT_PIN = 6;\nEND;\nCHIP b\nBEGIN\n\tDEVICE = AUTO;\n\t|count1 : "
+     "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q1 : OUTPUT_PIN = 6;\nEND;\nCHIP b\nBEGIN\n\tDEVICE = "
+     "AUTO;\n\t|count1 : "
      "LOCATION = ANY;\nEND;\n",
-     true, "q1", "ASSIGN(01/01): Chip (1) vpin (3) type (20)",
-     {"W: The register assignment of 'count1' (b) disagrees with the pin assignment of 'q1' (a@6) and is ignored"}},
+     true,
+     "q1",
+     "ASSIGN(01/01): Chip (1) vpin (3) type (20)",
+     {"W: The register assignment of 'count1' (b) disagrees with the pin assignment of 'q1' (a@6) and is "
+      "ignored"}},
     {"ThreeChipsInOneRecordKeepTheFirst",
-     "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q2 : LOCATION = ANY;\nEND;\nCHIP b\nBEGIN\n\tDEVICE = AUTO;\n\t|q2 : "
+     "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q2 : LOCATION = ANY;\nEND;\nCHIP b\nBEGIN\n\tDEVICE = "
+     "AUTO;\n\t|q2 : "
      "LOCATION = ANY;\nEND;\nCHIP c\nBEGIN\n\tDEVICE = AUTO;\n\t|q2 : LOCATION = ANY;\nEND;\n",
-     true, "q2", "ASSIGN(01/03): Chip (1) vpin (0) type (0)",
+     true,
+     "q2",
+     "ASSIGN(01/03): Chip (1) vpin (0) type (0)",
      {"E: 'q2' is assigned to more than one chip", "E: 'q2' is assigned to more than one chip"}},
     {"TurboBitOnAndOffEndsOn",
-     "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q3 : OUTPUT_PIN = 7;\n\t|count3 : LOCATION = ANY;\nEND;\nLOGIC_OPTIONS\nBEGIN\n\t|q3 "
+     "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q3 : OUTPUT_PIN = 7;\n\t|count3 : LOCATION = "
+     "ANY;\nEND;\nLOGIC_OPTIONS\nBEGIN\n\t|q3 "
      ": TURBO_BIT = ON;\n\t|count3 : TURBO_BIT = OFF;\nEND;\n",
-     true, "q3", "ASSIGN(01/01): Chip (1) vpin (4) type (20)",
-     {"W: 'count3' has conflicting Turbo Bit settings; Turbo Bit is on"}, 0},
-    {"PinAssignmentsWithoutAFitFileAreWarned", "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q0 : OUTPUT_PIN = 5;\nEND;\n", false,
-     "q0", "ASSIGN(01/01): Chip (1) vpin (2) type (20)",
-     {"W: The project was never fitted: its pin and logic cell assignments may make the design harder to fit"}},
-    {"NoWarningWithAFitFile", "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q0 : OUTPUT_PIN = 5;\nEND;\n", true, "q0",
-     "ASSIGN(01/01): Chip (1) vpin (2) type (20)", {}},
+     true,
+     "q3",
+     "ASSIGN(01/01): Chip (1) vpin (4) type (20)",
+     {"W: 'count3' has conflicting Turbo Bit settings; Turbo Bit is on"},
+     0},
+    {"PinAssignmentsWithoutAFitFileAreWarned",
+     "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q0 : OUTPUT_PIN = 5;\nEND;\n",
+     false,
+     "q0",
+     "ASSIGN(01/01): Chip (1) vpin (2) type (20)",
+     {"W: The project was never fitted: its pin and logic cell assignments may make the design harder to "
+      "fit"}},
+    {"NoWarningWithAFitFile",
+     "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q0 : OUTPUT_PIN = 5;\nEND;\n",
+     true,
+     "q0",
+     "ASSIGN(01/01): Chip (1) vpin (2) type (20)",
+     {}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Projects, MppAssign, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

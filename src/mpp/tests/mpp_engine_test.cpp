@@ -105,7 +105,8 @@ class MppEngine : public mpp_test::Env {
     }
     roomy_chips(n);
     if (tight)
-      for (int chip : {1, 2}) mpp_chip_of(chip)->cap.usable_mcells = used[static_cast<std::size_t>(chip)] + pick(0, 3);
+      for (int chip : {1, 2})
+        mpp_chip_of(chip)->cap.usable_mcells = used[static_cast<std::size_t>(chip)] + pick(0, 3);
   }
 
   // The side of a cell in the partition: 0 A, 1 B, -1 neither.
@@ -130,7 +131,8 @@ class MppEngine : public mpp_test::Env {
         const int c = h.heap->element[k];
         ASSERT_NE(mpp_cell[c]->flags & h.state, 0u) << c;
         ASSERT_EQ(mpp_cell[c]->heap_pos[h.heap->slot], k);
-        if (h.heap->ordered && k > 1) ASSERT_GE(mpp_cell_compare(h.heap->element[k / 2], c), 0) << "heap order at " << k;
+        if (h.heap->ordered && k > 1)
+          ASSERT_GE(mpp_cell_compare(h.heap->element[k / 2], c), 0) << "heap order at " << k;
       }
     }
   }
@@ -230,9 +232,10 @@ TEST_F(MppEngine, HeapMisuseIsAnInternalErrorAndAFreedSlotIsTakenAgain) {
   mpp_heap_insert(again, 1);
   mpp_heap_insert(again, 1);
   mpp_heap_delete(heaps[0], 1);
-  EXPECT_EQ(texts(MPP_A_TEXT), (std::vector<std::string>{"mppheap: an ordered operation on an unordered gain heap",
-                                                         "mppheap: cell 1 is already in the gain heap",
-                                                         "mppheap: cell 1 is not in the gain heap"}));
+  EXPECT_EQ(texts(MPP_A_TEXT),
+            (std::vector<std::string>{"mppheap: an ordered operation on an unordered gain heap",
+                                      "mppheap: cell 1 is already in the gain heap",
+                                      "mppheap: cell 1 is not in the gain heap"}));
   mpp_heap_free_all();
 }
 
@@ -241,9 +244,9 @@ TEST_F(MppEngine, HeapMisuseIsAnInternalErrorAndAFreedSlotIsTakenAgain) {
 TEST_F(MppEngine, GainVectorsOfSmallNets) {
   struct Case {
     const char* what;
-    bool second_on_b;   // the sink on side B (else on A)
-    bool noc;           // the net also reaches a third chip
-    bool lock_both;     // the source fixed on A, the sink fixed on B
+    bool second_on_b;  // the sink on side B (else on A)
+    bool noc;          // the net also reaches a third chip
+    bool lock_both;    // the source fixed on A, the sink fixed on B
     std::vector<int> source_gain;
   };
   const Case cases[] = {
@@ -290,7 +293,8 @@ TEST_F(MppEngine, AnOutsideCellStaysOutOfTheSideHeapsWithAZeroVector) {
   partition();
   EXPECT_NE(mpp_cell[out]->flags & MPP_CL, 0u);
   EXPECT_NE(mpp_cell[pin]->flags & MPP_CL, 0u);
-  for (const mpp_heap* h : {p_.af_heap, p_.al_heap, p_.bf_heap, p_.bl_heap}) EXPECT_EQ(mpp_heap_member(h, out), 0);
+  for (const mpp_heap* h : {p_.af_heap, p_.al_heap, p_.bf_heap, p_.bl_heap})
+    EXPECT_EQ(mpp_heap_member(h, out), 0);
   EXPECT_EQ(gains(out), std::vector<int>(5, 0));
 }
 
@@ -380,7 +384,8 @@ TEST_F(MppEngine, RandomMovesKeepEveryNetAndVectorAsAFreshComputationWould) {
   EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
 }
 
-// --- Passes --------------------------------------------------------------------------------------------------
+// --- Passes
+// --------------------------------------------------------------------------------------------------
 
 TEST_F(MppEngine, ThousandsOfRandomPairsNeverRaiseThePinsAndUndoExactly) {
   mpp_internal_to_debug = 1;
@@ -405,14 +410,17 @@ TEST_F(MppEngine, ThousandsOfRandomPairsNeverRaiseThePinsAndUndoExactly) {
     ASSERT_TRUE(texts(MPP_A_TEXT).empty()) << texts(MPP_A_TEXT).front();
     ASSERT_NO_FATAL_FAILURE(expect_heaps_consistent());
     for (int k = 1; k <= mpp_cell_count; ++k) {
-      if (fixed_side[static_cast<std::size_t>(k)] != -2) ASSERT_EQ(side(k), fixed_side[static_cast<std::size_t>(k)]) << k;
+      if (fixed_side[static_cast<std::size_t>(k)] != -2)
+        ASSERT_EQ(side(k), fixed_side[static_cast<std::size_t>(k)]) << k;
       if (const mpp_clique* q = mpp_cell[k]->clique)
         for (int m = 0; m < q->members.count; ++m) ASSERT_EQ(side(q->members.items[m]), side(k));
     }
-    if (was_balanced) ASSERT_TRUE(mpp_currently_balanced(&p_)) << "a state within the limits stays within them";
+    if (was_balanced)
+      ASSERT_TRUE(mpp_currently_balanced(&p_)) << "a state within the limits stays within them";
     mpp_set_chips(&p_, 1, 2);
     for (int k = 1; k <= mpp_cell_count; ++k)
-      if (fixed_side[static_cast<std::size_t>(k)] >= 0) ASSERT_TRUE(mpp_chip_member(k, fixed_side[static_cast<std::size_t>(k)] + 1));
+      if (fixed_side[static_cast<std::size_t>(k)] >= 0)
+        ASSERT_TRUE(mpp_chip_member(k, fixed_side[static_cast<std::size_t>(k)] + 1));
     mpp_partition_free(&p_);
     free_model();
   }

@@ -39,7 +39,8 @@ class MppLocations : public mpp_test::Env {
       blob += '\0';
       return at;
     };
-    const std::int32_t table = db_malloc_record(DBRT_SYMBOLS, static_cast<std::uint32_t>(sizeof(db_symbols) + blob.size() + 1024));
+    const std::int32_t table =
+        db_malloc_record(DBRT_SYMBOLS, static_cast<std::uint32_t>(sizeof(db_symbols) + blob.size() + 1024));
     const std::int32_t a = db_malloc_record(
         DBRT_ASSIGN, static_cast<std::uint32_t>(sizeof(db_assign) + items.size() * sizeof(db_assign_entry)));
     db_rec<db_assign>(a)->h.symbol_table = table;
@@ -119,17 +120,38 @@ TEST_F(MppLocations, RidgePinsAndLogicCells) {
       {"a pin text of zeros is no pin", {.pin = "00"}, false, 0, 0, nullptr},
       {"any pin is none, without a message", {.pin = "any"}, false, 0, 0, nullptr},
       {"a pin of the package", {.pin = "12"}, false, -2, 0x14, nullptr},
-      {"digits and a letter are no pin of a numbered package", {.pin = "12A"}, false, 0, 0x14,
+      {"digits and a letter are no pin of a numbered package",
+       {.pin = "12A"},
+       false,
+       0,
+       0x14,
        "Pin '12A' of 'n' does not exist in its chip's package"},
       {"a logic cell", {.mc = "17", .flags = 0x4}, false, -2, 0x9, nullptr},
-      {"a logic cell that does not exist", {.mc = "99", .flags = 0x4}, false, 0, 0x9,
+      {"a logic cell that does not exist",
+       {.mc = "99", .flags = 0x4},
+       false,
+       0,
+       0x9,
        "'99' of 'n' is not a valid logic cell location"},
       {"demoted, a logic cell stands for its LAB", {.mc = "17", .flags = 0x4}, true, -3, 0x41, nullptr},
       {"demoted, an explicit LAB is not converted", {.lab = "B", .flags = 0x4}, true, 0, 0x40, nullptr},
-      {"a dedicated clock pin refused for an output", {.pin = clock.c_str()}, false, -2, 0x14,
+      {"a dedicated clock pin refused for an output",
+       {.pin = clock.c_str()},
+       false,
+       -2,
+       0x14,
        "'n' is a logic cell or an output and cannot go on a dedicated input pin"},
-      {"a dedicated clock pin taken for an input", {.pin = clock.c_str(), .flags = 0x1}, false, -2, 0x12, nullptr},
-      {"a row on a part without rows and columns", {.row = "A", .flags = 0x4}, false, 0, 0x100,
+      {"a dedicated clock pin taken for an input",
+       {.pin = clock.c_str(), .flags = 0x1},
+       false,
+       -2,
+       0x12,
+       nullptr},
+      {"a row on a part without rows and columns",
+       {.row = "A", .flags = 0x4},
+       false,
+       0,
+       0x100,
        "'A' of 'n' names a row or column, but the part has no rows and columns"},
   };
   for (const Row& r : rows) {
@@ -161,14 +183,31 @@ TEST_F(MppLocations, LoomLabsRowsAndColumns) {
   loom();
   chip_on("LM1048J44");
   const Row rows[] = {
-      {"a LAB of five characters", {.lab = "ABCDE", .flags = 0x4}, false, 0, 0x40,
+      {"a LAB of five characters",
+       {.lab = "ABCDE", .flags = 0x4},
+       false,
+       0,
+       0x40,
        "LAB 'ABCDE' of 'n' does not exist or cannot take this assignment"},
       {"any row passes", {.row = "any", .flags = 0x4}, false, -1, 0x101, nullptr},
       {"any column passes", {.col = "ANY", .flags = 0x4}, false, -1, 0x81, nullptr},
-      {"a row beyond the part's rows", {.row = "C", .flags = 0x4}, false, 3, 0x101, "Row 'C' of 'n' does not exist"},
-      {"a column beyond the part's columns", {.col = "4", .flags = 0x4}, false, 4, 0x81,
+      {"a row beyond the part's rows",
+       {.row = "C", .flags = 0x4},
+       false,
+       3,
+       0x101,
+       "Row 'C' of 'n' does not exist"},
+      {"a column beyond the part's columns",
+       {.col = "4", .flags = 0x4},
+       false,
+       4,
+       0x81,
        "Column '4' of 'n' does not exist or cannot take this assignment"},
-      {"a LAB for a pin", {.lab = "A1", .flags = 0x2}, false, -4, 0x44,
+      {"a LAB for a pin",
+       {.lab = "A1", .flags = 0x2},
+       false,
+       -4,
+       0x44,
        "LAB 'A1' of 'n' does not exist or cannot take this assignment"},
   };
   for (const Row& r : rows) {
@@ -226,15 +265,19 @@ TEST_F(MppReading, AConflictIsLocatedAtTheAssignmentFilesLine) {
   R(q)->Assign = assign_record("q", a, {{.pin = "5", .line = 12}, {.pin = "6", .line = 13}});
   init_model();
   EXPECT_EQ(texts(MPP_E_TEXT),
-            std::vector<std::string>{"Line 12, File top.acf:\n'q' is assigned to two locations of one chip: a@5 and a@6"});
-  EXPECT_EQ(mpp_test::shown(mpp_must_ignore[MPP_MUST_IGNORE_PIN]), "'q' is assigned to two locations of one chip: a@5 and a@6");
+            std::vector<std::string>{
+                "Line 12, File top.acf:\n'q' is assigned to two locations of one chip: a@5 and a@6"});
+  EXPECT_EQ(mpp_test::shown(mpp_must_ignore[MPP_MUST_IGNORE_PIN]),
+            "'q' is assigned to two locations of one chip: a@5 and a@6");
 }
 
 TEST_F(MppReading, AnInputPinAssignedOnTwoChipsGetsACopyOnEach) {
   const std::int32_t a = part("RG1032J44", "a"), b = part("RG1032J44", "b");
   const std::int32_t in = rdf("in", RDFPIN | RDFINP);
   R(rdf("y", 0x133))->input_eqs[0] = eq({{in}});
-  R(in)->pin_id = node(DBRT_INPUT, assign_record("in", a, {{.pin = "5", .flags = 0x1}, {.pin = "5", .flags = 0x1, .part = b}}));
+  R(in)->pin_id =
+      node(DBRT_INPUT,
+           assign_record("in", a, {{.pin = "5", .flags = 0x1}, {.pin = "5", .flags = 0x1, .part = b}}));
   init_model();
   const mpp_assign_list& l = mpp_cell[R(in)->index]->input_assign;
   ASSERT_EQ(l.count, 2);

@@ -101,7 +101,8 @@ TEST_P(MppGenerated, ImprovementNeverRaisesThePinsOfTheInitialPlacement) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MppGenerated,
-                         testing::Values(Size{16, 8, 8, 2, true}, Size{60, 8, 8, 4, true}, Size{150, 10, 8, 8, false}),
+                         testing::Values(Size{16, 8, 8, 2, true}, Size{60, 8, 8, 4, true},
+                                         Size{150, 10, 8, 8, false}),
                          [](const testing::TestParamInfo<Size>& info) {
                            const Size& s = info.param;
                            return std::to_string(s.groups * (s.bits + s.stages)) + "_registers_on_" +
@@ -178,9 +179,11 @@ TEST_F(MppNewChips, NewChipsAreNamedAfterTheDesignWithinEightCharacters) {
   part("AUTO", "top");
   init_model();
   for (int k = 0; k < 11; ++k) ASSERT_EQ(mpp_create_new_chip(1), 1);
-  EXPECT_EQ(names(2), (std::vector<std::string>{"counter1", "counter2", "counter3", "counter4", "counter5", "counter6",
-                                                "counter7", "counter8", "counter9", "counte10", "counte11"}));
-  EXPECT_EQ(texts(MPP_M_NEW_CHIP).front(), "Chip 'counter1' of the RIDGE family was added to hold the design");
+  EXPECT_EQ(names(2),
+            (std::vector<std::string>{"counter1", "counter2", "counter3", "counter4", "counter5", "counter6",
+                                      "counter7", "counter8", "counter9", "counte10", "counte11"}));
+  EXPECT_EQ(texts(MPP_M_NEW_CHIP).front(),
+            "Chip 'counter1' of the RIDGE family was added to hold the design");
   // A new chip takes a part above the automatic one when there is one.
   EXPECT_GT(mpp_chip_of(2)->cap.mcells, mpp_chips_avail.items[mpp_auto_get_smallest()].cap.mcells);
   EXPECT_TRUE(mpp_chip_of(2)->is_auto);
@@ -210,7 +213,8 @@ TEST_F(MppNewChips, LowUsageIsReportedAtEachNewThreshold) {
     if (c.reported == nullptr) {
       EXPECT_TRUE(texts(MPP_M_LOW_USAGE).empty()) << c.macrocells;
     } else {
-      EXPECT_EQ(texts(MPP_M_LOW_USAGE), std::vector<std::string>{std::string("The chips are less than ") + c.reported + "% used"})
+      EXPECT_EQ(texts(MPP_M_LOW_USAGE),
+                std::vector<std::string>{std::string("The chips are less than ") + c.reported + "% used"})
           << c.macrocells;
     }
   }

@@ -163,8 +163,9 @@ public:
     qls_test::write_file(dir + "/top.acf", acf);
     qls_test::write_file(dir + "/quellis.ini", "[system]\nCMP_FORCE_DEBUG_MODE=ON\nmpp_dump_debug=1\n");
     std::string out;
-    const int status = qls_test::run_command(
-        "cd '" + dir + "' && QUELLIS_INI='" + dir + "' '" + qls_test::bin_dir() + "/quellis' -c top </dev/null 2>&1", &out);
+    const int status = qls_test::run_command("cd '" + dir + "' && QUELLIS_INI='" + dir + "' '" +
+                                                 qls_test::bin_dir() + "/quellis' -c top </dev/null 2>&1",
+                                             &out);
     ASSERT_EQ(status, 0) << out;
     db_end();
     ASSERT_EQ(db_begin(), 1);
@@ -312,7 +313,8 @@ public:
         R(q)->pterms_required = 2;
         below = q;
       }
-      std::int32_t data = g % 3 == 2 && previous_top != 0 ? previous_top : rdf(("d" + n).c_str(), RDFPIN | RDFINP);
+      std::int32_t data =
+          g % 3 == 2 && previous_top != 0 ? previous_top : rdf(("d" + n).c_str(), RDFPIN | RDFINP);
       for (int s = 0; s < stages; ++s) {
         const std::int32_t q = reg("s" + n + "_" + std::to_string(s), s == stages - 1);
         R(q)->input_eqs[0] = eq({{data, e}, {q, -e}});

@@ -369,7 +369,8 @@ TEST_F(CtlTest, TabStopsPlaceTextColumns) {
   EXPECT_GE(first_ink(stop1, stop2), stop1) << "X at the first stop";
   EXPECT_GE(first_ink(stop2, 290), stop2) << "W at the second stop";
   HWND plain = make("LISTBOX", "", 0, 53, 10, 80, 300, 60);
-  EXPECT_FALSE(SendMessage(plain, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops))) << "only with LBS_USETABSTOPS";
+  EXPECT_FALSE(SendMessage(plain, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops)))
+      << "only with LBS_USETABSTOPS";
 }
 
 TEST_F(CtlTest, SingleSelectionByMouseAndKeys) {

@@ -237,6 +237,28 @@ struct mpp_clique {
   std::uint32_t visit;  // generation of the visit counter that last met it (nets)
 };
 
+// --- Units: a cell, or the clique it moves with ---------------------------------------------
+
+// Calls visit(cell) for the cell alone, or for every member of its clique.
+template <class Visit>
+void mpp_for_unit(const mpp_cell_t* cell, int number, Visit visit) {
+  const mpp_clique* q = cell->clique;
+  if (q == nullptr) {
+    visit(number);
+    return;
+  }
+  for (int k = 0; k < q->members.count; ++k) visit(q->members.items[k]);
+}
+// A cell that may not leave its chip: fixed by the user, or in a fixed clique.
+inline bool mpp_unit_fixed(const mpp_cell_t* c) {
+  return (c->flags & MPP_UL) || (c->clique != nullptr && (c->clique->flags & MPP_CQ_FIXED));
+}
+// A cell whose unit holds a restricted cell.
+inline bool mpp_unit_restricted(const mpp_cell_t* c) {
+  return c->clique != nullptr ? (c->clique->flags & MPP_CQ_RESTRICTED) != 0
+                              : (c->flags & MPP_RESTRICTED) != 0;
+}
+
 // --- Chips ------------------------------------------------------------------------------------
 
 struct mpp_chip {
@@ -349,6 +371,9 @@ char* mpp_debug_vmsg(const char* format, ...) __attribute__((format(printf, 1, 2
 // issued as E 35/69 (error) or W 35/101 (warning); `spare` is not used.
 void mpp_error_locate(std::int32_t record, int location, int spare, msg_id id, ...);
 void mpp_warning_locate(std::int32_t record, int location, int spare, msg_id id, ...);
+// mpp_error_locate, keeping the message's text in slot `slot` of
+// mpp_must_ignore unless the slot holds one.
+void mpp_error_locate_keep(std::int32_t record, int location, int slot, msg_id id, ...);
 void mpp_locate(std::int32_t record, int location);  // the entry's source location for the next message
 void mpp_locate_rdf(std::int32_t rdf);                // the cell's register, tri-state or pin location
 void mpp_dump_database(const char* caption);          // MPP<nn>.ddd while mpp_dump_debug is set

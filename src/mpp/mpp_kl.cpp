@@ -44,21 +44,6 @@ mpp_heap* heap_of(mpp_partition* p, int state) {
 
 constexpr std::uint32_t kStateFlag[4] = {MPP_AF, MPP_AL, MPP_BF, MPP_BL};
 
-bool fixed(const mpp_cell_t* c) {
-  return (c->flags & MPP_UL) || (c->clique != nullptr && (c->clique->flags & MPP_CQ_FIXED));
-}
-
-// The cell alone, or every member of its clique.
-template <class Visit>
-void for_unit(int cell, Visit visit) {
-  const mpp_clique* q = mpp_cell[cell]->clique;
-  if (q == nullptr) {
-    visit(cell);
-    return;
-  }
-  for (int k = 0; k < q->members.count; ++k) visit(q->members.items[k]);
-}
-
 void add_gain(int cell, int level, int delta) {
   if (level >= mpp_max_gain) return;
   std::int16_t& g = mpp_cell[cell]->gain[level];
@@ -196,7 +181,7 @@ int mpp_move_cell(int cell, mpp_partition* p, int from, int to) {
     mpp_net_update(cell, cell, from, to, p);
   }
   mpp_heap* to_heap = heap_of(p, to);
-  for_unit(cell, [&](int m) { mpp_heap_insert(to_heap, m); });
+  mpp_for_unit(mpp_cell[cell], cell, [&](int m) { mpp_heap_insert(to_heap, m); });
   if (to == 0 || to == 2) d = c->gain[1];
   if (from / 2 == to / 2) d = 0;
   p->pins += d;
@@ -204,7 +189,7 @@ int mpp_move_cell(int cell, mpp_partition* p, int from, int to) {
 }
 
 void mpp_move_cell_update_cell(mpp_partition* p, int cell, int from, int to, mpp_heap* from_heap) {
-  for_unit(cell, [&](int m) {
+  mpp_for_unit(mpp_cell[cell], cell, [&](int m) {
     mpp_cell_t* c = mpp_cell[m];
     c->flags = (c->flags & ~kStateFlag[from]) | kStateFlag[to];
     mpp_heap_delete(from_heap, m);
@@ -233,7 +218,7 @@ void mpp_net_update(int net, int cell, int from, int to, mpp_partition* p) {
     mpp_net_gain_update(net, cell, p, oa, na, ob, nb);
   if (to == 0 || to == 2) {
     const int own = n->binding[to / 2], other = n->binding[1 - to / 2];
-    for_unit(cell, [&](int m) {
+    mpp_for_unit(mpp_cell[cell], cell, [&](int m) {
       add_gain(m, other + 1, -w);
       add_gain(m, own, w);
     });
@@ -374,7 +359,7 @@ void mpp_free_locked_cells(mpp_partition* p) {
   for (const auto& s : sides) {
     for (int i = s.heap->count; i >= 1;) {
       const int cell = s.heap->element[i];
-      if (!fixed(mpp_cell[cell])) mpp_move_cell(cell, p, s.from, s.to);
+      if (!mpp_unit_fixed(mpp_cell[cell])) mpp_move_cell(cell, p, s.from, s.to);
       i = std::min(i - 1, s.heap->count);
     }
   }
@@ -460,9 +445,9 @@ int mpp_balanced(int cell, int to_b, mpp_partition* p) {
   mpp_global_table* table = to_b ? p->b_globals : p->a_globals;
   if (side_mcells + mcells > l.usable_mcells || side_pterms + pterms > l.usable_pterms) return 0;
   if (table[0].recheck) {
-    for_unit(cell, [&](int m) { mpp_add_global(m, table); });
+    mpp_for_unit(mpp_cell[cell], cell, [&](int m) { mpp_add_global(m, table); });
     const int fits = mpp_check_globals(table, &l, nullptr, nullptr);
-    for_unit(cell, [&](int m) { mpp_delete_global(m, table); });
+    mpp_for_unit(mpp_cell[cell], cell, [&](int m) { mpp_delete_global(m, table); });
     if (!fits) return 0;
   }
   const bool restricted =

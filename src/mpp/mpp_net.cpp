@@ -30,10 +30,6 @@ void count_unit(mpp_cell_t* net, std::uint32_t f) {
     if (f & kStateFlag[s]) ++net->cell_count[s];
 }
 
-bool fixed(const mpp_cell_t* c) {
-  return (c->flags & MPP_UL) || (c->clique != nullptr && (c->clique->flags & MPP_CQ_FIXED));
-}
-
 bool assigned_elsewhere(const mpp_cell_t* m, const mpp_cell_t* source, int a, int b) {
   for (int k = 0; k < m->assign.count; ++k) {
     const int chip = m->assign.chips[k];
@@ -136,7 +132,7 @@ void load_chip(mpp_partition* p, int chip, int side) {
   for (int k = 0; k < ch->cells.count; ++k) {
     const int cell = ch->cells.items[k];
     mpp_cell_t* c = mpp_cell[cell];
-    if (fixed(c)) {
+    if (mpp_unit_fixed(c)) {
       c->flags |= side == 0 ? MPP_AL : MPP_BL;
       mpp_heap_insert(locked, cell);
       add_to_side(p, cell, side);

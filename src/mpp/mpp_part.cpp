@@ -25,12 +25,6 @@ constexpr const char* kUnit = "mpppart";
 constexpr int kThresholds[] = {1, 2, 3, 4, 5, 10, 15, 20, 30, 40, 50};
 constexpr std::size_t kTextSize = 1025;
 
-bool restricted_unit(int cell) {
-  const mpp_cell_t* c = mpp_cell[cell];
-  return c->clique != nullptr ? (c->clique->flags & MPP_CQ_RESTRICTED) != 0
-                              : (c->flags & MPP_RESTRICTED) != 0;
-}
-
 int uses(const mpp_chip* ch, int cell) { return ch->input_use != nullptr && ch->input_use[cell] > 0 ? 1 : 0; }
 
 // The number of a cell's signals already on the chip.
@@ -48,21 +42,11 @@ int clique_affinity(const mpp_chip* ch, const mpp_clique* q) {
   return affinity;
 }
 
-template <class Visit>
-void for_unit(int cell, Visit visit) {
-  const mpp_clique* q = mpp_cell[cell]->clique;
-  if (q == nullptr) {
-    visit(cell);
-    return;
-  }
-  for (int k = 0; k < q->members.count; ++k) visit(q->members.items[k]);
-}
-
 // Whether the unit's control signals fit the chip with those already on it.
 bool signals_fit(mpp_chip* ch, int cell) {
-  for_unit(cell, [&](int m) { mpp_add_global(m, ch->globals); });
+  mpp_for_unit(mpp_cell[cell], cell, [&](int m) { mpp_add_global(m, ch->globals); });
   const bool fits = mpp_check_globals(ch->globals, &ch->cap, nullptr, nullptr) != 0;
-  for_unit(cell, [&](int m) { mpp_delete_global(m, ch->globals); });
+  mpp_for_unit(mpp_cell[cell], cell, [&](int m) { mpp_delete_global(m, ch->globals); });
   return fits;
 }
 
@@ -75,8 +59,6 @@ void mark_changed(int chip) {
 int usage_percent(const mpp_chip* ch) {
   return ch->cap.usable_mcells != 0 ? ch->mcells_used * 100 / ch->cap.usable_mcells : 0;
 }
-
-bool is_fixed_clique(const mpp_clique* q) { return q != nullptr && (q->flags & MPP_CQ_FIXED); }
 
 // The next clique of the clique phase: the largest unplaced placeable one.
 mpp_clique* next_clique() {
@@ -93,7 +75,7 @@ mpp_clique* next_clique() {
 int failed_placement(int cell) {
   const mpp_clique* q = mpp_cell[cell]->clique;
   mpp_place_cell_debug(q != nullptr ? q->members.items[0] : cell);
-  return mpp_create_more_room(restricted_unit(cell) ? 1 : 0);
+  return mpp_create_more_room(mpp_unit_restricted(mpp_cell[cell]) ? 1 : 0);
 }
 
 int place_free_cells(int check) {
@@ -231,7 +213,7 @@ int best_metric_member(const mpp_chip* ch) {
   for (int k = 0; k < ch->cells.count; ++k) {
     const int cell = ch->cells.items[k];
     const mpp_cell_t* c = mpp_cell[cell];
-    if ((c->flags & MPP_UL) || is_fixed_clique(c->clique)) continue;
+    if (mpp_unit_fixed(c)) continue;
     if (c->metric > best) {
       best = c->metric;
       chosen = cell;
@@ -264,7 +246,7 @@ int mpp_current_cell_cost(int chip, int cell, int check) {
     if (ch->mcells_used > ch->cap.usable_mcells || ch->pterms_used > ch->cap.usable_pterms ||
         !mpp_check_globals(ch->globals, &ch->cap, nullptr, nullptr))
       return -1;
-    if (ch->cap.restricted && restricted_unit(cell)) return -1;
+    if (ch->cap.restricted && mpp_unit_restricted(mpp_cell[cell])) return -1;
   }
   return cell_affinity(ch, cell);
 }
@@ -278,7 +260,7 @@ int mpp_cell_cost(int chip, int cell, int check) {
     const int pterms = q != nullptr ? q->pterms : c->pterms;
     if (ch->mcells_used + mcells > ch->cap.usable_mcells || ch->pterms_used + pterms > ch->cap.usable_pterms)
       return -1;
-    if (ch->cap.restricted && restricted_unit(cell)) return -1;
+    if (ch->cap.restricted && mpp_unit_restricted(mpp_cell[cell])) return -1;
     if (!signals_fit(ch, cell)) return -1;
   }
   return q != nullptr ? clique_affinity(ch, q) : cell_affinity(ch, cell);

@@ -187,18 +187,14 @@ void take_pin_location(mpp_assign_list* list, int e, std::int32_t assign, int it
   mpp_assign_node_name(list->assign_ids[e], node);
   const std::string text = item_text(assign, item);
   const char* held = list->texts[e] != nullptr ? list->texts[e] : "";
-  char message[kTextSize];
   locate_entries(*list, e, e);
   if (input) {
-    std::snprintf(message, sizeof message, "%s",
-                  mpp_get_vstring(MPP_E_LOCATION_CONFLICT, node, text.c_str(), held));
-    mpp_error_locate(list->assign_ids[e], list->assign_index[e], 1, MPP_E_LOCATION_CONFLICT, node,
-                     text.c_str(), held);
+    mpp_error_locate_keep(list->assign_ids[e], list->assign_index[e], MPP_MUST_IGNORE_PIN,
+                          MPP_E_LOCATION_CONFLICT, node, text.c_str(), held);
   } else {
-    std::snprintf(message, sizeof message, "%s", mpp_get_vstring(MPP_E_OUTPUT_CONFLICT, node));
-    mpp_error_locate(list->assign_ids[e], list->assign_index[e], 1, MPP_E_OUTPUT_CONFLICT, node);
+    mpp_error_locate_keep(list->assign_ids[e], list->assign_index[e], MPP_MUST_IGNORE_PIN,
+                          MPP_E_OUTPUT_CONFLICT, node);
   }
-  mpp_keep_must_ignore(MPP_MUST_IGNORE_PIN, message);
 }
 
 // The entry of an input or output list for the item's PART, appended when
@@ -213,10 +209,7 @@ int pin_entry(mpp_assign_list* list, std::int32_t assign, int item, bool input) 
     mpp_assign_node_name(assign, node);
     mpp_locate(assign, item);
     const msg_id id = input ? MPP_E_CHIPS_CONFLICT : MPP_E_OUTPUT_CONFLICT;
-    char message[kTextSize];
-    std::snprintf(message, sizeof message, "%s", mpp_get_vstring(id, node));
-    mpp_error_locate(assign, item, 1, id, node);
-    mpp_keep_must_ignore(input ? MPP_MUST_IGNORE_CHIP : MPP_MUST_IGNORE_PIN, message);
+    mpp_error_locate_keep(assign, item, input ? MPP_MUST_IGNORE_CHIP : MPP_MUST_IGNORE_PIN, id, node);
     return -1;
   }
   list->part_ids[e] = part;
@@ -339,12 +332,8 @@ void mpp_add_to_existing_assignment(std::int32_t assign, int item, int e, int ce
     mpp_assign_node_name(assign, item_node);
     locate_entries(*list, e, e);
     if (list->values[e] == kind) {
-      char message[kTextSize];
-      std::snprintf(message, sizeof message, "%s",
-                    mpp_get_vstring(MPP_E_LOCATION_CONFLICT, node, held, text.c_str()));
-      mpp_error_locate(list->assign_ids[e], list->assign_index[e], 1, MPP_E_LOCATION_CONFLICT, node, held,
-                       text.c_str());
-      mpp_keep_must_ignore(MPP_MUST_IGNORE_PIN, message);
+      mpp_error_locate_keep(list->assign_ids[e], list->assign_index[e], MPP_MUST_IGNORE_PIN,
+                            MPP_E_LOCATION_CONFLICT, node, held, text.c_str());
     } else {
       mpp_warning_locate(list->assign_ids[e], list->assign_index[e], 0, MPP_W_KINDS_DISAGREE,
                          mpp_pin_tri_reg_name[kind & 3], item_node, text.c_str(),
@@ -389,10 +378,7 @@ void mpp_get_duplicate_assignment(std::int32_t assign, int item, int kind, int c
   } else {
     mpp_locate(assign, item);
   }
-  char message[kTextSize];
-  std::snprintf(message, sizeof message, "%s", mpp_get_vstring(id, node));
-  mpp_error_locate(at, at_item, 1, id, node);
-  mpp_keep_must_ignore(MPP_MUST_IGNORE_CHIP, message);
+  mpp_error_locate_keep(at, at_item, MPP_MUST_IGNORE_CHIP, id, node);
   list->count = 1;
 }
 

@@ -38,19 +38,12 @@ int slot_of(int flags, int cell_kinds) {
 void report_item(std::int32_t assign, int item, int slot, msg_id id, const char* name) {
   char node[kTextSize];
   mpp_assign_node_name(assign, node);
-  char text[kTextSize];
-  if (name != nullptr) {
-    std::snprintf(text, sizeof text, "%s", mpp_get_vstring(id, name, node));
-  } else {
-    std::snprintf(text, sizeof text, "%s", mpp_get_vstring(id, node));
-  }
   mpp_locate(assign, item);
   if (name != nullptr) {
-    mpp_error_locate(assign, item, 1, id, name, node);
+    mpp_error_locate_keep(assign, item, slot, id, name, node);
   } else {
-    mpp_error_locate(assign, item, 1, id, node);
+    mpp_error_locate_keep(assign, item, slot, id, node);
   }
-  mpp_keep_must_ignore(slot, text);
 }
 
 // The item's LAB, row or column text by the location flag.

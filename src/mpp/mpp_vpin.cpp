@@ -50,11 +50,8 @@ void record_kind(std::int32_t assign, int entry, int* kind) {
 void report_location(std::int32_t assign, int entry, int slot, msg_id id, const char* text) {
   char node[kTextSize];
   mpp_assign_node_name(assign, node);
-  char message[kTextSize];
-  std::snprintf(message, sizeof message, "%s", mpp_get_vstring(id, text, node));
   mpp_locate(assign, entry);
-  mpp_error_locate(assign, entry, 1, id, text, node);
-  mpp_keep_must_ignore(slot, message);
+  mpp_error_locate_keep(assign, entry, slot, id, text, node);
 }
 
 // A pin text that is empty or up to five zeros names no pin.

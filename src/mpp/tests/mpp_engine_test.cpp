@@ -131,8 +131,9 @@ class MppEngine : public mpp_test::Env {
         const int c = h.heap->element[k];
         ASSERT_NE(mpp_cell[c]->flags & h.state, 0u) << c;
         ASSERT_EQ(mpp_cell[c]->heap_pos[h.heap->slot], k);
-        if (h.heap->ordered && k > 1)
+        if (h.heap->ordered && k > 1) {
           ASSERT_GE(mpp_cell_compare(h.heap->element[k / 2], c), 0) << "heap order at " << k;
+        }
       }
     }
   }
@@ -180,7 +181,9 @@ class MppEngine : public mpp_test::Env {
       ASSERT_EQ(k.binding, std::vector<int>(c->binding, c->binding + 2)) << "binding of net " << i;
       // Only free cells' vectors are kept up to date: a locked cell moves
       // only back to where it was free.
-      if (c->flags & (MPP_AF | MPP_BF)) ASSERT_EQ(k.gain, gains(i)) << "gain of cell " << i;
+      if (c->flags & (MPP_AF | MPP_BF)) {
+        ASSERT_EQ(k.gain, gains(i)) << "gain of cell " << i;
+      }
     }
   }
 
@@ -375,8 +378,9 @@ TEST_F(MppEngine, RandomMovesKeepEveryNetAndVectorAsAFreshComputationWould) {
       ASSERT_NO_FATAL_FAILURE(expect_heaps_consistent());
       ASSERT_NO_FATAL_FAILURE(expect_nets_as_recomputed());
       ASSERT_EQ(net_pins() - before, d) << "the pin change is the cut change, move " << from << "->" << to;
-      if (const mpp_clique* q = mpp_cell[k]->clique)
+      if (const mpp_clique* q = mpp_cell[k]->clique) {
         for (int m = 0; m < q->members.count; ++m) ASSERT_EQ(side(q->members.items[m]), side(k));
+      }
     }
     mpp_partition_free(&p_);
     free_model();
@@ -410,17 +414,22 @@ TEST_F(MppEngine, ThousandsOfRandomPairsNeverRaiseThePinsAndUndoExactly) {
     ASSERT_TRUE(texts(MPP_A_TEXT).empty()) << texts(MPP_A_TEXT).front();
     ASSERT_NO_FATAL_FAILURE(expect_heaps_consistent());
     for (int k = 1; k <= mpp_cell_count; ++k) {
-      if (fixed_side[static_cast<std::size_t>(k)] != -2)
+      if (fixed_side[static_cast<std::size_t>(k)] != -2) {
         ASSERT_EQ(side(k), fixed_side[static_cast<std::size_t>(k)]) << k;
-      if (const mpp_clique* q = mpp_cell[k]->clique)
+      }
+      if (const mpp_clique* q = mpp_cell[k]->clique) {
         for (int m = 0; m < q->members.count; ++m) ASSERT_EQ(side(q->members.items[m]), side(k));
+      }
     }
-    if (was_balanced)
+    if (was_balanced) {
       ASSERT_TRUE(mpp_currently_balanced(&p_)) << "a state within the limits stays within them";
+    }
     mpp_set_chips(&p_, 1, 2);
-    for (int k = 1; k <= mpp_cell_count; ++k)
-      if (fixed_side[static_cast<std::size_t>(k)] >= 0)
+    for (int k = 1; k <= mpp_cell_count; ++k) {
+      if (fixed_side[static_cast<std::size_t>(k)] >= 0) {
         ASSERT_TRUE(mpp_chip_member(k, fixed_side[static_cast<std::size_t>(k)] + 1));
+      }
+    }
     mpp_partition_free(&p_);
     free_model();
   }

@@ -215,7 +215,9 @@ TEST_F(MppLocations, LoomLabsRowsAndColumns) {
     mpp_test::messages().clear();
     const std::int32_t a = assign_record("n", part_, {r.item});
     const auto [value, flags] = resolve(a);
-    if (r.value != -4) EXPECT_EQ(value, r.value);
+    if (r.value != -4) {
+      EXPECT_EQ(value, r.value);
+    }
     EXPECT_EQ(flags, r.flags);
     if (r.error == nullptr) {
       EXPECT_TRUE(texts(MPP_E_TEXT).empty()) << texts(MPP_E_TEXT).front();

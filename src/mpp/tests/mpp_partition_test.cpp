@@ -66,9 +66,9 @@ TEST_P(MppGenerated, EveryCellIsPlacedWithinEveryChipsPrecheckTheSameEveryTime) 
     const mpp_cell_t* c = mpp_cell[cell];
     if (c->flags & MPP_I) continue;
     ASSERT_GE(c->assign.count, 1) << cell;
-    if (c->clique != nullptr)
-      for (int k = 0; k < c->clique->members.count; ++k)
-        EXPECT_TRUE(mpp_cells_in_same_chip(cell, c->clique->members.items[k])) << cell;
+    if (c->clique == nullptr) continue;
+    for (int k = 0; k < c->clique->members.count; ++k)
+      EXPECT_TRUE(mpp_cells_in_same_chip(cell, c->clique->members.items[k])) << cell;
   }
   for (std::int32_t r : fixed_) EXPECT_EQ(mpp_cell[R(r)->index]->assign.chips[0], 1);
   EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());

@@ -388,6 +388,7 @@ void mpp_free_all_memory() {
   mpp_free_list_count = 0;
   mpp_selected_number_allowed = nullptr;
   mpp_cell_count = 0;
+  mpp_last_db_record_id = 0;
   if (mpp_tot_alloc_calls != 0 || mpp_totmem != 0)
     mpp_internal(MPP_I_MEMORY_LEFT, kUnit, static_cast<int>(mpp_tot_alloc_calls), static_cast<int>(mpp_totmem));
 }

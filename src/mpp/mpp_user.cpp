@@ -517,6 +517,10 @@ void mpp_warn_for_first_time_assign() {
 }
 
 void mpp_update_names_database() {
+  // Until the partitioner has built its model for this compile (a single
+  // chip passed straight to the fitter), it has added no records and its
+  // own names are the fitter's.
+  if (mpp_last_db_record_id == 0) return;
   const nam_db_id names = db_lock_names_database(1);
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
     if (r >= mpp_last_db_record_id && !(mpp_rdf(r)->mode_bits & DB_RDF_IS_EMPTY))

@@ -60,6 +60,8 @@ struct Device {
   std::map<int, std::vector<int>> lc_ports, ec_ports;
   std::vector<std::int16_t> pterm, grp, pattern;
   int n_data_bits = 8;
+  std::vector<int> arch1, arch2;   // architecture types of the DAF, in record order
+  bool pcf_logical = false;        // PCF entries by fuse (logical address) instead of array blocks
   std::vector<Package> packages;
 
   // Filled by build():

@@ -20,8 +20,6 @@
 namespace {
 
 constexpr const char* kUnit = "asgenpof";
-constexpr const char* kVersion = "Version 1.0 01/15/27";
-constexpr const char* kFullVersion = "Version 1.0 RC1 01/15/27";
 
 std::string pofname;
 ge_pof_image pof;
@@ -30,10 +28,7 @@ bool pof_complete = false;
 
 int pof_file_type() { return daf.hdr.n_vpterms != 0 ? 14 : 66; }
 
-std::string creator() {
-  const char* full = ge_get_cfg("FULL_VERSION");
-  return std::string("Quellis Compiler ") + (full != nullptr && strcasecmp(full, "on") == 0 ? kFullVersion : kVersion);
-}
+std::string creator() { return std::string("Quellis Compiler ") + ge_pof_release_text(); }
 
 std::string title_text() {
   std::int32_t t = db_find_next_record(0, DBRT_TITLE);

@@ -1,6 +1,9 @@
 // Programming object files built in memory.
 #include "genlib/ge_pof.h"
 
+#include <strings.h>
+
+#include "genlib/ge_cfg.h"
 #include "genlib/ge_crc.h"
 #include "genlib/ge_filetype.h"
 
@@ -46,4 +49,9 @@ std::uint16_t ge_pof_crc(const std::uint8_t* p, std::size_t n) {
   ge_crc_init(&crc);
   ge_crc_update(&crc, p, n);
   return ge_crc_get_value(&crc);
+}
+
+const char* ge_pof_release_text() {
+  const char* full = ge_get_cfg("FULL_VERSION");
+  return full != nullptr && strcasecmp(full, "on") == 0 ? "Version 1.0 RC1 01/15/27" : "Version 1.0 01/15/27";
 }

@@ -29,5 +29,10 @@ struct ge_pof_image {
   void finish();
 };
 
+// The release text the programming-file writers put after the program's
+// name: its release-candidate form when the [system] setting FULL_VERSION
+// is "on" (case ignored), else its release form.
+const char* ge_pof_release_text();
+
 // The CRC-16/X-25 of n bytes.
 std::uint16_t ge_pof_crc(const std::uint8_t* p, std::size_t n);

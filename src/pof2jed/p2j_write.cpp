@@ -19,12 +19,10 @@
 #include "genlib/ge_file.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
+#include "genlib/ge_pof.h"
 #include "pof2jed/p2j_internal.h"
 
 namespace {
-
-constexpr const char* kVersion = "Version 1.0 01/15/27";
-constexpr const char* kFullVersion = "Version 1.0 RC1 01/15/27";
 
 // The file as it is built; every "\n" of a text is written as CR LF.
 struct Jed {
@@ -100,7 +98,6 @@ int pin_count() {
 }
 
 void header(Jed& j, int pins) {
-  const char* full = ge_get_cfg("FULL_VERSION");
   j.out += '\x02';
   j.put(p2j.text);
   j.put("*\n");
@@ -110,7 +107,7 @@ void header(Jed& j, int pins) {
     j.printf("QV %lu *\n", static_cast<unsigned long>(p2j.vectors.size()));
   }
   j.printf("ND %s *\n", p2j.devname.c_str());
-  j.printf("NV %s %s *\n", "Quellis", full != nullptr && strcasecmp(full, "on") == 0 ? kFullVersion : kVersion);
+  j.printf("NV %s %s *\n", "Quellis", ge_pof_release_text());
   j.put(p2j.secur ? "G1*\n" : "G0*\n");
   j.put("L0 \n");
 }

@@ -22,6 +22,7 @@
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_bdb_module.h"
 #include "hrw/hrw_load.h"
+#include "j2p/j2p.h"
 #include "logsyn/ls.h"
 #include "mls/mls.h"
 #include "mpp/mpp.h"
@@ -97,7 +98,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"hlp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<36>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<36>, nullptr},  // 36
     {"hrwbdb", hrwbdb_DllEntry, hrwbdb_qls_attributes, hrwbdb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 37
     {"hrwddsp", hrwddsp_DllEntry, hrwddsp_qls_attributes, hrwddsp_qls_init, hrwddsp_qls_entry, hrwddsp_qls_exit, nullptr, nullptr},  // 38
-    {"j2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<39>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 39
+    {"j2p", j2p_DllEntry, j2p_qls_attributes, j2p_qls_init, nullptr, nullptr, nullptr, nullptr},  // 39
     {"lnk", qls_unbuilt_dll_entry, qls_unbuilt_attributes<40>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 40
     {"ls", ls_DllEntry, ls_qls_attributes, ls_qls_init, nullptr, nullptr, nullptr, nullptr},  // 41
     {"mls", mls_DllEntry, mls_qls_attributes, mls_qls_init, nullptr, nullptr, nullptr, nullptr},  // 42

@@ -24,12 +24,13 @@
 
 namespace {
 
-// The file as it is built; every "\n" of a text is written as CR LF.
+// The file as it is built; every "\n" of a text is written as CR LF (a
+// comment that already holds CR LF keeps it as it is).
 struct Jed {
   std::string out;
   void put(const std::string& s) {
     for (char c : s) {
-      if (c == '\n') out += '\r';
+      if (c == '\n' && (out.empty() || out.back() != '\r')) out += '\r';
       out += c;
     }
   }

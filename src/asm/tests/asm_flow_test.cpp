@@ -15,6 +15,10 @@
 
 #include "asm_file_readers.h"
 #include "genlib/ge_devio.h"
+#include "genlib/ge_part.h"
+#include "genlib/ge_path.h"
+#include "j2p/j2p.h"
+#include "pof2jed/p2j.h"
 #include "support/qls_testutil.h"
 
 namespace {
@@ -136,6 +140,40 @@ TEST_P(AssemblerFlow, ARerunWritesTheSameFiles) {
   ASSERT_EQ(compile(dir_, &out), 0) << out;
   EXPECT_EQ(qls_test::read_bytes(dir_.file("counter.pof")), pof_bytes_);
   EXPECT_EQ(qls_test::read_file(dir_.file("counter.jed")), jed_text_);
+}
+
+// The data packets of a POF in file order.
+std::vector<asm_test::Packet> data_packets(const asm_test::Pof& pof) {
+  std::vector<asm_test::Packet> out;
+  for (const asm_test::Packet& p : pof.packets)
+    if (p.tag == 6 || p.tag == 7 || p.tag == 17) out.push_back(p);
+  return out;
+}
+
+TEST_P(AssemblerFlow, ConvertersRoundTrip) {
+  ge_free_part_and_family_info();
+  ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
+  char text[1024] = "";
+  // JEDEC to POF keeps the assembler's data packets ...
+  qls_test::write_file(dir_.file("trip.jed"), jed_text_);
+  std::int32_t fuse_sum = 0;
+  ASSERT_EQ(j2p_convert_jedec_to_pof(dir_.file("trip.jed").c_str(), text, &fuse_sum, 0), 0);
+  const asm_test::Pof back = asm_test::read_pof(qls_test::read_bytes(dir_.file("trip.pof")));
+  ASSERT_EQ(back.error, "");
+  const asm_test::Pof pof = asm_test::read_pof(pof_bytes_);
+  const std::vector<asm_test::Packet> want = data_packets(pof), got = data_packets(back);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(got[k].tag, want[k].tag) << k;
+    EXPECT_TRUE(got[k].data == want[k].data) << "data packet " << k;
+  }
+  // ... and that POF converts back to every byte of the JEDEC file, with the
+  // same fuse checksum.
+  std::int32_t fuse_sum_back = 0;
+  ASSERT_EQ(p2j_convert_pof_to_jedec(dir_.file("trip.pof").c_str(), 0, text, &fuse_sum_back), 0);
+  EXPECT_EQ(qls_test::read_file(dir_.file("trip.jed")), jed_text_);
+  EXPECT_EQ(fuse_sum_back, fuse_sum);
+  ge_free_part_and_family_info();
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, AssemblerFlow, ::testing::ValuesIn(kChips),

@@ -13,7 +13,7 @@
 #include "genlib/ge_daf.h"
 #include "genlib/ge_pcf.h"
 
-namespace asm_test {
+namespace asm_files {
 
 struct Packet {
   unsigned tag = 0;
@@ -204,4 +204,4 @@ inline std::vector<int> pof_fuses(const Pof& pof, const daf_record& d, const ge_
   return fuses;
 }
 
-}  // namespace asm_test
+}  // namespace asm_files

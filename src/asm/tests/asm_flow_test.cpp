@@ -76,7 +76,7 @@ class AssemblerFlow : public ::testing::TestWithParam<Chip> {
 };
 
 TEST_P(AssemblerFlow, PofHasItsPacketsInOrderAndASoundCrc) {
-  const asm_test::Pof pof = asm_test::read_pof(pof_bytes_);
+  const asm_files::Pof pof = asm_files::read_pof(pof_bytes_);
   ASSERT_EQ(pof.error, "");
   EXPECT_EQ(pof.kind, "POF");
   std::uint32_t data = 0;
@@ -91,14 +91,14 @@ TEST_P(AssemblerFlow, PofHasItsPacketsInOrderAndASoundCrc) {
   want.insert(want.end(), tags.begin(), tags.end());
   want.push_back(8);
   std::vector<unsigned> got;
-  for (const asm_test::Packet& p : pof.packets) got.push_back(p.tag);
+  for (const asm_files::Packet& p : pof.packets) got.push_back(p.tag);
   EXPECT_EQ(got, want);
   EXPECT_STREQ(reinterpret_cast<const char*>(pof.find(2)->data.data()), GetParam().part);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(pof.find(1)->data.data())).rfind("Quellis Compiler Version ", 0), 0u);
   // Array blocks carry n_cols x n_rows elements of the part's width.
-  for (const asm_test::Packet& p : pof.packets)
+  for (const asm_files::Packet& p : pof.packets)
     if (p.tag == 7)
-      EXPECT_EQ(p.data.size(), 12 + std::size_t{asm_test::le16(&p.data[4])} * asm_test::le16(&p.data[6]) *
+      EXPECT_EQ(p.data.size(), 12 + std::size_t{asm_files::le16(&p.data[4])} * asm_files::le16(&p.data[6]) *
                                         static_cast<std::size_t>(daf_.hdr.n_data_bits / 8));
 }
 
@@ -108,12 +108,12 @@ TEST_P(AssemblerFlow, EveryChangedByteFailsTheCrcCheck) {
                          pof_bytes_.size() - 1}) {
     std::vector<std::uint8_t> b = pof_bytes_;
     b[at] ^= 0x10;
-    EXPECT_NE(asm_test::read_pof(b).error, "") << "byte " << at;
+    EXPECT_NE(asm_files::read_pof(b).error, "") << "byte " << at;
   }
 }
 
 TEST_P(AssemblerFlow, JedecFileListsTheFusesTheDafTakesFromThePof) {
-  const asm_test::Jedec jed = asm_test::read_jedec(jed_text_);
+  const asm_files::Jedec jed = asm_files::read_jedec(jed_text_);
   ASSERT_EQ(jed.error, "");
   EXPECT_EQ(jed.qf, daf_.hdr.n_jedec_bits);
   EXPECT_EQ(jed.design, "Untitled\r\n");  // the design's title, the POF's comment packet
@@ -121,9 +121,9 @@ TEST_P(AssemblerFlow, JedecFileListsTheFusesTheDafTakesFromThePof) {
   bool nd = false, g0 = false;
   for (const std::string& f : jed.fields) nd |= f == want_fields[0], g0 |= f == "G0";
   EXPECT_TRUE(nd && g0);
-  const asm_test::Pof pof = asm_test::read_pof(pof_bytes_);
+  const asm_files::Pof pof = asm_files::read_pof(pof_bytes_);
   ASSERT_EQ(pof.error, "");
-  const std::vector<int> want = asm_test::pof_fuses(pof, daf_, pcf_, GetParam().erased);
+  const std::vector<int> want = asm_files::pof_fuses(pof, daf_, pcf_, GetParam().erased);
   ASSERT_EQ(jed.fuses.size(), want.size());
   std::size_t differ = 0, first = 0;
   for (std::size_t n = 0; n < want.size(); ++n)
@@ -143,9 +143,9 @@ TEST_P(AssemblerFlow, ARerunWritesTheSameFiles) {
 }
 
 // The data packets of a POF in file order.
-std::vector<asm_test::Packet> data_packets(const asm_test::Pof& pof) {
-  std::vector<asm_test::Packet> out;
-  for (const asm_test::Packet& p : pof.packets)
+std::vector<asm_files::Packet> data_packets(const asm_files::Pof& pof) {
+  std::vector<asm_files::Packet> out;
+  for (const asm_files::Packet& p : pof.packets)
     if (p.tag == 6 || p.tag == 7 || p.tag == 17) out.push_back(p);
   return out;
 }
@@ -158,10 +158,10 @@ TEST_P(AssemblerFlow, ConvertersRoundTrip) {
   qls_test::write_file(dir_.file("trip.jed"), jed_text_);
   std::int32_t fuse_sum = 0;
   ASSERT_EQ(j2p_convert_jedec_to_pof(dir_.file("trip.jed").c_str(), text, &fuse_sum, 0), 0);
-  const asm_test::Pof back = asm_test::read_pof(qls_test::read_bytes(dir_.file("trip.pof")));
+  const asm_files::Pof back = asm_files::read_pof(qls_test::read_bytes(dir_.file("trip.pof")));
   ASSERT_EQ(back.error, "");
-  const asm_test::Pof pof = asm_test::read_pof(pof_bytes_);
-  const std::vector<asm_test::Packet> want = data_packets(pof), got = data_packets(back);
+  const asm_files::Pof pof = asm_files::read_pof(pof_bytes_);
+  const std::vector<asm_files::Packet> want = data_packets(pof), got = data_packets(back);
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t k = 0; k < want.size(); ++k) {
     EXPECT_EQ(got[k].tag, want[k].tag) << k;

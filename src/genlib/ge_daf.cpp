@@ -77,8 +77,10 @@ int alloc_daf(daf_record* d, int yield) {
       !alloc_table(&d->default_group, h.n_default_groups + 1LL) || !alloc_table(&d->bit_jed_conv, h.n_jedec_groups + 1LL) ||
       !alloc_table(&d->vpterm_array, h.n_vpterms + 1LL))
     return GE_DAF_NO_MEMORY;
-  for (const Table& t : int_tables_before_vpterms(d))
+  for (const Table& t : int_tables_before_vpterms(d)) {
+    *t.dst = nullptr;  // an empty table (the polarities of a part without interconnect) is none
     if (t.count > 0 && !alloc_table(t.dst, t.dst == &d->bit_tab ? t.count + 1 : t.count)) return GE_DAF_NO_MEMORY;
+  }
   for (const Table& t : int_tables_after_vpterms(d))
     if (!alloc_table(t.dst, t.dst == &d->bit_tab ? t.count + 1 : t.count)) return GE_DAF_NO_MEMORY;
   return GE_DAF_OK;

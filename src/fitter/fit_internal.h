@@ -495,7 +495,7 @@ const char* fit_get_single_pin_signal_destination_name(const fit_cell* cell);
 int fit_is_mux_user_error(int lab);
 
 // ---- Neighbours not built (fit_neighbours.cpp) -----------------------------------------------------------------
-// The partitioner.
+// The partitioner (its ignore question and choices are built, src/mpp).
 int mpp_ignore_minimal_pins();
 int mpp_query_ignore_box();
 int mpp_query_ignore_assign_ask(const char* text, int mode);

@@ -21,9 +21,6 @@ constexpr const char* kRouter = "interconnect router";
 }  // namespace
 
 // --- The partitioner -------------------------------------------------------------------------
-FIT_STAND_IN int mpp_ignore_minimal_pins() { return 0; }
-FIT_STAND_IN int mpp_query_ignore_box() { return 0; }
-FIT_STAND_IN int mpp_query_ignore_assign_ask(const char*, int) { return 0; }
 FIT_STAND_IN void mpp_fit_failed_gen_rpt_error() {}
 FIT_STAND_IN void mpp_update_pt_alloc_lc_count(int) {}
 FIT_STAND_IN void mpp_update_packed_pt_types(std::int32_t) {}

@@ -3,6 +3,7 @@
 // compiler control's own: the compiler and names databases' functions, or a
 // stand-in that reports that the service is not available in this build.
 
+#include "asm/asm.h"
 #include "bak/bak.h"
 #include "balancer/ba.h"
 #include "cmpw/cmp.h"
@@ -71,6 +72,10 @@ void plug_stage_services() {
   // Netlist writers: only the top-level pin tables are built.
   s.s2e_init_top_level_data = s2e_init_top_level_data;
   s.s2e_end = [](int v) { s2e_end(v); };
+
+  // Assembler (stage 8).
+  s.as_asm = as_asm;
+  s.as_end = as_end;
 
   // Old-project conversion.
   s.bak_translate_cmp_lattix_devopt = bak_translate_cmp_lattix_devopt;

@@ -63,6 +63,9 @@ __attribute__((weak)) void hlp_display_help_topic(const char* topic) {
   msg_msg(0, kHelpNotAvailable, topic != nullptr ? topic : "");
 }
 
+// Without a help viewer a dialog has no help topic to keep.
+__attribute__((weak)) void hlp_set_msg_name_for_dialog_box(const char*) {}
+
 __attribute__((weak)) int prt_is_printer_available() {
   if (printer.known) return 1;
   PRINTDLG pd{};

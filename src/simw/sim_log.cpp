@@ -122,7 +122,11 @@ int set_file(TextFile& file, TextFile& other, int on, int create, const char* pa
   const bool log = &file == &log_file;
   const bool opening = create || (on && !file.known);
   if (opening) {
-    if (path == nullptr || !open_file(file, path, create != 0)) return on;
+    // A file that cannot be made is switched off: no line is lost silently.
+    if (path == nullptr || !open_file(file, path, create != 0)) {
+      *file.active = 0;
+      return on;
+    }
     if (log) {
       append_to(hist_file, "LOG CREATE %s\n", file.path);
       append_to(log_file, "LOG CREATE %s\n", file.path);

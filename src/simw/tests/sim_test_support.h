@@ -66,7 +66,8 @@ class SimTest : public ::testing::Test {
   wave output(const std::string& name);
   // Every message shown since the fixture began, each as its text.
   std::vector<std::string> messages() const;
-  // How many messages carry the help name of id, e.g. "WSIM25".
+  // How many window messages carry the help name of id, e.g. "WSIM25"
+  // (boxes show their text without it).
   int count(const std::string& help_name) const;
   // The history file.
   std::string history() const;

@@ -61,6 +61,12 @@ struct SliceLine {
   std::uint32_t row = 0, column = 0, first = 0, last = 0;
 };
 
+struct TagLine {
+  int line = 0;
+  std::uint32_t type = 0;
+  std::vector<int> words;
+};
+
 struct NodeLine {
   int line = 0;
   std::string name;
@@ -75,6 +81,7 @@ struct Description {
   std::vector<StateLine> states;
   std::vector<MemoryLine> memories;
   std::vector<SliceLine> slices;
+  std::vector<TagLine> tags;
 };
 
 const std::map<std::string, std::uint32_t>& device_types() {
@@ -284,6 +291,11 @@ Description parse(const std::string& text) {
       if (w.size() != 7) throw Failure(line, "expected 'slice MEMORY ROW COLUMN OUT FIRST LAST'");
       d.slices.push_back(
           {line, w[1], w[4], number(w[2], line), number(w[3], line), number(w[5], line), number(w[6], line)});
+    } else if (key == "tag" && w.size() >= 2) {
+      TagLine t{line, number(w[1], line), {}};
+      for (std::size_t i = 2; i < w.size(); ++i)
+        t.words.push_back(w[i] == "-1" ? -1 : static_cast<int>(number(w[i], line)));
+      d.tags.push_back(t);
     } else {
       throw Failure(line, "unknown statement '" + w[0] + "'");
     }
@@ -372,8 +384,8 @@ void add_devices(Netlist& n, const Description& d, std::map<std::string, std::ui
             dev.line, "cannot add the device");
     sna_map_node(pins[0], n.handle())->device = id;
     (*devices_by_out)[lower(dev.out)] = id;
-    if (dev.type == SNF_LUT3) masks.push_back(static_cast<std::uint8_t>(dev.mask < 0 ? 0 : dev.mask));
-    if (dev.type == SNF_TDD) {
+    if (dev.type == SNF_LUT3 && dev.mask >= 0) masks.push_back(static_cast<std::uint8_t>(dev.mask));
+    if (dev.type == SNF_TDD && !dev.table.empty()) {
       std::vector<std::uint8_t> bytes;
       add_word(bytes, static_cast<int>(pins.size()));
       add_word(bytes, static_cast<int>(dev.table.size()));
@@ -464,6 +476,11 @@ bool write_snf(const std::string& description, const std::string& source, const 
     add_devices(n, d, &devices);
     add_groups(n, d);
     add_memories(n, d, devices);
+    for (const TagLine& t : d.tags) {
+      std::vector<std::uint8_t> bytes;
+      for (int w : t.words) add_word(bytes, w);
+      add_tag(n, t.type, bytes, t.line);
+    }
     n.write(path);
     return true;
   } catch (const Failure& f) {

@@ -22,7 +22,11 @@
 //          [contents none|zeros|ones|values WORD...]   words MSB first
 //   slice MEMORY ROW COLUMN OUT FIRST LAST    a slice simulated by the RAM
 //                               device that drives node OUT
+//   tag TYPE WORD...            a tag of 16-bit words as given (malformed
+//                               netlists for tests)
 //
+// A TDD device gets its tag from its table and a LUT3 device a mask byte
+// only when given: a netlist may thus lack them.
 // Device types are the SNF names in lower case (and, dff, dffe, tdd, lut3,
 // ram ...).  A node named on a device line without a declaration is a
 // buried node; vcc and gnd are the constant nodes 1 and 2; a name starting

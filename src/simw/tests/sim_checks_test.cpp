@@ -20,7 +20,9 @@ std::vector<std::string> with(const std::vector<std::string>& texts, const std::
   return found;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 class ChecksTest : public SimTest {};
 
@@ -51,7 +53,8 @@ TEST_F(ChecksTest, SetUpAndHoldViolationsNameTheirTimeAndRegister) {
     int prn;
     std::vector<std::string> reports;
   } cases[] = {
-      {"preset inactive", 1,
+      {"preset inactive",
+       1,
        {"WSIM35", "Set-up time violation at time 30.0ns on node q", "WSIM36",
         "Hold time violation at time 50.5ns on node q"}},
       {"preset held at 0", 0, {}},
@@ -74,7 +77,8 @@ TEST_F(ChecksTest, SetUpAndHoldViolationsNameTheirTimeAndRegister) {
     std::vector<std::string> reports = with(now, "WSIM35");
     for (const std::string& h : with(now, "WSIM36")) reports.push_back(h);
     ASSERT_EQ(reports.size(), c.reports.size() / 2);
-    for (std::size_t i = 0; i < reports.size(); ++i) EXPECT_TRUE(contains(reports[i], c.reports[2 * i + 1])) << reports[i];
+    for (std::size_t i = 0; i < reports.size(); ++i)
+      EXPECT_TRUE(contains(reports[i], c.reports[2 * i + 1])) << reports[i];
     sim_terminate();
   }
 }
@@ -98,7 +102,8 @@ TEST_F(ChecksTest, PresetAndClearTogetherGiveXAndAreReported) {
 TEST_F(ChecksTest, ContentionIsReportedOnceTheRunIsPrepared) {
   netlist("input a b\noutput w\nwand w = a b delay 10\n");
   // 0 against 1 from the start, then Z against 1 (no contention), then 0 against 1 again.
-  stimuli(1000, {{"a", SCA_INPUT, {{200, 0}, {300, 3}, {500, 0}}}, {"b", SCA_INPUT, {{1000, 1}}},
+  stimuli(1000, {{"a", SCA_INPUT, {{200, 0}, {300, 3}, {500, 0}}},
+                 {"b", SCA_INPUT, {{1000, 1}}},
                  {"w", SCA_OUTPUT, {}}});
   start();
   EXPECT_EQ(run(), SIM_OK);
@@ -111,7 +116,9 @@ TEST_F(ChecksTest, ContentionIsReportedOnceTheRunIsPrepared) {
 
 TEST_F(ChecksTest, OscillationsNameOneNodeOrSeveral) {
   // osc toggles every 1.0 ns; b and c follow it 0.5 ns later, in one pass.
-  netlist("input en\noutput b c\nburied osc\nnand osc = en osc delay 10\nwire b = osc delay 5\nwire c = osc delay 5\n");
+  netlist(
+      "input en\noutput b c\nburied osc\nnand osc = en osc delay 10\nwire b = osc delay 5\nwire c = osc "
+      "delay 5\n");
   stimuli(100, {{"en", SCA_INPUT, steps(0, {20}, 100)}, {"b", SCA_OUTPUT, {}}, {"c", SCA_OUTPUT, {}}});
   start();
   ASSERT_EQ(sim_set_oscillation_detection(1, "5.0ns"), 1);

@@ -79,19 +79,20 @@ struct Case {
 
 TEST_F(Models, LogicFunctionsReadZAsX) {
   const Case cases[] = {
-      {SNF_AND, {L0, LX}, L0},        {SNF_AND, {L1, LZ}, LX},         {SNF_AND, {L1, L1, L1}, L1},
-      {SNF_NAND, {L1, L1}, L0},       {SNF_NAND, {L1, LX}, LX},        {SNF_OR, {L1, LZ}, L1},
-      {SNF_OR, {L0, L0}, L0},         {SNF_NOR, {L0, LX}, LX},         {SNF_NOR, {L0, L0}, L1},
-      {SNF_XOR, {L1, L0}, L1},        {SNF_XOR, {L1, LZ}, LX},         {SNF_XNOR, {L1, L1}, L1},
-      {SNF_XOR3, {L1, L1, L1}, L1},   {SNF_XOR3, {L1, L1, L0}, L0},    {SNF_NOT, {LZ}, LX},
-      {SNF_NOT, {L0}, L1},            {SNF_DELAY, {LZ}, LX},           {SNF_WIRE, {LZ}, LZ},
-      {SNF_MUX21, {L1, L1, LX}, L1},  {SNF_MUX21, {LZ, LZ, LX}, LX},   {SNF_MUX21, {L0, L1, L1}, L1},
-      {SNF_MUX21, {L0, L1, LZ}, LX},  {SNF_TRI_F, {L1, L0}, LZ},       {SNF_TRI_F, {LZ, L1}, LX},
+      {SNF_AND, {L0, LX}, L0},       {SNF_AND, {L1, LZ}, LX},       {SNF_AND, {L1, L1, L1}, L1},
+      {SNF_NAND, {L1, L1}, L0},      {SNF_NAND, {L1, LX}, LX},      {SNF_OR, {L1, LZ}, L1},
+      {SNF_OR, {L0, L0}, L0},        {SNF_NOR, {L0, LX}, LX},       {SNF_NOR, {L0, L0}, L1},
+      {SNF_XOR, {L1, L0}, L1},       {SNF_XOR, {L1, LZ}, LX},       {SNF_XNOR, {L1, L1}, L1},
+      {SNF_XOR3, {L1, L1, L1}, L1},  {SNF_XOR3, {L1, L1, L0}, L0},  {SNF_NOT, {LZ}, LX},
+      {SNF_NOT, {L0}, L1},           {SNF_DELAY, {LZ}, LX},         {SNF_WIRE, {LZ}, LZ},
+      {SNF_MUX21, {L1, L1, LX}, L1}, {SNF_MUX21, {LZ, LZ, LX}, LX}, {SNF_MUX21, {L0, L1, L1}, L1},
+      {SNF_MUX21, {L0, L1, LZ}, LX}, {SNF_TRI_F, {L1, L0}, LZ},     {SNF_TRI_F, {LZ, L1}, LX},
       {SNF_TRI_F, {L1, LX}, LX},
   };
   for (const Case& c : cases) {
     Device d(c.type, c.inputs);
-    EXPECT_EQ(d.eval(), c.expected) << sna_get_device_type_string(static_cast<int>(c.type)) << " case " << &c - cases;
+    EXPECT_EQ(d.eval(), c.expected) << sna_get_device_type_string(static_cast<int>(c.type)) << " case "
+                                    << &c - cases;
     EXPECT_EQ(d.result(0).time, 110u) << "the output follows after parameter 0";
   }
 }
@@ -134,7 +135,8 @@ TEST_F(Models, TheDiagramDecidesWhatAnUnknownInputGives) {
   const std::uint16_t table[] = {0xFFFF, 0, 0, 0, 0xFFFF, 1, 0, 0, 0xFFFF, 2, 0, 0, 0, 1, 1, 2};
   std::uint8_t bytes[sizeof table];
   for (std::size_t i = 0; i < 16; ++i) bytes[2 * i] = table[i] & 0xFF, bytes[2 * i + 1] = table[i] >> 8;
-  for (const auto& [input, expected] : std::vector<std::pair<logic_level, logic_level>>{{L0, L1}, {L1, L1}, {LX, LX}, {LZ, LX}}) {
+  for (const auto& [input, expected] :
+       std::vector<std::pair<logic_level, logic_level>>{{L0, L1}, {L1, L1}, {LX, LX}, {LZ, LX}}) {
     Device d(SNF_TDD, {input, L0});
     *reinterpret_cast<sim_diagram_state*>(d.model()) = sim_diagram_state{4, bytes};
     EXPECT_EQ(d.eval(), expected) << "input " << input;

@@ -219,7 +219,7 @@ int sim_unlock_files() {
   return sim_globals.netlist_locked ? sim_lock_netlist(0) : SIM_OK;
 }
 
-int sim_request_edit(sca_handle handle, const char* file_name) {
+int sim_request_edit(sca_handle handle, const char* file_name, bool report) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(sim_edit_lock_wait_ms);
   bool closing = false;
   for (bool first = true; first || std::chrono::steady_clock::now() < deadline; first = false) {
@@ -230,7 +230,7 @@ int sim_request_edit(sca_handle handle, const char* file_name) {
     if (sca_begin_edit(handle) == SCA_OK) return 1;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  if (!closing) sim_error(SIM_S_EDIT_LOCK, file_name);
+  if (!closing && report) sim_error(SIM_S_EDIT_LOCK, file_name);
   return 0;
 }
 
@@ -261,8 +261,11 @@ int sim_generate_mappings() {
   sim_scf_outputs = sim_scf_burieds = 0;
   std::uint16_t count = 1;
   std::uint32_t pseudo = sim_node_count;
-  if (int r = sim_map_outputs(1, &count, &pseudo); r != SIM_OK) return r;
-  return sim_map_outputs(0, &count, &pseudo);
+  int r = sim_map_outputs(1, &count, &pseudo);
+  if (r == SIM_OK) r = sim_map_outputs(0, &count, &pseudo);
+  // Buffers 1 to count - 1 are in use.
+  if (count < sim_output_transitions.size()) sim_output_transitions.resize(count);
+  return r;
 }
 
 int sim_map_inputs() {

@@ -360,7 +360,9 @@ int sim_unload_scf();
 int sim_set_start_end(int from_load);
 int sim_lock_files();
 int sim_unlock_files();
-int sim_request_edit(sca_handle handle, const char* file_name);
+// Waits up to sim_edit_lock_wait_ms for the edit lock: 1 when taken; a
+// refusal is reported (S-25-79) when report is set.
+int sim_request_edit(sca_handle handle, const char* file_name, bool report = true);
 int sim_generate_mappings();
 int sim_map_inputs();
 void sim_detect_unused_inputs();

@@ -237,7 +237,10 @@ int sim_write_outputs(int final_write) {
   sim_trace("sim_write_outputs");
   const sim_time t = final_write ? sim_end_time : sim_current_time;
   if (t <= sim_last_scf_update) return SIM_OK;
-  if (!sim_request_edit(sim_globals.channel_handle, sim_input_file)) {
+  // While the run goes on a refusal is tried again later; the last
+  // write-back of a run says that its results could not be written.
+  const bool last = final_write || sim_state != SIM_STATE_RUNNING;
+  if (!sim_request_edit(sim_globals.channel_handle, sim_input_file, last)) {
     make_room_after_refusal();
     return SIM_EDIT_LOCK_TIMEOUT;
   }

@@ -147,7 +147,8 @@ void drop_current_time_point(bool unknown, std::vector<std::uint32_t>* nodes) {
     if (unknown) {
       for (const sim_event_cell* c = h->first; c != nullptr; c = c->next) {
         sim_node_data* node = sim_get_node_data(c->node);
-        if (node->channel_index > 0) sim_record_output(node, node->channel_index, SIM_LEVEL_X, sim_current_time);
+        if (node->channel_index > 0)
+          sim_record_output(node, node->channel_index, SIM_LEVEL_X, sim_current_time);
         node->level = node->projected_level = SIM_LEVEL_X;
         node->last_change = sim_current_time;
       }

@@ -82,6 +82,7 @@ struct Description {
   std::vector<MemoryLine> memories;
   std::vector<SliceLine> slices;
   std::vector<TagLine> tags;
+  std::vector<std::pair<int, std::vector<std::string>>> synonyms;  // line, node then names
 };
 
 const std::map<std::string, std::uint32_t>& device_types() {
@@ -291,6 +292,8 @@ Description parse(const std::string& text) {
       if (w.size() != 7) throw Failure(line, "expected 'slice MEMORY ROW COLUMN OUT FIRST LAST'");
       d.slices.push_back(
           {line, w[1], w[4], number(w[2], line), number(w[3], line), number(w[5], line), number(w[6], line)});
+    } else if (key == "synonym" && w.size() >= 3) {
+      d.synonyms.emplace_back(line, std::vector<std::string>(w.begin() + 1, w.end()));
     } else if (key == "tag" && w.size() >= 2) {
       TagLine t{line, number(w[1], line), {}};
       for (std::size_t i = 2; i < w.size(); ++i)
@@ -341,6 +344,13 @@ class Netlist {
   std::uint32_t node(const std::string& name, int line) {
     const auto it = ids_.find(lower(name));
     return it != ids_.end() ? it->second : add_node({line, name, SNF_NODE_OUTPUT, SNF_ATTR_BURIED});
+  }
+
+  void add_synonym(std::uint32_t node, const std::string& name, int line) {
+    std::uint32_t symbol = 0;
+    check(sna_add_symbol(name.c_str(), &symbol, h_), line, "cannot add name " + name);
+    check(sna_add_name(node, 0, symbol, h_), line, "cannot add name " + name);
+    ids_[lower(name)] = node;
   }
 
   std::uint32_t known_node(const std::string& name, int line) {
@@ -472,6 +482,9 @@ bool write_snf(const std::string& description, const std::string& source, const 
     Netlist n(path);
     n.check(sna_set_snf_type(d.netlist_type, n.handle()), 0, "cannot set the netlist kind");
     for (const NodeLine& node : d.nodes) n.add_node(node);
+    for (const auto& [line, names] : d.synonyms)
+      for (std::size_t i = 1; i < names.size(); ++i)
+        n.add_synonym(n.known_node(names[0], line), names[i], line);
     std::map<std::string, std::uint32_t> devices;
     add_devices(n, d, &devices);
     add_groups(n, d);

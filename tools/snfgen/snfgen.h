@@ -11,6 +11,7 @@
 //   bidir  NAME...              bidirectional pins: NAME and its input side
 //                               NAME~in, the node numbered one above it
 //   buried NAME...              buried nodes
+//   synonym NODE NAME...        more names of a node
 //   TYPE OUT = IN... [| BURIED...] [delay P...] [mask M] [table T; T; ...]
 //                               one device: its output pin, input pins and
 //                               buried pins; its parameter words; a LUT3's

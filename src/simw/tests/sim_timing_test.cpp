@@ -194,6 +194,31 @@ TEST_F(TimingTest, AnUnknownAddressGivesXAndIsReportedOnEveryEvaluation) {
             3);
 }
 
+TEST_F(TimingTest, ASliceStoresItsAddressesFromItsFirstOne) {
+  // Addresses 0 to 3 in one slice, 4 to 7 in another; the second is written at its index 2.
+  std::string lines = "input din we a0 a1\noutput lo.Q hi.Q\n";
+  for (const std::string name : {"lo", "hi"}) {
+    lines += "ram " + name + ".Q = din " + (name == "lo" ? "gnd" : "we") + " a0 a1";
+    for (int i = 2; i < 16; ++i) lines += " gnd";
+    lines += " | " + name + "0 " + name + "1 " + name + "2 " + name + "3 delay 10\n";
+  }
+  netlist(lines +
+          "memory MEM depth 8 width 1 contents zeros\nslice MEM 0 0 lo.Q 0 3\nslice MEM 1 0 hi.Q 4 7\n");
+  stimuli(1000, {{"din", SCA_INPUT, {{1000, 1}}},
+                 {"we", SCA_INPUT, steps(0, {300, 400}, 1000)},
+                 {"a0", SCA_INPUT, {{1000, 0}}},
+                 {"a1", SCA_INPUT, {{1000, 1}}},
+                 {"lo.Q", SCA_OUTPUT, {}},
+                 {"hi.Q", SCA_OUTPUT, {}}});
+  start();
+  EXPECT_EQ(run(), SIM_OK);
+  std::vector<std::vector<logic_level>> rows;
+  ASSERT_EQ(sim_get_ram_contents("MEM", &rows, 0), 1);
+  std::string bits;
+  for (const auto& word : rows) bits += static_cast<char>('0' + word[0]);
+  EXPECT_EQ(bits, "00000010");
+}
+
 TEST_F(TimingTest, NetlistsTheModelsCannotRunAreRefused) {
   const struct {
     const char* what;

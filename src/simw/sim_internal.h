@@ -304,6 +304,7 @@ extern sim_node_data** sim_input_node_data;
 extern sim_node_data** sim_output_node_data;
 extern sim_node_data** sim_buried_node_data;
 extern std::int32_t sim_first_active_device;
+extern std::uint64_t sim_event_count;  // events applied since the program began
 
 int sim_schedule_transition(const sim_result* result, int input);
 int sim_schedule_input(sim_result* result);

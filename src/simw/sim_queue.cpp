@@ -33,6 +33,7 @@ sim_node_data** sim_input_node_data = nullptr;
 sim_node_data** sim_output_node_data = nullptr;
 sim_node_data** sim_buried_node_data = nullptr;
 std::int32_t sim_first_active_device = -1;
+std::uint64_t sim_event_count = 0;
 
 const sim_model_proc sim_proc_table[SIM_DEVICE_TYPES] = {
     nullptr,
@@ -312,6 +313,7 @@ int sim_generate_active_list(sim_event_header* header) {
     node->level = c->level;
     if (!hardware) list_fanout(node);
     node->last_change = sim_current_time;
+    ++sim_event_count;
   }
   return SIM_OK;
 }

@@ -33,20 +33,26 @@ struct Outcome {
 Outcome quellis(const qls_test::TempDir& dir, const std::string& args) {
   Outcome r{};
   std::string err;
-  const std::string command = "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
+  const std::string command =
+      "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
   r.status = qls_test::run_command(command, &r.out, &err);
   r.out += err;
   return r;
 }
 
-std::string source(const std::string& relative) { return qls_test::read_file(qls_test::source_dir() + "/" + relative); }
+std::string source(const std::string& relative) {
+  return qls_test::read_file(qls_test::source_dir() + "/" + relative);
+}
 
 // counter.vec's stimuli: a 20 ns clock, clear low for the first period,
 // enable high up to 300 ns; the four outputs at X.
 const std::vector<channel> kCounterChannels = {
-    {"clk", SCA_INPUT, clock(100, 4000)},      {"ena", SCA_INPUT, steps(1, {3000}, 4000)},
-    {"clrn", SCA_INPUT, steps(0, {200}, 4000)}, {"q3", SCA_OUTPUT, {}},
-    {"q2", SCA_OUTPUT, {}},                     {"q1", SCA_OUTPUT, {}},
+    {"clk", SCA_INPUT, clock(100, 4000)},
+    {"ena", SCA_INPUT, steps(1, {3000}, 4000)},
+    {"clrn", SCA_INPUT, steps(0, {200}, 4000)},
+    {"q3", SCA_OUTPUT, {}},
+    {"q2", SCA_OUTPUT, {}},
+    {"q1", SCA_OUTPUT, {}},
     {"q0", SCA_OUTPUT, {}},
 };
 
@@ -57,10 +63,12 @@ class SimulateProgram : public ::testing::Test {
     for (const char* name : {"counter.tdf", "counter.vec"})
       qls_test::write_file(dir.file(name), source(std::string("examples/counter/") + name));
     std::string error;
-    ASSERT_TRUE(snfgen::write_snf(source("tests/simulate/counter.snd"), "counter.snd", dir.file("counter.snf"), &error))
+    ASSERT_TRUE(snfgen::write_snf(source("tests/simulate/counter.snd"), "counter.snd",
+                                  dir.file("counter.snf"), &error))
         << error;
     sna_cleanup();
-    write_channel_file(dir.file("counter.scf"), 4000, kCounterChannels, {{"q[3..0]", {"q3", "q2", "q1", "q0"}}});
+    write_channel_file(dir.file("counter.scf"), 4000, kCounterChannels,
+                       {{"q[3..0]", {"q3", "q2", "q1", "q0"}}});
     // The channel file is the newer input.
     set_time("counter.vec", 1000000000);
     set_time("counter.scf", 1000000100);
@@ -117,8 +125,9 @@ TEST_F(SimulateProgram, TheCounterCountsAndItsResultsAreWrittenBack) {
   EXPECT_EQ(group_value(dir.file("counter.scf")), expected);
   EXPECT_EQ(markers(dir.file("counter.scf"), SCA_MARKER_PROGRESS), std::vector<sim_time>{4000});
   const std::string history = qls_test::read_file(dir.file("counter.hst"));
-  for (const char* line : {"\nSIMULATE 0.0ns TO 400.0ns\n", "\n    Circuit stabilized at 390.0ns\n",
-                           "\n    Simulation ended at 400.0ns\n", "\n    Project simulation was successful\n"})
+  for (const char* line :
+       {"\nSIMULATE 0.0ns TO 400.0ns\n", "\n    Circuit stabilized at 390.0ns\n",
+        "\n    Simulation ended at 400.0ns\n", "\n    Project simulation was successful\n"})
     EXPECT_NE(history.find(line), std::string::npos) << line << history;
 }
 
@@ -137,14 +146,17 @@ TEST_F(SimulateProgram, EqualFileTimesChooseTheChannelFile) {
 TEST_F(SimulateProgram, AFailedBatchSimulationEndsWithStatusOne) {
   const struct {
     const char* what;
-    std::string remove;                      // a file taken away first
-    std::vector<channel> channels;           // another channel file, when given
+    std::string remove;             // a file taken away first
+    std::vector<channel> channels;  // another channel file, when given
     std::string args;
     std::string message;
   } cases[] = {
       {"no netlist", "counter.snf", {}, "-s counter -scf counter", "No simulator netlist is loaded"},
       {"no input", "counter.scf", {}, "-s counter", "No simulation input"},
-      {"nothing mapped", "", {{"a", SCA_INPUT, steps(0, {100}, 4000)}, {"q0", SCA_OUTPUT, {}}}, "-s counter -scf counter",
+      {"nothing mapped",
+       "",
+       {{"a", SCA_INPUT, steps(0, {100}, 4000)}, {"q0", SCA_OUTPUT, {}}},
+       "-s counter -scf counter",
        "No input channel of '" + dir.file("counter.scf") + "' drives an input"},
       {"vector file", "", {}, "-s counter -vec", "Converting vector files is not available"},
       {"table file", "", {}, "-s counter -scf counter -tbl", "Writing table files is not available"},
@@ -156,9 +168,15 @@ TEST_F(SimulateProgram, AFailedBatchSimulationEndsWithStatusOne) {
     if (!c.remove.empty()) std::remove(dir.file(c.remove).c_str());
     if (c.remove == "counter.scf") std::remove(dir.file("counter.vec").c_str());
     if (!c.channels.empty()) write_channel_file(dir.file("counter.scf"), 4000, c.channels);
+    const std::vector<std::uint8_t> channel_file = qls_test::file_exists(dir.file("counter.scf"))
+                                                       ? qls_test::read_bytes(dir.file("counter.scf"))
+                                                       : std::vector<std::uint8_t>();
     const Outcome r = quellis(dir, c.args);
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    // A vector file that cannot be converted leaves the channel file as it was.
+    if (std::string(c.what) == "vector file")
+      EXPECT_EQ(qls_test::read_bytes(dir.file("counter.scf")), channel_file);
   }
 }
 

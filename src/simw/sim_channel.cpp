@@ -27,10 +27,7 @@ namespace {
 const char* const kUnit = "simscf";
 constexpr std::uint32_t kInputBatch = 1365;
 
-int internal(const char* operation) {
-  sim_internal_error(SIM_I_INTERNAL, kUnit, operation);
-  return SIM_INTERNAL;
-}
+int internal(const char* operation) { return sim_report_internal(kUnit, operation); }
 
 bool file_exists(const char* path) {
   struct stat status;

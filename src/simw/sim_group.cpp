@@ -20,10 +20,7 @@ namespace {
 
 const char* const kUnit = "simgrp";
 
-int internal(const char* operation, int code) {
-  sim_internal_error(SIM_I_INTERNAL, kUnit, operation);
-  return code;
-}
+int internal(const char* operation, int code) { return sim_report_internal(kUnit, operation, code); }
 
 bool same_name(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
 
@@ -115,12 +112,6 @@ void read_channel_group(std::uint16_t id, std::vector<std::uint16_t>& members) {
   sim_group_state.channel_groups.push_back(std::move(entry));
 }
 
-char* copy_text(const std::string& text, std::size_t size) {
-  auto* copy = static_cast<char*>(sim_alloc(size));
-  if (copy != nullptr) ge_strncpy(copy, text.c_str(), static_cast<unsigned>(size));
-  return copy;
-}
-
 }  // namespace
 
 // --- The table -------------------------------------------------------------------------------
@@ -138,13 +129,12 @@ void sim_grp_clear_group_state(int netlist, int channel) {
 
 int sim_grp_setup_group_table(int netlist, int channel) {
   sim_grp_clear_group_state(netlist, channel);
-  const bool took = !sim_globals.netlist_locked && sim_lock_netlist(1) == SIM_OK;
-  if (!sim_globals.netlist_locked) return SIM_NO_NETLIST;
+  sim_netlist_lock lock;
+  if (!lock.held()) return SIM_NO_NETLIST;
   int r = SIM_OK;
   if (netlist) r = sim_grp_read_group_state_tag();
   if (channel && r == SIM_OK) r = sim_grp_read_channel_groups();
   if (r == SIM_OK) r = sim_grp_check_group_state();
-  if (took) sim_lock_netlist(0);
   return r;
 }
 
@@ -364,24 +354,38 @@ int sim_grp_find_groups(const char* pattern, int radix, char*** names, char*** v
       hidden = hidden || (!c.invalid && same_name(c.name, g.name.c_str()));
     if (!hidden) listed.push_back(g.name);
   }
-  if (listed.empty()) return 1;
-  *names = static_cast<char**>(sim_alloc(listed.size() * sizeof(char*)));
-  *values = static_cast<char**>(sim_alloc(listed.size() * sizeof(char*)));
-  bool ok = *names != nullptr && *values != nullptr;
-  for (std::size_t i = 0; ok && i < listed.size(); ++i) {
-    (*names)[i] = copy_text(listed[i], 1024);
-    (*values)[i] = static_cast<char*>(sim_alloc(SCA_LEVEL_TEXT_SIZE));
+  std::vector<std::string> texts;
+  for (const std::string& name : listed) {
+    char value[SCA_LEVEL_TEXT_SIZE] = "";
+    sim_grp_group_level(name.c_str(), value, radix);
+    texts.push_back(value);
+  }
+  return sim_make_lists(listed, texts, 1024, SCA_LEVEL_TEXT_SIZE, names, values, count);
+}
+
+int sim_make_lists(const std::vector<std::string>& names, const std::vector<std::string>& texts,
+                   std::size_t name_size, std::size_t text_size, char*** name_list, char*** text_list,
+                   int* count) {
+  *name_list = *text_list = nullptr;
+  *count = 0;
+  if (names.empty()) return 1;
+  *name_list = static_cast<char**>(sim_alloc(names.size() * sizeof(char*)));
+  *text_list = static_cast<char**>(sim_alloc(names.size() * sizeof(char*)));
+  bool ok = *name_list != nullptr && *text_list != nullptr;
+  for (std::size_t i = 0; ok && i < names.size(); ++i) {
+    (*name_list)[i] = static_cast<char*>(sim_alloc(std::max(name_size, names[i].size() + 1)));
+    (*text_list)[i] = static_cast<char*>(sim_alloc(std::max(text_size, texts[i].size() + 1)));
     *count = static_cast<int>(i + 1);
-    ok = (*names)[i] != nullptr && (*values)[i] != nullptr;
-    if (ok) sim_grp_group_level((*names)[i], (*values)[i], radix);
+    ok = (*name_list)[i] != nullptr && (*text_list)[i] != nullptr;
+    if (!ok) break;
+    std::memcpy((*name_list)[i], names[i].c_str(), names[i].size() + 1);
+    std::memcpy((*text_list)[i], texts[i].c_str(), texts[i].size() + 1);
   }
-  if (!ok) {
-    sim_free_lists(*names, *values, *count);
-    *names = *values = nullptr;
-    *count = 0;
-    return 0;
-  }
-  return 1;
+  if (ok) return 1;
+  sim_free_lists(*name_list, *text_list, *count);
+  *name_list = *text_list = nullptr;
+  *count = 0;
+  return 0;
 }
 
 void sim_free_lists(char** names, char** texts, int count) {
@@ -411,14 +415,13 @@ void sim_grp_list_group(const char* name) {
   sim_append_hist("   ----  -----  ----\n");
   int is_channel = 0, index = 0;
   if (!sim_grp_find_index_from_name(name, &is_channel, &index)) return;
-  const bool took = !sim_globals.netlist_locked && sim_lock_netlist(1) == SIM_OK;
+  sim_netlist_lock lock;
   for (std::uint32_t node : group_at(is_channel, index).members) {
     const std::string full = sim_node_name_text(node);
     if (full.empty()) continue;
     sim_append_hist("    %s    %c     %s \n", sim_decode_type(node),
                     sim_level_to_char(sim_get_node_data(node)->level), full.c_str());
   }
-  if (took) sim_lock_netlist(0);
 }
 
 // --- Conversions -----------------------------------------------------------------------------

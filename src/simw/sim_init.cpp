@@ -23,24 +23,6 @@ namespace {
 const char* const kUnit = "siminit";
 constexpr int kMaxListed = 8192;
 
-// Takes the netlist read lock unless the run holds it; released by the
-// guard only when it took it.
-class NetlistLock {
- public:
-  NetlistLock() {
-    if (!sim_globals.netlist_locked) took_ = sim_lock_netlist(1) == SIM_OK;
-  }
-  ~NetlistLock() {
-    if (took_) sim_lock_netlist(0);
-  }
-  bool held() const { return sim_globals.netlist_locked != 0; }
-  NetlistLock(const NetlistLock&) = delete;
-  NetlistLock& operator=(const NetlistLock&) = delete;
-
- private:
-  bool took_ = false;
-};
-
 bool is_register(std::uint32_t type) {
   switch (type) {
     case SNF_DFF:
@@ -77,14 +59,6 @@ void settle() {
   }
 }
 
-void drop_queue() {
-  while (sim_event_list != nullptr) {
-    sim_event_header* h = sim_event_list;
-    sim_event_list = h->next;
-    sim_destroy_event_queue(h);
-  }
-}
-
 // Every device listed as active: device 1 at the end, the last at the head.
 void list_all_devices() {
   for (std::uint32_t d = 1; d < sim_device_count; ++d)
@@ -95,12 +69,6 @@ void list_all_devices() {
 const char* radix_word(int radix) {
   static const char* const kWords[] = {"BIN", "OCT", "DEC", "HEX"};
   return radix >= 0 && radix <= 3 ? kWords[radix] : nullptr;
-}
-
-char* copy_text(const std::string& text) {
-  auto* copy = static_cast<char*>(sim_alloc(text.size() + 1));
-  if (copy != nullptr) std::memcpy(copy, text.c_str(), text.size() + 1);
-  return copy;
 }
 
 }  // namespace
@@ -139,7 +107,7 @@ logic_level sim_init_value(std::uint32_t node) {
 // --- User initial values ---------------------------------------------------------------------
 
 int sim_initialize_node(const char* pattern, const char* level_text) {
-  NetlistLock lock;
+  sim_netlist_lock lock;
   if (!lock.held()) return SIM_UNKNOWN_NAME;
   const logic_level level = sim_char_to_level(level_text != nullptr ? level_text[0] : '\0');
   if (level < 0 || level == SIM_LEVEL_X) return SIM_UNKNOWN_NAME;
@@ -222,7 +190,7 @@ int sim_reset_state() {
   sim_append_both("RESET\n");
   if (sim_init_table_exists) sim_destroy_init_table();
   if (!sim_globals.netlist_loaded) return 1;
-  NetlistLock lock;
+  sim_netlist_lock lock;
   if (!lock.held()) return 0;
   for (std::uint32_t n = 1; n < sim_node_count; ++n) sim_get_node_data(n)->level = SIM_LEVEL_X;
   for (std::uint32_t d = 1; d < sim_device_count; ++d) {
@@ -269,7 +237,7 @@ int sim_phase_two_init() {
     if (const logic_level level = sim_init_value(n); level != -1) set_node(n, level);
   if (int r = sim_clear_init_table(); r != SIM_OK) return r;
   list_all_devices();
-  drop_queue();
+  sim_drop_queue();
   if (int r = sim_new_queue_at(sim_current_time); r != SIM_OK) return r;
   settle();
   return SIM_OK;
@@ -284,7 +252,7 @@ int sim_check_two_phase() {
     device->next_active = sim_first_active_device;
     sim_first_active_device = static_cast<std::int32_t>(d);
   }
-  drop_queue();
+  sim_drop_queue();
   int r = sim_new_queue_at(sim_current_time);
   if (r == SIM_OK) settle();
   sim_initializing = 1;
@@ -302,7 +270,7 @@ int sim_cleanup_two_phase() {
     }
   }
   const int r = sim_reset_ram_state();
-  drop_queue();
+  sim_drop_queue();
   sim_event_list = old_elist;
   old_elist = nullptr;
   sim_forget_queue_hint();
@@ -382,7 +350,7 @@ int sim_find_nodes(const char* pattern, int mask, char*** names, char*** levels,
     return 1;
   }
   if ((mask & 31) == 0) return 1;
-  NetlistLock lock;
+  sim_netlist_lock lock;
   if (!lock.held()) return 0;
   std::vector<std::string> found_names, found_levels;
   for (std::uint32_t node = sna_find_node(0, pattern, sim_snf_handle);
@@ -392,21 +360,5 @@ int sim_find_nodes(const char* pattern, int mask, char*** names, char*** levels,
     found_levels.push_back(std::string(1, sim_level_to_char(sim_get_node_data(node)->level)));
     if (sna_output_or_bidir_pin(node, sim_snf_handle)) ++node;  // its companion node is not listed
   }
-  if (found_names.empty()) return 1;
-  *names = static_cast<char**>(sim_alloc(found_names.size() * sizeof(char*)));
-  *levels = static_cast<char**>(sim_alloc(found_names.size() * sizeof(char*)));
-  bool ok = *names != nullptr && *levels != nullptr;
-  for (std::size_t i = 0; ok && i < found_names.size(); ++i) {
-    (*names)[i] = copy_text(found_names[i]);
-    (*levels)[i] = copy_text(found_levels[i]);
-    *count = static_cast<int>(i + 1);
-    ok = (*names)[i] != nullptr && (*levels)[i] != nullptr;
-  }
-  if (!ok) {
-    sim_free_lists(*names, *levels, *count);
-    *names = *levels = nullptr;
-    *count = 0;
-    return 0;
-  }
-  return 1;
+  return sim_make_lists(found_names, found_levels, 0, 0, names, levels, count);
 }

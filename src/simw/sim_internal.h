@@ -240,6 +240,19 @@ int sim_initialize_lut3_data(std::uint32_t* count, const std::uint8_t** bytes);
 int sim_init_ram_device(std::uint32_t device, void* model);
 int sim_reset_devices();
 int sim_lock_netlist(int take);
+// Takes the netlist read lock unless the run holds it; the guard releases
+// it only when it took it.
+class sim_netlist_lock {
+ public:
+  sim_netlist_lock();
+  ~sim_netlist_lock();
+  bool held() const;
+  sim_netlist_lock(const sim_netlist_lock&) = delete;
+  sim_netlist_lock& operator=(const sim_netlist_lock&) = delete;
+
+ private:
+  bool took_ = false;
+};
 int sim_unload_snf();
 // The type of a device's record; the number of its input pins.
 std::uint32_t sim_device_type(const snf_device* device);
@@ -331,6 +344,8 @@ void sim_destroy_event_queue(sim_event_header* header);
 int sim_new_queue_at(sim_time time);
 // Drops the cached insertion hint (after the list was cut or rebuilt).
 void sim_forget_queue_hint();
+// Returns every header of the queue to the pools.
+void sim_drop_queue();
 // Frees every pool block and forgets the queue.
 void sim_free_event_pools();
 
@@ -648,6 +663,12 @@ int sim_grp_read_channel_groups();
 int sim_grp_compare_levels(const logic_level* a, const logic_level* b, int n);
 void sim_grp_group_logic_level(int is_channel, int index, logic_level* levels);
 int sim_grp_match_states(int index, int is_channel, std::string* name);
+// Copies two lists of texts into arrays of the simulator's allocator (each
+// text in a block of at least its size or the given size): 1, or 0 with
+// nothing handed out.  sim_free_lists frees them.
+int sim_make_lists(const std::vector<std::string>& names, const std::vector<std::string>& texts,
+                   std::size_t name_size, std::size_t text_size, char*** name_list, char*** text_list,
+                   int* count);
 
 // ---------------------------------------------------------------------------
 // Messages and locations (sim_msg.cpp)
@@ -663,6 +684,8 @@ void sim_log_message(msg_id id, va_list args);
 void sim_log_debug(msg_id id, va_list args);
 // Debug trace D-25-49 "Entering <name>()".
 void sim_trace(const char* name);
+// Reports internal error I-25-2 of the unit's operation; returns code.
+int sim_report_internal(const char* unit, const char* operation, int code = SIM_INTERNAL);
 std::uint32_t sim_find_node_with_netid(std::uint32_t node);
 std::uint16_t sim_locate_channel(std::uint16_t channel, sim_time time);
 std::uint32_t sim_locate_node(std::uint32_t node, sim_time time, int design_first);

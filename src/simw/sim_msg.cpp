@@ -151,6 +151,11 @@ int sim_internal_error(msg_id id, ...) {
   return answer;
 }
 
+int sim_report_internal(const char* unit, const char* operation, int code) {
+  sim_internal_error(SIM_I_INTERNAL, unit, operation);
+  return code;
+}
+
 void sim_log_message(msg_id id, va_list args) { copy_to_history(id, args, "    "); }
 
 void sim_log_debug(msg_id id, va_list args) { copy_to_history(id, args, ""); }

@@ -101,7 +101,7 @@ std::size_t model_block_bytes(std::uint32_t type) {
   }
 }
 
-void fail_internal(const char* operation) { sim_internal_error(SIM_I_INTERNAL, kUnit, operation); }
+void fail_internal(const char* operation) { sim_report_internal(kUnit, operation); }
 
 int invalid_netlist() {
   sim_error(SIM_F_INVALID_FILE, sim_netlist_file);
@@ -316,6 +316,16 @@ int sim_lock_netlist(int take) {
   sim_error(SIM_S_NETLIST_IN_USE, sim_netlist_file);
   return SIM_LOCK_FAILED;
 }
+
+sim_netlist_lock::sim_netlist_lock() {
+  if (!sim_globals.netlist_locked) took_ = sim_lock_netlist(1) == SIM_OK;
+}
+
+sim_netlist_lock::~sim_netlist_lock() {
+  if (took_) sim_lock_netlist(0);
+}
+
+bool sim_netlist_lock::held() const { return sim_globals.netlist_locked != 0; }
 
 // --- Run structures --------------------------------------------------------------------------
 
@@ -558,15 +568,13 @@ int sim_reset_devices() {
 void sim_free_netlist_memory() {
   sim_ram_already_initialized = 1;
   sim_nodes_already_initialized = 0;
-  const bool took =
-      sim_globals.netlist_loaded && !sim_globals.netlist_locked && sim_lock_netlist(1) == SIM_OK;
-  if (sim_globals.netlist_locked) {
-    for (std::uint32_t d = 1; d < sim_device_count; ++d) {
+  if (sim_globals.netlist_loaded) {
+    sim_netlist_lock lock;
+    for (std::uint32_t d = 1; lock.held() && d < sim_device_count; ++d) {
       sim_device_data* data = sim_get_device_data(d);
       if (data == nullptr) break;
       data->model_data = nullptr;
     }
   }
-  if (took) sim_lock_netlist(0);
   decltype(sim_device_model_data)().swap(sim_device_model_data);
 }

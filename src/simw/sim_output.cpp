@@ -22,10 +22,7 @@ namespace {
 
 const char* const kUnit = "simout";
 
-int internal(const char* operation) {
-  sim_internal_error(SIM_I_INTERNAL, kUnit, operation);
-  return SIM_INTERNAL;
-}
+int internal(const char* operation) { return sim_report_internal(kUnit, operation); }
 
 int library_failure(sca_error_code code, const char* operation) {
   if (code == SCA_OUT_OF_MEMORY) {

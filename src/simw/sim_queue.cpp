@@ -245,6 +245,14 @@ void sim_destroy_event_queue(sim_event_header* header) {
 
 void sim_forget_queue_hint() { sim_queue_hint = nullptr; }
 
+void sim_drop_queue() {
+  while (sim_event_list != nullptr) {
+    sim_event_header* h = sim_event_list;
+    sim_event_list = h->next;
+    sim_destroy_event_queue(h);
+  }
+}
+
 int sim_new_queue_at(sim_time time) {
   sim_queue_hint = nullptr;
   sim_event_list = new_header(time);
@@ -478,11 +486,7 @@ int sim_clear_oscillation() {
       sim_node_data* node = sim_get_node_data(n);
       if (node->last_change > kOneMicrosecond) node->level = node->projected_level = SIM_LEVEL_X;
     }
-    while (sim_event_list != nullptr) {
-      sim_event_header* h = sim_event_list;
-      sim_event_list = h->next;
-      sim_destroy_event_queue(h);
-    }
+    sim_drop_queue();
     return 0;
   }
   if (!sim_globals.functional_netlist && !sim_globals.mixed_netlist) {

@@ -313,15 +313,15 @@ int sim_create_rams(sna_handle handle) {
 
 int sim_init_ram_slices() {
   if (sim_ram_bank.empty()) return SIM_OK;
-  const bool took =
-      sim_globals.netlist_loaded && !sim_globals.netlist_locked && sim_lock_netlist(1) == SIM_OK;
-  for (sim_ram_block& block : sim_ram_bank) {
-    for (auto& row : block.slices)
-      for (sim_ram_slice& s : row) reset_dynamic_state(s);
-    if (!sim_user_initialized_ram_contents[block.block_index])
-      load_initial_contents(sim_snf_handle, block.block_index, block);
+  {
+    sim_netlist_lock lock;
+    for (sim_ram_block& block : sim_ram_bank) {
+      for (auto& row : block.slices)
+        for (sim_ram_slice& s : row) reset_dynamic_state(s);
+      if (!sim_user_initialized_ram_contents[block.block_index])
+        load_initial_contents(sim_snf_handle, block.block_index, block);
+    }
   }
-  if (took) sim_lock_netlist(0);
   sim_set_user_init_ram_flags(0);
   sim_ram_already_initialized = 1;
   return SIM_OK;

@@ -27,8 +27,7 @@ namespace {
 const char* const kUnit = "simrun";
 
 int internal(const char* operation, int code = SIM_INTERNAL) {
-  sim_internal_error(SIM_I_INTERNAL, kUnit, operation);
-  return code;
+  return sim_report_internal(kUnit, operation, code);
 }
 
 bool closing_state(int state) { return state == SIM_STATE_ABANDONED || state == SIM_STATE_CLOSING; }

@@ -15,10 +15,6 @@ namespace {
 
 using namespace sim_test;
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 class ChannelTest : public SimTest {
  protected:
   bool said(const std::string& part) const {

@@ -12,18 +12,6 @@ namespace {
 
 using namespace sim_test;
 
-// The texts of the messages that carry a help name.
-std::vector<std::string> with(const std::vector<std::string>& texts, const std::string& help_name) {
-  std::vector<std::string> found;
-  for (const std::string& t : texts)
-    if (t.find(help_name) != std::string::npos) found.push_back(t);
-  return found;
-}
-
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 class ChecksTest : public SimTest {};
 
 TEST_F(ChecksTest, GlitchesUpToTheIntervalAreReportedNeverAtTimeZero) {

@@ -12,10 +12,6 @@ namespace {
 
 using namespace sim_test;
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 // A state machine of two registers with named states, and a bus.
 constexpr const char* kMachine =
     "input clk\noutput s1 s0 b1 b0\n"

@@ -137,6 +137,13 @@ std::string text(const wave& w) {
   return out.str();
 }
 
+std::vector<std::string> with(const std::vector<std::string>& texts, const std::string& part) {
+  std::vector<std::string> found;
+  for (const std::string& t : texts)
+    if (contains(t, part)) found.push_back(t);
+  return found;
+}
+
 SimTest::SimTest() {
   qls_test::write_file(file("top.tdf"), "SUBDESIGN top ( ) BEGIN END;\n");
   ge_set_src_path(file("top.tdf").c_str());

@@ -45,6 +45,11 @@ wave clock(sim_time half, sim_time end, int first = 0);
 wave steps(int first, const std::vector<sim_time>& changes, sim_time end);
 // The waveform as "level@start" items, e.g. "X@0 0@10 1@33".
 std::string text(const wave& w);
+inline bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+// The texts that contain part.
+std::vector<std::string> with(const std::vector<std::string>& texts, const std::string& part);
 
 // A project "top" in a scratch directory with a recording shell.
 class SimTest : public ::testing::Test {

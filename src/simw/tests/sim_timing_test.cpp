@@ -13,10 +13,6 @@ namespace {
 
 using namespace sim_test;
 
-bool contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
 class TimingTest : public SimTest {
  protected:
   // Runs a netlist of inputs against stimuli; the waveforms of the outputs as text.

@@ -63,7 +63,8 @@ Design generate() {
     const int layer = g / per_layer;
     const int first = layer == 0 ? 0 : kInputs + (layer - 1) * per_layer;
     const int count = layer == 0 ? kInputs : per_layer;
-    d.gates.push_back({kinds[random() % 6], first + static_cast<int>(random() % count), first + static_cast<int>(random() % count)});
+    d.gates.push_back({kinds[random() % 6], first + static_cast<int>(random() % count),
+                       first + static_cast<int>(random() % count)});
   }
   for (int k = 0; k < kSteps; ++k) d.vectors.push_back(random());
   return d;
@@ -91,7 +92,8 @@ void write_channel_file(const Design& d, const std::string& path) {
   sca_set_channel_end_time_no_ext(h, end);
   for (int i = 0; i < kInputs + kOutputs; ++i) {
     scf_node_info info{};
-    std::snprintf(info.name, sizeof info.name, "%s", i < kInputs ? signal(i).c_str() : ("o" + std::to_string(i - kInputs)).c_str());
+    std::snprintf(info.name, sizeof info.name, "%s",
+                  i < kInputs ? signal(i).c_str() : ("o" + std::to_string(i - kInputs)).c_str());
     info.iob_type = i < kInputs ? SCA_INPUT : SCA_OUTPUT;
     std::uint16_t id = 0;
     sca_create_node(h, &info, SCA_LEVEL_X, &id);
@@ -99,8 +101,10 @@ void write_channel_file(const Design& d, const std::string& path) {
     std::vector<scf_transition> list;
     for (int k = 0; k < kSteps; ++k) {
       const auto level = static_cast<std::int16_t>((d.vectors[k] >> i) & 1);
-      if (!list.empty() && list.back().level == level) list.back().set_duration(list.back().duration() + kStep);
-      else list.push_back(sca_transition(kStep, level));
+      if (!list.empty() && list.back().level == level)
+        list.back().set_duration(list.back().duration() + kStep);
+      else
+        list.push_back(sca_transition(kStep, level));
     }
     sca_delete_transitions(h, id, 0, end);
     sca_insert_transitions(h, list.data(), list.size(), id, 0);
@@ -113,15 +117,18 @@ void write_channel_file(const Design& d, const std::string& path) {
 
 std::string verilog(const Design& d) {
   std::ostringstream v;
-  v << "`timescale 1ns/100ps\nmodule top;\n  reg [63:0] vec [0:" << kSteps - 1 << "];\n  reg [63:0] in;\n  integer k;\n";
+  v << "`timescale 1ns/100ps\nmodule top;\n  reg [63:0] vec [0:" << kSteps - 1
+    << "];\n  reg [63:0] in;\n  integer k;\n";
   for (int i = 0; i < kInputs; ++i) v << "  wire i" << i << " = in[" << i << "];\n";
   for (int g = 0; g < kGates; ++g) v << "  wire " << signal(kInputs + g) << ";\n";
   for (int g = 0; g < kGates; ++g)
     v << "  " << d.gates[g].kind << " #1 (" << signal(kInputs + g) << ", " << signal(d.gates[g].a) << ", "
       << signal(d.gates[g].b) << ");\n";
-  v << "  initial begin\n    $readmemh(\"vectors.hex\", vec);\n    $dumpfile(\"outputs.vcd\");\n    $dumpvars(1";
+  v << "  initial begin\n    $readmemh(\"vectors.hex\", vec);\n    $dumpfile(\"outputs.vcd\");\n    "
+       "$dumpvars(1";
   for (int o = 0; o < kOutputs; ++o) v << ", o" << o;
-  v << ");\n    for (k = 0; k < " << kSteps << "; k = k + 1) begin\n      in = vec[k];\n      #20;\n    end\n";
+  v << ");\n    for (k = 0; k < " << kSteps
+    << "; k = k + 1) begin\n      in = vec[k];\n      #20;\n    end\n";
   v << "    $display(\"outputs %b\", {";
   for (int o = kOutputs - 1; o >= 0; --o) v << "o" << o << (o > 0 ? ", " : "");
   v << "});\n    $finish;\n  end\nendmodule\n";
@@ -176,7 +183,8 @@ void BM_Simulator(benchmark::State& state) {
   std::ofstream(kDir + "/top.tdf") << "SUBDESIGN top ( ) BEGIN END;\n";
   ge_set_src_path((kDir + "/top.tdf").c_str());
   std::string error;
-  if (!snfgen::write_snf(description(d), "generated", kDir + "/top.snf", &error)) state.SkipWithError(error.c_str());
+  if (!snfgen::write_snf(description(d), "generated", kDir + "/top.snf", &error))
+    state.SkipWithError(error.c_str());
   sna_cleanup();
   for (auto _ : state) {
     write_channel_file(d, kDir + "/top.scf");
@@ -197,7 +205,8 @@ void BM_Simulator(benchmark::State& state) {
   std::ofstream(kDir + "/top.v") << verilog(d);
   std::ofstream hex(kDir + "/vectors.hex");
   char line[32];
-  for (std::uint64_t v : d.vectors) std::snprintf(line, sizeof line, "%016llx\n", static_cast<unsigned long long>(v)), hex << line;
+  for (std::uint64_t v : d.vectors)
+    std::snprintf(line, sizeof line, "%016llx\n", static_cast<unsigned long long>(v)), hex << line;
   hex.close();
   if (std::system(("cd '" + kDir + "' && iverilog -o top.vvp top.v").c_str()) != 0) return;
   const auto t0 = std::chrono::steady_clock::now();

@@ -100,7 +100,7 @@ bool timing_input_stage(sim_model_data_rec* m, int count, bool enabled_type) {
   for (int i = 0; i < count; ++i) {
     const logic_level level = input(i).level;
     sim_node_data& copy = buried(i);
-    put(m, i + 1, buried_pin(m, static_cast<std::uint32_t>(i)), level, 0);
+    put(m, i + 1, buried_pin(m, static_cast<std::uint32_t>(i)), level, 0, &copy);
     if (level != copy.projected_level) {
       sim_time delay = param(m, input_delay_parameter(i));
       const bool released = (i == kClrn || i == kPrn) && level == L1 && copy.level == L0 &&
@@ -124,7 +124,7 @@ void timing_dff(sim_model_data_rec* m, int count, int enabled) {
     sim_eval_ideal_dff(m, enabled);
     if (sim_options & SIM_OPT_SETUP_HOLD) sim_check_sh(m, 1, enabled);
   } else {
-    put(m, 0, output_pin(m), output().projected_level, sim_current_time);
+    put(m, 0, output_pin(m), output().projected_level, sim_current_time, &output());
   }
 }
 
@@ -203,7 +203,8 @@ void sim_eval_enabled_dff(sim_model_data_rec* m) { timing_dff(m, 5, 1); }
 void sim_eval_ideal_dff(sim_model_data_rec* m, int enabled) {
   const DInputs in = d_inputs(sim_buried_node_data, enabled != 0);
   const bool edge = clock_edge(m, in.clk);
-  put(m, 0, output_pin(m), d_core_level(m, in, enabled != 0, edge, true), sim_current_time + param(m, 5));
+  put(m, 0, output_pin(m), d_core_level(m, in, enabled != 0, edge, true), sim_current_time + param(m, 5),
+      &output());
 }
 
 // --- Functional flip-flops -------------------------------------------------------------------
@@ -211,13 +212,13 @@ void sim_eval_ideal_dff(sim_model_data_rec* m, int enabled) {
 void sim_eval_func_dff_root(sim_model_data_rec* m, int enabled) {
   const DInputs in = d_inputs(sim_input_node_data, enabled != 0);
   const bool edge = clock_edge(m, in.clk);
-  put(m, 0, output_pin(m), d_core_level(m, in, enabled != 0, edge, false), sim_current_time);
+  put(m, 0, output_pin(m), d_core_level(m, in, enabled != 0, edge, false), sim_current_time, &output());
   if (sim_options & SIM_OPT_SETUP_HOLD) sim_check_func_sh(m, enabled ? 2 : 1);
 }
 
 void sim_eval_func_jkff_root(sim_model_data_rec* m, int enabled) {
   const bool edge = clock_edge(m, input(kJkClk).level);
-  put(m, 0, output_pin(m), jk_level(m, enabled, edge), sim_current_time);
+  put(m, 0, output_pin(m), jk_level(m, enabled, edge), sim_current_time, &output());
   if (sim_options & SIM_OPT_SETUP_HOLD) sim_check_func_sh(m, enabled ? 5 : 4);
 }
 
@@ -235,7 +236,7 @@ void sim_eval_latch(sim_model_data_rec* m) {
   s.previous_level = enable;
   const logic_level qc = output().level;
   logic_level r = enable == L0 ? qc : enable == L1 ? d : (qc == d ? d : LX);
-  put(m, 0, output_pin(m), z_to_x(r), sim_current_time + param(m, 0));
+  put(m, 0, output_pin(m), z_to_x(r), sim_current_time + param(m, 0), &output());
   if (!(sim_options & SIM_OPT_SETUP_HOLD)) return;
   const bool functional = sim_globals.functional_netlist || (sim_globals.mixed_netlist && param(m, 2) == 0);
   if (functional)

@@ -11,36 +11,11 @@ namespace {
 
 std::uint32_t input_count(const sim_model_data_rec* m) { return sim_device_input_count(m->device); }
 
-// AND of all inputs: 0 on the first 0, 1 when all are 1, else X.
-logic_level and_level(const sim_model_data_rec* m) {
-  bool unknown = false;
-  for (std::uint32_t k = 0, n = input_count(m); k < n; ++k) {
-    const logic_level l = input(static_cast<int>(k)).level;
-    if (l == L0) return L0;
-    if (l != L1) unknown = true;
-  }
-  return unknown ? LX : L1;
-}
-
-logic_level or_level(const sim_model_data_rec* m) {
-  bool unknown = false;
-  for (std::uint32_t k = 0, n = input_count(m); k < n; ++k) {
-    const logic_level l = input(static_cast<int>(k)).level;
-    if (l == L1) return L1;
-    if (l != L0) unknown = true;
-  }
-  return unknown ? LX : L0;
-}
-
-// The parity of the first count inputs, X when any is X or Z.
-logic_level xor_level(int count) {
-  logic_level r = L0;
-  for (int k = 0; k < count; ++k) {
-    const logic_level l = input(k).level;
-    if (!known(l)) return LX;
-    r = static_cast<logic_level>(r ^ l);
-  }
-  return r;
+// The output of a plain gate from its inputs.
+void plain_gate(sim_model_data_rec* m) {
+  logic_level level = LX;
+  plain_gate_level(m->device->type, sim_input_node_data, input_count(m), &level);
+  put_output(m, level);
 }
 
 // A delayed copy of an input (a buried pin) follows the input: after delay,
@@ -59,16 +34,16 @@ void follow(sim_model_data_rec* m, int entry, std::uint32_t copy_pin, sim_node_d
 
 }  // namespace
 
-void sim_eval_and(sim_model_data_rec* m) { put_output(m, and_level(m)); }
-void sim_eval_nand(sim_model_data_rec* m) { put_output(m, invert(and_level(m))); }
-void sim_eval_or(sim_model_data_rec* m) { put_output(m, or_level(m)); }
-void sim_eval_nor(sim_model_data_rec* m) { put_output(m, invert(or_level(m))); }
-void sim_eval_xor2(sim_model_data_rec* m) { put_output(m, xor_level(2)); }
-void sim_eval_xnor2(sim_model_data_rec* m) { put_output(m, invert(xor_level(2))); }
-void sim_eval_xor3(sim_model_data_rec* m) { put_output(m, xor_level(3)); }
-void sim_eval_not(sim_model_data_rec* m) { put_output(m, invert(input(0).level)); }
-void sim_eval_delay(sim_model_data_rec* m) { put_output(m, z_to_x(input(0).level)); }
-void sim_eval_wire(sim_model_data_rec* m) { put_output(m, input(0).level); }
+void sim_eval_and(sim_model_data_rec* m) { plain_gate(m); }
+void sim_eval_nand(sim_model_data_rec* m) { plain_gate(m); }
+void sim_eval_or(sim_model_data_rec* m) { plain_gate(m); }
+void sim_eval_nor(sim_model_data_rec* m) { plain_gate(m); }
+void sim_eval_xor2(sim_model_data_rec* m) { plain_gate(m); }
+void sim_eval_xnor2(sim_model_data_rec* m) { plain_gate(m); }
+void sim_eval_xor3(sim_model_data_rec* m) { put_output(m, xor_of(sim_input_node_data, 3)); }
+void sim_eval_not(sim_model_data_rec* m) { plain_gate(m); }
+void sim_eval_delay(sim_model_data_rec* m) { plain_gate(m); }
+void sim_eval_wire(sim_model_data_rec* m) { plain_gate(m); }
 
 void sim_eval_mux21(sim_model_data_rec* m) {
   const logic_level d0 = input(0).level, d1 = input(1).level, select = input(2).level;
@@ -111,12 +86,12 @@ void sim_eval_tristate(sim_model_data_rec* m) {
   follow(m, 2, buried_pin(m, 1), enable_copy, enable, param(m, enable == L1 ? 2 : 1));
   const logic_level e = enable_copy.level;
   const logic_level r = e == L1 ? z_to_x(data_copy.level) : e == L0 ? LZ : LX;
-  put(m, 0, output_pin(m), r, sim_current_time + param(m, 3));
+  put(m, 0, output_pin(m), r, sim_current_time + param(m, 3), &output());
 }
 
 void sim_eval_filter(sim_model_data_rec* m) {
   sim_node_data& out = output();
-  put(m, 0, output_pin(m), z_to_x(input(0).level), sim_current_time);
+  put(m, 0, output_pin(m), z_to_x(input(0).level), sim_current_time, &output());
   const sim_time width = sim_current_time - out.last_change;
   const sim_time high = param(m, 1), low = param(m, 2);
   sim_time limit = 0;

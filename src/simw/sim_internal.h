@@ -177,10 +177,13 @@ struct sim_globals_rec {
   int mixed_netlist;
 };
 
+struct sim_device_data;
+
 // One cell of a node's fan-out list.
 struct sim_fanlist_cell {
   sim_fanlist_cell* next;
   std::uint32_t device;
+  sim_device_data* data;  // the device's record, so that listing it needs no lookup
 };
 
 // The simulator's record of one netlist node (kept in the SNF handle's
@@ -198,6 +201,7 @@ static_assert(sizeof(sim_node_data) % 8 == 0, "records of the private space stay
 struct sim_device_data {
   void* model_data;
   std::int32_t next_active;  // -1 end of the active list, 0 not listed
+  std::uint32_t type;        // the record's device type, kept beside the list link
   sim_node_data** inputs;
   sim_node_data** outputs;
   sim_node_data** buried;
@@ -225,12 +229,18 @@ extern std::vector<sim_node_data*, sim_allocator<sim_node_data*>> sim_node_data_
 extern std::uint32_t sim_device_count;
 extern int sim_ddm_tag;  // tag cursor of the decision-table pass
 
+// The private records of the devices by id.
+extern std::vector<sim_device_data*, sim_allocator<sim_device_data*>> sim_device_data_pointers;
+
 sim_node_data* sim_get_node_data(std::uint32_t id);
-sim_device_data* sim_get_device_data(std::uint32_t id);
+// The record of device id, null beyond the netlist.
+inline sim_device_data* sim_get_device_data(std::uint32_t id) {
+  return id < sim_device_data_pointers.size() ? sim_device_data_pointers[id] : nullptr;
+}
 int sim_build_pointers();
 void sim_free_pointer_tables();
-int sim_alloc_fanlist_pool();
-sim_fanlist_cell* sim_get_fanlist_cell();
+// The block of the fan-out cells of every node.
+int sim_alloc_fanlist_pool(std::uint32_t cells);
 void sim_free_fanlist_pool();
 int sim_reverse_connectivity(std::uint32_t* pin_total);
 int sim_cache_device_nodes(std::uint32_t pin_total);
@@ -254,11 +264,15 @@ class sim_netlist_lock {
   bool took_ = false;
 };
 int sim_unload_snf();
-// The type of a device's record; the number of its input pins.
-std::uint32_t sim_device_type(const snf_device* device);
-std::uint32_t sim_device_input_count(const snf_device* device);
+// The number of a device's input pins.
+inline std::uint32_t sim_device_input_count(const snf_device* device) {
+  const sim_device_kind& kind = sim_procedure_reference[device->type];
+  return device->pin_count() - kind.outputs - kind.buried;
+}
 // Parameter k of a device as a time (its low 16 bits); 0 when it has fewer.
-sim_time sim_param(const snf_device* device, std::uint32_t k);
+inline sim_time sim_param(const snf_device* device, std::uint32_t k) {
+  return k < device->delay_count ? (device->delays()[k] & 0xFFFFu) : 0;
+}
 
 // ---------------------------------------------------------------------------
 // Event queue and stepping (sim_queue.cpp)
@@ -268,6 +282,7 @@ struct sim_event_cell {
   logic_level level;
   std::uint32_t node;
   sim_event_cell* next;
+  sim_node_data* data;  // the node's record, so that applying the event needs no lookup
 };
 
 struct sim_event_header {
@@ -282,6 +297,7 @@ struct sim_result {
   logic_level level;   // -1 while free
   std::uint32_t node;  // 0 ends the results
   sim_time time;
+  sim_node_data* data;  // the node's record when the model knows it, else null
 };
 
 struct sim_model_data_rec {
@@ -763,6 +779,8 @@ void sim_setup_functional();
 void sim_init_options();
 void sim_set_default_channel();
 int sim_qlsm_button(HWND window);
+extern int sim_end_dialog_present;
+extern HWND sim_end_dialog_window;
 // The end-of-simulation dialog of a completed hardware run and its procedure.
 void sim_success_dlg(const char* stable, const char* stop);
 std::intptr_t sim_success_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);

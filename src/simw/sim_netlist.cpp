@@ -22,6 +22,7 @@ std::uint32_t sim_node_count = 0;
 std::uint32_t sim_device_count = 0;
 int sim_ddm_tag = 1;
 std::vector<sim_node_data*, sim_allocator<sim_node_data*>> sim_node_data_pointers;
+std::vector<sim_device_data*, sim_allocator<sim_device_data*>> sim_device_data_pointers;
 
 // Types 1 to 29: fixed inputs (0 where the count varies), outputs, buried
 // pins and bytes of model data per device.
@@ -38,13 +39,11 @@ const sim_device_kind sim_procedure_reference[SIM_DEVICE_TYPES] = {
 
 namespace {
 
-constexpr int kFanoutBlock = 128;
-
 // The two pointer tables, the fan-out cells, the device-node cache and the
 // model data of the run structures.
-std::vector<sim_device_data*, sim_allocator<sim_device_data*>> sim_device_data_pointers;
-std::vector<sim_fanlist_cell*> sim_fanlist_pool;  // blocks of kFanoutBlock cells
-int sim_fanlist_used = kFanoutBlock;
+// The fan-out cells of all nodes in one block, each node's cells side by
+// side so that walking a list reads neighbouring memory.
+std::vector<sim_fanlist_cell, sim_allocator<sim_fanlist_cell>> sim_fanlist_pool;
 std::vector<sim_node_data*, sim_allocator<sim_node_data*>> sim_device_node_pointers;
 std::vector<std::uint8_t, sim_allocator<std::uint8_t>> sim_device_model_data;
 
@@ -258,6 +257,7 @@ int sim_build_pointers() {
     auto* data = static_cast<sim_device_data*>(sna_get_device_data(d, sim_snf_handle));
     sim_device_data_pointers[d] = data;
     if (data != nullptr) data->record = sna_map_device(d, sim_snf_handle);
+    if (data != nullptr && data->record != nullptr) data->type = data->record->type;
   }
   return SIM_OK;
 }
@@ -272,10 +272,6 @@ sim_node_data* sim_get_node_data(std::uint32_t id) {
   if (id < sim_node_data_pointers.size() && id < sim_node_count) return sim_node_data_pointers[id];
   if (id >= sim_node_count && sim_node_count != 0) return sim_ram_get_pseudo_node_data(id);
   return nullptr;
-}
-
-sim_device_data* sim_get_device_data(std::uint32_t id) {
-  return id < sim_device_data_pointers.size() ? sim_device_data_pointers[id] : nullptr;
 }
 
 // --- The read lock ---------------------------------------------------------------------------
@@ -334,50 +330,26 @@ int sim_initialize_netlist() {
   if (!sim_globals.netlist_loaded) sim_change_netlists(0);
   if (!sim_globals.netlist_loaded || !sim_yield()) return SIM_NO_NETLIST;
   if (sim_globals.netlist_initialised) return sim_reset_devices();
-  int r = sim_alloc_fanlist_pool();
+  int r = SIM_OK;
   std::uint32_t pin_total = 0;
-  if (r == SIM_OK && sim_yield()) r = sim_reverse_connectivity(&pin_total);
+  if (sim_yield()) r = sim_reverse_connectivity(&pin_total);
   if (r == SIM_OK && sim_yield()) r = sim_cache_device_nodes(pin_total);
   if (r == SIM_OK && sim_yield()) r = sim_initialize_devices();
   if (r == SIM_OK) sim_yield();
   return r;
 }
 
-int sim_alloc_fanlist_pool() {
+int sim_alloc_fanlist_pool(std::uint32_t cells) {
   sim_free_fanlist_pool();
-  auto* block = static_cast<sim_fanlist_cell*>(sim_alloc(sizeof(sim_fanlist_cell) * kFanoutBlock));
-  if (block == nullptr) return SIM_OUT_OF_MEMORY;
-  sim_fanlist_pool.push_back(block);
-  sim_fanlist_used = 0;
+  try {
+    sim_fanlist_pool.assign(cells, sim_fanlist_cell{nullptr, 0, nullptr});
+  } catch (const std::bad_alloc&) {
+    return SIM_OUT_OF_MEMORY;
+  }
   return SIM_OK;
 }
 
-sim_fanlist_cell* sim_get_fanlist_cell() {
-  if (sim_fanlist_used == kFanoutBlock || sim_fanlist_pool.empty()) {
-    auto* block = static_cast<sim_fanlist_cell*>(sim_alloc(sizeof(sim_fanlist_cell) * kFanoutBlock));
-    if (block == nullptr) return nullptr;
-    sim_fanlist_pool.push_back(block);
-    sim_fanlist_used = 0;
-  }
-  return &sim_fanlist_pool.back()[sim_fanlist_used++];
-}
-
-void sim_free_fanlist_pool() {
-  for (sim_fanlist_cell*& block : sim_fanlist_pool) sim_free_func(&block);
-  std::vector<sim_fanlist_cell*>().swap(sim_fanlist_pool);
-  sim_fanlist_used = kFanoutBlock;
-}
-
-std::uint32_t sim_device_type(const snf_device* device) { return device == nullptr ? 0 : device->type; }
-
-std::uint32_t sim_device_input_count(const snf_device* device) {
-  const sim_device_kind& kind = sim_procedure_reference[device->type];
-  return device->pin_count() - kind.outputs - kind.buried;
-}
-
-sim_time sim_param(const snf_device* device, std::uint32_t k) {
-  return k < device->delay_count ? (device->delays()[k] & 0xFFFFu) : 0;
-}
+void sim_free_fanlist_pool() { decltype(sim_fanlist_pool)().swap(sim_fanlist_pool); }
 
 namespace {
 
@@ -393,27 +365,38 @@ bool device_fits(const snf_device* device) {
 }  // namespace
 
 int sim_reverse_connectivity(std::uint32_t* pin_total) {
+  // Count each node's fan-out, then lay every node's cells out side by side;
+  // a list holds its devices in descending order, as pushing each device's
+  // pins at the heads of the lists from device 1 upward leaves them.
   *pin_total = 0;
-  bool short_of_memory = false;
+  std::vector<std::uint32_t> next(std::size_t{sim_node_count} + 1, 0);
   for (std::uint32_t d = 1; d < sim_device_count; ++d) {
     if (!sim_yield()) return SIM_CLOSING;
     const snf_device* device = sim_get_device_data(d)->record;
     if (!device_fits(device)) return invalid_netlist();
-    const std::uint32_t pins = device->pin_count();
-    *pin_total += pins;
-    for (std::uint32_t p = sim_procedure_reference[device->type].outputs; p < pins; ++p) {
-      sim_fanlist_cell* cell = sim_get_fanlist_cell();
-      if (cell == nullptr) {
-        short_of_memory = true;
-        continue;
-      }
-      sim_node_data* node = sim_get_node_data(device->pins()[p]);
-      cell->device = d;
-      cell->next = node->fanout;
-      node->fanout = cell;
+    *pin_total += device->pin_count();
+    for (std::uint32_t p = sim_procedure_reference[device->type].outputs; p < device->pin_count(); ++p)
+      ++next[device->pins()[p] + 1];
+  }
+  for (std::uint32_t n = 1; n <= sim_node_count; ++n) next[n] += next[n - 1];
+  if (sim_alloc_fanlist_pool(next[sim_node_count]) != SIM_OK) return SIM_OUT_OF_MEMORY;
+  for (std::uint32_t d = sim_device_count; d-- > 1;) {
+    if (!sim_yield()) return SIM_CLOSING;
+    sim_device_data* data = sim_get_device_data(d);
+    const snf_device* device = data->record;
+    for (std::uint32_t p = device->pin_count();
+         p-- > static_cast<std::uint32_t>(sim_procedure_reference[device->type].outputs);) {
+      const std::uint32_t node = device->pins()[p];
+      sim_fanlist_cell& cell = sim_fanlist_pool[next[node]++];
+      cell = sim_fanlist_cell{nullptr, d, data};
+      sim_node_data* record = sim_get_node_data(node);
+      if (record->fanout == nullptr)
+        record->fanout = &cell;
+      else
+        (&cell - 1)->next = &cell;
     }
   }
-  return short_of_memory ? SIM_OUT_OF_MEMORY : SIM_OK;
+  return SIM_OK;
 }
 
 int sim_cache_device_nodes(std::uint32_t pin_total) {
@@ -551,6 +534,7 @@ int sim_reset_devices() {
   for (std::uint32_t d = 1; d < sim_device_count; ++d) {
     sim_device_data* data = sim_get_device_data(d);
     data->record = sna_map_device(d, sim_snf_handle);
+    data->type = data->record->type;
     data->next_active = 0;
     const std::uint32_t type = data->record->type;
     const std::size_t bytes = model_block_bytes(type);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "genlib/ge_module.h"
-#include "simw/sim_internal.h"
+#include "simw/sim_model.h"
 
 sim_time sim_current_time = 0;
 sim_time sim_start_time = 0;
@@ -161,7 +161,7 @@ void drop_current_time_point(bool unknown, std::vector<std::uint32_t>* nodes) {
 
 void list_fanout(const sim_node_data* node) {
   for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next) {
-    sim_device_data* device = sim_get_device_data(c->device);
+    sim_device_data* device = c->data;
     if (device->next_active != 0) continue;
     device->next_active = sim_first_active_device;
     sim_first_active_device = static_cast<std::int32_t>(c->device);
@@ -175,19 +175,35 @@ void decrement_pending(std::int16_t channel_index, bool refill) {
   if (input.pending > 0 && --input.pending == 0 && refill) sim_inject_inputs(static_cast<int>(entry));
 }
 
+// The plain gates, the bulk of most netlists, are evaluated here with the
+// logic functions their slots use, their one result scheduled at once:
+// true when the device was one.
+bool evaluate_plain_gate(sim_device_data* device, const snf_device* record, int* r) {
+  logic_level level = SIM_LEVEL_X;
+  const std::uint32_t inputs = static_cast<std::uint32_t>(device->outputs - device->inputs);
+  if (!sim_model::plain_gate_level(device->type, device->inputs, inputs, &level)) return false;
+  sim_node_data* out = device->outputs[0];
+  if (level == out->projected_level) return true;
+  const sim_result result{level, record->pins()[0], sim_current_time + sim_param(record, 0), out};
+  *r = sim_schedule_transition(&result, 0);
+  if (*r == SIM_OK) out->projected_level = level;
+  return true;
+}
+
 // Schedules a device's results whose level differs from the node's projected one.
 int schedule_results() {
   int r = SIM_OK;
   for (int i = 0; i < SIM_MAX_RESULTS && sim_results[i].node != 0; ++i) {
     sim_result& result = sim_results[i];
     if (r == SIM_OK) {
-      sim_node_data* node = sim_node_data_pointers[result.node];
+      sim_node_data* node = result.data != nullptr ? result.data : sim_node_data_pointers[result.node];
       if (result.level != node->projected_level) {
+        result.data = node;
         r = sim_schedule_transition(&result, 0);
         if (r == SIM_OK) node->projected_level = result.level;
       }
     }
-    result = sim_result{-1, 0, 0};
+    result = sim_result{-1, 0, 0, nullptr};
   }
   return r;
 }
@@ -279,6 +295,7 @@ int sim_schedule_transition(const sim_result* result, int input) {
   if (cell == nullptr) return SIM_OUT_OF_MEMORY;
   cell->level = result->level;
   cell->node = result->node;
+  cell->data = result->data != nullptr ? result->data : sim_node_data_pointers[result->node];
   sim_event_header* header = header_for(result->time & SIM_TIME_MASK);
   if (header == nullptr) {
     cell->next = sim_next_free_ecell;
@@ -298,12 +315,12 @@ int sim_schedule_transition(const sim_result* result, int input) {
 int sim_schedule_input(sim_result* result) {
   const int r = sim_schedule_transition(result, 1);
   if (r == SIM_OK) sim_get_node_data(result->node)->projected_level = result->level;
-  *result = sim_result{-1, 0, 0};
+  *result = sim_result{-1, 0, 0, nullptr};
   return r;
 }
 
 int sim_schedule_input_at(std::uint32_t node, logic_level level, sim_time time) {
-  sim_result result{level, node, time};
+  sim_result result{level, node, time, nullptr};
   return sim_schedule_input(&result);
 }
 
@@ -313,7 +330,7 @@ int sim_generate_active_list(sim_event_header* header) {
   sim_first_active_device = -1;
   const bool hardware = (sim_options & SIM_OPT_HARDWARE) != 0;
   for (const sim_event_cell* c = header->first; c != nullptr; c = c->next) {
-    sim_node_data* node = sim_node_data_pointers[c->node];
+    sim_node_data* node = c->data;
     if (node->channel_index > 0)
       sim_record_output(node, node->channel_index, c->level, sim_current_time);
     else if (node->channel_index < 0)
@@ -328,7 +345,7 @@ int sim_generate_active_list(sim_event_header* header) {
 
 int sim_gen_init_active_list(sim_event_header* header) {
   for (const sim_event_cell* c = header->first; c != nullptr; c = c->next) {
-    sim_node_data* node = sim_node_data_pointers[c->node];
+    sim_node_data* node = c->data;
     if (node->channel_index < 0) decrement_pending(node->channel_index, false);
     if (sim_init_value(c->node) == -1) node->level = node->projected_level = c->level;
     list_fanout(node);
@@ -342,14 +359,17 @@ int sim_evaluate_active_devices(int init) {
   int r = SIM_OK;
   std::int32_t d = sim_first_active_device;
   while (d > 0) {
-    sim_device_data* device = sim_get_device_data(static_cast<std::uint32_t>(d));
+    sim_device_data* device = sim_device_data_pointers[static_cast<std::uint32_t>(d)];
+    // The next device's record is fetched while this one is evaluated.
+    if (device->next_active > 0)
+      __builtin_prefetch(sim_device_data_pointers[static_cast<std::uint32_t>(device->next_active)]);
     if (r == SIM_OK) {
       const snf_device* record = device->record;
-      const std::uint32_t type = record->type;
+      const std::uint32_t type = device->type;
       if (type == 0 || type >= SIM_DEVICE_TYPES - 1) {
         sim_internal_error(SIM_I_INTERNAL, "simevent", "sim_evaluate_active_devices");
         r = SIM_INTERNAL;
-      } else {
+      } else if (!evaluate_plain_gate(device, record, &r)) {
         sim_model_data.device = record;
         sim_model_data.model_data = device->model_data;
         sim_input_node_data = device->inputs;

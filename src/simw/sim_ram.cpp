@@ -263,7 +263,7 @@ void buried_step(RamEval& e, bool r3_given) {
   if (buried_changed(1, &s.r1_level)) put(m, 1, buried_pin(m, 0), s.r1_level, out);
   if (!buried_changed(0, &s.r0_level)) return;
   const logic_level level = s.r0_level;
-  put(m, 0, output_pin(m), level, sim_current_time);
+  put(m, 0, output_pin(m), level, sim_current_time, &output());
   s.r1_level = s.r2_level = level;
   put(m, 2, buried_pin(m, 1), level, sim_current_time);
   put(m, 3, buried_pin(m, 2), level, sim_current_time);
@@ -429,7 +429,7 @@ void sim_eval_ram(sim_model_data_rec* m) {
   RamEval e{m, s, {}, false, ""};
   for (int k = 0; k < kAddressLines; ++k) e.lines[k] = input(2 + k).level;
   // 1. Nothing changes unless a later step says so.
-  put(m, 0, output_pin(m), output().projected_level, sim_current_time);
+  put(m, 0, output_pin(m), output().projected_level, sim_current_time, &output());
   for (int k = 0; k < 4; ++k)
     put(m, k + 1, buried_pin(m, static_cast<std::uint32_t>(k)), buried(k).projected_level, sim_current_time);
   // 2. Data.

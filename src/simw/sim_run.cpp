@@ -313,6 +313,7 @@ int sim_terminate() {
 }
 
 int sim_qlsm_button(HWND window) {
+  if (sim_end_dialog_present) SendMessage(sim_end_dialog_window, WM_COMMAND, IDOK, 0);
   if (sim_success && window != nullptr) PostMessage(window, WM_COMMAND, 0x4007, 0);
   return 1;
 }
@@ -374,6 +375,7 @@ void sim_clear_net_structures() {
     sim_device_data* device = sim_get_device_data(d);
     *device = sim_device_data{};
     device->record = sna_map_device(d, sim_snf_handle);
+    if (device->record != nullptr) device->type = device->record->type;
   }
 }
 

@@ -79,9 +79,9 @@ TEST_F(TableTest, LibraryAndMessagesComeUpFirstAndGoDownLast) {
 }
 
 TEST_F(TableTest, BuiltModulesAnswerTheModuleQuery) {
-  for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg", "hdb", "hrwbdb", "cmp", "dbb", "mdl", "nam", "bak", "acf", "db", "sna"})
+  for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg", "hdb", "hrwbdb", "cmp", "dbb", "mdl", "nam", "bak", "acf", "db", "sna", "sim"})
     EXPECT_TRUE(ge_module_is_built_in(built)) << built;
-  for (const char* unbuilt : {"sim", "ted", "unknown"}) EXPECT_FALSE(ge_module_is_built_in(unbuilt)) << unbuilt;
+  for (const char* unbuilt : {"tan", "ted", "unknown"}) EXPECT_FALSE(ge_module_is_built_in(unbuilt)) << unbuilt;
 }
 
 // The rows of the module table that each module folder of src/ provides.

@@ -150,15 +150,15 @@ TEST_F(TableTest, CallingIntoAnUnbuiltModuleSaysItIsNotAvailable) {
 }
 
 // The compiler's batch entry is compiler control's own (tests/compile_test.cpp).
+// The timing analyzer's batch entry stands in for the tool (the simulator's
+// runs are tests/simulate_test.cpp's).
 TEST_F(TableTest, BatchToolEntriesFailWithAMessage) {
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(qls_command_line_sim(command_line_rec{}), 1);
   command_line_rec tan;
   tan.kind = 3;
   EXPECT_EQ(qls_command_line_tan(tan), 1);
   const std::string out = ::testing::internal::GetCapturedStdout();
-  for (const char* tool : {"Simulator", "Timing Analyzer"})
-    EXPECT_NE(out.find(std::string("The ") + tool + " is not available"), std::string::npos) << out;
+  EXPECT_NE(out.find("The Timing Analyzer is not available"), std::string::npos) << out;
 }
 
 }  // namespace

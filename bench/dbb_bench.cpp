@@ -4,7 +4,9 @@
 // netlist file.  Once the files are made, a build walks the hierarchy,
 // reads every file and joins the instances (stage 0, nothing extracted
 // again); it is measured beside reading the same files with plain reads,
-// the limit of any build.  Target: a build within 5 times the plain read.
+// the limit of any build, and beside reading them into the database store
+// alone, the floor of holding their records.  Target: a build within 5
+// times the plain read.
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -251,6 +253,22 @@ void BM_PlainReadOfTheNetlistFiles(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes_of(files));
 }
 BENCHMARK(BM_PlainReadOfTheNetlistFiles)->Unit(benchmark::kMillisecond);
+
+// The floor of the store: every netlist file read into the database with
+// the database's own reader (one record allocated per record of the file,
+// all freed at the end), as any build must hold them, without the
+// builder's walk, renumbering and joining.
+void BM_StoreReadOfTheNetlistFiles(benchmark::State& state) {
+  const std::vector<std::string> files = netlist_files();
+  for (auto _ : state) {
+    db_begin();
+    for (const std::string& f : files)
+      if (db_cnf_read(f.c_str(), 0) < 0) state.SkipWithError("a netlist file could not be read");
+    db_end();
+  }
+  state.SetBytesProcessed(state.iterations() * bytes_of(files));
+}
+BENCHMARK(BM_StoreReadOfTheNetlistFiles)->Unit(benchmark::kMillisecond);
 
 // Stage 0 of a compile that extracts nothing again.
 void BM_BuildTheDatabaseFromTheNetlistFiles(benchmark::State& state) {

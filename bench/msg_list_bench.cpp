@@ -10,7 +10,7 @@
 #include "genlib/ge_module.h"
 #include "msgw/msg.h"
 #include "msgw/msg_internal.h"
-#include "msgw/msg_window.h"
+#include "msgw/mp/msg_window.h"
 #include "mw/mw_windows.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include "genlib/ge_path.h"
 #include "hrw_testsupport.h"
 #include "logsyn/ls.h"
+#include "primsyn/ps.h"
 #include "state/smp.h"
 
 namespace synthesis_bench {
@@ -30,6 +31,8 @@ class Environment {
     if (!dir_.empty() && chdir(dir_.c_str()) != 0) dir_.clear();
     ls_register_string_table();
     smp_register_string_table();
+    // The run asks primitive synthesis its queries, as in the program.
+    ls_set_primitive_queries({ps_get_source, ps_reduce, ps_assign_periph_attrib, ps_end});
     ge_set_exe_path((std::string(QLS_BIN_DIR_DEFAULT) + "/quellis").c_str());
     project_ = hrw_stub_create_project((dir_ + "/top.tdf").c_str());
     hrw_stub_set_project(project_);

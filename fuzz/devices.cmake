@@ -1,7 +1,7 @@
 # Fuzz targets of the device-data readers, seeded with the generated parts
 # (copied into ${CMAKE_BINARY_DIR}/seeds/<target>/ when the target is built).
 foreach(t ddf maf daf partinfo routing_names)
-  qls_fuzz(fuzz_${t} SOURCES ${PROJECT_SOURCE_DIR}/fuzz/${t}_fuzz.cpp DEPS genlib)
+  qls_fuzz(fuzz_${t} SOURCES ${PROJECT_SOURCE_DIR}/fuzz/${t}_fuzz.cpp DEPS genlibapp genlib)
 endforeach()
 
 if(QLS_FUZZ)

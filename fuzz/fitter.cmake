@@ -6,3 +6,11 @@ if(TARGET fuzz_fit_settings)
   target_compile_definitions(fuzz_fit_settings PRIVATE QLS_FUZZ_BIN_DIR="${QLS_BIN_DIR}")
   add_dependencies(fuzz_fit_settings device_data)
 endif()
+
+# The fitter recreating inserted logic cells from arbitrary assignment node
+# names on a small RG1032J44 chip, and taking them out again.
+qls_fuzz(fuzz_fit_restore SOURCES ${PROJECT_SOURCE_DIR}/fuzz/fit_restore_fuzz.cpp DEPS fitter hrw_testsupport)
+if(TARGET fuzz_fit_restore)
+  target_compile_definitions(fuzz_fit_restore PRIVATE QLS_FUZZ_BIN_DIR="${QLS_BIN_DIR}")
+  add_dependencies(fuzz_fit_restore device_data)
+endif()

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "devices_fuzz_common.h"
-#include "genlib/ge_maf.h"
+#include "genlib/app/ge_maf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   devices_fuzz_quiet();

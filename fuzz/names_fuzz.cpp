@@ -11,7 +11,7 @@
 #include "genlib/ge_expr.h"
 #include "genlib/ge_logopt.h"
 #include "genlib/ge_name.h"
-#include "genlib/ge_timereq.h"
+#include "genlib/app/ge_timereq.h"
 
 namespace {
 

@@ -12,3 +12,8 @@ target_link_libraries(qls_cnf_eval PUBLIC database errhand msgw genlib mw qls_te
 # against the same design written in OHDL (qls_ohdl.h).
 add_library(qls_ohdl STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/qls_ohdl.cpp)
 target_link_libraries(qls_ohdl PUBLIC qls_cnf_eval tdf2cnf)
+
+# The zero-delay evaluator of simulator netlists (qls_snf_eval.h), compared
+# with the netlist model above by the SNF extractors' and linker's tests.
+add_library(qls_snf_eval STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/qls_snf_eval.cpp)
+target_link_libraries(qls_snf_eval PUBLIC qls_cnf_eval snfaccss)

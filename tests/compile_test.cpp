@@ -13,9 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -159,7 +162,16 @@ struct Rung {
   std::vector<std::string> outputs;
   std::vector<std::string> goldens;
   std::vector<std::string> absent;
+  std::vector<std::string> undated;  // goldens whose second line is the time they were written
 };
+
+// A text dump without its second line (the time it was written).
+std::string without_date(std::string text) {
+  const std::size_t first = text.find('\n');
+  const std::size_t second = first == std::string::npos ? std::string::npos : text.find('\n', first + 1);
+  if (second != std::string::npos) text.erase(first + 1, second - first);
+  return text;
+}
 
 Rung read_rung(const std::filesystem::path& folder) {
   Rung rung;
@@ -174,8 +186,26 @@ Rung read_rung(const std::filesystem::path& folder) {
     if (word == "output") rung.outputs.push_back(rest);
     if (word == "golden") rung.goldens.push_back(rest);
     if (word == "absent") rung.absent.push_back(rest);
+    if (word == "undated") rung.undated.push_back(rest);
   }
   return rung;
+}
+
+// Copies a fixture folder's files into a scratch directory.  They all get one
+// modification time, as a project fresh from the repository: netlist files
+// that a folder holds are up to date.
+void copy_fixture(const std::filesystem::path& folder, const qls_test::TempDir& dir) {
+  // The folder's files get the times of a project whose last compile came
+  // after its last edit: netlist files that a folder holds are newer than
+  // the sources, so they are up to date.
+  const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name == "expect" || name == "README") continue;
+    qls_test::write_bytes(dir.file(name), qls_test::read_bytes(entry.path().string()));
+    const bool netlist = entry.path().extension() == ".cnf";
+    std::filesystem::last_write_time(dir.file(name), netlist ? when + std::chrono::seconds(1) : when);
+  }
 }
 
 // Compiles the project of each folder of a fixture directory (a rung of
@@ -190,22 +220,17 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
     const Rung rung = read_rung(folder);
     SCOPED_TRACE(rung.name);
     qls_test::TempDir dir;
-    // The folder's files get the times of a project whose last compile came
-    // after its last edit: netlist files that a folder holds are newer than
-    // the sources, so they are up to date.
-    const auto when = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      const std::string name = entry.path().filename().string();
-      if (!entry.is_regular_file() || name == "expect" || name == "README") continue;
-      qls_test::write_bytes(dir.file(name), qls_test::read_bytes(entry.path().string()));
-      const bool netlist = entry.path().extension() == ".cnf";
-      std::filesystem::last_write_time(dir.file(name), netlist ? when + std::chrono::seconds(1) : when);
-    }
+    copy_fixture(folder, dir);
     const Outcome r = quellis(dir, "-c " + rung.project);
     EXPECT_EQ(r.status, rung.status) << r.out;
     for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
-    for (const std::string& file : rung.goldens)
-      EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes((folder / "golden" / file).string())) << file;
+    for (const std::string& file : rung.goldens) {
+      const std::string golden = (folder / "golden" / file).string();
+      if (std::find(rung.undated.begin(), rung.undated.end(), file) != rung.undated.end())
+        EXPECT_EQ(without_date(qls_test::read_file(dir.file(file))), without_date(qls_test::read_file(golden))) << file;
+      else
+        EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes(golden)) << file;
+    }
     for (const std::string& file : rung.absent) EXPECT_FALSE(qls_test::file_exists(dir.file(file))) << file;
   }
 }
@@ -271,6 +296,206 @@ TEST(CompileProgram, AnInterruptStopsTheCompileInOrder) {
   EXPECT_TRUE(qls_test::file_exists(dir.file("slow_stage.released")));
   EXPECT_FALSE(qls_test::file_exists(dir.file("slow_stage.cnf.tmp")));
   EXPECT_FALSE(qls_test::file_exists(dir.file("slow_stage.cnf")));
+}
+
+
+// --- Fitted dumps --------------------------------------------------------------------------------------
+
+// The records of a database dump, by id: the text of each record's line.
+std::map<int, std::string> dump_records(const std::string& text) {
+  std::map<int, std::string> records;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string id;
+    words >> id;
+    if (id.size() > 1 && id.back() == ':' && std::isdigit(static_cast<unsigned char>(id[0])))
+      records.emplace(std::stoi(id), line);
+  }
+  return records;
+}
+
+// The numbers after a field name of a dump line.
+std::vector<long> field(const std::string& line, const std::string& name, int count = 1) {
+  std::vector<long> values;
+  const std::size_t at = line.find(" " + name + " ");
+  if (at == std::string::npos) return values;
+  std::istringstream in(line.substr(at + name.size() + 2));
+  for (int k = 0; k < count; ++k) {
+    std::string word;
+    in >> word;
+    values.push_back(std::stol(word, nullptr, word.rfind("0", 0) == 0 && word.size() > 1 ? 16 : 10));
+  }
+  return values;
+}
+
+struct FittedPart {
+  const char* rung;
+  int macrocells, per_lab, dedicated;
+};
+
+// A fitted chip's dump: every pin cell has a pin and every macrocell a
+// logic cell, none used twice; a macrocell sits on its own I/O position
+// (these parts tie each pin to its macrocell), an input on an I/O or a
+// dedicated pin; the user's pin and logic cell are kept; every cell is
+// legally placed; the registers of one LAB share one clock.
+void check_fitted_dump(const FittedPart& part, const std::string& text) {
+  const std::map<int, std::string> records = dump_records(text);
+  std::set<long> pins, cells;
+  std::map<long, std::set<long>> clocks_of_lab;
+  int rdfs = 0;
+  for (const auto& [id, line] : records) {
+    if (line.find(": RDF ") == std::string::npos) continue;
+    ++rdfs;
+    SCOPED_TRACE(line.substr(0, 120));
+    const unsigned long bits = static_cast<unsigned long>(field(line, "rdf_bits")[0]);
+    const long pin = field(line, "pin")[0], mc = field(line, "mc")[0], user = field(line, "userpin")[0];
+    EXPECT_EQ(field(line, "legally_placed")[0], 1);
+    if (bits & 0x1) {
+      EXPECT_GT(pin, 0);
+      EXPECT_TRUE(pins.insert(pin).second) << "pin " << pin << " used twice";
+      if (bits & 0x10) {
+        EXPECT_EQ(pin, mc);
+      } else {
+        EXPECT_LE(pin, part.macrocells + part.dedicated);
+      }
+    }
+    if (bits & 0x10) {
+      EXPECT_GE(mc, 1);
+      EXPECT_LE(mc, part.macrocells);
+      EXPECT_TRUE(cells.insert(mc).second) << "logic cell " << mc << " used twice";
+    }
+    if (user != 0) EXPECT_EQ(pin, user);
+    if ((bits & 0x100) && mc > 0) {
+      const long eq = field(line, "input_eqs", 3)[2];
+      const long term = field(records.at(static_cast<int>(eq)), "pterms")[0];
+      clocks_of_lab[(mc - 1) / part.per_lab].insert(field(records.at(static_cast<int>(term)), "factors")[0]);
+    }
+  }
+  EXPECT_GT(rdfs, 0);
+  for (const auto& [lab, clocks] : clocks_of_lab) EXPECT_EQ(clocks.size(), 1u) << "LAB " << lab + 2;
+}
+
+TEST(CompileProgram, FittedChipsPlaceEveryCellOnceAndKeepTheAssignments) {
+  const FittedPart parts[] = {{"5_fit_ridge_counter", 32, 16, 4},
+                              {"5_fit_ridge_decoder", 32, 16, 4},
+                              {"5_fit_barrow_counter", 16, 8, 4},
+                              {"5_fit_barrow_decoder", 16, 8, 4}};
+  const auto ladder = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder";
+  for (const FittedPart& part : parts) {
+    SCOPED_TRACE(part.rung);
+    qls_test::TempDir dir;
+    copy_fixture(ladder / part.rung, dir);
+    const Outcome r = quellis(dir, "-c top");
+    EXPECT_NE(r.out.find("the fitter report writer (Fit_Report) is not available"), std::string::npos) << r.out;
+    const std::string dump = qls_test::read_file(dir.file("top.ddd"));
+    check_fitted_dump(part, dump);
+    // Fitting the same project again gives the same placement, record for record.
+    EXPECT_EQ(quellis(dir, "-c top").status, r.status);
+    EXPECT_EQ(qls_test::read_file(dir.file("top.ddd")), dump);
+  }
+}
+
+// The quoted text after a field name of a dump line.
+std::string text_field(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find(" " + name + " \"");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + name.size() + 3;
+  return line.substr(start, line.find('"', start) - start);
+}
+
+// The RDFs whose input equations hold the literal (either sense).
+std::set<int> readers_of(const std::map<int, std::string>& records, long literal) {
+  std::set<int> readers;
+  for (const auto& [id, line] : records) {
+    if (line.find(": RDF ") == std::string::npos) continue;
+    for (long eq : field(line, "input_eqs", 11)) {
+      if (eq <= 0 || records.count(static_cast<int>(eq)) == 0) continue;
+      const std::string& e = records.at(static_cast<int>(eq));
+      const long terms = field(e, "cnt")[0] - 1;
+      for (long term : field(e, "pterms", static_cast<int>(terms))) {
+        const std::string& t = records.at(static_cast<int>(term < 0 ? -term : term));
+        for (long f : field(t, "factors", static_cast<int>(field(t, "count")[0] - 1)))
+          if (f == literal || f == -literal) readers.insert(id);
+      }
+    }
+  }
+  return readers;
+}
+
+// The one routing cell of a fitted dump with the given name suffix, and the
+// cell its first input reads.
+std::pair<int, long> routing_cell(const std::map<int, std::string>& records, const std::string& suffix) {
+  std::pair<int, long> found{0, 0};
+  int routing = 0;
+  for (const auto& [id, line] : records) {
+    if (line.find(": RDF ") == std::string::npos || field(line, "routing cell")[0] != 1) continue;
+    ++routing;
+    if (text_field(line, "auto_pin_name") != suffix) continue;
+    const std::string& eq = records.at(static_cast<int>(field(line, "input_eqs")[0]));
+    const std::string& term = records.at(static_cast<int>(field(eq, "pterms")[0]));
+    found = {id, field(term, "factors")[0]};
+  }
+  EXPECT_EQ(routing, 1);
+  return found;
+}
+
+// Routing cells on request: INSERT_ADDITIONAL_LOGIC_CELL on an output gives
+// its cell a routing cell after it that every fan-out reads; an assignment
+// to the name an earlier fit gave a "before" cell makes that cell again,
+// the register's logic moving into it.  Both chips are fitted and placed.
+TEST(CompileProgram, RoutingCellsAreMadeOnRequestAndRemadeByTheirNames) {
+  const auto ladder = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder";
+  {
+    SCOPED_TRACE("INSERT_ADDITIONAL_LOGIC_CELL");
+    qls_test::TempDir dir;
+    copy_fixture(ladder / "5_fit_ridge_insert_lcell", dir);
+    const Outcome r = quellis(dir, "-c top");
+    EXPECT_NE(r.out.find("it is a global pin"), std::string::npos) << r.out;
+    const std::string dump = qls_test::read_file(dir.file("top.ddd"));
+    check_fitted_dump({"5_fit_ridge_insert_lcell", 32, 16, 4}, dump);
+    const auto records = dump_records(dump);
+    const auto [cell, source] = routing_cell(records, "~user~out");
+    ASSERT_NE(cell, 0);
+    EXPECT_EQ(field(records.at(static_cast<int>(source)), "after")[0], 2) << "the user's request";
+    EXPECT_EQ(readers_of(records, source), std::set<int>{cell}) << "only the routing cell reads the output's cell";
+    EXPECT_GE(readers_of(records, cell).size(), 2u) << "its fan-outs read the routing cell";
+  }
+  {
+    SCOPED_TRACE("~fit~in1 assignment");
+    qls_test::TempDir dir;
+    copy_fixture(ladder / "5_fit_ridge_restore_lcell", dir);
+    quellis(dir, "-c top");
+    const std::string dump = qls_test::read_file(dir.file("top.ddd"));
+    check_fitted_dump({"5_fit_ridge_restore_lcell", 32, 16, 4}, dump);
+    const auto records = dump_records(dump);
+    const int cell = routing_cell(records, "~fit~in1").first;
+    ASSERT_NE(cell, 0);
+    EXPECT_EQ(field(records.at(cell), "resource")[0], 33) << "the register's logic moved into the new cell";
+    int buffers = 0;
+    for (int reader : readers_of(records, cell)) {
+      if (field(records.at(reader), "was_before")[0] != 1) continue;
+      ++buffers;
+      EXPECT_EQ(field(records.at(reader), "resource")[0], 84) << "the register's cell buffers the new cell";
+    }
+    EXPECT_EQ(buffers, 1);
+  }
+}
+
+// A chip that cannot be placed: the dump holds what a failed fit writes,
+// the pins of the pin cells and no logic cell.
+TEST(CompileProgram, AChipThatCannotBePlacedKeepsThePinsOfItsPinCells) {
+  qls_test::TempDir dir;
+  copy_fixture(std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder/5_fit_not_placed", dir);
+  const Outcome r = quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 1) << r.out;
+  int pinned = 0;
+  for (const auto& [id, line] : dump_records(qls_test::read_file(dir.file("top.ddd")))) {
+    if (line.find(": RDF ") == std::string::npos) continue;
+    EXPECT_EQ(field(line, "mc")[0], 0) << line.substr(0, 120);
+    pinned += field(line, "pin")[0] > 0;
+  }
+  EXPECT_GT(pinned, 0);
 }
 
 }  // namespace

@@ -103,6 +103,25 @@ struct acf_database {
   std::array<std::vector<acf_record*>, ACF_HASH_SIZE> hash_table;
 };
 
+// --- The project's side (acf_store.cpp) -------------------------------------------------------
+
+// The hierarchy, above this module, answers what the store needs to know of
+// a node; it installs its answers when the program starts.  Until then no
+// node has a store, a name or a path.
+struct acf_project_hooks {
+  acf_database* (*database_of)(hrw_hnode_id node);  // the store of the node's project; null for none
+  hrw_hnode_id (*compiler_root)();                  // the current project's compiler root
+  // Completes an assignment's node name to the node's full name in buffer.
+  hrw_hnode_id (*full_node_name)(hrw_hnode_id node, const char* name, char* buffer, int size);
+  int (*init_styles)(hrw_hnode_id node);  // the project's default styles into the store
+  // The full path of the file the node's record names (empty for none).
+  void (*full_path_name)(hrw_hnode_id node, char* buffer, int size);
+};
+// Installs the hierarchy's answers; returns the previous ones.
+acf_project_hooks acf_set_project_hooks(const acf_project_hooks& hooks);
+// The answers in use.
+const acf_project_hooks& acf_project();
+
 // --- Store operations ------------------------------------------------------------------------
 
 // A new empty store; frees a store with everything in it.

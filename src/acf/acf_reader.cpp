@@ -19,7 +19,6 @@
 #include "genlib/ge_name.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_ui.h"
-#include "hrw/hrw_project.h"
 #include "msgw/msg.h"
 
 void acf_sem_reader_reset();
@@ -637,13 +636,13 @@ int acf_parse_text(hrw_hnode_id node, int file_type, const char* path, const std
       acf_register_string_table();
       msg_msg(msg_get_msg_handle(96), kAcfFileHasErrors, reader.path.c_str());
     }
-    if (acf_database* db = hrw_get_acf_db(node)) db->acf_changed = false;
+    if (acf_database* db = acf_project().database_of(node)) db->acf_changed = false;
   }
   return result;
 }
 
 int acf_read_file(hrw_hnode_id node, int file_types) {
-  acf_database* db = hrw_get_acf_db(node);
+  acf_database* db = acf_project().database_of(node);
   if (db == nullptr) return 0;
   db->reading = true;
   int result = 0;

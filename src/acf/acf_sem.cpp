@@ -9,11 +9,7 @@
 #include "acf/acf.h"
 #include "acf/acf_messages.h"
 #include "genlib/ge_part.h"
-#include "hrw/hrw_project.h"
 #include "msgw/msg.h"
-
-// Predefined styles and automatic devices of the assignment layer.
-int hrw_init_styles(hrw_hnode_id node);
 
 namespace {
 
@@ -198,7 +194,7 @@ int acf_sem_add_defaults(hrw_hnode_id node, int file_types) {
     d.keep_existing = 1;
     acf_add_assignment(node, &d);
   }
-  if ((file_types & ACF_FILE_ACF) != 0) hrw_init_styles(node);
+  if ((file_types & ACF_FILE_ACF) != 0) acf_project().init_styles(node);
   return 1;
 }
 

@@ -9,16 +9,28 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "acf/acf.h"
 #include "genlib/ge_name.h"
-#include "hrw/hrw_project.h"
 #include "nam/nam.h"
 
-// Completes a node name relative to a node (assignment layer).
-hrw_hnode_id hrw_get_full_node_name(hrw_hnode_id node, const char* name, char* buffer, int size);
-
 namespace {
+
+constexpr acf_project_hooks kNoProject = {
+    [](hrw_hnode_id) -> acf_database* { return nullptr; },
+    []() -> hrw_hnode_id { return nullptr; },
+    [](hrw_hnode_id, const char*, char* buffer, int size) -> hrw_hnode_id {
+      if (buffer != nullptr && size > 0) buffer[0] = '\0';
+      return nullptr;
+    },
+    [](hrw_hnode_id) { return 0; },
+    [](hrw_hnode_id, char* buffer, int size) {
+      if (buffer != nullptr && size > 0) buffer[0] = '\0';
+    },
+};
+
+acf_project_hooks project_hooks = kNoProject;
 
 const char* text_or_null(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
 
@@ -30,7 +42,7 @@ class CompletedName {
   CompletedName(hrw_hnode_id node, acf_assignment_info* info) : info_(info), saved_(info->node_name) {
     if (empty_text(saved_) || !acf_sem_expand_node_name(static_cast<int>(info->variable))) return;
     full_.assign(ACF_TEXT_SIZE + 1, '\0');
-    hrw_get_full_node_name(node, saved_, full_.data(), static_cast<int>(full_.size()));
+    acf_project().full_node_name(node, saved_, full_.data(), static_cast<int>(full_.size()));
     full_.resize(std::strlen(full_.c_str()));
     info_->node_name = full_.c_str();
   }
@@ -195,6 +207,12 @@ int add_checked(hrw_hnode_id node, acf_database* db, acf_assignment_info* d) {
 
 }  // namespace
 
+acf_project_hooks acf_set_project_hooks(const acf_project_hooks& hooks) {
+  return std::exchange(project_hooks, hooks);
+}
+
+const acf_project_hooks& acf_project() { return project_hooks; }
+
 bool acf_strings_match(const char* stored, const char* pattern) {
   if (empty_text(pattern)) return true;
   return !empty_text(stored) && strcasecmp(stored, pattern) == 0;
@@ -205,7 +223,7 @@ acf_database* acf_alloc_database() { return new acf_database; }
 void acf_free_database(acf_database* db) { delete db; }
 
 int acf_normalize_acf_file_type(hrw_hnode_id node, int file_types) {
-  if (node != nullptr && node == hrw_get_compiler_hnode_id() && (file_types & ACF_FILE_COMPILER) == 0 &&
+  if (node != nullptr && node == acf_project().compiler_root() && (file_types & ACF_FILE_COMPILER) == 0 &&
       (file_types & ACF_FILE_ACF) != 0)
     return (file_types & ~ACF_FILE_ACF) | ACF_FILE_COMPILER;
   return file_types;
@@ -214,23 +232,23 @@ int acf_normalize_acf_file_type(hrw_hnode_id node, int file_types) {
 int acf_file_types_equal(int a, int b) { return (a & b) != 0 ? 1 : 0; }
 
 int acf_same_databases(hrw_hnode_id a, hrw_hnode_id b) {
-  return hrw_get_acf_db(a) != nullptr && hrw_get_acf_db(a) == hrw_get_acf_db(b) ? 1 : 0;
+  return acf_project().database_of(a) != nullptr && acf_project().database_of(a) == acf_project().database_of(b) ? 1 : 0;
 }
 
 int acf_set_corrupt_flag(hrw_hnode_id node, int flag) {
-  acf_database* db = hrw_get_acf_db(node);
+  acf_database* db = acf_project().database_of(node);
   if (db == nullptr) return 0;
   db->corrupt_flag = flag != 0;
   return 1;
 }
 
 int acf_get_corrupt_flag(hrw_hnode_id node) {
-  const acf_database* db = hrw_get_acf_db(node);
+  const acf_database* db = acf_project().database_of(node);
   return db != nullptr && db->corrupt_flag ? 1 : 0;
 }
 
 int acf_get_changed_flag(hrw_hnode_id node) {
-  const acf_database* db = hrw_get_acf_db(node);
+  const acf_database* db = acf_project().database_of(node);
   return db != nullptr && db->acf_changed ? 1 : 0;
 }
 
@@ -238,13 +256,13 @@ const void* acf_get_next_assignment(hrw_hnode_id node, acf_assignment_info* info
   if (info == nullptr) return nullptr;
   info->file_types = acf_normalize_acf_file_type(node, static_cast<int>(info->file_types));
   CompletedName name(node, info);
-  acf_record* r = search(hrw_get_acf_db(node), *info, static_cast<const acf_record*>(info->record));
+  acf_record* r = search(acf_project().database_of(node), *info, static_cast<const acf_record*>(info->record));
   info->record = r;
   return r;
 }
 
 const void* acf_get_next_group_record(hrw_hnode_id node, acf_assignment_info* info) {
-  acf_database* db = hrw_get_acf_db(node);
+  acf_database* db = acf_project().database_of(node);
   if (info == nullptr) return nullptr;
   info->file_types = acf_normalize_acf_file_type(node, static_cast<int>(info->file_types));
   const auto* cursor = static_cast<const acf_record*>(info->record);
@@ -280,7 +298,7 @@ int acf_get_record_info(const void* record, acf_assignment_info* info) {
 }
 
 int acf_add_assignment(hrw_hnode_id node, acf_assignment_info* info) {
-  acf_database* db = hrw_get_acf_db(node);
+  acf_database* db = acf_project().database_of(node);
   if (db == nullptr || info == nullptr) return 0;
   CompletedName name(node, info);
   info->file_types = acf_normalize_acf_file_type(node, static_cast<int>(info->file_types));
@@ -290,7 +308,7 @@ int acf_add_assignment(hrw_hnode_id node, acf_assignment_info* info) {
 }
 
 int acf_delete_record(hrw_hnode_id node, const void* record, int file_types) {
-  acf_database* db = hrw_get_acf_db(node);
+  acf_database* db = acf_project().database_of(node);
   if (db == nullptr || record == nullptr) return 0;
   auto* r = static_cast<acf_record*>(const_cast<void*>(record));
   set_kinds(db, r, r->file_types & ~acf_normalize_acf_file_type(node, file_types));
@@ -313,7 +331,7 @@ int acf_copy_assignment(hrw_hnode_id from, acf_assignment_info* info, hrw_hnode_
   to_types = acf_normalize_acf_file_type(to, to_types);
   acf_assignment_info key = *info;
   key.record = nullptr;
-  acf_database* target = hrw_get_acf_db(to);
+  acf_database* target = acf_project().database_of(to);
   const bool same = acf_same_databases(from, to) != 0;
   int result = 1;
   for (const void* r = acf_get_next_assignment(from, &key); r != nullptr; r = acf_get_next_assignment(from, &key)) {

@@ -13,7 +13,6 @@
 #include "acf/acf_messages.h"
 #include "genlib/ge_file.h"
 #include "genlib/ge_ui.h"
-#include "hrw/hrw_project.h"
 #include "msgw/msg.h"
 
 namespace {
@@ -152,7 +151,7 @@ void acf_print_value(std::FILE* file, const char* text) {
 
 std::string acf_file_path(hrw_hnode_id node, int file_type, const char* chip) {
   char design[ACF_TEXT_SIZE + 1] = {};
-  hrw_get_full_path_name(node, design, sizeof design);
+  acf_project().full_path_name(node, design, sizeof design);
   if (design[0] == '\0' || ge_is_untitled_name(design)) return {};
   if (file_type < 1 || file_type > 8 || *kExtensions[file_type] == '\0') return {};
   std::filesystem::path p(design);
@@ -162,9 +161,9 @@ std::string acf_file_path(hrw_hnode_id node, int file_type, const char* chip) {
 }
 
 int acf_write_file(hrw_hnode_id node, int file_types, const char* chip) {
-  acf_database* db = hrw_get_acf_db(node);
+  acf_database* db = acf_project().database_of(node);
   char design[ACF_TEXT_SIZE + 1] = {};
-  hrw_get_full_path_name(node, design, sizeof design);
+  acf_project().full_path_name(node, design, sizeof design);
   if (db == nullptr || design[0] == '\0' || ge_is_untitled_name(design) || db->reading) return 0;
   int result = 0;
   for (const int kind : {ACF_FILE_ACF, ACF_FILE_DB0, ACF_FILE_FIT, ACF_FILE_ACO}) {

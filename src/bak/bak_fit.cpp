@@ -125,8 +125,11 @@ int bak_convert_fit_file(const char* project_path) {
   const std::string path = bak_get_src_path(project_path, BAK_FT_FIT, &exists);
   bak_ctx.source_path = path;
   bak_pin_table* table = nullptr;
-  if (!bak_parse_pins(&table, path.c_str())) return 0;
-  const int result = bak_add_fit_info(*table, bak_design_name_of(path.c_str()));
+  int result = bak_parse_pins(&table, path.c_str());
+  if (result != 0) result = bak_add_fit_info(*table, bak_design_name_of(path.c_str()));
   bak_parse_cleanup(table);
+  // The caller keeps the fit assignments it had; the user learns which file
+  // was not taken.
+  if (result == 0) bak_message(kBakConvertFailed, path.c_str());
   return result;
 }

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "acf/acf.h"
 #include "bak/bak_internal.h"
 #include "cmpw/cmp.h"
 #include "genlib/ge_cfg.h"
@@ -30,12 +31,9 @@
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "hrw/hrw_acf_variables.h"
+#include "hrw/hrw_asgload.h"
 #include "hrw/hrw_project.h"
 #include "hrw/hrw_tree.h"
-
-// Compiler control is called only when the program holds it: a program
-// built without it converts without the compiler's clean-up.
-void cmp_cleanup() __attribute__((weak));
 
 bak_run_context bak_ctx;
 
@@ -250,6 +248,28 @@ bool move_commented_tdf(const char* project_path, source_move* move) {
   return true;
 }
 
+// Whether bak_move_assignment_sources will move a file of the project.
+bool has_sources_to_move(const std::string& path) {
+  if (!bak_change_source_enabled() || bak_ctx.external_tool) return false;
+  return (pending_unit.ini_converted && pending_unit.path == path) ||
+         bak_project_file_exists(path.c_str(), BAK_FT_PRB) != 0 || bak_ctx.bak_tdf_region_list != nullptr;
+}
+
+// After a conversion whose sources could not be moved: the assignment file
+// written for it goes when there was none, else it holds the store as it
+// was put back, so that the project is as it was before the conversion.
+void put_back_assignment_file(const std::string& path, bool had_acf) {
+  bool exists = false;
+  const std::string acf = bak_get_src_path(path.c_str(), BAK_FT_ACF, &exists);
+  bak_forget_existence();
+  if (!had_acf) {
+    std::remove(acf.c_str());
+    return;
+  }
+  if (acf_database* db = hrw_get_acf_db(bak_ctx.bak_project_tree_id)) db->acf_changed = true;
+  acf_write_file(bak_ctx.bak_project_tree_id, ACF_FILE_ACF, "");
+}
+
 // Converts the project's old sources in order; 0 at the first failure.
 int convert_sources(const char* path) {
   struct source {
@@ -427,14 +447,21 @@ int bak_convert_old_project(hdb_project* project, int mode) {
     roll_back_unit(path, false);  // a settings file converted before goes too
   } else if (should_convert(path, mode)) {
     begin_unit(path);
-    // A failed move has put back what it moved and said so.
+    // The converted assignments are written to the assignment file before
+    // their sources move aside: a program that ends in between leaves them
+    // in one place or the other.  A failed move has put back what it moved
+    // and said so.
+    const bool had_acf = bak_project_file_exists(path.c_str(), BAK_FT_ACF) != 0;
     const bool converted = convert_sources(path.c_str()) != 0;
-    result = converted ? bak_move_assignment_sources(path.c_str()) : 0;
-    if (result == 0) roll_back_unit(path, !converted);
+    const bool write = converted && has_sources_to_move(path);
+    const bool written = converted && (!write || acf_write_file(bak_ctx.bak_project_tree_id, ACF_FILE_ACF, "") != 0);
+    result = written ? bak_move_assignment_sources(path.c_str()) : 0;
+    if (result == 0) roll_back_unit(path, !written);
+    if (result == 0 && written && write) put_back_assignment_file(path, had_acf);
   }
   pending_unit = conversion_unit{};
   bak_cleanup();
-  if (bak_ctx.messages && cmp_cleanup != nullptr) cmp_cleanup();
+  if (bak_ctx.messages) cmp_cleanup();
   return result;
 }
 
@@ -460,3 +487,12 @@ int bak_convert_old_fit(hdb_project* project, int* old_format) {
   bak_cleanup();
   return result;
 }
+
+namespace {
+
+// The hierarchy converts old projects through these when it loads one; they
+// are installed when the program starts.
+[[maybe_unused]] const hrw_old_project_converter kPreviousConverter =
+    hrw_set_old_project_converter({bak_convert_old_ini, bak_convert_old_project, bak_convert_old_fit});
+
+}  // namespace

@@ -20,10 +20,6 @@
 #include "hrw/hrw_asg_style.h"
 #include "tdf2cnf/mdl.h"
 
-// The text design compiler is run only when the program holds it; without
-// it old assignments of text design files cannot be read.
-int mdl_compile_tdf(const char* source_path, const char* output_path, int action) __attribute__((weak));
-
 namespace {
 
 constexpr int kFamilyClasses = 4;
@@ -269,7 +265,10 @@ int bak_convert_tdf_file(const char* project_path) {
   std::remove(fin.c_str());
   bak_forget_existence();
   const int action = bak_ctx.messages ? MDL_ACTION_BACK_ANNOTATE : MDL_ACTION_BACK_ANNOTATE_SILENT;
-  const int compiled = mdl_compile_tdf != nullptr ? mdl_compile_tdf(tdf.c_str(), nullptr, action) : 0;
+  // The compiler hands the DESIGN and OPTIONS blocks it meets to the regions.
+  const mdl_design_block_receiver previous = mdl_set_design_block_receiver(bak_set_comment_block);
+  const int compiled = mdl_compile_tdf(tdf.c_str(), nullptr, action);
+  mdl_set_design_block_receiver(previous);
   // Without a block of old-style assignments there is nothing to convert,
   // whether or not the compile got through the rest of the file.
   if (!bak_ctx.regions_out_of_memory && bak_ctx.bak_tdf_region_list == nullptr) return 1;

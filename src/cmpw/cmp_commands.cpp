@@ -24,7 +24,6 @@ namespace {
 
 constexpr UINT kQlsmLoadFile = 1033;
 constexpr UINT kQlsmQueryProjectSave = 1066;
-constexpr msg_id kNotAvailable = 0x5301003C;  // S-1-60, what is not available
 
 // The items grayed while a compile runs.
 constexpr int kGrayedWhileCompiling[] = {16645, 16647, 16649, 16655, 16656, 16657, 16658,
@@ -248,21 +247,6 @@ const char* point_keyword(POINT p) {
 }
 
 }  // namespace
-
-// The stand-ins of the partitioner's status dialog and of the programming
-// file commands (subsystems 37 and 45 are not built).  Only the partitioner
-// itself puts "Show Status" on the Stop button, so without it the status
-// dialog is never asked for; should it be, Stop stops.  The file commands
-// say that they are not available.
-__attribute__((weak)) int mpp_fitter_status_dialog(HWND) { return 0; }
-
-__attribute__((weak)) void l2p_combine_programming_files(HWND) {
-  msg_msg(cmp_msg_handle, kNotAvailable, "Combining programming files");
-}
-
-__attribute__((weak)) void svf_generate_file_dialog(HWND) {
-  msg_msg(cmp_msg_handle, kNotAvailable, "Creating SVF files");
-}
 
 void cmp_set_menu(HWND window) {
   char path[1024] = "";

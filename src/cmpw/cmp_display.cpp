@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "cmpw/cmp_internal.h"
-#include "genlib/ge_meter.h"
+#include "genlib/app/ge_meter.h"
 #include "genlib/ge_module.h"
 #include "mw/mw_windows.h"
 

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "cmpw/cmp_internal.h"
-#include "drc/drc.h"
 #include "genlib/ge_ui.h"
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_project.h"
@@ -97,26 +96,29 @@ void fitter_ok(HWND dialog) {
 
 constexpr int kRadioEpld = 1102, kRadioLattix = 1103, kRadioMpld = 1104, kRadioCustomRules = 1105;
 constexpr int kAdvanced = 1106;
-constexpr int kRuleBoxes[DRC_RULE_COUNT] = {1111, 1112, 1113, 1114, 1119, 1116, 1117, 1120, 1122, 1118, 1121, 1123};
+constexpr int kRuleBoxes[CMP_DRC_RULE_COUNT] = {1111, 1112, 1113, 1114, 1119, 1116, 1117, 1120, 1122, 1118, 1121, 1123};
 
-int custom_rules[DRC_RULE_COUNT] = {};
+int custom_rules[CMP_DRC_RULE_COUNT] = {};
 int cmp_drc_dlg_is_advanced = 0;
 
 int* rule_field(int i) {
   cmp_options& o = cmp_opt;
-  int* all[DRC_RULE_COUNT] = {&o.drc_ripple_clocks,    &o.drc_gated_clocks,    &o.drc_multi_level_clocks,
+  int* all[CMP_DRC_RULE_COUNT] = {&o.drc_ripple_clocks,    &o.drc_gated_clocks,    &o.drc_multi_level_clocks,
                               &o.drc_multi_clock_nets, &o.drc_preset_and_clear, &o.drc_user_hazards,
                               &o.drc_logsyn_hazards,   &o.drc_asynch_inputs,   &o.drc_race,
                               &o.drc_delay_chains,     &o.drc_expanders,       &o.drc_master_reset};
   return all[i];
 }
 
+// Shows the flags (all off when the rule sets are not at hand).
 void show_rules(HWND dialog, const int* flags) {
-  for (int i = 0; i < DRC_RULE_COUNT; ++i) CheckDlgButton(dialog, kRuleBoxes[i], flags[i] ? BST_CHECKED : BST_UNCHECKED);
+  static constexpr int kNone[CMP_DRC_RULE_COUNT] = {};
+  if (flags == nullptr) flags = kNone;
+  for (int i = 0; i < CMP_DRC_RULE_COUNT; ++i) CheckDlgButton(dialog, kRuleBoxes[i], flags[i] ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void read_rules(HWND dialog, int* flags) {
-  for (int i = 0; i < DRC_RULE_COUNT; ++i) flags[i] = IsDlgButtonChecked(dialog, kRuleBoxes[i]) == BST_CHECKED ? 1 : 0;
+  for (int i = 0; i < CMP_DRC_RULE_COUNT; ++i) flags[i] = IsDlgButtonChecked(dialog, kRuleBoxes[i]) == BST_CHECKED ? 1 : 0;
 }
 
 void check_rule_radio(HWND dialog, int radio) {
@@ -126,12 +128,12 @@ void check_rule_radio(HWND dialog, int radio) {
 
 // The rule set the check boxes show: the first built-in pattern they equal, else Custom.
 void cmp_drc_set_rules_radio(HWND dialog) {
-  int shown[DRC_RULE_COUNT];
+  int shown[CMP_DRC_RULE_COUNT];
   read_rules(dialog, shown);
-  const std::pair<int, int> sets[] = {{DRC_RULES_EPLD, kRadioEpld}, {DRC_RULES_MPLD, kRadioMpld},
-                                      {DRC_RULES_LATTIX, kRadioLattix}};
+  const std::pair<int, int> sets[] = {{CMP_DRC_RULES_EPLD, kRadioEpld}, {CMP_DRC_RULES_MPLD, kRadioMpld},
+                                      {CMP_DRC_RULES_LATTIX, kRadioLattix}};
   for (const auto& [set, radio] : sets) {
-    const int* pattern = drc_get_rule_pattern(set);
+    const int* pattern = cmp_services().drc_get_rule_pattern(set);
     if (pattern != nullptr && std::memcmp(pattern, shown, sizeof shown) == 0) {
       check_rule_radio(dialog, radio);
       return;
@@ -143,9 +145,9 @@ void cmp_drc_set_rules_radio(HWND dialog) {
 
 void cmp_drc_click_rules_radio(HWND dialog, int control) {
   switch (control) {
-    case kRadioEpld: show_rules(dialog, drc_get_rule_pattern(DRC_RULES_EPLD)); break;
-    case kRadioMpld: show_rules(dialog, drc_get_rule_pattern(DRC_RULES_MPLD)); break;
-    case kRadioLattix: show_rules(dialog, drc_get_rule_pattern(DRC_RULES_LATTIX)); break;
+    case kRadioEpld: show_rules(dialog, cmp_services().drc_get_rule_pattern(CMP_DRC_RULES_EPLD)); break;
+    case kRadioMpld: show_rules(dialog, cmp_services().drc_get_rule_pattern(CMP_DRC_RULES_MPLD)); break;
+    case kRadioLattix: show_rules(dialog, cmp_services().drc_get_rule_pattern(CMP_DRC_RULES_LATTIX)); break;
     default: show_rules(dialog, custom_rules); break;
   }
 }
@@ -166,9 +168,9 @@ void cmp_resize_drc_dialog(HWND dialog, int advanced) {
 
 void cmp_drc_init(HWND dialog) {
   const int set = cmp_opt.drc_rule_set;
-  for (int i = 0; i < DRC_RULE_COUNT; ++i) custom_rules[i] = *rule_field(i);
-  const bool built_in = set == DRC_RULES_EPLD || set == DRC_RULES_MPLD || set == DRC_RULES_LATTIX;
-  show_rules(dialog, built_in ? drc_get_rule_pattern(set) : custom_rules);
+  for (int i = 0; i < CMP_DRC_RULE_COUNT; ++i) custom_rules[i] = *rule_field(i);
+  const bool built_in = set == CMP_DRC_RULES_EPLD || set == CMP_DRC_RULES_MPLD || set == CMP_DRC_RULES_LATTIX;
+  show_rules(dialog, built_in ? cmp_services().drc_get_rule_pattern(set) : custom_rules);
   cmp_drc_set_rules_radio(dialog);
   cmp_drc_enable_advanced(dialog, 0);
   cmp_drc_dlg_is_advanced = 0;
@@ -176,14 +178,14 @@ void cmp_drc_init(HWND dialog) {
 
 void cmp_drc_ok(HWND dialog) {
   const bool custom = IsDlgButtonChecked(dialog, kRadioCustomRules) == BST_CHECKED;
-  cmp_opt.drc_rule_set = custom                                                     ? DRC_RULES_CUSTOM
-                         : IsDlgButtonChecked(dialog, kRadioMpld) == BST_CHECKED ? DRC_RULES_MPLD
-                         : IsDlgButtonChecked(dialog, kRadioEpld) == BST_CHECKED ? DRC_RULES_EPLD
-                                                                                 : DRC_RULES_LATTIX;
+  cmp_opt.drc_rule_set = custom                                                     ? CMP_DRC_RULES_CUSTOM
+                         : IsDlgButtonChecked(dialog, kRadioMpld) == BST_CHECKED ? CMP_DRC_RULES_MPLD
+                         : IsDlgButtonChecked(dialog, kRadioEpld) == BST_CHECKED ? CMP_DRC_RULES_EPLD
+                                                                                 : CMP_DRC_RULES_LATTIX;
   if (custom) {
-    int shown[DRC_RULE_COUNT];
+    int shown[CMP_DRC_RULE_COUNT];
     read_rules(dialog, shown);
-    for (int i = 0; i < DRC_RULE_COUNT; ++i) *rule_field(i) = shown[i];
+    for (int i = 0; i < CMP_DRC_RULE_COUNT; ++i) *rule_field(i) = shown[i];
   }
   EndDialog(dialog, 1);
   cmp_display_special_icon(cmp_opt.do_drc ? 3 : 2);

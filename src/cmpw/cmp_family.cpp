@@ -215,9 +215,9 @@ int cmp_convert_third_party_assignments() {
   hdb_project* project = hdb_current_project();
   if (project == nullptr) return 0;
   int found = 0;
-  const int converted = bak_convert_old_ini(project, 2, &found);
+  const int converted = hrw_old_project_conversion().convert_old_ini(project, 2, &found);
   if (converted) {
-    bak_convert_old_project(project, 2);
+    hrw_old_project_conversion().convert_old_project(project, 2);
     hrw_save_project_assignments(0);
   }
   return converted;

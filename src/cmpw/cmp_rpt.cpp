@@ -10,13 +10,12 @@
 
 #include "acf/acf.h"
 #include "cmpw/cmp_internal.h"
-#include "drc/drc.h"
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_file.h"
 #include "genlib/ge_logopt.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_string.h"
-#include "genlib/ge_style.h"
+#include "genlib/app/ge_ss_style.h"
 #include "hrw/hrw_asg_style.h"
 #include "hrw/hrw_asg_values.h"
 
@@ -176,7 +175,7 @@ const char* cmp_rpt_write_comp_opts(const char* path) {
   std::fprintf(f, "\n\n");
   top(f, "Vetter", on_off(o.do_drc));
   if (o.do_drc) {
-    const char* rules = drc_get_rule_string(o.drc_rule_set);
+    const char* rules = cmp_services().drc_get_rule_string(o.drc_rule_set);
     std::fprintf(f, "   %-38s = %-s\n\n", "Rules", rules != nullptr ? rules : "");
   }
   cmp_rpt_write_synth_opts(f);

@@ -1,6 +1,6 @@
 // The stage services: the one table through which every stage reaches the
-// other subsystems, and the stand-ins of those not plugged in (see cmp.h,
-// "Stage services"; the subsystems above compiler control are plugged in by
+// other subsystems, and the stand-ins of those not plugged in (see
+// cmp_services.h; the subsystems above compiler control are plugged in by
 // src/plug/plug_services.cpp when the program starts).
 
 #include <cstdio>
@@ -89,6 +89,8 @@ const cmp_service_table kDefaultServices = {
     .drc_cleanup = [] {},
     .drc_reset = [](int v) { return v; },
     .drc_display_status = [] {},
+    .drc_get_rule_pattern = [](int) -> const int* { return nullptr; },
+    .drc_get_rule_string = [](int) -> const char* { return nullptr; },
 
     .fsn_entry = [](const char*) { unavailable(kSnfTools, "fsn_entry"); },
     .fsn_cleanup = [] {},

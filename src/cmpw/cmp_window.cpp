@@ -16,7 +16,7 @@
 #include "database/db.h"
 #include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
-#include "genlib/ge_meter.h"
+#include "genlib/app/ge_meter.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_ui.h"
 #include "msgw/msg.h"

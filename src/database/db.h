@@ -159,7 +159,14 @@ std::int32_t db_add_rdf_to_names_db(std::int32_t rdf, std::int32_t extra);
 int db_find_matching_assignment(std::int32_t id);
 int db_compare_prim_with_assignment(const char* name, std::int32_t assign);
 std::int32_t db_find_macro_assignment(std::int32_t id);
+// Names a primitive that synthesis made (through the namer the database
+// builder installs when the program starts) and finds its assignment;
+// returns id.
 std::int32_t db_register_synthesized_prim(std::int32_t id);
+// The database builder, above this module, names synthesized primitives.
+using db_synthesized_prim_namer = int (*)(std::int32_t id);
+// Installs the namer (null: none); returns the previous one.
+db_synthesized_prim_namer db_set_synthesized_prim_namer(db_synthesized_prim_namer namer);
 
 // --- Synthesis options -----------------------------------------------------------------------------------
 extern int db_partinfo_family;

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
+#include <utility>
 
 #include "database/db_internal.h"
 #include "genlib/ge_name.h"
 #include "hrw/hrw_asg_style.h"
-#include "dbb/dbb.h"
 #include "nam/nam.h"
 
 int db_new_names_db_id = -1, db_old_names_db_id = -1;
@@ -247,8 +247,18 @@ int db_find_matching_assignment(std::int32_t id) {
   return 1;
 }
 
+namespace {
+
+db_synthesized_prim_namer synthesized_prim_namer = nullptr;
+
+}  // namespace
+
+db_synthesized_prim_namer db_set_synthesized_prim_namer(db_synthesized_prim_namer namer) {
+  return std::exchange(synthesized_prim_namer, namer);
+}
+
 std::int32_t db_register_synthesized_prim(std::int32_t id) {
-  dbb_register_synthed_prim(id);
+  if (synthesized_prim_namer != nullptr) synthesized_prim_namer(id);
   db_find_matching_assignment(id);
   return id;
 }

@@ -7,7 +7,7 @@
 #include "database/db_internal.h"
 #include "genlib/ge_logopt.h"
 #include "genlib/ge_part.h"
-#include "genlib/ge_style.h"
+#include "genlib/app/ge_ss_style.h"
 #include "hrw/hrw_asg_style.h"
 #include "hrw/hrw_project.h"
 

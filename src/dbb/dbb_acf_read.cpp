@@ -8,9 +8,10 @@
 
 #include "acf/acf.h"
 #include "dbb/dbb_internal.h"
+#include "genlib/app/ge_ss_style.h"
 #include "genlib/ge_logopt.h"
 #include "genlib/ge_part.h"
-#include "genlib/ge_timereq.h"
+#include "genlib/app/ge_timereq.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_asg_style.h"
 

@@ -380,6 +380,14 @@ int dbb_register_synthed_prim(std::int32_t id) {
   return 1;
 }
 
+namespace {
+
+// The database hands every primitive synthesis makes to the names; installed
+// when the program starts.
+[[maybe_unused]] const db_synthesized_prim_namer kPreviousNamer = db_set_synthesized_prim_namer(dbb_register_synthed_prim);
+
+}  // namespace
+
 void dbb_smart_prepare_names_db() {
   dbb_trace("dbb_smart_prepare_names_db()");
   const int fresh = db_lock_names_database(1);

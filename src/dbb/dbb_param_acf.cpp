@@ -12,7 +12,7 @@
 #include "dbb/dbb_internal.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
-#include "genlib/ge_style.h"
+#include "genlib/app/ge_ss_style.h"
 #include "hrw/hrw_asg_values.h"
 #include "hrw/hrw_hpath.h"
 

@@ -11,7 +11,7 @@
 #include "acf/acf.h"
 #include "dbb/dbb_internal.h"
 #include "genlib/ge_logopt.h"
-#include "genlib/ge_style.h"
+#include "genlib/app/ge_ss_style.h"
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_asg_api.h"
 

@@ -127,6 +127,10 @@ bool eh_run_under_catch_point(Body&& body) {
 // starts (cmpw/cmp_errors.cpp); without one a message is not counted.
 // ---------------------------------------------------------------------------
 
+// The general library's internal errors go through this layer while it has
+// a handle (ge_set_compiler_reporter); installed when the program starts.
+void eh_plug_into_library();
+
 using eh_error_counter = msg_id (*)(msg_id id);
 // Installs the counter (null: none); returns the previous one.
 eh_error_counter eh_set_error_counter(eh_error_counter counter);

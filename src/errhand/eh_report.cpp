@@ -2,6 +2,7 @@
 // of the next message, and the message log of the current compile.
 
 #include <cstring>
+#include <utility>
 
 #include "errhand/eh.h"
 #include "genlib/ge_alloc.h"
@@ -68,14 +69,35 @@ bool report_and_log(bool log, msg_id id, va_list args) {
   return module_id_for_errors != 0;
 }
 
+// The general library's internal errors go through this layer while it has
+// a handle to show them on.
+int report_for_library(msg_id id, va_list args) {
+  if (eh_get_module_id_for_errors() == 0) return -1;
+  return eh_report_vmsg(id, args) ? 1 : 0;
+}
+
+// The message module finds this layer's texts from its first lookup on.
+[[maybe_unused]] const bool kTextsRegistered = (msg_add_string_table_registration(eh_register_string_table), true);
+
+}  // namespace
+
+// --- The general library's internal errors ------------------------------------------------
+
+void eh_plug_into_library() {
+  ge_set_compiler_reporter({report_for_library, [](msg_id id) { return mdp_check_errors(id); }});
+}
+
+namespace {
+
+// From the program's start on.
+[[maybe_unused]] const bool kPluggedIntoLibrary = (eh_plug_into_library(), true);
+
 }  // namespace
 
 // --- Error hook ----------------------------------------------------------------------------
 
 eh_error_counter eh_set_error_counter(eh_error_counter counter) {
-  const eh_error_counter previous = error_counter;
-  error_counter = counter;
-  return previous;
+  return std::exchange(error_counter, counter);
 }
 
 msg_id mdp_check_errors(msg_id id) { return error_counter != nullptr ? error_counter(id) : id; }

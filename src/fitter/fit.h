@@ -13,9 +13,18 @@
 // --- Entry and strategies (fit_entry.cpp) ----------------------------------------------------
 // Fits the chip of PART record part_id; the seven-word result.
 fit_return_value Fitter(std::int32_t part_id, int gen_errors, int gen_report, const char* report_path);
+// Fitter under a given strategy (CMP_FITTER_NORMAL, _ADVANCED or _CUSTOM).
+fit_return_value fit_with_strategy(std::int32_t part_id, int gen_errors, int gen_report, const char* report_path,
+                                   int strategy);
 int fit_get_current_fit_attempt();          // the attempt the family fitter makes
 void fit_set_stop_after_current_attempt();  // no further attempt or pass starts
 void fit_set_stop_and_gen_rpt();            // stop as soon as possible, write the report
+
+// --- Work counts of the product-term placers (fit_lab.cpp), for measurements ------------------
+struct fit_work_counts {
+  long place_calls, unplace_calls, io_count_checks;
+};
+extern fit_work_counts fit_work;
 
 // --- Module entry and message locations (fit_module.cpp) -----------------------------------
 int fit_DllEntry();                                               // 1

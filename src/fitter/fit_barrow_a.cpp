@@ -3,6 +3,9 @@
 // the global status every product-term placement keeps per cell, and the
 // placement check counts the placed globals and the LABs' pins with it.
 
+#include <algorithm>
+
+#include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
 
 namespace {
@@ -94,4 +97,242 @@ int fit_barrow_a_check_io_count() {
     }
   }
   return r;
+}
+
+// --- Global marks and counts ------------------------------------------------------------------------
+
+namespace {
+
+bool is_input_cell(const fit_cell* c) { return (c->rdfbits & RDFINP) && c->dual == nullptr; }
+
+void clear_global_columns() {
+  for (int n = fit_hdr().LABNum; n >= 1; --n) {
+    fit_lab_info& L = LABInfo[n];
+    L.global_count = L.global_cells = L.global_inputs = L.local_cells = L.local_inputs = 0;
+  }
+}
+
+void count_into_lab(const fit_cell* c) {
+  fit_lab_info& L = LABInfo[c->lab];
+  if (c->is_global) ++L.global_count;
+  if (!fit_is_pin_cell(c)) ++(c->is_global ? L.global_cells : L.local_cells);
+  if (is_input_cell(c)) ++(c->is_global ? L.global_inputs : L.local_inputs);
+}
+
+// One scan of the marking; true when it marked a new global cell (the scan
+// then stops, so that the next starts from fresh counts).
+bool mark_scan() {
+  clear_global_columns();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (c->lab == 1) {
+      c->is_global = 1;
+    } else if (!c->is_global && fit_barrow_a_cell_is_global(c)) {
+      c->is_global = 1;
+      return true;
+    }
+    if (c->lab != 0) count_into_lab(c);
+  }
+  return false;
+}
+
+}  // namespace
+
+void fit_barrow_a_mark_globals() {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) (*p)->is_global = 0;
+  while (mark_scan()) {
+  }
+}
+
+int fit_barrow_a_count_globals() {
+  int n = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) n += (*p)->is_global && (*p)->lab != 1;
+  return n;
+}
+
+int fit_barrow_a_count_illegal_globals() {
+  int n = 0;
+  for (int lab = fit_hdr().LABNum; lab >= 2; --lab) n += std::max(LABInfo[lab].global_count - fit_hdr().LABGlobalNum, 0);
+  return n;
+}
+
+int fit_barrow_a_count_illegal_connects() {
+  int n = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    for (fit_cell** f = (*p)->ilist; f != nullptr && *f != nullptr; ++f)
+      n += (*f)->lab != 1 && (*f)->lab != (*p)->lab && !(*f)->is_global;
+  return n;
+}
+
+// --- LAB tests ---------------------------------------------------------------------------------------------
+
+int fit_barrow_a_check_lab(const fit_lab_info* R) {
+  const ddf_hdr& h = fit_hdr();
+  if (R->mcells > h.MaxMC || R->pins > R->pin_capacity || R->global_count > h.LABGlobalNum ||
+      R->local_cells - h.LABGlobalNum + R->inputs > h.MaxMC)
+    return FIT_BAD;
+  const int q = std::min({R->local_cells, R->inputs, h.LABGlobalNum - (R->global_count - R->global_inputs)});
+  return R->mcells + R->inputs - q > h.MaxMC ? FIT_BAD : FIT_GOOD;
+}
+
+int fit_barrow_a_check_local_lab(const fit_lab_info* R) {
+  const ddf_hdr& h = fit_hdr();
+  const int k = h.MaxMC - h.LABGlobalNum;
+  const int g = R->global_count - R->global_inputs;
+  if (R->mcells - g > k || R->pins - g > k || R->local_inputs > k || R->local_cells > k + R->global_inputs) return FIT_BAD;
+  return FIT_GOOD;
+}
+
+bool fit_barrow_a_must_share(const fit_cell* f) {
+  if (f->dual != nullptr && (f->rdfbits & RDFMC)) return true;
+  if (!fit_is_pin_cell(f) || (f->rdfbits & RDFIO)) return false;
+  const std::int32_t oe = fit_rdf(f->rdf_id)->input_eqs[10];
+  return oe != 0 && !fit_eqn_is_VCC(oe);
+}
+
+int fit_barrow_a_check_ilist(const fit_cell* c) {
+  for (fit_cell** f = c->ilist; f != nullptr && *f != nullptr; ++f)
+    if (fit_barrow_a_must_share(*f)) return 0;
+  return 1;
+}
+
+namespace {
+
+int failed(const char* text, int lab = 0) {
+  if (fit_print_barrow_a_dump) fit_vdebug(text, lab);
+  return FIT_BAD;
+}
+
+}  // namespace
+
+int fit_barrow_a_check_placement() {
+  const ddf_hdr& h = fit_hdr();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if ((*p)->lab == 0) return failed("Fit failed with unplaced cells\n");
+  for (int n = h.LABNum; n >= 1; --n) {
+    const bool bad = n == 1 ? LABInfo[1].inputs > h.TotalDINum : fit_barrow_a_check_lab(&LABInfo[n]) == FIT_BAD;
+    if (bad) return failed("Fit failed with check lab %d\n", n);
+  }
+  if (fit_barrow_a_count_placed_globals() > h.GlobalNum) return failed("Fit failed with too many globals\n");
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if (((*p)->rdfbits & RDFSYN) && LABInfo[(*p)->lab].sclock != (*p)->sclock_index)
+      return failed("Fit failed with wrong clock group placement\n");
+  if (fit_check_connection() != FIT_GOOD) return failed("Fit failed with illegal connections #1\n");
+  if (fit_barrow_a_count_illegal_connects() > 0) return failed("Fit failed with illegal connections #2\n");
+  return FIT_GOOD;
+}
+
+// --- Filling and swapping -------------------------------------------------------------------------------
+
+namespace {
+
+bool takes_lab(fit_cell* c, int n) {
+  Fit_Place_Cell(c, n);
+  if (fit_barrow_a_check_lab(&LABInfo[n]) == FIT_GOOD) return true;
+  Fit_Unplace_Cell(c);
+  return false;
+}
+
+bool place_somewhere(fit_cell* c) {
+  const ddf_hdr& h = fit_hdr();
+  const bool by_clock = fit_sclock_count > fit_global_limit.clock;
+  for (int n = h.LABNum; n >= 2; --n) {
+    if (by_clock) {
+      if ((c->rdfbits & RDFSYN) && LABInfo[n].sclock != c->sclock_index) continue;
+      if (takes_lab(c, n)) return true;
+      continue;
+    }
+    if (LABInfo[n].global_count < h.LABGlobalNum) {
+      c->is_global = 1;
+      if (takes_lab(c, n)) return true;
+    }
+    c->is_global = 0;
+    if (takes_lab(c, n)) return true;
+  }
+  return false;
+}
+
+struct global_counts {
+  int illegal, placed;
+  bool better_than(const global_counts& o) const { return illegal < o.illegal || (illegal == o.illegal && placed < o.placed); }
+};
+
+global_counts counts_now() { return {fit_barrow_a_count_illegal_globals(), fit_barrow_a_count_placed_globals()}; }
+
+bool may_move(const fit_cell* c, int lab) {
+  if (fit_barrow_a_check_ilist(c) == 0 || (c->rdfbits & RDFCLK) || c->userlab != 0 || c->pin != 0) return false;
+  return !((c->rdfbits & RDFSYN) && c->sclock_index != LABInfo[lab].sclock);
+}
+
+// LAB n overflows after a kept move from o: one of its cells goes back to o.
+void relieve(int n, int o, global_counts& best) {
+  fit_cell* choice = nullptr;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* e = *p;
+    if (e->lab != n || !may_move(e, o)) continue;
+    fit_move_unit(e, o);
+    const global_counts now = counts_now();
+    if (choice == nullptr || now.better_than(best)) {
+      choice = e;
+      best = now;
+    }
+    fit_move_unit(e, n);
+  }
+  if (choice != nullptr) fit_move_unit(choice, o);
+}
+
+}  // namespace
+
+void fit_barrow_a_place_all_cells() {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if ((*p)->lab == 0 && !place_somewhere(*p)) Fit_Place_Cell(*p, 2);
+  fit_barrow_a_all_cells_are_placed = 1;
+}
+
+void fit_barrow_a_swap() {
+  const ddf_hdr& h = fit_hdr();
+  fit_barrow_a_place_all_cells();
+  global_counts best = counts_now();
+  if (fit_print_barrow_a_dump) fit_msg(FIT_D_TWO_TEXTS, "do", "swapping");
+  for (int sweep = 0; sweep < 5; ++sweep) {
+    bool changed = false;
+    for (int n = h.LABNum; n >= 2; --n) {
+      mdp_AdvanceClock();
+      for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+        fit_cell* c = *p;
+        if (c->lab == n || c->lab == 1 || c->lab == 0 || !may_move(c, n)) continue;
+        const int o = c->lab;
+        fit_move_unit(c, n);
+        const global_counts now = counts_now();
+        if (!now.better_than(best)) {
+          fit_move_unit(c, o);
+          continue;
+        }
+        best = now;
+        changed = true;
+        if (fit_barrow_a_check_lab(&LABInfo[n]) == FIT_BAD) relieve(n, o, best);
+        if (best.illegal <= 0 && best.placed <= h.GlobalNum && fit_barrow_a_check_placement() == FIT_GOOD) return;
+      }
+    }
+    if (!changed) return;
+  }
+}
+
+void fit_barrow_a_debug_placement(const char* text, const fit_cell* c, int lab) {
+  if (!fit_print_barrow_a_dump) return;
+  const int from = c->lab;
+  const fit_lab_info& L = LABInfo[lab != 0 ? lab : from];
+  const int sign = lab != 0 ? 1 : -1;
+  if (lab != 0 && from == 0) {
+    fit_vdebug("Fit_Place %s \"%s\" to LAB %d (RDF%ld)\n", text, c->name, lab, static_cast<long>(c->rdf_id));
+  } else if (lab == 0 && from != 0) {
+    fit_vdebug("Fit_Unplace %s \"%s\" from LAB %d (RDF%ld)\n", text, c->name, from, static_cast<long>(c->rdf_id));
+  } else {
+    return;
+  }
+  const int at = lab != 0 ? lab : from;
+  fit_vdebug("LAB %d.mcell_count: %d --> %d\n", at, L.mcells, L.mcells + sign * c->mcells_needed);
+  fit_vdebug("LAB %d.io_pin_count: %d --> %d\n", at, L.pins, L.pins + sign * c->pins_needed);
+  fit_vdebug("LAB %d.input_pin_count: %d --> %d\n", at, L.inputs, L.inputs + sign * c->inputs_needed);
+  fit_vdebug("LAB %d.globnum: %d --> %d\n", at, L.global_count, L.global_count + sign * c->is_global);
 }

@@ -60,8 +60,9 @@ int fit_list_length(fit_cell* const* list) {
 fit_cell* fit_new_cell_record() {
   const int labs = fit_hdr().LABNum > 0 ? fit_hdr().LABNum : 0;
   const std::size_t counts = static_cast<std::size_t>(labs + 2) * sizeof(std::int32_t);
-  auto* c = static_cast<fit_cell*>(fit_alloc(sizeof(fit_cell) + counts));
+  auto* c = static_cast<fit_cell*>(fit_alloc(sizeof(fit_cell) + counts + static_cast<std::size_t>(labs + 2)));
   c->lab_fanout_count = reinterpret_cast<std::int32_t*>(c + 1);
+  c->swap_lab_mask = reinterpret_cast<std::uint8_t*>(c->lab_fanout_count + labs + 2);
   return c;
 }
 
@@ -204,28 +205,24 @@ char* fit_cell_name(char* buffer, const fit_cell* cell) {
   return buffer;
 }
 
-namespace {
-
-const char* pool_copy(const char* text) {
+const char* fit_pool_text(const char* text) {
   const std::size_t n = std::strlen(text) + 1;
   char* copy = static_cast<char*>(fit_mem_alloc(n));
   std::memcpy(copy, text, n);
   return copy;
 }
 
-}  // namespace
-
 void Fit_Cache_Cell_Names() {
   char buffer[kNameSize];
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell_name(buffer, *p);
-    if (buffer[0] != '\0') (*p)->name = pool_copy(buffer);
+    if (buffer[0] != '\0') (*p)->name = fit_pool_text(buffer);
   }
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
     if (c->name != nullptr) continue;
     if (c->carry_partner != nullptr && c->carry_partner->name != nullptr) {
-      c->name = pool_copy(c->carry_partner->name);
+      c->name = fit_pool_text(c->carry_partner->name);
     } else {
       c->name = kEmptyName;
     }

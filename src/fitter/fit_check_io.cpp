@@ -10,6 +10,7 @@
 
 int Fit_Check_IO_Count() {
   if (LABInfo == nullptr) return FIT_GOOD;
+  ++fit_work.io_count_checks;
   const ddf_hdr& h = fit_hdr();
   int r = FIT_GOOD, big = 0, free_out = 0, used_in = 0, room = 0;
   for (int n = h.LABNum; n >= 2; --n) {

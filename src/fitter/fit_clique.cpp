@@ -25,7 +25,7 @@ void free_group(fit_cell** g) { fit_free_cell_record(g); }
 void grow_clique_list(int entries) {
   auto* grown = static_cast<fit_cell**>(fit_alloc(static_cast<std::size_t>(entries) * sizeof(fit_cell*)));
   if (grown == nullptr) {
-    fit_msg(FIT_F_CLIQUE_LIST, entries * static_cast<int>(sizeof(fit_cell*)));
+    fit_msg(FIT_F_NO_MEMORY, entries * static_cast<int>(sizeof(fit_cell*)));
     return;
   }
   if (Clique_Cell_List != nullptr)

@@ -38,7 +38,7 @@ bool stop_requested() { return fit_stop_after_current_pass || fit_stop_and_gen_r
 // Undoes a failed pass so that the next starts from the database as the
 // partitioner left it.
 void undo_pass() {
-  fit_delete_reserved_pin_records();
+  fit_delete_all_reserved_pins();
   fit_grp_undo_borrow_lender();
   fit_reset_rdf_records();
 }
@@ -100,6 +100,11 @@ const char* fit_pin_name(int vpin) {
 // --- Entry ---------------------------------------------------------------------------------------------
 
 fit_return_value Fitter(std::int32_t part_id, int gen_errors, int gen_report, const char* report_path) {
+  return fit_with_strategy(part_id, gen_errors, gen_report, report_path, cmp_get_fitter_setting());
+}
+
+fit_return_value fit_with_strategy(std::int32_t part_id, int gen_errors, int gen_report, const char* report_path,
+                                   int strategy) {
   fit_srand(0);
   fit_pin_srand(0);
   fit_random_pin_seed = 1;
@@ -109,7 +114,7 @@ fit_return_value Fitter(std::int32_t part_id, int gen_errors, int gen_report, co
   ge_open_ddf(&fit_ddf, fit_part_name);
   fit_get_cfg_values();
   fit_tpr_on = (fit_is_loom() || fit_is_weave()) && cmp_get_options()->has_timing_requirements ? 1 : 0;
-  switch (cmp_get_fitter_setting()) {
+  switch (strategy) {
     case CMP_FITTER_NORMAL: fit_normal(gen_errors, gen_report, report_path); break;
     case CMP_FITTER_ADVANCED: fit_advanced(gen_errors, gen_report, report_path); break;
     case CMP_FITTER_CUSTOM: fit_custom(gen_errors, gen_report, report_path); break;

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "database/db.h"
@@ -170,6 +171,7 @@ int fit_init_exp_eaten_by_pterms(std::int32_t rdf_id);
 // The cell of an RDF (its index), or null.
 fit_cell* fit_cell_of_rdf(std::int32_t rdf_id);
 int fit_list_length(fit_cell* const* list);
+const char* fit_pool_text(const char* text);  // a copy in the pass's block pool
 // Appends a cell to Single_Cell_List, growing it; the cell's index.
 int fit_append_cell(fit_cell* cell);
 inline bool fit_is_pin_cell(const fit_cell* c) { return (c->rdfbits & FIT_RDF_PIN_CELL) != 0; }
@@ -286,6 +288,7 @@ int fit_expanders_in_cell_pair(fit_cell* a, fit_cell* b);
 int fit_all_cells_user_assigned();
 
 // ---- LAB bookkeeping (fit_lab.cpp) ----------------------------------------------------------------------
+
 void Fit_Place_Cell(fit_cell* unit, int lab);
 void Fit_Place_Cell_Single(fit_cell* cell, int lab);
 void Fit_Unplace_Cell(fit_cell* unit);
@@ -305,6 +308,12 @@ void fit_sort_cell_lists();
 void Fit_Cache_Pterm_Factors(std::int32_t* buffer, std::int32_t pterm);
 // The character of a product-term LAB in messages ("?*ABC...").
 char fit_lab_letter(int lab);
+// Moves a placement unit to another LAB.
+void fit_move_unit(fit_cell* unit, int lab);
+// A part whose macrocells feed their own LAB without an interconnect input.
+inline bool fit_local_feedback() { return fit_mask_any(0x80); }
+// A feeder in LAB 1 on a part whose dedicated inputs need no interconnect input.
+inline bool fit_skips_lab1(const fit_cell* c) { return c->lab == 1 && fit_mask_any(0x100); }
 
 // ---- Pins (fit_pins.cpp) -------------------------------------------------------------------------------------
 int Fit_Check_Pin(const fit_cell* cell, int vpin);
@@ -347,12 +356,145 @@ inline int fit_merge(int r, int q) {
   return (q == FIT_BAD && r == FIT_GOOD) ? FIT_BAD : r;
 }
 
-// ---- The 48-macrocell Barrow part (fit_barrow_a.cpp) -----------------------------------------------------------
+// ---- The 48-macrocell Barrow part: global cells, LAB tests, swap (fit_barrow_a.cpp) ----------------------------
 int fit_barrow_a_cell_is_global(fit_cell* cell);
 int fit_barrow_a_count_placed_globals();
 int fit_barrow_a_check_io_count();
+void fit_barrow_a_mark_globals();
+int fit_barrow_a_count_globals();
+int fit_barrow_a_count_illegal_globals();
+int fit_barrow_a_count_illegal_connects();
+int fit_barrow_a_check_lab(const fit_lab_info* lab);
+int fit_barrow_a_check_local_lab(const fit_lab_info* lab);
+bool fit_barrow_a_must_share(const fit_cell* feeder);  // a feeder that must share its reader's LAB
+int fit_barrow_a_check_ilist(const fit_cell* cell);
+int fit_barrow_a_check_placement();
+void fit_barrow_a_place_all_cells();
+void fit_barrow_a_swap();
+void fit_barrow_a_debug_placement(const char* text, const fit_cell* cell, int lab);
 
-// ---- Neighbours not built (fit_neighbours.cpp) and later fitter parts (fit_later_parts.cpp) ---------------------
+// ---- The 48-macrocell Barrow part: the placer (fit_barrow_a_place.cpp) -------------------------------------------
+int fit_barrow_a(int use_global_cell, int ignore_async);
+fit_cell* fit_barrow_a_choose_difficult_cell(std::uint32_t mask);
+int fit_barrow_a_choose_best_lab(fit_cell* cell);
+fit_cell* fit_barrow_a_choose_local_cell(int lab, int inputs_only, int use_global_cell, int ignore_async);
+fit_cell* fit_barrow_a_check_global_count(fit_cell* cell, int lab);
+void fit_barrow_a_undo_worst_local_cell(fit_cell* seed, int lab);
+void fit_barrow_a_undo_worst_global_cell(const fit_cell* seed, int lab);
+void fit_barrow_a_place_dedicated_inputs();
+void fit_barrow_a_place_inputs();
+int fit_barrow_a_place_globals();
+
+// ---- Barrow driver, clocks and the small Barrow parts (fit_barrow.cpp) --------------------------------------------
+void fit_barrows(int is_barrow_a);
+int fit_barrow_clocks(int min_clock, int lab, int is_barrow_a);
+int fit_check_clock_assignments();
+int fit_check_barrow_fit();
+void fit_update_clock_placement();
+int fit_barrow_b();
+// Clock pins of a fitted Barrow chip (fit_clock_pins.cpp).
+void fit_make_report_clock_pins(int assign);
+std::int32_t fit_create_clock_rdf(std::int32_t rdf, int pin);
+
+// ---- Writing the fit back (fit_writeback.cpp) --------------------------------------------------------------------
+void fit_update_rdf_records();
+void fit_prevent_floating_io_pins();
+void fit_fail_update_rdf_records();
+void fit_reset_rdf_records();
+void fit_update_names_database();
+// The hierarchical name of a cell (1025 characters); 0, with 10/176, when it has none.
+int fit_get_primitive_name(const fit_cell* cell, char* text);
+
+// ---- Product-term allocation and expanders (fit_ptalloc.cpp) -------------------------------------------------------
+int fit_call_pterm_alloc();  // 1 when the design needs more shared expanders than the part has
+// The product-term allocator fit_call_pterm_alloc runs; tests replace it.
+using fit_pterm_alloc_hook = void (*)(std::int32_t part);
+fit_pterm_alloc_hook fit_set_pterm_alloc_hook(fit_pterm_alloc_hook hook);
+void fit_num_macrocells_used(int lab, int* mcells, int* free_exps);
+void fit_update_lab_expnum();
+void fit_adjust_cell_exp_counts();
+void fit_place_expanders();
+void fit_init_expander_records();
+void fit_init_expander_turboness(std::int32_t pterm, const fit_cell* cell);
+void fit_place_each_expander();
+int fit_try_to_place_expander(std::int32_t record, int lab_index, int turbo, std::vector<std::int32_t>& hosts);
+
+// ---- The smallest parts (fit_pico.cpp) ------------------------------------------------------------------------------
+int Fit_Pico();
+
+// ---- Placement units and the choices of the greedy placer (fit_qls_lab.cpp) -------------------------------------
+fit_cell* fit_unit_of(fit_cell* cell);                 // the cell's placement unit
+std::uint32_t fit_unit_bits(const fit_cell* unit);     // the rdfbits of its members
+bool fit_unit_feeds_lab(const fit_cell* unit, int lab);
+int fit_unit_unplaced_fanouts(const fit_cell* unit);
+bool fit_unit_is_input(const fit_cell* unit);
+bool fit_unit_has_pin(const fit_cell* unit);           // a member holds a pin: it cannot move
+int fit_unit_mcells(const fit_cell* unit);             // its macrocells and extra macrocells
+int fit_max_pia();                                     // MaxPIA, or no limit when 0
+int fit_lab_mcells(const fit_lab_info& lab);           // macrocells and extra macrocells of a LAB
+int fit_pins_over(const fit_lab_info& lab);            // output pins beyond its capacity
+// Calls body for every olist entry of every member of a unit.
+template <class F>
+void fit_each_fanout(fit_cell* unit, F&& body) {
+  fit_cell* self[2] = {unit, nullptr};
+  for (fit_cell** m = unit->members != nullptr ? unit->members : self; *m != nullptr; ++m)
+    for (fit_cell** o = (*m)->olist; o != nullptr && *o != nullptr; ++o) body(*o);
+}
+// Places a global source in LAB 1, once per global-source flag it carries.
+void fit_place_global_sources(fit_cell* cell);
+void Fit_Choose_Dedicated_Inputs(int choose_inputs);
+void Fit_Mark_Global_Cells(int lab);
+int Fit_Choose_Best_LAB(fit_cell* unit, int relaxed);
+void Fit_Place_Inputs();
+fit_cell* Fit_Choose_Local_Cell(int lab);
+void Fit_Undo_Worst_Local_Cell(fit_cell* seed, int lab);
+fit_cell* Fit_Choose_Best_Cell(int lab);
+
+// ---- The greedy LAB placer (fit_qls.cpp) -------------------------------------------------------------------------------
+int Fit_Qls(int no_2x2_muxing);
+fit_cell* Fit_Choose_Difficult_Cell(std::uint32_t priority_bit);
+
+// ---- Swap improvement (fit_swap.cpp) -------------------------------------------------------------------------------
+fit_cell* Fit_Swap(fit_cell* unit);
+void fit_swap_eval_pia_inc(fit_cell* unit, int from, int to, int* d_from, int* d_to, int* tie);
+int fit_swap_concentration(int fanouts);  // the tie weight of a feeder with that many fan-outs in a LAB
+
+// ---- LAB repair and virtual interconnect limits (fit_repair.cpp) ---------------------------------------------------
+extern fit_cell* fit_swap_cell;
+extern int fit_swap_lab, fit_no_swap_back, fit_use_swap_freeze;
+int fit_check_and_fix_labs(int* moves);
+int fit_check_and_fix_labs_loop();
+int fit_is_fully_placed();
+void fit_swap_cell_init();
+int fit_swap_cell_from_or_into_lab(int lab);
+int fit_swap_eval_metric(int lab, int add);
+int fit_swap_eval_bgn(fit_cell* cell);
+int fit_swap_eval(int lab);
+void fit_swap_eval_end();
+int fit_swap_chk_syn(const fit_cell* unit, int lab);
+void fit_swap_save_labs();
+void fit_swap_restore_labs();
+void fit_set_virtual_lab_real();
+void fit_adjust_virtual_pia_max();
+void fit_relax_virtual_pia_max();
+void fit_clear_mux_assignment();
+
+// ---- Ridge and Slate checks (fit_family_check.cpp) --------------------------------------------------------------------
+int fit_check_ridge(int* result, int attempt);
+int fit_check_slate(int* result, int attempt, int no_2x2_muxing);
+void fit_bump_mux_slop(int attempt);
+void fit_move_unrouted_oe_src();
+
+// ---- Routing-failure reporting (fit_mux_status.cpp) -------------------------------------------------------------------
+extern int fit_current_mux_errors;
+int fit_get_mux_status(int report);
+void fit_clear_bad_mux_lab_list();
+int fit_get_mux_routing_reason(const fit_cell* cell, int index, char* out, int user);
+const char* fit_get_mux_destination_name(const fit_cell* cell, const fit_periphery* periphery);
+const char* fit_get_single_pin_signal_destination_name(const fit_cell* cell);
+int fit_is_mux_user_error(int lab);
+
+// ---- Neighbours not built (fit_neighbours.cpp) -----------------------------------------------------------------
 // The partitioner.
 int mpp_ignore_minimal_pins();
 int mpp_query_ignore_box();
@@ -360,6 +502,7 @@ int mpp_query_ignore_assign_ask(const char* text, int mode);
 void mpp_fit_failed_gen_rpt_error();
 void mpp_update_pt_alloc_lc_count(int count);
 void mpp_update_packed_pt_types(std::int32_t part_id);
+void mpp_update_names_database();
 const char* mpp_get_routing_location(std::int32_t rdf_id, int vpin, const ddf* device);
 // The report writer.
 void Fit_Report(fit_return_value result, std::int32_t part_id, const char* report_path);
@@ -389,40 +532,147 @@ int fit_bme_col_v_of_p(int row, int column);
 int fit_bme_check_io_count();
 int fit_bme_expanders_of_chip();
 // The router.
+int mux_router_available();  // 1 once the router is built; Slate-type parts need it
 int mux_init_device_info(std::int32_t part_id, ddf* device, int mode);
 int mux_entry(std::int32_t part_id, fit_cell** cells, ddf* device, void* extra, fit_periphery* periphery,
               int ignore_minimal_pins, int no_2x2_muxing);
 int mux_io_feeds_periphery(int vpin);
 int mux_mcell_feeds_periphery(int vpin);
-// Fitting a chip, part 2: placers, write-back, allocation.
-int Fit_Qls(int no_2x2_muxing);
-int Fit_Pico();
-int fit_barrows(int big_part);
-void fit_make_report_clock_pins(int mode);
-void fit_update_rdf_records();
-void fit_fail_update_rdf_records();
-void fit_reset_rdf_records();
-void fit_update_names_database();
-int fit_call_pterm_alloc();
-void fit_place_expanders();
-// Fitting a chip, part 3: inserted cells, borrowing groups, reserved and random pins.
+// The partitioner's logic-cell services.
+void mpp_fit_add_auto_lcell(int count);
+void mpp_get_new_lcell_assign(std::int32_t rdf);
+int mpp_get_mcell_vpin(std::int32_t assign, int entry, const char* none, const ddf* device);
+// The row/column engine's queries.
+int fit_bme_signal_feeds_periph(const fit_cell* cell);  // a pin cell on the cell's direct_olist
+int fit_bme_periph_source(const fit_cell* cell);        // the cell drives a peripheral control signal
+int fit_bme_vpin_to_output(int row, int index, int column);  // the macrocell pin able to drive a row pin
+// The router's device data and queries.
+mux_maf_device_data* mux_get_maf_device_data_ptrs();
+int mux_horizontals_feed_every_row();
+
+// ---- Routing logic cells (fit_lcell.cpp) ---------------------------------------------------------------------------
+inline constexpr int FIT_LCELL_AFTER = 0, FIT_LCELL_BEFORE = 1, FIT_LCELL_BOTH = 2;  // kinds and positions
+inline constexpr int FIT_LCELL_BY_FITTER = 1, FIT_LCELL_BY_USER = 2;  // values of the RDF's after and before fields
+inline constexpr std::uint32_t FIT_DB_CREATED_BY_FIT = 0x8000000u;    // record flag: made by the current fit
+inline constexpr std::uint32_t FIT_RDF_PIN_IGNORED = 1u << 8;         // mode_bits: the pin assignment is ignored
+inline constexpr std::uint32_t FIT_RDF_INPUT_EQ_CELL = 1u << 27;      // more_bits: an input-equation cell
+inline constexpr std::uint32_t FIT_RDF_RESERVED_PIN = 1u << 30;       // more_bits: a reserved LAB pin's record
+inline constexpr std::uint32_t FIT_RDF_RANDOM_PIN = 1u << 31;         // more_bits: userpin drawn at random
+extern std::int32_t fit_gnd_eq, fit_vcc_eq;
 void fit_init_routing_lcells();
-int fit_restore_fitter_inserted_lcell();
-int fit_lcell_user_insert_option();
-int fit_insert_routing_cells_all(int inputs, int outputs, int all_inputs, int all_outputs);
-int fit_insert_routing_cells_carry(int fixed_pins_only);
+void fit_init_vcc_gnd_eq();
+std::int32_t fit_make_equation(std::int32_t literal);
+std::int32_t fit_create_routing_cell(std::int32_t rdf, int kind);
+std::int32_t fit_create_routing_rdf(std::int32_t source, int position, int duplicate, int number);
+void fit_substitute_routing_rdf(std::int32_t new_id, std::int32_t old_id, std::int32_t target, int copy, int follow);
+void fit_modify_pterm(std::int32_t term, std::int32_t new_id, std::int32_t old_id);
+void fit_clear_tracing_flag_pterm(std::int32_t term);
+void fit_correct_global_flags(fit_cell* cell, std::int32_t new_id);
+void fit_name_lcell_for_back_annotation(std::int32_t source, std::int32_t cell, int slot, int number, int inverted);
+void fit_get_rdf_input_equation_name(char* buffer, int slot);
+int fit_get_rdf_input_equation_index(const char* name);
+// The RDF's two-bit insertion field at the shift (DB_RDF_LCELL_INSERT_*_SHIFT).
+// A warning about the user's own request, shown to the user whatever the
+// pass's print mode, located at the cell's assignment when one is given.
+void fit_warn_user(const fit_cell* located, msg_id id, ...);
+int fit_rdf_lcell_field(const db_rdf* r, int shift);
+void fit_rdf_set_lcell_field(db_rdf* r, int shift, int value);
+// The turbo bit of a cell made from a source: the part's Turbo Bit option
+// when the source has any of pin_bits, else the source's own bit.
+int fit_part_turbo_bit(std::uint32_t source_bits, const db_rdf* source, std::uint32_t pin_bits);
+void fit_rdf_set_turbo(db_rdf* r, int on);
+// The name base of a new cell from its source and its back-annotation
+// suffix; the source's node name goes into name (1025 characters).
+void fit_name_routing_cell(std::int32_t source, std::int32_t cell, int slot, int number, int inverted, char* name);
+
+// ---- Where routing cells are needed on row/column devices (fit_lcell_where.cpp) ---------------------------------------
+extern mux_maf_device_data* fit_mux_data;
 int fit_insert_routing_where_needed();
+void fit_lcell_peripheral();
+int fit_lcell_mark_multi_row_cells(int report);
+int fit_lcell_bad_legal_mcells(int report);
+void fit_lcell_ram_outputs();
+void fit_lcell_high_fanout();
+int fit_bme_pin_feeds_periph_legal(const fit_cell* cell);
+int fit_mark_peripheral_used(int pin_row, int kind);
+void fit_init_mux_peripheral_signals();
+std::vector<int> fit_bme_rows_feeding_output(const fit_cell* cell);  // 0-based rows
+int fit_row_legal_for_chain(const fit_cell* head, int row);
+
+// ---- LAB repairs and the user's "before" insertions (fit_lcell_lab.cpp) -------------------------------------------------
+// The families whose macrocells take "before" cells and whose LABs are repaired with them.
+bool fit_qls_lcell_family();
+std::int32_t fit_qls_insert_lcell_before(std::int32_t rdf);
+int fit_qls_insert_lcell_in_lab(int lab, int inserted);
+int fit_qls_insert_lcells_to_fix_lab(int lab);
+int fit_qls_ignore_min_pins_in_lab(int lab);
+int fit_qls_ignore_min_pins_to_fix_lab(int lab);
 int fit_qls_insert_user_assigned_lcells();
-int fit_gen_1wires(int pins, int cells);
-int fit_create_pterm_alloc_groups(int mode, std::int32_t* count, int apply);
-void fit_grp_undo_borrow_lender();
-void fit_grp_cleanup();
+
+// ---- Input-equation cells and fan-out splitting (fit_lcell_split.cpp) -----------------------------------------------
+std::int32_t fit_insert_input_eq_lcell(std::int32_t rdf, int slot, int inverted);
+int fit_insert_lcell_to_split_fanout(std::int32_t rdf, int least, int logic_limit, int secondary_limit, int all_logic);
+void fit_insert_lcell_to_split_fanout_list(std::int32_t rdf, const std::int32_t* list, int n, int cells, int duplicate);
+int fit_rdf_fed_by_inserted_lcell(std::int32_t rdf);
+
+// ---- Removing and restoring inserted cells (fit_lcell_restore.cpp) -----------------------------------------------------
 void fit_qls_remove_all_inserted_lcells();
 void fit_delete_all_input_eq_lcells();
-int fit_qls_insert_lcells_to_fix_lab(int lab);
-int fit_qls_ignore_min_pins_to_fix_lab(int lab);
-void fit_delete_reserved_pin_records();
-void fit_delete_random_pin_assign();
-void fit_assign_random_pin_assign();
+int fit_restore_fitter_inserted_lcell();
+std::int32_t fit_restore_inserted_lcell_for_rdf(std::int32_t rdf, int slot, int inverted);
+// Splits "<node>~fit~[n]<slot>" into its parts; false for any other name.
+bool fit_parse_inserted_lcell_name(const char* name, std::string* node, int* slot, int* inverted);
+
+// ---- Routing cells on request (fit_lcell_request.cpp) ---------------------------------------------------------------------
+int fit_lcell_user_insert_option();
+int fit_insert_routing_cells_all(int inputs, int outputs, int all_inputs, int all_outputs);
+int fit_insert_routing_cells_carry(int user_pins_only);
+fit_cell* fit_first_pin_fanout(const fit_cell* cell);  // the first pin cell of its olist, or null
+
+// ---- Product-term allocation groups (fit_group.cpp) --------------------------------------------------------------------
+struct fit_grp_pair {
+  int metric;
+  bool legal;
+  int row, shared, distinct, count, min_opin, max_opin;  // allocation row, fan-in counts, the row's values
+};
+struct fit_grp_borrower_rec {
+  fit_cell* cell;
+  std::vector<fit_grp_pair> pairs;  // one per lender
+  int remainder, full_extra, k;     // terms beyond full macrocells, extra macrocells, chain length
+  int partner;                      // lender index; -1 unpaired, -2 needs none, -3 none legal
+};
+struct fit_grp_lender_rec {
+  fit_cell* cell;
+  int spare, limit;  // spare terms; the longest chain it may end
+  int partner;       // borrower index; -1 unpaired, -3 none legal
+};
+extern std::vector<fit_grp_borrower_rec> fit_grp_borrower;
+extern std::vector<fit_grp_lender_rec> fit_grp_lender;
+extern int fit_grp_number_of_borrowers, fit_grp_number_of_lenders, fit_grp_max_total_cells,
+    fit_grp_unavail_exp_per_empty, fit_grp_num_packed, fit_grp_force_unpacked, fit_grp_next_empty_cell;
+int fit_create_pterm_alloc_groups(int pairing_mode, std::int32_t* packed_pairs, int commit);
+void fit_grp_undo_borrow_lender();
+void fit_grp_cleanup();
+int fit_grp_check_userpins_for_pair(int borrower, int lender);
+int fit_grp_check_borrower_userpin(int commit);
+int fit_grp_is_pair_legal(int borrower, int lender, int mode);
+void fit_grp_pair_them_up(int mode);
+char* fit_pin_mc_name(char* buffer, int vpin);  // "pin <name>" or the location text; 64 characters
+// The source line of a record the fitter makes (the RDF's first unnamed word).
+std::int32_t& fit_rdf_line(db_rdf* r);
+
+// ---- Reserved pins, random pins, one-wire circuits (fit_pins_random.cpp) ---------------------------------------------
+extern std::uint32_t fit_pin_rand_seed;
+struct fit_random_pin_range {
+  std::int32_t pin_count, last_pin, first_pin, next_pin;
+};
+extern fit_random_pin_range fit_random_pin_data;
 void fit_reserved_slate_pins();
+void fit_reserve_slate_pin(int lab_index, int first_free);
+void fit_delete_all_reserved_pins();
 void fit_pin_srand(std::uint32_t seed);
+int fit_pin_rand();
+void fit_assign_random_pin_assign();
+int fit_assign_random_pin(fit_cell* cell, std::int32_t rdf_id);
+void fit_delete_random_pin_assign();
+int fit_gen_1wires(int pins_to_create, int cells_to_create);

@@ -146,9 +146,16 @@ bool placed_already(fit_cell* c, int lab) {
 
 }  // namespace
 
+fit_work_counts fit_work{};
+
 char fit_lab_letter(int lab) {
   static const char kLetters[] = "?*ABCDEFGHIJKLMNOP";
   return lab >= 0 && lab < static_cast<int>(sizeof kLetters) - 1 ? kLetters[lab] : '?';
+}
+
+void fit_move_unit(fit_cell* unit, int lab) {
+  Fit_Unplace_Cell(unit);
+  Fit_Place_Cell(unit, lab);
 }
 
 void Fit_Place_Cell(fit_cell* unit, int lab) {
@@ -171,6 +178,7 @@ void Fit_Unplace_Cell(fit_cell* unit) {
 
 void Fit_Place_Cell_Single(fit_cell* c, int lab) {
   if (LABInfo == nullptr) return;
+  ++fit_work.place_calls;
   if (placed_already(c, lab)) return;
   if (lab == 0) {
     fit_internal(FIT_I_LAB_ZERO);
@@ -203,6 +211,7 @@ void Fit_Place_Cell_Single(fit_cell* c, int lab) {
 
 void Fit_Unplace_Cell_Single(fit_cell* c) {
   if (LABInfo == nullptr || c->lab == 0) return;
+  ++fit_work.unplace_calls;
   if (c->pin != 0) {
     fit_update_global_cell_info(c);
     return;

@@ -26,7 +26,11 @@ FIT_STAND_IN int mpp_query_ignore_assign_ask(const char*, int) { return 0; }
 FIT_STAND_IN void mpp_fit_failed_gen_rpt_error() {}
 FIT_STAND_IN void mpp_update_pt_alloc_lc_count(int) {}
 FIT_STAND_IN void mpp_update_packed_pt_types(std::int32_t) {}
+FIT_STAND_IN void mpp_update_names_database() {}
 FIT_STAND_IN const char* mpp_get_routing_location(std::int32_t, int, const ddf*) { return nullptr; }
+FIT_STAND_IN void mpp_fit_add_auto_lcell(int) {}
+FIT_STAND_IN void mpp_get_new_lcell_assign(std::int32_t) {}
+FIT_STAND_IN int mpp_get_mcell_vpin(std::int32_t, int, const char*, const ddf*) { return 0; }
 
 // --- The report writer ---------------------------------------------------------------------------
 FIT_STAND_IN std::FILE* rptfp = nullptr;
@@ -73,12 +77,27 @@ FIT_STAND_IN int fit_bme_col_v_of_p(int, int) {
   return 0;
 }
 FIT_STAND_IN int fit_bme_check_io_count() { return FIT_GOOD; }
+// A pure query of the cell model: a pin cell among the cell's direct fan-outs.
+FIT_STAND_IN int fit_bme_signal_feeds_periph(const fit_cell* cell) {
+  for (fit_cell** o = cell->direct_olist; o != nullptr && *o != nullptr; ++o)
+    if ((*o)->rdfbits & FIT_RDF_PIN_CELL) return 1;
+  return 0;
+}
+FIT_STAND_IN int fit_bme_periph_source(const fit_cell*) {
+  cmp_service_unavailable(kEngine, "fit_bme_periph_source");
+  return 0;
+}
+FIT_STAND_IN int fit_bme_vpin_to_output(int, int, int) {
+  cmp_service_unavailable(kEngine, "fit_bme_vpin_to_output");
+  return 0;
+}
 FIT_STAND_IN int fit_bme_expanders_of_chip() {
   cmp_service_unavailable(kEngine, "fit_expanders_in_cell_group");
   return 0;
 }
 
 // --- The router ---------------------------------------------------------------------------------------
+FIT_STAND_IN int mux_router_available() { return 0; }
 FIT_STAND_IN int mux_init_device_info(std::int32_t, ddf*, int) {
   cmp_service_unavailable(kRouter, "mux_init_device_info");
   return 0;
@@ -89,6 +108,14 @@ FIT_STAND_IN int mux_entry(std::int32_t, fit_cell**, ddf*, void*, fit_periphery*
 }
 FIT_STAND_IN int mux_io_feeds_periphery(int) {
   cmp_service_unavailable(kRouter, "mux_io_feeds_periphery");
+  return 0;
+}
+FIT_STAND_IN mux_maf_device_data* mux_get_maf_device_data_ptrs() {
+  cmp_service_unavailable(kRouter, "mux_get_maf_device_data_ptrs");
+  return nullptr;
+}
+FIT_STAND_IN int mux_horizontals_feed_every_row() {
+  cmp_service_unavailable(kRouter, "mux_horizontals_feed_every_row");
   return 0;
 }
 FIT_STAND_IN int mux_mcell_feeds_periphery(int) {

@@ -132,7 +132,7 @@ int fit_half(int group_mode) {
   if (result == FIT_GOOD) result = check_and_place();
   if (result == FIT_GOOD) {
     fit_update_rdf_records();
-    if (fit_call_pterm_alloc() != FIT_GOOD) result = FIT_BAD;
+    if (fit_call_pterm_alloc() != 0) result = FIT_BAD;
     if (has_packed_pt_data()) mpp_update_packed_pt_types(fit_part_record_id);
     if (result == FIT_GOOD && !fit_dont_place_expanders) fit_place_expanders();
   }
@@ -146,12 +146,12 @@ void back_to_start(std::int32_t last_record) {
   fit_restore_database(last_record);
   fit_qls_insert_user_assigned_lcells();
   Fit_Clean_Up();
-  fit_delete_reserved_pin_records();
+  fit_delete_all_reserved_pins();
 }
 
 void rebuild_after_insertion() {
   Fit_Clean_Up();
-  fit_delete_reserved_pin_records();
+  fit_delete_all_reserved_pins();
   fit_grp_undo_borrow_lender();
 }
 
@@ -320,6 +320,13 @@ int fit_manual(int init, int fit, int auto_insert, int group_mode, int restore_i
 int fit_dispatch_part_type(int type) {
   auto in = [type](int low, int high) { return type >= low && type <= high; };
   int result = FIT_GOOD;
+  const bool lab_based = in(4, 26) || in(113, 119) || in(52, 61) || in(120, 128);
+  if (lab_based && fit_mask_any(0x40) && !mux_router_available()) {
+    // The Slate check needs the router's answers; without the router the
+    // chip cannot be fitted, and the stage says why.
+    cmp_service_unavailable("interconnect router", "mux_entry");
+    return FIT_BAD;
+  }
   if (in(1, 3) || type == 31) {
     Fit_Pico();
   } else if (in(4, 26) || in(113, 119)) {

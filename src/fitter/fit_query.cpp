@@ -8,7 +8,7 @@
 #include "acf/acf.h"
 #include "cmpw/cmp.h"
 #include "fitter/fit_internal.h"
-#include "genlib/ge_maf.h"
+#include "genlib/app/ge_maf.h"
 #include "genlib/ge_style.h"
 #include "hrw/hrw_project.h"
 

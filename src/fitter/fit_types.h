@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "genlib/ge_maf.h"
+#include "genlib/app/ge_maf.h"
 
 // ---- The seven-word result of one fit --------------------------------------------------------
 struct fit_return_value {
@@ -123,7 +123,9 @@ struct fit_cell {
   void* router_cell;
   std::uint32_t periph;
   std::int32_t swap_count;
-  std::uint32_t swap_lab_mask;
+  // Per LAB 0..LABNum: the cell has been in it during the current repair;
+  // the array follows the record, after lab_fanout_count.
+  std::uint8_t* swap_lab_mask;
   std::int32_t swap_saved_lab;
   std::int32_t saved_lab, saved_pin, saved_bad_user_mux;
   std::int32_t* saved_bad_mux_lab_list;
@@ -191,4 +193,20 @@ struct fit_periphery {
   fit_cell* clock_cells[FIT_PERIPH_LIST];
   fit_cell* clear_cells[FIT_PERIPH_LIST];
   fit_cell* ce_cells[FIT_PERIPH_LIST];  // the engine's clock-enable drivers
+};
+
+// ---- The router's device data that the fitter reads ---------------------------------------------
+// One peripheral line of the routing architecture: the row of the pin that
+// drives it, and the mark the fitter sets while it checks that a dedicated
+// input can drive every peripheral line it must.
+struct mux_periph_signal {
+  std::int32_t pin_row;
+  std::int32_t words[2];
+  std::int32_t used;
+};
+inline constexpr int MUX_PERIPH_KINDS = 4;     // output enable, clock, clear, clock enable
+inline constexpr int MUX_PERIPH_SIGNALS = 50;  // lines of each kind
+struct mux_maf_device_data {
+  const void* header;
+  mux_periph_signal* periph[MUX_PERIPH_KINDS][MUX_PERIPH_SIGNALS];  // null: no line
 };

@@ -36,9 +36,9 @@ inline constexpr ged_status GED_ST_INTERNAL_DISPLAY = 39;  // display layer
 inline constexpr ged_status GED_ST_INTERNAL_EDIT = 40;     // object editing
 inline constexpr ged_status GED_ST_INTERNAL_UTIL = 41;     // this utility layer
 inline constexpr ged_status GED_ST_INTERNAL_DB = 42;       // drawing database
-inline constexpr ged_status GED_ST_ORCAD_GRAPHICS = 43;    // OrCAD import warnings (never raised)
-inline constexpr ged_status GED_ST_ORCAD_SORT = 44;
-inline constexpr ged_status GED_ST_ORCAD_LIBRARY = 45;
+inline constexpr ged_status GED_ST_ORCAD_GRAPHICS = 43;    // OrCAD import warnings: a part no library holds
+inline constexpr ged_status GED_ST_ORCAD_SORT = 44;        // two part names map to one name
+inline constexpr ged_status GED_ST_ORCAD_LIBRARY = 45;     // a primitive whose pins did not all match
 inline constexpr ged_status GED_ST_ORCAD_EXPORT = 51;      // OrCAD export: a symbol name
 inline constexpr ged_status GED_ST_NOT_AVAILABLE = 56;     // a file needs a module not built (names the file)
 inline constexpr ged_status GED_ST_OUT_OF_RANGE = 57;      // a value does not fit its file field (names the file)
@@ -275,6 +275,9 @@ void ged_u_io_close_file(ged_io_id id, ged_io_channel channel);
 void ged_u_io_abandon_writes(ged_io_id id);
 void ged_u_io_seek_file(ged_io_id id, ged_io_channel channel, long offset);
 void ged_u_io_read_file(ged_io_id id, ged_io_channel channel, void* target, std::size_t count);
+// As ged_u_io_read_file; the number of bytes read, short only at the end
+// of the file.
+std::size_t ged_u_io_read_file_some(ged_io_id id, ged_io_channel channel, void* target, std::size_t count);
 void ged_u_io_write_file(ged_io_id id, ged_io_channel channel, const void* source, std::size_t count);
 void ged_u_io_write_file_end(ged_io_id id, ged_io_channel channel);
 // Reads a count-byte little-endian value into a size-byte host value,

@@ -356,13 +356,18 @@ void ged_u_io_seek_file(ged_io_id id, ged_io_channel channel, long offset) {
 }
 
 void ged_u_io_read_file(ged_io_id id, ged_io_channel channel, void* target, std::size_t count) {
+  ged_u_io_read_file_some(id, channel, target, count);
+}
+
+std::size_t ged_u_io_read_file_some(ged_io_id id, ged_io_channel channel, void* target, std::size_t count) {
   io_channel& ch = open_channel(id, channel, "ged_u_io_read_file");
   auto* out = static_cast<unsigned char*>(target);
+  const std::size_t wanted = count;
   if (channel != GED_IO_CLIPBOARD && channel != GED_IO_TEXT && count < static_cast<std::size_t>(bytes_in_io_buf)) {
     std::memcpy(out, io_buffer + buf_idx, count);
     buf_idx += static_cast<int>(count);
     bytes_in_io_buf -= static_cast<int>(count);
-    return;
+    return wanted;
   }
   if (channel == GED_IO_CLIPBOARD) {
     // A block cut short reads its last bytes and zeros past them, as a file
@@ -372,21 +377,21 @@ void ged_u_io_read_file(ged_io_id id, ged_io_channel channel, void* target, std:
     std::memcpy(out, clp_file + clp_file_idx, n);
     std::memset(out + n, 0, count - n);
     clp_file_idx += n;
-    return;
+    return n;
   }
-  if (channel == GED_IO_TEXT) return;
+  if (channel == GED_IO_TEXT) return 0;
   while (true) {
     if (count < static_cast<std::size_t>(bytes_in_io_buf)) {
       std::memcpy(out, io_buffer + buf_idx, count);
       buf_idx += static_cast<int>(count);
       bytes_in_io_buf -= static_cast<int>(count);
-      return;
+      return wanted;
     }
     std::memcpy(out, io_buffer + buf_idx, static_cast<std::size_t>(bytes_in_io_buf));
     out += bytes_in_io_buf;
     count -= static_cast<std::size_t>(bytes_in_io_buf);
     prime(inst_of(id), ch, channel);
-    if (bytes_in_io_buf == 0 || count == 0) return;
+    if (bytes_in_io_buf == 0 || count == 0) return wanted - count;
   }
 }
 

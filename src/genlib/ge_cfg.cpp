@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "genlib/ge_file.h"
+#include "genlib/ge_module.h"
 #include "genlib/ge_string.h"
-#include "hrw/hrw_project.h"
-#include "msgw/msg.h"
 #include "mw/mw_profile.h"
 
 char ge_cfg_buffer[GE_CFG_BUFFER_SIZE + 1];
@@ -24,7 +24,6 @@ namespace {
 constexpr int kIniPathSize = 1025;
 constexpr const char* kIniName = "quellis.ini";
 constexpr msg_id kMsgIniNotWritable = 0x530D000C;  // statement 12 of "sy"
-constexpr int kAcfUserFile = 1;                     // ACF file kind of the user's file
 
 struct FamilyAlias {
   const char* found;
@@ -72,27 +71,16 @@ const char* keep_value(const char* value) {
   return slot;
 }
 
-// The ACF variable named by key that is a setting of the project; 0 when none.
-int project_variable(const char* key, int* section_type) {
-  if (key == nullptr) return 0;
-  const int variable = acf_sem_get_variable_type(0, nullptr, key, nullptr, 1, 1);
-  *section_type = variable != 0 ? acf_sem_get_variable_section_type(variable) : 0;
-  return *section_type != 0 ? variable : 0;
-}
+constexpr ge_project_settings kNoProject = {
+    [](const char*) -> const char* { return nullptr; },
+    [](const char*, const char*) {},
+    [](int variable, char* buffer, int size) {
+      if (buffer != nullptr && size > 0) buffer[0] = '\0';
+      return variable;
+    },
+};
 
-// The value of a project setting in the project's assignment store, or null.
-// With no project loaded there is no store to ask.
-const char* acf_value(int variable, int section_type) {
-  const hrw_hnode_id node = hrw_get_project_hnode_id();
-  if (node == nullptr) return nullptr;
-  acf_assignment_info info{};
-  info.file_kind = kAcfUserFile;
-  info.section_type = section_type;
-  info.variable = variable;
-  const void* record = acf_get_next_assignment(node, &info);
-  if (record == nullptr || !acf_get_record_info(record, &info)) return nullptr;
-  return info.value;
-}
+ge_project_settings project_settings = kNoProject;
 
 bool parse_bool(const char* text, int* value) {
   if (strcasecmp(text, "on") == 0 || std::strcmp(text, "1") == 0) {
@@ -138,7 +126,7 @@ int ge_create_system_ini_file(const char* path) {
 
 int ge_check_writable_system_ini(int value) {
   char path[kIniPathSize];
-  if (ge_locate_system_ini_file(path) && ge_access(path, W_OK) != 0) msg_msg(0, kMsgIniNotWritable, path);
+  if (ge_locate_system_ini_file(path) && ge_access(path, W_OK) != 0) ge_post_msg(0, kMsgIniNotWritable, path);
   return value;
 }
 
@@ -193,9 +181,7 @@ int ge_put_app_cfg(const char* section, const char* key, const char* value) {
 const char* ge_get_prj_cfg(const char* key) { return ge_get_prj_app_cfg("project", key); }
 
 const char* ge_get_prj_app_cfg(const char* section, const char* key) {
-  int section_type = 0;
-  const int variable = project_variable(key, &section_type);
-  const char* value = variable != 0 ? acf_value(variable, section_type) : nullptr;
+  const char* value = project_settings.get(key);
   if (value != nullptr && is_family_key(key)) value = map_family(value, true);
   if (value == nullptr || *value == '\0') return ge_get_app_cfg(section, key);
   return value;
@@ -203,21 +189,14 @@ const char* ge_get_prj_app_cfg(const char* section, const char* key) {
 
 void ge_put_prj_cfg(const char* key, const char* value) { ge_put_prj_app_cfg("project", key, value); }
 
-void ge_put_prj_app_cfg(const char* /*section*/, const char* key, const char* value) {
-  int section_type = 0;
-  const int variable = project_variable(key, &section_type);
-  const hrw_hnode_id node = hrw_get_project_hnode_id();
-  if (variable == 0 || node == nullptr) return;
-  acf_assignment_info info{};
-  info.file_kind = kAcfUserFile;
-  info.section_type = section_type;
-  info.variable = variable;
-  if (value == nullptr || *value == '\0') {
-    acf_delete_assignment(node, &info);
-    return;
-  }
-  info.value = value;
-  acf_add_assignment(node, &info);
+void ge_put_prj_app_cfg(const char* /*section*/, const char* key, const char* value) { project_settings.put(key, value); }
+
+int ge_prj_variable_name(int variable, char* buffer, int size) {
+  return project_settings.variable_name(variable, buffer, size);
+}
+
+ge_project_settings ge_set_project_settings(const ge_project_settings& settings) {
+  return std::exchange(project_settings, settings);
 }
 
 // --- Typed project settings ------------------------------------------------------

@@ -51,6 +51,19 @@ const char* ge_get_prj_app_cfg(const char* section, const char* key);
 void ge_put_prj_cfg(const char* key, const char* value);
 // As ge_put_prj_cfg; section is not used.
 void ge_put_prj_app_cfg(const char* section, const char* key, const char* value);
+// The project's assignments sit above the library: the hierarchy installs
+// how a setting is read from and written to the current project when the
+// program starts (hrw/hrw_proj_ids.cpp).  Until then there is no project.
+struct ge_project_settings {
+  const char* (*get)(const char* key);            // the project's value, or null
+  void (*put)(const char* key, const char* value);  // null/empty deletes
+  // The keyword of an ACF variable into buffer (empty for none); returns variable.
+  int (*variable_name)(int variable, char* buffer, int size);
+};
+// The keyword of an ACF variable as the installed answers give it.
+int ge_prj_variable_name(int variable, char* buffer, int size);
+// Installs the hierarchy's answers; returns the previous ones.
+ge_project_settings ge_set_project_settings(const ge_project_settings& settings);
 
 // --- Typed project settings ------------------------------------------------------
 

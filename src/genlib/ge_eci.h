@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "msgw/msg_id.h"
+#include "h/msg_id.h"
 #include "mw/mw_types.h"
 
 // Module number of the controlling module.

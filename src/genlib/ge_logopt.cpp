@@ -9,10 +9,9 @@
 #include <string>
 #include <strings.h>
 
+#include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_string.h"
-#include "hrw/hrw_project.h"
-#include "msgw/msg.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ std::string shown_name(int option, const char* fallback) {
   const ge_at_row& row = ge_at_values_for_name[option];
   if (row.variable_type == 0) return fallback;
   char buffer[GE_AT_TEXT_SIZE] = {};
-  hrw_acf_get_variable_name(row.variable_type, buffer, GE_AT_TEXT_SIZE);
+  ge_prj_variable_name(row.variable_type, buffer, GE_AT_TEXT_SIZE);
   if (buffer[0] == '\0' && acf_names[option] != nullptr) return acf_names[option];
   return buffer;
 }
@@ -79,7 +78,7 @@ bool begins_with(const char* name, const char* text, std::size_t length) {
 // The catalogue text of a library message into error_text (GE_AT_ERROR_SIZE bytes).
 void start_error(char* error_text, msg_id id) {
   error_text[0] = '\0';
-  msg_get_text_msg(0, error_text, GE_AT_ERROR_SIZE, id);
+  ge_get_text_msg(0, error_text, GE_AT_ERROR_SIZE, id);
 }
 
 void append(char* error_text, const char* text) { ge_strncat(error_text, text, GE_AT_ERROR_SIZE); }

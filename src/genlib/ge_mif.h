@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <string>
 
-#include "msgw/msg.h"
+#include "h/msg_id.h"
 
 // Reports one message with its arguments (as for msg_vmsg).
 using ge_ram_message_func = int (*)(msg_id id, va_list args);

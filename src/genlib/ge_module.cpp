@@ -6,11 +6,10 @@
 #include <cstdarg>
 #include <cstring>
 #include <string>
+#include <utility>
 
-#include "errhand/eh.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_string.h"
-#include "msgw/msg.h"
 #include "mw/mw_resource.h"
 #include "mw/mw_win.h"
 
@@ -24,6 +23,34 @@ namespace {
 int command_line_mode = 0;
 ge_supervisor_proc supervisor_callback = nullptr;
 ge_module_table_query module_table_query = nullptr;
+
+// Message kinds of msg_type_of_letter that ge_error shows without a handle.
+constexpr int kKindInternal = 1, kKindPrompt = 8, kKindQuestion = 9, kKindRetry = 10, kKindStatement = 11,
+              kKindHelp = 13, kKindCancel = 14, kKindNegative = 15, kKindYesNo = 16;
+
+constexpr ge_message_poster kNoMessageModule = {
+    [](msg_handle, msg_id, va_list) { return 2; },
+    [](msg_id) { return 0; },
+    [](HWND, int, const char*, msg_handle* handle) {
+      if (handle != nullptr) *handle = 0;
+      return 0;
+    },
+    [](msg_handle) { return 0; },
+    [](msg_handle) { return 0; },
+    [](msg_handle) { return 0; },
+    [](msg_handle, char* buffer, int size, msg_id, va_list) {
+      if (buffer != nullptr && size > 0) buffer[0] = '\0';
+      return 0;
+    },
+};
+
+constexpr ge_compiler_reporter kNoCompilerLayer = {
+    [](msg_id, va_list) { return -1; },
+    [](msg_id id) { return id; },
+};
+
+ge_message_poster poster = kNoMessageModule;
+ge_compiler_reporter compiler_reporter = kNoCompilerLayer;
 
 // The modules every program links in: the library, its resource module, the
 // message module and the compiler message layer.  A module that registered
@@ -64,12 +91,12 @@ int ge_qls_init(HWND frame, HWND client, HINSTANCE instance) {
   ge_mdi_frame_window = frame;
   ge_mdi_client_window = client;
   ge_current_instance = instance;
-  msg_init(nullptr, 42, "", &ge_hmsg);
+  poster.open(nullptr, 42, "", &ge_hmsg);
   return 1;
 }
 
 int ge_qls_exit() {
-  if (ge_hmsg != 0) msg_terminate(ge_hmsg);
+  if (ge_hmsg != 0) poster.close(ge_hmsg);
   ge_hmsg = 0;
   ge_free_part_and_family_info();
   return 1;
@@ -84,41 +111,62 @@ int sy_qls_attributes(mapp_attrib_rec* record) {
 
 // --- Error reporting -----------------------------------------------------------
 
+ge_message_poster ge_set_message_poster(const ge_message_poster& replacement) {
+  return std::exchange(poster, replacement);
+}
+
+ge_compiler_reporter ge_set_compiler_reporter(const ge_compiler_reporter& replacement) {
+  return std::exchange(compiler_reporter, replacement);
+}
+
+int ge_post_msg(msg_handle handle, msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  const int answer = poster.post(handle, id, args);
+  va_end(args);
+  return answer;
+}
+
+int ge_get_text_msg(msg_handle handle, char* buffer, int size, msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  const int result = poster.text(handle, buffer, size, id, args);
+  va_end(args);
+  return result;
+}
+
 msg_id ge_internal_error(msg_id id, ...) {
   va_list args;
   va_start(args, id);
   // Through the compiler layer only when it can show the message; without a
   // compiler handle it would drop it, and an internal error is never lost.
-  bool count = false;
-  if (ge_module_is_built_in("eh") && eh_get_module_id_for_errors() != 0) {
-    count = eh_report_vmsg(id, args);
-  } else {
-    msg_vmsg(0, id, args);
-  }
+  int count = -1;
+  if (ge_module_is_built_in("eh")) count = compiler_reporter.report(id, args);
+  if (count < 0) poster.post(0, id, args);
   va_end(args);
-  if (count) mdp_check_errors(id);  // may jump back to the compile's catch point
+  if (count > 0) compiler_reporter.count(id);  // may jump back to the compile's catch point
   return id;
 }
 
 msg_id ge_error(msg_id id, ...) {
   va_list args;
   va_start(args, id);
-  switch (msg_type_of_letter(id)) {
-    case MSG_TYPE_INTERNAL:
-    case MSG_TYPE_PROMPT:
-    case MSG_TYPE_QUESTION:
-    case MSG_TYPE_RETRY:
-    case MSG_TYPE_STATEMENT:
-    case MSG_TYPE_HELP:
-    case MSG_TYPE_CANCEL:
-    case MSG_TYPE_NEGATIVE:
-    case MSG_TYPE_YESNO:
-      msg_vmsg(0, id, args);
+  switch (poster.kind_of(id)) {
+    case kKindInternal:
+    case kKindPrompt:
+    case kKindQuestion:
+    case kKindRetry:
+    case kKindStatement:
+    case kKindHelp:
+    case kKindCancel:
+    case kKindNegative:
+    case kKindYesNo:
+      poster.post(0, id, args);
       break;
     default:
-      msg_activate(ge_hmsg);
-      msg_vmsg(ge_hmsg, id, args);
-      msg_done(ge_hmsg);
+      poster.activate(ge_hmsg);
+      poster.post(ge_hmsg, id, args);
+      poster.done(ge_hmsg);
       break;
   }
   va_end(args);

@@ -6,11 +6,12 @@
 // send supervisor messages to the shell.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string_view>
 
+#include "h/msg_id.h"
 #include "h/tlm_tools.h"
-#include "msgw/msg_id.h"
 #include "mw/mw_types.h"
 
 // ---------------------------------------------------------------------------
@@ -87,7 +88,43 @@ void ge_register_string_tables();
 
 // ---------------------------------------------------------------------------
 // Error reporting of the library.
+//
+// The message module and the compiler message layer sit above the library:
+// each installs how the library's messages reach it when the program starts
+// (msgw/msg_report.cpp, errhand/eh_report.cpp).  Without the message module
+// a message of the library is not shown; without the compiler message layer
+// internal errors go straight to the message module.
 // ---------------------------------------------------------------------------
+
+// The message module's entry points the library posts through.
+struct ge_message_poster {
+  int (*post)(msg_handle handle, msg_id id, va_list args);  // msg_vmsg
+  int (*kind_of)(msg_id id);                                // msg_type_of_letter
+  int (*open)(HWND owner, int module, const char* title, msg_handle* handle);  // msg_init
+  int (*close)(msg_handle handle);     // msg_terminate
+  int (*activate)(msg_handle handle);  // msg_activate
+  int (*done)(msg_handle handle);      // msg_done
+  int (*text)(msg_handle handle, char* buffer, int size, msg_id id, va_list args);  // msg_vget_text_msg
+};
+// Installs the message module's entry points; returns the previous ones.
+ge_message_poster ge_set_message_poster(const ge_message_poster& poster);
+// Posts a message with printf arguments for its text, as msg_msg does;
+// returns its answer (nothing shown: 2).
+int ge_post_msg(msg_handle handle, msg_id id, ...);
+// Formats a message's text into buffer, as msg_get_text_msg does (empty
+// without the message module); returns what that returns.
+int ge_get_text_msg(msg_handle handle, char* buffer, int size, msg_id id, ...);
+
+// The compiler message layer's entry points for the library's internal
+// errors.
+struct ge_compiler_reporter {
+  // Reports on the compiler's handle: 1 when the message counts, 0 when not,
+  // -1 when the layer has no handle to show it on.
+  int (*report)(msg_id id, va_list args);
+  msg_id (*count)(msg_id id);  // mdp_check_errors: may end the compile
+};
+// Installs the compiler message layer's entry points; returns the previous ones.
+ge_compiler_reporter ge_set_compiler_reporter(const ge_compiler_reporter& reporter);
 
 // Reports an internal error (kind I) with printf arguments for its text.
 // Goes through the compiler message layer while that layer is built in and

@@ -2,7 +2,7 @@
 #include "genlib/ge_tree.h"
 
 #include "genlib/ge_alloc.h"
-#include "msgw/msg.h"
+#include "genlib/ge_module.h"
 
 namespace {
 
@@ -10,11 +10,11 @@ constexpr msg_id GE_FAILED_CHECK = 0x492A002D;
 constexpr msg_id GE_UNEXPECTED_CASE = 0x492A002E;
 
 bool check(bool ok, const char* condition, int line) {
-  if (!ok) msg_msg(0, GE_FAILED_CHECK, condition, "getree", line);
+  if (!ok) ge_post_msg(0, GE_FAILED_CHECK, condition, "getree", line);
   return ok;
 }
 
-void unexpected(int line) { msg_msg(0, GE_UNEXPECTED_CASE, "getree", line); }
+void unexpected(int line) { ge_post_msg(0, GE_UNEXPECTED_CASE, "getree", line); }
 
 void set_parent(ge_tree_node* child, ge_tree_node* parent) {
   if (child != nullptr) child->parent = parent;

@@ -16,6 +16,57 @@
 
 namespace {
 
+constexpr int kAcfUserFile = 1;  // ACF file kind of the user's file
+
+// The ACF variable named by key that is a setting of the project; 0 when none.
+int project_variable(const char* key, int* section_type) {
+  if (key == nullptr) return 0;
+  const int variable = acf_sem_get_variable_type(0, nullptr, key, nullptr, 1, 1);
+  *section_type = variable != 0 ? acf_sem_get_variable_section_type(variable) : 0;
+  return *section_type != 0 ? variable : 0;
+}
+
+// The value of a project setting in the project's assignment store, or null.
+// With no project loaded there is no store to ask.
+const char* acf_value(int variable, int section_type) {
+  const hrw_hnode_id node = hrw_get_project_hnode_id();
+  if (node == nullptr) return nullptr;
+  acf_assignment_info info{};
+  info.file_kind = kAcfUserFile;
+  info.section_type = section_type;
+  info.variable = variable;
+  const void* record = acf_get_next_assignment(node, &info);
+  if (record == nullptr || !acf_get_record_info(record, &info)) return nullptr;
+  return info.value;
+}
+
+}  // namespace
+
+const char* hrw_get_prj_setting(const char* key) {
+  int section_type = 0;
+  const int variable = project_variable(key, &section_type);
+  return variable != 0 ? acf_value(variable, section_type) : nullptr;
+}
+
+void hrw_put_prj_setting(const char* key, const char* value) {
+  int section_type = 0;
+  const int variable = project_variable(key, &section_type);
+  const hrw_hnode_id node = hrw_get_project_hnode_id();
+  if (variable == 0 || node == nullptr) return;
+  acf_assignment_info info{};
+  info.file_kind = kAcfUserFile;
+  info.section_type = section_type;
+  info.variable = variable;
+  if (value == nullptr || *value == '\0') {
+    acf_delete_assignment(node, &info);
+    return;
+  }
+  info.value = value;
+  acf_add_assignment(node, &info);
+}
+
+namespace {
+
 int use_bak = 1;
 bool initialized = false;
 

@@ -28,6 +28,15 @@ int hrw_acf_copy_file(hrw_hnode_id node, int from_types, int to_types);
 // beside the design file of the root of the node's tree; 1 when removed.
 int hrw_acf_clear_and_remove_db0(hrw_hnode_id node, int file_types, int source);
 
+// --- Project settings (the general library's ge_get_prj_cfg) -------------------------------
+
+// The current project's value of the ACF variable named key, when key names
+// a project setting and a project is loaded; else null.
+const char* hrw_get_prj_setting(const char* key);
+// Sets (or, for a null/empty value, deletes) that variable in the current
+// project's assignments; other keys are dropped.
+void hrw_put_prj_setting(const char* key, const char* value);
+
 // --- Names ---------------------------------------------------------------------------------
 
 // The full form of name relative to node, cut to size - 1; returns node.

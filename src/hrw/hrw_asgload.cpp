@@ -3,6 +3,7 @@
 #include "hrw/hrw_asgload.h"
 
 #include <strings.h>
+#include <utility>
 
 #include <string>
 
@@ -17,6 +18,20 @@
 #include "hrw/hrw_project.h"
 
 namespace {
+
+constexpr hrw_old_project_converter kNothingToConvert = {
+    [](hdb_project*, int, int* found) {
+      if (found != nullptr) *found = 0;
+      return 1;
+    },
+    [](hdb_project*, int) { return 1; },
+    [](hdb_project*, int* old_format) {
+      if (old_format != nullptr) *old_format = 0;
+      return 1;
+    },
+};
+
+hrw_old_project_converter converter = kNothingToConvert;
 
 constexpr const char* kUnit = "hdbprjct";
 constexpr int kDeviceFamily = 91;
@@ -101,7 +116,7 @@ bool read_or_convert(hdb_project* project, hrw_hnode_id root, bool convert) {
   if (convert) {
     Hourglass busy;
     hrw_acf_clear_file(root, ACF_FILE_ACF, 0);
-    ok = bak_convert_old_ini(project, 1, &converted) != 0;
+    ok = converter.convert_old_ini(project, 1, &converted) != 0;
   }
   if (ok && converted != 0) {
     acf_sem_add_defaults(root, ACF_FILE_ACF);
@@ -114,6 +129,12 @@ bool read_or_convert(hdb_project* project, hrw_hnode_id root, bool convert) {
 
 }  // namespace
 
+hrw_old_project_converter hrw_set_old_project_converter(const hrw_old_project_converter& replacement) {
+  return std::exchange(converter, replacement);
+}
+
+const hrw_old_project_converter& hrw_old_project_conversion() { return converter; }
+
 int hdb_load_project_assignments(hdb_project* project) {
   if (project == nullptr || project->user_root == nullptr || project->user_root->first_ieditor == nullptr) {
     hdb_internal(4, kUnit, __LINE__);
@@ -125,7 +146,7 @@ int hdb_load_project_assignments(hdb_project* project) {
   int code = settle_family(root);
   if (convert && converted) {
     Hourglass busy;
-    converted = bak_convert_old_project(project, 1) != 0;
+    converted = converter.convert_old_project(project, 1) != 0;
     if (!converted) {
       // The conversion put the store back as it was before it: read it as
       // for a project that has nothing to convert.
@@ -162,7 +183,7 @@ int hdb_load_compiler_assignments(hdb_project* project) {
     acf_copy_assignment(user, &query, compiler, ACF_FILE_COMPILER);
   }
   int old_format = 0;
-  const int result = bak_convert_old_fit(project, &old_format);
+  const int result = converter.convert_old_fit(project, &old_format);
   if (old_format == 0) acf_read_file(compiler, ACF_FILE_FIT);
   acf_read_file(compiler, ACF_FILE_DB0);
   return result;

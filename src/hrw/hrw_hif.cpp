@@ -212,7 +212,14 @@ void hdb_print_value(std::FILE* stream, const hdb_param* param) {
 
 void hdb_write_project_file_section(hdb_project* project, std::FILE* stream) {
   std::fputs("FILES\n{\n", stream);
-  for (hdb_file* f = project->files; f != nullptr; f = f->next) {
+  // Each file record added goes first in the project's list, reading this
+  // section too: written from the last record to the first, the files keep
+  // the order in which they were added, and a file read back and written
+  // again keeps its order.
+  std::vector<hdb_file*> files;
+  for (hdb_file* f = project->files; f != nullptr; f = f->next) files.push_back(f);
+  for (auto at = files.rbegin(); at != files.rend(); ++at) {
+    hdb_file* f = *at;
     bool any = false;
     for (hdb_impl* i = f->impls; i != nullptr && !any; i = i->next) any = written_impl(f, i);
     if (!any) continue;

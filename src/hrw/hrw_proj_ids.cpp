@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "genlib/ge_cfg.h"
 #include "genlib/ge_string.h"
+#include "hrw/hrw_acf_variables.h"
+#include "hrw/hrw_asg_values.h"
 #include "hrw/hrw_hpath.h"
 #include "hrw/hrw_project.h"
 
@@ -65,3 +68,22 @@ void hrw_get_full_path_name(hrw_hnode_id hid, char* buffer, int size) {
   const char* path = hid != nullptr && hid->file != nullptr ? hid->file->full_path.c_str() : "";
   ge_strncpy(buffer, path, static_cast<unsigned>(size));
 }
+
+namespace {
+
+// The assignment store below learns of nodes through these; installed when
+// the program starts.
+[[maybe_unused]] const acf_project_hooks kPreviousHooks = acf_set_project_hooks({
+    hrw_get_acf_db,
+    hrw_get_compiler_hnode_id,
+    hrw_get_full_node_name,
+    hrw_init_styles,
+    hrw_get_full_path_name,
+});
+
+// The general library's project settings read and write the current
+// project's assignments through these.
+[[maybe_unused]] const ge_project_settings kPreviousSettings =
+    ge_set_project_settings({hrw_get_prj_setting, hrw_put_prj_setting, hrw_acf_get_variable_name});
+
+}  // namespace

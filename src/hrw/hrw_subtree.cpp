@@ -12,7 +12,6 @@
 #include "hrw/hrw_load.h"
 #include "hrw/hrw_macro.h"
 #include "hrw/hrw_nav.h"
-#include "msgw/msg.h"
 
 namespace {
 
@@ -45,15 +44,6 @@ bool holds_open_files(const hdb_inode* root) {
 }
 
 }  // namespace
-
-// The User Libraries dialog of the file-type module; until that module is
-// linked a box says that the dialog is not available, and nothing changes.
-__attribute__((weak)) int ffd_dlg_user_libraries(HWND, const char*, const char*, char* buffer, int size) {
-  if (buffer != nullptr && size > 0) buffer[0] = '\0';
-  constexpr msg_id kNotAvailable = 0x5301003C;  // S-1-60, what is not available
-  msg_msg(0, kNotAvailable, "The User Libraries dialog");
-  return 0;
-}
 
 // --- Sub-design trees -----------------------------------------------------------------
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "logsyn/ls_internal.h"
-#include "primsyn/ps.h"
 
 namespace {
 
@@ -216,7 +215,7 @@ std::int32_t ls_do_calc_equations(std::int32_t id, ls_ps_entry* entries) {
   }
   ls_report_errors = 1;
   if (type == DBRT_BIDIR) {
-    std::int32_t s = DB_ABS(ps_get_source(m));
+    std::int32_t s = DB_ABS(ls_primitive().get_source(m));
     if (s >= DB_FIRST_ID && db_is_valid_record(s)) flags_of(s) |= LS_FLAG_BIDIR_SIGNAL;
   }
   if (entries == nullptr) return id;
@@ -251,13 +250,13 @@ std::int32_t ls_mark_feeders_of_tri(std::int32_t id) {
   bool chained = type == DBRT_SOFT || (flags_of(r) & LS_FLAG_FEEDS_TRI);
   if (!chained && type != DBRT_TRI) return id;
   if (!chained && ls_does_eq_match_mask(ls_source(r, 2), ls_slot_value(10, 5), r)) return id;
-  mark_feeder(DB_ABS(ps_get_source(r)));
+  mark_feeder(DB_ABS(ls_primitive().get_source(r)));
   return id;
 }
 
 std::int32_t ls_mark_maybe_not_pushback(std::int32_t id) {
   if (!(ls_ddf.hdr.flags & 0x200) || ls_slot_value(3, 5) == ls_slot_value(4, 5)) return id;
-  std::int32_t s = ps_get_source(DB_ABS(id));
+  std::int32_t s = ls_primitive().get_source(DB_ABS(id));
   bool lacks = !(flags_of(DB_ABS(id)) & LS_FLAG_PUSHBACK);
   if ((s < 0) == lacks && DB_ABS(s) >= DB_FIRST_ID && db_is_valid_record(DB_ABS(s)))
     flags_of(DB_ABS(s)) |= LS_FLAG_PUSHBACK;

@@ -8,7 +8,6 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_debug.h"
 #include "logsyn/ls_internal.h"
-#include "primsyn/ps.h"
 
 int ls_eq_pterm_mask1 = 1, ls_eq_pterm_mask2 = 1, ls_eq_pterm_default2 = 0;
 
@@ -217,7 +216,7 @@ std::int32_t ls_get_simple_source(std::int32_t id, int* global_out) {
     if (type == DBRT_NOT) polarity = -polarity;
     if (type == DBRT_GLOBAL) *global_out = 1;
     std::int32_t s = ls_source(cur, 0);
-    if (ls_record_type(s) == DBRT_DB_EQUATION) s = ps_get_source(cur);
+    if (ls_record_type(s) == DBRT_DB_EQUATION) s = ls_primitive().get_source(cur);
     if (s < 0) polarity = -polarity;
     cur = DB_ABS(s);
   }
@@ -299,7 +298,7 @@ std::int32_t ls_get_equ_type(std::int32_t id, int source, int which) {
   ls_eq_pterm_mask1 = ls_slot_value(0, 4);
   ls_eq_pterm_mask2 = ls_slot_value(1, 4);
   ls_eq_pterm_default2 = ls_slot_value(1, 5);
-  if ((flags & 0x200) && (!(flags & 0x80000) || ps_assign_periph_attrib(id) != 0)) {
+  if ((flags & 0x200) && (!(flags & 0x80000) || ls_primitive().assign_periph_attrib(id) != 0)) {
     b1 -= terms_taken_by_other_inputs(id);
     if (b1 <= 0 && ls_eq_pterm_default2 != 0) {
       b1 += b2;

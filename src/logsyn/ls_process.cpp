@@ -9,7 +9,6 @@
 // building product terms with too many inputs.
 
 #include "logsyn/ls_internal.h"
-#include "primsyn/ps.h"
 
 int ls_process_passes = 0;
 
@@ -126,7 +125,7 @@ int reduce_entry(ls_ps_entry& e) {
   int changes = 0;
   if (!e.is_pterm) {
     int type_before = ls_record_type(id);
-    std::int32_t r = ps_reduce(id);
+    std::int32_t r = ls_primitive().reduce(id);
     if (r != id) e.final_id = r;
     if (r != id || ls_record_type(id) != type_before) ++changes;
   }

@@ -8,7 +8,6 @@
 // into the data equation.
 
 #include "logsyn/ls_internal.h"
-#include "primsyn/ps.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ struct Rewrites {
 int enable_mask(std::int32_t prim) {
   std::uint32_t flags = ls_ddf.hdr.flags;
   int mask = ls_slot_value(5, 4);
-  if ((flags & 0x1000) && (!(flags & 0x80000) || ps_assign_periph_attrib(prim) != 0)) {
+  if ((flags & 0x1000) && (!(flags & 0x80000) || ls_primitive().assign_periph_attrib(prim) != 0)) {
     std::int32_t clock = ls_source(prim, 2);
     int clock_mask = ls_slot_value(2, 5);
     bool direct = ls_does_eq_match_mask(clock, clock_mask, prim) != 0;

@@ -5,14 +5,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_devio.h"
 #include "genlib/ge_part.h"
-#include "genlib/ge_style.h"
+#include "genlib/app/ge_ss_style.h"
 #include "logsyn/ls_internal.h"
-#include "primsyn/ps.h"
 
 // --- Run state ----------------------------------------------------------------------------
 
@@ -38,6 +38,25 @@ int ls_force_clk_ena_synthesis = 0;
 int ls_bias_factor = 3, ls_soft_sub_factor = 8, ls_max_fan_in_allowed = 18, ls_numb_pterms_1st_xor = 3,
     ls_numb_pterms_2nd_xor = 1, ls_1st_xor_pterms_vary = 0, ls_pterm_alloc_limit = 0;
 ls_global_pin_info_rec* ls_global_pin_info = nullptr;
+
+namespace {
+
+constexpr ls_primitive_queries kNoPrimitiveSynthesis = {
+    [](std::int32_t) -> std::int32_t { return 0; },
+    [](std::int32_t id) { return id; },
+    [](std::int32_t) { return 2; },
+    [] {},
+};
+
+ls_primitive_queries primitive_queries = kNoPrimitiveSynthesis;
+
+}  // namespace
+
+ls_primitive_queries ls_set_primitive_queries(const ls_primitive_queries& queries) {
+  return std::exchange(primitive_queries, queries);
+}
+
+const ls_primitive_queries& ls_primitive() { return primitive_queries; }
 
 namespace {
 
@@ -184,7 +203,7 @@ int ls_begin(int arg) {
 }
 
 int ls_end(int arg) {
-  ps_end();
+  ls_primitive().end();
   ls_free_equation();
   ls_free_ptr(&ls_exp_equ_arg_stack);
   ls_free_ptr(&ls_eq);

@@ -18,6 +18,7 @@
 #include "genlib/ge_debug.h"
 #include "genlib/ge_logopt.h"
 #include "genlib/ge_style.h"
+#include "genlib/app/ge_ss_style.h"
 #include "logsyn/ls.h"
 #include "mls/mls_internal.h"
 #include "msgw/msg.h"

@@ -12,32 +12,13 @@
 #include <cstdint>
 
 #include "genlib/ge_module.h"
-#include "msgw/msg_id.h"
+#include "h/msg_id.h"
 #include "mw/mw_types.h"
 
 // ---------------------------------------------------------------------------
-// Message kinds (msg_get_msg_type), answers and status codes.
+// Answers and status codes (the message kinds are in h/msg_id.h).
 // ---------------------------------------------------------------------------
 
-using msg_type = int;
-inline constexpr msg_type MSG_TYPE_NONE = 0;        // no valid kind letter
-inline constexpr msg_type MSG_TYPE_INTERNAL = 1;    // I
-inline constexpr msg_type MSG_TYPE_DEBUG = 2;       // D
-inline constexpr msg_type MSG_TYPE_WARNING = 3;     // W
-inline constexpr msg_type MSG_TYPE_ERROR = 4;       // E
-inline constexpr msg_type MSG_TYPE_FATAL = 5;       // F
-inline constexpr msg_type MSG_TYPE_RESERVED = 6;    // T
-inline constexpr msg_type MSG_TYPE_APPEND = 7;      // A
-inline constexpr msg_type MSG_TYPE_PROMPT = 8;      // P
-inline constexpr msg_type MSG_TYPE_QUESTION = 9;    // Q
-inline constexpr msg_type MSG_TYPE_RETRY = 10;      // R
-inline constexpr msg_type MSG_TYPE_STATEMENT = 11;  // S
-inline constexpr msg_type MSG_TYPE_INFO = 12;       // M
-inline constexpr msg_type MSG_TYPE_HELP = 13;       // H
-inline constexpr msg_type MSG_TYPE_CANCEL = 14;     // C
-inline constexpr msg_type MSG_TYPE_NEGATIVE = 15;   // N
-inline constexpr msg_type MSG_TYPE_YESNO = 16;      // Y
-inline constexpr msg_type MSG_TYPE_DRC_WARNING = 17;  // X
 
 // Answers of msg_msg for the box kinds.
 inline constexpr int MSG_ANSWER_OK = 0;
@@ -79,58 +60,8 @@ inline constexpr UINT MSGM_RESTORE = 5126;
 inline constexpr UINT MSGM_ADD_NO_DUPLICATE = 5127;
 
 // ---------------------------------------------------------------------------
-// Records.
+// Records (msg_location is in h/msg_id.h).
 // ---------------------------------------------------------------------------
-
-// A 48-bit simulation time in 0.1 ns: three 16-bit words, least significant
-// first (the same layout as the general library's bm_time48).
-struct msg_time48 {
-  std::uint16_t word[3];
-};
-
-inline constexpr int MSG_LOC_NODE_PATH_SIZE = 1028;
-inline constexpr int MSG_LOC_FILE_SIZE = 1026;
-inline constexpr int MSG_LOC_HPATH_SIZE = 1026;
-inline constexpr int MSG_LOC_DESIGN_SIZE = 256;
-inline constexpr int MSG_LOC_NODE_NAME_SIZE = 34;
-inline constexpr int MSG_LOC_RESERVED_SIZE = 258;
-inline constexpr int MSG_LOC_PORT_SIZE = 36;
-
-// A source location that reporting code fills (clear it, set line and column
-// to 1) and attaches to its next message with msg_add_location.
-struct msg_location {
-  std::int32_t kind;  // net source type (3 tdf, 5 plain file, 12 acf ...)
-  char node_path[MSG_LOC_NODE_PATH_SIZE];  // levels separated by "|"
-  std::int32_t line;    // 1-based
-  std::int16_t column;  // 1-based
-  char file[MSG_LOC_FILE_SIZE];
-  std::uint16_t channel;
-  msg_time48 start_time;
-  msg_time48 end_time;
-  char hierarchy_path[MSG_LOC_HPATH_SIZE];
-  char design_name[MSG_LOC_DESIGN_SIZE];
-  std::int32_t instance;
-  char node_name[MSG_LOC_NODE_NAME_SIZE];
-  char reserved[MSG_LOC_RESERVED_SIZE];
-  std::int32_t net;
-  char port_name[MSG_LOC_PORT_SIZE];
-  void* hierarchy_node;  // resolved project-hierarchy node, running program only
-};
-
-// The record's fields keep their fixed widths, in this order.
-static_assert(sizeof(msg_time48) == 6);
-static_assert(sizeof(msg_location::node_path) == 1028 && sizeof(msg_location::file) == 1026 &&
-              sizeof(msg_location::hierarchy_path) == 1026 && sizeof(msg_location::design_name) == 256 &&
-              sizeof(msg_location::node_name) == 34 && sizeof(msg_location::reserved) == 258 &&
-              sizeof(msg_location::port_name) == 36);
-static_assert(offsetof(msg_location, node_path) == 4 && offsetof(msg_location, line) == 1032 &&
-              offsetof(msg_location, column) == 1036 && offsetof(msg_location, file) == 1038 &&
-              offsetof(msg_location, channel) == 2064 && offsetof(msg_location, start_time) == 2066 &&
-              offsetof(msg_location, end_time) == 2072 && offsetof(msg_location, hierarchy_path) == 2078 &&
-              offsetof(msg_location, design_name) == 3104 && offsetof(msg_location, instance) == 3360 &&
-              offsetof(msg_location, node_name) == 3364 && offsetof(msg_location, reserved) == 3398 &&
-              offsetof(msg_location, net) == 3656 && offsetof(msg_location, port_name) == 3660 &&
-              offsetof(msg_location, hierarchy_node) == 3696);
 
 // Clears a location and sets line and column to 1.
 void msg_clear_location(msg_location* location);
@@ -233,10 +164,18 @@ extern int msg_suppress_internal;   // IGNORE_INTERNAL_UAE
 extern int msg_in_internal_error;   // set once the shell was asked to close
 extern int msg_regtest_on;          // REGTEST, re-read by msg_init
 
+// Installs the message module's entry points in the general library, below
+// it (ge_set_message_poster); done when the program starts.
+void msg_plug_into_library();
 // Re-reads SUPPRESS_DEBUG_MESSAGES and IGNORE_INTERNAL_UAE (module start-up).
 void msg_read_settings();
 // Registers the message module's own string table (idempotent).
 void msg_register_string_table();
+// A module above this one whose texts must be found from the first lookup
+// on (the compiler message layer) adds its registration when the program
+// starts; the first lookup runs each after the library's and the message
+// module's own.
+void msg_add_string_table_registration(void (*registration)());
 
 // ---------------------------------------------------------------------------
 // Reporting.
@@ -336,6 +275,12 @@ int msg_restore_error_list(HWND window, const char* path, int module, msg_window
                            msg_error_struct* list);
 // Removes a module's entry: 1 done, 0 failed.
 int msg_reset_message_file(const char* path, int module);
+// The Message Processor window (msgw/mp, above this library) empties a list
+// it shows, with its view, before a restore; it installs that step when the
+// program starts.
+using msg_list_view_reset = void (*)(HWND window, msg_window_state* state, msg_error_struct* list);
+// Installs the step; returns the previous one.
+msg_list_view_reset msg_set_list_view_reset(msg_list_view_reset reset);
 
 // One source the select command offers: a module's entry or window.
 struct msg_source {

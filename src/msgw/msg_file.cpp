@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "genlib/ge_file.h"
@@ -19,7 +20,6 @@
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "msgw/msg_internal.h"
-#include "msgw/msg_window.h"
 
 namespace {
 
@@ -318,11 +318,13 @@ msg_error_msg* read_message(Reader& in, const std::string& src_dir) {
   return message;
 }
 
+msg_list_view_reset list_view_reset = nullptr;
+
 // Empties the list: a window's list as the window initialises it, a list
 // without window by hand.
 void reinit_list(HWND window, msg_window_state* state, msg_error_struct* list) {
-  if (window != nullptr && state != nullptr) {
-    msg_initialize_data_structures(window, state, list);
+  if (window != nullptr && state != nullptr && list_view_reset != nullptr) {
+    list_view_reset(window, state, list);
     return;
   }
   msg_free_error_structure(list, 0);
@@ -349,6 +351,10 @@ bool decode_entry(Reader& in, msg_error_struct* list) {
 }
 
 }  // namespace
+
+msg_list_view_reset msg_set_list_view_reset(msg_list_view_reset reset) {
+  return std::exchange(list_view_reset, reset);
+}
 
 // --- Replacing a file -----------------------------------------------------------------------------------
 

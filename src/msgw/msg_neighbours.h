@@ -1,8 +1,8 @@
 // Services of other subsystems that the Message Processor uses: the help
 // module and the printing module.  Until those modules are built,
-// msg_unbuilt.cpp answers for them (the help request reports that help is
-// not available; printing goes to the window layer's printer); their own
-// definitions replace these.
+// msg_unbuilt_hlp.cpp and msg_unbuilt_prt.cpp answer for them (the help
+// request reports that help is not available; printing goes to the window
+// layer's printer); their own definitions replace these.
 #pragma once
 
 #include "mw/mw_types.h"

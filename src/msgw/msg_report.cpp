@@ -274,3 +274,15 @@ int msg_display_help_for_msg_box() {
   if (ge_in_command_line_mode() || msg_help_msg_name[0] == 'I') return 0;
   return 0;  // the help viewer comes with the window layer
 }
+
+void msg_plug_into_library() {
+  ge_set_message_poster({msg_vmsg, msg_type_of_letter, msg_init, msg_terminate, msg_activate, msg_done, msg_vget_text_msg});
+}
+
+namespace {
+
+// The general library posts its messages through the message module from
+// the program's start on.
+[[maybe_unused]] const bool kPlugged = (msg_plug_into_library(), true);
+
+}  // namespace

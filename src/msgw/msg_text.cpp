@@ -1,11 +1,11 @@
 // Finding and formatting message texts, and their hidden segments.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <strings.h>
 
-#include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_string.h"
@@ -26,13 +26,17 @@ constexpr const char* kStandAloneText =
     "The Message Processor cannot find the Supervisor and is not built to be run with a stand "
     "alone program.";
 
+constexpr int kMaxRegistrations = 8;
+void (*registrations[kMaxRegistrations])() = {};
+int registration_count = 0;
+
 void register_builtin_tables() {
   static bool done = false;
   if (done) return;
   done = true;
   ge_register_string_tables();
   msg_register_string_table();
-  eh_register_string_table();
+  for (int i = 0; i < registration_count; ++i) registrations[i]();
 }
 
 // The instance whose string table holds module m's texts, or null after the
@@ -56,6 +60,10 @@ HINSTANCE find_module_instance(int m) {
 }
 
 }  // namespace
+
+void msg_add_string_table_registration(void (*registration)()) {
+  if (registration != nullptr && registration_count < kMaxRegistrations) registrations[registration_count++] = registration;
+}
 
 // --- Settings ----------------------------------------------------------------------
 
@@ -176,6 +184,9 @@ char* msg_get_msg_name(char* target, const char* text) {
   ++start;
   const char* end = std::strchr(start, '\2');
   std::size_t length = end != nullptr ? static_cast<std::size_t>(end - start) : std::strlen(start);
+  // Every caller's target holds MSG_TEXT_SIZE bytes; a message file may hold
+  // a longer name, which is cut there.
+  length = std::min<std::size_t>(length, MSG_TEXT_SIZE - 1);
   std::memcpy(target, start, length);
   target[length] = '\0';
   return target;

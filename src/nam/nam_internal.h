@@ -106,6 +106,9 @@ struct name_info {
   std::int32_t original_sym_table_index = 0;  // byte offset of the original name's path
   nam_text original_name;                     // leaf of the original name (NAMC_CONTAINS_ORIGINAL_NAME)
   std::unique_ptr<name_info_fans> fans;       // none while the name has no fan list or expander
+  // On a class head: its last member when last known (a hint, checked
+  // before use; cleared when a member leaves the class).
+  name_info* class_tail = nullptr;
 
   // The fan lists and expanders; an empty set for a name without any.
   const name_info_fans& fan_data() const;

@@ -2,41 +2,100 @@
 // ordered by precedence (primitive and default name first, then primitive,
 // then default, then the others); its head stands for the node.
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "nam/nam_internal.h"
 #include "nam/nam_messages.h"
 
 namespace {
 
+constexpr int kLastPrecedence = 3;  // plain synonyms
+
 int precedence(const name_info* info) {
   const bool primitive = info->bit_field & NAMC_IS_PRIMITIVE_NAME;
   const bool default_name = info->bit_field & NAMC_IS_DEFAULT_NAME;
-  return primitive && default_name ? 0 : primitive ? 1 : default_name ? 2 : 3;
+  return primitive && default_name ? 0 : primitive ? 1 : default_name ? 2 : kLastPrecedence;
 }
 
-// Gives every member of the list starting at first its head and its bits.
-void relink_class(name_info* first) {
-  first->syn_parent = nullptr;
-  first->bit_field &= ~NAMC_CONTAINS_SYN_PARENT;
-  for (name_info* m = first; m != nullptr; m = m->next_syn) {
-    if (m != first) {
-      m->syn_parent = first;
-      m->bit_field |= NAMC_CONTAINS_SYN_PARENT;
-    }
-    if (m->next_syn != nullptr)
-      m->bit_field |= NAMC_CONTAINS_NEXT_SYN;
-    else
-      m->bit_field &= ~NAMC_CONTAINS_NEXT_SYN;
+// Links m to next, with the bit that announces it.
+void set_next(name_info* m, name_info* next) {
+  m->next_syn = next;
+  if (next != nullptr)
+    m->bit_field |= NAMC_CONTAINS_NEXT_SYN;
+  else
+    m->bit_field &= ~NAMC_CONTAINS_NEXT_SYN;
+}
+
+// Makes m a member of the class headed by head (or the head itself).
+void set_head(name_info* m, name_info* head) {
+  if (m == head) {
+    m->syn_parent = nullptr;
+    m->bit_field &= ~NAMC_CONTAINS_SYN_PARENT;
+  } else {
+    m->syn_parent = head;
+    m->bit_field |= NAMC_CONTAINS_SYN_PARENT;
+    m->class_tail = nullptr;  // only a head remembers its tail
   }
 }
 
-// Puts every member of a class back in precedence order.
-void resort_class(name_info* info) {
+// The last member of head's class: the one the head remembers while it
+// still is (the only member without a next, and of this class), else found
+// by a walk and remembered.
+name_info* class_tail(name_info* head) {
+  name_info* tail = head->class_tail;
+  if (tail != nullptr && tail->next_syn == nullptr && nam_class_head(tail) == head) return tail;
+  for (tail = head; tail->next_syn != nullptr;) tail = tail->next_syn;
+  head->class_tail = tail;
+  return tail;
+}
+
+// Links the members, in the given order, into one class headed by the first.
+void relink_all(const std::vector<name_info*>& members) {
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    set_head(members[i], members.front());
+    set_next(members[i], i + 1 < members.size() ? members[i + 1] : nullptr);
+  }
+  members.front()->class_tail = members.back();
+}
+
+std::vector<name_info*> members_of(name_info* head) {
+  std::vector<name_info*> members;
+  for (name_info* m = head; m != nullptr; m = m->next_syn) members.push_back(m);
+  return members;
+}
+
+// Puts a class whose members' precedences may all have changed back in
+// order: a stable sort, so members of equal precedence keep their order.
+void sort_class(name_info* head) {
+  std::vector<name_info*> members = members_of(head);
+  std::stable_sort(members.begin(), members.end(),
+                   [](const name_info* a, const name_info* b) { return precedence(a) < precedence(b); });
+  relink_all(members);
+}
+
+// Puts a member whose precedence changed from `before` back in order, as a
+// stable sort of the class would: a member that comes before others now
+// goes behind the members of its new precedence, one that comes after them
+// goes before them.  Nothing moves while the order still holds.
+void move_member(name_info* info, int before) {
+  const int now = precedence(info);
+  if (now == before) return;
   name_info* head = nam_class_head(info);
-  name_info* rest = head->next_syn;
-  head->next_syn = nullptr;
-  nam_insertion_sort_merge_lists(head, rest);
+  name_info* previous = nullptr;
+  for (name_info* m = head; m != info; m = m->next_syn) previous = m;
+  const bool in_order = (previous == nullptr || precedence(previous) <= now) &&
+                        (info->next_syn == nullptr || now <= precedence(info->next_syn));
+  if (in_order) return;
+  std::vector<name_info*> members = members_of(head);
+  members.erase(std::find(members.begin(), members.end(), info));
+  auto place = now < before ? std::find_if(members.begin(), members.end(),
+                                           [now](const name_info* m) { return precedence(m) > now; })
+                            : std::find_if(members.begin(), members.end(),
+                                           [now](const name_info* m) { return precedence(m) >= now; });
+  members.insert(place, info);
+  relink_all(members);
 }
 
 // The member of a class that holds its default name: the head or the one after it.
@@ -79,10 +138,12 @@ int nam_perform_action_on_mask_for_name(nam_db_id id, const char* name, std::uin
   };
   if (whole_class) {
     for (name_info* m = nam_class_head(info); m != nullptr; m = m->next_syn) apply(m);
+    sort_class(nam_class_head(info));
   } else {
+    const int before = precedence(info);
     apply(info);
+    move_member(info, before);
   }
-  resort_class(info);
   db->modified = true;
   return NAME_OK;
 }
@@ -146,19 +207,50 @@ void nam_clear_mask_for_all_names(nam_db_id id, std::uint32_t mask) {
 
 // --- Synonym classes -----------------------------------------------------------------------
 
+// Merges two classes, each in order of precedence, into one: members of
+// equal precedence keep their order, those of head's class first.  The
+// members of the last precedence, which most classes are made of, are
+// joined as two runs, not member by member; only the members of the class
+// that loses its head are relinked to the new one.
 name_info* nam_insertion_sort_merge_lists(name_info* head, name_info* other) {
   nam_require(head != nullptr, "result != NULL");
-  name_info* first = head;
-  for (name_info* m = other; m != nullptr;) {
-    name_info* next = m->next_syn;
-    const int rank = precedence(m);
-    name_info** link = &first;
-    while (*link != nullptr && precedence(*link) < rank) link = &(*link)->next_syn;
-    m->next_syn = *link;
-    *link = m;
-    m = next;
+  if (other == nullptr) return head;
+  name_info* const tails[2] = {class_tail(head), class_tail(other)};
+  name_info* rest[2] = {head, other};
+  std::vector<name_info*> taken[2];  // members placed one by one, by class
+  name_info* first = nullptr;
+  name_info* last = nullptr;
+  auto append = [&](name_info* from, name_info* to) {
+    if (last != nullptr)
+      set_next(last, from);
+    else
+      first = from;
+    last = to;
+  };
+  while (rest[0] != nullptr && rest[1] != nullptr &&
+         (precedence(rest[0]) < kLastPrecedence || precedence(rest[1]) < kLastPrecedence)) {
+    const int side = precedence(rest[1]) < precedence(rest[0]) ? 1 : 0;
+    name_info* m = rest[side];
+    rest[side] = m->next_syn;
+    taken[side].push_back(m);
+    append(m, m);
   }
-  relink_class(first);
+  // What is left of each class follows whole: head's class first.
+  name_info* const run_start[2] = {rest[0], rest[1]};
+  for (int side = 0; side < 2; ++side)
+    if (rest[side] != nullptr) append(rest[side], tails[side]);
+  set_next(last, nullptr);
+  first->class_tail = last;
+  // The class whose head lost relinks its members to the new head.
+  const int loser = first == head ? 1 : 0;
+  set_head(first, first);
+  for (name_info* m : taken[loser]) set_head(m, first);
+  if (name_info* m = run_start[loser]) {
+    for (;; m = m->next_syn) {
+      set_head(m, first);
+      if (m == tails[loser]) break;
+    }
+  }
   return first;
 }
 

@@ -60,6 +60,13 @@ void undo_add(nam_db* db, name_info* info) {
   nam_clear_name_cache();
 }
 
+// Reports a name holding a character outside the legal set; the result for it.
+int refuse_illegal_name(std::string_view name) {
+  nam_register_string_table();
+  msg_msg(0, kNamIllegalName, std::string(name).c_str());
+  return NAME_ILLEGAL_CHARACTERS;
+}
+
 }  // namespace
 
 // --- The path index of the symbol table ------------------------------------------------------
@@ -200,6 +207,9 @@ int nam_set_original_name_for_name_info(nam_db* db, name_info* info, const char*
   nam_require(db->locked, "db->locked");
   nam_require(info != nullptr, "name_info != NULL");
   const std::string_view original = nam_name_view(original_name);
+  // The file keeps original names only of the legal characters, as it keeps
+  // every name: one it could not read back is refused here.
+  if (!nam_has_legal_name_characters(original)) return refuse_illegal_name(original);
   bool stored = false;
   if (!original.empty()) {
     std::string_view path, leaf;
@@ -251,11 +261,9 @@ int nam_add_name_to_db(nam_db_id id, const char* name, const char* original_name
                        std::int32_t database_id) {
   nam_db* db = nam_find_locked_db(id);
   const std::string_view text = nam_name_view(name);
-  if (text.empty() || !nam_has_legal_name_characters(text)) {
-    nam_register_string_table();
-    msg_msg(0, kNamIllegalName, std::string(text).c_str());
-    return NAME_ILLEGAL_CHARACTERS;
-  }
+  const std::string_view original = nam_name_view(original_name);
+  if (text.empty() || !nam_has_legal_name_characters(text)) return refuse_illegal_name(text);
+  if (!nam_has_legal_name_characters(original)) return refuse_illegal_name(original);
   nam_tree_node** root = &db->root[NAME_NAME_KEY];
   const nam_place place = nam_find_place(text, *root, db->sym_table);
   if (place.found != nullptr) return NAME_ALREADY_EXISTS;

@@ -109,9 +109,11 @@ void unlink_synonyms(name_info* info) {
     if (head == nullptr) return;
     head->syn_parent = nullptr;
     head->bit_field &= ~NAMC_CONTAINS_SYN_PARENT;
+    head->class_tail = nullptr;
     for (name_info* m = head->next_syn; m != nullptr; m = m->next_syn) m->syn_parent = head;
     return;
   }
+  info->syn_parent->class_tail = nullptr;  // it may have been the last member
   name_info* current = info->syn_parent;
   while (current != nullptr && current->next_syn != info) current = current->next_syn;
   nam_require(current != nullptr, "current_syn");

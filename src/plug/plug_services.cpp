@@ -7,7 +7,10 @@
 #include "balancer/ba.h"
 #include "cmpw/cmp.h"
 #include "dbb/dbb.h"
+#include "drc/drc.h"
 #include "fitter/fit.h"
+#include "fsn/fsn.h"
+#include "lnk/lnk.h"
 #include "logsyn/ls.h"
 #include "mls/mls.h"
 #include "plug/plug.h"
@@ -21,6 +24,14 @@ void plug_stage_services() {
   // Database builder (stages 0 and 1).
   s.dbb_entry = dbb_entry;
   s.dbb_end = dbb_end;
+
+  // Functional SNF extractor (stage 2).
+  s.fsn_entry = [](const char* path) { fsn_entry(path); };
+  s.fsn_cleanup = [] { fsn_cleanup(); };
+
+  // SNF linker (stage 2).
+  s.lnk_entry = lnk_entry;
+  s.lnk_cleanup = [](int) { lnk_cleanup(); };
 
   // Logic synthesis (stage 3).
   s.ls_begin = ls_begin;
@@ -38,6 +49,14 @@ void plug_stage_services() {
   s.smp_clean_up = smp_clean_up;
   s.mls_begin = mls_begin;
   s.mls_clean_up = mls_clean_up;
+
+  // Design rule checker (stages 3 and 6, the Vetter's settings and status).
+  s.drc_entry = drc_entry;
+  s.drc_cleanup = drc_cleanup;
+  s.drc_reset = [](int v) { return drc_reset(), v; };
+  s.drc_display_status = drc_display_status;
+  s.drc_get_rule_pattern = drc_get_rule_pattern;
+  s.drc_get_rule_string = drc_get_rule_string;
 
   // Partitioner stages: a single chip with a named part passes straight to
   // the fitter until the multi-chip partitioner is built.

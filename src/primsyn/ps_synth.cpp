@@ -239,6 +239,15 @@ std::int32_t ps_get_source(std::int32_t id) {
   return s0;
 }
 
+namespace {
+
+// The synthesis run below asks these of primitive synthesis; installed when
+// the program starts.
+[[maybe_unused]] const ls_primitive_queries kPreviousQueries =
+    ls_set_primitive_queries({ps_get_source, ps_reduce, ps_assign_periph_attrib, ps_end});
+
+}  // namespace
+
 // --- The driver -------------------------------------------------------------------------------------
 
 ddf* ps_set_ddf(ddf* record) { return ps_ddf = record; }

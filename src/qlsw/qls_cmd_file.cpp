@@ -7,7 +7,7 @@
 #include <string>
 
 #include "ffdw/ffd.h"
-#include "genlib/ge_filedlg.h"
+#include "genlib/app/ge_filedlg.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <strings.h>
 
+#include "bak/bak.h"
 #include "clrw/clr.h"
 #include "ffdw/ffd.h"
 #include "genlib/ge_cfg.h"

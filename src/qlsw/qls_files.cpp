@@ -10,6 +10,7 @@
 #include "genlib/ge_path.h"
 #include "genlib/ge_ui.h"
 #include "ffdw/ffd.h"
+#include "hrw/hrw_hpath.h"
 #include "hrw/hrw_project.h"
 #include "hrw/hrw_query.h"
 #include "msgw/msg.h"
@@ -146,6 +147,16 @@ LRESULT qls_msg_query_file_save(const char* path) {
 }
 
 void qls_msg_locate(const hrw_location* location) {
+  // A location resolved from its node path names its hierarchy node by the
+  // hierarchy path only, and a file only where the node's design is of
+  // another kind (an error in the top design: path "|", no file): its node
+  // is found from the hierarchy path, and its design file is opened.
+  hrw_location with_node{};
+  if (location != nullptr && location->hierarchy_node == nullptr && location->file[0] == '\0' &&
+      location->hierarchy_path[0] != '\0' && hrw_get_project_tree_id() != nullptr) {
+    with_node = *location;
+    if (hrw_hpath_to_hid(hrw_get_project_tree_id(), &with_node) != 0) location = &with_node;
+  }
   const std::string path = location != nullptr ? location_path(*location) : std::string();
   if (path.empty()) {
     qls_internal_error("Internal Error: Can't LOCATE.");

@@ -9,7 +9,7 @@
 
 #include "clrw/clr.h"
 #include "genlib/ge_cfg.h"
-#include "genlib/ge_meter.h"
+#include "genlib/app/ge_meter.h"
 #include "genlib/ge_ui.h"
 #include "mw/mw_windows.h"
 #include "qlsw/qls.h"

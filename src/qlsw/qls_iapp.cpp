@@ -31,22 +31,28 @@ std::uint16_t iapp_count = 0;
 
 void out_of_resources() { qls_fatal_error("Out of %s system resources. Terminating...", "Quellis"); }
 
-void add_iapp_block(iapp_block* block) {
+// Whether the block went into the table.  The errors below close the
+// program, but with a frame they return here first: the caller must not go
+// on with the block.
+bool add_iapp_block(iapp_block* block) {
   if (block_table == nullptr) {
     qls_internal_error("Internal Error: Accessing NULL pointer in %s", "qls_add_iapp_block()");
-    return;
+    return false;
   }
   if (next_block >= QLS_IAPP_BLOCKS) {
     out_of_resources();
-    return;
+    return false;
   }
   if (block_table[next_block] != nullptr) {
     qls_internal_error("Internal Error: Memory loss in %s", "qls_add_iapp_block()");
-    return;
+    return false;
   }
   block_table[next_block++] = block;
+  return true;
 }
 
+// A new record's id; 0 (no window) when none can be had, after the fatal
+// error, which has closed the program.
 std::uint16_t alloc_iapp_record() {
   if (records_left == 0) {
     auto* block = static_cast<iapp_block*>(qls_alloc(sizeof(iapp_block)));
@@ -55,12 +61,18 @@ std::uint16_t alloc_iapp_record() {
       return 0;
     }
     block->block_type = kIappBlockType;
-    add_iapp_block(block);
+    if (!add_iapp_block(block)) {
+      qls_free_alloc_ptr(block);
+      return 0;
+    }
     records_left = QLS_IAPP_RECS_PER_BLOCK;
     if (next_iapp_id % QLS_IAPP_RECS_PER_BLOCK != 0)
       qls_internal_error("Internal Error: Out of synchronization in %s", "qls_alloc_iapp_record()");
   }
-  if (next_iapp_id == 0xFFFF) out_of_resources();
+  if (next_iapp_id == 0xFFFF) {
+    out_of_resources();
+    return 0;
+  }
   --records_left;
   return next_iapp_id++;
 }

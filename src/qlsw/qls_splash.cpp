@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "clrw/clr.h"
-#include "genlib/ge_meter.h"
+#include "genlib/app/ge_meter.h"
 #include "mw/mw_windows.h"
 #include "mw/mw_x11.h"
 #include "qlsw/qls.h"

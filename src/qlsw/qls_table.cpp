@@ -10,9 +10,11 @@
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "dbb/dbb.h"
+#include "drc/drc.h"
 #include "errhand/eh.h"
 #include "ffdw/ffd.h"
 #include "fitter/fit.h"
+#include "fsn/fsn.h"
 #include "g2cw/g2c.h"
 #include "gedw/ged.h"
 #include "genlib/ge_module.h"
@@ -21,8 +23,10 @@
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_bdb_module.h"
 #include "hrw/hrw_load.h"
+#include "lnk/lnk.h"
 #include "logsyn/ls.h"
 #include "mls/mls.h"
+#include "mpp/mpp.h"
 #include "msgw/msg.h"
 #include "nam/nam.h"
 #include "odftonet/an.h"
@@ -74,7 +78,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"db", db_DllEntry, db_qls_attributes, db_qls_init, nullptr, nullptr, nullptr, nullptr},  // 15
     {"dbb", dbb_DllEntry, dbb_qls_attributes, dbb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 16
     {"ddm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<17>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 17
-    {"drc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<18>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 18
+    {"drc", drc_DllEntry, drc_qls_attributes, drc_qls_init, nullptr, nullptr, nullptr, nullptr},  // 18
     {"e2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<19>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 19
     {"eh", eh_DllEntry, eh_qls_attributes, eh_qls_init, nullptr, eh_qls_exit, nullptr, nullptr},  // 20
     {"fed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<21>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 21
@@ -82,7 +86,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"fit", fit_DllEntry, fit_qls_attributes, fit_qls_init, nullptr, nullptr, nullptr, nullptr},  // 23
     {"l2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<24>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 24
     {"svf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<25>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 25
-    {"fsn", qls_unbuilt_dll_entry, qls_unbuilt_attributes<26>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 26
+    {"fsn", fsn_DllEntry, fsn_qls_attributes, fsn_qls_init, nullptr, nullptr, nullptr, nullptr},  // 26
     {"g2c", g2c_DllEntry, g2c_qls_attributes, g2c_qls_init, nullptr, nullptr, nullptr, nullptr},  // 27
     {"gedmain", qls_unbuilt_dll_entry, qls_unbuilt_attributes<28>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 28
     {"geddsp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<29>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 29
@@ -96,10 +100,10 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"hrwbdb", hrwbdb_DllEntry, hrwbdb_qls_attributes, hrwbdb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 37
     {"hrwddsp", hrwddsp_DllEntry, hrwddsp_qls_attributes, hrwddsp_qls_init, hrwddsp_qls_entry, hrwddsp_qls_exit, nullptr, nullptr},  // 38
     {"j2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<39>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 39
-    {"lnk", qls_unbuilt_dll_entry, qls_unbuilt_attributes<40>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 40
+    {"lnk", lnk_DllEntry, lnk_qls_attributes, lnk_qls_init, nullptr, nullptr, nullptr, nullptr},  // 40
     {"ls", ls_DllEntry, ls_qls_attributes, ls_qls_init, nullptr, nullptr, nullptr, nullptr},  // 41
     {"mls", mls_DllEntry, mls_qls_attributes, mls_qls_init, nullptr, nullptr, nullptr, nullptr},  // 42
-    {"mpp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<43>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 43
+    {"mpp", mpp_DllEntry, mpp_qls_attributes, mpp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 43
     {"msg", msg_DllEntry, msg_qls_attributes, msg_qls_init, msg_qls_entry, msg_qls_exit, nullptr, nullptr},  // 44
     {"nam", nam_DllEntry, nam_qls_attributes, nam_qls_init, nullptr, nam_qls_exit, nullptr, nullptr},  // 45
     {"mux", qls_unbuilt_dll_entry, qls_unbuilt_attributes<46>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 46

@@ -274,6 +274,11 @@ void qls_msg_mdi_child_create(HWND window) {
     } else {
       block->iapp_id = qls_find_free_instance();
       iapp_rec* r = qls_get_iapp_rec_ptr(block->iapp_id);
+      if (r == nullptr) {  // the registry is full: its fatal error has closed the program
+        qls_free_alloc_ptr(block);
+        qls_set_frame_title();
+        return;
+      }
       r->window = window;
       r->mapp_id = qls_get_create_mapp_rec_id();
       qls_set_create_mapp_rec_id(0);

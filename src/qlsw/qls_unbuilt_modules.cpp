@@ -1,6 +1,7 @@
-// Placeholders of the modules not built yet, and stand-ins for the
-// operations of other subsystems that the shell calls (weak definitions: the
-// real module's definition replaces each one when it is linked in).
+// Placeholders of the modules not built yet.  The stand-ins for the
+// operations of other subsystems that the shell calls are in one file per
+// subsystem, qls_unbuilt_<prefix>.cpp (weak definitions: the real module's
+// definition replaces each one when it is linked in, and the file goes).
 
 #include "qlsw/qls_unbuilt_modules.h"
 
@@ -134,51 +135,9 @@ namespace {
 
 constexpr msg_id kNotAvailable = 0x5301003C;  // S/1/60
 
-int not_available(const char* what) {
+}  // namespace
+
+int qls_not_available(const char* what) {
   qls_error_message(kNotAvailable, what);
   return 0;
 }
-
-}  // namespace
-
-// Help: no help mode, no viewer; a help request says so.
-__attribute__((weak)) void hlp_init(HWND, const char*) {}
-__attribute__((weak)) void hlp_clean_up() {}
-__attribute__((weak)) int hlp_process_window_message(LRESULT*, HWND, UINT, WPARAM, LPARAM) { return 0; }
-__attribute__((weak)) int hlp_process_mdi_client_message(LRESULT*, HWND, UINT, WPARAM, LPARAM) { return 0; }
-__attribute__((weak)) int hlp_translate_message(MSG*) { return 0; }
-__attribute__((weak)) int hlp_get_in_help_mode() { return 0; }
-__attribute__((weak)) void hlp_toggle_help_mode() { not_available("Help"); }
-__attribute__((weak)) void hlp_display_prefixed_help_topic(const char*) { not_available("Help"); }
-__attribute__((weak)) void hlp_display_index() { not_available("Help"); }
-__attribute__((weak)) void hlp_search_help_topic() { not_available("Help"); }
-__attribute__((weak)) void hlp_display_help_on_help() { not_available("Help"); }
-__attribute__((weak)) void hlp_process_show_help_message(int, char* topic) {
-  ge_free_alloc_ptr(&topic);
-  not_available("Help");
-}
-__attribute__((weak)) void hlp_process_select_help_message(int, char* topic, char* buffer, int size) {
-  ge_strncpy(buffer, topic, size);
-  ge_free_alloc_ptr(&topic);
-}
-__attribute__((weak)) void hlp_process_init_help_message() {}
-__attribute__((weak)) void hlp_process_stop_timer_message() {}
-
-// File and project dialogs: cancelled after saying that they are missing.
-__attribute__((weak)) int ffd_dlg_save_as(HWND, const char*, int, const char*, char* out, int) {
-  if (out != nullptr) out[0] = '\0';
-  return not_available("The Save As dialog");
-}
-__attribute__((weak)) int ffd_dlg_file_info(HWND, const char*, const char*, const char*, int) {
-  return not_available("The File Info dialog");
-}
-__attribute__((weak)) int arc_dlg_get_project_name(HWND, char*, int) {
-  return not_available("The Project Name dialog");
-}
-__attribute__((weak)) int arc_dlg_archive_design(HWND, const char*) { return not_available("Project archiving"); }
-
-// Assignment dialogs: their stand-ins are the Hierarchy Display's (hrw_dneighbours.cpp).
-__attribute__((weak)) void asg_fill_top_of_hierarchy(HWND dialog, int item, const char* path) {
-  SetDlgItemTextA(dialog, item, path);
-}
-

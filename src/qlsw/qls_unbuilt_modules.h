@@ -31,6 +31,8 @@ extern const qls_declared_module qls_declared_modules[QLS_DLL_TABLE_ROWS];
 int qls_fill_declared_attributes(int row, mapp_attrib_rec* record);
 // Reports that the row's module is not available (by its menu name); returns 0.
 int qls_report_unbuilt(int row);
+// Says (S/1/60) that what is not available in this build; returns 0.
+int qls_not_available(const char* what);
 
 // The placeholder procedures.
 int qls_unbuilt_dll_entry();                              // 1: bound

@@ -142,16 +142,24 @@ std::uint16_t qls_query_memory_block_index() {
   return index;
 }
 
+// With a frame the fatal error at the limit returns (after closing the
+// program): the index it gives back is then the limit itself, which is no
+// entry of the list.
 std::uint16_t qls_assign_memory_block_index() {
   const std::uint16_t index = qls_query_memory_block_index();
-  if (index == next_memory_block) ++next_memory_block;
+  if (index == next_memory_block && index < QLS_MAX_MEMORY_BLOCKS) ++next_memory_block;
   return index;
 }
 
 void* qls_alloc(std::size_t size) {
   void* block = ge_alloc(size);
   if (block == nullptr) return nullptr;
-  memory_blocks[qls_assign_memory_block_index()] = block;
+  const std::uint16_t index = qls_assign_memory_block_index();
+  if (index >= QLS_MAX_MEMORY_BLOCKS) {
+    ge_free_alloc_ptr(&block);
+    return nullptr;
+  }
+  memory_blocks[index] = block;
   return block;
 }
 

@@ -69,6 +69,11 @@ extern std::FILE* mdl_cnf_fp;  // the CNF file while it is written
 // counted error and without a fatal message, else 0.  output_path is used by
 // the CNF writer only (null for the old-project converter).
 int mdl_compile_tdf(const char* source_path, const char* output_path, int action);
+// The old-project converter, above this module, receives the lines of each
+// DESIGN and OPTIONS block while it back-annotates (mdl_phases.cpp).
+using mdl_design_block_receiver = void (*)(int first_line, int last_line);
+// Installs the receiver (null: none); returns the previous one.
+mdl_design_block_receiver mdl_set_design_block_receiver(mdl_design_block_receiver receiver);
 // Prepares one pass: the list of all nodes, the symbol table, the token queue.
 void mdl_init();
 // Releases everything a pass made; may be called any number of times.

@@ -50,9 +50,19 @@ const char* text_at(const db_symbols* symbols, std::uint32_t offset) {
   return db_tail<char>(symbols) + offset;
 }
 
+// The symbol table a record names its texts in: its own when it names one
+// (a database the builder joined from several netlists holds one per
+// netlist), else the netlist's.
+const db_symbols* symbols_of(const db_record* rec, const db_symbols* netlist) {
+  const std::int32_t own = rec->symbol_table;
+  if (own > 0 && db_is_valid_record(own) && db_ptr(own)->type == DBRT_SYMBOLS) return db_rec<db_symbols>(own);
+  return netlist;
+}
+
 // A node of the model from a database record.
-bool model_record(std::int32_t id, const db_symbols* symbols, Node* n, std::string* error) {
+void model_record(std::int32_t id, const db_symbols* netlist_symbols, Node* n) {
   db_record* rec = db_ptr(id);
+  const db_symbols* symbols = symbols_of(rec, netlist_symbols);
   n->type = rec->type;
   const db_record_info_t& info = db_record_info_array[rec->type];
   if (rec->type == DBRT_EQUATION) {
@@ -60,49 +70,60 @@ bool model_record(std::int32_t id, const db_symbols* symbols, Node* n, std::stri
     n->name = text_at(symbols, e->n.symbol);
     const std::int32_t* t = db_tail<std::int32_t>(e);
     n->sources.assign(t, t + e->count);
-    return true;
+    return;
   }
   if (rec->type == DBRT_TRI_BUS) {
     auto* b = reinterpret_cast<db_tri_bus*>(rec);
     const std::int32_t* t = db_tail<std::int32_t>(b);
     n->sources.assign(t, t + b->bus_width);
-    return true;
+    return;
   }
   if (rec->type == DBRT_SUB_NET) {
     auto* s = reinterpret_cast<db_sub_net*>(rec);
     n->net_name = s->net_name;
     n->net_id = s->net_id;
-    if (is_simulated_module(s->net_name)) return true;
-    *error = "the netlist holds a subdesign, which the model does not flatten";
-    return false;
+    return;
   }
   if (is_port(rec->type)) {
     auto* p = reinterpret_cast<db_port*>(rec);
     n->name = text_at(symbols, p->port_name);
     n->net_id = p->n.net_id;
     n->sources.push_back(p->source[0]);
-    return true;
+    return;
+  }
+  if (rec->type == DBRT_RAM) {
+    n->ram_bits = reinterpret_cast<db_ram*>(rec)->ram_bits;
+    return;
+  }
+  if (rec->type == DBRT_RAM_SLICE) {
+    auto* r = reinterpret_cast<db_ram_slice*>(rec);
+    n->sources.assign(r->source, r->source + 17);
+    n->parent = r->parent;
+    n->first = r->first_address;
+    n->last = r->last_address;
+    n->address_width = r->address_width;
+    n->bit = r->bit_number;
+    return;
   }
   if (rec->type == DBRT_MACHINE) {
     auto* m = reinterpret_cast<db_machine*>(rec);
     n->name = text_at(symbols, m->n.symbol);
     n->sources.assign(m->source, m->source + 6);
     n->reset_state = m->reset_state;
-    return true;
+    return;
   }
   if (rec->type == DBRT_STATE) {
     auto* s = reinterpret_cast<db_state*>(rec);
     n->name = text_at(symbols, s->n.symbol);
     n->machine = s->n.machine;
     n->tran_eq = s->tran_eq;
-    return true;
+    return;
   }
   if ((info.flags & DB_PRIMITIVE) || is_pin(rec->type)) {
     n->name = text_at(symbols, reinterpret_cast<db_node*>(rec)->symbol);
     const int slots = is_pin(rec->type) ? 1 : info.inputs;
     for (int k = 0; k < slots; ++k) n->sources.push_back(*db_source(rec, k));
   }
-  return true;
 }
 
 }  // namespace
@@ -127,8 +148,18 @@ bool Design::from_database(std::int32_t first, std::int32_t last, std::string* e
   for (std::int32_t id = first; id <= last; ++id) {
     if (!db_is_valid_record(id)) continue;
     Node n;
-    if (!model_record(id, symbols, &n, error)) return false;
+    model_record(id, symbols, &n);
     nodes_[id] = n;
+  }
+  // A subdesign whose ports the netlist still uses cannot be run; one the
+  // database builder has already joined in leaves only its description.
+  for (const auto& [id, sub] : nodes_) {
+    if (sub.type != DBRT_SUB_NET || is_simulated_module(sub.net_name.c_str())) continue;
+    for (const auto& [pid, port] : nodes_) {
+      if (!is_port(port.type) || port.net_id != sub.net_id) continue;
+      *error = "the netlist holds a subdesign, which the model does not flatten";
+      return false;
+    }
   }
   return true;
 }
@@ -155,6 +186,19 @@ std::int32_t Design::pin(const std::string& name) const {
   return 0;
 }
 
+void Design::join(const std::vector<std::string>& pins) {
+  std::vector<std::int32_t> group;
+  for (const std::string& name : pins)
+    if (const std::int32_t id = pin(name); id != 0) group.push_back(id);
+  if (group.size() > 1) joins_.push_back(group);
+}
+
+void Design::set_ram_contents(std::size_t index, const std::vector<std::uint64_t>& words) {
+  std::size_t k = 0;
+  for (const auto& [id, n] : nodes_)
+    if (n.type == DBRT_RAM && k++ == index) contents_[id] = words;
+}
+
 // --- Simulator ------------------------------------------------------------------------------------
 
 Simulator::Simulator(const Design& design) : design_(design) {
@@ -178,8 +222,162 @@ Value Simulator::output(const std::string& pin) {
   memo_.clear();
   const std::int32_t id = design_.pin(pin);
   if (id == 0) return VX;
+  if (const int g = join_of(id); g >= 0) return net(g);
   const Node& n = design_.nodes().at(id);
   return n.sources.empty() ? VX : value(n.sources[0]);
+}
+
+int Simulator::join_of(std::int32_t pin) const {
+  const auto& joins = design_.joins();
+  for (std::size_t g = 0; g < joins.size(); ++g)
+    if (std::find(joins[g].begin(), joins[g].end(), pin) != joins[g].end()) return static_cast<int>(g);
+  return -1;
+}
+
+Value Simulator::net(int group) {
+  const std::vector<std::int32_t>& members = design_.joins()[static_cast<std::size_t>(group)];
+  std::vector<Value> drivers;
+  bool has_output = false;
+  for (std::int32_t m : members) {
+    const Node& n = design_.nodes().at(m);
+    if (n.type == DBRT_OUTPUT || n.type == DBRT_BIDIR) {
+      has_output = true;
+      drivers.push_back(n.sources.empty() || n.sources[0] == 0 ? VZ : value(n.sources[0]));
+    }
+    if (n.type == DBRT_BIDIR) {
+      auto in = inputs_.find(upper(n.name));
+      drivers.push_back(in != inputs_.end() ? in->second : VZ);
+    }
+  }
+  if (!has_output)
+    for (std::int32_t m : members) {
+      auto in = inputs_.find(upper(design_.nodes().at(m).name));
+      drivers.push_back(in != inputs_.end() ? in->second : VX);
+    }
+  Value r = VZ;
+  for (Value v : drivers) {
+    if (v == VZ) continue;
+    if (v == V0) return V0;
+    r = (v == VX || r == VX) ? VX : V1;
+  }
+  return r;
+}
+
+// --- Memories -------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::uint32_t kRamDataRegistered = 0x10, kRamAddressRegistered = 0x20, kRamSynchronous = 0x40,
+                        kRamOutputRegistered = 0x80;
+constexpr std::size_t kSliceD = 0, kSliceClki = 1, kSliceClko = 2, kSliceWe = 3, kSliceBe = 4, kSliceA0 = 6;
+
+}  // namespace
+
+Simulator::Slice& Simulator::slice(std::int32_t id, const Node& n) {
+  auto it = slices_.find(id);
+  if (it != slices_.end()) return it->second;
+  Slice s;
+  const std::int32_t words = std::max(0, n.last - n.first + 1);
+  s.words.assign(static_cast<std::size_t>(words), V0);
+  const auto& contents = design_.ram_contents();
+  if (auto c = contents.find(n.parent); c != contents.end())
+    for (std::int32_t w = 0; w < words; ++w) {
+      const std::size_t at = static_cast<std::size_t>(n.first + w);
+      s.words[static_cast<std::size_t>(w)] = at < c->second.size() && ((c->second[at] >> n.bit) & 1) != 0 ? V1 : V0;
+    }
+  s.address.assign(static_cast<std::size_t>(std::clamp(n.address_width, 0, 11)), V0);
+  return slices_.emplace(id, std::move(s)).first->second;
+}
+
+namespace {
+
+std::uint32_t bits_of(const std::map<std::int32_t, Node>& nodes, const Node& n) {
+  auto p = nodes.find(n.parent);
+  return p != nodes.end() ? p->second.ram_bits : 0;
+}
+
+// A registered input: the register, or the input itself when it is tied
+// to VCC (the netlist leaves such an input unregistered).
+bool registered(const Node& n, std::size_t slot, std::uint32_t bits, std::uint32_t flag) {
+  return (bits & flag) != 0 && n.sources[slot] != DB_VCC_ID;
+}
+
+}  // namespace
+
+long Simulator::slice_address(std::int32_t id, const Node& n) {
+  const std::uint32_t bits = bits_of(design_.nodes(), n);
+  Slice& s = slice(id, n);
+  long a = 0;
+  for (std::size_t k = 0; k < s.address.size(); ++k) {
+    const Value v = registered(n, kSliceA0 + k, bits, kRamAddressRegistered) ? s.address[k] : source(n, kSliceA0 + k, VX);
+    if (v != V0 && v != V1) return -1;
+    if (v == V1) a |= 1L << k;
+  }
+  return a;
+}
+
+Value Simulator::slice_read(std::int32_t id, const Node& n) {
+  if ((bits_of(design_.nodes(), n) & kRamOutputRegistered) != 0) return slice(id, n).q;
+  const long a = slice_address(id, n);
+  Slice& s = slice(id, n);
+  return a >= 0 && a < static_cast<long>(s.words.size()) ? s.words[static_cast<std::size_t>(a)] : VX;
+}
+
+bool Simulator::write_slices() {
+  bool changed = false;
+  for (const auto& [id, n] : design_.nodes()) {
+    if (n.type != DBRT_RAM_SLICE) continue;
+    const std::uint32_t bits = bits_of(design_.nodes(), n);
+    Slice& s = slice(id, n);
+    const bool sync = (bits & kRamSynchronous) != 0;
+    const Value we = registered(n, kSliceWe, bits, kRamSynchronous) ? s.we : source(n, kSliceWe, VX);
+    const Value be = registered(n, kSliceBe, bits, kRamSynchronous) ? s.be : source(n, kSliceBe, V1);
+    const Value gate = sync ? invert(source(n, kSliceClki, VX)) : V1;
+    Value enable = V1;
+    for (Value v : {we, be, gate}) enable = v == V0 ? V0 : enable == V0 ? V0 : (v == V1 && enable == V1) ? V1 : VX;
+    if (enable == V0) continue;
+    const long a = slice_address(id, n);
+    const Value d = registered(n, kSliceD, bits, kRamDataRegistered) ? s.d : source(n, kSliceD, VX);
+    const Value data = enable == V1 ? d : VX;
+    if (a >= 0 && a < static_cast<long>(s.words.size()) && s.words[static_cast<std::size_t>(a)] != data) {
+      s.words[static_cast<std::size_t>(a)] = data;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+void Simulator::clock_slices() {
+  struct Next {
+    std::int32_t id;
+    bool in, out;
+    Value d, we, be, q;
+    std::vector<Value> address;
+  };
+  std::vector<Next> next;
+  for (const auto& [id, n] : design_.nodes()) {
+    if (n.type != DBRT_RAM_SLICE) continue;
+    Slice& s = slice(id, n);
+    const Value clki = source(n, kSliceClki, VX), clko = source(n, kSliceClko, VX);
+    Next x{id, s.last_in == V0 && clki == V1, s.last_out == V0 && clko == V1, source(n, kSliceD, VX),
+           source(n, kSliceWe, VX), source(n, kSliceBe, V1), V0, {}};
+    for (std::size_t k = 0; k < s.address.size(); ++k) x.address.push_back(source(n, kSliceA0 + k, VX));
+    const long a = slice_address(id, n);
+    x.q = a >= 0 && a < static_cast<long>(s.words.size()) ? s.words[static_cast<std::size_t>(a)] : VX;
+    s.last_in = clki;
+    s.last_out = clko;
+    next.push_back(x);
+  }
+  for (const Next& x : next) {
+    Slice& s = slices_[x.id];
+    if (x.in) {
+      s.d = x.d;
+      s.we = x.we;
+      s.be = x.be;
+      s.address = x.address;
+    }
+    if (x.out) s.q = x.q;
+  }
 }
 
 Value Simulator::source(const Node& n, std::size_t slot, Value fallback) {
@@ -216,10 +414,13 @@ Value Simulator::eval_node(std::int32_t id, const Node& n) {
   const db_record_info_t& info = db_record_info_array[n.type];
   switch (n.type) {
     case DBRT_INPUT: {
+      if (const int g = join_of(id); g >= 0) return net(g);
       auto in = inputs_.find(upper(n.name));
       return in != inputs_.end() ? in->second : VX;
     }
+    case DBRT_RAM_SLICE: return slice_read(id, n);
     case DBRT_BIDIR: {
+      if (const int g = join_of(id); g >= 0) return net(g);
       const Value driven = n.sources.empty() || n.sources[0] == 0 ? VZ : value(n.sources[0]);
       if (driven != VZ) return driven;
       auto in = inputs_.find(upper(n.name));
@@ -310,7 +511,8 @@ Value Simulator::tokens(const Node& n) {
 void Simulator::settle() {
   for (int round = 0; round < 64; ++round) {
     memo_.clear();
-    bool changed = false;
+    bool changed = write_slices();
+    memo_.clear();
     for (const auto& [id, n] : design_.nodes()) {
       if (n.type != DBRT_LATCH) continue;
       if (source(n, 2, V1) != V1) continue;
@@ -439,6 +641,7 @@ void Simulator::step() {
   settle();
   const std::map<std::int32_t, Value> registers = clock_registers();
   const std::map<std::int32_t, std::int32_t> machines = clock_machines();
+  clock_slices();
   for (const auto& [id, q] : registers) state_[id] = q;
   for (const auto& [id, s] : machines) machines_[id] = s;
   settle();

@@ -31,6 +31,10 @@ struct Node {
   std::int32_t reset_state = 0;       // a machine's first state
   std::int32_t net_id = 0;            // a library module and its ports: the module's own id
   std::string net_name;               // a library module: LPM_ADD_SUB or LPM_COMPARE
+  // A memory (RAM) and its slices (RAM_SEGMENT): the memory's option bits,
+  // a slice's memory, block of addresses, address width and data bit.
+  std::uint32_t ram_bits = 0;
+  std::int32_t parent = 0, first = 0, last = 0, address_width = 0, bit = 0;
 };
 
 class Design {
@@ -51,8 +55,21 @@ class Design {
   // The record of a pin by name (case ignored), 0 when none.
   std::int32_t pin(const std::string& name) const;
 
+  // Pins tied together outside the device (a connected-pins assignment):
+  // they are one net, a wired-AND of the sources of its output and
+  // bidirectional pins and of the drives of its bidirectional pins, or of
+  // the drives of its input pins when it has no other.
+  void join(const std::vector<std::string>& pins);
+  const std::vector<std::vector<std::int32_t>>& joins() const { return joins_; }
+  // The initial words of the index-th memory (in record order), bit b of
+  // a word its data bit b; a memory without words starts at 0.
+  void set_ram_contents(std::size_t index, const std::vector<std::uint64_t>& words);
+  const std::map<std::int32_t, std::vector<std::uint64_t>>& ram_contents() const { return contents_; }
+
  private:
   std::map<std::int32_t, Node> nodes_;
+  std::vector<std::vector<std::int32_t>> joins_;
+  std::map<std::int32_t, std::vector<std::uint64_t>> contents_;
 };
 
 class Simulator {
@@ -83,6 +100,21 @@ class Simulator {
   // all from the values before the edge.
   std::map<std::int32_t, Value> clock_registers();
   std::map<std::int32_t, std::int32_t> clock_machines();
+  // Pins tied together: the join group of a pin (-1 for none) and its net.
+  int join_of(std::int32_t pin) const;
+  Value net(int group);
+  // Memories: a slice's registered inputs, its output, writing and clocking.
+  struct Slice {
+    std::vector<Value> words;
+    Value d = V0, we = V0, be = V0, q = V0;
+    std::vector<Value> address;
+    Value last_in = V0, last_out = V0;
+  };
+  Slice& slice(std::int32_t id, const Node& n);
+  long slice_address(std::int32_t id, const Node& n);
+  Value slice_read(std::int32_t id, const Node& n);
+  bool write_slices();
+  void clock_slices();
 
   const Design& design_;
   std::map<std::string, Value> inputs_;
@@ -91,6 +123,7 @@ class Simulator {
   std::map<std::int32_t, Value> last_clock_;
   std::map<std::int32_t, Value> memo_;
   std::map<std::int32_t, bool> busy_;
+  std::map<std::int32_t, Slice> slices_;
 };
 
 // Runs both designs on the same pseudo-random input sequence of `steps`

@@ -13,7 +13,7 @@
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "msgw/msg.h"
-#include "msgw/msg_window.h"
+#include "msgw/mp/msg_window.h"
 #include "mw/mw_windows.h"
 #include "mw/mw_x11.h"
 #include "tlmw/tlm.h"

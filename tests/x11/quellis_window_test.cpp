@@ -6,7 +6,8 @@
 // program ends with Alt+F4 and with File > Exit, leaving the project in the
 // ini file.  The menu bar in the screenshot is compared pixel for pixel with
 // the same menu bar drawn by the window layer in this test.  Screenshots
-// are kept in <build>/tests/quellis_window/.
+// are kept in <build>/tests/quellis_window/.  File > Delete File deletes a
+// file typed with its directory and then the file picked from the list.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -206,6 +207,51 @@ TEST_F(QuellisWindowTest, AUsersSessionWithTheFrameItsMenusAndItsProjects) {
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
   EXPECT_NE(ini().find("DESIGN_NAME=" + beta_ + "\n"), std::string::npos);
+}
+
+// File > Delete File: the user deletes a file of a subdirectory by typing
+// its name with the directory, confirms, then picks the next file from the
+// list, which now shows that subdirectory, and deletes it too.  The file of
+// the same name in the project's directory, which the list never showed,
+// stays.
+TEST_F(QuellisWindowTest, DeleteFileTakesAPickedFileWhereTheListShowsIt) {
+  const std::string project = tmp_.file("alpha");
+  std::filesystem::create_directories(project + "/sub");
+  for (const char* f : {"sub/zz.txt", "sub/victim.txt", "victim.txt"}) qls_test::write_file(project + "/" + f, "x\n");
+  // Started in the project's directory, where the dialog opens.
+  app_ = std::make_unique<Child>(
+      std::vector<std::string>{"sh", "-c", "cd '" + project + "' && exec '" + qls_test::bin_dir() + "/quellis'"},
+      xvfb_->name());
+  ASSERT_NE(frame_for(alpha_, true), 0u);
+  // The File menu: Project, New, Open, Delete File.
+  ASSERT_EQ(xdotool("key alt+f"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  keep(peer_->shot(), "delete_menu.png");
+  ASSERT_EQ(xdotool("key Down Down Down Down Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Delete File") != 0; })) << "the Delete File dialog";
+  ASSERT_EQ(xdotool("type --delay 20 sub/zz.txt"), 0);
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the question before deleting";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  keep(peer_->shot(), "delete_question.png");
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return !std::filesystem::exists(project + "/sub/zz.txt"); }));
+  // The list shows the subdirectory's one file left: picked, deleted.
+  ASSERT_EQ(xdotool("key Tab Down"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  keep(peer_->shot(), "delete_pick.png");
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the question before deleting";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_TRUE(eventually([&] { return !std::filesystem::exists(project + "/sub/victim.txt"); }))
+      << "the file picked from the list (see delete_pick.png)";
+  EXPECT_TRUE(std::filesystem::exists(project + "/victim.txt")) << "the file the list never showed";
+  ASSERT_EQ(xdotool("key Escape"), 0);
+  EXPECT_TRUE(eventually([&] { return peer_->find("Delete File") == 0; }));
+  ASSERT_EQ(xdotool("key alt+F4"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_EQ(app_->waitExit(10000), 0);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 // with the mouse and the keyboard, locates one by double-click, saves the
 // messages as a text file and prints them (the PDF read back as pixels).
 // The same is then done with the program itself, whose OHDL compiler fails
-// on a design with a syntax error.
+// on a design with a syntax error; and Locate on an error the database
+// builder finds in the top design.
 // The screenshots are kept as <build>/tests/x11_message/*.png.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -134,7 +136,7 @@ int printed_rows_at_top(const std::string& pdf, const std::string& scratch) {
 }
 
 class X11MessageTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
@@ -230,6 +232,59 @@ TEST_F(X11MessageTest, FailingCompileInTheMessageProcessor) {
 // compiled from the Compiler window; the OHDL compiler's error comes up in
 // a Message Processor window, where the user selects it with the mouse and
 // with F8, saves the messages from the File menu and prints them.
+// Starts the program on a project of one design (in the project's
+// directory, where the printer's PDF files go), compiles it from the
+// Compiler window (Start is its default button) and confirms the box that
+// says the compile was unsuccessful (a box, not a message of the list).
+// The rectangle of the errors, in the error colour, in the Message
+// Processor window that opened below the Compiler's; empty on failure.
+std::vector<int> compile_in_the_program(X11MessageTest& test, Peer& peer, const std::string& project,
+                                        const std::function<void(const Shot&, const char*)>& keep) {
+  EXPECT_TRUE(eventually([&] { return peer.find("Quellis Manager - " + project + "/chip") != 0; }, 20000));
+  EXPECT_TRUE(eventually([&] { return peer.find("Quellis") != 0; }, 20000)) << "the loading box";
+  EXPECT_TRUE(eventually([&] { return peer.find("Quellis") == 0; }, 20000));
+  if (test.xdotool("key alt+q c") != 0) return {};
+  EXPECT_TRUE(eventually([&] { return peer.find("Quellis - " + project + "/chip") != 0; }))
+      << "the frame's title names a tool window";
+  Shot shot;
+  std::vector<int> start;
+  const bool found = eventually([&] {
+    shot = peer.shot();
+    return !(start = default_button(shot)).empty();
+  });
+  keep(shot, "quellis_compiler.png");
+  if (!found) {
+    ADD_FAILURE() << "the Start button";
+    return {};
+  }
+  test.click((start[0] + start[2]) / 2, (start[1] + start[3]) / 2);
+  Window box = 0;
+  if (!eventually([&] { return (box = peer.find("Quellis - Compiler")) != 0; }, 30000)) {
+    ADD_FAILURE() << "the end of the compile";
+    return {};
+  }
+  XWindowAttributes at;
+  EXPECT_TRUE(XGetWindowAttributes(peer.d(), box, &at));
+  // Its line of text, between the caption and the OK button.
+  const int x0 = at.x + 8, x1 = at.x + at.width - 8, y0 = at.y + 24, y1 = at.y + at.height / 2 + 4;
+  const bool said = eventually([&] {
+    shot = peer.shot();
+    return dark_share(shot, x0, y0, x1, y1) * (x1 - x0) * (y1 - y0) > 500;
+  });
+  keep(shot, "quellis_compiled.png");
+  EXPECT_TRUE(said) << "the box's text";
+  if (test.xdotool("key Return") != 0) return {};
+  EXPECT_TRUE(eventually([&] { return peer.find("Quellis - Compiler") == 0; }));
+  std::vector<int> text;
+  const bool drawn = eventually([&] {
+    shot = peer.shot();
+    return !(text = red_text_below(shot, start[3], 100)).empty();
+  });
+  keep(shot, "quellis_messages.png");
+  EXPECT_TRUE(drawn) << "the error message in red";
+  return text;
+}
+
 TEST_F(X11MessageTest, TheProgramShowsItsCompilersErrorInTheMessageProcessor) {
   const std::string artifacts =
       std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/x11_message";
@@ -245,55 +300,11 @@ TEST_F(X11MessageTest, TheProgramShowsItsCompilersErrorInTheMessageProcessor) {
                        "SUBDESIGN chip\n(\n  a : INPUT;\n  b : OUTPUT;\n)\nBEGIN\n  b = a\nEND;\n");
   qls_test::write_file(dir.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project + "/chip\n");
   ASSERT_TRUE(qls_test::file_exists(qls_test::bin_dir() + "/quellis"));
-  // Started in the project's directory, where the printer's PDF files go.
   Child app({"sh", "-c", "cd '" + project + "' && exec '" + qls_test::bin_dir() + "/quellis'"}, display_);
   Peer peer(display_);
   ASSERT_NE(peer.d(), nullptr);
-  ASSERT_TRUE(eventually([&] { return peer.find("Quellis Manager - " + project + "/chip") != 0; }, 20000));
-  EXPECT_TRUE(eventually([&] { return peer.find("Quellis") != 0; }, 20000)) << "the loading box";
-  EXPECT_TRUE(eventually([&] { return peer.find("Quellis") == 0; }, 20000));
-
-  // The Compiler from the product menu; Start is its default button.
-  ASSERT_EQ(xdotool("key alt+q c"), 0);
-  ASSERT_TRUE(eventually([&] { return peer.find("Quellis - " + project + "/chip") != 0; }))
-      << "the frame's title names a tool window";
-  Shot shot;
-  std::vector<int> start;
-  const bool found = eventually([&] {
-    shot = peer.shot();
-    return !(start = default_button(shot)).empty();
-  });
-  keep(shot, "quellis_compiler.png");
-  ASSERT_TRUE(found) << "the Start button";
-  click((start[0] + start[2]) / 2, (start[1] + start[3]) / 2);
-
-  // The compile ends with the compiler's box saying that it was
-  // unsuccessful (a box, not a message of the list); the user confirms it.
-  Window box = 0;
-  ASSERT_TRUE(eventually([&] { return (box = peer.find("Quellis - Compiler")) != 0; }, 30000))
-      << "the end of the compile";
-  XWindowAttributes at;
-  ASSERT_TRUE(XGetWindowAttributes(peer.d(), box, &at));
-  // Its line of text, between the caption and the OK button.
-  const int x0 = at.x + 8, x1 = at.x + at.width - 8, y0 = at.y + 24, y1 = at.y + at.height / 2 + 4;
-  const bool said = eventually([&] {
-    shot = peer.shot();
-    return dark_share(shot, x0, y0, x1, y1) * (x1 - x0) * (y1 - y0) > 500;
-  });
-  keep(shot, "quellis_compiled.png");
-  EXPECT_TRUE(said) << "the box's text";
-  ASSERT_EQ(xdotool("key Return"), 0);
-  ASSERT_TRUE(eventually([&] { return peer.find("Quellis - Compiler") == 0; }));
-
-  // The error, in the error colour, in the Message Processor window that
-  // opened below the Compiler's.
-  std::vector<int> text;
-  const bool drawn = eventually([&] {
-    shot = peer.shot();
-    return !(text = red_text_below(shot, start[3], 100)).empty();
-  });
-  keep(shot, "quellis_messages.png");
-  ASSERT_TRUE(drawn) << "the error message in red";
+  const std::vector<int> text = compile_in_the_program(*this, peer, project, keep);
+  ASSERT_FALSE(text.empty());
   const int left = text[0], top = text[1], bottom = text[3];
   auto selected = [&] { return dark_share(peer.shot(), left, top, left + 200, top + 8) > 0.5; };
   EXPECT_FALSE(selected());
@@ -337,6 +348,54 @@ TEST_F(X11MessageTest, TheProgramShowsItsCompilersErrorInTheMessageProcessor) {
   std::filesystem::copy_file(pdf, artifacts + "/quellis_messages.pdf",
                              std::filesystem::copy_options::overwrite_existing);
 
+  ASSERT_EQ(xdotool("key alt+F4"), 0);
+  ASSERT_TRUE(eventually([&] { return peer.find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_EQ(app.waitExit(10000), 0);
+}
+
+// An error in the top design that the database builder finds (an output
+// pin with no source) is located by the node's name alone, with no file:
+// Locate opens the top design's file, whose editor, the Text Editor, is not
+// part of this build, which the program says in a box; the program and its
+// windows stay.
+TEST_F(X11MessageTest, LocateOnAnErrorInTheTopDesignOpensItsFile) {
+  const std::string artifacts =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/x11_message";
+  std::filesystem::create_directories(artifacts);
+  auto keep = [&](const Shot& shot, const char* name) {
+    EXPECT_TRUE(x11_test::writePng(artifacts + "/locate_" + name, shot));
+    std::printf("screenshot: %s/locate_%s\n", artifacts.c_str(), name);
+  };
+  qls_test::TempDir dir;
+  const std::string project = dir.file("chip");
+  std::filesystem::create_directories(project);
+  qls_test::write_file(project + "/chip.tdf",
+                       "SUBDESIGN chip\n(\n  a : INPUT;\n  b, c : OUTPUT;\n)\nBEGIN\n  b = a;\nEND;\n");
+  qls_test::write_file(dir.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project + "/chip\n");
+  Child app({"sh", "-c", "cd '" + project + "' && exec '" + qls_test::bin_dir() + "/quellis'"}, display_);
+  Peer peer(display_);
+  ASSERT_NE(peer.d(), nullptr);
+  const std::vector<int> text = compile_in_the_program(*this, peer, project, keep);
+  ASSERT_FALSE(text.empty());
+  const int left = text[0], top = text[1];
+  // The first click selects the error, the double-click locates it.
+  click(left + 40, top + 4);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  click(left + 40, top + 4, 2);
+  ASSERT_TRUE(eventually([&] { return peer.find("Quellis - Quellis") != 0 || peer.find("Quellis - System") != 0; }))
+      << "a box";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  keep(peer.shot(), "box.png");
+  EXPECT_EQ(peer.find("Quellis - System"), 0u) << "no internal error (see locate_box.png)";
+  EXPECT_NE(peer.find("Quellis - Quellis"), 0u) << "the Text Editor is not available";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer.find("Quellis - Quellis") == 0 && peer.find("Quellis - System") == 0; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Shot after = peer.shot();
+  keep(after, "after.png");
+  EXPECT_FALSE(red_text_below(after, 0, 100).empty()) << "the Message Processor is still open (see locate_after.png)";
+  EXPECT_NE(peer.find("Quellis - " + project + "/chip"), 0u) << "the frame's title still names a tool window";
   ASSERT_EQ(xdotool("key alt+F4"), 0);
   ASSERT_TRUE(eventually([&] { return peer.find("Quellis - Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);

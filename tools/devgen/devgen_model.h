@@ -47,6 +47,7 @@ struct Device {
   int cells = 0;                   // logic cells per LAB
   int rows = 0, cols = 0;          // LAB array
   int io_per_lab = 0;              // product-term: macrocells of a LAB with a pin
+  int global_cells = 0;            // product-term: macrocells of a LAB that can carry a global signal
   std::vector<int> row_slots, col_slots;   // row/column devices: peripheral slots
   std::vector<std::string> ded;    // dedicated-input functions
   std::vector<std::string> prog;   // programming pin names
@@ -58,6 +59,7 @@ struct Device {
   std::map<std::string, int> route;          // routing resources per row/column
   std::map<int, std::vector<int>> lc_ports, ec_ports;
   std::vector<std::int16_t> pterm, grp, pattern;
+  std::vector<std::int16_t> pattern_start;  // per LAB number 0..LABNum: start state in `pattern` (0 when not given)
   int n_data_bits = 8;
   std::vector<Package> packages;
 

@@ -103,6 +103,8 @@ void parse_line(Device& d, const Line& l, bool in_package) {
     d.cells = static_cast<int>(l.num(1));
   } else if (k == "io") {
     d.io_per_lab = static_cast<int>(l.num(1));
+  } else if (k == "globalcells") {
+    d.global_cells = static_cast<int>(l.num(1));
   } else if (k == "array") {
     d.rows = static_cast<int>(l.num(1));
     d.cols = static_cast<int>(l.num(2));
@@ -135,6 +137,9 @@ void parse_line(Device& d, const Line& l, bool in_package) {
   } else if (k == "pterm" || k == "grp" || k == "pattern") {
     auto& dst = k == "pterm" ? d.pterm : k == "grp" ? d.grp : d.pattern;
     for (int v : l.nums(1)) dst.push_back(static_cast<std::int16_t>(v));
+  } else if (k == "patstart") {
+    d.pattern_start.clear();
+    for (int v : l.nums(1)) d.pattern_start.push_back(static_cast<std::int16_t>(v));
   } else if (k == "databits") {
     d.n_data_bits = static_cast<int>(l.num(1));
   } else if (k == "package") {
@@ -179,6 +184,18 @@ namespace {
   throw std::runtime_error(d.source + ": " + what);
 }
 
+// A dedicated input's function and the LAB whose clock it drives: "GCLK@3"
+// clocks logic LAB 3; without "@" the pin clocks its own LAB (1).
+std::pair<std::string, int> ded_function(const Device& d, const std::string& token) {
+  const std::size_t at = token.find('@');
+  if (at == std::string::npos) return {token, 1};
+  char* end = nullptr;
+  const long lab = std::strtol(token.c_str() + at + 1, &end, 10);
+  if (end == token.c_str() + at + 1 || *end != '\0' || lab < 2 || lab > d.lab_num())
+    throw std::runtime_error(d.source + ": '" + token + "' names no logic LAB");
+  return {token.substr(0, at), static_cast<int>(lab)};
+}
+
 std::uint32_t ded_mask(const Device& d, const std::string& f) {
   if (f == "DI") return 0x5;
   if (f == "GCLK") return 0xD;
@@ -212,6 +229,11 @@ void chain_cells(Device& d, const std::vector<int>& lab_cells) {
   }
 }
 
+// A logic cell position: a macrocell (0x10) that takes registered and
+// combinatorial logic alike (0x20 register feedback, 0x40 combinatorial),
+// in the layout of the fitter's cell bits.
+constexpr std::uint32_t kLogicCell = 0x70;
+
 void build_product_term_cells(Device& d) {
   for (int L = 0; L < d.labs; ++L) {
     std::vector<int> lab_cells;
@@ -219,9 +241,10 @@ void build_product_term_cells(Device& d) {
       VPin v;
       v.mc = static_cast<std::int16_t>(++d.total_mc);
       v.lab = v.clock_lab = static_cast<std::int16_t>(L + 2);
-      v.mask = 0x10;
+      v.mask = kLogicCell;
       v.cell_index = static_cast<std::int16_t>(i);
       if (i < d.io_per_lab) v.mask |= 0x87;
+      if (i < d.global_cells) v.mask |= 0x80000;
       int n = add(d, v);
       d.lc_vps.push_back(n);
       lab_cells.push_back(n);
@@ -239,7 +262,7 @@ void build_array_cells(Device& d) {
         VPin v;
         v.mc = static_cast<std::int16_t>(++d.total_mc);
         v.lab = v.clock_lab = static_cast<std::int16_t>(2 + r * d.cols + c);
-        v.mask = 0x10;
+        v.mask = kLogicCell;
         v.cell_row = static_cast<std::int16_t>(r);
         v.cell_col = static_cast<std::int16_t>(c);
         v.cell_index = static_cast<std::int16_t>(i);
@@ -290,9 +313,11 @@ void build_embedded_cells(Device& d) {
 
 void build_pads(Device& d) {
   int fast_clocks = 0;
-  for (const std::string& f : d.ded) {
+  for (const std::string& token : d.ded) {
+    const auto [f, clock_lab] = ded_function(d, token);
     VPin v;
-    v.lab = v.clock_lab = 1;
+    v.lab = 1;
+    v.clock_lab = static_cast<std::int16_t>(clock_lab);
     v.mask = ded_mask(d, f);
     // Basalt parts number their (up to two) fast clock inputs 1 and 2.
     if ((d.flags & 0x01000000) && f == "GCLK" && fast_clocks < 2) v.io_index = static_cast<std::int16_t>(++fast_clocks);

@@ -91,13 +91,19 @@ void block(Bytes& b, const Bytes& content) {
 }
 
 Bytes lab_block(const Device& d) {
+  if (d.pattern_start.size() > static_cast<std::size_t>(d.lab_num()) + 1)
+    throw std::runtime_error(d.source + ": patstart has more values than LABs 0 to " + std::to_string(d.lab_num()));
+  for (std::int16_t s : d.pattern_start)
+    if (s < 0 || static_cast<std::size_t>(s) >= std::max<std::size_t>(d.pattern.size(), 1))
+      throw std::runtime_error(d.source + ": patstart " + std::to_string(s) + " is not a state of the pattern table");
   Bytes t;
   for (int L = 0; L <= d.lab_num(); ++L) {
     int pins = 0;
     for (int v : d.io_vps) pins += d.vp[v].lab == L;
+    for (int v : d.ded_vps) pins += d.vp[v].lab == L;  // LAB 1: the dedicated inputs are its pins
     t.i16(pins);
     t.i16(0);
-    t.i16(0);
+    t.i16(static_cast<std::size_t>(L) < d.pattern_start.size() ? d.pattern_start[static_cast<std::size_t>(L)] : 0);
   }
   return t;
 }

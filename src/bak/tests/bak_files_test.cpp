@@ -165,6 +165,7 @@ TEST_F(Files, AnOldFitFileThatCannotBeReadLeavesTheFitAssignmentsAsTheyWere) {
   int result = 1;
   const std::string out = printed([&] { result = bak_convert_old_fit(project(), &old_format); });
   EXPECT_EQ(result, 0) << out;
+  EXPECT_NE(out.find("Can't convert the old assignments of '" + file("top.fit") + "'"), std::string::npos) << out;
   EXPECT_EQ(old_format, 1);
   EXPECT_EQ(dump(ACF_FILE_FIT), before);
 }

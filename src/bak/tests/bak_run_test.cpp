@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "bak_gdf_fixture.h"
@@ -88,6 +90,39 @@ TEST_F(Run, TheMenuCommandConvertsAgainAndASourceReplacesItsEarlierAssignments) 
   write("top.prb", "ATTRIBUTES SLOW=DEFAULT n\n");
   EXPECT_EQ(convert_project(BAK_MODE_COMMAND), 1);
   EXPECT_EQ(lines_with(tagged("prb"), "PROBE"), "PROBES | |c | PROBE = p2 {prb}\n");
+}
+
+// The assignment file holds the converted assignments before their sources
+// move aside: a program that ends right after the conversion (before the
+// project is written or freed) loses nothing.
+TEST_F(Run, TheConvertedAssignmentsAreWrittenBeforeTheirSourcesMove) {
+  open();
+  std::remove(file("top.acf").c_str());
+  write("top.prb", kPrb);
+  ASSERT_EQ(convert_project(BAK_MODE_COMMAND), 1);
+  EXPECT_FALSE(exists("top.prb"));
+  const std::string acf = read("top.acf");
+  EXPECT_NE(acf.find("PROBE = p1 {prb};"), std::string::npos) << acf;
+}
+
+// A conversion whose sources cannot be moved leaves the project as it was:
+// no assignment file (the one written for the conversion goes again), so
+// that the next load converts it.
+TEST_F(Run, ASourceThatCannotBeMovedLeavesNoAssignmentFileAndTheNextLoadConvertsIt) {
+  write("top.prb", kPrb);
+  ASSERT_EQ(mkdir(file("top.prk").c_str(), 0755), 0);  // a directory with a file: no rename replaces it
+  write("top.prk/keep", "x");
+  const std::string out = try_open();
+  EXPECT_NE(out.find(file("top.prb")), std::string::npos) << out;
+  EXPECT_EQ(read("top.prb"), kPrb);
+  EXPECT_FALSE(exists("top.acf"));
+  close();
+  std::remove(file("top.prk/keep").c_str());
+  ASSERT_EQ(rmdir(file("top.prk").c_str()), 0);
+  open();
+  EXPECT_EQ(read("top.prk"), kPrb);
+  const std::string acf = read("top.acf");
+  EXPECT_NE(acf.find("PROBE = p1 {prb};"), std::string::npos) << acf;
 }
 
 TEST_F(Run, SwitchesThatLeaveTheSourcesWhereTheyAre) {

@@ -16,6 +16,12 @@ using cmp_test::CompilerTest;
 
 class ReportPage : public CompilerTest {
  protected:
+  void SetUp() override {
+    CompilerTest::SetUp();
+    cmp_service_table s = cmp_default_services();
+    s.drc_get_rule_string = drc_get_rule_string;
+    cmp_set_services(s);
+  }
   // Writes the page after "first page\n"; its title line, which names the
   // scratch report, is checked and then shown as "<title>".
   std::string page() {

@@ -14,6 +14,7 @@
 
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_internal.h"
+#include "drc/drc.h"
 #include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
@@ -129,6 +130,9 @@ inline cmp_service_table recording_services() {
   s.drc_entry = [](int point) { return call("drc_entry:" + std::to_string(point)), 1; };
   s.drc_cleanup = [] { call("drc_cleanup"); };
   s.drc_reset = [](int v) { return v; };
+  // The settings dialog and the report read the real rule sets.
+  s.drc_get_rule_pattern = drc_get_rule_pattern;
+  s.drc_get_rule_string = drc_get_rule_string;
   s.fsn_entry = [](const char*) { call("fsn_entry"); };
   s.fsn_cleanup = [] { call("fsn_cleanup"); };
   s.lnk_entry = [] { call("lnk_entry"); };

@@ -154,19 +154,16 @@ TEST_F(ConnectTest, AStateMachineDrivesNoPinDirectly) {
 }
 
 // 100,000 buffers in a row, as wires and as logic cells: every input is
-// resolved without the trace running out of stack.  (The wires are not
-// kept as 100,000 synonyms of one node: that is the names database's
-// work, not the trace's.)
+// resolved without the trace running out of stack, and the wires become
+// 100,000 synonyms of one node in the names database.
 TEST_F(ConnectTest, ChainsOfAHundredThousandBuffersAreResolved) {
-  const std::string no_synonyms =
-      "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tPRESERVE_ALL_NODE_NAME_SYNONYMS = OFF;\nEND;\n";
   for (std::int32_t type : {DBRT_WIRE, DBRT_MCELL}) {
     SCOPED_TRACE(db_record_info_array[type].name);
     Netlist top("top");
     std::int32_t at = top.input("a");
     for (int k = 0; k < 100000; ++k) at = top.gate(type, "", {at});
     top.output("y", at);
-    project({top}, type == DBRT_WIRE ? no_synonyms : "");
+    project({top}, "");
     ASSERT_EQ(build_and_complete(1), 1) << out_.substr(0, 2000);
     const std::int32_t y = records(DBRT_OUTPUT).at(0);
     const std::int32_t a = records(DBRT_INPUT).at(0);

@@ -66,7 +66,7 @@ TEST_F(NamesTest, NamesAndSynonymsOfTheFlattenedDesign) {
   // The inverter of sub drives the port o: the port's own name is the
   // signal's default name; the wire and the register input are synonyms.
   const std::int32_t inverter = records(DBRT_NOT).at(0);
-  EXPECT_EQ(synonym_table(inverter), (std::vector<std::string>{"|sub:u.o", "|sub:u|:3", "|sub:u|o", "w",
+  EXPECT_EQ(synonym_table(inverter), (std::vector<std::string>{"|sub:u.o", "|sub:u|:3", "w", "|sub:u|o",
                                                                "own: |sub:u|:3"}));
   // The register gave its output's name to the device pin q; names of the
   // top design have no leading bar.

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -365,13 +366,16 @@ TEST_F(FfdDlgTest, WithoutAnyEditorTheDialogsEndAtOnce) {
 }
 
 TEST_F(FfdDlgTest, InBatchModeTheDialogsShowNothingAndAreCancelled) {
-  ge_set_command_line_mode(1);
-  const auto opened = open();
-  const auto made = make_new();
-  ge_set_command_line_mode(0);
-  EXPECT_EQ(opened, std::make_pair(0, std::string()));
-  EXPECT_EQ(made, std::make_pair(0, std::string()));
-  EXPECT_TRUE(boxes.empty());
+  // Batch mode has no way back to the windows: the case runs in a process of
+  // its own, so that the cases after it still have their dialogs.
+  const auto in_batch_mode = [] {
+    ge_set_command_line_mode(1);
+    const auto opened = open();
+    const auto made = make_new();
+    const std::pair<int, std::string> cancelled{0, ""};
+    return opened == cancelled && made == cancelled && boxes.empty();
+  };
+  EXPECT_EXIT(std::_Exit(in_batch_mode() ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 // --- New ----------------------------------------------------------------------------------------------------

@@ -25,10 +25,7 @@ int Fit_Qls(int no_2x2) {
   called().push_back("Fit_Qls(" + std::to_string(no_2x2) + ")");
   return FIT_BAD;
 }
-int fit_barrows(int big) {
-  called().push_back("fit_barrows(" + std::to_string(big) + ")");
-  return FIT_BAD;
-}
+void fit_barrows(int big) { called().push_back("fit_barrows(" + std::to_string(big) + ")"); }
 int fit_bme() {
   called().push_back("fit_bme");
   return 5;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +126,7 @@ class Env : public ls_test::Run {
     ls_test::Run::SetUp();
     old_query_ = ge_set_module_table_query(prefix_built_in);
     fit_register_string_table();
+    cmp_register_string_table();  // the stage's "not available" texts of stand-ins
     ASSERT_EQ(msg_init(nullptr, 47, "Compiler", &handle_), MSG_DONE);
     eh_set_module_id_for_errors(handle_);
     old_suppress_ = msg_suppress_internal;
@@ -176,6 +179,46 @@ class Env : public ls_test::Run {
     return id;
   }
   db_rdf* R(std::int32_t id) { return db_rec<db_rdf>(id); }
+  // A node record (a primitive) that a cell's pin_id or reg_id can name.
+  std::int32_t node() { return db_malloc_record(DBRT_INPUT, sizeof(db_node)); }
+  // ASSIGN records naming the given nodes (one symbol table for all).
+  std::vector<std::int32_t> assignments(const std::vector<std::string>& names) {
+    std::string text(1, '\0');
+    std::vector<std::uint32_t> offsets;
+    for (const std::string& n : names) {
+      offsets.push_back(static_cast<std::uint32_t>(text.size()));
+      text += n + std::string(1, '\0');
+    }
+    const std::int32_t symbols = db_malloc_record(DBRT_SYMBOLS, static_cast<std::uint32_t>(sizeof(db_symbols) + text.size()));
+    db_rec<db_symbols>(symbols)->length = static_cast<std::int32_t>(text.size());
+    std::memcpy(db_tail<char>(db_rec<db_symbols>(symbols)), text.data(), text.size());
+    std::vector<std::int32_t> ids;
+    for (std::uint32_t offset : offsets) {
+      const std::int32_t a = db_malloc_record(DBRT_ASSIGN, sizeof(db_assign));
+      db_rec<db_assign>(a)->h.symbol_table = symbols;
+      db_rec<db_assign>(a)->hierarchy = offset;
+      ids.push_back(a);
+    }
+    return ids;
+  }
+  // The database as its text dump shows it, without the lines of the ids
+  // freed at its end (a record made and freed again leaves only its id).
+  std::string database_dump() {
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* f = open_memstream(&text, &size);
+    for (std::int32_t id = DB_FIRST_ID; id < db_next_record_id; ++id) db_dump_record(f, id);
+    std::fclose(f);
+    std::string out(text, size);
+    std::free(text);
+    while (true) {
+      const std::size_t end = out.size() > 0 ? out.rfind('\n', out.size() - 2) : std::string::npos;
+      const std::string last = out.substr(end == std::string::npos ? 0 : end + 1);
+      if (last.empty() || last.find(':') == std::string::npos || last.substr(last.find(':')) != ": \n") break;
+      out.erase(end == std::string::npos ? 0 : end + 1);
+    }
+    return out;
+  }
 
   // Builds the model as a pass does before its first placement attempt.
   void build() {
@@ -188,6 +231,13 @@ class Env : public ls_test::Run {
     Fit_ReInit(1);
   }
   fit_cell* cell(std::int32_t rdf_id) { return fit_cell_of_rdf(rdf_id); }
+  // Frees the model and takes the records made so far off the chip, so that
+  // the next case of a test builds a chip of its own.
+  void next_chip() {
+    Fit_Clean_Up();
+    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
+      db_rec<db_rdf>(r)->part = 0;
+  }
 
   Device device_;
   std::int32_t part_ = 0;

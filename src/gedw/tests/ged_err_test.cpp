@@ -138,8 +138,8 @@ TEST_F(Utilities, OrcadWarningsGoToTheInstalledCallback) {
             GED_ST_INTERNAL_UTIL);
   ged_u_err_set_orcad_warning(err, keep_warning);
   ged_u_err_make_msg(10, "kept.gdf");
-  ASSERT_EQ(ged_run_caught(point, [&] { ged_u_err_call_orcad_warning(err, GED_ST_ORCAD_SORT, "U1", "U2", 3); }), 0);
-  EXPECT_EQ(warning, "OrCAD parts U1 and U2: 3");
+  ASSERT_EQ(ged_run_caught(point, [&] { ged_u_err_call_orcad_warning(err, GED_ST_ORCAD_SORT, "U1", "U2", "NAND2"); }), 0);
+  EXPECT_EQ(warning, "OrCAD parts U1 and U2 both map to NAND2: they share one symbol");
   EXPECT_EQ(std::string(ged_u_err_last_msg()), "Can't open file kept.gdf") << "warnings leave the last message";
   EXPECT_EQ(ged_run_caught(point, [&] { ged_u_err_call_orcad_warning(err, 46); }), GED_ST_INTERNAL_UTIL);
 }

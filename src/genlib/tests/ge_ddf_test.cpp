@@ -25,7 +25,9 @@ const Expect kParts[] = {
     {"BW0610T32", 3, 16, 16, 4, 32, 0, 0, 32},   {"RG1032J44", 3, 32, 32, 4, 44, 0, 0, 44},
     {"SL2064J68", 5, 64, 48, 4, 68, 0, 0, 68},   {"BS1064J44", 5, 64, 24, 4, 44, 2, 2, 44},
     {"LM0896J84", 13, 96, 40, 4, 84, 3, 4, 84},  {"LM0896G100", 13, 96, 40, 4, 100, 3, 4, 100},
-    {"WV1064Q100", 9, 64, 32, 4, 100, 2, 4, 100},
+    {"WV1064Q100", 9, 64, 32, 4, 100, 2, 4, 100}, {"BW0948J68", 5, 48, 48, 8, 68, 0, 0, 68},
+    {"RG2016D24", 3, 16, 16, 4, 24, 0, 0, 24},    {"RG1064J84", 5, 64, 64, 4, 84, 0, 0, 84},
+    {"RG1256Q208", 17, 256, 128, 4, 208, 0, 0, 208}, {"RG3064J84", 5, 64, 64, 4, 84, 0, 0, 84},
 };
 
 // File offset of block k (0-based) of a DDF image.
@@ -80,6 +82,54 @@ TEST_F(DdfTest, EveryGeneratedPartLoads) {
     ge_close_ddf(&rec_);  // a second close frees nothing
   }
   EXPECT_TRUE(reports().empty());
+}
+
+// The part with product-term allocation carries its allocation rows and
+// output-pattern table, and each logic LAB starts the table in a state of
+// its own; parts without patterns start nowhere.
+TEST_F(DdfTest, AllocationRowsAndPatternStartsOfEachLab) {
+  ASSERT_EQ(ge_open_ddf(&rec_, "RG3064J84"), &rec_);
+  EXPECT_EQ(rec_.hdr.PTAllocNum, 20);
+  EXPECT_EQ(rec_.hdr.PTAllocRows, 13);
+  EXPECT_EQ(rec_.grp_count, 13);
+  EXPECT_EQ(rec_.grp_tab[5].chain_length, 3);
+  EXPECT_EQ(rec_.hdr.PatternTableLen, 222);
+  for (int lab = 0; lab <= rec_.hdr.LABNum; ++lab) EXPECT_EQ(rec_.lab_tab[lab].pattern_start, lab >= 2 ? 1 : 0);
+  EXPECT_EQ(rec_.clique_tab[1 + 0], 14) << "a lone output cell uses one macrocell";
+  EXPECT_EQ(rec_.clique_tab[1 + 13 * 16 + 0], -1) << "a seventeenth macrocell is not allowed";
+  ge_close_ddf(&rec_);
+  ASSERT_EQ(ge_open_ddf(&rec_, "RG1064J84"), &rec_);
+  for (int lab = 0; lab <= rec_.hdr.LABNum; ++lab) EXPECT_EQ(rec_.lab_tab[lab].pattern_start, 0);
+}
+
+// Every logic-cell position takes registered and combinatorial logic (the
+// fitter's capability test compares a cell's bits with its position's), a
+// Barrow part's global cells are marked, and each clock pin of the
+// 48-macrocell part clocks the logic LAB its description names.
+TEST_F(DdfTest, LogicCellsTakeAnyLogicAndClockPinsNameTheirLab) {
+  for (const Expect& e : kParts) {
+    SCOPED_TRACE(e.part);
+    ASSERT_EQ(ge_open_ddf(&rec_, e.part), &rec_);
+    for (int v = 1; v <= rec_.hdr.VPNum; ++v)
+      if (rec_.vp[v].mask & GE_VP_LCELL) EXPECT_EQ(rec_.vp[v].mask & 0x70u, 0x70u) << "vpin " << v;
+    ge_close_ddf(&rec_);
+  }
+  ASSERT_EQ(ge_open_ddf(&rec_, "BW0948J68"), &rec_);
+  std::vector<int> clock_labs;
+  int global_cells = 0;
+  for (int v = 1; v <= rec_.hdr.VPNum; ++v) {
+    const ddf_vp& p = rec_.vp[v];
+    if ((p.mask & 0x8u) && p.lab == 1) clock_labs.push_back(p.clock_lab);
+    if ((p.mask & GE_VP_LCELL) && (p.mask & 0x80000u)) ++global_cells;
+    if (p.mask & GE_VP_LCELL) EXPECT_EQ(p.clock_lab, p.lab);
+  }
+  EXPECT_EQ(clock_labs, (std::vector<int>{2, 3, 4, 5}));
+  EXPECT_EQ(global_cells, 16);
+  EXPECT_EQ(rec_.hdr.LABGlobalNum, 4);
+  ge_close_ddf(&rec_);
+  ASSERT_EQ(ge_open_ddf(&rec_, "RG1032J44"), &rec_);
+  for (int v = 1; v <= rec_.hdr.VPNum; ++v)
+    if (rec_.vp[v].mask & 0x8u) EXPECT_EQ(rec_.vp[v].clock_lab, rec_.vp[v].lab);
 }
 
 TEST_F(DdfTest, PackageSectionAndPinNames) {

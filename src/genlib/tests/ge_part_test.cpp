@@ -44,8 +44,12 @@ TEST_F(PartTableTest, GeneratedTableListsEveryPartWithItsFiles) {
                       {"BW0610T32", "BW0610", "", 5, 3},      {"RG1032J44", "RG1032", "", 2, 1},
                       {"SL2064J68", "SL2064", "", 2, 2},      {"BS1064J44", "BS1064", "BS1064", 2, 10},
                       {"LM0896J84", "LM0896", "LM0896", 2, 6}, {"LM0896G100", "LM0896", "LM0896", 3, 6},
-                      {"WV1064Q100", "WV1064", "WV1064", 4, 16}};
-  EXPECT_EQ(ge_get_number_of_parts(), 15);
+                      {"WV1064Q100", "WV1064", "WV1064", 4, 16}, {"RG1116J28", "RG1116", "", 2, 1},
+                      {"RG1164J68", "RG1164", "", 2, 1},      {"RG1164Q100", "RG1164", "", 4, 1},
+                      {"LM1048J44", "LM1048", "LM1048", 2, 6}, {"BW0948J68", "BW0948", "", 2, 3},
+                      {"RG2016D24", "RG2016", "", 1, 1},      {"RG1064J84", "RG1064", "", 2, 1},
+                      {"RG1256Q208", "RG1256", "", 4, 1},     {"RG3064J84", "RG3064", "", 2, 1}};
+  EXPECT_EQ(ge_get_number_of_parts(), 24);
   EXPECT_EQ(ge_get_number_of_families(), 6);
   part_info* table = nullptr;
   ASSERT_EQ(ge_get_part_info_pointer(&table), 1);

@@ -21,7 +21,7 @@ struct hit_case {
 
 class HitTests : public Drawings {};
 
-// The point tests the Part gives, one fresh drawing each.
+// Points on, beside and off each kind of object, one fresh drawing each.
 TEST_F(HitTests, PointsOnAndOffEachKindOfObject) {
   auto hwire = [](int width) {
     return [width](gio_drawing_handle h) { return add_line(h, GIO_HLINE, {0, 130}, {500, 130}, width); };

@@ -166,8 +166,8 @@ TEST_F(Generated, EmptyDrawingNameGivesTheDefaultName) {
   gio_db_delete_instance(h, false);
 }
 
-// The Part's example: a state-machine input is listed as MACHINE in the
-// include file and stored as a plain input in the symbol file.
+// A state-machine input is listed as MACHINE in the include file and
+// stored as a plain input in the symbol file.
 TEST_F(Generated, MachinePortsAndParameters) {
   ASSERT_EQ(generate("Count", {{2, "CLK"}, {2, "en"}, {56, "ss"}, {3, "Q[3..0]"}}, "WIDTH=4"), 0);
   EXPECT_EQ(include_body("Count"),

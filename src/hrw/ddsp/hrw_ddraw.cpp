@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "clrw/clr.h"
-#include "genlib/ge_meter.h"
+#include "genlib/app/ge_meter.h"
 #include "hrw/ddsp/hrw_ddsp_internal.h"
 #include "mw/mw_windows.h"
 

@@ -7,10 +7,12 @@
 #include <string>
 
 #include "acf/acf.h"
+#include "bak/bak.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_part.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_asg_style.h"
+#include "hrw/hrw_asgload.h"
 #include "hrw/hrw_load.h"
 #include "hrw/hrw_project.h"
 #include "support/qls_testutil.h"
@@ -34,8 +36,15 @@ const char* const kParts =
 
 class AsgLoadTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_EQ(ge_parse_part_and_family_info(kParts, std::strlen(kParts)), 1); }
+  // Loading converts old projects with the old-project conversion, as in
+  // the program.
+  void SetUp() override {
+    old_converter_ =
+        hrw_set_old_project_converter({bak_convert_old_ini, bak_convert_old_project, bak_convert_old_fit});
+    ASSERT_EQ(ge_parse_part_and_family_info(kParts, std::strlen(kParts)), 1);
+  }
   void TearDown() override {
+    hrw_set_old_project_converter(old_converter_);
     release_projects();
     ge_free_part_and_family_info();
   }
@@ -78,6 +87,7 @@ class AsgLoadTest : public ::testing::Test {
   }
 
   qls_test::TempDir dir_;
+  hrw_old_project_converter old_converter_{};
 };
 
 TEST_F(AsgLoadTest, ANewDesignGetsTheDefaultsAndAWrittenAcf) {

@@ -131,6 +131,22 @@ TEST_F(HifTest, WrittenFileEqualsGoldenAndReadsBackIntoTheSameTree) {
   EXPECT_EQ(written(back), text);
 }
 
+TEST_F(HifTest, FilesOfSeveralImplementationsKeepTheirOrderRoundAfterRound) {
+  hdb_project* p = build();
+  hdb_impl* impl = hdb_impl_alloc();  // a second file with an implementation
+  impl->macro = hdb_project_find_macro(p, "reg");
+  hdb_macro_first_source(impl->macro)->impls = impl;
+  std::string text = written(p);
+  ASSERT_NE(text.find("\tcounter.tdf\n"), std::string::npos);
+  ASSERT_NE(text.find("\treg.tdf\n"), std::string::npos);
+  hdb_project_free(p);
+  for (int round = 0; round < 3; ++round) {
+    hdb_project* back = hdb_load_project(dir.file("top").c_str(), 0);
+    EXPECT_EQ(written(back), text) << "round " << round;
+    hdb_project_free(back);
+  }
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   const size_t at = text.find(from);
   EXPECT_NE(at, std::string::npos) << from;

@@ -52,7 +52,7 @@ class Min : public ls_test::Run {
   std::int32_t a = 0, b = 0, c = 0, d = 0;
 };
 
-TEST_F(Min, ThePartsSmallCases) {
+TEST_F(Min, SmallSumsMinimiseToTheirPrimeCovers) {
   EXPECT_EQ(minimize({{a, b}, {a, -b}}), (Terms{{a}}));
   EXPECT_EQ(sorted(minimize({{a, b}, {-a, d}, {b, d}})), sorted(Terms{{a, b}, {-a, d}}));
   EXPECT_EQ(sorted(minimize({{a}, {-a, b}})), sorted(Terms{{a}, {b}}));

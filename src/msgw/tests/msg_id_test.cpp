@@ -158,4 +158,12 @@ TEST(MsgText, HiddenSegments) {
   }
 }
 
+TEST(MsgText, AHelpNameLongerThanTheTextBuffersIsCutToThem) {
+  const std::string name(MSG_TEXT_SIZE + 2000, 'H');
+  const std::string text = "\1" + name + "\2Error: text";
+  char out[MSG_TEXT_SIZE];
+  EXPECT_EQ(std::strlen(msg_get_msg_name(out, text.c_str())), std::size_t(MSG_TEXT_SIZE - 1));
+  EXPECT_STREQ(msg_get_prefix(out, text.c_str()), "HHH");
+}
+
 }  // namespace

@@ -127,6 +127,29 @@ TEST_F(FileTest, TheWriterProducesTheGoldenFileAndReadsItBackEqual) {
   EXPECT_EQ(qls_test::read_file(ndb("again")), kGolden);
 }
 
+// The reader takes original names of the legal characters only, as it takes
+// names: one it would refuse is refused when set, and the file stays readable.
+TEST_F(FileTest, AnOriginalNameTheReaderWouldRefuseIsNeverStored) {
+  const nam_db_id built = open_new();
+  add(built, "|n", kRegQ, 0, "|orig:1|n");
+  for (const char* bad : {"|src:1|x y", "b$1", "|a\tb|c"}) {
+    forget_shown();
+    EXPECT_EQ(nam_set_original_name_for_node_name(built, "|n", bad), NAME_ILLEGAL_CHARACTERS) << bad;
+    EXPECT_EQ(nam_add_name_to_db(built, "|m", bad, kRegQ, 0), NAME_ILLEGAL_CHARACTERS) << bad;
+    ASSERT_EQ(shown().size(), 2u) << bad;
+    EXPECT_NE(shown()[0].find(std::string("'") + bad + "'"), std::string::npos) << shown()[0];
+  }
+  EXPECT_FALSE(nam_name_exists_in_db(built, "|m"));
+  char original[1025];
+  EXPECT_EQ(nam_get_original_name_for_node_name(built, "|n", original, sizeof original), NAME_OK);
+  EXPECT_STREQ(original, "|orig:1|n") << "the name keeps the original it had";
+  const std::string expected = describe(built);
+  ASSERT_EQ(nam_write_names_db(built), NAME_OK);
+  nam_db_id read = NAM_INVALID_NAM_ID;
+  ASSERT_EQ(read_text(qls_test::read_file(ndb()), &read, "again"), NAME_OK);
+  EXPECT_EQ(describe(read), expected);
+}
+
 // Another writer may number the names in another order: the reader places
 // each line by its number and attaches the names one by one.
 TEST_F(FileTest, NamesNumberedOutOfOrderReadTheSame) {

@@ -1,6 +1,7 @@
 // Node-type masks and synonym classes: precedence, joining, re-sorting,
 // default and primitive names.
 
+#include <algorithm>
 #include <cstring>
 
 #include "nam/tests/nam_test_support.h"
@@ -43,15 +44,15 @@ TEST_F(MaskTest, JoiningKeepsTheFirstDefaultNameAndOrdersByPrecedence) {
   EXPECT_EQ(class_of("|s"), (V{"|d", "|s"}));
   ASSERT_EQ(nam_make_names_equivalent(id_, "|p", "|s"), NAME_OK);
   // D lost its default role to P's and became a synonym; the two of
-  // precedence 3 stand in the reverse of their merge order.
-  EXPECT_EQ(class_of("|d"), (V{"|p", "|s", "|d"}));
+  // precedence 3 keep their order.
+  EXPECT_EQ(class_of("|d"), (V{"|p", "|d", "|s"}));
   const std::uint32_t d = record(id_, "|d")->bit_field;
   EXPECT_FALSE(d & NAMC_IS_DEFAULT_NAME);
   EXPECT_TRUE(d & NAMC_IS_SYNONYM);
   // Joining a name with itself or within its class changes nothing.
   EXPECT_EQ(nam_make_names_equivalent(id_, "|s", "|d"), NAME_OK);
   EXPECT_EQ(nam_make_names_equivalent(id_, "|p", "|p"), NAME_OK);
-  EXPECT_EQ(class_of("|p"), (V{"|p", "|s", "|d"}));
+  EXPECT_EQ(class_of("|p"), (V{"|p", "|d", "|s"}));
 }
 
 TEST_F(MaskTest, SingleNameMaskOperationsResortTheClass) {
@@ -60,10 +61,12 @@ TEST_F(MaskTest, SingleNameMaskOperationsResortTheClass) {
   add(id_, "|s2", kSynonym);
   nam_make_names_equivalent(id_, "|h", "|s1");
   nam_make_names_equivalent(id_, "|h", "|s2");
-  EXPECT_EQ(class_of("|h"), (V{"|h", "|s2", "|s1"}));
-  // The head loses its role: it goes behind the synonyms, which reverse.
+  EXPECT_EQ(class_of("|h"), (V{"|h", "|s1", "|s2"}));
+  // A synonym that becomes the default name goes before the other synonyms.
+  nam_set_mask_for_name(id_, "|s2", 0, NAMC_IS_DEFAULT_NAME);
   nam_clear_mask_for_name(id_, "|h", 0, NAMC_IS_DEFAULT_NAME);
-  EXPECT_EQ(class_of("|h"), (V{"|s1", "|s2", "|h"}));
+  EXPECT_EQ(class_of("|h"), (V{"|s2", "|h", "|s1"}));
+  EXPECT_EQ(record(id_, "|h")->syn_parent, record(id_, "|s2"));
   // A member that becomes primitive heads the class.
   nam_set_mask_for_name(id_, "|h", 0, NAMC_IS_PRIMITIVE_NAME);
   EXPECT_EQ(class_of("|h"), (V{"|h", "|s2", "|s1"}));
@@ -74,23 +77,48 @@ TEST_F(MaskTest, SingleNameMaskOperationsResortTheClass) {
   EXPECT_STREQ(buffer, "|h");
 }
 
-TEST_F(MaskTest, AClassOfTwoSynonymsSwapsOnEveryResort) {
+TEST_F(MaskTest, MaskOperationsKeepTheOrderOfMembersOfEqualPrecedence) {
   add(id_, "|x", kSynonym);
   add(id_, "|y", kSynonym);
   nam_make_names_equivalent(id_, "|x", "|y");
-  EXPECT_EQ(class_of("|x"), (V{"|y", "|x"}));
+  EXPECT_EQ(class_of("|x"), (V{"|x", "|y"}));
   nam_set_mask_for_name(id_, "|x", 0, NAMC_INVERTED);
   EXPECT_EQ(class_of("|x"), (V{"|x", "|y"}));
   nam_set_mask_for_name(id_, "|x", 1, NAMC_OBSERVABLE_NODE);
-  EXPECT_EQ(class_of("|x"), (V{"|y", "|x"}));
+  EXPECT_EQ(class_of("|x"), (V{"|x", "|y"}));
   std::uint32_t bits = 0;
-  ASSERT_EQ(nam_get_mask_for_name(id_, "|x", &bits), NAME_OK);
+  ASSERT_EQ(nam_get_mask_for_name(id_, "|y", &bits), NAME_OK);
   EXPECT_TRUE(bits & NAMC_OBSERVABLE_NODE);
   EXPECT_TRUE(bits & NAMC_CONTAINS_SYN_PARENT);  // the whole field, non-user bits too
   EXPECT_TRUE(nam_test_mask_for_name(id_, "|y", NAMC_OBSERVABLE_NODE | NAMC_RAM_NODE));
   EXPECT_TRUE(nam_test_mask_for_name(id_, "|x", NAMC_INVERTED));
   EXPECT_FALSE(nam_test_mask_for_name(id_, "|y", NAMC_RAM_NODE));
   EXPECT_EQ(nam_get_mask_for_name(id_, "|none", &bits), NAME_NOT_FOUND);
+}
+
+// A node with many names: each joins the class as the second name of the
+// join (the class grows at the end) or as the first (its name goes first
+// among the synonyms).  Either way each join costs little, not a walk or a
+// relink of the whole class.
+TEST_F(MaskTest, ManySynonymsJoinOneClassFromEitherSide) {
+  constexpr int kNames = 20000;
+  add(id_, "|p", kPrimitive | NAMC_IS_DEFAULT_NAME);
+  V expected_tail, expected_front;
+  for (int i = 0; i < kNames; ++i) {
+    const std::string a = "|a" + std::to_string(i), b = "|b" + std::to_string(i);
+    add(id_, a.c_str(), kSynonym);
+    ASSERT_EQ(nam_make_names_equivalent(id_, "|p", a.c_str()), NAME_OK);
+    add(id_, b.c_str(), kSynonym);
+    ASSERT_EQ(nam_make_names_equivalent(id_, b.c_str(), "|p"), NAME_OK);
+    expected_tail.push_back(a);
+    expected_front.push_back(b);
+  }
+  std::reverse(expected_front.begin(), expected_front.end());
+  V expected{"|p"};
+  expected.insert(expected.end(), expected_front.begin(), expected_front.end());
+  expected.insert(expected.end(), expected_tail.begin(), expected_tail.end());
+  EXPECT_EQ(class_of("|a7"), expected);
+  for (const char* m : {"|a0", "|b0", "|a19999", "|b19999"}) EXPECT_EQ(record(id_, m)->syn_parent, record(id_, "|p")) << m;
 }
 
 TEST_F(MaskTest, ReplacingKeepsWhatTheRecordHolds) {
@@ -132,7 +160,7 @@ TEST_F(MaskTest, TheDefaultNameIsTheHeadOrTheSecondMember) {
   // With two primitive names (only mask operations make that) the default
   // name stands third and is not found.
   nam_set_mask_for_name(id_, "|s", 0, NAMC_IS_PRIMITIVE_NAME);
-  EXPECT_EQ(class_of("|p"), (V{"|s", "|p", "|d"}));
+  EXPECT_EQ(class_of("|p"), (V{"|p", "|s", "|d"}));
   EXPECT_EQ(nam_find_default_name(id_, "|p", buffer, sizeof buffer), NAME_NO_DEFAULT_NAME);
 }
 

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "cmpw/cmp.h"
 #include "dbb/dbb.h"
+#include "drc/drc.h"
 #include "logsyn/ls.h"
 #include "plug/plug.h"
 
@@ -17,6 +20,11 @@ TEST(Plug, StageServicesReplaceCompilerControlsStandIns) {
   EXPECT_EQ(after.dbb_entry, &dbb_entry);
   EXPECT_EQ(after.ls_begin, &ls_begin);
   EXPECT_EQ(cmp_services().dbb_end, &dbb_end) << "the plugged table is also the one in use";
+  // The Vetter's stage entries and its rule sets for the dialog and the report.
+  EXPECT_EQ(after.drc_entry, &drc_entry);
+  EXPECT_EQ(after.drc_cleanup, &drc_cleanup);
+  EXPECT_EQ(after.drc_get_rule_pattern, &drc_get_rule_pattern);
+  EXPECT_EQ(after.drc_get_rule_string(DRC_RULES_MPLD), std::string("MPLD Rules"));
   // What compiler control fills itself, and the stand-ins of subsystems not
   // built yet, stay as they were.
   EXPECT_EQ(after.db_begin, before.db_begin);

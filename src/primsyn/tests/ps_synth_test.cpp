@@ -15,6 +15,9 @@ class PsSynth : public ps_test::Synth {
   void SetUp() override {
     Synth::SetUp();
     begin_with_inputs();
+    // The cases read and change the logic cell's ports of the device.
+    ASSERT_NE(ls_ddf.lc_ports, nullptr) << "no device description: the device files (target device_data) "
+                                           "are not built beside the program";
   }
   // A register of D and in2 equations, clocked by the clock pin.
   std::int32_t reg(std::int32_t d, std::int32_t in2) {

@@ -168,6 +168,9 @@ TEST_F(AboutTest, TheResourceDisplayDrawsInTheClientsCorner) {
         if (MwScreenPixel(origin.x + x, origin.y + y) == text) return true;
     return false;
   };
+  // The windows of earlier cases may have left their pixels over the corner
+  // until the client paints it again.
+  RedrawWindow(c, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
   qls_sys_res_timer_func(c, 0, 0, 0);
   EXPECT_FALSE(corner_has_text());
   ge_put_cfg("SYS_RESOURCE_DISPLAY", "on");

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "genlib/ge_cfg.h"
-#include "genlib/ge_meter.h"
+#include "genlib/app/ge_meter.h"
 #include "qlsw/tests/qls_shell_fixture.h"
 #include "tlmw/tlm.h"
 

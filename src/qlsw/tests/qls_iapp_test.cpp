@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "mw/mw_box.h"
+#include "mw/mw_windows.h"
 #include "qlsw/qls.h"
 #include "support/qls_testutil.h"
 
@@ -76,6 +80,43 @@ TEST_F(IappTest, IdsCrossIntoTheSecondBlockAt499) {
   ASSERT_NE(first_of_second, nullptr);
   EXPECT_EQ(qls_get_iapp_window(first_of_second), fake_window(498));
   EXPECT_NE(last_of_first + 1, first_of_second) << "another block";
+}
+
+// With a frame the fatal error closes the program through the frame and
+// returns: the registry then hands out no record, not one of a block its
+// full table refused.
+std::vector<std::string> stop_boxes;
+int record_box(HWND, LPCSTR text, LPCSTR, UINT) {
+  stop_boxes.emplace_back(text);
+  return IDOK;
+}
+
+TEST_F(IappTest, AFullRegistryHandsOutNoRecordOnceItsFatalErrorReturned) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.lpszClassName = "qls_test_iapp_frame";
+  RegisterClass(&wc);
+  HWND frame = CreateWindow(wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  qls_set_frame_window(frame);
+  MwSetMessageBoxHook(record_box);
+  // 131 blocks of 499 records below a table of 132 pointers (the first
+  // unused): ids 1 to 65,368 name windows.
+  constexpr int kIds = 131 * QLS_IAPP_RECS_PER_BLOCK - 1;
+  std::vector<std::uint16_t> opened;
+  for (std::uint16_t id; opened.size() <= kIds && (id = qls_find_free_instance()) != 0;) {
+    qls_get_iapp_rec_ptr(id)->window = fake_window(id);
+    opened.push_back(id);
+  }
+  ASSERT_FALSE(opened.empty());
+  EXPECT_EQ(*std::max_element(opened.begin(), opened.end()), kIds) << "no id past the table";
+  EXPECT_EQ(qls_query_instance_app_id(), kIds + 1);
+  EXPECT_EQ(qls_find_free_instance(), 0) << "still full";
+  for (std::uint16_t id : opened) close_window(id);
+  ASSERT_EQ(stop_boxes.size(), 2u);
+  EXPECT_EQ(stop_boxes[0], "Out of Quellis system resources. Terminating...");
+  MwSetMessageBoxHook(nullptr);
+  qls_set_frame_window(nullptr);
+  DestroyWindow(frame);
 }
 
 TEST_F(IappTest, RecordAccessorsRejectNull) {

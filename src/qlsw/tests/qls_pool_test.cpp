@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "genlib/ge_filetype.h"
+#include "mw/mw_box.h"
+#include "mw/mw_windows.h"
 #include "qlsw/qls.h"
 #include "support/qls_testutil.h"
 
@@ -94,6 +96,48 @@ TEST(QlsAllocList, HoldingMoreThanTheLimitEndsTheProgram) {
         for (int i = 0; i <= QLS_MAX_MEMORY_BLOCKS; ++i) qls_alloc(16);
       },
       ::testing::ExitedWithCode(1), "");
+}
+
+// With a frame the fatal error closes the program through the frame and
+// returns to its caller, which must get no block and write no entry.
+std::vector<std::string> stop_boxes;
+int frame_closes = 0;
+
+int record_box(HWND, LPCSTR text, LPCSTR, UINT) {
+  stop_boxes.emplace_back(text);
+  return IDOK;
+}
+
+LRESULT CALLBACK closing_frame(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == QLSM_CLOSE && wparam == 1) ++frame_closes;
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+TEST(QlsAllocList, WithAFrameTheLimitClosesTheProgramAndGivesNoBlock) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = closing_frame;
+  wc.lpszClassName = "qls_test_closing_frame";
+  RegisterClass(&wc);
+  HWND frame = CreateWindow(wc.lpszClassName, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(frame, nullptr);
+  qls_set_frame_window(frame);
+  MwSetMessageBoxHook(record_box);
+  std::vector<void*> held;
+  for (void* block = qls_alloc(16); block != nullptr && held.size() <= QLS_MAX_MEMORY_BLOCKS;
+       block = qls_alloc(16))
+    held.push_back(block);
+  EXPECT_LE(held.size(), std::size_t(QLS_MAX_MEMORY_BLOCKS));
+  EXPECT_EQ(qls_alloc(16), nullptr) << "still full";
+  ASSERT_EQ(stop_boxes.size(), 2u);
+  EXPECT_EQ(stop_boxes[0], "Out of Quellis system resources. Terminating...");
+  EXPECT_EQ(frame_closes, 2);
+  for (void* block : held) qls_free_alloc_ptr(block);
+  void* again = qls_alloc(16);
+  EXPECT_NE(again, nullptr) << "the freed entries are there again";
+  qls_free_alloc_ptr(again);
+  MwSetMessageBoxHook(nullptr);
+  qls_set_frame_window(nullptr);
+  DestroyWindow(frame);
 }
 
 TEST(QlsFileType, TheWholeExtensionDecides) {

@@ -111,9 +111,9 @@ const std::map<std::string, std::vector<std::string>> kFolderRows = {
 const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "plug", "confedit"};
 // Rows whose folder has code while the module itself is still to come: the
 // hierarchy display window, the graphic editor's window, display and main
-// modules (the folder holds the drawing utilities so far), the design rule
-// checker (its rule-set names only) and primitive synthesis (its queries only).
-const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "drc", "ps"};
+// modules (the folder holds the drawing utilities so far) and primitive
+// synthesis (its queries only).
+const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps"};
 
 bool has_code(const std::filesystem::path& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder))

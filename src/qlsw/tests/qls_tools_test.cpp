@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "genlib/ge_string.h"
+#include "hrw/hrw_hpath.h"
+#include "hrw/hrw_load.h"
+#include "hrw/hrw_project.h"
 #include "qlsw/tests/qls_shell_fixture.h"
 
 namespace {
@@ -177,6 +180,26 @@ TEST_F(ToolsTest, NewWindowsFollowAMaximisedEditorExceptBackgroundTools) {
   EXPECT_TRUE(IsZoomed(second));
   HWND compiler = open_tool(4);
   EXPECT_FALSE(IsZoomed(compiler));
+}
+
+// The Message Processor resolves a message's node path before it asks for
+// the locate; an error in the top design then names its node by the
+// hierarchy path "|" alone, without a file: the top design file is opened.
+TEST_F(ToolsTest, LocateOfAnErrorInTheTopDesignOpensTheDesignFile) {
+  const std::string top = file("chip.tdf");
+  qls_test::write_file(top, "SUBDESIGN chip ( a : INPUT; ) BEGIN END;\n");
+  ASSERT_EQ(hrw_project_change(top.c_str()), 1);
+  auto location = std::make_unique<hrw_location>();
+  std::memset(location.get(), 0, sizeof(hrw_location));
+  ge_strncpy(location->node_path, "|", sizeof location->node_path);
+  location->line = 1;
+  ASSERT_EQ(hrw_location_to_hpath(hrw_get_project_tree_id(), location.get()), 1);
+  SendMessage(frame(), QLSM_LOCATE, 0, reinterpret_cast<LPARAM>(location.get()));
+  HWND editor = active_tool();
+  ASSERT_NE(fake(editor), nullptr) << "an editor opened on the design file";
+  EXPECT_EQ(fake(editor)->log.back(), QLSM_LOCATE);
+  EXPECT_EQ(fake(editor)->path, top);
+  EXPECT_TRUE(IsWindow(frame())) << "the program goes on";
 }
 
 TEST_F(ToolsTest, ActivationSwitchesTheMenuBarAndKeepsOneTaskAtATime) {

@@ -16,13 +16,11 @@
 #include "tdf2cnf/mdl.h"
 #include "tdf2cnf/mdl_parse.h"
 
-// The old-project converter is not built; its DESIGN-block call is observed here.
-std::vector<std::pair<int, int>> comment_blocks;
-void bak_set_comment_block(int first_line, int last_line) {
-  comment_blocks.emplace_back(first_line, last_line);
-}
-
 namespace {
+
+// The DESIGN blocks handed to the old-project converter are observed here.
+std::vector<std::pair<int, int>> comment_blocks;
+void observe_comment_block(int first_line, int last_line) { comment_blocks.emplace_back(first_line, last_line); }
 
 std::string fixture(const std::string& name) {
   return qls_test::source_dir() + "/src/tdf2cnf/tests/fixtures/" + name;
@@ -250,13 +248,14 @@ TEST_F(Parse, DesignAndOptionsSectionsAreReportedInBackAnnotation) {
     std::filesystem::copy_file(fixture(file), dir.file(file));
   }
   comment_blocks.clear();
+  const mdl_design_block_receiver previous = mdl_set_design_block_receiver(observe_comment_block);
   // An ordinary compile reports nothing; back-annotation passes the lines on.
-  // (Both fail for now: the file holds no SUBDESIGN, and the FIN writer of
-  // back-annotation is not built yet.)
+  // (Both fail all the same: the file holds no SUBDESIGN.)
   mdl_compile_tdf(dir.file("device.tdf").c_str(), dir.file("device.cnf").c_str(), MDL_ACTION_NETLIST);
   EXPECT_TRUE(comment_blocks.empty());
   EXPECT_EQ(mdl_compile_tdf(dir.file("device.tdf").c_str(), nullptr, MDL_ACTION_BACK_ANNOTATE), 0);
   EXPECT_EQ(comment_blocks, (std::vector<std::pair<int, int>>{{1, 1}, {2, 18}}));
+  mdl_set_design_block_receiver(previous);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "genlib/ge_path.h"
 #include "genlib/ge_style.h"
 #include "logsyn/ls_internal.h"
+#include "primsyn/ps.h"
 
 namespace ls_test {
 
@@ -48,6 +49,8 @@ void Run::SetUp() {
   old_dir_ = getcwd(cwd, sizeof cwd) != nullptr ? cwd : ".";
   ASSERT_EQ(chdir(dir_.path().c_str()), 0);
   reported().clear();
+  // The run asks primitive synthesis its queries, as in the program.
+  ls_set_primitive_queries({ps_get_source, ps_reduce, ps_assign_periph_attrib, ps_end});
   ls_set_report_observer(observe);
   old_query = ge_set_module_table_query(built_in);
   ls_register_string_table();

@@ -1,0 +1,166 @@
+// The Vetter on generated gate netlists of 5,000 and 50,000 records: four
+// clocks, two clears, registers behind small cones of gates of 2 to 4
+// inputs within their clock domain, output pins and their logic cells.  Both
+// stages run under the MPLD rules (every rule on); beside them, one pass
+// over every record's sources of the same database is the baseline.  The
+// last lines give each size's ratio (target: 30 at most).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cmpw/cmp.h"
+#include "database/db.h"
+#include "drc/drc.h"
+#include "hrw_testsupport.h"
+#include "support/qls_scratch.h"
+
+namespace {
+
+std::int32_t make(std::int32_t type, const std::vector<std::int32_t>& sources) {
+  std::uint32_t size = static_cast<std::uint32_t>(db_record_info_array[type].size);
+  const std::uint32_t needed = static_cast<std::uint32_t>(DB_SOURCE_OFFSET + 4 * sources.size());
+  if (needed > size) size = needed;
+  const std::int32_t id = db_malloc_record(type, size);
+  for (std::size_t k = 0; k < sources.size(); ++k) *db_source(db_ptr(id), static_cast<int>(k)) = sources[k];
+  return id;
+}
+
+std::int32_t equation_of(const std::vector<std::vector<std::int32_t>>& terms, std::int32_t src1) {
+  std::vector<std::int32_t> pterms;
+  for (const auto& t : terms) {
+    const std::int32_t p = db_malloc_record(DBRT_PTERM, static_cast<std::uint32_t>(sizeof(db_pterm) + 4 * (t.size() + 1)));
+    db_rec<db_pterm>(p)->count = static_cast<std::int32_t>(t.size() + 1);
+    for (std::size_t k = 0; k < t.size(); ++k) db_tail<std::int32_t>(db_rec<db_pterm>(p))[k] = t[k];
+    pterms.push_back(p);
+  }
+  const std::int32_t e =
+      db_malloc_record(DBRT_DB_EQUATION, static_cast<std::uint32_t>(sizeof(db_db_equation) + 4 * (pterms.size() + 1)));
+  db_rec<db_db_equation>(e)->count = static_cast<std::int32_t>(pterms.size() + 1);
+  db_rec<db_db_equation>(e)->src1 = src1;
+  for (std::size_t k = 0; k < pterms.size(); ++k) db_tail<std::int32_t>(db_rec<db_db_equation>(e))[k] = pterms[k];
+  return e;
+}
+
+// A design of about `records` records.
+void build(int records) {
+  db_reset();
+  const std::int32_t desc = db_malloc_record(DBRT_NET_DESC, sizeof(db_net_desc));
+  db_rec<db_net_desc>(desc)->first_record = desc + 1;
+  db_rec<db_net_desc>(desc)->record_count = 1 << 24;
+  std::mt19937 random(2026);
+  auto pick = [&](std::size_t below) { return static_cast<std::size_t>(random() % below); };
+  std::vector<std::int32_t> clocks, clears, signals, cells;
+  for (int k = 0; k < 4; ++k) clocks.push_back(make(DBRT_INPUT, {}));
+  for (int k = 0; k < 2; ++k) clears.push_back(make(DBRT_INPUT, {}));
+  for (int k = 0; k < 16; ++k) {
+    signals.push_back(make(DBRT_INPUT, {}));
+    const std::int32_t c = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+    db_rec<db_rdf>(c)->rdf_bits = RDFINP | RDFPIN;
+    db_rec<db_rdf>(c)->pin_id = signals.back();
+    cells.push_back(c);
+  }
+  // Registers with their own small cones of logic: each gate takes its
+  // inputs from the cone made so far or from a register of the same clock,
+  // as a design ready for synthesis holds a few levels of logic between the
+  // registers of one clock domain.  Each data pin feeds one register; the
+  // outputs' logic holds no complemented pair, so the design is clean and
+  // the run measures the checks rather than the messages.
+  std::vector<std::int32_t> domains[4];
+  for (std::size_t k = 0; k < signals.size(); ++k)
+    domains[k % 4].push_back(make(DBRT_DFF, {signals[k], 0, clocks[k % 4], clears[k % 2], DB_VCC_ID}));
+  static constexpr std::int32_t kGates[] = {DBRT_AND2, DBRT_OR3, DBRT_NAND4, DBRT_NOR2, DBRT_XOR, DBRT_AND3};
+  for (int cone = 0; db_get_last_record() < records; ++cone) {
+    std::vector<std::int32_t>& same = domains[cone % 4];
+    std::vector<std::int32_t> logic;
+    for (std::size_t g = 0, n = 2 + pick(4); g < n; ++g) {
+      const std::int32_t type = kGates[pick(std::size(kGates))];
+      std::vector<std::int32_t> in(static_cast<std::size_t>(db_record_info_array[type].inputs));
+      for (std::int32_t& s : in) {
+        s = !logic.empty() && pick(5) < 2 ? logic[pick(logic.size())] : same[pick(same.size())];
+        if (pick(4) == 0) s = -s;
+      }
+      logic.push_back(make(type, in));
+    }
+    const std::int32_t driver = logic.back();
+    same.push_back(make(DBRT_DFF, {driver, 0, clocks[cone % 4], clears[pick(2)], DB_VCC_ID}));
+    if (cone % 8 != 0) continue;
+    const std::int32_t pin = make(DBRT_OUTPUT, {driver});
+    std::vector<std::vector<std::int32_t>> terms(1 + pick(3));
+    for (auto& t : terms)
+      for (std::size_t j = 0; j < 2 + pick(2); ++j) t.push_back(cells[pick(16)]);
+    const std::int32_t c = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+    db_rec<db_rdf>(c)->rdf_bits = RDFPIN | RDFOUT | RDFCOM;
+    db_rec<db_rdf>(c)->input_eqs[0] = equation_of(terms, driver);
+    db_rec<db_rdf>(c)->pin_id = pin;
+  }
+}
+
+void BM_SourcePass(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    long sum = 0;
+    for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+      const int inputs = db_record_info_array[db_ptr(id)->type].inputs;
+      const std::int32_t* s = db_source(db_ptr(id), 0);
+      for (int k = 0; k < inputs; ++k) sum += s[k];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void BM_VetterBothStages(benchmark::State& state) {
+  build(static_cast<int>(state.range(0)));
+  cmp_get_options()->drc_rule_set = DRC_RULES_MPLD;
+  for (auto _ : state) {
+    drc_entry(1);
+    drc_entry(2);
+  }
+}
+
+BENCHMARK(BM_SourcePass)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VetterBothStages)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+// Keeps the times for the closing ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.aggregate_name.empty()) times_[r.run_name.str()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const char* size : {"5000", "50000"}) {
+      const double pass = times_["BM_SourcePass/" + std::string(size)];
+      const double vetter = times_["BM_VetterBothStages/" + std::string(size)];
+      if (pass > 0)
+        std::printf("%6s records: Vetter %10.1f us, source pass %8.1f us: ratio %.1f\n", size, vetter, pass,
+                    vetter / pass);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Names of records are built from the project's hierarchy.
+  const std::string design = qls_scratch::scratch_dir() + "/top.tdf";
+  hrw_hnode_id project = hrw_stub_create_project(design.c_str());
+  hrw_stub_set_project(project);
+  db_begin();
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  db_end();
+  hrw_stub_set_project(nullptr);
+  hrw_stub_free_node(project);
+  return 0;
+}

@@ -1,0 +1,156 @@
+// Linking a generated subdesign netlist of 20,000 nodes (a functional
+// netlist: gates, registers and names three levels deep in 200 hierarchy
+// strings, as a netlist of 100 times fewer levels than nodes holds) as 10 and as 100
+// instances with glue logic between them, each beside a plain copy of the
+// subdesign's file as many times in the same run.  The last lines print the
+// ratios against the copies (target: both within 10x).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "database/db.h"
+#include "genlib/ge_path.h"
+#include "hrw_testsupport.h"
+#include "lnk/lnk.h"
+#include "msgw/msg.h"
+#include "support/qls_link_top.h"
+#include "support/qls_scratch.h"
+
+namespace {
+
+constexpr int kNodes = 20000;
+const std::string kDir = qls_scratch::scratch_dir();
+const std::string kSub = kDir + "/sub.snf";
+
+// The subdesign: inputs a, b, clk; 20,000 nodes of gates and registers,
+// named under inner levels of hierarchy; outputs y, z.
+void write_subdesign() {
+  qls_link::Subdesign s(kSub);
+  const std::uint32_t a = s.input("a"), b = s.input("b"), clk = s.input("clk");
+  std::vector<std::uint32_t> nodes{a, b};
+  for (int k = 0; static_cast<int>(nodes.size()) < kNodes; ++k) {
+    const std::uint32_t x = nodes[nodes.size() - 1], y = nodes[(nodes.size() * 7) % nodes.size()];
+    std::uint32_t n = 0;
+    if (k % 5 == 4)
+      n = s.device(SNF_DFF_F, {x, clk, 1, 1});
+    else
+      n = s.device(k % 3 == 0 ? SNF_AND : k % 3 == 1 ? SNF_OR : SNF_XOR, {x, y});
+    const std::string hierarchy = "|unit" + std::to_string(k / 2000) + ":" + std::to_string(k / 2000 + 10) + "|cell" +
+                                  std::to_string(k / 100) + ":" + std::to_string(k / 100 + 1000) + "|";
+    s.name(n, hierarchy, "n" + std::to_string(k));
+    nodes.push_back(n);
+  }
+  s.output("y", nodes.back());
+  s.output("z", nodes[nodes.size() / 2]);
+  if (!s.write(SNF_FUNCTIONAL_NETLIST)) std::abort();
+}
+
+// A top level of n instances in a chain with glue logic between them.
+void build_top(int instances) {
+  qls_link::Top top;
+  const std::int32_t a = top.pin(DBRT_INPUT, "a"), b = top.pin(DBRT_INPUT, "b"), clk = top.pin(DBRT_INPUT, "clk");
+  std::int32_t y = a, z = b;
+  for (int k = 0; k < instances; ++k) {
+    top.instance("sub", "u" + std::to_string(k));
+    top.port(DBRT_IPORT, "a", y);
+    top.port(DBRT_IPORT, "b", top.gate(DBRT_XOR, {z, b}, "glue" + std::to_string(k)));
+    top.port(DBRT_IPORT, "clk", clk);
+    y = top.port(DBRT_OPORT, "y");
+    z = top.port(DBRT_OPORT, "z");
+  }
+  top.pin(DBRT_OUTPUT, "y", y);
+  top.pin(DBRT_OUTPUT, "z", z);
+}
+
+void setup_once() {
+  static bool done = [] {
+    msg_suppress_internal = 1;
+    hrw_stub_set_project(hrw_stub_create_project((kDir + "/top.tdf").c_str()));
+    ge_set_src_path((kDir + "/top.tdf").c_str());
+    write_subdesign();
+    return true;
+  }();
+  (void)done;
+}
+
+void BM_Link(benchmark::State& state) {
+  setup_once();
+  const int instances = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    db_begin();
+    build_top(instances);
+    state.ResumeTiming();
+    lnk_entry();
+    state.PauseTiming();
+    db_end();
+    state.ResumeTiming();
+  }
+  // The link must have written every instance's nodes.
+  sna_handle h = SNA_NO_HANDLE;
+  const bool loaded = sna_load_snf((kDir + "/top.snf").c_str(), 0, 0, &h, nullptr) == SNA_OK;
+  const bool read = loaded && sna_begin_read(h) == SNA_OK;
+  const std::uint32_t nodes = read ? sna_get_header(h)->node_count : 0;
+  if (read) sna_end_read(h);
+  if (loaded) sna_unload_snf(h);
+  if (nodes < static_cast<std::uint32_t>(instances) * kNodes) state.SkipWithError("the link did not write every instance");
+  state.counters["nodes"] = nodes;
+}
+
+void BM_PlainCopy(benchmark::State& state) {
+  setup_once();
+  const int copies = static_cast<int>(state.range(0));
+  std::vector<char> buffer;
+  for (auto _ : state)
+    for (int k = 0; k < copies; ++k) {
+      std::FILE* in = std::fopen(kSub.c_str(), "rb");
+      std::fseek(in, 0, SEEK_END);
+      buffer.resize(static_cast<std::size_t>(std::ftell(in)));
+      std::fseek(in, 0, SEEK_SET);
+      const std::size_t got = std::fread(buffer.data(), 1, buffer.size(), in);
+      std::fclose(in);
+      std::FILE* out = std::fopen((kDir + "/copy.snf").c_str(), "wb");
+      std::fwrite(buffer.data(), 1, got, out);
+      std::fclose(out);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_Link)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopy)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+namespace {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.aggregate_name.empty() || r.aggregate_name == "median") real_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const char* n : {"10", "100"}) {
+      auto a = real_.find(std::string("BM_Link/") + n), b = real_.find(std::string("BM_PlainCopy/") + n + "/min_time:1.000");
+      if (a == real_.end() || b == real_.end() || b->second <= 0) continue;
+      std::printf("link %3s instances %9.2f ms, plain copies %9.2f ms: ratio %.2f (target 10.0)\n", n, a->second,
+                  b->second, a->second / b->second);
+    }
+  }
+
+ private:
+  std::map<std::string, double> real_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  return 0;
+}

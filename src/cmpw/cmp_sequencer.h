@@ -1,0 +1,154 @@
+// Compiler control: the compile sequencer and stage dispatcher, device
+// family checks, progress, clock and stop services, the stage boxes.
+// (One part of cmpw/cmp.h, which includes them all.)
+#pragma once
+
+#include "cmpw/cmp_options.h"
+
+// ---------------------------------------------------------------------------
+// cmp_sequencer.cpp, cmp_errors.cpp: the compile sequencer.
+// ---------------------------------------------------------------------------
+
+extern int cmp_compile_state;     // 0 never compiled, 1 compiling, 2 a compile ended
+extern int cmp_stop_compile;      // a stop is pending
+extern int cmp_aborted_by_user;   // the user stopped the compile
+extern int cmp_num_errors;
+extern int cmp_num_warnings;
+extern int cmp_ok_to_throw;       // the catch point is armed
+extern int cmp_box_active;        // the running stage; 9 past the last
+extern int cmp_debug_flag;        // debug run
+extern int cmp_skip_most_yields;
+extern int need_database;
+extern int first_mpp_call;
+extern int stop_after_simnet;
+extern int cmp_write_old_db_at_end;
+extern int cmp_rpt_file_written;
+extern int cmp_hierarchy_changed;
+
+// Clean-up flags, one per stage service: set just before the service is
+// entered, cleared when it returns; the clean-up releases those still set.
+extern int cmp_call_netext_end, cmp_call_netin_end, cmp_call_drc_end, cmp_call_func_sn_end,
+    cmp_call_snf_linker_end, cmp_call_logsyn_end, cmp_call_smp_end, cmp_call_balancer_end, cmp_call_pta_end,
+    cmp_call_mpp_end, cmp_call_fit_end, cmp_call_sn_end, cmp_call_tpd_end, cmp_call_ddm_end, cmp_call_mls_end,
+    cmp_call_s2e_end, cmp_call_asm_end, cmp_call_db_end;
+
+// Runs one complete request (window: the Compiler window, null in batch).
+HWND cmp_start_compile(HWND window, int compile_mode, hrw_hnode_id node);
+// The stage loop and the steps after it (called under the catch point).
+void cmp_do_compile(HWND window, int compile_mode, hrw_hnode_id node);
+// Releases every service whose clean-up flag is set.
+void cmp_cleanup();
+// Shows the end message; returns compile_mode.
+int cmp_report_end_compile(int compile_mode);
+// 1 when the compile has counted an error.
+int cmp_errors_detected();
+// Writes the names database when it is still due and releases its locks.
+void cmp_maybe_write_old_names_db();
+// The command-line compile of the current project: the number of errors,
+// at least 1 when the compile was stopped.
+int cmp_start_command_line_compile();
+
+// ---------------------------------------------------------------------------
+// cmp_stages.cpp: the stage dispatcher.
+// ---------------------------------------------------------------------------
+
+// One visit of stage cmp_box_active; CMP_RESULT_NEXT, _BACK or _STOP.
+int cmp_do_compile_box(int compile_mode, hrw_hnode_id node);
+
+// ---------------------------------------------------------------------------
+// cmp_family.cpp: device family, synthesis device and compile checks.
+// ---------------------------------------------------------------------------
+
+extern int cmp_use_mls;    // the logic synthesizer uses multi-level synthesis
+extern int cmp_do_verify;  // project setting CMP_VERIFY_SNFS
+extern char cmp_verify_func_snf[CMP_OPT_TEXT_SIZE];
+extern char cmp_verify_timing_snf[CMP_OPT_TEXT_SIZE];
+
+int cmp_set_current_family(int family, int keep_user_devices);  // returns cmp_hierarchy_changed
+// The synthesis device (a part or family name, at most 32 characters) in a
+// static buffer, or null.
+const char* cmp_get_synthesis_device(int from_project);
+int cmp_set_synthesis_device(int to_project, const char* device);  // returns to_project
+const char* cmp_determine_synthesis_device();  // a part name, or null
+void cmp_maintain_synthesis_device();
+void cmp_check_for_timing_compile();
+void cmp_compute_use_mls();
+void cmp_check_verify();
+void cmp_verify();
+int cmp_convert_third_party_assignments();
+// Whether less than the recursion reserve of stack is left: 1 then, else 0.
+int cmp_check_stackavail();
+
+// ---------------------------------------------------------------------------
+// cmp_progress.cpp: progress, clock and stop services.
+// ---------------------------------------------------------------------------
+
+extern int cmp_module_percent_done;
+extern int cmp_total_percent_done;
+extern std::uint32_t cmp_last_meter_time;
+extern std::uint32_t cmp_last_yield_time;
+extern int cmp_disable_buttons;
+extern int cmp_display_status_button;
+extern int cmp_stop_window_width;
+extern int cmp_fitter_continue_count;
+extern int cmp_vetter_proc_time;
+extern int cmp_optimize_snf_proc_time;
+extern int cmp_tot_time_elapsed;
+
+void mdp_AdvanceMeter(int percent);
+void mdp_AdvanceClock();
+int mdp_yield(int value);
+int mdp_PrintCnfFile(int value);
+int mdp_PrintSnfFile(int value);
+void mdp_PrintRptFile();
+std::intptr_t mdp_PrintEdfFile(std::intptr_t value);
+int mdp_PrintPofFile(int value);
+void mdp_PrintJedFile();
+int mdp_print_status(int dots);
+// Requests a stop; the batch driver's stop hook (returns 0).
+int cmp_stop_compilation();
+int cmp_show_stop_status_button(int show);
+msg_id cmp_register_fitter_continue_msg(msg_id id);
+int cmp_start_timer(int value);
+int cmp_stop_timer(int kind);  // 1 Vetter, 2 SNF optimisation, else the running box
+int cmp_pause_timer(int pause);
+// text: at least 32 bytes (hours above 99 take more digits).
+void cmp_make_time_string(int seconds, char* text);
+void cmp_print_spaces(int count, std::FILE* file);
+void cmp_rpt_write_comptime(std::FILE* file);
+void cmp_timer_cleanup();
+
+// ---------------------------------------------------------------------------
+// cmp_boxes.cpp: the stage boxes (records; the window draws them).
+// ---------------------------------------------------------------------------
+
+struct cmp_box_rec {
+  int shown;
+  int icon_state;  // 0 none, 1 to be drawn, 2 drawn, 3 to be erased
+  int icon_index;
+  int run_status;  // 0 not run, 1 running, 2 finished
+  int time;        // seconds, -1 did not run
+  int weight;
+  int start_percent;
+  int span_percent;
+  int last_drawn_percent;  // -1 forces a full redraw
+  int text_width;
+  int line_count;
+  const char* text[3];
+  RECT box;
+  RECT area;
+};
+
+extern cmp_box_rec cmp_box[CMP_BOX_COUNT];
+extern int cmp_boxes_not_clean;
+extern int cmp_old_total_percent_done;
+extern int cmp_fed_active;
+
+// Which boxes show, their changing texts and shares of the meter.
+void cmp_setup_boxes();
+// Clears run states, icons and percentages; returns repaint.
+int cmp_reset_boxes(int repaint);
+// Fit editor and Vetter notices (kinds 0..6); returns kind.
+int cmp_display_special_icon(int kind);
+// The box's non-empty text lines joined by blanks ("Compiler Netlist Extractor").
+void cmp_box_title(int box, char* out, int size);

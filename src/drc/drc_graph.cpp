@@ -1,0 +1,318 @@
+// The gate graph of the design: one node per logic element, pin or state
+// record with its input and fan-out lists, for the expander-network check.
+// Peeling removes, forward from registers, input pins and states, every
+// element whose inputs are all gone, and backward from registers and output
+// pins every element whose outputs are all gone; what stays are the
+// combinational loops and the logic joining them.
+
+#include "drc/drc_internal.h"
+
+drc_graph_node** drc_graph_blocks = nullptr;
+int drc_graph_block_count = 0;
+std::int32_t* drc_graph_input_block = nullptr;
+std::int32_t* drc_graph_output_block = nullptr;
+
+namespace {
+
+int current_graph_block = 0;
+int current_block_entry = 0;
+std::size_t inputs_handed_out = 0;
+std::size_t outputs_handed_out = 0;
+
+// Records that get an input list, and those that get an output list.
+bool gets_input_list(std::int32_t id) {
+  const std::int32_t type = drc_type(id);
+  return (drc_logic_element(id) && type != DBRT_WIRE && type != DBRT_MACHINE_REF) || type == DBRT_OUTPUT ||
+         type == DBRT_BIDIR;
+}
+
+bool gets_output_list(std::int32_t id) {
+  const std::int32_t type = drc_type(id);
+  return (drc_logic_element(id) && type != DBRT_WIRE) || type == DBRT_INPUT || type == DBRT_BIDIR ||
+         type == DBRT_OUTPUT || type == DBRT_STATE || type == DBRT_STATE_BIT;
+}
+
+bool may_own_node(std::int32_t type) {
+  return (db_record_info_array[type].flags & DB_PRIMITIVE) != 0 || type == DBRT_INPUT || type == DBRT_BIDIR ||
+         type == DBRT_OUTPUT || type == DBRT_STATE || type == DBRT_STATE_BIT;
+}
+
+// The input-list entry of a source, or 0 when it is left out.
+std::int32_t input_entry(std::int32_t source) {
+  if (source == DB_VCC_ID || source == DB_GND_ID) return source;
+  std::int32_t s = DB_ABS(source);
+  if (!drc_has_record(s)) return 0;
+  if (drc_type(s) == DBRT_STATE_REF) {
+    s = DB_ABS(db_rec<db_state_ref>(s)->state_id);
+    if (!drc_has_record(s)) return 0;
+  }
+  // A source that cannot own a node (an equation, a port) joins no loop.
+  return may_own_node(drc_type(s)) ? s : 0;
+}
+
+// Removes the first occurrence of id from a list; false when it is not
+// there.  The first entry goes by moving the list's start.
+bool remove_entry(std::int32_t*& list, std::int32_t& count, std::int32_t id) {
+  for (int k = 0; k < count; ++k) {
+    if (list[k] != id) continue;
+    if (k == 0) {
+      ++list;
+    } else {
+      for (int j = k + 1; j < count; ++j) list[j - 1] = list[j];
+    }
+    --count;
+    return true;
+  }
+  return false;
+}
+
+// The node of a record, handed out when it has none yet.
+drc_graph_node* node_or_new(std::int32_t id) {
+  drc_graph_node* node = drc_node_of(id);
+  if (node != nullptr) return node;
+  drc_assign_pointer(id);
+  return drc_node_of(id);
+}
+
+int build_input_list(std::int32_t id) {
+  drc_advance_clock();
+  drc_graph_node* node = node_or_new(id);
+  if (node == nullptr) {
+    DRC_CHECK_FAILED("drcmisc");
+    return 1;
+  }
+  const int slots = drc_get_input_pin_count(id);
+  if (slots > 0) {
+    if (drc_graph_input_block == nullptr) return 2;
+    node->inputs = drc_graph_input_block + inputs_handed_out;
+    inputs_handed_out += static_cast<std::size_t>(slots);
+  }
+  int kept = 0;
+  for (int k = 0; k < slots; ++k)
+    if (const std::int32_t entry = input_entry(drc_sources(id)[k]); entry != 0) node->inputs[kept++] = entry;
+  node->input_count = node->live_inputs = kept;
+  for (int k = 0; k < kept; ++k) {
+    const std::int32_t s = node->inputs[k];
+    if (s < DB_FIRST_ID) continue;
+    drc_graph_node* source_node = node_or_new(s);
+    if (source_node == nullptr) return 2;
+    ++source_node->output_count;
+  }
+  return 0;
+}
+
+// Makes sure a node's output array exists; false when it cannot be had.
+bool ensure_outputs(drc_graph_node* node) {
+  if (node->outputs == nullptr && node->output_count > 0 && drc_graph_output_block != nullptr) {
+    node->outputs = drc_graph_output_block + outputs_handed_out;
+    outputs_handed_out += static_cast<std::size_t>(node->output_count);
+  }
+  return node->outputs != nullptr || node->output_count == 0;
+}
+
+// Allocates the block of every input list (the slots of all records that
+// get one) or of every output list (the uses counted by the input pass).
+bool allocate_list_block(std::int32_t** block, std::size_t entries) {
+  if (entries == 0) return true;
+  *block = drc_alloc_array<std::int32_t>(entries);
+  return *block != nullptr;
+}
+
+int build_output_list(std::int32_t id) {
+  drc_advance_clock();
+  drc_graph_node* node = drc_node_of(id);
+  if (!ensure_outputs(node)) return 2;
+  for (int k = 0; k < node->input_count; ++k) {
+    const std::int32_t s = node->inputs[k];
+    if (!drc_has_record(s)) continue;
+    drc_graph_node* source_node = drc_node_of(s);
+    if (source_node == nullptr) {
+      DRC_CHECK_FAILED("drcmisc");
+      return 1;
+    }
+    if (!ensure_outputs(source_node)) return 2;
+    source_node->outputs[source_node->live_outputs++] = id;
+  }
+  return 0;
+}
+
+}  // namespace
+
+
+int drc_allocate_graph_memory() {
+  drc_advance_clock();
+  int result = 0;
+  const std::int32_t last = db_get_last_record();
+  if (last < 1) {
+    DRC_CHECK_FAILED("drcmisc");
+    result = 1;
+  } else {
+    const int blocks = (last - 1) / DRC_GRAPH_BLOCK_NODES + 1;
+    drc_graph_blocks = drc_alloc_array<drc_graph_node*>(static_cast<std::size_t>(blocks));
+    if (drc_graph_blocks == nullptr) {
+      result = 2;
+    } else {
+      drc_graph_block_count = 0;
+      while (drc_graph_block_count < blocks) {
+        drc_graph_node* block = drc_alloc_array<drc_graph_node>(DRC_GRAPH_BLOCK_NODES);
+        if (block == nullptr) {
+          drc_cleanup_graph();
+          result = 2;
+          break;
+        }
+        drc_graph_blocks[drc_graph_block_count++] = block;
+      }
+    }
+  }
+  current_graph_block = 0;
+  current_block_entry = 0;
+  return result;
+}
+
+void drc_assign_pointer(std::int32_t id) {
+  if (!drc_has_record(id) || !may_own_node(drc_type(id)) || drc_graph_blocks == nullptr ||
+      current_graph_block >= drc_graph_block_count) {
+    DRC_CHECK_FAILED("drcmisc");
+    return;
+  }
+  drc_temp_ptr(id) = current_graph_block * DRC_GRAPH_BLOCK_NODES + current_block_entry + 1;
+  if (++current_block_entry == DRC_GRAPH_BLOCK_NODES) {
+    current_block_entry = 0;
+    ++current_graph_block;
+  }
+}
+
+int drc_generate_input_lists() {
+  std::size_t slots = 0;
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id))
+    if (gets_input_list(id)) slots += static_cast<std::size_t>(drc_get_input_pin_count(id));
+  inputs_handed_out = 0;
+  if (!allocate_list_block(&drc_graph_input_block, slots)) return 2;
+  int result = 0;
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); result == 0 && id != 0; id = db_next_record(id))
+    if (gets_input_list(id)) result = build_input_list(id);
+  return result;
+}
+
+int drc_generate_output_lists() {
+  std::size_t uses = 0;
+  for (int b = 0; b < drc_graph_block_count; ++b)
+    for (int k = 0; k < DRC_GRAPH_BLOCK_NODES; ++k) uses += static_cast<std::size_t>(drc_graph_blocks[b][k].output_count);
+  outputs_handed_out = 0;
+  if (!allocate_list_block(&drc_graph_output_block, uses)) return 2;
+  int result = 0;
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); result == 0 && id != 0; id = db_next_record(id))
+    if (gets_output_list(id) && drc_node_of(id) != nullptr) result = build_output_list(id);
+  return result;
+}
+
+drc_graph_node* drc_remove_pin(drc_graph_node* node, std::int32_t id, int which) {
+  if (node == nullptr) {
+    DRC_CHECK_FAILED("drcmisc");
+    return node;
+  }
+  if (which == 1) {
+    if (!remove_entry(node->inputs, node->input_count, id)) {
+      DRC_CHECK_FAILED("drcmisc");
+      return node;
+    }
+    if (node->live_inputs > 0) --node->live_inputs;
+  } else {
+    if (!remove_entry(node->outputs, node->output_count, id)) {
+      DRC_CHECK_FAILED("drcmisc");
+      return node;
+    }
+    if (node->live_outputs > 0) --node->live_outputs;
+  }
+  return node;
+}
+
+// Peels record id out of the graph in one direction; a neighbour left
+// without live edges that way is peeled first (depth first, no recursion).
+void drc_push_pull_gate(std::int32_t id, int forward) {
+  struct frame {
+    std::int32_t id;
+    drc_graph_node* node;
+    std::int32_t neighbour;  // the neighbour being peeled before its edge goes
+  };
+  auto enter = [](std::int32_t x) {
+    drc_advance_clock();
+    drc_mark_path.set(x);
+  };
+  if (!drc_has_record(id) || drc_node_of(id) == nullptr) return;
+  enter(id);
+  std::vector<frame> stack{{id, drc_node_of(id), 0}};
+  while (!stack.empty()) {
+    frame& f = stack.back();
+    drc_graph_node* node = f.node;
+    if (f.neighbour != 0) {
+      drc_remove_pin(node, f.neighbour, forward ? 0 : 1);
+      f.neighbour = 0;
+      continue;
+    }
+    const std::int32_t count = forward ? node->output_count : node->input_count;
+    if (count <= 0) {
+      (forward ? node->live_outputs : node->live_inputs) = 0;
+      drc_mark_path.clear(f.id);
+      stack.pop_back();
+      continue;
+    }
+    const std::int32_t n = forward ? node->outputs[0] : node->inputs[0];
+    f.neighbour = n;
+    if (!forward && (n == DB_VCC_ID || n == DB_GND_ID)) continue;
+    drc_graph_node* other = drc_remove_pin(drc_node_of(n), f.id, forward ? 1 : 0);
+    if (other == nullptr) continue;
+    const std::int32_t live = forward ? other->live_inputs : other->live_outputs;
+    if (live == 0 && !drc_mark_path.test(n)) {
+      enter(n);
+      stack.push_back({n, other, 0});
+    }
+  }
+}
+
+void drc_scan_forward() {
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+    drc_advance_clock();
+    drc_graph_node* node = drc_node_of(id);
+    if (node == nullptr) continue;
+    const std::int32_t type = drc_type(id);
+    if (drc_synchronous_device(id) || type == DBRT_INPUT || type == DBRT_BIDIR || type == DBRT_STATE) {
+      node->live_outputs = 0;
+      drc_push_pull_gate(id, 1);
+    } else if (drc_logic_element(id)) {
+      while (remove_entry(node->inputs, node->input_count, DB_VCC_ID) ||
+             remove_entry(node->inputs, node->input_count, DB_GND_ID))
+        if (node->live_inputs > 0) --node->live_inputs;
+      if (node->live_inputs == 0) {
+        node->live_outputs = 0;
+        drc_push_pull_gate(id, 1);
+      }
+    }
+  }
+}
+
+void drc_scan_backwards() {
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+    drc_advance_clock();
+    drc_graph_node* node = drc_node_of(id);
+    if (node == nullptr) continue;
+    const std::int32_t type = drc_type(id);
+    if (drc_synchronous_device(id) || type == DBRT_OUTPUT || type == DBRT_BIDIR) {
+      node->live_inputs = 0;
+      drc_push_pull_gate(id, 0);
+    }
+  }
+}
+
+void drc_cleanup_graph() {
+  drc_advance_clock();
+  drc_free(&drc_graph_input_block);
+  drc_free(&drc_graph_output_block);
+  for (int b = 0; b < drc_graph_block_count; ++b) {
+    drc_advance_clock();
+    drc_free(&drc_graph_blocks[b]);
+  }
+  drc_free(&drc_graph_blocks);
+  drc_graph_block_count = 0;
+  drc_clear_all_temp_ptrs();
+}

@@ -1,0 +1,430 @@
+// The services every check of the design rule checker shares: message
+// routines, locating and naming records, the counted pool, the record-type
+// predicates and the record marks.
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+
+#include "cmpw/cmp.h"
+#include "drc/drc_internal.h"
+#include "errhand/eh.h"
+#include "msgw/msg.h"
+
+ge_module_handle drc_memory_ptr = nullptr;
+long drc_total_mem = 0;
+long drc_num_allocs = 0;
+
+drc_mark drc_mark_visited(0x1u);
+drc_mark drc_mark_path(0x1000000u);
+drc_mark drc_mark_checked(0x2000000u);
+drc_mark drc_mark_group(0x4000000u);
+drc_mark drc_mark_link(0x8000000u);
+
+namespace {
+
+drc_report_observer observer = nullptr;
+drc_clock_hook clock_hook = nullptr;
+long refuse_countdown = 0;
+// The records located for the next message (kept for the observer only).
+std::vector<std::int32_t> pending_locations;
+
+// Every block carries the size it was asked with in front of it.
+struct block_header {
+  std::size_t size;
+  std::size_t reserved;
+};
+static_assert(sizeof(block_header) == 16);
+
+block_header* header_of(const void* block) {
+  return reinterpret_cast<block_header*>(const_cast<char*>(static_cast<const char*>(block)) - sizeof(block_header));
+}
+
+// Freed blocks of up to kCachedSize bytes, by size, linked through their data.
+constexpr std::size_t kCachedSize = 64;
+struct cached_block {
+  cached_block* next;
+};
+cached_block* block_cache[kCachedSize + 1] = {};
+
+bool refused() {
+  if (refuse_countdown <= 0) return false;
+  return --refuse_countdown == 0;
+}
+
+// The arguments of a module-73 message as text, from its conversions.
+std::vector<std::string> argument_texts(msg_id id, va_list args) {
+  std::vector<std::string> texts;
+  if (msg_id_module(id) != 73) return texts;
+  const char* format = drc_string_text(msg_id_number(id));
+  if (format == nullptr) return texts;
+  va_list copy;
+  va_copy(copy, args);
+  for (const char* p = std::strchr(format, '%'); p != nullptr; p = std::strchr(p + 2, '%')) {
+    if (p[1] == 's') {
+      const char* s = va_arg(copy, const char*);
+      texts.emplace_back(s != nullptr ? s : "");
+    } else if (p[1] == 'd') {
+      texts.push_back(std::to_string(va_arg(copy, int)));
+    }
+  }
+  va_end(copy);
+  return texts;
+}
+
+void observe(msg_id id, va_list args) {
+  if (observer != nullptr) observer({id, argument_texts(id, args), pending_locations});
+  pending_locations.clear();
+}
+
+// Reports through the compiler message layer and counts after the list ended.
+void report(msg_id id, va_list args) {
+  observe(id, args);
+  if (eh_report_vmsg(id, args)) mdp_check_errors(id);
+}
+
+}  // namespace
+
+// --- Messages ------------------------------------------------------------------------------
+
+void drc_info(int log, msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  observe(id, args);
+  eh_log_vmsg(log, id, args);
+  va_end(args);
+}
+
+void drc_warning(msg_id id, ...) {
+  if (drc_warning_count == 0) cmp_display_special_icon(5);
+  va_list args;
+  va_start(args, id);
+  observe(id, args);
+  const bool count = eh_report_vmsg(id, args);
+  va_end(args);
+  if (count) mdp_check_errors(id);
+  ++drc_warning_count;
+}
+
+void drc_error(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  observe(id, args);
+  const bool count = eh_report_vmsg(id, args);
+  va_end(args);
+  if (count) mdp_check_errors(id);
+}
+
+void drc_debug(msg_id id, ...) {
+  if (!drc_debug_messages) return;
+  va_list args;
+  va_start(args, id);
+  report(id, args);
+  va_end(args);
+}
+
+void drc_internal_error(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  if (!drc_internal_to_debug) {
+    observe(id, args);
+    const bool count = eh_report_vmsg(id, args);
+    va_end(args);
+    if (count) mdp_check_errors(id);
+  } else {
+    char text[EH_STRING_SIZE] = "";
+    eh_get_vstring(text, id, args);
+    observe(id, args);
+    va_end(args);
+    char stripped[EH_STRING_SIZE] = "";
+    msg_strip_msg_names(stripped, text);
+    drc_report_observer keep = observer;
+    if (keep != nullptr) keep({DRC_D_NOTE, {"(Internal): "}, {}});
+    if (keep != nullptr) keep({DRC_A_TEXT, {stripped}, {}});
+    observer = nullptr;
+    eh_msg(DRC_D_NOTE, "(Internal): ");
+    eh_msg(DRC_A_TEXT, stripped);
+    observer = keep;
+  }
+  drc_advance_clock();
+}
+
+void drc_locate(std::int32_t id) {
+  const std::int32_t r = DB_ABS(id);
+  if (r < DB_FIRST_ID) return;
+  std::int32_t located = 0;
+  if (!db_is_valid_record(r)) {
+    drc_internal_error(DRC_I_BAD_RECORD, r, "drc_locate");
+    return;
+  }
+  const std::int32_t type = drc_type(r);
+  auto real_or_none = [](std::int32_t x) { return drc_real(x) ? DB_ABS(x) : 0; };
+  if (drc_logic_element(r) || type == DBRT_INPUT || type == DBRT_BIDIR || type == DBRT_OUTPUT ||
+      type == DBRT_MACHINE || type == DBRT_STATE_BIT) {
+    located = r;
+  } else if (type == DBRT_DB_EQUATION) {
+    located = real_or_none(db_rec<db_db_equation>(r)->src1);
+  } else if (type == DBRT_PTERM) {
+    located = real_or_none(db_rec<db_pterm>(r)->unnamed);
+  } else if (type == DBRT_RDF) {
+    const db_rdf* cell = db_rec<db_rdf>(r);
+    for (std::int32_t candidate : {cell->reg_id, cell->pin_id, cell->tri_id})
+      if (located == 0 && candidate >= DB_FIRST_ID && db_is_valid_record(candidate)) located = candidate;
+  } else if (type == DBRT_STATE) {
+    located = real_or_none(db_rec<db_node>(r)->machine);
+  } else {
+    drc_internal_error(DRC_I_BAD_RECORD, r, "drc_locate");
+    return;
+  }
+  if (located == 0) return;
+  db_locate(located);
+  pending_locations.push_back(located);
+}
+
+void drc_get_name(std::int32_t id, char* buffer) {
+  if (buffer == nullptr) {
+    DRC_CHECK_FAILED("drcmisc");
+    return;
+  }
+  buffer[0] = '\0';
+  if (id == DB_VCC_ID) {
+    std::strcpy(buffer, "VCC");
+  } else if (id == DB_GND_ID) {
+    std::strcpy(buffer, "GND");
+  } else if (DB_ABS(id) < DB_FIRST_ID) {
+    DRC_CHECK_FAILED("drcmisc");
+  } else {
+    db_get_default_hpath_of_node(buffer, DB_ABS(id));
+  }
+}
+
+void drc_warn_at_root(msg_id id, std::int32_t root, const char* word) {
+  drc_get_name(root, drc_name_buffer);
+  drc_locate(root);
+  if (id == DRC_X_MULTI_LEVEL)
+    drc_warning(DRC_X_MULTI_LEVEL, word, drc_name_buffer, word);
+  else
+    drc_warning(id, word, drc_name_buffer);
+}
+
+// Compiler control yields at most every 100 ms; asking it at every step of
+// a walk costs more than the step, so only every 64th step asks.
+void drc_advance_clock() {
+  static unsigned steps = 0;
+  if (clock_hook != nullptr)
+    clock_hook();
+  else if ((steps++ & 63u) == 0)
+    mdp_AdvanceClock();
+}
+
+// --- Allocation --------------------------------------------------------------------------------------
+
+void* drc_alloc(std::size_t size) {
+  if (size == 0) {
+    DRC_CHECK_FAILED("drcmisc");
+    return nullptr;
+  }
+  if (refused()) {
+    drc_error(DRC_F_NO_MEMORY);
+    return nullptr;
+  }
+  block_header* header = nullptr;
+  if (size <= kCachedSize && block_cache[size] != nullptr) {
+    cached_block* reused = block_cache[size];
+    block_cache[size] = reused->next;
+    std::memset(reused, 0, size);
+    header = header_of(reused);
+  } else {
+    header = static_cast<block_header*>(ge_module_alloc(&drc_memory_ptr, size + sizeof(block_header)));
+    if (header == nullptr) {
+      drc_error(DRC_F_NO_MEMORY);
+      return nullptr;
+    }
+  }
+  header->size = size;
+  drc_total_mem += static_cast<long>(size);
+  ++drc_num_allocs;
+  return header + 1;
+}
+
+void* drc_realloc(void* block, std::size_t size) {
+  if (size == 0) {
+    DRC_CHECK_FAILED("drcmisc");
+    return nullptr;
+  }
+  if (block == nullptr) return drc_alloc(size);
+  block_header* old_header = header_of(block);
+  const std::size_t before = old_header->size;
+  void* raw = refused() ? nullptr : ge_module_realloc(&drc_memory_ptr, old_header, size + sizeof(block_header));
+  if (raw == nullptr) {
+    drc_error(DRC_F_NO_MEMORY);
+    return nullptr;
+  }
+  auto* header = static_cast<block_header*>(raw);
+  // A grown block's new bytes are zero, as the pool hands out blocks.
+  if (size > before) std::memset(reinterpret_cast<char*>(header + 1) + before, 0, size - before);
+  header->size = size;
+  drc_total_mem += static_cast<long>(size) - static_cast<long>(before);
+  return header + 1;
+}
+
+void drc_free_block(void** block) {
+  if (*block == nullptr) return;
+  void* data = *block;
+  void* raw = header_of(data);
+  const std::size_t size = header_of(data)->size;
+  *block = nullptr;
+  if (size >= sizeof(cached_block) && size <= kCachedSize) {
+    auto* kept = static_cast<cached_block*>(data);
+    kept->next = block_cache[size];
+    block_cache[size] = kept;
+  } else if (ge_module_free_alloc_ptr(&drc_memory_ptr, &raw) != 0) {
+    DRC_CHECK_FAILED("drcmisc");
+    return;
+  }
+  drc_total_mem -= static_cast<long>(size);
+  --drc_num_allocs;
+}
+
+void drc_release_block_cache() {
+  for (cached_block*& head : block_cache) {
+    while (head != nullptr) {
+      cached_block* next = head->next;
+      void* raw = header_of(head);
+      ge_module_free_alloc_ptr(&drc_memory_ptr, &raw);
+      head = next;
+    }
+  }
+}
+
+void drc_forget_block_cache() {
+  for (cached_block*& head : block_cache) head = nullptr;
+}
+
+std::size_t drc_block_size(const void* block) { return block != nullptr ? header_of(block)->size : 0; }
+
+// --- Record types ---------------------------------------------------------------------------------------
+
+namespace {
+
+std::array<std::uint8_t, DB_NUMBER_OF_TYPES> type_properties() {
+  std::array<std::uint8_t, DB_NUMBER_OF_TYPES> t{};
+  for (int type = 0; type < DB_NUMBER_OF_TYPES; ++type) {
+    if (db_record_info_array[type].flags & DB_PRIMITIVE) t[type] |= DRC_TYPE_LOGIC | DRC_TYPE_TEMP_PTR;
+  }
+  for (int type : {DBRT_DFFE, DBRT_JKFFE, DBRT_LATCH, DBRT_MACHINE, DBRT_SRFFE, DBRT_STATE_BIT, DBRT_TFFE, DBRT_DFF,
+                   DBRT_JKFF, DBRT_SRFF, DBRT_TFF})
+    t[type] |= DRC_TYPE_SYNCHRONOUS;
+  for (int type : {DBRT_INPUT, DBRT_BIDIR, DBRT_OUTPUT, DBRT_STATE, DBRT_STATE_BIT}) t[type] |= DRC_TYPE_TEMP_PTR;
+  for (int type : {DBRT_INPUT, DBRT_BIDIR}) t[type] |= DRC_TYPE_INPUT_PIN;
+  for (int type : {DBRT_SOFT, DBRT_WIRE, DBRT_GLOBAL, DBRT_NOT, DBRT_EXP, DBRT_SCLK, DBRT_MCELL})
+    t[type] |= DRC_TYPE_BUFFER;
+  return t;
+}
+
+}  // namespace
+
+const std::uint8_t* drc_make_type_properties() {
+  static const std::array<std::uint8_t, DB_NUMBER_OF_TYPES> table = type_properties();
+  return table.data();
+}
+
+
+
+
+
+int drc_synchronous_ram(std::int32_t id) {
+  const std::int32_t r = DB_ABS(id);
+  if (!drc_has_record(r) || drc_type(r) != DBRT_RAM_SLICE) return 0;
+  const std::int32_t parent = db_rec<db_ram_slice>(r)->parent;
+  if (!drc_has_record(parent) || drc_type(parent) != DBRT_RAM) return 0;
+  return (db_rec<db_ram>(parent)->ram_bits & 0xF0u) != 0 ? 1 : 0;
+}
+
+int drc_get_input_pin_count(std::int32_t id) {
+  const std::int32_t type = drc_type(DB_ABS(id));
+  switch (type) {
+    case DBRT_EXP:
+    case DBRT_MCELL:
+    case DBRT_NOT:
+    case DBRT_SCLK:
+    case DBRT_SOFT:
+    case DBRT_TRI:
+    case DBRT_WIRE:
+    case DBRT_GLOBAL: return 1;
+    default: return db_record_info_array[type].inputs;
+  }
+}
+
+
+namespace {
+
+void clear_temp_ptrs_where(bool (*owns)(std::int32_t id)) {
+  drc_advance_clock();
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id))
+    if (owns(id)) drc_temp_ptr(id) = 0;
+  drc_advance_clock();
+}
+
+bool logic_or_pin(std::int32_t id) {
+  const std::int32_t type = drc_type(id);
+  return drc_logic_element(id) || type == DBRT_INPUT || type == DBRT_BIDIR || type == DBRT_OUTPUT;
+}
+
+}  // namespace
+
+void drc_clear_temp_ptrs() { clear_temp_ptrs_where(logic_or_pin); }
+
+void drc_clear_all_temp_ptrs() { clear_temp_ptrs_where(drc_has_temp_ptr); }
+
+// --- Marks ------------------------------------------------------------------------------------------------
+
+void drc_mark::set(std::int32_t id) {
+  const std::size_t i = static_cast<std::size_t>(id);
+  if (i >= stamps_.size()) stamps_.resize(std::max<std::size_t>(i + 1, static_cast<std::size_t>(db_get_last_record())), 0);
+  stamps_[i] = epoch_;
+  used_ = true;
+}
+
+void drc_mark::clear_all() {
+  used_ = true;
+  if (++epoch_ != 0) return;
+  std::fill(stamps_.begin(), stamps_.end(), 0);
+  epoch_ = 1;
+}
+
+void drc_mark::release() {
+  stamps_.clear();
+  stamps_.shrink_to_fit();
+  epoch_ = 1;
+  used_ = false;
+}
+
+namespace {
+
+drc_mark* const kMarks[] = {&drc_mark_visited, &drc_mark_path, &drc_mark_checked, &drc_mark_group, &drc_mark_link};
+
+}  // namespace
+
+void drc_flush_marks() {
+  std::uint32_t bits = 0;
+  for (drc_mark* m : kMarks) {
+    if (m->used()) bits |= m->bit();
+    m->release();
+  }
+  if (bits != 0 && db_record_ptr != nullptr) db_clear_all_flags(bits);
+}
+
+void drc_release_marks() {
+  for (drc_mark* m : kMarks) m->release();
+  if (db_record_ptr != nullptr) db_clear_all_flags(DRC_MARK_BITS);
+}
+
+// --- Test seams -------------------------------------------------------------------------------------------
+
+void drc_set_report_observer(drc_report_observer o) { observer = o; }
+
+void drc_set_clock_hook(drc_clock_hook hook) { clock_hook = hook; }
+
+void drc_refuse_allocation(long nth) { refuse_countdown = nth; }

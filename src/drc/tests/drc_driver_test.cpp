@@ -1,0 +1,235 @@
+// The checker's driver: which checks each stage runs under which rules, the
+// settings that replace the compiler options, the summary, the status, the
+// clean-up after a refused allocation, internal errors turned into debug
+// text, locating records and the pool's accounting.
+
+#include <algorithm>
+
+#include "drc_test_support.h"
+
+namespace {
+
+using drc_test::Message;
+
+class Driver : public drc_test::Vetter {
+ protected:
+  void SetUp() override {
+    Vetter::SetUp();
+    ge_put_cfg("SUPPRESS_DEBUG_MESSAGES", "OFF");  // the step messages show what ran
+  }
+  // The checks a stage ran, in order (the driver's own steps left out).
+  static std::vector<std::string> checks() {
+    std::vector<std::string> found;
+    for (const std::string& s : steps())
+      if (s.rfind("drc_check", 0) == 0) found.push_back(s);
+    return found;
+  }
+  // The (before, after) ids of the hazard check's signals.
+  static std::vector<std::vector<std::string>> hazard_signals() {
+    std::vector<std::vector<std::string>> found;
+    for (const Message& m : drc_test::messages())
+      if (m.id == DRC_D_SIGNAL) found.push_back(m.args);
+    return found;
+  }
+};
+
+TEST_F(Driver, RuleSetsHaveTheirPatternsAndNames) {
+  const int epld[] = {1, 1, 1, 1, 1, 1, 0, 0, 1, 1, 1, 0};
+  const int lattix[] = {1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 0};
+  EXPECT_TRUE(std::equal(epld, epld + DRC_RULE_COUNT, drc_get_rule_pattern(DRC_RULES_EPLD)));
+  EXPECT_TRUE(std::equal(lattix, lattix + DRC_RULE_COUNT, drc_get_rule_pattern(DRC_RULES_LATTIX)));
+  EXPECT_EQ(std::count(drc_get_rule_pattern(DRC_RULES_MPLD), drc_get_rule_pattern(DRC_RULES_MPLD) + 12, 1), 12);
+  EXPECT_STREQ(drc_get_rule_string(DRC_RULES_CUSTOM), "Custom Rules");
+  EXPECT_STREQ(drc_get_rule_string(DRC_RULES_LATTIX), "LATTIX Rules");
+  // The custom flags are never a built-in pattern; unknown codes neither.
+  for (int code : {DRC_RULES_CUSTOM, 0, 5}) {
+    drc_test::messages().clear();
+    EXPECT_EQ(drc_get_rule_pattern(code), nullptr);
+    EXPECT_EQ(count(DRC_I_UNEXPECTED), 1) << code;
+  }
+  EXPECT_EQ(drc_get_rule_string(9), nullptr);
+}
+
+// Rules 5 and 6: with both on the whole check runs once, after synthesis,
+// comparing before and after; with 5 alone it runs before synthesis.
+TEST_F(Driver, HazardRulesChooseTheStageAndTheComparison) {
+  const std::int32_t a = input(), b = input();
+  const std::int32_t sum = gate(DBRT_OR2, {a, b});
+  const std::int32_t y = output(sum);
+  const std::int32_t data = equation({{input_cell(a)}, {input_cell(b)}}, sum);
+  const std::int32_t y_cell = cell(RDFPIN | RDFOUT | RDFCOM, data, 0);
+  db_rec<db_rdf>(y_cell)->pin_id = y;
+  struct Case {
+    std::vector<int> rules;
+    std::vector<std::string> stage1, stage2;
+    std::vector<std::vector<std::string>> signals;
+  };
+  const std::string y_id = std::to_string(y);
+  const std::vector<Case> cases = {
+      {{}, {}, {}, {}},
+      {{DRC_USER_HAZARDS}, {"drc_check_hazards()"}, {}, {{y_id, "0"}}},
+      {{DRC_LOGSYN_HAZARDS}, {}, {"drc_check_hazards()"}, {{"0", std::to_string(y_cell)}}},
+      {{DRC_USER_HAZARDS, DRC_LOGSYN_HAZARDS}, {}, {"drc_check_hazards()"}, {{y_id, std::to_string(y_cell)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rules.size());
+    use_custom(c.rules);
+    drc_test::messages().clear();
+    drc_entry(1);
+    std::vector<std::string> stage1;
+    for (const std::string& s : checks())
+      if (s == "drc_check_hazards()") stage1.push_back(s);
+    EXPECT_EQ(stage1, c.stage1);
+    drc_test::messages().clear();
+    drc_entry(2);
+    EXPECT_EQ(checks(), c.stage2);
+    drc_test::messages().clear();
+    drc_entry(1);
+    drc_entry(2);
+    EXPECT_EQ(hazard_signals(), c.signals);
+  }
+}
+
+// With rule 4 the master-reset check runs inside the preset/clear check;
+// with rule 11 alone it runs by itself.
+TEST_F(Driver, PresetClearCheckHoldsTheMasterResetCheck) {
+  dff(input(), input(), input());
+  use_custom({DRC_PRESET_AND_CLEAR});
+  drc_entry(1);
+  EXPECT_EQ(checks(), (std::vector<std::string>{"drc_check_clocks()", "drc_check_asynch_signals()",
+                                                "drc_check_preset_clear()", "drc_check_master_reset()"}));
+  drc_test::messages().clear();
+  use_custom({DRC_MASTER_RESET});
+  drc_entry(1);
+  EXPECT_EQ(checks(), (std::vector<std::string>{"drc_check_clocks()", "drc_check_asynch_signals()",
+                                                "drc_check_master_reset()"}));
+  drc_entry(2);
+}
+
+// A clock check stopped by a refused block skips every later check of the
+// stage, yet its groups are freed and nothing is left.
+TEST_F(Driver, RefusedAllocationInTheClockCheckSkipsTheRestAndFreesTheGroups) {
+  const std::int32_t clk = input();
+  for (int k = 0; k < 4; ++k) dff(input(), clk, input());
+  use_rules(DRC_RULES_MPLD);
+  drc_refuse_allocation(3);  // the third block: a member after the first group
+  EXPECT_EQ(drc_entry(1), 0);
+  EXPECT_EQ(checks(), std::vector<std::string>{"drc_check_clocks()"});
+  EXPECT_EQ(count(DRC_F_NO_MEMORY), 1);
+  EXPECT_EQ(drc_clock_groups, nullptr);
+  EXPECT_EQ(count(DRC_I_MEMORY_LEFT), 0);
+  expect_nothing_left();
+  drc_entry(2);
+}
+
+TEST_F(Driver, ElevenEnabledRulesLeaveEveryRuleOff) {
+  const std::int32_t clk = input(), x = input();
+  dff(x, clk);
+  dff(x, clk);  // an asynchronous input under every rule set that checks it
+  ge_put_cfg("drc_ignore_uif", "on");
+  ge_put_app_cfg("project", "drc_current_rule", "2");
+  ge_put_app_cfg("project", "drc_enabled_rules", "1,1,1,1,1,1,1,1,1,1,1");
+  run_both();
+  EXPECT_TRUE(warnings().empty());
+  ge_put_app_cfg("project", "drc_enabled_rules", "0,0,0,0,0,0,0,1,0,0,0,0");
+  run_both();
+  EXPECT_EQ(count(DRC_X_ASYNCH_INPUT), 1);
+  const std::vector<Message> summary = of_kind('M');
+  EXPECT_EQ(summary.back().args, (std::vector<std::string>{"1", "MPLD Rules"}));
+}
+
+TEST_F(Driver, SettingsWithoutAValidRuleSetNameCustomRules) {
+  ge_put_cfg("drc_ignore_uif", "ON");
+  ge_put_app_cfg("project", "drc_enabled_rules", "0,0,0,0,0,0,0,0,0,0,0,0");
+  run_both();
+  ASSERT_EQ(count(DRC_M_CLEAN), 1);
+  EXPECT_EQ(of_kind('M').back().args, std::vector<std::string>{"Custom Rules"});
+  EXPECT_EQ(count(DRC_I_UNEXPECTED), 0);
+}
+
+TEST_F(Driver, StatusFollowsTheRunAndTheReset) {
+  auto status = [] {
+    drc_test::messages().clear();
+    drc_display_status();
+    const std::vector<Message> s = of_kind('S');
+    return s.size() == 1 ? s[0] : Message{0, {}, {}};
+  };
+  EXPECT_EQ(status().id, DRC_S_NOT_RUN);
+  drc_entry(1);
+  EXPECT_EQ(status().id, DRC_S_RUNNING);
+  drc_entry(2);
+  EXPECT_EQ(status().id, DRC_S_CLEAN);
+  EXPECT_EQ(status().args, std::vector<std::string>{"MPLD Rules"});
+  EXPECT_EQ(cmp_box[CMP_BOX_LOGSYN].icon_index, 14);
+  const std::int32_t r = dff(input(), 0);
+  set_source(r, 2, r);
+  run_both();
+  EXPECT_EQ(cmp_box[CMP_BOX_LOGSYN].icon_index, 15);
+  const Message warned = status();
+  EXPECT_EQ(warned.id, DRC_S_WARNINGS);
+  EXPECT_EQ(warned.args, (std::vector<std::string>{"3", "MPLD Rules"}));
+  drc_entry(3);  // after the timing netlist nothing changes
+  EXPECT_EQ(status().id, DRC_S_WARNINGS);
+  drc_reset();
+  EXPECT_EQ(status().id, DRC_S_NOT_RUN);
+}
+
+TEST_F(Driver, InternalErrorsBecomeDebugTextWhenAsked) {
+  drc_entry(7);
+  EXPECT_EQ(count(DRC_I_UNEXPECTED), 1);
+  EXPECT_EQ(count(DRC_A_TEXT), 0);
+  ge_put_cfg("drc_internal_to_debug", "on");
+  drc_read_cfg();
+  drc_test::messages().clear();
+  drc_entry(7);
+  EXPECT_EQ(count(DRC_D_NOTE), 1);
+  EXPECT_EQ(count(DRC_A_TEXT), 1);
+  drc_internal_to_debug = 0;
+}
+
+TEST_F(Driver, LocateChoosesTheRecordThatStandsForTheId) {
+  const std::int32_t pin = input();
+  const std::int32_t g = gate(DBRT_AND2, {pin, pin});
+  const std::int32_t reg = dff(g, pin);
+  const std::int32_t rdf = cell(0, 0, 0);
+  db_rec<db_rdf>(rdf)->reg_id = reg;
+  db_rec<db_rdf>(rdf)->pin_id = pin;
+  const std::int32_t rdf_pin_only = cell(0, 0, 0);
+  db_rec<db_rdf>(rdf_pin_only)->pin_id = pin;
+  const std::int32_t term = pterm({pin}, g);
+  const std::int32_t eq = equation({{pin}}, -g);
+  const struct {
+    std::int32_t id;
+    std::vector<std::int32_t> located;
+  } cases[] = {
+      {-g, {g}}, {DB_VCC_ID, {}}, {DB_GND_ID, {}}, {rdf, {reg}}, {rdf_pin_only, {pin}}, {term, {g}}, {eq, {g}},
+  };
+  for (const auto& c : cases) {
+    drc_test::messages().clear();
+    drc_locate(c.id);
+    drc_warning(DRC_X_LOOP, "x");
+    EXPECT_EQ(warnings().at(0).locations, c.located) << c.id;
+  }
+  drc_test::messages().clear();
+  drc_locate(netlist_);  // a NET_DESC stands for nothing
+  EXPECT_EQ(count(DRC_I_BAD_RECORD), 1);
+}
+
+TEST_F(Driver, PoolCountsTheSizesAskedAndEveryBlock) {
+  void* a = drc_alloc(3);
+  void* b = drc_alloc(1000);
+  EXPECT_EQ(drc_total_mem, 1003);
+  EXPECT_EQ(drc_num_allocs, 2);
+  a = drc_realloc(a, 50);
+  EXPECT_EQ(drc_total_mem, 1050);
+  EXPECT_EQ(static_cast<unsigned char*>(a)[49], 0);
+  drc_free(&a);
+  drc_free(&b);
+  EXPECT_EQ(a, nullptr);
+  EXPECT_EQ(drc_total_mem, 0);
+  EXPECT_EQ(drc_num_allocs, 0);
+  EXPECT_EQ(drc_alloc(0), nullptr);
+  EXPECT_EQ(count(DRC_I_CHECK), 1);
+}
+
+}  // namespace

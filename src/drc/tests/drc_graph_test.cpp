@@ -1,0 +1,150 @@
+// The gate graph and the checks that walk the gate netlist: peeling leaves
+// only loops, loops are reported as latches or loops with their elements,
+// races and delay chains are found as the rules describe.
+
+#include <algorithm>
+#include <functional>
+
+#include "drc_test_support.h"
+
+namespace {
+
+using drc_test::name_of;
+
+class Graph : public drc_test::Vetter {
+ protected:
+  // Builds and peels the graph; the records left with live edges both ways.
+  static std::vector<std::int32_t> left_after_peeling() {
+    EXPECT_EQ(drc_allocate_graph_memory(), 0);
+    EXPECT_EQ(drc_generate_input_lists(), 0);
+    EXPECT_EQ(drc_generate_output_lists(), 0);
+    drc_scan_forward();
+    drc_scan_backwards();
+    std::vector<std::int32_t> left;
+    for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+      const drc_graph_node* n = drc_node_of(id);
+      if (n != nullptr && n->live_inputs > 0 && n->live_outputs > 0) left.push_back(id);
+    }
+    drc_cleanup_graph();
+    return left;
+  }
+};
+
+TEST_F(Graph, PeelingLeavesOnlyLoopsAndTheirListsHoldEveryUse) {
+  const std::int32_t clk = input(), x = input();
+  const std::int32_t twice = gate(DBRT_AND2, {x, x});
+  const std::int32_t r = dff(twice, clk);
+  output(gate(DBRT_OR2, {r, gate(DBRT_AND2, {DB_VCC_ID, DB_GND_ID})}));
+  EXPECT_TRUE(left_after_peeling().empty());
+  // The input used twice is listed twice, and in its fan-out twice.
+  ASSERT_EQ(drc_allocate_graph_memory(), 0);
+  ASSERT_EQ(drc_generate_input_lists(), 0);
+  ASSERT_EQ(drc_generate_output_lists(), 0);
+  EXPECT_EQ(drc_node_of(twice)->input_count, 2);
+  EXPECT_EQ(drc_node_of(x)->output_count, 2);
+  drc_cleanup_graph();
+  // A ring of three gates without a register stays whole.
+  const std::int32_t g1 = gate(DBRT_AND2, {x, 0});
+  const std::int32_t g2 = gate(DBRT_OR2, {g1, x});
+  const std::int32_t g3 = gate(DBRT_NOT, {g2});
+  set_source(g1, 1, g3);
+  EXPECT_EQ(left_after_peeling(), (std::vector<std::int32_t>{g1, g2, g3}));
+  expect_nothing_left();
+}
+
+TEST_F(Graph, LoopsAreReportedWithEveryElementAndMacrofunctionLatchesApart) {
+  use_custom({DRC_EXPANDERS});
+  const std::int32_t x = input();
+  // Two elements only: a loop, not a latch.
+  const std::int32_t a = gate(DBRT_NAND2, {x, 0});
+  const std::int32_t b = gate(DBRT_NAND2, {x, a});
+  set_source(a, 1, b);
+  run_both();
+  ASSERT_EQ(warnings().size(), 1u);
+  EXPECT_EQ(warnings()[0].id, DRC_X_LOOP);
+  std::vector<std::int32_t> located = warnings()[0].locations;
+  std::sort(located.begin(), located.end());
+  EXPECT_EQ(located, (std::vector<std::int32_t>{a, b}));
+  // Four elements of which two invert, inside the latch macrofunction.
+  drc_test::messages().clear();
+  begin_netlist("nandltch");
+  const std::int32_t n1 = gate(DBRT_NAND2, {x, 0});
+  const std::int32_t b1 = gate(DBRT_SOFT, {n1});
+  const std::int32_t n2 = gate(DBRT_NAND2, {x, b1});
+  const std::int32_t b2 = gate(DBRT_SOFT, {n2});
+  set_source(n1, 1, b2);
+  set_source(a, 1, x);  // the first loop is gone
+  run_both();
+  ASSERT_EQ(warnings().size(), 1u);
+  EXPECT_EQ(warnings()[0].id, DRC_X_LIBRARY_LATCH);
+  EXPECT_EQ(warnings()[0].locations.size(), 4u);
+  expect_nothing_left();
+}
+
+TEST_F(Graph, RacesThroughLogicAreFoundWithinFiftyLevels) {
+  use_custom({DRC_RACE});
+  const std::int32_t clk = input(), x = input();
+  // The clear driven by an AND that takes the register's output twice.
+  const std::int32_t r = dff(x, clk, 0);
+  const std::int32_t both = gate(DBRT_AND2, {r, -r});
+  set_source(r, 3, both);
+  // A path back through another register is no race.
+  const std::int32_t other = dff(x, clk);
+  const std::int32_t s = dff(x, gate(DBRT_AND2, {other, x}));
+  set_source(other, 0, s);
+  // Fifty-one gates between the output and the clock are too far.
+  const std::int32_t far = dff(x, 0);
+  std::int32_t path = far;
+  for (int k = 0; k < 51; ++k) path = gate(DBRT_OR2, {path, x});
+  set_source(far, 2, path);
+  run_both();
+  ASSERT_EQ(warnings().size(), 2u);
+  for (const drc_test::Message& m : warnings()) {
+    EXPECT_EQ(m.id, DRC_X_RACE);
+    EXPECT_EQ(m.args, (std::vector<std::string>{name_of(r), "Reset", name_of(both)}));
+    EXPECT_EQ(m.locations, (std::vector<std::int32_t>{r, both}));
+  }
+}
+
+TEST_F(Graph, DelayChainsNeedEnoughMacrocellsOrExpanders) {
+  use_custom({DRC_DELAY_CHAINS});
+  auto chain_warnings = [&](const std::function<void()>& build) {
+    db_end();
+    EXPECT_EQ(db_begin(), 1);
+    netlist_ = 0;
+    begin_netlist("top");
+    drc_test::messages().clear();
+    build();
+    run_both();
+    std::vector<msg_id> ids;
+    for (const drc_test::Message& m : warnings()) ids.push_back(m.id);
+    return ids;
+  };
+  const std::vector<msg_id> none, plain{DRC_X_DELAY_CHAIN}, inverting{DRC_X_INVERTING_CHAIN};
+  EXPECT_EQ(chain_warnings([&] { gate(DBRT_EXP, {gate(DBRT_MCELL, {gate(DBRT_AND2, {input(), input()})})}); }),
+            inverting);
+  EXPECT_EQ(chain_warnings([&] {
+              const std::int32_t c = input();
+              dff(gate(DBRT_MCELL, {dff(input(), c)}), c);
+            }),
+            plain);
+  EXPECT_EQ(chain_warnings([&] {
+              const std::int32_t c = input();
+              dff(dff(input(), c), c);
+            }),
+            none);
+  EXPECT_EQ(chain_warnings([&] { dff(gate(DBRT_EXP, {gate(DBRT_AND2, {input(), input()})}), input()); }), none);
+  EXPECT_EQ(chain_warnings([&] {
+              dff(gate(DBRT_EXP, {gate(DBRT_EXP, {gate(DBRT_AND2, {input(), input()})})}), input());
+            }),
+            plain);
+  EXPECT_EQ(chain_warnings([&] { gate(DBRT_MCELL, {gate(DBRT_AND2, {input(), input()})}); }), none);
+  EXPECT_EQ(chain_warnings([&] {
+              const std::int32_t first = gate(DBRT_MCELL, {0});
+              const std::int32_t second = gate(DBRT_MCELL, {first});
+              set_source(first, 0, gate(DBRT_EXP, {second}));
+            }),
+            none);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The Barrow (EPROM-based) parts: every logic LAB clocks its synchronous
+// registers from one secondary clock, so the driver searches, depth first,
+// an assignment of a clock to each LAB that gives every clock enough LABs,
+// and runs the part's placer for each complete assignment until one
+// placement passes the check.  The small parts are placed by one greedy
+// pass per assignment.
+
+#include "cmpw/cmp.h"
+#include "fitter/fit_internal.h"
+
+namespace {
+
+bool stop_requested() { return fit_stop_and_gen_rpt || fit_stop_after_current_pass; }
+
+int sclock_cells() { return fit_sec_sig(2, FIT_SEC_SCLOCK_CELLS); }
+
+const char* clock_name(int index) {
+  if (index < 1 || index >= fit_sclock_count || fit_clocks[index].cell == nullptr) return "NULL";
+  return fit_clocks[index].cell->name;
+}
+
+int run_placer(int is_barrow_a) {
+  if (!is_barrow_a) return fit_barrow_b();
+  int r = fit_barrow_a(1, 0);
+  if (fit_barrow_a_global_avail > 0 && r == FIT_BAD) {
+    r = fit_barrow_a(1, 1);
+    if (r == FIT_BAD) r = fit_barrow_a(0, 1);
+  }
+  return r;
+}
+
+// Gives LAB `lab` clock c and searches on; c's LAB count is taken back on failure.
+int try_clock(int c, int min_clock, int lab, int is_barrow_a) {
+  LABInfo[lab].sclock = c;
+  ++fit_clocks[c].labs_assigned;
+  const int r = fit_barrow_clocks(min_clock, lab + 1, is_barrow_a);
+  if (r == FIT_BAD) --fit_clocks[c].labs_assigned;
+  return r;
+}
+
+}  // namespace
+
+void fit_barrows(int is_barrow_a) {
+  fit_vdebug("fit_barrow_a_global_avail = %d\n", fit_barrow_a_global_avail);
+  if (fit_barrow_clocks(-1, 2, is_barrow_a) == FIT_GOOD) return;
+  for (int n = fit_hdr().LABNum; n >= 2; --n) {
+    fit_lab_info& L = LABInfo[n];
+    if (L.saved_sclock != 0 && L.saved_sclock != L.sclock) L.sclock = L.saved_sclock;
+  }
+}
+
+int fit_barrow_clocks(int min_clock, int lab, int is_barrow_a) {
+  if (lab > fit_hdr().LABNum) {
+    int r = fit_check_clock_assignments();
+    if (r != FIT_GOOD) return r;
+    for (int n = 2; n <= fit_hdr().LABNum; ++n)
+      fit_vdebug("assign sclk #%d (%s) to LAB %d\n", LABInfo[n].sclock, clock_name(LABInfo[n].sclock), n);
+    return run_placer(is_barrow_a);
+  }
+  int r = FIT_BAD;
+  const fit_lab_info& L = LABInfo[lab];
+  for (int c = 0; c < fit_sclock_count && r == FIT_BAD && !stop_requested(); ++c) {
+    if (L.sclock_required != -1 && L.sclock_required != c) continue;
+    if (L.user_cells) {
+      r = try_clock(c, min_clock, lab, is_barrow_a);
+    } else if (c >= min_clock) {
+      r = try_clock(c, c, lab, is_barrow_a);  // free LABs are interchangeable: clocks never decrease along them
+    }
+  }
+  return r;
+}
+
+int fit_check_clock_assignments() {
+  for (int c = 0; c < fit_sclock_count; ++c)
+    if (fit_clocks[c].labs_assigned < fit_clocks[c].labs_required) return FIT_BAD;
+  Fit_ReInit(0);
+  for (int c = 0; c < fit_sclock_count; ++c) {
+    int room = 0;
+    for (int n = 2; n <= fit_hdr().LABNum; ++n)
+      if (LABInfo[n].sclock == c) room += sclock_cells() - LABInfo[n].mcells;
+    if (fit_clocks[c].dest_regs > room) return FIT_BAD;
+  }
+  return FIT_GOOD;
+}
+
+void fit_update_clock_placement() {
+  for (int c = 0; c < fit_sclock_count; ++c) {
+    fit_cell* k = fit_clocks[c].cell;
+    for (int n = fit_hdr().LABNum; n >= 2; --n) {
+      if (LABInfo[n].sclock != c || k == nullptr || k->pin != 0 || k->userlab != 0) continue;
+      if (fit_mask_any(0x1)) {
+        if (k->lab == 0) k->lab = n;
+      } else {
+        ++LABInfo[1].inputs;
+        ++LABInfo[1].pins;
+        k->lab = 1;
+      }
+    }
+  }
+}
+
+int fit_check_barrow_fit() {
+  int r = FIT_GOOD;
+  bool every_pin = true;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (c->pin == 0) {
+      every_pin = false;
+      continue;
+    }
+    if (io_used[c->pin] == nullptr) io_used[c->pin] = c;
+    if (c->mcell > 0 && c->mcell <= fit_hdr().TotalMC && mc_used[c->mcell] == nullptr) mc_used[c->mcell] = c;
+  }
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (!c->is_global) continue;
+    if (!fit_is_pin_cell(c)) {
+      c->rdfbits |= 0x80000u;
+    } else if ((c->rdfbits & RDFOUT) && !(c->rdfbits & RDFIO) && c->dual == nullptr) {
+      const std::int32_t oe = fit_rdf(c->rdf_id)->input_eqs[10];
+      if (oe == 0 || fit_eqn_is_VCC(oe)) {
+        c->rdfbits |= 0x80000u;
+      } else {
+        r = FIT_BAD;
+      }
+    }
+  }
+  if (r != FIT_GOOD) return r;
+  if (!every_pin) Fit_Pins();
+  mdp_AdvanceMeter(85);
+  r = Fit_Check(0);
+  if (r != FIT_GOOD)
+    for (int n = 2; n <= fit_hdr().LABNum; ++n) {
+      LABInfo[n].user_cells = 0;
+      LABInfo[n].saved_sclock = LABInfo[n].sclock;
+    }
+  return r;
+}
+
+// --- The small Barrow parts ------------------------------------------------------------------------
+
+namespace {
+
+bool is_free(const fit_cell* c) { return c->lab == 0 && c->mcell == 0 && c->pin == 0; }
+
+bool has_room(const fit_lab_info& L, const fit_cell* c) {
+  return L.mcells + L.inputs + c->mcells_needed <= fit_hdr().MaxMC && L.pins + c->pins_needed <= L.pin_capacity;
+}
+
+template <class Pick>
+void place_each(std::uint32_t kind, int percent, Pick&& lab_for) {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (!is_free(c) || !(c->rdfbits & kind)) continue;
+    mdp_AdvanceClock();
+    if (const int lab = lab_for(c); lab != 0) Fit_Place_Cell(c, lab);
+  }
+  mdp_AdvanceMeter(percent);
+}
+
+}  // namespace
+
+int fit_barrow_b() {
+  const ddf_hdr& h = fit_hdr();
+  fit_update_clock_placement();
+  place_each(RDFSYN, 25, [&](const fit_cell* c) {
+    for (int n = h.LABNum; n >= 2; --n)
+      if (LABInfo[n].sclock == c->sclock_index && has_room(LABInfo[n], c)) return n;
+    return 0;
+  });
+  place_each(RDFASY | RDFCOM, 45, [&](const fit_cell* c) {
+    for (int n = h.LABNum; n >= 1; --n)
+      if (has_room(LABInfo[n], c)) return n;
+    return 0;
+  });
+  place_each(RDFINP, 65, [&](const fit_cell*) { return LABInfo[1].pins < h.TotalDINum ? 1 : 0; });
+  place_each(RDFINP, 85, [&](const fit_cell* c) {
+    for (int n = h.LABNum; n >= 2; --n) {
+      const fit_lab_info& L = LABInfo[n];
+      if (L.pins + c->pins_needed <= L.pin_capacity && L.local_cells + L.pins + c->pins_needed <= L.pin_capacity) return n;
+    }
+    return 0;
+  });
+  return fit_check_barrow_fit();
+}

@@ -1,0 +1,456 @@
+// Where routing cells are needed on row/column devices.  A signal leaves a
+// row only through that row's lines, an I/O pin is reached only from
+// certain macrocells, and peripheral control signals only from certain
+// places: before the row/column engine partitions the design, the cells
+// whose signals cannot be routed as the design stands are marked and get
+// routing cells in front of or behind them.  Run in report mode, the same
+// analysis names the user pin assignments that can never be routed.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cmpw/cmp.h"
+#include "fitter/fit_internal.h"
+
+mux_maf_device_data* fit_mux_data = nullptr;
+
+namespace {
+
+constexpr std::uint32_t kClockOrGlobalSource = RDFCLK | 0x800u | RDFGLOE_SOURCE | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE |
+                                               RDFGLALOAD_SOURCE;
+
+int rows() { return fit_ddf.aux_hdr.rows > 0 ? fit_ddf.aux_hdr.rows : 0; }
+
+int user_row(const fit_cell* c) { return c->bme != nullptr ? c->bme->user_row : 0; }
+
+bool route_fixed(const fit_cell* c) { return c->userpin != 0 && c->mux_routing_info_count > 0; }
+
+bool marked(const fit_cell* c, std::uint32_t flag) { return (c->cell_flags & flag) != 0; }
+
+int requested(const fit_cell* c, int shift) { return fit_rdf_lcell_field(fit_rdf(c->rdf_id), shift); }
+
+std::string row_letter(int row0) { return std::string(1, static_cast<char>('A' + row0)); }
+
+bool contains(const std::vector<int>& rows_list, int row) {
+  return std::find(rows_list.begin(), rows_list.end(), row) != rows_list.end();
+}
+
+template <class F>
+void each_chain_cell(fit_cell* start, F&& body) {
+  const int cells = fit_list_length(Single_Cell_List);  // a chain is never longer
+  int guard = 0;
+  for (fit_cell* w = start; w != nullptr && guard <= cells; w = w->borrower, ++guard) body(w);
+}
+
+// A source pin that constrains the chain's row (step 1 of the chain analysis).
+bool row_source(const fit_cell* s, bool horizontals) {
+  return !horizontals && fit_is_pin_cell(s) && user_row(s) > 0 && !marked(s, FIT_CELL_INSERT_AFTER) &&
+         requested(s, DB_RDF_LCELL_INSERT_AFTER_SHIFT) == 0;
+}
+
+bool row_output(const fit_cell* o) {
+  return fit_is_pin_cell(o) && user_row(o) > 0 && !marked(o, FIT_CELL_INSERT_BEFORE) &&
+         requested(o, DB_RDF_LCELL_INSERT_BEFORE_SHIFT) == 0;
+}
+
+bool outputs_skipped(const fit_cell* w) { return route_fixed(w) && fit_mask_any(0x400000 | 0x1000000 | 0x4000000); }
+
+// What one walk over a chain finds: rows are 0-based, -1 none.
+struct ChainRows {
+  struct Walked {
+    fit_cell* cell;
+    fit_cell* widening;  // a source of this cell that widened the source range
+    fit_cell* stray;     // an output of this cell that no constraining row drives
+  };
+  std::vector<Walked> walked;
+  int own_row = -1;
+  fit_cell* own_cell = nullptr;
+  fit_cell* first_source = nullptr;
+  int src_lo = -1, src_hi = -1, out_lo = -1, out_hi = -1;
+  std::vector<int> src_tally, out_tally;
+};
+
+void scan_sources(ChainRows& a, ChainRows::Walked& w, bool horizontals) {
+  for (fit_cell** s = w.cell->ilist; s != nullptr && *s != nullptr; ++s) {
+    if (!row_source(*s, horizontals)) continue;
+    const int row = user_row(*s) - 1;
+    if (row >= rows()) continue;
+    ++a.src_tally[static_cast<std::size_t>(row)];
+    if (a.first_source == nullptr) {
+      a.first_source = *s;
+      a.src_lo = a.src_hi = row;
+    } else if (row < a.src_lo || row > a.src_hi) {
+      a.src_lo = std::min(a.src_lo, row);
+      a.src_hi = std::max(a.src_hi, row);
+      w.widening = *s;
+    }
+  }
+}
+
+void scan_outputs(ChainRows& a, ChainRows::Walked& w) {
+  if (outputs_skipped(w.cell)) return;
+  for (fit_cell** o = w.cell->olist; o != nullptr && *o != nullptr; ++o) {
+    if (!row_output(*o)) continue;
+    const std::vector<int> feeding = fit_bme_rows_feeding_output(*o);
+    const bool constrained = a.first_source != nullptr || a.own_row >= 0;
+    const bool reached = (a.first_source != nullptr && contains(feeding, a.src_lo)) ||
+                         (a.own_row >= 0 && contains(feeding, a.own_row));
+    if (constrained && !reached && w.stray == nullptr) w.stray = *o;
+    for (int row : feeding) {
+      if (row < 0 || row >= rows()) continue;
+      ++a.out_tally[static_cast<std::size_t>(row)];
+      a.out_lo = a.out_lo < 0 ? row : std::min(a.out_lo, row);
+      a.out_hi = std::max(a.out_hi, row);
+    }
+  }
+}
+
+ChainRows analyse_chain(fit_cell* start, bool horizontals) {
+  ChainRows a;
+  a.src_tally.assign(static_cast<std::size_t>(rows()), 0);
+  a.out_tally.assign(static_cast<std::size_t>(rows()), 0);
+  each_chain_cell(start, [&](fit_cell* c) {
+    ChainRows::Walked w{c, nullptr, nullptr};
+    if ((c->rdfbits & RDFMC) && user_row(c) > 0) {
+      a.own_row = user_row(c) - 1;
+      a.own_cell = c;
+    }
+    scan_sources(a, w, horizontals);
+    scan_outputs(a, w);
+    a.walked.push_back(w);
+  });
+  return a;
+}
+
+std::vector<bool> allowed_rows(const ChainRows& a) {
+  std::vector<bool> allowed(static_cast<std::size_t>(rows()), a.out_lo < 0);
+  if (a.out_lo >= 0)
+    for (int r = a.out_lo; r <= a.out_hi; ++r) allowed[static_cast<std::size_t>(r)] = a.out_tally[static_cast<std::size_t>(r)] > 0;
+  if (a.own_row >= 0 && a.own_row < rows())
+    for (int r = 0; r < rows(); ++r) allowed[static_cast<std::size_t>(r)] = r == a.own_row;
+  return allowed;
+}
+
+int choose_row(const ChainRows& a, fit_cell* start) {
+  const std::vector<bool> allowed = allowed_rows(a);
+  int best = -1;
+  for (int r = std::max(a.src_lo, 0); a.src_lo >= 0 && r <= a.src_hi; ++r)
+    if (allowed[static_cast<std::size_t>(r)] && a.src_tally[static_cast<std::size_t>(r)] > 0 &&
+        (best < 0 || a.src_tally[static_cast<std::size_t>(r)] > a.src_tally[static_cast<std::size_t>(best)]))
+      best = r;
+  if (best >= 0) return best;
+  for (int r = std::max(a.out_lo, 0); a.out_lo >= 0 && r <= a.out_hi; ++r)
+    if (allowed[static_cast<std::size_t>(r)] && fit_row_legal_for_chain(start, r)) return r;
+  for (int r = 0; r < rows(); ++r)
+    if (allowed[static_cast<std::size_t>(r)]) return r;
+  return -1;
+}
+
+// The first source and the first output of a walked cell that mark mode
+// gives a routing cell for the chosen row.
+fit_cell* source_to_mark(const fit_cell* w, int row, bool horizontals) {
+  if (horizontals) return nullptr;
+  for (fit_cell** s = w->ilist; s != nullptr && *s != nullptr; ++s)
+    if (fit_is_pin_cell(*s) && user_row(*s) > 0 && user_row(*s) - 1 != row &&
+        requested(*s, DB_RDF_LCELL_INSERT_AFTER_SHIFT) == 0)
+      return *s;
+  return nullptr;
+}
+
+fit_cell* output_to_mark(const fit_cell* w, int row) {
+  if (outputs_skipped(w)) return nullptr;
+  for (fit_cell** o = w->olist; o != nullptr && *o != nullptr; ++o)
+    if (row_output(*o) && !contains(fit_bme_rows_feeding_output(*o), row)) return *o;
+  return nullptr;
+}
+
+bool mark_chain(const ChainRows& a, int row, bool horizontals) {
+  bool any = false;
+  for (const ChainRows::Walked& w : a.walked) {
+    for (fit_cell** s = w.cell->ilist; !horizontals && s != nullptr && *s != nullptr; ++s)
+      if (fit_is_pin_cell(*s) && user_row(*s) > 0 && user_row(*s) - 1 != row &&
+          requested(*s, DB_RDF_LCELL_INSERT_AFTER_SHIFT) == 0) {
+        (*s)->cell_flags |= FIT_CELL_INSERT_AFTER;
+        any = true;
+      }
+    if (outputs_skipped(w.cell)) continue;
+    for (fit_cell** o = w.cell->olist; o != nullptr && *o != nullptr; ++o)
+      if (row_output(*o) && !contains(fit_bme_rows_feeding_output(*o), row)) {
+        (*o)->cell_flags |= FIT_CELL_INSERT_BEFORE;
+        any = true;
+      }
+  }
+  return any;
+}
+
+void locate(std::initializer_list<const fit_cell*> cells) {
+  for (const fit_cell* c : cells) fit_locate_pin_assignment(c);
+}
+
+bool report_walked(const ChainRows& a, const ChainRows::Walked& w, int row, bool horizontals) {
+  const fit_cell* first = a.first_source;
+  if (w.widening != nullptr && first != nullptr) {
+    locate({w.cell, first, w.widening});
+    const std::string r1 = row_letter(user_row(first) - 1), r2 = row_letter(user_row(w.widening) - 1);
+    fit_msg(FIT_E_ROW_SOURCES, w.cell->name, first->name, r1.c_str(), w.widening->name, r2.c_str());
+    return true;
+  }
+  if (first != nullptr && w.stray != nullptr) {
+    locate({w.cell, first, w.stray});
+    const std::string r1 = row_letter(user_row(first) - 1), r2 = row_letter(user_row(w.stray) - 1);
+    fit_msg(FIT_E_ROW_SOURCE_OUTPUT, w.cell->name, first->name, r1.c_str(), w.stray->name, r2.c_str());
+    return true;
+  }
+  if (first != nullptr && user_row(w.cell) > 0 && user_row(first) != user_row(w.cell)) {
+    locate({w.cell, first});
+    const std::string r1 = row_letter(user_row(w.cell) - 1), r2 = row_letter(user_row(first) - 1);
+    fit_msg(FIT_E_ROW_SOURCE, w.cell->name, r1.c_str(), first->name, r2.c_str());
+    return true;
+  }
+  if (a.own_cell != nullptr && w.stray != nullptr) {
+    locate({a.own_cell, w.stray});
+    const std::string r1 = row_letter(a.own_row), r2 = row_letter(user_row(w.stray) - 1);
+    fit_msg(FIT_E_ROW_OUTPUT, a.own_cell->name, r1.c_str(), w.stray->name, r2.c_str());
+    return true;
+  }
+  bool reported = false;
+  const std::string chosen = row_letter(row);
+  for (const fit_cell* named : {source_to_mark(w.cell, row, horizontals), output_to_mark(w.cell, row)}) {
+    if (named == nullptr) continue;
+    locate({named});
+    const std::string own = row_letter(user_row(named) - 1);
+    fit_msg(FIT_E_ROW_CHAIN, named->name, own.c_str(), chosen.c_str());
+    reported = true;
+  }
+  return reported;
+}
+
+// A cell that drives peripheral signals from a macrocell that cannot.
+bool bad_periphery_position(const fit_cell* c, int position) {
+  bool reachable = false;
+  for (int col = 0; col < fit_ddf.aux_hdr.columns; ++col) {
+    const int v = c->bme->output_mcells[col];
+    if (v > 0 && (fit_vp(v).mask & RDFMC) && fit_vp(v).cell_index == position) reachable = true;
+  }
+  return !reachable || (c->userpin != 0 && fit_vp(c->userpin).cell_index != position);
+}
+
+}  // namespace
+
+void fit_init_mux_peripheral_signals() {
+  fit_mux_data = mux_get_maf_device_data_ptrs();
+  if (fit_mux_data == nullptr) return;
+  for (auto& kind : fit_mux_data->periph)
+    for (mux_periph_signal* s : kind)
+      if (s != nullptr) s->used = 0;
+}
+
+int fit_mark_peripheral_used(int pin_row, int kind) {
+  if (fit_mux_data == nullptr || kind < 0 || kind >= MUX_PERIPH_KINDS) return 0;
+  int found = 0;
+  for (mux_periph_signal* s : fit_mux_data->periph[kind])
+    if (s != nullptr && !s->used && s->pin_row == pin_row) {
+      s->used = 1;
+      found = 1;
+    }
+  return found;
+}
+
+int fit_insert_routing_where_needed() {
+  db_clear_all_flags(0x1);
+  if (!fit_mask_any(0x80000)) return 0;
+  fit_init_mux_peripheral_signals();
+  if (fit_mux_data == nullptr) return 0;
+  const bool ignoring = mpp_ignore_minimal_pins() != 0;
+  const std::uint32_t flags = fit_settings_value.flags;
+  const bool normal = (flags & FIT_SET_NORMAL_INSERTION) != 0, row_pins = (flags & FIT_SET_ROW_PIN_INSERTION) != 0;
+  const bool allowed = normal || row_pins;
+  if (row_pins || ignoring) fit_lcell_high_fanout();
+  if (normal || ignoring) {
+    fit_lcell_peripheral();
+    fit_lcell_mark_multi_row_cells(0);
+    fit_lcell_bad_legal_mcells(0);
+    fit_lcell_ram_outputs();
+  }
+  int total = 0, result = 0;
+  std::vector<int> per_row(static_cast<std::size_t>(rows()) + 1, 0);
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    const auto count = [&](std::int32_t made) {
+      if (made == 0) return;
+      ++total;
+      result = 1;
+      if (user_row(c) > 0 && user_row(c) <= rows()) ++per_row[static_cast<std::size_t>(user_row(c))];
+    };
+    if (requested(c, DB_RDF_LCELL_INSERT_BEFORE_SHIFT) != 0 || (allowed && marked(c, FIT_CELL_INSERT_BEFORE)))
+      count(fit_create_routing_cell(c->rdf_id, FIT_LCELL_BEFORE));
+    if (requested(c, DB_RDF_LCELL_INSERT_AFTER_SHIFT) != 0 || (allowed && marked(c, FIT_CELL_INSERT_AFTER)))
+      count(fit_create_routing_cell(c->rdf_id, FIT_LCELL_AFTER));
+    db_rdf* r = fit_rdf(c->rdf_id);
+    if (ignoring && c->userpin != 0 && marked(c, FIT_CELL_INSERT_BEFORE | FIT_CELL_INSERT_AFTER) &&
+        !(r->mode_bits & (DB_RDF_WAS_AFTER | DB_RDF_WAS_BEFORE))) {
+      r->mode_bits |= FIT_RDF_PIN_IGNORED;
+      result = 1;
+    }
+  }
+  std::string tally;
+  for (int row = 1; row <= rows(); ++row) tally += fit_debug_vmsg(" %3d", per_row[static_cast<std::size_t>(row)]);
+  fit_vdebug("Auto Lcells: %s  (total = %d)", tally.c_str(), total);
+  return result;
+}
+
+void fit_lcell_high_fanout() {
+  const int limit = fit_ddf.aux_hdr.columns * fit_hdr().MaxMC * fit_settings_value.row_pin_percent / 100;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) (*p)->mark = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (!fit_is_pin_cell(c) || user_row(c) <= 0 || route_fixed(c)) continue;
+    const int stamp = c->secondary_index + 1;
+    int count = 0;
+    for (fit_cell** o = c->olist; o != nullptr && *o != nullptr; ++o) {
+      fit_cell* f = *o;
+      if (f->lender == nullptr && f->borrower == nullptr) {
+        ++count;
+        continue;
+      }
+      if (f->mark == stamp) continue;
+      fit_cell* tail = f;
+      while (tail->lender != nullptr && tail->lender != f) tail = tail->lender;
+      each_chain_cell(tail, [&](fit_cell* link) {
+        link->mark = stamp;
+        ++count;
+      });
+    }
+    if (count > limit) c->cell_flags |= FIT_CELL_INSERT_AFTER;
+  }
+}
+
+void fit_lcell_peripheral() {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (!(c->rdfbits & (RDFINP | RDFIO | FIT_RDF_IOREG)) || marked(c, FIT_CELL_INSERT_AFTER) ||
+        c->mux_routing_info_count > 0)
+      continue;
+    const int pin = c->userpin;
+    const bool drives_pin = fit_bme_signal_feeds_periph(c) != 0;
+    if (pin != 0 && fit_vp(pin).col != -1 && (fit_vp(pin).mask & RDFPIN) && !(c->rdfbits & kClockOrGlobalSource) &&
+        drives_pin && !mux_io_feeds_periphery(pin)) {
+      c->cell_flags |= FIT_CELL_INSERT_AFTER;
+    } else if (user_row(c) > 0 && drives_pin && !fit_bme_pin_feeds_periph_legal(c)) {
+      c->cell_flags |= FIT_CELL_INSERT_AFTER;
+    }
+  }
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (c->ram_rdf == 0 || marked(c, FIT_CELL_INSERT_AFTER)) continue;
+    if ((c->userpin == 0 || c->mux_routing_info_count == 0) && fit_bme_signal_feeds_periph(c))
+      c->cell_flags |= FIT_CELL_INSERT_AFTER;
+  }
+}
+
+int fit_bme_pin_feeds_periph_legal(const fit_cell* cell) {
+  if (cell->userpin == 0) return 1;
+  if (fit_vp(cell->userpin).mask & RDFPIN) return mux_io_feeds_periphery(cell->userpin) ? 1 : 0;
+  const int row = fit_vp(cell->userpin).row;
+  int legal = 1;
+  static constexpr int kSlots[3] = {10, 2, 3};
+  for (fit_cell** d = cell->direct_olist; d != nullptr && *d != nullptr; ++d) {
+    if (!fit_is_pin_cell(*d)) continue;
+    for (int kind = 0; kind < 3; ++kind) {
+      const std::int32_t t = Fit_Trivial_Source((*d)->input_eqs[kSlots[kind]]);
+      for (std::int32_t sense : {cell->rdf_id, -cell->rdf_id})
+        if (t == sense && !fit_mark_peripheral_used(row, kind)) legal = 0;
+    }
+  }
+  return legal;
+}
+
+int fit_lcell_mark_multi_row_cells(int report) {
+  const bool horizontals = mux_horizontals_feed_every_row() != 0;
+  int any = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* start = *p;
+    if (start->lender != nullptr) continue;
+    const ChainRows a = analyse_chain(start, horizontals);
+    if (a.first_source == nullptr && a.out_lo < 0) continue;
+    const int row = choose_row(a, start);
+    if (row < 0) {
+      fit_internal(FIT_I_UNEXPECTED, fit_source_name(__FILE__), __LINE__);
+      continue;
+    }
+    if (!report) {
+      any |= mark_chain(a, row, horizontals) ? 1 : 0;
+      continue;
+    }
+    for (const ChainRows::Walked& w : a.walked) any |= report_walked(a, w, row, horizontals) ? 1 : 0;
+  }
+  return any;
+}
+
+std::vector<int> fit_bme_rows_feeding_output(const fit_cell* cell) {
+  std::vector<int> found;
+  if (cell->userpin == 0) {
+    if (user_row(cell) > 0) found.push_back(user_row(cell) - 1);
+    return found;
+  }
+  const ddf_vp& pin = fit_vp(cell->userpin);
+  if (pin.row == -1) return found;
+  if (fit_is_basalt()) {
+    found.push_back(pin.row);
+    return found;
+  }
+  for (int col = 0; col < fit_ddf.aux_hdr.columns; ++col) {
+    const int v = fit_bme_vpin_to_output(pin.row, pin.periph_index, col);
+    if (v <= 0) continue;
+    const int row = fit_vp(v).cell_row;
+    if (!contains(found, row)) found.push_back(row);
+  }
+  return found;
+}
+
+int fit_row_legal_for_chain(const fit_cell* head, int row) {
+  bool legal = true;
+  each_chain_cell(const_cast<fit_cell*>(head), [&](fit_cell* w) {
+    for (fit_cell** o = w->olist; legal && o != nullptr && *o != nullptr; ++o) {
+      const fit_cell* f = *o;
+      if (!(f->rdfbits & RDFPIN) || f->userpin == 0 || user_row(f) <= 0 || marked(f, FIT_CELL_INSERT_BEFORE) ||
+          requested(f, DB_RDF_LCELL_INSERT_BEFORE_SHIFT) != 0)
+        continue;
+      if (!contains(fit_bme_rows_feeding_output(f), row)) legal = false;
+    }
+  });
+  return legal ? 1 : 0;
+}
+
+int fit_lcell_bad_legal_mcells(int report) {
+  const int position = fit_is_basalt() ? 15 : 0;
+  int result = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (!(c->rdfbits & RDFMC) || c->bme == nullptr || c->bme->output_mcells == nullptr || route_fixed(c) ||
+        !fit_bme_periph_source(c) || !bad_periphery_position(c, position))
+      continue;
+    fit_cell* pin = fit_first_pin_fanout(c);
+    if (pin == nullptr) continue;  // no pin to put a routing cell in front of
+    if (report) {
+      locate({c, pin});
+      fit_msg(FIT_E_PERIPH_MCELL, c->name, pin->name, fit_pin_name(pin->userpin));
+      result = FIT_USER;
+    } else {
+      pin->cell_flags |= FIT_CELL_INSERT_BEFORE;
+    }
+  }
+  return result;
+}
+
+void fit_lcell_ram_outputs() {
+  if (!fit_mask_any(0x4000000)) return;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (!(c->rdfbits & RDFOUT) || c->userpin == 0 || c->ilist == nullptr || c->ilist[0] == nullptr) continue;
+    const fit_cell* source = c->ilist[0];
+    if (source->ram_rdf != 0 && (source->userpin == 0 || source->mux_routing_info_count == 0))
+      c->cell_flags |= FIT_CELL_INSERT_BEFORE;
+  }
+}

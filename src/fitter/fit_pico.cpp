@@ -1,0 +1,50 @@
+// The placer of the smallest product-term parts: global sources and the
+// dedicated inputs go to LAB 1, then one first-fit sweep from the highest
+// LAB down places every other cell where it fits, first under the clock-kind
+// and cell-kind preferences and then without them; pins come last.
+
+#include "cmpw/cmp.h"
+#include "fitter/fit_internal.h"
+
+namespace {
+
+bool is_input_cell(const fit_cell* c) { return (c->rdfbits & RDFINP) && c->dual == nullptr; }
+
+bool has_room(const fit_lab_info& L, const fit_cell* c) {
+  return L.mcells + c->mcells_needed <= fit_hdr().MaxMC && L.pins + c->pins_needed <= L.pin_capacity;
+}
+
+// The preferences of the first sweep: inputs and combinatorial cells wait,
+// and synchronous and asynchronous registers keep apart.
+bool preferred(const fit_lab_info& L, const fit_cell* c) {
+  if ((c->rdfbits & RDFINP) || (c->rdfbits & RDFCOM)) return false;
+  if (L.syn_cells > 0 && (c->rdfbits & RDFASY)) return false;
+  if (L.asy_cells > 0 && (c->rdfbits & RDFSYN)) return false;
+  return true;
+}
+
+void show_progress() {
+  const int total = Fit_Number_Of_RDF > 0 ? Fit_Number_Of_RDF : 1;
+  mdp_AdvanceMeter(25 + 60 * Fit_Number_Of_RDF_Placed / total);
+  mdp_AdvanceClock();
+}
+
+}  // namespace
+
+int Fit_Pico() {
+  const ddf_hdr& h = fit_hdr();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) fit_place_global_sources(*p);
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if (is_input_cell(*p) && (*p)->lab == 0 && LABInfo[1].pins < h.TotalDINum) Fit_Place_Cell(*p, 1);
+  for (int sweep = 0; sweep < 2; ++sweep)
+    for (int lab = h.LABNum; lab >= 1; --lab)
+      for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+        fit_cell* c = *p;
+        const fit_lab_info& L = LABInfo[lab];
+        if (c->lab != 0 || !has_room(L, c) || (sweep == 0 && !preferred(L, c))) continue;
+        Fit_Place_Cell(c, lab);
+        show_progress();
+      }
+  Fit_Pins();
+  return FIT_GOOD;
+}

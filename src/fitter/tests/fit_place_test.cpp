@@ -1,0 +1,313 @@
+// The greedy LAB placer and its helpers as rules on small fixture chips:
+// the difficult unit, the best LAB, the local-cell margin, units placed
+// alone from the sixteenth LAB on, the repair's move budget, random ties
+// and LAB tables beyond 32 LABs, the tightening of the interconnect limits,
+// the swap weights, the smallest parts' placer, and repeated fits.
+
+#include <map>
+#include <set>
+
+#include "fit_testenv.h"
+
+namespace {
+
+class FitPlace : public fit_test::Env {
+ protected:
+  std::int32_t input(const std::string& name) { return rdf(name.c_str(), RDFPIN | RDFINP); }
+  // A buried combinatorial macrocell: the AND of its sources.
+  std::int32_t logic(const std::string& name, const std::vector<std::int32_t>& from, std::uint32_t more = 0) {
+    const std::int32_t id = rdf(name.c_str(), RDFMC | RDFCOM | more);
+    if (!from.empty()) R(id)->input_eqs[0] = eq({from});
+    return id;
+  }
+  std::vector<int> labs_of_cells() const {
+    std::vector<int> labs;
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) labs.push_back((*p)->lab);
+    return labs;
+  }
+};
+
+TEST_F(FitPlace, TheDifficultUnitLacksThePriorityBitAndTiesGoToTheFirst) {
+  struct Case {
+    const char* name;
+    std::uint32_t mask_a, mask_b, priority;
+    const char* chosen;
+  };
+  const Case cases[] = {
+      {"equal units: the first", 0, 0, 0x4000, "a"},
+      {"a was in that LAB before: +1000 for b", 0x4000, 0, 0x4000, "b"},
+      {"another bit does not count", 0x2000, 0, 0x4000, "a"},
+      {"priority 0 gives no unit the bonus", 0x4000, 0, 0, "a"},
+      {"both lack the bit: the first", 0x1, 0x1, 0x4000, "a"},
+  };
+  device_.install();
+  const std::int32_t i0 = input("i0");
+  logic("a", {i0});
+  logic("b", {i0});
+  build();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fit_cell* a = nullptr;
+    fit_cell* b = nullptr;
+    for (fit_cell** p = Cell_List; *p != nullptr; ++p) {
+      if (std::string((*p)->name) == "a") a = *p;
+      if (std::string((*p)->name) == "b") b = *p;
+    }
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    a->priority_mask = c.mask_a;
+    b->priority_mask = c.mask_b;
+    fit_cell* d = Fit_Choose_Difficult_Cell(c.priority);
+    ASSERT_NE(d, nullptr);
+    EXPECT_STREQ(d->name, c.chosen);
+  }
+}
+
+TEST_F(FitPlace, TheBestLabHasTheLowestScoreAndTiesGoToTheHigherLab) {
+  device_.labs = 3;
+  device_.install();
+  const std::int32_t i0 = input("i0"), i1 = input("i1");
+  const std::int32_t placed = logic("p", {i0});
+  const std::int32_t x = logic("x", {i0, i1});
+  build();
+  EXPECT_EQ(Fit_Choose_Best_LAB(cell(x), 0), 4) << "empty LABs: the highest";
+  Fit_Place_Cell(cell(placed), 2);
+  EXPECT_EQ(Fit_Choose_Best_LAB(cell(x), 0), 2) << "a LAB that i0 already feeds costs one input less";
+  // A unit of more macrocells than any LAB has: none strictly, the highest relaxed.
+  Fit_Unplace_Cell(cell(placed));
+  cell(x)->extra_mcells = 4;
+  EXPECT_EQ(Fit_Choose_Best_LAB(cell(x), 0), 0);
+  EXPECT_EQ(Fit_Choose_Best_LAB(cell(x), 1), 4);
+}
+
+// A local cell is taken only while the LAB keeps 8 interconnect inputs spare.
+TEST_F(FitPlace, NoLocalCellWithinEightInputsOfTheLimit) {
+  for (int limit : {11, 10}) {
+    SCOPED_TRACE(limit);
+    device_.part_mask = 0x180;
+    device_.install();
+    fit_ddf.hdr.MaxLABIn = static_cast<std::int16_t>(limit);
+    const std::int32_t i0 = input("i0"), i1 = input("i1"), i2 = input("i2");
+    const std::int32_t local = logic("l", {i0, i1, i2});
+    const std::int32_t seed = logic("s", {local});
+    logic("t", {local});
+    build();
+    for (std::int32_t i : {i0, i1, i2}) Fit_Place_Cell(cell(i), 3);  // each reaches LAB 2 through the interconnect
+    Fit_Place_Cell(cell(seed), 2);
+    fit_cell* chosen = Fit_Choose_Local_Cell(2);
+    if (limit == 11) {
+      ASSERT_NE(chosen, nullptr) << "3 inputs, 8 to spare";
+      EXPECT_STREQ(chosen->name, "l");
+    } else {
+      EXPECT_EQ(chosen, nullptr) << "3 inputs leave only 7";
+    }
+    EXPECT_EQ(cell(local)->lab, 0) << "the choice leaves the placement as it was";
+    next_chip();
+  }
+}
+
+// Fifteen LABs are grown around their seed (priority bits 0x4000 to 0x1);
+// from the sixteenth on, each unit is placed alone.
+TEST_F(FitPlace, UnitsArePlacedAloneFromTheSixteenthLabOn) {
+  device_.labs = 18;
+  device_.cells = 2;
+  device_.io = 2;
+  device_.install();
+  for (int k = 0; k < 17; ++k) {
+    const std::string n = std::to_string(k);
+    const std::int32_t f = logic("f" + n, {input("i" + n)});
+    logic("s" + n, {f});
+  }
+  build();
+  fit_settings_value.attempt_limit = 1;
+  Fit_Qls(0);
+  std::map<std::uint32_t, int> units_of_bit;
+  int alone = 0;
+  for (fit_cell** p = Cell_List; *p != nullptr; ++p) {
+    if ((*p)->rdfbits & RDFINP) continue;
+    if ((*p)->priority_mask == 0) {
+      ++alone;
+    } else {
+      ++units_of_bit[(*p)->priority_mask];
+    }
+  }
+  ASSERT_EQ(units_of_bit.size(), 15u);
+  for (std::uint32_t bit = 0x4000, k = 0; k < 15; bit >>= 1, ++k) EXPECT_EQ(units_of_bit[bit], 2) << std::hex << bit;
+  EXPECT_EQ(alone, 4);
+}
+
+// The repair ends when a LAB's problem outlasts 32 moves.
+TEST_F(FitPlace, TheRepairMakesAtMost32MovesPerLab) {
+  device_.install();
+  const std::int32_t big = logic("big", {});
+  logic("other", {});
+  build();
+  cell(big)->exp_count = 9;  // more expanders than any LAB has
+  Fit_Place_Cell(cell(big), 2);
+  int moves = 0;
+  EXPECT_EQ(fit_check_and_fix_labs(&moves), FIT_BAD);
+  EXPECT_GE(moves, 32);
+  EXPECT_LE(moves, 64);
+}
+
+// Among moves of equal value a fresh random number decides: the later
+// candidate wins when its bit 0x80 is set.
+TEST_F(FitPlace, EqualMovesAreDecidedByBit0x80OfARandomNumber) {
+  std::set<std::string> winners;
+  for (std::uint32_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    device_.install();
+    const std::int32_t a = logic("a", {}), b = logic("b", {}), c = logic("c", {});
+    logic("d", {}), logic("e", {});
+    build();
+    for (std::int32_t id : {a, b, c}) Fit_Place_Cell(cell(id), 2);
+    for (const char* n : {"d", "e"})
+      for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+        if (std::string((*p)->name) == n) Fit_Place_Cell(*p, 2);
+    fit_swap_cell_init();
+    fit_get_lab_problem(2);
+    fit_srand(seed);
+    std::string expected = "a";
+    for (const char* later : {"b", "c", "d", "e"})
+      if (fit_rand() & 0x80) expected = later;
+    fit_srand(seed);
+    fit_swap_cell_from_or_into_lab(2);
+    std::string moved;
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      if ((*p)->lab == 3) moved = (*p)->name;
+    EXPECT_EQ(moved, expected);
+    winners.insert(moved);
+    next_chip();
+  }
+  EXPECT_GT(winners.size(), 1u) << "the seeds decide differently";
+}
+
+// The repair's tables cover every LAB: on a part of 40 logic LABs a cell
+// that was in LAB 3 may still go to LAB 35 (no aliasing modulo 32), and a
+// problem in LAB 36 is repaired.
+TEST_F(FitPlace, TheRepairServesPartsOfMoreThan32Labs) {
+  device_.labs = 40;
+  device_.cells = 2;
+  device_.io = 0;
+  device_.install();
+  const std::int32_t x = logic("x", {});
+  const std::int32_t y = logic("y", {}), z = logic("z", {}), w = logic("w", {});
+  build();
+  Fit_Place_Cell(cell(x), 3);
+  fit_swap_cell_init();
+  EXPECT_EQ(fit_no_swap_back, 1);
+  fit_get_lab_problem(35);
+  fit_swap_cell_from_or_into_lab(35);
+  EXPECT_EQ(cell(x)->lab, 35);
+  Fit_Unplace_Cell(cell(x));
+  for (std::int32_t id : {x, y, z}) Fit_Place_Cell(cell(id), 36);
+  Fit_Place_Cell(cell(w), 40);
+  int moves = 0;
+  EXPECT_EQ(fit_check_and_fix_labs(&moves), FIT_GOOD);
+  EXPECT_LE(LABInfo[36].mcells, 2);
+  EXPECT_GT(moves, 0);
+}
+
+// Tightening lowers each LAB's interconnect limit while a repair stays
+// cheap, never below its floor; a tightening the repair cannot meet is
+// undone exactly.
+TEST_F(FitPlace, TighteningStopsAtTheFloorAndIsUndoneExactly) {
+  device_.install();
+  fit_ddf.hdr.MaxLABIn = 20;
+  const std::int32_t i0 = input("i0"), i1 = input("i1"), i2 = input("i2");
+  const std::int32_t a = logic("a", {i0, i1, i2}), b = logic("b", {i0, i1, i2});
+  build();
+  Fit_Place_Cell(cell(a), 2);
+  Fit_Place_Cell(cell(b), 3);
+  for (int n = 2; n <= 3; ++n) {
+    LABInfo[n].pia_floor = LABInfo[n].pia_inputs;  // 3
+    LABInfo[n].pia_limit = LABInfo[n].pia_inputs + 2;
+  }
+  EXPECT_EQ(fit_check_and_fix_labs_loop(), FIT_GOOD);
+  EXPECT_EQ(LABInfo[2].pia_limit, 3);
+  EXPECT_EQ(LABInfo[3].pia_limit, 3);
+  // A floor of 0: the limit 2 cannot be met, so the cells and limits stay.
+  for (int n = 2; n <= 3; ++n) LABInfo[n].pia_floor = 0;
+  const std::vector<int> before = labs_of_cells();
+  const int pia2 = LABInfo[2].pia_inputs, pia3 = LABInfo[3].pia_inputs;
+  EXPECT_EQ(fit_check_and_fix_labs_loop(), FIT_GOOD);
+  EXPECT_EQ(labs_of_cells(), before);
+  EXPECT_EQ(LABInfo[2].pia_limit, 3);
+  EXPECT_EQ(LABInfo[3].pia_limit, 3);
+  EXPECT_EQ(LABInfo[2].pia_inputs, pia2);
+  EXPECT_EQ(LABInfo[3].pia_inputs, pia3);
+  EXPECT_EQ(LABInfo[2].mcells + LABInfo[3].mcells, 2);
+}
+
+TEST_F(FitPlace, SwapTiesWeighFeedersByTheirFanoutsInTheLab) {
+  const int weights[] = {0, 1000, 300, 90, 30, 10, 3, 1, 0, 0};
+  for (int n = 0; n <= 9; ++n) EXPECT_EQ(fit_swap_concentration(n), weights[n]) << n;
+  // Moving u to LAB 3, where its feeder already has n fan-outs: a new input
+  // when there are none, else the weight of n + 1 fan-outs.
+  for (int n = 0; n <= 8; ++n) {
+    SCOPED_TRACE(n);
+    device_.cells = 12;
+    device_.io = 0;
+    device_.install();
+    fit_ddf.hdr.MaxLABIn = 40;
+    const std::int32_t f = logic("f", {});
+    const std::int32_t u = logic("u", {f});
+    std::vector<std::int32_t> others;
+    for (int k = 0; k < n; ++k) others.push_back(logic("o" + std::to_string(k), {f}));
+    build();
+    Fit_Place_Cell(cell(f), 2);
+    Fit_Place_Cell(cell(u), 2);
+    for (std::int32_t o : others) Fit_Place_Cell(cell(o), 3);
+    int d_from = 0, d_to = 0, tie = 0;
+    fit_swap_eval_pia_inc(cell(u), 2, 3, &d_from, &d_to, &tie);
+    EXPECT_EQ(d_to, n == 0 ? 1 : 0);
+    EXPECT_EQ(tie, n == 0 ? 0 : fit_swap_concentration(n + 1));
+    next_chip();
+  }
+}
+
+// The smallest parts: inputs beyond the dedicated ones wait for the second
+// sweep, after the registers had the highest LAB.
+TEST_F(FitPlace, PicoTakesSurplusInputsOnlyInItsSecondSweep) {
+  device_.cells = 2;
+  device_.io = 2;
+  device_.dedicated = 1;
+  device_.install();
+  const std::int32_t i0 = input("i0"), i1 = input("i1");
+  const std::int32_t r0 = rdf("r0", RDFMC | RDFPIN | RDFOUT), r1 = rdf("r1", RDFMC | RDFPIN | RDFOUT);
+  R(r0)->input_eqs[0] = eq({{i0}});
+  R(r1)->input_eqs[0] = eq({{i1}});
+  build();
+  Fit_Pico();
+  EXPECT_EQ(cell(i0)->lab, 1) << "the dedicated input";
+  EXPECT_EQ(cell(r0)->lab, 3);
+  EXPECT_EQ(cell(r1)->lab, 3);
+  EXPECT_EQ(cell(i1)->lab, 2);
+  for (std::int32_t id : {i0, i1, r0, r1}) EXPECT_NE(cell(id)->pin, 0) << cell(id)->name;
+}
+
+// The same design fitted twice gets the same placement and pins.
+TEST_F(FitPlace, FittingTwiceGivesTheSamePlacement) {
+  device_.labs = 3;
+  device_.install();
+  fit_ddf.hdr.BigLABNum = 3;  // one LAB size: every LAB counts as large
+  std::vector<std::int32_t> in;
+  for (int k = 0; k < 4; ++k) in.push_back(input("i" + std::to_string(k)));
+  for (int k = 0; k < 8; ++k)
+    logic("y" + std::to_string(k), {in[static_cast<std::size_t>(k % 4)], in[static_cast<std::size_t>((k + 1) % 4)]},
+          k % 2 ? RDFPIN | RDFOUT : 0u);
+  build();
+  fit_settings_value.attempt_limit = 4;
+  const int first = Fit_Qls(0);
+  std::vector<int> labs = labs_of_cells(), pins;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) pins.push_back((*p)->pin);
+  EXPECT_EQ(first, FIT_GOOD);
+  Fit_ReInit(1);
+  EXPECT_EQ(Fit_Qls(0), first);
+  EXPECT_EQ(labs_of_cells(), labs);
+  std::vector<int> again;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) again.push_back((*p)->pin);
+  EXPECT_EQ(again, pins);
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+// Routing cells on row/column parts, with the row/column engine's and the
+// router's answers faked: fan-out splits, the cells the pin settings and
+// carry chains ask for, and the analysis of where signals cannot leave
+// their rows (marking cells, or reporting the user's assignments).
+
+#include "database/db.h"
+#include "fit_testenv.h"
+#include "logsyn/ls.h"
+
+namespace {
+
+bool horizontals_feed_every_row = false;
+mux_periph_signal periph_lines[2] = {};
+mux_maf_device_data device_data{};
+
+}  // namespace
+
+// The router's and the engine's answers for these tests.
+mux_maf_device_data* mux_get_maf_device_data_ptrs() { return &device_data; }
+int mux_horizontals_feed_every_row() { return horizontals_feed_every_row ? 1 : 0; }
+int mux_io_feeds_periphery(int) { return 0; }
+int fit_bme_periph_source(const fit_cell*) { return 1; }
+int fit_bme_vpin_to_output(int, int, int) { return 0; }
+
+namespace {
+
+using fit_test::texts;
+
+class FitRowCol : public fit_test::Env {
+ protected:
+  void SetUp() override {
+    fit_test::Env::SetUp();
+    eq_of_pterms({pterm({1})});
+    eq_of_pterms({pterm({-1})});
+    ls_setup_vcc_gnd_equ_pt(0);
+    device_.part_mask = 0x480000;  // a Loom-like row/column part
+    install();
+    horizontals_feed_every_row = false;
+    device_data = mux_maf_device_data{};
+    device_data.periph[0][0] = &periph_lines[0];
+    device_data.periph[1][0] = &periph_lines[1];
+    fit_settings_value = fit_settings{FIT_SET_NORMAL_INSERTION | FIT_SET_ROW_PIN_INSERTION, 50, 100, 1};
+  }
+  void TearDown() override {
+    fit_settings_value = fit_settings{};
+    fit_test::Env::TearDown();
+  }
+  void install() {
+    device_.install();
+    fit_ddf.aux_hdr.rows = 3;
+    fit_ddf.aux_hdr.columns = 2;
+  }
+  // The model as the fitter builds it, with the engine's sub-record of
+  // every cell and the rows that the user fixed.
+  void start(const std::vector<std::pair<std::int32_t, int>>& user_rows = {}) {
+    Fit_Init();
+    fit_init_routing_lcells();
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      (*p)->bme = static_cast<fit_bme_cell*>(fit_alloc(sizeof(fit_bme_cell)));
+    for (const auto& [id, row] : user_rows) cell(id)->bme->user_row = row;
+  }
+  std::int32_t reader(const char* name, int slot, std::int32_t source, std::uint32_t bits = RDFMC | RDFCOM) {
+    const std::int32_t id = rdf(name, bits);
+    R(id)->input_eqs[slot] = eq({{source}});
+    return id;
+  }
+  std::int32_t pin_in(const char* name) { return rdf(name, RDFPIN | RDFINP); }
+  std::int32_t pin_out(const char* name, std::int32_t source) { return reader(name, 0, source, RDFPIN | RDFOUT); }
+  // How many of the fan-outs read each cell, in order of the cells.
+  std::vector<int> shares(const std::vector<std::int32_t>& cells, const std::vector<std::int32_t>& fanouts) {
+    std::vector<int> counts;
+    for (std::int32_t c : cells) {
+      int n = 0;
+      for (std::int32_t f : fanouts) n += fit_rdf_found_in_eq(c, R(f)->input_eqs[0], 1);
+      counts.push_back(n);
+    }
+    return counts;
+  }
+  std::vector<std::int32_t> routing_cells() {
+    std::vector<std::int32_t> made;
+    for (std::int32_t r = db_find_next_rdf(0, part_); r != 0; r = db_find_next_rdf(r, part_))
+      if (R(r)->mode_bits & DB_RDF_ROUTING_CELL) made.push_back(r);
+    return made;
+  }
+  bool marked(std::int32_t id, std::uint32_t flag) { return (cell(id)->cell_flags & flag) != 0; }
+};
+
+// Ten logic fan-outs at a limit of four: three buffers taking 4, 3 and 3,
+// or, where the source may keep a share, two copies taking 4 and 3.
+TEST_F(FitRowCol, FanOutsAreSplitOverBuffersOrCopies) {
+  struct Case {
+    const char* what;
+    std::uint32_t bits;
+    bool fed_by_routing_cell;
+    std::vector<int> shares;  // new cells in order, then the source
+  };
+  const Case cases[] = {
+      {"a pin source: buffers", RDFPIN | RDFINP, false, {4, 3, 3, 0}},
+      {"a register: copies", RDFMC | RDFCOM, false, {4, 3, 3}},
+      {"a register fed by a routing cell: buffers", RDFMC | RDFCOM, true, {4, 3, 3, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t src = rdf("src", c.bits);
+    if (c.fed_by_routing_cell) {
+      const std::int32_t feeder = rdf("feeder", RDFMC | RDFCOM);
+      R(feeder)->mode_bits |= DB_RDF_ROUTING_CELL;
+      R(src)->lut_inputs[0] = feeder;
+    }
+    std::vector<std::int32_t> fanouts;
+    for (int k = 0; k < 10; ++k) fanouts.push_back(reader("f", 0, src));
+    start();
+    const std::int32_t last = db_get_last_record();
+    EXPECT_EQ(fit_insert_lcell_to_split_fanout(src, 0, 4, 4, 0), 1);
+    std::vector<std::int32_t> made;
+    for (std::int32_t r : routing_cells())
+      if (r >= last) made.push_back(r);
+    made.push_back(src);
+    EXPECT_EQ(shares(made, fanouts), c.shares);
+    EXPECT_EQ(R(src)->use_count, static_cast<int>(c.shares.size()) - 1);
+    next_chip();
+  }
+}
+
+TEST_F(FitRowCol, ASignalAtItsLimitIsNotSplit) {
+  const std::int32_t src = rdf("src", RDFMC | RDFCOM);
+  for (int k = 0; k < 4; ++k) reader("f", 0, src);
+  start();
+  EXPECT_EQ(fit_insert_lcell_to_split_fanout(src, 0, 4, 4, 0), 0);
+  EXPECT_TRUE(routing_cells().empty());
+}
+
+// A product term that a moved and a staying fan-out share is copied: the
+// staying one still reads the source.
+TEST_F(FitRowCol, ASharedTermIsCopiedForTheFanOutThatMoves) {
+  const std::int32_t src = rdf("src", RDFPIN | RDFINP);
+  const std::int32_t shared = pterm({src});
+  const std::int32_t a = rdf("a", RDFMC | RDFCOM), b = rdf("b", RDFMC | RDFCOM);
+  R(a)->input_eqs[0] = eq_of_pterms({shared});
+  R(b)->input_eqs[0] = eq_of_pterms({shared});
+  start();
+  EXPECT_EQ(fit_insert_lcell_to_split_fanout(src, 0, 1, 1, 1), 1);
+  const std::vector<std::int32_t> made = routing_cells();
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(shares({made[0], made[1], src}, {a, b}), (std::vector<int>{1, 1, 0}));
+  EXPECT_EQ(db_tail<std::int32_t>(db_rec<db_pterm>(shared))[0], src) << "the original term is untouched";
+}
+
+TEST_F(FitRowCol, ThePinSettingsPutCellsAtThePins) {
+  struct Case {
+    const char* what;
+    int inputs, outputs, all_inputs, all_outputs;
+    bool pinned_bidir_before, pinned_bidir_after, bidir_before, bidir_after, input_after, output_before;
+  };
+  const Case cases[] = {
+      {"all inputs", 0, 0, 1, 0, false, true, false, true, true, false},
+      {"inputs and outputs, pinned", 1, 1, 0, 0, true, true, false, false, false, false},
+      {"all of both", 0, 0, 1, 1, true, true, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::int32_t in = pin_in("in");
+    const std::int32_t out = pin_out("out", in);
+    const std::int32_t pinned = reader("pinned", 0, in, RDFPIN | RDFOUT | RDFIO);
+    R(pinned)->userpin = 1;
+    const std::int32_t bidir = reader("bidir", 0, in, RDFPIN | RDFOUT | RDFIO);
+    reader("reads", 0, pinned);
+    reader("reads", 0, bidir);
+    start();
+    EXPECT_EQ(fit_insert_routing_cells_all(c.inputs, c.outputs, c.all_inputs, c.all_outputs), 1);
+    auto was = [&](std::int32_t id, std::uint32_t bit) { return (R(id)->mode_bits & bit) != 0; };
+    EXPECT_EQ(was(pinned, DB_RDF_WAS_BEFORE), c.pinned_bidir_before);
+    EXPECT_EQ(was(pinned, DB_RDF_WAS_AFTER), c.pinned_bidir_after);
+    EXPECT_EQ(was(bidir, DB_RDF_WAS_BEFORE), c.bidir_before);
+    EXPECT_EQ(was(bidir, DB_RDF_WAS_AFTER), c.bidir_after);
+    EXPECT_EQ(was(in, DB_RDF_WAS_AFTER), c.input_after);
+    EXPECT_EQ(was(out, DB_RDF_WAS_BEFORE), c.output_before);
+    next_chip();
+  }
+  device_.part_mask = 0x100;
+  install();
+  EXPECT_EQ(fit_insert_routing_cells_all(1, 1, 1, 1), 0) << "only on row/column parts";
+}
+
+TEST_F(FitRowCol, CarryOutCellsSeparateChainsFromTheirPins) {
+  const std::int32_t in = pin_in("in");
+  const std::int32_t head = reader("head", 0, in);
+  const std::int32_t tail = reader("tail", 0, in);
+  R(head)->lender = tail;
+  R(tail)->borrower = head;
+  const std::int32_t out = pin_out("out", head);
+  R(out)->userpin = 2;
+  start();
+  EXPECT_EQ(fit_insert_routing_cells_carry(1), 1);
+  EXPECT_TRUE(R(out)->mode_bits & DB_RDF_WAS_BEFORE);
+  EXPECT_EQ(fit_insert_routing_cells_carry(1), 0) << "the second run finds every cell made";
+}
+
+TEST_F(FitRowCol, APinOverItsRowFanOutLimitGetsACellAfterIt) {
+  // limit: 2 columns x 4 cells x 50 %
+  for (int fanouts : {4, 5}) {
+    SCOPED_TRACE(fanouts);
+    const std::int32_t p = pin_in("p");
+    for (int k = 0; k < fanouts; ++k) reader("f", 0, p);
+    start({{p, 1}});
+    fit_lcell_high_fanout();
+    EXPECT_EQ(marked(p, FIT_CELL_INSERT_AFTER), fanouts > 4);
+    next_chip();
+  }
+}
+
+// Sources in rows A, B, B: the chain goes to row B and the source in A gets
+// a routing cell after it; with horizontal lines in every row, none.
+TEST_F(FitRowCol, TheChainGoesToTheRowOfMostSources) {
+  for (bool horizontals : {false, true}) {
+    SCOPED_TRACE(horizontals);
+    horizontals_feed_every_row = horizontals;
+    const std::int32_t a = pin_in("a"), b = pin_in("b"), c = pin_in("c");
+    const std::int32_t reg = rdf("reg", RDFMC | RDFCOM);
+    R(reg)->input_eqs[0] = eq({{a, b, c}});
+    start({{a, 1}, {b, 2}, {c, 2}});
+    EXPECT_EQ(fit_lcell_mark_multi_row_cells(0), horizontals ? 0 : 1);
+    EXPECT_EQ(marked(a, FIT_CELL_INSERT_AFTER), !horizontals);
+    EXPECT_FALSE(marked(b, FIT_CELL_INSERT_AFTER));
+    EXPECT_FALSE(marked(c, FIT_CELL_INSERT_AFTER));
+    next_chip();
+  }
+}
+
+TEST_F(FitRowCol, ReportModeNamesTheAssignmentsAndMarksNothing) {
+  struct Case {
+    const char* what;
+    msg_id id;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"sources in two rows", FIT_E_ROW_SOURCES, "'reg' is fed by 'a' in row A and by 'b' in row B"},
+      {"a source and an output in other rows", FIT_E_ROW_SOURCE_OUTPUT,
+       "'reg' is fed by 'a' in row A but drives output pin 'o' in row B"},
+      {"a register and its source in other rows", FIT_E_ROW_SOURCE,
+       "'reg' is assigned to row B, but its source 'a' is assigned to row A"},
+      {"a register and its output in other rows", FIT_E_ROW_OUTPUT, "'reg' in row A cannot drive output pin 'o' in row B"},
+      {"outputs in two rows", FIT_E_ROW_CHAIN, "'o' is assigned to row B, but its chain of cells must be placed in row A"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fit_test::messages().clear();
+    const std::int32_t a = pin_in("a"), b = pin_in("b");
+    const std::int32_t reg = rdf("reg", RDFMC | RDFCOM);
+    const std::int32_t o = pin_out("o", reg);
+    const std::int32_t o2 = pin_out("o2", reg);
+    std::vector<std::pair<std::int32_t, int>> rows;
+    if (c.id == FIT_E_ROW_SOURCES) {
+      R(reg)->input_eqs[0] = eq({{a, b}});
+      rows = {{a, 1}, {b, 2}};
+    } else if (c.id == FIT_E_ROW_SOURCE_OUTPUT) {
+      R(reg)->input_eqs[0] = eq({{a}});
+      rows = {{a, 1}, {o, 2}};
+    } else if (c.id == FIT_E_ROW_SOURCE) {
+      R(reg)->input_eqs[0] = eq({{a}});
+      rows = {{a, 1}, {reg, 2}};
+    } else if (c.id == FIT_E_ROW_OUTPUT) {
+      rows = {{reg, 1}, {o, 2}};
+    } else {
+      rows = {{o2, 1}, {o, 2}};
+    }
+    start(rows);
+    EXPECT_EQ(fit_lcell_mark_multi_row_cells(1), 1);
+    EXPECT_EQ(texts(c.id), std::vector<std::string>{c.text});
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      EXPECT_FALSE((*p)->cell_flags & (FIT_CELL_INSERT_AFTER | FIT_CELL_INSERT_BEFORE)) << (*p)->name;
+    next_chip();
+  }
+}
+
+// A dedicated input driving output enables of pins: legal only while the
+// peripheral lines its row drives are not all taken.
+TEST_F(FitRowCol, PeripheralLinesAreMarkedAsTheyAreUsed) {
+  const int v = device_.first_dedicated() + 1;
+  device_.vp[static_cast<std::size_t>(v)].mask = 0x4;  // a dedicated input that is no I/O pin
+  const std::int32_t oe = rdf("oe", RDFPIN | RDFINP | RDFGLOE_SOURCE);
+  R(oe)->userpin = v;
+  const std::int32_t out1 = reader("out1", 10, oe, RDFPIN | RDFOUT | RDFGLOE_CELL);
+  const std::int32_t out2 = reader("out2", 10, -oe, RDFPIN | RDFOUT | RDFGLOE_CELL);
+  start();
+  ASSERT_NE(fit_list_length(cell(oe)->direct_olist), 0) << "the output enables arrive directly";
+  periph_lines[0] = mux_periph_signal{device_.vp[static_cast<std::size_t>(v)].row, {}, 0};
+  fit_init_mux_peripheral_signals();
+  EXPECT_EQ(fit_bme_pin_feeds_periph_legal(cell(oe)), 0) << "one line, two senses";
+  EXPECT_EQ(periph_lines[0].used, 1);
+  (void)out1;
+  (void)out2;
+}
+
+// A peripheral-signal source whose macrocells sit away from the periphery
+// position: report mode names it and its output pin, mark mode puts a cell
+// in front of that pin.
+TEST_F(FitRowCol, PeripheralSourcesAwayFromThePeripheryPosition) {
+  for (int report : {1, 0}) {
+    SCOPED_TRACE(report);
+    fit_test::messages().clear();
+    device_.vp[2].cell_index = 1;
+    const std::int32_t src = rdf("src", RDFMC | RDFCOM);
+    const std::int32_t out = pin_out("out", src);
+    R(out)->userpin = 1;
+    start();
+    std::int32_t columns[2] = {2, 2};
+    cell(src)->bme->output_mcells = columns;
+    EXPECT_EQ(fit_lcell_bad_legal_mcells(report), report ? FIT_USER : 0);
+    EXPECT_EQ(texts(FIT_E_PERIPH_MCELL).size(), report ? 1u : 0u);
+    EXPECT_EQ(marked(out, FIT_CELL_INSERT_BEFORE), report == 0);
+    columns[1] = 1;  // one column reaches the pin from the periphery position
+    cell(out)->cell_flags &= ~FIT_CELL_INSERT_BEFORE;
+    EXPECT_EQ(fit_lcell_bad_legal_mcells(report), 0);
+    EXPECT_FALSE(marked(out, FIT_CELL_INSERT_BEFORE));
+    cell(src)->bme->output_mcells = nullptr;
+    next_chip();
+  }
+}
+
+TEST_F(FitRowCol, MarkedCellsGetTheirCellsAndNothingTwice) {
+  const std::int32_t a = pin_in("a"), b = pin_in("b"), c = pin_in("c");
+  const std::int32_t reg = rdf("reg", RDFMC | RDFCOM);
+  R(reg)->input_eqs[0] = eq({{a, b, c}});
+  start({{a, 1}, {b, 2}, {c, 2}});
+  EXPECT_EQ(fit_insert_routing_where_needed(), 1);
+  EXPECT_TRUE(R(a)->mode_bits & DB_RDF_WAS_AFTER);
+  EXPECT_EQ(routing_cells().size(), 1u);
+  EXPECT_EQ(texts(FIT_D_TEXT).back(), "Auto Lcells:    1   0   0  (total = 1)");
+  Fit_Clean_Up();
+  start({{a, 1}, {b, 2}, {c, 2}});
+  EXPECT_EQ(fit_insert_routing_where_needed(), 0) << "the cell is there already";
+  EXPECT_EQ(routing_cells().size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,433 @@
+// Inserting one subdesign netlist into the linked netlist: its hierarchy
+// strings under the instance prefix, its symbols, nodes and devices
+// appended and renumbered, its names placed into the next run of the
+// pre-built name tree in sorted order, its device models and look-up-table
+// data, and its groups.  The subdesign netlist is only read (another
+// instance or tool may share it): the linked id of each of its names is
+// kept in a private table.  After all subdesigns, the interconnect step
+// builds the pins and traces the top level, and each port node gets a stub
+// name.
+
+#include <algorithm>
+#include <cstring>
+
+#include "cmpw/cmp.h"
+#include "lnk/lnk_internal.h"
+
+namespace {
+
+// State of one insertion.
+sna_handle lnk_subnet_handle = SNA_NO_HANDLE;
+snf_header lnk_stored_header{};
+std::vector<std::pair<std::uint32_t, std::uint32_t>> lnk_hierarchy_trans;
+std::vector<sna_symbol_translation> lnk_symbol_trans;
+std::vector<std::uint32_t> lnk_name_sorting_array;
+std::vector<std::string> lnk_name_sorting_cache;
+std::vector<std::uint32_t> lnk_name_map;  // subdesign name id -> linked name id
+
+constexpr std::size_t kTagPiece = 1024;
+
+void fold_lower(std::string& s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+}
+
+std::uint32_t renumbered_node(std::uint32_t node) {
+  return node < 3 ? node : node + lnk_stored_header.node_count - 3;
+}
+
+const lnk_subnet_entry& entry_of(int subnet) { return lnk_subnets[static_cast<std::size_t>(subnet)]; }
+
+
+// A text of the subdesign as a name of the linked netlist: under the
+// instance prefix, without doubling a leading '|'.
+std::string linked_name(int subnet, const char* text) {
+  return entry_of(subnet).net_name + (text[0] == '|' ? text + 1 : text);
+}
+
+bool sna_ok(int code, int entry) {
+  if (code == SNA_OK) return true;
+  lnk_report_sna_error(code, entry);
+  return false;
+}
+
+}  // namespace
+
+// --- One subdesign ----------------------------------------------------------------------------
+
+int lnk_add_netlist(int subnet) {
+  if (subnet >= lnk_subnet_count) {
+    LNK_REFUSED("subnet < lnk_subnet_count");
+    return 0;
+  }
+  lnk_subnet_handle = entry_of(subnet).snf_handle;
+  const snf_header* sub = sna_get_header(lnk_subnet_handle);
+  const snf_header* linked = lnk_linked_header();
+  if (sub == nullptr || linked == nullptr) {
+    LNK_REFUSED("snf_header != NULL");
+    return 0;
+  }
+  lnk_stored_header = *linked;
+  lnk_subnets[static_cast<std::size_t>(subnet)].node_base = linked->node_count;
+  const std::uint32_t nodes = sub->node_count, devices = sub->device_count;
+  bool ok = lnk_add_net_hierarchies(subnet) != 0;
+  ok = ok && sna_ok(sna_copy_symbol_block(1, 0, lnk_subnet_handle, lnk_linked_handle, &lnk_symbol_trans), subnet);
+  ok = ok && (nodes <= 3 || sna_ok(sna_copy_node_block(3, nodes - 3, lnk_subnet_handle, lnk_linked_handle), subnet));
+  ok = ok && (devices <= 1 || sna_ok(sna_copy_device_block(1, devices - 1, lnk_subnet_handle, lnk_linked_handle), subnet));
+  ok = ok && lnk_copy_name_tree(subnet) != 0;
+  if (ok) lnk_renumber_devices();
+  ok = ok && lnk_copy_tag_fields(subnet) != 0;
+  lnk_cleanup_netlist_add();
+  return ok ? 1 : 0;
+}
+
+int lnk_add_net_hierarchies(int subnet) {
+  mdp_AdvanceClock();
+  if (!lnk_hierarchy_trans.empty()) {
+    LNK_REFUSED("lnk_hierarchy_trans == NULL");
+    return 0;
+  }
+  const lnk_subnet_entry& e = entry_of(subnet);
+  const std::uint32_t count = sna_get_header(lnk_subnet_handle)->hierarchy_count;
+  if (count >= LNK_MAX_HIERARCHIES) {
+    db_locate(e.sub_net_id);
+    lnk_message(LNK_E_TOO_MANY_HIERARCHIES, e.net_name.c_str());
+    return 0;
+  }
+  std::uint16_t index = 0;
+  std::uint32_t offset = 0;
+  if (!sna_ok(sna_add_hierarchy(e.net_name.c_str(), &index, &offset, lnk_linked_handle), subnet)) return 0;
+  lnk_hierarchy_trans.emplace_back(0, offset);
+  const std::string working = e.net_name.substr(0, e.net_name.size() - 1);
+  std::uint32_t at = 1;
+  for (std::uint32_t k = 1; k < count; ++k) {
+    const char* text = sna_map_symbol(at, 0, lnk_subnet_handle);
+    // A string that did not fit the rest of its block starts the next one.
+    while (text != nullptr && text[0] == '\0') text = sna_map_symbol(++at, 0, lnk_subnet_handle);
+    if (text == nullptr) {
+      LNK_IMPOSSIBLE();
+      return 0;
+    }
+    const std::string full = working + text;
+    if (!sna_ok(sna_add_hierarchy(full.c_str(), &index, &offset, lnk_linked_handle), subnet)) return 0;
+    lnk_hierarchy_trans.emplace_back(at, offset);
+    at += static_cast<std::uint32_t>(std::strlen(text)) + 1;
+  }
+  return 1;
+}
+
+std::uint32_t lnk_translate_hierarchy(std::uint32_t offset) {
+  auto at = std::lower_bound(lnk_hierarchy_trans.begin(), lnk_hierarchy_trans.end(), offset,
+                             [](const std::pair<std::uint32_t, std::uint32_t>& p, std::uint32_t v) { return p.first < v; });
+  return at != lnk_hierarchy_trans.end() ? at->second : 0;
+}
+
+std::uint32_t lnk_translate_symbol(std::uint32_t offset) {
+  return offset == 0 ? 0 : sna_translate_symbol(lnk_symbol_trans, offset);
+}
+
+void lnk_name_text(std::uint32_t name, sna_handle handle, std::string* text) {
+  text->clear();
+  const snf_name* n = sna_map_name(name, handle);
+  if (n == nullptr) return;
+  const char* hier = sna_map_symbol(n->hier, 0, handle);
+  const char* sym = n->sym != 0 ? sna_map_symbol(n->sym, 1, handle) : "";
+  text->append(hier != nullptr ? hier : "").append(sym != nullptr ? sym : "");
+}
+
+std::uint32_t lnk_first_name(sna_handle handle) {
+  const snf_header* h = sna_get_header(handle);
+  std::uint32_t at = h != nullptr ? h->names_root : 0;
+  while (at != 0) {
+    const snf_name* n = sna_map_name(at, handle);
+    if (n == nullptr || n->left == 0) break;
+    at = n->left;
+  }
+  return at;
+}
+
+std::uint32_t lnk_get_next_inorder_name(std::uint32_t name, sna_handle handle) {
+  const snf_name* n = sna_map_name(name, handle);
+  if (n == nullptr) return 0;
+  std::uint32_t at = n->right;
+  if (n->thread || at == 0) return at;
+  for (const snf_name* m = sna_map_name(at, handle); m != nullptr && m->left != 0; m = sna_map_name(at, handle))
+    at = m->left;
+  return at;
+}
+
+int lnk_create_sort_array(std::uint32_t first_name, int) {
+  const std::uint32_t count = sna_get_header(lnk_subnet_handle)->name_count;
+  lnk_name_sorting_array.clear();
+  lnk_name_sorting_cache.assign(count, std::string());
+  for (std::uint32_t s = first_name; s != 0; s = lnk_get_next_inorder_name(s, lnk_subnet_handle)) {
+    if (s >= count || lnk_name_sorting_array.size() + 1 >= count) break;
+    const snf_name* n = sna_map_name(s, lnk_subnet_handle);
+    const char* hier = sna_map_symbol(lnk_translate_hierarchy(n->hier), 0, lnk_linked_handle);
+    const char* sym = n->sym != 0 ? sna_map_symbol(lnk_translate_symbol(n->sym), 1, lnk_linked_handle) : "";
+    std::string text = std::string(hier != nullptr ? hier : "") + (sym != nullptr ? sym : "");
+    fold_lower(text);
+    lnk_name_sorting_cache[s] = std::move(text);
+    lnk_name_sorting_array.push_back(s);
+  }
+  return 1;
+}
+
+int lnk_compare_names(std::uint32_t a, std::uint32_t b) {
+  return std::strcmp(lnk_name_sorting_cache[a].c_str(), lnk_name_sorting_cache[b].c_str());
+}
+
+void lnk_sort_names() {
+  long comparisons = 0;
+  const auto before = [&](std::uint32_t a, std::uint32_t b) {
+    if (++comparisons % 100 == 0) mdp_AdvanceClock();
+    return lnk_compare_names(a, b) < 0;
+  };
+  // Under the instance prefix, the names at the subdesign's root and the
+  // names below it each keep their order; only the two runs interleave
+  // anew.  Merging them is enough, unless a hierarchy string of unusual
+  // form (not beginning with "|") moved a name: then the names are sorted.
+  auto& ids = lnk_name_sorting_array;
+  const auto below = std::stable_partition(ids.begin(), ids.end(), [](std::uint32_t n) {
+    return sna_map_name(n, lnk_subnet_handle)->hier == 0;
+  });
+  std::inplace_merge(ids.begin(), below, ids.end(), before);
+  if (!std::is_sorted(ids.begin(), ids.end(), before)) std::sort(ids.begin(), ids.end(), before);
+  lnk_name_sorting_cache.clear();
+}
+
+int lnk_copy_name_tree(int subnet) {
+  const std::uint32_t count = sna_get_header(lnk_subnet_handle)->name_count;
+  lnk_create_sort_array(lnk_first_name(lnk_subnet_handle), subnet);
+  lnk_sort_names();
+  // The linked id of each subdesign name, kept here: the subdesign's
+  // netlist, which other instances and tools may share, is only read.
+  lnk_name_map.assign(count, 0);
+  std::uint32_t r = lnk_current_name;
+  for (std::uint32_t s : lnk_name_sorting_array) {
+    snf_name* linked = r != 0 ? sna_map_name(r, lnk_linked_handle) : nullptr;
+    if (linked == nullptr) {
+      LNK_IMPOSSIBLE();
+      return 0;
+    }
+    const snf_name* sub = sna_map_name(s, lnk_subnet_handle);
+    linked->hier = lnk_translate_hierarchy(sub->hier);
+    linked->sym = lnk_translate_symbol(sub->sym);
+    linked->node = renumbered_node(sub->node);
+    lnk_name_map[s] = r;
+    r = lnk_get_next_inorder_name(r, lnk_linked_handle);
+  }
+  for (std::uint32_t s : lnk_name_sorting_array) {
+    const std::uint32_t next = sna_map_name(s, lnk_subnet_handle)->next;
+    if (next != 0 && next < count) sna_map_name(lnk_name_map[s], lnk_linked_handle)->next = lnk_name_map[next];
+  }
+  lnk_renumber_nodes();
+  lnk_name_sorting_array.clear();
+  lnk_current_name = r;
+  return 1;
+}
+
+void lnk_renumber_nodes() {
+  const std::uint32_t end = lnk_linked_header()->node_count;
+  const std::uint32_t device_base = lnk_stored_header.device_count - 1;
+  for (std::uint32_t k = lnk_stored_header.node_count; k < end; ++k) {
+    snf_node* n = lnk_node(k);
+    if (n == nullptr) continue;
+    if (n->device != 0) n->device += device_base;
+    n->first_name = n->first_name < lnk_name_map.size() ? lnk_name_map[n->first_name] : 0;
+  }
+}
+
+void lnk_renumber_devices() {
+  const std::uint32_t end = lnk_linked_header()->device_count;
+  for (std::uint32_t d = lnk_stored_header.device_count; d < end; ++d) {
+    snf_device* device = lnk_device(d);
+    if (device == nullptr) continue;
+    std::uint32_t* pins = device->pins();
+    for (std::uint32_t k = 0; k < device->pin_count(); ++k) pins[k] = renumbered_node(pins[k]);
+  }
+}
+
+int lnk_copy_tag_fields(int subnet) {
+  bool groups_read = false;
+  const std::uint32_t tags = sna_tag_count(lnk_subnet_handle);
+  for (std::uint32_t tag = 1; tag <= tags; ++tag) {
+    mdp_AdvanceClock();
+    const std::uint32_t type = sna_get_tag_type(tag, lnk_subnet_handle);
+    if (type == SNF_TAG_DEVICE_MODEL || type == SNF_TAG_LUT_DATA) {
+      if (!lnk_copy_subnet_tag_field(tag)) return 0;
+    } else if ((type == SNF_TAG_GROUP_STATE_OLD || type == SNF_TAG_GROUP_STATE_VALUES || type == SNF_TAG_GROUP_STATE) &&
+               !groups_read) {
+      groups_read = true;
+      if (!lnk_read_group_state_tag(lnk_subnet_handle, subnet)) return 0;
+    }
+  }
+  return 1;
+}
+
+int lnk_copy_subnet_tag_field(std::uint32_t tag) {
+  std::uint32_t fresh = 0;
+  const std::uint32_t length = sna_get_tag_length(tag, lnk_subnet_handle);
+  if (!sna_ok(sna_add_tag_field(sna_get_tag_type(tag, lnk_subnet_handle), &fresh, lnk_linked_handle), 0)) return 0;
+  for (std::uint32_t at = 0; at < length;) {
+    const std::uint32_t piece = std::min<std::uint32_t>(static_cast<std::uint32_t>(kTagPiece), length - at);
+    const std::uint8_t* bytes = sna_map_tag_field(tag, at, lnk_subnet_handle);
+    if (bytes == nullptr) return 0;
+    if (!sna_ok(sna_append_tag_buffer(fresh, bytes, piece, lnk_linked_handle), 0)) return 0;
+    at += piece;
+  }
+  return 1;
+}
+
+int lnk_read_group_members(sna_handle handle, int subnet, std::uint32_t group, std::uint32_t count) {
+  lnk_group_entry& entry = lnk_group_table.back();
+  std::vector<std::uint32_t> ids(count + 1, 0);
+  if (sna_get_group_members(handle, group, ids.data()) != SNA_OK) return 0;
+  for (std::uint32_t m = 0; m < count; ++m) {
+    char member[SNA_MAX_NAME + 1] = "";
+    if (!sna_node_name(ids[m], member, handle)) return 0;
+    lnk_group_member slot;
+    slot.name = linked_name(subnet, member);
+    // The names of later subdesigns are not in the tree yet: the member's
+    // node is found through the subdesign's own numbering.
+    slot.node = slot.name.size() < SNA_MAX_NAME ? renumbered_node(ids[m]) : 0;
+    if (slot.node < 3) {
+      lnk_message(LNK_W_GROUP_LEFT_OUT, slot.name.c_str());
+      return 0;
+    }
+    entry.members.push_back(std::move(slot));
+  }
+  return 1;
+}
+
+int lnk_read_states(sna_handle handle, int subnet, std::uint32_t group, std::uint32_t count) {
+  lnk_group_entry& entry = lnk_group_table.back();
+  for (std::uint32_t s = 0; s < count; ++s) {
+    char state[SNA_MAX_NAME + 1] = "";
+    lnk_group_state slot;
+    slot.values.assign(entry.members.size() + 1, 0);
+    if (sna_get_state_name(handle, group, s, state) != SNA_OK ||
+        sna_get_state_value(handle, group, s, slot.values.data()) != SNA_OK)
+      return 0;
+    slot.values.resize(entry.members.size());
+    slot.name = linked_name(subnet, state);
+    if (slot.name.size() >= SNA_MAX_NAME) {
+      lnk_message(LNK_W_GROUP_LEFT_OUT, slot.name.c_str());
+      return 0;
+    }
+    entry.states.push_back(std::move(slot));
+  }
+  return 1;
+}
+
+int lnk_read_groups(sna_handle handle, int subnet, std::uint32_t count) {
+  for (std::uint32_t g = 0; g < count; ++g) {
+    char name[SNA_MAX_NAME + 1] = "";
+    std::uint32_t members = 0, states = 0;
+    if (sna_get_group_info(handle, g, &members, &states, name) != SNA_OK) return 0;
+    lnk_group_entry entry;
+    entry.name = linked_name(subnet, name);
+    if (entry.name.size() >= SNA_MAX_NAME) {
+      lnk_message(LNK_W_GROUP_LEFT_OUT, entry.name.c_str());
+      return 0;
+    }
+    // A group wider than the netlist's groups may be is left out.
+    if (members > LNK_MAX_GROUP_MEMBERS) {
+      lnk_message(LNK_W_GROUP_LEFT_OUT, entry.name.c_str());
+      continue;
+    }
+    lnk_group_table.push_back(std::move(entry));
+    lnk_group_count = static_cast<int>(lnk_group_table.size());
+    if (!lnk_read_group_members(handle, subnet, g, members) || !lnk_read_states(handle, subnet, g, states)) return 0;
+  }
+  return 1;
+}
+
+int lnk_read_group_state_tag(sna_handle handle, int subnet) {
+  const lnk_subnet_entry& e = entry_of(subnet);
+  std::uint32_t groups = 0;
+  bool ok = sna_get_group_count(handle, &groups) == SNA_OK;
+  if (ok && groups + static_cast<std::uint32_t>(lnk_group_count) >= LNK_MAX_GROUPS) {
+    db_locate(e.sub_net_id);
+    lnk_message(LNK_W_GROUP_TABLE_FULL, e.net_name.c_str());
+    ok = false;
+  }
+  if (ok && lnk_read_groups(handle, subnet, groups)) return 1;
+  db_locate(e.sub_net_id);
+  lnk_message(LNK_S_BAD_GROUPS, e.snf_path.c_str());
+  return 0;
+}
+
+void lnk_cleanup_netlist_add() {
+  lnk_stored_header = snf_header{};
+  lnk_subnet_handle = SNA_NO_HANDLE;
+  lnk_hierarchy_trans.clear();
+  lnk_symbol_trans.clear();
+  lnk_name_sorting_array.clear();
+  lnk_name_sorting_cache.clear();
+  lnk_name_map.clear();
+}
+
+// --- Ports, interconnect and stub names ---------------------------------------------------------
+
+void lnk_mark_netlist_ids(int subnet) {
+  const lnk_subnet_entry& e = entry_of(subnet);
+  const sna_handle sub = e.snf_handle;
+  const std::uint32_t nodes = sna_get_node_count(sub);
+  for (std::int32_t id = db_next_record(e.sub_net_id); id != 0 && lnk_is_port_record(id); id = db_next_record(id)) {
+    mdp_AdvanceClock();
+    const std::string port = lnk_db_string(id, db_rec<db_port>(id)->port_name);
+    if (port.empty()) {
+      LNK_IMPOSSIBLE();
+      continue;
+    }
+    // The linked name tree still holds the empty places of the subdesigns
+    // to come: the pin is found in the subdesign's netlist and renumbered.
+    const std::uint32_t name = sna_find_name(0, port.c_str(), sub);
+    const snf_name* n = name != 0 ? sna_map_name(name, sub) : nullptr;
+    std::uint32_t node = n != nullptr ? n->node : 0;
+    // An input port of a bidirectional pin reads its input half.
+    const std::int32_t type = db_ptr(id)->type;
+    if (node != 0 && (type == DBRT_IPORT || type == DBRT_MACHINE_IPORT) && !sna_input_pin(node, sub) &&
+        node + 1 < nodes && sna_input_pin(node + 1, sub))
+      ++node;
+    // A port that found no pin stays unconnected.
+    db_rec<db_port>(id)->n.rdf_id = static_cast<std::int32_t>(node < 3 ? 0 : node + e.node_base - 3);
+  }
+}
+
+int lnk_build_interconnect() {
+  const int ok = lnk_create_output_structures();
+  if (!ok) return 0;
+  for (std::int32_t id = db_next_record(DB_FIRST_ID - 1); id != 0; id = db_next_record(id)) {
+    mdp_AdvanceClock();
+    lnk_trace_record(id, 1);
+  }
+  return ok;
+}
+
+void lnk_create_stub_names() {
+  for (int subnet = 0; subnet < lnk_subnet_count; ++subnet) {
+    const lnk_subnet_entry& e = entry_of(subnet);
+    for (std::int32_t id = db_next_record(e.sub_net_id); id != 0 && lnk_is_port_record(id); id = db_next_record(id)) {
+      mdp_AdvanceClock();
+      const std::string port = lnk_db_string(id, db_rec<db_port>(id)->port_name);
+      if (port.empty()) {
+        LNK_IMPOSSIBLE();
+        continue;
+      }
+      if (const std::uint32_t node = lnk_node_named(e.net_name + port); node != 0)
+        lnk_add_stub_name(subnet, node, port.c_str());
+    }
+  }
+}
+
+void lnk_add_stub_name(int subnet, std::uint32_t node, const char* port_name) {
+  const std::string& prefix = entry_of(subnet).net_name;
+  const std::string stub = prefix.substr(0, prefix.size() - 1) + "." + port_name;
+  std::uint32_t offset = 0;
+  int code = sna_add_symbol(stub.c_str(), &offset, lnk_linked_handle);
+  if (code == SNA_OK) code = sna_add_name(node, 0, offset, lnk_linked_handle);
+  if (code == SNA_NAME_EXISTS) code = sna_delete_symbol(offset, lnk_linked_handle);
+  if (code != SNA_OK) lnk_report_sna_error(code, 0);
+}

@@ -1,0 +1,639 @@
+// The partitioner's model and the functions that build, query and check
+// it.  The model is module-global state, built once per run of compile
+// stage 4 by mpp_init and freed by mpp_free_all_memory: one cell per logic
+// cell (RDF record) reachable from a pin, one chip per PART record, one
+// available-part entry per part a chip may take, and cliques of cells that
+// must share a chip.  Every block comes zero-filled from mpp_calloc or from
+// the typed pools of mpp_mem.cpp.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+
+#include "cmpw/cmp.h"
+#include "database/db.h"
+#include "genlib/ge_ddf.h"
+#include "genlib/ge_part.h"
+#include "genlib/ge_style.h"
+#include "mpp/mpp.h"
+#include "mpp/mpp_msg_ids.h"
+#include "msgw/msg_id.h"
+
+// --- Lists -----------------------------------------------------------------------------------
+
+// Cell numbers (or record ids where a user says so): the first count of
+// capacity items.
+struct mpp_cell_list {
+  int count;
+  int capacity;
+  int* items;
+};
+
+// A cell list with two sums: the members' macrocells, and their distinct
+// expander product terms (lists of mpp_list.cpp) or their product terms
+// (the free-cell list).
+struct mpp_cell_size_list {
+  int count;
+  int capacity;
+  int mcells;
+  int second;
+  int* items;
+};
+
+// A node of the sorted integer lists; a list is a pointer to its first node.
+struct mpp_int_node {
+  int value;
+  mpp_int_node* next;
+};
+
+// Location flags of an assignment-list entry (`types`).
+inline constexpr int MPP_ASG_LCELL = 0x1, MPP_ASG_INPUT_PIN = 0x2, MPP_ASG_OUTPUT_PIN = 0x4,
+                     MPP_ASG_MCELL_TEXT = 0x8, MPP_ASG_PIN_TEXT = 0x10, MPP_ASG_LAB = 0x40,
+                     MPP_ASG_COLUMN = 0x80, MPP_ASG_ROW = 0x100, MPP_ASG_EMBEDDED = 0x200;
+
+// User assignments and the cell's chips, as parallel arrays of `capacity`
+// entries of which `count` are used; entry 0 of a cell's `assign` is the
+// chip it is placed on.
+struct mpp_assign_list {
+  char** texts;        // assignment texts (capacity + 1 slots)
+  int count;
+  int capacity;
+  int* assign_ids;     // ASSIGN records
+  int* assign_index;   // entry within its ASSIGN record
+  int* part_ids;       // PART records ("Part")
+  int* chips;          // chip numbers ("Chip")
+  int* vpins;          // virtual pins ("vpin")
+  int* lab_row_col;    // LAB, row or column number
+  int* types;          // MPP_ASG_ flags ("type")
+  int* values;         // 0 pin, 1 tri-state, 2 register, 3 carry
+  at_struct* attributes;  // the entry's five attribute words
+  int* rdf_ids;        // the RDF made for the entry by the per-chip rewrite ("rdf_id")
+};
+
+// --- Capacities ------------------------------------------------------------------------------
+
+// What a part offers, in full and less the user's reserve, and its global
+// and peripheral control lines.  An available part and every chip on it
+// hold the same block.
+struct mpp_capacity {
+  int mcells, usable_mcells;
+  int exps, usable_exps;
+  int pterms, usable_pterms;
+  int dedicated_inputs, usable_dedicated_inputs;
+  int io_pins, usable_io_pins;
+  int dualio_pins;
+  int gl_clk, gl_oe, gl_clr, gl_pre, gl_poe, gl_aload, gl_we, gl_clk_and_oe, gl_total;
+  int pe_clk, pe_clr, pe_oe, pe_clk_oe, pe_clr_oe, pe_clk_ce, pe_clr_ce, pe_oe_ce, pe_sync_clk, pe_async_clk;
+  int eab_count, eab_bits;
+  int restricted;  // the part may not hold restricted cells
+};
+static_assert(sizeof(mpp_capacity) == 33 * sizeof(int));
+
+// One part a chip may take: entry 0 of mpp_chips_avail is the family's own
+// entry (a chip on it is automatic), the others the family's parts and the
+// devices of the project's automatic-device list, by size.
+struct mpp_avail_part {
+  mpp_capacity cap;
+  int allowed;  // chips of this part allowed: -1 no limit, 0 not in the automatic-device list
+  int used;     // chips using it
+  int part_id;  // part-table id
+  int in_use;   // a chip was bound to it when the chips were built
+  char part_name[33];
+  char generic_name[11];
+  ddf* device;  // its record in mpp_ddf_list
+};
+
+struct mpp_avail_list {
+  at_struct options;  // the design's five device-option words (TITLE record)
+  int count;
+  int headroom;      // logic-cell reserve, percent
+  int pin_headroom;  // pin reserve, percent
+  mpp_avail_part* items;
+};
+
+// The device descriptions of the available parts; a copy shares the blocks
+// of the record it copies and is not closed.
+struct mpp_ddf_store {
+  int count;
+  int capacity;
+  ddf* records;
+  int* package_types;
+  char** generic_names;
+  int* opened;  // 1 read from its file, 0 a copy
+};
+
+// --- Global-signal tables --------------------------------------------------------------------
+
+// Columns of a global-signal table, in their order in a row.
+enum mpp_signal_column : int {
+  MPP_SIG_CLK, MPP_SIG_OE, MPP_SIG_CLR, MPP_SIG_PRE, MPP_SIG_POE, MPP_SIG_ALOAD, MPP_SIG_WE,
+  MPP_SIG_PCLK_POS, MPP_SIG_PCLK_NEG, MPP_SIG_PCLR_POS, MPP_SIG_PCLR_NEG, MPP_SIG_PPOE_POS, MPP_SIG_PPOE_NEG,
+  MPP_SIG_PCE_POS, MPP_SIG_PCE_NEG, MPP_SIG_COLUMNS
+};
+inline constexpr int MPP_GLOBAL_ROWS = 501;  // the last row always stays zero
+inline constexpr int MPP_GLOBAL_VALUES = 500;
+
+struct mpp_signal_pair {
+  int value;  // a signed RDF id (1: the constant counted as a global clear); 0 ends the column
+  int count;  // cell slots using it
+};
+
+struct mpp_global_row {
+  mpp_signal_pair signal[MPP_SIG_COLUMNS];
+  int ram_slice;  // first slice seen of a memory group; 0 ends the memory column
+  int bits;       // the group's words on the chip
+  int recheck;    // row 0 only: some column may hold two values
+};
+using mpp_global_table = mpp_global_row;  // MPP_GLOBAL_ROWS rows
+
+// --- Cells -----------------------------------------------------------------------------------
+
+struct mpp_clique;
+
+// Cell flags.
+inline constexpr std::uint32_t MPP_NL = 1u << 31, MPP_NOC = 1u << 30, MPP_NC = 1u << 29, MPP_NHD = 1u << 28,
+                               MPP_AF = 1u << 27, MPP_AL = 1u << 26, MPP_BF = 1u << 25, MPP_BL = 1u << 24,
+                               MPP_CL = 1u << 23, MPP_UL = 1u << 22, MPP_O = 1u << 21, MPP_I = 1u << 20,
+                               MPP_EN = 1u << 19, MPP_T = 1u << 18, MPP_INPUT_MARK = 1u << 17,
+                               MPP_OUTPUT_MARK = 1u << 16, MPP_XO = 1u << 15, MPP_EXTRA_MARK = 1u << 14,
+                               MPP_RESTRICTED = 1u << 13, MPP_NO_INVERSION = 1u << 12,
+                               MPP_INVERTED_SOURCE = 1u << 11, MPP_INVERSION_MARK = 1u << 10,
+                               MPP_FEEDS_OUTPUT = 1u << 9, MPP_FEEDS_OE_OUTPUT = 1u << 8,
+                               MPP_NO_PTERM_CHECK = 1u << 7;
+// Bits of flags2.
+inline constexpr std::uint32_t MPP_F2_OE_SOURCE = 1u << 31, MPP_F2_PACKED_LOCAL = 1u << 30,
+                               MPP_F2_PERIPH_FBK = 1u << 29, MPP_F2_PERIPH_OUT = 1u << 28,
+                               MPP_F2_PERIPH_INP = 1u << 27;
+
+inline constexpr int MPP_HEAPS = 25;
+
+struct mpp_cell {
+  char* hier;          // hierarchical name (string pool)
+  int rdf_id;
+  int carry_rdf_id;    // carry or cascade partner folded into the cell
+  int ram_rdf_id;
+  int dualio_rdf_id;
+  int dualio_cell;     // dual-I/O partner, set on both cells
+  int packed_cell;     // -1 unpacked; the other cell of a packed register pair
+  int lender_cell, borrower_cell;
+  int made_output, dup_lcell, inserted_lcell;  // RDFs made by the per-chip rewrite
+  std::uint32_t rdf_bits;
+  std::uint32_t carry_rdf_bits;
+  std::uint32_t flags;
+  std::uint32_t local_mark;
+  int metric;
+  std::uint32_t flags2;
+  int pterms;
+  int pterm_types_used;
+  int mcells;
+  int lut_inputs;
+  // Control signals, in the order of the global-signal columns.
+  int clk, oe, clr, pre, poe, aload, we;
+  int pclk_pos, pclk_neg, pclr_pos, pclr_neg, ppoe_pos, ppoe_neg, pce_pos, pce_neg;
+  int ram_slice, ram_words;
+  int uses_control;
+  mpp_assign_list assign;
+  mpp_assign_list input_assign;
+  mpp_assign_list output_assign;
+  mpp_clique* clique;
+  mpp_cell_list inputs;         // cells feeding this one, ascending
+  mpp_cell_list outputs;        // cells it feeds, ascending
+  mpp_cell_list output_clique;  // {output or periphery cell, its driver}
+  mpp_cell_size_list local_cells;
+  int* pack_data;               // sixteen product-term types kept by register packing
+  mpp_cell_list exp_inputs;     // PTERM records used as expanders
+  int binding[3];
+  int cell_count[5];
+  int heap_pos[MPP_HEAPS];
+  std::int16_t* gain;           // mpp_max_gain levels, allocated with the cell
+};
+using mpp_cell_t = struct mpp_cell;
+
+// The control-signal slot of a cell for a global-signal column.
+int& mpp_cell_signal(mpp_cell_t* cell, int column);
+
+// --- Cliques ----------------------------------------------------------------------------------
+
+inline constexpr std::uint32_t MPP_CQ_PACKED_PAIR = 1u << 24, MPP_CQ_PACKED = 1u << 25, MPP_CQ_HW = 1u << 26,
+                               MPP_CQ_HW_MERGED = 1u << 27, MPP_CQ_FIXED = 1u << 28, MPP_CQ_PLACEABLE = 1u << 29,
+                               MPP_CQ_RESTRICTED = 1u << 30, MPP_CQ_VISIT = 1u << 31;
+
+struct mpp_clique {
+  int type;                      // the assignment's clique type; 1 packed registers
+  mpp_cell_list in;              // cells feeding members from outside, ascending
+  mpp_cell_list members;
+  mpp_cell_list fitter_members;  // copy of the members for the fitter and the report
+  int mcells, pterms;
+  char* name;                    // user cliques only
+  mpp_clique* merge;             // the clique this one was merged into
+  mpp_clique* next;
+  int* chips;                    // 0-terminated; element 0 the chip it is placed on
+  int db_clique;                 // CLIQUE record of the per-chip rewrite
+  int part;                      // that record's PART
+  int assign_id;                 // the ASSIGN record that made a user clique
+  std::uint32_t flags;
+};
+
+// --- Chips ------------------------------------------------------------------------------------
+
+struct mpp_chip {
+  mpp_capacity cap;
+  int part_rdf_id;
+  char part_name[33];
+  char generic_name[11];
+  char pof_name[258];
+  int avail_index;
+  int saved_mc_limit, saved_pterm_limit, saved_avail_index;  // kept by the per-chip rewrite
+  int is_auto;
+  int changed;
+  int failed_pairs;
+  ddf* device;
+  mpp_cell_list cells;
+  int has_pin_assignments;
+  int has_buried_assignments;
+  mpp_global_table* globals;
+  int pterms_used, mcells_used;
+  at_struct options;
+  int* input_use;               // per cell number: members with that cell among their inputs
+  int fitter_added_cells, allocation_added_cells;
+  int fitted;
+  int no_larger_part;
+  int mcell_growth_blocked;
+  int report_present, force_errors_next;
+  mpp_int_node** vpin_cells;    // per virtual pin, the cells assigned to it
+  int fit_result[7];
+  int reduce_mode, fit_status, fit_queue_state;
+  std::int16_t rewritten;
+};
+
+struct mpp_chip_list {
+  int count;         // chip 0 not counted
+  mpp_chip* items;   // mpp_max_num_chips + 1
+};
+
+// --- Run state ---------------------------------------------------------------------------------
+
+struct mpp_user_assign_flags {
+  int pins, second, buried, chips, cliques;
+};
+struct mpp_ignore_assign_flags {
+  int pins, minimal_pins, buried, chips, cliques;
+};
+inline constexpr int MPP_MUST_IGNORE_SLOTS = 5;
+inline constexpr int MPP_MUST_IGNORE_AUTO = 4;  // slot of the first automatic-chip failure
+
+extern mpp_cell_t** mpp_cell;
+extern mpp_chip_list mpp_chips_used;
+extern mpp_avail_list mpp_chips_avail;
+extern mpp_ddf_store mpp_ddf_list;
+extern ddf* mpp_auto_ddf;
+extern mpp_cell_size_list mpp_free_cells;
+extern mpp_clique* mpp_first_clique;
+extern int* mpp_moves;
+extern char** mpp_temp_files;
+extern int* mpp_selected_number_allowed;
+extern mpp_user_assign_flags mpp_user_assign;
+extern mpp_ignore_assign_flags mpp_ignore_assign;
+extern char* mpp_must_ignore[MPP_MUST_IGNORE_SLOTS];
+extern part_info* mpp_part_info_ptr;
+extern int mpp_number_of_parts;
+extern cmp_options* mpp_cmp_options;
+extern int mpp_last_db_record_id;
+
+extern int mpp_cell_count, mpp_macrocell_count, mpp_input_pin_count, mpp_output_pin_count;
+extern int mpp_user_inputs, mpp_user_outputs, mpp_user_bidirs;
+extern int mpp_max_cells_per_chip, mpp_pterms_per_cell, mpp_all_chips_are_largest;
+extern long mpp_totmem, mpp_tot_alloc_calls, mpp_max_alloc;
+
+// Settings (mpp_read_cfg).
+extern int mpp_max_num_chips, mpp_iteration_count, mpp_max_gain, mpp_use_kl;
+extern int mpp_dump_debug, mpp_dump_assign, mpp_dump_global, mpp_dump_clique, mpp_dump_inputs, mpp_dump_outputs,
+    mpp_dump_exp_inputs, mpp_dump_net_info, mpp_dump_heap_info, mpp_dump_gain;
+extern int mpp_internal_to_debug, mpp_ignore_restrictions;
+
+// Run flags (mpp_init_vars).
+extern int mpp_old_percent_usage, mpp_restricted_cells, mpp_error_set, mpp_make_chips_auto, mpp_fit_set_auto,
+    mpp_ignore_pin_on_auto_warn, mpp_fit_file_written, mpp_first_time_unused, mpp_new_pof_num, mpp_ok_to_add_chips;
+extern int mpp_use_gl_poe, mpp_keep_gl_clk_phase, mpp_keep_gl_oe_phase, mpp_keep_gl_clr_phase;
+extern char *mpp_vbuf1, *mpp_vbuf2, *mpp_read_buf;
+extern std::FILE *mpp_current_open_file_handle1, *mpp_current_open_file_handle2;
+extern char *mpp_current_open_file_name1, *mpp_current_open_file_name2;
+
+// --- Messages and module (mpp_module.cpp) -------------------------------------------------------
+
+extern HWND mpp_mdi_frame_window;
+extern HINSTANCE mpp_instance;
+
+void mpp_fatal(msg_id id, ...);      // ends the compile under a catch point
+void mpp_error(msg_id id, ...);      // sets mpp_error_set
+void mpp_warning(msg_id id, ...);
+void mpp_info(msg_id id, ...);
+void mpp_debug(msg_id id, ...);
+void mpp_log_info(msg_id id, ...);   // also into the compile's log
+// An internal error (its first argument the raising source unit), or a
+// debug message when mpp_internal_to_debug is set.
+void mpp_internal(msg_id id, ...);
+// The message's text in a shared buffer that the next call overwrites.
+char* mpp_get_vstring(msg_id id, ...);
+char* mpp_get_vstring_v(msg_id id, va_list args);
+// A printf text in the shared debug buffer.
+char* mpp_debug_vmsg(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A message located at entry `location` of ASSIGN record `record`,
+// issued as E 35/69 (error) or W 35/101 (warning); `spare` is not used.
+void mpp_error_locate(std::int32_t record, int location, int spare, msg_id id, ...);
+void mpp_warning_locate(std::int32_t record, int location, int spare, msg_id id, ...);
+void mpp_locate(std::int32_t record, int location);  // the entry's source location for the next message
+void mpp_locate_rdf(std::int32_t rdf);                // the cell's register, tri-state or pin location
+void mpp_dump_database(const char* caption);          // MPP<nn>.ddd while mpp_dump_debug is set
+
+// Observer of every message the partitioner issues (tests): its id and
+// formatted text.  Null for none.
+using mpp_report_observer = void (*)(msg_id id, const char* text);
+void mpp_set_report_observer(mpp_report_observer observer);
+
+// --- Memory (mpp_mem.cpp) -------------------------------------------------------------------
+
+enum mpp_pool_type : int {
+  MPP_POOL_LIST, MPP_POOL_MPPID, MPP_POOL_CHAR, MPP_POOL_CLIQUE, MPP_POOL_DBID, MPP_POOL_VPIN, MPP_POOL_ATTRIB,
+  MPP_POOL_INT, MPP_POOL_VOID, MPP_POOL_COUNT
+};
+inline constexpr int MPP_POOL_BLOCKS = 500;
+inline constexpr int MPP_POOL_BLOCK_BYTES = 8000;
+
+void* mpp_calloc(long count, long size);  // zero-filled, counted; null for a zero-size request
+template <class T>
+T* mpp_calloc_of(long count) {
+  return static_cast<T*>(mpp_calloc(count, static_cast<long>(sizeof(T))));
+}
+void mpp_free_func(void** pointer);  // frees a mpp_calloc block and clears the pointer
+template <class T>
+void mpp_free_func(T** pointer) {
+  void* p = static_cast<void*>(*pointer);
+  mpp_free_func(&p);
+  *pointer = nullptr;
+}
+void* mpp_alloc_type(int type, int count);  // zero-filled room from a pool; null after an internal error
+template <class T>
+T* mpp_alloc_of(int type, int count) {
+  return static_cast<T*>(mpp_alloc_type(type, count));
+}
+void mpp_free_alloc_type(int type);
+void mpp_alloc_type_init();
+void mpp_free_all_alloc_types();
+void mpp_realloc_cell_list(mpp_cell_list* list, int extra);
+// The state of one pool (tests).
+struct mpp_pool_state {
+  void** blocks;
+  int block;
+  int index;
+};
+mpp_pool_state mpp_pool(int type);
+
+// --- Lists (mpp_list.cpp) -------------------------------------------------------------------
+
+struct mpp_packing_cost {
+  int* cells;
+  int count;
+  int extra_mcells;
+  int inputs, inputs_over_local, inputs_saved;
+  int exps, exps_over_local, exps_saved;
+};
+
+extern mpp_int_node* mpp_free_list_list;
+extern int mpp_free_list_count;
+
+void mpp_place_int(mpp_int_node** list, int value);
+void mpp_add_item_to_list(mpp_int_node** list, int value);
+void mpp_free_int_list(mpp_int_node** list);
+int mpp_count_int_list(const mpp_int_node* list);
+int mpp_in_list(const mpp_int_node* list, int value);
+int mpp_in_cell_list(const mpp_cell_list* list, int value);
+int mpp_get_next_item_in_list(const mpp_int_node* list, int value);
+void mpp_int_list_to_cell_list(mpp_cell_list* out, const mpp_int_node* list, int skip);
+void mpp_int_list_to_cell_size_list(mpp_cell_size_list* out, const mpp_int_node* list, int skip);
+void mpp_int_list_to_packing_cost(mpp_packing_cost* cost, const mpp_int_node* group, int local, int partner);
+
+// --- Equation slots and embedded arrays (mpp_ram.cpp) ------------------------------------------
+
+int mpp_get_eq_of_rdf(std::int32_t rdf, int slot);
+int mpp_change_eq_of_rdf(std::int32_t rdf, int slot, std::int32_t eq);
+int mpp_init_ram_info(int cell);
+int mpp_add_ram_to_global(int cell, mpp_global_table* table);
+int mpp_delete_ram_from_global(int cell, mpp_global_table* table);
+int mpp_count_ram_in_global(const mpp_global_table* table, const mpp_capacity* limits);
+int mpp_rdf_list_to_array(mpp_cell_list* out, const mpp_int_node* list);
+
+// --- Control signals and their budget (mpp_globl.cpp) ----------------------------------------------
+
+extern int mpp_all_clk_global, mpp_all_clr_global, mpp_all_pre_global, mpp_all_oe_global, mpp_vcc_is_global_clear;
+extern int mpp_marketing_oes_needed, mpp_marketing_ces_needed;
+
+int mpp_global_init(int x);
+int mpp_init_global_signals(int cell);
+int mpp_add_global(int cell, mpp_global_table* table);
+int mpp_delete_global(int cell, mpp_global_table* table);
+int mpp_is_oe_enabled(std::int32_t rdf);
+// The first literal of an equation's first product term, constants
+// included; 0 when there is none.
+int mpp_first_literal(std::int32_t eq);
+// The signal of an equation: its first literal, 0 when absent or constant.
+int mpp_signal_of_equation(std::int32_t eq);
+int mpp_check_globals(const mpp_global_table* table, const mpp_capacity* limits, const char* chip_name,
+                      char** out_text);
+const char* mpp_check_globals_debug(int cell, mpp_global_table* table, const mpp_capacity* limits);
+int mpp_extra_mc_for_mark_oe_ce(int chip);
+int mpp_extra_mc_for_mark_oe(int chip);
+int mpp_extra_mc_for_mark_ce(int chip);
+int mpp_signal_usage_cmp(const void* a, const void* b);
+
+// --- Chip membership, pin counts, utilities (mpp_util.cpp) ----------------------------------------
+
+extern std::int32_t mpp_rand_seed;
+extern int mpp_rand_count;
+
+void mpp_add_member(int chip, int cell);
+void mpp_set_chip_used_members();
+void mpp_set_free_cell_list();
+int mpp_chip_member(int cell, int chip);
+int mpp_cells_in_same_chip(int c1, int c2);
+int mpp_input_count(int chip);
+int mpp_output_count(int chip);
+int mpp_bidir_count(int chip);
+int mpp_extra_mcell_count(int chip);
+int mpp_get_headroom(int report);
+int mpp_get_pin_headroom(int report);
+int mpp_mpp_id_cmp(const void* a, const void* b);
+int mpp_dbt_id_cmp(const void* a, const void* b);
+int mpp_chip_cmp(const void* a, const void* b);
+int mpp_fanin_cmp(const void* a, const void* b);
+int mpp_lex_cmp(const void* a, const void* b);
+int mpp_rand(int n);
+void mpp_advance_meter(int percent, int phase);
+
+// --- Settings and cell model (mpp_init.cpp, mpp_init_cells.cpp) -------------------------------------
+
+void mpp_init();  // builds the whole model
+void mpp_init_vars();
+void mpp_read_cfg();
+void mpp_init_alloc_vars();
+void mpp_init_db();
+mpp_cell_t* mpp_new_cell();  // a zeroed cell record with its gain levels
+int mpp_process_rdf(std::int32_t rdf);
+int mpp_pre_process_rdf(std::int32_t rdf);
+void mpp_process_pterm(std::int32_t pterm, mpp_int_node** rdf_list, mpp_int_node** pterm_list);
+int mpp_eq_has_valid_factor(std::int32_t rdf, int slot);
+char* mpp_init_rdf_name(std::int32_t rdf);
+void mpp_init_io_chip_and_cell();
+void mpp_init_output_lists();
+void mpp_mark_extra_mc_pin();
+void mpp_setup_hw_chains();
+void mpp_merge_names_databases();
+// The node name of a logic cell as the names database knows it; 0 when it has none.
+int mpp_get_primitive_name(std::int32_t rdf, char* buffer);
+void mpp_setup_fitter_cliques();
+void mpp_init_chip_used_members();
+// Frees the whole model; an allocation left outstanding is I 35/118.
+void mpp_free_all_memory();
+
+// --- Available parts and used chips (mpp_init_parts.cpp) ------------------------------------------
+
+// The part name of the four-chip Loom part.
+inline constexpr const char* MPP_FOUR_CHIP_PART = "LM1048J44";
+
+// What a reserve of `percent` leaves of a logic figure (at least 1 where
+// the reserve would take all), and of a part's I/O pins and dedicated
+// inputs, the pin reserve split between them in proportion.
+int mpp_usable_of(int value, int percent);
+void mpp_usable_pins(int io_pins, int dedicated, int percent, int* io_usable, int* dedicated_usable);
+void mpp_init_chips_avail_list();
+void mpp_set_chips_avail(int entry, int part_id);
+int mpp_find_open_ddf(int part_id);
+int mpp_ddf_count_flag(const ddf* device, std::uint32_t mask);
+int mpp_get_next_allowed_part_id(const void** iterator);
+void mpp_get_cmp_chips(int first);
+void mpp_init_chips_used_list();
+int mpp_find_avail_index(const char* part_name);
+int mpp_chip_type_compare(const char* part_a, const char* part_b);
+void mpp_set_all_auto_chips();
+void mpp_assignment_warnings();
+// The device of a part for the family entry: the part the synthesizer uses
+// for a project without a device.
+const char* mpp_family_device_name(int family);
+
+// --- Cliques (mpp_cliq.cpp) -------------------------------------------------------------------------
+
+extern int* mpp_clique_cell_buffer;
+
+mpp_clique* mpp_clique_create(int cell, const char* name, std::int32_t assign_id);
+void mpp_clique_add_member(mpp_clique* clique, int cell);
+int mpp_clique_member(const mpp_clique* clique, int cell);
+void mpp_merge_cell_lists(mpp_cell_list* out, const mpp_cell_list* a, const mpp_cell_list* b);
+int mpp_choose_merge_clique_type(int t1, int t2);
+mpp_clique* mpp_merge_cliques(mpp_clique* c1, mpp_clique* c2);
+mpp_clique* mpp_live_clique(mpp_clique* clique);
+void mpp_get_clique_assign(std::int32_t assign_id, int cell);
+void mpp_create_hw_cliques();
+void mpp_create_carry_casc_cliques();
+void mpp_create_output_cliques();
+void mpp_clique_setup();
+void mpp_hw_clique_setup();
+void mpp_clique_set_inputs(mpp_clique* clique);
+void mpp_clique_set_chips(mpp_clique* clique);
+void mpp_clique_set_flags(mpp_clique* clique);
+int mpp_clique_lab_precheck(const mpp_clique* clique);
+void mpp_separate_hw_cliques(mpp_clique* old);
+mpp_clique* mpp_separate_packed_cliques(mpp_clique* old);
+int mpp_is_output_clique(const mpp_clique* clique);
+int mpp_global_signal_feeds_clique(const mpp_clique* clique);
+int mpp_clique_has_ram(const mpp_clique* clique);
+int mpp_cell_is_buried_periph(int cell);
+std::uint32_t mpp_reserve_pins_caused_by_dev_opts(std::uint32_t reserved, std::uint32_t options);
+
+// --- Automatic device selection (mpp_auto.cpp) -------------------------------------------------------
+
+int mpp_auto_get_unique(int index);
+int mpp_auto_get_smallest();
+int mpp_auto_get_largest();
+int mpp_auto_get_larger(int chip);
+int mpp_auto_get_more_mc(int chip);
+int mpp_auto_get_more_pins(int chip);
+int mpp_auto_get_auto_part(int chip);
+int mpp_auto_set_new_part(int chip, int index);
+int mpp_auto_set_new_part_silent(int chip, int index);
+int mpp_is_restricted_cells_in_chip(int chip);
+int mpp_auto_ignore_pin_warning(int x);
+
+// --- Prechecks and restricted cells (mpp_check.cpp) --------------------------------------------------
+
+int mpp_fit_precheck(int chip, char** text);
+int mpp_check_restricted(int chip, char** text);
+int mpp_check_bidirs(int chip, char** text);
+int mpp_check_expanders(int chip, char** text);
+int mpp_count_prog_pins(std::int32_t part, const ddf* device);
+int mpp_partition_precheck();
+int mpp_partition_check_eqs();
+int mpp_partition_check_pia();
+int mpp_partition_check_exp();
+int mpp_partition_check_pterm_share();
+int mpp_partition_check_restricted();
+int mpp_expanders_eaten(std::int32_t rdf);
+void mpp_set_restricted_cells();
+void mpp_mark_restricted_dual();
+void mpp_mark_restricted_clkio();
+void mpp_mark_restricted_exp(int limit);
+int mpp_pin_drives_array(int cell);
+int mpp_rdf_in_pterm(std::int32_t rdf, std::int32_t pterm);
+int mpp_cell_can_absorb_inversion(int cell);
+std::int32_t mpp_rdf_feeds_periph_output(std::int32_t rdf);
+// The allowed-form mask of an equation kind of a device (0 when the kind has no row).
+unsigned mpp_eq_form_mask(const ddf* device, int kind);
+
+// --- Dump file, traces, database verification (mpp_debug.cpp) ----------------------------------------
+
+void mpp_debug_dump_cell_list(int n);
+const char* mpp_debug_long_list_to_buf(const int* values, int count);
+const char* mpp_debug_short_list_to_buf(const int* values, int count);
+const char* mpp_debug_int_list_to_buf(const int* values, int count);
+const char* mpp_check_size_debug(int cell, int chip);
+void mpp_place_cell_debug(int cell);
+int mpp_verify_database(int x);
+int mpp_verify_rdf(std::int32_t record, std::int32_t part);
+int mpp_verify_equation(std::int32_t eq);
+int mpp_verify_pterm(std::int32_t term);
+int mpp_verify_pin_next(std::int32_t rdf);
+int mpp_compare_equations(std::int32_t now, std::int32_t original, std::int32_t part);
+int mpp_compare_pterms(std::int32_t now, std::int32_t original, std::int32_t part, std::int32_t eq);
+int mpp_verify_find_rdf(std::int32_t original, std::int32_t now);
+int mpp_verify_lut_input_changes(std::int32_t record);
+int mpp_verify_lut_inputs(int x);
+
+// --- User assignments (mpp_user.cpp) ----------------------------------------------------------------
+
+// Storage for `count` entries (values 0, logic options not set), count 0.
+void mpp_init_assign(mpp_assign_list* list, int count);
+
+// --- Later parts' stand-ins (mpp_stand_ins.cpp) ------------------------------------------------------
+
+void mpp_get_user_assignments();
+int mpp_ignore_user_assignments(const char* reason, int chip, int ask);
+void mpp_update_names_database();
+int mpp_clear_pin_assignments(int chip);
+int mpp_clear_buried_assignments(int chip);
+void mpp_register_packing();
+
+// --- Record access -------------------------------------------------------------------------------------
+
+inline db_rdf* mpp_rdf(std::int32_t id) { return db_rec<db_rdf>(id); }
+inline bool mpp_is_type(std::int32_t id, std::int32_t type) {
+  return db_is_valid_record(DB_ABS(id)) && db_ptr(DB_ABS(id))->type == type;
+}
+// The first entry of a DB_EQUATION's product-term list or of a PTERM's factors.
+inline const std::int32_t* mpp_eq_terms(std::int32_t eq) { return db_tail<std::int32_t>(db_rec<db_db_equation>(eq)); }
+inline const std::int32_t* mpp_factors(std::int32_t pterm) { return db_tail<std::int32_t>(db_rec<db_pterm>(pterm)); }
+inline mpp_chip* mpp_chip_of(int chip) { return &mpp_chips_used.items[chip]; }
+// A cell's hierarchical name for messages, empty when it has none.
+inline const char* mpp_cell_name(int cell) { return mpp_cell[cell]->hier != nullptr ? mpp_cell[cell]->hier : ""; }
+// Family flags: the flags word of the family's reference device.
+inline std::uint32_t mpp_family_flags() { return mpp_auto_ddf != nullptr ? mpp_auto_ddf->hdr.flags : 0; }
+inline int mpp_family_code() { return mpp_cmp_options != nullptr ? mpp_cmp_options->family : cmp_get_options()->family; }

@@ -1,0 +1,174 @@
+// The chip precheck on chips of the Ridge parts, the design-wide
+// prechecks and restricted cells.
+
+#include <cstring>
+#include <functional>
+
+#include "mpp_testenv.h"
+
+namespace {
+
+using mpp_test::texts;
+
+class MppCheck : public mpp_test::Env {
+ public:
+  // A model of one chip on `part` and room for cells made by hand.
+  void chip_on(const char* part_name) {
+    part(part_name, "top");
+    init_model();
+    auto* bigger = mpp_calloc_of<mpp_cell_t*>(mpp_cell_count + 64);
+    for (int k = 0; k <= mpp_cell_count; ++k) bigger[k] = mpp_cell[k];
+    mpp_free_func(&mpp_cell);
+    mpp_cell = bigger;
+  }
+  // A member of chip 1 that needs the given macrocells and product terms.
+  int member(int mcells, int pterms, std::uint32_t bits = RDFMC, std::uint32_t flags = 0) {
+    const int cell = add_cell(rdf("m", bits));
+    mpp_cell_t* c = mpp_cell[cell];
+    c->mcells = mcells;
+    c->pterms = pterms;
+    c->flags |= flags;
+    c->hier = mpp_alloc_of<char>(MPP_POOL_CHAR, 8);
+    std::snprintf(c->hier, 8, "m%d", cell);
+    mpp_add_member(1, cell);
+    return cell;
+  }
+  void expanders(int cell, int count) {
+    mpp_cell_t* c = mpp_cell[cell];
+    c->exp_inputs = {count, count, mpp_alloc_of<int>(MPP_POOL_DBID, count + 1)};
+    for (int k = 0; k < count; ++k) c->exp_inputs.items[k] = pterm({});
+  }
+  std::string precheck_text() {
+    char* text = nullptr;
+    const int ok = mpp_fit_precheck(1, &text);
+    return ok ? "" : mpp_test::shown(text);
+  }
+
+};
+
+struct PrecheckCase {
+  const char* what;
+  const char* part;
+  std::function<void(MppCheck&)> build;
+  const char* text;
+};
+
+const PrecheckCase kPrecheckCases[] = {
+    {"an empty chip fits", "RG1116J28", [](MppCheck&) {}, ""},
+    {"a macrocell overflow alone, though the pins overflow too", "RG1116J28",
+     [](MppCheck& t) {
+       for (int k = 0; k < 20; ++k) t.member(1, 1, RDFMC | RDFPIN | RDFOUT, MPP_O);
+     },
+     "Chip 'top' needs 20 logic cells, but its part has 16"},
+    {"product terms beyond the part", "RG1116J28", [](MppCheck& t) { t.member(2, 81); },
+     "Chip 'top' needs more product terms than its part has"},
+    {"more output pins than the part's I/O pins", "RG1116J28",
+     [](MppCheck& t) {
+       for (int k = 0; k < 16; ++k) t.member(0, 1, RDFPIN | RDFOUT, MPP_O);
+       t.member(0, 1, RDFPIN | RDFOUT, MPP_O);
+     },
+     "Chip 'top' needs 17 output pins, but its part has 16"},
+    {"the last over-large expander user is named", "RG1164J68",
+     [](MppCheck& t) {
+       t.expanders(t.member(1, 1), 17);
+       t.expanders(t.member(1, 1), 3);
+       t.expanders(t.member(1, 1), 18);
+     },
+     "'m3' on chip 'top' uses 18 shareable expanders, but a LAB holds 16"},
+    {"more expanders than the part has", "RG1116J28",
+     [](MppCheck& t) {
+       for (int k = 0; k < 2; ++k) t.expanders(t.member(1, 1), 9);
+     },
+     "Chip 'top' needs 18 shareable expanders, but its part has 16"},
+};
+
+class MppPrecheck : public MppCheck, public testing::WithParamInterface<PrecheckCase> {};
+
+TEST_P(MppPrecheck, ReportsTheFirstFailingTestAndIssuesNothing) {
+  const PrecheckCase& c = GetParam();
+  chip_on(c.part);
+  mpp_test::messages().clear();
+  c.build(*this);
+  EXPECT_EQ(precheck_text(), c.text);
+  EXPECT_TRUE(mpp_test::messages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MppPrecheck, testing::ValuesIn(kPrecheckCases));
+
+TEST_F(MppCheck, AChipOrPartIndexOutsideTheListsIsAnInternalError) {
+  chip_on("RG1032J44");
+  EXPECT_EQ(mpp_fit_precheck(2, nullptr), 0);
+  EXPECT_EQ(texts(MPP_I_PRECHECK_CHIP), std::vector<std::string>{"mppfit: chip 2 or part 0 does not exist"});
+}
+
+class MppPartitionCheck : public MppCheck {
+ public:
+  std::int32_t input(const char* name) { return rdf(name, RDFPIN | RDFINP); }
+  std::int32_t output(const char* name, std::int32_t from) {
+    const std::int32_t r = rdf(name, RDFMC | RDFPIN | RDFOUT);
+    R(r)->input_eqs[0] = eq({{from}});
+    return r;
+  }
+};
+
+TEST_F(MppPartitionCheck, AnEquationFormTheFamilyLacksIsReportedOnceAKind) {
+  part("AUTO", "top");
+  const std::int32_t a = input("a"), b = input("b");
+  for (const char* name : {"p1", "p2"}) R(output(name, a))->input_eqs[4] = eq({{a, b}});
+  R(output("c1", a))->input_eqs[5] = eq({{b}});
+  output("plain", b);
+  init_model();
+  // A family whose cells take presets and clock enables in no form.
+  for (int kind : {4, 5}) mpp_auto_ddf->lc_ports[kind].w[4] = mpp_auto_ddf->lc_ports[kind].w[5] = 0;
+  EXPECT_EQ(mpp_partition_precheck(), 0);
+  EXPECT_EQ(texts(MPP_E_EQ_FORM), (std::vector<std::string>{
+                                      "The RIDGE family cannot implement the form of this Preset equation (allowed forms 0)",
+                                      "The RIDGE family cannot implement the form of this Clock Enable equation (allowed forms 0)"}));
+  EXPECT_EQ(texts(MPP_E_CANNOT_PARTITION).size(), 1u);
+}
+
+TEST_F(MppPartitionCheck, AProductTermClockEnableOnAnArrayClockIsTheUsersErrorNotAnInternalOne) {
+  part("AUTO", "top");
+  const std::int32_t a = input("a"), b = input("b");
+  const std::int32_t logic = output("logic", a);
+  for (const char* name : {"r1", "r2"}) {
+    const std::int32_t r = output(name, b);
+    R(r)->input_eqs[2] = eq({{logic}});
+    R(r)->input_eqs[5] = eq({{a, b}});
+  }
+  init_model();
+  mpp_auto_ddf->hdr.flags |= 0x1000;
+  EXPECT_EQ(mpp_partition_check_pterm_share(), 0);
+  EXPECT_EQ(texts(MPP_E_PT_CE_CLOCK),
+            std::vector<std::string>{"mppfit: on RIDGE parts a clock enable made of product terms needs a clock from a "
+                                     "global clock pin"});
+  EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
+  EXPECT_EQ(mpp_error_set, 1);
+  mpp_test::messages().clear();
+  mpp_auto_ddf->hdr.flags |= 0x800;
+  R(db_find_next_record(logic, DBRT_RDF))->input_eqs[10] = eq({{a, b}});
+  EXPECT_EQ(mpp_partition_check_pterm_share(), 0);
+  EXPECT_EQ(texts(MPP_E_PT_OE_CLOCK).size(), 1u);
+}
+
+TEST_F(MppPartitionCheck, RestrictedCellsWithNoUnrestrictedPartLeftAreReported) {
+  part("RG1032J44", "top");
+  output("y", input("a"));
+  init_model();
+  // Every Ridge part has no dual-I/O partners: all are restricted.
+  EXPECT_TRUE(mpp_chips_avail.items[1].cap.restricted);
+  EXPECT_EQ(mpp_restricted_cells, 0);
+  EXPECT_EQ(mpp_partition_check_restricted(), 1);
+  EXPECT_EQ(mpp_check_restricted(1, nullptr), 1);
+  mpp_cell[1]->dualio_cell = 2;
+  mpp_mark_restricted_dual();
+  EXPECT_NE(mpp_cell[1]->flags & MPP_RESTRICTED, 0u);
+  EXPECT_EQ(mpp_partition_check_restricted(), 0);
+  EXPECT_EQ(texts(MPP_E_RESTRICTED_DUAL).size(), 1u);
+  mpp_add_member(1, 1);
+  char* text = nullptr;
+  EXPECT_EQ(mpp_check_restricted(1, &text), 0);
+  EXPECT_EQ(mpp_test::shown(text), "A dual I/O cell cannot go on any part the project may use");
+}
+
+}  // namespace

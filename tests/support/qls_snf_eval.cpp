@@ -1,0 +1,368 @@
+#include "qls_snf_eval.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <random>
+
+#include "snfaccss/sna.h"
+
+namespace qls_snf {
+
+namespace {
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+Value invert(Value v) { return v == V0 ? V1 : v == V1 ? V0 : VX; }
+Value level(Value v) { return v == VZ ? VX : v; }
+bool same_level(Value a, Value b) { return level(a) == level(b); }
+
+constexpr std::uint32_t kRamData = 1, kRamWrite = 2, kRamAddress = 3, kRamAddressPins = 16;
+
+bool is_register(std::uint32_t type) {
+  switch (type) {
+    case SNF_DFF: case SNF_DFFE: case SNF_DFF_F: case SNF_DFFEF: case SNF_JKFF: case SNF_JKFFE: case SNF_LATCH:
+      return true;
+    default: return false;
+  }
+}
+
+// Loads the memory table's contents into the memory devices.
+void load_memories(sna_handle h, std::vector<Device>& devices) {
+  std::uint16_t blocks = 0;
+  if (sna_get_ram_count(h, &blocks) != SNA_OK) return;
+  for (std::uint16_t b = 0; b < blocks; ++b) {
+    char name[SNA_MAX_NAME + 1];
+    std::uint32_t depth = 0;
+    std::uint16_t width = 0, count = 0;
+    if (sna_get_ram_info(h, b, name, &depth, &width) != SNA_OK || width == 0) continue;
+    if (sna_get_component_count(h, b, &count) != SNA_OK) continue;
+    for (std::uint32_t row = 0; row < count / width; ++row)
+      for (std::uint32_t col = 0; col < width; ++col) {
+        snf_ram_slice slice{};
+        if (sna_get_slice_info(h, b, row, col, &slice) != SNA_OK || slice.device >= devices.size()) continue;
+        const std::uint32_t words = slice.last >= slice.first ? slice.last - slice.first + 1 : 0;
+        std::vector<std::int16_t> levels(words + 1, 0);
+        int kind = 0;
+        if (sna_get_slice_contents(h, b, row, col, &kind, levels.data()) != SNA_OK) continue;
+        Device& d = devices[slice.device];
+        d.memory.assign(words, V0);
+        for (std::uint32_t w = 0; w < words; ++w)
+          d.memory[w] = kind == SNF_RAM_NO_VALUES ? VX : levels[w] != 0 ? V1 : V0;
+      }
+  }
+}
+
+}  // namespace
+
+// --- Netlist ------------------------------------------------------------------------------------
+
+bool Netlist::load(const std::string& path, std::string* error) {
+  sna_handle h = SNA_NO_HANDLE;
+  if (sna_load_snf(path.c_str(), 0, 0, &h, nullptr) != SNA_OK) {
+    *error = "cannot load " + path;
+    return false;
+  }
+  if (sna_begin_read(h) != SNA_OK) {
+    sna_unload_snf(h);
+    *error = "cannot read " + path;
+    return false;
+  }
+  const snf_header* header = sna_get_header(h);
+  by_name_.clear();
+  version.clear();
+  nodes_.assign(header->node_count, Node{});
+  for (std::uint32_t n = 1; n < header->node_count; ++n) {
+    const snf_node* node = sna_map_node(n, h);
+    Node& m = nodes_[n];
+    m.type = node->node_type;
+    m.attribute = node->node_attribute;
+    m.device = node->device;
+    for (std::uint32_t name = node->first_name; name != 0 && m.names.size() < header->name_count;
+         name = sna_map_name(name, h)->next) {
+      char text[SNA_MAX_NAME + 1] = "";
+      sna_name_text(name, text, h);
+      m.names.emplace_back(text);
+      if (sna_map_name(name, h)->node == n) by_name_.emplace(upper(text), n);
+    }
+  }
+  devices_.assign(header->device_count, Device{});
+  for (std::uint32_t d = 1; d < header->device_count; ++d) {
+    const snf_device* device = sna_map_device(d, h);
+    devices_[d].type = device->type;
+    devices_[d].pins.assign(device->pins(), device->pins() + device->pin_count());
+  }
+  load_memories(h, devices_);
+  type_ = sna_get_snf_type(h);
+  for (std::uint32_t t = 1; t <= sna_tag_count(h); ++t)
+    if (sna_get_tag_type(t, h) == SNF_TAG_VERSION) {
+      const std::uint32_t length = sna_get_tag_length(t, h);
+      const auto* bytes = reinterpret_cast<const char*>(sna_map_tag_field(t, 0, h));
+      version.assign(bytes, length);
+    }
+  sna_end_read(h);
+  sna_unload_snf(h);
+  return true;
+}
+
+std::uint32_t Netlist::node(const std::string& name) const {
+  auto it = by_name_.find(upper(name));
+  return it != by_name_.end() ? it->second : 0;
+}
+
+bool Netlist::is_input_pin(std::uint32_t n) const {
+  const Node& m = nodes_[n];
+  return (m.type == SNF_NODE_INOUT && m.attribute == SNF_ATTR_INPUT) ||
+         (m.type == SNF_NODE_INPUT && m.attribute == SNF_ATTR_BIDIR);
+}
+
+bool Netlist::is_output_pin(std::uint32_t n) const {
+  const Node& m = nodes_[n];
+  return m.type == SNF_NODE_OUTPUT && (m.attribute == SNF_ATTR_OUTPUT || m.attribute == SNF_ATTR_BIDIR);
+}
+
+std::vector<std::string> Netlist::inputs() const {
+  std::set<std::string> names;
+  for (std::uint32_t n = 1; n < nodes_.size(); ++n)
+    if (is_input_pin(n) && !nodes_[n].names.empty()) names.insert(upper(nodes_[n].names.front()));
+  return std::vector<std::string>(names.begin(), names.end());
+}
+
+std::vector<std::string> Netlist::outputs() const {
+  std::set<std::string> names;
+  for (std::uint32_t n = 1; n < nodes_.size(); ++n)
+    if (is_output_pin(n) && !nodes_[n].names.empty()) names.insert(upper(nodes_[n].names.front()));
+  return std::vector<std::string>(names.begin(), names.end());
+}
+
+std::vector<std::uint32_t> Netlist::devices_of(std::uint32_t type) const {
+  std::vector<std::uint32_t> out;
+  for (std::uint32_t d = 1; d < devices_.size(); ++d)
+    if (devices_[d].type == type) out.push_back(d);
+  return out;
+}
+
+// --- Simulator ------------------------------------------------------------------------------------
+
+Simulator::Simulator(const Netlist& netlist) : netlist_(netlist), devices_(netlist.devices()) {
+  for (std::uint32_t d = 1; d < devices_.size(); ++d)
+    if (is_register(devices_[d].type)) state_[d] = V0;
+}
+
+void Simulator::set(const std::string& name, Value v) {
+  const std::string key = upper(name);
+  for (std::uint32_t n = 1; n < netlist_.nodes().size(); ++n)
+    if (netlist_.is_input_pin(n) && !netlist_.nodes()[n].names.empty() && upper(netlist_.nodes()[n].names.front()) == key)
+      drive_[n] = v;
+}
+
+Value Simulator::value(std::uint32_t node) {
+  if (node == 1) return V1;
+  if (node == 2) return V0;
+  if (node == 0 || node >= netlist_.nodes().size()) return VZ;
+  if (auto m = memo_.find(node); m != memo_.end()) return m->second;
+  if (busy_.count(node)) return VX;
+  busy_.insert(node);
+  Value v = VZ;
+  const Node& n = netlist_.nodes()[node];
+  if (netlist_.is_input_pin(node) && n.device == 0) {
+    auto d = drive_.find(node);
+    v = d != drive_.end() ? d->second : VX;
+  } else if (n.device != 0 && n.device < devices_.size() && !devices_[n.device].pins.empty() &&
+             devices_[n.device].pins[0] == node) {
+    v = eval_device(n.device);
+  }
+  busy_.erase(node);
+  memo_[node] = v;
+  return v;
+}
+
+Value Simulator::pin(const Device& d, std::size_t k, Value unconnected) {
+  if (k >= d.pins.size() || d.pins[k] == 0) return unconnected;
+  return value(d.pins[k]);
+}
+
+long Simulator::address(const Device& d) {
+  long a = 0;
+  for (std::uint32_t k = 0; k < kRamAddressPins; ++k) {
+    const Value v = level(pin(d, kRamAddress + k, V0));
+    if (v == VX) return -1;
+    if (v == V1) a |= 1L << k;
+  }
+  return a;
+}
+
+Value Simulator::eval_device(std::uint32_t id) {
+  const Device& d = devices_[id];
+  if (is_register(d.type)) return state_[id];
+  // An input pin left unconnected (node 0) takes no part.
+  std::vector<Value> in;
+  for (std::size_t k = 1; k < d.pins.size(); ++k)
+    if (d.pins[k] != 0) in.push_back(pin(d, k, VZ));
+  auto all = [&](Value unit, Value absorbing) {
+    Value r = unit;
+    for (Value v : in) {
+      const Value l = level(v);
+      if (l == absorbing) return absorbing;
+      if (l == VX) r = VX;
+    }
+    return r;
+  };
+  switch (d.type) {
+    case SNF_AND: return all(V1, V0);
+    case SNF_NAND: return invert(all(V1, V0));
+    case SNF_OR: return all(V0, V1);
+    case SNF_NOR: return invert(all(V0, V1));
+    case SNF_XOR: case SNF_XNOR: case SNF_XOR3: {
+      Value r = V0;
+      for (Value v : in) r = level(v) == VX || r == VX ? VX : (level(v) == r ? V0 : V1);
+      return d.type == SNF_XNOR ? invert(r) : r;
+    }
+    case SNF_NOT: return invert(level(in.empty() ? VX : in[0]));
+    case SNF_DELAY: case SNF_WIRE: case SNF_FILTER: case SNF_RFDLY: return in.empty() ? VX : in[0];
+    case SNF_TRI: case SNF_TRI_F: {
+      const Value oe = level(pin(d, 2, V1));
+      return oe == V0 ? VZ : oe == V1 ? level(pin(d, 1, VX)) : VX;
+    }
+    case SNF_WAND: {
+      Value r = VZ;
+      for (Value v : in) {
+        if (v == VZ) continue;
+        if (v == V0) return V0;
+        r = (v == VX || r == VX) ? VX : V1;
+      }
+      return r;
+    }
+    case SNF_RAM: {
+      const long a = address(d);
+      if (a < 0 || a >= static_cast<long>(d.memory.size())) return VX;
+      return d.memory[static_cast<std::size_t>(a)];
+    }
+    default: return VX;
+  }
+}
+
+// One round of the level-sensitive storage: open latches follow their data
+// and enabled memories take their data; true when anything changed.
+bool Simulator::settle_round() {
+  memo_.clear();
+  bool changed = false;
+  for (std::uint32_t id = 1; id < devices_.size(); ++id) {
+    Device& d = devices_[id];
+    if (d.type == SNF_LATCH && level(pin(d, 2, V1)) == V1) {
+      const Value q = level(pin(d, 1, VX));
+      if (state_[id] != q) state_[id] = q, changed = true;
+    }
+    if (d.type == SNF_RAM && level(pin(d, kRamWrite, V0)) != V0) {
+      const long a = address(d);
+      const bool sure = level(pin(d, kRamWrite, V0)) == V1;
+      const Value data = sure ? level(pin(d, kRamData, VX)) : VX;
+      if (a >= 0 && a < static_cast<long>(d.memory.size()) && d.memory[static_cast<std::size_t>(a)] != data) {
+        d.memory[static_cast<std::size_t>(a)] = data;
+        changed = true;
+      }
+    }
+  }
+  return changed;
+}
+
+void Simulator::settle() {
+  for (int round = 0; round < 64 && settle_round(); ++round) {
+  }
+  memo_.clear();
+}
+
+void Simulator::step() {
+  settle();
+  std::map<std::uint32_t, Value> next;
+  for (std::uint32_t id = 1; id < devices_.size(); ++id) {
+    const Device& d = devices_[id];
+    if (!is_register(d.type) || d.type == SNF_LATCH) continue;
+    const bool jk = d.type == SNF_JKFF || d.type == SNF_JKFFE;
+    const std::size_t clk_pin = jk ? 3 : 2;
+    const Value clk = level(pin(d, clk_pin, VX));
+    const Value before = last_clock_.count(id) ? last_clock_[id] : V0;
+    last_clock_[id] = clk;
+    const std::size_t ena_pin = jk ? 6 : 5;
+    const bool has_ena = d.type == SNF_DFFEF || d.type == SNF_JKFFE || d.type == SNF_DFFE;
+    const bool enabled = !has_ena || level(pin(d, ena_pin, V1)) == V1;
+    Value q = state_[id];
+    if (before == V0 && clk == V1 && enabled) {
+      if (jk) {
+        const Value j = level(pin(d, 1, VX)), k = level(pin(d, 2, VX));
+        q = (j == V1 && k == V1) ? invert(q) : j == V1 ? V1 : k == V1 ? V0 : (j == V0 && k == V0) ? q : VX;
+      } else {
+        q = level(pin(d, 1, VX));
+      }
+    }
+    if (level(pin(d, clk_pin + 1, V1)) == V0) q = V0;
+    else if (level(pin(d, clk_pin + 2, V1)) == V0) q = V1;
+    next[id] = q;
+  }
+  for (const auto& [id, q] : next) state_[id] = q;
+  settle();
+}
+
+Value Simulator::output(const std::string& name) {
+  const std::uint32_t n = netlist_.node(name);
+  if (n == 0) return VX;
+  return value(n);
+}
+
+// --- Comparison ------------------------------------------------------------------------------------
+
+namespace {
+
+template <class A, class B>
+std::string run(A& a, B& b, const std::set<std::string>& inputs, const std::set<std::string>& outputs,
+                const CompareOptions& options) {
+  std::mt19937 random(options.seed);
+  for (int k = 0; k < options.steps; ++k) {
+    std::string stimulus;
+    for (const std::string& in : inputs) {
+      const Value v = options.undriven.count(in) ? VZ : (random() & 1) ? V1 : V0;
+      a.set(in, v);
+      b.set(in, v);
+      stimulus += in + "=" + std::to_string(v) + " ";
+    }
+    a.step();
+    b.step();
+    for (const std::string& out : outputs) {
+      const Value va = a.output(out), vb = b.output(out);
+      if (!same_level(va, vb))
+        return "step " + std::to_string(k) + ": " + out + " is " + std::to_string(va) + " and " + std::to_string(vb) +
+               " after " + stimulus;
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string compare(const Netlist& netlist, const qls_cnf::Design& design, const CompareOptions& given) {
+  CompareOptions options = given;
+  std::set<std::string> inputs, outputs;
+  for (const std::string& s : design.inputs()) inputs.insert(s);
+  for (const std::string& s : netlist.inputs()) inputs.insert(s);
+  for (const std::string& s : design.outputs()) outputs.insert(s);
+  for (const auto& [id, n] : design.nodes())
+    if (n.type == 40) options.undriven.insert(upper(n.name));  // BIDIR
+  Simulator a(netlist);
+  qls_cnf::Simulator b(design);
+  return run(a, b, inputs, outputs, options);
+}
+
+std::string compare(const Netlist& x, const Netlist& y, const CompareOptions& options) {
+  std::set<std::string> inputs, outputs;
+  for (const Netlist* n : {&x, &y}) {
+    for (const std::string& s : n->inputs()) inputs.insert(s);
+    for (const std::string& s : n->outputs()) outputs.insert(s);
+  }
+  Simulator a(x), b(y);
+  return run(a, b, inputs, outputs, options);
+}
+
+}  // namespace qls_snf

@@ -1,9 +1,10 @@
 // `quellis -s <project>` run as a user runs it, in a scratch copy of
-// examples/counter: the counter's netlist is written from its description
-// (tests/simulate/counter.snd) and its channel file, with counter.vec's
-// stimuli and the outputs at X, through the channel-file library.  The run
-// writes the results back into counter.scf and its history into
-// counter.hst; the failures of a batch simulation end it with status 1.
+// examples/counter: the counter's functional netlist is compiled (with
+// FUNCTIONAL_SNF_EXTRACTOR on), its timing netlist written from its
+// description (tests/simulate/counter.snd), and its channel file, with
+// counter.vec's stimuli and the outputs at X, through the channel-file
+// library.  The run writes the results back into counter.scf and its history
+// into counter.hst; the failures of a batch simulation end it with status 1.
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,26 @@ TEST_F(SimulateProgram, TheCounterCountsAndItsResultsAreWrittenBack) {
        {"\nSIMULATE 0.0ns TO 400.0ns\n", "\n    Circuit stabilized at 390.0ns\n",
         "\n    Simulation ended at 400.0ns\n", "\n    Project simulation was successful\n"})
     EXPECT_NE(history.find(line), std::string::npos) << line << history;
+}
+
+// The counter compiled into a functional netlist counts at the clock edges.
+TEST_F(SimulateProgram, TheCompiledFunctionalCounterCountsAtTheClockEdges) {
+  std::remove(dir.file("counter.snf").c_str());
+  qls_test::write_file(
+      dir.file("counter.acf"),
+      "CHIP counter\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+      "\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n");
+  const Outcome compiled = quellis(dir, "-c counter");
+  ASSERT_EQ(compiled.status, 0) << compiled.out;
+  write_channel_file(dir.file("counter.scf"), 4000, kCounterChannels,
+                     {{"q[3..0]", {"q3", "q2", "q1", "q0"}}});
+  const Outcome r = quellis(dir, "-s counter -scf counter -hst");
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::vector<std::pair<sim_time, char>> expected = {{0, '0'}};
+  for (int k = 1; k <= 14; ++k) expected.emplace_back(300 + 200 * (k - 1), "0123456789ABCDEF"[k]);
+  EXPECT_EQ(group_value(dir.file("counter.scf")), expected);
+  EXPECT_NE(qls_test::read_file(dir.file("counter.hst")).find("\n    Simulation ended at 400.0ns\n"),
+            std::string::npos);
 }
 
 TEST_F(SimulateProgram, EqualFileTimesChooseTheChannelFile) {

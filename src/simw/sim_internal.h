@@ -17,6 +17,7 @@
 #include "scaw/sca.h"
 #include "simw/sim.h"
 #include "snfaccss/sna.h"
+#include "vec/vec.h"
 
 // ---------------------------------------------------------------------------
 // Levels, times and sizes
@@ -815,8 +816,3 @@ int sim_hardware_apply();
 int sim_cleanup_hardware();
 int sim_power_down_hardware();
 int sim_check_test_hardware();
-int vec_convert_vector_file(sca_handle handle, const char* channel_path, const char* vector_path,
-                            msg_id (*message)(msg_id, ...), int (*location)(const msg_location*),
-                            int (*yield)(int), int mode);
-int vec_create_table_file(const char* channel_path, const char* table_path, msg_id (*message)(msg_id, ...),
-                          int (*yield)(int));

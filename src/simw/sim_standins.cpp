@@ -1,7 +1,7 @@
-// Stand-ins for what the simulator calls of pieces not built yet: vector
-// and table file conversion, command files, output checking and hardware
-// simulation say that they are not available and fail the run; the repair
-// of the channel file's groups and breakpoints do nothing.  Each is a weak
+// Stand-ins for what the simulator calls of pieces not built yet: command
+// files, output checking and hardware simulation say that they are not
+// available and fail the run; the repair of the channel file's groups and
+// breakpoints do nothing.  Each is a weak
 // definition that the real one replaces.
 
 #include "simw/sim_internal.h"
@@ -14,21 +14,6 @@ int not_available(const char* what) {
 }
 
 }  // namespace
-
-// --- Vector and table files --------------------------------------------------------------------
-
-__attribute__((weak)) int vec_convert_vector_file(sca_handle, const char*, const char*,
-                                                  msg_id (*message)(msg_id, ...),
-                                                  int (*)(const msg_location*), int (*)(int), int) {
-  message(SIM_S_NOT_AVAILABLE, "Converting vector files");
-  return 0;
-}
-
-__attribute__((weak)) int vec_create_table_file(const char*, const char*, msg_id (*message)(msg_id, ...),
-                                                int (*)(int)) {
-  message(SIM_S_NOT_AVAILABLE, "Writing table files");
-  return 0;
-}
 
 // --- Command files -----------------------------------------------------------------------------
 

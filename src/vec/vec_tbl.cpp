@@ -301,10 +301,10 @@ bool vec_write_tbl_pattern_title(tbl_writer& w) {
   std::fputs("PATTERN\n", w.out);
   for (int k = 0; k < m; ++k) {
     std::string line = "%" + std::string(static_cast<std::size_t>(std::max(0, w.time_width - 1)), ' ');
-    for (int side = 0; side < 2; ++side) {
-      if (side == 1) line += "  ";
+    for (std::int32_t iob = SCA_INPUT; iob <= SCA_BURIED; ++iob) {
+      if (iob == SCA_OUTPUT) line += "  ";
       for (const tbl_column& c : w.columns) {
-        if ((side == 0) != (c.iob == SCA_INPUT)) continue;
+        if (c.iob != iob) continue;
         const std::string& name = column_name(w, c);
         const int at = k + static_cast<int>(name.size()) - m;
         line += at >= 0 ? name[static_cast<std::size_t>(at)] : ' ';
@@ -387,13 +387,13 @@ bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
   const int pad = w.time_width - 2 - static_cast<int>(time.size());
   if (pad > 0) line.append(static_cast<std::size_t>(pad), ' ');
   line += time + "> ";
-  for (int side = 0; side < 2; ++side) {
-    if (side == 1) {
+  for (std::int32_t iob = SCA_INPUT; iob <= SCA_BURIED; ++iob) {
+    if (iob == SCA_OUTPUT) {
       if (!w.has_outputs) break;
       line += "= ";
     }
     for (const tbl_column& c : w.columns) {
-      if ((side == 0) != (c.iob == SCA_INPUT)) continue;
+      if (c.iob != iob) continue;
       std::string value;
       if (last) value = dont_care(w, c);
       else if (!vec_get_tbl_value_string(w, c, t, &value)) return false;

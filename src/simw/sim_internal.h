@@ -107,6 +107,7 @@ inline constexpr msg_id SIM_F_UNSUPPORTED_DEVICE = 0x4619000D;   // netlist path
 inline constexpr msg_id SIM_E_CHANNEL_IN_USE = 0x45190010;       // path
 inline constexpr msg_id SIM_E_OUTPUTS_NOT_CLEARED = 0x45190011;  // path
 inline constexpr msg_id SIM_E_BAD_INTERVAL = 0x45190013;         // option name, text
+inline constexpr msg_id SIM_E_OUTPUT_MISMATCH = 0x45190017;      // actual, expected, channel, time
 inline constexpr msg_id SIM_E_RAM_ADDRESS_X = 0x45190018;        // time, line, node, memory
 inline constexpr msg_id SIM_W_GLITCH = 0x57190019;               // time, node
 inline constexpr msg_id SIM_W_OSCILLATION = 0x5719001A;          // time, " name" or "s names"
@@ -803,9 +804,11 @@ class sim_status_text {
 // ---------------------------------------------------------------------------
 
 int sim_init_check_outputs();
-void sim_close_sc2();
-void sim_end_check_outputs();
+int sim_close_sc2();
+int sim_end_check_outputs();
 int sim_check_outputs(int final_check);
+// The path of the expected-output copy (the input file with extension SC2).
+std::string sim_check_copy_path();
 int sim_begin_command_file(const char* path);
 int sim_grp_check_group_state();
 int sim_breakpoints_exist();

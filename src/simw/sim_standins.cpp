@@ -1,6 +1,6 @@
 // Stand-ins for what the simulator calls of pieces not built yet: command
-// files, output checking and hardware simulation say that they are not
-// available and fail the run; the repair of the channel file's groups and
+// files and hardware simulation say that they are not available and fail
+// the run; the repair of the channel file's groups and
 // breakpoints do nothing.  Each is a weak
 // definition that the real one replaces.
 
@@ -20,15 +20,6 @@ int not_available(const char* what) {
 __attribute__((weak)) int sim_begin_command_file(const char*) {
   return not_available("Running command files");
 }
-
-// --- Output checking ---------------------------------------------------------------------------
-
-__attribute__((weak)) int sim_init_check_outputs() {
-  return not_available("Checking outputs against expected values");
-}
-__attribute__((weak)) void sim_close_sc2() {}
-__attribute__((weak)) void sim_end_check_outputs() {}
-__attribute__((weak)) int sim_check_outputs(int) { return SIM_OK; }
 
 // --- Groups and breakpoints --------------------------------------------------------------------
 

@@ -17,6 +17,7 @@ const MwStringEntry kSimStrings[] = {
     {16, "\1ESIM16\2Channel file '%s' is in use by another tool"},
     {17, "\1ESIM17\2The outputs of channel file '%s' were not cleared: another tool holds the file"},
     {19, "\1ESIM19\2%s: '%s' is not a valid time; the check is switched off"},
+    {23, "\1ESIM23\2Simulated level %c differs from the expected level %c on channel '%s' at time %s"},
     {24, "\1ESIM24\2Unknown address at time %s: address line %d (%s) of memory %s is at X"},
     {25, "\1WSIM25\2Glitch at time %s on node %s"},
     {26, "\1WSIM26\2Oscillation at time %s on node%s"},

@@ -1,7 +1,6 @@
 // Stand-ins for what the simulator calls of pieces not built yet: command
 // files and hardware simulation say that they are not available and fail
-// the run; the repair of the channel file's groups and
-// breakpoints do nothing.  Each is a weak
+// the run; breakpoints do nothing.  Each is a weak
 // definition that the real one replaces.
 
 #include "simw/sim_internal.h"
@@ -21,9 +20,8 @@ __attribute__((weak)) int sim_begin_command_file(const char*) {
   return not_available("Running command files");
 }
 
-// --- Groups and breakpoints --------------------------------------------------------------------
+// --- Breakpoints --------------------------------------------------------------------
 
-__attribute__((weak)) int sim_grp_check_group_state() { return SIM_OK; }
 __attribute__((weak)) int sim_breakpoints_exist() { return 0; }
 __attribute__((weak)) int sim_evaluate_breakpoints() { return 0; }
 

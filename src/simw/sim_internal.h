@@ -656,9 +656,9 @@ logic_level sim_init_value(std::uint32_t node);
 
 struct sim_group_entry {
   std::string name;
-  std::uint16_t member_count;
+  std::uint16_t member_count = 0;
   std::vector<std::uint32_t> members;
-  int invalid;
+  int invalid = 0;
 };
 
 struct sim_state_entry {

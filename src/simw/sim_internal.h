@@ -107,6 +107,7 @@ inline constexpr msg_id SIM_F_UNSUPPORTED_DEVICE = 0x4619000D;   // netlist path
 inline constexpr msg_id SIM_E_CHANNEL_IN_USE = 0x45190010;       // path
 inline constexpr msg_id SIM_E_OUTPUTS_NOT_CLEARED = 0x45190011;  // path
 inline constexpr msg_id SIM_E_BAD_INTERVAL = 0x45190013;         // option name, text
+inline constexpr msg_id SIM_E_UNKNOWN_CONDITION = 0x45190012;    // name
 inline constexpr msg_id SIM_E_OUTPUT_MISMATCH = 0x45190017;      // actual, expected, channel, time
 inline constexpr msg_id SIM_E_RAM_ADDRESS_X = 0x45190018;        // time, line, node, memory
 inline constexpr msg_id SIM_W_GLITCH = 0x57190019;               // time, node
@@ -136,6 +137,8 @@ inline constexpr msg_id SIM_H_CANCELED = 0x4819003F;             // time, covera
 inline constexpr msg_id SIM_N_OSCILLATION = 0x4E190042;          // time
 inline constexpr msg_id SIM_W_GROUP_IGNORED = 0x5719001E;       // group
 inline constexpr msg_id SIM_M_GROUPS_REPAIRED = 0x4D190037;     // group names
+inline constexpr msg_id SIM_M_BREAKPOINT = 0x4D190035;          // name, time
+inline constexpr msg_id SIM_S_BREAKPOINT = 0x53190036;          // name, time
 inline constexpr msg_id SIM_S_NO_NETLIST = 0x53190047;
 inline constexpr msg_id SIM_S_NO_INPUT = 0x53190048;
 inline constexpr msg_id SIM_S_NOTHING_LOADED = 0x53190049;
@@ -814,7 +817,61 @@ std::string sim_check_copy_path();
 int sim_begin_command_file(const char* path);
 int sim_grp_check_group_state();
 int sim_breakpoints_exist();
-int sim_evaluate_breakpoints();
+
+// ---------------------------------------------------------------------------
+// Breakpoints (sim_break.cpp)
+// ---------------------------------------------------------------------------
+
+enum : std::int32_t {
+  SIM_BREAK_EQUAL = 0,
+  SIM_BREAK_NOT_EQUAL = 1,
+  SIM_BREAK_GREATER = 2,
+  SIM_BREAK_GREATER_EQUAL = 3,
+  SIM_BREAK_LESS = 4,
+  SIM_BREAK_LESS_EQUAL = 5,
+  SIM_BREAK_BECOMES = 6,
+};
+enum : std::int32_t { SIM_BREAK_NODE = 0, SIM_BREAK_GROUP = 1, SIM_BREAK_TIME = 2 };
+
+struct sim_break_condition {
+  std::int32_t op;
+  std::int32_t kind;
+  // Node: the node and the name id it was given by; group: the index and 1
+  // for the channel-group table, 0 for the netlist's; time: time words.
+  std::uint32_t target;
+  std::uint32_t group_table;
+  std::uint16_t time[3];
+  logic_level node_value;     // -1 when the value text named no level
+  logic_level node_previous;  // the level at the last evaluation
+  logic_level* group_value;     // 256 levels, the group's last W
+  logic_level* group_previous;  // 256 levels
+};
+
+struct sim_breakpoint {
+  sim_breakpoint* next;
+  sim_break_condition* conditions;
+  std::int32_t condition_count;
+  char name[1024];
+  std::int32_t hit;
+  std::int32_t enabled;
+};
+
+extern sim_breakpoint* sim_breakpoints;
+
+// Operator text with its blanks (" = ", " >-> " ...), "?" for another code.
+const char* sim_operator_to_char(int op);
+// values[i] is a value text, or for ".TIME" a pointer to three time words.
+int sim_add_breakpoint(const char* name, int count, const char* const* names, const int* operators,
+                       const void* const* values, const int* radixes);
+int sim_check_conditions(sim_break_condition* conditions, int count, const char* const* names, const int* operators,
+                         const void* const* values, const int* radixes);
+void sim_delete_breakpoint(const char* name);
+void sim_dispose_breakpoints();
+// Frees every breakpoint without a log line (a netlist change).
+void sim_free_breakpoints();
+int sim_list_breakpoints(const char* pattern);
+int sim_check_breakpoint(sim_break_condition* conditions, int count, int* all_true);
+int sim_evaluate_breakpoints(int* fired);
 int sim_report_tst_error(int code);
 int sim_hardware_init();
 int sim_hardware_apply();

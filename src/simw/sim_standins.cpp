@@ -1,7 +1,6 @@
 // Stand-ins for what the simulator calls of pieces not built yet: command
 // files and hardware simulation say that they are not available and fail
-// the run; breakpoints do nothing.  Each is a weak
-// definition that the real one replaces.
+// the run.  Each is a weak definition that the real one replaces.
 
 #include "simw/sim_internal.h"
 
@@ -19,11 +18,6 @@ int not_available(const char* what) {
 __attribute__((weak)) int sim_begin_command_file(const char*) {
   return not_available("Running command files");
 }
-
-// --- Breakpoints --------------------------------------------------------------------
-
-__attribute__((weak)) int sim_breakpoints_exist() { return 0; }
-__attribute__((weak)) int sim_evaluate_breakpoints() { return 0; }
 
 // --- Hardware simulation -----------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "msgw/msg.h"
+#include "pargen/pg_parser.h"
 #include "scaw/sca.h"
 #include "simw/sim.h"
 #include "snfaccss/sna.h"
@@ -103,7 +104,20 @@ inline constexpr int SIM_BACKGROUND_TASK = 2;
 // ---------------------------------------------------------------------------
 
 inline constexpr msg_id SIM_I_INTERNAL = 0x49190002;             // source, operation
+inline constexpr msg_id SIM_I_PARSER = 0x49190004;               // text
+inline constexpr msg_id SIM_I_GRAMMAR = 0x49190005;              // text
+inline constexpr msg_id SIM_I_PARSER_RESTORE = 0x49190006;
+inline constexpr msg_id SIM_I_PARSER_SAVE = 0x49190007;
+inline constexpr msg_id SIM_I_BAD_RADIX = 0x49190008;            // function
+inline constexpr msg_id SIM_F_PARSER = 0x4619000B;               // text
+inline constexpr msg_id SIM_F_NETLIST_COMMAND = 0x4619000C;      // "NETLIST"
 inline constexpr msg_id SIM_F_UNSUPPORTED_DEVICE = 0x4619000D;   // netlist path
+inline constexpr msg_id SIM_F_COMMAND_ITSELF = 0x4619000E;       // path
+inline constexpr msg_id SIM_E_TIME_UNIT = 0x45190014;            // text, unit
+inline constexpr msg_id SIM_E_SYNTAX = 0x45190016;               // the syntax-error line
+inline constexpr msg_id SIM_W_OBSOLETE = 0x5719001F;             // command words
+inline constexpr msg_id SIM_W_NO_MATCH = 0x57190020;             // pattern
+inline constexpr msg_id SIM_W_TOO_LONG = 0x57190021;             // command
 inline constexpr msg_id SIM_E_CHANNEL_IN_USE = 0x45190010;       // path
 inline constexpr msg_id SIM_E_OUTPUTS_NOT_CLEARED = 0x45190011;  // path
 inline constexpr msg_id SIM_E_BAD_INTERVAL = 0x45190013;         // option name, text
@@ -152,6 +166,8 @@ inline constexpr msg_id SIM_W_MEMORY_HELD = 0x5719005F;      // bytes, blocks
 
 inline constexpr msg_id SIM_F_CANT_CREATE = 0x460D0002;   // path
 inline constexpr msg_id SIM_S_CANT_OPEN = 0x530D0003;     // path
+inline constexpr msg_id SIM_S_CANT_READ = 0x530D000A;     // path
+inline constexpr msg_id SIM_F_CANT_WRITE_FILE = 0x460D000B;  // path
 inline constexpr msg_id SIM_F_BAD_VERSION = 0x460D0007;   // path
 inline constexpr msg_id SIM_S_DAMAGED = 0x530D0008;       // path
 inline constexpr msg_id SIM_S_CANT_WRITE = 0x530D000C;    // path
@@ -815,6 +831,28 @@ int sim_check_outputs(int final_check);
 // The path of the expected-output copy (the input file with extension SC2).
 std::string sim_check_copy_path();
 int sim_begin_command_file(const char* path);
+
+// ---------------------------------------------------------------------------
+// Command files (sim_cmd.cpp) and initialization files (sim_sif.cpp)
+// ---------------------------------------------------------------------------
+
+extern char sim_pg_source_file[SIM_PATH_SIZE];
+extern int sim_parsing_error;
+extern int parser_radix;
+
+// Attaches a location in the command file being run to the next message; returns line.
+std::uint32_t sim_add_file_location(std::uint32_t line, const char* text);
+int sim_process_commands(const pg_tree* first);
+void sim_pg_init_functions();
+// Completes a command's file name against the project directory (in place,
+// 1024 characters); 1 when the file exists.
+int sim_resolve_path(char* name, int file_type);
+int sim_decode_radix(const char* text);
+int sim_decode_condition(int code);
+// Reads an initialization file into the user initial values: a result code.
+int sim_restore_initial_state(const char* path);
+// Writes the user initial values and memory contents to path: a result code.
+int sim_save_initial_state(const char* path, int file_type);
 int sim_grp_check_group_state();
 int sim_breakpoints_exist();
 

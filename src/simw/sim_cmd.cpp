@@ -540,6 +540,17 @@ void sim_pg_parser_syntax_error(pg_env*, int line, const char* expected, const c
   sim_parsing_error = 2;
 }
 
+// The path made absolute, without "." and ".." and with single slashes.
+std::string normal_path(const std::string& path) {
+  char buffer[GE_PATH_SIZE];
+  ge_strncpy(buffer, path.c_str(), sizeof buffer);
+  ge_GetAbsolutePath(buffer);
+  std::string out;
+  for (const char* p = buffer; *p != '\0'; ++p)
+    if (!(*p == '/' && !out.empty() && out.back() == '/')) out += *p;
+  return out;
+}
+
 bool file_exists(const char* path) {
   struct stat st;
   return stat(path, &st) == 0 && S_ISREG(st.st_mode);
@@ -597,8 +608,7 @@ int sim_resolve_path(char* name, int file_type) {
   if (!path.empty() && path.back() != '/') path += '/';
   path += std::string(base) + ext;
   char normal[GE_PATH_SIZE];
-  ge_strncpy(normal, path.c_str(), sizeof normal);
-  ge_GetAbsolutePath(normal);
+  ge_strncpy(normal, normal_path(path).c_str(), sizeof normal);
   bool exists = file_exists(normal);
   if (!exists && ext[0] == '\0') {
     std::string with = std::string(normal) + "." + ge_get_file_ext(file_type);
@@ -674,7 +684,7 @@ int sim_begin_command_file(const char* path) {
   if (active_files.empty()) sim_parsing_error = 0;
   ge_strncpy(sim_pg_source_file, path, sizeof sim_pg_source_file);
   sim_command_mode = 1;
-  active_files.push_back(path);
+  active_files.push_back(normal_path(path));
   int result = SIM_OK;
   {
     sim_status_text status("Executing Command File...");
@@ -698,15 +708,16 @@ int sim_begin_command_file(const char* path) {
         if (sim_parsing_error == 1) {
           result = kFileFailed;
         } else {
-          if (sim_parsing_error == 2) {
+          const bool reported = sim_parsing_error == 2;
+          if (reported) {
             skipping = true;
             result = kFileFailed;
             sim_parsing_error = 0;
           }
           if (chain == nullptr) {
-            // Nothing matched and nothing was reported: the input cannot go on.
-            if (!skipping) done = true;
-            else if (std::feof(file)) done = true;
+            // A command skipped after its error leaves no items; without an
+            // error nothing could be read, and the file ends.
+            if (!reported) done = true;
           } else if (chain->symbol == C_END) {
             done = true;
           } else if (!skipping && !sim_process_commands(chain)) {

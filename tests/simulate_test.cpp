@@ -226,7 +226,7 @@ TEST_F(SimulateProgram, AFailedBatchSimulationEndsWithStatusOne) {
        "-s counter -scf counter",
        "No input channel of '" + dir.file("counter.scf") + "' drives an input"},
       {"vector file", "", {}, "-s counter -vec", "Syntax Error: expected a node or group name on line 3, near '='"},
-      {"command file", "", {}, "-s counter -cmd", "Running command files is not available"},
+      {"command file", "", {}, "-s counter -cmd missing", "Can't read file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -251,6 +251,21 @@ TEST_F(SimulateProgram, AFailedBatchSimulationEndsWithStatusOne) {
       EXPECT_NE(r.out.find("counter.vec' was not converted"), std::string::npos) << r.out;
     }
   }
+}
+
+// A command file runs the counter in two pieces around a breakpoint, saves
+// and restores the initial values and lists the outputs into the history.
+TEST_F(SimulateProgram, ACommandFileRunsAgainstAGoldenHistory) {
+  qls_test::write_file(dir.file("run.cmd"), source("tests/simulate/run.cmd"));
+  const Outcome r = quellis(dir, "-s counter -cmd run.cmd -hst");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Breakpoint b reached at 113.0ns"), std::string::npos) << r.out;
+  std::string history = qls_test::read_file(dir.file("counter.hst"));
+  const std::size_t created = history.find("% Created: ");
+  ASSERT_NE(created, std::string::npos);
+  history.replace(created, history.find('\n', created) - created, "% Created: <date> %");
+  EXPECT_EQ(history, source("tests/simulate/run.hst"));
+  EXPECT_TRUE(qls_test::file_exists(dir.file("counter.sif")));
 }
 
 }  // namespace

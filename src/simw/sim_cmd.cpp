@@ -364,7 +364,7 @@ int sim_process_nodes(const pg_tree* first) {
        node = sna_find_node(node, text_of(arg), sim_snf_handle)) {
     if (!sim_match_conditions(31, node)) continue;
     nodes.push_back(node);
-    if (sna_output_or_bidir_pin(node, sim_snf_handle)) ++node;
+    if (sna_output_or_bidir_pin(node, sim_snf_handle) && sim_is_companion(node, node + 1)) ++node;
   }
   if (nodes.empty()) {
     no_match(arg);

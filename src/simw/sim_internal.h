@@ -116,6 +116,8 @@ inline constexpr msg_id SIM_F_COMMAND_ITSELF = 0x4619000E;       // path
 inline constexpr msg_id SIM_E_TIME_UNIT = 0x45190014;            // text, unit
 inline constexpr msg_id SIM_E_SYNTAX = 0x45190016;               // the syntax-error line
 inline constexpr msg_id SIM_W_OBSOLETE = 0x5719001F;             // command words
+inline constexpr msg_id SIM_W_SIF_UNKNOWN_NODE = 0x5719001C;     // name
+inline constexpr msg_id SIM_W_SIF_MEMORY_SKIPPED = 0x57190022;   // memory name
 inline constexpr msg_id SIM_W_NO_MATCH = 0x57190020;             // pattern
 inline constexpr msg_id SIM_W_TOO_LONG = 0x57190021;             // command
 inline constexpr msg_id SIM_E_CHANNEL_IN_USE = 0x45190010;       // path
@@ -853,6 +855,10 @@ int sim_decode_condition(int code);
 int sim_restore_initial_state(const char* path);
 // Writes the user initial values and memory contents to path: a result code.
 int sim_save_initial_state(const char* path, int file_type);
+// Whether node next is the companion of output pin `pin` (it carries the pin's name).
+bool sim_is_companion(std::uint32_t pin, std::uint32_t next);
+// Writes one node line of an initialization file.
+void sim_write_node_value(std::FILE* file, std::uint32_t node, logic_level level);
 int sim_grp_check_group_state();
 int sim_breakpoints_exist();
 

@@ -1,7 +1,6 @@
-// Stand-ins for what the simulator calls of pieces not built yet:
-// initialization files and hardware simulation say that they are not
-// available and fail the run.  Each is a weak definition that the real one
-// replaces.
+// Stand-ins for what the simulator calls of pieces not built yet: hardware
+// simulation says that it is not available and fails the run.  Each is a
+// weak definition that the real one replaces.
 
 #include "simw/sim_internal.h"
 
@@ -13,15 +12,6 @@ int not_available(const char* what) {
 }
 
 }  // namespace
-
-// --- Initialization files ---------------------------------------------------------------------
-
-__attribute__((weak)) int sim_restore_initial_state(const char*) {
-  return not_available("Reading initialization files");
-}
-__attribute__((weak)) int sim_save_initial_state(const char*, int) {
-  return not_available("Writing initialization files");
-}
 
 // --- Hardware simulation -----------------------------------------------------------------------
 

@@ -15,15 +15,17 @@ constexpr const char* kUnit = "simchk";
 int internal(const char* operation) { return sim_report_internal(kUnit, operation); }
 
 // The copy's path: the input file with the extension SC2.
-std::string copy_path() {
-  std::string path = sim_input_file;
-  const std::size_t slash = path.find_last_of('/');
-  const std::size_t dot = path.find_last_of('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
-  return path + ".SC2";
-}
+std::string copy_path() { return sim_path_with_ext(sim_input_file, "SC2"); }
 
 }  // namespace
+
+std::string sim_path_with_ext(const std::string& path, const char* ext) {
+  std::string base = path;
+  const std::size_t slash = base.find_last_of('/');
+  const std::size_t dot = base.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) base.resize(dot);
+  return base + "." + ext;
+}
 
 std::string sim_check_copy_path() { return copy_path(); }
 

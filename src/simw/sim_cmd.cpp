@@ -212,18 +212,12 @@ int sim_process_vector(const pg_tree* first) {
 
 int sim_process_table(const pg_tree* first) {
   const pg_tree* arg = first->next;
-  std::string table = arg != nullptr && arg->symbol == C_FILE_NAME ? text_of(arg) : sim_input_file;
-  auto with_ext = [](std::string path, int type) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
-    return path + "." + ge_get_file_ext(type);
-  };
-  table = with_ext(table, SIM_FT_TBL);
+  const std::string table = sim_path_with_ext(
+      arg != nullptr && arg->symbol == C_FILE_NAME ? text_of(arg) : sim_input_file, ge_get_file_ext(SIM_FT_TBL));
   sim_append_hist("TABLE %s\n", table.c_str());
   const std::string channel = (sim_options & SIM_OPT_CHECK_OUTPUTS) && sim_globals.expected_open
                                   ? sim_check_copy_path()
-                                  : with_ext(sim_input_file, SIM_FT_SCF);
+                                  : sim_path_with_ext(sim_input_file, ge_get_file_ext(SIM_FT_SCF));
   sim_scf_to_tbl(channel.c_str(), table.c_str());
   return 1;
 }

@@ -830,6 +830,8 @@ int sim_init_check_outputs();
 int sim_close_sc2();
 int sim_end_check_outputs();
 int sim_check_outputs(int final_check);
+// The path with its extension replaced by (or given) ext.
+std::string sim_path_with_ext(const std::string& path, const char* ext);
 // The path of the expected-output copy (the input file with extension SC2).
 std::string sim_check_copy_path();
 int sim_begin_command_file(const char* path);

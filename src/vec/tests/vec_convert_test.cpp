@@ -155,11 +155,13 @@ TEST_F(VecConvert, StatementErrorsFailTheConversion) {
       {"short row", "STOP 10;\nINPUTS a b;\nOUTPUTS y;\nPATTERN 0 1 = 1\n0 1;\n", "incomplete", 5},
       {"clause twice", "OUTPUTS y;\nREGISTER y CLOCK = c CLOCK = d;\n", "CLOCK is given twice", 2},
       {"register on an input", "INPUTS a;\nREGISTER a;\n", "'a' is not a declared node as an output", 2},
+      {"2^31 transitions", "UNIT us;\nSTOP 1000000;\nINTERVAL 0.0001;\nINPUTS a;\nPATTERN 0 1;\n", "too many transitions", 5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(convert(c.text), 0);
-    EXPECT_TRUE(any_contains(texts(kError), c.message)) << ::testing::PrintToString(g_messages);
+    EXPECT_TRUE(any_contains(texts(kError), c.message) || any_contains(texts(kFatal), c.message))
+        << ::testing::PrintToString(g_messages);
     EXPECT_FALSE(g_location_lines.empty());
     if (!g_location_lines.empty()) {
       EXPECT_EQ(g_location_lines.front(), c.line);

@@ -63,7 +63,9 @@ class VecTable : public ::testing::Test {
     ASSERT_EQ(sca_open_scf(nullptr, dir.file("t.scf").c_str(), 0, &h, 0), SCA_OK);
     sca_begin_read(h);
     ASSERT_EQ(sca_begin_edit(h), SCA_OK);
-    if (end > 0) ASSERT_EQ(sca_set_channel_end_time_no_ext(h, end), SCA_OK);
+    if (end > 0) {
+      ASSERT_EQ(sca_set_channel_end_time_no_ext(h, end), SCA_OK);
+    }
     for (const std::string& s : node_states) {
       std::int32_t value = 0;
       sca_create_node_value_alias(h, s.c_str(), &value);
@@ -205,6 +207,12 @@ TEST_F(VecTable, RefusalsLeaveNoFile) {
        0x45460039},
       {"level 5", {{"a", SCA_INPUT, {{100, 5}}}}, {}, 0x4546003A},
   };
+  std::vector<node> many;
+  group wide{"wide", {}};
+  for (int i = 0; i < 257; ++i) {
+    many.push_back({"m" + std::to_string(i), SCA_OUTPUT, {}});
+    wide.members.push_back("m" + std::to_string(i));
+  }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     channel_file(100, c.nodes, c.groups, {"one"});
@@ -213,6 +221,11 @@ TEST_F(VecTable, RefusalsLeaveNoFile) {
     EXPECT_EQ(g_ids, std::vector<msg_id>{c.message});
     EXPECT_EQ(g_texts, std::vector<std::string>{dir.file("t.scf")});
   }
+  // A group of 257 members.
+  channel_file(100, many, {wide});
+  EXPECT_EQ(table(), 0);
+  EXPECT_FALSE(qls_test::file_exists(dir.file("t.tbl")));
+  EXPECT_EQ(g_ids, std::vector<msg_id>{0x45460038});
   // A stop asked through the progress callback.
   channel_file(100, {{"a", SCA_INPUT, {{100, 1}}}});
   EXPECT_EQ(table([](int percent) { return percent == 0 ? 1 : 0; }), 0);

@@ -54,10 +54,14 @@ void free_selection(wed_sel_id* sel) {
 
 }  // namespace
 
-void wed_b_inst_init() { db_inst_head = db_inst_tail = WED_NULL_INST; }
+void wed_b_inst_init() {
+  wed_register_string_table();
+  db_inst_head = db_inst_tail = WED_NULL_INST;
+}
 void wed_b_inst_end() { db_inst_head = db_inst_tail = WED_NULL_INST; }
 
 wed_db_id wed_b_inst_create_inst() {
+  wed_register_string_table();
   wed_db_id db_id = wed_u_mem_new<wed_db_inst>();
   if (!doc_ok(db_id)) return WED_NULL_INST;
   db_id->use_count = 1;

@@ -546,6 +546,7 @@ int wed_s2s_get_snf_grp(const char* name, int* tag, int* group) {
 }
 
 int wed_s2s_snf_to_scf(wed_ctrl_inst* ctrl, const char* fname) {
+  wed_register_string_table();
   const command_target target(ctrl);
   const std::string path = netlist_path(fname);
   const netlist_use use(path.c_str());
@@ -651,6 +652,7 @@ int create_snf_group_members(wed_ctrl_inst* ctrl, const char* group_name, const 
 
 int wed_s2s_create_scf_new_node(wed_ctrl_inst* ctrl, std::uint16_t node_id, scf_node_info* node, char* value_text,
                                 int row, int* group_created, int mode_1, int mode_2, int mode_3) {
+  wed_register_string_table();
   const command_target target(ctrl);
   *group_created = 0;
   const std::string path = netlist_path(wed_b_inst_get_fname(ctrl->db_id));

@@ -348,6 +348,9 @@ void wed_b_dsp_set_row(wed_db_id db_id, int row, std::uint16_t id, int type);
 // the table has no room left.
 int wed_b_dsp_insert_row(wed_db_id db_id, int row, std::uint16_t id, int type);
 int wed_b_dsp_place_row(wed_db_id db_id, int row, std::uint16_t id, int type);
+// A row after the last used one: 1, or 0 when the display is full (the
+// message shown once, as *reported records).
+int wed_b_dsp_append_row(wed_db_id db_id, std::uint16_t id, int type, bool* reported);
 void wed_b_dsp_change_dsp_type(wed_db_id db_id, sca_handle scf_handle, std::uint16_t id, int from_type, int to_type);
 int wed_b_dsp_delete_row(wed_db_id db_id, sca_handle scf_handle, int* row_variable);
 int wed_b_dsp_delete_selected_rows(wed_db_id db_id, sca_handle scf_handle, int* row_variable);

@@ -7,6 +7,22 @@
 
 #include "wedw/wed_base.h"
 
+// A group read with room for `capacity` members (256 at most): a group with
+// more members can't be read.
+struct wed_group_record {
+  std::uint16_t members[WED_MAX_GROUP_MEMBERS] = {};
+  scf_group_info info{};
+
+  bool read(sca_handle handle, std::uint16_t id, int capacity = WED_MAX_GROUP_MEMBERS) {
+    info = scf_group_info{};
+    info.members = members;
+    int found = 0;
+    const int room = capacity < WED_MAX_GROUP_MEMBERS ? capacity : WED_MAX_GROUP_MEMBERS;
+    return sca_get_group_info(handle, id, static_cast<std::uint16_t>(room), &info, &found) == SCA_OK;
+  }
+  int count() const { return info.member_count; }
+};
+
 // visit(id, const scf_node_info&) -> bool (false ends the walk).
 template <class Visit>
 void wed_for_each_node(sca_handle handle, int node_count, Visit visit) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "wedw/wed_scan.h"
 #include "wedw/wed_wave.h"
 
 std::uint64_t wed_cnt_channel_calls = 0;
@@ -76,29 +77,19 @@ std::vector<scf_transition> member_runs(std::vector<std::int16_t> value, int mem
   return runs;
 }
 
-struct group_members {
-  std::uint16_t ids[WED_MAX_GROUP_MEMBERS] = {};
-  int count = 0;
-  bool read(sca_handle h, std::uint16_t group_id, int wanted) {
-    scf_group_info info{};
-    info.members = ids;
-    int found = 0;
-    if (sca_get_group_info(h, group_id, static_cast<std::uint16_t>(std::min(wanted, WED_MAX_GROUP_MEMBERS)), &info,
-                           &found) != SCA_OK)
-      return false;
-    count = info.member_count;
-    return count == wanted;
-  }
-};
+// The group's members when it has exactly `wanted` of them.
+bool read_members(sca_handle h, std::uint16_t group_id, int wanted, wed_group_record* g) {
+  return g->read(h, group_id, wanted) && g->count() == wanted;
+}
 
 int general_count(wed_db_id, sca_handle h, std::uint16_t id, sca_time start, sca_time end, int count,
                   const std::int16_t* start_value, int gray, std::int16_t increment, sca_time period, int overwrite) {
-  group_members g;
-  if (!g.read(h, id, count)) return 0;
+  wed_group_record g;
+  if (!read_members(h, id, count, &g)) return 0;
   const std::vector<std::int16_t> value(start_value, start_value + count);
   for (int p = 0; p < count; ++p) {
     const std::vector<scf_transition> runs = member_runs(value, p, gray, increment, start, end, period);
-    if (!write_member(h, g.ids[p], start, runs, overwrite)) return 0;
+    if (!write_member(h, g.members[p], start, runs, overwrite)) return 0;
   }
   return 1;
 }
@@ -178,11 +169,11 @@ int wed_b_cnt_do_fast_count_edit(wed_db_id db_id, sca_handle scf_handle, std::ui
     if (overwrite && count_delete(scf_handle, id, start, end) != SCA_OK) return 0;
     return wed_b_cnt_do_fast_binary_count(db_id, scf_handle, id, start, length, 0, 1, binary.data(), half, period, 0);
   }
-  group_members g;
-  if (!g.read(scf_handle, id, count)) return 0;
+  wed_group_record g;
+  if (!read_members(scf_handle, id, count, &g)) return 0;
   int overflow = 0;
   for (int i = 0; i < count; ++i) {
-    const std::uint16_t member = g.ids[count - 1 - i];
+    const std::uint16_t member = g.members[count - 1 - i];
     if (overwrite && count_delete(scf_handle, member, start, end) != SCA_OK) return 0;
     const int ok = gray && i < count - 1
                        ? wed_b_cnt_do_fast_gray_count(db_id, scf_handle, member, start, length, i, count,

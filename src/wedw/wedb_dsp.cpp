@@ -31,20 +31,6 @@ int node_row_type(wed_db_id db_id, const scf_node_info& info) {
                                                                                   : WED_NODE_ITEM;
 }
 
-// Appends a row after the last used one; false (after the message, once)
-// when the display is full.
-bool append_row(wed_db_id db_id, std::uint16_t id, int type, bool* reported) {
-  const int row = rows_of(db_id) + 1;
-  if (row > WED_LAST_ROW) {
-    if (!*reported) wed_u_err_ask_user(WED_ERR_DISPLAY_FULL);
-    *reported = true;
-    return false;
-  }
-  db_id->dsp_tab[row] = wed_dsp_entry{static_cast<std::uint32_t>(type), id, 0};
-  set_rows(db_id, row);
-  return true;
-}
-
 bool recheck_requested(sca_handle scf_handle, bool* tag_exists) {
   std::uint16_t word = 0;
   *tag_exists = sca_read_user_tag_word(scf_handle, kRecheckTag, 0, &word) != 0;
@@ -142,6 +128,19 @@ int wed_b_dsp_insert_row(wed_db_id db_id, int row, std::uint16_t id, int type) {
     set_rows(db_id, row);
   }
   db_id->dsp_tab[row] = wed_dsp_entry{static_cast<std::uint32_t>(type), id, 0};
+  return 1;
+}
+
+int wed_b_dsp_append_row(wed_db_id db_id, std::uint16_t id, int type, bool* reported) {
+  if (!table_ok(db_id)) return 0;
+  const int row = rows_of(db_id) + 1;
+  if (row > WED_LAST_ROW) {
+    if (!*reported) wed_u_err_ask_user(WED_ERR_DISPLAY_FULL);
+    *reported = true;
+    return 0;
+  }
+  db_id->dsp_tab[row] = wed_dsp_entry{static_cast<std::uint32_t>(type), id, 0};
+  set_rows(db_id, row);
   return 1;
 }
 
@@ -341,12 +340,12 @@ void wed_b_dsp_reset_dsp_from_scf(wed_db_id db_id, sca_handle scf_handle) {
   bool reported = false;
   bool room = true;
   wed_for_each_node(scf_handle, info.node_count, [&](std::uint16_t id, const scf_node_info& node) {
-    if (node.group_count == 0) room = append_row(db_id, id, node_row_type(db_id, node), &reported);
+    if (node.group_count == 0) room = wed_b_dsp_append_row(db_id, id, node_row_type(db_id, node), &reported);
     return room;
   });
   if (room)
     wed_for_each_group(scf_handle, info.group_count, [&](std::uint16_t id, const scf_group_info* group) {
-      return group == nullptr || append_row(db_id, id, WED_GROUP_ITEM, &reported);
+      return group == nullptr || wed_b_dsp_append_row(db_id, id, WED_GROUP_ITEM, &reported);
     });
 }
 
@@ -360,7 +359,7 @@ void wed_b_dsp_check_display_table(wed_db_id db_id, sca_handle scf_handle) {
     const int type = node_row_type(db_id, node);
     int row = 0;
     if (wed_b_dsp_find_signal(db_id, scf_handle, type, id, &row, 1) || type != WED_NODE_ITEM) return true;
-    if (!append_row(db_id, id, WED_NODE_ITEM, &reported)) return false;
+    if (!wed_b_dsp_append_row(db_id, id, WED_NODE_ITEM, &reported)) return false;
     added = true;
     return true;
   });

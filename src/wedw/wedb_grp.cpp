@@ -11,25 +11,14 @@
 #include <cstring>
 
 #include "genlib/ge_string.h"
+#include "wedw/wed_scan.h"
 #include "wedw/wed_wave.h"
 
 namespace {
 
 constexpr const char* kUnit = "wedbgrp";
 
-// A group read with room for 256 members.
-struct group_record {
-  std::uint16_t members[WED_MAX_GROUP_MEMBERS];
-  scf_group_info info{};
-
-  bool read(sca_handle handle, std::uint16_t id) {
-    info = scf_group_info{};
-    info.members = members;
-    int found = 0;
-    return sca_get_group_info(handle, id, WED_MAX_GROUP_MEMBERS, &info, &found) == SCA_OK;
-  }
-  int count() const { return info.member_count; }
-};
+using group_record = wed_group_record;
 
 bool doc_and_handle(wed_db_id db_id, sca_handle scf_handle) {
   return WED_MUST(db_id != WED_NULL_INST, kUnit) && WED_MUST(scf_handle != WED_NULL_SCF, kUnit);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "genlib/ge_string.h"
+#include "wedw/wed_scan.h"
 #include "wedw/wed_wave.h"
 
 namespace {
@@ -294,17 +295,13 @@ int wed_b_node_fit_wave_in_interval(wed_db_id db_id, sca_handle scf_handle, std:
 // --- Groups and names --------------------------------------------------------------------------
 
 int wed_b_node_in_group(wed_db_id db_id, sca_handle scf_handle, std::uint16_t node_id, int* row) {
-  std::uint16_t members[WED_MAX_GROUP_MEMBERS];
   const int rows = wed_b_env_get_dsp_rows(db_id);
   for (int r = *row > 0 ? *row : WED_FIRST_ROW; r <= rows; ++r) {
     if (wed_b_dsp_get_dsp_type(db_id, r) != WED_GROUP_ITEM) continue;
-    scf_group_info info{};
-    info.members = members;
-    int found = 0;
-    if (sca_get_group_info(scf_handle, wed_b_dsp_get_id(db_id, r), WED_MAX_GROUP_MEMBERS, &info, &found) != SCA_OK)
-      continue;
-    for (int m = 0; m < info.member_count; ++m) {
-      if (members[m] == node_id) {
+    wed_group_record g;
+    if (!g.read(scf_handle, wed_b_dsp_get_id(db_id, r))) continue;
+    for (int m = 0; m < g.count(); ++m) {
+      if (g.members[m] == node_id) {
         *row = r;
         return 1;
       }

@@ -182,16 +182,7 @@ struct s2s_fill {
 
   bool status_ok(int status) { return wed_u_gen_sca_to_wed_status(status, db_id) == 1; }
 
-  bool append_row(std::uint16_t id, int type) {
-    const int row = wed_b_env_get_dsp_rows(db_id) + 1;
-    if (row > WED_LAST_ROW) {
-      if (!display_full) wed_u_err_ask_user(WED_ERR_DISPLAY_FULL);
-      display_full = true;
-      return false;
-    }
-    wed_b_dsp_set_row(db_id, row, id, type);
-    return true;
-  }
+  bool append_row(std::uint16_t id, int type) { return wed_b_dsp_append_row(db_id, id, type, &display_full) == 1; }
 
   // A channel-file node of the name and kind, found or created; 0 on failure.
   std::uint16_t node(const char* name, int kind, bool report) {

@@ -104,6 +104,7 @@ const std::map<std::string, std::vector<std::string>> kFolderRows = {
     {"state", {"smp"}},       {"tanw", {"tan"}},       {"tdf2cnf", {"mdl"}},   {"tedw", {"ted"}},
     {"tlmw", {"tlm"}},        {"tpd", {"tpd"}},        {"tpr", {"tpr"}},       {"tstw", {"tst"}},
     {"vec", {"vec"}},         {"wfpw", {"wfp"}},       {"x2c", {"x2c"}},       {"vhd", {"vhd"}},
+    {"wedw", {"wed"}},
 };
 // Folders that are no module of the table: shared headers, the platform
 // layer, the shell itself with its plug board and the separate confedit
@@ -111,9 +112,10 @@ const std::map<std::string, std::vector<std::string>> kFolderRows = {
 const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "plug", "confedit"};
 // Rows whose folder has code while the module itself is still to come: the
 // hierarchy display window, the graphic editor's window, display and main
-// modules (the folder holds the drawing utilities so far) and primitive
-// synthesis (its queries only).
-const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps"};
+// modules (the folder holds the drawing utilities so far), primitive
+// synthesis (its queries only) and the waveform editor (its document model
+// so far, without its window).
+const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "wed"};
 
 bool has_code(const std::filesystem::path& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder))

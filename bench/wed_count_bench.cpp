@@ -31,7 +31,6 @@ struct count_file {
 
   count_file(const std::string& name, sca_time end_time) : end(end_time) {
     MwSetMessageBoxHook(quiet_box);
-    wed_b_inst_init();
     db_id = wed_b_inst_create_inst();
     wed_b_inst_set_end_time(db_id, end);
     sca_open_scf(nullptr, (qls_scratch::scratch_dir() + "/" + name).c_str(), 0, &h, 0);
@@ -52,6 +51,16 @@ struct count_file {
     g.members = members.data();
     sca_create_group(h, &g, &group);
   }
+  ~count_file() {
+    sca_end_edit(h);
+    sca_end_read(h);
+    sca_close_scf(h);
+    wed_b_inst_set_use_count(db_id, 0);
+    wed_b_inst_delete_inst(db_id);
+  }
+  count_file(const count_file&) = delete;
+  count_file& operator=(const count_file&) = delete;
+
   int count(std::int16_t increment, sca_time periods) {
     std::vector<std::int16_t> value(kBits, 0);
     return wed_b_cnt_do_count_edit(db_id, h, group, 0, periods * kPeriod, kBits, value.data(), 0, increment,
@@ -69,6 +78,11 @@ struct count_file {
 
 void run_count(benchmark::State& state, std::int16_t increment, sca_time periods) {
   count_file f("count.scf", periods * kPeriod);
+  if (f.count(increment, periods) != 1) {
+    state.SkipWithError("the count was not written");
+    return;
+  }
+  wed_cnt_channel_calls = 0;
   for (auto _ : state) benchmark::DoNotOptimize(f.count(increment, periods));
   state.counters["channel_calls_per_bit"] =
       static_cast<double>(wed_cnt_channel_calls) / static_cast<double>(state.iterations() * kBits);

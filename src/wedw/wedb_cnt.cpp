@@ -82,14 +82,45 @@ bool read_members(sca_handle h, std::uint16_t group_id, int wanted, wed_group_re
   return g->read(h, group_id, wanted) && g->count() == wanted;
 }
 
+// The highest bit of the increment's magnitude.
+int top_bit(std::int16_t increment) {
+  unsigned magnitude = increment < 0 ? static_cast<unsigned>(-static_cast<int>(increment)) : static_cast<unsigned>(increment);
+  int top = -1;
+  for (; magnitude != 0; magnitude >>= 1) ++top;
+  return top;
+}
+
+// Every member's runs are built in one pass over the periods (a member's
+// run ends where its level changes; above the increment's top bit a binary
+// count changes no bit once one stays), then each member is written with
+// one deletion and one insertion.
 int general_count(wed_db_id, sca_handle h, std::uint16_t id, sca_time start, sca_time end, int count,
                   const std::int16_t* start_value, int gray, std::int16_t increment, sca_time period, int overwrite) {
   wed_group_record g;
   if (!read_members(h, id, count, &g)) return 0;
-  const std::vector<std::int16_t> value(start_value, start_value + count);
+  const int top = top_bit(increment);
+  std::vector<std::int16_t> value(start_value, start_value + count);
+  std::vector<std::int16_t> level = value;
+  std::vector<sca_time> run_start(static_cast<std::size_t>(count), start);
+  std::vector<std::vector<scf_transition>> runs(static_cast<std::size_t>(count));
+  sca_time t = start;
+  for (t += period; t < end; t += period) {
+    advance(value, gray, increment);
+    for (int k = 0; k < count; ++k) {
+      const auto p = static_cast<std::size_t>(count - 1 - k);
+      if (value[p] == level[p]) {
+        if (!gray && k > top) break;
+        continue;
+      }
+      runs[p].push_back(sca_transition(t - run_start[p], level[p]));
+      run_start[p] = t;
+      level[p] = value[p];
+    }
+  }
   for (int p = 0; p < count; ++p) {
-    const std::vector<scf_transition> runs = member_runs(value, p, gray, increment, start, end, period);
-    if (!write_member(h, g.members[p], start, runs, overwrite)) return 0;
+    const auto q = static_cast<std::size_t>(p);
+    runs[q].push_back(sca_transition(t - run_start[q], level[q]));
+    if (!write_member(h, g.members[p], start, runs[q], overwrite)) return 0;
   }
   return 1;
 }

@@ -273,6 +273,8 @@ int wed_u_gen_add_to_group_value(int count, std::int16_t* levels, std::int16_t i
   const unsigned magnitude = up ? static_cast<unsigned>(increment) : static_cast<unsigned>(-static_cast<int>(increment));
   bool carry = false;
   for (int k = 0; k < count; ++k) {
+    // Past the addend's highest bit without a carry nothing changes.
+    if (!carry && (k >= 16 || (magnitude >> k) == 0)) break;
     std::int16_t& level = levels[count - 1 - k];
     const bool addend = k < 16 && ((magnitude >> k) & 1u) != 0;
     if (!is_01(level)) {

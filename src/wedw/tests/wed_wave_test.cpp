@@ -16,6 +16,7 @@ using GroupValues = Fixture;
 using Lists = Fixture;
 using Counts = Fixture;
 using ErrorReport = Fixture;
+using Comparison = Fixture;
 
 TEST_F(Names, NodeNameChecks) {
   doc d = open("names.scf");
@@ -233,6 +234,54 @@ TEST_F(ErrorReport, AnswersUnknownCodesAndMemory) {
   wed_u_dbg_reset();
   wed_u_dbg_printf("three\n");
   EXPECT_EQ(qls_test::read_file(debug), "three\n");
+}
+
+// A group's value read from the compare file goes through the partners of
+// its members; while another window edits the compare file the display gets
+// no value and no box, and ending the comparison leaves no name or handle.
+TEST_F(Comparison, GroupValuesFromTheCompareFileAndABusyCompareFile) {
+  doc other = open("other.scf");
+  lock(other);
+  node(other, "G0", SCA_INPUT, 1);
+  node(other, "g1", SCA_OUTPUT, 1);  // another I/O type: no partner
+  node(other, "G1", SCA_INPUT, 1);
+  unlock(other);
+  ASSERT_EQ(sca_write_scf(other.h), SCA_OK);
+
+  doc d = open("own.scf");
+  lock(d);
+  const std::uint16_t g1 = node(d, "g1");
+  const std::uint16_t g0 = node(d, "g0");
+  const std::uint16_t g = group(d, "G[1..0]", {g1, g0});
+  unlock(d);
+  sca_handle cmp = 0;
+  ASSERT_EQ(sca_open_scf(nullptr, path("other.scf").c_str(), 0, &cmp, 0), SCA_OK);
+  wed_b_cmp_set_fname(d.db_id, path("other.scf").c_str());
+  wed_b_cmp_set_scf_handle(d.db_id, cmp);
+  ASSERT_EQ(wed_b_cmp_create_cmp(d.db_id, d.h), 1);
+  EXPECT_EQ(wed_b_cmp_map_scf_id(d.db_id, g1), 3);
+  EXPECT_EQ(wed_b_cmp_map_scf_id(d.db_id, g0), 1);
+
+  ASSERT_EQ(sca_begin_read(d.h), SCA_OK);
+  std::int16_t levels[2] = {-1, -1};
+  ASSERT_EQ(wed_b_grp_get_value_at_time(d.db_id, d.h, g, 0, 10, levels), 1);
+  EXPECT_EQ(levels[0] + levels[1], 0);
+  ASSERT_EQ(wed_b_grp_get_value_at_time(d.db_id, d.h, g, 1, 10, levels), 1);
+  EXPECT_EQ(levels[0] + levels[1], 2);
+  boxes();
+  lock(other);
+  EXPECT_EQ(wed_b_grp_get_value_at_time(d.db_id, d.h, g, 1, 10, levels), 0);
+  EXPECT_TRUE(boxes().empty());
+  unlock(other);
+  sca_end_read(d.h);
+
+  sca_close_scf(cmp);
+  wed_b_cmp_delete_cmp(d.db_id);
+  EXPECT_STREQ(wed_b_cmp_get_fname(d.db_id), "");
+  sca_handle left = 1;
+  wed_b_cmp_get_scf_handle(d.db_id, &left);
+  EXPECT_EQ(left, 0);
+  EXPECT_EQ(wed_b_cmp_map_scf_id(d.db_id, g1), 0);
 }
 
 }  // namespace

@@ -201,7 +201,7 @@ struct s2s_fill {
   }
 
   // A chosen node with its row in add mode; false ends the fill.
-  bool chosen_node(const char* name, int kind, bool add_row) {
+  bool wed_s2s_create_node(const char* name, int kind, bool add_row) {
     const std::uint16_t id = node(name, kind, replace);
     if (id == 0) return !replace;
     return !add_row || append_row(id, WED_NODE_ITEM);
@@ -230,24 +230,24 @@ struct s2s_fill {
   }
 
   bool nodes(const std::vector<s2s_node_choice>& chosen);
-  bool groups(const std::vector<s2s_group_choice>& choices);
-  bool group_states(std::uint32_t group, std::uint16_t id);
+  bool wed_s2s_create_groups_and_states(const std::vector<s2s_group_choice>& choices);
+  bool wed_s2s_create_snf_states(std::uint32_t group, std::uint16_t id);
   bool memory(const std::vector<std::string>& names);
-  bool memory_word(const std::string& name);
-  bool run(s2s_choices& choices) {
-    return nodes(choices.nodes) && groups(choices.groups) && memory(choices.memory);
+  bool wed_s2s_create_memory_element(const std::string& name);
+  bool wed_s2s_fill_scf(s2s_choices& choices) {
+    return nodes(choices.nodes) && wed_s2s_create_groups_and_states(choices.groups) && memory(choices.memory);
   }
 };
 
 bool s2s_fill::nodes(const std::vector<s2s_node_choice>& chosen) {
   for (const s2s_node_choice& c : chosen) {
     if (c.name[0] == '\0') break;
-    if (!chosen_node(c.name, c.kind, !replace)) return false;
+    if (!wed_s2s_create_node(c.name, c.kind, !replace)) return false;
   }
   return true;
 }
 
-bool s2s_fill::groups(const std::vector<s2s_group_choice>& choices) {
+bool s2s_fill::wed_s2s_create_groups_and_states(const std::vector<s2s_group_choice>& choices) {
   std::uint32_t count = 0;
   if (!wed_s2s_get_snf_grp_count(&count) || count == 0) return true;
   for (std::uint32_t g = 0; g < count; ++g) {
@@ -294,12 +294,12 @@ bool s2s_fill::groups(const std::vector<s2s_group_choice>& choices) {
       if (!group_done(status, id)) return false;
       slot = status == SCA_OK ? id : 0;
     }
-    if (slot != 0 && !group_states(g, slot)) return false;
+    if (slot != 0 && !wed_s2s_create_snf_states(g, slot)) return false;
   }
   return true;
 }
 
-bool s2s_fill::group_states(std::uint32_t group, std::uint16_t id) {
+bool s2s_fill::wed_s2s_create_snf_states(std::uint32_t group, std::uint16_t id) {
   std::uint32_t members = 0;
   std::uint32_t states = 0;
   if (sna_get_group_info(wed_snf_handle, group, &members, &states, nullptr) != SNA_OK) return false;
@@ -323,7 +323,7 @@ bool s2s_fill::group_states(std::uint32_t group, std::uint16_t id) {
 bool s2s_fill::memory(const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     if (name.find('[') != std::string::npos) {
-      if (!memory_word(name)) return false;
+      if (!wed_s2s_create_memory_element(name)) return false;
       continue;
     }
     const std::uint16_t id = node(name.c_str(), WED_S2S_BURIED, false);
@@ -332,7 +332,7 @@ bool s2s_fill::memory(const std::vector<std::string>& names) {
   return true;
 }
 
-bool s2s_fill::memory_word(const std::string& name) {
+bool s2s_fill::wed_s2s_create_memory_element(const std::string& name) {
   const std::size_t bracket = name.find('[');
   int msb = -1;
   char end = '\0';
@@ -421,8 +421,9 @@ void take_back(wed_db_id db_id, sca_handle h, sca_time end_time, const display_c
   sca_end_edit(h);
 }
 
-// Steps 4 to 9 of Enter Nodes: the file is filled in one edit session.
-int fill_channel_file(wed_db_id db_id, sca_handle h, const char* fname, s2s_choices& choices) {
+// Writes the chosen nodes, groups and memory elements into the channel file
+// in one edit session, taken back as a whole when a step fails.
+int wed_s2s_create_scf(wed_db_id db_id, sca_handle h, const char* fname, s2s_choices& choices) {
   busy_cursor busy;
   sca_error_code status = sca_ok_to_begin_edit(h);
   if (status == SCA_OK) status = sca_begin_read(h);
@@ -445,7 +446,7 @@ int fill_channel_file(wed_db_id db_id, sca_handle h, const char* fname, s2s_choi
   const display_copy display(db_id);
   s2s_fill fill{db_id, h, replace};
   bool ok = !replace || erase_content(h);
-  ok = ok && fill.run(choices);
+  ok = ok && fill.wed_s2s_fill_scf(choices);
   if (ok && replace) wed_b_dsp_reset_dsp_from_scf(db_id, h);
   ok = ok && wed_b_dsp_save_dsp(db_id, h) && wed_b_env_save_env(db_id, h);
   sca_set_quiet_mode(h, 0);
@@ -553,7 +554,7 @@ int wed_s2s_snf_to_scf(wed_ctrl_inst* ctrl, const char* fname) {
   s2s_choices choices;
   if (!wed_s2s_get_snf_grp_names(&choices.groups)) return 0;
   if (!wed_s2s_select_nodes_dlg(ctrl->window, &choices)) return 0;
-  return fill_channel_file(ctrl->db_id, ctrl->scf_handle, fname, choices);
+  return wed_s2s_create_scf(ctrl->db_id, ctrl->scf_handle, fname, choices);
 }
 
 // --- A netlist group from the new-node dialog --------------------------------------------------
@@ -569,7 +570,7 @@ int wed_s2s_get_snf_node_info(const char* name, std::int32_t iob, scf_node_info*
   return 1;
 }
 
-void add_group_states(sca_handle h, std::uint16_t id, int group, const std::string& path) {
+void wed_s2s_add_group_states(sca_handle h, std::uint16_t id, int group, const std::string& path) {
   std::uint32_t members = 0;
   std::uint32_t states = 0;
   if (sna_get_group_info(wed_snf_handle, static_cast<std::uint32_t>(group), &members, &states, nullptr) != SNA_OK) {
@@ -588,7 +589,7 @@ void add_group_states(sca_handle h, std::uint16_t id, int group, const std::stri
   }
 }
 
-int create_snf_group_members(wed_ctrl_inst* ctrl, const char* group_name, const char* value_text, std::int32_t iob,
+int wed_s2s_create_snf_group_members(wed_ctrl_inst* ctrl, const char* group_name, const char* value_text, std::int32_t iob,
                              int row, const std::string& path) {
   wed_db_id db_id = ctrl->db_id;
   const sca_handle h = ctrl->scf_handle;
@@ -622,7 +623,7 @@ int create_snf_group_members(wed_ctrl_inst* ctrl, const char* group_name, const 
   int ok = 0;
   if (status == SCA_OK) {
     ok = wed_b_dsp_place_row(db_id, row, id, WED_GROUP_ITEM);
-    add_group_states(h, id, group, path);
+    wed_s2s_add_group_states(h, id, group, path);
   } else if (status == SCA_GROUP_EXISTS) {
     int found = 0;
     if (sca_find_group(h, group_name, 0, &id, &found) == SCA_OK && found)
@@ -670,7 +671,7 @@ int wed_s2s_create_scf_new_node(wed_ctrl_inst* ctrl, std::uint16_t node_id, scf_
   const int confirmed = wed_c_dlg_create_scf_new_node_dlg(ctrl, node_id, node, value_text, mode_1, mode_2, mode_3,
                                                           use_netlist ? 1 : 0, groups.data(), &is_group);
   if (confirmed && is_group && use_netlist &&
-      create_snf_group_members(ctrl, node->name, value_text, node->iob_type, row, path))
+      wed_s2s_create_snf_group_members(ctrl, node->name, value_text, node->iob_type, row, path))
     *group_created = 1;
   if (uses > 0) wed_s2s_unload_snf();
   return confirmed;

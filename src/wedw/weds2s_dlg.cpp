@@ -117,7 +117,7 @@ std::uint32_t* mark_of(std::uint32_t node) {
   return static_cast<std::uint32_t*>(sna_get_node_data(node, wed_snf_handle));
 }
 
-// Step 2 of the listing: the nodes whose names match; false when the
+// Listing, first: the nodes whose names match; false when the
 // candidate array is full.
 bool collect_nodes(const char* pattern, const s2s_filter& filter, bool synonyms, std::vector<name_entry>* entries) {
   for (std::uint32_t name = sna_find_name(0, pattern, wed_snf_handle); name != 0;
@@ -143,7 +143,7 @@ bool collect_nodes(const char* pattern, const s2s_filter& filter, bool synonyms,
   return true;
 }
 
-// Steps 3 and 4: the entries sorted and shown, their marks cleared.
+// Listing, then: the entries sorted and shown, their marks cleared.
 bool show_nodes(HWND dialog, std::vector<name_entry>& entries, bool synonyms) {
   std::stable_sort(entries.begin(), entries.end(), [](const name_entry& a, const name_entry& b) {
     return kind_then_name(a.kind, a.name.c_str(), b.kind, b.name.c_str());
@@ -199,7 +199,7 @@ bool show_memory(HWND dialog, const char* pattern, bool words) {
   return true;
 }
 
-void enable_buttons(HWND dialog) {
+void wed_s2s_enable_select_nodes_dlg(HWND dialog) {
   wed_c_dlg_enable_control(dialog, WED_S2S_ADD, list_message(dialog, WED_S2S_AVAILABLE, LB_GETSELCOUNT) > 0);
   wed_c_dlg_enable_control(dialog, WED_S2S_REMOVE, list_message(dialog, WED_S2S_CHOSEN, LB_GETSELCOUNT) > 0);
   wed_c_dlg_enable_control(dialog, WED_S2S_CLEAR, list_message(dialog, WED_S2S_CHOSEN, LB_GETCOUNT) > 0);
@@ -207,7 +207,7 @@ void enable_buttons(HWND dialog) {
 
 // Moves the selected available texts into the chosen list, which stays
 // sorted and free of repeats.
-void add_nodes(HWND dialog) {
+void wed_s2s_add_nodes(HWND dialog) {
   const std::vector<int> picked = selected_items(dialog, WED_S2S_AVAILABLE);
   const auto chosen = static_cast<int>(list_message(dialog, WED_S2S_CHOSEN, LB_GETCOUNT));
   if (static_cast<int>(picked.size()) + chosen >= kMaxEntries) {
@@ -230,7 +230,7 @@ void add_nodes(HWND dialog) {
   list_message(dialog, WED_S2S_AVAILABLE, LB_SETSEL, FALSE, -1);
 }
 
-void delete_nodes(HWND dialog) {
+void wed_s2s_delete_nodes(HWND dialog) {
   std::vector<int> picked = selected_items(dialog, WED_S2S_CHOSEN);
   std::sort(picked.rbegin(), picked.rend());
   for (int i : picked) list_message(dialog, WED_S2S_CHOSEN, LB_DELETESTRING, static_cast<WPARAM>(i));
@@ -238,7 +238,7 @@ void delete_nodes(HWND dialog) {
 
 // OK: the chosen texts as nodes, group kinds and memory elements; false
 // keeps the dialog open.
-bool get_selected_names_list(HWND dialog, s2s_choices* choices) {
+bool wed_s2s_get_selected_names_list(HWND dialog, s2s_choices* choices) {
   ge_set_hourglass();
   const bool replace = !checked(dialog, WED_S2S_KEEP);
   const auto count = static_cast<int>(list_message(dialog, WED_S2S_CHOSEN, LB_GETCOUNT));
@@ -298,7 +298,7 @@ void init_dialog(HWND dialog, s2s_choices* choices) {
   choices->has_memory = wed_s2s_get_snf_ram_count() > 0;
   wed_c_dlg_enable_control(dialog, WED_S2S_MEMORY_WORDS, choices->has_memory);
   wed_c_dlg_enable_control(dialog, WED_S2S_MEMORY_BITS, choices->has_memory);
-  enable_buttons(dialog);
+  wed_s2s_enable_select_nodes_dlg(dialog);
   wed_c_dlg_select_and_set_focus(dialog, WED_S2S_PATTERN);
 }
 
@@ -307,20 +307,20 @@ void on_command(HWND dialog, int id, int notification) {
   switch (id) {
     case WED_S2S_LIST: wed_s2s_fill_names_list(dialog, &choices->param); break;
     case WED_S2S_AVAILABLE:
-      if (notification == LBN_DBLCLK) add_nodes(dialog);
+      if (notification == LBN_DBLCLK) wed_s2s_add_nodes(dialog);
       break;
     case WED_S2S_CHOSEN:
-      if (notification == LBN_DBLCLK) delete_nodes(dialog);
+      if (notification == LBN_DBLCLK) wed_s2s_delete_nodes(dialog);
       break;
-    case WED_S2S_ADD: add_nodes(dialog); break;
-    case WED_S2S_REMOVE: delete_nodes(dialog); break;
+    case WED_S2S_ADD: wed_s2s_add_nodes(dialog); break;
+    case WED_S2S_REMOVE: wed_s2s_delete_nodes(dialog); break;
     case WED_S2S_CLEAR:
       list_message(dialog, WED_S2S_CHOSEN, LB_RESETCONTENT);
       wed_s2s_fill_names_list(dialog, &choices->param);
       break;
     case IDOK:
     case 256:
-      if (get_selected_names_list(dialog, choices)) EndDialog(dialog, 1);
+      if (wed_s2s_get_selected_names_list(dialog, choices)) EndDialog(dialog, 1);
       break;
     case IDCANCEL:
     case 257: EndDialog(dialog, 0); return;
@@ -330,7 +330,7 @@ void on_command(HWND dialog, int id, int notification) {
       return;
     default: break;
   }
-  enable_buttons(dialog);
+  wed_s2s_enable_select_nodes_dlg(dialog);
 }
 
 std::intptr_t select_nodes_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {

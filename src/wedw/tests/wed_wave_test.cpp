@@ -191,6 +191,13 @@ TEST_F(Counts, TheFastWayMakesAtMostThreeCallsABitAndInsertModeLengthens) {
     wed_u_gen_add_to_group_value(8, expected, 1);
     wed_u_gen_binary_to_gray(8, expected);
   }
+  // A grid of 0 (an ini file may give one) is refused, the node unchanged.
+  const std::vector<std::pair<sca_time, int>> before_align = runs(d, m[7]);
+  boxes();
+  wed_b_env_set_grid_size(d.db_id, 0);
+  EXPECT_EQ(wed_b_node_align_to_grid(d.db_id, d.h, m[7], 0, 9035), 0);
+  EXPECT_TRUE(has(boxes(), "'0' is not a valid time"));
+  EXPECT_EQ(runs(d, m[7]), before_align);
   const std::uint16_t single = node(d, "t");
   const std::int16_t zero[1] = {0};
   ASSERT_EQ(wed_b_cnt_do_count_edit(d.db_id, d.h, single, 0, 45, 1, zero, 0, 1, 10, 0), 1);

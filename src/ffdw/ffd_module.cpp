@@ -58,3 +58,12 @@ msg_id ffd_internal_error(msg_id id, ...) {
   va_end(args);
   return id;
 }
+
+int ffd_warning_answer(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  ffd_register_string_table();
+  const int answer = msg_vmsg(0, id, args);
+  va_end(args);
+  return answer;
+}

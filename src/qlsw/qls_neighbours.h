@@ -34,10 +34,7 @@ void hlp_process_select_help_message(int kind, char* topic, char* buffer, int si
 void hlp_process_init_help_message();
 void hlp_process_stop_timer_message();
 
-// --- File dialogs (ffd) and project dialogs (arc) ------------------------------------
-int ffd_dlg_save_as(HWND parent, const char* title, int editor_kind, const char* path, char* out, int size);
-int ffd_dlg_file_info(HWND parent, const char* title, const char* path, const char* hierarchy_text,
-                      int modified);
+// --- Project dialogs (arc) ------------------------------------------------------------------
 int arc_dlg_get_project_name(HWND owner, char* buffer, int size);
 int arc_dlg_archive_design(HWND owner, const char* project);
 

@@ -20,9 +20,12 @@
 #include "genlib/ge_module.h"
 #include "giow/gio.h"
 #include "hrw/ddsp/hrw_ddsp.h"
+#include "hrw/hrw_access.h"
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_bdb_module.h"
 #include "hrw/hrw_load.h"
+#include "hrw/hrw_project.h"
+#include "hrw/hrw_query.h"
 #include "lnk/lnk.h"
 #include "logsyn/ls.h"
 #include "mls/mls.h"
@@ -46,6 +49,20 @@ namespace {
 // The parser module's and the assignment store's inits take no arguments.
 int pg_init_adapter(HWND, HWND, HINSTANCE) { return pg_qls_init(); }
 int acf_init_adapter(HWND, HWND, HINSTANCE) { return acf_qls_init(); }
+
+// The file dialogs ask the project hierarchy whether a file may be
+// overwritten, what the project's top design file is and whether a name is
+// a valid design name.
+void ffd_project_top_path(char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return;
+  buffer[0] = '\0';
+  if (hrw_hnode_id tree = hrw_get_project_tree_id()) hrw_get_full_path_name(tree, buffer, size);
+}
+const ffd_project_calls kFfdProjectCalls{hrw_ok_to_overwrite, ffd_project_top_path, hrw_is_valid_macro_func_name};
+int ffd_init_adapter(HWND frame, HWND client, HINSTANCE instance) {
+  ffd_set_project_calls(&kFfdProjectCalls);
+  return ffd_qls_init(frame, client, instance);
+}
 
 // Compiler control's debug entry takes and returns a value.
 int cmp_debug_adapter() { return cmp_qls_debug(1); }
@@ -81,7 +98,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"e2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<19>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 19
     {"eh", eh_DllEntry, eh_qls_attributes, eh_qls_init, nullptr, eh_qls_exit, nullptr, nullptr},  // 20
     {"fed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<21>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 21
-    {"ffd", ffd_DllEntry, ffd_qls_attributes, ffd_qls_init, nullptr, nullptr, nullptr, nullptr},  // 22
+    {"ffd", ffd_DllEntry, ffd_qls_attributes, ffd_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 22
     {"fit", fit_DllEntry, fit_qls_attributes, fit_qls_init, nullptr, nullptr, nullptr, nullptr},  // 23
     {"l2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<24>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 24
     {"svf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<25>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 25

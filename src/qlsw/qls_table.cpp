@@ -19,6 +19,7 @@
 #include "gedw/ged.h"
 #include "genlib/ge_module.h"
 #include "giow/gio.h"
+#include "hlpw/hlp.h"
 #include "hrw/ddsp/hrw_ddsp.h"
 #include "hrw/hrw_access.h"
 #include "hrw/hrw_acf_variables.h"
@@ -35,6 +36,7 @@
 #include "odftonet/an.h"
 #include "pargen/pg_parser.h"
 #include "primsyn/ps.h"
+#include "prtw/prt.h"
 #include "ptaw/pta.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_unbuilt_modules.h"
@@ -112,7 +114,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"gio", gio_DllEntry, gio_qls_attributes, gio_qls_init, nullptr, nullptr, nullptr, nullptr},  // 33
     {"sy", sy_DllEntry, sy_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 34
     {"hdb", hdb_DllEntry, hdb_qls_attributes, hdb_qls_init, nullptr, hdb_exit_adapter, nullptr, nullptr},  // 35
-    {"hlp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<36>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<36>, nullptr},  // 36
+    {"hlp", hlp_DllEntry, hlp_qls_attributes, hlp_qls_init, nullptr, nullptr, hlp_qls_debug, nullptr},  // 36
     {"hrwbdb", hrwbdb_DllEntry, hrwbdb_qls_attributes, hrwbdb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 37
     {"hrwddsp", hrwddsp_DllEntry, hrwddsp_qls_attributes, hrwddsp_qls_init, hrwddsp_qls_entry, hrwddsp_qls_exit, nullptr, nullptr},  // 38
     {"j2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<39>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 39
@@ -129,7 +131,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"phm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<50>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 50
     {"p2j", qls_unbuilt_dll_entry, qls_unbuilt_attributes<51>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 51
     {"ps", ps_DllEntry, ps_qls_attributes, ps_qls_init, nullptr, nullptr, nullptr, nullptr},  // 52
-    {"prt", qls_unbuilt_dll_entry, qls_unbuilt_attributes<53>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 53
+    {"prt", prt_DllEntry, prt_qls_attributes, prt_qls_init, nullptr, prt_qls_exit, nullptr, nullptr},  // 53
     {"pta", pta_DllEntry, pta_qls_attributes, pta_qls_init, nullptr, nullptr, nullptr, nullptr},  // 54
     {"s2e", qls_unbuilt_dll_entry, qls_unbuilt_attributes<55>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 55
     {"sca", sca_DllEntry, sca_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 56

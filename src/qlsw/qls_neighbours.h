@@ -13,10 +13,6 @@
 
 #include "hlpw/hlp.h"
 
-// --- Project dialogs (arc) ------------------------------------------------------------------
-int arc_dlg_get_project_name(HWND owner, char* buffer, int size);
-int arc_dlg_archive_design(HWND owner, const char* project);
-
 // --- Assignment dialogs (asg); tool null: the current project --------------------------
 int asg_device_dlg_box(void* tool, int default_flag, HWND owner);
 int asg_pin_loc_chip_dlg_box(void* tool, HWND owner);

@@ -3,6 +3,7 @@
 // menus).  Rows of modules not built yet point at placeholders.
 
 #include "acf/acf.h"
+#include "arcw/arc.h"
 #include "bak/bak.h"
 #include "balancer/ba.h"
 #include "bigmaths/bm_bigmaths.h"
@@ -82,7 +83,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"an", an_DllEntry, an_qls_attributes, an_qls_init, nullptr, nullptr, nullptr, nullptr},  // 1
     {"aed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<2>, qls_unbuilt_init, qls_unbuilt_entry<2>, qls_unbuilt_exit, qls_unbuilt_debug<2>, nullptr},  // 2
     {"agp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<3>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 3
-    {"arc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<4>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 4
+    {"arc", arc_DllEntry, arc_qls_attributes, arc_qls_init, nullptr, arc_qls_exit, nullptr, nullptr},  // 4
     {"asg", qls_unbuilt_dll_entry, qls_unbuilt_attributes<5>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 5
     {"asm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<6>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 6
     {"bak", bak_DllEntry, bak_qls_attributes, bak_qls_init, nullptr, nullptr, nullptr, nullptr},  // 7

@@ -248,6 +248,7 @@ void change_directory(HWND dialog, const std::string& dir, const std::string& pa
   // A pattern typed by the user stays in force over the list's own choice.
   arc_set_current_pattern(pattern.c_str());
   SetDlgItemText(dialog, kEdit, pattern.c_str());
+  SendDlgItemMessage(dialog, kEdit, EM_SETSEL, 0, -1);
 }
 
 void process_project_choice(HWND dialog) {

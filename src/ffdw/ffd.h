@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdarg>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "genlib/ge_module.h"
 #include "msgw/msg_id.h"
@@ -184,6 +186,11 @@ std::intptr_t ffd_user_libraries_dlg_proc(HWND dialog, UINT message, WPARAM wpar
 // (-1 when none); an entry inserted before the selection or moved there (its
 // index, -1 when refused).
 void ffd_parse_user_lib_cfg(HWND dialog);
+// The entries a USER_LIB value gives the list, in order.
+std::vector<std::string> ffd_parse_user_lib_value(const char* value);
+// An entry as the list keeps it (one trailing "." or "/" dropped, a "/"
+// after ":" kept); empty when refused (empty, or over 1000 characters).
+std::string ffd_clean_library_entry(std::string entry);
 int ffd_get_user_lib_cfg(HWND dialog, char* out, int size);
 int ffd_find_string(HWND dialog, const char* text);
 int ffd_insert_string(HWND dialog, const char* text);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "ffdw/ffd_dlg_internal.h"
 #include "genlib/ge_cfg.h"
@@ -243,18 +244,35 @@ std::intptr_t ffd_user_libraries_dlg_proc(HWND dialog, UINT message, WPARAM wpar
   }
 }
 
-void ffd_parse_user_lib_cfg(HWND dialog) {
-  const char* value = ge_get_cfg("USER_LIB");
-  if (value == nullptr) return;
-  const std::string list = value;
+std::vector<std::string> ffd_parse_user_lib_value(const char* value) {
+  std::vector<std::string> entries;
+  const std::string list = value != nullptr ? value : "";
   std::size_t at = 0;
   while (at < list.size()) {
     const std::size_t semicolon = list.find(';', at);
-    const std::string part = list.substr(at, semicolon == std::string::npos ? std::string::npos : semicolon - at);
-    if (ffd_insert_string(dialog, part.c_str()) < 0) return;
-    if (semicolon == std::string::npos) return;
+    const std::string part =
+        ffd_clean_library_entry(list.substr(at, semicolon == std::string::npos ? std::string::npos : semicolon - at));
+    if (part.empty()) break;  // an empty or refused part ends the list
+    // As an insertion with nothing selected: appended, an equal entry moved.
+    std::erase(entries, part);
+    entries.push_back(part);
+    if (semicolon == std::string::npos) break;
     at = semicolon + 1;
   }
+  return entries;
+}
+
+void ffd_parse_user_lib_cfg(HWND dialog) {
+  for (const std::string& entry : ffd_parse_user_lib_value(ge_get_cfg("USER_LIB")))
+    lib(dialog, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(entry.c_str()));
+}
+
+std::string ffd_clean_library_entry(std::string entry) {
+  // Entries longer than the list holds are refused, never cut to another name.
+  if (entry.empty() || entry.size() > FFD_LIB_ENTRY_SIZE) return {};
+  if (entry.back() == '.' || (entry.back() == '/' && (entry.size() < 2 || entry[entry.size() - 2] != ':')))
+    entry.pop_back();
+  return entry;
 }
 
 int ffd_get_user_lib_cfg(HWND dialog, char* out, int size) {
@@ -291,12 +309,8 @@ int ffd_find_string(HWND dialog, const char* text) {
 }
 
 int ffd_insert_string(HWND dialog, const char* text) {
-  if (text == nullptr || text[0] == '\0') return -1;
-  std::string entry = text;
-  // Entries longer than the list holds are refused, never cut to another name.
-  if (entry.size() > FFD_LIB_ENTRY_SIZE) return -1;
-  if (entry.back() == '.' || (entry.back() == '/' && (entry.size() < 2 || entry[entry.size() - 2] != ':')))
-    entry.pop_back();
+  if (text == nullptr) return -1;
+  const std::string entry = ffd_clean_library_entry(text);
   if (entry.empty()) return -1;
   auto selected = static_cast<int>(lib(dialog, LB_GETCURSEL));
   const int found = ffd_find_string(dialog, entry.c_str());

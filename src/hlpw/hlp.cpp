@@ -275,6 +275,16 @@ void show_status(const std::string& keyword) {
   if (calls != nullptr && calls->UpdateStatusBar != nullptr) calls->UpdateStatusBar(keyword.c_str());
 }
 
+// A menu selection: kept for F1 in the menu, its keyword in the status bar.
+void note_menu_select(WPARAM wparam, LPARAM lparam) {
+  const bool closing = HIWORD(wparam) == 0xFFFF && lparam == 0;
+  if (!closing && (wparam == 0 || lparam == 0)) return;
+  hlp_wm_menu_select_wParam = wparam;
+  hlp_wm_menu_select_lParam = lparam;
+  const bool separator = (HIWORD(wparam) & MF_SEPARATOR) != 0 && !closing;
+  show_status(separator ? std::string() : hlp_get_wm_menu_select_text(wparam, lparam));
+}
+
 bool is_paint(UINT m) { return m == WM_PAINT || m == WM_PAINTICON || m == WM_NCPAINT || m == WM_PAINTCLIPBOARD; }
 
 }  // namespace
@@ -498,7 +508,13 @@ int hlp_translate_message(MSG* m) {
   }
 }
 
-int hlp_process_window_message(LRESULT* result, HWND window, UINT message, WPARAM wparam, LPARAM) {
+int hlp_process_window_message(LRESULT* result, HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  // The window layer sends menu selections to the menu's owner, the frame:
+  // they are noted here as the filter notes those it sees.
+  if (message == WM_MENUSELECT) {
+    note_menu_select(wparam, lparam);
+    return 0;
+  }
   if (!hlp_in_help_mode) return 0;
   if (message == WM_SETCURSOR) {
     SetCursor(help_cursor());
@@ -565,13 +581,7 @@ LRESULT hlp_filter_function(int code, WPARAM wparam, LPARAM lparam) {
     }
     if (m->message == WM_KEYUP && m->wParam == VK_F1) return 1;
     if (m->message == WM_MENUSELECT) {
-      const bool closing = HIWORD(m->wParam) == 0xFFFF && m->lParam == 0;
-      if (closing || (m->wParam != 0 && m->lParam != 0)) {
-        hlp_wm_menu_select_wParam = m->wParam;
-        hlp_wm_menu_select_lParam = m->lParam;
-        const bool separator = (HIWORD(m->wParam) & MF_SEPARATOR) != 0 && !closing;
-        show_status(separator ? std::string() : hlp_get_wm_menu_select_text(m->wParam, m->lParam));
-      }
+      note_menu_select(m->wParam, m->lParam);
       return 1;
     }
   }

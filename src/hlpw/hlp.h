@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "genlib/ge_module.h"
 #include "mw/mw_types.h"
@@ -119,3 +120,17 @@ int hlp_is_prefix_of_string(const char* text, const char* string);
 int hlp_extract_word(int* start, int* length, const char* line, int position, const char* chars);
 int hlp_is_logic(char c);
 int hlp_logic_in_buffer(const char* line, int position);
+
+// --- The help files the viewer shows ---------------------------------------------------------------
+struct hlp_topic {
+  std::string keyword;
+  std::string title;
+  std::string text;
+};
+// Reads a help file; false with a message (file and line) when it is not one.
+bool hlp_read_help_file(const std::string& path, std::vector<hlp_topic>& topics, std::string& error);
+// The topic of a keyword (case ignored), or null.
+const hlp_topic* hlp_find_topic(const std::vector<hlp_topic>& topics, const std::string& keyword);
+// What the viewer shows for its arguments: the keyword's topic, a page
+// naming a keyword without one, the contents, or help on help.
+hlp_topic hlp_topic_for_request(const std::vector<hlp_topic>& topics, const std::vector<std::string>& args);

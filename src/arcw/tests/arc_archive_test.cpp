@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -98,6 +99,11 @@ TEST_F(ArcArchive, CopiesTheProjectFlatAndLogsEachFileOnce) {
                                               "top.cnf", "top.hif", "top.mmf", "top.pof", "top.tdf", "wave.scf"}));
   EXPECT_EQ(qls_test::read_file(target + "/sub.tdf"), qls_test::read_file(lib_ + "/sub.tdf"));
   const std::string log = masked(qls_test::read_file(target + "/archive.log"));
+  // The log equals its golden with the times masked (QLS_UPDATE_GOLDEN set
+  // writes the golden again).
+  const std::string golden = qls_test::source_dir() + "/src/arcw/tests/golden/archive.log";
+  if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_file(golden, log);
+  EXPECT_EQ(log, qls_test::read_file(golden));
   EXPECT_EQ(log.rfind("DESIGN:  top\n\nDate and Time            \t\tSize           \t\tFile\n"
                       "-------------            \t\t----           \t\t----\n\n", 0), 0u) << log;
   EXPECT_NE(log.find("<time>                   \t\t5              \t\tsecond.pof\n"), std::string::npos) << log;

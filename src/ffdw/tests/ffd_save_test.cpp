@@ -15,6 +15,8 @@
 #include "ffdw/ffd_dlg_internal.h"
 #include "ffdw/tests/support/ffd_testsupport.h"
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_libpath.h"
+#include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
 #include "mw/mw_box.h"
@@ -343,6 +345,14 @@ TEST_F(FfdSaveTest, AddTakesDirectoriesOnly) {
   key(VK_RETURN);
   EXPECT_EQ(user_libraries(), 1);
   EXPECT_EQ(user_lib(), proj_ + "/lib");
+  // The library search now finds a design that lies only there (the
+  // dialog left the working directory in lib: the project's is proj).
+  qls_test::write_file(proj_ + "/lib/only_here.tdf", "x");
+  fs::current_path(proj_);
+  ge_set_src_path(p("top.tdf").c_str());
+  char found[1025] = "";
+  EXPECT_EQ(ge_search_config_paths("only_here.tdf", found), 0);
+  EXPECT_EQ(std::string(found), proj_ + "/lib/only_here.tdf");
   ASSERT_FALSE(boxes.empty());
   EXPECT_NE(boxes.back().find("is not an existing directory"), std::string::npos) << boxes.back();
 }

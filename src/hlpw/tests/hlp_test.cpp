@@ -231,6 +231,40 @@ TEST_F(Hlp, HelpModeTakesInputButLetsTimersAndNoticesThrough) {
   EXPECT_EQ(std::count(codes_sent.begin(), codes_sent.end(), 10), 6) << "the shell heard every change";
 }
 
+// A tool's main window: it receives the click's help request.
+std::vector<std::pair<WPARAM, LPARAM>> tool_requests;
+LRESULT CALLBACK tool_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kHelp) {
+    tool_requests.emplace_back(wparam, lparam);
+    return 0;
+  }
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+TEST_F(Hlp, AClickInHelpModeAsksTheToolWindowForItsObject) {
+  WNDCLASS wc{};
+  wc.lpfnWndProc = tool_proc;
+  wc.lpszClassName = "OVANTI_PRIMARY_TEST";
+  RegisterClass(&wc);
+  HWND tool = CreateWindow("OVANTI_PRIMARY_TEST", "tool", WS_CHILD | WS_VISIBLE, 10, 20, 200, 100, frame_, nullptr,
+                           nullptr, nullptr);
+  HWND list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE, 30, 40, 80, 40, tool, nullptr, nullptr, nullptr);
+  tool_requests.clear();
+  hlp_toggle_help_mode();
+  MSG m{};
+  m.hwnd = list;
+  m.message = WM_LBUTTONDOWN;
+  m.lParam = MAKELPARAM(5, 6);  // in the list's client area
+  EXPECT_EQ(hlp_translate_message(&m), 1);
+  EXPECT_EQ(hlp_get_in_help_mode(), 0);
+  ASSERT_EQ(tool_requests.size(), 1u);
+  EXPECT_EQ(tool_requests[0].first, 2u);
+  POINT expected{5, 6};
+  ClientToScreen(list, &expected);
+  ScreenToClient(tool, &expected);
+  EXPECT_EQ(tool_requests[0].second, MAKELPARAM(expected.x, expected.y)) << "the point in the tool's client area";
+}
+
 TEST_F(Hlp, AViewerThatRefusesIsReported) {
   viewer_refuses = true;
   hlp_display_index();

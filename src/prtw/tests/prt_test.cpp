@@ -138,6 +138,26 @@ TEST_F(Prt, TheHeaderNamesTheFileDateAndPage) {
   EXPECT_NE(std::string(header).find("   Page: 4464"), std::string::npos) << "the page is a 16-bit number";
 }
 
+TEST_F(Prt, TheDrawnHeaderReturnsItsExtent) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = CreateCompatibleBitmap(dc, 800, 100);
+  HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
+  for (int height : {12, 24}) {
+    HFONT font = CreateFont(-height, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Helvetica");
+    HGDIOBJ old_font = SelectObject(dc, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    const std::uint32_t extent = prt_draw_page_header(dc, 0, 0, "top.tdf", 1);
+    EXPECT_EQ(static_cast<int>(extent >> 16), tm.tmHeight) << height;
+    EXPECT_GT(static_cast<int>(extent & 0xFFFF), 20 * tm.tmAveCharWidth) << height;
+    SelectObject(dc, old_font);
+    DeleteObject(font);
+  }
+  SelectObject(dc, old_bitmap);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+}
+
 TEST_F(Prt, SpoolerErrorsAreReportedOnce) {
   struct Case {
     int code;

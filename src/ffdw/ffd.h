@@ -169,6 +169,8 @@ struct ffd_project_calls {
 // Installs the calls (null removes them); returns the previous ones.  The
 // record must outlive its use.
 const ffd_project_calls* ffd_set_project_calls(const ffd_project_calls* calls);
+// The calls installed, or null.
+const ffd_project_calls* ffd_get_project_calls();
 
 // ---------------------------------------------------------------------------
 // ffd_info.cpp: File Info and User Libraries.

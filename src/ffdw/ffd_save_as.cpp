@@ -40,7 +40,6 @@ constexpr msg_id kWrongExtension = 0x5336000C;  // S/54/12: extension without do
 constexpr msg_id kInvalidName = 0x530D0016;     // S/13/22: path name
 constexpr msg_id kBadKind = 0x4936001A;         // I/54/26
 
-const ffd_project_calls* project_calls = nullptr;
 
 // What the dialog keeps for the run.
 struct SaveAsMemory {
@@ -84,19 +83,19 @@ bool exists(const std::string& path) {
 }
 
 int ok_to_overwrite(const std::string& path) {
-  return project_calls != nullptr && project_calls->ok_to_overwrite != nullptr
-             ? project_calls->ok_to_overwrite(path.c_str())
-             : 1;
+  const ffd_project_calls* calls = ffd_get_project_calls();
+  return calls != nullptr && calls->ok_to_overwrite != nullptr ? calls->ok_to_overwrite(path.c_str()) : 1;
 }
 
 bool valid_name(const char* name) {
-  return project_calls == nullptr || project_calls->is_valid_name == nullptr || project_calls->is_valid_name(name) != 0;
+  const ffd_project_calls* calls = ffd_get_project_calls();
+  return calls == nullptr || calls->is_valid_name == nullptr || calls->is_valid_name(name) != 0;
 }
 
 std::string project_top_path() {
   char path[FFD_PATH_SIZE + 1] = "";
-  if (project_calls != nullptr && project_calls->project_top_path != nullptr)
-    project_calls->project_top_path(path, sizeof path);
+  const ffd_project_calls* calls = ffd_get_project_calls();
+  if (calls != nullptr && calls->project_top_path != nullptr) calls->project_top_path(path, sizeof path);
   return path;
 }
 
@@ -333,12 +332,6 @@ const int ffd_save_text_extensions[] = {
     GE_FT_TDF, GE_FT_EDF, GE_FT_EDC, GE_FT_EDO, GE_FT_LMF, GE_FT_ODF, GE_FT_INC, GE_FT_SMF, GE_FT_RPT,
     GE_FT_FIT, GE_FT_CMD, GE_FT_LOG, GE_FT_HST, GE_FT_TBL, GE_FT_VEC, GE_FT_PLF, GE_FT_MTF, GE_FT_TAO,
     GE_FT_VO,  GE_FT_HEX, GE_FT_TTF, GE_FT_XNF, GE_FT_VHO, GE_FT_VHD, GE_FT_TDX, GE_FT_MIF, GE_FT_TXT, 0};
-
-const ffd_project_calls* ffd_set_project_calls(const ffd_project_calls* calls) {
-  const ffd_project_calls* previous = project_calls;
-  project_calls = calls;
-  return previous;
-}
 
 void ffd_reset_save_as_memory() { memory() = {}; }
 

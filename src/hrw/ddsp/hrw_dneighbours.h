@@ -1,9 +1,8 @@
 // Services of other subsystems that the Hierarchy Display calls: the
-// assignment dialogs, printing, help, the toolbar and the colours.  Where
-// those subsystems are not built, the shell's and the message module's
-// stand-ins answer, and hrw_dunbuilt_asg.cpp and hrw_dunbuilt_prt.cpp add
-// the few nobody else has (each reports that its subsystem is not
-// available, or does nothing when there is nothing to do).
+// assignment dialogs, printing, help, the toolbar and the colours.  Printing
+// and help come from their modules; the assignment dialogs are not built yet
+// and hrw_dunbuilt_asg.cpp answers for them (each reports that the subsystem
+// is not available, or does nothing when there is nothing to do).
 #pragma once
 
 #include <cstdint>

@@ -99,6 +99,13 @@ void register_template(HINSTANCE instance) {
 
 HINSTANCE instance() { return prt_instance != nullptr ? prt_instance : MwModuleInstance("prt"); }
 
+// An upper-case copy of a caller's text (null is empty).
+std::string upper_copy(const char* text) {
+  std::string upper = text != nullptr ? text : "";
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
 // qls-string-table: module=55
 const MwStringEntry kPrtStrings[] = {
     {0, "Printing"},
@@ -210,8 +217,7 @@ void prt_display_print_abort_dlg(HWND owner, const char* document) {
   register_template(instance());
   prt_print_abort_dlg_hwnd = CreateDialogParam(instance(), kAbortTemplate, owner, prt_print_abort_dlg, 0);
   // The caller's name is shown upper-cased in a copy of its own.
-  std::string upper = document != nullptr ? document : "";
-  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const std::string upper = upper_copy(document);
   if (prt_print_abort_dlg_hwnd != nullptr) {
     SetDlgItemText(prt_print_abort_dlg_hwnd, kDocumentText, upper.c_str());
     ShowWindow(prt_print_abort_dlg_hwnd, SW_SHOWNORMAL);
@@ -272,9 +278,7 @@ void prt_get_page_header_string(char* buffer, const char* file_name, int page) {
   std::strftime(date, sizeof date, "%m/%d/%y", &parts);
   std::strftime(time, sizeof time, "%H:%M:%S", &parts);
   // The fixed parts take at most 60 characters; the name gets the rest.
-  char upper[PRT_HEADER_SIZE - 60] = "";
-  ge_strncpy(upper, file_name != nullptr ? file_name : "", sizeof upper);
-  for (char* c = upper; *c != '\0'; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+  const std::string upper = upper_copy(file_name).substr(0, PRT_HEADER_SIZE - 61);
   const std::string header = std::string(kProgram) + " " + kVersion + "   File: " + upper + "   Date: " + date + " " +
                              time + "   Page: " + std::to_string(static_cast<std::int16_t>(page));
   ge_strncpy(buffer, header.c_str(), PRT_HEADER_SIZE);

@@ -165,7 +165,7 @@ TEST_F(ArcProject, AMissingDirectoryIsCreatedOnYes) {
     if (c.answer == IDNO) key(VK_ESCAPE);  // No keeps the dialog open
     const auto [result, out] = run();
     EXPECT_EQ(result, c.result) << c.answer;
-    if (c.result == 1) EXPECT_EQ(out, root_ + "/" + name + "/design.tdf");
+    if (c.result == 1) { EXPECT_EQ(out, root_ + "/" + name + "/design.tdf"); }
     EXPECT_EQ(fs::is_directory(root_ + "/" + name), c.created) << c.answer;
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(root_ + "/" + name + " does not exist"), std::string::npos) << boxes[0];

@@ -82,26 +82,62 @@ int routed_line(std::int32_t s, int l) {
   return asm_find_mux_wordline(s, (l - 1) / cols, (l - 1) % cols, ASM_MT_PIA);
 }
 
-// The host's product terms for slot `slot` of `cell`, from term number *n on.
-bool program_slot_terms(std::int32_t cell, std::int32_t host, int m, int l, int d, int slot, std::int32_t eq, int* n) {
+// The host's product terms for slot `slot` of `cell`, from term number *n
+// on; whether the equation went into one of them.  *written is set when any
+// term of the slot was programmed, from the equation or as a constant.
+bool program_slot_terms(std::int32_t cell, std::int32_t host, int m, int l, int d, int slot, std::int32_t eq, int* n,
+                        bool* written) {
   bool used = false;
   for (int t = asm_find_next_vpterm(0, slot); t != 0; t = asm_find_next_vpterm(t, slot)) {
     std::int64_t r = vpterm_row(m, t);
     switch (vpterm_program.at(m, t)) {
       case -1: break;
-      case 0: asm_wordline(r, -1, l, d), ++*n; break;
-      case 1: asm_wordline(r, 1, l, d), ++*n; break;
+      case 0: asm_wordline(r, -1, l, d), ++*n, *written = true; break;
+      case 1: asm_wordline(r, 1, l, d), ++*n, *written = true; break;
       case 2:
         if (asm_pterm_okay_to_use(t, cell, host, slot)) {
           asm_input_eqns(eq, r, *n, l, d);
           ++*n;
-          used = true;
+          used = *written = true;
         }
         break;
       default: asm_msg(ASM_I_PROGRAM);
     }
   }
   return used;
+}
+
+// Whether equation `eq` of input `slot` of a cell needs no product term of
+// its own: absent; a constant of a control input, which the architecture
+// bits give; a register's own output toggling it; or a clock, clear,
+// preset, asynchronous load or output enable the cell takes from a
+// dedicated global line.
+bool carried_without_terms(std::int32_t cell, int slot, std::int32_t eq) {
+  if (eq == 0) return true;
+  if (slot == 0) return false;
+  const std::uint32_t bits = asm_rdf(cell)->rdf_bits;
+  const std::int32_t p = asm_eq_term(eq, 0);
+  const bool single = asm_eq_terms(eq) == 1 && asm_pterm_factors(p) == 1;
+  const std::int32_t f = single ? asm_pterm_factor(p, 0) : 0;
+  if (single && (f == DB_VCC_ID || f == DB_GND_ID)) return true;
+  switch (slot) {
+    case 1: return single && f == cell && (bits & RDFTFF);
+    case 2: return (bits & RDFSYN) != 0;
+    case 3: return (bits & RDFGLCLR_CELL) != 0;
+    case 4: return (bits & RDFGLPRE_CELL) != 0;
+    case 7: return (bits & RDFGLALOAD_CELL) != 0;
+    case 10: return (bits & RDFGLOE_CELL) != 0;
+    default: return false;
+  }
+}
+
+// An equation that no product term of the part takes is reported, never
+// dropped in silence: the programming file does not implement it.
+void report_unplaced_equation(std::int32_t cell, int slot) {
+  static constexpr const char* kInputs[DB_MAXIMUM_RESOURCE_EQS] = {
+      "data", "second data input", "clock", "clear", "preset", "clock enable", "sixth input", "asynchronous load",
+      "eighth input", "ninth input", "output enable"};
+  asm_msg(ASM_W_NO_TERM, asm_part_name(), kInputs[slot], asm_cell_name(cell).c_str());
 }
 
 void cell_equations(std::int32_t cell) {
@@ -116,8 +152,9 @@ void cell_equations(std::int32_t cell) {
   for (int i = 0; i < DB_MAXIMUM_RESOURCE_EQS; ++i) {
     std::int32_t eq = c->input_eqs[i], host = cell;
     int m = m0, l = daf.mc_lab[m0], n = 1;
+    bool written = false;
     for (;;) {
-      bool used = program_slot_terms(cell, host, m, l, d, i, eq, &n);
+      bool used = program_slot_terms(cell, host, m, l, d, i, eq, &n, &written);
       if (!(c->rdf_bits & RDFMC) && asm_find_next_vpterm(0, i) != 0 && eq != 0)
         ASM_CHECK_TEXT(false, "equid == DB_NO_ID", kEqns);
       if (!used || asm_eq_terms(eq) < n) break;
@@ -130,6 +167,7 @@ void cell_equations(std::int32_t cell) {
       m = asm_rdf(host)->mc;
       l = daf.mc_lab[m];
     }
+    if (!written && !carried_without_terms(cell, i, eq)) report_unplaced_equation(cell, i);
   }
 }
 

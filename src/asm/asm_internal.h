@@ -90,6 +90,9 @@ int asm_mux_fanouts(std::int32_t mux);
 std::int32_t asm_mux_fanout(std::int32_t mux, int k);
 // The PART record's device (the part name).
 const char* asm_part_name();
+// A cell's name for messages: that of its pin, else of its register, else
+// "cell <id>".
+std::string asm_cell_name(std::int32_t rdf);
 
 // --- Driver (asm_driver.cpp) -------------------------------------------------------------------------
 std::int32_t asm_get_simple_equation(std::int32_t cell, int slot, int strict);

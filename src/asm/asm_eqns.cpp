@@ -157,6 +157,7 @@ void cell_equations(std::int32_t cell) {
       bool used = program_slot_terms(cell, host, m, l, d, i, eq, &n, &written);
       if (!(c->rdf_bits & RDFMC) && asm_find_next_vpterm(0, i) != 0 && eq != 0)
         ASM_CHECK_TEXT(false, "equid == DB_NO_ID", kEqns);
+      if (!used && host != cell && asm_eq_terms(eq) >= n) asm_msg(ASM_I_TERMS, eq);  // the lender lent no term
       if (!used || asm_eq_terms(eq) < n) break;
       std::int32_t lender = asm_rdf(host)->lender;
       if (i != 0 || lender == 0 || !in(asm_rdf(lender)->mc, daf.hdr.n_mcs)) {

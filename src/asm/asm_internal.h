@@ -95,6 +95,11 @@ const char* asm_part_name();
 std::string asm_cell_name(std::int32_t rdf);
 
 // --- Driver (asm_driver.cpp) -------------------------------------------------------------------------
+// Opens the chip of as_current_part_id: its architecture file, control file
+// and device description, checked against each other, and its bit array
+// built and preset by the default groups.  False when the array could not
+// be built (reported); an unreadable file is reported and does not return.
+bool asm_open_chip();
 std::int32_t asm_get_simple_equation(std::int32_t cell, int slot, int strict);
 int asm_find_vpin_of_macrocell(int mc);
 int asm_p1_is_only_pterm(std::int32_t cell);

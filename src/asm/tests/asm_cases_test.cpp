@@ -269,7 +269,9 @@ TEST_P(AsmTypes, TheRuleWritesTheRecord) {
             0u)
       << asm_env::of_kind('I');
   EXPECT_EQ(value(i, row, second), c.want);
-  if (c.marked_expander != 0) EXPECT_EQ(used_exp.at(5, c.marked_expander), -1);
+  if (c.marked_expander != 0) {
+    EXPECT_EQ(used_exp.at(5, c.marked_expander), -1);
+  }
 }
 
 const TypeCase kTypeCases[] = {

@@ -79,8 +79,8 @@ class Env : public ls_test::Run {
     ls_test::Run::TearDown();
   }
 
-  // Compiles top.tdf (the design text) for a device with the program that
-  // writes no fitter report, as a debug run with the given COMPILER_DATA;
+  // Compiles top.tdf (the design text) for a device with the program, as a
+  // debug run with the given COMPILER_DATA;
   // its exit status, its output in *out.
   int compile(const std::string& design, const std::string& device, const char* compiler_data, std::string* out,
               const std::string& more_acf = "") {
@@ -92,7 +92,7 @@ class Env : public ls_test::Run {
                              "END;\n\nOTHER_CONFIGURATION\nBEGIN\n\tCOMPILER_DATA = \"" +
                              compiler_data + "\";\nEND;\n" + more_acf);
     return qls_test::run_command(
-        "cd '" + dir_.path() + "' && '" + qls_test::bin_dir() + "/quellis_no_report' -c top </dev/null 2>&1", out);
+        "cd '" + dir_.path() + "' && '" + qls_test::bin_dir() + "/quellis' -c top </dev/null 2>&1", out);
   }
 
   // Reads the compile's database file into a fresh database; the chip's

@@ -112,6 +112,10 @@ void as_setbits(std::int64_t address, int value, int count);
 // Value of a bit of the array (0 or 1).
 int asm_getbit(std::int64_t address);
 std::int64_t asm_jedec_to_bit(std::int64_t fuse);
+// Packs the values of fuses first to first + n - 1 into bytes (fuse first
+// + i is bit i & 7 of byte i / 8; the bytes start cleared): with
+// bit_matches_jed fuse f is bit f, else the bit the JEDEC groups map it to.
+void asm_fuse_bytes(std::int64_t first, std::uint32_t n, std::uint8_t* bytes);
 void asm_jedec_map_reset();
 void as_open_pcf();
 void as_read_pcf();

@@ -45,7 +45,8 @@ int lab_of_rdf(std::int32_t r) {
 int pin_entry(const std::int32_t* table, int pin) { return in(pin, daf.hdr.n_pins) ? table[pin] : -1; }
 
 // The line of a signal without a routing element in LAB l, and whether the
-// line delivers it inverted.
+// line delivers it inverted.  A signal from another LAB on a part without
+// interconnect lines stops the chip with a message naming it and the LAB.
 int local_or_pia_line(std::int32_t s, int l, int* inverted) {
   const db_rdf* c = asm_rdf(s);
   int lab = lab_of_rdf(s);
@@ -57,6 +58,7 @@ int local_or_pia_line(std::int32_t s, int l, int* inverted) {
   }
   int io = pin_entry(daf.io_wl, c->pin);
   if ((c->rdf_bits & RDFPIN) && io != -1) return io;
+  if (daf.hdr.lab_pia_wls == 0) asm_msg(ASM_F_NO_LINE, asm_part_name(), asm_cell_name(s).c_str(), l);
   int p = as_find_free_pia(l, s);
   int ap = p < 0 ? -p : p;
   if (used_pia.at(l, ap) != 0) {
@@ -70,8 +72,14 @@ int local_or_pia_line(std::int32_t s, int l, int* inverted) {
   return daf.pia_wl[ap];
 }
 
-// The line of a signal with a routing element, as seen in LAB l.
-int routed_line(std::int32_t s, int l) {
+// The line of a signal with a routing element, as seen in LAB l: its own
+// macrocell's feedback, else the line of the interconnect element of the
+// LAB its routing reaches.  A part whose routing architecture has no
+// interconnect elements (Basalt's LABs take their inputs through the
+// architecture file's interconnect lines) brings the signal in on those
+// lines; a part with neither stops the chip with a message that names the
+// signal and the LAB, never an internal error.
+int routed_line(std::int32_t s, int l, int* inverted) {
   const db_rdf* c = asm_rdf(s);
   if ((as_ddf.hdr.flags & 0x80) && lab_of_rdf(s) == l && c->packed_dual == 0) {
     ASM_CHECK_TEXT(c->rdf_bits & RDFMC, "AS_TEST_RDF(index, RDFMC)", kRsrc);
@@ -79,7 +87,8 @@ int routed_line(std::int32_t s, int l) {
     return daf.mc_wl[c->mc];
   }
   int cols = as_ddf.aux_hdr.columns > 0 ? as_ddf.aux_hdr.columns : 1;
-  return asm_find_mux_wordline(s, (l - 1) / cols, (l - 1) % cols, ASM_MT_PIA);
+  const int w = asm_find_mux_wordline(s, (l - 1) / cols, (l - 1) % cols, ASM_MT_PIA);
+  return w >= 0 ? w : local_or_pia_line(s, l, inverted);
 }
 
 // The host's product terms for slot `slot` of `cell`, from term number *n
@@ -207,7 +216,7 @@ void asm_wordline(std::int64_t row, std::int32_t literal, int lab, int column) {
     int e = as_get_expander(s, lab, column);
     w = in(e, h.exp_per_lab) ? daf.exp_wl[e] : -1;
   } else if (asm_is_type(s, DBRT_RDF)) {
-    w = asm_rdf(s)->mux != 0 ? routed_line(s, lab) : local_or_pia_line(s, lab, &inverted);
+    w = asm_rdf(s)->mux != 0 ? routed_line(s, lab, &inverted) : local_or_pia_line(s, lab, &inverted);
   } else {
     return asm_msg(ASM_I_LITERAL);
   }

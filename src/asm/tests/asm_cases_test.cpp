@@ -2,8 +2,9 @@
 // chip opened in process with cells built by the test: a sum that
 // overflows into its lender, interconnect lines shared by the terms of a
 // LAB, LAB clock lines, one case for every architecture type the device
-// data uses, an input pin sharing its macrocell with a buried cell, and
-// the equations no product term takes.  Cases are tables; product terms
+// data uses, an input pin sharing its macrocell with a buried cell, the
+// equations no product term takes, and signals from another LAB of a
+// Basalt part.  Cases are tables; product terms
 // are read back with the decoder of asm_array_decoder.h.
 
 #include <gtest/gtest.h>
@@ -422,6 +423,62 @@ TEST_F(AsmChip, AnEquationNoProductTermTakesIsReported) {
                               ": the programming file does not implement it"),
                 std::string::npos)
           << c.what << ": " << warnings;
+    }
+    as_end(0);
+  }
+}
+
+// --- Signals from another LAB on a Basalt part -----------------------------------------------
+
+// Basalt's routing architecture has row and column channels and LAB input
+// multiplexers but no interconnect elements: a signal from another LAB
+// reaches a product term on the architecture file's interconnect lines,
+// whether or not the router gave it routing elements.  A part with no
+// such lines stops the chip with a message naming the signal and the LAB.
+TEST_F(AsmChip, ASignalFromAnotherLabOfABasaltPartComesInOnAnInterconnectLine) {
+  enum Routing { kNone, kRowChannel };
+  struct Case {
+    const char* what;
+    Routing routing;
+    bool pia_lines;
+    msg_id result;
+  } cases[] = {
+      {"no routing elements", kNone, true, 0},
+      {"routed by a row channel and a LAB input multiplexer", kRowChannel, true, 0},
+      {"a part without interconnect lines", kRowChannel, false, ASM_F_NO_LINE},
+  };
+  // A routing element of `type` at (row, column) with the given fan-out.
+  auto element = [](int type, int row, int column, std::int32_t source, std::vector<std::int32_t> fanout) {
+    const std::int32_t id =
+        db_malloc_record(DBRT_MUX_ELEMENT, static_cast<std::uint32_t>(sizeof(db_mux_element) + 4 * fanout.size()));
+    db_mux_element* x = db_rec<db_mux_element>(id);
+    x->info_type = type, x->info_row = row, x->info_column = column, x->source_rdf = source;
+    x->count = static_cast<std::int32_t>(fanout.size());
+    for (std::size_t k = 0; k < fanout.size(); ++k) db_tail<std::int32_t>(x)[k] = fanout[k];
+    return id;
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(open("BS1064J44")) << c.what;
+    ASSERT_EQ(daf.mc_lab[17], 2);
+    if (!c.pia_lines) daf.hdr.lab_pia_wls = 0;
+    const std::int32_t s = macrocell(kOutput | RDFCOM, 17), x = macrocell(kOutput | RDFCOM, 1);
+    R(x)->input_eqs[0] = ls_test::make_db_equation({{s}, {-s}});
+    if (c.routing == kRowChannel) {
+      const int kLabInput = 2;
+      const std::int32_t input = element(kLabInput, 0, 0, s, {});
+      const std::int32_t channel = element(ASM_MT_GH, 0, -1, s, {input});
+      R(s)->mux = element(ASM_MT_MCELL, 0, 1, s, {channel});
+    }
+    EXPECT_EQ(stopped_by([] { asm_eqns(); }), c.result) << c.what << ": " << asm_env::of_kind('I');
+    if (c.result == 0) {
+      const Decoder dec = decoder();
+      EXPECT_EQ(dec.pterm(1, 0).literals, std::vector<Literal>{mcell(17)}) << c.what;
+      EXPECT_EQ(dec.pterm(1, 1).literals, std::vector<Literal>{mcell(17, true)}) << c.what;
+    } else {
+      const std::string text = asm_env::seen().back().text;
+      EXPECT_NE(text.find("Part BS1064J44 has no interconnect line that brings cell " + std::to_string(s) + " into LAB 1"),
+                std::string::npos)
+          << text;
     }
     as_end(0);
   }

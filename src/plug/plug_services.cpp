@@ -7,6 +7,7 @@
 #include "balancer/ba.h"
 #include "cmpw/cmp.h"
 #include "dbb/dbb.h"
+#include "ddm/ddm.h"
 #include "drc/drc.h"
 #include "fitter/fit.h"
 #include "fsn/fsn.h"
@@ -16,6 +17,7 @@
 #include "plug/plug.h"
 #include "primsyn/ps.h"
 #include "ptaw/pta.h"
+#include "simnet/sn.h"
 #include "state/smp.h"
 
 void plug_stage_services() {
@@ -65,6 +67,13 @@ void plug_stage_services() {
 
   // Fitter (stage 5).
   s.Fit_Clean_Up = Fit_Clean_Up;
+
+  // Timing SNF extractor and optimiser (stage 6, the optimiser in stage 7
+  // when a netlist writer runs).
+  s.sn_entry = [] { sn_entry(); };
+  s.sn_end = [] { sn_end(); };
+  s.ddm_entry = [] { ddm_entry(); };
+  s.ddm_cleanup = [] { ddm_cleanup(); };
 
   // Old-project conversion.
   s.bak_translate_cmp_lattix_devopt = bak_translate_cmp_lattix_devopt;

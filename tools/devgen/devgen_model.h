@@ -33,6 +33,14 @@ struct VPin {
   std::int16_t pin_offset = 0;
 };
 
+// One key of the part's timing model (`timing` lines): its value and, for
+// TPIA and the skew keys, the list that follows it.
+struct TimingValue {
+  std::string key;              // upper case
+  std::vector<long> values;     // the value, then the list
+  int line = 0;
+};
+
 enum class PadKind { Io, Ded, Prog, Vcc, Gnd, Nc };
 
 struct Device {
@@ -62,6 +70,7 @@ struct Device {
   std::vector<std::int16_t> pattern_start;  // per LAB number 0..LABNum: start state in `pattern` (0 when not given)
   int n_data_bits = 8;
   std::vector<Package> packages;
+  std::vector<TimingValue> timing;  // in file order
 
   // Filled by build():
   std::vector<VPin> vp;            // 0..VPNum
@@ -75,6 +84,9 @@ struct Device {
 
 // Reads a description; throws std::runtime_error with "file:line: what".
 Device parse_description(const std::string& path);
+// The text of a part's timing model file (<part>.dmf): one key a line,
+// ending with a line break.
+std::string dmf_text(const Device& d);
 // Builds the virtual pins and package maps; throws on inconsistent data.
 void build(Device& d);
 

@@ -41,6 +41,11 @@ void append_lut_byte(std::int32_t value) {
 
 std::uint32_t inverted(std::uint32_t node) { return sn_one_input(SNF_NOT, node, 0); }
 
+// Naming marks the node a buried pin (output, buried) when it names it.
+void mark_when(int named, std::uint32_t node) {
+  if (named) sn_mark_node(node, SNF_NODE_OUTPUT, SNF_ATTR_BURIED);
+}
+
 std::int32_t borrow_count(int resource) { return sn_ddf_of(resource)->hdr.PTAllocNum; }
 
 int slot_index(int resource) {
@@ -228,7 +233,7 @@ std::uint32_t sn_do_buried_combinatorial(int resource, std::uint32_t* xor_device
   if (c->rdf_bits & RDFTFF) {
     if (e != 0) {
       const std::int32_t src = db_rec<db_db_equation>(DB_ABS(e))->src1;
-      if (plain_logic(src)) sn_add_symbol_info_to_node(y, src, c->reg_id, 0, c->reg_sfx);
+      if (plain_logic(src)) mark_when(sn_add_symbol_info_to_node(y, src, c->reg_id, 0, c->reg_sfx), y);
     }
     sn_add_tff_name(resource, y);
   }
@@ -290,7 +295,7 @@ std::uint32_t sn_trace_cascade(int resource) {
   const int l = sn_resource_index(lender);
   const std::uint32_t n = sn_new_node();
   const db_rdf* lc = cell_of(lender);
-  sn_add_symbol_info_to_node(n, lc->reg_id, lc->reg_id, -1, lc->reg_sfx);
+  mark_when(sn_add_symbol_info_to_node(n, lc->reg_id, lc->reg_id, -1, lc->reg_sfx), n);
   const std::uint32_t device = sn_new_device(SNF_DELAY, 1, 2);
   sn_drive(device, n);
   std::int32_t delay = sn_tm(l, SN_W(TCASC)) + sn_tm(l, SN_W(TSUM));
@@ -406,10 +411,11 @@ void sn_add_comb_feedback_name(int resource, std::uint32_t o) {
   const db_rdf* c = sn_rdf(resource);
   if (c->input_eqs[0] != 0) {
     const std::int32_t src = db_rec<db_db_equation>(DB_ABS(c->input_eqs[0]))->src1;
-    if ((c->rdf_bits & RDFTFF) == 0 && plain_logic(src)) sn_add_symbol_info_to_node(n, src, c->reg_id, 0, c->reg_sfx);
+    if ((c->rdf_bits & RDFTFF) == 0 && plain_logic(src))
+      mark_when(sn_add_symbol_info_to_node(n, src, c->reg_id, 0, c->reg_sfx), n);
   }
   c = sn_rdf(resource);
-  sn_add_default_symbol_to_node(n, c->reg_id, 0, c->reg_sfx);
+  mark_when(sn_add_default_symbol_to_node(n, c->reg_id, 0, c->reg_sfx), n);
 }
 
 void sn_add_reg_feedback_name(int resource, std::uint32_t q) {
@@ -418,9 +424,9 @@ void sn_add_reg_feedback_name(int resource, std::uint32_t q) {
   if (wlinv) n = inverted(q);
   const db_rdf* c = sn_rdf(resource);
   if (c->more_bits & DB_RDF_AUTO_PIN_NAME_SUFFIX)
-    sn_add_symbol_info_to_node(n, entry(resource).rdf_id, 0, -1, c->reg_sfx);
+    mark_when(sn_add_symbol_info_to_node(n, entry(resource).rdf_id, 0, -1, c->reg_sfx), n);
   else
-    sn_add_symbol_info_to_node(n, c->reg_id, c->reg_id, -1, c->reg_sfx);
+    mark_when(sn_add_symbol_info_to_node(n, c->reg_id, c->reg_id, -1, c->reg_sfx), n);
   if (wlinv && sn_add_not_push_back_name(q, n)) {
     sn_mark_node(q, SNF_NODE_OUTPUT, SNF_ATTR_BURIED);
     if (snf_node* node = sna_map_node(q, sn_snf_handle); node != nullptr && sn_rdf(resource)->reg_id > DB_FIRST_ID)

@@ -361,7 +361,9 @@ int sn_generate_network(std::int32_t part) {
       sn_trace_resource(r, sn_resource[static_cast<std::size_t>(r)].kind);
   for (int r = 0; r < n; ++r) {
     const sn_resource_entry& e = sn_resource[static_cast<std::size_t>(r)];
-    if (!in_part(e) || e.kind == SN_NONE) continue;
+    // Clock inputs and shared expanders have no tracer of their own: their
+    // readers build what they need.
+    if (!in_part(e) || e.kind == SN_NONE || e.kind == SN_CLOCK_INPUT || e.kind == SN_SHARED_EXPANDER) continue;
     const std::uint32_t bits = db_rec<db_rdf>(e.rdf_id)->mode_bits;
     if (bits & (DB_RDF_IS_EMPTY | DB_RDF_UNUSED_INPUT)) continue;
     sn_trace_resource(r, e.kind);

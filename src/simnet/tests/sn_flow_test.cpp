@@ -72,6 +72,51 @@ TEST_P(Flow, NetlistComputesTheFittedEquations) {
   EXPECT_TRUE(ev.errors().empty());
 }
 
+// Pin-to-pin, set-up, clock-to-output, output-enable and feedback paths,
+// summed from the generated timing model by the extraction rules: Ridge
+// feeds back within a LAB and crosses LABs through its fixed array delay,
+// Slate's interconnect delay follows the driving cell's fan-out, Barrow has
+// no feedback within a LAB.
+TEST_P(Flow, PathsHoldTheTimingModelsDelays) {
+  const std::string fit = GetParam().fit;
+  const sn_test::Model m = sn_test::read_model(GetParam().part);
+  qls_fit::standard_fit(fit);
+  ASSERT_TRUE(extract()) << sn_test::sent_text();
+  load();
+  const std::uint32_t a = snf.node("a"), c = snf.node("c"), clk = snf.node("clk");
+  const qls_snf::Device& y = tri_of("y");
+  const qls_snf::Device& q0 = tri_of("q0");
+  const qls_snf::Device& dff0 = snf.devices()[register_of("q0_reg")];
+  const qls_snf::Device& dff1 = snf.devices()[register_of("q1_reg")];
+  // The OR of a cell's terms waits TOR3 unless the device's product-term
+  // slot of the cell is one of its own (Barrow's table names slot 0).
+  const long or3 = fit == "barrow" ? 0 : m["TOR3"];
+  const long term = m["TLABW"] + m["TPTERM"] + m["TNEXPF"] + or3 + m["TXOR2"];
+  const long clock = m["TCINP"] + m["TOR2"] + m["TAND2"];
+  // The fan-out table: TPIA's value for fan-outs 0 and 1, then its list.
+  const auto fanout = [&](std::size_t k) { return m.tpia.at(k == 0 ? 0 : k - 1); };
+  const long interconnect = fit == "slate" ? fanout(4) : m["TPIA"];
+  const long same_lab = fit == "barrow" ? m["TRGF"] + m["TGBW"] + m["TPIA"] : m["TRLF"];
+  const long io_input = m["TIOF"] + m["TGBW"] + (fit == "slate" ? fanout(2) : m["TPIA"]);
+  struct Case {
+    const char* what;
+    long got, want;
+  };
+  const Case cases[] = {
+      {"a to y", path(a, y.pins[1]) + y.delays[0] + y.delays[3], m["TINP"] + term + m["TRFT"] + m["TTRI"]},
+      {"c to y", path(c, y.pins[1]) + y.delays[0] + y.delays[3], io_input + term + m["TRFT"] + m["TTRI"]},
+      {"set-up a to q0", path(a, dff0.pins[1]) + dff0.delays[1] - path(clk, dff0.pins[2]),
+       m["TINP"] + term + m["TRSU"] - clock},
+      {"clock to q0", path(clk, dff0.pins[2]) + dff0.delays[0] + dff0.delays[5] + path(dff0.pins[0], q0.pins[1]) +
+                          q0.delays[0] + q0.delays[3],
+       clock + m["TREG"] + m["TTRI"]},
+      {"output enable of y", path(1, y.pins[2]) + y.delays[2] + y.delays[3], m["TTZX"]},
+      {"q0 into q1", path(dff0.pins[0], dff1.pins[1]), same_lab + term},
+      {"q0 into z", path(dff0.pins[0], snf.node("z")), m["TRGF"] + m["TGBW"] + interconnect + term + m["TRFT"]},
+  };
+  for (const Case& k : cases) EXPECT_EQ(k.got, k.want) << k.what;
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, Flow,
                          ::testing::Values(Family{"ridge", "RG1032J44"}, Family{"slate", "SL2064J68"},
                                            Family{"barrow", "BW0610D24"}),

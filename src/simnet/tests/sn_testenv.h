@@ -8,11 +8,14 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cmpw/cmp.h"
+#include "cmpw/cmp_window.h"
 #include "errhand/eh.h"
 #include "genlib/ge_path.h"
 #include "ls_oracle.h"
@@ -40,6 +43,14 @@ inline msg_id jump_on_fatal(msg_id id) {
   const char kind = static_cast<char>(id >> 24);
   if ((kind == 'I' || kind == 'F') && eh_catch_point_active()) eh_jump_to_catch_point();
   return id;
+}
+
+// The modules whose texts the tests read: the message layers', compiler
+// control's, the SNF library's and the extractor's and optimiser's.
+inline bool texts_built_in(std::string_view prefix) {
+  for (std::string_view p : {"ge", "sy", "msg", "eh", "ls", "sn", "cmp", "sna", "db", "ddm"})
+    if (p == prefix) return true;
+  return false;
 }
 
 inline std::string sent_text() {
@@ -85,10 +96,14 @@ class Run : public ls_test::Run {
   void SetUp() override {
     ls_test::Run::SetUp();
     ge_set_src_path(dir_.file("top.tdf").c_str());
+    ge_set_module_table_query(texts_built_in);
+    sn_register_string_table();
+    cmp_register_string_table();
     sent().clear();
     sn_set_report_observer([](msg_id id) { sent().push_back(id); });
   }
   void TearDown() override {
+    shell.reset();
     sn_end();
     sn_routing_delay_for_tests = nullptr;
     sn_set_report_observer(nullptr);
@@ -98,7 +113,8 @@ class Run : public ls_test::Run {
   // Runs the extractor as a compile does; true when it returned (no
   // internal or fatal error jumped back).
   bool extract() {
-    qls_cnf::CompileShell shell;
+    shell.reset();
+    shell = std::make_unique<qls_cnf::CompileShell>();
     const eh_error_counter old = eh_set_error_counter(jump_on_fatal);
     result_ = 0;
     const bool completed = eh_run_under_catch_point([this] { result_ = sn_entry(); });
@@ -146,6 +162,8 @@ class Run : public ls_test::Run {
 
   qls_snf::Netlist snf;
   int result_ = 0;
+  // The messages of the last extraction, as the compile shows them.
+  std::unique_ptr<qls_cnf::CompileShell> shell;
 };
 
 }  // namespace sn_test

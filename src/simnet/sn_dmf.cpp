@@ -18,6 +18,9 @@ namespace {
 
 constexpr int kTokenSize = 129;  // 128 characters and the NUL
 
+// Set when the token reader met a token too long: the file's reading stops.
+bool token_too_long = false;
+
 bool ends_with_comma(const char* token) {
   const std::size_t n = std::strlen(token);
   return n > 0 && token[n - 1] == ',';
@@ -93,8 +96,9 @@ int sn_read_timing_model() {
 int sn_read_timing_model_file(std::FILE* file, int part_index) {
   char key[kTokenSize];
   char value[kTokenSize];
+  token_too_long = false;
   for (;;) {
-    if (!sn_get_token_from_file(file, key) || !sn_get_token_from_file(file, value)) return 1;
+    if (!sn_get_token_from_file(file, key) || !sn_get_token_from_file(file, value)) return token_too_long ? 0 : 1;
     if (!sn_add_to_timing_model(file, part_index, key, value)) {
       report_token(key);
       return 0;
@@ -122,6 +126,7 @@ int sn_get_token_from_file(std::FILE* file, char* buffer) {
     }
     if (n == kTokenSize - 1) {
       buffer[n] = '\0';
+      token_too_long = true;
       sn_fatal_error(SN_F_BAD_FILE, sn_timing_model_filename);
       return 0;
     }

@@ -74,8 +74,9 @@ inline constexpr std::int32_t DDM_APPLY_PAGE = 120;
 inline constexpr std::int32_t DDM_APPLY_PAGES = 10;
 inline constexpr std::int32_t DDM_APPLY_LIMIT = DDM_APPLY_PAGE * DDM_APPLY_PAGES;  // 1200
 inline constexpr std::int32_t DDM_TABLE_SIZE = 16000;
-inline constexpr std::int32_t DDM_SPLIT_ONE_IDS = 400;
-inline constexpr std::int32_t DDM_SPLIT_TWO_IDS = 700;
+// Diagram sizes (root ids) from which a cone is split: onto the current
+// input from 400, onto both operands from 700.  Tests move them.
+extern std::int32_t ddm_split_one_ids, ddm_split_two_ids;
 // A model device holds at most 252 pins: the modelled node and 251 inputs.
 inline constexpr std::uint32_t DDM_MAX_VARIABLES = SNA_MAX_DEVICE_WORDS - 5;
 

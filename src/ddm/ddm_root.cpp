@@ -21,6 +21,7 @@ int ddm_snf_read = 0, ddm_snf_edit = 0;
 int ddm_percent_done = 0;
 int ddm_dump_flag = 0, ddm_compiled_model = 0, ddm_reduce_mcell = 0, ddm_reduce_risefall = 0, ddm_name_flag = 0;
 std::int32_t ddm_current_ddm_index = 0, ddm_current_index = 0, ddm_model_count = 0;
+std::int32_t ddm_split_one_ids = 400, ddm_split_two_ids = 700;
 
 namespace {
 
@@ -322,12 +323,12 @@ ddm_vertex* ddm_generate_bdd(std::uint32_t v, std::int32_t minimum, std::int32_t
       failed = true;
     } else {
       ddm_vertex* t = ddm_apply_bdd(acc, r, operation);
-      if (t == nullptr || t->id >= DDM_SPLIT_TWO_IDS) {
+      if (t == nullptr || t->id >= ddm_split_two_ids) {
         ddm_free_bdd(&t);
         ddm_vertex* split = ddm_seperate_two_bdds(acc, previous, r, input, operation);
         acc = split;
         if (acc == nullptr) failed = true;
-      } else if (t->id >= DDM_SPLIT_ONE_IDS) {
+      } else if (t->id >= ddm_split_one_ids) {
         ddm_vertex* split = ddm_seperate_one_bdd(t, input);
         ddm_free_bdd(&acc);
         ddm_free_bdd(&r);

@@ -163,6 +163,7 @@ struct Rung {
   std::vector<std::string> goldens;
   std::vector<std::string> absent;
   std::vector<std::string> undated;  // goldens whose second line is the time they were written
+  std::vector<std::string> fits;     // "<kind> <file>": a fitted database made before the compile
 };
 
 // A text dump without its second line (the time it was written).
@@ -187,6 +188,7 @@ Rung read_rung(const std::filesystem::path& folder) {
     if (word == "golden") rung.goldens.push_back(rest);
     if (word == "absent") rung.absent.push_back(rest);
     if (word == "undated") rung.undated.push_back(rest);
+    if (word == "fit") rung.fits.push_back(rest);
   }
   return rung;
 }
@@ -221,6 +223,12 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
     SCOPED_TRACE(rung.name);
     qls_test::TempDir dir;
     copy_fixture(folder, dir);
+    for (const std::string& fit : rung.fits) {
+      const std::size_t blank = fit.find(' ');
+      const std::string command = qls_test::bin_dir() + "/qls_fitgen " + fit.substr(0, blank) + " " +
+                                  dir.file(fit.substr(blank + 1));
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
     const Outcome r = quellis(dir, "-c " + rung.project);
     EXPECT_EQ(r.status, rung.status) << r.out;
     for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;

@@ -117,6 +117,21 @@ TEST_P(Flow, PathsHoldTheTimingModelsDelays) {
   for (const Case& k : cases) EXPECT_EQ(k.got, k.want) << k.what;
 }
 
+// The netlist written reads back and writes again byte for byte.
+TEST_P(Flow, TheNetlistWritesBackByteForByte) {
+  qls_fit::standard_fit(GetParam().fit);
+  ASSERT_TRUE(extract()) << sn_test::sent_text();
+  sna_handle h = SNA_NO_HANDLE;
+  ASSERT_EQ(sna_load_snf(dir_.file("top.snf").c_str(), 0, 0, &h, nullptr), SNA_OK);
+  ASSERT_EQ(sna_begin_read(h), SNA_OK);
+  ASSERT_EQ(sna_begin_edit(h), SNA_OK);
+  EXPECT_EQ(sna_write_snf(dir_.file("again.snf").c_str(), h), SNA_OK);
+  sna_end_edit(h);
+  sna_end_read(h);
+  sna_unload_snf(h);
+  EXPECT_EQ(qls_test::read_bytes(dir_.file("again.snf")), qls_test::read_bytes(dir_.file("top.snf")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Families, Flow,
                          ::testing::Values(Family{"ridge", "RG1032J44"}, Family{"slate", "SL2064J68"},
                                            Family{"barrow", "BW0610D24"}),

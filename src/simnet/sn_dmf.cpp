@@ -161,7 +161,10 @@ int sn_add_to_timing_model(std::FILE* file, int part_index, char* key, const cha
       return 1;
     case sn_dmf::list_kind::fanout: {
       model[info.word] = static_cast<std::int32_t>(number);
-      std::int32_t* fanout = sn_fanout_model[static_cast<std::size_t>(part_index)];
+      std::int32_t* fanout = part_index < static_cast<int>(sn_fanout_model.size())
+                                 ? sn_fanout_model[static_cast<std::size_t>(part_index)]
+                                 : nullptr;
+      if (fanout == nullptr) return ends_with_comma(token) ? skip_list(file, token) : 1;
       fanout[0] = fanout[1] = static_cast<std::int32_t>(number);
       return ends_with_comma(token) ? sn_fill_fanout_model(file, fanout + 2, sn_dmf::kMaxFanoutList, token) : 1;
     }

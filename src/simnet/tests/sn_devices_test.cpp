@@ -172,6 +172,61 @@ TEST_F(Devices, PinsAreWiredAndsWithMarkedPinAndReceivingNodes) {
   EXPECT_EQ(driver(od.pins[2]).type, SNF_NOT);
 }
 
+// In a netlist of two chips whose output pins share a board connection,
+// each driver's tri-state buffer follows its own cell's open-drain setting.
+TEST_F(Devices, EachDriverOfARingFollowsItsOwnOpenDrainSetting) {
+  Builder b("RG1032J44", "c1");
+  const std::int32_t second = b.add_part("RG1032J44", "c2");
+  const std::int32_t a = b.input("a", 36);
+  const std::int32_t a2 = b.input("a2", 36, false, second);
+  const std::int32_t plain = b.macrocell(pin_cell(b, "bus", 1, {a}));
+  Macrocell drain = pin_cell(b, "bus2", 1, {a2});
+  drain.part = second;
+  drain.open_drain = true;
+  const std::int32_t od = b.macrocell(drain);
+  db_rec<db_rdf>(plain)->pin_next = od;
+  db_rec<db_rdf>(od)->pin_next = plain;
+  ASSERT_TRUE(extract()) << sn_test::sent_text();
+  load();
+  // The first driver's pin node is the bus node; the other's reads it through a WIRE.
+  std::uint32_t bus = snf.node("bus");
+  if (driver(bus).type == SNF_WIRE) bus = driver(bus).pins[1];
+  const qls_snf::Device& wand = driver(bus);
+  ASSERT_EQ(wand.type, SNF_WAND);
+  ASSERT_EQ(wand.pins.size(), 5u);
+  int open_drain = 0, plain_drivers = 0;
+  for (std::size_t k : {2u, 4u}) {
+    const qls_snf::Device& tri = driver(wand.pins[k]);
+    ASSERT_EQ(tri.type, SNF_TRI);
+    if (tri.pins[1] == 2 && driver(tri.pins[2]).type == SNF_NOT) ++open_drain;
+    else if (tri.pins[2] == 1) ++plain_drivers;
+  }
+  EXPECT_EQ(open_drain, 1);
+  EXPECT_EQ(plain_drivers, 1);
+}
+
+// An I/O-cell input register whose cell has its combinatorial node already
+// reads that node on its data pin.
+TEST_F(Devices, AnInputRegisterReadsItsCellsExistingCombinatorialNode) {
+  Builder b("RG1032J44");
+  const std::int32_t clk = b.input("clk", 33);
+  const std::int32_t in = b.input("p", 5, true);
+  db_rec<db_rdf>(in)->rdf_bits |= RDFPERIPH;
+  db_rec<db_rdf>(in)->mode_bits |= DB_RDF_PERIPH_INP;
+  db_rec<db_rdf>(in)->input_eqs[2] = b.signal(clk);
+  db_rec<db_rdf>(in)->input_eqs[3] = b.signal(DB_GND_ID);
+  db_rec<db_rdf>(in)->input_eqs[4] = b.signal(DB_VCC_ID);
+  ASSERT_TRUE(sn_begin() && sn_read_timing_model() && sn_fill_resource_table());
+  ASSERT_TRUE(sn_open_snf());
+  const int r = sn_resource_index(in);
+  ASSERT_EQ(sn_resource[static_cast<std::size_t>(r)].kind, SN_IO_REGISTER_INPUT);
+  const std::uint32_t existing = sn_new_node();
+  sn_resource[static_cast<std::size_t>(r)].comb_feedback = existing;
+  const std::uint32_t q = sn_trace_buried_register(r, 0);
+  const snf_device* dff = sna_map_device(sna_map_node(q, sn_snf_handle)->device, sn_snf_handle);
+  EXPECT_EQ(dff->pins()[1], existing);
+}
+
 // The look-up-table model (the look-up-table families' extraction is not
 // built yet): a cell of mask 0x1234 gives its high byte to the first LUT3
 // and its low byte to the second, in creation order.

@@ -52,7 +52,7 @@ class Builder {
     sna_map_node(tri, h_)->node_attribute = SNF_ATTR_OUTPUT;
   }
   std::uint32_t exclusive(std::uint32_t a, std::uint32_t b) {
-    return gate(SNF_OR, 3, {gate(SNF_AND, 2, {a, gate(SNF_NOT, 1, {b})}), gate(SNF_AND, 2, {gate(SNF_NOT, 1, {a}), b})});
+    return gate(SNF_OR, 3, {gate(SNF_AND, 2, {a, gate(SNF_NOT, 0, {b})}), gate(SNF_AND, 2, {gate(SNF_NOT, 0, {a}), b})});
   }
   bool write() {
     ok_ = ok_ && sna_write_snf(path_.c_str(), h_) == SNA_OK;

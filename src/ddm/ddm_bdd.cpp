@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <unordered_map>
 
 #include "ddm/ddm_internal.h"
 
@@ -21,6 +22,9 @@ constexpr std::uint32_t kTerminalIndex = 0xFFFFFFFFu;
 using apply_page = std::array<ddm_vertex*, DDM_APPLY_PAGE * DDM_APPLY_PAGE>;
 std::array<std::unique_ptr<apply_page>, DDM_APPLY_PAGES * DDM_APPLY_PAGES> apply_pages;
 std::vector<ddm_vertex*> vertex_table;
+// The apply entries written since the pages were last cleared: clearing
+// them alone empties the pages.
+std::vector<ddm_vertex**> apply_written;
 
 ddm_vertex* terminal(int value) { return value == 0 ? ddm_low_vertex : value == 1 ? ddm_high_vertex : ddm_unknown_vertex; }
 
@@ -88,6 +92,7 @@ int ddm_engine_init() {
 
 void ddm_engine_release() {
   for (auto& page : apply_pages) page.reset();
+  apply_written.clear();
   vertex_table.clear();
   vertex_table.shrink_to_fit();
   for (std::uint32_t n = 0; n < ddm_node_heads.size(); ++n) ddm_free_node_list(n);
@@ -201,6 +206,7 @@ ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation) {
     ++(*entry)->ref_count;
     return *entry;
   }
+  apply_written.push_back(entry);
   const int v = ddm_evaluate_operation(f->value, g->value, operation);
   if (v >= 0 && v <= 2) return *entry = terminal(v);
   if (v != -1) {
@@ -225,8 +231,8 @@ ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation) {
 }
 
 ddm_vertex* ddm_apply_bdd(ddm_vertex* f, ddm_vertex* g, int operation) {
-  for (auto& page : apply_pages)
-    if (page) page->fill(nullptr);
+  for (ddm_vertex** entry : apply_written) *entry = nullptr;
+  apply_written.clear();
   ddm_vertex* u = ddm_apply_step(f, g, operation);
   return u != nullptr ? ddm_reduce_bdd(u) : nullptr;
 }
@@ -298,6 +304,28 @@ ddm_vertex* ddm_reduce_bdd(ddm_vertex* root) {
     for (ddm_vertex*& v : level)
       if (failed || v->flag == 0) ddm_free_vertex(&v);
   return result;
+}
+
+ddm_vertex* ddm_copy_bdd(const ddm_vertex* root) {
+  if (root == nullptr || ddm_is_terminal(root)) return const_cast<ddm_vertex*>(root);
+  std::unordered_map<const ddm_vertex*, ddm_vertex*> copies;
+  const auto copy_of = [&](const ddm_vertex* v, auto& self) -> ddm_vertex* {
+    if (ddm_is_terminal(v)) return const_cast<ddm_vertex*>(v);
+    if (auto found = copies.find(v); found != copies.end()) {
+      ++found->second->ref_count;
+      return found->second;
+    }
+    ddm_vertex* c = ddm_alloc_vertex();
+    c->node = v->node;
+    c->index = v->index;
+    c->id = v->id;
+    copies.emplace(v, c);
+    c->low = self(v->low, self);
+    c->high = self(v->high, self);
+    c->unknown = self(v->unknown, self);
+    return c;
+  };
+  return copy_of(root, copy_of);
 }
 
 void ddm_free_bdd(ddm_vertex** root) {

@@ -132,6 +132,8 @@ ddm_vertex* ddm_reduce_bdd(ddm_vertex* root);
 // The non-terminal vertices of a diagram by variable index.
 std::vector<std::vector<ddm_vertex*>> ddm_init_vlist_table(ddm_vertex* root);
 void ddm_free_bdd(ddm_vertex** root);
+// A copy of a diagram with the same vertex ids, owned by the caller.
+ddm_vertex* ddm_copy_bdd(const ddm_vertex* root);
 ddm_vertex* ddm_invert_bdd(ddm_vertex* v);
 // Frees the delayed-copy list of a node.
 void ddm_free_node_list(std::uint32_t node);

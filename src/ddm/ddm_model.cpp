@@ -77,7 +77,7 @@ int ddm_insert_generic_model(std::uint32_t node, ddm_vertex* diagram, std::int32
   if (!ddm_sna_error(sna_add_tag_field(SNF_TAG_DEVICE_MODEL, &tag, ddm_snf_handle))) return 0;
   std::vector<std::uint16_t> words{static_cast<std::uint16_t>(pins.size()), static_cast<std::uint16_t>(root_id + 1)};
   for (const record& r : records) words.insert(words.end(), {r.input, r.low, r.high, r.unknown});
-  for (std::uint16_t w : words)
-    if (!ddm_sna_error(sna_append_tag_word(tag, w, ddm_snf_handle))) return 0;
-  return 1;
+  std::vector<std::uint8_t> bytes;
+  for (std::uint16_t w : words) bytes.insert(bytes.end(), {static_cast<std::uint8_t>(w & 0xFF), static_cast<std::uint8_t>(w >> 8)});
+  return ddm_sna_error(sna_append_tag_buffer(tag, bytes.data(), static_cast<std::uint32_t>(bytes.size()), ddm_snf_handle));
 }

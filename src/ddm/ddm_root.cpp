@@ -7,6 +7,7 @@
 // internal nodes, so every node of the netlist keeps its own function.
 
 #include <cstring>
+#include <map>
 #include <strings.h>
 
 #include "cmpw/cmp.h"
@@ -26,6 +27,21 @@ std::int32_t ddm_split_one_ids = 400, ddm_split_two_ids = 700;
 namespace {
 
 constexpr std::int32_t kNoMinimum = 32767;
+
+// The walks of one root, memoised: a cone that reaches one node at one path
+// delay through several paths walks it once.  The minimum delay search
+// skips a node already explored at no larger path delay once three devices
+// are counted (a revisit can then change neither the minimum nor the
+// count's test); the diagram walk keeps the diagram of (node, path delay)
+// and hands out copies.
+std::map<std::uint32_t, std::int32_t> explored;
+std::map<std::pair<std::uint32_t, std::int32_t>, ddm_vertex*> walked;
+
+void forget_walks() {
+  explored.clear();
+  for (auto& [key, diagram] : walked) ddm_free_bdd(&diagram);
+  walked.clear();
+}
 
 bool setting_is(const char* key, const char* value) {
   const char* v = ge_get_cfg(key);
@@ -246,6 +262,9 @@ int ddm_calculate_min_delay(std::uint32_t v, std::int32_t* minimum, std::int32_t
     if (v != 1 && v != 2 && path < *minimum) *minimum = path;
     return 1;
   }
+  if (*count >= 3)
+    if (auto seen = explored.find(v); seen != explored.end() && seen->second <= path) return 1;
+  const std::int32_t entered = path;
   ++*count;
   const std::uint32_t d = driver_of(v);
   path += static_cast<std::int32_t>(ddm_get_device_delay(d));
@@ -256,6 +275,10 @@ int ddm_calculate_min_delay(std::uint32_t v, std::int32_t* minimum, std::int32_t
   for (int p = 1; p < pins && result; ++p)
     result = ddm_calculate_min_delay(pin_of(d, static_cast<std::uint32_t>(p)), minimum, path, count, 0);
   ddm_node_mark(v) = 0;
+  if (result) {
+    auto [at, inserted] = explored.emplace(v, entered);
+    if (!inserted && entered < at->second) at->second = entered;
+  }
   return result;
 }
 
@@ -273,10 +296,14 @@ int ddm_trace_network(std::uint32_t k) {
     if (!result) break;
     if (r == 0) continue;
     std::int32_t minimum = kNoMinimum, count = 0;
-    if (!ddm_calculate_min_delay(r, &minimum, 0, &count, 1) || count < 3) continue;
+    forget_walks();
+    const int searched = ddm_calculate_min_delay(r, &minimum, 0, &count, 1);
+    forget_walks();
+    if (!searched || count < 3) continue;
     ++ddm_current_ddm_index;
     ddm_current_index = 0;
     ddm_vertex* diagram = ddm_generate_bdd(r, minimum, 0, 1);
+    forget_walks();
     if (diagram == nullptr) continue;
     // A model device holds at most 251 inputs: a wider cone keeps its logic.
     if (ddm_variable_count(diagram) > DDM_MAX_VARIABLES) {
@@ -295,6 +322,9 @@ ddm_vertex* ddm_generate_bdd(std::uint32_t v, std::int32_t minimum, std::int32_t
     return nullptr;
   }
   if (ddm_keeper_node(v, as_root)) return ddm_create_default_bdd(v, minimum, path);
+  const std::pair<std::uint32_t, std::int32_t> key{v, path};
+  if (!as_root)
+    if (auto memo = walked.find(key); memo != walked.end()) return ddm_copy_bdd(memo->second);
   const std::uint32_t d = driver_of(v);
   path += static_cast<std::int32_t>(ddm_get_device_delay(d));
   int operation = 0;
@@ -345,6 +375,7 @@ ddm_vertex* ddm_generate_bdd(std::uint32_t v, std::int32_t minimum, std::int32_t
   if (failed) ddm_free_bdd(&acc);
   if (!failed && inverted && acc != nullptr) acc = ddm_invert_bdd(acc);
   ddm_node_mark(v) = 0;
+  if (!as_root && acc != nullptr) walked.emplace(key, ddm_copy_bdd(acc));
   return acc;
 }
 
@@ -453,6 +484,7 @@ int ddm_dump_snf(const char* design) {
 }
 
 int ddm_cleanup() {
+  forget_walks();
   const int result = release(true) ? 1 : 0;
   ddm_node_marks.clear();
   ddm_device_marks.clear();

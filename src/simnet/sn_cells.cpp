@@ -57,12 +57,7 @@ int slot_index(int resource) {
 std::uint32_t new_register(int resource) {
   const bool plain = sn_is_equation_vcc(entry(resource).rdf_id, 5) != 0;
   const std::uint32_t device = plain ? sn_new_device(SNF_DFF, 6, 9) : sn_new_device(SNF_DFFE, 7, 11);
-  for (std::uint32_t pin = plain ? 5 : 6; pin <= (plain ? 8u : 10u); ++pin) {
-    const std::uint32_t n = sn_new_node();
-    if (n == 0) break;
-    sn_set_pin(device, pin, n);
-    if (snf_node* node = sna_map_node(n, sn_snf_handle); node != nullptr) node->device = device;
-  }
+  sn_add_internal_nodes(device, plain ? 5 : 6, plain ? 8 : 10);
   return device;
 }
 

@@ -278,6 +278,9 @@ std::int32_t sn_get_delay(std::uint32_t device, std::uint32_t index);
 void sn_drive(std::uint32_t device, std::uint32_t node);
 std::uint32_t sn_driver_of(std::uint32_t node);
 void sn_mark_node(std::uint32_t node, std::uint8_t type, std::uint8_t attribute);
+// Nodes on pins first to last that the device itself drives (the internal
+// nodes of tri-states and registers); stops at the first that cannot be made.
+void sn_add_internal_nodes(std::uint32_t device, std::uint32_t first, std::uint32_t last);
 // A new node driven by a new one-input device of the type and delay.
 std::uint32_t sn_one_input(std::uint32_t type, std::uint32_t input, std::int32_t delay);
 // The record of a resource slot and its part's tables.

@@ -81,3 +81,12 @@ std::int32_t sn_tm_part(int part_index, int word) { return sn_timing_model[stati
 std::int32_t sn_tm(int resource, int word) {
   return sn_tm_part(sn_resource[static_cast<std::size_t>(resource)].part_index, word);
 }
+
+void sn_add_internal_nodes(std::uint32_t device, std::uint32_t first, std::uint32_t last) {
+  for (std::uint32_t pin = first; pin <= last; ++pin) {
+    const std::uint32_t n = sn_new_node();
+    if (n == 0) return;
+    sn_set_pin(device, pin, n);
+    if (snf_node* node = sna_map_node(n, sn_snf_handle); node != nullptr) node->device = device;
+  }
+}

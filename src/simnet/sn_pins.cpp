@@ -195,12 +195,7 @@ std::uint32_t sn_create_io_nodes(int resource, std::uint32_t bus, int first) {
 
 std::uint32_t sn_create_tri_state(int resource) {
   const std::uint32_t tri = sn_new_device(SNF_TRI, 4, 5);
-  for (std::uint32_t pin : {3u, 4u}) {
-    const std::uint32_t n = sn_new_node();
-    if (n == 0) break;
-    sn_set_pin(tri, pin, n);
-    if (snf_node* node = sna_map_node(n, sn_snf_handle); node != nullptr) node->device = tri;
-  }
+  sn_add_internal_nodes(tri, 3, 4);
   const db_rdf* c = sn_rdf(resource);
   std::int32_t d = sn_tm(resource, SN_W(TTRI));
   if (entry(resource).kind == SN_PIN_REGISTER && (c->rdf_bits & RDFSYN) == 0) d += sn_tm(resource, SN_W(TACOP));

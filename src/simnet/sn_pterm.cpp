@@ -208,11 +208,9 @@ std::uint32_t sn_check_rise_fall(int resource, std::uint32_t node, std::int32_t 
   const std::int32_t tlpa = sn_tm(resource, SN_W(TLPA));
   if (tlpa == 0 || sn_check_turbo(resource, term, expander)) return node;
   const std::uint32_t device = sn_new_device(SNF_RFDLY, 2, 3);
-  const std::uint32_t inner = sn_new_node();
-  const std::uint32_t out = sn_new_node();
   sn_set_pin(device, 1, node);
-  sn_set_pin(device, 2, inner);
-  if (snf_node* n = sna_map_node(inner, sn_snf_handle); n != nullptr) n->device = device;
+  sn_add_internal_nodes(device, 2, 2);
+  const std::uint32_t out = sn_new_node();
   sn_drive(device, out);
   sn_set_delay(device, 0, tlpa);
   return out;

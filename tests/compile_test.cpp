@@ -395,7 +395,8 @@ TEST(CompileProgram, FittedChipsPlaceEveryCellOnceAndKeepTheAssignments) {
     qls_test::TempDir dir;
     copy_fixture(ladder / part.rung, dir);
     const Outcome r = quellis(dir, "-c top");
-    EXPECT_NE(r.out.find("the timing netlist extractor (sn_entry) is not available"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(qls_test::file_exists(dir.file("top.snf"))) << "the timing netlist of the fit";
     EXPECT_NE(qls_test::read_file(dir.file("top.R01")).find("\ntop\n\n***** Logic for device 'top' compiled without errors."),
               std::string::npos)
         << "the chip's report block";

@@ -46,8 +46,13 @@ ddm_vertex** apply_entry(std::int32_t a, std::int32_t b) {
   return &(*page)[static_cast<std::size_t>((a % DDM_APPLY_PAGE) * DDM_APPLY_PAGE + b % DDM_APPLY_PAGE)];
 }
 
+// Entries 3 up to this id may be set: a reduction clears only those.
+std::size_t vertex_table_used = DDM_TABLE_SIZE;
+
 void reset_vertex_table() {
-  std::fill(vertex_table.begin(), vertex_table.end(), nullptr);
+  const std::size_t used = std::min(vertex_table_used + 1, vertex_table.size());
+  std::fill(vertex_table.begin(), vertex_table.begin() + static_cast<std::ptrdiff_t>(used), nullptr);
+  vertex_table_used = 2;
   if (vertex_table.size() >= 3) {
     vertex_table[0] = ddm_low_vertex;
     vertex_table[1] = ddm_high_vertex;
@@ -85,6 +90,7 @@ int ddm_engine_init() {
   ddm_high_vertex = make_terminal(1);
   ddm_unknown_vertex = make_terminal(2);
   vertex_table.assign(DDM_TABLE_SIZE, nullptr);
+  vertex_table_used = DDM_TABLE_SIZE;
   reset_vertex_table();
   apply_entry(0, 0);  // page (0, 0) exists from the start
   return 1;
@@ -99,6 +105,7 @@ void ddm_engine_release() {
   ddm_free_vertex(&ddm_low_vertex);
   ddm_free_vertex(&ddm_high_vertex);
   ddm_free_vertex(&ddm_unknown_vertex);
+  ddm_release_spare_vertices();
   if (ddm_vertex_count != 0)
     ddm_message(DDM_D_RECORDS_LEFT, "Vertices", ddm_vertex_count, static_cast<int>(sizeof(ddm_vertex)));
   if (ddm_node_count != 0) ddm_message(DDM_D_RECORDS_LEFT, "Nodes", ddm_node_count, static_cast<int>(sizeof(ddm_node)));
@@ -237,21 +244,32 @@ ddm_vertex* ddm_apply_bdd(ddm_vertex* f, ddm_vertex* g, int operation) {
   return u != nullptr ? ddm_reduce_bdd(u) : nullptr;
 }
 
-std::vector<std::vector<ddm_vertex*>> ddm_init_vlist_table(ddm_vertex* root) {
-  std::vector<std::vector<ddm_vertex*>> table(static_cast<std::size_t>(std::max(ddm_current_index, 0)));
+void ddm_fill_vlist_table(ddm_vertex* root, std::vector<std::vector<ddm_vertex*>>& table) {
+  const std::size_t count = static_cast<std::size_t>(std::max(ddm_current_index, 0));
+  if (table.size() < count) table.resize(count);
+  for (std::size_t k = 0; k < table.size(); ++k) table[k].clear();
+  table.resize(count);
   if (root != nullptr && !ddm_is_terminal(root)) fill_vlist(root, table);
   for (auto& level : table) std::reverse(level.begin(), level.end());
+}
+
+std::vector<std::vector<ddm_vertex*>> ddm_init_vlist_table(ddm_vertex* root) {
+  std::vector<std::vector<ddm_vertex*>> table;
+  ddm_fill_vlist_table(root, table);
   return table;
 }
 
 ddm_vertex* ddm_reduce_bdd(ddm_vertex* root) {
   if (ddm_is_terminal(root)) return root;
-  std::vector<std::vector<ddm_vertex*>> levels = ddm_init_vlist_table(root);
+  // Reused from one reduction to the next: a cone reduces every apply result.
+  static std::vector<std::vector<ddm_vertex*>> levels;
+  static std::vector<key> keys;
+  ddm_fill_vlist_table(root, levels);
   std::int32_t counter = 2;
   bool failed = false;
   for (std::size_t k = levels.size(); k-- > 0 && !failed;) {
     ddm_step();
-    std::vector<key> keys;
+    keys.clear();
     for (ddm_vertex* v : levels[k]) {
       ddm_step();
       if (v->low->id == v->high->id) {
@@ -267,7 +285,8 @@ ddm_vertex* ddm_reduce_bdd(ddm_vertex* root) {
       keys.push_back({v, v->low->id, v->high->id, v->unknown->id});
     }
     if (failed) break;
-    std::stable_sort(keys.begin(), keys.end(), key_less);
+    // Equal keys share one id, whichever of their vertices is kept.
+    std::sort(keys.begin(), keys.end(), key_less);
     const key* last = nullptr;
     for (const key& kv : keys) {
       ddm_vertex* v = kv.vertex;
@@ -291,6 +310,7 @@ ddm_vertex* ddm_reduce_bdd(ddm_vertex* root) {
       ++v->unknown->ref_count;
       v->flag = 1;
       vertex_table[static_cast<std::size_t>(v->id)] = v;
+      vertex_table_used = static_cast<std::size_t>(v->id);
       last = &kv;
     }
   }
@@ -308,18 +328,27 @@ ddm_vertex* ddm_reduce_bdd(ddm_vertex* root) {
 
 ddm_vertex* ddm_copy_bdd(const ddm_vertex* root) {
   if (root == nullptr || ddm_is_terminal(root)) return const_cast<ddm_vertex*>(root);
-  std::unordered_map<const ddm_vertex*, ddm_vertex*> copies;
+  // A reduced diagram numbers its vertices 3 to the root's id, each id once.
+  std::vector<std::pair<const ddm_vertex*, ddm_vertex*>> copies(static_cast<std::size_t>(std::max(root->id, 3)) + 1);
+  std::unordered_map<const ddm_vertex*, ddm_vertex*> others;  // vertices outside that numbering
   const auto copy_of = [&](const ddm_vertex* v, auto& self) -> ddm_vertex* {
     if (ddm_is_terminal(v)) return const_cast<ddm_vertex*>(v);
-    if (auto found = copies.find(v); found != copies.end()) {
-      ++found->second->ref_count;
-      return found->second;
+    const bool numbered = v->id >= 3 && static_cast<std::size_t>(v->id) < copies.size() &&
+                          (copies[static_cast<std::size_t>(v->id)].first == nullptr ||
+                           copies[static_cast<std::size_t>(v->id)].first == v);
+    ddm_vertex* found = nullptr;
+    if (numbered) found = copies[static_cast<std::size_t>(v->id)].second;
+    else if (auto at = others.find(v); at != others.end()) found = at->second;
+    if (found != nullptr) {
+      ++found->ref_count;
+      return found;
     }
     ddm_vertex* c = ddm_alloc_vertex();
     c->node = v->node;
     c->index = v->index;
     c->id = v->id;
-    copies.emplace(v, c);
+    if (numbered) copies[static_cast<std::size_t>(v->id)] = {v, c};
+    else others.emplace(v, c);
     c->low = self(v->low, self);
     c->high = self(v->high, self);
     c->unknown = self(v->unknown, self);

@@ -110,6 +110,8 @@ int ddm_sna_error(int code);
 void ddm_step();
 ddm_vertex* ddm_alloc_vertex();
 void ddm_free_vertex(ddm_vertex** vertex);
+// Deletes the vertices kept for reuse (at the engine's release).
+void ddm_release_spare_vertices();
 ddm_node* ddm_alloc_node();
 void ddm_free_node(ddm_node** node);
 using ddm_report_observer = void (*)(msg_id id);
@@ -131,6 +133,8 @@ ddm_vertex* ddm_apply_bdd(ddm_vertex* f, ddm_vertex* g, int operation);
 ddm_vertex* ddm_reduce_bdd(ddm_vertex* root);
 // The non-terminal vertices of a diagram by variable index.
 std::vector<std::vector<ddm_vertex*>> ddm_init_vlist_table(ddm_vertex* root);
+// The same into a table kept by the caller (its levels' storage reused).
+void ddm_fill_vlist_table(ddm_vertex* root, std::vector<std::vector<ddm_vertex*>>& table);
 void ddm_free_bdd(ddm_vertex** root);
 // A copy of a diagram with the same vertex ids, owned by the caller.
 ddm_vertex* ddm_copy_bdd(const ddm_vertex* root);

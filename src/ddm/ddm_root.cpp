@@ -36,6 +36,12 @@ constexpr std::int32_t kNoMinimum = 32767;
 // and hands out copies.
 std::map<std::uint32_t, std::int32_t> explored;
 std::map<std::pair<std::uint32_t, std::int32_t>, ddm_vertex*> walked;
+// Device pins that read each node, counted before the walks.  A node read
+// once is reached again at one path delay only through a reader that is
+// itself reached again, whose diagram is kept: its own is not worth a copy.
+std::vector<std::uint32_t> readers;
+
+bool worth_keeping(std::uint32_t node) { return node >= readers.size() || readers[node] > 1; }
 
 void forget_walks() {
   explored.clear();
@@ -176,7 +182,15 @@ int ddm_open_snf() {
 }
 
 int ddm_optimize_snf() {
-  const std::uint32_t n = sna_get_header(ddm_snf_handle)->node_count;
+  const snf_header* header = sna_get_header(ddm_snf_handle);
+  const std::uint32_t n = header->node_count;
+  readers.assign(n, 0);
+  for (std::uint32_t d = 1; d < header->device_count; ++d) {
+    const snf_device* device = device_of(d);
+    if (device == nullptr) continue;
+    for (std::uint32_t p = 1; p < device->pin_count(); ++p)
+      if (const std::uint32_t in = device->pins()[p]; in < n) ++readers[in];
+  }
   const int start = ddm_percent_done;
   int ok = 1;
   for (std::uint32_t i = 3; i < n && ok; ++i) {
@@ -184,6 +198,7 @@ int ddm_optimize_snf() {
     ok = ddm_trace_network(i);
     mdp_AdvanceMeter(start + static_cast<int>(static_cast<std::uint64_t>(i) * 65 / n));
   }
+  readers.clear();
   advance(65);
   return ok;
 }
@@ -375,7 +390,7 @@ ddm_vertex* ddm_generate_bdd(std::uint32_t v, std::int32_t minimum, std::int32_t
   if (failed) ddm_free_bdd(&acc);
   if (!failed && inverted && acc != nullptr) acc = ddm_invert_bdd(acc);
   ddm_node_mark(v) = 0;
-  if (!as_root && acc != nullptr) walked.emplace(key, ddm_copy_bdd(acc));
+  if (!as_root && acc != nullptr && worth_keeping(v)) walked.emplace(key, ddm_copy_bdd(acc));
   return acc;
 }
 

@@ -25,6 +25,10 @@ constexpr const char* kFullVersion = "Version 1.0 RC1 01/15/27";
 
 ddm_report_observer observer = nullptr;
 
+// Vertices freed during a run, handed out again: diagrams are built and
+// freed by the thousand for every cone.
+std::vector<ddm_vertex*> spare_vertices;
+
 void send(msg_id id, va_list args) {
   ddm_register_string_table();
   if (observer != nullptr) observer(id);
@@ -91,7 +95,11 @@ ddm_vertex* ddm_alloc_vertex() {
   ++ddm_vertex_count;
   ddm_total_mem += sizeof(ddm_vertex);
   ++ddm_num_allocs;
-  return new ddm_vertex{};
+  if (spare_vertices.empty()) return new ddm_vertex{};
+  ddm_vertex* v = spare_vertices.back();
+  spare_vertices.pop_back();
+  *v = ddm_vertex{};
+  return v;
 }
 
 void ddm_free_vertex(ddm_vertex** vertex) {
@@ -99,8 +107,14 @@ void ddm_free_vertex(ddm_vertex** vertex) {
   --ddm_vertex_count;
   ddm_total_mem -= sizeof(ddm_vertex);
   --ddm_num_allocs;
-  delete *vertex;
+  spare_vertices.push_back(*vertex);
   *vertex = nullptr;
+}
+
+void ddm_release_spare_vertices() {
+  for (ddm_vertex* v : spare_vertices) delete v;
+  spare_vertices.clear();
+  spare_vertices.shrink_to_fit();
 }
 
 ddm_node* ddm_alloc_node() {

@@ -329,7 +329,8 @@ ddm_vertex* ddm_reduce_bdd(ddm_vertex* root) {
 ddm_vertex* ddm_copy_bdd(const ddm_vertex* root) {
   if (root == nullptr || ddm_is_terminal(root)) return const_cast<ddm_vertex*>(root);
   // A reduced diagram numbers its vertices 3 to the root's id, each id once.
-  std::vector<std::pair<const ddm_vertex*, ddm_vertex*>> copies(static_cast<std::size_t>(std::max(root->id, 3)) + 1);
+  std::vector<std::pair<const ddm_vertex*, ddm_vertex*>> copies(
+      static_cast<std::size_t>(std::max(root->id, 3)) + 1);
   std::unordered_map<const ddm_vertex*, ddm_vertex*> others;  // vertices outside that numbering
   const auto copy_of = [&](const ddm_vertex* v, auto& self) -> ddm_vertex* {
     if (ddm_is_terminal(v)) return const_cast<ddm_vertex*>(v);
@@ -337,8 +338,10 @@ ddm_vertex* ddm_copy_bdd(const ddm_vertex* root) {
                           (copies[static_cast<std::size_t>(v->id)].first == nullptr ||
                            copies[static_cast<std::size_t>(v->id)].first == v);
     ddm_vertex* found = nullptr;
-    if (numbered) found = copies[static_cast<std::size_t>(v->id)].second;
-    else if (auto at = others.find(v); at != others.end()) found = at->second;
+    if (numbered)
+      found = copies[static_cast<std::size_t>(v->id)].second;
+    else if (auto at = others.find(v); at != others.end())
+      found = at->second;
     if (found != nullptr) {
       ++found->ref_count;
       return found;
@@ -347,8 +350,10 @@ ddm_vertex* ddm_copy_bdd(const ddm_vertex* root) {
     c->node = v->node;
     c->index = v->index;
     c->id = v->id;
-    if (numbered) copies[static_cast<std::size_t>(v->id)] = {v, c};
-    else others.emplace(v, c);
+    if (numbered)
+      copies[static_cast<std::size_t>(v->id)] = {v, c};
+    else
+      others.emplace(v, c);
     c->low = self(v->low, self);
     c->high = self(v->high, self);
     c->unknown = self(v->unknown, self);

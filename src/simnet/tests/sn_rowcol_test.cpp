@@ -26,7 +26,9 @@ class RowColumn : public sn_test::Run {
   // before its first netlist.  Internal errors are reported (sent()) and
   // the calls go on with their fallback results, as when the message layer
   // returns.
-  bool tables() { return sn_begin() && sn_read_timing_model() && sn_fill_resource_table() && sn_fill_bme_labs(); }
+  bool tables() {
+    return sn_begin() && sn_read_timing_model() && sn_fill_resource_table() && sn_fill_bme_labs();
+  }
   // A look-up-table cell of LAB `mc` / 8 with a clock equation in slot 2.
   std::int32_t lut_cell(Builder& b, int mc, std::int32_t clock, bool synchronous,
                         const std::array<std::int32_t, 4>& inputs) {
@@ -136,8 +138,8 @@ TEST_F(RowColumn, LineParametersNameTheirTimingModelWords) {
   // K0..K10 at +0, S0..S10 at +11, K11 at +22, S11 at +23.
   const struct {
     int type, number, word;
-  } cases[] = {{0, 101, 121}, {0, 109, 129}, {0, 110, 132}, {0, 118, 140}, {0, 119, 144}, {0, 120, 143},
-               {1, 104, 148}, {3, 113, 183}, {4, 106, 198}, {5, 120, 239}};
+  } cases[] = {{0, 101, 121}, {0, 109, 129}, {0, 110, 132}, {0, 118, 140}, {0, 119, 144},
+               {0, 120, 143}, {1, 104, 148}, {3, 113, 183}, {4, 106, 198}, {5, 120, 239}};
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "type " << c.type << " number " << c.number);
     EXPECT_EQ(sn_get_ll_timing_parameter(0, c.type, c.number), &word(0, c.word));
@@ -179,8 +181,8 @@ TEST_F(RowColumn, PrecalculatedLineTablesFollowTheirCoefficients) {
   // 2.5 - 1 / cosh(1), the exponent table at 1 is 1 - e, the coefficient at
   // 0 is 1 - e^(2/3).
   const int gh = 121;
-  const std::pair<int, int> values[] = {{3, 20}, {14, 10}, {4, 30}, {15, 10}, {22, 5},
-                                        {23, 2}, {5, 30},  {16, 10}, {6, 20}, {17, 10}};
+  const std::pair<int, int> values[] = {{3, 20}, {14, 10}, {4, 30},  {15, 10}, {22, 5},
+                                        {23, 2}, {5, 30},  {16, 10}, {6, 20},  {17, 10}};
   for (const auto& [w, v] : values) word(0, gh + w) = v;
   std::vector<float> n, e, k;
   sn_precalculate_ll_tlab_numerator(n, 0, 0);
@@ -244,13 +246,15 @@ TEST_F(Route, AConnectionAddsEveryHopFromItsEndBackToTheSource) {
   const std::int32_t cell = place(b.mux(1, {gv, gh}, src), 0, 0);
   db_rec<db_rdf>(dst)->mux = pia;  // the destination's element: its PIA's column
   ASSERT_TRUE(tables()) << sn_test::sent_text();
-  const std::int32_t delay = sn_bme_interconnect_delay(sn_resource_index(src), sn_resource_index(dst), 0, 0, 0);
+  const std::int32_t delay =
+      sn_bme_interconnect_delay(sn_resource_index(src), sn_resource_index(dst), 0, 0, 0);
   EXPECT_EQ(internal_errors(), 0) << sn_test::sent_text();
-  const std::vector<Hop> expected = {{4, 26, pia, 0, gh},    {4, 4, pia, 0, gh},        {8, 4, gh, pia, cell},
-                                     {8, 8, gh, pia, cell},   {1, 8, cell, gh, cell},    {1, 1, cell, gh, cell}};
+  const std::vector<Hop> expected = {{4, 26, pia, 0, gh},   {4, 4, pia, 0, gh},     {8, 4, gh, pia, cell},
+                                     {8, 8, gh, pia, cell}, {1, 8, cell, gh, cell}, {1, 1, cell, gh, cell}};
   EXPECT_EQ(hops(), expected);
   EXPECT_EQ(delay, 4 + 4 + 8 + 8 + 1 + 1);
-  for (std::int32_t id : {pia, other, below, gh, gv, cell}) EXPECT_EQ(db_ptr(id)->flags & 1u, 0u) << "visited mark left on " << id;
+  for (std::int32_t id : {pia, other, below, gh, gv, cell})
+    EXPECT_EQ(db_ptr(id)->flags & 1u, 0u) << "visited mark left on " << id;
 }
 
 TEST_F(Route, ControlTargetsRoutingLoopsAndIoElements) {
@@ -323,7 +327,8 @@ TEST_F(RowColumn, LoomFastInputLoadsWeighTheirColumns) {
   const int loads[4] = {2 * cu + con, coff, cu + con, coff};
   const auto expected = [&](int near) {
     long sum = 0;
-    for (int c = 0; c < 4; ++c) sum += loads[c] * ((c >= std::min(near, far) && c <= std::max(near, far)) ? 100 : scale);
+    for (int c = 0; c < 4; ++c)
+      sum += loads[c] * ((c >= std::min(near, far) && c <= std::max(near, far)) ? 100 : scale);
     return std::max<long>(sum / 10000, glob);
   };
   EXPECT_EQ(sn_bme_fast_input_delay(s, d, 0, 0), expected(sn_get_column(d)));

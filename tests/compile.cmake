@@ -14,7 +14,7 @@ if(TARGET quellis)
   endforeach()
   qls_test(compile_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/compile_test.cpp DEPS)
   if(TARGET compile_test)
-    add_dependencies(compile_test quellis quellis_slow_compile orcad_lmf)
+    add_dependencies(compile_test quellis quellis_slow_compile orcad_lmf qls_fitgen_tool)
     # The rungs that name a part read its device data; an ODF design needs
     # its grammar's parse tables.
     foreach(needed device_data an_gram_ptf)

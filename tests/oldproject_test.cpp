@@ -130,7 +130,9 @@ TEST_F(OldProject, OldAssignmentsOfATextDesignFileAreConvertedAndCommentedOut) {
   // project's, and the file keeps them as comments, its old text backed up.
   for (const char* name : {"old.tdf", "old.prb", "old.fin"}) copy_in(dir_, name);
   const Outcome r = quellis(dir_, "-c old.tdf");
-  expect_compile_stopped(r, dir_.file("old"));
+  // The converted project compiles through.
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Project compilation was successful"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("holds assignments in the format of an older release"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Can't convert"), std::string::npos) << r.out;
   const std::string acf = read("old.acf");

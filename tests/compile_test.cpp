@@ -28,19 +28,8 @@
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome quellis(const qls_test::TempDir& dir, const std::string& args) {
-  Outcome r{};
-  std::string err;
-  const std::string command = "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
-  r.status = qls_test::run_command(command, &r.out, &err);
-  r.out += err;
-  return r;
-}
+using qls_test::Outcome;
+const auto quellis = qls_test::run_quellis;
 
 // The lines after "Compiling project ...." (the banner before it is the batch mode's).
 std::vector<std::string> compile_lines(const std::string& out) {
@@ -163,6 +152,7 @@ struct Rung {
   std::vector<std::string> goldens;
   std::vector<std::string> absent;
   std::vector<std::string> undated;  // goldens whose second line is the time they were written
+  std::vector<std::string> fits;     // "<kind> <file>": a fitted database made before the compile
 };
 
 // A text dump without its second line (the time it was written).
@@ -187,6 +177,7 @@ Rung read_rung(const std::filesystem::path& folder) {
     if (word == "golden") rung.goldens.push_back(rest);
     if (word == "absent") rung.absent.push_back(rest);
     if (word == "undated") rung.undated.push_back(rest);
+    if (word == "fit") rung.fits.push_back(rest);
   }
   return rung;
 }
@@ -221,6 +212,12 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
     SCOPED_TRACE(rung.name);
     qls_test::TempDir dir;
     copy_fixture(folder, dir);
+    for (const std::string& fit : rung.fits) {
+      const std::size_t blank = fit.find(' ');
+      const std::string command = qls_test::bin_dir() + "/qls_fitgen " + fit.substr(0, blank) + " " +
+                                  dir.file(fit.substr(blank + 1));
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
     const Outcome r = quellis(dir, "-c " + rung.project);
     EXPECT_EQ(r.status, rung.status) << r.out;
     for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
@@ -365,7 +362,7 @@ void check_fitted_dump(const FittedPart& part, const std::string& text) {
       EXPECT_LE(mc, part.macrocells);
       EXPECT_TRUE(cells.insert(mc).second) << "logic cell " << mc << " used twice";
     }
-    if (user != 0) EXPECT_EQ(pin, user);
+    if (user != 0) { EXPECT_EQ(pin, user); }
     if ((bits & 0x100) && mc > 0) {
       const long eq = field(line, "input_eqs", 3)[2];
       const long term = field(records.at(static_cast<int>(eq)), "pterms")[0];
@@ -387,7 +384,8 @@ TEST(CompileProgram, FittedChipsPlaceEveryCellOnceAndKeepTheAssignments) {
     qls_test::TempDir dir;
     copy_fixture(ladder / part.rung, dir);
     const Outcome r = quellis(dir, "-c top");
-    EXPECT_NE(r.out.find("the timing netlist extractor (sn_entry) is not available"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(qls_test::file_exists(dir.file("top.snf"))) << "the timing netlist of the fit";
     EXPECT_NE(qls_test::read_file(dir.file("top.R01")).find("\ntop\n\n***** Logic for device 'top' compiled without errors."),
               std::string::npos)
         << "the chip's report block";

@@ -23,19 +23,8 @@
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome quellis(const qls_test::TempDir& dir, const std::string& args) {
-  Outcome r{};
-  std::string err;
-  const std::string command = "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
-  r.status = qls_test::run_command(command, &r.out, &err);
-  r.out += err;
-  return r;
-}
+using qls_test::Outcome;
+const auto quellis = qls_test::run_quellis;
 
 std::string fixture(const std::string& name) {
   return qls_test::read_file(qls_test::source_dir() + "/tests/oldproject/" + name);
@@ -141,7 +130,9 @@ TEST_F(OldProject, OldAssignmentsOfATextDesignFileAreConvertedAndCommentedOut) {
   // project's, and the file keeps them as comments, its old text backed up.
   for (const char* name : {"old.tdf", "old.prb", "old.fin"}) copy_in(dir_, name);
   const Outcome r = quellis(dir_, "-c old.tdf");
-  expect_compile_stopped(r, dir_.file("old"));
+  // The converted project compiles through.
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Project compilation was successful"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("holds assignments in the format of an older release"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Can't convert"), std::string::npos) << r.out;
   const std::string acf = read("old.acf");

@@ -8,6 +8,7 @@
 #include "balancer/ba.h"
 #include "cmpw/cmp.h"
 #include "dbb/dbb.h"
+#include "ddm/ddm.h"
 #include "drc/drc.h"
 #include "fitter/fit.h"
 #include "fsn/fsn.h"
@@ -18,6 +19,7 @@
 #include "primsyn/ps.h"
 #include "ptaw/pta.h"
 #include "s2ew/s2e.h"
+#include "simnet/sn.h"
 #include "state/smp.h"
 
 void plug_stage_services() {
@@ -76,6 +78,13 @@ void plug_stage_services() {
   // Assembler (stage 8).
   s.as_asm = as_asm;
   s.as_end = as_end;
+
+  // Timing SNF extractor and optimiser (stage 6, the optimiser in stage 7
+  // when a netlist writer runs).
+  s.sn_entry = [] { sn_entry(); };
+  s.sn_end = [] { sn_end(); };
+  s.ddm_entry = [] { ddm_entry(); };
+  s.ddm_cleanup = [] { ddm_cleanup(); };
 
   // Old-project conversion.
   s.bak_translate_cmp_lattix_devopt = bak_translate_cmp_lattix_devopt;

@@ -698,7 +698,13 @@ int sim_begin_command_file(const char* path) {
       bool skipping = false;
       bool done = false;
       while (!done && sim_parsing_error != 1) {
+        const std::int64_t before = sim_pg_env.consumed;
         pg_tree* chain = pg_fparse(&sim_pg_env, file, simpgf_grammar::START_sim_command, &line);
+        // A parse that read nothing cannot get further.
+        if (chain == nullptr && sim_pg_env.consumed == before) {
+          result = kFileFailed;
+          done = true;
+        }
         if (sim_parsing_error == 1) {
           result = kFileFailed;
         } else {

@@ -271,7 +271,13 @@ int vec_parse_loop(int handle, sca_handle scf_handle, std::FILE* file) {
   bool done = false;
   bool skipping = false;
   while (!done && vec_yield(handle) && c->parse_state != 1) {
+    const std::int64_t before = c->parser.consumed;
     pg_tree* statement = pg_fparse(&c->parser, file, vecpgf_grammar::START_vec_statement, &line);
+    // A parse that read nothing cannot get further.
+    if (statement == nullptr && c->parser.consumed == before) {
+      result = 0;
+      done = true;
+    }
     if (c->parse_state == 1) {
       result = 0;
     } else {

@@ -155,6 +155,7 @@ TEST_F(VecConvert, StatementErrorsFailTheConversion) {
       {"short row", "STOP 10;\nINPUTS a b;\nOUTPUTS y;\nPATTERN 0 1 = 1\n0 1;\n", "incomplete", 5},
       {"clause twice", "OUTPUTS y;\nREGISTER y CLOCK = c CLOCK = d;\n", "CLOCK is given twice", 2},
       {"register on an input", "INPUTS a;\nREGISTER a;\n", "'a' is not a declared node as an output", 2},
+      {"a wildcard in a name", "STOP 10;\nINPUTS a?;\n", "Syntax Error: expected ; on line 2, near '?;'", 2},
       {"2^31 transitions", "UNIT us;\nSTOP 1000000;\nINTERVAL 0.0001;\nINPUTS a;\nPATTERN 0 1;\n", "too many transitions", 5},
   };
   for (const auto& c : cases) {

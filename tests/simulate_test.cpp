@@ -289,4 +289,19 @@ TEST_F(SimulateProgram, ACommandFileRunsAgainstAGoldenHistory) {
   EXPECT_TRUE(qls_test::file_exists(dir.file("counter.sif")));
 }
 
+// With output checking on, the channel file keeps the expected values and
+// the table files show the simulated ones, from the in-memory copy.
+TEST_F(SimulateProgram, TablesOfACheckedRunShowTheSimulatedValues) {
+  qls_test::write_file(dir.file("check.cmd"), "CHECK ON\nSIMULATE\nTABLE checked\n");
+  const std::vector<std::uint8_t> before = qls_test::read_bytes(dir.file("counter.scf"));
+  const Outcome r = quellis(dir, "-s counter -cmd check.cmd -tbl");
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (const char* table : {"checked.tbl", "counter.tbl"}) {
+    const std::string text = qls_test::read_file(dir.file(table));
+    EXPECT_NE(text.find(" 33.0> 1 1 1 = 1 \n"), std::string::npos) << table << "\n" << text;
+    EXPECT_NE(text.find("counter.SC2 %"), std::string::npos) << table;
+  }
+  EXPECT_EQ(qls_test::read_bytes(dir.file("counter.scf")), before);
+}
+
 }  // namespace

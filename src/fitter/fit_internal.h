@@ -498,12 +498,13 @@ int fit_is_mux_user_error(int lab);
 // The report writer.
 void Fit_Report(fit_return_value result, std::int32_t part_id, const char* report_path);
 void Fit_ASCII_Dump();
-void fit_create_tdf_output(std::int32_t part_id);
+int fit_create_tdf_output(std::int32_t part_id);
 void fit_dump_sclocks();
 void fit_clean_up_fiteq2_caches();
 void fit_tdf_cleanup();
 int fit_dump_info(int value);
 extern std::FILE* rptfp;
+extern std::FILE* fit_tmp_fp;  // the body of a text design output while it is printed
 extern char* fit_rpt_file_buffer;
 extern char fit_report_file_name[1025];
 // The row/column engine.

@@ -1,8 +1,11 @@
 // The table through which the fitter reaches the partitioner, which lies
 // above it: its stand-ins until the program installs the partitioner's own
 // functions at start-up.  The stand-ins leave a chip as the fitter sees it:
-// nothing is asked or ignored, no location is known, counts are dropped.
+// nothing is asked or ignored, no location is known, counts are dropped; the
+// memory declaration writer, which has no neutral answer, reports that it is
+// not available.
 
+#include "cmpw/cmp.h"
 #include "fitter/fit.h"
 
 namespace {
@@ -25,7 +28,9 @@ fit_partitioner_services fit_default_partitioner_services() {
       .get_mcell_vpin = [](std::int32_t, int, int*, const ddf*) { return 0; },
       .get_routing_location = [](std::int32_t, int, const ddf*) -> const char* { return nullptr; },
       .write_one_embedded_array = [](std::FILE*, std::int32_t, std::int32_t, int, const ddf*,
-                                     char* (*)(char*, std::int32_t)) {},
+                                     char* (*)(char*, std::int32_t)) {
+        cmp_service_unavailable("multi-chip partitioner", "mpp_write_one_embedded_array");
+      },
   };
 }
 

@@ -18,6 +18,7 @@
 #include "plug/plug.h"
 #include "primsyn/ps.h"
 #include "ptaw/pta.h"
+#include "s2ew/s2e.h"
 #include "state/smp.h"
 
 void plug_stage_services() {
@@ -71,6 +72,11 @@ void plug_stage_services() {
 
   // Fitter (stage 5).
   s.Fit_Clean_Up = Fit_Clean_Up;
+  s.fit_create_top_tdo = [](int part) { fit_create_top_tdo(part); };
+
+  // Netlist writers: only the top-level pin tables are built.
+  s.s2e_init_top_level_data = s2e_init_top_level_data;
+  s.s2e_end = [](int v) { s2e_end(v); };
 
   // Assembler (stage 8).
   s.as_asm = as_asm;

@@ -4,9 +4,7 @@
 // asm_file_readers.h, which know only the file layouts and the part's DAF
 // and control file: the POF's header, packet count, tags, lengths and CRC;
 // the JEDEC file's line ends, checksum and fuse list, whose fuses are those
-// the DAF's groups take from the POF.  The compile runs quellis with a
-// fitter report writer that writes nothing (the report writer is not in
-// this build yet).
+// the DAF's groups take from the POF.
 
 #include <gtest/gtest.h>
 
@@ -41,7 +39,7 @@ std::string acf(const Chip& c) {
 
 int compile(const qls_test::TempDir& dir, std::string* out) {
   const std::string command =
-      "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis_no_report' -c counter </dev/null 2>&1";
+      "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' -c counter </dev/null 2>&1";
   return qls_test::run_command(command, out);
 }
 

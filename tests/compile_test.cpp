@@ -66,9 +66,10 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
   EXPECT_EQ(r.status, 1) << r.out;
   // The text design compiler writes the design's netlist; the database
   // builder reads it and adds the assignments, the logic synthesizer
-  // synthesizes it, and the compile stops at the partitioner, not built yet.
-  const std::string missing = "Error: Partitioner: the multi-chip partitioner (mpp) is not available in this build";
-  const std::vector<std::string> expected = {
+  // synthesizes it, the partitioner chooses a part, and the fitter cannot
+  // place the chip without the interconnect router, not built yet.
+  const std::string missing = "Error: Fitter: the interconnect router (mux_init_device_info) is not available in this build";
+  std::vector<std::string> expected = {
       "Compiling project " + dir.file("counter") + " ....",
       "",
       "**** Compiler Netlist Extractor  ****",
@@ -89,9 +90,20 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
       "**** Partitioner  ****",
       "",
       progress(1, 0),
+      "Info: The compiler chooses a SLATE part for chip 'counter'",
+      progress(2, 100),
+      "",
+      "**** Fitter  ****",
+      "",
+      progress(1, 0),
       missing,
-      "Project compilation was unsuccessful: 1 errors, 0 warnings",
   };
+  for (const char* node : {"clk", "clrn", "ena", "q0", "q1", "q2", "q3"})
+    expected.push_back(std::string("Error: '") + node + "' could not be placed");
+  expected.insert(expected.end(), {"Info: The design cannot fit into its part; no other attempt can help",
+                                   "Error: The design cannot be partitioned", progress(2, 100),
+                                   "Info: Chip 'counter' did not fit into the automatically chosen part SL2064J68",
+                                   "Project compilation was unsuccessful: 9 errors, 0 warnings"});
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
   EXPECT_TRUE(qls_test::file_exists(dir.file("counter.cnf")));
   // The messages are kept in the project's message text file as well.
@@ -130,11 +142,19 @@ TEST(CompileProgram, TheWindowsProjectPrintsItsProgressInBatchMode) {
   for (const char* stage : {"Compiler Netlist Extractor", "Database Builder", "Logic Synthesizer"})
     expected.insert(expected.end(),
                     {"", std::string("**** ") + stage + "  ****", "", progress(1, 0), progress(2, 100)});
-  // The partitioner, not built yet, ends the compile after its first line.
+  // The partitioner chooses a part; the fitter cannot place the chip
+  // without the interconnect router, not built yet.
   expected.insert(expected.end(),
                   {"", "**** Partitioner  ****", "", progress(1, 0),
-                   "Error: Partitioner: the multi-chip partitioner (mpp) is not available in this build",
-                   "Project compilation was unsuccessful: 1 errors, 0 warnings"});
+                   "Info: The compiler chooses a SLATE part for chip 'chip'", progress(2, 100), "",
+                   "**** Fitter  ****", "", progress(1, 0),
+                   "Error: Fitter: the interconnect router (mux_init_device_info) is not available in this build"});
+  for (const char* node : {"a", "b", "s", "y", "z"})
+    expected.push_back(std::string("Error: '") + node + "' could not be placed");
+  expected.insert(expected.end(), {"Info: The design cannot fit into its part; no other attempt can help",
+                                   "Error: The design cannot be partitioned", progress(2, 100),
+                                   "Info: Chip 'chip' did not fit into the automatically chosen part SL2064J68",
+                                   "Project compilation was unsuccessful: 7 errors, 0 warnings"});
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
   // Every level was extracted: the top's netlist and one for each design below it.
   EXPECT_TRUE(qls_test::file_exists(dir.file("chip.cnf")));
@@ -163,6 +183,7 @@ struct Rung {
   std::vector<std::string> goldens;
   std::vector<std::string> absent;
   std::vector<std::string> undated;  // goldens whose second line is the time they were written
+  std::vector<std::string> scrubbed;  // goldens that name the project folder and the compile time
 };
 
 // A text dump without its second line (the time it was written).
@@ -171,6 +192,26 @@ std::string without_date(std::string text) {
   const std::size_t second = first == std::string::npos ? std::string::npos : text.find('\n', first + 1);
   if (second != std::string::npos) text.erase(first + 1, second - first);
   return text;
+}
+
+// A project file as its golden keeps it: the project folder, which a page
+// header names after padding to a column, becomes "<dir>" after one blank,
+// and the compile time of a "Compiled:" line is left out.
+std::string scrubbed(const std::string& text, const std::string& folder) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find(folder);
+    if (at != std::string::npos) {
+      std::string head = line.substr(0, at);
+      while (!head.empty() && head.back() == ' ') head.pop_back();
+      line = head + " <dir>" + line.substr(at + folder.size());
+    }
+    const std::size_t compiled = line.find("Compiled: ");
+    if (compiled != std::string::npos) line = line.substr(0, compiled + 9);
+    out += line + "\n";
+  }
+  return out;
 }
 
 Rung read_rung(const std::filesystem::path& folder) {
@@ -187,6 +228,7 @@ Rung read_rung(const std::filesystem::path& folder) {
     if (word == "golden") rung.goldens.push_back(rest);
     if (word == "absent") rung.absent.push_back(rest);
     if (word == "undated") rung.undated.push_back(rest);
+    if (word == "scrubbed") rung.scrubbed.push_back(rest);
   }
   return rung;
 }
@@ -226,8 +268,13 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
     for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
     for (const std::string& file : rung.goldens) {
       const std::string golden = (folder / "golden" / file).string();
-      if (std::find(rung.undated.begin(), rung.undated.end(), file) != rung.undated.end())
+      const auto named = [&](const std::vector<std::string>& list) {
+        return std::find(list.begin(), list.end(), file) != list.end();
+      };
+      if (named(rung.undated))
         EXPECT_EQ(without_date(qls_test::read_file(dir.file(file))), without_date(qls_test::read_file(golden))) << file;
+      else if (named(rung.scrubbed))
+        EXPECT_EQ(scrubbed(qls_test::read_file(dir.file(file)), dir.path()), qls_test::read_file(golden)) << file;
       else
         EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes(golden)) << file;
     }
@@ -237,6 +284,34 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
 
 TEST(CompileProgram, TheLadderClimbsAsFarAsTheStagesThatExist) {
   compile_each_folder(std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder");
+}
+
+// A design split over two chips compiles to the same project report, fit
+// file and database dump when compiled again in its folder and when its
+// sources are compiled in another folder: nothing the partitioner writes
+// depends on the run or on where the project lies.
+TEST(CompileProgram, ATwoChipCompileRepeatsItselfInAnyFolder) {
+  const std::filesystem::path rung = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder/4_mpp_two_chips";
+  struct Files {
+    std::string rpt, fit, ddd;
+  };
+  const auto compile = [&](const qls_test::TempDir& dir) {
+    qls_test::write_file(dir.file("quellis.ini"), "[system]\nCMP_FORCE_DEBUG_MODE=ON\n");
+    const Outcome r = quellis(dir, "-c top");
+    EXPECT_EQ(r.status, 1) << r.out;
+    return Files{scrubbed(qls_test::read_file(dir.file("top.rpt")), dir.path()),
+                 scrubbed(qls_test::read_file(dir.file("top.fit")), dir.path()), qls_test::read_file(dir.file("top.ddd"))};
+  };
+  qls_test::TempDir first, second;
+  copy_fixture(rung, first);
+  copy_fixture(rung, second);
+  const Files once = compile(first);
+  ASSERT_NE(once.ddd.find("PART"), std::string::npos);
+  for (const Files& again : {compile(first), compile(second)}) {
+    EXPECT_EQ(again.rpt, once.rpt);
+    EXPECT_EQ(again.fit, once.fit);
+    EXPECT_EQ(again.ddd, once.ddd);
+  }
 }
 
 // The database builder's fixture projects (tests/compile/builder): each

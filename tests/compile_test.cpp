@@ -296,9 +296,13 @@ TEST(CompileProgram, ATwoChipCompileRepeatsItselfInAnyFolder) {
     std::string rpt, fit, ddd;
   };
   const auto compile = [&](const qls_test::TempDir& dir) {
+    // Each folder is its own ini directory, whichever scratch folder came last.
     qls_test::write_file(dir.file("quellis.ini"), "[system]\nCMP_FORCE_DEBUG_MODE=ON\n");
-    const Outcome r = quellis(dir, "-c top");
-    EXPECT_EQ(r.status, 1) << r.out;
+    std::string out;
+    const int status = qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" +
+                                                 qls_test::bin_dir() + "/quellis' -c top </dev/null 2>&1",
+                                             &out);
+    EXPECT_EQ(status, 1) << out;
     return Files{scrubbed(qls_test::read_file(dir.file("top.rpt")), dir.path()),
                  scrubbed(qls_test::read_file(dir.file("top.fit")), dir.path()), qls_test::read_file(dir.file("top.ddd"))};
   };
@@ -463,9 +467,10 @@ TEST(CompileProgram, FittedChipsPlaceEveryCellOnceAndKeepTheAssignments) {
     copy_fixture(ladder / part.rung, dir);
     const Outcome r = quellis(dir, "-c top");
     EXPECT_NE(r.out.find("the timing netlist extractor (sn_entry) is not available"), std::string::npos) << r.out;
-    EXPECT_NE(qls_test::read_file(dir.file("top.R01")).find("\ntop\n\n***** Logic for device 'top' compiled without errors."),
-              std::string::npos)
-        << "the chip's report block";
+    // The chip's report block is joined into the project report.
+    EXPECT_NE(qls_test::read_file(dir.file("top.rpt")).find("\ntop\n\n***** Logic for device 'top' compiled without errors."),
+              std::string::npos);
+    EXPECT_FALSE(qls_test::file_exists(dir.file("top.R01")));
     const std::string dump = qls_test::read_file(dir.file("top.ddd"));
     check_fitted_dump(part, dump);
     // Fitting the same project again gives the same placement, record for record.

@@ -347,13 +347,11 @@ int wait_for_exit(pid_t pid, std::chrono::seconds limit) {
   return -1;
 }
 
-TEST(CompileProgram, AnInterruptStopsTheCompileInOrder) {
-  qls_test::TempDir dir;
-  qls_test::write_file(dir.file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
-  const std::string program = qls_test::bin_dir() + "/quellis_slow_compile";
-  const std::string output = dir.file("output.txt");
+// Starts `program -c top` of the build in the folder, its output going to
+// the file; returns its process id.
+pid_t compile_in_background(const std::string& program, const qls_test::TempDir& dir, const std::string& output) {
+  const std::string path = qls_test::bin_dir() + "/" + program;
   const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(125);
     const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -361,9 +359,18 @@ TEST(CompileProgram, AnInterruptStopsTheCompileInOrder) {
     dup2(fd, 2);
     const int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);
-    execl(program.c_str(), program.c_str(), "-c", "top", static_cast<char*>(nullptr));
+    execl(path.c_str(), path.c_str(), "-c", "top", static_cast<char*>(nullptr));
     _exit(126);
   }
+  return pid;
+}
+
+TEST(CompileProgram, AnInterruptStopsTheCompileInOrder) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
+  const std::string output = dir.file("output.txt");
+  const pid_t pid = compile_in_background("quellis_slow_compile", dir, output);
+  ASSERT_GE(pid, 0);
   ASSERT_TRUE(wait_for_file(dir.file("slow_stage.running"), std::chrono::seconds(30)))
       << qls_test::read_file(output);
   kill(pid, SIGINT);
@@ -377,6 +384,76 @@ TEST(CompileProgram, AnInterruptStopsTheCompileInOrder) {
   EXPECT_FALSE(qls_test::file_exists(dir.file("slow_stage.cnf")));
 }
 
+
+// Stopped while the fitter works on a chip of a two-chip design: the
+// compile ends in order, and neither the project part of the report nor a
+// chip's section is left beside the project.
+TEST(CompileProgram, AnInterruptDuringAFitLeavesNoReportSections) {
+  qls_test::TempDir dir;
+  copy_fixture(std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder/4_mpp_two_chips", dir);
+  const std::string output = dir.file("output.txt");
+  const pid_t pid = compile_in_background("quellis_slow_fit", dir, output);
+  ASSERT_GE(pid, 0);
+  ASSERT_TRUE(wait_for_file(dir.file("slow_fit.running"), std::chrono::seconds(60))) << qls_test::read_file(output);
+  ASSERT_TRUE(wait_for_file(dir.file("top.R02"), std::chrono::seconds(5)) ||
+              qls_test::file_exists(dir.file("top.R01")))
+      << "the fitter writes its chip's section";
+  kill(pid, SIGINT);
+  const int status = wait_for_exit(pid, std::chrono::seconds(30));
+  const std::string out = qls_test::read_file(output);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("Project compilation was stopped"), std::string::npos) << out;
+  for (const char* left : {"top.R00", "top.R01", "top.R02", "top.rpt", "top.fit"})
+    EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << left;
+}
+
+// The fit file of a two-chip compile, and the same compile with
+// ACF_WRITE_FIT on, which has the assignment store write the fit file in
+// its own syntax: both hold the same locations.
+std::set<std::string> fit_locations(const std::string& text) {
+  std::set<std::string> found;
+  std::istringstream in(text);
+  std::string chip;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("CHIP ", 0) == 0) {
+      chip = line.substr(5);
+      chip.erase(std::remove(chip.begin(), chip.end(), '"'), chip.end());
+      continue;
+    }
+    // "    \"name\"   : KIND = LOC ; -- ..." or "\t|name :\tKIND = LOC;"
+    const std::size_t colon = line.find(" :");
+    const std::size_t equals = line.find(" = ");
+    if (chip.empty() || colon == std::string::npos || equals == std::string::npos) continue;
+    std::string name = line.substr(0, colon), kind = line.substr(colon + 2, equals - colon - 2),
+                location = line.substr(equals + 3);
+    location = location.substr(0, location.find(';'));
+    for (std::string* s : {&name, &kind, &location}) {
+      s->erase(std::remove_if(s->begin(), s->end(), [](char c) { return c == ' ' || c == '\t' || c == '"' || c == '|'; }),
+               s->end());
+    }
+    if (kind == "DEVICE") continue;
+    found.insert(chip + " " + name + " " + kind + " " + location);
+  }
+  return found;
+}
+
+TEST(CompileProgram, TheAssignmentStoreWritesTheSameFitFile) {
+  const auto rung = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder/4_mpp_two_chips";
+  std::string own, store;
+  for (std::string* text : {&own, &store}) {
+    qls_test::TempDir dir;
+    copy_fixture(rung, dir);
+    if (text == &store) qls_test::write_file(dir.file("quellis.ini"), "[system]\nACF_WRITE_FIT=ON\n");
+    EXPECT_EQ(quellis(dir, "-c top").status, 1);
+    *text = qls_test::read_file(dir.file("top.fit"));
+  }
+  EXPECT_EQ(own.rfind("-- Quellis Compiler Fit File", 0), 0u);
+  EXPECT_NE(store.find("CHIP b\nBEGIN\n"), std::string::npos) << store;
+  const std::set<std::string> locations = fit_locations(own);
+  EXPECT_EQ(locations.size(), 54u) << "21 logic cells and 6 pins on each chip";
+  EXPECT_TRUE(locations.count("b cf0 LOCATION LC1")) << "a node assigned to b is placed in b";
+  EXPECT_EQ(fit_locations(store), locations);
+}
 
 // --- Fitted dumps --------------------------------------------------------------------------------------
 

@@ -366,9 +366,11 @@ int mpp_fit() {
       c.fit_status = 1;
       if (mpp_stop_and_gen_rpt) fit_set_stop_and_gen_rpt();
       if (mpp_stop_after_current_pass) fit_set_stop_after_current_attempt();
-      result = run_fitter(chip, gen_errors, gen_report, path);
+      // The chip's section is a temporary file from the moment the fitter
+      // may start writing it: a compile stopped during the fit removes it.
       if (mpp_temp_files != nullptr && chip <= mpp_max_num_chips)
         std::snprintf(mpp_temp_files[chip - 1], 1025, "%s", path);
+      result = run_fitter(chip, gen_errors, gen_report, path);
     }
   }
   mdp_AdvanceMeter(100);

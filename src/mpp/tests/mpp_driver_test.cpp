@@ -204,6 +204,80 @@ const Case kCases[] = {
      {"Chip 'c' received no logic"}},
 };
 
+// --- Restoring a chip after a failed fit ----------------------------------------------------------
+
+std::string& dump_before() {
+  static std::string s;
+  return s;
+}
+std::string& dump_after() {
+  static std::string s;
+  return s;
+}
+
+std::string dump_now(const std::string& path) {
+  db_dump_database(path.c_str());
+  return qls_test::read_file(path);
+}
+
+// A fitter that, at its first run, writes every placement field of its
+// chip's records and placement bits of its cells, links one of them into a ring with a record of its own and
+// adds more records, then fails because of user assignments; at its second
+// run (the refit with errors) it only looks.
+mpp_fit_result scribbling(std::int32_t part, int, int, const char* path) {
+  const std::string dump = std::string(path) + ".ddd";
+  mpp_fit_result r{};
+  if (dump_before().empty()) {
+    dump_before() = dump_now(dump);
+    std::int32_t first = 0;
+    for (std::int32_t x = db_find_next_rdf(0, part); x != 0; x = db_find_next_rdf(x, part)) {
+      db_rdf* c = db_rec<db_rdf>(x);
+      c->pin = 7;
+      c->mc = 9;
+      c->lab = 2;
+      c->row = 1;
+      c->column = 3;
+      c->mux = 4;
+      c->mode_bits |= DB_RDF_LEGALLY_PLACED;
+      // Bits the fitter changes on the cells the partition knows (a record
+      // the rewrite made keeps its bits).
+      if (c->index > 0 && c->index <= mpp_cell_count && mpp_cell[c->index]->rdf_id == x) {
+        c->rdf_bits ^= 0x200u | 0x8u;
+        c->more_bits |= DB_RDF_DUP_REG_ID;
+      }
+      if (first == 0) first = x;
+    }
+    EXPECT_NE(first, 0) << "the chip has cells";
+    const std::int32_t made = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+    db_rec<db_rdf>(made)->part = part;
+    db_rec<db_rdf>(made)->pin_next = db_rec<db_rdf>(first)->pin_next;
+    db_rec<db_rdf>(first)->pin_next = made;
+    db_malloc_record(DBRT_PTERM, sizeof(db_pterm) + 8);
+    r.words[0] = 3;
+  } else {
+    dump_after() = dump_now(dump);
+    r.words[0] = 1;
+  }
+  return r;
+}
+
+TEST_F(MppDriver, AFailedFitLeavesTheDatabaseAsTheFitFoundIt) {
+  compile_project(dir_.path(), kCounter, chips(false));
+  auto_devices_of_family();
+  dump_before().clear();
+  dump_after().clear();
+  old_fitter_ = mpp_set_fitter(scribbling);
+  ge_put_cfg("mpp_fitter_return_value", "");
+  ASSERT_EQ(mpp(), 1);
+  ASSERT_EQ(mpp_fit(), 0) << "b failed";
+  ASSERT_EQ(mpp_fit(), 0) << "b is fitted again, with errors; a is next";
+  ASSERT_FALSE(dump_after().empty());
+  EXPECT_EQ(dump_after(), dump_before());
+  // a fails with errors generated: the run ends in report mode.
+  mpp_set_fitter([](std::int32_t, int, int, const char*) { return mpp_fit_result{{2}}; });
+  EXPECT_EQ(mpp_fit(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Runs, MppDriver, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

@@ -1,0 +1,165 @@
+// The rewrite of a partitioned design into one netlist per chip.  A
+// register r on chip a drives an output on chip b (through an AND) and one
+// on chip c (inverted, through an AND): the design is compiled by the
+// program through logic synthesis and partitioned by mpp, and the records
+// the rewrite made are read from the database.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "mpp_testenv.h"
+
+namespace {
+
+const char kDesign[] = R"(SUBDESIGN top
+(
+  clk, d, b, c : INPUT;
+  y1, y2 : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = d;
+  y1 = r & b;
+  y2 = !r & c;
+END;
+)";
+
+const char kChips[] = R"(CHIP a
+BEGIN
+	DEVICE = RG1032J44;
+	|r : LOCATION = ANY;
+END;
+CHIP b
+BEGIN
+	DEVICE = RG1032J44;
+	|y1 : LOCATION = ANY;
+END;
+CHIP c
+BEGIN
+	DEVICE = RG1032J44;
+	|y2 : LOCATION = ANY;
+END;
+
+COMPILER_PROCESSING_CONFIGURATION
+BEGIN
+	TIMING_SNF_EXTRACTOR = OFF;
+END;
+
+OTHER_CONFIGURATION
+BEGIN
+	COMPILER_DATA = "1,1,0,1,1,1,1,1,0,0,0,0,0,0,1";
+END;
+)";
+
+class MppRewrite : public mpp_test::Env {
+ protected:
+  void SetUp() override {
+    Env::SetUp();
+    compile_project(dir_.path(), kDesign, kChips);
+    auto_devices_of_family();
+  }
+  void TearDown() override {
+    ge_put_cfg("MPP_USE_TILDA_NAME", "");
+    Env::TearDown();
+  }
+
+  // The main record of the partitioner cell of that name.
+  std::int32_t cell_record(const char* name) {
+    for (int k = 1; k <= mpp_cell_count; ++k)
+      if (std::string(mpp_cell_name(k)) == name) return mpp_cell[k]->rdf_id;
+    ADD_FAILURE() << "no cell " << name;
+    return 0;
+  }
+  std::int32_t part_of_chip(const char* chip) {
+    for (int k = 1; k <= mpp_chips_used.count; ++k)
+      if (std::string(mpp_chip_of(k)->pof_name) == chip) return mpp_chip_of(k)->part_rdf_id;
+    ADD_FAILURE() << "no chip " << chip;
+    return 0;
+  }
+  // Every literal of every product term of the record's first equation.
+  std::vector<std::int32_t> literals(std::int32_t rdf) {
+    std::vector<std::int32_t> found;
+    const db_db_equation* e = db_rec<db_db_equation>(R(rdf)->input_eqs[0]);
+    for (int t = 0; t + 1 < e->count; ++t) {
+      const db_pterm* p = db_rec<db_pterm>(db_tail<std::int32_t>(e)[t]);
+      for (int f = 0; f + 1 < p->count; ++f) found.push_back(db_tail<std::int32_t>(p)[f]);
+    }
+    return found;
+  }
+  bool has(const std::vector<std::int32_t>& list, std::int32_t v) {
+    return std::find(list.begin(), list.end(), v) != list.end();
+  }
+};
+
+TEST_F(MppRewrite, ASignalUsedInTwoOtherChipsLeavesByOnePinAndEntersEachOnce) {
+  ASSERT_EQ(mpp(), 1);
+  const std::int32_t r = cell_record("r");
+  const std::int32_t a = part_of_chip("a"), b = part_of_chip("b"), c = part_of_chip("c");
+  EXPECT_EQ(R(r)->part, a);
+  EXPECT_EQ(R(r)->rdf_bits & 0x3u, 0x3u) << "the buried register became an output pin";
+  EXPECT_STREQ(R(r)->auto_pin_name, "r");
+  std::vector<std::int32_t> ring;
+  ASSERT_TRUE(mpp_ring_members(r, &ring));
+  ASSERT_EQ(ring.size(), 3u);
+  std::int32_t in_b = 0, in_c = 0;
+  for (std::int32_t x : ring) {
+    if (x == r) continue;
+    EXPECT_EQ(R(x)->rdf_bits, 0x5u) << "an input pin";
+    EXPECT_STREQ(R(x)->auto_pin_name, "r");
+    (R(x)->part == b ? in_b : in_c) = x;
+  }
+  ASSERT_NE(in_b, 0);
+  ASSERT_NE(in_c, 0);
+  EXPECT_EQ(R(in_c)->part, c);
+  // Each chip's logic reads the chip's own record of r, with the sign the
+  // design gave it.
+  const std::vector<std::int32_t> y1 = literals(cell_record("y1")), y2 = literals(cell_record("y2"));
+  EXPECT_TRUE(has(y1, in_b));
+  EXPECT_TRUE(has(y2, -in_c));
+  EXPECT_FALSE(has(y1, r) || has(y1, -r) || has(y2, r) || has(y2, -r));
+  // Inputs used in one chip only keep their single record, claimed by it.
+  for (const auto& [name, part] : {std::pair{"b", b}, std::pair{"c", c}, std::pair{"d", a}}) {
+    const std::int32_t in = cell_record(name);
+    EXPECT_EQ(R(in)->part, part) << name;
+    EXPECT_EQ(R(in)->pin_next, in) << name;
+  }
+  // The database as rewritten passes the partitioner's own verification.
+  mpp_test::messages().clear();
+  mpp_verify_database(0);
+  EXPECT_TRUE(mpp_test::messages().empty()) << mpp_test::messages().front().text;
+}
+
+TEST_F(MppRewrite, AutomaticPinNamesStartAgainWithEachRewrite) {
+  ge_put_cfg("MPP_USE_TILDA_NAME", "1");
+  ASSERT_EQ(mpp(), 1);
+  const std::string first = R(cell_record("r"))->auto_pin_name;
+  EXPECT_EQ(first.rfind("~PIN", 0), 0u) << first;
+  // A new partition: the database is restored and rewritten.
+  mpp_restore_database(mpp_last_db_record_id);
+  mpp_next_chip_to_fit = 0;
+  ASSERT_EQ(mpp_repartition(), 1);
+  EXPECT_EQ(std::string(R(cell_record("r"))->auto_pin_name), first);
+}
+
+// A pin_next ring that never comes back to its start is reported, not walked forever.
+TEST_F(MppRewrite, ABrokenPinRingIsAnInternalErrorNotAHang) {
+  ASSERT_EQ(mpp(), 1);
+  const std::int32_t r = cell_record("r");
+  std::vector<std::int32_t> ring;
+  ASSERT_TRUE(mpp_ring_members(r, &ring));
+  // The last member points at the second instead of the first: a loop that
+  // leaves out r.
+  const std::int32_t last = ring.back(), closing = R(last)->pin_next;
+  R(last)->pin_next = ring[1];
+  mpp_internal_to_debug = 1;
+  mpp_test::messages().clear();
+  std::vector<std::int32_t> walked;
+  EXPECT_FALSE(mpp_ring_members(r, &walked));
+  EXPECT_FALSE(mpp_test::messages().empty());
+  R(last)->pin_next = closing;
+}
+
+}  // namespace

@@ -183,15 +183,15 @@ void mpp_update_pt_alloc_lc_count(int n) {
 void mpp_register_status_dialog(HINSTANCE instance) {
   const DWORD modal = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
   MwRegisterDialog(
-      instance, "FITTER_STATUS", {modal, 0, 0, 320, 186, "Fitter Status"},
+      instance, "FITTER_STATUS", {modal, 0, 0, 400, 186, "Fitter Status"},
       {{"STATIC", "Chip/POF", -1, 0, 10, 6, 46, 10},
        {"STATIC", "Device", -1, 0, 58, 6, 66, 10},
        {"STATIC", "Pins", -1, 0, 126, 6, 48, 10},
        {"STATIC", "LCs", -1, 0, 176, 6, 48, 10},
        {"STATIC", "Memory", -1, 0, 226, 6, 48, 10},
-       {"STATIC", "Status", -1, 0, 276, 6, 36, 10},
+       {"STATIC", "Status", -1, 0, 276, 6, 110, 10},
        {"LISTBOX", "", kChipList, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_USETABSTOPS | LBS_NOINTEGRALHEIGHT, 8,
-        18, 304, 72},
+        18, 384, 72},
        {"STATIC", "Fitting chip:", -1, 0, 8, 96, 60, 10},
        {"STATIC", "", kChipName, 0, 70, 96, 120, 10},
        {"STATIC", "Fitting attempt:", -1, 0, 8, 108, 60, 10},

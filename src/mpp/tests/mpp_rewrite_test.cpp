@@ -162,4 +162,58 @@ TEST_F(MppRewrite, ABrokenPinRingIsAnInternalErrorNotAHang) {
   R(last)->pin_next = closing;
 }
 
+// On a Slate part, Turbo Bit and Slow Slew Rate exclude each other: an
+// output given both is warned about once, located at it, and keeps the
+// slow slew; an output given slow slew alone has no turbo bit either.
+class MppRewriteSlate : public mpp_test::Env {
+ protected:
+  MppRewriteSlate() : Env(ls_test::kSlate) {}
+};
+
+TEST_F(MppRewriteSlate, TurboBitAndSlowSlewRateOnOneOutput) {
+  compile_project(dir_.path(),
+                  "SUBDESIGN top\n(\n  a, b : INPUT;\n  y, z : OUTPUT;\n)\nBEGIN\n  y = a & b;\n  z = a # b;\nEND;\n",
+                  "CHIP top\nBEGIN\n\tDEVICE = SL2064J68;\nEND;\n\n"
+                  "LOGIC_OPTIONS\nBEGIN\n\t|y : TURBO_BIT = ON;\n\t|y : SLOW_SLEW_RATE = ON;\n"
+                  "\t|z : SLOW_SLEW_RATE = ON;\nEND;\n"
+                  "\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n"
+                  "\nOTHER_CONFIGURATION\nBEGIN\n\tCOMPILER_DATA = \"1,1,0,1,1,1,1,1,0,0,0,0,0,0,1\";\nEND;\n");
+  auto_devices_of_family();
+  mpp_test::messages().clear();
+  ASSERT_EQ(mpp(), 1);
+  EXPECT_EQ(mpp_test::texts(MPP_W_TURBO_SLEW_CONFLICT),
+            std::vector<std::string>{"'y' cannot have both Turbo Bit and Slow Slew Rate on its part; Slow Slew Rate decides"});
+  for (const char* name : {"y", "z"}) {
+    std::int32_t x = 0;
+    for (int k = 1; k <= mpp_cell_count; ++k)
+      if (std::string(mpp_cell_name(k)) == name) x = mpp_cell[k]->rdf_id;
+    ASSERT_NE(x, 0) << name;
+    EXPECT_NE(R(x)->mode_bits & DB_RDF_SLOW_SLEW, 0u) << name;
+    EXPECT_EQ(R(x)->mode_bits & DB_RDF_TURBO_BIT, 0u) << name;
+  }
+}
+
+// A look-up-table input that arrives inverted: the mask is rewritten so
+// that the cell computes the same function of the inverted input.
+TEST_F(MppRewrite, ALookUpTableMaskFollowsAnInvertedInput) {
+  struct Case {
+    int mask, input, expected;
+  };
+  const Case cases[] = {
+      {0xFF00, 3, 0x00FF},  // the output follows input 3
+      {0xF0F0, 2, 0x0F0F},  // input 2
+      {0xAAAA, 0, 0x5555},  // input 0
+      {0x8000, 3, 0x0080},  // AND of all four: input 3 now low
+      {0xFFFF, 1, 0xFFFF},  // a constant does not change
+  };
+  const std::int32_t x = rdf("lut", RDFMC);
+  for (const Case& c : cases) {
+    R(x)->lut_mask = c.mask;
+    mpp_lattix_change_lut_mask(x, c.input);
+    EXPECT_EQ(R(x)->lut_mask, c.expected) << std::hex << c.mask << " input " << c.input;
+    mpp_lattix_change_lut_mask(x, c.input);
+    EXPECT_EQ(R(x)->lut_mask, c.mask) << "inverting twice gives the mask back";
+  }
+}
+
 }  // namespace

@@ -407,6 +407,30 @@ TEST(CompileProgram, AnInterruptDuringAFitLeavesNoReportSections) {
     EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << left;
 }
 
+// A project report that cannot be written (past the file-size limit, which
+// the netlists of an earlier compile stay below): the compile ends with the
+// error, and the old report and fit file are kept, with no section left.
+TEST(CompileProgram, AReportThatCannotBeWrittenKeepsTheOldFiles) {
+  qls_test::TempDir dir;
+  copy_fixture(std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder/4_mpp_two_chips", dir);
+  ASSERT_EQ(quellis(dir, "-c top").status, 1);
+  ASSERT_GT(qls_test::read_file(dir.file("top.rpt")).size(), 20u * 1024) << "the report is larger than the limit";
+  qls_test::write_file(dir.file("top.rpt"), "old report\n");
+  qls_test::write_file(dir.file("top.fit"), "old fit\n");
+  std::string out;
+  // bash counts the limit in blocks of 1,024 bytes; an ignored SIGXFSZ
+  // makes a write past it fail instead of ending the program.
+  const int status = qls_test::run_command("cd '" + dir.path() + "' && bash -c \"trap '' XFSZ; ulimit -f 20; exec '" +
+                                               qls_test::bin_dir() + "/quellis' -c top\" </dev/null 2>&1",
+                                           &out);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("Error: Can't write file '" + dir.file("top.rpt") + "'"), std::string::npos) << out;
+  EXPECT_EQ(qls_test::read_file(dir.file("top.rpt")), "old report\n");
+  EXPECT_EQ(qls_test::read_file(dir.file("top.fit")), "old fit\n");
+  for (const char* left : {"top.R00", "top.R01", "top.R02", "top.fit.tmp"})
+    EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << left;
+}
+
 // The fit file of a two-chip compile, and the same compile with
 // ACF_WRITE_FIT on, which has the assignment store write the fit file in
 // its own syntax: both hold the same locations.

@@ -6,15 +6,18 @@
 // mpp_fit for each chip until the run ends, which writes the project report
 // and the fit file.  The fitter is a stand-in that places every cell of its
 // chip on a pin of its own, so that only the partitioner's work is timed.
-// Counters: the chips and the bytes of the report and the fit file.
+// Counters: the chips, the bytes of the report and the fit file, and the
+// milliseconds of mpp and of the fits.
 // Target: stage 4 within 0.5x of stage 3.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
 #include "cmpw/cmp.h"
 #include "database/db.h"
+#include "genlib/ge_path.h"
 #include "genlib/ge_style.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_project.h"
@@ -67,8 +70,11 @@ mpp_fit_result place_every_cell(std::int32_t part, int, int, const char*) {
 void BM_Stage4(benchmark::State& state) {
   synthesis_bench::environment();
   offer_one_part();
+  // The report and the fit file go beside the project in the scratch folder.
+  ge_set_src_path((std::filesystem::current_path() / "top.tdf").c_str());
   mpp_set_fitter(place_every_cell);
-  int chips = 0, result = 0;
+  int chips = 0, result = 0, runs = 0;
+  double partition_ms = 0, fits_ms = 0;
   for (auto _ : state) {
     state.PauseTiming();
     synthesis_bench::begin_database();
@@ -80,7 +86,9 @@ void BM_Stage4(benchmark::State& state) {
     std::snprintf(db_rec<db_part>(part)->part_name, sizeof db_part::part_name, "AUTO");
     std::snprintf(db_rec<db_part>(part)->pof, sizeof db_part::pof, "top");
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     mpp();
+    const auto partitioned = std::chrono::steady_clock::now();
     chips = mpp_chips_used.count;
     for (int fits = 0; fits < 64; ++fits) {
       result = mpp_fit();
@@ -90,6 +98,10 @@ void BM_Stage4(benchmark::State& state) {
       }
       if (result != 0) break;
     }
+    const auto ended = std::chrono::steady_clock::now();
+    partition_ms += std::chrono::duration<double, std::milli>(partitioned - start).count();
+    fits_ms += std::chrono::duration<double, std::milli>(ended - partitioned).count();
+    ++runs;
     state.PauseTiming();
     db_unlock_names_database(1, 1);
     db_unlock_names_database(1, 0);
@@ -99,6 +111,10 @@ void BM_Stage4(benchmark::State& state) {
   std::error_code ec;
   state.counters["chips"] = chips;
   state.counters["result"] = result;
+  // The two halves: mpp (preprocessing to verification), then the fits with
+  // the report and the fit file.
+  state.counters["mpp_ms"] = partition_ms / runs;
+  state.counters["fits_ms"] = fits_ms / runs;
   state.counters["report_bytes"] = static_cast<double>(std::filesystem::file_size("top.rpt", ec));
   state.counters["fit_bytes"] = static_cast<double>(std::filesystem::file_size("top.fit", ec));
 }

@@ -61,7 +61,9 @@ std::int32_t connected_member(std::int32_t member) {
   if (member == 0 || !db_is_valid_record(member)) return 0;
   std::int32_t r = member;
   if (db_ptr(member)->type != DBRT_RDF) {
-    if (!(db_record_info_array[db_ptr(member)->type].flags & DB_PRIMITIVE)) return 0;
+    // A pin primitive (INPUT, OUTPUT, BIDIR: named nodes) or another
+    // primitive names its logic cell in its node header.
+    if (!(db_record_info_array[db_ptr(member)->type].flags & (DB_PRIMITIVE | DB_NAMED_NODE))) return 0;
     r = db_rec<db_node>(member)->rdf_id;
   }
   if (!mpp_is_type(r, DBRT_RDF)) return 0;

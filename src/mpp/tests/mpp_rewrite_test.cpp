@@ -54,6 +54,14 @@ BEGIN
 END;
 )";
 
+// The main record of the partitioner cell of that name.
+std::int32_t cell_record(const char* name) {
+  for (int k = 1; k <= mpp_cell_count; ++k)
+    if (std::string(mpp_cell_name(k)) == name) return mpp_cell[k]->rdf_id;
+  ADD_FAILURE() << "no cell " << name;
+  return 0;
+}
+
 class MppRewrite : public mpp_test::Env {
  protected:
   void SetUp() override {
@@ -66,13 +74,6 @@ class MppRewrite : public mpp_test::Env {
     Env::TearDown();
   }
 
-  // The main record of the partitioner cell of that name.
-  std::int32_t cell_record(const char* name) {
-    for (int k = 1; k <= mpp_cell_count; ++k)
-      if (std::string(mpp_cell_name(k)) == name) return mpp_cell[k]->rdf_id;
-    ADD_FAILURE() << "no cell " << name;
-    return 0;
-  }
   std::int32_t part_of_chip(const char* chip) {
     for (int k = 1; k <= mpp_chips_used.count; ++k)
       if (std::string(mpp_chip_of(k)->pof_name) == chip) return mpp_chip_of(k)->part_rdf_id;
@@ -144,6 +145,29 @@ TEST_F(MppRewrite, AutomaticPinNamesStartAgainWithEachRewrite) {
   EXPECT_EQ(std::string(R(cell_record("r"))->auto_pin_name), first);
 }
 
+// An equation of more product terms than a fixed list would hold is
+// rewritten whole: every term reads chip b's record of r.
+TEST_F(MppRewrite, AnEquationOfManyProductTermsIsRewrittenWhole) {
+  ASSERT_EQ(mpp(), 1);
+  mpp_restore_database(mpp_last_db_record_id);
+  const std::int32_t r = cell_record("r"), b = cell_record("b"), y1 = cell_record("y1");
+  std::vector<std::vector<std::int32_t>> terms;
+  for (int k = 0; k < 600; ++k) terms.push_back({r, k % 2 == 0 ? b : -b});
+  R(y1)->input_eqs[0] = eq(terms);
+  mpp_next_chip_to_fit = 0;
+  ASSERT_EQ(mpp_repartition(), 1);
+  std::vector<std::int32_t> ring;
+  ASSERT_TRUE(mpp_ring_members(r, &ring));
+  std::int32_t in_b = 0;
+  for (std::int32_t x : ring)
+    if (x != r && R(x)->part == part_of_chip("b")) in_b = x;
+  ASSERT_NE(in_b, 0);
+  const std::vector<std::int32_t> y = literals(y1);
+  EXPECT_EQ(y.size(), 1200u);
+  EXPECT_EQ(std::count(y.begin(), y.end(), in_b), 600);
+  EXPECT_FALSE(has(y, r));
+}
+
 // A pin_next ring that never comes back to its start is reported, not walked forever.
 TEST_F(MppRewrite, ABrokenPinRingIsAnInternalErrorNotAHang) {
   ASSERT_EQ(mpp(), 1);
@@ -184,9 +208,7 @@ TEST_F(MppRewriteSlate, TurboBitAndSlowSlewRateOnOneOutput) {
   EXPECT_EQ(mpp_test::texts(MPP_W_TURBO_SLEW_CONFLICT),
             std::vector<std::string>{"'y' cannot have both Turbo Bit and Slow Slew Rate on its part; Slow Slew Rate decides"});
   for (const char* name : {"y", "z"}) {
-    std::int32_t x = 0;
-    for (int k = 1; k <= mpp_cell_count; ++k)
-      if (std::string(mpp_cell_name(k)) == name) x = mpp_cell[k]->rdf_id;
+    const std::int32_t x = cell_record(name);
     ASSERT_NE(x, 0) << name;
     EXPECT_NE(R(x)->mode_bits & DB_RDF_SLOW_SLEW, 0u) << name;
     EXPECT_EQ(R(x)->mode_bits & DB_RDF_TURBO_BIT, 0u) << name;

@@ -121,6 +121,11 @@ TEST_F(MppRewrite, ASignalUsedInTwoOtherChipsLeavesByOnePinAndEntersEachOnce) {
   EXPECT_TRUE(has(y1, in_b));
   EXPECT_TRUE(has(y2, -in_c));
   EXPECT_FALSE(has(y1, r) || has(y1, -r) || has(y2, r) || has(y2, -r));
+  // The always-enabling constant of the outputs in b and c stays one shared
+  // equation: constants belong to no chip.
+  const std::int32_t oe1 = R(cell_record("y1"))->input_eqs[10], oe2 = R(cell_record("y2"))->input_eqs[10];
+  EXPECT_EQ(oe1, oe2);
+  EXPECT_EQ(mpp_get_trivial_eq(oe1), DB_VCC_ID);
   // Inputs used in one chip only keep their single record, claimed by it.
   for (const auto& [name, part] : {std::pair{"b", b}, std::pair{"c", c}, std::pair{"d", a}}) {
     const std::int32_t in = cell_record(name);

@@ -28,19 +28,8 @@
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome quellis(const qls_test::TempDir& dir, const std::string& args) {
-  Outcome r{};
-  std::string err;
-  const std::string command = "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
-  r.status = qls_test::run_command(command, &r.out, &err);
-  r.out += err;
-  return r;
-}
+using qls_test::Outcome;
+const auto quellis = qls_test::run_quellis;
 
 // The lines after "Compiling project ...." (the banner before it is the batch mode's).
 std::vector<std::string> compile_lines(const std::string& out) {
@@ -545,7 +534,7 @@ void check_fitted_dump(const FittedPart& part, const std::string& text) {
       EXPECT_LE(mc, part.macrocells);
       EXPECT_TRUE(cells.insert(mc).second) << "logic cell " << mc << " used twice";
     }
-    if (user != 0) EXPECT_EQ(pin, user);
+    if (user != 0) { EXPECT_EQ(pin, user); }
     if ((bits & 0x100) && mc > 0) {
       const long eq = field(line, "input_eqs", 3)[2];
       const long term = field(records.at(static_cast<int>(eq)), "pterms")[0];

@@ -12,20 +12,8 @@
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-// Runs quellis with the arguments in dir.
-Outcome quellis(const qls_test::TempDir& dir, const std::string& args) {
-  Outcome r{};
-  std::string err;
-  const std::string command = "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
-  r.status = qls_test::run_command(command, &r.out, &err);
-  r.out += err;
-  return r;
-}
+using qls_test::Outcome;
+const auto quellis = qls_test::run_quellis;
 
 // Copies a file of the source tree into the scratch directory.
 void copy_in(const qls_test::TempDir& dir, const std::string& from, const std::string& name) {

@@ -26,20 +26,8 @@ namespace {
 
 using namespace sim_test;
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome quellis(const qls_test::TempDir& dir, const std::string& args) {
-  Outcome r{};
-  std::string err;
-  const std::string command =
-      "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
-  r.status = qls_test::run_command(command, &r.out, &err);
-  r.out += err;
-  return r;
-}
+using qls_test::Outcome;
+const auto quellis = qls_test::run_quellis;
 
 std::string source(const std::string& relative) {
   return qls_test::read_file(qls_test::source_dir() + "/" + relative);
@@ -196,8 +184,9 @@ TEST_F(SimulateProgram, AFailedBatchSimulationEndsWithStatusOne) {
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     // A vector file that cannot be converted leaves the channel file as it was.
-    if (std::string(c.what) == "vector file")
+    if (std::string(c.what) == "vector file") {
       EXPECT_EQ(qls_test::read_bytes(dir.file("counter.scf")), channel_file);
+    }
   }
 }
 

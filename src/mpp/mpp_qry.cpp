@@ -18,12 +18,11 @@
 #include "genlib/ge_sort.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
+#include "hlpw/hlp.h"
 #include "hrw/hrw_project.h"
 #include "mpp/mpp_internal.h"
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"
-
-void hlp_display_help_topic(const char* topic);
 
 int mpp_ignore_headroom = 0;
 int mpp_user_edited_pin = 0;

@@ -173,6 +173,7 @@ struct Rung {
   std::vector<std::string> absent;
   std::vector<std::string> undated;  // goldens whose second line is the time they were written
   std::vector<std::string> scrubbed;  // goldens that name the project folder and the compile time
+  std::vector<std::string> reports;   // scrubbed report goldens of the project part alone
 };
 
 // A text dump without its second line (the time it was written).
@@ -203,6 +204,29 @@ std::string scrubbed(const std::string& text, const std::string& folder) {
   return out;
 }
 
+// The project part of a report: everything before the first chip's section
+// (the chips' sections are the fitter's, the closing settings and times
+// compiler control's).
+std::string project_part(const std::string& report) {
+  const std::size_t chip = report.find("\f\nDevice-Specific Information:");
+  return chip == std::string::npos ? report : report.substr(0, chip);
+}
+
+// A report as two compiles of one project must write it alike: the stages'
+// times and the peak memory, which depend on the run, are left out.
+std::string without_run_figures(const std::string& report) {
+  std::istringstream in(report);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("Peak memory allocated") != std::string::npos) continue;
+    if (line.size() >= 8 && line.compare(line.size() - 8, 1, "0") >= 0 && line[line.size() - 3] == ':' &&
+        line[line.size() - 6] == ':')
+      continue;
+    out += line + "\n";
+  }
+  return out;
+}
+
 Rung read_rung(const std::filesystem::path& folder) {
   Rung rung;
   rung.name = folder.filename().string();
@@ -218,6 +242,7 @@ Rung read_rung(const std::filesystem::path& folder) {
     if (word == "absent") rung.absent.push_back(rest);
     if (word == "undated") rung.undated.push_back(rest);
     if (word == "scrubbed") rung.scrubbed.push_back(rest);
+    if (word == "report") rung.reports.push_back(rest);
   }
   return rung;
 }
@@ -264,6 +289,9 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
         EXPECT_EQ(without_date(qls_test::read_file(dir.file(file))), without_date(qls_test::read_file(golden))) << file;
       else if (named(rung.scrubbed))
         EXPECT_EQ(scrubbed(qls_test::read_file(dir.file(file)), dir.path()), qls_test::read_file(golden)) << file;
+      else if (named(rung.reports))
+        EXPECT_EQ(project_part(scrubbed(qls_test::read_file(dir.file(file)), dir.path())), qls_test::read_file(golden))
+            << file;
       else
         EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes(golden)) << file;
     }
@@ -292,7 +320,7 @@ TEST(CompileProgram, ATwoChipCompileRepeatsItselfInAnyFolder) {
                                                  qls_test::bin_dir() + "/quellis' -c top </dev/null 2>&1",
                                              &out);
     EXPECT_EQ(status, 1) << out;
-    return Files{scrubbed(qls_test::read_file(dir.file("top.rpt")), dir.path()),
+    return Files{without_run_figures(scrubbed(qls_test::read_file(dir.file("top.rpt")), dir.path())),
                  scrubbed(qls_test::read_file(dir.file("top.fit")), dir.path()), qls_test::read_file(dir.file("top.ddd"))};
   };
   qls_test::TempDir first, second;

@@ -327,7 +327,7 @@ TEST(CompileProgram, ATwoChipCompileRepeatsItselfInAnyFolder) {
     const int status = qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" +
                                                  qls_test::bin_dir() + "/quellis' -c top </dev/null 2>&1",
                                              &out);
-    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(status, 0) << out;
     return Files{without_run_figures(scrubbed(qls_test::read_file(dir.file("top.rpt")), dir.path())),
                  scrubbed(qls_test::read_file(dir.file("top.fit")), dir.path()), qls_test::read_file(dir.file("top.ddd"))};
   };
@@ -438,7 +438,7 @@ TEST(CompileProgram, AnInterruptDuringAFitLeavesNoReportSections) {
 TEST(CompileProgram, AReportThatCannotBeWrittenKeepsTheOldFiles) {
   qls_test::TempDir dir;
   copy_fixture(std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder/4_mpp_two_chips", dir);
-  ASSERT_EQ(quellis(dir, "-c top").status, 1);
+  ASSERT_EQ(quellis(dir, "-c top").status, 0);
   ASSERT_GT(qls_test::read_file(dir.file("top.rpt")).size(), 20u * 1024) << "the report is larger than the limit";
   qls_test::write_file(dir.file("top.rpt"), "old report\n");
   qls_test::write_file(dir.file("top.fit"), "old fit\n");
@@ -493,7 +493,7 @@ TEST(CompileProgram, TheAssignmentStoreWritesTheSameFitFile) {
     qls_test::TempDir dir;
     copy_fixture(rung, dir);
     if (text == &store) qls_test::write_file(dir.file("quellis.ini"), "[system]\nACF_WRITE_FIT=ON\n");
-    EXPECT_EQ(quellis(dir, "-c top").status, 1);
+    EXPECT_EQ(quellis(dir, "-c top").status, 0);
     *text = qls_test::read_file(dir.file("top.fit"));
   }
   EXPECT_EQ(own.rfind("-- Quellis Compiler Fit File", 0), 0u);

@@ -32,7 +32,7 @@ struct Macrocell {
   bool slow_slew = false;
   bool open_drain = false;
   std::int32_t eqs[DB_MAXIMUM_RESOURCE_EQS] = {};
-  std::vector<int> pterm_types;  // 16 slot kinds; default: one 2 per term of slot 0
+  std::vector<int> pterm_types{};  // 16 slot kinds; default: one 2 per term of slot 0
   std::int32_t lender = 0;
   std::int32_t part = 0;     // 0: the builder's first part
 };

@@ -82,7 +82,9 @@ TEST_F(Sections, StateMachinesUpTo256BitsEnterWithTheirStates) {
     std::vector<std::int16_t> s1;
     EXPECT_EQ(group_members("m", &s1), bits <= 256 ? bits : -1);
     EXPECT_EQ(sn_test::count_sent(SN_W_GROUP_TOO_WIDE), bits > 256 ? 1 : 0);
-    if (bits == 3) EXPECT_EQ(s1, (std::vector<std::int16_t>{1, 1, 2})) << "the first bit, X, is the last member";
+    if (bits == 3) {
+      EXPECT_EQ(s1, (std::vector<std::int16_t>{1, 1, 2})) << "the first bit, X, is the last member";
+    }
   }
 }
 

@@ -52,12 +52,15 @@
 #include "state/smp.h"
 #include "tdf2cnf/mdl.h"
 #include "tlmw/tlm.h"
+#include "vec/vec.h"
 
 namespace {
 
-// The parser module's and the assignment store's inits take no arguments.
+// The parser module's, the assignment store's and the vector-file module's
+// inits take no arguments.
 int pg_init_adapter(HWND, HWND, HINSTANCE) { return pg_qls_init(); }
 int acf_init_adapter(HWND, HWND, HINSTANCE) { return acf_qls_init(); }
+int vec_init_adapter(HWND, HWND, HINSTANCE) { return vec_qls_init(); }
 
 // The file dialogs ask the project hierarchy whether a file may be
 // overwritten, what the project's top design file is and whether a name is
@@ -155,7 +158,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"tpd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<67>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 67
     {"tpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<68>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 68
     {"tst", qls_unbuilt_dll_entry, qls_unbuilt_attributes<69>, nullptr, nullptr, nullptr, nullptr, nullptr},  // 69
-    {"vec", qls_unbuilt_dll_entry, qls_unbuilt_attributes<70>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 70
+    {"vec", vec_DllEntry, vec_qls_attributes, vec_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 70
     {"wfp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<71>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 71
     {"x2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<72>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<72>, nullptr},  // 72
     {"vhd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<73>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 73

@@ -229,6 +229,12 @@ int sca_invalid_mapping(sca_handle handle);
 sca_error_code sca_set_channel_end_time(sca_handle handle, sca_time end);
 // The same, leaving the channels as they are at a longer end.
 sca_error_code sca_set_channel_end_time_no_ext(sca_handle handle, sca_time end);
+// Gives the target's model the whole content of the source's (a different
+// model; the source keeps the target's old content), as one edit of the
+// target (edit lock on the target, read lock on the source).  Used to build
+// a file in a scratch model and put it in only when the build succeeded.
+// 0, 5.
+sca_error_code sca_take_content(sca_handle target, sca_handle source);
 
 // ---------------------------------------------------------------------------
 // Locks, edit sessions and notices (sca_lock.cpp)

@@ -127,7 +127,9 @@ TEST_F(ChannelTest, AWriteBackRefusedForTheLockIsTriedAgainAndNeverLost) {
                     [](const std::string& m) { return contains(m, "another tool keeps it busy"); });
     EXPECT_EQ(refused, !released) << "only the last refusal of a run is said";
     // Every transition reaches the file once the lock is given back.
-    if (released) EXPECT_EQ(text(output("y")), text(inverted));
+    if (released) {
+      EXPECT_EQ(text(output("y")), text(inverted));
+    }
     sim_terminate();
   }
 }

@@ -25,3 +25,4 @@
 #include "wedw/wed_doc.h"
 #include "wedw/wed_s2s.h"
 #include "wedw/wed_wave.h"
+#include "wedw/wed_edit.h"

@@ -1,0 +1,288 @@
+// Editing a document: selections built from gestures and their queries,
+// delete, and the selections Undo moves.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "wedw/tests/wed_test_support.h"
+
+namespace {
+
+using wed_test::Fixture;
+
+using SelectionBuild = Fixture;
+using Delete = Fixture;
+using Undo = Fixture;
+
+std::vector<int> signal_rows(wed_db_id d) {
+  std::vector<int> rows;
+  for (wed_sel_signal* s = wed_b_sel_get_first_signal(d, 1); s != nullptr; s = s->next) rows.push_back(s->row);
+  return rows;
+}
+
+void gesture(wed_db_id d, int obj_type, int row_1, int row_2, sca_time t1 = 0, sca_time t2 = 0) {
+  wed_b_asel_set_obj_type(d, obj_type);
+  wed_b_asel_set_start_row(d, row_1);
+  wed_b_asel_set_end_row(d, row_2);
+  wed_b_asel_set_start_time(d, t1);
+  wed_b_asel_set_end_time(d, t2);
+  wed_b_sel_set_objects(d, 1);
+}
+
+TEST_F(SelectionBuild, RowsTogglesIntervalsAndMarkers) {
+  auto doc = open("sel.scf");
+  lock(doc);
+  for (const char* n : {"a", "b", "c", "d", "e", "f"}) {
+    const std::uint16_t id = node(doc, n);
+    wed_b_dsp_insert_row(doc.db_id, wed_b_env_get_dsp_rows(doc.db_id) + 1, id, WED_NODE_ITEM);
+  }
+  unlock(doc);
+  wed_db_id d = doc.db_id;
+  gesture(d, 1, 3, 5);
+  EXPECT_EQ(signal_rows(d), (std::vector<int>{3, 4, 5}));
+  gesture(d, 1, 6, 4);  // the rows swapped select the same
+  EXPECT_EQ(signal_rows(d), (std::vector<int>{3, 6}));
+  EXPECT_EQ(wed_b_sel_get_signal_count(d, 1), 2);
+  EXPECT_EQ(wed_b_sel_is_warea_valid(d, 1), 0);
+
+  wed_b_sel_clear_selection(d);
+  gesture(d, 8, 2, 4, 500, 500);  // equal times: nothing
+  EXPECT_EQ(wed_b_sel_contains_selection(d, 1), 0);
+  gesture(d, 8, 2, 4, 700, 300);
+  EXPECT_EQ(wed_b_sel_get_wave_count(d, 1), 3);
+  EXPECT_EQ(d->sel_id->area.start_time, 300u);
+  EXPECT_EQ(d->sel_id->area.end_time, 700u);
+  EXPECT_EQ(d->sel_id->waveform->start_time, 700u);  // the entries keep the gesture's order
+  EXPECT_EQ(d->sel_id->area.end_row, 4);
+
+  wed_b_sel_clear_selection(d);
+  wed_b_sel_set_markers(d, 1, 900, 0, 3);
+  wed_b_sel_set_markers(d, 1, 200, 0, 3);
+  EXPECT_EQ(d->sel_id->marker->start_time, 200u);
+  wed_b_sel_set_markers(d, 1, 200, 0, 3);
+  wed_b_sel_set_markers(d, 1, 900, 0, 3);
+  EXPECT_EQ(wed_b_sel_get_marker_count(d, 1), 0);
+  EXPECT_EQ(d->sel_id->marker, nullptr);
+
+  // Rows 2, 3, 5 as intervals: only the first run of rows, 2 and 3.
+  wed_b_sel_clear_selection(d);
+  for (int row : {5, 3, 2}) wed_b_sel_select_signal(d, 1, row);
+  wed_b_sel_change_signal_to_wave(d, 1, 100, 400);
+  EXPECT_EQ(wed_b_sel_get_wave_count(d, 1), 2);
+  EXPECT_EQ(d->sel_id->area.start_row, 2);
+  EXPECT_EQ(d->sel_id->area.end_row, 3);
+  wed_b_sel_change_signal_to_wave(d, 1, 100, 400);  // again: the count stays equal to the list
+  EXPECT_EQ(wed_b_sel_get_wave_count(d, 1), 2);
+}
+
+TEST_F(SelectionBuild, GroupCheckAndNearestChange) {
+  auto doc = open("group.scf");
+  lock(doc);
+  const std::uint16_t a = node(doc, "a", SCA_INPUT);
+  const std::uint16_t b = node(doc, "b", SCA_INPUT);
+  const std::uint16_t o = node(doc, "o", SCA_OUTPUT);
+  const std::uint16_t m = node(doc, "m", SCA_INPUT, 2, 2);
+  std::vector<std::uint16_t> wide;
+  for (int i = 0; i < 256; ++i) wide.push_back(node(doc, ("w" + std::to_string(i)).c_str()));
+  const std::uint16_t g = group(doc, "W[255..0]", wide);
+  set_wave(doc, a, {{100, 0}, {200, 1}, {9700, 0}});
+  set_wave(doc, b, {{150, 0}, {9850, 1}});
+  unlock(doc);
+  wed_db_id d = doc.db_id;
+  struct item {
+    int type;
+    std::uint16_t id;
+  };
+  const struct {
+    std::vector<item> items;
+    int groupable;
+  } cases[] = {
+      {{{WED_NODE_ITEM, a}}, 0},                                             // one node
+      {{{WED_NODE_ITEM, a}, {WED_EMPTY_ITEM, 0}, {WED_NODE_ITEM, b}}, 1},     // two of one I/O type
+      {{{WED_NODE_ITEM, a}, {WED_NODE_ITEM, o}}, 0},                          // I/O types differ
+      {{{WED_NODE_ITEM, a}, {WED_GROUP_ITEM, g}}, 0},                         // 257 bits
+      {{{WED_NODE_ITEM, a}, {WED_NODE_ITEM, m}}, 0},                          // a state machine
+      {{{WED_NODE_ITEM, a}, {WED_TEXT_ITEM, 1}}, 0},                          // a text row
+  };
+  for (const auto& c : cases) {
+    wed_b_sel_clear_selection(d);
+    int row = 1;
+    for (const item& i : c.items) wed_b_sel_add_signal(d, row++, i.type, i.id);
+    EXPECT_EQ(wed_b_sel_is_group(d, doc.h), c.groupable) << c.items.size();
+  }
+  wed_b_sel_clear_selection(d);
+  wed_b_sel_add_wave(d, WED_NODE_ITEM, a, 0, 10);
+  wed_b_sel_add_wave(d, WED_NODE_ITEM, b, 0, 10);
+  sca_begin_read(doc.h);
+  sca_time t = 0;
+  wed_b_sel_find_next_wave_trans(d, doc.h, 2, 120, &t);
+  EXPECT_EQ(t, 150u);
+  wed_b_sel_find_next_wave_trans(d, doc.h, 1, 120, &t);
+  EXPECT_EQ(t, 100u);
+  wed_b_sel_clear_selection(d);
+  wed_b_sel_add_wave(d, WED_NODE_ITEM, o, 0, 10);
+  wed_b_sel_find_next_wave_trans(d, doc.h, 2, 120, &t);
+  EXPECT_EQ(t, 10000u);
+  sca_end_read(doc.h);
+}
+
+TEST_F(Delete, IntervalsRowsTextsAndNameCharacters) {
+  auto doc = open("del.scf");
+  lock(doc);
+  const std::uint16_t a = node(doc, "a");
+  const std::uint16_t b = node(doc, "b");
+  const std::uint16_t c = node(doc, "c");
+  const std::uint16_t g = group(doc, "G", {b, c});
+  set_wave(doc, a, {{100, 0}, {200, 1}, {9700, 0}});
+  std::uint16_t line = 0;
+  ASSERT_EQ(sca_create_text_line(doc.h, "one", 50, &line), SCA_OK);
+  sca_add_text_string(doc.h, line, "two", 150);
+  sca_add_text_string(doc.h, line, "three", 400);
+  wed_db_id d = doc.db_id;
+  for (auto [id, type] : {std::pair{a, WED_NODE_ITEM}, {line, WED_TEXT_ITEM}, {g, WED_GROUP_ITEM}, {b, WED_NODE_ITEM},
+                          {a, WED_NODE_ITEM}})
+    wed_b_dsp_insert_row(d, wed_b_env_get_dsp_rows(d) + 1, id, type);
+  unlock(doc);
+
+  // [100, 200) from rows 1 and 2, selected right to left.
+  wed_b_sel_add_wave(d, WED_NODE_ITEM, a, 200, 100);
+  wed_b_sel_add_wave(d, WED_TEXT_ITEM, line, 200, 100);
+  d->sel_id->area = wed_sel_area{TRUE, 1, 100, 2, 200};
+  EXPECT_EQ(wed_b_del_waveform(d, doc.h), 1);
+  sca_begin_read(doc.h);
+  EXPECT_EQ(runs(doc, a), (std::vector<std::pair<sca_time, int>>{{100, 0}, {100, 1}, {9700, 0}}));
+  char text[64];
+  EXPECT_EQ(sca_get_text_string(doc.h, line, 150, text, sizeof text), SCA_NO_TEXT_STRING);
+  EXPECT_EQ(sca_get_text_string(doc.h, line, 400, text, sizeof text), SCA_OK);  // later strings keep their times
+  EXPECT_EQ(sca_get_text_string(doc.h, line, 10000, text, sizeof text), SCA_OK);
+  EXPECT_STREQ(text, " ");
+  sca_end_read(doc.h);
+  EXPECT_EQ(wed_b_sel_is_warea_valid(d, doc.h), 0);
+
+  // Rows: the group row goes, b stays (row 4 shows it), c goes with the group;
+  // row 1's channel stays (row 5 shows it).
+  wed_b_sel_clear_selection(d);
+  wed_b_sel_add_signal(d, 1, WED_NODE_ITEM, a);
+  wed_b_sel_add_signal(d, 3, WED_GROUP_ITEM, g);
+  EXPECT_EQ(wed_b_del_signal(d, doc.h), 1);
+  EXPECT_EQ(wed_b_env_get_dsp_rows(d), 3);
+  sca_begin_read(doc.h);
+  scf_node_info info{};
+  EXPECT_EQ(sca_get_node_info(doc.h, a, &info), SCA_OK);
+  EXPECT_EQ(sca_get_node_info(doc.h, b, &info), SCA_OK);
+  EXPECT_EQ(sca_get_node_info(doc.h, c, &info), SCA_NO_NODE);
+  sca_end_read(doc.h);
+
+  // The last comment: a blank string stays at the end time, 0.1 ns earlier
+  // when one is there already.
+  wed_b_sel_clear_selection(d);
+  wed_b_sel_add_text(d, 1, line, 400);
+  EXPECT_EQ(wed_b_del_text(d, doc.h), 1);
+  sca_begin_read(doc.h);
+  EXPECT_EQ(sca_get_text_string(doc.h, line, 400, text, sizeof text), SCA_NO_TEXT_STRING);
+  EXPECT_EQ(sca_get_text_string(doc.h, line, 9999, text, sizeof text), SCA_OK);
+  sca_end_read(doc.h);
+
+  // Characters of a name being edited.
+  const struct {
+    int start, end, direction;
+    const char* after;
+    int changed, caret;
+  } chars[] = {{1, 3, 1, "DA", 1, 1}, {0, 0, 1, "DATA", 0, 0}, {0, 0, 2, "ATA", 1, 0}, {4, 4, 1, "DAT", 1, 3}};
+  for (const auto& c : chars) {
+    wed_b_sel_clear_selection(d);
+    wed_sel_name* n = wed_b_sel_add_nodename(d, 1, WED_NODE_ITEM, a, 1);
+    std::strcpy(n->new_name, "DATA");
+    n->start_char = c.start;
+    n->end_char = c.end;
+    int changed = -1;
+    wed_b_del_sel_text_or_one_char(d, doc.h, c.direction, &changed);
+    EXPECT_STREQ(n->new_name, c.after);
+    EXPECT_EQ(changed, c.changed) << c.after;
+    EXPECT_EQ(n->start_char, c.caret);
+    EXPECT_EQ(n->end_char, c.caret);
+  }
+
+  // A busy file deletes nothing and says so.
+  sca_handle other = 0;
+  ASSERT_EQ(sca_open_scf(nullptr, path("del.scf").c_str(), 0, &other, 1), SCA_OK);
+  sca_begin_read(other);
+  sca_begin_edit(other);
+  wed_b_sel_clear_selection(d);
+  wed_b_sel_add_signal(d, 1, WED_NODE_ITEM, a);
+  EXPECT_EQ(wed_b_del_signal(d, doc.h), 0);
+  EXPECT_TRUE(has(boxes(), "busy"));
+  sca_end_edit(other);
+  sca_end_read(other);
+  sca_close_scf(other);
+}
+
+// The selection rule of every last-command code: what the current selection
+// holds after one Undo, given current = {row 1}, undo = {row 2}, last = {row 3}.
+TEST_F(Undo, EveryCommandCodeMovesTheSelectionsByItsRule) {
+  wed_db_id d = wed_b_inst_create_inst();
+  auto row_of = [](wed_sel_id s) { return s->signal != nullptr ? s->signal->row : 0; };
+  for (int code = 0; code < WED_MAX_CMD; ++code) {
+    for (wed_sel_id s : {d->sel_id, d->undo_sel_id, d->last_edit_sel_id}) wed_b_sel_clear_sel_list(s);
+    wed_b_sel_add_signal(d, 1, WED_NODE_ITEM, 1);
+    d->undo_sel_id->signal = wed_u_mem_new<wed_sel_signal>();
+    *d->undo_sel_id->signal = wed_sel_signal{2, WED_NODE_ITEM, 2, nullptr};
+    d->undo_sel_id->signal_count = 1;
+    d->last_edit_sel_id->signal = wed_u_mem_new<wed_sel_signal>();
+    *d->last_edit_sel_id->signal = wed_sel_signal{3, WED_NODE_ITEM, 3, nullptr};
+    d->last_edit_sel_id->signal_count = 1;
+    wed_b_inst_set_last_cmd(d, code);
+    d->undo_flag = 0;
+    wed_b_undo_edit(d, 1);
+    int expect[3] = {1, 2, 3};  // current, undo, last edit
+    switch (code) {
+      case 1: expect[0] = 2, expect[1] = 1; break;
+      case 2: case 5: case 6: case 7: case 9: case 11: case 12: case 13: case 16: case 17:
+        expect[0] = 2, expect[1] = 3, expect[2] = 2;
+        break;
+      case 8: case 14: case 15: expect[0] = 2, expect[2] = 0; break;
+      case 18: expect[0] = 2, expect[1] = 3, expect[2] = 0; break;
+      default: break;
+    }
+    EXPECT_EQ(row_of(d->sel_id), expect[0]) << "code " << code;
+    EXPECT_EQ(row_of(d->undo_sel_id), expect[1]) << "code " << code;
+    EXPECT_EQ(row_of(d->last_edit_sel_id), expect[2]) << "code " << code;
+    EXPECT_EQ(d->undo_flag, 1) << "code " << code;
+  }
+}
+
+TEST_F(Undo, PasteTogglesAndNameChangesSwap) {
+  wed_db_id d = wed_b_inst_create_inst();
+  // Paste: before = interval on row 1, after = pasted area on row 2.
+  wed_b_sel_add_wave(d, WED_NODE_ITEM, 1, 0, 100);
+  wed_b_sel_set_undo(d, 1);
+  wed_b_sel_clear_selection(d);
+  wed_b_sel_add_wave(d, WED_NODE_ITEM, 2, 0, 100);
+  wed_b_sel_set_last_edit(d, 1);
+  wed_b_inst_set_last_cmd(d, 5);
+  for (int id : {1, 2, 1}) {
+    wed_b_undo_edit(d, 1);
+    EXPECT_EQ(d->sel_id->waveform->id, id);
+  }
+  // Change Node A -> B.
+  wed_b_sel_clear_selection(d);
+  wed_sel_name* n = wed_b_sel_add_nodename(d, 1, WED_NODE_ITEM, 1, 1);
+  std::strcpy(n->orig_name, "A");
+  std::strcpy(n->new_name, "B");
+  wed_b_sel_set_undo(d, 1);
+  wed_b_inst_set_last_cmd(d, 35);
+  wed_b_undo_edit(d, 1);
+  EXPECT_STREQ(d->sel_id->name->orig_name, "B");
+  EXPECT_STREQ(d->sel_id->name->new_name, "A");
+  EXPECT_EQ(d->sel_id->name->end_char, 1);
+  wed_b_undo_edit(d, 1);
+  EXPECT_STREQ(d->sel_id->name->new_name, "B");
+  // Sort Names: only the flag.
+  wed_b_inst_set_last_cmd(d, 37);
+  const int flag = d->undo_flag;
+  wed_b_undo_edit(d, 1);
+  EXPECT_NE(d->undo_flag, flag);
+  EXPECT_STREQ(d->sel_id->name->new_name, "B");
+}
+
+}  // namespace

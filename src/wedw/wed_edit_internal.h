@@ -1,0 +1,34 @@
+// What the editing commands of the document model share inside the folder:
+// lock brackets and the reading of display rows beyond the used ones.
+#pragma once
+
+#include "wedw/wed_doc.h"
+
+// Runs work() inside a read and an edit lock on the document's file; the
+// value of `refused` when either lock is refused (the user has been told).
+template <class Work>
+int wed_with_edit_lock(wed_db_id db_id, sca_handle scf_handle, int refused, Work work) {
+  if (!wed_request_read_scf(db_id, scf_handle, 0)) return refused;
+  if (!wed_request_edit_scf(db_id, scf_handle, 0)) {
+    wed_end_request_read_scf(db_id, scf_handle, 0);
+    return refused;
+  }
+  const int result = work();
+  wed_end_request_edit_scf(db_id, scf_handle, 0);
+  wed_end_request_read_scf(db_id, scf_handle, 0);
+  return result;
+}
+
+// The item type of a display row, 0 beyond the used rows.
+inline int wed_row_type(wed_db_id db_id, int row) {
+  if (row < WED_FIRST_ROW || row > wed_b_env_get_dsp_rows(db_id)) return 0;
+  return wed_b_dsp_get_dsp_type(db_id, row);
+}
+
+// Makes sure the line keeps a string: a blank at the latest free time at or
+// before `time` (stepping back one unit while a string begins there).
+inline void wed_keep_blank_string(sca_handle scf_handle, std::uint16_t line, sca_time time) {
+  char text[2];
+  while (time > 0 && sca_get_text_string(scf_handle, line, time, text, sizeof text) == SCA_OK) --time;
+  sca_add_text_string(scf_handle, line, " ", time);
+}

@@ -69,5 +69,9 @@ unsigned clp_cut_data(unsigned code, HANDLE handle);
 // The clipboard's handle of the code's format (the clipboard's: only read
 // it), or null after an internal error.
 HANDLE clp_retrieve_data(unsigned code);
+// The same without a message when the format is not (or no longer) there
+// or the owner gave nothing in time: null then.  For callers that asked the
+// status first and must take "gone meanwhile" as "nothing to paste".
+HANDLE clp_try_retrieve_data(unsigned code);
 // The name of a code in messages; null for a code outside the table.
 const char* clp_code_name(unsigned code);

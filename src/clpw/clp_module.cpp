@@ -154,3 +154,15 @@ HANDLE clp_retrieve_data(unsigned code) {
   CloseClipboard();
   return data;
 }
+
+HANDLE clp_try_retrieve_data(unsigned code) {
+  const code_row* r = row_of_code(code);
+  if (r == nullptr || format_of(*r) == 0) {
+    internal_error(CLP_I_BAD_FORMAT, "unknown");
+    return nullptr;
+  }
+  if (!open_clipboard()) return nullptr;
+  HANDLE data = IsClipboardFormatAvailable(format_of(*r)) ? GetClipboardData(format_of(*r)) : nullptr;
+  CloseClipboard();
+  return data;
+}

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "wedw/wed_s2s.h"
 #include "wedw/wed_wave.h"
@@ -71,3 +72,73 @@ void wed_b_cpy_delete_dsp_table(wed_dsp_entry** table);
 int wed_b_cpy_write_tables_to_clpscf(wed_db_id db_id, sca_handle scf_handle, sca_handle clp,
                                      const wed_envir_tab* envir, const wed_dsp_entry* dsp, int whole_signal,
                                      int rows);
+
+// ---------------------------------------------------------------------------
+// Paste and Repeat (wedb_pst.cpp)
+// ---------------------------------------------------------------------------
+
+// One entry of the expanded wave list (groups replaced by their members).
+struct wed_pst_entry {
+  int type;
+  std::uint16_t id;
+};
+
+// Pastes the clipboard channel file (whose info is clp_info; the caller
+// holds a read lock on it).  *paste_kind: 0, then 2 (whole signals), 11
+// (texts) or 8 (waveforms); *at_anchor 1 when waveforms went in at the
+// anchor.  1, or 0 on failure, refusal or nothing to paste.
+int wed_b_pst_paste(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, scf_info clp_info, sca_time* view_time,
+                    int* at_anchor, int* paste_kind);
+// The clipboard's waveforms count times in a row: 1 or 0.
+int wed_b_pst_repeat_waveform(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, scf_info clp_info,
+                              sca_time* view_time, int* at_anchor, int count);
+int wed_b_pst_do_repeat(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, const scf_info& clp_info, int rows,
+                        const wed_dsp_entry* clp_dsp_tab, int count, sca_time* view_time, int* at_anchor);
+// The expanded list (entry 0 unused); its length n.
+int wed_p_pst_expand_clp_waveforms(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, int rows,
+                                   const wed_dsp_entry* clp_dsp_tab, std::vector<wed_pst_entry>* list);
+// 0 refused, 1 paste, 3 paste leaving out a partly covered group.
+int wed_b_pst_ok_to_paste_waveform(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, int n,
+                                   const wed_pst_entry* list);
+// 0 no fit, 1 fit, 2 fit but the list ends inside a group row.
+int wed_b_pst_is_pasteable_area(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, int start_row, int n,
+                                const wed_pst_entry* list);
+int wed_b_pst_is_equal_number_of_waves(wed_db_id db_id, sca_handle scf_handle, int n);
+int wed_b_pst_paste_clp_wave(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, const scf_info& clp_info, int n,
+                             const wed_pst_entry* list, int count, int partial_group, sca_time* view_time,
+                             int* at_anchor);
+int wed_b_pst_paste_waveform(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, const scf_info& clp_info, int n,
+                             const wed_pst_entry* list, int start_row, sca_time start, int partial_group, int count);
+int wed_b_pst_paste_clp_text_wave_to_scf(wed_db_id db_id, sca_handle scf_handle, sca_handle clp,
+                                         std::uint16_t clp_line, std::uint16_t target_line, sca_time start);
+// Whole signals and comment texts.
+int wed_b_pst_paste_clp_signal(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, const scf_info& clp_info,
+                               int rows, const wed_dsp_entry* clp_dsp_tab);
+int wed_b_pst_paste_signal(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, const scf_info& clp_info,
+                           int insert_row, int rows, const wed_dsp_entry* clp_dsp_tab);
+int wed_b_pst_paste_node(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, const scf_info& clp_info,
+                         std::uint16_t clp_id, std::uint16_t* target_id);
+int wed_b_pst_paste_group(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, const scf_info& clp_info,
+                          const wed_dsp_entry* clp_dsp_tab, int clp_row, std::uint16_t* target_id);
+int wed_b_pst_update_existing_group(wed_db_id db_id, sca_handle scf_handle, const scf_group_info& record,
+                                    std::uint16_t target_id);
+int wed_b_pst_paste_text_signal(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, std::uint16_t clp_line,
+                                std::uint16_t* target_line);
+int wed_b_pst_signals_are_different(const scf_node_info& a, const scf_node_info& b);
+int wed_b_pst_pasting_text_block(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_pst_paste_text_block(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, int rows,
+                               const wed_dsp_entry* clp_dsp_tab);
+// A clipboard channel into a target channel at start, count times.
+int wed_b_pst_paste_clp_trans_to_scf(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, const scf_info& clp_info,
+                                     std::uint16_t clp_id, std::uint16_t target_id, int node_type, sca_time start,
+                                     int count);
+
+// ---------------------------------------------------------------------------
+// What the clipboard holds (wedo_clip.cpp)
+// ---------------------------------------------------------------------------
+
+// 2 whole signals, 8 waveforms, 11 comment texts (a channel-file block,
+// read into the document's clipboard channel file), 4 plain text, else 0.
+int wed_o_cmd_get_clipboard_object(wed_db_id db_id, sca_handle scf_handle);
+// The same kinds for what the clipboard channel file holds now.
+int wed_o_cmd_clipboard_file_kind(sca_handle clp);

@@ -104,7 +104,16 @@ bool insert_list(sca_handle clp, std::uint16_t clp_id, wed_trans_list list) {
 
 int write_channel(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, int number, int node_type,
                   std::uint16_t node_id, std::uint16_t* clp_id, sca_time start, sca_time end) {
+  scf_info before{};
+  sca_get_scf_info(clp, &before);
   if (!wed_b_cpy_create_node_in_clpscf(db_id, scf_handle, clp, number, node_type, node_id, clp_id)) return 0;
+  scf_info after{};
+  sca_get_scf_info(clp, &after);
+  // A channel copied before (a member of a copied group shown on its own
+  // row too) holds its waveform already.
+  if (after.node_count == before.node_count) return 1;
+  // The new channel's filler run of X gives way to the waveform.
+  if (sca_delete_transitions(clp, *clp_id, 0, after.end_time) != SCA_OK) return 0;
   wed_trans_list list = nullptr;
   if (!wed_b_node_convert_scf_to_transition_list(db_id, scf_handle, node_id, start, end, &list)) return 0;
   bool ok = node_type != WED_MACHINE_ITEM || map_states(scf_handle, clp, list);

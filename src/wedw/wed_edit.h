@@ -142,3 +142,53 @@ int wed_b_pst_paste_clp_trans_to_scf(wed_db_id db_id, sca_handle scf_handle, sca
 int wed_o_cmd_get_clipboard_object(wed_db_id db_id, sca_handle scf_handle);
 // The same kinds for what the clipboard channel file holds now.
 int wed_o_cmd_clipboard_file_kind(sca_handle clp);
+
+// ---------------------------------------------------------------------------
+// Node and group information changes (wedb_ent.cpp); the caller holds the
+// read and edit locks
+// ---------------------------------------------------------------------------
+
+// Applies an edited record to the node shown on row (renaming it, or
+// converting it to or from a state machine, its waveform set to the level
+// of level_text when one is given): 1 or 0.
+int wed_b_ent_change_node_info(wed_db_id db_id, sca_handle scf_handle, int row, std::uint16_t node_id,
+                               const scf_node_info& old_record, const scf_node_info& new_record,
+                               const char* level_text, int* overwritten, int* changed, int* name_changed);
+// Renames (or gives the row a group of its own when another row shows it)
+// and sets the radix: 1, or 0 after error 21 when the name is taken.
+int wed_b_ent_change_group_info(wed_db_id db_id, sca_handle scf_handle, int row, std::uint16_t group_id,
+                                scf_group_info* record, int radix, int* radix_changed, int* name_changed,
+                                const char* new_name);
+void wed_b_ent_change_sel_multi_or_group(wed_db_id db_id, sca_handle scf_handle, const scf_node_info& shown,
+                                         const scf_node_info& edited, const char* level_text);
+// The merged record of the selected nodes and members; *changeable 0 when a
+// change must not touch one of them.
+void wed_b_ent_init_nodes_info(wed_db_id db_id, sca_handle scf_handle, scf_node_info* record, int* changeable);
+// A node, or for NAME[a..b] a bus of nodes and its group, at row: 1.
+int wed_b_ent_create_new_node(wed_db_id db_id, sca_handle scf_handle, int row, const scf_node_info& record,
+                              const char* level_text);
+int wed_b_ent_add_sel_signals_at_row(wed_db_id db_id, sca_handle scf_handle, int row);
+// A new channel from new_record carrying the node's waveform, shown on row.
+int wed_b_ent_change_node_name(wed_db_id db_id, sca_handle scf_handle, std::uint16_t node_id, int row,
+                               const scf_node_info& new_record);
+int wed_b_ent_convert_signal_to_machine(wed_db_id db_id, sca_handle scf_handle, std::uint16_t node_id,
+                                        const scf_node_info& old_record, const scf_node_info& new_record,
+                                        const char* level_text, int* changed, int* overwritten);
+int wed_b_ent_convert_signal_to_node(wed_db_id db_id, sca_handle scf_handle, std::uint16_t node_id,
+                                     const scf_node_info& old_record, const scf_node_info& new_record,
+                                     const char* level_text, int* changed, int* overwritten);
+int wed_b_ent_overwrite_signal(wed_db_id db_id, sca_handle scf_handle, std::uint16_t node_id, std::int16_t level);
+void wed_b_ent_change_signal_type(wed_db_id db_id, sca_handle scf_handle, std::uint16_t node_id, int from_type,
+                                  int to_type);
+int wed_b_ent_find_node_in_group(wed_db_id db_id, sca_handle scf_handle, std::uint16_t node_id, int* row);
+void wed_b_ent_init_groups_info(wed_db_id db_id, sca_handle scf_handle, std::uint16_t group_id, int* first,
+                                scf_node_info* record, int* changeable);
+void wed_b_ent_merge_nodes_info(const scf_node_info& record, scf_node_info* merged);
+int wed_b_ent_is_group_member_changeable(wed_db_id db_id, sca_handle scf_handle, std::uint16_t group_id,
+                                         std::uint16_t member_id, const scf_node_info& member);
+scf_node_info wed_b_ent_set_new_node_info(wed_db_id db_id, const scf_node_info& shown, const scf_node_info& edited,
+                                          const scf_node_info& current);
+int wed_b_ent_create_group_members(wed_db_id db_id, sca_handle scf_handle, const char* base, const char* first,
+                                   const char* second, const char* suffix, const scf_node_info& record,
+                                   const char* level_text, int row);
+void wed_b_ent_get_member_name(const char* base, long number, int width, const char* suffix, char* name);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "wedw/tests/wed_test_support.h"
+#include "wedw/wed_scan.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ using wed_test::Fixture;
 using SelectionBuild = Fixture;
 using Delete = Fixture;
 using Undo = Fixture;
+using NodeChanges = Fixture;
 
 std::vector<int> signal_rows(wed_db_id d) {
   std::vector<int> rows;
@@ -283,6 +285,120 @@ TEST_F(Undo, PasteTogglesAndNameChangesSwap) {
   wed_b_undo_edit(d, 1);
   EXPECT_NE(d->undo_flag, flag);
   EXPECT_STREQ(d->sel_id->name->new_name, "B");
+}
+
+std::vector<std::string> row_names(const Fixture::doc& d) {
+  std::vector<std::string> names;
+  for (int row = 1; row <= wed_b_env_get_dsp_rows(d.db_id); ++row) {
+    const std::uint16_t id = wed_b_dsp_get_id(d.db_id, row);
+    if (wed_b_dsp_get_dsp_type(d.db_id, row) == WED_GROUP_ITEM) {
+      wed_group_record g;
+      g.read(d.h, id);
+      std::string text = std::string(g.info.name) + ":";
+      for (int m = 0; m < g.count(); ++m) {
+        scf_node_info info{};
+        sca_get_node_info(d.h, g.members[m], &info);
+        text += std::string(" ") + info.name;
+      }
+      names.push_back(text);
+    } else {
+      scf_node_info info{};
+      sca_get_node_info(d.h, id, &info);
+      names.push_back(info.name);
+    }
+  }
+  return names;
+}
+
+TEST_F(NodeChanges, NewNodesAndBuses) {
+  const struct {
+    const char* name;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"D[7..0]", {"D[7..0]: D7 D6 D5 D4 D3 D2 D1 D0"}},
+      {"D[00..03]", {"D[00..03]: D00 D01 D02 D03"}},
+      {"D[3..3]", {"D[3..3]"}},
+      {"A[0..3]X", {"A[0..3]X: A0X A1X A2X A3X"}},
+      {"clk", {"clk"}},
+  };
+  for (const auto& c : cases) {
+    auto d = open(std::string("new") + std::to_string(&c - cases) + ".scf");
+    lock(d);
+    scf_node_info record{};
+    std::strcpy(record.name, c.name);
+    record.iob_type = SCA_INPUT;
+    record.attributes = 1;
+    EXPECT_EQ(wed_b_ent_create_new_node(d.db_id, d.h, 1, record, "0"), 1);
+    EXPECT_EQ(row_names(d), c.rows) << c.name;
+    EXPECT_EQ(d.db_id->asel_id->obj_type, WED_NAME_OBJ);
+    unlock(d);
+  }
+}
+
+TEST_F(NodeChanges, ConversionsRenamesAndMergedRecords) {
+  auto d = open("change.scf");
+  lock(d);
+  const std::uint16_t a = node(d, "a");
+  const std::uint16_t b = node(d, "b", SCA_OUTPUT);
+  const std::uint16_t m = node(d, "m");
+  const std::uint16_t g = group(d, "G", {m});
+  for (auto [id, type] : {std::pair{a, WED_NODE_ITEM}, {a, WED_NODE_ITEM}, {b, WED_NODE_ITEM}, {g, WED_GROUP_ITEM}})
+    wed_b_dsp_insert_row(d.db_id, wed_b_env_get_dsp_rows(d.db_id) + 1, id, type);
+  set_wave(d, a, {{100, 0}, {9900, 1}});
+  scf_node_info old_a{};
+  sca_get_node_info(d.h, a, &old_a);
+
+  // To a state machine with a new state name: its value is 32 over the whole waveform.
+  scf_node_info machine = old_a;
+  machine.attributes = 2;
+  int overwritten = 0, changed = 0, renamed = 0;
+  EXPECT_EQ(wed_b_ent_change_node_info(d.db_id, d.h, 1, a, old_a, machine, "IDLE", &overwritten, &changed, &renamed), 1);
+  EXPECT_EQ(runs(d, a), (std::vector<std::pair<sca_time, int>>{{10000, 32}}));
+  EXPECT_EQ(wed_b_dsp_get_dsp_type(d.db_id, 1), WED_MACHINE_ITEM);
+  EXPECT_EQ(wed_b_dsp_get_dsp_type(d.db_id, 2), WED_MACHINE_ITEM);
+  EXPECT_EQ(overwritten + changed, 2);
+  // Back to a node with the text 1.
+  EXPECT_EQ(wed_b_ent_change_node_info(d.db_id, d.h, 1, a, machine, old_a, "1", &overwritten, &changed, &renamed), 1);
+  EXPECT_EQ(runs(d, a), (std::vector<std::pair<sca_time, int>>{{10000, 1}}));
+  EXPECT_EQ(wed_b_dsp_get_dsp_type(d.db_id, 2), WED_NODE_ITEM);
+
+  // Renaming the node of row 1, which row 2 shows too: a second channel.
+  scf_node_info renamed_a = old_a;
+  std::strcpy(renamed_a.name, "a2");
+  EXPECT_EQ(wed_b_ent_change_node_info(d.db_id, d.h, 1, a, old_a, renamed_a, "", &overwritten, &changed, &renamed), 1);
+  EXPECT_EQ(renamed, 1);
+  EXPECT_EQ(row_names(d), (std::vector<std::string>{"a2", "a", "b", "G: m"}));
+  EXPECT_EQ(runs(d, wed_b_dsp_get_id(d.db_id, 1)), runs(d, a));
+
+  // Merged records: I/O types differ; a node held by a group is not changeable.
+  wed_b_sel_add_signal(d.db_id, 2, WED_NODE_ITEM, a);
+  wed_b_sel_add_signal(d.db_id, 3, WED_NODE_ITEM, b);
+  scf_node_info merged{};
+  int changeable = 0;
+  wed_b_ent_init_nodes_info(d.db_id, d.h, &merged, &changeable);
+  EXPECT_EQ(merged.iob_type, 0);
+  EXPECT_EQ(changeable, 1);
+  wed_b_sel_add_signal(d.db_id, 4, WED_GROUP_ITEM, g);
+  wed_b_sel_add_signal(d.db_id, 5, WED_NODE_ITEM, m);
+  wed_b_ent_init_nodes_info(d.db_id, d.h, &merged, &changeable);
+  EXPECT_EQ(changeable, 0);
+
+  // A group renamed to a name in use: error 21, nothing changes.
+  const std::uint16_t h = group(d, "H", {node(d, "n")});
+  wed_group_record rec;
+  rec.read(d.h, g);
+  int radix_changed = 0, name_changed = 0;
+  EXPECT_EQ(wed_b_ent_change_group_info(d.db_id, d.h, 4, g, &rec.info, rec.info.display, &radix_changed,
+                                        &name_changed, "H"),
+            0);
+  EXPECT_TRUE(has(boxes(), "'H'"));
+  EXPECT_NE(h, 0);
+  EXPECT_EQ(wed_b_ent_change_group_info(d.db_id, d.h, 4, g, &rec.info, SCA_BINARY, &radix_changed, &name_changed,
+                                        "K"),
+            1);
+  EXPECT_EQ(name_changed + radix_changed, 2);
+  EXPECT_EQ(wed_b_inst_get_last_cmd(d.db_id), 36);
+  unlock(d);
 }
 
 }  // namespace

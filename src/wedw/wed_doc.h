@@ -626,7 +626,7 @@ void wed_b_asel_snap_to_prev_trans(wed_db_id db_id, sca_handle scf_handle, sca_t
 void wed_b_asel_snap_to_next_trans(wed_db_id db_id, sca_handle scf_handle, sca_time* time);
 
 // ---------------------------------------------------------------------------
-// The find state's record (wedb_find.cpp)
+// The find state's record (wedb_find.cpp; the search is in wed_edit.h)
 // ---------------------------------------------------------------------------
 
 wed_find_inst* wed_b_find_create_inst();

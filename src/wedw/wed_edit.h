@@ -192,3 +192,69 @@ int wed_b_ent_create_group_members(wed_db_id db_id, sca_handle scf_handle, const
                                    const char* second, const char* suffix, const scf_node_info& record,
                                    const char* level_text, int row);
 void wed_b_ent_get_member_name(const char* base, long number, int width, const char* suffix, char* name);
+
+// ---------------------------------------------------------------------------
+// Find and replace (wedb_find.cpp)
+// ---------------------------------------------------------------------------
+
+// The options from the ini file section "Search/Replace" (the match reset),
+// and back.
+void wed_b_find_get_options(wed_db_id db_id);
+void wed_b_find_set_options(wed_db_id db_id);
+void wed_b_find_set_pattern(wed_db_id db_id, const char* text);
+void wed_b_find_get_pattern(wed_db_id db_id, char* buffer, int size);
+void wed_b_find_set_replace(wed_db_id db_id, const char* text);
+void wed_b_find_get_replace(wed_db_id db_id, char* buffer, int size);
+void wed_b_find_set_found_name(wed_db_id db_id, const char* text);
+void wed_b_find_get_found_name(wed_db_id db_id, char* buffer, int size);
+void wed_b_find_set_whole_word(wed_db_id db_id, int value);
+int wed_b_find_get_whole_word(wed_db_id db_id);
+void wed_b_find_set_pause_at_end(wed_db_id db_id, int value);
+int wed_b_find_get_pause_at_end(wed_db_id db_id);
+void wed_b_find_set_go_down(wed_db_id db_id, int value);
+int wed_b_find_get_go_down(wed_db_id db_id);
+void wed_b_find_set_confirm(wed_db_id db_id, int value);
+int wed_b_find_get_confirm(wed_db_id db_id);
+void wed_b_find_set_node_grp_names(wed_db_id db_id, int value);
+int wed_b_find_get_node_grp_names(wed_db_id db_id);
+void wed_b_find_set_node_types(wed_db_id db_id, int value);
+int wed_b_find_get_node_types(wed_db_id db_id);
+void wed_b_find_set_state_names(wed_db_id db_id, int value);
+int wed_b_find_get_state_names(wed_db_id db_id);
+void wed_b_find_set_comments(wed_db_id db_id, int value);
+int wed_b_find_get_comments(wed_db_id db_id);
+void wed_b_find_set_edit_scf(wed_db_id db_id, int value);
+int wed_b_find_get_edit_scf(wed_db_id db_id);
+void wed_b_find_set_last_found_type(wed_db_id db_id, int type);
+int wed_b_find_get_last_found_type(wed_db_id db_id);
+void wed_b_find_set_last_found_row(wed_db_id db_id, int row);
+int wed_b_find_get_last_found_row(wed_db_id db_id);
+void wed_b_find_set_last_found_time(wed_db_id db_id, sca_time time);
+void wed_b_find_get_last_found_time(wed_db_id db_id, sca_time* time);
+void wed_b_find_set_int_start(wed_db_id db_id, sca_time time);
+void wed_b_find_get_int_start(wed_db_id db_id, sca_time* time);
+void wed_b_find_set_int_end(wed_db_id db_id, sca_time time);
+void wed_b_find_get_int_end(wed_db_id db_id, sca_time* time);
+// Searches on from the last match (down or up): 1 with the match state
+// updated, else 0 with it unchanged.  The caller holds a read lock.
+int wed_b_find_text(wed_db_id db_id, sca_handle scf_handle, wed_dsp_inst* dsp_id);
+int wed_b_find_match_text_down(wed_db_id db_id, sca_handle scf_handle, wed_dsp_inst* dsp_id);
+int wed_b_find_match_text_up(wed_db_id db_id, sca_handle scf_handle, wed_dsp_inst* dsp_id);
+int wed_b_find_match_text_in_row(wed_db_id db_id, sca_handle scf_handle, int row, wed_dsp_inst* dsp_id);
+int wed_b_find_match_text_in_node(wed_db_id db_id, sca_handle scf_handle, int row, const scf_node_info& node);
+int wed_b_find_match_text_in_group(wed_db_id db_id, sca_handle scf_handle, int row, const scf_group_info& group);
+int wed_b_find_match_text_in_warea(wed_db_id db_id, sca_handle scf_handle, int row, wed_dsp_inst* dsp_id);
+int wed_b_find_match_text_with_type(wed_db_id db_id, int row, std::int32_t node_type);
+int wed_b_find_match_text_with_mach_value(wed_db_id db_id, sca_handle scf_handle, int row);
+int wed_b_find_match_text_with_grp_value(wed_db_id db_id, sca_handle scf_handle, int row, const scf_group_info& group);
+int wed_b_find_match_string_with_pattern(wed_db_id db_id, const char* text);
+// Replaces the last match in the file (edit lock taken here).
+void wed_b_find_replace_text(wed_db_id db_id, sca_handle scf_handle);
+// The replaced form of text, in place (a buffer of 1025): 1, or 0 when it
+// would exceed 1024 characters (text unchanged).
+int wed_b_find_replace_string_with_pattern(wed_db_id db_id, char* text);
+void wed_b_find_replace_node_name(wed_db_id db_id, sca_handle scf_handle);
+void wed_b_find_replace_group_name(wed_db_id db_id, sca_handle scf_handle);
+void wed_b_find_replace_group_state_name(wed_db_id db_id, sca_handle scf_handle);
+void wed_b_find_replace_comment_text(wed_db_id db_id, sca_handle scf_handle);
+void wed_b_find_replace_mach_state_name(wed_db_id db_id, sca_handle scf_handle);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "genlib/ge_cfg.h"
 #include "wedw/tests/wed_test_support.h"
 #include "wedw/wed_scan.h"
 
@@ -15,6 +16,7 @@ using SelectionBuild = Fixture;
 using Delete = Fixture;
 using Undo = Fixture;
 using NodeChanges = Fixture;
+using FindReplace = Fixture;
 
 std::vector<int> signal_rows(wed_db_id d) {
   std::vector<int> rows;
@@ -399,6 +401,143 @@ TEST_F(NodeChanges, ConversionsRenamesAndMergedRecords) {
   EXPECT_EQ(name_changed + radix_changed, 2);
   EXPECT_EQ(wed_b_inst_get_last_cmd(d.db_id), 36);
   unlock(d);
+}
+
+TEST_F(FindReplace, PatternsAndReplacementsAsATable) {
+  wed_db_id d = wed_b_inst_create_inst();
+  const struct {
+    const char* pattern;
+    int whole_word;
+    const char* text;
+    int matches;
+    const char* replace;
+    const char* result;
+  } cases[] = {
+      {"clk", 0, "SYSCLK", 1, "X", "SYSX"},
+      {"clk", 1, "SYSCLK", 0, "", ""},
+      {"clk", 1, "CLK", 1, "ck", "ck"},
+      {"a*c", 0, "xabbcz", 1, "Q", "xQ"},
+      {"bb", 0, "abbc", 1, "X", "aXc"},
+      {"?b", 0, "xyab", 1, "X", "Xab"},
+      {"aab", 0, "aaab", 0, "", ""},
+      {"", 1, "", 1, "", ""},
+      {"", 0, "abc", 0, "", ""},
+  };
+  for (const auto& c : cases) {
+    wed_b_find_set_pattern(d, c.pattern);
+    wed_b_find_set_whole_word(d, c.whole_word);
+    wed_b_find_set_replace(d, c.replace);
+    EXPECT_EQ(wed_b_find_match_string_with_pattern(d, c.text), c.matches) << c.pattern << " in " << c.text;
+    if (!c.matches) continue;
+    char text[WED_NAME_SIZE];
+    std::strcpy(text, c.text);
+    EXPECT_EQ(wed_b_find_replace_string_with_pattern(d, text), 1);
+    EXPECT_STREQ(text, c.result) << c.pattern << " in " << c.text;
+  }
+  // A result beyond 1024 characters is refused and the text kept.
+  const std::string long_replace(1020, 'r');
+  wed_b_find_set_pattern(d, "b");
+  wed_b_find_set_whole_word(d, 0);
+  wed_b_find_set_replace(d, long_replace.c_str());
+  char text[WED_NAME_SIZE] = "abcdefgh";
+  EXPECT_EQ(wed_b_find_replace_string_with_pattern(d, text), 0);
+  EXPECT_STREQ(text, "abcdefgh");
+
+  // Options: absent keys, then values read as the options say.
+  wed_b_find_get_options(d);
+  EXPECT_EQ(d->find_text->whole_word, 0);
+  EXPECT_EQ(d->find_text->pause_at_end, 0);
+  EXPECT_EQ(d->find_text->go_down, 1);
+  EXPECT_EQ(d->find_text->confirm, 1);
+  EXPECT_EQ(d->find_text->comments, 1);
+  ge_put_app_cfg("Search/Replace", "FTEXT_WHOLE_WORD", "Yes");
+  ge_put_app_cfg("Search/Replace", "FTEXT_COMMENTS", "no");
+  ge_put_app_cfg("Search/Replace", "FTEXT_PAUSE_AT_END", "on");
+  ge_put_app_cfg("Search/Replace", "FTEXT_GO_DOWN", "off");
+  wed_b_find_get_options(d);
+  EXPECT_EQ(d->find_text->whole_word, 0);
+  EXPECT_EQ(d->find_text->comments, 1);
+  EXPECT_EQ(d->find_text->pause_at_end, 1);
+  EXPECT_EQ(d->find_text->go_down, 0);
+  wed_b_find_set_options(d);
+  EXPECT_STREQ(ge_get_app_cfg("Search/Replace", "FTEXT_WHOLE_WORD"), "OFF");
+}
+
+TEST_F(FindReplace, SearchWrapAndReplaceInTheFile) {
+  auto doc = open("find.scf");
+  lock(doc);
+  wed_db_id d = doc.db_id;
+  const std::uint16_t sys = node(doc, "SYSCLK");
+  const std::uint16_t clk = node(doc, "clk");
+  const std::uint16_t m = node(doc, "m", SCA_INPUT, 2, 2);
+  std::int32_t idle = 0, run = 0;
+  sca_create_node_value_alias(doc.h, "IDLE", &idle);
+  sca_create_node_value_alias(doc.h, "RUN", &run);
+  set_wave(doc, m, {{100, idle}, {100, run}, {100, idle}, {9700, run}});
+  for (auto [id, type] : {std::pair{sys, WED_NODE_ITEM}, {clk, WED_NODE_ITEM}, {m, WED_MACHINE_ITEM}})
+    wed_b_dsp_insert_row(d, wed_b_env_get_dsp_rows(d) + 1, id, type);
+  unlock(doc);
+  sca_begin_read(doc.h);
+  wed_b_find_get_options(d);
+  wed_b_find_set_pattern(d, "clk");
+  std::vector<int> rows;
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(wed_b_find_text(d, doc.h, nullptr), 1);
+    rows.push_back(d->find_text->last_found_row);
+  }
+  EXPECT_EQ(rows, (std::vector<int>{1, 2, 1}));  // wrapped without a question
+  EXPECT_TRUE(boxes().empty());
+  wed_b_find_set_pause_at_end(d, 1);
+  wed_b_find_text(d, doc.h, nullptr);  // row 2
+  shell_.rec.box_answer = IDNO;
+  EXPECT_EQ(wed_b_find_text(d, doc.h, nullptr), 0);
+  EXPECT_EQ(boxes().size(), 1u);
+  EXPECT_EQ(d->find_text->last_found_row, 2);
+  shell_.rec.box_answer = IDOK;
+  // Searching up without a match starts at the last row: the state names.
+  wed_b_find_get_options(d);
+  wed_b_find_set_go_down(d, 0);
+  wed_b_find_set_pattern(d, "IDLE");
+  wed_b_find_set_whole_word(d, 1);
+  ASSERT_EQ(wed_b_find_text(d, doc.h, nullptr), 1);
+  EXPECT_EQ(d->find_text->last_found_type, 6);
+  ASSERT_EQ(wed_b_find_text(d, doc.h, nullptr), 1);
+  EXPECT_EQ(d->find_text->int_start, 200u);  // the next run of that name
+  sca_end_read(doc.h);
+
+  // Replace the state of the matched run by a new name.
+  wed_b_find_set_replace(d, "WAIT");
+  sca_begin_read(doc.h);
+  wed_b_find_replace_text(d, doc.h);
+  std::int32_t wait = 0;
+  EXPECT_EQ(sca_node_value_from_alias(doc.h, "WAIT", &wait), SCA_OK);
+  EXPECT_EQ(runs(doc, m), (std::vector<std::pair<sca_time, int>>{{100, idle}, {100, run}, {100, wait}, {9700, run}}));
+  sca_end_read(doc.h);
+
+  // A node renamed to a name in use, or to a pattern: refused, nothing changes.
+  sca_begin_read(doc.h);
+  wed_b_find_get_options(d);
+  wed_b_find_set_pattern(d, "SYS");
+  ASSERT_EQ(wed_b_find_text(d, doc.h, nullptr), 1);
+  for (const char* bad : {"", "*"}) {
+    wed_b_find_set_replace(d, bad);
+    wed_b_find_replace_text(d, doc.h);
+  }
+  EXPECT_TRUE(has(boxes(), "'*CLK'"));
+  wed_b_find_set_whole_word(d, 1);
+  wed_b_find_set_pattern(d, "SYSCLK");
+  wed_b_find_set_replace(d, "CLK");
+  wed_b_find_replace_text(d, doc.h);
+  EXPECT_TRUE(has(boxes(), "'CLK'"));
+  scf_node_info info{};
+  sca_get_node_info(doc.h, wed_b_dsp_get_id(d, 1), &info);
+  EXPECT_STREQ(info.name, "SYSCLK");
+  wed_b_find_set_replace(d, "MAINCLK");
+  wed_b_find_replace_text(d, doc.h);
+  sca_get_node_info(doc.h, wed_b_dsp_get_id(d, 1), &info);
+  EXPECT_STREQ(info.name, "MAINCLK");
+  EXPECT_EQ(d->last_edit_sel_id->signal->row, 1);
+  sca_end_read(doc.h);
 }
 
 }  // namespace

@@ -258,3 +258,54 @@ void wed_b_find_replace_group_name(wed_db_id db_id, sca_handle scf_handle);
 void wed_b_find_replace_group_state_name(wed_db_id db_id, sca_handle scf_handle);
 void wed_b_find_replace_comment_text(wed_db_id db_id, sca_handle scf_handle);
 void wed_b_find_replace_mach_state_name(wed_db_id db_id, sca_handle scf_handle);
+
+// ---------------------------------------------------------------------------
+// Sorting rows by name (wedb_sort.cpp); the caller holds a read lock
+// ---------------------------------------------------------------------------
+
+// Entries (name, I/O-type byte, 0) for the selected signal rows or for every
+// row, appended to list (one slot per row); *count grows.  1, or 0 when
+// building stopped early.
+int wed_b_sort_make_sel_nodename_list(wed_db_id db_id, sca_handle scf_handle, char** list, int* count);
+int wed_b_sort_make_all_nodename_list(wed_db_id db_id, sca_handle scf_handle, char** list, int* count);
+// The sorted block where the first selected row was: 1.
+int wed_b_sort_update_sel_dsptab(wed_db_id db_id, sca_handle scf_handle, char** list, int count, int ascending);
+// The sorted signals in the places of the signal rows: 1.
+int wed_b_sort_update_all_dsptab(wed_db_id db_id, sca_handle scf_handle, char** list, int count, int ascending);
+int wed_b_sort_dsptab_ascend(wed_db_id db_id, sca_handle scf_handle, char** list, int count, int first_row,
+                             int overwrite);
+int wed_b_sort_dsptab_descend(wed_db_id db_id, sca_handle scf_handle, char** list, int count, int first_row,
+                              int overwrite);
+int wed_b_sort_find_node_in_scf(wed_db_id db_id, sca_handle scf_handle, std::uint16_t after_id, const char* entry,
+                                std::uint16_t* id, int* dsp_type);
+int wed_b_sort_find_node_in_sel(wed_db_id db_id, sca_handle scf_handle, std::uint16_t after_id, const char* name,
+                                std::uint16_t* id, int* dsp_type);
+void wed_b_sort_set_dsptab_item(wed_db_id db_id, int row, std::uint16_t id, int dsp_type, int overwrite);
+void wed_b_sort_free_name_list(char** list, int count);
+
+// ---------------------------------------------------------------------------
+// Menu enabling rules (wedb_menu.cpp): 1 enabled, 0 not
+// ---------------------------------------------------------------------------
+
+int wed_b_menu_enable_undo(wed_db_id db_id);
+int wed_b_menu_enable_cut(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_copy(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_delete(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_paste(wed_db_id db_id, sca_handle scf_handle, int edit_box_open);
+int wed_b_menu_enable_repeat(wed_db_id db_id, sca_handle scf_handle);
+// The Overwrite and Insert forms (both set to 0 first).
+void wed_b_menu_enable_ovr_ins_count(wed_db_id db_id, sca_handle scf_handle, int* overwrite, int* insert);
+void wed_b_menu_enable_ovr_ins_clock(wed_db_id db_id, sca_handle scf_handle, int* overwrite, int* insert);
+int wed_b_menu_enable_ovr_ins_values(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_ovr_invert(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_ovr_ins_group(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_ovr_ins_mach(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_grow_shrink(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_overwrite_menu(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_insert_menu(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_group(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_ungroup(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_find_enable_node_edit(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_insert_node(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_enter_snf_nodes(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_menu_enable_src_dest_cutoff(wed_db_id db_id, sca_handle scf_handle, int in_design_tree);

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "clpw/clp.h"
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_sort.h"
+#include "mw/mw_clip.h"
 #include "wedw/tests/wed_test_support.h"
 #include "wedw/wed_scan.h"
 
@@ -17,6 +20,8 @@ using Delete = Fixture;
 using Undo = Fixture;
 using NodeChanges = Fixture;
 using FindReplace = Fixture;
+using SortNames = Fixture;
+using MenuRules = Fixture;
 
 std::vector<int> signal_rows(wed_db_id d) {
   std::vector<int> rows;
@@ -291,6 +296,8 @@ TEST_F(Undo, PasteTogglesAndNameChangesSwap) {
 
 std::vector<std::string> row_names(const Fixture::doc& d) {
   std::vector<std::string> names;
+  const bool lock_here = !sca_locked_for_read(d.h);
+  if (lock_here) sca_begin_read(d.h);
   for (int row = 1; row <= wed_b_env_get_dsp_rows(d.db_id); ++row) {
     const std::uint16_t id = wed_b_dsp_get_id(d.db_id, row);
     if (wed_b_dsp_get_dsp_type(d.db_id, row) == WED_GROUP_ITEM) {
@@ -304,11 +311,13 @@ std::vector<std::string> row_names(const Fixture::doc& d) {
       }
       names.push_back(text);
     } else {
+      const int type = wed_b_dsp_get_dsp_type(d.db_id, row);
       scf_node_info info{};
-      sca_get_node_info(d.h, id, &info);
+      if (type == WED_NODE_ITEM || type == WED_MACHINE_ITEM) sca_get_node_info(d.h, id, &info);
       names.push_back(info.name);
     }
   }
+  if (lock_here) sca_end_read(d.h);
   return names;
 }
 
@@ -538,6 +547,152 @@ TEST_F(FindReplace, SearchWrapAndReplaceInTheFile) {
   EXPECT_STREQ(info.name, "MAINCLK");
   EXPECT_EQ(d->last_edit_sel_id->signal->row, 1);
   sca_end_read(doc.h);
+}
+
+// The window's Sort Names command over the selected rows (or all rows).
+void sort_rows(const Fixture::doc& d, bool ascending) {
+  sca_begin_read(d.h);
+  const bool selected = wed_b_sel_is_signal(d.db_id, d.h) != 0;
+  const int slots = selected ? wed_b_sel_get_signal_count(d.db_id, d.h) : wed_b_env_get_dsp_rows(d.db_id);
+  auto** list = static_cast<char**>(wed_u_mem_alloc(sizeof(char*) * static_cast<std::size_t>(slots + 1)));
+  int count = 0;
+  const int built = selected ? wed_b_sort_make_sel_nodename_list(d.db_id, d.h, list, &count)
+                             : wed_b_sort_make_all_nodename_list(d.db_id, d.h, list, &count);
+  if (built) {
+    ge_lexsort(list, count);
+    if (selected)
+      wed_b_sort_update_sel_dsptab(d.db_id, d.h, list, count, ascending);
+    else
+      wed_b_sort_update_all_dsptab(d.db_id, d.h, list, count, ascending);
+  }
+  wed_b_sort_free_name_list(list, count);
+  sca_end_read(d.h);
+}
+
+TEST_F(SortNames, SelectedRowsGatherAndAllRowsKeepTexts) {
+  auto d = open("sort.scf");
+  lock(d);
+  const char* names[] = {"r1", "r2", "C", "x4", "A", "x6", "B", "r8"};
+  for (const char* n : names) wed_b_dsp_insert_row(d.db_id, wed_b_env_get_dsp_rows(d.db_id) + 1, node(d, n), 1);
+  const std::uint16_t m = node(d, "M", SCA_INPUT, 2, 2);
+  unlock(d);
+  for (int row : {7, 5, 3}) wed_b_sel_select_signal(d.db_id, d.h, row);
+  sort_rows(d, true);
+  EXPECT_EQ(row_names(d), (std::vector<std::string>{"r1", "r2", "A", "B", "C", "x4", "x6", "r8"}));
+  wed_b_sel_clear_selection(d.db_id);
+  for (int row : {5, 4, 3}) wed_b_sel_select_signal(d.db_id, d.h, row);
+  sort_rows(d, false);
+  EXPECT_EQ(row_names(d), (std::vector<std::string>{"r1", "r2", "C", "B", "A", "x4", "x6", "r8"}));
+
+  // All rows: a text row and an empty row stay, a state machine keeps type 2.
+  lock(d);
+  std::uint16_t line = 0;
+  sca_create_text_line(d.h, "note", 0, &line);
+  wed_b_dsp_insert_row(d.db_id, 2, line, WED_TEXT_ITEM);
+  wed_b_dsp_insert_row(d.db_id, 5, 0, WED_EMPTY_ITEM);
+  wed_b_dsp_insert_row(d.db_id, 1, m, WED_MACHINE_ITEM);
+  unlock(d);
+  wed_b_sel_clear_selection(d.db_id);
+  sort_rows(d, true);
+  EXPECT_EQ(row_names(d), (std::vector<std::string>{"A", "B", "", "C", "M", "", "r1", "r2", "r8", "x4", "x6"}));
+  EXPECT_EQ(wed_b_dsp_get_dsp_type(d.db_id, 3), WED_TEXT_ITEM);
+  EXPECT_EQ(wed_b_dsp_get_dsp_type(d.db_id, 5), WED_MACHINE_ITEM);
+  EXPECT_EQ(wed_b_dsp_get_dsp_type(d.db_id, 6), WED_EMPTY_ITEM);
+}
+
+TEST_F(MenuRules, TheRulesCasesAsATable) {
+  auto d = open("menu.wdf");
+  lock(d);
+  const std::uint16_t a = node(d, "a");
+  const std::uint16_t b = node(d, "b");
+  const std::uint16_t m = node(d, "m", SCA_INPUT, 2, 2);
+  const std::uint16_t g = group(d, "G", {a, b});
+  for (auto [id, type] : {std::pair{a, WED_NODE_ITEM}, {b, WED_NODE_ITEM}, {m, WED_MACHINE_ITEM}, {g, WED_GROUP_ITEM}})
+    wed_b_dsp_insert_row(d.db_id, wed_b_env_get_dsp_rows(d.db_id) + 1, id, type);
+  unlock(d);
+  wed_db_id db = d.db_id;
+  // Flags: count overwrite, count insert, clock, values, invert, group value,
+  // state, overwrite menu, insert menu, group, ungroup.
+  struct rule_case {
+    const char* what;
+    std::vector<int> rows;
+    int file_type;
+    int anchor_obj;
+    std::vector<int> expect;
+  };
+  const rule_case cases[] = {
+      {"one group row", {4}, WED_WDF_FILE, 0, {1, 1, 0, 0, 1, 1, 0, 1, 0, 1, 1}},
+      {"one state machine (wdf)", {3}, WED_WDF_FILE, 0, {0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 0}},
+      {"one state machine (scf)", {3}, WED_SCF_FILE, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+      {"two node rows", {1, 2}, WED_WDF_FILE, 0, {0, 0, 1, 1, 1, 0, 0, 1, 0, 1, 0}},
+      {"a node with the group", {2, 4}, WED_WDF_FILE, 0, {0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0}},
+      {"nothing, anchor on a group", {}, WED_WDF_FILE, 10, {0, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0}},
+  };
+  for (const rule_case& c : cases) {
+    wed_b_sel_clear_selection(db);
+    for (auto it = c.rows.rbegin(); it != c.rows.rend(); ++it) wed_b_sel_select_signal(db, d.h, *it);
+    wed_b_inst_set_file_type(db, c.file_type);
+    wed_b_inst_set_anchor_obj_type(db, c.anchor_obj);
+    int count_o = 0, count_i = 0, clock_o = 0, clock_i = 0;
+    wed_b_menu_enable_ovr_ins_count(db, d.h, &count_o, &count_i);
+    wed_b_menu_enable_ovr_ins_clock(db, d.h, &clock_o, &clock_i);
+    const std::vector<int> got = {count_o,
+                                  count_i,
+                                  clock_o,
+                                  wed_b_menu_enable_ovr_ins_values(db, d.h),
+                                  wed_b_menu_enable_ovr_invert(db, d.h),
+                                  wed_b_menu_enable_ovr_ins_group(db, d.h),
+                                  wed_b_menu_enable_ovr_ins_mach(db, d.h),
+                                  wed_b_menu_enable_overwrite_menu(db, d.h),
+                                  wed_b_menu_enable_insert_menu(db, d.h),
+                                  wed_b_menu_enable_group(db, d.h),
+                                  wed_b_menu_enable_ungroup(db, d.h)};
+    EXPECT_EQ(got, c.expect) << c.what;
+  }
+  // Undo: none, after a find, after an edit.
+  for (auto [cmd, enabled] : {std::pair{0, 0}, {32, 0}, {33, 0}, {5, 1}, {37, 1}}) {
+    wed_b_inst_set_last_cmd(db, cmd);
+    EXPECT_EQ(wed_b_menu_enable_undo(db), enabled) << cmd;
+  }
+  // Ungroup with 4095 rows used; Insert Node on a full display or a busy file.
+  wed_b_sel_clear_selection(db);
+  wed_b_sel_select_signal(db, d.h, 4);
+  const int rows = wed_b_env_get_dsp_rows(db);
+  wed_b_env_set_dsp_rows(db, WED_LAST_ROW);
+  EXPECT_EQ(wed_b_menu_enable_ungroup(db, d.h), 0);
+  EXPECT_EQ(wed_b_menu_enable_insert_node(db, d.h), 0);
+  wed_b_env_set_dsp_rows(db, rows);
+  EXPECT_EQ(wed_b_menu_enable_insert_node(db, d.h), 1);
+  // Paste: whole signals need signal rows or an anchor row; waveforms need
+  // intervals or the anchor on a waveform area.
+  MwResetClipboard();
+  clp_init();
+  wed_b_sel_clear_selection(db);
+  wed_b_sel_select_signal(db, d.h, 1);
+  HGLOBAL block = wed_b_cpy_create_scf(db, d.h);
+  ASSERT_NE(block, nullptr);
+  clp_clear_clipboard(0);
+  clp_cut_data(CLP_QLS_SCF, block);
+  EXPECT_EQ(wed_b_menu_enable_paste(db, d.h, 0), 1);
+  wed_b_sel_clear_selection(db);
+  wed_b_inst_set_anchor_row(db, 0);
+  EXPECT_EQ(wed_b_menu_enable_paste(db, d.h, 0), 0);
+  wed_b_inst_set_anchor_row(db, 2);
+  EXPECT_EQ(wed_b_menu_enable_paste(db, d.h, 0), 1);
+  EXPECT_EQ(wed_b_menu_enable_repeat(db, d.h), 0);
+  wed_b_sel_add_wave(db, WED_NODE_ITEM, a, 0, 100);
+  d.db_id->sel_id->area = wed_sel_area{TRUE, 1, 0, 1, 100};
+  block = wed_b_cpy_create_scf(db, d.h);
+  clp_clear_clipboard(0);
+  clp_cut_data(CLP_QLS_SCF, block);
+  EXPECT_EQ(wed_b_menu_enable_paste(db, d.h, 0), 1);
+  EXPECT_EQ(wed_b_menu_enable_repeat(db, d.h), 1);
+  wed_b_sel_clear_selection(db);
+  wed_b_inst_set_anchor_obj_type(db, 2);
+  EXPECT_EQ(wed_b_menu_enable_paste(db, d.h, 0), 0);
+  wed_b_inst_set_anchor_obj_type(db, 9);
+  EXPECT_EQ(wed_b_menu_enable_paste(db, d.h, 0), 1);
+  EXPECT_TRUE(boxes().empty());
 }
 
 }  // namespace

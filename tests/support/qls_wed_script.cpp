@@ -2,6 +2,7 @@
 
 #include "support/qls_wed_script.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -546,6 +547,17 @@ class script_runner {
         {"paste", [](script_runner& s, const auto& a) { s.paste(s.win(a[1]), 0); }},
         {"repeat", [](script_runner& s, const auto& a) { s.paste(s.win(a[1]), std::atoi(a[2].c_str())); }},
         {"clip", [](script_runner& s, const auto& a) { s.print_clipboard(s.win(a[1])); }},
+        {"clipsave",
+         [](script_runner& s, const auto& a) {
+           HANDLE h = clp_retrieve_data(CLP_QLS_SCF);
+           std::string bytes(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
+           GlobalUnlock(h);
+           std::FILE* f = std::fopen(a[1].c_str(), "wb");
+           if (f != nullptr) {
+             std::fwrite(bytes.data(), 1, bytes.size(), f);
+             std::fclose(f);
+           }
+         }},
         {"delete", [](script_runner& s, const auto& a) { s.remove(s.win(a[1])); }},
         {"undo", [](script_runner& s, const auto& a) { s.undo(s.win(a[1])); }},
         {"textrow",

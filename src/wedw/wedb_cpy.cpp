@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "wedw/wed_edit.h"
+#include "wedw/wed_edit_internal.h"
 #include "wedw/wed_scan.h"
 #include "wedw/wed_wave.h"
 
@@ -71,26 +72,6 @@ int write_items(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, const It
   return wed_b_cpy_write_tables_to_clpscf(db_id, scf_handle, clp, t.envir, t.dsp, whole_signal, count + 1);
 }
 
-// Replaces every level of the list other than X by the clipboard file's
-// value of its state name in the source (created there when missing).
-// Levels below 32 have no state name and stay as they are.
-bool map_states(sca_handle from, sca_handle to, wed_trans_list list) {
-  char name[WED_NAME_SIZE];
-  for (wed_trans_block* b = list; b != nullptr; b = b->next) {
-    for (int i = 0; i < b->count; ++i) {
-      std::int16_t& level = b->runs[i].level;
-      if (level < SCA_FIRST_STATE_VALUE) continue;
-      if (sca_alias_from_node_value(from, level, name) != SCA_OK || name[0] == '\0') return false;
-      std::int32_t value = 0;
-      if (sca_node_value_from_alias(to, name, &value) != SCA_OK &&
-          sca_create_node_value_alias(to, name, &value) != SCA_OK)
-        return false;
-      level = static_cast<std::int16_t>(value);
-    }
-  }
-  return true;
-}
-
 // Inserts the list block by block from time 0 of the clipboard channel.
 bool insert_list(sca_handle clp, std::uint16_t clp_id, wed_trans_list list) {
   sca_time at = 0;
@@ -116,7 +97,7 @@ int write_channel(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, int nu
   if (sca_delete_transitions(clp, *clp_id, 0, after.end_time) != SCA_OK) return 0;
   wed_trans_list list = nullptr;
   if (!wed_b_node_convert_scf_to_transition_list(db_id, scf_handle, node_id, start, end, &list)) return 0;
-  bool ok = node_type != WED_MACHINE_ITEM || map_states(scf_handle, clp, list);
+  bool ok = node_type != WED_MACHINE_ITEM || wed_map_state_levels(scf_handle, clp, list);
   ok = ok && insert_list(clp, *clp_id, list);
   wed_b_node_free_transition_list(&list);
   return ok ? 1 : 0;
@@ -175,10 +156,7 @@ int wed_b_cpy_write_text_sel_to_clpscf(wed_db_id, sca_handle scf_handle, sca_han
                                        std::uint16_t* clp_id, sca_time start, sca_time end) {
   char text[WED_NAME_SIZE];
   *clp_id = 0;
-  auto put = [&](sca_time at) {
-    if (*clp_id == 0) return sca_create_text_line(clp, text, at, clp_id) == SCA_OK;
-    return sca_add_text_string(clp, *clp_id, text, at) == SCA_OK;
-  };
+  auto put = [&](sca_time at) { return wed_put_text_string(clp, clp_id, text, at); };
   if (sca_get_text_string(scf_handle, line, start, text, sizeof text) == SCA_OK && text[0] != '\0' && !put(start))
     return 0;
   sca_time t = start;

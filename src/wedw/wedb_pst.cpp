@@ -58,25 +58,6 @@ bool is_selected(wed_db_id db_id, sca_handle h, bool wave, bool signal, bool tex
          (marker && wed_b_sel_is_marker(db_id, h));
 }
 
-// Maps every level of the list other than X from the clipboard's state
-// names to the document's (creating missing names there).
-bool map_states_into_document(sca_handle clp, sca_handle doc, wed_trans_list list) {
-  char name[WED_NAME_SIZE];
-  for (wed_trans_block* b = list; b != nullptr; b = b->next) {
-    for (int i = 0; i < b->count; ++i) {
-      std::int16_t& level = b->runs[i].level;
-      if (level < SCA_FIRST_STATE_VALUE) continue;  // 0, 1, Z carried as they are
-      if (sca_alias_from_node_value(clp, level, name) != SCA_OK || name[0] == '\0') return false;
-      std::int32_t value = 0;
-      if (sca_node_value_from_alias(doc, name, &value) != SCA_OK &&
-          sca_create_node_value_alias(doc, name, &value) != SCA_OK)
-        return false;
-      level = static_cast<std::int16_t>(value);
-    }
-  }
-  return true;
-}
-
 sca_time times_count(sca_time length, int count) {
   const unsigned __int128 product = static_cast<unsigned __int128>(length) * static_cast<unsigned>(count);
   return static_cast<sca_time>(product) & SCA_TIME_MAX;
@@ -176,7 +157,7 @@ int wed_b_pst_paste_clp_trans_to_scf(wed_db_id db_id, sca_handle scf_handle, sca
   wed_trans_list list = nullptr;
   if (!wed_b_node_convert_scf_to_transition_list(db_id, clp, clp_id, clp_info.start_time, clp_info.end_time, &list))
     return 0;
-  int ok = node_type != WED_MACHINE_ITEM || map_states_into_document(clp, scf_handle, list) ? 1 : 0;
+  int ok = node_type != WED_MACHINE_ITEM || wed_map_state_levels(clp, scf_handle, list) ? 1 : 0;
   if (ok) ok = wed_b_node_add_transition_list_to_scf(db_id, scf_handle, target_id, start, list, count);
   wed_b_node_free_transition_list(&list);
   return ok;
@@ -418,10 +399,7 @@ int wed_b_pst_paste_text_signal(wed_db_id db_id, sca_handle scf_handle, sca_hand
                                 std::uint16_t* target_line) {
   *target_line = 0;
   char text[WED_NAME_SIZE];
-  auto put = [&](sca_time at) {
-    if (*target_line == 0) return sca_create_text_line(scf_handle, text, at, target_line) == SCA_OK;
-    return sca_add_text_string(scf_handle, *target_line, text, at) == SCA_OK;
-  };
+  auto put = [&](sca_time at) { return wed_put_text_string(scf_handle, target_line, text, at); };
   sca_time at = db_id->start_time;
   if (sca_get_text_string(clp, clp_line, at, text, sizeof text) == SCA_OK && text[0] != '\0' && !put(at)) return 0;
   for (;;) {

@@ -695,4 +695,30 @@ TEST_F(MenuRules, TheRulesCasesAsATable) {
   EXPECT_TRUE(boxes().empty());
 }
 
+// Pastes and row insertions check the room first: row 4096 is never written.
+TEST_F(NodeChanges, RoomIsCheckedBeforeRowsAreAdded) {
+  auto d = open("full.scf");
+  lock(d);
+  const std::uint16_t a = node(d, "a");
+  wed_b_dsp_insert_row(d.db_id, 1, a, WED_NODE_ITEM);
+  for (int row = 2; row <= WED_LAST_ROW; ++row) d.db_id->dsp_tab[row] = wed_dsp_entry{WED_NODE_ITEM, a, 0};
+  wed_b_env_set_dsp_rows(d.db_id, WED_LAST_ROW);
+  unlock(d);
+  const wed_dsp_entry clip_rows[2] = {{0, 0, 0}, {WED_NODE_ITEM, 1, 0}};
+  scf_info info{};
+  EXPECT_EQ(wed_b_pst_paste_clp_signal(d.db_id, d.h, d.db_id->clp_scf_handle, info, 1, clip_rows), 0);
+  EXPECT_TRUE(has(boxes(), "do not fit"));
+  lock(d);
+  wed_b_sel_select_signal(d.db_id, d.h, 1);
+  EXPECT_EQ(wed_b_ent_add_sel_signals_at_row(d.db_id, d.h, 1), 1);
+  EXPECT_TRUE(has(boxes(), "do not fit"));
+  scf_node_info record{};
+  std::strcpy(record.name, "b");
+  EXPECT_EQ(wed_b_ent_create_new_node(d.db_id, d.h, 1, record, ""), 1);
+  EXPECT_TRUE(has(boxes(), "do not fit"));
+  unlock(d);
+  EXPECT_EQ(wed_b_env_get_dsp_rows(d.db_id), WED_LAST_ROW);
+  EXPECT_EQ(d.db_id->dsp_tab[WED_LAST_ROW].id, a);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "wedw/wed_edit.h"
 #include "wedw/wed_edit_internal.h"
@@ -72,15 +73,12 @@ int write_items(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, const It
   return wed_b_cpy_write_tables_to_clpscf(db_id, scf_handle, clp, t.envir, t.dsp, whole_signal, count + 1);
 }
 
-// Inserts the list block by block from time 0 of the clipboard channel.
+// Inserts the list from time 0 of the clipboard channel, in one insertion
+// (the blocks one after the other).
 bool insert_list(sca_handle clp, std::uint16_t clp_id, wed_trans_list list) {
-  sca_time at = 0;
-  for (const wed_trans_block* b = list; b != nullptr; b = b->next) {
-    if (b->count > 0 && sca_insert_transitions(clp, b->runs, static_cast<std::size_t>(b->count), clp_id, at) != SCA_OK)
-      return false;
-    at += b->total;
-  }
-  return true;
+  std::vector<scf_transition> runs;
+  for (const wed_trans_block* b = list; b != nullptr; b = b->next) runs.insert(runs.end(), b->runs, b->runs + b->count);
+  return runs.empty() || sca_insert_transitions(clp, runs.data(), runs.size(), clp_id, 0) == SCA_OK;
 }
 
 int write_channel(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, int number, int node_type,

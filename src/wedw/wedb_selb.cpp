@@ -141,8 +141,23 @@ int wed_b_sel_set_waves(wed_db_id db_id, sca_handle) {
 namespace {
 
 // The one name or text entry of an in-place edit, from the area selection.
+template <class Entry>
+void free_entries(Entry** head, int* count) {
+  while (*head != nullptr) {
+    Entry* next = (*head)->next;
+    wed_u_mem_free(head);
+    *head = next;
+  }
+  *count = 0;
+}
+
 void set_edit_entry(wed_db_id db_id, int obj_type, bool name, bool with_time) {
   wed_sel_inst& sel = *db_id->sel_id;
+  // The entry is the whole list: one being edited before it goes.
+  if (name)
+    free_entries(&sel.name, &sel.nodename_count);
+  else
+    free_entries(&sel.text, &sel.text_count);
   const wed_asel_inst& a = *db_id->asel_id;
   sel.obj_type = obj_type;
   const int row = a.start_row;
@@ -249,14 +264,7 @@ void wed_b_sel_change_signal_to_wave(wed_db_id db_id, sca_handle, sca_time start
   wed_sel_inst& sel = *db_id->sel_id;
   // Built as a new list (the intervals a former call made are dropped), so
   // that the count always equals the list.
-  wed_sel_wave* old = sel.waveform;
-  while (old != nullptr) {
-    wed_sel_wave* next = old->next;
-    wed_u_mem_free(&old);
-    old = next;
-  }
-  sel.waveform = nullptr;
-  sel.wave_count = 0;
+  free_entries(&sel.waveform, &sel.wave_count);
   sel.obj_type = 8;
   sel.area.valid = TRUE;
   sel.area.start_row = sel.signal->row;

@@ -8,6 +8,7 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_sort.h"
 #include "mw/mw_clip.h"
+#include "mw/mw_windows.h"
 #include "wedw/tests/wed_test_support.h"
 #include "wedw/wed_scan.h"
 
@@ -719,6 +720,46 @@ TEST_F(NodeChanges, RoomIsCheckedBeforeRowsAreAdded) {
   unlock(d);
   EXPECT_EQ(wed_b_env_get_dsp_rows(d.db_id), WED_LAST_ROW);
   EXPECT_EQ(d.db_id->dsp_tab[WED_LAST_ROW].id, a);
+}
+
+// Whether the object under the pointer of a window is selected, with the
+// window's control data in its first extra word.
+TEST_F(SelectionBuild, ObjectUnderThePointer) {
+  auto d = open("hit.scf");
+  lock(d);
+  const std::uint16_t a = node(d, "a");
+  wed_b_dsp_insert_row(d.db_id, 1, a, WED_NODE_ITEM);
+  wed_b_dsp_insert_row(d.db_id, 2, a, WED_NODE_ITEM);
+  wed_b_dsp_insert_row(d.db_id, 3, 0, WED_EMPTY_ITEM);
+  wed_b_dsp_insert_row(d.db_id, 4, a, WED_NODE_ITEM);
+  unlock(d);
+  WNDCLASS wc{};
+  wc.lpfnWndProc = DefWindowProc;
+  wc.cbWndExtra = sizeof(void*);
+  wc.lpszClassName = "WedHitTest";
+  RegisterClass(&wc);
+  HWND window = CreateWindow("WedHitTest", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+  wed_ctrl_inst ctrl{window, d.h, d.db_id, nullptr};
+  SetWindowLongPtr(window, 0, reinterpret_cast<std::intptr_t>(&ctrl));
+  wed_b_sel_add_wave(d.db_id, WED_NODE_ITEM, a, 100, 200);
+  wed_b_sel_set_markers(d.db_id, d.h, 700, 0, 3);
+  const struct {
+    int obj_type, row;
+    sca_time time;
+    int selected;
+  } cases[] = {
+      {8, 1, 100, 1}, {8, 1, 200, 1}, {8, 1, 201, 0},
+      {8, 2, 150, 1},  // the item shown on another row
+      {12, 3, 150, 0}, {19, 0, 700, 1}, {17, 0, 700, 0}, {1, 1, 150, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(wed_b_sel_is_object_sel(window, c.obj_type, c.row, c.time, c.time), c.selected)
+        << c.obj_type << " row " << c.row << " at " << c.time;
+  // Signal rows answer for an empty row before the intervals do.
+  wed_b_sel_select_signal(d.db_id, d.h, 4);
+  EXPECT_EQ(wed_b_sel_is_object_sel(window, 12, 3, 150, 150), 0);
+  EXPECT_EQ(wed_b_sel_is_object_sel(window, 12, 4, 5000, 5000), 1);
+  DestroyWindow(window);
 }
 
 }  // namespace

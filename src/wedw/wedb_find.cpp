@@ -3,9 +3,11 @@
 // words, state names of state machines and group values, comments), and
 // the replacement of the last match in the channel file.
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "genlib/ge_cfg.h"
@@ -228,6 +230,60 @@ int wed_b_find_match_text_with_mach_value(wed_db_id db_id, sca_handle scf_handle
   return 0;
 }
 
+namespace {
+
+// A group's state names for repeated lookups of values: the states without
+// X by their exact level vector, the few holding X scanned in table order.
+// A value's name is that of the first state in table order that matches
+// (an X in a state matching any level), as the channel-file layer answers.
+class group_states {
+ public:
+  group_states(sca_handle h, std::uint16_t group, int width) : width_(width) {
+    char name[WED_NAME_SIZE] = "";
+    std::vector<std::int16_t> levels(static_cast<std::size_t>(width));
+    int found = 0;
+    for (int index = 0; sca_find_next_group_alias(h, group, name, &found) == SCA_OK && found; ++index) {
+      if (sca_group_value_from_alias(h, group, name, levels.data()) != SCA_OK) continue;
+      const bool has_x = std::find(levels.begin(), levels.end(), WED_LEVEL_X) != levels.end();
+      if (has_x)
+        with_x_.push_back({index, name, levels});
+      else
+        exact_.emplace(key(levels.data()), state{index, name, levels});
+    }
+  }
+  // The state name of a value, empty when none.
+  const char* name_of(const std::int16_t* levels) const {
+    const state* best = nullptr;
+    if (auto it = exact_.find(key(levels)); it != exact_.end()) best = &it->second;
+    for (const state& s : with_x_) {
+      if (best != nullptr && s.index > best->index) break;
+      bool match = true;
+      for (int m = 0; m < width_ && match; ++m)
+        match = s.levels[static_cast<std::size_t>(m)] == WED_LEVEL_X || s.levels[static_cast<std::size_t>(m)] == levels[m];
+      if (match) {
+        best = &s;
+        break;
+      }
+    }
+    return best != nullptr ? best->name.c_str() : "";
+  }
+
+ private:
+  struct state {
+    int index;
+    std::string name;
+    std::vector<std::int16_t> levels;
+  };
+  std::string key(const std::int16_t* levels) const {
+    return std::string(reinterpret_cast<const char*>(levels), static_cast<std::size_t>(width_) * sizeof(std::int16_t));
+  }
+  int width_;
+  std::unordered_map<std::string, state> exact_;
+  std::vector<state> with_x_;
+};
+
+}  // namespace
+
 int wed_b_find_match_text_with_grp_value(wed_db_id db_id, sca_handle scf_handle, int row, const scf_group_info& group) {
   wed_find_inst* f = find_of(db_id);
   if (f == nullptr || group.member_count < 1) return 0;
@@ -237,13 +293,12 @@ int wed_b_find_match_text_with_grp_value(wed_db_id db_id, sca_handle scf_handle,
   sca_time section = state_search_start(f, row, db_id->start_time);
   int count = 0;
   if (!wed_b_grp_get_trans_at_time(db_id, scf_handle, id, 0, section, &count, cursors.data())) return 0;
-  char name[WED_NAME_SIZE];
+  const group_states states(scf_handle, id, count);
   for (;;) {
     wed_u_gen_get_value_from_trans(section, count, cursors.data(), levels.data());
     sca_time next = 0;
     wed_b_grp_get_next_change(db_id, scf_handle, count, cursors.data(), &next);
-    name[0] = '\0';
-    sca_alias_from_group_value(scf_handle, id, levels.data(), name);
+    const char* name = states.name_of(levels.data());
     if (wed_b_find_match_string_with_pattern(db_id, name)) {
       record_match(f, row, FOUND_GROUP_STATE, name, section);
       f->int_start = section;

@@ -762,4 +762,50 @@ TEST_F(SelectionBuild, ObjectUnderThePointer) {
   DestroyWindow(window);
 }
 
+// State names of group values: a state holding X names every value it
+// matches, the others their exact value.
+TEST_F(FindReplace, GroupStateNamesInTableOrder) {
+  auto doc = open("states.scf");
+  lock(doc);
+  const std::uint16_t a = node(doc, "a");
+  const std::uint16_t b = node(doc, "b");
+  const std::uint16_t g = group(doc, "G", {a, b});
+  set_wave(doc, b, {{100, 0}, {9900, 1}});
+  const std::int16_t any[2] = {WED_LEVEL_X, 1}, one[2] = {0, 1}, zero[2] = {0, 0};
+  ASSERT_EQ(sca_create_group_value_alias(doc.h, g, "ANY", 2, any), SCA_OK);
+  EXPECT_NE(sca_create_group_value_alias(doc.h, g, "ONE", 2, one), SCA_OK);  // ANY names it already
+  ASSERT_EQ(sca_create_group_value_alias(doc.h, g, "ZERO", 2, zero), SCA_OK);
+  wed_b_dsp_insert_row(doc.db_id, 1, g, WED_GROUP_ITEM);
+  unlock(doc);
+  sca_begin_read(doc.h);
+  const struct {
+    const char* pattern;
+    int found;
+    sca_time start, end;
+  } cases[] = {{"ZERO", 1, 0, 100}, {"ANY", 1, 100, 10000}, {"ONE", 0, 0, 0}};
+  for (const auto& c : cases) {
+    wed_b_find_get_options(doc.db_id);
+    wed_b_find_set_whole_word(doc.db_id, 1);
+    wed_b_find_set_pattern(doc.db_id, c.pattern);
+    EXPECT_EQ(wed_b_find_text(doc.db_id, doc.h, nullptr), c.found) << c.pattern;
+    if (!c.found) continue;
+    EXPECT_EQ(doc.db_id->find_text->last_found_type, 5);
+    EXPECT_EQ(doc.db_id->find_text->int_start, c.start) << c.pattern;
+    EXPECT_EQ(doc.db_id->find_text->int_end, c.end) << c.pattern;
+  }
+  sca_end_read(doc.h);
+  // Renamed through Replace: every value that carried the name carries the new one.
+  wed_b_find_get_options(doc.db_id);
+  wed_b_find_set_whole_word(doc.db_id, 1);
+  wed_b_find_set_pattern(doc.db_id, "ZERO");
+  wed_b_find_set_replace(doc.db_id, "IDLE");
+  sca_begin_read(doc.h);
+  ASSERT_EQ(wed_b_find_text(doc.db_id, doc.h, nullptr), 1);
+  wed_b_find_replace_text(doc.db_id, doc.h);
+  char name[WED_NAME_SIZE] = "";
+  sca_alias_from_group_value(doc.h, g, zero, name);
+  EXPECT_STREQ(name, "IDLE");
+  sca_end_read(doc.h);
+}
+
 }  // namespace

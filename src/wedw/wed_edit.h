@@ -263,9 +263,9 @@ void wed_b_find_replace_mach_state_name(wed_db_id db_id, sca_handle scf_handle);
 // Sorting rows by name (wedb_sort.cpp); the caller holds a read lock
 // ---------------------------------------------------------------------------
 
-// Entries (name, I/O-type byte, 0) for the selected signal rows or for every
-// row, appended to list (one slot per row); *count grows.  1, or 0 when
-// building stopped early.
+// Entries (name, I/O-type byte, 0, then the row's item type and id) for the
+// selected signal rows or for every row, appended to list (one slot per
+// row); *count grows.  1, or 0 when building stopped early.
 int wed_b_sort_make_sel_nodename_list(wed_db_id db_id, sca_handle scf_handle, char** list, int* count);
 int wed_b_sort_make_all_nodename_list(wed_db_id db_id, sca_handle scf_handle, char** list, int* count);
 // The sorted block where the first selected row was: 1.

@@ -1,7 +1,7 @@
 // Sort Names: the signal rows of a document put in the order of their names
 // (the selected rows gathered as one block where the first of them was, or
-// every signal row).  Sorting works on names: after the sort each name is
-// looked up again to find the node or group it names.
+// every signal row).  Each name carries the item type and id of its row, so
+// that after the sort every name goes back to the very signal it named.
 
 #include <cstring>
 #include <vector>
@@ -17,18 +17,29 @@ namespace {
 // that a node of the same name is never shown twice.
 constexpr signed char kGroupEntry = -1;
 
-// An entry: the name, its I/O-type byte and a 0 byte.
-char* make_entry(const char* name, signed char iob) {
+// An entry: the name, its I/O-type byte and a 0 byte, then the row's item
+// type and id (one byte, two bytes), so that each sorted name goes back to
+// exactly the signal it came from.
+char* make_entry(const char* name, signed char iob, int type, std::uint16_t id) {
   const std::size_t length = std::strlen(name);
-  auto* entry = static_cast<char*>(wed_u_mem_alloc(length + 3));
+  auto* entry = static_cast<char*>(wed_u_mem_alloc(length + 6));
   if (entry == nullptr) return nullptr;
   std::memcpy(entry, name, length + 1);
   entry[length + 1] = static_cast<char>(iob);
   entry[length + 2] = 0;
+  entry[length + 3] = static_cast<char>(type);
+  entry[length + 4] = static_cast<char>(id & 0xFF);
+  entry[length + 5] = static_cast<char>(id >> 8);
   return entry;
 }
 
 signed char entry_iob(const char* entry) { return static_cast<signed char>(entry[std::strlen(entry) + 1]); }
+
+void entry_item(const char* entry, int* type, std::uint16_t* id) {
+  const auto* p = reinterpret_cast<const unsigned char*>(entry + std::strlen(entry) + 3);
+  *type = p[0];
+  *id = static_cast<std::uint16_t>(p[1] | (p[2] << 8));
+}
 
 // One row's entry: 1 made (or nothing to make), 0 a failure that ends the list.
 int add_row_entry(wed_db_id, sca_handle scf_handle, int type, std::uint16_t id, char** list, int* count,
@@ -36,14 +47,14 @@ int add_row_entry(wed_db_id, sca_handle scf_handle, int type, std::uint16_t id, 
   if (type == WED_NODE_ITEM || type == WED_MACHINE_ITEM) {
     scf_node_info info{};
     if (sca_get_node_info(scf_handle, id, &info) != SCA_OK) return 0;
-    char* e = make_entry(info.name, static_cast<signed char>(info.iob_type));
+    char* e = make_entry(info.name, static_cast<signed char>(info.iob_type), type, id);
     if (e == nullptr) return node_alloc_fails_list ? 0 : 1;
     list[(*count)++] = e;
   } else if (type == WED_GROUP_ITEM) {
     auto* group = wed_u_mem_new<wed_group_record>();
     if (group == nullptr) return 0;
     if (group->read(scf_handle, id) && group->count() > 0)
-      if (char* e = make_entry(group->info.name, kGroupEntry)) list[(*count)++] = e;
+      if (char* e = make_entry(group->info.name, kGroupEntry, type, id)) list[(*count)++] = e;
     wed_u_mem_free(&group);
   }
   return 1;
@@ -124,17 +135,15 @@ void wed_b_sort_set_dsptab_item(wed_db_id db_id, int row, std::uint16_t id, int 
 namespace {
 
 // Places entries in list order (or reversed) at the given rows.
-void place(wed_db_id db_id, sca_handle scf_handle, char** list, int count, bool ascending,
+void place(wed_db_id db_id, sca_handle, char** list, int count, bool ascending,
            const std::vector<int>& rows, int overwrite) {
   for (int k = 0; k < count; ++k) {
     const char* entry = list[ascending ? k : count - 1 - k];
     const int row = rows[static_cast<std::size_t>(k)];
     std::uint16_t id = 0;
     int type = 0;
-    if (wed_b_sort_find_node_in_scf(db_id, scf_handle, 0, entry, &id, &type))
-      wed_b_sort_set_dsptab_item(db_id, row, id, type, overwrite);
-    else if (overwrite)
-      wed_b_sort_set_dsptab_item(db_id, row, 0, WED_EMPTY_ITEM, 1);
+    entry_item(entry, &type, &id);
+    wed_b_sort_set_dsptab_item(db_id, row, id, type, overwrite);
   }
 }
 

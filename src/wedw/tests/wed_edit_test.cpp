@@ -1,5 +1,6 @@
 // Editing a document: selections built from gestures and their queries,
 // delete, and the selections Undo moves.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -599,6 +600,22 @@ TEST_F(SortNames, SelectedRowsGatherAndAllRowsKeepTexts) {
   EXPECT_EQ(wed_b_dsp_get_dsp_type(d.db_id, 3), WED_TEXT_ITEM);
   EXPECT_EQ(wed_b_dsp_get_dsp_type(d.db_id, 5), WED_MACHINE_ITEM);
   EXPECT_EQ(wed_b_dsp_get_dsp_type(d.db_id, 6), WED_EMPTY_ITEM);
+
+  // Two nodes of one name and different I/O types: each still shown once.
+  lock(d);
+  const std::uint16_t in = node(d, "S", SCA_INPUT);
+  const std::uint16_t out = node(d, "S", SCA_OUTPUT);
+  wed_b_dsp_insert_row(d.db_id, 1, out, WED_NODE_ITEM);
+  wed_b_dsp_insert_row(d.db_id, 1, in, WED_NODE_ITEM);
+  unlock(d);
+  wed_b_sel_clear_selection(d.db_id);
+  for (int row : {3, 2, 1}) wed_b_sel_select_signal(d.db_id, d.h, row);
+  sort_rows(d, false);
+  std::vector<std::uint16_t> ids;
+  for (int row = 1; row <= 3; ++row) ids.push_back(wed_b_dsp_get_id(d.db_id, row));
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), in), 1);
+  EXPECT_EQ(std::count(ids.begin(), ids.end(), out), 1);
 }
 
 TEST_F(MenuRules, TheRulesCasesAsATable) {

@@ -339,6 +339,10 @@ sca_error_code sca_write_scf_to_clp(sca_handle handle, HGLOBAL* block);
 sca_error_code sca_read_scf(sca_handle handle);
 // Reads a clipboard block (it stays the caller's) unless the model is loaded: 0, 1, 5, 26, 31.
 sca_error_code sca_read_scf_from_clp(sca_handle handle, HGLOBAL block);
+// Empties the model and reads the block into it (a scratch file that takes
+// each new clipboard content): 0, 2 while any lock is held, and the codes
+// of sca_read_scf_from_clp.
+sca_error_code sca_replace_scf_from_clp(sca_handle handle, HGLOBAL block);
 // 1 in *flag when the model was read from a format version below 4.  0, 5.
 sca_error_code sca_scf_old_version(sca_handle handle, int* flag);
 // Empties the model of a file-table row for a new read.  0.

@@ -548,7 +548,7 @@ class script_runner {
         {"repeat", [](script_runner& s, const auto& a) { s.paste(s.win(a[1]), std::atoi(a[2].c_str())); }},
         {"clip", [](script_runner& s, const auto& a) { s.print_clipboard(s.win(a[1])); }},
         {"clipsave",
-         [](script_runner& s, const auto& a) {
+         [](script_runner&, const auto& a) {
            HANDLE h = clp_retrieve_data(CLP_QLS_SCF);
            std::string bytes(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
            GlobalUnlock(h);

@@ -26,17 +26,13 @@ void mls_factor_out_states() {}
 void mls_odc_reduce(int) {}
 void mls_clear_state_keep_flags() {}
 void mls_reduce_dff_input(int) {}
-void mls_minimize_all_nodes() {}
-void mls_factor_all_nodes() {}
 void mls_find_duplicate_nodes() {}
 void mls_global_refactorization() {}
 void mls_find_common_subfactors() {}
-void mls_resynthesize_all_nodes() {}
 void mls_extract_async_loads() {}
 void mls_convert_all_clears() {}
 void mls_reduce_cascade_terms() {}
 void mls_convert_carry_chain_clears() {}
-void mls_flatten_all_lut_nodes() {}
 void mls_issue_ram_messages() {}
 
 // --- Look-up-table mapping -------------------------------------------------------------------------

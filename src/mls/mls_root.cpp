@@ -259,7 +259,7 @@ void run_mapping_steps(bool lut) {
   if (mls_debug || mls_cfg_is_on("MLS_EQN_FILE"))
     mls_dump_equations("Before mls_flatten_all_lut_nodes()", ".eqn", 2);
   step_done(36);
-  if (lut) {
+  if (lut && mls_lut_network_mapped()) {
     mls_flatten_all_lut_nodes();
     unused_support_and_modules(1);
     mls_sort_by_dag_order();
@@ -395,6 +395,7 @@ void mls_reset_run_state() {
   mls_rdf_gnd_equation_id = mls_rdf_gnd_id = 0;
   mls_total_mem = mls_num_allocs = 0;
   mls_epld_need_clean_up = 0;
+  mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
   const char* hazard = ge_get_prj_cfg("AVOID_STATIC_HAZARD");
   mls_global_avoid_static_hazard = 0;
   if (hazard != nullptr) std::sscanf(hazard, "%d", &mls_global_avoid_static_hazard);

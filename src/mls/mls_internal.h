@@ -140,6 +140,32 @@ mls_node* mls_least_frequent_node(const mls_node* node);
 int mls_nodes_are_eqv_xor_nodes(mls_node* a, mls_node* b, int* inversion);
 int mls_is_xor_subnode(mls_node* a, mls_node* b, int* inversion);
 int mls_is_proper_xor_subnode(mls_node* a, mls_node* b, int* inversion);
+void mls_find_duplicate_nodes();
+int mls_op_is_valid(const mls_term* term, std::int32_t op);
+int mls_is_a_cofactor_node(mls_node* n);
+// Rewrites an AND/OR of two cofactor gates over x and y into an XOR of x, y.
+void mls_check_two_fanins_xor_node(mls_node* node);
+void mls_global_refactorization();
+void mls_pre_build_lists();
+void mls_build_lists();
+void mls_build_lists_for_xor();
+void mls_mark_nodes();
+void mls_build_stack();
+void mls_mark_term_nodes(mls_node* node);
+void mls_update_counts(mls_node* node);
+int mls_is_subfactor(mls_node* a, mls_node* b, int* inversion);
+
+// --- Common subfactors (mls_subf.cpp)
+// -------------------------------------------------------------------------
+
+void mls_find_common_subfactors();
+void mls_put_onto_next_aux_list1(mls_node* list);
+void mls_get_stack_list(mls_node* pivot, int klass);
+void mls_put_onto_next_aux_list2(mls_node* pivot, mls_node* list);
+void mls_count_term_usage(mls_node* list, int step);
+int mls_create_subfactor(mls_node* first);
+// Rewrites the node to use one term naming sub in place of sub's terms.
+mls_node* mls_substitute_node(mls_node* node, mls_node* sub);
 
 // --- Sum-of-products form, absorption, aux lists (mls_fctr.cpp)
 // ------------------------------------------------
@@ -312,6 +338,60 @@ void mls_get_tmp_del_terms(mls_node* q);
 void mls_mark_del_terms(mls_node* q);
 void mls_get_marked_del_terms(mls_node* q);
 
+// --- Observability-don't-care reduction (mls_odc.cpp)
+// -----------------------------------------------------------------------
+
+extern mls_node* mls_top_of_odc_stack;
+extern int mls_odc_stack_depth, mls_odc_gate_level, mls_odc_gate_level_after_fanout;
+extern mls_node* mls_current_cone;
+extern int mls_first_pass_through_cone, mls_only_reduce_states, mls_stop_at_fanout_nodes;
+void mls_odc_reduce(int mode);
+int mls_do_odc_reduce_pass();
+int mls_init_nodes_for_odc_pass(int value);
+int mls_odc_recurse(mls_term* term, int fanout_depth, std::int32_t context, int replace);
+int mls_get_reduced_term(const mls_term* term, mls_term* out);
+void mls_push_on_odc_stack(const mls_term* r, std::int32_t context, mls_term* by_term);
+void mls_pop_odc_stack();
+void mls_set_reduced_new_term(const mls_term* term, const mls_term* reduced);
+int mls_replace_term_if_applicable(mls_term* term, const mls_term* reduced);
+
+// --- State-bit factoring and RAM checks (mls_state.cpp)
+// -----------------------------------------------------------------------
+
+extern mls_node* mls_state_list;
+extern int mls_back_fill_term;
+void mls_factor_out_states();
+int mls_process_state_term(mls_node* node, mls_term r, std::int32_t op, int pass);
+mls_node* mls_get_state_node(mls_term r, std::int32_t op);
+void mls_clear_state_list();
+void mls_clear_state_keep_flags();
+void mls_issue_ram_messages();
+void mls_issue_segment_synthesized();
+void mls_issue_no_clock_transition();
+void mls_tag_rams_if_different_clocks();
+std::int32_t mls_get_ram_simple_equation(std::int32_t record, int column);
+
+// --- Register inputs and asynchronous loads (mls_aload.cpp)
+// -----------------------------------------------------------------------
+
+int mls_ok_to_reduce_fanout(const mls_node* node);
+int mls_reduce_dff_input(int only_private);
+void mls_reduce_cascade_terms();
+void mls_set_force_vcc_or_gnd(const mls_term* term);
+void mls_clear_force_vcc_or_gnd(const mls_term* term);
+void mls_reduce_secondary_recurse(mls_node* node, int only_private);
+void mls_extract_async_loads();
+int mls_get_async_load(mls_term* clear, mls_term* preset, mls_term* data, mls_term* load, int commit,
+                       mls_node* reg);
+int mls_get_load_recurse(mls_term* clear, int cinv, mls_term* preset, int pinv, mls_term* data, int* out,
+                         int commit, mls_node* reg);
+int mls_convert_all_clears(int value);
+int mls_convert_carry_chain_clears(int value);
+mls_node* mls_previous_ff(mls_node* reg);
+void mls_mark_clears_and_loads(mls_node* reg);
+void mls_unmark_clears_and_loads(mls_node* reg);
+void mls_convert_clear_to_aload(mls_node* reg);
+
 // --- Network resynthesis (mls_resyn.cpp)
 // -----------------------------------------------------------------------
 
@@ -405,19 +485,6 @@ mls_node* mls_expand_into_primes(mls_node* list);    // mls_primes.cpp
 // --- Later parts of the synthesis, not built yet (mls_later.cpp)
 // ---------------------------------------------------
 
-// Optimisation passes: they leave the network as it is.
-void mls_factor_out_states();
-void mls_odc_reduce(int value);
-void mls_clear_state_keep_flags();
-void mls_reduce_dff_input(int value);
-void mls_find_duplicate_nodes();
-void mls_global_refactorization();
-void mls_find_common_subfactors();
-void mls_extract_async_loads();
-void mls_convert_all_clears();
-void mls_reduce_cascade_terms();
-void mls_convert_carry_chain_clears();
-void mls_issue_ram_messages();
 // Look-up-table mapping: the driver reports that it is not available.
 void mls_lut_technology_mapping();
 // False while the look-up-table mapping is not built: the steps that work

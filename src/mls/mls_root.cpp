@@ -167,7 +167,7 @@ void run_optimisation_steps(bool lut) {
   if (lut) {
     mls_extract_async_loads();
     mls_reduce();
-    mls_convert_all_clears();
+    mls_convert_all_clears(0);
     mls_find_duplicate_nodes();
   }
   step_done(29);
@@ -226,7 +226,7 @@ void run_lut_cells() {
   mls_reduce_cascade_terms();
   mls_fixup_lut_polarity();
   mls_resolve_ram_node_polarity();
-  mls_convert_carry_chain_clears();
+  mls_convert_carry_chain_clears(0);
   mls_clear_all_unused_support(1);
   mls_chop_carry_chains();
   mls_reduce_all_trivial_cascades();

@@ -83,6 +83,11 @@ void mls_read_ini_file();
 void mls_open_ddf();
 void mls_do_ignore_carry_casc();
 void mls_reset_run_state();
+// Steps 10 to 16 (marking, first reductions, don't-care reduction, the
+// network check) and 18 to 31 (the optimisation passes) of a run, on the
+// network as it is.
+void mls_run_marking_steps(bool lut);
+void mls_run_optimisation_steps(bool lut);
 
 // Observer of every message mls_msg reports (tests); null for none.
 using mls_report_observer = void (*)(msg_id id);

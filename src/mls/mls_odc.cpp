@@ -164,8 +164,8 @@ class OdcWalk {
     const mls_term r = f.r;
     if (r.node != nullptr) mls_push_on_odc_stack(&f.r, f.op, c);
     if (c->node != nullptr && f.replace == 1) {
-      mls_set_reduced_new_term(c, &f.r);
       if (f.depth == 0) mls_replace_term_if_applicable(c, &f.r);
+      mls_set_reduced_new_term(c, &f.r);
     }
     if (f.live == 0) f.result = r;
     if (r.node != nullptr) {
@@ -384,7 +384,9 @@ void mls_pop_odc_stack() {
 
 void mls_set_reduced_new_term(const mls_term* term, const mls_term* reduced) {
   mls_node* m = term->node;
-  if (m == nullptr) return;
+  // A node that reduced as a whole keeps its exact equivalent: a reduction
+  // that holds in one cone only must not replace it.
+  if (m == nullptr || (m->flags & MLS_NF_REPORTED)) return;
   const mls_term stored = with_inversion(*reduced, mls_is_inverted(*term));
   const bool differs =
       m->new_term.node != stored.node || ((m->new_term.term_flags ^ stored.term_flags) & MLS_TF_INVERT) != 0;

@@ -67,9 +67,11 @@ void step_done(int step) {
 }
 bool errors_reported() { return mls_number_of_errors_reported != 0; }
 
+}  // namespace
+
 // Steps 10 to 16: marking, the first orders and reductions, don't-care
 // reduction, the network check.
-void run_marking_steps(bool lut) {
+void mls_run_marking_steps(bool lut) {
   if (!lut) mls_add_xor_nodes_for_dffs();
   step_done(10);
   mls_mark_io_pins(0);
@@ -104,7 +106,7 @@ void run_marking_steps(bool lut) {
 }
 
 // Steps 18 to 31: the optimisation passes before mapping.
-void run_optimisation_steps(bool lut) {
+void mls_run_optimisation_steps(bool lut) {
   mls_resolve_active_low_nodes();
   mls_debug_dump("Before minimize_all_nodes...", 10, 1);
   mls_reduce();
@@ -180,6 +182,8 @@ void run_optimisation_steps(bool lut) {
   mls_debug_dump("Before mls_decompose_network...", 4, 1);
   step_done(31);
 }
+
+namespace {
 
 void unused_support_and_modules(int all) {
   mls_clear_all_unused_support(all);
@@ -333,10 +337,10 @@ void mls_begin() {
   mls_set_synthesized_node_options();
   meter(10);
   step_done(9);
-  run_marking_steps(lut);
+  mls_run_marking_steps(lut);
   if (!errors_reported()) {
     step_done(17);
-    run_optimisation_steps(lut);
+    mls_run_optimisation_steps(lut);
     run_mapping_steps(lut);
     run_write_back_steps(lut);
     mls_debug_check_network("mlsroot", __LINE__);

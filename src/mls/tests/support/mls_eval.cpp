@@ -117,6 +117,11 @@ class NetworkModel : public Model {
   const std::vector<std::string>& errors() const override { return errors_; }
   // State bits of one machine are one-hot: an assignment giving two of
   // them the value 1 is a state the machine never reaches.
+  bool dont_care(const Key& key) override {
+    if (key.kind != Kind::kNext) return false;
+    const SNode& n = nodes_[static_cast<std::size_t>(owners_.at(key)[0])];
+    return is_register_type(n.type) && (forced(n, false) || forced(n, true));
+  }
   bool admissible() override {
     std::map<std::int32_t, int> active;
     for (int i : state_bits_)
@@ -466,7 +471,7 @@ std::unique_ptr<Model> database_model(const Options& options) {
 }
 std::unique_ptr<Model> cell_model(const Options& options) { return std::make_unique<CellModel>(options); }
 
-std::string compare(Model& reference, Model& now, int samples) {
+std::string compare(Model& reference, Model& now, int samples, int exhaustive_limit) {
   std::set<std::int32_t> cut_set = reference.cuts();
   for (std::int32_t c : now.cuts()) cut_set.insert(c);
   const std::vector<std::int32_t> cuts(cut_set.begin(), cut_set.end());
@@ -476,9 +481,11 @@ std::string compare(Model& reference, Model& now, int samples) {
   auto differs = [&](const Assignment& a) -> std::string {
     reference.assign(a);
     now.assign(a);
-    for (const Key& k : keys)
+    for (const Key& k : keys) {
+      if (reference.dont_care(k)) continue;
       for (int o = 0; o < now.count(k); ++o)
         if (now.value(k, o) != reference.value(k, 0)) return describe(k) + " differs";
+    }
     return "";
   };
   auto errors = [&]() -> std::string {
@@ -486,7 +493,7 @@ std::string compare(Model& reference, Model& now, int samples) {
     if (!now.errors().empty()) return now.errors().front();
     return "";
   };
-  const bool exhaustive = cuts.size() <= 16;
+  const bool exhaustive = cuts.size() <= static_cast<std::size_t>(exhaustive_limit);
   std::mt19937_64 rng(0x6d6c73);
   const std::uint64_t rounds =
       exhaustive ? std::uint64_t{1} << cuts.size() : static_cast<std::uint64_t>(samples);

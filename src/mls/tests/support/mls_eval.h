@@ -49,6 +49,9 @@ class Model {
   // Whether the assignment is one the design can be in (state bits of a
   // machine one-hot); comparisons skip the others.
   virtual bool admissible() { return true; }
+  // Whether the key's value does not matter for this assignment: the next
+  // state of a register whose asynchronous inputs hold its value.
+  virtual bool dont_care(const Key&) { return false; }
   // The failures met while evaluating (a loop without cut, a record the
   // model cannot read); empty when none.
   virtual const std::vector<std::string>& errors() const = 0;
@@ -80,7 +83,8 @@ std::unique_ptr<Model> cell_model(const Options& options = {});
 // The first difference of `now` from `reference`, described; empty when the
 // two are equal.  Observables of `now` missing in `reference` are
 // differences; the reference may have more (logic reduced away).
-std::string compare(Model& reference, Model& now, int samples = 4096);
+// Exhaustive up to `exhaustive_limit` cut points.
+std::string compare(Model& reference, Model& now, int samples = 4096, int exhaustive_limit = 16);
 
 // Every link of every node of the network names a node of the network;
 // the first broken link described, empty when none.

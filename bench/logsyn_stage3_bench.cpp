@@ -12,11 +12,8 @@
 
 #include <vector>
 
-#include "balancer/ba.h"
 #include "database/db.h"
 #include "logsyn/ls.h"
-#include "primsyn/ps.h"
-#include "ptaw/pta.h"
 #include "synthesis_bench_env.h"
 
 namespace {
@@ -50,17 +47,6 @@ int count_macrocells() {
   return n;
 }
 
-void stage3() {
-  ls_begin(0);
-  ls_expand_all_src_equations();
-  ls_calc_all_equations();
-  ls_process();
-  ps_prim_synthesize(0);
-  pta_pterm_alloc_db();
-  Balancer(0);
-  pta_pterm_alloc_db();
-}
-
 void BM_Stage3(benchmark::State& state) {
   synthesis_bench::environment();
   const int macrocells = static_cast<int>(state.range(0));
@@ -70,7 +56,7 @@ void BM_Stage3(benchmark::State& state) {
     synthesis_bench::begin_database();
     build_design(macrocells);
     state.ResumeTiming();
-    stage3();
+    synthesis_bench::run_stage3();
     state.PauseTiming();
     passes = ls_process_passes;
     cells = count_macrocells();

@@ -12,8 +12,10 @@
 #include "database/db.h"
 #include "genlib/ge_path.h"
 #include "hrw_testsupport.h"
+#include "balancer/ba.h"
 #include "logsyn/ls.h"
 #include "primsyn/ps.h"
+#include "ptaw/pta.h"
 #include "state/smp.h"
 
 namespace synthesis_bench {
@@ -86,6 +88,17 @@ void begin_database() {
   db_begin();
   db_partinfo_family = kRidge;
   db_forget_synthesis_defaults();
+}
+
+void run_stage3() {
+  ls_begin(0);
+  ls_expand_all_src_equations();
+  ls_calc_all_equations();
+  ls_process();
+  ps_prim_synthesize(0);
+  pta_pterm_alloc_db();
+  Balancer(0);
+  pta_pterm_alloc_db();
 }
 
 }  // namespace synthesis_bench

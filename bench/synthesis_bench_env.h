@@ -20,5 +20,9 @@ void environment();
 // A fresh database whose family (which the project does not name) is the
 // compile's.
 void begin_database();
+// Compiler stage 3 of the product-term route on the database: calculation,
+// product-term processing, primitive synthesis, allocation and the
+// expander balancer.
+void run_stage3();
 
 }  // namespace synthesis_bench

@@ -10,7 +10,7 @@ foreach(desc ${QLS_DEVICE_DESCRIPTIONS})
   file(STRINGS ${desc} generic_line REGEX "^generic[ \t]")
   file(STRINGS ${desc} maf_line REGEX "^maf[ \t]")
   string(REGEX REPLACE "^generic[ \t]+([^ \t#]+).*" "\\1" generic "${generic_line}")
-  list(APPEND QLS_DEVICE_FILES ${QLS_BIN_DIR}/${generic}.ddf ${QLS_BIN_DIR}/${generic}.daf)
+  list(APPEND QLS_DEVICE_FILES ${QLS_BIN_DIR}/${generic}.ddf ${QLS_BIN_DIR}/${generic}.daf ${QLS_BIN_DIR}/${generic}.pcf)
   if(maf_line)
     string(REGEX REPLACE "^maf[ \t]+([^ \t#]+).*" "\\1" maf "${maf_line}")
     if(NOT maf STREQUAL "-")
@@ -19,6 +19,7 @@ foreach(desc ${QLS_DEVICE_DESCRIPTIONS})
   endif()
 endforeach()
 set(QLS_DEVICE_FILES ${QLS_DEVICE_FILES} CACHE INTERNAL "Generated device data files")
+set(QLS_DEVICE_DESCRIPTIONS ${QLS_DEVICE_DESCRIPTIONS} CACHE INTERNAL "Device descriptions")
 
 add_custom_command(
   OUTPUT ${QLS_DEVICE_FILES}

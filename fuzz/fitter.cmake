@@ -1,7 +1,7 @@
 # The fitter reading arbitrary FIT_ switch values and ROUTE assignments into
 # the model of a small RG1032J44 chip.  It finds the part in the program
 # directory of this build.
-qls_fuzz(fuzz_fit_settings SOURCES ${PROJECT_SOURCE_DIR}/fuzz/fit_settings_fuzz.cpp DEPS fitter hrw_testsupport)
+qls_fuzz(fuzz_fit_settings SOURCES ${PROJECT_SOURCE_DIR}/fuzz/fit_settings_fuzz.cpp DEPS fitter hrw_testsupport mpp)
 if(TARGET fuzz_fit_settings)
   target_compile_definitions(fuzz_fit_settings PRIVATE QLS_FUZZ_BIN_DIR="${QLS_BIN_DIR}")
   add_dependencies(fuzz_fit_settings device_data)

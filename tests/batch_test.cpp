@@ -210,10 +210,12 @@ TEST_F(BatchTest, DryRunAloneTakesTheIniProjectAndSucceeds) {
 
 TEST_F(BatchTest, AToolThatIsNotAvailableFailsTheRun) {
   const std::string p = project();
-  // The simulator and the timing analyzer are not built; a compile of the
-  // empty design stops in its first stage.
+  // The timing analyzer is not built; the simulator finds no netlist for a
+  // project that was never compiled; a compile of the empty design stops in
+  // its first stage.
   const std::string compile_failed = "Project compilation was unsuccessful";
   const std::string not_available = "is not available";
+  const std::string no_netlist = "No simulator netlist is loaded";
   const struct {
     std::string args;
     int status;
@@ -221,7 +223,7 @@ TEST_F(BatchTest, AToolThatIsNotAvailableFailsTheRun) {
     std::string said;
   } cases[] = {
       {"-c top", 1, {"Compiling project " + p + " ...."}, compile_failed},
-      {"-s top", 1, {"Simulating project " + p + " ...."}, not_available},
+      {"-s top", 1, {"Simulating project " + p + " ...."}, no_netlist},
       {"-ta_reg top", 1, {"Analyzing project " + p + " ...."}, not_available},
       // A failure skips the remaining commands ...
       {"-c top -c other", 1, {"Compiling project " + p + " ...."}, compile_failed},
@@ -229,7 +231,7 @@ TEST_F(BatchTest, AToolThatIsNotAvailableFailsTheRun) {
       {"-i -c top -c other", 0, {"Compiling project " + p + " ....", "Compiling project " + tmp.path() + "/other ...."},
        compile_failed},
       {"-c top -s top -ignore_errors", 0, {"Compiling project " + p + " ....", "Simulating project " + p + " ...."},
-       not_available},
+       no_netlist},
   };
   for (const auto& c : cases) {
     Outcome r = quellis(tmp, c.args);

@@ -387,7 +387,10 @@ TEST(CompileProgram, FittedChipsPlaceEveryCellOnceAndKeepTheAssignments) {
     qls_test::TempDir dir;
     copy_fixture(ladder / part.rung, dir);
     const Outcome r = quellis(dir, "-c top");
-    EXPECT_NE(r.out.find("the fitter report writer (Fit_Report) is not available"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("the timing netlist extractor (sn_entry) is not available"), std::string::npos) << r.out;
+    EXPECT_NE(qls_test::read_file(dir.file("top.R01")).find("\ntop\n\n***** Logic for device 'top' compiled without errors."),
+              std::string::npos)
+        << "the chip's report block";
     const std::string dump = qls_test::read_file(dir.file("top.ddd"));
     check_fitted_dump(part, dump);
     // Fitting the same project again gives the same placement, record for record.

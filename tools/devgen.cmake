@@ -4,5 +4,7 @@ add_executable(devgen
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_parse.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_write.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_maf.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_daf.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_daf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_pcf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_check.cpp)
 set_target_properties(devgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

@@ -23,8 +23,10 @@
 // and every subsystem above it is plugged in when the program starts, by
 // src/plug/plug_services.cpp (one line an entry; add the subsystem's library
 // to the DEPS of src/plug/CMakeLists.txt).  Where a signature differs, adapt
-// in a lambda there.  The services of subsystems 41 (netlist writers), 42 and
-// 43 stay stand-ins.  Tests install fakes with cmp_set_services.
+// in a lambda there.  Of subsystem 41 (netlist writers) only the top-level
+// pin tables are built (s2e_init_top_level_data, s2e_end); s2e_snf2edf and
+// the services of subsystems 42 and 43 stay stand-ins.  Tests install fakes
+// with cmp_set_services.
 // ---------------------------------------------------------------------------
 
 struct cmp_service_table {
@@ -94,7 +96,7 @@ struct cmp_service_table {
   void (*lnk_cleanup)(int value);
   void (*tpd_entry)();
   void (*tpd_cleanup)();
-  // Netlist writers (subsystem 41; never built).
+  // Netlist writers (subsystem 41; only the top-level pin tables).
   void (*s2e_init_top_level_data)();
   void (*s2e_snf2edf)();
   void (*s2e_end)(int value);

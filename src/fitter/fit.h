@@ -45,6 +45,14 @@ int fit_cfg_variable_is_on(const char* key, const char* default_text, int report
 fit_cell* fit_get_cell(int index);             // entry index of Single_Cell_List
 char* fit_cell_name(char* buffer, const fit_cell* cell);
 
+// --- Report and design outputs (fit_rpt.cpp, fit_tdo.cpp, fit_tdo_top.cpp) -----------------------
+// Writes the chip's report block to path.
+void Fit_Report(fit_return_value result, std::int32_t part_id, const char* path);
+// Writes the chip's text design output and assignment output; returns part_id.
+int fit_create_tdf_output(std::int32_t part_id);
+// Writes the top-level text design output of a design over several chips; returns part.
+int fit_create_top_tdo(int part);
+
 // --- Trivial equation source (fit_trivial.cpp) ----------------------------------------------------
 // The single RDF or constant factor of a one-term equation, signed; else eq itself.
 std::int32_t Fit_Trivial_Source(std::int32_t equation);

@@ -162,11 +162,13 @@ void Fit_Clean_Up() {
   fit_free(&fit_eq_array);
   fit_free(&fit_periph);
   fit_sclock_count = 0;
-  if (rptfp != nullptr) {
+  // A half-written report is removed; the body of a text design output
+  // (the report stream while it is printed) is fit_tdf_cleanup's.
+  if (rptfp != nullptr && rptfp != fit_tmp_fp) {
     std::fclose(rptfp);
-    rptfp = nullptr;
     std::remove(fit_report_file_name);
   }
+  rptfp = nullptr;
   fit_free(&fit_rpt_file_buffer);
   fit_clean_up_fiteq2_caches();
   fit_grp_cleanup();

@@ -495,7 +495,7 @@ const char* fit_get_single_pin_signal_destination_name(const fit_cell* cell);
 int fit_is_mux_user_error(int lab);
 
 // ---- Neighbours not built (fit_neighbours.cpp) -----------------------------------------------------------------
-// The partitioner.
+// The partitioner (its ignore question and choices are built, src/mpp).
 int mpp_ignore_minimal_pins();
 int mpp_query_ignore_box();
 int mpp_query_ignore_assign_ask(const char* text, int mode);
@@ -507,12 +507,13 @@ const char* mpp_get_routing_location(std::int32_t rdf_id, int vpin, const ddf* d
 // The report writer.
 void Fit_Report(fit_return_value result, std::int32_t part_id, const char* report_path);
 void Fit_ASCII_Dump();
-void fit_create_tdf_output(std::int32_t part_id);
+int fit_create_tdf_output(std::int32_t part_id);
 void fit_dump_sclocks();
 void fit_clean_up_fiteq2_caches();
 void fit_tdf_cleanup();
 int fit_dump_info(int value);
 extern std::FILE* rptfp;
+extern std::FILE* fit_tmp_fp;  // the body of a text design output while it is printed
 extern char* fit_rpt_file_buffer;
 extern char fit_report_file_name[1025];
 // The row/column engine.

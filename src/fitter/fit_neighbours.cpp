@@ -1,48 +1,39 @@
 // Stand-ins of the neighbours the fitter calls that are not built yet: the
-// partitioner's queries answer 0 and its other calls do nothing; the report
-// writer's outputs, the row/column engine and the router report that they
-// are not available and answer failure.  Each is weak, and the issue that
+// partitioner's queries answer 0 and its other calls do nothing (its memory
+// declaration writer reports that it is not available); the row/column
+// engine and the router report that they are not available and answer
+// failure, and the engine's counts that the report pages read are 0.  Each is weak, and the issue that
 // builds the neighbour deletes its stand-ins here.
 
 #include <cstdio>
 
 #include "cmpw/cmp.h"
-#include "fitter/fit_internal.h"
+#include "fitter/fit_report.h"
 
 #define FIT_STAND_IN __attribute__((weak))
 
 namespace {
 
-constexpr const char* kReports = "fitter report writer";
+constexpr const char* kPartitioner = "multi-chip partitioner";
 constexpr const char* kEngine = "row/column placement engine";
 constexpr const char* kRouter = "interconnect router";
 
 }  // namespace
 
 // --- The partitioner -------------------------------------------------------------------------
-FIT_STAND_IN int mpp_ignore_minimal_pins() { return 0; }
-FIT_STAND_IN int mpp_query_ignore_box() { return 0; }
-FIT_STAND_IN int mpp_query_ignore_assign_ask(const char*, int) { return 0; }
 FIT_STAND_IN void mpp_fit_failed_gen_rpt_error() {}
 FIT_STAND_IN void mpp_update_pt_alloc_lc_count(int) {}
 FIT_STAND_IN void mpp_update_packed_pt_types(std::int32_t) {}
 FIT_STAND_IN void mpp_update_names_database() {}
 FIT_STAND_IN const char* mpp_get_routing_location(std::int32_t, int, const ddf*) { return nullptr; }
+FIT_STAND_IN void mpp_write_one_embedded_array(std::FILE*, std::int32_t, std::int32_t, int, const ddf*,
+                                               char* (*)(char*, std::int32_t)) {
+  cmp_service_unavailable(kPartitioner, "mpp_write_one_embedded_array");
+}
 FIT_STAND_IN void mpp_fit_add_auto_lcell(int) {}
 FIT_STAND_IN void mpp_get_new_lcell_assign(std::int32_t) {}
 FIT_STAND_IN int mpp_get_mcell_vpin(std::int32_t, int, const char*, const ddf*) { return 0; }
 
-// --- The report writer ---------------------------------------------------------------------------
-FIT_STAND_IN std::FILE* rptfp = nullptr;
-FIT_STAND_IN char* fit_rpt_file_buffer = nullptr;
-FIT_STAND_IN char fit_report_file_name[1025] = "";
-FIT_STAND_IN void Fit_Report(fit_return_value, std::int32_t, const char*) { cmp_service_unavailable(kReports, "Fit_Report"); }
-FIT_STAND_IN void Fit_ASCII_Dump() { cmp_service_unavailable(kReports, "Fit_ASCII_Dump"); }
-FIT_STAND_IN void fit_create_tdf_output(std::int32_t) { cmp_service_unavailable(kReports, "fit_create_tdf_output"); }
-FIT_STAND_IN void fit_dump_sclocks() {}
-FIT_STAND_IN void fit_clean_up_fiteq2_caches() {}
-FIT_STAND_IN void fit_tdf_cleanup() {}
-FIT_STAND_IN int fit_dump_info(int value) { return value; }
 
 // --- The row/column engine -------------------------------------------------------------------------
 FIT_STAND_IN void* fit_bme_chip = nullptr;
@@ -77,6 +68,20 @@ FIT_STAND_IN int fit_bme_col_v_of_p(int, int) {
   return 0;
 }
 FIT_STAND_IN int fit_bme_check_io_count() { return FIT_GOOD; }
+// The engine's counts the report's row/column pages read: none until it lands.
+FIT_STAND_IN int fit_bme_row_count(int, int) { return 0; }
+FIT_STAND_IN int fit_bme_col_count(int, int) { return 0; }
+FIT_STAND_IN int fit_bme_gv_lab_output_count(int, int) { return 0; }
+FIT_STAND_IN int fit_bme_gh_lab_output_count(int, int) { return 0; }
+FIT_STAND_IN int fit_bme_clk_lab_count(int, int) { return 0; }
+FIT_STAND_IN int fit_bme_clr_aload_lab_count(int, int) { return 0; }
+FIT_STAND_IN int fit_bme_lab_inputs(int, int) { return 0; }
+FIT_STAND_IN int fit_bme_clk_eab_count(int, int) { return 0; }
+FIT_STAND_IN int fit_bme_control_eab_count(int, int) { return 0; }
+FIT_STAND_IN int fit_bme_lab_cell_count(int, int) { return 0; }
+FIT_STAND_IN fit_cell* const* fit_bme_lab_cells(int, int) { return nullptr; }
+FIT_STAND_IN int fit_bme_max_section() { return 1; }
+FIT_STAND_IN fit_mux_hdr_counts fit_mux_hdr_capacities() { return {1, 1, 1, 1}; }
 // A pure query of the cell model: a pin cell among the cell's direct fan-outs.
 FIT_STAND_IN int fit_bme_signal_feeds_periph(const fit_cell* cell) {
   for (fit_cell** o = cell->direct_olist; o != nullptr && *o != nullptr; ++o)

@@ -49,6 +49,15 @@ struct fit_bme_cell {
   std::int32_t oe_index, ce_index;             // single-pin output / clock enable in use
   std::int32_t row_clique_ignored, col_clique_ignored, section_clique_ignored;  // clique records
   std::int32_t clique_split, is_hw_clique;
+  // What the engine records for the report and the fit viewer.
+  std::int32_t clk[4], clr[4];                 // secondary clock and clear numbers; 0 unused
+  fit_cell* clk_source;                        // the cell driving its clock, clear, load,
+  fit_cell* clr_source;                        // output enable and clock enable
+  fit_cell* aload_source;
+  fit_cell* oe_source;
+  fit_cell* ce_source;
+  std::int32_t single_pin_ce, single_pin_oe;   // uses a single-pin clock enable / output enable
+  std::int32_t secondary_source;               // drives a secondary signal off the global lines
 };
 
 // ---- The cell record (also the clique record) --------------------------------------------------------
@@ -62,6 +71,10 @@ inline constexpr std::uint32_t FIT_PERIPH_OE_POS = 1u << 31, FIT_PERIPH_OE_NEG =
                                FIT_PERIPH_CLK_POS = 1u << 29, FIT_PERIPH_CLK_NEG = 1u << 28,
                                FIT_PERIPH_CLR_POS = 1u << 27, FIT_PERIPH_CLR_NEG = 1u << 26,
                                FIT_PERIPH_CE_POS = 1u << 25, FIT_PERIPH_CE_NEG = 1u << 24;
+// reserved_pin bits: the cell stands for a reserved pin (no design name), or is a
+// reserved programming pin that drives out or is tri-stated in user mode.
+inline constexpr std::uint32_t FIT_RESERVED_CELL = 1u << 0, FIT_RESERVED_DRIVES_OUT = 1u << 27,
+                               FIT_RESERVED_TRI_STATED = 1u << 28;
 // The I/O-cell register bit of rdfbits, treated like RDFPIN.
 inline constexpr std::uint32_t FIT_RDF_IOREG = 0x80000000u;
 inline constexpr std::uint32_t FIT_RDF_PIN_CELL = 0x80000001u;  // RDFPIN or the I/O-cell register
@@ -135,6 +148,7 @@ struct fit_cell {
   // Fan-out cells placed in each LAB 0..LABNum (an int: a LAB may hold
   // more than 127 of them); the array follows the record.
   std::int32_t* lab_fanout_count;
+  std::uint32_t reserved_pin;     // FIT_RESERVED_* marks of a reserved programming pin
 };
 using fit_clique = fit_cell;
 

@@ -77,8 +77,10 @@ int alloc_daf(daf_record* d, int yield) {
       !alloc_table(&d->default_group, h.n_default_groups + 1LL) || !alloc_table(&d->bit_jed_conv, h.n_jedec_groups + 1LL) ||
       !alloc_table(&d->vpterm_array, h.n_vpterms + 1LL))
     return GE_DAF_NO_MEMORY;
-  for (const Table& t : int_tables_before_vpterms(d))
+  for (const Table& t : int_tables_before_vpterms(d)) {
+    *t.dst = nullptr;  // an empty table (the polarities of a part without interconnect) is none
     if (t.count > 0 && !alloc_table(t.dst, t.dst == &d->bit_tab ? t.count + 1 : t.count)) return GE_DAF_NO_MEMORY;
+  }
   for (const Table& t : int_tables_after_vpterms(d))
     if (!alloc_table(t.dst, t.dst == &d->bit_tab ? t.count + 1 : t.count)) return GE_DAF_NO_MEMORY;
   return GE_DAF_OK;
@@ -170,4 +172,28 @@ int ge_open_daf(const char* part_name, daf_record* d, int yield) {
 void ge_free_daf(daf_record* d) {
   ge_dev_pool_free(&ge_daf_pool);
   if (d) *d = daf_record{};
+}
+
+std::size_t ge_daf_array_bytes(const daf_hdr& h) {
+  if (h.n_data_bits != 8 && h.n_data_bits != 16) return 0;
+  if (h.total_bits < 0) return 0;
+  std::size_t words = static_cast<std::size_t>(h.total_bits) / static_cast<std::size_t>(h.n_data_bits) + 1;
+  return words * static_cast<std::size_t>(h.n_data_bits / 8);
+}
+
+bool ge_daf_bit_place(const daf_record& d, std::int64_t a, std::size_t bytes, std::size_t* byte, std::uint8_t* mask) {
+  const daf_hdr& h = d.hdr;
+  if (a < 0 || d.bit_tab == nullptr || h.bit_shift < 0 || h.bit_shift > 31) return false;
+  std::int64_t k = a & h.bit_mask;
+  if (k < 0 || k >= h.n_data_bits) return false;
+  std::uint32_t m = static_cast<std::uint32_t>(d.bit_tab[k]);
+  std::size_t word = static_cast<std::size_t>(a >> h.bit_shift);
+  if (h.n_data_bits == 16 && (m & 0xFF) == 0) {
+    *byte = 2 * word + 1;
+    *mask = static_cast<std::uint8_t>(m >> 8);
+  } else {
+    *byte = h.n_data_bits == 16 ? 2 * word : word;
+    *mask = static_cast<std::uint8_t>(m);
+  }
+  return *byte < bytes && *mask != 0;
 }

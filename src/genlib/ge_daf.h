@@ -89,5 +89,13 @@ int ge_read_daf(const std::uint8_t* data, std::size_t size, daf_record* daf, int
 void ge_free_daf(daf_record* daf);
 // One request from the reader's pool; null when no block could be had.
 void* ge_daf_alloc(std::size_t size);
+// Bytes of a configuration bit array of the DAF: one data word for every
+// n_data_bits addresses up to total_bits, n_data_bits / 8 bytes a word.
+std::size_t ge_daf_array_bytes(const daf_hdr& h);
+// Where bit address `a` lives in such an array of `bytes` bytes: data word
+// a >> bit_shift under mask bit_tab[a & bit_mask]; a 16-bit word i is bytes
+// 2i (its bits 0 to 7) and 2i + 1 (bits 8 to 15).  False when the address
+// is negative or its byte or mask lies outside the array or the table.
+bool ge_daf_bit_place(const daf_record& d, std::int64_t a, std::size_t bytes, std::size_t* byte, std::uint8_t* mask);
 // Lets pending window messages run (QLSM_YIELD to the frame) when yield is set.
 void ge_daf_yield(int yield);

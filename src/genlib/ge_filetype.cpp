@@ -210,6 +210,8 @@ bool ge_file_type_is_little_endian(int type) {
 
 // --- Writing the header ------------------------------------------------------------
 
+ge_file_header ge_make_header(int type) { return valid_type(type) ? make_header(type) : ge_file_header{}; }
+
 int ge_write_header(int fd, int type) {
   if (!valid_type(type)) return 0;
   const ge_file_header header = make_header(type);

@@ -80,6 +80,8 @@ bool ge_file_type_is_little_endian(int type);
 
 // --- Writing the header ------------------------------------------------------
 
+// The 8 header bytes of a valid type (an empty header for another).
+ge_file_header ge_make_header(int type);
 // Writes the 8-byte header of type at the descriptor's position; 0 ok, 1 short write.
 int ge_write_header(int fd, int type);
 // The same on a stream, flushed after a successful write.

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "genlib/ge_module.h"
 #include "genlib/ge_string.h"
@@ -125,13 +126,14 @@ void sort_elements(void* base, long count, std::size_t size, bool pointer_values
     return;
   }
   if (count <= 1 || size == 0) return;
-  auto* temp = static_cast<unsigned char*>(std::malloc(2 * size));
+  // A comparison may end the compile (a stop jumps back to its catch point),
+  // so the buffer is released on that path too.
+  const std::unique_ptr<unsigned char, void (*)(void*)> temp(static_cast<unsigned char*>(std::malloc(2 * size)), std::free);
   if (temp == nullptr) {
     ge_internal_error(GE_SORT_NO_TEMP, name);
     return;
   }
-  quicksort(Elements{static_cast<unsigned char*>(base), size, pointer_values, compare, temp, name}, count);
-  std::free(temp);
+  quicksort(Elements{static_cast<unsigned char*>(base), size, pointer_values, compare, temp.get(), name}, count);
 }
 
 int lexcmp_adapter(const void* a, const void* b) {

@@ -86,7 +86,7 @@ const MwStringEntry kSyStrings[] = {
     {10, "\1SSY 10\2Can't read file '%s'"},
     {11, "\1FSY 11\2Can't write file '%s'"},
     {12, "\1SSY 12\2Can't write file '%s'"},
-    {13, "\1FSY 13\2File '%s' holds a negative count"},
+    {13, "\1FSY 13\2File '%s' is not valid: it holds a count or a value out of range"},
     {14, "\1SSY 14\2File '%s' is not a valid file of its kind"},
     {15, "\1SSY 15\2Can't overwrite '%s': the project hierarchy uses it"},
     {16, "\1FSY 16\2Out of memory"},

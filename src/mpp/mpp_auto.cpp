@@ -116,7 +116,7 @@ int mpp_auto_get_auto_part(int chip) {
     fitted = c->mcells_used <= c->cap.usable_mcells && mpp_fit_precheck(chip, nullptr) != 0;
   }
   if (tried) {
-    if (mpp_auto_set_new_part_silent(chip, saved_index) == 0) mpp_internal(MPP_I_RESTORE_PART, kUnit);
+    if (mpp_auto_set_new_part_silent(chip, saved_index) == 0) mpp_internal(MPP_I_BAD_REQUEST, kUnit);
     c->cap = saved;
   }
   return result;

@@ -82,7 +82,8 @@ unsigned mpp_eq_form_mask(const ddf* device, int kind) {
 int mpp_fit_precheck(int chip, char** text) {
   if (chip < 1 || chip > mpp_chips_used.count || mpp_chip_of(chip)->avail_index < 1 ||
       mpp_chip_of(chip)->avail_index >= mpp_chips_avail.count) {
-    mpp_internal(MPP_I_PRECHECK_CHIP, kUnit, chip, chip >= 0 && chip <= mpp_chips_used.count ? mpp_chip_of(chip)->avail_index : 0);
+    mpp_internal(MPP_I_CHIP_RANGE, kUnit, chip,
+                 chip >= 0 && chip <= mpp_chips_used.count ? mpp_chip_of(chip)->avail_index : 0);
     return 0;
   }
   const mpp_chip* c = mpp_chip_of(chip);

@@ -23,7 +23,6 @@ constexpr const char* kUnit = "mppcliq";
 constexpr int kInputLimit = 3000;
 constexpr int kMaxChips = 99;
 constexpr int kMemberGrowth = 32;
-constexpr int kCliqueReasonSlot = 3;
 
 char* pool_copy(const char* text) {
   const std::size_t n = std::strlen(text);
@@ -110,13 +109,6 @@ int distinct_expanders(const mpp_clique* q) {
   return n;
 }
 
-void keep_clique_reason(const char* text) {
-  char*& slot = mpp_must_ignore[kCliqueReasonSlot];
-  if (slot != nullptr) return;
-  slot = mpp_calloc_of<char>(static_cast<long>(std::strlen(text)) + 1);
-  if (slot != nullptr) std::strcpy(slot, text);
-}
-
 void report_chip_conflict(const mpp_clique* q, int member, const char* setter) {
   const mpp_assign_list& a = mpp_cell[member]->assign;
   const std::int32_t assign = a.assign_ids != nullptr ? a.assign_ids[0] : 0;
@@ -130,7 +122,7 @@ void report_chip_conflict(const mpp_clique* q, int member, const char* setter) {
     std::snprintf(text, sizeof text, "%s", mpp_get_vstring(MPP_E_CHAIN_CHIPS, mpp_cell_name(member), setter));
     mpp_error_locate(assign, entry, 1, MPP_E_CHAIN_CHIPS, mpp_cell_name(member), setter);
   }
-  keep_clique_reason(text);
+  mpp_keep_must_ignore(MPP_MUST_IGNORE_CLIQUE, text);
 }
 
 void setup_one(mpp_clique* q) {

@@ -229,6 +229,7 @@ void mpp_init_alloc_vars() {
   if (mpp_temp_files != nullptr)
     for (int k = 0; k < mpp_max_num_chips; ++k) mpp_temp_files[k] = mpp_calloc_of<char>(kPathSize);
   mpp_moves = mpp_calloc_of<int>(kMoveLogEntries * 3);
+  mpp_moves_capacity = mpp_moves != nullptr ? kMoveLogEntries - 2 : 0;
 }
 
 void mpp_init_db() {
@@ -377,7 +378,9 @@ void mpp_free_all_memory() {
   mpp_chips_avail = {};
   mpp_free_func(&mpp_free_cells.items);
   mpp_free_cells = {};
-  mpp_free_func(&mpp_moves);
+  mpp_free_move_log();
+  mpp_free_func(&mpp_sorted_cell);
+  mpp_heap_free_all();
   mpp_free_func(&mpp_clique_cell_buffer);
   mpp_free_all_alloc_types();
   mpp_first_clique = nullptr;
@@ -385,6 +388,7 @@ void mpp_free_all_memory() {
   mpp_free_list_count = 0;
   mpp_selected_number_allowed = nullptr;
   mpp_cell_count = 0;
+  mpp_last_db_record_id = 0;
   if (mpp_tot_alloc_calls != 0 || mpp_totmem != 0)
     mpp_internal(MPP_I_MEMORY_LEFT, kUnit, static_cast<int>(mpp_tot_alloc_calls), static_cast<int>(mpp_totmem));
 }

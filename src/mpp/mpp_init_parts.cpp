@@ -392,7 +392,7 @@ void mpp_get_cmp_chips(int first) {
       return;
     }
     if (next >= mpp_chips_avail.count) {
-      mpp_internal(MPP_I_AUTO_DEVICES, kUnit);
+      mpp_internal(MPP_I_LIST_FULL, kUnit, mpp_chips_avail.count);
       return;
     }
     const mpp_avail_part& m = mpp_chips_avail.items[match];
@@ -460,11 +460,7 @@ void mpp_set_all_auto_chips() {
     char text[EH_STRING_SIZE];
     copy_name(text, sizeof text, mpp_get_vstring(MPP_E_NO_AUTO_PART, mpp_chip_of(chip)->pof_name));
     mpp_error(MPP_E_TEXT, text);
-    char*& kept = mpp_must_ignore[MPP_MUST_IGNORE_AUTO];
-    if (kept == nullptr) {
-      kept = mpp_calloc_of<char>(static_cast<long>(std::strlen(text)) + 1);
-      if (kept != nullptr) std::strcpy(kept, text);
-    }
+    mpp_keep_must_ignore(MPP_MUST_IGNORE_AUTO, text);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "cmpw/cmp.h"
 #include "database/db.h"
@@ -233,7 +234,30 @@ struct mpp_clique {
   int part;                      // that record's PART
   int assign_id;                 // the ASSIGN record that made a user clique
   std::uint32_t flags;
+  std::uint32_t visit;  // generation of the visit counter that last met it (nets)
 };
+
+// --- Units: a cell, or the clique it moves with ---------------------------------------------
+
+// Calls visit(cell) for the cell alone, or for every member of its clique.
+template <class Visit>
+void mpp_for_unit(const mpp_cell_t* cell, int number, Visit visit) {
+  const mpp_clique* q = cell->clique;
+  if (q == nullptr) {
+    visit(number);
+    return;
+  }
+  for (int k = 0; k < q->members.count; ++k) visit(q->members.items[k]);
+}
+// A cell that may not leave its chip: fixed by the user, or in a fixed clique.
+inline bool mpp_unit_fixed(const mpp_cell_t* c) {
+  return (c->flags & MPP_UL) || (c->clique != nullptr && (c->clique->flags & MPP_CQ_FIXED));
+}
+// A cell whose unit holds a restricted cell.
+inline bool mpp_unit_restricted(const mpp_cell_t* c) {
+  return c->clique != nullptr ? (c->clique->flags & MPP_CQ_RESTRICTED) != 0
+                              : (c->flags & MPP_RESTRICTED) != 0;
+}
 
 // --- Chips ------------------------------------------------------------------------------------
 
@@ -281,7 +305,10 @@ struct mpp_ignore_assign_flags {
   int pins, minimal_pins, buried, chips, cliques;
 };
 inline constexpr int MPP_MUST_IGNORE_SLOTS = 5;
-inline constexpr int MPP_MUST_IGNORE_AUTO = 4;  // slot of the first automatic-chip failure
+// Slots of mpp_must_ignore: the first problem of each kind found while the
+// user's assignments were read or the automatic parts chosen.
+inline constexpr int MPP_MUST_IGNORE_PIN = 0, MPP_MUST_IGNORE_LCELL = 1, MPP_MUST_IGNORE_CHIP = 2,
+                     MPP_MUST_IGNORE_CLIQUE = 3, MPP_MUST_IGNORE_AUTO = 4;
 
 extern mpp_cell_t** mpp_cell;
 extern mpp_chip_list mpp_chips_used;
@@ -308,6 +335,7 @@ extern long mpp_totmem, mpp_tot_alloc_calls, mpp_max_alloc;
 
 // Settings (mpp_read_cfg).
 extern int mpp_max_num_chips, mpp_iteration_count, mpp_max_gain, mpp_use_kl;
+extern int mpp_moves_capacity;  // moves the log mpp_moves holds before it grows
 extern int mpp_dump_debug, mpp_dump_assign, mpp_dump_global, mpp_dump_clique, mpp_dump_inputs, mpp_dump_outputs,
     mpp_dump_exp_inputs, mpp_dump_net_info, mpp_dump_heap_info, mpp_dump_gain;
 extern int mpp_internal_to_debug, mpp_ignore_restrictions;
@@ -343,6 +371,9 @@ char* mpp_debug_vmsg(const char* format, ...) __attribute__((format(printf, 1, 2
 // issued as E 35/69 (error) or W 35/101 (warning); `spare` is not used.
 void mpp_error_locate(std::int32_t record, int location, int spare, msg_id id, ...);
 void mpp_warning_locate(std::int32_t record, int location, int spare, msg_id id, ...);
+// mpp_error_locate, keeping the message's text in slot `slot` of
+// mpp_must_ignore unless the slot holds one.
+void mpp_error_locate_keep(std::int32_t record, int location, int slot, msg_id id, ...);
 void mpp_locate(std::int32_t record, int location);  // the entry's source location for the next message
 void mpp_locate_rdf(std::int32_t rdf);                // the cell's register, tri-state or pin location
 void mpp_dump_database(const char* caption);          // MPP<nn>.ddd while mpp_dump_debug is set
@@ -608,18 +639,223 @@ int mpp_verify_find_rdf(std::int32_t original, std::int32_t now);
 int mpp_verify_lut_input_changes(std::int32_t record);
 int mpp_verify_lut_inputs(int x);
 
+// --- Assignment entries and virtual pins (mpp_vpin.cpp) --------------------------------------------
+
+// Entry `entry` of an ASSIGN record; null when there is none.
+const db_assign_entry* mpp_assign_entry(std::int32_t assign, int entry);
+// The node name of an ASSIGN record (buffer of 1025); "" for none.
+char* mpp_assign_node_name(std::int32_t assign, char* buffer);
+// A string of an ASSIGN record's symbol table (buffer of 1025); "" for id 0.
+char* mpp_assign_string(std::int32_t assign, std::uint32_t string_id, char* buffer);
+// The chip number of an entry's PART record; 0 without one.
+int mpp_assign_chip_number(std::int32_t assign, int entry);
+// Keeps a copy of the text in a slot of mpp_must_ignore unless it holds one.
+void mpp_keep_must_ignore(int slot, const char* text);
+int mpp_get_vpin(std::int32_t assign, int entry, int* kind);
+int mpp_get_pin_vpin(std::int32_t assign, int entry, int* kind, const ddf* device);
+int mpp_get_vpin_of_pin_pkg(const char* pin, int package_type, const ddf* device, std::int32_t part);
+int mpp_is_digit_string(const char* text);
+const char* mpp_get_pin_name(int vpin, const ddf* device, int package_type);
+
+// --- Location checks (mpp_user_loc.cpp) -------------------------------------------------------------
+
+extern int mpp_demote_vpin_to_lab;
+
+int mpp_check_demote_vpin_to_LAB();
+int mpp_get_lab_row_col_assign(std::int32_t assign, int item, int* flags);
+int mpp_process_lab_row_col_assign(std::int32_t assign, int item, const char* name, int* flags,
+                                   const ddf* device);
+int mpp_check_lab_row_col_assign(std::int32_t assign, int item, int value, int chip, int flags);
+int mpp_check_vpins(std::int32_t assign, int item, int vpin, int chip, int flags);
+void mpp_get_vpin_lab_row_col(int vpin, const ddf* device, int* lab, int* row, int* col);
+int mpp_check_vpin_flags(int vpin, std::uint32_t mask, int avail);
+
 // --- User assignments (mpp_user.cpp) ----------------------------------------------------------------
+
+extern const char* mpp_pin_tri_reg_name[4];
 
 // Storage for `count` entries (values 0, logic options not set), count 0.
 void mpp_init_assign(mpp_assign_list* list, int count);
+void mpp_get_user_assignments();
+// The assignment text "<chip>@<location>" of an item (buffer of 1025); 0 without a PART.
+int mpp_get_assign_text(std::int32_t assign, int item, char* buffer);
+void mpp_merge_attributes(int cell, int entry, const at_struct* attributes, std::int32_t assign, int item);
+std::int32_t mpp_get_pin_chip_assign(std::int32_t assign, int cell, int kind);
+void mpp_add_new_assignment(std::int32_t assign, int item, int cell, int kind);
+void mpp_add_to_existing_assignment(std::int32_t assign, int item, int entry, int cell, int kind);
+void mpp_get_duplicate_assignment(std::int32_t assign, int item, int kind, int cell);
+void mpp_add_new_input(std::int32_t assign, int item, int cell);
+void mpp_add_output_assign(std::int32_t assign, int item, int cell);
+int mpp_cell_has_pin_mc_assignments(int cell);
+void mpp_warn_for_first_time_assign();
+void mpp_add_eab_info_to_names_db(std::int32_t rdf, int names_db);
+
+// --- Gain heaps (mpp_heap.cpp) ---------------------------------------------------------------------------
+
+// A heap of cells: ordered (a max-heap by gain vector) or a plain list.
+// element[1..count] hold the cells; a cell's position in the heap of slot
+// s is its heap_pos[s].
+struct mpp_heap {
+  int ordered;
+  int slot;
+  int capacity;
+  int count;
+  int* element;
+};
+extern mpp_heap* mpp_heaps_used[MPP_HEAPS];
+
+int mpp_cell_compare(int a, int b);  // -1, 0, 1 by the cells' gain vectors
+mpp_heap* mpp_heap_new(int capacity, int ordered);
+void mpp_heap_free(mpp_heap** heap);
+void mpp_heap_free_all();
+void mpp_heap_reset(mpp_heap* heap);
+void mpp_heap_insert(mpp_heap* heap, int cell);
+void mpp_heap_delete(mpp_heap* heap, int cell);
+void mpp_heap_reheapify(mpp_heap* heap, int cell);
+void mpp_heap_reheapify_all(mpp_heap* heap);
+int mpp_heap_pop(mpp_heap* heap);                 // the top, or -1
+int mpp_heap_top_next(mpp_heap* heap, int cell);  // the top (cell -1), or a tie of cell near it; -1 none
+void mpp_heap_merge(mpp_heap* dst, const mpp_heap* h1, const mpp_heap* h2);
+mpp_heap* mpp_heap_copy(const mpp_heap* heap);
+int mpp_heap_member(const mpp_heap* heap, int cell);
+int mpp_heap_check_restricted(const mpp_heap* heap);
+void mpp_dump_heap(const mpp_heap* heap);
+
+// --- Nets, partitions and gain vectors (mpp_net.cpp) -------------------------------------------------------
+
+inline constexpr int MPP_INFINITE_BINDING = 9999;
+
+// Two chips (sides A and B) being improved: the free and locked cells of
+// each side, the cells outside the pair, the pins the pair needs, its lower
+// bound within a pass, and each side's signals and sums.
+struct mpp_partition {
+  mpp_heap* al_heap;
+  mpp_heap* af_heap;
+  mpp_heap* bl_heap;
+  mpp_heap* bf_heap;
+  mpp_heap* cl_heap;
+  int pins;
+  int locked_cut;
+  mpp_global_table* a_globals;
+  mpp_global_table* b_globals;
+  int a_mcells, b_mcells;
+  int a_pterms, b_pterms;
+};
+
+extern mpp_capacity mpp_chip_a_limit, mpp_chip_b_limit;
+
+// Pins a cut net costs: 1 when it leaves the pair anyway, else 2.
+inline int mpp_net_weight(const mpp_cell_t* net) { return (net->flags & MPP_NOC) ? 1 : 2; }
+// The visit marks of cliques: clearing all is starting a new generation.
+void mpp_clear_clique_visits();
+bool mpp_clique_visited(const mpp_clique* clique);
+void mpp_mark_clique(mpp_clique* clique);
+mpp_partition* mpp_partition_new(mpp_partition* p);
+mpp_partition* mpp_partition_free(mpp_partition* p);
+mpp_partition* mpp_assign_partition(mpp_partition* dst, const mpp_partition* src);
+void mpp_set_partition(mpp_partition* p, int a, int b);
+void mpp_set_net_info(mpp_partition* p, int a, int b);
+int mpp_set_net_flags(int a, int b);
+int mpp_set_gain_vector(int cell);
+
+// --- Moves and bipartition (mpp_kl.cpp)
+// ---------------------------------------------------------------------
+
+extern int mpp_yield_num;
+// Statistics of the run so far: moves, passes, and the pins of the pairs
+// bipartitioned, summed before and after their improvement.
+extern long mpp_moves_made, mpp_passes_made, mpp_pair_pins_before, mpp_pair_pins_after;
+
+int mpp_move_cell(int cell, mpp_partition* p, int from, int to);  // the change of p->pins
+void mpp_move_cell_update_cell(mpp_partition* p, int cell, int from, int to, mpp_heap* from_heap);
+void mpp_net_update(int net, int cell, int from, int to, mpp_partition* p);
+void mpp_net_gain_update(int net, int cell, mpp_partition* p, int oa, int na, int ob, int nb);
+void mpp_update_net_member(mpp_partition* p, int member, int w, int oa, int na, int ob, int nb);
+int mpp_bipartition(mpp_partition* p, int a, int b);  // 1 when the pins fell
+void mpp_bipartition_loop(mpp_partition* p);
+int mpp_bipartition_pass(mpp_partition* p);
+void mpp_free_locked_cells(mpp_partition* p);
+int mpp_current_ratio(const mpp_partition* p);
+int mpp_get_cell_to_move(mpp_partition* p);
+int mpp_get_inferior_cell_to_move(mpp_partition* p);
+int mpp_get_illegal_cell_to_move(mpp_partition* p);
+int mpp_balanced(int cell, int to_b, mpp_partition* p);
+int mpp_currently_balanced(const mpp_partition* p);
+void mpp_kl_bipartition_improvement(mpp_partition* p, int a, int b);
+mpp_partition* mpp_kl_mark_locked(mpp_partition* p);
+int mpp_kl_calc_sub_part_size(const mpp_partition* p);
+void mpp_kl_set_free_part_half(mpp_partition* half, int n, const mpp_heap* source);
+// The blocks the move log uses (1 while a pass logs at most 7,000 moves),
+// and freeing it.
+int mpp_move_log_blocks();
+void mpp_free_move_log();
+void mpp_kl_make_new_partition(mpp_partition* trial, const mpp_partition* p, const mpp_partition* half1,
+                               const mpp_partition* half2);
+
+// --- Placement and the partition loop (mpp_part.cpp)
+// ---------------------------------------------------------
+
+extern int mpp_ok_to_report_status;
+
+void mpp_set_chip_used_inputs();
+int mpp_current_cell_cost(int chip, int cell, int check);
+int mpp_cell_cost(int chip, int cell, int check);
+int mpp_find_place_cell(int cell, int check);
+int mpp_find_place_clique(mpp_clique* clique, int check);
+void mpp_place_clique(int chip, mpp_clique* clique);
+int mpp_design_initial_placement(int check);  // 0 all placed, 1 no room, 2 room made
+int mpp_create_more_room(int restricted);
+int mpp_create_new_chip(int min_mcells);
+void mpp_low_usage_warning();
+int mpp_assign_all_cells();
+int mpp_fit_precheck_loop(char* reason);  // reason: 1025 characters
+int mpp_check_legal_assignments();
+int mpp_check_chip_count(int stop_when_stuck);
+int mpp_change_auto_chips(int needed);
+void mpp_set_chip_changed();
+int mpp_design_improvement(int percent);
+void mpp_set_chips(mpp_partition* p, int a, int b);
+int mpp_adjust_partition();
+int mpp_reduce_resources(int chip, int kind);
+int mpp_reduce_chip_count(int chip, int kind);
+void mpp_set_metric_to_move(int chip, int cell);
+int mpp_free_best_cells(int mcells, int pterms, int chip);
+void mpp_prt_output_status(int phase);
+
+// --- Ignoring assignments (mpp_ignore.cpp) ----------------------------------------------------------
+
+void mpp_clear_rdf_user_location(std::int32_t rdf);
+int mpp_ignore_user_assignments(const char* reason, int chip, int ask);
+int mpp_ignore_necessary();
+int mpp_clear_clique_assignments();
+int mpp_clear_chip_assignments();
+int mpp_clear_pin_assignments(int chip);
+int mpp_clear_buried_assignments(int chip);
+void mpp_reset_headroom();
+void mpp_reset_chip_headroom();
+void mpp_set_chips_to_auto();
+
+// --- The ignore question and dialogs (mpp_qry.cpp) --------------------------------------------------
+
+extern int mpp_ignore_headroom, mpp_user_edited_pin;
+extern int mpp_fitting_chip;  // the chip the fitter is fitting (set by the stage driver); 0 none
+extern char mpp_local_message[256], mpp_local_help_string[256];
+extern int* mpp_sorted_cell;
+
+int mpp_enable_minimal_pins();
+int mpp_stuff_left_to_ignore();
+int mpp_edit_pin_box(HWND owner);
+void mpp_fill_in_edit_pin_lb(HWND dialog);
+std::string mpp_edit_format(char column1, char column2, const char* location, const char* type,
+                            const char* name);
+void mpp_setup_check_boxes(HWND dialog);
+void mpp_handle_check_change(HWND dialog, int box);
+void mpp_save_edit_pin(HWND dialog);
+void mpp_save_edit_pin_into_acf(std::int32_t rdf, int add);
+void mpp_register_dialogs(HINSTANCE instance);
 
 // --- Later parts' stand-ins (mpp_stand_ins.cpp) ------------------------------------------------------
 
-void mpp_get_user_assignments();
-int mpp_ignore_user_assignments(const char* reason, int chip, int ask);
-void mpp_update_names_database();
-int mpp_clear_pin_assignments(int chip);
-int mpp_clear_buried_assignments(int chip);
 void mpp_register_packing();
 
 // --- Record access -------------------------------------------------------------------------------------

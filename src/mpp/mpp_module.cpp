@@ -134,6 +134,7 @@ int mpp_qls_init(HWND frame, HWND, HINSTANCE instance) {
   mpp_instance = instance;
   db_register_ptr_db_record_ptr(&mpp_db_record_ptr);
   db_register_ptr_db_record_info(&mpp_db_record_info);
+  mpp_register_dialogs(instance);
   return 1;
 }
 
@@ -210,6 +211,19 @@ void mpp_error_locate(std::int32_t record, int location, int, msg_id id, ...) {
   va_start(args, id);
   vlocated(MPP_E_TEXT, record, location, id, args);
   va_end(args);
+}
+
+void mpp_error_locate_keep(std::int32_t record, int location, int slot, msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  char text[EH_STRING_SIZE];
+  va_list copy;
+  va_copy(copy, args);
+  std::snprintf(text, sizeof text, "%s", mpp_get_vstring_v(id, copy));
+  va_end(copy);
+  vlocated(MPP_E_TEXT, record, location, id, args);
+  va_end(args);
+  mpp_keep_must_ignore(slot, text);
 }
 
 void mpp_warning_locate(std::int32_t record, int location, int, msg_id id, ...) {

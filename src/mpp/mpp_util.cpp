@@ -269,7 +269,7 @@ void mpp_advance_meter(int percent, int phase) {
   if (percent > 100) percent = 100;
   static constexpr int kSpan[3][2] = {{0, 10}, {10, 95}, {95, 100}};
   if (phase < 0 || phase > 2) {
-    mpp_internal(MPP_I_METER_PHASE, kUnit);
+    mpp_internal(MPP_I_BAD_CASE, kUnit);
     mdp_AdvanceMeter(0);
     return;
   }

@@ -9,6 +9,8 @@
 
 // Help module: shows a help topic.
 void hlp_display_help_topic(const char* topic);
+// Sets the help topic of the dialog box being opened; null clears it.
+void hlp_set_msg_name_for_dialog_box(const char* name);
 
 // Printing module.
 // Non-zero when a current printer is known (the default one is asked for

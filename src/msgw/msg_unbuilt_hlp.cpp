@@ -14,3 +14,6 @@ constexpr msg_id kHelpNotAvailable = 0x53020012;  // S/2/18: topic
 __attribute__((weak)) void hlp_display_help_topic(const char* topic) {
   msg_msg(0, kHelpNotAvailable, topic != nullptr ? topic : "");
 }
+
+// Without a help viewer a dialog has no help topic to keep.
+__attribute__((weak)) void hlp_set_msg_name_for_dialog_box(const char*) {}

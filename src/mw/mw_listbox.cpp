@@ -1,6 +1,7 @@
 // The "LISTBOX" control: single, multiple and extended selection, sorted
 // lists, owner-drawn items of fixed or variable height, item data, a top
-// index that follows the caret and a horizontal extent.
+// index that follows the caret, a horizontal extent and, with
+// LBS_USETABSTOPS, text columns at tab stops given in dialog units.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "mw/mw_ctl.h"
+#include "mw/mw_dlg.h"
 #include "mw/mw_gdi.h"
 #include "mw/mw_win.h"
 
@@ -28,6 +30,7 @@ struct ListBox {
   int top = 0;
   int itemHeight = 0;
   int hExtent = 0;
+  std::vector<int> tabStops;  // dialog units; empty: every 32
   bool focus = false;
   bool tracking = false;
   HFONT font = nullptr;
@@ -302,6 +305,39 @@ LRESULT mouse(HWND h, ListBox& lb, UINT msg, LPARAM lp) {
 }
 
 // ---- painting ------------------------------------------------------------------
+// The pixel offset of the first tab stop beyond x: the stops are dialog
+// units of the system font; past the last, further stops keep its spacing.
+int nextTabStop(const ListBox& lb, int x) {
+  const int unit = LOWORD(GetDialogBaseUnits());
+  auto pixels = [&](int du) { return du * unit / 4; };
+  if (lb.tabStops.empty()) return (x / pixels(32) + 1) * pixels(32);
+  for (int stop : lb.tabStops)
+    if (pixels(stop) > x) return pixels(stop);
+  const int last = lb.tabStops.back();
+  const int step = lb.tabStops.size() > 1 ? last - lb.tabStops[lb.tabStops.size() - 2] : last;
+  int at = pixels(last);
+  while (at <= x && step > 0) at += pixels(step);
+  return at > x ? at : x + 1;
+}
+
+void drawTabbed(HDC dc, const ListBox& lb, const std::string& text, int left, int top) {
+  int x = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t tab = text.find('\t', start);
+    const std::size_t end = tab == std::string::npos ? text.size() : tab;
+    if (end > start) {
+      TextOut(dc, left + x, top, text.c_str() + start, int(end - start));
+      SIZE size{};
+      GetTextExtentPoint32(dc, text.c_str() + start, int(end - start), &size);
+      x += size.cx;
+    }
+    if (tab == std::string::npos) return;
+    x = nextTabStop(lb, x);
+    start = tab + 1;
+  }
+}
+
 void drawItem(HWND h, HDC dc, const ListBox& lb, int i, RECT rc) {
   const Item& it = lb.items[size_t(i)];
   bool sel = anyMulti(h) ? it.selected : i == lb.cur;
@@ -315,7 +351,11 @@ void drawItem(HWND h, HDC dc, const ListBox& lb, int i, RECT rc) {
   if (sel) FillRect(dc, &rc, GetSysColorBrush(COLOR_HIGHLIGHT));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  TextOut(dc, rc.left + 2, rc.top, it.text.c_str(), int(it.text.size()));
+  if (!(styleOf(h) & LBS_USETABSTOPS) || it.text.find('\t') == std::string::npos) {
+    TextOut(dc, rc.left + 2, rc.top, it.text.c_str(), int(it.text.size()));
+  } else {
+    drawTabbed(dc, lb, it.text, rc.left + 2, rc.top);
+  }
   if (lb.focus && i == lb.cur) DrawFocusRect(dc, &rc);
 }
 
@@ -413,6 +453,18 @@ LRESULT listMessage(HWND h, ListBox& lb, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case LB_GETCARETINDEX: return lb.cur < 0 ? 0 : lb.cur;
     case LB_SETHORIZONTALEXTENT: lb.hExtent = int(wp); return 0;
+    case LB_SETTABSTOPS: {
+      if (!(styleOf(h) & LBS_USETABSTOPS)) return FALSE;
+      const int* stops = reinterpret_cast<const int*>(lp);
+      if (wp == 0)
+        lb.tabStops.clear();
+      else if (wp == 1 && stops != nullptr)
+        lb.tabStops.assign(1, stops[0]);
+      else if (stops != nullptr)
+        lb.tabStops.assign(stops, stops + wp);
+      InvalidateRect(h, nullptr, TRUE);
+      return TRUE;
+    }
     case LB_GETHORIZONTALEXTENT: return lb.hExtent;
     default: return itemMessage(h, lb, msg, wp, lp);
   }

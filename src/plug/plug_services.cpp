@@ -3,6 +3,7 @@
 // compiler control's own: the compiler and names databases' functions, or a
 // stand-in that reports that the service is not available in this build.
 
+#include "asm/asm.h"
 #include "bak/bak.h"
 #include "balancer/ba.h"
 #include "cmpw/cmp.h"
@@ -16,6 +17,7 @@
 #include "plug/plug.h"
 #include "primsyn/ps.h"
 #include "ptaw/pta.h"
+#include "s2ew/s2e.h"
 #include "state/smp.h"
 
 void plug_stage_services() {
@@ -65,6 +67,15 @@ void plug_stage_services() {
 
   // Fitter (stage 5).
   s.Fit_Clean_Up = Fit_Clean_Up;
+  s.fit_create_top_tdo = [](int part) { fit_create_top_tdo(part); };
+
+  // Netlist writers: only the top-level pin tables are built.
+  s.s2e_init_top_level_data = s2e_init_top_level_data;
+  s.s2e_end = [](int v) { s2e_end(v); };
+
+  // Assembler (stage 8).
+  s.as_asm = as_asm;
+  s.as_end = as_end;
 
   // Old-project conversion.
   s.bak_translate_cmp_lattix_devopt = bak_translate_cmp_lattix_devopt;

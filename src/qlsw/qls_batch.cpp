@@ -14,6 +14,7 @@
 #include "genlib/ge_path.h"
 #include "msgw/msg.h"
 #include "qlsw/qls.h"
+#include "simw/sim.h"
 
 std::vector<command_line_rec> qls_commands;
 int qls_command_line_dry_run = 0;

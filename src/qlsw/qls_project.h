@@ -73,11 +73,9 @@ void qls_reset_command_line();
 
 // ---------------------------------------------------------------------------
 // qls_tool_standins.cpp: batch entries and stop routines of the tools not
-// built yet (the compiler's are compiler control's, cmpw/cmp.h).
+// built yet (the compiler's are compiler control's, cmpw/cmp.h; the
+// simulator's simw/sim.h).
 // ---------------------------------------------------------------------------
 
-int sim_start_command_line_simulation(const char* tbl, const char* hst, const char* scf,
-                                      const char* vec, const char* cmd);
-int sim_stop_simulation();
 int tan_start_command_line_analysis(int kind, const char* tao);
 int tan_stop_analysis();

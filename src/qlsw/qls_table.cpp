@@ -3,6 +3,7 @@
 // menus).  Rows of modules not built yet point at placeholders.
 
 #include "acf/acf.h"
+#include "asm/asm.h"
 #include "bak/bak.h"
 #include "balancer/ba.h"
 #include "bigmaths/bm_bigmaths.h"
@@ -23,6 +24,7 @@
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_bdb_module.h"
 #include "hrw/hrw_load.h"
+#include "j2p/j2p.h"
 #include "lnk/lnk.h"
 #include "logsyn/ls.h"
 #include "mls/mls.h"
@@ -32,10 +34,12 @@
 #include "odftonet/an.h"
 #include "pargen/pg_parser.h"
 #include "primsyn/ps.h"
+#include "pof2jed/p2j.h"
 #include "ptaw/pta.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_unbuilt_modules.h"
 #include "scaw/sca.h"
+#include "simw/sim.h"
 #include "snfaccss/sna.h"
 #include "state/smp.h"
 #include "tdf2cnf/mdl.h"
@@ -65,7 +69,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"agp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<3>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 3
     {"arc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<4>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 4
     {"asg", qls_unbuilt_dll_entry, qls_unbuilt_attributes<5>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 5
-    {"asm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<6>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 6
+    {"asm", asm_DllEntry, asm_qls_attributes, asm_qls_init, nullptr, nullptr, nullptr, nullptr},  // 6
     {"bak", bak_DllEntry, bak_qls_attributes, bak_qls_init, nullptr, nullptr, nullptr, nullptr},  // 7
     {"ba", ba_DllEntry, ba_qls_attributes, ba_qls_init, nullptr, nullptr, nullptr, nullptr},  // 8
     {"bm", bm_DllEntry, bm_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 9
@@ -98,7 +102,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"hlp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<36>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<36>, nullptr},  // 36
     {"hrwbdb", hrwbdb_DllEntry, hrwbdb_qls_attributes, hrwbdb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 37
     {"hrwddsp", hrwddsp_DllEntry, hrwddsp_qls_attributes, hrwddsp_qls_init, hrwddsp_qls_entry, hrwddsp_qls_exit, nullptr, nullptr},  // 38
-    {"j2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<39>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 39
+    {"j2p", j2p_DllEntry, j2p_qls_attributes, j2p_qls_init, nullptr, nullptr, nullptr, nullptr},  // 39
     {"lnk", lnk_DllEntry, lnk_qls_attributes, lnk_qls_init, nullptr, nullptr, nullptr, nullptr},  // 40
     {"ls", ls_DllEntry, ls_qls_attributes, ls_qls_init, nullptr, nullptr, nullptr, nullptr},  // 41
     {"mls", mls_DllEntry, mls_qls_attributes, mls_qls_init, nullptr, nullptr, nullptr, nullptr},  // 42
@@ -110,7 +114,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"pg", pg_DllEntry, pg_qls_attributes, pg_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 48
     {"pgm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<49>, qls_unbuilt_init, qls_unbuilt_entry<49>, qls_unbuilt_exit, nullptr, nullptr},  // 49
     {"phm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<50>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 50
-    {"p2j", qls_unbuilt_dll_entry, qls_unbuilt_attributes<51>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 51
+    {"p2j", p2j_DllEntry, p2j_qls_attributes, p2j_qls_init, nullptr, nullptr, nullptr, nullptr},  // 51
     {"ps", ps_DllEntry, ps_qls_attributes, ps_qls_init, nullptr, nullptr, nullptr, nullptr},  // 52
     {"prt", qls_unbuilt_dll_entry, qls_unbuilt_attributes<53>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 53
     {"pta", pta_DllEntry, pta_qls_attributes, pta_qls_init, nullptr, nullptr, nullptr, nullptr},  // 54
@@ -118,7 +122,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"sca", sca_DllEntry, sca_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 56
     {"sed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<57>, qls_unbuilt_init, qls_unbuilt_entry<57>, nullptr, qls_unbuilt_debug<57>, qls_unbuilt_help_topic<57>},  // 57
     {"sn", qls_unbuilt_dll_entry, qls_unbuilt_attributes<58>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 58
-    {"sim", qls_unbuilt_dll_entry, qls_unbuilt_attributes<59>, qls_unbuilt_init, qls_unbuilt_entry<59>, qls_unbuilt_exit, qls_unbuilt_debug<59>, nullptr},  // 59
+    {"sim", sim_DllEntry, sim_qls_attributes, qls_unbuilt_init, qls_unbuilt_entry<59>, qls_unbuilt_exit, qls_unbuilt_debug<59>, nullptr},  // 59
     {"smv", qls_unbuilt_dll_entry, qls_unbuilt_attributes<60>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 60
     {"sna", sna_DllEntry, sna_qls_attributes, nullptr, nullptr, sna_qls_exit, nullptr, nullptr},  // 61
     {"smp", smp_DllEntry, smp_qls_attributes, smp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 62

@@ -1,92 +1,387 @@
-// devgen: the device architecture (DAF) of a part.
+// devgen: the device architecture (DAF) of a part, laid out by the rule of
+// data/devices/README.md ("Device architecture").
 //
-// The configuration bit array is laid out word line by word line; every
-// table the assembler reads is filled from the device's own counts so that
-// the file is consistent with the device description.  Product-term parts
-// have virtual product terms and a JEDEC mapping; look-up-table parts have
-// neither (n_vpterms and n_jedec_groups 0).
+// Product-term parts: every LAB has an AND array of product-term rows
+// (its macrocells' terms, then its shareable expanders) crossed by its word
+// lines (local macrocell feedback, dedicated inputs, expanders, interconnect
+// lines, and on one-LAB parts the pins), each in true and complement form.
+// The rows of a LAB are packed n_data_bits to a data word, so that a word
+// line of a LAB is Q consecutive words; the LABs follow one another.  The
+// interconnect (PIA) of every LAB follows the arrays, then the bits of the
+// architecture records.  Look-up-table parts have no arrays: their bit
+// array holds the routing architecture's bits and their records.
+#include "devgen_daf.h"
+
+#include <algorithm>
+#include <stdexcept>
+
 #include "devgen_bytes.h"
 #include "devgen_write.h"
 
 namespace devgen {
 namespace {
 
-struct DafHdr {
-  int total_bits, wl_offset, pia_wl_offset, pt_offset, mc_pt_offset, lab_offset, pia_offset, lab_pia_wls, pia_wls,
-      pt_wls, arch1_bits, arch2_bits, n_pins, n_mcs, n_labs, n_data_bits, n_default_groups, n_jedec_groups,
-      n_vpterms, n_jedec_bits, pterms_per_mc, exp_per_lab, exp_per_mc, lab_clocks, lab_clears, initial_arr_val,
-      first_pia_addr, por_wl_1, por_wl_2, assemble_mux, assemble_por, jedec_defined, bit_matches_jed, bit_shift,
-      bit_mask;
-};
-static_assert(sizeof(DafHdr) == 35 * sizeof(int));
-
 int hdr_value(const Device& d, const char* k, int dflt) {
   auto it = d.hdr.find(k);
   return it == d.hdr.end() ? dflt : it->second;
 }
 
-DafHdr make_hdr(const Device& d) {
-  bool lut = hdr_value(d, "LUTInputs", 0) > 0;
-  DafHdr h{};
-  h.n_pins = static_cast<int>(d.io_vps.size());
+[[noreturn]] void fail(const Device& d, const std::string& what) { throw std::runtime_error(d.source + ": " + what); }
+
+int ceil_div(long a, long b) { return static_cast<int>((a + b - 1) / b); }
+
+// How an architecture type is laid out: the objects its rows stand for and
+// its columns (one bit, n binary-coded patterns, or n one-hot choices).
+enum class Rows { Macrocell, Pin, Lab, Chip, WordLinePair, WordLine };
+enum class Shape { Bit, Patterns, OneHot };
+struct TypeLayout {
+  int type;
+  Rows rows;
+  Shape shape;
+  int n;
+};
+
+constexpr TypeLayout kTypes[] = {
+    {1, Rows::Macrocell, Shape::Bit, 1},       {2, Rows::Macrocell, Shape::Bit, 1},
+    {3, Rows::Macrocell, Shape::Bit, 1},       {4, Rows::Macrocell, Shape::Bit, 1},
+    {5, Rows::Macrocell, Shape::Bit, 1},       {6, Rows::Macrocell, Shape::Bit, 1},
+    {7, Rows::Macrocell, Shape::Bit, 1},       {8, Rows::Macrocell, Shape::Bit, 1},
+    {9, Rows::Macrocell, Shape::Bit, 1},       {10, Rows::Macrocell, Shape::Patterns, 7},
+    {11, Rows::Macrocell, Shape::Patterns, 4}, {12, Rows::Macrocell, Shape::Patterns, 4},
+    {13, Rows::Macrocell, Shape::Patterns, 4}, {14, Rows::Macrocell, Shape::Patterns, 3},
+    {15, Rows::Macrocell, Shape::Patterns, 2}, {16, Rows::Macrocell, Shape::Patterns, 2},
+    {17, Rows::Macrocell, Shape::Patterns, 2}, {18, Rows::Macrocell, Shape::Patterns, 2},
+    {19, Rows::Macrocell, Shape::Patterns, 4}, {20, Rows::Macrocell, Shape::Patterns, 3},
+    {21, Rows::Macrocell, Shape::Patterns, 3}, {22, Rows::Macrocell, Shape::Patterns, 3},
+    {23, Rows::Macrocell, Shape::Bit, 1},      {24, Rows::Macrocell, Shape::Patterns, 6},
+    {25, Rows::Macrocell, Shape::Patterns, 5}, {26, Rows::Macrocell, Shape::Patterns, 4},
+    {27, Rows::Macrocell, Shape::Bit, 1},      {28, Rows::Macrocell, Shape::Patterns, 4},
+    {29, Rows::Macrocell, Shape::Bit, 1},      {30, Rows::Macrocell, Shape::Bit, 1},
+    {31, Rows::Macrocell, Shape::Patterns, 4}, {32, Rows::Macrocell, Shape::Bit, 1},
+    {33, Rows::Macrocell, Shape::Patterns, 4}, {34, Rows::WordLinePair, Shape::Bit, 1},
+    {35, Rows::WordLinePair, Shape::Bit, 1},   {36, Rows::WordLinePair, Shape::Bit, 1},
+    {37, Rows::WordLine, Shape::Patterns, 1},  {49, Rows::Pin, Shape::Bit, 1},
+    {50, Rows::Pin, Shape::Bit, 1},            {54, Rows::Pin, Shape::Bit, 1},
+    {72, Rows::Chip, Shape::Patterns, 6},      {117, Rows::Pin, Shape::Bit, 1},
+    {118, Rows::Chip, Shape::Bit, 1},
+};
+
+const TypeLayout& type_layout(const Device& d, int type) {
+  for (const TypeLayout& t : kTypes)
+    if (t.type == type) return t;
+  fail(d, "architecture type " + std::to_string(type) + " has no layout in devgen");
+}
+
+int row_count(const DafHdr& h, Rows r) {
+  switch (r) {
+    case Rows::Macrocell: return h.n_mcs;
+    case Rows::Pin: return h.n_pins;
+    case Rows::Lab: return h.n_labs;
+    case Rows::Chip: return 1;
+    case Rows::WordLinePair: return h.pt_wls / 2;
+    case Rows::WordLine: return h.pt_wls;
+  }
+  return 0;
+}
+
+int bits_for(int n) {
+  int b = 1;
+  while ((1 << b) <= n) ++b;
+  return b;
+}
+
+// Lays out one record from bit address *next on: row after row, the
+// columns of a row on consecutive bits.
+ArchRecord make_record(const Device& d, const DafHdr& h, int type, long* next) {
+  const TypeLayout& t = type_layout(d, type);
+  ArchRecord a;
+  a.type = type;
+  a.value = 0;  // programming clears a bit; the erased state is 1
+  a.rows = row_count(h, t.rows);
+  a.columns = t.shape == Shape::Bit ? 1 : t.shape == Shape::OneHot ? t.n : bits_for(t.n);
+  a.select.assign(1, 0);
+  if (t.shape == Shape::Patterns)
+    for (int k = 1; k <= t.n; ++k) a.select.push_back(k);
+  a.addr.assign(static_cast<std::size_t>(a.rows) + 1, std::vector<int>(static_cast<std::size_t>(a.columns) + 1, -1));
+  for (int r = 1; r <= a.rows; ++r)
+    for (int c = 1; c <= a.columns; ++c) a.addr[r][c] = static_cast<int>((*next)++);
+  return a;
+}
+
+// The part's pins in the DAF's sense: every virtual pin up to the last I/O
+// pin or dedicated input.
+int pin_count(const Device& d) {
+  int n = 0;
+  for (int v : d.io_vps) n = std::max(n, v);
+  for (int v : d.ded_vps) n = std::max(n, v);
+  return n;
+}
+
+void fill_common_tables(const Device& d, DafLayout& l) {
+  DafHdr& h = l.h;
+  l.pin_mc.assign(h.n_pins + 1, 0);
+  for (int v = 1; v <= h.n_pins; ++v) l.pin_mc[v] = d.vp[static_cast<std::size_t>(v)].mc;
+  l.output_mc.assign(h.n_mcs + 1, 0);
+  for (int m = 1; m <= h.n_mcs; ++m) l.output_mc[m] = m;
+  l.mc_lab.assign(h.n_mcs + 1, 0);
+  for (int v : d.lc_vps) {
+    const VPin& p = d.vp[static_cast<std::size_t>(v)];
+    l.mc_lab[p.mc] = p.lab - 1;  // logic LABs count from 1 here
+  }
+  l.bit_tab.clear();
+  for (int k = 0; k < h.n_data_bits; ++k) l.bit_tab.push_back(1 << k);
+}
+
+// ---- Product-term parts ------------------------------------------------------
+
+void product_term_header(const Device& d, DafHdr& h) {
+  const int nd = d.n_data_bits;
+  const int ded = static_cast<int>(d.ded_vps.size());
+  h.n_pins = pin_count(d);
   h.n_mcs = d.total_mc;
   h.n_labs = d.labs;
-  h.n_data_bits = d.n_data_bits;
-  h.pterms_per_mc = lut ? 0 : hdr_value(d, "PTPerMC", 5);
-  h.exp_per_lab = lut ? 0 : hdr_value(d, "MaxExp", 0);
-  h.exp_per_mc = h.exp_per_lab ? 1 : 0;
-  h.lab_pia_wls = hdr_value(d, "MaxLABIn", 0);
-  h.pia_wls = lut ? 0 : h.lab_pia_wls * 2;
-  h.pt_wls = h.n_mcs * h.pterms_per_mc + d.labs * h.exp_per_lab;
-  h.arch1_bits = 3;
-  h.arch2_bits = 1;
-  h.n_default_groups = 1;
-  h.n_jedec_groups = lut ? 0 : 1;
-  h.n_vpterms = lut ? 0 : 2 * h.pterms_per_mc;
-  h.lab_clocks = 1;
-  h.lab_clears = 1;
-  h.wl_offset = h.n_data_bits;
-  h.pia_wl_offset = h.n_pins + 1;
-  h.pt_offset = h.pia_wl_offset + h.pia_wls;
-  h.mc_pt_offset = h.pterms_per_mc;
-  h.lab_offset = h.n_mcs / (d.labs ? d.labs : 1);
-  h.pia_offset = h.pt_offset + h.pt_wls;
-  int words = h.pia_offset + h.n_mcs + 2;  // word lines, then macrocell and power-on words
-  h.total_bits = words * h.n_data_bits - 1;
-  h.n_jedec_bits = lut ? 0 : h.total_bits + 1;
-  h.initial_arr_val = lut ? 0 : 0xFFFF;
-  h.first_pia_addr = h.pia_wl_offset * h.n_data_bits;
-  h.por_wl_1 = words - 2;
-  h.por_wl_2 = words - 1;
-  h.assemble_mux = lut ? 1 : 0;
-  h.assemble_por = 1;
-  h.jedec_defined = lut ? 0 : 1;
-  h.bit_matches_jed = lut ? 0 : 1;
-  h.bit_shift = 0;
-  h.bit_mask = (1 << h.n_data_bits) - 1;
-  return h;
+  h.n_data_bits = nd;
+  h.pterms_per_mc = hdr_value(d, "PTPerMC", 5);
+  h.exp_per_lab = hdr_value(d, "MaxExp", 0);
+  h.exp_per_mc = 4;  // expander slots a macrocell's architecture rules may mark
+  h.lab_pia_wls = d.labs > 1 ? hdr_value(d, "MaxLABIn", 0) : 0;
+  h.pia_wls = d.labs > 1 ? h.n_mcs + static_cast<int>(d.io_vps.size()) : 0;
+  const int inputs = d.cells + ded + h.exp_per_lab + h.lab_pia_wls + (d.labs == 1 ? static_cast<int>(d.io_vps.size()) : 0);
+  h.pt_wls = 2 * inputs;
+  h.n_vpterms = h.pterms_per_mc;
+  h.lab_clocks = 0;
+  h.lab_clears = 0;
+  const int rows = d.cells * h.pterms_per_mc + h.exp_per_lab;
+  const int q = ceil_div(rows, nd);
+  h.pt_offset = 1;
+  h.mc_pt_offset = 1;
+  h.wl_offset = nd * q;
+  h.lab_offset = h.pt_wls * h.wl_offset;
+  h.pia_wl_offset = 0;
+  h.first_pia_addr = d.labs * h.pt_wls * q;
+  h.initial_arr_val = 0xFFFF;
+  h.assemble_mux = 0;
+  h.assemble_por = 0;
+  h.por_wl_1 = h.por_wl_2 = 0;
+  h.jedec_defined = 1;
+  h.bit_matches_jed = 0;
+  h.bit_shift = nd == 16 ? 4 : 3;
+  h.bit_mask = nd - 1;
+  if (h.lab_pia_wls > nd * q) fail(d, "more interconnect lines per LAB than rows of a data word group");
 }
 
-// One architecture record: `rows` + 1 addresses of one bit each, spread over
-// the macrocell (or LAB) words.
-void arch_record(Bytes& b, const DafHdr& h, int type, int rows, int first_word) {
-  for (int v : {type, type & 1, 1, type, type, 1, rows, 0, 1}) b.i32(v);
-  b.i32(0);                     // select[0]
-  b.i32(type);                  // select[1]
-  for (int i = 0; i <= 1; ++i)  // arch_vpterm
-    for (int v : {i, h.n_vpterms ? i % (h.n_vpterms + 1) : 0, 0, 1}) b.i32(v);
-  for (int r = 0; r <= rows; ++r)
-    b.i32(r == 0 ? -1 : (first_word + r - 1) * h.n_data_bits + type % h.n_data_bits);
+// Word lines of a LAB: local feedback, dedicated inputs, expanders,
+// interconnect lines, then (one LAB) the pins; each a true/complement pair.
+void word_lines(const Device& d, DafLayout& l) {
+  DafHdr& h = l.h;
+  const int ded = static_cast<int>(d.ded_vps.size());
+  l.io_wl.assign(h.n_pins + 1, -1);
+  l.mc_wl.assign(h.n_mcs + 1, -1);
+  for (int v : d.lc_vps) {
+    const VPin& p = d.vp[static_cast<std::size_t>(v)];
+    l.mc_wl[p.mc] = 2 * p.cell_index;
+  }
+  for (int k = 0; k < ded; ++k) l.io_wl[d.ded_vps[k]] = 2 * (d.cells + k);
+  l.exp_wl.assign(h.exp_per_lab + 1, -1);
+  for (int e = 1; e <= h.exp_per_lab; ++e) l.exp_wl[e] = 2 * (d.cells + ded + e - 1);
+  l.pia_wl.assign(h.lab_pia_wls + 1, -1);
+  for (int p = 1; p <= h.lab_pia_wls; ++p) l.pia_wl[p] = 2 * (d.cells + ded + h.exp_per_lab + p - 1);
+  if (d.labs == 1)
+    for (std::size_t k = 0; k < d.io_vps.size(); ++k)
+      l.io_wl[d.io_vps[k]] = 2 * (d.cells + ded + h.exp_per_lab + static_cast<int>(k));
 }
 
-void table(Bytes& b, int n, int (*value)(const DafHdr&, int), const DafHdr& h) {
-  for (int i = 0; i < n; ++i) b.i32(value(h, i));
+// The interconnect: sources are every macrocell's output, then every I/O
+// pin's input; LAB l's lines lie in its own block of the PIA region.
+void interconnect(const Device& d, DafLayout& l) {
+  DafHdr& h = l.h;
+  l.io_pia_wl.assign(h.n_pins + 1, -1);
+  l.mc_pia_wl.assign(h.n_mcs + 1, -1);
+  l.pia_wl_polarity.assign(static_cast<std::size_t>(h.pia_wls), 0);
+  l.pia_data_bit.assign(h.n_labs + 1, 0);
+  l.pia_addr.assign(h.lab_pia_wls + 1, 0);
+  if (h.pia_wls == 0) return;
+  for (int m = 1; m <= h.n_mcs; ++m) l.mc_pia_wl[m] = m - 1;
+  for (std::size_t k = 0; k < d.io_vps.size(); ++k) l.io_pia_wl[d.io_vps[k]] = h.n_mcs + static_cast<int>(k);
+  const int blocks = ceil_div(h.pia_wls, h.pt_wls);  // LAB blocks one LAB's interconnect takes
+  for (int lab = 1; lab <= h.n_labs; ++lab) l.pia_data_bit[lab] = h.n_labs + (lab - 1) * blocks;
+  for (int p = 1; p <= h.lab_pia_wls; ++p) l.pia_addr[p] = p - 1;
+}
+
+// Tiles elements [first, end) with control-file blocks of `w` elements a
+// column (and one block for the remainder).
+void tile(DafLayout& l, long first, long end, int w, int* col) {
+  long n = end - first;
+  long cols = n / w;
+  for (long done = 0; done < cols;) {
+    long part = std::min<long>(cols - done, 65535);
+    l.pcf.push_back({*col, 0, static_cast<int>(part), w, 0xFF, 0, static_cast<std::uint32_t>(first + done * w)});
+    *col += static_cast<int>(part);
+    done += part;
+  }
+  if (n % w) {
+    l.pcf.push_back({*col, 0, 1, static_cast<int>(n % w), 0xFF, 0, static_cast<std::uint32_t>(first + cols * w)});
+    ++*col;
+  }
+}
+
+// Logical entries over fuses [first, end): tag-17 entries when the start
+// or the count does not fit 16 bits.
+void logical(DafLayout& l, long first, long end) {
+  if (end <= first) return;
+  long n = end - first;
+  int flags = first > 0xFFFF || n > 0xFFFF ? 0x100 : 0x80;
+  l.pcf.push_back({static_cast<int>(first & 0xFFFF), static_cast<int>(first >> 16), static_cast<int>(n & 0xFFFF),
+                   static_cast<int>(n >> 16), 0, flags, 0});
+}
+
+DafLayout product_term_layout(const Device& d) {
+  DafLayout l;
+  DafHdr& h = l.h;
+  product_term_header(d, h);
+  fill_common_tables(d, l);
+  word_lines(d, l);
+  const long nd = h.n_data_bits;
+  const int rows_per_lab = static_cast<int>(h.wl_offset);  // row slots of a LAB (nd * q)
+  l.mc_pterm.assign(h.n_mcs + 1, -1);
+  l.mc_data_bit.assign(h.n_mcs + 1, 0);
+  for (int v : d.lc_vps) {
+    const VPin& p = d.vp[static_cast<std::size_t>(v)];
+    l.mc_pterm[p.mc] = p.cell_index * h.pterms_per_mc;
+    l.mc_data_bit[p.mc] = p.lab - 2;  // the LAB's block
+  }
+  l.exp_pterm.assign(h.exp_per_lab + 1, -1);
+  l.exp_data_bit.assign(h.exp_per_lab + 1, -1);
+  for (int e = 1; e <= h.exp_per_lab; ++e) l.exp_pterm[e] = d.cells * h.pterms_per_mc + e - 1;
+  l.vpterms.assign(1, {0, 0});
+  for (int t = 1; t <= h.n_vpterms; ++t) l.vpterms.push_back({0, t - 1});
+  const long array_bits = static_cast<long>(h.n_labs) * h.lab_offset;
+  interconnect(d, l);
+  const long pia_bits = h.pia_wls ? static_cast<long>(h.n_labs) * ceil_div(h.pia_wls, h.pt_wls) * h.lab_offset : 0;
+  long next = array_bits + pia_bits;
+  const long arch_start = next;
+  l.arch1.assign(1, ArchRecord{});
+  for (int t : d.arch1) l.arch1.push_back(make_record(d, h, t, &next));
+  l.arch2.assign(1, ArchRecord{});
+  for (int t : d.arch2) l.arch2.push_back(make_record(d, h, t, &next));
+  h.arch1_bits = static_cast<int>(d.arch1.size());
+  h.arch2_bits = static_cast<int>(d.arch2.size());
+  const long arch_end = next;
+  l.elements = (arch_end + nd - 1) / nd;
+  h.total_bits = static_cast<int>(l.elements * nd - 1);
+  h.pia_offset = static_cast<int>(array_bits);
+  // Default groups: every record's bits start erased.
+  l.default_groups.assign(1, {0, 0, 0, 0});
+  for (const auto* list : {&l.arch1, &l.arch2})
+    for (std::size_t i = 1; i < list->size(); ++i) {
+      const ArchRecord& a = (*list)[i];
+      if (a.rows > 0) l.default_groups.push_back({a.addr[1][1], a.rows * a.columns, 1, 1});
+    }
+  h.n_default_groups = static_cast<int>(l.default_groups.size()) - 1;
+  // JEDEC fuses: per LAB, one line of pt_wls fuses per row slot; then the
+  // interconnect and the architecture bits in address order.
+  l.jed.assign(1, JedGroup{});
+  for (int lab = 0; lab < h.n_labs; ++lab)
+    l.jed.push_back({static_cast<int>(lab * h.lab_offset), lab * rows_per_lab * h.pt_wls, h.wl_offset, 1, h.pt_wls, 1,
+                     h.pt_wls, rows_per_lab});
+  const long fuses_array = array_bits;
+  if (pia_bits) l.jed.push_back({static_cast<int>(array_bits), static_cast<int>(fuses_array), 1, 1,
+                                 static_cast<int>(pia_bits), 0, 0, 1});
+  const long tail = static_cast<long>(h.total_bits) + 1 - arch_start;
+  l.jed.push_back({static_cast<int>(arch_start), static_cast<int>(arch_start), 1, 1, static_cast<int>(tail), 0, 0, 1});
+  h.n_jedec_groups = static_cast<int>(l.jed.size()) - 1;
+  h.n_jedec_bits = h.total_bits + 1;
+  // The control file: logical entries per region, or array blocks.
+  if (d.pcf_logical) {
+    logical(l, 0, array_bits);
+    logical(l, array_bits, array_bits + pia_bits);
+    logical(l, array_bits + pia_bits, static_cast<long>(h.total_bits) + 1);
+  } else {
+    int col = 0;
+    tile(l, 0, h.first_pia_addr, h.pt_wls, &col);
+    if (h.pia_wls) tile(l, h.first_pia_addr, l.elements, h.pia_wls, &col);
+    else tile(l, h.first_pia_addr, l.elements, h.pt_wls, &col);
+  }
+  return l;
+}
+
+// ---- Look-up-table parts -------------------------------------------------------
+
+DafLayout lut_layout(const Device& d, long maf_bits) {
+  DafLayout l;
+  l.lut = true;
+  DafHdr& h = l.h;
+  const int nd = d.n_data_bits;
+  h.n_pins = pin_count(d);
+  h.n_mcs = d.total_mc;
+  h.n_labs = d.labs;
+  h.n_data_bits = nd;
+  h.wl_offset = nd;
+  h.lab_offset = 1;
+  h.initial_arr_val = 0;
+  h.assemble_mux = 1;
+  h.bit_shift = nd == 16 ? 4 : 3;
+  h.bit_mask = nd - 1;
+  fill_common_tables(d, l);
+  l.io_wl.assign(h.n_pins + 1, -1);
+  l.io_pia_wl = l.io_wl;
+  l.mc_wl.assign(h.n_mcs + 1, -1);
+  l.mc_pia_wl = l.mc_wl;
+  l.mc_data_bit.assign(h.n_mcs + 1, 0);
+  l.mc_pterm.assign(h.n_mcs + 1, -1);
+  l.pia_data_bit.assign(h.n_labs + 1, 0);
+  l.pia_wl.assign(1, -1);
+  l.pia_addr.assign(1, 0);
+  l.exp_wl.assign(1, -1);
+  l.exp_pterm.assign(1, -1);
+  l.exp_data_bit.assign(1, -1);
+  l.vpterms.assign(1, {0, 0});
+  long next = maf_bits;
+  l.arch1.assign(1, ArchRecord{});
+  for (int t : d.arch1) l.arch1.push_back(make_record(d, h, t, &next));
+  l.arch2.assign(1, ArchRecord{});
+  for (int t : d.arch2) l.arch2.push_back(make_record(d, h, t, &next));
+  h.arch1_bits = static_cast<int>(d.arch1.size());
+  h.arch2_bits = static_cast<int>(d.arch2.size());
+  l.elements = std::max<long>(1, (next + nd - 1) / nd);
+  h.total_bits = static_cast<int>(l.elements * nd - 1);
+  h.first_pia_addr = 0;
+  l.default_groups.assign(1, {0, 0, 0, 0});
+  l.jed.assign(1, JedGroup{});
+  const long n = static_cast<long>(h.total_bits) + 1;
+  l.pcf.push_back({0, 0, static_cast<int>(n & 0xFFFF), static_cast<int>(n >> 16), 0, 0x100, 0});
+  return l;
+}
+
+void write_record(Bytes& b, const ArchRecord& a) {
+  for (int v : {a.type, a.value, a.num_bits, a.offset, a.index, 0, a.rows, a.columns,
+                static_cast<int>(a.select.empty() ? 0 : a.select.size() - 1)})
+    b.i32(v);
+  if (a.select.empty()) b.i32(0);
+  for (int v : a.select) b.i32(v);
+  for (int v : {0, 0, 0, 0}) b.i32(v);  // arch_vpterm[0]: no product-term input settings
+  if (a.addr.empty()) {
+    b.i32(-1);
+    return;
+  }
+  for (const auto& row : a.addr)
+    for (int v : row) b.i32(v);
+}
+
+void table(Bytes& b, const std::vector<int>& t) {
+  for (int v : t) b.i32(v);
 }
 
 }  // namespace
 
+DafLayout daf_layout(const Device& d) {
+  const bool lut = hdr_value(d, "LUTInputs", 0) > 0;
+  return lut ? lut_layout(d, d.maf.empty() ? 0 : maf_bit_count(d)) : product_term_layout(d);
+}
+
 std::vector<unsigned char> daf_image(const Device& d) {
-  DafHdr h = make_hdr(d);
+  DafLayout l = daf_layout(d);
+  const DafHdr& h = l.h;
   Bytes b;
   b.header("DAF", 14);
   for (int v : {h.total_bits, h.wl_offset, h.pia_wl_offset, h.pt_offset, h.mc_pt_offset, h.lab_offset, h.pia_offset,
@@ -96,37 +391,22 @@ std::vector<unsigned char> daf_image(const Device& d) {
                 h.por_wl_1, h.por_wl_2, h.assemble_mux, h.assemble_por, h.jedec_defined, h.bit_matches_jed,
                 h.bit_shift, h.bit_mask})
     b.i32(v);
-  for (int t = 0; t <= h.arch1_bits; ++t) arch_record(b, h, t, h.n_mcs, h.pia_offset);
-  for (int t = 0; t <= h.arch2_bits; ++t) arch_record(b, h, t, h.n_labs, h.pia_offset);
-  for (int g = 0; g <= h.n_default_groups; ++g)  // default_group
-    for (int v : {g ? h.first_pia_addr : 0, g ? h.pia_wls * h.n_data_bits : 0, h.n_data_bits, g ? 1 : 0}) b.i32(v);
-  for (int g = 0; g <= h.n_jedec_groups; ++g)  // bit_jed_conv
-    for (int v : {0, 0, h.n_data_bits, 1, g ? h.total_bits + 1 : 0, 1, h.n_data_bits, g ? 1 : 0}) b.i32(v);
+  for (const ArchRecord& a : l.arch1) write_record(b, a);
+  for (const ArchRecord& a : l.arch2) write_record(b, a);
+  for (const auto& g : l.default_groups) table(b, g);
+  for (const JedGroup& g : l.jed)
+    for (int v : {g.bit_base, g.jed_base, g.bit_step, g.jed_step, g.num_bits, g.bit_strand, g.jed_strand, g.strands})
+      b.i32(v);
   b.i32(0);  // oe_pin
   b.i32(0);
-  auto index = [](const DafHdr&, int i) { return i; };
-  auto none_first = [](const DafHdr&, int i) { return i == 0 ? -1 : i; };
-  table(b, h.n_pins + 1, none_first, h);                                        // io_wl
-  table(b, h.n_mcs + 1, [](const DafHdr& x, int i) { return i ? x.pia_offset + i : -1; }, h);  // mc_wl
-  table(b, h.exp_per_lab + 1, none_first, h);                                   // exp_wl
-  table(b, h.lab_pia_wls + 1, [](const DafHdr& x, int i) { return i ? x.pia_wl_offset + i - 1 : -1; }, h);  // pia_wl
-  table(b, h.n_pins + 1, none_first, h);                                        // io_pia_wl
-  table(b, h.n_mcs + 1, none_first, h);                                         // mc_pia_wl
-  table(b, h.n_mcs + 1, [](const DafHdr& x, int i) { return i ? (i - 1) / (x.lab_offset ? x.lab_offset : 1) + 2 : 0; }, h);  // mc_lab
-  table(b, h.n_mcs + 1, [](const DafHdr& x, int i) { return i % x.n_data_bits; }, h);   // mc_data_bit
-  table(b, h.n_labs + 1, [](const DafHdr& x, int i) { return i % x.n_data_bits; }, h);  // pia_data_bit
-  table(b, h.lab_pia_wls + 1, index, h);                                        // pia_addr
-  if (h.pia_wls > 0) table(b, h.pia_wls, [](const DafHdr&, int i) { return i & 1; }, h);  // pia_wl_polarity
-  for (int i = 0; i <= h.n_vpterms; ++i) {                                      // vpterm_array
-    b.i32(i ? 1 + (i - 1) / (h.pterms_per_mc ? h.pterms_per_mc : 1) : 0);
-    b.i32(i ? (i - 1) % (h.pterms_per_mc ? h.pterms_per_mc : 1) : 0);
+  for (const auto* t : {&l.io_wl, &l.mc_wl, &l.exp_wl, &l.pia_wl, &l.io_pia_wl, &l.mc_pia_wl, &l.mc_lab,
+                        &l.mc_data_bit, &l.pia_data_bit, &l.pia_addr, &l.pia_wl_polarity})
+    table(b, *t);
+  for (const auto& [type, offset] : l.vpterms) {
+    b.i32(type);
+    b.i32(offset);
   }
-  table(b, h.n_mcs + 1, [](const DafHdr& x, int i) { return i ? (i - 1) * x.pterms_per_mc : -1; }, h);  // mc_pterm
-  table(b, h.exp_per_lab + 1, none_first, h);                                   // exp_pterm
-  table(b, h.exp_per_lab + 1, [](const DafHdr& x, int i) { return i % x.n_data_bits; }, h);  // exp_data_bit
-  table(b, h.n_pins + 1, index, h);                                             // pin_mc
-  table(b, h.n_mcs + 1, [](const DafHdr& x, int i) { return i <= x.n_pins ? i : 0; }, h);  // output_mc
-  table(b, h.n_data_bits, [](const DafHdr&, int i) { return 1 << i; }, h);     // bit_tab
+  for (const auto* t : {&l.mc_pterm, &l.exp_pterm, &l.exp_data_bit, &l.pin_mc, &l.output_mc, &l.bit_tab}) table(b, *t);
   return b.data;
 }
 

@@ -241,6 +241,19 @@ void write_image(Bytes& b, const Device& d, Maf& m) {
 
 }  // namespace
 
+long maf_bit_count(const Device& d) {
+  Maf m;
+  Plan p = make_types(d, m);
+  make_elements(d, m, p);
+  connect_cells(d, m, p);
+  connect_channels(d, m, p);
+  connect_pins(d, m, p);
+  connect_memory(d, m, p);
+  long bits = 0;
+  for (const Elem& e : m.elems) bits += static_cast<long>(e.dests.size());
+  return bits;
+}
+
 std::vector<unsigned char> maf_image(const Device& d) {
   if (!d.row_col()) throw std::runtime_error(d.source + ": only row/column devices have a routing architecture");
   Maf m;

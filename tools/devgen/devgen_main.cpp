@@ -3,7 +3,9 @@
 // architecture (.daf) and, for row/column parts, routing architecture (.maf)
 // files, plus the part-information file partinfo.crf of all parts.
 //
-//   devgen -o <output directory> <description>...
+//   devgen -o <output directory> [-c <fuse table source>] <description>...
+//
+// Every part's architecture is checked before anything is written.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "devgen_daf.h"
 #include "devgen_model.h"
 #include "devgen_write.h"
 
@@ -34,15 +37,16 @@ void write_file(const std::string& path, const std::vector<unsigned char>& bytes
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string out_dir;
+  std::string out_dir, tables;
   std::vector<std::string> inputs;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "-o" && i + 1 < argc) out_dir = argv[++i];
+    else if (a == "-c" && i + 1 < argc) tables = argv[++i];
     else inputs.push_back(a);
   }
-  if (out_dir.empty() || inputs.empty()) {
-    std::cerr << "usage: devgen -o <output directory> <description>...\n";
+  if ((out_dir.empty() && tables.empty()) || inputs.empty()) {
+    std::cerr << "usage: devgen -o <output directory> [-c <fuse table source>] <description>...\n";
     return 2;
   }
   try {
@@ -50,14 +54,18 @@ int main(int argc, char** argv) {
     for (const std::string& in : inputs) {
       devgen::Device d = devgen::parse_description(in);
       devgen::build(d);
+      devgen::check_layout(d, devgen::daf_layout(d), d.maf.empty() ? 0 : devgen::maf_bit_count(d));
       devices.push_back(std::move(d));
     }
     for (const devgen::Device& d : devices) {
+      if (out_dir.empty()) break;
       write_file(out_dir + "/" + d.generic + ".ddf", devgen::ddf_image(d));
       write_file(out_dir + "/" + d.generic + ".daf", devgen::daf_image(d));
+      write_file(out_dir + "/" + d.generic + ".pcf", devgen::pcf_image(d));
       if (!d.maf.empty()) write_file(out_dir + "/" + d.maf + ".maf", devgen::maf_image(d));
     }
-    write_file(out_dir + "/partinfo.crf", devgen::partinfo_text(devices));
+    if (!out_dir.empty()) write_file(out_dir + "/partinfo.crf", devgen::partinfo_text(devices));
+    if (!tables.empty()) write_file(tables, devgen::fuse_tables_source(devices));
   } catch (const std::exception& e) {
     std::cerr << "devgen: " << e.what() << "\n";
     return 1;

@@ -61,6 +61,8 @@ struct Device {
   std::vector<std::int16_t> pterm, grp, pattern;
   std::vector<std::int16_t> pattern_start;  // per LAB number 0..LABNum: start state in `pattern` (0 when not given)
   int n_data_bits = 8;
+  std::vector<int> arch1, arch2;   // architecture types of the DAF, in record order
+  bool pcf_logical = false;        // PCF entries by fuse (logical address) instead of array blocks
   std::vector<Package> packages;
 
   // Filled by build():

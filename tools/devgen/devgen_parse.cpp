@@ -142,6 +142,13 @@ void parse_line(Device& d, const Line& l, bool in_package) {
     for (int v : l.nums(1)) d.pattern_start.push_back(static_cast<std::int16_t>(v));
   } else if (k == "databits") {
     d.n_data_bits = static_cast<int>(l.num(1));
+    if (d.n_data_bits != 8 && d.n_data_bits != 16) l.fail("data words are 8 or 16 bits");
+  } else if (k == "arch1" || k == "arch2") {
+    std::vector<int>& dst = k == "arch1" ? d.arch1 : d.arch2;
+    for (int v : l.nums(1)) dst.push_back(v);
+  } else if (k == "pcf") {
+    if (l.text(1) != "logical" && l.text(1) != "array") l.fail("pcf is 'logical' or 'array'");
+    d.pcf_logical = l.text(1) == "logical";
   } else if (k == "package") {
     parse_package(d, l);
   } else {

@@ -12,6 +12,11 @@ namespace devgen {
 std::vector<unsigned char> ddf_image(const Device& d);
 std::vector<unsigned char> maf_image(const Device& d);
 std::vector<unsigned char> daf_image(const Device& d);
+std::vector<unsigned char> pcf_image(const Device& d);
+// Bits of a row/column part's routing architecture.
+long maf_bit_count(const Device& d);
+// The JEDEC-to-POF converter's two fuse-count tables as a C++ source.
+std::string fuse_tables_source(const std::vector<Device>& devices);
 // The part-information file for all devices: family entries, then parts.
 std::string partinfo_text(const std::vector<Device>& devices);
 

@@ -50,12 +50,19 @@ TEST_F(DafTest, EveryGeneratedPartReadsConsistentlyWithItsDeviceDescription) {
     ddf d{};
     ge_open_ddf(&d, part.c_str());
     EXPECT_EQ(rec_.hdr.n_mcs, d.hdr.TotalMC);
-    EXPECT_EQ(rec_.hdr.n_pins, d.hdr.IONum);
+    // Pins in the DAF's sense: every virtual pin up to the last I/O pin or
+    // dedicated input (mask 0x80 or 0x04).
+    int last_pin = 0;
+    for (int v = 1; v <= d.hdr.VPNum; ++v)
+      if (d.vp[v].mask & 0x84u) last_pin = v;
+    EXPECT_EQ(rec_.hdr.n_pins, last_pin);
     EXPECT_EQ(rec_.hdr.n_labs, d.hdr.LABNum - 1);
     ge_close_ddf(&d);
     for (int k = 0; k < rec_.hdr.n_data_bits; ++k) EXPECT_EQ(rec_.bit_tab[k], 1 << k);
     const daf_arch& a = rec_.arch_hdr1[rec_.hdr.arch1_bits];
-    EXPECT_EQ(a.arch_addr[a.addr_rows][a.addr_columns] >= 0, true);
+    // A record with rows addresses its last bit (a type whose rows the part
+    // lacks, word lines on a look-up-table part, has none).
+    if (a.addr_rows > 0) EXPECT_GE(a.arch_addr[a.addr_rows][a.addr_columns], 0);
     EXPECT_EQ(rec_.pia_wl_polarity == nullptr, rec_.hdr.pia_wls == 0);
     EXPECT_LE(rec_.mc_wl[rec_.hdr.n_mcs], rec_.hdr.total_bits);
     ge_free_daf(&rec_);

@@ -98,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MppPrecheck, testing::ValuesIn(kPrecheckCases));
 TEST_F(MppCheck, AChipOrPartIndexOutsideTheListsIsAnInternalError) {
   chip_on("RG1032J44");
   EXPECT_EQ(mpp_fit_precheck(2, nullptr), 0);
-  EXPECT_EQ(texts(MPP_I_PRECHECK_CHIP), std::vector<std::string>{"mppfit: chip 2 or part 0 does not exist"});
+  EXPECT_EQ(texts(MPP_I_CHIP_RANGE),
+            std::vector<std::string>{"mppfit: chip 2 has no part or is out of range (0)"});
 }
 
 class MppPartitionCheck : public MppCheck {

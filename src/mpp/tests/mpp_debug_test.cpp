@@ -227,10 +227,10 @@ TEST_F(MppMessages, LocatedMessagesNameTheAssignmentFileAndAreCutTo256Characters
 
 TEST_F(MppMessages, InternalErrorsBecomeDebugTextWhenTheSettingSaysSo) {
   mpp_internal_to_debug = 1;
-  mpp_internal(MPP_I_METER_PHASE, "mpputil");
+  mpp_internal(MPP_I_BAD_CASE, "mpputil");
   EXPECT_EQ(texts(MPP_D_TEXT), std::vector<std::string>{"(Internal): "});
-  EXPECT_EQ(texts(MPP_A_TEXT), std::vector<std::string>{"mpputil: unknown meter phase"});
-  EXPECT_TRUE(texts(MPP_I_METER_PHASE).empty());
+  EXPECT_EQ(texts(MPP_A_TEXT), std::vector<std::string>{"mpputil: a case that cannot happen"});
+  EXPECT_TRUE(texts(MPP_I_BAD_CASE).empty());
 }
 
 TEST_F(MppMessages, TheDatabaseDumpCounterRunsWhetherOrNotDumpsAreWritten) {

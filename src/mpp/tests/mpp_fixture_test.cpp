@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 #include "mpp_testenv.h"
-#include "support/qls_testutil.h"
 
 namespace {
 
@@ -27,19 +26,10 @@ class MppFixture : public mpp_test::Env, public testing::WithParamInterface<Fixt
  protected:
   MppFixture() : Env(GetParam().family) {}
 
-  // Compiles the fixture's sources in `dir` (through logic synthesis, the
-  // database file written) and reads the database back.
+  // Compiles the fixture's sources in `dir` and reads the database back.
   void compile_in(const std::string& dir) {
-    for (const char* file : {"top.tdf", "top.acf"})
-      qls_test::write_file(dir + "/" + file, qls_test::read_file(fixture_file(GetParam().name, file)));
-    qls_test::write_file(dir + "/quellis.ini", "[system]\nCMP_FORCE_DEBUG_MODE=ON\nmpp_dump_debug=1\n");
-    std::string out;
-    const int status = qls_test::run_command(
-        "cd '" + dir + "' && QUELLIS_INI='" + dir + "' '" + qls_test::bin_dir() + "/quellis' -c top </dev/null 2>&1", &out);
-    ASSERT_EQ(status, 0) << out;
-    db_end();
-    ASSERT_EQ(db_begin(), 1);
-    ASSERT_EQ(db_read_database((dir + "/top.dbf").c_str()), 1);
+    compile_project(dir, qls_test::read_file(fixture_file(GetParam().name, "top.tdf")),
+                    qls_test::read_file(fixture_file(GetParam().name, "top.acf")));
   }
 
   // The partitioner's model of the database and its dump.

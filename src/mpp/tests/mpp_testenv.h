@@ -23,6 +23,7 @@
 #include "ls_testenv.h"
 #include "mpp/mpp_internal.h"
 #include "msgw/msg.h"
+#include "support/qls_testutil.h"
 
 namespace mpp_test {
 
@@ -86,7 +87,12 @@ class Env : public ls_test::Run {
     cmp_get_options()->reserved_lcells_percent = 0;
     cmp_get_options()->reserved_pins_percent = 0;
     cmp_get_options()->ask_before_adding_devices = 1;
-    // The top netlist and its title record, as every built database has them.
+    mpp_local_message[0] = '\0';
+    top_records();
+  }
+
+  // The top netlist and its title record, as every built database has them.
+  void top_records() {
     const std::int32_t top = db_malloc_record(DBRT_NET_DESC, sizeof(db_net_desc));
     db_net_desc* d = db_rec<db_net_desc>(top);
     std::snprintf(d->net_name, sizeof d->net_name, "top");
@@ -95,6 +101,16 @@ class Env : public ls_test::Run {
     d->record_count = 1000000;
     title_ = db_malloc_record(DBRT_TITLE, sizeof(db_title));
     ge_init_attribute_struct(&db_rec<db_title>(title_)->attributes);
+  }
+
+  // Frees the model and starts an empty database for a second design.
+  void fresh_database() {
+    free_model();
+    db_unlock_names_database(1, 1);
+    db_unlock_names_database(1, 0);
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    top_records();
   }
 
   void TearDown() override {
@@ -135,6 +151,25 @@ public:
   }
   void auto_device(const char* part, const char* count) {
     ASSERT_NE(hrw_asg_add_auto_device(design_node(), 1, 0, part, 82, count), 0) << part;
+  }
+
+  // --- Compiled projects ---------------------------------------------------------------------
+
+  // Compiles a project of the given top design file and assignment file in
+  // `dir` by the program through logic synthesis (a debug run writes the
+  // database file) and reads the database back.
+  void compile_project(const std::string& dir, const std::string& tdf, const std::string& acf) {
+    qls_test::write_file(dir + "/top.tdf", tdf);
+    qls_test::write_file(dir + "/top.acf", acf);
+    qls_test::write_file(dir + "/quellis.ini", "[system]\nCMP_FORCE_DEBUG_MODE=ON\nmpp_dump_debug=1\n");
+    std::string out;
+    const int status = qls_test::run_command("cd '" + dir + "' && QUELLIS_INI='" + dir + "' '" +
+                                                 qls_test::bin_dir() + "/quellis' -c top </dev/null 2>&1",
+                                             &out);
+    ASSERT_EQ(status, 0) << out;
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    ASSERT_EQ(db_read_database((dir + "/top.dbf").c_str()), 1);
   }
 
   // --- Records ------------------------------------------------------------------------------
@@ -224,6 +259,18 @@ public:
     mpp_init_assign(&c->output_assign, 1);
     return n;
   }
+  // `count` chips (and chip 0) for a model made by hand, with empty member
+  // lists, signal tables and input counts for `cells` cells.
+  void start_chips(int cells, int count) {
+    mpp_chips_used.items = mpp_calloc_of<mpp_chip>(count + 1);
+    mpp_chips_used.count = count;
+    for (int chip = 0; chip <= count; ++chip) {
+      mpp_chip* c = mpp_chip_of(chip);
+      c->globals = mpp_calloc_of<mpp_global_row>(MPP_GLOBAL_ROWS);
+      c->input_use = mpp_calloc_of<int>(cells + 1);
+      c->cells = {0, 0, nullptr};
+    }
+  }
   // Gives a cell the listed inputs (and the fan-outs to match).
   void connect(int cell, const std::vector<int>& inputs) {
     mpp_cell_t* c = mpp_cell[cell];
@@ -235,6 +282,63 @@ public:
       if (out.count == out.capacity) mpp_realloc_cell_list(&out, 8);
       out.items[out.count++] = cell;
     }
+  }
+
+  // --- Generated designs -------------------------------------------------------------------
+
+  // A design of `groups` groups on one global clock: each a counter of
+  // `bits` registers and a shift register of `stages`, sharing an enable
+  // input with the group before it; the counter's top bit and the last
+  // stage drive output pins, and every third group's shift register takes
+  // the previous group's top bit as its data.  Returns the registers in
+  // the order made.
+  std::vector<std::int32_t> generate_design(int groups, int bits, int stages) {
+    const std::int32_t clk = rdf("clk", RDFPIN | RDFINP | RDFCLK);
+    std::vector<std::int32_t> registers, enables;
+    std::int32_t previous_top = 0;
+    for (int g = 0; g < groups; ++g) {
+      const std::string n = std::to_string(g);
+      if (g % 2 == 0) enables.push_back(rdf(("e" + n).c_str(), RDFPIN | RDFINP));
+      const std::int32_t e = enables.back();
+      auto reg = [&](const std::string& name, bool output) {
+        const std::int32_t r = rdf(name.c_str(), output ? 0x133u : 0x130u);
+        R(r)->input_eqs[2] = eq({{clk}});
+        registers.push_back(r);
+        return r;
+      };
+      std::int32_t below = 0;
+      for (int b = 0; b < bits; ++b) {
+        const std::int32_t q = reg("c" + n + "_" + std::to_string(b), b == bits - 1);
+        R(q)->input_eqs[0] = below == 0 ? eq({{q, -e}, {-q, e}}) : eq({{q, -e}, {-q, e, below}});
+        R(q)->pterms_required = 2;
+        below = q;
+      }
+      std::int32_t data =
+          g % 3 == 2 && previous_top != 0 ? previous_top : rdf(("d" + n).c_str(), RDFPIN | RDFINP);
+      for (int s = 0; s < stages; ++s) {
+        const std::int32_t q = reg("s" + n + "_" + std::to_string(s), s == stages - 1);
+        R(q)->input_eqs[0] = eq({{data, e}, {q, -e}});
+        R(q)->pterms_required = 2;
+        data = q;
+      }
+      previous_top = below;
+    }
+    return registers;
+  }
+
+  // An ASSIGN record of one entry per PART record given (a chip assignment
+  // without a location), made the logic cell's own.
+  std::int32_t assign_to_chips(std::int32_t rdf_id, const std::vector<std::int32_t>& parts) {
+    const std::int32_t a = db_malloc_record(
+        DBRT_ASSIGN, static_cast<std::uint32_t>(sizeof(db_assign) + parts.size() * sizeof(db_assign_entry)));
+    db_rec<db_assign>(a)->cnt = static_cast<std::int32_t>(parts.size());
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      db_assign_entry& e = db_tail<db_assign_entry>(db_rec<db_assign>(a))[k];
+      ge_init_attribute_struct(&e.attributes);
+      e.chip = parts[k];
+    }
+    R(rdf_id)->Assign = a;
+    return a;
   }
 
   std::int32_t title_ = 0;

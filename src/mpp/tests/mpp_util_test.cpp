@@ -13,14 +13,7 @@ class MppChips : public mpp_test::Env {
   // A model of `cells` cells made by hand and `count` chips on roomy parts.
   void start(int cells, int count) {
     start_cells(cells);
-    mpp_chips_used.items = mpp_calloc_of<mpp_chip>(count + 1);
-    mpp_chips_used.count = count;
-    for (int chip = 0; chip <= count; ++chip) {
-      mpp_chip* c = mpp_chip_of(chip);
-      c->globals = mpp_calloc_of<mpp_global_row>(MPP_GLOBAL_ROWS);
-      c->input_use = mpp_calloc_of<int>(cells + 1);
-      c->cells = {0, 0, nullptr};
-    }
+    start_chips(cells, count);
   }
   int cell(const char* name, std::uint32_t bits, std::uint32_t flags = 0) {
     const int n = add_cell(rdf(name, bits));

@@ -347,6 +347,32 @@ TEST_F(CtlTest, SortedListFindsAndKeepsItemData) {
   EXPECT_EQ(SendMessage(lb, LB_GETTEXTLEN, 9, 0), LB_ERR);
 }
 
+TEST_F(CtlTest, TabStopsPlaceTextColumns) {
+  HWND lb = make("LISTBOX", "", LBS_USETABSTOPS, 52, 10, 10, 300, 60);
+  const int stops[] = {8, 40};
+  EXPECT_TRUE(SendMessage(lb, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops)));
+  SendMessage(lb, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("\tX\tW"));
+  UpdateWindow(parent);
+  RECT r;
+  GetWindowRect(lb, &r);
+  const int ih = int(SendMessage(lb, LB_GETITEMHEIGHT, 0, 0));
+  // The first inked column of the item in each part of the row.
+  auto first_ink = [&](int from, int to) {
+    for (int x = r.left + from; x < r.left + to; ++x)
+      for (int y = r.top + 1; y < r.top + ih; ++y)
+        if (MwScreenPixel(x, y) != GetSysColor(COLOR_WINDOW)) return x - r.left;
+    return -1;
+  };
+  const int unit = LOWORD(GetDialogBaseUnits());
+  const int stop1 = 8 * unit / 4, stop2 = 40 * unit / 4;
+  EXPECT_EQ(first_ink(2, stop1), -1) << "nothing before the first stop";
+  EXPECT_GE(first_ink(stop1, stop2), stop1) << "X at the first stop";
+  EXPECT_GE(first_ink(stop2, 290), stop2) << "W at the second stop";
+  HWND plain = make("LISTBOX", "", 0, 53, 10, 80, 300, 60);
+  EXPECT_FALSE(SendMessage(plain, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops)))
+      << "only with LBS_USETABSTOPS";
+}
+
 TEST_F(CtlTest, SingleSelectionByMouseAndKeys) {
   HWND lb = make("LISTBOX", "", LBS_NOTIFY, 51, 10, 10, 150, 60);
   for (int i = 0; i < 10; ++i) {

@@ -79,9 +79,9 @@ TEST_F(TableTest, LibraryAndMessagesComeUpFirstAndGoDownLast) {
 }
 
 TEST_F(TableTest, BuiltModulesAnswerTheModuleQuery) {
-  for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg", "hdb", "hrwbdb", "cmp", "dbb", "mdl", "nam", "bak", "acf", "db", "sna"})
+  for (const char* built : {"ge", "sy", "msg", "eh", "bm", "pg", "hdb", "hrwbdb", "cmp", "dbb", "mdl", "nam", "bak", "acf", "db", "sna", "sim"})
     EXPECT_TRUE(ge_module_is_built_in(built)) << built;
-  for (const char* unbuilt : {"sim", "ted", "unknown"}) EXPECT_FALSE(ge_module_is_built_in(unbuilt)) << unbuilt;
+  for (const char* unbuilt : {"tan", "ted", "unknown"}) EXPECT_FALSE(ge_module_is_built_in(unbuilt)) << unbuilt;
 }
 
 // The rows of the module table that each module folder of src/ provides.
@@ -111,9 +111,10 @@ const std::map<std::string, std::vector<std::string>> kFolderRows = {
 const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "plug", "confedit"};
 // Rows whose folder has code while the module itself is still to come: the
 // hierarchy display window, the graphic editor's window, display and main
-// modules (the folder holds the drawing utilities so far) and primitive
-// synthesis (its queries only).
-const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps"};
+// modules (the folder holds the drawing utilities so far), primitive
+// synthesis (its queries only) and the netlist writers (their top-level pin
+// tables only).
+const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "s2e"};
 
 bool has_code(const std::filesystem::path& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -150,15 +151,15 @@ TEST_F(TableTest, CallingIntoAnUnbuiltModuleSaysItIsNotAvailable) {
 }
 
 // The compiler's batch entry is compiler control's own (tests/compile_test.cpp).
+// The timing analyzer's batch entry stands in for the tool (the simulator's
+// runs are tests/simulate_test.cpp's).
 TEST_F(TableTest, BatchToolEntriesFailWithAMessage) {
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(qls_command_line_sim(command_line_rec{}), 1);
   command_line_rec tan;
   tan.kind = 3;
   EXPECT_EQ(qls_command_line_tan(tan), 1);
   const std::string out = ::testing::internal::GetCapturedStdout();
-  for (const char* tool : {"Simulator", "Timing Analyzer"})
-    EXPECT_NE(out.find(std::string("The ") + tool + " is not available"), std::string::npos) << out;
+  EXPECT_NE(out.find("The Timing Analyzer is not available"), std::string::npos) << out;
 }
 
 }  // namespace

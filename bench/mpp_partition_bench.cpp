@@ -1,0 +1,138 @@
+// The partitioner on a generated design of 30 groups, each a counter of
+// eight registers and a shift register of eight, sharing enables in pairs,
+// every third shift register fed by the counter before it; on RG1032J44
+// alone it needs 16 chips.  In one run: compiler stage 3 on the design (the
+// baseline), then the partitioner's model and the partition loop on the
+// synthesized result.  Counters: the chips, the moves and passes of the
+// pairwise improvement, and the pins of the pairs it worked on before and
+// after.  Target: the partition within 0.25x of stage 3.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "cmpw/cmp.h"
+#include "database/db.h"
+#include "errhand/eh.h"
+#include "genlib/ge_style.h"
+#include "hrw/hrw_asg_api.h"
+#include "hrw/hrw_project.h"
+#include "logsyn/ls.h"
+#include "mpp/mpp_internal.h"
+#include "synthesis_bench_env.h"
+
+namespace {
+
+using synthesis_bench::make_record;
+
+constexpr int kGroups = 30, kBits = 8, kStages = 8;
+
+void set_data(std::int32_t reg, std::int32_t d) { *db_source(db_ptr(reg), 0) = d; }
+
+std::int32_t flip_flop(std::int32_t clk) { return make_record(DBRT_DFFE, {0, 0, clk, 0, 0, 0}); }
+
+void build_design() {
+  const std::int32_t top = db_malloc_record(DBRT_NET_DESC, sizeof(db_net_desc));
+  std::snprintf(db_rec<db_net_desc>(top)->net_name, sizeof db_net_desc::net_name, "top");
+  db_rec<db_net_desc>(top)->up_netlist = top;
+  db_rec<db_net_desc>(top)->first_record = top + 1;
+  db_rec<db_net_desc>(top)->record_count = 1000000;
+  ge_init_attribute_struct(&db_rec<db_title>(db_malloc_record(DBRT_TITLE, sizeof(db_title)))->attributes);
+  const std::int32_t clk = make_record(DBRT_INPUT, {});
+  std::int32_t enable = 0, previous_top = 0;
+  for (int g = 0; g < kGroups; ++g) {
+    if (g % 2 == 0) enable = make_record(DBRT_INPUT, {});
+    std::int32_t carry = enable, q = 0;
+    for (int b = 0; b < kBits; ++b) {
+      q = flip_flop(clk);
+      set_data(q, make_record(DBRT_XOR, {q, carry}));
+      carry = make_record(DBRT_AND2, {carry, q});
+    }
+    make_record(DBRT_OUTPUT, {q});
+    std::int32_t data = g % 3 == 2 && previous_top != 0 ? previous_top : make_record(DBRT_INPUT, {});
+    for (int s = 0; s < kStages; ++s) {
+      const std::int32_t r = flip_flop(clk);
+      set_data(r, make_record(DBRT_OR2, {make_record(DBRT_AND2, {enable, data}),
+                                         make_record(DBRT_AND2, {-enable, r})}));
+      data = r;
+    }
+    make_record(DBRT_OUTPUT, {data});
+    previous_top = q;
+  }
+}
+
+// The project offers RG1032J44 alone, and chips may be added.
+void offer_one_part() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const hrw_hnode_id node = hrw_b_ied_get_inode_id(hrw_get_compiler_tree_id());
+  hrw_acf_set_variable(node, 1, 0, 91, "RIDGE");
+  hrw_asg_add_auto_device(node, 1, 0, "RG1032J44", 82, "-1");
+  mpp_register_string_table();
+  cmp_get_options()->ask_before_adding_devices = 0;
+}
+
+void synthesized_design() {
+  synthesis_bench::begin_database();
+  build_design();
+  synthesis_bench::run_stage3();
+  ls_end(0);
+}
+
+void BM_Stage3(benchmark::State& state) {
+  synthesis_bench::environment();
+  for (auto _ : state) {
+    state.PauseTiming();
+    synthesis_bench::begin_database();
+    build_design();
+    state.ResumeTiming();
+    synthesis_bench::run_stage3();
+    state.PauseTiming();
+    ls_end(0);
+    db_end();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Stage3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Partition(benchmark::State& state) {
+  synthesis_bench::environment();
+  offer_one_part();
+  int chips = 0, placed = 0;
+  long moves = 0, passes = 0, before = 0, after = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    synthesized_design();
+    const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
+    ge_init_attribute_struct(&db_rec<db_part>(part)->attributes);
+    std::snprintf(db_rec<db_part>(part)->part_name, sizeof db_part::part_name, "AUTO");
+    std::snprintf(db_rec<db_part>(part)->pof, sizeof db_part::pof, "top");
+    mpp_moves_made = mpp_passes_made = mpp_pair_pins_before = mpp_pair_pins_after = 0;
+    state.ResumeTiming();
+    mpp_init();
+    placed = mpp_assign_all_cells();
+    state.PauseTiming();
+    chips = mpp_chips_used.count;
+    moves = mpp_moves_made;
+    passes = mpp_passes_made;
+    before = mpp_pair_pins_before;
+    after = mpp_pair_pins_after;
+    mpp_free_all_memory();
+    db_unlock_names_database(1, 1);
+    db_unlock_names_database(1, 0);
+    db_end();
+    state.ResumeTiming();
+  }
+  state.counters["placed"] = placed;
+  state.counters["chips"] = chips;
+  state.counters["moves"] = static_cast<double>(moves);
+  state.counters["passes"] = static_cast<double>(passes);
+  state.counters["pair_pins_before"] = static_cast<double>(before);
+  state.counters["pair_pins_after"] = static_cast<double>(after);
+}
+BENCHMARK(BM_Partition)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,334 @@
+// The AND arrays of a product-term part: every macrocell's product terms
+// are connected to the word lines of the literals of its equations' terms,
+// shareable expanders are placed and programmed in the LABs that use them,
+// and signals from other LABs are brought in on interconnect (PIA) lines.
+
+#include "asm/asm_internal.h"
+#include "cmpw/cmp.h"
+
+namespace {
+
+constexpr const char* kEqns = "aseqns";
+constexpr const char* kRsrc = "asrsrc";
+
+int vpterm_offset(int t) { return daf.vpterm_array[t].pterm_offset; }
+int vpterm_slot(int t) { return daf.vpterm_array[t].input_eq_type; }
+
+std::int64_t vpterm_row(int m, int t) {
+  return static_cast<std::int64_t>(daf.mc_pterm[m]) + static_cast<std::int64_t>(vpterm_offset(t)) * daf.hdr.mc_pt_offset;
+}
+
+bool in(int v, int last) { return v >= 1 && v <= last; }
+
+// Writes a literal into the row at `base`: the whole row for VCC or GND,
+// else word line w (its complement for an inverted literal or line).
+void asm_wl_bits(std::int32_t literal, std::int64_t base, int w, int inverted) {
+  const daf_hdr& h = daf.hdr;
+  if (literal == -1 || literal == 1) {
+    for (int k = 0; k < h.pt_wls; ++k) as_setbit(base + static_cast<std::int64_t>(k) * h.wl_offset, literal == 1);
+    return;
+  }
+  if (literal < 0) w ^= 1;
+  if (inverted) w ^= 1;
+  if (w < 0) return asm_msg(ASM_I_NO_LINE, w);
+  as_setbit(base + static_cast<std::int64_t>(w) * h.wl_offset, 0);
+  std::size_t e = static_cast<std::size_t>(w / 2 + 1);
+  if (e < used_wl.size()) used_wl[e] = DB_ABS(literal);
+}
+
+int lab_of_rdf(std::int32_t r) {
+  const db_rdf* c = asm_rdf(r);
+  if (c->rdf_bits & RDFIO) return 0;
+  return c->mc >= 0 && c->mc <= daf.hdr.n_mcs ? daf.mc_lab[c->mc] : 0;
+}
+
+int pin_entry(const std::int32_t* table, int pin) { return in(pin, daf.hdr.n_pins) ? table[pin] : -1; }
+
+// The line of a signal without a routing element in LAB l, and whether the
+// line delivers it inverted.
+int local_or_pia_line(std::int32_t s, int l, int* inverted) {
+  const db_rdf* c = asm_rdf(s);
+  int lab = lab_of_rdf(s);
+  if (lab == l || daf.hdr.n_labs == 1) {
+    int io = pin_entry(daf.io_wl, c->pin);
+    if ((c->rdf_bits & (RDFINP | RDFIO)) && io != -1) return io;
+    if ((c->rdf_bits & RDFMC) && in(c->mc, daf.hdr.n_mcs)) return daf.mc_wl[c->mc];
+    return -1;
+  }
+  int io = pin_entry(daf.io_wl, c->pin);
+  if ((c->rdf_bits & RDFPIN) && io != -1) return io;
+  int p = as_find_free_pia(l, s);
+  int ap = p < 0 ? -p : p;
+  if (used_pia.at(l, ap) != 0) {
+    *inverted = p < 0;
+  } else {
+    std::int64_t a = static_cast<std::int64_t>(daf.pia_addr[ap]) +
+                     static_cast<std::int64_t>(daf.pia_data_bit[l]) * daf.hdr.lab_offset;
+    *inverted = asm_pia(a, s);
+    used_pia.at(l, ap) = *inverted ? -s : s;
+  }
+  return daf.pia_wl[ap];
+}
+
+// The line of a signal with a routing element, as seen in LAB l.
+int routed_line(std::int32_t s, int l) {
+  const db_rdf* c = asm_rdf(s);
+  if ((as_ddf.hdr.flags & 0x80) && lab_of_rdf(s) == l && c->packed_dual == 0) {
+    ASM_CHECK_TEXT(c->rdf_bits & RDFMC, "AS_TEST_RDF(index, RDFMC)", kRsrc);
+    ASM_CHECK_TEXT(!(c->rdf_bits & RDFIO), "!AS_TEST_RDF(index, RDFIO)", kRsrc);
+    return daf.mc_wl[c->mc];
+  }
+  int cols = as_ddf.aux_hdr.columns > 0 ? as_ddf.aux_hdr.columns : 1;
+  return asm_find_mux_wordline(s, (l - 1) / cols, (l - 1) % cols, ASM_MT_PIA);
+}
+
+// The host's product terms for slot `slot` of `cell`, from term number *n on.
+bool program_slot_terms(std::int32_t cell, std::int32_t host, int m, int l, int d, int slot, std::int32_t eq, int* n) {
+  bool used = false;
+  for (int t = asm_find_next_vpterm(0, slot); t != 0; t = asm_find_next_vpterm(t, slot)) {
+    std::int64_t r = vpterm_row(m, t);
+    switch (vpterm_program.at(m, t)) {
+      case -1: break;
+      case 0: asm_wordline(r, -1, l, d), ++*n; break;
+      case 1: asm_wordline(r, 1, l, d), ++*n; break;
+      case 2:
+        if (asm_pterm_okay_to_use(t, cell, host, slot)) {
+          asm_input_eqns(eq, r, *n, l, d);
+          ++*n;
+          used = true;
+        }
+        break;
+      default: asm_msg(ASM_I_PROGRAM);
+    }
+  }
+  return used;
+}
+
+void cell_equations(std::int32_t cell) {
+  const db_rdf* c = asm_rdf(cell);
+  int m0 = c->mc;
+  if (m0 == 0) {
+    int pm = pin_entry(daf.pin_mc, c->pin);
+    m0 = pm >= 0 && pm <= daf.hdr.n_mcs ? daf.output_mc[pm] : 0;
+  }
+  if (!in(m0, daf.hdr.n_mcs)) return;
+  const int d = daf.mc_data_bit[m0];
+  for (int i = 0; i < DB_MAXIMUM_RESOURCE_EQS; ++i) {
+    std::int32_t eq = c->input_eqs[i], host = cell;
+    int m = m0, l = daf.mc_lab[m0], n = 1;
+    for (;;) {
+      bool used = program_slot_terms(cell, host, m, l, d, i, eq, &n);
+      if (!(c->rdf_bits & RDFMC) && asm_find_next_vpterm(0, i) != 0 && eq != 0)
+        ASM_CHECK_TEXT(false, "equid == DB_NO_ID", kEqns);
+      if (!used || asm_eq_terms(eq) < n) break;
+      std::int32_t lender = asm_rdf(host)->lender;
+      if (i != 0 || lender == 0 || !in(asm_rdf(lender)->mc, daf.hdr.n_mcs)) {
+        asm_msg(ASM_I_TERMS, eq);
+        break;
+      }
+      host = lender;
+      m = asm_rdf(host)->mc;
+      l = daf.mc_lab[m];
+    }
+  }
+}
+
+}  // namespace
+
+void asm_eqns() {
+  for (std::int32_t r = 0; (r = db_find_next_rdf(r, as_current_part_id)) != 0;) {
+    const std::uint32_t bits = asm_rdf(r)->rdf_bits;
+    if ((bits & RDFMC) || ((bits & RDFIO) && !(bits & RDFPERIPH))) cell_equations(r);
+    mdp_AdvanceClock();
+  }
+}
+
+void asm_input_eqns(std::int32_t eq, std::int64_t row, int term, int lab, int column) {
+  if (eq == 0) return;
+  if (term > asm_eq_terms(eq)) return asm_wordline(row, -1, lab, column);
+  asm_pterm(row, asm_eq_term(eq, term - 1), lab, column);
+}
+
+void asm_pterm(std::int64_t row, std::int32_t pterm, int lab, int column) {
+  for (int k = 0, n = asm_pterm_factors(pterm); k < n; ++k) asm_wordline(row, asm_pterm_factor(pterm, k), lab, column);
+}
+
+void asm_wordline(std::int64_t row, std::int32_t literal, int lab, int column) {
+  const daf_hdr& h = daf.hdr;
+  const std::int64_t base = row * h.pt_offset + static_cast<std::int64_t>(column) * h.lab_offset;
+  if (literal != 1 && literal != -1 && asm_is_type(literal, DBRT_RDF) && (asm_rdf(literal)->more_bits & DB_RDF_EXP)) {
+    std::int32_t x = asm_rdf(literal)->expander;
+    literal = literal < 0 ? -x : x;
+  }
+  if (literal == 1 || literal == -1) return asm_wl_bits(literal, base, 0, 0);
+  const std::int32_t s = DB_ABS(literal);
+  int w = -1, inverted = 0;
+  if (asm_is_type(s, DBRT_PTERM)) {
+    if (literal > 0) return asm_msg(ASM_I_TRUE_EXPANDER);
+    int e = as_get_expander(s, lab, column);
+    w = in(e, h.exp_per_lab) ? daf.exp_wl[e] : -1;
+  } else if (asm_is_type(s, DBRT_RDF)) {
+    w = asm_rdf(s)->mux != 0 ? routed_line(s, lab) : local_or_pia_line(s, lab, &inverted);
+  } else {
+    return asm_msg(ASM_I_LITERAL);
+  }
+  asm_wl_bits(literal, base, w, inverted);
+}
+
+int as_get_expander(std::int32_t x, int l, int d) {
+  const daf_hdr& h = daf.hdr;
+  std::int32_t constrain = 0;
+  std::int32_t placement = db_rec<db_pterm>(x)->exp_id;
+  if (placement != 0 && asm_is_type(placement, DBRT_EXP_PLACEMENT)) {
+    const db_bit_address* p = db_rec<db_bit_address>(placement);
+    for (int k = 0; k < p->count && constrain == 0; ++k) {
+      std::int32_t c = db_tail<std::int32_t>(p)[k];
+      if (c != 0 && in(asm_rdf(c)->mc, h.n_mcs) && daf.mc_lab[asm_rdf(c)->mc] == l) constrain = c;
+    }
+    if (constrain == 0) asm_msg(ASM_I_EXP_PLACEMENT);
+  }
+  int e = h.exp_per_lab;
+  for (int m = h.n_mcs; m >= 1; --m) {
+    if (daf.mc_lab[m] != l) continue;
+    for (int s = h.exp_per_mc; s >= 1; --s, --e) {
+      std::int32_t held = used_exp.at(m, s);
+      if ((held != 0 && held != x) || (constrain != 0 && asm_rdf(constrain)->mc != m)) continue;
+      if (held == x) return e;
+      if (!in(e, h.exp_per_lab)) continue;
+      used_exp.at(m, s) = x;
+      int column = daf.exp_data_bit[e] == -1 ? d : daf.exp_data_bit[e];
+      asm_pterm(daf.exp_pterm[e], x, l, column);
+      return e;
+    }
+  }
+  asm_msg(ASM_I_NO_EXPANDER);
+  return 0;
+}
+
+int as_find_free_pia(int l, std::int32_t signal) {
+  for (int p = daf.hdr.lab_pia_wls; p >= 1; --p) {
+    std::int32_t v = used_pia.at(l, p);
+    if (v == 0 || DB_ABS(v) == signal) return v < 0 ? -p : p;
+  }
+  asm_msg(ASM_I_NO_PIA);
+  return 0;
+}
+
+int asm_pia(std::int64_t a, std::int32_t signal) {
+  const db_rdf* c = asm_rdf(signal);
+  int s = (c->rdf_bits & (RDFINP | RDFIO)) ? pin_entry(daf.io_pia_wl, c->pin)
+                                            : (in(c->mc, daf.hdr.n_mcs) ? daf.mc_pia_wl[c->mc] : -1);
+  if (s < 0 || s >= daf.hdr.pia_wls) {
+    asm_msg(ASM_I_NO_LINE, s);
+    return 0;
+  }
+  as_setbit(a + static_cast<std::int64_t>(s) * daf.hdr.wl_offset, 0);
+  return daf.pia_wl_polarity[s] == -1;
+}
+
+int asm_find_pia_mux_element(std::int32_t signal, std::int32_t element, int row, int column, int type) {
+  if (!asm_is_type(element, DBRT_MUX_ELEMENT)) return -1;
+  const db_mux_element* x = asm_mux(element);
+  if (x->info_type == type && x->info_row == row && x->info_column == column) return x->info_index;
+  for (int k = 0, n = asm_mux_fanouts(element); k < n; ++k) {
+    std::int32_t f = asm_mux_fanout(element, k);
+    if (!asm_is_type(f, DBRT_MUX_ELEMENT) || asm_mux(f)->source_rdf != signal) continue;
+    int r = asm_find_pia_mux_element(signal, f, row, column, type);
+    if (r != -1) return r;
+  }
+  return -1;
+}
+
+int asm_find_mux_wordline(std::int32_t signal, int row, int column, int type) {
+  return 2 * asm_find_pia_mux_element(signal, asm_rdf(signal)->mux, row, column, type);
+}
+
+std::int32_t asm_get_mux_of_rdf(std::int32_t* cell) {
+  const db_rdf* c = asm_rdf(*cell);
+  std::int32_t mux = c->mux;
+  if (c->packed_dual && (c->mode_bits & DB_RDF_PACKED_LOCAL)) {
+    *cell = c->packed_dual;
+    mux = asm_rdf(*cell)->mux;
+  }
+  ASM_CHECK_TEXT(mux != 0, "mux_id != DB_NO_ID", kRsrc);
+  return mux;
+}
+
+int asm_find_next_vpterm(int t, int slot) {
+  for (int k = t + 1; k <= daf.hdr.n_vpterms; ++k)
+    if (vpterm_slot(k) == slot) return k;
+  return 0;
+}
+
+int asm_get_pterm_type(std::int32_t cell, int o) {
+  if (o < 0 || o >= 16) return 0;
+  const db_rdf* c = asm_rdf(cell);
+  int t = c->pterm_types[o];
+  if (t != 6) return t;
+  if (c->packed_dual == 0) {
+    ASM_FAIL(kRsrc, "DUAL pterm type but no dual RDF");
+    return 6;
+  }
+  return asm_rdf(c->packed_dual)->pterm_types[o];
+}
+
+int asm_pterm_okay_to_use(int t, std::int32_t cell, std::int32_t host, int slot) {
+  const int o = vpterm_offset(t);
+  const db_rdf* c = asm_rdf(cell);
+  const bool packed = c->packed_dual != 0, reg = (c->rdf_bits & (RDFSYN | RDFASY)) != 0;
+  int expected;
+  if (slot == 0 && host != cell) expected = 5;
+  else if (slot == 0) expected = !packed ? 2 : reg ? (o == 0 ? 3 : 6) : (o == 0 ? 6 : 2);
+  else expected = !packed ? 3 : reg ? (o <= 1 ? 6 : 3) : (o == 0 ? 6 : 3);
+  return asm_get_pterm_type(host, o) == expected;
+}
+
+void asm_input() {
+  const daf_hdr& h = daf.hdr;
+  for (std::int32_t r = 0; (r = db_find_next_rdf(r, as_current_part_id)) != 0;) {
+    const db_rdf* c = asm_rdf(r);
+    if (!(c->rdf_bits & RDFIO)) continue;
+    if (!in(c->pin, h.n_pins)) {
+      asm_msg(ASM_I_PIN, c->pin);
+      continue;
+    }
+    const int m = daf.pin_mc[c->pin];
+    if (!in(m, h.n_mcs)) continue;
+    const int o = daf.output_mc[m];
+    if (h.assemble_mux == 1) {
+      int t = asm_find_next_vpterm(0, 10);
+      if (t != 0) {
+        as_setbits(vpterm_row(m, t) * h.pt_offset + static_cast<std::int64_t>(daf.mc_data_bit[m]) * h.lab_offset, 0, h.pt_wls);
+        vpterm_program.at(m, t) = 0;
+      }
+      for (int s = 1; s <= h.exp_per_mc; ++s) used_exp.at(m, s) = -1;
+    }
+    if (c->dualio_id == 0 && !(c->rdf_bits & RDFMC) && in(o, h.n_mcs))
+      for (int t = asm_find_next_vpterm(0, 10); t != 0; t = asm_find_next_vpterm(t, 10)) vpterm_program.at(o, t) = 0;
+  }
+}
+
+void asm_mark_input_on_burieds() {
+  db_clear_all_flags(ASM_INPUT_ON_BURIED);
+  const int n = daf.hdr.n_mcs;
+  if (n > 4992) return asm_msg(ASM_I_MACROCELLS);
+  std::vector<char> marked(static_cast<std::size_t>(n) + 1, 0);
+  for (std::int32_t r = 0; (r = db_find_next_rdf(r, as_current_part_id)) != 0;)
+    if (asm_test(r, RDFMC) && in(asm_rdf(r)->mc, n)) marked[asm_rdf(r)->mc] = 1;
+  for (std::int32_t r = 0; (r = db_find_next_rdf(r, as_current_part_id)) != 0;) {
+    if (!asm_test(r, RDFINP)) continue;
+    int m = pin_entry(daf.pin_mc, asm_rdf(r)->pin);
+    if (in(m, n) && in(daf.output_mc[m], n) && marked[daf.output_mc[m]]) db_ptr(r)->flags |= ASM_INPUT_ON_BURIED;
+  }
+}
+
+int asm_wordline_is_expander(int w) {
+  const daf_hdr& h = daf.hdr;
+  int i = 1;
+  for (int k = 1; k <= h.n_mcs; ++k)
+    for (int s = 1; s <= h.exp_per_mc; ++s, ++i) {
+      if (i > h.exp_per_lab) return 0;
+      if ((daf.exp_wl[i] ^ 1) == w) return used_exp.at(k, s) > 23;
+    }
+  return 0;
+}

@@ -1,0 +1,180 @@
+// The assembler as a user meets it: `quellis -c` on the counter for a Ridge
+// and a Barrow part writes the chip's POF and JEDEC file, and a rerun
+// writes the same bytes.  The files are read by the readers of
+// asm_file_readers.h, which know only the file layouts and the part's DAF
+// and control file: the POF's header, packet count, tags, lengths and CRC;
+// the JEDEC file's line ends, checksum and fuse list, whose fuses are those
+// the DAF's groups take from the POF.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "asm_file_readers.h"
+#include "genlib/ge_devio.h"
+#include "genlib/ge_part.h"
+#include "genlib/ge_path.h"
+#include "j2p/j2p.h"
+#include "pof2jed/p2j.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+struct Chip {
+  const char* part;
+  const char* family;
+  const char* generic;
+  std::uint8_t erased;  // the JEDEC writer's erased byte
+};
+
+const Chip kChips[] = {{"RG1032J44", "RIDGE", "RG1032", 0xAA}, {"BW0610D24", "BARROW", "BW0610", 0xFF}};
+
+std::string acf(const Chip& c) {
+  return std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + c.part +
+         ";\nEND;\n\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n\n"
+         "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = " +
+         c.family + ";\nEND;\n";
+}
+
+int compile(const qls_test::TempDir& dir, std::string* out) {
+  const std::string command =
+      "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' -c counter </dev/null 2>&1";
+  return qls_test::run_command(command, out);
+}
+
+class AssemblerFlow : public ::testing::TestWithParam<Chip> {
+ protected:
+  void SetUp() override {
+    const Chip& c = GetParam();
+    qls_test::write_file(dir_.file("counter.tdf"),
+                         qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
+    qls_test::write_file(dir_.file("counter.acf"), acf(c));
+    std::string out;
+    ASSERT_EQ(compile(dir_, &out), 0) << out;
+    pof_bytes_ = qls_test::read_bytes(dir_.file("counter.pof"));
+    jed_text_ = qls_test::read_file(dir_.file("counter.jed"));
+    const std::string base = qls_test::bin_dir() + "/" + c.generic;
+    std::vector<std::uint8_t> daf_bytes;
+    ASSERT_TRUE(ge_dev_load_file(base + ".daf", daf_bytes));
+    ASSERT_EQ(ge_read_daf(daf_bytes.data(), daf_bytes.size(), &daf_, 0), GE_DAF_OK);
+    daf_open_ = true;
+    ASSERT_EQ(ge_pcf_read_file(base + ".pcf", &pcf_), GE_PCF_OK);
+  }
+  void TearDown() override {
+    if (daf_open_) ge_free_daf(&daf_);
+  }
+
+  qls_test::TempDir dir_;
+  std::vector<std::uint8_t> pof_bytes_;
+  std::string jed_text_;
+  daf_record daf_{};
+  bool daf_open_ = false;
+  ge_pcf_image pcf_;
+};
+
+TEST_P(AssemblerFlow, PofHasItsPacketsInOrderAndASoundCrc) {
+  const asm_files::Pof pof = asm_files::read_pof(pof_bytes_);
+  ASSERT_EQ(pof.error, "");
+  EXPECT_EQ(pof.kind, "POF");
+  std::uint32_t data = 0;
+  std::vector<unsigned> tags;
+  for (const ge_pcf_entry& e : pcf_.data)
+    if ((e.flags & 0x278) == 0) {
+      ++data;
+      tags.push_back(e.flags & 0x100 ? 17u : e.flags & 0x80 ? 6u : 7u);
+    }
+  EXPECT_EQ(pof.count, 5 + data);
+  std::vector<unsigned> want = {1, 2, 3, 5};
+  want.insert(want.end(), tags.begin(), tags.end());
+  want.push_back(8);
+  std::vector<unsigned> got;
+  for (const asm_files::Packet& p : pof.packets) got.push_back(p.tag);
+  EXPECT_EQ(got, want);
+  EXPECT_STREQ(reinterpret_cast<const char*>(pof.find(2)->data.data()), GetParam().part);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(pof.find(1)->data.data())).rfind("Quellis Compiler Version ", 0), 0u);
+  // Array blocks carry n_cols x n_rows elements of the part's width.
+  for (const asm_files::Packet& p : pof.packets)
+    if (p.tag == 7)
+      EXPECT_EQ(p.data.size(), 12 + std::size_t{asm_files::le16(&p.data[4])} * asm_files::le16(&p.data[6]) *
+                                        static_cast<std::size_t>(daf_.hdr.n_data_bits / 8));
+}
+
+TEST_P(AssemblerFlow, EveryChangedByteFailsTheCrcCheck) {
+  // Every byte but the CRC's own two, and then the CRC value itself.
+  for (std::size_t at : {std::size_t{0}, std::size_t{9}, std::size_t{20}, pof_bytes_.size() / 2, pof_bytes_.size() - 3,
+                         pof_bytes_.size() - 1}) {
+    std::vector<std::uint8_t> b = pof_bytes_;
+    b[at] ^= 0x10;
+    EXPECT_NE(asm_files::read_pof(b).error, "") << "byte " << at;
+  }
+}
+
+TEST_P(AssemblerFlow, JedecFileListsTheFusesTheDafTakesFromThePof) {
+  const asm_files::Jedec jed = asm_files::read_jedec(jed_text_);
+  ASSERT_EQ(jed.error, "");
+  EXPECT_EQ(jed.qf, daf_.hdr.n_jedec_bits);
+  EXPECT_EQ(jed.design, "Untitled\r\n");  // the design's title, the POF's comment packet
+  std::vector<std::string> want_fields = {std::string("ND ") + GetParam().part + " "};
+  bool nd = false, g0 = false;
+  for (const std::string& f : jed.fields) nd |= f == want_fields[0], g0 |= f == "G0";
+  EXPECT_TRUE(nd && g0);
+  const asm_files::Pof pof = asm_files::read_pof(pof_bytes_);
+  ASSERT_EQ(pof.error, "");
+  const std::vector<int> want = asm_files::pof_fuses(pof, daf_, pcf_, GetParam().erased);
+  ASSERT_EQ(jed.fuses.size(), want.size());
+  std::size_t differ = 0, first = 0;
+  for (std::size_t n = 0; n < want.size(); ++n)
+    if (jed.fuses[n] != want[n] && differ++ == 0) first = n;
+  EXPECT_EQ(differ, 0u) << "first at fuse " << first;
+  // The design programs something: not every fuse is at its erased state.
+  std::size_t programmed = 0;
+  for (std::size_t n = 0; n < want.size(); ++n) programmed += want[n] != ((GetParam().erased >> (n % 8)) & 1);
+  EXPECT_GT(programmed, 0u);
+}
+
+TEST_P(AssemblerFlow, ARerunWritesTheSameFiles) {
+  std::string out;
+  ASSERT_EQ(compile(dir_, &out), 0) << out;
+  EXPECT_EQ(qls_test::read_bytes(dir_.file("counter.pof")), pof_bytes_);
+  EXPECT_EQ(qls_test::read_file(dir_.file("counter.jed")), jed_text_);
+}
+
+// The data packets of a POF in file order.
+std::vector<asm_files::Packet> data_packets(const asm_files::Pof& pof) {
+  std::vector<asm_files::Packet> out;
+  for (const asm_files::Packet& p : pof.packets)
+    if (p.tag == 6 || p.tag == 7 || p.tag == 17) out.push_back(p);
+  return out;
+}
+
+TEST_P(AssemblerFlow, ConvertersRoundTrip) {
+  ge_free_part_and_family_info();
+  ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
+  char text[1024] = "";
+  // JEDEC to POF keeps the assembler's data packets ...
+  qls_test::write_file(dir_.file("trip.jed"), jed_text_);
+  std::int32_t fuse_sum = 0;
+  ASSERT_EQ(j2p_convert_jedec_to_pof(dir_.file("trip.jed").c_str(), text, &fuse_sum, 0), 0);
+  const asm_files::Pof back = asm_files::read_pof(qls_test::read_bytes(dir_.file("trip.pof")));
+  ASSERT_EQ(back.error, "");
+  const asm_files::Pof pof = asm_files::read_pof(pof_bytes_);
+  const std::vector<asm_files::Packet> want = data_packets(pof), got = data_packets(back);
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t k = 0; k < want.size(); ++k) {
+    EXPECT_EQ(got[k].tag, want[k].tag) << k;
+    EXPECT_TRUE(got[k].data == want[k].data) << "data packet " << k;
+  }
+  // ... and that POF converts back to every byte of the JEDEC file, with the
+  // same fuse checksum.
+  std::int32_t fuse_sum_back = 0;
+  ASSERT_EQ(p2j_convert_pof_to_jedec(dir_.file("trip.pof").c_str(), 0, text, &fuse_sum_back), 0);
+  EXPECT_EQ(qls_test::read_file(dir_.file("trip.jed")), jed_text_);
+  EXPECT_EQ(fuse_sum_back, fuse_sum);
+  ge_free_part_and_family_info();
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, AssemblerFlow, ::testing::ValuesIn(kChips),
+                         [](const auto& info) { return std::string(info.param.part); });
+
+}  // namespace

@@ -1,0 +1,228 @@
+// Gain heaps of the pairwise improvement: binary max-heaps of cells ordered
+// by their gain vectors, and unordered lists of cells, in at most 25 slots.
+// Every cell records its position in every slot's heap, so membership,
+// deletion and re-sorting one cell need no search.  The layout decides
+// which of two equal cells comes first, and with it which cells a pass
+// collects as ties (mpp_heap_top_next): equal vectors never swap.
+
+#include <algorithm>
+#include <cstring>
+
+#include "genlib/ge_debug.h"
+#include "mpp/mpp_internal.h"
+
+mpp_heap* mpp_heaps_used[MPP_HEAPS] = {};
+
+namespace {
+
+constexpr const char* kUnit = "mppheap";
+
+int& position(int cell, const mpp_heap* heap) { return mpp_cell[cell]->heap_pos[heap->slot]; }
+
+void place(mpp_heap* heap, int at, int cell) {
+  heap->element[at] = cell;
+  position(cell, heap) = at;
+}
+
+void swap_elements(mpp_heap* heap, int a, int b) {
+  const int ca = heap->element[a], cb = heap->element[b];
+  place(heap, a, cb);
+  place(heap, b, ca);
+}
+
+bool greater(const mpp_heap* heap, int a, int b) {
+  return mpp_cell_compare(heap->element[a], heap->element[b]) > 0;
+}
+
+int sift_up(mpp_heap* heap, int p) {
+  while (p != 1 && greater(heap, p, p / 2)) {
+    swap_elements(heap, p, p / 2);
+    p /= 2;
+  }
+  return p;
+}
+
+int max_child(const mpp_heap* heap, int p) {
+  if (heap->count >= 2 * p + 1) return greater(heap, 2 * p + 1, 2 * p) ? 2 * p + 1 : 2 * p;
+  if (heap->count == 2 * p) return 2 * p;
+  mpp_internal(MPP_I_HEAP_CHILD, kUnit, heap->count, p);
+  return 0;
+}
+
+void sift_down(mpp_heap* heap, int p) {
+  while (p <= heap->count / 2) {
+    const int child = max_child(heap, p);
+    if (child == 0 || !greater(heap, child, p)) return;
+    swap_elements(heap, p, child);
+    p = child;
+  }
+}
+
+bool ordered(const mpp_heap* heap) {
+  if (heap->ordered) return true;
+  mpp_internal(MPP_I_HEAP_UNORDERED, kUnit);
+  return false;
+}
+
+bool holds(const mpp_heap* heap, int cell) {
+  const int p = position(cell, heap);
+  return p >= 1 && p <= heap->count && heap->element[p] == cell;
+}
+
+// Copies the elements of `from` into `to` (whose capacity suffices) and
+// rewrites the cells' positions for `to`'s slot.
+void copy_elements(mpp_heap* to, const mpp_heap* from) {
+  to->count = from->count;
+  for (int k = 1; k <= from->count; ++k) place(to, k, from->element[k]);
+}
+
+}  // namespace
+
+int mpp_cell_compare(int a, int b) {
+  const std::int16_t* ga = mpp_cell[a]->gain;
+  const std::int16_t* gb = mpp_cell[b]->gain;
+  for (int k = 0; k < mpp_max_gain; ++k) {
+    if (ga[k] < gb[k]) return -1;
+    if (ga[k] > gb[k]) return 1;
+  }
+  return 0;
+}
+
+mpp_heap* mpp_heap_new(int capacity, int is_ordered) {
+  int slot = 0;
+  while (slot < MPP_HEAPS && mpp_heaps_used[slot] != nullptr) ++slot;
+  if (slot == MPP_HEAPS) {
+    mpp_internal(MPP_I_HEAP_SLOTS, kUnit);
+    return nullptr;
+  }
+  const long bytes =
+      static_cast<long>(sizeof(mpp_heap)) + static_cast<long>(capacity + 1) * static_cast<long>(sizeof(int));
+  auto* heap = static_cast<mpp_heap*>(mpp_calloc(1, bytes));
+  if (heap == nullptr) return nullptr;
+  heap->ordered = is_ordered;
+  heap->slot = slot;
+  heap->capacity = capacity;
+  heap->element = reinterpret_cast<int*>(heap + 1);
+  mpp_heaps_used[slot] = heap;
+  return heap;
+}
+
+void mpp_heap_free(mpp_heap** heap) {
+  if (heap == nullptr || *heap == nullptr) return;
+  if (mpp_heaps_used[(*heap)->slot] == *heap) mpp_heaps_used[(*heap)->slot] = nullptr;
+  mpp_free_func(heap);
+}
+
+void mpp_heap_free_all() {
+  for (mpp_heap*& heap : mpp_heaps_used) {
+    mpp_heap* h = heap;
+    heap = nullptr;
+    mpp_free_func(&h);
+  }
+}
+
+void mpp_heap_reset(mpp_heap* heap) { heap->count = 0; }
+
+void mpp_heap_insert(mpp_heap* heap, int cell) {
+  if (heap->capacity < heap->count + 1) {
+    mpp_internal(MPP_I_HEAP_FULL, kUnit, heap->capacity);
+    return;
+  }
+  if (holds(heap, cell)) {
+    mpp_internal(MPP_I_HEAP_TWICE, kUnit, cell);
+    return;
+  }
+  place(heap, ++heap->count, cell);
+  if (heap->ordered) sift_up(heap, heap->count);
+}
+
+void mpp_heap_delete(mpp_heap* heap, int cell) {
+  const int p = position(cell, heap);
+  if (p < 1 || p > heap->count || heap->element[p] != cell) {
+    mpp_internal(MPP_I_HEAP_DELETE, kUnit, cell);
+    return;
+  }
+  swap_elements(heap, p, heap->count);
+  --heap->count;
+  if (heap->ordered && p <= heap->count) mpp_heap_reheapify(heap, heap->element[p]);
+}
+
+void mpp_heap_reheapify(mpp_heap* heap, int cell) {
+  if (!ordered(heap)) return;
+  sift_down(heap, sift_up(heap, position(cell, heap)));
+}
+
+void mpp_heap_reheapify_all(mpp_heap* heap) {
+  if (!ordered(heap)) return;
+  const int n = heap->count;
+  heap->count = 0;
+  for (int k = 1; k <= n; ++k) {
+    ++heap->count;
+    position(heap->element[k], heap) = k;
+    sift_up(heap, k);
+  }
+}
+
+int mpp_heap_pop(mpp_heap* heap) {
+  if (!ordered(heap) || heap->count == 0) return -1;
+  const int top = heap->element[1];
+  swap_elements(heap, 1, heap->count);
+  --heap->count;
+  if (heap->count > 0) {
+    sift_down(heap, 1);
+    if (mpp_cell_compare(top, heap->element[1]) < 0) mpp_internal(MPP_I_HEAP_ORDER, kUnit);
+  }
+  return top;
+}
+
+int mpp_heap_top_next(mpp_heap* heap, int cell) {
+  if (!ordered(heap) || heap->count == 0) return -1;
+  if (cell == -1) return heap->element[1];
+  const int p = position(cell, heap);
+  const int last = std::min(2 * p + 1, heap->count);
+  for (int k = p + 1; k <= last; ++k)
+    if (mpp_cell_compare(heap->element[k], cell) == 0) return heap->element[k];
+  return -1;
+}
+
+void mpp_heap_merge(mpp_heap* dst, const mpp_heap* h1, const mpp_heap* h2) {
+  if (dst->capacity < h1->count + h2->count) {
+    mpp_internal(MPP_I_HEAP_MERGE, kUnit);
+    return;
+  }
+  const mpp_heap* copied = h1->count < h2->count ? h1 : h2;
+  const mpp_heap* inserted = copied == h1 ? h2 : h1;
+  copy_elements(dst, copied);
+  for (int k = 1; k <= inserted->count; ++k) mpp_heap_insert(dst, inserted->element[k]);
+}
+
+mpp_heap* mpp_heap_copy(const mpp_heap* heap) {
+  mpp_heap* copy = mpp_heap_new(heap->capacity, heap->ordered);
+  if (copy != nullptr) copy_elements(copy, heap);
+  return copy;
+}
+
+int mpp_heap_member(const mpp_heap* heap, int cell) { return holds(heap, cell) ? 1 : 0; }
+
+int mpp_heap_check_restricted(const mpp_heap* heap) {
+  for (int k = 1; k <= heap->count; ++k)
+    if (mpp_cell[heap->element[k]]->flags & MPP_RESTRICTED) return 1;
+  return 0;
+}
+
+void mpp_dump_heap(const mpp_heap* heap) {
+  if (!ge_debug_open()) return;
+  mpp_heap* copy = mpp_heap_copy(heap);
+  if (copy != nullptr) {
+    if (copy->ordered) {
+      for (int cell = mpp_heap_pop(copy); cell != -1; cell = mpp_heap_pop(copy)) {
+        std::string vector;
+        for (int k = 0; k < mpp_max_gain; ++k) vector += std::to_string(mpp_cell[cell]->gain[k]) + " ";
+        ge_debug_output("cell %d: %s\n", cell, vector.c_str());
+      }
+    }
+    ge_debug_output("\n\n");
+    mpp_heap_free(&copy);
+  }
+  ge_debug_close();
+}

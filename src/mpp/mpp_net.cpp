@@ -1,0 +1,314 @@
+// What the pairwise improvement works on: a two-chip partition (side A and
+// side B, each with a free and a locked heap, and the cells outside the
+// pair), the bookkeeping of every net kept in its source cell (units per
+// state, binding numbers, the net flags), and the multi-level gain vector
+// of every free cell.  A clique counts as one unit of a net; the cliques
+// met while one net is counted are marked with the current generation of
+// the visit counter, so starting a new net costs nothing.
+
+#include <algorithm>
+#include <cstring>
+
+#include "mpp/mpp_internal.h"
+
+mpp_capacity mpp_chip_a_limit = {};
+mpp_capacity mpp_chip_b_limit = {};
+
+namespace {
+
+std::uint32_t visit_generation = 1;
+
+constexpr std::uint32_t kStateBits = MPP_AF | MPP_AL | MPP_BF | MPP_BL;
+constexpr std::uint32_t kNetBits = MPP_NL | MPP_NOC | MPP_NC | MPP_NHD;
+constexpr std::uint32_t kStateFlag[5] = {MPP_AF, MPP_AL, MPP_BF, MPP_BL, MPP_CL};
+
+bool on_a(std::uint32_t f) { return (f & (MPP_AF | MPP_AL)) != 0; }
+bool on_b(std::uint32_t f) { return (f & (MPP_BF | MPP_BL)) != 0; }
+
+void count_unit(mpp_cell_t* net, std::uint32_t f) {
+  for (int s = 0; s < 5; ++s)
+    if (f & kStateFlag[s]) ++net->cell_count[s];
+}
+
+bool assigned_elsewhere(const mpp_cell_t* m, const mpp_cell_t* source, int a, int b) {
+  for (int k = 0; k < m->assign.count; ++k) {
+    const int chip = m->assign.chips[k];
+    if (chip == 0 || chip == a || chip == b) continue;
+    bool source_has = false;
+    for (int j = 0; j < source->assign.count && !source_has; ++j)
+      source_has = source->assign.chips[j] == chip;
+    if (!source_has) return true;
+  }
+  return false;
+}
+
+// The net flags a net collects while its units are counted.
+struct net_scan {
+  bool noc = false, lock_a = false, lock_b = false, member_a = false, member_b = false, nhd = false;
+};
+
+void scan_member(net_scan& s, const mpp_cell_t* src, const mpp_cell_t* m, int a, int b) {
+  const bool src_out = (src->flags & MPP_CL) != 0, m_out = (m->flags & MPP_CL) != 0;
+  if (!s.noc)
+    s.noc = (src_out && !m_out) || (!src_out && m_out) || (src->flags & MPP_FEEDS_OE_OUTPUT) ||
+            (src_out && m_out && assigned_elsewhere(m, src, a, b));
+  if (m->flags & MPP_AL) s.lock_a = true;
+  if (m->flags & MPP_BL) s.lock_b = true;
+  if (on_a(m->flags)) s.member_a = true;
+  if (on_b(m->flags)) s.member_b = true;
+  if (on_a(m->flags) && on_b(m->flags)) s.nhd = true;
+}
+
+void set_flag(std::uint32_t& flags, std::uint32_t bit, bool on) { flags = on ? flags | bit : flags & ~bit; }
+
+void count_net(int i, int a, int b) {
+  mpp_cell_t* src = mpp_cell[i];
+  std::memset(src->cell_count, 0, sizeof src->cell_count);
+  count_unit(src, src->flags);
+  mpp_clear_clique_visits();
+  if (src->clique != nullptr) mpp_mark_clique(src->clique);
+  net_scan s;
+  for (int k = 0; k < src->outputs.count; ++k) {
+    const mpp_cell_t* m = mpp_cell[src->outputs.items[k]];
+    if (m->clique != nullptr) {
+      if (mpp_clique_visited(m->clique)) continue;
+      mpp_mark_clique(m->clique);
+    }
+    count_unit(src, m->flags);
+    scan_member(s, src, m, a, b);
+  }
+  const std::uint32_t f = src->flags;
+  const bool src_only_a = on_a(f) && !on_b(f), src_only_b = on_b(f) && !on_a(f);
+  const bool locked_a = s.lock_a || (src_only_a && (f & MPP_UL));
+  const bool locked_b = s.lock_b || (src_only_b && (f & MPP_UL));
+  set_flag(src->flags, MPP_NL, locked_a && locked_b);
+  set_flag(src->flags, MPP_NOC, s.noc);
+  set_flag(src->flags, MPP_NC,
+           (s.member_a && src_only_b) || (s.member_b && src_only_a) || (s.member_a && s.member_b));
+  set_flag(src->flags, MPP_NHD, (on_a(f) && on_b(f)) || s.nhd);
+  src->binding[0] = src->cell_count[1] > 0 ? MPP_INFINITE_BINDING : src->cell_count[0];
+  src->binding[1] = src->cell_count[3] > 0 ? MPP_INFINITE_BINDING : src->cell_count[2];
+}
+
+// The contribution of one net to the vector of a free cell on side x.
+void add_net(std::int16_t* gain, const mpp_cell_t* net, int x) {
+  const int w = mpp_net_weight(net);
+  const int own = net->binding[x], other = net->binding[1 - x];
+  if (own < mpp_max_gain) gain[own] = static_cast<std::int16_t>(gain[own] + w);
+  if (other + 1 < mpp_max_gain) gain[other + 1] = static_cast<std::int16_t>(gain[other + 1] - w);
+}
+
+// Clears the states and the net of every cell; input pins are outside.
+void clear_cells() {
+  for (int k = 0; k <= mpp_cell_count; ++k) {
+    mpp_cell_t* c = mpp_cell[k];
+    c->flags &= ~(kNetBits | kStateBits | MPP_CL);
+    if (c->flags & MPP_I) c->flags |= MPP_CL;
+    c->binding[0] = c->binding[1] = 0;
+    std::memset(c->cell_count, 0, sizeof c->cell_count);
+    std::memset(c->gain, 0, sizeof(std::int16_t) * static_cast<std::size_t>(mpp_max_gain));
+  }
+}
+
+void clear_tables(mpp_partition* p) {
+  std::memset(static_cast<void*>(p->a_globals), 0, sizeof(mpp_global_row) * MPP_GLOBAL_ROWS);
+  std::memset(static_cast<void*>(p->b_globals), 0, sizeof(mpp_global_row) * MPP_GLOBAL_ROWS);
+}
+
+void set_gains() {
+  for (int k = 0; k <= mpp_cell_count; ++k)
+    if (!(mpp_cell[k]->flags & (MPP_UL | MPP_CL))) mpp_set_gain_vector(k);
+}
+
+void add_to_side(mpp_partition* p, int cell, int side) {
+  const mpp_cell_t* c = mpp_cell[cell];
+  (side == 0 ? p->a_mcells : p->b_mcells) += c->mcells;
+  (side == 0 ? p->a_pterms : p->b_pterms) += c->pterms;
+}
+
+void load_chip(mpp_partition* p, int chip, int side) {
+  const mpp_chip* ch = mpp_chip_of(chip);
+  mpp_heap* locked = side == 0 ? p->al_heap : p->bl_heap;
+  for (int k = 0; k < ch->cells.count; ++k) {
+    const int cell = ch->cells.items[k];
+    mpp_cell_t* c = mpp_cell[cell];
+    if (mpp_unit_fixed(c)) {
+      c->flags |= side == 0 ? MPP_AL : MPP_BL;
+      mpp_heap_insert(locked, cell);
+      add_to_side(p, cell, side);
+    } else {
+      c->flags |= side == 0 ? MPP_AF : MPP_BF;
+    }
+    mpp_add_global(cell, side == 0 ? p->a_globals : p->b_globals);
+  }
+}
+
+// The states of the cells of a heap, and their signals on their side.
+void mark_heap(const mpp_heap* heap, std::uint32_t state, mpp_global_table* table) {
+  for (int k = 1; k <= heap->count; ++k) {
+    const int cell = heap->element[k];
+    mpp_cell[cell]->flags |= state;
+    if (table != nullptr) mpp_add_global(cell, table);
+  }
+}
+
+void sum_heap(mpp_partition* p, const mpp_heap* heap, int side) {
+  for (int k = 1; k <= heap->count; ++k) add_to_side(p, heap->element[k], side);
+}
+
+int pins_of_net(mpp_partition* p, int i) {
+  const mpp_cell_t* c = mpp_cell[i];
+  const int partner = c->dualio_cell;
+  const bool inside = partner != 0 && !(c->rdf_bits & RDFOUT) && !(mpp_cell[partner]->flags & MPP_CL);
+  int pins = 0;
+  if (c->flags & MPP_NL) p->locked_cut += mpp_net_weight(c);
+  if (c->flags & MPP_NC) {
+    pins += inside ? 1 : 2;
+  } else if ((c->flags & MPP_NOC) && (c->binding[0] > 0 || c->binding[1] > 0)) {
+    pins += inside ? 0 : 1;
+  }
+  if ((c->flags & MPP_O) && !(c->flags & MPP_EN) && !(c->rdf_bits & RDFIO) && partner == 0 &&
+      !(c->flags & MPP_CL))
+    ++pins;
+  return pins;
+}
+
+}  // namespace
+
+void mpp_clear_clique_visits() {
+  if (++visit_generation == 0) {
+    for (mpp_clique* q = mpp_first_clique; q != nullptr; q = q->next) q->visit = 0;
+    visit_generation = 1;
+  }
+}
+
+bool mpp_clique_visited(const mpp_clique* clique) { return clique->visit == visit_generation; }
+
+void mpp_mark_clique(mpp_clique* clique) { clique->visit = visit_generation; }
+
+mpp_partition* mpp_partition_new(mpp_partition* p) {
+  *p = mpp_partition{};
+  const int side = std::max(2 * mpp_max_cells_per_chip, mpp_cell_count + 1);
+  p->al_heap = mpp_heap_new(side, 0);
+  p->af_heap = mpp_heap_new(side, 1);
+  p->bl_heap = mpp_heap_new(side, 0);
+  p->bf_heap = mpp_heap_new(side, 1);
+  p->cl_heap = mpp_heap_new(mpp_cell_count + 1, 0);
+  p->a_globals = mpp_calloc_of<mpp_global_row>(MPP_GLOBAL_ROWS);
+  p->b_globals = mpp_calloc_of<mpp_global_row>(MPP_GLOBAL_ROWS);
+  return p;
+}
+
+mpp_partition* mpp_partition_free(mpp_partition* p) {
+  for (mpp_heap** heap : {&p->al_heap, &p->af_heap, &p->bl_heap, &p->bf_heap, &p->cl_heap})
+    mpp_heap_free(heap);
+  mpp_free_func(&p->a_globals);
+  mpp_free_func(&p->b_globals);
+  *p = mpp_partition{};
+  return p;
+}
+
+mpp_partition* mpp_assign_partition(mpp_partition* dst, const mpp_partition* src) {
+  for (mpp_heap** heap : {&dst->al_heap, &dst->af_heap, &dst->bl_heap, &dst->bf_heap, &dst->cl_heap})
+    mpp_heap_free(heap);
+  dst->al_heap = mpp_heap_copy(src->al_heap);
+  dst->af_heap = mpp_heap_copy(src->af_heap);
+  dst->bl_heap = mpp_heap_copy(src->bl_heap);
+  dst->bf_heap = mpp_heap_copy(src->bf_heap);
+  dst->cl_heap = mpp_heap_copy(src->cl_heap);
+  dst->pins = src->pins;
+  dst->locked_cut = src->locked_cut;
+  dst->a_mcells = src->a_mcells;
+  dst->b_mcells = src->b_mcells;
+  dst->a_pterms = src->a_pterms;
+  dst->b_pterms = src->b_pterms;
+  std::memcpy(static_cast<void*>(dst->a_globals), src->a_globals, sizeof(mpp_global_row) * MPP_GLOBAL_ROWS);
+  std::memcpy(static_cast<void*>(dst->b_globals), src->b_globals, sizeof(mpp_global_row) * MPP_GLOBAL_ROWS);
+  return dst;
+}
+
+void mpp_set_partition(mpp_partition* p, int a, int b) {
+  clear_tables(p);
+  p->a_mcells = p->b_mcells = p->a_pterms = p->b_pterms = p->locked_cut = 0;
+  for (mpp_heap* heap : {p->al_heap, p->af_heap, p->bl_heap, p->bf_heap, p->cl_heap}) mpp_heap_reset(heap);
+  clear_cells();
+  load_chip(p, a, 0);
+  load_chip(p, b, 1);
+  for (int k = 0; k <= mpp_cell_count; ++k) {
+    mpp_cell_t* c = mpp_cell[k];
+    for (int e = 0; e < c->assign.count; ++e) {
+      const int chip = c->assign.chips[e];
+      if (chip == a || chip == b) continue;
+      c->flags |= MPP_CL;
+      mpp_heap_insert(p->cl_heap, k);
+      break;
+    }
+  }
+  mpp_set_net_flags(a, b);
+  set_gains();
+  for (int k = 0; k <= mpp_cell_count; ++k) {
+    const std::uint32_t f = mpp_cell[k]->flags;
+    if (f & MPP_AF) {
+      mpp_heap_insert(p->af_heap, k);
+      add_to_side(p, k, 0);
+    } else if (f & MPP_BF) {
+      mpp_heap_insert(p->bf_heap, k);
+      add_to_side(p, k, 1);
+    }
+  }
+  p->pins = mpp_input_count(a) + mpp_output_count(a) + mpp_input_count(b) + mpp_output_count(b) -
+            mpp_bidir_count(a) - mpp_bidir_count(b);
+  for (int k = 1; k <= mpp_cell_count; ++k)
+    if (mpp_cell[k]->flags & MPP_NL) p->locked_cut += mpp_net_weight(mpp_cell[k]);
+}
+
+void mpp_set_net_info(mpp_partition* p, int a, int b) {
+  mdp_AdvanceClock();
+  clear_tables(p);
+  clear_cells();
+  p->locked_cut = 0;
+  mark_heap(p->af_heap, MPP_AF, p->a_globals);
+  mark_heap(p->al_heap, MPP_AL, p->a_globals);
+  mark_heap(p->bf_heap, MPP_BF, p->b_globals);
+  mark_heap(p->bl_heap, MPP_BL, p->b_globals);
+  mark_heap(p->cl_heap, MPP_CL, nullptr);
+  // For a real pair the side sums are the chips' own, so that the balance
+  // tests compare whole sides with whole chips; the halves of the variant
+  // count only the changes their moves make.
+  if (a != 0 && b != 0) {
+    p->a_mcells = p->b_mcells = p->a_pterms = p->b_pterms = 0;
+    sum_heap(p, p->af_heap, 0);
+    sum_heap(p, p->al_heap, 0);
+    sum_heap(p, p->bf_heap, 1);
+    sum_heap(p, p->bl_heap, 1);
+  }
+  mpp_set_net_flags(a, b);
+  set_gains();
+  int pins = 0;
+  for (int k = 1; k <= mpp_cell_count; ++k) pins += pins_of_net(p, k);
+  mpp_heap_reheapify_all(p->af_heap);
+  mpp_heap_reheapify_all(p->bf_heap);
+  p->pins = pins;
+}
+
+int mpp_set_net_flags(int a, int b) {
+  for (int i = 1; i <= mpp_cell_count; ++i) {
+    mdp_AdvanceClock();
+    count_net(i, a, b);
+  }
+  return a;
+}
+
+int mpp_set_gain_vector(int cell) {
+  mpp_cell_t* c = mpp_cell[cell];
+  const int x = (c->flags & MPP_AF) ? 0 : 1;
+  const mpp_clique* q = c->clique;
+  if (q == nullptr) {
+    add_net(c->gain, c, x);
+    for (int k = 0; k < c->inputs.count; ++k) add_net(c->gain, mpp_cell[c->inputs.items[k]], x);
+    return cell;
+  }
+  for (int k = 0; k < q->members.count; ++k) add_net(c->gain, mpp_cell[q->members.items[k]], x);
+  for (int k = 0; k < q->in.count; ++k) add_net(c->gain, mpp_cell[q->in.items[k]], x);
+  return cell;
+}

@@ -1,0 +1,481 @@
+// The pairwise improvement's machinery: the gain heaps, the nets and gain
+// vectors of a two-chip partition, cell moves with their incremental
+// update (checked against a computation from scratch after every move of
+// random sequences), and bipartition passes on thousands of random pairs:
+// no pass raises the pins, undoing restores the best state exactly, a
+// clique moves whole and fixed cells stay where they are.
+
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "mpp_testenv.h"
+
+namespace {
+
+using mpp_test::texts;
+
+class MppEngine : public mpp_test::Env {
+ protected:
+  void TearDown() override {
+    mpp_partition_free(&p_);
+    mpp_use_kl = 0;
+    mpp_iteration_count = 2;
+    Env::TearDown();
+  }
+
+  // A cell of the hand-made model with its sizes.
+  int cell(std::uint32_t flags = 0, int mcells = 1, int pterms = 1) {
+    const int n = add_cell(0);
+    mpp_cell[n]->flags |= flags;
+    mpp_cell[n]->mcells = (flags & MPP_I) ? 0 : mcells;
+    mpp_cell[n]->pterms = (flags & MPP_I) ? 0 : pterms;
+    return n;
+  }
+  void place(int cell, int chip, bool fixed = false) {
+    mpp_assign_list& a = mpp_cell[cell]->assign;
+    a.count = 1;
+    a.chips[0] = chip;
+    if (fixed) mpp_cell[cell]->flags |= MPP_UL;
+    mpp_add_member(chip, cell);
+  }
+  void roomy_chips(int usable) {
+    for (int chip = 1; chip <= mpp_chips_used.count; ++chip) {
+      mpp_capacity& c = mpp_chip_of(chip)->cap;
+      c.mcells = c.usable_mcells = usable;
+      c.pterms = c.usable_pterms = usable * 5;
+    }
+  }
+  void partition(int a = 1, int b = 2) {
+    if (p_.af_heap == nullptr) mpp_partition_new(&p_);
+    mpp_set_partition(&p_, a, b);
+  }
+  std::vector<int> gains(int cell) { return {mpp_cell[cell]->gain, mpp_cell[cell]->gain + mpp_max_gain}; }
+
+  // --- Random pairs ---------------------------------------------------------------------------------
+
+  // A random model of about n cells on chips 1 and 2 (and a few on chip 3,
+  // outside the pair): input and output pins, one to three inputs a cell,
+  // a few cliques, a few fixed cells; limits roomy or tight.
+  void random_model(std::mt19937& rng, int n, bool tight) {
+    start_cells(n + 1);
+    start_chips(n, 3);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    for (int k = 1; k <= n; ++k) {
+      const int roll = pick(0, 99);
+      cell(roll < 15 ? MPP_I : roll < 25 ? MPP_O : 0, 1, pick(1, 4));
+    }
+    for (int k = 1; k <= n; ++k) {
+      if (mpp_cell[k]->flags & MPP_I) continue;
+      std::set<int> inputs;
+      for (int i = pick(1, 3); i > 0; --i)
+        if (const int j = pick(1, n); j != k) inputs.insert(j);
+      connect(k, std::vector<int>(inputs.begin(), inputs.end()));
+    }
+    std::vector<int> free_cells;
+    for (int k = 1; k <= n; ++k)
+      if (!(mpp_cell[k]->flags & MPP_I)) free_cells.push_back(k);
+    std::shuffle(free_cells.begin(), free_cells.end(), rng);
+    for (int q = 0; q < 3 && free_cells.size() > 3; ++q) {
+      const int size = pick(2, 3);
+      mpp_clique* c = mpp_clique_create(free_cells.back(), nullptr, 0);
+      free_cells.pop_back();
+      for (int m = 1; m < size; ++m) {
+        mpp_clique_add_member(c, free_cells.back());
+        free_cells.pop_back();
+      }
+    }
+    mpp_clique_setup();
+    std::vector<int> used(4, 0);
+    for (int k = 1; k <= n; ++k) {
+      mpp_cell_t* c = mpp_cell[k];
+      if ((c->flags & MPP_I) || c->assign.count > 0) continue;
+      const int chip = pick(0, 9) == 0 ? 3 : pick(1, 2);
+      const bool fixed = pick(0, 11) == 0;
+      if (c->clique == nullptr) {
+        place(k, chip, fixed);
+        used[static_cast<std::size_t>(chip)] += c->mcells;
+        continue;
+      }
+      for (int m = 0; m < c->clique->members.count; ++m) {
+        place(c->clique->members.items[m], chip, false);
+        used[static_cast<std::size_t>(chip)] += mpp_cell[c->clique->members.items[m]]->mcells;
+      }
+      if (fixed) c->clique->flags |= MPP_CQ_FIXED;
+    }
+    roomy_chips(n);
+    if (tight)
+      for (int chip : {1, 2})
+        mpp_chip_of(chip)->cap.usable_mcells = used[static_cast<std::size_t>(chip)] + pick(0, 3);
+  }
+
+  // The side of a cell in the partition: 0 A, 1 B, -1 neither.
+  static int side(int cell) {
+    const std::uint32_t f = mpp_cell[cell]->flags;
+    if (f & (MPP_AF | MPP_AL)) return 0;
+    return (f & (MPP_BF | MPP_BL)) ? 1 : -1;
+  }
+
+  // The heaps hold exactly the cells of their states, with their positions,
+  // and the ordered ones are in order.
+  void expect_heaps_consistent() {
+    const struct {
+      const mpp_heap* heap;
+      std::uint32_t state;
+    } heaps[] = {{p_.af_heap, MPP_AF}, {p_.al_heap, MPP_AL}, {p_.bf_heap, MPP_BF}, {p_.bl_heap, MPP_BL}};
+    for (const auto& h : heaps) {
+      int with_state = 0;
+      for (int c = 0; c <= mpp_cell_count; ++c) with_state += (mpp_cell[c]->flags & h.state) != 0;
+      ASSERT_EQ(h.heap->count, with_state);
+      for (int k = 1; k <= h.heap->count; ++k) {
+        const int c = h.heap->element[k];
+        ASSERT_NE(mpp_cell[c]->flags & h.state, 0u) << c;
+        ASSERT_EQ(mpp_cell[c]->heap_pos[h.heap->slot], k);
+        if (h.heap->ordered && k > 1) {
+          ASSERT_GE(mpp_cell_compare(h.heap->element[k / 2], c), 0) << "heap order at " << k;
+        }
+      }
+    }
+  }
+
+  // The pins of the pair counted net by net from the states.
+  int net_pins() {
+    int pins = 0;
+    for (int i = 1; i <= mpp_cell_count; ++i) {
+      const mpp_cell_t* c = mpp_cell[i];
+      const int a = c->cell_count[0] + c->cell_count[1], b = c->cell_count[2] + c->cell_count[3];
+      if (a > 0 && b > 0) {
+        pins += 2;
+      } else if ((c->flags & MPP_NOC) && (a > 0 || b > 0)) {
+        pins += 1;
+      }
+    }
+    return pins;
+  }
+
+  // What moves keep up to date equals a computation from scratch: every
+  // net's units and binding numbers, and every free cell's gain vector.
+  void expect_nets_as_recomputed() {
+    struct net_state {
+      std::vector<int> counts, binding, gain;
+    };
+    std::vector<net_state> kept;
+    std::vector<std::uint32_t> locked;
+    for (int i = 0; i <= mpp_cell_count; ++i) {
+      const mpp_cell_t* c = mpp_cell[i];
+      kept.push_back({{c->cell_count, c->cell_count + 5}, {c->binding, c->binding + 2}, gains(i)});
+      locked.push_back(c->flags & MPP_NL);
+    }
+    mpp_set_net_flags(1, 2);
+    for (int i = 0; i <= mpp_cell_count; ++i) {
+      mpp_cell_t* c = mpp_cell[i];
+      c->flags = (c->flags & ~MPP_NL) | locked[static_cast<std::size_t>(i)];
+      if (!(c->flags & (MPP_AF | MPP_BF))) continue;
+      std::fill(c->gain, c->gain + mpp_max_gain, 0);
+      mpp_set_gain_vector(i);
+    }
+    for (int i = 1; i <= mpp_cell_count; ++i) {
+      const mpp_cell_t* c = mpp_cell[i];
+      const net_state& k = kept[static_cast<std::size_t>(i)];
+      ASSERT_EQ(k.counts, std::vector<int>(c->cell_count, c->cell_count + 5)) << "units of net " << i;
+      ASSERT_EQ(k.binding, std::vector<int>(c->binding, c->binding + 2)) << "binding of net " << i;
+      // Only free cells' vectors are kept up to date: a locked cell moves
+      // only back to where it was free.
+      if (c->flags & (MPP_AF | MPP_BF)) {
+        ASSERT_EQ(k.gain, gains(i)) << "gain of cell " << i;
+      }
+    }
+  }
+
+  mpp_partition p_{};
+};
+
+// --- Heaps -------------------------------------------------------------------------------------------
+
+TEST_F(MppEngine, HeapsKeepTiesInPlaceAndEmptyCleanly) {
+  start_cells(6);
+  for (int k = 0; k < 5; ++k) cell();
+  auto set_gain = [](int c, int g1) { mpp_cell[c]->gain[1] = static_cast<std::int16_t>(g1); };
+  mpp_heap* h = mpp_heap_new(8, 1);
+  set_gain(1, 2);
+  set_gain(2, 2);
+  mpp_heap_insert(h, 1);
+  mpp_heap_insert(h, 2);
+  EXPECT_EQ(h->element[1], 1) << "an equal vector never swaps";
+  EXPECT_EQ(mpp_heap_member(h, 1), 1);
+  EXPECT_EQ(mpp_heap_top_next(h, -1), 1);
+  EXPECT_EQ(mpp_heap_top_next(h, 1), 2) << "the tie below the top";
+  set_gain(3, 1);
+  mpp_heap_insert(h, 3);
+  mpp_heap_delete(h, 3);
+  EXPECT_EQ(h->count, 2) << "deleting the last element only shortens the heap";
+  EXPECT_EQ(mpp_heap_member(h, 3), 0);
+  EXPECT_EQ(mpp_heap_pop(h), 1);
+  EXPECT_EQ(mpp_heap_pop(h), 2);
+  EXPECT_EQ(h->count, 0);
+  EXPECT_EQ(mpp_heap_pop(h), -1);
+  mpp_heap_free(&h);
+  EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
+}
+
+TEST_F(MppEngine, HeapMisuseIsAnInternalErrorAndAFreedSlotIsTakenAgain) {
+  mpp_internal_to_debug = 1;
+  start_cells(2);
+  cell();
+  std::vector<mpp_heap*> heaps;
+  for (int k = 0; k < MPP_HEAPS; ++k) heaps.push_back(mpp_heap_new(2, k % 2));
+  EXPECT_EQ(mpp_heap_new(2, 1), nullptr);
+  EXPECT_EQ(texts(MPP_A_TEXT), std::vector<std::string>{"mppheap: more gain heaps than there are slots"});
+  mpp_heap_free(&heaps[3]);
+  mpp_heap* again = mpp_heap_new(2, 1);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->slot, 3);
+  mpp_test::messages().clear();
+  mpp_heap_top_next(heaps[0], -1);  // slot 0 is unordered and empty
+  mpp_heap_insert(again, 1);
+  mpp_heap_insert(again, 1);
+  mpp_heap_delete(heaps[0], 1);
+  EXPECT_EQ(texts(MPP_A_TEXT),
+            (std::vector<std::string>{"mppheap: an ordered operation on an unordered gain heap",
+                                      "mppheap: cell 1 is already in the gain heap",
+                                      "mppheap: cell 1 is not in the gain heap"}));
+  mpp_heap_free_all();
+}
+
+// --- Nets and gain vectors ----------------------------------------------------------------------------
+
+TEST_F(MppEngine, GainVectorsOfSmallNets) {
+  struct Case {
+    const char* what;
+    bool second_on_b;  // the sink on side B (else on A)
+    bool noc;          // the net also reaches a third chip
+    bool lock_both;    // the source fixed on A, the sink fixed on B
+    std::vector<int> source_gain;
+  };
+  const Case cases[] = {
+      {"one free unit on each side", true, false, false, {0, 2, -2, 0, 0}},
+      {"the same net also leaving the pair", true, true, false, {0, 1, -1, 0, 0}},
+      {"two free units on side A", false, false, false, {0, -2, 2, 0, 0}},
+      {"a locked unit on each side", true, false, true, {0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_cells(4);
+    start_chips(4, 3);
+    roomy_chips(10);
+    const int src = cell(), sink = cell();
+    connect(sink, {src});
+    if (c.noc) {
+      const int far = cell();
+      connect(far, {src});
+      place(far, 3);
+    }
+    place(src, 1, c.lock_both);
+    place(sink, c.second_on_b ? 2 : 1, c.lock_both);
+    partition();
+    if (!c.lock_both) {
+      EXPECT_EQ(gains(src), c.source_gain);
+      EXPECT_EQ(gains(sink), c.source_gain) << "both units see the net alike";
+    }
+    EXPECT_EQ((mpp_cell[src]->flags & MPP_NL) != 0, c.lock_both);
+    EXPECT_EQ(p_.locked_cut, c.lock_both ? 2 : 0);
+    mpp_partition_free(&p_);
+    free_model();
+  }
+}
+
+TEST_F(MppEngine, AnOutsideCellStaysOutOfTheSideHeapsWithAZeroVector) {
+  start_cells(4);
+  start_chips(4, 3);
+  roomy_chips(10);
+  const int a = cell(), out = cell(), pin = cell(MPP_I);
+  connect(a, {pin});
+  connect(out, {a});
+  place(a, 1);
+  place(out, 3);
+  partition();
+  EXPECT_NE(mpp_cell[out]->flags & MPP_CL, 0u);
+  EXPECT_NE(mpp_cell[pin]->flags & MPP_CL, 0u);
+  for (const mpp_heap* h : {p_.af_heap, p_.al_heap, p_.bf_heap, p_.bl_heap})
+    EXPECT_EQ(mpp_heap_member(h, out), 0);
+  EXPECT_EQ(gains(out), std::vector<int>(5, 0));
+}
+
+// --- Moves -------------------------------------------------------------------------------------------------
+
+TEST_F(MppEngine, LockingReturnsNothingAndCrossingReturnsTheGainItUndoes) {
+  start_cells(4);
+  start_chips(4, 2);
+  roomy_chips(10);
+  const int a = cell(), b = cell(), c = cell();
+  connect(b, {a});
+  connect(c, {a});
+  place(a, 1);
+  place(b, 2);
+  place(c, 2);
+  partition();
+  const int pins = p_.pins;
+  EXPECT_EQ(mpp_move_cell(b, &p_, 2, 3), 0) << "a lock on the same side";
+  EXPECT_EQ(p_.pins, pins);
+  EXPECT_EQ(mpp_cell[a]->cell_count[3], 1);
+  EXPECT_EQ(mpp_move_cell(b, &p_, 3, 2), 0);
+  const int g1 = mpp_cell[a]->gain[1];
+  const int there = mpp_move_cell(a, &p_, 0, 3);
+  EXPECT_EQ(there, -g1);
+  const int back = mpp_move_cell(a, &p_, 3, 0);
+  EXPECT_EQ(there + back, 0);
+  EXPECT_EQ(p_.pins, pins);
+  expect_heaps_consistent();
+}
+
+TEST_F(MppEngine, AMoveOfOneCliqueMemberMovesTheWholeClique) {
+  start_cells(6);
+  start_chips(6, 2);
+  roomy_chips(10);
+  const int x = cell(), m1 = cell(), m2 = cell(), y = cell();
+  connect(m1, {x});
+  connect(m2, {m1});
+  connect(y, {m2});
+  mpp_clique* q = mpp_clique_create(m1, nullptr, 0);
+  mpp_clique_add_member(q, m2);
+  mpp_clique_setup();
+  for (int k : {x, m1, m2}) place(k, 1);
+  place(y, 2);
+  partition();
+  mpp_move_cell(m2, &p_, 0, 2);
+  EXPECT_NE(mpp_cell[m1]->flags & MPP_BF, 0u);
+  EXPECT_NE(mpp_cell[m2]->flags & MPP_BF, 0u);
+  EXPECT_EQ(gains(m1), gains(m2));
+  EXPECT_EQ(p_.b_mcells, 3);
+  expect_heaps_consistent();
+  expect_nets_as_recomputed();
+}
+
+TEST_F(MppEngine, RandomMovesKeepEveryNetAndVectorAsAFreshComputationWould) {
+  std::mt19937 rng(7);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    random_model(rng, 30 + round, false);
+    partition();
+    for (int step = 0; step < 60; ++step) {
+      std::vector<int> movable;
+      for (int k = 1; k <= mpp_cell_count; ++k) {
+        const mpp_cell_t* c = mpp_cell[k];
+        const bool fixed = (c->flags & MPP_UL) || (c->clique != nullptr && (c->clique->flags & MPP_CQ_FIXED));
+        if (!fixed && side(k) >= 0) movable.push_back(k);
+      }
+      if (movable.empty()) break;
+      const int k = movable[std::uniform_int_distribution<std::size_t>(0, movable.size() - 1)(rng)];
+      const std::uint32_t f = mpp_cell[k]->flags;
+      const int from = (f & MPP_AF) ? 0 : (f & MPP_AL) ? 1 : (f & MPP_BF) ? 2 : 3;
+      // The moves a pass makes: a free cell across into a lock, a locked
+      // cell back across to free (an undo), a lock or an unlock in place.
+      static constexpr int kMoves[4][2] = {{3, 1}, {2, 0}, {1, 3}, {0, 2}};
+      const int to = kMoves[from][std::uniform_int_distribution<int>(0, 1)(rng)];
+      const int before = net_pins(), pins = p_.pins;
+      const int d = mpp_move_cell(k, &p_, from, to);
+      ASSERT_EQ(p_.pins, pins + d);
+      ASSERT_NO_FATAL_FAILURE(expect_heaps_consistent());
+      ASSERT_NO_FATAL_FAILURE(expect_nets_as_recomputed());
+      ASSERT_EQ(net_pins() - before, d) << "the pin change is the cut change, move " << from << "->" << to;
+      if (const mpp_clique* q = mpp_cell[k]->clique) {
+        for (int m = 0; m < q->members.count; ++m) ASSERT_EQ(side(q->members.items[m]), side(k));
+      }
+    }
+    mpp_partition_free(&p_);
+    free_model();
+  }
+  EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
+}
+
+// --- Passes
+// --------------------------------------------------------------------------------------------------
+
+TEST_F(MppEngine, ThousandsOfRandomPairsNeverRaiseThePinsAndUndoExactly) {
+  mpp_internal_to_debug = 1;
+  std::mt19937 rng(11);
+  int improved = 0;
+  for (int round = 0; round < 2000; ++round) {
+    SCOPED_TRACE(round);
+    const bool tight = round % 3 == 0;
+    mpp_use_kl = round % 5 == 4 ? 1 : 0;
+    random_model(rng, 12 + round % 40, tight);
+    std::vector<int> fixed_side(static_cast<std::size_t>(mpp_cell_count + 1), -2);
+    partition();
+    for (int k = 1; k <= mpp_cell_count; ++k) {
+      const mpp_cell_t* c = mpp_cell[k];
+      if ((c->flags & MPP_UL) || (c->clique != nullptr && (c->clique->flags & MPP_CQ_FIXED)))
+        fixed_side[static_cast<std::size_t>(k)] = side(k);
+    }
+    const bool was_balanced = mpp_currently_balanced(&p_) != 0;
+    const int before = p_.pins;
+    improved += mpp_bipartition(&p_, 1, 2);
+    ASSERT_LE(p_.pins, before);
+    ASSERT_TRUE(texts(MPP_A_TEXT).empty()) << texts(MPP_A_TEXT).front();
+    ASSERT_NO_FATAL_FAILURE(expect_heaps_consistent());
+    for (int k = 1; k <= mpp_cell_count; ++k) {
+      if (fixed_side[static_cast<std::size_t>(k)] != -2) {
+        ASSERT_EQ(side(k), fixed_side[static_cast<std::size_t>(k)]) << k;
+      }
+      if (const mpp_clique* q = mpp_cell[k]->clique) {
+        for (int m = 0; m < q->members.count; ++m) ASSERT_EQ(side(q->members.items[m]), side(k));
+      }
+    }
+    if (was_balanced) {
+      ASSERT_TRUE(mpp_currently_balanced(&p_)) << "a state within the limits stays within them";
+    }
+    mpp_set_chips(&p_, 1, 2);
+    for (int k = 1; k <= mpp_cell_count; ++k) {
+      if (fixed_side[static_cast<std::size_t>(k)] >= 0) {
+        ASSERT_TRUE(mpp_chip_member(k, fixed_side[static_cast<std::size_t>(k)] + 1));
+      }
+    }
+    mpp_partition_free(&p_);
+    free_model();
+  }
+  EXPECT_GT(improved, 200) << "most random pairs can be improved";
+}
+
+TEST_F(MppEngine, APassLoggingTwentyThousandMovesCompletes) {
+  // Unconnected cells and one output pin, all on side A: moving half of them
+  // across balances the sides (each move a new best), every further move
+  // is logged.
+  constexpr int kCells = 40000;
+  start_cells(kCells + 2);
+  start_chips(kCells + 2, 2);
+  mpp_cell_list& members = mpp_chip_of(1)->cells;
+  mpp_realloc_cell_list(&members, kCells + 1);
+  for (int k = 0; k <= kCells; ++k) {
+    const int n = ++mpp_cell_count;
+    mpp_cell[n] = mpp_new_cell();
+    mpp_cell[n]->mcells = 1;
+    mpp_cell[n]->packed_cell = -1;
+    members.items[members.count++] = n;
+  }
+  mpp_cell[mpp_cell_count]->flags |= MPP_O;
+  roomy_chips(kCells + 1);
+  partition();
+  ASSERT_GT(p_.pins, 0);
+  const int pins = p_.pins;
+  mpp_bipartition_pass(&p_);
+  EXPECT_EQ(p_.pins, pins);
+  EXPECT_GE(mpp_move_log_blocks(), 3) << "the log grew past its first 7,000 moves";
+  EXPECT_TRUE(texts(MPP_F_NO_MEMORY).empty());
+  EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
+}
+
+TEST_F(MppEngine, APassWithoutFreeCellsEndsAtOnceWithoutADraw) {
+  start_cells(4);
+  start_chips(4, 2);
+  roomy_chips(10);
+  const int a = cell(), b = cell();
+  connect(b, {a});
+  place(a, 1, true);
+  place(b, 2, true);
+  partition();
+  const int draws = mpp_rand_count;
+  EXPECT_EQ(mpp_bipartition(&p_, 1, 2), 0);
+  EXPECT_EQ(mpp_rand_count, draws);
+}
+
+}  // namespace

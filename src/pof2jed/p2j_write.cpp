@@ -1,0 +1,176 @@
+// The JEDEC fuse file (JESD3) as this system writes it: STX, the design
+// specification, QF, QP and QV, the ND and NV notes, G, the fuse list from
+// L0, the test vectors and their pin names, "*", ETX and the transmission
+// checksum.  Lines end in CR LF, so the checksum (the sum of the bytes from
+// STX to ETX) is also the plain byte sum of the file.  The file is written
+// whole through a temporary file.
+
+#include <strings.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_crc.h"
+#include "genlib/ge_daf.h"
+#include "genlib/ge_ddf.h"
+#include "genlib/ge_file.h"
+#include "genlib/ge_part.h"
+#include "genlib/ge_path.h"
+#include "genlib/ge_pof.h"
+#include "pof2jed/p2j_internal.h"
+
+namespace {
+
+// The file as it is built; every "\n" of a text is written as CR LF (a
+// comment that already holds CR LF keeps it as it is).
+struct Jed {
+  std::string out;
+  void put(const std::string& s) {
+    for (char c : s) {
+      if (c == '\n' && (out.empty() || out.back() != '\r')) out += '\r';
+      out += c;
+    }
+  }
+  void printf(const char* fmt, ...) __attribute__((format(printf, 2, 3))) {
+    char buf[2048];
+    va_list a;
+    va_start(a, fmt);
+    std::vsnprintf(buf, sizeof buf, fmt, a);
+    va_end(a);
+    put(buf);
+  }
+};
+
+bool fuse(std::int64_t n) {
+  return n >= 0 && n / 8 < static_cast<std::int64_t>(p2j.jedec_array.size()) &&
+         (p2j.jedec_array[static_cast<std::size_t>(n / 8)] >> (n % 8)) & 1;
+}
+
+int bit_value(std::int64_t e) {
+  std::size_t byte;
+  std::uint8_t mask;
+  return ge_daf_bit_place(daf, e, p2j.bit_array.size(), &byte, &mask) && (p2j.bit_array[byte] & mask) != 0;
+}
+
+void set_fuses() {
+  const daf_hdr& h = daf.hdr;
+  for (int i = 1; i <= h.n_jedec_groups; ++i) {
+    const daf_bit_jed_conv& g = daf.bit_jed_conv[i];
+    for (std::int64_t s = 0; s < g.num_strands; ++s) {
+      std::int64_t f = g.jed_array_baseaddr + s * g.jed_strand_offset, b = g.bit_array_baseaddr + s * g.bit_strand_offset;
+      for (std::int64_t k = 0; k < g.num_bits; ++k, f += g.jed_array_offset, b += g.bit_array_offset) p2j_set_jed(f, bit_value(b));
+    }
+  }
+  for (const p2j_packet& p : p2j.packets) {
+    if (p.tag == 7) continue;
+    const std::uint8_t* d = p2j.pof.data() + p.at;
+    std::uint32_t start, count;
+    std::size_t head = p.tag == 6 ? 8 : 12;
+    if (p.length < head) continue;
+    if (p.tag == 6) {
+      start = d[0] | (d[1] << 8);
+      count = d[4] | (d[5] << 8);
+    } else {
+      start = d[0] | (d[1] << 8) | (d[2] << 16) | (std::uint32_t{d[3]} << 24);
+      count = d[6] | (d[7] << 8) | (d[8] << 16) | (std::uint32_t{d[9]} << 24);
+    }
+    std::uint64_t bits = std::min<std::uint64_t>(count, (p.length - head) * 8ull);
+    for (std::uint64_t k = 0; k < bits; ++k) p2j_set_jed(static_cast<std::int64_t>(start) + static_cast<std::int64_t>(k), (d[head + k / 8] >> (k % 8)) & 1);
+  }
+}
+
+int pin_count() {
+  if (p2j.symbols.empty() || p2j.vectors.empty()) return 0;
+  ddf rec{};
+  if (ge_open_ddf(&rec, p2j.devname.c_str()) == nullptr) return 0;
+  int pins = rec.pkg_pin_count;
+  ge_close_ddf(&rec);
+  int package = ge_mode_package_type(GE_ALL_PARTS_MODE, p2j.devname.c_str());
+  int type = ge_mode_generic_part_type(GE_ALL_PARTS_MODE, p2j.devname.c_str());
+  if (package == 0 || package == 3 || package == 6 || type == 0 || static_cast<int>(p2j.symbols.size()) >= pins) return pins;
+  if (package == 1 && pins == 44) return 40;
+  if (package == 1 && pins == 28 && type == 28) return 24;
+  if (package == 2 && pins == 40) return 44;
+  if (package == 2 && pins == 24) return 28;
+  return pins;
+}
+
+void header(Jed& j, int pins) {
+  j.out += '\x02';
+  j.put(p2j.text);
+  j.put("*\n");
+  j.printf("QF %lu *\n", static_cast<unsigned long>(daf.hdr.n_jedec_bits));
+  if (pins > 0) {
+    j.printf("QP %u *\n", static_cast<unsigned>(pins));
+    j.printf("QV %lu *\n", static_cast<unsigned long>(p2j.vectors.size()));
+  }
+  j.printf("ND %s *\n", p2j.devname.c_str());
+  j.printf("NV %s %s *\n", "Quellis", ge_pof_release_text());
+  j.put(p2j.secur ? "G1*\n" : "G0*\n");
+  j.put("L0 \n");
+}
+
+void fuse_list(Jed& j) {
+  const daf_hdr& h = daf.hdr;
+  const std::int64_t qf = h.n_jedec_bits, line = h.assemble_por ? h.pt_wls - 3 : h.pt_wls;
+  const std::int64_t l = line > 0 ? line : qf;
+  std::string row;
+  for (std::int64_t n = 0; n < qf; ++n) {
+    row += fuse(n) ? '1' : '0';
+    if ((n + 1) % l == 0 || n + 1 == qf) {
+      j.put(row + "\n");
+      row.clear();
+    }
+  }
+}
+
+int vectors(Jed& j, int pins) {
+  j.put("*\n");
+  std::vector<int> symbol_of(static_cast<std::size_t>(pins) + 1, -1);
+  for (std::size_t i = 0; i < p2j.symbols.size(); ++i) {
+    const std::string& number = p2j.symbols[i].first;
+    long p = std::strtol(number.c_str(), nullptr, 10);
+    if (p < 1 || p > pins) return P2J_POF_BAD;
+    symbol_of[static_cast<std::size_t>(p)] = static_cast<int>(i);
+    j.printf("N@ %s @%s *\n", p2j.symbols[i].second.c_str(), number.c_str());
+  }
+  for (std::size_t v = 0; v < p2j.vectors.size(); ++v) {
+    char head[32];
+    std::snprintf(head, sizeof head, "V%04u ", static_cast<unsigned>(v + 1));
+    std::string line = head;
+    for (int p = 1; p <= pins; ++p) {
+      int s = symbol_of[static_cast<std::size_t>(p)];
+      line += s >= 0 && static_cast<std::size_t>(s) < p2j.vectors[v].size() ? p2j.vectors[v][static_cast<std::size_t>(s)] : 'N';
+    }
+    j.put(line + (v + 1 < p2j.vectors.size() ? "*\n" : "\n"));
+  }
+  return P2J_OK;
+}
+
+void checksum(Jed& j) {
+  j.put("*\x03");
+  unsigned sum = 0;
+  for (char c : j.out) sum += static_cast<unsigned char>(c);
+  j.printf("%04X\n", sum & 0xFFFF);
+}
+
+}  // namespace
+
+int p2j_write_jed() {
+  Jed j;
+  const int pins = pin_count();
+  header(j, pins);
+  set_fuses();
+  fuse_list(j);
+  if (pins > 0)
+    if (int r = vectors(j, pins)) return r;
+  checksum(j);
+  char path[1024];
+  std::snprintf(path, sizeof path, "%s", p2j.pof_path.c_str());
+  ge_add_ext(path, "jed");
+  int err = ge_write_file_whole(path, "wb", [&j](std::FILE* f) { return std::fwrite(j.out.data(), 1, j.out.size(), f) == j.out.size(); });
+  return err == 0 ? P2J_OK : P2J_JED_CREATE;
+}

@@ -1,0 +1,57 @@
+// Batch simulation: `quellis -s` runs the simulator's whole life in one call
+// (start-up, the input file, one run or one command file, the optional
+// table file, the release) and answers failure for anything that went
+// wrong, errors reported and interrupted runs included.
+
+#include <string>
+
+#include "genlib/ge_crc.h"
+#include "genlib/ge_filetype.h"
+#include "genlib/ge_path.h"
+#include "genlib/ge_string.h"
+#include "simw/sim_internal.h"
+
+namespace {
+
+// A path of the command line: absolute, with the default extension of its
+// file type added when it has none; empty for none.
+std::string batch_path(const char* given, int type) {
+  if (given == nullptr) return "";
+  char path[GE_PATH_SIZE];
+  ge_strncpy(path, given, sizeof path);
+  ge_add_default_ext(path, ge_get_file_ext(type));
+  ge_ResolvePath(path);
+  return path;
+}
+
+// Step 3: the input file; false when it could not be set.
+bool choose_input(const std::string& channel, const std::string& vector) {
+  if (!vector.empty())
+    return sim_vec_to_scf(vector.c_str()) && sim_set_input_filename(vector.c_str(), 1) == SIM_OK;
+  if (!channel.empty()) return sim_set_input_filename(channel.c_str(), 1) == SIM_OK;
+  return true;
+}
+
+}  // namespace
+
+int sim_start_command_line_simulation(const char* table, const char* history, const char* channel,
+                                      const char* vector, const char* command) {
+  const std::string tbl = batch_path(table, SIM_FT_TBL);
+  const std::string hst = batch_path(history, SIM_FT_HST);
+  const std::string scf = batch_path(channel, SIM_FT_SCF);
+  const std::string vec = batch_path(vector, SIM_FT_VEC);
+  const std::string cmd = batch_path(command, SIM_FT_CMD);
+  sim_run_errors = 0;
+  sim_init(nullptr);
+  bool failed = !choose_input(scf, vec);
+  if (!failed) {
+    if (!hst.empty()) sim_set_history(1, 1, hst.c_str());
+    const int r = cmd.empty() ? sim_start_simulation() : sim_begin_command_file(cmd.c_str());
+    failed = r != SIM_OK || sim_user_stopped;
+  }
+  if (!failed && !tbl.empty()) failed = !sim_scf_to_tbl(sim_input_file, tbl.c_str());
+  // A run that reported errors fails as a compile with errors does.
+  if (sim_run_errors + sim_error_count > 0) failed = true;
+  sim_terminate();
+  return failed ? 1 : 0;
+}

@@ -1,0 +1,822 @@
+// Internals of the simulator (module 25): the run-state record, the per-node
+// and per-device records, the event queue, the input table and output
+// buffers, the memory blocks, the initial-value and group tables, message
+// ids and the globals every unit of the module shares.  Other modules include
+// sim.h only.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "msgw/msg.h"
+#include "scaw/sca.h"
+#include "simw/sim.h"
+#include "snfaccss/sna.h"
+
+// ---------------------------------------------------------------------------
+// Levels, times and sizes
+// ---------------------------------------------------------------------------
+
+inline constexpr logic_level SIM_LEVEL_0 = 0;
+inline constexpr logic_level SIM_LEVEL_1 = 1;
+inline constexpr logic_level SIM_LEVEL_X = 2;
+inline constexpr logic_level SIM_LEVEL_Z = 3;
+
+inline constexpr sim_time SIM_TIME_MASK = 0xFFFFFFFFFFFFull;  // 48 bits
+inline constexpr int SIM_PATH_SIZE = 1025;
+inline constexpr int SIM_GROUP_WIDTH = 256;  // slots of a group level vector
+inline constexpr int SIM_MAX_RESULTS = 128;  // results one model may report
+inline constexpr int SIM_OSCILLATION_PASSES = 4000;
+inline constexpr int SIM_LOCK_TRIES = 10;
+inline constexpr std::uint32_t SIM_POINTER_PAGE = 4096;
+inline constexpr std::uint32_t SIM_MODEL_PAGE_BYTES = 16384;
+inline constexpr int SIM_NODE_TRANSITIONS = 20;    // capacity of one output buffer
+inline constexpr int SIM_INPUTS_PER_CHANNEL = 10;  // input batch before a run is prepared
+inline constexpr int SIM_WRITE_BACK_TRANSITIONS = 1024;
+
+// Allocation counted in sim_total_mem: standard containers of the run
+// structures use it through sim_allocator.
+template <class T>
+struct sim_allocator {
+  using value_type = T;
+  sim_allocator() = default;
+  template <class U>
+  sim_allocator(const sim_allocator<U>&) {}
+  T* allocate(std::size_t n);
+  void deallocate(T* p, std::size_t) { sim_free_func(&p); }
+  template <class U>
+  bool operator==(const sim_allocator<U>&) const {
+    return true;
+  }
+};
+template <class T>
+T* sim_allocator<T>::allocate(std::size_t n) {
+  void* p = sim_alloc(n * sizeof(T));
+  if (p == nullptr) throw std::bad_alloc();
+  return static_cast<T*>(p);
+}
+
+// The run states (sim_state).
+inline constexpr int SIM_STATE_RUNNING = 0;
+inline constexpr int SIM_STATE_PAUSED = 1;
+inline constexpr int SIM_STATE_STOPPED = 2;
+inline constexpr int SIM_STATE_STARTING = 3;
+inline constexpr int SIM_STATE_ABANDONED = 4;  // a design change was accepted while starting
+inline constexpr int SIM_STATE_CLOSING = 5;
+inline constexpr int SIM_STATE_DISABLED = 6;
+inline constexpr int SIM_STATE_CONVERTING = 7;
+
+// Option bits of sim_options.
+inline constexpr int SIM_OPT_GLITCH = 0x01;
+inline constexpr int SIM_OPT_OSCILLATION = 0x02;
+inline constexpr int SIM_OPT_SETUP_HOLD = 0x04;
+inline constexpr int SIM_OPT_CHECK_OUTPUTS = 0x10;
+inline constexpr int SIM_OPT_HARDWARE = 0x20;
+
+// File-type indexes of the general library's table.
+inline constexpr int SIM_FT_CMD = 15;
+inline constexpr int SIM_FT_LOG = 16;
+inline constexpr int SIM_FT_HST = 17;
+inline constexpr int SIM_FT_SNF = 18;
+inline constexpr int SIM_FT_TBL = 20;
+inline constexpr int SIM_FT_VEC = 22;
+inline constexpr int SIM_FT_SCF = 23;
+
+// Supervisor messages the simulator sends (the shell's numbers).
+inline constexpr UINT SIM_QLSM_LOAD_FILE = 1033;
+inline constexpr UINT SIM_QLSM_SAVE_FILE = 1040;
+inline constexpr UINT SIM_QLSM_YIELD = 1042;
+inline constexpr UINT SIM_QLSM_QUERY_FILE_SAVE = 1065;
+inline constexpr UINT SIM_WM_MDIDESTROY = 0x0221;
+
+// Background task kind of the simulator (ge_rt_begin_background).
+inline constexpr int SIM_BACKGROUND_TASK = 2;
+
+// ---------------------------------------------------------------------------
+// Message ids.  Module 25 is the simulator's; module 13 the shared file texts.
+// ---------------------------------------------------------------------------
+
+inline constexpr msg_id SIM_I_INTERNAL = 0x49190002;             // source, operation
+inline constexpr msg_id SIM_F_UNSUPPORTED_DEVICE = 0x4619000D;   // netlist path
+inline constexpr msg_id SIM_E_CHANNEL_IN_USE = 0x45190010;       // path
+inline constexpr msg_id SIM_E_OUTPUTS_NOT_CLEARED = 0x45190011;  // path
+inline constexpr msg_id SIM_E_BAD_INTERVAL = 0x45190013;         // option name, text
+inline constexpr msg_id SIM_E_RAM_ADDRESS_X = 0x45190018;        // time, line, node, memory
+inline constexpr msg_id SIM_W_GLITCH = 0x57190019;               // time, node
+inline constexpr msg_id SIM_W_OSCILLATION = 0x5719001A;          // time, " name" or "s names"
+inline constexpr msg_id SIM_W_BAD_SETTING = 0x5719001B;          // key, value
+inline constexpr msg_id SIM_W_NO_NODE = 0x5719001D;              // "input"/"output"/"buried", channel
+inline constexpr msg_id SIM_W_SETUP = 0x57190023;                // time, node
+inline constexpr msg_id SIM_W_HOLD = 0x57190024;                 // time, node
+inline constexpr msg_id SIM_W_PRESET_CLEAR = 0x57190025;         // time, node
+inline constexpr msg_id SIM_W_CONTENTION = 0x57190026;           // time, node
+inline constexpr msg_id SIM_W_PULSE_WIDTH = 0x57190027;          // kind text, time, node
+inline constexpr msg_id SIM_W_DUPLICATE_CHANNEL = 0x57190028;    // channel, channel
+inline constexpr msg_id SIM_W_RAM_SETUP = 0x57190029;            // time, kind, number, node, memory
+inline constexpr msg_id SIM_W_RAM_HOLD = 0x5719002A;             // time, kind, number, node, memory
+inline constexpr msg_id SIM_W_RAM_WRITE_PULSE = 0x5719002B;      // time, memory
+inline constexpr msg_id SIM_W_RAM_CYCLE = 0x5719002C;            // "WRITE", time, memory
+inline constexpr msg_id SIM_W_RAM_ADDRESS_CHANGE = 0x5719002D;   // line, node, time, memory
+inline constexpr msg_id SIM_W_RAM_DATA_WINDOW = 0x5719002E;      // time, memory
+inline constexpr msg_id SIM_W_RAM_WRITE_ENABLE_X = 0x5719002F;   // time, memory
+inline constexpr msg_id SIM_W_UNUSED_INPUT = 0x57190030;         // node
+inline constexpr msg_id SIM_D_TRACE = 0x44190031;                // text
+inline constexpr msg_id SIM_A_TEXT = 0x41190032;                 // text
+inline constexpr msg_id SIM_D_INJECT = 0x44190033;               // entry
+inline constexpr msg_id SIM_H_SUCCESS = 0x4819003D;              // stable, end, coverage, errors, warnings
+inline constexpr msg_id SIM_H_DONE_WITH_MESSAGES = 0x4819003E;   // the same
+inline constexpr msg_id SIM_H_CANCELED = 0x4819003F;             // time, coverage, errors, warnings
+inline constexpr msg_id SIM_N_OSCILLATION = 0x4E190042;          // time
+inline constexpr msg_id SIM_S_NO_NETLIST = 0x53190047;
+inline constexpr msg_id SIM_S_NO_INPUT = 0x53190048;
+inline constexpr msg_id SIM_S_NOTHING_LOADED = 0x53190049;
+inline constexpr msg_id SIM_S_EDIT_LOCK = 0x5319004F;        // file
+inline constexpr msg_id SIM_S_NETLIST_IN_USE = 0x53190050;   // path
+inline constexpr msg_id SIM_S_NOTHING_MAPPED = 0x53190051;   // input file, netlist file
+inline constexpr msg_id SIM_S_START_CORRECTED = 0x53190056;  // start, file end
+inline constexpr msg_id SIM_S_NOT_AVAILABLE = 0x5319005D;    // what
+inline constexpr msg_id SIM_W_GROUP_TOO_WIDE = 0x5719005E;   // group
+inline constexpr msg_id SIM_W_MEMORY_HELD = 0x5719005F;      // bytes, blocks
+
+inline constexpr msg_id SIM_F_CANT_CREATE = 0x460D0002;   // path
+inline constexpr msg_id SIM_S_CANT_OPEN = 0x530D0003;     // path
+inline constexpr msg_id SIM_F_BAD_VERSION = 0x460D0007;   // path
+inline constexpr msg_id SIM_S_DAMAGED = 0x530D0008;       // path
+inline constexpr msg_id SIM_S_CANT_WRITE = 0x530D000C;    // path
+inline constexpr msg_id SIM_F_INVALID_FILE = 0x460D000D;  // path
+inline constexpr msg_id SIM_S_OUT_OF_MEMORY = 0x530D0011;
+
+// Registers the module's string table (idempotent).
+void sim_register_string_table();
+
+// ---------------------------------------------------------------------------
+// Records of the netlist in memory (sim_netlist.cpp)
+// ---------------------------------------------------------------------------
+
+// The run-state record every unit consults.
+struct sim_globals_rec {
+  int design_changed;
+  int netlist_initialised;
+  int mappings_valid;
+  int channel_changed;
+  int netlist_loaded;
+  int channel_loaded;
+  int netlist_locked;
+  int channel_locked;
+  int hardware_active;
+  int expected_open;
+  sca_handle channel_handle;
+  sca_handle expected_handle;
+  int functional_netlist;
+  int linked_netlist;
+  int mixed_netlist;
+};
+
+struct sim_device_data;
+
+// One cell of a node's fan-out list.
+struct sim_fanlist_cell {
+  sim_fanlist_cell* next;
+  std::uint32_t device;
+  sim_device_data* data;  // the device's record, so that listing it needs no lookup
+};
+
+// The simulator's record of one netlist node (kept in the SNF handle's
+// private per-node space).
+struct sim_node_data {
+  sim_time last_change;
+  logic_level level;
+  logic_level projected_level;  // level once the pending events are applied
+  std::int16_t channel_index;   // >0 output buffer, <0 minus the input entry, 0 none
+  sim_fanlist_cell* fanout;
+};
+static_assert(sizeof(sim_node_data) % 8 == 0, "records of the private space stay aligned");
+
+// The simulator's record of one device (private per-device space).
+struct sim_device_data {
+  void* model_data;
+  std::int32_t next_active;  // -1 end of the active list, 0 not listed
+  std::uint32_t type;        // the record's device type, kept beside the list link
+  sim_node_data** inputs;
+  sim_node_data** outputs;
+  sim_node_data** buried;
+  const snf_device* record;  // the device's SNF record, refreshed with the run structures
+};
+static_assert(sizeof(sim_device_data) % 8 == 0);
+
+// A row of the device-type table: fixed inputs, outputs, buried pins, model bytes.
+struct sim_device_kind {
+  int inputs;
+  int outputs;
+  int buried;
+  int model_bytes;
+};
+inline constexpr int SIM_DEVICE_TYPES = 31;
+extern const sim_device_kind sim_procedure_reference[SIM_DEVICE_TYPES];
+
+extern sim_globals_rec sim_globals;
+extern sna_handle sim_snf_handle;
+extern const snf_header* sim_snf_header;
+extern char sim_netlist_file[SIM_PATH_SIZE];
+extern std::uint32_t sim_node_count;  // copies of the header's counts
+// The private records of the nodes by id (sim_get_node_data checks the id).
+extern std::vector<sim_node_data*, sim_allocator<sim_node_data*>> sim_node_data_pointers;
+extern std::uint32_t sim_device_count;
+extern int sim_ddm_tag;  // tag cursor of the decision-table pass
+
+// The private records of the devices by id.
+extern std::vector<sim_device_data*, sim_allocator<sim_device_data*>> sim_device_data_pointers;
+
+sim_node_data* sim_get_node_data(std::uint32_t id);
+// The record of device id, null beyond the netlist.
+inline sim_device_data* sim_get_device_data(std::uint32_t id) {
+  return id < sim_device_data_pointers.size() ? sim_device_data_pointers[id] : nullptr;
+}
+int sim_build_pointers();
+void sim_free_pointer_tables();
+// The block of the fan-out cells of every node.
+int sim_alloc_fanlist_pool(std::uint32_t cells);
+void sim_free_fanlist_pool();
+int sim_reverse_connectivity(std::uint32_t* pin_total);
+int sim_cache_device_nodes(std::uint32_t pin_total);
+int sim_initialize_devices();
+int sim_initialize_tdd(std::uint32_t device, void* model);
+int sim_initialize_lut3_data(std::uint32_t* count, const std::uint8_t** bytes);
+int sim_init_ram_device(std::uint32_t device, void* model);
+int sim_reset_devices();
+int sim_lock_netlist(int take);
+// Takes the netlist read lock unless the run holds it; the guard releases
+// it only when it took it.
+class sim_netlist_lock {
+ public:
+  sim_netlist_lock();
+  ~sim_netlist_lock();
+  bool held() const;
+  sim_netlist_lock(const sim_netlist_lock&) = delete;
+  sim_netlist_lock& operator=(const sim_netlist_lock&) = delete;
+
+ private:
+  bool took_ = false;
+};
+int sim_unload_snf();
+// The number of a device's input pins.
+inline std::uint32_t sim_device_input_count(const snf_device* device) {
+  const sim_device_kind& kind = sim_procedure_reference[device->type];
+  return device->pin_count() - kind.outputs - kind.buried;
+}
+// Parameter k of a device as a time (its low 16 bits); 0 when it has fewer.
+inline sim_time sim_param(const snf_device* device, std::uint32_t k) {
+  return k < device->delay_count ? (device->delays()[k] & 0xFFFFu) : 0;
+}
+
+// ---------------------------------------------------------------------------
+// Event queue and stepping (sim_queue.cpp)
+// ---------------------------------------------------------------------------
+
+struct sim_event_cell {
+  logic_level level;
+  std::uint32_t node;
+  sim_event_cell* next;
+  sim_node_data* data;  // the node's record, so that applying the event needs no lookup
+};
+
+struct sim_event_header {
+  sim_time time;
+  sim_event_cell* first;
+  sim_event_cell* last;
+  int input;  // an input event went into this header
+  sim_event_header* next;
+};
+
+struct sim_result {
+  logic_level level;   // -1 while free
+  std::uint32_t node;  // 0 ends the results
+  sim_time time;
+  sim_node_data* data;  // the node's record when the model knows it, else null
+};
+
+struct sim_model_data_rec {
+  sim_time time;
+  const snf_device* device;
+  void* model_data;
+  sim_result* results;
+  int mode;  // 8 during initialisation steps
+};
+inline constexpr int SIM_MODE_INIT = 8;
+
+using sim_model_proc = void (*)(sim_model_data_rec*);
+extern const sim_model_proc sim_proc_table[SIM_DEVICE_TYPES];
+
+extern sim_time sim_current_time;
+extern sim_time sim_start_time;
+extern sim_time sim_end_time;
+extern sim_time sim_last_injection;
+extern sim_time sim_glitch_interval;
+extern sim_time sim_oscillation_interval;
+extern int sim_options;
+extern int sim_initializing;
+extern int sim_state;
+extern std::uint32_t sim_transitions;
+extern int sim_update_channel;
+extern int sim_first_eheader;
+extern int sim_success;
+extern sim_event_header* sim_event_list;
+extern sim_event_header* old_elist;
+extern sim_result* sim_results;
+extern sim_model_data_rec sim_model_data;
+extern sim_node_data** sim_input_node_data;
+extern sim_node_data** sim_output_node_data;
+extern sim_node_data** sim_buried_node_data;
+extern std::int32_t sim_first_active_device;
+extern std::uint64_t sim_event_count;  // events applied since the program began
+
+int sim_schedule_transition(const sim_result* result, int input);
+int sim_schedule_input(sim_result* result);
+// Schedules level on node at time as an input event.
+int sim_schedule_input_at(std::uint32_t node, logic_level level, sim_time time);
+int sim_generate_active_list(sim_event_header* header);
+int sim_gen_init_active_list(sim_event_header* header);
+int sim_evaluate_active_devices(int init);
+int sim_step_simulation(int init);
+int sim_init_step();
+int sim_simulate();
+// Gives the user interface a turn: 1 to go on, 0 when the simulator is closing.
+int sim_yield();
+void sim_chk_glitch_violation();
+void sim_chk_osc_violation();
+int sim_clear_oscillation();
+void sim_generate_oscillation_names(const std::vector<std::uint32_t>& nodes, std::string* text);
+int sim_alloc_eheader_pool();
+int sim_alloc_ecell_pool();
+sim_event_header* sim_get_eheader();
+sim_event_cell* sim_get_ecell();
+void sim_destroy_event_queue(sim_event_header* header);
+// A new empty header at time made the whole queue (the old queue is left alone).
+int sim_new_queue_at(sim_time time);
+// Drops the cached insertion hint (after the list was cut or rebuilt).
+void sim_forget_queue_hint();
+// Returns every header of the queue to the pools.
+void sim_drop_queue();
+// Frees every pool block and forgets the queue.
+void sim_free_event_pools();
+
+// ---------------------------------------------------------------------------
+// Channel file and inputs (sim_channel.cpp)
+// ---------------------------------------------------------------------------
+
+struct sim_input_channel {
+  std::uint16_t channel;
+  std::uint32_t node;
+  sca_trans_ref cursor;  // the last transition scheduled; null when none remain
+  std::uint32_t pending;
+};
+
+extern char sim_input_file[SIM_PATH_SIZE];
+extern char sim_scf_file[SIM_PATH_SIZE];
+extern scf_info sim_scf_info;
+extern std::uint16_t sim_scf_nodes;
+extern std::uint16_t sim_scf_inputs;
+extern std::uint16_t sim_scf_outputs;
+extern std::uint16_t sim_scf_burieds;
+extern std::vector<sim_input_channel, sim_allocator<sim_input_channel>> sim_input_nodes;
+extern std::uint32_t sim_inputs_per_channel;
+
+int sim_load_scf();
+int sim_read_scf();
+int sim_unload_scf();
+int sim_set_start_end(int from_load);
+int sim_lock_files();
+int sim_unlock_files();
+// Waits up to sim_edit_lock_wait_ms for the edit lock: 1 when taken; a
+// refusal is reported (S-25-79) when report is set.
+int sim_request_edit(sca_handle handle, const char* file_name, bool report = true);
+int sim_generate_mappings();
+int sim_map_inputs();
+void sim_detect_unused_inputs();
+void sim_reset_mappings();
+int sim_initialize_inputs();
+void sim_inject_inputs(int entry);
+int sim_initialize_channel();
+// Takes a read lock on a channel file, yielding between up to ten tries
+// while another handle edits it: 0, 2 still refused, or the library's code.
+int sim_read_lock_channel(sca_handle handle);
+
+// ---------------------------------------------------------------------------
+// Output buffers (sim_output.cpp)
+// ---------------------------------------------------------------------------
+
+struct sim_channel_cell {
+  sim_channel_cell* next;
+  std::uint16_t channel;
+};
+
+struct sim_output_buffer {
+  sim_channel_cell* channels = nullptr;
+  std::uint32_t node = 0;
+  std::uint16_t count = 0;  // closed transitions; slot count is the open one
+  sim_time segment_start = 0;
+  // The slots, at least sim_node_transitions; they grow only while a
+  // write-back is refused, so that no result is ever lost.
+  std::vector<scf_transition, sim_allocator<scf_transition>> transitions;
+};
+
+struct sim_compare_cell {
+  std::uint16_t channel;
+  sca_trans_ref expected;
+  logic_level level;
+  sim_time end;
+  sim_compare_cell* next;
+};
+
+struct sim_compare_entry {
+  std::uint32_t node;
+  int reported;
+  sim_compare_cell* first;
+};
+
+extern std::vector<sim_output_buffer, sim_allocator<sim_output_buffer>> sim_output_transitions;
+extern int sim_node_transitions;
+extern std::uint32_t sim_write_back_limit;  // buffered transitions that make a write-back due
+extern int sim_edit_lock_wait_ms;           // how long a write-back waits for the edit lock
+extern sim_time sim_last_scf_update;
+extern std::vector<sim_compare_entry, sim_allocator<sim_compare_entry>> sim_compare_array;
+
+int sim_create_transition_blocks();
+// Maps the output (outputs set) or buried channels; count carries the next
+// buffer number, pseudo the last pseudo node id handed to a memory cell.
+int sim_map_outputs(int outputs, std::uint16_t* count, std::uint32_t* pseudo);
+int sim_write_outputs(int final_write);
+void sim_remove_output_glitches();
+int sim_move_marker(sim_time time);
+int sim_reset_marker();
+int sim_clear_outputs();
+int sim_clear_sca_node(std::uint16_t channel);
+int sim_initialize_compare_array();
+// Records a change of a node (or observed memory cell) with buffer index b.
+void sim_record_output(sim_node_data* node, int buffer, logic_level level, sim_time now);
+// Frees the buffers' channel lists, the buffers, the blocks and the compare table.
+void sim_free_output_buffers();
+
+// ---------------------------------------------------------------------------
+// Run preparation and conversions (sim_prepare.cpp)
+// ---------------------------------------------------------------------------
+
+extern int sim_percent_done;
+extern int sim_old_percent_done;
+extern int sim_meter_state;
+
+int sim_initialize_simulator();
+int sim_initialize_hardware_sim();
+int sim_vec_to_scf(const char* vector_path);
+int sim_scf_to_tbl(const char* channel_path, const char* table_path);
+msg_id sim_vec_error(msg_id id, ...);
+int sim_vec_location(const msg_location* location);
+void sim_vec_update_meter(int percent);
+int sim_vec_yield(int percent);
+int sim_add_default_time_unit(char* text, const char* unit);
+
+// ---------------------------------------------------------------------------
+// Device models (sim_gates.cpp, sim_flipflops.cpp, sim_tables.cpp, sim_ram.cpp)
+// ---------------------------------------------------------------------------
+
+void sim_eval_and(sim_model_data_rec* m);
+void sim_eval_delay(sim_model_data_rec* m);
+void sim_eval_nand(sim_model_data_rec* m);
+void sim_eval_not(sim_model_data_rec* m);
+void sim_eval_or(sim_model_data_rec* m);
+void sim_eval_tristate(sim_model_data_rec* m);
+void sim_eval_wired_and(sim_model_data_rec* m);
+void sim_eval_xor2(sim_model_data_rec* m);
+void sim_eval_xor3(sim_model_data_rec* m);
+void sim_eval_nor(sim_model_data_rec* m);
+void sim_eval_xnor2(sim_model_data_rec* m);
+void sim_eval_functional_tristate(sim_model_data_rec* m);
+void sim_eval_filter(sim_model_data_rec* m);
+void sim_eval_rise_fall(sim_model_data_rec* m);
+void sim_eval_mux21(sim_model_data_rec* m);
+void sim_eval_wire(sim_model_data_rec* m);
+
+struct sim_rise_fall_state {
+  sim_time pending_rise;
+  sim_time pending_fall;
+};
+
+void sim_eval_dff(sim_model_data_rec* m);
+void sim_eval_enabled_dff(sim_model_data_rec* m);
+void sim_eval_latch(sim_model_data_rec* m);
+void sim_eval_functional_dff(sim_model_data_rec* m);
+void sim_eval_functional_dffe(sim_model_data_rec* m);
+void sim_eval_functional_jkff(sim_model_data_rec* m);
+void sim_eval_functional_jkffe(sim_model_data_rec* m);
+void sim_eval_ideal_dff(sim_model_data_rec* m, int enabled);
+void sim_eval_func_dff_root(sim_model_data_rec* m, int enabled);
+void sim_eval_func_jkff_root(sim_model_data_rec* m, int enabled);
+void sim_check_sh(sim_model_data_rec* m, int reg, int enabled);
+void sim_check_func_sh(sim_model_data_rec* m, int kind);
+
+// The edge state of a flip-flop or latch (its model block).
+struct sim_edge_state {
+  logic_level previous_level;
+  sim_time edge_time;
+};
+
+void sim_eval_bdd(sim_model_data_rec* m);
+void sim_eval_tdd(sim_model_data_rec* m);
+void sim_eval_compiled_bdd(sim_model_data_rec* m);
+void sim_eval_compiled_tdd(sim_model_data_rec* m);
+void sim_eval_lut3(sim_model_data_rec* m);
+
+struct tdd_entry {
+  std::int16_t input;  // -1 for a terminal
+  std::uint16_t on_zero;
+  std::uint16_t on_one;
+  std::uint16_t on_unknown;
+};
+static_assert(sizeof(tdd_entry) == 8);
+
+// The decision-table model block: entries inside the netlist's tag data.
+struct sim_diagram_state {
+  std::uint16_t entry_count;
+  const std::uint8_t* entries;  // entry_count entries of four little-endian words
+};
+// Entry index of a table, its words read as little-endian values.
+tdd_entry sim_tdd_entry(const sim_diagram_state& table, std::uint32_t index);
+
+void sim_eval_ram(sim_model_data_rec* m);
+
+// ---------------------------------------------------------------------------
+// Memory blocks (sim_ram.cpp)
+// ---------------------------------------------------------------------------
+
+struct sim_observed_cell {
+  std::uint32_t pseudo_node;
+  sim_node_data node_data;
+};
+
+struct sim_ram_slice {
+  std::uint32_t slice_id;
+  std::uint32_t device;
+  int mode;
+  int config;
+  std::uint32_t first;
+  std::uint32_t last;
+  std::vector<logic_level> contents;
+  std::vector<std::unique_ptr<sim_observed_cell>> observed;
+  int write_phase;
+  int cycle_kind;
+  std::uint32_t address;
+  logic_level data_level;
+  logic_level we_level;
+  logic_level r0_level, r1_level, r2_level, r3_level;
+  sim_time address_time;
+  sim_time we_time;
+  sim_time data_time;
+};
+
+struct sim_ram_block {
+  std::string name;
+  std::uint32_t depth;
+  std::uint16_t width;
+  std::uint16_t slice_count;
+  std::uint16_t block_index;
+  std::vector<std::vector<sim_ram_slice>> slices;  // rows of width slices
+};
+
+struct sim_slice_map_entry {
+  std::string name;
+  sim_ram_slice* slice;
+};
+
+extern std::vector<sim_ram_block> sim_ram_bank;
+extern std::vector<sim_slice_map_entry> sim_slice_map_array;
+extern std::vector<int> sim_user_initialized_ram_contents;
+extern int sim_ram_already_initialized;
+
+int sim_create_rams(sna_handle handle);
+int sim_init_ram_slices();
+int sim_reset_ram_state();
+void sim_destroy_ram();
+int sim_ram_count();
+void sim_set_user_init_ram_flags(int flag);
+std::uint32_t sim_map_device_id_to_slice_id(std::uint32_t device);
+logic_level sim_ram_perform_read(std::uint32_t slice, std::uint32_t index);
+void sim_ram_perform_write(std::uint32_t slice, std::uint32_t index, logic_level level, sim_time time);
+bool sim_convert_address_to_decimal(const logic_level* levels, int count, std::uint32_t* address);
+int sim_detect_x_on_addr(const logic_level* levels);
+int sim_detect_addr_line_change(std::uint32_t address, const logic_level* levels, const sim_ram_slice& slice);
+bool sim_ram_safe_diff(sim_time t1, sim_time t0, sim_time interval);
+sim_ram_block* sim_locate_ram(const char* name);
+int sim_get_ram_contents(const char* name, std::vector<std::vector<logic_level>>* rows, int msb_first);
+int sim_set_ram_contents(const char* name, const std::vector<std::vector<logic_level>>& rows, int msb_first);
+bool sim_ram_cell(const char* name, std::string* block, std::uint32_t* address, std::uint32_t* bit);
+int sim_mark_cell_as_observable(const std::string& block, std::uint32_t address, std::uint32_t bit,
+                                int buffer, std::uint32_t counter);
+sim_node_data* sim_ram_get_pseudo_node_data(std::uint32_t pseudo_node);
+void sim_clear_observed_ram_cells();
+int sim_write_ram_contents(std::FILE* file);
+int sim_read_ram_contents(std::FILE* file);
+
+// ---------------------------------------------------------------------------
+// Initial values (sim_init.cpp)
+// ---------------------------------------------------------------------------
+
+using sim_level_vector = std::vector<logic_level, sim_allocator<logic_level>>;
+extern sim_level_vector sim_init_table;  // one entry per node, -1 for none
+extern sim_level_vector sim_init_copy;
+extern sim_level_vector sim_net_copy;
+extern bool sim_init_table_exists;
+extern bool sim_init_copy_exists;
+extern bool sim_net_copy_exists;
+extern int sim_nodes_already_initialized;
+
+int sim_setup_init_table();
+int sim_clear_init_table();
+void sim_destroy_init_table();
+int sim_power_on();
+int sim_two_phase_init();
+int sim_phase_one_init();
+int sim_phase_two_init();
+int sim_check_two_phase();
+int sim_cleanup_two_phase();
+// The user's initial value of a node, -1 when none.
+logic_level sim_init_value(std::uint32_t node);
+
+// ---------------------------------------------------------------------------
+// Groups (sim_group.cpp)
+// ---------------------------------------------------------------------------
+
+struct sim_group_entry {
+  std::string name;
+  std::uint16_t member_count;
+  std::vector<std::uint32_t> members;
+  int invalid;
+};
+
+struct sim_state_entry {
+  std::string name;
+  std::uint32_t group;
+  std::uint16_t bit_count;
+  std::vector<logic_level> levels;
+};
+
+struct sim_group_state_rec {
+  std::vector<sim_group_entry> channel_groups;
+  bool channel_part = false;  // the channel part was read
+  std::vector<sim_group_entry> netlist_groups;
+  std::vector<sim_state_entry> netlist_states;
+};
+extern sim_group_state_rec sim_group_state;
+
+int sim_grp_read_group_state_tag();
+int sim_grp_read_groups(sna_handle handle, std::uint32_t* total_states);
+int sim_grp_read_states(sna_handle handle, std::uint32_t total_states);
+int sim_grp_read_channel_groups();
+int sim_grp_compare_levels(const logic_level* a, const logic_level* b, int n);
+void sim_grp_group_logic_level(int is_channel, int index, logic_level* levels);
+int sim_grp_match_states(int index, int is_channel, std::string* name);
+// Copies two lists of texts into arrays of the simulator's allocator (each
+// text in a block of at least its size or the given size): 1, or 0 with
+// nothing handed out.  sim_free_lists frees them.
+int sim_make_lists(const std::vector<std::string>& names, const std::vector<std::string>& texts,
+                   std::size_t name_size, std::size_t text_size, char*** name_list, char*** text_list,
+                   int* count);
+
+// ---------------------------------------------------------------------------
+// Messages and locations (sim_msg.cpp)
+// ---------------------------------------------------------------------------
+
+extern msg_handle sim_msg_handle;
+extern std::uint32_t sim_error_count;
+extern std::uint32_t sim_warning_count;
+extern int sim_debug_messages;
+extern int sim_internal_to_debug;
+
+void sim_log_message(msg_id id, va_list args);
+void sim_log_debug(msg_id id, va_list args);
+// Debug trace D-25-49 "Entering <name>()".
+void sim_trace(const char* name);
+// Reports internal error I-25-2 of the unit's operation; returns code.
+int sim_report_internal(const char* unit, const char* operation, int code = SIM_INTERNAL);
+std::uint32_t sim_find_node_with_netid(std::uint32_t node);
+std::uint16_t sim_locate_channel(std::uint16_t channel, sim_time time);
+std::uint32_t sim_locate_node(std::uint32_t node, sim_time time, int design_first);
+std::uint32_t sim_locate_contention(std::uint32_t node, sim_time time);
+std::uint32_t sim_locate_prn_clrn(std::uint32_t node);
+std::uint32_t sim_locate_sh(std::uint32_t node, sim_time data_time, sim_time message_time, int setup);
+std::uint32_t sim_locate_tch(std::uint32_t node, int high);
+// The full name of a node (empty when it has none).
+std::string sim_node_name_text(std::uint32_t node);
+// A time as the messages show it (automatic unit).
+std::string sim_time_text(sim_time time);
+// Parses a time text: 1 and the time, or 0.
+int sim_parse_time(const char* text, sim_time* time);
+
+// ---------------------------------------------------------------------------
+// Run control (sim_run.cpp)
+// ---------------------------------------------------------------------------
+
+extern int sim_user_stopped;
+extern std::uint32_t sim_run_errors;  // errors the reports of the runs counted
+extern std::uint32_t sim_total_mem;
+extern std::uint16_t sim_num_allocs;
+extern int sim_command_mode;
+
+int sim_begin_simulation();
+int sim_do_simulation();
+int sim_end_simulation();
+int sim_terminate_simulation();
+void sim_report_results();
+std::uint16_t sim_calculate_coverage();
+int sim_clear_structures();
+void sim_cleanup_user_structs();
+void sim_clear_net_structures();
+void sim_free_netlist_memory();
+
+// ---------------------------------------------------------------------------
+// Log and history (sim_log.cpp)
+// ---------------------------------------------------------------------------
+
+extern char sim_log_file[SIM_PATH_SIZE];
+extern char sim_history_file[SIM_PATH_SIZE];
+extern int sim_logging_active;
+extern int sim_history_active;
+
+// Appends a line to the log and the history, each when it is on.
+void sim_append_both(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---------------------------------------------------------------------------
+// Input file and options (sim_input.cpp)
+// ---------------------------------------------------------------------------
+
+extern char sim_orig_input[SIM_PATH_SIZE];
+extern int sim_newest_input_file;
+extern int sim_input_taken_from_acf;
+
+// ---------------------------------------------------------------------------
+// Window state a run uses without a window (sim_window.cpp)
+// ---------------------------------------------------------------------------
+
+extern HWND sim_current_window;
+extern HWND sim_mdi_frame_window;
+extern HWND sim_mdi_client_window;
+extern sim_time sim_clock_time;
+
+void sim_enable_simulator_window();
+void sim_update_meters(sim_time time);
+// Repaints the meter (or the icon) from sim_percent_done.
+void sim_repaint_meter();
+// Shows text in the state line; the previous text goes to old when given.
+void sim_set_state_text(const char* text, std::string* old);
+void sim_display_input_file(const char* path);
+void sim_set_start_time(sim_time time);
+void sim_set_end_time(sim_time time);
+void sim_setup_functional();
+void sim_init_options();
+void sim_set_default_channel();
+int sim_qlsm_button(HWND window);
+extern int sim_end_dialog_present;
+extern HWND sim_end_dialog_window;
+// The end-of-simulation dialog of a completed hardware run and its procedure.
+void sim_success_dlg(const char* stable, const char* stop);
+std::intptr_t sim_success_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Restores the state text shown before a long step when it ends.
+class sim_status_text {
+ public:
+  explicit sim_status_text(const char* text) { sim_set_state_text(text, &old_); }
+  ~sim_status_text() { sim_set_state_text(old_.c_str(), nullptr); }
+  sim_status_text(const sim_status_text&) = delete;
+  sim_status_text& operator=(const sim_status_text&) = delete;
+
+ private:
+  std::string old_;
+};
+
+// ---------------------------------------------------------------------------
+// Subsystems not built yet (sim_standins.cpp)
+// ---------------------------------------------------------------------------
+
+int sim_init_check_outputs();
+void sim_close_sc2();
+void sim_end_check_outputs();
+int sim_check_outputs(int final_check);
+int sim_begin_command_file(const char* path);
+int sim_grp_check_group_state();
+int sim_breakpoints_exist();
+int sim_evaluate_breakpoints();
+int sim_report_tst_error(int code);
+int sim_hardware_init();
+int sim_hardware_apply();
+int sim_cleanup_hardware();
+int sim_power_down_hardware();
+int sim_check_test_hardware();
+int vec_convert_vector_file(sca_handle handle, const char* channel_path, const char* vector_path,
+                            msg_id (*message)(msg_id, ...), int (*location)(const msg_location*),
+                            int (*yield)(int), int mode);
+int vec_create_table_file(const char* channel_path, const char* table_path, msg_id (*message)(msg_id, ...),
+                          int (*yield)(int));

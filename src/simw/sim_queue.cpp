@@ -1,0 +1,531 @@
+// The event queue and time stepping: node changes wait in headers ordered by
+// time, each a first-in first-out list of cells.  One step takes the earliest
+// time point, applies its events, evaluates the devices they feed and
+// schedules the results; results for the same time point form further
+// passes of the step.  The glitch and oscillation checks run per pass.
+// sim_simulate repeats steps while the simulator runs, writing results back
+// when enough have gathered.
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "genlib/ge_module.h"
+#include "simw/sim_model.h"
+
+sim_time sim_current_time = 0;
+sim_time sim_start_time = 0;
+sim_time sim_end_time = 0;
+sim_time sim_last_injection = 0;
+sim_time sim_glitch_interval = 0;
+sim_time sim_oscillation_interval = 0;
+int sim_options = 0;
+int sim_initializing = 0;
+std::uint32_t sim_transitions = 0;
+int sim_update_channel = 0;
+int sim_first_eheader = 0;
+int sim_success = 0;
+sim_event_header* sim_event_list = nullptr;
+sim_event_header* old_elist = nullptr;
+sim_result* sim_results = nullptr;
+sim_model_data_rec sim_model_data{};
+sim_node_data** sim_input_node_data = nullptr;
+sim_node_data** sim_output_node_data = nullptr;
+sim_node_data** sim_buried_node_data = nullptr;
+std::int32_t sim_first_active_device = -1;
+std::uint64_t sim_event_count = 0;
+
+const sim_model_proc sim_proc_table[SIM_DEVICE_TYPES] = {
+    nullptr,
+    sim_eval_and,
+    sim_eval_delay,
+    sim_eval_dff,
+    sim_eval_latch,
+    sim_eval_nand,
+    sim_eval_not,
+    sim_eval_or,
+    sim_eval_tristate,
+    sim_eval_wired_and,
+    sim_eval_xor2,
+    sim_eval_xor3,
+    sim_eval_enabled_dff,
+    sim_eval_nor,
+    sim_eval_xnor2,
+    sim_eval_functional_tristate,
+    sim_eval_functional_dff,
+    sim_eval_functional_dffe,
+    sim_eval_functional_jkff,
+    sim_eval_functional_jkffe,
+    sim_eval_filter,
+    sim_eval_rise_fall,
+    sim_eval_bdd,
+    sim_eval_tdd,
+    sim_eval_compiled_bdd,
+    sim_eval_compiled_tdd,
+    sim_eval_lut3,
+    sim_eval_mux21,
+    sim_eval_wire,
+    sim_eval_ram,
+    nullptr,
+};
+
+namespace {
+
+constexpr int kHeadersPerBlock = 16;
+constexpr int kCellsPerBlock = 128;
+constexpr sim_time kOneMicrosecond = 10000;
+constexpr std::size_t kNamesTextLimit = 255;
+
+// The pools: blocks are kept until the run structures are cleared.
+std::vector<sim_event_header*> sim_eheader_pool;
+std::vector<sim_event_cell*> sim_ecell_pool;
+sim_event_header* sim_next_free_eheader = nullptr;
+sim_event_cell* sim_next_free_ecell = nullptr;
+
+// The header the last event joined: the next one for a later time usually
+// joins it or a header shortly after it.
+sim_event_header* sim_queue_hint = nullptr;
+
+std::uint32_t sim_step_count = 0;
+
+sim_event_header* new_header(sim_time time) {
+  sim_event_header* h = sim_get_eheader();
+  if (h != nullptr) h->time = time;
+  return h;
+}
+
+// The header an event at time t joins, made when needed (ordering rules).
+sim_event_header* header_for(sim_time t) {
+  sim_event_header* first = sim_event_list;
+  if (first == nullptr) return sim_event_list = new_header(t);
+  if (t < first->time) {
+    sim_event_header* h = new_header(t);
+    if (h != nullptr) h->next = first, sim_event_list = h;
+    return h;
+  }
+  if (t == first->time) {
+    // The first header's cells are being applied: the event is a later pass.
+    if (first->next != nullptr && first->next->time == sim_current_time) return first->next;
+    sim_event_header* h = new_header(first->next != nullptr ? sim_current_time : t);
+    if (h != nullptr) h->next = first->next, first->next = h;
+    return h;
+  }
+  sim_event_header* previous = first;
+  if (sim_queue_hint != nullptr && sim_queue_hint != first && sim_queue_hint->time <= t) {
+    if (sim_queue_hint->time == t) return sim_queue_hint;
+    previous = sim_queue_hint;
+  }
+  sim_event_header* current = previous->next;
+  while (current != nullptr && current->time < t) previous = current, current = current->next;
+  if (current != nullptr && current->time == t) return current;
+  sim_event_header* h = new_header(t);
+  if (h != nullptr) h->next = current, previous->next = h;
+  return h;
+}
+
+// Nodes of the cells of headers at the current time, nearest named node
+// each, without duplicates, newest first.
+void collect_oscillating(const sim_event_header* header, std::vector<std::uint32_t>* nodes) {
+  for (const sim_event_cell* c = header->first; c != nullptr; c = c->next) {
+    const std::uint32_t named = sim_find_node_with_netid(c->node);
+    if (named == 0 || std::find(nodes->begin(), nodes->end(), named) != nodes->end()) continue;
+    nodes->insert(nodes->begin(), named);
+  }
+}
+
+void report_oscillation(const std::vector<std::uint32_t>& nodes) {
+  std::string names;
+  sim_generate_oscillation_names(nodes, &names);
+  sim_warning(SIM_W_OSCILLATION, sim_time_text(sim_current_time).c_str(), names.c_str());
+}
+
+// Drops every header of the current time point; with unknown set, the nodes
+// of their cells become X.  The nodes go to *nodes for the warning.
+void drop_current_time_point(bool unknown, std::vector<std::uint32_t>* nodes) {
+  while (sim_event_list != nullptr && sim_event_list->time == sim_current_time) {
+    sim_event_header* h = sim_event_list;
+    collect_oscillating(h, nodes);
+    if (unknown) {
+      for (const sim_event_cell* c = h->first; c != nullptr; c = c->next) {
+        sim_node_data* node = sim_get_node_data(c->node);
+        if (node->channel_index > 0)
+          sim_record_output(node, node->channel_index, SIM_LEVEL_X, sim_current_time);
+        node->level = node->projected_level = SIM_LEVEL_X;
+        node->last_change = sim_current_time;
+      }
+    }
+    sim_event_list = h->next;
+    sim_destroy_event_queue(h);
+  }
+}
+
+void list_fanout(const sim_node_data* node) {
+  for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next) {
+    sim_device_data* device = c->data;
+    if (device->next_active != 0) continue;
+    device->next_active = sim_first_active_device;
+    sim_first_active_device = static_cast<std::int32_t>(c->device);
+  }
+}
+
+void decrement_pending(std::int16_t channel_index, bool refill) {
+  const std::size_t entry = static_cast<std::size_t>(-channel_index);
+  if (entry >= sim_input_nodes.size()) return;
+  sim_input_channel& input = sim_input_nodes[entry];
+  if (input.pending > 0 && --input.pending == 0 && refill) sim_inject_inputs(static_cast<int>(entry));
+}
+
+// The plain gates, the bulk of most netlists, are evaluated here with the
+// logic functions their slots use, their one result scheduled at once:
+// true when the device was one.
+bool evaluate_plain_gate(sim_device_data* device, const snf_device* record, int* r) {
+  logic_level level = SIM_LEVEL_X;
+  const std::uint32_t inputs = static_cast<std::uint32_t>(device->outputs - device->inputs);
+  if (!sim_model::plain_gate_level(device->type, device->inputs, inputs, &level)) return false;
+  sim_node_data* out = device->outputs[0];
+  if (level == out->projected_level) return true;
+  const sim_result result{level, record->pins()[0], sim_current_time + sim_param(record, 0), out};
+  *r = sim_schedule_transition(&result, 0);
+  if (*r == SIM_OK) out->projected_level = level;
+  return true;
+}
+
+// Schedules a device's results whose level differs from the node's projected one.
+int schedule_results() {
+  int r = SIM_OK;
+  for (int i = 0; i < SIM_MAX_RESULTS && sim_results[i].node != 0; ++i) {
+    sim_result& result = sim_results[i];
+    if (r == SIM_OK) {
+      sim_node_data* node = result.data != nullptr ? result.data : sim_node_data_pointers[result.node];
+      if (result.level != node->projected_level) {
+        result.data = node;
+        r = sim_schedule_transition(&result, 0);
+        if (r == SIM_OK) node->projected_level = result.level;
+      }
+    }
+    result = sim_result{-1, 0, 0, nullptr};
+  }
+  return r;
+}
+
+}  // namespace
+
+// --- Pools -----------------------------------------------------------------------------------
+
+int sim_alloc_eheader_pool() {
+  auto* block = static_cast<sim_event_header*>(sim_alloc(sizeof(sim_event_header) * kHeadersPerBlock));
+  if (block == nullptr) return SIM_OUT_OF_MEMORY;
+  sim_eheader_pool.push_back(block);
+  for (int i = 0; i < kHeadersPerBlock; ++i) block[i].next = i == 0 ? sim_next_free_eheader : &block[i - 1];
+  sim_next_free_eheader = &block[kHeadersPerBlock - 1];
+  return SIM_OK;
+}
+
+int sim_alloc_ecell_pool() {
+  auto* block = static_cast<sim_event_cell*>(sim_alloc(sizeof(sim_event_cell) * kCellsPerBlock));
+  if (block == nullptr) return SIM_OUT_OF_MEMORY;
+  sim_ecell_pool.push_back(block);
+  for (int i = 0; i < kCellsPerBlock; ++i) block[i].next = i == 0 ? sim_next_free_ecell : &block[i - 1];
+  sim_next_free_ecell = &block[kCellsPerBlock - 1];
+  return SIM_OK;
+}
+
+sim_event_header* sim_get_eheader() {
+  if (sim_next_free_eheader == nullptr && sim_alloc_eheader_pool() != SIM_OK) return nullptr;
+  sim_event_header* h = sim_next_free_eheader;
+  sim_next_free_eheader = h->next;
+  h->first = h->last = nullptr;
+  h->input = 0;
+  h->next = nullptr;
+  return h;
+}
+
+sim_event_cell* sim_get_ecell() {
+  if (sim_next_free_ecell == nullptr && sim_alloc_ecell_pool() != SIM_OK) return nullptr;
+  sim_event_cell* c = sim_next_free_ecell;
+  sim_next_free_ecell = c->next;
+  c->next = nullptr;
+  return c;
+}
+
+void sim_destroy_event_queue(sim_event_header* header) {
+  if (header == nullptr) return;
+  if (header->first != nullptr) {
+    header->last->next = sim_next_free_ecell;
+    sim_next_free_ecell = header->first;
+  }
+  header->next = sim_next_free_eheader;
+  sim_next_free_eheader = header;
+  if (sim_queue_hint == header) sim_queue_hint = nullptr;
+}
+
+void sim_forget_queue_hint() { sim_queue_hint = nullptr; }
+
+void sim_drop_queue() {
+  while (sim_event_list != nullptr) {
+    sim_event_header* h = sim_event_list;
+    sim_event_list = h->next;
+    sim_destroy_event_queue(h);
+  }
+}
+
+int sim_new_queue_at(sim_time time) {
+  sim_queue_hint = nullptr;
+  sim_event_list = new_header(time);
+  return sim_event_list != nullptr ? SIM_OK : SIM_OUT_OF_MEMORY;
+}
+
+void sim_free_event_pools() {
+  for (sim_event_header*& block : sim_eheader_pool) sim_free_func(&block);
+  for (sim_event_cell*& block : sim_ecell_pool) sim_free_func(&block);
+  std::vector<sim_event_header*>().swap(sim_eheader_pool);
+  std::vector<sim_event_cell*>().swap(sim_ecell_pool);
+  sim_next_free_eheader = nullptr;
+  sim_next_free_ecell = nullptr;
+  sim_event_list = nullptr;
+  old_elist = nullptr;
+  sim_queue_hint = nullptr;
+  sim_step_count = 0;
+}
+
+// --- Scheduling ------------------------------------------------------------------------------
+
+int sim_schedule_transition(const sim_result* result, int input) {
+  sim_event_cell* cell = sim_get_ecell();
+  if (cell == nullptr) return SIM_OUT_OF_MEMORY;
+  cell->level = result->level;
+  cell->node = result->node;
+  cell->data = result->data != nullptr ? result->data : sim_node_data_pointers[result->node];
+  sim_event_header* header = header_for(result->time & SIM_TIME_MASK);
+  if (header == nullptr) {
+    cell->next = sim_next_free_ecell;
+    sim_next_free_ecell = cell;
+    return SIM_OUT_OF_MEMORY;
+  }
+  sim_queue_hint = header;
+  if (header->last != nullptr)
+    header->last->next = cell;
+  else
+    header->first = cell;
+  header->last = cell;
+  if (input) header->input = 1;
+  return SIM_OK;
+}
+
+int sim_schedule_input(sim_result* result) {
+  const int r = sim_schedule_transition(result, 1);
+  if (r == SIM_OK) sim_get_node_data(result->node)->projected_level = result->level;
+  *result = sim_result{-1, 0, 0, nullptr};
+  return r;
+}
+
+int sim_schedule_input_at(std::uint32_t node, logic_level level, sim_time time) {
+  sim_result result{level, node, time, nullptr};
+  return sim_schedule_input(&result);
+}
+
+// --- Applying and evaluating -----------------------------------------------------------------
+
+int sim_generate_active_list(sim_event_header* header) {
+  sim_first_active_device = -1;
+  const bool hardware = (sim_options & SIM_OPT_HARDWARE) != 0;
+  for (const sim_event_cell* c = header->first; c != nullptr; c = c->next) {
+    sim_node_data* node = c->data;
+    if (node->channel_index > 0)
+      sim_record_output(node, node->channel_index, c->level, sim_current_time);
+    else if (node->channel_index < 0)
+      decrement_pending(node->channel_index, true);
+    node->level = c->level;
+    if (!hardware) list_fanout(node);
+    node->last_change = sim_current_time;
+    ++sim_event_count;
+  }
+  return SIM_OK;
+}
+
+int sim_gen_init_active_list(sim_event_header* header) {
+  for (const sim_event_cell* c = header->first; c != nullptr; c = c->next) {
+    sim_node_data* node = c->data;
+    if (node->channel_index < 0) decrement_pending(node->channel_index, false);
+    if (sim_init_value(c->node) == -1) node->level = node->projected_level = c->level;
+    list_fanout(node);
+    node->last_change = sim_current_time;
+  }
+  return SIM_OK;
+}
+
+int sim_evaluate_active_devices(int init) {
+  sim_model_data.mode = init ? SIM_MODE_INIT : 0;
+  int r = SIM_OK;
+  std::int32_t d = sim_first_active_device;
+  while (d > 0) {
+    sim_device_data* device = sim_device_data_pointers[static_cast<std::uint32_t>(d)];
+    // The next device's record is fetched while this one is evaluated.
+    if (device->next_active > 0)
+      __builtin_prefetch(sim_device_data_pointers[static_cast<std::uint32_t>(device->next_active)]);
+    if (r == SIM_OK) {
+      const snf_device* record = device->record;
+      const std::uint32_t type = device->type;
+      if (type == 0 || type >= SIM_DEVICE_TYPES - 1) {
+        sim_internal_error(SIM_I_INTERNAL, "simevent", "sim_evaluate_active_devices");
+        r = SIM_INTERNAL;
+      } else if (!evaluate_plain_gate(device, record, &r)) {
+        sim_model_data.device = record;
+        sim_model_data.model_data = device->model_data;
+        sim_input_node_data = device->inputs;
+        sim_output_node_data = device->outputs;
+        sim_buried_node_data = device->buried;
+        sim_proc_table[type](&sim_model_data);
+        r = schedule_results();
+      }
+    }
+    d = device->next_active;
+    device->next_active = 0;
+  }
+  sim_first_active_device = -1;
+  return r;
+}
+
+// --- Stepping --------------------------------------------------------------------------------
+
+int sim_step_simulation(int init) {
+  if (sim_event_list == nullptr) return SIM_OK;
+  sim_current_time = sim_model_data.time = sim_event_list->time;
+  if ((sim_options & SIM_OPT_CHECK_OUTPUTS) && !sim_first_eheader) sim_check_outputs(0);
+  sim_first_eheader = 1;
+  int r = SIM_OK;
+  for (int passes = 0;;) {
+    sim_event_header* header = sim_event_list;
+    if (sim_options & SIM_OPT_GLITCH) sim_chk_glitch_violation();
+    if (sim_options & SIM_OPT_HARDWARE) {
+      sim_generate_active_list(header);
+    } else {
+      if (init)
+        sim_gen_init_active_list(header);
+      else
+        sim_generate_active_list(header);
+      r = sim_evaluate_active_devices(init);
+    }
+    if (header->input) sim_last_injection = sim_current_time;
+    if (sim_options & SIM_OPT_OSCILLATION) sim_chk_osc_violation();
+    sim_event_list = header->next;
+    sim_destroy_event_queue(header);
+    ++passes;
+    if (sim_event_list == nullptr || r != SIM_OK || sim_event_list->time != sim_current_time) break;
+    if (passes > SIM_OSCILLATION_PASSES) {
+      if (!sim_clear_oscillation()) break;
+      passes = 0;
+    }
+  }
+  sim_first_eheader = 0;
+  if (sim_options & SIM_OPT_HARDWARE) sim_hardware_apply();
+  if (r != SIM_OK) return r;
+  if (sim_transitions > sim_write_back_limit) sim_update_channel = 1;
+  if (!init && (++sim_step_count & 15) == 0) sim_update_meters(sim_current_time);
+  return SIM_OK;
+}
+
+int sim_init_step() { return sim_step_simulation(1); }
+
+int sim_simulate() {
+  sim_trace("sim_simulate");
+  if (sim_reset_marker() != SIM_OK) sim_state = SIM_STATE_STOPPED;
+  int r = SIM_OK;
+  while (sim_state == SIM_STATE_RUNNING) {
+    r = sim_step_simulation(0);
+    if (r == SIM_OK && sim_update_channel) {
+      sim_update_meters(sim_current_time);
+      r = sim_write_outputs(0);
+      // A write-back refused for the lock keeps its results and is tried again.
+      if (r == SIM_EDIT_LOCK_TIMEOUT) r = SIM_OK;
+    }
+    if (r == SIM_OK && sim_breakpoints_exist() && sim_evaluate_breakpoints()) {
+      if (sim_event_list != nullptr) sim_current_time = sim_event_list->time;
+      sim_state = SIM_STATE_PAUSED;
+    }
+    if (r != SIM_OK) sim_state = SIM_STATE_STOPPED;
+    if (sim_end_time <= sim_current_time || sim_event_list == nullptr) {
+      sim_state = SIM_STATE_STOPPED;
+      sim_success = 1;
+    }
+    sim_yield();
+  }
+  if ((sim_options & SIM_OPT_CHECK_OUTPUTS) && sim_state == SIM_STATE_STOPPED && !sim_user_stopped &&
+      r == SIM_OK)
+    sim_check_outputs(1);
+  return r;
+}
+
+int sim_yield() {
+  ge_send_message(sim_mdi_frame_window, SIM_QLSM_YIELD, 0, 0);
+  return sim_state == SIM_STATE_ABANDONED || sim_state == SIM_STATE_CLOSING ? 0 : 1;
+}
+
+// --- Checks ----------------------------------------------------------------------------------
+
+void sim_chk_glitch_violation() {
+  if (sim_current_time == 0) return;
+  for (const sim_event_cell* c = sim_event_list->first; c != nullptr; c = c->next) {
+    const sim_node_data* node = sim_get_node_data(c->node);
+    const sim_time width = sim_current_time - node->last_change;
+    const bool glitch =
+        (width > 0 && width <= sim_glitch_interval) || (width == 0 && sim_globals.functional_netlist);
+    if (!glitch) continue;
+    const std::uint32_t located = sim_locate_node(c->node, node->last_change, 0);
+    sim_warning(SIM_W_GLITCH, sim_time_text(sim_current_time).c_str(), sim_node_name_text(located).c_str());
+  }
+}
+
+void sim_chk_osc_violation() {
+  if (sim_current_time - sim_last_injection < sim_oscillation_interval) return;
+  std::vector<std::uint32_t> nodes;
+  collect_oscillating(sim_event_list, &nodes);
+  report_oscillation(nodes);
+}
+
+void sim_generate_oscillation_names(const std::vector<std::uint32_t>& nodes, std::string* text) {
+  *text = nodes.size() == 1 ? " " : "s ";
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const std::string separator = i == 0 ? "" : ", ";
+    const std::string name = sim_node_name_text(sim_find_node_with_netid(nodes[i]));
+    if (text->size() + separator.size() + name.size() > kNamesTextLimit) {
+      if (text->size() + 4 <= kNamesTextLimit) *text += " ...";
+      return;
+    }
+    const std::uint32_t located = sim_locate_node(nodes[i], sim_last_injection, 0);
+    *text += separator + sim_node_name_text(located);
+  }
+}
+
+int sim_clear_oscillation() {
+  if (sim_debug_messages) sim_debug(SIM_D_TRACE, "Suppressing an oscillation");
+  std::vector<std::uint32_t> nodes;
+  if (sim_initializing) {
+    // While the run is prepared the queue holds only what settling made.
+    for (std::uint32_t n = 0; n < sim_node_count; ++n) {
+      sim_node_data* node = sim_get_node_data(n);
+      if (node->last_change > kOneMicrosecond) node->level = node->projected_level = SIM_LEVEL_X;
+    }
+    sim_drop_queue();
+    return 0;
+  }
+  if (!sim_globals.functional_netlist && !sim_globals.mixed_netlist) {
+    // Only this time point's events go; later stimuli stay queued.
+    drop_current_time_point(true, &nodes);
+    report_oscillation(nodes);
+    return 0;
+  }
+  const int answer = sim_info(SIM_N_OSCILLATION, sim_time_text(sim_current_time).c_str());
+  if (answer == MSG_ANSWER_YES) return 1;
+  if (answer == MSG_ANSWER_NO) {
+    drop_current_time_point(false, &nodes);
+    report_oscillation(nodes);
+    return 0;
+  }
+  if (answer == MSG_ANSWER_CANCEL) {
+    sim_state = SIM_STATE_STOPPED;
+    return 0;
+  }
+  sim_internal_error(SIM_I_INTERNAL, "simevent", "sim_clear_oscillation");
+  return 0;
+}

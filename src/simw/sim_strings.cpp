@@ -1,0 +1,73 @@
+// The string table of the simulator (module 25).  String 0 is the module's
+// title, string 1 its prefix; every other text starts with its hidden help
+// name.  Time arguments are time texts ("33.0ns"); node and memory names are
+// full names.
+
+#include "mw/mw_resource.h"
+#include "simw/sim_internal.h"
+
+namespace {
+
+// qls-string-table: module=25
+const MwStringEntry kSimStrings[] = {
+    {0, "Simulator"},
+    {1, "SIM"},
+    {2, "\1ISIM2\2%s, %s: the Simulator's records disagree"},
+    {13, "\1FSIM13\2Netlist '%s' holds decision-diagram devices of a kind the Simulator cannot simulate"},
+    {16, "\1ESIM16\2Channel file '%s' is in use by another tool"},
+    {17, "\1ESIM17\2The outputs of channel file '%s' were not cleared: another tool holds the file"},
+    {19, "\1ESIM19\2%s: '%s' is not a valid time; the check is switched off"},
+    {24, "\1ESIM24\2Unknown address at time %s: address line %d (%s) of memory %s is at X"},
+    {25, "\1WSIM25\2Glitch at time %s on node %s"},
+    {26, "\1WSIM26\2Oscillation at time %s on node%s"},
+    {27, "\1WSIM27\2Project setting %s = '%s' is not a valid time; 0.0ns is used"},
+    {29, "\1WSIM29\2No %s node of the netlist matches channel '%s'; the channel is ignored"},
+    {35, "\1WSIM35\2Set-up time violation at time %s on node %s"},
+    {36, "\1WSIM36\2Hold time violation at time %s on node %s"},
+    {37, "\1WSIM37\2Preset and clear both active at time %s on node %s"},
+    {38, "\1WSIM38\2Contention at time %s on wired node %s"},
+    {39, "\1WSIM39\2%s violation at time %s on node %s"},
+    {40, "\1WSIM40\2Channel '%s' is ignored: its node is already driven by channel '%s'"},
+    {41, "\1WSIM41\2Set-up time violation at time %s on %s%s node %s of memory %s"},
+    {42, "\1WSIM42\2Hold time violation at time %s on %s%s node %s of memory %s"},
+    {43, "\1WSIM43\2Write pulse too short at time %s in memory %s"},
+    {44, "\1WSIM44\2%s cycle too short at time %s in memory %s"},
+    {45, "\1WSIM45\2Address line %d (%s) changed during a write at time %s in memory %s"},
+    {46, "\1WSIM46\2Data changed inside the write data window at time %s in memory %s"},
+    {47, "\1WSIM47\2Write enable unknown at time %s in memory %s"},
+    {48, "\1WSIM48\2Input node %s is driven by no channel of the simulation input"},
+    {49, "\1DSIM49\2%s"},
+    {50, "\1ASIM50\2%s"},
+    {51, "\1DSIM51\2Scheduling the next transitions of input entry %d"},
+    {56, "\1MSIM56\2The simulation was successful"},
+    {57, "\1MSIM57\2The simulation ended with errors or warnings"},
+    {59, "\1MSIM59\2Simulation ended at %s"},
+    {60, "\1MSIM60\2Circuit stabilized at %s"},
+    {61,
+     "\1HSIM61\2Simulation was successful: circuit stabilized at %s, simulation ended at %s, "
+     "coverage %u percent, %u errors, %u warnings"},
+    {62,
+     "\1HSIM62\2Simulation completed with messages: circuit stabilized at %s, simulation ended at %s, "
+     "coverage %u percent, %u errors, %u warnings"},
+    {63, "\1HSIM63\2Simulation canceled at %s: coverage %u percent, %u errors, %u warnings"},
+    {66, "\1NSIM66\2The circuit oscillates at time %s. Go on simulating this time point?"},
+    {71, "\1SSIM71\2No simulator netlist is loaded: compile the project to make one"},
+    {72, "\1SSIM72\2No simulation input: the project has neither a channel file nor a vector file"},
+    {73, "\1SSIM73\2No simulator netlist is loaded"},
+    {79, "\1SSIM79\2Can't edit '%s': another tool keeps it busy"},
+    {80, "\1SSIM80\2Simulator netlist '%s' is being edited by another tool"},
+    {81, "\1SSIM81\2No input channel of '%s' drives an input of netlist '%s'"},
+    {86, "\1SSIM86\2Start time %s is not before the end of the channel file (%s); its start time is used"},
+    {93, "\1SSIM93\2%s is not available in this build of Quellis"},
+    {94, "\1WSIM94\2Group '%s' of the channel file has more than 256 members; the Simulator does not use it"},
+    {95, "\1WSIM95\2The Simulator still held %u bytes in %u blocks when it ended"},
+};
+
+}  // namespace
+
+void sim_register_string_table() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  MwRegisterStringTable(MwModuleInstance("sim"), kSimStrings);
+}

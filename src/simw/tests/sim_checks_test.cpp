@@ -1,0 +1,146 @@
+// The violation checks on small netlists: glitches, set-up and hold times,
+// preset and clear together, contention on wired nodes and oscillations,
+// each reported with its time and node; and what becomes of a zero-delay
+// oscillation.
+
+#include <algorithm>
+
+#include "simw/sim_internal.h"
+#include "simw/tests/sim_test_support.h"
+
+namespace {
+
+using namespace sim_test;
+
+class ChecksTest : public SimTest {};
+
+TEST_F(ChecksTest, GlitchesUpToTheIntervalAreReportedNeverAtTimeZero) {
+  netlist("input a\noutput y\nnot y = a delay 10\n");
+  // A change at time 0, then pulses of 1.0, 2.0 and 2.1 ns on a.
+  stimuli(1000, {{"a", SCA_INPUT, {{0, 1}, {100, 0}, {10, 1}, {90, 0}, {20, 1}, {80, 0}, {21, 1}, {679, 0}}},
+                 {"y", SCA_OUTPUT, {}}});
+  start();
+  ASSERT_EQ(sim_set_glitch_detection(1, "2.0ns"), 1);
+  EXPECT_EQ(run(), SIM_OK);
+  const std::vector<std::string> glitches = with(messages(), "WSIM25");
+  ASSERT_EQ(glitches.size(), 4u) << "a and y, for the pulses of 1.0 and 2.0 ns only";
+  EXPECT_TRUE(contains(glitches[0], "Glitch at time 11.0ns on node a")) << glitches[0];
+  EXPECT_TRUE(contains(glitches[1], "Glitch at time 12.0ns on node y")) << glitches[1];
+  EXPECT_TRUE(contains(glitches[2], "Glitch at time 22.0ns on node a")) << glitches[2];
+  EXPECT_TRUE(contains(glitches[3], "Glitch at time 23.0ns on node y")) << glitches[3];
+}
+
+// A DFF with set-up time 2.0 ns and hold time 0.8 ns clocked every 20 ns.
+constexpr const char* kRegister =
+    "input d clk clrn prn\noutput q\n"
+    "dff q = d clk clrn prn | q~d q~clk q~clrn q~prn delay 0 20 8 0 0 30\n";
+
+TEST_F(ChecksTest, SetUpAndHoldViolationsNameTheirTimeAndRegister) {
+  const struct {
+    const char* what;
+    int prn;
+    std::vector<std::string> reports;
+  } cases[] = {
+      {"preset inactive",
+       1,
+       {"WSIM35", "Set-up time violation at time 30.0ns on node q", "WSIM36",
+        "Hold time violation at time 50.5ns on node q"}},
+      {"preset held at 0", 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    netlist(kRegister);
+    // d changes 1.5 ns before the edge at 30 ns and 0.5 ns after the one at 50 ns.
+    stimuli(1000, {{"d", SCA_INPUT, steps(0, {285, 505}, 1000)},
+                   {"clk", SCA_INPUT, clock(100, 1000)},
+                   {"clrn", SCA_INPUT, {{1000, 1}}},
+                   {"prn", SCA_INPUT, {{1000, c.prn}}},
+                   {"q", SCA_OUTPUT, {}}});
+    const std::size_t before = messages().size();
+    start();
+    sim_set_setup_hold_detection(1);
+    EXPECT_EQ(run(), SIM_OK);
+    const std::vector<std::string> all = messages();
+    const std::vector<std::string> now(all.begin() + static_cast<long>(before), all.end());
+    std::vector<std::string> reports = with(now, "WSIM35");
+    for (const std::string& h : with(now, "WSIM36")) reports.push_back(h);
+    ASSERT_EQ(reports.size(), c.reports.size() / 2);
+    for (std::size_t i = 0; i < reports.size(); ++i)
+      EXPECT_TRUE(contains(reports[i], c.reports[2 * i + 1])) << reports[i];
+    sim_terminate();
+  }
+}
+
+TEST_F(ChecksTest, PresetAndClearTogetherGiveXAndAreReported) {
+  netlist(kRegister);
+  stimuli(1000, {{"d", SCA_INPUT, {{1000, 1}}},
+                 {"clk", SCA_INPUT, {{1000, 0}}},
+                 {"clrn", SCA_INPUT, steps(1, {400, 600}, 1000)},
+                 {"prn", SCA_INPUT, steps(1, {400, 600}, 1000)},
+                 {"q", SCA_OUTPUT, {}}});
+  start();
+  EXPECT_EQ(run(), SIM_OK);
+  const std::vector<std::string> reports = with(messages(), "WSIM37");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(contains(reports[0], "Preset and clear both active at time 40.0ns on node q")) << reports[0];
+  // Released together, they leave Q unknown until the next clock edge.
+  EXPECT_EQ(text(output("q")), "0@0 X@430");
+}
+
+TEST_F(ChecksTest, ContentionIsReportedOnceTheRunIsPrepared) {
+  netlist("input a b\noutput w\nwand w = a b delay 10\n");
+  // 0 against 1 from the start, then Z against 1 (no contention), then 0 against 1 again.
+  stimuli(1000, {{"a", SCA_INPUT, {{200, 0}, {300, 3}, {500, 0}}},
+                 {"b", SCA_INPUT, {{1000, 1}}},
+                 {"w", SCA_OUTPUT, {}}});
+  start();
+  EXPECT_EQ(run(), SIM_OK);
+  const std::vector<std::string> reports = with(messages(), "WSIM38");
+  ASSERT_EQ(reports.size(), 2u) << "once when the run is prepared, once at 50 ns; never while settling";
+  EXPECT_TRUE(contains(reports[0], "Contention at time 0.0ns on wired node w")) << reports[0];
+  EXPECT_TRUE(contains(reports[1], "Contention at time 50.0ns on wired node w")) << reports[1];
+  EXPECT_EQ(text(output("w")), "X@0 1@210 X@510");
+}
+
+TEST_F(ChecksTest, OscillationsNameOneNodeOrSeveral) {
+  // osc toggles every 1.0 ns; b and c follow it 0.5 ns later, in one pass.
+  netlist(
+      "input en\noutput b c\nburied osc\nnand osc = en osc delay 10\nwire b = osc delay 5\nwire c = osc "
+      "delay 5\n");
+  stimuli(100, {{"en", SCA_INPUT, steps(0, {20}, 100)}, {"b", SCA_OUTPUT, {}}, {"c", SCA_OUTPUT, {}}});
+  start();
+  ASSERT_EQ(sim_set_oscillation_detection(1, "5.0ns"), 1);
+  EXPECT_EQ(run(), SIM_OK);
+  const std::vector<std::string> reports = with(messages(), "WSIM26");
+  ASSERT_FALSE(reports.empty());
+  EXPECT_TRUE(contains(reports.front(), "Oscillation at time 7.0ns on node osc")) << reports.front();
+  EXPECT_TRUE(std::any_of(reports.begin(), reports.end(),
+                          [](const std::string& r) { return contains(r, "at time 7.5ns on nodes c, b"); }));
+}
+
+TEST_F(ChecksTest, AZeroDelayOscillationDropsOnlyItsTimePoint) {
+  // y = !(en & y) with no delay oscillates while en is 1; en falls again at 20 ns.
+  netlist("input en\noutput y z\nnand y = en y\nwire z = en delay 10\n");
+  stimuli(400, {{"en", SCA_INPUT, steps(0, {100, 200}, 400)}, {"y", SCA_OUTPUT, {}}, {"z", SCA_OUTPUT, {}}});
+  start();
+  EXPECT_EQ(run(), SIM_OK);
+  const std::vector<std::string> reports = with(messages(), "WSIM26");
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(contains(reports[0], "Oscillation at time 10.0ns on node y")) << reports[0];
+  // The node goes to X; the later stimuli are still simulated.
+  EXPECT_EQ(text(output("y")), "1@0 X@100 1@200");
+  EXPECT_EQ(text(output("z")), "0@0 1@110 0@210");
+}
+
+TEST_F(ChecksTest, AFunctionalOscillationAsksWhetherToGoOn) {
+  netlist("netlist functional\ninput en\noutput y\nnand y = en y\n");
+  stimuli(400, {{"en", SCA_INPUT, steps(0, {100}, 400)}, {"y", SCA_OUTPUT, {}}});
+  start();
+  shell_.rec.box_answer = IDNO;
+  EXPECT_EQ(run(), SIM_OK);
+  // The question is a box (its help name is not shown); No drops the time point.
+  EXPECT_EQ(with(messages(), "The circuit oscillates at time 10.0ns").size(), 1u);
+  EXPECT_EQ(with(messages(), "WSIM26").size(), 1u);
+}
+
+}  // namespace

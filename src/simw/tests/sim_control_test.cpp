@@ -1,0 +1,298 @@
+// Run control, log and history files, the input file and the run options:
+// pausing, continuing and stopping a run, the lines the log and history
+// receive, the choice of the input file, the option setters, the batch
+// entry's failures and the simulator's memory accounting.
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "genlib/ge_alloc.h"
+#include "genlib/ge_cfg.h"
+#include "simw/sim_internal.h"
+#include "simw/tests/sim_test_support.h"
+
+namespace {
+
+using namespace sim_test;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Calls an action at every turn a running simulation gives the shell.
+struct OnYield {
+  static std::function<void()>& action() {
+    static std::function<void()> a;
+    return a;
+  }
+  static LRESULT supervisor(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == SIM_QLSM_YIELD && action()) action()();
+    return msg_test::supervisor(window, message, wparam, lparam);
+  }
+  explicit OnYield(std::function<void()> a) {
+    action() = std::move(a);
+    ge_register_supervisor_callback(supervisor);
+  }
+  ~OnYield() {
+    action() = nullptr;
+    ge_register_supervisor_callback(msg_test::supervisor);
+  }
+};
+
+class ControlTest : public SimTest {
+ protected:
+  // A clocked inverter from 0 to 100 ns.
+  void clocked() {
+    netlist("input clk\noutput y\nnot y = clk delay 10\n");
+    stimuli(1000, {{"clk", SCA_INPUT, clock(100, 1000)}, {"y", SCA_OUTPUT, {}}});
+  }
+  bool said(const std::string& part) const {
+    const std::vector<std::string> all = messages();
+    return std::any_of(all.begin(), all.end(), [&](const std::string& m) { return contains(m, part); });
+  }
+};
+
+TEST_F(ControlTest, APausedRunContinuesWithItsResultsSoFarInTheFile) {
+  clocked();
+  start();
+  {
+    bool paused = false;
+    OnYield pause([&] {
+      if (!paused && sim_state == SIM_STATE_RUNNING && sim_current_time >= 310)
+        paused = sim_pause_simulation() == SIM_OK;
+    });
+    EXPECT_EQ(run(), SIM_OK);
+  }
+  EXPECT_EQ(sim_state, SIM_STATE_PAUSED);
+  EXPECT_EQ(text(output("y")), "1@0 0@110 1@210 X@310");
+  // Start continues the same run to its end.
+  EXPECT_EQ(run(), SIM_OK);
+  EXPECT_EQ(sim_state, SIM_STATE_STOPPED);
+  EXPECT_EQ(text(output("y")).substr(0, 26), "1@0 0@110 1@210 0@310 1@41");
+  EXPECT_TRUE(contains(history(), "    Project simulation was successful\n"));
+}
+
+TEST_F(ControlTest, StoppingEndsTheRunAsCanceled) {
+  const struct {
+    const char* what;
+    bool pause_first;
+  } cases[] = {{"stopped while running", false}, {"stopped while paused", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    clocked();
+    start();
+    int answer = -1;
+    {
+      OnYield stop([&] {
+        if (answer != -1 || sim_state != SIM_STATE_RUNNING || sim_current_time < 310) return;
+        answer = c.pause_first ? sim_pause_simulation() : sim_stop_simulation();
+      });
+      EXPECT_EQ(run(), SIM_OK);
+    }
+    EXPECT_EQ(answer, SIM_OK);
+    if (c.pause_first) EXPECT_EQ(sim_stop_simulation(), SIM_OK);
+    EXPECT_EQ(sim_state, SIM_STATE_STOPPED);
+    EXPECT_TRUE(contains(history(), "    Project simulation canceled\n    Simulation ended at 31.0ns\n"));
+    EXPECT_TRUE(said("Simulation canceled at 31.0ns"));
+    // Nothing to pause or stop now.
+    EXPECT_EQ(sim_pause_simulation(), SIM_CLOSING);
+    EXPECT_EQ(sim_stop_simulation(), SIM_CLOSING);
+    sim_terminate();
+  }
+}
+
+TEST_F(ControlTest, StartingARunningSimulationIsRefused) {
+  clocked();
+  start();
+  int again = -1;
+  {
+    OnYield start_again([&] {
+      if (again == -1 && sim_state == SIM_STATE_RUNNING) again = sim_start_simulation();
+    });
+    EXPECT_EQ(run(), SIM_OK);
+  }
+  EXPECT_EQ(again, SIM_ALREADY_RUNNING);
+}
+
+TEST_F(ControlTest, TheLogAndHistoryRecordEachSettingAsACommandLine) {
+  clocked();
+  start();
+  const std::string log = file("top.log");
+  // Created while logging is off, then switched on: only the header.
+  sim_set_log(0, 1, log.c_str());
+  sim_set_log(1, 0, log.c_str());
+  std::vector<std::string> lines = lines_of(qls_test::read_file(log));
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[5], "");
+  // Glitch switched on twice writes one line, set-up twice two.
+  sim_set_glitch_detection(1, "2.0ns");
+  sim_set_glitch_detection(1, "2.0ns");
+  sim_set_setup_hold_detection(1);
+  sim_set_setup_hold_detection(1);
+  sim_set_hardware(0);
+  // A history created while logging is on is named in the log.
+  sim_set_history(1, 1, file("other.hst").c_str());
+  sim_set_log(0, 0, log.c_str());
+  sim_append_log("not written: logging is off\n");
+  lines = lines_of(qls_test::read_file(log));
+  const std::vector<std::string> tail(lines.begin() + 6, lines.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"GLITCH 2.0ns", "SETUP ON", "SETUP ON", "% HARDWARE OFF %",
+                                            "HISTORY CREATE " + file("other.hst"), "LOG OFF"}));
+}
+
+TEST_F(ControlTest, ALogThatCannotBeCreatedIsSwitchedOff) {
+  clocked();
+  start();
+  const std::string path = file("missing/dir/top.log");
+  EXPECT_EQ(sim_set_log(1, 1, path.c_str()), 1);
+  EXPECT_TRUE(said("Can't open file '" + path + "'"));
+  int on = 1;
+  sim_get_log(&on, nullptr);
+  EXPECT_EQ(on, 0);
+  const std::size_t before = messages().size();
+  sim_set_glitch_detection(1, "1ns");  // a line for the log: nothing is reported
+  EXPECT_EQ(messages().size(), before);
+}
+
+TEST_F(ControlTest, LinesLongerThanALineBufferAreWrittenWhole) {
+  clocked();
+  start();
+  const std::string name(400, 'n');
+  sim_append_hist("NODE LIST %s\n", name.c_str());
+  EXPECT_TRUE(contains(history(), "NODE LIST " + name + "\n"));
+}
+
+TEST_F(ControlTest, IntervalTextsSwitchTheChecks) {
+  clocked();
+  start();
+  EXPECT_EQ(sim_set_glitch_detection(1, "abc"), 0);
+  EXPECT_TRUE(said("GLITCH: 'abc' is not a valid time"));
+  EXPECT_EQ(sim_options & SIM_OPT_GLITCH, 0);
+  EXPECT_EQ(sim_glitch_interval, 0u);
+  EXPECT_EQ(sim_set_oscillation_detection(1, "0ns"), 1);
+  EXPECT_EQ(sim_options & SIM_OPT_OSCILLATION, 0) << "an interval of 0 leaves the check off";
+  EXPECT_EQ(sim_set_oscillation_detection(1, "25MHz"), 1);
+  EXPECT_EQ(sim_oscillation_interval, 400u);
+  EXPECT_NE(sim_options & SIM_OPT_OSCILLATION, 0);
+}
+
+TEST_F(ControlTest, StartAndEndTimesAreCheckedAgainstEachOther) {
+  sim_start_time = 100;
+  sim_end_time = 1000;
+  const struct {
+    bool start;
+    sim_time time;
+    int accepted;
+  } cases[] = {{true, 1001, 0}, {true, 1000, 1}, {false, 0, 0}, {false, 999, 0}, {false, 2000, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.start ? sim_change_start_time(c.time) : sim_change_end_time(c.time), c.accepted) << c.time;
+}
+
+TEST_F(ControlTest, FileTypesAndDefaultTimeUnits) {
+  const struct {
+    const char* path;
+    int type;
+  } types[] = {{"a/b/top.scf", 23}, {"top.vec", 22}, {"top.", 0}, {"top", 0}, {"", 0}, {nullptr, 0}};
+  for (const auto& t : types) EXPECT_EQ(sim_get_file_type(t.path), t.type) << (t.path ? t.path : "null");
+  const struct {
+    std::string text;
+    int result;
+    std::string after;
+  } units[] = {{"12", 1, "12ns"}, {"3us", 1, "3us"}, {std::string(30, '1'), 0, std::string(30, '1')}};
+  for (const auto& u : units) {
+    char text[64];
+    std::strcpy(text, u.text.c_str());
+    EXPECT_EQ(sim_add_default_time_unit(text, "ns"), u.result);
+    EXPECT_EQ(std::string(text), u.after);
+  }
+}
+
+TEST_F(ControlTest, TheNewerOfTheDesignsFilesIsTheInput) {
+  const auto touch = [&](const std::string& name, long seconds) {
+    qls_test::write_file(file(name), "");
+    const utimbuf times{seconds, seconds};
+    utime(file(name).c_str(), &times);
+  };
+  const struct {
+    const char* what;
+    long vec, scf;  // modification times; 0: no file
+    int type;
+    int result;
+  } cases[] = {
+      {"neither", 0, 0, 23, SIM_NO_FILE},     {"vector only", 100, 0, 22, SIM_OK},
+      {"channel only", 0, 100, 23, SIM_OK},   {"equal times", 100, 100, 23, SIM_OK},
+      {"vector newer", 200, 100, 22, SIM_OK},
+  };
+  // A setting naming a file that does not exist is passed over.
+  ge_put_app_cfg("project", "SIMULATOR_INPUT_FILE", "gone.scf");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::remove(file("top.vec").c_str());
+    std::remove(file("top.scf").c_str());
+    if (c.vec) touch("top.vec", c.vec);
+    if (c.scf) touch("top.scf", c.scf);
+    char path[SIM_PATH_SIZE];
+    int type = 0;
+    EXPECT_EQ(sim_pick_input_file(path, &type), c.result);
+    EXPECT_EQ(type, c.type);
+    EXPECT_EQ(sim_input_taken_from_acf, 0);
+  }
+  ge_put_app_cfg("project", "SIMULATOR_INPUT_FILE", nullptr);
+}
+
+TEST_F(ControlTest, CoverageCountsTheNodesThatChanged) {
+  netlist("input a b\noutput y\nand y = a b delay 10\n");
+  stimuli(400, {{"a", SCA_INPUT, steps(0, {100}, 400)}, {"b", SCA_INPUT, {{400, 1}}}, {"y", SCA_OUTPUT, {}}});
+  start();
+  EXPECT_EQ(run(), SIM_OK);
+  EXPECT_TRUE(contains(history(), "Simulation coverage: 66 percent"));  // a and y of a, b, y
+  sim_terminate();
+  sna_cleanup();
+  // A netlist of the two constants alone: nothing to divide by.
+  netlist("");
+  sim_init(nullptr);
+  EXPECT_EQ(sim_node_count, 3u);
+  EXPECT_EQ(sim_calculate_coverage(), 0);
+}
+
+TEST_F(ControlTest, MemoryStillHeldAtTheEndIsAWarning) {
+  clocked();
+  start();
+  void* leaked = sim_alloc(100);
+  sim_terminate();
+  EXPECT_EQ(count("WSIM95"), 1);
+  EXPECT_EQ(sim_memory_held(), 0u);
+  ge_free_alloc_ptr(&leaked);
+}
+
+TEST_F(ControlTest, ABatchRunFailsOnErrorsAndInterruptions) {
+  // The memory's address is unknown from 20 ns on: an error, the run completes.
+  std::string lines = "input a0\noutput dout.Q\nram dout.Q = gnd gnd a0";
+  for (int i = 1; i < 16; ++i) lines += " gnd";
+  netlist(lines +
+          " | r0 r1 r2 r3 delay 10\nmemory MEM depth 2 width 1 contents zeros\nslice MEM 0 0 dout.Q 0 1\n");
+  stimuli(400, {{"a0", SCA_INPUT, {{200, 0}, {200, 2}}}, {"dout.Q", SCA_OUTPUT, {}}});
+  EXPECT_EQ(sim_start_command_line_simulation(nullptr, file("top.hst").c_str(), nullptr, nullptr, nullptr),
+            1);
+  EXPECT_TRUE(contains(history(), "    Project simulation was unsuccessful\n"));
+  sna_cleanup();
+  clocked();
+  EXPECT_EQ(sim_start_command_line_simulation(nullptr, nullptr, file("top.scf").c_str(), nullptr, nullptr),
+            0);
+  OnYield interrupt([] {
+    if (sim_state == SIM_STATE_RUNNING && sim_current_time > 300) sim_stop_simulation();
+  });
+  EXPECT_EQ(sim_start_command_line_simulation(nullptr, nullptr, file("top.scf").c_str(), nullptr, nullptr),
+            1);
+}
+
+}  // namespace

@@ -1,0 +1,250 @@
+// Device timing through whole runs on small netlists: tristate buffers,
+// pulse filters, rise/fall delays, timing flip-flops, passes of one time
+// point, the memory device, the settling of the circuit before the first
+// stimulus, and the netlists the simulator refuses.
+
+#include <algorithm>
+#include <string>
+
+#include "simw/sim_internal.h"
+#include "simw/tests/sim_test_support.h"
+
+namespace {
+
+using namespace sim_test;
+
+class TimingTest : public SimTest {
+ protected:
+  // Runs a netlist of inputs against stimuli; the waveforms of the outputs as text.
+  std::vector<std::string> simulate(const std::string& description, sim_time end,
+                                    const std::vector<channel>& inputs,
+                                    const std::vector<std::string>& outputs) {
+    netlist(description);
+    std::vector<channel> channels = inputs;
+    for (const std::string& o : outputs) channels.push_back({o, SCA_OUTPUT, {}});
+    stimuli(end, channels);
+    start();
+    EXPECT_EQ(run(), SIM_OK);
+    std::vector<std::string> waves;
+    for (const std::string& o : outputs) waves.push_back(text(output(o)));
+    sim_terminate();
+    return waves;
+  }
+};
+
+TEST_F(TimingTest, ATristateBufferDelaysItsDataAndEnableBeforeItsOutputDelay) {
+  const struct {
+    const char* params;
+    std::string expected;
+  } cases[] = {
+      // data pre-delay 1.0 ns, enable pre-delays 0.5 / 0.3 ns, output 2.0 ns
+      {"10 5 3 20", "Z@0 0@73 1@130"},
+      {"0 5 3 20", "Z@0 0@73 1@120"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.params);
+    const std::vector<std::string> waves =
+        simulate(std::string("input d e\noutput y\ntri y = d e | d~ e~ delay ") + c.params + "\n", 400,
+                 {{"d", SCA_INPUT, steps(0, {100}, 400)}, {"e", SCA_INPUT, steps(0, {50}, 400)}}, {"y"});
+    // The enable rises at 5 ns: the output leaves Z 0.3 + 2.0 ns later; the
+    // data rising at 10 ns follows after its pre-delay and 2.0 ns.
+    EXPECT_EQ(waves[0], c.expected);
+  }
+}
+
+TEST_F(TimingTest, APulseFilterReportsOnlyPulsesShorterThanItsLimits) {
+  const struct {
+    const char* params;
+    int reports;
+  } cases[] = {{"0 30 0", 1}, {"0 0 0", 0}};
+  for (const auto& c : cases) {
+    const std::size_t before = messages().size();
+    simulate(std::string("input a\noutput y\nfilter y = a delay ") + c.params + "\n", 400,
+             {{"a", SCA_INPUT, steps(0, {100, 120}, 400)}}, {"y"});
+    const std::vector<std::string> all = messages();
+    const int found = static_cast<int>(
+        std::count_if(all.begin() + static_cast<long>(before), all.end(), [](const std::string& m) {
+          return contains(m, "Clock high time violation at time 12.0ns on node y");
+        }));
+    EXPECT_EQ(found, c.reports) << c.params;
+  }
+}
+
+TEST_F(TimingTest, ARiseFallDelayDropsPulsesOvertakenByAFasterEdge) {
+  // Rise 3.0 ns, fall 1.0 ns: a 0.5 ns pulse vanishes, a 2.5 ns one shows from 3.0 to 3.5 ns after it.
+  const std::vector<std::string> waves =
+      simulate("input a\noutput y\nrfdly y = a | a~ delay 30 10\n", 1000,
+               {{"a", SCA_INPUT, steps(0, {100, 105, 500, 525}, 1000)}}, {"y"});
+  EXPECT_EQ(waves[0], "0@0 1@530 0@535");
+}
+
+TEST_F(TimingTest, TimingFlipFlopsDelayTheirInputsIntoCopies) {
+  // D and CLK 1.0 ns, PRN 0.4 ns, CLRN 0.6 ns, output 3.0 ns.
+  const std::string reg =
+      "input d clk clrn prn\noutput q\ndff q = d clk clrn prn | d~ clk~ clrn~ prn~ delay 10 0 0 4 6 30\n";
+  const std::vector<std::string> waves =
+      simulate(reg, 1000,
+               {{"d", SCA_INPUT, {{1000, 1}}},
+                // The clock rises at 10 ns (loads 1), then from X to 1 at 40 ns (no edge).
+                {"clk", SCA_INPUT, {{100, 0}, {100, 1}, {100, 0}, {50, 2}, {50, 1}, {600, 0}}},
+                // A clear at 50 ns reaches its copy 0.6 ns later.
+                {"clrn", SCA_INPUT, steps(1, {500, 600}, 1000)},
+                // A preset at 70 ns: its release at 80 ns passes at once.
+                {"prn", SCA_INPUT, steps(1, {700, 800}, 1000)}},
+               {"q"});
+  EXPECT_EQ(waves[0], "0@0 1@140 0@536 1@734");
+}
+
+TEST_F(TimingTest, TheLaterResultOfOnePassWins) {
+  // Two devices drive y at the same time; the one evaluated later (the
+  // higher device id) is applied last.
+  const std::vector<std::string> waves =
+      simulate("input a b\noutput y\nand y = a b delay 10\nor y = a b delay 10\n", 400,
+               {{"a", SCA_INPUT, steps(0, {100}, 400)}, {"b", SCA_INPUT, {{400, 0}}}}, {"y"});
+  EXPECT_EQ(waves[0], "0@0 1@110");
+}
+
+TEST_F(TimingTest, SettlingGivesLatchesXAndKeepsTheUsersValuesInPhaseOne) {
+  netlist(
+      "input d en clk\noutput l q r osc\n"
+      "latch l = d en delay 10\n"
+      "dff q = d clk vcc vcc | q~d q~clk q~clrn q~prn delay 0 0 0 0 0 10\n"
+      "dff r = d clk vcc vcc | r~d r~clk r~clrn r~prn delay 0 0 0 0 0 10\n"
+      "not osc = osc delay 10\n");
+  stimuli(400, {{"d", SCA_INPUT, {{400, 1}}},
+                {"en", SCA_INPUT, {{400, 0}}},
+                {"clk", SCA_INPUT, {{400, 0}}},
+                {"l", SCA_OUTPUT, {}},
+                {"q", SCA_OUTPUT, {}},
+                {"r", SCA_OUTPUT, {}},
+                {"osc", SCA_OUTPUT, {}}});
+  start();
+  EXPECT_EQ(sim_initialize_node("r", "1"), SIM_OK);
+  EXPECT_EQ(run(), SIM_OK);
+  EXPECT_EQ(text(output("l")), "X@0");
+  EXPECT_EQ(text(output("q")), "0@0");
+  EXPECT_EQ(text(output("r")), "1@0");
+  // A ring oscillating at power-on settles to X; the run still begins.
+  EXPECT_EQ(text(output("osc")), "X@0");
+  EXPECT_TRUE(contains(history(), "NODE INITIALIZE r = 1\n"));
+  // The user's values last one run.
+  sim_set_input_filename(file("top.scf").c_str(), 1);
+  EXPECT_EQ(run(), SIM_OK);
+  EXPECT_EQ(text(output("r")), "0@0");
+}
+
+// A memory of four one-bit words 0 1 0 1 on address lines a0 and a1; its
+// messages name it MEM|dout (the data-out node's name less ".Q").
+std::string memory(int mode, int config) {
+  std::string lines = "input din we a0 a1\noutput dout.Q\nram dout.Q = din we a0 a1";
+  for (int i = 2; i < 16; ++i) lines += " gnd";
+  return lines + " | r0 r1 r2 r3 delay 10 20 15 5 0 0 0 0 30 0\nmemory MEM depth 4 width 1 mode " +
+         std::to_string(mode) + " config " + std::to_string(config) +
+         " contents values 0 1 0 1\nslice MEM 0 0 dout.Q 0 3\n";
+}
+
+TEST_F(TimingTest, AMemoryReadsAfterItsAccessTimeAndKeepsWhatWasWritten) {
+  const std::vector<std::string> waves = simulate(memory(1, 1), 2000,
+                                                  {{"din", SCA_INPUT, {{2000, 0}}},
+                                                   // A write of 0 at address 1 from 30 to 40 ns.
+                                                   {"we", SCA_INPUT, steps(0, {300, 400}, 2000)},
+                                                   {"a0", SCA_INPUT, steps(0, {100, 600, 800}, 2000)},
+                                                   {"a1", SCA_INPUT, {{2000, 0}}}},
+                                                  {"dout.Q"});
+  // Address 1 shows its 1 at 10 + 2.0 + 1.0 ns; the data written shows from
+  // 30 + 0.5 + 1.0 ns; read again from 80 ns, address 1 holds the 0 written.
+  EXPECT_EQ(waves[0], "0@0 1@130 0@315");
+}
+
+TEST_F(TimingTest, AShortWritePulseIsReportedOnlyInAsynchronousMemories) {
+  for (int mode : {0, 1}) {
+    const std::size_t before = messages().size();
+    simulate(memory(mode, 0), 2000,
+             {{"din", SCA_INPUT, {{2000, 1}}},
+              {"we", SCA_INPUT, steps(0, {300, 310}, 2000)},
+              {"a0", SCA_INPUT, {{2000, 0}}},
+              {"a1", SCA_INPUT, {{2000, 0}}}},
+             {"dout.Q"});
+    const std::vector<std::string> all = messages();
+    const long found =
+        std::count_if(all.begin() + static_cast<long>(before), all.end(), [](const std::string& m) {
+          return contains(m, "Write pulse too short at time 31.0ns in memory MEM|dout");
+        });
+    EXPECT_EQ(found, mode == 0 ? 1 : 0) << "mode " << mode;
+  }
+}
+
+TEST_F(TimingTest, AnUnknownAddressGivesXAndIsReportedOnEveryEvaluation) {
+  const std::vector<std::string> waves = simulate(memory(1, 0), 2000,
+                                                  {{"din", SCA_INPUT, clock(100, 2000)},
+                                                   {"we", SCA_INPUT, {{2000, 0}}},
+                                                   {"a0", SCA_INPUT, {{100, 0}, {350, 2}, {1550, 0}}},
+                                                   {"a1", SCA_INPUT, {{2000, 0}}}},
+                                                  {"dout.Q"});
+  EXPECT_EQ(waves[0], "0@0 X@130 0@480");
+  const std::vector<std::string> all = messages();
+  EXPECT_GE(std::count_if(all.begin(), all.end(),
+                          [](const std::string& m) {
+                            return contains(m, "address line 0 (a0) of memory MEM|dout is at X");
+                          }),
+            3);
+}
+
+TEST_F(TimingTest, ASliceStoresItsAddressesFromItsFirstOne) {
+  // Addresses 0 to 3 in one slice, 4 to 7 in another; the second is written at its index 2.
+  std::string lines = "input din we a0 a1\noutput lo.Q hi.Q\n";
+  for (const std::string name : {"lo", "hi"}) {
+    lines += "ram " + name + ".Q = din " + (name == "lo" ? "gnd" : "we") + " a0 a1";
+    for (int i = 2; i < 16; ++i) lines += " gnd";
+    lines += " | " + name + "0 " + name + "1 " + name + "2 " + name + "3 delay 10\n";
+  }
+  netlist(lines +
+          "memory MEM depth 8 width 1 contents zeros\nslice MEM 0 0 lo.Q 0 3\nslice MEM 1 0 hi.Q 4 7\n");
+  stimuli(1000, {{"din", SCA_INPUT, {{1000, 1}}},
+                 {"we", SCA_INPUT, steps(0, {300, 400}, 1000)},
+                 {"a0", SCA_INPUT, {{1000, 0}}},
+                 {"a1", SCA_INPUT, {{1000, 1}}},
+                 {"lo.Q", SCA_OUTPUT, {}},
+                 {"hi.Q", SCA_OUTPUT, {}}});
+  start();
+  EXPECT_EQ(run(), SIM_OK);
+  std::vector<std::vector<logic_level>> rows;
+  ASSERT_EQ(sim_get_ram_contents("MEM", &rows, 0), 1);
+  std::string bits;
+  for (const auto& word : rows) bits += static_cast<char>('0' + word[0]);
+  EXPECT_EQ(bits, "00000010");
+}
+
+TEST_F(TimingTest, NetlistsTheModelsCannotRunAreRefused) {
+  const struct {
+    const char* what;
+    std::string description;
+    std::string message;
+  } cases[] = {
+      {"TDD without its table", "tdd y = a b delay 10\n", "is not valid"},
+      {"TDD table of another pin count", "tdd y = a b delay 10\ntag 15 4 1 65535 0 0 0\n", "is not valid"},
+      {"TDD successor after its entry", "tdd y = a b delay 10 table -1 0 0 0; 0 2 0 0\n", "is not valid"},
+      {"TDD terminal that is no level", "tdd y = a b delay 10 table -1 3 0 0\n", "is not valid"},
+      {"TDD testing an input it lacks", "tdd y = a b delay 10 table -1 0 0 0; 5 0 0 0\n", "is not valid"},
+      {"LUT3 without a mask", "lut3 y = a b a delay 10\n", "is not valid"},
+      {"two LUT3 and one mask", "lut3 y = a b a delay 10 mask 1\nlut3 z = a b a delay 10\n", "is not valid"},
+      {"BDD", "bdd y = a b delay 10\n", "cannot simulate"},
+      {"compiled TDD", "compiled_tdd y = a b delay 10\n", "cannot simulate"},
+      {"DFF short of pins", "dff y = a b delay 10\n", "is not valid"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    netlist("input a b\noutput y\n" + c.description);
+    stimuli(400, {{"a", SCA_INPUT, {{400, 0}}}, {"b", SCA_INPUT, {{400, 0}}}, {"y", SCA_OUTPUT, {}}});
+    const std::size_t before = messages().size();
+    start();
+    EXPECT_EQ(run(), SIM_BAD_MODEL_DATA);
+    const std::vector<std::string> all = messages();
+    EXPECT_TRUE(std::any_of(all.begin() + static_cast<long>(before), all.end(),
+                            [&](const std::string& m) { return contains(m, c.message); }));
+    sim_terminate();
+    sna_cleanup();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,8 @@
+# The builder of a fitted (or unfitted) chip's state for the tests of the
+# fitter's reports and design outputs (tests/support/qls_fit_builder.h).
+# Production code never links it.
+if(TARGET fitter)
+  add_library(qls_fit_builder STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/qls_fit_builder.cpp)
+  target_include_directories(qls_fit_builder PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(qls_fit_builder PUBLIC fitter)
+endif()

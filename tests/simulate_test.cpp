@@ -1,0 +1,204 @@
+// `quellis -s <project>` run as a user runs it, in a scratch copy of
+// examples/counter: the counter's functional netlist is compiled (with
+// FUNCTIONAL_SNF_EXTRACTOR on), its timing netlist written from its
+// description (tests/simulate/counter.snd), and its channel file, with
+// counter.vec's stimuli and the outputs at X, through the channel-file
+// library.  The run writes the results back into counter.scf and its history
+// into counter.hst; the failures of a batch simulation end it with status 1.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "simw/tests/sim_test_support.h"
+#include "snfaccss/sna.h"
+#include "snfgen.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+using namespace sim_test;
+
+struct Outcome {
+  int status;
+  std::string out;
+};
+
+Outcome quellis(const qls_test::TempDir& dir, const std::string& args) {
+  Outcome r{};
+  std::string err;
+  const std::string command =
+      "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
+  r.status = qls_test::run_command(command, &r.out, &err);
+  r.out += err;
+  return r;
+}
+
+std::string source(const std::string& relative) {
+  return qls_test::read_file(qls_test::source_dir() + "/" + relative);
+}
+
+// counter.vec's stimuli: a 20 ns clock, clear low for the first period,
+// enable high up to 300 ns; the four outputs at X.
+const std::vector<channel> kCounterChannels = {
+    {"clk", SCA_INPUT, clock(100, 4000)},
+    {"ena", SCA_INPUT, steps(1, {3000}, 4000)},
+    {"clrn", SCA_INPUT, steps(0, {200}, 4000)},
+    {"q3", SCA_OUTPUT, {}},
+    {"q2", SCA_OUTPUT, {}},
+    {"q1", SCA_OUTPUT, {}},
+    {"q0", SCA_OUTPUT, {}},
+};
+
+class SimulateProgram : public ::testing::Test {
+ protected:
+  // The example project with its netlist and, unless told otherwise, its channel file.
+  void SetUp() override {
+    for (const char* name : {"counter.tdf", "counter.vec"})
+      qls_test::write_file(dir.file(name), source(std::string("examples/counter/") + name));
+    std::string error;
+    ASSERT_TRUE(snfgen::write_snf(source("tests/simulate/counter.snd"), "counter.snd",
+                                  dir.file("counter.snf"), &error))
+        << error;
+    sna_cleanup();
+    write_channel_file(dir.file("counter.scf"), 4000, kCounterChannels,
+                       {{"q[3..0]", {"q3", "q2", "q1", "q0"}}});
+    // The channel file is the newer input.
+    set_time("counter.vec", 1000000000);
+    set_time("counter.scf", 1000000100);
+  }
+
+  void set_time(const std::string& name, long seconds) {
+    const utimbuf times{seconds, seconds};
+    ASSERT_EQ(utime(dir.file(name).c_str(), &times), 0) << name;
+  }
+
+  qls_test::TempDir dir;
+};
+
+// The value of q[3..0] as (start, hex digit) pairs over the file.
+std::vector<std::pair<sim_time, char>> group_value(const std::string& scf) {
+  std::vector<wave> bits;
+  for (const char* name : {"q3", "q2", "q1", "q0"}) bits.push_back(read_channel(scf, name));
+  std::vector<sim_time> edges;
+  for (const wave& w : bits) {
+    sim_time at = 0;
+    for (const auto& [duration, level] : w) edges.push_back(at), at += duration;
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<std::pair<sim_time, char>> values;
+  for (sim_time t : edges) {
+    int value = 0;
+    bool unknown = false;
+    for (const wave& w : bits) {
+      sim_time at = 0;
+      int level = 2;
+      for (const auto& [duration, l] : w) {
+        if (t < at + duration) {
+          level = l;
+          break;
+        }
+        at += duration;
+      }
+      unknown = unknown || level > 1;
+      value = value * 2 + (level == 1 ? 1 : 0);
+    }
+    const char digit = unknown ? 'X' : "0123456789ABCDEF"[value];
+    if (values.empty() || values.back().second != digit) values.emplace_back(t, digit);
+  }
+  return values;
+}
+
+TEST_F(SimulateProgram, TheCounterCountsAndItsResultsAreWrittenBack) {
+  const Outcome r = quellis(dir, "-s counter -scf counter -hst");
+  ASSERT_EQ(r.status, 0) << r.out;
+  // 0 until 33.0 ns, then one more every 20 ns from 33.0 up to E at 293.0 ns.
+  std::vector<std::pair<sim_time, char>> expected = {{0, '0'}};
+  for (int k = 1; k <= 14; ++k) expected.emplace_back(330 + 200 * (k - 1), "0123456789ABCDEF"[k]);
+  EXPECT_EQ(group_value(dir.file("counter.scf")), expected);
+  EXPECT_EQ(markers(dir.file("counter.scf"), SCA_MARKER_PROGRESS), std::vector<sim_time>{4000});
+  const std::string history = qls_test::read_file(dir.file("counter.hst"));
+  for (const char* line :
+       {"\nSIMULATE 0.0ns TO 400.0ns\n", "\n    Circuit stabilized at 390.0ns\n",
+        "\n    Simulation ended at 400.0ns\n", "\n    Project simulation was successful\n"})
+    EXPECT_NE(history.find(line), std::string::npos) << line << history;
+}
+
+// The counter compiled into a functional netlist counts at the clock edges.
+TEST_F(SimulateProgram, TheCompiledFunctionalCounterCountsAtTheClockEdges) {
+  std::remove(dir.file("counter.snf").c_str());
+  qls_test::write_file(
+      dir.file("counter.acf"),
+      "CHIP counter\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+      "\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n");
+  const Outcome compiled = quellis(dir, "-c counter");
+  ASSERT_EQ(compiled.status, 0) << compiled.out;
+  write_channel_file(dir.file("counter.scf"), 4000, kCounterChannels,
+                     {{"q[3..0]", {"q3", "q2", "q1", "q0"}}});
+  const Outcome r = quellis(dir, "-s counter -scf counter -hst");
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::vector<std::pair<sim_time, char>> expected = {{0, '0'}};
+  for (int k = 1; k <= 14; ++k) expected.emplace_back(300 + 200 * (k - 1), "0123456789ABCDEF"[k]);
+  EXPECT_EQ(group_value(dir.file("counter.scf")), expected);
+  EXPECT_NE(qls_test::read_file(dir.file("counter.hst")).find("\n    Simulation ended at 400.0ns\n"),
+            std::string::npos);
+}
+
+TEST_F(SimulateProgram, EqualFileTimesChooseTheChannelFile) {
+  // The newer vector file would be converted, which this build cannot do.
+  set_time("counter.vec", 1000000200);
+  Outcome r = quellis(dir, "-s counter");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Converting vector files is not available"), std::string::npos) << r.out;
+  set_time("counter.vec", 1000000100);
+  r = quellis(dir, "-s counter");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(group_value(dir.file("counter.scf")).back(), (std::pair<sim_time, char>{2930, 'E'}));
+}
+
+TEST_F(SimulateProgram, AFailedBatchSimulationEndsWithStatusOne) {
+  const struct {
+    const char* what;
+    std::string remove;             // a file taken away first
+    std::vector<channel> channels;  // another channel file, when given
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"no netlist", "counter.snf", {}, "-s counter -scf counter", "No simulator netlist is loaded"},
+      {"no input", "counter.scf", {}, "-s counter", "No simulation input"},
+      {"nothing mapped",
+       "",
+       {{"a", SCA_INPUT, steps(0, {100}, 4000)}, {"q0", SCA_OUTPUT, {}}},
+       "-s counter -scf counter",
+       "No input channel of '" + dir.file("counter.scf") + "' drives an input"},
+      {"vector file", "", {}, "-s counter -vec", "Converting vector files is not available"},
+      {"table file", "", {}, "-s counter -scf counter -tbl", "Writing table files is not available"},
+      {"command file", "", {}, "-s counter -cmd", "Running command files is not available"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    if (!c.remove.empty()) std::remove(dir.file(c.remove).c_str());
+    if (c.remove == "counter.scf") std::remove(dir.file("counter.vec").c_str());
+    if (!c.channels.empty()) write_channel_file(dir.file("counter.scf"), 4000, c.channels);
+    const std::vector<std::uint8_t> channel_file = qls_test::file_exists(dir.file("counter.scf"))
+                                                       ? qls_test::read_bytes(dir.file("counter.scf"))
+                                                       : std::vector<std::uint8_t>();
+    const Outcome r = quellis(dir, c.args);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+    // A vector file that cannot be converted leaves the channel file as it was.
+    if (std::string(c.what) == "vector file")
+      EXPECT_EQ(qls_test::read_bytes(dir.file("counter.scf")), channel_file);
+  }
+}
+
+}  // namespace

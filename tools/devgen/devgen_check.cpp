@@ -1,0 +1,145 @@
+// devgen: the checks a part's architecture must pass before its files are
+// written, and the JEDEC-to-POF converter's fuse-count tables.
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "devgen_daf.h"
+#include "devgen_write.h"
+
+namespace devgen {
+namespace {
+
+[[noreturn]] void refuse(const Device& d, const std::string& what) {
+  throw std::runtime_error(d.source + ": " + what);
+}
+
+// Counts how often each of `n` positions is named; refuses positions outside
+// [0, n) and any count other than one.
+class Coverage {
+ public:
+  Coverage(const Device& d, long n, std::string what) : d_(d), seen_(static_cast<std::size_t>(n), 0), what_(std::move(what)) {}
+  void mark(long k) {
+    if (k < 0 || k >= static_cast<long>(seen_.size())) refuse(d_, what_ + " " + std::to_string(k) + " lies outside the array");
+    if (++seen_[static_cast<std::size_t>(k)] > 1) refuse(d_, what_ + " " + std::to_string(k) + " is named twice");
+  }
+  void require_all() const {
+    auto it = std::find(seen_.begin(), seen_.end(), 0);
+    if (it != seen_.end()) refuse(d_, what_ + " " + std::to_string(it - seen_.begin()) + " is missed");
+  }
+
+ private:
+  const Device& d_;
+  std::vector<unsigned char> seen_;
+  std::string what_;
+};
+
+void check_records(const Device& d, const DafLayout& l) {
+  Coverage bits(d, static_cast<long>(l.h.total_bits) + 1, "architecture bit");
+  for (const auto* list : {&l.arch1, &l.arch2})
+    for (const ArchRecord& a : *list)
+      for (const auto& row : a.addr)
+        for (int v : row)
+          if (v >= 0) bits.mark(v);
+}
+
+void check_pcf(const Device& d, const DafLayout& l) {
+  const DafHdr& h = l.h;
+  bool logical = std::any_of(l.pcf.begin(), l.pcf.end(), [](const PcfBlock& e) { return (e.flags & 0x180) != 0; });
+  if (logical) {
+    Coverage fuses(d, l.lut ? static_cast<long>(h.total_bits) + 1 : h.n_jedec_bits, "fuse of the control file");
+    for (const PcfBlock& e : l.pcf) {
+      long first = static_cast<long>(e.row) << 16 | e.col, n = static_cast<long>(e.n_rows) << 16 | e.n_cols;
+      for (long k = 0; k < n; ++k) fuses.mark(first + k);
+    }
+    fuses.require_all();
+    return;
+  }
+  Coverage words(d, l.elements, "data word of the control file");
+  for (const PcfBlock& e : l.pcf) {
+    long w = e.offset < static_cast<std::uint32_t>(h.first_pia_addr) ? h.pt_wls : h.pia_wls;
+    for (long c = 0; c < e.n_cols; ++c)
+      for (long r = 0; r < e.n_rows; ++r) words.mark(static_cast<long>(e.offset) + c * w + r);
+  }
+  words.require_all();
+}
+
+void check_jedec(const Device& d, const DafLayout& l) {
+  const DafHdr& h = l.h;
+  if (h.n_jedec_groups == 0) return;
+  Coverage fuses(d, h.n_jedec_bits, "fuse of the JEDEC groups");
+  Coverage bits(d, static_cast<long>(h.total_bits) + 1, "bit of the JEDEC groups");
+  for (std::size_t i = 1; i < l.jed.size(); ++i) {
+    const JedGroup& g = l.jed[i];
+    for (long s = 0; s < g.strands; ++s)
+      for (long k = 0; k < g.num_bits; ++k) {
+        fuses.mark(g.jed_base + s * g.jed_strand + k * g.jed_step);
+        bits.mark(g.bit_base + s * g.bit_strand + k * g.bit_step);
+      }
+  }
+  fuses.require_all();
+  bits.require_all();
+}
+
+void check_ddf(const Device& d, const DafLayout& l) {
+  if (l.h.n_mcs != d.total_mc) refuse(d, "the DAF's macrocell count differs from the device description's");
+  for (std::size_t v = 1; v < d.vp.size(); ++v) {
+    const VPin& p = d.vp[v];
+    if ((p.mask & 0x90) != 0x90) continue;
+    if (static_cast<int>(v) > l.h.n_pins) refuse(d, "I/O pin " + std::to_string(v) + " lies beyond the DAF's pins");
+    int m = l.pin_mc[v];
+    if (m < 1 || m > l.h.n_mcs || l.output_mc[m] != p.mc)
+      refuse(d, "the DAF's macrocell of pin " + std::to_string(v) + " differs from the device description's");
+  }
+}
+
+}  // namespace
+
+void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
+  if (maf_bits > static_cast<long>(l.h.total_bits) + 1) refuse(d, "routing bits lie beyond the DAF's total_bits");
+  check_records(d, l);
+  check_pcf(d, l);
+  check_jedec(d, l);
+  check_ddf(d, l);
+}
+
+std::string fuse_tables_source(const std::vector<Device>& devices) {
+  std::vector<const Device*> order;
+  for (const Device& d : devices) order.push_back(&d);
+  std::stable_sort(order.begin(), order.end(), [](const Device* a, const Device* b) { return a->family_code < b->family_code; });
+  std::map<int, int> parts_of_count;  // JEDEC parts with each fuse count
+  for (const Device* d : order) {
+    DafLayout l = daf_layout(*d);
+    if (!d->packages.empty() && l.h.n_jedec_bits > 0 && l.h.jedec_defined) ++parts_of_count[l.h.n_jedec_bits];
+  }
+  std::ostringstream types, names;
+  int n_types = 0, n_names = 0;
+  for (const Device* d : order) {
+    if (d->packages.empty()) continue;
+    DafLayout l = daf_layout(*d);
+    if (l.h.n_jedec_bits <= 0 || !l.h.jedec_defined) continue;
+    // A count names a type only when one part has it and that part is the
+    // first of its type: the converter takes the type's first part.
+    const Device* first = *std::find_if(order.begin(), order.end(), [&](const Device* o) {
+      return o->generic_type == d->generic_type && !o->packages.empty();
+    });
+    if (first == d && parts_of_count[l.h.n_jedec_bits] == 1 && n_types < 35) {
+      types << "    {" << l.h.n_jedec_bits << ", " << d->generic_type << "},\n";
+      ++n_types;
+    } else if (n_names < 9) {
+      names << "    {" << l.h.n_jedec_bits << ", \"" << d->packages.front().part_name << "\"},\n";
+      ++n_names;
+    }
+  }
+  std::ostringstream o;
+  o << "// Generated by devgen from data/devices/*.dev; do not edit.\n"
+    << "#include \"j2p/j2p_internal.h\"\n\n"
+    << "const j2p_fuse_type j2p_fuse_types[] = {\n" << types.str() << "    {0, 0}};\n"
+    << "const int j2p_fuse_type_count = " << n_types << ";\n\n"
+    << "const j2p_fuse_name j2p_fuse_names[] = {\n" << names.str() << "    {0, \"\"}};\n"
+    << "const int j2p_fuse_name_count = " << n_names << ";\n";
+  return o.str();
+}
+
+}  // namespace devgen

@@ -1,0 +1,265 @@
+// The optimisation passes before mapping, one at a time on small networks:
+// duplicate merging and XOR refactorization, two-level minimisation,
+// algebraic factoring, common subfactors, flattening and prime expansion,
+// register-input simplification and asynchronous loads.  Every case checks
+// the shape the pass leaves and, through the evaluator, that the logic of
+// the pins and registers stayed.
+
+#include <algorithm>
+#include <map>
+
+#include "genlib/ge_logopt.h"
+#include "genlib/ge_path.h"
+#include "logsyn/ls_minimize.h"
+#include "logsyn/ls_run.h"
+#include "mls_testenv.h"
+
+namespace {
+
+using ls_test::make_gate;
+using mls_test::node_of;
+
+class Passes : public mls_test::Run {
+ protected:
+  void SetUp() override {
+    mls_test::Run::SetUp();
+    ge_set_src_path(dir_.file("top.tdf").c_str());
+    // The run's minimiser workspace, as the driver gives it.
+    saved_mizer_ = mizer;
+    mizer = workspace_.data();
+  }
+  void TearDown() override {
+    mizer = saved_mizer_;
+    mls_test::Run::TearDown();
+  }
+
+  std::int32_t in(const std::string& name) {
+    const std::int32_t id = mls_test::make_input(name);
+    names_[id] = name;
+    return id;
+  }
+  std::int32_t out(std::int32_t source, const std::string& name) { return mls_test::make_output(source, name); }
+  std::int32_t and2(std::int32_t a, std::int32_t b) { return make_gate(DBRT_AND2, {a, b}); }
+  std::int32_t or2(std::int32_t a, std::int32_t b) { return make_gate(DBRT_OR2, {a, b}); }
+  // The AND (or OR) of the signals as a tree of two-input gates.
+  std::int32_t tree(int type, const std::vector<std::int32_t>& s) {
+    std::int32_t r = s[0];
+    for (std::size_t k = 1; k < s.size(); ++k) r = make_gate(type, {r, s[k]});
+    return r;
+  }
+
+  // Reads the network and brings it to the form the passes meet: trees of
+  // one operator collapsed, constants reduced, in DAG order; the logic of
+  // that network is the reference.
+  void prepare() {
+    read_network();
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+      for (int row : kPassOptions) mls_set_option(n, row, MLS_OPTION_ON);
+    mark_network();
+    mls_collapse_gates();
+    mls_reduce();
+    mls_sort_by_dag_order();
+    reference_ = mls_eval::network_model();
+  }
+  // Tidies the network after a pass and compares it with the reference.
+  void settle() {
+    mls_reduce();
+    mls_sort_by_dag_order();
+    mls_test::expect_same_logic(*reference_);
+  }
+
+  // The cone of a term as text: inputs by name, operators with their
+  // operands sorted, so that the text does not depend on term order.
+  std::string show(const mls_term& t) const {
+    const std::string bang = mls_is_inverted(t) ? "!" : "";
+    if (t.node == nullptr) return mls_is_inverted(t) ? "GND" : "VCC";
+    const mls_node* n = t.node;
+    if (n->db_type == DBRT_INPUT) return bang + names_.at(n->src_id);
+    const char* op = n->op == MLS_OP_AND   ? "AND"
+                     : n->op == MLS_OP_OR  ? "OR"
+                     : n->op == MLS_OP_XOR ? "XOR"
+                                           : nullptr;
+    if (op == nullptr) return bang + "node";
+    std::vector<std::string> parts;
+    for (int k = 0; k < n->term_count; ++k) parts.push_back(show(n->terms[k]));
+    std::sort(parts.begin(), parts.end());
+    std::string s = bang + op + "(";
+    for (std::size_t k = 0; k < parts.size(); ++k) s += (k ? "," : "") + parts[k];
+    return s + ")";
+  }
+  const mls_term& data(std::int32_t output) { return node_of(output)->terms[0]; }
+  std::string shown(std::int32_t output) { return show(data(output)); }
+
+  // The options of the passes, on for every node of the tests.
+  static constexpr int kPassOptions[] = {GE_AT_MINIMIZATION,        GE_AT_MULTI_LEVEL_FACTORING,
+                                         GE_AT_DUPLICATE_LOGIC_EXTRACTION, GE_AT_REFACTORIZATION,
+                                         GE_AT_SUBFACTOR_EXTRACTION, GE_AT_RESYNTHESIZE_NETWORK,
+                                         GE_AT_REDUCE_LOGIC};
+
+  std::map<std::int32_t, std::string> names_;
+  std::unique_ptr<mls_eval::Model> reference_;
+  std::vector<std::int32_t> workspace_ = std::vector<std::int32_t>(LS_MIZER_WORDS + 1);
+  std::int32_t* saved_mizer_ = nullptr;
+};
+
+// --- Duplicates and refactorization --------------------------------------------------------------
+
+TEST_F(Passes, AComplementaryDuplicateIsMergedInverted) {
+  // Behind an XOR each, so that neither gate feeds a pin (whose fanin is
+  // never merged) nor merges into its reader.
+  const std::int32_t a = in("a"), b = in("b"), c = in("c");
+  const std::int32_t o1 = out(make_gate(DBRT_XOR, {and2(a, b), c}), "o1");
+  const std::int32_t o2 = out(make_gate(DBRT_XOR, {or2(-a, -b), c}), "o2");
+  prepare();
+  mls_find_duplicate_nodes();
+  settle();
+  // Both XORs now read one gate: they are equal up to inversion, and the
+  // next merge makes them one node.
+  EXPECT_EQ(shown(o1), "XOR(AND(a,b),c)");
+  EXPECT_EQ(shown(o2), "XOR(!AND(a,b),c)");
+}
+
+TEST_F(Passes, TwoCofactorProductsBecomeAnXor) {
+  const std::int32_t x = in("x"), y = in("y");
+  const std::int32_t o = out(or2(and2(x, y), and2(-x, -y)), "o");
+  prepare();
+  mls_find_duplicate_nodes();
+  settle();
+  const std::string s = shown(o);
+  EXPECT_TRUE(s == "XOR(!y,x)" || s == "XOR(!x,y)" || s == "!XOR(x,y)") << s;
+}
+
+// --- Two-level minimisation ----------------------------------------------------------------------
+
+TEST_F(Passes, MinimisationMergesAdjacentProducts) {
+  const std::int32_t a = in("a"), b = in("b"), c = in("c");
+  const std::int32_t o = out(or2(or2(and2(a, b), and2(a, -b)), c), "o");
+  prepare();
+  mls_minimize_all_nodes();
+  settle();
+  EXPECT_EQ(shown(o), "OR(a,c)");
+}
+
+TEST_F(Passes, AProductOfMoreLiteralsThanTheMinimiserHoldsIsLeftAsItIs) {
+  // Two products of 274 literals differing in one: minimised they would
+  // merge into one of 273.
+  std::vector<std::int32_t> v;
+  for (int k = 0; k < 274; ++k) v.push_back(in("v" + std::to_string(k)));
+  std::vector<std::int32_t> w = v;
+  w.back() = -w.back();
+  const std::int32_t o = out(or2(tree(DBRT_AND2, v), tree(DBRT_AND2, w)), "o");
+  prepare();
+  const std::string before = shown(o);
+  mls_minimize_all_nodes();
+  settle();
+  EXPECT_EQ(shown(o), before);
+}
+
+// --- Factoring -------------------------------------------------------------------------------------
+
+TEST_F(Passes, FactoringFindsKernelsAndProductsOfSums) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> products;  // indices into a..e, negative for none
+    const char* factored;
+  };
+  const Case cases[] = {
+      {"a·c+a·d+b·c+b·d", {{0, 2}, {0, 3}, {1, 2}, {1, 3}}, "AND(OR(a,b),OR(c,d))"},
+      {"a·b·c+a·b·d+a·e", {{0, 1, 2}, {0, 1, 3}, {0, 4}}, "AND(OR(AND(OR(c,d),b),e),a)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_clean_up();
+    fresh_database();
+    names_.clear();
+    std::vector<std::int32_t> lit;
+    for (const char* n : {"a", "b", "c", "d", "e"}) lit.push_back(in(n));
+    std::vector<std::int32_t> products;
+    for (const auto& p : c.products) {
+      std::vector<std::int32_t> s;
+      for (int k : p) s.push_back(lit[static_cast<std::size_t>(k)]);
+      products.push_back(tree(DBRT_AND2, s));
+    }
+    const std::int32_t o = out(tree(DBRT_OR2, products), "o");
+    prepare();
+    mls_factor_all_nodes();
+    settle();
+    EXPECT_EQ(shown(o), c.factored);
+  }
+}
+
+// --- Common subfactors -----------------------------------------------------------------------------
+
+TEST_F(Passes, ASharedProductIsExtractedAndUsedInvertedWhereItsComplementIs) {
+  const std::int32_t x = in("x"), y = in("y"), z = in("z"), c = in("c"), d = in("d");
+  // S = x·y·z inside a product and, as !x+!y+!z, inside a sum.
+  const std::int32_t o1 = out(tree(DBRT_AND2, {x, y, z, c}), "o1");
+  const std::int32_t o2 = out(tree(DBRT_OR2, {-x, -y, -z, d}), "o2");
+  prepare();
+  mls_find_common_subfactors();
+  settle();
+  EXPECT_EQ(shown(o1), "AND(AND(x,y,z),c)");
+  EXPECT_EQ(shown(o2), "OR(!AND(x,y,z),d)");
+  const mls_node* s1 = data(o1).node->terms[0].node->op == MLS_OP_AND ? data(o1).node->terms[0].node
+                                                                       : data(o1).node->terms[1].node;
+  bool shared = false;
+  for (int k = 0; k < data(o2).node->term_count; ++k) shared |= data(o2).node->terms[k].node == s1;
+  EXPECT_TRUE(shared);
+}
+
+// --- Flattening and primes ------------------------------------------------------------------------
+
+TEST_F(Passes, FlatteningGivesPrimeSumsOrGivesUpOverTheProductLimit) {
+  const std::int32_t a = in("a"), b = in("b");
+  // The complement of a XOR b: a·b + !a·!b.
+  const std::int32_t x = out(make_gate(DBRT_XOR, {a, -b}), "x");
+  // (a0+b0)·(a1+b1)···: 2^n products.
+  auto sums = [&](int n, const std::string& stem) {
+    std::vector<std::int32_t> s;
+    for (int k = 0; k < n; ++k)
+      s.push_back(or2(in(stem + "a" + std::to_string(k)), in(stem + "b" + std::to_string(k))));
+    return tree(DBRT_AND2, s);
+  };
+  const std::int32_t p8 = out(sums(8, "p"), "p8");
+  const std::int32_t p11 = out(sums(11, "q"), "p11");
+  prepare();
+  struct Case {
+    std::int32_t output;
+    std::int32_t limit;
+    int products;  // 0: flattening gives up
+  };
+  const Case cases[] = {{x, 1200, 2}, {p8, 1200, 256}, {p8, 240, 0}, {p11, 1200, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.output) + " under " + std::to_string(c.limit));
+    mls_max_terms_in_flatten_node = c.limit;
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~MLS_NF_MARK;
+    mls_node* flat = mls_flatten_node(data(c.output).node, mls_is_inverted(data(c.output)) ? 1 : 0);
+    if (c.products == 0) {
+      EXPECT_EQ(flat, nullptr);
+      continue;
+    }
+    ASSERT_NE(flat, nullptr);
+    EXPECT_EQ(flat->op, MLS_OP_OR);
+    EXPECT_EQ(flat->term_count, c.products);
+    if (c.output == x) {
+      EXPECT_EQ(show({0, flat}), "OR(AND(!a,!b),AND(a,b))");
+    }
+    mls_dlt_node(&flat);
+  }
+  mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
+  settle();
+}
+
+// --- Registers -------------------------------------------------------------------------------------
+
+TEST_F(Passes, ARegisterEnabledByALiteralOfItsDataDropsThatLiteral) {
+  const std::int32_t clk = in("clk"), x = in("x"), ena = in("ena");
+  const std::int32_t q = mls_test::make_register(DBRT_DFFE, {and2(x, ena), 0, clk, 0, 0, ena});
+  out(q, "q");
+  prepare();
+  mls_reduce_dff_input(1);
+  settle();
+  EXPECT_EQ(show(node_of(q)->terms[MLS_IN1]), "x");
+}
+
+}  // namespace

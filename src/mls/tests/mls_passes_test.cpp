@@ -33,6 +33,8 @@ class Passes : public mls_test::Run {
     mls_test::Run::TearDown();
   }
 
+  friend class Passes_APassLeavesANodeWhoseOptionIsOffAlone_Test;
+
   std::int32_t in(const std::string& name) {
     const std::int32_t id = mls_test::make_input(name);
     names_[id] = name;
@@ -222,28 +224,44 @@ TEST_F(Passes, FlatteningGivesPrimeSumsOrGivesUpOverTheProductLimit) {
   };
   const std::int32_t p8 = out(sums(8, "p"), "p8");
   const std::int32_t p11 = out(sums(11, "q"), "p11");
+  // a·b + a·!b is a; with !a beside them, VCC.
+  const std::int32_t adjacent = out(make_gate(DBRT_XOR, {or2(and2(a, b), and2(a, -b)), in("c")}), "adjacent");
+  const std::int32_t cover =
+      out(make_gate(DBRT_XOR, {tree(DBRT_OR2, {and2(a, b), -a, and2(a, -b)}), in("d")}), "cover");
   prepare();
   struct Case {
     std::int32_t output;
+    bool inner;  // flatten the XOR's first operand
     std::int32_t limit;
     int products;  // 0: flattening gives up
+    const char* sum;
   };
-  const Case cases[] = {{x, 1200, 2}, {p8, 1200, 256}, {p8, 240, 0}, {p11, 1200, 0}};
+  const Case cases[] = {{x, false, 1200, 2, "OR(AND(!a,!b),AND(a,b))"},
+                        {p8, false, 1200, 256, nullptr},
+                        {p8, false, 240, 0, nullptr},
+                        {p11, false, 1200, 0, nullptr},
+                        {adjacent, true, 1200, 1, "AND(a)"},
+                        {cover, true, 1200, 1, "AND(VCC)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.output) + " under " + std::to_string(c.limit));
     mls_max_terms_in_flatten_node = c.limit;
     for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~MLS_NF_MARK;
-    mls_node* flat = mls_flatten_node(data(c.output).node, mls_is_inverted(data(c.output)) ? 1 : 0);
+    mls_term t = data(c.output);
+    if (c.inner) {
+      const mls_node* x2 = t.node;
+      t = x2->terms[0].node->op == MLS_OP_OR ? x2->terms[0] : x2->terms[1];
+    }
+    mls_node* flat = mls_flatten_node(t.node, mls_is_inverted(t) ? 1 : 0);
     if (c.products == 0) {
       EXPECT_EQ(flat, nullptr);
       continue;
     }
     ASSERT_NE(flat, nullptr);
-    EXPECT_EQ(flat->op, MLS_OP_OR);
-    EXPECT_EQ(flat->term_count, c.products);
-    if (c.output == x) {
-      EXPECT_EQ(show({0, flat}), "OR(AND(!a,!b),AND(a,b))");
+    if (c.products > 1) {
+      EXPECT_EQ(flat->op, MLS_OP_OR);
+      EXPECT_EQ(flat->term_count, c.products);
     }
+    if (c.sum != nullptr) EXPECT_EQ(show({0, flat}), c.sum);
     mls_dlt_node(&flat);
   }
   mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
@@ -260,6 +278,117 @@ TEST_F(Passes, ARegisterEnabledByALiteralOfItsDataDropsThatLiteral) {
   mls_reduce_dff_input(1);
   settle();
   EXPECT_EQ(show(node_of(q)->terms[MLS_IN1]), "x");
+}
+
+TEST_F(Passes, ClearAndPresetOfALoadBecomeAnAsynchronousLoad) {
+  const std::int32_t clk = in("clk"), x = in("x"), d = in("d"), load = in("load");
+  // Cleared when load·!d, preset when load·d.
+  const std::int32_t q = mls_test::make_register(DBRT_DFFE, {x, 0, clk, or2(-load, d), or2(-load, -d)});
+  out(q, "q");
+  prepare();
+  mls_extract_async_loads();
+  settle();
+  const mls_term* t = node_of(q)->terms;
+  EXPECT_TRUE(mls_is_vcc(t[MLS_CLR])) << show(t[MLS_CLR]);
+  EXPECT_TRUE(mls_is_vcc(t[MLS_PRE])) << show(t[MLS_PRE]);
+  EXPECT_EQ(show(t[MLS_ADATA]), "d");
+  EXPECT_EQ(show(t[MLS_ALOAD]), "!load");
+}
+
+TEST_F(Passes, PresetsBecomeClearsOrAreDroppedWithTheirMessages) {
+  struct Case {
+    const char* what;
+    bool clear_too;   // the clear reads the preset's signal
+    bool peripheral;  // a peripheral register
+    msg_id message;
+  };
+  // Dropping a preset identical to the clear changes what the register
+  // does while both are asserted (the clear alone acts): that is why it
+  // warns; the evaluator is not asked there.
+  const Case cases[] = {
+      {"preset only: the register is inverted", false, false, MLS_M_PRESETS_TO_CLEARS},
+      {"identical clear and preset: the preset goes", true, false, MLS_W_PRESET_DROPPED},
+      {"peripheral register with a preset", false, true, MLS_E_PERIPHERAL_PRESET},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_clean_up();
+    fresh_database();
+    messages().clear();
+    names_.clear();
+    const std::int32_t clk = in("clk"), x = in("x"), a = in("a"), b = in("b");
+    const std::int32_t p = make_gate(DBRT_AND2, {a, b});
+    const std::int32_t q = mls_test::make_register(DBRT_DFFE, {x, 0, clk, c.clear_too ? -p : 0, -p});
+    out(q, "q");
+    prepare();
+    mls_set_option(node_of(q), GE_AT_NOT_GATE_PUSH_BACK, MLS_OPTION_ON);
+    if (c.peripheral) mls_set_option(node_of(q), GE_AT_PERIPHERAL_REGISTER, MLS_OPTION_ON);
+    mls_extract_async_loads();
+    if (c.clear_too) {
+      mls_reduce();
+    } else {
+      settle();
+    }
+    EXPECT_EQ(count(c.message), 1);
+    const mls_term* t = node_of(q)->terms;
+    EXPECT_TRUE(mls_is_vcc(t[MLS_PRE])) << show(t[MLS_PRE]);
+    EXPECT_EQ(show(t[MLS_CLR]), "OR(!a,!b)");  // the clear, active low
+  }
+}
+
+// --- Options -------------------------------------------------------------------------------------
+
+// Two copies of a network over the same inputs: the pass rewrites the one
+// whose nodes keep the option on and leaves the other, whose nodes have it
+// off, as it was.
+TEST_F(Passes, APassLeavesANodeWhoseOptionIsOffAlone) {
+  struct Case {
+    const char* what;
+    int option;
+    void (*pass)();
+    // Builds one copy over the inputs; its outputs.
+    std::vector<std::int32_t> (*build)(Passes&, const std::vector<std::int32_t>&);
+  };
+  auto sum = [](Passes& t, const std::vector<std::int32_t>& v) {
+    return std::vector<std::int32_t>{t.tree(DBRT_OR2, {t.and2(v[0], v[1]), t.and2(v[0], -v[1]), v[2]})};
+  };
+  auto product_of_sums = [](Passes& t, const std::vector<std::int32_t>& v) {
+    return std::vector<std::int32_t>{
+        t.tree(DBRT_OR2, {t.and2(v[0], v[2]), t.and2(v[0], v[3]), t.and2(v[1], v[2]), t.and2(v[1], v[3])})};
+  };
+  auto shared = [](Passes& t, const std::vector<std::int32_t>& v) {
+    return std::vector<std::int32_t>{t.tree(DBRT_AND2, {v[0], v[1], v[2], v[3]}),
+                                     t.tree(DBRT_OR2, {-v[0], -v[1], -v[2], v[4]})};
+  };
+  const Case cases[] = {
+      {"minimization", GE_AT_MINIMIZATION, mls_minimize_all_nodes, sum},
+      {"multi-level factoring", GE_AT_MULTI_LEVEL_FACTORING, mls_factor_all_nodes, product_of_sums},
+      {"subfactor extraction", GE_AT_SUBFACTOR_EXTRACTION, mls_find_common_subfactors, shared},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_clean_up();
+    fresh_database();
+    names_.clear();
+    std::vector<std::int32_t> v;
+    for (const char* n : {"a", "b", "c", "d", "e"}) v.push_back(in(n));
+    std::vector<std::int32_t> on, off;
+    int k = 0;
+    for (std::int32_t s : c.build(*this, v)) on.push_back(out(s, "on" + std::to_string(k++)));
+    for (std::int32_t s : c.build(*this, v)) off.push_back(out(s, "off" + std::to_string(k++)));
+    prepare();
+    std::vector<std::string> before;
+    for (std::int32_t o : off) {
+      mls_set_option(data(o).node, c.option, MLS_OPTION_OFF);
+      before.push_back(shown(o));
+    }
+    std::vector<std::string> on_before;
+    for (std::int32_t o : on) on_before.push_back(shown(o));
+    c.pass();
+    settle();
+    for (std::size_t i = 0; i < off.size(); ++i) EXPECT_EQ(shown(off[i]), before[i]);
+    for (std::size_t i = 0; i < on.size(); ++i) EXPECT_NE(shown(on[i]), on_before[i]);
+  }
 }
 
 }  // namespace

@@ -76,7 +76,10 @@ class Passes : public mls_test::Run {
     const std::string bang = mls_is_inverted(t) ? "!" : "";
     if (t.node == nullptr) return mls_is_inverted(t) ? "GND" : "VCC";
     const mls_node* n = t.node;
-    if (n->db_type == DBRT_INPUT) return bang + names_.at(n->src_id);
+    // Pins, registers and states by name; products made from a literal
+    // keep its record but are gates.
+    const bool named_kind = n->op == MLS_OP_NONE || n->db_type == DBRT_STATE;
+    if (auto named = names_.find(n->src_id); named_kind && named != names_.end()) return bang + named->second;
     const char* op = n->op == MLS_OP_AND   ? "AND"
                      : n->op == MLS_OP_OR  ? "OR"
                      : n->op == MLS_OP_XOR ? "XOR"
@@ -190,6 +193,113 @@ TEST_F(Passes, FactoringFindsKernelsAndProductsOfSums) {
   }
 }
 
+// Expressions built in the network as factoring meets them: an OR node
+// whose every term names a cube, an AND node of literals.
+class Algebra : public Passes {
+ protected:
+  // Cubes over the inputs a, b, c, d, e, x written as text, "a'" for the
+  // complement: {"a x", "b x'"}.  A new node ranks below the nodes made
+  // before it: the cubes are made from the last, so that the node's terms
+  // keep the order written.  A one-literal cube is a literal term, as in a
+  // kernel node.
+  mls_node* expression(const std::vector<std::string>& cubes) {
+    std::vector<mls_term> terms;
+    for (auto it = cubes.rbegin(); it != cubes.rend(); ++it) {
+      const std::string& c = *it;
+      std::vector<mls_term> literals;
+      std::size_t at = 0;
+      while (at < c.size()) {
+        if (c[at] == ' ') {
+          ++at;
+          continue;
+        }
+        const bool inverted = at + 1 < c.size() && c[at + 1] == '\'';
+        literals.push_back({inverted ? MLS_TF_INVERT : 0u, input_[c.substr(at, 1)]});
+        at += inverted ? 2 : 1;
+      }
+      mls_node* cube = mls_create_node(literals.data(), static_cast<int>(literals.size()), nullptr);
+      cube->op = MLS_OP_AND;
+      mls_sort_terms(cube);
+      cube->work_count1 = cube->term_count;
+      cube->fanout = 1;
+      terms.push_back({cube->term_count == 1 ? MLS_TF_MARKED : 0u, cube});
+    }
+    mls_node* q = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
+    q->op = MLS_OP_OR;
+    mls_sort_terms(q);
+    return q;
+  }
+  void SetUp() override {
+    Passes::SetUp();
+    // Read later, ranked lower: made from x back to a, the inputs rank in
+    // alphabetical order, so that cubes hold their literals as written.
+    std::vector<std::int32_t> ids;
+    for (const char* n : {"x", "e", "d", "c", "b", "a"}) ids.push_back(in(n));
+    out(tree(DBRT_XOR, ids), "o");
+    read_network();
+    for (std::int32_t id : ids) input_[names_[id]] = node_of(id);
+  }
+  std::map<std::string, mls_node*> input_;
+};
+
+TEST_F(Algebra, KernelsAndUpgradedKernels) {
+  struct Case {
+    std::vector<std::string> q;
+    const char* kernel;
+    const char* upgraded;  // none: no upgraded kernel
+  };
+  const Case cases[] = {
+      {{"a b c", "a b d", "a e"}, "OR(AND(c),AND(d))", nullptr},
+      {{"a b c", "a b d", "a c"}, "OR(AND(c),AND(d))", "OR(AND(b,d),AND(c))"},
+  };
+  for (const Case& c : cases) {
+    mls_node* q = expression(c.q);
+    SCOPED_TRACE(show({0, q}));
+    mls_set_flags_to_unmarked_terms(q);
+    mls_compute_kernel_1(q);
+    mls_node* kernel = nullptr;
+    mls_node* upgraded = mls_get_kernels(q, &kernel);
+    ASSERT_NE(kernel, nullptr);
+    EXPECT_EQ(show({0, kernel}), c.kernel);
+    if (c.upgraded == nullptr) {
+      EXPECT_EQ(upgraded, nullptr);
+    } else {
+      ASSERT_NE(upgraded, nullptr);
+      EXPECT_EQ(show({0, upgraded}), c.upgraded);
+      EXPECT_EQ(upgraded->pos_count, 1);  // one upgraded cube
+    }
+  }
+}
+
+TEST_F(Algebra, BooleanDivisionByASumOfLiterals) {
+  struct Case {
+    std::vector<std::string> q;
+    const char* quotient;  // none: no quotient
+    int covered;           // cubes of q the divisor times the quotient make
+  };
+  const Case cases[] = {
+      {{"a x", "b x", "c"}, "OR(AND(x))", 2},
+      {{"a x", "b x'"}, nullptr, 0},
+      {{"a b'", "b c"}, "OR(AND(!b))", 1},
+      {{"a' b c"}, "OR(AND(!a,c))", 1},
+  };
+  for (const Case& c : cases) {
+    mls_node* q = expression(c.q);
+    mls_node* divisor = expression({"a", "b"});
+    SCOPED_TRACE(show({0, q}));
+    mls_set_flags_to_unmarked_terms(q);
+    mls_make_division(q, divisor);
+    mls_node* quotient = q->work_count1 > 0 ? mls_get_quotient(q) : nullptr;
+    if (c.quotient == nullptr) {
+      EXPECT_EQ(quotient, nullptr);
+      continue;
+    }
+    ASSERT_NE(quotient, nullptr);
+    EXPECT_EQ(show({0, quotient}), c.quotient);
+    EXPECT_EQ(mls_comp_mult(q, divisor, quotient), c.covered);
+  }
+}
+
 // --- Common subfactors -----------------------------------------------------------------------------
 
 TEST_F(Passes, ASharedProductIsExtractedAndUsedInvertedWhereItsComplementIs) {
@@ -207,6 +317,51 @@ TEST_F(Passes, ASharedProductIsExtractedAndUsedInvertedWhereItsComplementIs) {
   bool shared = false;
   for (int k = 0; k < data(o2).node->term_count; ++k) shared |= data(o2).node->terms[k].node == s1;
   EXPECT_TRUE(shared);
+}
+
+// --- State bits ------------------------------------------------------------------------------------
+
+// A one-hot machine of three states, each the single register S0, S1, S2
+// that codes it; the evaluator skips assignments with two state bits on.
+class States : public Passes {
+ protected:
+  void SetUp() override {
+    Passes::SetUp();
+    const std::int32_t clk = in("clk"), go = in("go");
+    const std::int32_t machine = ls_test::make_machine();
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t bit = mls_test::make_register(DBRT_DFFE, {go, 0, clk});
+      const std::int32_t st = ls_test::make_state(machine);
+      // The state and its one bit read alike: a state may reduce to its bit.
+      names_[st] = names_[bit] = "S" + std::to_string(k);
+      db_rec<db_state>(st)->pterm_id = mls_test::make_pterm({bit});
+      bit_.push_back(bit);
+      state_.push_back(st);
+      out(bit, "q" + std::to_string(k));
+    }
+  }
+  std::vector<std::int32_t> bit_, state_;
+};
+
+TEST_F(States, ProductsOfOneStateBitAreGatheredUnderAGateOfTheirOwn) {
+  const std::int32_t a = in("a"), b = in("b"), c = in("c");
+  const std::int32_t o = out(tree(DBRT_OR2, {and2(state_[1], a), and2(state_[1], b), and2(state_[2], c)}), "o");
+  prepare();
+  mls_factor_out_states();
+  settle();
+  EXPECT_EQ(shown(o), "OR(AND(S2,c),OR(AND(S1,a),AND(S1,b)))");
+}
+
+TEST_F(States, AnotherStateBitIsInactiveWhereOneIsActive) {
+  const std::int32_t c = in("c");
+  const std::int32_t o = out(and2(state_[1], or2(state_[2], c)), "o");
+  prepare();
+  mls_factor_out_states();
+  mls_sort_by_dag_order();
+  mls_odc_reduce(0);
+  mls_clear_state_keep_flags();
+  settle();
+  EXPECT_EQ(shown(o), "AND(S1,c)");
 }
 
 // --- Flattening and primes ------------------------------------------------------------------------

@@ -215,9 +215,10 @@ void mls_tag_rams_if_different_clocks() {
 std::int32_t mls_get_ram_simple_equation(std::int32_t record, int column) {
   const std::int32_t eq = db_rec<db_rdf_ram>(record)->source_eqs[column];
   if (eq <= 0 || !db_is_valid_record(eq) || db_ptr(eq)->type != DBRT_DB_EQUATION) return 0;
-  if (db_rec<db_db_equation>(eq)->count != 1) return 0;
+  // Both counts include the list's terminating 0.
+  if (db_rec<db_db_equation>(eq)->count != 2) return 0;
   const std::int32_t pterm = db_tail<std::int32_t>(db_rec<db_db_equation>(eq))[0];
   if (!db_is_valid_record(pterm) || db_ptr(pterm)->type != DBRT_PTERM) return 0;
-  if (db_rec<db_pterm>(pterm)->count != 1) return 0;
+  if (db_rec<db_pterm>(pterm)->count != 2) return 0;
   return db_tail<std::int32_t>(db_rec<db_pterm>(pterm))[0];
 }

@@ -491,6 +491,65 @@ TEST_F(Passes, PresetsBecomeClearsOrAreDroppedWithTheirMessages) {
   }
 }
 
+// --- RAM checks after write-back ------------------------------------------------------------------
+
+// A RAM of two segments, each written back as a logic cell with a RAM cell
+// whose input and output clock equations read a clock pin; the network's
+// segment nodes have constant clocks.
+TEST_F(Passes, RamsWithConstantClocksAreReportedPerRamOrPerSegment) {
+  struct Case {
+    const char* what;
+    std::uint32_t mode;
+    bool other_clock;     // the second segment's cell reads another clock
+    bool second_in_logic;  // the second segment has no logic cell
+    std::vector<std::pair<msg_id, int>> messages;
+  };
+  const Case cases[] = {
+      {"input clock, one clock", 0x10, false, false,
+       {{MLS_W_RAM_NO_INPUT_CLOCK, 1}, {MLS_W_SEGMENT_NO_INPUT_CLOCK, 0}}},
+      {"input clock, two clocks", 0x10, true, false,
+       {{MLS_W_RAM_NO_INPUT_CLOCK, 0}, {MLS_W_SEGMENT_NO_INPUT_CLOCK, 2}}},
+      {"output clock, one clock", 0x80, false, false,
+       {{MLS_W_RAM_NO_OUTPUT_CLOCK, 1}, {MLS_W_SEGMENT_NO_OUTPUT_CLOCK, 0}, {MLS_W_RAM_NO_INPUT_CLOCK, 0}}},
+      {"output clock, two clocks", 0x80, true, false,
+       {{MLS_W_RAM_NO_OUTPUT_CLOCK, 0}, {MLS_W_SEGMENT_NO_OUTPUT_CLOCK, 2}}},
+      {"a segment in logic takes no part", 0x10, true, true,
+       {{MLS_M_RAM_SEGMENT_IN_LOGIC, 1}, {MLS_W_RAM_NO_INPUT_CLOCK, 1}, {MLS_W_SEGMENT_NO_INPUT_CLOCK, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_clean_up();
+    fresh_database();
+    messages().clear();
+    const std::int32_t clk[2] = {in("clk0"), in("clk1")};
+    const std::int32_t ram =
+        db_malloc_record(DBRT_RAM, static_cast<std::uint32_t>(sizeof(db_ram) + 2 * sizeof(std::int32_t)));
+    db_rec<db_ram>(ram)->ram_bits = c.mode;
+    db_rec<db_ram>(ram)->count = 2;
+    std::int32_t segment[2];
+    for (int k = 0; k < 2; ++k) {
+      segment[k] = db_malloc_record(DBRT_RAM_SLICE, sizeof(db_ram_slice));
+      db_rec<db_ram_slice>(segment[k])->parent = ram;
+      db_tail<std::int32_t>(db_rec<db_ram>(ram))[k] = segment[k];
+      out(segment[k], "q" + std::to_string(k));
+    }
+    read_network(false);
+    for (int k = 0; k < 2; ++k) {
+      if (k == 1 && c.second_in_logic) continue;
+      const std::int32_t cell = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+      const std::int32_t ram_cell = db_malloc_record(DBRT_RDF_RAM, sizeof(db_rdf_ram));
+      const std::int32_t source = clk[k == 1 && c.other_clock ? 1 : 0];
+      for (int column : {1, 2}) db_rec<db_rdf_ram>(ram_cell)->source_eqs[column] = ls_test::make_db_equation({{source}});
+      db_rec<db_rdf>(cell)->ram_rdf = ram_cell;
+      db_rec<db_node>(segment[k])->rdf_id = cell;
+      node_of(segment[k])->rdf_id = cell;
+    }
+    for (int k = 0; k < 2; ++k) ASSERT_GT(node_of(segment[k])->term_count, 3);
+    mls_issue_ram_messages();
+    for (const auto& [id, n] : c.messages) EXPECT_EQ(count(id), n) << std::hex << id;
+  }
+}
+
 // --- Options -------------------------------------------------------------------------------------
 
 // Two copies of a network over the same inputs: the pass rewrites the one

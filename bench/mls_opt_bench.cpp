@@ -182,10 +182,11 @@ void BM_Abc(benchmark::State& state, const Maker& make, const std::string& name)
 }
 
 void register_design(const std::string& name, const Maker& make) {
+  // One run of ours: the large multiplier takes minutes.
   benchmark::RegisterBenchmark(("ours/" + name).c_str(), BM_Ours, make)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)
-      ->Iterations(3);
+      ->Iterations(1);
   benchmark::RegisterBenchmark(("abc/" + name).c_str(), BM_Abc, make, name)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond)

@@ -82,7 +82,7 @@ void load_members(agp_partition* p, agp_chip* chip, int side) {
     const bool fixed = agp_cell_is_fixed(m);
     const int state = side * 2 + (fixed ? 1 : 0);
     m->flags |= kStateBit[state];
-    if (fixed) agp_heap_insert(p->heaps[state], m);
+    if (fixed) agp_heap_insert(agp_heap_of_state(p, state), m);
     side_add(p->side[side], m);
     m->flags &= ~AGP_OUTSIDE;
   }

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <string>
+
 #include "agp/agp_internal.h"
 #include "genlib/ge_debug.h"
 
@@ -211,10 +213,11 @@ void agp_dump_heap(const agp_heap* h) {
   ge_debug_open();
   agp_heap* copy = agp_heap_copy(h);
   while (agp_cell* cell = agp_heap_pop(copy)) {
-    ge_debug_output("cell %d: %s\n", cell->id, "");
-    for (int k = 0; k < agp_max_gain; ++k) ge_debug_output("%lld ", cell->gain[k]);
-    ge_debug_output("\n\n");
+    std::string gains;
+    for (int k = 0; k < agp_max_gain; ++k) gains += std::to_string(cell->gain[k]) + " ";
+    ge_debug_output("cell %d: %s\n", cell->id, gains.c_str());
   }
+  ge_debug_output("\n\n");
   agp_heap_free(&copy);
   ge_debug_close();
 }

@@ -156,6 +156,36 @@ clique 1 members 4,5
   EXPECT_EQ(run.chip_of[2], 3);  // the heavy edge pulls it to its source
 }
 
+TEST(AgpDriver, ACellThatFitsNowhereBumpsAMovableMemberElsewhere) {
+  // p, allowed anywhere, is placed first (harder: an aload) and takes chip
+  // 1, the only chip q may use.
+  const agp_problem p = parse(R"(problem "LABs of Row A" chips 2 cells 2 cliques 0 max_chip_cells 1
+limits 1-2 slot 1 hard_mcells 1 mcells 1 aload 1 clear_aload 1
+cell 1 name p mcells 1 aload 1 legal_chips 1,2
+cell 2 name q mcells 1 legal_chips 1
+)");
+  const agp_run_result run = agp_problem_run(p);
+  EXPECT_EQ(run.result, 1) << run.log;
+  EXPECT_EQ(run.chip_of[1], 2);
+  EXPECT_EQ(run.chip_of[2], 1);
+  EXPECT_EQ(run.log.find("swapping"), std::string::npos) << run.log;
+}
+
+TEST(AgpDriver, ASlotWithoutRoomRanksLastAndIsNeverDividedBy) {
+  const agp_problem p = parse(R"(problem "LABs of Row A" chips 3 cells 4 cliques 1 max_chip_cells 2
+limits 1 slot 1 hard_mcells 2 mcells 0
+limits 2-3 slot 1 hard_mcells 2 mcells 2
+cell 1 name a
+cell 2 name b
+cell 3 name c
+cell 4 name d fanin 3
+clique 1 members 3,4
+)");
+  const agp_run_result run = agp_problem_run(p);
+  EXPECT_EQ(run.result, 1) << run.log;
+  for (int id = 1; id <= 4; ++id) EXPECT_GE(run.chip_of[static_cast<std::size_t>(id)], 2) << id;
+}
+
 TEST(AgpDriver, AOneCellInstanceDrawsFortyOneFirstAfterEveryEntry) {
   agp_problem_prepare_process();
   agp_problem p = parse(R"(problem "x" chips 1 cells 1 cliques 0 max_chip_cells 1

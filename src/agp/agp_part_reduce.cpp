@@ -286,7 +286,7 @@ void agp_set_metric_to_move(agp_chip* chip, agp_cell* cell, int check) {
     best = std::max(best, agp_cell_cost(other, cell, 1));
   }
   const int current = agp_current_cell_cost(chip, cell, check);
-  if (current == -2) agp_internal(AGP_I_OWN_CHIP, "agprsrc", cell->id);
+  if (current == -2) agp_internal(AGP_I_OWN_CHIP, "agppart", cell->id);
   if (best == -1) {
     cell->move_metric = -1;
     return;

@@ -315,6 +315,7 @@ int agp_swap_check_chip(agp_chip* chip, int slot);
 long long agp_swap_eval_chip(agp_chip* chip, int slot);
 agp_chip* agp_swap_cell_from_or_into_chip(agp_chip* chip, int slot);
 void agp_mark_chip_changed(agp_chip* chip);
+void agp_free_cell_append(agp_cell* cell);  // onto the free-cell list, with its size
 
 // ---------------------------------------------------------------------------
 // Driver (agp_part.cpp)

@@ -114,7 +114,6 @@ void agp_set_chip_changed() {
 
 void agp_unplace_overflow_cells() {
   agp_instance* inst = agp_cur();
-  agp_free_cell_list* list = inst->free_cells;
   for (int c = 1; c <= inst->nchips; ++c) {
     agp_chip* chip = inst->chips[c];
     for (int s = 1; s <= inst->nslots; ++s) {
@@ -128,11 +127,7 @@ void agp_unplace_overflow_cells() {
         }
         if (victim == nullptr) break;
         agp_delete_member(victim, nullptr);
-        if (list->count < list->capacity) {
-          list->cells[list->count++] = victim;
-          list->cells[list->count] = nullptr;
-          agp_size_add(&list->used[s], &victim->size);
-        }
+        agp_free_cell_append(victim);
         excess -= victim->size.mcells;
       }
     }

@@ -55,14 +55,6 @@ bool cell_alone_fits(agp_chip* chip, agp_cell* cell) {
          agp_positions_would_be_legal(chip->positions, cell) && agp_set_would_be_legal(&chip->set, cell);
 }
 
-void free_list_append(agp_cell* cell) {
-  agp_free_cell_list* list = agp_cur()->free_cells;
-  if (list->count >= list->capacity) return;
-  list->cells[list->count++] = cell;
-  list->cells[list->count] = nullptr;
-  agp_size_add(&list->used[cell->slot], &cell->size);
-}
-
 // Fill of a slot in per cent of its soft limit; a slot without room (limit
 // 0) ranks after every other chip.
 long long fill_percent(const agp_chip* chip, int slot, long long extra, int scale) {
@@ -72,6 +64,14 @@ long long fill_percent(const agp_chip* chip, int slot, long long extra, int scal
 }
 
 }  // namespace
+
+void agp_free_cell_append(agp_cell* cell) {
+  agp_free_cell_list* list = agp_cur()->free_cells;
+  if (list->cells == nullptr || list->count >= list->capacity) return;
+  list->cells[list->count++] = cell;
+  list->cells[list->count] = nullptr;
+  agp_size_add(&list->used[cell->slot], &cell->size);
+}
 
 void agp_mark_chip_changed(agp_chip* chip) {
   chip->changed = 1;
@@ -128,7 +128,7 @@ void agp_set_free_cell_list() {
     agp_cell* cell = inst->cells[c];
     if (cell->chip != nullptr || (cell->flags & AGP_INPUT_PIN)) continue;
     if (cell->clique != nullptr && cell->clique->chip != nullptr) continue;
-    free_list_append(cell);
+    agp_free_cell_append(cell);
   }
   agp_free_cells = list;
 }

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -299,15 +300,16 @@ void bench_design(benchmark::State& state, const char* name, method m) {
 
 void bench_large(benchmark::State& state, const char* name, method m) {
   agp_problem_prepare_process();
+  // AGP_BENCH_CELLS changes the size for a quicker look.
   static const agp_problem rows = [] {
-    agp_problem p = agp_problem_rows(50000, 12, 23);
-    return p;
+    const char* cells = std::getenv("AGP_BENCH_CELLS");
+    return agp_problem_rows(cells != nullptr ? std::atoi(cells) : 50000, 12, 23);
   }();
   for (auto _ : state) {
     placement pl;
     const double seconds = timed([&] { pl = place_rows_only(rows, m); });
     state.SetIterationTime(seconds);
-    report(state, "50000 cells, 12 rows", name, seconds, measure(rows, pl));
+    report(state, "large row problem", name, seconds, measure(rows, pl));
   }
 }
 

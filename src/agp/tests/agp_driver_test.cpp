@@ -186,6 +186,36 @@ clique 1 members 3,4
   for (int id = 1; id <= 4; ++id) EXPECT_GE(run.chip_of[static_cast<std::size_t>(id)], 2) << id;
 }
 
+int used_mcells(const agp_chip* chip) {
+  int sum = 0;
+  for (int i = 0; i < chip->members.count; ++i) sum += chip->members.cells[i]->size.mcells;
+  return sum;
+}
+
+TEST(AgpDriver, RepartitionEntriesAfterTheCallerChangedLimits) {
+  agp_problem_prepare_process();
+  agp_built_problem b;
+  agp_problem_build(agp_problem_rows(80, 4, 2), b);
+  agp_instance* inst = b.instance;
+  ASSERT_EQ(agp_assign_all_cells(inst, nullptr), 1);
+  EXPECT_EQ(agp_cells_fit_in_limits(inst), 1);
+  // The caller lowers chip 2's limits below its use: the cells beyond
+  // them are evicted and placed again elsewhere.
+  agp_chip* chip2 = inst->chips[2];
+  const int before = used_mcells(chip2);
+  chip2->limits[1].mcells = chip2->limits[1].hard_mcells = before - 3;
+  EXPECT_EQ(agp_cells_fit_in_limits(inst), 0);
+  EXPECT_EQ(agp_repartition_size_change(inst), 1);
+  EXPECT_LE(used_mcells(chip2), before - 3);
+  EXPECT_EQ(agp_cells_fit_in_limits(inst), 1);
+  // Lowering chip 3's soft limit and partitioning again keeps every chip
+  // within its limits.
+  EXPECT_EQ(agp_reduce_and_repartition(inst, inst->chips[3]), 1);
+  EXPECT_EQ(agp_cells_fit_in_limits(inst), 1);
+  for (int id = 1; id <= inst->ncells; ++id)
+    if (!(inst->cells[id]->flags & AGP_INPUT_PIN)) EXPECT_NE(inst->cells[id]->chip, nullptr) << id;
+}
+
 TEST(AgpDriver, AOneCellInstanceDrawsFortyOneFirstAfterEveryEntry) {
   agp_problem_prepare_process();
   agp_problem p = parse(R"(problem "x" chips 1 cells 1 cliques 0 max_chip_cells 1

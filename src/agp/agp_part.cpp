@@ -15,6 +15,11 @@ namespace {
 
 enum driver_state : int { AGP_GOING_ON = 0, AGP_FAILED = 1, AGP_START_OVER = 2 };
 
+// A limit reduction may ask to start over with nothing changed (a slot
+// whose fixed members alone exceed its limit): the attempts that follow
+// would repeat it for ever, so a run gives up after this many.
+constexpr int kMaxStartOvers = 25;
+
 // The time of day as hh:mm:ss.
 void time_of_day(char (&text)[16]) {
   const std::time_t now = std::time(nullptr);
@@ -43,6 +48,7 @@ int place_and_improve(agp_instance* instance, void (*callback)(agp_instance*), i
 
 int run_attempts(agp_instance* instance, void (*callback)(agp_instance*)) {
   int state = AGP_GOING_ON;
+  int start_overs = 0;
   do {
     agp_charge(1);
     int counter = 0;
@@ -54,7 +60,7 @@ int run_attempts(agp_instance* instance, void (*callback)(agp_instance*)) {
     if (step == 1)
       state = free_cells_left() ? AGP_FAILED : agp_adjust_net_cost_ratio() == 1 ? AGP_START_OVER : AGP_FAILED;
     else if (step == 2)
-      state = AGP_START_OVER;
+      state = ++start_overs > kMaxStartOvers ? AGP_FAILED : AGP_START_OVER;
   } while (state == AGP_START_OVER && !agp_stop_and_gen_rpt);
   return state;
 }

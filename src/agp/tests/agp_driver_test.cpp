@@ -186,6 +186,20 @@ clique 1 members 3,4
   for (int id = 1; id <= 4; ++id) EXPECT_GE(run.chip_of[static_cast<std::size_t>(id)], 2) << id;
 }
 
+TEST(AgpDriver, AReductionThatAsksToStartOverWithNothingChangedEndsTheRun) {
+  // The pinned cell alone exceeds the chip's limit of 0: every reduction
+  // asks to start over, and the run gives up instead of repeating it.
+  const agp_problem p = parse(R"(problem "LABs of Row A" chips 1 cells 2 cliques 0 max_chip_cells 2
+limits 1 slot 1 hard_mcells 0 mcells 0
+cell 1 name pinned mcells 1 fixed 1
+cell 2 name other chip 1
+)");
+  const agp_run_result run = agp_problem_run(p);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.chip_of[2], 1);
+  EXPECT_NE(run.log.find("failed because:"), std::string::npos) << run.log;
+}
+
 int used_mcells(const agp_chip* chip) {
   int sum = 0;
   for (int i = 0; i < chip->members.count; ++i) sum += chip->members.cells[i]->size.mcells;

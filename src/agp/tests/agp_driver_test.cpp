@@ -197,7 +197,7 @@ cell 2 name other chip 1
   const agp_run_result run = agp_problem_run(p);
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(run.chip_of[2], 1);
-  EXPECT_NE(run.log.find("failed because:"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("-- failed"), std::string::npos) << run.log;
 }
 
 int used_mcells(const agp_chip* chip) {

@@ -155,7 +155,13 @@ void agp_set_chip_used_members() {
     agp_clique* clique = inst->cliques[q];
     if (clique->members.count == 0) continue;
     agp_charge(4);
-    if (clique->members.cells[0]->clique != clique || clique->chip == nullptr || clique->chip == chip0) continue;
+    if (clique->members.cells[0]->clique != clique || clique->chip == nullptr) continue;
+    // A clique pinned to chip 0 belongs to no bin: its members go with it.
+    if (clique->chip == chip0) {
+      for (int i = 0; i < clique->members.count; ++i)
+        if (clique->members.cells[i]->chip == nullptr) clique->members.cells[i]->chip = chip0;
+      continue;
+    }
     for (int i = 0; i < clique->members.count; ++i) agp_add_member(clique->chip, clique->members.cells[i]);
   }
   agp_set_free_cell_list();

@@ -156,6 +156,21 @@ clique 1 members 4,5
   EXPECT_EQ(run.chip_of[2], 3);  // the heavy edge pulls it to its source
 }
 
+TEST(AgpDriver, ACliquePinnedToChipZeroTakesItsMembersAlong) {
+  const agp_problem p = parse(R"(problem "LABs of Row A" chips 2 cells 3 cliques 1 max_chip_cells 3
+limits 1-2 slot 1 hard_mcells 3 mcells 3
+cell 1 name pinned mcells 1 fixed 0
+cell 2 name member mcells 1
+cell 3 name other mcells 1 fanin 2
+clique 1 members 1,2
+)");
+  const agp_run_result run = agp_problem_run(p);
+  EXPECT_EQ(run.result, 1) << run.log;
+  EXPECT_EQ(run.chip_of[1], 0);
+  EXPECT_EQ(run.chip_of[2], 0);
+  EXPECT_GE(run.chip_of[3], 1);
+}
+
 TEST(AgpDriver, ACellThatFitsNowhereBumpsAMovableMemberElsewhere) {
   // p, allowed anywhere, is placed first (harder: an aload) and takes chip
   // 1, the only chip q may use.

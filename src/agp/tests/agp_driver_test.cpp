@@ -158,7 +158,7 @@ clique 1 members 4,5
 
 TEST(AgpDriver, ACliquePinnedToChipZeroTakesItsMembersAlong) {
   const agp_problem p = parse(R"(problem "LABs of Row A" chips 2 cells 3 cliques 1 max_chip_cells 3
-limits 1-2 slot 1 hard_mcells 3 mcells 3
+limits 1-2 slot 1 hard_mcells 3 mcells 3 inputs 4
 cell 1 name pinned mcells 1 fixed 0
 cell 2 name member mcells 1
 cell 3 name other mcells 1 fanin 2

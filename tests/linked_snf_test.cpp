@@ -198,8 +198,8 @@ TEST_F(LinkFlow, RefusedDesignsWriteNothingAndKeepTheOldNetlist) {
     const Outcome r = compile(dir_.path(), "top", kLinked, c.extra);
     EXPECT_EQ(r.status, c.status) << r.out;
     EXPECT_NE(r.out.find(c.output), std::string::npos) << r.out;
-    if (c.status != 0) EXPECT_EQ(qls_test::read_file(dir_.file("top.snf")), "old netlist");
-    if (c.status == 0) EXPECT_EQ(load(dir_.file("top.snf")).type(), SNF_LINKED_FUNCTIONAL_NETLIST);
+    if (c.status != 0) { EXPECT_EQ(qls_test::read_file(dir_.file("top.snf")), "old netlist"); }
+    if (c.status == 0) { EXPECT_EQ(load(dir_.file("top.snf")).type(), SNF_LINKED_FUNCTIONAL_NETLIST); }
   }
 }
 

@@ -1,9 +1,9 @@
 // `quellis -s <project>` run as a user runs it, in a scratch copy of
 // examples/counter: the counter's functional netlist is compiled (with
-// FUNCTIONAL_SNF_EXTRACTOR on), its timing netlist written from its
-// description (tests/simulate/counter.snd), and its channel file, with
-// counter.vec's stimuli and the outputs at X, through the channel-file
-// library.  The run writes the results back into counter.scf and its history
+// FUNCTIONAL_SNF_EXTRACTOR on) or fitted with its timing netlist, a timing
+// netlist written from its description (tests/simulate/counter.snd), and
+// its channel file, with counter.vec's stimuli and the outputs at X, through
+// the channel-file library.  The run writes the results back into counter.scf and its history
 // into counter.hst; the failures of a batch simulation end it with status 1.
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,20 +27,8 @@ namespace {
 
 using namespace sim_test;
 
-struct Outcome {
-  int status;
-  std::string out;
-};
-
-Outcome quellis(const qls_test::TempDir& dir, const std::string& args) {
-  Outcome r{};
-  std::string err;
-  const std::string command =
-      "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null";
-  r.status = qls_test::run_command(command, &r.out, &err);
-  r.out += err;
-  return r;
-}
+using qls_test::Outcome;
+const auto quellis = qls_test::run_quellis;
 
 std::string source(const std::string& relative) {
   return qls_test::read_file(qls_test::source_dir() + "/" + relative);
@@ -152,6 +141,38 @@ TEST_F(SimulateProgram, TheCompiledFunctionalCounterCountsAtTheClockEdges) {
             std::string::npos);
 }
 
+// The counter compiled, fitted into a Ridge and a Barrow part and written
+// as a timing netlist by the compile: it counts at the clock edges plus one
+// clock-to-output delay, the same for every step.
+TEST_F(SimulateProgram, TheFittedCounterCountsOneClockToOutputDelayAfterTheEdges) {
+  for (const char* part : {"RG1032J44", "BW0610D24"}) {
+    SCOPED_TRACE(part);
+    std::remove(dir.file("counter.snf").c_str());
+    qls_test::write_file(dir.file("counter.acf"),
+                         std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + part + ";\nEND;\n");
+    const Outcome compiled = quellis(dir, "-c counter");
+    ASSERT_EQ(compiled.status, 0) << compiled.out;
+    write_channel_file(dir.file("counter.scf"), 4000, kCounterChannels,
+                       {{"q[3..0]", {"q3", "q2", "q1", "q0"}}});
+    const Outcome r = quellis(dir, "-s counter -scf counter -hst");
+    ASSERT_EQ(r.status, 0) << r.out;
+    // The clock reaches the registers from its dedicated pin (TCINP and the
+    // clock term's OR and AND), the register's output then the pin's
+    // tri-state buffer: in 0.1 ns, from the part's generated timing model.
+    std::map<std::string, long> model;
+    std::istringstream dmf(qls_test::read_file(qls_test::bin_dir() + "/" + part + ".dmf"));
+    for (std::string key; dmf >> key;) {
+      if (key != "%") dmf >> model[key];
+      dmf.ignore(1 << 20, '\n');
+    }
+    const long tco = model["TCINP"] + model["TOR2"] + model["TAND2"] + model["TREG"] + model["TTRI"];
+    ASSERT_GT(tco, 0);
+    std::vector<std::pair<sim_time, char>> expected = {{0, '0'}};
+    for (int k = 1; k <= 14; ++k) expected.emplace_back(300 + tco + 200 * (k - 1), "0123456789ABCDEF"[k]);
+    EXPECT_EQ(group_value(dir.file("counter.scf")), expected);
+  }
+}
+
 TEST_F(SimulateProgram, EqualFileTimesChooseTheChannelFile) {
   // The newer vector file would be converted, which this build cannot do.
   set_time("counter.vec", 1000000200);
@@ -196,8 +217,9 @@ TEST_F(SimulateProgram, AFailedBatchSimulationEndsWithStatusOne) {
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
     // A vector file that cannot be converted leaves the channel file as it was.
-    if (std::string(c.what) == "vector file")
+    if (std::string(c.what) == "vector file") {
       EXPECT_EQ(qls_test::read_bytes(dir.file("counter.scf")), channel_file);
+    }
   }
 }
 

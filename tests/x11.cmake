@@ -34,3 +34,11 @@ if(TARGET quellis)
     add_dependencies(x11_desktop_test quellis x11_sample x11_fonts raster_fonts status_texts toolbar_layout)
   endif()
 endif()
+# Project Name and help as a user meets them in quellis.
+if(TARGET quellis)
+  qls_test(quellis_uisvc_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/quellis_uisvc_test.cpp
+           DEPS mw X11::X11 PNG::PNG)
+  if(TARGET quellis_uisvc_test)
+    add_dependencies(quellis_uisvc_test quellis quellis_help help_files status_texts x11_fonts raster_fonts toolbar_layout)
+  endif()
+endif()

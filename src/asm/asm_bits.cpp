@@ -17,6 +17,7 @@ std::string pcfname;                  // path of the control file
 std::vector<std::uint8_t> pcf_bytes;  // its image while it is open
 bool pcf_open = false;
 std::vector<std::int64_t> fuse_bits;  // bit of each fuse (-1 none), built on first use
+unsigned fuse_lookups = 0;            // lookups since the compile clock last advanced
 
 // The bit of every fuse: the first group and strand, in table order, that
 // names the fuse wins.  A group whose fuse step is 0 names the first fuse
@@ -74,12 +75,38 @@ void asm_jedec_map_reset() {
   fuse_bits.shrink_to_fit();
 }
 
-std::int64_t asm_jedec_to_bit(std::int64_t fuse) {
-  mdp_AdvanceClock();
+namespace {
+
+// The bit of a fuse, or -1 (reported: it does not return) when no group
+// maps it.
+inline std::int64_t mapped_bit(std::int64_t fuse) {
   if (fuse_bits.empty()) build_fuse_map();
-  std::int64_t b = fuse >= 0 && fuse < static_cast<std::int64_t>(fuse_bits.size()) ? fuse_bits[static_cast<std::size_t>(fuse)] : -1;
+  const std::int64_t b = fuse >= 0 && fuse < static_cast<std::int64_t>(fuse_bits.size()) ? fuse_bits[static_cast<std::size_t>(fuse)] : -1;
   if (b < 0) asm_msg(ASM_I_FUSE, static_cast<int>(fuse));
   return b;
+}
+
+// A POF takes every fuse of the part through the map: the compile clock (a
+// time query) advances once per 4,096 lookups, often enough for the window
+// and cheap beside the lookups.
+inline void advance_clock_now_and_then() {
+  if (fuse_lookups++ % 4096 == 0) mdp_AdvanceClock();
+}
+
+}  // namespace
+
+std::int64_t asm_jedec_to_bit(std::int64_t fuse) {
+  advance_clock_now_and_then();
+  return mapped_bit(fuse);
+}
+
+void asm_fuse_bytes(std::int64_t first, std::uint32_t n, std::uint8_t* bytes) {
+  const bool same = daf.hdr.bit_matches_jed != 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const std::int64_t f = first + i;
+    if (!same) advance_clock_now_and_then();
+    if (asm_getbit(same ? f : mapped_bit(f))) bytes[i / 8] |= static_cast<std::uint8_t>(1u << (i & 7));
+  }
 }
 
 void as_open_pcf() {

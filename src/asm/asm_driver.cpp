@@ -183,9 +183,9 @@ bool jedec_wanted() {
   return v != nullptr && (strcasecmp(v, "ON") == 0 || strcasecmp(v, "YES") == 0);
 }
 
-void assemble(std::int32_t part_id) {
-  as_current_part_id = part_id;
-  asm_msg(ASM_D_START);
+}  // namespace
+
+bool asm_open_chip() {
   as_open_daf();
   cell_above_free.assign(static_cast<std::size_t>(daf.hdr.n_mcs) + 1, asm_cell_above{});
   meter(10);
@@ -200,9 +200,18 @@ void assemble(std::int32_t part_id) {
   meter(20);
   if (!as_arr_init()) {
     asm_msg(ASM_F_MEMORY);
-    return;
+    return false;
   }
   asm_default_group_done = 1;
+  return true;
+}
+
+namespace {
+
+void assemble(std::int32_t part_id) {
+  as_current_part_id = part_id;
+  asm_msg(ASM_D_START);
+  if (!asm_open_chip()) return;
   if (daf.hdr.n_vpterms > 0) {
     asm_msg(ASM_D_INPUT);
     asm_input();

@@ -45,7 +45,8 @@ int lab_of_rdf(std::int32_t r) {
 int pin_entry(const std::int32_t* table, int pin) { return in(pin, daf.hdr.n_pins) ? table[pin] : -1; }
 
 // The line of a signal without a routing element in LAB l, and whether the
-// line delivers it inverted.
+// line delivers it inverted.  A signal from another LAB on a part without
+// interconnect lines stops the chip with a message naming it and the LAB.
 int local_or_pia_line(std::int32_t s, int l, int* inverted) {
   const db_rdf* c = asm_rdf(s);
   int lab = lab_of_rdf(s);
@@ -57,6 +58,7 @@ int local_or_pia_line(std::int32_t s, int l, int* inverted) {
   }
   int io = pin_entry(daf.io_wl, c->pin);
   if ((c->rdf_bits & RDFPIN) && io != -1) return io;
+  if (daf.hdr.lab_pia_wls == 0) asm_msg(ASM_F_NO_LINE, asm_part_name(), asm_cell_name(s).c_str(), l);
   int p = as_find_free_pia(l, s);
   int ap = p < 0 ? -p : p;
   if (used_pia.at(l, ap) != 0) {
@@ -70,8 +72,14 @@ int local_or_pia_line(std::int32_t s, int l, int* inverted) {
   return daf.pia_wl[ap];
 }
 
-// The line of a signal with a routing element, as seen in LAB l.
-int routed_line(std::int32_t s, int l) {
+// The line of a signal with a routing element, as seen in LAB l: its own
+// macrocell's feedback, else the line of the interconnect element of the
+// LAB its routing reaches.  A part whose routing architecture has no
+// interconnect elements (Basalt's LABs take their inputs through the
+// architecture file's interconnect lines) brings the signal in on those
+// lines; a part with neither stops the chip with a message that names the
+// signal and the LAB, never an internal error.
+int routed_line(std::int32_t s, int l, int* inverted) {
   const db_rdf* c = asm_rdf(s);
   if ((as_ddf.hdr.flags & 0x80) && lab_of_rdf(s) == l && c->packed_dual == 0) {
     ASM_CHECK_TEXT(c->rdf_bits & RDFMC, "AS_TEST_RDF(index, RDFMC)", kRsrc);
@@ -79,29 +87,66 @@ int routed_line(std::int32_t s, int l) {
     return daf.mc_wl[c->mc];
   }
   int cols = as_ddf.aux_hdr.columns > 0 ? as_ddf.aux_hdr.columns : 1;
-  return asm_find_mux_wordline(s, (l - 1) / cols, (l - 1) % cols, ASM_MT_PIA);
+  const int w = asm_find_mux_wordline(s, (l - 1) / cols, (l - 1) % cols, ASM_MT_PIA);
+  return w >= 0 ? w : local_or_pia_line(s, l, inverted);
 }
 
-// The host's product terms for slot `slot` of `cell`, from term number *n on.
-bool program_slot_terms(std::int32_t cell, std::int32_t host, int m, int l, int d, int slot, std::int32_t eq, int* n) {
+// The host's product terms for slot `slot` of `cell`, from term number *n
+// on; whether the equation went into one of them.  *written is set when any
+// term of the slot was programmed, from the equation or as a constant.
+bool program_slot_terms(std::int32_t cell, std::int32_t host, int m, int l, int d, int slot, std::int32_t eq, int* n,
+                        bool* written) {
   bool used = false;
   for (int t = asm_find_next_vpterm(0, slot); t != 0; t = asm_find_next_vpterm(t, slot)) {
     std::int64_t r = vpterm_row(m, t);
     switch (vpterm_program.at(m, t)) {
       case -1: break;
-      case 0: asm_wordline(r, -1, l, d), ++*n; break;
-      case 1: asm_wordline(r, 1, l, d), ++*n; break;
+      case 0: asm_wordline(r, -1, l, d), ++*n, *written = true; break;
+      case 1: asm_wordline(r, 1, l, d), ++*n, *written = true; break;
       case 2:
         if (asm_pterm_okay_to_use(t, cell, host, slot)) {
           asm_input_eqns(eq, r, *n, l, d);
           ++*n;
-          used = true;
+          used = *written = true;
         }
         break;
       default: asm_msg(ASM_I_PROGRAM);
     }
   }
   return used;
+}
+
+// Whether equation `eq` of input `slot` of a cell needs no product term of
+// its own: absent; a constant of a control input, which the architecture
+// bits give; a register's own output toggling it; or a clock, clear,
+// preset, asynchronous load or output enable the cell takes from a
+// dedicated global line.
+bool carried_without_terms(std::int32_t cell, int slot, std::int32_t eq) {
+  if (eq == 0) return true;
+  if (slot == 0) return false;
+  const std::uint32_t bits = asm_rdf(cell)->rdf_bits;
+  const std::int32_t p = asm_eq_term(eq, 0);
+  const bool single = asm_eq_terms(eq) == 1 && asm_pterm_factors(p) == 1;
+  const std::int32_t f = single ? asm_pterm_factor(p, 0) : 0;
+  if (single && (f == DB_VCC_ID || f == DB_GND_ID)) return true;
+  switch (slot) {
+    case 1: return single && f == cell && (bits & RDFTFF);
+    case 2: return (bits & RDFSYN) != 0;
+    case 3: return (bits & RDFGLCLR_CELL) != 0;
+    case 4: return (bits & RDFGLPRE_CELL) != 0;
+    case 7: return (bits & RDFGLALOAD_CELL) != 0;
+    case 10: return (bits & RDFGLOE_CELL) != 0;
+    default: return false;
+  }
+}
+
+// An equation that no product term of the part takes is reported, never
+// dropped in silence: the programming file does not implement it.
+void report_unplaced_equation(std::int32_t cell, int slot) {
+  static constexpr const char* kInputs[DB_MAXIMUM_RESOURCE_EQS] = {
+      "data", "second data input", "clock", "clear", "preset", "clock enable", "sixth input", "asynchronous load",
+      "eighth input", "ninth input", "output enable"};
+  asm_msg(ASM_W_NO_TERM, asm_part_name(), kInputs[slot], asm_cell_name(cell).c_str());
 }
 
 void cell_equations(std::int32_t cell) {
@@ -116,10 +161,12 @@ void cell_equations(std::int32_t cell) {
   for (int i = 0; i < DB_MAXIMUM_RESOURCE_EQS; ++i) {
     std::int32_t eq = c->input_eqs[i], host = cell;
     int m = m0, l = daf.mc_lab[m0], n = 1;
+    bool written = false;
     for (;;) {
-      bool used = program_slot_terms(cell, host, m, l, d, i, eq, &n);
+      bool used = program_slot_terms(cell, host, m, l, d, i, eq, &n, &written);
       if (!(c->rdf_bits & RDFMC) && asm_find_next_vpterm(0, i) != 0 && eq != 0)
         ASM_CHECK_TEXT(false, "equid == DB_NO_ID", kEqns);
+      if (!used && host != cell && asm_eq_terms(eq) >= n) asm_msg(ASM_I_TERMS, eq);  // the lender lent no term
       if (!used || asm_eq_terms(eq) < n) break;
       std::int32_t lender = asm_rdf(host)->lender;
       if (i != 0 || lender == 0 || !in(asm_rdf(lender)->mc, daf.hdr.n_mcs)) {
@@ -130,6 +177,7 @@ void cell_equations(std::int32_t cell) {
       m = asm_rdf(host)->mc;
       l = daf.mc_lab[m];
     }
+    if (!written && !carried_without_terms(cell, i, eq)) report_unplaced_equation(cell, i);
   }
 }
 
@@ -168,7 +216,7 @@ void asm_wordline(std::int64_t row, std::int32_t literal, int lab, int column) {
     int e = as_get_expander(s, lab, column);
     w = in(e, h.exp_per_lab) ? daf.exp_wl[e] : -1;
   } else if (asm_is_type(s, DBRT_RDF)) {
-    w = asm_rdf(s)->mux != 0 ? routed_line(s, lab) : local_or_pia_line(s, lab, &inverted);
+    w = asm_rdf(s)->mux != 0 ? routed_line(s, lab, &inverted) : local_or_pia_line(s, lab, &inverted);
   } else {
     return asm_msg(ASM_I_LITERAL);
   }

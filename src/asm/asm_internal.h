@@ -90,8 +90,16 @@ int asm_mux_fanouts(std::int32_t mux);
 std::int32_t asm_mux_fanout(std::int32_t mux, int k);
 // The PART record's device (the part name).
 const char* asm_part_name();
+// A cell's name for messages: that of its pin, else of its register, else
+// "cell <id>".
+std::string asm_cell_name(std::int32_t rdf);
 
 // --- Driver (asm_driver.cpp) -------------------------------------------------------------------------
+// Opens the chip of as_current_part_id: its architecture file, control file
+// and device description, checked against each other, and its bit array
+// built and preset by the default groups.  False when the array could not
+// be built (reported); an unreadable file is reported and does not return.
+bool asm_open_chip();
 std::int32_t asm_get_simple_equation(std::int32_t cell, int slot, int strict);
 int asm_find_vpin_of_macrocell(int mc);
 int asm_p1_is_only_pterm(std::int32_t cell);
@@ -104,6 +112,10 @@ void as_setbits(std::int64_t address, int value, int count);
 // Value of a bit of the array (0 or 1).
 int asm_getbit(std::int64_t address);
 std::int64_t asm_jedec_to_bit(std::int64_t fuse);
+// Packs the values of fuses first to first + n - 1 into bytes (fuse first
+// + i is bit i & 7 of byte i / 8; the bytes start cleared): with
+// bit_matches_jed fuse f is bit f, else the bit the JEDEC groups map it to.
+void asm_fuse_bytes(std::int64_t first, std::uint32_t n, std::uint8_t* bytes);
 void asm_jedec_map_reset();
 void as_open_pcf();
 void as_read_pcf();

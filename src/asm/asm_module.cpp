@@ -93,3 +93,23 @@ int asm_mux_fanouts(std::int32_t mux) {
 std::int32_t asm_mux_fanout(std::int32_t mux, int k) { return db_tail<std::int32_t>(asm_mux(mux))[k]; }
 
 const char* asm_part_name() { return db_rec<db_part>(as_current_part_id)->part_name; }
+
+namespace {
+
+std::string node_name(std::int32_t id) {
+  if (id <= DB_FIRST_ID || !db_is_valid_record(id)) return "";
+  const db_node* n = db_rec<db_node>(id);
+  const std::uint32_t reference = n->symbol != 0 ? n->symbol : n->instance_name;
+  char name[1025] = "";
+  if (reference != 0 && n->h.symbol_table != 0) db_get_string(name, id, reference);
+  return name;
+}
+
+}  // namespace
+
+std::string asm_cell_name(std::int32_t rdf) {
+  const db_rdf* r = asm_rdf(rdf);
+  std::string name = node_name(r->pin_id);
+  if (name.empty()) name = node_name(r->reg_id);
+  return name.empty() ? "cell " + std::to_string(rdf) : name;
+}

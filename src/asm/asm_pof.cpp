@@ -74,11 +74,7 @@ void asm_write_jtag_user_code_register() {
 // array, else the bits the JEDEC groups give fuses S to S + N - 1.
 void serial_data(std::uint32_t first, std::uint32_t n) {
   std::vector<std::uint8_t> bytes((n + 7) / 8, 0);
-  for (std::uint32_t i = 0; i < n; ++i) {
-    std::int64_t f = static_cast<std::int64_t>(first) + i;
-    std::int64_t b = daf.hdr.bit_matches_jed ? f : asm_jedec_to_bit(f);
-    if (asm_getbit(b)) bytes[i / 8] |= static_cast<std::uint8_t>(1u << (i & 7));
-  }
+  asm_fuse_bytes(first, n, bytes.data());
   pof.data(bytes.data(), bytes.size());
 }
 

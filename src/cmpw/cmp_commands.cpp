@@ -13,12 +13,12 @@
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_ui.h"
+#include "hlpw/hlp.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_project.h"
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"
 
-void hlp_display_help_topic(const char* topic);
 
 namespace {
 
@@ -113,7 +113,7 @@ void start(HWND window) {
 
 void stop() {
   if (cmp_display_status_button) {
-    if (mpp_fitter_status_dialog(cmp_window_handle) == 0) cmp_stop_compilation();
+    if (cmp_services().mpp_fitter_status_dialog(cmp_window_handle) == 0) cmp_stop_compilation();
     return;
   }
   cmp_stop_compilation();

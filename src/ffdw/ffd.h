@@ -10,6 +10,8 @@
 #include <array>
 #include <cstdarg>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "genlib/ge_module.h"
 #include "msgw/msg_id.h"
@@ -143,6 +145,59 @@ int ffd_dlg_new(HWND parent, const char* title, char* out, int size);
 std::intptr_t ffd_new_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 
 // ---------------------------------------------------------------------------
+// ffd_save_as.cpp: the Save As dialog.  editor_kind is the editor's kind (1
+// and 5 text, 2 graphic, 3 symbol, 4 waveform); path the file's current path
+// name.  1 when accepted, with the path to save under in out (at most size -
+// 1 characters), 0 with out emptied when cancelled and in batch mode.
+// ---------------------------------------------------------------------------
+
+int ffd_dlg_save_as(HWND parent, const char* title, int editor_kind, const char* path, char* out, int size);
+std::intptr_t ffd_save_as_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// Whether an extension with its dot belongs to a kind 304 graphic, 305
+// symbol, 306 text or 307 waveform (text: any extension of no other kind
+// whose file type, if any, has an editor).
+int ffd_found_extension(HWND dialog, int kind, const char* extension);
+
+// What the Save As dialog asks of the project, installed by the module that
+// holds it (the shell at start-up).  Without them every file may be
+// overwritten, there is no project to propose and every name is valid.
+struct ffd_project_calls {
+  int (*ok_to_overwrite)(const char* path);            // 0: open in an editor
+  void (*project_top_path)(char* buffer, int size);    // "" without a project
+  int (*is_valid_name)(const char* name);              // a design file's name
+};
+// Installs the calls (null removes them); returns the previous ones.  The
+// record must outlive its use.
+const ffd_project_calls* ffd_set_project_calls(const ffd_project_calls* calls);
+// The calls installed, or null.
+const ffd_project_calls* ffd_get_project_calls();
+
+// ---------------------------------------------------------------------------
+// ffd_info.cpp: File Info and User Libraries.
+// ---------------------------------------------------------------------------
+
+// Shows the file's path, its hierarchy text, its date and size on disk and
+// whether it is modified; 1 for OK, else 0.
+int ffd_dlg_file_info(HWND parent, const char* title, const char* path, const char* hierarchy_text, int modified);
+std::intptr_t ffd_file_info_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// Edits USER_LIB; 1 when OK wrote it, 0 when cancelled (out emptied).
+int ffd_dlg_user_libraries(HWND parent, const char* title, const char* path_spec, char* out, int size);
+std::intptr_t ffd_user_libraries_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// The library list of the open dialog: filled from USER_LIB; joined into out
+// (the length, -1 when it does not fit size); the index of an equal entry
+// (-1 when none); an entry inserted before the selection or moved there (its
+// index, -1 when refused).
+void ffd_parse_user_lib_cfg(HWND dialog);
+// The entries a USER_LIB value gives the list, in order.
+std::vector<std::string> ffd_parse_user_lib_value(const char* value);
+// An entry as the list keeps it (one trailing "." or "/" dropped, a "/"
+// after ":" kept); empty when refused (empty, or over 1000 characters).
+std::string ffd_clean_library_entry(std::string entry);
+int ffd_get_user_lib_cfg(HWND dialog, char* out, int size);
+int ffd_find_string(HWND dialog, const char* text);
+int ffd_insert_string(HWND dialog, const char* text);
+
+// ---------------------------------------------------------------------------
 // ffd_module.cpp: the module's entry points and messages (module 54).
 // ---------------------------------------------------------------------------
 
@@ -158,3 +213,5 @@ void ffd_register_string_table();
 msg_id ffd_warning(msg_id id, ...);
 msg_id ffd_error_message(msg_id id, ...);
 msg_id ffd_internal_error(msg_id id, ...);
+// A prompt or box of the module: the message layer's answer.
+int ffd_warning_answer(msg_id id, ...);

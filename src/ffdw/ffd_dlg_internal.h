@@ -25,6 +25,22 @@ inline constexpr int FFD_TEXT_FILTER = 309;
 inline constexpr int FFD_WAVEFORM_FILTER = 310;
 inline constexpr int FFD_PATTERN_TEXT = 317;
 inline constexpr int FFD_GRAPHIC_FILTER = 323;
+// Save As ("ffd_save_as_box"): 300 to 303, 120, 317 and the extension list.
+inline constexpr int FFD_EXT_LIST = 311;
+// File Info ("ffd_file_info_box").
+inline constexpr int FFD_INFO_PATH = 312;
+inline constexpr int FFD_INFO_HIERARCHY = 313;
+inline constexpr int FFD_INFO_DATE = 314;
+inline constexpr int FFD_INFO_SIZE = 315;
+inline constexpr int FFD_INFO_MODIFIED = 316;
+// User Libraries ("ffd_user_libraries_box"): 300, 301, 303, 120 and these.
+inline constexpr int FFD_LIB_LIST = 318;
+inline constexpr int FFD_LIB_ADD = 319;
+inline constexpr int FFD_LIB_REMOVE = 320;
+inline constexpr int FFD_LIB_UP = 321;
+inline constexpr int FFD_LIB_DOWN = 322;
+inline constexpr int FFD_LIB_ENTRY_SIZE = 1000;  // characters of one library entry
+inline constexpr int FFD_LIB_LIST_SIZE = 1001;   // USER_LIB with its terminator
 
 // Messages the dialogs raise.
 inline constexpr msg_id FFD_UNKNOWN_COMMAND = 0x49360014;  // I/54/20: procedure name, wParam
@@ -35,6 +51,13 @@ extern const int ffd_graphics_editor_extensions[];  // gdf, sch
 extern const int ffd_symbol_editor_extensions[];    // sym
 extern const int ffd_waveform_editor_extensions[];  // scf, wdf
 extern const int ffd_default_editor_extensions[];   // the 31 text types of the Open dialog
+// The Save As lists, a set of their own.
+extern const int ffd_save_graphics_extensions[];   // gdf, sch
+extern const int ffd_save_symbol_extensions[];     // sym
+extern const int ffd_save_waveform_extensions[];   // scf, wdf
+extern const int ffd_save_text_extensions[];       // the 27 text types
+// Forgets what the Save As dialog remembers (tests).
+void ffd_reset_save_as_memory();
 
 // Whether an editor is registered for the kind of a button 304 to 307:
 // graphic for gdf or sch, symbol for sym, text for tdf, waveform for wdf or
@@ -71,3 +94,6 @@ ffd_new_memory& ffd_new_remembered();
 // Register the two templates under instance (once each).
 void ffd_register_open_box(HINSTANCE instance);
 void ffd_register_new_box(HINSTANCE instance);
+void ffd_register_save_as_box(HINSTANCE instance);
+void ffd_register_file_info_box(HINSTANCE instance);
+void ffd_register_user_libraries_box(HINSTANCE instance);

@@ -10,6 +10,7 @@
 namespace {
 
 HINSTANCE ffd_instance = nullptr;
+const ffd_project_calls* project_calls = nullptr;
 
 msg_id report(msg_id id, va_list args) {
   ffd_register_string_table();
@@ -35,6 +36,13 @@ int ffd_qls_init(HWND, HWND, HINSTANCE instance) {
 void ffd_set_instance(HINSTANCE instance) { ffd_instance = instance; }
 HINSTANCE ffd_get_instance() { return ffd_instance; }
 
+const ffd_project_calls* ffd_set_project_calls(const ffd_project_calls* calls) {
+  const ffd_project_calls* previous = project_calls;
+  project_calls = calls;
+  return previous;
+}
+const ffd_project_calls* ffd_get_project_calls() { return project_calls; }
+
 msg_id ffd_warning(msg_id id, ...) {
   va_list args;
   va_start(args, id);
@@ -57,4 +65,13 @@ msg_id ffd_internal_error(msg_id id, ...) {
   report(id, args);
   va_end(args);
   return id;
+}
+
+int ffd_warning_answer(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  ffd_register_string_table();
+  const int answer = msg_vmsg(0, id, args);
+  va_end(args);
+  return answer;
 }

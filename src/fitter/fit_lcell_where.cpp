@@ -262,7 +262,7 @@ int fit_insert_routing_where_needed() {
   if (!fit_mask_any(0x80000)) return 0;
   fit_init_mux_peripheral_signals();
   if (fit_mux_data == nullptr) return 0;
-  const bool ignoring = mpp_ignore_minimal_pins() != 0;
+  const bool ignoring = fit_partitioner().ignore_minimal_pins() != 0;
   const std::uint32_t flags = fit_settings_value.flags;
   const bool normal = (flags & FIT_SET_NORMAL_INSERTION) != 0, row_pins = (flags & FIT_SET_ROW_PIN_INSERTION) != 0;
   const bool allowed = normal || row_pins;

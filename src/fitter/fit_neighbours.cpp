@@ -1,9 +1,8 @@
 // Stand-ins of the neighbours the fitter calls that are not built yet: the
-// partitioner's queries answer 0 and its other calls do nothing (its memory
-// declaration writer reports that it is not available); the row/column
-// engine and the router report that they are not available and answer
-// failure, and the engine's counts that the report pages read are 0.  Each is weak, and the issue that
-// builds the neighbour deletes its stand-ins here.
+// row/column engine and the router report that they are not available and
+// answer failure, and the engine's counts that the report pages read are 0.
+// Each is weak, and the issue that builds the neighbour deletes its
+// stand-ins here.
 
 #include <cstdio>
 
@@ -14,26 +13,10 @@
 
 namespace {
 
-constexpr const char* kPartitioner = "multi-chip partitioner";
 constexpr const char* kEngine = "row/column placement engine";
 constexpr const char* kRouter = "interconnect router";
 
 }  // namespace
-
-// --- The partitioner -------------------------------------------------------------------------
-FIT_STAND_IN void mpp_fit_failed_gen_rpt_error() {}
-FIT_STAND_IN void mpp_update_pt_alloc_lc_count(int) {}
-FIT_STAND_IN void mpp_update_packed_pt_types(std::int32_t) {}
-FIT_STAND_IN void mpp_update_names_database() {}
-FIT_STAND_IN const char* mpp_get_routing_location(std::int32_t, int, const ddf*) { return nullptr; }
-FIT_STAND_IN void mpp_write_one_embedded_array(std::FILE*, std::int32_t, std::int32_t, int, const ddf*,
-                                               char* (*)(char*, std::int32_t)) {
-  cmp_service_unavailable(kPartitioner, "mpp_write_one_embedded_array");
-}
-FIT_STAND_IN void mpp_fit_add_auto_lcell(int) {}
-FIT_STAND_IN void mpp_get_new_lcell_assign(std::int32_t) {}
-FIT_STAND_IN int mpp_get_mcell_vpin(std::int32_t, int, const char*, const ddf*) { return 0; }
-
 
 // --- The row/column engine -------------------------------------------------------------------------
 FIT_STAND_IN void* fit_bme_chip = nullptr;

@@ -96,6 +96,24 @@ std::size_t ge_daf_array_bytes(const daf_hdr& h);
 // a >> bit_shift under mask bit_tab[a & bit_mask]; a 16-bit word i is bytes
 // 2i (its bits 0 to 7) and 2i + 1 (bits 8 to 15).  False when the address
 // is negative or its byte or mask lies outside the array or the table.
-bool ge_daf_bit_place(const daf_record& d, std::int64_t a, std::size_t bytes, std::size_t* byte, std::uint8_t* mask);
+// (Inline: the assembler and the converters place every bit of a part
+// through it.)
+inline bool ge_daf_bit_place(const daf_record& d, std::int64_t a, std::size_t bytes, std::size_t* byte, std::uint8_t* mask) {
+  const daf_hdr& h = d.hdr;
+  if (a < 0 || d.bit_tab == nullptr || h.bit_shift < 0 || h.bit_shift > 31) return false;
+  std::int64_t k = a & h.bit_mask;
+  if (k < 0 || k >= h.n_data_bits) return false;
+  std::uint32_t m = static_cast<std::uint32_t>(d.bit_tab[k]);
+  std::size_t word = static_cast<std::size_t>(a >> h.bit_shift);
+  if (h.n_data_bits == 16 && (m & 0xFF) == 0) {
+    *byte = 2 * word + 1;
+    *mask = static_cast<std::uint8_t>(m >> 8);
+  } else {
+    *byte = h.n_data_bits == 16 ? 2 * word : word;
+    *mask = static_cast<std::uint8_t>(m);
+  }
+  return *byte < bytes && *mask != 0;
+}
+
 // Lets pending window messages run (QLSM_YIELD to the frame) when yield is set.
 void ge_daf_yield(int yield);

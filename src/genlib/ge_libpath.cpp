@@ -165,6 +165,13 @@ char* ge_GetConfigLibs(char* list) {
   std::strcpy(list, ";");
   ge_ExtractSemiColons(ge_get_cfg("USER_LIB"), list);
   ge_ExtractSemiColons(ge_get_cfg("QUELLIS_LIB"), list);
+  // The library designs installed with the program come last.
+  char mega[GE_PATH_SIZE];
+  ge_get_exe_path(mega, "x", "");
+  std::string installed = dir_of(mega) + "lib/mega";
+  struct stat st {};
+  if (!dir_of(mega).empty() && stat(installed.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    ge_ExtractSemiColons(installed.c_str(), list);
   return ge_convert_path_case(list);
 }
 

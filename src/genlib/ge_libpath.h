@@ -12,7 +12,8 @@
 inline constexpr int GE_LIBRARY_LIST_SIZE = 8192;
 
 // --- library lists ---
-// Builds the list (GE_LIBRARY_LIST_SIZE bytes): ";", then USER_LIB, then QUELLIS_LIB.
+// Builds the list (GE_LIBRARY_LIST_SIZE bytes): ";", then USER_LIB, then
+// QUELLIS_LIB, then the program directory's lib/mega when it exists.
 char* ge_GetConfigLibs(char* list);
 // Appends the ';'-separated entries to list, dropping empty entries and one
 // trailing '/' or '\' of each; list ends with ';'.  Returns entries.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "ffdw/ffd.h"
 #include "genlib/ge_module.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_bdb_module.h"

@@ -15,8 +15,3 @@ int hrw_load_sub_tree(const hrw_location* location);
 // Runs the User Libraries dialog and rebuilds every loaded hierarchy when
 // the user changed the list; answers argument.
 int hrw_cmd_user_libraries(int argument);
-
-// The file-type module's User Libraries dialog: 1 with the new ";"-separated
-// directory list in buffer (at most size - 1 characters) when the user
-// confirmed, else 0 and an empty buffer.
-int ffd_dlg_user_libraries(HWND owner, const char* title, const char* file_pattern, char* buffer, int size);

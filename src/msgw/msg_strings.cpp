@@ -25,11 +25,6 @@ const MwStringEntry kMsgStrings[] = {
     {13, "\1IMSG13\2Text appended to an empty message list"},
     {15, "\1IMSG15\2%s line %d: %s: %s"},
     {16, "\1IMSG16\2%s line %d: message kind cannot be reported"},
-    {18, "\1SMSG18\2Help on '%s' is not available: the help viewer is not part of this build of Quellis"},
-    {19, "\1SMSG19\2No printer is available"},
-    {20, "\1SMSG20\2The document could not be started on the printer"},
-    {21, "\1SMSG21\2Printing stopped: the printer's disk is full"},
-    {22, "\1SMSG22\2Printing stopped: the printer ran out of memory"},
 };
 
 }  // namespace

@@ -91,5 +91,11 @@ BOOL WinHelp(HWND, LPCSTR file, UINT command, std::uintptr_t data) {
     }
     return TRUE;
   }
+  // One viewer at a time: a new request replaces the page shown.
+  if (child() > 0) {
+    kill(child(), SIGTERM);
+    waitpid(child(), nullptr, 0);
+    child() = 0;
+  }
   return start(argumentsFor(file, command, data));
 }

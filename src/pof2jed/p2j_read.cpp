@@ -188,14 +188,6 @@ int p2j_convert_pof_to_jedec(const char* pof_path, int force, char* text, std::i
   return r;
 }
 
-// Sets or clears one fuse; fuses outside the map are ignored.
-void p2j_set_jed(std::int64_t fuse, int value) {
-  if (fuse < 0 || fuse >= static_cast<std::int64_t>(p2j.jedec_array.size()) * 8) return;
-  std::uint8_t& b = p2j.jedec_array[static_cast<std::size_t>(fuse / 8)];
-  std::uint8_t m = static_cast<std::uint8_t>(1u << (fuse % 8));
-  b = value ? static_cast<std::uint8_t>(b | m) : static_cast<std::uint8_t>(b & ~m);
-}
-
 int p2j_set_jedec_array_info() {
   const daf_hdr& h = daf.hdr;
   if (h.n_jedec_bits < 0) return P2J_OTHER;

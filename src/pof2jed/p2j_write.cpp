@@ -117,13 +117,12 @@ void fuse_list(Jed& j) {
   const daf_hdr& h = daf.hdr;
   const std::int64_t qf = h.n_jedec_bits, line = h.assemble_por ? h.pt_wls - 3 : h.pt_wls;
   const std::int64_t l = line > 0 ? line : qf;
-  std::string row;
-  for (std::int64_t n = 0; n < qf; ++n) {
-    row += fuse(n) ? '1' : '0';
-    if ((n + 1) % l == 0 || n + 1 == qf) {
-      j.put(row + "\n");
-      row.clear();
-    }
+  // Lines of fuses hold no line end of their own: they go straight into
+  // the file, each ended by CR LF.
+  if (l > 0) j.out.reserve(j.out.size() + static_cast<std::size_t>(qf + 2 * (qf / l + 1)));
+  for (std::int64_t n = 0, left = l; n < qf; ++n) {
+    j.out += fuse(n) ? '1' : '0';
+    if (--left == 0 || n + 1 == qf) j.out += "\r\n", left = l;
   }
 }
 
@@ -158,6 +157,14 @@ void checksum(Jed& j) {
 }
 
 }  // namespace
+
+// Sets or clears one fuse; fuses outside the map are ignored.
+void p2j_set_jed(std::int64_t fuse, int value) {
+  if (fuse < 0 || fuse >= static_cast<std::int64_t>(p2j.jedec_array.size()) * 8) return;
+  std::uint8_t& b = p2j.jedec_array[static_cast<std::size_t>(fuse / 8)];
+  std::uint8_t m = static_cast<std::uint8_t>(1u << (fuse % 8));
+  b = value ? static_cast<std::uint8_t>(b | m) : static_cast<std::uint8_t>(b & ~m);
+}
 
 int p2j_write_jed() {
   Jed j;

@@ -7,6 +7,7 @@
 #include <string>
 #include <strings.h>
 
+#include "arcw/arc.h"
 #include "bak/bak.h"
 #include "clrw/clr.h"
 #include "ffdw/ffd.h"

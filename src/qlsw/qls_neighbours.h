@@ -11,35 +11,7 @@
 
 #include "mw/mw_types.h"
 
-struct MSG;
-
-// --- Help (hlp) --------------------------------------------------------------------------
-void hlp_init(HWND frame, const char* help_file_path);
-void hlp_clean_up();
-// In help mode they take the message and set *result; outside it they answer 0.
-int hlp_process_window_message(LRESULT* result, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-int hlp_process_mdi_client_message(LRESULT* result, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-int hlp_translate_message(MSG* message);
-int hlp_get_in_help_mode();
-void hlp_toggle_help_mode();
-void hlp_display_prefixed_help_topic(const char* topic);
-void hlp_display_help_topic(const char* topic);  // the message module's stand-in answers for now
-void hlp_display_index();
-void hlp_search_help_topic();
-void hlp_display_help_on_help();
-// Kinds 3, 4 and 9; frees the topic text (a block of the general allocator).
-void hlp_process_show_help_message(int kind, char* topic);
-// Kind 5: copies the topic into buffer and frees it.
-void hlp_process_select_help_message(int kind, char* topic, char* buffer, int size);
-void hlp_process_init_help_message();
-void hlp_process_stop_timer_message();
-
-// --- File dialogs (ffd) and project dialogs (arc) ------------------------------------
-int ffd_dlg_save_as(HWND parent, const char* title, int editor_kind, const char* path, char* out, int size);
-int ffd_dlg_file_info(HWND parent, const char* title, const char* path, const char* hierarchy_text,
-                      int modified);
-int arc_dlg_get_project_name(HWND owner, char* buffer, int size);
-int arc_dlg_archive_design(HWND owner, const char* project);
+#include "hlpw/hlp.h"
 
 // --- Assignment dialogs (asg); tool null: the current project --------------------------
 int asg_device_dlg_box(void* tool, int default_flag, HWND owner);

@@ -7,6 +7,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "arcw/arc.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_pathval.h"

@@ -4,6 +4,7 @@
 
 #include "acf/acf.h"
 #include "agp/agp.h"
+#include "arcw/arc.h"
 #include "asm/asm.h"
 #include "bak/bak.h"
 #include "balancer/ba.h"
@@ -16,15 +17,20 @@
 #include "errhand/eh.h"
 #include "ffdw/ffd.h"
 #include "fitter/fit.h"
+#include "ddm/ddm.h"
 #include "fsn/fsn.h"
 #include "g2cw/g2c.h"
 #include "gedw/ged.h"
 #include "genlib/ge_module.h"
 #include "giow/gio.h"
+#include "hlpw/hlp.h"
 #include "hrw/ddsp/hrw_ddsp.h"
+#include "hrw/hrw_access.h"
 #include "hrw/hrw_acf_variables.h"
 #include "hrw/hrw_bdb_module.h"
 #include "hrw/hrw_load.h"
+#include "hrw/hrw_project.h"
+#include "hrw/hrw_query.h"
 #include "j2p/j2p.h"
 #include "lnk/lnk.h"
 #include "logsyn/ls.h"
@@ -34,12 +40,14 @@
 #include "nam/nam.h"
 #include "odftonet/an.h"
 #include "pargen/pg_parser.h"
-#include "primsyn/ps.h"
 #include "pof2jed/p2j.h"
+#include "primsyn/ps.h"
+#include "prtw/prt.h"
 #include "ptaw/pta.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_unbuilt_modules.h"
 #include "scaw/sca.h"
+#include "simnet/sn.h"
 #include "simw/sim.h"
 #include "snfaccss/sna.h"
 #include "state/smp.h"
@@ -51,6 +59,20 @@ namespace {
 // The parser module's and the assignment store's inits take no arguments.
 int pg_init_adapter(HWND, HWND, HINSTANCE) { return pg_qls_init(); }
 int acf_init_adapter(HWND, HWND, HINSTANCE) { return acf_qls_init(); }
+
+// The file dialogs ask the project hierarchy whether a file may be
+// overwritten, what the project's top design file is and whether a name is
+// a valid design name.
+void ffd_project_top_path(char* buffer, int size) {
+  if (buffer == nullptr || size <= 0) return;
+  buffer[0] = '\0';
+  if (hrw_hnode_id tree = hrw_get_project_tree_id()) hrw_get_full_path_name(tree, buffer, size);
+}
+const ffd_project_calls kFfdProjectCalls{hrw_ok_to_overwrite, ffd_project_top_path, hrw_is_valid_macro_func_name};
+int ffd_init_adapter(HWND frame, HWND client, HINSTANCE instance) {
+  ffd_set_project_calls(&kFfdProjectCalls);
+  return ffd_qls_init(frame, client, instance);
+}
 
 // Compiler control's debug entry takes and returns a value.
 int cmp_debug_adapter() { return cmp_qls_debug(1); }
@@ -68,7 +90,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"an", an_DllEntry, an_qls_attributes, an_qls_init, nullptr, nullptr, nullptr, nullptr},  // 1
     {"aed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<2>, qls_unbuilt_init, qls_unbuilt_entry<2>, qls_unbuilt_exit, qls_unbuilt_debug<2>, nullptr},  // 2
     {"agp", agp_DllEntry, agp_qls_attributes, agp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 3
-    {"arc", qls_unbuilt_dll_entry, qls_unbuilt_attributes<4>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 4
+    {"arc", arc_DllEntry, arc_qls_attributes, arc_qls_init, nullptr, arc_qls_exit, nullptr, nullptr},  // 4
     {"asg", qls_unbuilt_dll_entry, qls_unbuilt_attributes<5>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 5
     {"asm", asm_DllEntry, asm_qls_attributes, asm_qls_init, nullptr, nullptr, nullptr, nullptr},  // 6
     {"bak", bak_DllEntry, bak_qls_attributes, bak_qls_init, nullptr, nullptr, nullptr, nullptr},  // 7
@@ -81,12 +103,12 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"wpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<14>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 14
     {"db", db_DllEntry, db_qls_attributes, db_qls_init, nullptr, nullptr, nullptr, nullptr},  // 15
     {"dbb", dbb_DllEntry, dbb_qls_attributes, dbb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 16
-    {"ddm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<17>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 17
+    {"ddm", ddm_DllEntry, ddm_qls_attributes, ddm_qls_init, nullptr, nullptr, nullptr, nullptr},  // 17
     {"drc", drc_DllEntry, drc_qls_attributes, drc_qls_init, nullptr, nullptr, nullptr, nullptr},  // 18
     {"e2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<19>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 19
     {"eh", eh_DllEntry, eh_qls_attributes, eh_qls_init, nullptr, eh_qls_exit, nullptr, nullptr},  // 20
     {"fed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<21>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 21
-    {"ffd", ffd_DllEntry, ffd_qls_attributes, ffd_qls_init, nullptr, nullptr, nullptr, nullptr},  // 22
+    {"ffd", ffd_DllEntry, ffd_qls_attributes, ffd_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 22
     {"fit", fit_DllEntry, fit_qls_attributes, fit_qls_init, nullptr, nullptr, nullptr, nullptr},  // 23
     {"l2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<24>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 24
     {"svf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<25>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 25
@@ -100,7 +122,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"gio", gio_DllEntry, gio_qls_attributes, gio_qls_init, nullptr, nullptr, nullptr, nullptr},  // 33
     {"sy", sy_DllEntry, sy_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 34
     {"hdb", hdb_DllEntry, hdb_qls_attributes, hdb_qls_init, nullptr, hdb_exit_adapter, nullptr, nullptr},  // 35
-    {"hlp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<36>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<36>, nullptr},  // 36
+    {"hlp", hlp_DllEntry, hlp_qls_attributes, hlp_qls_init, nullptr, nullptr, hlp_qls_debug, nullptr},  // 36
     {"hrwbdb", hrwbdb_DllEntry, hrwbdb_qls_attributes, hrwbdb_qls_init, nullptr, nullptr, nullptr, nullptr},  // 37
     {"hrwddsp", hrwddsp_DllEntry, hrwddsp_qls_attributes, hrwddsp_qls_init, hrwddsp_qls_entry, hrwddsp_qls_exit, nullptr, nullptr},  // 38
     {"j2p", j2p_DllEntry, j2p_qls_attributes, j2p_qls_init, nullptr, nullptr, nullptr, nullptr},  // 39
@@ -117,12 +139,12 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"phm", qls_unbuilt_dll_entry, qls_unbuilt_attributes<50>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 50
     {"p2j", p2j_DllEntry, p2j_qls_attributes, p2j_qls_init, nullptr, nullptr, nullptr, nullptr},  // 51
     {"ps", ps_DllEntry, ps_qls_attributes, ps_qls_init, nullptr, nullptr, nullptr, nullptr},  // 52
-    {"prt", qls_unbuilt_dll_entry, qls_unbuilt_attributes<53>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 53
+    {"prt", prt_DllEntry, prt_qls_attributes, prt_qls_init, nullptr, prt_qls_exit, nullptr, nullptr},  // 53
     {"pta", pta_DllEntry, pta_qls_attributes, pta_qls_init, nullptr, nullptr, nullptr, nullptr},  // 54
     {"s2e", qls_unbuilt_dll_entry, qls_unbuilt_attributes<55>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 55
     {"sca", sca_DllEntry, sca_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 56
     {"sed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<57>, qls_unbuilt_init, qls_unbuilt_entry<57>, nullptr, qls_unbuilt_debug<57>, qls_unbuilt_help_topic<57>},  // 57
-    {"sn", qls_unbuilt_dll_entry, qls_unbuilt_attributes<58>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 58
+    {"sn", sn_DllEntry, sn_qls_attributes, sn_qls_init, nullptr, nullptr, nullptr, nullptr},  // 58
     {"sim", sim_DllEntry, sim_qls_attributes, qls_unbuilt_init, qls_unbuilt_entry<59>, qls_unbuilt_exit, qls_unbuilt_debug<59>, nullptr},  // 59
     {"smv", qls_unbuilt_dll_entry, qls_unbuilt_attributes<60>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 60
     {"sna", sna_DllEntry, sna_qls_attributes, nullptr, nullptr, sna_qls_exit, nullptr, nullptr},  // 61

@@ -9,6 +9,7 @@
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
+#include "mw/mw_help.h"
 #include "mw/mw_windows.h"
 #include "qlsw/qls.h"
 #include "qlsw/qls_neighbours.h"
@@ -29,6 +30,16 @@ HWND qls_init_help(HWND frame, HINSTANCE) {
     ge_get_exe_path(path, "quellis", "hlp");
   }
   hlp_init(frame, path);
+  // The viewer: HELP_VIEWER when the ini file names one, else quellis_help
+  // beside the program.
+  const char* viewer = ge_get_cfg("HELP_VIEWER");
+  if (viewer != nullptr && viewer[0] != '\0') {
+    MwSetHelpViewer(viewer);
+  } else {
+    char program[QLS_PATH_SIZE];
+    ge_get_exe_path(program, "quellis_help", "");
+    MwSetHelpViewer(program);
+  }
   return frame;
 }
 

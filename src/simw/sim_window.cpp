@@ -18,7 +18,7 @@
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
-#include "msgw/msg_neighbours.h"
+#include "hlpw/hlp.h"
 #include "mw/mw_dlg.h"
 #include "mw/mw_gdi.h"
 #include "mw/mw_rsrc.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "h/tlm_tools.h"
+#include "hlpw/hlp.h"
 #include "mw/mw_types.h"
 
 struct DRAWITEMSTRUCT;
@@ -28,9 +29,6 @@ inline constexpr UINT TLM_MSG_ESCAPE = 5121;
 inline constexpr UINT TLM_MSG_RETURN = 5122;
 inline constexpr UINT TLM_MSG_DELETE = 5123;
 
-// The help service's topic display (the help module's, or the shell's
-// stand-in while help is not built).
-void hlp_display_help_topic(const char* topic);
 
 // ---------------------------------------------------------------------------
 // Kinds, areas and limits.

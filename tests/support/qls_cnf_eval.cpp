@@ -9,6 +9,7 @@
 #include <strings.h>
 
 #include "database/db.h"
+#include "genlib/ge_mif.h"
 
 namespace qls_cnf {
 
@@ -59,6 +60,30 @@ const db_symbols* symbols_of(const db_record* rec, const db_symbols* netlist) {
   return netlist;
 }
 
+// The words of a memory initialization file: word a's bit b is data bit b.
+bool read_mif(const std::string& path, std::int32_t depth, std::int32_t width, std::vector<std::uint64_t>* words,
+              std::string* error) {
+  if (depth <= 0 || width <= 0 || width > 64) {
+    *error = path + ": a memory of " + std::to_string(depth) + " words of " + std::to_string(width) + " bits";
+    return false;
+  }
+  const unsigned bytes = ge_ram_get_bytes_per_word(width);
+  std::vector<unsigned char> content(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(depth) + 2, 0);
+  auto quiet = [](msg_id, va_list) { return 0; };
+  auto nowhere = [](msg_location*) { return 0; };
+  if (!ge_mif_read_file(path.c_str(), static_cast<unsigned>(depth), width, bytes * static_cast<unsigned>(depth), quiet,
+                        nowhere, content.data())) {
+    *error = "cannot read the memory initialization file " + path;
+    return false;
+  }
+  words->assign(static_cast<std::size_t>(depth), 0);
+  for (std::int32_t a = 0; a < depth; ++a)
+    for (int b = 0; b < width; ++b)
+      if ((content[static_cast<std::size_t>(a) * bytes + static_cast<std::size_t>(b / 8)] >> (b % 8)) & 1)
+        (*words)[static_cast<std::size_t>(a)] |= std::uint64_t{1} << b;
+  return true;
+}
+
 // A node of the model from a database record.
 void model_record(std::int32_t id, const db_symbols* netlist_symbols, Node* n) {
   db_record* rec = db_ptr(id);
@@ -92,7 +117,11 @@ void model_record(std::int32_t id, const db_symbols* netlist_symbols, Node* n) {
     return;
   }
   if (rec->type == DBRT_RAM) {
-    n->ram_bits = reinterpret_cast<db_ram*>(rec)->ram_bits;
+    auto* r = reinterpret_cast<db_ram*>(rec);
+    n->ram_bits = r->ram_bits;
+    if (r->file_name != 0) n->file = text_at(symbols, r->file_name);
+    n->words = r->num_words;
+    n->data_width = r->data_width;
     return;
   }
   if (rec->type == DBRT_RAM_SLICE) {
@@ -137,7 +166,18 @@ bool Design::read_cnf(const std::string& path, std::string* error) {
     *error = "cannot read " + path;
     return false;
   }
-  return from_database(first, first + static_cast<std::int32_t>(count) - 1, error);
+  if (!from_database(first, first + static_cast<std::int32_t>(count) - 1, error)) return false;
+  const std::string dir = path.substr(0, path.find_last_of('/') + 1);
+  std::size_t index = 0;
+  for (const auto& [id, n] : nodes_) {
+    if (n.type != DBRT_RAM) continue;
+    const std::size_t this_index = index++;
+    if (n.file.empty()) continue;
+    std::vector<std::uint64_t> words;
+    if (!read_mif(dir + n.file, n.words, n.data_width, &words, error)) return false;
+    set_ram_contents(this_index, words);
+  }
+  return true;
 }
 
 bool Design::from_database(std::int32_t first, std::int32_t last, std::string* error) {

@@ -35,13 +35,18 @@ struct Node {
   // a slice's memory, block of addresses, address width and data bit.
   std::uint32_t ram_bits = 0;
   std::int32_t parent = 0, first = 0, last = 0, address_width = 0, bit = 0;
+  // A memory: its initialization file's name ("" for none), words and width.
+  std::string file;
+  std::int32_t words = 0, data_width = 0;
 };
 
 class Design {
  public:
   // Reads a netlist file into the current compiler database (the caller
   // has called db_begin) and models its records; false with a reason when
-  // the file cannot be read or holds what the model cannot run.
+  // the file cannot be read or holds what the model cannot run.  A memory
+  // that names an initialization file (.mif) beside the netlist starts with
+  // its words; a file that is named but cannot be read is a reason.
   bool read_cnf(const std::string& path, std::string* error);
   // Models the records first..last of the current database (a design a
   // test built record by record); its SYMBOLS record names the pins.

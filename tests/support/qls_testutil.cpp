@@ -144,4 +144,13 @@ int run_command(const std::string& command, std::string* out, std::string* err) 
   return -1;
 }
 
+Outcome run_quellis(const TempDir& dir, const std::string& args) {
+  Outcome r{};
+  std::string err;
+  const std::string command = "cd '" + dir.path() + "' && '" + bin_dir() + "/quellis' " + args + " </dev/null";
+  r.status = run_command(command, &r.out, &err);
+  r.out += err;
+  return r;
+}
+
 }  // namespace qls_test

@@ -43,4 +43,13 @@ std::string source_dir();
 // wrote on standard output (and, when err is given, standard error) in out.
 int run_command(const std::string& command, std::string* out, std::string* err = nullptr);
 
+// What a run of the built program gave: its exit status and what it printed
+// (standard output, then standard error).
+struct Outcome {
+  int status;
+  std::string out;
+};
+// Runs quellis with the arguments in dir, with nothing on standard input.
+Outcome run_quellis(const TempDir& dir, const std::string& args);
+
 }  // namespace qls_test

@@ -295,26 +295,26 @@ TEST_F(Program, MenusFollowThePointerAndTheKeysWork) {
   steps({"mousemove " + at(optionsLeft + 10, barTop + 10), "mousemove " + at(optionsLeft + 14, barTop + kBar + 12)});
   shot = keep("menu_options.png");
   EXPECT_EQ(shot.at(optionsLeft + 5, barTop + kBar + 4), kHighlight) << "User Libraries lit under the pointer";
-  // Clicked: the dialog is not part of this build, which a box says.
+  // Clicked: its dialog opens.
   ASSERT_EQ(xdotool("click 1"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "User Libraries says so";
+  ASSERT_TRUE(eventually([&] { return peer_->find("User Libraries") != 0; })) << "User Libraries opens";
   keep("user_libraries.png");
-  ASSERT_EQ(xdotool("key Return"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") == 0; }));
+  ASSERT_EQ(xdotool("key Escape"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("User Libraries") == 0; }));
 
-  // The shell's keys that answer with a window.
+  // The shell's keys that answer with a window (F1 and Shift+F1 reach the
+  // help viewer: quellis_uisvc_test).
   struct Key {
     const char* keys;
     const char* title;
+    const char* close;
   } keys[] = {
-      {"ctrl+alt+shift+v", "Quellis - Quellis"},   // the full version
-      {"F1", "Quellis - Quellis"},                 // help is not built
-      {"shift+F1", "Quellis - Quellis"},
-      {"ctrl+j", "Quellis - Quellis"},             // the Project Name dialog is not built
-      {"ctrl+t", "Quellis - Quellis"},             // the top file's editor is not built
-      {"ctrl+o", "Open"},
+      {"ctrl+alt+shift+v", "Quellis - Quellis", "Return"},  // the full version
+      {"ctrl+j", "Project Name", "Escape"},
+      {"ctrl+t", "Quellis - Quellis", "Return"},            // the top file's editor is not built
+      {"ctrl+o", "Open", "Escape"},
   };
-  for (const Key& k : keys) keyShows(k.keys, k.title, std::strcmp(k.title, "Open") == 0 ? "Escape" : "Return");
+  for (const Key& k : keys) keyShows(k.keys, k.title, k.close);
   ASSERT_EQ(xdotool("key ctrl+alt+shift+v"), 0);
   ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; }));
   keep("full_version.png");

@@ -31,9 +31,12 @@ int hdr_value(const Device& d, const char* k, int dflt) {
 int ceil_div(long a, long b) { return static_cast<int>((a + b - 1) / b); }
 
 // How an architecture type is laid out: the objects its rows stand for and
-// its columns (one bit, n binary-coded patterns, or n one-hot choices).
+// its columns (one bit, n binary-coded patterns, n one-hot choices, or a
+// bit of its own before n patterns, for a type whose rule both selects the
+// record as one bit and writes patterns: every pattern leaves that bit at
+// its deselected value, so that no pattern reads as the bit selected).
 enum class Rows { Macrocell, Pin, Lab, Chip, WordLinePair, WordLine };
-enum class Shape { Bit, Patterns, OneHot };
+enum class Shape { Bit, Patterns, OneHot, BitAndPatterns };
 struct TypeLayout {
   int type;
   Rows rows;
@@ -48,7 +51,7 @@ constexpr TypeLayout kTypes[] = {
     {7, Rows::Macrocell, Shape::Bit, 1},       {8, Rows::Macrocell, Shape::Bit, 1},
     {9, Rows::Macrocell, Shape::Bit, 1},       {10, Rows::Macrocell, Shape::Patterns, 7},
     {11, Rows::Macrocell, Shape::Patterns, 4}, {12, Rows::Macrocell, Shape::Patterns, 4},
-    {13, Rows::Macrocell, Shape::Patterns, 4}, {14, Rows::Macrocell, Shape::Patterns, 3},
+    {13, Rows::Macrocell, Shape::Patterns, 4}, {14, Rows::Macrocell, Shape::BitAndPatterns, 3},
     {15, Rows::Macrocell, Shape::Patterns, 2}, {16, Rows::Macrocell, Shape::Patterns, 2},
     {17, Rows::Macrocell, Shape::Patterns, 2}, {18, Rows::Macrocell, Shape::Patterns, 2},
     {19, Rows::Macrocell, Shape::Patterns, 4}, {20, Rows::Macrocell, Shape::Patterns, 3},
@@ -98,10 +101,19 @@ ArchRecord make_record(const Device& d, const DafHdr& h, int type, long* next) {
   a.type = type;
   a.value = 0;  // programming clears a bit; the erased state is 1
   a.rows = row_count(h, t.rows);
-  a.columns = t.shape == Shape::Bit ? 1 : t.shape == Shape::OneHot ? t.n : bits_for(t.n);
+  switch (t.shape) {
+    case Shape::Bit: a.columns = 1; break;
+    case Shape::OneHot: a.columns = t.n; break;
+    case Shape::Patterns: a.columns = bits_for(t.n); break;
+    case Shape::BitAndPatterns: a.columns = 1 + bits_for(t.n - 1); break;
+  }
   a.select.assign(1, 0);
+  // Patterns k = 1..n: the binary code k, or, after a bit of their own, the
+  // code k - 1 with that bit at the complement of `value` (1).
   if (t.shape == Shape::Patterns)
     for (int k = 1; k <= t.n; ++k) a.select.push_back(k);
+  if (t.shape == Shape::BitAndPatterns)
+    for (int k = 1; k <= t.n; ++k) a.select.push_back((k - 1) << 1 | 1);
   a.addr.assign(static_cast<std::size_t>(a.rows) + 1, std::vector<int>(static_cast<std::size_t>(a.columns) + 1, -1));
   for (int r = 1; r <= a.rows; ++r)
     for (int c = 1; c <= a.columns; ++c) a.addr[r][c] = static_cast<int>((*next)++);

@@ -33,6 +33,14 @@ struct VPin {
   std::int16_t pin_offset = 0;
 };
 
+// One key of the part's timing model (`timing` lines): its value and, for
+// TPIA and the skew keys, the list that follows it.
+struct TimingValue {
+  std::string key;              // upper case
+  std::vector<long> values;     // the value, then the list
+  int line = 0;
+};
+
 enum class PadKind { Io, Ded, Prog, Vcc, Gnd, Nc };
 
 struct Device {
@@ -64,6 +72,7 @@ struct Device {
   std::vector<int> arch1, arch2;   // architecture types of the DAF, in record order
   bool pcf_logical = false;        // PCF entries by fuse (logical address) instead of array blocks
   std::vector<Package> packages;
+  std::vector<TimingValue> timing;  // in file order
 
   // Filled by build():
   std::vector<VPin> vp;            // 0..VPNum
@@ -77,6 +86,9 @@ struct Device {
 
 // Reads a description; throws std::runtime_error with "file:line: what".
 Device parse_description(const std::string& path);
+// The text of a part's timing model file (<part>.dmf): one key a line,
+// ending with a line break.
+std::string dmf_text(const Device& d);
 // Builds the virtual pins and package maps; throws on inconsistent data.
 void build(Device& d);
 

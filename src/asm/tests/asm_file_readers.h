@@ -204,4 +204,37 @@ inline std::vector<int> pof_fuses(const Pof& pof, const daf_record& d, const ge_
   return fuses;
 }
 
+// Every configuration bit a POF sets, by bit address: the array blocks
+// placed by the control file, then the logical packets' fuses taken back to
+// their bits, straight (bit_matches_jed) or through the JEDEC groups;
+// `erased` fills what neither covers.
+inline std::vector<int> pof_bits(const Pof& pof, const daf_record& d, const ge_pcf_image& pcf, std::uint8_t erased) {
+  const std::vector<std::uint8_t> array = pof_bit_array(pof, d, pcf, erased);
+  std::vector<int> bits(static_cast<std::size_t>(d.hdr.total_bits) + 1);
+  for (std::size_t a = 0; a < bits.size(); ++a) bits[a] = array_bit(array, d, static_cast<std::int64_t>(a));
+  std::vector<std::int64_t> bit_of(static_cast<std::size_t>(d.hdr.n_jedec_bits > 0 ? d.hdr.n_jedec_bits : 0), -1);
+  for (std::size_t f = 0; f < bit_of.size() && d.hdr.bit_matches_jed; ++f) bit_of[f] = static_cast<std::int64_t>(f);
+  for (int i = 1; i <= d.hdr.n_jedec_groups && !d.hdr.bit_matches_jed; ++i) {
+    const daf_bit_jed_conv& g = d.bit_jed_conv[i];
+    for (std::int64_t s = 0; s < g.num_strands; ++s)
+      for (std::int64_t k = 0; k < g.num_bits; ++k) {
+        const std::int64_t f = g.jed_array_baseaddr + s * g.jed_strand_offset + k * g.jed_array_offset;
+        if (f >= 0 && f < static_cast<std::int64_t>(bit_of.size()))
+          bit_of[static_cast<std::size_t>(f)] = g.bit_array_baseaddr + s * g.bit_strand_offset + k * g.bit_array_offset;
+      }
+  }
+  for (const Packet& p : pof.packets) {
+    if (p.tag != 6 && p.tag != 17) continue;
+    const std::uint32_t first = p.tag == 6 ? le16(&p.data[0]) : le32(&p.data[0]);
+    const std::uint32_t n = p.tag == 6 ? (le16(&p.data[2]) << 16 | le16(&p.data[4])) : le32(&p.data[6]);
+    const std::size_t header = p.tag == 6 ? 8 : 12;
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const std::size_t f = first + k;
+      if (f < bit_of.size() && bit_of[f] >= 0 && bit_of[f] < static_cast<std::int64_t>(bits.size()))
+        bits[static_cast<std::size_t>(bit_of[f])] = (p.data[header + k / 8] >> (k % 8)) & 1;
+    }
+  }
+  return bits;
+}
+
 }  // namespace asm_files

@@ -50,8 +50,7 @@ class AssemblerFlow : public ::testing::TestWithParam<Chip> {
     qls_test::write_file(dir_.file("counter.tdf"),
                          qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
     qls_test::write_file(dir_.file("counter.acf"), acf(c));
-    std::string out;
-    ASSERT_EQ(compile(dir_, &out), 0) << out;
+    ASSERT_EQ(compile(dir_, &out_), 0) << out_;
     pof_bytes_ = qls_test::read_bytes(dir_.file("counter.pof"));
     jed_text_ = qls_test::read_file(dir_.file("counter.jed"));
     const std::string base = qls_test::bin_dir() + "/" + c.generic;
@@ -66,6 +65,7 @@ class AssemblerFlow : public ::testing::TestWithParam<Chip> {
   }
 
   qls_test::TempDir dir_;
+  std::string out_;
   std::vector<std::uint8_t> pof_bytes_;
   std::string jed_text_;
   daf_record daf_{};
@@ -95,9 +95,10 @@ TEST_P(AssemblerFlow, PofHasItsPacketsInOrderAndASoundCrc) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(pof.find(1)->data.data())).rfind("Quellis Compiler Version ", 0), 0u);
   // Array blocks carry n_cols x n_rows elements of the part's width.
   for (const asm_files::Packet& p : pof.packets)
-    if (p.tag == 7)
+    if (p.tag == 7) {
       EXPECT_EQ(p.data.size(), 12 + std::size_t{asm_files::le16(&p.data[4])} * asm_files::le16(&p.data[6]) *
                                         static_cast<std::size_t>(daf_.hdr.n_data_bits / 8));
+    }
 }
 
 TEST_P(AssemblerFlow, EveryChangedByteFailsTheCrcCheck) {
@@ -131,6 +132,18 @@ TEST_P(AssemblerFlow, JedecFileListsTheFusesTheDafTakesFromThePof) {
   std::size_t programmed = 0;
   for (std::size_t n = 0; n < want.size(); ++n) programmed += want[n] != ((GetParam().erased >> (n % 8)) & 1);
   EXPECT_GT(programmed, 0u);
+}
+
+// The counter's registers are cleared by a pin; neither part offers the
+// clear a product term, and the compile says so for each register instead
+// of dropping the equation unseen.
+TEST_P(AssemblerFlow, ClearsWithoutProductTermsAreReported) {
+  for (const char* q : {"q0", "q1", "q2", "q3"})
+    EXPECT_NE(out_.find(std::string("Warning: Part ") + GetParam().part + " has no product term for the clear equation of " +
+                        q + ": the programming file does not implement it"),
+              std::string::npos)
+        << out_;
+  EXPECT_NE(out_.find("Project compilation was successful: 0 errors, 4 warnings"), std::string::npos) << out_;
 }
 
 TEST_P(AssemblerFlow, ARerunWritesTheSameFiles) {

@@ -11,9 +11,16 @@
 
 #include "cmp_window_fixture.h"
 
+#include "hlpw/hlp.h"
+#include "mw/mw_help.h"
+
 // Help topics the window asked for (the help viewer as the test sees it).
 std::vector<std::string> help_topics;
-void hlp_display_help_topic(const char* topic) { help_topics.emplace_back(topic); }
+BOOL record_help(HWND, const char*, UINT command, std::uintptr_t data) {
+  if (command == HELP_MULTIKEY) help_topics.emplace_back(hlp_multikey_keyword(data));
+  return TRUE;
+}
+const hlp_viewer_call kHelpRecorded = hlp_set_viewer_call(record_help);
 
 namespace {
 

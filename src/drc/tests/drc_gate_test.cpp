@@ -113,7 +113,7 @@ TEST_F(Gates, ChainsOfAHundredThousandGatesAreChecked) {
   EXPECT_EQ(count(DRC_X_RIPPLE_MEET), 1);  // r1 and r2 meet at the output's gate
   ASSERT_EQ(count(DRC_X_LOOP), 1);
   for (const drc_test::Message& m : warnings())
-    if (m.id == DRC_X_LOOP) EXPECT_EQ(m.locations.size(), 100000u);
+    if (m.id == DRC_X_LOOP) { EXPECT_EQ(m.locations.size(), 100000u); }
   drc_entry(2);
   expect_nothing_left();
 }

@@ -69,7 +69,7 @@ TEST_F(FitBarrow, TheLargePartsPlacerRunsAtMostEightTrials) {
   EXPECT_EQ(fit_barrow_a(1, 0), FIT_BAD);
   EXPECT_EQ(fit_current_attempt, 1);
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
-    if (!((*p)->rdfbits & RDFINP)) EXPECT_EQ((*p)->lab, 0) << (*p)->name;
+    if (!((*p)->rdfbits & RDFINP)) { EXPECT_EQ((*p)->lab, 0) << (*p)->name; }
 }
 
 // A cell must be global when it has as many fan-outs as a LAB has

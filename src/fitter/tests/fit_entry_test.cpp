@@ -119,7 +119,7 @@ TEST_F(FitStrategy, EveryRowSkippedEndsAsANotFittedChip) {
 
 struct Call {
   int init, fit, auto_insert, mode, restore;
-  std::int32_t last_record;
+  std::int32_t last_record = 0;
   bool operator==(const Call& o) const {
     return init == o.init && fit == o.fit && auto_insert == o.auto_insert && mode == o.mode && restore == o.restore;
   }
@@ -187,7 +187,7 @@ TEST_F(FitPass, PairingModesAreTriedOnlyWhereTheirCountsDiffer) {
     EXPECT_EQ(fit_return.status, c.status);
     // Each further pairing mode starts from the database the pass began with.
     for (const Call& k : calls)
-      if (k.init && k.fit) EXPECT_EQ(k.last_record, mark) << k;
+      if (k.init && k.fit) { EXPECT_EQ(k.last_record, mark) << k; }
     db_free_to_last_record(mark);
   }
 }
@@ -209,8 +209,9 @@ TEST_F(FitDispatch, TheGenericPartTypeChoosesTheFitter) {
     fit_test::messages().clear();
     EXPECT_EQ(fit_dispatch_part_type(c.type), c.result) << c.type;
     EXPECT_EQ(called(), c.fitter[0] != '\0' ? std::vector<std::string>{c.fitter} : std::vector<std::string>{}) << c.type;
-    if (c.fitter[0] == '\0')
+    if (c.fitter[0] == '\0') {
       EXPECT_EQ(texts(FIT_I_CELL_TEXT), std::vector<std::string>{"Illegal device name: TEST"}) << c.type;
+    }
   }
 }
 

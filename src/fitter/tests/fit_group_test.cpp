@@ -171,11 +171,13 @@ TEST_F(FitGroups, APinnedChainThatCannotBeBuilt) {
     build();
     fit_auto_lcell_insertion = c.insertion ? 1 : 0;
     EXPECT_EQ(group(1, 1), c.result);
-    if (c.message == FIT_E_CHAIN_PIN_TAKEN)
+    if (c.message == FIT_E_CHAIN_PIN_TAKEN) {
       EXPECT_EQ(texts(c.message), std::vector<std::string>{"'o' on pin 5 is in the way of the product-term chain of "
                                                            "'b' on pin 6"});
-    if (c.message == FIT_E_CHAIN_NO_ROOM)
+    }
+    if (c.message == FIT_E_CHAIN_NO_ROOM) {
       EXPECT_EQ(texts(c.message), std::vector<std::string>{"The product-term chain of 'b' on pin 4 runs out of macrocells"});
+    }
     EXPECT_EQ((R(b)->mode_bits & DB_RDF_WAS_BEFORE) != 0, c.insertion) << "a before-cell takes the logic off the pin";
     fit_auto_lcell_insertion = 0;
     fit_print_flag = 2;

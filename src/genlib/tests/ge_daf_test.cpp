@@ -62,7 +62,7 @@ TEST_F(DafTest, EveryGeneratedPartReadsConsistentlyWithItsDeviceDescription) {
     const daf_arch& a = rec_.arch_hdr1[rec_.hdr.arch1_bits];
     // A record with rows addresses its last bit (a type whose rows the part
     // lacks, word lines on a look-up-table part, has none).
-    if (a.addr_rows > 0) EXPECT_GE(a.arch_addr[a.addr_rows][a.addr_columns], 0);
+    if (a.addr_rows > 0) { EXPECT_GE(a.arch_addr[a.addr_rows][a.addr_columns], 0); }
     EXPECT_EQ(rec_.pia_wl_polarity == nullptr, rec_.hdr.pia_wls == 0);
     EXPECT_LE(rec_.mc_wl[rec_.hdr.n_mcs], rec_.hdr.total_bits);
     ge_free_daf(&rec_);

@@ -111,7 +111,7 @@ TEST_F(DdfTest, LogicCellsTakeAnyLogicAndClockPinsNameTheirLab) {
     SCOPED_TRACE(e.part);
     ASSERT_EQ(ge_open_ddf(&rec_, e.part), &rec_);
     for (int v = 1; v <= rec_.hdr.VPNum; ++v)
-      if (rec_.vp[v].mask & GE_VP_LCELL) EXPECT_EQ(rec_.vp[v].mask & 0x70u, 0x70u) << "vpin " << v;
+      if (rec_.vp[v].mask & GE_VP_LCELL) { EXPECT_EQ(rec_.vp[v].mask & 0x70u, 0x70u) << "vpin " << v; }
     ge_close_ddf(&rec_);
   }
   ASSERT_EQ(ge_open_ddf(&rec_, "BW0948J68"), &rec_);
@@ -121,7 +121,7 @@ TEST_F(DdfTest, LogicCellsTakeAnyLogicAndClockPinsNameTheirLab) {
     const ddf_vp& p = rec_.vp[v];
     if ((p.mask & 0x8u) && p.lab == 1) clock_labs.push_back(p.clock_lab);
     if ((p.mask & GE_VP_LCELL) && (p.mask & 0x80000u)) ++global_cells;
-    if (p.mask & GE_VP_LCELL) EXPECT_EQ(p.clock_lab, p.lab);
+    if (p.mask & GE_VP_LCELL) { EXPECT_EQ(p.clock_lab, p.lab); }
   }
   EXPECT_EQ(clock_labs, (std::vector<int>{2, 3, 4, 5}));
   EXPECT_EQ(global_cells, 16);
@@ -129,7 +129,7 @@ TEST_F(DdfTest, LogicCellsTakeAnyLogicAndClockPinsNameTheirLab) {
   ge_close_ddf(&rec_);
   ASSERT_EQ(ge_open_ddf(&rec_, "RG1032J44"), &rec_);
   for (int v = 1; v <= rec_.hdr.VPNum; ++v)
-    if (rec_.vp[v].mask & 0x8u) EXPECT_EQ(rec_.vp[v].clock_lab, rec_.vp[v].lab);
+    if (rec_.vp[v].mask & 0x8u) { EXPECT_EQ(rec_.vp[v].clock_lab, rec_.vp[v].lab); }
 }
 
 TEST_F(DdfTest, PackageSectionAndPinNames) {

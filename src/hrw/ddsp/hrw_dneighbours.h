@@ -1,14 +1,14 @@
 // Services of other subsystems that the Hierarchy Display calls: the
-// assignment dialogs, printing, help, the toolbar and the colours.  Where
-// those subsystems are not built, the shell's and the message module's
-// stand-ins answer, and hrw_dunbuilt_asg.cpp and hrw_dunbuilt_prt.cpp add
-// the few nobody else has (each reports that its subsystem is not
-// available, or does nothing when there is nothing to do).
+// assignment dialogs, printing, help, the toolbar and the colours.  Printing
+// and help come from their modules; the assignment dialogs are not built yet
+// and hrw_dunbuilt_asg.cpp answers for them (each reports that the subsystem
+// is not available, or does nothing when there is nothing to do).
 #pragma once
 
 #include <cstdint>
 
-#include "msgw/msg_neighbours.h"
+#include "hlpw/hlp.h"
+#include "prtw/prt.h"
 #include "mw/mw_types.h"
 
 // Assignment dialogs: each takes a hierarchy id (the active root's first
@@ -33,12 +33,6 @@ void asg_add_selected_name(const char* name);
 // Locates names in the floorplan editor (mode 0: through its Locate dialog).
 void asg_locate_node_in_fled(void* hid, int count, const char* const* names, int mode);
 
-// Printing and help are declared with the message module's stand-ins for
-// them (msgw/msg_neighbours.h); only the page header's drawing, which the
-// Message Processor does not use, is declared and stood in for here.
-// Writes the one-line page header at (x, y); its extent, the width in the
-// low and the height in the high 16 bits.
-std::uint32_t prt_draw_page_header(HDC dc, int x, int y, const char* name, int page);
 
 // Toolbar and colours (help is declared with printing).
 void tlm_api_button_enable(std::uint16_t module, int command, int enabled);

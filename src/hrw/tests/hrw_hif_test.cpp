@@ -113,8 +113,9 @@ TEST_F(HifTest, WrittenFileEqualsGoldenAndReadsBackIntoTheSameTree) {
     hdb_inode* n = nodes.back();
     nodes.pop_back();
     for (hdb_inode* c = n->first_child; c != nullptr; c = c->next_sibling) {
-      if (c->node_number != 0)
+      if (c->node_number != 0) {
         EXPECT_EQ(hdb_inode_find_child(n, c->macro_name.c_str(), c->node_number, nullptr, 0, 0), c) << c->macro_name;
+      }
       nodes.push_back(c);
     }
   }

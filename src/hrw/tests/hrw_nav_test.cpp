@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ffdw/ffd.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_module.h"
 #include "hrw/hrw_cmptree.h"
@@ -43,17 +44,18 @@ LRESULT shell(HWND, UINT message, WPARAM, LPARAM lparam) {
 
 }  // namespace
 
-// The editors' file types: only reports are editable here.
-int ffd_get_next_editable_file_type(int after) {
-  const int report = ge_get_file_type("rpt");
-  return after < report ? report : 0;
-}
-
 namespace {
+
+// The editors' file types: only reports have an editor here.
+void register_report_editor() {
+  static int editor;
+  ffd_set_finfo_editor_instance(ge_get_file_type("rpt"), reinterpret_cast<HINSTANCE>(&editor));
+}
 
 class NavTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    register_report_editor();
     qls_test::write_file(dir.file("top.gdf"), "x\n");
     qls_test::write_file(dir.file("sub.tdf"), "x\n");
     ASSERT_EQ(hrw_project_change(dir.file("top.gdf").c_str()), 1);

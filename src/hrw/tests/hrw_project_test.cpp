@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "ffdw/ffd.h"
 #include "genlib/ge_filetype.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_hif.h"
@@ -12,20 +13,19 @@
 #include "hrw/hrw_project.h"
 #include "support/qls_testutil.h"
 
+namespace {
+
 // The editor modules of this program register the report and the
 // simulator channel file, besides the design files.
-int ffd_get_next_editable_file_type(int file_type) {
-  const int types[] = {ge_get_file_type("gdf"), ge_get_file_type("rpt"), ge_get_file_type("scf")};
-  int next = 0;
-  for (int t : types)
-    if (t > file_type && (next == 0 || t < next)) next = t;
-  return next;
+void register_editors() {
+  static int editor;
+  for (const char* ext : {"gdf", "rpt", "scf"})
+    ffd_set_finfo_editor_instance(ge_get_file_type(ext), reinterpret_cast<HINSTANCE>(&editor));
 }
-
-namespace {
 
 class ProjectTest : public ::testing::Test {
  protected:
+  void SetUp() override { register_editors(); }
   void TearDown() override {
     hrw_b_ied_set_active_ieditor_id(nullptr);
     while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());

@@ -9,7 +9,7 @@
 #include "genlib/ge_module.h"
 #include "genlib/ge_ui.h"
 #include "msgw/msg_internal.h"
-#include "msgw/msg_neighbours.h"
+#include "prtw/prt.h"
 #include "msgw/mp/msg_window.h"
 #include "mw/mw_windows.h"
 

@@ -104,6 +104,7 @@ const std::map<std::string, std::vector<std::string>> kFolderRows = {
     {"state", {"smp"}},       {"tanw", {"tan"}},       {"tdf2cnf", {"mdl"}},   {"tedw", {"ted"}},
     {"tlmw", {"tlm"}},        {"tpd", {"tpd"}},        {"tpr", {"tpr"}},       {"tstw", {"tst"}},
     {"vec", {"vec"}},         {"wfpw", {"wfp"}},       {"x2c", {"x2c"}},       {"vhd", {"vhd"}},
+    {"wedw", {"wed"}},
 };
 // Folders that are no module of the table: shared headers, the platform
 // layer, the shell itself with its plug board and the separate confedit
@@ -112,9 +113,10 @@ const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "plug", "con
 // Rows whose folder has code while the module itself is still to come: the
 // hierarchy display window, the graphic editor's window, display and main
 // modules (the folder holds the drawing utilities so far), primitive
-// synthesis (its queries only) and the netlist writers (their top-level pin
-// tables only).
-const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "s2e"};
+// synthesis (its queries only), the netlist writers (their top-level pin
+// tables only) and the waveform editor (its document model so far, without
+// its window).
+const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "s2e", "wed"};
 
 bool has_code(const std::filesystem::path& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder))

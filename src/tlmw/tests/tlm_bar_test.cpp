@@ -11,10 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "hlpw/hlp.h"
+#include "mw/mw_help.h"
 #include "tlm_test_support.h"
 
 // The help service as the bars reach it: the topics asked for are recorded.
-void hlp_display_help_topic(const char* topic) { tlm_test::shell.help_topics.emplace_back(topic); }
+BOOL record_help(HWND, const char*, UINT command, std::uintptr_t data) {
+  if (command == HELP_MULTIKEY) tlm_test::shell.help_topics.emplace_back(hlp_multikey_keyword(data));
+  return TRUE;
+}
+const hlp_viewer_call kHelpRecorded = hlp_set_viewer_call(record_help);
 
 namespace {
 

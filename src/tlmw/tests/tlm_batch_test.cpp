@@ -9,8 +9,6 @@
 #include "tlmw/tlm.h"
 #include "tlmw/tlm_internal.h"
 
-void hlp_display_help_topic(const char*) {}
-
 namespace {
 
 TEST(TlmBatch, InitLeavesTheDatabaseEmptyAndExitRunsOverIt) {

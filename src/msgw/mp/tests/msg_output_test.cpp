@@ -11,15 +11,14 @@
 #include "hrw/hrw_project.h"
 #include "hrw_testsupport.h"
 #include "msg_window_fixture.h"
-#include "msgw/msg_neighbours.h"
+#include "prtw/prt.h"
 #include "nam/nam.h"
 
 namespace fs = std::filesystem;
 
-// Print runs counted by the test: replaces the printing module's stand-in
-// for this program only.
-int print_runs = 0;
-void prt_setup_abort_print(HDC) { ++print_runs; }
+// Print jobs begun since the test last looked.
+int runs_base = 0;
+int print_runs() { return prt_get_print_job_count() - runs_base; }
 
 namespace {
 
@@ -86,7 +85,7 @@ class MsgOutput : public MsgWindow {
     MsgWindow::SetUp();
     old_cwd_ = fs::current_path();
     fs::current_path(dir_.path());  // the printer's file lands here
-    print_runs = 0;
+    runs_base = prt_get_print_job_count();
     msg_print_headers = 0;
   }
   void TearDown() override {
@@ -140,7 +139,7 @@ TEST_F(MsgOutput, AMessageThatDoesNotFitStartsTheNextPage) {
   add(MSG_TYPE_ERROR, block);
   add(MSG_TYPE_INFO, "Info: after the block");
   ASSERT_EQ(msg_print_messages(frame_, list()->first), 1);
-  EXPECT_EQ(print_runs, 1);
+  EXPECT_EQ(print_runs(), 1);
   ASSERT_EQ(pages(pdf()), 2);
   Grey first = render(pdf(), 1, dir_.path());
   Grey second = render(pdf(), 2, dir_.path());
@@ -190,7 +189,7 @@ TEST_F(MsgOutput, PrintDialogChoosesCopiesAndHeaders) {
       {"headers switched on and cancelled: the setting stays", "1", true, true, 0, 1},
   };
   for (const Case& c : cases) {
-    print_runs = 0;
+    runs_base = prt_get_print_job_count();
     key(VK_BACK);
     type(c.copies);
     if (c.click_headers) {
@@ -199,14 +198,14 @@ TEST_F(MsgOutput, PrintDialogChoosesCopiesAndHeaders) {
     }
     key(c.cancel ? VK_ESCAPE : VK_RETURN);
     SendMessage(window_, WM_COMMAND, IDM_MSG_PRINT, 0);
-    EXPECT_EQ(print_runs, c.runs) << c.what;
+    EXPECT_EQ(print_runs(), c.runs) << c.what;
     EXPECT_EQ(msg_print_headers, c.headers) << c.what;
   }
   // The toolbar's immediate print prints once with the setting the dialog left.
-  print_runs = 0;
+  runs_base = prt_get_print_job_count();
   fs::remove(pdf());
   SendMessage(window_, WM_COMMAND, IDM_MSG_PRINT_NOW, 0);
-  EXPECT_EQ(print_runs, 1);
+  EXPECT_EQ(print_runs(), 1);
   EXPECT_TRUE(fs::exists(pdf()));
 }
 

@@ -18,9 +18,11 @@
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
+#include "hlpw/hlp.h"
 #include "msgw/msg.h"
 #include "msgw/msg_internal.h"
 #include "msgw/mp/msg_window.h"
+#include "mw/mw_help.h"
 #include "mw/mw_windows.h"
 #include "support/qls_testutil.h"
 #include "tlmw/tlm.h"
@@ -37,6 +39,7 @@ struct ShellLog {
   std::vector<msg_location> locates;
   std::vector<std::vector<std::string>> fled;
   std::vector<std::string> boxes;
+  std::vector<std::string> help_topics;  // the keywords the help viewer was asked for
   std::vector<std::tuple<int, std::intptr_t, std::intptr_t>> events;
   bool controller = false;
 };
@@ -75,6 +78,12 @@ inline int box_hook(HWND, LPCSTR text, LPCSTR, UINT style) {
   shell.boxes.emplace_back(text);
   return MwMessageBoxDefaultAnswer(style);
 }
+
+inline BOOL record_help(HWND, const char*, UINT command, std::uintptr_t data) {
+  if (command == HELP_MULTIKEY) shell.help_topics.emplace_back(hlp_multikey_keyword(data));
+  return TRUE;
+}
+inline const hlp_viewer_call help_recorded = hlp_set_viewer_call(record_help);
 
 inline void on_event(int event, std::intptr_t first, std::intptr_t second) { shell.events.emplace_back(event, first, second); }
 

@@ -422,11 +422,9 @@ TEST_F(MsgWindow, ContextHelpTopics) {
       {3, 0, "msg context"},
   };
   for (const Case& c : cases) {
-    shell.boxes.clear();
+    shell.help_topics.clear();
     SendMessage(window_, QLSM_HELP, c.kind, c.where);
-    ASSERT_EQ(shell.boxes.size(), 1u);
-    EXPECT_NE(shell.boxes[0].find(std::string("Help on '") + c.topic + "' is not available"), std::string::npos)
-        << shell.boxes[0];
+    EXPECT_EQ(shell.help_topics, std::vector<std::string>{c.topic}) << c.kind << " " << c.where;
   }
 }
 
@@ -435,11 +433,14 @@ TEST_F(MsgWindow, HelpOnAMessageWithAnOverlongHelpName) {
   const std::string name(MSG_TEXT_SIZE + 500, 'N');
   add(MSG_TYPE_ERROR, "Error: \1" + name + "\2long help");
   msg_idm_next(window_);
-  shell.boxes.clear();
+  shell.help_topics.clear();
   SendMessage(window_, QLSM_HELP, 2, MAKELONG(20, 2));
   msg_idm_help(window_);
-  ASSERT_EQ(shell.boxes.size(), 2u);
-  for (const std::string& box : shell.boxes) EXPECT_NE(box.find("Help on 'NNNNNNNN"), std::string::npos) << box;
+  ASSERT_EQ(shell.help_topics.size(), 2u);
+  for (const std::string& topic : shell.help_topics) {
+    EXPECT_EQ(topic.find("NNNNNNNN"), 0u) << topic;
+    EXPECT_LT(topic.size(), name.size()) << "bounded";
+  }
 }
 
 // --- Locating ---------------------------------------------------------------------------------------------------------------

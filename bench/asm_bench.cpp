@@ -1,0 +1,191 @@
+// The assembler on a generated product-term part of about 2^20 bits
+// (target: within five times a plain write of files of the same size),
+// beside that plain write.  The part is a Ridge-like device of 18 LABs of
+// 16 macrocells whose 1,055,392 bits are carried by fuse-mapped packets:
+// its control file has logical entries only, so that every bit of the
+// programming object file goes through the JEDEC groups' map.  devgen
+// writes the part's device data into a scratch program directory at start
+// up; a run assembles the chip of a PART record (every pass, the bit array
+// preset by the default groups), writes its POF and converts it to the
+// JEDEC file.  The baseline writes two files of the POF's and the JEDEC
+// file's sizes.  Counters: the part's bits and the bytes written.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "asm/asm.h"
+#include "cmpw/cmp.h"
+#include "database/db.h"
+#include "errhand/eh.h"
+#include "genlib/ge_daf.h"
+#include "genlib/ge_module.h"
+#include "genlib/ge_path.h"
+#include "hrw_testsupport.h"
+#include "msgw/msg.h"
+
+namespace {
+
+constexpr const char* kPart = "RG9999Q208";
+
+// The part's description: the largest Ridge part's LAB with 40
+// interconnect lines a LAB, over 18 LABs.
+constexpr const char* kDescription =
+    "family   RIDGE 1\n"
+    "generic  RG9999\n"
+    "maf      -\n"
+    "type     4\n"
+    "flags    0x00000190\n"
+    "labs     18\n"
+    "cells    16\n"
+    "io       8\n"
+    "ded      GCLK GOE GCLR DI\n"
+    "vcc      8\n"
+    "gnd      8\n"
+    "hdr      TotalExpNum 288 GlobalNum 144 MaxExp 16 MaxLABIn 40 LABPins 8 BigLABPins 8 BigLABNum 18 PTPerMC 5"
+    " ExpPerInput 1\n"
+    "lcport   0   5 0 0 0 1 0x20\n"
+    "lcport   1   1 0 0 0 1 0x08\n"
+    "lcport   2   1 0 16 0 1 0x60\n"
+    "lcport   3   1 0 0 1 1 0x20\n"
+    "lcport   10  1 0 0 0 1 0x20\n"
+    "pterm    0 5 2 0\n"
+    "arch1    1 4 5 8 9 19 20 21 22 23 32 72\n"
+    "arch2    34 36\n"
+    "pcf      logical\n"
+    "databits 16\n"
+    "\n"
+    "package  RG9999Q208 Q 208 52 52\n"
+    "  ded      1 2 207 208\n"
+    "  vcc      3 26 53 78 105 130 157 182\n"
+    "  gnd      13 39 66 91 118 143 170 195\n";
+
+int stops = 0;  // internal and fatal messages of the runs
+void observe(msg_id id, const char*) {
+  const char kind = static_cast<char>(id >> 24);
+  if (kind == 'I' || kind == 'F') ++stops;
+}
+
+bool built_in(std::string_view prefix) {
+  for (std::string_view p : {"ge", "msg", "eh", "as", "asm", "cmp", "db"})
+    if (p == prefix) return true;
+  return false;
+}
+
+class Chip {
+ public:
+  Chip() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string base = std::string(tmp != nullptr ? tmp : "/tmp") + "/qls_bench_XXXXXX";
+    std::vector<char> dir(base.begin(), base.end());
+    dir.push_back('\0');
+    if (mkdtemp(dir.data()) != nullptr) dir_ = dir.data();
+    if (dir_.empty() || chdir(dir_.c_str()) != 0) std::abort();
+    std::ofstream(path("ridge_rg9999.dev")) << kDescription;
+    const std::string devgen = std::string("'") + QLS_DEVGEN + "' -o '" + dir_ + "' '" + path("ridge_rg9999.dev") + "'";
+    if (std::system(devgen.c_str()) != 0) std::abort();
+    ge_set_exe_path(path("quellis").c_str());
+    project_ = hrw_stub_create_project(path("top.tdf").c_str());
+    hrw_stub_set_project(project_);
+    ge_set_src_path(path("top.tdf").c_str());
+    ge_set_module_table_query(built_in);
+    asm_register_string_table();
+    if (msg_init(nullptr, 47, "Compiler", &handle_) != MSG_DONE) std::abort();
+    eh_set_module_id_for_errors(handle_);
+    msg_suppress_internal = 1;
+    asm_set_report_observer(observe);
+    db_begin();
+    db_partinfo_family = 1;
+    part_ = db_malloc_record(DBRT_PART, sizeof(db_part));
+    std::snprintf(db_rec<db_part>(part_)->pof, 257, "chip");
+    std::snprintf(db_rec<db_part>(part_)->part_name, 33, "%s", kPart);
+  }
+  ~Chip() {
+    as_end(0);
+    db_end();
+    asm_set_report_observer(nullptr);
+    eh_set_module_id_for_errors(0);
+    msg_terminate(handle_);
+    hrw_stub_set_project(nullptr);
+    hrw_stub_free_node(project_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  std::string path(const char* name) const { return dir_ + "/" + name; }
+  std::int32_t part() const { return part_; }
+  // The part's bits (total_bits + 1 of its architecture file).
+  double bits() const {
+    daf_record d{};
+    if (ge_open_daf(kPart, &d, 0) != GE_DAF_OK) return 0;
+    const double n = d.hdr.total_bits + 1.0;
+    ge_free_daf(&d);
+    return n;
+  }
+
+ private:
+  std::string dir_;
+  hrw_hnode_id project_ = nullptr;
+  msg_handle handle_ = 0;
+  std::int32_t part_ = 0;
+};
+
+Chip& chip() {
+  static Chip c;
+  return c;
+}
+
+std::uintmax_t file_size(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t n = std::filesystem::file_size(path, ec);
+  return ec ? 0 : n;
+}
+
+// Sizes of the POF and the JEDEC file of one assembly.
+struct Sizes {
+  std::uintmax_t pof = 0, jed = 0;
+};
+const Sizes& sizes() {
+  static const Sizes s = [] {
+    as_asm(chip().part());
+    return Sizes{file_size(chip().path("chip.pof")), file_size(chip().path("chip.jed"))};
+  }();
+  return s;
+}
+
+void BM_AssembleAndWriteJedec(benchmark::State& state) {
+  Chip& c = chip();
+  stops = 0;
+  for (auto _ : state) as_asm(c.part());
+  const Sizes& s = sizes();
+  if (stops != 0 || s.pof == 0 || s.jed == 0) state.SkipWithError("the assembly stopped or wrote no file");
+  state.counters["bits"] = c.bits();
+  state.counters["bytes"] = static_cast<double>(s.pof + s.jed);
+}
+BENCHMARK(BM_AssembleAndWriteJedec)->Unit(benchmark::kMillisecond);
+
+// The baseline: two new files of the POF's and the JEDEC file's sizes,
+// each written whole with one call.
+void BM_PlainWriteOfTheSameSize(benchmark::State& state) {
+  const Sizes& s = sizes();
+  const std::vector<char> bytes(static_cast<std::size_t>(s.pof > s.jed ? s.pof : s.jed), '1');
+  const std::string pof = chip().path("plain.pof"), jed = chip().path("plain.jed");
+  for (auto _ : state)
+    for (const auto& [name, n] : {std::pair{&pof, s.pof}, std::pair{&jed, s.jed}}) {
+      std::FILE* f = std::fopen(name->c_str(), "wb");
+      if (f == nullptr) std::abort();
+      std::fwrite(bytes.data(), 1, static_cast<std::size_t>(n), f);
+      std::fclose(f);
+    }
+  state.counters["bytes"] = static_cast<double>(s.pof + s.jed);
+}
+BENCHMARK(BM_PlainWriteOfTheSameSize)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,233 @@
+// The arrays the assembler programs mean the synthesized logic.  A design
+// is compiled by the program, its database read back; the chip is either
+// the fitter's (a whole compile) or placed by the tests' placer after a
+// compile that stops at the partitioner and assembled here.  The decoder of
+// asm_array_decoder.h, which knows only the part's DAF, reads each
+// macrocell's sum of products back from the POF, and the synthesis oracle
+// finds it equal to what the database's equations give the macrocell's
+// register input (its data XOR its second input).
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "asm_array_decoder.h"
+#include "asm_file_readers.h"
+#include "asm_testenv.h"
+#include "genlib/ge_devio.h"
+#include "genlib/ge_part.h"
+#include "ls_oracle.h"
+#include "ptaw/pta.h"
+#include "qls_place.h"
+
+namespace {
+
+using asm_decode::Decoder;
+using asm_decode::Literal;
+using asm_decode::Source;
+using asm_decode::Term;
+using ls_oracle::Evaluator;
+
+// A counter with a load, its bits in whichever LABs the test places them.
+constexpr const char* kCounter = R"(SUBDESIGN top
+(
+  clk, ena, load, d[3..0] : INPUT;
+  q[3..0] : OUTPUT;
+)
+VARIABLE
+  count[3..0] : DFF;
+BEGIN
+  count[].clk = clk;
+  IF load THEN
+    count[].d = d[];
+  ELSIF ena THEN
+    count[].d = count[].q + 1;
+  ELSE
+    count[].d = count[].q;
+  END IF;
+  q[] = count[].q;
+END;
+)";
+
+// Sums wider than a macrocell's own product terms, so that synthesis
+// shares expanders, and a product of sums.
+constexpr const char* kWide = R"(SUBDESIGN top
+(
+  a, b, c, d, e, f, g, h : INPUT;
+  o1, o2, o3 : OUTPUT;
+)
+BEGIN
+  o1 = (a & b) # (c & d) # (e & f) # (g & h) # (a & c & e) # (b & d & f) # (!a & !h);
+  o2 = (a & !b & c) # (!a & b & !c) # (d & e & !g) # (f & g & h) # (a & d & h) # (b & e & g);
+  o3 = (a # b) & (c # d) & (e # !f);
+END;
+)";
+
+// Ridge synthesis without XOR gates in the macrocells.
+constexpr const char* kNoXor =
+    "\nDEFINE_LOGIC_SYNTHESIS_STYLE NORMAL.RIDGE\nBEGIN\n\tXOR_SYNTHESIS = OFF;\nEND;\n";
+
+// The chip's POF read back as configuration bits, and the part's DAF.
+class Programmed {
+ public:
+  Programmed(std::int32_t part, const std::string& pof_path, std::uint8_t erased) : part_(part) {
+    const char* name = db_rec<db_part>(part)->part_name;
+    const std::string base = qls_test::bin_dir() + "/" + ge_generic_part_name(name);
+    std::vector<std::uint8_t> bytes;
+    ok_ = ge_dev_load_file(base + ".daf", bytes) && ge_read_daf(bytes.data(), bytes.size(), &daf_, 0) == GE_DAF_OK;
+    ge_pcf_image pcf;
+    ok_ = ok_ && ge_pcf_read_file(base + ".pcf", &pcf) == GE_PCF_OK;
+    const asm_files::Pof pof = asm_files::read_pof(qls_test::read_bytes(pof_path));
+    error_ = pof.error;
+    if (ok_ && error_.empty()) decoder_ = std::make_unique<Decoder>(daf_, asm_files::pof_bits(pof, daf_, pcf, erased));
+    for (std::int32_t r = 0; (r = db_find_next_rdf(r, part)) != 0;) {
+      const db_rdf* c = db_rec<db_rdf>(r);
+      if (c->more_bits & DB_RDF_EXP) continue;
+      cut_.push_back(r);
+      if ((c->rdf_bits & RDFMC) && c->mc > 0) at_mc_[c->mc] = r;
+      if ((c->rdf_bits & (RDFINP | RDFIO)) && c->pin > 0 && !(c->rdf_bits & RDFMC)) at_pin_[c->pin] = r;
+    }
+  }
+  ~Programmed() { ge_free_daf(&daf_); }
+
+  bool ok() const { return ok_ && error_.empty() && decoder_ != nullptr; }
+  const std::string& error() const { return error_; }
+  const Decoder& decoder() const { return *decoder_; }
+  const std::vector<std::int32_t>& cut() const { return cut_; }
+  const std::map<int, std::int32_t>& macrocells() const { return at_mc_; }
+
+  // The register input macrocell m gets from the array: the OR of its sum's
+  // rows, toggled by its own output and inverted as its records say.
+  bool data(Evaluator& ev, int m, std::vector<std::string>* faults) const {
+    bool s = false;
+    for (const Term& t : decoder_->sum(m)) s = s || term(ev, t, daf_.mc_lab[m], faults);
+    if (decoder_->toggle(m)) s = s != ev.value(at_mc_.at(m));
+    if (decoder_->invert_data(m)) s = !s;
+    return s;
+  }
+
+ private:
+  bool term(Evaluator& ev, const Term& t, int lab, std::vector<std::string>* faults) const {
+    if (!t.error.empty()) faults->push_back(t.error);
+    if (t.gnd) return false;
+    for (const Literal& l : t.literals)
+      if (literal(ev, l, lab, faults) == l.inverted) return false;
+    return true;
+  }
+  bool literal(Evaluator& ev, const Literal& l, int lab, std::vector<std::string>* faults) const {
+    const std::map<int, std::int32_t>& cells = l.kind == Source::Macrocell ? at_mc_ : at_pin_;
+    if (l.kind == Source::Expander) return term(ev, decoder_->expander(l.index, lab), lab, faults);
+    auto it = cells.find(l.index);
+    if (it == cells.end()) {
+      faults->push_back(std::string(l.kind == Source::Macrocell ? "macrocell " : "pin ") + std::to_string(l.index) +
+                        " carries no cell");
+      return false;
+    }
+    return ev.value(it->second);
+  }
+
+  std::int32_t part_;
+  daf_record daf_{};
+  bool ok_ = false;
+  std::string error_;
+  std::unique_ptr<Decoder> decoder_;
+  std::vector<std::int32_t> cut_;
+  std::map<int, std::int32_t> at_mc_, at_pin_;
+};
+
+// What the database gives a cell's register input: its data equation XOR
+// its second input equation (an absent one 0).
+bool register_input(Evaluator& ev, std::int32_t cell) {
+  const std::int32_t e0 = db_rec<db_rdf>(cell)->input_eqs[0], e1 = db_rec<db_rdf>(cell)->input_eqs[1];
+  return (e0 != 0 && ev.value(e0)) != (e1 != 0 && ev.value(e1));
+}
+
+// Every macrocell the chip uses computes its cell's register input.
+void expect_arrays_mean_the_database(const Programmed& chip) {
+  ASSERT_TRUE(chip.ok()) << chip.error();
+  ASSERT_FALSE(chip.macrocells().empty());
+  for (const auto& [m, cell] : chip.macrocells()) {
+    std::vector<std::string> faults;
+    ls_test::expect_equal(
+        chip.cut(), "macrocell " + std::to_string(m) + " (" + qls_place::cell_name(cell) + ")",
+        [&](Evaluator& ev) { return chip.data(ev, m, &faults); },
+        [&](Evaluator& ev) { return register_input(ev, cell); });
+    EXPECT_TRUE(faults.empty()) << "macrocell " << m << ": " << faults.front();
+  }
+}
+
+class AsmDecode : public asm_env::Env {
+ protected:
+  explicit AsmDecode(int family = ls_test::kRidge) : asm_env::Env(family) {}
+
+  // Compiles the design through the partitioner, places the chip with
+  // `wants` (by cell name), allocates its product terms as the fitter does
+  // and assembles it here; the PART record, 0 on failure.
+  std::int32_t assemble_placed(const char* design, const char* device,
+                               const std::map<std::string, qls_place::Want>& wants, const std::string& more_acf = "") {
+    std::string out;
+    if (compile(design, device, asm_env::kToPartitioner, &out, more_acf) != 0) {
+      ADD_FAILURE() << out;
+      return 0;
+    }
+    const std::int32_t part = read_database();
+    if (part == 0) return 0;
+    std::map<std::int32_t, qls_place::Want> by_id;
+    for (const auto& [name, want] : wants) {
+      const std::int32_t id = qls_place::cell_named(part, name);
+      if (id == 0) ADD_FAILURE() << "no cell " << name;
+      by_id[id] = want;
+    }
+    ddf device_description{};
+    if (ge_open_ddf(&device_description, device) == nullptr) return 0;
+    const std::string error = qls_place::place(part, device_description, by_id);
+    ge_close_ddf(&device_description);
+    if (!error.empty()) {
+      ADD_FAILURE() << error;
+      return 0;
+    }
+    pta_pterm_alloc_part(part);
+    asm_env::seen().clear();
+    as_asm(part);
+    EXPECT_EQ(asm_env::of_kind('I') + asm_env::of_kind('F'), "");
+    return part;
+  }
+};
+
+TEST_F(AsmDecode, FitterPlacedCounter) {
+  std::string out;
+  ASSERT_EQ(compile(kCounter, "RG1032J44", asm_env::kWholeCompile, &out), 0) << out;
+  const std::int32_t part = read_database();
+  ASSERT_NE(part, 0);
+  expect_arrays_mean_the_database(Programmed(part, dir_.file("top.pof"), 0xAA));
+}
+
+TEST_F(AsmDecode, CounterSpreadOverTwoLabsReadsItsBitsThroughTheInterconnect) {
+  const std::int32_t part = assemble_placed(kCounter, "RG1032J44",
+                                            {{"q0", {2, 0, 0}}, {"q1", {3, 0, 0}}, {"q2", {2, 0, 0}}, {"q3", {3, 0, 0}}});
+  ASSERT_NE(part, 0);
+  expect_arrays_mean_the_database(Programmed(part, dir_.file("top.pof"), 0xAA));
+}
+
+TEST_F(AsmDecode, WideSumsShareExpanders) {
+  const std::int32_t part = assemble_placed(kWide, "RG1032J44", {}, kNoXor);
+  ASSERT_NE(part, 0);
+  expect_arrays_mean_the_database(Programmed(part, dir_.file("top.pof"), 0xAA));
+}
+
+class AsmDecodeBarrow : public AsmDecode {
+ protected:
+  AsmDecodeBarrow() : AsmDecode(ls_test::kBarrow) {}
+};
+
+TEST_F(AsmDecodeBarrow, FitterPlacedCounter) {
+  std::string out;
+  ASSERT_EQ(compile(kCounter, "BW0610D24", asm_env::kWholeCompile, &out), 0) << out;
+  const std::int32_t part = read_database();
+  ASSERT_NE(part, 0);
+  expect_arrays_mean_the_database(Programmed(part, dir_.file("top.pof"), 0xFF));
+}
+
+}  // namespace

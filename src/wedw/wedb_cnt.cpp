@@ -1,0 +1,265 @@
+// Count patterns: a node or group filled over an interval with a counter in
+// binary or Gray code.  A count by one is written bit by bit as a periodic
+// pattern (the bit's pattern turned to its phase at the start, its whole
+// cycles in one repeated-pattern call and the tail of the last); other increments, and bits whose cycle
+// passes the 48-bit time, are built period by period in memory and written
+// with one call per member.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "wedw/wed_scan.h"
+#include "wedw/wed_wave.h"
+
+std::uint64_t wed_cnt_channel_calls = 0;
+
+namespace {
+
+constexpr const char* kUnit = "wedbcnt";
+using u128 = unsigned __int128;
+
+// The channel-file calls that change a member, counted for the tests.
+sca_error_code count_delete(sca_handle h, std::uint16_t id, sca_time from, sca_time to) {
+  ++wed_cnt_channel_calls;
+  return sca_delete_transitions(h, id, from, to);
+}
+sca_error_code count_insert(sca_handle h, const scf_transition* runs, std::size_t n, std::uint16_t id, sca_time at,
+                            std::size_t repeat) {
+  ++wed_cnt_channel_calls;
+  return repeat == 1 ? sca_insert_transitions(h, runs, n, id, at) : sca_insert_repeated_pattern(h, runs, n, id, at, repeat);
+}
+
+bool bit_of(const std::int16_t* value, int count, int bit) { return value[count - 1 - bit] == WED_LEVEL_1; }
+
+// How far into its cycle bit `bit` is at the start: the sum of P * 2^k over
+// the 1 bits k = 0 .. top of the binary start value.
+u128 phase_of(const std::int16_t* value, int count, int top, sca_time period) {
+  u128 phase = 0;
+  for (int k = 0; k <= top && k < count; ++k)
+    if (bit_of(value, count, k)) phase += static_cast<u128>(period) << k;
+  return phase;
+}
+
+void advance(std::vector<std::int16_t>& value, int gray, std::int16_t increment) {
+  const int n = static_cast<int>(value.size());
+  if (gray) wed_u_gen_gray_to_binary(n, value.data());
+  wed_u_gen_add_to_group_value(n, value.data(), increment);
+  if (gray) wed_u_gen_binary_to_gray(n, value.data());
+}
+
+void append_merged(std::vector<scf_transition>& runs, sca_time length, std::int16_t level) {
+  if (!runs.empty() && runs.back().level == level)
+    runs.back().set_duration(runs.back().duration() + length);
+  else
+    runs.push_back(sca_transition(length, level));
+}
+
+// Writes one member's runs at start, after deleting [start, start + total)
+// when overwriting.
+bool write_member(sca_handle h, std::uint16_t id, sca_time start, const std::vector<scf_transition>& runs,
+                  int overwrite) {
+  sca_time total = 0;
+  for (const scf_transition& r : runs) total += r.duration();
+  if (overwrite && total > 0 && count_delete(h, id, start, start + total) != SCA_OK) return false;
+  return runs.empty() || count_insert(h, runs.data(), runs.size(), id, start, 1) == SCA_OK;
+}
+
+// The runs member `member` carries when the value starting at `value`
+// advances by increment every period until `end`.
+std::vector<scf_transition> member_runs(std::vector<std::int16_t> value, int member, int gray,
+                                        std::int16_t increment, sca_time start, sca_time end, sca_time period) {
+  std::vector<scf_transition> runs;
+  for (sca_time t = start; t < end; t += period) {
+    append_merged(runs, period, value[static_cast<std::size_t>(member)]);
+    advance(value, gray, increment);
+  }
+  return runs;
+}
+
+// The group's members when it has exactly `wanted` of them.
+bool read_members(sca_handle h, std::uint16_t group_id, int wanted, wed_group_record* g) {
+  return g->read(h, group_id, wanted) && g->count() == wanted;
+}
+
+// The highest bit of the increment's magnitude.
+int top_bit(std::int16_t increment) {
+  unsigned magnitude = increment < 0 ? static_cast<unsigned>(-static_cast<int>(increment)) : static_cast<unsigned>(increment);
+  int top = -1;
+  for (; magnitude != 0; magnitude >>= 1) ++top;
+  return top;
+}
+
+// Every member's runs are built in one pass over the periods (a member's
+// run ends where its level changes; above the increment's top bit a binary
+// count changes no bit once one stays), then each member is written with
+// one deletion and one insertion.
+int general_count(wed_db_id, sca_handle h, std::uint16_t id, sca_time start, sca_time end, int count,
+                  const std::int16_t* start_value, int gray, std::int16_t increment, sca_time period, int overwrite) {
+  wed_group_record g;
+  if (!read_members(h, id, count, &g)) return 0;
+  const int top = top_bit(increment);
+  std::vector<std::int16_t> value(start_value, start_value + count);
+  std::vector<std::int16_t> level = value;
+  std::vector<sca_time> run_start(static_cast<std::size_t>(count), start);
+  std::vector<std::vector<scf_transition>> runs(static_cast<std::size_t>(count));
+  sca_time t = start;
+  for (t += period; t < end; t += period) {
+    advance(value, gray, increment);
+    for (int k = 0; k < count; ++k) {
+      const auto p = static_cast<std::size_t>(count - 1 - k);
+      if (value[p] == level[p]) {
+        if (!gray && k > top) break;
+        continue;
+      }
+      runs[p].push_back(sca_transition(t - run_start[p], level[p]));
+      run_start[p] = t;
+      level[p] = value[p];
+    }
+  }
+  for (int p = 0; p < count; ++p) {
+    const auto q = static_cast<std::size_t>(p);
+    runs[q].push_back(sca_transition(t - run_start[q], level[q]));
+    if (!write_member(h, g.members[p], start, runs[q], overwrite)) return 0;
+  }
+  return 1;
+}
+
+// The stretch [offset, offset + length) of a pattern as runs; false when
+// the pattern ends first.
+bool pattern_stretch(const scf_transition* pattern, int run_count, sca_time offset, sca_time length,
+                     std::vector<scf_transition>* runs) {
+  if (length == 0) return true;
+  int i = 0;
+  while (i < run_count && pattern[i].duration() <= offset) offset -= pattern[i++].duration();
+  if (i == run_count) return false;
+  std::vector<scf_transition> out;
+  out.push_back(sca_transition(pattern[i].duration() - offset, pattern[i].level));
+  sca_time left = length;
+  while (left > out.back().duration()) {
+    left -= out.back().duration();
+    if (++i == run_count) return false;
+    out.push_back(pattern[i]);
+  }
+  out.back().set_duration(left);
+  for (const scf_transition& r : out) append_merged(*runs, r.duration(), r.level);
+  return true;
+}
+
+// One bit of a count by one.  The pattern turned to start at the bit's
+// phase repeats from the start: the tail of the last cycle goes in first,
+// then the whole cycles in one call before it (with an overwrite's deletion,
+// three channel calls).
+int fast_pattern_bit(sca_handle h, std::uint16_t node_id, sca_time start, sca_time length,
+                     const scf_transition* pattern, int runs, sca_time cycle, sca_time phase) {
+  std::vector<scf_transition> turned;
+  if (!pattern_stretch(pattern, runs, phase, cycle - phase, &turned) ||
+      !pattern_stretch(pattern, runs, 0, phase, &turned))
+    return 0;
+  const int turned_runs = static_cast<int>(turned.size());
+  const sca_time whole = length / cycle;
+  const sca_time tail = length % cycle;
+  if (!wed_b_cnt_insert_partial_pattern(nullptr, h, node_id, start, turned.data(), turned_runs, 0, tail)) return 0;
+  return whole == 0 ||
+                 count_insert(h, turned.data(), turned.size(), node_id, start, static_cast<std::size_t>(whole)) ==
+                     SCA_OK
+             ? 1
+             : 0;
+}
+
+bool over_48(u128 t) { return t > SCA_TIME_MAX; }
+
+}  // namespace
+
+int wed_b_cnt_do_count_edit(wed_db_id db_id, sca_handle scf_handle, std::uint16_t id, sca_time start, sca_time end,
+                            int count, const std::int16_t* start_value, int gray, std::int16_t increment,
+                            sca_time period, int overwrite) {
+  if (!WED_MUST(db_id != WED_NULL_INST, kUnit) || count < 1 || count > WED_MAX_GROUP_MEMBERS) return 0;
+  // A period of 0 would never advance.
+  if (period == 0) {
+    wed_u_err_ask_user(WED_ERR_BAD_PERIOD);
+    return 0;
+  }
+  if (end <= start) return 1;
+  if (increment == 1 || count == 1) {
+    std::vector<std::int16_t> value(start_value, start_value + count);
+    return wed_b_cnt_do_fast_count_edit(db_id, scf_handle, id, start, end, count, value.data(), gray, period,
+                                        overwrite);
+  }
+  return general_count(db_id, scf_handle, id, start, end, count, start_value, gray, increment, period, overwrite);
+}
+
+int wed_b_cnt_do_fast_count_edit(wed_db_id db_id, sca_handle scf_handle, std::uint16_t id, sca_time start,
+                                 sca_time end, int count, std::int16_t* start_value, int gray, sca_time period,
+                                 int overwrite) {
+  std::vector<std::int16_t> binary(start_value, start_value + count);
+  if (gray) wed_u_gen_gray_to_binary(count, binary.data());
+  const sca_time length = end - start;
+  sca_time half = period;
+  if (count == 1) {
+    if (overwrite && count_delete(scf_handle, id, start, end) != SCA_OK) return 0;
+    return wed_b_cnt_do_fast_binary_count(db_id, scf_handle, id, start, length, 0, 1, binary.data(), half, period, 0);
+  }
+  wed_group_record g;
+  if (!read_members(scf_handle, id, count, &g)) return 0;
+  int overflow = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::uint16_t member = g.members[count - 1 - i];
+    if (overwrite && count_delete(scf_handle, member, start, end) != SCA_OK) return 0;
+    const int ok = gray && i < count - 1
+                       ? wed_b_cnt_do_fast_gray_count(db_id, scf_handle, member, start, length, i, count,
+                                                      binary.data(), half, period, overflow)
+                       : wed_b_cnt_do_fast_binary_count(db_id, scf_handle, member, start, length, i, count,
+                                                        binary.data(), half, period, overflow);
+    if (!ok) return 0;
+    if (over_48(static_cast<u128>(half) * 2))
+      overflow = 1;
+    else
+      half *= 2;
+  }
+  return 1;
+}
+
+int wed_b_cnt_do_fast_binary_count(wed_db_id db_id, sca_handle scf_handle, std::uint16_t node_id, sca_time start,
+                                   sca_time length, int bit, int count, const std::int16_t* binary_value,
+                                   sca_time half_period, sca_time period, int overflow) {
+  if (overflow || over_48(static_cast<u128>(half_period) * 2))
+    return wed_b_cnt_do_fast_overflow_count(db_id, scf_handle, node_id, start, length, bit, count, binary_value,
+                                            period, 0);
+  const scf_transition pattern[] = {sca_transition(half_period, WED_LEVEL_0), sca_transition(half_period, WED_LEVEL_1)};
+  const sca_time cycle = 2 * half_period;
+  const auto phase = static_cast<sca_time>(phase_of(binary_value, count, bit, period));
+  return fast_pattern_bit(scf_handle, node_id, start, length, pattern, 2, cycle, phase);
+}
+
+int wed_b_cnt_do_fast_gray_count(wed_db_id db_id, sca_handle scf_handle, std::uint16_t node_id, sca_time start,
+                                 sca_time length, int bit, int count, const std::int16_t* binary_value,
+                                 sca_time half_period, sca_time period, int overflow) {
+  if (overflow || over_48(static_cast<u128>(half_period) * 4))
+    return wed_b_cnt_do_fast_overflow_count(db_id, scf_handle, node_id, start, length, bit, count, binary_value,
+                                            period, 1);
+  const scf_transition pattern[] = {sca_transition(half_period, WED_LEVEL_0),
+                                    sca_transition(2 * half_period, WED_LEVEL_1),
+                                    sca_transition(half_period, WED_LEVEL_0)};
+  const sca_time cycle = 4 * half_period;
+  const auto phase = static_cast<sca_time>(phase_of(binary_value, count, bit + 1, period));
+  return fast_pattern_bit(scf_handle, node_id, start, length, pattern, 3, cycle, phase);
+}
+
+int wed_b_cnt_do_fast_overflow_count(wed_db_id, sca_handle scf_handle, std::uint16_t node_id, sca_time start,
+                                     sca_time length, int bit, int count, const std::int16_t* binary_value,
+                                     sca_time period, int gray) {
+  std::vector<std::int16_t> value(binary_value, binary_value + count);
+  if (gray) wed_u_gen_binary_to_gray(count, value.data());
+  const std::vector<scf_transition> runs = member_runs(value, count - 1 - bit, gray, 1, start, start + length, period);
+  return write_member(scf_handle, node_id, start, runs, 0) ? 1 : 0;
+}
+
+int wed_b_cnt_insert_partial_pattern(wed_db_id, sca_handle scf_handle, std::uint16_t node_id, sca_time time,
+                                     const scf_transition* pattern, int run_count, sca_time offset,
+                                     sca_time length) {
+  if (length == 0) return 1;
+  std::vector<scf_transition> runs;
+  if (!pattern_stretch(pattern, run_count, offset, length, &runs)) return 0;
+  return count_insert(scf_handle, runs.data(), runs.size(), node_id, time, 1) == SCA_OK ? 1 : 0;
+}

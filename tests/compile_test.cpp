@@ -327,7 +327,7 @@ TEST(CompileProgram, ATwoChipCompileRepeatsItselfInAnyFolder) {
     const int status = qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" +
                                                  qls_test::bin_dir() + "/quellis' -c top </dev/null 2>&1",
                                              &out);
-    EXPECT_EQ(status, 1) << out;
+    EXPECT_EQ(status, 0) << out;
     return Files{without_run_figures(scrubbed(qls_test::read_file(dir.file("top.rpt")), dir.path())),
                  scrubbed(qls_test::read_file(dir.file("top.fit")), dir.path()), qls_test::read_file(dir.file("top.ddd"))};
   };
@@ -438,7 +438,7 @@ TEST(CompileProgram, AnInterruptDuringAFitLeavesNoReportSections) {
 TEST(CompileProgram, AReportThatCannotBeWrittenKeepsTheOldFiles) {
   qls_test::TempDir dir;
   copy_fixture(std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder/4_mpp_two_chips", dir);
-  ASSERT_EQ(quellis(dir, "-c top").status, 1);
+  ASSERT_EQ(quellis(dir, "-c top").status, 0);
   ASSERT_GT(qls_test::read_file(dir.file("top.rpt")).size(), 20u * 1024) << "the report is larger than the limit";
   qls_test::write_file(dir.file("top.rpt"), "old report\n");
   qls_test::write_file(dir.file("top.fit"), "old fit\n");
@@ -493,7 +493,7 @@ TEST(CompileProgram, TheAssignmentStoreWritesTheSameFitFile) {
     qls_test::TempDir dir;
     copy_fixture(rung, dir);
     if (text == &store) qls_test::write_file(dir.file("quellis.ini"), "[system]\nACF_WRITE_FIT=ON\n");
-    EXPECT_EQ(quellis(dir, "-c top").status, 1);
+    EXPECT_EQ(quellis(dir, "-c top").status, 0);
     *text = qls_test::read_file(dir.file("top.fit"));
   }
   EXPECT_EQ(own.rfind("-- Quellis Compiler Fit File", 0), 0u);
@@ -502,6 +502,36 @@ TEST(CompileProgram, TheAssignmentStoreWritesTheSameFitFile) {
   EXPECT_EQ(locations.size(), 54u) << "21 logic cells and 6 pins on each chip";
   EXPECT_TRUE(locations.count("b cf0 LOCATION LC1")) << "a node assigned to b is placed in b";
   EXPECT_EQ(fit_locations(store), locations);
+}
+
+// A design spread over two chips, written back with GENERATE_OHDL_TDO_FILE
+// on: each chip's .tdo and the top-level file that ties them together,
+// renamed to text design files, compile as one project of their own.
+TEST(CompileProgram, TheTextDesignOutputOfTwoChipsCompilesAsOneProject) {
+  const auto rung = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder/4_mpp_two_chips";
+  qls_test::TempDir first;
+  copy_fixture(rung, first);
+  qls_test::write_file(first.file("top.acf"), qls_test::read_file(first.file("top.acf")) +
+                                                  "\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+                                                  "\tGENERATE_OHDL_TDO_FILE = ON;\nEND;\n");
+  const Outcome r = quellis(first, "-c top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  qls_test::TempDir second;
+  for (const char* chip : {"a", "b", "top_t"}) {
+    ASSERT_TRUE(qls_test::file_exists(first.file(std::string(chip) + ".tdo"))) << chip;
+    qls_test::write_file(second.file(std::string(chip) + ".tdf"),
+                         qls_test::read_file(first.file(std::string(chip) + ".tdo")));
+  }
+  qls_test::write_file(second.file("top_t.acf"),
+                       "DEFAULT_DEVICES\nBEGIN\n\tAUTO_DEVICE = RG1032J44;\n\tASK_BEFORE_ADDING_EXTRA_DEVICES = OFF;\n"
+                       "END;\n\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = RIDGE;\nEND;\n");
+  const Outcome again = quellis(second, "-c top_t");
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_NE(again.out.find("Project compilation was successful: 0 errors"), std::string::npos) << again.out;
+  EXPECT_EQ(again.out.find("Error:"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("Info: Chip 'top_t1' was fitted into the automatically chosen part RG1032J44"),
+            std::string::npos)
+      << again.out;
 }
 
 // --- Fitted dumps --------------------------------------------------------------------------------------

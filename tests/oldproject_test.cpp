@@ -135,7 +135,7 @@ TEST_F(OldProject, OldAssignmentsOfATextDesignFileAreConvertedAndCommentedOut) {
   EXPECT_NE(r.out.find("holds assignments in the format of an older release"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Can't convert"), std::string::npos) << r.out;
   const std::string acf = read("old.acf");
-  for (const char* line : {"\t|clk :\tINPUT_PIN = 43 {tdf};", "\t|q0 :\tLOCATION = LC12 {tdf};",
+  for (const char* line : {"\t|clk :\tINPUT_PIN = 2 {tdf};", "\t|q0 :\tLOCATION = LC12 {tdf};",
                            "\tDEVICE = BW0610J28 {tdf};", "\tSTYLE = FAST {tdf};", "\tSECURITY_BIT = ON {tdf};"})
     EXPECT_NE(acf.find(line), std::string::npos) << line << "\n" << acf;
   EXPECT_EQ(read("old.tdk"), fixture("old.tdf"));
@@ -146,12 +146,13 @@ TEST_F(OldProject, OldAssignmentsOfATextDesignFileAreConvertedAndCommentedOut) {
 }
 
 // The conversion keeps no backup of the old fit file; the compile, which
-// reaches the fitter, then writes the project's own fit file over it.
+// goes through, then writes the project's own fit file over it.
 TEST_F(OldProject, AnOldFitFileIsConvertedAndThenRewrittenByTheCompile) {
   qls_test::write_file(dir_.file("fitold.tdf"), "SUBDESIGN fitold ( clk : INPUT; q0 : OUTPUT; ) BEGIN q0 = clk; END;\n");
   copy_in(dir_, "fitold.fit");
   const Outcome r = quellis(dir_, "-c fitold.tdf");
-  expect_compile_stopped(r, dir_.file("fitold"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Project compilation was successful"), std::string::npos) << r.out;
   // A MACRO pin has no equivalent: a conversion warning names it.
   EXPECT_NE(r.out.find(dir_.file("fitold.fit") + ": the old assignment 'aux @ 14 : MACRO' is not converted"),
             std::string::npos)

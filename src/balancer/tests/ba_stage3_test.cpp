@@ -293,12 +293,12 @@ class Stage3 : public ls_test::Run {
     const int status = qls_test::run_command(
         "cd '" + dir_.path() + "' && '" + qls_test::bin_dir() + "/quellis' -c top </dev/null", &out, &err);
     out += err;
-    // The compile goes on past the stages left out to one not built yet.
-    EXPECT_EQ(status, 1) << out;
+    // The compile goes on past the stages left out to its end.
+    EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("**** Logic Synthesizer  ****\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("**** Partitioner  ****\n"), std::string::npos) << out;
     EXPECT_EQ(out.find("**** Fitter  ****\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Project compilation was unsuccessful: 1 errors, 0 warnings"), std::string::npos) << out;
+    EXPECT_NE(out.find("Project compilation was successful: 0 errors, 0 warnings"), std::string::npos) << out;
     // The compile's own database, read back: the source records are where
     // they were and the logic cells follow them.
     db_end();

@@ -32,10 +32,10 @@ TEST(Plug, StageServicesReplaceCompilerControlsStandIns) {
   EXPECT_EQ(after.mpp_repartition, &mpp_repartition);
   EXPECT_EQ(after.mpp_fit, &mpp_fit);
   EXPECT_EQ(after.mpp_fitter_status_dialog, &mpp_fitter_status_dialog);
-  // What compiler control fills itself, and the stand-ins of subsystems not
-  // built yet, stay as they were.
+  // The timing netlist extractor's stage entry.
+  EXPECT_NE(after.sn_entry, before.sn_entry);
+  // What compiler control fills itself stays as it was.
   EXPECT_EQ(after.db_begin, before.db_begin);
-  EXPECT_EQ(after.sn_entry, before.sn_entry);
 }
 
 TEST(Plug, TheFitterReachesThePartitionerThroughItsTable) {

@@ -3,6 +3,7 @@
 // menus).  Rows of modules not built yet point at placeholders.
 
 #include "acf/acf.h"
+#include "agp/agp.h"
 #include "arcw/arc.h"
 #include "asm/asm.h"
 #include "bak/bak.h"
@@ -92,7 +93,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"acf", acf_DllEntry, acf_qls_attributes, acf_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 0
     {"an", an_DllEntry, an_qls_attributes, an_qls_init, nullptr, nullptr, nullptr, nullptr},  // 1
     {"aed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<2>, qls_unbuilt_init, qls_unbuilt_entry<2>, qls_unbuilt_exit, qls_unbuilt_debug<2>, nullptr},  // 2
-    {"agp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<3>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 3
+    {"agp", agp_DllEntry, agp_qls_attributes, agp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 3
     {"arc", arc_DllEntry, arc_qls_attributes, arc_qls_init, nullptr, arc_qls_exit, nullptr, nullptr},  // 4
     {"asg", qls_unbuilt_dll_entry, qls_unbuilt_attributes<5>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 5
     {"asm", asm_DllEntry, asm_qls_attributes, asm_qls_init, nullptr, nullptr, nullptr, nullptr},  // 6

@@ -131,7 +131,7 @@ TEST(AgpDriver, StopFromTheCallbackEndsTheRunWithResultZero) {
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(callbacks, 1);
   for (std::size_t id = 1; id < p.cells.size(); ++id)
-    if (!(p.cells[id].flags & AGP_INPUT_PIN)) EXPECT_GE(run.chip_of[id], 1) << "cell " << id;
+    if (!(p.cells[id].flags & AGP_INPUT_PIN)) { EXPECT_GE(run.chip_of[id], 1) << "cell " << id; }
   // The stop request ends with the instance: the next run is not stopped.
   EXPECT_EQ(agp_problem_run(p).result, 1);
 }
@@ -242,7 +242,7 @@ TEST(AgpDriver, RepartitionEntriesAfterTheCallerChangedLimits) {
   EXPECT_EQ(agp_reduce_and_repartition(inst, inst->chips[3]), 1);
   EXPECT_EQ(agp_cells_fit_in_limits(inst), 1);
   for (int id = 1; id <= inst->ncells; ++id)
-    if (!(inst->cells[id]->flags & AGP_INPUT_PIN)) EXPECT_NE(inst->cells[id]->chip, nullptr) << id;
+    if (!(inst->cells[id]->flags & AGP_INPUT_PIN)) { EXPECT_NE(inst->cells[id]->chip, nullptr) << id; }
 }
 
 TEST(AgpDriver, AOneCellInstanceDrawsFortyOneFirstAfterEveryEntry) {

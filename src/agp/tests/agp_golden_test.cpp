@@ -32,16 +32,17 @@ void expect_sound(const agp_problem& p, const agp_run_result& run) {
     const agp_problem_cell& c = p.cells[id];
     if (c.flags & AGP_INPUT_PIN) continue;
     EXPECT_GE(run.chip_of[id], 1) << "cell " << id;
-    if (c.flags & AGP_FIXED) EXPECT_EQ(run.chip_of[id], c.chip) << "fixed cell " << id;
-    if (!c.legal_chips.empty() && run.result == 1)
+    if (c.flags & AGP_FIXED) { EXPECT_EQ(run.chip_of[id], c.chip) << "fixed cell " << id; }
+    if (!c.legal_chips.empty() && run.result == 1) {
       EXPECT_NE(std::find(c.legal_chips.begin(), c.legal_chips.end(), run.chip_of[id]), c.legal_chips.end()) << id;
+    }
   }
   for (std::size_t q = 1; q < p.cliques.size(); ++q) {
     std::set<int> chips;
     for (int m : p.cliques[q]) chips.insert(run.chip_of[static_cast<std::size_t>(m)]);
     EXPECT_EQ(chips.size(), 1u) << "clique " << q;
   }
-  if (run.result == 1) EXPECT_EQ(run.diagnosis_result, 0);
+  if (run.result == 1) { EXPECT_EQ(run.diagnosis_result, 0); }
 }
 
 class AgpGolden : public ::testing::TestWithParam<const char*> {};

@@ -93,7 +93,7 @@ std::vector<long long> recount_gain(const agp_cell* c) {
 void expect_heap_in_order(const agp_heap* h, int step) {
   for (int i = 1; i <= h->count; ++i) {
     EXPECT_EQ(h->elems[i]->heap_index[h->number], i) << "step " << step << " heap " << h->number;
-    if (h->ordered && i > 1) EXPECT_GE(agp_cell_cmp(h->elems[i / 2], h->elems[i]), 0) << "step " << step;
+    if (h->ordered && i > 1) { EXPECT_GE(agp_cell_cmp(h->elems[i / 2], h->elems[i]), 0) << "step " << step; }
   }
 }
 

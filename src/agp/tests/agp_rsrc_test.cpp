@@ -218,9 +218,10 @@ void expect_chip_matches(const agp_instance* inst, const agp_chip* chip, int ste
           << "step " << step << " chip " << chip->id << " slot " << s << " kind " << k;
     }
   }
-  if (chip->positions != nullptr)
+  if (chip->positions != nullptr) {
     for (int p = 0; p <= inst->npositions; ++p)
       EXPECT_EQ(chip->positions->count[p], r.positions[static_cast<std::size_t>(p)]) << "step " << step;
+  }
   EXPECT_EQ(chip->set.illegal, r.illegal) << "step " << step;
   for (int id = 1; id <= inst->ncells; ++id)
     EXPECT_EQ(chip->input_use[id], r.input_use[static_cast<std::size_t>(id)]) << "step " << step << " cell " << id;

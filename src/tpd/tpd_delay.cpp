@@ -117,6 +117,12 @@ struct frame {
   std::int64_t delay;        // the device delay of that input
   long loops;                // loop output so far
   bool has_list;             // list output so far
+  // The destination being walked, met again further down: its outer
+  // evaluation's list, put back once this inner one has been passed up.
+  bool restore = false;
+  tpd_list_ptr saved_list;
+  std::int64_t saved_offset = 0;
+  bool saved_owned = false;
 };
 
 class walker {
@@ -149,9 +155,15 @@ class walker {
       return true;
     }
     if (n.flags & TPD_NODE_CUTOFF) return true;
+    frame f{id, depth, nullptr, 1, 1, 0, 0, 0, false};
+    if (depth > 0 && !stack_.empty() && stack_.front().node == id) {
+      f.restore = true;
+      f.saved_list = std::move(n.delay_list);
+      f.saved_offset = n.list_offset;
+      f.saved_owned = n.delay_list_owned;
+    }
     tpd_clear_delay_list(n);
     const bool at_start = (n.flags & TPD_NODE_DESTINATION) && depth == 0;
-    frame f{id, depth, nullptr, 1, 1, 0, 0, 0, false};
     if ((n.flags & TPD_NODE_SOURCE) && !at_start) {
       tpd_init_delay_list(id, n);
       f.has_list = true;
@@ -189,6 +201,7 @@ class walker {
       long done_loops = 0;
       bool done_list = false;
       finish(f, &done_loops, &done_list);
+      frame done = std::move(f);
       stack_.pop_back();
       if (stack_.empty()) {
         *loops = done_loops;
@@ -196,6 +209,12 @@ class walker {
         return;
       }
       absorb(stack_.back(), done_loops, done_list);
+      if (done.restore) {
+        tpd_node_data& n = tpd_nodes[done.node];
+        n.delay_list = std::move(done.saved_list);
+        n.list_offset = done.saved_offset;
+        n.delay_list_owned = done.saved_owned;
+      }
     }
   }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -60,6 +61,9 @@ inline void write(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// (source, destination) names to (longest, shortest) delays.
+using Delays = std::map<std::pair<std::string, std::string>, std::pair<std::int64_t, std::int64_t>>;
+
 class Run : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -103,6 +107,7 @@ class Run : public ::testing::Test {
   // Runs the checker as a compile does; true when it returned (no internal
   // or fatal error jumped back).
   bool check() {
+    shell.reset();
     shell = std::make_unique<qls_cnf::CompileShell>();
     sent().clear();
     const eh_error_counter old = eh_set_error_counter(jump_on_fatal);
@@ -111,6 +116,29 @@ class Run : public ::testing::Test {
     if (!completed) tpd_cleanup();
     eh_set_error_counter(old);
     return completed;
+  }
+  // The delay lists of every destination, computed as a run computes them
+  // (the run's steps up to the delays).
+  Delays delays() {
+    Delays out;
+    shell.reset();
+    shell = std::make_unique<qls_cnf::CompileShell>();
+    sent().clear();
+    const eh_error_counter old = eh_set_error_counter(jump_on_fatal);
+    const bool completed = eh_run_under_catch_point([&] {
+      if (!tpd_init() || !tpd_open_snf() || !tpd_get_user_specs() || !tpd_add_all_sources() ||
+          !tpd_add_all_destinations() || !tpd_add_all_cutoffs() || !tpd_calculate_delays())
+        return;
+      for (std::size_t d = 0; d < tpd_destinations.size(); ++d)
+        for (const tpd_dest_entry& e : tpd_destination_lists[d])
+          out[{tpd_node_name(e.source), tpd_destination_names[d]}] = {e.longest_delay, e.shortest_delay};
+    });
+    EXPECT_TRUE(completed);
+    tpd_free_all_delay_lists();
+    tpd_close_snf();
+    tpd_cleanup();
+    eh_set_error_counter(old);
+    return out;
   }
   std::string report() const { return read(dir_.file("top.rpt")); }
   std::string rpt_path() const { return dir_.file("top.rpt"); }

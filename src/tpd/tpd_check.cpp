@@ -161,18 +161,18 @@ int tpd_find_regs_and_report_tco_result(std::uint32_t input, const tpd_user_spec
   if (list == nullptr) return 1;
   tco_pin_list pins;
   for (const tpd_reversed_entry& e : *list) {
-    if (!tpd_is_register_pin(e.destination, 2)) continue;
-    const snf_device* reg = tpd_device(tpd_destination_devices[e.destination].device);
-    const std::uint32_t out = reg->pins()[0];
-    const std::int64_t clock_delay = tpd_get_device_delay(reg, 2);
-    const auto* outputs = tpd_reversed_list(out);
-    if (outputs == nullptr) continue;
-    for (const tpd_reversed_entry& o : *outputs) {
-      const std::uint32_t to = tpd_destinations[o.destination];
-      if (tpd_is_output_pin(to) && !excluded.count(to))
-        tpd_add_to_tco_pin_list(pins, o.destination, e.longest_delay + clock_delay + o.longest_delay, out);
-      else if (tpd_is_register_pin(o.destination, 2))
-        tpd_found_ripple_clock();
+    for (const snf_device* reg : tpd_registers_on(e.destination, 2)) {
+      const std::uint32_t out = reg->pins()[0];
+      const std::int64_t clock_delay = tpd_get_device_delay(reg, 2);
+      const auto* outputs = tpd_reversed_list(out);
+      if (outputs == nullptr) continue;
+      for (const tpd_reversed_entry& o : *outputs) {
+        const std::uint32_t to = tpd_destinations[o.destination];
+        if (tpd_is_output_pin(to) && !excluded.count(to))
+          tpd_add_to_tco_pin_list(pins, o.destination, e.longest_delay + clock_delay + o.longest_delay, out);
+        else if (tpd_is_register_pin(o.destination, 2))
+          tpd_found_ripple_clock();
+      }
     }
   }
   return report_tco_list(pins, input, spec, location, false, nullptr);
@@ -262,8 +262,16 @@ const std::string& tpd_source_name(std::uint32_t node) {
 }
 
 bool tpd_is_register_pin(std::int32_t destination, std::uint32_t pin) {
-  const tpd_dest_device& e = tpd_destination_devices[destination];
-  return e.pin == pin && tpd_is_register(tpd_device(e.device));
+  for (const tpd_dest_device& e : tpd_destination_loads[destination])
+    if (e.pin == pin && tpd_is_register(tpd_device(e.device))) return true;
+  return false;
+}
+
+std::vector<const snf_device*> tpd_registers_on(std::int32_t destination, std::uint32_t pin) {
+  std::vector<const snf_device*> out;
+  for (const tpd_dest_device& e : tpd_destination_loads[destination])
+    if (const snf_device* d = tpd_device(e.device); e.pin == pin && tpd_is_register(d)) out.push_back(d);
+  return out;
 }
 
 void tpd_add_location(std::uint32_t node) {

@@ -192,6 +192,10 @@ extern std::vector<std::string> tpd_source_names;
 extern std::vector<std::uint32_t> tpd_destinations;
 extern std::vector<std::string> tpd_destination_names;
 extern std::vector<tpd_dest_device> tpd_destination_devices;
+// Per destination every register and memory pin on its node, in device
+// order (the device entry first): registers sharing a clock or data node
+// are each checked.
+extern std::vector<std::vector<tpd_dest_device>> tpd_destination_loads;
 extern std::vector<std::string> tpd_cutoff_names;
 extern std::vector<std::vector<tpd_reversed_entry>> tpd_reversed_source_lists;
 
@@ -314,8 +318,10 @@ std::unordered_set<std::uint32_t> tpd_spec_nodes(const tpd_spec_list& list);
 const std::vector<tpd_dest_entry>* tpd_dest_list(std::uint32_t node);        // none: not a destination
 const std::vector<tpd_reversed_entry>* tpd_reversed_list(std::uint32_t node);  // none: not a source
 const std::string& tpd_source_name(std::uint32_t node);
-// Whether the destination was taken from a register's pin `pin`.
+// Whether a register's pin `pin` is on the destination's node.
 bool tpd_is_register_pin(std::int32_t destination, std::uint32_t pin);
+// The registers whose pin `pin` is on the destination's node, in device order.
+std::vector<const snf_device*> tpd_registers_on(std::int32_t destination, std::uint32_t pin);
 std::string tpd_format(const char* format, ...);
 void tpd_add_location(std::uint32_t node);
 int tpd_found_ripple_clock();

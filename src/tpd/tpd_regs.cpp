@@ -51,9 +51,8 @@ capture choose_capturing_input(std::uint32_t clock, std::uint32_t data_input) {
 }
 
 // tsu of one input to the register or memory pin of one destination.
-int report_tsu(std::int64_t data_delay, std::uint32_t input, std::int32_t destination, const tpd_user_spec& spec,
+int report_tsu(std::int64_t data_delay, std::uint32_t input, const tpd_dest_device& entry, const tpd_user_spec& spec,
                const std::string& location) {
-  const tpd_dest_device& entry = tpd_destination_devices[destination];
   const snf_device* d = tpd_device(entry.device);
   const bool memory = d->type == SNF_RAM;
   const std::uint32_t out = pin_node(d, 0);
@@ -87,14 +86,14 @@ int report_tsu(std::int64_t data_delay, std::uint32_t input, std::int32_t destin
 int check_tsu_from_input(std::uint32_t input, const tpd_user_spec& spec, const std::string& location) {
   const auto* list = tpd_reversed_list(input);
   if (list == nullptr) return 1;
-  for (const tpd_reversed_entry& e : *list) {
-    const tpd_dest_device& entry = tpd_destination_devices[e.destination];
-    const snf_device* d = tpd_device(entry.device);
-    if (d == nullptr) continue;
-    const bool reg = tpd_is_register(d) && (entry.pin == 1 || entry.pin == 5);
-    const bool ram = d->type == SNF_RAM && entry.pin != 2;
-    if ((reg || ram) && !report_tsu(e.longest_delay, input, e.destination, spec, location)) return 0;
-  }
+  for (const tpd_reversed_entry& e : *list)
+    for (const tpd_dest_device& entry : tpd_destination_loads[e.destination]) {
+      const snf_device* d = tpd_device(entry.device);
+      if (d == nullptr) continue;
+      const bool reg = tpd_is_register(d) && (entry.pin == 1 || entry.pin == 5);
+      const bool ram = d->type == SNF_RAM && entry.pin != 2;
+      if ((reg || ram) && !report_tsu(e.longest_delay, input, entry, spec, location)) return 0;
+    }
   return 1;
 }
 
@@ -109,7 +108,7 @@ std::int64_t tpd_find_reg_fmax(std::uint32_t out, const snf_device* reg, std::ui
     for (const tpd_reversed_entry& e : *list) {
       if (tpd_is_register_pin(e.destination, 1) && e.longest_delay > path) {
         path = e.longest_delay;
-        best = tpd_device(tpd_destination_devices[e.destination].device);
+        best = tpd_registers_on(e.destination, 1).front();
       } else if (tpd_is_register_pin(e.destination, 2)) {
         tpd_found_ripple_clock();
       }
@@ -150,14 +149,14 @@ int check_fmax_on_pin(std::uint32_t input, const tpd_user_spec& spec, const std:
   std::uint32_t first = 0, second = 0;
   if (const auto* list = tpd_reversed_list(input))
     for (const tpd_reversed_entry& e : *list) {
-      if (!tpd_is_register_pin(e.destination, 2)) continue;
-      const snf_device* reg = tpd_device(tpd_destination_devices[e.destination].device);
-      std::uint32_t receiving = 0;
-      const std::int64_t period = tpd_find_reg_fmax(pin_node(reg, 0), reg, &receiving);
-      if (period > largest) {
-        largest = period;
-        first = pin_node(reg, 0);
-        second = receiving;
+      for (const snf_device* reg : tpd_registers_on(e.destination, 2)) {
+        std::uint32_t receiving = 0;
+        const std::int64_t period = tpd_find_reg_fmax(pin_node(reg, 0), reg, &receiving);
+        if (period > largest) {
+          largest = period;
+          first = pin_node(reg, 0);
+          second = receiving;
+        }
       }
     }
   if (largest < 1) return own ? tpd_log_message(TPD_W_FMAX_NO_REGISTER, spec.name.c_str()) : 1;

@@ -16,6 +16,7 @@ std::vector<std::string> tpd_source_names;
 std::vector<std::uint32_t> tpd_destinations;
 std::vector<std::string> tpd_destination_names;
 std::vector<tpd_dest_device> tpd_destination_devices;
+std::vector<std::vector<tpd_dest_device>> tpd_destination_loads;
 std::vector<std::string> tpd_cutoff_names;
 std::vector<std::vector<tpd_reversed_entry>> tpd_reversed_source_lists;
 
@@ -112,6 +113,7 @@ int tpd_add_destination(std::uint32_t node, bool* added) {
   tpd_destinations.push_back(node);
   tpd_destination_names.push_back(tpd_node_name(node));
   tpd_destination_devices.push_back({});
+  tpd_destination_loads.emplace_back();
   destination_index[node] = static_cast<std::int32_t>(tpd_destinations.size() - 1);
   *added = true;
   return 1;
@@ -124,8 +126,10 @@ int tpd_add_device_destination(const snf_device* d, std::uint32_t device, std::u
   bool added = false;
   const std::uint32_t node = d->pins()[pin];
   if (!tpd_add_destination(node, &added)) return 0;
-  tpd_dest_device& entry = tpd_destination_devices[destination_index[node]];
+  const std::int32_t index = destination_index[node];
+  tpd_dest_device& entry = tpd_destination_devices[index];
   if (entry.device == 0) entry = {device, pin};
+  tpd_destination_loads[index].push_back({device, pin});
   return 1;
 }
 
@@ -164,6 +168,7 @@ int tpd_add_default_destinations() {
   permute(tpd_destinations, order);
   permute(tpd_destination_names, order);
   permute(tpd_destination_devices, order);
+  permute(tpd_destination_loads, order);
   destination_index.clear();
   for (std::size_t k = 0; k < tpd_destinations.size(); ++k)
     destination_index[tpd_destinations[k]] = static_cast<std::int32_t>(k);
@@ -217,6 +222,7 @@ int tpd_add_all_destinations() {
   tpd_destinations.clear();
   tpd_destination_names.clear();
   tpd_destination_devices.clear();
+  tpd_destination_loads.clear();
   destination_index.clear();
   int result = tpd_add_default_destinations();
   if (result && tpd_destinations.empty()) {
@@ -264,5 +270,6 @@ void tpd_free_source_tables() {
   tpd_destinations.clear();
   tpd_destination_names.clear();
   tpd_destination_devices.clear();
+  tpd_destination_loads.clear();
   destination_index.clear();
 }

@@ -148,7 +148,7 @@ class Run : public ::testing::Test {
   std::vector<std::string> rows() const {
     std::vector<std::string> out;
     const std::string r = report();
-    std::size_t at = r.find("Critical Path\n\n");
+    std::size_t at = r.rfind("Critical Path\n\n");
     if (at == std::string::npos) return out;
     std::istringstream lines(r.substr(at + 15));
     std::string line;

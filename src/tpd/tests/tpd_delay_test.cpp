@@ -76,6 +76,29 @@ TEST_F(TpdDelays, ALoopIsWalkedOnceAround) {
   EXPECT_EQ(tpd_test::count_sent(TPD_I_TEXT), 0);
 }
 
+// k is cached, then evaluated again for f, a node on a loop: the same
+// delays again are no redefinition of its cached list.
+TEST_F(TpdDelays, AKnownNodeEvaluatedAgainBesideALoopKeepsItsList) {
+  netlist(R"(
+    input a
+    input b
+    input c
+    output y
+    output z
+    OR m 10 : a f
+    AND f 5 : m k
+    AND k 3 : b c
+    WIRE y 0 : m
+    WIRE z 1 : f
+  )");
+  const Delays d = delays();
+  EXPECT_EQ(d.at({"a", "y"}), Pair(10, 10));
+  EXPECT_EQ(d.at({"b", "y"}), Pair(18, 18));
+  EXPECT_EQ(d.at({"a", "z"}), Pair(16, 16));
+  EXPECT_EQ(d.at({"c", "z"}), Pair(9, 9));
+  EXPECT_EQ(tpd_test::count_sent(TPD_I_TEXT), 0);
+}
+
 TEST_F(TpdDelays, ABidirectionalPinIsNotItsOwnSourceAtTheStart) {
   netlist(R"(
     input a

@@ -15,6 +15,22 @@ namespace {
 
 bool ripple_clock_found = false;
 
+// Each node's message location, resolved once a run: the checks locate
+// the same pins again and again.
+std::unordered_map<std::uint32_t, std::unique_ptr<msg_location>> locations;
+
+std::unique_ptr<msg_location> resolve_location(std::uint32_t node, const snf_node* n) {
+  auto location = std::make_unique<msg_location>();
+  const std::string& name = tpd_source_name(node);
+  std::snprintf(location->node_path, sizeof location->node_path, "%s", name.c_str());
+  hrw_location_to_hpath(static_cast<hdb_hid>(tpd_hierarchy_id), location.get());
+  location->net = n->net_id;
+  location->line = n->line != 0 ? static_cast<std::int32_t>(n->line) : 1;
+  location->column = n->column != 0 ? static_cast<std::int16_t>(n->column) : 1;
+  if (location->kind == 7 && name[0] == ':') return nullptr;
+  return location;
+}
+
 // The tco pin list: per key the worst delay, with its register's output.
 struct tco_path {
   std::int64_t delay;
@@ -275,18 +291,16 @@ std::vector<const snf_device*> tpd_registers_on(std::int32_t destination, std::u
 }
 
 void tpd_add_location(std::uint32_t node) {
-  const snf_node* n = sna_map_node(node, tpd_snf_handle);
-  if (n == nullptr) return;
-  msg_location location{};
-  const std::string& name = tpd_source_name(node);
-  std::snprintf(location.node_path, sizeof location.node_path, "%s", name.c_str());
-  hrw_location_to_hpath(static_cast<hdb_hid>(tpd_hierarchy_id), &location);
-  location.net = n->net_id;
-  location.line = n->line != 0 ? static_cast<std::int32_t>(n->line) : 1;
-  location.column = n->column != 0 ? static_cast<std::int16_t>(n->column) : 1;
-  if (location.kind == 7 && name[0] == ':') return;
-  eh_add_location(&location);
+  auto it = locations.find(node);
+  if (it == locations.end()) {
+    const snf_node* n = sna_map_node(node, tpd_snf_handle);
+    if (n == nullptr) return;
+    it = locations.emplace(node, resolve_location(node, n)).first;
+  }
+  if (it->second != nullptr) eh_add_location(it->second.get());
 }
+
+void tpd_forget_locations() { locations.clear(); }
 
 int tpd_found_ripple_clock() {
   if (ripple_clock_found) return 1;

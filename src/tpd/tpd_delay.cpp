@@ -108,15 +108,15 @@ void internal_text(const char* format, long value, int line) {
 
 // One node being evaluated, waiting for the input on pin `pin - 1`.
 struct frame {
-  std::uint32_t node;
-  std::uint32_t depth;
-  const snf_device* device;  // the driving device whose pins are traced, or none
-  std::uint32_t pin;         // the next input pin to look at
-  std::uint32_t pin_end;     // one past the last input pin
-  std::uint32_t child;       // the input being evaluated
-  std::int64_t delay;        // the device delay of that input
-  long loops;                // loop output so far
-  bool has_list;             // list output so far
+  std::uint32_t node = 0;
+  std::uint32_t depth = 0;
+  const snf_device* device = nullptr;  // the driving device whose pins are traced, or none
+  std::uint32_t pin = 1;               // the next input pin to look at
+  std::uint32_t pin_end = 1;           // one past the last input pin
+  std::uint32_t child = 0;             // the input being evaluated
+  std::int64_t delay = 0;              // the device delay of that input
+  long loops = 0;                      // loop output so far
+  bool has_list = false;               // list output so far
   // The destination being walked, met again further down: its outer
   // evaluation's list, put back once this inner one has been passed up.
   bool restore = false;
@@ -155,7 +155,9 @@ class walker {
       return true;
     }
     if (n.flags & TPD_NODE_CUTOFF) return true;
-    frame f{id, depth, nullptr, 1, 1, 0, 0, 0, false};
+    frame f;
+    f.node = id;
+    f.depth = depth;
     if (depth > 0 && !stack_.empty() && stack_.front().node == id) {
       f.restore = true;
       f.saved_list = std::move(n.delay_list);

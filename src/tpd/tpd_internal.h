@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -137,7 +138,7 @@ struct tpd_user_spec {
   std::string value_text;     // the numeric part as written
   std::uint32_t origin = 0;   // a tri-state requirement moved to its pin: the tri-state node
 };
-using tpd_spec_list = std::vector<tpd_user_spec>;  // in list order (the latest read first)
+using tpd_spec_list = std::deque<tpd_user_spec>;  // in list order (the latest read first)
 
 // The requirements of one kind: the global one and the per-node lists.
 struct tpd_spec_set {
@@ -324,5 +325,6 @@ bool tpd_is_register_pin(std::int32_t destination, std::uint32_t pin);
 std::vector<const snf_device*> tpd_registers_on(std::int32_t destination, std::uint32_t pin);
 std::string tpd_format(const char* format, ...);
 void tpd_add_location(std::uint32_t node);
+void tpd_forget_locations();
 int tpd_found_ripple_clock();
 void tpd_close_report();

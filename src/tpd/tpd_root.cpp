@@ -29,8 +29,6 @@ std::string design_file(int file_type) {
   return path;
 }
 
-void reset_specs(tpd_spec_set& s) { s = tpd_spec_set{}; }
-
 // Steps 4 and 5 of the run, each only while all before it succeeded.
 bool run_steps() {
   return tpd_get_user_specs() && tpd_add_all_sources() && tpd_add_all_destinations() && tpd_add_all_cutoffs() &&
@@ -51,7 +49,7 @@ int tpd_init() {
   tpd_rpt_file_ptr = nullptr;
   tpd_rpt_file = design_file(GE_FT_RPT);
   tpd_log.clear();
-  for (tpd_spec_set* s : {&tpd_tpd_spec, &tpd_tsu_spec, &tpd_tco_spec, &tpd_fmax_spec}) reset_specs(*s);
+  tpd_free_user_specs();
   tpd_free_source_tables();
   tpd_free_reversed_source_lists();
   return 1;
@@ -130,5 +128,6 @@ int tpd_cleanup() {
   tpd_nodes.clear();
   tpd_nodes.shrink_to_fit();
   tpd_free_user_specs();
+  tpd_forget_locations();
   return result;
 }

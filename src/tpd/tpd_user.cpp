@@ -29,6 +29,13 @@ constexpr unit_text kUnits[] = {{"ns", TPD_UNIT_NS},   {"us", TPD_UNIT_US},   {"
                                 {"s", TPD_UNIT_S},     {"GHz", TPD_UNIT_GHZ}, {"MHz", TPD_UNIT_MHZ},
                                 {"kHz", TPD_UNIT_KHZ}, {"Hz", TPD_UNIT_HZ}};
 
+// value / scale with `digits` decimals (exact: the value is a whole number
+// of 0.1 ns), then the unit.
+void fixed_point(char* out, std::size_t size, std::int64_t value, std::int64_t scale, int digits, const char* unit) {
+  const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+  std::snprintf(out, size, "%s%llu.%0*llu%s", value < 0 ? "-" : "", magnitude / scale, digits, magnitude % scale, unit);
+}
+
 bool read_time(const std::string& text, std::int64_t* value) {
   bm_word t[BM_TIME_WORDS] = {};
   if (!bm_time_to_48(text.c_str(), t)) return false;
@@ -47,7 +54,7 @@ int add_to_spec_list(std::uint32_t node, tpd_spec_list& list, const char* value_
   s.value = tpd_string_to_time(value_text, -1, default_unit, &s.value_text);
   s.unit = get_spec_unit(value_text, default_unit);
   if (s.value == -1) return tpd_log_message(TPD_W_BAD_VALUE, value_text);
-  list.insert(list.begin(), std::move(s));
+  list.push_front(std::move(s));
   return 1;
 }
 
@@ -156,9 +163,9 @@ const char* tpd_spec_to_string(std::int64_t value, int unit, const std::string& 
     std::snprintf(out, size, "%lld.%02lld MHz", static_cast<long long>(10000 / value),
                   static_cast<long long>((1000000 / value) % 100));
   } else if (unit == TPD_UNIT_US) {
-    std::snprintf(out, size, "%.4f us", static_cast<double>(value) / 10000);
+    fixed_point(out, size, value, 10000, 4, " us");
   } else {
-    std::snprintf(out, size, "%.1f ns", static_cast<double>(value) / 10);
+    fixed_point(out, size, value, 10, 1, " ns");
   }
   return out;
 }
@@ -251,7 +258,10 @@ const tpd_user_spec* tpd_find_user_spec(const tpd_spec_list& list, std::uint32_t
 }
 
 void tpd_free_user_specs() {
-  for (tpd_spec_set* s : {&tpd_tpd_spec, &tpd_tsu_spec, &tpd_tco_spec, &tpd_fmax_spec}) *s = tpd_spec_set{};
+  for (tpd_spec_set* s : {&tpd_tpd_spec, &tpd_tsu_spec, &tpd_tco_spec, &tpd_fmax_spec}) {
+    s->global = tpd_user_spec{};
+    for (tpd_spec_list* list : {&s->input, &s->output, &s->tri, &s->reg}) list->clear();
+  }
   tpd_cutoff_names.clear();
 }
 

@@ -56,7 +56,8 @@ void write_netlist() {
       if (kStrides[l] == 0)
         b.device(SNF_NOT, n, {3}, {layer[j]});
       else
-        b.device(SNF_AND, n, {static_cast<std::uint32_t>(5 + (j + l) % 7)}, {layer[j], layer[(j + kStrides[l]) % kWidth]});
+        b.device(SNF_AND, n, {static_cast<std::uint32_t>(5 + (j + l) % 7)},
+                 {layer[j], layer[(j + kStrides[l]) % kWidth]});
       next.push_back(n);
     }
     layer = std::move(next);
@@ -144,15 +145,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs)
-      if (r.aggregate_name.empty()) real_[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
+      if (r.aggregate_name.empty())
+        real_[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const double check = real_["BM_CheckRequirements"], read = real_["BM_PlainRead"], load = real_["BM_LibraryLoad"];
+    const double check = real_["BM_CheckRequirements"], read = real_["BM_PlainRead"],
+                 load = real_["BM_LibraryLoad"];
     if (read > 0 && load > 0)
-      std::printf("tpd_entry %.1f ms; plain read %.2f ms: ratio %.1f (target 20.0); SNF library load %.2f ms: ratio %.1f\n",
-                  check, read, check / read, load, check / load);
+      std::printf(
+          "tpd_entry %.1f ms; plain read %.2f ms: ratio %.1f (target 20.0); SNF library load %.2f ms: ratio "
+          "%.1f\n",
+          check, read, check / read, load, check / load);
   }
 
  private:

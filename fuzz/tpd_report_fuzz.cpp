@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (r.removed_begin > r.removed_end || r.removed_end > report.size()) std::abort();
   if (r.removed_begin < after_first_form_feed(report)) std::abort();
   if (r.text != report.substr(0, r.removed_begin) + r.inserted + report.substr(r.removed_end)) std::abort();
-  if (!only_replaceable_lines(std::string_view(report).substr(r.removed_begin, r.removed_end - r.removed_begin)))
+  if (!only_replaceable_lines(
+          std::string_view(report).substr(r.removed_begin, r.removed_end - r.removed_begin)))
     std::abort();
   if (r.inserted.find("Warning: one\nInfo: two\n\n\f\n") == std::string::npos) std::abort();
   return 0;

@@ -46,7 +46,8 @@ void tpd_add_to_tco_pin_list(tco_pin_list& list, std::int64_t key, std::int64_t 
 bool is_register_output(std::uint32_t node) { return tpd_is_register(tpd_driver(node)); }
 
 // Sends id with the required value, the middle arguments and the measured value.
-void send(msg_id id, bool log, const char* required, const std::vector<const char*>& a, const char* measured) {
+void send(msg_id id, bool log, const char* required, const std::vector<const char*>& a,
+          const char* measured) {
   const auto go = [log](msg_id m, auto... args) {
     if (log)
       tpd_log_message(m, args...);
@@ -54,9 +55,15 @@ void send(msg_id id, bool log, const char* required, const std::vector<const cha
       tpd_message(m, args...);
   };
   switch (a.size()) {
-    case 1: go(id, required, a[0], measured); break;
-    case 2: go(id, required, a[0], a[1], measured); break;
-    default: go(id, required, a[0], a[1], a[2], measured); break;
+    case 1:
+      go(id, required, a[0], measured);
+      break;
+    case 2:
+      go(id, required, a[0], a[1], measured);
+      break;
+    default:
+      go(id, required, a[0], a[1], a[2], measured);
+      break;
   }
 }
 
@@ -67,7 +74,8 @@ std::int32_t tpd_get_bidir_for_tri(tpd_user_spec& spec) {
   std::int64_t shortest = 0;
   if (const auto* list = tpd_reversed_list(spec.node))
     for (const tpd_reversed_entry& e : *list)
-      if (sna_bidir_pin(tpd_destinations[e.destination], tpd_snf_handle) && (best < 0 || e.shortest_delay < shortest)) {
+      if (sna_bidir_pin(tpd_destinations[e.destination], tpd_snf_handle) &&
+          (best < 0 || e.shortest_delay < shortest)) {
         best = e.destination;
         shortest = e.shortest_delay;
       }
@@ -98,7 +106,12 @@ int report_tpd(std::uint32_t from_node, std::uint32_t to_node, const std::string
   tpd_add_location(from_node);
   tpd_add_location(to_node);
   const std::string& from = tpd_source_name(from_node);
-  tpd_result r{TPD_W_TPD_FAILED, TPD_D_TPD_MET, "tpd", measured, &spec, location,
+  tpd_result r{TPD_W_TPD_FAILED,
+               TPD_D_TPD_MET,
+               "tpd",
+               measured,
+               &spec,
+               location,
                tpd_format("%s to %s\n", from.c_str(), to.c_str())};
   return tpd_report_result(r, {from.c_str(), to.c_str()}, {from.c_str(), to.c_str()});
 }
@@ -109,7 +122,8 @@ int check_tpd_at_output(const tpd_user_spec& spec, std::uint32_t pin, std::uint3
   const auto* list = tpd_dest_list(pin);
   if (list == nullptr) return 1;
   for (const tpd_dest_entry& e : *list)
-    if (tpd_is_input_pin(e.source) && !report_tpd(e.source, located, spec.name, e.longest_delay, spec, spec.name))
+    if (tpd_is_input_pin(e.source) &&
+        !report_tpd(e.source, located, spec.name, e.longest_delay, spec, spec.name))
       return 0;
   return 1;
 }
@@ -122,7 +136,8 @@ int check_tpd_from_input(std::uint32_t input, const tpd_user_spec& spec, const s
   for (const tpd_reversed_entry& e : *list) {
     const std::uint32_t to = tpd_destinations[e.destination];
     if (!tpd_is_output_pin(to) || excluded.count(to)) continue;
-    if (!report_tpd(input, to, tpd_destination_names[e.destination], e.longest_delay, spec, location)) return 0;
+    if (!report_tpd(input, to, tpd_destination_names[e.destination], e.longest_delay, spec, location))
+      return 0;
   }
   return 1;
 }
@@ -138,7 +153,12 @@ int report_tco_list(const tco_pin_list& pins, std::uint32_t clock, const tpd_use
     tpd_add_location(input);
     tpd_add_location(path.reg);
     tpd_add_location(to);
-    tpd_result r{TPD_W_TCO_FAILED, TPD_D_TCO_MET, "tco", path.delay, &spec, location,
+    tpd_result r{TPD_W_TCO_FAILED,
+                 TPD_D_TCO_MET,
+                 "tco",
+                 path.delay,
+                 &spec,
+                 location,
                  tpd_format("%s to %s, through register %s\n", from.c_str(), to_text.c_str(), reg.c_str())};
     if (!tpd_report_result(r, {from.c_str(), to_text.c_str()}, {from.c_str(), to_text.c_str(), reg.c_str()}))
       return 0;
@@ -171,7 +191,8 @@ int tpd_check_tco_on_output(const tpd_user_spec& spec) {
 
 // tco from one clock input through every register it clocks to every
 // output without a tco requirement of its own.
-int tpd_find_regs_and_report_tco_result(std::uint32_t input, const tpd_user_spec& spec, const std::string& location,
+int tpd_find_regs_and_report_tco_result(std::uint32_t input, const tpd_user_spec& spec,
+                                        const std::string& location,
                                         const std::unordered_set<std::uint32_t>& excluded) {
   const auto* list = tpd_reversed_list(input);
   if (list == nullptr) return 1;
@@ -220,11 +241,9 @@ int check_kind(tpd_spec_set& set, const kind_checks& k) {
     if (s.node != 0 && !k.from_input(s.node, s, s.name, excluded)) return 0;
   if (set.global.value == -1) return 1;
   tpd_pass_heading(k.default_heading);
-  const std::unordered_set<std::uint32_t> own = tpd_spec_nodes(set.input);
-  for (std::uint32_t source : tpd_sources)
-    if (tpd_is_input_pin(source) && !own.count(source) && !k.from_input(source, set.global, "<default>", excluded))
-      return 0;
-  return 1;
+  return tpd_each_default_source(set.input, [&](std::uint32_t source) {
+    return k.from_input(source, set.global, "<default>", excluded);
+  });
 }
 
 }  // namespace
@@ -255,14 +274,16 @@ std::unordered_set<std::uint32_t> tpd_spec_nodes(const tpd_spec_list& list) {
 
 const std::vector<tpd_dest_entry>* tpd_dest_list(std::uint32_t node) {
   const std::int32_t d = tpd_get_dest_index_from_id(node);
-  return d >= 0 && static_cast<std::size_t>(d) < tpd_destination_lists.size() ? &tpd_destination_lists[d] : nullptr;
+  return d >= 0 && static_cast<std::size_t>(d) < tpd_destination_lists.size() ? &tpd_destination_lists[d]
+                                                                              : nullptr;
 }
 
 const std::vector<tpd_reversed_entry>* tpd_reversed_list(std::uint32_t node) {
   if (node == 0 || node >= tpd_nodes.size() || !(tpd_nodes[node].flags & TPD_NODE_SOURCE)) return nullptr;
   const std::int32_t s = tpd_nodes[node].source_index;
-  return s >= 0 && static_cast<std::size_t>(s) < tpd_reversed_source_lists.size() ? &tpd_reversed_source_lists[s]
-                                                                                   : nullptr;
+  return s >= 0 && static_cast<std::size_t>(s) < tpd_reversed_source_lists.size()
+             ? &tpd_reversed_source_lists[s]
+             : nullptr;
 }
 
 const std::string& tpd_source_name(std::uint32_t node) {
@@ -332,11 +353,11 @@ int tpd_write_to_report_file(const char* type, const char* status, const std::st
     std::fprintf(tpd_rpt_file_ptr, "\n\f\n%-19s%59s\n", "Project Information", tpd_rpt_file.c_str());
     std::fprintf(tpd_rpt_file_ptr, "\n** TIMING ASSIGNMENTS **\n\n");
     std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s\n", 5, "", 15, "", 10, "User   ", 10, "Actual ");
-    std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s   %6s   %s\n\n", 5, "Type", 15, "Location", 10, "Assignment",
-                 10, "Value  ", "Status", "Critical Path");
+    std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s   %6s   %s\n\n", 5, "Type", 15, "Location", 10,
+                 "Assignment", 10, "Value  ", "Status", "Critical Path");
   }
-  std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s   %6s   ", 5, type, 15, location.c_str(), 10, assignment, 10,
-               value, status);
+  std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s   %6s   ", 5, type, 15, location.c_str(), 10, assignment,
+               10, value, status);
   std::fputs(path.c_str(), tpd_rpt_file_ptr);
   return 1;
 }
@@ -349,17 +370,21 @@ void tpd_close_report() {
 // --- The checks --------------------------------------------------------------------------------
 
 int tpd_check_tpd() {
-  static const kind_checks k{
-      "tpd_check_tpd() output specs:", "tpd_check_tpd() tri-state buffer specs:", "tpd_check_tpd() input specs:",
-      "tpd_check_tpd() default specs:",
-      [](const tpd_user_spec& s) { return check_tpd_at_output(s, s.node, s.origin != 0 ? s.origin : s.node); }, check_tpd_from_input};
+  static const kind_checks k{"tpd_check_tpd() output specs:",
+                             "tpd_check_tpd() tri-state buffer specs:",
+                             "tpd_check_tpd() input specs:",
+                             "tpd_check_tpd() default specs:",
+                             [](const tpd_user_spec& s) {
+                               return check_tpd_at_output(s, s.node, s.origin != 0 ? s.origin : s.node);
+                             },
+                             check_tpd_from_input};
   return check_kind(tpd_tpd_spec, k);
 }
 
 int tpd_check_tco() {
-  static const kind_checks k{
-      "tpd_check_tco() output specs:", "tpd_check_tco() tri-state buffer specs:", "tpd_check_tco() input specs:",
-      "tpd_check_tco() default specs:", tpd_check_tco_on_output, tpd_find_regs_and_report_tco_result};
+  static const kind_checks k{"tpd_check_tco() output specs:", "tpd_check_tco() tri-state buffer specs:",
+                             "tpd_check_tco() input specs:",  "tpd_check_tco() default specs:",
+                             tpd_check_tco_on_output,         tpd_find_regs_and_report_tco_result};
   return check_kind(tpd_tco_spec, k);
 }
 

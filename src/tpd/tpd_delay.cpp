@@ -19,8 +19,6 @@ std::vector<std::vector<tpd_dest_entry>> tpd_destination_lists;
 
 namespace {
 
-std::int64_t parameter(const snf_device* d, std::uint32_t k) { return k < d->delay_count ? d->delays()[k] : 0; }
-
 // A source's first entry: itself, delays 0.
 void tpd_init_delay_list(std::uint32_t id, tpd_node_data& n) {
   n.delay_list = std::make_shared<tpd_delay_list>(tpd_delay_list{{id, 0, 0}});
@@ -94,7 +92,8 @@ bool tpd_known_eq_top(const tpd_node_data& n) {
   const tpd_delay_list& b = *n.known_list;
   if (a.size() != b.size()) return false;
   for (std::size_t k = 0; k < a.size(); ++k)
-    if (a[k].source != b[k].source || a[k].longest_delay + n.list_offset != b[k].longest_delay + n.known_offset ||
+    if (a[k].source != b[k].source ||
+        a[k].longest_delay + n.list_offset != b[k].longest_delay + n.known_offset ||
         a[k].shortest_delay + n.list_offset != b[k].shortest_delay + n.known_offset)
       return false;
   return true;
@@ -197,7 +196,8 @@ class walker {
         long child_loops = 0;
         bool child_list = false;
         const std::uint32_t node = f.node, depth = f.depth;
-        if (enter(input, node, depth + 1, &child_loops, &child_list)) absorb(stack_.back(), child_loops, child_list);
+        if (enter(input, node, depth + 1, &child_loops, &child_list))
+          absorb(stack_.back(), child_loops, child_list);
         continue;
       }
       long done_loops = 0;
@@ -271,17 +271,23 @@ void tpd_copy_to_destination_lists(std::size_t index) {
 
 std::uint32_t tpd_device_internal_nodes(const snf_device* d) {
   switch (d->type) {
-    case SNF_DFF: return 4;
-    case SNF_TRI: return 2;
-    case SNF_DFFE: return 5;
-    case SNF_RFDLY: return 1;
-    case SNF_RAM: return 4;
-    default: return 0;
+    case SNF_DFF:
+      return 4;
+    case SNF_TRI:
+      return 2;
+    case SNF_DFFE:
+      return 5;
+    case SNF_RFDLY:
+      return 1;
+    case SNF_RAM:
+      return 4;
+    default:
+      return 0;
   }
 }
 
 std::int64_t tpd_get_device_delay(const snf_device* d, std::uint32_t pin) {
-  const auto p = [d](std::uint32_t k) { return parameter(d, k); };
+  const auto p = [d](std::uint32_t k) { return tpd_parameter(d, k); };
   switch (d->type) {
     case SNF_DFF:
     case SNF_DFFE:
@@ -296,12 +302,14 @@ std::int64_t tpd_get_device_delay(const snf_device* d, std::uint32_t pin) {
       if (pin == 1) return p(0) + p(3);
       if (pin == 2) return p(1) + p(3);
       break;
-    case SNF_RFDLY: return std::max(p(0), p(1));
+    case SNF_RFDLY:
+      return std::max(p(0), p(1));
     case SNF_RAM:
       if (pin == 1 || pin == 2) return p(0) + p(3);
       if (pin >= 3 && pin <= 18) return p(0) + p(1);
       break;
-    default: return p(0);
+    default:
+      return p(0);
   }
   tpd_internal_error(TPD_I_BAD_PIN);
   return 0;

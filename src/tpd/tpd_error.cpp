@@ -35,12 +35,17 @@ void finish(msg_id id, bool count) {
 // The log's prefix of a message kind.
 const char* log_prefix(msg_id id) {
   switch (msg_get_msg_type(id)) {
-    case MSG_TYPE_WARNING: return "Warning: ";
+    case MSG_TYPE_WARNING:
+      return "Warning: ";
     case MSG_TYPE_ERROR:
-    case MSG_TYPE_FATAL: return "Error: ";
-    case MSG_TYPE_INFO: return "Info: ";
-    case MSG_TYPE_DRC_WARNING: return "Vetter Warning: ";
-    default: return "";
+    case MSG_TYPE_FATAL:
+      return "Error: ";
+    case MSG_TYPE_INFO:
+      return "Info: ";
+    case MSG_TYPE_DRC_WARNING:
+      return "Vetter Warning: ";
+    default:
+      return "";
   }
 }
 
@@ -48,11 +53,11 @@ const char* log_prefix(msg_id id) {
 
 void tpd_set_report_observer(tpd_report_observer o) { observer = o; }
 
-#define TPD_SEND(id)                        \
-  va_list args;                             \
-  va_start(args, id);                       \
-  const bool count = report(id, args);      \
-  va_end(args);                             \
+#define TPD_SEND(id)                   \
+  va_list args;                        \
+  va_start(args, id);                  \
+  const bool count = report(id, args); \
+  va_end(args);                        \
   finish(id, count)
 
 void tpd_message(msg_id id, ...) { TPD_SEND(id); }
@@ -83,15 +88,32 @@ int tpd_log_message(msg_id id, ...) {
 int tpd_sna_error(int code) {
   const char* path = tpd_snf_filename.c_str();
   switch (code) {
-    case SNA_OK: return 0;
-    case SNA_BAD_ARGUMENT: tpd_internal_error(TPD_I_BAD_ARGUMENT); break;
-    case SNA_NO_MEMORY: tpd_fatal_error(TPD_F_OUT_OF_MEMORY); break;
-    case SNA_NO_FILE: tpd_fatal_error(TPD_F_NO_FILE, path); break;
-    case SNA_BAD_VERSION: tpd_fatal_error(TPD_F_BAD_VERSION, path); break;
-    case SNA_BAD_FORMAT: tpd_fatal_error(TPD_F_READ_ERROR, path); break;
-    case SNA_CANT_CREATE: tpd_fatal_error(TPD_F_CANT_CREATE, path); break;
-    case SNA_OTHER_READERS: tpd_fatal_error(TPD_F_SNF_IN_USE, path); break;
-    default: tpd_internal_error(TPD_I_SNA_CODE, code); break;
+    case SNA_OK:
+      return 0;
+    case SNA_BAD_ARGUMENT:
+      tpd_internal_error(TPD_I_BAD_ARGUMENT);
+      break;
+    case SNA_NO_MEMORY:
+      tpd_fatal_error(TPD_F_OUT_OF_MEMORY);
+      break;
+    case SNA_NO_FILE:
+      tpd_fatal_error(TPD_F_NO_FILE, path);
+      break;
+    case SNA_BAD_VERSION:
+      tpd_fatal_error(TPD_F_BAD_VERSION, path);
+      break;
+    case SNA_BAD_FORMAT:
+      tpd_fatal_error(TPD_F_READ_ERROR, path);
+      break;
+    case SNA_CANT_CREATE:
+      tpd_fatal_error(TPD_F_CANT_CREATE, path);
+      break;
+    case SNA_OTHER_READERS:
+      tpd_fatal_error(TPD_F_SNF_IN_USE, path);
+      break;
+    default:
+      tpd_internal_error(TPD_I_SNA_CODE, code);
+      break;
   }
   return 1;
 }

@@ -20,62 +20,63 @@
 
 // --- Message ids (texts in tpd_strings.cpp) ------------------------------------------------
 
-inline constexpr msg_id TPD_D_VERSION = 0x44550002;          // (version text)
-inline constexpr msg_id TPD_F_SNF_IN_USE = 0x46550003;       // (snf path)
+inline constexpr msg_id TPD_D_VERSION = 0x44550002;     // (version text)
+inline constexpr msg_id TPD_F_SNF_IN_USE = 0x46550003;  // (snf path)
 inline constexpr msg_id TPD_W_NAME_LIST_FULL = 0x57550004;
-inline constexpr msg_id TPD_W_SOURCES_FULL = 0x57550005;     // (limit)
+inline constexpr msg_id TPD_W_SOURCES_FULL = 0x57550005;       // (limit)
 inline constexpr msg_id TPD_W_DESTINATIONS_FULL = 0x57550006;  // (limit)
-inline constexpr msg_id TPD_W_CUTOFFS_FULL = 0x57550007;     // (limit)
-inline constexpr msg_id TPD_W_BAD_VALUE = 0x57550008;        // (value text)
+inline constexpr msg_id TPD_W_CUTOFFS_FULL = 0x57550007;       // (limit)
+inline constexpr msg_id TPD_W_BAD_VALUE = 0x57550008;          // (value text)
 inline constexpr msg_id TPD_E_NO_REPORT = 0x45550009;
-inline constexpr msg_id TPD_M_FAILED = 0x4D55000A;           // (failure count)
+inline constexpr msg_id TPD_M_FAILED = 0x4D55000A;  // (failure count)
 inline constexpr msg_id TPD_M_ALL_MET = 0x4D55000B;
-inline constexpr msg_id TPD_W_TPD_NODE = 0x5755000C;         // (name)
-inline constexpr msg_id TPD_W_TSU_NODE = 0x5755000D;         // (name)
-inline constexpr msg_id TPD_W_TSU_OUTPUT = 0x5755000E;       // (name)
-inline constexpr msg_id TPD_W_TCO_NODE = 0x5755000F;         // (name)
-inline constexpr msg_id TPD_W_FMAX_OUTPUT = 0x57550010;      // (name)
-inline constexpr msg_id TPD_W_FMAX_NODE = 0x57550011;        // (name)
-inline constexpr msg_id TPD_W_NO_SUCH_NODE = 0x57550012;     // (name)
-inline constexpr msg_id TPD_W_FMAX_NO_REGISTER = 0x5755001A; // (name)
-inline constexpr msg_id TPD_W_TRI_NO_BIDIR = 0x5755001B;     // (name)
-inline constexpr msg_id TPD_W_TPD_FAILED = 0x5755001C;       // (required, from, to, measured)
-inline constexpr msg_id TPD_W_TSU_FAILED = 0x5755001D;       // (required, from, register, clock, measured)
-inline constexpr msg_id TPD_W_RAM_TSU_FAILED = 0x5755001E;   // (required, from, memory, write enable, measured)
-inline constexpr msg_id TPD_W_TCO_FAILED = 0x5755001F;       // (required, from, to, measured)
+inline constexpr msg_id TPD_W_TPD_NODE = 0x5755000C;          // (name)
+inline constexpr msg_id TPD_W_TSU_NODE = 0x5755000D;          // (name)
+inline constexpr msg_id TPD_W_TSU_OUTPUT = 0x5755000E;        // (name)
+inline constexpr msg_id TPD_W_TCO_NODE = 0x5755000F;          // (name)
+inline constexpr msg_id TPD_W_FMAX_OUTPUT = 0x57550010;       // (name)
+inline constexpr msg_id TPD_W_FMAX_NODE = 0x57550011;         // (name)
+inline constexpr msg_id TPD_W_NO_SUCH_NODE = 0x57550012;      // (name)
+inline constexpr msg_id TPD_W_FMAX_NO_REGISTER = 0x5755001A;  // (name)
+inline constexpr msg_id TPD_W_TRI_NO_BIDIR = 0x5755001B;      // (name)
+inline constexpr msg_id TPD_W_TPD_FAILED = 0x5755001C;        // (required, from, to, measured)
+inline constexpr msg_id TPD_W_TSU_FAILED = 0x5755001D;        // (required, from, register, clock, measured)
+inline constexpr msg_id TPD_W_RAM_TSU_FAILED =
+    0x5755001E;                                         // (required, from, memory, write enable, measured)
+inline constexpr msg_id TPD_W_TCO_FAILED = 0x5755001F;  // (required, from, to, measured)
 inline constexpr msg_id TPD_W_REG_FMAX_FAILED = 0x57550020;  // (required, receiving register, measured)
 inline constexpr msg_id TPD_W_PIN_FMAX_FAILED = 0x57550021;  // (required, clock pin, measured)
 inline constexpr msg_id TPD_W_RIPPLE_CLOCK = 0x57550022;
-inline constexpr msg_id TPD_I_CANT_RELEASE = 0x49550023;     // (snf path)
+inline constexpr msg_id TPD_I_CANT_RELEASE = 0x49550023;  // (snf path)
 inline constexpr msg_id TPD_I_BAD_ARGUMENT = 0x49550024;
-inline constexpr msg_id TPD_I_SNA_CODE = 0x49550025;         // (code)
-inline constexpr msg_id TPD_I_FREE = 0x49550026;             // (text)
+inline constexpr msg_id TPD_I_SNA_CODE = 0x49550025;  // (code)
+inline constexpr msg_id TPD_I_FREE = 0x49550026;      // (text)
 inline constexpr msg_id TPD_I_BAD_PIN = 0x49550027;
-inline constexpr msg_id TPD_I_TEXT = 0x49550028;             // (text, line)
+inline constexpr msg_id TPD_I_TEXT = 0x49550028;  // (text, line)
 inline constexpr msg_id TPD_D_NO_DESTINATION = 0x4455002B;
 inline constexpr msg_id TPD_D_NO_SOURCE = 0x4455002C;
-inline constexpr msg_id TPD_D_PASS = 0x4455002D;             // (heading)
-inline constexpr msg_id TPD_D_MEMORY_HELD = 0x4455002F;      // (blocks, bytes)
-inline constexpr msg_id TPD_D_UNKNOWN_VARIABLE = 0x44550031; // (text)
-inline constexpr msg_id TPD_D_SPEC = 0x44550033;             // (kind, value, name)
-inline constexpr msg_id TPD_D_CUT = 0x44550034;              // (name)
-inline constexpr msg_id TPD_D_GLOBAL_SPEC = 0x44550035;      // (kind, value)
+inline constexpr msg_id TPD_D_PASS = 0x4455002D;              // (heading)
+inline constexpr msg_id TPD_D_MEMORY_HELD = 0x4455002F;       // (blocks, bytes)
+inline constexpr msg_id TPD_D_UNKNOWN_VARIABLE = 0x44550031;  // (text)
+inline constexpr msg_id TPD_D_SPEC = 0x44550033;              // (kind, value, name)
+inline constexpr msg_id TPD_D_CUT = 0x44550034;               // (name)
+inline constexpr msg_id TPD_D_GLOBAL_SPEC = 0x44550035;       // (kind, value)
 inline constexpr msg_id TPD_D_NO_CONVERSION = 0x44550037;
-inline constexpr msg_id TPD_D_TPD_MET = 0x44550038;          // (required, from, to, measured)
-inline constexpr msg_id TPD_D_TSU_MET = 0x44550039;          // as TPD_W_TSU_FAILED
-inline constexpr msg_id TPD_D_RAM_TSU_MET = 0x4455003A;      // as TPD_W_RAM_TSU_FAILED
-inline constexpr msg_id TPD_D_TCO_MET = 0x4455003B;          // (required, from, to, register, measured)
-inline constexpr msg_id TPD_D_REG_FMAX_MET = 0x4455003C;     // as TPD_W_REG_FMAX_FAILED
-inline constexpr msg_id TPD_D_PIN_FMAX_MET = 0x4455003D;     // as TPD_W_PIN_FMAX_FAILED
-inline constexpr msg_id TPD_D_NO_CLOCK_PIN = 0x4455003E;     // (register)
-inline constexpr msg_id TPD_D_NO_WE_PIN = 0x4455003F;        // (memory)
+inline constexpr msg_id TPD_D_TPD_MET = 0x44550038;       // (required, from, to, measured)
+inline constexpr msg_id TPD_D_TSU_MET = 0x44550039;       // as TPD_W_TSU_FAILED
+inline constexpr msg_id TPD_D_RAM_TSU_MET = 0x4455003A;   // as TPD_W_RAM_TSU_FAILED
+inline constexpr msg_id TPD_D_TCO_MET = 0x4455003B;       // (required, from, to, register, measured)
+inline constexpr msg_id TPD_D_REG_FMAX_MET = 0x4455003C;  // as TPD_W_REG_FMAX_FAILED
+inline constexpr msg_id TPD_D_PIN_FMAX_MET = 0x4455003D;  // as TPD_W_PIN_FMAX_FAILED
+inline constexpr msg_id TPD_D_NO_CLOCK_PIN = 0x4455003E;  // (register)
+inline constexpr msg_id TPD_D_NO_WE_PIN = 0x4455003F;     // (memory)
 // The general library's messages (module 13).
-inline constexpr msg_id TPD_F_OUT_OF_MEMORY = 0x460D0010;    // F/13/16
-inline constexpr msg_id TPD_S_NO_TABLE = 0x530D0011;         // S/13/17
-inline constexpr msg_id TPD_F_NO_FILE = 0x460D0002;          // F/13/2 (path)
-inline constexpr msg_id TPD_F_BAD_VERSION = 0x460D0007;      // F/13/7 (path)
-inline constexpr msg_id TPD_F_READ_ERROR = 0x460D000D;       // F/13/13 (path)
-inline constexpr msg_id TPD_F_CANT_CREATE = 0x460D000B;      // F/13/11 (path)
+inline constexpr msg_id TPD_F_OUT_OF_MEMORY = 0x460D0010;  // F/13/16
+inline constexpr msg_id TPD_S_NO_TABLE = 0x530D0011;       // S/13/17
+inline constexpr msg_id TPD_F_NO_FILE = 0x460D0002;        // F/13/2 (path)
+inline constexpr msg_id TPD_F_BAD_VERSION = 0x460D0007;    // F/13/7 (path)
+inline constexpr msg_id TPD_F_READ_ERROR = 0x460D000D;     // F/13/13 (path)
+inline constexpr msg_id TPD_F_CANT_CREATE = 0x460D000B;    // F/13/11 (path)
 
 // --- Limits and constants ------------------------------------------------------------------
 
@@ -85,8 +86,15 @@ inline constexpr int TPD_LOG_TEXT_SIZE = 1024;  // a formatted log entry
 
 // Units of a requirement value (tpd_show_unit).
 enum tpd_unit : int {
-  TPD_UNIT_DEFAULT = 0, TPD_UNIT_S = 1, TPD_UNIT_MS = 2, TPD_UNIT_US = 3, TPD_UNIT_NS = 4,
-  TPD_UNIT_HZ = 5, TPD_UNIT_KHZ = 6, TPD_UNIT_MHZ = 7, TPD_UNIT_GHZ = 8,
+  TPD_UNIT_DEFAULT = 0,
+  TPD_UNIT_S = 1,
+  TPD_UNIT_MS = 2,
+  TPD_UNIT_US = 3,
+  TPD_UNIT_NS = 4,
+  TPD_UNIT_HZ = 5,
+  TPD_UNIT_KHZ = 6,
+  TPD_UNIT_MHZ = 7,
+  TPD_UNIT_GHZ = 8,
 };
 
 // ACF timing variables (hrw_asg_get_next_timing).
@@ -131,12 +139,12 @@ struct tpd_node_data {
 
 // One requirement: a timing assignment, or a kind's global requirement.
 struct tpd_user_spec {
-  std::uint32_t node = 0;     // 0 disables the record
-  std::int64_t value = -1;    // 0.1 ns; for fmax the period; -1 none
+  std::uint32_t node = 0;   // 0 disables the record
+  std::int64_t value = -1;  // 0.1 ns; for fmax the period; -1 none
   int unit = TPD_UNIT_DEFAULT;
   std::string name;
-  std::string value_text;     // the numeric part as written
-  std::uint32_t origin = 0;   // a tri-state requirement moved to its pin: the tri-state node
+  std::string value_text;    // the numeric part as written
+  std::uint32_t origin = 0;  // a tri-state requirement moved to its pin: the tri-state node
 };
 using tpd_spec_list = std::deque<tpd_user_spec>;  // in list order (the latest read first)
 
@@ -145,8 +153,8 @@ struct tpd_spec_set {
   tpd_user_spec global;
   tpd_spec_list input;
   tpd_spec_list output;
-  tpd_spec_list tri;       // tpd and tco
-  tpd_spec_list reg;       // fmax
+  tpd_spec_list tri;  // tpd and tco
+  tpd_spec_list reg;  // fmax
 };
 
 // Where a destination was taken from a register or memory device.
@@ -251,7 +259,7 @@ int tpd_fill_in_fmax_spec(std::uint32_t node, const char* value_text, const char
 // A value text in 0.1 ns (a frequency as its period); default_value when
 // empty or unreadable.  The numeric part goes to *numeric.
 std::int64_t tpd_string_to_time(const char* text, std::int64_t default_value, int default_unit,
-                                 std::string* numeric);
+                                std::string* numeric);
 int get_spec_unit(const char* text, int default_unit);
 const char* tpd_show_unit(int code);
 // A value as text, in one of two buffers used in turn.
@@ -273,10 +281,12 @@ std::string tpd_node_name(std::uint32_t node);
 void tpd_free_source_tables();
 // Device and pin tests on the netlist.
 const snf_device* tpd_device(std::uint32_t id);
-const snf_device* tpd_driver(std::uint32_t node);  // the device driving node, or none
-bool tpd_is_register(const snf_device* d);          // DFF or DFFE
-bool tpd_is_input_pin(std::uint32_t node);          // an input or bidirectional pin
-bool tpd_is_output_pin(std::uint32_t node);         // an output or bidirectional pin
+const snf_device* tpd_driver(std::uint32_t node);                    // the device driving node, or none
+bool tpd_is_register(const snf_device* d);                           // DFF or DFFE
+std::int64_t tpd_parameter(const snf_device* d, std::uint32_t k);    // parameter word k, 0 past the last
+std::uint32_t tpd_pin_node(const snf_device* d, std::uint32_t pin);  // 0 past the last pin
+bool tpd_is_input_pin(std::uint32_t node);                           // an input or bidirectional pin
+bool tpd_is_output_pin(std::uint32_t node);                          // an output or bidirectional pin
 
 // --- Delays (tpd_delay.cpp) -----------------------------------------------------------------
 
@@ -302,12 +312,12 @@ int tpd_check_fmax();
 struct tpd_result {
   msg_id failed;
   msg_id met;
-  const char* type;            // the row's type
+  const char* type;  // the row's type
   std::int64_t measured;
-  const tpd_user_spec* spec;   // the required value, unit and value text
-  std::string location;        // the row's location
-  std::string path;            // the critical path, with its line break
-  bool clamp_row = false;      // a measured value below 0 shown as 0 in the row
+  const tpd_user_spec* spec;  // the required value, unit and value text
+  std::string location;       // the row's location
+  std::string path;           // the critical path, with its line break
+  bool clamp_row = false;     // a measured value below 0 shown as 0 in the row
 };
 int tpd_report_result(const tpd_result& r, const std::vector<const char*>& failed_arguments,
                       const std::vector<const char*>& met_arguments);
@@ -316,7 +326,7 @@ int tpd_write_to_report_file(const char* type, const char* status, const std::st
 // Services of the checks.
 void tpd_pass_heading(const char* heading);  // D/85/45
 std::unordered_set<std::uint32_t> tpd_spec_nodes(const tpd_spec_list& list);
-const std::vector<tpd_dest_entry>* tpd_dest_list(std::uint32_t node);        // none: not a destination
+const std::vector<tpd_dest_entry>* tpd_dest_list(std::uint32_t node);          // none: not a destination
 const std::vector<tpd_reversed_entry>* tpd_reversed_list(std::uint32_t node);  // none: not a source
 const std::string& tpd_source_name(std::uint32_t node);
 // Whether a register's pin `pin` is on the destination's node.
@@ -324,6 +334,15 @@ bool tpd_is_register_pin(std::int32_t destination, std::uint32_t pin);
 // The registers whose pin `pin` is on the destination's node, in device order.
 std::vector<const snf_device*> tpd_registers_on(std::int32_t destination, std::uint32_t pin);
 std::string tpd_format(const char* format, ...);
+// Runs check on every input or bidirectional source without a requirement
+// of its own in `own` (the global requirement's pass); 0 at the first failure.
+template <class Check>
+int tpd_each_default_source(const tpd_spec_list& own, Check check) {
+  const std::unordered_set<std::uint32_t> nodes = tpd_spec_nodes(own);
+  for (std::uint32_t source : tpd_sources)
+    if (tpd_is_input_pin(source) && !nodes.count(source) && !check(source)) return 0;
+  return 1;
+}
 void tpd_add_location(std::uint32_t node);
 void tpd_forget_locations();
 int tpd_found_ripple_clock();

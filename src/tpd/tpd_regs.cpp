@@ -11,10 +11,6 @@ namespace {
 
 constexpr std::int64_t kNoDelay = -1;
 
-std::int64_t parameter(const snf_device* d, std::uint32_t k) { return k < d->delay_count ? d->delays()[k] : 0; }
-
-std::uint32_t pin_node(const snf_device* d, std::uint32_t pin) { return pin < d->pin_count() ? d->pins()[pin] : 0; }
-
 // The input capturing data at a clock or write-enable node: its shortest
 // delay and node, or none.  A register output feeding the node is a ripple
 // clock.  An input with an fmax requirement of its own (other than the data
@@ -51,26 +47,28 @@ capture choose_capturing_input(std::uint32_t clock, std::uint32_t data_input) {
 }
 
 // tsu of one input to the register or memory pin of one destination.
-int report_tsu(std::int64_t data_delay, std::uint32_t input, const tpd_dest_device& entry, const tpd_user_spec& spec,
-               const std::string& location) {
+int report_tsu(std::int64_t data_delay, std::uint32_t input, const tpd_dest_device& entry,
+               const tpd_user_spec& spec, const std::string& location) {
   const snf_device* d = tpd_device(entry.device);
   const bool memory = d->type == SNF_RAM;
-  const std::uint32_t out = pin_node(d, 0);
-  const std::uint32_t clock = pin_node(d, 2);
+  const std::uint32_t out = tpd_pin_node(d, 0);
+  const std::uint32_t clock = tpd_pin_node(d, 2);
   if (clock == 0) return 1;
   const std::string& name = tpd_source_name(out);
   const capture c = choose_capturing_input(clock, input);
   if (c.input == 0) {
-    if (tpd_dest_list(clock) != nullptr) tpd_message(memory ? TPD_D_NO_WE_PIN : TPD_D_NO_CLOCK_PIN, name.c_str());
+    if (tpd_dest_list(clock) != nullptr)
+      tpd_message(memory ? TPD_D_NO_WE_PIN : TPD_D_NO_CLOCK_PIN, name.c_str());
     return 1;
   }
-  const std::int64_t setup = memory ? parameter(d, entry.pin == 1 ? 6 : 4) : parameter(d, 1);
+  const std::int64_t setup = memory ? tpd_parameter(d, entry.pin == 1 ? 6 : 4) : tpd_parameter(d, 1);
   tpd_add_location(input);
   tpd_add_location(out);
   tpd_add_location(c.input);
   const std::string& from = tpd_source_name(input);
   const std::string& by = tpd_source_name(c.input);
-  const char* format = memory ? "%s to memory %s, using Write Enable %s\n" : "%s to register %s, using Clock %s\n";
+  const char* format =
+      memory ? "%s to memory %s, using Write Enable %s\n" : "%s to register %s, using Clock %s\n";
   tpd_result r{memory ? TPD_W_RAM_TSU_FAILED : TPD_W_TSU_FAILED,
                memory ? TPD_D_RAM_TSU_MET : TPD_D_TSU_MET,
                "tsu",
@@ -113,29 +111,35 @@ std::int64_t tpd_find_reg_fmax(std::uint32_t out, const snf_device* reg, std::ui
         tpd_found_ripple_clock();
       }
     }
-  *receiving = pin_node(best, 0);
-  return clock_delay + parameter(best, 1) + path;
+  *receiving = tpd_pin_node(best, 0);
+  return clock_delay + tpd_parameter(best, 1) + path;
 }
 
 // The period widened to the width of a FILTER on the register's clock.
 std::int64_t tpd_check_clock_width(std::uint32_t out, std::int64_t period) {
   const snf_device* reg = tpd_driver(out);
   if (!tpd_is_register(reg)) return period;
-  const snf_device* filter = tpd_driver(pin_node(reg, 2));
+  const snf_device* filter = tpd_driver(tpd_pin_node(reg, 2));
   if (filter == nullptr || filter->type != SNF_FILTER) return period;
-  return std::max(period, parameter(filter, 1) + parameter(filter, 2));
+  return std::max(period, tpd_parameter(filter, 1) + tpd_parameter(filter, 2));
 }
 
 int check_fmax_on_register(const tpd_user_spec& spec) {
   const snf_device* reg = tpd_driver(spec.node);
   if (!tpd_is_register(reg)) return 1;
   std::uint32_t receiving = 0;
-  const std::int64_t measured = tpd_check_clock_width(spec.node, tpd_find_reg_fmax(spec.node, reg, &receiving));
+  const std::int64_t measured =
+      tpd_check_clock_width(spec.node, tpd_find_reg_fmax(spec.node, reg, &receiving));
   tpd_add_location(spec.node);
   tpd_add_location(receiving);
   const std::string& name = tpd_source_name(spec.node);
   const std::string& to = tpd_source_name(receiving);
-  tpd_result r{TPD_W_REG_FMAX_FAILED, TPD_D_REG_FMAX_MET, "fmax", measured, &spec, name,
+  tpd_result r{TPD_W_REG_FMAX_FAILED,
+               TPD_D_REG_FMAX_MET,
+               "fmax",
+               measured,
+               &spec,
+               name,
                tpd_format("register %s to register %s\n", name.c_str(), to.c_str())};
   return tpd_report_result(r, {to.c_str()}, {to.c_str()});
 }
@@ -151,10 +155,10 @@ int check_fmax_on_pin(std::uint32_t input, const tpd_user_spec& spec, const std:
     for (const tpd_reversed_entry& e : *list) {
       for (const snf_device* reg : tpd_registers_on(e.destination, 2)) {
         std::uint32_t receiving = 0;
-        const std::int64_t period = tpd_find_reg_fmax(pin_node(reg, 0), reg, &receiving);
+        const std::int64_t period = tpd_find_reg_fmax(tpd_pin_node(reg, 0), reg, &receiving);
         if (period > largest) {
           largest = period;
-          first = pin_node(reg, 0);
+          first = tpd_pin_node(reg, 0);
           second = receiving;
         }
       }
@@ -165,8 +169,13 @@ int check_fmax_on_pin(std::uint32_t input, const tpd_user_spec& spec, const std:
   tpd_add_location(second);
   const std::string& a = tpd_source_name(first);
   const std::string& b = tpd_source_name(second);
-  tpd_result r{TPD_W_PIN_FMAX_FAILED, TPD_D_PIN_FMAX_MET, "fmax", tpd_check_clock_width(first, largest), &spec,
-               location, tpd_format("%s to register %s to register %s\n", pin_name.c_str(), a.c_str(), b.c_str())};
+  tpd_result r{TPD_W_PIN_FMAX_FAILED,
+               TPD_D_PIN_FMAX_MET,
+               "fmax",
+               tpd_check_clock_width(first, largest),
+               &spec,
+               location,
+               tpd_format("%s to register %s to register %s\n", pin_name.c_str(), a.c_str(), b.c_str())};
   return tpd_report_result(r, {pin_name.c_str()}, {pin_name.c_str()});
 }
 
@@ -178,12 +187,9 @@ int tpd_check_tsu() {
     if (s.node != 0 && !check_tsu_from_input(s.node, s, s.name)) return 0;
   if (tpd_tsu_spec.global.value == -1) return 1;
   tpd_pass_heading("tpd_check_tsu() default specs:");
-  const std::unordered_set<std::uint32_t> own = tpd_spec_nodes(tpd_tsu_spec.input);
-  for (std::uint32_t source : tpd_sources)
-    if (tpd_is_input_pin(source) && !own.count(source) &&
-        !check_tsu_from_input(source, tpd_tsu_spec.global, "<default>"))
-      return 0;
-  return 1;
+  return tpd_each_default_source(tpd_tsu_spec.input, [](std::uint32_t source) {
+    return check_tsu_from_input(source, tpd_tsu_spec.global, "<default>");
+  });
 }
 
 int tpd_check_fmax() {
@@ -195,10 +201,7 @@ int tpd_check_fmax() {
     if (s.node != 0 && !check_fmax_on_pin(s.node, s, s.name, s.name, true)) return 0;
   if (tpd_fmax_spec.global.value == -1) return 1;
   tpd_pass_heading("tpd_check_fmax() default specs:");
-  const std::unordered_set<std::uint32_t> own = tpd_spec_nodes(tpd_fmax_spec.input);
-  for (std::uint32_t source : tpd_sources)
-    if (tpd_is_input_pin(source) && !own.count(source) &&
-        !check_fmax_on_pin(source, tpd_fmax_spec.global, tpd_source_name(source), "<default>", false))
-      return 0;
-  return 1;
+  return tpd_each_default_source(tpd_fmax_spec.input, [](std::uint32_t source) {
+    return check_fmax_on_pin(source, tpd_fmax_spec.global, tpd_source_name(source), "<default>", false);
+  });
 }

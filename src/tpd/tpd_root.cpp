@@ -31,8 +31,8 @@ std::string design_file(int file_type) {
 
 // Steps 4 and 5 of the run, each only while all before it succeeded.
 bool run_steps() {
-  return tpd_get_user_specs() && tpd_add_all_sources() && tpd_add_all_destinations() && tpd_add_all_cutoffs() &&
-         tpd_calculate_delays() && tpd_check_timing();
+  return tpd_get_user_specs() && tpd_add_all_sources() && tpd_add_all_destinations() &&
+         tpd_add_all_cutoffs() && tpd_calculate_delays() && tpd_check_timing();
 }
 
 }  // namespace

@@ -41,8 +41,9 @@ bool named(std::uint32_t node) {
 std::vector<std::size_t> name_order(const std::vector<std::string>& names) {
   std::vector<std::size_t> order(names.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return ge_lexcmp(names[a].c_str(), names[b].c_str()) < 0; });
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return ge_lexcmp(names[a].c_str(), names[b].c_str()) < 0;
+  });
   return order;
 }
 
@@ -92,7 +93,8 @@ int tpd_add_default_sources() {
   for (std::uint32_t id = 1; id < devices; ++id) {
     tpd_AdvanceMeter(percent(20, id, devices));
     const snf_device* d = tpd_device(id);
-    if (tpd_is_register(d) && d->pin_count() > 0 && d->pins()[0] != 0 && !tpd_add_source(d->pins()[0], &added))
+    if (tpd_is_register(d) && d->pin_count() > 0 && d->pins()[0] != 0 &&
+        !tpd_add_source(d->pins()[0], &added))
       return 0;
   }
   const std::vector<std::size_t> order = name_order(tpd_source_names);
@@ -186,7 +188,17 @@ const snf_device* tpd_driver(std::uint32_t node) {
   return n != nullptr ? tpd_device(n->device) : nullptr;
 }
 
-bool tpd_is_register(const snf_device* d) { return d != nullptr && (d->type == SNF_DFF || d->type == SNF_DFFE); }
+std::int64_t tpd_parameter(const snf_device* d, std::uint32_t k) {
+  return k < d->delay_count ? d->delays()[k] : 0;
+}
+
+std::uint32_t tpd_pin_node(const snf_device* d, std::uint32_t pin) {
+  return pin < d->pin_count() ? d->pins()[pin] : 0;
+}
+
+bool tpd_is_register(const snf_device* d) {
+  return d != nullptr && (d->type == SNF_DFF || d->type == SNF_DFFE);
+}
 
 bool tpd_is_input_pin(std::uint32_t node) {
   return sna_input_pin(node, tpd_snf_handle) || sna_bidir_pin(node, tpd_snf_handle);
@@ -256,7 +268,8 @@ int tpd_create_reversed_source_lists() {
     for (const tpd_dest_entry& e : tpd_destination_lists[d]) {
       const std::int32_t s = tpd_nodes[e.source].source_index;
       if (s < 0 || static_cast<std::size_t>(s) >= tpd_reversed_source_lists.size()) continue;
-      tpd_reversed_source_lists[s].push_back({static_cast<std::int32_t>(d), e.longest_delay, e.shortest_delay});
+      tpd_reversed_source_lists[s].push_back(
+          {static_cast<std::int32_t>(d), e.longest_delay, e.shortest_delay});
     }
   for (auto& list : tpd_reversed_source_lists) std::reverse(list.begin(), list.end());
   return 1;

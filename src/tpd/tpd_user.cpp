@@ -31,9 +31,11 @@ constexpr unit_text kUnits[] = {{"ns", TPD_UNIT_NS},   {"us", TPD_UNIT_US},   {"
 
 // value / scale with `digits` decimals (exact: the value is a whole number
 // of 0.1 ns), then the unit.
-void fixed_point(char* out, std::size_t size, std::int64_t value, std::int64_t scale, int digits, const char* unit) {
+void fixed_point(char* out, std::size_t size, std::int64_t value, std::int64_t scale, int digits,
+                 const char* unit) {
   const unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
-  std::snprintf(out, size, "%s%llu.%0*llu%s", value < 0 ? "-" : "", magnitude / scale, digits, magnitude % scale, unit);
+  std::snprintf(out, size, "%s%llu.%0*llu%s", value < 0 ? "-" : "", magnitude / scale, digits,
+                magnitude % scale, unit);
 }
 
 bool read_time(const std::string& text, std::int64_t* value) {
@@ -88,10 +90,14 @@ std::uint32_t find_assigned_node(std::string* name) {
 
 int file_assignment(std::uint32_t node, int variable, const char* value, const std::string& name) {
   switch (variable) {
-    case TPD_VAR_TPD: return tpd_fill_in_tpd_spec(node, value, name.c_str());
-    case TPD_VAR_TCO: return tpd_fill_in_tco_spec(node, value, name.c_str());
-    case TPD_VAR_TSU: return tpd_fill_in_tsu_spec(node, value, name.c_str());
-    case TPD_VAR_FREQUENCY: return tpd_fill_in_fmax_spec(node, value, name.c_str());
+    case TPD_VAR_TPD:
+      return tpd_fill_in_tpd_spec(node, value, name.c_str());
+    case TPD_VAR_TCO:
+      return tpd_fill_in_tco_spec(node, value, name.c_str());
+    case TPD_VAR_TSU:
+      return tpd_fill_in_tsu_spec(node, value, name.c_str());
+    case TPD_VAR_FREQUENCY:
+      return tpd_fill_in_fmax_spec(node, value, name.c_str());
     case TPD_VAR_CUT:
       if (strcasecmp(value, "on") != 0) return 1;
       tpd_message(TPD_D_CUT, name.c_str());
@@ -115,7 +121,7 @@ int read_global(tpd_user_spec& spec, const char* text, int default_unit) {
 }  // namespace
 
 std::int64_t tpd_string_to_time(const char* text, std::int64_t default_value, int default_unit,
-                                 std::string* numeric) {
+                                std::string* numeric) {
   numeric->clear();
   if (text == nullptr || text[0] == '\0') return default_value;
   std::int64_t value = default_value;
@@ -173,39 +179,54 @@ const char* tpd_spec_to_string(std::int64_t value, int unit, const std::string& 
 int tpd_fill_in_tpd_spec(std::uint32_t node, const char* value_text, const char* name) {
   announce("Tpd", value_text, name);
   switch (role_of(node)) {
-    case node_role::input: return add_to_spec_list(node, tpd_tpd_spec.input, value_text, TPD_UNIT_NS, name);
-    case node_role::output: return add_to_spec_list(node, tpd_tpd_spec.output, value_text, TPD_UNIT_NS, name);
-    case node_role::tri: return add_to_spec_list(node, tpd_tpd_spec.tri, value_text, TPD_UNIT_NS, name);
-    default: return tpd_log_message(TPD_W_TPD_NODE, name);
+    case node_role::input:
+      return add_to_spec_list(node, tpd_tpd_spec.input, value_text, TPD_UNIT_NS, name);
+    case node_role::output:
+      return add_to_spec_list(node, tpd_tpd_spec.output, value_text, TPD_UNIT_NS, name);
+    case node_role::tri:
+      return add_to_spec_list(node, tpd_tpd_spec.tri, value_text, TPD_UNIT_NS, name);
+    default:
+      return tpd_log_message(TPD_W_TPD_NODE, name);
   }
 }
 
 int tpd_fill_in_tsu_spec(std::uint32_t node, const char* value_text, const char* name) {
   announce("Tsu", value_text, name);
   switch (role_of(node)) {
-    case node_role::input: return add_to_spec_list(node, tpd_tsu_spec.input, value_text, TPD_UNIT_NS, name);
-    case node_role::output: return tpd_log_message(TPD_W_TSU_OUTPUT, name);
-    default: return tpd_log_message(TPD_W_TSU_NODE, name);
+    case node_role::input:
+      return add_to_spec_list(node, tpd_tsu_spec.input, value_text, TPD_UNIT_NS, name);
+    case node_role::output:
+      return tpd_log_message(TPD_W_TSU_OUTPUT, name);
+    default:
+      return tpd_log_message(TPD_W_TSU_NODE, name);
   }
 }
 
 int tpd_fill_in_tco_spec(std::uint32_t node, const char* value_text, const char* name) {
   announce("Tco", value_text, name);
   switch (role_of(node)) {
-    case node_role::input: return add_to_spec_list(node, tpd_tco_spec.input, value_text, TPD_UNIT_NS, name);
-    case node_role::output: return add_to_spec_list(node, tpd_tco_spec.output, value_text, TPD_UNIT_NS, name);
-    case node_role::tri: return add_to_spec_list(node, tpd_tco_spec.tri, value_text, TPD_UNIT_NS, name);
-    default: return tpd_log_message(TPD_W_TCO_NODE, name);
+    case node_role::input:
+      return add_to_spec_list(node, tpd_tco_spec.input, value_text, TPD_UNIT_NS, name);
+    case node_role::output:
+      return add_to_spec_list(node, tpd_tco_spec.output, value_text, TPD_UNIT_NS, name);
+    case node_role::tri:
+      return add_to_spec_list(node, tpd_tco_spec.tri, value_text, TPD_UNIT_NS, name);
+    default:
+      return tpd_log_message(TPD_W_TCO_NODE, name);
   }
 }
 
 int tpd_fill_in_fmax_spec(std::uint32_t node, const char* value_text, const char* name) {
   announce("Fmax", value_text, name);
   switch (role_of(node)) {
-    case node_role::input: return add_to_spec_list(node, tpd_fmax_spec.input, value_text, TPD_UNIT_MHZ, name);
-    case node_role::output: return tpd_log_message(TPD_W_FMAX_OUTPUT, name);
-    case node_role::reg: return add_to_spec_list(node, tpd_fmax_spec.reg, value_text, TPD_UNIT_MHZ, name);
-    default: return tpd_log_message(TPD_W_FMAX_NODE, name);
+    case node_role::input:
+      return add_to_spec_list(node, tpd_fmax_spec.input, value_text, TPD_UNIT_MHZ, name);
+    case node_role::output:
+      return tpd_log_message(TPD_W_FMAX_OUTPUT, name);
+    case node_role::reg:
+      return add_to_spec_list(node, tpd_fmax_spec.reg, value_text, TPD_UNIT_MHZ, name);
+    default:
+      return tpd_log_message(TPD_W_FMAX_NODE, name);
   }
 }
 
@@ -218,8 +239,9 @@ int tpd_get_all_acf_timing() {
   int source = 0;
   int variable = 0;
   const void* cursor = nullptr;
-  while ((cursor = hrw_asg_get_next_timing(cursor, hnode, 1, 0, "", 0, "", &source, node_name, sizeof node_name - 1,
-                                           &variable, value, sizeof value - 1)) != nullptr) {
+  while ((cursor = hrw_asg_get_next_timing(cursor, hnode, 1, 0, "", 0, "", &source, node_name,
+                                           sizeof node_name - 1, &variable, value, sizeof value - 1)) !=
+         nullptr) {
     std::string name = node_name;
     const std::uint32_t node = find_assigned_node(&name);
     if (node != 0)

@@ -15,12 +15,14 @@ struct type_shape {
 };
 
 constexpr type_shape kTypes[] = {
-    {"AND", SNF_AND, 0, 0},     {"DELAY", SNF_DELAY, 0, 0}, {"DFF", SNF_DFF, 4, 4},       {"LATCH", SNF_LATCH, 0, 0},
-    {"NAND", SNF_NAND, 0, 0},   {"NOT", SNF_NOT, 0, 0},     {"OR", SNF_OR, 0, 0},         {"TRI", SNF_TRI, 2, 2},
-    {"WAND", SNF_WAND, 0, 0},   {"XOR", SNF_XOR, 0, 0},     {"XOR3", SNF_XOR3, 0, 0},     {"DFFE", SNF_DFFE, 5, 5},
-    {"NOR", SNF_NOR, 0, 0},     {"XNOR", SNF_XNOR, 0, 0},   {"TRI_F", SNF_TRI_F, 0, 0},   {"DFF_F", SNF_DFF_F, 0, 0},
-    {"DFFEF", SNF_DFFEF, 0, 0}, {"JKFF", SNF_JKFF, 0, 0},   {"JKFFE", SNF_JKFFE, 0, 0},   {"FILTER", SNF_FILTER, 0, 0},
-    {"RFDLY", SNF_RFDLY, 0, 1}, {"LUT3", SNF_LUT3, 0, 0},   {"MUX21", SNF_MUX21, 0, 0},   {"WIRE", SNF_WIRE, 0, 0},
+    {"AND", SNF_AND, 0, 0},     {"DELAY", SNF_DELAY, 0, 0},   {"DFF", SNF_DFF, 4, 4},
+    {"LATCH", SNF_LATCH, 0, 0}, {"NAND", SNF_NAND, 0, 0},     {"NOT", SNF_NOT, 0, 0},
+    {"OR", SNF_OR, 0, 0},       {"TRI", SNF_TRI, 2, 2},       {"WAND", SNF_WAND, 0, 0},
+    {"XOR", SNF_XOR, 0, 0},     {"XOR3", SNF_XOR3, 0, 0},     {"DFFE", SNF_DFFE, 5, 5},
+    {"NOR", SNF_NOR, 0, 0},     {"XNOR", SNF_XNOR, 0, 0},     {"TRI_F", SNF_TRI_F, 0, 0},
+    {"DFF_F", SNF_DFF_F, 0, 0}, {"DFFEF", SNF_DFFEF, 0, 0},   {"JKFF", SNF_JKFF, 0, 0},
+    {"JKFFE", SNF_JKFFE, 0, 0}, {"FILTER", SNF_FILTER, 0, 0}, {"RFDLY", SNF_RFDLY, 0, 1},
+    {"LUT3", SNF_LUT3, 0, 0},   {"MUX21", SNF_MUX21, 0, 0},   {"WIRE", SNF_WIRE, 0, 0},
     {"RAM", SNF_RAM, 18, 4},
 };
 
@@ -94,7 +96,8 @@ std::uint32_t Builder::bidir(const std::string& full) {
   return pad;
 }
 
-std::uint32_t Builder::device(std::uint32_t type, const std::string& out, const std::vector<std::uint32_t>& parameters,
+std::uint32_t Builder::device(std::uint32_t type, const std::string& out,
+                              const std::vector<std::uint32_t>& parameters,
                               const std::vector<std::string>& inputs) {
   const std::uint32_t o = node(out);
   std::vector<std::uint32_t> ids;
@@ -102,13 +105,15 @@ std::uint32_t Builder::device(std::uint32_t type, const std::string& out, const 
   return device(type, o, parameters, std::move(ids));
 }
 
-std::uint32_t Builder::device(std::uint32_t type, std::uint32_t out, const std::vector<std::uint32_t>& parameters,
+std::uint32_t Builder::device(std::uint32_t type, std::uint32_t out,
+                              const std::vector<std::uint32_t>& parameters,
                               std::vector<std::uint32_t> inputs) {
   const type_shape* s = shape_of(type);
   if (s != nullptr && inputs.size() < s->inputs) inputs.resize(s->inputs, 0);
   std::vector<std::uint32_t> pins{out};
   pins.insert(pins.end(), inputs.begin(), inputs.end());
-  for (std::uint32_t k = 0; s != nullptr && k < s->internal; ++k) pins.push_back(add_node(SNF_NODE_INTERNAL, SNF_ATTR_BURIED));
+  for (std::uint32_t k = 0; s != nullptr && k < s->internal; ++k)
+    pins.push_back(add_node(SNF_NODE_INTERNAL, SNF_ATTR_BURIED));
   std::uint32_t d = 0;
   ok_ = ok_ && sna_add_device(type, static_cast<std::uint32_t>(parameters.size()), parameters.data(),
                               static_cast<std::uint32_t>(pins.size()), pins.data(), &d, h_) == SNA_OK;

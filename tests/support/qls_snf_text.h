@@ -51,8 +51,8 @@ class Builder {
   std::uint32_t output(const std::string& name);
   std::uint32_t bidir(const std::string& name);
   // A device of the type driving `out` from the inputs; its id.
-  std::uint32_t device(std::uint32_t type, const std::string& out, const std::vector<std::uint32_t>& parameters,
-                       const std::vector<std::string>& inputs);
+  std::uint32_t device(std::uint32_t type, const std::string& out,
+                       const std::vector<std::uint32_t>& parameters, const std::vector<std::string>& inputs);
   // The same with node ids (0: none).
   std::uint32_t device(std::uint32_t type, std::uint32_t out, const std::vector<std::uint32_t>& parameters,
                        std::vector<std::uint32_t> inputs);

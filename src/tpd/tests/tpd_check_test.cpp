@@ -32,8 +32,11 @@ class Fixture : public TpdCheck {
       if (!(words >> a >> b)) continue;
       words >> c;
       if (a == "global")
-        global(b == "TPD" ? &cmp_options::default_tpd : b == "TCO" ? &cmp_options::default_tco
-               : b == "TSU" ? &cmp_options::default_tsu : &cmp_options::default_fmax, c.c_str());
+        global(b == "TPD"   ? &cmp_options::default_tpd
+               : b == "TCO" ? &cmp_options::default_tco
+               : b == "TSU" ? &cmp_options::default_tsu
+                            : &cmp_options::default_fmax,
+               c.c_str());
       else
         assign(b.c_str(), variable(a), c.c_str());
     }
@@ -41,8 +44,11 @@ class Fixture : public TpdCheck {
     golden_ = dir + "golden.rpt";
   }
   static int variable(const std::string& word) {
-    return word == "TPD" ? TPD_VAR_TPD : word == "TCO" ? TPD_VAR_TCO : word == "TSU" ? TPD_VAR_TSU
-           : word == "FREQUENCY" ? TPD_VAR_FREQUENCY : TPD_VAR_CUT;
+    return word == "TPD"         ? TPD_VAR_TPD
+           : word == "TCO"       ? TPD_VAR_TCO
+           : word == "TSU"       ? TPD_VAR_TSU
+           : word == "FREQUENCY" ? TPD_VAR_FREQUENCY
+                                 : TPD_VAR_CUT;
   }
   void expect_golden() {
     const std::string got = masked(report(), rpt_path());
@@ -201,7 +207,8 @@ TEST_F(TpdCheck, TsuIsDataPlusSetUpLessTheClockPath) {
   const std::vector<std::string> r = rows();
   ASSERT_FALSE(r.empty());
   bool found = false;
-  for (const std::string& row : r) found |= row.find("11.0 ns            d to register r, using Clock c1") != std::string::npos;
+  for (const std::string& row : r)
+    found |= row.find("11.0 ns            d to register r, using Clock c1") != std::string::npos;
   EXPECT_TRUE(found);
 }
 
@@ -219,7 +226,8 @@ TEST_F(TpdCheck, ANegativeTsuPassesAndShowsAsZero) {
   global(&cmp_options::default_tsu, "1ns");
   ASSERT_TRUE(check());
   ASSERT_EQ(rows().size(), 1u);
-  EXPECT_EQ(rows()[0], "tsu   <default>           1.0 ns     0.0 ns            d to register r, using Clock clk");
+  EXPECT_EQ(rows()[0],
+            "tsu   <default>           1.0 ns     0.0 ns            d to register r, using Clock clk");
   EXPECT_EQ(tpd_test::count_sent(TPD_D_TSU_MET), 1);
 }
 
@@ -242,7 +250,7 @@ TEST_F(TpdCheck, FmaxAtAFilteredClockAndAtRippleClocks) {
   tpd_test::write(rpt_path(), "");
   assign("clk", TPD_VAR_FREQUENCY, "20MHz");
   assign("lone", TPD_VAR_FREQUENCY, "20MHz");  // clocks no register: W/85/26
-  global(&cmp_options::default_fmax, "10");     // lone again, silently
+  global(&cmp_options::default_fmax, "10");    // lone again, silently
   ASSERT_TRUE(check());
   // r1 to r2: 15 + 20 + 30 = 65 < the filter's 40 + 60: measured at 100.
   bool widened = false;

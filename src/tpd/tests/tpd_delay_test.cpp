@@ -41,7 +41,9 @@ TEST_F(TpdDelays, RegistersEndPathsAndClearAndPresetPassUnlessCut) {
     EXPECT_EQ(d.count({"clk", "y"}), 0u);
     // Clear: its path, the register's clear delay p4 + p5, then onwards.
     EXPECT_EQ(d.count({"clr", "y"}), cut ? 0u : 1u);
-    if (!cut) EXPECT_EQ(d.at({"clr", "y"}), Pair(7 + 45 + 3, 7 + 45 + 3));
+    if (!cut) {
+      EXPECT_EQ(d.at({"clr", "y"}), Pair(7 + 45 + 3, 7 + 45 + 3));
+    }
   }
 }
 
@@ -110,9 +112,9 @@ TEST_F(TpdDelays, ABidirectionalPinIsNotItsOwnSourceAtTheStart) {
     WIRE y 0 : p
   )");
   Delays d = delays();
-  EXPECT_EQ(d.at({"a", "p"}), Pair(17, 17));   // data: p0 + p3, then the OR
-  EXPECT_EQ(d.at({"oe", "p"}), Pair(26, 9));   // enable: p1 + p3, and once round the loop
-  EXPECT_EQ(d.at({"p", "p"}), Pair(17, 17));   // only around the loop back to itself
+  EXPECT_EQ(d.at({"a", "p"}), Pair(17, 17));  // data: p0 + p3, then the OR
+  EXPECT_EQ(d.at({"oe", "p"}), Pair(26, 9));  // enable: p1 + p3, and once round the loop
+  EXPECT_EQ(d.at({"p", "p"}), Pair(17, 17));  // only around the loop back to itself
   EXPECT_EQ(d.at({"p", "y"}), Pair(0, 0));
   EXPECT_EQ(d.at({"a", "y"}), Pair(17, 17));
   EXPECT_EQ(tpd_test::count_sent(TPD_I_TEXT), 0);
@@ -183,7 +185,9 @@ TEST_F(TpdDelays, RandomAcyclicNetlistsMatchAnIndependentComputation) {
           for (const auto& [source, p] : reach[from]) {
             const Pair shifted{p.first + delay, p.second + delay};
             auto [it, added] = r.try_emplace(source, shifted);
-            if (!added) it->second = {std::max(it->second.first, shifted.first), std::min(it->second.second, shifted.second)};
+            if (!added)
+              it->second = {std::max(it->second.first, shifted.first),
+                            std::min(it->second.second, shifted.second)};
           }
         }
         names.push_back("g" + std::to_string(g));

@@ -9,7 +9,8 @@ using TpdRun = tpd_test::Run;
 
 const std::vector<std::string> kLog = {"Warning: first", "Info: second"};
 const std::string kPage = "Project Information" + std::string(49, ' ') + "/p/top.rpt\n";  // 19 + 59 columns
-const std::string kBlock = "\n** PROJECT TIMING-DRIVEN COMPILATION MESSAGES **\n\nWarning: first\nInfo: second\n\n\f\n";
+const std::string kBlock =
+    "\n** PROJECT TIMING-DRIVEN COMPILATION MESSAGES **\n\nWarning: first\nInfo: second\n\n\f\n";
 
 TEST(TpdInsertion, TheLogLandsAfterTheCompilerMessagesOrOnAPageOfItsOwn) {
   struct Case {

@@ -94,7 +94,8 @@ class Run : public ::testing::Test {
   // Writes top.snf from a description.
   void netlist(const std::string& description, int type = SNF_TIMING_NETLIST) {
     std::string error;
-    const std::string text = type == SNF_TIMING_NETLIST ? description : "type " + std::to_string(type) + "\n" + description;
+    const std::string text =
+        type == SNF_TIMING_NETLIST ? description : "type " + std::to_string(type) + "\n" + description;
     ASSERT_TRUE(qls_snf_text::write_text(text, dir_.file("top.snf"), &error)) << error;
   }
   // A timing assignment of the compile (variable TPD_VAR_*).

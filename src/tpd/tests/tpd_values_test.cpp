@@ -79,15 +79,15 @@ TEST_F(TpdRun, AssignmentsAreFiledByTheRoleOfTheirNode) {
     WIRE y 0 : r
   )");
   std::ofstream(dir_.file("top.rpt")) << "report\n";
-  assign("y", TPD_VAR_TSU, "5ns");         // W/85/14
-  assign("y", TPD_VAR_FREQUENCY, "50");    // W/85/16
-  assign("n", TPD_VAR_TPD, "5ns");         // W/85/12
-  assign("n", TPD_VAR_FREQUENCY, "50");    // W/85/17
-  assign("r", TPD_VAR_FREQUENCY, "50");    // register list
+  assign("y", TPD_VAR_TSU, "5ns");          // W/85/14
+  assign("y", TPD_VAR_FREQUENCY, "50");     // W/85/16
+  assign("n", TPD_VAR_TPD, "5ns");          // W/85/12
+  assign("n", TPD_VAR_FREQUENCY, "50");     // W/85/17
+  assign("r", TPD_VAR_FREQUENCY, "50");     // register list
   assign("|clk", TPD_VAR_FREQUENCY, "50");  // found without its "|"
-  assign("nothere", TPD_VAR_TPD, "5ns");   // W/85/18
-  assign("a", TPD_VAR_TPD, "10 ns");       // W/85/8
-  assign("a", TPD_VAR_CUT, "off");         // no effect
+  assign("nothere", TPD_VAR_TPD, "5ns");    // W/85/18
+  assign("a", TPD_VAR_TPD, "10 ns");        // W/85/8
+  assign("a", TPD_VAR_CUT, "off");          // no effect
   ASSERT_TRUE(check());
   for (msg_id id : {TPD_W_TSU_OUTPUT, TPD_W_FMAX_OUTPUT, TPD_W_TPD_NODE, TPD_W_FMAX_NODE, TPD_W_NO_SUCH_NODE,
                     TPD_W_BAD_VALUE})

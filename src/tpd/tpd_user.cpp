@@ -160,8 +160,10 @@ const char* tpd_spec_to_string(std::int64_t value, int unit, const std::string& 
   if (unit == TPD_UNIT_MHZ && !value_text.empty()) {
     char* end = nullptr;
     const double f = std::strtod(value_text.c_str(), &end);
-    const long long hundredths = static_cast<long long>(f * 100);
-    if (end != value_text.c_str() && f > 0 && f == static_cast<double>(hundredths) / 100)
+    // Only a frequency whose hundredths a long long holds is rounded.
+    const bool readable = end != value_text.c_str() && f > 0 && f < 1e15;
+    const long long hundredths = readable ? static_cast<long long>(f * 100) : 0;
+    if (readable && f == static_cast<double>(hundredths) / 100)
       std::snprintf(out, size, "%lld.%02lld MHz", static_cast<long long>(f), hundredths % 100);
     else
       std::snprintf(out, size, "%.50s MHz", value_text.c_str());

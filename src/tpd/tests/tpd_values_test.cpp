@@ -56,6 +56,7 @@ TEST(TpdValues, ValuesAreShownInTheirUnits) {
       {-20, TPD_UNIT_NS, "", "-2.0 ns"},
       {100, TPD_UNIT_US, "0.01", "0.0100 us"},
       {0, TPD_UNIT_MHZ, "", "0.0 ns"},
+      {200, TPD_UNIT_MHZ, "993.99999E999999", "993.99999E999999 MHz"},  // beyond any number
   };
   for (const Case& c : cases) EXPECT_STREQ(tpd_spec_to_string(c.value, c.unit, c.text), c.shown);
   // Two results can go to one message.

@@ -231,6 +231,41 @@ TEST_F(TpdCheck, ANegativeTsuPassesAndShowsAsZero) {
   EXPECT_EQ(tpd_test::count_sent(TPD_D_TSU_MET), 1);
 }
 
+TEST_F(TpdCheck, MemoryTsuUsesTheWriteEnablePathAndThePinsSetUpTime) {
+  netlist(R"(
+    input d
+    input a0
+    input we
+    input clk
+    output y
+    output y2
+    DELAY dd 50 : d
+    DELAY ad 30 : a0
+    DELAY wd 20 : we
+    RAM m 10 5 0 0 7 0 9 : dd wd ad
+    WIRE y 0 : m
+    DELAY ck 5 : clk
+    DFF r 10 20 0 0 0 5 : dd ck
+    WIRE w2 1 : r
+    RAM m2 10 5 0 0 7 0 9 : dd w2 ad
+    WIRE y2 0 : m2
+  )");
+  tpd_test::write(rpt_path(), "");
+  global(&cmp_options::default_tsu, "3ns");
+  ASSERT_TRUE(check());
+  const std::vector<std::string> r = rows();
+  // Data pin: 5.0 + 0.9 (p6) - 2.0; address pin: 3.0 + 0.7 (p4) - 2.0.
+  const std::vector<std::string> expected = {
+      "tsu   <default>           3.0 ns     1.7 ns            a0 to memory m, using Write Enable we",
+      "tsu   <default>           3.0 ns     3.9 ns   Failed   d to memory m, using Write Enable we",
+      "tsu   <default>           3.0 ns     6.5 ns   Failed   d to register r, using Clock clk",  // 5.0 + 2.0 - 0.5
+  };
+  EXPECT_EQ(r, expected);
+  // m2's write enable comes from a register: a ripple clock, and no tsu.
+  EXPECT_EQ(tpd_test::count_sent(TPD_W_RIPPLE_CLOCK), 1);
+  EXPECT_EQ(tpd_test::count_sent(TPD_D_NO_WE_PIN), 2);  // from a0 and from d
+}
+
 TEST_F(TpdCheck, FmaxAtAFilteredClockAndAtRippleClocks) {
   netlist(R"(
     input clk

@@ -22,6 +22,7 @@
 #include "s2ew/s2e.h"
 #include "simnet/sn.h"
 #include "state/smp.h"
+#include "tpd/tpd.h"
 
 void plug_stage_services() {
   cmp_service_table s = cmp_default_services();
@@ -75,6 +76,10 @@ void plug_stage_services() {
   // Fitter (stage 5).
   s.Fit_Clean_Up = Fit_Clean_Up;
   s.fit_create_top_tdo = [](int part) { fit_create_top_tdo(part); };
+
+  // Timing-requirement checker (stage 6, timing-driven compiles).
+  s.tpd_entry = [] { tpd_entry(); };
+  s.tpd_cleanup = [] { tpd_cleanup(); };
 
   // Netlist writers: only the top-level pin tables are built.
   s.s2e_init_top_level_data = s2e_init_top_level_data;

@@ -54,6 +54,7 @@
 #include "state/smp.h"
 #include "tdf2cnf/mdl.h"
 #include "tlmw/tlm.h"
+#include "tpd/tpd.h"
 #include "vec/vec.h"
 
 namespace {
@@ -157,7 +158,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"mdl", mdl_DllEntry, mdl_qls_attributes, mdl_qls_init, nullptr, nullptr, mdl_qls_debug, nullptr},  // 64
     {"ted", qls_unbuilt_dll_entry, qls_unbuilt_attributes<65>, qls_unbuilt_init, qls_unbuilt_entry<65>, qls_unbuilt_exit, qls_unbuilt_debug<65>, nullptr},  // 65
     {"tlm", tlm_DllEntry, tlm_qls_attributes, tlm_qls_init, nullptr, tlm_qls_exit, nullptr, nullptr},  // 66
-    {"tpd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<67>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 67
+    {"tpd", tpd_DllEntry, tpd_qls_attributes, tpd_qls_init, nullptr, nullptr, nullptr, nullptr},  // 67
     {"tpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<68>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 68
     {"tst", qls_unbuilt_dll_entry, qls_unbuilt_attributes<69>, nullptr, nullptr, nullptr, nullptr, nullptr},  // 69
     {"vec", vec_DllEntry, vec_qls_attributes, vec_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 70

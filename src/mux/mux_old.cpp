@@ -259,6 +259,9 @@ void mux_create_old_device_info() {
       mux_alloc_2d_array_of_ptr(mux_number_of_labs, counts.mcells_per_lab, sizeof(mux_old_mcell)));
   d.periph = reinterpret_cast<mux_periph_signal***>(
       mux_alloc_2d_array_of_ptr(MUX_PERIPH_KINDS, MUX_PERIPH_SIGNALS, sizeof(mux_periph_signal)));
+  // A signal that no row line drives has no row (row 0 is a real row).
+  for (int k = 0; k < MUX_PERIPH_KINDS; ++k)
+    for (int i = 0; i < MUX_PERIPH_SIGNALS; ++i) d.periph[k][i]->pin_row = -1;
   mux_report_memory("old device info", before);
 }
 

@@ -75,12 +75,6 @@ int section_via_hh(const MUX_RE* target) {
 
 }  // namespace
 
-maf_device_data* mux_get_maf_device_data_ptrs() {
-  if (cmp_get_use_old_mux()) return olm_get_maf_device_data_ptrs();
-  mux_old_device_data.header = &mux_old_maf_hdr;
-  return &mux_old_device_data;
-}
-
 void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
   const int c = mcell->column, v = mcell->vpin;
   const bool by_column = (mux_part_mask() & 0x25000000u) != 0;
@@ -123,12 +117,6 @@ void mux_init_horizontal_io_to_vpin(int*** table) {
     }
 }
 
-int mux_io_feeds_periphery(int vpin) {
-  if (cmp_get_use_old_mux()) return olm_io_feeds_periphery(vpin);
-  const MUX_RE* io = io_of(vpin);
-  return io != nullptr ? io->reachable_destination_type & 0x3C : 0;
-}
-
 int mux_mcell_feeds_periphery(int vpin) {
   if (cmp_get_use_old_mux()) return olm_mcell_feeds_periphery(vpin);
   return mux_find_mcell(vpin)->reachable_destination_type & 0x3C;
@@ -160,28 +148,6 @@ void mux_get_io_gh_drivers(int vpin, int** drivers) {
   }
   gh_drivers[count] = 0;
   *drivers = gh_drivers.data();
-}
-
-int mux_horizontals_feed_every_row() {
-  if (cmp_get_use_old_mux()) return olm_horizontals_feed_every_row();
-  int answered = 0, hio_feeds_every_row = 0;
-  for (int t = 0; t < mux_element_type_list->size(); ++t) {
-    const MUX_ELEMENT_TYPE_CLASS* type = mux_element_type_list->array[t];
-    if (type->type != DB_MT_HIO) continue;
-    mux_for_each_element_of_type(type, [&](MUX_RE* e) {
-      if (e->vpin < 1) return;
-      const int answer = e->can_reach_labs(0, mux_number_of_labs - 1);
-      if (!answered) {
-        answered = 1;
-        hio_feeds_every_row = answer;
-      } else if (hio_feeds_every_row) {
-        MUX_CHECK(answer, "muxutil.C");
-      } else {
-        MUX_CHECK(!answer, "muxutil.C");
-      }
-    });
-  }
-  return hio_feeds_every_row;
 }
 
 void mux_get_mcell_sources(MUX_RE* element, int* vpins, int* count, int max_size) {

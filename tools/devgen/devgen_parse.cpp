@@ -328,6 +328,8 @@ void build_pads(Device& d) {
     v.mask = ded_mask(d, f);
     // Basalt parts number their (up to two) fast clock inputs 1 and 2.
     if ((d.flags & 0x01000000) && f == "GCLK" && fast_clocks < 2) v.io_index = static_cast<std::int16_t>(++fast_clocks);
+    // On row/column parts a dedicated input's index is its place among them.
+    if (d.row_col()) v.periph = static_cast<std::int16_t>(d.ded_vps.size());
     d.ded_vps.push_back(add(d, v));
   }
   for (const std::string& name : d.prog) {

@@ -6,6 +6,8 @@
 #include <map>
 #include <set>
 
+#include "cmpw/cmp.h"
+#include "database/db.h"
 #include "genlib/ge_daf.h"
 #include "genlib/ge_ddf.h"
 #include "genlib/tests/ge_devtest.h"
@@ -129,6 +131,67 @@ TEST_F(MuxParts, BitsDecodeToOneSourceInsideTheBitArray) {
     for (const auto& [d, n] : sources) EXPECT_EQ(n, maf.elements[d]->num_sources);
     ge_close_maf(&maf);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<msg_id> counted;
+msg_id count_error(msg_id id) {
+  if (static_cast<char>(id >> 24) != 'D') counted.push_back(id);
+  return id;
+}
+
+TEST_F(MuxParts, OlderRouterTakesEveryCallAndNothingChanges) {
+  cmp_use_old_mux = 1;
+  cmp_opt.family = 6;
+  counted.clear();
+  const eh_error_counter old_counter = eh_set_error_counter(count_error);
+  ddf record{};
+  mux_init_device_info(0, &record, 1);
+  int* drivers = nullptr;
+  mux_get_io_gh_drivers(1, &drivers);
+  const int answers[] = {mux_io_feeds_periphery(1), mux_mcell_feeds_periphery(1), mux_horizontals_feed_every_row(),
+                         drivers[0], mux_section_feeding_pin_via_hh(1) + 1};
+  for (int a : answers) EXPECT_EQ(a, 0);
+  EXPECT_EQ(mux_get_maf_device_data_ptrs(), nullptr);
+  mux_clean_up();
+  EXPECT_EQ(mux_ddf, nullptr);
+  EXPECT_EQ(mux_loaded_device[0], '\0');
+  EXPECT_EQ(mux_element_type_list, nullptr);
+  EXPECT_EQ(mux_ignore_2x2_muxes, 0);
+  eh_set_error_counter(old_counter);
+  EXPECT_EQ(counted, std::vector<msg_id>{0x452F0034});  // E 47/52: not available
+  cmp_use_old_mux = 0;
+  cmp_opt.family = 0;
+}
+
+TEST_F(MuxParts, PartRecordLoadsOnceUntilThe2x2FlagToggles) {
+  ASSERT_EQ(db_begin(), 1);
+  const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
+  std::snprintf(db_rec<db_part>(part)->part_name, 33, "%s", "LM0896J84");
+  ge_open_ddf(&ddf_, "LM0896J84");
+  const int loads[][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}, {0, 1}};
+  for (const auto& [flag, lines] : loads) {
+    mux_test::seen().clear();
+    mux_init_device_info(part, &ddf_, flag);
+    EXPECT_EQ(maf_lines(), lines) << flag;
+    EXPECT_NE(mux_test::texts(MUX_D_DEBUG).find("END mux_init_device_info() -- "), std::string::npos);
+  }
+  mux_test::seen().clear();
+  mux_clean_up();
+  const std::string debug = mux_test::texts(MUX_D_DEBUG);
+  int counters = 0;
+  for (const char* key : {"total memory = 0\n", "cumulative memory = ", "maximum memory = ", "new calls = ",
+                          "delete calls = ", "alloc calls = ", "free calls = "})
+    counters += debug.find(key) != std::string::npos;
+  EXPECT_EQ(counters, 7);
+  EXPECT_EQ(mux_mem_info.cumulative, 0);
+  mux_test::seen().clear();
+  mux_init_device_info(part, &ddf_, 0);
+  EXPECT_EQ(maf_lines(), 1);
+  db_end();
 }
 
 }  // namespace

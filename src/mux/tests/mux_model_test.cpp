@@ -177,4 +177,46 @@ TEST_F(MuxModel, SamePartAndFlagLoadOnceAndCleanUpZeroesTheCounters) {
   EXPECT_EQ(mux_loaded_device[0], '\0');
 }
 
+TEST_F(MuxModel, OldFormatTables) {
+  Small s;
+  s.maf.connect(0, 32);  // macrocell (0, 0, 0) also drives its row line 0 directly
+  ASSERT_EQ(load(s.maf, s.dev.install(0, 2)), "");
+  const maf_device_data* d = mux_get_maf_device_data_ptrs();
+  const mux_old_maf_header& h = *d->header;
+  EXPECT_EQ(h.dedicated_inputs, 1);  // none in the data, one record all the same
+  EXPECT_EQ(h.vio_per_column, 1);
+  EXPECT_EQ(h.row_lines_per_row, 4);
+  EXPECT_EQ(h.hio_per_row, 2);
+  const mux_old_mcell* m = d->mcells[0][0];
+  EXPECT_EQ(m->row_lines[0], d->row_lines[0][0]);
+  EXPECT_EQ(m->row_lines[1], d->row_lines[0][0]);
+  EXPECT_EQ(m->gv[0], d->gvs[0][0]);
+  const mux_old_row_line* line = d->row_lines[0][0];
+  EXPECT_EQ(line->section, -1);  // no two halves
+  EXPECT_EQ(line->pia[0][0], d->pias[0][0]);
+  EXPECT_EQ(line->pia[1][0], d->pias[1][0]);
+  EXPECT_EQ(line->hio[0], d->hios[0][0]);
+  EXPECT_EQ(line->periph[0], d->periph[1][0]);
+  EXPECT_EQ(d->periph[1][0]->pin_row, 0);
+  EXPECT_EQ(d->periph[0][0]->pin_row, -1);  // no row line drives output enable 0
+  EXPECT_EQ(d->hios[1][0]->vpin, 11);
+  EXPECT_EQ(d->gvs[0][0]->row_lines[1][0], d->row_lines[1][2]);
+}
+
+TEST_F(MuxModel, OnlyLabInputMultiplexersCountAsUsed) {
+  Small s;
+  s.maf.type("PIAINP", 21, 3, 0, 3, 0, 0, 0, 1);
+  s.maf.elem(7, 0, 0, 0);
+  ASSERT_EQ(load(s.maf, s.dev.install(0, 2)), "");
+  MUX_CELL_CLASS a;
+  MUX_ROUTING_ELEMENT_CLASS* pia = mux_device_info.get_element(DB_MT_PIA, 0, 0, 1);
+  MUX_ROUTING_ELEMENT_CLASS* input = mux_device_info.get_element(DB_MT_PIA_INPUT, 0, 0, 0);
+  pia->assign_cell(&a);
+  input->assign_cell(&a);
+  EXPECT_EQ(mux_lab_info[0].pia_used, 1);
+  pia->unassign_cell();
+  input->unassign_cell();
+  EXPECT_EQ(mux_lab_info[0].pia_used, 0);
+}
+
 }  // namespace

@@ -210,27 +210,28 @@ MUXS_COLUMN_INFO* partner(MUXS_COLUMN_INFO* column_info, bool half) {
   return partner_column_info;
 }
 
-void mux_count_same_row_io_for_labs() {
+// For every LAB, the number of its macrocell elements that pass a test.
+template <class Test>
+void count_lab_mcells(std::int32_t MUXS_LAB_INFO::*field, Test test) {
   const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_mcell_element_type();
   for (int g = 0; g < mux_number_of_labs; ++g) {
     int n = 0;
     if (g >= t->min_group && g <= t->max_group)
       for (int i = t->min_index; i <= t->max_index; ++i)
-        if (const MUX_ROUTING_ELEMENT_CLASS* e = t->get_element_in_group(g, i)) n += mux_feeds_same_row_io(e, e->row);
-    mux_lab_info[g].same_row_io = n;
+        if (const MUX_ROUTING_ELEMENT_CLASS* e = t->get_element_in_group(g, i)) n += test(e) ? 1 : 0;
+    mux_lab_info[g].*field = n;
   }
 }
 
+void mux_count_same_row_io_for_labs() {
+  count_lab_mcells(&MUXS_LAB_INFO::same_row_io,
+                   [](const MUX_ROUTING_ELEMENT_CLASS* e) { return mux_feeds_same_row_io(e, e->row) != 0; });
+}
+
 void mux_count_input_gh_for_labs() {
-  const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_mcell_element_type();
-  for (int g = 0; g < mux_number_of_labs; ++g) {
-    int n = 0;
-    if (g >= t->min_group && g <= t->max_group)
-      for (int i = t->min_index; i <= t->max_index; ++i)
-        if (const MUX_ROUTING_ELEMENT_CLASS* e = t->get_element_in_group(g, i))
-          n += e->main_gh != nullptr && e->main_gh->is_fed_by_io();
-    mux_lab_info[g].input_gh = n;
-  }
+  count_lab_mcells(&MUXS_LAB_INFO::input_gh, [](const MUX_ROUTING_ELEMENT_CLASS* e) {
+    return e->main_gh != nullptr && e->main_gh->is_fed_by_io() != 0;
+  });
 }
 
 void number_fitter_labs() {

@@ -4,6 +4,8 @@
 // reaches.  Paths are followed backwards from the destinations, nearest
 // first, and end at macrocells and I/O elements.
 
+#include <memory>
+
 #include "cmpw/cmp.h"
 #include "mux/mux_internal.h"
 
@@ -101,13 +103,14 @@ const char* const kRamTexts[8] = {
 }  // namespace
 
 void MUX_RE::determine_potential_destinations() {
-  auto* queue = new MUX_ROUTING_ELEMENT_PRIORITY_QUEUE_CLASS(mux_maf_info.num_elements);
+  // Owned here so that a failed check releases it on the way out.
+  const std::unique_ptr<MUX_ROUTING_ELEMENT_PRIORITY_QUEUE_CLASS> queue(
+      new MUX_ROUTING_ELEMENT_PRIORITY_QUEUE_CLASS(mux_maf_info.num_elements));
   get_destinations();
-  mark_pia_destination_sources(queue);
-  mark_ram_pia_destination_sources(queue);
-  for (int c : {2, 4, 8, 16, 32, 128, 256}) mark_other_destination_sources(c, queue);
+  mark_pia_destination_sources(queue.get());
+  mark_ram_pia_destination_sources(queue.get());
+  for (int c : {2, 4, 8, 16, 32, 128, 256}) mark_other_destination_sources(c, queue.get());
   check_min_max_pia();
-  delete queue;
 }
 
 void MUX_RE::get_destinations() {

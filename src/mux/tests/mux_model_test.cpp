@@ -219,4 +219,54 @@ TEST_F(MuxModel, OnlyLabInputMultiplexersCountAsUsed) {
   EXPECT_EQ(mux_lab_info[0].pia_used, 0);
 }
 
+TEST_F(MuxModel, DriversListGrowsWithTheDevice) {
+  // 13 rows of 60 LABs of 16 macrocells; every macrocell feeds its swap,
+  // every swap four of the row's 960 row lines, so every line has four
+  // swaps; one pin reaches every row line of the device through a fan-out
+  // element: 13 x 960 x 4 driver entries.
+  Maf m;
+  m.rows = 13;
+  m.columns = 60;
+  const int mc = m.type("MCELL", 1, 3, 0, 779, 0, 15, 0, 0);
+  const int sw = m.type("MCSWAP", 2, 3, 0, 779, 0, 15, 0, 1);
+  const int gh = m.type("GH", 8, 1, 0, 12, 0, 959, 0, 1);
+  const int fan = m.type("FAN", 0, 4, 0, 0, 0, 0, 0, 1);
+  const int hio = m.type("HIO", 6, 1, 0, 12, 0, 0, 2 | 4, 1);
+  const int first_swap = 12480, first_gh = 2 * 12480;
+  for (int t : {mc, sw})
+    for (int r = 0; r < 13; ++r)
+      for (int c = 0; c < 60; ++c)
+        for (int i = 0; i < 16; ++i) m.elem(t, r, c, i);
+  for (int r = 0; r < 13; ++r)
+    for (int l = 0; l < 960; ++l) m.elem(gh, r, -1, l);
+  const int f = m.elem(fan, -1, -1, 0);
+  const int pin = m.elem(hio, 0, -1, 0);
+  for (int r = 0; r < 13; ++r)
+    for (int p = 0; p < 960; ++p) {
+      const int cell = r * 960 + p;
+      m.connect(cell, first_swap + cell);
+      for (int k = 0; k < 4; ++k) m.connect(first_swap + cell, first_gh + r * 960 + (p + 240 * k) % 960);
+    }
+  for (int l = 0; l < 13 * 960; ++l) m.connect(f, first_gh + l);
+  m.connect(pin, f);
+  Device dev;
+  for (int r = 0; r < 13; ++r)
+    for (int c = 0; c < 60; ++c)
+      for (int i = 0; i < 16; ++i) dev.mcell(r, c, i);
+  const int v = dev.io(0, -1, 0);
+  ASSERT_EQ(load(m, dev.install(0, 60)), "");
+  int* drivers = nullptr;
+  mux_get_io_gh_drivers(v, &drivers);
+  int n = 0;
+  while (drivers[n] != 0) ++n;
+  EXPECT_EQ(n, 13 * 960 * 4);
+}
+
+TEST_F(MuxModel, LoadedNameKeepsNineCharacters) {
+  Small s;
+  ASSERT_EQ(load(s.maf, s.dev.install(0, 2), "LM0896ABC"), "");
+  EXPECT_STREQ(mux_loaded_device, "LM0896ABC");
+}
+
 }  // namespace
+

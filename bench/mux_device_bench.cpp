@@ -89,7 +89,7 @@ BENCHMARK(BM_ReadRoutingArchitecture)->Unit(benchmark::kMillisecond);
 
 void BM_LoadDeviceModel(benchmark::State& state) {
   part();
-  int peak = 0;
+  int peak = 0, elements = 0;
   for (auto _ : state) {
     try {
       mux_create_device(kPart, 1);
@@ -98,11 +98,12 @@ void BM_LoadDeviceModel(benchmark::State& state) {
       break;
     }
     peak = std::max(peak, mux_mem_info.maximum);
+    elements = mux_maf_info.num_elements;
     state.PauseTiming();
     mux_free_device_info();
     state.ResumeTiming();
   }
-  state.counters["elements"] = mux_maf_info.num_elements;
+  state.counters["elements"] = elements;
   state.counters["peak_bytes"] = peak;
 }
 BENCHMARK(BM_LoadDeviceModel)->Unit(benchmark::kMillisecond);

@@ -268,5 +268,21 @@ TEST_F(MuxModel, LoadedNameKeepsNineCharacters) {
   EXPECT_STREQ(mux_loaded_device, "LM0896ABC");
 }
 
+TEST_F(MuxModel, NoLoadingLimitsWithoutTwoHalves) {
+  ge_put_cfg("REDUCE_SECONDARY_LOADING_WEAVE", "ON");
+  Small s;
+  const std::string loaded = load(s.maf, s.dev.install(0, 2));
+  ge_put_cfg("REDUCE_SECONDARY_LOADING_WEAVE", nullptr);
+  ASSERT_EQ(loaded, "");
+  EXPECT_EQ(mux_reduce_weave_secondary_loading, 1);
+  for (int c = 0; c < 2; ++c) {
+    EXPECT_EQ(mux_column_info[c].gh_loading_limit, 0);
+    EXPECT_EQ(mux_column_info[c].neighbor, nullptr);
+    EXPECT_EQ(mux_column_info[c].gh_partner, nullptr);
+  }
+  EXPECT_EQ(mux_test::texts(MUX_M_INI_SETTING),
+            "The ini file sets REDUCE_SECONDARY_LOADING_WEAVE to ON for the interconnect router\n");
+}
+
 }  // namespace
 

@@ -55,7 +55,10 @@ void check_maf_limits(const maf_record& m) {
     const long indexes = static_cast<long>(t.max_index) - t.min_index + 1;
     const int path_weight = t.hop_weight;
     MUX_CHECK(path_weight >= 0, "muxdev.C");
-    if (t.type == DB_MT_MCELL) MUX_CHECK(indexes <= MUX_MAX_MCELLS_PER_LAB, "muxdev.C");
+    if (t.type == DB_MT_MCELL) {
+      const long mux_mcells_per_lab = indexes;  // the check of the element types, made before any table
+      MUX_CHECK(mux_mcells_per_lab <= MUX_MAX_MCELLS_PER_LAB, "muxdev.C");
+    }
     if (groups > 0 && indexes > 0) slots += groups * (indexes + 1);
     MUX_CHECK(slots <= kMaxSlots, "muxdev.C");
   }

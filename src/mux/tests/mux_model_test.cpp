@@ -116,7 +116,7 @@ TEST_F(MuxModel, LoadRefusesDataBeyondTheRouterLimits) {
     const char* error;
   };
   const Case cases[] = {
-      {"17 macrocells a LAB", [](Small& s) { s.maf.types[0].max_index = 16; }, "indexes <= MUX_MAX_MCELLS_PER_LAB @ muxdev.C"},
+      {"17 macrocells a LAB", [](Small& s) { s.maf.types[0].max_index = 16; }, "mux_mcells_per_lab <= MUX_MAX_MCELLS_PER_LAB @ muxdev.C"},
       {"14 rows", [](Small& s) { s.maf.rows = 14; }, "rows <= MUX_MAX_ROWS @ muxdev.C"},
       {"61 columns", [](Small& s) { s.maf.columns = 61; }, "columns <= MUX_MAX_COLUMNS @ muxdev.C"},
       {"two macrocell types", [](Small& s) { s.maf.type("LCELL2", 1, 3, 0, 3, 0, 1, 0, 0); },

@@ -350,8 +350,57 @@ void check_limits(const Device& d, const Maf& m) {
   }
 }
 
+// Slate-type parts: one row whose columns are the LABs; every macrocell
+// and every pin (I/O pins, then dedicated inputs, as FINP of their index)
+// drives a row line of its own, the lines feed the LAB inputs as on the
+// other families, and peripheral signals are fed by the last macrocell
+// lines.
+Maf build_slate_maf(const Device& d) {
+  const int C = d.labs, M = d.cells, pins = static_cast<int>(d.io_vps.size() + d.ded_vps.size());
+  const int G = C * M + pins, P = d.hdr.count("MaxLABIn") ? d.hdr.at("MaxLABIn") : 36;
+  if (C > 60 || M > 16) refuse(d, "the router takes at most 60 LABs of 16 macrocells a row");
+  Maf m;
+  m.type("MCELL", MCELL, LAB, 0, C - 1, 0, M - 1, 0, 0);
+  m.type("PIA", PIA, LAB, 0, C - 1, 0, P - 1, 0, 1);
+  m.type("GH", GH, ROW, 0, 0, 0, G - 1, 0, 1);
+  m.type("FINP", FINP, DEDICATED, 0, 0, 0, pins - 1, kIn | kOut, 1);
+  const int codes[4] = {PCLK, PCLR, POE, PCE};
+  const char* names[4] = {"PCLK", "PCLR", "POE", "PCE"};
+  const int signals[4] = {std::max(1, aux_value(d, "periph_clk")), std::max(1, aux_value(d, "periph_clr")),
+                          std::max(1, aux_value(d, "periph_oe")), 0};
+  for (int k = 0; k < 4; ++k)
+    if (signals[k]) m.type(names[k], codes[k], DEDICATED, 0, 0, 0, signals[k] - 1, 0, 1);
+  for (int c = 0; c < C; ++c)
+    for (int i = 0; i < M; ++i) m.elem(type_for(m, MCELL, i), 0, c, i);
+  for (int c = 0; c < C; ++c)
+    for (int x = 0; x < P; ++x) m.elem(type_for(m, PIA, x), 0, c, x);
+  for (int l = 0; l < G; ++l) m.elem(type_for(m, GH, l), 0, -1, l);
+  for (int k = 0; k < pins; ++k) m.elem(type_for(m, FINP, k), -1, -1, k);
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < signals[k]; ++j) m.elem(type_for(m, codes[k], j), -1, -1, j);
+  for (int c = 0; c < C; ++c)
+    for (int i = 0; i < M; ++i) m.connect(m.find(MCELL, 0, c, i), m.find(GH, 0, -1, c * M + i));
+  for (int k = 0; k < pins; ++k) m.connect(m.find(FINP, -1, -1, k), m.find(GH, 0, -1, C * M + k));
+  for (int c = 0; c < C; ++c)
+    for (int l = 0; l < G; ++l)
+      for (int x = G <= P ? l : l % P; x < P; x += G) m.connect(m.find(GH, 0, -1, l), m.find(PIA, 0, c, x));
+  int n = 0;
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < signals[k]; ++j, ++n) m.connect(m.find(GH, 0, -1, C * M - 1 - n % (C * M)), m.find(codes[k], -1, -1, j));
+  for (std::size_t k = 0; k < d.ded_vps.size(); ++k) {
+    const std::uint32_t mask = d.vp[static_cast<std::size_t>(d.ded_vps[k])].mask;
+    std::vector<int> kinds;
+    if (mask & 0x8) kinds.push_back(PCLK);
+    if (mask & 0x04000000) kinds.push_back(PCLR);
+    if (mask & 0x02000000) kinds.push_back(POE);
+    if (!kinds.empty()) m.mappings.push_back({m.find(FINP, -1, -1, static_cast<int>(d.io_vps.size() + k)), kinds});
+  }
+  return m;
+}
+
 Maf build_maf(const Device& d) {
-  if (!d.row_col()) throw std::runtime_error(d.source + ": only row/column devices have a routing architecture");
+  if (d.slate_type()) return build_slate_maf(d);
+  if (!d.row_col()) throw std::runtime_error(d.source + ": only row/column and Slate-type devices have a routing architecture");
   const Plan p = make_plan(d);
   Maf m;
   make_types(d, p, m);
@@ -391,14 +440,15 @@ void write_image(Bytes& b, const Device& d, const Maf& m) {
   long total = 0;
   const std::vector<long> base = select_bases(m, &total);
   b.header("MAF", 8);
-  for (int v : {d.rows, d.cols, static_cast<int>(m.types.size()), static_cast<int>(m.elems.size()),
+  const int rows = d.slate_type() ? 1 : d.rows, columns = d.slate_type() ? d.labs : d.cols;
+  for (int v : {rows, columns, static_cast<int>(m.types.size()), static_cast<int>(m.elems.size()),
                 static_cast<int>(m.mappings.size())})
     b.i32(v);
   for (const Type& t : m.types) {
     b.text(t.name, 32);
     for (int v : {t.code, t.location, t.min_group, t.max_group, t.min_index, t.max_index, t.flags, t.weight}) b.i32(v);
   }
-  for (int c = 0; c < d.cols; ++c) b.i32(column_section(d, c));
+  for (int c = 0; c < columns; ++c) b.i32(column_section(d, c));
   for (std::size_t i = 0; i < m.elems.size(); ++i) {
     const Elem& e = m.elems[i];
     for (int v : {e.type, e.row, e.column, e.index, static_cast<int>(e.sources.size()),

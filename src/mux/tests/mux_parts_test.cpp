@@ -18,7 +18,7 @@ namespace {
 
 using mux_test::Env;
 
-const char* const kParts[] = {"BS1064J44", "LM0896J84", "LM1048J44", "WV1064Q100"};
+const char* const kParts[] = {"BS1064J44", "LM0896J84", "LM1048J44", "WV1064Q100", "SL2064J68"};
 
 class MuxParts : public Env {
  protected:

@@ -284,5 +284,26 @@ TEST_F(MuxModel, NoLoadingLimitsWithoutTwoHalves) {
             "The ini file sets REDUCE_SECONDARY_LOADING_WEAVE to ON for the interconnect router\n");
 }
 
+TEST_F(MuxModel, TwoByTwoInputsStandForTheLabInputsWhenIgnored) {
+  const struct {
+    std::uint32_t mask;
+    int total_mc, ignore, pia, pia_input;
+  } cases[] = {
+      {0x02000000, 128, 1, 0, 1}, {0x40000000, 128, 1, 0, 1}, {0x02000000, 128, 0, 1, 0},
+      {0x02000000, 64, 1, 1, 0},  {0x00400000, 128, 1, 1, 0},
+  };
+  for (const auto& c : cases) {
+    ddf record{};
+    record.hdr.flags = c.mask;
+    record.hdr.TotalMC = static_cast<std::int16_t>(c.total_mc);
+    mux_ddf = &record;
+    mux_ignore_2x2_muxes = c.ignore;
+    EXPECT_EQ(mux_get_destination_type_from_type(DB_MT_PIA), c.pia) << std::hex << c.mask;
+    EXPECT_EQ(mux_get_destination_type_from_type(DB_MT_PIA_INPUT), c.pia_input) << std::hex << c.mask;
+  }
+  mux_ddf = nullptr;
+  mux_ignore_2x2_muxes = 0;
+}
+
 }  // namespace
 

@@ -1082,7 +1082,7 @@ void mpp_gen_auto_part_infos();
 void mpp_slate_c_remove_dummy_cells();
 void mpp_concatinate_report();
 void mpp_delete_temp_files();
-void mux_clean_up();  // the router's clean-up (a stand-in until the router is built)
+void mux_clean_up();  // the router's clean-up (mux/mux.h)
 
 // --- The Fitter Status dialog (mpp_status.cpp) --------------------------------------------------------------------
 

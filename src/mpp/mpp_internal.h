@@ -864,6 +864,29 @@ void mpp_register_dialogs(HINSTANCE instance);
 
 void mpp_register_packing();
 
+// --- Weighted bipartite matching (mpp_wbipt.cpp) -----------------------------------------------------
+
+// Rows and columns 1..n of the (n+1) x (n+1) matrix `cost`; on return
+// reg_mates[i] is the column of row i and comb_mates[j] the row of column j,
+// a perfect matching of minimum total cost.  Writes <design>.MPP when the
+// ini setting mpp_bpt_dump is non-zero.
+void mpp_bpt_match_weighted_pairs(int n, int** cost, int* reg_mates, int* comb_mates);
+void mpp_bpt_init();
+void mpp_bpt_cleanup();  // harmless when nothing is open
+void mpp_bpt_init_all_memory();
+void mpp_bpt_free_all_memory();
+int mpp_bpt_min_cost(int node);
+void mpp_bpt_clear_augmented_set();
+void mpp_bpt_add_pair_to_augmented_set(int vertex1, int vertex2);
+void mpp_bpt_clear_queue();
+void mpp_bpt_add_to_queue(int node);
+int mpp_bpt_get_next_queue_member();
+void mpp_bpt_augment_node(int vertex);
+int mpp_bpt_modify_slacks();  // 1 when it augmented
+void mpp_bpt_debug_print_results(std::FILE* file, int point);
+extern int mpp_total_matchings, mpp_bpt_dump;
+extern std::FILE* mpp_bpt_debug_fp;
+
 // --- Records made for chips: locations, copies, rings (mpp_copies.cpp) ------------------------------------------
 
 extern std::int32_t mpp_gnd_pt, mpp_vcc_pt;

@@ -123,6 +123,7 @@ inline constexpr msg_id MPP_E_PT_CE_CLOCK = 0x452300A0;        // E 35/160 (unit
 inline constexpr msg_id MPP_I_CHAIN = 0x492300A3;              // I 35/163 (unit, record)
 inline constexpr msg_id MPP_I_CHAIN_IN_HW = 0x492300A4;        // I 35/164 (unit, record)
 inline constexpr msg_id MPP_I_NO_CLIQUE = 0x492300A5;          // I 35/165 (unit, cell)
+inline constexpr msg_id MPP_I_ASSERT = 0x492300A9;             // I 35/169 (unit, condition, line)
 inline constexpr msg_id MPP_I_TEXT = 0x492300AC;               // I 35/172 (unit, text)
 inline constexpr msg_id MPP_D_DUMP_OPEN = 0x442300B1;          // D 35/177 (path)
 inline constexpr msg_id MPP_D_DUMP = 0x442300B2;               // D 35/178 (path)

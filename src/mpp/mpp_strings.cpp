@@ -153,6 +153,7 @@ const MwStringEntry kMppStrings[] = {
     {163, "\1IMPP 163\2%s: the chain of logic cell %d is broken"},
     {164, "\1IMPP 164\2%s: chain cell %d is in a hardware clique"},
     {165, "\1IMPP 165\2%s: cell %d has no clique"},
+    {169, "\1IMPP 169\2%s: the condition %s does not hold (line %d)"},
     {172, "\1IMPP 172\2%s: %s"},
     {176, "\1DMPP 176\2Fitting part %s (errors %d, report %d) into %s"},
     {177, "\1DMPP 177\2The partitioner's dump file %s cannot be written"},

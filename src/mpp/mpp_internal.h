@@ -864,6 +864,29 @@ void mpp_register_dialogs(HINSTANCE instance);
 
 void mpp_register_packing();
 
+// --- Secondary fan-out and the product-term order by weight (mpp_pre_order.cpp) ----------------------
+
+// Stores each MAX_SECONDARY_FANOUT (variable 320) value into max_2_fanout
+// of its node's logic cell; other variables are read and dropped.
+void mpp_get_logic_option_value(int section_type, int variable);
+// Slot `slot` of rdf becomes a new single-literal equation of src.
+void mpp_modify_rdf_input_eq(std::int32_t src, std::int32_t rdf, int slot, int complement);
+// The loads source s may drive: 0 (no limit) for RDFSYN, else the smaller
+// of the design's and the node's limit where both are positive.
+int mpp_secondary_fanout_limit(std::int32_t s, int design);
+int mpp_sort_pterms_cmp(const void* a, const void* b);  // descending weight, then former position
+extern std::FILE* mpp_parallel_file_handle;
+// The output-enable polarity word of the first PART record's device (mpp_pre.cpp).
+bool mpp_first_part_oe_active_low();
+
+// --- Register packing (mpp_regpk.cpp) ----------------------------------------------------------------
+
+// The first factor of the first product term of input equation k; 0 when
+// the slot is empty or a constant.
+std::int32_t mpp_get_single_input(std::int32_t rdf, int k);
+// The register's data literal: that of equation 0, else of equation 1.
+std::int32_t mpp_get_single_d_input(std::int32_t rdf);
+
 // --- Weighted bipartite matching (mpp_wbipt.cpp) -----------------------------------------------------
 
 // Rows and columns 1..n of the (n+1) x (n+1) matrix `cost`; on return
@@ -999,7 +1022,7 @@ void mpp_preprocess_db_new_slate_oe();
 void mpp_preprocess_db_new_slate_input_reg();
 void mpp_preprocess_db_open_drain();
 void mpp_preprocess_db_secondary_fanout();
-void mpp_sort_parallel_expanders();
+void mpp_sort_parallel_expanders();  // mpp_pre_order.cpp
 
 // --- The project report (mpp_rpt.cpp, mpp_rpt_assign.cpp, mpp_rpt_arrays.cpp) --------------------------------
 

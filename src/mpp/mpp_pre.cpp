@@ -22,8 +22,9 @@ constexpr const char* kSlotNames[DB_MAXIMUM_RESOURCE_EQS] = {
     "IN1",        "IN2",        "CLOCK",     "CLEAR",     "PRESET",        "CLOCK ENABLE",
     "ASYNC DATA", "ASYNC LOAD", "SYNC CLEAR", "SYNC LOAD", "OUTPUT ENABLE"};
 
-// The output-enable polarity word of the first PART record's device.
-bool first_part_oe_active_low() {
+}  // namespace
+
+bool mpp_first_part_oe_active_low() {
   const std::int32_t part = db_find_next_record(0, DBRT_PART);
   if (part == 0) return false;
   ddf device{};
@@ -32,6 +33,8 @@ bool first_part_oe_active_low() {
   ge_close_ddf(&device);
   return low;
 }
+
+namespace {
 
 std::int32_t single_term_equation(std::int32_t term) {
   const std::int32_t eq = db_malloc_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + 8);
@@ -124,7 +127,7 @@ std::int32_t mpp_search_for_identical_eq(const std::int32_t* list, int count, st
 }
 
 std::int32_t mpp_insert_lcell_for_input_eq(std::int32_t rdf, int slot) {
-  const bool low = first_part_oe_active_low();
+  const bool low = mpp_first_part_oe_active_low();
   const std::int32_t e = mpp_rdf(rdf)->input_eqs[slot];
   const std::int32_t p = mpp_is_type(e, DBRT_DB_EQUATION) ? mpp_eq_terms(e)[0] : 0;
   const std::int32_t lit = mpp_is_type(p, DBRT_PTERM) ? mpp_factors(p)[0] : 0;

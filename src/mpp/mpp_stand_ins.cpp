@@ -10,7 +10,6 @@
 
 #include <cstdio>
 
-#include "genlib/ge_path.h"
 #include "mpp/mpp_internal.h"
 
 namespace {
@@ -60,16 +59,4 @@ void mpp_preprocess_db_basalt_periphery() { pass_when(io_cell_registers(), "mpp_
 void mpp_preprocess_db_new_slate_oe() { pass_when(variable_output_enable(), "mpp_preprocess_db_new_slate_oe"); }
 void mpp_preprocess_db_new_slate_input_reg() { pass_when(input_registers(), "mpp_preprocess_db_new_slate_input_reg"); }
 void mpp_preprocess_db_open_drain() { pass_when(tri_state_buffers(), "mpp_preprocess_db_open_drain"); }
-void mpp_preprocess_db_secondary_fanout() { pass_when(true, "mpp_preprocess_db_secondary_fanout"); }
 
-void mpp_sort_parallel_expanders() {
-  const char* design = ge_get_design_name();
-  char path[1025] = "";
-  ge_get_src_path(path, design != nullptr ? design : "", ".par");
-  if (path[0] == '\0') return;
-  if (std::FILE* f = std::fopen(path, "r")) {
-    std::fclose(f);
-    mpp_missing_pass = 1;
-    cmp_service_unavailable("partitioner's parallel-expander order", "mpp_sort_parallel_expanders");
-  }
-}

@@ -879,6 +879,20 @@ extern std::FILE* mpp_parallel_file_handle;
 // The output-enable polarity word of the first PART record's device (mpp_pre.cpp).
 bool mpp_first_part_oe_active_low();
 
+// --- Output-enable preprocessing (mpp_pre_oe.cpp) --------------------------------------------------
+
+// The output-enable equation mask of the first PART's device, opened into
+// `device` (the caller closes it when *part0 is not 0).
+unsigned mpp_first_part_oe_mask(std::int32_t* part0, ddf* device);
+// The first product term of the list equal to pt (count and factors).
+std::int32_t mpp_search_for_pterm(const std::int32_t* list, int count, std::int32_t pt);
+void mpp_correct_new_slate_oe();  // every enable source serves one polarity
+// A new logic cell (or, with duplicate, a copy of the source) serving as
+// output-enable source for lit.
+std::int32_t mpp_create_oe(std::int32_t lit, int duplicate);
+// old_lit becomes new_lit in every single-literal output-enable equation.
+void mpp_substitute_oe(std::int32_t old_lit, std::int32_t new_lit);
+
 // --- Register packing (mpp_regpk.cpp) ----------------------------------------------------------------
 
 // The first factor of the first product term of input equation k; 0 when

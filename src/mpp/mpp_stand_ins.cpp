@@ -52,11 +52,7 @@ void pass_when(bool needed, const char* pass) {
 
 void mpp_register_packing() {}
 
-void mpp_preprocess_db_slate_oe() { pass_when(variable_output_enable(), "mpp_preprocess_db_slate_oe"); }
-void mpp_preprocess_db_optimize_oe() { pass_when(variable_output_enable(), "mpp_preprocess_db_optimize_oe"); }
-void mpp_preprocess_db_basalt_oe() { pass_when(variable_output_enable(), "mpp_preprocess_db_basalt_oe"); }
 void mpp_preprocess_db_basalt_periphery() { pass_when(io_cell_registers(), "mpp_preprocess_db_basalt_periphery"); }
-void mpp_preprocess_db_new_slate_oe() { pass_when(variable_output_enable(), "mpp_preprocess_db_new_slate_oe"); }
 void mpp_preprocess_db_new_slate_input_reg() { pass_when(input_registers(), "mpp_preprocess_db_new_slate_input_reg"); }
 void mpp_preprocess_db_open_drain() { pass_when(tri_state_buffers(), "mpp_preprocess_db_open_drain"); }
 

@@ -879,6 +879,17 @@ extern std::FILE* mpp_parallel_file_handle;
 // The output-enable polarity word of the first PART record's device (mpp_pre.cpp).
 bool mpp_first_part_oe_active_low();
 
+// --- I/O-cell registers and open-drain outputs (mpp_pre_io.cpp) -------------------------------------
+
+int mpp_get_periph_attribute(std::int32_t rdf);  // 0 asked for, 1 refused, 2 no choice
+// 1 when the user's locations allow the register into the pin's I/O cell.
+int mpp_inp_reg_usr_assign_ok(std::int32_t reg_rdf, std::int32_t pin_rdf);
+void mpp_fed_by_single_literal(std::int32_t rdf, int slot, std::int32_t* list, int* count_ptr);
+int mpp_invalid_single_literal(std::int32_t lit, int slot, std::int32_t rdf);
+// 1 when the pin has the open-drain form but was not converted.
+int mpp_convert_open_drain_output(std::int32_t rdf, int allowed);
+std::int32_t mpp_duplicate_lcell_for_input_eq(std::int32_t rdf, int slot);
+
 // --- Output-enable preprocessing (mpp_pre_oe.cpp) --------------------------------------------------
 
 // The output-enable equation mask of the first PART's device, opened into

@@ -860,9 +860,7 @@ void mpp_save_edit_pin(HWND dialog);
 void mpp_save_edit_pin_into_acf(std::int32_t rdf, int add);
 void mpp_register_dialogs(HINSTANCE instance);
 
-// --- Later parts' stand-ins (mpp_stand_ins.cpp) ------------------------------------------------------
-
-void mpp_register_packing();
+void mpp_register_packing();  // mpp_regpk.cpp
 
 // --- Secondary fan-out and the product-term order by weight (mpp_pre_order.cpp) ----------------------
 
@@ -906,11 +904,73 @@ void mpp_substitute_oe(std::int32_t old_lit, std::int32_t new_lit);
 
 // --- Register packing (mpp_regpk.cpp) ----------------------------------------------------------------
 
+// Marks of local_mark.
+inline constexpr std::uint32_t MPP_LOCAL = 0x1, MPP_GLOBAL = 0x2, MPP_REG_CANDIDATE = 0x4, MPP_COMB_CANDIDATE = 0x8;
+
+extern int mpp_max_packed_fanout, mpp_max_packed_exp, mpp_cells_to_match;
+extern int** matching_cost;
+extern int *reg_mates, *comb_mates;
+extern mpp_int_node *mpp_init_local_list, *mpp_local_list, *mpp_glob_list;
+
 // The first factor of the first product term of input equation k; 0 when
 // the slot is empty or a constant.
 std::int32_t mpp_get_single_input(std::int32_t rdf, int k);
 // The register's data literal: that of equation 0, else of equation 1.
 std::int32_t mpp_get_single_d_input(std::int32_t rdf);
+int mpp_get_packed_lut_inp_cnt(std::int32_t rdf1, std::int32_t rdf2);  // distinct LUT-input nodes
+int mpp_packed_lut_inputs_used(std::int32_t rdf1, std::int32_t rdf2);
+// 1 when the first two cells of the list are a register and a combinational cell.
+int mpp_get_reg_comb_cell_for_packing(const mpp_int_node* list, int* reg, int* comb);
+int mpp_can_cells_be_packed(int reg, int comb, int chip);  // a user pair; reports its failures
+// Resource test of a register, a combinational cell or both (-1 leaves a side out).
+int mpp_check_pterms_for_packing(int reg, int comb, int report, int automatic);
+int mpp_cell_feeds_ram(int c);
+int mpp_cell_feeds_chain(int c);
+int mpp_cell_feeds_periph_output(int c);
+int mpp_clique_has_chain(const mpp_clique* clique);
+int mpp_two_cells_in_different_labs(int a, int b, int chip);
+// Chooses the local and the global cell of a pair; 1 on success.
+int mpp_get_local_cell_for_packing(int a, int b, int report, int chip);
+// 1 when the pair's group fits one LAB; fills cost.
+int mpp_precheck_cells_for_packing(int a, int b, int report, int both_local, mpp_packing_cost* cost);
+int mpp_packed_cells_in_same_lab(int count, const int* cells, int local_cell, int other, int report);
+int mpp_check_packed_assign(int cell, int* lab, int* row, int* column, int* chip, int report, int local_cell,
+                            int other);
+int mpp_check_packed_pin_assign(int count, const int* cells, int local_cell, int other, int* lab, int* row,
+                                int* column, int* chip);
+int mpp_packed_cells_same_assignment(int a, int b);
+int mpp_precheck_secondary_for_packed_cells(int count, const int* cells);
+// Packs a checked pair in the model and in the database.
+void mpp_register_pack_cells(int reg, int comb, int both_local);
+// The common LUT input order of a pair (write: into comb's lut_inputs;
+// else comb's own inputs at their new positions into order).
+void mpp_regpk_rearrange_lut_inputs(std::int32_t comb, std::int32_t reg, std::int32_t* order, int write);
+std::int32_t mpp_update_packed_pterms_reqr(std::int32_t reg_rdf, std::int32_t comb_rdf);
+int mpp_calculate_packing_metric(const mpp_packing_cost* cost);
+int mpp_regpk_init(int x);
+void mpp_regpk_cleanup();
+int mpp_pack_user_assigned_regs(int x);
+int mpp_do_auto_register_pack();
+int mpp_auto_pack_registers(int x);
+void mpp_mark_local_glob_cells(mpp_int_node** list);
+void mpp_make_local_glob_lists(const mpp_int_node* initial, mpp_int_node** local_list, mpp_int_node** global_list);
+void mpp_list_to_reg_comb_cell_list(const mpp_int_node* list, mpp_cell_list* registers, mpp_cell_list* combinational);
+void mpp_auto_pack_cells(const mpp_int_node* local_list, const mpp_int_node* global_list);
+int mpp_regpk_find_matching_pairs(const mpp_cell_list* registers, const mpp_cell_list* combinational, int both_local,
+                                  int pass);
+int mpp_regpk_calculate_cost(int n, int** matrix, const mpp_cell_list* registers, const mpp_cell_list* combinational,
+                             int both_local);
+int mpp_cells_to_register_pack(const mpp_cell_list* registers, const mpp_cell_list* combinational);
+int mpp_cell_of_mate_index(const mpp_cell_list* list, int k);
+int mpp_clear_cell_temp_value(int x);
+int mpp_packed_fanout_cmp(const void* a, const void* b);
+int mpp_incr_pterms_used_cmp(const void* a, const void* b);
+int mpp_decr_pterms_used_cmp(const void* a, const void* b);
+int mpp_incr_lut_used_cmp(const void* a, const void* b);
+int mpp_decr_lut_used_cmp(const void* a, const void* b);
+// Multi-level synthesis: the record's LUT mask for its inputs placed as
+// order says (mpp_unbuilt_mls.cpp until that part lands).
+int mls_rearrange_lut_inputs(std::int32_t rdf, const std::int32_t* order);
 
 // --- Weighted bipartite matching (mpp_wbipt.cpp) -----------------------------------------------------
 

@@ -9,10 +9,10 @@
 
 #include <vector>
 
-#include "acf/acf.h"
 #include "cmpw/cmp.h"
 #include "genlib/ge_logopt.h"
 #include "genlib/ge_style.h"
+#include "hrw/hrw_asg_style.h"
 #include "hrw/hrw_project.h"
 #include "mpp/mpp_internal.h"
 
@@ -24,7 +24,7 @@ constexpr std::uint32_t kGlobalSourceBits =
     RDFCLK | RDFGLOE_SOURCE | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE | RDFGLALOAD_SOURCE;
 constexpr std::uint32_t kDrivesOutput = 0x02000000u;  // scratch of the open-drain pass
 constexpr std::size_t kPeriphListCap = 512;
-constexpr int kOpenDrainVariable = 276, kProjectSynthesisOptions = 12;
+constexpr int kOpenDrainVariable = 276;  // AUTO_OPEN_DRAIN_PINS
 
 bool is_rdf(std::int32_t id) { return id > 1 && mpp_is_type(id, DBRT_RDF); }
 
@@ -45,15 +45,9 @@ int entry_location(std::int32_t a, int k, const ddf* device) {
 }
 
 bool auto_open_drain_allowed() {
-  acf_assignment_info info{};
-  info.file_types = 16;
-  info.section_type = kProjectSynthesisOptions;
-  info.variable = kOpenDrainVariable;
-  const hrw_hnode_id node = hrw_get_compiler_hnode_id();
-  const void* record = acf_get_next_assignment(node, &info);
-  acf_assignment_info found{};
-  if (record == nullptr || !acf_get_record_info(record, &found) || found.value == nullptr) return false;
-  return strcasecmp(found.value, "ON") == 0;
+  char value[64] = "";
+  hrw_acf_get_variable(hrw_get_compiler_hnode_id(), 1, 0, kOpenDrainVariable, nullptr, value, sizeof value);
+  return strcasecmp(value, "ON") == 0;
 }
 
 }  // namespace

@@ -94,6 +94,17 @@ void insert_or_share(std::int32_t r, std::int32_t oe, std::vector<std::int32_t>&
   if (handled.size() < kHandledCap) handled.push_back(oe);
 }
 
+// Cell r takes its enable from a global output-enable pin.  SL2064's fitter
+// checks enables as on the newer variants (every enable source marked
+// oe_source, every cell with an enable use_oe), so the marks are set here
+// as well as the global flags.
+void global_enable(std::int32_t r) {
+  mpp_rdf(r)->rdf_bits |= RDFGLOE_CELL;
+  mpp_rdf(r)->mode_bits |= DB_RDF_USE_OE;
+  const std::int32_t source = DB_ABS(mpp_get_trivial_eq(mpp_rdf(r)->input_eqs[kOeSlot]));
+  if (is_rdf(source)) mpp_rdf(source)->mode_bits |= DB_RDF_OE_SOURCE;
+}
+
 // The disabled output-enable level of the first part's device.
 std::int32_t disabled_oe() { return mpp_first_part_oe_active_low() ? mpp_vcc_eq : mpp_gnd_eq; }
 
@@ -144,19 +155,19 @@ void mpp_preprocess_db_slate_oe() {
     const std::int32_t tri = mpp_rdf(r)->tri_id;
     bool make_source = true;
     if (e->hash_link == -1) {
-      mpp_rdf(r)->rdf_bits |= RDFGLOE_CELL;
+      global_enable(r);
       continue;
     }
     if (db_does_eq_match_mask(&device, r, kOeSlot, m)) continue;
     if (!mpp_is_type(pt, DBRT_PTERM)) continue;
     if (db_rec<db_pterm>(pt)->hash_link != 0) {
       mpp_rdf(r)->input_eqs[kOeSlot] = db_rec<db_pterm>(pt)->hash_link;
-      mpp_rdf(r)->rdf_bits |= RDFGLOE_CELL;
+      global_enable(r);
       continue;
     }
     if (const std::int32_t q = mpp_search_for_pterm(handled.data(), static_cast<int>(handled.size()), pt)) {
       mpp_rdf(r)->input_eqs[kOeSlot] = db_rec<db_pterm>(q)->hash_link;
-      mpp_rdf(r)->rdf_bits |= RDFGLOE_CELL;
+      global_enable(r);
       continue;
     }
     const std::int32_t pt_count = db_rec<db_pterm>(pt)->count;
@@ -169,7 +180,7 @@ void mpp_preprocess_db_slate_oe() {
       if (mpp_rdf(s)->rdf_bits & RDFINP) {
         mpp_rdf(s)->rdf_bits |= RDFGLOE_SOURCE;
         mpp_rdf(s)->mode_bits |= DB_RDF_AUTO_GLOBAL;
-        mpp_rdf(r)->rdf_bits |= RDFGLOE_CELL;
+        global_enable(r);
         db_rec<db_db_equation>(oe)->hash_link = -1;
         continue;
       }
@@ -219,8 +230,8 @@ void mpp_preprocess_db_slate_oe() {
       }
     }
     mpp_rdf(src)->input_eqs[kOeSlot] = vcc;
-    mpp_rdf(r)->rdf_bits |= RDFGLOE_CELL;
     mpp_rdf(r)->input_eqs[kOeSlot] = neq;
+    global_enable(r);
     if (make_source) {
       mpp_rdf(src)->part = part0;
       pta_pterm_alloc_rdf(src);

@@ -874,8 +874,17 @@ void mpp_modify_rdf_input_eq(std::int32_t src, std::int32_t rdf, int slot, int c
 int mpp_secondary_fanout_limit(std::int32_t s, int design);
 int mpp_sort_pterms_cmp(const void* a, const void* b);  // descending weight, then former position
 extern std::FILE* mpp_parallel_file_handle;
+// The part whose description stands for a PART record: its own, or the
+// family's first part while the compiler has not chosen one (mpp_pre.cpp).
+const char* mpp_part_device_name(std::int32_t part);
+// Opens the device description of the first PART record (its family's when
+// it names no part yet); that record, or 0 with nothing opened (mpp_pre.cpp).
+std::int32_t mpp_open_first_part_ddf(ddf* device);
 // The output-enable polarity word of the first PART record's device (mpp_pre.cpp).
 bool mpp_first_part_oe_active_low();
+// An equation of the one product term `term` (mpp_pre.cpp).
+std::int32_t mpp_single_term_equation(std::int32_t term);
+const char* mpp_slot_name(int slot);  // "IN1" ... "OUTPUT ENABLE"
 
 // --- I/O-cell registers and open-drain outputs (mpp_pre_io.cpp) -------------------------------------
 
@@ -1238,6 +1247,9 @@ inline bool mpp_is_type(std::int32_t id, std::int32_t type) {
 inline const std::int32_t* mpp_eq_terms(std::int32_t eq) { return db_tail<std::int32_t>(db_rec<db_db_equation>(eq)); }
 inline const std::int32_t* mpp_factors(std::int32_t pterm) { return db_tail<std::int32_t>(db_rec<db_pterm>(pterm)); }
 inline mpp_chip* mpp_chip_of(int chip) { return &mpp_chips_used.items[chip]; }
+// A logic-cell record, not a constant.
+inline bool mpp_is_rdf(std::int32_t id) { return DB_ABS(id) > 1 && mpp_is_type(id, DBRT_RDF); }
+inline constexpr std::uint32_t MPP_RDFPERIPH = 0x80000000u;  // rdf_bits: a register in an I/O cell
 // A cell's hierarchical name for messages, empty when it has none.
 inline const char* mpp_cell_name(int cell) { return mpp_cell[cell]->hier != nullptr ? mpp_cell[cell]->hier : ""; }
 // Family flags: the flags word of the family's reference device.

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::uint32_t kRdfPeriph = 0x80000000u;  // a register in an I/O cell
 // A pin that drives a global signal.
 constexpr std::uint32_t kGlobalSourceBits =
     RDFCLK | RDFGLOE_SOURCE | RDFGLCLR_SOURCE | RDFGLPRE_SOURCE | RDFGLALOAD_SOURCE;
@@ -26,7 +25,6 @@ constexpr std::uint32_t kDrivesOutput = 0x02000000u;  // scratch of the open-dra
 constexpr std::size_t kPeriphListCap = 512;
 constexpr int kOpenDrainVariable = 276;  // AUTO_OPEN_DRAIN_PINS
 
-bool is_rdf(std::int32_t id) { return id > 1 && mpp_is_type(id, DBRT_RDF); }
 
 const db_assign* assign_record(std::int32_t node) {
   if (node == 0 || !db_is_valid_record(node)) return nullptr;
@@ -119,7 +117,7 @@ void mpp_preprocess_db_new_slate_input_reg() {
     const std::int32_t t = mpp_get_trivial_eq(x->input_eqs[0]);
     const std::int32_t p = t;
     bool fits = !(x->rdf_bits & (RDFOUT | RDFCOM | 0x20u)) && (in2 == 0 || in2 == -1) && t != 0 && t != 1 &&
-                t != -1 && t != x->input_eqs[0] && t > 0 && is_rdf(p) && (mpp_rdf(p)->rdf_bits & RDFINP) &&
+                t != -1 && t != x->input_eqs[0] && t > 0 && mpp_is_rdf(p) && (mpp_rdf(p)->rdf_bits & RDFINP) &&
                 mpp_rdf(p)->dualio_id == 0 && !(mpp_rdf(p)->rdf_bits & kGlobalSourceBits);
     if (fits) fits = mpp_inp_reg_usr_assign_ok(r, p) != 0;
     if (!fits) {
@@ -132,7 +130,7 @@ void mpp_preprocess_db_new_slate_input_reg() {
       continue;
     }
     db_rdf* reg = mpp_rdf(r);
-    reg->rdf_bits |= kRdfPeriph | RDFDUAL | RDFOUT | RDFPIN;
+    reg->rdf_bits |= MPP_RDFPERIPH | RDFDUAL | RDFOUT | RDFPIN;
     reg->input_eqs[10] = mpp_gnd_eq;
     reg->pin_id = mpp_rdf(p)->pin_id;
     reg->dualio_id = p;
@@ -146,7 +144,7 @@ void mpp_preprocess_db_new_slate_input_reg() {
 int mpp_invalid_single_literal(std::int32_t lit, int slot, std::int32_t rdf) {
   const std::int32_t s = DB_ABS(lit);
   if (s == 1) return 0;
-  if (!is_rdf(s)) return 1;
+  if (!mpp_is_rdf(s)) return 1;
   const std::uint32_t sb = mpp_rdf(s)->rdf_bits;
   if (slot == 2 && (sb & RDFCLK)) return (mpp_rdf(rdf)->rdf_bits & RDFSYN) ? 0 : 1;
   if (slot == 3 && (sb & RDFGLCLR_SOURCE)) return 0;
@@ -178,7 +176,7 @@ void mpp_preprocess_db_basalt_periphery() {
   std::vector<std::int32_t> list(kPeriphListCap, 0);
   int count = 0;
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
-    if (!(mpp_rdf(r)->rdf_bits & kRdfPeriph)) continue;
+    if (!(mpp_rdf(r)->rdf_bits & MPP_RDFPERIPH)) continue;
     for (int slot : {2, 3, 5}) mpp_fed_by_single_literal(r, slot, list.data(), &count);
   }
 }
@@ -188,7 +186,7 @@ std::int32_t mpp_duplicate_lcell_for_input_eq(std::int32_t rdf, int slot) {
   const std::int32_t p = mpp_is_type(e, DBRT_DB_EQUATION) && db_rec<db_db_equation>(e)->count >= 2 ? mpp_eq_terms(e)[0] : 0;
   const std::int32_t lit = mpp_is_type(p, DBRT_PTERM) && db_rec<db_pterm>(p)->count >= 2 ? mpp_factors(p)[0] : 0;
   const std::int32_t s = DB_ABS(lit);
-  if (lit != 0 && is_rdf(s) && mpp_rdf(s)->lender == 0 && mpp_rdf(s)->borrower == 0 && mpp_rdf(s)->ram_rdf == 0) {
+  if (lit != 0 && mpp_is_rdf(s) && mpp_rdf(s)->lender == 0 && mpp_rdf(s)->borrower == 0 && mpp_rdf(s)->ram_rdf == 0) {
     const std::int32_t d = db_duplicate_records(s, 1);
     if (d == 0) return 0;
     mpp_rdf(rdf)->input_eqs[slot] = mpp_create_literal_equation(lit < 0 ? -d : d);
@@ -203,15 +201,12 @@ std::int32_t mpp_duplicate_lcell_for_input_eq(std::int32_t rdf, int slot) {
       db_get_rdf_hpath(name, rdf, 1);
     else if (mpp_rdf(rdf)->reg_id != 0)
       db_get_rdf_hpath(name, rdf, 3);
-    static const char* const kSlotNames[] = {"IN1",          "IN2",        "CLOCK",      "CLEAR",
-                                             "PRESET",       "CLOCK ENABLE", "ASYNC DATA", "ASYNC LOAD",
-                                             "SYNC CLEAR",   "SYNC LOAD",  "OUTPUT ENABLE"};
     mpp_debug(MPP_D_TEXT, mpp_debug_vmsg("LCELL (rdf_id=%d) duplicated before %s of '%s' (rdf_id=%d)\n",
-                                         static_cast<int>(d), kSlotNames[slot], name, static_cast<int>(rdf)));
+                                         static_cast<int>(d), mpp_slot_name(slot), name, static_cast<int>(rdf)));
     return d;
   }
   const std::int32_t d = mpp_insert_lcell_for_input_eq(rdf, slot);
-  if (d != 0 && lit != 0 && is_rdf(s)) {
+  if (d != 0 && lit != 0 && mpp_is_rdf(s)) {
     db_rdf* x = mpp_rdf(d);
     x->lut_inputs[0] = x->lut_inputs[1] = x->lut_inputs[2] = 0;
     x->lut_inputs[3] = s;
@@ -227,7 +222,7 @@ int mpp_convert_open_drain_output(std::int32_t rdf, int allowed) {
   const std::int32_t g = mpp_get_trivial_eq(mpp_rdf(rdf)->input_eqs[0]);
   const std::int32_t h = mpp_get_trivial_eq(mpp_rdf(rdf)->input_eqs[1]);
   const std::int32_t s = DB_ABS(f);
-  const bool form = (h == 0 || h == -1) && s != 1 && f != mpp_rdf(rdf)->input_eqs[10] && is_rdf(s) &&
+  const bool form = (h == 0 || h == -1) && s != 1 && f != mpp_rdf(rdf)->input_eqs[10] && mpp_is_rdf(s) &&
                     (g == -1 || g == -f);
   if (!form) return 0;
   if (!allowed && !user) return 1;
@@ -236,7 +231,7 @@ int mpp_convert_open_drain_output(std::int32_t rdf, int allowed) {
   mpp_rdf(rdf)->input_eqs[0] = mpp_create_literal_equation(-f);
   std::int32_t d = s;
   const std::uint32_t sb = mpp_rdf(s)->rdf_bits;
-  if ((sb & (RDFPIN | kRdfPeriph)) && !(sb & RDFMC)) {
+  if ((sb & (RDFPIN | MPP_RDFPERIPH)) && !(sb & RDFMC)) {
     d = mpp_insert_lcell_for_input_eq(rdf, 0);
     if (d != 0) {
       mpp_rdf(d)->lut_inputs[3] = s;
@@ -261,7 +256,7 @@ void mpp_preprocess_db_open_drain() {
   int count = 0;
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
     const std::uint32_t bits = mpp_rdf(r)->rdf_bits;
-    if (!(bits & RDFOUT) || (bits & kRdfPeriph)) continue;
+    if (!(bits & RDFOUT) || (bits & MPP_RDFPERIPH)) continue;
     if (mpp_convert_open_drain_output(r, allowed) == 1) {
       mpp_locate_rdf(r);
       ++count;
@@ -274,7 +269,7 @@ void mpp_preprocess_db_open_drain() {
     const std::uint32_t bits = mpp_rdf(g)->rdf_bits;
     if (!(bits & RDFOUT) || (bits & RDFMC)) continue;
     const std::int32_t t = DB_ABS(mpp_get_trivial_eq(mpp_rdf(g)->input_eqs[0]));
-    if (t == 0 || t == 1 || !is_rdf(t)) continue;
+    if (t == 0 || t == 1 || !mpp_is_rdf(t)) continue;
     if (mpp_rdf(t)->h.flags & kDrivesOutput) {
       const std::int32_t h = mpp_duplicate_lcell_for_input_eq(g, 0);
       db_rdf* x = mpp_rdf(g);

@@ -8,6 +8,7 @@
 // whose data is its own enable gets a constant for data.
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "logsyn/ls.h"
@@ -19,11 +20,9 @@ namespace {
 
 constexpr const char* kUnit = "mpppre";
 constexpr int kOeSlot = 10;
-constexpr std::uint32_t kRdfPeriph = 0x80000000u;  // a register in an I/O cell
 constexpr std::size_t kHandledCap = 100;
 constexpr std::uint32_t kUsedTrue = 0x10000000u, kUsedComplemented = 0x20000000u;
 
-bool is_rdf(std::int32_t id) { return id > 1 && mpp_is_type(id, DBRT_RDF); }
 bool is_eq(std::int32_t id) { return id > 1 && mpp_is_type(id, DBRT_DB_EQUATION); }
 bool constant_or_none(std::int32_t eq) { return eq == 0 || eq == 1 || eq == -1; }
 
@@ -44,17 +43,6 @@ std::int32_t single_literal(std::int32_t eq) {
 }
 
 std::int32_t new_rdf() { return db_malloc_record(DBRT_RDF, sizeof(db_rdf)); }
-
-// An equation of the one product term `term`.
-std::int32_t term_equation(std::int32_t term) {
-  const std::int32_t eq = db_malloc_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + 8);
-  if (eq == 0) return 0;
-  db_db_equation* e = db_rec<db_db_equation>(eq);
-  e->count = 2;
-  e->first_link = eq;
-  db_tail<std::int32_t>(e)[0] = term;
-  return eq;
-}
 
 // Names a new pin record after the primitive, with a fresh suffix.
 void name_from_primitive(std::int32_t rdf, std::int32_t primitive) {
@@ -102,7 +90,22 @@ void global_enable(std::int32_t r) {
   mpp_rdf(r)->rdf_bits |= RDFGLOE_CELL;
   mpp_rdf(r)->mode_bits |= DB_RDF_USE_OE;
   const std::int32_t source = DB_ABS(mpp_get_trivial_eq(mpp_rdf(r)->input_eqs[kOeSlot]));
-  if (is_rdf(source)) mpp_rdf(source)->mode_bits |= DB_RDF_OE_SOURCE;
+  if (mpp_is_rdf(source)) mpp_rdf(source)->mode_bits |= DB_RDF_OE_SOURCE;
+}
+
+// Product-term allocation of a new output pin on the first PART's device;
+// a chip left to the compiler has no part yet and allocates on its
+// family's description, as the enable mask was read.
+void allocate_pterms(std::int32_t src, std::int32_t part0) {
+  db_part* p = db_rec<db_part>(part0);
+  char saved[sizeof p->part_name];
+  std::memcpy(saved, p->part_name, sizeof saved);
+  if (const char* name = mpp_part_device_name(part0); name != nullptr && name != p->part_name)
+    std::snprintf(p->part_name, sizeof p->part_name, "%s", name);
+  mpp_rdf(src)->part = part0;
+  pta_pterm_alloc_rdf(src);
+  mpp_rdf(src)->part = 0;
+  std::memcpy(db_rec<db_part>(part0)->part_name, saved, sizeof saved);
 }
 
 // The disabled output-enable level of the first part's device.
@@ -111,10 +114,8 @@ std::int32_t disabled_oe() { return mpp_first_part_oe_active_low() ? mpp_vcc_eq 
 }  // namespace
 
 unsigned mpp_first_part_oe_mask(std::int32_t* part0, ddf* device) {
-  *part0 = db_find_next_record(0, DBRT_PART);
-  if (*part0 == 0) return 0;
-  ge_open_ddf(device, db_rec<db_part>(*part0)->part_name);
-  return mpp_eq_form_mask(device, kOeSlot);
+  *part0 = mpp_open_first_part_ddf(device);
+  return *part0 != 0 ? mpp_eq_form_mask(device, kOeSlot) : 0;
 }
 
 std::int32_t mpp_search_for_pterm(const std::int32_t* list, int count, std::int32_t pt) {
@@ -175,7 +176,7 @@ void mpp_preprocess_db_slate_oe() {
     const std::int32_t s = DB_ABS(lit);
     std::int32_t src = 0;
     const bool sign_ok = (lit < 0 && (m & 0x40)) || (lit > 0 && (m & 0x20));
-    if (db_rec<db_db_equation>(oe)->count == 2 && pt_count == 2 && is_rdf(s) && mpp_rdf(s)->dualio_id == 0 &&
+    if (db_rec<db_db_equation>(oe)->count == 2 && pt_count == 2 && mpp_is_rdf(s) && mpp_rdf(s)->dualio_id == 0 &&
         sign_ok) {
       if (mpp_rdf(s)->rdf_bits & RDFINP) {
         mpp_rdf(s)->rdf_bits |= RDFGLOE_SOURCE;
@@ -223,7 +224,7 @@ void mpp_preprocess_db_slate_oe() {
       x->input_eqs[1] = (m & 0x40) ? vcc : gnd;
       const std::int32_t f = DB_ABS(lit);
       if (pt_count == 2 && f >= 24 && mpp_is_type(f, DBRT_PTERM)) {
-        const std::int32_t own = term_equation(f);
+        const std::int32_t own = mpp_single_term_equation(f);
         x = mpp_rdf(src);
         x->input_eqs[0] = own;
         x->input_eqs[1] = (m & 0x40) ? gnd : vcc;
@@ -232,12 +233,8 @@ void mpp_preprocess_db_slate_oe() {
     mpp_rdf(src)->input_eqs[kOeSlot] = vcc;
     mpp_rdf(r)->input_eqs[kOeSlot] = neq;
     global_enable(r);
-    if (make_source) {
-      mpp_rdf(src)->part = part0;
-      pta_pterm_alloc_rdf(src);
-      mpp_rdf(src)->part = 0;
-    }
-    if (pt_count == 2 && is_rdf(s) && (mpp_rdf(s)->rdf_bits & RDFINP)) {
+    if (make_source) allocate_pterms(src, part0);
+    if (pt_count == 2 && mpp_is_rdf(s) && (mpp_rdf(s)->rdf_bits & RDFINP)) {
       char name[1025] = "";
       db_get_rdf_hpath(name, s, 1);
       mpp_info(MPP_M_OE_PINS_OF_INPUT, mpp_rdf(in)->auto_pin_name, mpp_rdf(src)->auto_pin_name, name);
@@ -274,7 +271,7 @@ void mpp_preprocess_db_new_slate_oe() {
     const std::int32_t lit = single_literal(oe);
     const std::int32_t s = DB_ABS(lit);
     if (lit != 0 && s == 1) continue;
-    if (lit != 0 && is_rdf(s) && (mpp_rdf(s)->rdf_bits & RDFINP) && mpp_rdf(s)->dualio_id == 0) {
+    if (lit != 0 && mpp_is_rdf(s) && (mpp_rdf(s)->rdf_bits & RDFINP) && mpp_rdf(s)->dualio_id == 0) {
       int v = -1;
       if (mpp_rdf(s)->rdf_bits & RDFGLOE_SOURCE) {
         mpp_rdf(r)->rdf_bits |= RDFGLOE_CELL;
@@ -285,7 +282,7 @@ void mpp_preprocess_db_new_slate_oe() {
       mpp_rdf(r)->mode_bits |= DB_RDF_USE_OE;
       continue;
     }
-    if (lit != 0 && is_rdf(s) && (mpp_rdf(s)->rdf_bits & RDFMC)) {
+    if (lit != 0 && mpp_is_rdf(s) && (mpp_rdf(s)->rdf_bits & RDFMC)) {
       mpp_rdf(s)->mode_bits |= DB_RDF_OE_SOURCE;
       mpp_rdf(r)->mode_bits |= DB_RDF_USE_OE;
       db_rec<db_db_equation>(oe)->hash_link = -1;
@@ -303,7 +300,7 @@ void mpp_correct_new_slate_oe() {
     if (!(mpp_rdf(e)->mode_bits & DB_RDF_USE_OE)) continue;
     const std::int32_t slot = mpp_rdf(e)->input_eqs[kOeSlot];
     const std::int32_t t = mpp_get_trivial_eq(slot);
-    if (t == 0 || DB_ABS(t) == 1 || t == slot || !is_rdf(DB_ABS(t))) {
+    if (t == 0 || DB_ABS(t) == 1 || t == slot || !mpp_is_rdf(DB_ABS(t))) {
       mpp_internal(MPP_I_OE_SOURCE, kUnit, static_cast<int>(e));
       continue;
     }
@@ -389,7 +386,7 @@ void mpp_preprocess_db_basalt_oe() {
     const std::int32_t lit = single_literal(oe);
     const std::int32_t s = DB_ABS(lit);
     if (lit != 0 && s == 1) continue;
-    if (lit != 0 && is_rdf(s)) {
+    if (lit != 0 && mpp_is_rdf(s)) {
       const std::uint32_t sb = mpp_rdf(s)->rdf_bits;
       const bool global_cell = (mpp_rdf(r)->rdf_bits & RDFGLOE_CELL) != 0;
       const bool qualifies = lit > 0 || ((sb & RDFGLOE_SOURCE) && global_cell);
@@ -413,10 +410,10 @@ void mpp_preprocess_db_basalt_oe() {
 void mpp_preprocess_db_optimize_oe() {
   for (std::int32_t e = db_find_next_record(0, DBRT_RDF); e != 0; e = db_find_next_record(e, DBRT_RDF)) {
     const db_rdf* x = mpp_rdf(e);
-    if (!(x->rdf_bits & RDFOUT) || (x->rdf_bits & kRdfPeriph)) continue;
+    if (!(x->rdf_bits & RDFOUT) || (x->rdf_bits & MPP_RDFPERIPH)) continue;
     const std::int32_t f = single_literal(x->input_eqs[kOeSlot]);
     const std::int32_t g = single_literal(x->input_eqs[0]);
-    if (f == 0 || g == 0 || DB_ABS(f) != DB_ABS(g) || DB_ABS(f) == 1 || !is_rdf(DB_ABS(f))) continue;
+    if (f == 0 || g == 0 || DB_ABS(f) != DB_ABS(g) || DB_ABS(f) == 1 || !mpp_is_rdf(DB_ABS(f))) continue;
     db_rdf* w = mpp_rdf(e);
     w->input_eqs[0] = f == g ? mpp_vcc_eq : mpp_gnd_eq;
     for (std::int32_t& in : w->lut_inputs) in = 0;

@@ -53,8 +53,6 @@ std::int32_t saturated_add(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(std::clamp<long long>(s, INT32_MIN, INT32_MAX));
 }
 
-bool is_rdf(std::int32_t id) { return id != 0 && mpp_is_type(id, DBRT_RDF); }
-
 }  // namespace
 
 int mpp_secondary_fanout_limit(std::int32_t s, int design) {
@@ -106,7 +104,7 @@ void mpp_get_logic_option_value(int section_type, int variable) {
     const std::int32_t id = nam_get_database_id_for_name(names, primitive);
     if (id == 0 || !db_is_valid_record(id)) continue;
     const std::int32_t cell = mpp_is_type(id, DBRT_RDF) ? id : DB_ABS(db_rec<db_node>(id)->rdf_id);
-    if (variable == kSecondaryFanoutVariable && is_rdf(cell) && found.value != nullptr)
+    if (variable == kSecondaryFanoutVariable && mpp_is_rdf(cell) && found.value != nullptr)
       mpp_rdf(cell)->max_2_fanout = clamped_number(found.value);
   }
   db_unlock_names_database(0, 1);
@@ -133,12 +131,12 @@ void mpp_preprocess_db_secondary_fanout() {
       const std::int32_t lit = mpp_get_single_input(c, slot);
       const int neg = lit < 0;
       const std::int32_t s = DB_ABS(lit);
-      if (s < 24 || !is_rdf(s)) continue;
+      if (s < 24 || !mpp_is_rdf(s)) continue;
       const int limit = mpp_secondary_fanout_limit(s, design);
       if (limit == 0) continue;
       if (++mpp_rdf(s)->use_count <= limit) continue;
       const std::int32_t b = mpp_rdf(s)->temp_id;
-      if (is_rdf(b) && mpp_rdf(b)->use_count < limit) {
+      if (mpp_is_rdf(b) && mpp_rdf(b)->use_count < limit) {
         mpp_modify_rdf_input_eq(b, c, slot, neg);
         ++mpp_rdf(b)->use_count;
         continue;
@@ -212,7 +210,7 @@ void mpp_sort_parallel_expanders() {
       std::int32_t sum = 0;
       for (int f = 0; f < p->count - 1; ++f) {
         const std::int32_t s = DB_ABS(mpp_factors(ids[i])[f]);
-        if (s > 1 && is_rdf(s)) sum = saturated_add(sum, mpp_rdf(s)->temp_id);
+        if (s > 1 && mpp_is_rdf(s)) sum = saturated_add(sum, mpp_rdf(s)->temp_id);
       }
       p = db_rec<db_pterm>(ids[i]);
       p->temp_id = sum;

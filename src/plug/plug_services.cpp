@@ -110,6 +110,7 @@ void plug_partitioner_services() {
   f.fit_failed_gen_rpt_error = mpp_fit_failed_gen_rpt_error;
   f.fit_add_auto_lcell = mpp_fit_add_auto_lcell;
   f.update_pt_alloc_lc_count = mpp_update_pt_alloc_lc_count;
+  f.update_packed_pt_types = [](std::int32_t part) { mpp_update_packed_pt_types(part); };
   f.update_names_database = mpp_update_names_database;
   f.get_new_lcell_assign = mpp_get_new_lcell_assign;
   f.get_mcell_vpin = mpp_get_mcell_vpin;

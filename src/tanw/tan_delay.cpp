@@ -261,11 +261,10 @@ bool tan_trace_pin(int depth, std::uint32_t device_id, const snf_device* device,
 }
 
 std::uint32_t tan_driver_id(std::uint32_t node) {
-  if (node == 0 || node >= tan_nodes.size()) return 0;
-  const snf_node* record = sna_map_node(node, tan_snf_handle);
-  if (record == nullptr) return 0;
   const snf_header* header = sna_get_header(tan_snf_handle);
-  if (header == nullptr || record->device == 0 || record->device >= header->device_count) return 0;
+  if (header == nullptr || node == 0 || node >= header->node_count) return 0;
+  const snf_node* record = sna_map_node(node, tan_snf_handle);
+  if (record == nullptr || record->device == 0 || record->device >= header->device_count) return 0;
   return record->device;
 }
 

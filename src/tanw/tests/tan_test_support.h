@@ -73,10 +73,12 @@ class TanTest : public ::testing::Test {
   // The entry for a source and a destination node name of the last run, or null.
   const tan_delay_entry* entry(const std::string& source, const std::string& destination) {
     int s = -1, d = -1;
+    sna_begin_read(tan_snf_handle);
     for (std::size_t i = 0; i < tan_sources.size(); ++i)
       if (tan_display_name(tan_sources[i]) == source) s = static_cast<int>(i);
     for (std::size_t i = 0; i < tan_destinations.size(); ++i)
       if (tan_display_name(tan_destinations[i]) == destination) d = static_cast<int>(i);
+    sna_end_read(tan_snf_handle);
     return s < 0 || d < 0 ? nullptr : tan_find_delay_entry(d, s);
   }
 

@@ -72,6 +72,8 @@ inline constexpr msg_id TAN_S_NO_MEMORY = tan_msg('S', 13, 17);
 int tan_message(msg_id id, ...);
 // An internal error: reported, then the program's internal-error handling.
 void tan_internal_error(msg_id id, ...);
+// Internal errors reported since the count was last zeroed (tests and the fuzz target check it).
+extern int tan_internal_error_count;
 // Reports an SNF access result; 0 for success, else 1.
 int tan_sna_error(int code);
 

@@ -61,7 +61,10 @@ int tan_message(msg_id id, ...) {
   return answer;
 }
 
+int tan_internal_error_count = 0;
+
 void tan_internal_error(msg_id id, ...) {
+  ++tan_internal_error_count;
   va_list args;
   va_start(args, id);
   msg_vmsg(tan_msg_handle, id, args);

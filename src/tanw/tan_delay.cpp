@@ -27,9 +27,6 @@ char tan_force_search = 0;
 
 namespace {
 
-std::int32_t add32(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
 
 bool is_register(std::uint32_t type) { return type == SNF_DFF || type == SNF_DFFE; }
 
@@ -89,7 +86,7 @@ int expand(std::uint32_t node, Visit visit) {
     }
     ++tan_recursion_level;
     const std::int32_t before = tan_cumulative_delay;
-    tan_cumulative_delay = add32(before, step);
+    tan_cumulative_delay = tan_add32(before, step);
     const int ok = visit(child, step);
     --tan_recursion_level;
     tan_cumulative_delay = before;
@@ -118,8 +115,8 @@ void own_current(tan_node_data& data) {
   }
   if (data.current_offset != 0) {
     for (auto& item : *list) {
-      item.max_delay = add32(item.max_delay, data.current_offset);
-      item.min_delay = add32(item.min_delay, data.current_offset);
+      item.max_delay = tan_add32(item.max_delay, data.current_offset);
+      item.min_delay = tan_add32(item.min_delay, data.current_offset);
     }
   }
   data.current_offset = 0;
@@ -130,7 +127,7 @@ void add_list(std::uint32_t node, std::uint32_t child, std::int32_t step) {
   tan_node_data& c = tan_nodes[child];
   if (!c.current || c.current->empty()) return;
   if (!n.current || n.current->empty()) {
-    n.current_offset = add32(c.current_offset, step);
+    n.current_offset = tan_add32(c.current_offset, step);
     if (c.current != c.known)
       n.current = std::move(c.current);
     else
@@ -138,7 +135,7 @@ void add_list(std::uint32_t node, std::uint32_t child, std::int32_t step) {
     return;
   }
   own_current(n);
-  const std::int32_t shift = add32(c.current_offset, step);
+  const std::int32_t shift = tan_add32(c.current_offset, step);
   std::vector<tan_delay_list_item> merged;
   merged.reserve(n.current->size() + c.current->size());
   auto a = n.current->begin();
@@ -148,7 +145,7 @@ void add_list(std::uint32_t node, std::uint32_t child, std::int32_t step) {
       merged.push_back(*a++);
       continue;
     }
-    tan_delay_list_item item{b->source, add32(b->max_delay, shift), add32(b->min_delay, shift)};
+    tan_delay_list_item item{b->source, tan_add32(b->max_delay, shift), tan_add32(b->min_delay, shift)};
     ++b;
     if (a != n.current->end() && a->source == item.source) {
       item.max_delay = std::max(a->max_delay, item.max_delay);
@@ -168,8 +165,8 @@ bool known_equals_current(const tan_node_data& data) {
   for (std::size_t i = 0; i < kn; ++i) {
     const auto& k = (*data.known)[i];
     const auto& c = (*data.current)[i];
-    if (k.source != c.source || add32(k.max_delay, data.known_offset) != add32(c.max_delay, data.current_offset) ||
-        add32(k.min_delay, data.known_offset) != add32(c.min_delay, data.current_offset))
+    if (k.source != c.source || tan_add32(k.max_delay, data.known_offset) != tan_add32(c.max_delay, data.current_offset) ||
+        tan_add32(k.min_delay, data.known_offset) != tan_add32(c.min_delay, data.current_offset))
       return false;
   }
   return true;
@@ -207,21 +204,21 @@ std::int32_t tan_get_device_delay(const snf_device* device, int pin) {
   switch (device->type) {
     case SNF_DFF:
     case SNF_DFFE:
-      if (pin == 1 || pin == 2 || pin == 5) return add32(p(0), p(5));
-      if (pin == 3) return add32(p(4), p(5));
-      if (pin == 4) return add32(p(3), p(5));
+      if (pin == 1 || pin == 2 || pin == 5) return tan_add32(p(0), p(5));
+      if (pin == 3) return tan_add32(p(4), p(5));
+      if (pin == 4) return tan_add32(p(3), p(5));
       break;
     case SNF_LATCH:
       if (pin == 1 || pin == 2) return p(0);
       break;
     case SNF_TRI:
-      if (pin == 1) return add32(p(0), p(3));
-      if (pin == 2) return add32(std::max(p(1), p(2)), p(3));
+      if (pin == 1) return tan_add32(p(0), p(3));
+      if (pin == 2) return tan_add32(std::max(p(1), p(2)), p(3));
       break;
     case SNF_RFDLY: return std::max(p(0), p(1));
     case SNF_RAM:
-      if (pin == 1 || pin == 2) return add32(p(0), p(3));
-      if (pin >= 3 && pin <= 18) return add32(p(0), p(1));
+      if (pin == 1 || pin == 2) return tan_add32(p(0), p(3));
+      if (pin >= 3 && pin <= 18) return tan_add32(p(0), p(1));
       break;
     default: return p(0);
   }
@@ -460,11 +457,11 @@ int tan_fast_process_node(std::uint32_t node, std::uint32_t parent, int* open_lo
   }
   // A finished node: its sources are reported through its known list.
   if (data.known && !data.known->empty()) {
-    const std::int32_t base = add32(data.known_offset, tan_cumulative_delay);
+    const std::int32_t base = tan_add32(data.known_offset, tan_cumulative_delay);
     const auto known = data.known;
     for (const auto& item : *known) {
-      const std::int32_t longest = add32(item.max_delay, base);
-      const std::int32_t shortest = add32(item.min_delay, base);
+      const std::int32_t longest = tan_add32(item.max_delay, base);
+      const std::int32_t shortest = tan_add32(item.min_delay, base);
       tan_found_source(item.source, longest, nullptr);
       if (shortest != longest) tan_found_source(item.source, shortest, nullptr);
     }
@@ -509,7 +506,7 @@ int tan_list_max_path(std::uint32_t node, std::uint32_t parent, int* open_loops,
         *found = 1;
         tan_node_data& n = tan_nodes[node];
         const tan_node_data& c = tan_nodes[child];
-        const std::int32_t length = add32(c.current_offset, step);
+        const std::int32_t length = tan_add32(c.current_offset, step);
         if (c.current_chain && length >= n.current_offset) {
           auto record = std::make_shared<tan_delay_path>();
           record->node = node;

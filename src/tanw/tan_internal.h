@@ -31,6 +31,15 @@ inline constexpr int TAN_MAX_NODES = 4096;  // array slots; 4095 usable
 inline constexpr int TAN_MAX_NAME = 1024;
 inline constexpr std::int32_t TAN_INT_MAX = 2147483647;
 
+// Sums of delays wrap as 32-bit words do: a netlist with absurd parameters
+// gives absurd figures, never undefined arithmetic.
+inline std::int32_t tan_add32(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+inline std::int32_t tan_sub32(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
+}
+
 // --- Messages (kind letter, module, number) ----------------------------------------------------
 
 inline constexpr msg_id tan_msg(char kind, int module, int number) {
@@ -192,7 +201,8 @@ bool tan_check_stackavail();
 
 // --- Selection (tan_select.cpp) ----------------------------------------------------------------
 
-std::string tan_display_name(std::uint32_t node);
+std::string tan_display_name(std::uint32_t node);  // its first name, or ~NODE and its id
+std::uint32_t tan_numbered_node(const char* name);  // the node a "~NODE<id>" name stands for, or 0
 int tan_add_name_to_list(const char* name, std::vector<std::string>& list);
 int tan_add_source(std::uint32_t node, int* added);
 int tan_add_destination(std::uint32_t node, int* added);

@@ -15,9 +15,6 @@ std::int32_t tan_perf_delay = 0;
 
 namespace {
 
-std::int32_t add32(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
 
 struct tan_delay_node {
   std::uint32_t source, destination;
@@ -124,7 +121,7 @@ std::int32_t tan_check_clock_width(std::uint32_t destination, std::int32_t perio
   if (reg == nullptr || reg->pin_count() <= 2) return period;
   const snf_device* filter = tan_driver(reg->pins()[2]);
   if (filter == nullptr || filter->type != SNF_FILTER) return period;
-  return std::max(period, add32(tan_param(filter, 1), tan_param(filter, 2)));
+  return std::max(period, tan_add32(tan_param(filter, 1), tan_param(filter, 2)));
 }
 
 std::vector<tan_delay_name> tan_merge_delay_name_list(std::vector<tan_delay_name> old_list,
@@ -192,7 +189,7 @@ int tan_display_reg_perf() {
       if (e == nullptr || e->count == 0) continue;
       const snf_device* destination_reg = tan_driver(tan_destinations[d]);
       const std::int32_t period =
-          add32(add32(add32(e->max_data, tan_param(source_reg, 0)), tan_param(source_reg, 5)), tan_param(destination_reg, 1));
+          tan_add32(tan_add32(tan_add32(e->max_data, tan_param(source_reg, 0)), tan_param(source_reg, 5)), tan_param(destination_reg, 1));
       largest = std::max(largest, period);
       add_delay_node(list, tan_sources[s], tan_destinations[d], period);
       tan_set_prepco_data(d, s, period);
@@ -222,7 +219,7 @@ int tan_display_reg_perf() {
     tan_perf_source.clear(), tan_perf_destination.clear();
     const std::uint32_t first = tan_destinations.empty() ? 0 : tan_destinations[0];
     const snf_device* reg = tan_driver(first);
-    tan_perf_delay = tan_check_clock_width(first, add32(tan_param(reg, 2), tan_param(reg, 1)));
+    tan_perf_delay = tan_check_clock_width(first, tan_add32(tan_param(reg, 2), tan_param(reg, 1)));
     tan_message(TAN_M_NO_REG_PATH);
   }
   if (!armed && armed_at_start) tan_message(TAN_W_CLOCKS_DIFFER);

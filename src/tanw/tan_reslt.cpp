@@ -14,12 +14,6 @@
 
 namespace {
 
-std::int32_t sub32(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-std::int32_t add32(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
 
 // The first record of a node, or records.end().
 std::vector<tan_name_record>::const_iterator first_record(const std::vector<tan_name_record>& records,
@@ -32,13 +26,7 @@ std::vector<tan_name_record>::const_iterator first_record(const std::vector<tan_
 // The node a name stands for when no selection recorded one.
 std::uint32_t node_of_name(const std::string& name) {
   const std::uint32_t found = sna_find_node(0, name.c_str(), tan_snf_handle);
-  if (found != 0) return found;
-  long id = 0;
-  char rest = 0;
-  if (std::sscanf(name.c_str(), "~NODE%ld%c", &id, &rest) == 1 && id > 0 &&
-      static_cast<std::uint64_t>(id) < tan_nodes.size())
-    return static_cast<std::uint32_t>(id);
-  return 0;
+  return found != 0 ? found : tan_numbered_node(name.c_str());
 }
 
 const std::vector<std::uint32_t>& selected_nodes_of(const std::vector<std::string>& names) {
@@ -205,21 +193,21 @@ std::string tan_make_setup_hold_time_string(int d, int s, int c) {
   const std::int32_t d3 = ram ? tan_get_device_delay(r, 3) : 0;
   std::int32_t setup = 0, hold = 0;
   if (ram) {
-    const std::int32_t s_data = has_data(es) ? sub32(add32(es->max_data, tan_param(r, 6)), d1) : 0;
-    const std::int32_t s_addr = has_addr(es) ? sub32(add32(es->max_addr, tan_param(r, 4)), d3) : 0;
+    const std::int32_t s_data = has_data(es) ? tan_sub32(tan_add32(es->max_data, tan_param(r, 6)), d1) : 0;
+    const std::int32_t s_addr = has_addr(es) ? tan_sub32(tan_add32(es->max_addr, tan_param(r, 4)), d3) : 0;
     setup = std::max(s_data, s_addr);
-    const std::int32_t h_data = has_data(es) ? sub32(sub32(es->min_data, tan_param(r, 7)), d1) : TAN_INT_MAX;
-    const std::int32_t h_addr = has_addr(es) ? sub32(sub32(es->min_addr, tan_param(r, 5)), d3) : TAN_INT_MAX;
+    const std::int32_t h_data = has_data(es) ? tan_sub32(tan_sub32(es->min_data, tan_param(r, 7)), d1) : TAN_INT_MAX;
+    const std::int32_t h_addr = has_addr(es) ? tan_sub32(tan_sub32(es->min_addr, tan_param(r, 5)), d3) : TAN_INT_MAX;
     hold = std::min(h_data, h_addr);
   } else {
-    setup = sub32(add32(es->max_data, tan_param(r, 1)), d1);
-    hold = sub32(sub32(es->min_data, tan_param(r, 2)), d1);
+    setup = tan_sub32(tan_add32(es->max_data, tan_param(r, 1)), d1);
+    hold = tan_sub32(tan_sub32(es->min_data, tan_param(r, 2)), d1);
   }
-  const std::int32_t ck1 = sub32(ec->min_clock, d2);
-  const std::int32_t ck2 = sub32(ec->max_clock, d2);
+  const std::int32_t ck1 = tan_sub32(ec->min_clock, d2);
+  const std::int32_t ck2 = tan_sub32(ec->max_clock, d2);
   const auto figure = [negatives](std::int32_t a, std::int32_t b) {
-    if (a >= b) return tan_time_text(sub32(a, b));
-    return negatives ? "-" + tan_time_text(sub32(b, a)) : tan_time_text(0);
+    if (a >= b) return tan_time_text(tan_sub32(a, b));
+    return negatives ? "-" + tan_time_text(tan_sub32(b, a)) : tan_time_text(0);
   };
   return figure(setup, ck1) + "/" + figure(ck2, hold);
 }

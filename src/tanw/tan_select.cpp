@@ -38,11 +38,8 @@ int select_by_name(const char* name, int (*offer)(std::uint32_t, int*)) {
     if (!offer(node, &added)) return 0;
     if (added) return 1;
   }
-  long id = 0;
-  char rest = 0;
-  if (std::sscanf(name, "~NODE%ld%c", &id, &rest) == 1 && id > 0 && static_cast<std::uint64_t>(id) < count)
-    return offer(static_cast<std::uint32_t>(id), &added);
-  return 1;
+  const std::uint32_t numbered = tan_numbered_node(name);
+  return numbered != 0 ? offer(numbered, &added) : 1;
 }
 
 // Sorts a default selection by name, keeping nodes and names paired.
@@ -148,6 +145,14 @@ int add_all(std::vector<std::uint32_t>& nodes, std::vector<std::string>& names, 
 }
 
 }  // namespace
+
+std::uint32_t tan_numbered_node(const char* name) {
+  long id = 0;
+  char rest = 0;
+  if (std::sscanf(name, "~NODE%ld%c", &id, &rest) == 1 && id > 0 && static_cast<std::uint64_t>(id) < tan_nodes.size())
+    return static_cast<std::uint32_t>(id);
+  return 0;
+}
 
 std::string tan_display_name(std::uint32_t node) {
   char buffer[SNA_MAX_NAME + 1] = "";

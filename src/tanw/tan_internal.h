@@ -42,40 +42,37 @@ inline std::int32_t tan_sub32(std::int32_t a, std::int32_t b) {
 
 // --- Messages (kind letter, module, number) ----------------------------------------------------
 
-inline constexpr msg_id tan_msg(char kind, int module, int number) {
-  return (static_cast<msg_id>(kind) << 24) | (static_cast<msg_id>(module) << 16) | static_cast<msg_id>(number);
-}
-inline constexpr msg_id TAN_M_PATH_DELAY = tan_msg('M', 45, 2);
-inline constexpr msg_id TAN_M_PATH_SETUP = tan_msg('M', 45, 3);
-inline constexpr msg_id TAN_M_PATH_PERF = tan_msg('M', 45, 4);
-inline constexpr msg_id TAN_M_NO_REG_PATH = tan_msg('M', 45, 5);
-inline constexpr msg_id TAN_M_NO_CLOCK_NET = tan_msg('M', 45, 6);
-inline constexpr msg_id TAN_W_CLOCKS_DIFFER = tan_msg('W', 45, 7);
-inline constexpr msg_id TAN_S_EDITED = tan_msg('S', 45, 9);
-inline constexpr msg_id TAN_S_NAME_LIST_FULL = tan_msg('S', 45, 14);
-inline constexpr msg_id TAN_S_SOURCES_FULL = tan_msg('S', 45, 16);
-inline constexpr msg_id TAN_S_DESTINATIONS_FULL = tan_msg('S', 45, 17);
-inline constexpr msg_id TAN_S_CLOCKS_FULL = tan_msg('S', 45, 18);
-inline constexpr msg_id TAN_S_NO_DESTINATION = tan_msg('S', 45, 19);
-inline constexpr msg_id TAN_S_NO_SOURCE = tan_msg('S', 45, 20);
-inline constexpr msg_id TAN_S_NO_CLOCK_PATH = tan_msg('S', 45, 24);
-inline constexpr msg_id TAN_S_STOPPED = tan_msg('S', 45, 27);
-inline constexpr msg_id TAN_S_NO_NETLIST = tan_msg('S', 45, 28);
-inline constexpr msg_id TAN_H_DONE = tan_msg('H', 45, 30);
-inline constexpr msg_id TAN_I_UNLOAD = tan_msg('I', 45, 33);
-inline constexpr msg_id TAN_I_BAD_HANDLE = tan_msg('I', 45, 34);
-inline constexpr msg_id TAN_I_SNA_CODE = tan_msg('I', 45, 35);
-inline constexpr msg_id TAN_I_LOAD_DURING_RUN = tan_msg('I', 45, 37);
-inline constexpr msg_id TAN_I_BAD_MODE = tan_msg('I', 45, 38);
-inline constexpr msg_id TAN_I_BAD_PIN_SETUP = tan_msg('I', 45, 42);
-inline constexpr msg_id TAN_I_BAD_PIN = tan_msg('I', 45, 43);
-inline constexpr msg_id TAN_W_MEMORY_LEFT = tan_msg('W', 45, 45);
-inline constexpr msg_id TAN_I_CONSISTENCY = tan_msg('I', 45, 46);
-inline constexpr msg_id TAN_S_CANT_OPEN = tan_msg('S', 13, 3);
-inline constexpr msg_id TAN_S_BAD_VERSION = tan_msg('S', 13, 8);
-inline constexpr msg_id TAN_S_CANT_WRITE = tan_msg('S', 13, 12);
-inline constexpr msg_id TAN_S_CANT_READ = tan_msg('S', 13, 14);
-inline constexpr msg_id TAN_S_NO_MEMORY = tan_msg('S', 13, 17);
+inline constexpr msg_id TAN_M_PATH_DELAY = 0x4D2D0002;  // M 45/2
+inline constexpr msg_id TAN_M_PATH_SETUP = 0x4D2D0003;  // M 45/3
+inline constexpr msg_id TAN_M_PATH_PERF = 0x4D2D0004;  // M 45/4
+inline constexpr msg_id TAN_M_NO_REG_PATH = 0x4D2D0005;  // M 45/5
+inline constexpr msg_id TAN_M_NO_CLOCK_NET = 0x4D2D0006;  // M 45/6
+inline constexpr msg_id TAN_W_CLOCKS_DIFFER = 0x572D0007;  // W 45/7
+inline constexpr msg_id TAN_S_EDITED = 0x532D0009;  // S 45/9
+inline constexpr msg_id TAN_S_NAME_LIST_FULL = 0x532D000E;  // S 45/14
+inline constexpr msg_id TAN_S_SOURCES_FULL = 0x532D0010;  // S 45/16
+inline constexpr msg_id TAN_S_DESTINATIONS_FULL = 0x532D0011;  // S 45/17
+inline constexpr msg_id TAN_S_CLOCKS_FULL = 0x532D0012;  // S 45/18
+inline constexpr msg_id TAN_S_NO_DESTINATION = 0x532D0013;  // S 45/19
+inline constexpr msg_id TAN_S_NO_SOURCE = 0x532D0014;  // S 45/20
+inline constexpr msg_id TAN_S_NO_CLOCK_PATH = 0x532D0018;  // S 45/24
+inline constexpr msg_id TAN_S_STOPPED = 0x532D001B;  // S 45/27
+inline constexpr msg_id TAN_S_NO_NETLIST = 0x532D001C;  // S 45/28
+inline constexpr msg_id TAN_H_DONE = 0x482D001E;  // H 45/30
+inline constexpr msg_id TAN_I_UNLOAD = 0x492D0021;  // I 45/33
+inline constexpr msg_id TAN_I_BAD_HANDLE = 0x492D0022;  // I 45/34
+inline constexpr msg_id TAN_I_SNA_CODE = 0x492D0023;  // I 45/35
+inline constexpr msg_id TAN_I_LOAD_DURING_RUN = 0x492D0025;  // I 45/37
+inline constexpr msg_id TAN_I_BAD_MODE = 0x492D0026;  // I 45/38
+inline constexpr msg_id TAN_I_BAD_PIN_SETUP = 0x492D002A;  // I 45/42
+inline constexpr msg_id TAN_I_BAD_PIN = 0x492D002B;  // I 45/43
+inline constexpr msg_id TAN_W_MEMORY_LEFT = 0x572D002D;  // W 45/45
+inline constexpr msg_id TAN_I_CONSISTENCY = 0x492D002E;  // I 45/46
+inline constexpr msg_id TAN_S_CANT_OPEN = 0x530D0003;  // S 13/3
+inline constexpr msg_id TAN_S_BAD_VERSION = 0x530D0008;  // S 13/8
+inline constexpr msg_id TAN_S_CANT_WRITE = 0x530D000C;  // S 13/12
+inline constexpr msg_id TAN_S_CANT_READ = 0x530D000E;  // S 13/14
+inline constexpr msg_id TAN_S_NO_MEMORY = 0x530D0011;  // S 13/17
 
 // Reports through the module's message handle (printed in batch mode).
 int tan_message(msg_id id, ...);

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int kLookupMode = 12;
+constexpr int kEpromFamily = 7;
 
 std::uint32_t get_u32(const std::uint8_t* p) {
   return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
@@ -225,9 +226,14 @@ int l2p_get_cpld_info(l2p_converter* c, const char* eprom) {
     const int t = c->devices ? c->devices->generic_type : 0;
     const int member = t >= 32 && t <= 35 ? 1 : t >= 36 && t <= 46 ? 2 : (t >= 88 && t <= 112 && t != 94) ? 0 : -1;
     if (member < 0) return l2p_internal_error("l2pfile", "l2p_get_cpld_info");
-    // The family's members in table order: Spindle-a, -b, -c.
-    static const char* const kEproms[3] = {"SP0001", "SP0002", "SP0004"};
-    name = kEproms[member];
+    // The configuration EPROM family's members in table order: Spindle-a,
+    // Spindle-b, Spindle-c.
+    part_info* table = nullptr;
+    int seen = -1;
+    if (ge_get_part_info_pointer(&table) && table)
+      for (int id = 1; id <= ge_get_number_of_parts() && seen < member; ++id)
+        if (!table[id].is_family && table[id].family_code == kEpromFamily && ++seen == member) name = table[id].part_name;
+    if (name.empty()) return l2p_internal_error("l2pfile", "l2p_get_cpld_info");
   } else {
     name = eprom;
   }

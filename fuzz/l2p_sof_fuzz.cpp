@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string sof = scratch() + "/in.sof", out = scratch() + "/out.rbf";
   std::FILE* f = std::fopen(sof.c_str(), "wb");
   if (!f) return 0;
-  std::fwrite(data, 1, size, f);
+  if (size) std::fwrite(data, 1, size, f);
   std::fclose(f);
   const char* names[] = {sof.c_str()};
   l2p_convert_sofs(names, 1, out.c_str(), L2P_FORMAT_RBF, 0, 0, nullptr, L2P_MODE_DIALOG);

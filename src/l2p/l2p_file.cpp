@@ -127,6 +127,7 @@ int l2p_check_sof(l2p_converter* c, const std::vector<std::uint8_t>& image, std:
   if (!l2p_packets_in_bounds(img, image.size())) return L2P_SOF_BAD;
   const std::uint32_t count = get_u32(img + 8);
   int n1 = 0, n2 = 0, n8 = 0, n17 = 0;
+  std::int64_t tag19_length = -1;  // the first tag-19 packet's
   unsigned file_crc = 0;
   std::string part;
   std::size_t at = 12, last_end = 12;
@@ -148,6 +149,9 @@ int l2p_check_sof(l2p_converter* c, const std::vector<std::uint8_t>& image, std:
       case 18:
         if (len != 2 && len != 4) return L2P_SOF_BAD;
         break;
+      case 19:
+        if (tag19_length < 0) tag19_length = len;
+        break;
       default: break;
     }
     at += 6 + std::size_t{len};
@@ -160,6 +164,10 @@ int l2p_check_sof(l2p_converter* c, const std::vector<std::uint8_t>& image, std:
   if (n1 != 1 || n2 != 1 || n17 < 1 || n8 != 1) return L2P_SOF_BAD;
   if (part.empty()) return L2P_SOF_BAD;
   if (ge_mode_part_id_of_part_name(kLookupMode, part.c_str()) <= 0) return L2P_PART_UNKNOWN;
+  // The tag-19 packet carries the family's option byte (family 16) or
+  // nothing after its 12-byte header.
+  const std::int64_t tag19_body = l2p_family_of_part_name(part.c_str()) == 16 ? 13 : 12;
+  if (tag19_length >= 0 && tag19_length != tag19_body) return L2P_SOF_BAD;
   *part_name = part;
   std::uint32_t bits = 0;
   if (int s = l2p_read_control_file(c, part, &bits); s != L2P_OK) return s;

@@ -80,7 +80,8 @@ struct Sof {
   std::string part;
   std::vector<std::uint8_t> data;
   std::uint32_t bits = 0;
-  std::optional<std::uint32_t> opt;  // option register (4-byte packet)
+  std::optional<std::uint32_t> opt;  // option register
+  unsigned opt_bytes = 4;             // its packet's length
   std::optional<std::uint8_t> tag19;
   int devices = 1, creators = 1;
   bool zero_crc = false;
@@ -99,8 +100,8 @@ inline std::vector<std::uint8_t> sof_bytes(const Sof& s) {
   p.u16(0);
   p.data(s.data.data(), s.data.size());
   if (s.opt) {
-    p.packet(18, 4);
-    p.u32(*s.opt);
+    p.packet(18, s.opt_bytes);
+    for (unsigned k = 0; k < s.opt_bytes; ++k) p.u8((*s.opt >> (8 * (k % 4))) & 0xFF);
   }
   if (s.tag19) {
     p.packet(19, 13);

@@ -159,6 +159,16 @@ TEST_F(ConvertTest, BadSofsAreRefusedWithTheirStatus) {
   wrong_bits.bits -= 281;
   Sof unknown = good;
   unknown.part = "NOSUCHPART";
+  Sof loom_tag19 = good;
+  loom_tag19.tag19 = 0x11;  // a Loom part's tag-19 packet holds no byte
+  Sof weave = l2ptest::random_sof("WV1064Q100", 6);
+  weave.tag19 = 0x11;
+  Sof odd_option = good;
+  odd_option.opt = 0x123456;
+  odd_option.opt_bytes = 3;
+  Sof short_option = good;
+  short_option.opt = 0x1234;
+  short_option.opt_bytes = 2;
   Sof zero_crc = good;
   zero_crc.zero_crc = true;
   std::vector<std::uint8_t> zero_crc_bytes = bytes_of(zero_crc);
@@ -187,6 +197,10 @@ TEST_F(ConvertTest, BadSofsAreRefusedWithTheirStatus) {
       {"truncated", truncated, L2P_SOF_BAD},
       {"packet length past the end", long_packet, L2P_SOF_BAD},
       {"not an SOF", pof_header, L2P_SOF_BAD},
+      {"tag 19 of the wrong length", bytes_of(loom_tag19), L2P_SOF_BAD},
+      {"tag 19 of the right length", bytes_of(weave), L2P_OK},
+      {"3-byte option register", bytes_of(odd_option), L2P_SOF_BAD},
+      {"2-byte option register", bytes_of(short_option), L2P_OK},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);

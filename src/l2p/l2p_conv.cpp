@@ -12,10 +12,6 @@ namespace {
 // Block order of a generated section: block 8 comes before block 7.
 constexpr int kBlockOrder[10] = {0, 1, 2, 3, 4, 5, 6, 8, 7, 9};
 
-std::uint32_t get_u32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
-unsigned get_u16(const std::uint8_t* p) { return unsigned{p[0]} | unsigned{p[1]} << 8; }
 
 inline int get_bit(const std::uint8_t* p, std::int64_t n) { return (p[n >> 3] >> (n & 7)) & 1; }
 inline void put_bit(std::uint8_t* p, std::int64_t n, int v) {
@@ -199,17 +195,17 @@ int l2p_convert_sof_data(l2p_converter* c, l2p_device* d) {
   const std::uint8_t* img = d->sof_image.data();
   const std::size_t size = d->sof_image.size();
   if (size < 12 || !l2p_packets_in_bounds(img, size)) return l2p_internal_error("l2pconv", "l2p_convert_sof_data");
-  const std::uint32_t packets = get_u32(img + 8);
+  const std::uint32_t packets = l2p_get_u32(img + 8);
   const std::uint8_t* data = nullptr;
   bool seen18 = false, seen19 = false;
   std::size_t at = 12;
   for (std::uint32_t p = 0; p < packets; ++p) {
-    const unsigned tag = get_u16(img + at);
-    const std::uint32_t len = get_u32(img + at + 2);
+    const unsigned tag = l2p_get_u16(img + at);
+    const std::uint32_t len = l2p_get_u32(img + at + 2);
     const std::uint8_t* body = img + at + 6;
     at += 6 + std::size_t{len};
     if (tag == 17 && !data) {
-      d->data_bits = get_u32(body + 6);
+      d->data_bits = l2p_get_u32(body + 6);
       data = body + 12;
     } else if (tag == 18 && !seen18) {
       seen18 = true;

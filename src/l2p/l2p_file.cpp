@@ -17,10 +17,6 @@ namespace {
 constexpr int kLookupMode = 12;
 constexpr int kEpromFamily = 7;
 
-std::uint32_t get_u32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
-}
-unsigned get_u16(const std::uint8_t* p) { return unsigned{p[0]} | unsigned{p[1]} << 8; }
 
 // Reads a whole file of a type into image; a status from the table of the
 // type's failures (open, read, version, not that type), reported.
@@ -61,19 +57,19 @@ std::string sof_full_path(const std::string& name) {
 
 bool l2p_packets_in_bounds(const std::uint8_t* image, std::size_t size) {
   if (size < 12) return false;
-  const std::uint32_t count = get_u32(image + 8);
+  const std::uint32_t count = l2p_get_u32(image + 8);
   if (count == 0 || count >= 0x8000) return false;
   std::size_t at = 12;
   for (std::uint32_t p = 0; p < count; ++p) {
     if (size - at < 6) return false;
-    const unsigned tag = get_u16(image + at);
-    const std::uint32_t len = get_u32(image + at + 2);
+    const unsigned tag = l2p_get_u16(image + at);
+    const std::uint32_t len = l2p_get_u32(image + at + 2);
     if (size - at - 6 < len) return false;
     const std::uint8_t* body = image + at + 6;
     if (tag == 17) {
       // A data packet's header, and its bit count inside the body.
       if (len < 12) return false;
-      const std::uint64_t bits = get_u32(body + 6);
+      const std::uint64_t bits = l2p_get_u32(body + 6);
       if ((bits + 7) / 8 > len - 12) return false;
     }
     at += 6 + std::size_t{len};
@@ -84,11 +80,11 @@ bool l2p_packets_in_bounds(const std::uint8_t* image, std::size_t size) {
 bool l2p_find_packet(const std::uint8_t* image, std::size_t size, unsigned tag, int n, const std::uint8_t** body,
                      std::uint32_t* length) {
   if (!image || !l2p_packets_in_bounds(image, size)) return false;
-  const std::uint32_t count = get_u32(image + 8);
+  const std::uint32_t count = l2p_get_u32(image + 8);
   std::size_t at = 12;
   for (std::uint32_t p = 0; p < count; ++p) {
-    const unsigned t = get_u16(image + at);
-    const std::uint32_t len = get_u32(image + at + 2);
+    const unsigned t = l2p_get_u16(image + at);
+    const std::uint32_t len = l2p_get_u32(image + at + 2);
     if (t == tag && n-- == 0) {
       *body = image + at + 6;
       *length = len;
@@ -125,15 +121,15 @@ int l2p_read_control_file(l2p_converter* c, const std::string& part, std::uint32
 int l2p_check_sof(l2p_converter* c, const std::vector<std::uint8_t>& image, std::string* part_name) {
   const std::uint8_t* img = image.data();
   if (!l2p_packets_in_bounds(img, image.size())) return L2P_SOF_BAD;
-  const std::uint32_t count = get_u32(img + 8);
+  const std::uint32_t count = l2p_get_u32(img + 8);
   int n1 = 0, n2 = 0, n8 = 0, n17 = 0;
   std::int64_t tag19_length = -1;  // the first tag-19 packet's
   unsigned file_crc = 0;
   std::string part;
   std::size_t at = 12, last_end = 12;
   for (std::uint32_t p = 0; p < count; ++p) {
-    const unsigned tag = get_u16(img + at);
-    const std::uint32_t len = get_u32(img + at + 2);
+    const unsigned tag = l2p_get_u16(img + at);
+    const std::uint32_t len = l2p_get_u32(img + at + 2);
     const std::uint8_t* body = img + at + 6;
     switch (tag) {
       case 1: ++n1; break;
@@ -143,7 +139,7 @@ int l2p_check_sof(l2p_converter* c, const std::vector<std::uint8_t>& image, std:
         break;
       case 8:
         ++n8;
-        if (len >= 2) file_crc = get_u16(body);
+        if (len >= 2) file_crc = l2p_get_u16(body);
         break;
       case 17: ++n17; break;
       case 18:
@@ -176,7 +172,7 @@ int l2p_check_sof(l2p_converter* c, const std::vector<std::uint8_t>& image, std:
     const std::uint8_t* body;
     std::uint32_t len;
     if (!l2p_find_packet(img, image.size(), 17, n, &body, &len)) return L2P_SOF_BAD;
-    if (get_u32(body + 6) == bits) return L2P_OK;
+    if (l2p_get_u32(body + 6) == bits) return L2P_OK;
   }
 }
 
@@ -206,7 +202,7 @@ int l2p_read_sof_file(l2p_converter* c, const std::string& name, int new_configu
   const std::uint8_t* body;
   std::uint32_t len;
   l2p_find_packet(d->sof_image.data(), d->sof_image.size(), 17, 0, &body, &len);
-  const std::uint32_t bits = get_u32(body + 6);
+  const std::uint32_t bits = l2p_get_u32(body + 6);
   if (bits == 0 || bits % static_cast<std::uint32_t>(d->frame_bits) != 0) {
     l2p_message(c, L2P_S_BAD_FILE, path.c_str());
     return L2P_SOF_BAD;

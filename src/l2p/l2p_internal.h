@@ -82,6 +82,12 @@ struct l2p_bitslice_info {
   std::int32_t count = 0;
 };
 
+// Little-endian fields of SOF and POF images.
+inline std::uint32_t l2p_get_u32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+}
+inline unsigned l2p_get_u16(const std::uint8_t* p) { return unsigned{p[0]} | unsigned{p[1]} << 8; }
+
 // --- Driver (l2p_root.cpp) ---
 int l2p_message(l2p_converter* c, msg_id id, ...);
 int l2p_internal_error(const char* source, const char* function);

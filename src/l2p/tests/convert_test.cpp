@@ -7,6 +7,7 @@
 namespace {
 
 using l2ptest::Sof;
+using l2ptest::plc_count_6;
 using l2ptest::World;
 
 int bit_of(const std::vector<std::uint8_t>& b, std::int64_t n) { return (b[static_cast<std::size_t>(n >> 3)] >> (n & 7)) & 1; }
@@ -229,16 +230,6 @@ std::vector<std::uint8_t> flatten(l2p_chunk* k) {
     out.insert(out.end(), k->data, k->data + k->size);
   }
   return out;
-}
-
-std::uint32_t plc_count_6(const std::uint8_t* p) {
-  // Undo the pair recoding of a family-6/12 PLC block's 24-bit field.
-  const std::uint32_t raw = (std::uint32_t{p[3]} >> 4 | std::uint32_t{p[4]} << 4 | std::uint32_t{p[5]} << 12 |
-                             std::uint32_t{p[6]} << 20) & 0xFFFFFF;
-  static constexpr std::uint32_t kBack[4] = {2, 1, 3, 0};  // recoded value -> pair
-  std::uint32_t v = 0;
-  for (int k = 0; k < 12; ++k) v |= kBack[(raw >> (2 * k)) & 3] << (2 * k);
-  return v;
 }
 
 TEST_F(ConvertTest, BitstreamOfOneLoomDevice) {

@@ -25,6 +25,17 @@
 
 namespace l2ptest {
 
+// The length count of a family-6/12 PLC block at p: its 24-bit field with
+// the pair recoding undone.
+inline std::uint32_t plc_count_6(const std::uint8_t* p) {
+  const std::uint32_t raw = (std::uint32_t{p[3]} >> 4 | std::uint32_t{p[4]} << 4 | std::uint32_t{p[5]} << 12 |
+                             std::uint32_t{p[6]} << 20) & 0xFFFFFF;
+  static constexpr std::uint32_t kBack[4] = {2, 1, 3, 0};  // recoded value -> pair
+  std::uint32_t v = 0;
+  for (int k = 0; k < 12; ++k) v |= kBack[(raw >> (2 * k)) & 3] << (2 * k);
+  return v;
+}
+
 class World : public ::testing::Test {
  protected:
   std::string dir;

@@ -250,11 +250,7 @@ TEST_F(WritersTest, PofSetsSpillIntoNamedFollowers) {
   // 27 bytes of ones (counted), 9 for the boundary, then the frame and the
   // postamble in B_1.
   EXPECT_TRUE(std::all_of(first.image.begin() + 229, first.image.end(), [](std::uint8_t b) { return b == 0xFF; }));
-  const std::uint32_t raw = (std::uint32_t{first.image[3]} >> 4 | std::uint32_t{first.image[4]} << 4 |
-                             std::uint32_t{first.image[5]} << 12 | std::uint32_t{first.image[6]} << 20) & 0xFFFFFF;
-  static constexpr std::uint32_t kBack[4] = {2, 1, 3, 0};
-  std::uint32_t count = 0;
-  for (int k = 0; k < 12; ++k) count |= kBack[(raw >> (2 * k)) & 3] << (2 * k);
+  const std::uint32_t count = l2ptest::plc_count_6(first.image.data());
   EXPECT_EQ(count, 8u * (256 + 37 + 1) + 9);
 }
 

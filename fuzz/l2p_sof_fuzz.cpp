@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "l2p/l2p.h"
@@ -17,15 +18,22 @@ namespace {
 
 int quiet_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
 
+std::string scratch_dir;
+
+void remove_scratch() { std::filesystem::remove_all(scratch_dir); }
+
+// The scratch program directory, made at the first input and removed when
+// the program ends.
 const std::string& scratch() {
-  static const std::string dir = [] {
+  if (scratch_dir.empty()) {
     char tmpl[] = "/tmp/l2pfuzzXXXXXX";
-    std::string d = mkdtemp(tmpl) ? tmpl : "/tmp";
+    if (!mkdtemp(tmpl)) std::abort();
+    scratch_dir = tmpl;
+    std::atexit(remove_scratch);
     MwSetMessageBoxHook(quiet_box);
-    if (!l2ptest::set_up_parts(d)) std::abort();
-    return d;
-  }();
-  return dir;
+    if (!l2ptest::set_up_parts(scratch_dir)) std::abort();
+  }
+  return scratch_dir;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // stand-in that reports that the service is not available in this build.
 
 #include "asm/asm.h"
+#include "l2p/l2p.h"
 #include "bak/bak.h"
 #include "balancer/ba.h"
 #include "cmpw/cmp.h"
@@ -88,6 +89,7 @@ void plug_stage_services() {
   // Assembler (stage 8).
   s.as_asm = as_asm;
   s.as_end = as_end;
+  s.l2p_l2p = [](std::int32_t part) { l2p_l2p(part); };
 
   // Timing SNF extractor and optimiser (stage 6, the optimiser in stage 7
   // when a netlist writer runs).

@@ -372,4 +372,37 @@ public:
   ge_supervisor_proc old_shell_ = nullptr;
 };
 
+// A 4-bit counter with enable and clear, and the end of an assignment file
+// that stops the compile after the fit (no timing netlist).
+inline constexpr char kCounter[] = R"(SUBDESIGN top
+(
+  clk, ena, clrn : INPUT;
+  q[3..0] : OUTPUT;
+)
+VARIABLE
+  count[3..0] : DFF;
+BEGIN
+  count[].clk = clk;
+  count[].clrn = clrn;
+  IF ena THEN
+    count[].d = count[].q + 1;
+  ELSE
+    count[].d = count[].q;
+  END IF;
+  q[] = count[].q;
+END;
+)";
+
+inline constexpr char kTail[] = R"(
+COMPILER_PROCESSING_CONFIGURATION
+BEGIN
+	TIMING_SNF_EXTRACTOR = OFF;
+END;
+
+OTHER_CONFIGURATION
+BEGIN
+	COMPILER_DATA = "1,1,0,1,1,1,1,1,0,0,0,0,0,0,1";
+END;
+)";
+
 }  // namespace mpp_test

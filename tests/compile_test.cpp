@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -293,15 +294,22 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
       const auto named = [&](const std::vector<std::string>& list) {
         return std::find(list.begin(), list.end(), file) != list.end();
       };
-      if (named(rung.undated))
+      // QLS_UPDATE_GOLDEN=1 rewrites the goldens of scrubbed, report and
+      // byte-compared files from this run (undated ones keep their date).
+      const bool update = std::getenv("QLS_UPDATE_GOLDEN") != nullptr;
+      if (named(rung.undated)) {
         EXPECT_EQ(without_date(qls_test::read_file(dir.file(file))), without_date(qls_test::read_file(golden))) << file;
-      else if (named(rung.scrubbed))
+      } else if (named(rung.scrubbed)) {
+        if (update) qls_test::write_file(golden, scrubbed(qls_test::read_file(dir.file(file)), dir.path()));
         EXPECT_EQ(scrubbed(qls_test::read_file(dir.file(file)), dir.path()), qls_test::read_file(golden)) << file;
-      else if (named(rung.reports))
+      } else if (named(rung.reports)) {
+        if (update) qls_test::write_file(golden, project_part(scrubbed(qls_test::read_file(dir.file(file)), dir.path())));
         EXPECT_EQ(project_part(scrubbed(qls_test::read_file(dir.file(file)), dir.path())), qls_test::read_file(golden))
             << file;
-      else
+      } else {
+        if (update) qls_test::write_bytes(golden, qls_test::read_bytes(dir.file(file)));
         EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes(golden)) << file;
+      }
     }
     for (const std::string& file : rung.absent) EXPECT_FALSE(qls_test::file_exists(dir.file(file))) << file;
   }

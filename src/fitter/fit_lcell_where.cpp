@@ -230,7 +230,7 @@ bool report_walked(const ChainRows& a, const ChainRows::Walked& w, int row, bool
 bool bad_periphery_position(const fit_cell* c, int position) {
   bool reachable = false;
   for (int col = 0; col < fit_ddf.aux_hdr.columns; ++col) {
-    const int v = c->bme->output_mcells[col];
+    const int v = c->bme->legal_vpins[col];
     if (v > 0 && (fit_vp(v).mask & RDFMC) && fit_vp(v).cell_index == position) reachable = true;
   }
   return !reachable || (c->userpin != 0 && fit_vp(c->userpin).cell_index != position);
@@ -428,7 +428,7 @@ int fit_lcell_bad_legal_mcells(int report) {
   int result = 0;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
-    if (!(c->rdfbits & RDFMC) || c->bme == nullptr || c->bme->output_mcells == nullptr || route_fixed(c) ||
+    if (!(c->rdfbits & RDFMC) || c->bme == nullptr || c->bme->legal_vpins == nullptr || route_fixed(c) ||
         !fit_bme_periph_source(c) || !bad_periphery_position(c, position))
       continue;
     fit_cell* pin = fit_first_pin_fanout(c);

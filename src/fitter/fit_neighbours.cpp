@@ -36,8 +36,6 @@ FIT_STAND_IN int mpp_get_mcell_vpin(std::int32_t, int, const char*, const ddf*) 
 
 
 // --- The row/column engine -------------------------------------------------------------------------
-FIT_STAND_IN void* fit_bme_chip = nullptr;
-FIT_STAND_IN int fit_bme_cells_per_row = 0;
 FIT_STAND_IN int fit_bme() {
   cmp_service_unavailable(kEngine, "fit_bme");
   return FIT_BAD;
@@ -49,25 +47,6 @@ FIT_STAND_IN int fit_bme_init() {
 FIT_STAND_IN void fit_bme_reserved_pins() { cmp_service_unavailable(kEngine, "fit_bme_reserved_pins"); }
 FIT_STAND_IN void fit_bme_init_cliques() { cmp_service_unavailable(kEngine, "fit_bme_init_cliques"); }
 FIT_STAND_IN void fit_bme_cleanup() {}
-FIT_STAND_IN void fit_set_agp_stop_and_gen_rpt() {}
-FIT_STAND_IN int fit_bme_first_col_of_section(int) {
-  cmp_service_unavailable(kEngine, "fit_bme_first_col_of_section");
-  return 0;
-}
-FIT_STAND_IN int fit_bme_last_col_of_section(int) {
-  cmp_service_unavailable(kEngine, "fit_bme_last_col_of_section");
-  return 0;
-}
-FIT_STAND_IN void fit_bme_place_cell(fit_cell*, int, int) { cmp_service_unavailable(kEngine, "fit_bme_place_cell"); }
-FIT_STAND_IN int fit_bme_row_v_of_p(int) {
-  cmp_service_unavailable(kEngine, "fit_bme_row_v_of_p");
-  return 0;
-}
-FIT_STAND_IN int fit_bme_col_v_of_p(int, int) {
-  cmp_service_unavailable(kEngine, "fit_bme_col_v_of_p");
-  return 0;
-}
-FIT_STAND_IN int fit_bme_check_io_count() { return FIT_GOOD; }
 // The engine's counts the report's row/column pages read: none until it lands.
 FIT_STAND_IN int fit_bme_row_count(int, int) { return 0; }
 FIT_STAND_IN int fit_bme_col_count(int, int) { return 0; }

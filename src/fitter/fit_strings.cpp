@@ -139,6 +139,8 @@ const MwStringEntry kFitStrings[] = {
     {177, "\1IFIT 177\2%s %s"},
     {178, "\1IFIT 178\2Check failed: %s (line %d of %s)"},
     {179, "\1IFIT 179\2Check failed: %s (line %d of %s, cell '%s')"},
+    {180, "\1IFIT 180\2Check failed: %s (line %d of %s, row %s)"},
+    {181, "\1IFIT 181\2Check failed: %s (line %d of %s, LAB %s%d)"},
     {182, "\1DFIT 182\2The design fitted"},
     {186, "\1IFIT 186\2%d shared expanders counted, but the part has %d"},
     {188, "\1IFIT 188\2Global cell '%s' is on pin %s, which cannot carry a global signal out of LAB %c"},

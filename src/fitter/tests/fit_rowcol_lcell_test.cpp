@@ -305,7 +305,7 @@ TEST_F(FitRowCol, PeripheralSourcesAwayFromThePeripheryPosition) {
     R(out)->userpin = 1;
     start();
     std::int32_t columns[2] = {2, 2};
-    cell(src)->bme->output_mcells = columns;
+    cell(src)->bme->legal_vpins = columns;
     EXPECT_EQ(fit_lcell_bad_legal_mcells(report), report ? FIT_USER : 0);
     EXPECT_EQ(texts(FIT_E_PERIPH_MCELL).size(), report ? 1u : 0u);
     EXPECT_EQ(marked(out, FIT_CELL_INSERT_BEFORE), report == 0);
@@ -313,7 +313,7 @@ TEST_F(FitRowCol, PeripheralSourcesAwayFromThePeripheryPosition) {
     cell(out)->cell_flags &= ~FIT_CELL_INSERT_BEFORE;
     EXPECT_EQ(fit_lcell_bad_legal_mcells(report), 0);
     EXPECT_FALSE(marked(out, FIT_CELL_INSERT_BEFORE));
-    cell(src)->bme->output_mcells = nullptr;
+    cell(src)->bme->legal_vpins = nullptr;
     next_chip();
   }
 }

@@ -288,7 +288,7 @@ TEST_F(FitSecondary, ReachOfASourceAlongItsRowLine) {
       fit_bme_cell* b = bme(chip.cell(regs[k]));
       b->row = 1;
       b->col = c.columns[k] + 1;
-      b->clk_source = chip.cell(src);
+      b->clk_src = chip.cell(src);
       pias.push_back(element(4, 0, c.columns[k]));
     }
     // The source's macrocell in column 10 feeds the line, which leads back to it.

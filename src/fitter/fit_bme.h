@@ -1,0 +1,140 @@
+// The row/column placement engine's model of a chip: rows, LAB and RAM
+// columns, column sections and the periphery, with the operations that place
+// and remove cells, translate virtual and physical numbers, lock LABs and
+// rows, and answer section and column-line questions.  Every placement goes
+// through fit_bme_place_cell and fit_bme_unplace_cell so that member arrays,
+// counts, place indexes and the partners' copies stay consistent.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fitter/fit_types.h"
+
+struct agp_instance;
+
+inline constexpr int FIT_BME_PERIPHERY = -1;
+inline constexpr int FIT_BME_MAX_SECONDARY_SIGNALS = 500;
+inline constexpr int MAX_CELLS_PER_LAB = 64;
+inline constexpr int FIT_BME_MCELL_SLOTS = 17;  // driver-table entries per macrocell position
+inline constexpr int FIT_BME_GV_GROUPS = 5;
+
+// Kinds of periphery secondary signal, in the order of the periphery tables.
+enum fit_bme_periph_kind : int { FIT_BME_PERIPH_OE = 0, FIT_BME_PERIPH_CLK, FIT_BME_PERIPH_CLR, FIT_BME_PERIPH_CE };
+
+// An array of members with room for a fixed number of cells and an end mark.
+struct fit_bme_members {
+  std::vector<fit_cell*> cells;  // room + 1 entries, null after the last member
+  void reserve(int room) { cells.assign(static_cast<std::size_t>(room) + 1, nullptr); }
+  int room() const { return static_cast<int>(cells.size()) - 1; }
+  fit_cell* const* data() const { return cells.data(); }
+};
+
+struct fit_bme_col {
+  std::int32_t num, phys, unlocked;
+  std::int32_t mcell_count;         // cells in the LAB (RAM cells in a RAM column)
+  std::int32_t clique_mcell_count;  // scratch of the column clique phase
+  std::int32_t gh_drivers_used[FIT_BME_MCELL_SLOTS];
+  std::int32_t hh_drivers_used[FIT_BME_MCELL_SLOTS];
+  std::int32_t gv_drivers_used[FIT_BME_GV_GROUPS][FIT_BME_MCELL_SLOTS];
+  fit_bme_members members;
+};
+
+struct fit_bme_row {
+  std::int32_t num, phys;
+  std::int32_t mcell_count;
+  std::int32_t unlocked;
+  std::int32_t cols_done;
+  std::int32_t clique_mcell_count;
+  std::int32_t mux_fail_count;
+  std::int32_t gh_count;
+  std::vector<std::int32_t> section_gh_count;  // 1..max_section
+  agp_instance* col_agp;
+  std::vector<std::unique_ptr<fit_bme_col>> col;  // 0..C+RC
+  fit_bme_members members;
+};
+
+struct fit_bme_periphery {
+  std::int32_t member_count;
+  std::int32_t count[4];  // per fit_bme_periph_kind
+  std::int32_t signal[4][FIT_BME_MAX_SECONDARY_SIGNALS];
+  fit_cell* source[4][FIT_BME_MAX_SECONDARY_SIGNALS];
+  std::int32_t overflow[4];  // distinct signals beyond the tables, reported by the periphery precheck
+  fit_bme_members members;
+};
+
+struct fit_bme_chip_rec {
+  std::vector<std::unique_ptr<fit_bme_row>> row;  // 0..R by virtual row
+  std::vector<std::int32_t> sections;             // 0..C: the section of each column
+  std::int32_t max_section;
+  std::int32_t best_illegal_count;
+  std::unique_ptr<fit_bme_periphery> periphery;
+  agp_instance* row_agp;
+  agp_instance* section_agp;
+};
+
+extern fit_bme_chip_rec fit_bme_chip;
+extern int fit_bme_cells_per_row;
+
+// ---- The model and cell placement (fit_bme_ut.cpp) ----------------------------------------------------
+// The chip's dimensions.
+int fit_bme_rows();
+int fit_bme_columns();
+int fit_bme_ram_columns();
+int fit_bme_max_mc();
+inline fit_bme_row* fit_bme_row_rec(int row) { return fit_bme_chip.row[static_cast<std::size_t>(row)].get(); }
+inline fit_bme_col* fit_bme_col_rec(int row, int col) {
+  return fit_bme_chip.row[static_cast<std::size_t>(row)]->col[static_cast<std::size_t>(col)].get();
+}
+// Builds the empty row, column and periphery tables (virtual = physical, all unlocked).
+void fit_bme_alloc_tables(int periphery_room);
+void fit_bme_free_tables();
+bool fit_bme_is_ram_cell(const fit_cell* cell);
+bool fit_bme_is_periphery_cell(const fit_cell* cell);
+bool fit_bme_is_paired(const fit_cell* cell);
+int fit_bme_lab_number(int row, int col);  // 1 + (row - 1) * C + col
+void fit_bme_place_cell(fit_cell* cell, int row, int col);
+void fit_bme_place_core(fit_cell* cell, int row, int col);
+void fit_bme_place_ram(fit_cell* cell, int row, int col);
+void fit_bme_place_periphery(fit_cell* cell, int row, int col);
+void fit_bme_unplace_cell(fit_cell* cell, int whole);
+void fit_bme_unplace_core(fit_cell* cell, int whole);
+void fit_bme_unplace_ram(fit_cell* cell, int whole);
+void fit_bme_unplace_periphery(fit_cell* cell);
+int fit_bme_row_p_of_v(int vrow);
+int fit_bme_row_v_of_p(int prow);
+int fit_bme_col_p_of_v(int vrow, int vcol);
+int fit_bme_col_v_of_p(int prow, int pcol);
+void fit_bme_renumber_labs();
+void fit_bme_lock_lab(int row, int col);
+void fit_bme_lock_row(int row);
+void fit_bme_unlock_lab(int row, int col);
+void fit_bme_unlock_all_labs();
+void fit_bme_unlock_all_empty_labs();
+void fit_bme_place_user_col_cells();
+int fit_bme_section_of_col(int col);
+int fit_bme_col_in_section(int col, int section);
+int fit_bme_first_col_of_section(int section);
+int fit_bme_last_col_of_section(int section);
+int fit_bme_cols_per_section(int section);
+int fit_bme_find_dual_gh_cell(int col);
+int fit_bme_find_dual_hh_cell(int col);
+int fit_bmf_select_driver(int col1, int col2);
+int fit_bme_umap_gv_index(int mcell, int sections, int group);
+int fit_bme_map_gv_index(int sections, int line);
+int fit_bme_user_clique(const fit_cell* clique);
+int fit_bme_check_io_count();
+void fit_set_agp_stop_and_gen_rpt();
+// GV lines per column (from the router's header); tests and the builder set it.
+int fit_bme_gv_lines_per_col();
+
+// ---- The partitioner's entries the engine calls (stand-ins until it lands) -----------------------------
+void agp_cleanup(agp_instance* instance);
+void agp_set_stop_and_gen_rpt();
+
+// The routing-architecture header's counts the engine reads (set at initialisation).
+struct fit_mux_hdr_rec {
+  std::int32_t gh_per_row, gv_per_col, io_per_row, io_per_col;
+};
+extern fit_mux_hdr_rec fit_mux_hdr;

@@ -138,3 +138,60 @@ struct fit_mux_hdr_rec {
   std::int32_t gh_per_row, gv_per_col, io_per_row, io_per_col;
 };
 extern fit_mux_hdr_rec fit_mux_hdr;
+
+// ---- Legal macrocells, chains, distinct-value sets (fit_bme_buf.cpp) ------------------------------------
+extern int error_recovery_mode;  // a recovery replay runs: chain checks report as debug lines
+extern int error_recoverable;    // 0 once a phase met a problem that makes replaying useless
+int fit_bme_legal_mcells_exist(const fit_cell* cell);
+void fit_bme_legal_mcells_init(fit_cell* cell);   // keeps an existing table
+void fit_bme_legal_mcells_clear(fit_cell* cell);
+void fit_bme_legal_mcells_set(fit_cell* cell, int col, int mc_index);
+int fit_bme_legal_mcells_get(const fit_cell* cell, int col);
+int fit_bme_legal_mcells_all_zero(const fit_cell* cell);
+int fit_bme_legal_mcells_all_identical(const fit_cell* cell);  // every non-zero entry equal
+int fit_bme_chain_count_length(const fit_cell* head);           // the head and the cells after it
+int fit_bme_chain_count_2nd_signal(const fit_cell* head, int kind);  // 2 clocks, 3 clears, 4 loads after the head
+void fit_bme_check_lender_borrower(const char* name, int check_sections);
+int fit_bme_flag_carry_chain();  // debug statistics; the number of carry chains
+// Distinct-value sets: clear (returns value), count, add.
+int fit_bme_clear_buffer(int value);
+int fit_bme_count_buffer();
+void fit_bme_add_to_buffer(std::int32_t value);
+int fit_bme_clear_DBTID_buffer(int value);
+int fit_bme_count_DBTID_buffer();
+void fit_bme_add_to_DBTID_buffer(std::int32_t value);
+int fit_bme_periph_source(const fit_cell* cell);  // in the OE, clock or clear source tables
+void fit_bme_clear_non_user_pins();
+const char* fit_bme_dump_cell_info(const char* path);
+
+// ---- LAB legality and counts (fit_bme_ck.cpp; the report's names in fit_bme_rpt_counts.cpp) -----------------
+extern int fit_bme_aload_index;  // next free load index: keeps combined clear values apart from loads
+inline constexpr int FIT_BME_LAB_INPUTS = 0x001, FIT_BME_LAB_UNPLACED_INPUTS = 0x002, FIT_BME_LAB_CLOCKS = 0x004,
+                     FIT_BME_LAB_CLEAR_LOADS = 0x008, FIT_BME_LAB_LOADS = 0x010, FIT_BME_LAB_EXPANDERS = 0x080,
+                     FIT_BME_LAB_CLOCK_ENABLES = 0x100, FIT_BME_LAB_CHAIN_SOURCE = 0x200;
+int fit_bme_lab_inputs_of(int row, int col);         // distinct cells feeding the LAB from outside
+int fit_bme_lab_inputs_unplaced(int row, int col);   // distinct unplaced feeders, input pins excepted
+int fit_bme_clk_lab_count_of(int row, int col);
+int fit_bme_clr_lab_count(int row, int col);
+int fit_bme_async_lab_count(int row, int col);
+int fit_bme_clr_aload_lab_count_of(int row, int col);
+int fit_bme_ce_lab_count(int row, int col);
+int fit_bme_clk_eab_count(int row, int col);
+int fit_bme_control_eab_count(int row, int col);
+int fit_bme_lab_cell_count_of(int row, int col);
+fit_cell* const* fit_bme_lab_cells(int row, int col);  // null-terminated; null outside the chip
+int fit_bme_clk_row_count(int row);
+int fit_bme_clr_row_count(int row);
+int fit_bme_aload_row_count(int row);
+int fit_bme_ce_row_count(int row);
+int fit_bme_check_lab(int row, int col);  // the LAB's violation mask; 0 legal
+// Formats the message of the lowest violation at or above bit start; the next bit to start from, 0 at the end.
+int fit_bme_lab_error_string(int start, char* buffer, int mask, int row, int col);
+int fit_bme_lab_would_be_legal(int vrow, int vcol, int row, int col);  // no macrocell wanted twice
+int fit_bme_cell_would_be_legal(fit_cell* cell, int row, int col);      // leaves the cell as found
+int fit_bme_row_cell_has_too_many_fanin(int row, int by_message, int test_only);
+int fit_bme_count_gv_in_col(std::int32_t element, int col0);
+int fit_bme_gv_lab_output_count_of(int row, int col);
+int fit_bme_gh_lab_output_count_of(int row, int col);
+int fit_bme_gv_col_count(int col);
+int fit_bme_element_count(int index, bool by_row, int element_type);  // routing elements of the chip's part

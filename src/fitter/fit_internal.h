@@ -537,7 +537,6 @@ void mpp_get_new_lcell_assign(std::int32_t rdf);
 int mpp_get_mcell_vpin(std::int32_t assign, int entry, const char* none, const ddf* device);
 // The row/column engine's queries.
 int fit_bme_signal_feeds_periph(const fit_cell* cell);  // a pin cell on the cell's direct_olist
-int fit_bme_periph_source(const fit_cell* cell);        // the cell drives a peripheral control signal
 int fit_bme_vpin_to_output(int row, int index, int column);  // the macrocell pin able to drive a row pin
 // The router's device data and queries.
 mux_maf_device_data* mux_get_maf_device_data_ptrs();

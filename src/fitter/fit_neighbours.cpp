@@ -47,28 +47,10 @@ FIT_STAND_IN int fit_bme_init() {
 FIT_STAND_IN void fit_bme_reserved_pins() { cmp_service_unavailable(kEngine, "fit_bme_reserved_pins"); }
 FIT_STAND_IN void fit_bme_init_cliques() { cmp_service_unavailable(kEngine, "fit_bme_init_cliques"); }
 FIT_STAND_IN void fit_bme_cleanup() {}
-// The engine's counts the report's row/column pages read: none until it lands.
-FIT_STAND_IN int fit_bme_row_count(int, int) { return 0; }
-FIT_STAND_IN int fit_bme_col_count(int, int) { return 0; }
-FIT_STAND_IN int fit_bme_gv_lab_output_count(int, int) { return 0; }
-FIT_STAND_IN int fit_bme_gh_lab_output_count(int, int) { return 0; }
-FIT_STAND_IN int fit_bme_clk_lab_count(int, int) { return 0; }
-FIT_STAND_IN int fit_bme_clr_aload_lab_count(int, int) { return 0; }
-FIT_STAND_IN int fit_bme_lab_inputs(int, int) { return 0; }
-FIT_STAND_IN int fit_bme_clk_eab_count(int, int) { return 0; }
-FIT_STAND_IN int fit_bme_control_eab_count(int, int) { return 0; }
-FIT_STAND_IN int fit_bme_lab_cell_count(int, int) { return 0; }
-FIT_STAND_IN fit_cell* const* fit_bme_lab_cells(int, int) { return nullptr; }
-FIT_STAND_IN int fit_bme_max_section() { return 1; }
-FIT_STAND_IN fit_mux_hdr_counts fit_mux_hdr_capacities() { return {1, 1, 1, 1}; }
 // A pure query of the cell model: a pin cell among the cell's direct fan-outs.
 FIT_STAND_IN int fit_bme_signal_feeds_periph(const fit_cell* cell) {
   for (fit_cell** o = cell->direct_olist; o != nullptr && *o != nullptr; ++o)
     if ((*o)->rdfbits & FIT_RDF_PIN_CELL) return 1;
-  return 0;
-}
-FIT_STAND_IN int fit_bme_periph_source(const fit_cell*) {
-  cmp_service_unavailable(kEngine, "fit_bme_periph_source");
   return 0;
 }
 FIT_STAND_IN int fit_bme_vpin_to_output(int, int, int) {

@@ -73,6 +73,7 @@ struct fit_bme_cell {
   fit_cell* oe_src;
   fit_cell* ce_src;
   std::int32_t clk_index, clr_index, aload_index, oe_index, ce_index;  // 0 none
+  std::int32_t cell_number;                    // 1 + its index in Single_Cell_List
   // What the report and the routing-cell insertion read beside the engine's own fields.
   std::int32_t required_row;                   // row that a pin cell requires
   fit_cell* io_driver;                         // the cell that drives an I/O cell

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ class ModelEnv : public fit_test::Env {
     c.bme = bme_of(&c);
     return &c;
   }
+  std::int32_t rdf_of(fit_cell* c) {
+    c->rdf_id = rdf(c->name, c->rdfbits);
+    return c->rdf_id;
+  }
   fit_cell* core(const std::string& name) { return cell(name, RDFMC); }
   fit_cell* pin(const std::string& name) { return cell(name, RDFPIN); }
   fit_cell* ram(const std::string& name) {
@@ -72,10 +77,26 @@ class ModelEnv : public fit_test::Env {
       p->carry_partner = owner;
     }
   }
+  // to reads from: appends to both cells' input and output lists.
+  void feed(fit_cell* from, fit_cell* to) {
+    auto& in = ins_[to];
+    auto& out = outs_[from];
+    if (!in.empty()) in.pop_back();
+    if (!out.empty()) out.pop_back();
+    in.push_back(from);
+    in.push_back(nullptr);
+    out.push_back(to);
+    out.push_back(nullptr);
+    to->ilist = in.data();
+    from->olist = out.data();
+  }
   // The cell list and the model's empty tables.
   void build() {
     list_.clear();
-    for (fit_cell& c : cells_) list_.push_back(&c);
+    for (fit_cell& c : cells_) {
+      list_.push_back(&c);
+      c.bme->cell_number = static_cast<int>(list_.size());
+    }
     list_.push_back(nullptr);
     Single_Cell_List = list_.data();
     io_used_.assign(vp_.size(), nullptr);
@@ -91,6 +112,7 @@ class ModelEnv : public fit_test::Env {
   std::vector<fit_cell*> list_;
   std::vector<fit_cell*> io_used_, mc_used_;
   std::vector<ddf_vp> vp_;
+  std::map<fit_cell*, std::vector<fit_cell*>> ins_, outs_;
 };
 
 }  // namespace fit_bme_test

@@ -19,7 +19,6 @@ mux_maf_device_data device_data{};
 mux_maf_device_data* mux_get_maf_device_data_ptrs() { return &device_data; }
 int mux_horizontals_feed_every_row() { return horizontals_feed_every_row ? 1 : 0; }
 int mux_io_feeds_periphery(int) { return 0; }
-int fit_bme_periph_source(const fit_cell*) { return 1; }
 int fit_bme_vpin_to_output(int, int, int) { return 0; }
 
 namespace {
@@ -42,6 +41,7 @@ class FitRowCol : public fit_test::Env {
     fit_settings_value = fit_settings{FIT_SET_NORMAL_INSERTION | FIT_SET_ROW_PIN_INSERTION, 50, 100, 1};
   }
   void TearDown() override {
+    fit_bme_free_tables();
     fit_settings_value = fit_settings{};
     fit_test::Env::TearDown();
   }
@@ -58,6 +58,11 @@ class FitRowCol : public fit_test::Env {
     for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
       (*p)->bme = static_cast<fit_bme_cell*>(fit_alloc(sizeof(fit_bme_cell)));
     for (const auto& [id, row] : user_rows) cell(id)->bme->user_row = row;
+    // Every cell sources a peripheral output enable.
+    fit_bme_alloc_tables(0);
+    fit_bme_periphery& periphery = *fit_bme_chip.periphery;
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      periphery.source[FIT_BME_PERIPH_OE][periphery.count[FIT_BME_PERIPH_OE]++] = *p;
   }
   std::int32_t reader(const char* name, int slot, std::int32_t source, std::uint32_t bits = RDFMC | RDFCOM) {
     const std::int32_t id = rdf(name, bits);

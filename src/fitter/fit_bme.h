@@ -195,3 +195,46 @@ int fit_bme_gv_lab_output_count_of(int row, int col);
 int fit_bme_gh_lab_output_count_of(int row, int col);
 int fit_bme_gv_col_count(int col);
 int fit_bme_element_count(int index, bool by_row, int element_type);  // routing elements of the chip's part
+
+// ---- Initialisation (fit_bme_in.cpp) ------------------------------------------------------------------------------
+extern int fit_bme_clock_index, fit_bme_clear_index, fit_bme_ce_index, fit_bme_oe_index;
+extern int fit_clk_vcc_index, fit_clk_gnd_index, fit_clr_vcc_index, fit_clr_gnd_index, fit_aload_gnd_index;
+extern int fit_ignore_legal_mcells;
+// Per 0-based row, per row I/O pin, per column 0..C: the vpin of the macrocell able to drive the pin.
+extern std::vector<std::vector<std::vector<std::int32_t>>> fit_bme_vpin_to_output_table;
+int fit_bme_vpin_to_output(int row, int index, int column);
+std::int32_t* fit_bme_vpin_to_output_row(int row, int index);  // null outside the table
+void fit_bme_get_signal(fit_cell* cell, int slot, fit_cell** src, std::int32_t* index);
+void fit_bme_init_chip_sections();
+void fit_bme_mark_core_secondary_src();
+int fit_bme_init_cliques(int value);
+int fit_bme_signal_feeds_periph(const fit_cell* cell);
+bool fit_bme_read_mux_hdr();  // fit_mux_hdr from the router's device data; false when it has none
+
+// ---- Global signals and user assignments (fit_bme_asg.cpp) ---------------------------------------------------------
+int fit_bme_global_vpin_cmp(const int* a, const int* b);
+void fit_bme_get_auto_global();
+void fit_bme_get_auto_global_for_vpin(int vpin);
+fit_cell* fit_bme_find_best_cell_global_at_vpin(int vpin, int must_match, int no_io_regs);
+void fit_bme_make_cell_global_at_vpin(fit_cell* cell, int vpin);
+void fit_bme_make_cell_global(fit_cell* src, fit_cell* dst, int slot);
+void fit_bme_remove_eq_connection(fit_cell* src, fit_cell* dst, int slot);
+void fit_bme_global_fanout_append(fit_cell* src, fit_cell* dst);
+void fit_bme_get_user_assign();
+void fit_bme_assign_cell_lab(fit_cell* cell);
+void fit_bme_assign_cell_row(fit_cell* cell);
+void fit_bme_assign_cell_userpin(fit_cell* cell, int vpin);
+void fit_bme_get_legal_positions();
+int fit_bme_init_cell_legal_col();
+
+// ---- Single-pin enables, RAM cells, packed registers, fan-out splitting (not built yet: fit_bme_unbuilt.cpp) --------
+int fit_bme_init_single_pin_oe();
+int fit_bme_init_single_pin_ce();
+void fit_bme_init_ram_cells();
+void fit_bme_init_packed_reg();
+int fit_bme_split_high_cell_fanout();
+
+// ---- The router's device model the engine reads (stand-ins until it lands: fit_unbuilt_mux.cpp) --------------------
+std::vector<std::int32_t> mux_column_sections();  // 0-based section of each column 1..C
+void mux_init_horizontal_io_to_vpin(std::vector<std::vector<std::vector<std::int32_t>>>& table);
+int mux_section_feeding_pin_via_hh(int vpin);

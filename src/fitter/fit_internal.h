@@ -521,7 +521,6 @@ extern char fit_report_file_name[1025];
 int fit_bme();
 int fit_bme_init();
 void fit_bme_reserved_pins();
-void fit_bme_init_cliques();
 void fit_bme_cleanup();
 int fit_bme_expanders_of_chip();
 // The router.
@@ -536,8 +535,6 @@ void mpp_fit_add_auto_lcell(int count);
 void mpp_get_new_lcell_assign(std::int32_t rdf);
 int mpp_get_mcell_vpin(std::int32_t assign, int entry, const char* none, const ddf* device);
 // The row/column engine's queries.
-int fit_bme_signal_feeds_periph(const fit_cell* cell);  // a pin cell on the cell's direct_olist
-int fit_bme_vpin_to_output(int row, int index, int column);  // the macrocell pin able to drive a row pin
 // The router's device data and queries.
 mux_maf_device_data* mux_get_maf_device_data_ptrs();
 int mux_horizontals_feed_every_row();

@@ -40,23 +40,6 @@ FIT_STAND_IN int fit_bme() {
   cmp_service_unavailable(kEngine, "fit_bme");
   return FIT_BAD;
 }
-FIT_STAND_IN int fit_bme_init() {
-  cmp_service_unavailable(kEngine, "fit_bme_init");
-  return FIT_BAD;
-}
-FIT_STAND_IN void fit_bme_reserved_pins() { cmp_service_unavailable(kEngine, "fit_bme_reserved_pins"); }
-FIT_STAND_IN void fit_bme_init_cliques() { cmp_service_unavailable(kEngine, "fit_bme_init_cliques"); }
-FIT_STAND_IN void fit_bme_cleanup() {}
-// A pure query of the cell model: a pin cell among the cell's direct fan-outs.
-FIT_STAND_IN int fit_bme_signal_feeds_periph(const fit_cell* cell) {
-  for (fit_cell** o = cell->direct_olist; o != nullptr && *o != nullptr; ++o)
-    if ((*o)->rdfbits & FIT_RDF_PIN_CELL) return 1;
-  return 0;
-}
-FIT_STAND_IN int fit_bme_vpin_to_output(int, int, int) {
-  cmp_service_unavailable(kEngine, "fit_bme_vpin_to_output");
-  return 0;
-}
 FIT_STAND_IN int fit_bme_expanders_of_chip() {
   cmp_service_unavailable(kEngine, "fit_expanders_in_cell_group");
   return 0;

@@ -19,7 +19,6 @@ mux_maf_device_data device_data{};
 mux_maf_device_data* mux_get_maf_device_data_ptrs() { return &device_data; }
 int mux_horizontals_feed_every_row() { return horizontals_feed_every_row ? 1 : 0; }
 int mux_io_feeds_periphery(int) { return 0; }
-int fit_bme_vpin_to_output(int, int, int) { return 0; }
 
 namespace {
 

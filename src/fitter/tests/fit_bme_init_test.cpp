@@ -1,0 +1,167 @@
+// The row/column engine's initialisation on fixture cells: secondary-signal
+// numbering per source, kind and polarity with its debug line, LAB and row
+// assignments that do not fit, promotion of input pins to global pins, and
+// the clean-up.  The router's device data and the steps not built yet are
+// stood in here.
+
+#include "cmpw/cmp_options.h"
+#include "database/db.h"
+#include "fit_testenv.h"
+#include "fitter/fit_bme.h"
+#include "logsyn/ls.h"
+
+namespace {
+
+std::int32_t mux_header[8] = {0, 0, 4, 4, 2, 2, 0, 0};
+mux_maf_device_data device_data{};
+int unbuilt_steps = 0;
+
+}  // namespace
+
+mux_maf_device_data* mux_get_maf_device_data_ptrs() { return &device_data; }
+std::vector<std::int32_t> mux_column_sections() { return {0, 0}; }
+void mux_init_horizontal_io_to_vpin(std::vector<std::vector<std::vector<std::int32_t>>>&) {}
+int mux_section_feeding_pin_via_hh(int) { return 0; }
+int fit_bme_init_single_pin_oe() { return ++unbuilt_steps, FIT_GOOD; }
+int fit_bme_init_single_pin_ce() { return ++unbuilt_steps, FIT_GOOD; }
+void fit_bme_init_ram_cells() { ++unbuilt_steps; }
+void fit_bme_init_packed_reg() { ++unbuilt_steps; }
+int fit_bme_split_high_cell_fanout() { return ++unbuilt_steps, FIT_GOOD; }
+
+namespace {
+
+using fit_test::texts;
+
+class FitBmeInit : public fit_test::Env {
+ protected:
+  void SetUp() override {
+    fit_test::Env::SetUp();
+    eq_of_pterms({pterm({1})});
+    eq_of_pterms({pterm({-1})});
+    ls_setup_vcc_gnd_equ_pt(0);
+    device_data = mux_maf_device_data{};
+    device_data.header = mux_header;
+    unbuilt_steps = 0;
+    fit_assume_global_routing = 0;
+  }
+  void install(std::uint32_t mask) {
+    device_.part_mask = mask;
+    device_.labs = 6;
+    device_.install();
+    fit_ddf.aux_hdr.rows = 3;
+    fit_ddf.aux_hdr.columns = 2;
+  }
+  // A register clocked (slot 2) by a literal: a cell id, negated for the inverted signal, or ±1.
+  std::int32_t reg(const char* name, int slot, std::int32_t literal, std::uint32_t bits = RDFMC | RDFASY) {
+    const std::int32_t id = rdf(name, bits);
+    R(id)->input_eqs[slot] = (literal == 1 || literal == -1) ? literal : eq({{literal}});
+    return id;
+  }
+  int start() {
+    Fit_Init();
+    return fit_bme_init();
+  }
+  fit_cell* cell(std::int32_t id) { return fit_cell_of_rdf(id); }
+  std::string counts_line() {
+    for (const std::string& t : texts(FIT_D_TEXT))
+      if (t.rfind("Clock ", 0) == 0) return t;
+    return "";
+  }
+  fit_test::Device device_;
+};
+
+TEST_F(FitBmeInit, SignalsAreNumberedPerSourceKindAndPolarity) {
+  install(0x480000);
+  const std::int32_t s = rdf("s", RDFMC | RDFCOM);
+  const std::int32_t a = reg("a", 2, s), b = reg("b", 2, -s), c = reg("c", 2, s), k = reg("k", 2, 1);
+  const std::int32_t e = reg("e", 3, -s);
+  EXPECT_EQ(start(), FIT_GOOD);
+  EXPECT_EQ(cell(a)->bme->clk_src, cell(s));
+  EXPECT_EQ(cell(a)->bme->clk_index, cell(c)->bme->clk_index);
+  EXPECT_NE(cell(a)->bme->clk_index, cell(b)->bme->clk_index);
+  EXPECT_EQ(cell(s)->bme->pclk, cell(a)->bme->clk_index);
+  EXPECT_EQ(cell(s)->bme->nclk, cell(b)->bme->clk_index);
+  EXPECT_EQ(cell(k)->bme->clk_src, nullptr);
+  EXPECT_EQ(cell(k)->bme->clk_index, fit_clk_vcc_index);
+  EXPECT_EQ(cell(e)->bme->clr_index, cell(s)->bme->nclr);
+  EXPECT_EQ(counts_line(), "Clock   3  Clear   1  ALoad   0  ClkEn   0  OE   0");
+  EXPECT_EQ(unbuilt_steps, 3) << "RAM cells, packed registers, fan-out splitting";
+}
+
+TEST_F(FitBmeInit, AConstantClockCountsOnceAndAVccClearIsLeftOutOfTheCountOffLoom) {
+  install(0x4080000);  // a Weave part
+  const std::int32_t a = reg("a", 2, 1), b = reg("b", 2, 1);
+  reg("c", 3, 1);
+  EXPECT_EQ(start(), FIT_GOOD);
+  EXPECT_EQ(cell(a)->bme->clk_index, cell(b)->bme->clk_index);
+  EXPECT_EQ(counts_line(), "Clock   1  Clear   0  ALoad   0  ClkEn   0  OE   0");
+  EXPECT_EQ(unbuilt_steps, 5) << "and the two single-pin steps of Weave parts";
+}
+
+TEST_F(FitBmeInit, OnBasaltOnlyPinCellsGetSignalsAndAGlobalClockNone) {
+  device_.cells = 16;  // Basalt LABs hold 16 cells; peripheral sources take the last
+  install(0x1080000);
+  const std::int32_t s = rdf("s", RDFMC | RDFCOM);
+  const std::int32_t core = reg("core", 2, s);
+  const std::int32_t pin_reg = reg("pin_reg", 2, s, RDFPIN | RDFASY);
+  const std::int32_t pin_glob = reg("pin_glob", 2, s, RDFPIN | RDFSYN);
+  EXPECT_EQ(start(), FIT_GOOD);
+  EXPECT_EQ(cell(core)->bme->clk_src, nullptr);
+  EXPECT_EQ(cell(pin_reg)->bme->clk_src, cell(s));
+  EXPECT_EQ(cell(pin_glob)->bme->clk_src, nullptr);
+  EXPECT_EQ(fit_bme_legal_mcells_get(cell(s), 1), 16) << "a peripheral clock source";
+  EXPECT_TRUE(texts(FIT_I_ASSERT_CELL).empty());
+}
+
+TEST_F(FitBmeInit, LabAndRowAssignmentsThatDoNotFitAreDroppedWithWarnings) {
+  install(0x480000);
+  std::vector<std::int32_t> lab_cells, row_cells;
+  for (int i = 0; i < 5; ++i) lab_cells.push_back(rdf(("l" + std::to_string(i)).c_str(), RDFMC | RDFCOM));
+  for (int i = 0; i < 9; ++i) {
+    row_cells.push_back(rdf(("r" + std::to_string(i)).c_str(), RDFMC | RDFCOM));
+    R(row_cells.back())->userrow = 3;
+  }
+  Fit_Init();
+  for (std::int32_t id : lab_cells) cell(id)->lab = 2;
+  EXPECT_EQ(fit_bme_init(), FIT_GOOD);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(cell(lab_cells[static_cast<std::size_t>(i)])->bme->row, 1) << "LAB 2 is row 1";
+    EXPECT_EQ(cell(lab_cells[static_cast<std::size_t>(i)])->bme->col, 1) << "and column 1";
+  }
+  EXPECT_EQ(cell(lab_cells[4])->lab, 0);
+  ASSERT_EQ(texts(FIT_W_LAB_FULL).size(), 1u);
+  EXPECT_EQ(fit_bme_row_rec(3)->mcell_count, 8);
+  EXPECT_EQ(fit_bme_row_rec(3)->unlocked, 0);
+  EXPECT_EQ(cell(row_cells[8])->bme->user_row, 0);
+  EXPECT_EQ(texts(FIT_W_ROW_FULL).size(), 1u);
+}
+
+TEST_F(FitBmeInit, AnInputPinClockingRegistersIsPromotedToTheClockPin) {
+  install(0x480000);
+  const std::int32_t in = rdf("in", RDFPIN | RDFINP);
+  const std::int32_t a = reg("a", 2, in), b = reg("b", 2, -in);
+  cmp_get_options()->auto_global_clock = 1;
+  EXPECT_EQ(start(), FIT_GOOD);
+  const int clock_pin = device_.first_dedicated();
+  EXPECT_EQ(cell(in)->userpin, clock_pin);
+  EXPECT_TRUE(cell(in)->rdfbits & RDFCLK);
+  EXPECT_TRUE(cell(a)->rdfbits & RDFSYN);
+  EXPECT_FALSE(cell(a)->rdfbits & RDFASY);
+  EXPECT_EQ(cell(a)->bme->clk_index, cell(in)->bme->pgclk) << "positive moves to the global positive index";
+  EXPECT_EQ(cell(b)->bme->clk_index, cell(in)->bme->ngclk);
+  bool announced = false;
+  for (const std::string& t : texts(FIT_D_TEXT)) announced |= t.find("promoted to Auto Global Signal") != std::string::npos;
+  EXPECT_TRUE(announced);
+}
+
+TEST_F(FitBmeInit, CleanUpTwiceAndCliquesGetTheirRecords) {
+  install(0x480000);
+  rdf("x", RDFMC | RDFCOM);
+  EXPECT_EQ(start(), FIT_GOOD);
+  EXPECT_EQ(fit_bme_init_cliques(5), 5);
+  fit_bme_cleanup();
+  fit_bme_cleanup();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) EXPECT_EQ((*p)->bme, nullptr);
+}
+
+}  // namespace

@@ -238,3 +238,17 @@ int fit_bme_split_high_cell_fanout();
 std::vector<std::int32_t> mux_column_sections();  // 0-based section of each column 1..C
 void mux_init_horizontal_io_to_vpin(std::vector<std::vector<std::vector<std::int32_t>>>& table);
 int mux_section_feeding_pin_via_hh(int vpin);
+int fit_bme_gh_row_count(int row, int section, int whole_row);  // stored in the row record
+
+// ---- Prechecks and the placement check (fit_bme_pre.cpp) -------------------------------------------------------------
+int fit_bme_use_same_ram_inputs(const fit_cell* a, const fit_cell* b);
+int fit_bme_precheck();  // 1 passed, 5 a peripheral-signal check failed, 6 another failed
+int fit_bme_precheck_periphery();
+int fit_bme_precheck_lab_secondary();
+int fit_bme_precheck_pin_assign();
+int fit_bme_precheck_ram();
+int fit_bme_precheck_ram_lab_used();
+int fit_bme_precheck_ram_pin_assign();
+int fit_bme_longest_chain();
+int fit_bme_precheck_chain();
+int fit_bme_check();  // 1, or 2 after a violation was reported

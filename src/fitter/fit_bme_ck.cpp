@@ -433,3 +433,91 @@ int fit_bme_element_count(int index, bool by_row, int element_type) {
   }
   return n;
 }
+
+// ---- Row-line demand ------------------------------------------------------------------------------------------------
+namespace {
+
+bool in_row(const fit_cell* c, int row) {
+  const bool pin_row = c->pin > 0 && c->pin <= fit_ddf.hdr.VPNum && fit_vp(c->pin).row + 1 == row;
+  return pin_row || (c->bme != nullptr && c->bme->row == row);
+}
+
+// 2: needs a row line, 1: only a section line, 0: none.
+int line_need(const fit_cell* s, const fit_cell* p, int row) {
+  const fit_bme_cell& sb = *s->bme;
+  const fit_bme_cell& pb = *p->bme;
+  if (fit_bme_is_ram_cell(s)) return 2;
+  if (sb.row == pb.row && sb.col == pb.col && sb.col > 0) return 0;
+  if (fit_bme_chip.max_section <= 1 || (sb.section != 0 && pb.section != 0 && sb.section != pb.section) ||
+      (sb.col == FIT_BME_PERIPHERY && sb.row != FIT_BME_PERIPHERY))
+    return 2;
+  for (fit_cell* const* o = s->olist; o != nullptr && *o != nullptr; ++o) {
+    const fit_bme_cell* ob = (*o)->bme;
+    if (ob != nullptr && ob->row == row && ob->section != 0 && ob->section != pb.section) return 2;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int fit_bme_gh_row_count(int row, int section, int whole_row) {
+  for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) (*p)->mark = 0;
+  fit_bme_clear_buffer(0);
+  const int want = whole_row ? 2 : 1;
+  for (fit_cell** q = Single_Cell_List; q != nullptr && *q != nullptr; ++q) {
+    const fit_cell* p = *q;
+    if (p->bme == nullptr || fit_is_pin_cell(p) || is_riding(p) || p->bme->row != row) continue;
+    if (!whole_row && p->bme->section != section) continue;
+    for (fit_cell* const* f = p->ilist; f != nullptr && *f != nullptr; ++f) {
+      fit_cell* s = *f;
+      if (s->bme == nullptr || line_need(s, p, row) != want) continue;
+      fit_bme_add_to_buffer(cell_number(s));
+      s->mark = 1;
+    }
+  }
+  int excess = 0;
+  if (whole_row)
+    for (int k = 1; k <= fit_bme_columns(); ++k) {
+      int n = 0;
+      each_lab_cell(row, k, [&](const fit_cell* c) {
+        if (c->mark) return;
+        for (fit_cell* const* o = c->olist; o != nullptr && *o != nullptr; ++o) {
+          const fit_cell* pin = *o;
+          if (!fit_is_pin_cell(pin) || pin->bme == nullptr || pin->bme->row > 0) continue;
+          if (pin->pin <= 0 || fit_vp(pin->pin).row <= 0) {
+            ++n;
+            return;
+          }
+        }
+      });
+      excess += std::max(n - fit_mux_hdr.io_per_col, 0);
+    }
+  for (fit_cell** q = Single_Cell_List; q != nullptr && *q != nullptr; ++q) {
+    const fit_cell* pin = *q;
+    if (!fit_is_pin_cell(pin) || !in_row(pin, row) || pin->ilist == nullptr || pin->ilist[0] == nullptr) continue;
+    fit_cell* d = pin->ilist[0];
+    if (d->mark || d->bme == nullptr) continue;
+    const int g = d->bme->section;
+    const int h = pin->pin > 0 && pin->pin <= fit_ddf.hdr.VPNum ? fit_bme_section_of_col(fit_vp(pin->pin).col + 1) : 0;
+    const bool add = whole_row ? (g != 0 && h != 0 && g != h) : (!(g != 0 && g != section) && !(h != 0 && h != section));
+    if (add) fit_bme_add_to_buffer(cell_number(d));
+    d->mark = 1;
+  }
+  if (whole_row) {
+    for (fit_cell** q = Single_Cell_List; q != nullptr && *q != nullptr; ++q) {
+      const fit_cell* c = *q;
+      if (c->bme != nullptr && (c->bme->single_pin_oe || c->bme->single_pin_ce) && in_row(c, row))
+        fit_bme_add_to_buffer(cell_number(c));
+    }
+    fit_bme_row& r = *fit_bme_row_rec(row);
+    if (fit_bme_chip.max_section > 1)
+      for (int k = 1; k <= fit_bme_chip.max_section && static_cast<std::size_t>(k) < r.section_gh_count.size(); ++k)
+        excess += std::max(r.section_gh_count[static_cast<std::size_t>(k)] - fit_mux_hdr.gh_per_row / 4, 0);
+  }
+  const int result = fit_bme_count_buffer() + excess;
+  fit_bme_row& r = *fit_bme_row_rec(row);
+  if (whole_row) r.gh_count = result;
+  else if (section >= 0 && static_cast<std::size_t>(section) < r.section_gh_count.size())
+    r.section_gh_count[static_cast<std::size_t>(section)] = result;
+  return result;
+}

@@ -36,10 +36,6 @@ FIT_STAND_IN int mpp_get_mcell_vpin(std::int32_t, int, const char*, const ddf*) 
 
 
 // --- The row/column engine -------------------------------------------------------------------------
-FIT_STAND_IN int fit_bme() {
-  cmp_service_unavailable(kEngine, "fit_bme");
-  return FIT_BAD;
-}
 FIT_STAND_IN int fit_bme_expanders_of_chip() {
   cmp_service_unavailable(kEngine, "fit_expanders_in_cell_group");
   return 0;

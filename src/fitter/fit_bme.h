@@ -227,12 +227,19 @@ void fit_bme_assign_cell_userpin(fit_cell* cell, int vpin);
 void fit_bme_get_legal_positions();
 int fit_bme_init_cell_legal_col();
 
-// ---- Single-pin enables, RAM cells, packed registers, fan-out splitting (not built yet: fit_bme_unbuilt.cpp) --------
+// ---- Single-pin enables (not built yet: fit_bme_unbuilt.cpp) ------------------------------------------------------------
 int fit_bme_init_single_pin_oe();
 int fit_bme_init_single_pin_ce();
+
+// ---- RAM cells, packed registers, fan-out splitting (fit_bme_ram.cpp) -----------------------------------------------------
 void fit_bme_init_ram_cells();
 void fit_bme_init_packed_reg();
-int fit_bme_split_high_cell_fanout();
+struct fit_bme_fanout_limits {
+  int logic, secondary, user;  // INT_MAX: unlimited; user: the assignment file set them
+};
+fit_bme_fanout_limits fit_bme_fanout_limits_of_design();
+int fit_bme_split_high_cell_fanout();  // 1, or 7 when routing cells were inserted
+int fit_bme_get_user_option_value(const char* section, const char* variable);
 
 // ---- The router's device model the engine reads (stand-ins until it lands: fit_unbuilt_mux.cpp) --------------------
 std::vector<std::int32_t> mux_column_sections();  // 0-based section of each column 1..C

@@ -1,5 +1,5 @@
 // Steps of the engine's initialisation not built yet: single-pin output and
-// clock enables, RAM widths, packed registers and fan-out splitting.  Each
+// clock enables of Weave parts.  Each
 // reports that it is not available, so an initialisation that needs them
 // fails instead of going on without them; the file goes when they land.
 
@@ -17,11 +17,5 @@ __attribute__((weak)) int fit_bme_init_single_pin_oe() {
 }
 __attribute__((weak)) int fit_bme_init_single_pin_ce() {
   cmp_service_unavailable(kEngine, "fit_bme_init_single_pin_ce");
-  return FIT_BAD;
-}
-__attribute__((weak)) void fit_bme_init_ram_cells() { cmp_service_unavailable(kEngine, "fit_bme_init_ram_cells"); }
-__attribute__((weak)) void fit_bme_init_packed_reg() { cmp_service_unavailable(kEngine, "fit_bme_init_packed_reg"); }
-__attribute__((weak)) int fit_bme_split_high_cell_fanout() {
-  cmp_service_unavailable(kEngine, "fit_bme_split_high_cell_fanout");
   return FIT_BAD;
 }

@@ -1,7 +1,7 @@
 // The row/column engine's initialisation on fixture cells: secondary-signal
 // numbering per source, kind and polarity with its debug line, LAB and row
 // assignments that do not fit, promotion of input pins to global pins, and
-// the clean-up.  The router's device data and the steps not built yet are
+// the clean-up.  The router's device data and the single-pin steps are
 // stood in here.
 
 #include "cmpw/cmp_options.h"
@@ -24,9 +24,6 @@ void mux_init_horizontal_io_to_vpin(std::vector<std::vector<std::vector<std::int
 int mux_section_feeding_pin_via_hh(int) { return 0; }
 int fit_bme_init_single_pin_oe() { return ++unbuilt_steps, FIT_GOOD; }
 int fit_bme_init_single_pin_ce() { return ++unbuilt_steps, FIT_GOOD; }
-void fit_bme_init_ram_cells() { ++unbuilt_steps; }
-void fit_bme_init_packed_reg() { ++unbuilt_steps; }
-int fit_bme_split_high_cell_fanout() { return ++unbuilt_steps, FIT_GOOD; }
 
 namespace {
 
@@ -85,7 +82,7 @@ TEST_F(FitBmeInit, SignalsAreNumberedPerSourceKindAndPolarity) {
   EXPECT_EQ(cell(k)->bme->clk_index, fit_clk_vcc_index);
   EXPECT_EQ(cell(e)->bme->clr_index, cell(s)->bme->nclr);
   EXPECT_EQ(counts_line(), "Clock   3  Clear   1  ALoad   0  ClkEn   0  OE   0");
-  EXPECT_EQ(unbuilt_steps, 3) << "RAM cells, packed registers, fan-out splitting";
+  EXPECT_EQ(unbuilt_steps, 0) << "the single-pin steps are for Weave parts";
 }
 
 TEST_F(FitBmeInit, AConstantClockCountsOnceAndAVccClearIsLeftOutOfTheCountOffLoom) {
@@ -95,7 +92,7 @@ TEST_F(FitBmeInit, AConstantClockCountsOnceAndAVccClearIsLeftOutOfTheCountOffLoo
   EXPECT_EQ(start(), FIT_GOOD);
   EXPECT_EQ(cell(a)->bme->clk_index, cell(b)->bme->clk_index);
   EXPECT_EQ(counts_line(), "Clock   1  Clear   0  ALoad   0  ClkEn   0  OE   0");
-  EXPECT_EQ(unbuilt_steps, 5) << "and the two single-pin steps of Weave parts";
+  EXPECT_EQ(unbuilt_steps, 2) << "the two single-pin steps of Weave parts";
 }
 
 TEST_F(FitBmeInit, OnBasaltOnlyPinCellsGetSignalsAndAGlobalClockNone) {

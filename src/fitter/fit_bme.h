@@ -227,8 +227,7 @@ void fit_bme_assign_cell_userpin(fit_cell* cell, int vpin);
 void fit_bme_get_legal_positions();
 int fit_bme_init_cell_legal_col();
 
-// ---- Single-pin enables (not built yet: fit_bme_unbuilt.cpp) ------------------------------------------------------------
-int fit_bme_init_single_pin_oe();
+int fit_bme_init_single_pin_oe();  // 1, 2 (a pair got no pins) or 7 (a routing cell was inserted)
 int fit_bme_init_single_pin_ce();
 
 // ---- RAM cells, packed registers, fan-out splitting (fit_bme_ram.cpp) -----------------------------------------------------
@@ -259,3 +258,8 @@ int fit_bme_precheck_ram_pin_assign();
 int fit_bme_longest_chain();
 int fit_bme_precheck_chain();
 int fit_bme_check();  // 1, or 2 after a violation was reported
+
+// ---- Single-pin output and clock enables (fit_bme_spin.cpp) -------------------------------------------------------------
+int fit_bme_route_single_pin_periph(const fit_cell* src, const fit_cell* pin_cell, int kind);
+int fit_bme_assign_single_pin_periph(fit_cell* src, fit_cell* pin_cell, int kind, const char* label, int check_section);
+void mux_mcells_feeding_single_pin_resource(int kind, int vpin, std::int32_t* list, int size);

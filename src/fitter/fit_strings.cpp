@@ -30,6 +30,7 @@ const MwStringEntry kFitStrings[] = {
     {26, "\1EFIT 26\2Fitting was stopped by the user; a report of the partial fit is written"},
     {27, "\1EFIT 27\2%d output enable sources need a peripheral line, but the part has %d"},
     {28, "\1EFIT 28\2The design needs %d embedded array blocks, but the part has %d"},
+    {29, "\1EFIT 29\2No pin and macrocell let the single-pin %s '%s' reach '%s'"},
     {30, "\1EFIT 30\2Placement may fill %d%% of each row, but the design needs %d%% of the logic cells"},
     {31, "\1EFIT 31\2'%s' drives peripheral control signals from a macrocell that cannot drive them to output pin '%s' on pin %s"},
     {32, "\1EFIT 32\2%s '%s' cannot drive the output enable line from its assigned pin"},

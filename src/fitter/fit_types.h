@@ -61,7 +61,8 @@ struct fit_bme_cell {
   // Indexes of the secondary signals the cell sources, per use and polarity.
   std::int32_t pclk, nclk, pgclk, ngclk, pclr, nclr, pgclr, ngclr;
   std::int32_t paload, naload, pgaload, ngaload, pce, nce, poe, noe;
-  std::int32_t single_pin_oe, single_pin_ce;   // single-pin output / clock enable marks of a source
+  fit_cell* single_pin_oe;                     // a single-pin source: itself while chosen, then the cell it feeds
+  fit_cell* single_pin_ce;
   std::int32_t row_split, col_split, section_split;  // clique words: not kept whole in that phase
   std::int32_t assign_error;                   // no consistent row or column could be given
   std::int32_t hw_split_done;                  // its hardware cliques have been made

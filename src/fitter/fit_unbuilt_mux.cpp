@@ -21,3 +21,7 @@ __attribute__((weak)) int mux_section_feeding_pin_via_hh(int) {
   cmp_service_unavailable(kRouter, "mux_section_feeding_pin_via_hh");
   return -1;
 }
+__attribute__((weak)) void mux_mcells_feeding_single_pin_resource(int, int, std::int32_t* list, int) {
+  cmp_service_unavailable(kRouter, "mux_mcells_feeding_single_pin_resource");
+  list[0] = 0;
+}

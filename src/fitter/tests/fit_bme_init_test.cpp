@@ -1,8 +1,7 @@
 // The row/column engine's initialisation on fixture cells: secondary-signal
 // numbering per source, kind and polarity with its debug line, LAB and row
 // assignments that do not fit, promotion of input pins to global pins, and
-// the clean-up.  The router's device data and the single-pin steps are
-// stood in here.
+// the clean-up.  The router's device data is stood in here.
 
 #include "cmpw/cmp_options.h"
 #include "database/db.h"
@@ -14,7 +13,6 @@ namespace {
 
 std::int32_t mux_header[8] = {0, 0, 4, 4, 2, 2, 0, 0};
 mux_maf_device_data device_data{};
-int unbuilt_steps = 0;
 
 }  // namespace
 
@@ -22,8 +20,7 @@ mux_maf_device_data* mux_get_maf_device_data_ptrs() { return &device_data; }
 std::vector<std::int32_t> mux_column_sections() { return {0, 0}; }
 void mux_init_horizontal_io_to_vpin(std::vector<std::vector<std::vector<std::int32_t>>>&) {}
 int mux_section_feeding_pin_via_hh(int) { return 0; }
-int fit_bme_init_single_pin_oe() { return ++unbuilt_steps, FIT_GOOD; }
-int fit_bme_init_single_pin_ce() { return ++unbuilt_steps, FIT_GOOD; }
+void mux_mcells_feeding_single_pin_resource(int, int, std::int32_t* list, int) { list[0] = 0; }
 
 namespace {
 
@@ -38,7 +35,6 @@ class FitBmeInit : public fit_test::Env {
     ls_setup_vcc_gnd_equ_pt(0);
     device_data = mux_maf_device_data{};
     device_data.header = mux_header;
-    unbuilt_steps = 0;
     fit_assume_global_routing = 0;
   }
   void install(std::uint32_t mask) {
@@ -82,7 +78,6 @@ TEST_F(FitBmeInit, SignalsAreNumberedPerSourceKindAndPolarity) {
   EXPECT_EQ(cell(k)->bme->clk_index, fit_clk_vcc_index);
   EXPECT_EQ(cell(e)->bme->clr_index, cell(s)->bme->nclr);
   EXPECT_EQ(counts_line(), "Clock   3  Clear   1  ALoad   0  ClkEn   0  OE   0");
-  EXPECT_EQ(unbuilt_steps, 0) << "the single-pin steps are for Weave parts";
 }
 
 TEST_F(FitBmeInit, AConstantClockCountsOnceAndAVccClearIsLeftOutOfTheCountOffLoom) {
@@ -92,7 +87,6 @@ TEST_F(FitBmeInit, AConstantClockCountsOnceAndAVccClearIsLeftOutOfTheCountOffLoo
   EXPECT_EQ(start(), FIT_GOOD);
   EXPECT_EQ(cell(a)->bme->clk_index, cell(b)->bme->clk_index);
   EXPECT_EQ(counts_line(), "Clock   1  Clear   0  ALoad   0  ClkEn   0  OE   0");
-  EXPECT_EQ(unbuilt_steps, 2) << "the two single-pin steps of Weave parts";
 }
 
 TEST_F(FitBmeInit, OnBasaltOnlyPinCellsGetSignalsAndAGlobalClockNone) {

@@ -10,7 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "database/db_types.h"
 #include "fitter/fit_types.h"
+#include "genlib/ge_ddf.h"
+
+extern ddf fit_ddf;
 
 struct agp_instance;
 
@@ -87,6 +91,16 @@ inline fit_bme_row* fit_bme_row_rec(int row) { return fit_bme_chip.row[static_ca
 inline fit_bme_col* fit_bme_col_rec(int row, int col) {
   return fit_bme_chip.row[static_cast<std::size_t>(row)]->col[static_cast<std::size_t>(col)].get();
 }
+// Per-LAB secondary lines of the device.
+inline int fit_bme_lab_clocks() { return fit_ddf.aux_hdr.lab_clocks; }
+inline int fit_bme_lab_clears() { return fit_ddf.aux_hdr.lab_clears; }
+inline int fit_bme_lab_aloads() { return fit_ddf.aux_hdr.lab_aloads; }
+// Global line kinds a dedicated input can drive; the I/O-cell register bit.
+inline constexpr std::uint32_t FIT_GLOBAL_MASK = 0x4e000808u, FIT_BME_IO_REG = 0x80000000u;
+// The RAM record of a RAM cell, or null.
+const db_rdf_ram* fit_bme_ram_record(const fit_cell* cell);
+// Attaches a cell's pin assignment, or its record's source, to the next message.
+void fit_bme_locate(const fit_cell* cell);
 // Builds the empty row, column and periphery tables (virtual = physical, all unlocked).
 void fit_bme_alloc_tables(int periphery_room);
 void fit_bme_free_tables();

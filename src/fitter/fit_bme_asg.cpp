@@ -16,9 +16,8 @@
 
 namespace {
 
-constexpr std::uint32_t FIT_GLOBAL_MASK = 0x4e000808u;
 constexpr std::uint32_t kClockBit = 0x8u, kWriteEnable = 0x800u, kOeBit = 0x2000000u, kClearBit = 0x4000000u,
-                        kPresetBit = 0x8000000u, kAloadBit = 0x40000000u, kIoReg = 0x80000000u;
+                        kPresetBit = 0x8000000u, kAloadBit = 0x40000000u, kIoReg = FIT_BME_IO_REG;
 constexpr int MAX_GLOBAL_CELLS = 10;
 constexpr std::uint32_t FIT_RDF_FITTER_PIN = FIT_RDF_RANDOM_PIN;  // the fitter assigned the record's pin
 constexpr std::uint32_t FIT_RDF_ASSIGNMENT_IGNORED = 1u << 8;     // second flag word

@@ -223,6 +223,16 @@ int fit_bme_count_DBTID_buffer() { return dbtid_buf.count(); }
 void fit_bme_add_to_DBTID_buffer(std::int32_t value) { dbtid_buf.add(value); }
 
 // ---- Other services ------------------------------------------------------------------------------------------------
+const db_rdf_ram* fit_bme_ram_record(const fit_cell* c) {
+  if (c->ram_rdf == 0 || !fit_is_record(c->ram_rdf, DBRT_RDF_RAM)) return nullptr;
+  return db_rec<db_rdf_ram>(DB_ABS(c->ram_rdf));
+}
+
+void fit_bme_locate(const fit_cell* c) {
+  if (c->userpin != 0) fit_locate_pin_assignment(c);
+  else fit_locate(c->rdf_id);
+}
+
 int fit_bme_periph_source(const fit_cell* cell) {
   if (fit_bme_chip.periphery == nullptr) return 0;
   const fit_bme_periphery& p = *fit_bme_chip.periphery;

@@ -38,9 +38,6 @@ std::string lab_name(int row, int col) {
 // A cell number that keeps distinct cells apart in the integer set.
 std::int32_t cell_number(const fit_cell* c) { return c->bme != nullptr ? c->bme->cell_number : 0; }
 
-int lab_clocks() { return fit_ddf.aux_hdr.lab_clocks; }
-int lab_clears() { return fit_ddf.aux_hdr.lab_clears; }
-int lab_aloads() { return fit_ddf.aux_hdr.lab_aloads; }
 
 const db_mux_element* mux_element(std::int32_t id) {
   if (id == 0 || !fit_is_record(id, DBRT_MUX_ELEMENT)) return nullptr;
@@ -48,10 +45,6 @@ const db_mux_element* mux_element(std::int32_t id) {
 }
 std::int32_t rdf_mux(const fit_cell* c) {
   return c->rdf_id != 0 && fit_is_rdf(c->rdf_id) ? fit_rdf(c->rdf_id)->mux : 0;
-}
-const db_rdf_ram* ram_record(const fit_cell* c) {
-  if (c->ram_rdf == 0 || !fit_is_record(c->ram_rdf, DBRT_RDF_RAM)) return nullptr;
-  return db_rec<db_rdf_ram>(DB_ABS(c->ram_rdf));
 }
 
 // Elements met by the GV walk of one count: each is visited once, so a
@@ -176,7 +169,7 @@ int fit_bme_ce_lab_count(int row, int col) {
 int fit_bme_clk_eab_count(int row, int col) {
   fit_bme_clear_DBTID_buffer(0);
   each_lab_cell(row, col, [](const fit_cell* c) {
-    const db_rdf_ram* r = ram_record(c);
+    const db_rdf_ram* r = fit_bme_ram_record(c);
     if (r == nullptr) return;
     if ((r->ram_bits & 0x70u) && r->source_eqs[1] != 0) fit_bme_add_to_DBTID_buffer(r->source_eqs[1]);
     if ((r->ram_bits & 0x80u) && r->source_eqs[2] != 0) fit_bme_add_to_DBTID_buffer(r->source_eqs[2]);
@@ -187,7 +180,7 @@ int fit_bme_clk_eab_count(int row, int col) {
 int fit_bme_control_eab_count(int row, int col) {
   fit_bme_clear_DBTID_buffer(0);
   each_lab_cell(row, col, [](const fit_cell* c) {
-    const db_rdf_ram* r = ram_record(c);
+    const db_rdf_ram* r = fit_bme_ram_record(c);
     if (r == nullptr) return;
     for (int slot : {3, 5})  // write enable, output enable
       if (r->source_eqs[slot] != 0) fit_bme_add_to_DBTID_buffer(r->source_eqs[slot]);
@@ -224,9 +217,9 @@ int fit_bme_check_lab(int row, int col) {
   const int max_in = fit_ddf.hdr.MaxLABIn;
   if (in > max_in) mask |= 0x001;
   if (in + std::max(un - free_mc, 0) > max_in) mask |= 0x002;
-  if (fit_bme_clk_lab_count_of(row, col) > lab_clocks()) mask |= 0x004;
-  if (fit_bme_async_lab_count(row, col) > lab_aloads()) mask |= 0x010;
-  if (fit_bme_clr_aload_lab_count_of(row, col) > lab_clears() + lab_aloads()) mask |= 0x008;
+  if (fit_bme_clk_lab_count_of(row, col) > fit_bme_lab_clocks()) mask |= 0x004;
+  if (fit_bme_async_lab_count(row, col) > fit_bme_lab_aloads()) mask |= 0x010;
+  if (fit_bme_clr_aload_lab_count_of(row, col) > fit_bme_lab_clears() + fit_bme_lab_aloads()) mask |= 0x008;
   if (!fit_mask_any(0x5400000) && fit_bme_ce_lab_count(row, col) > 2) mask |= 0x100;
   if (fit_ddf.hdr.MaxExp > 0 && fit_expanders_in_cell_group(lab_members(row, col)) > fit_ddf.hdr.MaxExp) mask |= 0x080;
   if (!fit_is_basalt())
@@ -260,14 +253,14 @@ int fit_bme_lab_error_string(int start, char* buffer, int mask, int row, int col
       break;
     }
     case 0x004:
-      fit_get_vstring(buffer, FIT_E_LAB_CLOCKS, name, fit_bme_clk_lab_count_of(row, col), lab_clocks());
+      fit_get_vstring(buffer, FIT_E_LAB_CLOCKS, name, fit_bme_clk_lab_count_of(row, col), fit_bme_lab_clocks());
       break;
     case 0x008:
       fit_get_vstring(buffer, FIT_E_LAB_CLEAR_LOADS, name, fit_bme_clr_aload_lab_count_of(row, col),
-                      lab_clears() + lab_aloads());
+                      fit_bme_lab_clears() + fit_bme_lab_aloads());
       break;
     case 0x010:
-      fit_get_vstring(buffer, FIT_E_LAB_LOADS, name, fit_bme_async_lab_count(row, col), lab_aloads());
+      fit_get_vstring(buffer, FIT_E_LAB_LOADS, name, fit_bme_async_lab_count(row, col), fit_bme_lab_aloads());
       break;
     case 0x020:
       fit_get_vstring(buffer, FIT_E_LAB_RESERVED_1, name);

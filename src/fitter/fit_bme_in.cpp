@@ -21,8 +21,7 @@ std::vector<std::vector<std::vector<std::int32_t>>> fit_bme_vpin_to_output_table
 
 namespace {
 
-constexpr std::uint32_t kIoReg = 0x80000000u;
-bool io_reg(const fit_cell* c) { return (c->rdfbits & kIoReg) != 0; }
+bool io_reg(const fit_cell* c) { return (c->rdfbits & FIT_BME_IO_REG) != 0; }
 
 // The next index of a kind, taken for a field still 0.
 int take(int& field, int& counter) {

@@ -22,16 +22,11 @@ void each_cell(F&& f) {
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) f(*p);
 }
 
-void locate(const fit_cell* c) {
-  if (c->userpin != 0) fit_locate_pin_assignment(c);
-  else fit_locate(c->rdf_id);
-}
-
 // Locates the source cells of the given periphery signals.
 void locate_sources(int kind, bool (*which)(const fit_cell*)) {
   const fit_bme_periphery& p = *fit_bme_chip.periphery;
   for (int i = 0; i < p.count[kind]; ++i)
-    if (p.source[kind][i] != nullptr && (which == nullptr || which(p.source[kind][i]))) locate(p.source[kind][i]);
+    if (p.source[kind][i] != nullptr && (which == nullptr || which(p.source[kind][i]))) fit_bme_locate(p.source[kind][i]);
 }
 
 int count_sources(int kind, bool (*which)(const fit_cell*)) {
@@ -50,30 +45,23 @@ int periph_fail(int kind, bool (*which)(const fit_cell*), int count, int limit, 
   return 5;
 }
 
-const db_rdf_ram* ram_record(const fit_cell* c) {
-  if (c->ram_rdf == 0 || !fit_is_record(c->ram_rdf, DBRT_RDF_RAM)) return nullptr;
-  return db_rec<db_rdf_ram>(DB_ABS(c->ram_rdf));
-}
 
 // Words of a cell's RAM slice, or -1 without a slice.
 int ram_words(const fit_cell* c) {
-  const db_rdf_ram* r = ram_record(c);
+  const db_rdf_ram* r = fit_bme_ram_record(c);
   if (r == nullptr || r->ram_slice_id == 0 || !fit_is_record(r->ram_slice_id, DBRT_RAM_SLICE)) return -1;
   const int a = db_rec<db_ram_slice>(r->ram_slice_id)->address_width;
   return a >= 0 && a < 31 ? 1 << a : -1;
 }
 
-int lab_clocks() { return fit_ddf.aux_hdr.lab_clocks; }
-int lab_clears() { return fit_ddf.aux_hdr.lab_clears; }
-int lab_aloads() { return fit_ddf.aux_hdr.lab_aloads; }
 
 }  // namespace
 
 int fit_bme_use_same_ram_inputs(const fit_cell* a, const fit_cell* b) {
-  const db_rdf_ram* ra = ram_record(a);
-  const db_rdf_ram* rb = ram_record(b);
+  const db_rdf_ram* ra = fit_bme_ram_record(a);
+  const db_rdf_ram* rb = fit_bme_ram_record(b);
   for (const fit_cell* c : {a, b})
-    if (ram_record(c) == nullptr) fit_internal(FIT_I_CELL_TEXT, "Bad RAM cell:", c->name);
+    if (fit_bme_ram_record(c) == nullptr) fit_internal(FIT_I_CELL_TEXT, "Bad RAM cell:", c->name);
   if (ra == nullptr || rb == nullptr || ra->ram_bits != rb->ram_bits) return 0;
   if (((a->rdfbits ^ b->rdfbits) & (RDFSYN | RDFGLOE_CELL)) != 0) return 0;
   for (int slot = 0; slot < 17; ++slot) {
@@ -89,7 +77,7 @@ int fit_bme_precheck_periphery() {
   int result = 1;
   const int pins = fit_ddf.hdr.IONum + fit_ddf.hdr.TotalDINum;
   if (p.member_count > pins) {
-    for (int i = 0; i < p.member_count; ++i) locate(p.members.cells[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < p.member_count; ++i) fit_bme_locate(p.members.cells[static_cast<std::size_t>(i)]);
     fit_msg(FIT_E_ALL_PINS, p.member_count, pins);
     result = 5;
   }
@@ -168,15 +156,15 @@ int fit_bme_precheck_lab_secondary() {
     int count, limit;
     const char* word;
   };
-  const Check checks[] = {{fit_bme_clock_index - 1, labs * lab_clocks(), "Clock"},
-                          {fit_bme_clear_index - 1, labs * (lab_clears() + lab_aloads()), "Clear"},
-                          {fit_bme_aload_index - 1, labs * lab_aloads(), "Preset"},
+  const Check checks[] = {{fit_bme_clock_index - 1, labs * fit_bme_lab_clocks(), "Clock"},
+                          {fit_bme_clear_index - 1, labs * (fit_bme_lab_clears() + fit_bme_lab_aloads()), "Clear"},
+                          {fit_bme_aload_index - 1, labs * fit_bme_lab_aloads(), "Preset"},
                           {fit_bme_ce_index - 1, labs * 2, "Clock Enable"}};
   int result = 1;
   for (const Check& k : checks) {
     if (k.count <= k.limit) continue;
     each_cell([](const fit_cell* c) {
-      if (!(c->rdfbits & 0x80000000u)) locate(c);
+      if (!(c->rdfbits & 0x80000000u)) fit_bme_locate(c);
     });
     fit_msg(FIT_E_LAB_SIGNALS, k.count, k.limit, k.word);
     result = 6;
@@ -190,8 +178,8 @@ int fit_bme_precheck_pin_assign() {
     const fit_cell* b = c->borrower;
     if (c->userpin <= 0 || b == nullptr || b->userpin <= 0) return;
     if (b->userpin == fit_vp(c->userpin).borrower_vpin) return;
-    locate(c);
-    locate(b);
+    fit_bme_locate(c);
+    fit_bme_locate(b);
     if (c->cell_flags & FIT_CELL_CASCADE) fit_msg(FIT_E_CASCADE_PINS, c->name, b->name);
     else if (c->cell_flags & (FIT_CELL_CARRY | FIT_CELL_SUM)) fit_msg(FIT_E_CARRY_PINS, c->name, b->name);
     result = 6;
@@ -231,7 +219,7 @@ int fit_bme_precheck_ram_lab_used() {
   const int blocks = r.ram_rows * r.ram_columns;
   if (needed <= blocks) return 1;
   each_cell([](const fit_cell* c) {
-    if (c->ram_rdf != 0) locate(c);
+    if (c->ram_rdf != 0) fit_bme_locate(c);
   });
   fit_msg(FIT_E_RAM_BLOCKS, static_cast<int>(needed), blocks);
   return 0;
@@ -260,14 +248,14 @@ int fit_bme_precheck_ram_pin_assign() {
       }
       const int width = r.max_bits / std::max(min_ram_size, words);
       if (fit_vp(p).cell_index >= width) {
-        locate(c);
+        fit_bme_locate(c);
         fit_msg(FIT_E_ECELL_CAPABILITY, c->name, fit_ec_name(p));
         ok = false;
       }
       for (int j = k + 1; cells[j] != nullptr; ++j)
         if (cells[j]->userpin == p) {
-          locate(c);
-          locate(cells[j]);
+          fit_bme_locate(c);
+          fit_bme_locate(cells[j]);
           fit_msg(FIT_E_RAM_SAME_POSITION, c->name, cells[j]->name, fit_ec_name(p));
           ok = false;
         }
@@ -299,7 +287,7 @@ int fit_bme_precheck_chain() {
     const fit_cell* named = carry && fit_is_empty(h) && h->carry_partner != nullptr ? h->carry_partner : h;
     const int length = fit_bme_chain_count_length(h);
     if (length > longest) {
-      locate(named);
+      fit_bme_locate(named);
       fit_msg(FIT_E_CHAIN_TOO_LONG, kind, named->name, length, longest);
       result = 6;
     }
@@ -312,8 +300,8 @@ int fit_bme_precheck_chain() {
       int count_kind, limit;
       const char* word;
     };
-    for (const Check& k : {Check{2, n * lab_clocks(), "clock"}, Check{3, n * (lab_clears() + lab_aloads()), "clear"},
-                           Check{4, n * lab_aloads(), "preset/aload"}}) {
+    for (const Check& k : {Check{2, n * fit_bme_lab_clocks(), "clock"}, Check{3, n * (fit_bme_lab_clears() + fit_bme_lab_aloads()), "clear"},
+                           Check{4, n * fit_bme_lab_aloads(), "preset/aload"}}) {
       const int count = fit_bme_chain_count_2nd_signal(h, k.count_kind);
       if (count <= k.limit) continue;
       fit_msg(FIT_E_CHAIN_SIGNALS, kind, named->name, length, count, k.word, k.limit);
@@ -338,7 +326,7 @@ int fit_bme_check() {
     for (int col = 1; col <= fit_bme_columns(); ++col) {
       const int mask = fit_bme_check_lab(row, col);
       if (mask == 0) continue;
-      for (fit_cell* const* m = fit_bme_col_rec(row, col)->members.data(); *m != nullptr; ++m) locate(*m);
+      for (fit_cell* const* m = fit_bme_col_rec(row, col)->members.data(); *m != nullptr; ++m) fit_bme_locate(*m);
       int start = 0;
       do {
         char text[600] = "";

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kOtherConfigurationSection = 19;
-constexpr std::uint32_t FIT_GLOBAL_MASK = 0x4e000808u;
 constexpr int kUnlimited = INT_MAX;
 constexpr int kMaxSplitRounds = 16;  // a signal that will not go below its limit ends the rounds
 

@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int kOe = 22, kCe = 23;
-constexpr std::uint32_t kIoReg = 0x80000000u;
 
 // What differs between the output-enable and the clock-enable step.
 struct spin_kind {
@@ -61,7 +60,7 @@ int budget(const spin_kind& k) {
   return b;
 }
 
-bool counts(const fit_cell* d, const spin_kind& k) { return !k.io_regs_only || (d->rdfbits & kIoReg); }
+bool counts(const fit_cell* d, const spin_kind& k) { return !k.io_regs_only || (d->rdfbits & FIT_BME_IO_REG); }
 
 void remove_source(fit_bme_periphery& p, int kind, const fit_cell* s) {
   int w = 0;

@@ -8,6 +8,7 @@
 #include "fit_testenv.h"
 #include "fitter/fit_bme.h"
 #include "logsyn/ls.h"
+#include "logsyn/ls_run.h"
 
 namespace {
 
@@ -153,6 +154,49 @@ TEST_F(FitBmeInit, CleanUpTwiceAndCliquesGetTheirRecords) {
   fit_bme_cleanup();
   fit_bme_cleanup();
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) EXPECT_EQ((*p)->bme, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class FitBmeReservedPins : public FitBmeInit {};
+
+// Two reserved programming pins (functions "nCONFIG" and "DATA0"), the second tri-stated;
+// then a part whose options ask for a function no pin carries.
+TEST_F(FitBmeReservedPins, ACellPerReservedPinAndW92) {
+  install(0x4080000);
+  ddf_pin_rec recs[2] = {};
+  std::snprintf(recs[0].func, sizeof recs[0].func, "nCONFIG");
+  std::snprintf(recs[1].func, sizeof recs[1].func, "DATA0");
+  fit_ddf.pin_recs = recs;
+  fit_ddf.pin_rec_count = 2;
+  const int first = device_.first_dedicated() + 1, second = first + 1;
+  device_.vp[static_cast<std::size_t>(first)].aux_mask = 0x1;
+  device_.vp[static_cast<std::size_t>(first)].pin_func = 1;
+  device_.vp[static_cast<std::size_t>(second)].aux_mask = 0x1 | 0x2;
+  device_.vp[static_cast<std::size_t>(second)].pin_func = 2;
+  db_part* part = db_rec<db_part>(part_);
+  part->lattix_devopt_res_ppins = 0x1;
+  part->lattix_devopt_tristate_ppins = 0x2;
+  part->lattix_devopt_options = 0x100;
+  rdf("x", RDFMC | RDFCOM);
+  Fit_Init();
+  const int before = fit_list_length(Single_Cell_List);
+  fit_bme_reserved_pins();
+  ASSERT_EQ(fit_list_length(Single_Cell_List), before + 2);
+  const fit_cell* driven = Single_Cell_List[before];
+  const fit_cell* tri = Single_Cell_List[before + 1];
+  EXPECT_STREQ(driven->name, "reserved programming pin 'nCONFIG'");
+  EXPECT_EQ(driven->userpin, first);
+  EXPECT_EQ(fit_rdf(driven->rdf_id)->input_eqs[10], ls_get_db_id(DBRT_DB_EQUATION, 1)) << "driven low: enable VCC";
+  EXPECT_EQ(fit_rdf(tri->rdf_id)->input_eqs[10], ls_get_db_id(DBRT_DB_EQUATION, -1)) << "tri-stated: enable GND";
+  EXPECT_EQ(fit_rdf(tri->rdf_id)->input_eqs[0], ls_get_db_id(DBRT_DB_EQUATION, -1));
+  EXPECT_TRUE(tri->reserved_pin & FIT_RESERVED_TRI_STATED);
+  ASSERT_NE(driven->bme, nullptr);
+  EXPECT_EQ(texts(FIT_W_NO_RESERVED_FUNCTION).size(), 1u) << "no pin carries function bit 0x2000000";
+  fit_ddf.pin_recs = nullptr;
+  fit_ddf.pin_rec_count = 0;
 }
 
 }  // namespace

@@ -200,3 +200,36 @@ TEST_F(FitBmeReservedPins, ACellPerReservedPinAndW92) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pins weigh 4 for clock, 1 for output enable, 2 each for preset, clear and load; lighter first, ties by vpin.
+TEST_F(FitBmeInit, GlobalPinOrderAndTies) {
+  install(0x480000);
+  std::vector<ddf_vp> vp(6);
+  vp[1].mask = 0x8;                     // clock: 4
+  vp[2].mask = 0x2000000;               // output enable: 1
+  vp[3].mask = 0x4000000 | 0x40000000;  // clear and load: 4
+  vp[4].mask = 0x2000000;               // output enable: 1
+  vp[5].mask = 0x800;                   // RAM write enable: 0
+  fit_ddf.vp = vp.data();
+  fit_ddf.hdr.VPNum = 5;
+  std::vector<int> pins = {1, 2, 3, 4, 5};
+  std::stable_sort(pins.begin(), pins.end(), [](int a, int b) { return fit_bme_global_vpin_cmp(&a, &b) < 0; });
+  EXPECT_EQ(pins, (std::vector<int>{5, 2, 4, 1, 3}));
+  fit_ddf.vp = device_.vp.data();
+}
+
+// Two input pins clocking one register each: the same score, so the earlier cell takes the clock pin.
+TEST_F(FitBmeInit, EqualScoresGoToTheEarlierCell) {
+  install(0x480000);
+  const std::int32_t a = rdf("a_in", RDFPIN | RDFINP), b = rdf("b_in", RDFPIN | RDFINP);
+  reg("ra", 2, a);
+  reg("rb", 2, b);
+  cmp_get_options()->auto_global_clock = 1;
+  EXPECT_EQ(start(), FIT_GOOD);
+  EXPECT_EQ(cell(a)->userpin, device_.first_dedicated());
+  EXPECT_EQ(cell(b)->userpin, 0);
+}
+
+}  // namespace

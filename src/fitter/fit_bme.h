@@ -277,3 +277,8 @@ int fit_bme_check();  // 1, or 2 after a violation was reported
 int fit_bme_route_single_pin_periph(const fit_cell* src, const fit_cell* pin_cell, int kind);
 int fit_bme_assign_single_pin_periph(fit_cell* src, fit_cell* pin_cell, int kind, const char* label, int check_section);
 void mux_mcells_feeding_single_pin_resource(int kind, int vpin, std::int32_t* list, int size);
+
+// ---- The timing-driven guide's view of the placement (fit_bme_tpr.cpp) ----------------------------------------------------
+int fit_bme_tpr_enter(std::int32_t part);  // enters the guide with the engine's positions; 1
+int fit_bme_tpr_exit();
+int fit_bme_tpr_position(std::int32_t rdf, int* row, int* col);  // 1 when the record has a fitter cell

@@ -233,3 +233,19 @@ TEST_F(FitBmeInit, EqualScoresGoToTheEarlierCell) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FitBmeInit, TheGuideReadsTheEnginesPositions) {
+  install(0x480000);
+  const std::int32_t x = rdf("x", RDFMC | RDFCOM);
+  EXPECT_EQ(start(), FIT_GOOD);
+  fit_bme_place_cell(cell(x), 2, 1);
+  int row = -1, col = -1;
+  EXPECT_EQ(fit_bme_tpr_position(x, &row, &col), 1);
+  EXPECT_EQ(row, 2);
+  EXPECT_EQ(col, 1);
+  EXPECT_EQ(fit_bme_tpr_position(part_, &row, &col), 0) << "no fitter cell";
+}
+
+}  // namespace

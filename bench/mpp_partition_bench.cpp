@@ -14,7 +14,6 @@
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "errhand/eh.h"
-#include "genlib/ge_style.h"
 #include "hrw/hrw_asg_api.h"
 #include "hrw/hrw_project.h"
 #include "logsyn/ls.h"
@@ -23,43 +22,9 @@
 
 namespace {
 
-using synthesis_bench::make_record;
-
 constexpr int kGroups = 30, kBits = 8, kStages = 8;
 
-void set_data(std::int32_t reg, std::int32_t d) { *db_source(db_ptr(reg), 0) = d; }
-
-std::int32_t flip_flop(std::int32_t clk) { return make_record(DBRT_DFFE, {0, 0, clk, 0, 0, 0}); }
-
-void build_design() {
-  const std::int32_t top = db_malloc_record(DBRT_NET_DESC, sizeof(db_net_desc));
-  std::snprintf(db_rec<db_net_desc>(top)->net_name, sizeof db_net_desc::net_name, "top");
-  db_rec<db_net_desc>(top)->up_netlist = top;
-  db_rec<db_net_desc>(top)->first_record = top + 1;
-  db_rec<db_net_desc>(top)->record_count = 1000000;
-  ge_init_attribute_struct(&db_rec<db_title>(db_malloc_record(DBRT_TITLE, sizeof(db_title)))->attributes);
-  const std::int32_t clk = make_record(DBRT_INPUT, {});
-  std::int32_t enable = 0, previous_top = 0;
-  for (int g = 0; g < kGroups; ++g) {
-    if (g % 2 == 0) enable = make_record(DBRT_INPUT, {});
-    std::int32_t carry = enable, q = 0;
-    for (int b = 0; b < kBits; ++b) {
-      q = flip_flop(clk);
-      set_data(q, make_record(DBRT_XOR, {q, carry}));
-      carry = make_record(DBRT_AND2, {carry, q});
-    }
-    make_record(DBRT_OUTPUT, {q});
-    std::int32_t data = g % 3 == 2 && previous_top != 0 ? previous_top : make_record(DBRT_INPUT, {});
-    for (int s = 0; s < kStages; ++s) {
-      const std::int32_t r = flip_flop(clk);
-      set_data(r, make_record(DBRT_OR2, {make_record(DBRT_AND2, {enable, data}),
-                                         make_record(DBRT_AND2, {-enable, r})}));
-      data = r;
-    }
-    make_record(DBRT_OUTPUT, {data});
-    previous_top = q;
-  }
-}
+void build_design() { synthesis_bench::build_counters_and_shifts(kGroups, kBits, kStages); }
 
 // The project offers RG1032J44 alone, and chips may be added.
 void offer_one_part() {

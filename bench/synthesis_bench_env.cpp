@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -11,6 +12,7 @@
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "genlib/ge_path.h"
+#include "genlib/ge_style.h"
 #include "hrw_testsupport.h"
 #include "balancer/ba.h"
 #include "logsyn/ls.h"
@@ -83,6 +85,38 @@ std::int32_t make_db_equation(const std::vector<std::vector<std::int32_t>>& term
 }
 
 void environment() { static Environment e; }
+
+void build_counters_and_shifts(int groups, int bits, int stages) {
+  const std::int32_t top = db_malloc_record(DBRT_NET_DESC, sizeof(db_net_desc));
+  std::snprintf(db_rec<db_net_desc>(top)->net_name, sizeof db_net_desc::net_name, "top");
+  db_rec<db_net_desc>(top)->up_netlist = top;
+  db_rec<db_net_desc>(top)->first_record = top + 1;
+  db_rec<db_net_desc>(top)->record_count = 1000000;
+  ge_init_attribute_struct(&db_rec<db_title>(db_malloc_record(DBRT_TITLE, sizeof(db_title)))->attributes);
+  const auto set_data = [](std::int32_t reg, std::int32_t d) { *db_source(db_ptr(reg), 0) = d; };
+  const std::int32_t clk = make_record(DBRT_INPUT, {});
+  const auto flip_flop = [clk] { return make_record(DBRT_DFFE, {0, 0, clk, 0, 0, 0}); };
+  std::int32_t enable = 0, previous_top = 0;
+  for (int g = 0; g < groups; ++g) {
+    if (g % 2 == 0) enable = make_record(DBRT_INPUT, {});
+    std::int32_t carry = enable, q = 0;
+    for (int b = 0; b < bits; ++b) {
+      q = flip_flop();
+      set_data(q, make_record(DBRT_XOR, {q, carry}));
+      carry = make_record(DBRT_AND2, {carry, q});
+    }
+    make_record(DBRT_OUTPUT, {q});
+    std::int32_t data = g % 3 == 2 && previous_top != 0 ? previous_top : make_record(DBRT_INPUT, {});
+    for (int s = 0; s < stages; ++s) {
+      const std::int32_t r = flip_flop();
+      set_data(r, make_record(DBRT_OR2, {make_record(DBRT_AND2, {enable, data}),
+                                         make_record(DBRT_AND2, {-enable, r})}));
+      data = r;
+    }
+    make_record(DBRT_OUTPUT, {data});
+    previous_top = q;
+  }
+}
 
 void begin_database() {
   db_begin();

@@ -20,6 +20,12 @@ void environment();
 // A fresh database whose family (which the project does not name) is the
 // compile's.
 void begin_database();
+// A design of `groups` groups on one clock: each a counter of `bits`
+// registers and a shift register of `stages`, sharing an enable input with
+// the group before it, the top bit and the last stage on output pins, every
+// third shift register fed by the previous group's counter.  The top
+// netlist and title records come first.
+void build_counters_and_shifts(int groups, int bits, int stages);
 // Compiler stage 3 of the product-term route on the database: calculation,
 // product-term processing, primitive synthesis, allocation and the
 // expander balancer.

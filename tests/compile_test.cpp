@@ -55,9 +55,10 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
   EXPECT_EQ(r.status, 1) << r.out;
   // The text design compiler writes the design's netlist; the database
   // builder reads it and adds the assignments, the logic synthesizer
-  // synthesizes it, and the compile stops at the partitioner, not built yet.
-  const std::string missing = "Error: Partitioner: the multi-chip partitioner (mpp) is not available in this build";
-  const std::vector<std::string> expected = {
+  // synthesizes it, the partitioner chooses a part, and the fitter cannot
+  // place the chip without the interconnect router, not built yet.
+  const std::string missing = "Error: Fitter: the interconnect router (mux_entry) is not available in this build";
+  std::vector<std::string> expected = {
       "Compiling project " + dir.file("counter") + " ....",
       "",
       "**** Compiler Netlist Extractor  ****",
@@ -78,9 +79,20 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
       "**** Partitioner  ****",
       "",
       progress(1, 0),
+      "Info: The compiler chooses a SLATE part for chip 'counter'",
+      progress(2, 100),
+      "",
+      "**** Fitter  ****",
+      "",
+      progress(1, 0),
       missing,
-      "Project compilation was unsuccessful: 1 errors, 0 warnings",
   };
+  for (const char* node : {"clk", "clrn", "ena", "q0", "q1", "q2", "q3"})
+    expected.push_back(std::string("Error: '") + node + "' could not be placed");
+  expected.insert(expected.end(), {"Info: The design cannot fit into its part; no other attempt can help",
+                                   "Error: The design cannot be partitioned", progress(2, 100),
+                                   "Info: Chip 'counter' did not fit into the automatically chosen part SL2064J68",
+                                   "Project compilation was unsuccessful: 9 errors, 0 warnings"});
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
   EXPECT_TRUE(qls_test::file_exists(dir.file("counter.cnf")));
   // The messages are kept in the project's message text file as well.
@@ -119,11 +131,19 @@ TEST(CompileProgram, TheWindowsProjectPrintsItsProgressInBatchMode) {
   for (const char* stage : {"Compiler Netlist Extractor", "Database Builder", "Logic Synthesizer"})
     expected.insert(expected.end(),
                     {"", std::string("**** ") + stage + "  ****", "", progress(1, 0), progress(2, 100)});
-  // The partitioner, not built yet, ends the compile after its first line.
+  // The partitioner chooses a part; the fitter cannot place the chip
+  // without the interconnect router, not built yet.
   expected.insert(expected.end(),
                   {"", "**** Partitioner  ****", "", progress(1, 0),
-                   "Error: Partitioner: the multi-chip partitioner (mpp) is not available in this build",
-                   "Project compilation was unsuccessful: 1 errors, 0 warnings"});
+                   "Info: The compiler chooses a SLATE part for chip 'chip'", progress(2, 100), "",
+                   "**** Fitter  ****", "", progress(1, 0),
+                   "Error: Fitter: the interconnect router (mux_entry) is not available in this build"});
+  for (const char* node : {"a", "b", "s", "y", "z"})
+    expected.push_back(std::string("Error: '") + node + "' could not be placed");
+  expected.insert(expected.end(), {"Info: The design cannot fit into its part; no other attempt can help",
+                                   "Error: The design cannot be partitioned", progress(2, 100),
+                                   "Info: Chip 'chip' did not fit into the automatically chosen part SL2064J68",
+                                   "Project compilation was unsuccessful: 7 errors, 0 warnings"});
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
   // Every level was extracted: the top's netlist and one for each design below it.
   EXPECT_TRUE(qls_test::file_exists(dir.file("chip.cnf")));
@@ -152,6 +172,9 @@ struct Rung {
   std::vector<std::string> goldens;
   std::vector<std::string> absent;
   std::vector<std::string> undated;  // goldens whose second line is the time they were written
+  std::vector<std::string> fits;     // "<kind> <file>": a fitted database made before the compile
+  std::vector<std::string> scrubbed;  // goldens that name the project folder and the compile time
+  std::vector<std::string> reports;   // scrubbed report goldens of the project part alone
 };
 
 // A text dump without its second line (the time it was written).
@@ -160,6 +183,49 @@ std::string without_date(std::string text) {
   const std::size_t second = first == std::string::npos ? std::string::npos : text.find('\n', first + 1);
   if (second != std::string::npos) text.erase(first + 1, second - first);
   return text;
+}
+
+// A project file as its golden keeps it: the project folder, which a page
+// header names after padding to a column, becomes "<dir>" after one blank,
+// and the compile time of a "Compiled:" line is left out.
+std::string scrubbed(const std::string& text, const std::string& folder) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find(folder);
+    if (at != std::string::npos) {
+      std::string head = line.substr(0, at);
+      while (!head.empty() && head.back() == ' ') head.pop_back();
+      line = head + " <dir>" + line.substr(at + folder.size());
+    }
+    const std::size_t compiled = line.find("Compiled: ");
+    if (compiled != std::string::npos) line = line.substr(0, compiled + 9);
+    out += line + "\n";
+  }
+  return out;
+}
+
+// The project part of a report: everything before the first chip's section
+// (the chips' sections are the fitter's, the closing settings and times
+// compiler control's).
+std::string project_part(const std::string& report) {
+  const std::size_t chip = report.find("\f\nDevice-Specific Information:");
+  return chip == std::string::npos ? report : report.substr(0, chip);
+}
+
+// A report as two compiles of one project must write it alike: the stages'
+// times and the peak memory, which depend on the run, are left out.
+std::string without_run_figures(const std::string& report) {
+  std::istringstream in(report);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("Peak memory allocated") != std::string::npos) continue;
+    if (line.size() >= 8 && line.compare(line.size() - 8, 1, "0") >= 0 && line[line.size() - 3] == ':' &&
+        line[line.size() - 6] == ':')
+      continue;
+    out += line + "\n";
+  }
+  return out;
 }
 
 Rung read_rung(const std::filesystem::path& folder) {
@@ -176,6 +242,9 @@ Rung read_rung(const std::filesystem::path& folder) {
     if (word == "golden") rung.goldens.push_back(rest);
     if (word == "absent") rung.absent.push_back(rest);
     if (word == "undated") rung.undated.push_back(rest);
+    if (word == "fit") rung.fits.push_back(rest);
+    if (word == "scrubbed") rung.scrubbed.push_back(rest);
+    if (word == "report") rung.reports.push_back(rest);
   }
   return rung;
 }
@@ -210,13 +279,27 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
     SCOPED_TRACE(rung.name);
     qls_test::TempDir dir;
     copy_fixture(folder, dir);
+    for (const std::string& fit : rung.fits) {
+      const std::size_t blank = fit.find(' ');
+      const std::string command = qls_test::bin_dir() + "/qls_fitgen " + fit.substr(0, blank) + " " +
+                                  dir.file(fit.substr(blank + 1));
+      ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
     const Outcome r = quellis(dir, "-c " + rung.project);
     EXPECT_EQ(r.status, rung.status) << r.out;
     for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
     for (const std::string& file : rung.goldens) {
       const std::string golden = (folder / "golden" / file).string();
-      if (std::find(rung.undated.begin(), rung.undated.end(), file) != rung.undated.end())
+      const auto named = [&](const std::vector<std::string>& list) {
+        return std::find(list.begin(), list.end(), file) != list.end();
+      };
+      if (named(rung.undated))
         EXPECT_EQ(without_date(qls_test::read_file(dir.file(file))), without_date(qls_test::read_file(golden))) << file;
+      else if (named(rung.scrubbed))
+        EXPECT_EQ(scrubbed(qls_test::read_file(dir.file(file)), dir.path()), qls_test::read_file(golden)) << file;
+      else if (named(rung.reports))
+        EXPECT_EQ(project_part(scrubbed(qls_test::read_file(dir.file(file)), dir.path())), qls_test::read_file(golden))
+            << file;
       else
         EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes(golden)) << file;
     }
@@ -226,6 +309,38 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
 
 TEST(CompileProgram, TheLadderClimbsAsFarAsTheStagesThatExist) {
   compile_each_folder(std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder");
+}
+
+// A design split over two chips compiles to the same project report, fit
+// file and database dump when compiled again in its folder and when its
+// sources are compiled in another folder: nothing the partitioner writes
+// depends on the run or on where the project lies.
+TEST(CompileProgram, ATwoChipCompileRepeatsItselfInAnyFolder) {
+  const std::filesystem::path rung = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder/4_mpp_two_chips";
+  struct Files {
+    std::string rpt, fit, ddd;
+  };
+  const auto compile = [&](const qls_test::TempDir& dir) {
+    // Each folder is its own ini directory, whichever scratch folder came last.
+    qls_test::write_file(dir.file("quellis.ini"), "[system]\nCMP_FORCE_DEBUG_MODE=ON\n");
+    std::string out;
+    const int status = qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.path() + "' '" +
+                                                 qls_test::bin_dir() + "/quellis' -c top </dev/null 2>&1",
+                                             &out);
+    EXPECT_EQ(status, 0) << out;
+    return Files{without_run_figures(scrubbed(qls_test::read_file(dir.file("top.rpt")), dir.path())),
+                 scrubbed(qls_test::read_file(dir.file("top.fit")), dir.path()), qls_test::read_file(dir.file("top.ddd"))};
+  };
+  qls_test::TempDir first, second;
+  copy_fixture(rung, first);
+  copy_fixture(rung, second);
+  const Files once = compile(first);
+  ASSERT_NE(once.ddd.find("PART"), std::string::npos);
+  for (const Files& again : {compile(first), compile(second)}) {
+    EXPECT_EQ(again.rpt, once.rpt);
+    EXPECT_EQ(again.fit, once.fit);
+    EXPECT_EQ(again.ddd, once.ddd);
+  }
 }
 
 // The database builder's fixture projects (tests/compile/builder): each
@@ -257,13 +372,11 @@ int wait_for_exit(pid_t pid, std::chrono::seconds limit) {
   return -1;
 }
 
-TEST(CompileProgram, AnInterruptStopsTheCompileInOrder) {
-  qls_test::TempDir dir;
-  qls_test::write_file(dir.file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
-  const std::string program = qls_test::bin_dir() + "/quellis_slow_compile";
-  const std::string output = dir.file("output.txt");
+// Starts `program -c top` of the build in the folder, its output going to
+// the file; returns its process id.
+pid_t compile_in_background(const std::string& program, const qls_test::TempDir& dir, const std::string& output) {
+  const std::string path = qls_test::bin_dir() + "/" + program;
   const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(125);
     const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -271,9 +384,18 @@ TEST(CompileProgram, AnInterruptStopsTheCompileInOrder) {
     dup2(fd, 2);
     const int null = open("/dev/null", O_RDONLY);
     dup2(null, 0);
-    execl(program.c_str(), program.c_str(), "-c", "top", static_cast<char*>(nullptr));
+    execl(path.c_str(), path.c_str(), "-c", "top", static_cast<char*>(nullptr));
     _exit(126);
   }
+  return pid;
+}
+
+TEST(CompileProgram, AnInterruptStopsTheCompileInOrder) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
+  const std::string output = dir.file("output.txt");
+  const pid_t pid = compile_in_background("quellis_slow_compile", dir, output);
+  ASSERT_GE(pid, 0);
   ASSERT_TRUE(wait_for_file(dir.file("slow_stage.running"), std::chrono::seconds(30)))
       << qls_test::read_file(output);
   kill(pid, SIGINT);
@@ -287,6 +409,130 @@ TEST(CompileProgram, AnInterruptStopsTheCompileInOrder) {
   EXPECT_FALSE(qls_test::file_exists(dir.file("slow_stage.cnf")));
 }
 
+
+// Stopped while the fitter works on a chip of a two-chip design: the
+// compile ends in order, and neither the project part of the report nor a
+// chip's section is left beside the project.
+TEST(CompileProgram, AnInterruptDuringAFitLeavesNoReportSections) {
+  qls_test::TempDir dir;
+  copy_fixture(std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder/4_mpp_two_chips", dir);
+  const std::string output = dir.file("output.txt");
+  const pid_t pid = compile_in_background("quellis_slow_fit", dir, output);
+  ASSERT_GE(pid, 0);
+  ASSERT_TRUE(wait_for_file(dir.file("slow_fit.running"), std::chrono::seconds(60))) << qls_test::read_file(output);
+  ASSERT_TRUE(wait_for_file(dir.file("top.R02"), std::chrono::seconds(5)) ||
+              qls_test::file_exists(dir.file("top.R01")))
+      << "the fitter writes its chip's section";
+  kill(pid, SIGINT);
+  const int status = wait_for_exit(pid, std::chrono::seconds(30));
+  const std::string out = qls_test::read_file(output);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("Project compilation was stopped"), std::string::npos) << out;
+  for (const char* left : {"top.R00", "top.R01", "top.R02", "top.rpt", "top.fit"})
+    EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << left;
+}
+
+// A project report that cannot be written (past the file-size limit, which
+// the netlists of an earlier compile stay below): the compile ends with the
+// error, and the old report and fit file are kept, with no section left.
+TEST(CompileProgram, AReportThatCannotBeWrittenKeepsTheOldFiles) {
+  qls_test::TempDir dir;
+  copy_fixture(std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder/4_mpp_two_chips", dir);
+  ASSERT_EQ(quellis(dir, "-c top").status, 0);
+  ASSERT_GT(qls_test::read_file(dir.file("top.rpt")).size(), 20u * 1024) << "the report is larger than the limit";
+  qls_test::write_file(dir.file("top.rpt"), "old report\n");
+  qls_test::write_file(dir.file("top.fit"), "old fit\n");
+  std::string out;
+  // bash counts the limit in blocks of 1,024 bytes; an ignored SIGXFSZ
+  // makes a write past it fail instead of ending the program.
+  const int status = qls_test::run_command("cd '" + dir.path() + "' && bash -c \"trap '' XFSZ; ulimit -f 20; exec '" +
+                                               qls_test::bin_dir() + "/quellis' -c top\" </dev/null 2>&1",
+                                           &out);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("Error: Can't write file '" + dir.file("top.rpt") + "'"), std::string::npos) << out;
+  EXPECT_EQ(qls_test::read_file(dir.file("top.rpt")), "old report\n");
+  EXPECT_EQ(qls_test::read_file(dir.file("top.fit")), "old fit\n");
+  for (const char* left : {"top.R00", "top.R01", "top.R02", "top.fit.tmp"})
+    EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << left;
+}
+
+// The fit file of a two-chip compile, and the same compile with
+// ACF_WRITE_FIT on, which has the assignment store write the fit file in
+// its own syntax: both hold the same locations.
+std::set<std::string> fit_locations(const std::string& text) {
+  std::set<std::string> found;
+  std::istringstream in(text);
+  std::string chip;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("CHIP ", 0) == 0) {
+      chip = line.substr(5);
+      chip.erase(std::remove(chip.begin(), chip.end(), '"'), chip.end());
+      continue;
+    }
+    // "    \"name\"   : KIND = LOC ; -- ..." or "\t|name :\tKIND = LOC;"
+    const std::size_t colon = line.find(" :");
+    const std::size_t equals = line.find(" = ");
+    if (chip.empty() || colon == std::string::npos || equals == std::string::npos) continue;
+    std::string name = line.substr(0, colon), kind = line.substr(colon + 2, equals - colon - 2),
+                location = line.substr(equals + 3);
+    location = location.substr(0, location.find(';'));
+    for (std::string* s : {&name, &kind, &location}) {
+      s->erase(std::remove_if(s->begin(), s->end(), [](char c) { return c == ' ' || c == '\t' || c == '"' || c == '|'; }),
+               s->end());
+    }
+    if (kind == "DEVICE") continue;
+    found.insert(chip + " " + name + " " + kind + " " + location);
+  }
+  return found;
+}
+
+TEST(CompileProgram, TheAssignmentStoreWritesTheSameFitFile) {
+  const auto rung = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder/4_mpp_two_chips";
+  std::string own, store;
+  for (std::string* text : {&own, &store}) {
+    qls_test::TempDir dir;
+    copy_fixture(rung, dir);
+    if (text == &store) qls_test::write_file(dir.file("quellis.ini"), "[system]\nACF_WRITE_FIT=ON\n");
+    EXPECT_EQ(quellis(dir, "-c top").status, 0);
+    *text = qls_test::read_file(dir.file("top.fit"));
+  }
+  EXPECT_EQ(own.rfind("-- Quellis Compiler Fit File", 0), 0u);
+  EXPECT_NE(store.find("CHIP b\nBEGIN\n"), std::string::npos) << store;
+  const std::set<std::string> locations = fit_locations(own);
+  EXPECT_EQ(locations.size(), 54u) << "21 logic cells and 6 pins on each chip";
+  EXPECT_TRUE(locations.count("b cf0 LOCATION LC1")) << "a node assigned to b is placed in b";
+  EXPECT_EQ(fit_locations(store), locations);
+}
+
+// A design spread over two chips, written back with GENERATE_OHDL_TDO_FILE
+// on: each chip's .tdo and the top-level file that ties them together,
+// renamed to text design files, compile as one project of their own.
+TEST(CompileProgram, TheTextDesignOutputOfTwoChipsCompilesAsOneProject) {
+  const auto rung = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder/4_mpp_two_chips";
+  qls_test::TempDir first;
+  copy_fixture(rung, first);
+  qls_test::write_file(first.file("top.acf"), qls_test::read_file(first.file("top.acf")) +
+                                                  "\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+                                                  "\tGENERATE_OHDL_TDO_FILE = ON;\nEND;\n");
+  const Outcome r = quellis(first, "-c top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  qls_test::TempDir second;
+  for (const char* chip : {"a", "b", "top_t"}) {
+    ASSERT_TRUE(qls_test::file_exists(first.file(std::string(chip) + ".tdo"))) << chip;
+    qls_test::write_file(second.file(std::string(chip) + ".tdf"),
+                         qls_test::read_file(first.file(std::string(chip) + ".tdo")));
+  }
+  qls_test::write_file(second.file("top_t.acf"),
+                       "DEFAULT_DEVICES\nBEGIN\n\tAUTO_DEVICE = RG1032J44;\n\tASK_BEFORE_ADDING_EXTRA_DEVICES = OFF;\n"
+                       "END;\n\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = RIDGE;\nEND;\n");
+  const Outcome again = quellis(second, "-c top_t");
+  EXPECT_EQ(again.status, 0) << again.out;
+  EXPECT_NE(again.out.find("Project compilation was successful: 0 errors"), std::string::npos) << again.out;
+  EXPECT_EQ(again.out.find("Error:"), std::string::npos) << again.out;
+  EXPECT_NE(again.out.find("Info: Chip 'top_t1' was fitted into the automatically chosen part RG1032J44"),
+            std::string::npos)
+      << again.out;
+}
 
 // --- Fitted dumps --------------------------------------------------------------------------------------
 
@@ -376,10 +622,12 @@ TEST(CompileProgram, FittedChipsPlaceEveryCellOnceAndKeepTheAssignments) {
     qls_test::TempDir dir;
     copy_fixture(ladder / part.rung, dir);
     const Outcome r = quellis(dir, "-c top");
-    EXPECT_NE(r.out.find("the timing netlist extractor (sn_entry) is not available"), std::string::npos) << r.out;
-    EXPECT_NE(qls_test::read_file(dir.file("top.R01")).find("\ntop\n\n***** Logic for device 'top' compiled without errors."),
-              std::string::npos)
-        << "the chip's report block";
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(qls_test::file_exists(dir.file("top.snf"))) << "the timing netlist of the fit";
+    // The chip's report block is joined into the project report.
+    EXPECT_NE(qls_test::read_file(dir.file("top.rpt")).find("\ntop\n\n***** Logic for device 'top' compiled without errors."),
+              std::string::npos);
+    EXPECT_FALSE(qls_test::file_exists(dir.file("top.R01")));
     const std::string dump = qls_test::read_file(dir.file("top.ddd"));
     check_fitted_dump(part, dump);
     // Fitting the same project again gives the same placement, record for record.

@@ -4,8 +4,7 @@
 // the project's assignment file and moves the converted sources to their
 // backups; a second open converts nothing; a project whose conversion fails
 // is not opened and keeps its files as they were.  The compile itself gets
-// past the database builder and stops at the partitioner, not part of the
-// program yet.
+// past the fitter and stops at a later stage not part of the program yet.
 //
 // The fixtures lie in tests/oldproject; the schematic is written here
 // through the drawing database (bak/tests/bak_gdf_fixture.h).
@@ -130,11 +129,13 @@ TEST_F(OldProject, OldAssignmentsOfATextDesignFileAreConvertedAndCommentedOut) {
   // project's, and the file keeps them as comments, its old text backed up.
   for (const char* name : {"old.tdf", "old.prb", "old.fin"}) copy_in(dir_, name);
   const Outcome r = quellis(dir_, "-c old.tdf");
-  expect_compile_stopped(r, dir_.file("old"));
+  // The converted project compiles through.
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Project compilation was successful"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("holds assignments in the format of an older release"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("Can't convert"), std::string::npos) << r.out;
   const std::string acf = read("old.acf");
-  for (const char* line : {"\t|clk :\tINPUT_PIN = 43 {tdf};", "\t|q0 :\tLOCATION = LC12 {tdf};",
+  for (const char* line : {"\t|clk :\tINPUT_PIN = 2 {tdf};", "\t|q0 :\tLOCATION = LC12 {tdf};",
                            "\tDEVICE = BW0610J28 {tdf};", "\tSTYLE = FAST {tdf};", "\tSECURITY_BIT = ON {tdf};"})
     EXPECT_NE(acf.find(line), std::string::npos) << line << "\n" << acf;
   EXPECT_EQ(read("old.tdk"), fixture("old.tdf"));
@@ -144,16 +145,21 @@ TEST_F(OldProject, OldAssignmentsOfATextDesignFileAreConvertedAndCommentedOut) {
       << tdf;
 }
 
-TEST_F(OldProject, AnOldFitFileIsConvertedAndLeftAsItIs) {
+// The conversion keeps no backup of the old fit file; the compile, which
+// goes through, then writes the project's own fit file over it.
+TEST_F(OldProject, AnOldFitFileIsConvertedAndThenRewrittenByTheCompile) {
   qls_test::write_file(dir_.file("fitold.tdf"), "SUBDESIGN fitold ( clk : INPUT; q0 : OUTPUT; ) BEGIN q0 = clk; END;\n");
   copy_in(dir_, "fitold.fit");
   const Outcome r = quellis(dir_, "-c fitold.tdf");
-  expect_compile_stopped(r, dir_.file("fitold"));
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Project compilation was successful"), std::string::npos) << r.out;
   // A MACRO pin has no equivalent: a conversion warning names it.
   EXPECT_NE(r.out.find(dir_.file("fitold.fit") + ": the old assignment 'aux @ 14 : MACRO' is not converted"),
             std::string::npos)
       << r.out;
-  EXPECT_EQ(read("fitold.fit"), fixture("fitold.fit"));
+  const std::string fit = read("fitold.fit");
+  EXPECT_EQ(fit.rfind("-- Quellis Compiler Fit File", 0), 0u) << fit;
+  EXPECT_NE(fit.find("CHIP \"fitold\"\nBEGIN\n"), std::string::npos) << fit;
   EXPECT_FALSE(exists("fitold.fik"));
 }
 

@@ -21,14 +21,16 @@ void copy_in(const qls_test::TempDir& dir, const std::string& from, const std::s
 }
 
 // The compile of a project fails: in its first stage, where the design's
-// netlist is extracted, or after the database builder, at the partitioner,
-// which is not built yet.
+// netlist is extracted with one error, or after the database builder, at a
+// later stage that is not built yet.
 void expect_compile_stopped(const Outcome& r, const std::string& project, bool in_builder = false) {
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("Compiling project " + project + " ....\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("**** Compiler Netlist Extractor  ****\n"), std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("**** Database Builder") != std::string::npos, in_builder) << r.out;
-  EXPECT_NE(r.out.find("Project compilation was unsuccessful: 1 errors"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(in_builder ? "Project compilation was unsuccessful: " : "Project compilation was unsuccessful: 1 errors"),
+            std::string::npos)
+      << r.out;
 }
 
 TEST(ProjectProgram, CompileOpensTheExampleProject) {

@@ -1,9 +1,9 @@
 // `quellis -s <project>` run as a user runs it, in a scratch copy of
 // examples/counter: the counter's functional netlist is compiled (with
-// FUNCTIONAL_SNF_EXTRACTOR on), its timing netlist written from its
-// description (tests/simulate/counter.snd), and its channel file, with
-// counter.vec's stimuli and the outputs at X, through the channel-file
-// library.  The run writes the results back into counter.scf and its history
+// FUNCTIONAL_SNF_EXTRACTOR on) or fitted with its timing netlist, a timing
+// netlist written from its description (tests/simulate/counter.snd), and
+// its channel file, with counter.vec's stimuli and the outputs at X, through
+// the channel-file library.  The run writes the results back into counter.scf and its history
 // into counter.hst; the failures of a batch simulation end it with status 1.
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -140,16 +141,94 @@ TEST_F(SimulateProgram, TheCompiledFunctionalCounterCountsAtTheClockEdges) {
             std::string::npos);
 }
 
+// The counter compiled, fitted into a Ridge and a Barrow part and written
+// as a timing netlist by the compile: it counts at the clock edges plus one
+// clock-to-output delay, the same for every step.
+TEST_F(SimulateProgram, TheFittedCounterCountsOneClockToOutputDelayAfterTheEdges) {
+  for (const char* part : {"RG1032J44", "BW0610D24"}) {
+    SCOPED_TRACE(part);
+    std::remove(dir.file("counter.snf").c_str());
+    qls_test::write_file(dir.file("counter.acf"),
+                         std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + part + ";\nEND;\n");
+    const Outcome compiled = quellis(dir, "-c counter");
+    ASSERT_EQ(compiled.status, 0) << compiled.out;
+    write_channel_file(dir.file("counter.scf"), 4000, kCounterChannels,
+                       {{"q[3..0]", {"q3", "q2", "q1", "q0"}}});
+    const Outcome r = quellis(dir, "-s counter -scf counter -hst");
+    ASSERT_EQ(r.status, 0) << r.out;
+    // The clock reaches the registers from its dedicated pin (TCINP and the
+    // clock term's OR and AND), the register's output then the pin's
+    // tri-state buffer: in 0.1 ns, from the part's generated timing model.
+    std::map<std::string, long> model;
+    std::istringstream dmf(qls_test::read_file(qls_test::bin_dir() + "/" + part + ".dmf"));
+    for (std::string key; dmf >> key;) {
+      if (key != "%") dmf >> model[key];
+      dmf.ignore(1 << 20, '\n');
+    }
+    const long tco = model["TCINP"] + model["TOR2"] + model["TAND2"] + model["TREG"] + model["TTRI"];
+    ASSERT_GT(tco, 0);
+    std::vector<std::pair<sim_time, char>> expected = {{0, '0'}};
+    for (int k = 1; k <= 14; ++k) expected.emplace_back(300 + tco + 200 * (k - 1), "0123456789ABCDEF"[k]);
+    EXPECT_EQ(group_value(dir.file("counter.scf")), expected);
+  }
+}
+
 TEST_F(SimulateProgram, EqualFileTimesChooseTheChannelFile) {
-  // The newer vector file would be converted, which this build cannot do.
-  set_time("counter.vec", 1000000200);
-  Outcome r = quellis(dir, "-s counter");
-  EXPECT_EQ(r.status, 1) << r.out;
-  EXPECT_NE(r.out.find("Converting vector files is not available"), std::string::npos) << r.out;
+  // Equal times choose the channel file: a broken vector file is not read.
+  qls_test::write_file(dir.file("counter.vec"), "STOP ;\n");
   set_time("counter.vec", 1000000100);
-  r = quellis(dir, "-s counter");
+  Outcome r = quellis(dir, "-s counter");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(group_value(dir.file("counter.scf")).back(), (std::pair<sim_time, char>{2930, 'E'}));
+  // A newer vector file is converted first.
+  set_time("counter.scf", 1000000100);
+  set_time("counter.vec", 1000000200);
+  r = quellis(dir, "-s counter");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Syntax Error: expected a time on line 1"), std::string::npos) << r.out;
+}
+
+// The table file of a run, without its date line, with the channel file's path as a mark.
+std::string table_text(const std::string& path, const std::string& channel_file) {
+  std::istringstream in(qls_test::read_file(path));
+  std::string line, text;
+  while (std::getline(in, line)) {
+    if (line.rfind("% Quellis ", 0) == 0 && line.find("Date:") != std::string::npos)
+      line = "% Quellis <release>   Date: <date> <time> %";
+    if (line == "% File Generated From: " + channel_file + " %") line = "% File Generated From: <channel file> %";
+    text += line + "\n";
+  }
+  return text;
+}
+
+TEST_F(SimulateProgram, TheCounterFromItsVectorFileWithATableFile) {
+  std::remove(dir.file("counter.scf").c_str());
+  const Outcome r = quellis(dir, "-s counter -vec -tbl -hst");
+  ASSERT_EQ(r.status, 0) << r.out;
+  std::vector<std::pair<sim_time, char>> expected = {{0, '0'}};
+  for (int k = 1; k <= 14; ++k) expected.emplace_back(330 + 200 * (k - 1), "0123456789ABCDEF"[k]);
+  EXPECT_EQ(group_value(dir.file("counter.scf")), expected);
+  EXPECT_EQ(table_text(dir.file("counter.tbl"), dir.file("counter.scf")), source("tests/simulate/counter.tbl"));
+  // The table file read back as simulation input gives the same waveforms.
+  const std::vector<std::string> names = {"clk", "ena", "clrn"};
+  std::vector<wave> inputs;
+  for (const std::string& n : names) inputs.push_back(read_channel(dir.file("counter.scf"), n));
+  std::remove(dir.file("counter.scf").c_str());
+  const Outcome again = quellis(dir, "-s counter -vec counter.tbl");
+  ASSERT_EQ(again.status, 0) << again.out;
+  EXPECT_EQ(group_value(dir.file("counter.scf")), expected);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(read_channel(dir.file("counter.scf"), names[i]), inputs[i]) << names[i];
+}
+
+TEST_F(SimulateProgram, VectorFilesAreCheckedAgainstTheNetlist) {
+  qls_test::write_file(dir.file("counter.vec"),
+                       "STOP 100;\nINTERVAL 10;\nINPUTS clk bogus q0;\nPATTERN 0 1 0\n1 0 1;\n"
+                       "OUTPUTS clk;\n");
+  const Outcome r = quellis(dir, "-s counter -vec");
+  EXPECT_NE(r.out.find("Node 'bogus' is not in the simulator netlist"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("The simulator netlist has no input pin 'q0'"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("The simulator netlist has no output pin 'clk'"), std::string::npos) << r.out;
 }
 
 TEST_F(SimulateProgram, AFailedBatchSimulationEndsWithStatusOne) {
@@ -167,9 +246,8 @@ TEST_F(SimulateProgram, AFailedBatchSimulationEndsWithStatusOne) {
        {{"a", SCA_INPUT, steps(0, {100}, 4000)}, {"q0", SCA_OUTPUT, {}}},
        "-s counter -scf counter",
        "No input channel of '" + dir.file("counter.scf") + "' drives an input"},
-      {"vector file", "", {}, "-s counter -vec", "Converting vector files is not available"},
-      {"table file", "", {}, "-s counter -scf counter -tbl", "Writing table files is not available"},
-      {"command file", "", {}, "-s counter -cmd", "Running command files is not available"},
+      {"vector file", "", {}, "-s counter -vec", "Syntax Error: expected a node or group name on line 3, near '='"},
+      {"command file", "", {}, "-s counter -cmd missing", "Can't read file"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,17 +255,53 @@ TEST_F(SimulateProgram, AFailedBatchSimulationEndsWithStatusOne) {
     if (!c.remove.empty()) std::remove(dir.file(c.remove).c_str());
     if (c.remove == "counter.scf") std::remove(dir.file("counter.vec").c_str());
     if (!c.channels.empty()) write_channel_file(dir.file("counter.scf"), 4000, c.channels);
+    if (std::string(c.what) == "vector file")
+      qls_test::write_file(dir.file("counter.vec"), "STOP 100;\nINPUTS clk;\nINPUTS = ;\nPATTERN 0 1;\n"
+                                                     "INPUTS ena;\nPATTERN 1;\nSTOP ;\n");
     const std::vector<std::uint8_t> channel_file = qls_test::file_exists(dir.file("counter.scf"))
                                                        ? qls_test::read_bytes(dir.file("counter.scf"))
                                                        : std::vector<std::uint8_t>();
     const Outcome r = quellis(dir, c.args);
     EXPECT_EQ(r.status, 1) << r.out;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
-    // A vector file that cannot be converted leaves the channel file as it was.
+    // A vector file that cannot be converted leaves the channel file as it was;
+    // every syntax error is reported, on lines 3 and 7.
     if (std::string(c.what) == "vector file") {
       EXPECT_EQ(qls_test::read_bytes(dir.file("counter.scf")), channel_file);
+      EXPECT_NE(r.out.find("Syntax Error: expected a time on line 7, near ';'"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("counter.vec' was not converted"), std::string::npos) << r.out;
     }
   }
+}
+
+// A command file runs the counter in two pieces around a breakpoint, saves
+// and restores the initial values and lists the outputs into the history.
+TEST_F(SimulateProgram, ACommandFileRunsAgainstAGoldenHistory) {
+  qls_test::write_file(dir.file("run.cmd"), source("tests/simulate/run.cmd"));
+  const Outcome r = quellis(dir, "-s counter -cmd run.cmd -hst");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Breakpoint b reached at 113.0ns"), std::string::npos) << r.out;
+  std::string history = qls_test::read_file(dir.file("counter.hst"));
+  const std::size_t created = history.find("% Created: ");
+  ASSERT_NE(created, std::string::npos);
+  history.replace(created, history.find('\n', created) - created, "% Created: <date> %");
+  EXPECT_EQ(history, source("tests/simulate/run.hst"));
+  EXPECT_TRUE(qls_test::file_exists(dir.file("counter.sif")));
+}
+
+// With output checking on, the channel file keeps the expected values and
+// the table files show the simulated ones, from the in-memory copy.
+TEST_F(SimulateProgram, TablesOfACheckedRunShowTheSimulatedValues) {
+  qls_test::write_file(dir.file("check.cmd"), "CHECK ON\nSIMULATE\nTABLE checked\n");
+  const std::vector<std::uint8_t> before = qls_test::read_bytes(dir.file("counter.scf"));
+  const Outcome r = quellis(dir, "-s counter -cmd check.cmd -tbl");
+  ASSERT_EQ(r.status, 0) << r.out;
+  for (const char* table : {"checked.tbl", "counter.tbl"}) {
+    const std::string text = qls_test::read_file(dir.file(table));
+    EXPECT_NE(text.find(" 33.0> 1 1 1 = 1 \n"), std::string::npos) << table << "\n" << text;
+    EXPECT_NE(text.find("counter.SC2 %"), std::string::npos) << table;
+  }
+  EXPECT_EQ(qls_test::read_bytes(dir.file("counter.scf")), before);
 }
 
 }  // namespace

@@ -13,8 +13,6 @@ struct Slice {
   std::int32_t segment = 0, memory = 0, content = 0;
 };
 
-db_rdf_ram* ram_of(std::int32_t cell) { return db_rec<db_rdf_ram>(asm_rdf(cell)->ram_rdf); }
-
 int width_of(std::uint32_t bits) {
   int w = 0;
   for (int k = 0; k < 4; ++k)

@@ -113,7 +113,7 @@ void start(HWND window) {
 
 void stop() {
   if (cmp_display_status_button) {
-    if (mpp_fitter_status_dialog(cmp_window_handle) == 0) cmp_stop_compilation();
+    if (cmp_services().mpp_fitter_status_dialog(cmp_window_handle) == 0) cmp_stop_compilation();
     return;
   }
   cmp_stop_compilation();

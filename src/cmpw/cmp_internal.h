@@ -156,7 +156,6 @@ void cmp_get_min_max_info(MINMAXINFO* record);
 extern int cmp_request_busy;
 
 // Services of subsystems not built yet that the window calls (weak stand-ins).
-int mpp_fitter_status_dialog(HWND owner);
 void l2p_combine_programming_files(HWND owner);
 void svf_generate_file_dialog(HWND owner);
 

@@ -76,6 +76,9 @@ const cmp_service_table kDefaultServices = {
     .mpp_cleanup = [] {},
     .mpp_write_fit_file = [](int) { return unavailable<void*>(kPartitioner, "mpp_write_fit_file", nullptr); },
     .mpp_cleanup_fit_file = [](void*) {},
+    // Only the partitioner puts "Show Status" on the Stop button, so without
+    // it the dialog is never asked for; should it be, Stop stops.
+    .mpp_fitter_status_dialog = [](HWND) { return 0; },
 
     .Fit_Clean_Up = [] {},
     .fit_create_top_tdo = [](int) { unavailable(kFitter, "fit_create_top_tdo"); },
@@ -135,7 +138,16 @@ cmp_service_table cmp_set_services(const cmp_service_table& table) {
   return previous;
 }
 
+namespace {
+
+int unavailable_calls = 0;
+
+}  // namespace
+
+int cmp_service_unavailable_calls() { return unavailable_calls; }
+
 void cmp_service_unavailable(const char* subsystem, const char* service) {
+  ++unavailable_calls;
   if (cmp_unavailable_box == cmp_box_active) return;
   cmp_unavailable_box = cmp_box_active;
   // A service sets its stage's meter to 0 when it is entered (the stage's

@@ -71,6 +71,9 @@ struct cmp_service_table {
   void (*mpp_cleanup)();
   void* (*mpp_write_fit_file)(int mode);
   void (*mpp_cleanup_fit_file)(void* handle);
+  // The Fitter Status dialog that Stop opens while chips are fitted: 1
+  // continue the compile, 0 stop it.
+  int (*mpp_fitter_status_dialog)(HWND owner);
   // Fitter (subsystems 17 and 22).
   void (*Fit_Clean_Up)();
   void (*fit_create_top_tdo)(int ignored);
@@ -130,3 +133,7 @@ cmp_service_table cmp_set_services(const cmp_service_table& table);
 void cmp_service_unavailable(const char* subsystem, const char* service);
 // Forgets which stages have reported (start of a compile).
 void cmp_reset_unavailable_reports();
+// How often a stand-in was called in this run of the program, reported or
+// not: a stage that calls a service of its own can tell whether a piece of
+// it is missing in this build.
+int cmp_service_unavailable_calls();

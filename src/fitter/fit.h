@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "fitter/fit_types.h"
 #include "genlib/ge_ddf.h"
@@ -57,6 +58,34 @@ int fit_create_top_tdo(int part);
 // The single RDF or constant factor of a one-term equation, signed; else eq itself.
 std::int32_t Fit_Trivial_Source(std::int32_t equation);
 
-// --- Single-chip pass-through of the partitioner stage (fit_single_chip.cpp) ----------------------
-int mpp_single_chip();      // stage 4: hangs the cells of the one named part under it; 1, or 0 unavailable
-int mpp_single_chip_fit();  // stage 5: fits that chip; 3 fitted, 2 not
+// --- The partitioner's services (fit_partitioner.cpp) ------------------------------------------------
+// The partitioner sits above the fitter: the fitter reaches it through this
+// table, which the program fills at start-up (src/plug).  Until then every
+// entry is a stand-in: the queries answer 0 (nothing to ignore, no location)
+// and the notices do nothing, so the fitter runs without the partitioner.
+struct fit_partitioner_services {
+  int (*ignore_minimal_pins)();                             // 1: minimal pin moves for the chip fitted
+  int (*query_ignore_box)();                                // 1: the user may ignore assignments
+  int (*query_ignore_assign_ask)(const char* text, int ask_first);  // 1: ignore choices changed
+  void (*fit_failed_gen_rpt_error)();                       // the chip failed and nothing more is tried
+  void (*fit_add_auto_lcell)(int count);                    // logic cells the fitter inserted
+  void (*update_pt_alloc_lc_count)(int count);              // logic cells in use after grouping (0 undone)
+  void (*update_packed_pt_types)(std::int32_t part_id);     // after product-term allocation of packed pairs
+  void (*update_names_database)();                          // the partitioner's records into the names database
+  void (*get_new_lcell_assign)(std::int32_t rdf);           // the user location of an inserted logic cell
+  // The virtual pin of an assignment entry's logic-cell text; with a null
+  // kind word it only converts.
+  int (*get_mcell_vpin)(std::int32_t assign, int entry, int* kind, const ddf* device);
+  // The routing location text of a cell (static buffer); null without one.
+  const char* (*get_routing_location)(std::int32_t rdf, int vpin, const ddf* device);
+  // One memory block of a report: the whole RAM (segment 0) or one segment,
+  // named by its embedded cells when cell_names is 1.
+  void (*write_one_embedded_array)(std::FILE* file, std::int32_t ram, std::int32_t segment, int cell_names,
+                                   const ddf* device, char* (*name_op)(char* buffer, std::int32_t rdf));
+};
+// The table in use.
+const fit_partitioner_services& fit_partitioner();
+// The stand-ins, every entry set.
+fit_partitioner_services fit_default_partitioner_services();
+// Installs a table (start-up, tests); returns the previous one.
+fit_partitioner_services fit_set_partitioner_services(const fit_partitioner_services& table);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "agp/agp.h"
 #include "database/db_types.h"
 #include "fitter/fit_types.h"
 #include "genlib/ge_ddf.h"
@@ -143,10 +144,6 @@ void fit_set_agp_stop_and_gen_rpt();
 // GV lines per column (from the router's header); tests and the builder set it.
 int fit_bme_gv_lines_per_col();
 
-// ---- The partitioner's entries the engine calls (stand-ins until it lands) -----------------------------
-void agp_cleanup(agp_instance* instance);
-void agp_set_stop_and_gen_rpt();
-
 // The routing-architecture header's counts the engine reads (set at initialisation).
 struct fit_mux_hdr_rec {
   std::int32_t gh_per_row, gv_per_col, io_per_row, io_per_col;
@@ -254,10 +251,6 @@ fit_bme_fanout_limits fit_bme_fanout_limits_of_design();
 int fit_bme_split_high_cell_fanout();  // 1, or 7 when routing cells were inserted
 int fit_bme_get_user_option_value(const char* section, const char* variable);
 
-// ---- The router's device model the engine reads (stand-ins until it lands: fit_unbuilt_mux.cpp) --------------------
-std::vector<std::int32_t> mux_column_sections();  // 0-based section of each column 1..C
-void mux_init_horizontal_io_to_vpin(std::vector<std::vector<std::vector<std::int32_t>>>& table);
-int mux_section_feeding_pin_via_hh(int vpin);
 int fit_bme_gh_row_count(int row, int section, int whole_row);  // stored in the row record
 
 // ---- Prechecks and the placement check (fit_bme_pre.cpp) -------------------------------------------------------------
@@ -276,7 +269,6 @@ int fit_bme_check();  // 1, or 2 after a violation was reported
 // ---- Single-pin output and clock enables (fit_bme_spin.cpp) -------------------------------------------------------------
 int fit_bme_route_single_pin_periph(const fit_cell* src, const fit_cell* pin_cell, int kind);
 int fit_bme_assign_single_pin_periph(fit_cell* src, fit_cell* pin_cell, int kind, const char* label, int check_section);
-void mux_mcells_feeding_single_pin_resource(int kind, int vpin, std::int32_t* list, int size);
 
 // ---- The timing-driven guide's view of the placement (fit_bme_tpr.cpp) ----------------------------------------------------
 int fit_bme_tpr_enter(std::int32_t part);  // enters the guide with the engine's positions; 1

@@ -7,6 +7,8 @@
 // splitting) in a fixed order, and frees the model when the chip is done.
 
 #include <algorithm>
+#include <type_traits>
+#include <vector>
 
 #include "cmpw/cmp_sequencer.h"
 #include "fitter/fit_bme.h"
@@ -109,6 +111,21 @@ void alloc_vpin_to_output() {
                                           std::vector<std::int32_t>(static_cast<std::size_t>(fit_bme_columns()) + 1, 0)));
 }
 
+// The router fills table[row][row-pin index][slot] through plain pointers;
+// they point into the engine's own storage, which outlives the call.
+void fill_vpin_to_output() {
+  static_assert(std::is_same_v<std::int32_t, int>);
+  std::vector<std::vector<int*>> slots;
+  std::vector<int**> rows;
+  slots.reserve(fit_bme_vpin_to_output_table.size());
+  for (auto& row : fit_bme_vpin_to_output_table) {
+    auto& r = slots.emplace_back();
+    for (auto& pin : row) r.push_back(pin.data());
+    rows.push_back(r.data());
+  }
+  if (!rows.empty()) mux_init_horizontal_io_to_vpin(rows.data());
+}
+
 }  // namespace
 
 // ---- Secondary signals ------------------------------------------------------------------------------------
@@ -134,9 +151,10 @@ void fit_bme_init_chip_sections() {
   const int cols = fit_bme_columns();
   fit_bme_chip.sections.assign(static_cast<std::size_t>(cols) + 1, 1);
   int top = 0;
-  const std::vector<std::int32_t> zero_based = mux_column_sections();
+  // The router's tables hold the 0-based section of each 0-based column.
+  const mux_maf_device_data* data = mux_get_maf_device_data_ptrs();
   for (int c = 1; c <= cols; ++c) {
-    const int s = static_cast<std::size_t>(c - 1) < zero_based.size() ? zero_based[static_cast<std::size_t>(c - 1)] : 0;
+    const int s = data != nullptr && c <= MUX_OLD_MAX_COLUMNS ? data->column_sections[c - 1] : 0;
     fit_bme_chip.sections[static_cast<std::size_t>(c)] = s + 1;
     top = std::max(top, s);
   }
@@ -196,7 +214,7 @@ int fit_bme_init() {
   if (router) {
     if (!fit_bme_read_mux_hdr()) return FIT_BAD;
     alloc_vpin_to_output();
-    if (!fit_is_basalt() && !fit_ignore_legal_mcells) mux_init_horizontal_io_to_vpin(fit_bme_vpin_to_output_table);
+    if (!fit_is_basalt() && !fit_ignore_legal_mcells) fill_vpin_to_output();
   }
 
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p)
@@ -268,8 +286,8 @@ std::int32_t* fit_bme_vpin_to_output_row(int row, int index) {
 bool fit_bme_read_mux_hdr() {
   const mux_maf_device_data* data = mux_get_maf_device_data_ptrs();
   if (data == nullptr || data->header == nullptr) return false;
-  const auto* words = static_cast<const std::int32_t*>(data->header);
-  fit_mux_hdr = {words[2], words[3], words[4], words[5]};
+  const mux_old_maf_header& h = *data->header;
+  fit_mux_hdr = {h.row_lines_per_row, h.gv_per_column, h.hio_per_row, h.vio_per_column};
   return true;
 }
 

@@ -84,7 +84,7 @@ void router_tries(slate_try& s) {
     fit_clear_bad_mux_lab_list();
     fit_msg(FIT_D_ATTEMPT, s.attempt, E - i + 1);
     const int routed = mux_entry(fit_part_record_id, Single_Cell_List, &fit_ddf, nullptr, fit_periph,
-                                 mpp_ignore_minimal_pins(), s.no_2x2) == 0;
+                                 fit_partitioner().ignore_minimal_pins(), s.no_2x2) == 0;
     s.called = true;
     mdp_AdvanceMeter(85 - 35 * (i - 1) / E);
     if (i == E && !routed && !cleared_routing_info && fit_has_mux_routing_info(0)) {

@@ -383,7 +383,7 @@ int write_chains() {
 int check_budget(int before) {
   if (before >= H().TotalMC) return FIT_GOOD;
   const int after = macrocells_needed();
-  mpp_update_pt_alloc_lc_count(after);
+  fit_partitioner().update_pt_alloc_lc_count(after);
   if (after <= H().TotalMC) return FIT_GOOD;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
     if (candidate(*p)) fit_locate((*p)->reg_id);
@@ -524,7 +524,7 @@ void fit_grp_undo_borrow_lender() {
       link = next;
     }
   }
-  mpp_update_pt_alloc_lc_count(0);
+  fit_partitioner().update_pt_alloc_lc_count(0);
 }
 
 void fit_grp_cleanup() {

@@ -496,15 +496,6 @@ const char* fit_get_single_pin_signal_destination_name(const fit_cell* cell);
 int fit_is_mux_user_error(int lab);
 
 // ---- Neighbours not built (fit_neighbours.cpp) -----------------------------------------------------------------
-// The partitioner (its ignore question and choices are built, src/mpp).
-int mpp_ignore_minimal_pins();
-int mpp_query_ignore_box();
-int mpp_query_ignore_assign_ask(const char* text, int mode);
-void mpp_fit_failed_gen_rpt_error();
-void mpp_update_pt_alloc_lc_count(int count);
-void mpp_update_packed_pt_types(std::int32_t part_id);
-void mpp_update_names_database();
-const char* mpp_get_routing_location(std::int32_t rdf_id, int vpin, const ddf* device);
 // The report writer.
 void Fit_Report(fit_return_value result, std::int32_t part_id, const char* report_path);
 void Fit_ASCII_Dump();
@@ -525,19 +516,15 @@ void fit_bme_cleanup();
 int fit_bme_expanders_of_chip();
 // The router.
 int mux_router_available();  // 1 once the router is built; Slate-type parts need it
-int mux_init_device_info(std::int32_t part_id, ddf* device, int mode);
 int mux_entry(std::int32_t part_id, fit_cell** cells, ddf* device, void* extra, fit_periphery* periphery,
               int ignore_minimal_pins, int no_2x2_muxing);
 int mux_io_feeds_periphery(int vpin);
 int mux_mcell_feeds_periphery(int vpin);
-// The partitioner's logic-cell services.
-void mpp_fit_add_auto_lcell(int count);
-void mpp_get_new_lcell_assign(std::int32_t rdf);
-int mpp_get_mcell_vpin(std::int32_t assign, int entry, const char* none, const ddf* device);
 // The row/column engine's queries.
-// The router's device data and queries.
-mux_maf_device_data* mux_get_maf_device_data_ptrs();
-int mux_horizontals_feed_every_row();
+int fit_bme_signal_feeds_periph(const fit_cell* cell);  // a pin cell on the cell's direct_olist
+int fit_bme_periph_source(const fit_cell* cell);        // the cell drives a peripheral control signal
+int fit_bme_vpin_to_output(int row, int index, int column);  // the macrocell pin able to drive a row pin
+// The router's device data and queries: mux/mux.h.
 
 // ---- Routing logic cells (fit_lcell.cpp) ---------------------------------------------------------------------------
 inline constexpr int FIT_LCELL_AFTER = 0, FIT_LCELL_BEFORE = 1, FIT_LCELL_BOTH = 2;  // kinds and positions

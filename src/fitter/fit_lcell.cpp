@@ -240,7 +240,7 @@ std::int32_t fit_create_routing_rdf(std::int32_t source, int position, int dupli
   if (id == 0) return 0;
   char name[1025];
   fit_name_routing_cell(source, id, position == FIT_LCELL_BEFORE ? 0 : FIT_SLOTS, number, 0, name);
-  mpp_fit_add_auto_lcell(1);
+  fit_partitioner().fit_add_auto_lcell(1);
   if (copy) {
     fit_substitute_routing_rdf(id, source, id, 1, 1);
   } else if (position == FIT_LCELL_AFTER) {

@@ -87,7 +87,7 @@ std::int32_t fit_qls_insert_lcell_before(std::int32_t rdf) {
   s->mode_bits |= DB_RDF_WAS_BEFORE;
   fit_substitute_routing_rdf(id, rdf, id, 0, 1);
   fit_rdf(id)->original_id = 0;
-  mpp_fit_add_auto_lcell(1);
+  fit_partitioner().fit_add_auto_lcell(1);
   fit_vdebug("LCELL (rdf_id=%d) inserted before IN1 of '%s' (rdf_id=%d)", id, name, rdf);
   return id;
 }

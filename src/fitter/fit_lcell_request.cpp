@@ -26,7 +26,7 @@ void take_user_location(std::int32_t made) {
   if (!db_find_matching_assignment(made)) return;
   db_rdf* r = fit_rdf(made);
   if (r->Assign == 0) return;
-  const int vpin = mpp_get_mcell_vpin(r->Assign, 0, nullptr, &fit_ddf);
+  const int vpin = fit_partitioner().get_mcell_vpin(r->Assign, 0, nullptr, &fit_ddf);
   r->userpin = vpin > 0 ? vpin : 0;
 }
 

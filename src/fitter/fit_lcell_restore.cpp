@@ -204,6 +204,6 @@ std::int32_t fit_restore_inserted_lcell_for_rdf(std::int32_t rdf, int slot, int 
   } else {
     made = fit_insert_input_eq_lcell(rdf, slot, inverted);
   }
-  if (made != 0) mpp_get_new_lcell_assign(made);
+  if (made != 0) fit_partitioner().get_new_lcell_assign(made);
   return made;
 }

@@ -129,7 +129,7 @@ std::int32_t fit_insert_input_eq_lcell(std::int32_t rdf, int slot, int inverted)
   char name[1025];
   fit_name_routing_cell(rdf, id, slot, 0, inverted, name);
   db_find_matching_assignment(id);
-  mpp_fit_add_auto_lcell(1);
+  fit_partitioner().fit_add_auto_lcell(1);
   fit_vdebug("LCELL (rdf_id=%d) inserted before %s of '%s' (rdf_id=%d)\n", id, kLongSlotNames[slot], name, rdf);
   return id;
 }
@@ -183,7 +183,7 @@ void fit_insert_lcell_to_split_fanout_list(std::int32_t rdf, const std::int32_t*
     const int number = ++fit_rdf(rdf)->use_count;
     const std::int32_t made = fit_create_routing_rdf(rdf, FIT_LCELL_AFTER, duplicate, number);
     if (made == 0) return;
-    mpp_get_new_lcell_assign(made);
+    fit_partitioner().get_new_lcell_assign(made);
     const int remaining_cells = cells - k + (duplicate ? 1 : 0);
     const int share = ceil_div(remaining, remaining_cells);
     assert_that(share > 0, "lcell_fanout > 0", __LINE__);

@@ -63,7 +63,9 @@ int initialise(int restore_inserted) {
   if (!fit_assume_global_routing) {
     if (fit_is_row_col()) {
       mux_init_device_info(fit_part_record_id, &fit_ddf, 0);
-    } else if (fit_mask_any(0x42000000)) {
+    } else if (fit_mask_any(0x42000000) && mux_router_available()) {
+      // Slate-type parts are routed by the router's design half; until it
+      // is built their chips stop at the dispatch, which says why.
       mux_init_device_info(fit_part_record_id, &fit_ddf, 1);
     }
   }
@@ -116,7 +118,7 @@ int fit_half(int group_mode) {
     result = fit_create_pterm_alloc_groups(fit_is_basalt() ? 0 : group_mode, &local, 1);
     if (result == FIT_GOOD) {
       pta_pterm_alloc_part(fit_part_record_id);
-      if (has_packed_pt_data()) mpp_update_packed_pt_types(fit_part_record_id);
+      if (has_packed_pt_data()) fit_partitioner().update_packed_pt_types(fit_part_record_id);
       fit_adjust_expander_count(0);
     }
   }
@@ -133,7 +135,7 @@ int fit_half(int group_mode) {
   if (result == FIT_GOOD) {
     fit_update_rdf_records();
     if (fit_call_pterm_alloc() != 0) result = FIT_BAD;
-    if (has_packed_pt_data()) mpp_update_packed_pt_types(fit_part_record_id);
+    if (has_packed_pt_data()) fit_partitioner().update_packed_pt_types(fit_part_record_id);
     if (result == FIT_GOOD && !fit_dont_place_expanders) fit_place_expanders();
   }
   if (result == FIT_GOOD) fit_gen_success_info_messages();
@@ -226,13 +228,13 @@ void closing_message(int gen_errors) {
 // Step 15: asks whether assignments may be ignored; the answer.
 int ignore_assignments_query(int& report, int& cleanup) {
   int answer = 0;
-  if (mpp_query_ignore_box()) {
+  if (fit_partitioner().query_ignore_box()) {
     char text[1026] = "";
     eh_get_last_error(text, 1025);
-    answer = mpp_query_ignore_assign_ask(text, 0);
+    answer = fit_partitioner().query_ignore_assign_ask(text, 0);
   }
   if (answer == 0) {
-    mpp_fit_failed_gen_rpt_error();
+    fit_partitioner().fit_failed_gen_rpt_error();
     report = 1;
     cleanup = 0;
   }
@@ -310,7 +312,7 @@ void fit_design(int gen_errors, int gen_report, const char* report_path) {
 int fit_manual(int init, int fit, int auto_insert, int group_mode, int restore_inserted) {
   int result = FIT_GOOD;
   fit_auto_lcell_insertion = auto_insert && flag(FIT_SET_NORMAL_INSERTION);
-  fit_ignore_minimal_pins = auto_insert && mpp_ignore_minimal_pins();
+  fit_ignore_minimal_pins = auto_insert && fit_partitioner().ignore_minimal_pins();
   if (init) result = initialise(restore_inserted);
   if (fit) result = fit_half(group_mode);
   fit_auto_lcell_insertion = fit_ignore_minimal_pins = 0;

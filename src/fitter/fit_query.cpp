@@ -89,7 +89,7 @@ void fit_get_mux_routing_info() {
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
     if (c->userpin == 0) continue;
-    const char* location = mpp_get_routing_location(c->rdf_id, c->userpin, &fit_ddf);
+    const char* location = fit_partitioner().get_routing_location(c->rdf_id, c->userpin, &fit_ddf);
     if (location == nullptr || location[0] == '\0') continue;
     const std::string value = route_value(chip, location);
     if (value.empty()) continue;

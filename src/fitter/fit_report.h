@@ -204,9 +204,6 @@ extern int RAM_Exist;
 int fit_create_tdf_output(std::int32_t part);
 void fit_tdf_cleanup();
 int fit_create_top_tdo(int part);
-// The memory declaration writer of the partitioner (a stand-in until it lands).
-void mpp_write_one_embedded_array(std::FILE* file, std::int32_t ram, std::int32_t segment, int tdo_flag,
-                                  const ddf* device, char* (*segment_namer)(char*, std::int32_t));
 
 // ---- Assignment output (fit_aco.cpp) ---------------------------------------------------------------------
 void fit_create_aco(const char* chip, const char* device);

@@ -202,13 +202,13 @@ void fit_rpt_write_memory_in_tdo_mio(std::FILE* f, variable_heading& heading) {
     const bool initialised = (db_rec<db_ram>(ram)->ram_bits & 0x4) != 0;
     if (all) {
       std::fprintf(f, "\nMEMORY_%d: MEMORY (\n", n++);
-      mpp_write_one_embedded_array(f, ram, 0, 1, &fit_ddf, segment_namer);
+      fit_partitioner().write_one_embedded_array(f, ram, 0, 1, &fit_ddf, segment_namer);
       if (initialised) fit_rpt_dump_mio(ram, 0);
       continue;
     }
     for (std::int32_t s : segments) {
       if (!belongs_to_chip(segment_rdf(s))) continue;
-      mpp_write_one_embedded_array(f, ram, s, 1, &fit_ddf, segment_namer);
+      fit_partitioner().write_one_embedded_array(f, ram, s, 1, &fit_ddf, segment_namer);
       if (initialised) fit_rpt_dump_mio(ram, s);
     }
   }

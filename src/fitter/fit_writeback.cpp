@@ -261,7 +261,7 @@ struct names_writer {
 }  // namespace
 
 void fit_update_names_database() {
-  mpp_update_names_database();
+  fit_partitioner().update_names_database();
   const nam_db_id db = db_lock_names_database(1);
   if (db >= 0) {
     names_writer w{db, cell_names(db)};

@@ -1,7 +1,344 @@
-// Products compared literal by literal (both sorted by rank, a constant
-// counting as rank -1): which one's literals are a subset of the other's.
+// Flattening: the multi-level cone behind a node turned into one sum of
+// products over the cone's stop nodes (module inputs, fixed nodes, look-up-
+// table input terms), made prime, with absorbed products dropped on the
+// way.  Products are AND nodes of the node list chained through
+// `chain_next`; every operation gives up (returns no list) once a list
+// would exceed `mls_max_terms_in_flatten_node` products.  The cone is
+// walked with an explicit stack, so its depth is no limit.
 
+#include <vector>
+
+#include "database/db_types.h"
 #include "mls/mls_internal.h"
+
+std::int32_t mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
+
+namespace {
+
+// Set when a single product would exceed the scratch array: the
+// flattening gives up as it does for too many products.
+bool product_too_long = false;
+
+bool is_constant_list(const mls_node* list, bool one) {
+  if (list == nullptr || list->term_count != 1 || list->terms[0].node != nullptr) return false;
+  return mls_is_inverted(list->terms[0]) != one;
+}
+bool is_one(const mls_node* list) { return is_constant_list(list, true); }
+bool is_zero(const mls_node* list) { return is_constant_list(list, false); }
+
+bool is_stop(const mls_term& t) {
+  return (t.term_flags & MLS_TF_LUT_INPUT) || (t.node->flags & (MLS_NF_FIXED | MLS_NF_MARK));
+}
+
+mls_node* make_product(const mls_term* terms, int count, const mls_node* model) {
+  mls_node* p = mls_create_node(terms, count, model);
+  if (model == nullptr) p->db_type = DBRT_WIRE;
+  p->op = MLS_OP_AND;
+  return p;
+}
+
+mls_node* constant_product(bool vcc) {
+  mls_term t{};
+  if (!vcc) mls_set_gnd(&t);
+  return make_product(&t, 1, nullptr);
+}
+
+// The product of one term that is constant or a stop; none for a term the
+// walk must enter.
+mls_node* leaf_product(const mls_term& t, int invert) {
+  if (t.node == nullptr) return constant_product(mls_is_inverted(t) == (invert != 0));
+  if (!is_stop(t)) return nullptr;
+  mls_term literal = t;
+  literal.term_flags &= MLS_TF_INVERT;
+  if (invert) mls_invert(&literal);
+  if (t.node->flags & MLS_NF_NOT_PUSHED) mls_invert(&literal);
+  return make_product(&literal, 1, t.node);
+}
+
+int list_length(const mls_node* list) {
+  int n = 0;
+  for (; list != nullptr; list = list->chain_next) ++n;
+  return n;
+}
+
+// --- The cone walk -----------------------------------------------------------------------------
+
+// One node being flattened.  An AND or OR walks its terms accumulating
+// their lists; an XOR expands t·R' + t'·R over its terms from `index`
+// (stage 0: t's list, 1: R under 1, 2: t's complement, 3: R under 0).
+struct Frame {
+  mls_node* node;
+  int invert;
+  int index;
+  int stage;
+  bool sum;  // the terms' lists are ORed (else ANDed)
+  bool xor_frame;
+  mls_node* acc;
+  mls_node* part;
+};
+
+class Flattener {
+ public:
+  mls_node* run(mls_node* node, int invert) {
+    push_node(node, invert);
+    mls_node* value = nullptr;
+    while (!stack_.empty()) {
+      mls_charge(1);
+      const std::size_t top = stack_.size() - 1;
+      bool done = stack_[top].xor_frame ? step_xor(top, value) : step_gate(top, value);
+      if (done) stack_.pop_back();
+    }
+    return value;
+  }
+
+ private:
+  std::vector<Frame> stack_;
+
+  void push_node(mls_node* node, int invert) {
+    if (node->op == MLS_OP_XOR && node->term_count > 1) {
+      stack_.push_back({node, invert, 0, 0, false, true, nullptr, nullptr});
+      return;
+    }
+    const bool single = node->op == MLS_OP_BUFFER || node->term_count == 1;
+    if (!single && node->op != MLS_OP_AND && node->op != MLS_OP_OR) mls_internal_error("mlsflat1", 426);
+    const bool sum = single || ((node->op == MLS_OP_OR) != (invert != 0));
+    stack_.push_back({node, invert, 0, 0, sum, false, nullptr, nullptr});
+  }
+
+  // The list of a term: at once (true) for a leaf, else a frame is pushed
+  // whose result comes back in `value`.
+  bool term_list(const mls_term& t, int invert, mls_node*& value) {
+    if (mls_node* leaf = leaf_product(t, invert)) {
+      value = leaf;
+      return true;
+    }
+    push_node(t.node, invert ^ (mls_is_inverted(t) ? 1 : 0));
+    return false;
+  }
+
+  // Asks for the list of term `index` of frame `top` under `invert`; true
+  // when `value` holds it now.
+  bool ask(std::size_t top, int index, int invert, mls_node*& value) {
+    const mls_term t = stack_[top].node->terms[index];
+    return term_list(t, invert, value);
+  }
+
+  // An AND or OR: the first term's list, then each further term's list
+  // folded in; a buffer or one-term node gives its first term's list.
+  bool step_gate(std::size_t top, mls_node*& value) {
+    if (stack_[top].stage == 0) {
+      stack_[top].stage = 1;
+    } else if (!receive(stack_[top], value)) {
+      value = stack_[top].acc;
+      return true;
+    }
+    for (;;) {
+      Frame& f = stack_[top];
+      const bool single = f.node->op == MLS_OP_BUFFER || f.node->term_count == 1;
+      const int count = single ? 1 : f.node->term_count;
+      if (f.index >= count || (f.index > 0 && f.acc == nullptr)) {
+        value = f.acc;
+        return true;
+      }
+      const int index = f.index++;
+      mls_node* next = nullptr;
+      if (!ask(top, index, f.invert, next)) return false;
+      if (!receive(stack_[top], next)) {
+        value = stack_[top].acc;
+        return true;
+      }
+    }
+  }
+
+  // Takes the list of the term just asked for; false when the walk ends.
+  static bool receive(Frame& f, mls_node* next) {
+    if (f.index == 1) {
+      f.acc = next;
+      return next != nullptr;
+    }
+    return combine(f, next);
+  }
+
+  // Folds one more term's list into the accumulated one; false when the
+  // walk ends (f.acc holds the result).
+  static bool combine(Frame& f, mls_node* next) {
+    if (next == nullptr) {
+      mls_delete_aux1_node_list(&f.acc);
+      return false;
+    }
+    const bool absorbing = f.sum ? is_one(next) : is_zero(next);
+    const bool neutral_acc = f.sum ? is_zero(f.acc) : is_one(f.acc);
+    const bool neutral_next = f.sum ? is_zero(next) : is_one(next);
+    if (absorbing) {
+      mls_delete_aux1_node_list(&f.acc);
+      f.acc = next;
+      return false;
+    }
+    if (neutral_acc) {
+      mls_delete_aux1_node_list(&f.acc);
+      f.acc = next;
+    } else if (neutral_next) {
+      mls_delete_aux1_node_list(&next);
+    } else {
+      f.acc = f.sum ? mls_or_nodes(f.acc, next) : mls_and_nodes(f.acc, next);
+    }
+    return f.acc != nullptr;
+  }
+
+  // XOR of the terms from f.index on: t·R' + t'·R under invert 0.
+  bool step_xor(std::size_t top, mls_node*& value) {
+    for (;;) {
+      Frame& f = stack_[top];
+      const int last = f.node->term_count - 1;
+      if (f.index > last) mls_internal_error("mlsflat1", 451);
+      const mls_term t = f.node->terms[f.index];
+      if (f.stage == 0 && f.index < last && t.node == nullptr) {
+        if (!mls_is_inverted(t)) f.invert ^= 1;
+        ++f.index;
+        continue;
+      }
+      if (f.index == last) {
+        // One term left: its list; the frame ends with it.
+        if (f.stage == 0) {
+          f.stage = 9;
+          if (!ask(top, f.index, f.invert, value)) return false;
+        }
+        return true;
+      }
+      return step_xor_pair(top, value);
+    }
+  }
+
+  bool step_xor_pair(std::size_t top, mls_node*& value) {
+    for (;;) {
+      Frame& f = stack_[top];
+      switch (f.stage) {
+        case 0:
+          f.stage = 1;
+          if (!ask(top, f.index, f.invert, value)) return false;
+          break;
+        case 1:
+          f.part = value;
+          f.stage = 2;
+          push_rest(top, 1);
+          return false;
+        case 2:
+          f.acc = and_parts(f.part, value);
+          f.part = nullptr;
+          f.stage = 3;
+          if (f.acc == nullptr) {
+            value = nullptr;
+            return true;
+          }
+          if (!ask(top, f.index, f.invert ^ 1, value)) return false;
+          break;
+        case 3:
+          f.part = value;
+          f.stage = 4;
+          push_rest(top, 0);
+          return false;
+        case 4: {
+          mls_node* b = and_parts(f.part, value);
+          f.part = nullptr;
+          if (b == nullptr) {
+            mls_delete_aux1_node_list(&f.acc);
+            value = nullptr;
+          } else {
+            value = mls_or_nodes(f.acc, b);
+          }
+          f.acc = nullptr;
+          return true;
+        }
+        default:
+          mls_internal_error("mlsflat1", __LINE__);
+      }
+    }
+  }
+
+  // The XOR of the terms after frame top's current one, under invert.
+  void push_rest(std::size_t top, int invert) {
+    Frame rest = stack_[top];
+    rest.index += 1;
+    rest.invert = invert;
+    rest.stage = 0;
+    rest.acc = rest.part = nullptr;
+    stack_.push_back(rest);
+  }
+
+  static mls_node* and_parts(mls_node* a, mls_node* b) {
+    if (a == nullptr || b == nullptr) {
+      mls_delete_aux1_node_list(&a);
+      mls_delete_aux1_node_list(&b);
+      return nullptr;
+    }
+    return mls_and_nodes(a, b);
+  }
+};
+
+// --- Lists ---------------------------------------------------------------------------------------
+
+// Unlinks *link's product from its list and deletes it; *link then names
+// the next product.
+void drop(mls_node** link) {
+  mls_node* p = *link;
+  *link = p->chain_next;
+  p->chain_next = nullptr;
+  mls_dlt_node(&p);
+}
+
+// Moves *link's product to the end of the list whose tail pointer is given.
+void move_to(mls_node** link, mls_node*** tail) {
+  mls_node* p = *link;
+  *link = p->chain_next;
+  p->chain_next = nullptr;
+  **tail = p;
+  *tail = &p->chain_next;
+}
+
+// True when the two products hold a node in opposite polarities.
+bool meets_complement(const mls_node* x, const mls_node* y) {
+  int i = 0, j = 0;
+  while (i < x->term_count && j < y->term_count) {
+    mls_charge(4);
+    const std::int32_t rx = mls_term_rank(x->terms[i]), ry = mls_term_rank(y->terms[j]);
+    if (rx < ry) {
+      ++i;
+    } else if (ry < rx) {
+      ++j;
+    } else {
+      if ((x->terms[i].term_flags ^ y->terms[j].term_flags) & MLS_TF_INVERT) return true;
+      ++i;
+      ++j;
+    }
+  }
+  return false;
+}
+
+// Walks the result list for one row: drops products marked absorbed and
+// gathers the compatible ones on the row's absorption list; true when one
+// of them absorbs the row product p.
+bool prepare_row(mls_node* p, mls_node** result, int* n, mls_node** absorbing) {
+  *absorbing = nullptr;
+  for (mls_node** link = result; *link != nullptr;) {
+    mls_node* s = *link;
+    if (s->flags & MLS_NF_SPT) {
+      drop(link);
+      --*n;
+      continue;
+    }
+    if (!meets_complement(p, s)) {
+      s->list_next = *absorbing;
+      *absorbing = s;
+      if (mls_absorbed(p, s) & 1) return true;
+    }
+    link = &s->chain_next;
+  }
+  return false;
+}
+
+}  // namespace
+
+// --- Products compared and multiplied ------------------------------------------------------------
 
 // Bit 2: x's literals are a subset of y's; bit 1: y's are a subset of x's;
 // 3 when equal; 0 when neither, or when a literal meets its complement.
@@ -39,4 +376,241 @@ int mls_absorbed(const mls_node* x, const mls_node* y) {
   if ((r == 3 && nx != ny) || ((r & 2) && nx > ny) || ((r & 1) && ny > nx))
     mls_internal_error("mlsflat1", 927);
   return r;
+}
+
+mls_node* mls_merge_nodes(mls_node* x, mls_node* y) {
+  int i = 0, j = 0, n = 0;
+  while (i < x->term_count || j < y->term_count) {
+    mls_charge(1);
+    if (n == MLS_TERM_ARRAY_SIZE) {
+      product_too_long = true;
+      return nullptr;
+    }
+    if (j == y->term_count || (i < x->term_count && mls_term_rank(x->terms[i]) < mls_term_rank(y->terms[j]))) {
+      mls_term_array[n++] = x->terms[i++];
+    } else if (i == x->term_count || mls_term_rank(y->terms[j]) < mls_term_rank(x->terms[i])) {
+      mls_term_array[n++] = y->terms[j++];
+    } else {
+      if ((x->terms[i].term_flags ^ y->terms[j].term_flags) & MLS_TF_INVERT) return nullptr;
+      mls_term_array[n++] = x->terms[i++];
+      ++j;
+    }
+  }
+  mls_node* m = mls_create_node(mls_term_array, n, x);
+  m->op = MLS_OP_AND;
+  m->db_type = x->db_type;
+  return m;
+}
+
+void mls_delete_aux1_node_list(mls_node** list) {
+  while (*list != nullptr) drop(list);
+}
+
+int mls_is_in_absorbtion_list(mls_node* p, mls_node* list) {
+  for (mls_node* s = list; s != nullptr; s = s->list_next) {
+    const int r = mls_absorbed(p, s);
+    if (r == 0) continue;
+    if (r == 2) {
+      s->flags |= MLS_NF_SPT;
+      return 0;
+    }
+    return 1;
+  }
+  return 0;
+}
+
+mls_node* mls_or_nodes(mls_node* a, mls_node* b) {
+  if (a == nullptr) return b;
+  if (b == nullptr) return a;
+  if (is_one(a) || is_zero(b)) {
+    mls_delete_aux1_node_list(&b);
+    return a;
+  }
+  if (is_one(b) || is_zero(a)) {
+    mls_delete_aux1_node_list(&a);
+    return b;
+  }
+  int kept_b = 0;
+  for (mls_node** qlink = &b; *qlink != nullptr;) {
+    mls_node* q = *qlink;
+    bool q_absorbed = false;
+    for (mls_node** plink = &a; *plink != nullptr;) {
+      const int r = mls_absorbed(*plink, q);
+      if (r & 1) {
+        drop(plink);
+        continue;
+      }
+      if (r & 2) {
+        q_absorbed = true;
+        break;
+      }
+      plink = &(*plink)->chain_next;
+    }
+    if (q_absorbed) {
+      drop(qlink);
+    } else {
+      ++kept_b;
+      qlink = &q->chain_next;
+    }
+  }
+  if (kept_b + list_length(a) > mls_max_terms_in_flatten_node) {
+    mls_delete_aux1_node_list(&a);
+    mls_delete_aux1_node_list(&b);
+    return nullptr;
+  }
+  mls_node** tail = &b;
+  while (*tail != nullptr) tail = &(*tail)->chain_next;
+  *tail = a;
+  return b;
+}
+
+mls_node* mls_and_nodes(mls_node* a, mls_node* b) {
+  if (a == nullptr) return b;
+  if (b == nullptr) return a;
+  if (is_zero(a) || is_one(b)) {
+    mls_delete_aux1_node_list(&b);
+    return a;
+  }
+  if (is_zero(b) || is_one(a)) {
+    mls_delete_aux1_node_list(&a);
+    return b;
+  }
+  mls_node* result = nullptr;
+  mls_node** tail = &result;
+  int n = 0;
+  bool too_big = false;
+  // Rows and columns absorbed whole.
+  for (mls_node** plink = &a; *plink != nullptr && !too_big;) {
+    mls_node* p = *plink;
+    bool p_gone = false;
+    for (mls_node** qlink = &b; *qlink != nullptr && !too_big;) {
+      const int r = mls_absorbed(p, *qlink);
+      if (r & 2) {
+        move_to(qlink, &tail);
+        too_big = ++n > mls_max_terms_in_flatten_node;
+        if (r & 1) {
+          drop(plink);
+          p_gone = true;
+          break;
+        }
+      } else if (r & 1) {
+        move_to(plink, &tail);
+        too_big = ++n > mls_max_terms_in_flatten_node;
+        p_gone = true;
+        break;
+      } else {
+        qlink = &(*qlink)->chain_next;
+      }
+    }
+    if (!p_gone) plink = &p->chain_next;
+  }
+  // Products, each checked against its row's absorption list.
+  product_too_long = false;
+  for (mls_node* p = a; p != nullptr && !too_big; p = p->chain_next) {
+    mls_node* absorbing = nullptr;
+    if (prepare_row(p, &result, &n, &absorbing)) continue;
+    tail = &result;
+    while (*tail != nullptr) tail = &(*tail)->chain_next;
+    for (mls_node* q = b; q != nullptr && !too_big; q = q->chain_next) {
+      mls_node* m = mls_merge_nodes(p, q);
+      if (product_too_long) {
+        too_big = true;
+        break;
+      }
+      if (m == nullptr) continue;
+      if (mls_is_in_absorbtion_list(m, absorbing)) {
+        mls_dlt_node(&m);
+        continue;
+      }
+      *tail = m;
+      tail = &m->chain_next;
+      m->list_next = absorbing;
+      absorbing = m;
+      too_big = ++n > mls_max_terms_in_flatten_node;
+    }
+  }
+  mls_delete_aux1_node_list(&a);
+  mls_delete_aux1_node_list(&b);
+  if (too_big) {
+    mls_delete_aux1_node_list(&result);
+    return nullptr;
+  }
+  for (mls_node** link = &result; *link != nullptr;) {
+    if ((*link)->flags & MLS_NF_SPT)
+      drop(link);
+    else
+      link = &(*link)->chain_next;
+  }
+  if (result == nullptr) result = constant_product(false);
+  return result;
+}
+
+// --- Flattening ------------------------------------------------------------------------------------
+
+mls_node* mls_flatten_node_recurse(mls_node* node, int invert) {
+  Flattener walk;
+  return walk.run(node, invert);
+}
+
+mls_node* mls_flatten_node(mls_node* node, int invert) {
+  mls_node* list = mls_flatten_node_recurse(node, invert);
+  if (list == nullptr) return nullptr;
+  list = mls_expand_into_primes(list);
+  int count = 0;
+  for (mls_node* p = list; p != nullptr; p = p->chain_next) {
+    mls_charge(1);
+    if (count == mls_max_terms_in_flatten_node) {
+      mls_delete_aux1_node_list(&list);
+      return nullptr;
+    }
+    mls_set_term(&mls_term_array[count++], p, 0);
+  }
+  if (count == 0) return nullptr;
+  for (mls_node* p = list; p != nullptr;) {
+    mls_node* next = p->chain_next;
+    p->chain_next = nullptr;
+    p = next;
+  }
+  if (count == 1) return list;
+  mls_node* sum = mls_create_node(mls_term_array, count, node);
+  sum->op = MLS_OP_OR;
+  if (node->op == MLS_OP_NONE) sum->db_type = DBRT_WIRE;
+  return sum;
+}
+
+void mls_flatten_all_lut_nodes() {
+  mls_clear_all_node_flags(MLS_NF_MARK);
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    if (!mls_is_module(n) || n->db_type == DBRT_INPUT) continue;
+    mls_set_support_flags(&n->support, MLS_NF_MARK);
+    if (n->op != MLS_OP_NONE) {
+      mls_node* f = mls_flatten_node(n, 0);
+      if (f == nullptr) mls_internal_error("mlsflat1", 1251);
+      const std::int32_t type = n->db_type;
+      mls_replace_node(n, &f);
+      n->db_type = type;
+    } else if (n->term_count > 0 && n->terms[0].node != nullptr && !(n->terms[0].node->flags & MLS_NF_MARK)) {
+      mls_term& data = n->terms[0];
+      mls_node* f = mls_flatten_node(data.node, mls_is_inverted(data) ? 1 : 0);
+      if (f == nullptr) mls_internal_error("mlsflat1", 1251);
+      mls_replace_term_node(&data, f);
+      data.term_flags &= ~MLS_TF_INVERT;
+    }
+    mls_clear_support_flags(&n->support, MLS_NF_MARK);
+    n->flags &= ~MLS_NF_MARK;
+  }
+}
+
+// --- Deleting ------------------------------------------------------------------------------------------
+
+void mls_dlt_term_list(mls_term** terms) {
+  if (*terms == nullptr) return;
+  mls_decrease_nodes_fanout_on_list(*terms);
+  mls_free(terms);
+}
+
+void mls_dlt_node(mls_node** node) {
+  if (*node == nullptr) return;
+  mls_dlt_term_list(&(*node)->terms);
+  mls_delete_node(node);
 }

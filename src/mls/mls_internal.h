@@ -83,6 +83,11 @@ void mls_read_ini_file();
 void mls_open_ddf();
 void mls_do_ignore_carry_casc();
 void mls_reset_run_state();
+// Steps 10 to 16 (marking, first reductions, don't-care reduction, the
+// network check) and 18 to 31 (the optimisation passes) of a run, on the
+// network as it is.
+void mls_run_marking_steps(bool lut);
+void mls_run_optimisation_steps(bool lut);
 
 // Observer of every message mls_msg reports (tests); null for none.
 using mls_report_observer = void (*)(msg_id id);
@@ -140,6 +145,32 @@ mls_node* mls_least_frequent_node(const mls_node* node);
 int mls_nodes_are_eqv_xor_nodes(mls_node* a, mls_node* b, int* inversion);
 int mls_is_xor_subnode(mls_node* a, mls_node* b, int* inversion);
 int mls_is_proper_xor_subnode(mls_node* a, mls_node* b, int* inversion);
+void mls_find_duplicate_nodes();
+int mls_op_is_valid(const mls_term* term, std::int32_t op);
+int mls_is_a_cofactor_node(mls_node* n);
+// Rewrites an AND/OR of two cofactor gates over x and y into an XOR of x, y.
+void mls_check_two_fanins_xor_node(mls_node* node);
+void mls_global_refactorization();
+void mls_pre_build_lists();
+void mls_build_lists();
+void mls_build_lists_for_xor();
+void mls_mark_nodes();
+void mls_build_stack();
+void mls_mark_term_nodes(mls_node* node);
+void mls_update_counts(mls_node* node);
+int mls_is_subfactor(mls_node* a, mls_node* b, int* inversion);
+
+// --- Common subfactors (mls_subf.cpp)
+// -------------------------------------------------------------------------
+
+void mls_find_common_subfactors();
+void mls_put_onto_next_aux_list1(mls_node* list);
+void mls_get_stack_list(mls_node* pivot, int klass);
+void mls_put_onto_next_aux_list2(mls_node* pivot, mls_node* list);
+void mls_count_term_usage(mls_node* list, int step);
+int mls_create_subfactor(mls_node* first);
+// Rewrites the node to use one term naming sub in place of sub's terms.
+mls_node* mls_substitute_node(mls_node* node, mls_node* sub);
 
 // --- Sum-of-products form, absorption, aux lists (mls_fctr.cpp)
 // ------------------------------------------------
@@ -213,10 +244,174 @@ void mls_sort_terms_by_metric(mls_term* terms);
 int mls_compute_delays(int value);
 void mls_remove_comb_feedback();
 
-// --- Products compared (mls_flat1.cpp)
+// --- Flattening into sums of products (mls_flat1.cpp)
 // -----------------------------------------------------------------------
 
+// Product limit of flattening: 1200 from the start of every run, 240 only
+// inside that run's product-term mapping.
+inline constexpr std::int32_t MLS_FLATTEN_LIMIT_LUT = 1200, MLS_FLATTEN_LIMIT_PTERM = 240;
+extern std::int32_t mls_max_terms_in_flatten_node;
 int mls_absorbed(const mls_node* x, const mls_node* y);
+// The cone of the node (its complement when invert is 1) as a new OR of
+// prime products, a single product, or none when too large or empty.
+mls_node* mls_flatten_node(mls_node* node, int invert);
+mls_node* mls_flatten_node_recurse(mls_node* node, int invert);
+mls_node* mls_or_nodes(mls_node* a, mls_node* b);
+mls_node* mls_and_nodes(mls_node* a, mls_node* b);
+mls_node* mls_merge_nodes(mls_node* x, mls_node* y);
+int mls_is_in_absorbtion_list(mls_node* p, mls_node* list);
+void mls_delete_aux1_node_list(mls_node** list);
+void mls_flatten_all_lut_nodes();
+// Deletes the node and releases its terms: a fanin used by nobody else is
+// deleted in turn.
+void mls_dlt_node(mls_node** node);
+void mls_dlt_term_list(mls_term** terms);
+
+// --- Two-level minimisation of nodes (mls_mizer.cpp)
+// -----------------------------------------------------------------------
+
+struct mls_fac_record;
+extern std::int32_t mls_src_exp_pterm_op;
+void mls_minimize_all_nodes();
+// A minimised node equal to the AND or OR node, or none when no smaller
+// form is found; flag 0 keeps shared fanins as literals, flag 1 opens them.
+mls_node* mls_minexp(mls_node* node, int flag);
+int mls_codify(mls_node* node);
+int mls_set_id_to_variables(mls_node* node);
+mls_fac_record* mls_build_fac_list(mls_node* node);
+void mls_insert_nodes_to_fac_list(const mls_term* terms, int count, mls_fac_record* list);
+void mls_build_pterm(const mls_term* terms, std::int32_t* record, int count);
+mls_node* mls_recodify(mls_node* node, int complexity);
+void mls_convert_ptv_to_node(mls_node* node, const std::int32_t* record, mls_term* term);
+void mls_free_fac_list(mls_fac_record* list);
+
+// --- Kernels, quotients and Boolean division (mls_kernel.cpp)
+// -----------------------------------------------------------------------
+
+void mls_count_literals(mls_node* q);
+void mls_comp_max_term(mls_node* q, int* count, mls_term** literal);
+void mls_comp_best_term(mls_node* q, int* count, mls_term** literal);
+void mls_get_cube_free(mls_node* q, int k);
+int mls_update_pterm_flags(mls_node* q, std::uint32_t marks);
+int mls_is_level_0_kernel(mls_node* q);
+void mls_set_flags_to_unmarked_terms(mls_node* q);
+void mls_compute_kernel_1(mls_node* q);
+void mls_compute_kernel_2(mls_node* q);
+mls_term* mls_check_term_in_node(mls_node* cube, const mls_term* literal);
+// The kernel node of q (in *kernel) and its upgraded form, or none.
+mls_node* mls_get_kernels(mls_node* q, mls_node** kernel);
+mls_node* mls_extract_kernel(mls_node* q);
+void mls_upgrade_kernel(mls_node* q);
+void mls_update_selected_terms(mls_node* cube, mls_node* outside, int* count);
+mls_node* mls_get_quotient(mls_node* q);
+int mls_comp_mult(mls_node* q, mls_node* divisor, mls_node* quotient);
+void mls_update_function(mls_node* node, mls_node* extra, const mls_term* cube, int n);
+int mls_obtain_cube(mls_node* q, mls_term** cube);
+// Makes q cube-free; the common cube's literal count (its literals in
+// *cube), 0 when there is none.
+int mls_extract_cube(mls_node* q, mls_term** cube);
+void mls_make_division(mls_node* q, mls_node* divisor);
+void mls_boolean_division(mls_node* q, mls_node* divisor);
+int mls_partial_quotient(mls_node* d, mls_node* cube);
+int mls_nodes_are_pseudo_equal(mls_node* c, mls_node* s);
+int mls_check_tolerable_terms(const mls_term* list, mls_node* cube);
+mls_term* mls_intersection(mls_term* list, const mls_term* other);
+mls_term* mls_ini_term_array(mls_term* list, const mls_term* from, int n);
+int mls_contain_inverted_terms(mls_node* b, mls_node* e);
+mls_node* mls_update_divisor(mls_node* kernel, mls_node* quotient);
+
+// --- Multi-level factoring and decomposition (mls_factor.cpp)
+// -----------------------------------------------------------------------
+
+void mls_factor_all_nodes();
+// A decomposed node equal to the node, or none when it does not qualify.
+mls_node* mls_check_and_decomp(mls_node* node);
+void mls_get_decomposition(mls_node** node);
+void mls_decomp(mls_node** node);
+mls_term* mls_factor(mls_node* q, mls_node** divisor, mls_node** quotient, int* cube_size);
+void mls_combine_nodes(mls_node* n, mls_node** divisor, mls_node** quotient, mls_term** cube, int cube_size);
+void mls_insert_fanin(mls_node* n, mls_node** x, int* count);
+int mls_count_marked_terms(const mls_node* n);
+mls_term* mls_get_marked_terms(mls_node* n, int k);
+void mls_attach_marked_terms(mls_node** node, mls_term** marked, int k, std::int32_t op);
+void mls_attach_cube(mls_node** node, mls_term** cube, int n, std::int32_t op);
+void mls_tmp_rm_del_terms(mls_node* q);
+void mls_set_tmp_del_flags(mls_node* q);
+void mls_rm_del_tmpop_terms(mls_node* q);
+void mls_reset_del_tmpop_terms(mls_node* q);
+void mls_get_tmp_del_terms(mls_node* q);
+void mls_mark_del_terms(mls_node* q);
+void mls_get_marked_del_terms(mls_node* q);
+
+// --- Observability-don't-care reduction (mls_odc.cpp)
+// -----------------------------------------------------------------------
+
+extern mls_node* mls_top_of_odc_stack;
+extern int mls_odc_stack_depth, mls_odc_gate_level, mls_odc_gate_level_after_fanout;
+extern mls_node* mls_current_cone;
+extern int mls_first_pass_through_cone, mls_only_reduce_states, mls_stop_at_fanout_nodes;
+void mls_odc_reduce(int mode);
+int mls_do_odc_reduce_pass();
+int mls_init_nodes_for_odc_pass(int value);
+int mls_odc_recurse(mls_term* term, int fanout_depth, std::int32_t context, int replace);
+int mls_get_reduced_term(const mls_term* term, mls_term* out);
+void mls_push_on_odc_stack(const mls_term* r, std::int32_t context, mls_term* by_term);
+void mls_pop_odc_stack();
+void mls_set_reduced_new_term(const mls_term* term, const mls_term* reduced);
+int mls_replace_term_if_applicable(mls_term* term, const mls_term* reduced);
+
+// --- State-bit factoring and RAM checks (mls_state.cpp)
+// -----------------------------------------------------------------------
+
+extern mls_node* mls_state_list;
+extern int mls_back_fill_term;
+void mls_factor_out_states();
+int mls_process_state_term(mls_node* node, mls_term r, std::int32_t op, int pass);
+mls_node* mls_get_state_node(mls_term r, std::int32_t op);
+void mls_clear_state_list();
+void mls_clear_state_keep_flags();
+void mls_issue_ram_messages();
+void mls_issue_segment_synthesized();
+void mls_issue_no_clock_transition();
+void mls_tag_rams_if_different_clocks();
+std::int32_t mls_get_ram_simple_equation(std::int32_t record, int column);
+
+// --- Register inputs and asynchronous loads (mls_aload.cpp)
+// -----------------------------------------------------------------------
+
+int mls_ok_to_reduce_fanout(const mls_node* node);
+int mls_reduce_dff_input(int only_private);
+void mls_reduce_cascade_terms();
+void mls_set_force_vcc_or_gnd(const mls_term* term);
+void mls_clear_force_vcc_or_gnd(const mls_term* term);
+void mls_reduce_secondary_recurse(mls_node* node, int only_private);
+void mls_extract_async_loads();
+int mls_get_async_load(mls_term* clear, mls_term* preset, mls_term* data, mls_term* load, int commit,
+                       mls_node* reg);
+int mls_get_load_recurse(mls_term* clear, int cinv, mls_term* preset, int pinv, mls_term* data, int* out,
+                         int commit, mls_node* reg);
+int mls_convert_all_clears(int value);
+int mls_convert_carry_chain_clears(int value);
+mls_node* mls_previous_ff(mls_node* reg);
+void mls_mark_clears_and_loads(mls_node* reg);
+void mls_unmark_clears_and_loads(mls_node* reg);
+void mls_convert_clear_to_aload(mls_node* reg);
+
+// --- Network resynthesis (mls_resyn.cpp)
+// -----------------------------------------------------------------------
+
+void mls_resynthesize_all_nodes();
+void mls_resyn_node(mls_node* node);
+void mls_resyn_fanins(mls_node* node);
+int mls_set_all_nodes_pcounts(int value);
+int mls_node_is_collapsable(mls_node* node, int inner);
+void mls_clear_descendent_counts(mls_node* node, int inner);
+void mls_set_descendent_counts(mls_node* node, int inner);
+void mls_comp_net_area(mls_node* node, int* connections, int* nodes);
+int mls_replace_network(mls_node* old_root, mls_node* new_root);
+void mls_set_proper_node_reduce_flags(mls_node* node);
+void mls_set_cant_factor_flags(mls_node* node);
+int mls_get_expression_complexity(const mls_node* node);
 
 // --- Polarity, NOT push-back, gate collapsing (mls_phase.cpp)
 // -----------------------------------------------
@@ -289,27 +484,12 @@ void mls_compute_module_fanout();                    // mls_cascd.cpp
 void mls_point_tri_to_pin();                         // mls_periph.cpp
 void mls_set_synthesized_node_options();             // mls_soft.cpp
 int mls_get_module_fanin(mls_node* node, int mode);  // mls_primes.cpp
+int mls_consensus(mls_node* a, mls_node* b);         // mls_primes.cpp
+mls_node* mls_expand_into_primes(mls_node* list);    // mls_primes.cpp
 
 // --- Later parts of the synthesis, not built yet (mls_later.cpp)
 // ---------------------------------------------------
 
-// Optimisation passes: they leave the network as it is.
-void mls_factor_out_states();
-void mls_odc_reduce(int value);
-void mls_clear_state_keep_flags();
-void mls_reduce_dff_input(int value);
-void mls_minimize_all_nodes();
-void mls_factor_all_nodes();
-void mls_find_duplicate_nodes();
-void mls_global_refactorization();
-void mls_find_common_subfactors();
-void mls_resynthesize_all_nodes();
-void mls_extract_async_loads();
-void mls_convert_all_clears();
-void mls_reduce_cascade_terms();
-void mls_convert_carry_chain_clears();
-void mls_flatten_all_lut_nodes();
-void mls_issue_ram_messages();
 // Look-up-table mapping: the driver reports that it is not available.
 void mls_lut_technology_mapping();
 // False while the look-up-table mapping is not built: the steps that work

@@ -1,9 +1,8 @@
 // The steps of multi-level synthesis that later work builds: the
-// optimisation passes between reading and mapping, the look-up-table and
-// product-term mappings and the product-term writer.  Until they are
-// built, the optimisation passes leave the network as it is, and each
-// mapping reports that it is not available, which counts as an error of the
-// run: the write-back is then skipped and the compile fails.
+// look-up-table and product-term mappings and the product-term writer.
+// Until they are built, each mapping reports that it is not available,
+// which counts as an error of the run: the write-back is then skipped and
+// the compile fails.
 
 #include "cmpw/cmp.h"
 #include "mls/mls_internal.h"
@@ -19,25 +18,6 @@ constexpr const char* kLutMapping = "look-up-table mapping";
 constexpr const char* kPtermMapping = "product-term mapping";
 
 }  // namespace
-
-// --- Optimisation --------------------------------------------------------------------------------
-
-void mls_factor_out_states() {}
-void mls_odc_reduce(int) {}
-void mls_clear_state_keep_flags() {}
-void mls_reduce_dff_input(int) {}
-void mls_minimize_all_nodes() {}
-void mls_factor_all_nodes() {}
-void mls_find_duplicate_nodes() {}
-void mls_global_refactorization() {}
-void mls_find_common_subfactors() {}
-void mls_resynthesize_all_nodes() {}
-void mls_extract_async_loads() {}
-void mls_convert_all_clears() {}
-void mls_reduce_cascade_terms() {}
-void mls_convert_carry_chain_clears() {}
-void mls_flatten_all_lut_nodes() {}
-void mls_issue_ram_messages() {}
 
 // --- Look-up-table mapping -------------------------------------------------------------------------
 

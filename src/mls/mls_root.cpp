@@ -67,9 +67,11 @@ void step_done(int step) {
 }
 bool errors_reported() { return mls_number_of_errors_reported != 0; }
 
+}  // namespace
+
 // Steps 10 to 16: marking, the first orders and reductions, don't-care
 // reduction, the network check.
-void run_marking_steps(bool lut) {
+void mls_run_marking_steps(bool lut) {
   if (!lut) mls_add_xor_nodes_for_dffs();
   step_done(10);
   mls_mark_io_pins(0);
@@ -104,7 +106,7 @@ void run_marking_steps(bool lut) {
 }
 
 // Steps 18 to 31: the optimisation passes before mapping.
-void run_optimisation_steps(bool lut) {
+void mls_run_optimisation_steps(bool lut) {
   mls_resolve_active_low_nodes();
   mls_debug_dump("Before minimize_all_nodes...", 10, 1);
   mls_reduce();
@@ -167,7 +169,7 @@ void run_optimisation_steps(bool lut) {
   if (lut) {
     mls_extract_async_loads();
     mls_reduce();
-    mls_convert_all_clears();
+    mls_convert_all_clears(0);
     mls_find_duplicate_nodes();
   }
   step_done(29);
@@ -180,6 +182,8 @@ void run_optimisation_steps(bool lut) {
   mls_debug_dump("Before mls_decompose_network...", 4, 1);
   step_done(31);
 }
+
+namespace {
 
 void unused_support_and_modules(int all) {
   mls_clear_all_unused_support(all);
@@ -226,7 +230,7 @@ void run_lut_cells() {
   mls_reduce_cascade_terms();
   mls_fixup_lut_polarity();
   mls_resolve_ram_node_polarity();
-  mls_convert_carry_chain_clears();
+  mls_convert_carry_chain_clears(0);
   mls_clear_all_unused_support(1);
   mls_chop_carry_chains();
   mls_reduce_all_trivial_cascades();
@@ -259,7 +263,7 @@ void run_mapping_steps(bool lut) {
   if (mls_debug || mls_cfg_is_on("MLS_EQN_FILE"))
     mls_dump_equations("Before mls_flatten_all_lut_nodes()", ".eqn", 2);
   step_done(36);
-  if (lut) {
+  if (lut && mls_lut_network_mapped()) {
     mls_flatten_all_lut_nodes();
     unused_support_and_modules(1);
     mls_sort_by_dag_order();
@@ -333,10 +337,10 @@ void mls_begin() {
   mls_set_synthesized_node_options();
   meter(10);
   step_done(9);
-  run_marking_steps(lut);
+  mls_run_marking_steps(lut);
   if (!errors_reported()) {
     step_done(17);
-    run_optimisation_steps(lut);
+    mls_run_optimisation_steps(lut);
     run_mapping_steps(lut);
     run_write_back_steps(lut);
     mls_debug_check_network("mlsroot", __LINE__);
@@ -395,6 +399,7 @@ void mls_reset_run_state() {
   mls_rdf_gnd_equation_id = mls_rdf_gnd_id = 0;
   mls_total_mem = mls_num_allocs = 0;
   mls_epld_need_clean_up = 0;
+  mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
   const char* hazard = ge_get_prj_cfg("AVOID_STATIC_HAZARD");
   mls_global_avoid_static_hazard = 0;
   if (hazard != nullptr) std::sscanf(hazard, "%d", &mls_global_avoid_static_hazard);

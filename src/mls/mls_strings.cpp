@@ -9,7 +9,16 @@ namespace {
 const MwStringEntry kMlsStrings[] = {
     {0, "Multi-Level Synthesizer"},
     {1, "MLS"},
+    {3,
+     "\1WMLS 3\2Register '%s': its preset is active whenever its clear is, so the preset was removed"},
     {5, "\1EMLS 5\2GLOBAL primitive '%s' is not fed by an input pin"},
+    {7, "\1MMLS 7\2Registers with a preset and no clear were inverted so that the preset became a clear"},
+    {8,
+     "\1WMLS 8\2Registers were inverted so that their clear and preset could become an asynchronous "
+     "load"},
+    {14,
+     "\1EMLS 14\2Register '%s' has a preset and cannot be an I/O-cell register; its peripheral_register "
+     "option was turned off"},
     {15, "\1EMLS 15\2Tri-state buffer '%s' drives bidirectional pin '%s' and also pin '%s'"},
     {16,
      "\1EMLS 16\2Bidirectional pin '%s' is driven by '%s', which is neither a tri-state buffer nor an "
@@ -27,6 +36,11 @@ const MwStringEntry kMlsStrings[] = {
     {39, "\1EMLS 39\2Input pin '%s' feeds '%s' inverted, which its dedicated signal cannot do"},
     {40, "\1EMLS 40\2Input pin '%s' feeds '%s' uninverted, which its dedicated signal cannot do"},
     {41, "\1EMLS 41\2GLOBAL primitive '%s' is fed by another GLOBAL primitive"},
+    {45, "\1MMLS 45\2RAM segment '%s' was implemented in logic cells"},
+    {46, "\1WMLS 46\2RAM '%s' needs an input clock, but its input clock is constant"},
+    {47, "\1WMLS 47\2RAM '%s' needs an output clock, but its output clock is constant"},
+    {48, "\1WMLS 48\2RAM segment '%s' needs an input clock, but its input clock is constant"},
+    {49, "\1WMLS 49\2RAM segment '%s' needs an output clock, but its output clock is constant"},
     {50, "\1EMLS 50\2Open-drain primitive '%s' drives pin '%s' through an inversion"},
     {51, "\1IMLS 51\2Internal error of multi-level synthesis in %s, line %d"},
     {52, "\1IMLS 52\2Multi-level synthesis left terms out of order: %s"},

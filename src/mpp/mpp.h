@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "genlib/ge_ddf.h"
 #include "genlib/ge_module.h"
@@ -35,3 +36,41 @@ int mpp_query_ignore_box();
 // Lets the user choose what to ignore (MPP_IGNORE_BOX), first asking when
 // ask_first is set; 1 when the choices changed, else 0.
 int mpp_query_ignore_assign_ask(const char* text, int ask_first);
+
+// --- The stage driver (mpp_driver.cpp) -------------------------------------------------------------------
+// Stage 4 on its first entry in a compile: preprocesses the database,
+// builds the model, partitions it and writes the partition into the
+// database; 1 when no partitioner error remains.
+int mpp();
+// Stage 4 after a failed fit: reduces the chip and partitions again; 1.
+int mpp_repartition();
+// Stage 5, once per chip: 0 another chip follows, 1 fitted with an
+// advance-information part, 2 not fitted, 3 fitted, 4 partition again.
+int mpp_fit();
+// Ends the partitioner: temporary files, the model, the fit-file data.
+void mpp_cleanup();
+// The chip failed and the user declined to ignore assignments: E 35/17.
+void mpp_fit_failed_gen_rpt_error();
+
+// --- The Fitter Status dialog and the fitter's counts (mpp_status.cpp) ------------------------------------
+// 1 continue the compile, 0 stop it.
+int mpp_fitter_status_dialog(HWND owner);
+void mpp_fit_add_auto_lcell(int count);           // logic cells the fitter inserted in the chip fitted
+void mpp_update_pt_alloc_lc_count(int count);     // logic cells in use after product-term grouping
+
+// --- Locations of new logic cells (mpp_copies.cpp) -------------------------------------------------------
+// Gives a logic cell the fitter inserted the user's location for its chip.
+void mpp_get_new_lcell_assign(std::int32_t rdf);
+
+// --- The fit file (mpp_file.cpp) ----------------------------------------------------------------------------
+// Writes <design>.fit and enters its locations into the assignment store.
+void mpp_write_fit_file(int success);
+void mpp_cleanup_fit_file();
+// The routing location of a cell (static buffer).
+const char* mpp_get_routing_location(std::int32_t rdf, int vpin, const ddf* device);
+
+// --- Report sections others write (mpp_rpt_arrays.cpp) -------------------------------------------------------
+// One memory block: the whole RAM (segment 0) or one segment, named by its
+// embedded cells when cell_names is 1 (name_op, when given, names them).
+void mpp_write_one_embedded_array(std::FILE* file, std::int32_t ram, std::int32_t segment, int cell_names,
+                                  const ddf* device, char* (*name_op)(char* buffer, std::int32_t rdf));

@@ -52,11 +52,7 @@ std::uint32_t source_bits(int v) {
   return mpp_is_type(r, DBRT_RDF) ? mpp_rdf(r)->rdf_bits : 0;
 }
 
-int enabling_constant() {
-  const ddf* d = mpp_auto_ddf;
-  const bool low = d != nullptr && d->lc_port_count > 10 && d->lc_ports[10].w[GE_PORT_FORCE_INVERT] != 0;
-  return low ? DB_GND_ID : DB_VCC_ID;
-}
+int enabling_constant() { return mpp_oe_active_low() ? DB_GND_ID : DB_VCC_ID; }
 
 // --- Cell slots ---------------------------------------------------------------------------
 
@@ -506,6 +502,11 @@ int mpp_delete_global(int cell, mpp_global_table* table) {
     table[0].recheck = recheck;
   }
   return cell;
+}
+
+int mpp_oe_active_low() {
+  const ddf* d = mpp_auto_ddf;
+  return d != nullptr && d->lc_port_count > 10 && d->lc_ports[10].w[GE_PORT_FORCE_INVERT] != 0 ? 1 : 0;
 }
 
 int mpp_is_oe_enabled(std::int32_t rdf) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "cmpw/cmp.h"
 #include "database/db.h"
@@ -235,6 +236,9 @@ struct mpp_clique {
   int assign_id;                 // the ASSIGN record that made a user clique
   std::uint32_t flags;
   std::uint32_t visit;  // generation of the visit counter that last met it (nets)
+  // The clique must share one LAB (the narrower user clique types 2, 3 and
+  // 5); set when its CLIQUE record is written, cleared when it is dissolved.
+  int lab_clique;
 };
 
 // --- Units: a cell, or the clique it moves with ---------------------------------------------
@@ -289,6 +293,7 @@ struct mpp_chip {
   int fit_result[7];
   int reduce_mode, fit_status, fit_queue_state;
   std::int16_t rewritten;
+  std::uint16_t devopt_options;  // the PART record's device options as the rewrite left them
 };
 
 struct mpp_chip_list {
@@ -465,6 +470,8 @@ int mpp_init_global_signals(int cell);
 int mpp_add_global(int cell, mpp_global_table* table);
 int mpp_delete_global(int cell, mpp_global_table* table);
 int mpp_is_oe_enabled(std::int32_t rdf);
+// 1 when the family's output enable is active low (GND enables an output).
+int mpp_oe_active_low();
 // The first literal of an equation's first product term, constants
 // included; 0 when there is none.
 int mpp_first_literal(std::int32_t eq);
@@ -838,7 +845,6 @@ void mpp_set_chips_to_auto();
 // --- The ignore question and dialogs (mpp_qry.cpp) --------------------------------------------------
 
 extern int mpp_ignore_headroom, mpp_user_edited_pin;
-extern int mpp_fitting_chip;  // the chip the fitter is fitting (set by the stage driver); 0 none
 extern char mpp_local_message[256], mpp_local_help_string[256];
 extern int* mpp_sorted_cell;
 
@@ -857,6 +863,239 @@ void mpp_register_dialogs(HINSTANCE instance);
 // --- Later parts' stand-ins (mpp_stand_ins.cpp) ------------------------------------------------------
 
 void mpp_register_packing();
+
+// --- Records made for chips: locations, copies, rings (mpp_copies.cpp) ------------------------------------------
+
+extern std::int32_t mpp_gnd_pt, mpp_vcc_pt;
+
+// Writes the entry's LAB, row or column number into the record by its
+// kind flags; 1 when the number is positive.
+int mpp_get_lab_row_col(std::int32_t rdf, const mpp_assign_list& list, int entry);
+// The location the cell of `original` recorded for the new record's chip.
+void mpp_get_input_assign(std::int32_t fresh, std::int32_t original);
+void mpp_get_output_assign(std::int32_t fresh, std::int32_t original);
+void mpp_clear_rdf_user_assign(std::int32_t rdf);  // location, Assign and Assign_index
+// The record standing for the factor's cell in the chip of PART record part (positive).
+std::int32_t mpp_choose_element(std::int32_t factor, std::int32_t part);
+// The copy of a product term for a chip tag (the term itself, a chained copy or a new one).
+std::int32_t mpp_duplicate_pterm(std::int32_t term, std::int32_t tag);
+// The equation of the copy chain with exactly this product-term list
+// (length bytes, the closing 0 included); made when none has it.
+std::int32_t mpp_duplicate_equation(std::int32_t equation, const std::int32_t* list, int length);
+void mpp_init_vcc_gnd_eq();  // the constant equations of a rewrite of two or more chips
+// A new equation of one product term of one literal, the term tagged for a chip.
+std::int32_t mpp_new_literal_equation(std::int32_t literal, std::int32_t tag);
+// The records of the pin_next ring from start, start first; false (with
+// I 35/157) for a ring that is broken or does not come back.
+bool mpp_ring_members(std::int32_t start, std::vector<std::int32_t>* members);
+bool mpp_pin_in_pin_loop(std::int32_t start, std::int32_t record);
+
+// --- Signals that cross chips (mpp_io.cpp) --------------------------------------------------------------------
+
+extern int mpp_next_auto_pin_num, mpp_use_tilda_name;
+
+void mpp_set_auto_pin_name(std::int32_t rdf, const char* name);  // at most 35 characters and a NUL
+std::int32_t mpp_new_vcc_eq(std::int32_t eq);                     // the VCC form of a constant equation
+// The record carrying the source's signal in chip `part`; *inverted when a
+// new input record takes an inverted signal.
+std::int32_t mpp_make_io_pair(std::int32_t source, std::int32_t part, int* inverted);
+std::int32_t mpp_make_input_record(std::int32_t source, std::int32_t output, std::int32_t part, int* inverted);
+std::int32_t mpp_make_output(std::int32_t source);
+std::int32_t mpp_lattix_make_output(std::int32_t source);
+std::int32_t mpp_lattix_make_output_rdf(std::int32_t source);
+// mpp_lattix_make_output_rdf, then one automatic name for both when the
+// source's name is too long for a pin.
+std::int32_t mpp_lattix_make_output_rdf_named(std::int32_t source);
+std::int32_t mpp_lattix_insert_lcell(std::int32_t source);
+std::int32_t mpp_duplicate_rdf_resource(std::int32_t source);
+std::int32_t mpp_make_duplicate_input(std::int32_t input, std::int32_t part);
+std::int32_t mpp_make_duplicate_inp_register(std::int32_t input, std::int32_t part);
+// The record of a control signal of a registered input in chip `part`.
+std::int32_t mpp_control_in_chip(std::int32_t signal, std::int32_t part);
+int mpp_rdf_is_fed_by_local_cell(std::int32_t rdf);
+std::int32_t mpp_rdf_feeds_buried_periph(std::int32_t rdf);
+
+// --- Product terms of one chip (mpp_pterm.cpp) ------------------------------------------------------------------
+
+// The term to use in chip `part` for slot `slot` of record x; 0 while it
+// waits for an expander (force 0 only).
+std::int32_t mpp_modify_single_pterm(std::int32_t term, std::int32_t part, int force, std::int32_t x, int slot);
+// The same after the cell's expanders; never 0.
+std::int32_t mpp_modify_pterm(std::int32_t term, std::int32_t part, const mpp_cell_list& expanders, std::int32_t x,
+                              int slot);
+void mpp_lattix_change_lut_mask(std::int32_t x, int input);  // the mask for look-up-table input 0-3 inverted
+
+// --- Created pins, unused inputs, connected pins, cliques (mpp_pins.cpp) ---------------------------------------
+
+int mpp_is_correct_assign_type(std::int32_t assign, int entry, std::int32_t rdf);
+void mpp_assign_mpp_created_pins();
+void mpp_assign_unused_input(std::int32_t rdf);
+void mpp_assign_all_unused_inputs();
+void mpp_connected_pins();
+mpp_clique* mpp_create_db_clique(mpp_clique* clique, const mpp_cell_list& cells);
+void mpp_write_clique_info();
+
+// --- The per-chip rewrite (mpp_modify.cpp) ------------------------------------------------------------------------
+
+void mpp_fit_set_auto_part();
+int mpp_outputs_are_turbo(int cell);
+void mpp_set_rdf_turbo_bit(int cell, int entry);
+int mpp_modify_rdf(int cell);
+void mpp_modify_dup_rdf(int cell);
+void mpp_modify_database();
+
+// --- Restoring the database (mpp_restore.cpp) -------------------------------------------------------------------
+
+void mpp_substitute_pterm(std::int32_t term);
+void mpp_clear_tracing_flag_pterm(std::int32_t term);
+void mpp_substitute_routing_rdf(std::int32_t rdf);
+void mpp_restore_database_fitter(std::int32_t part);
+void mpp_reset_rdfbit(int cell, std::int32_t rdf, std::uint32_t bit);
+void mpp_restore_database_part(std::int32_t point, int chip);  // after one chip's failed fit
+void mpp_restore_database(std::int32_t point);                 // before a new partition
+void mpp_set_db_rpt_generation();                              // cell and chip numbers before the report
+int mpp_null_struct(const void* block, std::size_t length);    // 1 when every byte is 0
+
+// --- Database preprocessing (mpp_pre.cpp; passes of a later build in mpp_stand_ins.cpp) -------------------------
+
+extern std::int32_t mpp_vcc_eq, mpp_gnd_eq;
+extern int mpp_first_auto_pin_num;
+extern int mpp_missing_pass;  // a preprocessing step reported that it is not available
+
+int mpp_get_trivial_eq(std::int32_t eq);
+std::int32_t mpp_create_literal_equation(std::int32_t literal);
+std::int32_t mpp_search_for_identical_eq(const std::int32_t* list, int count, std::int32_t eq);
+std::int32_t mpp_insert_lcell_for_input_eq(std::int32_t rdf, int slot);
+void mpp_pre_process_unused_inputs();
+void mpp_preprocess_database();
+void mpp_preprocess_db_slate_oe();
+void mpp_preprocess_db_optimize_oe();
+void mpp_preprocess_db_basalt_oe();
+void mpp_preprocess_db_basalt_periphery();
+void mpp_preprocess_db_new_slate_oe();
+void mpp_preprocess_db_new_slate_input_reg();
+void mpp_preprocess_db_open_drain();
+void mpp_preprocess_db_secondary_fanout();
+void mpp_sort_parallel_expanders();
+
+// --- The project report (mpp_rpt.cpp, mpp_rpt_assign.cpp, mpp_rpt_arrays.cpp) --------------------------------
+
+extern int mpp_section_sort, mpp_rpt_section_size;
+extern const char* const mpp_notice_lines[5];
+
+int mpp_rpt_input_count(int chip);
+int mpp_rpt_output_count(int chip);
+int mpp_rpt_bidir_count(int chip);
+int mpp_rpt_mc_count(int chip);
+int mpp_rpt_membits_count(int chip);
+int mpp_rpt_ec_count(int chip);
+int mpp_rpt_exp_count(int chip);
+std::FILE* mpp_open_report_file(char** buffer_slot, char* path_out);
+void mpp_rpt_new_page(std::FILE* file, int no_feed);
+void mpp_rpt_write_section(std::FILE* file, const char* title, int same_page);
+void mpp_rpt_write_line(std::FILE* file, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void mpp_rpt_begin_sort_section();
+int mpp_rpt_assign_cmp(const char* line_a, const char* line_b);
+void mpp_rpt_sort_section(std::FILE* file);
+const char* mpp_version_text();
+void mpp_compiled_stamp(char* buffer, std::size_t size);  // "Compiled: mm/dd/yy hh:mm:ss"
+void mpp_rpt_write_version(std::FILE* file);
+void mpp_rpt_write_header(std::FILE* file, int success);
+void mpp_rpt_write_chip_usage(std::FILE* file);
+void mpp_rpt_write_project_errors(std::FILE* file, int success);
+int mpp_write_rpt_file(int success);
+
+void mpp_rpt_write_auto_signals(std::FILE* file);
+int mpp_rpt_write_auto_clock(std::FILE* file, int heading_done);
+int mpp_rpt_write_auto_clear(std::FILE* file, int heading_done);
+int mpp_rpt_write_auto_preset(std::FILE* file, int heading_done);
+int mpp_rpt_write_auto_oe(std::FILE* file, int heading_done);
+char* mpp_short_rdf_name(char* buffer, std::int32_t rdf);
+std::int32_t mpp_get_next_pin_group(std::int32_t after);
+const ddf* mpp_rpt_get_ddf(std::int32_t rdf);
+const char* mpp_rpt_get_text_of_pin(std::int32_t rdf, const ddf* device);
+void mpp_rpt_write_interconnect(std::FILE* file, int success);
+void mpp_get_actual_lab_row_col(std::int32_t rdf, const ddf* device, int* lab, int* row, int* col);
+int mpp_is_equivalent_assign(const char* actual, const char* user, int vpin, int type, const ddf* device,
+                             std::int32_t rdf);
+void mpp_rpt_write_user_assign_line(std::FILE* file, const mpp_assign_list& list, int index, int success);
+void mpp_rpt_write_user_assign(std::FILE* file, int success);
+int mpp_user_clique_present();
+char* mpp_clique_get_placement(char* buffer, const mpp_clique* clique);  // buffer of 1025
+void mpp_rpt_write_cliques(std::FILE* file);
+void mpp_rpt_write_probes(std::FILE* file);
+
+int mpp_is_valid_machine(std::int32_t machine);
+int mpp_number_of_group_bits(std::int32_t record);
+void mpp_print_machine_bits(std::FILE* file, std::int32_t machine);
+void mpp_print_states(std::FILE* file, std::int32_t machine);
+void mpp_rpt_write_state_machines(std::FILE* file);
+void mpp_print_memory(std::FILE* file, std::int32_t ram, std::int32_t segment, int cell_names);
+void mpp_print_segment(std::FILE* file, std::int32_t ram, std::int32_t segment, int cell_names, const ddf* device,
+                       char* (*name_op)(char* buffer, std::int32_t rdf));
+void mpp_rpt_write_all_embedded_arrays(std::FILE* file);
+void mpp_rpt_write_hierarchy(std::FILE* file);
+
+// --- The fit file and the names of logic cells (mpp_file.cpp) ---------------------------------------------------
+
+extern int mpp_fit_success;  // the fit result of the write in progress
+
+char* mpp_rdf_name(char* buffer, std::int32_t rdf);         // buffer of 1025
+char* mpp_source_rdf_name(char* buffer, std::int32_t rdf);  // buffer of 1025
+int mpp_rdf_to_vpin(std::int32_t rdf, const ddf* device);
+const char* mpp_port_name_of_type(int code);
+int mpp_hrw_resource_of_type(int code);
+int mpp_hrw_resource_of_conn_type(int code);
+void mpp_write_to_fit_file(std::FILE* file, const char* text);  // the text unchanged; nothing for null
+
+// --- The stage driver (mpp_driver.cpp) --------------------------------------------------------------------------
+
+extern int mpp_next_chip_to_fit;
+extern int mpp_gen_report, mpp_stop_and_gen_rpt, mpp_stop_after_current_pass, mpp_skip_gen_errors, mpp_advanced_part;
+
+// The fitter's seven result words (fit code, new ignore choices, advance
+// information, expanders, three product-term-group results).
+struct mpp_fit_result {
+  int words[7];
+};
+// The fitter the driver runs (Fitter; tests install fakes); returns the previous one.
+using mpp_fitter_fn = mpp_fit_result (*)(std::int32_t part, int gen_errors, int gen_report, const char* path);
+mpp_fitter_fn mpp_set_fitter(mpp_fitter_fn fitter);
+
+int mpp_other_chips_avail();
+int mpp_room_in_other_chips(int chip);
+int mpp_chip_is_auto(int chip);
+int mpp_cliques_in_lab(int chip);
+int mpp_user_assign_will_be_ignored(int cell, int chip);
+int mpp_free_cells_in_chip(int chip);
+int mpp_fit_should_gen_errors(int chip);
+void mpp_ignore_clique(mpp_clique* clique);
+int mpp_get_next_chip_to_fit();
+void mpp_clear_names_db_fanout();
+void mpp_clear_rpt_present_flag();
+int mpp_gen_return_value(const mpp_fit_result& result, std::int32_t point, int gen_errors);
+int mpp_gen_return_fit_fail(std::int32_t point, int code, int gen_errors, int answered);
+int mpp_gen_return_fit_fail_user(std::int32_t point, int gen_errors, int answered);
+void mpp_set_mpp_gen_report();
+void mpp_gen_unused_input_warnings();
+void mpp_gen_auto_part_infos();
+void mpp_slate_c_remove_dummy_cells();
+void mpp_concatinate_report();
+void mpp_delete_temp_files();
+void mux_clean_up();  // the router's clean-up (mux/mux.h)
+
+// --- The Fitter Status dialog (mpp_status.cpp) --------------------------------------------------------------------
+
+extern int mpp_report_continue_compile, mpp_fitter_status_fit_pass;
+extern const char* const mpp_fit_status_string[4];
+
+const char* mpp_status_fit_string(int chip);
+char* mpp_status_get_fit_attempt(char* buffer);  // "%-3d" of the attempt, buffer of 16
+// One chip's line of the list (left as it was until the chips are placed).
+void mpp_status_chip_data_string(int chip, char* line, std::size_t size, HWND dialog);
+void mpp_status_init_chip_list(HWND dialog);
+std::intptr_t mpp_fitter_status_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+void mpp_register_status_dialog(HINSTANCE instance);
 
 // --- Record access -------------------------------------------------------------------------------------
 

@@ -135,6 +135,7 @@ int mpp_qls_init(HWND frame, HWND, HINSTANCE instance) {
   db_register_ptr_db_record_ptr(&mpp_db_record_ptr);
   db_register_ptr_db_record_info(&mpp_db_record_info);
   mpp_register_dialogs(instance);
+  mpp_register_status_dialog(instance);
   return 1;
 }
 

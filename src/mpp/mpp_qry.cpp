@@ -26,7 +26,6 @@
 
 int mpp_ignore_headroom = 0;
 int mpp_user_edited_pin = 0;
-int mpp_fitting_chip = 0;
 char mpp_local_message[256] = "";
 char mpp_local_help_string[256] = "";
 int* mpp_sorted_cell = nullptr;
@@ -493,8 +492,8 @@ std::intptr_t mpp_edit_pin_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LP
 
 int mpp_ignore_minimal_pins() {
   if (!mpp_ignore_assign.minimal_pins) return 0;
-  const bool buried = mpp_fitting_chip >= 1 && mpp_fitting_chip <= mpp_chips_used.count &&
-                      mpp_chip_of(mpp_fitting_chip)->has_buried_assignments;
+  const bool buried = mpp_next_chip_to_fit >= 1 && mpp_next_chip_to_fit <= mpp_chips_used.count &&
+                      mpp_chip_of(mpp_next_chip_to_fit)->has_buried_assignments;
   return buried ? 0 : 1;
 }
 

@@ -11,7 +11,10 @@
 // Fills compiler control's service table with the stage services of the
 // subsystems above it (cmp_plug_services).
 void plug_stage_services();
+// Fills the fitter's table of partitioner services with the partitioner's
+// functions (fit_set_partitioner_services).
+void plug_partitioner_services();
 // Plugs the netlist extractors into the database builder's table.
 void plug_extractors();
-// Both: what the program calls first.
+// All of them: what the program calls first.
 void plug_subsystems();

@@ -8,17 +8,21 @@
 #include "balancer/ba.h"
 #include "cmpw/cmp.h"
 #include "dbb/dbb.h"
+#include "ddm/ddm.h"
 #include "drc/drc.h"
 #include "fitter/fit.h"
 #include "fsn/fsn.h"
 #include "lnk/lnk.h"
 #include "logsyn/ls.h"
 #include "mls/mls.h"
+#include "mpp/mpp.h"
 #include "plug/plug.h"
 #include "primsyn/ps.h"
 #include "ptaw/pta.h"
 #include "s2ew/s2e.h"
+#include "simnet/sn.h"
 #include "state/smp.h"
+#include "tpd/tpd.h"
 
 void plug_stage_services() {
   cmp_service_table s = cmp_default_services();
@@ -60,14 +64,22 @@ void plug_stage_services() {
   s.drc_get_rule_pattern = drc_get_rule_pattern;
   s.drc_get_rule_string = drc_get_rule_string;
 
-  // Partitioner stages: a single chip with a named part passes straight to
-  // the fitter until the multi-chip partitioner is built.
-  s.mpp = mpp_single_chip;
-  s.mpp_fit = mpp_single_chip_fit;
+  // Multi-chip partitioner (stages 4 and 5).
+  s.mpp = mpp;
+  s.mpp_repartition = mpp_repartition;
+  s.mpp_fit = mpp_fit;
+  s.mpp_cleanup = mpp_cleanup;
+  s.mpp_write_fit_file = [](int success) -> void* { return mpp_write_fit_file(success), nullptr; };
+  s.mpp_cleanup_fit_file = [](void*) { mpp_cleanup_fit_file(); };
+  s.mpp_fitter_status_dialog = mpp_fitter_status_dialog;
 
   // Fitter (stage 5).
   s.Fit_Clean_Up = Fit_Clean_Up;
   s.fit_create_top_tdo = [](int part) { fit_create_top_tdo(part); };
+
+  // Timing-requirement checker (stage 6, timing-driven compiles).
+  s.tpd_entry = [] { tpd_entry(); };
+  s.tpd_cleanup = [] { tpd_cleanup(); };
 
   // Netlist writers: only the top-level pin tables are built.
   s.s2e_init_top_level_data = s2e_init_top_level_data;
@@ -77,13 +89,37 @@ void plug_stage_services() {
   s.as_asm = as_asm;
   s.as_end = as_end;
 
+  // Timing SNF extractor and optimiser (stage 6, the optimiser in stage 7
+  // when a netlist writer runs).
+  s.sn_entry = [] { sn_entry(); };
+  s.sn_end = [] { sn_end(); };
+  s.ddm_entry = [] { ddm_entry(); };
+  s.ddm_cleanup = [] { ddm_cleanup(); };
+
   // Old-project conversion.
   s.bak_translate_cmp_lattix_devopt = bak_translate_cmp_lattix_devopt;
 
   cmp_plug_services(s);
 }
 
+void plug_partitioner_services() {
+  fit_partitioner_services f = fit_default_partitioner_services();
+  f.ignore_minimal_pins = mpp_ignore_minimal_pins;
+  f.query_ignore_box = mpp_query_ignore_box;
+  f.query_ignore_assign_ask = mpp_query_ignore_assign_ask;
+  f.fit_failed_gen_rpt_error = mpp_fit_failed_gen_rpt_error;
+  f.fit_add_auto_lcell = mpp_fit_add_auto_lcell;
+  f.update_pt_alloc_lc_count = mpp_update_pt_alloc_lc_count;
+  f.update_names_database = mpp_update_names_database;
+  f.get_new_lcell_assign = mpp_get_new_lcell_assign;
+  f.get_mcell_vpin = mpp_get_mcell_vpin;
+  f.get_routing_location = mpp_get_routing_location;
+  f.write_one_embedded_array = mpp_write_one_embedded_array;
+  fit_set_partitioner_services(f);
+}
+
 void plug_subsystems() {
   plug_stage_services();
+  plug_partitioner_services();
   plug_extractors();
 }

@@ -229,6 +229,12 @@ int sca_invalid_mapping(sca_handle handle);
 sca_error_code sca_set_channel_end_time(sca_handle handle, sca_time end);
 // The same, leaving the channels as they are at a longer end.
 sca_error_code sca_set_channel_end_time_no_ext(sca_handle handle, sca_time end);
+// Gives the target's model the whole content of the source's (a different
+// model; the source keeps the target's old content), as one edit of the
+// target (edit lock on the target, read lock on the source).  Used to build
+// a file in a scratch model and put it in only when the build succeeded.
+// 0, 5.
+sca_error_code sca_take_content(sca_handle target, sca_handle source);
 
 // ---------------------------------------------------------------------------
 // Locks, edit sessions and notices (sca_lock.cpp)
@@ -333,6 +339,10 @@ sca_error_code sca_write_scf_to_clp(sca_handle handle, HGLOBAL* block);
 sca_error_code sca_read_scf(sca_handle handle);
 // Reads a clipboard block (it stays the caller's) unless the model is loaded: 0, 1, 5, 26, 31.
 sca_error_code sca_read_scf_from_clp(sca_handle handle, HGLOBAL block);
+// Empties the model and reads the block into it (a scratch file that takes
+// each new clipboard content): 0, 2 while any lock is held, and the codes
+// of sca_read_scf_from_clp.
+sca_error_code sca_replace_scf_from_clp(sca_handle handle, HGLOBAL block);
 // 1 in *flag when the model was read from a format version below 4.  0, 5.
 sca_error_code sca_scf_old_version(sca_handle handle, int* flag);
 // Empties the model of a file-table row for a new read.  0.

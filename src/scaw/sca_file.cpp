@@ -4,6 +4,7 @@
 // edited flag, numbering check).
 
 #include <new>
+#include <utility>
 
 #include "scaw/sca_internal.h"
 
@@ -307,4 +308,30 @@ sca_error_code sca_set_channel_end_time_no_ext(sca_handle handle, sca_time end) 
   return sca_set_channel_end_time_root(handle, end, false, "sca_set_channel_end_time_no_ext");
 } catch (const std::bad_alloc&) {
   return SCA_OUT_OF_MEMORY;
+}
+
+sca_error_code sca_take_content(sca_handle target, sca_handle source) {
+  sca_ctx to;
+  sca_ctx from;
+  if (sca_error_code rc = sca_enter_edit(target, "sca_take_content", to)) return rc;
+  if (sca_error_code rc = sca_enter_read(source, "sca_take_content", from)) return rc;
+  if (to.model == from.model) {
+    sca_internal_error(SCA_I_NOT_FOUND, "scafile", "sca_take_content");
+    return SCA_INTERNAL;
+  }
+  scf_file_model& m = *to.model;
+  scf_file_model& s = *from.model;
+  sca_free_undo_list(m);
+  std::swap(m.info, s.info);
+  std::swap(m.node_table, s.node_table);
+  std::swap(m.group_table, s.group_table);
+  std::swap(m.group_alias_table, s.group_alias_table);
+  std::swap(m.node_alias_table, s.node_alias_table);
+  std::swap(m.marker_list, s.marker_list);
+  std::swap(m.tag_list, s.tag_list);
+  std::swap(m.text_table, s.text_table);
+  ++m.mapping_serial;
+  ++s.mapping_serial;
+  sca_mark_whole_change(to);
+  return SCA_OK;
 }

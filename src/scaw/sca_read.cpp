@@ -401,6 +401,16 @@ sca_error_code sca_read_scf_from_clp(sca_handle handle, HGLOBAL block) {
   return finish_read(ctx.row, m, rc);
 }
 
+sca_error_code sca_replace_scf_from_clp(sca_handle handle, HGLOBAL block) {
+  sca_ctx ctx;
+  if (!sca_validate(handle, "sca_replace_scf_from_clp", ctx)) return SCA_INTERNAL;
+  scf_file_model& m = *ctx.model;
+  if (m.reader_count > 0 || m.edit_handle != 0) return SCA_LOCKED;
+  sca_cleanup_scf(ctx.row);
+  m.loaded = false;
+  return sca_read_scf_from_clp(handle, block);
+}
+
 sca_error_code sca_scf_old_version(sca_handle handle, int* flag) {
   *flag = 0;
   sca_ctx ctx;

@@ -49,7 +49,14 @@ int sim_start_command_line_simulation(const char* table, const char* history, co
     const int r = cmd.empty() ? sim_start_simulation() : sim_begin_command_file(cmd.c_str());
     failed = r != SIM_OK || sim_user_stopped;
   }
-  if (!failed && !tbl.empty()) failed = !sim_scf_to_tbl(sim_input_file, tbl.c_str());
+  // With output checking the simulated values are in the in-memory copy;
+  // the file on disk keeps the expected ones.
+  if (!failed && !tbl.empty()) {
+    const std::string source = (sim_options & SIM_OPT_CHECK_OUTPUTS) && sim_globals.expected_open
+                                   ? sim_check_copy_path()
+                                   : std::string(sim_input_file);
+    failed = !sim_scf_to_tbl(source.c_str(), tbl.c_str());
+  }
   // A run that reported errors fails as a compile with errors does.
   if (sim_run_errors + sim_error_count > 0) failed = true;
   sim_terminate();

@@ -14,9 +14,11 @@
 #include <vector>
 
 #include "msgw/msg.h"
+#include "pargen/pg_parser.h"
 #include "scaw/sca.h"
 #include "simw/sim.h"
 #include "snfaccss/sna.h"
+#include "vec/vec.h"
 
 // ---------------------------------------------------------------------------
 // Levels, times and sizes
@@ -102,10 +104,27 @@ inline constexpr int SIM_BACKGROUND_TASK = 2;
 // ---------------------------------------------------------------------------
 
 inline constexpr msg_id SIM_I_INTERNAL = 0x49190002;             // source, operation
+inline constexpr msg_id SIM_I_PARSER = 0x49190004;               // text
+inline constexpr msg_id SIM_I_GRAMMAR = 0x49190005;              // text
+inline constexpr msg_id SIM_I_PARSER_RESTORE = 0x49190006;
+inline constexpr msg_id SIM_I_PARSER_SAVE = 0x49190007;
+inline constexpr msg_id SIM_I_BAD_RADIX = 0x49190008;            // function
+inline constexpr msg_id SIM_F_PARSER = 0x4619000B;               // text
+inline constexpr msg_id SIM_F_NETLIST_COMMAND = 0x4619000C;      // "NETLIST"
 inline constexpr msg_id SIM_F_UNSUPPORTED_DEVICE = 0x4619000D;   // netlist path
+inline constexpr msg_id SIM_F_COMMAND_ITSELF = 0x4619000E;       // path
+inline constexpr msg_id SIM_E_TIME_UNIT = 0x45190014;            // text, unit
+inline constexpr msg_id SIM_E_SYNTAX = 0x45190016;               // the syntax-error line
+inline constexpr msg_id SIM_W_OBSOLETE = 0x5719001F;             // command words
+inline constexpr msg_id SIM_W_SIF_UNKNOWN_NODE = 0x5719001C;     // name
+inline constexpr msg_id SIM_W_SIF_MEMORY_SKIPPED = 0x57190022;   // memory name
+inline constexpr msg_id SIM_W_NO_MATCH = 0x57190020;             // pattern
+inline constexpr msg_id SIM_W_TOO_LONG = 0x57190021;             // command
 inline constexpr msg_id SIM_E_CHANNEL_IN_USE = 0x45190010;       // path
 inline constexpr msg_id SIM_E_OUTPUTS_NOT_CLEARED = 0x45190011;  // path
 inline constexpr msg_id SIM_E_BAD_INTERVAL = 0x45190013;         // option name, text
+inline constexpr msg_id SIM_E_UNKNOWN_CONDITION = 0x45190012;    // name
+inline constexpr msg_id SIM_E_OUTPUT_MISMATCH = 0x45190017;      // actual, expected, channel, time
 inline constexpr msg_id SIM_E_RAM_ADDRESS_X = 0x45190018;        // time, line, node, memory
 inline constexpr msg_id SIM_W_GLITCH = 0x57190019;               // time, node
 inline constexpr msg_id SIM_W_OSCILLATION = 0x5719001A;          // time, " name" or "s names"
@@ -132,6 +151,10 @@ inline constexpr msg_id SIM_H_SUCCESS = 0x4819003D;              // stable, end,
 inline constexpr msg_id SIM_H_DONE_WITH_MESSAGES = 0x4819003E;   // the same
 inline constexpr msg_id SIM_H_CANCELED = 0x4819003F;             // time, coverage, errors, warnings
 inline constexpr msg_id SIM_N_OSCILLATION = 0x4E190042;          // time
+inline constexpr msg_id SIM_W_GROUP_IGNORED = 0x5719001E;       // group
+inline constexpr msg_id SIM_M_GROUPS_REPAIRED = 0x4D190037;     // group names
+inline constexpr msg_id SIM_M_BREAKPOINT = 0x4D190035;          // name, time
+inline constexpr msg_id SIM_S_BREAKPOINT = 0x53190036;          // name, time
 inline constexpr msg_id SIM_S_NO_NETLIST = 0x53190047;
 inline constexpr msg_id SIM_S_NO_INPUT = 0x53190048;
 inline constexpr msg_id SIM_S_NOTHING_LOADED = 0x53190049;
@@ -145,6 +168,8 @@ inline constexpr msg_id SIM_W_MEMORY_HELD = 0x5719005F;      // bytes, blocks
 
 inline constexpr msg_id SIM_F_CANT_CREATE = 0x460D0002;   // path
 inline constexpr msg_id SIM_S_CANT_OPEN = 0x530D0003;     // path
+inline constexpr msg_id SIM_S_CANT_READ = 0x530D000A;     // path
+inline constexpr msg_id SIM_F_CANT_WRITE_FILE = 0x460D000B;  // path
 inline constexpr msg_id SIM_F_BAD_VERSION = 0x460D0007;   // path
 inline constexpr msg_id SIM_S_DAMAGED = 0x530D0008;       // path
 inline constexpr msg_id SIM_S_CANT_WRITE = 0x530D000C;    // path
@@ -652,9 +677,9 @@ logic_level sim_init_value(std::uint32_t node);
 
 struct sim_group_entry {
   std::string name;
-  std::uint16_t member_count;
+  std::uint16_t member_count = 0;
   std::vector<std::uint32_t> members;
-  int invalid;
+  int invalid = 0;
 };
 
 struct sim_state_entry {
@@ -802,21 +827,100 @@ class sim_status_text {
 // ---------------------------------------------------------------------------
 
 int sim_init_check_outputs();
-void sim_close_sc2();
-void sim_end_check_outputs();
+int sim_close_sc2();
+int sim_end_check_outputs();
 int sim_check_outputs(int final_check);
+// The path with its extension replaced by (or given) ext.
+std::string sim_path_with_ext(const std::string& path, const char* ext);
+// The path of the expected-output copy (the input file with extension SC2).
+std::string sim_check_copy_path();
 int sim_begin_command_file(const char* path);
+
+// ---------------------------------------------------------------------------
+// Command files (sim_cmd.cpp) and initialization files (sim_sif.cpp)
+// ---------------------------------------------------------------------------
+
+extern char sim_pg_source_file[SIM_PATH_SIZE];
+extern int sim_parsing_error;
+extern int parser_radix;
+
+// Attaches a location in the command file being run to the next message; returns line.
+std::uint32_t sim_add_file_location(std::uint32_t line, const char* text);
+int sim_process_commands(const pg_tree* first);
+void sim_pg_init_functions();
+// Completes a command's file name against the project directory (in place,
+// 1024 characters); 1 when the file exists.
+int sim_resolve_path(char* name, int file_type);
+int sim_decode_radix(const char* text);
+int sim_decode_condition(int code);
+// Reads an initialization file into the user initial values: a result code.
+int sim_restore_initial_state(const char* path);
+// Writes the user initial values and memory contents to path: a result code.
+int sim_save_initial_state(const char* path, int file_type);
+// Whether node next is the companion of output pin `pin` (it carries the pin's name).
+bool sim_is_companion(std::uint32_t pin, std::uint32_t next);
+// Writes one node line of an initialization file.
+void sim_write_node_value(std::FILE* file, std::uint32_t node, logic_level level);
 int sim_grp_check_group_state();
 int sim_breakpoints_exist();
-int sim_evaluate_breakpoints();
+
+// ---------------------------------------------------------------------------
+// Breakpoints (sim_break.cpp)
+// ---------------------------------------------------------------------------
+
+enum : std::int32_t {
+  SIM_BREAK_EQUAL = 0,
+  SIM_BREAK_NOT_EQUAL = 1,
+  SIM_BREAK_GREATER = 2,
+  SIM_BREAK_GREATER_EQUAL = 3,
+  SIM_BREAK_LESS = 4,
+  SIM_BREAK_LESS_EQUAL = 5,
+  SIM_BREAK_BECOMES = 6,
+};
+enum : std::int32_t { SIM_BREAK_NODE = 0, SIM_BREAK_GROUP = 1, SIM_BREAK_TIME = 2 };
+
+struct sim_break_condition {
+  std::int32_t op;
+  std::int32_t kind;
+  // Node: the node and the name id it was given by; group: the index and 1
+  // for the channel-group table, 0 for the netlist's; time: time words.
+  std::uint32_t target;
+  std::uint32_t group_table;
+  std::uint16_t time[3];
+  logic_level node_value;     // -1 when the value text named no level
+  logic_level node_previous;  // the level at the last evaluation
+  logic_level* group_value;     // 256 levels, the group's last W
+  logic_level* group_previous;  // 256 levels
+};
+
+struct sim_breakpoint {
+  sim_breakpoint* next;
+  sim_break_condition* conditions;
+  std::int32_t condition_count;
+  char name[1024];
+  std::int32_t hit;
+  std::int32_t enabled;
+};
+
+extern sim_breakpoint* sim_breakpoints;
+
+// Operator text with its blanks (" = ", " >-> " ...), "?" for another code.
+const char* sim_operator_to_char(int op);
+// values[i] is a value text, or for ".TIME" a pointer to three time words.
+int sim_add_breakpoint(const char* name, int count, const char* const* names, const int* operators,
+                       const void* const* values, const int* radixes);
+int sim_check_conditions(sim_break_condition* conditions, int count, const char* const* names, const int* operators,
+                         const void* const* values, const int* radixes);
+void sim_delete_breakpoint(const char* name);
+void sim_dispose_breakpoints();
+// Frees every breakpoint without a log line (a netlist change).
+void sim_free_breakpoints();
+int sim_list_breakpoints(const char* pattern);
+int sim_check_breakpoint(sim_break_condition* conditions, int count, int* all_true);
+int sim_evaluate_breakpoints(int* fired);
 int sim_report_tst_error(int code);
 int sim_hardware_init();
 int sim_hardware_apply();
 int sim_cleanup_hardware();
 int sim_power_down_hardware();
 int sim_check_test_hardware();
-int vec_convert_vector_file(sca_handle handle, const char* channel_path, const char* vector_path,
-                            msg_id (*message)(msg_id, ...), int (*location)(const msg_location*),
-                            int (*yield)(int), int mode);
-int vec_create_table_file(const char* channel_path, const char* table_path, msg_id (*message)(msg_id, ...),
-                          int (*yield)(int));

@@ -439,7 +439,8 @@ int sim_simulate() {
       // A write-back refused for the lock keeps its results and is tried again.
       if (r == SIM_EDIT_LOCK_TIMEOUT) r = SIM_OK;
     }
-    if (r == SIM_OK && sim_breakpoints_exist() && sim_evaluate_breakpoints()) {
+    int fired = 0;
+    if (r == SIM_OK && sim_breakpoints_exist() && sim_evaluate_breakpoints(&fired) == SIM_OK && fired) {
       if (sim_event_list != nullptr) sim_current_time = sim_event_list->time;
       sim_state = SIM_STATE_PAUSED;
     }

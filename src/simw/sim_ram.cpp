@@ -594,27 +594,42 @@ int sim_write_ram_contents(std::FILE* file) {
 }
 
 int sim_read_ram_contents(std::FILE* file) {
-  for (const sim_ram_block& block : sim_ram_bank) {
+  // Each block of the file is matched with the netlist's block of its name;
+  // one that the netlist lacks or holds at another size is skipped.
+  for (;;) {
     char name[1025] = "";
     unsigned long depth = 0, width = 0;
-    if (std::fscanf(file, " %1024[^\t\n]\t%lu\t%lu", name, &depth, &width) != 3 || depth != block.depth ||
-        width != block.width) {
+    const int got = std::fscanf(file, " %1024[^\t\n]\t%lu\t%lu", name, &depth, &width);
+    if (got == EOF || got == 0) break;
+    if (got != 3) {
       sim_internal_error(SIM_I_INTERNAL, kUnit, "sim_read_ram_contents");
       return SIM_LIBRARY_FAILED;
     }
-    std::vector<std::vector<logic_level>> rows(depth, std::vector<logic_level>(width, LX));
-    for (auto& word : rows) {
-      std::string text(width, ' ');
-      char format[32];
-      std::snprintf(format, sizeof format, " %%%lus", width);
-      std::vector<char> buffer(width + 1, '\0');
-      if (std::fscanf(file, format, buffer.data()) != 1) {
+    const sim_ram_block* block = nullptr;
+    for (const sim_ram_block& b : sim_ram_bank)
+      if (b.name == name) block = &b;
+    const bool fits = block != nullptr && depth == block->depth && width == block->width;
+    if (!fits) sim_warning(SIM_W_SIF_MEMORY_SKIPPED, name);
+    std::vector<std::vector<logic_level>> rows;
+    for (unsigned long a = 0; a < depth; ++a) {
+      std::string word;
+      int c = std::fgetc(file);
+      while (c == ' ' || c == '\t' || c == '\n' || c == '\r') c = std::fgetc(file);
+      for (; c != EOF && c != '\n' && c != '\r' && c != ' ' && c != '\t'; c = std::fgetc(file))
+        word += static_cast<char>(c);
+      if (word.empty()) {
         sim_internal_error(SIM_I_INTERNAL, kUnit, "sim_read_ram_contents");
         return SIM_LIBRARY_FAILED;
       }
-      for (std::size_t c = 0; c < width; ++c) word[c] = buffer[c] == '0' ? L0 : buffer[c] == '1' ? L1 : LX;
+      if (!fits) continue;
+      std::vector<logic_level> levels(width, LX);
+      for (std::size_t i = 0; i < width && i < word.size(); ++i)
+        levels[i] = word[i] == '0' ? L0 : word[i] == '1' ? L1 : LX;
+      rows.push_back(std::move(levels));
     }
-    if (int r = sim_set_ram_contents(name, rows, 1); r != SIM_OK) return r;
+    if (fits) {
+      if (int r = sim_set_ram_contents(name, rows, 1); r != SIM_OK) return r;
+    }
   }
   sim_set_user_init_ram_flags(1);
   return SIM_OK;

@@ -336,6 +336,7 @@ void sim_cleanup_user_structs() {
   sim_destroy_init_table();
   sim_free_copy_of_state();
   sim_grp_clear_group_state(1, 1);
+  sim_free_breakpoints();
   sim_start_time = sim_end_time = 0;
 }
 

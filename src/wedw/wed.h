@@ -12,6 +12,12 @@
 //               the area selection (wedb_asel.cpp), the find state (wedb_find.cpp)
 //   wed_wave.h  node waveforms (wedb_node.cpp), group values and members
 //               (wedb_grp.cpp), count patterns (wedb_cnt.cpp)
+//   wed_edit.h  the editing commands: delete (wedb_del.cpp), undo
+//               (wedb_undo.cpp), copy (wedb_cpy.cpp), paste and repeat
+//               (wedb_pst.cpp), node and group changes (wedb_ent.cpp), find
+//               and replace (wedb_find.cpp), sorting (wedb_sort.cpp), menu
+//               rules (wedb_menu.cpp), what the clipboard holds (wedo_clip.cpp);
+//               selection building and queries are in wed_doc.h (wedb_selb.cpp)
 //   wed_s2s.h   the window layer's services the model calls (wedc_dlg.cpp,
 //               wed_unbuilt_wnd.cpp), Enter Nodes from SNF (weds2s.cpp,
 //               weds2s_dlg.cpp), the default symbol's ports (wedb_sym.cpp)
@@ -25,3 +31,4 @@
 #include "wedw/wed_doc.h"
 #include "wedw/wed_s2s.h"
 #include "wedw/wed_wave.h"
+#include "wedw/wed_edit.h"

@@ -537,6 +537,50 @@ void wed_b_sel_create_last_edit(wed_db_id db_id, sca_handle scf_handle, int kind
                                 int dsp_type);
 
 // ---------------------------------------------------------------------------
+// Selection building and queries (wedb_selb.cpp)
+// ---------------------------------------------------------------------------
+
+// Turns the area selection into entries by its object type, clears the
+// current selection when that failed and the area selection always.
+int wed_b_sel_set_objects(wed_db_id db_id, sca_handle scf_handle);
+// Toggles the area's rows in the signal list (kept ascending): 1 or 0.
+int wed_b_sel_set_signals(wed_db_id db_id, sca_handle scf_handle);
+// Appends one interval per row of the area and sets the work area: 1 or 0.
+int wed_b_sel_set_waves(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_sel_set_edit_name(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_sel_set_edit_text(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_sel_set_text_obj(wed_db_id db_id, sca_handle scf_handle);
+// Toggles the marker of kind at time (kept in time order): 1 or 0.
+int wed_b_sel_set_markers(wed_db_id db_id, sca_handle scf_handle, sca_time time, sca_time duration, int kind);
+// An entry for row at the front of the signal list: 1 or 0.
+int wed_b_sel_select_signal(wed_db_id db_id, sca_handle scf_handle, int row);
+// The first run of consecutive selected rows as intervals [start, end).
+void wed_b_sel_change_signal_to_wave(wed_db_id db_id, sca_handle scf_handle, sca_time start, sca_time end);
+void wed_b_sel_change_wave_time(wed_db_id db_id, sca_handle scf_handle, sca_time start, sca_time end);
+// The display types met among the intervals (signals): 1 node, 2 machine,
+// 3 group, 5 text, 6 empty.
+void wed_b_sel_get_wave_type(wed_db_id db_id, sca_handle scf_handle, int* node, int* machine, int* group,
+                             int* text, int* empty);
+void wed_b_sel_get_signal_type(wed_db_id db_id, sca_handle scf_handle, int* node, int* machine, int* group,
+                               int* text, int* empty);
+// 1 when the selected signals can form one group (2..256 bits of one I/O
+// and node type, no state machine); takes its own read lock.
+int wed_b_sel_is_group(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_sel_get_first_node_or_group_info(wed_db_id db_id, sca_handle scf_handle, sca_time* start, sca_time* end,
+                                           int* type, std::uint16_t* id);
+int wed_b_sel_is_whole_waveform(wed_db_id db_id, sca_handle scf_handle);
+int wed_b_sel_is_nodename_at_row(wed_db_id db_id, sca_handle scf_handle, int row);
+int wed_b_sel_is_marker_sel(wed_db_id db_id, sca_time time, int kind);
+// Whether the object under the pointer of an editor window is selected.
+int wed_b_sel_is_object_sel(HWND window, int obj_type, int row, sca_time time, sca_time hit_time);
+// The nearest change before (1) or after (2) time among the selected
+// intervals' (rows') items; the document's start (end) when none.
+void wed_b_sel_find_next_wave_trans(wed_db_id db_id, sca_handle scf_handle, int direction, sca_time time,
+                                    sca_time* result);
+void wed_b_sel_find_next_sig_trans(wed_db_id db_id, sca_handle scf_handle, int direction, sca_time time,
+                                   sca_time* result);
+
+// ---------------------------------------------------------------------------
 // Area selection (wedb_asel.cpp)
 // ---------------------------------------------------------------------------
 
@@ -582,7 +626,7 @@ void wed_b_asel_snap_to_prev_trans(wed_db_id db_id, sca_handle scf_handle, sca_t
 void wed_b_asel_snap_to_next_trans(wed_db_id db_id, sca_handle scf_handle, sca_time* time);
 
 // ---------------------------------------------------------------------------
-// The find state's record (wedb_find.cpp)
+// The find state's record (wedb_find.cpp; the search is in wed_edit.h)
 // ---------------------------------------------------------------------------
 
 wed_find_inst* wed_b_find_create_inst();

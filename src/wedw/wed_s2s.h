@@ -25,6 +25,11 @@ struct wed_ctrl_inst {
   wed_dsp_inst* dsp_id;
 };
 
+// The window's control data (kept in its first extra word).
+sca_handle wed_c_inst_get_scf_handle(HWND window);
+wed_db_id wed_c_inst_get_db_id(HWND window);
+wed_dsp_inst* wed_c_inst_get_dsp_id(HWND window);
+
 // Dialog helpers (wedc_dlg.cpp).
 void wed_c_dlg_center_window(HWND dialog);
 // Enables or disables a control, moving the focus on when it had it.

@@ -4,6 +4,7 @@
 // row of a node and the check of a new node name.
 
 #include <cstring>
+#include <vector>
 
 #include "genlib/ge_string.h"
 #include "wedw/wed_scan.h"
@@ -190,19 +191,27 @@ int wed_b_node_convert_scf_to_transition_list(wed_db_id, sca_handle scf_handle, 
   if (sca_goto_transition(scf_handle, node_id, start, &ref, &run_start) != SCA_OK || !ref) return 1;
   bool ok = true;
   sca_time pos = start;
+  // Runs go on at the list's last block: the walk from the head would make
+  // long waveforms quadratic.
+  wed_trans_block* tail = *list;
+  auto append = [&tail](sca_time length, std::int16_t level) {
+    const bool appended = wed_b_node_append_run(tail, length, level) == 1;
+    while (tail->next != nullptr) tail = tail->next;
+    return appended;
+  };
   if (run_start < start) {
     const sca_time run_end = run_start + run_length(ref);
     pos = run_end < end ? run_end : end;
-    ok = wed_b_node_append_run(*list, pos - start, run_level(ref));
+    ok = append(pos - start, run_level(ref));
     run_start = run_end;
     ref = sca_next_transition(ref);
   }
   while (ok && pos < end && ref && run_start + run_length(ref) <= end) {
-    ok = wed_b_node_append_run(*list, run_length(ref), run_level(ref));
+    ok = append(run_length(ref), run_level(ref));
     pos = run_start += run_length(ref);
     ref = sca_next_transition(ref);
   }
-  if (ok && pos < end) ok = wed_b_node_append_run(*list, end - pos, ref ? run_level(ref) : WED_LEVEL_X);
+  if (ok && pos < end) ok = append(end - pos, ref ? run_level(ref) : WED_LEVEL_X);
   if (ok) return 1;
   wed_b_node_free_transition_list(list);
   return 0;
@@ -217,7 +226,23 @@ int wed_b_node_add_transition_list_to_scf(wed_db_id db_id, sca_handle scf_handle
                ? 1
                : 0;
   }
+  // A list of several blocks goes in one insertion a repeat while the whole
+  // repeat starts and ends before the document's end; the last one block by
+  // block, stopping at the end.
+  sca_time total = 0;
+  std::vector<scf_transition> runs;
+  if (list->next != nullptr) {
+    for (const wed_trans_block* b = list; b != nullptr; b = b->next) {
+      runs.insert(runs.end(), b->runs, b->runs + b->count);
+      total = wed_time_add(total, b->total);
+    }
+  }
   for (int r = 0; r < repeat; ++r) {
+    if (!runs.empty() && wed_time_add(time, total) < db_id->end_time) {
+      if (sca_insert_transitions(scf_handle, runs.data(), runs.size(), node_id, time) != SCA_OK) return 0;
+      time = wed_time_add(time, total);
+      continue;
+    }
     for (const wed_trans_block* b = list; b != nullptr; b = b->next) {
       if (b->count > 0 &&
           sca_insert_transitions(scf_handle, b->runs, static_cast<std::size_t>(b->count), node_id, time) != SCA_OK)

@@ -56,6 +56,29 @@ void load_memories(sna_handle h, std::vector<Device>& devices) {
   }
 }
 
+// Pairs the look-up-table bytes (tag 16) with the LUT3 devices and the
+// decision-diagram tags (type 15) with the TDD devices, both in device order.
+void load_tables(sna_handle h, std::vector<Device>& devices) {
+  std::vector<std::uint32_t> luts, models;
+  for (std::uint32_t d = 1; d < devices.size(); ++d) {
+    if (devices[d].type == SNF_LUT3) luts.push_back(d);
+    if (devices[d].type == SNF_TDD) models.push_back(d);
+  }
+  std::size_t model = 0;
+  for (std::uint32_t t = 1; t <= sna_tag_count(h); ++t) {
+    const std::uint32_t length = sna_get_tag_length(t, h);
+    const auto* bytes = sna_map_tag_field(t, 0, h);
+    const auto word = [&](std::uint32_t at) { return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8); };
+    if (sna_get_tag_type(t, h) == SNF_TAG_LUT_DATA && length >= 2) {
+      for (std::size_t k = 0; k < luts.size() && 2 + k < length && k < word(0); ++k) devices[luts[k]].lut = bytes[2 + k];
+    } else if (sna_get_tag_type(t, h) == SNF_TAG_DEVICE_MODEL && length >= 4 && model < models.size()) {
+      Device& d = devices[models[model++]];
+      for (std::uint32_t i = 0; i < word(2) && 4 + 8 * i + 8 <= length; ++i)
+        d.diagram.push_back({word(4 + 8 * i), word(6 + 8 * i), word(8 + 8 * i), word(10 + 8 * i)});
+    }
+  }
+}
+
 }  // namespace
 
 // --- Netlist ------------------------------------------------------------------------------------
@@ -94,7 +117,9 @@ bool Netlist::load(const std::string& path, std::string* error) {
     const snf_device* device = sna_map_device(d, h);
     devices_[d].type = device->type;
     devices_[d].pins.assign(device->pins(), device->pins() + device->pin_count());
+    devices_[d].delays.assign(device->delays(), device->delays() + device->delay_count);
   }
+  load_tables(h, devices_);
   load_memories(h, devices_);
   type_ = sna_get_snf_type(h);
   for (std::uint32_t t = 1; t <= sna_tag_count(h); ++t)
@@ -159,9 +184,19 @@ void Simulator::set(const std::string& name, Value v) {
       drive_[n] = v;
 }
 
+void Simulator::force(std::uint32_t node, Value v) {
+  const std::uint32_t d = node < netlist_.nodes().size() ? netlist_.nodes()[node].device : 0;
+  if (d != 0 && d < devices_.size() && is_register(devices_[d].type) && devices_[d].pins[0] == node)
+    state_[d] = v;
+  else
+    drive_[node] = v;
+  memo_.clear();
+}
+
 Value Simulator::value(std::uint32_t node) {
   if (node == 1) return V1;
   if (node == 2) return V0;
+  if (auto forced = drive_.find(node); forced != drive_.end() && !netlist_.is_input_pin(node)) return forced->second;
   if (node == 0 || node >= netlist_.nodes().size()) return VZ;
   if (auto m = memo_.find(node); m != memo_.end()) return m->second;
   if (busy_.count(node)) return VX;
@@ -235,6 +270,32 @@ Value Simulator::eval_device(std::uint32_t id) {
         r = (v == VX || r == VX) ? VX : V1;
       }
       return r;
+    }
+    case SNF_LUT3: {
+      int index = 0;
+      for (std::size_t k = 1; k <= 3; ++k) {
+        const Value v = level(pin(d, k, V1));
+        if (v == VX) return VX;
+        if (v == V1) index |= 1 << (k - 1);
+      }
+      return (d.lut >> index) & 1 ? V1 : V0;
+    }
+    case SNF_MUX21: {
+      const Value select = level(pin(d, 3, VX));
+      if (select == VX) return VX;
+      return level(pin(d, select == V1 ? 2 : 1, VX));
+    }
+    case SNF_TDD: {
+      if (d.diagram.empty()) return VX;
+      std::size_t at = d.diagram.size() - 1;
+      for (std::size_t guard = 0; guard <= d.diagram.size(); ++guard) {
+        const auto& r = d.diagram[at];
+        if (r[0] == 0xFFFF) return r[1] == 0 ? V0 : r[1] == 1 ? V1 : VX;
+        const Value v = level(pin(d, r[0] + 1u, VX));
+        at = v == V0 ? r[1] : v == V1 ? r[2] : r[3];
+        if (at >= d.diagram.size()) return VX;
+      }
+      return VX;
     }
     case SNF_RAM: {
       const long a = address(d);

@@ -7,6 +7,7 @@
 // design it was made from.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -33,7 +34,11 @@ struct Node {
 struct Device {
   std::uint32_t type = 0;
   std::vector<std::uint32_t> pins;
+  std::vector<std::uint32_t> delays;
   std::vector<Value> memory;  // a memory device's words of its slice
+  std::uint8_t lut = 0;       // a LUT3's truth table (tag 16)
+  // A decision-diagram device's records (tag 15): input, low, high, unknown.
+  std::vector<std::array<std::uint16_t, 4>> diagram;
 };
 
 class Netlist {
@@ -68,6 +73,9 @@ class Simulator {
   explicit Simulator(const Netlist& netlist);
   // Drives every input pin node of that name (an unset input is unknown).
   void set(const std::string& name, Value value);
+  // Holds a node at a level: a register's output takes it as its state,
+  // any other node is driven (tests of the combinational logic).
+  void force(std::uint32_t node, Value value);
   // Settles the logic, clocks the registers whose clock rose, settles again.
   void step();
   // The value an output pin shows (unknown for a name that is none).

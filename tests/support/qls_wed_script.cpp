@@ -2,6 +2,7 @@
 
 #include "support/qls_wed_script.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -10,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "clpw/clp.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_ui.h"
 #include "mw/mw_box.h"
+#include "mw/mw_clip.h"
 #include "scaw/sca_internal.h"
 #include "wedw/wed.h"
+#include "wedw/wed_scan.h"
 
 namespace qls_test {
 
@@ -27,14 +31,16 @@ struct window {
 };
 
 std::ostringstream* out_stream = nullptr;
+int box_answer = IDOK;
 
 int box_hook(HWND, LPCSTR text, LPCSTR, UINT) {
   if (out_stream != nullptr) *out_stream << "box: " << (text != nullptr ? text : "") << '\n';
-  return IDOK;
+  return box_answer;
 }
 
 bool known_module(std::string_view prefix) {
-  return prefix == "wed" || prefix == "sca" || prefix == "msg" || prefix == "ge" || prefix == "sy" || prefix == "eh";
+  return prefix == "wed" || prefix == "sca" || prefix == "msg" || prefix == "ge" || prefix == "sy" || prefix == "eh" ||
+         prefix == "clp";
 }
 
 void reset_model() {
@@ -194,6 +200,166 @@ class script_runner {
          << " value " << wed_b_env_get_value_len(w.db_id) << " grid " << w.db_id->envir_tab->grid_size << '\n';
   }
 
+  // select W OBJ ROW1 ROW2 [T1 T2]: a gesture through the area selection.
+  void select(const std::vector<std::string>& a) {
+    window& w = win(a[1]);
+    wed_b_asel_set_obj_type(w.db_id, std::atoi(a[2].c_str()));
+    wed_b_asel_set_start_row(w.db_id, std::atoi(a[3].c_str()));
+    wed_b_asel_set_end_row(w.db_id, std::atoi(a[4].c_str()));
+    wed_b_asel_set_start_time(w.db_id, a.size() > 5 ? num(a[5]) : 0);
+    wed_b_asel_set_end_time(w.db_id, a.size() > 6 ? num(a[6]) : 0);
+    out_ << "selected " << wed_b_sel_set_objects(w.db_id, w.h) << '\n';
+  }
+
+  void print_selection(window& w) {
+    wed_sel_id sel = wed_b_sel_get_sel_id(w.db_id, w.h);
+    out_ << "sel kind " << sel->obj_type << " signals";
+    for (wed_sel_signal* e = sel->signal; e != nullptr; e = e->next) out_ << ' ' << e->row;
+    out_ << " waves";
+    for (wed_sel_wave* e = sel->waveform; e != nullptr; e = e->next)
+      out_ << " {" << e->dsp_type << ',' << e->id << ',' << e->start_time << ',' << e->end_time << '}';
+    out_ << " texts";
+    for (wed_sel_text* e = sel->text; e != nullptr; e = e->next) out_ << " {" << e->row << ',' << e->id << ',' << e->start_time << '}';
+    out_ << " names " << sel->nodename_count << " markers " << sel->marker_count;
+    if (sel->area.valid)
+      out_ << " area " << sel->area.start_row << ".." << sel->area.end_row << ' ' << sel->area.start_time << ".."
+           << sel->area.end_time;
+    out_ << '\n';
+  }
+
+  void print_texts(sca_handle h, std::uint16_t line) {
+    out_ << "text " << line << ':';
+    char text[WED_NAME_SIZE];
+    sca_time t = 0;
+    if (sca_get_text_string(h, line, 0, text, sizeof text) == SCA_OK) out_ << " {0,\"" << text << "\"}";
+    for (int found = 1; sca_get_next_text_string(h, line, t, &t, text, sizeof text, &found) == SCA_OK && found;)
+      out_ << " {" << t << ",\"" << text << "\"}";
+    out_ << '\n';
+  }
+
+  // The clipboard channel file: end time, channels with runs, groups, text
+  // lines and tags 257, 258, 259.
+  void print_clipboard(window& w) {
+    const sca_handle h = w.db_id->clp_scf_handle;
+    sca_begin_read(h);
+    scf_info info{};
+    sca_get_scf_info(h, &info);
+    out_ << "clip end " << info.end_time << '\n';
+    wed_for_each_node(h, info.node_count, [&](std::uint16_t id, const scf_node_info& n) {
+      out_ << "  node " << id << " \"" << n.name << "\" iob " << n.iob_type << " type " << n.attributes << ':';
+      sca_trans_ref ref;
+      sca_time start = 0;
+      if (sca_goto_transition(h, id, 0, &ref, &start) == SCA_OK)
+        for (; ref; ref = sca_next_transition(ref))
+          out_ << " {" << sca_trans_at(ref).duration() << ',' << sca_trans_at(ref).level << '}';
+      out_ << '\n';
+      return true;
+    });
+    wed_for_each_group(h, info.group_count, [&](std::uint16_t id, const scf_group_info* g) {
+      out_ << "  group " << id;
+      if (g != nullptr) {
+        out_ << " \"" << g->name << "\":";
+        for (int m = 0; m < g->member_count; ++m) out_ << ' ' << g->members[m];
+      }
+      out_ << '\n';
+      return true;
+    });
+    for (std::uint16_t line = 1; line <= info.text_line_count; ++line) {
+      out_ << "  ";
+      print_texts(h, line);
+    }
+    for (std::uint16_t tag : {257, 258, 259}) {
+      out_ << "  tag " << tag << ':';
+      std::size_t cursor = 0;
+      std::uint16_t word = 0;
+      while ((cursor = sca_read_user_tag_word(h, tag, cursor, &word)) != 0) out_ << ' ' << word;
+      out_ << '\n';
+    }
+    sca_end_read(h);
+  }
+
+  // The window's Copy: the block on the clipboard under the channel-file code.
+  void copy(window& w) {
+    HGLOBAL block = wed_b_cpy_create_scf(w.db_id, w.h);
+    if (block != nullptr) {
+      clp_clear_clipboard(0);
+      clp_cut_data(CLP_QLS_SCF, block);
+    }
+    out_ << "copied " << (block != nullptr ? 1 : 0) << '\n';
+  }
+
+  // The window's Paste (count 0) and Repeat: the clipboard read into the
+  // clipboard file, the selection kept for Undo and rebuilt after, the
+  // file's edit taken back after a failure.
+  void paste(window& w, int count) {
+    const int kind = wed_o_cmd_get_clipboard_object(w.db_id, w.h);
+    out_ << "clipboard kind " << kind << '\n';
+    if (kind == 0) return;
+    const sca_handle clp = w.db_id->clp_scf_handle;
+    sca_begin_read(clp);
+    scf_info info{};
+    sca_get_scf_info(clp, &info);
+    wed_sel_id before = wed_b_sel_create_inst();
+    wed_b_sel_copy_sel_list(wed_b_sel_get_sel_id(w.db_id, w.h), before);
+    w.db_id->edit_started_flag = 0;
+    sca_time view = 0;
+    int at_anchor = -1, paste_kind = -1, ok = 0;
+    if (count == 0)
+      ok = wed_b_pst_paste(w.db_id, w.h, clp, info, &view, &at_anchor, &paste_kind);
+    else
+      ok = wed_b_pst_repeat_waveform(w.db_id, w.h, clp, info, &view, &at_anchor, count);
+    sca_end_read(clp);
+    out_ << (count == 0 ? "pasted " : "repeated ") << ok << " kind " << paste_kind << " at anchor " << at_anchor << '\n';
+    if (ok) {
+      wed_b_sel_set_undo_with_selection(w.db_id, w.h, before);
+      if (paste_kind != 11) {
+        wed_b_sel_clear_selection(w.db_id);
+        wed_b_sel_set_objects(w.db_id, w.h);
+      }
+      wed_b_sel_set_last_edit(w.db_id, w.h);
+      wed_b_inst_set_last_cmd(w.db_id, count == 0 ? 5 : 11);
+    } else if (w.db_id->edit_started_flag) {
+      sca_undo_last_edit(w.h);
+      reload_tables(w);
+    }
+    wed_b_sel_clear_sel_list(before);
+    wed_b_sel_delete_inst(before);
+  }
+
+  void reload_tables(window& w) {
+    read(w, [&] {
+      wed_b_env_read_from_scf(w.db_id, w.h);
+      wed_b_dsp_read_dsp_from_scf(w.db_id, w.h);
+    });
+  }
+
+  // The window's Delete: intervals first, then rows, markers, texts.
+  void remove(window& w) {
+    wed_sel_id before = wed_b_sel_create_inst();
+    wed_b_sel_copy_sel_list(wed_b_sel_get_sel_id(w.db_id, w.h), before);
+    int ok = 0;
+    if (wed_b_sel_is_wave(w.db_id, w.h)) ok = wed_b_del_waveform(w.db_id, w.h);
+    else if (wed_b_sel_is_signal(w.db_id, w.h)) ok = wed_b_del_signal(w.db_id, w.h);
+    else if (wed_b_sel_is_marker(w.db_id, w.h)) ok = wed_b_del_marker(w.db_id, w.h);
+    else if (wed_b_sel_is_text(w.db_id, w.h)) ok = wed_b_del_text(w.db_id, w.h);
+    out_ << "deleted " << ok << '\n';
+    if (ok) {
+      wed_b_sel_set_undo_with_selection(w.db_id, w.h, before);
+      wed_b_sel_clear_selection(w.db_id);
+      wed_b_sel_set_last_edit(w.db_id, w.h);
+      wed_b_inst_set_last_cmd(w.db_id, 6);
+    }
+    wed_b_sel_clear_sel_list(before);
+    wed_b_sel_delete_inst(before);
+  }
+
+  void undo(window& w) {
+    const int status = wed_b_inst_get_undo_flag(w.db_id) == 1 ? sca_redo_last_edit(w.h) : sca_undo_last_edit(w.h);
+    reload_tables(w);
+    wed_b_undo_edit(w.db_id, w.h);
+    out_ << "undo " << status << " flag " << wed_b_inst_get_undo_flag(w.db_id) << '\n';
+  }
+
   static const std::map<std::string, command>& commands() {
     static const std::map<std::string, command> table = {
         {"open", [](script_runner& s, const auto& a) { s.open(a); }},
@@ -229,6 +395,17 @@ class script_runner {
              std::strncpy(info.name, a[2].c_str(), sizeof info.name - 1);
              info.iob_type = std::atoi(a[3].c_str());
              info.attributes = 4;
+             return wed_b_dsp_add_new_node_to_scf(w.db_id, w.h, &info, a[4].c_str(), wed_b_env_get_dsp_rows(w.db_id) + 1);
+           });
+         }},
+        {"mnode",
+         [](script_runner& s, const auto& a) {
+           window& w = s.win(a[1]);
+           s.edit(w, [&] {
+             scf_node_info info{};
+             std::strncpy(info.name, a[2].c_str(), sizeof info.name - 1);
+             info.iob_type = std::atoi(a[3].c_str());
+             info.attributes = 2;
              return wed_b_dsp_add_new_node_to_scf(w.db_id, w.h, &info, a[4].c_str(), wed_b_env_get_dsp_rows(w.db_id) + 1);
            });
          }},
@@ -351,6 +528,58 @@ class script_runner {
              s.out_ << "value \"" << text << "\"\n";
            });
          }},
+        {"answer",
+         [](script_runner&, const auto& a) {
+           const std::map<std::string, int> answers = {{"OK", IDOK}, {"CANCEL", IDCANCEL}, {"YES", IDYES}, {"NO", IDNO}};
+           box_answer = answers.at(a[1]);
+         }},
+        {"select", [](script_runner& s, const auto& a) { s.select(a); }},
+        {"clear", [](script_runner& s, const auto& a) { wed_b_sel_clear_selection(s.win(a[1]).db_id); }},
+        {"anchor",
+         [](script_runner& s, const auto& a) {
+           window& w = s.win(a[1]);
+           wed_b_inst_set_anchor_row(w.db_id, std::atoi(a[2].c_str()));
+           wed_b_inst_set_anchor_time(w.db_id, num(a[3]));
+           wed_b_inst_set_anchor_obj_type(w.db_id, a.size() > 4 ? std::atoi(a[4].c_str()) : 8);
+         }},
+        {"sel", [](script_runner& s, const auto& a) { s.print_selection(s.win(a[1])); }},
+        {"copy", [](script_runner& s, const auto& a) { s.copy(s.win(a[1])); }},
+        {"paste", [](script_runner& s, const auto& a) { s.paste(s.win(a[1]), 0); }},
+        {"repeat", [](script_runner& s, const auto& a) { s.paste(s.win(a[1]), std::atoi(a[2].c_str())); }},
+        {"clip", [](script_runner& s, const auto& a) { s.print_clipboard(s.win(a[1])); }},
+        {"clipsave",
+         [](script_runner&, const auto& a) {
+           HANDLE h = clp_retrieve_data(CLP_QLS_SCF);
+           std::string bytes(static_cast<const char*>(GlobalLock(h)), GlobalSize(h));
+           GlobalUnlock(h);
+           std::FILE* f = std::fopen(a[1].c_str(), "wb");
+           if (f != nullptr) {
+             std::fwrite(bytes.data(), 1, bytes.size(), f);
+             std::fclose(f);
+           }
+         }},
+        {"delete", [](script_runner& s, const auto& a) { s.remove(s.win(a[1])); }},
+        {"undo", [](script_runner& s, const auto& a) { s.undo(s.win(a[1])); }},
+        {"textrow",
+         [](script_runner& s, const auto& a) {
+           window& w = s.win(a[1]);
+           s.edit(w, [&] {
+             std::uint16_t line = 0;
+             if (sca_create_text_line(w.h, a[3].c_str(), num(a[2]), &line) != SCA_OK) return 0;
+             for (std::size_t i = 4; i + 1 < a.size(); i += 2) sca_add_text_string(w.h, line, a[i + 1].c_str(), num(a[i]));
+             return wed_b_dsp_insert_row(w.db_id, wed_b_env_get_dsp_rows(w.db_id) + 1, line, WED_TEXT_ITEM);
+           });
+         }},
+        {"emptyrow",
+         [](script_runner& s, const auto& a) {
+           window& w = s.win(a[1]);
+           s.edit(w, [&] { return wed_b_dsp_insert_row(w.db_id, std::atoi(a[2].c_str()), 0, WED_EMPTY_ITEM); });
+         }},
+        {"texts",
+         [](script_runner& s, const auto& a) {
+           window& w = s.win(a[1]);
+           s.read(w, [&] { s.print_texts(w.h, static_cast<std::uint16_t>(std::atoi(a[2].c_str()))); });
+         }},
         {"compare",
          [](script_runner& s, const auto& a) {
            window& w = s.win(a[1]);
@@ -385,6 +614,9 @@ std::string run_wed_script(const std::string& script, const std::string& dir) {
   const MwMessageBoxHook old_hook = MwSetMessageBoxHook(box_hook);
   out_stream = &out;
   reset_model();
+  MwResetClipboard();
+  box_answer = IDOK;
+  clp_init();
   wed_b_inst_init();
   {
     script_runner runner(out, dir);

@@ -7,6 +7,7 @@
 //   untitled W             a window W on a new untitled document
 //   close W                the window goes (its document with its last window)
 //   node W NAME IOB LEVEL  a node (I/O type 1..3) with a row after the last
+//   mnode W NAME IOB STATE a state-machine node at STATE (a state name)
 //   group W NAME RADIX M.. a group of the named members with a row
 //   wave W NAME D:L ...    the node's whole waveform as runs
 //   level W NAME S E L [ins]    one run of level L over [S, E) (insert: ins)
@@ -22,6 +23,16 @@
 //   rows W / runs W NAME / tags W / doc W   print the model
 //   save W                 writes the file
 //   ini KEY VALUE          sets a key of the "Waveform Editor" section
+//   textrow W T TEXT [T TEXT]..  a text line with its strings, with a row
+//   emptyrow W ROW         an empty row inserted at ROW
+//   select W OBJ R1 R2 [T1 T2]   a gesture of object type OBJ made a selection
+//   clear W / sel W        clears / prints the current selection
+//   anchor W ROW TIME [OBJ]      where the user last clicked
+//   copy W / paste W / repeat W N   the Copy, Paste and Repeat commands
+//   clip W                 prints the clipboard channel file
+//   delete W / undo W      the Delete and Undo commands
+//   texts W LINE           prints a text line's strings
+//   answer OK|CANCEL|YES|NO      what the following boxes answer
 //   # ...                  a comment, copied to the output
 //
 // Boxes shown by the model are printed as "box: TEXT" (answered OK).

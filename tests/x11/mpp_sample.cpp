@@ -1,9 +1,11 @@
 // A small program that opens the partitioner's ignore-assignments dialog
 // over a frame, on a project of one chip whose model holds two input pins
-// with pin assignments, as a compile does after a failed fit.  The test
-// drives it with xdotool.
+// with pin assignments, as a compile does after a failed fit; or, with
+// "status", the Fitter Status dialog twice while the first of two chips is
+// being fitted, as the Compiler window's Stop opens it.  The test drives it
+// with xdotool.
 //
-//   mpp_sample <top file>
+//   mpp_sample <top file> [status]
 //
 // It reports on standard output what the test needs:
 //   box ID X Y LEFT           a control of a dialog (screen centre, left edge)
@@ -14,6 +16,13 @@
 //                             shown as "|")
 //   result N                  what the ignore choice returned
 //   acf written               the project's assignment file was saved
+//   status MODE|BUTTON|ENABLED|CHIP|ATTEMPT|LINES
+//                             the Fitter Status dialog: its mode text, the
+//                             text of button 135, the enabled buttons among
+//                             134 to 137, the chip and attempt shown and the
+//                             chip lines (tabs shown as "|")
+//   answer N flags A R        what the dialog returned, and the stop flags
+//                             (after the current attempt, after the report)
 #include <cstdio>
 #include <string>
 
@@ -28,6 +37,7 @@
 #include "hrw/hrw_load.h"
 #include "hrw/hrw_project.h"
 #include "mpp/mpp_internal.h"
+#include "mux/mux.h"
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"
 #include "mw/mw_x11.h"
@@ -37,7 +47,8 @@ namespace {
 HWND frame = nullptr;
 HWND client = nullptr;
 std::string last_ignore, last_pins;
-HWND reported_ignore = nullptr, reported_pins = nullptr;
+std::string last_status;
+HWND reported_ignore = nullptr, reported_pins = nullptr, reported_status = nullptr;
 
 void say(const char* format, auto... args) {
   std::printf(format, args...);
@@ -106,6 +117,28 @@ void watch_pins(HWND dialog) {
   say("pins %s", now.c_str());
 }
 
+std::string text_of(HWND dialog, int id) {
+  char text[256] = "";
+  GetDlgItemText(dialog, id, text, sizeof text);
+  return text;
+}
+
+void watch_status(HWND dialog) {
+  if (dialog != reported_status) {
+    reported_status = dialog;
+    last_status.clear();
+    for (int id : {134, 135, 136, 137}) report_box(dialog, id);
+  }
+  std::string enabled;
+  for (int id : {134, 135, 136, 137})
+    if (IsWindowEnabled(GetDlgItem(dialog, id))) enabled += (enabled.empty() ? "" : " ") + std::to_string(id);
+  const std::string now = text_of(dialog, 151) + "|" + text_of(dialog, 135) + "|" + enabled + "|" +
+                          text_of(dialog, 131) + "|" + text_of(dialog, 133) + "|" + lines_of(GetDlgItem(dialog, 127));
+  if (now == last_status) return;
+  last_status = now;
+  say("status %s", now.c_str());
+}
+
 LRESULT frame_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE: {
@@ -118,6 +151,11 @@ LRESULT frame_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_TIMER:
       if (HWND d = FindWindow(nullptr, "Ignore Assignments"); d != nullptr && IsWindowVisible(d))
         watch_ignore(d);
+      if (HWND d = FindWindow(nullptr, "Fitter Status"); d != nullptr && IsWindowVisible(d)) {
+        watch_status(d);
+      } else {
+        reported_status = nullptr;
+      }
       if (HWND d = FindWindow(nullptr, "Edit Pins"); d != nullptr && IsWindowVisible(d)) {
         watch_pins(d);
       } else {
@@ -139,7 +177,7 @@ LRESULT frame_proc(HWND h, UINT message, WPARAM wparam, LPARAM lparam) {
 // with two input pins assigned to pins 5 and 6 (the second already marked
 // for a logic cell inserted after it, the first with its location
 // ignored) and an output pin.
-void build_model() {
+void build_model(bool two_chips) {
   cmp_get_options()->family = 1;
   db_begin();
   const std::int32_t top = db_malloc_record(DBRT_NET_DESC, sizeof(db_net_desc));
@@ -152,6 +190,12 @@ void build_model() {
   ge_init_attribute_struct(&db_rec<db_part>(part)->attributes);
   std::snprintf(db_rec<db_part>(part)->part_name, sizeof db_part::part_name, "RG1032J44");
   std::snprintf(db_rec<db_part>(part)->pof, sizeof db_part::pof, "top");
+  if (two_chips) {
+    const std::int32_t second = db_malloc_record(DBRT_PART, sizeof(db_part));
+    ge_init_attribute_struct(&db_rec<db_part>(second)->attributes);
+    std::snprintf(db_rec<db_part>(second)->part_name, sizeof db_part::part_name, "RG1032J44");
+    std::snprintf(db_rec<db_part>(second)->pof, sizeof db_part::pof, "a_chip_name_too_wide");
+  }
   auto rdf = [](const char* name, std::uint32_t bits) {
     const std::int32_t id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
     db_rec<db_rdf>(id)->rdf_bits = bits;
@@ -214,11 +258,32 @@ int main(int argc, char** argv) {
   hrwbdb_qls_init(frame, client, MwModuleInstance("hrwbdb"));
   hrw_project_change(argv[1]);
   mpp_qls_init(frame, client, MwModuleInstance("mpp"));
+  // The partitioner's clean-up releases the router's model, whose texts it may report.
+  mux_qls_init(frame, client, MwModuleInstance("mux"));
   msg_handle handle = 0;
   msg_init(frame, 47, "Compiler", &handle);
   eh_set_module_id_for_errors(handle);
-  build_model();
+  const bool status = argc > 2 && std::string(argv[2]) == "status";
+  build_model(status);
   cmp_start_timer(0);
+  if (status) {
+    // The cells placed on the chips; the first chip is being fitted, the
+    // second waits.
+    mpp_assign_all_cells();
+    mpp_ok_to_report_status = 1;
+    mpp_next_chip_to_fit = 1;
+    mpp_chip_of(1)->fit_status = 1;
+    for (int round = 0; round < 2; ++round) {
+      const int answer = mpp_fitter_status_dialog(frame);
+      say("answer %d flags %d %d", answer, mpp_stop_after_current_pass, mpp_stop_and_gen_rpt);
+    }
+    mpp_cleanup();
+    db_unlock_names_database(1, 1);
+    db_unlock_names_database(1, 0);
+    db_end();
+    MwMainwinClose(inst, 1, 0);
+    return 0;
+  }
   const int result =
       mpp_query_ignore_assign_ask("\1EMPP 44\2The chips do not have room for the whole design", 0);
   say("result %d", result);

@@ -6,8 +6,10 @@
 // for logic-cell insertion in the edit-pin dialog (one of them marked
 // already: the box shows both states), keeps the change with OK, cancels
 // the ignore dialog (which still reports a change), and finds the
-// insertion in the project's assignment file.  Screenshots are kept in
-// <build>/tests/x11_mpp/.
+// insertion in the project's assignment file.  The Fitter Status dialog,
+// opened twice while the first of two chips is fitted: its chip lines, then
+// "stop after the current attempt", which the second opening shows.
+// Screenshots are kept in <build>/tests/x11_mpp/.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -173,6 +175,49 @@ TEST_F(MppDialogs, ChoicesCouplingsEditedPinsAndTheAssignmentFile) {
   const std::string acf = qls_test::read_file(tmp_.file("top.acf"));
   EXPECT_TRUE(std::regex_search(acf, std::regex(R"(\|a :\s*INSERT_ADDITIONAL_LOGIC_CELL = ON;)"))) << acf;
   EXPECT_EQ(acf.find("|b : INSERT_ADDITIONAL_LOGIC_CELL"), std::string::npos) << "b was marked already";
+  EXPECT_EQ(app_->waitExit(10000), 0);
+}
+
+TEST_F(MppDialogs, TheFitterStatusDialogListsTheChipsAndKeepsAStopChoice) {
+  app_ = std::make_unique<Child>(
+      std::vector<std::string>{"env", "QUELLIS_INI=" + tmp_.path(), qls_test::bin_dir() + "/mpp_sample",
+                               tmp_.file("top.tdf"), "status"},
+      xvfb_->name());
+  std::map<int, std::vector<int>> box;
+  for (int id : {134, 135, 136, 137}) box[id] = where("box", id);
+  // One line a chip: the name padded to 8 and cut to the width of the first
+  // column in the list's font, the part, pins,
+  // logic cells and memory bits used of those available, the status.  The
+  // first chip holds the three cells: two input pins and an output with
+  // its logic cell, of 36 pins and 32 logic cells.
+  const std::string first = app_->waitLine("status ");
+  const std::string lines =
+      " [top     |RG1032J44|3   /  36|1   /  32|0   /   0|Attempting to Fit]"
+      " [a_chip_name_t|RG1032J44|0   /  36|0   /  32|0   /   0|Fitting Not Yet Attempted]";
+  EXPECT_EQ(first, "Normal Compilation|&Continue Compilation|134 135 136 137|top|0  |" + lines);
+  const Shot opened = keep("fitter_status_opened.png");
+  const std::vector<int> attempt_button = box[137];
+  click(box[137]);
+  EXPECT_EQ(app_->waitLine("answer "), "1 flags 1 0");
+  // Opened again: the choice shows, Continue has become Close, and the
+  // attempt button is spent while the report button stays.
+  for (int id : {134, 135, 136, 137}) box[id] = where("box", id);
+  EXPECT_EQ(app_->waitLine("status "), "Stopping After Current Fitting Attempt|&Close|134 135 136|top|0  |" + lines);
+  const Shot stopping = keep("fitter_status_stopping.png");
+  // The spent button's caption is drawn grey: it loses its dark pixels.
+  const auto dark = [&](const Shot& shot) {
+    int n = 0;
+    for (int dy = -5; dy <= 5; ++dy)
+      for (int dx = -60; dx <= 60; ++dx) {
+        const std::uint32_t p = shot.at(attempt_button[0] + dx, attempt_button[1] + dy);
+        n += ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 80;
+      }
+    return n;
+  };
+  EXPECT_GT(dark(opened), 50);
+  EXPECT_LT(dark(stopping), dark(opened) / 4);
+  click(box[135]);
+  EXPECT_EQ(app_->waitLine("answer "), "1 flags 1 0");
   EXPECT_EQ(app_->waitExit(10000), 0);
 }
 

@@ -1,7 +1,7 @@
 // devgen: writes the installed device data of every part from its readable
 // description (data/devices/*.dev): the device description (.ddf), device
 // architecture (.daf) and, for row/column parts, routing architecture (.maf)
-// files, plus the part-information file partinfo.crf of all parts.
+// files, the timing model (.dmf) of every part, plus the part-information file partinfo.crf of all parts.
 //
 //   devgen -o <output directory> [-c <fuse table source>] <description>...
 //
@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
       write_file(out_dir + "/" + d.generic + ".daf", devgen::daf_image(d));
       write_file(out_dir + "/" + d.generic + ".pcf", devgen::pcf_image(d));
       if (!d.maf.empty()) write_file(out_dir + "/" + d.maf + ".maf", devgen::maf_image(d));
+      for (const devgen::Package& p : d.packages) write_file(out_dir + "/" + p.dmf_name + ".dmf", devgen::dmf_text(d));
     }
     if (!out_dir.empty()) write_file(out_dir + "/partinfo.crf", devgen::partinfo_text(devices));
     if (!tables.empty()) write_file(tables, devgen::fuse_tables_source(devices));

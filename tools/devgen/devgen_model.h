@@ -33,6 +33,14 @@ struct VPin {
   std::int16_t pin_offset = 0;
 };
 
+// One key of the part's timing model (`timing` lines): its value and, for
+// TPIA and the skew keys, the list that follows it.
+struct TimingValue {
+  std::string key;              // upper case
+  std::vector<long> values;     // the value, then the list
+  int line = 0;
+};
+
 enum class PadKind { Io, Ded, Prog, Vcc, Gnd, Nc };
 
 struct Device {
@@ -64,6 +72,7 @@ struct Device {
   std::vector<int> arch1, arch2;   // architecture types of the DAF, in record order
   bool pcf_logical = false;        // PCF entries by fuse (logical address) instead of array blocks
   std::vector<Package> packages;
+  std::vector<TimingValue> timing;  // in file order
 
   // Filled by build():
   std::vector<VPin> vp;            // 0..VPNum
@@ -72,11 +81,17 @@ struct Device {
   std::vector<std::vector<int>> pkg_map;  // per package: vpin of each package pin
   int total_mc = 0;
   bool row_col() const { return rows >= 2 && cols >= 2; }
+  // A Slate-type product-term part routed by the interconnect router: one
+  // row of LABs, each LAB a column (part-mask bit 0x40000000 or 0x02000000).
+  bool slate_type() const { return !row_col() && (flags & 0x42000000u) != 0; }
   int lab_num() const { return labs + 1; }
 };
 
 // Reads a description; throws std::runtime_error with "file:line: what".
 Device parse_description(const std::string& path);
+// The text of a part's timing model file (<part>.dmf): one key a line,
+// ending with a line break.
+std::string dmf_text(const Device& d);
 // Builds the virtual pins and package maps; throws on inconsistent data.
 void build(Device& d);
 

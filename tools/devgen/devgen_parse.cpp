@@ -1,11 +1,13 @@
 // devgen: reading a device description and building its virtual pins.
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "devgen_model.h"
+#include "simnet/sn_dmf_keys.h"
 
 namespace devgen {
 namespace {
@@ -80,6 +82,45 @@ void parse_package_line(Device& d, const Line& l) {
   dst.insert(dst.end(), v.begin(), v.end());
 }
 
+// `timing KEY VALUE ...`: pairs of a timing-model key and its value; TPIA and
+// the skew keys take a comma-separated list after the value ("20,21,22").
+void parse_timing(Device& d, const Line& l) {
+  if (l.tok.size() < 3 || l.tok.size() % 2 == 0) l.fail("'timing' takes pairs of a key and a value");
+  for (std::size_t i = 1; i + 1 < l.tok.size(); i += 2) {
+    TimingValue t;
+    for (char c : l.tok[i]) t.key += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    t.line = l.number;
+    if (!sn_dmf::known_key(t.key)) l.fail("unknown timing key '" + l.tok[i] + "'");
+    std::string rest = l.tok[i + 1];
+    for (std::size_t start = 0;;) {
+      const std::size_t comma = rest.find(',', start);
+      const std::string item = rest.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      char* end = nullptr;
+      const long v = std::strtol(item.c_str(), &end, 10);
+      if (item.empty() || *end != '\0' || v < 0) l.fail("timing value '" + item + "' is not a number");
+      t.values.push_back(v);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+    if (t.key == "TSCALE" && (t.values[0] < 1 || t.values[0] > 100)) l.fail("TSCALE must lie in 1 to 100");
+    if (t.values.size() > 1 && sn_dmf::find_key(t.key).list == sn_dmf::list_kind::none)
+      l.fail("timing key " + t.key + " takes no list");
+    if (t.key == "TPIA" && t.values.size() - 1 > static_cast<std::size_t>(sn_dmf::kMaxFanoutList))
+      l.fail("TPIA takes at most 15 fan-out values after its own");
+    d.timing.push_back(t);
+  }
+}
+
+void check_timing_lists(const Device& d) {
+  for (const TimingValue& t : d.timing) {
+    const sn_dmf::list_kind kind = sn_dmf::find_key(t.key).list;
+    const int most = kind == sn_dmf::list_kind::row_line_skew ? d.cols : kind == sn_dmf::list_kind::column_line_skew ? d.rows : -1;
+    if (most >= 0 && t.values.size() - 1 > static_cast<std::size_t>(most))
+      throw std::runtime_error(d.source + ":" + std::to_string(t.line) + ": " + t.key + " takes at most " +
+                               std::to_string(most) + " list values on this device");
+  }
+}
+
 void parse_line(Device& d, const Line& l, bool in_package) {
   const std::string& k = l.tok[0];
   if (in_package && (k == "vcc" || k == "gnd" || k == "ded" || k == "prog" || k == "unbonded")) {
@@ -151,6 +192,8 @@ void parse_line(Device& d, const Line& l, bool in_package) {
     d.pcf_logical = l.text(1) == "logical";
   } else if (k == "package") {
     parse_package(d, l);
+  } else if (k == "timing") {
+    parse_timing(d, l);
   } else {
     l.fail("unknown keyword '" + k + "'");
   }
@@ -178,6 +221,7 @@ Device parse_description(const std::string& path) {
     if (!indented) in_package = l.tok[0] == "package";
     parse_line(d, l, in_package && indented);
   }
+  check_timing_lists(d);
   if (d.generic.empty() || d.family.empty() || d.cells <= 0 || d.labs <= 0 || d.packages.empty())
     throw std::runtime_error(path + ": family, generic, cells, labs or array and a package are required");
   return d;
@@ -250,6 +294,13 @@ void build_product_term_cells(Device& d) {
       v.lab = v.clock_lab = static_cast<std::int16_t>(L + 2);
       v.mask = kLogicCell;
       v.cell_index = static_cast<std::int16_t>(i);
+      // A Slate-type part's LABs form one row for the router; its pins are
+      // numbered in pin order as the router's dedicated-kind inputs.
+      if (d.slate_type()) {
+        v.cell_row = 0;
+        v.cell_col = static_cast<std::int16_t>(L);
+        if (i < d.io_per_lab) v.periph = static_cast<std::int16_t>(d.io_vps.size());
+      }
       if (i < d.io_per_lab) v.mask |= 0x87;
       if (i < d.global_cells) v.mask |= 0x80000;
       int n = add(d, v);
@@ -328,6 +379,9 @@ void build_pads(Device& d) {
     v.mask = ded_mask(d, f);
     // Basalt parts number their (up to two) fast clock inputs 1 and 2.
     if ((d.flags & 0x01000000) && f == "GCLK" && fast_clocks < 2) v.io_index = static_cast<std::int16_t>(++fast_clocks);
+    // On row/column parts a dedicated input's index is its place among them.
+    if (d.row_col()) v.periph = static_cast<std::int16_t>(d.ded_vps.size());
+    if (d.slate_type()) v.periph = static_cast<std::int16_t>(d.io_vps.size() + d.ded_vps.size());
     d.ded_vps.push_back(add(d, v));
   }
   for (const std::string& name : d.prog) {

@@ -129,7 +129,9 @@ TEST_F(AsmBits, ABitChangedTwiceIsAnInternalErrorUnlessThePartAllowsIt) {
               }),
               c.result)
         << c.what;
-    if (c.result != 0) EXPECT_NE(seen.back().text.find("Bit being reset to different value"), std::string::npos);
+    if (c.result != 0) {
+      EXPECT_NE(seen.back().text.find("Bit being reset to different value"), std::string::npos);
+    }
   }
   // Bits the default groups set are not yet watched.
   use_width(8, 400);
@@ -225,7 +227,9 @@ TEST_F(AsmBits, SramObjectFilePackets) {
     for (const asm_files::Packet& p : pof.packets) tags.push_back(p.tag);
     EXPECT_EQ(tags, c.tags) << c.what;
     EXPECT_EQ(asm_files::le16(pof.find(18)->data.data()), c.option_register) << c.what;
-    if (const asm_files::Packet* jtag = pof.find(19)) EXPECT_EQ(jtag->data.back(), 0x7F);
+    if (const asm_files::Packet* jtag = pof.find(19)) {
+      EXPECT_EQ(jtag->data.back(), 0x7F);
+    }
     // The serial block takes bits 2 to 14 (bit_matches_jed): 13 bits in 2
     // bytes, the three bits beyond them 0.
     const asm_files::Packet* serial = pof.find(17);

@@ -7,8 +7,8 @@
 // taking the same values), and the database dump shows every cell with its
 // equations, bits, product-term types and count.  The same design also goes
 // through the program's batch compile: a debug run that reads the database
-// file, runs stage 3 and stops at the partitioner, which is not built; the
-// database file it writes is read back and checked the same way.
+// file and runs stage 3 alone (its COMPILER_DATA leaves the partitioner
+// out); the database file it writes is read back and checked the same way.
 
 #include <fstream>
 #include <functional>
@@ -268,8 +268,8 @@ class Stage3 : public ls_test::Run {
 
   // The design in the project's database file, compiled by the program in
   // batch mode as a debug run from the database builder's file on: stage 3
-  // runs, the partitioner is not available, and the database file and dump
-  // written at the end hold the logic cells.
+  // runs alone, and the database file and dump written at the end hold the
+  // logic cells.
   void check_batch(bool with_device) {
     // The netlist descriptor of the top level, which a built database holds.
     const std::int32_t desc = db_malloc_record(DBRT_NET_DESC, sizeof(db_net_desc));
@@ -286,20 +286,19 @@ class Stage3 : public ls_test::Run {
     qls_test::write_file(dir_.file("quellis.ini"), "[system]\nCMP_FORCE_DEBUG_MODE=ON\n");
     qls_test::write_file(dir_.file("top.tdf"), "SUBDESIGN top\n(\n  a : INPUT;\n)\nBEGIN\nEND;\n");
     std::string acf =
-        "OTHER_CONFIGURATION\nBEGIN\n\tCOMPILER_DATA = \"0,0,0,1,1,1,1,1,1,0,0,0,0,1,1\";\nEND;\n";
+        "OTHER_CONFIGURATION\nBEGIN\n\tCOMPILER_DATA = \"0,0,0,1,1,1,1,1,0,0,0,0,0,1,1\";\nEND;\n";
     if (with_device) acf = "CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n\n" + acf;
     qls_test::write_file(dir_.file("top.acf"), acf);
     std::string out, err;
     const int status = qls_test::run_command(
         "cd '" + dir_.path() + "' && '" + qls_test::bin_dir() + "/quellis' -c top </dev/null", &out, &err);
     out += err;
-    EXPECT_EQ(status, 1) << out;
+    // The compile goes on past the stages left out to its end.
+    EXPECT_EQ(status, 0) << out;
     EXPECT_NE(out.find("**** Logic Synthesizer  ****\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("**** Partitioner  ****\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Error: Partitioner: the multi-chip partitioner (mpp) is not available in this build\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("Project compilation was unsuccessful: 1 errors, 0 warnings"), std::string::npos) << out;
+    EXPECT_EQ(out.find("**** Partitioner  ****\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("**** Fitter  ****\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Project compilation was successful: 0 errors, 0 warnings"), std::string::npos) << out;
     // The compile's own database, read back: the source records are where
     // they were and the logic cells follow them.
     db_end();
@@ -317,8 +316,8 @@ TEST_F(Stage3, AProjectWithoutDeviceUsesTheFamilysGenericPart) { check(false); }
 
 TEST_F(Stage3, ExpandersEliminatedByTheBalancerKeepTheLogic) { check(true, true); }
 
-TEST_F(Stage3, TheBatchCompileForARidgePartStopsAtThePartitioner) { check_batch(true); }
+TEST_F(Stage3, TheBatchCompileForARidgePartRunsStage3) { check_batch(true); }
 
-TEST_F(Stage3, TheBatchCompileWithoutDeviceStopsAtThePartitioner) { check_batch(false); }
+TEST_F(Stage3, TheBatchCompileWithoutDeviceRunsStage3) { check_batch(false); }
 
 }  // namespace

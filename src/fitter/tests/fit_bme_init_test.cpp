@@ -12,16 +12,18 @@
 
 namespace {
 
-std::int32_t mux_header[8] = {0, 0, 4, 4, 2, 2, 0, 0};
+mux_old_maf_header mux_header{0, 0, 4, 4, 2, 2, 0, 0, 0};
 mux_maf_device_data device_data{};
 
 }  // namespace
 
 mux_maf_device_data* mux_get_maf_device_data_ptrs() { return &device_data; }
-std::vector<std::int32_t> mux_column_sections() { return {0, 0}; }
-void mux_init_horizontal_io_to_vpin(std::vector<std::vector<std::vector<std::int32_t>>>&) {}
+void mux_init_horizontal_io_to_vpin(int***) {}
 int mux_section_feeding_pin_via_hh(int) { return 0; }
 void mux_mcells_feeding_single_pin_resource(int, int, std::int32_t* list, int) { list[0] = 0; }
+int mux_mcell_feeds_periphery(int) { return 0; }
+int mux_horizontals_feed_every_row() { return 1; }
+int mux_io_feeds_periphery(int) { return 0; }
 
 namespace {
 
@@ -35,7 +37,7 @@ class FitBmeInit : public fit_test::Env {
     eq_of_pterms({pterm({-1})});
     ls_setup_vcc_gnd_equ_pt(0);
     device_data = mux_maf_device_data{};
-    device_data.header = mux_header;
+    device_data.header = &mux_header;
     fit_assume_global_routing = 0;
   }
   void install(std::uint32_t mask) {

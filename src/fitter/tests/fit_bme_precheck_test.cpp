@@ -8,7 +8,11 @@
 #include "database/db.h"
 #include "fit_bme_testenv.h"
 
+// The router's row queries: every row I/O reaches every LAB, and there is no
+// device data or peripheral reach to consult.
 int mux_horizontals_feed_every_row() { return 1; }
+mux_maf_device_data* mux_get_maf_device_data_ptrs() { return nullptr; }
+int mux_io_feeds_periphery(int) { return 0; }
 
 namespace {
 

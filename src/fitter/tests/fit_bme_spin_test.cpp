@@ -18,6 +18,9 @@ void mux_mcells_feeding_single_pin_resource(int, int, std::int32_t* list, int si
   list[n] = 0;
 }
 int mux_section_feeding_pin_via_hh(int) { return 0; }
+// The rest of the router's macrocell queries, which these tests do not reach.
+void mux_init_horizontal_io_to_vpin(int***) {}
+int mux_mcell_feeds_periphery(int) { return 0; }
 
 namespace {
 

@@ -64,4 +64,32 @@ TEST_F(Chain, AChainOfAMillionGatesIsOrderedReducedAndDumped) {
   order_reduce_and_dump(kGates);
 }
 
+// Steps 10 to 31 (marking, reduction, don't-care reduction and every
+// optimisation pass) on a million-gate chain reading 64 inputs in turn.
+TEST_F(Chain, AMillionGateChainPassesEveryOptimisationStep) {
+  constexpr int kGates = 1000000, kInputs = 64;
+  std::vector<std::int32_t> in;
+  for (int k = 0; k < kInputs; ++k) in.push_back(mls_test::make_input("i" + std::to_string(k)));
+  const std::int32_t first = ls_test::make_gate(DBRT_AND2, {in[0], in[1]});
+  mls_test::make_output(first, "o");
+  read_network();
+  std::vector<mls_node*> inputs;
+  for (std::int32_t id : in) inputs.push_back(mls_test::node_of(id));
+  mls_node* prev = mls_test::node_of(first);
+  for (int k = 1; k < kGates; ++k) {
+    const mls_term terms[2] = {{0, prev}, {k % 3 == 0 ? MLS_TF_INVERT : 0u, inputs[(k + 1) % kInputs]}};
+    prev = mls_create_node(terms, 2, nullptr);
+    prev->op = k % 2 == 0 ? MLS_OP_AND : MLS_OP_OR;
+    prev->db_type = k % 2 == 0 ? DBRT_AND2 : DBRT_OR2;
+  }
+  mls_replace_term_node(&mls_test::nodes_of_type(DBRT_OUTPUT).front()->terms[0], prev);
+  auto before = mls_eval::network_model();
+  mls_run_marking_steps(true);
+  mls_run_optimisation_steps(true);
+  EXPECT_EQ(mls_number_of_errors_reported, 0);
+  EXPECT_EQ(mls_eval::check_links(), "");
+  auto after = mls_eval::network_model();
+  EXPECT_EQ(mls_eval::compare(*before, *after, 8), "");
+}
+
 }  // namespace

@@ -51,56 +51,12 @@ void PrintTo(const Setting& s, std::ostream* os) {
   *os << designs()[static_cast<std::size_t>(s.design)].name << "_" << s.device;
 }
 
-// The hook's state: the references and the first failure of each step.
-struct Watch {
-  std::unique_ptr<mls_eval::Model> read;     // the network read (step 9)
-  std::unique_ptr<mls_eval::Model> ordered;  // after feedback removal (step 11)
-  mls_eval::Options cuts;                    // the SOFT buffers, cut while loops are open
-  bool loops = false;
-  std::vector<std::string> failures;
-};
-
-Watch& watch() {
-  static Watch w;
-  return w;
-}
-
-void check_step(int step) {
-  Watch& w = watch();
-  auto fail = [&](const std::string& what) {
-    if (!what.empty()) w.failures.push_back("step " + std::to_string(step) + ": " + what);
-  };
-  if (step < 9 || step > 43) return;
-  fail(mls_eval::check_links());
-  if (step == 9) {
-    mls_eval::Options free = w.cuts;
-    free.storage_semantics = false;
-    auto db = mls_eval::database_model(free);
-    auto now = mls_eval::network_model(free);
-    fail(mls_eval::compare(*db, *now));
-    w.read = mls_eval::network_model(w.cuts);
-    return;
-  }
-  if (step == 10 || (step == 11 && !w.loops)) {
-    auto now = mls_eval::network_model(w.cuts);
-    fail(mls_eval::compare(*w.read, *now));
-  }
-  if (step == 11) {
-    w.ordered = mls_eval::network_model();
-    return;
-  }
-  if (w.ordered == nullptr) return;
-  auto now = mls_eval::network_model();
-  fail(mls_eval::compare(*w.ordered, *now, 1024));
-}
-
 class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setting> {
  protected:
   Designs() : mls_test::Run(GetParam().family) {}
   void TearDown() override {
     ge_put_cfg("MLS_EQN_FILE", nullptr);
-    mls_set_step_hook(nullptr);
-    watch() = Watch{};
+    mls_test::stop_watching();
     mls_test::Run::TearDown();
   }
 
@@ -147,19 +103,17 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
 
 TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
   build_database();
-  watch().cuts = soft_cuts();
-  watch().loops = !watch().cuts.extra_cuts.empty();
-  mls_set_step_hook(check_step);
+  const mls_eval::Options cuts = soft_cuts();
+  mls_test::watch_steps(cuts, !cuts.extra_cuts.empty());
   ge_put_cfg("MLS_EQN_FILE", "on");
   EXPECT_TRUE(run_stage());
-  for (const std::string& f : watch().failures) ADD_FAILURE() << f;
+  for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
   // The only error: the mapping that is not built yet.
   EXPECT_EQ(mls_number_of_errors_reported, 1);
   const std::string first = qls_test::read_file(file(".eqn"));
   EXPECT_NE(first.find("INORDER"), std::string::npos);
   // A second run on the same database writes the same dump.
-  watch() = Watch{};
-  mls_set_step_hook(nullptr);
+  mls_test::stop_watching();
   read_database();
   EXPECT_TRUE(run_stage());
   EXPECT_EQ(qls_test::read_file(file(".eqn")), first);

@@ -8,7 +8,9 @@
 #include "cmpw/cmp.h"
 #include "dbb/dbb.h"
 #include "drc/drc.h"
+#include "fitter/fit.h"
 #include "logsyn/ls.h"
+#include "mpp/mpp.h"
 #include "plug/plug.h"
 
 TEST(Plug, StageServicesReplaceCompilerControlsStandIns) {
@@ -25,10 +27,27 @@ TEST(Plug, StageServicesReplaceCompilerControlsStandIns) {
   EXPECT_EQ(after.drc_cleanup, &drc_cleanup);
   EXPECT_EQ(after.drc_get_rule_pattern, &drc_get_rule_pattern);
   EXPECT_EQ(after.drc_get_rule_string(DRC_RULES_MPLD), std::string("MPLD Rules"));
-  // What compiler control fills itself, and the stand-ins of subsystems not
-  // built yet, stay as they were.
+  // The partitioner's stage entries and its status dialog.
+  EXPECT_EQ(after.mpp, &mpp);
+  EXPECT_EQ(after.mpp_repartition, &mpp_repartition);
+  EXPECT_EQ(after.mpp_fit, &mpp_fit);
+  EXPECT_EQ(after.mpp_fitter_status_dialog, &mpp_fitter_status_dialog);
+  // The timing netlist extractor's stage entry.
+  EXPECT_NE(after.sn_entry, before.sn_entry);
+  // What compiler control fills itself stays as it was.
   EXPECT_EQ(after.db_begin, before.db_begin);
-  EXPECT_EQ(after.mpp_repartition, before.mpp_repartition);
+}
+
+TEST(Plug, TheFitterReachesThePartitionerThroughItsTable) {
+  const fit_partitioner_services stand_ins = fit_default_partitioner_services();
+  EXPECT_NE(fit_partitioner().get_mcell_vpin, &mpp_get_mcell_vpin);
+  plug_partitioner_services();
+  const fit_partitioner_services& plugged = fit_partitioner();
+  EXPECT_EQ(plugged.get_mcell_vpin, &mpp_get_mcell_vpin);
+  EXPECT_EQ(plugged.update_names_database, &mpp_update_names_database);
+  EXPECT_EQ(plugged.write_one_embedded_array, &mpp_write_one_embedded_array);
+  EXPECT_EQ(plugged.update_packed_pt_types, stand_ins.update_packed_pt_types) << "not the partitioner's";
+  fit_set_partitioner_services(stand_ins);
 }
 
 TEST(Plug, AnExtractorGoesOnlyIntoARowThatHasOne) {

@@ -127,7 +127,9 @@ TEST_F(ChannelTest, AWriteBackRefusedForTheLockIsTriedAgainAndNeverLost) {
                     [](const std::string& m) { return contains(m, "another tool keeps it busy"); });
     EXPECT_EQ(refused, !released) << "only the last refusal of a run is said";
     // Every transition reaches the file once the lock is given back.
-    if (released) EXPECT_EQ(text(output("y")), text(inverted));
+    if (released) {
+      EXPECT_EQ(text(output("y")), text(inverted));
+    }
     sim_terminate();
   }
 }
@@ -198,7 +200,9 @@ TEST_F(ChannelTest, AChannelGroupOfMoreThan256MembersIsLeftOut) {
   stimuli(100, channels, {wide});
   start();
   EXPECT_EQ(count("WSIM94"), 1);
-  // The netlist's group of that name is found instead.
+  // Without members it is dropped from the table when the groups are checked
+  // (W-25-30), and the netlist's group of that name is found instead.
+  EXPECT_EQ(count("WSIM30"), 1);
   int is_channel = 1, index = -1;
   ASSERT_TRUE(sim_grp_find_index_from_name("WIDE", &is_channel, &index));
   is_channel = 0;

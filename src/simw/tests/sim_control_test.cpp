@@ -99,7 +99,9 @@ TEST_F(ControlTest, StoppingEndsTheRunAsCanceled) {
       EXPECT_EQ(run(), SIM_OK);
     }
     EXPECT_EQ(answer, SIM_OK);
-    if (c.pause_first) EXPECT_EQ(sim_stop_simulation(), SIM_OK);
+    if (c.pause_first) {
+      EXPECT_EQ(sim_stop_simulation(), SIM_OK);
+    }
     EXPECT_EQ(sim_state, SIM_STATE_STOPPED);
     EXPECT_TRUE(contains(history(), "    Project simulation canceled\n    Simulation ended at 31.0ns\n"));
     EXPECT_TRUE(said("Simulation canceled at 31.0ns"));

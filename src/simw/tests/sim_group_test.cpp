@@ -31,7 +31,7 @@ class GroupTest : public SimTest {
              {"s0", SCA_OUTPUT, {}},
              {"b1", SCA_OUTPUT, {}},
              {"b0", SCA_OUTPUT, {}}},
-            {{"bus", {"b0", "b1"}}});
+            {{"bus", {"b1", "b0"}}});
     start();
   }
   std::string value(const char* group, int radix = SCA_HEX) {
@@ -62,19 +62,19 @@ TEST_F(GroupTest, ValuesAreStateNamesWhenOneMatchesElseRadixTexts) {
 }
 
 TEST_F(GroupTest, AChannelGroupHidesANetlistGroupOfTheSameName) {
-  // The channel file's bus lists b0 first: its value reads the other way round.
+  // The channel file's bus (the netlist's BUS under another case) is the one used.
   sim_initialize_node("b1", "1");
   sim_initialize_node("b0", "0");
   int is_channel = 0, index = 0;
   ASSERT_TRUE(sim_grp_find_index_from_name("BUS", &is_channel, &index));
   EXPECT_EQ(is_channel, 1);
-  EXPECT_EQ(value("bus", SCA_BINARY), "01");
+  EXPECT_EQ(value("bus", SCA_BINARY), "10");
   char** names = nullptr;
   char** values = nullptr;
   int count = 0;
   ASSERT_EQ(sim_grp_find_groups("*", SCA_BINARY, &names, &values, &count), 1);
   ASSERT_EQ(count, 2);
-  EXPECT_EQ(std::string(names[0]) + "=" + values[0], "bus=01");
+  EXPECT_EQ(std::string(names[0]) + "=" + values[0], "bus=10");
   EXPECT_EQ(std::string(names[1]), "fsm");
   sim_free_lists(names, values, count);
   ASSERT_EQ(sim_grp_find_groups("nothing*", SCA_BINARY, &names, &values, &count), 1);

@@ -45,6 +45,7 @@ struct STerm {
 
 struct SNode {
   std::int32_t op, type, src;
+  std::int32_t machine;  // the MACHINE record of a state bit, else 0
   bool active_low;
   bool boundary;
   std::vector<STerm> terms;
@@ -62,6 +63,8 @@ class NetworkModel : public Model {
       s.op = n->op;
       s.type = n->db_type;
       s.src = n->src_id;
+      s.machine = n->db_type == DBRT_STATE && n->machine != nullptr ? n->machine->machine_id : 0;
+      if (s.machine != 0) state_bits_.push_back(static_cast<int>(index[n]));
       s.active_low = (n->flags & MLS_NF_ACTIVE_LOW) != 0;
       s.boundary = (n->flags & MLS_NF_BOUNDARY) != 0;
       for (int i = 0; i < n->term_count; ++i) {
@@ -105,13 +108,26 @@ class NetworkModel : public Model {
       case Kind::kClock:
         return term(n, 2);
       case Kind::kClear:
-        return term(n, n.active_low ? 4 : 3);
+        return !forced(n, n.active_low);
       case Kind::kPreset:
-        return term(n, n.active_low ? 3 : 4);
+        return !forced(n, !n.active_low);
     }
     return false;
   }
   const std::vector<std::string>& errors() const override { return errors_; }
+  // State bits of one machine are one-hot: an assignment giving two of
+  // them the value 1 is a state the machine never reaches.
+  bool dont_care(const Key& key) override {
+    if (key.kind != Kind::kNext) return false;
+    const SNode& n = nodes_[static_cast<std::size_t>(owners_.at(key)[0])];
+    return is_register_type(n.type) && (forced(n, false) || forced(n, true));
+  }
+  bool admissible() override {
+    std::map<std::int32_t, int> active;
+    for (int i : state_bits_)
+      if (eval(i) && ++active[nodes_[static_cast<std::size_t>(i)].machine] > 1) return false;
+    return true;
+  }
 
  private:
   enum : std::uint8_t { kUnknown = 0, kBusy = 1, kFalse = 2, kTrue = 3 };
@@ -144,6 +160,13 @@ class NetworkModel : public Model {
 
   bool slot(const SNode& n, int k) const { return k < static_cast<int>(n.terms.size()); }
 
+  // Whether the asynchronous inputs force the stored value to 1 (one) or
+  // to 0: a clear or preset asserted, or a load asserted with that data.
+  bool forced(const SNode& n, bool one) {
+    if (!(one ? term(n, 4) : term(n, 3))) return true;
+    return !term(n, MLS_ALOAD) && term(n, MLS_ADATA) == one;
+  }
+
   // A node of a record the test names as a cut point reads as that point.
   bool named_cut(const SNode& n) const {
     return options_.extra_cuts.count(n.src) && db_is_valid_record(n.src) && db_ptr(n.src)->type == n.type;
@@ -164,7 +187,8 @@ class NetworkModel : public Model {
         break;
     }
     if (is_pad_type(n.type)) return k;
-    if (is_register_type(n.type)) return options_.storage_semantics ? std::vector<int>{3, 4} : k;
+    if (is_register_type(n.type))
+      return options_.storage_semantics ? std::vector<int>{3, 4, MLS_ADATA, MLS_ALOAD} : k;
     if (n.type == DBRT_LATCH) return options_.storage_semantics ? std::vector<int>{0, 2} : k;
     return {0};
   }
@@ -208,6 +232,7 @@ class NetworkModel : public Model {
       if (!options_.storage_semantics) return q;
       if (!tv(3)) return false;
       if (!tv(4)) return true;
+      if (!tv(MLS_ALOAD)) return tv(MLS_ADATA);
       return q;
     }
     if (n.type == DBRT_LATCH) return options_.storage_semantics && tv(2) ? tv(0) : cut(n.src);
@@ -281,6 +306,7 @@ class NetworkModel : public Model {
 
   Options options_;
   std::vector<SNode> nodes_;
+  std::vector<int> state_bits_;
   std::set<std::int32_t> cuts_;
   std::map<Key, std::vector<int>> owners_;
   Assignment values_;
@@ -445,7 +471,7 @@ std::unique_ptr<Model> database_model(const Options& options) {
 }
 std::unique_ptr<Model> cell_model(const Options& options) { return std::make_unique<CellModel>(options); }
 
-std::string compare(Model& reference, Model& now, int samples) {
+std::string compare(Model& reference, Model& now, int samples, int exhaustive_limit) {
   std::set<std::int32_t> cut_set = reference.cuts();
   for (std::int32_t c : now.cuts()) cut_set.insert(c);
   const std::vector<std::int32_t> cuts(cut_set.begin(), cut_set.end());
@@ -455,9 +481,11 @@ std::string compare(Model& reference, Model& now, int samples) {
   auto differs = [&](const Assignment& a) -> std::string {
     reference.assign(a);
     now.assign(a);
-    for (const Key& k : keys)
+    for (const Key& k : keys) {
+      if (reference.dont_care(k)) continue;
       for (int o = 0; o < now.count(k); ++o)
         if (now.value(k, o) != reference.value(k, 0)) return describe(k) + " differs";
+    }
     return "";
   };
   auto errors = [&]() -> std::string {
@@ -465,7 +493,7 @@ std::string compare(Model& reference, Model& now, int samples) {
     if (!now.errors().empty()) return now.errors().front();
     return "";
   };
-  const bool exhaustive = cuts.size() <= 16;
+  const bool exhaustive = cuts.size() <= static_cast<std::size_t>(exhaustive_limit);
   std::mt19937_64 rng(0x6d6c73);
   const std::uint64_t rounds =
       exhaustive ? std::uint64_t{1} << cuts.size() : static_cast<std::uint64_t>(samples);
@@ -473,6 +501,9 @@ std::string compare(Model& reference, Model& now, int samples) {
     Assignment a;
     for (std::size_t k = 0; k < cuts.size(); ++k)
       a[cuts[k]] = exhaustive ? ((r >> k) & 1) != 0 : (rng() & 1) != 0;
+    reference.assign(a);
+    now.assign(a);
+    if (!reference.admissible() || !now.admissible()) continue;
     std::string d = differs(a);
     if (d.empty()) d = errors();
     if (!d.empty()) {

@@ -6,7 +6,9 @@
 // A model lists its cut points (record ids: input and bidirectional pins,
 // registers, latches, RAM segments, boundary cells and any the test names)
 // and its observables: the data and output enable of every output pin, and
-// the next state, clock, clear and preset of every register and latch, each
+// the next state, clock and asynchronous value of every register and latch
+// (clear: forced to 0 by a clear or by a load of 0; preset: forced to 1 by
+// a preset or a load of 1; none, either or both per assignment), each
 // keyed by the record the element was read from.  Two models are equal when
 // every observable of the second has the first's value on every assignment
 // of the cut points (all of them up to 16 points, seeded random ones
@@ -44,6 +46,12 @@ class Model {
   virtual int count(const Key& key) const = 0;
   virtual void assign(const Assignment& values) = 0;
   virtual bool value(const Key& key, int occurrence) = 0;
+  // Whether the assignment is one the design can be in (state bits of a
+  // machine one-hot); comparisons skip the others.
+  virtual bool admissible() { return true; }
+  // Whether the key's value does not matter for this assignment: the next
+  // state of a register whose asynchronous inputs hold its value.
+  virtual bool dont_care(const Key&) { return false; }
   // The failures met while evaluating (a loop without cut, a record the
   // model cannot read); empty when none.
   virtual const std::vector<std::string>& errors() const = 0;
@@ -75,7 +83,8 @@ std::unique_ptr<Model> cell_model(const Options& options = {});
 // The first difference of `now` from `reference`, described; empty when the
 // two are equal.  Observables of `now` missing in `reference` are
 // differences; the reference may have more (logic reduced away).
-std::string compare(Model& reference, Model& now, int samples = 4096);
+// Exhaustive up to `exhaustive_limit` cut points.
+std::string compare(Model& reference, Model& now, int samples = 4096, int exhaustive_limit = 16);
 
 // Every link of every node of the network names a node of the network;
 // the first broken link described, empty when none.

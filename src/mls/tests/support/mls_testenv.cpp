@@ -69,6 +69,13 @@ bool Run::run_stage() {
   return ended;
 }
 
+void Run::fresh_database() {
+  db_end();
+  ASSERT_EQ(db_begin(), 1);
+  db_partinfo_family = family_;
+  db_forget_synthesis_defaults();
+}
+
 int Run::count(msg_id id) const {
   int n = 0;
   for (msg_id m : reported()) n += m == id;
@@ -90,43 +97,15 @@ ScopedPorts::~ScopedPorts() {
 
 // --- Records -----------------------------------------------------------------------------------
 
-std::uint32_t add_string(std::int32_t id, const std::string& text) {
-  const std::int32_t table =
-      db_malloc_record(DBRT_SYMBOLS, static_cast<std::uint32_t>(sizeof(db_symbols) + text.size() + 2));
-  db_rec<db_symbols>(table)->length = static_cast<std::int32_t>(text.size() + 2);
-  char* bytes = db_tail<char>(db_rec<db_symbols>(table));
-  bytes[0] = '\0';
-  std::memcpy(bytes + 1, text.c_str(), text.size() + 1);
-  db_ptr(id)->symbol_table = table;
-  return 1;
-}
+void set_name(std::int32_t id, const std::string& name) { mls_gen::set_name(id, name); }
 
-void set_name(std::int32_t id, const std::string& name) {
-  db_rec<db_node>(id)->symbol = add_string(id, name);
-}
-
-std::int32_t make_input(const std::string& name) {
-  const std::int32_t id = ls_test::make_input();
-  set_name(id, name);
-  return id;
-}
-
-namespace {
-
-std::int32_t make_pin(std::int32_t type, std::int32_t source, const std::string& name) {
-  const std::int32_t id = db_malloc_record(type, sizeof(db_pin));
-  *db_source(db_ptr(id), 0) = source;
-  set_name(id, name);
-  return id;
-}
-
-}  // namespace
+std::int32_t make_input(const std::string& name) { return mls_gen::make_named_pin(DBRT_INPUT, 0, name); }
 
 std::int32_t make_output(std::int32_t source, const std::string& name) {
-  return make_pin(DBRT_OUTPUT, source, name);
+  return mls_gen::make_named_pin(DBRT_OUTPUT, source, name);
 }
 std::int32_t make_bidir(std::int32_t source, const std::string& name) {
-  return make_pin(DBRT_BIDIR, source, name);
+  return mls_gen::make_named_pin(DBRT_BIDIR, source, name);
 }
 
 std::int32_t make_register(int type, const std::vector<std::int32_t>& sources) {
@@ -189,6 +168,70 @@ void mark_as_mapped(const std::vector<mls_node*>& modules) {
       }
     }
   }
+}
+
+namespace {
+
+struct Watch {
+  std::unique_ptr<mls_eval::Model> read;     // the network read (step 9)
+  std::unique_ptr<mls_eval::Model> ordered;  // after feedback removal (step 11)
+  mls_eval::Options cuts;
+  bool loops = false;
+  int last = 43;
+  int exhaustive_limit = 16;
+  std::vector<std::string> failures;
+};
+
+Watch& watch() {
+  static Watch w;
+  return w;
+}
+
+void check_step(int step) {
+  Watch& w = watch();
+  auto fail = [&](const std::string& what) {
+    if (!what.empty()) w.failures.push_back("step " + std::to_string(step) + ": " + what);
+  };
+  if (step < 9 || step > w.last) return;
+  fail(mls_eval::check_links());
+  if (step == 9) {
+    mls_eval::Options free = w.cuts;
+    free.storage_semantics = false;
+    auto db = mls_eval::database_model(free);
+    auto now = mls_eval::network_model(free);
+    fail(mls_eval::compare(*db, *now));
+    w.read = mls_eval::network_model(w.cuts);
+    return;
+  }
+  if (step == 10 || (step == 11 && !w.loops)) {
+    auto now = mls_eval::network_model(w.cuts);
+    fail(mls_eval::compare(*w.read, *now));
+  }
+  if (step == 11) {
+    w.ordered = mls_eval::network_model();
+    return;
+  }
+  if (w.ordered == nullptr) return;
+  auto now = mls_eval::network_model();
+  fail(mls_eval::compare(*w.ordered, *now, 1024, w.exhaustive_limit));
+}
+
+}  // namespace
+
+void watch_steps(const mls_eval::Options& cuts, bool loops, int last, int exhaustive_limit) {
+  watch() = Watch{};
+  watch().exhaustive_limit = exhaustive_limit;
+  watch().cuts = cuts;
+  watch().loops = loops;
+  watch().last = last;
+  mls_set_step_hook(check_step);
+}
+
+const std::vector<std::string>& step_failures() { return watch().failures; }
+
+void stop_watching() {
+  mls_set_step_hook(nullptr);
+  watch() = Watch{};
 }
 
 void expect_same_logic(mls_eval::Model& reference, const mls_eval::Options& options) {

@@ -14,6 +14,7 @@
 #include "ls_testenv.h"
 #include "mls/mls_internal.h"
 #include "mls_eval.h"
+#include "mls_gen.h"
 
 namespace mls_test {
 
@@ -49,6 +50,10 @@ class Run : public ls_test::Run {
     }
   }
 
+  // An empty database in place of the one built so far, the compile's
+  // family as before.
+  void fresh_database();
+
   int count(msg_id id) const;
   std::vector<msg_id>& messages() const;
 };
@@ -72,8 +77,7 @@ class ScopedPorts {
 
 // --- Records -----------------------------------------------------------------------------------
 
-// Gives a record a symbol table holding the text; the text's offset.
-std::uint32_t add_string(std::int32_t id, const std::string& text);
+using mls_gen::add_string;
 // Gives a record a name (its own symbol table).
 void set_name(std::int32_t id, const std::string& name);
 std::int32_t make_input(const std::string& name);
@@ -93,6 +97,17 @@ std::vector<mls_node*> nodes_of_type(std::int32_t type);
 // modules beside the primitives, and every module's support is the modules
 // its cone reads (the terms of primitives and gates, down to modules).
 void mark_as_mapped(const std::vector<mls_node*>& modules);
+
+// Checks the network through the driver's step hook: at step 9 against
+// the database (registers read free), then after every later step up to
+// `last` against the network of step 11 (after feedback removal; steps
+// 10 and 11 against step 9's network when no loop is open).  `cuts` names
+// records cut while loops are open; comparisons after step 11 are
+// exhaustive up to `exhaustive_limit` cut points.  Failures collect per
+// step.
+void watch_steps(const mls_eval::Options& cuts, bool loops, int last = 43, int exhaustive_limit = 16);
+const std::vector<std::string>& step_failures();
+void stop_watching();
 
 // The network's logic now equals the reference's (a model taken before);
 // a failure names the difference.

@@ -1,0 +1,125 @@
+// Compiler stage 4 on a generated design of 7 groups, each a counter of
+// eight registers and a shift register of eight (112 registers), which needs
+// 4 chips of RG1032J44.  In one run: compiler stage 3 on the design (the
+// baseline), then stage 4 on the synthesized result, as compiler control
+// runs it: mpp (preprocessing, model, partition, rewrite, verification) and
+// mpp_fit for each chip until the run ends, which writes the project report
+// and the fit file.  The fitter is a stand-in that places every cell of its
+// chip on a pin of its own, so that only the partitioner's work is timed.
+// Counters: the chips, the bytes of the report and the fit file, and the
+// milliseconds of mpp and of the fits.
+// Target: stage 4 within 0.5x of stage 3.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "cmpw/cmp.h"
+#include "database/db.h"
+#include "genlib/ge_path.h"
+#include "genlib/ge_style.h"
+#include "hrw/hrw_asg_api.h"
+#include "hrw/hrw_project.h"
+#include "logsyn/ls.h"
+#include "mpp/mpp.h"
+#include "mpp/mpp_internal.h"
+#include "synthesis_bench_env.h"
+
+namespace {
+
+constexpr int kGroups = 7, kBits = 8, kStages = 8;
+
+void BM_Stage3(benchmark::State& state) {
+  synthesis_bench::environment();
+  for (auto _ : state) {
+    state.PauseTiming();
+    synthesis_bench::begin_database();
+    synthesis_bench::build_counters_and_shifts(kGroups, kBits, kStages);
+    state.ResumeTiming();
+    synthesis_bench::run_stage3();
+    state.PauseTiming();
+    ls_end(0);
+    db_end();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_Stage3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The project offers RG1032J44 alone, and chips may be added.
+void offer_one_part() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  const hrw_hnode_id node = hrw_b_ied_get_inode_id(hrw_get_compiler_tree_id());
+  hrw_acf_set_variable(node, 1, 0, 91, "RIDGE");
+  hrw_asg_add_auto_device(node, 1, 0, "RG1032J44", 82, "-1");
+  mpp_register_string_table();
+  cmp_get_options()->ask_before_adding_devices = 0;
+}
+
+mpp_fit_result place_every_cell(std::int32_t part, int, int, const char*) {
+  int vpin = 0;
+  for (std::int32_t x = db_find_next_rdf(0, part); x != 0; x = db_find_next_rdf(x, part)) {
+    db_rec<db_rdf>(x)->mc = 0;
+    db_rec<db_rdf>(x)->pin = ++vpin;
+  }
+  return mpp_fit_result{{1}};
+}
+
+void BM_Stage4(benchmark::State& state) {
+  synthesis_bench::environment();
+  offer_one_part();
+  // The report and the fit file go beside the project in the scratch folder.
+  ge_set_src_path((std::filesystem::current_path() / "top.tdf").c_str());
+  mpp_set_fitter(place_every_cell);
+  int chips = 0, result = 0, runs = 0;
+  double partition_ms = 0, fits_ms = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    synthesis_bench::begin_database();
+    synthesis_bench::build_counters_and_shifts(kGroups, kBits, kStages);
+    synthesis_bench::run_stage3();
+    ls_end(0);
+    const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
+    ge_init_attribute_struct(&db_rec<db_part>(part)->attributes);
+    std::snprintf(db_rec<db_part>(part)->part_name, sizeof db_part::part_name, "AUTO");
+    std::snprintf(db_rec<db_part>(part)->pof, sizeof db_part::pof, "top");
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    mpp();
+    const auto partitioned = std::chrono::steady_clock::now();
+    chips = mpp_chips_used.count;
+    for (int fits = 0; fits < 64; ++fits) {
+      result = mpp_fit();
+      if (result == 4) {
+        mpp_repartition();
+        continue;
+      }
+      if (result != 0) break;
+    }
+    const auto ended = std::chrono::steady_clock::now();
+    partition_ms += std::chrono::duration<double, std::milli>(partitioned - start).count();
+    fits_ms += std::chrono::duration<double, std::milli>(ended - partitioned).count();
+    ++runs;
+    state.PauseTiming();
+    db_unlock_names_database(1, 1);
+    db_unlock_names_database(1, 0);
+    db_end();
+    state.ResumeTiming();
+  }
+  std::error_code ec;
+  state.counters["chips"] = chips;
+  state.counters["result"] = result;
+  // The two halves: mpp (preprocessing to verification), then the fits with
+  // the report and the fit file.
+  state.counters["mpp_ms"] = partition_ms / runs;
+  state.counters["fits_ms"] = fits_ms / runs;
+  state.counters["report_bytes"] = static_cast<double>(std::filesystem::file_size("top.rpt", ec));
+  state.counters["fit_bytes"] = static_cast<double>(std::filesystem::file_size("top.fit", ec));
+}
+BENCHMARK(BM_Stage4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,5 @@
+CHECK MAYBE
+SIMULATE TO 10MHz
+FROB
+ECHO "open
+BREAK CREATE x = ( nobody = 1 )

@@ -1,0 +1,390 @@
+// The ternary decision-diagram engine: every variable is a netlist node seen
+// with an extra delay (the node itself, or a delayed copy driven by a DELAY
+// device), every non-terminal vertex has one successor per level 0, 1 and X.
+// Diagrams are combined by AND, OR and XOR through a memo of operand pairs
+// (apply) and brought to canonical form level by level (reduction).
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <unordered_map>
+
+#include "ddm/ddm_internal.h"
+
+ddm_vertex* ddm_low_vertex = nullptr;
+ddm_vertex* ddm_high_vertex = nullptr;
+ddm_vertex* ddm_unknown_vertex = nullptr;
+
+namespace {
+
+constexpr std::uint32_t kTerminalIndex = 0xFFFFFFFFu;
+
+using apply_page = std::array<ddm_vertex*, DDM_APPLY_PAGE * DDM_APPLY_PAGE>;
+std::array<std::unique_ptr<apply_page>, DDM_APPLY_PAGES * DDM_APPLY_PAGES> apply_pages;
+std::vector<ddm_vertex*> vertex_table;
+// The apply entries written since the pages were last cleared: clearing
+// them alone empties the pages.
+std::vector<ddm_vertex**> apply_written;
+
+ddm_vertex* terminal(int value) { return value == 0 ? ddm_low_vertex : value == 1 ? ddm_high_vertex : ddm_unknown_vertex; }
+
+ddm_vertex* make_terminal(int value) {
+  ddm_vertex* v = ddm_alloc_vertex();
+  v->index = kTerminalIndex;
+  v->value = static_cast<std::int16_t>(value);
+  v->id = value;
+  return v;
+}
+
+ddm_vertex** apply_entry(std::int32_t a, std::int32_t b) {
+  if (a < 0 || b < 0 || a >= DDM_APPLY_LIMIT || b >= DDM_APPLY_LIMIT) return nullptr;
+  auto& page = apply_pages[static_cast<std::size_t>((a / DDM_APPLY_PAGE) * DDM_APPLY_PAGES + b / DDM_APPLY_PAGE)];
+  if (!page) {
+    page = std::make_unique<apply_page>();
+    page->fill(nullptr);
+  }
+  return &(*page)[static_cast<std::size_t>((a % DDM_APPLY_PAGE) * DDM_APPLY_PAGE + b % DDM_APPLY_PAGE)];
+}
+
+// Entries 3 up to this id may be set: a reduction clears only those.
+std::size_t vertex_table_used = DDM_TABLE_SIZE;
+
+void reset_vertex_table() {
+  const std::size_t used = std::min(vertex_table_used + 1, vertex_table.size());
+  std::fill(vertex_table.begin(), vertex_table.begin() + static_cast<std::ptrdiff_t>(used), nullptr);
+  vertex_table_used = 2;
+  if (vertex_table.size() >= 3) {
+    vertex_table[0] = ddm_low_vertex;
+    vertex_table[1] = ddm_high_vertex;
+    vertex_table[2] = ddm_unknown_vertex;
+  }
+}
+
+void fill_vlist(ddm_vertex* v, std::vector<std::vector<ddm_vertex*>>& table) {
+  ddm_step();
+  v->flag ^= 1;
+  if (ddm_is_terminal(v)) return;
+  if (v->index < table.size()) table[v->index].push_back(v);
+  for (ddm_vertex* s : {v->low, v->high, v->unknown})
+    if (s != nullptr && s->flag != v->flag) fill_vlist(s, table);
+}
+
+struct key {
+  ddm_vertex* vertex;
+  std::int32_t low, high, unknown;
+};
+
+bool key_less(const key& a, const key& b) {
+  if (a.low != b.low) return a.low < b.low;
+  if (a.high != b.high) return a.high < b.high;
+  return a.unknown < b.unknown;
+}
+
+}  // namespace
+
+bool ddm_is_terminal(const ddm_vertex* v) { return v != nullptr && v->value != -1; }
+
+int ddm_engine_init() {
+  ddm_engine_release();
+  ddm_low_vertex = make_terminal(0);
+  ddm_high_vertex = make_terminal(1);
+  ddm_unknown_vertex = make_terminal(2);
+  vertex_table.assign(DDM_TABLE_SIZE, nullptr);
+  vertex_table_used = DDM_TABLE_SIZE;
+  reset_vertex_table();
+  apply_entry(0, 0);  // page (0, 0) exists from the start
+  return 1;
+}
+
+void ddm_engine_release() {
+  for (auto& page : apply_pages) page.reset();
+  apply_written.clear();
+  vertex_table.clear();
+  vertex_table.shrink_to_fit();
+  for (std::uint32_t n = 0; n < ddm_node_heads.size(); ++n) ddm_free_node_list(n);
+  ddm_free_vertex(&ddm_low_vertex);
+  ddm_free_vertex(&ddm_high_vertex);
+  ddm_free_vertex(&ddm_unknown_vertex);
+  ddm_release_spare_vertices();
+  if (ddm_vertex_count != 0)
+    ddm_message(DDM_D_RECORDS_LEFT, "Vertices", ddm_vertex_count, static_cast<int>(sizeof(ddm_vertex)));
+  if (ddm_node_count != 0) ddm_message(DDM_D_RECORDS_LEFT, "Nodes", ddm_node_count, static_cast<int>(sizeof(ddm_node)));
+  if (ddm_total_mem != 0) ddm_message(DDM_D_MEMORY_LEFT, ddm_num_allocs, static_cast<int>(ddm_total_mem));
+  ddm_vertex_count = ddm_node_count = ddm_num_allocs = 0;
+  ddm_total_mem = 0;
+}
+
+void ddm_free_node_list(std::uint32_t node) {
+  if (node >= ddm_node_heads.size()) return;
+  ddm_node* n = ddm_node_heads[node];
+  while (n != nullptr) {
+    ddm_node* next = n->next;
+    ddm_free_node(&n);
+    n = next;
+  }
+  ddm_node_heads[node] = nullptr;
+}
+
+ddm_vertex* ddm_create_default_bdd(std::uint32_t node, std::int32_t minimum, std::int32_t path) {
+  ddm_step();
+  if (node == 1) return ddm_high_vertex;
+  if (node == 2) return ddm_low_vertex;
+  if (path - minimum < 0) {
+    ddm_internal_error(DDM_I_NEGATIVE_DELAY, ddm_call_string("ddm_create_default_bdd(%d,%d,%d)", node, minimum, path));
+    return nullptr;
+  }
+  if (node >= ddm_node_heads.size()) ddm_node_heads.resize(node + 1 + node / 2, nullptr);
+  if (ddm_node_heads[node] == nullptr) {
+    ddm_node* head = ddm_alloc_node();
+    head->node = node;
+    head->ddm_index = -1;
+    ddm_node_heads[node] = head;
+  }
+  ddm_node* r = ddm_get_delayed_node(ddm_node_heads[node], path - minimum);
+  if (r == nullptr) return nullptr;
+  if (r->ddm_index != ddm_current_ddm_index) {
+    r->ddm_index = ddm_current_ddm_index;
+    r->index = ddm_current_index++;
+  }
+  ddm_vertex* v = ddm_alloc_vertex();
+  v->node = r->node;
+  v->index = static_cast<std::uint32_t>(r->index);
+  v->low = ddm_low_vertex;
+  v->high = ddm_high_vertex;
+  v->unknown = ddm_unknown_vertex;
+  return v;
+}
+
+ddm_node* ddm_get_delayed_node(ddm_node* head, std::int32_t delay) {
+  ddm_step();
+  ddm_node* previous = nullptr;
+  ddm_node* at = head;
+  while (at != nullptr && at->delay < delay) {
+    previous = at;
+    at = at->next;
+  }
+  if (at != nullptr && at->delay == delay) return at;
+  std::uint32_t copy = 0, device = 0;
+  if (!ddm_sna_error(sna_add_node(&copy, SNF_NODE_INTERNAL, SNF_ATTR_BURIED, 0, ddm_snf_handle))) return nullptr;
+  const std::uint32_t delays[1] = {static_cast<std::uint32_t>(delay)};
+  const std::uint32_t pins[2] = {copy, head->node};
+  if (!ddm_sna_error(sna_add_device(SNF_DELAY, 1, delays, 2, pins, &device, ddm_snf_handle))) return nullptr;
+  sna_map_node(copy, ddm_snf_handle)->device = device;
+  ddm_node* n = ddm_alloc_node();
+  n->node = copy;
+  n->delay = delay;
+  n->ddm_index = -1;
+  n->next = at;
+  if (previous != nullptr) previous->next = n;
+  return n;
+}
+
+int ddm_evaluate_operation(int a, int b, int operation) {
+  ddm_step();
+  switch (operation) {
+    case DDM_AND:
+      if (a == 0 || b == 0) return 0;
+      if (a == 1 && b == 1) return 1;
+      if ((a == 2 && b != -1) || (b == 2 && a != -1)) return 2;
+      return -1;
+    case DDM_OR:
+      if (a == 1 || b == 1) return 1;
+      if (a == 0 && b == 0) return 0;
+      if ((a == 2 && b != -1) || (b == 2 && a != -1)) return 2;
+      return -1;
+    case DDM_XOR:
+      if (a == 2 || b == 2) return 2;
+      if (a == -1 || b == -1) return -1;
+      return a == b ? 0 : 1;
+    default:
+      ddm_internal_error(DDM_I_OPERATION, ddm_call_string("ddm_evaluate_operation(%d,%d,%d)", a, b, operation));
+      return -1;
+  }
+}
+
+ddm_vertex* ddm_apply_step(ddm_vertex* f, ddm_vertex* g, int operation) {
+  ddm_step();
+  ddm_vertex** entry = apply_entry(f->id, g->id);
+  if (entry == nullptr) {
+    ddm_message(DDM_D_APPLY_RANGE, ddm_call_string("ddm_get_apply_vertex(%d, %d)", f->id, g->id));
+    return nullptr;
+  }
+  if (*entry != nullptr) {
+    ++(*entry)->ref_count;
+    return *entry;
+  }
+  apply_written.push_back(entry);
+  const int v = ddm_evaluate_operation(f->value, g->value, operation);
+  if (v >= 0 && v <= 2) return *entry = terminal(v);
+  if (v != -1) {
+    ddm_internal_error(DDM_I_TERMINAL, v, "ddm_apply_step()");
+    return nullptr;
+  }
+  ddm_vertex* u = ddm_alloc_vertex();
+  u->index = std::min(f->index, g->index);
+  *entry = u;
+  const bool f_here = f->index == u->index, g_here = g->index == u->index;
+  u->node = f_here ? f->node : g->node;
+  ddm_vertex* const fl[3] = {f_here ? f->low : f, f_here ? f->high : f, f_here ? f->unknown : f};
+  ddm_vertex* const gl[3] = {g_here ? g->low : g, g_here ? g->high : g, g_here ? g->unknown : g};
+  u->low = ddm_apply_step(fl[0], gl[0], operation);
+  if (u->low != nullptr) u->high = ddm_apply_step(fl[1], gl[1], operation);
+  if (u->high != nullptr) u->unknown = ddm_apply_step(fl[2], gl[2], operation);
+  if (u->unknown == nullptr) {
+    ddm_free_bdd(&u);
+    return nullptr;
+  }
+  return u;
+}
+
+ddm_vertex* ddm_apply_bdd(ddm_vertex* f, ddm_vertex* g, int operation) {
+  for (ddm_vertex** entry : apply_written) *entry = nullptr;
+  apply_written.clear();
+  ddm_vertex* u = ddm_apply_step(f, g, operation);
+  return u != nullptr ? ddm_reduce_bdd(u) : nullptr;
+}
+
+void ddm_fill_vlist_table(ddm_vertex* root, std::vector<std::vector<ddm_vertex*>>& table) {
+  const std::size_t count = static_cast<std::size_t>(std::max(ddm_current_index, 0));
+  if (table.size() < count) table.resize(count);
+  for (std::size_t k = 0; k < table.size(); ++k) table[k].clear();
+  table.resize(count);
+  if (root != nullptr && !ddm_is_terminal(root)) fill_vlist(root, table);
+  for (auto& level : table) std::reverse(level.begin(), level.end());
+}
+
+std::vector<std::vector<ddm_vertex*>> ddm_init_vlist_table(ddm_vertex* root) {
+  std::vector<std::vector<ddm_vertex*>> table;
+  ddm_fill_vlist_table(root, table);
+  return table;
+}
+
+ddm_vertex* ddm_reduce_bdd(ddm_vertex* root) {
+  if (ddm_is_terminal(root)) return root;
+  // Reused from one reduction to the next: a cone reduces every apply result.
+  static std::vector<std::vector<ddm_vertex*>> levels;
+  static std::vector<key> keys;
+  ddm_fill_vlist_table(root, levels);
+  std::int32_t counter = 2;
+  bool failed = false;
+  for (std::size_t k = levels.size(); k-- > 0 && !failed;) {
+    ddm_step();
+    keys.clear();
+    for (ddm_vertex* v : levels[k]) {
+      ddm_step();
+      if (v->low->id == v->high->id) {
+        v->id = v->low->id;
+        v->flag = 0;
+        continue;
+      }
+      if (static_cast<std::int32_t>(keys.size()) >= DDM_TABLE_SIZE) {
+        ddm_message(DDM_D_TABLE_FULL, ddm_call_string("ddm_add_to_sort_table(%d)", static_cast<int>(keys.size())));
+        failed = true;
+        break;
+      }
+      keys.push_back({v, v->low->id, v->high->id, v->unknown->id});
+    }
+    if (failed) break;
+    // Equal keys share one id, whichever of their vertices is kept.
+    std::sort(keys.begin(), keys.end(), key_less);
+    const key* last = nullptr;
+    for (const key& kv : keys) {
+      ddm_vertex* v = kv.vertex;
+      if (last != nullptr && kv.low == last->low && kv.high == last->high && kv.unknown == last->unknown) {
+        v->id = last->vertex->id;
+        v->flag = 0;
+        continue;
+      }
+      if (counter + 1 >= DDM_TABLE_SIZE) {
+        ddm_message(DDM_D_TABLE_FULL, ddm_call_string("ddm_add_to_vertex_table(%d)", counter + 1));
+        failed = true;
+        break;
+      }
+      v->id = ++counter;
+      v->ref_count = 0;
+      v->low = vertex_table[static_cast<std::size_t>(v->low->id)];
+      v->high = vertex_table[static_cast<std::size_t>(v->high->id)];
+      v->unknown = vertex_table[static_cast<std::size_t>(v->unknown->id)];
+      ++v->low->ref_count;
+      ++v->high->ref_count;
+      ++v->unknown->ref_count;
+      v->flag = 1;
+      vertex_table[static_cast<std::size_t>(v->id)] = v;
+      vertex_table_used = static_cast<std::size_t>(v->id);
+      last = &kv;
+    }
+  }
+  ddm_vertex* result = nullptr;
+  if (!failed) {
+    result = vertex_table[static_cast<std::size_t>(root->id)];
+    ++result->ref_count;
+  }
+  reset_vertex_table();
+  for (auto& level : levels)
+    for (ddm_vertex*& v : level)
+      if (failed || v->flag == 0) ddm_free_vertex(&v);
+  return result;
+}
+
+ddm_vertex* ddm_copy_bdd(const ddm_vertex* root) {
+  if (root == nullptr || ddm_is_terminal(root)) return const_cast<ddm_vertex*>(root);
+  // A reduced diagram numbers its vertices 3 to the root's id, each id once.
+  std::vector<std::pair<const ddm_vertex*, ddm_vertex*>> copies(
+      static_cast<std::size_t>(std::max(root->id, 3)) + 1);
+  std::unordered_map<const ddm_vertex*, ddm_vertex*> others;  // vertices outside that numbering
+  const auto copy_of = [&](const ddm_vertex* v, auto& self) -> ddm_vertex* {
+    if (ddm_is_terminal(v)) return const_cast<ddm_vertex*>(v);
+    const bool numbered = v->id >= 3 && static_cast<std::size_t>(v->id) < copies.size() &&
+                          (copies[static_cast<std::size_t>(v->id)].first == nullptr ||
+                           copies[static_cast<std::size_t>(v->id)].first == v);
+    ddm_vertex* found = nullptr;
+    if (numbered)
+      found = copies[static_cast<std::size_t>(v->id)].second;
+    else if (auto at = others.find(v); at != others.end())
+      found = at->second;
+    if (found != nullptr) {
+      ++found->ref_count;
+      return found;
+    }
+    ddm_vertex* c = ddm_alloc_vertex();
+    c->node = v->node;
+    c->index = v->index;
+    c->id = v->id;
+    if (numbered)
+      copies[static_cast<std::size_t>(v->id)] = {v, c};
+    else
+      others.emplace(v, c);
+    c->low = self(v->low, self);
+    c->high = self(v->high, self);
+    c->unknown = self(v->unknown, self);
+    return c;
+  };
+  return copy_of(root, copy_of);
+}
+
+void ddm_free_bdd(ddm_vertex** root) {
+  ddm_vertex* v = *root;
+  if (v == nullptr || ddm_is_terminal(v)) return;
+  ddm_step();
+  for (ddm_vertex** s : {&v->low, &v->high, &v->unknown})
+    if (*s != nullptr) {
+      ddm_free_bdd(s);
+      *s = nullptr;
+    }
+  if (--v->ref_count <= 0) ddm_free_vertex(root);
+}
+
+ddm_vertex* ddm_invert_bdd(ddm_vertex* v) {
+  ddm_step();
+  if (ddm_is_terminal(v)) {
+    if (v->value == 0) return ddm_high_vertex;
+    if (v->value == 1) return ddm_low_vertex;
+    if (v->value == 2) return v;
+    ddm_internal_error(DDM_I_TERMINAL, static_cast<int>(v->value), "ddm_invert_bdd()");
+    return v;
+  }
+  v->flag ^= 1;
+  for (ddm_vertex** s : {&v->low, &v->high, &v->unknown})
+    if (ddm_is_terminal(*s) || (*s)->flag != v->flag) *s = ddm_invert_bdd(*s);
+  return v;
+}

@@ -1,0 +1,509 @@
+// The timing netlist optimiser: loads the design's timing netlist, walks
+// every keeper node in ascending id, replaces each cone of at least three
+// reducible devices by a decision-diagram model whose delay is the cone's
+// shortest path (longer paths keep their difference in delayed copies of
+// their leaves), keeps whatever a named node needs, deletes the rest and
+// writes the netlist back.  Cones too large to combine are split onto new
+// internal nodes, so every node of the netlist keeps its own function.
+
+#include <cstring>
+#include <map>
+#include <strings.h>
+
+#include "cmpw/cmp.h"
+#include "ddm/ddm_internal.h"
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_filetype.h"
+#include "genlib/ge_path.h"
+
+sna_handle ddm_snf_handle = SNA_NO_HANDLE;
+char ddm_snf_filename[SNA_PATH_SIZE + 1] = "";
+int ddm_snf_read = 0, ddm_snf_edit = 0;
+int ddm_percent_done = 0;
+int ddm_dump_flag = 0, ddm_compiled_model = 0, ddm_reduce_mcell = 0, ddm_reduce_risefall = 0, ddm_name_flag = 0;
+std::int32_t ddm_current_ddm_index = 0, ddm_current_index = 0, ddm_model_count = 0;
+std::int32_t ddm_split_one_ids = 400, ddm_split_two_ids = 700;
+
+namespace {
+
+constexpr std::int32_t kNoMinimum = 32767;
+
+// The walks of one root, memoised: a cone that reaches one node at one path
+// delay through several paths walks it once.  The minimum delay search
+// skips a node already explored at no larger path delay once three devices
+// are counted (a revisit can then change neither the minimum nor the
+// count's test); the diagram walk keeps the diagram of (node, path delay)
+// and hands out copies.
+std::map<std::uint32_t, std::int32_t> explored;
+std::map<std::pair<std::uint32_t, std::int32_t>, ddm_vertex*> walked;
+// Device pins that read each node, counted before the walks.  A node read
+// once is reached again at one path delay only through a reader that is
+// itself reached again, whose diagram is kept: its own is not worth a copy.
+std::vector<std::uint32_t> readers;
+
+bool worth_keeping(std::uint32_t node) { return node >= readers.size() || readers[node] > 1; }
+
+void forget_walks() {
+  explored.clear();
+  for (auto& [key, diagram] : walked) ddm_free_bdd(&diagram);
+  walked.clear();
+}
+
+bool setting_is(const char* key, const char* value) {
+  const char* v = ge_get_cfg(key);
+  return v != nullptr && strcasecmp(v, value) == 0;
+}
+
+void advance(int percent) {
+  ddm_percent_done += percent;
+  mdp_AdvanceMeter(ddm_percent_done);
+}
+
+void announce(const char* step) { ddm_message(DDM_D_STEP, step); }
+
+const snf_device* device_of(std::uint32_t device) { return sna_map_device(device, ddm_snf_handle); }
+
+std::uint32_t driver_of(std::uint32_t node) {
+  const snf_node* n = sna_map_node(node, ddm_snf_handle);
+  return n != nullptr ? n->device : 0;
+}
+
+std::uint32_t pin_of(std::uint32_t device, std::uint32_t pin) { return device_of(device)->pins()[pin]; }
+
+// The operation a device combines its inputs with, 0 for its single input;
+// inverted when it complements the result.
+bool combination(std::uint32_t type, int* operation, bool* inverted) {
+  *inverted = type == SNF_NAND || type == SNF_NOT || type == SNF_NOR || type == SNF_XNOR;
+  switch (type) {
+    case SNF_AND: case SNF_NAND: *operation = DDM_AND; return true;
+    case SNF_OR: case SNF_NOR: *operation = DDM_OR; return true;
+    case SNF_XOR: case SNF_XNOR: *operation = DDM_XOR; return true;
+    case SNF_DELAY: case SNF_NOT: case SNF_WIRE: case SNF_RFDLY: *operation = 0; return true;
+    default: return false;
+  }
+}
+
+// A new internal node that carries a partial result of a split cone.
+std::uint32_t new_carrier() {
+  std::uint32_t node = 0;
+  if (!ddm_sna_error(sna_add_node(&node, SNF_NODE_INTERNAL, SNF_ATTR_BURIED, 0, ddm_snf_handle))) return 0;
+  return node;
+}
+
+bool release(bool report) {
+  bool ok = true;
+  if (ddm_snf_handle != SNA_NO_HANDLE) {
+    if (ddm_snf_edit && sna_end_edit(ddm_snf_handle) != SNA_OK) ok = false;
+    if (ok && ddm_snf_read && sna_end_read(ddm_snf_handle) != SNA_OK) ok = false;
+    if (ok && sna_unload_snf(ddm_snf_handle) == 0) ok = false;
+    if (!ok && report) ddm_internal_error(DDM_I_CANT_RELEASE, ddm_snf_filename);
+  }
+  ddm_snf_edit = ddm_snf_read = 0;
+  ddm_snf_handle = SNA_NO_HANDLE;
+  return ok;
+}
+
+}  // namespace
+
+// --- The run -----------------------------------------------------------------------------------------
+
+int ddm_entry() {
+  mdp_AdvanceMeter(0);
+  int result = 0;
+  announce("ddm_init()");
+  if (ddm_init()) {
+    announce("ddm_open_snf()");
+    if (ddm_open_snf()) {
+      announce("ddm_optimize_snf()");
+      result = ddm_optimize_snf();
+      if (result) {
+        announce("ddm_prune_snf()");
+        result = ddm_prune_snf();
+      }
+      announce("ddm_close_snf()");
+      if (!ddm_close_snf()) result = 0;
+      if (result && ddm_dump_flag) {
+        announce("ddm_dump_snf()");
+        result = ddm_dump_snf(ge_get_design_name());
+      }
+    }
+  }
+  announce("ddm_cleanup()");
+  ddm_cleanup();
+  mdp_AdvanceMeter(100);
+  return result;
+}
+
+int ddm_init() {
+  ddm_message(DDM_D_VERSION, ddm_version_text());
+  ddm_message(DDM_D_MODEL_KIND, "TDD");
+  release(false);
+  ddm_refresh_count = 0;
+  ddm_model_count = 0;
+  ddm_snf_filename[0] = '\0';
+  ddm_percent_done = 0;
+  ddm_current_ddm_index = ddm_current_index = 0;
+  ddm_node_heads.clear();
+  ddm_node_marks.clear();
+  ddm_device_marks.clear();
+  ddm_dump_flag = setting_is("DUMP_SNF", "ON") ? 1 : 0;
+  ddm_compiled_model = 0;
+  // Compiled models are 16-bit x86 code that nothing here can run; the
+  // simulator reads the generic form, which is written instead.
+  if (setting_is("DDM_COMPILED_MODEL", "ON")) ddm_message(DDM_M_NO_COMPILED_MODELS);
+  ddm_reduce_mcell = setting_is("DDM_REDUCE_MCELL", "ON") ? 1 : 0;
+  ddm_reduce_risefall = setting_is("DDM_REDUCE_RISEFALL", "ON") ? 1 : 0;
+  if (setting_is("DDM_NAME_FLAG", "NONE")) ddm_name_flag = 0;
+  else if (setting_is("DDM_NAME_FLAG", "ALL")) ddm_name_flag = 1;
+  const int result = ddm_engine_init();
+  advance(5);
+  return result;
+}
+
+int ddm_open_snf() {
+  ge_get_src_path(ddm_snf_filename, ge_get_design_name(), ge_get_file_ext(18));
+  const int code = sna_load_snf(ddm_snf_filename, 0, 0, &ddm_snf_handle, nullptr);
+  if (code != SNA_OK) {
+    ddm_snf_handle = SNA_NO_HANDLE;
+    return ddm_sna_error(code);
+  }
+  for (int step = 0; step < 2; ++step) {
+    const int c = step == 0 ? sna_begin_read(ddm_snf_handle) : sna_begin_edit(ddm_snf_handle);
+    if (c == SNA_OK) {
+      (step == 0 ? ddm_snf_read : ddm_snf_edit) = 1;
+      continue;
+    }
+    if (c == SNA_LOCKED || c == SNA_OTHER_READERS) ddm_fatal_error(DDM_F_SNF_LOCKED, ddm_snf_filename);
+    else ddm_sna_error(c);
+    return 0;
+  }
+  advance(5);
+  return 1;
+}
+
+int ddm_optimize_snf() {
+  const snf_header* header = sna_get_header(ddm_snf_handle);
+  const std::uint32_t n = header->node_count;
+  readers.assign(n, 0);
+  for (std::uint32_t d = 1; d < header->device_count; ++d) {
+    const snf_device* device = device_of(d);
+    if (device == nullptr) continue;
+    for (std::uint32_t p = 1; p < device->pin_count(); ++p)
+      if (const std::uint32_t in = device->pins()[p]; in < n) ++readers[in];
+  }
+  const int start = ddm_percent_done;
+  int ok = 1;
+  for (std::uint32_t i = 3; i < n && ok; ++i) {
+    if (!ddm_traceable_keeper(i)) continue;
+    ok = ddm_trace_network(i);
+    mdp_AdvanceMeter(start + static_cast<int>(static_cast<std::uint64_t>(i) * 65 / n));
+  }
+  readers.clear();
+  advance(65);
+  return ok;
+}
+
+// --- Device classes and node roles ---------------------------------------------------------------------
+
+int ddm_reduceable_device(std::uint32_t device, int as_root) {
+  switch (device_of(device)->type) {
+    case SNF_AND: case SNF_DELAY: case SNF_NAND: case SNF_NOT: case SNF_OR: case SNF_NOR: case SNF_XNOR: case SNF_WIRE:
+      return 1;
+    case SNF_XOR: return ddm_reduce_mcell || as_root ? 1 : 0;
+    case SNF_RFDLY: return ddm_reduce_risefall;
+    default: return 0;
+  }
+}
+
+int ddm_removeable_name(std::uint32_t node) {
+  if (ddm_name_flag == 1) return 1;
+  const snf_node* n = sna_map_node(node, ddm_snf_handle);
+  return n != nullptr && n->first_name == 0 ? 1 : 0;
+}
+
+int ddm_keeper_node(std::uint32_t node, int as_root) {
+  const std::uint32_t d = driver_of(node);
+  if (d == 0 || !ddm_reduceable_device(d, as_root)) return 1;
+  return !as_root && !ddm_removeable_name(node) ? 1 : 0;
+}
+
+int ddm_traceable_keeper(std::uint32_t node) {
+  const std::uint32_t d = driver_of(node);
+  if (d == 0 || pin_of(d, 0) != node) return 0;
+  return !ddm_reduceable_device(d, 0) || !ddm_removeable_name(node) ? 1 : 0;
+}
+
+std::uint32_t ddm_get_device_delay(std::uint32_t device) {
+  const snf_device* d = device_of(device);
+  if (d->type == SNF_RFDLY && ddm_reduce_risefall) {
+    const std::uint32_t a = d->delay_count > 0 ? d->delays()[0] : 0, b = d->delay_count > 1 ? d->delays()[1] : 0;
+    return (a > b ? a : b) & 0xFFFF;
+  }
+  if (d->type == SNF_RFDLY || !ddm_reduceable_device(device, 1)) {
+    ddm_internal_error(DDM_I_OPERATION, ddm_call_string("ddm_get_device_delay(%d)", device));
+    return 0;
+  }
+  return d->delay_count > 0 ? d->delays()[0] & 0xFFFF : 0;
+}
+
+std::int16_t ddm_device_pin_count(std::uint32_t device, int all_pins) {
+  const snf_device* d = device_of(device);
+  int count = static_cast<std::int16_t>(d->pin_count());
+  if (!all_pins) {
+    switch (d->type) {
+      case SNF_DFF: count -= 4; break;
+      case SNF_DFFE: count -= 5; break;
+      case SNF_TRI: count -= 2; break;
+      case SNF_RFDLY: count -= 1; break;
+      default: break;
+    }
+  }
+  if (count < 0) {
+    ddm_internal_error(DDM_I_TEXT, ddm_call_string("Corrupt pin count %d in ddm_device_pin_count(%d,%d)", count, device, all_pins));
+    return 0;
+  }
+  return static_cast<std::int16_t>(count);
+}
+
+// --- Cones ---------------------------------------------------------------------------------------------
+
+int ddm_calculate_min_delay(std::uint32_t v, std::int32_t* minimum, std::int32_t path, std::int32_t* count, int as_root) {
+  ddm_step();
+  if (ddm_node_mark(v)) {
+    ddm_message(DDM_D_LOOP, static_cast<int>(v));
+    return 0;
+  }
+  if (ddm_keeper_node(v, as_root)) {
+    if (v != 1 && v != 2 && path < *minimum) *minimum = path;
+    return 1;
+  }
+  if (*count >= 3)
+    if (auto seen = explored.find(v); seen != explored.end() && seen->second <= path) return 1;
+  const std::int32_t entered = path;
+  ++*count;
+  const std::uint32_t d = driver_of(v);
+  path += static_cast<std::int32_t>(ddm_get_device_delay(d));
+  if (!(path < *minimum || (path == *minimum && *count < 3))) return 1;
+  ddm_node_mark(v) = 1;
+  int result = 1;
+  const int pins = ddm_device_pin_count(d, 0);
+  for (int p = 1; p < pins && result; ++p)
+    result = ddm_calculate_min_delay(pin_of(d, static_cast<std::uint32_t>(p)), minimum, path, count, 0);
+  ddm_node_mark(v) = 0;
+  if (result) {
+    auto [at, inserted] = explored.emplace(v, entered);
+    if (!inserted && entered < at->second) at->second = entered;
+  }
+  return result;
+}
+
+int ddm_trace_network(std::uint32_t k) {
+  const std::uint32_t d = driver_of(k);
+  std::vector<std::uint32_t> roots;
+  if (ddm_reduceable_device(d, 1)) {
+    roots.push_back(k);
+  } else {
+    const int pins = ddm_device_pin_count(d, 0);
+    for (int p = 1; p < pins; ++p) roots.push_back(pin_of(d, static_cast<std::uint32_t>(p)));
+  }
+  int result = 1;
+  for (std::uint32_t r : roots) {
+    if (!result) break;
+    if (r == 0) continue;
+    std::int32_t minimum = kNoMinimum, count = 0;
+    forget_walks();
+    const int searched = ddm_calculate_min_delay(r, &minimum, 0, &count, 1);
+    forget_walks();
+    if (!searched || count < 3) continue;
+    ++ddm_current_ddm_index;
+    ddm_current_index = 0;
+    ddm_vertex* diagram = ddm_generate_bdd(r, minimum, 0, 1);
+    forget_walks();
+    if (diagram == nullptr) continue;
+    // A model device holds at most 251 inputs: a wider cone keeps its logic.
+    if (ddm_variable_count(diagram) > DDM_MAX_VARIABLES) {
+      ddm_free_bdd(&diagram);
+      continue;
+    }
+    result = ddm_generate_model(r, diagram, minimum == kNoMinimum ? 0 : minimum);
+  }
+  return result;
+}
+
+ddm_vertex* ddm_generate_bdd(std::uint32_t v, std::int32_t minimum, std::int32_t path, int as_root) {
+  ddm_step();
+  if (ddm_node_mark(v)) {
+    ddm_message(DDM_D_LOOP, static_cast<int>(v));
+    return nullptr;
+  }
+  if (ddm_keeper_node(v, as_root)) return ddm_create_default_bdd(v, minimum, path);
+  const std::pair<std::uint32_t, std::int32_t> key{v, path};
+  if (!as_root)
+    if (auto memo = walked.find(key); memo != walked.end()) return ddm_copy_bdd(memo->second);
+  const std::uint32_t d = driver_of(v);
+  path += static_cast<std::int32_t>(ddm_get_device_delay(d));
+  int operation = 0;
+  bool inverted = false;
+  if (!combination(device_of(d)->type, &operation, &inverted)) {
+    ddm_internal_error(DDM_I_OPERATION, ddm_call_string("ddm_generate_bdd(%d,%d,%d)", v, minimum, path));
+    return nullptr;
+  }
+  ddm_node_mark(v) = 1;
+  ddm_vertex* acc = nullptr;
+  bool failed = false;
+  std::uint32_t previous = 0;
+  const int pins = ddm_device_pin_count(d, 0);
+  for (int p = 1; p < pins && !failed; ++p) {
+    const std::uint32_t input = pin_of(d, static_cast<std::uint32_t>(p));
+    ddm_vertex* r = ddm_generate_bdd(input, minimum, path, 0);
+    if (r == nullptr) {
+      failed = true;
+      break;
+    }
+    if (acc == nullptr) {
+      acc = r;
+    } else if (operation == 0) {
+      ddm_internal_error(DDM_I_OPERATION, ddm_call_string("ddm_generate_bdd(%d,%d,%d)", v, minimum, path));
+      ddm_free_bdd(&r);
+      failed = true;
+    } else {
+      ddm_vertex* t = ddm_apply_bdd(acc, r, operation);
+      if (t == nullptr || t->id >= ddm_split_two_ids) {
+        ddm_free_bdd(&t);
+        ddm_vertex* split = ddm_seperate_two_bdds(acc, previous, r, input, operation);
+        acc = split;
+        if (acc == nullptr) failed = true;
+      } else if (t->id >= ddm_split_one_ids) {
+        ddm_vertex* split = ddm_seperate_one_bdd(t, input);
+        ddm_free_bdd(&acc);
+        ddm_free_bdd(&r);
+        acc = split;
+        if (acc == nullptr) failed = true;
+      } else {
+        ddm_free_bdd(&acc);
+        ddm_free_bdd(&r);
+        acc = t;
+      }
+    }
+    previous = input;
+  }
+  if (failed) ddm_free_bdd(&acc);
+  if (!failed && inverted && acc != nullptr) acc = ddm_invert_bdd(acc);
+  ddm_node_mark(v) = 0;
+  if (!as_root && acc != nullptr && worth_keeping(v)) walked.emplace(key, ddm_copy_bdd(acc));
+  return acc;
+}
+
+ddm_vertex* ddm_seperate_one_bdd(ddm_vertex* t, std::uint32_t q) {
+  ddm_message(DDM_D_SPLIT_ONE, static_cast<int>(q));
+  // The partial result goes onto a new node: q keeps its own function for
+  // every other reader.
+  const std::uint32_t carrier = new_carrier();
+  if (carrier == 0 || !ddm_generate_model(carrier, t, 0)) return nullptr;
+  return ddm_create_default_bdd(carrier, 0, 0);
+}
+
+ddm_vertex* ddm_seperate_two_bdds(ddm_vertex* a, std::uint32_t q1, ddm_vertex* b, std::uint32_t q2, int operation) {
+  ddm_message(DDM_D_SPLIT_TWO, static_cast<int>(q1), static_cast<int>(q2));
+  const std::uint32_t c1 = new_carrier();
+  if (c1 == 0 || !ddm_generate_model(c1, a, 0)) {
+    ddm_free_bdd(&b);
+    return nullptr;
+  }
+  const std::uint32_t c2 = new_carrier();
+  if (c2 == 0 || !ddm_generate_model(c2, b, 0)) return nullptr;
+  ddm_vertex* x = ddm_create_default_bdd(c1, 0, 0);
+  ddm_vertex* y = ddm_create_default_bdd(c2, 0, 0);
+  ddm_vertex* t = x != nullptr && y != nullptr ? ddm_apply_bdd(x, y, operation) : nullptr;
+  ddm_free_bdd(&x);
+  ddm_free_bdd(&y);
+  return t;
+}
+
+// --- Pruning, closing, dumping, cleaning up -------------------------------------------------------------
+
+void ddm_mark_and_trace(std::uint32_t node) {
+  std::vector<std::uint32_t> work{node};
+  while (!work.empty()) {
+    const std::uint32_t n = work.back();
+    work.pop_back();
+    if (n == 0 || ddm_node_mark(n)) continue;
+    ddm_step();
+    ddm_node_mark(n) = 1;
+    const std::uint32_t d = driver_of(n);
+    if (d == 0) continue;
+    ddm_device_mark(d) = 1;
+    const int pins = ddm_device_pin_count(d, 1);
+    for (int p = 1; p < pins; ++p) work.push_back(pin_of(d, static_cast<std::uint32_t>(p)));
+  }
+}
+
+int ddm_prune_snf() {
+  for (std::uint32_t n = sna_find_node(0, "*", ddm_snf_handle); n != 0; n = sna_find_node(n, "*", ddm_snf_handle))
+    ddm_mark_and_trace(n);
+  // Look-up tables and memories are named by the netlist's look-up-table
+  // section and memory table: they stay with what they read.
+  const snf_header* header = sna_get_header(ddm_snf_handle);
+  for (std::uint32_t d = 1; d < header->device_count; ++d) {
+    const std::uint32_t type = device_of(d)->type;
+    if (type != SNF_LUT3 && type != SNF_RAM) continue;
+    ddm_device_mark(d) = 1;
+    const int pins = ddm_device_pin_count(d, 1);
+    for (int p = 0; p < pins; ++p) ddm_mark_and_trace(pin_of(d, static_cast<std::uint32_t>(p)));
+  }
+  ddm_message(DDM_D_PRUNE, "Finished marking nodes");
+  advance(10);
+  int ok = 1;
+  header = sna_get_header(ddm_snf_handle);
+  for (std::uint32_t n = header->node_count; n-- > 3 && ok;) {
+    ddm_step();
+    ddm_free_node_list(n);
+    if (!ddm_node_mark(n)) ok = ddm_sna_error(sna_delete_node(n, ddm_snf_handle));
+  }
+  ddm_message(DDM_D_PRUNE, "Finished deleting nodes");
+  advance(5);
+  for (std::uint32_t d = header->device_count; d-- > 1 && ok;) {
+    ddm_step();
+    if (ddm_device_mark(d)) continue;
+    const std::uint32_t type = device_of(d)->type;
+    if (type >= SNF_BDD && type <= SNF_COMPILED_TDD) ddm_internal_error(DDM_I_UNMARKED_MODEL, static_cast<int>(d));
+    else ok = ddm_sna_error(sna_delete_device(d, ddm_snf_handle));
+  }
+  ddm_message(DDM_D_PRUNE, "Finished deleting devices");
+  advance(5);
+  return ok;
+}
+
+int ddm_close_snf() {
+  if (ddm_snf_handle == SNA_NO_HANDLE) return 1;
+  int result = ddm_sna_error(sna_write_snf(ddm_snf_filename, ddm_snf_handle));
+  if (result) result = release(true) ? 1 : 0;
+  else release(true);
+  advance(5);
+  return result;
+}
+
+int ddm_dump_snf(const char* design) {
+  char dump[SNA_PATH_SIZE + 1];
+  ge_get_src_path(dump, design, "DDM");
+  const int code = sna_load_snf(ddm_snf_filename, 0, 0, &ddm_snf_handle, nullptr);
+  if (code != SNA_OK) {
+    ddm_snf_handle = SNA_NO_HANDLE;
+    return ddm_sna_error(code);
+  }
+  if (sna_begin_read(ddm_snf_handle) == SNA_OK) {
+    ddm_snf_read = 1;
+    sna_dump_snf(dump, ddm_snf_handle);
+  }
+  return release(true) ? 1 : 0;
+}
+
+int ddm_cleanup() {
+  forget_walks();
+  const int result = release(true) ? 1 : 0;
+  ddm_node_marks.clear();
+  ddm_device_marks.clear();
+  ddm_engine_release();
+  ddm_node_heads.clear();
+  return result;
+}

@@ -1,0 +1,144 @@
+// Services every routine of the optimiser uses: the message routines (which
+// hand every message to the compiler error layer), the translation of SNF
+// result codes, the counted records of the engine and the step clock that
+// keeps the user interface alive during long walks.
+
+#include <cstdarg>
+#include <cstdio>
+#include <strings.h>
+
+#include "cmpw/cmp.h"
+#include "ddm/ddm_internal.h"
+#include "errhand/eh.h"
+#include "genlib/ge_cfg.h"
+
+std::int64_t ddm_total_mem = 0;
+std::int32_t ddm_num_allocs = 0, ddm_vertex_count = 0, ddm_node_count = 0;
+std::uint32_t ddm_refresh_count = 0;
+std::vector<ddm_node*> ddm_node_heads;
+std::vector<std::uint8_t> ddm_node_marks, ddm_device_marks;
+
+namespace {
+
+constexpr const char* kVersion = "Version 1.0 01/15/27";
+constexpr const char* kFullVersion = "Version 1.0 RC1 01/15/27";
+
+ddm_report_observer observer = nullptr;
+
+// Vertices freed during a run, handed out again: diagrams are built and
+// freed by the thousand for every cone.
+std::vector<ddm_vertex*> spare_vertices;
+
+void send(msg_id id, va_list args) {
+  ddm_register_string_table();
+  if (observer != nullptr) observer(id);
+  if (eh_report_vmsg(id, args)) mdp_check_errors(id);
+}
+
+template <class T>
+T& grow(std::vector<T>& v, std::uint32_t index) {
+  if (index >= v.size()) v.resize(index + 1 + index / 2, T{});
+  return v[index];
+}
+
+}  // namespace
+
+void ddm_message(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  send(id, args);
+  va_end(args);
+}
+
+void ddm_fatal_error(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  send(id, args);
+  va_end(args);
+}
+
+void ddm_internal_error(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  send(id, args);
+  va_end(args);
+}
+
+const char* ddm_call_string(const char* format, ...) {
+  static char buffer[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(buffer, sizeof buffer, format, args);
+  va_end(args);
+  return buffer;
+}
+
+int ddm_sna_error(int code) {
+  switch (code) {
+    case SNA_OK: return 1;
+    case SNA_BAD_ARGUMENT: ddm_internal_error(DDM_I_SNA_ARGUMENT); break;
+    case SNA_NO_MEMORY: ddm_fatal_error(DDM_F_OUT_OF_MEMORY); break;
+    case SNA_NO_FILE: ddm_fatal_error(DDM_F_NO_FILE, ddm_snf_filename); break;
+    case SNA_BAD_VERSION: ddm_fatal_error(DDM_F_BAD_VERSION, ddm_snf_filename); break;
+    case SNA_BAD_FORMAT: ddm_fatal_error(DDM_F_BAD_FILE, ddm_snf_filename); break;
+    case SNA_CANT_CREATE: ddm_fatal_error(DDM_F_CANT_CREATE, ddm_snf_filename); break;
+    default: ddm_internal_error(DDM_I_SNA_CODE, code); break;
+  }
+  return 0;
+}
+
+void ddm_step() {
+  if (ddm_refresh_count++ % 100 == 0) mdp_AdvanceClock();
+}
+
+ddm_vertex* ddm_alloc_vertex() {
+  ++ddm_vertex_count;
+  ddm_total_mem += sizeof(ddm_vertex);
+  ++ddm_num_allocs;
+  if (spare_vertices.empty()) return new ddm_vertex{};
+  ddm_vertex* v = spare_vertices.back();
+  spare_vertices.pop_back();
+  *v = ddm_vertex{};
+  return v;
+}
+
+void ddm_free_vertex(ddm_vertex** vertex) {
+  if (*vertex == nullptr) return;
+  --ddm_vertex_count;
+  ddm_total_mem -= sizeof(ddm_vertex);
+  --ddm_num_allocs;
+  spare_vertices.push_back(*vertex);
+  *vertex = nullptr;
+}
+
+void ddm_release_spare_vertices() {
+  for (ddm_vertex* v : spare_vertices) delete v;
+  spare_vertices.clear();
+  spare_vertices.shrink_to_fit();
+}
+
+ddm_node* ddm_alloc_node() {
+  ++ddm_node_count;
+  ddm_total_mem += sizeof(ddm_node);
+  ++ddm_num_allocs;
+  return new ddm_node{};
+}
+
+void ddm_free_node(ddm_node** node) {
+  if (*node == nullptr) return;
+  --ddm_node_count;
+  ddm_total_mem -= sizeof(ddm_node);
+  --ddm_num_allocs;
+  delete *node;
+  *node = nullptr;
+}
+
+void ddm_set_report_observer(ddm_report_observer o) { observer = o; }
+
+const char* ddm_version_text() {
+  const char* full = ge_get_cfg("FULL_VERSION");
+  return full != nullptr && strcasecmp(full, "on") == 0 ? kFullVersion : kVersion;
+}
+
+std::uint8_t& ddm_node_mark(std::uint32_t node) { return grow(ddm_node_marks, node); }
+std::uint8_t& ddm_device_mark(std::uint32_t device) { return grow(ddm_device_marks, device); }

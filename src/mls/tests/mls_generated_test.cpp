@@ -1,0 +1,92 @@
+// Generated designs through mls_begin on a look-up-table and a
+// product-term part: after every step from reading (9) to the last
+// optimisation step (31) the network computes what the database does, and
+// a second run on the same database writes the same equation dump.
+
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_path.h"
+#include "mls_testenv.h"
+
+namespace {
+
+struct Setting {
+  const char* name;
+  mls_gen::Circuit (*make)();
+  int family;
+};
+
+void PrintTo(const Setting& s, std::ostream* os) { *os << s.name; }
+
+mls_gen::Circuit alu8() { return mls_gen::alu(8); }
+mls_gen::Circuit multiplier6() { return mls_gen::multiplier(6); }
+mls_gen::Circuit one_hot12() { return mls_gen::one_hot(12); }
+mls_gen::Circuit random16() { return mls_gen::random_gates(7, 120, 16, 6); }
+mls_gen::Circuit random10() { return mls_gen::random_gates(11, 60, 10, 4); }
+
+class Generated : public mls_test::Run, public ::testing::WithParamInterface<Setting> {
+ protected:
+  Generated() : mls_test::Run(GetParam().family) {}
+  void SetUp() override {
+    mls_test::Run::SetUp();
+    ge_set_src_path(dir_.file("top.tdf").c_str());
+    ge_put_cfg("MLS_EQN_FILE", "on");
+  }
+  void TearDown() override {
+    ge_put_cfg("MLS_EQN_FILE", nullptr);
+    mls_test::stop_watching();
+    mls_test::Run::TearDown();
+  }
+};
+
+TEST_P(Generated, EveryOptimisationStepKeepsTheLogicAndTwoRunsAgree) {
+  GetParam().make();
+  mls_test::watch_steps({}, false, 31, 12);
+  EXPECT_TRUE(run_stage());
+  for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(mls_number_of_errors_reported, 1);  // the mapping, not built yet
+  const std::string first = qls_test::read_file(dir_.file("top.eqn"));
+  EXPECT_NE(first.find("INORDER"), std::string::npos);
+  mls_test::stop_watching();
+  EXPECT_TRUE(run_stage());
+  EXPECT_EQ(qls_test::read_file(dir_.file("top.eqn")), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LoomAndRidge, Generated,
+    ::testing::Values(Setting{"alu8_loom", alu8, mls_test::kLoom}, Setting{"alu8_ridge", alu8, mls_test::kRidge},
+                      Setting{"multiplier6_loom", multiplier6, mls_test::kLoom},
+                      Setting{"multiplier6_ridge", multiplier6, mls_test::kRidge},
+                      Setting{"one_hot12_loom", one_hot12, mls_test::kLoom},
+                      Setting{"one_hot12_ridge", one_hot12, mls_test::kRidge},
+                      Setting{"registers_loom", mls_gen::register_controls, mls_test::kLoom},
+                      Setting{"registers_ridge", mls_gen::register_controls, mls_test::kRidge},
+                      Setting{"random16_loom", random16, mls_test::kLoom},
+                      Setting{"random16_ridge", random16, mls_test::kRidge},
+                      Setting{"random10_loom", random10, mls_test::kLoom}),
+    [](const ::testing::TestParamInfo<Setting>& info) { return std::string(info.param.name); });
+
+// Seeded random networks of up to 16 inputs, exhaustively compared.
+class RandomNetworks : public mls_test::Run {
+ protected:
+  void SetUp() override {
+    mls_test::Run::SetUp();
+    ge_set_src_path(dir_.file("top.tdf").c_str());
+  }
+  void TearDown() override {
+    mls_test::stop_watching();
+    mls_test::Run::TearDown();
+  }
+};
+
+TEST_F(RandomNetworks, EverySeedKeepsItsLogicThroughTheOptimisation) {
+  for (std::uint64_t seed = 1; seed <= 12; ++seed) {
+    SCOPED_TRACE(seed);
+    fresh_database();
+    mls_gen::random_gates(seed, 20 + static_cast<int>(seed) * 6, 4 + static_cast<int>(seed), 3);
+    mls_test::watch_steps({}, false, 31);
+    EXPECT_TRUE(run_stage());
+    for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,610 @@
+// The optimisation passes before mapping, one at a time on small networks:
+// duplicate merging and XOR refactorization, two-level minimisation,
+// algebraic factoring, common subfactors, flattening and prime expansion,
+// register-input simplification and asynchronous loads.  Every case checks
+// the shape the pass leaves and, through the evaluator, that the logic of
+// the pins and registers stayed.
+
+#include <algorithm>
+#include <map>
+
+#include "genlib/ge_logopt.h"
+#include "genlib/ge_path.h"
+#include "logsyn/ls_minimize.h"
+#include "logsyn/ls_run.h"
+#include "mls_testenv.h"
+
+namespace {
+
+using ls_test::make_gate;
+using mls_test::node_of;
+
+class Passes : public mls_test::Run {
+ protected:
+  void SetUp() override {
+    mls_test::Run::SetUp();
+    ge_set_src_path(dir_.file("top.tdf").c_str());
+    // The run's minimiser workspace, as the driver gives it.
+    saved_mizer_ = mizer;
+    mizer = workspace_.data();
+  }
+  void TearDown() override {
+    mizer = saved_mizer_;
+    mls_test::Run::TearDown();
+  }
+
+  friend class Passes_APassLeavesANodeWhoseOptionIsOffAlone_Test;
+
+  std::int32_t in(const std::string& name) {
+    const std::int32_t id = mls_test::make_input(name);
+    names_[id] = name;
+    return id;
+  }
+  std::int32_t out(std::int32_t source, const std::string& name) { return mls_test::make_output(source, name); }
+  std::int32_t and2(std::int32_t a, std::int32_t b) { return make_gate(DBRT_AND2, {a, b}); }
+  std::int32_t or2(std::int32_t a, std::int32_t b) { return make_gate(DBRT_OR2, {a, b}); }
+  // The AND (or OR) of the signals as a tree of two-input gates.
+  std::int32_t tree(int type, const std::vector<std::int32_t>& s) {
+    std::int32_t r = s[0];
+    for (std::size_t k = 1; k < s.size(); ++k) r = make_gate(type, {r, s[k]});
+    return r;
+  }
+
+  // Reads the network and brings it to the form the passes meet: trees of
+  // one operator collapsed, constants reduced, in DAG order; the logic of
+  // that network is the reference.
+  void prepare() {
+    read_network();
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+      for (int row : kPassOptions) mls_set_option(n, row, MLS_OPTION_ON);
+    mark_network();
+    mls_collapse_gates();
+    mls_reduce();
+    mls_sort_by_dag_order();
+    reference_ = mls_eval::network_model();
+  }
+  // Tidies the network after a pass and compares it with the reference.
+  void settle() {
+    mls_reduce();
+    mls_sort_by_dag_order();
+    mls_test::expect_same_logic(*reference_);
+  }
+
+  // The cone of a term as text: inputs by name, operators with their
+  // operands sorted, so that the text does not depend on term order.
+  std::string show(const mls_term& t) const {
+    const std::string bang = mls_is_inverted(t) ? "!" : "";
+    if (t.node == nullptr) return mls_is_inverted(t) ? "GND" : "VCC";
+    const mls_node* n = t.node;
+    // Pins, registers and states by name; products made from a literal
+    // keep its record but are gates.
+    const bool named_kind = n->op == MLS_OP_NONE || n->db_type == DBRT_STATE;
+    if (auto named = names_.find(n->src_id); named_kind && named != names_.end()) return bang + named->second;
+    const char* op = n->op == MLS_OP_AND   ? "AND"
+                     : n->op == MLS_OP_OR  ? "OR"
+                     : n->op == MLS_OP_XOR ? "XOR"
+                                           : nullptr;
+    if (op == nullptr) return bang + "node";
+    std::vector<std::string> parts;
+    for (int k = 0; k < n->term_count; ++k) parts.push_back(show(n->terms[k]));
+    std::sort(parts.begin(), parts.end());
+    std::string s = bang + op + "(";
+    for (std::size_t k = 0; k < parts.size(); ++k) s += (k ? "," : "") + parts[k];
+    return s + ")";
+  }
+  const mls_term& data(std::int32_t output) { return node_of(output)->terms[0]; }
+  std::string shown(std::int32_t output) { return show(data(output)); }
+
+  // The options of the passes, on for every node of the tests.
+  static constexpr int kPassOptions[] = {GE_AT_MINIMIZATION,        GE_AT_MULTI_LEVEL_FACTORING,
+                                         GE_AT_DUPLICATE_LOGIC_EXTRACTION, GE_AT_REFACTORIZATION,
+                                         GE_AT_SUBFACTOR_EXTRACTION, GE_AT_RESYNTHESIZE_NETWORK,
+                                         GE_AT_REDUCE_LOGIC};
+
+  std::map<std::int32_t, std::string> names_;
+  std::unique_ptr<mls_eval::Model> reference_;
+  std::vector<std::int32_t> workspace_ = std::vector<std::int32_t>(LS_MIZER_WORDS + 1);
+  std::int32_t* saved_mizer_ = nullptr;
+};
+
+// --- Duplicates and refactorization --------------------------------------------------------------
+
+TEST_F(Passes, AComplementaryDuplicateIsMergedInverted) {
+  // Behind an XOR each, so that neither gate feeds a pin (whose fanin is
+  // never merged) nor merges into its reader.
+  const std::int32_t a = in("a"), b = in("b"), c = in("c");
+  const std::int32_t o1 = out(make_gate(DBRT_XOR, {and2(a, b), c}), "o1");
+  const std::int32_t o2 = out(make_gate(DBRT_XOR, {or2(-a, -b), c}), "o2");
+  prepare();
+  mls_find_duplicate_nodes();
+  settle();
+  // Both XORs now read one gate: they are equal up to inversion, and the
+  // next merge makes them one node.
+  EXPECT_EQ(shown(o1), "XOR(AND(a,b),c)");
+  EXPECT_EQ(shown(o2), "XOR(!AND(a,b),c)");
+}
+
+TEST_F(Passes, TwoCofactorProductsBecomeAnXor) {
+  const std::int32_t x = in("x"), y = in("y");
+  const std::int32_t o = out(or2(and2(x, y), and2(-x, -y)), "o");
+  prepare();
+  mls_find_duplicate_nodes();
+  settle();
+  const std::string s = shown(o);
+  EXPECT_TRUE(s == "XOR(!y,x)" || s == "XOR(!x,y)" || s == "!XOR(x,y)") << s;
+}
+
+// --- Two-level minimisation ----------------------------------------------------------------------
+
+TEST_F(Passes, MinimisationMergesAdjacentProducts) {
+  const std::int32_t a = in("a"), b = in("b"), c = in("c");
+  const std::int32_t o = out(or2(or2(and2(a, b), and2(a, -b)), c), "o");
+  prepare();
+  mls_minimize_all_nodes();
+  settle();
+  EXPECT_EQ(shown(o), "OR(a,c)");
+}
+
+TEST_F(Passes, AProductOfMoreLiteralsThanTheMinimiserHoldsIsLeftAsItIs) {
+  // Two products of 274 literals differing in one: minimised they would
+  // merge into one of 273.
+  std::vector<std::int32_t> v;
+  for (int k = 0; k < 274; ++k) v.push_back(in("v" + std::to_string(k)));
+  std::vector<std::int32_t> w = v;
+  w.back() = -w.back();
+  const std::int32_t o = out(or2(tree(DBRT_AND2, v), tree(DBRT_AND2, w)), "o");
+  prepare();
+  const std::string before = shown(o);
+  mls_minimize_all_nodes();
+  settle();
+  EXPECT_EQ(shown(o), before);
+}
+
+// --- Factoring -------------------------------------------------------------------------------------
+
+TEST_F(Passes, FactoringFindsKernelsAndProductsOfSums) {
+  struct Case {
+    const char* what;
+    std::vector<std::vector<int>> products;  // indices into a..e, negative for none
+    const char* factored;
+  };
+  const Case cases[] = {
+      {"a·c+a·d+b·c+b·d", {{0, 2}, {0, 3}, {1, 2}, {1, 3}}, "AND(OR(a,b),OR(c,d))"},
+      {"a·b·c+a·b·d+a·e", {{0, 1, 2}, {0, 1, 3}, {0, 4}}, "AND(OR(AND(OR(c,d),b),e),a)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_clean_up();
+    fresh_database();
+    names_.clear();
+    std::vector<std::int32_t> lit;
+    for (const char* n : {"a", "b", "c", "d", "e"}) lit.push_back(in(n));
+    std::vector<std::int32_t> products;
+    for (const auto& p : c.products) {
+      std::vector<std::int32_t> s;
+      for (int k : p) s.push_back(lit[static_cast<std::size_t>(k)]);
+      products.push_back(tree(DBRT_AND2, s));
+    }
+    const std::int32_t o = out(tree(DBRT_OR2, products), "o");
+    prepare();
+    mls_factor_all_nodes();
+    settle();
+    EXPECT_EQ(shown(o), c.factored);
+  }
+}
+
+// Expressions built in the network as factoring meets them: an OR node
+// whose every term names a cube, an AND node of literals.
+class Algebra : public Passes {
+ protected:
+  // Cubes over the inputs a, b, c, d, e, x written as text, "a'" for the
+  // complement: {"a x", "b x'"}.  A new node ranks below the nodes made
+  // before it: the cubes are made from the last, so that the node's terms
+  // keep the order written.  A one-literal cube is a literal term, as in a
+  // kernel node.
+  mls_node* expression(const std::vector<std::string>& cubes) {
+    std::vector<mls_term> terms;
+    for (auto it = cubes.rbegin(); it != cubes.rend(); ++it) {
+      const std::string& c = *it;
+      std::vector<mls_term> literals;
+      std::size_t at = 0;
+      while (at < c.size()) {
+        if (c[at] == ' ') {
+          ++at;
+          continue;
+        }
+        const bool inverted = at + 1 < c.size() && c[at + 1] == '\'';
+        literals.push_back({inverted ? MLS_TF_INVERT : 0u, input_[c.substr(at, 1)]});
+        at += inverted ? 2 : 1;
+      }
+      mls_node* cube = mls_create_node(literals.data(), static_cast<int>(literals.size()), nullptr);
+      cube->op = MLS_OP_AND;
+      mls_sort_terms(cube);
+      cube->work_count1 = cube->term_count;
+      cube->fanout = 1;
+      terms.push_back({cube->term_count == 1 ? MLS_TF_MARKED : 0u, cube});
+    }
+    mls_node* q = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
+    q->op = MLS_OP_OR;
+    mls_sort_terms(q);
+    return q;
+  }
+  void SetUp() override {
+    Passes::SetUp();
+    // Read later, ranked lower: made from x back to a, the inputs rank in
+    // alphabetical order, so that cubes hold their literals as written.
+    std::vector<std::int32_t> ids;
+    for (const char* n : {"x", "e", "d", "c", "b", "a"}) ids.push_back(in(n));
+    out(tree(DBRT_XOR, ids), "o");
+    read_network();
+    for (std::int32_t id : ids) input_[names_[id]] = node_of(id);
+  }
+  std::map<std::string, mls_node*> input_;
+};
+
+TEST_F(Algebra, KernelsAndUpgradedKernels) {
+  struct Case {
+    std::vector<std::string> q;
+    const char* kernel;
+    const char* upgraded;  // none: no upgraded kernel
+  };
+  const Case cases[] = {
+      {{"a b c", "a b d", "a e"}, "OR(AND(c),AND(d))", nullptr},
+      {{"a b c", "a b d", "a c"}, "OR(AND(c),AND(d))", "OR(AND(b,d),AND(c))"},
+  };
+  for (const Case& c : cases) {
+    mls_node* q = expression(c.q);
+    SCOPED_TRACE(show({0, q}));
+    mls_set_flags_to_unmarked_terms(q);
+    mls_compute_kernel_1(q);
+    mls_node* kernel = nullptr;
+    mls_node* upgraded = mls_get_kernels(q, &kernel);
+    ASSERT_NE(kernel, nullptr);
+    EXPECT_EQ(show({0, kernel}), c.kernel);
+    if (c.upgraded == nullptr) {
+      EXPECT_EQ(upgraded, nullptr);
+    } else {
+      ASSERT_NE(upgraded, nullptr);
+      EXPECT_EQ(show({0, upgraded}), c.upgraded);
+      EXPECT_EQ(upgraded->pos_count, 1);  // one upgraded cube
+    }
+  }
+}
+
+TEST_F(Algebra, BooleanDivisionByASumOfLiterals) {
+  struct Case {
+    std::vector<std::string> q;
+    const char* quotient;  // none: no quotient
+    int covered;           // cubes of q the divisor times the quotient make
+  };
+  const Case cases[] = {
+      {{"a x", "b x", "c"}, "OR(AND(x))", 2},
+      {{"a x", "b x'"}, nullptr, 0},
+      {{"a b'", "b c"}, "OR(AND(!b))", 1},
+      {{"a' b c"}, "OR(AND(!a,c))", 1},
+  };
+  for (const Case& c : cases) {
+    mls_node* q = expression(c.q);
+    mls_node* divisor = expression({"a", "b"});
+    SCOPED_TRACE(show({0, q}));
+    mls_set_flags_to_unmarked_terms(q);
+    mls_make_division(q, divisor);
+    mls_node* quotient = q->work_count1 > 0 ? mls_get_quotient(q) : nullptr;
+    if (c.quotient == nullptr) {
+      EXPECT_EQ(quotient, nullptr);
+      continue;
+    }
+    ASSERT_NE(quotient, nullptr);
+    EXPECT_EQ(show({0, quotient}), c.quotient);
+    EXPECT_EQ(mls_comp_mult(q, divisor, quotient), c.covered);
+  }
+}
+
+// --- Common subfactors -----------------------------------------------------------------------------
+
+TEST_F(Passes, ASharedProductIsExtractedAndUsedInvertedWhereItsComplementIs) {
+  const std::int32_t x = in("x"), y = in("y"), z = in("z"), c = in("c"), d = in("d");
+  // S = x·y·z inside a product and, as !x+!y+!z, inside a sum.
+  const std::int32_t o1 = out(tree(DBRT_AND2, {x, y, z, c}), "o1");
+  const std::int32_t o2 = out(tree(DBRT_OR2, {-x, -y, -z, d}), "o2");
+  prepare();
+  mls_find_common_subfactors();
+  settle();
+  EXPECT_EQ(shown(o1), "AND(AND(x,y,z),c)");
+  EXPECT_EQ(shown(o2), "OR(!AND(x,y,z),d)");
+  const mls_node* s1 = data(o1).node->terms[0].node->op == MLS_OP_AND ? data(o1).node->terms[0].node
+                                                                       : data(o1).node->terms[1].node;
+  bool shared = false;
+  for (int k = 0; k < data(o2).node->term_count; ++k) shared |= data(o2).node->terms[k].node == s1;
+  EXPECT_TRUE(shared);
+}
+
+// --- State bits ------------------------------------------------------------------------------------
+
+// A one-hot machine of three states, each the single register S0, S1, S2
+// that codes it; the evaluator skips assignments with two state bits on.
+class States : public Passes {
+ protected:
+  void SetUp() override {
+    Passes::SetUp();
+    const std::int32_t clk = in("clk"), go = in("go");
+    const std::int32_t machine = ls_test::make_machine();
+    for (int k = 0; k < 3; ++k) {
+      const std::int32_t bit = mls_test::make_register(DBRT_DFFE, {go, 0, clk});
+      const std::int32_t st = ls_test::make_state(machine);
+      // The state and its one bit read alike: a state may reduce to its bit.
+      names_[st] = names_[bit] = "S" + std::to_string(k);
+      db_rec<db_state>(st)->pterm_id = mls_test::make_pterm({bit});
+      bit_.push_back(bit);
+      state_.push_back(st);
+      out(bit, "q" + std::to_string(k));
+    }
+  }
+  std::vector<std::int32_t> bit_, state_;
+};
+
+TEST_F(States, ProductsOfOneStateBitAreGatheredUnderAGateOfTheirOwn) {
+  const std::int32_t a = in("a"), b = in("b"), c = in("c");
+  const std::int32_t o = out(tree(DBRT_OR2, {and2(state_[1], a), and2(state_[1], b), and2(state_[2], c)}), "o");
+  prepare();
+  mls_factor_out_states();
+  settle();
+  EXPECT_EQ(shown(o), "OR(AND(S2,c),OR(AND(S1,a),AND(S1,b)))");
+}
+
+TEST_F(States, AnotherStateBitIsInactiveWhereOneIsActive) {
+  const std::int32_t c = in("c");
+  const std::int32_t o = out(and2(state_[1], or2(state_[2], c)), "o");
+  prepare();
+  mls_factor_out_states();
+  mls_sort_by_dag_order();
+  mls_odc_reduce(0);
+  mls_clear_state_keep_flags();
+  settle();
+  EXPECT_EQ(shown(o), "AND(S1,c)");
+}
+
+// --- Flattening and primes ------------------------------------------------------------------------
+
+TEST_F(Passes, FlatteningGivesPrimeSumsOrGivesUpOverTheProductLimit) {
+  const std::int32_t a = in("a"), b = in("b");
+  // The complement of a XOR b: a·b + !a·!b.
+  const std::int32_t x = out(make_gate(DBRT_XOR, {a, -b}), "x");
+  // (a0+b0)·(a1+b1)···: 2^n products.
+  auto sums = [&](int n, const std::string& stem) {
+    std::vector<std::int32_t> s;
+    for (int k = 0; k < n; ++k)
+      s.push_back(or2(in(stem + "a" + std::to_string(k)), in(stem + "b" + std::to_string(k))));
+    return tree(DBRT_AND2, s);
+  };
+  const std::int32_t p8 = out(sums(8, "p"), "p8");
+  const std::int32_t p11 = out(sums(11, "q"), "p11");
+  // a·b + a·!b is a; with !a beside them, VCC.
+  const std::int32_t adjacent = out(make_gate(DBRT_XOR, {or2(and2(a, b), and2(a, -b)), in("c")}), "adjacent");
+  const std::int32_t cover =
+      out(make_gate(DBRT_XOR, {tree(DBRT_OR2, {and2(a, b), -a, and2(a, -b)}), in("d")}), "cover");
+  prepare();
+  struct Case {
+    std::int32_t output;
+    bool inner;  // flatten the XOR's first operand
+    std::int32_t limit;
+    int products;  // 0: flattening gives up
+    const char* sum;
+  };
+  const Case cases[] = {{x, false, 1200, 2, "OR(AND(!a,!b),AND(a,b))"},
+                        {p8, false, 1200, 256, nullptr},
+                        {p8, false, 240, 0, nullptr},
+                        {p11, false, 1200, 0, nullptr},
+                        {adjacent, true, 1200, 1, "AND(a)"},
+                        {cover, true, 1200, 1, "AND(VCC)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.output) + " under " + std::to_string(c.limit));
+    mls_max_terms_in_flatten_node = c.limit;
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) n->flags &= ~MLS_NF_MARK;
+    mls_term t = data(c.output);
+    if (c.inner) {
+      const mls_node* x2 = t.node;
+      t = x2->terms[0].node->op == MLS_OP_OR ? x2->terms[0] : x2->terms[1];
+    }
+    mls_node* flat = mls_flatten_node(t.node, mls_is_inverted(t) ? 1 : 0);
+    if (c.products == 0) {
+      EXPECT_EQ(flat, nullptr);
+      continue;
+    }
+    ASSERT_NE(flat, nullptr);
+    if (c.products > 1) {
+      EXPECT_EQ(flat->op, MLS_OP_OR);
+      EXPECT_EQ(flat->term_count, c.products);
+    }
+    if (c.sum != nullptr) {
+      EXPECT_EQ(show({0, flat}), c.sum);
+    }
+    mls_dlt_node(&flat);
+  }
+  mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;
+  settle();
+}
+
+// --- Registers -------------------------------------------------------------------------------------
+
+TEST_F(Passes, ARegisterEnabledByALiteralOfItsDataDropsThatLiteral) {
+  const std::int32_t clk = in("clk"), x = in("x"), ena = in("ena");
+  const std::int32_t q = mls_test::make_register(DBRT_DFFE, {and2(x, ena), 0, clk, 0, 0, ena});
+  out(q, "q");
+  prepare();
+  mls_reduce_dff_input(1);
+  settle();
+  EXPECT_EQ(show(node_of(q)->terms[MLS_IN1]), "x");
+}
+
+TEST_F(Passes, ClearAndPresetOfALoadBecomeAnAsynchronousLoad) {
+  const std::int32_t clk = in("clk"), x = in("x"), d = in("d"), load = in("load");
+  // Cleared when load·!d, preset when load·d.
+  const std::int32_t q = mls_test::make_register(DBRT_DFFE, {x, 0, clk, or2(-load, d), or2(-load, -d)});
+  out(q, "q");
+  prepare();
+  mls_extract_async_loads();
+  settle();
+  const mls_term* t = node_of(q)->terms;
+  EXPECT_TRUE(mls_is_vcc(t[MLS_CLR])) << show(t[MLS_CLR]);
+  EXPECT_TRUE(mls_is_vcc(t[MLS_PRE])) << show(t[MLS_PRE]);
+  EXPECT_EQ(show(t[MLS_ADATA]), "d");
+  EXPECT_EQ(show(t[MLS_ALOAD]), "!load");
+}
+
+TEST_F(Passes, PresetsBecomeClearsOrAreDroppedWithTheirMessages) {
+  struct Case {
+    const char* what;
+    bool clear_too;   // the clear reads the preset's signal
+    bool peripheral;  // a peripheral register
+    msg_id message;
+  };
+  // Dropping a preset identical to the clear changes what the register
+  // does while both are asserted (the clear alone acts): that is why it
+  // warns; the evaluator is not asked there.
+  const Case cases[] = {
+      {"preset only: the register is inverted", false, false, MLS_M_PRESETS_TO_CLEARS},
+      {"identical clear and preset: the preset goes", true, false, MLS_W_PRESET_DROPPED},
+      {"peripheral register with a preset", false, true, MLS_E_PERIPHERAL_PRESET},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_clean_up();
+    fresh_database();
+    messages().clear();
+    names_.clear();
+    const std::int32_t clk = in("clk"), x = in("x"), a = in("a"), b = in("b");
+    const std::int32_t p = make_gate(DBRT_AND2, {a, b});
+    const std::int32_t q = mls_test::make_register(DBRT_DFFE, {x, 0, clk, c.clear_too ? -p : 0, -p});
+    out(q, "q");
+    prepare();
+    mls_set_option(node_of(q), GE_AT_NOT_GATE_PUSH_BACK, MLS_OPTION_ON);
+    if (c.peripheral) mls_set_option(node_of(q), GE_AT_PERIPHERAL_REGISTER, MLS_OPTION_ON);
+    mls_extract_async_loads();
+    if (c.clear_too) {
+      mls_reduce();
+    } else {
+      settle();
+    }
+    EXPECT_EQ(count(c.message), 1);
+    const mls_term* t = node_of(q)->terms;
+    EXPECT_TRUE(mls_is_vcc(t[MLS_PRE])) << show(t[MLS_PRE]);
+    EXPECT_EQ(show(t[MLS_CLR]), "OR(!a,!b)");  // the clear, active low
+  }
+}
+
+// --- RAM checks after write-back ------------------------------------------------------------------
+
+// A RAM of two segments, each written back as a logic cell with a RAM cell
+// whose input and output clock equations read a clock pin; the network's
+// segment nodes have constant clocks.
+TEST_F(Passes, RamsWithConstantClocksAreReportedPerRamOrPerSegment) {
+  struct Case {
+    const char* what;
+    std::uint32_t mode;
+    bool other_clock;     // the second segment's cell reads another clock
+    bool second_in_logic;  // the second segment has no logic cell
+    std::vector<std::pair<msg_id, int>> messages;
+  };
+  const Case cases[] = {
+      {"input clock, one clock", 0x10, false, false,
+       {{MLS_W_RAM_NO_INPUT_CLOCK, 1}, {MLS_W_SEGMENT_NO_INPUT_CLOCK, 0}}},
+      {"input clock, two clocks", 0x10, true, false,
+       {{MLS_W_RAM_NO_INPUT_CLOCK, 0}, {MLS_W_SEGMENT_NO_INPUT_CLOCK, 2}}},
+      {"output clock, one clock", 0x80, false, false,
+       {{MLS_W_RAM_NO_OUTPUT_CLOCK, 1}, {MLS_W_SEGMENT_NO_OUTPUT_CLOCK, 0}, {MLS_W_RAM_NO_INPUT_CLOCK, 0}}},
+      {"output clock, two clocks", 0x80, true, false,
+       {{MLS_W_RAM_NO_OUTPUT_CLOCK, 0}, {MLS_W_SEGMENT_NO_OUTPUT_CLOCK, 2}}},
+      {"a segment in logic takes no part", 0x10, true, true,
+       {{MLS_M_RAM_SEGMENT_IN_LOGIC, 1}, {MLS_W_RAM_NO_INPUT_CLOCK, 1}, {MLS_W_SEGMENT_NO_INPUT_CLOCK, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_clean_up();
+    fresh_database();
+    messages().clear();
+    const std::int32_t clk[2] = {in("clk0"), in("clk1")};
+    const std::int32_t ram =
+        db_malloc_record(DBRT_RAM, static_cast<std::uint32_t>(sizeof(db_ram) + 2 * sizeof(std::int32_t)));
+    db_rec<db_ram>(ram)->ram_bits = c.mode;
+    db_rec<db_ram>(ram)->count = 2;
+    std::int32_t segment[2];
+    for (int k = 0; k < 2; ++k) {
+      segment[k] = db_malloc_record(DBRT_RAM_SLICE, sizeof(db_ram_slice));
+      db_rec<db_ram_slice>(segment[k])->parent = ram;
+      db_tail<std::int32_t>(db_rec<db_ram>(ram))[k] = segment[k];
+      out(segment[k], "q" + std::to_string(k));
+    }
+    read_network(false);
+    for (int k = 0; k < 2; ++k) {
+      if (k == 1 && c.second_in_logic) continue;
+      const std::int32_t cell = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+      const std::int32_t ram_cell = db_malloc_record(DBRT_RDF_RAM, sizeof(db_rdf_ram));
+      const std::int32_t source = clk[k == 1 && c.other_clock ? 1 : 0];
+      for (int column : {1, 2}) db_rec<db_rdf_ram>(ram_cell)->source_eqs[column] = ls_test::make_db_equation({{source}});
+      db_rec<db_rdf>(cell)->ram_rdf = ram_cell;
+      db_rec<db_node>(segment[k])->rdf_id = cell;
+      node_of(segment[k])->rdf_id = cell;
+    }
+    for (int k = 0; k < 2; ++k) ASSERT_GT(node_of(segment[k])->term_count, 3);
+    mls_issue_ram_messages();
+    for (const auto& [id, n] : c.messages) EXPECT_EQ(count(id), n) << std::hex << id;
+  }
+}
+
+// --- Options -------------------------------------------------------------------------------------
+
+// Two copies of a network over the same inputs: the pass rewrites the one
+// whose nodes keep the option on and leaves the other, whose nodes have it
+// off, as it was.
+TEST_F(Passes, APassLeavesANodeWhoseOptionIsOffAlone) {
+  struct Case {
+    const char* what;
+    int option;
+    void (*pass)();
+    // Builds one copy over the inputs; its outputs.
+    std::vector<std::int32_t> (*build)(Passes&, const std::vector<std::int32_t>&);
+  };
+  auto sum = [](Passes& t, const std::vector<std::int32_t>& v) {
+    return std::vector<std::int32_t>{t.tree(DBRT_OR2, {t.and2(v[0], v[1]), t.and2(v[0], -v[1]), v[2]})};
+  };
+  auto product_of_sums = [](Passes& t, const std::vector<std::int32_t>& v) {
+    return std::vector<std::int32_t>{
+        t.tree(DBRT_OR2, {t.and2(v[0], v[2]), t.and2(v[0], v[3]), t.and2(v[1], v[2]), t.and2(v[1], v[3])})};
+  };
+  auto shared = [](Passes& t, const std::vector<std::int32_t>& v) {
+    return std::vector<std::int32_t>{t.tree(DBRT_AND2, {v[0], v[1], v[2], v[3]}),
+                                     t.tree(DBRT_OR2, {-v[0], -v[1], -v[2], v[4]})};
+  };
+  const Case cases[] = {
+      {"minimization", GE_AT_MINIMIZATION, mls_minimize_all_nodes, sum},
+      {"multi-level factoring", GE_AT_MULTI_LEVEL_FACTORING, mls_factor_all_nodes, product_of_sums},
+      {"subfactor extraction", GE_AT_SUBFACTOR_EXTRACTION, mls_find_common_subfactors, shared},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_clean_up();
+    fresh_database();
+    names_.clear();
+    std::vector<std::int32_t> v;
+    for (const char* n : {"a", "b", "c", "d", "e"}) v.push_back(in(n));
+    std::vector<std::int32_t> on, off;
+    int k = 0;
+    for (std::int32_t s : c.build(*this, v)) on.push_back(out(s, "on" + std::to_string(k++)));
+    for (std::int32_t s : c.build(*this, v)) off.push_back(out(s, "off" + std::to_string(k++)));
+    prepare();
+    std::vector<std::string> before;
+    for (std::int32_t o : off) {
+      mls_set_option(data(o).node, c.option, MLS_OPTION_OFF);
+      before.push_back(shown(o));
+    }
+    std::vector<std::string> on_before;
+    for (std::int32_t o : on) on_before.push_back(shown(o));
+    c.pass();
+    settle();
+    for (std::size_t i = 0; i < off.size(); ++i) EXPECT_EQ(shown(off[i]), before[i]);
+    for (std::size_t i = 0; i < on.size(); ++i) EXPECT_NE(shown(on[i]), on_before[i]);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,638 @@
+// The stage driver of compile stages 4 and 5.  mpp splits the design over
+// the chips and writes the partition into the compiler database; mpp_fit
+// fits one chip at a time with the fitter and, after each fit, decides what
+// comes next: the next chip, a refit of the same chip after a recovery step
+// (a larger part, dissolved cliques, dropped assignments), a new partition
+// (mpp_repartition on the next entry into stage 4), or the end, which
+// writes the warnings, the project report and the fit file and ends the
+// partitioner (mpp_cleanup).
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "errhand/eh.h"
+#include "fitter/fit.h"
+#include "genlib/ge_alloc.h"
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_filetype.h"
+#include "genlib/ge_part.h"
+#include "genlib/ge_path.h"
+#include "mpp/mpp_internal.h"
+#include "nam/nam.h"
+#include "ptaw/pta.h"
+
+int mpp_next_chip_to_fit = 0;
+int mpp_gen_report = 0, mpp_stop_and_gen_rpt = 0, mpp_stop_after_current_pass = 0;
+int mpp_skip_gen_errors = 0, mpp_advanced_part = 0;
+
+namespace {
+
+constexpr const char* kUnit = "mpp";
+constexpr msg_id kWriteFailed = 0x460D000B;  // F 13/11 (path)
+constexpr std::size_t kBlock = 8192;
+
+mpp_fitter_fn fitter = [](std::int32_t part, int gen_errors, int gen_report, const char* path) {
+  const fit_return_value r = Fitter(part, gen_errors, gen_report, path);
+  mpp_fit_result result{};
+  std::memcpy(result.words, &r, sizeof result.words);
+  return result;
+};
+
+bool key_nonzero(const char* key) {
+  const char* value = ge_get_cfg(key);
+  return value != nullptr && std::atoi(value) != 0;
+}
+
+bool key_on(const char* key) {
+  const char* value = ge_get_cfg(key);
+  return value != nullptr && strcasecmp(value, "on") == 0;
+}
+
+void chip_report_path(int chip, char* path) {
+  char ext[8];
+  std::snprintf(ext, sizeof ext, ".R%02d", chip);
+  const char* design = ge_get_design_name();
+  ge_get_src_path(path, design != nullptr ? design : "", ext);
+}
+
+mpp_chip& chip_of(int chip) { return *mpp_chip_of(chip); }
+
+std::int32_t part_of(int chip) { return chip_of(chip).part_rdf_id; }
+
+bool small_grid() {
+  return mpp_auto_ddf == nullptr || mpp_auto_ddf->aux_hdr.rows < 2 || mpp_auto_ddf->aux_hdr.columns <= 1;
+}
+
+// The live CLIQUE record of a clique on the chip, or 0.
+std::int32_t clique_record_on(const mpp_clique* q, int chip) {
+  if (!mpp_is_type(q->db_clique, DBRT_CLIQUE)) return 0;
+  return db_rec<db_clique>(q->db_clique)->part == part_of(chip) ? q->db_clique : 0;
+}
+
+// Dissolves the cliques of the chip that pass the test; whether any was.
+template <class Test>
+bool dissolve_cliques(int chip, Test test) {
+  bool any = false;
+  for (mpp_clique* q = mpp_first_clique; q != nullptr; q = q->next) {
+    const std::int32_t record = clique_record_on(q, chip);
+    if (record == 0 || !test(q, record)) continue;
+    mpp_ignore_clique(q);
+    any = true;
+  }
+  return any;
+}
+
+// Applies the standing ignore choices to the chip without asking, so that
+// the whole design is partitioned again.
+void ignore_and_repartition(int chip) {
+  char text[513] = "";
+  eh_get_last_error(text, sizeof text);
+  mpp_ignore_user_assignments(text, chip, 0);
+  mpp_next_chip_to_fit = 0;
+}
+
+void remove_chip_report(int chip) {
+  char path[1025];
+  chip_report_path(chip, path);
+  std::remove(path);
+}
+
+// Step 3 of mpp_fit: chips without cells lose their PART record.
+void skip_empty_chips() {
+  while (mpp_next_chip_to_fit >= 1 && mpp_next_chip_to_fit <= mpp_chips_used.count &&
+         chip_of(mpp_next_chip_to_fit).cells.count == 0) {
+    mpp_chip& c = chip_of(mpp_next_chip_to_fit);
+    if (mpp_is_type(c.part_rdf_id, DBRT_PART)) db_free_record(c.part_rdf_id);
+    remove_chip_report(mpp_next_chip_to_fit);
+    c.fit_queue_state = 1;
+    mpp_next_chip_to_fit = mpp_get_next_chip_to_fit();
+  }
+}
+
+void copy_lut_inputs_for_fit() {
+  if (mpp_auto_ddf == nullptr || mpp_auto_ddf->hdr.PTPerMC != 0) return;
+  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
+    std::memcpy(mpp_rdf(r)->fit_backup_lut_inputs, mpp_rdf(r)->lut_inputs, sizeof db_rdf::lut_inputs);
+}
+
+// The fitter's result for the chip, or the decision not to run it.
+mpp_fit_result run_fitter(int chip, int gen_errors, int gen_report, const char* path) {
+  mpp_fit_result result{};
+  const char* forced = ge_get_cfg("mpp_fitter_return_value");
+  if (forced != nullptr && std::atoi(forced) != 0) {
+    result.words[0] = std::atoi(forced);
+    return result;
+  }
+  if (!gen_errors && !gen_report && mpp_fit_precheck(chip, nullptr) == 0) {
+    result.words[0] = 2;
+    return result;
+  }
+  const int missing_before = cmp_service_unavailable_calls();
+  result = fitter(part_of(chip), gen_errors, gen_report, path);
+  if (cmp_service_unavailable_calls() != missing_before) {
+    // A neighbour of the fitter is not available in this build: the chip
+    // has no fit to show, and nothing is retried.
+    mpp_gen_report = 1;
+    if (result.words[0] == 1) result.words[0] = 2;
+  }
+  return result;
+}
+
+// Step 15 of mpp_fit, after the last decision.
+void finish_run(int r) {
+  for (int chip = 1; chip <= mpp_chips_used.count; ++chip)
+    if (chip_of(chip).cells.count == 0) mpp_warning(MPP_W_CHIP_EMPTY, chip_of(chip).pof_name);
+  cmp_show_stop_status_button(0);
+  mpp_gen_unused_input_warnings();
+  mpp_set_db_rpt_generation();
+  mpp_gen_auto_part_infos();
+  mpp_assignment_warnings();
+  mpp_write_rpt_file(mpp_gen_report == 0 ? 1 : 0);
+  mpp_concatinate_report();
+  if (r == 2 || r == 3) {
+    mpp_write_fit_file(r == 3 ? 1 : 0);
+  } else if (r == 1) {
+    char path[1025];
+    const char* design = ge_get_design_name();
+    ge_get_src_path(path, design != nullptr ? design : "", ".fit");
+    std::remove(path);
+  }
+  if (r == 3) mpp_slate_c_remove_dummy_cells();
+  mpp_cleanup();
+}
+
+}  // namespace
+
+mpp_fitter_fn mpp_set_fitter(mpp_fitter_fn fn) {
+  const mpp_fitter_fn previous = fitter;
+  fitter = fn;
+  return previous;
+}
+
+// --- Decisions --------------------------------------------------------------------------------------------------
+
+int mpp_other_chips_avail() {
+  if (mpp_chips_used.count >= mpp_max_num_chips) return 0;
+  for (int k = 0; k < mpp_chips_avail.count; ++k) {
+    const mpp_avail_part& a = mpp_chips_avail.items[k];
+    if (a.allowed == -1 || a.used < a.allowed) return 1;
+  }
+  return 0;
+}
+
+int mpp_room_in_other_chips(int chip) {
+  for (int k = 1; k <= mpp_chips_used.count; ++k) {
+    if (k == chip) continue;
+    const mpp_chip& c = chip_of(k);
+    if (c.mcells_used < c.cap.usable_mcells && c.pterms_used < c.cap.usable_pterms) return 1;
+  }
+  return mpp_ok_to_add_chips ? mpp_other_chips_avail() : 0;
+}
+
+int mpp_chip_is_auto(int chip) {
+  if (!chip_of(chip).is_auto) return 0;
+  return mpp_auto_get_more_mc(chip) != 0 || mpp_auto_get_more_pins(chip) != 0 ? 1 : 0;
+}
+
+int mpp_cliques_in_lab(int chip) {
+  for (const mpp_clique* q = mpp_first_clique; q != nullptr; q = q->next)
+    if (q->lab_clique && clique_record_on(q, chip) != 0) return 1;
+  return 0;
+}
+
+int mpp_user_assign_will_be_ignored(int cell, int chip) {
+  const mpp_cell_t* c = mpp_cell[cell];
+  for (int k = 0; k < c->assign.count; ++k) {
+    if (c->assign.chips[k] != chip) continue;
+    if (mpp_ignore_assign.buried && (c->assign.types[k] & MPP_ASG_LCELL)) return 1;
+    if (mpp_ignore_assign.pins && (c->assign.types[k] & (MPP_ASG_INPUT_PIN | MPP_ASG_OUTPUT_PIN))) return 1;
+  }
+  return mpp_ignore_assign.pins && c->input_assign.count > 0 ? 1 : 0;
+}
+
+int mpp_free_cells_in_chip(int chip) {
+  const mpp_chip& c = chip_of(chip);
+  for (int k = 0; k < c.cells.count; ++k) {
+    const int cell = c.cells.items[k];
+    if (!(mpp_cell[cell]->flags & MPP_UL) || mpp_user_assign_will_be_ignored(cell, chip)) return 1;
+  }
+  return 0;
+}
+
+int mpp_fit_should_gen_errors(int chip) {
+  if (small_grid() && mpp_cliques_in_lab(chip)) return 0;
+  if (mpp_chip_is_auto(chip)) return 0;
+  if (mpp_room_in_other_chips(chip) && mpp_free_cells_in_chip(chip)) return 0;
+  return 1;
+}
+
+void mpp_ignore_clique(mpp_clique* q) {
+  if (mpp_is_type(q->db_clique, DBRT_CLIQUE)) {
+    db_clique* c = db_rec<db_clique>(q->db_clique);
+    for (int k = 0; k < c->cnt; ++k) {
+      const std::int32_t member = db_tail<std::int32_t>(c)[k];
+      if (mpp_is_type(member, DBRT_RDF)) mpp_rdf(member)->clique = 0;
+    }
+    db_rec<db_clique>(q->db_clique)->part = 0;
+  }
+  q->lab_clique = 0;
+}
+
+int mpp_get_next_chip_to_fit() {
+  for (int chip = 1; chip <= mpp_chips_used.count; ++chip)
+    if (chip_of(chip).fit_queue_state == 2) return chip;
+  int best = 0;
+  for (int chip = 1; chip <= mpp_chips_used.count; ++chip) {
+    if (chip_of(chip).fit_queue_state == 1) continue;
+    if (best == 0 || chip_of(chip).mcells_used >= chip_of(best).mcells_used) best = chip;
+  }
+  return best != 0 ? best : mpp_chips_used.count + 1;
+}
+
+// --- The stage driver ---------------------------------------------------------------------------------------
+
+void mpp_clear_names_db_fanout() {
+  const nam_db_id names = db_lock_names_database(1);
+  if (names != NAM_INVALID_NAM_ID) {
+    nam_clear_all_expander_info(names);
+    nam_clear_all_source_destination_pairs(names);
+    nam_delete_all_chains(names);
+  }
+  db_unlock_names_database(0, 1);
+}
+
+int mpp() {
+  mdp_AdvanceMeter(0);
+  mpp_ok_to_report_status = 0;
+  if (mpp_totmem != 0 || mpp_tot_alloc_calls != 0)
+    mpp_internal(MPP_I_MEMORY_LEFT, kUnit, static_cast<int>(mpp_tot_alloc_calls), static_cast<int>(mpp_totmem));
+  mpp_preprocess_database();
+  if (mpp_missing_pass) return 0;
+  mpp_clear_names_db_fanout();
+  mpp_init();
+  mpp_sort_parallel_expanders();
+  if (mpp_missing_pass) return 0;
+  if (mpp_cell_count == 0) mpp_fatal(MPP_F_NO_CELLS);
+  if (mpp_error_set) mpp_error_set = mpp_ignore_necessary() ? 0 : 1;
+  mpp_debug_dump_cell_list(1);
+  bool failed = false;
+  if (!mpp_error_set) {
+    if (mpp_partition_precheck()) {
+      if (!mpp_assign_all_cells()) {
+        mpp_error(MPP_E_CANNOT_PARTITION);
+        failed = true;
+      }
+    } else {
+      mpp_design_initial_placement(0);
+      cmp_show_stop_status_button(1);
+      failed = true;
+    }
+    mpp_modify_database();
+    mpp_verify_database(0);
+    mpp_error_set = 0;
+  }
+  mdp_AdvanceMeter(100);
+  mpp_next_chip_to_fit = mpp_get_next_chip_to_fit();
+  mpp_skip_gen_errors = 0;
+  mpp_gen_report = failed || mpp_stop_and_gen_rpt ? 1 : 0;
+  mpp_advanced_part = 0;
+  return mpp_error_set ? 0 : 1;
+}
+
+int mpp_repartition() {
+  mdp_AdvanceMeter(0);
+  for (int chip = 1; chip <= mpp_chips_used.count; ++chip) {
+    mpp_chip& c = chip_of(chip);
+    c.fitter_added_cells = c.allocation_added_cells = c.fit_status = 0;
+    if (c.fit_queue_state != 2) c.fit_queue_state = 0;
+  }
+  int reduced = 0;
+  if (mpp_next_chip_to_fit != 0) {
+    reduced = mpp_reduce_resources(mpp_next_chip_to_fit, chip_of(mpp_next_chip_to_fit).reduce_mode);
+  } else {
+    mpp_clear_rpt_present_flag();
+  }
+  const bool partitioned = reduced != 1 && mpp_assign_all_cells() != 0;
+  if (!partitioned) {
+    mpp_error(MPP_E_CANNOT_PARTITION);
+    mpp_gen_report = 1;
+    mpp_skip_gen_errors = 0;
+  }
+  mpp_modify_database();
+  mpp_verify_database(0);
+  mpp_error_set = 0;
+  mdp_AdvanceMeter(100);
+  mpp_next_chip_to_fit = mpp_get_next_chip_to_fit();
+  mpp_advanced_part = 0;
+  return 1;
+}
+
+void mpp_clear_rpt_present_flag() {
+  for (int chip = 1; chip <= mpp_chips_used.count; ++chip) chip_of(chip).report_present = 0;
+}
+
+int mpp_fit() {
+  int r = 2;
+  const std::int32_t point = db_get_last_record();
+  int gen_errors = mpp_gen_report, gen_report = mpp_gen_report;
+  mdp_AdvanceMeter(0);
+  copy_lut_inputs_for_fit();
+  skip_empty_chips();
+  mpp_fit_result result{};
+  const int chip = mpp_next_chip_to_fit;
+  if (chip < 1 || chip > mpp_chips_used.count) {
+    result.words[0] = 1;
+  } else {
+    char path[1025];
+    chip_report_path(chip, path);
+    if (!gen_errors) gen_errors = mpp_fit_should_gen_errors(chip);
+    if (mpp_skip_gen_errors) gen_errors = 0;
+    if (!gen_errors && key_nonzero("mpp_fitter_generate_errors")) gen_errors = 1;
+    if (!gen_report && gen_errors && !mpp_other_chips_avail()) gen_report = 1;
+    if (!gen_report && key_nonzero("mpp_fitter_generate_report")) gen_report = 1;
+    mpp_chip& c = chip_of(chip);
+    if (c.report_present && mpp_gen_report) {
+      std::memcpy(result.words, c.fit_result, sizeof result.words);
+    } else {
+      std::remove(path);
+      if (!gen_errors) gen_errors = c.force_errors_next;
+      if (gen_errors && !gen_report && !mpp_stuff_left_to_ignore()) {
+        mpp_debug(MPP_D_TEXT, "Fixed flow of control");
+        gen_report = 1;
+      }
+      mpp_debug(MPP_D_FIT_START, c.part_name, gen_errors, gen_report, path);
+      c.fit_status = 1;
+      if (mpp_stop_and_gen_rpt) fit_set_stop_and_gen_rpt();
+      if (mpp_stop_after_current_pass) fit_set_stop_after_current_attempt();
+      // The chip's section is a temporary file from the moment the fitter
+      // may start writing it: a compile stopped during the fit removes it.
+      if (mpp_temp_files != nullptr && chip <= mpp_max_num_chips)
+        std::snprintf(mpp_temp_files[chip - 1], 1025, "%s", path);
+      result = run_fitter(chip, gen_errors, gen_report, path);
+    }
+  }
+  mdp_AdvanceMeter(100);
+  r = mpp_gen_return_value(result, point, gen_errors);
+  if (r == 4) {
+    mpp_clear_names_db_fanout();
+    return 4;
+  }
+  if (r == 0) return 0;
+  finish_run(r);
+  return r;
+}
+
+int mpp_gen_return_value(const mpp_fit_result& result, std::int32_t point, int gen_errors) {
+  const int entry_report = mpp_gen_report;
+  const int answered = result.words[1];
+  mpp_skip_gen_errors = 0;
+  const int chip = mpp_next_chip_to_fit;
+  const bool real = chip >= 1 && chip <= mpp_chips_used.count;
+  int r = 3;
+  if (real) {
+    mpp_chip& c = chip_of(chip);
+    std::memcpy(c.fit_result, result.words, sizeof c.fit_result);
+    c.force_errors_next = 0;
+    switch (result.words[0]) {
+      case 1:
+        c.fitted = 1;
+        c.fit_status = 2;
+        c.report_present = 1;
+        if (result.words[2]) mpp_advanced_part = 1;
+        c.fit_queue_state = 1;
+        r = 3;
+        break;
+      case 2:
+        r = mpp_gen_return_fit_fail(point, 2, gen_errors, answered);
+        break;
+      case 3:
+        r = mpp_gen_return_fit_fail_user(point, gen_errors, answered);
+        break;
+      case 4:
+        r = mpp_gen_return_fit_fail(point, 4, gen_errors, answered);
+        break;
+      default:
+        mpp_internal(MPP_I_BAD_CASE, kUnit);
+        r = 2;
+    }
+  }
+  if (r == 0 && mpp_free_cells.count > 0 && real) {
+    chip_of(chip).fit_queue_state = 2;
+    mpp_next_chip_to_fit = 0;
+    r = 4;
+  }
+  if (r == 2 && real) chip_of(chip).fit_queue_state = 1;
+  if (r == 3 || r == 2) {
+    const int next = mpp_get_next_chip_to_fit();
+    if (next >= 1 && next <= mpp_chips_used.count) {
+      mpp_next_chip_to_fit = next;
+      r = 0;
+    }
+  }
+  if (r == 3 && mpp_advanced_part) r = 1;
+  if (r == 3 && mpp_gen_report) r = 2;
+  if (mpp_gen_report != entry_report && (result.words[0] == 1 || result.words[2] || !gen_errors || answered))
+    mpp_error(MPP_E_CANNOT_PARTITION);
+  if (r == 4) mpp_restore_database(mpp_last_db_record_id);
+  if (key_on("FIT_ASSUME_GLOBAL_ROUTING") && r == 3) r = 2;
+  return r;
+}
+
+int mpp_gen_return_fit_fail(std::int32_t point, int code, int gen_errors, int answered) {
+  const int chip = mpp_next_chip_to_fit;
+  mpp_chip& c = chip_of(chip);
+  c.fitted = 0;
+  c.fit_status = 3;
+  if (!mpp_gen_report && (answered || !gen_errors) && !mpp_stop_after_current_pass)
+    mpp_restore_database_part(point, chip);
+  if (mpp_stop_and_gen_rpt || mpp_stop_after_current_pass || mpp_gen_report) {
+    mpp_gen_report = 1;
+    return 2;
+  }
+  if (dissolve_cliques(chip, [](const mpp_clique*, std::int32_t record) { return db_rec<db_clique>(record)->failed != 0; }))
+    return 0;
+  if (c.is_auto) {
+    const int larger = mpp_auto_get_larger(chip);
+    if (larger != 0 && mpp_auto_set_new_part(chip, larger)) return 0;
+    c.no_larger_part = 1;
+  }
+  if (small_grid() && dissolve_cliques(chip, [](const mpp_clique* q, std::int32_t) { return q->lab_clique != 0; }))
+    return 0;
+  if (mpp_free_cells_in_chip(chip) && mpp_room_in_other_chips(chip)) {
+    if (code == 2) {
+      c.reduce_mode = 0;
+    } else if (code == 4) {
+      c.reduce_mode = 1;
+    } else {
+      mpp_internal(MPP_I_BAD_REQUEST, kUnit);
+    }
+    c.fit_queue_state = 2;
+    return 4;
+  }
+  if (gen_errors && !answered) {
+    mpp_gen_report = 1;
+    return 2;
+  }
+  if (!gen_errors) mpp_internal(MPP_I_BAD_REQUEST, kUnit);
+  ignore_and_repartition(chip);
+  return 4;
+}
+
+int mpp_gen_return_fit_fail_user(std::int32_t point, int gen_errors, int answered) {
+  const int chip = mpp_next_chip_to_fit;
+  mpp_chip& c = chip_of(chip);
+  c.fitted = 0;
+  c.fit_status = 3;
+  if (!mpp_gen_report && (answered || !gen_errors)) mpp_restore_database_part(point, chip);
+  if (mpp_gen_report || mpp_stop_after_current_pass) {
+    mpp_gen_report = 1;
+    return 2;
+  }
+  if (gen_errors) {
+    if (!answered) {
+      mpp_gen_report = 1;
+      return 2;
+    }
+    ignore_and_repartition(chip);
+    c.fit_queue_state = 2;
+    return 4;
+  }
+  c.force_errors_next = 1;
+  for (int k = 0; k < c.cells.count; ++k) {
+    if (!mpp_user_assign_will_be_ignored(c.cells.items[k], chip)) continue;
+    mpp_ignore_user_assignments(nullptr, chip, 1);
+    break;
+  }
+  return 0;
+}
+
+void mpp_fit_failed_gen_rpt_error() { mpp_error(MPP_E_CANNOT_PARTITION); }
+
+void mpp_set_mpp_gen_report() {
+  mpp_gen_report = 1;
+  mpp_stop_and_gen_rpt = 1;
+}
+
+// --- The end of the run ------------------------------------------------------------------------------------------
+
+void mpp_gen_unused_input_warnings() {
+  for (int cell = 1; cell <= mpp_cell_count; ++cell) {
+    const mpp_assign_list& list = mpp_cell[cell]->input_assign;
+    for (int k = 0; k < list.count; ++k) {
+      if (list.rdf_ids[k] != 0 || list.assign_ids[k] == 0) continue;
+      const int chip = list.chips[k];
+      const char* chip_name = chip >= 1 && chip <= mpp_chips_used.count ? chip_of(chip).pof_name : "";
+      mpp_locate(list.assign_ids[k], list.assign_index[k]);
+      mpp_warning_locate(list.assign_ids[k], list.assign_index[k], 0, MPP_W_INPUT_NO_PIN, mpp_cell_name(cell),
+                         chip_name);
+    }
+  }
+}
+
+void mpp_gen_auto_part_infos() {
+  for (int chip = 1; chip <= mpp_chips_used.count; ++chip) {
+    const mpp_chip& c = chip_of(chip);
+    if (!c.is_auto || c.cells.count == 0) continue;
+    mpp_info(c.fit_result[0] == 1 ? MPP_M_AUTO_PART_FITTED : MPP_M_AUTO_PART_NOT_FITTED, c.pof_name, c.part_name);
+  }
+}
+
+void mpp_slate_c_remove_dummy_cells() {
+  // The placeholder cells belong to the largest Slate device in its
+  // 192-pin package: a Slate part whose package has 192 pins.
+  int parts = 0;
+  for (std::int32_t p = db_find_next_record(0, DBRT_PART); p != 0; p = db_find_next_record(p, DBRT_PART)) {
+    const char* name = db_rec<db_part>(p)->part_name;
+    if (ge_family_of_family_name(name) != 2) continue;
+    ddf device{};
+    ge_open_ddf(&device, name);
+    if (device.pkg_pin_count == 192) ++parts;
+    ge_close_ddf(&device);
+  }
+  if (parts == 0 || !key_on("FIT_AVOID_SPECIFIED_SLATE_C_CELLS")) return;
+  int emptied = 0;
+  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
+    db_rdf* x = mpp_rdf(r);
+    if (!(x->mode_bits & DB_RDF_IS_EMPTY) || x->borrower != 0 || x->lender != 0) continue;
+    x->rdf_bits = 0;
+    ++emptied;
+  }
+  if (emptied != 24 * parts) mpp_internal(MPP_I_DUMMY_CELLS, kUnit);
+}
+
+void mpp_concatinate_report() {
+  char report[1025], project[1025];
+  const char* design = ge_get_design_name();
+  char ext[16];
+  std::snprintf(ext, sizeof ext, ".%s", ge_get_file_ext(8) != nullptr ? ge_get_file_ext(8) : "rpt");
+  ge_get_src_path(report, design != nullptr ? design : "", ext);
+  ge_get_src_path(project, design != nullptr ? design : "", ".R00");
+  // The chips' sections are appended to the project part, which replaces
+  // the report only when complete: a failure keeps the old report.
+  std::FILE* out = std::fopen(project, "a");
+  if (out == nullptr) mpp_fatal(kWriteFailed, report);
+  if (out == nullptr) return;
+  mpp_vbuf2 = static_cast<char*>(ge_alloc(kBlock));
+  if (mpp_vbuf2 != nullptr) std::setvbuf(out, mpp_vbuf2, _IOFBF, kBlock);
+  mpp_current_open_file_handle1 = out;
+  mpp_current_open_file_name1 = mpp_calloc_of<char>(static_cast<long>(std::strlen(project)) + 1);
+  if (mpp_current_open_file_name1 != nullptr) std::strcpy(mpp_current_open_file_name1, project);
+  mpp_read_buf = static_cast<char*>(ge_alloc(kBlock));
+  bool ok = mpp_read_buf != nullptr;
+  for (int chip = 1; chip <= mpp_chips_used.count && ok; ++chip) {
+    char path[1025];
+    chip_report_path(chip, path);
+    std::FILE* in = std::fopen(path, "rb");
+    if (in == nullptr) continue;
+    mpp_current_open_file_handle2 = in;
+    std::size_t n = 0;
+    while ((n = std::fread(mpp_read_buf, 1, kBlock, in)) > 0) {
+      if (std::fwrite(mpp_read_buf, 1, n, out) != n) ok = false;
+      mdp_AdvanceClock();
+    }
+    std::fclose(in);
+    mpp_current_open_file_handle2 = nullptr;
+    std::remove(path);
+  }
+  ok = ok && std::ferror(out) == 0;
+  ok = std::fclose(out) == 0 && ok;
+  mpp_current_open_file_handle1 = nullptr;
+  ge_free_alloc_ptr(reinterpret_cast<void**>(&mpp_vbuf2));
+  ge_free_alloc_ptr(reinterpret_cast<void**>(&mpp_read_buf));
+  ok = ok && std::rename(project, report) == 0;
+  if (!ok) mpp_fatal(kWriteFailed, report);
+  mpp_free_func(&mpp_current_open_file_name1);
+  mdp_PrintRptFile();
+}
+
+void mpp_delete_temp_files() {
+  if (mpp_temp_files != nullptr)
+    for (int k = 0; k < mpp_max_num_chips; ++k)
+      if (mpp_temp_files[k] != nullptr && mpp_temp_files[k][0] != '\0') {
+        std::remove(mpp_temp_files[k]);
+        mpp_temp_files[k][0] = '\0';
+      }
+  for (std::FILE** handle : {&mpp_current_open_file_handle1, &mpp_current_open_file_handle2}) {
+    if (*handle != nullptr) std::fclose(*handle);
+    *handle = nullptr;
+  }
+  for (char** name : {&mpp_current_open_file_name1, &mpp_current_open_file_name2}) {
+    if (*name != nullptr) std::remove(*name);
+    mpp_free_func(name);
+  }
+  ge_free_alloc_ptr(reinterpret_cast<void**>(&mpp_vbuf1));
+  ge_free_alloc_ptr(reinterpret_cast<void**>(&mpp_vbuf2));
+  ge_free_alloc_ptr(reinterpret_cast<void**>(&mpp_read_buf));
+}
+
+void mpp_cleanup() {
+  mpp_delete_temp_files();
+  mpp_cleanup_fit_file();
+  mpp_free_all_memory();
+  pta_end();
+  mux_clean_up();
+  mpp_gen_report = mpp_stop_after_current_pass = mpp_stop_and_gen_rpt = 0;
+  mpp_next_chip_to_fit = 0;
+}

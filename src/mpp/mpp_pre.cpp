@@ -1,0 +1,217 @@
+// Database preprocessing before the partitioner's model is built: the
+// constant equations every pass uses, the equation rewrites the passes
+// share (single-literal reduction, literal equations, the search for an
+// identical equation, a logic cell inserted in front of an input
+// equation), the pass for input pins that feed nothing, which runs for
+// every family, and the driver that runs the passes of the compile's
+// family in their order.
+
+#include <cstring>
+#include <vector>
+
+#include "logsyn/ls_run.h"
+#include "mpp/mpp_internal.h"
+
+std::int32_t mpp_vcc_eq = 0, mpp_gnd_eq = 0;
+int mpp_first_auto_pin_num = 1;
+int mpp_missing_pass = 0;
+
+namespace {
+
+constexpr const char* kSlotNames[DB_MAXIMUM_RESOURCE_EQS] = {
+    "IN1",        "IN2",        "CLOCK",     "CLEAR",     "PRESET",        "CLOCK ENABLE",
+    "ASYNC DATA", "ASYNC LOAD", "SYNC CLEAR", "SYNC LOAD", "OUTPUT ENABLE"};
+
+// The output-enable polarity word of the first PART record's device.
+bool first_part_oe_active_low() {
+  const std::int32_t part = db_find_next_record(0, DBRT_PART);
+  if (part == 0) return false;
+  ddf device{};
+  ge_open_ddf(&device, db_rec<db_part>(part)->part_name);
+  const bool low = device.lc_port_count > 10 && device.lc_ports[10].w[GE_PORT_FORCE_INVERT] != 0;
+  ge_close_ddf(&device);
+  return low;
+}
+
+std::int32_t single_term_equation(std::int32_t term) {
+  const std::int32_t eq = db_malloc_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + 8);
+  if (eq == 0) return 0;
+  db_db_equation* e = db_rec<db_db_equation>(eq);
+  e->count = 2;
+  db_tail<std::int32_t>(e)[0] = term;
+  return eq;
+}
+
+// Whether candidate c has, for every product term of eq, a partner term
+// not matched yet: same count and the same words from the first factor on.
+bool same_terms(std::int32_t c, std::int32_t eq) {
+  const db_db_equation* a = db_rec<db_db_equation>(eq);
+  const db_db_equation* b = db_rec<db_db_equation>(c);
+  if (a->count != b->count || a->count < 2) return false;
+  const int n = a->count - 1;
+  std::vector<char> used(static_cast<std::size_t>(n), 0);
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t t = db_tail<std::int32_t>(a)[i];
+    const db_pterm* pt = db_rec<db_pterm>(t);
+    bool found = false;
+    for (int j = 0; j < n && !found; ++j) {
+      if (used[static_cast<std::size_t>(j)]) continue;
+      const std::int32_t u = db_tail<std::int32_t>(b)[j];
+      const db_pterm* pu = db_rec<db_pterm>(u);
+      if (pu->count != pt->count) continue;
+      if (std::memcmp(db_tail<std::int32_t>(pt), db_tail<std::int32_t>(pu), static_cast<std::size_t>(pt->count) * 4) != 0)
+        continue;
+      used[static_cast<std::size_t>(j)] = 1;
+      found = true;
+    }
+    if (!found) return false;
+  }
+  return true;
+}
+
+// Gives an inserted cell the name of the consumer's register or pin; the
+// consumer's text name for the debug line.
+void name_inserted_cell(std::int32_t rdf, std::int32_t cell, char* text) {
+  text[0] = '\0';
+  const db_rdf* r = mpp_rdf(rdf);
+  std::int32_t primitive = 0;
+  if (r->reg_id != 0) {
+    primitive = r->reg_id;
+    db_get_rdf_hpath(text, rdf, 3);
+  } else if (r->pin_id != 0) {
+    primitive = r->pin_id;
+    db_get_rdf_hpath(text, rdf, 1);
+  }
+  if (primitive == 0 || !db_is_valid_record(primitive)) return;
+  const int suffix = ++db_rec<db_node>(primitive)->previous_synthesis_suffix;
+  db_rdf* n = mpp_rdf(cell);
+  n->reg_id = primitive;
+  n->reg_sfx = suffix;
+}
+
+using pass_fn = void (*)();
+struct family_passes {
+  int family;
+  pass_fn passes[3];
+};
+
+}  // namespace
+
+int mpp_get_trivial_eq(std::int32_t eq) {
+  if (eq == 0 || eq == 1 || eq == -1) return eq;
+  if (!mpp_is_type(eq, DBRT_DB_EQUATION) || db_rec<db_db_equation>(eq)->count != 2) return eq;
+  const std::int32_t p = mpp_eq_terms(eq)[0];
+  if (!mpp_is_type(p, DBRT_PTERM) || db_rec<db_pterm>(p)->count != 2) return eq;
+  const std::int32_t literal = mpp_factors(p)[0];
+  const std::int32_t a = DB_ABS(literal);
+  if (a == 1 || mpp_is_type(a, DBRT_RDF)) return literal;
+  return eq;
+}
+
+std::int32_t mpp_create_literal_equation(std::int32_t literal) {
+  const std::int32_t term = db_malloc_record(DBRT_PTERM, sizeof(db_pterm) + 8);
+  if (term == 0) return 0;
+  db_pterm* p = db_rec<db_pterm>(term);
+  p->count = 2;
+  db_tail<std::int32_t>(p)[0] = literal;
+  return single_term_equation(term);
+}
+
+std::int32_t mpp_search_for_identical_eq(const std::int32_t* list, int count, std::int32_t eq) {
+  for (int k = 0; k < count; ++k)
+    if (mpp_is_type(list[k], DBRT_DB_EQUATION) && same_terms(list[k], eq)) return list[k];
+  return 0;
+}
+
+std::int32_t mpp_insert_lcell_for_input_eq(std::int32_t rdf, int slot) {
+  const bool low = first_part_oe_active_low();
+  const std::int32_t e = mpp_rdf(rdf)->input_eqs[slot];
+  const std::int32_t p = mpp_is_type(e, DBRT_DB_EQUATION) ? mpp_eq_terms(e)[0] : 0;
+  const std::int32_t lit = mpp_is_type(p, DBRT_PTERM) ? mpp_factors(p)[0] : 0;
+  const std::int32_t n = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+  const std::int32_t np = db_malloc_record(DBRT_PTERM, sizeof(db_pterm) + 8);
+  const std::int32_t ne = db_malloc_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + 8);
+  if (n == 0 || np == 0 || ne == 0) return 0;
+  db_rdf* cell = mpp_rdf(n);
+  const db_rdf* consumer = mpp_rdf(rdf);
+  cell->part = consumer->part;
+  cell->rdf_bits = RDFAUTO | RDFCOM | RDFMC;
+  cell->resource = DBRT_SOFT;
+  cell->input_eqs[10] = low ? mpp_vcc_eq : mpp_gnd_eq;
+  cell->mode_bits |= consumer->mode_bits & (DB_RDF_TURBO_BIT | DB_RDF_SLOW_SLEW);
+  if (slot == 10) cell->mode_bits |= DB_RDF_OE_SOURCE;
+  const bool expander_term = mpp_is_type(e, DBRT_DB_EQUATION) && db_rec<db_db_equation>(e)->count == 2 &&
+                             mpp_is_type(p, DBRT_PTERM) && db_rec<db_pterm>(p)->count == 2 && DB_ABS(lit) != 1 &&
+                             mpp_is_type(DB_ABS(lit), DBRT_PTERM);
+  if (expander_term) {
+    const std::int32_t own = single_term_equation(DB_ABS(lit));
+    cell = mpp_rdf(n);
+    cell->input_eqs[0] = own;
+    cell->input_eqs[1] = mpp_vcc_eq;
+    cell->rdf_bits |= 0x400;
+  } else {
+    cell->input_eqs[0] = e;
+    cell->input_eqs[1] = mpp_gnd_eq;
+  }
+  char text[1025];
+  name_inserted_cell(rdf, n, text);
+  db_pterm* term = db_rec<db_pterm>(np);
+  term->count = 2;
+  db_tail<std::int32_t>(term)[0] = n;
+  db_db_equation* eq = db_rec<db_db_equation>(ne);
+  eq->count = 2;
+  db_tail<std::int32_t>(eq)[0] = np;
+  mpp_rdf(rdf)->input_eqs[slot] = ne;
+  db_find_matching_assignment(n);
+  mpp_debug(MPP_D_TEXT, mpp_debug_vmsg("LCELL inserted before %s of '%s' (rdf_id=%d)\n", kSlotNames[slot], text,
+                                       static_cast<int>(rdf)));
+  return n;
+}
+
+void mpp_pre_process_unused_inputs() {
+  for (std::int32_t i = db_find_next_record(0, DBRT_INPUT); i != 0; i = db_find_next_record(i, DBRT_INPUT)) {
+    mdp_AdvanceClock();
+    if (db_rec<db_node>(i)->rdf_id != 0) continue;
+    const std::int32_t assign = db_rec<db_node>(i)->Assign;
+    bool pinned = false;
+    for (int k = 0; mpp_is_type(assign, DBRT_ASSIGN) && k < db_rec<db_assign>(assign)->cnt && !pinned; ++k)
+      pinned = mpp_assign_entry(assign, k)->pin_assignment != 0;
+    if (!pinned) {
+      char name[1025] = "";
+      db_get_default_hpath_of_node(name, i);
+      db_locate(i);
+      mpp_warning(MPP_W_INPUT_DROPPED, name);
+      continue;
+    }
+    const std::int32_t r = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+    if (r == 0) return;
+    db_rdf* x = mpp_rdf(r);
+    x->resource = DBRT_INPUT;
+    x->pin_id = i;
+    x->rdf_bits |= RDFPIN | RDFINP;
+    x->mode_bits |= DB_RDF_UNUSED_INPUT;
+    db_rec<db_node>(i)->rdf_id = r;
+  }
+}
+
+void mpp_preprocess_database() {
+  static const family_passes kPasses[] = {
+      {2, {mpp_preprocess_db_slate_oe, nullptr, nullptr}},
+      {6, {mpp_preprocess_db_optimize_oe, nullptr, nullptr}},
+      {10, {mpp_preprocess_db_basalt_oe, mpp_preprocess_db_basalt_periphery, nullptr}},
+      {11, {mpp_preprocess_db_new_slate_oe, mpp_preprocess_db_new_slate_input_reg, nullptr}},
+      {15, {mpp_preprocess_db_open_drain, mpp_preprocess_db_new_slate_oe, mpp_preprocess_db_new_slate_input_reg}},
+      {16, {mpp_preprocess_db_optimize_oe, mpp_preprocess_db_open_drain, mpp_preprocess_db_secondary_fanout}},
+  };
+  const int family = cmp_get_options()->family;
+  mpp_gnd_eq = ls_get_db_id(DBRT_DB_EQUATION, -1);
+  mpp_vcc_eq = ls_get_db_id(DBRT_DB_EQUATION, 1);
+  mpp_first_auto_pin_num = 1;
+  mpp_missing_pass = 0;
+  mpp_pre_process_unused_inputs();
+  for (const family_passes& f : kPasses) {
+    if (f.family != family) continue;
+    for (pass_fn pass : f.passes)
+      if (pass != nullptr && !mpp_missing_pass) pass();
+  }
+}

@@ -1,0 +1,284 @@
+// The stage driver's decisions after each fit, with the fitter replaced by
+// a script of results.  A counter compiled by the program through logic
+// synthesis is split over two chips of RG1032J44; mpp partitions it and
+// mpp_fit is called as the fitter stage calls it (mpp_repartition after a 4)
+// until the run ends.  The table gives the scripted fit codes, the flags and
+// keys in force, and what the run must return and leave.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "mpp_testenv.h"
+
+namespace {
+
+const char kCounter[] = R"(SUBDESIGN top
+(
+  clk, ena, clrn : INPUT;
+  q[3..0] : OUTPUT;
+)
+VARIABLE
+  count[3..0] : DFF;
+BEGIN
+  count[].clk = clk;
+  count[].clrn = clrn;
+  IF ena THEN
+    count[].d = count[].q + 1;
+  ELSE
+    count[].d = count[].q;
+  END IF;
+  q[] = count[].q;
+END;
+)";
+
+const char kTail[] = R"(
+COMPILER_PROCESSING_CONFIGURATION
+BEGIN
+	TIMING_SNF_EXTRACTOR = OFF;
+END;
+
+OTHER_CONFIGURATION
+BEGIN
+	COMPILER_DATA = "1,1,0,1,1,1,1,1,0,0,0,0,0,0,1";
+END;
+)";
+
+// Two chips, q0 on a and q3 on b, the other cells free to go either way
+// (so that a failed chip may hand cells over); or, for an empty third chip,
+// every output assigned to one of the first two.
+std::string chips(bool empty_third) {
+  if (!empty_third)
+    return std::string("CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q0 : LOCATION = ANY;\nEND;\n"
+                       "CHIP b\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q3 : LOCATION = ANY;\nEND;\n") +
+           kTail;
+  return std::string(
+             "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q0 : LOCATION = ANY;\n\t|q1 : LOCATION = ANY;\nEND;\n"
+             "CHIP b\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q2 : LOCATION = ANY;\n\t|q3 : LOCATION = ANY;\nEND;\n"
+             "CHIP c\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n") +
+         kTail;
+}
+
+// One scripted fitter answer: the fit code, the new-ignore-choices word and
+// the advance-information word.
+struct Answer {
+  int code;
+  int answered = 0;
+  int advance = 0;
+};
+
+struct Call {
+  std::string chip;
+  int gen_errors, gen_report;
+};
+
+std::vector<Answer>& script() {
+  static std::vector<Answer> s;
+  return s;
+}
+std::vector<Call>& calls() {
+  static std::vector<Call> c;
+  return c;
+}
+
+mpp_fit_result scripted(std::int32_t part, int gen_errors, int gen_report, const char*) {
+  calls().push_back({db_rec<db_part>(part)->pof, gen_errors, gen_report});
+  mpp_fit_result r{};
+  if (script().empty()) {
+    ADD_FAILURE() << "the fitter was run more often than scripted";
+    r.words[0] = 1;
+    return r;
+  }
+  const Answer a = script().front();
+  script().erase(script().begin());
+  // A fitted chip has every cell on a virtual pin of its own.
+  if (a.code == 1) {
+    int vpin = 0;
+    for (std::int32_t x = db_find_next_record(0, DBRT_RDF); x != 0; x = db_find_next_record(x, DBRT_RDF))
+      if (db_rec<db_rdf>(x)->part == part) {
+        db_rec<db_rdf>(x)->mc = 0;
+        db_rec<db_rdf>(x)->pin = ++vpin;
+      }
+  }
+  r.words[0] = a.code;
+  r.words[1] = a.answered;
+  r.words[2] = a.advance;
+  return r;
+}
+
+struct Case {
+  const char* name;
+  std::vector<Answer> answers;
+  std::vector<int> results;  // what each mpp_fit returned, in order
+  std::vector<Call> calls;   // chip, gen-errors and gen-report of each fitter run
+  bool fit_file;             // <design>.fit written at the end
+  int stop_and_gen_rpt = 0;  // set before the first fit
+  const char* key = nullptr;  // a [system] key set for the run ("name=value")
+  bool empty_third = false;
+  std::vector<std::string> warnings = {};  // W 35 texts
+};
+
+class MppDriver : public mpp_test::Env, public testing::WithParamInterface<Case> {
+ protected:
+  void TearDown() override {
+    mpp_set_fitter(old_fitter_);
+    for (const char* key : {"mpp_fitter_return_value", "FIT_ASSUME_GLOBAL_ROUTING"}) ge_put_cfg(key, "");
+    mpp_stop_and_gen_rpt = 0;
+    Env::TearDown();
+  }
+  mpp_fitter_fn old_fitter_ = nullptr;
+};
+
+TEST_P(MppDriver, TheRunFollowsTheFitResults) {
+  const Case& c = GetParam();
+  compile_project(dir_.path(), kCounter, chips(c.empty_third));
+  auto_devices_of_family();
+  script() = c.answers;
+  calls().clear();
+  old_fitter_ = mpp_set_fitter(scripted);
+  if (c.key != nullptr) {
+    const std::string kv = c.key;
+    ge_put_cfg(kv.substr(0, kv.find('=')).c_str(), kv.substr(kv.find('=') + 1).c_str());
+  }
+  mpp_stop_and_gen_rpt = c.stop_and_gen_rpt;
+  mpp_test::messages().clear();
+  ASSERT_EQ(mpp(), 1);
+  std::vector<int> results;
+  for (int step = 0; step < 12; ++step) {
+    const int r = mpp_fit();
+    results.push_back(r);
+    if (r == 4) {
+      ASSERT_EQ(mpp_repartition(), 1);
+      continue;
+    }
+    if (r != 0) break;
+  }
+  EXPECT_EQ(results, c.results);
+  ASSERT_EQ(calls().size(), c.calls.size());
+  for (std::size_t k = 0; k < c.calls.size(); ++k) {
+    EXPECT_EQ(calls()[k].chip, c.calls[k].chip) << k;
+    EXPECT_EQ(calls()[k].gen_errors, c.calls[k].gen_errors) << k;
+    EXPECT_EQ(calls()[k].gen_report, c.calls[k].gen_report) << k;
+  }
+  EXPECT_TRUE(script().empty()) << "scripted answers left";
+  EXPECT_EQ(std::filesystem::exists(dir_.file("top.fit")), c.fit_file);
+  // The project report is complete whatever the end, and no chip section
+  // or project part is left beside it.
+  EXPECT_TRUE(std::filesystem::exists(dir_.file("top.rpt")));
+  for (const char* part : {"top.R00", "top.R01", "top.R02", "top.R03"})
+    EXPECT_FALSE(std::filesystem::exists(dir_.file(part))) << part;
+  std::vector<std::string> warnings;
+  for (const auto& m : mpp_test::messages())
+    if (static_cast<char>(m.id >> 24) == 'W' && ((m.id >> 16) & 0xFF) == 35) warnings.push_back(m.text);
+  EXPECT_EQ(warnings, c.warnings);
+  EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
+  // The run ended the partitioner: the report mode and stop flags are cleared.
+  EXPECT_EQ(mpp_gen_report, 0);
+  EXPECT_EQ(mpp_stop_and_gen_rpt, 0);
+}
+
+// The partition leaves a with q0 alone, fixed there, and gives b the
+// other three registers, which are free to move: b is fitted first (it
+// holds more macrocells) without error generation, a with it (no cell of
+// a could go elsewhere).
+const Case kCases[] = {
+    {"both_fit", {{1}, {1}}, {0, 3}, {{"b", 0, 0}, {"a", 1, 0}}, true},
+    {"advance_information_part", {{1, 0, 1}, {1}}, {0, 1}, {{"b", 0, 0}, {"a", 1, 0}}, false},
+    {"user_assignments_refit_with_errors", {{3}, {1}, {1}}, {0, 0, 3}, {{"b", 0, 0}, {"b", 1, 0}, {"a", 1, 0}}, true},
+    {"errors_generated_and_not_answered_end_in_report_mode", {{3}, {3}, {1}}, {0, 0, 2},
+     {{"b", 0, 0}, {"b", 1, 0}, {"a", 1, 1}}, true},
+    {"a_failure_with_errors_ends_in_report_mode", {{1}, {2}}, {0, 2}, {{"b", 0, 0}, {"a", 1, 0}}, true},
+    // A failed b hands cells to a and is fitted first in the new partition;
+    // the cells it kept can no longer go elsewhere.  Asked to repartition,
+    // b is reduced harder and a now holds cells that may move.
+    {"a_failure_with_free_cells_repartitions", {{2}, {1}, {1}}, {4, 0, 3}, {{"b", 0, 0}, {"b", 1, 0}, {"a", 1, 0}},
+     true},
+    {"a_request_to_repartition", {{4}, {1}, {1}}, {4, 0, 3}, {{"b", 0, 0}, {"b", 1, 0}, {"a", 0, 0}}, true},
+    {"stop_and_report_fits_each_chip_once", {{1}, {1}}, {0, 2}, {{"b", 1, 1}, {"a", 1, 1}}, true, 1},
+    {"global_routing_assumed_is_no_success", {{1}, {1}}, {0, 2}, {{"b", 0, 0}, {"a", 1, 0}}, true, 0,
+     "FIT_ASSUME_GLOBAL_ROUTING=On"},
+    {"forced_return_value_runs_no_fitter", {}, {0, 3}, {}, true, 0, "mpp_fitter_return_value=1"},
+    // Every output assigned to a or b: c is skipped when its turn comes,
+    // which ends the run without a fit of it.
+    {"an_empty_chip_is_skipped_and_named", {{1}, {1}}, {0, 0, 3}, {{"b", 1, 0}, {"a", 1, 0}}, true, 0, nullptr, true,
+     {"Chip 'c' received no logic"}},
+};
+
+// --- Restoring a chip after a failed fit ----------------------------------------------------------
+
+std::string& dump_before() {
+  static std::string s;
+  return s;
+}
+std::string& dump_after() {
+  static std::string s;
+  return s;
+}
+
+std::string dump_now(const std::string& path) {
+  db_dump_database(path.c_str());
+  return qls_test::read_file(path);
+}
+
+// A fitter that, at its first run, writes every placement field of its
+// chip's records and placement bits of its cells, links one of them into a ring with a record of its own and
+// adds more records, then fails because of user assignments; at its second
+// run (the refit with errors) it only looks.
+mpp_fit_result scribbling(std::int32_t part, int, int, const char* path) {
+  const std::string dump = std::string(path) + ".ddd";
+  mpp_fit_result r{};
+  if (dump_before().empty()) {
+    dump_before() = dump_now(dump);
+    std::int32_t first = 0;
+    for (std::int32_t x = db_find_next_rdf(0, part); x != 0; x = db_find_next_rdf(x, part)) {
+      db_rdf* c = db_rec<db_rdf>(x);
+      c->pin = 7;
+      c->mc = 9;
+      c->lab = 2;
+      c->row = 1;
+      c->column = 3;
+      c->mux = 4;
+      c->mode_bits |= DB_RDF_LEGALLY_PLACED;
+      // Bits the fitter changes on the cells the partition knows (a record
+      // the rewrite made keeps its bits).
+      if (c->index > 0 && c->index <= mpp_cell_count && mpp_cell[c->index]->rdf_id == x) {
+        c->rdf_bits ^= 0x200u | 0x8u;
+        c->more_bits |= DB_RDF_DUP_REG_ID;
+      }
+      if (first == 0) first = x;
+    }
+    EXPECT_NE(first, 0) << "the chip has cells";
+    const std::int32_t made = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+    db_rec<db_rdf>(made)->part = part;
+    db_rec<db_rdf>(made)->pin_next = db_rec<db_rdf>(first)->pin_next;
+    db_rec<db_rdf>(first)->pin_next = made;
+    db_malloc_record(DBRT_PTERM, sizeof(db_pterm) + 8);
+    r.words[0] = 3;
+  } else {
+    dump_after() = dump_now(dump);
+    r.words[0] = 1;
+  }
+  return r;
+}
+
+TEST_F(MppDriver, AFailedFitLeavesTheDatabaseAsTheFitFoundIt) {
+  compile_project(dir_.path(), kCounter, chips(false));
+  auto_devices_of_family();
+  dump_before().clear();
+  dump_after().clear();
+  old_fitter_ = mpp_set_fitter(scribbling);
+  ge_put_cfg("mpp_fitter_return_value", "");
+  ASSERT_EQ(mpp(), 1);
+  ASSERT_EQ(mpp_fit(), 0) << "b failed";
+  ASSERT_EQ(mpp_fit(), 0) << "b is fitted again, with errors; a is next";
+  ASSERT_FALSE(dump_after().empty());
+  EXPECT_EQ(dump_after(), dump_before());
+  // a fails with errors generated: the run ends in report mode.
+  mpp_set_fitter([](std::int32_t, int, int, const char*) { return mpp_fit_result{{2}}; });
+  EXPECT_EQ(mpp_fit(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, MppDriver, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace

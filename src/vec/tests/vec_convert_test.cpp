@@ -1,0 +1,294 @@
+// Vector files converted into a channel file held in memory: the
+// language's statements and their errors, repeated and timed patterns,
+// groups, state names and node types.
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "genlib/ge_path.h"
+#include "scaw/sca.h"
+#include "support/qls_testutil.h"
+#include "vec/vec.h"
+
+namespace {
+
+using wave = std::vector<std::pair<sca_time, int>>;
+
+std::vector<std::pair<msg_id, std::string>> g_messages;
+std::vector<int> g_location_lines;
+std::vector<int> g_progress;
+
+msg_id capture(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  const char* text = va_arg(args, const char*);
+  g_messages.emplace_back(id, text != nullptr ? text : "");
+  va_end(args);
+  return id;
+}
+
+int locate(const msg_location* location) {
+  g_location_lines.push_back(location->line);
+  return 0;
+}
+
+int go_on(int percent) {
+  g_progress.push_back(percent);
+  return 1;
+}
+
+constexpr msg_id kWarning = 0x57460032;
+constexpr msg_id kError = 0x45460033;
+constexpr msg_id kFatal = 0x46460034;
+constexpr msg_id kStatement = 0x53460035;
+constexpr msg_id kInfo = 0x4D460031;
+
+class VecConvert : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
+    g_messages.clear();
+    g_location_lines.clear();
+    g_progress.clear();
+    ASSERT_EQ(sca_open_scf(nullptr, dir.file("t.scf").c_str(), 0, &scf, 0), SCA_OK);
+  }
+  void TearDown() override { sca_close_scf(scf); }
+
+  int convert(const std::string& text) {
+    qls_test::write_file(dir.file("t.vec"), text);
+    g_messages.clear();
+    g_location_lines.clear();
+    return vec_convert_vector_file(scf, "t.scf", dir.file("t.vec").c_str(), capture, locate, go_on, 0);
+  }
+
+  // The texts of the messages handed on with carrier id.
+  std::vector<std::string> texts(msg_id id) const {
+    std::vector<std::string> r;
+    for (const auto& [m, t] : g_messages)
+      if (m == id) r.push_back(t);
+    return r;
+  }
+
+  std::uint16_t node_id(const std::string& name, std::int32_t iob = SCA_NO_IOB) {
+    std::uint16_t id = 0;
+    int found = 0;
+    sca_begin_read(scf);
+    sca_find_node(scf, name.c_str(), iob, 0, &id, &found);
+    sca_end_read(scf);
+    return found ? id : 0;
+  }
+
+  // A channel's waveform, equal neighbours merged.
+  wave channel(const std::string& name, std::int32_t iob = SCA_NO_IOB) {
+    wave w;
+    const std::uint16_t id = node_id(name, iob);
+    if (id == 0) return {{0, -1}};
+    sca_begin_read(scf);
+    sca_trans_ref ref;
+    sca_time start = 0;
+    sca_goto_transition(scf, id, 0, &ref, &start);
+    for (; ref; ref = sca_next_transition(ref)) {
+      const scf_transition& t = sca_trans_at(ref);
+      if (t.duration() == 0) continue;
+      if (!w.empty() && w.back().second == t.level) w.back().first += t.duration();
+      else w.emplace_back(t.duration(), t.level);
+    }
+    sca_end_read(scf);
+    return w;
+  }
+
+  scf_info info() {
+    scf_info i{};
+    sca_begin_read(scf);
+    sca_get_scf_info(scf, &i);
+    sca_end_read(scf);
+    return i;
+  }
+
+  qls_test::TempDir dir;
+  sca_handle scf = SCA_NULL_ID;
+};
+
+bool any_contains(const std::vector<std::string>& texts, const std::string& part) {
+  for (const std::string& t : texts)
+    if (t.find(part) != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(VecConvert, SyntaxErrorsAreAllReportedAndNothingAfterTheFirstIsCarriedOut) {
+  ASSERT_EQ(convert("STOP 100;\nINPUTS a;\nPATTERN 0 1;\n"), 1);
+  const wave before = channel("a");
+  ASSERT_EQ(convert("UNIT ns;\nSTOP 50;\nINPUTS = b;\nINPUTS c;\nSTART 0;\nINTERVAL 10;\nBOGUS 3;\n"
+                    "STOP 10;\n"),
+            0);
+  const auto errors = texts(kError);
+  ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(g_messages);
+  EXPECT_NE(errors[0].find("Syntax Error: expected a node or group name on line 3, near '='"), std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[1].find("on line 7, near 'BOGUS'"), std::string::npos) << errors[1];
+  EXPECT_EQ(errors[0].find("File '" + dir.file("t.vec") + "': "), 0u) << errors[0];
+  EXPECT_TRUE(any_contains(texts(kStatement), "t.vec' was not converted"));
+  // The failed conversion left the former content as it was.
+  EXPECT_EQ(channel("a"), before);
+  EXPECT_EQ(node_id("c"), 0);
+  EXPECT_EQ(info().end_time, 1000u);
+}
+
+TEST_F(VecConvert, StatementErrorsFailTheConversion) {
+  const struct {
+    const char* what;
+    const char* text;
+    const char* message;
+    int line;
+  } cases[] = {
+      {"30-digit time", "STOP 123456789012345678901234567890;\n", "is not a valid time", 1},
+      {"equal row times", "INPUTS a;\nPATTERN\n0> 0\n50> 1\n50> 0;\n", "Row time 50.0ns is not after", 5},
+      {"a 2 on a channel", "STOP 100;\nINPUTS a;\nPATTERN 0\n2;\n", "'2' is neither a binary value", 4},
+      {"no STOP", "INPUTS a;\nPATTERN 0 1;\n", "needs STOP after START", 2},
+      {"INTERVAL 0", "STOP 100;\nINTERVAL 0;\nINPUTS a;\nPATTERN 0 1;\n", "needs STOP after START", 4},
+      {"no lists", "STOP 10;\nPATTERN 0;\n", "without an INPUTS", 2},
+      {"row without >", "INPUTS a;\nPATTERN 0> 1 5 0;\n", "'5' is not a row time", 2},
+      {"short row", "STOP 10;\nINPUTS a b;\nOUTPUTS y;\nPATTERN 0 1 = 1\n0 1;\n", "incomplete", 5},
+      {"clause twice", "OUTPUTS y;\nREGISTER y CLOCK = c CLOCK = d;\n", "CLOCK is given twice", 2},
+      {"register on an input", "INPUTS a;\nREGISTER a;\n", "'a' is not a declared node as an output", 2},
+      {"a wildcard in a name", "STOP 10;\nINPUTS a?;\n", "Syntax Error: expected ; on line 2, near '?;'", 2},
+      {"2^31 transitions", "UNIT us;\nSTOP 1000000;\nINTERVAL 0.0001;\nINPUTS a;\nPATTERN 0 1;\n", "too many transitions", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(convert(c.text), 0);
+    EXPECT_TRUE(any_contains(texts(kError), c.message) || any_contains(texts(kFatal), c.message))
+        << ::testing::PrintToString(g_messages);
+    EXPECT_FALSE(g_location_lines.empty());
+    if (!g_location_lines.empty()) {
+      EXPECT_EQ(g_location_lines.front(), c.line);
+    }
+  }
+}
+
+TEST_F(VecConvert, TimesFollowTheUnit) {
+  const struct {
+    const char* text;
+    sca_time end;
+  } cases[] = {
+      {"STOP 50;", 500},        {"UNIT us;\nSTOP 2;", 20000}, {"UNIT NS;\nSTOP 10;", 100},
+      {"STOP 0.05us;", 500},    {"UNIT MHz;\nSTOP 10;", 1000}, {"STOP 1.25ns;", 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(convert(c.text), 1) << ::testing::PrintToString(g_messages);
+    EXPECT_EQ(info().end_time, c.end);
+  }
+  // A time without an "s" gets the unit appended: 10MHz under "ns" is refused.
+  EXPECT_EQ(convert("STOP 10MHz;"), 0);
+  EXPECT_TRUE(any_contains(texts(kError), "'10MHz' is not a valid time (default unit ns)"));
+}
+
+TEST_F(VecConvert, RepeatedPatterns) {
+  // Period 30 ns repeated from 0 to 100 ns: three periods and the first 10 ns.
+  ASSERT_EQ(convert("STOP 100;\nINTERVAL 10;\nINPUTS a;\nPATTERN 0 1 1;\n"), 1);
+  EXPECT_EQ(channel("a"), (wave{{100, 0}, {200, 1}, {100, 0}, {200, 1}, {100, 0}, {200, 1}, {100, 0}}));
+  // STOP 20 ns: no whole period, the first 20 ns of it.
+  ASSERT_EQ(convert("STOP 20;\nINTERVAL 10;\nINPUTS a;\nPATTERN 0 1 1;\n"), 1);
+  EXPECT_EQ(channel("a"), (wave{{100, 0}, {100, 1}}));
+  // From START on; what lies before START stays X.
+  ASSERT_EQ(convert("START 40;\nSTOP 100;\nINTERVAL 20;\nINPUTS a;\nPATTERN 1 0;\n"), 1);
+  EXPECT_EQ(channel("a"), (wave{{400, 2}, {200, 1}, {200, 0}, {200, 1}}));
+  // Outputs after "=", inputs before it.
+  ASSERT_EQ(convert("STOP 40;\nINTERVAL 10;\nINPUTS a;\nOUTPUTS y;\nPATTERN 0 = 1\n1 = 0;\n"), 1);
+  EXPECT_EQ(channel("y", SCA_OUTPUT), (wave{{100, 1}, {100, 0}, {100, 1}, {100, 0}}));
+  EXPECT_EQ(channel("a", SCA_INPUT), (wave{{100, 0}, {100, 1}, {100, 0}, {100, 1}}));
+}
+
+TEST_F(VecConvert, TimedPatterns) {
+  // Rows at 0 and 50 ns into a file ending at 200 ns with STOP at 120 ns:
+  // the second row holds up to STOP, the rest keeps its old content.
+  ASSERT_EQ(convert("STOP 200;\nINTERVAL 200;\nINPUTS a;\nPATTERN 1;\nSTOP 120;\nPATTERN\n0> 0\n50> 1;\n"), 1);
+  EXPECT_EQ(channel("a"), (wave{{500, 0}, {1500, 1}}));
+  EXPECT_EQ(info().end_time, 2000u);
+  // A last row beyond the end lengthens the file; its values get no time.
+  ASSERT_EQ(convert("STOP 200;\nINPUTS a;\nPATTERN\n0> 0\n100> 1\n300> 0;\n"), 1);
+  EXPECT_EQ(info().end_time, 3000u);
+  EXPECT_EQ(channel("a"), (wave{{1000, 0}, {2000, 1}}));
+  // 300 rows: written in pages, the same waveform as written at once.
+  std::string rows = "INPUTS a;\nPATTERN\n";
+  wave expected;
+  for (int i = 0; i < 300; ++i) {
+    rows += std::to_string(i * 10) + "> " + std::to_string(i % 2) + "\n";
+    expected.emplace_back(100, i % 2);
+  }
+  expected.pop_back();
+  ASSERT_EQ(convert(rows + ";\n"), 1) << ::testing::PrintToString(g_messages);
+  EXPECT_EQ(info().end_time, 29900u);
+  EXPECT_EQ(channel("a"), expected);
+  // A time and a value without a space between them.
+  ASSERT_EQ(convert("STOP 20;\nINPUTS a;\nPATTERN 0>1 10>0;\n"), 1);
+  EXPECT_EQ(channel("a"), (wave{{100, 1}, {100, 0}}));
+}
+
+TEST_F(VecConvert, GroupsRadixesAndStateNames) {
+  ASSERT_EQ(convert("STOP 20;\nINTERVAL 10;\nGROUP CREATE q[3..0] = q3 q2 q1 q0;\nINPUTS q[3..0];\nPATTERN A 5;\n"), 1)
+      << ::testing::PrintToString(g_messages);
+  EXPECT_EQ(channel("q3"), (wave{{100, 1}, {100, 0}}));
+  EXPECT_EQ(channel("q2"), (wave{{100, 0}, {100, 1}}));
+  EXPECT_EQ(channel("q1"), (wave{{100, 1}, {100, 0}}));
+  EXPECT_EQ(channel("q0"), (wave{{100, 0}, {100, 1}}));
+  // A radix part reads that group's values; a channel ignores it.
+  ASSERT_EQ(convert("STOP 10;\nINTERVAL 10;\nRADIX HEX;\nGROUP CREATE g = a b c;\nINPUTS g\\OCT x\\BIN;\nPATTERN 7 1;\n"), 1);
+  EXPECT_EQ(channel("c"), (wave{{100, 1}}));
+  // A new state name of a state machine takes value 32 and is reused.
+  ASSERT_EQ(convert("STOP 30;\nINTERVAL 10;\nOUTPUTS s;\nMACHINE s;\nPATTERN = idle\n= run\n= idle;\n"), 1)
+      << ::testing::PrintToString(g_messages);
+  EXPECT_EQ(channel("s"), (wave{{100, 32}, {100, 33}, {100, 32}}));
+  // Unused declarations and inputs are reported; the run still succeeds.
+  ASSERT_EQ(convert("GROUP CREATE g = a b;\nGROUP CREATE g = c;\nINPUTS x;\n"), 1);
+  EXPECT_TRUE(any_contains(texts(kWarning), "Group 'g' is already declared"));
+  EXPECT_TRUE(any_contains(texts(kWarning), "Group 'g' is declared but no node list names it"));
+  EXPECT_TRUE(any_contains(texts(kWarning), "Input node 'x' is declared but no pattern gives it values"));
+  // A 257th member is refused.
+  std::string members;
+  for (int i = 0; i < 257; ++i) members += " m" + std::to_string(i);
+  EXPECT_EQ(convert("GROUP CREATE big =" + members + ";\n"), 0);
+  EXPECT_TRUE(any_contains(texts(kFatal), "Group 'big' has more than 256 members"));
+}
+
+TEST_F(VecConvert, NodeTypesAndOverwrites) {
+  ASSERT_EQ(convert("STOP 20;\nOUTPUTS y;\nREGISTER y CLOCK = clk CLEAR = rst;\nINPUTS a;\nPATTERN 1 1;\n"
+                    "START 5;\nPATTERN 0 0;\n"),
+            1);
+  scf_node_info node{};
+  sca_begin_read(scf);
+  ASSERT_EQ(sca_get_node_info(scf, node_id("y"), &node), SCA_OK);
+  sca_end_read(scf);
+  EXPECT_EQ(node.attributes, 3);
+  EXPECT_STREQ(node.secondary_names[0], "clk");
+  EXPECT_STREQ(node.secondary_names[1], "");
+  EXPECT_STREQ(node.secondary_names[2], "rst");
+  EXPECT_TRUE(any_contains(texts(kWarning), "Pattern overwrites values of input channel 'a' at 5.0ns"));
+  EXPECT_EQ(channel("a"), (wave{{50, 1}, {150, 0}}));
+  EXPECT_EQ(convert("STOP 20;\nOUTPUTS y;\nCOMBINATORIAL y;\nMACHINE nobody;\n"), 0);
+  EXPECT_TRUE(any_contains(texts(kError), "'nobody' is not a declared node"));
+  (void)kInfo;
+}
+
+TEST_F(VecConvert, ProgressAndItsStop) {
+  g_progress.clear();
+  ASSERT_EQ(convert("STOP 10;\nINPUTS a;\nPATTERN 1;\n"), 1);
+  ASSERT_GE(g_progress.size(), 3u);
+  EXPECT_EQ(g_progress.front(), 0);
+  EXPECT_EQ(g_progress.back(), 100);
+  for (std::size_t i = 1; i + 1 < g_progress.size(); ++i) EXPECT_LE(g_progress[i], 99);
+  // Only exactly 1 at the start lets the run go ahead.
+  qls_test::write_file(dir.file("t.vec"), "STOP 10;\n");
+  EXPECT_EQ(vec_convert_vector_file(scf, "t.scf", dir.file("t.vec").c_str(), capture, locate,
+                                    [](int) { return 2; }, 0),
+            0);
+  EXPECT_EQ(vec_convert_vector_file(scf, "t.scf", dir.file("missing.vec").c_str(), capture, locate, go_on, 0), 0);
+  EXPECT_TRUE(any_contains(texts(kFatal), "missing.vec"));
+}
+
+}  // namespace

@@ -1,0 +1,263 @@
+// Table files written from channel files on disk: the declarations, the
+// title and the rows, the values of groups and state machines, the
+// refusals that leave no file, and a table file read back as a vector file.
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <string>
+#include <vector>
+
+#include "genlib/ge_path.h"
+#include "scaw/sca.h"
+#include "support/qls_testutil.h"
+#include "vec/vec.h"
+
+namespace {
+
+std::vector<std::string> g_texts;
+std::vector<msg_id> g_ids;
+
+msg_id capture(msg_id id, ...) {
+  g_ids.push_back(id);
+  va_list args;
+  va_start(args, id);
+  const char* text = va_arg(args, const char*);
+  g_texts.push_back(text != nullptr ? text : "");
+  va_end(args);
+  return id;
+}
+int go_on(int) { return 1; }
+int locate(const msg_location*) { return 0; }
+
+struct node {
+  std::string name;
+  std::int32_t iob;
+  std::vector<std::pair<sca_time, int>> levels;  // (duration, level)
+  std::int32_t attributes = 1;
+};
+struct group {
+  std::string name;
+  std::vector<std::string> members;
+  int display = SCA_HEX;
+  std::vector<std::pair<std::string, std::vector<std::int16_t>>> states = {};
+};
+
+class VecTable : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ge_set_exe_path((qls_test::bin_dir() + "/quellis").c_str());
+    g_texts.clear();
+  }
+  void TearDown() override { release(); }
+  void release() {
+    if (held != SCA_NULL_ID) sca_close_scf(held);
+    held = SCA_NULL_ID;
+  }
+
+  // Writes t.scf holding the nodes and groups, from 0 to end.
+  void channel_file(sca_time end, const std::vector<node>& nodes, const std::vector<group>& groups = {},
+                    const std::vector<std::string>& node_states = {}) {
+    release();
+    sca_handle h = 0;
+    ASSERT_EQ(sca_open_scf(nullptr, dir.file("t.scf").c_str(), 0, &h, 0), SCA_OK);
+    sca_begin_read(h);
+    ASSERT_EQ(sca_begin_edit(h), SCA_OK);
+    if (end > 0) {
+      ASSERT_EQ(sca_set_channel_end_time_no_ext(h, end), SCA_OK);
+    }
+    for (const std::string& s : node_states) {
+      std::int32_t value = 0;
+      sca_create_node_value_alias(h, s.c_str(), &value);
+    }
+    for (const node& n : nodes) {
+      scf_node_info info{};
+      std::snprintf(info.name, sizeof info.name, "%s", n.name.c_str());
+      info.iob_type = n.iob;
+      info.attributes = n.attributes;
+      std::uint16_t id = 0;
+      ASSERT_EQ(sca_create_node(h, &info, SCA_LEVEL_X, &id), SCA_OK) << n.name;
+      if (!n.levels.empty()) {
+        std::vector<scf_transition> t;
+        for (const auto& [d, l] : n.levels) t.push_back(sca_transition(d, static_cast<std::int16_t>(l)));
+        ASSERT_EQ(sca_delete_transitions(h, id, 0, end), SCA_OK);
+        ASSERT_EQ(sca_insert_transitions(h, t.data(), t.size(), id, 0), SCA_OK);
+      }
+    }
+    for (const group& g : groups) {
+      std::vector<std::uint16_t> ids;
+      for (const std::string& m : g.members) {
+        std::uint16_t id = 0;
+        int found = 0;
+        sca_find_node(h, m.c_str(), SCA_NO_IOB, 0, &id, &found);
+        ids.push_back(id);
+      }
+      scf_group_info info{};
+      std::snprintf(info.name, sizeof info.name, "%s", g.name.c_str());
+      info.member_count = static_cast<std::uint16_t>(ids.size());
+      info.members = ids.data();
+      info.display = g.display;
+      std::uint16_t id = 0;
+      ASSERT_EQ(sca_create_group(h, &info, &id), SCA_OK) << g.name;
+      for (const auto& [name, levels] : g.states)
+        ASSERT_EQ(sca_create_group_value_alias(h, id, name.c_str(), static_cast<int>(levels.size()), levels.data()),
+                  SCA_OK);
+    }
+    sca_end_edit(h);
+    sca_end_read(h);
+    // A file ending at 0 cannot be written: the writer shares the model held open.
+    if (end == 0) {
+      held = h;
+      return;
+    }
+    ASSERT_EQ(sca_write_scf(h), SCA_OK);
+    sca_close_scf(h);
+  }
+
+  int table(int (*progress)(int) = go_on) {
+    g_texts.clear();
+    g_ids.clear();
+    return vec_create_table_file(dir.file("t.scf").c_str(), dir.file("t.tbl").c_str(), capture, progress);
+  }
+
+  // The table file from its first declaration on (the notice and date lines left out).
+  std::string body() {
+    const std::string text = qls_test::read_file(dir.file("t.tbl"));
+    const std::size_t at = text.find("%\n\n", text.find("File Generated From"));
+    return at == std::string::npos ? text : text.substr(at + 3);
+  }
+
+  qls_test::TempDir dir;
+  sca_handle held = SCA_NULL_ID;
+};
+
+TEST_F(VecTable, DeclarationsTitleAndRows) {
+  channel_file(1000, {{"A", SCA_INPUT, {{500, 0}, {500, 1}}},
+                      {"CLK", SCA_INPUT, {{200, 0}, {200, 1}, {600, 0}}},
+                      {"Q1", SCA_OUTPUT, {{400, 0}, {600, 1}}},
+                      {"Q0", SCA_OUTPUT, {{700, 1}, {300, 0}}}},
+               {{"Q", {"Q1", "Q0"}, SCA_BINARY}});
+  ASSERT_EQ(table(), 1) << ::testing::PrintToString(g_texts);
+  EXPECT_EQ(body(),
+            "GROUP CREATE Q = Q1 Q0 ;\n"
+            "INPUTS A CLK ;\n"
+            "OUTPUTS Q\\BIN ;\n"
+            "UNIT ns ;\n"
+            "RADIX HEX ;\n"
+            "PATTERN\n"
+            "%        C      %\n"
+            "%        L      %\n"
+            "%      A K   Q  %\n"
+            "\n"
+            "  0.0> 0 0 = 01 \n"
+            " 20.0> 0 1 = 01 \n"
+            " 40.0> 0 0 = 11 \n"
+            " 50.0> 1 0 = 11 \n"
+            " 70.0> 1 0 = 10 \n"
+            "100.0> X X = XX \n"
+            ";\n");
+  const std::string text = qls_test::read_file(dir.file("t.tbl"));
+  EXPECT_EQ(text.find("% "), 0u);
+  EXPECT_NE(text.find("% File Generated From: " + dir.file("t.scf") + " %\n\n"), std::string::npos);
+}
+
+TEST_F(VecTable, EdgeCases) {
+  // End time 0: the title, the empty line, the row at 0.0 with X, and ";".
+  channel_file(0, {{"a", SCA_INPUT, {}}, {"y", SCA_OUTPUT, {}}});
+  ASSERT_EQ(table(), 1);
+  EXPECT_EQ(body(), "INPUTS a ;\nOUTPUTS y ;\nUNIT ns ;\nRADIX HEX ;\nPATTERN\n%    a   y %\n\n0.0> X = X \n;\n");
+  // No outputs: rows without "= ", title lines with the two spaces.
+  channel_file(100, {{"a", SCA_INPUT, {{100, 1}}}});
+  ASSERT_EQ(table(), 1);
+  EXPECT_EQ(body(), "INPUTS a ;\nUNIT ns ;\nRADIX HEX ;\nPATTERN\n%     a   %\n\n 0.0> 1 \n10.0> X \n;\n");
+  // Gray hexadecimal is declared without a suffix and shows plain values.
+  channel_file(100, {{"b1", SCA_OUTPUT, {{100, 1}}}, {"b0", SCA_OUTPUT, {{100, 0}}}},
+               {{"g", {"b1", "b0"}, SCA_GRAY_HEX}});
+  ASSERT_EQ(table(), 1);
+  EXPECT_EQ(body().substr(0, body().find("PATTERN")),
+            "GROUP CREATE g = b1 b0 ;\nOUTPUTS g ;\nUNIT ns ;\nRADIX HEX ;\n");
+  EXPECT_NE(body().find(" 0.0> = 2 \n"), std::string::npos) << body();
+  // Decimal padded to the width of the longest state name.
+  std::vector<node> bits;
+  std::vector<std::string> names;
+  for (int i = 7; i >= 0; --i) {
+    bits.push_back({"d" + std::to_string(i), SCA_INPUT, {{100, i == 0 || i == 2 ? 1 : 0}}});
+    names.push_back("d" + std::to_string(i));
+  }
+  channel_file(100, bits, {{"dec", names, SCA_DECIMAL, {{"ten_chars_", std::vector<std::int16_t>(8, 1)}}}});
+  ASSERT_EQ(table(), 1);
+  EXPECT_NE(body().find(" 0.0> 0000000005 \n"), std::string::npos) << body();
+  // A state machine's values are its state names, padded.
+  channel_file(100, {{"s", SCA_OUTPUT, {{50, 32}, {50, 33}}, 2}}, {}, {"idle", "running"});
+  ASSERT_EQ(table(), 1);
+  EXPECT_NE(body().find("MACHINE s ;\n"), std::string::npos) << body();
+  EXPECT_NE(body().find(" 0.0> = idle    \n 5.0> = running \n"), std::string::npos) << body();
+}
+
+TEST_F(VecTable, RefusalsLeaveNoFile) {
+  const struct {
+    const char* what;
+    std::vector<node> nodes;
+    std::vector<group> groups;
+    msg_id message;
+  } cases[] = {
+      {"grouped state machine",
+       {{"s", SCA_OUTPUT, {{100, 32}}, 2}, {"t", SCA_OUTPUT, {}}},
+       {{"g", {"s", "t"}}},
+       0x45460039},
+      {"level 5", {{"a", SCA_INPUT, {{100, 5}}}}, {}, 0x4546003A},
+  };
+  std::vector<node> many;
+  group wide{"wide", {}};
+  for (int i = 0; i < 257; ++i) {
+    many.push_back({"m" + std::to_string(i), SCA_OUTPUT, {}});
+    wide.members.push_back("m" + std::to_string(i));
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    channel_file(100, c.nodes, c.groups, {"one"});
+    EXPECT_EQ(table(), 0);
+    EXPECT_FALSE(qls_test::file_exists(dir.file("t.tbl")));
+    EXPECT_EQ(g_ids, std::vector<msg_id>{c.message});
+    EXPECT_EQ(g_texts, std::vector<std::string>{dir.file("t.scf")});
+  }
+  // A group of 257 members.
+  channel_file(100, many, {wide});
+  EXPECT_EQ(table(), 0);
+  EXPECT_FALSE(qls_test::file_exists(dir.file("t.tbl")));
+  EXPECT_EQ(g_ids, std::vector<msg_id>{0x45460038});
+  // A stop asked through the progress callback.
+  channel_file(100, {{"a", SCA_INPUT, {{100, 1}}}});
+  EXPECT_EQ(table([](int percent) { return percent == 0 ? 1 : 0; }), 0);
+  EXPECT_FALSE(qls_test::file_exists(dir.file("t.tbl")));
+}
+
+TEST_F(VecTable, ATableFileReadsBackAsTheSameWaveforms) {
+  channel_file(1000, {{"A", SCA_INPUT, {{500, 0}, {500, 1}}},
+                      {"Q1", SCA_OUTPUT, {{400, 0}, {600, 1}}},
+                      {"Q0", SCA_OUTPUT, {{700, 1}, {300, 0}}},
+                      {"s", SCA_BURIED, {{300, 32}, {700, 33}}, 2}},
+               {{"Q", {"Q1", "Q0"}, SCA_OCTAL}}, {"idle", "busy"});
+  ASSERT_EQ(table(), 1);
+  sca_handle h = 0;
+  ASSERT_EQ(sca_open_scf(nullptr, dir.file("u.scf").c_str(), 0, &h, 0), SCA_OK);
+  ASSERT_EQ(vec_convert_vector_file(h, "u.scf", dir.file("t.tbl").c_str(), capture, locate, go_on, 0), 1)
+      << ::testing::PrintToString(g_texts);
+  ASSERT_EQ(sca_copy_scf(h, dir.file("back.scf").c_str(), 1), SCA_OK);
+  ASSERT_EQ(sca_write_scf(h), SCA_OK);
+  sca_close_scf(h);
+  std::rename(dir.file("back.scf").c_str(), dir.file("t.scf").c_str());
+  ASSERT_EQ(table(), 1);
+  const std::string again = body();
+  channel_file(1000, {{"A", SCA_INPUT, {{500, 0}, {500, 1}}},
+                      {"Q1", SCA_OUTPUT, {{400, 0}, {600, 1}}},
+                      {"Q0", SCA_OUTPUT, {{700, 1}, {300, 0}}},
+                      {"s", SCA_BURIED, {{300, 32}, {700, 33}}, 2}},
+               {{"Q", {"Q1", "Q0"}, SCA_OCTAL}}, {"idle", "busy"});
+  ASSERT_EQ(table(), 1);
+  // The group read back is shown in the RADIX in force (HEX); its rows read the same.
+  EXPECT_EQ(again.substr(again.find("BURIED")), body().substr(body().find("BURIED")));
+  EXPECT_NE(again.find("OUTPUTS Q ;"), std::string::npos);
+}
+
+}  // namespace

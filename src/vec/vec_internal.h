@@ -1,0 +1,268 @@
+// Internals of the vector-file module: the converter handles, the parse
+// environment of a conversion, the id and name lists, the shared netlist,
+// message ids and the services the units share.  Other modules include
+// vec.h only.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pargen/pg_parser.h"
+#include "scaw/sca.h"
+#include "snfaccss/sna.h"
+#include "vec/vec.h"
+
+// ---------------------------------------------------------------------------
+// Messages (kind letter, module, number)
+// ---------------------------------------------------------------------------
+
+inline constexpr msg_id VEC_I_SCA_FAILED = 0x49460002;      // unit, function
+inline constexpr msg_id VEC_I_PARSER = 0x49460003;          // text
+inline constexpr msg_id VEC_I_NO_TEXT = 0x49460004;         // statement
+inline constexpr msg_id VEC_I_BAD_RADIX = 0x49460005;       // function
+inline constexpr msg_id VEC_I_NO_WORD = 0x4946000A;         // function
+inline constexpr msg_id VEC_I_OVERFLOW = 0x4946000B;        // function
+inline constexpr msg_id VEC_I_NO_HANDLE_PARSER = 0x4946000D;  // text
+inline constexpr msg_id VEC_I_NO_CALLBACK = 0x4946000E;     // entry
+inline constexpr msg_id VEC_I_NO_FREE_HANDLE = 0x4946000F;
+inline constexpr msg_id VEC_I_BAD_KIND = 0x49460010;        // kind, function
+inline constexpr msg_id VEC_I_GRAMMAR = 0x49460018;         // text
+inline constexpr msg_id VEC_F_PARSER = 0x46460011;          // text
+inline constexpr msg_id VEC_F_TOO_MANY_TRANSITIONS = 0x46460012;
+inline constexpr msg_id VEC_F_GROUP_TOO_BIG = 0x46460013;   // group
+inline constexpr msg_id VEC_F_DISPLAY_ROWS = 0x46460014;
+inline constexpr msg_id VEC_E_NO_ACCESS = 0x45460015;       // channel file
+inline constexpr msg_id VEC_E_NO_EDIT = 0x45460016;         // channel file
+inline constexpr msg_id VEC_E_BAD_TIME = 0x45460017;        // text, unit
+inline constexpr msg_id VEC_E_SYNTAX = 0x45460019;          // line
+inline constexpr msg_id VEC_W_GROUP_DECLARED = 0x5746001B;  // group
+inline constexpr msg_id VEC_E_BAD_ROW = 0x4546001C;
+inline constexpr msg_id VEC_E_NO_ROW_TIME = 0x4546001D;     // word
+inline constexpr msg_id VEC_E_TIME_ORDER = 0x4546001E;      // next, previous
+inline constexpr msg_id VEC_E_NO_LISTS = 0x4546001F;
+inline constexpr msg_id VEC_E_BAD_VALUE = 0x45460020;       // word, radix name
+inline constexpr msg_id VEC_E_BAD_STOP = 0x45460021;
+inline constexpr msg_id VEC_E_NO_SUCH_NODE = 0x45460022;    // name, text
+inline constexpr msg_id VEC_E_CLAUSE_TWICE = 0x45460023;    // keyword
+inline constexpr msg_id VEC_E_INPUT_MEMBER = 0x45460024;    // group
+inline constexpr msg_id VEC_E_NO_INPUT_LIST = 0x45460025;
+inline constexpr msg_id VEC_E_NO_OUTPUT_LIST = 0x45460026;
+inline constexpr msg_id VEC_W_SNF_LOCKED = 0x57460027;      // path
+inline constexpr msg_id VEC_W_SNF_LOAD = 0x57460028;        // path
+inline constexpr msg_id VEC_W_NOT_IN_SNF = 0x57460029;      // name
+inline constexpr msg_id VEC_W_WRONG_PIN = 0x5746002A;       // kind, name
+inline constexpr msg_id VEC_W_GROUP_UNUSED = 0x5746002B;    // group
+inline constexpr msg_id VEC_W_OVERWRITE = 0x5746002C;       // kind, name, time
+inline constexpr msg_id VEC_W_INPUT_UNUSED = 0x5746002D;    // kind, name
+inline constexpr msg_id VEC_M_STATE_EXISTS = 0x4D46002E;    // new, existing
+inline constexpr msg_id VEC_S_NOT_CONVERTED = 0x5346002F;   // vector file
+inline constexpr msg_id VEC_S_NO_READ_LOCK = 0x53460030;    // channel file
+inline constexpr msg_id VEC_M_CARRIER = 0x4D460031;
+inline constexpr msg_id VEC_W_CARRIER = 0x57460032;
+inline constexpr msg_id VEC_E_CARRIER = 0x45460033;
+inline constexpr msg_id VEC_F_CARRIER = 0x46460034;
+inline constexpr msg_id VEC_S_CARRIER = 0x53460035;
+inline constexpr msg_id VEC_H_CARRIER = 0x48460036;
+inline constexpr msg_id VEC_D_CARRIER = 0x44460037;
+
+// Messages of the system's shared table (module 13).
+inline constexpr msg_id VEC_S_CANT_OPEN = 0x530D0003;    // path
+inline constexpr msg_id VEC_F_CANT_READ = 0x460D0009;    // path
+inline constexpr msg_id VEC_S_CANT_WRITE = 0x530D000C;   // path
+inline constexpr msg_id VEC_F_NO_MEMORY = 0x460D0010;
+inline constexpr msg_id VEC_S_NO_MEMORY = 0x530D0011;
+
+void vec_register_string_table();
+
+// ---------------------------------------------------------------------------
+// Sizes
+// ---------------------------------------------------------------------------
+
+inline constexpr int VEC_HANDLES = 64;          // slots 1..63 used
+inline constexpr int VEC_DISPLAY_ROWS = 4096;   // rows 1..4095 used
+inline constexpr int VEC_MAX_MEMBERS = 256;
+inline constexpr int VEC_TIME_TEXT = 32;        // a time statement's text
+inline constexpr int VEC_MAX_TIME_TEXT = 31;    // with the unit appended
+inline constexpr int VEC_PAGE = 126;            // transitions of one page
+inline constexpr std::size_t VEC_MAX_TRANSITIONS = 43218;  // one channel's part of a pattern
+inline constexpr int VEC_MESSAGE_SIZE = 512;
+inline constexpr unsigned VEC_EDIT_WAIT_MS = 10000;
+
+// Tags of the waveform editor's environment and display table.
+inline constexpr std::uint16_t VEC_TAG_ENVIRONMENT = 257;
+inline constexpr std::uint16_t VEC_TAG_DISPLAY = 258;
+
+// Word labels of the grammar table (vecpgf.grm).
+enum : std::int32_t {
+  VEC_END_INPUT = 9,
+  VEC_START = 40,
+  VEC_STOP = 44,
+  VEC_INTERVAL = 48,
+  VEC_UNIT = 52,
+  VEC_RADIX = 58,
+  VEC_ITEM_RADIX = 77,
+  VEC_INPUTS = 107,
+  VEC_OUTPUTS = 119,
+  VEC_BURIED = 131,
+  VEC_GROUP_CREATE = 145,
+  VEC_PATTERN = 158,
+  VEC_PATTERN_TEXT = 162,
+  VEC_MACHINE = 176,
+  VEC_REGISTER = 181,
+  VEC_COMBINATORIAL = 186,
+  VEC_CLOCK = 194,
+  VEC_PRESET = 201,
+  VEC_CLEAR = 208,
+  VEC_GROUP_NAME = 217,
+  VEC_ITEM_NAME = 223,
+};
+
+// ---------------------------------------------------------------------------
+// Records
+// ---------------------------------------------------------------------------
+
+struct vec_display_row {
+  std::uint32_t type = 0;  // 1 channel, 2 state machine, 3 group
+  std::uint16_t id = 0;
+  std::uint16_t compare_id = 0;
+};
+
+// The waveform editor's environment (tag 257).
+struct vec_wed_envir {
+  std::uint16_t used_rows = 0;
+  std::int16_t name_width = 0;
+  std::int16_t value_width = 0;
+  std::int16_t type_width = 0;
+  std::uint32_t show_grid = 0;
+  std::uint32_t snap_to_grid = 0;
+  std::uint16_t grid_size[3] = {0, 0, 0};
+};
+
+struct vec_converter {
+  pg_env parser{};
+  std::uint32_t parse_state = 0;  // 0 running, 1 aborted, 2 syntax error seen
+  std::string vec_path;
+  std::string scf_name;
+  vec_message_func message_callback = nullptr;
+  vec_location_func location_callback = nullptr;
+  vec_progress_func progress_callback = nullptr;
+  std::uint32_t use_netlist = 0;
+  std::uint32_t progress = 0;
+  std::vector<vec_display_row> display_rows = std::vector<vec_display_row>(VEC_DISPLAY_ROWS);
+  std::uint32_t display_count = 0;
+};
+
+// One entry of an input or output list.
+struct vec_id_entry {
+  std::uint16_t id = 0;
+  std::uint32_t is_group = 0;
+  std::uint32_t radix = 0;
+  std::uint32_t radix_given = 0;
+  std::uint32_t line = 0;
+};
+using vec_id_list = std::vector<vec_id_entry>;
+
+// A declared group and its member names.
+struct vec_name_entry {
+  std::string name;
+  std::vector<vec_name_entry> members;
+  std::uint32_t line = 0;
+};
+using vec_name_list = std::vector<vec_name_entry>;
+
+struct vec_environment {
+  std::string start_text = "0ns";
+  std::string stop_text = "0ns";
+  std::string interval_text = "1ns";
+  std::string unit = "ns";
+  sca_time start = 0;
+  sca_time stop = 0;
+  sca_time interval = 10;
+  std::uint32_t radix = SCA_HEX;
+  std::uint32_t inputs_used = 0;
+  vec_id_list inputs;
+  std::uint32_t outputs_used = 0;
+  vec_id_list outputs;
+  vec_name_list declared_groups;
+};
+
+// One group of the project's netlist, and one of its states.
+struct vec_snf_group {
+  std::string name;
+  std::vector<std::uint32_t> members;
+};
+struct vec_snf_state {
+  std::string name;
+  std::uint32_t width = 0;
+  std::vector<std::int16_t> levels;
+  std::uint32_t group = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Globals
+// ---------------------------------------------------------------------------
+
+extern std::unique_ptr<vec_converter> vec_handles[VEC_HANDLES + 1];
+extern int vec_snf_use_count;
+extern sna_handle vec_snf_handle;
+extern int vec_snf_loaded;
+extern int vec_snf_group_state_tag;
+extern std::vector<vec_snf_group> vec_snf_groups;
+extern std::vector<vec_snf_state> vec_snf_states;
+
+// ---------------------------------------------------------------------------
+// Services (vec_dll.cpp, vec_util.cpp)
+// ---------------------------------------------------------------------------
+
+int vec_alloc_handle();
+void vec_free_handle(int handle);
+int vec_handle_from_env(const pg_env* env);
+vec_converter* vec_conv(int handle);
+int vec_yield(int handle);
+msg_id vec_message(int handle, msg_id id, ...);
+msg_id vec_internal_error(msg_id id, ...);
+void vec_add_file_location(int handle, std::uint32_t line, const char* word);
+int vec_request_edit(int handle, sca_handle scf_handle);
+int vec_get_edit(int handle, sca_handle scf_handle);
+void vec_pg_init_functions(int handle);
+// Reports a failed channel-file call: S 13/17 for result 1, else I 70/2.
+void vec_sca_failed(sca_error_code rc, const char* unit, const char* function);
+// A time text (unit added when it holds no s) into steps: true when valid.
+bool vec_convert_time(const std::string& text, const std::string& unit, sca_time* time);
+// A time as text with the automatic unit.
+std::string vec_time_text(sca_time time);
+// The radix code of a radix word's first letter, -1 for none.
+int vec_radix_of(const char* word);
+// Case-ignoring name comparison.
+bool vec_same_name(const std::string& a, const std::string& b);
+// Adds a display row; F 70/20 and false at the 4096th.
+bool vec_add_display_row(int handle, std::uint32_t type, std::uint16_t id);
+
+// Shared netlist (vec_root.cpp).
+void vec_load_netlist(int handle);
+void vec_unload_netlist();
+void vec_check_snf(int handle, const scf_node_info& node, std::uint32_t line);
+int vec_read_wed_envir(sca_handle scf_handle, vec_wed_envir* environment);
+int vec_read_wed_display_table(sca_handle scf_handle, vec_display_row* rows, int count);
+
+// Statements.
+int vec_process_start(int handle, const pg_tree* word, vec_environment& env);
+int vec_process_stop(int handle, const pg_tree* word, vec_environment& env, sca_handle scf_handle);
+int vec_process_interval(int handle, const pg_tree* word, vec_environment& env);
+int vec_process_unit(int handle, const pg_tree* word, vec_environment& env);
+int vec_process_radix(int handle, const pg_tree* word, vec_environment& env);
+int vec_process_input_nodes(int handle, const pg_tree* word, vec_environment& env, sca_handle scf_handle);
+int vec_process_output_nodes(int handle, const pg_tree* word, vec_environment& env, sca_handle scf_handle);
+int vec_process_buried_nodes(int handle, const pg_tree* word, vec_environment& env, sca_handle scf_handle);
+int vec_process_group(int handle, const pg_tree* word, vec_environment& env, sca_handle scf_handle);
+int vec_process_pattern(int handle, const pg_tree* word, vec_environment& env, sca_handle scf_handle);
+int vec_process_machine_cmd(int handle, const pg_tree* word, sca_handle scf_handle);
+int vec_process_register_cmd(int handle, const pg_tree* word, sca_handle scf_handle);
+int vec_process_comb_cmd(int handle, const pg_tree* word, sca_handle scf_handle);
+void vec_check_inputs(int handle, const vec_environment& env, sca_handle scf_handle);
+
+// Table file (vec_tbl.cpp).
+int vec_scf_to_tbl(int handle, const char* scf_path, const char* tbl_path);

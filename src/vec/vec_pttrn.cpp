@@ -1,0 +1,485 @@
+// PATTERN statements: rows of values for the current input and output
+// lists, either repeated at a fixed interval from START to STOP or given at
+// times of their own, written into the channels of the file being built.
+
+#include <cstring>
+#include <string>
+
+#include "vec/vec_internal.h"
+
+namespace {
+
+// One word of the pattern text and the line it stands on.
+struct pattern_word {
+  std::string text;
+  std::uint32_t line = 0;
+};
+
+// The pattern text cut into words: at white space, and right after a ">".
+std::vector<pattern_word> pattern_words(const pg_tree* first) {
+  std::vector<pattern_word> words;
+  for (const pg_tree* w = first; w != nullptr && w->symbol == VEC_PATTERN_TEXT; w = w->next) {
+    if (w->text == nullptr) continue;
+    const char* p = w->text;
+    while (*p != '\0') {
+      while (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n') ++p;
+      if (*p == '\0') break;
+      const char* start = p;
+      while (*p != '\0' && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+        if (*p++ == '>') break;
+      }
+      words.push_back({std::string(start, p), static_cast<std::uint32_t>(w->line)});
+    }
+  }
+  return words;
+}
+
+// A channel's part of the pattern.
+struct vec_channel {
+  std::uint16_t id = 0;
+  std::int32_t iob_type = 0;
+  std::int32_t attributes = 0;
+  std::vector<scf_transition> transitions;
+};
+
+// One column: a channel, or a group standing for its member channels.
+struct vec_column {
+  bool is_group = false;
+  std::uint16_t id = 0;
+  std::uint32_t radix = 0;
+  std::vector<std::size_t> channels;  // indexes into the pattern's channels
+};
+
+struct vec_trans_list {
+  std::vector<vec_column> columns;
+};
+
+struct pattern_state {
+  int handle = 0;
+  sca_handle scf = SCA_NULL_ID;
+  std::vector<pattern_word> words;
+  std::size_t pos = 0;
+  std::uint32_t first_line = 0;
+  std::vector<vec_channel> channels;
+  vec_trans_list inputs;
+  vec_trans_list outputs;
+  bool has_inputs = false;
+  bool has_outputs = false;
+
+  std::uint32_t current_line() const {
+    if (pos < words.size()) return words[pos].line;
+    return words.empty() ? first_line : words.back().line;
+  }
+  void error_at_line(msg_id id) {
+    vec_add_file_location(handle, current_line(), nullptr);
+    vec_message(handle, id);
+  }
+};
+
+const char* radix_name(std::uint32_t radix) {
+  switch (radix) {
+    case SCA_BINARY: return "binary";
+    case SCA_OCTAL: return "octal";
+    case SCA_DECIMAL: return "decimal";
+    default: return "hex";
+  }
+}
+
+bool vec_setup_trans_list(pattern_state& st, const vec_id_list& ids, std::uint32_t radix, vec_trans_list& list) {
+  for (const vec_id_entry& e : ids) {
+    vec_column col;
+    col.is_group = e.is_group != 0;
+    col.id = e.id;
+    col.radix = e.radix_given ? e.radix : radix;
+    std::vector<std::uint16_t> members;
+    if (col.is_group) {
+      std::uint16_t ids_buf[VEC_MAX_MEMBERS];
+      scf_group_info info{};
+      info.members = ids_buf;
+      int found = 0;
+      if (sca_get_group_info(st.scf, e.id, VEC_MAX_MEMBERS, &info, &found) != SCA_OK || !found) {
+        vec_internal_error(VEC_I_SCA_FAILED, "vecpttrn", "vec_setup_trans_list");
+        return false;
+      }
+      members.assign(ids_buf, ids_buf + info.member_count);
+    } else {
+      members.push_back(e.id);
+    }
+    for (std::uint16_t m : members) {
+      scf_node_info node{};
+      if (sca_get_node_info(st.scf, m, &node) != SCA_OK) {
+        vec_internal_error(VEC_I_SCA_FAILED, "vecpttrn", "vec_setup_trans_list");
+        return false;
+      }
+      col.channels.push_back(st.channels.size());
+      st.channels.push_back({m, node.iob_type, node.attributes, {}});
+    }
+    list.columns.push_back(std::move(col));
+  }
+  return true;
+}
+
+// Decides the columns from the first row.
+bool vec_setup_pattern(pattern_state& st, vec_environment& env, bool timed) {
+  std::size_t k = timed ? 1 : 0;
+  bool any = false;
+  if (k < st.words.size() && st.words[k].text != "=") {
+    if (env.inputs.empty()) {
+      vec_add_file_location(st.handle, st.first_line, nullptr);
+      vec_message(st.handle, VEC_E_NO_INPUT_LIST);
+      return false;
+    }
+    env.inputs_used = 1;
+    if (!vec_setup_trans_list(st, env.inputs, env.radix, st.inputs)) return false;
+    st.has_inputs = true;
+    k += env.inputs.size();
+    any = true;
+  }
+  if (k < st.words.size() && st.words[k].text == "=") {
+    if (env.outputs.empty()) {
+      vec_add_file_location(st.handle, st.first_line, nullptr);
+      vec_message(st.handle, VEC_E_NO_OUTPUT_LIST);
+      return false;
+    }
+    env.outputs_used = 1;
+    if (!vec_setup_trans_list(st, env.outputs, env.radix, st.outputs)) return false;
+    st.has_outputs = true;
+    any = true;
+  }
+  if (!any) {
+    vec_add_file_location(st.handle, st.first_line, nullptr);
+    vec_message(st.handle, VEC_E_BAD_ROW);
+    return false;
+  }
+  return true;
+}
+
+// Appends (duration, level) to a channel's part, merging an equal level.
+bool append_level(pattern_state& st, vec_channel& ch, sca_time duration, std::int16_t level) {
+  auto& t = ch.transitions;
+  if (!t.empty() && t.back().level == level) {
+    t.back().set_duration(t.back().duration() + duration);
+    return true;
+  }
+  if (t.size() >= VEC_MAX_TRANSITIONS) {
+    st.error_at_line(VEC_F_TOO_MANY_TRANSITIONS);
+    return false;
+  }
+  t.push_back(sca_transition(duration, level));
+  return true;
+}
+
+// The levels of one value word for a column: false after E 70/32.
+bool column_levels(pattern_state& st, const vec_column& col, const pattern_word& word,
+                   std::vector<std::int16_t>& levels) {
+  levels.assign(col.channels.size(), SCA_LEVEL_X);
+  if (col.is_group) {
+    if (levels.size() <= static_cast<std::size_t>(SCA_MAX_LEVELS) &&
+        sca_string_to_level(word.text.c_str(), levels.data(), static_cast<int>(col.radix),
+                            static_cast<int>(levels.size())))
+      return true;
+    if (sca_group_value_from_alias(st.scf, col.id, word.text.c_str(), levels.data()) == SCA_OK) return true;
+    vec_add_file_location(st.handle, word.line, word.text.c_str());
+    vec_message(st.handle, VEC_E_BAD_VALUE, word.text.c_str(), radix_name(col.radix));
+    return false;
+  }
+  if (sca_string_to_level(word.text.c_str(), levels.data(), SCA_BINARY, 1)) return true;
+  const vec_channel& ch = st.channels[col.channels[0]];
+  if (ch.attributes == 2) {
+    std::int32_t value = 0;
+    if (sca_node_value_from_alias(st.scf, word.text.c_str(), &value) == SCA_OK) {
+      levels[0] = static_cast<std::int16_t>(value);
+      return true;
+    }
+    if (!vec_request_edit(st.handle, st.scf)) return false;
+    const sca_error_code rc = sca_create_node_value_alias(st.scf, word.text.c_str(), &value);
+    sca_end_edit(st.scf);
+    if (rc == SCA_OK) {
+      levels[0] = static_cast<std::int16_t>(value);
+      return true;
+    }
+    if (rc == SCA_OUT_OF_MEMORY) {
+      msg_msg(0, VEC_S_NO_MEMORY);
+      return false;
+    }
+  }
+  vec_add_file_location(st.handle, word.line, word.text.c_str());
+  vec_message(st.handle, VEC_E_BAD_VALUE, word.text.c_str(), "binary");
+  return false;
+}
+
+// One side of a row: 1 read, 0 failed, -1 nothing there (the pattern ended).
+int vec_read_pattern_segment(pattern_state& st, const vec_trans_list& list, sca_time duration, bool output_side) {
+  std::vector<std::int16_t> levels;
+  bool read_any = false;
+  for (const vec_column& col : list.columns) {
+    if (st.pos >= st.words.size()) {
+      if (read_any || output_side) {
+        st.error_at_line(VEC_E_BAD_ROW);
+        return 0;
+      }
+      return -1;
+    }
+    const pattern_word& word = st.words[st.pos++];
+    read_any = true;
+    if (!column_levels(st, col, word, levels)) return 0;
+    for (std::size_t i = 0; i < col.channels.size(); ++i)
+      if (!append_level(st, st.channels[col.channels[i]], duration, levels[i])) return 0;
+    if (!vec_yield(st.handle)) return 0;
+  }
+  return 1;
+}
+
+// One row: 1 read, 0 failed, -1 the pattern ended.
+int vec_read_pattern_line(pattern_state& st, sca_time duration) {
+  if (st.has_inputs) {
+    const int r = vec_read_pattern_segment(st, st.inputs, duration, false);
+    if (r <= 0) return r;
+  }
+  if (!st.has_outputs) return 1;
+  if (st.pos >= st.words.size()) {
+    if (!st.has_inputs) return -1;
+    st.error_at_line(VEC_E_BAD_ROW);
+    return 0;
+  }
+  if (st.words[st.pos].text != "=") {
+    st.error_at_line(VEC_E_BAD_ROW);
+    return 0;
+  }
+  ++st.pos;
+  return vec_read_pattern_segment(st, st.outputs, duration, true);
+}
+
+// The channels of both lists in order: inputs, then outputs.
+std::vector<std::size_t> all_channels(const pattern_state& st) {
+  std::vector<std::size_t> order;
+  for (const vec_trans_list* list : {&st.inputs, &st.outputs})
+    for (const vec_column& col : list->columns) order.insert(order.end(), col.channels.begin(), col.channels.end());
+  return order;
+}
+
+void vec_check_overwrite(pattern_state& st, const vec_channel& ch, sca_time position, bool timed, sca_time span) {
+  sca_trans_ref ref;
+  sca_time start = 0;
+  if (sca_goto_transition(st.scf, ch.id, position, &ref, &start) != SCA_OK || !ref) return;
+  if (start == position) ref = sca_next_transition(ref);
+  if (!ref) return;
+  const scf_transition& t = sca_trans_at(ref);
+  bool warn = t.level != SCA_LEVEL_X;
+  if (!timed && !warn) warn = t.duration() < span && static_cast<bool>(sca_next_transition(ref));
+  if (!warn) return;
+  scf_node_info info{};
+  if (sca_get_node_info(st.scf, ch.id, &info) != SCA_OK) return;
+  vec_message(st.handle, VEC_W_OVERWRITE, ch.iob_type == SCA_INPUT ? "input" : "output", info.name,
+              vec_time_text(position).c_str());
+}
+
+bool edit_failed(sca_error_code rc, const char* function) {
+  if (rc == SCA_OK) return false;
+  vec_sca_failed(rc, "vecpttrn", function);
+  return true;
+}
+
+bool lengthen_file(pattern_state& st, sca_time end) {
+  scf_info info{};
+  sca_get_scf_info(st.scf, &info);
+  if (info.end_time >= end) return true;
+  if (!vec_request_edit(st.handle, st.scf)) return false;
+  const sca_error_code rc = sca_set_channel_end_time_no_ext(st.scf, end);
+  sca_end_edit(st.scf);
+  return !edit_failed(rc, "vec_set_channel_end_time");
+}
+
+// --- Repeated patterns -----------------------------------------------------------------------------
+
+int vec_create_relative_pattern(pattern_state& st, vec_environment& env) {
+  if (env.stop == 0 || env.stop <= env.start || env.interval == 0) {
+    vec_add_file_location(st.handle, st.first_line, nullptr);
+    vec_message(st.handle, VEC_E_BAD_STOP);
+    return 0;
+  }
+  if (!vec_setup_pattern(st, env, false)) return 0;
+  sca_time period = 0;
+  while (st.pos < st.words.size()) {
+    const int r = vec_read_pattern_line(st, env.interval);
+    if (r == 0) return 0;
+    if (r < 0) break;
+    period += env.interval;
+    if (period > SCA_TIME_MAX) {
+      vec_internal_error(VEC_I_OVERFLOW, "vec_create_relative_pattern");
+      return 0;
+    }
+  }
+  if (period == 0) {
+    st.error_at_line(VEC_E_BAD_ROW);
+    return 0;
+  }
+  const sca_time span = env.stop - env.start;
+  const sca_time rest = span % period;
+  const sca_time n = span / period;
+  const std::vector<std::size_t> order = all_channels(st);
+  // The whole repetition is counted before anything is inserted.
+  for (std::size_t c : order) {
+    const unsigned __int128 total =
+        static_cast<unsigned __int128>(st.channels[c].transitions.size()) * n + st.channels[c].transitions.size();
+    if (total > 0x80000000u) {
+      st.error_at_line(VEC_F_TOO_MANY_TRANSITIONS);
+      return 0;
+    }
+  }
+  for (std::size_t c : order) {
+    vec_channel& ch = st.channels[c];
+    vec_check_overwrite(st, ch, env.start, false, span);
+    if (!vec_request_edit(st.handle, st.scf)) return 0;
+    const sca_error_code rc = sca_delete_transitions(st.scf, ch.id, env.start, env.stop);
+    sca_end_edit(st.scf);
+    if (edit_failed(rc, "vec_delete_transitions")) return 0;
+  }
+  if (rest > 0) {
+    for (std::size_t c : order) {
+      vec_channel& ch = st.channels[c];
+      std::vector<scf_transition> prefix;
+      sca_time left = rest;
+      for (const scf_transition& t : ch.transitions) {
+        if (t.duration() < left) {
+          prefix.push_back(t);
+          left -= t.duration();
+        } else {
+          prefix.push_back(sca_transition(left, t.level));
+          break;
+        }
+      }
+      if (!vec_request_edit(st.handle, st.scf)) return 0;
+      const sca_error_code rc = sca_insert_transitions(st.scf, prefix.data(), prefix.size(), ch.id, env.start);
+      sca_end_edit(st.scf);
+      if (edit_failed(rc, "vec_insert_partial_trans")) return 0;
+    }
+  }
+  if (n > 0) {
+    for (std::size_t c : order) {
+      vec_channel& ch = st.channels[c];
+      if (!vec_request_edit(st.handle, st.scf)) return 0;
+      const sca_error_code rc = sca_insert_repeated_pattern(st.scf, ch.transitions.data(), ch.transitions.size(),
+                                                            ch.id, env.start, static_cast<std::size_t>(n));
+      sca_end_edit(st.scf);
+      if (edit_failed(rc, "vec_insert_transitions")) return 0;
+      if (!vec_yield(st.handle)) return 0;
+    }
+  }
+  return 1;
+}
+
+// --- Timed patterns ---------------------------------------------------------------------------------
+
+// The time of the next row: 1 read, 0 failed (reported), -1 no word left.
+int vec_get_absolute_time(pattern_state& st, const vec_environment& env, sca_time* time, pattern_word* word) {
+  if (st.pos >= st.words.size()) return -1;
+  *word = st.words[st.pos++];
+  if (word->text.empty() || word->text.back() != '>') {
+    vec_add_file_location(st.handle, word->line, word->text.c_str());
+    vec_message(st.handle, VEC_E_NO_ROW_TIME, word->text.c_str());
+    return 0;
+  }
+  const std::string text = word->text.substr(0, word->text.size() - 1);
+  if (text.size() > static_cast<std::size_t>(VEC_MAX_TIME_TEXT) || !vec_convert_time(text, env.unit, time)) {
+    vec_add_file_location(st.handle, word->line, text.c_str());
+    vec_message(st.handle, VEC_E_BAD_TIME, text.c_str(), env.unit.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+bool vec_write_page(pattern_state& st, sca_time first, sca_time span) {
+  if (span == 0) return true;
+  for (const vec_trans_list* list : {&st.inputs, &st.outputs}) {
+    for (const vec_column& col : list->columns) {
+      for (std::size_t c : col.channels) {
+        vec_channel& ch = st.channels[c];
+        vec_check_overwrite(st, ch, first, true, span);
+        if (!vec_request_edit(st.handle, st.scf)) return false;
+        sca_error_code rc = sca_insert_transitions(st.scf, ch.transitions.data(), ch.transitions.size(), ch.id, first);
+        if (rc == SCA_OK) rc = sca_delete_transitions(st.scf, ch.id, first + span, first + 2 * span);
+        sca_end_edit(st.scf);
+        if (edit_failed(rc, "vec_write_trans")) return false;
+      }
+      if (!vec_yield(st.handle)) return false;
+    }
+  }
+  return true;
+}
+
+int vec_create_absolute_pattern(pattern_state& st, vec_environment& env) {
+  if (!vec_setup_pattern(st, env, true)) return 0;
+  sca_time t = 0;
+  pattern_word word;
+  if (vec_get_absolute_time(st, env, &t, &word) != 1) return 0;
+  sca_time first = t;
+  while (st.pos < st.words.size()) {
+    if (vec_read_pattern_line(st, 0) != 1) {
+      return 0;
+    }
+    sca_time next = 0;
+    pattern_word next_word;
+    const int r = vec_get_absolute_time(st, env, &next, &next_word);
+    if (r == 0) return 0;
+    const bool last = r < 0;
+    if (last) {
+      scf_info info{};
+      sca_get_scf_info(st.scf, &info);
+      if (t >= info.end_time) {
+        if (!lengthen_file(st, t)) return 0;
+        next = t;
+        for (vec_channel& ch : st.channels)
+          if (!ch.transitions.empty() && ch.transitions.back().duration() == 0) ch.transitions.pop_back();
+      } else {
+        next = env.stop > t && env.stop < info.end_time ? env.stop : info.end_time;
+      }
+    }
+    if (next > t) {
+      const sca_time d = next - t;
+      bool full = false;
+      for (vec_channel& ch : st.channels) {
+        if (!ch.transitions.empty()) ch.transitions.back().set_duration(ch.transitions.back().duration() + d);
+        full = full || ch.transitions.size() >= static_cast<std::size_t>(VEC_PAGE);
+      }
+      if (full) {
+        if (!lengthen_file(st, next) || !vec_write_page(st, first, next - first)) return 0;
+        for (vec_channel& ch : st.channels) ch.transitions.clear();
+        first = next;
+      }
+      t = next;
+    } else if (!last) {
+      vec_add_file_location(st.handle, next_word.line, next_word.text.c_str());
+      vec_message(st.handle, VEC_E_TIME_ORDER, vec_time_text(next).c_str(), vec_time_text(t).c_str());
+      return 0;
+    }
+    if (last) break;
+  }
+  if (t > first) {
+    if (!lengthen_file(st, t) || !vec_write_page(st, first, t - first)) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int vec_process_pattern(int handle, const pg_tree* statement, vec_environment& env, sca_handle scf_handle) {
+  pattern_state st;
+  st.handle = handle;
+  st.scf = scf_handle;
+  const pg_tree* first = statement->next;
+  st.first_line = static_cast<std::uint32_t>(first != nullptr ? first->line : statement->line);
+  if (env.inputs.empty() && env.outputs.empty()) {
+    vec_add_file_location(handle, st.first_line, nullptr);
+    vec_message(handle, VEC_E_NO_LISTS);
+    return 0;
+  }
+  st.words = pattern_words(first);
+  if (st.words.empty()) {
+    vec_add_file_location(handle, st.first_line, nullptr);
+    vec_message(handle, VEC_E_BAD_ROW);
+    return 0;
+  }
+  if (st.words[0].text.find('>') != std::string::npos) return vec_create_absolute_pattern(st, env);
+  return vec_create_relative_pattern(st, env);
+}

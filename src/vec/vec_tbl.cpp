@@ -1,0 +1,503 @@
+// The table file writer: a channel file written out as a vector file of
+// the same content, with its groups, node lists and types, and one pattern
+// row at time 0 and at every time a shown node or group changes.
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "bigmaths/bm_bigmaths.h"
+#include "genlib/ge_pof.h"
+#include "vec/vec_internal.h"
+
+namespace {
+
+constexpr int kNameSize = SCA_MAX_NAME_LENGTH + 2;
+
+// The maker's notice at the head of every table file.
+constexpr const char* kNotice[5] = {
+    "This table file was written by the Quellis simulator or waveform editor.",
+    "It is a vector file: it may be read back as simulation input.",
+    "Every time at which a shown node or group changes has one row.",
+    "The last row holds X at the end time of the channel file.",
+    "Edit it with care: its columns follow the names in the title.",
+};
+
+struct tbl_node_entry {
+  std::string name;
+  int width = 1;
+  sca_trans_ref cursor;
+  std::int32_t iob_type = 0;
+  std::int32_t attributes = 0;
+  std::array<std::string, 3> secondary;
+  bool grouped = false;
+  sca_time change = 0;
+};
+
+struct tbl_group_entry {
+  std::string name;
+  int width = 1;
+  std::int32_t iob_type = 0;
+  std::vector<std::uint16_t> members;
+  int radix = SCA_HEX;
+};
+
+struct tbl_column {
+  bool is_group = false;
+  std::uint16_t id = 0;
+  std::int32_t iob = 0;
+};
+
+struct tbl_writer {
+  int handle = 0;
+  sca_handle scf = SCA_NULL_ID;
+  std::FILE* out = nullptr;
+  std::string scf_path;
+  sca_time end = 0;
+  int time_width = 0;
+  bool has_outputs = false;
+  std::vector<vec_display_row> display;  // rows 1..N
+  std::vector<std::unique_ptr<tbl_node_entry>> nodes;   // by id
+  std::vector<std::unique_ptr<tbl_group_entry>> groups; // by id
+  std::vector<tbl_column> columns;
+  int machine_width = 1;
+
+  tbl_node_entry* node(std::uint16_t id) const { return id < nodes.size() ? nodes[id].get() : nullptr; }
+  tbl_group_entry* group(std::uint16_t id) const { return id < groups.size() ? groups[id].get() : nullptr; }
+  msg_id report(msg_id id, const char* text) const {
+    vec_conv(handle)->message_callback(id, text);
+    return id;
+  }
+};
+
+inline constexpr msg_id VEC_E_TBL_GROUP_TOO_BIG = 0x45460038;   // channel file
+inline constexpr msg_id VEC_E_TBL_GROUPED_MACHINE = 0x45460039; // channel file
+inline constexpr msg_id VEC_E_TBL_BAD_LEVEL = 0x4546003A;       // channel file
+inline constexpr msg_id VEC_E_TBL_BAD_VALUE = 0x4546003B;       // channel file
+
+std::string ns_text(sca_time t, bool with_unit) {
+  bm_word w[BM_TIME_WORDS] = {static_cast<bm_word>(t), static_cast<bm_word>(t >> 16), static_cast<bm_word>(t >> 32)};
+  char text[BM_TIME_TEXT_SIZE];
+  bm_48_to_time(text, w, BM_UNIT_NS);
+  std::string s = text;
+  if (!with_unit && s.size() >= 2 && s.compare(s.size() - 2, 2, "ns") == 0) s.resize(s.size() - 2);
+  return s;
+}
+
+int digits_for(int bits, int radix) {
+  const int per = radix == SCA_BINARY ? 1 : radix == SCA_HEX ? 4 : 3;
+  return (bits + per - 1) / per;
+}
+
+bool vec_init_tbl_environment(tbl_writer& w, const scf_info& info) {
+  w.end = info.end_time;
+  vec_wed_envir envir;
+  if (vec_read_wed_envir(w.scf, &envir)) {
+    w.display.resize(static_cast<std::size_t>(envir.used_rows) + 1);
+    if (!vec_read_wed_display_table(w.scf, w.display.data(), envir.used_rows + 1)) {
+      vec_internal_error(VEC_I_SCA_FAILED, "vectbl", "vec_init_tbl_environment");
+      return false;
+    }
+    return true;
+  }
+  // The default order: ungrouped channels, then groups, by id.
+  w.display.assign(1, vec_display_row{});
+  for (std::size_t id = 1; id < w.nodes.size(); ++id)
+    if (w.nodes[id] != nullptr && !w.nodes[id]->grouped)
+      w.display.push_back({1, static_cast<std::uint16_t>(id), 0});
+  for (std::size_t id = 1; id < w.groups.size(); ++id)
+    if (w.groups[id] != nullptr) w.display.push_back({3, static_cast<std::uint16_t>(id), 0});
+  return true;
+}
+
+bool vec_create_tbl_node_table(tbl_writer& w, const scf_info& info) {
+  w.nodes.resize(192 + 1);
+  int visited = 0;
+  for (std::uint32_t id = 1; visited < info.node_count && id <= 0xFFFF; ++id) {
+    scf_node_info node{};
+    const sca_error_code rc = sca_get_node_info(w.scf, static_cast<std::uint16_t>(id), &node);
+    if (rc == SCA_NO_NODE) continue;
+    if (rc != SCA_OK) {
+      vec_internal_error(VEC_I_SCA_FAILED, "vectbl", "vec_create_tbl_node_table");
+      return false;
+    }
+    ++visited;
+    while (id >= w.nodes.size()) w.nodes.resize(w.nodes.size() + 192);
+    auto e = std::make_unique<tbl_node_entry>();
+    e->name = node.name;
+    e->iob_type = node.iob_type;
+    e->attributes = node.attributes;
+    for (int i = 0; i < 3; ++i) e->secondary[static_cast<std::size_t>(i)] = node.secondary_names[i];
+    if (node.iob_type == SCA_OUTPUT || node.iob_type == SCA_BURIED) w.has_outputs = true;
+    sca_time start = 0;
+    if (sca_goto_transition(w.scf, static_cast<std::uint16_t>(id), 0, &e->cursor, &start) != SCA_OK) {
+      vec_internal_error(VEC_I_SCA_FAILED, "vectbl", "vec_create_tbl_node_table");
+      return false;
+    }
+    e->change = e->cursor ? start + sca_trans_at(e->cursor).duration() : w.end;
+    w.nodes[id] = std::move(e);
+  }
+  return true;
+}
+
+bool vec_create_tbl_group_table(tbl_writer& w, const scf_info& info) {
+  w.groups.resize(64 + 1);
+  int visited = 0;
+  std::uint16_t ids[SCA_MAX_LEVELS];
+  for (std::uint32_t id = 1; visited < info.group_count && id <= 0xFFFF; ++id) {
+    scf_group_info group{};
+    group.members = ids;
+    int found = 0;
+    const sca_error_code rc = sca_get_group_info(w.scf, static_cast<std::uint16_t>(id), VEC_MAX_MEMBERS, &group, &found);
+    if (rc == SCA_NO_GROUP || (rc == SCA_OK && !found)) continue;
+    ++visited;
+    if (rc == SCA_ARRAY_TOO_SMALL) {
+      w.report(VEC_E_TBL_GROUP_TOO_BIG, w.scf_path.c_str());
+      return false;
+    }
+    if (rc != SCA_OK) {
+      vec_internal_error(VEC_I_SCA_FAILED, "vectbl", "vec_create_tbl_group_table");
+      return false;
+    }
+    const int display = group.display;
+    if (!((display >= 0 && display <= 3) || (display >= 8 && display <= 11))) continue;
+    while (id >= w.groups.size()) w.groups.resize(w.groups.size() + 64);
+    auto e = std::make_unique<tbl_group_entry>();
+    e->name = group.name;
+    e->radix = display & 3;
+    e->members.assign(ids, ids + group.member_count);
+    std::size_t longest = 0;
+    char name[kNameSize] = "";
+    int more = 0;
+    while (sca_find_next_group_alias(w.scf, static_cast<std::uint16_t>(id), name, &more) == SCA_OK && more)
+      longest = std::max(longest, std::strlen(name));
+    e->width = std::max(digits_for(group.member_count, e->radix), static_cast<int>(longest));
+    w.groups[id] = std::move(e);
+  }
+  return true;
+}
+
+bool vec_mark_tbl_nodes_in_group(tbl_writer& w) {
+  for (auto& g : w.groups) {
+    if (g == nullptr) continue;
+    bool output = false, buried = false, input = false;
+    for (std::uint16_t m : g->members) {
+      tbl_node_entry* n = w.node(m);
+      if (n == nullptr) continue;
+      n->grouped = true;
+      if (n->attributes == 2) {
+        w.report(VEC_E_TBL_GROUPED_MACHINE, w.scf_path.c_str());
+        return false;
+      }
+      output = output || n->iob_type == SCA_OUTPUT || n->iob_type == 0;
+      buried = buried || n->iob_type == SCA_BURIED;
+      input = input || n->iob_type == SCA_INPUT;
+    }
+    g->iob_type = output ? SCA_OUTPUT : buried ? SCA_BURIED : input ? SCA_INPUT : 0;
+  }
+  return true;
+}
+
+void vec_calc_tbl_max_machine_width(tbl_writer& w) {
+  char name[kNameSize];
+  std::int32_t value = 0;
+  std::int32_t after = SCA_FIRST_STATE_VALUE - 1;
+  int found = 0;
+  std::size_t longest = 1;
+  while (sca_find_next_node_alias(w.scf, after, name, &value, &found) == SCA_OK && found) {
+    longest = std::max(longest, std::strlen(name));
+    if (value <= after) break;
+    after = value;
+  }
+  w.machine_width = static_cast<int>(longest);
+  for (auto& n : w.nodes)
+    if (n != nullptr && n->attributes == 2) n->width = w.machine_width;
+}
+
+bool vec_init_tbl_tables(tbl_writer& w) {
+  scf_info info{};
+  if (sca_get_scf_info(w.scf, &info) != SCA_OK) return false;
+  w.end = info.end_time;
+  if (!vec_create_tbl_node_table(w, info) || !vec_create_tbl_group_table(w, info) ||
+      !vec_mark_tbl_nodes_in_group(w) || !vec_init_tbl_environment(w, info))
+    return false;
+  vec_calc_tbl_max_machine_width(w);
+  w.time_width = static_cast<int>(ns_text(w.end, true).size());
+  // The columns, in display order.
+  for (std::size_t i = 1; i < w.display.size(); ++i) {
+    const vec_display_row& row = w.display[i];
+    if (row.type == 1 || row.type == 2) {
+      const tbl_node_entry* n = w.node(row.id);
+      if (n != nullptr && !n->grouped && n->iob_type >= 1 && n->iob_type <= 3)
+        w.columns.push_back({false, row.id, n->iob_type});
+    } else if (row.type == 3) {
+      const tbl_group_entry* g = w.group(row.id);
+      if (g != nullptr && g->iob_type >= 1 && g->iob_type <= 3) w.columns.push_back({true, row.id, g->iob_type});
+    }
+  }
+  return true;
+}
+
+int column_width(const tbl_writer& w, const tbl_column& c) {
+  return c.is_group ? w.group(c.id)->width : w.node(c.id)->width;
+}
+const std::string& column_name(const tbl_writer& w, const tbl_column& c) {
+  return c.is_group ? w.group(c.id)->name : w.node(c.id)->name;
+}
+
+void vec_write_tbl_gc_i_o_u(tbl_writer& w) {
+  for (std::size_t id = 1; id < w.groups.size(); ++id) {
+    const tbl_group_entry* g = w.groups[id].get();
+    if (g == nullptr) continue;
+    bool repeated = false;
+    for (std::size_t lower = 1; lower < id && !repeated; ++lower)
+      repeated = w.groups[lower] != nullptr && vec_same_name(w.groups[lower]->name, g->name);
+    if (repeated) continue;
+    std::fprintf(w.out, "GROUP CREATE %s = ", g->name.c_str());
+    for (std::uint16_t m : g->members) std::fprintf(w.out, "%s ", w.node(m) != nullptr ? w.node(m)->name.c_str() : "");
+    std::fputs(";\n", w.out);
+  }
+  static const char* const kKeyword[4] = {"", "INPUTS ", "OUTPUTS ", "BURIED "};
+  for (std::int32_t iob = SCA_INPUT; iob <= SCA_BURIED; ++iob) {
+    bool any = false;
+    for (const tbl_column& c : w.columns) {
+      if (c.iob != iob) continue;
+      if (!any) std::fputs(kKeyword[iob], w.out);
+      any = true;
+      if (!c.is_group) {
+        std::fprintf(w.out, "%s ", column_name(w, c).c_str());
+      } else {
+        static const char* const kSuffix[4] = {"\\BIN", "\\OCT", "\\DEC", ""};
+        std::fprintf(w.out, "%s%s ", column_name(w, c).c_str(), kSuffix[w.group(c.id)->radix]);
+      }
+    }
+    if (any) std::fputs(";\n", w.out);
+  }
+  std::fputs("UNIT ns ;\nRADIX HEX ;\n", w.out);
+}
+
+void vec_write_tbl_types(tbl_writer& w) {
+  for (const auto& n : w.nodes) {
+    if (n == nullptr || (n->attributes != 2 && n->attributes != 3)) continue;
+    std::fprintf(w.out, "%s %s ", n->attributes == 2 ? "MACHINE" : "REGISTER", n->name.c_str());
+    static const char* const kClause[3] = {"CLOCK", "PRESET", "CLEAR"};
+    for (int i = 0; i < 3; ++i)
+      if (!n->secondary[static_cast<std::size_t>(i)].empty())
+        std::fprintf(w.out, "%s = %s ", kClause[i], n->secondary[static_cast<std::size_t>(i)].c_str());
+    std::fputs(";\n", w.out);
+  }
+}
+
+bool vec_write_tbl_pattern_title(tbl_writer& w) {
+  std::size_t longest = 0;
+  for (const auto& n : w.nodes)
+    if (n != nullptr && !n->grouped) longest = std::max(longest, n->name.size());
+  for (const auto& g : w.groups)
+    if (g != nullptr) longest = std::max(longest, g->name.size());
+  const int m = static_cast<int>(longest);
+  std::fputs("PATTERN\n", w.out);
+  for (int k = 0; k < m; ++k) {
+    std::string line = "%" + std::string(static_cast<std::size_t>(std::max(0, w.time_width - 1)), ' ');
+    for (std::int32_t iob = SCA_INPUT; iob <= SCA_BURIED; ++iob) {
+      if (iob == SCA_OUTPUT) line += "  ";
+      for (const tbl_column& c : w.columns) {
+        if (c.iob != iob) continue;
+        const std::string& name = column_name(w, c);
+        const int at = k + static_cast<int>(name.size()) - m;
+        line += at >= 0 ? name[static_cast<std::size_t>(at)] : ' ';
+        line += std::string(static_cast<std::size_t>(column_width(w, c)), ' ');
+      }
+    }
+    line += "%\n";
+    std::fputs(line.c_str(), w.out);
+    if (!vec_yield(w.handle)) return false;
+  }
+  std::fputs("\n", w.out);
+  return true;
+}
+
+// Level of a node at t, moving its cursor at most once.
+std::int16_t vec_get_tbl_node_value(tbl_writer& w, tbl_node_entry& n, sca_time t) {
+  if (!n.cursor) return SCA_LEVEL_X;
+  if (n.change <= t) {
+    n.cursor = sca_next_transition(n.cursor);
+    if (!n.cursor) {
+      n.change = w.end;
+      return SCA_LEVEL_X;
+    }
+    const sca_time d = sca_trans_at(n.cursor).duration();
+    if (n.change + d > SCA_TIME_MAX) vec_internal_error(VEC_I_OVERFLOW, "vec_get_tbl_node_value");
+    n.change += d;
+  }
+  return sca_trans_at(n.cursor).level;
+}
+
+bool vec_get_tbl_value_string(tbl_writer& w, const tbl_column& c, sca_time t, std::string* text) {
+  if (!c.is_group) {
+    tbl_node_entry& n = *w.node(c.id);
+    const std::int16_t level = vec_get_tbl_node_value(w, n, t);
+    if (level >= 0 && level <= 3) {
+      *text = std::string(1, "01XZ"[level]);
+      return true;
+    }
+    char name[kNameSize] = "";
+    if (level >= SCA_FIRST_STATE_VALUE) {
+      sca_alias_from_node_value(w.scf, level, name);
+      *text = name;
+      return true;
+    }
+    w.report(VEC_E_TBL_BAD_LEVEL, w.scf_path.c_str());
+    return false;
+  }
+  tbl_group_entry& g = *w.group(c.id);
+  std::vector<std::int16_t> levels;
+  for (std::uint16_t m : g.members) {
+    tbl_node_entry* n = w.node(m);
+    levels.push_back(n != nullptr ? vec_get_tbl_node_value(w, *n, t) : SCA_LEVEL_X);
+  }
+  char name[kNameSize] = "";
+  if (sca_alias_from_group_value(w.scf, c.id, levels.data(), name) == SCA_OK && name[0] != '\0') {
+    *text = name;
+    return true;
+  }
+  char value[SCA_LEVEL_TEXT_SIZE];
+  if (levels.size() > static_cast<std::size_t>(SCA_MAX_LEVELS) ||
+      !sca_level_to_string(levels.data(), value, g.radix, static_cast<int>(levels.size()))) {
+    w.report(VEC_E_TBL_BAD_VALUE, w.scf_path.c_str());
+    return false;
+  }
+  *text = value;
+  if (g.radix == SCA_DECIMAL && static_cast<int>(text->size()) < g.width)
+    text->insert(0, static_cast<std::size_t>(g.width) - text->size(), '0');
+  return true;
+}
+
+std::string dont_care(const tbl_writer& w, const tbl_column& c) {
+  if (!c.is_group) return "X";
+  const tbl_group_entry& g = *w.group(c.id);
+  return std::string(static_cast<std::size_t>(digits_for(static_cast<int>(g.members.size()), g.radix)), 'X');
+}
+
+bool vec_write_tbl_pattern_row(tbl_writer& w, sca_time t, bool last) {
+  std::string line;
+  const std::string time = ns_text(t, false);
+  const int pad = w.time_width - 2 - static_cast<int>(time.size());
+  if (pad > 0) line.append(static_cast<std::size_t>(pad), ' ');
+  line += time + "> ";
+  for (std::int32_t iob = SCA_INPUT; iob <= SCA_BURIED; ++iob) {
+    if (iob == SCA_OUTPUT) {
+      if (!w.has_outputs) break;
+      line += "= ";
+    }
+    for (const tbl_column& c : w.columns) {
+      if (c.iob != iob) continue;
+      std::string value;
+      if (last) value = dont_care(w, c);
+      else if (!vec_get_tbl_value_string(w, c, t, &value)) return false;
+      line += value;
+      const int width = column_width(w, c);
+      if (static_cast<int>(value.size()) < width) line.append(static_cast<std::size_t>(width) - value.size(), ' ');
+      line += ' ';
+    }
+    if (!vec_yield(w.handle)) return false;
+  }
+  line += '\n';
+  std::fputs(line.c_str(), w.out);
+  return true;
+}
+
+sca_time vec_tbl_find_next_change_time(const tbl_writer& w) {
+  sca_time next = w.end;
+  for (const tbl_column& c : w.columns) {
+    if (c.is_group) {
+      for (std::uint16_t m : w.group(c.id)->members)
+        if (const tbl_node_entry* n = w.node(m)) next = std::min(next, n->change);
+    } else {
+      next = std::min(next, w.node(c.id)->change);
+    }
+  }
+  return next;
+}
+
+bool vec_write_tbl_pattern_body(tbl_writer& w) {
+  sca_time t = 0;
+  while (t < w.end) {
+    if (!vec_write_tbl_pattern_row(w, t, false)) return false;
+    sca_time next = vec_tbl_find_next_change_time(w);
+    // Transitions of no length end at or before t: step past them.
+    while (next <= t) {
+      bool moved = false;
+      for (auto& n : w.nodes)
+        if (n != nullptr && n->cursor && n->change <= t) {
+          vec_get_tbl_node_value(w, *n, t);
+          moved = true;
+        }
+      next = moved ? vec_tbl_find_next_change_time(w) : w.end;
+      if (!moved) break;
+    }
+    t = next;
+  }
+  if (!vec_write_tbl_pattern_row(w, w.end, true)) return false;
+  std::fputs(";\n", w.out);
+  return true;
+}
+
+}  // namespace
+
+int vec_scf_to_tbl(int handle, const char* scf_path, const char* tbl_path) {
+  tbl_writer w;
+  w.handle = handle;
+  w.scf_path = scf_path;
+  if (sca_open_scf(nullptr, scf_path, 0, &w.scf, 0) != SCA_OK) return 0;
+  if (sca_read_scf(w.scf) != SCA_OK) {
+    sca_close_scf(w.scf);
+    return 0;
+  }
+  if (sca_begin_read(w.scf) != SCA_OK) {
+    w.report(VEC_S_NO_READ_LOCK, scf_path);
+    sca_close_scf(w.scf);
+    return 0;
+  }
+  // Written beside the target and renamed over it at the end, so that a
+  // failed or stopped run leaves no partial table file and keeps an older one.
+  const std::string temp = std::string(tbl_path) + ".tmp~";
+  w.out = std::fopen(temp.c_str(), "wb");
+  int result = 0;
+  if (w.out == nullptr) {
+    w.report(VEC_S_CANT_OPEN, tbl_path);
+  } else {
+    static char vec_tbl_vbuf[8192];
+    std::setvbuf(w.out, vec_tbl_vbuf, _IOFBF, sizeof vec_tbl_vbuf);
+    for (const char* line : kNotice) std::fprintf(w.out, "%% %s %%\n", line);
+    std::fputs("\n", w.out);
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char date[16], clock[16];
+    std::strftime(date, sizeof date, "%m/%d/%y", &tm);
+    std::strftime(clock, sizeof clock, "%H:%M:%S", &tm);
+    std::fprintf(w.out, "%% %s %s   Date: %s %s %%\n", "Quellis", ge_pof_release_text(), date, clock);
+    std::fprintf(w.out, "%% File Generated From: %s %%\n\n", scf_path);
+    if (vec_yield(handle) && vec_init_tbl_tables(w) && vec_yield(handle)) {
+      vec_write_tbl_gc_i_o_u(w);
+      vec_write_tbl_types(w);
+      if (vec_yield(handle) && vec_write_tbl_pattern_title(w) && vec_write_tbl_pattern_body(w)) result = 1;
+    }
+    const bool stream_error = std::ferror(w.out) != 0;
+    if (std::fclose(w.out) != 0 || stream_error) {
+      w.report(VEC_S_CANT_WRITE, tbl_path);
+      result = 0;
+    }
+    if (result && std::rename(temp.c_str(), tbl_path) != 0) {
+      w.report(VEC_S_CANT_WRITE, tbl_path);
+      result = 0;
+    }
+    if (!result) std::remove(temp.c_str());
+  }
+  sca_end_read(w.scf);
+  sca_close_scf(w.scf);
+  return result;
+}

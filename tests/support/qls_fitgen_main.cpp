@@ -1,0 +1,28 @@
+// qls_fitgen <ridge|slate|barrow> <path>: writes a standard fit as a
+// database file, for the ladder rungs that start from a fitted database.
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "qls_fitgen.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: qls_fitgen <ridge|slate|barrow> <path>\n");
+    return 2;
+  }
+  try {
+    db_begin();
+    qls_fit::standard_fit(argv[1]);
+    const int written = db_write_database(argv[2]);
+    db_end();
+    if (!written) {
+      std::fprintf(stderr, "qls_fitgen: cannot write %s\n", argv[2]);
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "qls_fitgen: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}

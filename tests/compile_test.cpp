@@ -343,6 +343,32 @@ TEST(CompileProgram, ATwoChipCompileRepeatsItselfInAnyFolder) {
   }
 }
 
+// A row/column chip refused by the engine's prechecks, and one that passes
+// them and stops at placement: a second run from the same database prints
+// the same lines and writes the same message file.
+TEST(CompileProgram, ARowColumnFitRepeatsItsMessages) {
+  const std::filesystem::path ladder = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder";
+  for (const char* name : {"5_fit_loom_peripheral_clocks", "5_fit_weave_placement"}) {
+    SCOPED_TRACE(name);
+    const Rung rung = read_rung(ladder / name);
+    ASSERT_EQ(rung.fits.size(), 1u);
+    qls_test::TempDir dir;
+    copy_fixture(ladder / name, dir);
+    const std::string kind = rung.fits[0].substr(0, rung.fits[0].find(' '));
+    const std::string generate = qls_test::bin_dir() + "/qls_fitgen " + kind + " " + dir.file("top.dbf");
+    ASSERT_EQ(std::system(generate.c_str()), 0);
+    const std::string database = qls_test::read_file(dir.file("top.dbf"));
+    const Outcome once = quellis(dir, "-c top");
+    const std::string messages = qls_test::read_file(dir.file("top.mmf"));
+    EXPECT_EQ(once.status, 1);
+    qls_test::write_file(dir.file("top.dbf"), database);
+    const Outcome again = quellis(dir, "-c top");
+    EXPECT_EQ(again.status, once.status);
+    EXPECT_EQ(compile_lines(again.out), compile_lines(once.out));
+    EXPECT_EQ(qls_test::read_file(dir.file("top.mmf")), messages);
+  }
+}
+
 // The database builder's fixture projects (tests/compile/builder): each
 // debug run's database dump, and the files it generates, equal their goldens.
 TEST(CompileProgram, TheBuilderFixturesCompileToTheirDumps) {

@@ -82,7 +82,11 @@ class Builder {
 // The standard fits of the tests and rungs: "ridge" (RG1032J44), "slate"
 // (SL2064J68), "barrow" (BW0610D24).  Each is a small counter with a decoded
 // output, a bus group and a two-state machine; written into the current
-// database (which the caller has begun).
+// database (which the caller has begun).  "loom" (LM0896J84) and "weave"
+// (WV1064Q100) are synthesized designs not yet placed, as the row/column
+// fitter receives them: a registered and a combinational path;
+// "loom_clocks" and "weave_clocks" add three I/O-cell registers clocked by
+// three logic cells, one more than the parts' peripheral clock lines.
 void standard_fit(const std::string& kind);
 
 }  // namespace qls_fit

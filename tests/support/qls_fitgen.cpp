@@ -196,11 +196,9 @@ std::int32_t lut_cell(Builder& b, const std::string& name, std::uint32_t bits,
   return id;
 }
 
-// The synthesized, unplaced designs of a row/column part: a registered and
-// a combinational path between pins; with too_many_clocks, one I/O-cell
-// register more than the part's peripheral clock lines, each clocked by a
-// logic cell of its own.
-void row_column_design(const std::string& part, bool too_many_clocks, int clock_lines) {
+}  // namespace
+
+void unplaced_design(const std::string& part, int clocked_io_registers) {
   Builder b(part);
   constexpr std::uint32_t kIoRegister = 0x80000000u;
   const std::int32_t a = b.input("a", 0), c = b.input("c", 0), clk = b.input("clk", 0);
@@ -208,8 +206,7 @@ void row_column_design(const std::string& part, bool too_many_clocks, int clock_
   const std::int32_t q = lut_cell(b, "q", RDFMC | RDFASY, {{0, b.signal(x)}, {2, b.signal(clk)}});
   lut_cell(b, "y", RDFPIN | RDFOUT, {{0, b.signal(q)}, {10, b.signal(DB_VCC_ID)}});
   lut_cell(b, "z", RDFPIN | RDFOUT, {{0, b.signal(-x)}, {10, b.signal(DB_VCC_ID)}});
-  if (!too_many_clocks) return;
-  for (int k = 0; k <= clock_lines; ++k) {
+  for (int k = 0; k < clocked_io_registers; ++k) {
     const std::string n = std::to_string(k);
     const std::int32_t source =
         lut_cell(b, "ck" + n, RDFMC | RDFCOM, {{0, b.equation({b.term({a, k % 2 ? c : -c, x})})}});
@@ -218,11 +215,10 @@ void row_column_design(const std::string& part, bool too_many_clocks, int clock_
   }
 }
 
-}  // namespace
-
 void standard_fit(const std::string& kind) {
-  if (kind == "loom" || kind == "loom_clocks") return row_column_design("LM0896J84", kind != "loom", 2);
-  if (kind == "weave" || kind == "weave_clocks") return row_column_design("WV1064Q100", kind != "weave", 2);
+  // Three clocked I/O registers: one more than the parts' peripheral clock lines.
+  if (kind == "loom" || kind == "loom_clocks") return unplaced_design("LM0896J84", kind == "loom" ? 0 : 3);
+  if (kind == "weave" || kind == "weave_clocks") return unplaced_design("WV1064Q100", kind == "weave" ? 0 : 3);
   struct Layout {
     const char* part;
     int clock_vpin, input_vpin, io_input_mc, second_lab_mc;

@@ -89,4 +89,11 @@ class Builder {
 // three logic cells, one more than the parts' peripheral clock lines.
 void standard_fit(const std::string& kind);
 
+// A synthesized design of a row/column part not yet placed, as the fitter
+// receives it: inputs a, c and clk, a register q clocked by clk, outputs y
+// (q) and z (a logic cell x); then `clocked_io_registers` I/O-cell
+// registers r<k>, each clocked by a logic cell ck<k> of its own and driving
+// an output o<k>.
+void unplaced_design(const std::string& part, int clocked_io_registers);
+
 }  // namespace qls_fit

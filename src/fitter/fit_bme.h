@@ -138,6 +138,12 @@ int fit_bme_find_dual_hh_cell(int col);
 int fit_bmf_select_driver(int col1, int col2);
 int fit_bme_umap_gv_index(int mcell, int sections, int group);
 int fit_bme_map_gv_index(int sections, int line);
+// The column-line groups (1-based) of a macrocell position's four column lines in the
+// router's macrocell table; entries without a line are left as they are.
+void fit_bmf_find_gv_index(int row, int col, int mcell, int groups[4]);
+// The 1-based positions of the LAB that drive column line `line`, increasing and
+// 0-terminated (room for the LAB's cells and the end); their count.
+int fit_bmf_gv_find_mcell(int row, int col, int line, int* mcells);
 int fit_bme_user_clique(const fit_cell* clique);
 int fit_bme_check_io_count();
 void fit_set_agp_stop_and_gen_rpt();

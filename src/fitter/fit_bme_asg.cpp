@@ -23,7 +23,6 @@ constexpr std::uint32_t FIT_RDF_FITTER_PIN = FIT_RDF_RANDOM_PIN;  // the fitter 
 constexpr std::uint32_t FIT_RDF_ASSIGNMENT_IGNORED = 1u << 8;     // second flag word
 
 bool io_reg(const fit_cell* c) { return (c->rdfbits & kIoReg) != 0; }
-bool is_io_vpin(int v) { return v > 0 && v <= fit_ddf.hdr.VPNum && (fit_vp(v).mask & (0x1u | 0x80000000u)); }
 bool auto_clock() { return cmp_get_options()->auto_global_clock != 0; }
 bool auto_clear() { return cmp_get_options()->auto_global_clear != 0; }
 bool auto_preset() { return cmp_get_options()->auto_global_preset != 0; }

@@ -490,6 +490,43 @@ int fit_bme_map_gv_index(int sections, int line) {
   return per > 0 ? line % per : 0;
 }
 
+namespace {
+
+// The router's record of macrocell `mcell` (0-based) of the LAB at (row, col), or null.
+const mux_old_mcell* router_mcell(int row, int col, int mcell) {
+  const mux_maf_device_data* d = mux_get_maf_device_data_ptrs();
+  const int cols = fit_bme_columns();
+  if (d == nullptr || d->mcells == nullptr || row < 1 || row > fit_bme_rows() || col < 1 || col > cols || mcell < 0 ||
+      mcell >= std::min(fit_bme_max_mc(), FIT_BME_MCELL_SLOTS - 1))
+    return nullptr;
+  mux_old_mcell** lab = d->mcells[(row - 1) * cols + (col - 1)];
+  return lab != nullptr ? lab[mcell] : nullptr;
+}
+
+}  // namespace
+
+void fit_bmf_find_gv_index(int row, int col, int mcell, int groups[4]) {
+  const mux_old_mcell* m = router_mcell(row, col, mcell);
+  if (m == nullptr) return;
+  for (int k = 0; k < 4; ++k)
+    if (m->gv[k] != nullptr) groups[k] = fit_bme_map_gv_index(fit_bme_chip.max_section, m->gv[k]->index) + 1;
+}
+
+int fit_bmf_gv_find_mcell(int row, int col, int line, int* mcells) {
+  int n = 0;
+  for (int p = 0;; ++p) {
+    const mux_old_mcell* m = router_mcell(row, col, p);
+    if (m == nullptr) break;
+    for (const mux_old_gv* gv : m->gv)
+      if (gv != nullptr && gv->index == line) {
+        mcells[n++] = p + 1;
+        break;
+      }
+  }
+  mcells[n] = 0;
+  return n;
+}
+
 // ---- Other -------------------------------------------------------------------------------------------------
 int fit_bme_user_clique(const fit_cell* clique) {
   if (clique == nullptr || clique->members == nullptr) return 0;

@@ -5,10 +5,14 @@
 // I/O-cell registers clocked by three logic cells overflow the peripheral
 // clock lines.  A second fit of the same design says the same.
 
+#include <algorithm>
+
 #include "cmpw/cmp_services.h"
 #include "errhand/eh.h"
 #include "fit_testenv.h"
 #include "fitter/fit.h"
+#include "fitter/fit_bme.h"
+#include "mux/mux.h"
 #include "qls_fitgen.h"
 
 namespace {
@@ -84,6 +88,76 @@ TEST_F(FitBmeParts, ThreeClockedIoRegistersOverflowThePeripheralClockLines) {
                                                 "The design needs 3 peripheral lines where the part has 0: array Clock signals"}));
     EXPECT_EQ(std::count(posted().begin(), posted().end(), kNotAvailable), 0);
     EXPECT_EQ(fit(part, 3, &status), once);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The router's model of a generated part with the engine's view of it: the
+// device record, the column-line header and the column sections.
+class FitBmeColumnLines : public fit_test::Env {
+ protected:
+  void load(const char* part) {
+    std::snprintf(db_rec<db_part>(part_)->part_name, 33, "%s", part);
+    ge_open_ddf(&fit_ddf, part);
+    mux_init_device_info(part_, &fit_ddf, 0);
+    ASSERT_TRUE(fit_bme_read_mux_hdr());
+    fit_bme_init_chip_sections();
+  }
+  void TearDown() override {
+    mux_free_device_info();
+    ge_close_ddf(&fit_ddf);
+    fit_test::Env::TearDown();
+  }
+};
+
+// Every group a position reports has that position among the drivers of its
+// line, and every driver of a line reports the line's group; positions
+// without a line leave the caller's entries alone.
+TEST_F(FitBmeColumnLines, GroupsOfPositionsAndDriversOfLinesAgree) {
+  for (const char* part : {"LM0896J84", "WV1064Q100", "LM1536Q208"}) {
+    SCOPED_TRACE(part);
+    load(part);
+    const int lines = fit_bme_gv_lines_per_col(), cells = fit_bme_max_mc();
+    ASSERT_GT(lines, 0);
+    int connections = 0;
+    for (int row = 1; row <= fit_bme_rows(); ++row)
+      for (int col = 1; col <= fit_bme_columns(); ++col) {
+        std::vector<std::vector<int>> drivers(static_cast<std::size_t>(lines));
+        for (int line = 0; line < lines; ++line) {
+          int found[FIT_BME_MCELL_SLOTS] = {};
+          const int n = fit_bmf_gv_find_mcell(row, col, line, found);
+          ASSERT_LE(n, cells);
+          EXPECT_EQ(found[n], 0);
+          for (int k = 0; k < n; ++k) {
+            if (k > 0) { EXPECT_LT(found[k - 1], found[k]); }
+            drivers[static_cast<std::size_t>(line)].push_back(found[k]);
+          }
+        }
+        for (int p = 0; p < cells; ++p) {
+          int groups[4] = {-7, -7, -7, -7};
+          fit_bmf_find_gv_index(row, col, p, groups);
+          int reported = 0;
+          for (int line = 0; line < lines; ++line) {
+            const auto& d = drivers[static_cast<std::size_t>(line)];
+            if (std::find(d.begin(), d.end(), p + 1) == d.end()) continue;
+            const int group = fit_bme_map_gv_index(fit_bme_chip.max_section, line) + 1;
+            EXPECT_NE(std::find(std::begin(groups), std::end(groups), group), std::end(groups)) << row << col << p;
+            ++reported;
+          }
+          const int set = static_cast<int>(std::count_if(std::begin(groups), std::end(groups), [](int g) { return g != -7; }));
+          EXPECT_EQ(set, reported) << "row " << row << " column " << col << " cell " << p;
+          connections += reported;
+        }
+      }
+    EXPECT_GT(connections, 0) << "the part's macrocells reach column lines";
+    int outside[4] = {-7, -7, -7, -7};
+    fit_bmf_find_gv_index(fit_bme_rows() + 1, 1, 0, outside);
+    EXPECT_EQ(outside[0], -7);
+    mux_free_device_info();
+    ge_close_ddf(&fit_ddf);
   }
 }
 

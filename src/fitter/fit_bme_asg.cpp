@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include <unordered_map>
+#include <vector>
+
 #include "cmpw/cmp_options.h"
 #include "cmpw/cmp_sequencer.h"
 #include "fitter/fit_bme.h"
@@ -100,38 +103,63 @@ void fit_bme_get_auto_global_for_vpin(int vpin) {
   if (cell != nullptr) fit_bme_make_cell_global_at_vpin(cell, vpin);
 }
 
+// Scores every candidate input pin in one walk over the cells: each cell
+// credits the sources of its clock, clear, load and output enable.
 fit_cell* fit_bme_find_best_cell_global_at_vpin(int vpin, int must_match, int no_io_regs) {
   const std::uint32_t k = fit_vp(vpin).mask & FIT_GLOBAL_MASK;
   const bool clock_only = fit_is_weave() && k == kClockBit;
-  fit_cell* best = nullptr;
-  int best_score = 0;
+  std::vector<fit_cell*> candidates;
+  std::unordered_map<const fit_cell*, std::size_t> slot_of;
   each_cell([&](fit_cell* c) {
     if (!(c->rdfbits & RDFINP) || io_reg(c) || c->bme == nullptr) return;
     if ((c->rdfbits & FIT_GLOBAL_MASK & ~k) != 0) return;
     if (must_match && !(c->rdfbits & k)) return;
     if (c->userpin != 0 || c->bme->user_row != 0 || c->bme->user_col != 0) return;
-    int score = 0;
-    bool rejected = false;
-    auto counts = [&](const fit_cell* d, bool global, bool auto_on) { return (global || auto_on) && !(no_io_regs && io_reg(d)); };
-    each_cell([&](fit_cell* d) {
-      if (d->bme == nullptr || rejected) return;
-      if (d->bme->clk_src == c && (k & kClockBit) && counts(d, d->rdfbits & RDFSYN, auto_clock())) {
-        ++score;
-        if (clock_only && io_reg(d) && c->bme->pclk != 0 && c->bme->nclk != 0) rejected = true;
-      }
-      if (d->bme->clr_src == c && (k & kClearBit) && counts(d, d->rdfbits & RDFGLCLR_CELL, auto_clear())) ++score;
-      if (d->bme->aload_src == c && (k & kAloadBit) && counts(d, d->rdfbits & RDFGLALOAD_CELL, auto_preset())) ++score;
-      if (d->bme->oe_src == c && (k & kOeBit) && counts(d, d->rdfbits & RDFGLOE_CELL, auto_oe())) ++score;
+    slot_of.emplace(c, candidates.size());
+    candidates.push_back(c);
+  });
+  if (candidates.empty()) return nullptr;
+  std::vector<int> score(candidates.size(), 0);
+  std::vector<char> rejected(candidates.size(), 0);
+  const auto counts = [&](const fit_cell* d, bool global, bool auto_on) {
+    return (global || auto_on) && !(no_io_regs && io_reg(d));
+  };
+  // The candidate slot of a source, or -1.
+  const auto slot = [&](const fit_cell* source) -> std::ptrdiff_t {
+    const auto it = source != nullptr ? slot_of.find(source) : slot_of.end();
+    return it != slot_of.end() ? static_cast<std::ptrdiff_t>(it->second) : -1;
+  };
+  each_cell([&](fit_cell* d) {
+    if (d->bme == nullptr) return;
+    const fit_bme_cell& b = *d->bme;
+    if (const auto s = slot(b.clk_src); s >= 0 && (k & kClockBit) && counts(d, d->rdfbits & RDFSYN, auto_clock())) {
+      ++score[static_cast<std::size_t>(s)];
+      const fit_bme_cell& src = *b.clk_src->bme;
+      if (clock_only && io_reg(d) && src.pclk != 0 && src.nclk != 0) rejected[static_cast<std::size_t>(s)] = 1;
+    }
+    if (const auto s = slot(b.clr_src); s >= 0 && (k & kClearBit) && counts(d, d->rdfbits & RDFGLCLR_CELL, auto_clear()))
+      ++score[static_cast<std::size_t>(s)];
+    if (const auto s = slot(b.aload_src);
+        s >= 0 && (k & kAloadBit) && counts(d, d->rdfbits & RDFGLALOAD_CELL, auto_preset()))
+      ++score[static_cast<std::size_t>(s)];
+    if (const auto s = slot(b.oe_src); s >= 0 && (k & kOeBit) && counts(d, d->rdfbits & RDFGLOE_CELL, auto_oe()))
+      ++score[static_cast<std::size_t>(s)];
+    if (!fit_bme_is_ram_cell(d)) return;
+    for (std::size_t s = 0; s < candidates.size(); ++s) {
+      const fit_cell* c = candidates[s];
       if (k & kClockBit)
-        for (int slot : {12, 13})
-          if (feeds_ram_slot(c, d, slot) && ((c->rdfbits & RDFCLK) || auto_clock())) ++score;
-      if ((k & kWriteEnable) && feeds_ram_slot(c, d, 14) && ((c->rdfbits & kWriteEnable) || auto_clock())) ++score;
-    });
-    if (!rejected && score > best_score) {
-      best = c;
-      best_score = score;
+        for (int ram_slot : {12, 13})
+          if (feeds_ram_slot(c, d, ram_slot) && ((c->rdfbits & RDFCLK) || auto_clock())) ++score[s];
+      if ((k & kWriteEnable) && feeds_ram_slot(c, d, 14) && ((c->rdfbits & kWriteEnable) || auto_clock())) ++score[s];
     }
   });
+  fit_cell* best = nullptr;
+  int best_score = 0;
+  for (std::size_t s = 0; s < candidates.size(); ++s)
+    if (!rejected[s] && score[s] > best_score) {
+      best = candidates[s];
+      best_score = score[s];
+    }
   return best;
 }
 

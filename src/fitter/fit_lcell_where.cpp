@@ -36,11 +36,18 @@ bool contains(const std::vector<int>& rows_list, int row) {
   return std::find(rows_list.begin(), rows_list.end(), row) != rows_list.end();
 }
 
+// Walks a chain from start.  A chain is never longer than the cell list,
+// which bounds a walk that meets a cycle; the list is counted only when a
+// walk gets long, since counting it for every chain made the walks quadratic.
 template <class F>
 void each_chain_cell(fit_cell* start, F&& body) {
-  const int cells = fit_list_length(Single_Cell_List);  // a chain is never longer
+  constexpr int kShort = 64;
+  int cells = kShort;
   int guard = 0;
-  for (fit_cell* w = start; w != nullptr && guard <= cells; w = w->borrower, ++guard) body(w);
+  for (fit_cell* w = start; w != nullptr && guard <= cells; w = w->borrower, ++guard) {
+    if (guard == kShort) cells = std::max(kShort, fit_list_length(Single_Cell_List));
+    body(w);
+  }
 }
 
 // A source pin that constrains the chain's row (step 1 of the chain analysis).

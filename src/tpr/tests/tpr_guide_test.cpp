@@ -3,6 +3,8 @@
 // feeding itself, clock halving, Cut, the clear/preset cut, a loop; slack
 // allocation steps, costs, weights, bounds, the cell dump and a long chain.
 
+#include <pthread.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -252,6 +254,32 @@ TEST_F(Guide, ATenThousandStageChain) {
   EXPECT_EQ(tpr_guide(0), 1);
   // 10,001 connections of weight 1 share a quota of 1024: each gets none, so none takes slack.
   EXPECT_EQ(port(o, TPR_A).quota, 0);
+  EXPECT_EQ(port(o, TPR_A).cost, 5000);
+}
+
+// The analyses keep their own stack: the chain's guide runs on a thread of
+// 256 KiB, far less than a search nesting one call per stage would need.
+TEST_F(Guide, ALongChainNeedsNoDeepCallStack) {
+  std::int32_t prev = in("i");
+  for (int k = 0; k < 10000; ++k) prev = lut(("c" + std::to_string(k)).c_str(), {prev});
+  const std::int32_t o = out("o", prev);
+  enter();
+  cell(o)->spec[TPR_SPEC_OUTPUT].tpd = 200000;
+  struct Run {
+    int result = -1;
+    static void* guide(void* self) {
+      static_cast<Run*>(self)->result = tpr_guide(0);
+      return nullptr;
+    }
+  } run;
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, 256 * 1024);
+  pthread_t thread;
+  ASSERT_EQ(pthread_create(&thread, &attr, &Run::guide, &run), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(run.result, 1);
   EXPECT_EQ(port(o, TPR_A).cost, 5000);
 }
 

@@ -317,16 +317,3 @@ int tpr_free_all() {
   if (tpr_memory_usage.allocs != tpr_memory_usage.frees) tpr_internal("tprinit", 164);
   return 1;
 }
-
-int tpr_delay_type(const tpr_cell* c, int i, int o) {
-  if (c->model == nullptr) return -1;
-  if (tpr_is_ram(c)) return c->model->eab_type[c->template_index & 7][i][o];
-  return c->model->le_type[i][o];
-}
-
-std::int32_t tpr_delay(const tpr_cell* c, int i, int o) {
-  if (c->model == nullptr) return 0;
-  if (tpr_is_ram(c)) return c->model->eab_value[c->template_index & 7][i][o];
-  const int t = c->template_index >= 0 && c->template_index < TPR_LE_TEMPLATES ? c->template_index : 0;
-  return c->model->le_value[t][i][o];
-}

@@ -89,8 +89,14 @@ extern std::unordered_map<std::int32_t, std::int32_t> tpr_rdf_cell;  // RDF id -
 
 // ---- Utilities (tpr_util.cpp) ------------------------------------------------------------------------------------
 void tpr_internal(const char* unit, int line);
-void tpr_charge(int cost);  // the work counter: calls mdp_AdvanceClock when it runs out
 extern std::int64_t tpr_advance_clock_count;
+void tpr_charge_spent();  // refills the work counter and lets the user interface run
+// The work counter: calls mdp_AdvanceClock when it runs out.  Inline, since
+// the analyses charge it at every port.
+inline void tpr_charge(int cost) {
+  tpr_advance_clock_count -= cost;
+  if (tpr_advance_clock_count < 0) tpr_charge_spent();
+}
 struct tpr_memory_counts {
   std::int64_t allocs, frees, bytes;
 };
@@ -111,9 +117,18 @@ inline bool tpr_is_output_pin(const tpr_cell* c) { return (c->flags & 0x1u) && (
 inline bool tpr_is_register(const tpr_cell* c) {
   return (c->flags & (0x100u | 0x200u | 0x80000000u)) && !(c->kind & TPR_KIND_EXCLUDED);
 }
-// Delay kind and value of (iport, oport) of a cell.
-int tpr_delay_type(const tpr_cell* c, int i, int o);
-std::int32_t tpr_delay(const tpr_cell* c, int i, int o);
+// Delay kind and value of (iport, oport) of a cell (inline: the analyses' inner loops ask them).
+inline int tpr_delay_type(const tpr_cell* c, int i, int o) {
+  if (c->model == nullptr) return -1;
+  if (tpr_is_ram(c)) return c->model->eab_type[c->template_index & 7][i][o];
+  return c->model->le_type[i][o];
+}
+inline std::int32_t tpr_delay(const tpr_cell* c, int i, int o) {
+  if (c->model == nullptr) return 0;
+  if (tpr_is_ram(c)) return c->model->eab_value[c->template_index & 7][i][o];
+  const int t = c->template_index >= 0 && c->template_index < TPR_LE_TEMPLATES ? c->template_index : 0;
+  return c->model->le_value[t][i][o];
+}
 // A path of kind k from i to o.
 inline bool tpr_has_path(const tpr_cell* c, int i, int o, int k) {
   return (c->path[i] & (1 << o)) && tpr_delay_type(c, i, o) == k;

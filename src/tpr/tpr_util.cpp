@@ -16,12 +16,9 @@ tpr_memory_counts tpr_memory_usage{};
 
 void tpr_internal(const char* unit, int line) { eh_msg(TPR_I_INTERNAL, unit, line); }
 
-void tpr_charge(int cost) {
-  tpr_advance_clock_count -= cost;
-  if (tpr_advance_clock_count < 0) {
-    tpr_advance_clock_count = 20000000;
-    mdp_AdvanceClock();
-  }
+void tpr_charge_spent() {
+  tpr_advance_clock_count = 20000000;
+  mdp_AdvanceClock();
 }
 
 void* tpr_alloc(std::size_t size) {

@@ -12,8 +12,8 @@
 #include "fit_testenv.h"
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
-#include "mux/mux.h"
 #include "qls_fitgen.h"
+#include "qls_rowcol_part.h"
 
 namespace {
 
@@ -95,23 +95,7 @@ TEST_F(FitBmeParts, ThreeClockedIoRegistersOverflowThePeripheralClockLines) {
 
 namespace {
 
-// The router's model of a generated part with the engine's view of it: the
-// device record, the column-line header and the column sections.
-class FitBmeColumnLines : public fit_test::Env {
- protected:
-  void load(const char* part) {
-    std::snprintf(db_rec<db_part>(part_)->part_name, 33, "%s", part);
-    ge_open_ddf(&fit_ddf, part);
-    mux_init_device_info(part_, &fit_ddf, 0);
-    ASSERT_TRUE(fit_bme_read_mux_hdr());
-    fit_bme_init_chip_sections();
-  }
-  void TearDown() override {
-    mux_free_device_info();
-    ge_close_ddf(&fit_ddf);
-    fit_test::Env::TearDown();
-  }
-};
+using FitBmeColumnLines = fit_test::Env;
 
 // Every group a position reports has that position among the drivers of its
 // line, and every driver of a line reports the line's group; positions
@@ -119,7 +103,8 @@ class FitBmeColumnLines : public fit_test::Env {
 TEST_F(FitBmeColumnLines, GroupsOfPositionsAndDriversOfLinesAgree) {
   for (const char* part : {"LM0896J84", "WV1064Q100", "LM1536Q208"}) {
     SCOPED_TRACE(part);
-    load(part);
+    const qls_fit::RowColumnPart loaded(part, part_);
+    ASSERT_TRUE(loaded.loaded());
     const int lines = fit_bme_gv_lines_per_col(), cells = fit_bme_max_mc();
     ASSERT_GT(lines, 0);
     int connections = 0;
@@ -156,8 +141,6 @@ TEST_F(FitBmeColumnLines, GroupsOfPositionsAndDriversOfLinesAgree) {
     int outside[4] = {-7, -7, -7, -7};
     fit_bmf_find_gv_index(fit_bme_rows() + 1, 1, 0, outside);
     EXPECT_EQ(outside[0], -7);
-    mux_free_device_info();
-    ge_close_ddf(&fit_ddf);
   }
 }
 

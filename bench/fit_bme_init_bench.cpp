@@ -6,7 +6,8 @@
 // and prechecks within 20x the floor, a guide run within 200x.  The
 // placement's wirelength (the sum of the row and column distances of every
 // connection) is printed as a counter, the figure placement must beat.
-// The guide reads the hand-set timing model of its tests.
+// A thousand tested moves of single cells are timed too.  The guide reads
+// the hand-set timing model of its tests.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -196,6 +197,38 @@ void BM_InitAndPrechecks(benchmark::State& state) {
   state.counters["status"] = status;
 }
 
+// A thousand tested moves of random cells to random LABs with room over the
+// random placement (each leaves the cell as found), as the placement phases
+// ask.
+void BM_CellWouldBeLegal(benchmark::State& state) {
+  environment();
+  synthesis_bench::begin_database();
+  const std::int32_t part = build_design();
+  open_chip(part);
+  initialise();
+  place_randomly(1);
+  std::vector<fit_cell*> core;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if ((*p)->bme != nullptr && (*p)->bme->row > 0 && !fit_bme_is_periphery_cell(*p)) core.push_back(*p);
+  std::mt19937 random(3);
+  int legal = 0;
+  for (auto _ : state) {
+    legal = 0;
+    for (int k = 0; k < 1000; ++k) {
+      fit_cell* c = core[random() % core.size()];
+      int row = 0, col = 0;
+      do {  // a LAB with room: a full one is refused before any count
+        row = static_cast<int>(random() % static_cast<unsigned>(fit_bme_rows())) + 1;
+        col = static_cast<int>(random() % static_cast<unsigned>(fit_bme_columns())) + 1;
+      } while (fit_bme_col_rec(row, col)->mcell_count >= fit_bme_max_mc());
+      legal += fit_bme_cell_would_be_legal(c, row, col);
+    }
+  }
+  close_chip();
+  db_end();
+  state.counters["legal"] = legal;
+}
+
 // range(0): -1 entering and leaving the guide; 0 or 4 a guide run at that level.
 void BM_Guide(benchmark::State& state) {
   environment();
@@ -228,6 +261,7 @@ void BM_Guide(benchmark::State& state) {
 
 BENCHMARK(BM_RandomPlacement)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_InitAndPrechecks)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CellWouldBeLegal)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_Guide)->Arg(-1)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

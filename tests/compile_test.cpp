@@ -266,6 +266,16 @@ void copy_fixture(const std::filesystem::path& folder, const qls_test::TempDir& 
   }
 }
 
+// Writes the databases a rung's `fit` lines ask for into the scratch directory.
+void write_fits(const Rung& rung, const qls_test::TempDir& dir) {
+  for (const std::string& fit : rung.fits) {
+    const std::size_t blank = fit.find(' ');
+    const std::string command =
+        qls_test::bin_dir() + "/qls_fitgen " + fit.substr(0, blank) + " " + dir.file(fit.substr(blank + 1));
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+}
+
 // Compiles the project of each folder of a fixture directory (a rung of
 // the ladder, a fixture of the builder) and checks what its expect file says.
 void compile_each_folder(const std::filesystem::path& fixtures) {
@@ -279,12 +289,7 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
     SCOPED_TRACE(rung.name);
     qls_test::TempDir dir;
     copy_fixture(folder, dir);
-    for (const std::string& fit : rung.fits) {
-      const std::size_t blank = fit.find(' ');
-      const std::string command = qls_test::bin_dir() + "/qls_fitgen " + fit.substr(0, blank) + " " +
-                                  dir.file(fit.substr(blank + 1));
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
+    ASSERT_NO_FATAL_FAILURE(write_fits(rung, dir));
     const Outcome r = quellis(dir, "-c " + rung.project);
     EXPECT_EQ(r.status, rung.status) << r.out;
     for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
@@ -351,12 +356,9 @@ TEST(CompileProgram, ARowColumnFitRepeatsItsMessages) {
   for (const char* name : {"5_fit_loom_peripheral_clocks", "5_fit_weave_placement"}) {
     SCOPED_TRACE(name);
     const Rung rung = read_rung(ladder / name);
-    ASSERT_EQ(rung.fits.size(), 1u);
     qls_test::TempDir dir;
     copy_fixture(ladder / name, dir);
-    const std::string kind = rung.fits[0].substr(0, rung.fits[0].find(' '));
-    const std::string generate = qls_test::bin_dir() + "/qls_fitgen " + kind + " " + dir.file("top.dbf");
-    ASSERT_EQ(std::system(generate.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(write_fits(rung, dir));
     const std::string database = qls_test::read_file(dir.file("top.dbf"));
     const Outcome once = quellis(dir, "-c top");
     const std::string messages = qls_test::read_file(dir.file("top.mmf"));

@@ -48,8 +48,9 @@ TEST_F(PartTableTest, GeneratedTableListsEveryPartWithItsFiles) {
                       {"RG1164J68", "RG1164", "", 2, 1},      {"RG1164Q100", "RG1164", "", 4, 1},
                       {"LM1048J44", "LM1048", "LM1048", 2, 6}, {"BW0948J68", "BW0948", "", 2, 3},
                       {"RG2016D24", "RG2016", "", 1, 1},      {"RG1064J84", "RG1064", "", 2, 1},
-                      {"RG1256Q208", "RG1256", "", 4, 1},     {"RG3064J84", "RG3064", "", 2, 1}};
-  EXPECT_EQ(ge_get_number_of_parts(), 24);
+                      {"RG1256Q208", "RG1256", "", 4, 1},     {"RG3064J84", "RG3064", "", 2, 1},
+                      {"LM1536Q208", "LM1536", "LM1536", 4, 6}};
+  EXPECT_EQ(ge_get_number_of_parts(), 25);
   EXPECT_EQ(ge_get_number_of_families(), 6);
   part_info* table = nullptr;
   ASSERT_EQ(ge_get_part_info_pointer(&table), 1);

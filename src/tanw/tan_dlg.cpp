@@ -144,6 +144,8 @@ void fill_nodes_list(HWND dialog) {
     ge_unset_hourglass();
     return;
   }
+  const snf_header* header = sna_get_header(tan_snf_handle);
+  if (header != nullptr && tan_nodes.size() < header->node_count) tan_clear_node_data();
   set_redraw(dialog, kAvailable, false);
   SendDlgItemMessage(dialog, kAvailable, LB_RESETCONTENT, 0, 0);
   const std::string pattern = item_text(dialog, kPattern);

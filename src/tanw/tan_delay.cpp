@@ -595,7 +595,7 @@ int tan_calculate_delays() {
     }
     if (ok && !tan_stopped && loops != 0)
       tan_internal_error(TAN_I_CONSISTENCY, "Logic loop count is invalid", loops, "tandelay");
-    tan_update_percent_done(d + 1, static_cast<long>(tan_destinations.size()));
+    if (!halted()) tan_update_percent_done(d + 1, static_cast<long>(tan_destinations.size()));
   }
   for (auto& data : tan_nodes) {
     data.current.reset(), data.known.reset();

@@ -331,7 +331,7 @@ int tan_list_paths() {
     if (tan_analysis_mode == DELAY_MATRIX) all = all || tan_use_min_delay || tan_use_max_delay;
     tan_message(all ? TAN_H_ALL_PATHS : TAN_H_LONGEST_PATHS);
   }
-  if (tan_closing && tan_window != nullptr) PostMessage(tan_window, TAN_QLSM_CLOSE, 0, reinterpret_cast<LPARAM>(tan_window));
+  tan_run_ended();
   return result;
 }
 

@@ -391,6 +391,9 @@ void tan_update_meter(int percent);
 void tan_update_percent_done(long done, long total);
 void tan_yield();
 void tan_setup_windows_and_menus();
+// After a run or a path listing: sends the requests kept during it again
+// and closes the window when a close was asked for.
+void tan_run_ended();
 void tan_window_mode_changed();
 void tan_register_resources(HINSTANCE instance);
 int tan_save_to_acf(int variable, const char* node_name, const char* value);

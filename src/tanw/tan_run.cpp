@@ -233,7 +233,7 @@ int tan_perform_analysis() {
   tan_running = 0;
   tan_setup_windows_and_menus();
   const int result = success && !tan_stopped && !tan_closing ? 1 : 0;
-  if (tan_closing && tan_window != nullptr) PostMessage(tan_window, TAN_QLSM_CLOSE, 0, reinterpret_cast<LPARAM>(tan_window));
+  tan_run_ended();
   return result;
 }
 

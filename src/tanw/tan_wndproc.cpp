@@ -2,7 +2,9 @@
 // answers, its menu commands and push buttons, the enabled, greyed and
 // checked states of menus and toolbar buttons, and context help.
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 #include <strings.h>
 
 #include "clrw/clr.h"
@@ -16,6 +18,17 @@
 #include "tanw/tan_internal.h"
 
 namespace {
+
+// Requests that must not act under a run's read lock (a design change, a
+// changed or released netlist): kept and sent again when the run has ended.
+std::vector<UINT> deferred;
+
+bool defer_during_run(UINT message) {
+  if (!tan_running) return false;
+  tan_stopped = 1;
+  if (std::find(deferred.begin(), deferred.end(), message) == deferred.end()) deferred.push_back(message);
+  return true;
+}
 
 constexpr int kBackground = 24;
 constexpr int kText = 22;
@@ -297,6 +310,13 @@ void set_push_buttons() {
 
 }  // namespace
 
+void tan_run_ended() {
+  if (tan_window == nullptr) return;
+  for (UINT message : deferred) PostMessage(tan_window, message, 0, 0);
+  deferred.clear();
+  if (tan_closing) PostMessage(tan_window, TAN_QLSM_CLOSE, 0, reinterpret_cast<LPARAM>(tan_window));
+}
+
 void tan_setup_windows_and_menus() {
   if (tan_window == nullptr || ge_in_command_line_mode()) return;
   HWND active = reinterpret_cast<HWND>(SendMessage(tan_mdi_client_window, WM_MDIGETACTIVE, 0, 0));
@@ -354,20 +374,19 @@ LRESULT tan_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lp
       tan_setup_windows_and_menus();
       return 0;
     case TAN_QLSM_CLOSE: close_window(window); return 1;
-    case TAN_QLSM_DESIGN_CHANGE: design_change(window); return 1;
+    case TAN_QLSM_DESIGN_CHANGE:
+      if (!defer_during_run(message)) design_change(window);
+      return 1;
     case TAN_QLSM_QUERY_DESIGN_CHANGE:
     case TAN_QLSM_CLOSE_QUERY: return query_during_run();
     case TAN_QLSM_HELP: context_help(LOWORD(wparam), lparam); return 0;
     case TAN_QLSM_FILE_CHANGED:
+      if (defer_during_run(message)) return 1;
       file_changed();
       tan_setup_windows_and_menus();
       return 1;
     case TAN_QLSM_UNLOAD_FILE:
-      // The netlist is released only outside a run; a run in progress is stopped first.
-      if (tan_running) {
-        tan_stopped = 1;
-        return 0;
-      }
+      if (defer_during_run(message)) return 0;
       return tan_unload_snf();
     case TAN_QLSM_COLOR_CHANGE: color_change(window); return 0;
     case TAN_QLSM_SOURCE:

@@ -1,0 +1,284 @@
+// The analyzer's window on the headless window layer: a stand-in frame with
+// an MDI client, the project "top" with a netlist written by snfgen.  The
+// push buttons and menu items follow the run and the selection; a click
+// selects and deselects a cell; the scroll bars move the matrix within its
+// bounds; the restriction, column-width and find dialogs check what is
+// typed and write the project's assignments only on OK; the first switch to
+// registered performance shows the dial.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "acf/acf.h"
+#include "genlib/ge_path.h"
+#include "hrw/hrw_load.h"
+#include "hrw/hrw_project.h"
+#include "hrw/hrw_tree.h"
+#include "msgw/tests/msg_test_support.h"
+#include "mw/mw_windows.h"
+#include "snfgen.h"
+#include "support/qls_dialog_script.h"
+#include "support/qls_testutil.h"
+#include "tanw/tan_internal.h"
+
+namespace {
+
+using qls_test::at;
+using qls_test::key;
+using qls_test::type;
+
+const char* const kExample =
+    "netlist timing\n"
+    "input a b clk\n"
+    "output y\n"
+    "and g1 = a b delay 30\n"
+    "dff r1 = g1 clk vcc vcc | r1~d r1~c r1~r r1~p delay 20 15 5 0 0 10\n"
+    "not g2 = r1 delay 10\n"
+    "dff r2 = g2 clk vcc vcc | r2~d r2~c r2~r r2~p delay 20 15 5 0 0 10\n"
+    "not g4 = a delay 15\n"
+    "or y = r2 a g4 delay 40\n";
+
+// Sixty inputs each driving an output through a gate: sixty rows and columns.
+std::string wide() {
+  std::string text = "netlist timing\n";
+  for (int i = 0; i < 60; ++i) text += "input i" + std::to_string(i) + "\noutput o" + std::to_string(i) + "\n";
+  for (int i = 0; i < 60; ++i) text += "not o" + std::to_string(i) + " = i" + std::to_string(i) + " delay 10\n";
+  return text;
+}
+
+HWND client = nullptr;
+
+LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CREATE) {
+    CLIENTCREATESTRUCT ccs{nullptr, 5000};
+    client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, frame, nullptr,
+                          nullptr, &ccs);
+    return 0;
+  }
+  return DefFrameProc(frame, client, message, wparam, lparam);
+}
+
+class TanWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    script_ = std::make_unique<qls_test::DialogScript>();
+    MwSetScreenSize(1024, 768);
+    shell_ = std::make_unique<msg_test::Shell>(true);
+    tan_register_string_table();
+    instance_ = MwModuleInstance("tan");
+    tan_register_resources(instance_);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = frame_proc;
+    wc.lpszClassName = "TanTestFrame";
+    RegisterClass(&wc);
+    frame_ = CreateWindow("TanTestFrame", "Quellis", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 740, nullptr,
+                          LoadMenu(instance_, "qlsmenu"), nullptr, nullptr);
+  }
+  void TearDown() override {
+    if (window_ != nullptr && IsWindow(window_)) SendMessage(window_, TAN_QLSM_CLOSE, 0, 0);
+    while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
+    sna_cleanup();
+    shell_.reset();
+    script_.reset();
+  }
+  void open(const std::string& description) {
+    qls_test::write_file(dir_.file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
+    std::string error;
+    ASSERT_TRUE(snfgen::write_snf(description, "netlist", dir_.file("top.snf"), &error)) << error;
+    sna_cleanup();
+    ge_set_src_path(dir_.file("top").c_str());
+    ASSERT_EQ(hrw_project_change(dir_.file("top").c_str()), 1);
+    ASSERT_EQ(tan_qls_init(frame_, client, instance_), 1);
+    window_ = tan_qls_entry(frame_, client, instance_);
+    ASSERT_NE(window_, nullptr);
+    SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window_), 0);
+    ASSERT_NE(tan_snf_handle, SNA_NO_HANDLE) << "the netlist was loaded when the window opened";
+  }
+  void command(int id) { SendMessage(window_, WM_COMMAND, static_cast<WPARAM>(id), 0); }
+  UINT state(int id) { return GetMenuState(GetMenu(frame_), static_cast<UINT>(id), MF_BYCOMMAND); }
+  bool grayed(int id) { return (state(id) & MF_GRAYED) != 0; }
+  bool checked(int id) { return (state(id) & MF_CHECKED) != 0; }
+  bool enabled(HWND button) { return IsWindowEnabled(button) != 0; }
+  void click_cell(int row, int col) {
+    RECT r{};
+    ASSERT_TRUE(tan_matrix_get_cell_rect(row, col, &r));
+    SendMessage(window_, WM_LBUTTONDOWN, 0, MAKELPARAM(r.left + 2, r.top + 2));
+  }
+  std::string saved(int variable) {
+    acf_assignment_info query{};
+    query.file_types = ACF_FILE_ACF;
+    query.section_type = 17;
+    query.variable = variable;
+    const void* record = acf_get_next_assignment(hrw_get_project_hnode_id(), &query);
+    acf_assignment_info info{};
+    return record != nullptr && acf_get_record_info(record, &info) && info.value != nullptr ? info.value : "";
+  }
+  std::vector<std::string> boxes() const {
+    std::vector<std::string> texts;
+    for (const auto& b : shell_->rec.boxes) texts.push_back(b.text);
+    return texts;
+  }
+  bool boxed(const std::string& part) const {
+    for (const auto& b : shell_->rec.boxes)
+      if (b.text.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  qls_test::TempDir dir_;
+  std::unique_ptr<qls_test::DialogScript> script_;
+  std::unique_ptr<msg_test::Shell> shell_;
+  HINSTANCE instance_ = nullptr;
+  HWND frame_ = nullptr;
+  HWND window_ = nullptr;
+};
+
+TEST_F(TanWindow, ButtonsAndMenusFollowTheRunAndTheSelection) {
+  open(kExample);
+  EXPECT_TRUE(enabled(tan_start_button));
+  EXPECT_FALSE(enabled(tan_stop_button));
+  EXPECT_FALSE(enabled(tan_show_paths_button));
+  EXPECT_TRUE(checked(TAN_CMD_DELAY_MATRIX) && !checked(TAN_CMD_REG_PERF));
+  EXPECT_TRUE(checked(TAN_CMD_LONGEST_ONLY) && checked(TAN_CMD_CUT_BIDIRS) && !checked(TAN_CMD_AUTO_RECALC));
+  EXPECT_TRUE(grayed(TAN_CMD_FIND_NEXT)) << "no search text yet";
+
+  command(TAN_CMD_START);
+  EXPECT_TRUE(boxed("The timing analysis is complete")) << ::testing::PrintToString(boxes());
+  ASSERT_STREQ(tan_matrix_get_cell(1, 1), "4.0ns/5.5ns");
+  EXPECT_FALSE(enabled(tan_show_paths_button)) << "no cell selected";
+  click_cell(1, 1);
+  EXPECT_EQ(tan_matrix_select_row, 1);
+  EXPECT_TRUE(enabled(tan_show_paths_button));
+  click_cell(1, 1);
+  EXPECT_EQ(tan_matrix_select_row, -1) << "a second click deselects";
+  EXPECT_FALSE(enabled(tan_show_paths_button));
+  click_cell(2, 1);
+  EXPECT_EQ(tan_matrix_select_row, -1) << "an empty cell is not selected";
+  click_cell(0, 1);
+  EXPECT_FALSE(enabled(tan_show_paths_button)) << "a label is no pair";
+
+  // Registered performance: the dial shows the worst path; Find and the
+  // column width are greyed, List Paths needs the dial's names.
+  command(TAN_CMD_REG_PERF);
+  EXPECT_EQ(saved(294), "REGISTERED_PERFORMANCE");
+  EXPECT_TRUE(grayed(TAN_CMD_FIND) && grayed(TAN_CMD_COLUMN_WIDTH) && grayed(TAN_CMD_LONGEST_ONLY));
+  EXPECT_FALSE(IsWindowVisible(tan_vertical_scrollbar));
+  EXPECT_TRUE(IsWindowVisible(tan_clock_listbox));
+  EXPECT_FALSE(enabled(tan_show_paths_button));
+  command(TAN_CMD_START);
+  EXPECT_EQ(tan_perf_delay, 55);
+  EXPECT_EQ(tan_perf_source, "r1");
+  EXPECT_EQ(SendMessage(tan_clock_listbox, CB_GETCOUNT, 0, 0), 1);
+  EXPECT_TRUE(enabled(tan_show_paths_button));
+
+  // Toggles save their new state at once.
+  command(TAN_CMD_AUTO_RECALC);
+  EXPECT_EQ(saved(295), "ON");
+  command(TAN_CMD_LONGEST_ONLY);
+  EXPECT_EQ(saved(298), "OFF");
+  EXPECT_EQ(tan_thorough_paths, 1);
+}
+
+TEST_F(TanWindow, TheScrollBarsKeepTheMatrixInItsBounds) {
+  open(wide());
+  command(TAN_CMD_START);
+  ASSERT_EQ(tan_matrix_row_extent_used, 60);
+  ASSERT_GT(tan_matrix_rows, 2);
+  const int most = 60 - tan_matrix_rows + 2;
+  SendMessage(window_, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 1000), 0);
+  EXPECT_EQ(tan_matrix_row_origin, most);
+  SendMessage(window_, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  EXPECT_EQ(tan_matrix_row_origin, most) << "never past the last row";
+  SendMessage(window_, WM_VSCROLL, MAKEWPARAM(SB_LINEUP, 0), 0);
+  EXPECT_EQ(tan_matrix_row_origin, most - 1);
+  SendMessage(window_, WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0), 0);
+  EXPECT_EQ(tan_matrix_row_origin, 0);
+  SendMessage(window_, WM_HSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0);
+  EXPECT_GT(tan_matrix_col_origin, 0);
+  // A row scrolled off is not shown; the labels' row stays.
+  SendMessage(window_, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  RECT r{};
+  EXPECT_FALSE(tan_matrix_get_cell_rect(1, 0, &r));
+  EXPECT_TRUE(tan_matrix_get_cell_rect(2, 0, &r));
+  EXPECT_TRUE(tan_matrix_get_cell_rect(0, tan_matrix_col_origin + 1, &r));
+}
+
+TEST_F(TanWindow, RestrictionsAreCheckedAndSavedOnlyOnOk) {
+  open(kExample);
+  // A bound that is no time is refused, then a count of 0; then 5 (ns) and 4 paths.
+  using qls_test::dialog;
+  at([] {
+    CheckDlgButton(dialog(), 276, BST_CHECKED);
+    SetDlgItemText(dialog(), 274, "soon");
+    SetFocus(GetDlgItem(dialog(), 276));
+  });
+  key(VK_RETURN);
+  at([this] {
+    EXPECT_TRUE(boxed("'soon' is no time"));
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog(), 274)) << "the box of the wrong text has the focus";
+    SetDlgItemText(dialog(), 274, "5");
+    SetDlgItemText(dialog(), 298, "0");
+  });
+  key(VK_RETURN);
+  at([this] {
+    EXPECT_TRUE(boxed("'0' is no number of paths"));
+    SetDlgItemText(dialog(), 298, "4");
+  });
+  key(VK_RETURN);
+  command(TAN_CMD_RESTRICT);
+  EXPECT_TRUE(qls_test::DialogScript::finished());
+  EXPECT_EQ(tan_use_min_delay, 1);
+  EXPECT_EQ(tan_min_delay, 50);
+  EXPECT_EQ(tan_list_path_count, 4);
+  EXPECT_EQ(saved(301), "ON");
+  EXPECT_EQ(saved(302), "5.0ns");
+  EXPECT_EQ(saved(306), "4");
+  EXPECT_EQ(saved(300), "SHOW_ALL_PATHS");
+  // Cancel writes nothing.
+  at([] { SetDlgItemText(dialog(), 298, "9"); });
+  key(VK_ESCAPE);
+  command(TAN_CMD_RESTRICT);
+  EXPECT_EQ(tan_list_path_count, 4);
+  EXPECT_EQ(saved(306), "4");
+}
+
+TEST_F(TanWindow, ColumnWidthAcceptsFourTo128) {
+  open(kExample);
+  at([] { SendMessage(GetFocus(), EM_SETSEL, 0, -1); });
+  type("3");
+  key(VK_RETURN);
+  at([this] {
+    EXPECT_TRUE(boxed("from 4 to 128"));
+    SendMessage(GetFocus(), EM_SETSEL, 0, -1);
+  });
+  type("129");
+  key(VK_RETURN);
+  at([] { SendMessage(GetFocus(), EM_SETSEL, 0, -1); });
+  type("40");
+  key(VK_RETURN);
+  command(TAN_CMD_COLUMN_WIDTH);
+  EXPECT_TRUE(qls_test::DialogScript::finished());
+  EXPECT_EQ(tan_col_chars, 40);
+  EXPECT_EQ(saved(299), "40");
+}
+
+TEST_F(TanWindow, FindSelectsTheCellAndCancelKeepsTheSettings) {
+  open(kExample);
+  command(TAN_CMD_START);
+  type("7.0");
+  key(VK_RETURN);
+  command(TAN_CMD_FIND);
+  EXPECT_EQ(std::make_pair(tan_matrix_select_row, tan_matrix_select_col), std::make_pair(3, 1)) << "7.0ns of clk";
+  EXPECT_FALSE(grayed(TAN_CMD_FIND_NEXT));
+  command(TAN_CMD_FIND_NEXT);
+  EXPECT_TRUE(boxed("Text '7.0' not found")) << "the only match is where the search starts";
+  // Cancel after choosing Backward leaves the direction as it was.
+  at([] { CheckRadioButton(qls_test::dialog(), 283, 284, 284); SendMessage(qls_test::dialog(), WM_COMMAND, 284, 0); });
+  key(VK_ESCAPE);
+  command(TAN_CMD_FIND);
+  EXPECT_EQ(tan_find_info.search_up, 0);
+  EXPECT_EQ(tan_find_info.search_text, "7.0");
+}
+
+}  // namespace

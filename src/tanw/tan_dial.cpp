@@ -59,12 +59,6 @@ Layout layout() {
 
 bool perf_mode() { return tan_analysis_mode == REGISTERED_PERFORMANCE; }
 
-void fill(HDC dc, const RECT& r) {
-  HBRUSH brush = CreateSolidBrush(clr_c_sys_get_color(dc, kBackground));
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
-}
-
 void text_in(HDC dc, RECT r, const std::string& text, UINT align) {
   HGDIOBJ old = tan_normal_font != nullptr ? SelectObject(dc, tan_normal_font) : nullptr;
   SetBkMode(dc, TRANSPARENT);
@@ -74,8 +68,8 @@ void text_in(HDC dc, RECT r, const std::string& text, UINT align) {
 
 void draw_node_names(HDC dc, const Layout& l) {
   if (!perf_mode() || !l.draw_source_dest) return;
-  fill(dc, l.source);
-  fill(dc, l.destination);
+  tan_fill_background(dc, l.source);
+  tan_fill_background(dc, l.destination);
   text_in(dc, l.source, "Source: " + tan_perf_source, DT_LEFT);
   text_in(dc, l.destination, "Destination: " + tan_perf_destination, DT_LEFT);
 }
@@ -85,8 +79,8 @@ void draw_frequency(HDC dc, const Layout& l) {
   const std::int32_t f = tan_time_to_mhz(tan_perf_delay);
   char line[64];
   std::snprintf(line, sizeof line, "Frequency: %d.%02dMHz", f / 100, f % 100);
-  fill(dc, l.delay);
-  fill(dc, l.frequency);
+  tan_fill_background(dc, l.delay);
+  tan_fill_background(dc, l.frequency);
   text_in(dc, l.delay, "Clock period: " + tan_time_text(tan_perf_delay), DT_CENTER);
   text_in(dc, l.frequency, line, DT_CENTER);
 }
@@ -102,7 +96,7 @@ void draw_clock_text(HDC dc, const Layout& l) {
     if (tan_clock_listbox != nullptr && !tan_printing) ShowWindow(tan_clock_listbox, SW_HIDE);
     return;
   }
-  fill(dc, l.clock);
+  tan_fill_background(dc, l.clock);
   if (tan_printing) {
     text_in(dc, l.clock, "Clock: " + selected_clock_name(), DT_LEFT);
     return;
@@ -154,18 +148,13 @@ void tan_perf_paint(HDC dc, const RECT* update) {
   if (tan_printing && GetDeviceCaps(dc, TECHNOLOGY) == DT_RASDISPLAY) return;
   SetTextColor(dc, clr_c_sys_get_color(dc, kText));
   SetBkColor(dc, clr_c_sys_get_color(dc, kBackground));
-  RECT area = tan_analysis_rect;
-  if (update != nullptr) {
-    RECT grown = *update;
-    ++grown.right, ++grown.bottom;
-    IntersectRect(&area, &grown, &tan_analysis_rect);
-  }
+  const RECT area = tan_paint_area(update);
   HRGN clip = nullptr;
   if (!tan_printing) {
     clip = CreateRectRgnIndirect(&area);
     SelectClipRgn(dc, clip);
   }
-  fill(dc, area);
+  tan_fill_background(dc, area);
   const Layout l = layout();
   const RECT& a = tan_analysis_rect;
   HGDIOBJ old_font = SelectObject(dc, tan_title_font);

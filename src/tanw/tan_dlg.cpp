@@ -64,10 +64,7 @@ tan_select_nodes_param* current_param = nullptr;
 
 void center(HWND dialog) { ge_dlg_center_window(dialog); }
 
-void select_and_focus(HWND dialog, int id) {
-  SendDlgItemMessage(dialog, id, EM_SETSEL, 0, -1);
-  SetFocus(GetDlgItem(dialog, id));
-}
+void select_and_focus(HWND dialog, int id) { tan_select_and_set_focus(dialog, id); }
 
 void enable_control(HWND dialog, int id, bool enable) {
   HWND control = GetDlgItem(dialog, id);
@@ -464,6 +461,11 @@ std::intptr_t column_width_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LP
 }
 
 }  // namespace
+
+void tan_select_and_set_focus(HWND dialog, int id) {
+  SendDlgItemMessage(dialog, id, EM_SETSEL, 0, -1);
+  SetFocus(GetDlgItem(dialog, id));
+}
 
 // --- Listing rule ------------------------------------------------------------------------------------------
 

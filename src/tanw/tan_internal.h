@@ -383,6 +383,13 @@ void tan_get_client_rects(HWND window);
 void tan_resize_window(HWND window);
 void tan_paint(HDC dc, const RECT* update);
 HDC tan_get_analysis_dc(HRGN* region);
+// Fills a rectangle with the background colour of the dc's device.
+void tan_fill_background(HDC dc, const RECT& rect);
+// What a paint covers: the update rectangle grown by a pixel to the right
+// and bottom (or the whole display area), within the display area.
+RECT tan_paint_area(const RECT* update);
+// Selects the whole text of an edit control and gives it the focus.
+void tan_select_and_set_focus(HWND dialog, int id);
 void tan_release_analysis_dc(HDC dc, HRGN region);
 int tan_pixels_from_point(HDC dc, int points);
 void tan_draw_bitmap(HDC dc, HBITMAP bitmap, int x, int y);

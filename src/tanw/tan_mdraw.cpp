@@ -46,12 +46,6 @@ void count_fit() {
   tan_matrix_rows = (tan_analysis_rect.bottom - g.top) / g.row_height + 1;
 }
 
-void fill_background(HDC dc, const RECT& r) {
-  HBRUSH brush = CreateSolidBrush(color(dc, kBackground));
-  FillRect(dc, &r, brush);
-  DeleteObject(brush);
-}
-
 // Draws the text of one stored, non-empty, visible cell.
 void draw_text(HDC dc, int row, int col) {
   const char* text = tan_matrix_get_cell(row, col);
@@ -75,7 +69,7 @@ void with_dc(void (*draw)(HDC, int, int), int row, int col) {
 
 void clear_cell(HDC dc, int row, int col) {
   RECT r{};
-  if (tan_matrix_get_cell_rect(row, col, &r)) fill_background(dc, r);
+  if (tan_matrix_get_cell_rect(row, col, &r)) tan_fill_background(dc, r);
 }
 
 void redraw_cell(HDC dc, int row, int col) {
@@ -216,12 +210,7 @@ void tan_matrix_paint(HDC dc, const RECT* update) {
   const Geometry g = geometry();
   count_fit();
   if (!tan_printing) tan_adjust_origin();
-  RECT area = tan_analysis_rect;
-  if (update != nullptr) {
-    RECT grown = *update;
-    ++grown.right, ++grown.bottom;
-    IntersectRect(&area, &grown, &tan_analysis_rect);
-  }
+  const RECT area = tan_paint_area(update);
   HRGN clip = nullptr;
   if (!tan_printing) {
     clip = CreateRectRgnIndirect(&area);
@@ -231,7 +220,7 @@ void tan_matrix_paint(HDC dc, const RECT* update) {
   SetBkColor(dc, color(dc, kBackground));
   auto [first_row, last_row] = span(area.top, area.bottom, g.top, g.row_height, tan_matrix_row_extent_used, tan_matrix_row_origin);
   auto [first_col, last_col] = span(area.left, area.right, g.left, g.col_width, tan_matrix_col_extent_used, tan_matrix_col_origin);
-  fill_background(dc, area);
+  tan_fill_background(dc, area);
   draw_labels(dc, g, last_row, last_col, first_row == 0, first_col == 0, area);
   draw_grid(dc, g, first_row, last_row, first_col, last_col);
   const auto cell_at = [](int s, int origin) { return s == 0 ? 0 : s + origin; };

@@ -157,8 +157,7 @@ bool dialog_ok(HWND dialog) {
   char rest = 0;
   if (std::sscanf(text, "%d %c", &copies, &rest) != 1 || copies < 1 || copies > 99) {
     tan_message(TAN_S_BAD_COPIES, 1, 99);
-    SendDlgItemMessage(dialog, kCopies, EM_SETSEL, 0, -1);
-    SetFocus(GetDlgItem(dialog, kCopies));
+    tan_select_and_set_focus(dialog, kCopies);
     return false;
   }
   dialog_copy.copies = copies;
@@ -187,8 +186,7 @@ std::intptr_t print_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
       SendDlgItemMessage(dialog, kPages, CB_SETCURSEL, choice_index(kPageChoices, 5, dialog_copy.pages), 0);
       CheckRadioButton(dialog, kScale, kSpread, dialog_copy.pages == 1 ? kScale : kSpread);
       enable_print_dlg(dialog);
-      SendDlgItemMessage(dialog, kCopies, EM_SETSEL, 0, -1);
-      SetFocus(GetDlgItem(dialog, kCopies));
+      tan_select_and_set_focus(dialog, kCopies);
       return FALSE;
     }
     case WM_COMMAND: {

@@ -315,6 +315,22 @@ void tan_paint(HDC dc, const RECT* update) {
     tan_matrix_paint(dc, update);
 }
 
+void tan_fill_background(HDC dc, const RECT& rect) {
+  HBRUSH brush = CreateSolidBrush(clr_c_sys_get_color(dc, kBackground));
+  FillRect(dc, &rect, brush);
+  DeleteObject(brush);
+}
+
+RECT tan_paint_area(const RECT* update) {
+  RECT area = tan_analysis_rect;
+  if (update != nullptr) {
+    RECT grown = *update;
+    ++grown.right, ++grown.bottom;
+    IntersectRect(&area, &grown, &tan_analysis_rect);
+  }
+  return area;
+}
+
 HDC tan_get_analysis_dc(HRGN* region) {
   *region = nullptr;
   if (tan_window == nullptr || ge_in_command_line_mode()) return nullptr;

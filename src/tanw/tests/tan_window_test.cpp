@@ -83,18 +83,25 @@ class TanWindow : public ::testing::Test {
     shell_.reset();
     script_.reset();
   }
-  void open(const std::string& description) {
-    qls_test::write_file(dir_.file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
+  void write_netlist(const std::string& description) {
     std::string error;
     ASSERT_TRUE(snfgen::write_snf(description, "netlist", dir_.file("top.snf"), &error)) << error;
     sna_cleanup();
+  }
+  void open(const std::string& description, bool with_netlist = true) {
+    qls_test::write_file(dir_.file("top.tdf"), "SUBDESIGN top ( a : INPUT; ) BEGIN END;\n");
+    if (with_netlist) {
+      ASSERT_NO_FATAL_FAILURE(write_netlist(description));
+    }
     ge_set_src_path(dir_.file("top").c_str());
     ASSERT_EQ(hrw_project_change(dir_.file("top").c_str()), 1);
     ASSERT_EQ(tan_qls_init(frame_, client, instance_), 1);
     window_ = tan_qls_entry(frame_, client, instance_);
     ASSERT_NE(window_, nullptr);
     SendMessage(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(window_), 0);
-    ASSERT_NE(tan_snf_handle, SNA_NO_HANDLE) << "the netlist was loaded when the window opened";
+    if (with_netlist) {
+      ASSERT_NE(tan_snf_handle, SNA_NO_HANDLE) << "the netlist was loaded when the window opened";
+    }
   }
   void command(int id) { SendMessage(window_, WM_COMMAND, static_cast<WPARAM>(id), 0); }
   UINT state(int id) { return GetMenuState(GetMenu(frame_), static_cast<UINT>(id), MF_BYCOMMAND); }
@@ -119,6 +126,13 @@ class TanWindow : public ::testing::Test {
     std::vector<std::string> texts;
     for (const auto& b : shell_->rec.boxes) texts.push_back(b.text);
     return texts;
+  }
+  // The messages sent to the message window: text and number of locations.
+  std::vector<std::pair<std::string, int>> listed() const {
+    std::vector<std::pair<std::string, int>> out;
+    for (const auto& m : shell_->rec.window)
+      if (m.message == MSGM_ADD || m.message == MSGM_ADD_NO_DUPLICATE) out.emplace_back(m.text, m.location_count);
+    return out;
   }
   bool boxed(const std::string& part) const {
     for (const auto& b : shell_->rec.boxes)
@@ -279,6 +293,48 @@ TEST_F(TanWindow, FindSelectsTheCellAndCancelKeepsTheSettings) {
   command(TAN_CMD_FIND);
   EXPECT_EQ(tan_find_info.search_up, 0);
   EXPECT_EQ(tan_find_info.search_text, "7.0");
+}
+
+TEST_F(TanWindow, ListPathsSendsLocatedPathsForTheSelectedCell) {
+  open(kExample);
+  command(TAN_CMD_START);
+  click_cell(1, 1);
+  shell_->rec.window.clear();
+  command(TAN_CMD_LIST_PATHS);
+  auto paths = listed();
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_NE(paths[0].first.find("Path from a to y: delay 5.5ns"), std::string::npos) << paths[0].first;
+  EXPECT_EQ(paths[0].second, 3) << "a, g4 and y have names";
+  EXPECT_TRUE(boxed("the longest path of each pair was listed"));
+
+  // Set-up/hold: the data paths of the row's input, then the clock path to
+  // the same register (the heading of the row's block).
+  command(TAN_CMD_SETUP_HOLD);
+  command(TAN_CMD_START);
+  ASSERT_STREQ(tan_matrix_get_cell(1, 0), "r1");
+  ASSERT_STREQ(tan_matrix_get_cell(2, 0), "a");
+  click_cell(2, 1);
+  shell_->rec.window.clear();
+  command(TAN_CMD_LIST_PATHS);
+  paths = listed();
+  ASSERT_EQ(paths.size(), 2u);
+  EXPECT_NE(paths[0].first.find("Data path from a to r1"), std::string::npos) << paths[0].first;
+  EXPECT_NE(paths[1].first.find("Control path from clk to r1"), std::string::npos) << paths[1].first;
+}
+
+TEST_F(TanWindow, AutoRecalculateAnalysesTheFirstNetlistWhenTheCompileEnds) {
+  open(kExample, false);
+  EXPECT_EQ(tan_snf_handle, SNA_NO_HANDLE);
+  EXPECT_FALSE(enabled(tan_start_button)) << "no netlist: no Start";
+  EXPECT_TRUE(grayed(TAN_CMD_SOURCES));
+  command(TAN_CMD_AUTO_RECALC);
+  SendMessage(window_, TAN_QLSM_TASK_BEGIN, 4, 0);
+  EXPECT_FALSE(enabled(tan_start_button)) << "another tool's task runs";
+  write_netlist(kExample);
+  SendMessage(window_, TAN_QLSM_TASK_END, 4, 0);
+  EXPECT_NE(tan_snf_handle, SNA_NO_HANDLE);
+  EXPECT_STREQ(tan_matrix_get_cell(1, 1), "4.0ns/5.5ns") << "analysed at once";
+  EXPECT_TRUE(enabled(tan_start_button));
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <string>
 
 #include "acf/acf.h"
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "hrw/hrw_load.h"
 #include "hrw/hrw_project.h"
@@ -49,6 +51,40 @@ std::string wide() {
 }
 
 HWND client = nullptr;
+
+// Forty stages of reconvergent AND/OR pairs: 2^40 paths for the plain search.
+std::string ladder() {
+  std::string text = "netlist timing\ninput i0 i1\noutput y\n";
+  std::string a = "i0", b = "i1";
+  for (int k = 1; k <= 40; ++k) {
+    const std::string n = "n" + std::to_string(k), m = "m" + std::to_string(k);
+    text += "and " + n + " = " + a + " " + b + " delay 10\n";
+    text += "or " + m + " = " + a + " " + b + " delay 10\n";
+    a = n, b = m;
+  }
+  return text + "and y = " + a + " " + b + " delay 10\n";
+}
+
+// What the shell does with the analyzer's yield during a run: the test's
+// request (sent once) as if the user had made it while the run pumped.
+HWND yield_target = nullptr;
+UINT yield_request = 0;
+LRESULT yielding_supervisor(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == TAN_QLSM_YIELD && yield_request != 0 && yield_target != nullptr) {
+    const UINT request = yield_request;
+    yield_request = 0;
+    SendMessage(yield_target, request, 0, reinterpret_cast<LPARAM>(yield_target));
+  }
+  return msg_test::supervisor(window, message, wparam, lparam);
+}
+
+void pump() {
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+}
 
 LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_CREATE) {
@@ -335,6 +371,32 @@ TEST_F(TanWindow, AutoRecalculateAnalysesTheFirstNetlistWhenTheCompileEnds) {
   EXPECT_NE(tan_snf_handle, SNA_NO_HANDLE);
   EXPECT_STREQ(tan_matrix_get_cell(1, 1), "4.0ns/5.5ns") << "analysed at once";
   EXPECT_TRUE(enabled(tan_start_button));
+}
+
+// A close or a design change asked for while a run pumps messages: the run
+// stops, and the request is carried out once it has ended.
+TEST_F(TanWindow, RequestsDuringARunWaitForItsEnd) {
+  ge_put_cfg("TAN_FAST_ALGORITHM", "OFF");
+  open(ladder());
+  ge_register_supervisor_callback(yielding_supervisor);
+  yield_target = window_;
+
+  yield_request = TAN_QLSM_DESIGN_CHANGE;
+  command(TAN_CMD_START);
+  EXPECT_EQ(yield_request, 0u) << "the request was made during the run";
+  EXPECT_TRUE(boxed("The timing analysis was stopped"));
+  EXPECT_EQ(tan_matrix_get_cell(1, 1), nullptr) << "no result";
+  pump();
+  EXPECT_NE(tan_snf_handle, SNA_NO_HANDLE) << "the project's netlist loaded again after the change";
+
+  yield_request = TAN_QLSM_CLOSE;
+  command(TAN_CMD_START);
+  EXPECT_TRUE(IsWindow(window_)) << "the window stays while the run ends";
+  pump();
+  EXPECT_FALSE(IsWindow(window_)) << "and closes right after it";
+  EXPECT_EQ(tan_snf_handle, SNA_NO_HANDLE);
+  ge_register_supervisor_callback(msg_test::supervisor);
+  ge_put_cfg("TAN_FAST_ALGORITHM", nullptr);
 }
 
 }  // namespace

@@ -223,6 +223,23 @@ TEST_F(TimingWindow, TheWorkedExampleAnalysedListedPrintedAndItsSourcesKept) {
   EXPECT_NE(printed.find("4.0ns/5.5ns"), std::string::npos) << printed;
   EXPECT_NE(printed.find("7.0ns"), std::string::npos) << printed;
 
+  // Save Analysis As proposes top.tao; the Print dialog prints one copy.
+  key("alt+f");
+  key("a");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Save Analysis As") != 0; })) << "the Save As dialog";
+  keep("save_as.png");
+  key("Return");
+  EXPECT_TRUE(eventually([&] { return qls_test::file_exists(tmp_.file("top.tao")); }));
+  EXPECT_NE(qls_test::read_file(tmp_.file("top.tao")).find("4.0ns/5.5ns"), std::string::npos);
+  const std::string pdf = project_ + "/Quellis - Timing Analyzer.pdf";
+  std::filesystem::remove(pdf);
+  key("alt+f");
+  key("p");
+  ASSERT_TRUE(eventually([&] { return peer_->find("Print") != 0; })) << "the Print dialog";
+  keep("print_dialog.png");
+  key("Return");
+  EXPECT_TRUE(eventually([&] { return std::filesystem::exists(pdf); }, 15000)) << "printed from the dialog";
+
   // Select the cell (it shows inverted), then List Paths.
   click(205, 122);
   const Shot selected = keep("selected.png");

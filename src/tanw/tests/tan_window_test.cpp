@@ -399,4 +399,64 @@ TEST_F(TanWindow, RequestsDuringARunWaitForItsEnd) {
   ge_put_cfg("TAN_FAST_ALGORITHM", nullptr);
 }
 
+// The sources dialog: List with the default filter (input pins, all
+// selected), every name of a node with All Names, a name behind " -> "
+// chosen under its own text, OK replacing the list and its assignments;
+// Cancel changes nothing.
+TEST_F(TanWindow, TheSourcesDialogListsFiltersAndChooses) {
+  open(std::string(kExample) + "synonym a alias\n");
+  using qls_test::dialog;
+  const auto items = [](int id) {
+    std::vector<std::string> texts;
+    const int n = static_cast<int>(SendDlgItemMessage(dialog(), id, LB_GETCOUNT, 0, 0));
+    for (int i = 0; i < n; ++i) {
+      char text[1100] = "";
+      SendDlgItemMessage(dialog(), id, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+      texts.push_back(text);
+    }
+    return texts;
+  };
+  const auto press = [](int id) { SendMessage(dialog(), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+  at([&] {
+    EXPECT_EQ(qls_test::text_of(261), "*");
+    EXPECT_TRUE(IsDlgButtonChecked(dialog(), 267) && !IsDlgButtonChecked(dialog(), 268));
+    EXPECT_TRUE(items(262).empty()) << "nothing listed before List";
+    press(278);
+    EXPECT_EQ(items(262), (std::vector<std::string>{"a", "b", "clk"})) << "the input pins, each once";
+    EXPECT_EQ(SendDlgItemMessage(dialog(), 262, LB_GETSELCOUNT, 0, 0), 3) << "all selected";
+    CheckDlgButton(dialog(), 268, BST_CHECKED);
+    press(268);
+    press(278);
+    EXPECT_EQ(items(262), (std::vector<std::string>{"a", "b", "clk", "y"}));
+    CheckDlgButton(dialog(), 114, BST_CHECKED);
+    SetDlgItemText(dialog(), 261, "a*");
+    press(278);
+    EXPECT_EQ(items(262), (std::vector<std::string>{"a", " -> alias"})) << "the other name behind the first";
+    EXPECT_EQ(SendDlgItemMessage(dialog(), 262, LB_GETSELCOUNT, 0, 0), 0) << "nothing preselected";
+    SendDlgItemMessage(dialog(), 262, LB_SETSEL, TRUE, 1);
+    press(266);
+    SendDlgItemMessage(dialog(), 262, LB_SETSEL, TRUE, 0);
+    press(266);
+    EXPECT_EQ(items(263), (std::vector<std::string>{"a", "alias"}));
+    SendDlgItemMessage(dialog(), 263, LB_SETSEL, TRUE, 0);
+    press(265);
+    EXPECT_EQ(items(263), (std::vector<std::string>{"alias"}));
+  });
+  key(VK_RETURN);
+  command(TAN_CMD_SOURCES);
+  EXPECT_TRUE(qls_test::DialogScript::finished());
+  EXPECT_EQ(tan_source_names[DELAY_MATRIX], (std::vector<std::string>{"alias"}));
+  EXPECT_STREQ(tan_matrix_get_cell(1, 0), "alias") << "the chosen name labels the first row";
+
+  at([&] {
+    EXPECT_EQ(items(263), (std::vector<std::string>{"alias"})) << "the dialog opens with the mode's names";
+    press(273);
+    EXPECT_TRUE(items(263).empty());
+  });
+  key(VK_ESCAPE);
+  command(TAN_CMD_SOURCES);
+  EXPECT_TRUE(qls_test::DialogScript::finished());
+  EXPECT_EQ(tan_source_names[DELAY_MATRIX], (std::vector<std::string>{"alias"})) << "Cancel keeps the list";
+}
+
 }  // namespace

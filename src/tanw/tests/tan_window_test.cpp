@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -457,6 +458,51 @@ TEST_F(TanWindow, TheSourcesDialogListsFiltersAndChooses) {
   command(TAN_CMD_SOURCES);
   EXPECT_TRUE(qls_test::DialogScript::finished());
   EXPECT_EQ(tan_source_names[DELAY_MATRIX], (std::vector<std::string>{"alias"})) << "Cancel keeps the list";
+}
+
+// Printing spreads a large matrix over the pages that hold used rows and
+// columns (the fonts shrink to the width two pages across allow, so all
+// sixty rows fit one page down), each with its header, and puts the window
+// back as it was; registered performance prints one page without the dial.
+TEST_F(TanWindow, PrintingSpreadsTheMatrixAndRestoresTheWindow) {
+  open(wide());
+  command(TAN_CMD_START);
+  SendMessage(window_, WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), 0);
+  const RECT area = tan_analysis_rect;
+  const int font = tan_normal_font_height;
+  const std::string cwd = std::filesystem::current_path().string();
+  std::filesystem::current_path(dir_.path());
+  const std::string pdf = dir_.file("Quellis - Timing Analyzer.pdf");
+  EXPECT_EQ(tan_print(1, 100, 2, 1), 1);
+  std::filesystem::current_path(cwd);
+  ASSERT_TRUE(qls_test::file_exists(pdf));
+  EXPECT_EQ(tan_matrix_row_origin, 1) << "the window shows the same part of the matrix";
+  EXPECT_TRUE(EqualRect(&area, &tan_analysis_rect));
+  EXPECT_EQ(tan_normal_font_height, font) << "the screen fonts again";
+  EXPECT_EQ(tan_printing, 0);
+  std::string info, text;
+  ASSERT_EQ(qls_test::run_command("pdfinfo '" + pdf + "'", &info), 0);
+  EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+  ASSERT_EQ(qls_test::run_command("pdftotext -layout '" + pdf + "' -", &text), 0);
+  const auto page1 = text.find("Page: 1"), page2 = text.find("Page: 2");
+  ASSERT_NE(page1, std::string::npos) << text;
+  ASSERT_NE(page2, std::string::npos) << text;
+  EXPECT_LT(text.find(" o0 "), page2) << "the first columns on the first page";
+  EXPECT_GT(text.find("o59"), page2) << "the last column on the page to the right";
+  EXPECT_LT(text.find("i59"), page2) << "every row on the first page";
+
+  command(TAN_CMD_REG_PERF);
+  command(TAN_CMD_START);
+  std::filesystem::remove(pdf);
+  std::filesystem::current_path(dir_.path());
+  tan_print(1, 100, 1, 0);
+  std::filesystem::current_path(cwd);
+  ASSERT_EQ(qls_test::run_command("pdfinfo '" + pdf + "'", &info), 0);
+  EXPECT_NE(info.find("Pages:           1"), std::string::npos) << info;
+  ASSERT_EQ(qls_test::run_command("pdftotext -layout '" + pdf + "' -", &text), 0);
+  EXPECT_NE(text.find("Registered Performance"), std::string::npos) << text;
+  EXPECT_NE(text.find("Clock period:"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Page: 1"), std::string::npos) << "no header asked for";
 }
 
 }  // namespace

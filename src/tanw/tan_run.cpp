@@ -273,7 +273,8 @@ int tan_start_command_line_analysis(int kind, const char* tao) {
   int ok = 0;
   if (kind >= 3 && kind <= 5) {
     tan_set_analysis_mode(kind - 3);
-    ok = tan_perform_analysis();
+    // A netlist that tan_begin could not load was reported there: no run, no second report.
+    ok = tan_snf_handle != SNA_NO_HANDLE ? tan_perform_analysis() : 0;
   } else {
     tan_internal_error(TAN_I_BAD_MODE);
   }

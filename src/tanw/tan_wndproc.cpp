@@ -10,6 +10,7 @@
 #include "clrw/clr.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
+#include "genlib/ge_pof.h"
 #include "genlib/ge_ui.h"
 #include "hlpw/hlp.h"
 #include "mw/mw_windows.h"
@@ -178,9 +179,8 @@ void task_end(WPARAM task) {
   tan_reload_pending = 0;
 }
 
-const char* version_text() {
-  return tan_cfg_is("FULL_VERSION", "on") ? "Version 1.0 Build 1 12/18/26" : "Version 1.0 12/18/26";
-}
+// The release text of the analysis files' header (its long form when FULL_VERSION is on).
+const char* version_text() { return ge_pof_release_text(); }
 
 LRESULT erase_background(HWND window, WPARAM wparam) {
   if (tan_background_brush == nullptr) return 0;

@@ -16,15 +16,24 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
+#include "hlpw/hlp.h"
 #include "hrw/hrw_load.h"
 #include "hrw/hrw_project.h"
 #include "hrw/hrw_tree.h"
 #include "msgw/tests/msg_test_support.h"
+#include "mw/mw_help.h"
 #include "mw/mw_windows.h"
 #include "snfgen.h"
 #include "support/qls_dialog_script.h"
 #include "support/qls_testutil.h"
 #include "tanw/tan_internal.h"
+
+// Help topics the window asked for (the help viewer as the test sees it).
+std::vector<std::string> help_topics;
+BOOL record_help(HWND, const char*, UINT command, std::uintptr_t data) {
+  if (command == HELP_MULTIKEY) help_topics.emplace_back(hlp_multikey_keyword(data));
+  return TRUE;
+}
 
 namespace {
 
@@ -503,6 +512,29 @@ TEST_F(TanWindow, PrintingSpreadsTheMatrixAndRestoresTheWindow) {
   EXPECT_NE(text.find("Registered Performance"), std::string::npos) << text;
   EXPECT_NE(text.find("Clock period:"), std::string::npos) << text;
   EXPECT_EQ(text.find("Page: 1"), std::string::npos) << "no header asked for";
+}
+
+// Context help by control and by point, and the smallest size a drag may give.
+TEST_F(TanWindow, HelpTopicsAndTheMinimumSize) {
+  open(kExample);
+  const hlp_viewer_call old = hlp_set_viewer_call(record_help);
+  help_topics.clear();
+  const auto at_point = [](int x, int y) { return static_cast<LPARAM>(MAKELPARAM(x, y)); };
+  SendMessage(window_, TAN_QLSM_HELP, 1, TAN_CMD_START);
+  SendMessage(window_, TAN_QLSM_HELP, 1, 4711);
+  SendMessage(window_, TAN_QLSM_HELP, 2, at_point(tan_meter_rect.left + 3, tan_meter_rect.top + 3));
+  SendMessage(window_, TAN_QLSM_HELP, 2, at_point(tan_analysis_rect.left + 10, tan_analysis_rect.top + 10));
+  SendMessage(window_, TAN_QLSM_HELP, 2, at_point(tan_show_paths_button_rect.left + 2, tan_show_paths_button_rect.top + 2));
+  SendMessage(window_, TAN_QLSM_HELP, 2, at_point(tan_start_button_rect.left - 20, tan_start_button_rect.top));
+  SendMessage(window_, TAN_QLSM_HELP, 3, 0);
+  hlp_set_viewer_call(old);
+  EXPECT_EQ(help_topics, (std::vector<std::string>{"ta_basic_startbutton", "TAN context", "ta_basic_compbar",
+                                                   "ta_basic_delmatrix", "ta_basic_pathbutton", "TAN context"}));
+  MINMAXINFO info{};
+  SendMessage(window_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+  EXPECT_EQ(info.ptMinTrackSize.x, 319 + 2 * GetSystemMetrics(SM_CXFRAME) + 2 * GetSystemMetrics(SM_CXBORDER));
+  EXPECT_EQ(info.ptMinTrackSize.y, 89 + GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYHSCROLL) +
+                                       2 * GetSystemMetrics(SM_CYFRAME) + 2 * GetSystemMetrics(SM_CYBORDER));
 }
 
 }  // namespace

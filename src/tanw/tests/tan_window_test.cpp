@@ -537,4 +537,32 @@ TEST_F(TanWindow, HelpTopicsAndTheMinimumSize) {
                                        2 * GetSystemMetrics(SM_CYFRAME) + 2 * GetSystemMetrics(SM_CYBORDER));
 }
 
+// The print dialog: a scale or a spread, neither in registered-performance
+// mode; copies from 1 to 99.
+TEST_F(TanWindow, ThePrintDialogOffersWhatTheModeCanPrint) {
+  open(kExample);
+  using qls_test::dialog;
+  const auto on = [](int id) { return IsWindowEnabled(GetDlgItem(dialog(), id)) != 0; };
+  at([&] {
+    EXPECT_EQ(qls_test::text_of(290), "1");
+    EXPECT_TRUE(IsDlgButtonChecked(dialog(), 291) && on(293) && !on(294)) << "scale chosen: the percentage";
+    CheckRadioButton(dialog(), 291, 292, 292);
+    SendMessage(dialog(), WM_COMMAND, 292, 0);
+    EXPECT_TRUE(!on(293) && on(294)) << "spread chosen: the pages";
+    SetDlgItemText(dialog(), 290, "100");
+  });
+  key(VK_RETURN);
+  at([this] { EXPECT_TRUE(boxed("number of copies from 1 to 99")); });
+  key(VK_ESCAPE);
+  EXPECT_EQ(SendMessage(window_, WM_COMMAND, TAN_CMD_PRINT, 0), 0);
+  EXPECT_TRUE(qls_test::DialogScript::finished());
+
+  command(TAN_CMD_REG_PERF);
+  at([&] { EXPECT_TRUE(!on(291) && !on(292) && !on(293) && !on(294)) << "one page at full size"; });
+  key(VK_ESCAPE);
+  command(TAN_CMD_PRINT);
+  EXPECT_TRUE(qls_test::DialogScript::finished());
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("Quellis - Timing Analyzer.pdf"))) << "Cancel prints nothing";
+}
+
 }  // namespace

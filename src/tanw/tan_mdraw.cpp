@@ -384,7 +384,7 @@ void tan_matrix_next_cell(int* row, int* col, int step) {
 int tan_matrix_do_find(int* row, int* col, const tan_find_record& info, int whole, int backwards) {
   std::string pattern = info.search_text;
   if (!whole) {
-    if (pattern.empty() || pattern.front() != '*') pattern.insert(0, "*");
+    if (pattern.empty() || pattern.front() != '*') pattern = std::string(1, '*').append(pattern);
     if (pattern.back() != '*') pattern += "*";
   }
   const int start_row = *row, start_col = *col;

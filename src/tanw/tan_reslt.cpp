@@ -57,7 +57,8 @@ std::string time_in(std::int32_t delay, int unit) {
                                         static_cast<bm_word>((value >> 32) & 0xFFFF)};
   char text[BM_TIME_TEXT_SIZE] = "";
   bm_48_to_time(text, words, unit);
-  return (negative ? "-" : "") + std::string(text);
+  std::string result = negative ? "-" : "";
+  return result.append(text);
 }
 }  // namespace
 
@@ -225,7 +226,7 @@ std::string tan_make_setup_hold_time_string(int d, int s, int c) {
   const std::int32_t ck2 = tan_sub32(ec->max_clock, d2);
   const auto figure = [negatives](std::int32_t a, std::int32_t b) {
     if (a >= b) return tan_time_text(tan_sub32(a, b));
-    return negatives ? "-" + tan_time_text(tan_sub32(b, a)) : tan_time_text(0);
+    return negatives ? std::string("-").append(tan_time_text(tan_sub32(b, a))) : tan_time_text(0);
   };
   return figure(setup, ck1) + "/" + figure(ck2, hold);
 }

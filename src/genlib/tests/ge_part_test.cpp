@@ -48,9 +48,11 @@ TEST_F(PartTableTest, GeneratedTableListsEveryPartWithItsFiles) {
                       {"RG1164J68", "RG1164", "", 2, 1},      {"RG1164Q100", "RG1164", "", 4, 1},
                       {"LM1048J44", "LM1048", "LM1048", 2, 6}, {"BW0948J68", "BW0948", "", 2, 3},
                       {"RG2016D24", "RG2016", "", 1, 1},      {"RG1064J84", "RG1064", "", 2, 1},
-                      {"RG1256Q208", "RG1256", "", 4, 1},     {"RG3064J84", "RG3064", "", 2, 1}};
-  EXPECT_EQ(ge_get_number_of_parts(), 24);
-  EXPECT_EQ(ge_get_number_of_families(), 6);
+                      {"RG1256Q208", "RG1256", "", 4, 1},     {"RG3064J84", "RG3064", "", 2, 1},
+                      {"WV4000Q100", "WV4000", "WV4000", 4, 16}, {"SP1024D8", "SP1024", "", 1, 7},
+                      {"SP0064D8", "SP0064", "", 1, 7},       {"SP0128D8", "SP0128", "", 1, 7}};
+  EXPECT_EQ(ge_get_number_of_parts(), 29);
+  EXPECT_EQ(ge_get_number_of_families(), 7);
   part_info* table = nullptr;
   ASSERT_EQ(ge_get_part_info_pointer(&table), 1);
   for (const Row& r : rows) {
@@ -64,7 +66,7 @@ TEST_F(PartTableTest, GeneratedTableListsEveryPartWithItsFiles) {
     EXPECT_EQ(table[id].family_code, r.family);
   }
   const std::pair<const char*, int> families[] = {{"ridge", 1}, {"Slate", 2}, {"BARROW", 3},
-                                                  {"loom", 6},  {"basalt", 10}, {"Weave", 16}};
+                                                  {"loom", 6},  {"Spindle", 7}, {"basalt", 10}, {"Weave", 16}};
   for (const auto& [name, code] : families) {
     EXPECT_EQ(ge_family_of_family_name(name), code) << name;
     EXPECT_TRUE(ge_family_name_of_family(code) != nullptr);

@@ -115,7 +115,7 @@ TEST_F(DialogTest, TheAddressEditKeepsUpperCaseHexDigitsAndFollowsTheDirection) 
     EXPECT_EQ(text_of(L2P_ID_ADDRESS), "00000");
     EXPECT_FALSE(enabled(L2P_ID_ADDRESS)) << "POF is chosen at first";
     EXPECT_TRUE(enabled(L2P_ID_EPROM));
-    EXPECT_EQ(SendDlgItemMessage(dialog(), L2P_ID_EPROM, CB_GETCOUNT, 0, 0), 4) << "the family-7 parts";
+    EXPECT_EQ(SendDlgItemMessage(dialog(), L2P_ID_EPROM, CB_GETCOUNT, 0, 0), 3) << "the family-7 parts";
     EXPECT_EQ(text_of(L2P_ID_INPUT), "design.sof");
     EXPECT_EQ(text_of(L2P_ID_OUTPUT), "design.pof");
   });

@@ -198,14 +198,20 @@ void l2p_focus_change(HWND dialog, int id, int gaining) {
   }
 }
 
+// The focus moves to a control: the one it leaves and the one it reaches
+// are told once.  The control gets the focus even when it is the one last
+// tracked (a button pressed by its mnemonic keeps the focus without telling
+// the dialog), and an edit's whole text is selected after the dialog has
+// refreshed it.
 void l2p_set_focus(HWND dialog, int id, int select_all) {
-  if (id == l2p_current_focus) return;
-  if (l2p_current_focus) l2p_focus_change(dialog, l2p_current_focus, 0);
-  l2p_focus_change(dialog, id, 1);
-  l2p_current_focus = id;
+  if (id != l2p_current_focus) {
+    if (l2p_current_focus) l2p_focus_change(dialog, l2p_current_focus, 0);
+    l2p_focus_change(dialog, id, 1);
+    l2p_current_focus = id;
+  }
   HWND control = item(dialog, id);
-  if (!control || !IsWindowEnabled(control) || GetFocus() == control) return;
-  SetFocus(control);
+  if (!control || !IsWindowEnabled(control)) return;
+  if (GetFocus() != control) SetFocus(control);
   char cls[32] = "";
   GetClassName(control, cls, sizeof cls);
   if (select_all && strcasecmp(cls, "EDIT") == 0) SendMessage(control, EM_SETSEL, 0, -1);

@@ -57,6 +57,18 @@ void BM_SofToPofHexTtf(benchmark::State& state) {
 }
 BENCHMARK(BM_SofToPofHexTtf)->Unit(benchmark::kMillisecond);
 
+// Each file alone (argument: the format), to see where the time goes.
+void BM_SofToOneFormat(benchmark::State& state) {
+  Setup& s = setup();
+  const char* names[] = {s.sof.c_str()};
+  const int format = static_cast<int>(state.range(0));
+  const std::string out = s.dir + "/one." + std::to_string(format);
+  for (auto _ : state)
+    if (l2p_convert_sofs(names, 1, out.c_str(), format, 0, 0, "SP1024D8", L2P_MODE_DIALOG) != 0)
+      state.SkipWithError("conversion failed");
+}
+BENCHMARK(BM_SofToOneFormat)->Arg(L2P_FORMAT_POF)->Arg(L2P_FORMAT_HEX)->Arg(L2P_FORMAT_TTF)->Unit(benchmark::kMillisecond);
+
 void BM_SrecCatBinaryToHex(benchmark::State& state) {
   Setup& s = setup();
   const std::string cmd = "srec_cat '" + s.rbf + "' -binary -o '" + s.dir + "/s.hex' -intel -obs=255";

@@ -237,12 +237,9 @@ int l2p_get_cpld_info(l2p_converter* c, const char* eprom) {
     if (member < 0) return l2p_internal_error("l2pfile", "l2p_get_cpld_info");
     // The configuration EPROM family's members in table order: Spindle-a,
     // Spindle-b, Spindle-c.
-    part_info* table = nullptr;
-    int seen = -1;
-    if (ge_get_part_info_pointer(&table) && table)
-      for (int id = 1; id <= ge_get_number_of_parts() && seen < member; ++id)
-        if (!table[id].is_family && table[id].family_code == kEpromFamily && ++seen == member) name = table[id].part_name;
-    if (name.empty()) return l2p_internal_error("l2pfile", "l2p_get_cpld_info");
+    const std::vector<std::string> eproms = l2p_get_family_members(kEpromFamily);
+    if (static_cast<int>(eproms.size()) <= member) return l2p_internal_error("l2pfile", "l2p_get_cpld_info");
+    name = eproms[static_cast<std::size_t>(member)];
   } else {
     name = eprom;
   }

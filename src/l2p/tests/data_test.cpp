@@ -9,11 +9,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "database/db.h"
+#include "genlib/ge_cfg.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
 #include "l2p/l2p_internal.h"
 #include "l2p/tests/l2p_fixture.h"
 #include "mw/mw_box.h"
+#include "mw/mw_resource.h"
 #include "support/qls_testutil.h"
 
 namespace {
@@ -106,6 +109,38 @@ TEST_F(InstalledData, SofsOfTheInstalledPartsConvertIntoEveryFormat) {
       EXPECT_TRUE(qls_test::file_exists(out)) << format;
     }
   }
+}
+
+TEST_F(InstalledData, TheAssemblerStepWritesPofHexAndTtfUnlessToldOtherwise) {
+  ASSERT_EQ(db_begin(), 1);
+  l2p_qls_init(nullptr, nullptr, MwModuleInstance("l2p"));
+  const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
+  std::snprintf(db_rec<db_part>(part)->pof, 257, "chip");
+  l2ptest::Sof s;
+  s.part = "LM0896J84";
+  l2p_converter conv;
+  ASSERT_EQ(l2p_read_control_file(&conv, s.part, &s.bits), L2P_OK);
+  s.data.assign((s.bits + 7) / 8, 0xC3);
+  qls_test::write_bytes(dir_.file("chip.sof"), l2ptest::sof_bytes(s));
+  struct Case {
+    const char* setting;
+    bool all;
+  };
+  std::vector<std::uint8_t> first_pof;
+  for (const Case& c : {Case{"", true}, Case{"off", false}, Case{"On", true}, Case{"", true}}) {
+    SCOPED_TRACE(c.setting);
+    for (const char* ext : {"pof", "hex", "ttf"}) std::remove(dir_.file(std::string("chip.") + ext).c_str());
+    ge_put_cfg("L2P_CREATE_ALL_FORMATS", c.setting);
+    EXPECT_EQ(l2p_l2p(part), L2P_OK);
+    EXPECT_TRUE(qls_test::file_exists(dir_.file("chip.pof")));
+    EXPECT_EQ(qls_test::file_exists(dir_.file("chip.hex")), c.all);
+    EXPECT_EQ(qls_test::file_exists(dir_.file("chip.ttf")), c.all);
+    const auto pof = qls_test::read_bytes(dir_.file("chip.pof"));
+    if (first_pof.empty()) first_pof = pof;
+    EXPECT_EQ(pof, first_pof) << "the same POF on every run";
+  }
+  ge_put_cfg("L2P_CREATE_ALL_FORMATS", "");
+  db_end();
 }
 
 TEST(Devgen, RefusesALookUpTablePartWhoseBitsAreNotWholeFrames) {

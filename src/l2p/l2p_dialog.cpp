@@ -156,8 +156,10 @@ void l2p_display_current_path(HWND dialog, const char* path) {
   const std::string pattern = dir + filter;
   ge_DlgDirList(dialog, pattern.c_str(), L2P_ID_DIR_FILES, L2P_ID_DIR_TEXT, GE_LIST_FILES);
   SetDlgItemText(dialog, L2P_ID_FILTER, filter.c_str());
-  enable(dialog, L2P_ID_DIRS, true);
-  if (l2p_edit_box == L2P_ID_INPUT && info->project_only) show_project_view(dialog);
+  // The project view of the input edit keeps the directories locked.
+  const bool project_view = l2p_edit_box == L2P_ID_INPUT && info->project_only;
+  enable(dialog, L2P_ID_DIRS, !project_view);
+  if (project_view) show_project_view(dialog);
 }
 
 void l2p_set_edit_text(HWND dialog, int id, const char* text) {
@@ -417,7 +419,6 @@ void l2p_show_project_only(HWND dialog) {
   send(dialog, L2P_ID_DIR_FILES, LB_RESETCONTENT);
   const bool checked = IsDlgButtonChecked(dialog, L2P_ID_PROJECT_ONLY) == BST_CHECKED;
   info->project_only = checked ? 1 : 0;
-  for (int id : {L2P_ID_DIRS, L2P_ID_DRIVES}) enable(dialog, id, !checked);
   if (checked && info->design_name[0] && !ge_is_untitled_name(info->design_name)) {
     char input[kPathSize];
     copy_path(input, info->input_path);
@@ -429,6 +430,7 @@ void l2p_show_project_only(HWND dialog) {
   } else if (!checked) {
     list_directory_sofs(dialog);
   }
+  for (int id : {L2P_ID_DIRS, L2P_ID_DRIVES}) enable(dialog, id, !checked);
   send(dialog, L2P_ID_DIR_FILES, WM_SETREDRAW, TRUE);
   for (int id : {L2P_ID_FILTER_LABEL, L2P_ID_FILTER, L2P_ID_DIR_FILES}) InvalidateRect(item(dialog, id), nullptr, TRUE);
   info->ready = 1;

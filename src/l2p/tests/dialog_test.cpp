@@ -313,6 +313,41 @@ TEST_F(DialogTest, SeparatorsAloneCloseWithoutAFileAndAnEmptyListStaysOpen) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/nothing.pof"));
 }
 
+std::vector<std::string> directory_files() {
+  std::vector<std::string> out;
+  const auto n = static_cast<int>(SendDlgItemMessage(dialog(), L2P_ID_DIR_FILES, LB_GETCOUNT, 0, 0));
+  for (int i = 0; i < n; ++i) {
+    char text[1100] = "";
+    SendDlgItemMessage(dialog(), L2P_ID_DIR_FILES, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    out.emplace_back(text);
+  }
+  return out;
+}
+
+TEST_F(DialogTest, ProjectFilesOnlyListsTheDesignsSofAndLocksTheDirectories) {
+  sof("design.sof", "LM0896J84", 1);
+  sof("other.sof", "LM0896J84", 2);
+  at([] { EXPECT_EQ(directory_files(), (std::vector<std::string>{"design.sof", "other.sof"})); });
+  at([] {
+    CheckDlgButton(dialog(), L2P_ID_PROJECT_ONLY, BST_CHECKED);
+    SendMessage(dialog(), WM_COMMAND, MAKEWPARAM(L2P_ID_PROJECT_ONLY, BN_CLICKED), 0);
+    EXPECT_EQ(directory_files(), std::vector<std::string>{"design.sof"}) << "a project without chips: its design";
+    EXPECT_FALSE(enabled(L2P_ID_DIRS));
+    EXPECT_FALSE(enabled(L2P_ID_DRIVES));
+    EXPECT_EQ(text_of(L2P_ID_FILTER), "");
+    EXPECT_TRUE(enabled(L2P_ID_ADD)) << "the design's SOF can be added";
+  });
+  at([] {
+    CheckDlgButton(dialog(), L2P_ID_PROJECT_ONLY, BST_UNCHECKED);
+    SendMessage(dialog(), WM_COMMAND, MAKEWPARAM(L2P_ID_PROJECT_ONLY, BN_CLICKED), 0);
+    EXPECT_EQ(directory_files(), (std::vector<std::string>{"design.sof", "other.sof"}));
+    EXPECT_TRUE(enabled(L2P_ID_DIRS));
+    EXPECT_EQ(text_of(L2P_ID_FILTER), "*.sof");
+  });
+  key(VK_ESCAPE);
+  run();
+}
+
 TEST_F(DialogTest, AWeavePofForASpindleAIsASetOfFiles) {
   const std::string w = sof("w.sof", "WV1064Q100", 5);
   add("w.sof");

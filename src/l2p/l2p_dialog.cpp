@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -39,6 +41,7 @@ namespace {
 constexpr int kLookupMode = 12;
 constexpr int kEpromFamily = 7;
 constexpr std::size_t kPathSize = 1025;
+constexpr unsigned long kMostPadBytes = 1UL << 20;
 
 std::unique_ptr<l2p_dialog_record> dialog_store;
 
@@ -595,10 +598,16 @@ void fill_formats(HWND dialog) {
 void read_settings() {
   const char* daisy = ge_get_cfg("L2P_ALLOW_DAISY_CHAIN");
   l2p_allow_daisy_chain = daisy && std::strcmp(daisy, "ON") == 0 ? 1 : 0;
+  // An unsigned decimal number of bytes; anything else (a sign, a tail, or
+  // more than kMostPadBytes, which would only exhaust memory) reads as absent.
   const char* padding = ge_get_cfg("BITSTREAM_PADDING");
-  unsigned value = 0;
-  char tail = 0;
-  l2p_n_pad_bytes = padding && std::sscanf(padding, "%u%c", &value, &tail) == 1 ? static_cast<std::int32_t>(value) : 4;
+  l2p_n_pad_bytes = 4;
+  if (padding && std::isdigit(static_cast<unsigned char>(padding[0]))) {
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(padding, &end, 10);
+    if (errno == 0 && *end == '\0' && value <= kMostPadBytes) l2p_n_pad_bytes = static_cast<std::int32_t>(value);
+  }
 }
 
 }  // namespace

@@ -282,6 +282,13 @@ TEST_F(DialogTest, BitSliceHexEqualsTheConvertersAndOnlySuccessNotifiesTheFrame)
   command(IDOK);
   run();
   EXPECT_EQ(l2p_n_pad_bytes, 2) << "read when the dialog opened";
+  // Unreadable settings give the default of 4 bytes.
+  for (const char* bad : {"-1", "2x", "", "99999999999", "2000000"}) {
+    ge_put_cfg("BITSTREAM_PADDING", bad);
+    key(VK_ESCAPE);
+    run();
+    EXPECT_EQ(l2p_n_pad_bytes, 4) << bad;
+  }
   ASSERT_EQ(convert(list, dir + "/direct.hex", L2P_FORMAT_HEX_BITSLICE), L2P_OK);
   EXPECT_EQ(slurp(dir + "/slices.hex"), slurp(dir + "/direct.hex"));
   EXPECT_EQ(updates, std::vector<std::string>{dir + "/slices.hex"});

@@ -57,16 +57,19 @@ void set_output(const std::string& path) {
   at([=] { SetFocus(GetDlgItem(dialog(), L2P_ID_OUTPUT)); });
   at([=] { SetDlgItemText(dialog(), L2P_ID_OUTPUT, path.c_str()); });
 }
-std::vector<std::string> entries() {
+// The lines of a list box of the running dialog.
+std::vector<std::string> lines_of(int list) {
   std::vector<std::string> out;
-  const auto n = static_cast<int>(SendDlgItemMessage(dialog(), L2P_ID_FILES, LB_GETCOUNT, 0, 0));
+  const auto n = static_cast<int>(SendDlgItemMessage(dialog(), list, LB_GETCOUNT, 0, 0));
   for (int i = 0; i < n; ++i) {
     char text[1100] = "";
-    SendDlgItemMessage(dialog(), L2P_ID_FILES, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
+    SendDlgItemMessage(dialog(), list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
     out.emplace_back(text);
   }
   return out;
 }
+std::vector<std::string> entries() { return lines_of(L2P_ID_FILES); }
+std::vector<std::string> directory_files() { return lines_of(L2P_ID_DIR_FILES); }
 bool enabled(int id) { return IsWindowEnabled(GetDlgItem(dialog(), id)) != FALSE; }
 
 class DialogTest : public World {
@@ -318,17 +321,6 @@ TEST_F(DialogTest, SeparatorsAloneCloseWithoutAFileAndAnEmptyListStaysOpen) {
   EXPECT_TRUE(shown.empty()) << shown.front();
   EXPECT_TRUE(updates.empty());
   EXPECT_FALSE(std::filesystem::exists(dir + "/nothing.pof"));
-}
-
-std::vector<std::string> directory_files() {
-  std::vector<std::string> out;
-  const auto n = static_cast<int>(SendDlgItemMessage(dialog(), L2P_ID_DIR_FILES, LB_GETCOUNT, 0, 0));
-  for (int i = 0; i < n; ++i) {
-    char text[1100] = "";
-    SendDlgItemMessage(dialog(), L2P_ID_DIR_FILES, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text));
-    out.emplace_back(text);
-  }
-  return out;
 }
 
 TEST_F(DialogTest, ProjectFilesOnlyListsTheDesignsSofAndLocksTheDirectories) {

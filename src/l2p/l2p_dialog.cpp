@@ -109,7 +109,7 @@ void path_from_edit(HWND dialog, int id, char* path, const char* extension) {
 // The format's extension, without its period.
 const char* format_extension(int format) { return ge_get_file_ext(l2p_get_file_ext(format)); }
 
-// The SOF's family, or 0 after the loader's message.
+// The SOF's family, or -1 after the loader's message.
 int family_of_sof(const std::string& path) {
   std::vector<std::uint8_t> image;
   std::string part;

@@ -49,8 +49,8 @@ TEST_F(PartTableTest, GeneratedTableListsEveryPartWithItsFiles) {
                       {"LM1048J44", "LM1048", "LM1048", 2, 6}, {"BW0948J68", "BW0948", "", 2, 3},
                       {"RG2016D24", "RG2016", "", 1, 1},      {"RG1064J84", "RG1064", "", 2, 1},
                       {"RG1256Q208", "RG1256", "", 4, 1},     {"RG3064J84", "RG3064", "", 2, 1},
-                      {"WV4000Q100", "WV4000", "WV4000", 4, 16}};
-  EXPECT_EQ(ge_get_number_of_parts(), 29);
+                      {"LM1536Q208", "LM1536", "LM1536", 4, 6}, {"WV4000Q100", "WV4000", "WV4000", 4, 16}};
+  EXPECT_EQ(ge_get_number_of_parts(), 30);
   EXPECT_EQ(ge_get_number_of_families(), 7);
   // The configuration EPROMs and their family are hidden: only lookups of
   // every entry find them.

@@ -48,6 +48,7 @@ TEST_F(InstalledData, LookUpTablePartsAreWholeFramesOfTheirControlFiles) {
   const Case cases[] = {{"LM0896J84", 34, 6, 16, "SP0064D8"},
                         {"LM0896G100", 34, 6, 16, "SP0064D8"},
                         {"LM1048J44", 35, 6, 16, "SP0064D8"},
+                        {"LM1536Q208", 36, 6, 48, "SP0128D8"},
                         {"WV1064Q100", 96, 16, 8, "SP1024D8"},
                         {"WV4000Q100", 112, 16, 5808, "SP1024D8"}};
   for (const Case& c : cases) {

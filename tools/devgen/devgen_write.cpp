@@ -212,10 +212,14 @@ std::string partinfo_text(const std::vector<Device>& devices) {
                                it->second);
     families[d.family_code] = d.family;
   }
+  // A family whose parts are all hidden (the configuration EPROMs) is hidden too.
+  std::map<int, bool> all_hidden;
+  for (const Device& d : devices)
+    for (const Package& p : d.packages) all_hidden.try_emplace(d.family_code, true).first->second &= p.hidden;
   std::ostringstream rows;
   int count = 0;
   for (const auto& [code, name] : families) {
-    rows << name << " - - 0 0 - 0 0 0 0 1 0 " << code << "\n";
+    rows << name << " - - 0 0 - 0 0 0 0 1 " << (all_hidden[code] ? 1 : 0) << ' ' << code << "\n";
     ++count;
   }
   for (const Device& d : devices)

@@ -9,9 +9,14 @@
 #include "database/db.h"
 #include "errhand/eh.h"
 #include "genlib/ge_eci.h"
+#include "msgw/msg.h"
 #include "nam/nam.h"
 
 int cmp_unavailable_box = -1;
+
+namespace {
+constexpr msg_id kNotAvailable = 0x5301003C;  // S-1-60, what is not available
+}  // namespace
 
 namespace {
 
@@ -109,6 +114,7 @@ const cmp_service_table kDefaultServices = {
     .as_asm = [](std::int32_t) { unavailable(kAssembler, "as_asm"); },
     .as_end = [](int v) { return v; },
     .l2p_l2p = [](std::int32_t) { unavailable(kAssembler, "l2p_l2p"); },
+    .svf_generate_file_dialog = [](HWND) { msg_msg(cmp_msg_handle, kNotAvailable, "Creating SVF files"); },
 
     // The general library's bridge to an external controlling library.
     .eci_present = ge_eci_present,

@@ -198,8 +198,10 @@ struct PartRow {
 inline const PartRow kParts[] = {
     {"SL2114J68", "SL2114", 114, 2, "SL2064"}, {"SL2127J68", "SL2127", 127, 2, "SL2064"},
     {"BS2062J44", "BS2062", 62, 10, "BS1064"}, {"BS2063J44", "BS2063", 63, 10, "BS1064"},
-    {"LM0896J84", "LM0896", 64, 6, "LM0896"},
+    {"LM0896J84", "LM0896", 64, 6, "LM0896"},  {"SL2064J68", "SL2064", 8, 2, "SL2064"},
 };
+// Parts whose installed control and architecture files are used as they are.
+inline bool installed_part(const PartRow& p) { return std::string(p.generic) == p.ddf; }
 
 inline bool is_slate(int type) { return type >= 113 && type <= 128; }
 inline Block block_of(int type) { return is_slate(type) ? slate_block(type) : basalt_block(type); }
@@ -207,7 +209,7 @@ inline Block block_of(int type) { return is_slate(type) ? slate_block(type) : ba
 inline bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
-  const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  const bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && ok;
 }
 
@@ -223,9 +225,10 @@ inline bool set_up_parts(const std::string& dir, const std::string& installed) {
     std::filesystem::copy_file(installed + "/" + p.ddf + ".ddf", dir + "/" + p.generic + ".ddf",
                                std::filesystem::copy_options::overwrite_existing, ec);
     if (ec) return false;
-    if (p.family == 6) {
-      std::filesystem::copy_file(installed + "/" + p.generic + ".pcf", dir + "/" + p.generic + ".pcf",
-                                 std::filesystem::copy_options::overwrite_existing, ec);
+    if (installed_part(p)) {
+      for (const char* ext : {".pcf", ".daf"})
+        std::filesystem::copy_file(installed + "/" + p.generic + ext, dir + "/" + p.generic + ext,
+                                   std::filesystem::copy_options::overwrite_existing, ec);
       if (ec) return false;
     } else if (!write_file(dir + "/" + p.generic + ".pcf", pcf_bytes({block_of(p.type)}))) {
       return false;
@@ -246,18 +249,22 @@ struct Pof {
   std::uint32_t fuse_count = 0;
   int security = 0;
   bool data_flag = true;
-  bool with_data = true;
+  bool with_data = true;  // without: a tag-6 packet of one fuse in its place
   int devices = 1;
 };
 
 inline std::vector<std::uint8_t> pof_bytes(const Pof& p) {
   ge_pof_image f;
-  f.begin(GE_FT_POF, static_cast<std::uint32_t>(2 + p.devices + (p.with_data ? 1 : 0) + 1));
+  f.begin(GE_FT_POF, static_cast<std::uint32_t>(p.devices + 4));
   f.text_packet(1, "svf test writer");
   for (int k = 0; k < p.devices; ++k) f.text_packet(2, p.part);
   f.packet(5, 2);
   f.u16(static_cast<unsigned>(p.security));
-  if (p.with_data) {
+  if (!p.with_data) {
+    f.packet(6, 9);
+    for (unsigned v : {0u, 0u, 1u, 0u}) f.u16(v);
+    f.u8(1);
+  } else {
     f.packet(17, static_cast<std::uint32_t>(12 + p.fuses.size()));
     f.u32(0);
     f.u16(0);

@@ -1,0 +1,321 @@
+// SVF files from object files: the three test parts through the whole
+// generation (header, sections, end, played by OpenOCD on its dummy
+// adapter), the object-file and control-file checks, the programming flags,
+// JEDEC input through temporary files, and failures that write nothing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+
+#include "genlib/ge_cfg.h"
+#include "genlib/ge_pcf.h"
+#include "pof2jed/p2j.h"
+#include "svf_fixture.h"
+
+namespace svftest {
+namespace {
+
+// Plays an SVF file on OpenOCD's dummy adapter; its exit status.
+int play(const std::string& svf) {
+  std::string out;
+  return qls_test::run_command("cd '" + std::filesystem::path(svf).parent_path().string() +
+                                   "' && openocd -c 'adapter driver dummy' -c 'jtag newtap chip tap -irlen 10' -c init "
+                                   "-c 'svf " + svf + " -quiet -ignore_error' -c shutdown 2>&1",
+                               &out);
+}
+
+class Files : public World {
+ protected:
+  std::string tmp;
+  void SetUp() override {
+    World::SetUp();
+    tmp = dir.file("tmp");
+    std::filesystem::create_directory(tmp);
+    setenv("TMPDIR", tmp.c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("TMPDIR");
+    World::TearDown();
+  }
+  bool tmp_empty() const { return std::filesystem::is_empty(tmp); }
+  std::string svf_path() const { return dir.file("design.svf"); }
+};
+
+TEST_F(Files, EachPartGetsACompleteFileThatOpenOcdPlays) {
+  struct Case {
+    const char* part;
+    int type;
+    const char* wl;  // a word-line load of the part
+  } cases[] = {{"SL2114J68", 114, "SDR 253 TDI ("}, {"SL2127J68", 127, "SDR 317 TDI ("},
+               {"BS2062J44", 62, "SDR 791 TDI ("}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    Pof p = random_pof(c.part, c.type, 7);
+    p.security = 1;
+    const std::string pof = put_pof("design.pof", p);
+    std::filesystem::remove(svf_path());
+    ASSERT_EQ(generate(pof, svf_path()), 1);
+    const std::string text = qls_test::read_file(svf_path());
+    EXPECT_NE(text.find(std::string("!Device: ") + c.part + "\n"), std::string::npos);
+    EXPECT_NE(text.find("!POF: " + pof + "\n"), std::string::npos);
+    EXPECT_NE(text.find("!TCK frequency: 10MHz\n"), std::string::npos);
+    EXPECT_NE(text.find("TRST ABSENT;\nENDDR IDLE;\nENDIR IDLE;\nSTATE RESET;\nSTATE IDLE;\n"), std::string::npos);
+    EXPECT_NE(text.find(c.wl), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - 13), "STATE RESET;\n");
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    EXPECT_EQ(play(svf_path()), 0);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_TRUE(tmp_empty());
+    EXPECT_EQ(svf_memory_allocations, 0);
+  }
+}
+
+TEST_F(Files, DebugModeWritesTheSectionsInOrder) {
+  svf_debug_mode = 1;
+  put_pof("design.pof", random_pof("SL2114J68", 114, 3));
+  ASSERT_EQ(generate(dir.file("design.pof"), svf_path()), 1);
+  const std::string text = qls_test::read_file(svf_path());
+  std::size_t at = 0;
+  for (const char* title : {"CHECKING SILICON ID", "BULK ERASE", "BLANK CHECK", "PROGRAM", "VERIFY LOW", "VERIFY HIGH"}) {
+    const std::size_t next = text.find(std::string("!") + title + "\n", at);
+    ASSERT_NE(next, std::string::npos) << title;
+    at = next;
+  }
+  EXPECT_EQ(text.find("PROGRAMMING SECURITY BIT"), std::string::npos);  // the POF's security bit is clear
+  EXPECT_NE(text.find("TRST ABSENT; !setup SVF and device\n"), std::string::npos);
+  EXPECT_EQ(play(svf_path()), 0);
+}
+
+TEST_F(Files, OperationsAndChecksChooseTheSections) {
+  put_pof("design.pof", random_pof("BS2062J44", 62, 5));
+  // Instruction loads that mark the sections: bulk erase (910), the MC
+  // margins low (66) and high (62).
+  constexpr const char* kErase = "SIR 10 TDI (38E);";
+  constexpr const char* kLow = "SIR 10 TDI (042);";
+  constexpr const char* kHigh = "SIR 10 TDI (03E);";
+  struct Case {
+    int operation, blank, low, high;
+    bool erase, low_reads, high_reads;
+  } cases[] = {
+      {SVF_OP_PROGRAM, 0, 0, 0, true, false, false},   {SVF_OP_PROGRAM, 1, 0, 0, true, false, true},
+      {SVF_OP_PROGRAM, 0, 1, 0, true, true, false},    {SVF_OP_VERIFY, 0, 0, 0, false, true, true},
+      {SVF_OP_SILICON_ID, 1, 1, 1, false, false, false},
+  };
+  for (const Case& c : cases) {
+    svf_data.operation = c.operation;
+    svf_data.blank_check = c.blank, svf_data.verify_low = c.low, svf_data.verify_high = c.high;
+    ASSERT_EQ(generate(dir.file("design.pof"), svf_path()), 1);
+    const std::string text = qls_test::read_file(svf_path());
+    const std::string trace = std::to_string(c.operation) + "/" + std::to_string(c.blank) + std::to_string(c.low);
+    EXPECT_EQ(text.find(kErase) != std::string::npos, c.erase) << trace;
+    EXPECT_EQ(text.find(kLow) != std::string::npos, c.low_reads) << trace;
+    EXPECT_EQ(text.find(kHigh) != std::string::npos, c.high_reads) << trace;
+    EXPECT_NE(text.find("SIR 10 TDI (04E);"), std::string::npos) << trace;  // the silicon ID's MSRWL
+  }
+}
+
+TEST_F(Files, ObjectFilePathsAndExtensions) {
+  put_pof("design.pof", random_pof("SL2114J68", 114, 1));
+  for (const char* name : {"design.pof", "design"}) {
+    EXPECT_EQ(svf_generate_tree(name), 1) << name;
+    EXPECT_EQ(svf_tree_info->object_name, dir.file("design.pof"));
+    svf_free_all_trees(svf_tree_info, 1);
+  }
+  EXPECT_EQ(svf_generate_tree("design.sof"), 0);
+  EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(Files, DamagedObjectFilesAreRefusedWithAMessage) {
+  const Pof good = random_pof("SL2114J68", 114, 2);
+  std::vector<std::uint8_t> base = pof_bytes(good);
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* message;  // empty: accepted
+  };
+  std::vector<Case> cases;
+  Pof two = good;
+  two.devices = 2;
+  cases.push_back({"two device packets", pof_bytes(two), "not a valid file"});
+  Pof flagless = good;
+  flagless.data_flag = false;
+  cases.push_back({"a data packet without its data flag", pof_bytes(flagless), "not a valid file"});
+  std::vector<std::uint8_t> crc = base;
+  crc[crc.size() - 1] ^= 1;
+  cases.push_back({"a wrong checksum", crc, "not a valid file"});
+  std::vector<std::uint8_t> zero = base;
+  zero[zero.size() - 1] = zero[zero.size() - 2] = 0;
+  cases.push_back({"a checksum of 0", zero, ""});
+  std::vector<std::uint8_t> cut = base;
+  cut.resize(cut.size() - 100);
+  cases.push_back({"a packet past the file", cut, "not a valid file"});
+  std::vector<std::uint8_t> unknown = base;  // the creator packet's tag becomes 77: counted as no creator
+  unknown[12] = 77;
+  cases.push_back({"an unknown tag skipped by its length", unknown, "not a valid file"});
+  Pof nameless = good;
+  nameless.part = "XX9999";
+  cases.push_back({"an unknown device", pof_bytes(nameless), "Unknown device 'XX9999'"});
+  for (const Case& c : cases) {
+    boxes.clear();
+    write_file(dir.file("design.pof"), c.bytes);
+    EXPECT_EQ(generate(dir.file("design.pof"), svf_path()), *c.message ? 0 : 1) << c.what;
+    if (*c.message) {
+      EXPECT_TRUE(shown(c.message)) << c.what << ": " << (boxes.empty() ? "" : boxes.front());
+      EXPECT_FALSE(std::filesystem::exists(svf_path())) << c.what;
+    }
+    std::filesystem::remove(svf_path());
+  }
+}
+
+TEST_F(Files, FailuresWriteNoFileAndSaySo) {
+  put_pof("design.pof", random_pof("SL2114J68", 114, 4));
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* message;
+  } cases[] = {
+      {"no control file", [&] { std::filesystem::remove(dir.file("SL2114.pcf")); }, "SL2114.pcf"},
+      {"a Slate POF without a data packet",
+       [&] {
+         Pof p = random_pof("SL2114J68", 114, 4);
+         p.with_data = false;
+         p.devices = 1;
+         write_file(dir.file("design.pof"), pof_bytes(p));
+       },
+       "can't be made for device 'SL2114J68'"},
+      {"a Basalt part without a silicon-ID chain", [&] { put_pof("design.pof", random_pof("BS2063J44", 63, 4)); },
+       "can't be made for device 'BS2063J44'"},
+      {"no usable parameter record",
+       [&] {
+         Block b = slate_block(114);
+         b.params = {param(0x1000), param(0x0800)};
+         write_file(dir.file("SL2114.pcf"), pcf_bytes({b}));
+       },
+       "SL2114.pcf"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(set_up_parts(dir.path(), qls_test::bin_dir()));
+    put_pof("design.pof", random_pof("SL2114J68", 114, 4));
+    boxes.clear();
+    c.arrange();
+    EXPECT_EQ(generate(dir.file("design.pof"), svf_path()), 0) << c.what;
+    EXPECT_TRUE(shown(c.message)) << c.what << ": " << (boxes.empty() ? "(none)" : boxes.front());
+    EXPECT_FALSE(std::filesystem::exists(svf_path())) << c.what;
+  }
+  ASSERT_TRUE(set_up_parts(dir.path(), qls_test::bin_dir()));
+  put_pof("design.pof", random_pof("SL2114J68", 114, 4));
+  boxes.clear();
+  EXPECT_EQ(generate(dir.file("design.pof"), dir.file("missing/design.svf")), 0);
+  EXPECT_TRUE(shown("missing/design.svf"));
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path() + "/tmp"));
+}
+
+TEST_F(Files, ASlatePartWhoseJtagPortTheDesignTurnsOffAsksFirst) {
+  Pof p = random_pof("SL2114J68", 114, 9);
+  const std::uint32_t bit = p.fuse_count - 17;
+  p.fuses[bit / 8] = static_cast<std::uint8_t>(p.fuses[bit / 8] & ~(1u << (bit % 8)));
+  put_pof("design.pof", p);
+  for (int yes : {0, 1}) {
+    boxes.clear();
+    std::filesystem::remove(svf_path());
+    answer = yes ? IDOK : IDCANCEL;
+    EXPECT_EQ(generate(dir.file("design.pof"), svf_path()), yes);
+    EXPECT_TRUE(shown("turns the device's JTAG port off"));
+    EXPECT_TRUE(shown("Make the SVF file anyway?"));
+    EXPECT_EQ(std::filesystem::exists(svf_path()), yes == 1);
+  }
+}
+
+TEST_F(Files, LookUpTablePartsAreNeitherTreeProgrammedNorSvfParts) {
+  svf_tree_info->object_loaded = 0;
+  std::snprintf(svf_tree_info->device_name, sizeof svf_tree_info->device_name, "LM0896J84");
+  svf_tree_info->part_type = 64;
+  svf_set_device_programming_flags();
+  EXPECT_EQ(svf_tree_info->uses_trees, 0);
+  EXPECT_EQ(svf_tree_info->svf_allowed, 0);
+  std::snprintf(svf_tree_info->device_name, sizeof svf_tree_info->device_name, "SL2064J68");
+  svf_tree_info->part_type = 8;
+  svf_set_device_programming_flags();
+  EXPECT_EQ(svf_tree_info->uses_trees, 1);
+  EXPECT_EQ(svf_tree_info->svf_allowed, 0);
+}
+
+// A JEDEC file of SL2064J68 written by the POF-to-JEDEC converter.
+std::string jedec_of_sl2064(const qls_test::TempDir& dir) {
+  ge_pcf_image pcf;
+  EXPECT_EQ(ge_pcf_read_file(dir.file("SL2064.pcf"), &pcf), GE_PCF_OK);
+  ge_pof_image pof;
+  std::uint32_t count = 3;
+  for (const ge_pcf_entry& e : pcf.data) count += ge_pcf_has_data(e);
+  pof.begin(GE_FT_POF, count);
+  pof.text_packet(1, "test");
+  pof.text_packet(2, "SL2064J68");
+  for (const ge_pcf_entry& e : pcf.data) {
+    if (!ge_pcf_has_data(e)) continue;
+    const std::uint32_t n = ge_pcf_fuse_count(e);
+    pof.packet(17, (n + 7) / 8 + 12);
+    pof.u32(ge_pcf_first_fuse(e)), pof.u16(0), pof.u32(n), pof.u16(1);
+    pof.data(std::vector<std::uint8_t>((n + 7) / 8, 0x5A).data(), (n + 7) / 8);
+  }
+  pof.finish();
+  write_file(dir.file("chip.pof"), pof.bytes);
+  EXPECT_EQ(p2j_convert_pof_to_jedec(dir.file("chip.pof").c_str(), 0, nullptr, nullptr), P2J_OK);
+  std::filesystem::rename(dir.file("chip.jed"), dir.file("design.jed"));
+  std::filesystem::remove(dir.file("chip.pof"));
+  return dir.file("design.jed");
+}
+
+TEST_F(Files, JedecFilesGoThroughTemporaryFilesThatAreRemoved) {
+  const std::string jed = jedec_of_sl2064(dir);
+  EXPECT_EQ(svf_generate_tree(jed.c_str()), 1);
+  EXPECT_EQ(svf_tree_info->object_name, jed);
+  EXPECT_EQ(std::string(svf_tree_info->device_name), "SL2064J68");
+  svf_free_all_trees(svf_tree_info, 1);
+  EXPECT_TRUE(tmp_empty());
+  EXPECT_EQ(svf_generate_tree("design.jed"), 1);  // the project directory's
+  svf_free_all_trees(svf_tree_info, 1);
+  EXPECT_TRUE(boxes.empty());
+
+  // A spoiled transmission checksum: the question, then no file on Cancel.
+  std::string text = qls_test::read_file(jed);
+  const std::size_t etx = text.find('\x03');
+  ASSERT_NE(etx, std::string::npos);
+  text[etx + 1] = text[etx + 1] == '0' ? '1' : '0';
+  qls_test::write_file(jed, text);
+  for (int ok : {0, 1}) {
+    boxes.clear();
+    answer = ok ? IDOK : IDCANCEL;
+    EXPECT_EQ(svf_generate_tree(jed.c_str()), ok);
+    EXPECT_TRUE(shown("The fuse checksum of JEDEC file")) << (boxes.empty() ? "" : boxes.front());
+    svf_free_all_trees(svf_tree_info, 1);
+    EXPECT_TRUE(tmp_empty());
+  }
+}
+
+TEST_F(Files, CopiesOfFilesOfEverySize) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{65535}, std::size_t{65536}, std::size_t{200000}}) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t k = 0; k < size; ++k) bytes[k] = static_cast<std::uint8_t>(k * 7);
+    write_file(dir.file("from"), bytes);
+    EXPECT_EQ(svf_copy_file(dir.file("from").c_str(), dir.file("to").c_str()), 1) << size;
+    EXPECT_EQ(qls_test::read_bytes(dir.file("to")), bytes) << size;
+  }
+  EXPECT_EQ(svf_copy_file(dir.file("none").c_str(), dir.file("to").c_str()), 0);
+  EXPECT_EQ(svf_memory_allocations, 0);
+}
+
+TEST_F(Files, TemporaryNamesAreReservedUntilReleased) {
+  std::string a, b;
+  ASSERT_EQ(svf_get_temp_name(&a, GE_FT_POF), 1);
+  ASSERT_EQ(svf_get_temp_name(&b, GE_FT_JED), 1);
+  EXPECT_NE(a.substr(0, a.size() - 4), b.substr(0, b.size() - 4));
+  EXPECT_EQ(a.substr(0, tmp.size()), tmp);
+  EXPECT_EQ(a.substr(a.size() - 4), ".pof");
+  EXPECT_FALSE(tmp_empty());  // the reservations
+  svf_release_temp_names();
+  EXPECT_TRUE(tmp_empty());
+}
+
+}  // namespace
+}  // namespace svftest

@@ -293,6 +293,46 @@ TEST_F(Files, JedecFilesGoThroughTemporaryFilesThatAreRemoved) {
   }
 }
 
+TEST_F(Files, SettingsAreReadAtEveryCommand) {
+  struct Case {
+    const char* key;
+    const char* value;  // null: absent
+    const char* forced;
+    int delay, reload, debug;
+  } cases[] = {
+      {"SVF_FORCE_RUNTEST_ENDSTATE", "drpause", "DRPAUSE", 5, 1, 0},
+      {"SVF_FORCE_RUNTEST_ENDSTATE", "IDLE", "", 5, 1, 0},
+      {"SVF_FORCE_RUNTEST_ENDSTATE", "DRSHIFT", "", 5, 1, 0},  // would leave the file unplayable
+      {"SVF_DELAY", "-1", "", -1, 1, 0},
+      {"SVF_DELAY", "20 us", "", 20, 1, 0},
+      {"SVF_DELAY", "soon", "", 20, 1, 0},  // not a number: the previous value stays
+      {"SVF_ALWAYS_RELOAD_SR", "off", "", 20, 0, 0},
+      {"SVF_DEBUG_MODE", "On", "", 20, 0, 1},
+  };
+  for (const Case& c : cases) {
+    ge_put_cfg(c.key, c.value);
+    svf_read_settings();
+    EXPECT_EQ(svf_force_runtest_endstate, c.forced) << c.key << "=" << c.value;
+    EXPECT_EQ(svf_delay, c.delay) << c.key << "=" << c.value;
+    EXPECT_EQ(svf_always_reload_sr, c.reload) << c.key << "=" << c.value;
+    EXPECT_EQ(svf_debug_mode, c.debug) << c.key << "=" << c.value;
+    if (std::string(c.key) == "SVF_FORCE_RUNTEST_ENDSTATE") ge_put_cfg(c.key, nullptr);
+  }
+}
+
+TEST_F(Files, MapEntriesOutsideTheTreesAreSkipped) {
+  Block b = slate_block(114);
+  b.map.insert(b.map.begin(), {{5000, 0, 4, 1, 0, 0}, {88, 70, 20, 1, 0, 0}, {60000, 3, 4, 1, 2, 0}});
+  b.fields.back() = fuse_entry(b.fuse_count());
+  write_file(dir.file("SL2114.pcf"), pcf_bytes({b}));
+  Pof p = random_pof("SL2114J68", 114, 6);
+  p.fuse_count = b.fuse_count();
+  p.fuses.resize((p.fuse_count + 7) / 8, 0xFF);
+  put_pof("design.pof", p);
+  EXPECT_EQ(generate(dir.file("design.pof"), svf_path()), 1);
+  EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
 TEST_F(Files, CopiesOfFilesOfEverySize) {
   for (std::size_t size : {std::size_t{0}, std::size_t{65535}, std::size_t{65536}, std::size_t{200000}}) {
     std::vector<std::uint8_t> bytes(size);

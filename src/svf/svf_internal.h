@@ -195,6 +195,8 @@ int svf_examine_object_image(const std::uint8_t* data, std::size_t size, svf_tre
 
 // ---- svf_temp.cpp: JEDEC conversion, SRAM data, temporary files --------------------
 int svf_convert_jedec_to_pof(const char* jedec_path, std::string* pof_path);
+// The path with the extension of a file type, case-converted.
+std::string svf_path_with_ext(const std::string& path, int type);
 // A new empty temporary file of the file type's extension in $TMPDIR (or
 // /tmp), created with mkstemp; 1 with its path, 0 when none could be made.
 int svf_get_temp_name(std::string* path, int file_type);

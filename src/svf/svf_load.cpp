@@ -117,13 +117,6 @@ bool is_absolute(const char* path) {
   return path[0] == '/' || path[0] == '\\' || (std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':');
 }
 
-std::string with_ext(const char* path, int type) {
-  char out[GE_PATH_SIZE + 8];
-  std::snprintf(out, sizeof out, "%s", path);
-  ge_add_ext(out, ge_get_file_ext(type));
-  return ge_convert_path_case(out);
-}
-
 std::string project_file(const char* path, int type) {
   char out[GE_PATH_SIZE + 8];
   ge_get_src_path(out, path, ge_get_file_ext(type));
@@ -299,7 +292,7 @@ int svf_load_object_file(const char* path) {
   } else if (svf_compare_ext(own, "sof") == 0) {
     return 0;
   } else {
-    pof = is_absolute(own) ? with_ext(own, GE_FT_POF) : project_file(own, GE_FT_POF);
+    pof = is_absolute(own) ? svf_path_with_ext(own, GE_FT_POF) : project_file(own, GE_FT_POF);
     user = pof;
   }
   std::vector<std::uint8_t> bytes;

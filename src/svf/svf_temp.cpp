@@ -35,13 +35,6 @@ std::vector<Reservation> reservations;
 
 bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
-std::string ext_path(const std::string& base, int type) {
-  char out[GE_PATH_SIZE + 8];
-  std::snprintf(out, sizeof out, "%s", base.c_str());
-  ge_add_ext(out, ge_get_file_ext(type));
-  return ge_convert_path_case(out);
-}
-
 // The placeholder made by mkstemp, or an empty text.
 std::string reserve(int* fd) {
   const char* dir = std::getenv("TMPDIR");
@@ -110,15 +103,22 @@ int convert(const std::string& jedec, const std::string& temporary_jedec, const 
 
 }  // namespace
 
+std::string svf_path_with_ext(const std::string& path, int type) {
+  char out[GE_PATH_SIZE + 8];
+  std::snprintf(out, sizeof out, "%s", path.c_str());
+  ge_add_ext(out, ge_get_file_ext(type));
+  return ge_convert_path_case(out);
+}
+
 int svf_get_temp_name(std::string* path, int type) {
   for (int attempt = 0; attempt < 10; ++attempt) {
     int fd = -1;
     const std::string base = reserve(&fd);
     if (base.empty()) break;
-    if (!exists(ext_path(base, GE_FT_JED)) && !exists(ext_path(base, GE_FT_POF)) &&
-        !exists(ext_path(base, GE_FT_SCF))) {
+    if (!exists(svf_path_with_ext(base, GE_FT_JED)) && !exists(svf_path_with_ext(base, GE_FT_POF)) &&
+        !exists(svf_path_with_ext(base, GE_FT_SCF))) {
       reservations.push_back({base, fd});
-      *path = ext_path(base, type);
+      *path = svf_path_with_ext(base, type);
       return 1;
     }
     release({base, fd});
@@ -136,7 +136,7 @@ int svf_convert_jedec_to_pof(const char* jedec_path, std::string* pof_path) {
   if (!exists(jedec)) return svf_message(SVF_S_CANT_OPEN, jedec_path), 0;
   std::string pof;
   if (!svf_get_temp_name(&pof, GE_FT_POF)) return svf_message(SVF_S_CANT_OPEN, jedec_path), 0;
-  const std::string temporary_jedec = ext_path(pof, GE_FT_JED);
+  const std::string temporary_jedec = svf_path_with_ext(pof, GE_FT_JED);
   int ok = svf_copy_file(jedec_path, temporary_jedec.c_str());
   if (!ok) {
     remove_quietly(temporary_jedec);

@@ -14,6 +14,7 @@
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "hrw/hrw_bdb_module.h"
+#include "hrw/hrw_load.h"
 #include "hrw/hrw_project.h"
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"

@@ -90,7 +90,8 @@ TEST_F(SvfDialog, APofTypedAndTwoAndAHalfMegahertzWriteTheFile) {
   EXPECT_GT(differing(window, dialog), 5000) << "the dialog opened";
 
   // The POF path: typed over the proposed one; ".POF" is not a POF.
-  keys("key shift+Home");
+  keys("key End");
+  keys("key --repeat 40 --delay 10 BackSpace");
   keys("type --delay 20 '" + project + "/chip.POF'");
   const Shot upper = keep("dialog_upper_pof.png");
   keys("key BackSpace BackSpace BackSpace");
@@ -99,7 +100,8 @@ TEST_F(SvfDialog, APofTypedAndTwoAndAHalfMegahertzWriteTheFile) {
   EXPECT_GT(differing(upper, lower), 50) << "the SVF path followed the POF path";
 
   keys("key alt+t");
-  keys("key shift+Home");
+  keys("key End");
+  keys("key --repeat 12 --delay 10 BackSpace");
   keys("type --delay 20 '2.5 MHz'");
   keep("dialog_tck.png");
   keys("key Return");

@@ -333,6 +333,40 @@ TEST_F(Files, MapEntriesOutsideTheTreesAreSkipped) {
   EXPECT_TRUE(boxes.empty()) << boxes.front();
 }
 
+TEST_F(Files, TheSecondTreeServesWhenTheFirstHasNoUsableRecord) {
+  Block first = slate_block(114), second = slate_block(114);
+  first.params = {param(0x1000), param(0x0400)};
+  for (auto& v : second.sid_values) v = static_cast<std::uint16_t>(v ^ 0x81);
+  write_file(dir.file("SL2114.pcf"), pcf_bytes({second}));
+  put_pof("design.pof", random_pof("SL2114J68", 114, 8));
+  svf_data.operation = SVF_OP_SILICON_ID;
+  ASSERT_EQ(generate(dir.file("design.pof"), svf_path()), 1);
+  const std::string alone = qls_test::read_file(svf_path());
+  write_file(dir.file("SL2114.pcf"), pcf_bytes({first, second}));
+  ASSERT_EQ(generate(dir.file("design.pof"), svf_path()), 1);
+  const std::string text = qls_test::read_file(svf_path());
+  EXPECT_EQ(text.substr(text.find("TRST")), alone.substr(alone.find("TRST")));
+}
+
+TEST_F(Files, DebugDumpsOfTheTreesAndTheFuseBuffer) {
+  svf_debug_mode = 1;
+  ge_put_cfg("PROGRAMMER_DUMP_TREE", "On");
+  Block b = slate_block(114);
+  write_file(dir.file("SL2114.pcf"), pcf_bytes({b}));
+  const Pof p = random_pof("SL2114J68", 114, 3);
+  put_pof("design.pof", p);
+  ASSERT_EQ(svf_generate_tree(dir.file("design.pof").c_str()), 1);
+  const std::string dump = qls_test::read_file(dir.file("design.DMP"));
+  EXPECT_NE(dump.find("\nDevice: SL2114J68\n"), std::string::npos);
+  EXPECT_NE(dump.find("\nDevice Tree #0\n"), std::string::npos);
+  EXPECT_NE(dump.find("\nCOL:\t0x0001\n\n\tROW\tPRG_DAT\tVRF_DAT\tPRG_MSK\tBCK_MSK\n"), std::string::npos);
+  EXPECT_EQ(dump.find("COL:\t0x0000"), std::string::npos);  // the silicon-ID column has no arrays
+  const std::vector<std::uint8_t> fuses = qls_test::read_bytes(dir.file("design.JBF"));
+  EXPECT_EQ(fuses.size(), (p.fuse_count + 7) / 8);
+  EXPECT_TRUE(shown("Writing tree info to file"));
+  ge_put_cfg("PROGRAMMER_DUMP_TREE", nullptr);
+}
+
 TEST_F(Files, CopiesOfFilesOfEverySize) {
   for (std::size_t size : {std::size_t{0}, std::size_t{65535}, std::size_t{65536}, std::size_t{200000}}) {
     std::vector<std::uint8_t> bytes(size);

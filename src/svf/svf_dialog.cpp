@@ -341,6 +341,7 @@ void svf_generate_file_dialog(HWND parent) {
 
 int svf_open_output_file() {
   svf_output.clear();
+  svf_output.reserve(std::size_t{1} << 22);
   static constexpr const char* kNotice[5] = {
       "Copyright (C) Quellis. All rights reserved.",
       "This file programs one device over its JTAG port. Playing it against",
@@ -407,7 +408,7 @@ int svf_create_output_file() {
   } catch (const svf_abort&) {
     written = 0;
   }
-  svf_output.clear();
+  std::string().swap(svf_output);
   svf_free_all_trees(svf_tree_info, 1);
   svf_release_temp_names();
   ge_unset_hourglass();

@@ -71,13 +71,20 @@ void walk_entry(std::vector<std::uint8_t>& fuses, std::uint32_t first, const ge_
   const unsigned kind = e.map_word & 0xFFFF;
   switch (kind) {
     case 0:
-    case 64:
+    case 64: {
+      // A run down one column: its words are consecutive.
+      if (e.col >= columns.size() || !columns[e.col].has_arrays()) return;
+      svf_column_rec& c = columns[e.col];
       for (std::uint32_t k = 0; k < e.count; ++k) {
-        std::uint16_t* w = word_at_row(columns, e.col, std::int64_t{e.row} + k);
+        const std::int64_t element = std::int64_t{e.row} + k - c.first_row;
+        if (element < 0) continue;
+        if (element >= static_cast<std::int64_t>(c.row_count)) break;
+        std::uint16_t* w = c.prg_dat() + element;
         if (in) put_bits(w, e.mask, fuse_of(fuses, first + k));
-        else if (w != nullptr) set_fuse(fuses, first + k, e.mask == 0 || (*w & e.mask) != 0);
+        else set_fuse(fuses, first + k, e.mask == 0 || (*w & e.mask) != 0);
       }
       return;
+    }
     case 2:
       for (std::uint32_t k = 0; k < e.count; ++k) {
         std::uint16_t* w = word_at_row(columns, e.col + k, e.row);

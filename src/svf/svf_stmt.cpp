@@ -64,18 +64,43 @@ void end_state_statement(int kind, const svf_end_state_rec* r) {
   put("\n");
 }
 
+// Appends the hexadecimal field of a vector to the output.
+void put_hex(const std::uint8_t* vector, std::uint32_t length) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const std::uint32_t digits = (length + 3) / 4;
+  const std::size_t at = svf_output.size();
+  svf_output.resize(at + digits);
+  char* out = svf_output.data() + at;
+  for (std::uint32_t d = digits; d-- > 0;) {
+    unsigned v = (vector[d / 2] >> (d % 2 ? 4 : 0)) & 0xF;
+    if (d == digits - 1 && length % 4) v &= (1u << (length % 4)) - 1;
+    *out++ = kDigits[v];
+  }
+}
+
 void scan_statement(int kind, const svf_scan_rec* r) {
   const std::uint8_t* vectors[3] = {r->tdi, r->tdo, r->mask};
   int n = (r->tdi != nullptr) + (r->tdo != nullptr) + (r->mask != nullptr) + (r->smask != nullptr);
   const bool split = n > 1 && r->length > static_cast<std::uint32_t>(900 / n);
   const char* sep = split ? "\n\t" : " ";
   put(kKeywords[kind]);
-  put(" " + std::to_string(r->length));
+  put(" ");
+  put(std::to_string(r->length));
   if (split) put_comment(r->comment);
   static constexpr const char* kNames[3] = {"TDI", "TDO", "MASK"};
-  for (int k = 0; k < 3; ++k)
-    if (vectors[k] != nullptr) put(std::string(sep) + kNames[k] + " (" + svf_catohs(vectors[k], r->length) + ")");
-  if (r->smask != nullptr) put(" SMASK (" + svf_catohs(r->smask, r->length) + ")");
+  for (int k = 0; k < 3; ++k) {
+    if (vectors[k] == nullptr) continue;
+    put(sep);
+    put(kNames[k]);
+    put(" (");
+    put_hex(vectors[k], r->length);
+    put(")");
+  }
+  if (r->smask != nullptr) {
+    put(" SMASK (");
+    put_hex(r->smask, r->length);
+    put(")");
+  }
   put(";");
   put_comment(r->comment);
   put("\n");
@@ -182,15 +207,11 @@ void svf_create_statement(int kind, const void* record) {
 }
 
 std::string svf_catohs(const std::uint8_t* vector, std::uint32_t length) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  const std::uint32_t digits = (length + 3) / 4;
-  std::string text(digits, '0');
-  for (std::uint32_t i = 0; i < digits; ++i) {
-    unsigned d = (vector[i / 2] >> (i % 2 ? 4 : 0)) & 0xF;
-    if (i == digits - 1 && length % 4) d &= (1u << (length % 4)) - 1;
-    text[digits - 1 - i] = kDigits[d];
-  }
-  return text;
+  std::string kept;
+  kept.swap(svf_output);
+  put_hex(vector, length);
+  kept.swap(svf_output);
+  return kept;
 }
 
 std::int64_t svf_compute_n_tcks(std::int64_t microseconds) {

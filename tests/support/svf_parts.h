@@ -188,6 +188,23 @@ inline Block basalt_block(int type) {
   return b;
 }
 
+// The device architecture the JEDEC converters read for a test part: a
+// 16-bit array, no architecture records and no JEDEC groups, so that the
+// part's fuses are exactly those its data packet carries; fuse lines of 64.
+inline std::vector<std::uint8_t> daf_bytes(std::uint32_t fuses) {
+  std::vector<std::uint8_t> b = {'D', 'A', 'F', 0, 0, 0, 0, 14};
+  auto put = [&](std::int32_t v) { be32(&b, static_cast<std::uint32_t>(v)); };
+  // total_bits .. bit_mask, in the header's order.
+  const std::int32_t header[35] = {15, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 16, 0, 0, 0,
+                                   static_cast<std::int32_t>(fuses), 0, 0, 0, 0, 0, 0xFFFF, 0, 0, 0, 0, 0, 1, 0, 4, 15};
+  for (std::int32_t v : header) put(v);
+  for (int record = 0; record < 2; ++record)  // arch1 and arch2: one empty record each
+    for (int k = 0; k < 15; ++k) put(0);
+  for (int k = 0; k < 4 + 8 + 2 + 10 + 2 + 5; ++k) put(0);  // groups, oe pins, the per-object tables
+  for (int k = 0; k < 16; ++k) put(1 << k);                  // bit_tab
+  return b;
+}
+
 // ---- The part table --------------------------------------------------------------
 struct PartRow {
   const char* name;
@@ -230,8 +247,11 @@ inline bool set_up_parts(const std::string& dir, const std::string& installed) {
         std::filesystem::copy_file(installed + "/" + p.generic + ext, dir + "/" + p.generic + ext,
                                    std::filesystem::copy_options::overwrite_existing, ec);
       if (ec) return false;
-    } else if (!write_file(dir + "/" + p.generic + ".pcf", pcf_bytes({block_of(p.type)}))) {
-      return false;
+    } else {
+      const Block b = block_of(p.type);
+      if (!write_file(dir + "/" + p.generic + ".pcf", pcf_bytes({b})) ||
+          !write_file(dir + "/" + p.generic + ".daf", daf_bytes(b.fuse_count())))
+        return false;
     }
   }
   ge_free_part_and_family_info();

@@ -4,6 +4,7 @@
 // JEDEC input through temporary files, and failures that write nothing.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
@@ -15,6 +16,11 @@
 
 namespace svftest {
 namespace {
+
+struct PartCase {
+  const char* part;
+  int type;
+};
 
 class Files : public World {
  protected:
@@ -378,6 +384,74 @@ TEST_F(Files, TemporaryNamesAreReservedUntilReleased) {
   EXPECT_FALSE(tmp_empty());  // the reservations
   svf_release_temp_names();
   EXPECT_TRUE(tmp_empty());
+}
+
+}  // namespace
+}  // namespace svftest
+
+namespace svftest {
+namespace {
+
+// The fuses of a JEDEC file's L fields, one bit a fuse.
+std::vector<std::uint8_t> jedec_fuses(const std::string& text, std::uint32_t count) {
+  std::vector<std::uint8_t> out((count + 7) / 8, 0);
+  for (std::size_t at = text.find("\nL"); at != std::string::npos; at = text.find("\nL", at + 1)) {
+    std::size_t k = at + 2;
+    std::uint32_t n = 0;
+    while (std::isdigit(static_cast<unsigned char>(text[k]))) n = n * 10 + static_cast<std::uint32_t>(text[k++] - '0');
+    for (; k < text.size() && text[k] != '*'; ++k) {
+      if (text[k] != '0' && text[k] != '1') continue;
+      if (n < count && text[k] == '1') out[n / 8] = static_cast<std::uint8_t>(out[n / 8] | (1u << (n % 8)));
+      ++n;
+    }
+  }
+  return out;
+}
+
+class CrossCheck : public Files {};
+
+TEST_F(CrossCheck, TheTreesGiveBackTheFusesOfTheJedecFileAndAJedecFileGivesTheSameSvf) {
+  for (const PartCase& c : {PartCase{"SL2114J68", 114}, PartCase{"SL2127J68", 127}, PartCase{"BS2062J44", 62}}) {
+    SCOPED_TRACE(c.part);
+    // A design as the trees hold it: the fuses the masks leave.
+    Pof p = random_pof(c.part, c.type, 31);
+    put_pof("design.pof", p);
+    ASSERT_EQ(svf_generate_tree(dir.file("design.pof").c_str()), 1);
+    p.fuses.assign(svf_tree_info->fuse_buffer.begin(), svf_tree_info->fuse_buffer.begin() + (p.fuse_count + 7) / 8);
+    const std::uint32_t tail = p.fuse_count % 8;
+    if (tail) p.fuses.back() = static_cast<std::uint8_t>(p.fuses.back() & ((1u << tail) - 1));
+    svf_free_all_trees(svf_tree_info, 1);
+    put_pof("design.pof", p);
+
+    ASSERT_EQ(p2j_convert_pof_to_jedec(dir.file("design.pof").c_str(), 0, nullptr, nullptr), P2J_OK);
+    const std::string jed = qls_test::read_file(dir.file("design.jed"));
+    EXPECT_EQ(jed.find("\nC"), std::string::npos) << "no fuse checksum field";
+    for (std::size_t k = jed.find('\n'); k != std::string::npos && k < jed.find('\x03'); k = jed.find('\n', k + 1))
+      ASSERT_EQ(jed[k - 1], '\r') << "line ends in CR LF";
+    ASSERT_EQ(svf_generate_tree(dir.file("design.pof").c_str()), 1);
+    std::vector<std::uint8_t> trees(svf_tree_info->fuse_buffer.begin(),
+                                    svf_tree_info->fuse_buffer.begin() + (p.fuse_count + 7) / 8);
+    if (tail) trees.back() = static_cast<std::uint8_t>(trees.back() & ((1u << tail) - 1));
+    svf_free_all_trees(svf_tree_info, 1);
+    EXPECT_EQ(trees, jedec_fuses(jed, p.fuse_count));
+
+    // design.pof and design.jed: the same file but for the POF lines.
+    ASSERT_EQ(generate(dir.file("design.pof"), dir.file("a.svf")), 1);
+    std::filesystem::remove(dir.file("design.pof"));
+    ASSERT_EQ(generate(dir.file("design.jed"), dir.file("b.svf")), 1);
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    auto without_pof_lines = [](std::string t) {
+      for (const char* key : {"!POF: ", "!POF date: "}) {
+        const std::size_t at = t.find(key);
+        if (at != std::string::npos) t.erase(at, t.find('\n', at) - at);
+      }
+      return t;
+    };
+    EXPECT_EQ(without_pof_lines(qls_test::read_file(dir.file("a.svf"))),
+              without_pof_lines(qls_test::read_file(dir.file("b.svf"))));
+    EXPECT_NE(qls_test::read_file(dir.file("b.svf")).find("!POF: " + dir.file("design.jed")), std::string::npos);
+    EXPECT_TRUE(tmp_empty());
+  }
 }
 
 }  // namespace

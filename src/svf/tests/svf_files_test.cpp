@@ -456,3 +456,51 @@ TEST_F(CrossCheck, TheTreesGiveBackTheFusesOfTheJedecFileAndAJedecFileGivesTheSa
 
 }  // namespace
 }  // namespace svftest
+
+namespace svftest {
+namespace {
+
+// An SOF of packets in the given order: 'c' creator, 'd' device, 'D' data.
+std::vector<std::uint8_t> sof_bytes(const std::string& order, const std::string& part) {
+  ge_pof_image f;
+  f.begin(GE_FT_SOF, static_cast<std::uint32_t>(order.size() + 1));
+  for (char k : order) {
+    if (k == 'c') f.text_packet(1, "svf test");
+    if (k == 'd') {
+      f.packet(2, static_cast<std::uint32_t>(part.size() + 1));
+      f.data(part.c_str(), part.size() + 1);
+    }
+    if (k == 'D') {
+      f.packet(17, 14);
+      f.u32(0), f.u16(0), f.u32(16), f.u16(1), f.u16(0xA5A5);
+    }
+  }
+  f.finish();
+  return f.bytes;
+}
+
+TEST_F(Files, TheSofPartNameWalk) {
+  struct Case {
+    const char* what;
+    std::string order, part;
+    int found;
+  } cases[] = {{"device, then data", "cdD", "LM0896J84", 1},
+               {"data before the device", "cDd", "LM0896J84", 1},
+               {"no data packet", "cd", "LM0896J84", 0},
+               {"an unknown part", "cdD", "XX0000J00", 0},
+               {"a 33-byte device packet", "cdD", std::string(32, 'A'), 0}};
+  for (const Case& c : cases) {
+    write_file(dir.file("chip.sof"), sof_bytes(c.order, c.part));
+    svf_tree_info->part_type = 99;
+    EXPECT_EQ(svf_get_sof_part_name("chip"), c.found) << c.what;
+    EXPECT_EQ(std::string(svf_tree_info->device_name), c.found ? c.part : "") << c.what;
+    EXPECT_EQ(svf_tree_info->part_type, c.found ? 64 : 0) << c.what;
+  }
+  EXPECT_EQ(svf_get_sof_part_name("none"), 0);
+  boxes.clear();
+  EXPECT_EQ(svf_load_sram_data("none"), 0);
+  EXPECT_TRUE(shown("none.sof"));
+}
+
+}  // namespace
+}  // namespace svftest

@@ -354,12 +354,7 @@ int svf_open_output_file() {
   svf_comment(nullptr);
   svf_comment((std::string("Device: ") + svf_tree_info->device_name).c_str());
   svf_comment(("POF: " + svf_tree_info->object_name).c_str());
-  std::tm parts{};
-  const std::time_t date = svf_tree_info->object_date;
-  localtime_r(&date, &parts);
-  char when[64];
-  asctime_r(&parts, when);
-  svf_comment((std::string("POF date: ") + when).c_str());
+  svf_comment(("POF date: " + svf_date_text(svf_tree_info->object_date, true)).c_str());
   for (int k = 0; k < 3; ++k) svf_comment(nullptr);
   svf_comment(("TCK frequency: " + frequency_text(svf_data.tck_hz)).c_str());
   for (int k = 0; k < 2; ++k) svf_comment(nullptr);

@@ -146,6 +146,8 @@ inline bool svf_is_slate(int type) { return type >= 113 && type <= 128; }
 inline bool svf_is_basalt(int type) { return type >= 62 && type <= 80; }
 // "on" in any case.
 bool svf_cfg_on(const char* key);
+// The C library's 24-character time text and its newline, in local time or UTC.
+std::string svf_date_text(std::time_t t, bool local);
 
 // ---- svf_map.cpp: fuse buffer and tree mapping -----------------------------------
 struct svf_sequence_entry {

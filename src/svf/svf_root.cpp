@@ -95,7 +95,9 @@ void write_dump_columns(std::FILE* f, svf_device_tree& t) {
   }
 }
 
-std::string date_text(std::time_t t, bool local) {
+}  // namespace
+
+std::string svf_date_text(std::time_t t, bool local) {
   std::tm parts{};
   if (local) localtime_r(&t, &parts);
   else gmtime_r(&t, &parts);
@@ -103,8 +105,6 @@ std::string date_text(std::time_t t, bool local) {
   asctime_r(&parts, text);
   return text;
 }
-
-}  // namespace
 
 int svf_DllEntry() { return 1; }
 
@@ -254,9 +254,9 @@ void svf_dump_tree(int) {
   std::fprintf(f, "%s\n%s\n", ge_pof_release_text(), "Quellis SVF writer: device tree dump");
   std::fprintf(f, "\nDevice: %s\n", info->device_name);
   std::fprintf(f, "\nPCF: %s\n", info->control_name.c_str());
-  std::fprintf(f, "\nPCF date: %s\n", date_text(info->control_date, false).c_str());
+  std::fprintf(f, "\nPCF date: %s\n", svf_date_text(info->control_date, false).c_str());
   std::fprintf(f, "\nPOF: %s\n", info->object_name.c_str());
-  std::fprintf(f, "\nPOF date: %s\n", date_text(info->object_date, false).c_str());
+  std::fprintf(f, "\nPOF date: %s\n", svf_date_text(info->object_date, false).c_str());
   for (std::size_t i = 0; i < info->trees.size(); ++i) {
     std::fprintf(f, "\nDevice Tree #%u\n", static_cast<unsigned>(i));
     write_dump_columns(f, info->trees[i]);

@@ -6,8 +6,11 @@
 // kinds 0, 2, 4, 8 and 256), and POFs whose data packet carries the fuses.
 #pragma once
 
+#include <sys/wait.h>
+
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -311,6 +314,16 @@ inline Pof random_pof(const char* part, int type, unsigned seed) {
   const std::uint32_t jtag = p.fuse_count - 17;
   p.fuses[jtag / 8] = static_cast<std::uint8_t>(p.fuses[jtag / 8] | (1u << (jtag % 8)));
   return p;
+}
+
+// Plays an SVF file on OpenOCD's dummy adapter; 0 when every statement
+// parsed (mismatches against the dummy's TDO do not count).
+inline int play_on_openocd(const std::string& svf) {
+  const std::string command = "cd '" + std::filesystem::path(svf).parent_path().string() +
+                              "' && openocd -c 'adapter driver dummy' -c 'jtag newtap chip tap -irlen 10' -c init "
+                              "-c 'svf " + svf + " -quiet -ignore_error' -c shutdown > /dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace svftest

@@ -114,12 +114,7 @@ TEST_F(SvfDialog, APofTypedAndTwoAndAHalfMegahertzWriteTheFile) {
   EXPECT_NE(text.find("!POF: " + project + "/chip.pof\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 13), "STATE RESET;\n");
   EXPECT_NE(text.find("RUNTEST 25000 TCK ENDSTATE IDLE; !wait 10000 us"), std::string::npos);
-  std::string out;
-  EXPECT_EQ(qls_test::run_command("cd '" + project + "' && openocd -c 'adapter driver dummy' -c 'jtag newtap chip tap "
-                                  "-irlen 10' -c init -c 'svf " + svf + " -quiet -ignore_error' -c shutdown 2>&1",
-                                  &out),
-            0)
-      << out;
+  EXPECT_EQ(svftest::play_on_openocd(svf), 0);
 }
 
 }  // namespace

@@ -78,15 +78,6 @@ class World : public ::testing::Test {
       if (b.find(text) != std::string::npos) return true;
     return false;
   }
-  // Plays an SVF file on OpenOCD's dummy adapter: 0 when every statement
-  // parsed (the dummy's TDO of ones mismatches do not count).
-  static int play_on_openocd(const std::string& svf) {
-    std::string out;
-    return qls_test::run_command("cd '" + std::filesystem::path(svf).parent_path().string() +
-                                     "' && openocd -c 'adapter driver dummy' -c 'jtag newtap chip tap -irlen 10' "
-                                     "-c init -c 'svf " + svf + " -quiet -ignore_error' -c shutdown 2>&1",
-                                 &out);
-  }
   // Generates an SVF file from an object file with the current settings;
   // every file written must play on OpenOCD.
   int generate(const std::string& object, const std::string& svf) {

@@ -166,7 +166,7 @@ bool option_command(HWND window, int id) {
       cmp_write_option_file(0, 0);
       return true;
     case 16676: toggle(o.preserve_node_name_synonyms); return true;
-    case 16677: svf_generate_file_dialog(window); return true;
+    case 16677: cmp_services().svf_generate_file_dialog(window); return true;
     default: return false;
   }
 }

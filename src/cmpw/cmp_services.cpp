@@ -15,6 +15,10 @@
 int cmp_unavailable_box = -1;
 
 namespace {
+constexpr msg_id kNotAvailable = 0x5301003C;  // S-1-60, what is not available
+}  // namespace
+
+namespace {
 
 // A stand-in for work: reports the service as not available, answers failure.
 template <class T>
@@ -113,6 +117,7 @@ const cmp_service_table kDefaultServices = {
     .l2p_l2p = [](std::int32_t) { unavailable(kAssembler, "l2p_l2p"); },
     // A menu command, not a stage: a box says that it is not available.
     .l2p_combine_programming_files = [](HWND) { msg_msg(cmp_msg_handle, kNotAvailable, "Combining programming files"); },
+    .svf_generate_file_dialog = [](HWND) { msg_msg(cmp_msg_handle, kNotAvailable, "Creating SVF files"); },
 
     // The general library's bridge to an external controlling library.
     .eci_present = ge_eci_present,

@@ -55,6 +55,7 @@
 #include "simw/sim.h"
 #include "snfaccss/sna.h"
 #include "state/smp.h"
+#include "svf/svf.h"
 #include "tanw/tan.h"
 #include "tdf2cnf/mdl.h"
 #include "tlmw/tlm.h"
@@ -120,7 +121,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"ffd", ffd_DllEntry, ffd_qls_attributes, ffd_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 22
     {"fit", fit_DllEntry, fit_qls_attributes, fit_qls_init, nullptr, nullptr, nullptr, nullptr},  // 23
     {"l2p", l2p_DllEntry, l2p_qls_attributes, l2p_qls_init, nullptr, nullptr, nullptr, nullptr},  // 24
-    {"svf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<25>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 25
+    {"svf", svf_DllEntry, svf_qls_attributes, svf_qls_init, nullptr, nullptr, nullptr, nullptr},  // 25
     {"fsn", fsn_DllEntry, fsn_qls_attributes, fsn_qls_init, nullptr, nullptr, nullptr, nullptr},  // 26
     {"g2c", g2c_DllEntry, g2c_qls_attributes, g2c_qls_init, nullptr, nullptr, nullptr, nullptr},  // 27
     {"gedmain", qls_unbuilt_dll_entry, qls_unbuilt_attributes<28>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 28

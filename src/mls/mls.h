@@ -26,3 +26,9 @@ void mls_clean_up();
 // so that tests see the network between steps; null (the default) for none.
 using mls_step_hook = void (*)(int step);
 void mls_set_step_hook(mls_step_hook hook);
+
+// --- Look-up-table cells (mls_lut.cpp) ----------------------------------------------------------
+
+// The mask of a written logic cell (RDF id) for the input order `new_inputs`
+// (four RDF ids, 0 unused); the record is not changed.
+std::int32_t mls_rearrange_lut_inputs(std::int32_t cell, const std::int32_t new_inputs[4]);

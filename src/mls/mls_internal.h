@@ -487,6 +487,33 @@ int mls_get_module_fanin(mls_node* node, int mode);  // mls_primes.cpp
 int mls_consensus(mls_node* a, mls_node* b);         // mls_primes.cpp
 mls_node* mls_expand_into_primes(mls_node* list);    // mls_primes.cpp
 
+// --- Look-up-table masks and input order (mls_lut.cpp)
+// -----------------------------------------------------------------------
+
+// The variable masks of positions 0 to 3: 0xAAAA, 0xCCCC, 0xF0F0, 0xFF00.
+extern const std::uint32_t mls_lut_mask_table[4];
+struct mls_lut_input_entry {
+  int reserved;
+  mls_node* node;
+};
+using mls_lut_input_table = mls_lut_input_entry[4];
+// Fills every module's cell inputs and mask, records included.
+void mls_write_lut_info();
+void mls_get_lut_input_table(mls_node* module, mls_lut_input_table& table);
+int mls_lut_table_ok(mls_node* node, mls_lut_input_table& table, std::uint32_t flags, mls_node* counter,
+                     mls_node* skip);
+void mls_clear_lut_input_table(mls_lut_input_table& table);
+void mls_sort_lut_inputs_for_speed(mls_node* module, mls_lut_input_table& table);
+void mls_get_lut_input_masks(mls_node* module, mls_lut_input_table& table);
+void mls_set_lut_mask(mls_node* node, std::uint32_t mask);
+std::uint32_t mls_get_lookup_table_mask(mls_node* module, mls_lut_input_table& table);
+std::uint32_t mls_lut_mask_recurse(const mls_term& term, const mls_node* carry_in);
+void mls_merge_sum_and_carry_masks();
+// Marks the data terms of mapped primitives as look-up-table inputs.
+void mls_clear_all_lut_inputs();
+void mls_get_node_support(mls_node* node, mls_support_set* set);
+void mls_node_support_recurse(mls_node* node, mls_support_set* set);
+
 // --- Later parts of the synthesis, not built yet (mls_later.cpp)
 // ---------------------------------------------------
 
@@ -496,7 +523,6 @@ void mls_lut_technology_mapping();
 // on its result have no mapped network and do not run.
 bool mls_lut_network_mapped();
 void mls_process_user_cascades();
-void mls_clear_all_lut_inputs();
 void mls_clear_all_unused_support(int all);
 void mls_clear_all_unused_modules();
 void mls_munch_all_cascades();
@@ -510,8 +536,8 @@ void mls_auto_peripheral();
 void mls_buffer_carry_modules();
 void mls_chop_carry_chains();
 void mls_reduce_all_trivial_cascades();
-void mls_write_lut_info();
 void mls_get_timing_assignments();
+void mls_compute_all_slack_times();
 void mls_get_intrinsic_delay(mls_node* node);
 void mls_clear_input_delay(mls_node* node);
 void mls_clear_output_delay(mls_node* node);

@@ -24,7 +24,6 @@ constexpr const char* kPtermMapping = "product-term mapping";
 void mls_lut_technology_mapping() { unavailable(kLutMapping, "mls_lut_technology_mapping"); }
 bool mls_lut_network_mapped() { return false; }
 void mls_process_user_cascades() {}
-void mls_clear_all_lut_inputs() {}
 void mls_clear_all_unused_support(int) {}
 void mls_clear_all_unused_modules() {}
 void mls_munch_all_cascades() {}
@@ -38,8 +37,10 @@ void mls_auto_peripheral() {}
 void mls_buffer_carry_modules() {}
 void mls_chop_carry_chains() {}
 void mls_reduce_all_trivial_cascades() {}
-void mls_write_lut_info() {}
 void mls_get_timing_assignments() {}
+// Slack times come with the device delays; until then every slack stays as
+// the node was made (0), so the input order falls back to support order.
+void mls_compute_all_slack_times() {}
 void mls_get_intrinsic_delay(mls_node*) {}
 void mls_clear_input_delay(mls_node*) {}
 void mls_clear_output_delay(mls_node*) {}

@@ -487,6 +487,38 @@ int mls_get_module_fanin(mls_node* node, int mode);  // mls_primes.cpp
 int mls_consensus(mls_node* a, mls_node* b);         // mls_primes.cpp
 mls_node* mls_expand_into_primes(mls_node* list);    // mls_primes.cpp
 
+// --- Device delays, requirements and slack (mls_slack.cpp)
+// -----------------------------------------------------------------------
+
+// Entries: 0 cell delay, 5 cascade, 6 carry into a CARRY, 7 carry into
+// other nodes, 8 input pin, 9 output pin, 10 + k register port k, 34 clear
+// and preset paths cut, 35 optimize for speed.
+inline constexpr int MLS_DEVICE_DELAY_COUNT = 36;
+extern std::int32_t mls_device_delays[MLS_DEVICE_DELAY_COUNT];
+// The timing-model services in force (the defaults until one is installed).
+const mls_timing_model_services& mls_timing_model();
+void mls_initialize_device_delays();
+void mls_get_all_intrinsic_delays();
+void mls_get_intrinsic_delay(mls_node* node);
+void mls_get_timing_assignments();
+std::int32_t mls_string_to_time(const char* text);
+void mls_compute_all_slack_times();
+void mls_clear_all_output_delays();
+void mls_clear_output_delay(mls_node* node);
+void mls_clear_input_delay(mls_node* node);
+void mls_compute_input_delays(mls_node* node);
+void mls_compute_output_delays();
+void mls_update_output_slack(mls_node* node, const mls_node* fanin, int classes);
+void mls_update_input_slack(mls_node* fanin, const mls_node* node, int classes, int port);
+void mls_update_dff_output_slack(mls_node* node);
+void mls_update_dff_input_slack(mls_node* node);
+void mls_update_tri_output_slack(mls_node* node);
+void mls_update_tri_input_slack(mls_node* node);
+void mls_update_output_slacks_with_specs(mls_node* node);
+void mls_update_input_slack_with_specs(mls_node* node);
+void mls_compute_slack_for_node(mls_node* node);
+std::int32_t mls_compute_slack_thru_node(const mls_node* node, const mls_node* fanin, int count_node_delay);
+
 // --- Look-up-table masks and input order (mls_lut.cpp)
 // -----------------------------------------------------------------------
 
@@ -536,11 +568,6 @@ void mls_auto_peripheral();
 void mls_buffer_carry_modules();
 void mls_chop_carry_chains();
 void mls_reduce_all_trivial_cascades();
-void mls_get_timing_assignments();
-void mls_compute_all_slack_times();
-void mls_get_intrinsic_delay(mls_node* node);
-void mls_clear_input_delay(mls_node* node);
-void mls_clear_output_delay(mls_node* node);
 // Product-term mapping: the driver reports that it is not available.
 void mls_epld_top();
 void mls_add_xor_nodes_for_dffs();

@@ -37,13 +37,6 @@ void mls_auto_peripheral() {}
 void mls_buffer_carry_modules() {}
 void mls_chop_carry_chains() {}
 void mls_reduce_all_trivial_cascades() {}
-void mls_get_timing_assignments() {}
-// Slack times come with the device delays; until then every slack stays as
-// the node was made (0), so the input order falls back to support order.
-void mls_compute_all_slack_times() {}
-void mls_get_intrinsic_delay(mls_node*) {}
-void mls_clear_input_delay(mls_node*) {}
-void mls_clear_output_delay(mls_node*) {}
 
 // --- Product-term mapping -----------------------------------------------------------------------------
 

@@ -519,6 +519,18 @@ void mls_update_input_slack_with_specs(mls_node* node);
 void mls_compute_slack_for_node(mls_node* node);
 std::int32_t mls_compute_slack_thru_node(const mls_node* node, const mls_node* fanin, int count_node_delay);
 
+// --- Carry-chain links (mls_carry.cpp)
+// -----------------------------------------------------------------------
+
+// Sets the node's carry-in; returns the node.
+mls_node* mls_set_carry_in(mls_node* node, mls_node* carry);
+// The link invariants of the chains; a broken one is an internal error.
+void mls_carry_internal_error_check();
+// Recomputes carry_in, carry_out, sum_out, lut_carry_in, carry_distance
+// and count over the whole network (sorted into DAG order first).
+void mls_mark_carry_in_carry_out();
+void mls_mark_all_fanout_nodes();
+
 // --- Look-up-table masks and input order (mls_lut.cpp)
 // -----------------------------------------------------------------------
 

@@ -193,6 +193,11 @@ struct mls_node {
   std::int32_t lut_sort_metric, lut_level, merge_metric, ac_cost, dc_cost;
   mls_node* auto_cascade_in;
   mls_node* auto_cascade_root;
+  // Carry-link marking: the module or walk node that reaches this node
+  // first, the work list, and the levels to the carry source.
+  mls_node* dominator;
+  mls_node* work_next;
+  std::int32_t carry_distance;
   std::int32_t delta_cost, area_cost, delay_cost;
   // Timing (delays, arrivals, budgets and requirements).
   std::int32_t intrinsic;

@@ -1,0 +1,263 @@
+// Carry-chain links: their consistency check and the marking pass that
+// tells the mapper which carry enters which node's look-up table.
+//
+// The marking runs in three sweeps over the network in DAG order: nodes
+// read by more than one module are marked shared (flag MARK); every node
+// picks the cheapest carry reaching it (cost: shared nodes crossed, then
+// levels) and every carry its cheapest successor; then each carry is
+// assigned to the node whose look-up table takes it (sum_out, lut_carry_in)
+// and carry-ins no term confirms are dropped.  Flags VISIT, MARK and DONE
+// are local to the pass.  Every walk keeps its own stack.
+
+#include <unordered_set>
+#include <vector>
+
+#include "mls/mls_internal.h"
+
+namespace {
+
+constexpr const char* kUnit = "mlscarry";
+constexpr std::uint32_t kWalk = MLS_NF_VISIT;    // on the current walk (0x1)
+constexpr std::uint32_t kShared = MLS_NF_MARK;   // shared, or a blocked carry path (0x2)
+constexpr std::uint32_t kUpdated = MLS_NF_DONE;  // carry-in confirmed (0x4)
+constexpr std::uint32_t kReached = MLS_NF_TMP1;  // took a carry for a sum (0x1000000)
+
+bool is_carry(const mls_node* n) { return (n->flags & MLS_NF_CARRY) != 0; }
+bool is_sum(const mls_node* n) { return (n->flags & MLS_NF_CARRY_REDUCED) != 0; }
+
+// --- Shared nodes ---------------------------------------------------------------------------------
+
+// The first node along the dominator links from n that is a module or on
+// the current walk or shared; none when the links run out.
+mls_node* dominator_stop(mls_node* n) {
+  while (n != nullptr && !mls_is_module(n) && !(n->flags & (kWalk | kShared))) n = n->dominator;
+  return n;
+}
+
+void mark_fanout_nodes_recurse(mls_node* module) {
+  struct Frame {
+    mls_node* node;
+    int next;
+  };
+  std::vector<Frame> stack{{module, 0}};
+  module->flags |= kWalk;
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.next >= f.node->term_count) {
+      f.node->flags &= ~kWalk;
+      stack.pop_back();
+      continue;
+    }
+    mls_node* t = f.node->terms[f.next++].node;
+    if (t == nullptr || (t->flags & kShared)) continue;
+    if (t->dominator == nullptr) {
+      t->dominator = f.node;
+      continue;
+    }
+    mls_node* stop = dominator_stop(t->dominator);
+    if (stop != nullptr && (stop->flags & kWalk)) {
+      t->dominator = stop;
+      continue;
+    }
+    t->flags |= kShared;
+    t->dominator = nullptr;
+    t->flags |= kWalk;
+    stack.push_back({t, 0});
+  }
+}
+
+// --- Sum-outs ---------------------------------------------------------------------------------------
+
+void fixup_sum_out_chain(mls_node* s, mls_node* j) {
+  for (mls_node* n = s; n != nullptr && n != j;) {
+    mls_node* next = n->sum_out;
+    n->sum_out = j;
+    n->lut_carry_in = nullptr;
+    n->flags &= ~kWalk;
+    if (n->flags & (MLS_NF_CARRY | kShared)) break;
+    if (j == nullptr) n->flags |= kShared;
+    n = next;
+  }
+}
+
+void update_sum_out_for_terms(mls_node* m) {
+  std::vector<mls_node*> marked;
+  for (mls_node* n = m; n != nullptr; n = n->sum_out) {
+    n->flags |= kWalk;
+    marked.push_back(n);
+    if (n->flags & (MLS_NF_CARRY | kShared)) break;
+  }
+  for (int i = 0; i < m->term_count; ++i) {
+    mls_node* t = m->terms[i].node;
+    if (t == nullptr) continue;
+    const bool take = (!(t->flags & kShared) && t->carry_in != nullptr) || (is_carry(t) && t == m->carry_in);
+    if (!take) continue;
+    if (t->sum_out != nullptr) {
+      mls_node* j = t->sum_out;
+      while (j != nullptr && !(j->flags & (kWalk | kShared | MLS_NF_CARRY))) j = j->sum_out;
+      if (j != nullptr && !(j->flags & kWalk)) j = nullptr;
+      fixup_sum_out_chain(t->sum_out, j);
+      fixup_sum_out_chain(m, j);
+      t->sum_out = j;
+      if (j == nullptr) t->flags |= kShared;
+    } else {
+      t->sum_out = m;
+      m->lut_carry_in = m->carry_in;
+    }
+    t->flags |= kReached;
+  }
+  for (mls_node* n : marked) n->flags &= ~kWalk;
+}
+
+// A node keeps its carry-in only when one of its terms brings it: the
+// term's own (confirmed) carry-in, or the term itself when it is a module
+// or shared.
+void update_carry_in(mls_node* m) {
+  auto passes_through = [](const mls_node* n) { return !mls_is_module(n) && !(n->flags & kShared); };
+  std::vector<std::pair<mls_node*, bool>> stack{{m, false}};
+  std::unordered_set<const mls_node*> open;
+  while (!stack.empty()) {
+    auto& [n, expanded] = stack.back();
+    if (n->flags & kUpdated) {
+      stack.pop_back();
+      continue;
+    }
+    if (!expanded) {
+      expanded = true;
+      open.insert(n);
+      mls_node* self = n;
+      for (int i = 0; i < self->term_count; ++i) {
+        mls_node* t = self->terms[i].node;
+        if (t != nullptr && passes_through(t) && !(t->flags & kUpdated) && open.count(t) == 0)
+          stack.emplace_back(t, false);
+      }
+      continue;
+    }
+    mls_node* node = n;
+    stack.pop_back();
+    if (node->carry_in != nullptr) {
+      bool confirmed = false;
+      for (int i = 0; i < node->term_count && !confirmed; ++i) {
+        const mls_node* t = node->terms[i].node;
+        if (t == nullptr) continue;
+        confirmed = (passes_through(t) ? t->carry_in : t) == node->carry_in;
+      }
+      if (!confirmed) node->carry_in = nullptr;
+    }
+    node->flags |= kUpdated;
+  }
+}
+
+void find_all_carry_in() {
+  for (mls_node* p = mls_node_list; p != nullptr; p = p->next) {
+    mls_node* best = nullptr;
+    std::int32_t best_cost = 0, best_distance = 0;
+    for (int i = 0; i < p->term_count; ++i) {
+      mls_node* t = p->terms[i].node;
+      if (t == nullptr) continue;
+      mls_node* candidate = nullptr;
+      std::int32_t cost = 0, distance = 0;
+      if (is_carry(t)) {
+        candidate = t;
+      } else if (mls_is_module(t)) {
+        continue;
+      } else if (t->carry_in != nullptr) {
+        candidate = t->carry_in;
+        cost = t->count + ((t->flags & kShared) ? 1 : 0);
+        distance = t->carry_distance + 1;
+      }
+      if (candidate == nullptr) continue;
+      if (best == nullptr || cost < best_cost || (cost == best_cost && distance < best_distance)) {
+        best = candidate;
+        best_cost = cost;
+        best_distance = distance;
+      }
+    }
+    if (best == nullptr) continue;
+    p->carry_in = best;
+    if (!is_carry(p)) {
+      p->carry_distance = best_distance;
+      p->count = best_cost;
+    } else if (best->carry_out == nullptr || best_cost < best->count ||
+               (best_cost == best->count && best_distance < best->carry_distance)) {
+      best->carry_out = p;
+      best->carry_distance = best_distance;
+      best->count = best_cost;
+    }
+  }
+}
+
+void find_all_sum_out() {
+  mls_clear_all_node_flags(kWalk | kShared | kUpdated | kReached);
+  for (mls_node* p = mls_node_list; p != nullptr; p = p->next) {
+    p->sum_out = nullptr;
+    const bool blocks = (is_carry(p) && p->carry_in != nullptr && p->carry_in->carry_out != p) ||
+                        (p->flags & (MLS_NF_PIN | MLS_NF_PERIPHERAL));
+    for (int i = 0; i < p->term_count; ++i) {
+      mls_node* t = p->terms[i].node;
+      if (t == nullptr || t->carry_in == nullptr || is_carry(t)) continue;
+      const bool blocked_here = blocks || (p->op == MLS_OP_NONE && i >= 1);
+      if (blocked_here || mls_is_module(t) || t->carry_in != p->carry_in) t->flags |= kShared;
+    }
+  }
+  mls_node* parked = nullptr;
+  for (mls_node* q = mls_node_list; q != nullptr; q = q->next) {
+    if (q->carry_in == nullptr) continue;
+    if (q->flags & kShared) {
+      update_sum_out_for_terms(q);
+    } else {
+      q->work_next = parked;
+      parked = q;
+    }
+  }
+  for (mls_node* n = parked; n != nullptr; n = n->work_next)
+    if ((n->flags & kReached) && !is_carry(n)) update_sum_out_for_terms(n);
+  mls_clear_all_node_flags(kUpdated);
+  for (mls_node* p = mls_node_list; p != nullptr; p = p->next) {
+    if (p->lut_carry_in == nullptr && !is_carry(p)) p->sum_out = nullptr;
+    if (is_carry(p) && p->carry_out != nullptr) p->carry_out->lut_carry_in = p;
+    update_carry_in(p);
+  }
+}
+
+}  // namespace
+
+mls_node* mls_set_carry_in(mls_node* node, mls_node* carry) {
+  node->carry_in = carry;
+  return node;
+}
+
+void mls_mark_all_fanout_nodes() {
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    n->dominator = nullptr;
+    n->flags &= ~(kWalk | kShared);
+  }
+  for (mls_node* m = mls_node_list; m != nullptr; m = m->next)
+    if (mls_is_module(m)) mark_fanout_nodes_recurse(m);
+}
+
+void mls_mark_carry_in_carry_out() {
+  mls_sort_by_dag_order();
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    n->flags &= ~(kWalk | kShared);
+    n->carry_distance = 0;
+    n->carry_in = n->carry_out = n->sum_out = n->lut_carry_in = nullptr;
+  }
+  mls_mark_all_fanout_nodes();
+  find_all_carry_in();
+  find_all_sum_out();
+}
+
+void mls_carry_internal_error_check() {
+  for (const mls_node* x = mls_node_list; x != nullptr; x = x->next) {
+    if (x->carry_out != nullptr && x->carry_out->carry_in != x) mls_internal_error(kUnit, 830);
+    if (x->sum_out != nullptr && x->sum_out->carry_in != x) mls_internal_error(kUnit, 834);
+    if (const mls_node* c = x->carry_in) {
+      if (!is_carry(x) && c->sum_out != x) mls_internal_error(kUnit, 842);
+      if (!is_sum(x) && c->carry_out != x) mls_internal_error(kUnit, 847);
+      if (!is_sum(x) && !is_carry(x)) mls_internal_error(kUnit, 851);
+    }
+    if (is_sum(x) && is_carry(x)) mls_internal_error(kUnit, 857);
+    if (x->carry_dual != nullptr && x->carry_dual->carry_dual != x) mls_internal_error(kUnit, 861);
+  }
+}

@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "database/db.h"
 #include "mls/mls_internal.h"
 
 namespace {
@@ -220,7 +221,93 @@ void find_all_sum_out() {
   }
 }
 
+// --- Cells made for chains ---------------------------------------------------------------------
+
+constexpr std::uint32_t kPolarityBits = MLS_NF_NOT_PUSHED | MLS_NF_POLARITY | MLS_NF_NOT_PUSHED2;
+constexpr std::uint32_t kBufferSumClear = MLS_NF_CARRY | MLS_NF_SOFT;
+constexpr std::uint32_t kBufferSumSet = MLS_NF_HARD | MLS_NF_KEEP | MLS_NF_NO_DUP | MLS_NF_CARRY_REDUCED;
+constexpr std::uint32_t kBufferCarryClear = MLS_NF_CARRY_REDUCED | MLS_NF_SOFT;
+constexpr std::uint32_t kBufferCarrySet = MLS_NF_HARD | MLS_NF_KEEP | MLS_NF_NO_DUP | MLS_NF_CARRY;
+constexpr std::int32_t kDefaultChainLength = 32;
+
+// A one-term cell reading `from`, modelled on `model`, whose support is
+// `from` alone.
+mls_node* chain_cell(mls_node* from, mls_node* model, std::uint32_t clear, std::uint32_t set) {
+  const mls_term term{0, from};
+  mls_node* n = mls_create_node(&term, 1, model);
+  n->flags = (n->flags & ~clear) | set;
+  mls_clear_support_table(&n->support);
+  mls_add_node_to_support(from, &n->support);
+  return n;
+}
+
+// Cells made from user CARRY primitives are never cut.
+bool from_carry_primitive(const mls_node* n) {
+  return n->src_id != 0 && db_is_valid_record(n->src_id) && db_ptr(n->src_id)->type == DBRT_CARRY;
+}
+
+std::int32_t carry_chain_length(const mls_node* n) {
+  return n->options.carry_length > 0 ? n->options.carry_length : kDefaultChainLength;
+}
+
 }  // namespace
+
+mls_node* mls_chop_carry_chain_after_node(mls_node* x) {
+  mls_node* c = x->carry_out;
+  if (c == nullptr) mls_internal_error(kUnit, 4544);
+  // A brings X's carry out of the piece as a sum; B starts the next piece
+  // from A's output.
+  mls_node* a = chain_cell(x, x, kBufferSumClear, kBufferSumSet | (x->flags & kPolarityBits));
+  x->carry_term = {0, a};
+  mls_node* b = chain_cell(a, c, kBufferCarryClear, kBufferCarrySet);
+  a->carry_in = x;
+  b->carry_out = c;
+  b->sum_out = x->sum_out;
+  if (b->sum_out != nullptr) b->sum_out->carry_in = b;
+  c->carry_in = b;
+  x->carry_out = nullptr;
+  x->sum_out = a;
+  const mls_term via_b{0, b};
+  mls_change_tree(c, x, &via_b);
+  if (c->carry_dual != nullptr) mls_change_tree(c->carry_dual, x, &via_b);
+  return b;
+}
+
+void mls_chop_carry_chains() {
+  mls_clear_all_node_flags(kWalk);
+  for (mls_node* h = mls_node_list; h != nullptr; h = h->next) {
+    if (!mls_is_module(h) || !is_carry(h) || (h->flags & kWalk) || h->carry_out == nullptr || h->carry_in != nullptr)
+      continue;
+    int i = 0;
+    std::int32_t limit = 0;
+    mls_node* cut = nullptr;
+    bool at_sum = false;
+    for (mls_node* n = h; n != nullptr;) {
+      n->flags |= kWalk;
+      ++i;
+      if (!from_carry_primitive(n)) {
+        cut = n;
+        limit = carry_chain_length(n);
+      }
+      if (cut != nullptr && cut->carry_in != nullptr && cut->carry_out != nullptr && i >= limit - 1) {
+        mls_msg(MLS_D_CARRY_CHOP, "Performing Carry Chop to meet user requirements");
+        n = mls_chop_carry_chain_after_node(cut);
+        i = 0;
+        limit = 0;
+        cut = nullptr;
+        continue;
+      }
+      if (at_sum) break;
+      mls_node* next = n->carry_out;
+      if (next == nullptr) {
+        next = n->sum_out;
+        at_sum = true;
+      }
+      n = next;
+    }
+  }
+  mls_carry_internal_error_check();
+}
 
 mls_node* mls_set_carry_in(mls_node* node, mls_node* carry) {
   node->carry_in = carry;

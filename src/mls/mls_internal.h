@@ -530,6 +530,10 @@ void mls_carry_internal_error_check();
 // and count over the whole network (sorted into DAG order first).
 void mls_mark_carry_in_carry_out();
 void mls_mark_all_fanout_nodes();
+// Cuts chains longer than their CARRY_CHAIN_LENGTH (32 when unset); each
+// cut costs two cells.  Chains of user CARRY primitives stay whole.
+void mls_chop_carry_chains();
+mls_node* mls_chop_carry_chain_after_node(mls_node* node);
 
 // --- Look-up-table masks and input order (mls_lut.cpp)
 // -----------------------------------------------------------------------
@@ -578,7 +582,6 @@ void mls_check_peripheral_dffs();
 void mls_mark_peripheral_signals();
 void mls_auto_peripheral();
 void mls_buffer_carry_modules();
-void mls_chop_carry_chains();
 void mls_reduce_all_trivial_cascades();
 // Product-term mapping: the driver reports that it is not available.
 void mls_epld_top();

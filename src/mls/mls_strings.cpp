@@ -46,6 +46,7 @@ const MwStringEntry kMlsStrings[] = {
     {52, "\1IMLS 52\2Multi-level synthesis left terms out of order: %s"},
     {53, "\1DMLS 53\2Multi-level synthesis for a product-term device"},
     {54, "\1DMLS 54\2Multi-level synthesis for a look-up-table device"},
+    {55, "\1DMLS 55\2%s"},
     {56, "\1DMLS 56\2Multi-level synthesis still holds %ld bytes in %ld blocks at its end"},
 };
 

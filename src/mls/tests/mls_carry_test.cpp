@@ -2,6 +2,7 @@
 // shared nodes, blocked paths, the look-up table that takes each carry)
 // and the invariants checked after merging and chopping.
 
+#include "database/db.h"
 #include "mls_testenv.h"
 
 namespace {
@@ -138,6 +139,80 @@ TEST_F(Carry, ANetworkWithoutCarriesHasNoLinks) {
     EXPECT_EQ(n->carry_out, nullptr);
     EXPECT_EQ(n->sum_out, nullptr);
     EXPECT_EQ(n->lut_carry_in, nullptr);
+  }
+}
+
+// A chain of `cells` carry cells, each reading the one before and the
+// input, ending in a sum cell read by an output pin; every cell with the
+// given CARRY_CHAIN_LENGTH (-1 unset) and, with `primitives`, made from a
+// CARRY record.  Returns the carry cells in chain order.
+std::vector<mls_node*> make_chain(int cells, std::int32_t length, bool primitives) {
+  mls_node* x = mls_create_node(nullptr, 0, nullptr);
+  x->db_type = DBRT_INPUT;
+  x->flags |= MLS_NF_SOFT | MLS_NF_PIN;
+  std::vector<mls_node*> chain;
+  mls_node* last = nullptr;
+  for (int k = 0; k <= cells; ++k) {
+    const mls_term terms[2] = {{0, x}, {0, last}};
+    mls_node* n = mls_create_node(terms, last != nullptr ? 2 : 1, nullptr);
+    n->op = MLS_OP_XOR;
+    n->flags |= MLS_NF_HARD | (k < cells ? MLS_NF_CARRY : MLS_NF_CARRY_REDUCED);
+    n->options.carry_length = length;
+    if (primitives) n->src_id = db_malloc_record(DBRT_CARRY, 64);
+    if (last != nullptr) {
+      mls_set_carry_in(n, last);
+      if (k < cells) {
+        last->carry_out = n;
+      } else {
+        last->sum_out = n;
+      }
+    }
+    if (k < cells) chain.push_back(n);
+    last = n;
+  }
+  const mls_term out{0, last};
+  mls_node* pin = mls_create_node(&out, 1, nullptr);
+  pin->db_type = DBRT_OUTPUT;
+  pin->op = MLS_OP_NONE;
+  pin->flags |= MLS_NF_SOFT | MLS_NF_PIN;
+  return chain;
+}
+
+TEST_F(Carry, LongChainsAreCutToTheirLengthLimit) {
+  struct Case {
+    std::int32_t length;
+    bool primitives;
+    std::vector<int> cut_after;  // 1-based positions of the cells cut after
+  } cases[] = {
+      {-1, false, {31}}, {32, false, {31}}, {10, false, {9, 17, 25, 33}}, {10, true, {}}, {-1, true, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<mls_node*> chain = make_chain(40, c.length, c.primitives);
+    int nodes_before = 0;
+    for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) ++nodes_before;
+    const int messages = count(MLS_D_CARRY_CHOP);
+    ASSERT_TRUE(ends_normally([] { mls_chop_carry_chains(); })) << c.length;
+    std::vector<int> cuts;
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k)
+      if (chain[k]->carry_out == nullptr) cuts.push_back(static_cast<int>(k) + 1);
+    EXPECT_EQ(cuts, c.cut_after) << c.length << c.primitives;
+    int nodes_after = 0;
+    for (const mls_node* n = mls_node_list; n != nullptr; n = n->next) ++nodes_after;
+    EXPECT_EQ(nodes_after - nodes_before, 2 * static_cast<int>(cuts.size()));
+    EXPECT_EQ(count(MLS_D_CARRY_CHOP) - messages, static_cast<int>(cuts.size()));
+    for (int k : cuts) {
+      // The cut cell brings its carry out as a sum; the next piece starts
+      // from a new carry cell that reads it.
+      mls_node* x = chain[k - 1];
+      mls_node* b = chain[k]->carry_in;
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(b->carry_in, nullptr);
+      EXPECT_EQ(b->terms[0].node, x->sum_out);
+      EXPECT_NE(x->sum_out->flags & MLS_NF_CARRY_REDUCED, 0u);
+      EXPECT_EQ(chain[k]->terms[1].node, b);  // the next cell reads the new head
+    }
+    mls_clean_up();
+    mls_reset_run_state();
   }
 }
 

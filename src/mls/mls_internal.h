@@ -535,6 +535,25 @@ void mls_mark_all_fanout_nodes();
 void mls_chop_carry_chains();
 mls_node* mls_chop_carry_chain_after_node(mls_node* node);
 
+// --- Carry detection after mapping (mls_carryd.cpp)
+// -----------------------------------------------------------------------
+
+// Chain links from the modules' supports; carries that cannot be chained
+// are reported (user CARRY primitives, once each) and left unlinked.
+void mls_module_carry_in_carry_out();
+int mls_check_carry_feeds_secondary(mls_node* carry, mls_node* module);
+int mls_check_for_carry_cycle(mls_node* carry, mls_node* module);
+void mls_report_buffer_required(mls_node* carry);
+void mls_report_carry_feeds_carrys(mls_node* carry, mls_node* module);
+void mls_report_carry_feeds_sums(mls_node* carry, mls_node* module);
+void mls_report_carrys_feed_node(mls_node* carry, mls_node* module);
+// Carries with too many inputs: the last of a chain is demoted, any other split.
+void mls_resolve_illegal_carrys();
+void mls_find_ignored_carrys();
+void mls_carry_cascade_conflict();
+void mls_clear_unused_carry_in();
+void mls_mark_hard_sum_inputs();
+
 // --- Look-up-table masks and input order (mls_lut.cpp)
 // -----------------------------------------------------------------------
 

@@ -255,3 +255,131 @@ TEST_F(Carry, BrokenChainLinksAreInternalErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// Links derived from supports after mapping, and the carries that cannot
+// be chained.
+class CarryDetection : public Carry {
+ protected:
+  // A user CARRY primitive reading the given nodes.
+  static mls_node* user_carry(std::initializer_list<mls_node*> in) {
+    mls_node* n = carry(in);
+    for (mls_node* s : in) mls_add_node_to_support(s, &n->support);
+    return n;
+  }
+  static mls_node* sum(std::initializer_list<mls_node*> support) {
+    mls_node* n = make(DBRT_WIRE, MLS_OP_XOR, MLS_NF_SOFT | MLS_NF_CARRY_REDUCED, support);
+    for (mls_node* s : support) mls_add_node_to_support(s, &n->support);
+    return n;
+  }
+};
+
+TEST_F(CarryDetection, ACarryOnARegisterControlGetsNoLinkAndOneWarning) {
+  mls_node* a = input();
+  mls_node* c = user_carry({a});
+  mls_node* r = mls_create_node(nullptr, MLS_REGISTER_SLOTS, nullptr);
+  r->op = MLS_OP_NONE;
+  r->db_type = DBRT_DFFE;
+  r->flags |= MLS_NF_SOFT;
+  mls_set_term(&r->terms[MLS_CLK], c, 0);
+  mls_add_node_to_support(c, &r->support);
+  mls_module_carry_in_carry_out();
+  EXPECT_EQ(count(MLS_W_CARRY_NEEDS_BUFFER), 1);
+  EXPECT_EQ(r->carry_in, nullptr);
+  EXPECT_EQ(c->sum_out, nullptr);
+}
+
+TEST_F(CarryDetection, ConflictingLinksKeepTheFirstAndWarnOnce) {
+  mls_node* a = input();
+  mls_node* c1 = user_carry({a});
+  mls_node* c2 = user_carry({a});
+  mls_node* c3 = user_carry({a});
+  mls_node* bit = sum({c1, c2, c3});  // three carries into one adder bit
+  mls_node* c = user_carry({a});
+  mls_node* s1 = sum({c});
+  mls_node* s2 = sum({c});  // one carry into two sums
+  mls_module_carry_in_carry_out();
+  EXPECT_EQ(bit->carry_in, c1);
+  EXPECT_EQ(count(MLS_W_CARRYS_FEED_NODE), 1);
+  EXPECT_EQ(count(MLS_W_CARRY_FEEDS_SUMS), 1);
+  EXPECT_EQ((s1->carry_in == c) + (s2->carry_in == c), 1);  // the first in list order
+  EXPECT_EQ(c->sum_out, nullptr);  // dropped with the report
+  // A second derivation reports nothing again.
+  mls_module_carry_in_carry_out();
+  EXPECT_EQ(count(MLS_W_CARRYS_FEED_NODE), 1);
+  EXPECT_EQ(count(MLS_W_CARRY_FEEDS_SUMS), 1);
+}
+
+TEST_F(CarryDetection, ACarryWithThreeDataInputsIsDemotedAtTheEndAndSplitInTheMiddle) {
+  for (bool middle : {false, true}) {
+    mls_node* a = input();
+    mls_node* b = input();
+    mls_node* d = input();
+    mls_node* x = user_carry({a, b, d});
+    mls_node* s = sum({x});
+    mls_node* next = middle ? user_carry({x}) : nullptr;
+    mls_module_carry_in_carry_out();
+    ASSERT_EQ(x->sum_out, s);
+    mls_resolve_illegal_carrys();
+    if (!middle) {
+      EXPECT_EQ(x->flags & MLS_NF_CARRY, 0u);
+      EXPECT_EQ(x->db_type, DBRT_MCELL);
+      EXPECT_EQ(s->carry_in, nullptr);
+      EXPECT_EQ(count(MLS_W_CARRY_IGNORED), 1);
+    } else {
+      ASSERT_EQ(x->term_count, 1);
+      mls_node* lut = x->terms[0].node;
+      EXPECT_EQ(lut->flags & MLS_NF_CARRY, 0u);
+      EXPECT_EQ(lut->db_type, DBRT_MCELL);
+      EXPECT_EQ(lut->term_count, 3);
+      EXPECT_NE(x->flags & MLS_NF_CARRY, 0u);
+      EXPECT_EQ(x->carry_out, next);
+      EXPECT_EQ(x->support.count, 1);
+      EXPECT_EQ(count(MLS_W_CARRY_IGNORED), 1);  // a split reports nothing
+    }
+    if (middle) break;
+    mls_clean_up();
+    mls_reset_run_state();
+  }
+}
+
+TEST_F(CarryDetection, UnchainedCarriesBecomeOrdinaryLogic) {
+  mls_node* a = input();
+  mls_node* lone = user_carry({a});
+  mls_node* c = user_carry({a});
+  mls_node* s = sum({c});
+  mls_module_carry_in_carry_out();
+  mls_find_ignored_carrys();
+  EXPECT_EQ(lone->flags & MLS_NF_CARRY, 0u);
+  EXPECT_NE(c->flags & MLS_NF_CARRY, 0u);
+  EXPECT_EQ(count(MLS_W_CARRY_IGNORED), 1);
+  mls_clear_unused_carry_in();
+  EXPECT_EQ(s->carry_in, c);
+  EXPECT_EQ(c->sum_out, s);
+  EXPECT_TRUE(ends_normally([] { mls_carry_internal_error_check(); }));
+}
+
+TEST_F(CarryDetection, ASumCascadedWithAnotherNodeLosesItsCarry) {
+  for (bool partner : {false, true}) {
+    mls_node* a = input();
+    mls_node* c = user_carry({a});
+    mls_node* s = sum({c});
+    mls_node* neighbour = module({a});
+    s->cascade_in = neighbour;
+    if (partner) {
+      c->carry_dual = neighbour;
+      neighbour->carry_dual = c;
+    }
+    mls_module_carry_in_carry_out();
+    mls_carry_cascade_conflict();
+    EXPECT_EQ(count(MLS_W_CARRY_CASCADE_CONFLICT), 1) << partner;  // the first case only
+    EXPECT_EQ(s->carry_in, partner ? c : nullptr) << partner;
+    EXPECT_EQ((s->flags & MLS_NF_CARRY_REDUCED) != 0, partner) << partner;
+    s->cascade_in = nullptr;
+    mls_clean_up();
+    mls_reset_run_state();
+  }
+}
+
+}  // namespace

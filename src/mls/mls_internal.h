@@ -483,6 +483,14 @@ void mls_clear_support_table(mls_support_set* support);
 void mls_compute_module_fanout();                    // mls_cascd.cpp
 void mls_point_tri_to_pin();                         // mls_periph.cpp
 void mls_set_synthesized_node_options();             // mls_soft.cpp
+// Soft look-up tables (mls_soft.cpp): shared or support-narrowing inner
+// nodes become soft modules; small soft modules are absorbed back.
+void mls_convert_all_fanout_to_luts();
+void mls_remove_all_trivial_luts();
+void mls_remove_one_trivial_soft(mls_node* module, int pass);
+void mls_mark_non_absorbable_inputs(mls_node* module);
+int mls_mark_and_count_support(mls_node* module, std::uint32_t mark);
+void mls_unmark_support_flags(mls_node* module, std::uint32_t mark);
 int mls_get_module_fanin(mls_node* node, int mode);  // mls_primes.cpp
 int mls_consensus(mls_node* a, mls_node* b);         // mls_primes.cpp
 mls_node* mls_expand_into_primes(mls_node* list);    // mls_primes.cpp
@@ -593,9 +601,7 @@ void mls_process_user_cascades();
 void mls_clear_all_unused_support(int all);
 void mls_clear_all_unused_modules();
 void mls_munch_all_cascades();
-void mls_convert_all_fanout_to_luts();
 void mls_merge_sum_and_carry();
-void mls_remove_all_trivial_luts();
 void mls_mark_user_peripheral_dffs();
 void mls_check_peripheral_dffs();
 void mls_mark_peripheral_signals();

@@ -27,9 +27,7 @@ void mls_process_user_cascades() {}
 void mls_clear_all_unused_support(int) {}
 void mls_clear_all_unused_modules() {}
 void mls_munch_all_cascades() {}
-void mls_convert_all_fanout_to_luts() {}
 void mls_merge_sum_and_carry() {}
-void mls_remove_all_trivial_luts() {}
 void mls_mark_user_peripheral_dffs() {}
 void mls_check_peripheral_dffs() {}
 void mls_mark_peripheral_signals() {}

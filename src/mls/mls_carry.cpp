@@ -246,11 +246,11 @@ bool from_carry_primitive(const mls_node* n) {
   return n->src_id != 0 && db_is_valid_record(n->src_id) && db_ptr(n->src_id)->type == DBRT_CARRY;
 }
 
-std::int32_t carry_chain_length(const mls_node* n) {
+}  // namespace
+
+std::int32_t mls_carry_chain_length(const mls_node* n) {
   return n->options.carry_length > 0 ? n->options.carry_length : kDefaultChainLength;
 }
-
-}  // namespace
 
 mls_node* mls_chop_carry_chain_after_node(mls_node* x) {
   mls_node* c = x->carry_out;
@@ -287,7 +287,7 @@ void mls_chop_carry_chains() {
       ++i;
       if (!from_carry_primitive(n)) {
         cut = n;
-        limit = carry_chain_length(n);
+        limit = mls_carry_chain_length(n);
       }
       if (cut != nullptr && cut->carry_in != nullptr && cut->carry_out != nullptr && i >= limit - 1) {
         mls_msg(MLS_D_CARRY_CHOP, "Performing Carry Chop to meet user requirements");

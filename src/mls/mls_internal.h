@@ -542,6 +542,15 @@ void mls_mark_all_fanout_nodes();
 // cut costs two cells.  Chains of user CARRY primitives stay whole.
 void mls_chop_carry_chains();
 mls_node* mls_chop_carry_chain_after_node(mls_node* node);
+// The node's CARRY_CHAIN_LENGTH, 32 when unset.
+std::int32_t mls_carry_chain_length(const mls_node* node);
+// Automatic carry chains along critical paths (mls_autocarry.cpp).
+void mls_auto_carry();
+void mls_mark_illegal_carrys();
+int mls_auto_carry_recurse(mls_node* node, int depth, std::int32_t limit);
+mls_node* mls_find_best_auto_carry_in(mls_node* node, int depth, std::int32_t limit);
+mls_node* mls_find_best_final_auto_carry(mls_node* node);
+int mls_carry_buffer_node_input(mls_node* node);
 
 // --- Carry detection after mapping (mls_carryd.cpp)
 // -----------------------------------------------------------------------

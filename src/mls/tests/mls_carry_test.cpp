@@ -3,6 +3,7 @@
 // and the invariants checked after merging and chopping.
 
 #include "database/db.h"
+#include "genlib/ge_logopt.h"
 #include "mls_testenv.h"
 
 namespace {
@@ -377,6 +378,69 @@ TEST_F(CarryDetection, ASumCascadedWithAnotherNodeLosesItsCarry) {
     EXPECT_EQ(s->carry_in, partner ? c : nullptr) << partner;
     EXPECT_EQ((s->flags & MLS_NF_CARRY_REDUCED) != 0, partner) << partner;
     s->cascade_in = nullptr;
+    mls_clean_up();
+    mls_reset_run_state();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Automatic carry chains along critical paths.
+class AutoCarry : public Carry {
+ protected:
+  // A path of `length` two-input modules, each reading the one before and
+  // a pin of its own, ending in an output pin; the first reads two pins.
+  std::vector<mls_node*> critical_path(int length) {
+    mls_node* last = input();
+    std::vector<mls_node*> path;
+    for (int k = 0; k < length; ++k) {
+      mls_node* side = input();
+      mls_node* m = module({last, side});
+      mls_add_node_to_support(last, &m->support);
+      mls_add_node_to_support(side, &m->support);
+      path.push_back(m);
+      last = m;
+    }
+    mls_node* pin = output(last);
+    mls_add_node_to_support(last, &pin->support);
+    return path;
+  }
+  static int carries(const std::vector<mls_node*>& path) {
+    int count = 0;
+    for (const mls_node* m : path) count += (m->flags & MLS_NF_CARRY) != 0;
+    return count;
+  }
+};
+
+TEST_F(AutoCarry, FourCriticalModulesBecomeAChainThreeDoNot) {
+  std::vector<mls_node*> four = critical_path(4);
+  mls_auto_carry();
+  EXPECT_EQ(carries(four), 4);
+  for (int k = 1; k < 4; ++k) {
+    EXPECT_EQ(four[k]->carry_in, four[k - 1]) << k;
+    EXPECT_EQ(four[k - 1]->carry_out, four[k]) << k;
+  }
+  mls_clean_up();
+  mls_reset_run_state();
+  std::vector<mls_node*> three = critical_path(3);
+  mls_auto_carry();
+  EXPECT_EQ(carries(three), 0);
+}
+
+TEST_F(AutoCarry, ModulesWithTheirOwnCarryOptionOrInACascadeStayOut) {
+  for (int variant : {0, 1}) {
+    std::vector<mls_node*> path = critical_path(4);
+    if (variant == 0) {
+      mls_set_option(path[1], GE_AT_CARRY_CHAIN, 1);
+    } else {
+      path[1]->cascade_out = path[2];
+      path[2]->cascade_in = path[1];
+    }
+    mls_auto_carry();
+    EXPECT_EQ(carries(path), 0) << variant;
+    path[1]->cascade_out = path[2]->cascade_in = nullptr;
     mls_clean_up();
     mls_reset_run_state();
   }

@@ -252,6 +252,97 @@ std::int32_t mls_carry_chain_length(const mls_node* n) {
   return n->options.carry_length > 0 ? n->options.carry_length : kDefaultChainLength;
 }
 
+// --- Carry buffers ----------------------------------------------------------------------------------
+
+void mls_check_for_carrys(mls_node* m) {
+  for (int k = 0; k < m->support.count; ++k) {
+    mls_node* i = m->support.nodes[k];
+    if (i == nullptr || !is_carry(i) || i == m->carry_in) continue;
+    mls_create_carry_buffer(m, i);
+    if (i->carry_term.node != nullptr) mls_change_tree(m, i, &i->carry_term);
+  }
+}
+
+void mls_create_carry_buffer(mls_node* m, mls_node* q) {
+  mls_node* s = q->sum_out;
+  mls_node* c = q->carry_out;
+  if (q->carry_dual == nullptr && c == nullptr && s == nullptr) {
+    // No chain member: the carry is ordinary logic, or the sum of its carry-in.
+    q->flags &= ~MLS_NF_CARRY;
+    if (mls_node* p = q->carry_in) {
+      q->flags |= MLS_NF_CARRY_REDUCED;
+      p->carry_out = nullptr;
+      p->sum_out = q;
+    }
+    return;
+  }
+  if (q->carry_term.node != nullptr) return;
+  auto pin_like = [](const mls_node* n) { return (n->flags & (MLS_NF_PIN | MLS_NF_PERIPHERAL)) != 0; };
+  if (q->term_count == 1 && q->terms[0].node != nullptr) {
+    const mls_node* f = q->terms[0].node;
+    if ((f->flags & MLS_NF_FIXED) && !is_carry(f) && !(pin_like(f) && pin_like(m))) {
+      q->carry_term = q->terms[0];  // the carry only passes f on
+      return;
+    }
+  }
+  if (q->carry_dual == nullptr) {
+    // The cell holding the carry also outputs it as its sum.
+    mls_node* n = mls_duplicate_node(q);
+    n->flags = (n->flags & ~kBufferSumClear) | kBufferSumSet;
+    n->carry_in = q->carry_in;
+    n->carry_dual = q;
+    q->carry_dual = n;
+    q->carry_term = {0, n};
+    mls_check_for_carrys(n);
+    if (q->carry_in != nullptr) q->carry_in->sum_out = n;
+    return;
+  }
+  // The cell is full: the next cell of the chain outputs the carry as its
+  // sum, behind a pass-through carry when that cell is full too.
+  mls_node* n = chain_cell(q, q, kBufferSumClear, kBufferSumSet | (q->flags & kPolarityBits));
+  n->carry_in = q;
+  q->carry_term = {0, n};
+  mls_check_for_carrys(n);
+  if ((c != nullptr && c->carry_dual != nullptr) || s != nullptr) {
+    mls_node* k = chain_cell(q, q, kBufferCarryClear, kBufferCarrySet);
+    k->carry_in = q;
+    const mls_term via_k{0, k};
+    if (c != nullptr) {
+      k->carry_out = c;
+      mls_change_tree(c, q, &via_k);
+      c->carry_in = k;
+    }
+    if (s != nullptr) {
+      k->sum_out = s;
+      mls_change_tree(s, q, &via_k);
+      s->carry_in = k;
+    }
+    mls_check_for_carrys(k);
+    c = k;
+  }
+  q->carry_out = c;
+  q->sum_out = n;
+  n->carry_dual = c;
+  if (c != nullptr) c->carry_dual = n;
+}
+
+void mls_buffer_carry_modules() {
+  for (mls_node* m = mls_node_list; m != nullptr; m = m->next) {
+    if (!mls_is_module(m)) continue;
+    mls_check_for_carrys(m);
+    if (m->op != MLS_OP_NONE) continue;
+    for (int i = 1; i < m->term_count; ++i) {
+      mls_node* t = m->terms[i].node;
+      if (t == nullptr || !is_carry(t)) continue;
+      mls_create_carry_buffer(m, t);
+      const mls_term b = t->carry_term;
+      if (b.node == nullptr) continue;
+      mls_replace_term_node(&m->terms[i], b.node);
+      if (mls_is_inverted(b)) mls_invert(&m->terms[i]);
+    }
+  }
+}
+
 mls_node* mls_chop_carry_chain_after_node(mls_node* x) {
   mls_node* c = x->carry_out;
   if (c == nullptr) mls_internal_error(kUnit, 4544);

@@ -542,6 +542,11 @@ void mls_mark_all_fanout_nodes();
 // cut costs two cells.  Chains of user CARRY primitives stay whole.
 void mls_chop_carry_chains();
 mls_node* mls_chop_carry_chain_after_node(mls_node* node);
+// Every carry a module reads other than as its carry-in gets a buffer cell
+// (carry_term) that outputs it; the readers are rewired to the buffer.
+void mls_buffer_carry_modules();
+void mls_check_for_carrys(mls_node* module);
+void mls_create_carry_buffer(mls_node* reader, mls_node* carry);
 // The node's CARRY_CHAIN_LENGTH, 32 when unset.
 std::int32_t mls_carry_chain_length(const mls_node* node);
 // Automatic carry chains along critical paths (mls_autocarry.cpp).
@@ -615,7 +620,6 @@ void mls_mark_user_peripheral_dffs();
 void mls_check_peripheral_dffs();
 void mls_mark_peripheral_signals();
 void mls_auto_peripheral();
-void mls_buffer_carry_modules();
 void mls_reduce_all_trivial_cascades();
 // Product-term mapping: the driver reports that it is not available.
 void mls_epld_top();

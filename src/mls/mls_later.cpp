@@ -32,7 +32,6 @@ void mls_mark_user_peripheral_dffs() {}
 void mls_check_peripheral_dffs() {}
 void mls_mark_peripheral_signals() {}
 void mls_auto_peripheral() {}
-void mls_buffer_carry_modules() {}
 void mls_reduce_all_trivial_cascades() {}
 
 // --- Product-term mapping -----------------------------------------------------------------------------

@@ -447,3 +447,79 @@ TEST_F(AutoCarry, ModulesWithTheirOwnCarryOptionOrInACascadeStayOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Carries read other than as a carry-in get a buffer cell.
+class CarryBuffer : public Carry {
+ protected:
+  static mls_node* register_clocked_by(mls_node* clock) {
+    mls_node* r = mls_create_node(nullptr, MLS_REGISTER_SLOTS, nullptr);
+    r->op = MLS_OP_NONE;
+    r->db_type = DBRT_DFFE;
+    r->flags |= MLS_NF_SOFT;
+    mls_set_term(&r->terms[MLS_CLK], clock, 0);
+    return r;
+  }
+};
+
+TEST_F(CarryBuffer, ACarryOnAClockIsReadThroughItsBuffer) {
+  mls_node* a = input();
+  mls_node* q = carry({a, a});
+  mls_node* s = module({q});
+  s->flags |= MLS_NF_CARRY_REDUCED;
+  q->sum_out = s;
+  mls_set_carry_in(s, q);
+  mls_node* r = register_clocked_by(q);
+  mls_buffer_carry_modules();
+  mls_node* n = q->carry_term.node;
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(r->terms[MLS_CLK].node, n);
+  EXPECT_NE(n->flags & MLS_NF_CARRY_REDUCED, 0u);  // the carry's own cell outputs it as a sum
+  EXPECT_EQ(q->carry_dual, n);
+  EXPECT_EQ(n->carry_dual, q);
+}
+
+TEST_F(CarryBuffer, ACarryForwardingAFixedNodeIsReadAsThatNode) {
+  mls_node* a = input();
+  a->flags |= MLS_NF_FIXED;
+  mls_node* q = make(DBRT_CARRY, MLS_OP_NONE, MLS_NF_CARRY | MLS_NF_HARD, {});
+  mls_realloc_node(q, std::vector<mls_term>{{MLS_TF_INVERT, a}}.data(), 1);
+  mls_node* s = module({q});
+  s->flags |= MLS_NF_CARRY_REDUCED;
+  q->sum_out = s;
+  mls_set_carry_in(s, q);
+  mls_node* r = register_clocked_by(q);
+  const int before = mls_number_of_nodes_created;
+  mls_buffer_carry_modules();
+  EXPECT_EQ(mls_number_of_nodes_created, before);  // no cell
+  EXPECT_EQ(r->terms[MLS_CLK].node, a);
+  EXPECT_TRUE(mls_is_inverted(r->terms[MLS_CLK]));
+}
+
+TEST_F(CarryBuffer, AFullCarryCellIsBufferedInTheNextCell) {
+  mls_node* a = input();
+  mls_node* q = carry({a, a});
+  mls_node* dual = module({a});
+  dual->flags |= MLS_NF_CARRY_REDUCED;
+  q->carry_dual = dual;
+  dual->carry_dual = q;
+  mls_node* c = carry({q});
+  q->carry_out = c;
+  mls_set_carry_in(c, q);
+  mls_node* reader = module({q, a});
+  mls_add_node_to_support(q, &reader->support);
+  mls_add_node_to_support(a, &reader->support);
+  mls_buffer_carry_modules();
+  mls_node* n = q->carry_term.node;
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->carry_in, q);
+  EXPECT_EQ(q->sum_out, n);
+  EXPECT_EQ(q->carry_out, c);
+  EXPECT_EQ(n->carry_dual, c);
+  EXPECT_EQ(c->carry_dual, n);
+  EXPECT_EQ(reader->terms[0].node, n);
+  EXPECT_TRUE(ends_normally([] { mls_carry_internal_error_check(); }));
+}
+
+}  // namespace

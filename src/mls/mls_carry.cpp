@@ -23,8 +23,6 @@ constexpr std::uint32_t kShared = MLS_NF_MARK;   // shared, or a blocked carry p
 constexpr std::uint32_t kUpdated = MLS_NF_DONE;  // carry-in confirmed (0x4)
 constexpr std::uint32_t kReached = MLS_NF_TMP1;  // took a carry for a sum (0x1000000)
 
-bool is_carry(const mls_node* n) { return (n->flags & MLS_NF_CARRY) != 0; }
-bool is_sum(const mls_node* n) { return (n->flags & MLS_NF_CARRY_REDUCED) != 0; }
 
 // --- Shared nodes ---------------------------------------------------------------------------------
 
@@ -91,7 +89,7 @@ void update_sum_out_for_terms(mls_node* m) {
   for (int i = 0; i < m->term_count; ++i) {
     mls_node* t = m->terms[i].node;
     if (t == nullptr) continue;
-    const bool take = (!(t->flags & kShared) && t->carry_in != nullptr) || (is_carry(t) && t == m->carry_in);
+    const bool take = (!(t->flags & kShared) && t->carry_in != nullptr) || (mls_is_carry(t) && t == m->carry_in);
     if (!take) continue;
     if (t->sum_out != nullptr) {
       mls_node* j = t->sum_out;
@@ -158,7 +156,7 @@ void find_all_carry_in() {
       if (t == nullptr) continue;
       mls_node* candidate = nullptr;
       std::int32_t cost = 0, distance = 0;
-      if (is_carry(t)) {
+      if (mls_is_carry(t)) {
         candidate = t;
       } else if (mls_is_module(t)) {
         continue;
@@ -176,7 +174,7 @@ void find_all_carry_in() {
     }
     if (best == nullptr) continue;
     p->carry_in = best;
-    if (!is_carry(p)) {
+    if (!mls_is_carry(p)) {
       p->carry_distance = best_distance;
       p->count = best_cost;
     } else if (best->carry_out == nullptr || best_cost < best->count ||
@@ -192,11 +190,11 @@ void find_all_sum_out() {
   mls_clear_all_node_flags(kWalk | kShared | kUpdated | kReached);
   for (mls_node* p = mls_node_list; p != nullptr; p = p->next) {
     p->sum_out = nullptr;
-    const bool blocks = (is_carry(p) && p->carry_in != nullptr && p->carry_in->carry_out != p) ||
+    const bool blocks = (mls_is_carry(p) && p->carry_in != nullptr && p->carry_in->carry_out != p) ||
                         (p->flags & (MLS_NF_PIN | MLS_NF_PERIPHERAL));
     for (int i = 0; i < p->term_count; ++i) {
       mls_node* t = p->terms[i].node;
-      if (t == nullptr || t->carry_in == nullptr || is_carry(t)) continue;
+      if (t == nullptr || t->carry_in == nullptr || mls_is_carry(t)) continue;
       const bool blocked_here = blocks || (p->op == MLS_OP_NONE && i >= 1);
       if (blocked_here || mls_is_module(t) || t->carry_in != p->carry_in) t->flags |= kShared;
     }
@@ -212,11 +210,11 @@ void find_all_sum_out() {
     }
   }
   for (mls_node* n = parked; n != nullptr; n = n->work_next)
-    if ((n->flags & kReached) && !is_carry(n)) update_sum_out_for_terms(n);
+    if ((n->flags & kReached) && !mls_is_carry(n)) update_sum_out_for_terms(n);
   mls_clear_all_node_flags(kUpdated);
   for (mls_node* p = mls_node_list; p != nullptr; p = p->next) {
-    if (p->lut_carry_in == nullptr && !is_carry(p)) p->sum_out = nullptr;
-    if (is_carry(p) && p->carry_out != nullptr) p->carry_out->lut_carry_in = p;
+    if (p->lut_carry_in == nullptr && !mls_is_carry(p)) p->sum_out = nullptr;
+    if (mls_is_carry(p) && p->carry_out != nullptr) p->carry_out->lut_carry_in = p;
     update_carry_in(p);
   }
 }
@@ -257,7 +255,7 @@ std::int32_t mls_carry_chain_length(const mls_node* n) {
 void mls_check_for_carrys(mls_node* m) {
   for (int k = 0; k < m->support.count; ++k) {
     mls_node* i = m->support.nodes[k];
-    if (i == nullptr || !is_carry(i) || i == m->carry_in) continue;
+    if (i == nullptr || !mls_is_carry(i) || i == m->carry_in) continue;
     mls_create_carry_buffer(m, i);
     if (i->carry_term.node != nullptr) mls_change_tree(m, i, &i->carry_term);
   }
@@ -280,7 +278,7 @@ void mls_create_carry_buffer(mls_node* m, mls_node* q) {
   auto pin_like = [](const mls_node* n) { return (n->flags & (MLS_NF_PIN | MLS_NF_PERIPHERAL)) != 0; };
   if (q->term_count == 1 && q->terms[0].node != nullptr) {
     const mls_node* f = q->terms[0].node;
-    if ((f->flags & MLS_NF_FIXED) && !is_carry(f) && !(pin_like(f) && pin_like(m))) {
+    if ((f->flags & MLS_NF_FIXED) && !mls_is_carry(f) && !(pin_like(f) && pin_like(m))) {
       q->carry_term = q->terms[0];  // the carry only passes f on
       return;
     }
@@ -333,7 +331,7 @@ void mls_buffer_carry_modules() {
     if (m->op != MLS_OP_NONE) continue;
     for (int i = 1; i < m->term_count; ++i) {
       mls_node* t = m->terms[i].node;
-      if (t == nullptr || !is_carry(t)) continue;
+      if (t == nullptr || !mls_is_carry(t)) continue;
       mls_create_carry_buffer(m, t);
       const mls_term b = t->carry_term;
       if (b.node == nullptr) continue;
@@ -367,7 +365,7 @@ mls_node* mls_chop_carry_chain_after_node(mls_node* x) {
 void mls_chop_carry_chains() {
   mls_clear_all_node_flags(kWalk);
   for (mls_node* h = mls_node_list; h != nullptr; h = h->next) {
-    if (!mls_is_module(h) || !is_carry(h) || (h->flags & kWalk) || h->carry_out == nullptr || h->carry_in != nullptr)
+    if (!mls_is_module(h) || !mls_is_carry(h) || (h->flags & kWalk) || h->carry_out == nullptr || h->carry_in != nullptr)
       continue;
     int i = 0;
     std::int32_t limit = 0;
@@ -431,11 +429,11 @@ void mls_carry_internal_error_check() {
     if (x->carry_out != nullptr && x->carry_out->carry_in != x) mls_internal_error(kUnit, 830);
     if (x->sum_out != nullptr && x->sum_out->carry_in != x) mls_internal_error(kUnit, 834);
     if (const mls_node* c = x->carry_in) {
-      if (!is_carry(x) && c->sum_out != x) mls_internal_error(kUnit, 842);
-      if (!is_sum(x) && c->carry_out != x) mls_internal_error(kUnit, 847);
-      if (!is_sum(x) && !is_carry(x)) mls_internal_error(kUnit, 851);
+      if (!mls_is_carry(x) && c->sum_out != x) mls_internal_error(kUnit, 842);
+      if (!mls_is_sum(x) && c->carry_out != x) mls_internal_error(kUnit, 847);
+      if (!mls_is_sum(x) && !mls_is_carry(x)) mls_internal_error(kUnit, 851);
     }
-    if (is_sum(x) && is_carry(x)) mls_internal_error(kUnit, 857);
+    if (mls_is_sum(x) && mls_is_carry(x)) mls_internal_error(kUnit, 857);
     if (x->carry_dual != nullptr && x->carry_dual->carry_dual != x) mls_internal_error(kUnit, 861);
   }
 }

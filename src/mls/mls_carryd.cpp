@@ -12,8 +12,6 @@ namespace {
 
 constexpr std::uint32_t kReported = MLS_NF_REPORTED;
 
-bool is_carry(const mls_node* n) { return (n->flags & MLS_NF_CARRY) != 0; }
-bool is_sum(const mls_node* n) { return (n->flags & MLS_NF_CARRY_REDUCED) != 0; }
 bool user_carry(const mls_node* n) { return n->db_type == DBRT_CARRY; }
 // A user CARRY primitive whose problems have not been reported yet.
 bool due(const mls_node* n) { return user_carry(n) && !(n->flags & kReported); }
@@ -82,12 +80,12 @@ void mls_module_carry_in_carry_out() {
     for (int k = 0; k < q->support.count; ++k) {
       mls_node* i = q->support.nodes[k];
       if (i == nullptr) continue;
-      if (is_carry(i) && q->carry_in != nullptr && q->carry_in != i) {
+      if (mls_is_carry(i) && q->carry_in != nullptr && q->carry_in != i) {
         mls_report_carrys_feed_node(i, q);
         continue;
       }
       if (mls_check_carry_feeds_secondary(i, q) == 0) continue;
-      if (is_carry(q)) {
+      if (mls_is_carry(q)) {
         if (i->carry_out != nullptr) {
           if (i->carry_out != q) mls_report_carry_feeds_carrys(i, q);
           continue;
@@ -101,7 +99,7 @@ void mls_module_carry_in_carry_out() {
         }
         i->sum_out = q;
       }
-      if (is_carry(i)) mls_set_carry_in(q, i);
+      if (mls_is_carry(i)) mls_set_carry_in(q, i);
     }
   }
 }
@@ -109,7 +107,7 @@ void mls_module_carry_in_carry_out() {
 void mls_resolve_illegal_carrys() {
   mls_compute_module_fanout();
   for (mls_node* x = mls_node_list; x != nullptr; x = x->next) {
-    if (!is_carry(x) || x->support.count <= (x->carry_in != nullptr ? 3 : 2)) continue;
+    if (!mls_is_carry(x) || x->support.count <= (x->carry_in != nullptr ? 3 : 2)) continue;
     mls_node* c = x->carry_in;
     mls_node* s = x->sum_out;
     if (x->carry_out == nullptr && s != nullptr && x->carry_dual == nullptr && s->carry_dual == nullptr &&
@@ -157,18 +155,18 @@ void mls_resolve_illegal_carrys() {
 
 void mls_find_ignored_carrys() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
-    if (!is_carry(n) || n->carry_in != nullptr || n->carry_out != nullptr || n->sum_out != nullptr) continue;
+    if (!mls_is_carry(n) || n->carry_in != nullptr || n->carry_out != nullptr || n->sum_out != nullptr) continue;
     n->flags &= ~MLS_NF_CARRY;
     if (user_carry(n)) mls_msg_node(MLS_W_CARRY_IGNORED, n);
   }
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
-    if (n->carry_out != nullptr && !is_carry(n->carry_out)) n->carry_out = nullptr;
+    if (n->carry_out != nullptr && !mls_is_carry(n->carry_out)) n->carry_out = nullptr;
 }
 
 void mls_carry_cascade_conflict() {
   for (mls_node* x = mls_node_list; x != nullptr; x = x->next) {
     mls_node* s = x->sum_out;
-    if (!is_carry(x) || s == nullptr) continue;
+    if (!mls_is_carry(x) || s == nullptr) continue;
     mls_node* n = s->cascade_in != nullptr ? s->cascade_in : s->auto_cascade_in;
     if (n == nullptr || n == x->carry_dual) continue;
     if (due(x)) {
@@ -186,18 +184,18 @@ void mls_carry_cascade_conflict() {
 void mls_clear_unused_carry_in() {
   for (mls_node* q = mls_node_list; q != nullptr; q = q->next) {
     if (mls_node* p = q->carry_in) {
-      const bool kept = is_carry(p) && ((is_sum(q) && p->sum_out == q) || (is_carry(q) && p->carry_out == q));
+      const bool kept = mls_is_carry(p) && ((mls_is_sum(q) && p->sum_out == q) || (mls_is_carry(q) && p->carry_out == q));
       if (!kept) q->carry_in = nullptr;
     }
-    if (!is_carry(q)) q->sum_out = q->carry_out = nullptr;
-    if (q->sum_out != nullptr && (!is_sum(q->sum_out) || q->sum_out->carry_in != q)) q->sum_out = nullptr;
-    if (q->carry_out != nullptr && (!is_carry(q->carry_out) || q->carry_out->carry_in != q)) q->carry_out = nullptr;
+    if (!mls_is_carry(q)) q->sum_out = q->carry_out = nullptr;
+    if (q->sum_out != nullptr && (!mls_is_sum(q->sum_out) || q->sum_out->carry_in != q)) q->sum_out = nullptr;
+    if (q->carry_out != nullptr && (!mls_is_carry(q->carry_out) || q->carry_out->carry_in != q)) q->carry_out = nullptr;
   }
 }
 
 void mls_mark_hard_sum_inputs() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
-    if (!is_sum(n) && !is_carry(n)) continue;
+    if (!mls_is_sum(n) && !mls_is_carry(n)) continue;
     for (int k = 0; k < n->support.count; ++k) {
       mls_node* m = n->support.nodes[k];
       if (m == nullptr) continue;

@@ -36,11 +36,6 @@ mls_node* reg_node(const mls_node* n, int slot) {
   const mls_term* t = reg_term(n, slot);
   return t != nullptr ? t->node : nullptr;
 }
-// A term is in use when it names a node or is inverted (a bare term is 1).
-bool reg_in_use(const mls_node* n, int slot) {
-  const mls_term* t = reg_term(n, slot);
-  return t != nullptr && (t->node != nullptr || mls_is_inverted(*t));
-}
 bool is_dffe(const mls_node* n) { return n->db_type == DBRT_DFFE; }
 
 // Places s at position k when the position is free or already holds s.
@@ -93,7 +88,7 @@ int mls_lut_table_ok(mls_node* n, mls_lut_input_table& table, std::uint32_t f, m
     if (mls_node* d = reg_node(n, MLS_CLKEN)) table[0].node = d;
     const mls_term* ce = reg_term(n, MLS_CLKEN);
     if (ce != nullptr && mls_is_gnd(*ce)) table[0].reserved = 1;
-    if ((reg_in_use(n, MLS_SLOAD) || reg_in_use(n, MLS_ALOAD)) && reg_node(n, MLS_ADATA) == nullptr)
+    if ((mls_term_in_use(n, MLS_SLOAD) || mls_term_in_use(n, MLS_ALOAD)) && reg_node(n, MLS_ADATA) == nullptr)
       table[2].reserved = 1;
   }
   const bool arith = (f & kSumOrCarry) != 0;
@@ -149,8 +144,8 @@ void mls_sort_lut_inputs_for_speed(mls_node* m, mls_lut_input_table& table) {
   }
   bool fixed[4] = {false, false, false, false};
   if (is_dffe(m)) {
-    fixed[2] = reg_in_use(m, MLS_ALOAD);
-    fixed[0] = reg_in_use(m, MLS_CLKEN);
+    fixed[2] = mls_term_in_use(m, MLS_ALOAD);
+    fixed[0] = mls_term_in_use(m, MLS_CLKEN);
   }
   int free_positions[4];
   int count = 0;

@@ -241,6 +241,12 @@ inline bool mls_is_vcc(const mls_term& t) { return t.node == nullptr && !(t.term
 inline bool mls_is_gnd(const mls_term& t) { return t.node == nullptr && (t.term_flags & MLS_TF_INVERT); }
 inline bool mls_is_inverted(const mls_term& t) { return (t.term_flags & MLS_TF_INVERT) != 0; }
 inline bool mls_is_module(const mls_node* n) { return (n->flags & MLS_NF_MODULE) != 0; }
+inline bool mls_is_carry(const mls_node* n) { return (n->flags & MLS_NF_CARRY) != 0; }
+inline bool mls_is_sum(const mls_node* n) { return (n->flags & MLS_NF_CARRY_REDUCED) != 0; }
+// A register term is in use unless it is missing or the constant VCC.
+inline bool mls_term_in_use(const mls_node* n, int slot) {
+  return slot < n->term_count && (n->terms[slot].node != nullptr || (n->terms[slot].term_flags & MLS_TF_INVERT));
+}
 inline bool mls_is_type(const mls_node* n, std::int32_t type) { return n != nullptr && n->db_type == type; }
 // The terms a walk through a node follows: all of a gate's, the first of a
 // primitive's (its data input).

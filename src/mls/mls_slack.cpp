@@ -37,11 +37,6 @@ void lower(std::int32_t& x, std::int32_t v) {
 }
 bool is_pin_start(const mls_node* n) { return n->db_type == DBRT_INPUT || n->db_type == DBRT_BIDIR; }
 bool is_register(const mls_node* n) { return n->is_register != 0; }
-bool term_in_use(const mls_node* n, int slot) {
-  if (slot >= n->term_count) return false;
-  const mls_term& t = n->terms[slot];
-  return t.node != nullptr || mls_is_inverted(t);
-}
 bool cuts_clear_preset() { return mls_device_delays[34] == 1; }
 
 // The bidirectional-feedback cut: a tri-state or open-drain node's
@@ -59,8 +54,8 @@ std::int32_t connection_delay(const mls_node* n, const mls_node* f, int classes,
 
 // The classes of each register port, or 0 when the port is not timed.
 int forward_port_classes(const mls_node* r, int slot) {
-  const bool async_data = slot == MLS_ADATA && term_in_use(r, MLS_ALOAD);
-  const bool sync_data = slot == MLS_ADATA && term_in_use(r, MLS_SLOAD);
+  const bool async_data = slot == MLS_ADATA && mls_term_in_use(r, MLS_ALOAD);
+  const bool sync_data = slot == MLS_ADATA && mls_term_in_use(r, MLS_SLOAD);
   if (slot == MLS_CLR || slot == MLS_PRE || slot == MLS_ALOAD || async_data) return cuts_clear_preset() ? 0 : kP;
   if (slot == MLS_CLK) return kS | kC;
   if (slot == MLS_SCLR || slot == MLS_SLOAD || sync_data) return kS;
@@ -409,7 +404,7 @@ void mls_compute_output_delays() {
       if (t == nullptr) continue;
       if (!is_register(n)) {
         mls_update_input_slack(t, n, kP | kZ, -1);
-      } else if (i == MLS_CLR || i == MLS_PRE || i == MLS_ALOAD || (i == MLS_ADATA && term_in_use(n, MLS_ALOAD))) {
+      } else if (i == MLS_CLR || i == MLS_PRE || i == MLS_ALOAD || (i == MLS_ADATA && mls_term_in_use(n, MLS_ALOAD))) {
         if (!cuts_clear_preset()) mls_update_input_slack(t, n, kP | kZ, i);
       } else if (i == MLS_CLK) {
         mls_update_input_slack(t, n, kS | kC | kZ, i);

@@ -120,7 +120,6 @@ mls_node* load_data_node(const mls_node* m) {
 bool in_register_inputs(const mls_node* m, const mls_node* s) {
   return s != nullptr && (s == enable_node(m) || s == load_data_node(m));
 }
-bool not_vcc(const mls_node* m, int slot) { return m->term_count > slot && !mls_is_vcc(m->terms[slot]); }
 
 // The members of the node's support that carry neither `mark` nor the
 // temporary count mark.
@@ -151,7 +150,7 @@ int mls_mark_and_count_support(mls_node* m, std::uint32_t mark) {
     take(enable_node(m));
     if (load_data_node(m) != nullptr) {
       take(load_data_node(m));
-    } else if (not_vcc(m, MLS_ALOAD) || not_vcc(m, MLS_SLOAD)) {
+    } else if (mls_term_in_use(m, MLS_ALOAD) || mls_term_in_use(m, MLS_SLOAD)) {
       ++count;
     }
   }

@@ -206,6 +206,9 @@ char* mls_node_name(char* buffer, const mls_node* node);
 char* mls_locate_name(mls_node* node, char* buffer);
 // Reports a message whose one argument is the node's name, at its location.
 void mls_msg_node(msg_id id, mls_node* node);
+// Reports a message whose arguments are the names of two or three nodes
+// (the first located).
+void mls_msg_nodes(msg_id id, mls_node* first, mls_node* second, mls_node* third = nullptr);
 int mls_mark_io_pins(int value);
 int mls_mark_hard_buffers(int value);
 int mls_io_no_duplicate(int value);
@@ -467,9 +470,36 @@ int mls_local_make_clk_ena(const mls_node* reg);
 int mls_node_reduced_to_vcc_or_gnd(mls_node* node);
 void mls_update_term_with_new_term(mls_term* term);
 
-// --- Support sets (mls_dcomp.cpp, mls_merge.cpp)
-// ------------------------------------------------------------------
+// --- Look-up-table mapping: decomposition and support sets (mls_dcomp.cpp)
+// ------------------------------------------------
 
+// Weight of the reconvergence count in the fanin sort metric.
+extern std::int32_t map_for_area_count_factor;
+// The whole look-up-table mapping: hard nodes, two decompositions around
+// critical-path collapsing, DAG covering.
+void mls_lut_technology_mapping();
+// True once the mapping of this run has run: the passes that work on its
+// result then run too.
+bool mls_lut_network_mapped();
+void mls_reset_lut_mapping();
+void mls_mark_hard_nodes();
+void mls_new_decompose_network();
+void mls_decompose_recurse(mls_node* node);
+void mls_decompose_node(mls_node* node);
+void mls_decompose_logic_gate(mls_node* gate);
+void mls_merge_gates_sharing_carrys(mls_node* gate);
+void mls_merge_gates_with_this_carry(mls_node* gate, mls_node* carry);
+void mls_merge_input_gates(mls_node* gate);
+void mls_calculate_merge_count(mls_node* gate);
+int mls_shared_support_metric(mls_node* candidate, int reference_size);
+void mls_clear_term_support_flags(mls_node* node, std::uint32_t mask);
+void mls_clear_support_lut_flags(mls_node* node);
+void mls_convert_into_lut_dont_resort(mls_node* gate, mls_term* term);
+void mls_convert_into_lut_and_resort(mls_node* gate, mls_term* term);
+void mls_resort_term_by_delay(mls_term* term);
+void mls_merge_terms(mls_term* a, mls_term* b, mls_node* gate, int by_support);
+void mls_replace_lut_node(mls_node* node, mls_node** copy);
+void mls_collapse_critical_paths();
 void mls_add_node_to_support(mls_node* node, mls_support_set* support);
 void mls_add_support_to_node(const mls_support_set* support, mls_node* node);
 int mls_node_is_in_support(const mls_node* node, const mls_support_set* support);
@@ -477,11 +507,104 @@ void mls_add_to_support(mls_node* node, mls_node* fanin, int as_input);
 void mls_substitute_thru_node(mls_node* node, mls_node* member);
 void mls_clear_support_table(mls_support_set* support);
 
-// --- Module fanout, pins of tri-states, options, module fan-in
+// --- Fanin merging by slack and reconvergence marks (mls_merge.cpp)
+// ------------------------------------------------
+
+void mls_clear_all_support_tables();
+void mls_calculate_count_flags(mls_node* gate);
+void mls_clear_term_count_flags(mls_node* fanin);
+void mls_calculate_term_count_flags(mls_node* fanin);
+void mls_calculate_lut_count_flags(mls_node* fanin);
+void mls_set_shared_support_flags(mls_node* gate);
+void mls_sort_terms_by_slack(mls_node* gate);
+int mls_merge_3_input_gates(mls_node* gate, int limit);
+void mls_merge_1_and_2_input_gates(mls_node* gate);
+void mls_merge_2_input_node(mls_node* gate);
+void mls_unmark_reconvergent_trees(mls_node* node);
+void mls_find_reconvergent_inputs_recurse(mls_node* node);
+void mls_unmark_reconvergent_input_recurse(mls_node* node);
+
+// --- DAG covering (mls_dag.cpp)
+// -------------------------------------------------------------------------------------------
+
+// The search context of one root's cover.
+struct mls_find_lut_context {
+  mls_node* root;
+  std::int64_t best_metric;
+  int first_level;
+  std::int32_t chain_op;
+  int chain_depth;
+};
+extern mls_find_lut_context find_lut_recurse;
+void mls_dag_map_luts();
+void mls_reset_area_and_delay_costs();
+int mls_recalculate_costs();
+void mls_reset_module_fanout();
+void mls_find_lut_tables_recurse(mls_node* node);
+void mls_clear_support_update_fanout(mls_node* node);
+void mls_dag_map_recurse(mls_node* node, int final, int depth);
+void mls_find_lut_support(mls_node* root, int depth);
+void mls_find_lut_recurse_on_support(mls_node* node, int maxin, int used, int open, int penalty, int delay,
+                                     mls_node* cascade, int cascade_possible, int carry);
+int mls_add_term_to_child_list(mls_node* parent, const mls_term& term, mls_node** list, int* cascade_possible);
+void mls_find_lut_recurse_next_child(mls_node* candidate, int maxin, int used, int open, int penalty, int delay,
+                                     mls_node* cascade, int cascade_possible, int carry);
+void mls_update_best_metric(mls_node* cascade, int maxin, int used, int penalty, int delay, int carry);
+int mls_get_area_cost(mls_node* root);
+int mls_get_area_cost_recurse(mls_node* node, int weight, int duplicated);
+void mls_clear_inside_flags(mls_node* node, std::uint32_t mask);
+void mls_find_all_shared_supports();
+void mls_find_all_supports_recurse(mls_node* node);
+void mls_find_all_support_combinations(mls_node* node, mls_node* a, mls_node* b);
+void mls_set_support_list(mls_node* fanin, mls_support_set* local);
+mls_support_set* mls_create_new_support(mls_node* node, const mls_support_set* a, const mls_support_set* b);
+void mls_delete_all_support_lists();
+
+// --- Cascade candidates, module fanout, unused support (mls_cascd.cpp)
+// ------------------------------------------------
+
+void mls_compute_module_fanout();
+void mls_append_to_list(mls_node* node, mls_node*** tail);
+int mls_node_can_be_cascade_root(mls_node* node);
+int mls_node_can_be_cascade_in(mls_node* parent, mls_node* candidate);
+void mls_setup_auto_cascade(mls_node* node);
+void mls_get_all_trivial_supports();
+int mls_get_trivial_support_recurse(mls_node* node, mls_support_set* set);
+int mls_count_shared_terms(mls_node* node);
+void mls_clear_internal_flags(mls_node* node, std::uint32_t mask);
+int mls_is_self_or_shared(const mls_node* node);
+void mls_check_module_fanout();
+void mls_clear_all_unused_support(int all);
+void mls_mark_used_support_recurse(mls_node* node);
+
+// --- I/O-cell registers and unused modules (mls_periph.cpp)
+// ------------------------------------------------
+
+inline constexpr std::uint8_t MLS_PF_CLK_INV = 0x01, MLS_PF_CLK = 0x02, MLS_PF_CLR_INV = 0x04, MLS_PF_CLR = 0x08,
+                              MLS_PF_OE_INV = 0x10, MLS_PF_OE = 0x20, MLS_PF_CLKEN_INV = 0x40, MLS_PF_CLKEN = 0x80;
+void mls_point_tri_to_pin();
+void mls_clear_all_unused_modules();
+void mls_mark_user_peripheral_dffs();
+void mls_check_peripheral_dffs();
+void mls_check_for_peripheral_load();
+void mls_check_peripheral_inputs();
+void mls_check_peripheral_outputs();
+void mls_check_peripheral_feedback();
+void mls_mark_peripheral_signals();
+void mls_auto_peripheral();
+void mls_mark_peripheral_inputs();
+void mls_mark_peripheral_outputs();
+void mls_peripheral_signal_metrics();
+void mls_choose_peripheral_signals();
+void mls_choose_peripheral_signals_weave();
+int mls_does_fit_in_periphery(int clocks, int clears, int oes, int clock_enables, int new_clock, int new_clear,
+                              int new_clock_enable);
+void mls_mark_peripheral_registers();
+void mls_clear_peripheral_flags();
+
+// --- Options, soft look-up tables, module fan-in
 // -----------------------------------------------------
 
-void mls_compute_module_fanout();                    // mls_cascd.cpp
-void mls_point_tri_to_pin();                         // mls_periph.cpp
 void mls_set_synthesized_node_options();             // mls_soft.cpp
 // Soft look-up tables (mls_soft.cpp): shared or support-narrowing inner
 // nodes become soft modules; small soft modules are absorbed back.
@@ -606,20 +729,9 @@ void mls_node_support_recurse(mls_node* node, mls_support_set* set);
 // --- Later parts of the synthesis, not built yet (mls_later.cpp)
 // ---------------------------------------------------
 
-// Look-up-table mapping: the driver reports that it is not available.
-void mls_lut_technology_mapping();
-// False while the look-up-table mapping is not built: the steps that work
-// on its result have no mapped network and do not run.
-bool mls_lut_network_mapped();
 void mls_process_user_cascades();
-void mls_clear_all_unused_support(int all);
-void mls_clear_all_unused_modules();
 void mls_munch_all_cascades();
 void mls_merge_sum_and_carry();
-void mls_mark_user_peripheral_dffs();
-void mls_check_peripheral_dffs();
-void mls_mark_peripheral_signals();
-void mls_auto_peripheral();
 void mls_reduce_all_trivial_cascades();
 // Product-term mapping: the driver reports that it is not available.
 void mls_epld_top();

@@ -185,7 +185,12 @@ void mls_get_lut_input_masks(mls_node* m, mls_lut_input_table& table) {
     if (mls_node* d = reg_node(m, MLS_ADATA)) mls_set_lut_mask(d, 0xF0F0);
 }
 
-std::uint32_t mls_lut_mask_recurse(const mls_term& term, const mls_node* carry_in) {
+namespace {
+
+// The function of the term over the marked leaves.  With expand_top the
+// term's own node is evaluated through its terms even when it is a leaf:
+// a register that reads its own output is both the cell and an input.
+std::uint32_t evaluate(const mls_term& term, const mls_node* carry_in, bool expand_top) {
   // Values of the inner nodes already evaluated: a shared node of the cone
   // is evaluated once.
   std::unordered_map<const mls_node*, std::uint32_t> value;
@@ -202,7 +207,7 @@ std::uint32_t mls_lut_mask_recurse(const mls_term& term, const mls_node* carry_i
   };
   if (term.node == nullptr) return mls_is_inverted(term) ? 0 : kAllOnes;
   std::uint32_t top = 0;
-  if (leaf(term.node, &top)) return mls_is_inverted(term) ? ~top : top;
+  if (!expand_top && leaf(term.node, &top)) return mls_is_inverted(term) ? ~top : top;
   // Depth-first over the unmarked nodes with an explicit stack; a node is
   // combined once all the nodes its terms name have values.
   std::vector<std::pair<const mls_node*, bool>> stack{{term.node, false}};
@@ -216,7 +221,7 @@ std::uint32_t mls_lut_mask_recurse(const mls_term& term, const mls_node* carry_i
                              ? n->term_count
                              : (n->term_count > 0 ? 1 : 0);
     if (!expanded) {
-      if (n->flags & MLS_NF_FIXED) mls_internal_error(kUnit, 491);
+      if ((n->flags & MLS_NF_FIXED) && n != term.node) mls_internal_error(kUnit, 491);
       stack.back().second = true;
       std::uint32_t unused = 0;
       for (int i = 0; i < followed; ++i) {
@@ -243,6 +248,12 @@ std::uint32_t mls_lut_mask_recurse(const mls_term& term, const mls_node* carry_i
   return mls_is_inverted(term) ? ~v : v;
 }
 
+}  // namespace
+
+std::uint32_t mls_lut_mask_recurse(const mls_term& term, const mls_node* carry_in) {
+  return evaluate(term, carry_in, false);
+}
+
 std::uint32_t mls_get_lookup_table_mask(mls_node* m, mls_lut_input_table& table) {
   mls_get_lut_input_masks(m, table);
   if (m->db_type == DBRT_INPUT) {
@@ -251,10 +262,10 @@ std::uint32_t mls_get_lookup_table_mask(mls_node* m, mls_lut_input_table& table)
   }
   for (int i = 0; i < m->support.count; ++i)
     if (m->support.nodes[i] != nullptr) m->support.nodes[i]->flags |= MLS_NF_MARK;
-  // The module is evaluated through its own terms, never as a leaf.
-  m->flags &= ~MLS_NF_MARK;
+  // The module is evaluated through its own terms; it is a leaf only where
+  // its cone reads it back (a register in its own support).
   const mls_term self{0, m};
-  std::uint32_t mask = mls_lut_mask_recurse(self, m->carry_in);
+  std::uint32_t mask = evaluate(self, m->carry_in, true);
   clear_marks(m);
   if (m->flags & MLS_NF_NOT_PUSHED) mask = ~mask;
   return mask;

@@ -118,6 +118,16 @@ inline constexpr std::uint32_t MLS_RES_PERIPH_FBK = 0x10000000;  // I/O-cell reg
 inline constexpr std::uint32_t MLS_RES_XOR_COMPL = 0x8000000;
 inline constexpr std::uint32_t MLS_RES_XOR_TRUE = 0x4000000;
 
+// lut_flags bits: look-up-table input of the gate being decomposed, and
+// the cascade marks of DAG covering.
+inline constexpr std::uint32_t MLS_LF_LUT_INPUT = 0x80000000u;
+inline constexpr std::uint32_t MLS_LF_AUTO_CASCADE = 0x40000000;
+inline constexpr std::uint32_t MLS_LF_CASCADE_IN_OK = 0x20000000;
+inline constexpr std::uint32_t MLS_LF_CASCADE_ROOT_OK = 0x10000000;
+inline constexpr std::uint32_t MLS_LF_TERM_INVERTED = 0x8000000;
+inline constexpr std::uint32_t MLS_LF_CASCADE_IN_INVERTED = 0x4000000;
+inline constexpr std::uint32_t MLS_LF_ROOT_INVERTED = 0x2000000;
+
 // Time values, counts of 0.1 ns.
 inline constexpr std::int32_t MLS_TIME_INFINITY = 100000000;
 inline constexpr std::int32_t MLS_TIME_NONE = -100000000;

@@ -20,6 +20,15 @@ const MwStringEntry kMlsStrings[] = {
     {8,
      "\1WMLS 8\2Registers were inverted so that their clear and preset could become an asynchronous "
      "load"},
+    {10,
+     "\1EMLS 10\2I/O-cell register '%s' drives '%s' through an inversion, which its I/O cell cannot do"},
+    {11,
+     "\1EMLS 11\2I/O-cell register '%s' is fed by '%s', which has other uses; it cannot take the pin's "
+     "input in the I/O cell"},
+    {12,
+     "\1EMLS 12\2I/O-cell register '%s' and output '%s' both have other uses; the register cannot drive "
+     "the pin from its I/O cell"},
+    {13, "\1EMLS 13\2I/O-cell register '%s' takes its pin's input inverted, which its I/O cell cannot do"},
     {14,
      "\1EMLS 14\2Register '%s' has a preset and cannot be an I/O-cell register; its peripheral_register "
      "option was turned off"},

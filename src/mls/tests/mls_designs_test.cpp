@@ -108,8 +108,9 @@ TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
   ge_put_cfg("MLS_EQN_FILE", "on");
   EXPECT_TRUE(run_stage());
   for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
-  // The only error: the mapping that is not built yet.
-  EXPECT_EQ(mls_number_of_errors_reported, 1);
+  // A look-up-table part maps and writes its cells; the only error of a
+  // product-term part is its mapping, which is not built yet.
+  EXPECT_EQ(mls_number_of_errors_reported, GetParam().family == mls_test::kLoom ? 0 : 1);
   const std::string first = qls_test::read_file(file(".eqn"));
   EXPECT_NE(first.find("INORDER"), std::string::npos);
   // A second run on the same database writes the same dump.

@@ -1,0 +1,381 @@
+// Look-up-table mapping: gate decomposition and fanin merging by slack,
+// DAG covering with its cover limits and delay weights, cascade candidates,
+// supports of nodes that are not modules, module fanout and unused
+// support.  Small networks are built in memory where one operation is
+// looked at; whole mappings read their network from database records and
+// are compared with the logic read.
+
+#include <functional>
+#include <set>
+
+#include "cmpw/cmp.h"
+#include "genlib/ge_logopt.h"
+#include "genlib/ge_path.h"
+#include "mls_testenv.h"
+
+namespace {
+
+using ls_test::make_gate;
+using mls_test::node_of;
+
+class Map : public mls_test::Run {
+ protected:
+  void SetUp() override {
+    mls_test::Run::SetUp();
+    ge_set_src_path(dir_.file("top.tdf").c_str());
+  }
+  void open() {
+    mls_open_ddf();
+    mls_reset_run_state();
+    mls_initialize_device_delays();
+  }
+
+  // --- In-memory networks ---------------------------------------------------------------------------
+  static mls_node* node(std::int32_t type, std::int32_t op, std::uint32_t flags, std::vector<mls_term> terms) {
+    mls_node* n = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
+    n->db_type = type;
+    n->op = op;
+    n->flags |= flags;
+    n->options.cascade_length = 2;
+    return n;
+  }
+  static mls_term t(mls_node* n, bool inverted = false) { return {inverted ? MLS_TF_INVERT : 0u, n}; }
+  static mls_node* input() {
+    return node(DBRT_INPUT, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED | MLS_NF_BOUNDARY, {});
+  }
+  static mls_node* output(mls_node* from) {
+    return node(DBRT_OUTPUT, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED, {t(from)});
+  }
+  static mls_node* gate(std::int32_t op, std::vector<mls_term> terms) { return node(DBRT_WIRE, op, 0, terms); }
+  // A gate whose support is already known (as decomposition leaves it).
+  static mls_node* with_support(mls_node* n, std::initializer_list<mls_node*> support) {
+    for (mls_node* s : support) mls_add_node_to_support(s, &n->support);
+    return n;
+  }
+  static std::set<mls_node*> support_of(const mls_node* n) {
+    return {n->support.nodes, n->support.nodes + n->support.count};
+  }
+  // A register in port order; missing ports are VCC.
+  static mls_node* dffe(std::vector<mls_term> ports) {
+    ports.resize(MLS_REGISTER_SLOTS, mls_term{0, nullptr});
+    mls_node* r = node(DBRT_DFFE, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_FIXED | MLS_NF_BOUNDARY, ports);
+    r->is_register = 1;
+    return r;
+  }
+
+  // --- Networks from database records ---------------------------------------------------------------
+  std::int32_t in(const std::string& name) { return mls_test::make_input(name); }
+  // The network read and brought to the form mapping meets; its logic is
+  // the reference.
+  void prepare() {
+    read_network();
+    mark_network();
+    mls_collapse_gates();
+    mls_reduce();
+    mls_sort_by_dag_order();
+    mls_initialize_device_delays();
+    reference_ = mls_eval::network_model();
+  }
+  // Every module reads at most four cell inputs besides its register's
+  // clock enable and load data, and the logic stayed.
+  void expect_mapped() {
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+      if (!mls_is_module(n)) continue;
+      int extra = 0;
+      if (n->db_type == DBRT_DFFE) extra = mls_term_in_use(n, MLS_CLKEN) + mls_term_in_use(n, MLS_ALOAD);
+      EXPECT_LE(n->support.count, 4 + extra) << n->id;
+    }
+    mls_test::expect_same_logic(*reference_);
+  }
+  int modules_besides_pins() const {
+    int k = 0;
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+      if (mls_is_module(n) && !(n->flags & MLS_NF_PIN) && n->db_type != DBRT_DFFE) ++k;
+    return k;
+  }
+  std::unique_ptr<mls_eval::Model> reference_;
+};
+
+// --- Decomposition ------------------------------------------------------------------------------------
+
+TEST_F(Map, AWideAndTakesFourCellsOfAtMostFourInputs) {
+  std::vector<std::int32_t> w;
+  for (int k = 0; k < 12; ++k) w.push_back(in("w" + std::to_string(k)));
+  std::int32_t r = w[0];
+  for (int k = 1; k < 12; ++k) r = make_gate(DBRT_AND2, {r, w[k]});
+  mls_test::make_output(r, "all");
+  prepare();
+  mls_lut_technology_mapping();
+  EXPECT_TRUE(mls_lut_network_mapped());
+  expect_mapped();
+  EXPECT_EQ(modules_besides_pins(), 4);  // 4 + 3 + 3 + 3 inputs, or 4 + 4 + 4 with the root reading three
+}
+
+TEST_F(Map, TwoTermGatesMergeIntoTheirOwnSupportAndInputsGetNone) {
+  open();
+  mls_node* a = input();
+  mls_node* b = input();
+  mls_node* g = gate(MLS_OP_AND, {t(a), t(b, true)});
+  output(g);
+  const int before = mls_number_of_nodes_created;
+  mls_decompose_node(a);
+  EXPECT_EQ(a->support.count, 0);
+  mls_decompose_node(g);
+  EXPECT_EQ(support_of(g), (std::set<mls_node*>{a, b}));
+  EXPECT_EQ(g->term_count, 2);
+  EXPECT_EQ(mls_number_of_nodes_created, before + 1);  // only the trial copy, already gone
+  EXPECT_NE(g->flags & MLS_NF_DONE, 0u);
+}
+
+TEST_F(Map, SmallFaninsArePendingAndMergedBySize) {
+  open();
+  std::vector<mls_node*> i;
+  for (int k = 0; k < 8; ++k) i.push_back(input());
+  // Sizes 1, 2 and 1 pending in that order: the second size-1 fanin
+  // merges the first with the size-2 fanin into a three-input sub-gate.
+  mls_node* two = with_support(gate(MLS_OP_OR, {t(i[1]), t(i[2])}), {i[1], i[2]});
+  mls_node* g = gate(MLS_OP_AND, {t(i[0]), t(two), t(i[3])});
+  for (mls_node* f : {i[0], i[3]}) f->lut_flags |= MLS_LF_LUT_INPUT;
+  mls_merge_1_and_2_input_gates(g);
+  ASSERT_EQ(g->term_count, 2);
+  mls_node* sub = g->terms[0].node;  // in the later term's place, the earlier one removed
+  EXPECT_EQ(support_of(sub), (std::set<mls_node*>{i[0], i[1], i[2]}));
+  EXPECT_EQ(g->terms[1].node, i[3]);
+  EXPECT_EQ(support_of(g), (std::set<mls_node*>{i[0], i[1], i[2], i[3]}));
+
+  // Two last fanins of size 3: the first (equal sizes) becomes a cell
+  // input, then the pair fits.
+  mls_node* x = with_support(gate(MLS_OP_OR, {t(i[4]), t(i[5])}), {i[4], i[5], i[6]});
+  mls_node* y = with_support(gate(MLS_OP_XOR, {t(i[7]), t(i[6])}), {i[7], i[0], i[1]});
+  mls_node* h = gate(MLS_OP_AND, {t(x), t(y)});
+  mls_merge_2_input_node(h);
+  EXPECT_NE(x->lut_flags & MLS_LF_LUT_INPUT, 0u);
+  EXPECT_EQ(y->lut_flags & MLS_LF_LUT_INPUT, 0u);
+  EXPECT_EQ(support_of(h), (std::set<mls_node*>{x, i[7], i[0], i[1]}));
+}
+
+TEST_F(Map, FaninsOfOneCarryChainGetTheirOwnSubGate) {
+  open();
+  mls_node* a = input();
+  mls_node* b = input();
+  mls_node* c = input();
+  mls_node* carry = node(DBRT_CARRY, MLS_OP_NONE, MLS_NF_CARRY | MLS_NF_HARD, {t(a)});
+  mls_node* f1 = gate(MLS_OP_AND, {t(carry), t(b)});
+  mls_node* f2 = gate(MLS_OP_OR, {t(carry), t(c)});
+  f1->carry_in = f2->carry_in = carry;
+  mls_node* g = gate(MLS_OP_XOR, {t(f1), t(f2), t(a)});
+  mls_merge_gates_sharing_carrys(g);
+  ASSERT_EQ(g->term_count, 2);
+  EXPECT_EQ(g->terms[0].node, a);
+  mls_node* sub = g->terms[1].node;
+  EXPECT_EQ(sub->carry_in, carry);
+  EXPECT_EQ(sub->op, MLS_OP_XOR);
+  EXPECT_EQ(sub->term_count, 2);
+  // A gate whose fanins all belong to the chain stays whole.
+  mls_node* whole = gate(MLS_OP_AND, {t(f1), t(f2)});
+  mls_merge_gates_sharing_carrys(whole);
+  EXPECT_EQ(whole->term_count, 2);
+  EXPECT_EQ(whole->terms[0].node, f1);
+}
+
+TEST_F(Map, ARegisterWhoseLoadNeedsAFifthInputGetsItsDataCell) {
+  for (bool load : {true, false}) {
+    SCOPED_TRACE(load ? "aload in use" : "aload unused");
+    mls_clean_up();
+    open();
+    std::vector<mls_node*> i;
+    for (int k = 0; k < 6; ++k) i.push_back(input());
+    mls_node* d = with_support(gate(MLS_OP_AND, {t(i[0]), t(i[1]), t(i[2]), t(i[3])}), {i[0], i[1], i[2], i[3]});
+    std::vector<mls_term> ports(MLS_REGISTER_SLOTS, mls_term{0, nullptr});
+    ports[MLS_IN1] = t(d);
+    ports[MLS_CLK] = t(i[4]);
+    if (load) {
+      ports[MLS_ADATA] = t(i[5]);
+      ports[MLS_ALOAD] = t(i[0], true);
+    }
+    mls_node* r = dffe(ports);
+    mls_decompose_node(r);
+    if (load) {
+      EXPECT_EQ(support_of(r), (std::set<mls_node*>{d}));
+      EXPECT_NE(d->flags & MLS_NF_TMP2, 0u);
+    } else {
+      EXPECT_EQ(support_of(r), (std::set<mls_node*>{i[0], i[1], i[2], i[3]}));
+    }
+  }
+}
+
+TEST_F(Map, FaninsSharingSupportAreMarkedAndTheirOwnChainSortsLast) {
+  open();
+  mls_node* a = input();
+  mls_node* b = input();
+  mls_node* c = input();
+  mls_node* x = with_support(gate(MLS_OP_AND, {t(a), t(b)}), {a, b});
+  mls_node* y = with_support(gate(MLS_OP_OR, {t(b), t(c)}), {b, c});
+  mls_node* z = with_support(gate(MLS_OP_OR, {t(c)}), {c});
+  mls_node* g = gate(MLS_OP_AND, {t(x), t(y), t(a)});
+  mls_set_shared_support_flags(g);
+  EXPECT_NE(x->flags & MLS_NF_TMP1, 0u);
+  EXPECT_NE(y->flags & MLS_NF_TMP1, 0u);
+  EXPECT_NE(a->flags & MLS_NF_TMP1, 0u);  // hard, and a support member of x
+  (void)z;
+  // y on the gate's carry chain moves behind the others.
+  mls_node* carry = node(DBRT_CARRY, MLS_OP_NONE, MLS_NF_CARRY | MLS_NF_HARD, {t(c)});
+  g->carry_in = y->carry_in = carry;
+  mls_node* first = g->terms[1].node;
+  ASSERT_EQ(first, y);
+  mls_sort_terms_by_slack(g);
+  EXPECT_EQ(g->terms[2].node, y);
+  EXPECT_LT(y->lut_sort_metric, x->lut_sort_metric - 90000000);
+}
+
+// --- Covering ---------------------------------------------------------------------------------------
+
+TEST_F(Map, APinsCoverIsItsFanin) {
+  const std::int32_t a = in("a"), b = in("b"), c = in("c"), d = in("d");
+  const std::int32_t g = make_gate(DBRT_XOR, {make_gate(DBRT_AND2, {a, b}), make_gate(DBRT_OR2, {c, d})});
+  mls_test::make_output(g, "y");
+  prepare();
+  mls_lut_technology_mapping();
+  expect_mapped();
+  mls_node* y = mls_test::nodes_of_type(DBRT_OUTPUT).at(0);
+  ASSERT_EQ(y->support.count, 1);
+  EXPECT_EQ(y->support.nodes[0], y->terms[0].node);
+}
+
+TEST_F(Map, ARegisterWithClockEnableAndLoadHasTwoCoverInputs) {
+  open();
+  std::vector<mls_node*> i;
+  for (int k = 0; k < 8; ++k) i.push_back(input());
+  mls_node* p = gate(MLS_OP_AND, {t(i[0]), t(i[1])});
+  mls_node* q = gate(MLS_OP_OR, {t(i[2]), t(i[3])});
+  mls_node* data = gate(MLS_OP_XOR, {t(p), t(q)});
+  std::vector<mls_term> ports(MLS_REGISTER_SLOTS, mls_term{0, nullptr});
+  ports[MLS_IN1] = t(data);
+  ports[MLS_CLK] = t(i[4]);
+  ports[MLS_CLKEN] = t(i[5]);
+  ports[MLS_ADATA] = t(i[6]);
+  ports[MLS_ALOAD] = t(i[7], true);
+  mls_node* r = dffe(ports);
+  output(r);
+  mls_reset_area_and_delay_costs();
+  mls_find_lut_support(r, 0);
+  // Absorbing the XOR would take four inputs: the cover is the data node,
+  // followed by the clock enable and the load data.
+  ASSERT_EQ(r->support.count, 3);
+  EXPECT_EQ(r->support.nodes[0], data);
+  EXPECT_EQ(r->support.nodes[1], i[5]);
+  EXPECT_EQ(r->support.nodes[2], i[6]);
+  for (mls_node* n : {p, q, i[5], i[6]}) EXPECT_EQ(n->flags & (MLS_NF_TMP1 | MLS_NF_MARK1), 0u);
+}
+
+TEST_F(Map, DelayWeightsStartByOptimizeSettingAndGrowWithNegativeSlack) {
+  open();
+  mls_node* a = input();
+  mls_node* g = gate(MLS_OP_AND, {t(a), t(a, true)});
+  output(g);
+  for (int optimize : {5, 10}) {
+    cmp_get_options()->optimize_for_speed = optimize;
+    mls_reset_area_and_delay_costs();
+    EXPECT_EQ(g->dc_cost, optimize == 10 ? 4500 : 1);
+    EXPECT_EQ(g->ac_cost, 1000 + 1000 / g->fanout);
+  }
+  cmp_get_options()->optimize_for_speed = 5;
+  mls_reset_area_and_delay_costs();
+  // A requirement no path meets: every node with negative slack gains one
+  // step, the others keep their weight.
+  g->tpd = 1;
+  const int negative = mls_recalculate_costs();
+  int seen = 0;
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    EXPECT_EQ(n->dc_cost, n->slack < 0 ? 1 + 1500 : 1) << n->id;
+    seen += n->slack < 0;
+  }
+  EXPECT_EQ(negative, seen > 0 ? 1 : 0);
+  EXPECT_GT(seen, 0);
+}
+
+TEST_F(Map, AnInvertedOrHeadsACascadeAndBusyInputsAreRefused) {
+  open();
+  mls_node* a = input();
+  mls_node* b = input();
+  mls_node* o = gate(MLS_OP_OR, {t(a), t(b)});
+  mls_node* root = node(DBRT_WIRE, MLS_OP_NONE, 0, {t(o, true)});
+  find_lut_recurse.root = root;
+  EXPECT_EQ(mls_node_can_be_cascade_root(root), 1);
+  EXPECT_EQ(find_lut_recurse.chain_op, MLS_OP_OR);
+  EXPECT_EQ(root->lut_flags & MLS_LF_ROOT_INVERTED, 0u);  // the term's inversion and the OR's cancel
+  root->lut_flags |= MLS_LF_CASCADE_ROOT_OK;
+  find_lut_recurse.chain_depth = 0;
+  mls_node* c = gate(MLS_OP_AND, {t(a), t(b)});
+  mls_node* user = gate(MLS_OP_AND, {t(c), t(a)});
+  ASSERT_EQ(c->fanout, 1);
+  EXPECT_EQ(mls_node_can_be_cascade_in(root, c), 1);
+  gate(MLS_OP_OR, {t(c), t(b)});  // a second use
+  EXPECT_EQ(mls_node_can_be_cascade_in(root, c), 0);
+  (void)user;
+  // Chain length 2 with one cell above the root: a candidate one deep is refused.
+  mls_node* d = gate(MLS_OP_AND, {t(a), t(b, true)});
+  gate(MLS_OP_OR, {t(d), t(a)});
+  d->cascade_depth = 1;
+  EXPECT_EQ(mls_node_can_be_cascade_in(root, d), 1);
+  find_lut_recurse.chain_depth = 1;
+  EXPECT_EQ(mls_node_can_be_cascade_in(root, d), 0);
+}
+
+TEST_F(Map, SupportsOfNonModulesModuleFanoutAndUnusedSupport) {
+  open();
+  std::vector<mls_node*> m;
+  for (int k = 0; k < 5; ++k) m.push_back(input());
+  // A non-module reading five modules, or a cascade module, has no support.
+  mls_node* wide = gate(MLS_OP_AND, {t(gate(MLS_OP_AND, {t(m[0]), t(m[1]), t(m[2])})), t(m[3]), t(m[4])});
+  mls_node* narrow = gate(MLS_OP_OR, {t(m[0]), t(m[1])});
+  mls_node* casc = gate(MLS_OP_OR, {t(m[2]), t(m[3])});
+  m[3]->flags |= MLS_NF_CASCADE;
+  mls_get_all_trivial_supports();
+  EXPECT_EQ(wide->support.count, 0);
+  EXPECT_EQ(support_of(narrow), (std::set<mls_node*>{m[0], m[1]}));
+  EXPECT_EQ(casc->support.count, 0);
+  m[3]->flags &= ~MLS_NF_CASCADE;
+
+  // A module reads an inner node that is not a module yet: clearing unused
+  // support makes it a soft module.
+  mls_node* inner = gate(MLS_OP_XOR, {t(m[0]), t(m[1])});
+  mls_node* top = with_support(gate(MLS_OP_AND, {t(inner), t(m[2])}), {inner, m[2], m[4]});
+  top->flags |= MLS_NF_SOFT;
+  with_support(output(top), {top});
+  mls_clear_all_unused_support(0);
+  EXPECT_NE(inner->flags & MLS_NF_SOFT, 0u);
+  EXPECT_EQ(support_of(top), (std::set<mls_node*>{inner, m[2]}));  // m[4] is not read
+  EXPECT_EQ(top->support_count, 2);
+
+  // A soft module that no pin reaches fails the consistency check.
+  mls_compute_module_fanout();
+  mls_node* lost = with_support(gate(MLS_OP_AND, {t(m[3]), t(m[4])}), {m[3], m[4]});
+  lost->flags |= MLS_NF_SOFT;
+  EXPECT_FALSE(ends_normally([] { mls_check_module_fanout(); }));
+}
+
+// --- Deep networks ------------------------------------------------------------------------------------
+
+// Long chains map without exhausting the program's stack: every walk over
+// fanin cones keeps its own stack.
+TEST_F(Map, AChainOfTwoHundredThousandGatesMaps) {
+  open();
+  std::vector<mls_node*> x;
+  for (int k = 0; k < 16; ++k) x.push_back(input());
+  mls_node* prev = x[0];
+  for (int k = 1; k <= 200000; ++k)
+    prev = gate(k % 2 ? MLS_OP_AND : MLS_OP_XOR, {t(prev), t(x[k % 16], k % 3 == 0)});
+  output(prev);
+  mls_sort_by_dag_order();
+  EXPECT_TRUE(ends_normally([] { mls_lut_technology_mapping(); }));
+  int modules = 0;
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    if (!mls_is_module(n)) continue;
+    ++modules;
+    EXPECT_LE(n->support.count, 4);
+  }
+  EXPECT_GT(modules, 200000 / 3);
+}
+
+}  // namespace

@@ -321,8 +321,9 @@ bool is_new(const mls_node* r, int slot) {
 
 bool fits_other(const Counts& c, bool new_clk, bool new_clr) {
   const ddf_aux_hdr& h = mls_ddf.aux_hdr;
-  const int clk_over = (c.clocks < h.periph_clk ? 0 : c.clocks - h.periph_clk) + (new_clk ? 1 : 0);
-  const int clr_over = (c.clears < h.periph_clr ? 0 : c.clears - h.periph_clr) + (new_clr ? 1 : 0);
+  // Signals beyond the dedicated lines, the new one included.
+  const int clk_over = c.clocks < h.periph_clk ? 0 : c.clocks - h.periph_clk + (new_clk ? 1 : 0);
+  const int clr_over = c.clears < h.periph_clr ? 0 : c.clears - h.periph_clr + (new_clr ? 1 : 0);
   const int overflow = clk_over + clr_over;
   if (overflow > 0 && h.periph_oe + h.periph_oe_clk + h.periph_oe_clr < c.oes + overflow) return false;
   if (new_clk && c.clocks >= h.periph_clk + h.periph_oe_clk) return false;

@@ -48,6 +48,15 @@ TEST_P(Generated, EveryOptimisationStepKeepsTheLogicAndTwoRunsAgree) {
   EXPECT_TRUE(run_stage());
   for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
   EXPECT_EQ(mls_number_of_errors_reported, lut ? 0 : 1);
+  // The cells, read from their records alone, compute what the database
+  // does.  (Registers whose preset became a clear store their complement,
+  // which the records do not tell the oracle: that design is compared
+  // through the network above.)
+  if (lut && std::string(GetParam().name) != "registers_loom") {
+    auto database = mls_eval::database_model(mls_eval::free_storage());
+    auto cells = mls_eval::cell_model(mls_eval::free_storage());
+    EXPECT_EQ(mls_eval::compare(*database, *cells, 4096, 12), "");
+  }
   const std::string first = qls_test::read_file(dir_.file("top.eqn"));
   EXPECT_NE(first.find("INORDER"), std::string::npos);
   mls_test::stop_watching();

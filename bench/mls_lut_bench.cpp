@@ -51,7 +51,9 @@ std::pair<long, long> written_cells() {
   for (std::int32_t c : all)
     if (is_lut_cell(db_rec<db_rdf>(c)) && !(db_rec<db_rdf>(c)->rdf_bits & RDFPIN)) ++cells;
   // Levels by relaxation: a register's or pin's output starts a path.
-  auto starts = [](const db_rdf* r) { return r->reg_id != 0 || (r->rdf_bits & RDFPIN) != 0; };
+  auto starts = [](const db_rdf* r) {
+    return r->resource == DBRT_DFFE || r->resource == DBRT_LATCH || (r->rdf_bits & RDFPIN) != 0;
+  };
   long longest = 0;
   for (int round = 0; changed && round < 100000; ++round) {
     changed = false;

@@ -4,8 +4,9 @@
 // same circuits as BLIF with two scripts, `strash; dch; if -K 4` and
 // `strash; <resyn2>; if -K 4`.  Counters: our cells with a look-up table
 // and the depth in cells between pins and registers (carry and cascade
-// hops count as cells); ABC's LUT count and levels from print_stats.  The
-// target: our time summed over the set at most ABC's dch script's.
+// hops count as cells), and the share of mapping and write-back; ABC's LUT
+// count and levels from print_stats.  The target: our time summed over the
+// set at most ABC's dch script's.
 
 #include <benchmark/benchmark.h>
 
@@ -25,12 +26,13 @@ namespace {
 // --- Our run --------------------------------------------------------------------------------------
 
 struct Watch {
-  std::chrono::steady_clock::time_point start, end;
+  std::chrono::steady_clock::time_point start, mapping, end;
 };
 Watch watch;
 
 void on_step(int step) {
   if (step == 8) watch.start = std::chrono::steady_clock::now();
+  if (step == 31) watch.mapping = std::chrono::steady_clock::now();
   if (step == 39) watch.end = std::chrono::steady_clock::now();
 }
 
@@ -93,6 +95,8 @@ void BM_Ours(benchmark::State& state, const Maker& make) {
   }
   state.counters["luts"] = static_cast<double>(figures.first);
   state.counters["depth"] = static_cast<double>(figures.second);
+  // The share of mapping and write-back (steps 32 to 39) in milliseconds.
+  state.counters["mapping_ms"] = std::chrono::duration<double, std::milli>(watch.end - watch.mapping).count();
 }
 
 // --- ABC -----------------------------------------------------------------------------------------

@@ -105,7 +105,8 @@ int mls_node_can_be_cascade_root(mls_node* n) {
 
 int mls_node_can_be_cascade_in(mls_node* p, mls_node* c) {
   const mls_node* r = find_lut_recurse.root;
-  const bool inv = ((r->lut_flags & MLS_LF_ROOT_INVERTED) != 0) != ((c->lut_flags & MLS_LF_TERM_INVERTED) != 0);
+  const bool inv =
+      ((r->lut_flags & MLS_LF_ROOT_INVERTED) != 0) != ((c->lut_flags & MLS_LF_TERM_INVERTED) != 0);
   if (!(p->lut_flags & MLS_LF_CASCADE_ROOT_OK)) return 0;
   if (r->cascade_in != nullptr && r->cascade_in != c) return 0;
   if (c->cascade_depth + find_lut_recurse.chain_depth >= cascade_chain_length(r)) return 0;

@@ -48,7 +48,8 @@ void mls_dag_map_luts() {
   mls_sort_by_dag_order();
   mls_mark_carry_in_carry_out();
   mls_find_all_shared_supports();
-  mls_clear_all_node_flags(MLS_NF_TMP3 | MLS_NF_TMP1 | MLS_NF_MARK2 | MLS_NF_MARK1 | MLS_NF_MARK | MLS_NF_VISIT);
+  mls_clear_all_node_flags(MLS_NF_TMP3 | MLS_NF_TMP1 | MLS_NF_MARK2 | MLS_NF_MARK1 | MLS_NF_MARK |
+                           MLS_NF_VISIT);
   mls_debug_dump("Before mls_dag_map_luts()", 95, 2);
   mls_reset_area_and_delay_costs();
   mls_reset_module_fanout();
@@ -263,7 +264,8 @@ namespace {
 
 // Clears the listing marks from the list head up to rest.
 void unlist(mls_node* head, mls_node* rest) {
-  for (mls_node* n = head; n != nullptr && n != rest; n = n->chain_next) n->flags &= ~(MLS_NF_TMP1 | MLS_NF_MARK1);
+  for (mls_node* n = head; n != nullptr && n != rest; n = n->chain_next)
+    n->flags &= ~(MLS_NF_TMP1 | MLS_NF_MARK1);
 }
 
 void continue_with(mls_node* x, mls_node* list, int added, int first_level, Cover k) {
@@ -285,7 +287,8 @@ void expand(mls_node* x, Cover k) {
     mls_node* list = rest;
     int added = 0;
     Cover by_fanins = k;
-    if (x->term_count > 1) added += mls_add_term_to_child_list(x, x->terms[1], &list, &by_fanins.cascade_possible);
+    if (x->term_count > 1)
+      added += mls_add_term_to_child_list(x, x->terms[1], &list, &by_fanins.cascade_possible);
     added += mls_add_term_to_child_list(x, x->terms[0], &list, &by_fanins.cascade_possible);
     continue_with(x, list, added, first_level, by_fanins);
     unlist(list, rest);
@@ -345,7 +348,8 @@ void next_child(mls_node* c, Cover k) {
   if (q != nullptr) {
     ++t.used;
     if (!(q->flags & MLS_NF_BOUNDARY))
-      t.delay = std::max<std::int64_t>(t.delay, std::int64_t{q->delay_cost} + std::min(q->dc_cost, root->dc_cost));
+      t.delay =
+          std::max<std::int64_t>(t.delay, std::int64_t{q->delay_cost} + std::min(q->dc_cost, root->dc_cost));
   }
   t.open = k.open - 1;
   next_child(next, t);
@@ -373,7 +377,8 @@ void mls_update_best_metric(mls_node* cas, int maxin, int used, int penalty, int
     const std::int64_t a = t + area;
     std::int64_t d = delay;
     if (cas != nullptr)
-      d = std::max<std::int64_t>(d, as_cascade ? cas->delay_cost : std::int64_t{cas->delay_cost} + cas->dc_cost);
+      d = std::max<std::int64_t>(d,
+                                 as_cascade ? cas->delay_cost : std::int64_t{cas->delay_cost} + cas->dc_cost);
     if (a + d >= find_lut_recurse.best_metric) return;
     find_lut_recurse.best_metric = a + d;
     if (carry)
@@ -389,7 +394,8 @@ void mls_update_best_metric(mls_node* cas, int maxin, int used, int penalty, int
       r->lut_flags |= MLS_LF_AUTO_CASCADE;
       r->auto_cascade_in = cas;
       cas->auto_cascade_root = r;
-      const bool inv = ((cas->lut_flags & MLS_LF_TERM_INVERTED) != 0) != ((r->lut_flags & MLS_LF_ROOT_INVERTED) != 0);
+      const bool inv =
+          ((cas->lut_flags & MLS_LF_TERM_INVERTED) != 0) != ((r->lut_flags & MLS_LF_ROOT_INVERTED) != 0);
       if (inv)
         r->lut_flags |= MLS_LF_CASCADE_IN_INVERTED;
       else
@@ -474,7 +480,9 @@ void mls_find_all_shared_supports() {
 namespace {
 
 bool stops_list(const mls_node* f) { return (f->flags & (MLS_NF_FIXED | MLS_NF_CARRY)) != 0; }
-bool needs_list(const mls_node* f) { return f != nullptr && !(f->flags & (MLS_NF_FIXED | MLS_NF_CARRY | MLS_NF_DONE)); }
+bool needs_list(const mls_node* f) {
+  return f != nullptr && !(f->flags & (MLS_NF_FIXED | MLS_NF_CARRY | MLS_NF_DONE));
+}
 
 void copy_shared(mls_node* to, const mls_node* from) {
   to->shared = from->shared;

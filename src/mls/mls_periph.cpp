@@ -38,8 +38,12 @@ bool is_dffe(const mls_node* n) { return n != nullptr && n->db_type == DBRT_DFFE
 bool is_peripheral(const mls_node* n) { return (n->flags & MLS_NF_PERIPHERAL) != 0; }
 bool weave() { return (mls_ddf.hdr.flags & MLS_DDF_WEAVE) != 0; }
 
-mls_node* term_node(const mls_node* n, int slot) { return slot < n->term_count ? n->terms[slot].node : nullptr; }
-bool term_inverted(const mls_node* n, int slot) { return slot < n->term_count && mls_is_inverted(n->terms[slot]); }
+mls_node* term_node(const mls_node* n, int slot) {
+  return slot < n->term_count ? n->terms[slot].node : nullptr;
+}
+bool term_inverted(const mls_node* n, int slot) {
+  return slot < n->term_count && mls_is_inverted(n->terms[slot]);
+}
 
 void pair(mls_node* r, mls_node* p) {
   r->dual_io = p;
@@ -75,13 +79,15 @@ std::uint8_t signal_bit(const mls_node* r, int slot) {
 constexpr int kControlSlots[] = {MLS_CLK, MLS_CLR, MLS_CLKEN};
 
 // The database option of the register's record with the fall-backs.
-int database_option(const mls_node* r) { return db_get_synthesis_option(r->src_id, GE_AT_PERIPHERAL_REGISTER, 0); }
+int database_option(const mls_node* r) {
+  return db_get_synthesis_option(r->src_id, GE_AT_PERIPHERAL_REGISTER, 0);
+}
 
 // The conditions every automatic candidate meets.
 bool may_be_candidate(const mls_node* r) {
-  return is_dffe(r) && mls_option(r, GE_AT_PERIPHERAL_REGISTER) != MLS_OPTION_OFF && !mls_term_in_use(r, MLS_ALOAD) &&
-         !mls_term_in_use(r, MLS_PRE) && r->cascade_in == nullptr && r->cascade_out == nullptr &&
-         r->carry_in == nullptr &&
+  return is_dffe(r) && mls_option(r, GE_AT_PERIPHERAL_REGISTER) != MLS_OPTION_OFF &&
+         !mls_term_in_use(r, MLS_ALOAD) && !mls_term_in_use(r, MLS_PRE) && r->cascade_in == nullptr &&
+         r->cascade_out == nullptr && r->carry_in == nullptr &&
          !(r->flags & (MLS_NF_PERIPHERAL | MLS_NF_ABSORB | MLS_NF_CARRY_REDUCED | MLS_NF_MARK)) &&
          database_option(r) == MLS_OPTION_DEFAULT;
 }
@@ -249,7 +255,8 @@ void mls_mark_peripheral_inputs() {
     if (!may_be_candidate(r) || clock_enable_blocks(r) || term_inverted(r, MLS_IN1)) continue;
     mls_node* t = term_node(r, MLS_IN1);
     if (t == nullptr) continue;
-    const bool source = (t->db_type == DBRT_INPUT && t->fanout == 1) || (mls_is_tri_or_opndrn(t) && t->fanout == 2);
+    const bool source =
+        (t->db_type == DBRT_INPUT && t->fanout == 1) || (mls_is_tri_or_opndrn(t) && t->fanout == 2);
     if (!source || t->tri_pin == nullptr || t->tri_pin->dual_io != nullptr) continue;
     r->flags |= MLS_NF_MARK;
     r->fit_flags |= MLS_RES_PERIPH_INP;
@@ -260,7 +267,8 @@ void mls_mark_peripheral_inputs() {
 void mls_mark_peripheral_outputs() {
   for (mls_node* o = mls_node_list; o != nullptr; o = o->next) {
     mls_charge(1);
-    if (!mls_is_output_pin(o) || o->dual_io != nullptr || mls_option(o, GE_AT_PERIPHERAL_REGISTER) == MLS_OPTION_OFF)
+    if (!mls_is_output_pin(o) || o->dual_io != nullptr ||
+        mls_option(o, GE_AT_PERIPHERAL_REGISTER) == MLS_OPTION_OFF)
       continue;
     mls_node* x = o;
     mls_node* d = term_node(o, 0);
@@ -275,8 +283,8 @@ void mls_mark_peripheral_outputs() {
     mls_node* y = term_node(r, MLS_IN1);
     if (y == nullptr) continue;
     if (y == x && !term_inverted(r, MLS_IN1)) --k;
-    const bool inside_ok = y == x || ((y->flags & MLS_NF_HARD) &&
-                                      !(y->flags & (MLS_NF_PERIPHERAL | MLS_NF_PIN | MLS_NF_MARK)));
+    const bool inside_ok =
+        y == x || ((y->flags & MLS_NF_HARD) && !(y->flags & (MLS_NF_PERIPHERAL | MLS_NF_PIN | MLS_NF_MARK)));
     if ((r->fanout == 1 || k == 0) && inside_ok) {
       r->flags |= MLS_NF_MARK;
       r->fit_flags |= MLS_RES_PERIPH_OUT;
@@ -341,9 +349,10 @@ void choose(bool weave_rules) {
     for (mls_node* r = mls_node_list; r != nullptr; r = r->next) {
       mls_charge(1);
       if (!(r->flags & MLS_NF_MARK)) continue;
-      const bool nclk = is_new(r, MLS_CLK), nclr = is_new(r, MLS_CLR), nen = weave_rules && is_new(r, MLS_CLKEN);
-      const bool fits = weave_rules ? mls_does_fit_in_periphery(c.clocks, c.clears, c.oes, c.clock_enables, nclk,
-                                                                 nclr, nen) != 0
+      const bool nclk = is_new(r, MLS_CLK), nclr = is_new(r, MLS_CLR),
+                 nen = weave_rules && is_new(r, MLS_CLKEN);
+      const bool fits = weave_rules ? mls_does_fit_in_periphery(c.clocks, c.clears, c.oes, c.clock_enables,
+                                                                nclk, nclr, nen) != 0
                                     : fits_other(c, nclk, nclr);
       if (!fits) {
         drop_candidate(r);
@@ -381,8 +390,8 @@ void choose(bool weave_rules) {
 void mls_choose_peripheral_signals() { choose(false); }
 void mls_choose_peripheral_signals_weave() { choose(true); }
 
-int mls_does_fit_in_periphery(int clocks, int clears, int oes, int clock_enables, int new_clock, int new_clear,
-                              int new_clock_enable) {
+int mls_does_fit_in_periphery(int clocks, int clears, int oes, int clock_enables, int new_clock,
+                              int new_clear, int new_clock_enable) {
   const ddf_aux_hdr& h = mls_ddf.aux_hdr;
   const int c = clocks + (new_clock ? 1 : 0);
   const int r = clears + (new_clear ? 1 : 0);

@@ -16,7 +16,13 @@
 namespace {
 
 using ls_test::make_gate;
+using mls_test::new_dffe;
+using mls_test::new_gate;
+using mls_test::new_input;
+using mls_test::new_node;
+using mls_test::new_output;
 using mls_test::node_of;
+using mls_test::use;
 
 class Map : public mls_test::Run {
  protected:
@@ -31,22 +37,6 @@ class Map : public mls_test::Run {
   }
 
   // --- In-memory networks ---------------------------------------------------------------------------
-  static mls_node* node(std::int32_t type, std::int32_t op, std::uint32_t flags, std::vector<mls_term> terms) {
-    mls_node* n = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
-    n->db_type = type;
-    n->op = op;
-    n->flags |= flags;
-    n->options.cascade_length = 2;
-    return n;
-  }
-  static mls_term t(mls_node* n, bool inverted = false) { return {inverted ? MLS_TF_INVERT : 0u, n}; }
-  static mls_node* input() {
-    return node(DBRT_INPUT, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED | MLS_NF_BOUNDARY, {});
-  }
-  static mls_node* output(mls_node* from) {
-    return node(DBRT_OUTPUT, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED, {t(from)});
-  }
-  static mls_node* gate(std::int32_t op, std::vector<mls_term> terms) { return node(DBRT_WIRE, op, 0, terms); }
   // A gate whose support is already known (as decomposition leaves it).
   static mls_node* with_support(mls_node* n, std::initializer_list<mls_node*> support) {
     for (mls_node* s : support) mls_add_node_to_support(s, &n->support);
@@ -55,14 +45,6 @@ class Map : public mls_test::Run {
   static std::set<mls_node*> support_of(const mls_node* n) {
     return {n->support.nodes, n->support.nodes + n->support.count};
   }
-  // A register in port order; missing ports are VCC.
-  static mls_node* dffe(std::vector<mls_term> ports) {
-    ports.resize(MLS_REGISTER_SLOTS, mls_term{0, nullptr});
-    mls_node* r = node(DBRT_DFFE, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_FIXED | MLS_NF_BOUNDARY, ports);
-    r->is_register = 1;
-    return r;
-  }
-
   // --- Networks from database records ---------------------------------------------------------------
   std::int32_t in(const std::string& name) { return mls_test::make_input(name); }
   // The network read and brought to the form mapping meets; its logic is
@@ -113,10 +95,10 @@ TEST_F(Map, AWideAndTakesFourCellsOfAtMostFourInputs) {
 
 TEST_F(Map, TwoTermGatesMergeIntoTheirOwnSupportAndInputsGetNone) {
   open();
-  mls_node* a = input();
-  mls_node* b = input();
-  mls_node* g = gate(MLS_OP_AND, {t(a), t(b, true)});
-  output(g);
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* g = new_gate(MLS_OP_AND, {use(a), use(b, true)});
+  new_output(g);
   const int before = mls_number_of_nodes_created;
   mls_decompose_node(a);
   EXPECT_EQ(a->support.count, 0);
@@ -130,11 +112,11 @@ TEST_F(Map, TwoTermGatesMergeIntoTheirOwnSupportAndInputsGetNone) {
 TEST_F(Map, SmallFaninsArePendingAndMergedBySize) {
   open();
   std::vector<mls_node*> i;
-  for (int k = 0; k < 8; ++k) i.push_back(input());
+  for (int k = 0; k < 8; ++k) i.push_back(new_input());
   // Sizes 1, 2 and 1 pending in that order: the second size-1 fanin
   // merges the first with the size-2 fanin into a three-input sub-gate.
-  mls_node* two = with_support(gate(MLS_OP_OR, {t(i[1]), t(i[2])}), {i[1], i[2]});
-  mls_node* g = gate(MLS_OP_AND, {t(i[0]), t(two), t(i[3])});
+  mls_node* two = with_support(new_gate(MLS_OP_OR, {use(i[1]), use(i[2])}), {i[1], i[2]});
+  mls_node* g = new_gate(MLS_OP_AND, {use(i[0]), use(two), use(i[3])});
   for (mls_node* f : {i[0], i[3]}) f->lut_flags |= MLS_LF_LUT_INPUT;
   mls_merge_1_and_2_input_gates(g);
   ASSERT_EQ(g->term_count, 2);
@@ -145,9 +127,9 @@ TEST_F(Map, SmallFaninsArePendingAndMergedBySize) {
 
   // Two last fanins of size 3: the first (equal sizes) becomes a cell
   // input, then the pair fits.
-  mls_node* x = with_support(gate(MLS_OP_OR, {t(i[4]), t(i[5])}), {i[4], i[5], i[6]});
-  mls_node* y = with_support(gate(MLS_OP_XOR, {t(i[7]), t(i[6])}), {i[7], i[0], i[1]});
-  mls_node* h = gate(MLS_OP_AND, {t(x), t(y)});
+  mls_node* x = with_support(new_gate(MLS_OP_OR, {use(i[4]), use(i[5])}), {i[4], i[5], i[6]});
+  mls_node* y = with_support(new_gate(MLS_OP_XOR, {use(i[7]), use(i[6])}), {i[7], i[0], i[1]});
+  mls_node* h = new_gate(MLS_OP_AND, {use(x), use(y)});
   mls_merge_2_input_node(h);
   EXPECT_NE(x->lut_flags & MLS_LF_LUT_INPUT, 0u);
   EXPECT_EQ(y->lut_flags & MLS_LF_LUT_INPUT, 0u);
@@ -156,14 +138,14 @@ TEST_F(Map, SmallFaninsArePendingAndMergedBySize) {
 
 TEST_F(Map, FaninsOfOneCarryChainGetTheirOwnSubGate) {
   open();
-  mls_node* a = input();
-  mls_node* b = input();
-  mls_node* c = input();
-  mls_node* carry = node(DBRT_CARRY, MLS_OP_NONE, MLS_NF_CARRY | MLS_NF_HARD, {t(a)});
-  mls_node* f1 = gate(MLS_OP_AND, {t(carry), t(b)});
-  mls_node* f2 = gate(MLS_OP_OR, {t(carry), t(c)});
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* c = new_input();
+  mls_node* carry = new_node(DBRT_CARRY, MLS_OP_NONE, MLS_NF_CARRY | MLS_NF_HARD, {use(a)});
+  mls_node* f1 = new_gate(MLS_OP_AND, {use(carry), use(b)});
+  mls_node* f2 = new_gate(MLS_OP_OR, {use(carry), use(c)});
   f1->carry_in = f2->carry_in = carry;
-  mls_node* g = gate(MLS_OP_XOR, {t(f1), t(f2), t(a)});
+  mls_node* g = new_gate(MLS_OP_XOR, {use(f1), use(f2), use(a)});
   mls_merge_gates_sharing_carrys(g);
   ASSERT_EQ(g->term_count, 2);
   EXPECT_EQ(g->terms[0].node, a);
@@ -172,7 +154,7 @@ TEST_F(Map, FaninsOfOneCarryChainGetTheirOwnSubGate) {
   EXPECT_EQ(sub->op, MLS_OP_XOR);
   EXPECT_EQ(sub->term_count, 2);
   // A gate whose fanins all belong to the chain stays whole.
-  mls_node* whole = gate(MLS_OP_AND, {t(f1), t(f2)});
+  mls_node* whole = new_gate(MLS_OP_AND, {use(f1), use(f2)});
   mls_merge_gates_sharing_carrys(whole);
   EXPECT_EQ(whole->term_count, 2);
   EXPECT_EQ(whole->terms[0].node, f1);
@@ -184,16 +166,17 @@ TEST_F(Map, ARegisterWhoseLoadNeedsAFifthInputGetsItsDataCell) {
     mls_clean_up();
     open();
     std::vector<mls_node*> i;
-    for (int k = 0; k < 6; ++k) i.push_back(input());
-    mls_node* d = with_support(gate(MLS_OP_AND, {t(i[0]), t(i[1]), t(i[2]), t(i[3])}), {i[0], i[1], i[2], i[3]});
+    for (int k = 0; k < 6; ++k) i.push_back(new_input());
+    mls_node* d = with_support(new_gate(MLS_OP_AND, {use(i[0]), use(i[1]), use(i[2]), use(i[3])}),
+                               {i[0], i[1], i[2], i[3]});
     std::vector<mls_term> ports(MLS_REGISTER_SLOTS, mls_term{0, nullptr});
-    ports[MLS_IN1] = t(d);
-    ports[MLS_CLK] = t(i[4]);
+    ports[MLS_IN1] = use(d);
+    ports[MLS_CLK] = use(i[4]);
     if (load) {
-      ports[MLS_ADATA] = t(i[5]);
-      ports[MLS_ALOAD] = t(i[0], true);
+      ports[MLS_ADATA] = use(i[5]);
+      ports[MLS_ALOAD] = use(i[0], true);
     }
-    mls_node* r = dffe(ports);
+    mls_node* r = new_dffe(ports);
     mls_decompose_node(r);
     if (load) {
       EXPECT_EQ(support_of(r), (std::set<mls_node*>{d}));
@@ -206,20 +189,20 @@ TEST_F(Map, ARegisterWhoseLoadNeedsAFifthInputGetsItsDataCell) {
 
 TEST_F(Map, FaninsSharingSupportAreMarkedAndTheirOwnChainSortsLast) {
   open();
-  mls_node* a = input();
-  mls_node* b = input();
-  mls_node* c = input();
-  mls_node* x = with_support(gate(MLS_OP_AND, {t(a), t(b)}), {a, b});
-  mls_node* y = with_support(gate(MLS_OP_OR, {t(b), t(c)}), {b, c});
-  mls_node* z = with_support(gate(MLS_OP_OR, {t(c)}), {c});
-  mls_node* g = gate(MLS_OP_AND, {t(x), t(y), t(a)});
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* c = new_input();
+  mls_node* x = with_support(new_gate(MLS_OP_AND, {use(a), use(b)}), {a, b});
+  mls_node* y = with_support(new_gate(MLS_OP_OR, {use(b), use(c)}), {b, c});
+  mls_node* z = with_support(new_gate(MLS_OP_OR, {use(c)}), {c});
+  mls_node* g = new_gate(MLS_OP_AND, {use(x), use(y), use(a)});
   mls_set_shared_support_flags(g);
   EXPECT_NE(x->flags & MLS_NF_TMP1, 0u);
   EXPECT_NE(y->flags & MLS_NF_TMP1, 0u);
   EXPECT_NE(a->flags & MLS_NF_TMP1, 0u);  // hard, and a support member of x
   (void)z;
   // y on the gate's carry chain moves behind the others.
-  mls_node* carry = node(DBRT_CARRY, MLS_OP_NONE, MLS_NF_CARRY | MLS_NF_HARD, {t(c)});
+  mls_node* carry = new_node(DBRT_CARRY, MLS_OP_NONE, MLS_NF_CARRY | MLS_NF_HARD, {use(c)});
   g->carry_in = y->carry_in = carry;
   mls_node* first = g->terms[1].node;
   ASSERT_EQ(first, y);
@@ -245,18 +228,18 @@ TEST_F(Map, APinsCoverIsItsFanin) {
 TEST_F(Map, ARegisterWithClockEnableAndLoadHasTwoCoverInputs) {
   open();
   std::vector<mls_node*> i;
-  for (int k = 0; k < 8; ++k) i.push_back(input());
-  mls_node* p = gate(MLS_OP_AND, {t(i[0]), t(i[1])});
-  mls_node* q = gate(MLS_OP_OR, {t(i[2]), t(i[3])});
-  mls_node* data = gate(MLS_OP_XOR, {t(p), t(q)});
+  for (int k = 0; k < 8; ++k) i.push_back(new_input());
+  mls_node* p = new_gate(MLS_OP_AND, {use(i[0]), use(i[1])});
+  mls_node* q = new_gate(MLS_OP_OR, {use(i[2]), use(i[3])});
+  mls_node* data = new_gate(MLS_OP_XOR, {use(p), use(q)});
   std::vector<mls_term> ports(MLS_REGISTER_SLOTS, mls_term{0, nullptr});
-  ports[MLS_IN1] = t(data);
-  ports[MLS_CLK] = t(i[4]);
-  ports[MLS_CLKEN] = t(i[5]);
-  ports[MLS_ADATA] = t(i[6]);
-  ports[MLS_ALOAD] = t(i[7], true);
-  mls_node* r = dffe(ports);
-  output(r);
+  ports[MLS_IN1] = use(data);
+  ports[MLS_CLK] = use(i[4]);
+  ports[MLS_CLKEN] = use(i[5]);
+  ports[MLS_ADATA] = use(i[6]);
+  ports[MLS_ALOAD] = use(i[7], true);
+  mls_node* r = new_dffe(ports);
+  new_output(r);
   mls_reset_area_and_delay_costs();
   mls_find_lut_support(r, 0);
   // Absorbing the XOR would take four inputs: the cover is the data node,
@@ -270,9 +253,9 @@ TEST_F(Map, ARegisterWithClockEnableAndLoadHasTwoCoverInputs) {
 
 TEST_F(Map, DelayWeightsStartByOptimizeSettingAndGrowWithNegativeSlack) {
   open();
-  mls_node* a = input();
-  mls_node* g = gate(MLS_OP_AND, {t(a), t(a, true)});
-  output(g);
+  mls_node* a = new_input();
+  mls_node* g = new_gate(MLS_OP_AND, {use(a), use(a, true)});
+  new_output(g);
   for (int optimize : {5, 10}) {
     cmp_get_options()->optimize_for_speed = optimize;
     mls_reset_area_and_delay_costs();
@@ -296,26 +279,28 @@ TEST_F(Map, DelayWeightsStartByOptimizeSettingAndGrowWithNegativeSlack) {
 
 TEST_F(Map, AnInvertedOrHeadsACascadeAndBusyInputsAreRefused) {
   open();
-  mls_node* a = input();
-  mls_node* b = input();
-  mls_node* o = gate(MLS_OP_OR, {t(a), t(b)});
-  mls_node* root = node(DBRT_WIRE, MLS_OP_NONE, 0, {t(o, true)});
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* o = new_gate(MLS_OP_OR, {use(a), use(b)});
+  mls_node* root = new_node(DBRT_WIRE, MLS_OP_NONE, 0, {use(o, true)});
   find_lut_recurse.root = root;
+  EXPECT_EQ(mls_node_can_be_cascade_root(root), 0);  // its cascade_chain option is not on
+  mls_set_option(root, GE_AT_CASCADE_CHAIN, MLS_OPTION_ON);
   EXPECT_EQ(mls_node_can_be_cascade_root(root), 1);
   EXPECT_EQ(find_lut_recurse.chain_op, MLS_OP_OR);
   EXPECT_EQ(root->lut_flags & MLS_LF_ROOT_INVERTED, 0u);  // the term's inversion and the OR's cancel
   root->lut_flags |= MLS_LF_CASCADE_ROOT_OK;
   find_lut_recurse.chain_depth = 0;
-  mls_node* c = gate(MLS_OP_AND, {t(a), t(b)});
-  mls_node* user = gate(MLS_OP_AND, {t(c), t(a)});
+  mls_node* c = new_gate(MLS_OP_AND, {use(a), use(b)});
+  mls_node* user = new_gate(MLS_OP_AND, {use(c), use(a)});
   ASSERT_EQ(c->fanout, 1);
   EXPECT_EQ(mls_node_can_be_cascade_in(root, c), 1);
-  gate(MLS_OP_OR, {t(c), t(b)});  // a second use
+  new_gate(MLS_OP_OR, {use(c), use(b)});  // a second use
   EXPECT_EQ(mls_node_can_be_cascade_in(root, c), 0);
   (void)user;
   // Chain length 2 with one cell above the root: a candidate one deep is refused.
-  mls_node* d = gate(MLS_OP_AND, {t(a), t(b, true)});
-  gate(MLS_OP_OR, {t(d), t(a)});
+  mls_node* d = new_gate(MLS_OP_AND, {use(a), use(b, true)});
+  new_gate(MLS_OP_OR, {use(d), use(a)});
   d->cascade_depth = 1;
   EXPECT_EQ(mls_node_can_be_cascade_in(root, d), 1);
   find_lut_recurse.chain_depth = 1;
@@ -325,11 +310,12 @@ TEST_F(Map, AnInvertedOrHeadsACascadeAndBusyInputsAreRefused) {
 TEST_F(Map, SupportsOfNonModulesModuleFanoutAndUnusedSupport) {
   open();
   std::vector<mls_node*> m;
-  for (int k = 0; k < 5; ++k) m.push_back(input());
+  for (int k = 0; k < 5; ++k) m.push_back(new_input());
   // A non-module reading five modules, or a cascade module, has no support.
-  mls_node* wide = gate(MLS_OP_AND, {t(gate(MLS_OP_AND, {t(m[0]), t(m[1]), t(m[2])})), t(m[3]), t(m[4])});
-  mls_node* narrow = gate(MLS_OP_OR, {t(m[0]), t(m[1])});
-  mls_node* casc = gate(MLS_OP_OR, {t(m[2]), t(m[3])});
+  mls_node* wide = new_gate(
+      MLS_OP_AND, {use(new_gate(MLS_OP_AND, {use(m[0]), use(m[1]), use(m[2])})), use(m[3]), use(m[4])});
+  mls_node* narrow = new_gate(MLS_OP_OR, {use(m[0]), use(m[1])});
+  mls_node* casc = new_gate(MLS_OP_OR, {use(m[2]), use(m[3])});
   m[3]->flags |= MLS_NF_CASCADE;
   mls_get_all_trivial_supports();
   EXPECT_EQ(wide->support.count, 0);
@@ -339,10 +325,10 @@ TEST_F(Map, SupportsOfNonModulesModuleFanoutAndUnusedSupport) {
 
   // A module reads an inner node that is not a module yet: clearing unused
   // support makes it a soft module.
-  mls_node* inner = gate(MLS_OP_XOR, {t(m[0]), t(m[1])});
-  mls_node* top = with_support(gate(MLS_OP_AND, {t(inner), t(m[2])}), {inner, m[2], m[4]});
+  mls_node* inner = new_gate(MLS_OP_XOR, {use(m[0]), use(m[1])});
+  mls_node* top = with_support(new_gate(MLS_OP_AND, {use(inner), use(m[2])}), {inner, m[2], m[4]});
   top->flags |= MLS_NF_SOFT;
-  with_support(output(top), {top});
+  with_support(new_output(top), {top});
   mls_clear_all_unused_support(0);
   EXPECT_NE(inner->flags & MLS_NF_SOFT, 0u);
   EXPECT_EQ(support_of(top), (std::set<mls_node*>{inner, m[2]}));  // m[4] is not read
@@ -350,7 +336,7 @@ TEST_F(Map, SupportsOfNonModulesModuleFanoutAndUnusedSupport) {
 
   // A soft module that no pin reaches fails the consistency check.
   mls_compute_module_fanout();
-  mls_node* lost = with_support(gate(MLS_OP_AND, {t(m[3]), t(m[4])}), {m[3], m[4]});
+  mls_node* lost = with_support(new_gate(MLS_OP_AND, {use(m[3]), use(m[4])}), {m[3], m[4]});
   lost->flags |= MLS_NF_SOFT;
   EXPECT_FALSE(ends_normally([] { mls_check_module_fanout(); }));
 }
@@ -362,11 +348,11 @@ TEST_F(Map, SupportsOfNonModulesModuleFanoutAndUnusedSupport) {
 TEST_F(Map, AChainOfTwoHundredThousandGatesMaps) {
   open();
   std::vector<mls_node*> x;
-  for (int k = 0; k < 16; ++k) x.push_back(input());
+  for (int k = 0; k < 16; ++k) x.push_back(new_input());
   mls_node* prev = x[0];
   for (int k = 1; k <= 200000; ++k)
-    prev = gate(k % 2 ? MLS_OP_AND : MLS_OP_XOR, {t(prev), t(x[k % 16], k % 3 == 0)});
-  output(prev);
+    prev = new_gate(k % 2 ? MLS_OP_AND : MLS_OP_XOR, {use(prev), use(x[k % 16], k % 3 == 0)});
+  new_output(prev);
   mls_sort_by_dag_order();
   EXPECT_TRUE(ends_normally([] { mls_lut_technology_mapping(); }));
   int modules = 0;
@@ -376,6 +362,28 @@ TEST_F(Map, AChainOfTwoHundredThousandGatesMaps) {
     EXPECT_LE(n->support.count, 4);
   }
   EXPECT_GT(modules, 200000 / 3);
+}
+
+TEST_F(Map, AFourThousandBitRippleAdderMaps) {
+  open();
+  mls_node* carry = new_input();
+  std::vector<mls_node*> sums;
+  for (int k = 0; k < 4096; ++k) {
+    mls_node* a = new_input();
+    mls_node* b = new_input();
+    mls_node* half = new_gate(MLS_OP_XOR, {use(a), use(b)});
+    sums.push_back(new_output(new_gate(MLS_OP_XOR, {use(half), use(carry)})));
+    carry = new_gate(MLS_OP_OR, {use(new_gate(MLS_OP_AND, {use(a), use(b)})),
+                                 use(new_gate(MLS_OP_AND, {use(half), use(carry)}))});
+  }
+  new_output(carry);
+  mls_sort_by_dag_order();
+  EXPECT_TRUE(ends_normally([] { mls_lut_technology_mapping(); }));
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+    if (mls_is_module(n)) {
+      EXPECT_LE(n->support.count, 4);
+    }
+  for (mls_node* s : sums) EXPECT_EQ(s->support.count, 1);
 }
 
 }  // namespace

@@ -14,6 +14,10 @@
 
 namespace {
 
+using mls_test::new_input;
+using mls_test::new_output;
+using mls_test::use;
+
 class Periph : public mls_test::Run {
  protected:
   void SetUp() override {
@@ -28,34 +32,24 @@ class Periph : public mls_test::Run {
     mls_ddf.hdr.flags = saved_flags_;
     mls_test::Run::TearDown();
   }
-  static mls_term t(mls_node* n, bool inverted = false) { return {inverted ? MLS_TF_INVERT : 0u, n}; }
+  // Every option of these nodes is not set.
   static mls_node* node(std::int32_t type, std::uint32_t flags, std::vector<mls_term> terms) {
-    mls_node* n = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
-    n->db_type = type;
-    n->op = MLS_OP_NONE;
-    n->flags |= flags;
-    mls_set_option(n, GE_AT_PERIPHERAL_REGISTER, MLS_OPTION_DEFAULT);
-    return n;
+    return mls_test::new_node(type, MLS_OP_NONE, flags, std::move(terms));
   }
-  static mls_node* input() { return node(DBRT_INPUT, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED, {}); }
-  static mls_node* output(mls_node* from, bool inverted = false) {
-    return node(DBRT_OUTPUT, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED, {t(from, inverted)});
+  static mls_node* bidir(mls_node* from) {
+    return node(DBRT_BIDIR, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED, {use(from)});
   }
-  static mls_node* bidir(mls_node* from) { return node(DBRT_BIDIR, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED, {t(from)}); }
   static mls_node* tri(mls_node* data, mls_node* oe) {
-    return node(DBRT_TRI, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED, {t(data), {0, nullptr}, t(oe)});
+    return node(DBRT_TRI, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED, {use(data), {0, nullptr}, use(oe)});
   }
-  static mls_node* gate(mls_node* a) {
-    mls_node* g = node(DBRT_WIRE, 0, {t(a), t(a)});
-    g->op = MLS_OP_AND;
-    return g;
-  }
+  // A gate reading the node (as another use of it).
+  static mls_node* gate(mls_node* a) { return mls_test::new_gate(MLS_OP_AND, {use(a), use(a)}); }
   // A register: data, clock, clear; `user` asks for its I/O cell.
   static mls_node* reg(mls_term data, mls_node* clk, mls_node* clr = nullptr, bool user = true) {
     std::vector<mls_term> ports(MLS_REGISTER_SLOTS, mls_term{0, nullptr});
     ports[MLS_IN1] = data;
-    ports[MLS_CLK] = t(clk);
-    if (clr != nullptr) ports[MLS_CLR] = t(clr);
+    ports[MLS_CLK] = use(clk);
+    if (clr != nullptr) ports[MLS_CLR] = use(clr);
     mls_node* r = node(DBRT_DFFE, MLS_NF_HARD | MLS_NF_FIXED, ports);
     r->is_register = 1;
     if (user) mls_set_option(r, GE_AT_PERIPHERAL_REGISTER, MLS_OPTION_ON);
@@ -83,56 +77,56 @@ TEST_F(Periph, UserRegistersAreCheckedAgainstTheirPins) {
   const Case cases[] = {
       {"preset tied to GND",
        [](mls_node* clk) {
-         mls_node* r = reg(t(input()), clk);
+         mls_node* r = reg(use(new_input()), clk);
          mls_set_gnd(&r->terms[MLS_PRE]);
-         output(r);
+         new_output(r);
          return r;
        },
        MLS_E_PERIPHERAL_PRESET, 0, false},
       {"fed by its pin alone",
        [](mls_node* clk) {
-         mls_node* r = reg(t(input()), clk);
-         output(gate(r));
+         mls_node* r = reg(use(new_input()), clk);
+         new_output(gate(r));
          return r;
        },
        0, MLS_RES_PERIPH_INP | MLS_RES_PERIPH_FBK, true},
       {"fed by a pin that feeds other logic",
        [](mls_node* clk) {
-         mls_node* p = input();
-         output(gate(p));
-         mls_node* r = reg(t(p), clk);
-         output(gate(r));
+         mls_node* p = new_input();
+         new_output(gate(p));
+         mls_node* r = reg(use(p), clk);
+         new_output(gate(r));
          return r;
        },
        MLS_E_PERIPHERAL_SHARED_INPUT, 0, false},
       {"fed inverted by its pin",
        [](mls_node* clk) {
-         mls_node* r = reg(t(input(), true), clk);
-         output(gate(r));
+         mls_node* r = reg(use(new_input(), true), clk);
+         new_output(gate(r));
          return r;
        },
        MLS_E_PERIPHERAL_INVERTED_INPUT, 0, false},
       {"driving its pin and other logic",
        [](mls_node* clk) {
-         mls_node* x = gate(input());
-         mls_node* r = reg(t(x), clk);
-         output(r);
-         output(gate(r));
+         mls_node* x = gate(new_input());
+         mls_node* r = reg(use(x), clk);
+         new_output(r);
+         new_output(gate(r));
          return r;
        },
        0, MLS_RES_PERIPH_OUT | MLS_RES_PERIPH_FBK, true},
       {"driving its pin inverted",
        [](mls_node* clk) {
-         mls_node* r = reg(t(gate(input())), clk);
-         output(r, true);
+         mls_node* r = reg(use(gate(new_input())), clk);
+         new_output(r, true);
          return r;
        },
        MLS_E_PERIPHERAL_INVERTED_OUTPUT, 0, false},
       {"driving the output enable of its own tri-state",
        [](mls_node* clk) {
-         mls_node* r = reg(t(gate(input())), clk);
+         mls_node* r = reg(use(gate(new_input())), clk);
          mls_node* d = tri(r, r);
-         output(d);
+         new_output(d);
          return r;
        },
        0, MLS_RES_PERIPH_OUT | MLS_RES_PERIPH_FBK, true},
@@ -142,7 +136,7 @@ TEST_F(Periph, UserRegistersAreCheckedAgainstTheirPins) {
     mls_clean_up();
     mls_reset_run_state();
     messages().clear();
-    mls_node* r = c.build(input());
+    mls_node* r = c.build(new_input());
     check();
     if (c.message != 0) {
       EXPECT_EQ(count(c.message), 1);
@@ -160,11 +154,11 @@ TEST_F(Periph, UserRegistersAreCheckedAgainstTheirPins) {
 }
 
 TEST_F(Periph, ATriStatePointsToTheFirstOutputElseTheLastBidir) {
-  mls_node* a = input();
-  mls_node* oe = input();
+  mls_node* a = new_input();
+  mls_node* oe = new_input();
   mls_node* d = tri(a, oe);
   mls_node* b1 = bidir(d);
-  mls_node* o = output(d);
+  mls_node* o = new_output(d);
   mls_node* b2 = bidir(d);
   (void)b1;
   (void)b2;
@@ -193,7 +187,7 @@ TEST_F(Periph, AutomaticRegistersTakeSignalsByMetricWithinTheLineCounts) {
   // first two also has a clear.
   const Case cases[] = {
       {"no lines at all", 0, 0, 0, 0, 0, 0},
-      {"one clock line", 1, 0, 0, 0, 0, 1},       // k1 (metric 2) wins; the clear finds no line
+      {"one clock line", 1, 0, 0, 0, 0, 1},  // k1 (metric 2) wins; the clear finds no line
       {"one clock and one clear", 1, 1, 0, 0, 0, 2},
       {"two clocks and a clear", 2, 1, 0, 0, 0, 3},
       {"shared lines carry the overflow", 1, 0, 1, 1, 1, 3},
@@ -207,14 +201,15 @@ TEST_F(Periph, AutomaticRegistersTakeSignalsByMetricWithinTheLineCounts) {
     mls_ddf.aux_hdr.periph_oe_clk = c.oe_clk;
     mls_ddf.aux_hdr.periph_oe = c.oe;
     mls_ddf.aux_hdr.periph_oe_clr = c.oe_clr;
-    mls_node* k1 = input();
-    mls_node* k2 = input();
-    mls_node* clr = input();
-    std::vector<mls_node*> regs = {reg(t(gate(input())), k1, nullptr, false), reg(t(gate(input())), k1, clr, false),
-                                   reg(t(gate(input())), k2, nullptr, false)};
+    mls_node* k1 = new_input();
+    mls_node* k2 = new_input();
+    mls_node* clr = new_input();
+    std::vector<mls_node*> regs = {reg(use(gate(new_input())), k1, nullptr, false),
+                                   reg(use(gate(new_input())), k1, clr, false),
+                                   reg(use(gate(new_input())), k2, nullptr, false)};
     for (mls_node* r : regs) {
       r->terms[MLS_IN1].node->flags |= MLS_NF_HARD;
-      output(r);
+      new_output(r);
     }
     check();
     mls_mark_peripheral_signals();
@@ -238,22 +233,22 @@ TEST_F(Periph, AClockEnableNoUserRegisterChoseKeepsARegisterOutOfOtherFamiliesIo
   mls_ddf.hdr.flags &= ~MLS_DDF_WEAVE;
   mls_ddf.aux_hdr.periph_clk = 4;
   mls_ddf.aux_hdr.periph_clr = 4;
-  mls_node* k = input();
-  mls_node* en = input();
-  mls_node* r = reg(t(gate(input())), k, nullptr, false);
-  r->terms[MLS_CLKEN] = t(en);
+  mls_node* k = new_input();
+  mls_node* en = new_input();
+  mls_node* r = reg(use(gate(new_input())), k, nullptr, false);
+  r->terms[MLS_CLKEN] = use(en);
   ++en->fanout;
   r->terms[MLS_IN1].node->flags |= MLS_NF_HARD;
-  output(r);
+  new_output(r);
   check();
   mls_mark_peripheral_signals();
   mls_auto_peripheral();  // ends, and leaves the register in the logic array
   EXPECT_FALSE(peripheral(r));
   // A user register that chose the same clock enable opens the way.
-  mls_node* u = reg(t(input()), k);
-  u->terms[MLS_CLKEN] = t(en);
+  mls_node* u = reg(use(new_input()), k);
+  u->terms[MLS_CLKEN] = use(en);
   ++en->fanout;
-  output(gate(u));
+  new_output(gate(u));
   check();
   mls_mark_peripheral_signals();
   mls_auto_peripheral();
@@ -274,20 +269,21 @@ TEST_F(Periph, TheWeaveRuleCountsClocksAndClockEnablesOnSharedLines) {
   h.periph_oe = 1;
   EXPECT_EQ(mls_does_fit_in_periphery(1, 0, 0, 0, 1, 0, 0), 1);  // two clocks on clk_or_clken lines
   EXPECT_EQ(mls_does_fit_in_periphery(2, 0, 0, 0, 1, 0, 0), 0);  // a third clock
-  EXPECT_EQ(mls_does_fit_in_periphery(2, 1, 1, 0, 0, 0, 1), 1);  // 2 + 1 enable = 4 shared lines, 1 clear dedicated
+  EXPECT_EQ(mls_does_fit_in_periphery(2, 1, 1, 0, 0, 0, 1),
+            1);  // 2 + 1 enable = 4 shared lines, 1 clear dedicated
   EXPECT_EQ(mls_does_fit_in_periphery(2, 1, 2, 1, 0, 0, 0), 1);  // the second OE takes the last shared line
   EXPECT_EQ(mls_does_fit_in_periphery(2, 2, 2, 1, 0, 0, 0), 0);  // ... which a second clear also needs
   EXPECT_EQ(mls_does_fit_in_periphery(0, 2, 0, 0, 0, 1, 0), 0);  // three clears: two lines take them
 }
 
 TEST_F(Periph, UnreachedNodesLoseTheirModuleAndCarryMarks) {
-  mls_node* a = input();
+  mls_node* a = new_input();
   // A reached sum s whose carry c no module reads any more.
   mls_node* c = gate(a);
   mls_node* s = gate(a);
   s->flags |= MLS_NF_CARRY_REDUCED | MLS_NF_SOFT;
   mls_add_node_to_support(a, &s->support);
-  mls_node* o = output(s);
+  mls_node* o = new_output(s);
   mls_add_node_to_support(s, &o->support);
   c->flags |= MLS_NF_CARRY | MLS_NF_HARD | MLS_NF_CASCADE;
   s->carry_in = c;
@@ -298,7 +294,8 @@ TEST_F(Periph, UnreachedNodesLoseTheirModuleAndCarryMarks) {
   EXPECT_NE(s->flags & MLS_NF_SOFT, 0u);
   EXPECT_EQ(s->carry_in, nullptr);
   EXPECT_EQ(s->carry_dual, nullptr);
-  EXPECT_EQ(c->flags & (MLS_NF_HARD | MLS_NF_SOFT | MLS_NF_CASCADE | MLS_NF_CARRY | MLS_NF_CARRY_REDUCED), 0u);
+  EXPECT_EQ(c->flags & (MLS_NF_HARD | MLS_NF_SOFT | MLS_NF_CASCADE | MLS_NF_CARRY | MLS_NF_CARRY_REDUCED),
+            0u);
   EXPECT_EQ(c->carry_dual, nullptr);
   EXPECT_EQ(c->sum_out, s);  // an unreached node keeps its own links out
 }

@@ -158,6 +158,7 @@ void mls_check_peripheral_inputs() {
   for (mls_node* r = mls_node_list; r != nullptr; r = r->next) {
     mls_charge(1);
     if (!is_peripheral(r)) continue;
+    r->name_suffix = 'p';
     mls_node* t = term_node(r, MLS_IN1);
     if (t == nullptr || (t->db_type != DBRT_INPUT && !mls_is_tri_or_opndrn(t))) continue;
     mls_node* p = t;
@@ -167,7 +168,6 @@ void mls_check_peripheral_inputs() {
       k = t->fanout - ((term_node(t, 0) == r && !term_inverted(t, 0)) ? 2 : 1);
     }
     if (p == nullptr) continue;
-    r->name_suffix = 'p';
     if (term_inverted(r, MLS_IN1)) {
       refuse(r, MLS_E_PERIPHERAL_INVERTED_INPUT, nullptr);
     } else if (k < 2) {

@@ -277,6 +277,31 @@ TEST_F(Map, DelayWeightsStartByOptimizeSettingAndGrowWithNegativeSlack) {
   EXPECT_GT(seen, 0);
 }
 
+// Covering recalculates its costs once before its passes and once after
+// each.  Before the first pass no node is a cell yet and no path has a
+// delay; from then on the gate's cell misses the requirement after every
+// pass: four steps, one per pass, so the fourth pass ran.  A network
+// without negative slack keeps its weights.
+TEST_F(Map, AFourthPassRunsOnlyWithNegativeSlack) {
+  for (bool tight : {true, false}) {
+    SCOPED_TRACE(tight ? "impossible requirement" : "no requirement");
+    mls_clean_up();
+    open();
+    mls_node* a = new_input();
+    mls_node* b = new_input();
+    mls_node* g = new_gate(MLS_OP_XOR, {use(a), use(b)});
+    mls_node* o = new_output(g);
+    if (tight) o->tpd = 1;
+    mls_lut_technology_mapping();
+    if (tight) {
+      ASSERT_LT(g->slack, 0);
+      EXPECT_EQ(g->dc_cost, 1 + 4 * 1500);
+    } else {
+      EXPECT_EQ(g->dc_cost, 1);
+    }
+  }
+}
+
 TEST_F(Map, AnInvertedOrHeadsACascadeAndBusyInputsAreRefused) {
   open();
   mls_node* a = new_input();

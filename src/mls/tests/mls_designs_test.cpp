@@ -108,8 +108,22 @@ TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
   ge_put_cfg("MLS_EQN_FILE", "on");
   EXPECT_TRUE(run_stage());
   for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
-  // The only error: the mapping that is not built yet.
-  EXPECT_EQ(mls_number_of_errors_reported, 1);
+  // A look-up-table part maps and writes its cells; the only error of a
+  // product-term part is its mapping, which is not built yet.
+  EXPECT_EQ(mls_number_of_errors_reported, GetParam().family == mls_test::kLoom ? 0 : 1);
+  if (GetParam().family == mls_test::kLoom && GetParam().design != 2) {
+    // The cells written, read from their records alone (masks over their
+    // inputs), compute what the database does.  (The storage design's state
+    // bits were simplified with the don't-cares of their machines' codes,
+    // which the database reading does not know: its cells are compared
+    // with the network through the steps above.)
+    mls_eval::Options free = mls_eval::free_storage();
+    free.extra_cuts = cuts.extra_cuts;
+    auto database = mls_eval::database_model(free);
+    auto cells = mls_eval::cell_model(free);
+    EXPECT_EQ(mls_eval::compare(*database, *cells), "");
+    EXPECT_TRUE(cells->errors().empty()) << cells->errors().front();
+  }
   const std::string first = qls_test::read_file(file(".eqn"));
   EXPECT_NE(first.find("INORDER"), std::string::npos);
   // A second run on the same database writes the same dump.

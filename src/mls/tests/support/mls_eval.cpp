@@ -431,6 +431,13 @@ class CellModel : public RecordModel {
       if (reg != 0 && is_register_type(r->resource))
         for (Kind k : {Kind::kNext, Kind::kClock, Kind::kClear, Kind::kPreset}) owners_[{k, reg}] = c;
     }
+    // A record cut in the design (a loop closed through a buffer) is cut at
+    // the cell written for it.
+    for (std::int32_t id : options.extra_cuts) {
+      if (cut_record_.count(id) || !db_is_valid_record(id)) continue;
+      const std::int32_t cell = db_rec<db_node>(id)->rdf_id;
+      if (cell != 0) cut_record_[id] = cell;
+    }
     finish(options);
   }
 
@@ -438,12 +445,16 @@ class CellModel : public RecordModel {
     const std::int32_t c = owners_.at(key);
     auto eq = [&](int k) { return ls_oracle::cell_input(*ev_, c, k); };
     switch (key.kind) {
-      case Kind::kPinData:
-        return eq(0) != eq(1);
+      case Kind::kPinData: {
+        // A pin written in its register's cell gives the register's output.
+        const db_rdf* r = db_rec<db_rdf>(c);
+        if (ls_oracle::is_lut_cell(c) && r->reg_id != 0 && is_register_type(r->resource)) return ev_->value(c);
+        return ls_oracle::cell_data(*ev_, c);
+      }
       case Kind::kPinEnable:
         return eq(MLS_OE);
       case Kind::kNext:
-        return eq(MLS_CLKEN) ? eq(0) != eq(1) : ev_->value(c);
+        return eq(MLS_CLKEN) ? ls_oracle::cell_data(*ev_, c) : ev_->value(c);
       case Kind::kClock:
         return eq(MLS_CLK);
       case Kind::kClear:

@@ -1,0 +1,28 @@
+// The XNF reader on arbitrary bytes: the first byte chooses internal-logic
+// or device-pin buses and whether internal names are translated, the rest is
+// the netlist.  Every message is reported through the compiler layer without
+// a shell; nothing may read outside the text, loop for ever or leak.  Each
+// primitive's printable name is taken afterwards, as the writers do.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "errhand/eh.h"
+#include "x2c/x2c_internal.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  x2c_begin();
+  x2c_emulate_tbuf = (data[0] & 1) != 0 ? 0 : 1;
+  x2c_translate_nodenames = (data[0] & 2) != 0 ? 0 : 1;
+  const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  eh_run_under_catch_point([&] {
+    if (x2c_load_xnf_text(text, "fuzz.xnf") != 0) {
+      for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+        if (!p->name.empty()) x2c_printable_primitive_name(p);
+      }
+    }
+  });
+  x2c_end();
+  return 0;
+}

@@ -1,5 +1,5 @@
-// XNF converter (module 81, "x2c"): reads an XNF netlist into the converter's
-// primitive table.  The shell binds the module entry points; the database
+// XNF converter (module 81, "x2c"): converts an XNF netlist into a compiler
+// netlist.  The shell binds the module entry points; the database
 // builder calls x2c_root for every XNF design and x2c_end from its clean-up.
 #pragma once
 
@@ -8,8 +8,8 @@
 int x2c_DllEntry();
 int x2c_qls_debug(int value);
 
-// Converts one XNF netlist.  The netlist writers are not built yet: after a
-// clean read the conversion reports that they are not available and fails.
+// Converts one XNF netlist into a compiler netlist (actions 1 and 2); the
+// text design export is not built yet and reports so when asked for.
 int x2c_root(const char* xnf_path, const char* cnf_path, int action);
 void x2c_end();
 

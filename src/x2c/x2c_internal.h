@@ -161,6 +161,11 @@ extern int x2c_ram_block_count;
 // Messages of module 81 and the general file messages.
 inline constexpr msg_id kX2cMStart = 0x4D510012;          // M 81/18
 inline constexpr msg_id kX2cENoPins = 0x45510002;         // E 81/2 file
+inline constexpr msg_id kX2cENoNet = 0x45510004;          // E 81/4 owner
+inline constexpr msg_id kX2cESymbolTableFull = 0x45510006; // E 81/6
+inline constexpr msg_id kX2cEBadEquation = 0x45510007;    // E 81/7 equation
+inline constexpr msg_id kX2cMConnectedPins = 0x4D510011;  // M 81/17 names
+inline constexpr msg_id kX2cFWriteFailed = 0x460D000B;    // F 13/11 path
 inline constexpr msg_id kX2cESyntax = 0x45510003;         // E 81/3 line, file, text
 inline constexpr msg_id kX2cEUnsupported = 0x45510005;    // E 81/5 type, instance
 inline constexpr msg_id kX2cWSyntax = 0x57510008;         // W 81/8 line, file, text
@@ -200,6 +205,9 @@ int x2c_get_hash_key(std::string_view name);
 void x2c_add_primitive(x2c_primitive* p);
 x2c_primitive* x2c_find_primitive(const char* name);
 x2c_primitive* x2c_first_primitive();
+size_t x2c_primitive_count();
+// The primitives filed in p's bucket, oldest first.
+const std::vector<x2c_primitive*>& x2c_bucket_of(const x2c_primitive* p);
 x2c_primitive* x2c_next_primitive(x2c_primitive* p);
 void x2c_clear_all_flags(uint32_t mask);
 const char* x2c_printable_primitive_name(x2c_primitive* p);

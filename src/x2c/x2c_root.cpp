@@ -1,7 +1,7 @@
 // Driver of the XNF converter.
 
 #include "mw/mw_win.h"
-#include "x2c/x2c_internal.h"
+#include "x2c/x2c_cnf.h"
 
 int x2c_qls_debug(int value) {
   MessageBeep(0);
@@ -16,15 +16,24 @@ int x2c_root(const char* xnf_path, const char* cnf_path, int action) {
   x2c_info(kX2cMStart);
   x2c_set_options();
   x2c_advance_meter(10);
-  if (cnf_path != nullptr) x2c_cnf_filename = cnf_path;
   int result = x2c_load_xnf(xnf_path);
   x2c_advance_meter(20);
   if (result != 0 && !x2c_syntax_error_reported && !x2c_fatal_error_reported) {
-    // The netlist, export, symbol and include writers come with the CNF writer.
-    const char* what = netlist ? "XNF netlist writer" : action == 3 ? "XNF symbol writer" : "XNF include file writer";
-    x2c_error(kX2cEUnbuilt, x2c_xnf_filename.c_str(), what);
+    if (x2c_make_sorted_pin_lists() == 0) x2c_fatal_error(kX2cENoPins, x2c_xnf_filename.c_str());
+    x2c_advance_meter(40);
+    result = 1;
+    if (netlist && x2c_generate_tdf) {
+      // The text design export comes with its own writer.
+      x2c_error(kX2cEUnbuilt, x2c_xnf_filename.c_str(), "text design export writer");
+      result = 0;
+    }
+    // XNF designs get no symbol or include file: those actions give 0.
+    const bool clean = !x2c_syntax_error_reported && !x2c_fatal_error_reported;
+    result = netlist && result != 0 && clean ? x2c_write_cnf(cnf_path) : 0;
+    x2c_advance_meter(70);
+  } else {
+    result = 0;
   }
-  result = 0;
   x2c_end();
   x2c_advance_meter(100);
   return result;

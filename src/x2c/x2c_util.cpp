@@ -14,7 +14,7 @@
 #include "dbb/dbb.h"
 #include "errhand/eh.h"
 #include "cmpw/cmp_sequencer.h"
-#include "x2c/x2c_internal.h"
+#include "x2c/x2c_cnf.h"
 
 int x2c_emulate_tbuf = 1;
 int x2c_translate_nodenames = 1;
@@ -71,6 +71,7 @@ void x2c_begin() {
 }
 
 void x2c_end() {
+  x2c_cnf_reset();
   arena.clear();
   free_records.clear();
   for (auto& b : buckets) b.clear();
@@ -238,6 +239,12 @@ x2c_primitive* first_from_bucket(size_t bucket) {
 }  // namespace
 
 x2c_primitive* x2c_first_primitive() { return first_from_bucket(0); }
+
+size_t x2c_primitive_count() { return arena.size(); }
+
+const std::vector<x2c_primitive*>& x2c_bucket_of(const x2c_primitive* p) {
+  return buckets[static_cast<size_t>(p->bucket)];
+}
 
 x2c_primitive* x2c_next_primitive(x2c_primitive* p) {
   const auto& bucket = buckets[static_cast<size_t>(p->bucket)];

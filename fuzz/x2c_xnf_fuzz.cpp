@@ -2,13 +2,14 @@
 // or device-pin buses and whether internal names are translated, the rest is
 // the netlist.  Every message is reported through the compiler layer without
 // a shell; nothing may read outside the text, loop for ever or leak.  Each
-// primitive's printable name is taken afterwards, as the writers do.
+// primitive's printable name is taken afterwards, and the CNF writer walks
+// the netlist and builds its records in memory.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "errhand/eh.h"
-#include "x2c/x2c_internal.h"
+#include "x2c/x2c_cnf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -20,6 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (x2c_load_xnf_text(text, "fuzz.xnf") != 0) {
       for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
         if (!p->name.empty()) x2c_printable_primitive_name(p);
+      }
+      // The writer's walk and records, without the file.
+      if (!x2c_syntax_error_reported && !x2c_fatal_error_reported && x2c_make_sorted_pin_lists() != 0) {
+        x2c_cnf_trace_outputs_and_bidir();
       }
     }
   });

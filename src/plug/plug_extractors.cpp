@@ -6,6 +6,7 @@
 #include "odftonet/an.h"
 #include "plug/plug.h"
 #include "tdf2cnf/mdl.h"
+#include "x2c/x2c.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ int compile_odf(const dbb_extract_request& r) {
   return an_compile_odf(r.source_path, r.cnf_path, dbb_dbb_to_a2c_action(r.action));
 }
 
+int convert_xnf(const dbb_extract_request& r) {
+  return x2c_root(r.source_path, r.cnf_path, dbb_dbb_to_x2c_action(r.action));
+}
+
 int extract_schematic(const dbb_extract_request& r) { return g2c_root(r.source_path, r.top_of_tree, r.cnf_path); }
 
 }  // namespace
@@ -26,4 +31,5 @@ void plug_extractors() {
   dbb_plug_extractor(DBB_SRC_GDF, extract_schematic, g2c_c_end);
   dbb_plug_extractor(DBB_SRC_TDF, compile_tdf, mdl_clean_up);
   dbb_plug_extractor(DBB_SRC_SCH, extract_schematic, g2c_c_end);
+  dbb_plug_extractor(DBB_SRC_XNF, convert_xnf, x2c_end);
 }

@@ -41,6 +41,7 @@
 #include "mux/mux.h"
 #include "nam/nam.h"
 #include "odftonet/an.h"
+#include "x2c/x2c.h"
 #include "pargen/pg_parser.h"
 #include "pof2jed/p2j.h"
 #include "primsyn/ps.h"
@@ -164,7 +165,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"tst", qls_unbuilt_dll_entry, qls_unbuilt_attributes<69>, nullptr, nullptr, nullptr, nullptr, nullptr},  // 69
     {"vec", vec_DllEntry, vec_qls_attributes, vec_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 70
     {"wfp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<71>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 71
-    {"x2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<72>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<72>, nullptr},  // 72
+    {"x2c", x2c_DllEntry, x2c_qls_attributes, x2c_qls_init, nullptr, nullptr, x2c_qls_debug, nullptr},  // 72
     {"vhd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<73>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 73
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };

@@ -3,9 +3,12 @@
 // builder calls x2c_root for every XNF design and x2c_end from its clean-up.
 #pragma once
 
-#include <string>
+#include "genlib/ge_module.h"
+#include "mw/mw_types.h"
 
 int x2c_DllEntry();
+int x2c_qls_attributes(mapp_attrib_rec* record);  // module 81, library module, prefix "ml"; 1
+int x2c_qls_init(HWND frame, HWND client, HINSTANCE instance);
 int x2c_qls_debug(int value);
 
 // Converts one XNF netlist into a compiler netlist (actions 1 and 2); the

@@ -1,7 +1,31 @@
 // Driver of the XNF converter.
 
+#include "database/db.h"
 #include "mw/mw_win.h"
 #include "x2c/x2c_cnf.h"
+
+namespace {
+
+// The module's copy of the database's record-type table.
+const db_record_info_t* x2c_db_record_info = nullptr;
+bool registered = false;
+
+}  // namespace
+
+int x2c_qls_attributes(mapp_attrib_rec* record) {
+  if (record == nullptr) return 0;
+  ge_fill_library_attributes(record, 81, 0x8000, 0x8000, "ml");
+  return 1;
+}
+
+int x2c_qls_init(HWND, HWND, HINSTANCE) {
+  x2c_register_string_table();
+  if (!registered) {
+    db_register_ptr_db_record_info(&x2c_db_record_info);
+    registered = true;
+  }
+  return 1;
+}
 
 int x2c_qls_debug(int value) {
   MessageBeep(0);

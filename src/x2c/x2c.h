@@ -10,6 +10,8 @@ int x2c_DllEntry();
 int x2c_qls_attributes(mapp_attrib_rec* record);  // module 81, library module, prefix "ml"; 1
 int x2c_qls_init(HWND frame, HWND client, HINSTANCE instance);
 int x2c_qls_debug(int value);
+// The module table's debug entry, which passes no value.
+int x2c_qls_debug();
 
 // Converts one XNF netlist into a compiler netlist (actions 1 and 2); the
 // text design export is not built yet and reports so when asked for.

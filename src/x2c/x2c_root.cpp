@@ -32,6 +32,8 @@ int x2c_qls_debug(int value) {
   return value;
 }
 
+int x2c_qls_debug() { return x2c_qls_debug(0); }
+
 int x2c_root(const char* xnf_path, const char* cnf_path, int action) {
   x2c_register_string_table();
   const bool netlist = action == 1 || action == 2;

@@ -43,6 +43,7 @@
 #include "odftonet/an.h"
 #include "x2c/x2c.h"
 #include "pargen/pg_parser.h"
+#include "l2p/l2p.h"
 #include "pof2jed/p2j.h"
 #include "primsyn/ps.h"
 #include "prtw/prt.h"
@@ -117,7 +118,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"fed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<21>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 21
     {"ffd", ffd_DllEntry, ffd_qls_attributes, ffd_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 22
     {"fit", fit_DllEntry, fit_qls_attributes, fit_qls_init, nullptr, nullptr, nullptr, nullptr},  // 23
-    {"l2p", qls_unbuilt_dll_entry, qls_unbuilt_attributes<24>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 24
+    {"l2p", l2p_DllEntry, l2p_qls_attributes, l2p_qls_init, nullptr, nullptr, nullptr, nullptr},  // 24
     {"svf", qls_unbuilt_dll_entry, qls_unbuilt_attributes<25>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 25
     {"fsn", fsn_DllEntry, fsn_qls_attributes, fsn_qls_init, nullptr, nullptr, nullptr, nullptr},  // 26
     {"g2c", g2c_DllEntry, g2c_qls_attributes, g2c_qls_init, nullptr, nullptr, nullptr, nullptr},  // 27

@@ -13,8 +13,8 @@ int x2c_qls_debug(int value);
 // The module table's debug entry, which passes no value.
 int x2c_qls_debug();
 
-// Converts one XNF netlist into a compiler netlist (actions 1 and 2); the
-// text design export is not built yet and reports so when asked for.
+// Converts one XNF netlist into a compiler netlist (actions 1 and 2), with
+// a text design export (.tdx) beside the XNF file when the project asks.
 int x2c_root(const char* xnf_path, const char* cnf_path, int action);
 void x2c_end();
 

@@ -223,20 +223,6 @@ void finish_equation(x2c_cnf_node* n) {
   n->record.resize(size);
 }
 
-std::vector<x2c_primitive*> driver_chain(x2c_primitive* p) {
-  std::vector<x2c_primitive*> chain;
-  for (x2c_primitive* d = x2c_find_primitive(p->name.c_str()); d != nullptr; d = d->same_name_next) {
-    if (!x2c_type_ignored(d->type)) chain.push_back(d);
-  }
-  return chain;
-}
-
-bool same_name(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
 // --- Record makers, first phase -------------------------------------------------------------------
 
 int make_record(x2c_primitive* p) {
@@ -250,10 +236,10 @@ int make_record(x2c_primitive* p) {
     return 1;
   } else if ((cls & X2C_T_TBUF) != 0) {
     capacity = 4;
-    for (x2c_primitive* d : driver_chain(p)) capacity += 3 * d->pin_count + 6;
+    for (x2c_primitive* d : x2c_driver_chain(p)) capacity += 3 * d->pin_count + 6;
     p = x2c_find_primitive(p->name.c_str());
   } else if ((cls & X2C_T_WAND) != 0) {
-    capacity = 1 + 3 * static_cast<int32_t>(driver_chain(p).size());
+    capacity = 1 + 3 * static_cast<int32_t>(x2c_driver_chain(p).size());
     p = x2c_find_primitive(p->name.c_str());
   } else {
     // A type with no record of its own cannot drive a net the design reads.
@@ -325,18 +311,7 @@ int complete_simple_logic(x2c_primitive* p) {
 // Fills the inputs of a primitive record (or the inner register of an
 // OUTFFT) from the pins whose ports map into it.
 void fill_inputs(x2c_primitive* p, std::vector<unsigned char>& r, uint32_t mask, int target_pins, bool outfft) {
-  struct Slot {
-    const x2c_pin* first = nullptr;
-    const x2c_pin* second = nullptr;
-  };
-  std::vector<Slot> slots(static_cast<size_t>(std::max(target_pins, 5)));
-  for (const x2c_pin& pin : std::span(p->pins.data(), static_cast<size_t>(p->pin_count))) {
-    if (pin.port <= 0 || pin.port > X2C_PORT_TYPES || (x2c_port_info[pin.port].class_mask & mask) == 0) continue;
-    const int j = x2c_port_info[pin.port].pin_position;
-    if (j < 0 || j >= static_cast<int>(slots.size())) continue;
-    Slot& s = slots[static_cast<size_t>(j)];
-    (s.first == nullptr ? s.first : s.second) = &pin;
-  }
+  const std::vector<x2c_pin_slot> slots = x2c_pin_positions(p, mask, target_pins);
   for (int j = 0; j < target_pins; ++j) {
     const size_t input = static_cast<size_t>(j == 0 ? 0 : j + 1);
     if (j == 0 && outfft) {
@@ -345,7 +320,7 @@ void fill_inputs(x2c_primitive* p, std::vector<unsigned char>& r, uint32_t mask,
       put32(r, 72, x2c_add_cnf_record(std::move(inner), nullptr, true)->cnf_id);
       continue;
     }
-    const Slot& s = slots[static_cast<size_t>(j)];
+    const x2c_pin_slot& s = slots[static_cast<size_t>(j)];
     if (s.first == nullptr) continue;
     int32_t value;
     if (s.second != nullptr) {
@@ -371,7 +346,7 @@ int complete_tri_bus(x2c_primitive* p) {
   x2c_primitive* h = x2c_find_primitive(p->name.c_str());
   x2c_cnf_node* n = node_of(h);
   const auto& t = info(h);
-  const std::vector<x2c_primitive*> chain = driver_chain(h);
+  const std::vector<x2c_primitive*> chain = x2c_driver_chain(h);
   int ok = 1;
   for (size_t k = 0; ok != 0 && k < chain.size(); ++k) {
     x2c_primitive* d = chain[k];
@@ -383,10 +358,7 @@ int complete_tri_bus(x2c_primitive* p) {
     }
     if (ok != 0) ok = add_op(n, kOpClose);
   }
-  // A pull-up on the bus counts wherever it stands in the file.
-  bool pullup = false;
-  for (const x2c_primitive* q : x2c_bucket_of(h)) pullup = pullup || (q->type == X2C_PULLUP && same_name(q->name, h->name));
-  if (ok != 0 && pullup) {
+  if (ok != 0 && x2c_bus_has_pullup(h)) {
     ok = add_op(n, kOpOr) && add_op(n, kOpOpen);
     const int t_pin = x2c_port_info[X2C_P_T].pin_position;
     for (size_t k = 0; ok != 0 && k < chain.size(); ++k) {
@@ -412,7 +384,7 @@ int complete_wand(x2c_primitive* p) {
   x2c_cnf_node* n = node_of(h);
   int ok = 1;
   bool first = true;
-  for (x2c_primitive* d : driver_chain(h)) {
+  for (x2c_primitive* d : x2c_driver_chain(h)) {
     if (d->pin_count != 1) {
       x2c_internal_error("x2ccnf", __LINE__, "WAND primitive doesn't have 1 source: %s",
                          x2c_printable_primitive_name(d));
@@ -436,77 +408,17 @@ int complete_record(x2c_primitive* p) {
   return 0;
 }
 
-// --- The walk -------------------------------------------------------------------------------------
+// --- The walk ---------------------------------------------------------------------------------------
 
-// Follows a pin past buffers and inverters; the primitive whose record the
-// pin needs, or null when there is nothing to make.  *failed is set when the
-// pin runs into a loop of buffers and inverters.
-x2c_primitive* resolve_pin(x2c_primitive* owner, x2c_pin& pin, bool* failed) {
-  size_t steps = 0;
-  for (;;) {
-    if (pin.net == nullptr) {
-      x2c_locate(owner->line);
-      x2c_fatal_error(kX2cENoNet, x2c_printable_primitive_name(owner));
-      return nullptr;
-    }
-    x2c_primitive* q = pin.net;
-    const bool pin_of_design = (q->flags & (X2C_F_INPUT_PIN | X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN)) != 0;
-    if ((q->flags & X2C_F_VISITED) != 0 || pin_of_design || q->pin_count == 0 || q->type == 0) return nullptr;
-    const uint32_t cls = info(q).class_flags;
-    if ((cls & X2C_T_PASS) == 0 && q->type != x2c_get_primitive_type("INV")) return q;
-    if (++steps > x2c_primitive_count()) {
-      x2c_locate(q->line);
-      x2c_syntax_error("Buffers and inverters form a loop through net \"%s\"", q->name.c_str());
-      *failed = true;
-      return nullptr;
-    }
-    if (q->type == x2c_get_primitive_type("INV") || q->pins[0].inverted != 0) pin.inverted ^= 1;
-    pin.net = q->pins[0].net;
-    owner = q;
+// The CNF writer's walk: records made before their inputs and completed after.
+struct CnfHooks final : x2c_walk_hooks {
+  void undriven(x2c_primitive* owner) override {
+    x2c_locate(owner->line);
+    x2c_fatal_error(kX2cENoNet, x2c_printable_primitive_name(owner));
   }
-}
-
-struct Frame {
-  x2c_primitive* q;
-  std::vector<x2c_primitive*> chain;
-  size_t r = 0;
-  size_t k = 0;
+  int open(x2c_primitive* q) override { return make_record(q); }
+  int close(x2c_primitive* q) override { return complete_record(q); }
 };
-
-// Makes q's record and walks back from every pin of its drivers, depth first.
-int walk_from(x2c_primitive* start) {
-  std::vector<Frame> stack;
-  auto open = [&](x2c_primitive* q) {
-    if (make_record(q) == 0) return false;
-    Frame f{q, driver_chain(q)};
-    for (x2c_primitive* d : f.chain) d->flags |= X2C_F_VISITED;
-    stack.push_back(std::move(f));
-    return true;
-  };
-  if (!open(start)) return 0;
-  while (!stack.empty()) {
-    Frame& f = stack.back();
-    if (f.r < f.chain.size()) {
-      x2c_primitive* r = f.chain[f.r];
-      if (f.k >= static_cast<size_t>(r->pin_count)) {
-        ++f.r;
-        f.k = 0;
-        continue;
-      }
-      if (f.r == 0 && f.k == 0) r->flags |= X2C_F_NODE;
-      x2c_pin& pin = r->pins[f.k++];
-      bool failed = false;
-      x2c_primitive* child = resolve_pin(r, pin, &failed);
-      if (failed) return 0;
-      if (child != nullptr && !open(child)) return 0;
-      continue;
-    }
-    x2c_primitive* q = f.q;
-    stack.pop_back();
-    if (complete_record(q) == 0) return 0;
-  }
-  return 1;
-}
 
 }  // namespace
 
@@ -518,17 +430,10 @@ int x2c_cnf_trace_outputs_and_bidir() {
     if (p->cnf_record == nullptr && make_record(p) == 0) return 0;
     pins.push_back(p);
   }
+  CnfHooks hooks;
   for (x2c_primitive* p : pins) {
     if ((p->flags & X2C_F_VISITED) != 0) continue;
-    for (int k = 0; k < p->pin_count; ++k) {
-      bool failed = false;
-      x2c_primitive* child = resolve_pin(p, p->pins[static_cast<size_t>(k)], &failed);
-      p->flags |= X2C_F_VISITED;
-      if (failed) return 0;
-      if (child != nullptr && walk_from(child) == 0) return 0;
-    }
-    p->flags |= X2C_F_VISITED;
-    if (complete_record(p) == 0) return 0;
+    if (x2c_walk_pins(hooks, p) == 0 || complete_record(p) == 0) return 0;
     auto* io = static_cast<x2c_cnf_node*>(p->io_cnf_record);
     if (io == nullptr) {
       x2c_internal_error("x2ccnf", __LINE__, "I/O CNF Record is NULL: %s", x2c_printable_primitive_name(p));

@@ -178,7 +178,6 @@ inline constexpr msg_id kX2cWNotLca2xnf = 0x5751000E;     // W 81/14 file
 inline constexpr msg_id kX2cWInitS = 0x5751000F;          // W 81/15 net
 inline constexpr msg_id kX2cWIgnoredType = 0x57510010;    // W 81/16 type
 inline constexpr msg_id kX2cIInternal = 0x49510013;       // I 81/19 unit, line, text
-inline constexpr msg_id kX2cEUnbuilt = 0x45510014;        // E 81/20 what
 inline constexpr msg_id kX2cFOpenFailed = 0x460D0002;     // F 13/2 path
 inline constexpr msg_id kX2cFOutOfMemory = 0x460D0010;    // F 13/16
 

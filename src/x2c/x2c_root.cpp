@@ -3,6 +3,7 @@
 #include "database/db.h"
 #include "mw/mw_win.h"
 #include "x2c/x2c_cnf.h"
+#include "x2c/x2c_tdf.h"
 
 namespace {
 
@@ -47,12 +48,11 @@ int x2c_root(const char* xnf_path, const char* cnf_path, int action) {
   if (result != 0 && !x2c_syntax_error_reported && !x2c_fatal_error_reported) {
     if (x2c_make_sorted_pin_lists() == 0) x2c_fatal_error(kX2cENoPins, x2c_xnf_filename.c_str());
     x2c_advance_meter(40);
-    result = 1;
-    if (netlist && x2c_generate_tdf) {
-      // The text design export comes with its own writer.
-      x2c_error(kX2cEUnbuilt, x2c_xnf_filename.c_str(), "text design export writer");
-      result = 0;
-    }
+    // The first walk tags the primitives and marks the internal nodes that
+    // both writers name.
+    result = x2c_trace_outputs_and_bidirs(nullptr);
+    x2c_advance_meter(50);
+    if (result != 0 && netlist && x2c_generate_tdf) result = x2c_write_tdf(xnf_path);
     // XNF designs get no symbol or include file: those actions give 0.
     const bool clean = !x2c_syntax_error_reported && !x2c_fatal_error_reported;
     result = netlist && result != 0 && clean ? x2c_write_cnf(cnf_path) : 0;

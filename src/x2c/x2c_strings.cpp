@@ -27,7 +27,6 @@ const MwStringEntry kX2cStrings[] = {
     {17, "\1MML 17\2These tri-state drivers share a bus and are connected as device pins:%s"},
     {18, "\1MML 18\2Converting the XNF netlist"},
     {19, "\1IML 19\2Internal error in %s, line %d: %s"},
-    {20, "\1EML 20\2XNF netlist '%s' was read: the %s is not available in this build"},
 };
 
 }  // namespace

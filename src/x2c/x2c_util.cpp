@@ -15,6 +15,7 @@
 #include "errhand/eh.h"
 #include "cmpw/cmp_sequencer.h"
 #include "x2c/x2c_cnf.h"
+#include "x2c/x2c_tdf.h"
 
 int x2c_emulate_tbuf = 1;
 int x2c_translate_nodenames = 1;
@@ -68,6 +69,7 @@ void x2c_begin() {
   x2c_xnf_generated_by_lca2xnf = 0;
   x2c_primitive_id = 1;
   x2c_ram_block_count = 0;
+  x2c_tdf_reset();
 }
 
 void x2c_end() {

@@ -1,0 +1,68 @@
+// `quellis -c <project>` run as a user runs it, on projects whose top
+// design is an XNF netlist, a state machine file or a waveform design: the
+// first stage converts the design, the database builder reads the netlist,
+// and a second run converts nothing.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "support/qls_testutil.h"
+
+namespace {
+
+using qls_test::Outcome;
+const auto quellis = qls_test::run_quellis;
+
+class SecondaryEntry : public ::testing::Test {
+ protected:
+  // The project settings of the ladder's first rung: stages 0 and 1.
+  void SetUp() override {
+    const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/1_builder/";
+    qls_test::write_file(dir_.file("quellis.ini"), qls_test::read_file(rung + "quellis.ini"));
+    qls_test::write_file(dir_.file("top.acf"), qls_test::read_file(rung + "top.acf"));
+  }
+  void expect_stages_ran(const Outcome& r) {
+    EXPECT_NE(r.out.find("**** Compiler Netlist Extractor  ****\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("**** Database Builder  ****\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Project compilation was successful: 0 errors, 0 warnings\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+  // Modification time of a file in nanoseconds; 0 when it does not exist.
+  long long mtime(const std::string& name) {
+    struct stat s {};
+    if (stat(dir_.file(name).c_str(), &s) != 0) return 0;
+    return static_cast<long long>(s.st_mtim.tv_sec) * 1000000000LL + s.st_mtim.tv_nsec;
+  }
+  // Runs the compile twice: the second run finds every file it made current.
+  void compile_twice(const std::vector<std::string>& made) {
+    const Outcome first = quellis(dir_, "-c top");
+    expect_stages_ran(first);
+    std::vector<long long> times;
+    for (const std::string& f : made) {
+      times.push_back(mtime(f));
+      EXPECT_NE(times.back(), 0) << f << "\n" << first.out;
+    }
+    const Outcome second = quellis(dir_, "-c top");
+    expect_stages_ran(second);
+    for (size_t k = 0; k < made.size(); ++k) EXPECT_EQ(mtime(made[k]), times[k]) << made[k] << " was made again";
+  }
+  qls_test::TempDir dir_;
+};
+
+TEST_F(SecondaryEntry, AnXnfTopDesignCompilesThroughItsNetlistAndTextExport) {
+  qls_test::write_file(dir_.file("top.xnf"),
+                       "LCANET, 4\nPROG, LCA2XNF, 5.0\nPART, 4005PC84\n"
+                       "SYM, g, NAND\nPIN, 1, I, a\nPIN, 2, I, b, INV\nPIN, O, O, n\nEND\n"
+                       "SYM, f, DFF\nPIN, D, I, n\nPIN, C, I, clk\nPIN, Q, O, q\nEND\n"
+                       "SYM, o, OBUF\nPIN, I, I, q\nPIN, O, O, y\nEND\n"
+                       "EXT, a, I\nEXT, b, I\nEXT, clk, I\nEXT, y, O\nEOF\n");
+  compile_twice({"top.cnf", "top.tdx"});
+  const std::string tdx = qls_test::read_file(dir_.file("top.tdx"));
+  EXPECT_NE(tdx.find("SUBDESIGN 'top'\n"), std::string::npos) << tdx;
+  EXPECT_NE(tdx.find("D~0.CLK          = clk;\n"), std::string::npos) << tdx;
+}
+
+}  // namespace

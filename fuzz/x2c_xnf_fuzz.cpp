@@ -2,14 +2,18 @@
 // or device-pin buses and whether internal names are translated, the rest is
 // the netlist.  Every message is reported through the compiler layer without
 // a shell; nothing may read outside the text, loop for ever or leak.  Each
-// primitive's printable name is taken afterwards, and the CNF writer walks
-// the netlist and builds its records in memory.
+// primitive's printable name is taken afterwards, the first walk tags and
+// collapses, the text design export's sections are written to a null
+// stream, and the CNF writer walks the netlist and builds its records in
+// memory.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 #include "errhand/eh.h"
 #include "x2c/x2c_cnf.h"
+#include "x2c/x2c_tdf.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -23,7 +27,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!p->name.empty()) x2c_printable_primitive_name(p);
       }
       // The writer's walk and records, without the file.
-      if (!x2c_syntax_error_reported && !x2c_fatal_error_reported && x2c_make_sorted_pin_lists() != 0) {
+      if (!x2c_syntax_error_reported && !x2c_fatal_error_reported && x2c_make_sorted_pin_lists() != 0 &&
+          x2c_trace_outputs_and_bidirs(nullptr) != 0) {
+        if (std::FILE* null = std::fopen("/dev/null", "w")) {
+          x2c_tdf_filename = "fuzz.tdx";
+          if (x2c_write_tdf_subdesign_section(null) != 0 && x2c_write_tdf_variable_section(null) != 0) {
+            x2c_write_tdf_logic_section(null);
+          }
+          std::fclose(null);
+        }
         x2c_cnf_trace_outputs_and_bidir();
       }
     }

@@ -16,6 +16,12 @@ inline constexpr int SMV_SHOW = 16;  // show the source line and report
 inline constexpr int SMV_ABORT = 1;  // end the conversion
 inline constexpr int SMV_FATAL = SMV_SHOW | SMV_ABORT;
 int smverr(int code, int flags, const char* format, ...) __attribute__((format(printf, 3, 4)));
+// Runs every section on the text of a state machine file (the ODF text in
+// the output buffers afterwards).
+void run_sections(std::string text);
+// Converts a state machine file given as text (tests and the fuzz target);
+// condcode, and the ODF text when it is 1.
+int smv_convert_text(std::string text, std::string* odf);
 // Registers the lists an aborting message frees, and forgets them.
 void init_error(void (*release)());
 void term_error();

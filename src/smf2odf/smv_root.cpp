@@ -58,9 +58,14 @@ void convert(const std::string& smf) {
   for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, in)) > 0;) text.append(chunk, n);
   std::fclose(in);
   smf_opened = true;
+  run_sections(std::move(text));
+}
+
+}  // namespace
+
+void run_sections(std::string text) {
   init_parse_text(std::move(text));
   sm_reset_symbols();
-
   smvpart();
   if (condcode == 0) return;
   int code = smvbiols();
@@ -83,7 +88,20 @@ void convert(const std::string& smf) {
   smvcadf();
 }
 
-}  // namespace
+int smv_convert_text(std::string text, std::string* odf) {
+  smv_register_string_table();
+  condcode = 1;
+  smv_out_reset();
+  smv_machine_reset();
+  term_error();
+  run_sections(std::move(text));
+  if (release_pending && registered_release != nullptr) registered_release();
+  term_error();
+  if (odf != nullptr) *odf = condcode != 0 ? odf_text : "";
+  const int result = condcode;
+  smv_cleanup();
+  return result;
+}
 
 int smverr(int code, int flags, const char* format, ...) {
   if (code >= 0) return code;

@@ -4,6 +4,6 @@
 if(TARGET quellis)
   qls_test(secondary_entry_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/secondary_entry_test.cpp)
   if(TARGET secondary_entry_test)
-    add_dependencies(secondary_entry_test quellis)
+    add_dependencies(secondary_entry_test quellis an_gram_ptf)
   endif()
 endif()

@@ -65,4 +65,13 @@ TEST_F(SecondaryEntry, AnXnfTopDesignCompilesThroughItsNetlistAndTextExport) {
   EXPECT_NE(tdx.find("D~0.CLK          = clk;\n"), std::string::npos) << tdx;
 }
 
+TEST_F(SecondaryEntry, AStateMachineTopDesignCompilesThroughItsOdfFile) {
+  qls_test::write_file(dir_.file("top.smf"),
+                       "Handshake\nPART: BW0610\nINPUTS: CLK, GO\nOUTPUTS: Q1, Q0\n"
+                       "MACHINE: CTRL\nCLOCK: CLK\nSTATES: [Q1 Q0]\nIDLE [0 0]\nRUN [0 1]\nDONE [1 1]\n"
+                       "IDLE: IF GO THEN RUN\nRUN: DONE\nDONE: IDLE\nEND$\n");
+  compile_twice({"top.odf", "top.cnf"});
+  EXPECT_NE(qls_test::read_file(dir_.file("top.odf")).find("Q0.t = IDLE & RUN.n"), std::string::npos);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "plug/plug.h"
 #include "smf2odf/smv.h"
 #include "tdf2cnf/mdl.h"
+#include "wfpw/wfp.h"
 #include "x2c/x2c.h"
 
 namespace {
@@ -37,6 +38,11 @@ int convert_smf(const dbb_extract_request& r) {
   return an_compile_odf(odf, r.cnf_path, dbb_dbb_to_a2c_action(r.action));
 }
 
+int convert_wdf(const dbb_extract_request& r) {
+  wfp_generate_cnf(r.source_path, r.cnf_path);
+  return 1;
+}
+
 int extract_schematic(const dbb_extract_request& r) { return g2c_root(r.source_path, r.top_of_tree, r.cnf_path); }
 
 }  // namespace
@@ -46,6 +52,7 @@ void plug_extractors() {
   dbb_plug_extractor(DBB_SRC_GDF, extract_schematic, g2c_c_end);
   dbb_plug_extractor(DBB_SRC_TDF, compile_tdf, mdl_clean_up);
   dbb_plug_extractor(DBB_SRC_SCH, extract_schematic, g2c_c_end);
+  dbb_plug_extractor(DBB_SRC_WDF, convert_wdf, wfp_clean_up);
   dbb_plug_extractor(DBB_SRC_SMF, convert_smf, smv_cleanup);
   dbb_plug_extractor(DBB_SRC_XNF, convert_xnf, x2c_end);
 }

@@ -43,6 +43,7 @@
 #include "odftonet/an.h"
 #include "x2c/x2c.h"
 #include "smf2odf/smv.h"
+#include "wfpw/wfp.h"
 #include "pargen/pg_parser.h"
 #include "l2p/l2p.h"
 #include "pof2jed/p2j.h"
@@ -166,7 +167,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"tpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<68>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 68
     {"tst", qls_unbuilt_dll_entry, qls_unbuilt_attributes<69>, nullptr, nullptr, nullptr, nullptr, nullptr},  // 69
     {"vec", vec_DllEntry, vec_qls_attributes, vec_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 70
-    {"wfp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<71>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 71
+    {"wfp", wfp_DllEntry, wfp_qls_attributes, wfp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 71
     {"x2c", x2c_DllEntry, x2c_qls_attributes, x2c_qls_init, nullptr, nullptr, x2c_qls_debug, nullptr},  // 72
     {"vhd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<73>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 73
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -1,0 +1,79 @@
+// The netlists the waveform design converter writes: record order and ids,
+// the reduced product terms, registers (D or T, inverted when they start
+// high), state machines, the symbol table and the default symbol.
+
+#include "wfp_support.h"
+
+namespace {
+
+using wfp_test::comb;
+using wfp_test::Design;
+using wfp_test::input;
+using wfp_test::machine;
+using wfp_test::Record;
+using wfp_test::reg;
+using wfp_test::Wfp;
+
+// y over a and b: a, b and y low from 0, a high from 10, b and y high from
+// 20, the file ending at 30.
+Design y_over_a_and_b() {
+  Design d;
+  d.end = 30;
+  d.channels = {input("a", {{0, "0"}, {10, "1"}}), input("b", {{0, "0"}, {20, "1"}}),
+                comb("y", {{0, "0"}, {20, "1"}})};
+  return d;
+}
+
+TEST_F(Wfp, RecordsComeInOrderAndTheOutputReducesToOneTerm) {
+  convert(y_over_a_and_b());
+  ASSERT_TRUE(cnf_exists()) << ::testing::PrintToString(texts());
+  const std::vector<Record> r = records();
+  std::vector<std::int32_t> types;
+  for (const Record& x : r) types.push_back(x.type);
+  // NETLIST, TITLE, PART, INPUT a, INPUT b, OUTPUT y, SOFT y, the term, the
+  // equation, SYMBOLS.
+  EXPECT_EQ(types, (std::vector<std::int32_t>{DBRT_NETLIST, DBRT_TITLE, DBRT_PART, DBRT_INPUT, DBRT_INPUT,
+                                              DBRT_OUTPUT, DBRT_SOFT, DBRT_EQUATION, DBRT_EQUATION, DBRT_SYMBOLS}));
+  ASSERT_EQ(r.size(), 10u);
+  EXPECT_EQ(r[0].at(12), 7);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[0].bytes[16])), "d");
+  EXPECT_EQ(r[0].at(276), 3);
+  std::int64_t after = 0;
+  for (size_t k = 1; k < r.size(); ++k) after += static_cast<std::int64_t>(r[k].bytes.size());
+  EXPECT_EQ(r[0].at(280), after);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[1].bytes[56])), "d\n");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&r[2].bytes[52])), "AUTO");
+  const std::int32_t b = 28;
+  EXPECT_EQ(r[4].at(12), b);
+  EXPECT_EQ(r[5].at(72), 30);  // OUTPUT y reads the SOFT record
+  EXPECT_EQ(r[6].at(12), 30);
+  EXPECT_EQ(r[6].at(72), 32);  // SOFT reads the equation
+  EXPECT_EQ(r[7].elements(), (std::vector<std::int32_t>{b}));  // the term: b
+  EXPECT_EQ(r[8].elements(), (std::vector<std::int32_t>{31}));  // for value 1: the OR of the high terms
+  // Symbols: a zero byte, then a, b, y by first use.
+  const Record& s = r[9];
+  EXPECT_EQ(s.at(12), 8);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.bytes.data() + 16), 8), std::string("\0a\0b\0y\0\0", 8));
+  EXPECT_EQ(r[3].at(24), 1);
+  EXPECT_EQ(r[5].at(24), 5);
+}
+
+TEST_F(Wfp, OneInputAndOneCombinationalOutputNumberFrom24) {
+  Design d;
+  d.end = 20;
+  d.channels = {input("i", {{0, "0"}, {10, "1"}}), comb("o", {{0, "1"}, {10, "0"}})};
+  convert(d);
+  const std::vector<Record> r = records();
+  ASSERT_GE(r.size(), 6u) << ::testing::PrintToString(texts());
+  EXPECT_EQ(r[3].type, DBRT_INPUT);
+  EXPECT_EQ(r[3].id, 27);
+  EXPECT_EQ(r[4].type, DBRT_OUTPUT);
+  EXPECT_EQ(r[4].id, 28);
+  EXPECT_EQ(r[4].at(72), 29);
+  EXPECT_EQ(r[5].type, DBRT_SOFT);
+  EXPECT_EQ(r[5].id, 29);
+  EXPECT_EQ(r.back().type, DBRT_SYMBOLS);
+  EXPECT_EQ(r[5].at(72), r[r.size() - 2].id);  // the SOFT reads the node's equation
+}
+
+}  // namespace

@@ -77,3 +77,97 @@ TEST_F(Wfp, OneInputAndOneCombinationalOutputNumberFrom24) {
 }
 
 }  // namespace
+
+namespace {
+
+// A clock of period 20 from time 0 (rising at 10, 30, 50, ...).
+wfp_test::Levels clock_levels(sca_time end) {
+  wfp_test::Levels l;
+  for (sca_time t = 0; t < end; t += 20) {
+    l.push_back({t, "0"});
+    l.push_back({t + 10, "1"});
+  }
+  return l;
+}
+
+const Record* find(const std::vector<Record>& r, std::int32_t type, size_t nth = 0) {
+  for (const Record& x : r) {
+    if (x.type == type && nth-- == 0) return &x;
+  }
+  return nullptr;
+}
+
+std::int32_t id_of_input(const std::vector<Record>& r, size_t nth) { return find(r, DBRT_INPUT, nth)->id; }
+
+TEST_F(Wfp, ARegisterThatStartsHighIsWrittenInverted) {
+  Design d;
+  d.end = 80;
+  // q follows d at each rising edge and starts high.
+  d.channels = {input("clk", clock_levels(80)), input("d", {{0, "1"}, {25, "0"}, {45, "1"}}),
+                input("r", {{0, "0"}}), input("s", {{0, "0"}}),
+                reg("q", {{0, "1"}, {30, "0"}, {50, "1"}}, "clk", "r", "s")};
+  convert(d);
+  ASSERT_TRUE(cnf_exists()) << ::testing::PrintToString(texts());
+  const std::vector<Record> r = records();
+  const Record* ff = find(r, DBRT_DFFE);
+  ASSERT_NE(ff, nullptr);
+  const std::int32_t clk = id_of_input(r, 0), clear = id_of_input(r, 2), preset = id_of_input(r, 3);
+  EXPECT_EQ(ff->at(80), clk);
+  EXPECT_EQ(ff->at(84), -preset);  // CLRN carries the preset
+  EXPECT_EQ(ff->at(88), -clear);   // PRN carries the clear
+  EXPECT_EQ(ff->at(4), 0x400);
+  EXPECT_LT(ff->at(72), 0);  // D negated
+  EXPECT_EQ(find(r, DBRT_OUTPUT)->at(72), -ff->id);
+}
+
+TEST_F(Wfp, ARegisterIsAToggleFlipFlopOnlyWhenThatNeedsFewerTerms) {
+  // q toggles at every rising edge: the toggle form is the constant VCC.
+  Design d;
+  d.end = 100;
+  d.channels = {input("clk", clock_levels(100)),
+                reg("q", {{0, "0"}, {10, "1"}, {30, "0"}, {50, "1"}, {70, "0"}, {90, "1"}}, "clk")};
+  convert(d);
+  ASSERT_TRUE(cnf_exists()) << ::testing::PrintToString(texts());
+  std::vector<Record> r = records();
+  ASSERT_NE(find(r, DBRT_TFFE), nullptr);
+  EXPECT_EQ(find(r, DBRT_DFFE), nullptr);
+  // q follows an input: the plain form is no larger, so a D flip-flop.
+  d.channels = {input("clk", clock_levels(100)), input("i", {{0, "1"}, {25, "0"}, {65, "1"}}),
+                reg("q", {{0, "0"}, {10, "1"}, {30, "0"}, {70, "1"}}, "clk")};
+  convert(d);
+  ASSERT_TRUE(cnf_exists()) << ::testing::PrintToString(texts());
+  r = records();
+  EXPECT_NE(find(r, DBRT_DFFE), nullptr);
+  EXPECT_EQ(find(r, DBRT_TFFE), nullptr);
+}
+
+TEST_F(Wfp, AStateMachineGetsItsBitsMachineAndStates) {
+  Design d;
+  d.end = 80;
+  d.channels = {input("clk", clock_levels(80)), input("go", {{0, "0"}, {15, "1"}}),
+                machine("m", {{0, "IDLE"}, {30, "RUN"}, {50, "DONE"}, {70, "IDLE"}}, "clk")};
+  convert(d);
+  ASSERT_TRUE(cnf_exists()) << ::testing::PrintToString(texts());
+  const std::vector<Record> r = records();
+  const Record* bits = find(r, DBRT_MACHINE_BITS);
+  const Record* m = find(r, DBRT_MACHINE);
+  ASSERT_NE(bits, nullptr);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->id, bits->id + 1);
+  EXPECT_EQ(m->at(100), bits->id);
+  EXPECT_EQ(m->at(80), id_of_input(r, 0));
+  std::vector<std::int32_t> states;
+  for (size_t k = 0; k < 3; ++k) {
+    const Record* s = find(r, DBRT_STATE, k);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->at(44), m->id);
+    EXPECT_EQ(find(r, DBRT_STATE_VALUE, k)->id, s->id - 1);
+    EXPECT_EQ(s->at(84), s->id - 1);
+    EXPECT_NE(s->at(76), 0);  // its entering equation
+    states.push_back(s->id);
+  }
+  EXPECT_EQ(m->at(96), states[0]);  // the state at time 0
+  EXPECT_EQ(find(r, DBRT_STATE, 3), nullptr);
+}
+
+}  // namespace

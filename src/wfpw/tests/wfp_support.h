@@ -60,7 +60,20 @@ struct Design {
 inline bool write_wdf(const std::string& path, const Design& d, std::string* error) {
   sca_handle h = 0;
   if (sca_open_scf(nullptr, path.c_str(), 0, &h, 1) != SCA_OK) return *error = "open", false;
+  // The handle goes on every way out, so that the next design starts afresh.
+  struct Close {
+    sca_handle h;
+    bool editing = false;
+    ~Close() {
+      if (editing) {
+        sca_end_edit(h);
+        sca_end_read(h);
+      }
+      sca_close_scf(h);
+    }
+  } close{h};
   if (sca_begin_read(h) != SCA_OK || sca_begin_edit(h) != SCA_OK) return *error = "lock", false;
+  close.editing = true;
   sca_set_channel_end_time_no_ext(h, d.end);
   std::map<std::string, std::int16_t> states;
   auto level_of = [&](const std::string& l) -> std::int16_t {
@@ -99,7 +112,7 @@ inline bool write_wdf(const std::string& path, const Design& d, std::string* err
   sca_end_edit(h);
   const bool written = sca_write_scf(h) == SCA_OK;
   sca_end_read(h);
-  sca_close_scf(h);
+  close.editing = false;
   if (!written) *error = "write";
   return written;
 }

@@ -111,6 +111,12 @@ TEST_F(Wfp, DrawingsThatCannotBeBuiltAreReported) {
   convert(no_cause);
   ASSERT_FALSE(shell_->messages.empty());
   EXPECT_EQ(shell_->messages.back().locations.size(), 2u);
+  // A separator there starts a new sequence, whose changes need no cause;
+  // the same inputs then asking for two values is a conflict.
+  no_cause.separators = {15};
+  convert(no_cause);
+  EXPECT_EQ(said("Nodes change at"), 0) << ::testing::PrintToString(texts());
+  EXPECT_EQ(said("Node 'y' must take two different values for the same input values at 1.0ns and 1.5ns"), 1);
 }
 
 TEST_F(Wfp, TheSymbolIsDrawnOnlyWhenMissingAndTheNetlistClean) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/qls_testutil.h"
+#include "support/qls_wdf.h"
 
 namespace {
 
@@ -72,6 +73,22 @@ TEST_F(SecondaryEntry, AStateMachineTopDesignCompilesThroughItsOdfFile) {
                        "IDLE: IF GO THEN RUN\nRUN: DONE\nDONE: IDLE\nEND$\n");
   compile_twice({"top.odf", "top.cnf"});
   EXPECT_NE(qls_test::read_file(dir_.file("top.odf")).find("Q0.t = IDLE & RUN.n"), std::string::npos);
+}
+
+TEST_F(SecondaryEntry, AWaveformTopDesignCompilesThroughItsNetlistAndGetsASymbol) {
+  // y = a & b, q <= y at the rising edges of clk, and a machine that runs
+  // while a is high (machines are buried: a pin cannot carry one).
+  qls_wdf::Design d;
+  d.end = 80;
+  d.channels = {qls_wdf::input("clk", {{0, "0"}, {10, "1"}, {20, "0"}, {30, "1"}, {40, "0"}, {50, "1"}, {60, "0"}}),
+                qls_wdf::input("a", {{0, "0"}, {5, "1"}, {45, "0"}}),
+                qls_wdf::input("b", {{0, "0"}, {25, "1"}}),
+                qls_wdf::comb("y", {{0, "0"}, {25, "1"}, {45, "0"}}),
+                qls_wdf::reg("q", {{0, "0"}, {30, "1"}, {50, "0"}}, "clk"),
+                qls_wdf::machine("m", {{0, "IDLE"}, {10, "RUN"}, {50, "IDLE"}}, "clk", "", SCA_BURIED)};
+  std::string error;
+  ASSERT_TRUE(qls_wdf::write_wdf(dir_.file("top.wdf"), d, &error)) << error;
+  compile_twice({"top.cnf", "top.sym"});
 }
 
 }  // namespace

@@ -73,9 +73,17 @@ void wfp_init_secondary_inputs(Record& r, const wfp_node_rec& n) {
   }
 }
 
+// A record that is no node's, with its own id in its net_id field: the
+// database builder names unnamed records by it.
+Record own_record(int32_t type, size_t extra = 0) {
+  Record r = blank(type, extra);
+  put32(r, 12, wfp_next_cnf_record_id);
+  return r;
+}
+
 // An equation of elements and its terminating 0.
 int32_t write_equation(const std::vector<int32_t>& elements) {
-  Record r = blank(DBRT_EQUATION, 4 * (elements.size() + 1));
+  Record r = own_record(DBRT_EQUATION, 4 * (elements.size() + 1));
   put32(r, 72, static_cast<int32_t>(elements.size() + 1));
   for (size_t k = 0; k < elements.size(); ++k) put32(r, 76 + 4 * k, elements[k]);
   return wfp_write_cnf_record(r);
@@ -190,17 +198,17 @@ void wfp_write_cnf_states() {
     wfp_state_rec& s = *p;
     const wfp_node_rec& machine = node_at(s.node);
     if (machine.iob_type == SCA_INPUT) {
-      Record r = blank(DBRT_STATE_REF);
+      Record r = own_record(DBRT_STATE_REF);
       put32(r, 24, wfp_cnf_symbol_index(s));
       put32(r, 44, machine.cnf_id);
       s.cnf_id = wfp_write_cnf_record(r);
       continue;
     }
-    Record value = blank(DBRT_STATE_VALUE, 4);
+    Record value = own_record(DBRT_STATE_VALUE, 4);
     put32(value, 24, wfp_cnf_symbol_index(s));
     put32(value, 32, 1);
     const int32_t value_id = wfp_write_cnf_record(value);
-    Record r = blank(DBRT_STATE);
+    Record r = own_record(DBRT_STATE);
     put32(r, 24, wfp_cnf_symbol_index(s));
     put32(r, 44, machine.cnf_id);
     put32(r, 76, s.equation_cnf_id);

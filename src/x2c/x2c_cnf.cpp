@@ -78,11 +78,12 @@ int x2c_make_sorted_pin_lists() {
   x2c_input_pins.clear();
   x2c_bidir_pins.clear();
   x2c_output_pins.clear();
-  for (auto [list, flag] : {std::pair{&x2c_input_pins, X2C_F_INPUT_PIN}, std::pair{&x2c_bidir_pins, X2C_F_BIDIR_PIN},
-                            std::pair{&x2c_output_pins, X2C_F_OUTPUT_PIN}}) {
-    for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
-      if ((p->flags & flag) != 0) list->push_back(p);
-    }
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+    if ((p->flags & X2C_F_INPUT_PIN) != 0) x2c_input_pins.push_back(p);
+    if ((p->flags & X2C_F_BIDIR_PIN) != 0) x2c_bidir_pins.push_back(p);
+    if ((p->flags & X2C_F_OUTPUT_PIN) != 0) x2c_output_pins.push_back(p);
+  }
+  for (auto* list : {&x2c_input_pins, &x2c_bidir_pins, &x2c_output_pins}) {
     std::stable_sort(list->begin(), list->end(),
                      [](const x2c_primitive* a, const x2c_primitive* b) { return x2c_lexcmp(a, b) < 0; });
   }
@@ -133,7 +134,7 @@ x2c_cnf_node* x2c_add_cnf_record(std::vector<unsigned char> record, x2c_primitiv
 }
 
 int32_t x2c_get_cnf_id(x2c_primitive* p) {
-  x2c_primitive* found = x2c_find_primitive(p->name.c_str());
+  x2c_primitive* found = x2c_newest_of(p);
   if (found == nullptr) {
     x2c_internal_error("x2ccnf", __LINE__, "NULL primitive in x2c_get_cnf_id");
     return 0;
@@ -237,10 +238,10 @@ int make_record(x2c_primitive* p) {
   } else if ((cls & X2C_T_TBUF) != 0) {
     capacity = 4;
     for (x2c_primitive* d : x2c_driver_chain(p)) capacity += 3 * d->pin_count + 6;
-    p = x2c_find_primitive(p->name.c_str());
+    p = x2c_newest_of(p);
   } else if ((cls & X2C_T_WAND) != 0) {
     capacity = 1 + 3 * static_cast<int32_t>(x2c_driver_chain(p).size());
-    p = x2c_find_primitive(p->name.c_str());
+    p = x2c_newest_of(p);
   } else {
     // A type with no record of its own cannot drive a net the design reads.
     x2c_locate(p->line);
@@ -260,7 +261,7 @@ int complete_simple_logic(x2c_primitive* p) {
   const auto& t = info(p);
   const uint32_t cls = t.class_flags;
   int ok = 1;
-  if (p->type == x2c_get_primitive_type("EQN")) {
+  if (p->type == X2C_EQN) {
     const size_t eq = p->equation.find('=');
     if (!p->has_equation || eq == std::string::npos) {
       x2c_locate(p->line);
@@ -343,7 +344,7 @@ int complete_function(x2c_primitive* p) {
 }
 
 int complete_tri_bus(x2c_primitive* p) {
-  x2c_primitive* h = x2c_find_primitive(p->name.c_str());
+  x2c_primitive* h = x2c_newest_of(p);
   x2c_cnf_node* n = node_of(h);
   const auto& t = info(h);
   const std::vector<x2c_primitive*> chain = x2c_driver_chain(h);
@@ -380,7 +381,7 @@ int complete_tri_bus(x2c_primitive* p) {
 }
 
 int complete_wand(x2c_primitive* p) {
-  x2c_primitive* h = x2c_find_primitive(p->name.c_str());
+  x2c_primitive* h = x2c_newest_of(p);
   x2c_cnf_node* n = node_of(h);
   int ok = 1;
   bool first = true;

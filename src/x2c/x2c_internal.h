@@ -41,6 +41,11 @@ struct x2c_primitive {
   std::vector<x2c_pin> pins;
   bool filed = false;
   int32_t bucket = -1;
+  int32_t bucket_slot = -1;  // position in its bucket, oldest first
+  // The table's entry of the name the primitive was filed under.
+  std::pair<const std::string, x2c_primitive*>* name_entry = nullptr;
+  // The newest driver of the name, kept once the netlist is complete.
+  x2c_primitive* newest = nullptr;
 };
 
 // Per-primitive flags.
@@ -107,6 +112,9 @@ enum x2c_primitive_row {
   X2C_TBUF = 44, X2C_TIMESPEC = 45, X2C_VCC = 46
 };
 inline constexpr int X2C_PRIMITIVE_TYPES = 49;
+// Rows looked up by the writers.
+inline constexpr int X2C_DFF = 11, X2C_DLAT = 12, X2C_EQN = 13, X2C_INFF = 19, X2C_INLAT = 20, X2C_INV = 21,
+                     X2C_LCELL = 28, X2C_OBUFZ = 31, X2C_WAND = 47;
 
 struct x2c_record_info_t { const char* name; };
 struct x2c_attribute_info_t { const char* name; uint32_t flag; };
@@ -203,6 +211,13 @@ void x2c_release_primitive(x2c_primitive* p);
 int x2c_get_hash_key(std::string_view name);
 void x2c_add_primitive(x2c_primitive* p);
 x2c_primitive* x2c_find_primitive(const char* name);
+// Makes room in the name index for about n names.
+void x2c_reserve_names(size_t n);
+// x2c_find_primitive of p's name, through p's own entry in the table.
+x2c_primitive* x2c_newest_of(const x2c_primitive* p);
+// The netlist is complete: names and drivers no longer change, so each
+// primitive keeps its newest driver (until x2c_end).
+void x2c_freeze_names();
 x2c_primitive* x2c_first_primitive();
 size_t x2c_primitive_count();
 // The primitives filed in p's bucket, oldest first.

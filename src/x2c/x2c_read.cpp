@@ -17,8 +17,16 @@ struct Reader {
 
 Reader in;
 
+// Equal without regard to (ASCII) case.
 bool same(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    unsigned char x = static_cast<unsigned char>(a[k]), y = static_cast<unsigned char>(b[k]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
 }
 
 int x2c_getc() {
@@ -124,12 +132,16 @@ int x2c_process_part_record(bool end_of_line) {
 void take_over(x2c_primitive* existing, x2c_primitive* p, bool keep_fanout) {
   const int32_t fanout = existing->fanout;
   const int32_t bucket = existing->bucket;
+  const int32_t bucket_slot = existing->bucket_slot;
+  auto* name_entry = existing->name_entry;
   x2c_primitive* same_name_next = existing->same_name_next;
   x2c_primitive* bus_next = existing->bus_next;
   const bool bus_kept = existing->bus_next != nullptr && p->bus_next == nullptr;
   *existing = std::move(*p);
   existing->filed = true;
   existing->bucket = bucket;
+  existing->bucket_slot = bucket_slot;
+  existing->name_entry = name_entry;
   existing->same_name_next = same_name_next;
   if (keep_fanout) existing->fanout = fanout;
   if (bus_kept) existing->bus_next = bus_next;
@@ -534,6 +546,8 @@ void x2c_set_primitive_attribute(x2c_primitive* p, const std::string& field) {
 int x2c_load_xnf_text(std::string_view text, const char* file) {
   if (file != nullptr) x2c_xnf_filename = file;
   in = Reader{text, 0};
+  // About one net for every 40 bytes of netlist.
+  x2c_reserve_names(text.size() / 40);
   x2c_create_vcc_and_gnd();
   int result = 1;
   bool eof_seen = false;

@@ -46,6 +46,7 @@ int x2c_root(const char* xnf_path, const char* cnf_path, int action) {
   int result = x2c_load_xnf(xnf_path);
   x2c_advance_meter(20);
   if (result != 0 && !x2c_syntax_error_reported && !x2c_fatal_error_reported) {
+    x2c_freeze_names();
     if (x2c_make_sorted_pin_lists() == 0) x2c_fatal_error(kX2cENoPins, x2c_xnf_filename.c_str());
     x2c_advance_meter(40);
     // The first walk tags the primitives and marks the internal nodes that

@@ -61,8 +61,6 @@ std::string net_text(const x2c_pin& pin) {
   return text;
 }
 
-bool is_type(const x2c_primitive* p, const char* name) { return p->type == x2c_get_primitive_type(name); }
-
 }  // namespace
 
 std::string x2c_tdf_filename;
@@ -110,16 +108,15 @@ int x2c_get_function_type(uint32_t class_flags) {
 }
 
 void x2c_tag_function_primitives(x2c_primitive* p) {
-  x2c_primitive* q = x2c_find_primitive(p->name.c_str());
+  x2c_primitive* q = x2c_newest_of(p);
   if (q == nullptr) return;
-  static const std::pair<const char*, uint32_t> tags[] = {
-      {"DFF", X2C_F_FLIPFLOP},   {"INFF", X2C_F_FLIPFLOP},  {"OUTFF", X2C_F_FLIPFLOP},
-      {"DLAT", X2C_F_LATCH},     {"INLAT", X2C_F_LATCH},    {"LCELL", X2C_F_LCELL},
-      {"OUTFFT", X2C_F_FLIPFLOP | X2C_F_TRISTATE},          {"OBUF", X2C_F_TRISTATE},
-      {"OBUFT", X2C_F_TRISTATE}, {"OBUFZ", X2C_F_TRISTATE},
-  };
-  for (const auto& [name, flag] : tags) {
-    if (is_type(q, name)) q->flags |= flag;
+  switch (q->type) {
+    case X2C_DFF: case X2C_INFF: case X2C_OUTFF: q->flags |= X2C_F_FLIPFLOP; break;
+    case X2C_DLAT: case X2C_INLAT: q->flags |= X2C_F_LATCH; break;
+    case X2C_LCELL: q->flags |= X2C_F_LCELL; break;
+    case X2C_OUTFFT: q->flags |= X2C_F_FLIPFLOP | X2C_F_TRISTATE; break;
+    case X2C_OBUF: case X2C_OBUFT: case X2C_OBUFZ: q->flags |= X2C_F_TRISTATE; break;
+    default: break;
   }
 }
 
@@ -127,7 +124,7 @@ void x2c_tag_function_primitives(x2c_primitive* p) {
 
 int x2c_print_simple_logic_equation(std::FILE* file, x2c_primitive* p) {
   const auto& t = info(p);
-  if (is_type(p, "EQN")) {
+  if (p->type == X2C_EQN) {
     const size_t eq = p->equation.find('=');
     if (!p->has_equation || eq == std::string::npos) {
       x2c_locate(p->line);
@@ -225,7 +222,7 @@ int x2c_print_logic_function(std::FILE* file, x2c_primitive* p) {
 }
 
 int x2c_print_tri_bus(std::FILE* file, x2c_primitive* p) {
-  x2c_primitive* h = x2c_find_primitive(p->name.c_str());
+  x2c_primitive* h = x2c_newest_of(p);
   const auto& t = info(h);
   const std::vector<x2c_primitive*> chain = x2c_driver_chain(h);
   for (size_t k = 0; k < chain.size(); ++k) {
@@ -255,7 +252,7 @@ int x2c_print_tri_bus(std::FILE* file, x2c_primitive* p) {
 }
 
 int x2c_print_wand(std::FILE* file, x2c_primitive* p) {
-  x2c_primitive* h = x2c_find_primitive(p->name.c_str());
+  x2c_primitive* h = x2c_newest_of(p);
   bool first = true;
   for (x2c_primitive* d : x2c_driver_chain(h)) {
     if (d->pin_count != 1) {
@@ -334,12 +331,12 @@ int x2c_trace_outputs_and_bidirs(std::FILE* file) {
 void x2c_write_design_statistics(std::FILE* file) {
   x2c_node_count = x2c_function_count = 0;
   x2c_clear_all_flags(X2C_F_VISITED);
-  const int tbuf = x2c_get_primitive_type("TBUF");
-  const std::pair<const char*, int*> kinds[] = {
-      {"DFF", &x2c_buried_ff_count}, {"INFF", &x2c_in_ff_count},      {"INLAT", &x2c_in_latch_count},
-      {"OSC", &x2c_osc_count},       {"OUTFF", &x2c_out_ff_count},    {"OUTFFT", &x2c_out_ff_count},
-      {"PULLDOWN", &x2c_pulldown_count}, {"PULLUP", &x2c_pullup_count}, {"RAM", &x2c_ram_block_count},
-      {"ROM", &x2c_ram_block_count}, {"WAND", &x2c_wand_count},
+  const int tbuf = X2C_TBUF;
+  const std::pair<int, int*> kinds[] = {
+      {X2C_DFF, &x2c_buried_ff_count},      {X2C_INFF, &x2c_in_ff_count},      {X2C_INLAT, &x2c_in_latch_count},
+      {X2C_OSC, &x2c_osc_count},            {X2C_OUTFF, &x2c_out_ff_count},    {X2C_OUTFFT, &x2c_out_ff_count},
+      {X2C_PULLDOWN, &x2c_pulldown_count},  {X2C_PULLUP, &x2c_pullup_count},   {X2C_RAM, &x2c_ram_block_count},
+      {X2C_ROM, &x2c_ram_block_count},      {X2C_WAND, &x2c_wand_count},
   };
   for (x2c_primitive* p = x2c_first_primitive(); p != nullptr && std::ferror(file) == 0; p = x2c_next_primitive(p)) {
     if ((p->flags & X2C_F_VISITED) == 0) {
@@ -364,8 +361,8 @@ void x2c_write_design_statistics(std::FILE* file) {
           pin.net->flags |= X2C_F_CONTROL_COUNTED;
         }
       }
-      for (const auto& [name, counter] : kinds) {
-        if (is_type(p, name)) ++*counter;
+      for (const auto& [type, counter] : kinds) {
+        if (p->type == type) ++*counter;
       }
       if (p->type == tbuf) {
         ++x2c_tri_bus_count;

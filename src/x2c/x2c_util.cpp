@@ -42,6 +42,7 @@ std::vector<x2c_primitive*> free_records;
 std::array<std::vector<x2c_primitive*>, X2C_HASH_BUCKETS> buckets;  // oldest first
 std::unordered_map<std::string, x2c_primitive*> by_name;            // newest not-ignored driver
 int hash_calls = 0;
+bool names_frozen = false;
 char printable[X2C_NAME_LIMIT + 1];
 
 void report(msg_id id, va_list args) { eh_vmsg(id, args); }
@@ -73,6 +74,7 @@ void x2c_begin() {
 }
 
 void x2c_end() {
+  names_frozen = false;
   x2c_cnf_reset();
   arena.clear();
   free_records.clear();
@@ -207,11 +209,13 @@ void x2c_add_primitive(x2c_primitive* p) {
   p->bucket = key;
   p->filed = true;
   p->same_name_next = nullptr;
+  p->bucket_slot = static_cast<int32_t>(buckets[static_cast<size_t>(key)].size());
   buckets[static_cast<size_t>(key)].push_back(p);
+  auto& entry = *by_name.try_emplace(p->name, nullptr).first;
+  p->name_entry = &entry;
   if (!x2c_type_ignored(p->type)) {
-    auto& newest = by_name[p->name];
-    p->same_name_next = newest;
-    newest = p;
+    p->same_name_next = entry.second;
+    entry.second = p;
   }
 }
 
@@ -227,6 +231,23 @@ x2c_primitive* x2c_find_primitive(const char* name) {
     if (!x2c_type_ignored(p->type)) return p;
   }
   return nullptr;
+}
+
+void x2c_reserve_names(size_t n) { by_name.reserve(n); }
+
+x2c_primitive* x2c_newest_of(const x2c_primitive* p) {
+  if (names_frozen) return p->newest;
+  if (p->name_entry == nullptr || p->name_entry->first != p->name) return x2c_find_primitive(p->name.c_str());
+  for (x2c_primitive* q = p->name_entry->second; q != nullptr; q = q->same_name_next) {
+    if (!x2c_type_ignored(q->type)) return q;
+  }
+  return nullptr;
+}
+
+void x2c_freeze_names() {
+  names_frozen = false;
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) p->newest = x2c_newest_of(p);
+  names_frozen = true;
 }
 
 namespace {
@@ -250,12 +271,7 @@ const std::vector<x2c_primitive*>& x2c_bucket_of(const x2c_primitive* p) {
 
 x2c_primitive* x2c_next_primitive(x2c_primitive* p) {
   const auto& bucket = buckets[static_cast<size_t>(p->bucket)];
-  for (size_t k = bucket.size(); k-- > 0;) {
-    if (bucket[k] == p) {
-      if (k > 0) return bucket[k - 1];
-      break;
-    }
-  }
+  if (p->bucket_slot > 0) return bucket[static_cast<size_t>(p->bucket_slot - 1)];
   return first_from_bucket(static_cast<size_t>(p->bucket) + 1);
 }
 
@@ -266,7 +282,7 @@ void x2c_clear_all_flags(uint32_t mask) {
 }
 
 const char* x2c_printable_primitive_name(x2c_primitive* p) {
-  x2c_primitive* found = x2c_find_primitive(p->name.c_str());
+  x2c_primitive* found = x2c_newest_of(p);
   if (found == nullptr) {
     x2c_internal_error("x2cutil", __LINE__, "Can't find primitive %s", p->name.c_str());
     found = p;

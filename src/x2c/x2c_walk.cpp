@@ -18,7 +18,7 @@ const x2c_primitive_info_t& info(const x2c_primitive* p) { return x2c_primitive_
 // pin reads, or null when there is nothing to walk.  *failed is set when
 // the pin runs into a loop of buffers and inverters.
 x2c_primitive* resolve_pin(x2c_walk_hooks& hooks, x2c_primitive* owner, x2c_pin& pin, bool* failed) {
-  const int inv = x2c_get_primitive_type("INV");
+  const int inv = X2C_INV;
   size_t steps = 0;
   for (;;) {
     if (pin.net == nullptr) {
@@ -101,7 +101,7 @@ int x2c_walk_pins(x2c_walk_hooks& hooks, x2c_primitive* p) {
 
 std::vector<x2c_primitive*> x2c_driver_chain(x2c_primitive* p) {
   std::vector<x2c_primitive*> chain;
-  for (x2c_primitive* d = x2c_find_primitive(p->name.c_str()); d != nullptr; d = d->same_name_next) {
+  for (x2c_primitive* d = x2c_newest_of(p); d != nullptr; d = d->same_name_next) {
     if (!x2c_type_ignored(d->type)) chain.push_back(d);
   }
   return chain;

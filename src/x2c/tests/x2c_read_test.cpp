@@ -1,6 +1,8 @@
 // The XNF reader: what each record makes of the netlist, and the syntax
 // errors and warnings of malformed files.
 
+#include <set>
+
 #include "x2c_support.h"
 
 namespace {
@@ -36,6 +38,29 @@ TEST_F(Xnf, DriverReadAfterItsLoadTakesOverThePlaceholderInPlace) {
   EXPECT_NE(find("b")->flags & X2C_F_INPUT_PIN, 0u);
   // y drives and is read by i2: bidirectional by the connections so far.
   EXPECT_NE(y->flags & X2C_F_BIDIR_PIN, 0u);
+}
+
+// Placeholders taken over in every position of their buckets: the table
+// walk still meets every net once.
+TEST_F(Xnf, TheTableWalkMeetsEveryNetAfterTakeOvers) {
+  std::string text = kHeader;
+  constexpr int kNets = 3000;  // about three in each bucket
+  for (int k = 0; k < kNets; ++k) {
+    // Each gate reads the net of the gate after it, so that net is a
+    // placeholder until its driver comes.
+    text += "SYM, g" + std::to_string(k) + ", INV\nPIN, I, I, n" + std::to_string(k + 1) + "\nPIN, O, O, n" +
+            std::to_string(k) + "\nEND\n";
+  }
+  text += "EXT, n" + std::to_string(kNets) + ", I\nEXT, n0, O\nEOF\n";
+  ASSERT_EQ(load(text), 1) << ::testing::PrintToString(texts());
+  std::set<std::string> met;
+  size_t walked = 0;
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+    met.insert(p->name);
+    ++walked;
+  }
+  EXPECT_EQ(walked, met.size());
+  for (int k = 0; k <= kNets; ++k) EXPECT_EQ(met.count("n" + std::to_string(k)), 1u) << k;
 }
 
 TEST_F(Xnf, PortsAreRemappedAndAttributesSet) {

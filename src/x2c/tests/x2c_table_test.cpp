@@ -104,3 +104,18 @@ TEST_F(Xnf, TableOrderIsBucketsInTurnNewestFirstAndEndEmptiesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rows the writers name by constant are the rows of those types.
+TEST(X2cRows, ConstantsNameTheirRows) {
+  const std::pair<int, const char*> rows[] = {
+      {X2C_DFF, "DFF"},     {X2C_DLAT, "DLAT"},   {X2C_EQN, "EQN"},     {X2C_INFF, "INFF"},     {X2C_INLAT, "INLAT"},
+      {X2C_INV, "INV"},     {X2C_LCELL, "LCELL"}, {X2C_OBUFZ, "OBUFZ"}, {X2C_WAND, "WAND"},     {X2C_TBUF, "TBUF"},
+      {X2C_OBUF, "OBUF"},   {X2C_OBUFT, "OBUFT"}, {X2C_OUTFF, "OUTFF"}, {X2C_OUTFFT, "OUTFFT"}, {X2C_PULLUP, "PULLUP"},
+      {X2C_PULLDOWN, "PULLDOWN"}, {X2C_OSC, "OSC"}, {X2C_RAM, "RAM"},  {X2C_ROM, "ROM"},
+  };
+  for (const auto& [row, name] : rows) EXPECT_EQ(x2c_get_primitive_type(name), row) << name;
+}
+
+}  // namespace

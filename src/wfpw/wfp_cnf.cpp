@@ -89,12 +89,17 @@ int32_t write_equation(const std::vector<int32_t>& elements) {
   return wfp_write_cnf_record(r);
 }
 
+// The design's name: its path without directory and extension.
+std::string base_name(const char* design_path) {
+  std::string base = design_path;
+  base = base.substr(base.find_last_of('/') + 1);
+  return base.substr(0, base.find_last_of('.'));
+}
+
 void wfp_write_cnf_netlist(const char* design_path, int64_t previous_length) {
   Record r = blank(DBRT_NETLIST);
   put32(r, 12, kWaveformSource);
-  std::string base = design_path;
-  base = base.substr(base.find_last_of('/') + 1);
-  base = base.substr(0, base.find_last_of('.')).substr(0, 255);
+  const std::string base = base_name(design_path).substr(0, 255);
   std::memcpy(&r[16], base.c_str(), base.size());
   int32_t pins = 0;
   for (const auto& n : wfp_node) pins += n->iob_type == SCA_INPUT || n->iob_type == SCA_OUTPUT;
@@ -104,10 +109,7 @@ void wfp_write_cnf_netlist(const char* design_path, int64_t previous_length) {
 }
 
 void wfp_write_cnf_header(const char* design_path) {
-  std::string base = design_path;
-  base = base.substr(base.find_last_of('/') + 1);
-  base = base.substr(0, base.find_last_of('.'));
-  const std::string text = base + "\n";
+  const std::string text = base_name(design_path) + "\n";
   Record r = blank(DBRT_TITLE, text.size() + 1);
   put32(r, 52, static_cast<int32_t>(text.size() + 1));
   std::memcpy(&r[56], text.c_str(), text.size());

@@ -531,10 +531,8 @@ bool write_records(std::FILE* file) {
 int x2c_write_cnf(const char* cnf_path) {
   x2c_cnf_bytes = 0;
   x2c_next_cnf_record_id = kFirstId;
-  std::string path = cnf_path != nullptr ? cnf_path : "";
+  std::string path = x2c_without_extension(cnf_path);
   const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
   const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
   path += ".cnf";
   x2c_cnf_filename = path.substr(0, kTextLimit);

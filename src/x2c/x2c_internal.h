@@ -227,6 +227,9 @@ void x2c_clear_all_flags(uint32_t mask);
 const char* x2c_printable_primitive_name(x2c_primitive* p);
 bool x2c_type_ignored(int type);
 
+// A path without the extension of its file name.
+std::string x2c_without_extension(const char* path);
+
 // Lookups.
 int x2c_get_record_type(std::string_view keyword);
 int x2c_get_primitive_type(std::string_view name);

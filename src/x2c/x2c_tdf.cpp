@@ -498,11 +498,7 @@ int x2c_write_tdf_logic_section(std::FILE* file) {
 }
 
 int x2c_write_tdf(const char* xnf_path) {
-  std::string path = std::string(xnf_path != nullptr ? xnf_path : "").substr(0, kTextLimit);
-  const size_t slash = path.find_last_of('/');
-  const size_t dot = path.find_last_of('.');
-  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
-  x2c_tdf_filename = path + ".tdx";
+  x2c_tdf_filename = x2c_without_extension(std::string(xnf_path != nullptr ? xnf_path : "").substr(0, kTextLimit).c_str()) + ".tdx";
   std::FILE* file = std::fopen(x2c_tdf_filename.c_str(), "w");
   if (file == nullptr) {
     x2c_fatal_error(kX2cFOpenFailed, x2c_tdf_filename.c_str());

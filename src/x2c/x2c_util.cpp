@@ -302,6 +302,14 @@ const char* x2c_printable_primitive_name(x2c_primitive* p) {
   return printable;
 }
 
+std::string x2c_without_extension(const char* path) {
+  std::string p = path != nullptr ? path : "";
+  const size_t slash = p.find_last_of('/');
+  const size_t dot = p.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
+  return p;
+}
+
 // --- Module entry points ------------------------------------------------------------------------
 
 int x2c_DllEntry() { return 1; }

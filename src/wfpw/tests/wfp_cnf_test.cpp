@@ -6,6 +6,7 @@
 
 namespace {
 
+using wfp_test::clock_levels;
 using wfp_test::comb;
 using wfp_test::Design;
 using wfp_test::input;
@@ -79,16 +80,6 @@ TEST_F(Wfp, OneInputAndOneCombinationalOutputNumberFrom24) {
 }  // namespace
 
 namespace {
-
-// A clock of period 20 from time 0 (rising at 10, 30, 50, ...).
-wfp_test::Levels clock_levels(sca_time end) {
-  wfp_test::Levels l;
-  for (sca_time t = 0; t < end; t += 20) {
-    l.push_back({t, "0"});
-    l.push_back({t + 10, "1"});
-  }
-  return l;
-}
 
 const Record* find(const std::vector<Record>& r, std::int32_t type, size_t nth = 0) {
   for (const Record& x : r) {

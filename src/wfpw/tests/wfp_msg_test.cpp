@@ -11,21 +11,13 @@
 
 namespace {
 
+using wfp_test::clock_levels;
 using wfp_test::comb;
 using wfp_test::Design;
 using wfp_test::input;
 using wfp_test::machine;
 using wfp_test::reg;
 using wfp_test::Wfp;
-
-wfp_test::Levels clock_levels(sca_time end) {
-  wfp_test::Levels l;
-  for (sca_time t = 0; t < end; t += 20) {
-    l.push_back({t, "0"});
-    l.push_back({t + 10, "1"});
-  }
-  return l;
-}
 
 // y must be both 0 and 1 for a = 1.
 Design conflicting(const char* name = "y") {

@@ -38,6 +38,16 @@ using qls_wdf::machine;
 using qls_wdf::reg;
 using qls_wdf::write_wdf;
 
+// A clock of period 20 from time 0 (rising at 10, 30, 50, ...).
+inline Levels clock_levels(sca_time end) {
+  Levels l;
+  for (sca_time t = 0; t < end; t += 20) {
+    l.push_back({t, "0"});
+    l.push_back({t + 10, "1"});
+  }
+  return l;
+}
+
 // One record of a written netlist: its id, type and bytes.
 struct Record {
   std::int32_t id;

@@ -36,7 +36,8 @@ x2c_primitive* resolve_pin(x2c_walk_hooks& hooks, x2c_primitive* owner, x2c_pin&
       *failed = true;
       return nullptr;
     }
-    if (q->type == inv || q->pins[0].inverted != 0) pin.inverted ^= 1;
+    // An inverter of an inverted pin passes its net on unchanged.
+    if ((q->type == inv) != (q->pins[0].inverted != 0)) pin.inverted ^= 1;
     pin.net = q->pins[0].net;
     owner = q;
   }

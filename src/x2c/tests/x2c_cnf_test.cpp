@@ -195,3 +195,29 @@ TEST_F(Cnf, FaultsOfUserNetlistsAreLocatedAndLeaveTheOldNetlist) {
 }
 
 }  // namespace
+
+namespace {
+
+// Buffers and inverters collapse into the pins that read them: an inverter
+// of an inverted pin passes its net on unchanged, the others invert once.
+TEST_F(Cnf, CollapsedInvertersInvertOnlyAnOddNumberOfTimes) {
+  struct Case {
+    const char* chain;  // symbols between a and the AND gate's first pin
+    bool inverted;
+  } cases[] = {
+      {"SYM, i, INV\nPIN, I, I, a, INV\nPIN, O, O, m\nEND\n", false},
+      {"SYM, i, INV\nPIN, I, I, a\nPIN, O, O, m\nEND\n", true},
+      {"SYM, i, BUF\nPIN, I, I, a, INV\nPIN, O, O, m\nEND\n", true},
+      {"SYM, i, INV\nPIN, I, I, k\nPIN, O, O, m\nEND\nSYM, j, INV\nPIN, I, I, a\nPIN, O, O, k\nEND\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chain);
+    ASSERT_EQ(build(std::string(c.chain) + "SYM, g, AND\nPIN, 1, I, m\nPIN, 2, I, b\nPIN, O, O, y\nEND\n"
+                    "EXT, a, I\nEXT, b, I\nEXT, y, O\nEOF\n"),
+              1);
+    const int32_t a = id_of("a");
+    EXPECT_EQ(elements(record_of("y")).front(), c.inverted ? -a : a);
+  }
+}
+
+}  // namespace

@@ -33,7 +33,8 @@ void put32(Record& r, size_t offset, int32_t v) { std::memcpy(&r[offset], &v, 4)
 wfp_node_rec& node_at(int k) { return *wfp_node[static_cast<size_t>(k)]; }
 
 Record blank(int32_t type, size_t extra = 0) {
-  Record r(static_cast<size_t>(db_record_info_array[type].size) + extra, 0);
+  const db_record_info_t* info = wfp_db_record_info != nullptr ? wfp_db_record_info : db_record_info_array;
+  Record r(static_cast<size_t>(info[type].size) + extra, 0);
   put32(r, 0, type);
   return r;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "database/db_types.h"
 #include "h/msg_id.h"
 #include "scaw/sca.h"
 #include "wfpw/wfp.h"
@@ -90,6 +91,9 @@ extern sca_time wfp_boundary_time;
 extern int wfp_boundary_exits;
 extern int wfp_expanded_node_id;
 extern int wfp_node_being_processed;
+// The database's record-type table (sizes of the records written), set by
+// wfp_qls_init.
+extern const db_record_info_t* wfp_db_record_info;
 
 // Messages of module 51 (and F 13/9).
 inline constexpr msg_id kWfpFOpenScf = 0x460D0009;     // F 13/9 path

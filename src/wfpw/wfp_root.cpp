@@ -34,13 +34,13 @@ int wfp_scf_read_locked = 0;
 sca_time wfp_boundary_time = 0;
 int wfp_boundary_exits = 0;
 int wfp_expanded_node_id = -1;
+const db_record_info_t* wfp_db_record_info = nullptr;
 int wfp_node_being_processed = -1;
 
 namespace {
 
 constexpr int kXnfSourceType = 7;  // waveform design, the location kind of a message
 db_record** wfp_db_record_ptr = nullptr;
-const db_record_info_t* wfp_db_record_info = nullptr;
 bool registered = false;
 
 // The netlist being written: a temporary file beside it, which takes its

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_file.h"
 #include "x2c/x2c_cnf.h"
 #include "x2c/x2c_tdf.h"
 
@@ -498,18 +499,24 @@ int x2c_write_tdf_logic_section(std::FILE* file) {
 }
 
 int x2c_write_tdf(const char* xnf_path) {
-  x2c_tdf_filename = x2c_without_extension(std::string(xnf_path != nullptr ? xnf_path : "").substr(0, kTextLimit).c_str()) + ".tdx";
-  std::FILE* file = std::fopen(x2c_tdf_filename.c_str(), "w");
-  if (file == nullptr) {
-    x2c_fatal_error(kX2cFOpenFailed, x2c_tdf_filename.c_str());
-    return 0;
-  }
-  int result = x2c_write_tdf_subdesign_section(file);
-  if (result != 0) result = x2c_write_tdf_variable_section(file);
-  if (result != 0) result = x2c_write_tdf_logic_section(file);
-  if (std::fclose(file) != 0 && result != 0) {
-    x2c_fatal_error(kX2cFWriteFailed, x2c_tdf_filename.c_str());
+  x2c_tdf_filename =
+      x2c_without_extension(std::string(xnf_path != nullptr ? xnf_path : "").substr(0, kTextLimit).c_str()) + ".tdx";
+  // The export appears whole or not at all: a failed one leaves the old file.
+  int result = 0;
+  bool filled = false;
+  const int failed = ge_write_file_whole(x2c_tdf_filename, "w", [&](std::FILE* file) {
+    filled = true;
+    result = x2c_write_tdf_subdesign_section(file);
+    if (result != 0) result = x2c_write_tdf_variable_section(file);
+    if (result != 0) result = x2c_write_tdf_logic_section(file);
+    return result != 0;
+  });
+  if (failed != 0 && result != 0) {
+    // The sections were written but the file could not be made or kept.
+    x2c_fatal_error(filled ? kX2cFWriteFailed : kX2cFOpenFailed, x2c_tdf_filename.c_str());
     result = 0;
+  } else if (failed != 0 && !filled) {
+    x2c_fatal_error(kX2cFOpenFailed, x2c_tdf_filename.c_str());
   }
-  return result;
+  return failed == 0 ? result : 0;
 }

@@ -8,6 +8,8 @@
 #include <regex>
 
 #include "cmpw/cmp_options.h"
+#include "cmpw/cmp_sequencer.h"
+#include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "database/db.h"
 #include "qls_cnf_eval.h"
@@ -147,6 +149,25 @@ TEST_F(Tdf, NoInternalLogicMeansNoVariableSectionAndAnUndrivenPinNoNetlist) {
     EXPECT_FALSE(m.locations.empty());
   }
   EXPECT_TRUE(reported) << ::testing::PrintToString(texts());
+}
+
+// An export that an internal error ends part way leaves the file it would
+// have replaced.
+TEST_F(Tdf, AnExportEndedPartWayLeavesTheOldFile) {
+  qls_test::write_file(dir_.file("d.tdx"), "old");
+  cmp_ok_to_throw = 1;
+  const bool completed = eh_run_under_catch_point([&] {
+    convert("SYM, w1, WAND\nPIN, I, I, a\nPIN, I, I, b\nPIN, O, O, w\nEND\nEXT, a, I\nEXT, b, I\nEXT, w, O\nEOF\n", true);
+  });
+  cmp_ok_to_throw = 0;
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(qls_test::read_file(dir_.file("d.tdx")), "old");
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("d.tdx.tmp")));
+  bool internal = false;
+  for (const std::string& t : texts()) internal = internal || t.find("WAND primitive doesn't have 1 source") != std::string::npos;
+  EXPECT_TRUE(internal) << ::testing::PrintToString(texts());
+  x2c_end();
+  cmp_get_options()->xnf_write_tdx = 0;
 }
 
 TEST_F(Tdf, FullVersionSettingChoosesTheCandidateText) {

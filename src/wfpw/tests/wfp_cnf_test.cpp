@@ -162,3 +162,33 @@ TEST_F(Wfp, AStateMachineGetsItsBitsMachineAndStates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Wfp, UnknownLevelsAreDontCaresAndAClearAtTimeZeroLeavesThePowerUpOpen) {
+  // y copies a; where a is X or Z, so is y: neither constrains the table.
+  Design d;
+  d.end = 60;
+  d.channels = {input("a", {{0, "0"}, {10, "1"}, {20, "X"}, {30, "0"}, {40, "Z"}, {50, "1"}}),
+                comb("y", {{0, "0"}, {10, "1"}, {20, "X"}, {30, "0"}, {40, "Z"}, {50, "1"}})};
+  convert(d);
+  ASSERT_TRUE(cnf_exists()) << ::testing::PrintToString(texts());
+  std::vector<Record> r = records();
+  // One term, a, for value 1.
+  EXPECT_EQ(r[r.size() - 3].elements(), (std::vector<std::int32_t>{r[3].id}));
+  // A register whose clear is high at time 0: no known level at power-up.
+  d.channels = {input("clk", clock_levels(60)), input("r", {{0, "1"}, {15, "0"}}), input("i", {{0, "1"}}),
+                reg("q", {{0, "0"}, {30, "1"}}, "clk", "r")};
+  convert(d);
+  ASSERT_TRUE(cnf_exists()) << ::testing::PrintToString(texts());
+  r = records();
+  const Record* ff = nullptr;
+  for (const Record& x : r) {
+    if (x.type == DBRT_DFFE || x.type == DBRT_TFFE) ff = &x;
+  }
+  ASSERT_NE(ff, nullptr);
+  EXPECT_EQ(ff->at(4), 0);
+  EXPECT_EQ(ff->at(84), -r[4].id);  // CLRN: the clear, inverted
+}
+
+}  // namespace

@@ -146,6 +146,7 @@ void take_over(x2c_primitive* existing, x2c_primitive* p, bool keep_fanout) {
   if (keep_fanout) existing->fanout = fanout;
   if (bus_kept) existing->bus_next = bus_next;
   existing->pins.resize(static_cast<size_t>(existing->pin_count > 0 ? existing->pin_count : 1));
+  existing->pins.shrink_to_fit();
   *p = x2c_primitive{};
   p->filed = false;
   x2c_release_primitive(p);
@@ -420,6 +421,7 @@ int x2c_process_sym_record(bool end_of_line) {
     }
   }
   p->pins.resize(static_cast<size_t>(p->pin_count > 0 ? p->pin_count : 1));
+  p->pins.shrink_to_fit();  // symbols are read with room for the most pins
   x2c_add_primitive(p);
   return 1;
 }

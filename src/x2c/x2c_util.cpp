@@ -40,7 +40,63 @@ constexpr size_t kTextLimit = 1024;
 std::deque<x2c_primitive> arena;
 std::vector<x2c_primitive*> free_records;
 std::array<std::vector<x2c_primitive*>, X2C_HASH_BUCKETS> buckets;  // oldest first
-std::unordered_map<std::string, x2c_primitive*> by_name;            // newest not-ignored driver
+// The index of exact names: entries in creation order (they never move),
+// found through an open-addressing table of entry numbers and hash tags.
+class NameIndex {
+ public:
+  using Entry = std::pair<const std::string, x2c_primitive*>;  // name, newest not-ignored driver
+
+  void clear() {
+    entries_.clear();
+    slots_.assign(kInitialSlots, Slot{});
+  }
+  void reserve(size_t n) {
+    size_t want = kInitialSlots;
+    while (want < 2 * n) want *= 2;
+    if (want > slots_.size()) rehash(want);
+  }
+  Entry* find(std::string_view name) {
+    if (slots_.empty()) return nullptr;
+    const uint64_t h = hash(name);
+    for (size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& s = slots_[at];
+      if (s.entry == 0) return nullptr;
+      if (s.tag == static_cast<uint32_t>(h) && entries_[s.entry - 1].first == name) return &entries_[s.entry - 1];
+    }
+  }
+  Entry& find_or_add(const std::string& name) {
+    if (Entry* e = find(name)) return *e;
+    if (2 * (entries_.size() + 1) > slots_.size()) rehash(slots_.empty() ? kInitialSlots : 2 * slots_.size());
+    entries_.emplace_back(name, nullptr);
+    place(hash(name), static_cast<uint32_t>(entries_.size()));
+    return entries_.back();
+  }
+
+ private:
+  struct Slot {
+    uint32_t entry = 0;  // 1 + the entry's number; 0 for a free slot
+    uint32_t tag = 0;    // low bits of the name's hash
+  };
+  static constexpr size_t kInitialSlots = 1024;
+  static uint64_t hash(std::string_view name) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h ^ (h >> 29);
+  }
+  void place(uint64_t h, uint32_t entry) {
+    size_t at = h & (slots_.size() - 1);
+    while (slots_[at].entry != 0) at = (at + 1) & (slots_.size() - 1);
+    slots_[at] = Slot{entry, static_cast<uint32_t>(h)};
+  }
+  void rehash(size_t size) {
+    slots_.assign(size, Slot{});
+    for (size_t k = 0; k < entries_.size(); ++k) place(hash(entries_[k].first), static_cast<uint32_t>(k + 1));
+  }
+
+  std::deque<Entry> entries_;
+  std::vector<Slot> slots_;
+};
+NameIndex by_name;
 int hash_calls = 0;
 bool names_frozen = false;
 char printable[X2C_NAME_LIMIT + 1];
@@ -211,7 +267,7 @@ void x2c_add_primitive(x2c_primitive* p) {
   p->same_name_next = nullptr;
   p->bucket_slot = static_cast<int32_t>(buckets[static_cast<size_t>(key)].size());
   buckets[static_cast<size_t>(key)].push_back(p);
-  auto& entry = *by_name.try_emplace(p->name, nullptr).first;
+  auto& entry = by_name.find_or_add(p->name);
   p->name_entry = &entry;
   if (!x2c_type_ignored(p->type)) {
     p->same_name_next = entry.second;
@@ -224,8 +280,8 @@ x2c_primitive* x2c_find_primitive(const char* name) {
     x2c_internal_error("x2cutil", __LINE__, "x2c_find_primitive(NULL)");
     return nullptr;
   }
-  auto it = by_name.find(name);
-  if (it == by_name.end()) return nullptr;
+  const auto* it = by_name.find(name);
+  if (it == nullptr) return nullptr;
   // A driver whose type became ignored after filing is skipped.
   for (x2c_primitive* p = it->second; p != nullptr; p = p->same_name_next) {
     if (!x2c_type_ignored(p->type)) return p;

@@ -147,7 +147,7 @@ bool option_command(HWND window, int id) {
     case 16656: toggle(o.do_drc); return true;
     case 16657: toggle(o.edit_fit); return true;
     case 16658: toggle_writer(o.do_verilog_output); return true;
-    case 16659: l2p_combine_programming_files(window); return true;
+    case 16659: cmp_services().l2p_combine_programming_files(window); return true;
     case 16660: toggle_writer(o.do_vhdl_output); return true;
     case 16661: run_dialog(window, "CMP_FITTER_SETTINGS", cmp_do_fitter_settings); return true;
     case 16662: toggle(o.do_snf_linker); return true;

@@ -90,6 +90,7 @@ void plug_stage_services() {
   s.as_asm = as_asm;
   s.as_end = as_end;
   s.l2p_l2p = [](std::int32_t part) { l2p_l2p(part); };
+  s.l2p_combine_programming_files = l2p_combine_programming_files;
 
   // Timing SNF extractor and optimiser (stage 6, the optimiser in stage 7
   // when a netlist writer runs).

@@ -20,6 +20,7 @@
 #include "fitter/fit.h"
 #include "ddm/ddm.h"
 #include "fsn/fsn.h"
+#include "tpr/tpr.h"
 #include "g2cw/g2c.h"
 #include "gedw/ged.h"
 #include "genlib/ge_module.h"
@@ -57,6 +58,7 @@
 #include "simw/sim.h"
 #include "snfaccss/sna.h"
 #include "state/smp.h"
+#include "tanw/tan.h"
 #include "tdf2cnf/mdl.h"
 #include "tlmw/tlm.h"
 #include "tpd/tpd.h"
@@ -159,12 +161,12 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"smv", smv_DllEntry, smv_qls_attributes, smv_qls_init, nullptr, nullptr, nullptr, nullptr},  // 60
     {"sna", sna_DllEntry, sna_qls_attributes, nullptr, nullptr, sna_qls_exit, nullptr, nullptr},  // 61
     {"smp", smp_DllEntry, smp_qls_attributes, smp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 62
-    {"tan", qls_unbuilt_dll_entry, qls_unbuilt_attributes<63>, qls_unbuilt_init, qls_unbuilt_entry<63>, nullptr, nullptr, nullptr},  // 63
+    {"tan", tan_DllEntry, tan_qls_attributes, tan_qls_init, tan_qls_entry, nullptr, nullptr, nullptr},  // 63
     {"mdl", mdl_DllEntry, mdl_qls_attributes, mdl_qls_init, nullptr, nullptr, mdl_qls_debug, nullptr},  // 64
     {"ted", qls_unbuilt_dll_entry, qls_unbuilt_attributes<65>, qls_unbuilt_init, qls_unbuilt_entry<65>, qls_unbuilt_exit, qls_unbuilt_debug<65>, nullptr},  // 65
     {"tlm", tlm_DllEntry, tlm_qls_attributes, tlm_qls_init, nullptr, tlm_qls_exit, nullptr, nullptr},  // 66
     {"tpd", tpd_DllEntry, tpd_qls_attributes, tpd_qls_init, nullptr, nullptr, nullptr, nullptr},  // 67
-    {"tpr", qls_unbuilt_dll_entry, qls_unbuilt_attributes<68>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 68
+    {"tpr", tpr_DllEntry, tpr_qls_attributes, tpr_qls_init, nullptr, nullptr, nullptr, nullptr},  // 68
     {"tst", qls_unbuilt_dll_entry, qls_unbuilt_attributes<69>, nullptr, nullptr, nullptr, nullptr, nullptr},  // 69
     {"vec", vec_DllEntry, vec_qls_attributes, vec_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 70
     {"wfp", wfp_DllEntry, wfp_qls_attributes, wfp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 71

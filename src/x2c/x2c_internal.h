@@ -211,6 +211,8 @@ void x2c_release_primitive(x2c_primitive* p);
 int x2c_get_hash_key(std::string_view name);
 void x2c_add_primitive(x2c_primitive* p);
 x2c_primitive* x2c_find_primitive(const char* name);
+// The same for a name whose length is known.
+x2c_primitive* x2c_find_name(std::string_view name);
 // Makes room in the name index for about n names.
 void x2c_reserve_names(size_t n);
 // x2c_find_primitive of p's name, through p's own entry in the table.

@@ -179,7 +179,7 @@ int x2c_process_pwr_record(bool end_of_line) {
         p = nullptr;
       } else {
         x2c_sanitize_nodename(net);
-        x2c_primitive* existing = x2c_find_primitive(net.c_str());
+        x2c_primitive* existing = x2c_find_name(net);
         if (existing == nullptr) {
           p->name = net;
           x2c_add_primitive(p);
@@ -205,7 +205,7 @@ int x2c_process_pwr_record(bool end_of_line) {
 }
 
 x2c_primitive* find_or_make_net(const std::string& net, int pins) {
-  x2c_primitive* q = x2c_find_primitive(net.c_str());
+  x2c_primitive* q = x2c_find_name(net);
   if (q == nullptr) {
     q = x2c_allocate_primitive(pins);
     q->name = net;
@@ -293,7 +293,7 @@ int x2c_setup_tbuf_emulation(x2c_primitive* p) {
   p->name = p->instance_name;
   p->type = X2C_OBUFT;
   p->flags |= X2C_F_OUTPUT_PIN;
-  x2c_primitive* net = x2c_find_primitive(bus.c_str());
+  x2c_primitive* net = x2c_find_name(bus);
   if (net != nullptr) {
     net->flags |= X2C_F_INPUT_PIN;
     if (net->pin_count > 0) {
@@ -414,7 +414,7 @@ int x2c_process_sym_record(bool end_of_line) {
   if (p->type == X2C_MD1) p->flags |= X2C_F_OUTPUT_PIN;
   if (p->type == X2C_TBUF && x2c_setup_tbuf_emulation(p) == 0) return 0;
   if (!x2c_type_ignored(p->type)) {
-    x2c_primitive* existing = x2c_find_primitive(p->name.c_str());
+    x2c_primitive* existing = x2c_find_name(p->name);
     if (existing != nullptr && existing->instance_name.empty()) {
       take_over(existing, p, true);
       return 1;
@@ -435,7 +435,7 @@ int x2c_process_ext_record(bool end_of_line) {
     return go_on();
   }
   x2c_sanitize_nodename(net);
-  x2c_primitive* p = x2c_find_primitive(net.c_str());
+  x2c_primitive* p = x2c_find_name(net);
   bool valid = true;
   if (p == nullptr) {
     x2c_syntax_warning(kX2cWNoExtNet, net.c_str());
@@ -468,7 +468,7 @@ int x2c_process_ext_record(bool end_of_line) {
 void x2c_warn_unsupported() {
   for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
     if (p->type == X2C_PULLDOWN || p->type == X2C_PULLUP) {
-      x2c_primitive* net = x2c_find_primitive(p->name.c_str());
+      x2c_primitive* net = x2c_find_name(p->name);
       if (net != nullptr && ((x2c_primitive_info[net->type].class_flags & X2C_T_TRISTATE) != 0 ||
                              (net->flags & X2C_F_INPUT_PIN) != 0)) {
         x2c_locate(p->line);

@@ -280,6 +280,10 @@ x2c_primitive* x2c_find_primitive(const char* name) {
     x2c_internal_error("x2cutil", __LINE__, "x2c_find_primitive(NULL)");
     return nullptr;
   }
+  return x2c_find_name(name);
+}
+
+x2c_primitive* x2c_find_name(std::string_view name) {
   const auto* it = by_name.find(name);
   if (it == nullptr) return nullptr;
   // A driver whose type became ignored after filing is skipped.

@@ -43,10 +43,16 @@ x2c_primitive* resolve_pin(x2c_walk_hooks& hooks, x2c_primitive* owner, x2c_pin&
   }
 }
 
+// The next driver of a net along its chain, ignored types left out.
+x2c_primitive* next_driver(x2c_primitive* d) {
+  while (d != nullptr && x2c_type_ignored(d->type)) d = d->same_name_next;
+  return d;
+}
+
 struct Frame {
   x2c_primitive* q;
-  std::vector<x2c_primitive*> chain;
-  size_t r = 0;
+  x2c_primitive* r;  // the driver whose pins are being walked
+  bool first = true;  // r is the net's newest driver
   size_t k = 0;
 };
 
@@ -56,22 +62,23 @@ int walk_from(x2c_walk_hooks& hooks, x2c_primitive* start) {
   std::vector<Frame> stack;
   auto open = [&](x2c_primitive* q) {
     if (hooks.open(q) == 0) return false;
-    Frame f{q, x2c_driver_chain(q)};
-    for (x2c_primitive* d : f.chain) d->flags |= X2C_F_VISITED;
-    stack.push_back(std::move(f));
+    x2c_primitive* newest = next_driver(x2c_newest_of(q));
+    for (x2c_primitive* d = newest; d != nullptr; d = next_driver(d->same_name_next)) d->flags |= X2C_F_VISITED;
+    stack.push_back(Frame{q, newest});
     return true;
   };
   if (!open(start)) return 0;
   while (!stack.empty()) {
     Frame& f = stack.back();
-    if (f.r < f.chain.size()) {
-      x2c_primitive* r = f.chain[f.r];
+    if (f.r != nullptr) {
+      x2c_primitive* r = f.r;
       if (f.k >= static_cast<size_t>(r->pin_count)) {
-        ++f.r;
+        f.r = next_driver(r->same_name_next);
+        f.first = false;
         f.k = 0;
         continue;
       }
-      if (f.r == 0 && f.k == 0) r->flags |= X2C_F_NODE;
+      if (f.first && f.k == 0) r->flags |= X2C_F_NODE;
       x2c_pin& pin = r->pins[f.k++];
       bool failed = false;
       x2c_primitive* child = resolve_pin(hooks, r, pin, &failed);
@@ -102,8 +109,8 @@ int x2c_walk_pins(x2c_walk_hooks& hooks, x2c_primitive* p) {
 
 std::vector<x2c_primitive*> x2c_driver_chain(x2c_primitive* p) {
   std::vector<x2c_primitive*> chain;
-  for (x2c_primitive* d = x2c_newest_of(p); d != nullptr; d = d->same_name_next) {
-    if (!x2c_type_ignored(d->type)) chain.push_back(d);
+  for (x2c_primitive* d = next_driver(x2c_newest_of(p)); d != nullptr; d = next_driver(d->same_name_next)) {
+    chain.push_back(d);
   }
   return chain;
 }

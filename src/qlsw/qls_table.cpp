@@ -42,6 +42,9 @@
 #include "mux/mux.h"
 #include "nam/nam.h"
 #include "odftonet/an.h"
+#include "x2c/x2c.h"
+#include "smf2odf/smv.h"
+#include "wfpw/wfp.h"
 #include "pargen/pg_parser.h"
 #include "l2p/l2p.h"
 #include "pof2jed/p2j.h"
@@ -156,7 +159,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"sed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<57>, qls_unbuilt_init, qls_unbuilt_entry<57>, nullptr, qls_unbuilt_debug<57>, qls_unbuilt_help_topic<57>},  // 57
     {"sn", sn_DllEntry, sn_qls_attributes, sn_qls_init, nullptr, nullptr, nullptr, nullptr},  // 58
     {"sim", sim_DllEntry, sim_qls_attributes, qls_unbuilt_init, qls_unbuilt_entry<59>, qls_unbuilt_exit, qls_unbuilt_debug<59>, nullptr},  // 59
-    {"smv", qls_unbuilt_dll_entry, qls_unbuilt_attributes<60>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 60
+    {"smv", smv_DllEntry, smv_qls_attributes, smv_qls_init, nullptr, nullptr, nullptr, nullptr},  // 60
     {"sna", sna_DllEntry, sna_qls_attributes, nullptr, nullptr, sna_qls_exit, nullptr, nullptr},  // 61
     {"smp", smp_DllEntry, smp_qls_attributes, smp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 62
     {"tan", tan_DllEntry, tan_qls_attributes, tan_qls_init, tan_qls_entry, nullptr, nullptr, nullptr},  // 63
@@ -167,8 +170,8 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"tpr", tpr_DllEntry, tpr_qls_attributes, tpr_qls_init, nullptr, nullptr, nullptr, nullptr},  // 68
     {"tst", qls_unbuilt_dll_entry, qls_unbuilt_attributes<69>, nullptr, nullptr, nullptr, nullptr, nullptr},  // 69
     {"vec", vec_DllEntry, vec_qls_attributes, vec_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 70
-    {"wfp", qls_unbuilt_dll_entry, qls_unbuilt_attributes<71>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 71
-    {"x2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<72>, qls_unbuilt_init, nullptr, nullptr, qls_unbuilt_debug<72>, nullptr},  // 72
+    {"wfp", wfp_DllEntry, wfp_qls_attributes, wfp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 71
+    {"x2c", x2c_DllEntry, x2c_qls_attributes, x2c_qls_init, nullptr, nullptr, x2c_qls_debug, nullptr},  // 72
     {"vhd", qls_unbuilt_dll_entry, qls_unbuilt_attributes<73>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 73
     {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
 };

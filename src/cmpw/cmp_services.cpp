@@ -15,10 +15,6 @@
 int cmp_unavailable_box = -1;
 
 namespace {
-constexpr msg_id kNotAvailable = 0x5301003C;  // S-1-60, what is not available
-}  // namespace
-
-namespace {
 
 // A stand-in for work: reports the service as not available, answers failure.
 template <class T>

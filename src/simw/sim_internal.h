@@ -117,7 +117,7 @@ inline constexpr msg_id SIM_E_TIME_UNIT = 0x45190014;            // text, unit
 inline constexpr msg_id SIM_E_SYNTAX = 0x45190016;               // the syntax-error line
 inline constexpr msg_id SIM_W_OBSOLETE = 0x5719001F;             // command words
 inline constexpr msg_id SIM_W_SIF_UNKNOWN_NODE = 0x5719001C;     // name
-inline constexpr msg_id SIM_W_SIF_MEMORY_SKIPPED = 0x57190022;   // memory name
+inline constexpr msg_id SIM_W_SIF_MEMORY_SKIPPED = 0x57190060;   // memory name
 inline constexpr msg_id SIM_W_NO_MATCH = 0x57190020;             // pattern
 inline constexpr msg_id SIM_W_TOO_LONG = 0x57190021;             // command
 inline constexpr msg_id SIM_E_CHANNEL_IN_USE = 0x45190010;       // path
@@ -165,6 +165,18 @@ inline constexpr msg_id SIM_S_START_CORRECTED = 0x53190056;  // start, file end
 inline constexpr msg_id SIM_S_NOT_AVAILABLE = 0x5319005D;    // what
 inline constexpr msg_id SIM_W_GROUP_TOO_WIDE = 0x5719005E;   // group
 inline constexpr msg_id SIM_W_MEMORY_HELD = 0x5719005F;      // bytes, blocks
+inline constexpr msg_id SIM_I_HARDWARE_REQUEST = 0x49190003;
+inline constexpr msg_id SIM_W_NO_PIN = 0x57190022;             // channel
+inline constexpr msg_id SIM_S_HARDWARE_UNSUITED = 0x5319004A;
+inline constexpr msg_id SIM_S_TESTER_17 = 0x5319004B;
+inline constexpr msg_id SIM_S_CONTINUITY = 0x5319004C;         // pin number, pin name
+inline constexpr msg_id SIM_S_PART_NOT_TESTABLE = 0x5319004D;  // part
+inline constexpr msg_id SIM_S_TESTER_19 = 0x5319004E;
+inline constexpr msg_id SIM_S_TESTER_20 = 0x53190052;
+inline constexpr msg_id SIM_S_TESTER_21 = 0x53190053;          // part
+inline constexpr msg_id SIM_S_TESTER_22 = 0x53190054;
+inline constexpr msg_id SIM_S_TESTER_23 = 0x53190055;
+inline constexpr msg_id SIM_S_NOT_CONFIGURED = 0x53190059;
 
 inline constexpr msg_id SIM_F_CANT_CREATE = 0x460D0002;   // path
 inline constexpr msg_id SIM_S_CANT_OPEN = 0x530D0003;     // path
@@ -175,6 +187,7 @@ inline constexpr msg_id SIM_S_DAMAGED = 0x530D0008;       // path
 inline constexpr msg_id SIM_S_CANT_WRITE = 0x530D000C;    // path
 inline constexpr msg_id SIM_F_INVALID_FILE = 0x460D000D;  // path
 inline constexpr msg_id SIM_S_OUT_OF_MEMORY = 0x530D0011;
+inline constexpr msg_id SIM_F_FILE_NOT_FOUND = 0x460D0009;  // path
 
 // Registers the module's string table (idempotent).
 void sim_register_string_table();
@@ -918,9 +931,20 @@ void sim_free_breakpoints();
 int sim_list_breakpoints(const char* pattern);
 int sim_check_breakpoint(sim_break_condition* conditions, int count, int* all_true);
 int sim_evaluate_breakpoints(int* fired);
-int sim_report_tst_error(int code);
+// --- Hardware simulation (sim_hardware.cpp) ---
+// A tester code as the simulator's message and result code.
+int sim_report_tst_error(int code, const char* name = nullptr, int number = 0);
+// Opens the tester context (unless the last run's is kept) and powers the device up.
 int sim_hardware_init();
+// Opens the tester context and registers the input and output channels' nodes.
+int sim_init_hardware();
+int sim_power_up_hardware();
+// Applies one time point's inputs and records the outputs read back.
 int sim_hardware_apply();
+// Releases the tester context; clears hardware_active.
 int sim_cleanup_hardware();
 int sim_power_down_hardware();
+// The tester's check of the hardware: 0 when usable, else a tester code.
 int sim_check_test_hardware();
+struct tst_info;
+extern tst_info sim_tst_info;

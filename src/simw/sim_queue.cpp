@@ -423,7 +423,10 @@ int sim_step_simulation(int init) {
     }
   }
   sim_first_eheader = 0;
-  if (sim_options & SIM_OPT_HARDWARE) sim_hardware_apply();
+  if (sim_options & SIM_OPT_HARDWARE) {
+    const int applied = sim_hardware_apply();
+    if (r == SIM_OK) r = applied;
+  }
   if (r != SIM_OK) return r;
   if (sim_transitions > sim_write_back_limit) sim_update_channel = 1;
   if (!init && (++sim_step_count & 15) == 0) sim_update_meters(sim_current_time);

@@ -109,6 +109,7 @@ inline constexpr msg_id SIM_I_GRAMMAR = 0x49190005;              // text
 inline constexpr msg_id SIM_I_PARSER_RESTORE = 0x49190006;
 inline constexpr msg_id SIM_I_PARSER_SAVE = 0x49190007;
 inline constexpr msg_id SIM_I_BAD_RADIX = 0x49190008;            // function
+inline constexpr msg_id SIM_I_BAD_STATE = 0x49190009;            // state, function
 inline constexpr msg_id SIM_F_PARSER = 0x4619000B;               // text
 inline constexpr msg_id SIM_F_NETLIST_COMMAND = 0x4619000C;      // "NETLIST"
 inline constexpr msg_id SIM_F_UNSUPPORTED_DEVICE = 0x4619000D;   // netlist path
@@ -814,6 +815,13 @@ void sim_display_input_file(const char* path);
 void sim_set_start_time(sim_time time);
 void sim_set_end_time(sim_time time);
 void sim_setup_functional();
+// The window's part of reading the options (nothing without a window).
+void sim_show_check_option(int glitch, int on, const char* text);
+int sim_shown_option(int bit);  // the box's check mark; 0 without a window
+void sim_show_option(int bit, int on);
+void sim_show_time_setting(const char* key, const char* text);
+// Shows or hides the glitch and oscillation boxes and fields.
+void sim_show_interval_fields(bool shown);
 void sim_init_options();
 void sim_set_default_channel();
 int sim_qlsm_button(HWND window);

@@ -1,6 +1,9 @@
 // The simulator's dialog templates.  Only the item ids are fixed; the
 // layouts are ours.
 
+#include <string>
+
+#include "genlib/ge_artwork.h"
 #include "mw/mw_windows.h"
 #include "simw/sim_internal.h"
 #include "simw/sim_resources.h"
@@ -25,8 +28,51 @@ void register_debug_dialog(HINSTANCE instance) {
                     cancel(152, 26)});
 }
 
+// The commands of the frame menu while the Simulator is the active child;
+// the shell completes the menu with its own popups.
+void register_menu(HINSTANCE instance) {
+  MwRegisterMenu(instance, "qlsmenu",
+                 {{MF_POPUP, 0, "&Simulation"},
+                  {MF_STRING, 0x4102, "&Inputs/Outputs..."},
+                  {MF_STRING, 0x4103, "&Breakpoints..."},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING, 0x4100, "E&xecute Command File..."},
+                  {MF_STRING, 0x4101, "Create &Table File..."},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING | MF_END, 0x4105, "&Hardware Setup..."},
+                  {MF_POPUP | MF_END, 0, "&Initialize"},
+                  {MF_STRING, 0x4104, "Initialize &Nodes..."},
+                  {MF_STRING, 0x4106, "Initialize &Memory..."},
+                  {MF_SEPARATOR, 0, nullptr},
+                  {MF_STRING, 0x4107, "&Save Initialization..."},
+                  {MF_STRING, 0x4108, "&Restore Initialization..."},
+                  {MF_STRING | MF_END, 0x4109, "Reset to &Initial Values"}});
+}
+
+// The window's icon in four frames: a clock waveform whose drawn part grows
+// frame by frame ("sim_icon0" is also the class icon).
+void register_icons(HINSTANCE instance) {
+  constexpr COLORREF kClear = RGB(255, 0, 255);
+  constexpr COLORREF kBlack = RGB(0, 0, 0);
+  if (FindResource(instance, "sim_icon0", RT_ICON) != nullptr) return;
+  for (int frame = 0; frame < 4; ++frame) {
+    ge_canvas c(32, 32, kClear);
+    c.fill(RECT{1, 4, 31, 28}, RGB(255, 255, 255));
+    c.frame(RECT{1, 4, 31, 28}, kBlack);
+    const int drawn = 6 + 6 * frame;
+    for (int x = 3; x < 3 + drawn && x < 29; ++x) {
+      const bool high = ((x - 3) / 6) % 2 == 0;
+      c.fill(RECT{x, high ? 9 : 21, x + 1, high ? 10 : 22}, RGB(0, 0, 192));
+      if ((x - 3) % 6 == 0) c.fill(RECT{x, 9, x + 1, 22}, RGB(0, 0, 192));
+    }
+    c.register_icon(instance, ("sim_icon" + std::to_string(frame)).c_str(), kClear);
+  }
+}
+
 }  // namespace
 
 void sim_register_resources(HINSTANCE instance) {
+  register_icons(instance);
+  register_menu(instance);
   register_debug_dialog(instance);
 }

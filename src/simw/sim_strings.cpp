@@ -19,6 +19,7 @@ const MwStringEntry kSimStrings[] = {
     {6, "\1ISIM6\2The command parser could not be restored after a nested file"},
     {7, "\1ISIM7\2The command parser could not be saved for a nested file"},
     {8, "\1ISIM8\2%s: a radix word that names no radix"},
+    {9, "\1ISIM9\2Simulator state %d is unknown to %s"},
     {11, "\1FSIM11\2Command file parser: %s"},
     {12, "\1FSIM12\2%s is not allowed in a command file; the command file stops"},
     {13, "\1FSIM13\2Netlist '%s' holds decision-diagram devices of a kind the Simulator cannot simulate"},
@@ -72,6 +73,8 @@ const MwStringEntry kSimStrings[] = {
      "\1HSIM62\2Simulation completed with messages: circuit stabilized at %s, simulation ended at %s, "
      "coverage %u percent, %u errors, %u warnings"},
     {63, "\1HSIM63\2Simulation canceled at %s: coverage %u percent, %u errors, %u warnings"},
+    {64, "\1QSIM64\2A simulation is in progress. Stop it?"},
+    {65, "\1QSIM65\2The Simulator is preparing a simulation. Stop it?"},
     {66, "\1NSIM66\2The circuit oscillates at time %s. Go on simulating this time point?"},
     {71, "\1SSIM71\2No simulator netlist is loaded: compile the project to make one"},
     {72, "\1SSIM72\2No simulation input: the project has neither a channel file nor a vector file"},

@@ -1,0 +1,26 @@
+// The Simulator window's dialogs and file commands, reached through the
+// frame menu while the window is the active child.  Internal to the
+// simulator.
+#pragma once
+
+#include "mw/mw_windows.h"
+
+// Runs a command file chosen by the user.
+void sim_execute_command_file(HWND window);
+// Writes a table file of the channel file's contents.
+void sim_create_table_file(HWND window);
+// Saves or restores the initial values through an initialization file.
+void sim_save_state(HWND window);
+void sim_restore_state(HWND window);
+// The Inputs/Outputs dialog.
+void sim_input_outputs(HWND window);
+// The Breakpoints dialog.
+void sim_edit_breakpoints(HWND window);
+// The Initialize Nodes dialog ("SIM_INIT_DLG").
+void sim_initialize_nodes_dialog(HWND window);
+// The memory contents dialog ("SIM_INIT_RAM").
+void sim_initialize_memory_dialog(HWND window);
+// Moves the focus to the time field of a label and selects its text.
+void sim_focus_time_field(int label_id);
+// Forgets the controls (the window went).
+void sim_destroy_controls();

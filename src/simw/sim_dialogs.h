@@ -3,6 +3,8 @@
 // simulator.
 #pragma once
 
+#include <cstdint>
+
 #include "mw/mw_windows.h"
 
 // Runs a command file chosen by the user.
@@ -14,8 +16,17 @@ void sim_save_state(HWND window);
 void sim_restore_state(HWND window);
 // The Inputs/Outputs dialog.
 void sim_input_outputs(HWND window);
-// The Breakpoints dialog.
+// The Breakpoints dialog (sim_break_dlg.cpp): opened on a copy of the
+// breakpoints, which OK makes the simulator's.
 void sim_edit_breakpoints(HWND window);
+std::intptr_t sim_break_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+void sim_copy_global_to_list();
+void sim_copy_list_to_global();
+void sim_dispose_dlg_breakpoints();
+// The radix button shared by the Initialize Nodes and Breakpoints dialogs
+// (148 binary, 150 octal, 151 decimal, 152 hexadecimal) and its radix code.
+extern int sim_dlg_radix;
+int sim_dlg_get_radix(int id);
 // The Initialize Nodes dialog ("SIM_INIT_DLG").
 void sim_initialize_nodes_dialog(HWND window);
 // The memory contents dialog ("SIM_INIT_RAM").

@@ -15,6 +15,5 @@ void sim_create_table_file(HWND) { not_available("Create Table File"); }
 void sim_save_state(HWND) { not_available("Save Initialization"); }
 void sim_restore_state(HWND) { not_available("Restore Initialization"); }
 void sim_input_outputs(HWND) { not_available("Inputs/Outputs"); }
-void sim_edit_breakpoints(HWND) { not_available("Breakpoints"); }
 void sim_initialize_nodes_dialog(HWND) { not_available("Initialize Nodes"); }
 void sim_initialize_memory_dialog(HWND) { not_available("Initialize Memory"); }

@@ -28,6 +28,34 @@ void register_debug_dialog(HINSTANCE instance) {
                     cancel(152, 26)});
 }
 
+void register_break_dialog(HINSTANCE instance) {
+  constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
+  constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
+  MwRegisterDialog(
+      instance, "SIM_BREAK_DLG", {kModal, 0, 0, 330, 236, "Breakpoints"},
+      {{"LISTBOX", "", 134, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_EXTENDEDSEL, 8, 8, 250, 70},
+       {"BUTTON", "&Add", 135, kButton, 8, 82, 44, 14},
+       {"BUTTON", "&Delete", 136, kButton, 56, 82, 44, 14},
+       {"BUTTON", "C&hange", 137, kButton, 104, 82, 44, 14},
+       {"BUTTON", "&Enable", 138, kButton, 152, 82, 44, 14},
+       {"BUTTON", "Di&sable", 139, kButton, 200, 82, 44, 14},
+       {"STATIC", "&Name:", -1, SS_LEFT, 8, 104, 40, 10},
+       {"EDIT", "", 155, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 50, 102, 208, 12},
+       {"LISTBOX", "", 140, WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY, 8, 120, 250, 50},
+       {"COMBOBOX", "", 162, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 8, 176, 110, 80},
+       {"COMBOBOX", "", 163, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 122, 176, 40, 80},
+       {"EDIT", "", 164, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 166, 176, 92, 12},
+       {"BUTTON", "Add &Condition", 165, kButton, 8, 194, 70, 14},
+       {"BUTTON", "De&lete Condition", 166, kButton, 82, 194, 70, 14},
+       {"BUTTON", "Show &Synonyms", 125, BS_AUTOCHECKBOX | WS_TABSTOP, 8, 214, 100, 10},
+       {"BUTTON", "&Binary", 148, kRadio | WS_GROUP | WS_TABSTOP, 266, 120, 56, 10},
+       {"BUTTON", "&Octal", 150, kRadio, 266, 134, 56, 10},
+       {"BUTTON", "Dec&imal", 151, kRadio, 266, 148, 56, 10},
+       {"BUTTON", "He&x", 152, kRadio, 266, 162, 56, 10},
+       ok(266, 8),
+       cancel(266, 26)});
+}
+
 // The commands of the frame menu while the Simulator is the active child;
 // the shell completes the menu with its own popups.
 void register_menu(HINSTANCE instance) {
@@ -75,4 +103,5 @@ void sim_register_resources(HINSTANCE instance) {
   register_icons(instance);
   register_menu(instance);
   register_debug_dialog(instance);
+  register_break_dialog(instance);
 }

@@ -10,10 +10,6 @@ void not_available(const char* what) { sim_error(SIM_S_NOT_AVAILABLE, what); }
 
 }  // namespace
 
-void sim_execute_command_file(HWND) { not_available("Execute Command File"); }
-void sim_create_table_file(HWND) { not_available("Create Table File"); }
-void sim_save_state(HWND) { not_available("Save Initialization"); }
-void sim_restore_state(HWND) { not_available("Restore Initialization"); }
 void sim_input_outputs(HWND) { not_available("Inputs/Outputs"); }
 void sim_initialize_nodes_dialog(HWND) { not_available("Initialize Nodes"); }
 void sim_initialize_memory_dialog(HWND) { not_available("Initialize Memory"); }

@@ -15,34 +15,17 @@ namespace {
 
 using namespace sim_test;
 using sim_window_test::SimulatorWindow;
-using Step = std::function<void(HWND)>;
+using sim_window_test::click;
+using sim_window_test::look;
+using sim_window_test::Step;
 
-std::vector<Step> pending;
-void next_step(HWND, UINT, UINT, DWORD) {
-  HWND dialog = GetActiveWindow();
-  if (dialog == nullptr || pending.empty()) return;
-  Step step = pending.front();
-  pending.erase(pending.begin());
-  step(dialog);
-}
-
-Step click(int id) {
-  return [id](HWND d) { SendMessage(GetDlgItem(d, id), BM_CLICK, 0, 0); };
-}
-Step text(int id, const char* value) {
-  return [id, value](HWND d) {
-    SetDlgItemText(d, id, value);
-    SendMessage(d, WM_COMMAND, MAKEWPARAM(id, id == 162 ? CBN_EDITCHANGE : EN_CHANGE),
-                reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
-  };
-}
+Step text(int id, const char* value) { return sim_window_test::text(id, value, id == 162 ? CBN_EDITCHANGE : EN_CHANGE); }
 Step choose_operator(int index) {
   return [index](HWND d) {
     SendDlgItemMessage(d, 163, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
     SendMessage(d, WM_COMMAND, MAKEWPARAM(163, CBN_SELCHANGE), reinterpret_cast<LPARAM>(GetDlgItem(d, 163)));
   };
 }
-Step look(std::function<void(HWND)> check) { return check; }
 
 std::string list_line(HWND d, int id, int index) {
   char line[1200] = "";
@@ -67,11 +50,7 @@ class BreakDialogTest : public SimulatorWindow {
                               radixes.data());
   }
   int run_dialog(std::vector<Step> steps) {
-    pending = std::move(steps);
-    const UINT timer = SetTimer(nullptr, 0, 10, next_step);
-    sim_edit_breakpoints(nullptr);
-    KillTimer(nullptr, timer);
-    return static_cast<int>(pending.size());
+    return sim_window_test::with_steps(std::move(steps), [] { sim_edit_breakpoints(nullptr); });
   }
   std::vector<std::string> names() const {
     std::vector<std::string> all;

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "genlib/ge_module.h"
 #include "mw/mw_windows.h"
+#include "simw/sim.h"
+#include "tlmw/tlm.h"
 #include "simw/sim_resources.h"
 #include "simw/sim_window_ui.h"
 #include "simw/tests/sim_test_support.h"
@@ -17,6 +21,37 @@ namespace sim_window_test {
 
 inline HWND client = nullptr;
 inline std::vector<std::string> loads;
+inline LRESULT query_file_save_answer = 1;  // the shell's answer to the save query
+
+// Steps run one per timer tick while a modal dialog runs.
+using Step = std::function<void(HWND dialog)>;
+inline std::vector<Step> pending_steps;
+inline void next_step(HWND, UINT, UINT, DWORD) {
+  HWND dialog = GetActiveWindow();
+  if (dialog == nullptr || pending_steps.empty()) return;
+  Step step = pending_steps.front();
+  pending_steps.erase(pending_steps.begin());
+  step(dialog);
+}
+// Runs action (which opens a modal dialog) with the steps; the steps left.
+inline int with_steps(std::vector<Step> steps, const std::function<void()>& action) {
+  pending_steps = std::move(steps);
+  const UINT timer = SetTimer(nullptr, 0, 10, next_step);
+  action();
+  KillTimer(nullptr, timer);
+  return static_cast<int>(pending_steps.size());
+}
+inline Step click(int id) {
+  return [id](HWND d) { SendMessage(GetDlgItem(d, id), BM_CLICK, 0, 0); };
+}
+// Sets an item's text and sends its change notification.
+inline Step text(int id, std::string value, WORD code = EN_CHANGE) {
+  return [id, value, code](HWND d) {
+    SetDlgItemText(d, id, value.c_str());
+    SendMessage(d, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(GetDlgItem(d, id)));
+  };
+}
+inline Step look(std::function<void(HWND)> check) { return check; }
 
 inline void pump() {
   MSG m;
@@ -46,6 +81,7 @@ inline LRESULT frame_proc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam
     }
     case SIM_QLSM_LOAD_FILE: loads.emplace_back(reinterpret_cast<const load_record*>(lparam)->path); return 0;
     case SIM_QLSM_IS_TASK_RUNNING: return 0;
+    case SIM_QLSM_QUERY_FILE_SAVE: return query_file_save_answer;
     default: break;
   }
   if (message > WM_USER && message < WM_USER + 100) return 0;
@@ -60,12 +96,18 @@ class SimulatorWindow : public sim_test::SimTest {
     MwRegisterControls();
     MwSetMessageBoxHook(msg_test::box_hook);  // boxes answer as the recording shell says
     loads.clear();
+    query_file_save_answer = 1;
     WNDCLASS wc{};
     wc.lpfnWndProc = frame_proc;
     wc.lpszClassName = "SimTestFrame";
     RegisterClass(&wc);
     HINSTANCE instance = MwModuleInstance("sim");
     sim_register_resources(instance);
+    // The shell enters the module's toolbar button into the toolbar manager.
+    mapp_attrib_rec attributes{};
+    sim_qls_attributes(&attributes);
+    tlm_qls_init(nullptr, nullptr, MwModuleInstance("tlm"));
+    tlm_api_load_tools(SIM_MODULE_ID, "SIM", attributes.toolbar_buttons, nullptr, nullptr, nullptr);
     frame_ = CreateWindow("SimTestFrame", "Quellis", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 740, nullptr,
                           LoadMenu(instance, "qlsmenu"), nullptr, nullptr);
     ASSERT_EQ(sim_qls_init(frame_, client, instance), 1);

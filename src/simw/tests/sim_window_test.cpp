@@ -235,6 +235,17 @@ TEST_F(WindowTest, StartRunsToTheEndAndShowsTheEndTime) {
   EXPECT_TRUE(IsWindowEnabled(sim_h_start));
 }
 
+TEST_F(WindowTest, NoInternalErrorsWhileTheWindowWorks) {
+  counter();
+  open();
+  for (int state : kStates) {
+    sim_state = state;
+    sim_enable_simulator_window();
+  }
+  sim_state = SIM_STATE_STOPPED;
+  EXPECT_TRUE(with(messages(), "Internal Error").empty());
+}
+
 TEST_F(WindowTest, HelpTopicsByControlAndByPoint) {
   counter();
   open();

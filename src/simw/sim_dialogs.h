@@ -27,8 +27,11 @@ void sim_dispose_dlg_breakpoints();
 // (148 binary, 150 octal, 151 decimal, 152 hexadecimal) and its radix code.
 extern int sim_dlg_radix;
 int sim_dlg_get_radix(int id);
-// The Initialize Nodes dialog ("SIM_INIT_DLG").
+// The Initialize Nodes dialog ("SIM_INIT_DLG", sim_init_dlg.cpp).
 void sim_initialize_nodes_dialog(HWND window);
+std::intptr_t sim_init_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+extern int sim_init_start_group_list;  // the list's node lines come before this index
+extern int sim_init_button_used;
 // The memory contents dialog ("SIM_INIT_RAM").
 void sim_initialize_memory_dialog(HWND window);
 // Moves the focus to the time field of a label and selects its text.

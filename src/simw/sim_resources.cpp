@@ -56,6 +56,36 @@ void register_break_dialog(HINSTANCE instance) {
        cancel(266, 26)});
 }
 
+void register_init_dialog(HINSTANCE instance) {
+  constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
+  constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
+  MwRegisterDialog(
+      instance, "SIM_INIT_DLG", {kModal, 0, 0, 330, 214, "Initialize Nodes/Groups"},
+      {{"STATIC", "Node/Group &Name:", 181, SS_LEFT, 8, 8, 70, 10},
+       {"EDIT", "*", 129, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 80, 6, 170, 12},
+       {"BUTTON", "&List", 183, kButton, 256, 4, 66, 14},
+       {"LISTBOX", "", 153,
+        WS_BORDER | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_EXTENDEDSEL, 8, 24, 242, 110},
+       {"BUTTON", "&Inputs", 156, kCheck, 256, 26, 66, 10},
+       {"BUTTON", "&Outputs", 157, kCheck, 256, 38, 66, 10},
+       {"BUTTON", "&Buried", 159, kCheck, 256, 50, 66, 10},
+       {"BUTTON", "&Registered", 160, kCheck, 256, 62, 66, 10},
+       {"BUTTON", "&Groups", 171, kCheck, 256, 74, 66, 10},
+       {"BUTTON", "&All", 161, kCheck, 256, 86, 66, 10},
+       {"BUTTON", "S&ynonyms", 125, kCheck, 256, 100, 66, 10},
+       {"STATIC", "&Value:", 143, SS_LEFT, 8, 142, 30, 10},
+       {"EDIT", "", 154, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 40, 140, 110, 12},
+       {"BUTTON", "Initiali&ze", 149, kButton, 156, 139, 60, 14},
+       {"STATIC", "Radix:", 142, SS_LEFT, 8, 162, 30, 10},
+       {"BUTTON", "Bin", 148, kRadio | WS_GROUP | WS_TABSTOP, 40, 162, 40, 10},
+       {"BUTTON", "Oct", 150, kRadio, 82, 162, 40, 10},
+       {"BUTTON", "Dec", 151, kRadio, 124, 162, 40, 10},
+       {"BUTTON", "Hex", 152, kRadio, 166, 162, 40, 10},
+       {"STATIC", "", 141, SS_LEFT, 8, 180, 200, 10},
+       ok(256, 170),
+       cancel(256, 188)});
+}
+
 // The commands of the frame menu while the Simulator is the active child;
 // the shell completes the menu with its own popups.
 void register_menu(HINSTANCE instance) {
@@ -104,4 +134,5 @@ void sim_register_resources(HINSTANCE instance) {
   register_menu(instance);
   register_debug_dialog(instance);
   register_break_dialog(instance);
+  register_init_dialog(instance);
 }

@@ -76,6 +76,7 @@ const MwStringEntry kSimStrings[] = {
     {64, "\1QSIM64\2A simulation is in progress. Stop it?"},
     {65, "\1QSIM65\2The Simulator is preparing a simulation. Stop it?"},
     {66, "\1NSIM66\2The circuit oscillates at time %s. Go on simulating this time point?"},
+    {70, "\1QSIM70\2The values shown in the list have not been set as initial values. Set them now?"},
     {71, "\1SSIM71\2No simulator netlist is loaded: compile the project to make one"},
     {72, "\1SSIM72\2No simulation input: the project has neither a channel file nor a vector file"},
     {73, "\1SSIM73\2No simulator netlist is loaded"},

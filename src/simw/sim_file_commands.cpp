@@ -37,11 +37,7 @@ std::string design_file(const char* extension) {
 // The shell's answer whether path may be used: the save query of an editor
 // that has it open, else 1.
 bool saved_in_editors(const char* path) {
-  struct {
-    std::int32_t reserved;
-    std::intptr_t hierarchy_id;
-    const char* path;
-  } record{0, 0, path};
+  sim_file_msg_rec record{0, 0, path};
   if (sim_mdi_frame_window == nullptr) return true;
   return SendMessage(sim_mdi_frame_window, SIM_QLSM_QUERY_FILE_SAVE, 0, reinterpret_cast<LPARAM>(&record)) != 0;
 }

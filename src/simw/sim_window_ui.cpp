@@ -546,12 +546,7 @@ void sim_stop_pressed() {
 
 void sim_open_scf_pressed() {
   if (!enabled(sim_h_open_scf)) return;
-  // The shell's file-message record: reserved, hierarchy id, path.
-  struct {
-    std::int32_t reserved;
-    std::intptr_t hierarchy_id;
-    const char* path;
-  } record{0, 0, sim_input_file};
+  sim_file_msg_rec record{0, 0, sim_input_file};
   SendMessage(sim_mdi_frame_window, SIM_QLSM_LOAD_FILE, 0, reinterpret_cast<LPARAM>(&record));
 }
 

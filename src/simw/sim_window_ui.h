@@ -2,6 +2,8 @@
 // and its window procedure and module entries.  Internal to the simulator.
 #pragma once
 
+#include <cstdint>
+
 #include "mw/mw_windows.h"
 #include "simw/sim_internal.h"
 
@@ -63,6 +65,13 @@ inline constexpr UINT SIM_QLSM_TASK_END = 1063;
 inline constexpr UINT SIM_QLSM_SIMULATE = 1068;
 inline constexpr UINT SIM_QLSM_HARDWARE_NOTICE = 1073;
 inline constexpr UINT SIM_WM_RELOAD = WM_USER + 4096;
+
+// The shell's record of a file message: reserved, hierarchy id, path.
+struct sim_file_msg_rec {
+  std::int32_t reserved;
+  std::intptr_t hierarchy_id;
+  const char* path;
+};
 
 inline constexpr int SIM_MODULE_ID = 25;
 inline constexpr int SIM_MODULE_TYPE = 5;

@@ -198,7 +198,10 @@ void register_design(const std::string& name, const Maker& make) {
 int main(int argc, char** argv) {
   register_design("alu64", [] { return mls_gen::alu(64); });
   register_design("multiplier16", [] { return mls_gen::multiplier(16); });
-  register_design("multiplier32", [] { return mls_gen::multiplier(32); });
+  // The 32x32 multiplier runs for more than half an hour with today's
+  // resynthesis; it is measured only when asked for.
+  if (const char* large = std::getenv("QLS_BENCH_LARGE"); large != nullptr && *large == '1')
+    register_design("multiplier32", [] { return mls_gen::multiplier(32); });
   register_design("counter64", [] { return mls_gen::counter(64); });
   register_design("random5000", [] { return mls_gen::random_gates(1, 5000, 64, 32); });
   benchmark::Initialize(&argc, argv);

@@ -416,7 +416,9 @@ TEST_F(Passes, FlatteningGivesPrimeSumsOrGivesUpOverTheProductLimit) {
       EXPECT_EQ(flat->op, MLS_OP_OR);
       EXPECT_EQ(flat->term_count, c.products);
     }
-    if (c.sum != nullptr) EXPECT_EQ(show({0, flat}), c.sum);
+    if (c.sum != nullptr) {
+      EXPECT_EQ(show({0, flat}), c.sum);
+    }
     mls_dlt_node(&flat);
   }
   mls_max_terms_in_flatten_node = MLS_FLATTEN_LIMIT_LUT;

@@ -1,0 +1,347 @@
+// The resource-constrained partitioner against two baselines in one run,
+// on problems sized from the largest Loom part in data/devices: the row
+// problem of a generated design filling the part, then each row's LAB
+// problem; and a 50,000-cell row problem of 12 rows.  Beside each:
+//   random  a seeded random assignment within the hard limits (the floor);
+//   METIS   k-way partitioning (nets as cliques, macrocells as vertex
+//           weights; limits ignored, balanced).
+// Counters: cut nets, cut weight, wirelength (half-perimeter of each net's
+// (row, LAB) positions on the grid; rows only for the 50,000-cell problem).
+// Targets: cut and wirelength <= 0.5x random; cut <= 1.5x and time <= 20x
+// METIS's.  The summary at the end prints the ratios.
+#include <benchmark/benchmark.h>
+#include <metis.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "agp/agp_internal.h"
+#include "agp_problem.h"
+
+namespace {
+
+// --- The part ------------------------------------------------------------------------------
+
+struct part_shape {
+  std::string name = "LM0896";
+  int rows = 3, columns = 4, cells = 8, lab_inputs = 24;
+};
+
+// The Loom part with the most logic cells among the device descriptions.
+part_shape largest_loom_part() {
+  part_shape best;
+  long long most = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(QLS_SOURCE_DIR "/data/devices", ec)) {
+    const std::string file = entry.path().filename().string();
+    if (file.rfind("loom_", 0) != 0) continue;
+    std::ifstream in(entry.path());
+    part_shape s;
+    std::string line, key;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      words >> key;
+      if (key == "generic") words >> s.name;
+      if (key == "array") words >> s.rows >> s.columns;
+      if (key == "cells") words >> s.cells;
+      if (key == "hdr" && line.find("MaxLABIn") != std::string::npos) {
+        std::string k;
+        while (words >> k)
+          if (k == "MaxLABIn") words >> s.lab_inputs;
+      }
+    }
+    const long long total = static_cast<long long>(s.rows) * s.columns * s.cells;
+    if (total > most) {
+      most = total;
+      best = s;
+    }
+  }
+  return best;
+}
+
+// --- Solutions and their quality ----------------------------------------------------------
+
+// A placement: per cell its row (1..) and LAB column (1.., 0 unknown).
+struct placement {
+  std::vector<int> row, column;
+};
+
+struct quality {
+  long long cut_nets = 0, cut_weight = 0, wirelength = 0;
+};
+
+quality measure(const agp_problem& p, const placement& pl) {
+  quality q;
+  const std::size_t n = p.cells.size();
+  std::vector<int> lab(n, 0);
+  for (std::size_t id = 1; id < n; ++id) lab[id] = pl.row[id] > 0 ? pl.row[id] * 1000 + pl.column[id] : 0;
+  agp_problem_cut(p, lab, &q.cut_nets, &q.cut_weight);
+  // Half-perimeter of each net (source and the cells it feeds).
+  std::vector<std::vector<int>> sinks(n);
+  for (std::size_t t = 1; t < n; ++t)
+    for (auto& [s, w] : p.cells[t].fanin) sinks[static_cast<std::size_t>(s)].push_back(static_cast<int>(t));
+  for (std::size_t s = 1; s < n; ++s) {
+    int r0 = 1 << 30, r1 = -1, c0 = 1 << 30, c1 = -1;
+    auto take = [&](std::size_t id) {
+      if (pl.row[id] <= 0) return;
+      r0 = std::min(r0, pl.row[id]);
+      r1 = std::max(r1, pl.row[id]);
+      c0 = std::min(c0, pl.column[id]);
+      c1 = std::max(c1, pl.column[id]);
+    };
+    take(s);
+    for (int t : sinks[s]) take(static_cast<std::size_t>(t));
+    if (r1 >= 0) q.wirelength += (r1 - r0) + (c1 - c0);
+  }
+  return q;
+}
+
+// --- The three methods on one level --------------------------------------------------------
+
+using method = std::vector<int> (*)(const agp_problem&, unsigned);
+
+std::vector<int> solve_agp(const agp_problem& p, unsigned) { return agp_problem_run(p).chip_of; }
+
+std::vector<int> solve_random(const agp_problem& p, unsigned seed) {
+  std::mt19937 rng(seed);
+  const int nchips = p.nchips;
+  std::vector<int> room(static_cast<std::size_t>(nchips) + 1, 0), chip_of(p.cells.size(), -1);
+  for (const agp_problem_limit& l : p.limits)
+    for (int c = l.first_chip; c <= l.last_chip; ++c) room[static_cast<std::size_t>(c)] += l.limits.hard_mcells;
+  std::vector<int> order;
+  for (std::size_t id = 1; id < p.cells.size(); ++id)
+    if (!(p.cells[id].flags & AGP_INPUT_PIN)) order.push_back(static_cast<int>(id));
+  std::shuffle(order.begin(), order.end(), rng);
+  for (int id : order) {
+    const int need = p.cells[static_cast<std::size_t>(id)].size.mcells;
+    std::vector<int> fits;
+    for (int c = 1; c <= nchips; ++c)
+      if (room[static_cast<std::size_t>(c)] >= need) fits.push_back(c);
+    const int c = fits.empty() ? 1 + static_cast<int>(rng() % static_cast<unsigned>(nchips))
+                               : fits[rng() % fits.size()];
+    room[static_cast<std::size_t>(c)] -= need;
+    chip_of[static_cast<std::size_t>(id)] = c;
+  }
+  return chip_of;
+}
+
+std::vector<int> solve_metis(const agp_problem& p, unsigned) {
+  // Vertices: the cells that go into chips; nets become cliques.
+  std::vector<int> vertex(p.cells.size(), -1), cell_of;
+  for (std::size_t id = 1; id < p.cells.size(); ++id)
+    if (!(p.cells[id].flags & AGP_INPUT_PIN)) {
+      vertex[id] = static_cast<int>(cell_of.size());
+      cell_of.push_back(static_cast<int>(id));
+    }
+  const std::size_t nv = cell_of.size();
+  std::vector<std::vector<int>> nets(p.cells.size());
+  for (std::size_t t = 1; t < p.cells.size(); ++t)
+    for (auto& [s, w] : p.cells[t].fanin) nets[static_cast<std::size_t>(s)].push_back(static_cast<int>(t));
+  std::vector<std::map<int, int>> adj(nv);
+  for (std::size_t s = 1; s < p.cells.size(); ++s) {
+    std::vector<int> members;
+    if (vertex[s] >= 0) members.push_back(vertex[s]);
+    for (int t : nets[s])
+      if (vertex[static_cast<std::size_t>(t)] >= 0) members.push_back(vertex[static_cast<std::size_t>(t)]);
+    for (std::size_t i = 0; i < members.size(); ++i)
+      for (std::size_t j = i + 1; j < members.size(); ++j)
+        if (members[i] != members[j]) {
+          adj[static_cast<std::size_t>(members[i])][members[j]] += 1;
+          adj[static_cast<std::size_t>(members[j])][members[i]] += 1;
+        }
+  }
+  std::vector<idx_t> xadj(1, 0), adjncy, adjwgt, vwgt;
+  for (std::size_t v = 0; v < nv; ++v) {
+    for (auto& [u, w] : adj[v]) {
+      adjncy.push_back(u);
+      adjwgt.push_back(w);
+    }
+    xadj.push_back(static_cast<idx_t>(adjncy.size()));
+    vwgt.push_back(std::max(1, p.cells[static_cast<std::size_t>(cell_of[v])].size.mcells));
+  }
+  idx_t n = static_cast<idx_t>(nv), ncon = 1, nparts = p.nchips, objval = 0;
+  std::vector<idx_t> part(nv, 0);
+  idx_t options[METIS_NOPTIONS];
+  METIS_SetDefaultOptions(options);
+  options[METIS_OPTION_SEED] = 1;
+  std::vector<int> chip_of(p.cells.size(), -1);
+  if (nparts > 1 && n > 0)
+    METIS_PartGraphKway(&n, &ncon, xadj.data(), adjncy.data(), vwgt.data(), nullptr, adjwgt.data(), &nparts,
+                        nullptr, nullptr, options, &objval, part.data());
+  for (std::size_t v = 0; v < nv; ++v) chip_of[static_cast<std::size_t>(cell_of[v])] = static_cast<int>(part[v]) + 1;
+  return chip_of;
+}
+
+// --- The problems --------------------------------------------------------------------------
+
+// The rows of the part: one chip per row, one slot, the row's capacity.
+agp_problem design_rows(const part_shape& s) {
+  const int capacity = s.columns * s.cells;
+  agp_problem p = agp_problem_rows(s.rows * capacity * 9 / 10, s.rows, 17);
+  agp_slot_limits& l = p.limits[0].limits;
+  l.hard_mcells = capacity;
+  l.mcells = capacity;
+  l.inputs = capacity * 2;
+  l.clock = 4;
+  l.clear_aload = 4;
+  l.pterms = capacity * 5;
+  p.max_chip_cells = capacity;
+  return p;
+}
+
+// The LAB problem of one row: the row's cells, sources outside the row as
+// input pins.
+agp_problem row_labs(const agp_problem& rows, const std::vector<int>& row_of, int row, const part_shape& s) {
+  agp_problem p;
+  p.name = "LABs of Row " + std::string(1, static_cast<char>('A' + row - 1));
+  p.nchips = s.columns;
+  p.max_chip_cells = s.cells;
+  p.cliques.assign(1, {});
+  std::vector<int> local(rows.cells.size(), 0);
+  p.cells.assign(1, agp_problem_cell{});
+  for (std::size_t id = 1; id < rows.cells.size(); ++id)
+    if (row_of[id] == row) {
+      local[id] = static_cast<int>(p.cells.size());
+      p.cells.push_back(rows.cells[id]);
+    }
+  const std::size_t inside = p.cells.size();
+  for (std::size_t k = 1; k < inside; ++k) {
+    for (auto& [src, w] : p.cells[k].fanin) {
+      std::size_t s0 = static_cast<std::size_t>(src);
+      if (local[s0] == 0) {
+        local[s0] = static_cast<int>(p.cells.size());
+        agp_problem_cell pin;
+        pin.name = rows.cells[s0].name;
+        pin.flags = AGP_INPUT_PIN;
+        p.cells.push_back(pin);
+      }
+      src = local[s0];
+    }
+    p.cells[k].global_out.clear();
+  }
+  // Fan-in lists of the pins added above stay empty (their sources are
+  // elsewhere).
+  for (std::size_t k = inside; k < p.cells.size(); ++k) p.cells[k].fanin.clear();
+  agp_problem_limit l{1, s.columns, 1, {}};
+  l.limits.hard_mcells = l.limits.mcells = s.cells;
+  l.limits.inputs = s.lab_inputs;
+  l.limits.clock = 2;
+  l.limits.clear_aload = 2;
+  l.limits.pterms = s.cells * 5;
+  l.limits.bidir_source = l.limits.output_source = l.limits.oe_source = l.limits.ram_bits = l.limits.exp_chain = 1000;
+  p.limits.push_back(l);
+  return p;
+}
+
+// Rows, then each row's LABs, by one method.
+placement place_design(const agp_problem& rows, const part_shape& s, method m) {
+  placement pl;
+  pl.row = m(rows, 1);
+  pl.column.assign(rows.cells.size(), 0);
+  for (int r = 1; r <= s.rows; ++r) {
+    const agp_problem labs = row_labs(rows, pl.row, r, s);
+    const std::vector<int> col = m(labs, static_cast<unsigned>(r));
+    std::size_t k = 1;
+    for (std::size_t id = 1; id < rows.cells.size(); ++id)
+      if (pl.row[id] == r) pl.column[id] = col[k++];
+  }
+  return pl;
+}
+
+placement place_rows_only(const agp_problem& rows, method m) {
+  placement pl;
+  pl.row = m(rows, 1);
+  pl.column.assign(rows.cells.size(), 0);
+  return pl;
+}
+
+struct result_row {
+  std::string problem, method;
+  double seconds = 0;
+  quality q;
+};
+std::vector<result_row> results;
+
+void report(benchmark::State& state, const char* problem, const char* name, double seconds, const quality& q) {
+  state.counters["cut_nets"] = static_cast<double>(q.cut_nets);
+  state.counters["cut_weight"] = static_cast<double>(q.cut_weight);
+  state.counters["wirelength"] = static_cast<double>(q.wirelength);
+  results.push_back({problem, name, seconds, q});
+}
+
+template <class Fn>
+double timed(Fn fn) {
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void bench_design(benchmark::State& state, const char* name, method m) {
+  agp_problem_prepare_process();
+  const part_shape s = largest_loom_part();
+  const agp_problem rows = design_rows(s);
+  for (auto _ : state) {
+    placement pl;
+    const double seconds = timed([&] { pl = place_design(rows, s, m); });
+    state.SetIterationTime(seconds);
+    report(state, ("design on " + s.name).c_str(), name, seconds, measure(rows, pl));
+  }
+}
+
+void bench_large(benchmark::State& state, const char* name, method m) {
+  agp_problem_prepare_process();
+  // AGP_BENCH_CELLS changes the size for a quicker look.
+  static const agp_problem rows = [] {
+    const char* cells = std::getenv("AGP_BENCH_CELLS");
+    return agp_problem_rows(cells != nullptr ? std::atoi(cells) : 50000, 12, 23);
+  }();
+  for (auto _ : state) {
+    placement pl;
+    const double seconds = timed([&] { pl = place_rows_only(rows, m); });
+    state.SetIterationTime(seconds);
+    report(state, "large row problem", name, seconds, measure(rows, pl));
+  }
+}
+
+BENCHMARK_CAPTURE(bench_design, agp, "agp", solve_agp)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bench_design, random, "random", solve_random)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bench_design, metis, "metis", solve_metis)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bench_large, agp, "agp", solve_agp)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bench_large, random, "random", solve_random)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(bench_large, metis, "metis", solve_metis)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void print_summary() {
+  std::map<std::string, std::map<std::string, result_row>> by;
+  for (const result_row& r : results) by[r.problem][r.method] = r;
+  std::printf("\nagp against its baselines (targets: cut, wirelength <= 0.5x random; cut <= 1.5x, time <= 20x METIS)\n");
+  for (auto& [problem, m] : by) {
+    if (!m.count("agp") || !m.count("random") || !m.count("metis")) continue;
+    const result_row &a = m["agp"], &r = m["random"], &x = m["metis"];
+    auto ratio = [](double num, double den) { return den > 0 ? num / den : 0.0; };
+    std::printf("%-22s cut nets %lld (random %lld, %.2fx; METIS %lld, %.2fx)  wirelength %lld (random %lld, %.2fx)"
+                "  time %.3f s (METIS %.3f s, %.1fx)\n",
+                problem.c_str(), a.q.cut_nets, r.q.cut_nets, ratio(a.q.cut_nets, r.q.cut_nets), x.q.cut_nets,
+                ratio(a.q.cut_nets, x.q.cut_nets), a.q.wirelength, r.q.wirelength,
+                ratio(a.q.wirelength, r.q.wirelength), a.seconds, x.seconds, ratio(a.seconds, x.seconds));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  print_summary();
+  return 0;
+}

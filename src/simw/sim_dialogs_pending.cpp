@@ -10,5 +10,4 @@ void not_available(const char* what) { sim_error(SIM_S_NOT_AVAILABLE, what); }
 
 }  // namespace
 
-void sim_input_outputs(HWND) { not_available("Inputs/Outputs"); }
 void sim_initialize_memory_dialog(HWND) { not_available("Initialize Memory"); }

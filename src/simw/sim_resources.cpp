@@ -86,6 +86,39 @@ void register_init_dialog(HINSTANCE instance) {
        cancel(256, 188)});
 }
 
+void register_io_dialog(HINSTANCE instance) {
+  constexpr DWORD kEdit = WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL;
+  constexpr DWORD kList = WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY;
+  constexpr DWORD kTarget = BS_CHECKBOX | WS_TABSTOP;
+  MwRegisterDialog(
+      instance, "SIM_INPUT_OUTPUTS_DLG", {kModal, 0, 0, 350, 200, "Inputs/Outputs"},
+      {{"BUTTON", "Input", 177, BS_GROUPBOX, 4, 2, 262, 44},
+       {"STATIC", "&Input file:", 179, SS_LEFT, 10, 14, 50, 10},
+       {"EDIT", "", 120, kEdit, 62, 12, 150, 12},
+       {"BUTTON", "Se&lect", 131, kTarget, 216, 13, 46, 10},
+       {"STATIC", "Channel file:", 178, SS_LEFT, 10, 30, 50, 10},
+       {"STATIC", "", 126, SS_LEFT | SS_NOPREFIX, 62, 30, 200, 10},
+       {"BUTTON", "&History file", 174, kCheck, 10, 52, 60, 10},
+       {"EDIT", "", 175, kEdit, 72, 50, 140, 12},
+       {"BUTTON", "Ne&w", 176, kCheck, 216, 52, 28, 10},
+       {"BUTTON", "Sele&ct", 132, kTarget, 246, 52, 44, 10},
+       {"BUTTON", "L&og file", 122, kCheck, 10, 68, 60, 10},
+       {"EDIT", "", 127, kEdit, 72, 66, 140, 12},
+       {"BUTTON", "N&ew", 173, kCheck, 216, 68, 28, 10},
+       {"BUTTON", "Selec&t", 130, kTarget, 246, 68, 44, 10},
+       {"STATIC", "Fi&lter:", 180, SS_LEFT, 10, 86, 30, 10},
+       {"EDIT", "", 133, kEdit, 42, 84, 50, 12},
+       {"STATIC", "", 113, SS_LEFT | SS_NOPREFIX, 100, 86, 170, 10},
+       {"STATIC", "&Files:", 172, SS_LEFT, 10, 100, 60, 10},
+       {"LISTBOX", "", 112, kList | LBS_SORT, 10, 110, 120, 80},
+       {"STATIC", "&Directories:", 170, SS_LEFT, 140, 100, 60, 10},
+       {"LISTBOX", "", 107, kList | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS, 140, 110, 126, 64},
+       {"COMBOBOX", "", 204,
+        CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP, 140, 178, 126, 60},
+       ok(296, 8),
+       cancel(296, 26)});
+}
+
 // The commands of the frame menu while the Simulator is the active child;
 // the shell completes the menu with its own popups.
 void register_menu(HINSTANCE instance) {
@@ -135,4 +168,5 @@ void sim_register_resources(HINSTANCE instance) {
   register_debug_dialog(instance);
   register_break_dialog(instance);
   register_init_dialog(instance);
+  register_io_dialog(instance);
 }

@@ -93,6 +93,7 @@ const MwStringEntry kSimStrings[] = {
     {84, "\1SSIM84\2The device could not be powered"},
     {85, "\1SSIM85\2The programming hardware stopped answering"},
     {86, "\1SSIM86\2Start time %s is not before the end of the channel file (%s); its start time is used"},
+    {87, "\1HSIM87\2Vector file %s was converted into its channel file"},
     {88, "\1HSIM88\2Table file %s was created"},
     {89, "\1SSIM89\2The device could not be configured"},
     {93, "\1SSIM93\2%s is not available in this build of Quellis"},

@@ -313,6 +313,51 @@ TEST_F(CtlTest, MultiLineEditLines) {
   EXPECT_EQ(a, 8u);
 }
 
+TEST_F(CtlTest, MultiLineEditTabStopsPositionsAndScrolling) {
+  HWND e = make("EDIT", "", ES_MULTILINE | WS_VSCROLL, 43, 10, 10, 200, 60);
+  HDC dc = GetDC(e);
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  ReleaseDC(e, dc);
+  const int unit = int(tm.tmAveCharWidth), lh = int(tm.tmHeight);
+  std::string text;
+  for (int line = 0; line < 20; ++line) text += (line ? "\r\n" : "") + std::string("ab\tc\td");
+  SetWindowText(e, text.c_str());
+  auto at = [e](int pos) {
+    LRESULT r = SendMessage(e, EM_POSFROMCHAR, WPARAM(pos), 0);
+    return std::pair<int, int>(short(LOWORD(r)), short(HIWORD(r)));
+  };
+  // Without tab stops a tab reaches the next multiple of 32 dialog units.
+  EXPECT_EQ(at(3), std::make_pair(2 + 8 * unit, 0));
+  int every = 6 * 4;  // six characters
+  SendMessage(e, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&every));
+  EXPECT_EQ(at(3), std::make_pair(2 + 6 * unit, 0));
+  EXPECT_EQ(at(5), std::make_pair(2 + 12 * unit, 0));
+  EXPECT_EQ(at(8), std::make_pair(2, lh)) << "the second line";
+  EXPECT_EQ(SendMessage(e, EM_POSFROMCHAR, WPARAM(text.size() + 1), 0), -1);
+  RECT rc{};
+  SendMessage(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
+  EXPECT_EQ(rc.left, 2);
+  // A click lands on the character under it, tabs counted.
+  SendMessage(e, WM_LBUTTONDOWN, 0, MAKELPARAM(2 + 6 * unit + 1, 1));
+  SendMessage(e, WM_LBUTTONUP, 0, MAKELPARAM(2 + 6 * unit + 1, 1));
+  DWORD a = 0;
+  SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), 0);
+  EXPECT_EQ(a, 3u);
+
+  const int rows = 60 / lh, last = 20 - rows;
+  SetScrollRange(e, SB_VERT, 0, 100, FALSE);
+  struct Case {
+    int code, pos, first;
+  } cases[] = {{SB_LINEDOWN, 0, 1}, {SB_PAGEDOWN, 0, 1 + rows}, {SB_LINEUP, 0, rows}, {SB_BOTTOM, 0, last},
+               {SB_LINEDOWN, 0, last}, {SB_TOP, 0, 0},           {SB_LINEUP, 0, 0},   {SB_THUMBPOSITION, 50, last / 2},
+               {SB_THUMBTRACK, 100, last}};
+  for (const Case& c : cases) {
+    SendMessage(e, WM_VSCROLL, MAKEWPARAM(c.code, c.pos), 0);
+    EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), c.first) << c.code << " " << c.pos;
+  }
+}
+
 // ---- list boxes ------------------------------------------------------------------
 
 std::vector<std::string> itemsOf(HWND lb) {

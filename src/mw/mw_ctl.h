@@ -57,7 +57,6 @@ inline constexpr UINT STM_GETIMAGE = 0x0173;
 inline constexpr UINT IMAGE_BITMAP = 0;
 inline constexpr UINT IMAGE_ICON = 1;
 inline constexpr UINT EM_GETLIMITTEXT = 0x00D5;
-inline constexpr UINT EM_POSFROMCHAR = 0x00D6;  // wParam: character index; MAKELONG(x, y) of its left edge, or -1
 inline constexpr int EC_LEFTMARGIN = 1;
 
 // ---- registration ------------------------------------------------------

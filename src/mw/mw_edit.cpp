@@ -4,7 +4,8 @@
 // multi-line edit are separated by "\r\n".  Tabs advance to the next tab
 // stop (every 32 dialog units of the control's font unless EM_SETTABSTOPS
 // says otherwise); a multi-line edit scrolls by WM_VSCROLL, the thumb
-// position taken as a share of the scroll bar's range.
+// position taken as the share of the lines above the first visible one in
+// the scroll bar's range.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -408,8 +409,11 @@ LRESULT verticalScroll(HWND h, Edit& e, WPARAM wp) {
     case SB_THUMBTRACK: {
       int low = 0, high = 0;
       GetScrollRange(h, SB_VERT, &low, &high);
-      const int pos = int(short(HIWORD(wp)));
-      first = high > low ? int((long long)(pos - low) * last / (high - low)) : 0;
+      // The thumb's share of the range is the share of the lines above the
+      // first visible one, rounded to the nearest line.
+      const long long pos = int(short(HIWORD(wp))), range = high - low;
+      const long long lines = lineStarts(e.text).size();
+      first = range > 0 ? int(((pos - low) * lines + range / 2) / range) : 0;
       break;
     }
     default: return 0;

@@ -57,8 +57,10 @@ void sim_initialize_nodes_dialog(HWND window);
 std::intptr_t sim_init_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 extern int sim_init_start_group_list;  // the list's node lines come before this index
 extern int sim_init_button_used;
-// The memory contents dialog ("SIM_INIT_RAM").
-void sim_initialize_memory_dialog(HWND window);
+// The memory contents dialog ("SIM_INIT_RAM", sim_ram_dlg.cpp; its editor
+// and records are in sim_ramedit.h).
+void sim_ram_init(HWND parent);
+std::intptr_t sim_ram_init_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 // Moves the focus to the time field of a label and selects its text.
 void sim_focus_time_field(int label_id);
 // Forgets the controls (the window went).

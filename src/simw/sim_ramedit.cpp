@@ -161,7 +161,7 @@ int sim_fetch_ram(std::vector<sim_edit_ram>* array, int index, int addr_radix, i
   sim_edit_ram& record = (*array)[static_cast<std::size_t>(index)];
   if (!record.values.empty()) return SIM_RAM_OK;
   try {
-    if (sim_get_ram_contents(record.name.c_str(), &record.values, 1) != SIM_OK) {
+    if (!sim_get_ram_contents(record.name.c_str(), &record.values, 1)) {  // 1 when the block was found
       record.values.clear();
       return SIM_RAM_NOT_CONVERTED;
     }

@@ -119,6 +119,42 @@ void register_io_dialog(HINSTANCE instance) {
        cancel(296, 26)});
 }
 
+void register_ram_dialog(HINSTANCE instance) {
+  constexpr DWORD kButton = BS_PUSHBUTTON | WS_TABSTOP;
+  constexpr DWORD kRadio = BS_AUTORADIOBUTTON;
+  constexpr DWORD kText = WS_BORDER | ES_MULTILINE | ES_NOHIDESEL;
+  MwRegisterDialog(
+      instance, "SIM_INIT_RAM", {kModal, 0, 0, 380, 196, "Initialize Memory"},
+      {{"STATIC", "&Memory:", -1, SS_LEFT, 8, 8, 32, 10},
+       {"COMBOBOX", "", 311, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 42, 6, 140, 80},
+       {"STATIC", "", 306, SS_LEFT, 190, 8, 24, 10},
+       {"STATIC", "Width:", -1, SS_LEFT, 216, 8, 24, 10},
+       {"STATIC", "", 305, SS_LEFT, 242, 8, 20, 10},
+       {"STATIC", "Depth:", -1, SS_LEFT, 264, 8, 24, 10},
+       {"STATIC", "", 307, SS_LEFT, 290, 8, 30, 10},
+       {"STATIC", "Address", -1, SS_LEFT, 8, 24, 40, 10},
+       {"STATIC", "Contents", -1, SS_LEFT, 54, 24, 60, 10},
+       {"EDIT", "", 309, kText | ES_READONLY, 8, 34, 44, 126},
+       {"EDIT", "", 301, kText | WS_VSCROLL | WS_TABSTOP, 54, 34, 256, 126},
+       {"BUTTON", "One &word per line", 322, BS_AUTOCHECKBOX | WS_TABSTOP, 8, 166, 90, 10},
+       {"BUTTON", "Fill &1s", 300, kButton, 104, 164, 50, 14},
+       {"BUTTON", "Fill &0s", 303, kButton, 158, 164, 50, 14},
+       {"BUTTON", "&Import...", 302, kButton, 212, 164, 48, 14},
+       {"BUTTON", "&Export...", 304, kButton, 262, 164, 48, 14},
+       {"BUTTON", "OK", 320, BS_DEFPUSHBUTTON | WS_TABSTOP, 320, 6, 52, 14},
+       {"BUTTON", "Cancel", 321, kButton, 320, 24, 52, 14},
+       {"BUTTON", "Address radix", -1, BS_GROUPBOX, 316, 44, 58, 58},
+       {"BUTTON", "&Hex", 312, kRadio | WS_GROUP | WS_TABSTOP, 322, 54, 48, 10},
+       {"BUTTON", "&Octal", 313, kRadio, 322, 66, 48, 10},
+       {"BUTTON", "&Binary", 314, kRadio, 322, 78, 48, 10},
+       {"BUTTON", "&Decimal", 315, kRadio, 322, 90, 48, 10},
+       {"BUTTON", "Value radix", -1, BS_GROUPBOX, 316, 106, 58, 58},
+       {"BUTTON", "He&x", 316, kRadio | WS_GROUP | WS_TABSTOP, 322, 116, 48, 10},
+       {"BUTTON", "Bi&nary", 317, kRadio, 322, 128, 48, 10},
+       {"BUTTON", "Oc&tal", 318, kRadio, 322, 140, 48, 10},
+       {"BUTTON", "De&cimal", 319, kRadio, 322, 152, 48, 10}});
+}
+
 // The commands of the frame menu while the Simulator is the active child;
 // the shell completes the menu with its own popups.
 void register_menu(HINSTANCE instance) {
@@ -169,4 +205,5 @@ void sim_register_resources(HINSTANCE instance) {
   register_break_dialog(instance);
   register_init_dialog(instance);
   register_io_dialog(instance);
+  register_ram_dialog(instance);
 }

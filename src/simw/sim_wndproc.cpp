@@ -94,7 +94,7 @@ LRESULT command(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     case SIM_CMD_BREAKPOINTS: sim_edit_breakpoints(window); break;
     case SIM_CMD_INITIALIZE_NODES: sim_initialize_nodes_dialog(window); break;
     case SIM_CMD_HARDWARE_SETUP: hardware_setup(); break;
-    case SIM_CMD_INITIALIZE_MEMORY: sim_initialize_memory_dialog(window); break;
+    case SIM_CMD_INITIALIZE_MEMORY: sim_ram_init(window); break;
     case SIM_CMD_SAVE_INITIALIZATION: sim_save_state(window); break;
     case SIM_CMD_RESTORE_INITIALIZATION: sim_restore_state(window); break;
     case SIM_CMD_RESET_INITIAL_VALUES: reset_initial_values(); break;

@@ -350,8 +350,8 @@ TEST_F(CtlTest, MultiLineEditTabStopsPositionsAndScrolling) {
   struct Case {
     int code, pos, first;
   } cases[] = {{SB_LINEDOWN, 0, 1}, {SB_PAGEDOWN, 0, 1 + rows}, {SB_LINEUP, 0, rows}, {SB_BOTTOM, 0, last},
-               {SB_LINEDOWN, 0, last}, {SB_TOP, 0, 0},           {SB_LINEUP, 0, 0},   {SB_THUMBPOSITION, 50, last / 2},
-               {SB_THUMBTRACK, 100, last}};
+               {SB_LINEDOWN, 0, last}, {SB_TOP, 0, 0},           {SB_LINEUP, 0, 0},   {SB_THUMBPOSITION, 50, 10},
+               {SB_THUMBPOSITION, 34, 7}, {SB_THUMBTRACK, 100, last}};
   for (const Case& c : cases) {
     SendMessage(e, WM_VSCROLL, MAKEWPARAM(c.code, c.pos), 0);
     EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), c.first) << c.code << " " << c.pos;

@@ -179,7 +179,9 @@ TEST_F(HardwareTest, TesterCodesBecomeMessages) {
     EXPECT_EQ(sim_report_tst_error(c.code, "pinname", 7), c.result);
     const bool one = c.text[0] != '\0';
     EXPECT_EQ(messages().size(), before + (one ? 1 : 0));
-    if (one) EXPECT_EQ(with(messages(), c.text).size(), matching + 1);
+    if (one) {
+      EXPECT_EQ(with(messages(), c.text).size(), matching + 1);
+    }
   }
   sim_tst_info.part_name.clear();
   EXPECT_EQ(sim_report_tst_error(16), SIM_HARDWARE_FAILED);

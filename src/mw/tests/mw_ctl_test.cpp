@@ -207,6 +207,26 @@ TEST_F(CtlTest, StaticTextIsDrawnAndReplaced) {
   EXPECT_GT(inked(), 20);
 }
 
+// A plain static lets the mouse through to its parent; with SS_NOTIFY it takes it.
+WNDPROC g_parentProc = nullptr;
+std::vector<UINT> g_parentMouse;
+LRESULT CALLBACK recordMouse(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) g_parentMouse.push_back(msg);
+  return CallWindowProc(g_parentProc, h, msg, wp, lp);
+}
+
+TEST_F(CtlTest, PlainStaticsLetTheMouseThroughToTheParent) {
+  HWND plain = make("STATIC", "Input: top.scf", SS_LEFT, 31, 10, 10, 200, 20);
+  HWND notify = make("STATIC", "Click me", SS_LEFT | SS_NOTIFY, 32, 10, 40, 200, 20);
+  g_parentMouse.clear();
+  g_parentProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(parent, GWL_WNDPROC, reinterpret_cast<std::intptr_t>(recordMouse)));
+  click(notify, 5, 5);
+  EXPECT_TRUE(g_parentMouse.empty());
+  click(plain, 5, 5);
+  EXPECT_EQ(g_parentMouse, (std::vector<UINT>{WM_LBUTTONDOWN}));
+  SetWindowLongPtr(parent, GWL_WNDPROC, reinterpret_cast<std::intptr_t>(g_parentProc));
+}
+
 // ---- edits ---------------------------------------------------------------------
 
 TEST_F(CtlTest, EditTypingSelectionAndNotifications) {

@@ -13,6 +13,7 @@
 
 #include "genlib/ge_ui.h"
 #include "simw/sim_dialogs.h"
+#include "simw/sim_dlg_items.h"
 #include "simw/sim_internal.h"
 #include "simw/sim_resources.h"
 #include "simw/sim_window_ui.h"
@@ -44,15 +45,6 @@ struct dlg_breakpoint {
 std::vector<dlg_breakpoint> sim_dlg_breakpoint_list;
 std::vector<dlg_condition> sim_dlg_condition_list;
 
-std::string item_text(HWND dialog, int id) {
-  char text[1025] = "";
-  GetDlgItemText(dialog, id, text, sizeof text);
-  return text;
-}
-void enable(HWND dialog, int id, bool on) { EnableWindow(GetDlgItem(dialog, id), on ? TRUE : FALSE); }
-LRESULT send(HWND dialog, int id, UINT message, WPARAM wparam = 0, LPARAM lparam = 0) {
-  return SendDlgItemMessage(dialog, id, message, wparam, lparam);
-}
 
 std::string condition_line(const dlg_condition& c) { return c.name + c.op_text + c.value_text; }
 std::string breakpoint_line(const dlg_breakpoint& b) {
@@ -99,34 +91,34 @@ dlg_condition condition_from(const sim_break_condition& c) {
 }
 
 void fill_name_box(HWND dialog) {
-  send(dialog, kCondName, CB_RESETCONTENT);
+  sim_dlg_send(dialog, kCondName, CB_RESETCONTENT);
   if (!sim_globals.netlist_loaded) return;
   ge_set_hourglass();
-  send(dialog, kCondName, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(".TIME"));
+  sim_dlg_send(dialog, kCondName, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(".TIME"));
   sim_first_node = 1;
   char** names = nullptr;
   char** levels = nullptr;
   int count = 0;
   int nodes = 0;
   if (sim_find_nodes("*", -1, &names, &levels, &count) == 1) {
-    for (int i = 0; i < count; ++i, ++nodes) send(dialog, kCondName, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i]));
+    for (int i = 0; i < count; ++i, ++nodes) sim_dlg_send(dialog, kCondName, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i]));
     sim_free_lists(names, levels, count);
   }
   sim_first_group = sim_first_node + nodes;
   count = 0;
   if (sim_grp_find_groups("*", SCA_HEX, &names, &levels, &count) == 1) {
-    for (int i = 0; i < count; ++i) send(dialog, kCondName, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i]));
+    for (int i = 0; i < count; ++i) sim_dlg_send(dialog, kCondName, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(names[i]));
     sim_free_lists(names, levels, count);
   }
   ge_unset_hourglass();
 }
 
 int selected_name_entry(HWND dialog) {
-  int entry = static_cast<int>(send(dialog, kCondName, CB_GETCURSEL));
+  int entry = static_cast<int>(sim_dlg_send(dialog, kCondName, CB_GETCURSEL));
   if (entry >= 0) return entry;
-  const std::string text = item_text(dialog, kCondName);
+  const std::string text = sim_dlg_item_text(dialog, kCondName);
   if (text.empty()) return -1;
-  entry = static_cast<int>(send(dialog, kCondName, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+  entry = static_cast<int>(sim_dlg_send(dialog, kCondName, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                                 reinterpret_cast<LPARAM>(text.c_str())));
   return entry;
 }
@@ -138,7 +130,7 @@ int entry_kind(int entry) {
 
 std::string entry_text(HWND dialog, int entry) {
   char text[1025] = "";
-  send(dialog, kCondName, CB_GETLBTEXT, static_cast<WPARAM>(entry), reinterpret_cast<LPARAM>(text));
+  sim_dlg_send(dialog, kCondName, CB_GETLBTEXT, static_cast<WPARAM>(entry), reinterpret_cast<LPARAM>(text));
   return text;
 }
 
@@ -156,13 +148,13 @@ bool valid_value(HWND dialog, int kind, const std::string& name, const std::stri
 // The condition the fields describe; false when they describe none.
 bool edited_condition(HWND dialog, dlg_condition* c) {
   const int entry = selected_name_entry(dialog);
-  const int op = static_cast<int>(send(dialog, kOperator, CB_GETCURSEL));
+  const int op = static_cast<int>(sim_dlg_send(dialog, kOperator, CB_GETCURSEL));
   if (entry < 0 || op < 0) return false;
   c->kind = entry_kind(entry);
   c->name = entry_text(dialog, entry);
   if (c->name.rfind(" -> ", 0) == 0) c->name = c->name.substr(4);
   c->op_text = kOperators[op];
-  c->value_text = item_text(dialog, kValue);
+  c->value_text = sim_dlg_item_text(dialog, kValue);
   if (c->name.empty() || !valid_value(dialog, c->kind, c->name, c->value_text)) return false;
   if (c->kind == SIM_BREAK_NODE) c->value_text.resize(1);
   if (c->kind == SIM_BREAK_TIME && c->value_text.find_first_of("sS") == std::string::npos) c->value_text += "ns";
@@ -172,35 +164,35 @@ bool edited_condition(HWND dialog, dlg_condition* c) {
 void check_add_condition(HWND dialog) {
   dlg_condition c;
   if (!edited_condition(dialog, &c)) {
-    send(dialog, kConditionList, LB_SETCURSEL, static_cast<WPARAM>(-1));
-    enable(dialog, kAddCondition, false);
-    enable(dialog, kDeleteCondition, false);
+    sim_dlg_send(dialog, kConditionList, LB_SETCURSEL, static_cast<WPARAM>(-1));
+    sim_dlg_enable(dialog, kAddCondition, false);
+    sim_dlg_enable(dialog, kDeleteCondition, false);
     return;
   }
-  const LRESULT found = send(dialog, kConditionList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+  const LRESULT found = sim_dlg_send(dialog, kConditionList, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
                              reinterpret_cast<LPARAM>(condition_line(c).c_str()));
-  send(dialog, kConditionList, LB_SETCURSEL, static_cast<WPARAM>(found));
-  enable(dialog, kAddCondition, found < 0);
-  enable(dialog, kDeleteCondition, found >= 0);
+  sim_dlg_send(dialog, kConditionList, LB_SETCURSEL, static_cast<WPARAM>(found));
+  sim_dlg_enable(dialog, kAddCondition, found < 0);
+  sim_dlg_enable(dialog, kDeleteCondition, found >= 0);
 }
 
 void refill_breakpoints(HWND dialog) {
-  send(dialog, kBreakList, LB_RESETCONTENT);
+  sim_dlg_send(dialog, kBreakList, LB_RESETCONTENT);
   for (const dlg_breakpoint& b : sim_dlg_breakpoint_list)
-    send(dialog, kBreakList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(breakpoint_line(b).c_str()));
+    sim_dlg_send(dialog, kBreakList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(breakpoint_line(b).c_str()));
 }
 
 void refill_conditions(HWND dialog) {
-  send(dialog, kConditionList, LB_RESETCONTENT);
+  sim_dlg_send(dialog, kConditionList, LB_RESETCONTENT);
   for (const dlg_condition& c : sim_dlg_condition_list)
-    send(dialog, kConditionList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(condition_line(c).c_str()));
+    sim_dlg_send(dialog, kConditionList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(condition_line(c).c_str()));
 }
 
 std::vector<int> selected_breakpoints(HWND dialog) {
   std::vector<int> selected;
-  const int count = static_cast<int>(send(dialog, kBreakList, LB_GETCOUNT));
+  const int count = static_cast<int>(sim_dlg_send(dialog, kBreakList, LB_GETCOUNT));
   for (int i = 0; i < count; ++i)
-    if (send(dialog, kBreakList, LB_GETSEL, static_cast<WPARAM>(i)) > 0) selected.push_back(i);
+    if (sim_dlg_send(dialog, kBreakList, LB_GETSEL, static_cast<WPARAM>(i)) > 0) selected.push_back(i);
   return selected;
 }
 
@@ -214,14 +206,14 @@ void clear_edits(HWND dialog) {
 void set_enable_buttons(HWND dialog, const std::vector<int>& selected) {
   bool any_on = false, any_off = false;
   for (int i : selected) (sim_dlg_breakpoint_list[static_cast<std::size_t>(i)].enabled ? any_on : any_off) = true;
-  enable(dialog, kEnable, any_off);
-  enable(dialog, kDisable, any_on);
+  sim_dlg_enable(dialog, kEnable, any_off);
+  sim_dlg_enable(dialog, kDisable, any_on);
 }
 
 void break_list_select(HWND dialog) {
   const std::vector<int> selected = selected_breakpoints(dialog);
   if (selected.empty()) {
-    for (int id : {kDelete, kChange, kEnable, kDisable}) enable(dialog, id, false);
+    for (int id : {kDelete, kChange, kEnable, kDisable}) sim_dlg_enable(dialog, id, false);
     return;
   }
   if (selected.size() == 1) {
@@ -229,43 +221,43 @@ void break_list_select(HWND dialog) {
     SetDlgItemText(dialog, kName, b.name.c_str());
     sim_dlg_condition_list = b.conditions;
     refill_conditions(dialog);
-    enable(dialog, kAdd, false);
-    enable(dialog, kChange, true);
+    sim_dlg_enable(dialog, kAdd, false);
+    sim_dlg_enable(dialog, kChange, true);
   } else {
     clear_edits(dialog);
-    enable(dialog, kAdd, false);
-    enable(dialog, kChange, false);
-    for (int i : selected) send(dialog, kBreakList, LB_SETSEL, TRUE, i);
+    sim_dlg_enable(dialog, kAdd, false);
+    sim_dlg_enable(dialog, kChange, false);
+    for (int i : selected) sim_dlg_send(dialog, kBreakList, LB_SETSEL, TRUE, i);
   }
-  enable(dialog, kDelete, true);
+  sim_dlg_enable(dialog, kDelete, true);
   set_enable_buttons(dialog, selected);
 }
 
 void name_changed(HWND dialog) {
-  const std::string name = item_text(dialog, kName);
+  const std::string name = sim_dlg_item_text(dialog, kName);
   for (std::size_t i = 0; i < sim_dlg_breakpoint_list.size(); ++i) {
     if (strcasecmp(sim_dlg_breakpoint_list[i].name.c_str(), name.c_str()) != 0) continue;
-    enable(dialog, kAdd, false);
-    enable(dialog, kDelete, true);
-    enable(dialog, kChange, true);
-    send(dialog, kBreakList, LB_SETSEL, FALSE, -1);
-    send(dialog, kBreakList, LB_SETSEL, TRUE, static_cast<LPARAM>(i));
+    sim_dlg_enable(dialog, kAdd, false);
+    sim_dlg_enable(dialog, kDelete, true);
+    sim_dlg_enable(dialog, kChange, true);
+    sim_dlg_send(dialog, kBreakList, LB_SETSEL, FALSE, -1);
+    sim_dlg_send(dialog, kBreakList, LB_SETSEL, TRUE, static_cast<LPARAM>(i));
     set_enable_buttons(dialog, {static_cast<int>(i)});
     return;
   }
-  enable(dialog, kAdd, !name.empty());
-  for (int id : {kDelete, kChange, kEnable, kDisable}) enable(dialog, id, false);
-  send(dialog, kBreakList, LB_SETSEL, FALSE, -1);
+  sim_dlg_enable(dialog, kAdd, !name.empty());
+  for (int id : {kDelete, kChange, kEnable, kDisable}) sim_dlg_enable(dialog, id, false);
+  sim_dlg_send(dialog, kBreakList, LB_SETSEL, FALSE, -1);
 }
 
 void add_breakpoint(HWND dialog) {
   dlg_breakpoint b;
-  b.name = item_text(dialog, kName);
+  b.name = sim_dlg_item_text(dialog, kName);
   b.conditions = sim_dlg_condition_list;
   sim_dlg_breakpoint_list.push_back(b);
-  const LRESULT at = send(dialog, kBreakList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(breakpoint_line(b).c_str()));
-  send(dialog, kBreakList, LB_SETSEL, FALSE, -1);
-  send(dialog, kBreakList, LB_SETSEL, TRUE, at);
+  const LRESULT at = sim_dlg_send(dialog, kBreakList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(breakpoint_line(b).c_str()));
+  sim_dlg_send(dialog, kBreakList, LB_SETSEL, FALSE, -1);
+  sim_dlg_send(dialog, kBreakList, LB_SETSEL, TRUE, at);
   clear_edits(dialog);
 }
 
@@ -282,7 +274,7 @@ void change_breakpoint(HWND dialog) {
   if (selected.empty()) return;
   sim_dlg_breakpoint_list[static_cast<std::size_t>(selected[0])].conditions = sim_dlg_condition_list;
   refill_breakpoints(dialog);
-  send(dialog, kBreakList, LB_SETSEL, TRUE, selected[0]);
+  sim_dlg_send(dialog, kBreakList, LB_SETSEL, TRUE, selected[0]);
   clear_edits(dialog);
 }
 
@@ -290,9 +282,9 @@ void set_enabled(HWND dialog, int on) {
   const std::vector<int> selected = selected_breakpoints(dialog);
   for (int i : selected) sim_dlg_breakpoint_list[static_cast<std::size_t>(i)].enabled = on;
   refill_breakpoints(dialog);
-  for (int i : selected) send(dialog, kBreakList, LB_SETSEL, TRUE, i);
-  enable(dialog, kEnable, !on);
-  enable(dialog, kDisable, on != 0);
+  for (int i : selected) sim_dlg_send(dialog, kBreakList, LB_SETSEL, TRUE, i);
+  sim_dlg_enable(dialog, kEnable, !on);
+  sim_dlg_enable(dialog, kDisable, on != 0);
 }
 
 void use_radix(HWND dialog, int id) {
@@ -310,7 +302,7 @@ void use_radix(HWND dialog, int id) {
   translate(sim_dlg_condition_list);
   const std::vector<int> selected = selected_breakpoints(dialog);
   refill_breakpoints(dialog);
-  for (int i : selected) send(dialog, kBreakList, LB_SETSEL, TRUE, i);
+  for (int i : selected) sim_dlg_send(dialog, kBreakList, LB_SETSEL, TRUE, i);
   refill_conditions(dialog);
   sim_dlg_radix = id;
   check_add_condition(dialog);
@@ -320,42 +312,42 @@ void add_condition(HWND dialog) {
   dlg_condition c;
   if (!edited_condition(dialog, &c)) return;
   sim_dlg_condition_list.push_back(c);
-  const LRESULT at = send(dialog, kConditionList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(condition_line(c).c_str()));
-  send(dialog, kConditionList, LB_SETCURSEL, static_cast<WPARAM>(at));
-  enable(dialog, kAddCondition, false);
-  enable(dialog, kDeleteCondition, true);
+  const LRESULT at = sim_dlg_send(dialog, kConditionList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(condition_line(c).c_str()));
+  sim_dlg_send(dialog, kConditionList, LB_SETCURSEL, static_cast<WPARAM>(at));
+  sim_dlg_enable(dialog, kAddCondition, false);
+  sim_dlg_enable(dialog, kDeleteCondition, true);
 }
 
 void delete_condition(HWND dialog) {
-  const LRESULT at = send(dialog, kConditionList, LB_GETCURSEL);
+  const LRESULT at = sim_dlg_send(dialog, kConditionList, LB_GETCURSEL);
   if (at < 0 || static_cast<std::size_t>(at) >= sim_dlg_condition_list.size()) {
     sim_internal_error(SIM_I_INTERNAL, "simdlg", "delete_condition");
     return;
   }
   sim_dlg_condition_list.erase(sim_dlg_condition_list.begin() + at);
-  send(dialog, kConditionList, LB_DELETESTRING, static_cast<WPARAM>(at));
-  enable(dialog, kAddCondition, true);
-  enable(dialog, kDeleteCondition, false);
+  sim_dlg_send(dialog, kConditionList, LB_DELETESTRING, static_cast<WPARAM>(at));
+  sim_dlg_enable(dialog, kAddCondition, true);
+  sim_dlg_enable(dialog, kDeleteCondition, false);
 }
 
 void show_condition(HWND dialog) {
-  const LRESULT at = send(dialog, kConditionList, LB_GETCURSEL);
+  const LRESULT at = sim_dlg_send(dialog, kConditionList, LB_GETCURSEL);
   if (at < 0 || static_cast<std::size_t>(at) >= sim_dlg_condition_list.size()) return;
   const dlg_condition& c = sim_dlg_condition_list[static_cast<std::size_t>(at)];
-  send(dialog, kCondName, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(c.name.c_str()));
+  sim_dlg_send(dialog, kCondName, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(c.name.c_str()));
   for (int i = 0; i < 7; ++i)
-    if (c.op_text == kOperators[i]) send(dialog, kOperator, CB_SETCURSEL, static_cast<WPARAM>(i));
+    if (c.op_text == kOperators[i]) sim_dlg_send(dialog, kOperator, CB_SETCURSEL, static_cast<WPARAM>(i));
   SetDlgItemText(dialog, kValue, c.value_text.c_str());
-  send(dialog, kConditionList, LB_SETCURSEL, static_cast<WPARAM>(at));
-  enable(dialog, kDeleteCondition, true);
+  sim_dlg_send(dialog, kConditionList, LB_SETCURSEL, static_cast<WPARAM>(at));
+  sim_dlg_enable(dialog, kDeleteCondition, true);
 }
 
 void init_dialog(HWND dialog) {
-  for (const char* op : kOperators) send(dialog, kOperator, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(op));
-  send(dialog, kOperator, CB_SETCURSEL, 6);
+  for (const char* op : kOperators) sim_dlg_send(dialog, kOperator, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(op));
+  sim_dlg_send(dialog, kOperator, CB_SETCURSEL, 6);
   fill_name_box(dialog);
   refill_breakpoints(dialog);
-  for (int id : {kAdd, kDelete, kChange, kEnable, kDisable, kAddCondition, kDeleteCondition}) enable(dialog, id, false);
+  for (int id : {kAdd, kDelete, kChange, kEnable, kDisable, kAddCondition, kDeleteCondition}) sim_dlg_enable(dialog, id, false);
   CheckRadioButton(dialog, 148, 152, sim_dlg_radix);
   SetFocus(GetDlgItem(dialog, kName));
 }

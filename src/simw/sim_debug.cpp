@@ -11,6 +11,7 @@
 #include "mw/mw_windows.h"
 #include "simw/sim_internal.h"
 #include "simw/sim_debug.h"
+#include "simw/sim_dlg_items.h"
 
 int sim_debug_mode = 1;
 int sim_debug_options = 0;
@@ -61,7 +62,6 @@ void write_eheader(const sim_event_header* header) {
   write_line(&line);
 }
 
-bool checked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
 
 void enable_queue_boxes(HWND dialog, bool on) {
   EnableWindow(GetDlgItem(dialog, 197), on);
@@ -78,7 +78,7 @@ void debug_dialog_setup(HWND dialog) {
 void debug_dialog_close(HWND dialog) {
   sim_debug_options = 0;
   for (const option_box& box : kOptionBoxes)
-    if (checked(dialog, box.id)) sim_debug_options |= box.bit;
+    if (sim_dlg_checked(dialog, box.id)) sim_debug_options |= box.bit;
   EndDialog(dialog, 1);
 }
 
@@ -175,7 +175,7 @@ std::intptr_t sim_debug_dlg_proc(HWND dialog, UINT message, WPARAM wparam, LPARA
           sim_debug_mode = !sim_debug_mode;
           return TRUE;
         case 196:
-          enable_queue_boxes(dialog, checked(dialog, 196));
+          enable_queue_boxes(dialog, sim_dlg_checked(dialog, 196));
           return TRUE;
         case kOk:
         case kCancel:

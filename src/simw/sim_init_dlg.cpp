@@ -16,6 +16,7 @@
 #include "genlib/ge_ui.h"
 #include "msgw/msg.h"
 #include "simw/sim_dialogs.h"
+#include "simw/sim_dlg_items.h"
 #include "simw/sim_internal.h"
 #include "simw/sim_resources.h"
 #include "simw/sim_window_ui.h"
@@ -44,28 +45,19 @@ struct entry {
   std::uint32_t matched;  // the name id that matched
 };
 
-bool checked(HWND d, int id) { return IsDlgButtonChecked(d, id) == BST_CHECKED; }
-void check(HWND d, int id, bool on) { CheckDlgButton(d, id, on ? BST_CHECKED : BST_UNCHECKED); }
-LRESULT send(HWND d, int id, UINT m, WPARAM w = 0, LPARAM l = 0) { return SendDlgItemMessage(d, id, m, w, l); }
 bool stopped_with_netlist() { return sim_state == SIM_STATE_STOPPED && sim_globals.netlist_loaded; }
 
-std::string item_text(HWND d, int id, int size) {
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  GetDlgItemText(d, id, text.data(), size + 1);
-  text.resize(std::strlen(text.c_str()));
-  return text;
-}
 
 int kind_mask(HWND d) {
   int mask = 0;
   for (const kind_box& k : kKinds)
-    if (checked(d, k.id)) mask |= k.bit;
+    if (sim_dlg_checked(d, k.id)) mask |= k.bit;
   return mask;
 }
 
 void add_line(HWND d, const std::string& name, const std::string& value) {
   const std::string line = name + " = " + value;
-  send(d, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+  sim_dlg_send(d, kList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
 }
 
 void history_node_line(std::uint32_t node, char level, const std::string& name) {
@@ -74,7 +66,7 @@ void history_node_line(std::uint32_t node, char level, const std::string& name) 
 
 // Collects the entries of the nodes whose names match; false after S-13-17.
 void collect(HWND d, int mask, const std::string& pattern, std::vector<entry>* entries) {
-  const bool synonyms = checked(d, kSynonyms);
+  const bool synonyms = sim_dlg_checked(d, kSynonyms);
   std::unordered_set<std::uint32_t> seen;
   for (std::uint32_t name = sna_find_name(0, pattern.c_str(), sim_snf_handle); name != 0;
        name = sna_find_name(name, pattern.c_str(), sim_snf_handle)) {
@@ -108,7 +100,7 @@ int add_nodes(HWND d, int mask, const std::string& pattern) {
   collect(d, mask, pattern, &entries);
   std::stable_sort(entries.begin(), entries.end(),
                    [](const entry& a, const entry& b) { return strcasecmp(a.name.c_str(), b.name.c_str()) < 0; });
-  const bool synonyms = checked(d, kSynonyms);
+  const bool synonyms = sim_dlg_checked(d, kSynonyms);
   for (std::size_t i = 0; i < entries.size();) {
     const std::uint32_t node = entries[i].node;
     const char level = sim_level_to_char(sim_get_node_data(node) != nullptr ? sim_get_node_data(node)->level : 2);
@@ -120,7 +112,7 @@ int add_nodes(HWND d, int mask, const std::string& pattern) {
       char other[1025] = "";
       if (!sna_name_from_name_id(entries[j].matched, other, sim_snf_handle)) {
         sim_internal_error(SIM_I_INTERNAL, "simdlg", "sim_add_nodes_to_init_list");
-        return static_cast<int>(send(d, kList, LB_GETCOUNT));
+        return static_cast<int>(sim_dlg_send(d, kList, LB_GETCOUNT));
       }
       if (entries[i].name == other) continue;
       add_line(d, std::string(" -> ") + other, std::string(1, level));
@@ -128,13 +120,13 @@ int add_nodes(HWND d, int mask, const std::string& pattern) {
     }
     i = j;
   }
-  return static_cast<int>(send(d, kList, LB_GETCOUNT));
+  return static_cast<int>(sim_dlg_send(d, kList, LB_GETCOUNT));
 }
 
 void list(HWND d) {
   ge_set_hourglass();
-  send(d, kList, LB_RESETCONTENT);
-  const std::string pattern = item_text(d, kPattern, 1023);
+  sim_dlg_send(d, kList, LB_RESETCONTENT);
+  const std::string pattern = sim_dlg_item_text(d, kPattern, 1023);
   const int mask = kind_mask(d);
   const int radix = sim_dlg_get_radix(sim_dlg_radix);
   sim_init_start_group_list = add_nodes(d, mask, pattern);
@@ -152,11 +144,11 @@ void list(HWND d) {
       sim_free_lists(names, values, count);
     }
   }
-  const int lines = static_cast<int>(send(d, kList, LB_GETCOUNT));
+  const int lines = static_cast<int>(sim_dlg_send(d, kList, LB_GETCOUNT));
   const bool can_set = sim_state == SIM_STATE_STOPPED && lines > 0;
   EnableWindow(GetDlgItem(d, kValue), can_set);
   EnableWindow(GetDlgItem(d, kInitialize), can_set);
-  send(d, kList, LB_SETSEL, TRUE, -1);
+  sim_dlg_send(d, kList, LB_SETSEL, TRUE, -1);
   ge_unset_hourglass();
 }
 
@@ -169,7 +161,7 @@ void split(const std::string& line, std::string* name, std::string* value) {
 
 std::string line_at(HWND d, int index) {
   char line[1400] = "";
-  send(d, kList, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(line));
+  sim_dlg_send(d, kList, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(line));
   return line;
 }
 
@@ -184,11 +176,11 @@ void set_line(HWND d, int index, const std::string& value) {
 
 void initialize(HWND d) {
   ge_set_hourglass();
-  const std::string value = item_text(d, kValue, 255);
-  const int count = static_cast<int>(send(d, kList, LB_GETCOUNT));
+  const std::string value = sim_dlg_item_text(d, kValue, 255);
+  const int count = static_cast<int>(sim_dlg_send(d, kList, LB_GETCOUNT));
   bool any = false;
   for (int i = 0; i < count; ++i)
-    if (send(d, kList, LB_GETSEL, static_cast<WPARAM>(i)) > 0) {
+    if (sim_dlg_send(d, kList, LB_GETSEL, static_cast<WPARAM>(i)) > 0) {
       set_line(d, i, value);
       any = true;
     }
@@ -198,10 +190,10 @@ void initialize(HWND d) {
 }
 
 void apply_displayed(HWND d) {
-  for (const kind_box& k : kKinds) check(d, k.id, true);
-  check(d, kAll, true);
+  for (const kind_box& k : kKinds) sim_dlg_check(d, k.id, true);
+  sim_dlg_check(d, kAll, true);
   list(d);
-  const int count = static_cast<int>(send(d, kList, LB_GETCOUNT));
+  const int count = static_cast<int>(sim_dlg_send(d, kList, LB_GETCOUNT));
   for (int i = 0; i < count; ++i) {
     std::string name, value;
     split(line_at(d, i), &name, &value);
@@ -212,30 +204,30 @@ void apply_displayed(HWND d) {
 void use_radix(HWND d, int id) {
   if (id == sim_dlg_radix) return;
   const int from = sim_dlg_get_radix(sim_dlg_radix), to = sim_dlg_get_radix(id);
-  const int count = static_cast<int>(send(d, kList, LB_GETCOUNT));
+  const int count = static_cast<int>(sim_dlg_send(d, kList, LB_GETCOUNT));
   for (int i = sim_init_start_group_list; i < count; ++i) {
     std::string name, value;
     const std::string old = line_at(d, i);
     split(old, &name, &value);
     char text[300];
     std::snprintf(text, sizeof text, "%s", value.c_str());
-    const bool selected = send(d, kList, LB_GETSEL, static_cast<WPARAM>(i)) > 0;
+    const bool selected = sim_dlg_send(d, kList, LB_GETSEL, static_cast<WPARAM>(i)) > 0;
     const std::string line = sim_grp_translate_value(name.c_str(), text, from, to) == 1 ? name + " = " + text : old;
-    send(d, kList, LB_DELETESTRING, static_cast<WPARAM>(i));
-    send(d, kList, LB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line.c_str()));
-    if (selected) send(d, kList, LB_SETSEL, TRUE, i);
+    sim_dlg_send(d, kList, LB_DELETESTRING, static_cast<WPARAM>(i));
+    sim_dlg_send(d, kList, LB_INSERTSTRING, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line.c_str()));
+    if (selected) sim_dlg_send(d, kList, LB_SETSEL, TRUE, i);
   }
   sim_dlg_radix = id;
 }
 
 void use_filter(HWND d, int id) {
   if (id == kAll) {
-    for (const kind_box& k : kKinds) check(d, k.id, checked(d, kAll));
+    for (const kind_box& k : kKinds) sim_dlg_check(d, k.id, sim_dlg_checked(d, kAll));
     return;
   }
   bool all = true;
-  for (const kind_box& k : kKinds) all = all && checked(d, k.id);
-  check(d, kAll, all);
+  for (const kind_box& k : kKinds) all = all && sim_dlg_checked(d, k.id);
+  sim_dlg_check(d, kAll, all);
 }
 
 void init_dialog(HWND d) {
@@ -243,9 +235,9 @@ void init_dialog(HWND d) {
   sim_init_button_used = 0;
   SetDlgItemText(d, kPattern, "*");
   CheckRadioButton(d, 148, 152, sim_dlg_radix);
-  for (const kind_box& k : kKinds) check(d, k.id, k.id == kRegistered);
-  check(d, kAll, false);
-  send(d, kList, LB_SETHORIZONTALEXTENT, 1000);
+  for (const kind_box& k : kKinds) sim_dlg_check(d, k.id, k.id == kRegistered);
+  sim_dlg_check(d, kAll, false);
+  sim_dlg_send(d, kList, LB_SETHORIZONTALEXTENT, 1000);
   for (int id : {181, 143, 141}) EnableWindow(GetDlgItem(d, id), stopped_with_netlist());
   for (int id : {static_cast<int>(kListButton), 142}) EnableWindow(GetDlgItem(d, id), sim_globals.netlist_loaded != 0);
   EnableWindow(GetDlgItem(d, kValue), FALSE);

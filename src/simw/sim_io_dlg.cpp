@@ -23,6 +23,7 @@
 #include "msgw/msg.h"
 #include "simw/sim.h"
 #include "simw/sim_dialogs.h"
+#include "simw/sim_dlg_items.h"
 #include "simw/sim_internal.h"
 #include "simw/sim_resources.h"
 #include "simw/sim_window_ui.h"
@@ -42,9 +43,6 @@ enum : int {
 constexpr int kLogType = 16, kHistoryType = 17;
 constexpr msg_id kConverted = 0x48190057;  // H-25-87: vector file
 
-bool checked(HWND d, int id) { return IsDlgButtonChecked(d, id) == BST_CHECKED; }
-void check(HWND d, int id, bool on) { CheckDlgButton(d, id, on ? BST_CHECKED : BST_UNCHECKED); }
-void enable(HWND d, int id, bool on) { EnableWindow(GetDlgItem(d, id), on ? TRUE : FALSE); }
 
 // The path a file box edits, and its file type.
 char* path_of(int box) {
@@ -78,12 +76,6 @@ std::string with_scf(const std::string& shown) {
   return result;
 }
 
-std::string item_text(HWND d, int id) {
-  char text[SIM_PATH_SIZE] = "";
-  GetDlgItemText(d, id, text, sizeof text);
-  return text;
-}
-
 // Shows path in its box: by name alone when it lies in the listed directory.
 void show_in_box(HWND d, int box, const char* path) {
   const std::string listed = directory_of(sim_io_paths->listed);
@@ -97,7 +89,7 @@ void show_in_box(HWND d, int box, const char* path) {
   }
 }
 
-void show_scf_name(HWND d) { SetDlgItemText(d, kScfName, with_scf(item_text(d, kInput)).c_str()); }
+void show_scf_name(HWND d) { SetDlgItemText(d, kScfName, with_scf(sim_dlg_item_text(d, kInput)).c_str()); }
 
 void close_dialog(HWND d, int result) {
   delete sim_io_paths;
@@ -152,7 +144,7 @@ void sim_io_focus_change(HWND d, int id, int gaining) {
   if (gaining) {
     const int button = id == kInput ? kInputTarget : id == kHistory ? kHistoryTarget : kLogTarget;
     sim_io_edit_box = id;
-    for (int b : {kInputTarget, kHistoryTarget, kLogTarget}) check(d, b, b == button);
+    for (int b : {kInputTarget, kHistoryTarget, kLogTarget}) sim_dlg_check(d, b, b == button);
     sim_io_display_current_path(d, path);
   } else {
     ge_construct_dlg_path(d, path, id, ge_get_file_ext(type_of(id)));
@@ -161,9 +153,9 @@ void sim_io_focus_change(HWND d, int id, int gaining) {
 
 void sim_io_dir_file_enable(HWND d) {
   const int on = sim_io_edit_box != 0 &&
-                 (checked(d, kInputTarget) || checked(d, kHistoryTarget) || checked(d, kLogTarget));
+                 (sim_dlg_checked(d, kInputTarget) || sim_dlg_checked(d, kHistoryTarget) || sim_dlg_checked(d, kLogTarget));
   if (on == sim_io_dir_file_enable_state) return;
-  for (int id : {int{kDirList}, int{kFileList}, 172, 180, int{kDirText}, 170, int{kFilter}}) enable(d, id, on != 0);
+  for (int id : {int{kDirList}, int{kFileList}, 172, 180, int{kDirText}, 170, int{kFilter}}) sim_dlg_enable(d, id, on != 0);
   sim_io_dir_file_enable_state = on;
 }
 
@@ -192,17 +184,17 @@ int sim_io_use_button(HWND d, int id, int notification) {
     default: return 0;
   }
   // Asking for a new file switches the file on; switching it off drops the request.
-  if (id == new_id && checked(d, new_id)) check(d, switch_id, true);
-  const bool on = switch_id == 0 || checked(d, switch_id);
-  if (!on) check(d, new_id, false);
+  if (id == new_id && sim_dlg_checked(d, new_id)) sim_dlg_check(d, switch_id, true);
+  const bool on = switch_id == 0 || sim_dlg_checked(d, switch_id);
+  if (!on) sim_dlg_check(d, new_id, false);
   if (!on) SendDlgItemMessage(d, box, EM_SETSEL, static_cast<WPARAM>(-1), 0);
-  enable(d, box, on);
+  sim_dlg_enable(d, box, on);
   if (on) {
     sim_io_set_focus(d, box, 1);
-    for (int b : {kHistoryTarget, kLogTarget, kInputTarget}) check(d, b, false);
+    for (int b : {kHistoryTarget, kLogTarget, kInputTarget}) sim_dlg_check(d, b, false);
   }
-  check(d, button, on);
-  enable(d, button, on);
+  sim_dlg_check(d, button, on);
+  sim_dlg_enable(d, button, on);
   sim_io_dir_file_enable(d);
   return 1;
 }
@@ -242,14 +234,14 @@ void target(HWND d, int button, int box) {
 
 // The checks of a history or log file before OK: 0, or the dialog's answer.
 int file_ok(HWND d, const char* path, int on_id, int new_id, int button, int box, bool new_when_missing) {
-  if (!checked(d, on_id)) return 0;
-  if (new_when_missing && access(path, F_OK) != 0) check(d, new_id, true);
+  if (!sim_dlg_checked(d, on_id)) return 0;
+  if (new_when_missing && access(path, F_OK) != 0) sim_dlg_check(d, new_id, true);
   const int answer = ge_ok_to_save_file(path, 1);
   if (answer != GE_SAVE_GO_AHEAD) {
     target(d, button, box);
     return answer;
   }
-  if (checked(d, new_id)) {
+  if (sim_dlg_checked(d, new_id)) {
     std::FILE* file = std::fopen(path, "w");
     if (file == nullptr) {
       sim_error(SIM_S_CANT_OPEN, path);
@@ -280,8 +272,8 @@ int sim_io_ok_for_ok(HWND d) {
 }
 
 void sim_io_dlg_ok(HWND d) {
-  sim_set_log(checked(d, kLogOn), checked(d, kNewLog), sim_io_paths->log);
-  sim_set_history(checked(d, kHistoryOn), checked(d, kNewHistory), sim_io_paths->history);
+  sim_set_log(sim_dlg_checked(d, kLogOn), sim_dlg_checked(d, kNewLog), sim_io_paths->log);
+  sim_set_history(sim_dlg_checked(d, kHistoryOn), sim_dlg_checked(d, kNewHistory), sim_io_paths->history);
   ge_strncpy(sim_scf_file, sim_io_paths->input, 1025);
   sim_newest_input_file = 0;
   sim_display_input_file(sim_scf_file);
@@ -308,17 +300,17 @@ int sim_io_initdialog(HWND d) {
   char all[SIM_PATH_SIZE] = "";
   ge_get_src_path(all, "*", "*");
   sim_io_display_current_path(d, all);
-  check(d, kHistoryOn, history_on != 0);
-  check(d, kLogOn, log_on != 0);
-  enable(d, kHistory, history_on != 0);
-  enable(d, kLog, log_on != 0);
+  sim_dlg_check(d, kHistoryOn, history_on != 0);
+  sim_dlg_check(d, kLogOn, log_on != 0);
+  sim_dlg_enable(d, kHistory, history_on != 0);
+  sim_dlg_enable(d, kLog, log_on != 0);
   sim_io_current_focus = 0;
   sim_io_edit_box = 0;
-  for (int b : {kInputTarget, kHistoryTarget, kLogTarget}) check(d, b, false);
+  for (int b : {kInputTarget, kHistoryTarget, kLogTarget}) sim_dlg_check(d, b, false);
   if (sim_state == SIM_STATE_STOPPED) {
     sim_io_set_focus(d, kInput, 1);
   } else {
-    for (int id : {int{kInput}, int{kScfName}, int{kInputTarget}, 177, 179, 178}) enable(d, id, false);
+    for (int id : {int{kInput}, int{kScfName}, int{kInputTarget}, 177, 179, 178}) sim_dlg_enable(d, id, false);
     sim_io_set_focus(d, kHistoryOn, 1);
     sim_io_use_button(d, kHistoryOn, BN_CLICKED);
   }

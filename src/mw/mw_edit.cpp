@@ -532,6 +532,10 @@ LRESULT editMessage(HWND h, Edit& e, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case EM_EMPTYUNDOBUFFER: e.canUndo = false; return 0;
     case EM_SCROLLCARET: scrollToCaret(h, e); return TRUE;
+    case EM_SCROLL:  // line and page codes, and the ends
+      if (!multi(h) || LOWORD(wp) == SB_THUMBPOSITION || LOWORD(wp) == SB_THUMBTRACK) return FALSE;
+      verticalScroll(h, e, wp);
+      return TRUE;
     case WM_COPY: copySelection(h, e); return 0;
     case WM_PASTE: paste(h, e); return 0;
     case WM_CUT:

@@ -382,10 +382,12 @@ void sim_ram_process_scroll(WPARAM wparam) {
   // The kept position stays in the bar's range, so that a step back from
   // either end moves at once.
   real_scr_pos = std::clamp(real_scr_pos, 0.0, 100.0);
+  // The address control follows: the thumb as the same message, the other
+  // codes as a scroll request (which its own procedure does not hand back).
   if (code == SB_THUMBPOSITION || code == SB_THUMBTRACK)
     SendMessage(d().hwnd_addresses, WM_VSCROLL, wparam, 0);
   else
-    scroll(d().hwnd_addresses, code);
+    SendMessage(d().hwnd_addresses, EM_SCROLL, static_cast<WPARAM>(code), 0);
   SetScrollPos(values(), SB_VERT, static_cast<int>(real_scr_pos), TRUE);
 }
 
@@ -608,7 +610,13 @@ LRESULT my_list_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       break;
     }
     case WM_VSCROLL:
-      if (LOWORD(wparam) == SB_PAGEUP || LOWORD(wparam) == SB_PAGEDOWN) scroll(values(), LOWORD(wparam));
+      // A page of the address control's own bar is a page of the value
+      // control, which brings the addresses along: passed on as well, it
+      // would move them a second page.
+      if (LOWORD(wparam) == SB_PAGEUP || LOWORD(wparam) == SB_PAGEDOWN) {
+        scroll(values(), LOWORD(wparam));
+        return 0;
+      }
       break;
     case WM_LBUTTONDOWN: sim_ram_reset_mode(); break;
     default: break;

@@ -376,6 +376,11 @@ TEST_F(CtlTest, MultiLineEditTabStopsPositionsAndScrolling) {
     SendMessage(e, WM_VSCROLL, MAKEWPARAM(c.code, c.pos), 0);
     EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), c.first) << c.code << " " << c.pos;
   }
+  // EM_SCROLL takes the same codes but the thumb's.
+  EXPECT_TRUE(SendMessage(e, EM_SCROLL, SB_TOP, 0));
+  EXPECT_TRUE(SendMessage(e, EM_SCROLL, SB_PAGEDOWN, 0));
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), rows);
+  EXPECT_FALSE(SendMessage(e, EM_SCROLL, SB_THUMBPOSITION, 0));
 }
 
 // ---- list boxes ------------------------------------------------------------------

@@ -236,6 +236,29 @@ TEST_F(RamDialogTest, DragsSelectRegionsEitherWay) {
   EXPECT_EQ(listed, (std::vector<std::string>{"02", "03", "04", "05", "06"}));
 }
 
+TEST_F(RamDialogTest, TheAddressesScrollWithTheirWords) {
+  std::vector<std::string> seen;
+  auto note = [&](HWND d) {
+    const auto first = SendMessage(values(d), EM_GETFIRSTVISIBLELINE, 0, 0);
+    const auto beside = SendDlgItemMessage(d, 309, EM_GETFIRSTVISIBLELINE, 0, 0);
+    const bool shown = sim_ram_clip.word_line >= first && sim_ram_clip.word_line < first + sim_ram_display.visible_lines;
+    seen.push_back(std::to_string(first == beside) + (first > 0 ? " down" : " top") + " mode " +
+                   std::to_string(edit_mode) + (shown ? " shown" : " hidden"));
+  };
+  std::vector<Step> steps = {choose(2), with_keys({VK_CONTROL}, VK_END), look(note),
+                             with_keys({VK_CONTROL}, VK_HOME), look(note),
+                             [](HWND d) { SendMessage(values(d), WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0); },
+                             look(note),
+                             [](HWND d) { SendDlgItemMessage(d, 309, WM_VSCROLL, MAKEWPARAM(SB_PAGEDOWN, 0), 0); },
+                             look(note), with_keys({VK_CONTROL}, VK_HOME), key(VK_TAB)};
+  for (int i = 0; i < 40; ++i) steps.push_back(key(VK_DOWN));  // down past the bottom line
+  steps.push_back(look(note));
+  steps.push_back(click(321));
+  run(steps);
+  EXPECT_EQ(seen, (std::vector<std::string>{"1 down mode 0 hidden", "1 top mode 0 shown", "1 down mode 0 hidden",
+                                            "1 down mode 0 hidden", "1 down mode 2 shown"}));
+}
+
 TEST_F(RamDialogTest, TypedWordsAreValidatedWhenLeft) {
   int third_digit = 0, octal = 0, hex = 0;
   std::vector<std::string> seen;

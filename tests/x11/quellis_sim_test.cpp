@@ -6,7 +6,8 @@
 // file is switched on; Start runs to the end of the file with the meter
 // complete and the success message; on a long run Pause holds the time,
 // Start goes on with the same run and Stop cancels it; closing during a
-// run asks whether to stop it, and the window goes once the run ended.
+// run asks whether to stop it, and the window goes once the run ended;
+// Initialize Memory shows a memory's words, which a click and typing change.
 // Screenshots are kept in <build>/tests/quellis_sim/ and checked by their
 // pixels.
 #include <gtest/gtest.h>
@@ -56,7 +57,9 @@ bool red(std::uint32_t p) { return (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) < 8
 
 class QuellisSimulator : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { prepare(""); }
+  // The project, its netlist with the description's lines added.
+  void prepare(const std::string& more_netlist) {
     if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
     ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
     XInitThreads();
@@ -68,8 +71,9 @@ class QuellisSimulator : public ::testing::Test {
     qls_test::write_file(dir + "/counter.tdf",
                          qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
     std::string error;
-    ASSERT_TRUE(snfgen::write_snf(qls_test::read_file(qls_test::source_dir() + "/tests/simulate/counter.snd"),
-                                  "counter.snd", dir + "/counter.snf", &error))
+    ASSERT_TRUE(snfgen::write_snf(
+        qls_test::read_file(qls_test::source_dir() + "/tests/simulate/counter.snd") + more_netlist, "counter.snd",
+        dir + "/counter.snf", &error))
         << error;
     project_ = dir + "/counter";
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project_ + "\n");
@@ -240,6 +244,55 @@ TEST_F(QuellisSimulator, PauseContinueStopAndClosingDuringARun) {
   EXPECT_EQ(occurrences(h, "SIMULATE 0.0ns TO 10.0ms\n"), 2) << h;
   EXPECT_EQ(occurrences(h, "Simulation canceled at "), 2) << h;
 
+  ASSERT_EQ(xdotool("key alt+F4"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_EQ(app_->waitExit(10000), 0);
+}
+
+class QuellisMemory : public QuellisSimulator {
+ protected:
+  void SetUp() override {
+    // A memory of 64 zero words, each of its 8 columns simulated by a RAM device.
+    std::string lines = "memory M8 depth 64 width 8 contents zeros\n";
+    for (int column = 0; column < 8; ++column) {
+      const std::string out = "m" + std::to_string(column) + ".Q";
+      lines += "ram " + out + " =";
+      for (int input = 0; input < 16; ++input) lines += " gnd";
+      lines += " | m" + std::to_string(column) + "r0 m" + std::to_string(column) + "r1 m" + std::to_string(column) +
+               "r2 m" + std::to_string(column) + "r3 delay 10\nslice M8 0 " + std::to_string(column) + " " + out +
+               " 0 63\n";
+    }
+    prepare(lines);
+  }
+};
+
+bool dark(std::uint32_t p) { return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 80; }
+bool highlight(std::uint32_t p) { return p == 0x000080u; }
+
+TEST_F(QuellisMemory, TheEditorTakesAClickAndTyping) {
+  stimuli(4000);
+  open_simulator();
+  ASSERT_EQ(xdotool("key alt+i"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(xdotool("key m"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Initialize Memory") != 0; })) << "the memory dialog";
+  const Shot before = keep("memory_dialog.png");
+  // The third word of the second line: its digits, then typed over.
+  constexpr int kLeft = 258, kTop = 274, kRight = 276, kBottom = 286;
+  EXPECT_GT(count(before, kLeft, kTop, kRight, kBottom, dark), 10) << "the word's digits 00";
+  click({266, 280});
+  ASSERT_EQ(xdotool("type 5a"), 0);
+  ASSERT_EQ(xdotool("key Tab"), 0);
+  const Shot typed = keep("memory_typed.png");
+  int changed = 0;
+  for (int y = kTop; y < kBottom; ++y)
+    for (int x = kLeft; x < kRight; ++x) changed += before.at(x, y) != typed.at(x, y);
+  EXPECT_GT(changed, 5) << "5A stands where 00 stood";
+  EXPECT_GT(count(typed, kLeft + 42, kTop - 2, kRight + 42, kBottom, highlight), 20) << "the next word is selected";
+  // OK writes the memory into the simulator; the dialog goes.
+  ASSERT_EQ(xdotool("mousemove 901 211 click 1"), 0);
+  EXPECT_TRUE(eventually([&] { return peer_->find("Initialize Memory") == 0; }));
   ASSERT_EQ(xdotool("key alt+F4"), 0);
   ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);

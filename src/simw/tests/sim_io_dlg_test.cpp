@@ -149,6 +149,32 @@ TEST_F(IoDialogTest, ADoubleClickInTheFileListActsAsOk) {
   EXPECT_EQ(std::string(sim_input_file), file("other.scf"));
 }
 
+TEST_F(IoDialogTest, ADoubleClickInTheDirectoryListEntersTheDirectory) {
+  std::filesystem::create_directories(file("sub"));
+  qls_test::write_file(file("sub/inner.scf"), "");
+  bool before = true, after = false;
+  std::string listed;
+  auto has = [](HWND d, const char* name) {
+    return SendDlgItemMessage(d, 112, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(name)) >= 0;
+  };
+  run_dialog({look([&](HWND d) { before = has(d, "inner.scf"); }),
+              [](HWND d) {
+                HWND list = GetDlgItem(d, 107);
+                const auto index = SendMessage(list, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>("sub"));
+                ASSERT_GE(index, 0);
+                SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+                SendMessage(d, WM_COMMAND, MAKEWPARAM(107, LBN_DBLCLK), reinterpret_cast<LPARAM>(list));
+              },
+              look([&](HWND d) {
+                after = has(d, "inner.scf");
+                listed = item(d, 113);
+              }),
+              click(IDCANCEL)});
+  EXPECT_FALSE(before);
+  EXPECT_TRUE(after);
+  EXPECT_NE(listed.find("sub"), std::string::npos) << listed;
+}
+
 TEST_F(IoDialogTest, AVectorInputIsConvertedOnOkAndTakenEvenWhenItFails) {
   qls_test::write_file(file("v.vec"), kVectors);
   run_dialog({text(120, "v.vec"), focus(175), click(IDOK)});

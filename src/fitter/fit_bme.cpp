@@ -442,9 +442,12 @@ int fit_bme() {
         ++fit_current_attempt;
         ++mux_passes;
         if (status == 0) {
-          // No router in this build: the attempt ends here, unrouted.
+          // No router in this build: the attempt ends here.  The placement was
+          // dumped; it is taken back, since without routing no cell has its pin and
+          // the fitter core's check would blame every placed cell for that.
           result = 2;
           mux_free_design_info();
+          fit_bme_clear_row_info();
           state = 100;
           break;
         }
@@ -478,11 +481,15 @@ int fit_bme() {
       }
       case 90:
         if (result != 1) {
+          int replay = 0;
           if (fit_stop_and_gen_rpt || fit_stop_after_current_pass) {
-            if (fit_bme_saved.state == 40) result = fit_bme_handle_errors(tpr_on);
+            if (fit_bme_saved.state == 40) replay = fit_bme_handle_errors(tpr_on);
           } else if (fit_print_flag == 1) {
-            result = fit_bme_handle_errors(tpr_on);
+            replay = fit_bme_handle_errors(tpr_on);
           }
+          // A replay for the report that fails too keeps a failure caused by user
+          // assignments (3): the fitter core gives up on other settings for it.
+          if (replay == 1 || (replay == 2 && result != 3)) result = replay;
         }
         state = 100;
         break;

@@ -1,7 +1,8 @@
 // Whole fits of the generated row/column parts in process, on the router's
 // device model loaded from their generated routing architectures: a small
 // synthesized design passes the engine's initialisation, prechecks and
-// placement check and stops at placement, which is not built yet; three
+// placement check, is placed in rows and LABs and stops at routing, which is
+// not built yet; three
 // I/O-cell registers clocked by three logic cells overflow the peripheral
 // clock lines.  A second fit of the same design says the same.
 
@@ -63,7 +64,7 @@ class FitBmeParts : public fit_test::Env {
 
 constexpr msg_id kNotAvailable = 0x452F0034;  // E 47/52
 
-TEST_F(FitBmeParts, ASmallDesignStopsAtPlacementOnEveryPart) {
+TEST_F(FitBmeParts, ASmallDesignIsPlacedAndStopsAtRoutingOnEveryPart) {
   for (const char* part : {"LM0896J84", "WV1064Q100", "BS1064J44", "LM1536Q208"}) {
     SCOPED_TRACE(part);
     int status = 0;

@@ -1,0 +1,181 @@
+// The engine's state machine on whole fits of generated parts, with the
+// routing phase replaced by a scripted double: the trace of states, the
+// routing passes and their messages, the retries' limits, the recovery
+// replay, and the verification between phases.
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "cmpw/cmp_services.h"
+#include "fit_testenv.h"
+#include "fitter/fit.h"
+#include "fitter/fit_internal.h"
+#include "fitter/fit_bme.h"
+#include "genlib/ge_cfg.h"
+#include "qls_fitgen.h"
+
+namespace {
+
+// The routing double: each pass takes the next scripted status (the last one repeats).
+struct MuxScript {
+  std::deque<int> statuses{1};
+  std::vector<std::vector<int>> calls;  // the arguments of every call
+  int attempt_limit = 0;                // set as word 3 of the attempt's settings when > 0
+  int next_state = 12;                  // what a failed pass asks for
+} script;
+
+}  // namespace
+
+int fit_bme_mux_and_move(int ignore_assignments, int place_labs, int write_records, int repair_passes) {
+  script.calls.push_back({ignore_assignments, place_labs, write_records, repair_passes});
+  if (script.attempt_limit > 0) fit_settings_value.attempt_limit = script.attempt_limit;
+  const int status = script.statuses.front();
+  if (script.statuses.size() > 1) script.statuses.pop_front();
+  return status;
+}
+int fit_bme_mux_failed(int* failed_row) {
+  *failed_row = 0;
+  return script.next_state;
+}
+int fit_bme_illegal_routing_count() { return 3; }
+
+namespace {
+
+int ignore_pins_answer = 0;
+
+// What the first engine call of a fit did: its answer, the routing calls, the
+// pass messages and the states it went through.
+struct FirstRun {
+  bool done = false;
+  int result = 0;
+  std::vector<std::vector<int>> calls;
+  std::size_t pass_messages = 0;
+  std::vector<int> states;
+} first;
+
+std::vector<int> traced_states() {
+  std::vector<int> out;
+  for (const std::string& t : fit_test::texts(FIT_D_TEXT)) {
+    int state = 0, saved = 0;
+    if (std::sscanf(t.c_str(), "BME state = %d;  saved state = %d", &state, &saved) == 2) out.push_back(state);
+  }
+  return out;
+}
+
+// The fitter's half-pass with the engine called straight after initialisation, so
+// that the test sees the engine's own answer.
+int engine_pass(int init, int fit, int auto_insert, int group_mode, int restore_inserted) {
+  int result = fit_manual(init, 0, auto_insert, group_mode, restore_inserted);
+  if (!fit || result != FIT_GOOD) return result;
+  Fit_ReInit(1);
+  result = fit_bme();
+  if (!first.done) {
+    first.done = true;
+    first.result = result;
+    first.calls = script.calls;
+    first.pass_messages = fit_test::texts(FIT_M_PASS_ENDED).size();
+    first.states = traced_states();
+  }
+  return result;
+}
+
+class FitBmeState : public fit_test::Env {
+ protected:
+  void SetUp() override {
+    fit_test::Env::SetUp();
+    script = MuxScript{};
+    ignore_pins_answer = 0;
+    first = FirstRun{};
+    saved_hook_ = fit_set_manual_hook(engine_pass);
+    saved_services_ = fit_partitioner();
+    fit_partitioner_services s = saved_services_;
+    s.ignore_minimal_pins = [] { return ignore_pins_answer; };
+    fit_set_partitioner_services(s);
+  }
+  void TearDown() override {
+    fit_set_partitioner_services(saved_services_);
+    fit_set_manual_hook(saved_hook_);
+    ge_put_cfg("FIT_LATTIX_STOP_FIRST_PASS", nullptr);
+    fit_test::Env::TearDown();
+  }
+  // One fit of the small design; the debug lines and the fitter's status.
+  int fit(const char* part, int clocked_io_registers = 0) {
+    fit_test::messages().clear();
+    cmp_reset_unavailable_reports();
+    const std::int32_t mark = db_get_last_record();
+    qls_fit::unplaced_design(part, clocked_io_registers);
+    first = FirstRun{};
+    Fitter(db_find_next_record(mark - 1, DBRT_PART), 1, 0, "top.R01");
+    db_free_to_last_record(mark);
+    return first.result;
+  }
+  static int count_text(const std::string& text) {
+    const std::vector<std::string> lines = fit_test::texts(FIT_D_TEXT);
+    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+  }
+  fit_partitioner_services saved_services_{};
+  fit_manual_hook saved_hook_ = nullptr;
+};
+
+const std::vector<int> kPass{0, 1, 0, 4}, kReplay{0, 0, 1, 0};
+
+TEST_F(FitBmeState, APrecheckFailureIsReturnedWithoutPartitioning) {
+  EXPECT_EQ(fit("LM0896J84", 3), 5) << "the peripheral-signal check's answer";
+  ASSERT_FALSE(first.states.empty());
+  EXPECT_EQ(std::count(first.states.begin(), first.states.end(), 10), 0);
+  EXPECT_TRUE(first.calls.empty());
+}
+
+TEST_F(FitBmeState, ADesignRoutedAtOnceFitsInOnePass) {
+  for (const char* part : {"LM0896J84", "WV1064Q100"}) {
+    SCOPED_TRACE(part);
+    script = MuxScript{};
+    EXPECT_EQ(fit(part), FIT_GOOD);
+    EXPECT_EQ(first.states, (std::vector<int>{1, 10, 20, 30, 40, 100}));
+    EXPECT_EQ(first.calls, (std::vector<std::vector<int>>{kPass}));
+    EXPECT_EQ(first.pass_messages, 0u);
+    EXPECT_EQ(fit_current_attempt, 2);
+  }
+}
+
+TEST_F(FitBmeState, SixFailedPassesEndTheAttemptWithAMessageEach) {
+  script.statuses = {2};
+  script.attempt_limit = 6;
+  EXPECT_EQ(fit("LM0896J84"), FIT_BAD);
+  // Six passes, each followed by its message, then the replay for the report.
+  EXPECT_EQ(std::count(first.calls.begin(), first.calls.end(), kPass), 6);
+  EXPECT_EQ(first.pass_messages, 6u);
+  EXPECT_EQ(first.calls.back(), kReplay);
+  EXPECT_EQ(std::count(first.states.begin(), first.states.end(), 12), 5) << "slop after each pass but the last";
+}
+
+TEST_F(FitBmeState, IgnoringMinimalPinsAddsASeventhPassWithoutAMessageAfterTheSixth) {
+  script.statuses = {2};
+  script.attempt_limit = 6;
+  ignore_pins_answer = 1;
+  EXPECT_EQ(fit("LM0896J84"), FIT_BAD);
+  ASSERT_GE(first.calls.size(), 7u);
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(first.calls[k], kPass) << k;
+  EXPECT_EQ(first.calls[6], (std::vector<int>{1, 1, 0, 4})) << "the seventh pass may ignore the minimal pin assignments";
+  EXPECT_EQ(first.pass_messages, 6u) << "none after the sixth pass, one after the seventh";
+}
+
+TEST_F(FitBmeState, AFailureCausedByUserAssignmentsIsReturnedAsSuch) {
+  script.statuses = {3};
+  EXPECT_EQ(fit("LM0896J84"), FIT_USER);
+  EXPECT_EQ(std::count(first.calls.begin(), first.calls.end(), kPass), 1);
+  EXPECT_EQ(first.pass_messages, 1u);
+}
+
+TEST_F(FitBmeState, StoppingAfterTheFirstPassReplaysRoutingForTheReport) {
+  ge_put_cfg("FIT_LATTIX_STOP_FIRST_PASS", "ON");
+  script.statuses = {2};
+  EXPECT_EQ(fit("LM0896J84"), FIT_BAD);
+  EXPECT_EQ(std::count(first.states.begin(), first.states.end(), 12), 0) << "no slop pass after a stop";
+  EXPECT_EQ(first.calls, (std::vector<std::vector<int>>{kPass, kReplay}));
+  EXPECT_EQ(count_text("Fit fails -- mux allocate for report file generation"), 1);
+}
+
+}  // namespace

@@ -19,6 +19,8 @@ namespace w = fit_bme_walk;
 
 namespace {
 
+fit_bme_attempt_observer attempt_observer = nullptr;
+
 void clock_text(char* out, std::size_t size) {
   const std::time_t now = std::time(nullptr);
   std::tm t{};
@@ -38,6 +40,12 @@ bool verified(bool ok, const char* condition, int line, const fit_cell* c) {
 }
 
 }  // namespace
+
+fit_bme_attempt_observer fit_bme_set_attempt_observer(fit_bme_attempt_observer observer) {
+  const fit_bme_attempt_observer previous = attempt_observer;
+  attempt_observer = observer;
+  return previous;
+}
 
 int fit_bme_verify(int phase) {
   if (phase != 10 && phase != 20 && phase != 30 && phase != 40) return 1;
@@ -501,5 +509,6 @@ int fit_bme() {
   }
   fit_vdebug("BME state = %d;  saved state = %d", state, fit_bme_saved.state);
   fit_bme_exit_state_machine(result, tpr_on);
+  if (attempt_observer != nullptr) attempt_observer(result);
   return result;
 }

@@ -395,6 +395,9 @@ int fit_bme_assign_bidir_cliques();
 void fit_bme_init_agp_col_cliques(agp_instance* instance);
 
 // ---- The state machine (fit_bme.cpp) --------------------------------------------------------------------------------------------
+// Observer of each attempt's answer, called while the model still stands (tests); null for none.
+using fit_bme_attempt_observer = void (*)(int result);
+fit_bme_attempt_observer fit_bme_set_attempt_observer(fit_bme_attempt_observer observer);
 void fit_bme_init_state_machine(int* tpr_on);
 void fit_bme_exit_state_machine(int result, int tpr_on);
 int fit_bme_verify(int phase);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cmpw/cmp_services.h"
+#include "fit_bme_engine_run.h"
 #include "fit_testenv.h"
 #include "fitter/fit.h"
 #include "fitter/fit_internal.h"
@@ -18,69 +19,6 @@
 
 namespace {
 
-// The routing double: each pass takes the next scripted status (the last one repeats).
-struct MuxScript {
-  std::deque<int> statuses{1};
-  std::vector<std::vector<int>> calls;  // the arguments of every call
-  int attempt_limit = 0;                // set as word 3 of the attempt's settings when > 0
-  int next_state = 12;                  // what a failed pass asks for
-} script;
-
-}  // namespace
-
-int fit_bme_mux_and_move(int ignore_assignments, int place_labs, int write_records, int repair_passes) {
-  script.calls.push_back({ignore_assignments, place_labs, write_records, repair_passes});
-  if (script.attempt_limit > 0) fit_settings_value.attempt_limit = script.attempt_limit;
-  const int status = script.statuses.front();
-  if (script.statuses.size() > 1) script.statuses.pop_front();
-  return status;
-}
-int fit_bme_mux_failed(int* failed_row) {
-  *failed_row = 0;
-  return script.next_state;
-}
-int fit_bme_illegal_routing_count() { return 3; }
-
-namespace {
-
-int ignore_pins_answer = 0;
-
-// What the first engine call of a fit did: its answer, the routing calls, the
-// pass messages and the states it went through.
-struct FirstRun {
-  bool done = false;
-  int result = 0;
-  std::vector<std::vector<int>> calls;
-  std::size_t pass_messages = 0;
-  std::vector<int> states;
-} first;
-
-std::vector<int> traced_states() {
-  std::vector<int> out;
-  for (const std::string& t : fit_test::texts(FIT_D_TEXT)) {
-    int state = 0, saved = 0;
-    if (std::sscanf(t.c_str(), "BME state = %d;  saved state = %d", &state, &saved) == 2) out.push_back(state);
-  }
-  return out;
-}
-
-// The fitter's half-pass with the engine called straight after initialisation, so
-// that the test sees the engine's own answer.
-int engine_pass(int init, int fit, int auto_insert, int group_mode, int restore_inserted) {
-  int result = fit_manual(init, 0, auto_insert, group_mode, restore_inserted);
-  if (!fit || result != FIT_GOOD) return result;
-  Fit_ReInit(1);
-  result = fit_bme();
-  if (!first.done) {
-    first.done = true;
-    first.result = result;
-    first.calls = script.calls;
-    first.pass_messages = fit_test::texts(FIT_M_PASS_ENDED).size();
-    first.states = traced_states();
-  }
-  return result;
-}
-
 class FitBmeState : public fit_test::Env {
  protected:
   void SetUp() override {
@@ -89,6 +27,7 @@ class FitBmeState : public fit_test::Env {
     ignore_pins_answer = 0;
     first = FirstRun{};
     saved_hook_ = fit_set_manual_hook(engine_pass);
+    fit_bme_set_attempt_observer(engine_answered);
     saved_services_ = fit_partitioner();
     fit_partitioner_services s = saved_services_;
     s.ignore_minimal_pins = [] { return ignore_pins_answer; };
@@ -97,6 +36,7 @@ class FitBmeState : public fit_test::Env {
   void TearDown() override {
     fit_set_partitioner_services(saved_services_);
     fit_set_manual_hook(saved_hook_);
+    fit_bme_set_attempt_observer(nullptr);
     ge_put_cfg("FIT_LATTIX_STOP_FIRST_PASS", nullptr);
     fit_test::Env::TearDown();
   }

@@ -7,12 +7,15 @@
 // clock lines.  A second fit of the same design says the same.
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 
 #include "cmpw/cmp_services.h"
 #include "errhand/eh.h"
 #include "fit_testenv.h"
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
+#include "genlib/ge_cfg.h"
 #include "qls_fitgen.h"
 #include "qls_rowcol_part.h"
 
@@ -75,6 +78,32 @@ TEST_F(FitBmeParts, ASmallDesignIsPlacedAndStopsAtRoutingOnEveryPart) {
     EXPECT_EQ(std::count(posted().begin(), posted().end(), kNotAvailable), 1) << once;
     EXPECT_EQ(fit(part, 0, &status), once);
   }
+}
+
+// With cell dumps on, the placement handed to routing is in premux.dmp: every
+// logic cell in a row and a LAB.
+TEST_F(FitBmeParts, ThePlacementHandedToRoutingIsDumped) {
+  ge_put_cfg("FIT_BME_DUMP_CELL_INFO", "ON");
+  std::remove("premux.dmp");
+  int status = 0;
+  fit("LM0896J84", 0, &status);
+  ge_put_cfg("FIT_BME_DUMP_CELL_INFO", nullptr);
+  EXPECT_EQ(status, FIT_BAD);
+  EXPECT_EQ(std::count(posted().begin(), posted().end(), kNotAvailable), 1);
+  std::ifstream dump("premux.dmp");
+  ASSERT_TRUE(dump.good());
+  std::string line;
+  int logic = 0;
+  while (std::getline(dump, line)) {
+    int index = 0, pin = 0, mc = 0, row = 0, col = 0;
+    char name[64] = {};
+    if (std::sscanf(line.c_str(), "[%d]\t%d\t%d\t%d\t%d\t%63s", &index, &pin, &mc, &row, &col, name) != 6) continue;
+    if (std::string(name) != "q" && std::string(name) != "x") continue;
+    ++logic;
+    EXPECT_GT(row, 0) << line;
+    EXPECT_GT(col, 0) << line;
+  }
+  EXPECT_GE(logic, 2) << "the design's logic cells q and x";
 }
 
 TEST_F(FitBmeParts, ThreeClockedIoRegistersOverflowThePeripheralClockLines) {

@@ -313,6 +313,117 @@ TEST_F(FitBmePhase, WeaveChainsPreferAnEvenStartingColumn) {
   for (fit_cell* c : m) EXPECT_EQ(c->bme->col, 0) << "the evaluation leaves nothing placed";
 }
 
+// ---- LABs ------------------------------------------------------------------------------------------------------------------
+std::vector<std::string>& agp_lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void observe_agp(msg_id, const char* text) { agp_lines().push_back(text != nullptr ? text : ""); }
+int count_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+// Three rows of two LABs with one clock line each: row B's three clocks
+// cannot be divided into its LABs.
+class FitBmeLabs : public FitBmePhase {
+ protected:
+  void SetUp() override {
+    FitBmePhase::SetUp();
+    device(3, 2, 4, 1, {1, 1});
+    fit_ddf.aux_hdr.lab_clocks = 1;
+    fit_ddf.aux_hdr.lab_clears = 1;
+    fit_ddf.aux_hdr.lab_aloads = 1;
+    fit_ddf.hdr.MaxLABIn = 20;
+    fit_ddf.hdr.MaxExp = 4;
+    fit_mux_hdr.gh_per_row = 100;
+    for (int r = 1; r <= 3; ++r)
+      for (int k = 0; k < 3; ++k) rows_[r].push_back(core(std::string(1, static_cast<char>('a' + r - 1)) + std::to_string(k)));
+    ram_cell_ = ram("m");
+    build_all();
+    for (int r = 1; r <= 3; ++r)
+      for (fit_cell* c : rows_[r]) {
+        fit_bme_place_cell(c, r, 0);
+        c->bme->section = 1;
+      }
+    for (int k = 0; k < 3; ++k) rows_[2][static_cast<std::size_t>(k)]->bme->clk_index = k + 1;
+    fit_bme_place_cell(ram_cell_, 1, 3);
+    ram_cell_->bme->section = 1;
+    fit_bme_saved = {};
+    fit_bme_saved.error_count = INT_MAX;
+    fit_bme_saved.state = 30;
+    agp_set_report_observer(observe_agp);
+    agp_lines().clear();
+  }
+  void TearDown() override {
+    agp_set_report_observer(nullptr);
+    fit_bme_saved = {};
+    FitBmePhase::TearDown();
+  }
+  std::vector<fit_cell*> rows_[4];
+  fit_cell* ram_cell_ = nullptr;
+};
+
+TEST_F(FitBmeLabs, AFailedRowIsPartitionedFirstAndTheFurthestFailureIsKept) {
+  int failed = 0;
+  EXPECT_EQ(fit_bme_partition_all_cols(&failed, 0, 0), 2);
+  EXPECT_EQ(failed, 2);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row A' began"), 1);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row B' began"), 1);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row C' began"), 0) << "the visit ends at the failure";
+  EXPECT_EQ(fit_bme_saved.row, 2);
+  EXPECT_EQ(fit_bme_saved.pass, 2);
+  EXPECT_EQ(fit_bme_saved.row_done, (std::vector<int>{0, 1, 1, 0}));
+  EXPECT_GT(fit_bme_saved.diagnosis.clock, 0);
+  EXPECT_EQ(fit_bme_row_rec(1)->cols_done, 1);
+  EXPECT_EQ(ram_cell_->bme->col, 3) << "a RAM cell stands in its row's RAM column";
+  for (fit_cell* c : rows_[1]) EXPECT_GT(c->bme->col, 0) << c->name;
+  const std::vector<std::string> reports = texts(FIT_D_COL_EXCESS);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports[0], "Row B needs 1 more array Clock lines than its LABs have");
+
+  // The failed row comes first and only once; a failure after fewer rows is not
+  // kept.  The rows are repartitioned in between, which takes the cells out of their LABs.
+  for (int r = 1; r <= 3; ++r)
+    for (fit_cell* c : rows_[r]) fit_bme_unplace_cell(c, 0);
+  agp_lines().clear();
+  fit_test::messages().clear();
+  failed = 2;
+  EXPECT_EQ(fit_bme_partition_all_cols(&failed, 0, 0), 2);
+  EXPECT_EQ(failed, 2);
+  ASSERT_FALSE(agp_lines().empty());
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row B' began"), 1);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row A' began"), 0);
+  EXPECT_EQ(fit_bme_saved.pass, 2);
+
+  // Recovery partitions every row not finished in the saved failure, failures and all.
+  for (int r = 1; r <= 3; ++r)
+    for (fit_cell* c : rows_[r]) fit_bme_unplace_cell(c, 0);
+  agp_lines().clear();
+  failed = 0;
+  fit_bme_partition_all_cols(&failed, 1, 0);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row A' began"), 0);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row B' began"), 0);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row C' began"), 1);
+}
+
+TEST_F(FitBmeLabs, TwoSectionsNameTheirProblemsAndTwentyRowsPlaceCleanly) {
+  cells_.clear();
+  bmes_.clear();
+  device(20, 4, 8, 0, {1, 1, 2, 2});
+  fit_mux_hdr.gh_per_row = 100;
+  std::vector<fit_cell*> cells;
+  for (int r = 1; r <= 20; ++r) cells.push_back(core("r" + std::to_string(r)));
+  build_all();
+  for (int r = 1; r <= 20; ++r) fit_bme_place_cell(cells[static_cast<std::size_t>(r - 1)], r, 0);
+  fit_min_section_utilization = 25;
+  fit_min_extra_room_per_section = 7;
+  EXPECT_EQ(fit_bme_partition_sections_main(0), 1);
+  for (fit_cell* c : cells) EXPECT_GE(c->bme->section, 1) << c->name;
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'Sections of Chip' began"), 1);
+  EXPECT_EQ(fit_bme_partition_col(2, 2, 1, 0, 0), 1);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row B Section 2' began"), 1);
+}
+
 // ---- Verification ------------------------------------------------------------------------------------------------------
 TEST_F(FitBmePhase, ARowlessCellFailsVerificationQuietlyInRecovery) {
   device(1, 2, 8, 0, {1, 1});

@@ -7,8 +7,8 @@ qls_bench(bench_fit_bme SOURCES ${PROJECT_SOURCE_DIR}/bench/fit_bme_bench.cpp
           DEPS fitter balancer ptaw primsyn logsyn state cmpw hrw_testsupport)
 if(QLS_BENCH)
   target_compile_definitions(bench_fit_bme PRIVATE QLS_BIN_DIR_DEFAULT="${QLS_BIN_DIR}")
-  target_link_options(bench_fit_bme PRIVATE -Wl,--wrap=agp_assign_all_cells -Wl,--wrap=fit_bme_precheck
-                      -Wl,--wrap=fit_bme_partition_row -Wl,--wrap=fit_bme_partition_sections_main
-                      -Wl,--wrap=fit_bme_partition_all_cols)
+  target_link_options(bench_fit_bme PRIVATE -Wl,--wrap=_Z20agp_assign_all_cellsP12agp_instancePFvS0_E
+                      -Wl,--wrap=_Z16fit_bme_precheckv -Wl,--wrap=_Z21fit_bme_partition_rowi
+                      -Wl,--wrap=_Z31fit_bme_partition_sections_maini -Wl,--wrap=_Z26fit_bme_partition_all_colsPiii)
   add_dependencies(bench_fit_bme device_data)
 endif()

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <set>
@@ -43,26 +44,21 @@ auto timed(double* sum, F&& f) {
 
 }  // namespace
 
-extern "C++" {
-int __real_agp_assign_all_cells(agp_instance* instance, void (*callback)(agp_instance*));
-int __wrap_agp_assign_all_cells(agp_instance* instance, void (*callback)(agp_instance*)) {
-  return timed(&seconds_in_agp, [&] { return __real_agp_assign_all_cells(instance, callback); });
-}
-int __real_fit_bme_precheck();
-int __wrap_fit_bme_precheck() { return timed(&phase_seconds[0], [] { return __real_fit_bme_precheck(); }); }
-int __real_fit_bme_partition_row(int tpr_on);
-int __wrap_fit_bme_partition_row(int tpr_on) {
-  return timed(&phase_seconds[1], [&] { return __real_fit_bme_partition_row(tpr_on); });
-}
-int __real_fit_bme_partition_sections_main(int tpr_on);
-int __wrap_fit_bme_partition_sections_main(int tpr_on) {
-  return timed(&phase_seconds[2], [&] { return __real_fit_bme_partition_sections_main(tpr_on); });
-}
-int __real_fit_bme_partition_all_cols(int* failed_row, int recovery, int tpr_on);
-int __wrap_fit_bme_partition_all_cols(int* failed_row, int recovery, int tpr_on) {
-  return timed(&phase_seconds[3], [&] { return __real_fit_bme_partition_all_cols(failed_row, recovery, tpr_on); });
-}
-}
+// The linker's --wrap works on the symbols' (mangled) names: each wrapper and
+// its original are named so through an assembler label.
+#define QLS_WRAP(ret, name, mangled, params, args, slot)                                  \
+  ret real_##name params __asm__("__real_" mangled);                                      \
+  ret wrap_##name params __asm__("__wrap_" mangled);                                      \
+  ret wrap_##name params { return timed(slot, [&] { return real_##name args; }); }
+
+QLS_WRAP(int, agp_assign_all_cells, "_Z20agp_assign_all_cellsP12agp_instancePFvS0_E",
+         (agp_instance * instance, void (*callback)(agp_instance*)), (instance, callback), &seconds_in_agp)
+QLS_WRAP(int, fit_bme_precheck, "_Z16fit_bme_precheckv", (), (), &phase_seconds[0])
+QLS_WRAP(int, fit_bme_partition_row, "_Z21fit_bme_partition_rowi", (int tpr_on), (tpr_on), &phase_seconds[1])
+QLS_WRAP(int, fit_bme_partition_sections_main, "_Z31fit_bme_partition_sections_maini", (int tpr_on), (tpr_on),
+         &phase_seconds[2])
+QLS_WRAP(int, fit_bme_partition_all_cols, "_Z26fit_bme_partition_all_colsPiii",
+         (int* failed_row, int recovery, int tpr_on), (failed_row, recovery, tpr_on), &phase_seconds[3])
 
 // The routing phase routes every placement at once.
 int fit_bme_mux_and_move(int, int, int, int) { return 1; }
@@ -93,9 +89,9 @@ std::int32_t equation_of(const std::vector<std::int32_t>& factors) {
   return synthesis_bench::make_db_equation({factors});
 }
 
-// Look-up-table cells in blocks of sixteen, each reading three to four of
-// its block's recent cells and two of the inputs, now and then a cell of
-// the block before; every fourth cell a register on the clock; the last
+// Look-up-table cells in blocks of eight, each reading two to four of its
+// block's four latest cells and two of the inputs, now and then the last
+// cell of the block before; every fourth cell a register on the clock; the last
 // cells drive the outputs.
 std::int32_t build_design(const Part& p) {
   const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
@@ -110,13 +106,13 @@ std::int32_t build_design(const Part& p) {
   for (int i = 0; i < p.cells; ++i) {
     const bool reg = i % 4 == 3;
     const std::int32_t id = rdf(part, RDFMC | (reg ? RDFASY : RDFCOM), n++);
-    const int block = i / 16, first = block * 16;
+    const int block = i / 8, first = block * 8;
     std::vector<std::int32_t> local{in[static_cast<std::size_t>(block % p.inputs)],
                                     in[static_cast<std::size_t>((block + 1) % p.inputs)]};
-    for (int k = std::max(first, i - 6); k < i; ++k) local.push_back(cells[static_cast<std::size_t>(k)]);
-    if (first > 0 && random() % 5 == 0) local.push_back(cells[static_cast<std::size_t>(first - 1 - random() % 4)]);
+    for (int k = std::max(first, i - 4); k < i; ++k) local.push_back(cells[static_cast<std::size_t>(k)]);
+    if (first > 0 && random() % 6 == 0) local.push_back(cells[static_cast<std::size_t>(first - 1)]);
     std::vector<std::int32_t> sources;
-    const int fanin = 3 + static_cast<int>(random() % 2);
+    const int fanin = 2 + static_cast<int>(random() % 3);
     for (int k = 0; k < fanin; ++k) {
       const std::int32_t s = local[random() % local.size()];
       if (std::find(sources.begin(), sources.end(), s) == sources.end()) sources.push_back(s);
@@ -219,8 +215,13 @@ Quality quality() {
   return q;
 }
 
+void print_line(msg_id, const char* text) {
+  if (std::getenv("FIT_BME_BENCH_TRACE") != nullptr && text != nullptr) std::fprintf(stderr, "%s\n", text);
+}
+
 void BM_Placement(benchmark::State& state) {
-  static const Part kParts[] = {{"LM1536Q208", 1228, 32, 64}, {"WV1064Q100", 51, 8, 8}};
+  fit_set_report_observer(print_line);
+  static const Part kParts[] = {{"LM1536Q208", 1228, 8, 16}, {"WV1064Q100", 51, 8, 8}};
   const Part& p = kParts[state.range(0)];
   synthesis_bench::environment();
   cmp_get_options()->family = p.name[0] == 'L' ? 6 : 16;

@@ -216,7 +216,7 @@ void unplaced_design(const std::string& part, int clocked_io_registers) {
   }
 }
 
-void generated_design(const std::string& part, int cells, unsigned seed) {
+void generated_design(const std::string& part, int cells, unsigned seed, bool scattered) {
   Builder b(part);
   std::uint32_t state = seed * 2654435761u + 1;
   auto draw = [&state](int bound) {
@@ -238,6 +238,10 @@ void generated_design(const std::string& part, int cells, unsigned seed) {
                                     sources[static_cast<std::size_t>((block + 1) % 8)]};
     for (int k = std::max(first, n - 4); k < n; ++k) local.push_back(logic[static_cast<std::size_t>(k)]);
     if (first > 0 && draw(6) == 0) local.push_back(logic[static_cast<std::size_t>(first - 1)]);
+    if (scattered) {
+      local.assign(sources.begin(), sources.end());
+      local.insert(local.end(), logic.begin(), logic.end());
+    }
     std::vector<std::int32_t> factors;
     const int fanin = 2 + draw(3);
     for (int f = 0; f < fanin; ++f) {

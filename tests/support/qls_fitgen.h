@@ -102,7 +102,8 @@ void unplaced_design(const std::string& part, int clocked_io_registers);
 // its two inputs, now and then the block before (every third cell a register
 // on one of the clocks), cascade chains of three to five cells every 25 cells, user
 // cliques of three cells every 40 cells, and eight outputs.  The same seed
-// gives the same design.
-void generated_design(const std::string& part, int cells, unsigned seed);
+// gives the same design.  With `scattered` set every cell reads any of the
+// inputs and earlier cells instead, which no row of few row lines holds.
+void generated_design(const std::string& part, int cells, unsigned seed, bool scattered = false);
 
 }  // namespace qls_fit

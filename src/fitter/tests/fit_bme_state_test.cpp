@@ -41,11 +41,14 @@ class FitBmeState : public fit_test::Env {
     fit_test::Env::TearDown();
   }
   // One fit of the small design; the debug lines and the fitter's status.
-  int fit(const char* part, int clocked_io_registers = 0) {
+  int fit(const char* part, int clocked_io_registers = 0, int scattered_cells = 0) {
     fit_test::messages().clear();
     cmp_reset_unavailable_reports();
     const std::int32_t mark = db_get_last_record();
-    qls_fit::unplaced_design(part, clocked_io_registers);
+    if (scattered_cells > 0)
+      qls_fit::generated_design(part, scattered_cells, 3, true);
+    else
+      qls_fit::unplaced_design(part, clocked_io_registers);
     first = FirstRun{};
     Fitter(db_find_next_record(mark - 1, DBRT_PART), 1, 0, "top.R01");
     db_free_to_last_record(mark);
@@ -116,6 +119,17 @@ TEST_F(FitBmeState, StoppingAfterTheFirstPassReplaysRoutingForTheReport) {
   EXPECT_EQ(std::count(first.states.begin(), first.states.end(), 12), 0) << "no slop pass after a stop";
   EXPECT_EQ(first.calls, (std::vector<std::vector<int>>{kPass, kReplay}));
   EXPECT_EQ(count_text("Fit fails -- mux allocate for report file generation"), 1);
+}
+
+TEST_F(FitBmeState, TenRowRetriesInARowEndTheAttemptAndTheReportReplaysTheRows) {
+  // Forty-eight cells reading signals from all over: no row of eight row lines holds its share.
+  EXPECT_EQ(fit("LM0896J84", 0, 48), FIT_BAD);
+  std::vector<int> expected{1};
+  for (int k = 0; k <= 10; ++k) expected.insert(expected.end(), {10, 11});
+  expected.insert(expected.end(), {90, 100});
+  EXPECT_EQ(first.states, expected);
+  EXPECT_TRUE(first.calls.empty());
+  EXPECT_EQ(count_text("Fit fails -- restarting row partitioning for report file generation"), 1);
 }
 
 }  // namespace

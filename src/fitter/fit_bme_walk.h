@@ -43,6 +43,16 @@ inline void add_error(int id, fit_cell* cell, fit_cell* cell2) {
   if (fit_elist == nullptr) fit_elist = fit_error_list_new();
   fit_error_list_append(fit_elist, &e);
 }
+// Forgets every cell's and clique's partitioner records of a level once its instance is freed.
+inline void forget_agp(int level) {
+  cells([&](fit_cell* c) {
+    if (c->bme != nullptr) fit_bme_agp_cell_of(c, level) = nullptr;
+  });
+  cliques([&](fit_cell* q, int) {
+    if (q->bme == nullptr) return;
+    (level == 1 ? q->bme->agp_row_clique : level == 2 ? q->bme->agp_section_clique : q->bme->agp_col_clique) = nullptr;
+  });
+}
 // Members as a null-terminated array of their partitioner cells at a level.
 inline std::vector<agp_cell*> agp_members(fit_cell* clique, int level) {
   std::vector<agp_cell*> out;

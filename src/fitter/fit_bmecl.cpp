@@ -445,6 +445,22 @@ long long fit_bme_place_clique_eval(fit_cell* head, int vpin) {
   return cost;
 }
 
+namespace {
+
+// What fit_bme_place_clique_at_vpin asks of the chain's first member at a
+// position, without placing anything: positions it would refuse at once are
+// not evaluated.
+bool head_may_start(const fit_cell* head, int col, int mc) {
+  if (!fit_ignore_chain_output_assign && head->bme->legal_cols != nullptr && head->bme->legal_cols[col] == 0) return false;
+  const bool tables_bind = !fit_bme_may_ignore_legal_mcells() || fit_bme_periph_source(head);
+  if (tables_bind && !head->bme->mux_ignore_legal_mcells && fit_bme_legal_mcells_exist(head) &&
+      !fit_bme_legal_mcells_all_zero(head) && fit_bme_legal_mcells_get(head, col) != mc)
+    return false;
+  return true;
+}
+
+}  // namespace
+
 int fit_bme_place_clique_mult_cols(fit_cell* clique) {
   fit_cell* first = clique->members[0];
   const int row = first->bme->row, section = std::max(1, static_cast<int>(first->bme->section));
@@ -460,8 +476,9 @@ int fit_bme_place_clique_mult_cols(fit_cell* clique) {
         m->mark = 0;
       }
     });
-  // Start positions that cannot take the chain's first members are skipped before the
-  // full evaluation: the LAB must have room and the head's own constraints must allow it.
+  // Start positions that cannot take the chain's first member are skipped before the
+  // full evaluation: the LAB must have room, the position be free and the head's legal
+  // columns and macrocells allow it.  The evaluation would refuse them all the same.
   int best = 0;
   long long best_cost = LLONG_MAX;
   for (int v = 1; v <= fit_ddf.hdr.VPNum; ++v) {
@@ -472,6 +489,7 @@ int fit_bme_place_clique_mult_cols(fit_cell* clique) {
     if (head->bme->col == 0 && lab_count(row, col) >= fit_bme_max_mc()) continue;
     if (head->bme->col > 0 && head->bme->col != col) continue;
     if (mc_used != nullptr && p.mc > 0 && mc_used[p.mc] != nullptr && mc_used[p.mc] != head) continue;
+    if (!head_may_start(head, col, p.cell_index + 1)) continue;
     const long long cost = fit_bme_place_clique_eval(head, v);
     if (cost < best_cost) {
       best_cost = cost;

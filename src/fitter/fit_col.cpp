@@ -250,8 +250,7 @@ int fit_bme_partition_col(int row, int section, int pass, int recovery, int tpr_
   }
   agp_cleanup(inst);
   fit_bme_row_rec(row)->col_agp = nullptr;
-  w::cells([](fit_cell* c) { c->bme->agp_col_cell = nullptr; });
-  w::cliques([](fit_cell* q, int) { q->bme->agp_col_clique = nullptr; });
+  w::forget_agp(3);
   return result;
 }
 

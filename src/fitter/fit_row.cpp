@@ -412,12 +412,7 @@ int fit_bme_partition_row_col_fail(int failed_row, int tpr_on) {
 void fit_bme_clear_row_info() {
   if (fit_bme_chip.row_agp != nullptr) agp_cleanup(fit_bme_chip.row_agp);
   fit_bme_chip.row_agp = nullptr;
-  w::cells([](fit_cell* c) {
-    if (c->bme != nullptr) c->bme->agp_row_cell = nullptr;
-  });
-  w::cliques([](fit_cell* q, int) {
-    if (q->bme != nullptr) q->bme->agp_row_clique = nullptr;
-  });
+  w::forget_agp(1);
   fit_bme_clear_non_user_pins();
   w::cells([](fit_cell* c) {
     fit_bme_cell& b = *c->bme;

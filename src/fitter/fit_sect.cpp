@@ -305,8 +305,7 @@ int fit_bme_partition_sections(int tpr_on) {
   if (result == 1) fit_bme_get_section_result_from_agp(inst);
   agp_cleanup(inst);
   fit_bme_chip.section_agp = nullptr;
-  w::cells([](fit_cell* c) { c->bme->agp_section_cell = nullptr; });
-  w::cliques([](fit_cell* q, int) { q->bme->agp_section_clique = nullptr; });
+  w::forget_agp(2);
   if (result == 1) fit_bme_check_lender_borrower("section", 1);
   return result;
 }

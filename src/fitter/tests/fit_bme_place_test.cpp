@@ -6,10 +6,12 @@
 // every cell alike.
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 #include "fit_bme_engine_run.h"
 #include "qls_fitgen.h"
+#include "qls_testutil.h"
 
 namespace {
 
@@ -106,6 +108,7 @@ struct PartSize {
 };
 
 TEST_F(FitBmePlace, GeneratedDesignsAtHalfAndFourFifthsFitAndPassTheRecount) {
+  std::string all;
   for (const PartSize& p : {PartSize{"LM0896J84", 96}, PartSize{"WV1064Q100", 64}, PartSize{"BS1064J44", 64},
                             PartSize{"LM1536Q208", 1536}})
     for (int percent : {50, 80}) {
@@ -118,7 +121,13 @@ TEST_F(FitBmePlace, GeneratedDesignsAtHalfAndFourFifthsFitAndPassTheRecount) {
       const std::string once = last_.placement;
       ASSERT_EQ(fit(p.part, cells, 7), FIT_GOOD);
       EXPECT_EQ(last_.placement, once) << "two runs place every cell alike";
+      all += std::string("== ") + p.part + " " + std::to_string(percent) + "%\n" + once;
     }
+  // Speed-ups keep every placement: the placements stay those of the golden file
+  // (QLS_WRITE_GOLDEN=1 rewrites it after a change meant to move cells).
+  const std::string golden = qls_test::source_dir() + "/src/fitter/tests/golden/bme_placements.txt";
+  if (std::getenv("QLS_WRITE_GOLDEN") != nullptr) qls_test::write_file(golden, all);
+  EXPECT_EQ(all, qls_test::read_file(golden));
 }
 
 }  // namespace

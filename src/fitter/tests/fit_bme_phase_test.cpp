@@ -424,6 +424,37 @@ TEST_F(FitBmeLabs, TwoSectionsNameTheirProblemsAndTwentyRowsPlaceCleanly) {
   EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row B Section 2' began"), 1);
 }
 
+TEST_F(FitBmePhase, AChainLongerThanALabIsLaidOverConsecutivePositions) {
+  device(1, 3, 8, 0, {1, 1, 1});
+  positions();
+  std::vector<fit_cell*> m = chain("m", 10);
+  fit_cell* other = core("other");
+  build_all();
+  for (fit_cell* c : m) fit_bme_place_cell(c, 1, 0);
+  fit_bme_place_cell(other, 1, 1);
+  fit_cell* q = clique(m);
+  fit_clique_spread_out_metric = 1000;
+  ASSERT_EQ(fit_bme_place_clique_mult_cols(q), 1);
+  int previous = 0, changes = 0;
+  for (fit_cell* c : m) {
+    ASSERT_GT(c->bme->col, 0) << c->name;
+    if (previous != 0 && c->bme->col != previous) {
+      EXPECT_EQ(c->bme->col, previous + 1) << c->name;
+      ++changes;
+    }
+    previous = c->bme->col;
+  }
+  EXPECT_EQ(changes, 1) << "ten members over two LABs of eight";
+  // With every position of the row taken there is no start: error 1001.
+  for (fit_cell* c : m) fit_bme_unplace_cell(c, 0);
+  for (std::size_t v = 1; v < vp_.size(); ++v) mc_used[v] = other;
+  EXPECT_EQ(fit_bme_place_clique_mult_cols(q), 3);
+  for (std::size_t v = 1; v < vp_.size(); ++v) mc_used[v] = nullptr;
+  ASSERT_NE(fit_elist, nullptr);
+  EXPECT_EQ(fit_elist->first->id, 1001);
+  fit_error_list_delete(&fit_elist);
+}
+
 // ---- Verification ------------------------------------------------------------------------------------------------------
 TEST_F(FitBmePhase, ARowlessCellFailsVerificationQuietlyInRecovery) {
   device(1, 2, 8, 0, {1, 1});

@@ -11,6 +11,8 @@
 
 #include "fit_bme_testenv.h"
 #include "genlib/ge_cfg.h"
+#include "mux/mux.h"
+#include "qls_rowcol_part.h"
 
 namespace {
 
@@ -201,6 +203,55 @@ TEST_F(FitBmePhase, ARowCountsTheLabsItsChainsNeed) {
   for (fit_cell* c : a) fit_bme_place_cell(c, 1, 0);
   for (fit_cell* c : b) fit_bme_place_cell(c, 1, 0);
   EXPECT_EQ(fit_bme_row_precheck(), 0) << "2 whole LABs + 2 / (8 / 2) = 2 LABs of 3";
+}
+
+// Pins fixed to rows and chains on a generated part: errors 1005 to 1008 name
+// the cell that cannot go where its pin or chain is, and the pin or chain head.
+TEST_F(FitBmePhase, PinRowsAndChainRowsThatDisagreeAreRecordedAsErrors) {
+  const qls_fit::RowColumnPart loaded("LM0896J84", part_);
+  ASSERT_TRUE(loaded.loaded());
+  vp_.assign(static_cast<std::size_t>(fit_ddf.hdr.VPNum) + 1, ddf_vp{});
+  ASSERT_EQ(mux_horizontals_feed_every_row(), 0) << "the part's row pins reach their own row only";
+  std::vector<fit_cell*> filler;
+  for (int k = 0; k < fit_bme_max_mc() * fit_bme_columns(); ++k) filler.push_back(core("f" + std::to_string(k)));
+  std::vector<fit_cell*> split = chain("s", 3), full = chain("u", 2);
+  fit_cell* pin1 = cell("p1", RDFPIN | RDFINP);
+  fit_cell* pin2 = cell("p2", RDFPIN | RDFINP);
+  fit_cell* late = core("late");
+  fit_cell* moved = core("moved");
+  feed(pin1, late);
+  feed(pin1, moved);
+  build_all();
+  pin1->bme->user_row = 1;
+  pin2->bme->user_row = 2;
+  for (fit_cell* c : filler) fit_bme_place_cell(c, 1, 0);
+  fit_bme_place_cell(split[0], 2, 0);
+  fit_bme_place_cell(split[2], 3, 0);
+  fit_bme_place_cell(moved, 3, 0);
+  EXPECT_EQ(fit_bme_assign_cells_row(), 2);
+  std::vector<std::vector<std::string>> errors;
+  ASSERT_NE(fit_elist, nullptr);
+  for (fit_error* e = fit_elist->first; e != nullptr; e = e->next)
+    errors.push_back({std::to_string(e->id), e->cell->name, e->cell2->name});
+  EXPECT_NE(std::find(errors.begin(), errors.end(), std::vector<std::string>{"1007", "s2", "s0"}), errors.end())
+      << testing::PrintToString(errors);
+  EXPECT_NE(std::find(errors.begin(), errors.end(), std::vector<std::string>{"1005", "late", "p1"}), errors.end());
+  EXPECT_NE(std::find(errors.begin(), errors.end(), std::vector<std::string>{"1006", "moved", "p1"}), errors.end());
+  EXPECT_EQ(split[0]->bme->assign_error, 0);
+  EXPECT_EQ(split[2]->bme->assign_error, 1);
+  fit_error_list_delete(&fit_elist);
+  // A chain whose row is full for its other member.
+  for (fit_cell* c : split) fit_bme_unplace_cell(c, 1);
+  fit_bme_unplace_cell(moved, 1);
+  fit_bme_unplace_cell(filler.back(), 1);
+  fit_bme_place_cell(full[0], 1, 0);
+  pin1->bme->user_row = 0;
+  EXPECT_EQ(fit_bme_assign_cells_row(), 2);
+  ASSERT_NE(fit_elist, nullptr);
+  EXPECT_EQ(fit_elist->first->id, 1008);
+  EXPECT_STREQ(fit_elist->first->cell->name, "u1");
+  EXPECT_STREQ(fit_elist->first->cell2->name, "u0");
+  fit_error_list_delete(&fit_elist);
 }
 
 // ---- Sections --------------------------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@ struct MuxScript {
   std::vector<std::vector<int>> calls;  // the arguments of every call
   int attempt_limit = 0;                // set as word 3 of the attempt's settings when > 0
   int next_state = 12;                  // what a failed pass asks for
+  bool stop = false;                    // the user asks to stop and write the report during the pass
 } script;
 
 }  // namespace
@@ -31,6 +32,7 @@ struct MuxScript {
 int fit_bme_mux_and_move(int ignore_assignments, int place_labs, int write_records, int repair_passes) {
   script.calls.push_back({ignore_assignments, place_labs, write_records, repair_passes});
   if (script.attempt_limit > 0) fit_settings_value.attempt_limit = script.attempt_limit;
+  if (script.stop) fit_stop_and_gen_rpt = 1;
   const int status = script.statuses.front();
   if (script.statuses.size() > 1) script.statuses.pop_front();
   return status;

@@ -121,6 +121,15 @@ TEST_F(FitBmeState, StoppingAfterTheFirstPassReplaysRoutingForTheReport) {
   EXPECT_EQ(count_text("Fit fails -- mux allocate for report file generation"), 1);
 }
 
+TEST_F(FitBmeState, AStopDuringAFailedPassNeverReportsTheChipAsFitted) {
+  script.statuses = {2};
+  script.stop = true;
+  EXPECT_EQ(fit("LM0896J84"), FIT_BAD);
+  fit_stop_and_gen_rpt = 0;
+  EXPECT_EQ(std::count(first.states.begin(), first.states.end(), 12), 0) << "no slop pass after a stop";
+  EXPECT_EQ(first.calls, (std::vector<std::vector<int>>{kPass, kReplay})) << "the report replays the routing";
+}
+
 TEST_F(FitBmeState, TenRowRetriesInARowEndTheAttemptAndTheReportReplaysTheRows) {
   // Forty-eight cells reading signals from all over: no row of eight row lines holds its share.
   EXPECT_EQ(fit("LM0896J84", 0, 48), FIT_BAD);

@@ -271,6 +271,8 @@ void fit_bme_set_agp_row_cell_group(agp_instance* inst) {
         if (own != g) {
           g = own;
           left = max_mc - 1;
+        } else if (left > 0) {
+          --left;  // a member of the same group is part of the run
         }
       } else if (g != 0 && left > 0) {
         set_group(m, g);

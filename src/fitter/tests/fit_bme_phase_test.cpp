@@ -254,6 +254,27 @@ TEST_F(FitBmePhase, PinRowsAndChainRowsThatDisagreeAreRecordedAsErrors) {
   fit_error_list_delete(&fit_elist);
 }
 
+TEST_F(FitBmePhase, ACellNextToAColumnPinGivesItsGroupToTheFollowingChainMembers) {
+  device(2, 2, 4, 0, {1, 1});
+  std::vector<fit_cell*> m = chain("m", 6);
+  fit_cell* pin = cell("q", RDFPIN | RDFOUT);
+  feed(m[1], pin);
+  build_all();
+  pin->bme->user_col = 2;
+  agp_instance* inst = agp_init(7, 0, 2, 16, 0, "Rows of Chip");
+  fit_bme_init_agp_cells(1, inst, 0);
+  fit_bme_set_agp_row_cell_group(inst);
+  EXPECT_EQ(inst->options.group_threshold, 4);
+  std::vector<int> groups;
+  for (fit_cell* c : m) groups.push_back(c->bme->agp_row_cell->group);
+  // m1 has the pin's column and the next three members join its run; walking
+  // back from the tail, m4 starts a run that m3, m2 and m1 already fill.
+  EXPECT_EQ(groups, (std::vector<int>{0, 2, 2, 2, 2, 0}));
+  EXPECT_EQ(m[1]->bme->agp_row_cell->has_globals, 1);
+  EXPECT_EQ(m[5]->bme->agp_row_cell->has_globals, 0);
+  agp_cleanup(inst);
+}
+
 // ---- Sections --------------------------------------------------------------------------------------------------------
 TEST_F(FitBmePhase, SectionSoftLimitsAndOneSection) {
   device(2, 4, 8, 0, {1, 1, 2, 2});

@@ -275,6 +275,38 @@ TEST_F(FitBmePhase, ACellNextToAColumnPinGivesItsGroupToTheFollowingChainMembers
   agp_cleanup(inst);
 }
 
+TEST_F(FitBmePhase, InputsSpreadOverRowsMayNeedMoreColumnPinsThanThereAre) {
+  device(2, 2, 4, 0, {1, 1});
+  // Two row pins (one a row) and one column pin.
+  for (std::size_t v = 1; v < vp_.size(); ++v) vp_[v].row = vp_[v].col = -1;
+  vp_[1].mask = vp_[2].mask = vp_[3].mask = 1;
+  vp_[1].row = 0;
+  vp_[2].row = 1;
+  vp_[3].col = 0;
+  std::vector<fit_cell*> inputs;
+  for (int k = 0; k < 3; ++k) inputs.push_back(cell("i" + std::to_string(k), RDFPIN | RDFINP));
+  fit_cell* a = core("a");
+  fit_cell* b = core("b");
+  for (fit_cell* i : inputs) {
+    feed(i, a);
+    feed(i, b);
+  }
+  build_all();
+  fit_bme_place_cell(a, 1, 0);
+  fit_bme_place_cell(b, 2, 0);
+  // Each input needs a pin in both rows: 3 per row against a share of 1, so 4
+  // column pins against 1.
+  EXPECT_EQ(fit_bme_io_precheck(), 2);
+  fit_bme_unplace_cell(b, 1);
+  fit_bme_place_cell(b, 1, 0);
+  // All in row A: 3 against 1, 2 column pins needed, still too many.
+  EXPECT_EQ(fit_bme_io_precheck(), 2);
+  inputs[0]->bme->user_col = 1;
+  inputs[1]->bme->user_row = 1;
+  inputs[2]->bme->user_row = 2;
+  EXPECT_EQ(fit_bme_io_precheck(), 1) << "1 column pin and one pin a row";
+}
+
 // ---- Sections --------------------------------------------------------------------------------------------------------
 TEST_F(FitBmePhase, SectionSoftLimitsAndOneSection) {
   device(2, 4, 8, 0, {1, 1, 2, 2});

@@ -43,6 +43,19 @@ inline void add_error(int id, fit_cell* cell, fit_cell* cell2) {
   if (fit_elist == nullptr) fit_elist = fit_error_list_new();
   fit_error_list_append(fit_elist, &e);
 }
+// The resources a failed partition reports, in report order, with their words;
+// the row report stops before the LAB inputs.
+struct resource_word {
+  int agp_slot_limits::*field;
+  const char* word;
+};
+inline constexpr resource_word kReportedResources[] = {
+    {&agp_slot_limits::clock, "array Clock"},  {&agp_slot_limits::clear_aload, "Clear and Preset"},
+    {&agp_slot_limits::aload, "Preset"},       {&agp_slot_limits::ce, "Clock Enable"},
+    {&agp_slot_limits::expanders, "Expander"}, {&agp_slot_limits::inputs, "LAB PIA input"},
+};
+inline constexpr int kRowReportedResources = 5;
+
 // Forgets every cell's and clique's partitioner records of a level once its instance is freed.
 inline void forget_agp(int level) {
   cells([&](fit_cell* c) {

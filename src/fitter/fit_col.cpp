@@ -15,16 +15,6 @@ fit_bme_saved_rec fit_bme_saved{};
 
 namespace {
 
-struct report_row {
-  int agp_slot_limits::*field;
-  const char* word;
-};
-const report_row kColReport[] = {
-    {&agp_slot_limits::clock, "array Clock"},      {&agp_slot_limits::clear_aload, "Clear and Preset"},
-    {&agp_slot_limits::aload, "Preset"},           {&agp_slot_limits::ce, "Clock Enable"},
-    {&agp_slot_limits::expanders, "Expander"},     {&agp_slot_limits::inputs, "LAB PIA input"},
-};
-
 }  // namespace
 
 int fit_bme_bidir_per_lab_limit(int row, int col) {
@@ -62,7 +52,7 @@ int fit_bme_row_mux_precheck(int row, int section) {
 int fit_bme_report_col_errors(const agp_diagnosis* d, int row, int to_debug, int in_recovery) {
   int count = 0;
   const char letter = w::row_letter(row);
-  for (const report_row& k : kColReport) {
+  for (const w::resource_word& k : w::kReportedResources) {
     const int excess = d->*k.field;
     if (excess <= 0) continue;
     ++count;

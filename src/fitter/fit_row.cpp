@@ -44,16 +44,12 @@ std::vector<fit_cell*> row_members(int row) {
 
 struct kind_row {
   int agp_slot_limits::*field;
-  const char* word;     // "Increased %s per row" name
-  const char* d229;     // the failure report's word (null: not reported)
+  const char* word;  // "Increased %s per row" name
 };
 const kind_row kRaised[] = {
-    {&agp_slot_limits::clock, "gl_clk", "array Clock"},
-    {&agp_slot_limits::clear_aload, "gl_clr_aload", "Clear and Preset"},
-    {&agp_slot_limits::aload, "gl_aload", "Preset"},
-    {&agp_slot_limits::ce, "gl_ce", "Clock Enable"},
-    {&agp_slot_limits::expanders, "expander", "Expander"},
-    {&agp_slot_limits::output_source, "output sources", nullptr},
+    {&agp_slot_limits::clock, "gl_clk"},     {&agp_slot_limits::clear_aload, "gl_clr_aload"},
+    {&agp_slot_limits::aload, "gl_aload"},   {&agp_slot_limits::ce, "gl_ce"},
+    {&agp_slot_limits::expanders, "expander"}, {&agp_slot_limits::output_source, "output sources"},
 };
 
 }  // namespace
@@ -314,8 +310,10 @@ void fit_bme_report_row_errors() {
   if (fit_bme_chip.row_agp == nullptr) return;
   agp_diagnosis d{};
   agp_diagnose_chips(fit_bme_chip.row_agp, &d);
-  for (const kind_row& k : kRaised)
-    if (k.d229 != nullptr && d.*k.field > 0) fit_msg(FIT_D_ROW_EXCESS, d.*k.field, k.d229);
+  for (int k = 0; k < w::kRowReportedResources; ++k) {
+    const w::resource_word& r = w::kReportedResources[k];
+    if (d.*r.field > 0) fit_msg(FIT_D_ROW_EXCESS, d.*r.field, r.word);
+  }
 }
 
 int fit_bme_partition_row(int tpr_on) {

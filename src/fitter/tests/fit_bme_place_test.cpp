@@ -11,6 +11,7 @@
 
 #include "fit_bme_engine_run.h"
 #include "qls_fitgen.h"
+#include "genlib/ge_cfg.h"
 #include "qls_testutil.h"
 
 namespace {
@@ -128,6 +129,19 @@ TEST_F(FitBmePlace, GeneratedDesignsAtHalfAndFourFifthsFitAndPassTheRecount) {
   const std::string golden = qls_test::source_dir() + "/src/fitter/tests/golden/bme_placements.txt";
   if (std::getenv("QLS_WRITE_GOLDEN") != nullptr) qls_test::write_file(golden, all);
   EXPECT_EQ(all, qls_test::read_file(golden));
+}
+
+// With every chain of two or more cells counted as a multi-LAB chain, the
+// chains are laid over the parts' macrocell positions and the design still fits.
+TEST_F(FitBmePlace, ChainsLaidOverPositionsStillFit) {
+  ge_put_cfg("FIT_MIN_MULTI_LAB_CHAIN_LENGTH", "2");
+  for (const PartSize& p : {PartSize{"LM0896J84", 96}, PartSize{"WV1064Q100", 64}}) {
+    SCOPED_TRACE(p.part);
+    EXPECT_EQ(fit(p.part, p.logic_cells / 2, 7), FIT_GOOD) << testing::PrintToString(first.states) << messages();
+    EXPECT_EQ(last_.check, 1);
+    EXPECT_TRUE(last_.problems.empty()) << testing::PrintToString(last_.problems);
+  }
+  ge_put_cfg("FIT_MIN_MULTI_LAB_CHAIN_LENGTH", nullptr);
 }
 
 }  // namespace

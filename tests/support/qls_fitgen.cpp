@@ -283,6 +283,29 @@ void generated_design(const std::string& part, int cells, unsigned seed, bool sc
       rec<db_rdf>(members[m])->clique = q;
     }
   }
+  // On Weave parts two memory cells of 256 words (one block each) sharing
+  // their address inputs, each written from a logic cell and feeding one.
+  if (part.rfind("WV", 0) == 0 && logic.size() >= 8) {
+    for (int k = 0; k < 2; ++k) {
+      const std::int32_t id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+      const std::int32_t reg = b.top().gate(DBRT_MCELL, {}, "mem" + std::to_string(k));
+      rec<db_node>(reg)->rdf_id = id;
+      const std::int32_t slice = db_malloc_record(DBRT_RAM_SLICE, sizeof(db_ram_slice));
+      rec<db_ram_slice>(slice)->address_width = 8;
+      const std::int32_t ram = db_malloc_record(DBRT_RDF_RAM, sizeof(db_rdf_ram));
+      rec<db_rdf_ram>(ram)->ram_slice_id = slice;
+      for (int a = 0; a < 8; ++a) rec<db_rdf_ram>(ram)->source_eqs[a] = b.signal(sources[static_cast<std::size_t>(a)]);
+      rec<db_rdf_ram>(ram)->source_eqs[8] = b.signal(logic[static_cast<std::size_t>(k)]);
+      db_rdf* c = rec<db_rdf>(id);
+      c->part = b.part();
+      c->pin_next = id;
+      c->rdf_bits = RDFMC;
+      c->reg_id = reg;
+      c->ram_rdf = ram;
+      const std::int32_t reader = logic[logic.size() - 1 - static_cast<std::size_t>(k)];
+      rec<db_rdf>(reader)->input_eqs[0] = b.equation({b.term({id})});
+    }
+  }
   for (int k = 0; k < 8 && k < static_cast<int>(logic.size()); ++k)
     lut_cell(b, "o" + std::to_string(k), RDFPIN | RDFOUT,
              {{0, b.signal(logic[logic.size() - 1 - static_cast<std::size_t>(k) * 3 % logic.size()])},

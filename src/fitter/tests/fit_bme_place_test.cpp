@@ -1,9 +1,10 @@
 // Generated designs filling half and four fifths of the generated row/column
-// parts, placed by the engine with a routing double that routes at once: the
-// attempt fits, the engine's own placement check passes, a recount of the
-// model agrees with it (every core cell in one row and LAB, no LAB over its
-// limits, chains kept in one row over consecutive LABs), and two runs place
-// every cell alike.
+// parts (with chains, cliques and, on Weave, memory cells), placed by the
+// engine with a routing double that routes at once: the attempt fits, the
+// engine's own placement check passes, a recount of the model agrees with it
+// (every core cell in one row and LAB, memory cells in their row's memory
+// column, no LAB over its limits, chains kept in one row over consecutive
+// LABs), and two runs place every cell alike.
 
 #include <algorithm>
 #include <cstdlib>
@@ -34,8 +35,8 @@ Recount recount() {
     dump << c->name << ' ' << c->bme->row << ' ' << c->bme->col << '\n';
     if (fit_bme_is_paired(c) || fit_bme_is_periphery_cell(c) || (c->reserved_pin & FIT_RESERVED_CELL)) continue;
     const int row = c->bme->row, col = c->bme->col;
-    const int last = fit_bme_is_ram_cell(c) ? cols + 1 : cols;
-    if (row < 1 || row > rows || col < 1 || col > last) {
+    const bool ram = fit_bme_is_ram_cell(c);
+    if (row < 1 || row > rows || (ram ? col != cols + 1 : col < 1 || col > cols)) {
       r.problems.push_back(std::string(c->name) + " is not in a LAB");
       continue;
     }

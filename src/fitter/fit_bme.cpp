@@ -12,8 +12,6 @@
 #include "fitter/fit_bme_walk.h"
 #include <cstring>
 #include "genlib/ge_cfg.h"
-#include "mux/mux.h"
-#include "tpr/tpr.h"
 
 namespace w = fit_bme_walk;
 

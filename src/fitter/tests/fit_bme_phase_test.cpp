@@ -510,6 +510,34 @@ TEST_F(FitBmeLabs, AFailedRowIsPartitionedFirstAndTheFurthestFailureIsKept) {
   EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row C' began"), 1);
 }
 
+// The recovery replay restores the positions saved when the furthest phase
+// began and partitions again from there; the replay's failure is the answer.
+TEST_F(FitBmeLabs, RecoveryReplaysFromTheFurthestSavedPhase) {
+  for (const auto& [state, line] :
+       {std::pair{20, "Fit fails -- restarting section partitioning for report file generation"},
+        std::pair{30, "Fit fails -- restarting column partitioning for report file generation"}}) {
+    SCOPED_TRACE(state);
+    fit_save_cell_positions();  // every cell in its row, none in a LAB
+    fit_bme_saved = {};
+    fit_bme_saved.state = state;
+    fit_bme_saved.error_count = INT_MAX;
+    agp_lines().clear();
+    fit_test::messages().clear();
+    EXPECT_EQ(fit_bme_handle_errors(0), 2);
+    const std::vector<std::string> lines = texts(FIT_D_TEXT);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Attempting to recover from fit failure!"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1);
+    EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row A' began"), 1);
+    EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row C' began"), 1) << "recovery goes on after row B";
+    EXPECT_EQ(error_recovery_mode, 0);
+    for (int r = 1; r <= 3; ++r)
+      for (fit_cell* c : rows_[r]) {
+        EXPECT_EQ(c->bme->row, r) << c->name;
+        fit_bme_unplace_cell(c, 0);
+      }
+  }
+}
+
 TEST_F(FitBmeLabs, TwoSectionsNameTheirProblemsAndTwentyRowsPlaceCleanly) {
   cells_.clear();
   bmes_.clear();

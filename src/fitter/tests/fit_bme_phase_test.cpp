@@ -333,6 +333,9 @@ TEST_F(FitBmePhase, AHardwareCliqueOverTwoSectionsCannotBeGivenOne) {
   fit_bme_place_cell(a[1], 1, 3);
   EXPECT_EQ(fit_bme_init_section_cliques(0), 2);
   EXPECT_EQ(q->bme->assign_error, 1);
+  q->bme->assign_error = 0;
+  EXPECT_EQ(fit_bme_partition_sections_main(0), 3) << "the section phase's answer for cliques without a section";
+  EXPECT_EQ(q->bme->assign_error, 1);
 }
 
 // ---- Legal macrocells and chains --------------------------------------------------------------------------------------

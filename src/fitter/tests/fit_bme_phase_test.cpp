@@ -590,6 +590,28 @@ TEST_F(FitBmePhase, AChainLongerThanALabIsLaidOverConsecutivePositions) {
   fit_error_list_delete(&fit_elist);
 }
 
+TEST_F(FitBmePhase, ARowWhoseSignalsNeedMoreRowLinesFailsTheRowLineCheck) {
+  device(2, 2, 8, 0, {1, 1});
+  fit_mux_hdr.gh_per_row = 8;
+  fit_ddf.hdr.TotalDINum = 4;
+  fit_cell* sink = core("sink");
+  std::vector<fit_cell*> sources;
+  for (int k = 0; k < 13; ++k) {
+    sources.push_back(core("s" + std::to_string(k)));
+    feed(sources.back(), sink);
+  }
+  build_all();
+  fit_bme_place_cell(sink, 1, 1);
+  for (int k = 0; k < 13; ++k) fit_bme_place_cell(sources[static_cast<std::size_t>(k)], 2, k < 8 ? 1 : 2);
+  fit_test::messages().clear();
+  EXPECT_EQ(fit_bme_row_mux_precheck(1, 1), 2);
+  EXPECT_EQ(texts(FIT_D_TEXT), (std::vector<std::string>{"Row A:  soft mc = 1,  GH count = 13",
+                                                          "Row A:  Partition failed -- row has too many (13/8+4) GH"}));
+  fit_bme_unplace_cell(sources.back(), 1);
+  fit_bme_place_cell(sources.back(), 1, 1);  // a source in the sink's own LAB needs no row line
+  EXPECT_EQ(fit_bme_row_mux_precheck(1, 1), 1) << "12 signals: 8 row lines and 4 dedicated inputs";
+}
+
 // ---- Verification ------------------------------------------------------------------------------------------------------
 TEST_F(FitBmePhase, ARowlessCellFailsVerificationQuietlyInRecovery) {
   device(1, 2, 8, 0, {1, 1});

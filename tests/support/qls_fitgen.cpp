@@ -1,5 +1,6 @@
 #include "qls_fitgen.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -213,6 +214,102 @@ void unplaced_design(const std::string& part, int clocked_io_registers) {
     const std::int32_t r = lut_cell(b, "r" + n, kIoRegister | RDFASY, {{0, b.signal(c)}, {2, b.signal(source)}});
     lut_cell(b, "o" + n, RDFPIN | RDFOUT, {{0, b.signal(r)}, {10, b.signal(DB_VCC_ID)}});
   }
+}
+
+void generated_design(const std::string& part, int cells, unsigned seed, bool scattered) {
+  Builder b(part);
+  std::uint32_t state = seed * 2654435761u + 1;
+  auto draw = [&state](int bound) {
+    state = state * 1103515245u + 12345u;
+    return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(bound));
+  };
+  std::vector<std::int32_t> sources;
+  for (int k = 0; k < 8; ++k) sources.push_back(b.input(std::string(1, static_cast<char>('a' + k)), 0));
+  const std::int32_t clocks[2] = {b.input("clk0", 0), b.input("clk1", 0)};
+  std::vector<std::int32_t> logic;
+  std::int32_t chain_prev = 0;
+  int chain_left = 0;
+  // Blocks of eight cells, each reading two of the inputs and now and then the
+  // block before it: the locality that rows of few row lines need.
+  for (int n = 0; n < cells; ++n) {
+    const std::string name = "n" + std::to_string(n);
+    const int block = n / 8, first = block * 8;
+    std::vector<std::int32_t> local{sources[static_cast<std::size_t>(block % 8)],
+                                    sources[static_cast<std::size_t>((block + 1) % 8)]};
+    for (int k = std::max(first, n - 4); k < n; ++k) local.push_back(logic[static_cast<std::size_t>(k)]);
+    if (first > 0 && draw(6) == 0) local.push_back(logic[static_cast<std::size_t>(first - 1)]);
+    if (scattered) {
+      local.assign(sources.begin(), sources.end());
+      local.insert(local.end(), logic.begin(), logic.end());
+    }
+    std::vector<std::int32_t> factors;
+    const int fanin = 2 + draw(3);
+    for (int f = 0; f < fanin; ++f) {
+      const std::int32_t s = local[static_cast<std::size_t>(draw(static_cast<int>(local.size())))];
+      if (std::find(factors.begin(), factors.end(), s) == factors.end() &&
+          std::find(factors.begin(), factors.end(), -s) == factors.end())
+        factors.push_back(draw(2) ? s : -s);
+    }
+    const bool reg = n % 3 == 2;
+    const std::int32_t id =
+        reg ? lut_cell(b, name, RDFMC | RDFASY, {{0, b.equation({b.term(factors)})}, {2, b.signal(clocks[n % 7 == 5])}})
+            : lut_cell(b, name, RDFMC | RDFCOM, {{0, b.equation({b.term(factors)})}});
+    if (chain_left == 0 && n % 25 == 10 && n + 5 < cells) {
+      chain_left = 3 + draw(3);
+      chain_prev = 0;
+    }
+    if (chain_left > 0) {
+      if (chain_prev != 0) {
+        rec<db_rdf>(id)->lender = chain_prev;
+        rec<db_rdf>(chain_prev)->borrower = id;
+      }
+      chain_prev = id;
+      --chain_left;
+    }
+    logic.push_back(id);
+  }
+  // User cliques of three cells outside the chains.
+  for (std::size_t k = 20; k + 3 < logic.size(); k += 40) {
+    std::vector<std::int32_t> members;
+    for (std::size_t m = k; m < k + 3; ++m)
+      if (rec<db_rdf>(logic[m])->lender == 0 && rec<db_rdf>(logic[m])->borrower == 0) members.push_back(logic[m]);
+    if (members.size() < 2) continue;
+    const std::int32_t q =
+        db_malloc_record(DBRT_CLIQUE, static_cast<std::uint32_t>(sizeof(db_clique) + 4 * (members.size() + 1)));
+    rec<db_clique>(q)->cnt = static_cast<std::int32_t>(members.size());
+    rec<db_clique>(q)->part = b.part();
+    for (std::size_t m = 0; m < members.size(); ++m) {
+      db_tail<std::int32_t>(rec<db_clique>(q))[m] = members[m];
+      rec<db_rdf>(members[m])->clique = q;
+    }
+  }
+  // On Weave parts two memory cells of 256 words (one block each) sharing
+  // their address inputs, each written from a logic cell and feeding one.
+  if (part.rfind("WV", 0) == 0 && logic.size() >= 8) {
+    for (int k = 0; k < 2; ++k) {
+      const std::int32_t id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+      const std::int32_t reg = b.top().gate(DBRT_MCELL, {}, "mem" + std::to_string(k));
+      rec<db_node>(reg)->rdf_id = id;
+      const std::int32_t slice = db_malloc_record(DBRT_RAM_SLICE, sizeof(db_ram_slice));
+      rec<db_ram_slice>(slice)->address_width = 8;
+      const std::int32_t ram = db_malloc_record(DBRT_RDF_RAM, sizeof(db_rdf_ram));
+      rec<db_rdf_ram>(ram)->ram_slice_id = slice;
+      for (int a = 0; a < 8; ++a) rec<db_rdf_ram>(ram)->source_eqs[a] = b.signal(sources[static_cast<std::size_t>(a)]);
+      rec<db_rdf_ram>(ram)->source_eqs[8] = b.signal(logic[static_cast<std::size_t>(k)]);
+      db_rdf* c = rec<db_rdf>(id);
+      c->part = b.part();
+      c->pin_next = id;
+      c->rdf_bits = RDFMC;
+      c->reg_id = reg;
+      c->ram_rdf = ram;
+      const std::int32_t reader = logic[logic.size() - 1 - static_cast<std::size_t>(k)];
+      rec<db_rdf>(reader)->input_eqs[0] = b.equation({b.term({id})});
+    }
+  }
+  for (int k = 0; k < 8 && k < static_cast<int>(logic.size()); ++k)
+    lut_cell(b, "o" + std::to_string(k), RDFPIN | RDFOUT,
+             {{0, b.signal(logic[logic.size() - 1 - static_cast<std::size_t>(k) * 3 % logic.size()])},
+              {10, b.signal(DB_VCC_ID)}});
 }
 
 void standard_fit(const std::string& kind) {

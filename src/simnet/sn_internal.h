@@ -13,7 +13,7 @@
 #include "genlib/ge_ddf.h"
 #include "msgw/msg_id.h"
 #include "simnet/sn.h"
-#include "simnet/sn_dmf_keys.h"
+#include "simnet/est/sn_dmf_keys.h"
 #include "snfaccss/sna.h"
 
 // --- Message ids (texts in sn_strings.cpp) ---------------------------------------------------
@@ -398,6 +398,8 @@ int sn_get_relative_loc_of_pin(int pin, const ddf* device);
 std::string sn_device_name_of(const char* part_name, bool weave);
 
 int sn_dump_snf(const char* name);
+// Writes "sn_t_est.dmp" (SN_TIME_EST_DUMP): every logic cell's template and paths.
+void sn_create_time_est_dump();
 
 // --- Stand-ins for the row/column half of the extractor (sn_unbuilt_rowcol.cpp) -----------------
 
@@ -411,4 +413,3 @@ void sn_dump_load_distribution_picture(const char* path);
 std::uint32_t sn_trace_ram_slice(int resource);
 int sn_update_logical_ram_component_array(int resource, std::uint32_t device);
 int sn_generate_ram_tag();
-void sn_create_time_est_dump();

@@ -1,6 +1,5 @@
 // Stand-ins for the row/column half of the timing netlist extractor (routing
-// delay functions, load distributions, memory blocks and the time-estimate
-// dump), which a later build provides.  The run refuses designs that need
+// delay functions, load distributions, memory blocks), which a later build provides.  The run refuses designs that need
 // it before any of these is reached (sn_unserved_design), so only the
 // debug dump can ask for one, and it reports that it is not available.
 
@@ -42,5 +41,3 @@ int sn_update_logical_ram_component_array(int, std::uint32_t) {
 
 // A design served here has no memory: its netlist has no memory table.
 int sn_generate_ram_tag() { return 1; }
-
-void sn_create_time_est_dump() { cmp_service_unavailable(kPart2, "sn_create_time_est_dump"); }

@@ -365,9 +365,52 @@ std::int32_t sn_bme_fast_input_delay(int source, int destination, std::int32_t r
 std::int32_t sn_bmf_fast_input_delay(int resource, int part_index);
 std::int32_t sn_logic_cell_delay(int source, int destination, int data, int slot);
 int sn_lut_d_input(std::int32_t source, std::int32_t destination, int slot);
+// --- Routing delay functions (sn_route.cpp) ------------------------------------------------------
+
+// Routing element kinds (a MUX_ELEMENT's info_type).
+enum sn_mux_kind : int {
+  SN_MT_NONE = 0, SN_MT_MCELL = 1, SN_MT_MCSWAP = 2, SN_MT_RAMBIT = 3, SN_MT_PIA = 4, SN_MT_RAMPIA = 5, SN_MT_HIO = 6,
+  SN_MT_VIO = 7, SN_MT_GH = 8, SN_MT_FINPGH = 9, SN_MT_DCLKGH = 10, SN_MT_HHL = 11, SN_MT_HHR = 12, SN_MT_GV = 13,
+  SN_MT_RAMGV = 14, SN_MT_PCLK = 15, SN_MT_PCLR = 16, SN_MT_POE = 17, SN_MT_PCE = 18, SN_MT_FINP = 19,
+  SN_MT_FINPBUF = 20, SN_MT_PIAINP = 21, SN_MT_SPOE = 22, SN_MT_SPCE = 23, SN_MT_UNKNOWN = 24,
+  SN_MT_END = 26  // column only: no element after this one
+};
+inline constexpr int SN_MUX_KINDS = 25, SN_MUX_COLUMNS = 27;
+
+// Fills the table of the first part's family (every extraction).
+void sn_init_routing_delay_function_table();
 // The delay of one hop of a routed connection: the routing-delay function
-// of the element-type pair (row/column parts).
+// of the element-type pair; an illegal pair is internal error 47.
 std::int32_t sn_routing_delay_function(int type, int previous_type, sn_route_context* context);
+// Tests of the interconnect search may supply the hop delays here; null in a compile.
+using sn_routing_delay_hook = std::int32_t (*)(int type, int previous_type, sn_route_context* context);
+extern sn_routing_delay_hook sn_routing_delay_for_tests;
+
+std::int32_t sn_illegal_routing_connection(sn_route_context* context);
+std::int32_t sn_add_routing_delay_no_delay(sn_route_context* context);
+std::int32_t sn_add_routing_delay_mcell_to_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_mcell_to_hh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_mcell_to_gv(sn_route_context* context);
+std::int32_t sn_add_routing_delay_vio_to_gv(sn_route_context* context);
+std::int32_t sn_add_routing_delay_hio_to_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_gv_to_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_gh_to_pia(sn_route_context* context);
+std::int32_t sn_add_routing_delay_gv_to_pia(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bme_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bme_fast_input(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_gv(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_mcell_to_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_hio_to_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_gv_to_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_mcell_to_gv(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_vio_to_gv(sn_route_context* context);
+// The Weave line models: the own delay of a row, column or fast line or a
+// peripheral bus by its loads.
+std::int32_t sn_ll_gh_or_hh(sn_route_context* context);
+std::int32_t sn_ll_gv_or_ram_gv(sn_route_context* context);
+std::int32_t sn_ll_fast_line(sn_route_context* context);
+std::int32_t sn_ll_pbus(sn_route_context* context);
 
 // --- Groups, sections and dumps (sn_groups.cpp, sn_sections.cpp, sn_dump.cpp) ------------------
 
@@ -403,11 +446,6 @@ void sn_create_time_est_dump();
 
 // --- Stand-ins for the row/column half of the extractor (sn_unbuilt_rowcol.cpp) -----------------
 
-// Until the routing-delay functions are built, tests of the interconnect
-// search supply the hop delays here; null in a compile.
-using sn_routing_delay_hook = std::int32_t (*)(int type, int previous_type, sn_route_context* context);
-extern sn_routing_delay_hook sn_routing_delay_for_tests;
-void sn_init_routing_delay_function_table();
 int sn_preprocess_load_information();
 void sn_dump_load_distribution_picture(const char* path);
 std::uint32_t sn_trace_ram_slice(int resource);

@@ -1,5 +1,6 @@
 // Stand-ins for the row/column half of the timing netlist extractor (routing
-// delay functions, load distributions, memory blocks), which a later build provides.  The run refuses designs that need
+// line models of Weave parts, load distributions, memory blocks), which a
+// later build provides.  The run refuses designs that need
 // it before any of these is reached (sn_unserved_design), so only the
 // debug dump can ask for one, and it reports that it is not available.
 
@@ -10,13 +11,23 @@ namespace {
 constexpr const char* kPart2 = "timing netlist extractor for row/column parts and memories";
 }
 
-sn_routing_delay_hook sn_routing_delay_for_tests = nullptr;
+std::int32_t sn_ll_gh_or_hh(sn_route_context*) {
+  cmp_service_unavailable(kPart2, "sn_ll_gh_or_hh");
+  return 0;
+}
 
-void sn_init_routing_delay_function_table() {}
+std::int32_t sn_ll_gv_or_ram_gv(sn_route_context*) {
+  cmp_service_unavailable(kPart2, "sn_ll_gv_or_ram_gv");
+  return 0;
+}
 
-std::int32_t sn_routing_delay_function(int type, int previous_type, sn_route_context* context) {
-  if (sn_routing_delay_for_tests != nullptr) return sn_routing_delay_for_tests(type, previous_type, context);
-  cmp_service_unavailable(kPart2, "sn_routing_delay_function");
+std::int32_t sn_ll_fast_line(sn_route_context*) {
+  cmp_service_unavailable(kPart2, "sn_ll_fast_line");
+  return 0;
+}
+
+std::int32_t sn_ll_pbus(sn_route_context*) {
+  cmp_service_unavailable(kPart2, "sn_ll_pbus");
   return 0;
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -214,8 +215,8 @@ int sn_design_has_connected_inputs();
 void sn_handle_preliminary_timing_parts();
 void sn_add_prelim_device(const char* name);
 void sn_free_lookup_tables();
-// The name of the family that part 2 of the extractor serves when the design
-// holds one of its parts or a memory; null when every part is served here.
+// The service a design needs that is not built yet (memories); null when
+// every part of the design is served.
 const char* sn_unserved_design();
 
 // --- Timing models (sn_dmf.cpp) ---------------------------------------------------------------
@@ -411,6 +412,58 @@ std::int32_t sn_ll_gh_or_hh(sn_route_context* context);
 std::int32_t sn_ll_gv_or_ram_gv(sn_route_context* context);
 std::int32_t sn_ll_fast_line(sn_route_context* context);
 std::int32_t sn_ll_pbus(sn_route_context* context);
+// The table variant of the row-line model (THUNDRED 1).
+std::int32_t sn_ll_gh_hundred(sn_route_context* context);
+// The load sum of one peripheral-bus segment; stores its distance coefficient.
+float sn_calc_pbus_delay(sn_route_context* context, int start, int end, int across, int side_row, int clock,
+                         float* coefficient);
+// The final step of every line model for the part and line type (0 GH, 1 GV, 3 FL, 4 PB, 5 PC).
+std::int32_t sn_ll_final_delay(int part, int type, float sum, float coefficient);
+// Closes the routing architecture the peripheral-bus model keeps open.
+void sn_close_maf_cache();
+
+// --- Load distribution of Weave lines (sn_loads.cpp) -------------------------------------------
+
+// The loads one line records: a count per position and where it is driven.
+struct sn_load_distribution {
+  std::int32_t size = 0;
+  std::vector<std::int32_t> loads;
+  std::int32_t fanin_position = 0;
+  std::int32_t load_count = 0;
+  std::int32_t global_only = 1;
+};
+struct sn_fanin_entry {
+  std::int32_t source, global, mc;
+};
+struct sn_ram_fanin_entry {
+  std::int32_t source, global;
+};
+// Per part, per element id minus sn_first_mux: the line's record (null until its first load).
+extern std::vector<std::vector<std::unique_ptr<sn_load_distribution>>> sn_routing_load_distributions;
+extern std::int32_t sn_first_mux, sn_last_mux;
+extern int sn_pbus_tlx, sn_pbus_tly, sn_pbus_trx, sn_pbus_try, sn_pbus_blx, sn_pbus_bly, sn_pbus_brx, sn_pbus_bry;
+
+// The whole pass (Weave parts); 1, or 0 after an internal error.
+int sn_preprocess_load_information();
+void sn_free_load_information();
+// A line's record; null when it has none.
+sn_load_distribution* sn_load_distribution_of(std::int32_t line, int part);
+int sn_trace_mux(std::int32_t element, std::int32_t target, std::int32_t dest_rdf, int used_as, int global, int part,
+                 std::int32_t* next, std::int32_t parent, int io, int depth);
+int sn_add_routing_loads(std::int32_t line, std::int32_t next, std::int32_t dest_rdf, std::int32_t parent, int part,
+                         int global);
+int sn_create_load_distribution_table(std::int32_t line, int part);
+int sn_get_fanout_position(std::int32_t line, std::int32_t dest_rdf, std::int32_t next, int part, int size);
+int sn_get_fanin_position(std::int32_t line, std::int32_t parent, int part, int size);
+int sn_record_pbus_spot(std::int32_t rdf, int part);
+int sn_locate_in_fanin_list(const sn_fanin_entry* list, std::int32_t source, std::int32_t global, std::int32_t mc,
+                            int slot);
+int sn_add_to_fanin_list(sn_fanin_entry* list, std::int32_t source, std::int32_t global, std::int32_t mc);
+int sn_locate_in_ram_fanin_list(const sn_ram_fanin_entry* list, std::int32_t source, std::int32_t global);
+int sn_add_to_ram_fanin_list(sn_ram_fanin_entry* list, std::int32_t source, std::int32_t global);
+int sn_rdfs_in_same_lab(std::int32_t a, std::int32_t b, int part);
+// The SN_LOAD_DIST_DUMP picture of every line's loads.
+void sn_dump_load_distribution_picture(const char* path);
 
 // --- Groups, sections and dumps (sn_groups.cpp, sn_sections.cpp, sn_dump.cpp) ------------------
 
@@ -446,8 +499,6 @@ void sn_create_time_est_dump();
 
 // --- Stand-ins for the row/column half of the extractor (sn_unbuilt_rowcol.cpp) -----------------
 
-int sn_preprocess_load_information();
-void sn_dump_load_distribution_picture(const char* path);
 std::uint32_t sn_trace_ram_slice(int resource);
 int sn_update_logical_ram_component_array(int resource, std::uint32_t device);
 int sn_generate_ram_tag();

@@ -1,43 +1,13 @@
-// Stand-ins for the row/column half of the timing netlist extractor (routing
-// line models of Weave parts, load distributions, memory blocks), which a
-// later build provides.  The run refuses designs that need
-// it before any of these is reached (sn_unserved_design), so only the
-// debug dump can ask for one, and it reports that it is not available.
+// Stand-ins for the memory blocks of the timing netlist extractor, which a
+// later build provides.  The run refuses designs that need them before any
+// of these is reached (sn_unserved_design); they report that they are not
+// available.
 
 #include "cmpw/cmp.h"
 #include "simnet/sn_internal.h"
 
 namespace {
-constexpr const char* kPart2 = "timing netlist extractor for row/column parts and memories";
-}
-
-std::int32_t sn_ll_gh_or_hh(sn_route_context*) {
-  cmp_service_unavailable(kPart2, "sn_ll_gh_or_hh");
-  return 0;
-}
-
-std::int32_t sn_ll_gv_or_ram_gv(sn_route_context*) {
-  cmp_service_unavailable(kPart2, "sn_ll_gv_or_ram_gv");
-  return 0;
-}
-
-std::int32_t sn_ll_fast_line(sn_route_context*) {
-  cmp_service_unavailable(kPart2, "sn_ll_fast_line");
-  return 0;
-}
-
-std::int32_t sn_ll_pbus(sn_route_context*) {
-  cmp_service_unavailable(kPart2, "sn_ll_pbus");
-  return 0;
-}
-
-int sn_preprocess_load_information() {
-  cmp_service_unavailable(kPart2, "sn_preprocess_load_information");
-  return 0;
-}
-
-void sn_dump_load_distribution_picture(const char*) {
-  cmp_service_unavailable(kPart2, "sn_dump_load_distribution_picture");
+constexpr const char* kPart2 = "timing netlist extractor for memories";
 }
 
 std::uint32_t sn_trace_ram_slice(int) {

@@ -4,6 +4,7 @@
 // the run.  Only the extractor's own files and its tests include this header.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -215,9 +216,6 @@ int sn_design_has_connected_inputs();
 void sn_handle_preliminary_timing_parts();
 void sn_add_prelim_device(const char* name);
 void sn_free_lookup_tables();
-// The service a design needs that is not built yet (memories); null when
-// every part of the design is served.
-const char* sn_unserved_design();
 
 // --- Timing models (sn_dmf.cpp) ---------------------------------------------------------------
 
@@ -497,8 +495,24 @@ int sn_dump_snf(const char* name);
 // Writes "sn_t_est.dmp" (SN_TIME_EST_DUMP): every logic cell's template and paths.
 void sn_create_time_est_dump();
 
-// --- Stand-ins for the row/column half of the extractor (sn_unbuilt_rowcol.cpp) -----------------
+// --- Memory blocks (sn_ram.cpp, sn_ram_tag.cpp) ---------------------------------------------------
 
+// The memory device of a slice (kind 12) and its network; the slice's
+// output node, built once.
 std::uint32_t sn_trace_ram_slice(int resource);
+std::uint32_t sn_trace_ram_input(int resource, int slot, std::uint32_t registered, std::uint32_t clock);
+std::uint32_t sn_create_we_structure(int resource, std::uint32_t we, std::uint32_t be, std::uint32_t clock);
+// Returns the device's data-out node and replaces *q by the end of the output path.
+std::uint32_t sn_create_ram_output_structure(int resource, std::uint32_t* q);
+int sn_is_synchronous(int resource);
+int sn_node_is_namable(std::uint32_t node);
+// Files a memory device under its logical memory; 1, or 0 after an internal error.
 int sn_update_logical_ram_component_array(int resource, std::uint32_t device);
+// Writes the netlist's memory table and releases the list; 1, or 0 after an SNF error.
 int sn_generate_ram_tag();
+void sn_free_logical_rams();
+int sn_get_ram_row(std::int32_t slice_id);
+int sn_get_ram_col(std::int32_t slice_id);
+std::int32_t sn_raise_to_power_of_two(std::int32_t n);
+int sn_ram_error(msg_id id, va_list args);
+int sn_ram_locate_error(msg_location* location);

@@ -50,7 +50,6 @@ std::unordered_map<std::int32_t, sn_pterm_cache_entry> sn_pterm_cache;
 
 namespace {
 
-constexpr const char* kPart2 = "timing netlist extractor for memories";
 
 std::vector<std::vector<std::int32_t*>*> skew_arrays() {
   return {&sn_skew_gh_from_io_base, &sn_skew_gh_from_lc_base, &sn_skew_gh_from_io_gradient,
@@ -189,9 +188,7 @@ int sn_entry() {
   sn_forget_errors();
   int result = 0;
   if (sn_begin()) {
-    if (const char* family = sn_unserved_design(); family != nullptr) {
-      cmp_service_unavailable(kPart2, family);
-    } else if (sn_read_timing_model()) {
+    if (sn_read_timing_model()) {
       sn_handle_preliminary_timing_parts();
       if (sn_setting_on("SN_TIME_EST_DUMP")) sn_create_time_est_dump();
       if (sn_fill_resource_table() && sn_fill_bme_labs() && sn_load_distributions()) result = make_netlists();
@@ -204,12 +201,6 @@ int sn_entry() {
   sn_message(SN_D_BYTES_FREED, sn_space_freed);
   mdp_AdvanceMeter(100);
   return result;
-}
-
-const char* sn_unserved_design() {
-  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
-    if (db_rec<db_rdf>(r)->ram_rdf != 0) return "sn_trace_ram_slice";
-  return nullptr;
 }
 
 int sn_begin() {
@@ -437,6 +428,7 @@ int sn_end() {
   sn_free_lookup_tables();
   sn_free_load_information();
   sn_close_maf_cache();
+  sn_free_logical_rams();
   for (sn_bme_lab*& lab : sn_bme_labs) sn_free_fnc(&lab);
   sn_lut3_data.clear();
   sn_resource.clear();

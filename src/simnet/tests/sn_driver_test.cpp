@@ -117,22 +117,9 @@ TEST_F(Driver, AFailedBuildKeepsTheOldNetlist) {
   EXPECT_EQ(qls_test::read_file(path), "the netlist of an earlier compile");
 }
 
-TEST_F(Driver, MemoriesAreNotAvailableYetAndUnroutedRowColumnFitsFail) {
-  {
-    Builder b("RG1032J44");
-    small_design(b);
-    db_rec<db_rdf>(b.outputs().front())->ram_rdf = b.outputs().front();
-    cmp_reset_unavailable_reports();
-    EXPECT_TRUE(extract());
-    EXPECT_EQ(result_, 0);
-    EXPECT_FALSE(exists("top.snf"));
-    ASSERT_EQ(shell->count(MSG_TYPE_ERROR), 1);
-    EXPECT_NE(shell->texts(MSG_TYPE_ERROR)[0].find("not available"), std::string::npos) << shell->texts()[0];
-  }
+TEST_F(Driver, UnroutedRowColumnFitsFail) {
   // A row/column fit whose cells have no routing elements: an internal
   // error ends the run, and no netlist is written.
-  db_end();
-  ASSERT_EQ(db_begin(), 1);
   Builder b("LM0896J84");
   small_design(b);
   EXPECT_FALSE(extract());

@@ -386,6 +386,8 @@ using sn_routing_delay_hook = std::int32_t (*)(int type, int previous_type, sn_r
 extern sn_routing_delay_hook sn_routing_delay_for_tests;
 
 std::int32_t sn_illegal_routing_connection(sn_route_context* context);
+// Whether the table allows a hop from an element of kind `type` into one of kind `next_type`.
+bool sn_routing_connection_is_legal(int type, int next_type);
 std::int32_t sn_add_routing_delay_no_delay(sn_route_context* context);
 std::int32_t sn_add_routing_delay_mcell_to_gh(sn_route_context* context);
 std::int32_t sn_add_routing_delay_mcell_to_hh(sn_route_context* context);

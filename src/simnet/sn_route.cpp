@@ -137,6 +137,12 @@ std::int32_t sn_routing_delay_function(int type, int previous_type, sn_route_con
   return routing_delay_functions[type][previous_type](context);
 }
 
+bool sn_routing_connection_is_legal(int type, int next_type) {
+  if (type < 0 || type >= SN_MUX_KINDS || next_type < 0 || next_type >= SN_MUX_COLUMNS || next_type == SN_MUX_KINDS)
+    return false;
+  return routing_delay_functions[type][next_type] != sn_illegal_routing_connection;
+}
+
 // --- Fixed hop delays ---------------------------------------------------------------------------
 
 std::int32_t sn_illegal_routing_connection(sn_route_context* context) {

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <set>
+#include <string>
 
+#include "genlib/app/ge_maf.h"
 #include "sn_testenv.h"
 
 namespace {
@@ -124,6 +128,46 @@ TEST_F(Route, LoomFastInputNoLabOfItsRowUsesGivesTheGlobalFloor) {
   sn_route_context c = context(x, d, b.mux(SN_MT_FINP, {row_line}));
   c.previous_element = row_line;
   EXPECT_EQ(hop(SN_MT_FINP, SN_MT_FINPGH, &c), 30);  // TGLOBCU
+}
+
+// Every connection of each generated routing architecture, as the kinds of
+// its two elements, is a hop the family's table allows -- except the
+// connections listed here, which devgen's architectures have and the
+// families' tables do not (fast inputs through FINPBUF on Loom and Basalt,
+// clock row lines and half-row lines on Basalt, macrocells and memory
+// column lines straight into column lines and row lines into PCLK/PCLR on
+// Weave).  They are the generator's to mend; a pair not listed fails.
+TEST_F(Route, EveryConnectionOfTheGeneratedArchitecturesIsLegal) {
+  const std::map<std::string, std::set<std::pair<int, int>>> known = {
+      {"LM", {{10, 4}, {19, 20}, {20, 9}, {20, 10}}},
+      {"BS", {{1, 11}, {1, 12}, {9, 4}, {10, 4}, {11, 4}, {11, 6}, {12, 4}, {12, 6}, {19, 20}, {20, 9}, {20, 10}}},
+      {"WV", {{1, 13}, {14, 13}, {20, 10}, {8, 15}, {8, 16}}}};
+  for (const char* part : {"LM0896J84", "LM1048J44", "LM1536Q208", "BS1064J44", "WV1064Q100"}) {
+    SCOPED_TRACE(part);
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    Builder b(part);
+    ASSERT_TRUE(sn_begin()) << sn_test::sent_text();
+    maf_record maf{};
+    ASSERT_EQ(ge_open_maf(&maf, part, 0, 0), 1);
+    std::set<std::pair<int, int>> illegal;
+    int connections = 0;
+    for (int e = 0; e < maf.num_elements; ++e) {
+      const maf_element* from = maf.elements[e];
+      const int kind = maf.element_types[from->type_index].type;
+      for (int k = 0; k < from->num_dests; ++k) {
+        const maf_element* to = maf.elements[from->dests[k]];
+        const int next = maf.element_types[to->type_index].type;
+        ++connections;
+        if (!sn_routing_connection_is_legal(kind, next) && !known.at(std::string(part, 2)).count({kind, next}))
+          illegal.insert({kind, next});
+      }
+    }
+    ge_close_maf(&maf);
+    EXPECT_GT(connections, 0);
+    for (const auto& [kind, next] : illegal) ADD_FAILURE() << "kind " << kind << " into kind " << next;
+    sn_end();
+  }
 }
 
 class Basalt : public Route {

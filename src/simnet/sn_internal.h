@@ -355,6 +355,9 @@ struct sn_route_context {
   std::int32_t parent = 0;
 };
 
+// The element a cell's output uses: its own, its packed partner's or its
+// carry partner's; 0 when none.
+std::int32_t sn_cell_element(std::int32_t rdf);
 std::int32_t sn_calculate_feedback_delay(int destination, int source, int kind, int slot, int inverted, int data_path);
 std::int32_t sn_interconnect_delay(int source, int destination, int from_dedicated_input, int slot, int inverted);
 std::int32_t sn_bme_interconnect_delay(int source, int destination, int from_dedicated_input, int slot, int inverted);
@@ -489,6 +492,11 @@ int sn_find_symbol(const char* text);
 int sn_add_symbol(const char* text, int allow_duplicate, int kind);
 int sn_get_pin_part_position(int pin, const ddf* device);
 int sn_get_relative_loc_of_pin(int pin, const ddf* device);
+// A cell's pin on its part: side (ge_get_pin_position), quadrant and
+// location along its edge; 0 for a cell without a pin of the device.
+int sn_pin_side(std::int32_t rdf, const ddf* device);
+int sn_pin_quadrant(std::int32_t rdf, const ddf* device);
+int sn_pin_location(std::int32_t rdf, const ddf* device);
 // The device name a part name stands for (its base part cut after its
 // letters and digits).
 std::string sn_device_name_of(const char* part_name, bool weave);

@@ -93,16 +93,8 @@ std::int32_t sn_ll_final_delay(int part, int type, float sum, float q) {
 
 namespace {
 
-int pin_side(int resource) {
-  const ddf* d = sn_ddf_of(resource);
-  const int pin = sn_rdf(resource)->pin;
-  return pin > 0 && pin <= d->hdr.VPNum ? ge_get_pin_position(pin, d) : 0;
-}
-int pin_quadrant(int resource) {
-  const ddf* d = sn_ddf_of(resource);
-  const int pin = sn_rdf(resource)->pin;
-  return pin > 0 && pin <= d->hdr.VPNum ? sn_get_pin_part_position(pin, d) : 0;
-}
+int pin_side(int resource) { return sn_pin_side(entry(resource).rdf_id, sn_ddf_of(resource)); }
+int pin_quadrant(int resource) { return sn_pin_quadrant(entry(resource).rdf_id, sn_ddf_of(resource)); }
 bool top_or_left(int resource) {
   const int side = pin_side(resource);
   return side == 1 || side == 3;
@@ -369,9 +361,7 @@ float sn_calc_pbus_delay(sn_route_context* c, int start, int end, int across, in
   const int hh = half_hio_per_row(entry(c->destination).part_index, dest);
   const int rows = sn_ddf_of(c->destination)->aux_hdr.rows;
   const int side = pin_side(c->destination), quadrant = pin_quadrant(c->destination);
-  const ddf* dd = sn_ddf_of(c->destination);
-  const int pin = sn_rdf(c->destination)->pin;
-  const int loc = pin > 0 && pin <= dd->hdr.VPNum ? sn_get_relative_loc_of_pin(pin, dd) : 0;
+  const int loc = sn_pin_location(dest, sn_ddf_of(c->destination));
   int src_row = element(c->parent)->info_row;
   if (clock) {
     if (quadrant == 1 || quadrant == 2) {

@@ -40,21 +40,9 @@ bool is_bus(int kind) {
 }
 bool is_row_line(int kind) { return kind == SN_MT_GH || kind == SN_MT_FINPGH || kind == SN_MT_DCLKGH || kind == SN_MT_FINP; }
 
-int pin_side(std::int32_t rdf, int part) {
-  const int pin = cell(rdf)->pin;
-  const ddf* d = device(part);
-  return pin > 0 && pin <= d->hdr.VPNum ? ge_get_pin_position(pin, d) : 0;
-}
-int pin_quadrant(std::int32_t rdf, int part) {
-  const int pin = cell(rdf)->pin;
-  const ddf* d = device(part);
-  return pin > 0 && pin <= d->hdr.VPNum ? sn_get_pin_part_position(pin, d) : 0;
-}
-int pin_location(std::int32_t rdf, int part) {
-  const int pin = cell(rdf)->pin;
-  const ddf* d = device(part);
-  return pin > 0 && pin <= d->hdr.VPNum ? sn_get_relative_loc_of_pin(pin, d) : 0;
-}
+int pin_side(std::int32_t rdf, int part) { return sn_pin_side(rdf, device(part)); }
+int pin_quadrant(std::int32_t rdf, int part) { return sn_pin_quadrant(rdf, device(part)); }
+int pin_location(std::int32_t rdf, int part) { return sn_pin_location(rdf, device(part)); }
 
 int part_index_of(std::int32_t part_id) {
   const auto it = part_indexes.find(part_id);
@@ -63,15 +51,11 @@ int part_index_of(std::int32_t part_id) {
   return -1;
 }
 
-// The element a cell's output or input uses: its own, its packed partner's
-// or its carry partner's; 0 after reporting that it has none.
+// The element of a cell; 0 after reporting that it has none.
 std::int32_t cell_element(std::int32_t rdf) {
-  const db_rdf* c = cell(rdf);
-  if (c->mux != 0) return c->mux;
-  if (c->packed_dual != 0 && cell(c->packed_dual)->mux != 0) return cell(c->packed_dual)->mux;
-  if (c->dual_carry_id != 0 && cell(c->dual_carry_id)->mux != 0) return cell(c->dual_carry_id)->mux;
-  sn_internal_error(SN_I_TEXT, sn_call_string("No mux for DBT ID:%d", rdf));
-  return 0;
+  const std::int32_t element = sn_cell_element(rdf);
+  if (element == 0) sn_internal_error(SN_I_TEXT, sn_call_string("No mux for DBT ID:%d", rdf));
+  return element;
 }
 
 // The start of each peripheral-bus segment (top-left, bottom-left,

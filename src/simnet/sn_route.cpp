@@ -104,11 +104,7 @@ std::int32_t line_fanout(const sn_route_context* c) {
   return c->element == 0 ? 1 : element(c->previous_element)->count;
 }
 
-bool top_side(int resource) {
-  const ddf* d = sn_ddf_of(resource);
-  const int pin = sn_rdf(resource)->pin;
-  return pin > 0 && pin <= d->hdr.VPNum && ge_get_pin_position(pin, d) == 1;
-}
+bool top_side(int resource) { return sn_pin_side(entry(resource).rdf_id, sn_ddf_of(resource)) == 1; }
 
 }  // namespace
 
@@ -225,10 +221,7 @@ std::int32_t sn_add_routing_delay_bmg_gh(sn_route_context* c) {
   const std::int32_t scale = model_word(c, SN_W(TSCALE));
   const int c_src = sn_get_column(c->source);
   int c_dst = sn_get_column(c->destination);
-  const db_rdf* dst = sn_rdf(c->destination);
-  std::int32_t dst_mux = dst->mux;
-  if (dst_mux == 0 && dst->packed_dual != 0) dst_mux = db_rec<db_rdf>(dst->packed_dual)->mux;
-  if (dst_mux == 0 && dst->dual_carry_id != 0) dst_mux = db_rec<db_rdf>(dst->dual_carry_id)->mux;
+  const std::int32_t dst_mux = sn_cell_element(entry(c->destination).rdf_id);
   if (dst_mux == 0) {
     sn_internal_error(SN_I_TEXT, sn_call_string("No mux for DBT ID:%d", entry(c->destination).rdf_id));
     return 0;

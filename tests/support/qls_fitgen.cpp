@@ -1,6 +1,9 @@
 #include "qls_fitgen.h"
 
+#include "genlib/ge_ddf.h"
+
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace qls_fit {
@@ -215,7 +218,74 @@ void unplaced_design(const std::string& part, int clocked_io_registers) {
   }
 }
 
+namespace {
+
+// A routing element at a row, column and index.
+std::int32_t element(Builder& b, int type, int row, int column, int index, const std::vector<std::int32_t>& feeds,
+                     std::int32_t source_cell = 0) {
+  const std::int32_t id = b.mux(type, feeds, source_cell);
+  db_mux_element* m = rec<db_mux_element>(id);
+  m->info_row = row;
+  m->info_column = column;
+  m->info_index = index;
+  return id;
+}
+
+// The first virtual pins of the part that are row pins of row 0, by side.
+std::vector<int> row_zero_pins(const std::string& part, int count) {
+  ddf device{};
+  ge_open_ddf(&device, part.c_str());
+  std::vector<int> pins;
+  for (int v = 1; v <= device.hdr.VPNum && static_cast<int>(pins.size()) < count; ++v)
+    if (device.vp[v].row == 0 && device.vp[v].col == -1) pins.push_back(v);
+  ge_close_ddf(&device);
+  return pins;
+}
+
+// The Loom design placed: x (a XNOR c) in LAB 0 and the register q (x,
+// global clock) in LAB 1 of row 0; a and c enter at row-0 pins, y (q) and z
+// (not x) leave at row-0 pins; every connection runs over a row line of
+// row 0: pin -> HIO -> GH -> PIA, cell -> MCELL -> GH -> PIA or HIO.
+void loom_placed() {
+  const std::string part = "LM0896J84";
+  Builder b(part);
+  const std::vector<int> pins = row_zero_pins(part, 4);
+  const std::int32_t a = b.input("a", pins.at(0), true), c = b.input("c", pins.at(1), true);
+  const std::int32_t clk = b.input("clk", 1);
+  const std::int32_t x = lut_cell(b, "x", RDFMC | RDFCOM, {{0, b.equation({b.term({a, c}), b.term({-a, -c})})}});
+  const std::int32_t q = lut_cell(b, "q", RDFMC | RDFASY | RDFSYN,
+                                  {{0, b.signal(x)}, {2, b.signal(clk)}, {3, b.signal(DB_GND_ID)}, {4, b.signal(DB_VCC_ID)}});
+  const std::int32_t y = lut_cell(b, "y", RDFPIN | RDFOUT, {{0, b.signal(q)}, {10, b.signal(DB_VCC_ID)}});
+  const std::int32_t z = lut_cell(b, "z", RDFPIN | RDFOUT, {{0, b.signal(-x)}, {10, b.signal(DB_VCC_ID)}});
+  struct placed {
+    std::int32_t cell;
+    int mc, lab;
+  };
+  for (const placed& p : {placed{x, 1, 0}, placed{q, 9, 1}}) {
+    rec<db_rdf>(p.cell)->mc = p.mc;
+    rec<db_rdf>(p.cell)->lab = p.lab;
+    rec<db_rdf>(p.cell)->row = 0;
+    rec<db_rdf>(p.cell)->column = p.lab;
+  }
+  rec<db_rdf>(x)->lut_inputs[0] = a;
+  rec<db_rdf>(x)->lut_inputs[1] = c;
+  rec<db_rdf>(q)->lut_inputs[0] = x;
+  rec<db_rdf>(y)->pin = pins.at(2);
+  rec<db_rdf>(z)->pin = pins.at(3);
+  const std::int32_t pia_x = element(b, 4, 0, 0, 0, {}), pia_q = element(b, 4, 0, 1, 0, {});
+  const std::int32_t hio_y = element(b, 6, 0, -1, 2, {}, y), hio_z = element(b, 6, 0, -1, 3, {}, z);
+  const std::int32_t gh_a = element(b, 8, 0, -1, 0, {pia_x}), gh_c = element(b, 8, 0, -1, 1, {pia_x});
+  const std::int32_t gh_x = element(b, 8, 0, -1, 2, {pia_q, hio_z}), gh_q = element(b, 8, 0, -1, 3, {hio_y});
+  element(b, 6, 0, -1, 0, {gh_a}, a);
+  element(b, 6, 0, -1, 1, {gh_c}, c);
+  element(b, 1, 0, 0, 0, {gh_x}, x);
+  element(b, 1, 0, 1, 0, {gh_q}, q);
+}
+
+}  // namespace
+
 void standard_fit(const std::string& kind) {
+  if (kind == "loom_placed") return loom_placed();
   // Three clocked I/O registers: one more than the parts' peripheral clock lines.
   if (kind == "loom" || kind == "loom_clocks") return unplaced_design("LM0896J84", kind == "loom" ? 0 : 3);
   if (kind == "weave" || kind == "weave_clocks") return unplaced_design("WV1064Q100", kind == "weave" ? 0 : 3);

@@ -224,3 +224,33 @@ TEST_F(Basalt, ColumnLineDistanceBeyondTheLastEntryIsAnInternalError) {
 }
 
 }  // namespace
+
+namespace {
+
+// The placed Loom fit (its netlist through the whole extractor:
+// sn_flow_test): the interconnect from pin a into the cell x adds the pin's
+// hop into the row line, the row line's own load delay and the hop into
+// the LAB.
+TEST_F(Route, PlacedLoomPinIntoCellSumsItsHops) {
+  qls_fit::standard_fit("loom_placed");
+  ASSERT_TRUE(tables()) << sn_test::sent_text();
+  const sn_test::Model m = sn_test::read_model("LM0896J84");
+  std::int32_t a = 0, x = 0;
+  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
+    if (db_rec<db_rdf>(r)->rdf_bits & RDFINP && a == 0) a = r;
+    if (db_rec<db_rdf>(r)->rdf_bits & RDFCOM) x = r;
+  }
+  const int src = sn_resource_index(a), dst = sn_resource_index(x);
+  // Only column 0 (x's LAB) reads a: TCON + TCU there, TCOFF elsewhere; full
+  // weight from the pin's end column to column 0.
+  const int end = sn_get_column(src), lo = std::min(end, 0), hi = std::max(end, 0);
+  long sum = 0;
+  for (int col = 0; col < 4; ++col) {
+    const long seg = col == 0 ? m["TCON"] + m["TCU"] : m["TCOFF"];
+    sum += (col >= lo && col <= hi ? 100 : 46) * seg;
+  }
+  EXPECT_EQ(sn_interconnect_delay(src, dst, 0, 0, 0), m["TIOGH"] + sum / 10000 + m["TGHLL"]);
+  EXPECT_TRUE(sn_test::sent().size() <= 1) << sn_test::sent_text();
+}
+
+}  // namespace

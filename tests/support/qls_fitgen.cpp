@@ -242,12 +242,12 @@ std::vector<int> row_zero_pins(const std::string& part, int count) {
   return pins;
 }
 
-// The Loom design placed: x (a XNOR c) in LAB 0 and the register q (x,
-// global clock) in LAB 1 of row 0; a and c enter at row-0 pins, y (q) and z
-// (not x) leave at row-0 pins; every connection runs over a row line of
-// row 0: pin -> HIO -> GH -> PIA, cell -> MCELL -> GH -> PIA or HIO.
-void loom_placed() {
-  const std::string part = "LM0896J84";
+// The design placed on a Loom or Basalt part: x (a XNOR c) in LAB 0 and
+// the register q (x, global clock) in LAB 1 of row 0; a and c enter at
+// row-0 pins, y (q) and z (not x) leave at row-0 pins; every connection
+// runs over a row line of row 0: pin -> HIO -> GH -> PIA, cell -> MCELL ->
+// GH -> PIA or HIO.
+void row_column_placed(const std::string& part, int cells_per_lab) {
   Builder b(part);
   const std::vector<int> pins = row_zero_pins(part, 4);
   const std::int32_t a = b.input("a", pins.at(0), true), c = b.input("c", pins.at(1), true);
@@ -261,12 +261,15 @@ void loom_placed() {
     std::int32_t cell;
     int mc, lab;
   };
-  for (const placed& p : {placed{x, 1, 0}, placed{q, 9, 1}}) {
+  for (const placed& p : {placed{x, 1, 0}, placed{q, cells_per_lab + 1, 1}}) {
     rec<db_rdf>(p.cell)->mc = p.mc;
     rec<db_rdf>(p.cell)->lab = p.lab;
     rec<db_rdf>(p.cell)->row = 0;
     rec<db_rdf>(p.cell)->column = p.lab;
   }
+  if (part.rfind("BS", 0) == 0)  // Basalt cells are macrocells: two product terms of x, one of q
+    for (std::int32_t cell : {x, q})
+      for (int k = 0; k < 16; ++k) rec<db_rdf>(cell)->pterm_types[k] = k < 2 ? 2 : 6;
   rec<db_rdf>(x)->lut_inputs[0] = a;
   rec<db_rdf>(x)->lut_inputs[1] = c;
   rec<db_rdf>(q)->lut_inputs[0] = x;
@@ -285,7 +288,8 @@ void loom_placed() {
 }  // namespace
 
 void standard_fit(const std::string& kind) {
-  if (kind == "loom_placed") return loom_placed();
+  if (kind == "loom_placed") return row_column_placed("LM0896J84", 8);
+  if (kind == "basalt_placed") return row_column_placed("BS1064J44", 16);
   // Three clocked I/O registers: one more than the parts' peripheral clock lines.
   if (kind == "loom" || kind == "loom_clocks") return unplaced_design("LM0896J84", kind == "loom" ? 0 : 3);
   if (kind == "weave" || kind == "weave_clocks") return unplaced_design("WV1064Q100", kind == "weave" ? 0 : 3);

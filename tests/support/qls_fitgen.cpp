@@ -242,7 +242,7 @@ std::vector<int> row_zero_pins(const std::string& part, int count) {
   return pins;
 }
 
-// The design placed on a Loom or Basalt part: x (a XNOR c) in LAB 0 and
+// The design placed on a Loom, Basalt or Weave part: x (a XNOR c) in LAB 0 and
 // the register q (x, global clock) in LAB 1 of row 0; a and c enter at
 // row-0 pins, y (q) and z (not x) leave at row-0 pins; every connection
 // runs over a row line of row 0: pin -> HIO -> GH -> PIA, cell -> MCELL ->
@@ -281,6 +281,14 @@ void row_column_placed(const std::string& part, int cells_per_lab) {
   const std::int32_t gh_x = element(b, 8, 0, -1, 2, {pia_q, hio_z}), gh_q = element(b, 8, 0, -1, 3, {hio_y});
   element(b, 6, 0, -1, 0, {gh_a}, a);
   element(b, 6, 0, -1, 1, {gh_c}, c);
+  if (part.rfind("WV", 0) == 0) {
+    // Weave: cells reach their row lines through their swap multiplexers,
+    // and the global clock enters over its dedicated-clock row line.
+    element(b, 1, 0, 0, 0, {element(b, 2, 0, 0, 0, {gh_x})}, x);
+    element(b, 1, 0, 1, 0, {element(b, 2, 0, 1, 0, {gh_q})}, q);
+    element(b, 19, -1, -1, 0, {element(b, 10, 0, -1, 0, {pia_q})}, clk);
+    return;
+  }
   element(b, 1, 0, 0, 0, {gh_x}, x);
   element(b, 1, 0, 1, 0, {gh_q}, q);
 }
@@ -290,6 +298,7 @@ void row_column_placed(const std::string& part, int cells_per_lab) {
 void standard_fit(const std::string& kind) {
   if (kind == "loom_placed") return row_column_placed("LM0896J84", 8);
   if (kind == "basalt_placed") return row_column_placed("BS1064J44", 16);
+  if (kind == "weave_placed") return row_column_placed("WV1064Q100", 8);
   // Three clocked I/O registers: one more than the parts' peripheral clock lines.
   if (kind == "loom" || kind == "loom_clocks") return unplaced_design("LM0896J84", kind == "loom" ? 0 : 3);
   if (kind == "weave" || kind == "weave_clocks") return unplaced_design("WV1064Q100", kind == "weave" ? 0 : 3);

@@ -1,6 +1,6 @@
 // qls_fitgen <kind> <path>: writes a standard fit (ridge, slate, barrow) or
 // an unplaced row/column design (loom, weave, loom_clocks, weave_clocks) or
-// the placed Loom and Basalt designs (loom_placed, basalt_placed) as a database file, for the ladder rungs that start from a database.
+// the placed row/column designs (loom_placed, basalt_placed, weave_placed) as a database file, for the ladder rungs that start from a database.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -10,7 +10,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: qls_fitgen <ridge|slate|barrow|loom|weave|loom_clocks|weave_clocks|loom_placed|basalt_placed> <path>\n");
+    std::fprintf(stderr, "usage: qls_fitgen <ridge|slate|barrow|loom|weave|loom_clocks|weave_clocks|loom_placed|basalt_placed|weave_placed> <path>\n");
     return 2;
   }
   try {

@@ -1,5 +1,5 @@
 // The timing netlists of the standard fits of three product-term families
-// and of placed Loom and Basalt designs:
+// and of placed Loom, Basalt and Weave designs:
 // the netlist computes the fitted equations (zero-delay evaluation against
 // the database oracle at every output and register input, for all input
 // and register values), and its paths hold the delays the parts' timing
@@ -80,7 +80,7 @@ TEST_P(Flow, NetlistComputesTheFittedEquations) {
 // no feedback within a LAB.
 TEST_P(Flow, PathsHoldTheTimingModelsDelays) {
   const std::string fit = GetParam().fit;
-  if (fit == "loom_placed" || fit == "basalt_placed") GTEST_SKIP() << "row/column paths: sn_route_test";
+  if (fit.find("_placed") != std::string::npos) GTEST_SKIP() << "row/column paths: sn_route_test";
   const sn_test::Model m = sn_test::read_model(GetParam().part);
   qls_fit::standard_fit(fit);
   ASSERT_TRUE(extract()) << sn_test::sent_text();
@@ -137,7 +137,7 @@ TEST_P(Flow, TheNetlistWritesBackByteForByte) {
 INSTANTIATE_TEST_SUITE_P(Families, Flow,
                          ::testing::Values(Family{"ridge", "RG1032J44"}, Family{"slate", "SL2064J68"},
                                            Family{"barrow", "BW0610D24"}, Family{"loom_placed", "LM0896J84"},
-                                           Family{"basalt_placed", "BS1064J44"}),
+                                           Family{"basalt_placed", "BS1064J44"}, Family{"weave_placed", "WV1064Q100"}),
                          [](const auto& info) { return std::string(info.param.fit); });
 
 }  // namespace

@@ -242,6 +242,60 @@ std::vector<int> row_zero_pins(const std::string& part, int count) {
   return pins;
 }
 
+// A memory of `words` words of `width` bits, one slice per bit, each slice a
+// memory cell of block row 0 (its RAMBIT element) whose data and address
+// inputs read a and whose write enable reads c; contents one byte a word
+// (none when empty).
+void weave_memory(Builder& b, std::int32_t a, std::int32_t c, int words, int width,
+                  std::int32_t net_id, const std::vector<std::uint8_t>& content, int* bit_index) {
+  const std::int32_t ram = db_malloc_record(DBRT_RAM, static_cast<std::uint32_t>(sizeof(db_ram) + 4 * (width + 1)));
+  rec<db_ram>(ram)->n.net_id = net_id;
+  rec<db_ram>(ram)->num_words = words;
+  rec<db_ram>(ram)->data_width = width;
+  rec<db_ram>(ram)->address_width = 4;
+  rec<db_ram>(ram)->slices_per_bit = 1;
+  rec<db_ram>(ram)->count = width + 1;
+  if (!content.empty()) {
+    const std::int32_t bytes =
+        db_malloc_record(DBRT_RAM_CONTENT, static_cast<std::uint32_t>(sizeof(db_symbols) + content.size()));
+    rec<db_symbols>(bytes)->length = static_cast<std::int32_t>(content.size());
+    std::memcpy(db_tail<std::uint8_t>(rec<db_symbols>(bytes)), content.data(), content.size());
+    rec<db_ram>(ram)->initial_content = bytes;
+    rec<db_ram>(ram)->ram_bits |= 0x4;
+  }
+  for (int bit = 0; bit < width; ++bit) {
+    const std::int32_t slice = db_malloc_record(DBRT_RAM_SLICE, sizeof(db_ram_slice));
+    rec<db_ram_slice>(slice)->parent = ram;
+    rec<db_ram_slice>(slice)->first_address = 0;
+    rec<db_ram_slice>(slice)->last_address = words - 1;
+    rec<db_ram_slice>(slice)->address_width = 4;
+    rec<db_ram_slice>(slice)->bit_number = bit;
+    db_tail<std::int32_t>(rec<db_ram>(ram))[bit] = slice;
+    const std::int32_t eab = db_malloc_record(DBRT_RDF_RAM, sizeof(db_rdf_ram));
+    rec<db_rdf_ram>(eab)->ram_slice_id = slice;
+    const std::int32_t data = b.signal(a);
+    rec<db_rdf_ram>(eab)->source_eqs[0] = data;
+    rec<db_rdf_ram>(eab)->source_eqs[3] = b.signal(c);
+    rec<db_rdf_ram>(eab)->source_eqs[4] = b.signal(DB_VCC_ID);
+    for (int k = 0; k < 4; ++k) rec<db_rdf_ram>(eab)->source_eqs[6 + k] = b.signal(a);
+    const std::int32_t cell = lut_cell(b, "mem" + std::to_string(net_id) + "_" + std::to_string(bit), RDFMC | 0x8000u, {});
+    rec<db_rdf>(cell)->ram_rdf = eab;
+    element(b, 3, 0, -1, (*bit_index)++, {}, cell);
+  }
+}
+
+// Four memories of block row 0 on WV1064, one of each contents kind: none,
+// all zeros, all ones, and mixed (a two-bit memory).
+void weave_memories(Builder& b, std::int32_t a, std::int32_t c) {
+  int bit = 0;
+  weave_memory(b, a, c, 16, 1, 101, {}, &bit);
+  weave_memory(b, a, c, 16, 1, 102, std::vector<std::uint8_t>(16, 0x00), &bit);
+  weave_memory(b, a, c, 16, 1, 103, std::vector<std::uint8_t>(16, 0x01), &bit);
+  std::vector<std::uint8_t> mixed(16);
+  for (int w = 0; w < 16; ++w) mixed[static_cast<std::size_t>(w)] = static_cast<std::uint8_t>(w % 4);
+  weave_memory(b, a, c, 16, 2, 104, mixed, &bit);
+}
+
 // The design placed on a Loom, Basalt or Weave part: x (a XNOR c) in LAB 0 and
 // the register q (x, global clock) in LAB 1 of row 0; a and c enter at
 // row-0 pins, y (q) and z (not x) leave at row-0 pins; every connection
@@ -277,16 +331,21 @@ void row_column_placed(const std::string& part, int cells_per_lab) {
   rec<db_rdf>(z)->pin = pins.at(3);
   const std::int32_t pia_x = element(b, 4, 0, 0, 0, {}), pia_q = element(b, 4, 0, 1, 0, {});
   const std::int32_t hio_y = element(b, 6, 0, -1, 2, {}, y), hio_z = element(b, 6, 0, -1, 3, {}, z);
-  const std::int32_t gh_a = element(b, 8, 0, -1, 0, {pia_x}), gh_c = element(b, 8, 0, -1, 1, {pia_x});
+  // On Weave the inputs' row lines also feed the row's memory input multiplexer.
+  const bool weave = part.rfind("WV", 0) == 0;
+  const std::int32_t ram_pia = weave ? element(b, 5, 0, -1, 0, {}) : 0;
+  const std::vector<std::int32_t> input_feeds = weave ? std::vector<std::int32_t>{pia_x, ram_pia} : std::vector<std::int32_t>{pia_x};
+  const std::int32_t gh_a = element(b, 8, 0, -1, 0, input_feeds), gh_c = element(b, 8, 0, -1, 1, input_feeds);
   const std::int32_t gh_x = element(b, 8, 0, -1, 2, {pia_q, hio_z}), gh_q = element(b, 8, 0, -1, 3, {hio_y});
   element(b, 6, 0, -1, 0, {gh_a}, a);
   element(b, 6, 0, -1, 1, {gh_c}, c);
-  if (part.rfind("WV", 0) == 0) {
+  if (weave) {
     // Weave: cells reach their row lines through their swap multiplexers,
     // and the global clock enters over its dedicated-clock row line.
     element(b, 1, 0, 0, 0, {element(b, 2, 0, 0, 0, {gh_x})}, x);
     element(b, 1, 0, 1, 0, {element(b, 2, 0, 1, 0, {gh_q})}, q);
     element(b, 19, -1, -1, 0, {element(b, 10, 0, -1, 0, {pia_q})}, clk);
+    weave_memories(b, a, c);
     return;
   }
   element(b, 1, 0, 0, 0, {gh_x}, x);

@@ -38,7 +38,7 @@ TEST_P(Flow, NetlistComputesTheFittedEquations) {
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
     const db_rdf* c = db_rec<db_rdf>(r);
     if (c->rdf_bits & RDFINP) inputs.push_back(r);
-    else if ((c->rdf_bits & RDFMC) && !(c->rdf_bits & RDFCOM)) registers.push_back(r);
+    else if ((c->rdf_bits & RDFMC) && !(c->rdf_bits & RDFCOM) && c->ram_rdf == 0) registers.push_back(r);
     if (c->rdf_bits & RDFOUT) outputs.push_back(r);
   }
   std::vector<std::int32_t> cut = inputs;

@@ -210,4 +210,43 @@ TEST_F(Ram, TwoOfFourSlicesGiveTwoSingleBitBlocks) {
   EXPECT_GT(slice.device, 0u);
 }
 
+// The placed Weave fit's four memories, written by the whole extractor and
+// read back from the netlist file: one block each, contents kinds 0 to 3.
+TEST_F(Ram, TheWeaveFitsMemoryTableReadsBack) {
+  qls_fit::standard_fit("weave_placed");
+  ASSERT_TRUE(extract()) << sn_test::sent_text();
+  ASSERT_EQ(result_, 1) << sn_test::sent_text();
+  sna_handle h = SNA_NO_HANDLE;
+  ASSERT_EQ(sna_load_snf(dir_.file("top.snf").c_str(), 0, 0, &h, nullptr), SNA_OK);
+  ASSERT_EQ(sna_begin_read(h), SNA_OK);
+  std::uint16_t count = 0;
+  ASSERT_EQ(sna_get_ram_count(h, &count), SNA_OK);
+  ASSERT_EQ(count, 4);
+  const struct {
+    const char* name;
+    std::uint16_t width;
+    int contents;
+  } want[] = {{":101", 1, SNF_RAM_NO_VALUES}, {":102", 1, SNF_RAM_ALL_ZEROS}, {":103", 1, SNF_RAM_ALL_ONES}, {":104", 2, 3}};
+  for (const auto& memory : want) {
+    std::uint16_t k = 0;
+    ASSERT_EQ(sna_get_ram_index(h, memory.name, &k), SNA_OK) << memory.name;
+    char name[256];
+    std::uint32_t depth = 0;
+    std::uint16_t width = 0;
+    ASSERT_EQ(sna_get_ram_info(h, k, name, &depth, &width), SNA_OK);
+    EXPECT_EQ(depth, 16u);
+    EXPECT_EQ(width, memory.width);
+    int contents = -1;
+    std::vector<std::int16_t> levels(16);
+    ASSERT_EQ(sna_get_slice_contents(h, k, 0, width - 1u, &contents, levels.data()), SNA_OK);
+    EXPECT_EQ(contents, memory.contents) << name;
+    if (memory.contents == 3) {
+      // Bit 1 of word w is bit 1 of w mod 4.
+      for (int w = 0; w < 16; ++w) EXPECT_EQ(levels[static_cast<std::size_t>(w)], (w % 4) >> 1) << w;
+    }
+  }
+  sna_end_read(h);
+  sna_unload_snf(h);
+}
+
 }  // namespace

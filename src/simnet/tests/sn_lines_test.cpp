@@ -159,4 +159,47 @@ TEST_F(Lines, Picture) {
   EXPECT_EQ(text.str(), want);
 }
 
+// A second cell of LAB 3 reading the source: by its clock it adds no load
+// (a control source counts once per LAB), by its data input it adds one
+// (a data source counts once per cell).
+TEST_F(Lines, ControlSourcesCountOncePerLabDataSourcesPerCell) {
+  for (const bool data : {false, true}) {
+    SCOPED_TRACE(data ? "data" : "clock");
+    const std::int32_t second = cell(*b_, 26, data ? src_ : 0);
+    db_rec<db_rdf>(second)->mux = db_rec<db_rdf>(dst_)->mux;
+    db_rec<db_rdf>(second)->input_eqs[2] = b_->signal(src_);
+    db_rec<db_rdf>(dst_)->input_eqs[2] = b_->signal(src_);
+    ASSERT_TRUE(pass()) << sn_test::sent_text();
+    const sn_load_distribution* r = sn_load_distribution_of(gh_, 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->loads[5], data ? 2 : 1);
+    sn_end();
+    db_rec<db_rdf>(second)->mc = 0;
+    db_rec<db_rdf>(second)->input_eqs[0] = db_rec<db_rdf>(second)->input_eqs[2] = 0;
+  }
+}
+
+// A connection with the global flag ends on the fast row line it reaches;
+// without the flag the search goes on to the LAB input, recording the line
+// as an ordinary one.
+TEST_F(Lines, TheGlobalFlagStopsAtAFastRowLine) {
+  const std::int32_t clk = b_->input("clk", 1);
+  const std::int32_t fast = at(b_->mux(SN_MT_FINPGH, {pia_}), 0, -1);
+  at(b_->mux(SN_MT_FINP, {fast}, clk), -1, -1);
+  db_rec<db_rdf>(dst_)->input_eqs[2] = b_->signal(clk);
+  db_rec<db_rdf>(dst_)->rdf_bits |= RDFSYN;
+  ASSERT_TRUE(pass()) << sn_test::sent_text();
+  const sn_load_distribution* r = sn_load_distribution_of(fast, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->global_only, 1);
+  EXPECT_EQ(r->loads[5], 1);
+  sn_end();
+  db_rec<db_rdf>(dst_)->rdf_bits &= ~RDFSYN;
+  ASSERT_TRUE(pass()) << sn_test::sent_text();
+  r = sn_load_distribution_of(fast, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->global_only, 0);
+  EXPECT_EQ(r->loads[5], 1);
+}
+
 }  // namespace

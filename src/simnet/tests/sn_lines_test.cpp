@@ -185,7 +185,7 @@ TEST_F(Lines, ControlSourcesCountOncePerLabDataSourcesPerCell) {
 TEST_F(Lines, TheGlobalFlagStopsAtAFastRowLine) {
   const std::int32_t clk = b_->input("clk", 1);
   const std::int32_t fast = at(b_->mux(SN_MT_FINPGH, {pia_}), 0, -1);
-  at(b_->mux(SN_MT_FINP, {fast}, clk), -1, -1);
+  const std::int32_t finp = at(b_->mux(SN_MT_FINP, {fast}, clk), -1, -1);
   db_rec<db_rdf>(dst_)->input_eqs[2] = b_->signal(clk);
   db_rec<db_rdf>(dst_)->rdf_bits |= RDFSYN;
   ASSERT_TRUE(pass()) << sn_test::sent_text();
@@ -193,6 +193,16 @@ TEST_F(Lines, TheGlobalFlagStopsAtAFastRowLine) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->global_only, 1);
   EXPECT_EQ(r->loads[5], 1);
+  // Global loads only: the fast-line model, the one-load weight from the
+  // right bus position (size - 3 = 6) to position 5.
+  sn_route_context c;
+  c.source = sn_resource_index(clk);
+  c.destination = sn_resource_index(dst_);
+  c.element = fast;
+  c.previous_element = pia_;
+  c.parent = finp;
+  const float s = table(sn_ll_tlab_numerator_table, 3, 1) / (1.0f * 1.0f + 1.0f);
+  EXPECT_EQ(sn_ll_fast_line(&c), sn_ll_final_delay(0, 3, s, table(sn_ll_coefficient_table, 3, 1)));
   sn_end();
   db_rec<db_rdf>(dst_)->rdf_bits &= ~RDFSYN;
   ASSERT_TRUE(pass()) << sn_test::sent_text();
@@ -200,6 +210,15 @@ TEST_F(Lines, TheGlobalFlagStopsAtAFastRowLine) {
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->global_only, 0);
   EXPECT_EQ(r->loads[5], 1);
+  // One ordinary load: the row-line model, driven from the right bus position.
+  sn_route_context c2;
+  c2.source = sn_resource_index(clk);
+  c2.destination = sn_resource_index(dst_);
+  c2.element = fast;
+  c2.previous_element = pia_;
+  c2.parent = finp;
+  EXPECT_EQ(sn_ll_fast_line(&c2), sn_ll_gh_or_hh(&c2));
+  EXPECT_EQ(sn_test::count_sent(SN_I_TEXT), 0) << sn_test::sent_text();
 }
 
 }  // namespace

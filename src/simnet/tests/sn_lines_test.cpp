@@ -221,4 +221,30 @@ TEST_F(Lines, TheGlobalFlagStopsAtAFastRowLine) {
   EXPECT_EQ(sn_test::count_sent(SN_I_TEXT), 0) << sn_test::sent_text();
 }
 
+// A right half-row line from column 2 into column 3: positions count from
+// the middle, and a half line adds no distance for the middle.
+TEST_F(Lines, HalfRowLineHasNoMiddleTerm) {
+  const std::int32_t near = cell(*b_, 17, 0);  // LAB 2: row 0, column 2
+  db_rec<db_rdf>(dst_)->input_eqs[1] = b_->signal(near);
+  const std::int32_t pia = at(b_->mux(SN_MT_PIA, {}), 0, 3);
+  const std::int32_t hhr = at(b_->mux(SN_MT_HHR, {pia}), 0, -1);
+  const std::int32_t swap = at(b_->mux(SN_MT_MCSWAP, {hhr}), 0, 2);
+  at(b_->mux(SN_MT_MCELL, {swap}, near), 0, 2);
+  ASSERT_TRUE(pass()) << sn_test::sent_text();
+  const sn_load_distribution* r = sn_load_distribution_of(hhr, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->size, 4 / 2 + 5);
+  EXPECT_EQ(r->fanin_position, 2);
+  EXPECT_EQ(r->loads[3], 1);
+  sn_route_context c;
+  c.source = sn_resource_index(near);
+  c.destination = sn_resource_index(dst_);
+  c.element = hhr;
+  c.previous_element = pia;
+  c.parent = swap;
+  const float s = table(sn_ll_tlab_numerator_table, 0, 1) / (1.0f * 1.0f + 1.0f);
+  EXPECT_EQ(sn_ll_gh_or_hh(&c), sn_ll_final_delay(0, 0, s, table(sn_ll_coefficient_table, 0, 1)));
+  EXPECT_EQ(sn_test::count_sent(SN_I_TEXT), 0) << sn_test::sent_text();
+}
+
 }  // namespace

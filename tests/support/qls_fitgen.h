@@ -87,6 +87,9 @@ class Builder {
 // fitter receives them: a registered and a combinational path;
 // "loom_clocks" and "weave_clocks" add three I/O-cell registers clocked by
 // three logic cells, one more than the parts' peripheral clock lines.
+// "loom_placed", "basalt_placed" and "weave_placed" are the "loom" design
+// placed on LM0896J84, BS1064J44 and WV1064Q100 with its row-line routing
+// elements.
 void standard_fit(const std::string& kind);
 
 // A synthesized design of a row/column part not yet placed, as the fitter

@@ -223,6 +223,7 @@ void agp_set_single_net_flags(agp_cell* source) {
   bool any_a = false, any_b = false, locked_a = false, locked_b = false, external = false;
   for (int i = 0; i < source->fanout.count; ++i) {
     agp_cell* f = source->fanout.cells[i];
+    if (f == source) continue;  // a cell feeding itself is counted once, as the source
     if (f->clique != nullptr) {
       if (agp_clique_is_marked(f->clique)) continue;
       agp_clique_mark(f->clique);
@@ -260,7 +261,8 @@ void agp_set_gain_vector(agp_cell* cell) {
   const int from = (cell->flags & AGP_FREE_A) ? 0 : 1, to = 1 - from;
   if (cell->clique == nullptr) {
     add_net_terms(cell, cell, from, to);
-    for (int i = 0; i < cell->fanin.count; ++i) add_net_terms(cell, cell->fanin.cells[i], from, to);
+    for (int i = 0; i < cell->fanin.count; ++i)
+      if (cell->fanin.cells[i] != cell) add_net_terms(cell, cell->fanin.cells[i], from, to);
   } else {
     const agp_clique* q = cell->clique;
     for (int i = 0; i < q->members.count; ++i) add_net_terms(cell, q->members.cells[i], from, to);
@@ -281,7 +283,7 @@ void agp_set_gain_vector_weights(agp_cell* cell, const agp_edge_list* list) {
   for (int i = 0; i < list->count; ++i) {
     const int w = list->weights[i];
     const agp_cell* x = list->cells[i];
-    if (w == 0 || !(x->flags & AGP_STATE_BITS)) continue;
+    if (w == 0 || x == cell || !(x->flags & AGP_STATE_BITS)) continue;
     cell->gain[1] += on_side_a(x) == cell_a ? -w : w;
   }
 }

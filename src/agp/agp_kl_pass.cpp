@@ -300,6 +300,7 @@ long long agp_move_cell(agp_cell* cell, agp_partition* p, int from, int to) {
     }
   } else {
     for (int i = 0; i < cell->fanin.count; ++i) {
+      if (cell->fanin.cells[i] == cell) continue;  // its own net follows
       agp_charge(1);
       agp_net_update(cell->fanin.cells[i], cell, from, to, p);
     }
@@ -371,7 +372,7 @@ void agp_net_gain_update(agp_cell* net, agp_cell* moved, agp_partition* p, int o
   const long long w = agp_net_price(net);
   for (int i = 0; i < net->fanout.count; ++i) {
     agp_cell* f = net->fanout.cells[i];
-    if (is_free(f) && !same_clique(f, moved)) agp_update_net_member(p, f, w, old_a, new_a, old_b, new_b);
+    if (f != net && is_free(f) && !same_clique(f, moved)) agp_update_net_member(p, f, w, old_a, new_a, old_b, new_b);
   }
   if (is_free(net) && !same_clique(net, moved)) agp_update_net_member(p, net, w, old_a, new_a, old_b, new_b);
 }
@@ -423,7 +424,7 @@ void agp_weight_gain_update(agp_partition* p, agp_cell* cell, const agp_edge_lis
   for (int i = 0; i < list->count; ++i) {
     const int e = list->weights[i];
     agp_cell* x = list->cells[i];
-    if (e == 0 || !(x->flags & AGP_STATE_BITS)) continue;
+    if (e == 0 || x == cell || !(x->flags & AGP_STATE_BITS)) continue;
     const bool same_side = side_of(x) == cell_side;
     if (cell_free) agp_add_first_order_gain(p, cell, same_side ? -e : e, 0);
     if (side_changed && is_free(x)) agp_add_first_order_gain(p, x, same_side ? -2LL * e : 2LL * e, 1);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 #include <set>
 
 #include "agp/agp_internal.h"
@@ -32,7 +33,9 @@ net_count count_net(const agp_cell* s) {
     if (st >= 0) state[st] += 1;
   };
   add(s);
-  for (int i = 0; i < s->fanout.count; ++i) add(s->fanout.cells[i]);
+  // The net is a set: a source that feeds itself is one member of it.
+  for (int i = 0; i < s->fanout.count; ++i)
+    if (s->fanout.cells[i] != s) add(s->fanout.cells[i]);
   net_count n;
   n.side[0] = state[1] > 0 ? kLocked : state[0];
   n.side[1] = state[3] > 0 ? kLocked : state[2];
@@ -74,11 +77,12 @@ std::vector<long long> recount_gain(const agp_cell* c) {
   };
   auto weights = [&](const agp_edge_list& list) {
     for (int i = 0; i < list.count; ++i)
-      if (list.weights[i] != 0 && in_pair(list.cells[i])) g[1] += side_of(list.cells[i]) == from ? -list.weights[i] : list.weights[i];
+      if (list.weights[i] != 0 && list.cells[i] != c && in_pair(list.cells[i])) g[1] += side_of(list.cells[i]) == from ? -list.weights[i] : list.weights[i];
   };
   if (c->clique == nullptr) {
     net_terms(c);
-    for (int i = 0; i < c->fanin.count; ++i) net_terms(c->fanin.cells[i]);
+    for (int i = 0; i < c->fanin.count; ++i)
+      if (c->fanin.cells[i] != c) net_terms(c->fanin.cells[i]);
     weights(c->fanout);
     weights(c->fanin);
   } else {
@@ -116,8 +120,12 @@ void expect_state_matches(const agp_instance* inst, const agp_partition* p, int 
 
 std::string messages;
 
-agp_problem pair_problem(unsigned seed) {
+// A pair problem; with feedback, every third logic cell also feeds itself
+// (a counter bit), half of these edges weighted.
+agp_problem pair_problem(unsigned seed, bool feedback) {
   agp_problem p = agp_problem_labs(3, 12, seed);
+  for (std::size_t id = 1; feedback && id < p.cells.size(); id += 3)
+    if (!(p.cells[id].flags & AGP_INPUT_PIN)) p.cells[id].fanin.emplace_back(static_cast<int>(id), id % 2 ? 4 : 0);
   p.name = "Rows of Chip";
   p.use_positions = 0;
   for (std::size_t id = 1; id < p.cells.size(); ++id) {
@@ -129,12 +137,13 @@ agp_problem pair_problem(unsigned seed) {
   return p;
 }
 
-class AgpPairMoves : public ::testing::TestWithParam<unsigned> {};
+class AgpPairMoves : public ::testing::TestWithParam<std::tuple<unsigned, bool>> {};
 
 TEST_P(AgpPairMoves, IncrementalStateEqualsARecountAfterEveryMoveAndUndo) {
   agp_problem_prepare_process();
   agp_built_problem b;
-  agp_problem_build(pair_problem(GetParam()), b);
+  const unsigned seed = std::get<0>(GetParam());
+  agp_problem_build(pair_problem(seed, std::get<1>(GetParam())), b);
   agp_instance* inst = b.instance;
   messages.clear();
   agp_set_report_observer([](msg_id id, const char* text) {
@@ -146,7 +155,7 @@ TEST_P(AgpPairMoves, IncrementalStateEqualsARecountAfterEveryMoveAndUndo) {
   agp_set_handle(inst);
   agp_partition p{};
   agp_partition_new(&p);
-  std::mt19937 rng(GetParam());
+  std::mt19937 rng(seed);
   for (int pair = 0; pair < 3; ++pair) {
     agp_chip* a = inst->chips[1 + pair % 3];
     agp_chip* bb = inst->chips[1 + (pair + 1) % 3];
@@ -182,7 +191,7 @@ TEST_P(AgpPairMoves, IncrementalStateEqualsARecountAfterEveryMoveAndUndo) {
   EXPECT_EQ(messages, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, AgpPairMoves, ::testing::Values(1u, 2u, 3u, 4u));
+INSTANTIATE_TEST_SUITE_P(Seeds, AgpPairMoves, ::testing::Combine(::testing::Values(1u, 2u, 3u, 4u), ::testing::Bool()));
 
 // --- Net cases of a loaded pair ------------------------------------------------------------
 
@@ -284,6 +293,59 @@ cell 4 chip 3 fanin 3
   EXPECT_FALSE(far->flags & (AGP_NET_CUT | AGP_NET_LOCKED_CUT));
   EXPECT_EQ(agp_weight_count(b.instance->chips[1], b.instance->chips[3]), 0);
   agp_partition_free(&p);
+}
+
+TEST(AgpNets, ACellFeedingItselfIsOneMemberOfItsOwnNet) {
+  // 1 feeds itself and 2 (both on A); 3 on B feeds itself through a
+  // weighted edge and feeds 1.
+  loaded t(R"(problem "x" chips 2 cells 3 cliques 0 max_chip_cells 4
+limits 1-2 slot 1 hard_mcells 4 mcells 4
+cell 1 chip 1 fanin 1,3
+cell 2 chip 1 fanin 1
+cell 3 chip 2 fanin 3:5
+)");
+  const long long cost2 = agp_net_cost2;
+  EXPECT_EQ(t.cell(1)->net.side_count[0], 2);
+  EXPECT_EQ(t.cell(1)->net.state_count[AGP_STATE_FREE_A], 2);
+  EXPECT_EQ(t.cell(3)->net.side_count[1], 1);
+  // Only net 3 is cut; the self edge of 3 is never cut.
+  EXPECT_EQ(t.p.cost, cost2);
+  // Moving 1 cuts its net and uncuts net 3; moving 3 uncuts net 3 alone.
+  EXPECT_EQ(t.cell(1)->gain[1], 0);
+  EXPECT_EQ(t.cell(3)->gain[1], cost2);
+  agp_move_cell(t.cell(3), &t.p, AGP_STATE_FREE_B, AGP_STATE_LOCKED_A);
+  EXPECT_EQ(t.p.cost, 0);
+  expect_state_matches(t.b.instance, &t.p, 0);
+  agp_move_cell(t.cell(1), &t.p, AGP_STATE_FREE_A, AGP_STATE_LOCKED_B);
+  EXPECT_EQ(t.p.cost, 2 * cost2);
+  expect_state_matches(t.b.instance, &t.p, 1);
+  agp_move_cell(t.cell(1), &t.p, AGP_STATE_LOCKED_B, AGP_STATE_FREE_A);
+  agp_move_cell(t.cell(3), &t.p, AGP_STATE_LOCKED_A, AGP_STATE_FREE_B);
+  EXPECT_EQ(t.p.cost, cost2);
+  expect_state_matches(t.b.instance, &t.p, 2);
+}
+
+// A six-bit counter over two chips of four: every bit feeds itself and the
+// bits above it.  Its passes must end at their best cost, without an
+// internal error, and leave a legal partition.
+TEST(AgpPass, ACounterWhoseBitsFeedThemselvesPartitionsCleanly) {
+  agp_problem_prepare_process();
+  agp_problem prob;
+  std::string error;
+  ASSERT_TRUE(agp_problem_parse(R"(problem "Rows of Chip" chips 2 cells 7 cliques 0 max_chip_cells 4
+limits 1-2 slot 1 hard_mcells 4 mcells 4 inputs 8
+cell 1 name enable flags input_pin
+cell 2 name count0 chip 1 mcells 1 fanin 1,2
+cell 3 name count1 chip 2 mcells 1 fanin 1,2,3
+cell 4 name count2 chip 1 mcells 1 fanin 1,2,3,4
+cell 5 name count3 chip 2 mcells 1 fanin 1,2,3,4,5
+cell 6 name count4 chip 1 mcells 1 fanin 1,2,3,4,5,6
+cell 7 name count5 chip 2 mcells 1 fanin 1,2,3,4,5,6,7
+)", prob, error)) << error;
+  const agp_run_result run = agp_problem_run(prob);
+  EXPECT_EQ(run.result, 1) << run.log;
+  EXPECT_EQ(run.log.find("I 68"), std::string::npos) << run.log;
+  for (int id = 2; id <= 7; ++id) { EXPECT_GE(run.chip_of[static_cast<std::size_t>(id)], 1) << id; }
 }
 
 // --- Heaps ---------------------------------------------------------------------------------

@@ -134,6 +134,9 @@ class Env : public ls_test::Run {
     messages().clear();
     fit_set_report_observer(observe);
     fit_print_flag = 2;
+    // The fitting settings are a global that a strategy leaves at its last
+    // try-harder row: each test starts from the defaults, as in a fresh run.
+    fit_settings_value = fit_settings{};
     part_ = db_malloc_record(DBRT_PART, sizeof(db_part));
     std::snprintf(db_rec<db_part>(part_)->part_name, 33, "TEST");
     std::snprintf(db_rec<db_part>(part_)->pof, 257, "top");

@@ -18,7 +18,8 @@ namespace {
 
 using mux_test::Env;
 
-const char* const kParts[] = {"BS1064J44", "LM0896J84", "LM1048J44", "WV1064Q100", "SL2064J68", "SL2128J84"};
+const char* const kParts[] = {"BS1064J44", "LM0896J84",  "LM1048J44", "LM1536Q208",
+                              "WV1064Q100", "WV4000Q100", "SL2064J68", "SL2128J84"};
 
 class MuxParts : public Env {
  protected:

@@ -87,13 +87,12 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
       "",
       progress(1, 0),
       missing,
+      // With SL2128J84 left to try after SL2064J68, the last attempt ends at
+      // the missing router too, and the stage reports no cell by cell.
+      progress(2, 100),
+      "Info: Chip 'counter' did not fit into the automatically chosen part SL2064J68",
+      "Project compilation was unsuccessful: 1 errors, 0 warnings",
   };
-  for (const char* node : {"clk", "clrn", "ena", "q0", "q1", "q2", "q3"})
-    expected.push_back(std::string("Error: '") + node + "' could not be placed");
-  expected.insert(expected.end(), {"Info: The design cannot fit into its part; no other attempt can help",
-                                   "Error: The design cannot be partitioned", progress(2, 100),
-                                   "Info: Chip 'counter' did not fit into the automatically chosen part SL2064J68",
-                                   "Project compilation was unsuccessful: 9 errors, 0 warnings"});
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
   EXPECT_TRUE(qls_test::file_exists(dir.file("counter.cnf")));
   // The messages are kept in the project's message text file as well.
@@ -138,13 +137,9 @@ TEST(CompileProgram, TheWindowsProjectPrintsItsProgressInBatchMode) {
                   {"", "**** Partitioner  ****", "", progress(1, 0),
                    "Info: The compiler chooses a SLATE part for chip 'chip'", progress(2, 100), "",
                    "**** Fitter  ****", "", progress(1, 0),
-                   "Error: Fitter: the interconnect router (mux_entry) is not available in this build"});
-  for (const char* node : {"a", "b", "s", "y", "z"})
-    expected.push_back(std::string("Error: '") + node + "' could not be placed");
-  expected.insert(expected.end(), {"Info: The design cannot fit into its part; no other attempt can help",
-                                   "Error: The design cannot be partitioned", progress(2, 100),
-                                   "Info: Chip 'chip' did not fit into the automatically chosen part SL2064J68",
-                                   "Project compilation was unsuccessful: 7 errors, 0 warnings"});
+                   "Error: Fitter: the interconnect router (mux_entry) is not available in this build",
+                   progress(2, 100), "Info: Chip 'chip' did not fit into the automatically chosen part SL2064J68",
+                   "Project compilation was unsuccessful: 1 errors, 0 warnings"});
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
   // Every level was extracted: the top's netlist and one for each design below it.
   EXPECT_TRUE(qls_test::file_exists(dir.file("chip.cnf")));

@@ -769,4 +769,69 @@ TEST(CompileProgram, AChipThatCannotBePlacedKeepsThePinsOfItsPinCells) {
   EXPECT_GT(pinned, 0);
 }
 
+// Register packing on a Basalt part: two registers fed by pins, whose
+// outputs stay in the chip, and the two combinational cells they feed,
+// whose outputs leave it.  With AUTO_REGISTER_PACKING on, each register
+// shares a logic cell with a combinational cell: the report counts two
+// logic cells fewer and two packed registers, and the database as the
+// partitioner leaves stage 4 (MPP01.ddd, asked for by mpp_dump_debug) has
+// each pair name the other in its packed dual, the register the local
+// member.  The compile then stops at the row/column placement engine.
+TEST(CompileProgram, BasaltRegisterPackingSavesALogicCellPerPair) {
+  const char* design =
+      "SUBDESIGN top\n(\n  clk, a, b, c, d : INPUT;\n  y, z : OUTPUT;\n)\nVARIABLE\n  q[3..0] : DFF;\n"
+      "  r1, r2 : DFF;\nBEGIN\n  q[].clk = clk;\n  q[] = q[] + 1;\n  r1.clk = clk;\n  r2.clk = clk;\n"
+      "  r1.d = a;\n  r2.d = b;\n  y = q0 & q1 & q2 & q3 & r1;\n  z = r2 # (c & d);\nEND;\n";
+  struct Run {
+    int cells = 0, packed = 0;
+    std::map<long, long> duals;  // record -> its packed dual
+    std::map<long, long> bits, local;
+  };
+  auto compile = [&](const char* packing) {
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"), design);
+    qls_test::write_file(dir.file("top.acf"),
+                         std::string("CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n\n"
+                                     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = BASALT;\n"
+                                     "\tAUTO_REGISTER_PACKING = ") +
+                             packing + ";\nEND;\n");
+    qls_test::write_file(dir.file("quellis.ini"), "[system]\nmpp_dump_debug=1\n");
+    const Outcome r = quellis(dir, "-c top");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("Error: Fitter: the row/column placement engine (placement) is not available in this build"),
+              std::string::npos)
+        << r.out;
+    Run run;
+    const std::string report = qls_test::read_file(dir.file("top.rpt"));
+    for (const auto& [key, value] : {std::pair{"Total logic cells required:", &run.cells},
+                                     std::pair{"Total packed registers required:", &run.packed}}) {
+      const std::size_t at = report.find(key);
+      EXPECT_NE(at, std::string::npos) << key;
+      if (at != std::string::npos) *value = std::stoi(report.substr(at + std::string(key).size()));
+    }
+    for (const auto& [id, line] : dump_records(qls_test::read_file(dir.file("MPP01.ddd")))) {
+      if (line.find(": RDF ") == std::string::npos) continue;
+      run.bits[id] = field(line, "rdf_bits")[0];
+      run.local[id] = field(line, "packed_local")[0];
+      if (const long dual = field(line, "dual")[0]; dual != 0) run.duals[id] = dual;
+    }
+    return run;
+  };
+  const Run off = compile("OFF"), on = compile("ON");
+  EXPECT_EQ(off.cells, 8);
+  EXPECT_EQ(off.packed, 0);
+  EXPECT_TRUE(off.duals.empty());
+  EXPECT_EQ(on.cells, off.cells - 2);
+  EXPECT_EQ(on.packed, 2);
+  ASSERT_EQ(on.duals.size(), 4u);
+  for (const auto& [id, dual] : on.duals) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(on.duals.count(dual), 1u);
+    EXPECT_EQ(on.duals.at(dual), id);
+    const bool reg = (on.bits.at(id) & 0x300) != 0;
+    EXPECT_NE(reg, (on.bits.at(dual) & 0x300) != 0) << "a register and a combinational cell";
+    EXPECT_EQ(on.local.at(id), reg ? 1 : 0) << "the register is the local member";
+  }
+}
+
 }  // namespace

@@ -581,6 +581,12 @@ std::map<int, std::string> dump_records(const std::string& text) {
   return records;
 }
 
+// A dump line's rdf_bits (eight hexadecimal digits).
+unsigned long rdf_bits_of(const std::string& line) {
+  const std::size_t at = line.find(" rdf_bits ");
+  return at == std::string::npos ? 0 : std::stoul(line.substr(at + 10, 8), nullptr, 16);
+}
+
 // The numbers after a field name of a dump line.
 std::vector<long> field(const std::string& line, const std::string& name, int count = 1) {
   std::vector<long> values;
@@ -811,7 +817,7 @@ TEST(CompileProgram, BasaltRegisterPackingSavesALogicCellPerPair) {
     }
     for (const auto& [id, line] : dump_records(qls_test::read_file(dir.file("MPP01.ddd")))) {
       if (line.find(": RDF ") == std::string::npos) continue;
-      run.bits[id] = field(line, "rdf_bits")[0];
+      run.bits[id] = static_cast<long>(rdf_bits_of(line));
       run.local[id] = field(line, "packed_local")[0];
       if (const long dual = field(line, "dual")[0]; dual != 0) run.duals[id] = dual;
     }
@@ -832,6 +838,50 @@ TEST(CompileProgram, BasaltRegisterPackingSavesALogicCellPerPair) {
     EXPECT_NE(reg, (on.bits.at(dual) & 0x300) != 0) << "a register and a combinational cell";
     EXPECT_EQ(on.local.at(id), reg ? 1 : 0) << "the register is the local member";
   }
+}
+
+// I/O-cell registers on a Basalt part take their clock as one signal: two
+// registers the user puts in I/O cells, clocked by the same a & b, share
+// the one logic cell the partitioner inserts for it (named after the
+// first), while a third register keeps its clock pin.  Read from the
+// database as the partitioner's preprocessing leaves it (MPP00.ddd).
+TEST(CompileProgram, BasaltIoCellRegistersWithOneComplexClockShareOneInsertedCell) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"),
+                       "SUBDESIGN top\n(\n  clk, a, b, d1, d2, d3 : INPUT;\n  y1, y2, y3 : OUTPUT;\n)\n"
+                       "VARIABLE\n  r1, r2, r3 : DFF;\nBEGIN\n  r1.clk = a & b;\n  r2.clk = a & b;\n  r3.clk = clk;\n"
+                       "  r1.d = d1;\n  r2.d = d2;\n  r3.d = d3;\n  y1 = r1;\n  y2 = r2;\n  y3 = r3;\nEND;\n");
+  qls_test::write_file(dir.file("top.acf"),
+                       "CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n\nLOGIC_OPTIONS\nBEGIN\n"
+                       "\t|r1 : IO_CELL_REGISTER = ON;\n\t|r2 : IO_CELL_REGISTER = ON;\n\t|r3 : IO_CELL_REGISTER = ON;\nEND;\n\n"
+                       "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = BASALT;\nEND;\n");
+  qls_test::write_file(dir.file("quellis.ini"), "[system]\nmpp_dump_debug=1\n");
+  const Outcome r = quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::map<int, std::string> records = dump_records(qls_test::read_file(dir.file("MPP00.ddd")));
+  auto at = [&](long id) { return records.count(static_cast<int>(id)) ? records.at(static_cast<int>(id)) : std::string(); };
+  // The single factor of a one-term equation, 0 for anything else.
+  auto single = [&](long eq) -> long {
+    const std::string line = at(eq);
+    if (line.find(": DB_EQUATION ") == std::string::npos || field(line, "cnt")[0] != 2) return 0;
+    const std::string term = at(field(line, "pterms")[0]);
+    return term.find(": PTERM ") != std::string::npos && field(term, "count")[0] == 2 ? field(term, "factors")[0] : 0;
+  };
+  std::vector<long> clocks;  // the clock slot of each I/O-cell register, in record order
+  for (const auto& [id, line] : records)
+    if (line.find(": RDF ") != std::string::npos && (rdf_bits_of(line) & 0x80000200UL) == 0x80000200UL)
+      clocks.push_back(field(line, "input_eqs", 3)[2]);
+  ASSERT_EQ(clocks.size(), 3u);
+  EXPECT_EQ(clocks[0], clocks[1]) << "r1 and r2 share one clock equation";
+  const long inserted = single(clocks[0]);
+  const std::string cell = at(inserted);
+  ASSERT_NE(cell.find(": RDF "), std::string::npos) << "the clock is one logic cell";
+  EXPECT_EQ(rdf_bits_of(cell), 0x1050UL) << "inserted by the partitioner";
+  const std::string logic = at(field(at(field(cell, "input_eqs")[0]), "pterms")[0]);
+  EXPECT_EQ(field(logic, "count")[0], 3) << "the cell computes a & b";
+  const std::string pin = at(single(clocks[2]));
+  EXPECT_NE(pin.find(": RDF "), std::string::npos) << "r3 keeps its clock pin";
+  EXPECT_NE(field(pin, "pin_id")[0], 0);
 }
 
 }  // namespace

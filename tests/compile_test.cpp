@@ -779,17 +779,18 @@ TEST(CompileProgram, AChipThatCannotBePlacedKeepsThePinsOfItsPinCells) {
 // outputs stay in the chip, and the two combinational cells they feed,
 // whose outputs leave it.  With AUTO_REGISTER_PACKING on, each register
 // shares a logic cell with a combinational cell: the report counts two
-// logic cells fewer and two packed registers, and the database as the
-// partitioner leaves stage 4 (MPP01.ddd, asked for by mpp_dump_debug) has
-// each pair name the other in its packed dual, the register the local
-// member.  The compile then stops at the row/column placement engine.
+// logic cells fewer (device summary 6 LCs against 8) and two packed
+// registers, and the database as the partitioner leaves stage 4
+// (MPP01.ddd, asked for by mpp_dump_debug) has each pair name the other in
+// its packed dual, the register the local member.  The compile then stops
+// at the row/column placement engine.
 TEST(CompileProgram, BasaltRegisterPackingSavesALogicCellPerPair) {
   const char* design =
       "SUBDESIGN top\n(\n  clk, a, b, c, d : INPUT;\n  y, z : OUTPUT;\n)\nVARIABLE\n  q[3..0] : DFF;\n"
       "  r1, r2 : DFF;\nBEGIN\n  q[].clk = clk;\n  q[] = q[] + 1;\n  r1.clk = clk;\n  r2.clk = clk;\n"
       "  r1.d = a;\n  r2.d = b;\n  y = q0 & q1 & q2 & q3 & r1;\n  z = r2 # (c & d);\nEND;\n";
   struct Run {
-    int cells = 0, packed = 0;
+    int cells = 0, packed = 0, summary_lcs = -1;
     std::map<long, long> duals;  // record -> its packed dual
     std::map<long, long> bits, local;
   };
@@ -815,6 +816,13 @@ TEST(CompileProgram, BasaltRegisterPackingSavesALogicCellPerPair) {
       EXPECT_NE(at, std::string::npos) << key;
       if (at != std::string::npos) *value = std::stoi(report.substr(at + std::string(key).size()));
     }
+    // The device summary's row of the chip: input, output and bidirectional
+    // pins, then LCs.
+    if (const std::size_t row = report.find("\ntop       BS1064J44"); row != std::string::npos) {
+      std::istringstream cols(report.substr(row + 21));
+      int inputs = 0, outputs = 0, bidir = 0;
+      cols >> inputs >> outputs >> bidir >> run.summary_lcs;
+    }
     for (const auto& [id, line] : dump_records(qls_test::read_file(dir.file("MPP01.ddd")))) {
       if (line.find(": RDF ") == std::string::npos) continue;
       run.bits[id] = static_cast<long>(rdf_bits_of(line));
@@ -827,6 +835,8 @@ TEST(CompileProgram, BasaltRegisterPackingSavesALogicCellPerPair) {
   EXPECT_EQ(off.cells, 8);
   EXPECT_EQ(off.packed, 0);
   EXPECT_TRUE(off.duals.empty());
+  EXPECT_EQ(off.summary_lcs, 8);
+  EXPECT_EQ(on.summary_lcs, 6);
   EXPECT_EQ(on.cells, off.cells - 2);
   EXPECT_EQ(on.packed, 2);
   ASSERT_EQ(on.duals.size(), 4u);

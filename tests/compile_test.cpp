@@ -87,13 +87,12 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
       "",
       progress(1, 0),
       missing,
+      // With SL2128J84 left to try after SL2064J68, the last attempt ends at
+      // the missing router too, and the stage reports no cell by cell.
+      progress(2, 100),
+      "Info: Chip 'counter' did not fit into the automatically chosen part SL2064J68",
+      "Project compilation was unsuccessful: 1 errors, 0 warnings",
   };
-  for (const char* node : {"clk", "clrn", "ena", "q0", "q1", "q2", "q3"})
-    expected.push_back(std::string("Error: '") + node + "' could not be placed");
-  expected.insert(expected.end(), {"Info: The design cannot fit into its part; no other attempt can help",
-                                   "Error: The design cannot be partitioned", progress(2, 100),
-                                   "Info: Chip 'counter' did not fit into the automatically chosen part SL2064J68",
-                                   "Project compilation was unsuccessful: 9 errors, 0 warnings"});
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
   EXPECT_TRUE(qls_test::file_exists(dir.file("counter.cnf")));
   // The messages are kept in the project's message text file as well.
@@ -138,13 +137,9 @@ TEST(CompileProgram, TheWindowsProjectPrintsItsProgressInBatchMode) {
                   {"", "**** Partitioner  ****", "", progress(1, 0),
                    "Info: The compiler chooses a SLATE part for chip 'chip'", progress(2, 100), "",
                    "**** Fitter  ****", "", progress(1, 0),
-                   "Error: Fitter: the interconnect router (mux_entry) is not available in this build"});
-  for (const char* node : {"a", "b", "s", "y", "z"})
-    expected.push_back(std::string("Error: '") + node + "' could not be placed");
-  expected.insert(expected.end(), {"Info: The design cannot fit into its part; no other attempt can help",
-                                   "Error: The design cannot be partitioned", progress(2, 100),
-                                   "Info: Chip 'chip' did not fit into the automatically chosen part SL2064J68",
-                                   "Project compilation was unsuccessful: 7 errors, 0 warnings"});
+                   "Error: Fitter: the interconnect router (mux_entry) is not available in this build",
+                   progress(2, 100), "Info: Chip 'chip' did not fit into the automatically chosen part SL2064J68",
+                   "Project compilation was unsuccessful: 1 errors, 0 warnings"});
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
   // Every level was extracted: the top's netlist and one for each design below it.
   EXPECT_TRUE(qls_test::file_exists(dir.file("chip.cnf")));
@@ -586,6 +581,12 @@ std::map<int, std::string> dump_records(const std::string& text) {
   return records;
 }
 
+// A dump line's rdf_bits (eight hexadecimal digits).
+unsigned long rdf_bits_of(const std::string& line) {
+  const std::size_t at = line.find(" rdf_bits ");
+  return at == std::string::npos ? 0 : std::stoul(line.substr(at + 10, 8), nullptr, 16);
+}
+
 // The numbers after a field name of a dump line.
 std::vector<long> field(const std::string& line, const std::string& name, int count = 1) {
   std::vector<long> values;
@@ -772,6 +773,125 @@ TEST(CompileProgram, AChipThatCannotBePlacedKeepsThePinsOfItsPinCells) {
     pinned += field(line, "pin")[0] > 0;
   }
   EXPECT_GT(pinned, 0);
+}
+
+// Register packing on a Basalt part: two registers fed by pins, whose
+// outputs stay in the chip, and the two combinational cells they feed,
+// whose outputs leave it.  With AUTO_REGISTER_PACKING on, each register
+// shares a logic cell with a combinational cell: the report counts two
+// logic cells fewer (device summary 6 LCs against 8) and two packed
+// registers, and the database as the partitioner leaves stage 4
+// (MPP01.ddd, asked for by mpp_dump_debug) has each pair name the other in
+// its packed dual, the register the local member.  The compile then stops
+// at the row/column placement engine.
+TEST(CompileProgram, BasaltRegisterPackingSavesALogicCellPerPair) {
+  const char* design =
+      "SUBDESIGN top\n(\n  clk, a, b, c, d : INPUT;\n  y, z : OUTPUT;\n)\nVARIABLE\n  q[3..0] : DFF;\n"
+      "  r1, r2 : DFF;\nBEGIN\n  q[].clk = clk;\n  q[] = q[] + 1;\n  r1.clk = clk;\n  r2.clk = clk;\n"
+      "  r1.d = a;\n  r2.d = b;\n  y = q0 & q1 & q2 & q3 & r1;\n  z = r2 # (c & d);\nEND;\n";
+  struct Run {
+    int cells = 0, packed = 0, summary_lcs = -1;
+    std::map<long, long> duals;  // record -> its packed dual
+    std::map<long, long> bits, local;
+  };
+  auto compile = [&](const char* packing) {
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("top.tdf"), design);
+    qls_test::write_file(dir.file("top.acf"),
+                         std::string("CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n\n"
+                                     "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = BASALT;\n"
+                                     "\tAUTO_REGISTER_PACKING = ") +
+                             packing + ";\nEND;\n");
+    qls_test::write_file(dir.file("quellis.ini"), "[system]\nmpp_dump_debug=1\n");
+    const Outcome r = quellis(dir, "-c top");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("Error: Fitter: the row/column placement engine (placement) is not available in this build"),
+              std::string::npos)
+        << r.out;
+    Run run;
+    const std::string report = qls_test::read_file(dir.file("top.rpt"));
+    for (const auto& [key, value] : {std::pair{"Total logic cells required:", &run.cells},
+                                     std::pair{"Total packed registers required:", &run.packed}}) {
+      const std::size_t at = report.find(key);
+      EXPECT_NE(at, std::string::npos) << key;
+      if (at != std::string::npos) *value = std::stoi(report.substr(at + std::string(key).size()));
+    }
+    // The device summary's row of the chip: input, output and bidirectional
+    // pins, then LCs.
+    if (const std::size_t row = report.find("\ntop       BS1064J44"); row != std::string::npos) {
+      std::istringstream cols(report.substr(row + 21));
+      int inputs = 0, outputs = 0, bidir = 0;
+      cols >> inputs >> outputs >> bidir >> run.summary_lcs;
+    }
+    for (const auto& [id, line] : dump_records(qls_test::read_file(dir.file("MPP01.ddd")))) {
+      if (line.find(": RDF ") == std::string::npos) continue;
+      run.bits[id] = static_cast<long>(rdf_bits_of(line));
+      run.local[id] = field(line, "packed_local")[0];
+      if (const long dual = field(line, "dual")[0]; dual != 0) run.duals[id] = dual;
+    }
+    return run;
+  };
+  const Run off = compile("OFF"), on = compile("ON");
+  EXPECT_EQ(off.cells, 8);
+  EXPECT_EQ(off.packed, 0);
+  EXPECT_TRUE(off.duals.empty());
+  EXPECT_EQ(off.summary_lcs, 8);
+  EXPECT_EQ(on.summary_lcs, 6);
+  EXPECT_EQ(on.cells, off.cells - 2);
+  EXPECT_EQ(on.packed, 2);
+  ASSERT_EQ(on.duals.size(), 4u);
+  for (const auto& [id, dual] : on.duals) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(on.duals.count(dual), 1u);
+    EXPECT_EQ(on.duals.at(dual), id);
+    const bool reg = (on.bits.at(id) & 0x300) != 0;
+    EXPECT_NE(reg, (on.bits.at(dual) & 0x300) != 0) << "a register and a combinational cell";
+    EXPECT_EQ(on.local.at(id), reg ? 1 : 0) << "the register is the local member";
+  }
+}
+
+// I/O-cell registers on a Basalt part take their clock as one signal: two
+// registers the user puts in I/O cells, clocked by the same a & b, share
+// the one logic cell the partitioner inserts for it (named after the
+// first), while a third register keeps its clock pin.  Read from the
+// database as the partitioner's preprocessing leaves it (MPP00.ddd).
+TEST(CompileProgram, BasaltIoCellRegistersWithOneComplexClockShareOneInsertedCell) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"),
+                       "SUBDESIGN top\n(\n  clk, a, b, d1, d2, d3 : INPUT;\n  y1, y2, y3 : OUTPUT;\n)\n"
+                       "VARIABLE\n  r1, r2, r3 : DFF;\nBEGIN\n  r1.clk = a & b;\n  r2.clk = a & b;\n  r3.clk = clk;\n"
+                       "  r1.d = d1;\n  r2.d = d2;\n  r3.d = d3;\n  y1 = r1;\n  y2 = r2;\n  y3 = r3;\nEND;\n");
+  qls_test::write_file(dir.file("top.acf"),
+                       "CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n\nLOGIC_OPTIONS\nBEGIN\n"
+                       "\t|r1 : IO_CELL_REGISTER = ON;\n\t|r2 : IO_CELL_REGISTER = ON;\n\t|r3 : IO_CELL_REGISTER = ON;\nEND;\n\n"
+                       "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tDEVICE_FAMILY = BASALT;\nEND;\n");
+  qls_test::write_file(dir.file("quellis.ini"), "[system]\nmpp_dump_debug=1\n");
+  const Outcome r = quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::map<int, std::string> records = dump_records(qls_test::read_file(dir.file("MPP00.ddd")));
+  auto at = [&](long id) { return records.count(static_cast<int>(id)) ? records.at(static_cast<int>(id)) : std::string(); };
+  // The single factor of a one-term equation, 0 for anything else.
+  auto single = [&](long eq) -> long {
+    const std::string line = at(eq);
+    if (line.find(": DB_EQUATION ") == std::string::npos || field(line, "cnt")[0] != 2) return 0;
+    const std::string term = at(field(line, "pterms")[0]);
+    return term.find(": PTERM ") != std::string::npos && field(term, "count")[0] == 2 ? field(term, "factors")[0] : 0;
+  };
+  std::vector<long> clocks;  // the clock slot of each I/O-cell register, in record order
+  for (const auto& [id, line] : records)
+    if (line.find(": RDF ") != std::string::npos && (rdf_bits_of(line) & 0x80000200UL) == 0x80000200UL)
+      clocks.push_back(field(line, "input_eqs", 3)[2]);
+  ASSERT_EQ(clocks.size(), 3u);
+  EXPECT_EQ(clocks[0], clocks[1]) << "r1 and r2 share one clock equation";
+  const long inserted = single(clocks[0]);
+  const std::string cell = at(inserted);
+  ASSERT_NE(cell.find(": RDF "), std::string::npos) << "the clock is one logic cell";
+  EXPECT_EQ(rdf_bits_of(cell), 0x1050UL) << "inserted by the partitioner";
+  const std::string logic = at(field(at(field(cell, "input_eqs")[0]), "pterms")[0]);
+  EXPECT_EQ(field(logic, "count")[0], 3) << "the cell computes a & b";
+  const std::string pin = at(single(clocks[2]));
+  EXPECT_NE(pin.find(": RDF "), std::string::npos) << "r3 keeps its clock pin";
+  EXPECT_NE(field(pin, "pin_id")[0], 0);
 }
 
 }  // namespace

@@ -38,9 +38,6 @@ constexpr const char* kUnit = "mppregpk";
 constexpr std::uint32_t kNotPackable = 1u << 7;
 constexpr std::uint32_t kBasalt = 0x1000000u, kControlLimits = 0x4000000u;
 constexpr int kNoPair = 9999, kForbiddenInAllowedRow = 10000;
-// LAB-wide control signals of the devices that check them (flag 0x4000000):
-// the device description holds no words for them.
-constexpr int kMaxLabClk = 2, kMaxLabAload = 2, kMaxLabClr = 0;
 
 bool register_bits(std::uint32_t b) { return !(b & 0x6) && (b & 0x10) && (b & 0x300); }
 bool combinational_bits(std::uint32_t b) { return !(b & 0x6) && (b & 0x10) && !(b & 0x300); }
@@ -60,6 +57,12 @@ std::uint32_t part_mask() { return mpp_auto_ddf != nullptr ? mpp_auto_ddf->hdr.f
 int max_mc() { return device() != nullptr ? device()->hdr.MaxMC : 0; }
 int max_lab_exp() { return device() != nullptr ? device()->hdr.MaxExp : 0; }
 int max_lab_inputs() { return device() != nullptr ? device()->hdr.MaxLABIn : 0; }
+// LAB-wide control-signal limits of the devices that check them (flag
+// 0x4000000), from the description's LAB line counts: distinct clocks,
+// distinct asynchronous loads, and clears beside the asynchronous loads.
+int max_lab_clk() { return device() != nullptr ? device()->aux_hdr.lab_clocks : 0; }
+int max_lab_aload() { return device() != nullptr ? device()->aux_hdr.lab_aloads : 0; }
+int max_lab_clr() { return device() != nullptr ? device()->aux_hdr.lab_clears : 0; }
 
 // A cell's name for messages; an unnamed cell by its carry partner.
 std::string name_of(int c) {
@@ -465,9 +468,9 @@ int mpp_precheck_secondary_for_packed_cells(int count, const int* cells) {
       }
     return static_cast<int>(seen.size());
   };
-  if (literals({2}) > kMaxLabClk) return 0;
-  if (literals({7}) > kMaxLabAload) return 0;
-  if (literals({3, 7}) > kMaxLabAload + kMaxLabClr) return 0;
+  if (literals({2}) > max_lab_clk()) return 0;
+  if (literals({7}) > max_lab_aload()) return 0;
+  if (literals({3, 7}) > max_lab_aload() + max_lab_clr()) return 0;
   return 1;
 }
 

@@ -28,7 +28,7 @@ namespace {
 enum Code {
   MCELL = 1, MCSWAP = 2, RAMBIT = 3, PIA = 4, RAMPIA = 5, HIO = 6, VIO = 7, GH = 8, FINPGH = 9, DCLKGH = 10,
   HHL = 11, HHR = 12, GV = 13, RAMGV = 14, PCLK = 15, PCLR = 16, POE = 17, PCE = 18, FINP = 19, FINPBUF = 20,
-  SPOE = 22, SPCE = 23
+  PIAINP = 21, SPOE = 22, SPCE = 23
 };
 enum Location { ROW = 1, COLUMN = 2, LAB = 3, DEDICATED = 4 };
 constexpr int kIn = 2, kOut = 4;  // pin capability flags
@@ -299,17 +299,22 @@ void connect_pins(const Device& d, const Plan& p, Maf& m) {
       for (int r = 0; r < p.R; ++r) m.connect(m.find(GV, -1, c, j), m.find(GH, r, -1, (c * p.V + j) % p.G));
 }
 
+// The peripheral kinds a dedicated input of this mask carries.
+std::vector<int> peripheral_kinds(std::uint32_t mask) {
+  std::vector<int> kinds;
+  if (mask & 0x8) kinds.push_back(PCLK);
+  if (mask & 0x04000000) kinds.push_back(PCLR);
+  if (mask & 0x02000000) kinds.push_back(POE);
+  return kinds;
+}
+
 void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
   const int ded = static_cast<int>(p.ded_codes.size());
   for (int k = 0; k < ded; ++k) {
     const int pin = m.find(FINP, -1, -1, k), buffer = m.find(FINPBUF, -1, -1, k);
     m.connect(pin, buffer);
     for (int r = 0; r < p.R; ++r) m.connect(buffer, m.find(p.ded_codes[static_cast<std::size_t>(k)], r, -1, k));
-    const std::uint32_t mask = d.vp[static_cast<std::size_t>(d.ded_vps[static_cast<std::size_t>(k)])].mask;
-    std::vector<int> kinds;
-    if (mask & 0x8) kinds.push_back(PCLK);
-    if (mask & 0x04000000) kinds.push_back(PCLR);
-    if (mask & 0x02000000) kinds.push_back(POE);
+    const std::vector<int> kinds = peripheral_kinds(d.vp[static_cast<std::size_t>(d.ded_vps[static_cast<std::size_t>(k)])].mask);
     if (!kinds.empty()) m.mappings.push_back({pin, kinds});
   }
   // The n-th peripheral signal is fed by the n / R-th last macrocell row
@@ -354,14 +359,39 @@ void check_limits(const Device& d, const Maf& m) {
 // and every pin (I/O pins, then dedicated inputs, as FINP of their index)
 // drives a row line of its own, the lines feed the LAB inputs as on the
 // other families, and peripheral signals are fed by the last macrocell
-// lines.
+// lines.  Parts of 128 macrocells and more enter their LABs through 2x2
+// multiplexers instead (connect_slate_2x2).
+bool slate_has_2x2(const Device& d) { return d.labs * d.cells >= 128; }
+
+// LAB l and its mirror C - 1 - l share their LAB-input multiplexers: row
+// line j feeds, in every LAB, the two PIAINP inputs k and k + P/4 (mod P/2)
+// of its half j mod 2, k = j / 2 mod P/2; input x of LAB l drives the
+// LAB-input multiplexer x of LAB l and of its mirror.
+void connect_slate_2x2(const Device& d, Maf& m, int C, int G, int P) {
+  if (C % 2 || C > 16 || P % 4) refuse(d, "2x2 multiplexers need an even number of at most 16 LABs and LAB inputs in halves of an even size");
+  const int half = P / 2;
+  for (int l = 0; l < G; ++l) {
+    const int g = l % 2, k = l / 2 % half;
+    for (int c = 0; c < C; ++c)
+      for (int x : {g * half + k, g * half + (k + half / 2) % half}) m.connect(m.find(GH, 0, -1, l), m.find(PIAINP, 0, c, x));
+  }
+  for (int c = 0; c < C; ++c)
+    for (int x = 0; x < P; ++x) {
+      const int in = m.find(PIAINP, 0, c, x);
+      m.connect(in, m.find(PIA, 0, std::min(c, C - 1 - c), x));
+      m.connect(in, m.find(PIA, 0, std::max(c, C - 1 - c), x));
+    }
+}
+
 Maf build_slate_maf(const Device& d) {
   const int C = d.labs, M = d.cells, pins = static_cast<int>(d.io_vps.size() + d.ded_vps.size());
   const int G = C * M + pins, P = d.hdr.count("MaxLABIn") ? d.hdr.at("MaxLABIn") : 36;
+  const bool two_by_two = slate_has_2x2(d);
   if (C > 60 || M > 16) refuse(d, "the router takes at most 60 LABs of 16 macrocells a row");
   Maf m;
   m.type("MCELL", MCELL, LAB, 0, C - 1, 0, M - 1, 0, 0);
   m.type("PIA", PIA, LAB, 0, C - 1, 0, P - 1, 0, 1);
+  if (two_by_two) m.type("PIAINP", PIAINP, LAB, 0, C - 1, 0, P - 1, 0, 1);
   m.type("GH", GH, ROW, 0, 0, 0, G - 1, 0, 1);
   m.type("FINP", FINP, DEDICATED, 0, 0, 0, pins - 1, kIn | kOut, 1);
   const int codes[4] = {PCLK, PCLR, POE, PCE};
@@ -374,6 +404,8 @@ Maf build_slate_maf(const Device& d) {
     for (int i = 0; i < M; ++i) m.elem(type_for(m, MCELL, i), 0, c, i);
   for (int c = 0; c < C; ++c)
     for (int x = 0; x < P; ++x) m.elem(type_for(m, PIA, x), 0, c, x);
+  for (int c = 0; c < C && two_by_two; ++c)
+    for (int x = 0; x < P; ++x) m.elem(type_for(m, PIAINP, x), 0, c, x);
   for (int l = 0; l < G; ++l) m.elem(type_for(m, GH, l), 0, -1, l);
   for (int k = 0; k < pins; ++k) m.elem(type_for(m, FINP, k), -1, -1, k);
   for (int k = 0; k < 4; ++k)
@@ -381,18 +413,18 @@ Maf build_slate_maf(const Device& d) {
   for (int c = 0; c < C; ++c)
     for (int i = 0; i < M; ++i) m.connect(m.find(MCELL, 0, c, i), m.find(GH, 0, -1, c * M + i));
   for (int k = 0; k < pins; ++k) m.connect(m.find(FINP, -1, -1, k), m.find(GH, 0, -1, C * M + k));
-  for (int c = 0; c < C; ++c)
-    for (int l = 0; l < G; ++l)
-      for (int x = G <= P ? l : l % P; x < P; x += G) m.connect(m.find(GH, 0, -1, l), m.find(PIA, 0, c, x));
+  if (two_by_two) {
+    connect_slate_2x2(d, m, C, G, P);
+  } else {
+    for (int c = 0; c < C; ++c)
+      for (int l = 0; l < G; ++l)
+        for (int x = G <= P ? l : l % P; x < P; x += G) m.connect(m.find(GH, 0, -1, l), m.find(PIA, 0, c, x));
+  }
   int n = 0;
   for (int k = 0; k < 4; ++k)
     for (int j = 0; j < signals[k]; ++j, ++n) m.connect(m.find(GH, 0, -1, C * M - 1 - n % (C * M)), m.find(codes[k], -1, -1, j));
   for (std::size_t k = 0; k < d.ded_vps.size(); ++k) {
-    const std::uint32_t mask = d.vp[static_cast<std::size_t>(d.ded_vps[k])].mask;
-    std::vector<int> kinds;
-    if (mask & 0x8) kinds.push_back(PCLK);
-    if (mask & 0x04000000) kinds.push_back(PCLR);
-    if (mask & 0x02000000) kinds.push_back(POE);
+    const std::vector<int> kinds = peripheral_kinds(d.vp[static_cast<std::size_t>(d.ded_vps[k])].mask);
     if (!kinds.empty()) m.mappings.push_back({m.find(FINP, -1, -1, static_cast<int>(d.io_vps.size() + k)), kinds});
   }
   return m;

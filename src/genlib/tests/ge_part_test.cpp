@@ -49,8 +49,9 @@ TEST_F(PartTableTest, GeneratedTableListsEveryPartWithItsFiles) {
                       {"LM1048J44", "LM1048", "LM1048", 2, 6}, {"BW0948J68", "BW0948", "", 2, 3},
                       {"RG2016D24", "RG2016", "", 1, 1},      {"RG1064J84", "RG1064", "", 2, 1},
                       {"RG1256Q208", "RG1256", "", 4, 1},     {"RG3064J84", "RG3064", "", 2, 1},
-                      {"LM1536Q208", "LM1536", "LM1536", 4, 6}, {"WV4000Q100", "WV4000", "WV4000", 4, 16}};
-  EXPECT_EQ(ge_get_number_of_parts(), 30);
+                      {"LM1536Q208", "LM1536", "LM1536", 4, 6}, {"WV4000Q100", "WV4000", "WV4000", 4, 16},
+                      {"SL2128J84", "SL2128", "SL2128", 2, 2}};
+  EXPECT_EQ(ge_get_number_of_parts(), 31);
   EXPECT_EQ(ge_get_number_of_families(), 7);
   // The configuration EPROMs and their family are hidden: only lookups of
   // every entry find them.
@@ -59,6 +60,8 @@ TEST_F(PartTableTest, GeneratedTableListsEveryPartWithItsFiles) {
     EXPECT_STREQ(ge_mode_generic_part_name(GE_ALL_PARTS_MODE, eprom), std::string(eprom).substr(0, 6).c_str());
   }
   EXPECT_EQ(ge_family_of_family_name("spindle"), 0);
+  // The 128-macrocell Slate part's type makes the fitter try it without and then with its 2x2 multiplexers.
+  EXPECT_EQ(ge_generic_part_type("SL2128J84"), 52);
   EXPECT_EQ(ge_mode_family_of_family_name(GE_ALL_PARTS_MODE, "spindle"), 7);
   part_info* table = nullptr;
   ASSERT_EQ(ge_get_part_info_pointer(&table), 1);

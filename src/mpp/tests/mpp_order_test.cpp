@@ -2,9 +2,12 @@
 // clears and asynchronous loads over their secondary fan-out limit, and the
 // product-term order by the weights of <design>.par.
 
+#include <map>
 #include <memory>
 
+#include "acf/acf.h"
 #include "logsyn/ls_run.h"
+#include "nam/nam.h"
 #include "mpp_testenv.h"
 
 namespace {
@@ -90,6 +93,59 @@ TEST_F(MppFanout, TheLimitIsTheSmallerOfTheDesignsAndTheNodesWhereBothAreSet) {
   }
   R(syn)->max_2_fanout = 4;
   EXPECT_EQ(mpp_secondary_fanout_limit(syn, 10), 0);
+}
+
+// The node limit comes from the user's MAX_SECONDARY_FANOUT assignment on
+// the node's name, found through the names database: a clock pin with five
+// register loads and the limit 2 keeps two loads, and two buffers take two
+// and one; an assignment on a name the database does not know is ignored.
+class MppFanoutAssigned : public mpp_test::Env {
+ public:
+  MppFanoutAssigned() : Env(ls_test::kBasalt) {}
+};
+
+TEST_F(MppFanoutAssigned, TheNodesAssignmentIsFoundByItsNameAndLimitsItsLoads) {
+  compile_project(dir_.path(),
+                  "SUBDESIGN top\n(\n  clk, d[4..0] : INPUT;\n  q[4..0] : OUTPUT;\n)\nVARIABLE\n  r[4..0] : DFF;\n"
+                  "BEGIN\n  r[].clk = clk;\n  r[].d = d[];\n  q[] = r[];\nEND;\n",
+                  "CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n"
+                  "\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n"
+                  "\nOTHER_CONFIGURATION\nBEGIN\n\tCOMPILER_DATA = \"1,1,0,1,1,1,1,1,0,0,0,0,0,0,1\";\nEND;\n");
+  mpp_gnd_eq = ls_get_db_id(DBRT_DB_EQUATION, -1);
+  mpp_vcc_eq = ls_get_db_id(DBRT_DB_EQUATION, 1);
+  for (const auto& [node, value] : {std::pair{"|clk", "2"}, std::pair{"|nosuch", "1"}}) {
+    acf_assignment_info option{};
+    option.file_types = 16;
+    option.section_type = 21;  // WEAVEES_LOGIC_OPTION
+    option.node_name = node;
+    option.variable = 320;     // MAX_SECONDARY_FANOUT
+    option.value = value;
+    ASSERT_NE(acf_add_assignment(hrw_get_compiler_hnode_id(), &option), 0) << node;
+  }
+  std::int32_t clk = 0;
+  std::vector<std::int32_t> regs;
+  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
+    if (R(r)->pin_id != 0 && R(r)->input_eqs[0] == 0 && clk == 0) {
+      char name[1025] = "";
+      if (std::string(db_get_rdf_hpath(name, r, 5)) == "clk") clk = r;
+    }
+    if (R(r)->reg_id != 0) regs.push_back(r);
+  }
+  ASSERT_NE(clk, 0);
+  ASSERT_EQ(regs.size(), 5u);
+  for (std::int32_t r : regs) ASSERT_EQ(mpp_get_single_input(r, 2), clk);
+  // The names database the database builder fills in a compile: the pin's
+  // name leads to its pin record, whose logic cell is the clock source.
+  const nam_db_id names = db_lock_names_database(1);
+  ASSERT_EQ(nam_add_name_to_db(names, "|clk", "", 0, R(clk)->pin_id), NAME_OK);
+  db_unlock_names_database(0, 1);
+  mpp_preprocess_db_secondary_fanout();
+  EXPECT_EQ(R(clk)->max_2_fanout, 2);
+  std::map<std::int32_t, int> loads;
+  for (std::int32_t r : regs) ++loads[mpp_get_single_input(r, 2)];
+  EXPECT_EQ(loads.size(), 3u);
+  EXPECT_EQ(loads[clk], 2);
+  EXPECT_EQ(mpp_test::texts(MPP_M_FANOUT_BUFFER).size(), 2u);
 }
 
 class MppWeights : public mpp_test::Env {

@@ -152,6 +152,45 @@ TEST_F(MppPack, TheRegistersDataInputTakesPositionThreeAndTheCellsInputsFillTheR
   EXPECT_TRUE(mpp_test::ids_of_kind('I').empty());
 }
 
+// A packed group's LAB-wide control signals against the description's LAB
+// line counts: distinct clocks, distinct asynchronous loads, and clears and
+// asynchronous loads together against both counts.
+TEST_F(MppPack, AGroupsControlSignalsStayWithinTheLabLinesTheDescriptionGives) {
+  start(4);
+  const std::int32_t a = rdf("a", RDFPIN | RDFINP), b = rdf("b", RDFPIN | RDFINP), c = rdf("c", RDFPIN | RDFINP);
+  const int x = reg("x"), y = reg("y");
+  const int group[] = {x, y};
+  struct Case {
+    const char* what;
+    std::int32_t x_clk, y_clk, x_clr, y_clr, x_aload, y_aload;
+    int clocks, clears, aloads, passes;
+  };
+  const Case cases[] = {
+      {"two clocks on two lines", a, b, 0, 0, 0, 0, 2, 1, 1, 1},
+      {"two clocks on one line", a, b, 0, 0, 0, 0, 1, 1, 1, 0},
+      {"a clock and its inverse count twice", a, -a, 0, 0, 0, 0, 1, 1, 1, 0},
+      {"one clock shared", a, a, 0, 0, 0, 0, 1, 0, 0, 1},
+      {"two loads on one load line", 0, 0, 0, 0, b, c, 2, 2, 1, 0},
+      {"a clear beside a load", 0, 0, a, 0, 0, b, 2, 1, 1, 1},
+      {"two clears beside a load", 0, 0, a, c, 0, b, 2, 1, 1, 0},
+      {"no lines at all", a, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    family_.aux_hdr.lab_clocks = static_cast<std::int16_t>(k.clocks);
+    family_.aux_hdr.lab_clears = static_cast<std::int16_t>(k.clears);
+    family_.aux_hdr.lab_aloads = static_cast<std::int16_t>(k.aloads);
+    const std::int32_t slots[][3] = {{k.x_clk, k.x_clr, k.x_aload}, {k.y_clk, k.y_clr, k.y_aload}};
+    for (int i = 0; i < 2; ++i) {
+      db_rdf* r = R(rdf_of(group[i]));
+      r->input_eqs[2] = slots[i][0] != 0 ? eq({{slots[i][0]}}) : 0;
+      r->input_eqs[3] = slots[i][1] != 0 ? eq({{slots[i][1]}}) : 0;
+      r->input_eqs[7] = slots[i][2] != 0 ? eq({{slots[i][2]}}) : 0;
+    }
+    EXPECT_EQ(mpp_precheck_secondary_for_packed_cells(2, group), k.passes);
+  }
+}
+
 TEST_F(MppPack, AfterTheFittersAllocationBothRecordsOfAPairHoldTheSameNeed) {
   start(0);
   const std::int32_t p = part("BS1064J44", "chip1");

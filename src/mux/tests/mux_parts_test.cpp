@@ -18,7 +18,8 @@ namespace {
 
 using mux_test::Env;
 
-const char* const kParts[] = {"BS1064J44", "LM0896J84", "LM1048J44", "WV1064Q100", "SL2064J68"};
+const char* const kParts[] = {"BS1064J44", "LM0896J84",  "LM1048J44", "LM1536Q208",
+                              "WV1064Q100", "WV4000Q100", "SL2064J68", "SL2128J84"};
 
 class MuxParts : public Env {
  protected:
@@ -77,6 +78,55 @@ TEST_F(MuxParts, EveryPartLoadsOnceSilentlyAndDumpsItsModel) {
     EXPECT_EQ(maf_lines(), 1);  // the 2x2 setting changed: loaded again
     mux_free_device_info();
   }
+}
+
+// SL2128's row lines enter the LAB pairs (l, 7 - l) through 2x2
+// multiplexers: a line feeds two inputs of one half in every LAB, each input
+// drives the LAB-input multiplexer of its index in both LABs of its pair,
+// and which of the two kinds stands for a LAB's inputs follows the 2x2
+// setting of the load.
+TEST_F(MuxParts, LargeSlatePartEntersItsLabPairsThroughTwoByTwoMultiplexers) {
+  for (const int ignore : {0, 1}) {
+    SCOPED_TRACE(ignore);
+    mux_ignore_2x2_muxes = ignore;
+    ASSERT_EQ(load_part("SL2128J84", 1), "");
+    EXPECT_EQ(problems(), "");
+    MUX_ELEMENT_TYPE_CLASS* gh = mux_device_info.get_element_type(DB_MT_GH);
+    MUX_ELEMENT_TYPE_CLASS* input = mux_device_info.get_element_type(DB_MT_PIA_INPUT);
+    MUX_ELEMENT_TYPE_CLASS* pia = mux_device_info.get_element_type(DB_MT_PIA);
+    ASSERT_TRUE(gh && input && pia);
+    const int half = input->index_count() / 2;
+    ASSERT_EQ(half, 18);
+    for (int j = gh->get_min_index(); j <= gh->get_max_index(); ++j) {
+      MUX_ROUTING_ELEMENT_CLASS* line = gh->get_element_in_group(0, j);
+      ASSERT_GT(line->dests.size(), 0);
+      ASSERT_EQ(line->dests[0]->type, input);
+      std::map<int, int> per_lab;
+      for (int k = 0; k < line->dests.size(); ++k) {
+        const MUX_ROUTING_ELEMENT_CLASS* e = line->dests[k];
+        if (e->type != input) continue;
+        EXPECT_EQ(e->index / half, line->dests[0]->index / half) << "line " << j;
+        ++per_lab[e->lab];
+      }
+      EXPECT_EQ(per_lab.size(), 8u) << "line " << j;
+      for (const auto& [lab, n] : per_lab) EXPECT_EQ(n, 2) << "line " << j << " LAB " << lab;
+    }
+    for (int lab = 0; lab < 8; ++lab)
+      for (int x = input->get_min_index(); x <= input->get_max_index(); ++x) {
+        MUX_ROUTING_ELEMENT_CLASS* in = input->get_element_in_group(lab, x);
+        ASSERT_EQ(in->dests.size(), 2);
+        const std::set<int> labs = {in->dests[0]->lab, in->dests[1]->lab};
+        EXPECT_EQ(labs, (std::set<int>{lab, 7 - lab}));
+        for (int k = 0; k < 2; ++k) {
+          EXPECT_EQ(in->dests[k]->type, pia);
+          EXPECT_EQ(in->dests[k]->index, x);
+        }
+        EXPECT_EQ(in->destination_type, ignore ? MUX_DEST_PIA : 0);
+        EXPECT_EQ(pia->get_element_in_group(lab, x)->destination_type, ignore ? 0 : MUX_DEST_PIA);
+      }
+    mux_free_device_info();
+  }
+  mux_ignore_2x2_muxes = 0;
 }
 
 TEST_F(MuxParts, WeaveLoadingLimitsFollowTheSetting) {

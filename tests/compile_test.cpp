@@ -805,7 +805,7 @@ TEST(CompileProgram, BasaltRegisterPackingSavesALogicCellPerPair) {
     qls_test::write_file(dir.file("quellis.ini"), "[system]\nmpp_dump_debug=1\n");
     const Outcome r = quellis(dir, "-c top");
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("Error: Fitter: the row/column placement engine (placement) is not available in this build"),
+    EXPECT_NE(r.out.find("Error: Fitter: the interconnect router (routing) is not available in this build"),
               std::string::npos)
         << r.out;
     Run run;

@@ -422,9 +422,13 @@ void row_column_placed(const std::string& part, int cells_per_lab) {
   if (part.rfind("BS", 0) == 0)  // Basalt cells are macrocells: two product terms of x, one of q
     for (std::int32_t cell : {x, q})
       for (int k = 0; k < 16; ++k) rec<db_rdf>(cell)->pterm_types[k] = k < 2 ? 2 : 6;
+  // The cells' inputs and tables: x is a XNOR c (entries 0 and 3 of its
+  // inputs a, c), q's data is x.
   rec<db_rdf>(x)->lut_inputs[0] = a;
   rec<db_rdf>(x)->lut_inputs[1] = c;
+  rec<db_rdf>(x)->lut_mask = 0x0009;
   rec<db_rdf>(q)->lut_inputs[0] = x;
+  rec<db_rdf>(q)->lut_mask = 0x0002;
   rec<db_rdf>(y)->pin = pins.at(2);
   rec<db_rdf>(z)->pin = pins.at(3);
   const std::int32_t pia_x = element(b, 4, 0, 0, 0, {}), pia_q = element(b, 4, 0, 1, 0, {});

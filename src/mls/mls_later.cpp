@@ -49,8 +49,6 @@ void mls_clear_output_delay(mls_node*) {}
 void mls_epld_top() { unavailable(kPtermMapping, "mls_epld_top"); }
 void mls_add_xor_nodes_for_dffs() {}
 void mls_delete_trivial_fanins_of_iopins() {}
-void mls_epld_clean_up() { mls_epld_need_clean_up = 0; }
-void mls_delete_fit_record(mls_fit_record** record) { *record = nullptr; }
 void mls_epld_create_rdfs() { unavailable(kPtermMapping, "mls_epld_create_rdfs"); }
 void mls_epld_write_equations() { unavailable(kPtermMapping, "mls_epld_write_equations"); }
 std::int32_t mls_write_pterm_equation_for_expander(mls_node*) {

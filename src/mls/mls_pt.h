@@ -1,0 +1,155 @@
+// Product-term mapping: the records of a fit (limits, resources, costs,
+// fit records), the run's tuning settings and the operations that build,
+// combine and compare them.  Included by the product-term mapper's files
+// and their tests only.
+#pragma once
+
+#include <cstdint>
+
+#include "mls/mls_internal.h"
+
+// --- Records ---------------------------------------------------------------------------------------
+
+// Product terms the two logic inputs of a macrocell offer in each output
+// polarity, and whether the XOR gate may be used.  Every record lives in
+// mls_fit_resource_list; records compare by address.
+struct mls_fit_resource {
+  std::int32_t npt_true, npt_compl, in2_npt_true, in2_npt_compl, xor_true, xor_compl;
+};
+
+// The distinct inputs and shared expanders one macrocell's logic reads.
+struct mls_mcell_resource {
+  std::int32_t input_count;
+  std::int32_t expander_count;
+  std::int32_t extra_expanders;  // expanders the fit builds itself: counted, not listed
+  mls_term* inputs;              // capacity mls_max_inp_to_mc
+  mls_term* expanders;           // capacity mls_max_exp_in_mc
+};
+
+// What one fit consumes.
+struct mls_use_resource {
+  std::int32_t in1_pterms;
+  std::int32_t in2_pterms;
+  mls_mcell_resource* mcell;  // owned
+};
+
+struct mls_fit_cost {
+  std::int32_t metric;  // mcells * mls_exp_mc_conv_ratio + expanders
+  std::int32_t mcells;  // lenders included
+  std::int32_t expanders;
+  std::int32_t lenders;
+  std::int32_t xor_expansions;  // product terms of the second XOR input
+  std::int32_t pterms;
+};
+
+struct mls_fit_record {
+  std::uint32_t result_flags;  // MLS_FF_*
+  mls_fit_cost* cost;          // owned
+  mls_fit_record* first_fit;   // owned, except under MLS_FF_BY_FANIN (the fanin's own record)
+  mls_fit_record* second_fit;  // owned
+  std::int32_t method_value;
+  std::int32_t method_count;
+  mls_node* map_node;   // owned work node of the fit unless map_node_borrowed
+  mls_term* fit_terms;  // owned
+  std::int32_t spt_metric;
+  const mls_fit_resource* fit_resource;  // row of mls_fit_resource_list
+  mls_use_resource* use_resource;        // owned
+  // Set by whoever hands the record a map node it does not own; such a node
+  // is never released through the record.
+  bool map_node_borrowed;
+};
+
+inline constexpr std::uint32_t MLS_FF_COMPLEMENT = 0x1, MLS_FF_TRUE = 0x2, MLS_FF_COMPL = 0x4,
+                               MLS_FF_WIRE = 0x20, MLS_FF_XOR_EXP = 0x400, MLS_FF_NO_FIT = 0x800,
+                               MLS_FF_SOP = 0x20000, MLS_FF_XOR = 0x40000, MLS_FF_IN2_CONST = 0x80000,
+                               MLS_FF_FBK1 = 0x100000, MLS_FF_FBK2 = 0x200000, MLS_FF_OWN_MC = 0x400000,
+                               MLS_FF_OUT_INVERT = 0x800000, MLS_FF_SINGLE = 0x1000000,
+                               MLS_FF_TWO_EXP = 0x2000000, MLS_FF_BY_FANIN = 0x4000000,
+                               MLS_FF_DIRECT = 0x8000000, MLS_FF_TO_EXP = 0x10000000;
+
+// Result codes of a fit and of a required polarity.
+inline constexpr int MLS_RESULT_TRUE = 2, MLS_RESULT_COMPL = 4, MLS_RESULT_ANY = 6;
+
+// --- Tuning settings of a mapping run (mls_ptdrv.cpp) ------------------------------------------------
+
+extern std::int32_t mls_npt1_no_pt_alloc, mls_npt1_with_pt_alloc, mls_npt2;
+extern std::int32_t mls_max_input_to_lab_ratio, mls_max_inp_to_mc;
+extern std::int32_t mls_max_expander_to_lab_ratio, mls_max_exp_in_mc;
+extern std::int32_t mls_exp_mc_conv_ratio, mls_epld_base_metric, mls_epld_in1_in2_share;
+extern int mls_reset_rank;
+
+// Reads the device and the fitter settings into the globals above; a
+// device with fewer than 2 row-0 product terms is bad data: false.
+bool mls_epld_read_settings();
+// The input limit of one macrocell from the device record and a fan-in
+// percentage (never below 5).
+std::int32_t mls_compute_max_inp_to_mc(const ddf_hdr& hdr, int percent);
+void mls_epld_clean_up();
+void mls_delete_fit_record(mls_fit_record** record);
+mls_fit_record* mls_alloc_fit_record();
+
+// --- Limits and resources (mls_ptres.cpp) ---------------------------------------------------------
+
+extern mls_fit_resource* mls_fit_resource_list;
+extern std::int32_t mls_total_number_of_fit_resources;
+extern const mls_fit_resource* mls_base_resrc_with_pt_alloc;
+extern const mls_fit_resource* mls_base_resrc_no_pt_alloc;
+extern const mls_fit_resource* mls_fit_expander_resource;
+
+void mls_init_fit_resource_list();
+void mls_verify_fit_resource_list();
+void mls_free_fit_resource_list();
+const mls_fit_resource* mls_get_fit_resource(int p1, int p2, int q1, int q2, int x1, int x2);
+const mls_fit_resource* mls_get_fit_resource_from_node(const mls_node* node);
+const mls_fit_resource* mls_get_fit_resource_as_module(const mls_node* node);
+const mls_fit_resource* mls_get_inv_fit_resource(const mls_fit_resource* r);
+void mls_copy_fit_resources(const mls_term* term, const mls_node* node);
+// True when the node may borrow product terms from its neighbours.
+bool mls_pt_alloc_allowed(const mls_node* node);
+
+mls_mcell_resource* mls_alloc_mcell_resource();
+void mls_delete_mcell_resource(mls_mcell_resource** r);
+void mls_delete_resource(mls_use_resource** r);
+void mls_init_mcell_resource(mls_mcell_resource* target, const mls_mcell_resource* source);
+void mls_update_mc_resource_from_fit_record(const mls_fit_record* fit, mls_mcell_resource* target);
+void mls_update_mc_resource(mls_node* node, mls_mcell_resource* target);
+mls_use_resource* mls_duplicate_use_resource(const mls_use_resource* r);
+// A use resource of in1 and in2 product terms reading one input (or none).
+mls_use_resource* mls_new_use_resource(int in1, int in2, mls_node* input);
+void mls_get_use_resource_for_trivial_fanin(mls_node* node, mls_fit_record* fit);
+mls_use_resource* mls_get_xor_resource(mls_fit_record* first, mls_fit_record* second);
+void mls_update_use_resource_for_fit_with_fbk(mls_use_resource* use, mls_node* reg);
+
+int mls_fit_meet_mc_resource_limit(int free_inputs, const mls_mcell_resource* r, const mls_mcell_resource* c);
+int mls_fit_meet_fit_resource_limit(const mls_fit_record* fit, const mls_fit_resource* limits, int result);
+int mls_fit_meet_resource_limits(int free_inputs, const mls_fit_record* fit, const mls_mcell_resource* c,
+                                 const mls_fit_resource* limits, int required, int result);
+
+// --- Utilities (mls_ptutil.cpp) -------------------------------------------------------------------
+
+int mls_do_xor_synthesis(const mls_node* node);
+int mls_invert_force_result(int r);
+void mls_merge_term_lists(int* count, const mls_term* list, mls_term* array);
+void mls_get_num_inputs_in_xor(int required, const mls_fit_resource* limits, int* in1_true, int* in2_true,
+                               int* in1_compl, int* in2_compl, std::uint32_t flags);
+
+// --- Costs and best fits (mls_ptbest.cpp) -----------------------------------------------------------
+
+std::int32_t mls_get_metric(int mcells, int expanders);
+std::int32_t mls_compute_number_lenders(int pterms);
+mls_fit_cost* mls_init_cost(int mcells, int expanders, int pterms, int xor_pterms);
+mls_fit_cost* mls_duplicate_cost(const mls_fit_cost* cost);
+mls_fit_cost* mls_add_costs(mls_fit_cost* target, const mls_fit_cost* addend);
+int mls_compare_costs(const mls_fit_cost* a, const mls_fit_cost* b);
+int mls_keep_best_fit(mls_fit_cost** candidate, std::uint32_t flags, mls_fit_cost** best,
+                      std::uint32_t* best_flags);
+mls_fit_record* mls_init_fit_record(mls_fit_cost* cost, std::uint32_t flags);
+int mls_keep_best_fit_record(mls_fit_record** candidate, mls_fit_record** best);
+int mls_upd_fit_rcd_with_group(mls_fit_record** best, mls_fit_cost** candidate, std::uint32_t flags,
+                               int group_count, mls_use_resource* use);
+mls_fit_cost* mls_combine_costs(const mls_fit_record* a, const mls_fit_record* b);
+int mls_upd_fit_rcd_with_2_fits(mls_fit_record** best, mls_fit_record** a, mls_fit_record** b);
+int mls_get_fit_result(std::uint32_t flags);
+int mls_comp_output_result(std::uint32_t flags);
+int mls_try_more_fit_to_1_mc(const mls_fit_cost* best, int expanders);
+int mls_try_more_fit(int bound, int mcells, int expanders);

@@ -153,3 +153,33 @@ int mls_get_fit_result(std::uint32_t flags);
 int mls_comp_output_result(std::uint32_t flags);
 int mls_try_more_fit_to_1_mc(const mls_fit_cost* best, int expanders);
 int mls_try_more_fit(int bound, int mcells, int expanders);
+
+// --- Product-term sets (mls_ptset.cpp) ----------------------------------------------------------------
+
+struct mls_set_member {
+  mls_term* term;  // a fanin term of the owner's sum
+  std::int32_t value;
+  mls_set_member* next;
+};
+
+struct mls_pterm_set {
+  mls_node* owner;  // deleted with the set; none for a set without owner
+  mls_set_member* head;
+  mls_set_member* tail;
+  mls_pterm_set* next;
+  std::int32_t count;
+};
+
+mls_pterm_set* mls_create_set(mls_node* owner, mls_pterm_set** list);
+mls_set_member* mls_create_member(mls_term* term, int value, mls_set_member* next);
+mls_pterm_set* mls_add_pterm_into_set(mls_term* term, int value, mls_pterm_set* set);
+int mls_pterm_is_in_set(const mls_term* term, const mls_pterm_set* set);
+int mls_pterms_are_not_in_same_set(const mls_term* a, const mls_term* b, const mls_pterm_set* list);
+// The link that points at the set with the most members (the first on
+// ties); none when the list is empty or every set is.
+mls_pterm_set** mls_find_largest_set(mls_pterm_set** list);
+// Moves b's members behind a's; b is left empty.
+mls_pterm_set* mls_merge_sets(mls_pterm_set* a, mls_pterm_set* b);
+void mls_delete_pterm_from_sets(const mls_term* term, mls_pterm_set** list);
+void mls_delete_set(mls_pterm_set** set);
+void mls_delete_all_sets(mls_pterm_set** list);

@@ -183,3 +183,25 @@ mls_pterm_set* mls_merge_sets(mls_pterm_set* a, mls_pterm_set* b);
 void mls_delete_pterm_from_sets(const mls_term* term, mls_pterm_set** list);
 void mls_delete_set(mls_pterm_set** set);
 void mls_delete_all_sets(mls_pterm_set** list);
+
+// --- Cone marking with auxiliary ranks (mls_ptcone.cpp) ------------------------------------------------
+
+// Stamps the cone below the node with the stamp, clearing `clear` on every
+// node reached; a node with a flag of `stop` is reached but not entered.
+void mls_set_aux_rank_recurse(mls_node* node, std::int32_t stamp, std::uint32_t clear, std::uint32_t stop);
+void mls_reset_aux_rank_recurse(mls_node* node);
+void mls_reset_descendants_aux_rank(mls_node* node);
+void mls_unmark_subnetwork(mls_node* node, std::uint32_t clear, std::uint32_t stop);
+// As mls_unmark_subnetwork, the stop flags of the node itself ignored.
+void mls_unmark_descendants(mls_node* node, std::uint32_t clear, std::uint32_t stop);
+void mls_init_all_node_aux_rank();
+
+// --- spt metric (mls_spt.cpp) ------------------------------------------------------------------------
+
+std::int32_t mls_get_spt_metric(mls_node* node, const mls_fit_record* parent, const mls_term* list);
+void mls_pre_get_spt_metric(mls_node* node, const mls_fit_record* parent);
+std::int32_t mls_update_spt_metric_from_fit_record(const mls_fit_record* record);
+std::int32_t mls_update_spt_metric_recurse(mls_node* node);
+
+// The starting bound of the search for the node's fit (mls_ptbest.cpp).
+std::int32_t mls_estimate_max_metric(mls_node* node);

@@ -181,3 +181,25 @@ int mls_try_more_fit_to_1_mc(const mls_fit_cost* best, int expanders) {
 int mls_try_more_fit(int bound, int mcells, int expanders) {
   return bound > mls_get_metric(mcells, expanders) ? 1 : 0;
 }
+
+std::int32_t mls_estimate_max_metric(mls_node* node) {
+  mls_unmark_descendants(node, MLS_NF_VISIT, MLS_NF_HARD);
+  std::int32_t metric = 0;
+  for (int i = 0; i < node->term_count; ++i) {
+    mls_charge(1);
+    mls_node* t = node->terms[i].node;
+    if (t == nullptr || (t->flags & (MLS_NF_TMP2 | MLS_NF_HARD))) continue;
+    t->flags |= MLS_NF_VISIT;
+    metric += mls_update_spt_metric_recurse(t);
+  }
+  const int n = node->term_count;
+  if (node->op == MLS_OP_AND || node->op == MLS_OP_OR) {
+    // The settings refuse a device with fewer than two terms a macrocell.
+    metric += mls_get_metric((n - 2) / (mls_exp_mc_conv_ratio - 1) + 2, 0) + 1;
+  } else if (node->op == MLS_OP_XOR) {
+    metric += mls_get_metric(n, 0) + 1;
+  } else {
+    mls_internal_error(kUnit, __LINE__);
+  }
+  return metric;
+}

@@ -283,4 +283,88 @@ TEST_F(PtRecords, TheSettingsComeFromTheDeviceAndRefuseAMacrocellOfOneTerm) {
   EXPECT_FALSE(mls_epld_read_settings());
 }
 
+// A network of hard pins h0..h11 and a fitted node n over h0 and h1
+// (metric 7, three users); ranks as the DAG order gives them.
+class SptMetric : public PtRecords {
+ protected:
+  void SetUp() override {
+    PtRecords::SetUp();
+    for (mls_node*& h : pins_) {
+      h = node();
+      h->flags |= MLS_NF_HARD;
+      h->rank = h->aux_rank = 1;
+    }
+    const mls_term in[2] = {{0, pins_[0]}, {0, pins_[1]}};
+    n_ = mls_create_node(in, 2, nullptr);
+    n_->op = MLS_OP_AND;
+    n_->rank = n_->aux_rank = 2;
+    n_->flags |= MLS_NF_DONE;
+    n_->spt_fanout = 3;
+    n_->fit_record = mls_init_fit_record(mls_init_cost(1, 2, 2, 0), MLS_FF_TRUE | MLS_FF_SOP);
+    n_->fit_record->fit_terms = list({pins_[0], pins_[1]});
+    mls_init_all_node_aux_rank();
+  }
+  static mls_term* list(std::initializer_list<mls_node*> nodes) {
+    mls_term* a = mls_create_term_array(static_cast<int>(nodes.size()));
+    int i = 0;
+    for (mls_node* x : nodes) mls_set_term(&a[i++], x, 0);
+    a[i].term_flags |= MLS_TF_END;
+    return a;
+  }
+  // A gate over the nodes, ranked above them.
+  static mls_node* gate(std::int32_t op, std::initializer_list<mls_node*> nodes) {
+    mls_term* terms = list(nodes);
+    mls_node* g = mls_create_node(terms, static_cast<int>(nodes.size()), nullptr);
+    mls_free(&terms);
+    g->op = op;
+    g->rank = g->aux_rank = 3;
+    return g;
+  }
+  mls_node* pins_[12] = {};
+  mls_node* n_ = nullptr;
+};
+
+TEST_F(SptMetric, AnInputPaysItsShareOfTheFitBehindItAndAHardInputNothing) {
+  ASSERT_EQ(n_->fit_record->cost->metric, 7);
+  mls_node* top = gate(MLS_OP_OR, {n_, pins_[2]});
+  mls_term* inputs = list({n_, pins_[2]});
+  EXPECT_EQ(mls_get_spt_metric(top, nullptr, inputs), 4);  // ceil(7 / 3) + 1, the pin 0
+  // An input the parent fit already reads costs the child nothing.
+  mls_fit_record* parent = mls_init_fit_record(mls_init_cost(1, 0, 1, 0), MLS_FF_TRUE | MLS_FF_SOP);
+  parent->fit_terms = list({n_});
+  EXPECT_EQ(mls_get_spt_metric(top, parent, inputs), 0);
+  // An unfitted input is a broken search.
+  n_->flags &= ~MLS_NF_DONE;
+  EXPECT_FALSE(ends_normally([&] { mls_get_spt_metric(top, nullptr, inputs); }));
+  mls_delete_fit_record(&parent);
+  mls_free(&inputs);
+}
+
+TEST_F(SptMetric, TheStartingBoundIsANaiveChainOfMacrocellsPlusTheSupport) {
+  mls_node* wide = gate(MLS_OP_AND, {pins_[0], pins_[1], pins_[2], pins_[3], pins_[4], pins_[5], pins_[6],
+                                     pins_[7], pins_[8], pins_[9], pins_[10], pins_[11]});
+  EXPECT_EQ(mls_estimate_max_metric(wide), 21);  // (10 / 4 + 2) x 5 + 1
+  mls_node* with_n = gate(MLS_OP_AND, {n_, pins_[1], pins_[2], pins_[3], pins_[4], pins_[5], pins_[6],
+                                       pins_[7], pins_[8], pins_[9], pins_[10], pins_[11]});
+  EXPECT_EQ(mls_estimate_max_metric(with_n), 25);
+  EXPECT_EQ(mls_estimate_max_metric(gate(MLS_OP_XOR, {pins_[0], pins_[1], pins_[2]})), 16);
+  EXPECT_EQ(mls_reset_rank, 1);
+}
+
+TEST_F(SptMetric, UnmarkingClearsTheConeDownToTheStopNodesOnly) {
+  mls_node* top = gate(MLS_OP_OR, {n_, pins_[2]});
+  for (mls_node* x : {top, n_, pins_[0], pins_[2]}) x->flags |= MLS_NF_VISIT | MLS_NF_MARK1;
+  n_->flags |= MLS_NF_HARD;
+  top->flags |= MLS_NF_HARD;  // the start node's own stop flag is ignored
+  mls_unmark_descendants(top, MLS_NF_VISIT, MLS_NF_HARD);
+  for (mls_node* x : {top, n_, pins_[2]}) EXPECT_FALSE(x->flags & MLS_NF_VISIT);
+  EXPECT_TRUE(pins_[0]->flags & MLS_NF_VISIT);  // below a stop node
+  EXPECT_TRUE(top->flags & MLS_NF_HARD);
+  for (mls_node* x : {top, n_, pins_[0], pins_[2]}) EXPECT_EQ(x->aux_rank, x->rank);
+  // Unmarking while a walk holds the ranks is refused.
+  mls_reset_rank = 0;
+  EXPECT_FALSE(ends_normally([&] { mls_unmark_subnetwork(top, MLS_NF_VISIT, 0); }));
+  mls_reset_rank = 1;
+}
+
 }  // namespace

@@ -205,3 +205,38 @@ std::int32_t mls_update_spt_metric_recurse(mls_node* node);
 
 // The starting bound of the search for the node's fit (mls_ptbest.cpp).
 std::int32_t mls_estimate_max_metric(mls_node* node);
+
+// --- One-macrocell fits of a sum of products (mls_ptone.cpp) ---------------------------------------
+
+inline constexpr std::uint32_t MLS_FF_DIRECT_FIT = 0x10, MLS_FF_UNCHANGED = 0x20, MLS_FF_ON_EXP = 0x40,
+                               MLS_FF_FACTOR = 0x80, MLS_FF_EXP_COVER = 0x100, MLS_FF_FACTOR_ONE_EXP = 0x4000,
+                               MLS_FF_FACTOR_SPREAD = 0x8000, MLS_FF_VIA_EXPANDER = 0x10000;
+
+int mls_get_num_spt_fanins(const mls_node* node);
+int mls_contain_no_exp_fanins(const mls_node* node);
+mls_term* mls_min_fanin_not_fed_by_exp(mls_node* node);
+// 1 when tying the second XOR input to VCC costs a product term.
+int mls_vcc_costs_in2_pterm();
+std::uint32_t mls_fit_direct(mls_node* sum, int force, const mls_fit_resource* r, int s, int spent,
+                             mls_fit_cost** cost);
+std::uint32_t mls_fit_on_expanders(mls_node* sum, int force, int spent, const mls_fit_resource* r,
+                                   mls_fit_cost** cost);
+std::uint32_t mls_fit_by_factor_literals(mls_node* sum, int in1, int spent, int s, mls_fit_cost** cost);
+int mls_simple_fit(mls_node* sum, int force, const mls_fit_resource* r, int spent, int s, std::uint32_t* flags,
+                   mls_fit_cost** best);
+std::uint32_t mls_fit_by_find_exp_cover(const mls_node* form, mls_fit_cost* cost);
+int mls_fit_sop_into_one_mc(mls_node* sum, mls_node* complement, int force, int complement_force,
+                            const mls_fit_resource* r, const mls_fit_resource* complement_r, int s_sum,
+                            int s_complement, std::uint32_t* flags, int spent, mls_fit_cost** best);
+std::uint32_t mls_fit_sop_pass_1(mls_node* sum, mls_node* complement, int force, int complement_force,
+                                 const mls_fit_resource* r, const mls_fit_resource* complement_r, int spent,
+                                 mls_fit_cost** best);
+
+// --- Strategies of the fitter built later (mls_ptlater.cpp) --------------------------------------------
+
+// The expanders of the node's expander cover (none while covers are not built).
+int mls_get_num_exp_in_cover(mls_node* node);
+// The cover expanders a cover form carries.
+int mls_cover_expander_count(const mls_node* form);
+int mls_fit_xor_expansion(mls_node* sum, int force, const mls_fit_resource* r, int spent, int s,
+                          std::uint32_t* flags, mls_fit_cost** best);

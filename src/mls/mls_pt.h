@@ -84,6 +84,22 @@ bool mls_epld_read_settings();
 // The input limit of one macrocell from the device record and a fan-in
 // percentage (never below 5).
 std::int32_t mls_compute_max_inp_to_mc(const ddf_hdr& hdr, int percent);
+// Scratch nodes and term arrays of a mapping run (1201 terms each).
+inline constexpr int MLS_EPLD_SCRATCH_TERMS = 1201;
+extern mls_node *mls_epld_node1, *mls_epld_node2, *mls_fbk_sub_node;
+extern mls_term *mls_epld_term_array1, *mls_epld_term_array2, *mls_epld_new_node_list;
+// The settings, scratch nodes and arrays and the limit table of a run;
+// false (nothing built) when the device data is unusable.
+bool mls_epld_init_global_vars();
+void mls_epld_clean_alloc_glb_var();
+void mls_init_global_node(mls_node* node);
+void mls_free_global_node(mls_node* node);
+int mls_global_node_is_used(const mls_node* node);
+// Takes a scratch term array (it must carry its free mark) and gives it back.
+mls_term* mls_take_scratch_array(mls_term* array);
+void mls_release_scratch_array(mls_term* array);
+void mls_delete_map_node_from_fit_record();
+void mls_delete_map_node_recurse(mls_fit_record* record);
 void mls_epld_clean_up();
 void mls_delete_fit_record(mls_fit_record** record);
 mls_fit_record* mls_alloc_fit_record();
@@ -118,6 +134,8 @@ mls_use_resource* mls_duplicate_use_resource(const mls_use_resource* r);
 mls_use_resource* mls_new_use_resource(int in1, int in2, mls_node* input);
 void mls_get_use_resource_for_trivial_fanin(mls_node* node, mls_fit_record* fit);
 mls_use_resource* mls_get_xor_resource(mls_fit_record* first, mls_fit_record* second);
+mls_use_resource* mls_comp_use_resource_for_top_mcell(mls_node* node, const mls_fit_cost* cost,
+                                                     std::uint32_t flags);
 void mls_update_use_resource_for_fit_with_fbk(mls_use_resource* use, mls_node* reg);
 
 int mls_fit_meet_mc_resource_limit(int free_inputs, const mls_mcell_resource* r, const mls_mcell_resource* c);
@@ -195,6 +213,13 @@ void mls_unmark_subnetwork(mls_node* node, std::uint32_t clear, std::uint32_t st
 // As mls_unmark_subnetwork, the stop flags of the node itself ignored.
 void mls_unmark_descendants(mls_node* node, std::uint32_t clear, std::uint32_t stop);
 void mls_init_all_node_aux_rank();
+int mls_is_user_expander(const mls_node* node);
+// Appends to list, from *count on, every spt node of the cone that lacks
+// `mark` (with the term that reaches it), marking what the walk visits.
+void mls_get_unmarked_spt_nodes(mls_node* node, std::uint32_t mark, mls_term* list, int* count);
+// Appends the node itself when it is a user expander and every user
+// expander of its cone that lacks `mark`; spt nodes are marked, not entered.
+void mls_get_unmarked_expanders(mls_node* node, std::uint32_t mark, mls_term* list, int* count);
 
 // --- spt metric (mls_spt.cpp) ------------------------------------------------------------------------
 
@@ -240,3 +265,10 @@ int mls_get_num_exp_in_cover(mls_node* node);
 int mls_cover_expander_count(const mls_node* form);
 int mls_fit_xor_expansion(mls_node* sum, int force, const mls_fit_resource* r, int spent, int s,
                           std::uint32_t* flags, mls_fit_cost** best);
+
+// --- Sum-of-products fitting of a node (mls_ptsop.cpp) --------------------------------------------------
+
+// The fit of a node with one fanin: one macrocell passing the fanin
+// through; none when the fanin is an expander or the bound is too low.
+mls_fit_record* mls_fit_sop_with_trivial_fanin(mls_node* node, int force, std::int32_t* bound,
+                                               const mls_fit_record* parent);

@@ -77,3 +77,59 @@ void mls_init_all_node_aux_rank() {
   }
   mls_reset_rank = 1;
 }
+
+int mls_is_user_expander(const mls_node* node) {
+  return (node->flags & MLS_NF_EXPANDER) && node->db_type == DBRT_EXP ? 1 : 0;
+}
+
+namespace {
+
+void append(mls_term* list, int* count, const mls_term& term) {
+  if (list[*count].term_flags & MLS_TF_LAST) mls_internal_error(kUnit, __LINE__);
+  list[*count] = term;
+  list[*count].term_flags &= ~(MLS_TF_END | MLS_TF_LAST);
+  ++*count;
+  list[*count].term_flags |= MLS_TF_END;
+}
+
+}  // namespace
+
+void mls_get_unmarked_spt_nodes(mls_node* node, std::uint32_t mark, mls_term* list, int* count) {
+  std::vector<mls_node*> stack{node};
+  while (!stack.empty()) {
+    mls_node* n = stack.back();
+    stack.pop_back();
+    for (int i = n->term_count - 1; i >= 0; --i) {
+      mls_charge(1);
+      const mls_term& t = n->terms[i];
+      if (t.node == nullptr || (t.node->flags & mark)) continue;
+      t.node->flags |= mark;
+      if (t.node->flags & MLS_NF_MARK)
+        append(list, count, t);
+      else
+        stack.push_back(t.node);
+    }
+  }
+}
+
+void mls_get_unmarked_expanders(mls_node* node, std::uint32_t mark, mls_term* list, int* count) {
+  if (mls_is_user_expander(node)) {
+    mls_term self{};
+    mls_set_term(&self, node, 0);
+    append(list, count, self);
+  }
+  std::vector<mls_node*> stack{node};
+  while (!stack.empty()) {
+    mls_node* n = stack.back();
+    stack.pop_back();
+    for (int i = n->term_count - 1; i >= 0; --i) {
+      mls_charge(1);
+      const mls_term& t = n->terms[i];
+      if (t.node == nullptr || (t.node->flags & mark)) continue;
+      t.node->flags |= mark;
+      if (t.node->flags & MLS_NF_MARK) continue;
+      if (mls_is_user_expander(t.node)) append(list, count, t);
+      stack.push_back(t.node);
+    }
+  }
+}

@@ -301,6 +301,31 @@ mls_use_resource* mls_get_xor_resource(mls_fit_record* first, mls_fit_record* se
   return use;
 }
 
+mls_use_resource* mls_comp_use_resource_for_top_mcell(mls_node* node, const mls_fit_cost* cost,
+                                                     std::uint32_t flags) {
+  if (flags & MLS_FF_OWN_MC) return mls_new_use_resource(1, 0, node);
+  mls_use_resource* use = mls_new_use_resource(cost->pterms, cost->xor_expansions, nullptr);
+  use->mcell->extra_expanders = cost->expanders;
+  if (mls_term_array_busy) mls_internal_error(kUnit, __LINE__);
+  mls_term_array_busy = 1;
+  mls_term* list = mls_term_array;
+  list[0].node = nullptr;
+  list[0].term_flags = MLS_TF_END;
+  int count = 0;
+  mls_unmark_descendants(node, MLS_NF_VISIT, MLS_NF_MARK);
+  mls_get_unmarked_spt_nodes(node, MLS_NF_VISIT, list, &count);
+  if (count == 0) mls_internal_error(kUnit, __LINE__);
+  mls_merge_term_lists(&use->mcell->input_count, list, use->mcell->inputs);
+  if (use->mcell->input_count > mls_max_inp_to_mc) mls_internal_error(kUnit, __LINE__);
+  count = 0;
+  list[0].term_flags = MLS_TF_END;
+  mls_unmark_descendants(node, MLS_NF_VISIT, MLS_NF_MARK);
+  mls_get_unmarked_expanders(node, MLS_NF_VISIT, list, &count);
+  mls_merge_term_lists(&use->mcell->expander_count, list, use->mcell->expanders);
+  mls_term_array_busy = 0;
+  return use;
+}
+
 void mls_update_use_resource_for_fit_with_fbk(mls_use_resource* use, mls_node* reg) {
   append_input(use->mcell, reg);
   use->in2_pterms = 1;

@@ -16,6 +16,7 @@ class PtRecords : public mls_test::Run {
   PtRecords() : mls_test::Run(mls_test::kSlate) {}
   void SetUp() override {
     mls_test::Run::SetUp();
+    mls_reset_run_state();
     mls_npt1_no_pt_alloc = 5;
     mls_npt1_with_pt_alloc = 20;
     mls_npt2 = 1;
@@ -271,6 +272,32 @@ TEST_F(PtRecords, TheInputLimitScalesTheBlockFanInAndNeverFallsBelowFive) {
   }
 }
 
+TEST_F(PtRecords, ARunTakesAndGivesBackItsScratchNodesAndArrays) {
+  mls_open_ddf();
+  ASSERT_TRUE(mls_epld_init_global_vars());
+  EXPECT_EQ(mls_max_terms_in_flatten_node, MLS_FLATTEN_LIMIT_PTERM);
+  for (mls_node* n : {mls_epld_node1, mls_epld_node2, mls_fbk_sub_node}) {
+    EXPECT_EQ(mls_global_node_is_used(n), 0);
+    EXPECT_TRUE(n->flags & MLS_NF_GLOBAL);
+  }
+  mls_init_global_node(mls_epld_node1);
+  EXPECT_EQ(mls_global_node_is_used(mls_epld_node1), 1);
+  mls_free_global_node(mls_epld_node1);
+  EXPECT_EQ(mls_global_node_is_used(mls_epld_node1), 0);
+  // A scratch array taken twice is a nested use.
+  mls_take_scratch_array(mls_epld_term_array1);
+  EXPECT_FALSE(ends_normally([] { mls_take_scratch_array(mls_epld_term_array1); }));
+  mls_open_ddf();
+  ASSERT_TRUE(mls_epld_init_global_vars());
+  mls_release_scratch_array(mls_epld_term_array1);
+  mls_take_scratch_array(mls_epld_term_array1);
+  mls_epld_clean_alloc_glb_var();
+  EXPECT_EQ(mls_epld_node1, nullptr);
+  mls_epld_clean_up();
+  EXPECT_EQ(mls_fit_resource_list, nullptr);
+  EXPECT_EQ(mls_max_terms_in_flatten_node, MLS_FLATTEN_LIMIT_LUT);
+}
+
 TEST_F(PtRecords, TheSettingsComeFromTheDeviceAndRefuseAMacrocellOfOneTerm) {
   mls_open_ddf();
   ASSERT_TRUE(mls_epld_read_settings());
@@ -365,6 +392,74 @@ TEST_F(SptMetric, UnmarkingClearsTheConeDownToTheStopNodesOnly) {
   mls_reset_rank = 0;
   EXPECT_FALSE(ends_normally([&] { mls_unmark_subnetwork(top, MLS_NF_VISIT, 0); }));
   mls_reset_rank = 1;
+}
+
+TEST_F(SptMetric, ASingleFaninNodePassesItsInputThroughOneMacrocell) {
+  const struct {
+    const char* what;
+    bool fitted_input;
+    int force;
+    std::int32_t bound;
+    bool fits;
+    std::uint32_t flags;
+    std::int32_t spt, new_bound;
+  } cases[] = {
+      {"hard input, true", false, 2, 100, true, 0x09020022, 0, 5},
+      {"hard input, complement", false, 4, 100, true, 0x01020024, 0, 5},
+      {"fitted input pays its share", true, 6, 100, true, 0x09020022, 4, 9},
+      {"bound below one macrocell", false, 2, 4, false, 0, 0, 4},
+  };
+  for (const auto& c : cases) {
+    mls_node* in = c.fitted_input ? n_ : pins_[3];
+    mls_node* buffer = gate(MLS_OP_OR, {in});
+    std::int32_t bound = c.bound;
+    mls_fit_record* r = mls_fit_sop_with_trivial_fanin(buffer, c.force, &bound, nullptr);
+    ASSERT_EQ(r != nullptr, c.fits) << c.what;
+    EXPECT_EQ(bound, c.new_bound) << c.what;
+    if (r == nullptr) continue;
+    EXPECT_EQ(r->result_flags, c.flags) << c.what;
+    EXPECT_EQ(r->spt_metric, c.spt) << c.what;
+    EXPECT_EQ(r->cost->metric, 5) << c.what;
+    ASSERT_EQ(r->use_resource->mcell->input_count, 1);
+    EXPECT_EQ(r->use_resource->mcell->inputs[0].node, in);
+    EXPECT_EQ(r->fit_terms[0].node, in);
+    mls_delete_fit_record(&r);
+  }
+  mls_node* e = node();
+  e->flags |= MLS_NF_EXPANDER;
+  std::int32_t bound = 100;
+  EXPECT_EQ(mls_fit_sop_with_trivial_fanin(gate(MLS_OP_OR, {e}), 2, &bound, nullptr), nullptr);
+}
+
+TEST_F(SptMetric, ATopMacrocellReadsTheSptNodesAndUserExpandersOfItsCone) {
+  // top = OR(n, AND(pin2, x)), x a user expander over pin3; n and the pins
+  // are the chosen spt nodes.
+  for (mls_node* x : {n_, pins_[2], pins_[3]}) x->flags |= MLS_NF_MARK;
+  mls_node* x = gate(MLS_OP_AND, {pins_[3]});
+  x->flags |= MLS_NF_EXPANDER;
+  x->db_type = DBRT_EXP;
+  x->rank = x->aux_rank = 2;
+  mls_node* p = gate(MLS_OP_AND, {pins_[2], x});
+  mls_node* top = gate(MLS_OP_OR, {n_, p});
+  top->rank = top->aux_rank = 4;
+  mls_init_all_node_aux_rank();
+  mls_fit_cost cost{11, 2, 1, 0, 0, 3};
+  mls_use_resource* u = mls_comp_use_resource_for_top_mcell(top, &cost, MLS_FF_TRUE | MLS_FF_SOP);
+  EXPECT_EQ(u->in1_pterms, 3);
+  EXPECT_EQ(u->mcell->extra_expanders, 1);
+  ASSERT_EQ(u->mcell->input_count, 3);
+  EXPECT_EQ(u->mcell->inputs[0].node, n_);
+  EXPECT_EQ(u->mcell->inputs[1].node, pins_[2]);
+  EXPECT_EQ(u->mcell->inputs[2].node, pins_[3]);
+  ASSERT_EQ(u->mcell->expander_count, 1);
+  EXPECT_EQ(u->mcell->expanders[0].node, x);
+  EXPECT_EQ(mls_term_array_busy, 0);
+  mls_delete_resource(&u);
+  // As a macrocell of its own the node reads only its own output.
+  u = mls_comp_use_resource_for_top_mcell(top, &cost, MLS_FF_OWN_MC);
+  EXPECT_EQ(u->mcell->input_count, 1);
+  EXPECT_EQ(u->mcell->inputs[0].node, top);
+  mls_delete_resource(&u);
 }
 
 }  // namespace

@@ -210,11 +210,10 @@ TEST_F(BatchTest, DryRunAloneTakesTheIniProjectAndSucceeds) {
 
 TEST_F(BatchTest, AToolThatIsNotAvailableFailsTheRun) {
   const std::string p = project();
-  // The timing analyzer is not built; the simulator finds no netlist for a
-  // project that was never compiled; a compile of the empty design stops in
-  // its first stage.
+  // The simulator and the timing analyzer find no netlist for a project that
+  // was never compiled; a compile of the empty design stops in its first
+  // stage.
   const std::string compile_failed = "Project compilation was unsuccessful";
-  const std::string not_available = "is not available";
   const std::string no_netlist = "No simulator netlist is loaded";
   const struct {
     std::string args;
@@ -224,7 +223,7 @@ TEST_F(BatchTest, AToolThatIsNotAvailableFailsTheRun) {
   } cases[] = {
       {"-c top", 1, {"Compiling project " + p + " ...."}, compile_failed},
       {"-s top", 1, {"Simulating project " + p + " ...."}, no_netlist},
-      {"-ta_reg top", 1, {"Analyzing project " + p + " ...."}, not_available},
+      {"-ta_reg top", 1, {"Analyzing project " + p + " ...."}, "No timing netlist"},
       // A failure skips the remaining commands ...
       {"-c top -c other", 1, {"Compiling project " + p + " ...."}, compile_failed},
       // ... unless -i is given: every command runs and the run succeeds.

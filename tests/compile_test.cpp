@@ -57,7 +57,7 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
   // builder reads it and adds the assignments, the logic synthesizer
   // synthesizes it, the partitioner chooses a part, and the fitter cannot
   // place the chip without the interconnect router, not built yet.
-  const std::string missing = "Error: Fitter: the interconnect router (mux_init_device_info) is not available in this build";
+  const std::string missing = "Error: Fitter: the interconnect router (mux_entry) is not available in this build";
   std::vector<std::string> expected = {
       "Compiling project " + dir.file("counter") + " ....",
       "",
@@ -137,7 +137,7 @@ TEST(CompileProgram, TheWindowsProjectPrintsItsProgressInBatchMode) {
                   {"", "**** Partitioner  ****", "", progress(1, 0),
                    "Info: The compiler chooses a SLATE part for chip 'chip'", progress(2, 100), "",
                    "**** Fitter  ****", "", progress(1, 0),
-                   "Error: Fitter: the interconnect router (mux_init_device_info) is not available in this build"});
+                   "Error: Fitter: the interconnect router (mux_entry) is not available in this build"});
   for (const char* node : {"a", "b", "s", "y", "z"})
     expected.push_back(std::string("Error: '") + node + "' could not be placed");
   expected.insert(expected.end(), {"Info: The design cannot fit into its part; no other attempt can help",

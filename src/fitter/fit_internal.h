@@ -525,7 +525,6 @@ int fit_bme_check_io_count();
 int fit_bme_expanders_of_chip();
 // The router.
 int mux_router_available();  // 1 once the router is built; Slate-type parts need it
-int mux_init_device_info(std::int32_t part_id, ddf* device, int mode);
 int mux_entry(std::int32_t part_id, fit_cell** cells, ddf* device, void* extra, fit_periphery* periphery,
               int ignore_minimal_pins, int no_2x2_muxing);
 int mux_io_feeds_periphery(int vpin);
@@ -534,9 +533,7 @@ int mux_mcell_feeds_periphery(int vpin);
 int fit_bme_signal_feeds_periph(const fit_cell* cell);  // a pin cell on the cell's direct_olist
 int fit_bme_periph_source(const fit_cell* cell);        // the cell drives a peripheral control signal
 int fit_bme_vpin_to_output(int row, int index, int column);  // the macrocell pin able to drive a row pin
-// The router's device data and queries.
-mux_maf_device_data* mux_get_maf_device_data_ptrs();
-int mux_horizontals_feed_every_row();
+// The router's device data and queries: mux/mux.h.
 
 // ---- Routing logic cells (fit_lcell.cpp) ---------------------------------------------------------------------------
 inline constexpr int FIT_LCELL_AFTER = 0, FIT_LCELL_BEFORE = 1, FIT_LCELL_BOTH = 2;  // kinds and positions

@@ -241,16 +241,16 @@ bool bad_periphery_position(const fit_cell* c, int position) {
 void fit_init_mux_peripheral_signals() {
   fit_mux_data = mux_get_maf_device_data_ptrs();
   if (fit_mux_data == nullptr) return;
-  for (auto& kind : fit_mux_data->periph)
-    for (mux_periph_signal* s : kind)
-      if (s != nullptr) s->used = 0;
+  if (fit_mux_data->periph == nullptr) return;
+  for (int kind = 0; kind < MUX_PERIPH_KINDS; ++kind)
+    for (int i = 0; i < MUX_PERIPH_SIGNALS; ++i) fit_mux_data->periph[kind][i]->used = 0;
 }
 
 int fit_mark_peripheral_used(int pin_row, int kind) {
-  if (fit_mux_data == nullptr || kind < 0 || kind >= MUX_PERIPH_KINDS) return 0;
+  if (fit_mux_data == nullptr || fit_mux_data->periph == nullptr || kind < 0 || kind >= MUX_PERIPH_KINDS) return 0;
   int found = 0;
-  for (mux_periph_signal* s : fit_mux_data->periph[kind])
-    if (s != nullptr && !s->used && s->pin_row == pin_row) {
+  for (int i = 0; i < MUX_PERIPH_SIGNALS; ++i)
+    if (mux_periph_signal* s = fit_mux_data->periph[kind][i]; !s->used && s->pin_row == pin_row) {
       s->used = 1;
       found = 1;
     }

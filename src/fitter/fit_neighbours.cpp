@@ -86,27 +86,7 @@ FIT_STAND_IN int fit_bme_expanders_of_chip() {
 
 // --- The router ---------------------------------------------------------------------------------------
 FIT_STAND_IN int mux_router_available() { return 0; }
-FIT_STAND_IN int mux_init_device_info(std::int32_t, ddf*, int) {
-  cmp_service_unavailable(kRouter, "mux_init_device_info");
-  return 0;
-}
 FIT_STAND_IN int mux_entry(std::int32_t, fit_cell**, ddf*, void*, fit_periphery*, int, int) {
   cmp_service_unavailable(kRouter, "mux_entry");
   return 1;
-}
-FIT_STAND_IN int mux_io_feeds_periphery(int) {
-  cmp_service_unavailable(kRouter, "mux_io_feeds_periphery");
-  return 0;
-}
-FIT_STAND_IN mux_maf_device_data* mux_get_maf_device_data_ptrs() {
-  cmp_service_unavailable(kRouter, "mux_get_maf_device_data_ptrs");
-  return nullptr;
-}
-FIT_STAND_IN int mux_horizontals_feed_every_row() {
-  cmp_service_unavailable(kRouter, "mux_horizontals_feed_every_row");
-  return 0;
-}
-FIT_STAND_IN int mux_mcell_feeds_periphery(int) {
-  cmp_service_unavailable(kRouter, "mux_mcell_feeds_periphery");
-  return 0;
 }

@@ -63,7 +63,9 @@ int initialise(int restore_inserted) {
   if (!fit_assume_global_routing) {
     if (fit_is_row_col()) {
       mux_init_device_info(fit_part_record_id, &fit_ddf, 0);
-    } else if (fit_mask_any(0x42000000)) {
+    } else if (fit_mask_any(0x42000000) && mux_router_available()) {
+      // Slate-type parts are routed by the router's design half; until it
+      // is built their chips stop at the dispatch, which says why.
       mux_init_device_info(fit_part_record_id, &fit_ddf, 1);
     }
   }

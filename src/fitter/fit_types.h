@@ -4,6 +4,7 @@
 // row/column engine, the routers and the report writer read these too.
 #pragma once
 
+#include "mux/mux.h"
 #include <cstdint>
 #include <vector>
 
@@ -209,18 +210,4 @@ struct fit_periphery {
   fit_cell* ce_cells[FIT_PERIPH_LIST];  // the engine's clock-enable drivers
 };
 
-// ---- The router's device data that the fitter reads ---------------------------------------------
-// One peripheral line of the routing architecture: the row of the pin that
-// drives it, and the mark the fitter sets while it checks that a dedicated
-// input can drive every peripheral line it must.
-struct mux_periph_signal {
-  std::int32_t pin_row;
-  std::int32_t words[2];
-  std::int32_t used;
-};
-inline constexpr int MUX_PERIPH_KINDS = 4;     // output enable, clock, clear, clock enable
-inline constexpr int MUX_PERIPH_SIGNALS = 50;  // lines of each kind
-struct mux_maf_device_data {
-  const void* header;
-  mux_periph_signal* periph[MUX_PERIPH_KINDS][MUX_PERIPH_SIGNALS];  // null: no line
-};
+// ---- The router's device data that the fitter reads: mux/mux.h (maf_device_data).

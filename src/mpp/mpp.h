@@ -58,6 +58,11 @@ int mpp_fitter_status_dialog(HWND owner);
 void mpp_fit_add_auto_lcell(int count);           // logic cells the fitter inserted in the chip fitted
 void mpp_update_pt_alloc_lc_count(int count);     // logic cells in use after product-term grouping
 
+// --- Register packing (mpp_regpk.cpp) ----------------------------------------------------------------------
+// After the fitter's product-term allocation of a chip's PART record: the
+// product-term types and needs of its packed pairs; returns part.
+std::int32_t mpp_update_packed_pt_types(std::int32_t part);
+
 // --- Locations of new logic cells (mpp_copies.cpp) -------------------------------------------------------
 // Gives a logic cell the fitter inserted the user's location for its chip.
 void mpp_get_new_lcell_assign(std::int32_t rdf);

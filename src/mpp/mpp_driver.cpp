@@ -630,6 +630,7 @@ void mpp_delete_temp_files() {
 void mpp_cleanup() {
   mpp_delete_temp_files();
   mpp_cleanup_fit_file();
+  mpp_regpk_cleanup();
   mpp_free_all_memory();
   pta_end();
   mux_clean_up();

@@ -860,9 +860,149 @@ void mpp_save_edit_pin(HWND dialog);
 void mpp_save_edit_pin_into_acf(std::int32_t rdf, int add);
 void mpp_register_dialogs(HINSTANCE instance);
 
-// --- Later parts' stand-ins (mpp_stand_ins.cpp) ------------------------------------------------------
+void mpp_register_packing();  // mpp_regpk.cpp
 
-void mpp_register_packing();
+// --- Secondary fan-out and the product-term order by weight (mpp_pre_order.cpp) ----------------------
+
+// Stores each MAX_SECONDARY_FANOUT (variable 320) value into max_2_fanout
+// of its node's logic cell; other variables are read and dropped.
+void mpp_get_logic_option_value(int section_type, int variable);
+// Slot `slot` of rdf becomes a new single-literal equation of src.
+void mpp_modify_rdf_input_eq(std::int32_t src, std::int32_t rdf, int slot, int complement);
+// The loads source s may drive: 0 (no limit) for RDFSYN, else the smaller
+// of the design's and the node's limit where both are positive.
+int mpp_secondary_fanout_limit(std::int32_t s, int design);
+int mpp_sort_pterms_cmp(const void* a, const void* b);  // descending weight, then former position
+extern std::FILE* mpp_parallel_file_handle;
+// The part whose description stands for a PART record: its own, or the
+// family's first part while the compiler has not chosen one (mpp_pre.cpp).
+const char* mpp_part_device_name(std::int32_t part);
+// Opens the device description of the first PART record (its family's when
+// it names no part yet); that record, or 0 with nothing opened (mpp_pre.cpp).
+std::int32_t mpp_open_first_part_ddf(ddf* device);
+// The output-enable polarity word of the first PART record's device (mpp_pre.cpp).
+bool mpp_first_part_oe_active_low();
+// An equation of the one product term `term` (mpp_pre.cpp).
+std::int32_t mpp_single_term_equation(std::int32_t term);
+const char* mpp_slot_name(int slot);  // "IN1" ... "OUTPUT ENABLE"
+
+// --- I/O-cell registers and open-drain outputs (mpp_pre_io.cpp) -------------------------------------
+
+int mpp_get_periph_attribute(std::int32_t rdf);  // 0 asked for, 1 refused, 2 no choice
+// 1 when the user's locations allow the register into the pin's I/O cell.
+int mpp_inp_reg_usr_assign_ok(std::int32_t reg_rdf, std::int32_t pin_rdf);
+void mpp_fed_by_single_literal(std::int32_t rdf, int slot, std::int32_t* list, int* count_ptr);
+int mpp_invalid_single_literal(std::int32_t lit, int slot, std::int32_t rdf);
+// 1 when the pin has the open-drain form but was not converted.
+int mpp_convert_open_drain_output(std::int32_t rdf, int allowed);
+std::int32_t mpp_duplicate_lcell_for_input_eq(std::int32_t rdf, int slot);
+
+// --- Output-enable preprocessing (mpp_pre_oe.cpp) --------------------------------------------------
+
+// The output-enable equation mask of the first PART's device, opened into
+// `device` (the caller closes it when *part0 is not 0).
+unsigned mpp_first_part_oe_mask(std::int32_t* part0, ddf* device);
+// The first product term of the list equal to pt (count and factors).
+std::int32_t mpp_search_for_pterm(const std::int32_t* list, int count, std::int32_t pt);
+void mpp_correct_new_slate_oe();  // every enable source serves one polarity
+// A new logic cell (or, with duplicate, a copy of the source) serving as
+// output-enable source for lit.
+std::int32_t mpp_create_oe(std::int32_t lit, int duplicate);
+// old_lit becomes new_lit in every single-literal output-enable equation.
+void mpp_substitute_oe(std::int32_t old_lit, std::int32_t new_lit);
+
+// --- Register packing (mpp_regpk.cpp) ----------------------------------------------------------------
+
+// Marks of local_mark.
+inline constexpr std::uint32_t MPP_LOCAL = 0x1, MPP_GLOBAL = 0x2, MPP_REG_CANDIDATE = 0x4, MPP_COMB_CANDIDATE = 0x8;
+
+extern int mpp_max_packed_fanout, mpp_max_packed_exp, mpp_cells_to_match;
+extern int** matching_cost;
+extern int *reg_mates, *comb_mates;
+extern mpp_int_node *mpp_init_local_list, *mpp_local_list, *mpp_glob_list;
+
+// The first factor of the first product term of input equation k; 0 when
+// the slot is empty or a constant.
+std::int32_t mpp_get_single_input(std::int32_t rdf, int k);
+// The register's data literal: that of equation 0, else of equation 1.
+std::int32_t mpp_get_single_d_input(std::int32_t rdf);
+int mpp_get_packed_lut_inp_cnt(std::int32_t rdf1, std::int32_t rdf2);  // distinct LUT-input nodes
+int mpp_packed_lut_inputs_used(std::int32_t rdf1, std::int32_t rdf2);
+// 1 when the first two cells of the list are a register and a combinational cell.
+int mpp_get_reg_comb_cell_for_packing(const mpp_int_node* list, int* reg, int* comb);
+int mpp_can_cells_be_packed(int reg, int comb, int chip);  // a user pair; reports its failures
+// Resource test of a register, a combinational cell or both (-1 leaves a side out).
+int mpp_check_pterms_for_packing(int reg, int comb, int report, int automatic);
+int mpp_cell_feeds_ram(int c);
+int mpp_cell_feeds_chain(int c);
+int mpp_cell_feeds_periph_output(int c);
+int mpp_clique_has_chain(const mpp_clique* clique);
+int mpp_two_cells_in_different_labs(int a, int b, int chip);
+// Chooses the local and the global cell of a pair; 1 on success.
+int mpp_get_local_cell_for_packing(int a, int b, int report, int chip);
+// 1 when the pair's group fits one LAB; fills cost.
+int mpp_precheck_cells_for_packing(int a, int b, int report, int both_local, mpp_packing_cost* cost);
+int mpp_packed_cells_in_same_lab(int count, const int* cells, int local_cell, int other, int report);
+int mpp_check_packed_assign(int cell, int* lab, int* row, int* column, int* chip, int report, int local_cell,
+                            int other);
+int mpp_check_packed_pin_assign(int count, const int* cells, int local_cell, int other, int* lab, int* row,
+                                int* column, int* chip);
+int mpp_packed_cells_same_assignment(int a, int b);
+int mpp_precheck_secondary_for_packed_cells(int count, const int* cells);
+// Packs a checked pair in the model and in the database.
+void mpp_register_pack_cells(int reg, int comb, int both_local);
+// The common LUT input order of a pair (write: into comb's lut_inputs;
+// else comb's own inputs at their new positions into order).
+void mpp_regpk_rearrange_lut_inputs(std::int32_t comb, std::int32_t reg, std::int32_t* order, int write);
+std::int32_t mpp_update_packed_pterms_reqr(std::int32_t reg_rdf, std::int32_t comb_rdf);
+int mpp_calculate_packing_metric(const mpp_packing_cost* cost);
+int mpp_regpk_init(int x);
+void mpp_regpk_cleanup();
+int mpp_pack_user_assigned_regs(int x);
+int mpp_do_auto_register_pack();
+int mpp_auto_pack_registers(int x);
+void mpp_mark_local_glob_cells(mpp_int_node** list);
+void mpp_make_local_glob_lists(const mpp_int_node* initial, mpp_int_node** local_list, mpp_int_node** global_list);
+void mpp_list_to_reg_comb_cell_list(const mpp_int_node* list, mpp_cell_list* registers, mpp_cell_list* combinational);
+void mpp_auto_pack_cells(const mpp_int_node* local_list, const mpp_int_node* global_list);
+int mpp_regpk_find_matching_pairs(const mpp_cell_list* registers, const mpp_cell_list* combinational, int both_local,
+                                  int pass);
+int mpp_regpk_calculate_cost(int n, int** matrix, const mpp_cell_list* registers, const mpp_cell_list* combinational,
+                             int both_local);
+int mpp_cells_to_register_pack(const mpp_cell_list* registers, const mpp_cell_list* combinational);
+int mpp_cell_of_mate_index(const mpp_cell_list* list, int k);
+int mpp_clear_cell_temp_value(int x);
+int mpp_packed_fanout_cmp(const void* a, const void* b);
+int mpp_incr_pterms_used_cmp(const void* a, const void* b);
+int mpp_decr_pterms_used_cmp(const void* a, const void* b);
+int mpp_incr_lut_used_cmp(const void* a, const void* b);
+int mpp_decr_lut_used_cmp(const void* a, const void* b);
+// Multi-level synthesis: the record's LUT mask for its inputs placed as
+// order says (mpp_unbuilt_mls.cpp until that part lands).
+int mls_rearrange_lut_inputs(std::int32_t rdf, const std::int32_t* order);
+
+// --- Weighted bipartite matching (mpp_wbipt.cpp) -----------------------------------------------------
+
+// Rows and columns 1..n of the (n+1) x (n+1) matrix `cost`; on return
+// reg_mates[i] is the column of row i and comb_mates[j] the row of column j,
+// a perfect matching of minimum total cost.  Writes <design>.MPP when the
+// ini setting mpp_bpt_dump is non-zero.
+void mpp_bpt_match_weighted_pairs(int n, int** cost, int* reg_mates, int* comb_mates);
+void mpp_bpt_init();
+void mpp_bpt_cleanup();  // harmless when nothing is open
+void mpp_bpt_init_all_memory();
+void mpp_bpt_free_all_memory();
+int mpp_bpt_min_cost(int node);
+void mpp_bpt_clear_augmented_set();
+void mpp_bpt_add_pair_to_augmented_set(int vertex1, int vertex2);
+void mpp_bpt_clear_queue();
+void mpp_bpt_add_to_queue(int node);
+int mpp_bpt_get_next_queue_member();
+void mpp_bpt_augment_node(int vertex);
+int mpp_bpt_modify_slacks();  // 1 when it augmented
+void mpp_bpt_debug_print_results(std::FILE* file, int point);
+extern int mpp_total_matchings, mpp_bpt_dump;
+extern std::FILE* mpp_bpt_debug_fp;
 
 // --- Records made for chips: locations, copies, rings (mpp_copies.cpp) ------------------------------------------
 
@@ -976,7 +1116,7 @@ void mpp_preprocess_db_new_slate_oe();
 void mpp_preprocess_db_new_slate_input_reg();
 void mpp_preprocess_db_open_drain();
 void mpp_preprocess_db_secondary_fanout();
-void mpp_sort_parallel_expanders();
+void mpp_sort_parallel_expanders();  // mpp_pre_order.cpp
 
 // --- The project report (mpp_rpt.cpp, mpp_rpt_assign.cpp, mpp_rpt_arrays.cpp) --------------------------------
 
@@ -1082,7 +1222,7 @@ void mpp_gen_auto_part_infos();
 void mpp_slate_c_remove_dummy_cells();
 void mpp_concatinate_report();
 void mpp_delete_temp_files();
-void mux_clean_up();  // the router's clean-up (a stand-in until the router is built)
+void mux_clean_up();  // the router's clean-up (mux/mux.h)
 
 // --- The Fitter Status dialog (mpp_status.cpp) --------------------------------------------------------------------
 
@@ -1107,6 +1247,9 @@ inline bool mpp_is_type(std::int32_t id, std::int32_t type) {
 inline const std::int32_t* mpp_eq_terms(std::int32_t eq) { return db_tail<std::int32_t>(db_rec<db_db_equation>(eq)); }
 inline const std::int32_t* mpp_factors(std::int32_t pterm) { return db_tail<std::int32_t>(db_rec<db_pterm>(pterm)); }
 inline mpp_chip* mpp_chip_of(int chip) { return &mpp_chips_used.items[chip]; }
+// A logic-cell record, not a constant.
+inline bool mpp_is_rdf(std::int32_t id) { return DB_ABS(id) > 1 && mpp_is_type(id, DBRT_RDF); }
+inline constexpr std::uint32_t MPP_RDFPERIPH = 0x80000000u;  // rdf_bits: a register in an I/O cell
 // A cell's hierarchical name for messages, empty when it has none.
 inline const char* mpp_cell_name(int cell) { return mpp_cell[cell]->hier != nullptr ? mpp_cell[cell]->hier : ""; }
 // Family flags: the flags word of the family's reference device.

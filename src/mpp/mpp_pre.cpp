@@ -22,18 +22,9 @@ constexpr const char* kSlotNames[DB_MAXIMUM_RESOURCE_EQS] = {
     "IN1",        "IN2",        "CLOCK",     "CLEAR",     "PRESET",        "CLOCK ENABLE",
     "ASYNC DATA", "ASYNC LOAD", "SYNC CLEAR", "SYNC LOAD", "OUTPUT ENABLE"};
 
-// The output-enable polarity word of the first PART record's device.
-bool first_part_oe_active_low() {
-  const std::int32_t part = db_find_next_record(0, DBRT_PART);
-  if (part == 0) return false;
-  ddf device{};
-  ge_open_ddf(&device, db_rec<db_part>(part)->part_name);
-  const bool low = device.lc_port_count > 10 && device.lc_ports[10].w[GE_PORT_FORCE_INVERT] != 0;
-  ge_close_ddf(&device);
-  return low;
-}
+}  // namespace
 
-std::int32_t single_term_equation(std::int32_t term) {
+std::int32_t mpp_single_term_equation(std::int32_t term) {
   const std::int32_t eq = db_malloc_record(DBRT_DB_EQUATION, sizeof(db_db_equation) + 8);
   if (eq == 0) return 0;
   db_db_equation* e = db_rec<db_db_equation>(eq);
@@ -41,6 +32,40 @@ std::int32_t single_term_equation(std::int32_t term) {
   db_tail<std::int32_t>(e)[0] = term;
   return eq;
 }
+
+const char* mpp_slot_name(int slot) { return slot >= 0 && slot < DB_MAXIMUM_RESOURCE_EQS ? kSlotNames[slot] : ""; }
+
+const char* mpp_part_device_name(std::int32_t part) {
+  part_info* table = nullptr;
+  ge_get_part_info_pointer(&table);
+  if (table == nullptr) return nullptr;
+  const char* name = db_rec<db_part>(part)->part_name;
+  const int id = ge_part_id_of_part_name(name);
+  if (id != 0 && table[id].generic_part_name[0] != '\0') return name;
+  // A chip left to the compiler has no part yet: the family's first part
+  // says what its parts take.
+  const int first = ge_find_next_part_id(0, GE_PARTS_IN_DEFAULT_LIST, cmp_get_options()->family);
+  return first != 0 ? table[first].part_name : nullptr;
+}
+
+std::int32_t mpp_open_first_part_ddf(ddf* device) {
+  const std::int32_t part = db_find_next_record(0, DBRT_PART);
+  const char* name = part != 0 ? mpp_part_device_name(part) : nullptr;
+  if (name == nullptr) return 0;
+  ge_open_ddf(device, name);
+  return part;
+}
+
+bool mpp_first_part_oe_active_low() {
+  ddf device{};
+  if (mpp_open_first_part_ddf(&device) == 0) return false;
+  const bool low = device.lc_port_count > 10 && device.lc_ports[10].w[GE_PORT_FORCE_INVERT] != 0;
+  ge_close_ddf(&device);
+  return low;
+}
+
+namespace {
+
 
 // Whether candidate c has, for every product term of eq, a partner term
 // not matched yet: same count and the same words from the first factor on.
@@ -114,7 +139,7 @@ std::int32_t mpp_create_literal_equation(std::int32_t literal) {
   db_pterm* p = db_rec<db_pterm>(term);
   p->count = 2;
   db_tail<std::int32_t>(p)[0] = literal;
-  return single_term_equation(term);
+  return mpp_single_term_equation(term);
 }
 
 std::int32_t mpp_search_for_identical_eq(const std::int32_t* list, int count, std::int32_t eq) {
@@ -124,7 +149,7 @@ std::int32_t mpp_search_for_identical_eq(const std::int32_t* list, int count, st
 }
 
 std::int32_t mpp_insert_lcell_for_input_eq(std::int32_t rdf, int slot) {
-  const bool low = first_part_oe_active_low();
+  const bool low = mpp_first_part_oe_active_low();
   const std::int32_t e = mpp_rdf(rdf)->input_eqs[slot];
   const std::int32_t p = mpp_is_type(e, DBRT_DB_EQUATION) ? mpp_eq_terms(e)[0] : 0;
   const std::int32_t lit = mpp_is_type(p, DBRT_PTERM) ? mpp_factors(p)[0] : 0;
@@ -144,7 +169,7 @@ std::int32_t mpp_insert_lcell_for_input_eq(std::int32_t rdf, int slot) {
                              mpp_is_type(p, DBRT_PTERM) && db_rec<db_pterm>(p)->count == 2 && DB_ABS(lit) != 1 &&
                              mpp_is_type(DB_ABS(lit), DBRT_PTERM);
   if (expander_term) {
-    const std::int32_t own = single_term_equation(DB_ABS(lit));
+    const std::int32_t own = mpp_single_term_equation(DB_ABS(lit));
     cell = mpp_rdf(n);
     cell->input_eqs[0] = own;
     cell->input_eqs[1] = mpp_vcc_eq;

@@ -4,6 +4,7 @@
 // stand-in that reports that the service is not available in this build.
 
 #include "asm/asm.h"
+#include "l2p/l2p.h"
 #include "bak/bak.h"
 #include "balancer/ba.h"
 #include "cmpw/cmp.h"
@@ -22,6 +23,7 @@
 #include "s2ew/s2e.h"
 #include "simnet/sn.h"
 #include "state/smp.h"
+#include "tpd/tpd.h"
 
 void plug_stage_services() {
   cmp_service_table s = cmp_default_services();
@@ -76,6 +78,10 @@ void plug_stage_services() {
   s.Fit_Clean_Up = Fit_Clean_Up;
   s.fit_create_top_tdo = [](int part) { fit_create_top_tdo(part); };
 
+  // Timing-requirement checker (stage 6, timing-driven compiles).
+  s.tpd_entry = [] { tpd_entry(); };
+  s.tpd_cleanup = [] { tpd_cleanup(); };
+
   // Netlist writers: only the top-level pin tables are built.
   s.s2e_init_top_level_data = s2e_init_top_level_data;
   s.s2e_end = [](int v) { s2e_end(v); };
@@ -83,6 +89,7 @@ void plug_stage_services() {
   // Assembler (stage 8).
   s.as_asm = as_asm;
   s.as_end = as_end;
+  s.l2p_l2p = [](std::int32_t part) { l2p_l2p(part); };
 
   // Timing SNF extractor and optimiser (stage 6, the optimiser in stage 7
   // when a netlist writer runs).
@@ -105,6 +112,7 @@ void plug_partitioner_services() {
   f.fit_failed_gen_rpt_error = mpp_fit_failed_gen_rpt_error;
   f.fit_add_auto_lcell = mpp_fit_add_auto_lcell;
   f.update_pt_alloc_lc_count = mpp_update_pt_alloc_lc_count;
+  f.update_packed_pt_types = [](std::int32_t part) { mpp_update_packed_pt_types(part); };
   f.update_names_database = mpp_update_names_database;
   f.get_new_lcell_assign = mpp_get_new_lcell_assign;
   f.get_mcell_vpin = mpp_get_mcell_vpin;

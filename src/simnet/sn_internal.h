@@ -399,7 +399,7 @@ std::string sn_device_name_of(const char* part_name, bool weave);
 
 int sn_dump_snf(const char* name);
 
-// --- Stand-ins for the row/column half of the extractor (sn_unbuilt_part2.cpp) -----------------
+// --- Stand-ins for the row/column half of the extractor (sn_unbuilt_rowcol.cpp) -----------------
 
 // Until the routing-delay functions are built, tests of the interconnect
 // search supply the hop delays here; null in a compile.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "errhand/eh.h"
 #include "msgw/msg.h"
 
 namespace qls_cnf {
@@ -41,5 +42,29 @@ class CompileShell {
  private:
   msg_handle handle_ = 0;
 };
+
+}  // namespace qls_cnf
+
+namespace qls_cnf {
+
+// The ids a stage's report observer saw, in order (one list for the test
+// program), and how many of them are one id.
+inline std::vector<msg_id>& sent_ids() {
+  static std::vector<msg_id> s;
+  return s;
+}
+inline int count_sent(msg_id id) {
+  int n = 0;
+  for (msg_id s : sent_ids()) n += s == id;
+  return n;
+}
+
+// Jumps back to the catch point on internal and fatal errors, as compiler
+// control does during a compile.
+inline msg_id jump_on_fatal(msg_id id) {
+  const char kind = static_cast<char>(id >> 24);
+  if ((kind == 'I' || kind == 'F') && eh_catch_point_active()) eh_jump_to_catch_point();
+  return id;
+}
 
 }  // namespace qls_cnf

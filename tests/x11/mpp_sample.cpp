@@ -37,6 +37,7 @@
 #include "hrw/hrw_load.h"
 #include "hrw/hrw_project.h"
 #include "mpp/mpp_internal.h"
+#include "mux/mux.h"
 #include "msgw/msg.h"
 #include "mw/mw_windows.h"
 #include "mw/mw_x11.h"
@@ -257,6 +258,8 @@ int main(int argc, char** argv) {
   hrwbdb_qls_init(frame, client, MwModuleInstance("hrwbdb"));
   hrw_project_change(argv[1]);
   mpp_qls_init(frame, client, MwModuleInstance("mpp"));
+  // The partitioner's clean-up releases the router's model, whose texts it may report.
+  mux_qls_init(frame, client, MwModuleInstance("mux"));
   msg_handle handle = 0;
   msg_init(frame, 47, "Compiler", &handle);
   eh_set_module_id_for_errors(handle);

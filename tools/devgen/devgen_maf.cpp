@@ -1,14 +1,22 @@
-// devgen: the routing architecture (MAF) of a row/column device.
+// devgen: the routing architecture (MAF) of a row/column device, laid out
+// by one rule per family (data/devices/README.md, "Routing architecture").
 //
-// Resources, per description values of "route": gh row channels per row, gv
-// column channels per column, hh half-row channels per half row (left ones
-// indexed 0..hh-1, right ones hh..2hh-1), rv embedded-array column channels
-// (indexed rv..2rv-1), clk dedicated clocks.  Every connection has one
-// configuration bit, numbered in element order.
+// Rows of LABs of M macrocells; every row has G row lines (GH), every
+// column V column lines (GV).  Basalt gives each macrocell a row line of
+// its own and has half-row lines (HHL, HHR) per column half; Weave splits
+// the columns into two halves whose partner columns share their row lines
+// through swap multiplexers (MCSWAP), has half-row lines, memory blocks
+// (RAMBIT, RAMPIA, RAMGV) and single-pin enables (SPOE, SPCE); Loom drives
+// shared row lines directly.  LAB inputs (PIA) take the row's input lines;
+// dedicated inputs (FINP) reach them through a buffer (FINPBUF) and a
+// fast-input row line (FINPGH, or DCLKGH for a clock); peripheral
+// signals (PCLK, PCLR, POE, PCE) are fed by row lines.  Each multiplexer
+// (every element with sources) selects its source with a binary code of
+// its own bits; the bit entries sit in the sources' records.
 #include <algorithm>
 #include <map>
-#include <tuple>
 #include <stdexcept>
+#include <tuple>
 
 #include "devgen_bytes.h"
 #include "devgen_write.h"
@@ -16,221 +24,445 @@
 namespace devgen {
 namespace {
 
+// Routing codes of the router's element types.
+enum Code {
+  MCELL = 1, MCSWAP = 2, RAMBIT = 3, PIA = 4, RAMPIA = 5, HIO = 6, VIO = 7, GH = 8, FINPGH = 9, DCLKGH = 10,
+  HHL = 11, HHR = 12, GV = 13, RAMGV = 14, PCLK = 15, PCLR = 16, POE = 17, PCE = 18, FINP = 19, FINPBUF = 20,
+  SPOE = 22, SPCE = 23
+};
+enum Location { ROW = 1, COLUMN = 2, LAB = 3, DEDICATED = 4 };
+constexpr int kIn = 2, kOut = 4;  // pin capability flags
+
 struct Type {
   std::string name;
-  int code, location, min_group, max_group, min_index, max_index, router_value, hop_weight;
+  int code, location, min_group, max_group, min_index, max_index, flags, weight;
 };
 
 struct Elem {
   int type, row, column, index;
   std::vector<int> dests;
-  int sources = 0;
+  std::vector<int> sources;  // in connection order
 };
 
 struct Maf {
   std::vector<Type> types;
   std::vector<Elem> elems;
-  std::map<std::tuple<int, int, int, int>, int> at;  // (type, row, column, index) -> element
+  std::map<int, int> type_of_code;  // the one type of each code (HIO/VIO runs aside)
+  std::map<std::tuple<int, int, int, int>, int> at;  // (code, row, column, index) -> element
   std::vector<std::pair<int, std::vector<int>>> mappings;
 
-  int type(const Type& t) {
-    types.push_back(t);
+  int type(const std::string& name, int code, int location, int g0, int g1, int i0, int i1, int flags, int weight) {
+    types.push_back({name, code, location, g0, g1, i0, i1, flags, weight});
+    type_of_code.emplace(code, static_cast<int>(types.size()) - 1);
     return static_cast<int>(types.size()) - 1;
   }
-  void elem(int t, int row, int col, int index) {
-    at[{t, row, col, index}] = static_cast<int>(elems.size());
-    elems.push_back({t, row, col, index, {}, 0});
+  int elem(int t, int row, int col, int index) {
+    at[{types[static_cast<std::size_t>(t)].code, row, col, index}] = static_cast<int>(elems.size());
+    elems.push_back({t, row, col, index, {}, {}});
+    return static_cast<int>(elems.size()) - 1;
   }
-  int find(int t, int row, int col, int index) const {
-    auto it = at.find({t, row, col, index});
+  int find(int code, int row, int col, int index) const {
+    auto it = at.find({code, row, col, index});
     if (it == at.end()) throw std::logic_error("devgen: routing element missing");
     return it->second;
   }
-  void connect(int from, int to) { elems[from].dests.push_back(to); }
+  void connect(int from, int to) {
+    elems[static_cast<std::size_t>(from)].dests.push_back(to);
+    elems[static_cast<std::size_t>(to)].sources.push_back(from);
+  }
 };
 
 int route_value(const Device& d, const char* key, int dflt) {
   auto it = d.route.find(key);
   return it == d.route.end() ? dflt : it->second;
 }
+int aux_value(const Device& d, const char* key) {
+  auto it = d.aux.find(key);
+  return it == d.aux.end() ? 0 : it->second;
+}
 
-// Runs of consecutive peripheral slots; each run is an element type of its own.
-std::vector<std::pair<int, int>> slot_runs(std::vector<int> v) {
-  std::sort(v.begin(), v.end());
-  std::vector<std::pair<int, int>> runs;
-  for (int k : v)
-    if (!runs.empty() && runs.back().second + 1 == k)
-      runs.back().second = k;
-    else
-      runs.push_back({k, k});
-  return runs;
+// The lowest and highest peripheral slot of one side.
+std::pair<int, int> slot_range(const std::vector<int>& v) {
+  if (v.empty()) throw std::runtime_error("devgen: a row/column part needs pins on both sides");
+  return {*std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end())};
 }
 
 struct Plan {
-  int gh, gv, hh, rv, clk;
-  int lc, lab_in, t_gh, t_gv, t_clk, hhl = -1, hhr = -1, ec = -1, t_rv = -1;
-  std::map<int, int> hio, vio;  // peripheral slot -> element type
+  bool basalt = false, weave = false;
+  int R = 0, C = 0, M = 0, G = 0, V = 0, H = 0, P = 0, rv = 0, ram_cells = 0, ram_pias = 0;
+  int periph[4] = {};  // PCLK, PCLR, POE, PCE signals
+  std::vector<int> ded_codes;  // per dedicated input: FINPGH or DCLKGH
+  // The half of a column (0 left, 1 right) and, on Weave, its partner
+  // pair: column c of the left half pairs with column c + C/2.
+  int half(int c) const { return weave || basalt ? (c < C / 2 ? 0 : 1) : 0; }
+  int pair(int c) const { return c % (C / 2); }
+  // The row line a macrocell position drives: its own on Basalt; on Weave
+  // one of its pair's G/(C/2) lines; on Loom (column x M + cell) mod G.
+  int gh_of(int c, int i) const {
+    if (basalt) return c * M + i;
+    if (weave) return pair(c) * (G / (C / 2)) + i % (G / (C / 2));
+    return (c * M + i) % G;
+  }
+  // The half-row line (HHL index below H, HHR index from H on): by half on
+  // Basalt, by pair on Weave.
+  int hh_of(int c, int i) const {
+    if (basalt) return half(c) * H + i % H;
+    const int per_pair = 2 * H / (C / 2);
+    return pair(c) * per_pair + i % per_pair;
+  }
+  // The row line a row pin at slot position s drives and is driven by.
+  int pin_gh(int s) const { return basalt ? C * M + s % (G - C * M) : s % G; }
 };
 
-Plan make_types(const Device& d, Maf& m) {
-  Plan p{};
-  p.gh = route_value(d, "gh", 8);
-  p.gv = route_value(d, "gv", 4);
-  p.hh = route_value(d, "hh", 0);
-  p.rv = route_value(d, "rv", 0);
-  p.clk = route_value(d, "clk", 2);
-  int labs = d.rows * d.cols;
-  p.lc = m.type({"LCELL", 1, 3, 0, labs - 1, 0, d.cells - 1, 0, 0});
-  p.lab_in = m.type({"LAB_INPUT", 2, 3, 0, labs - 1, 0, p.gh - 1, 0, 1});
-  p.t_gh = m.type({"GH", 8, 1, 0, d.rows - 1, 0, p.gh - 1, 0, 1});
-  p.t_gv = m.type({"GV", 13, 2, 0, d.cols - 1, 0, p.gv - 1, 0, 1});
-  for (const auto& [lo, hi] : slot_runs(d.row_slots)) {
-    int t = m.type({"HIO_" + std::to_string(lo), 6, 1, 0, d.rows - 1, lo, hi, 0, 0});
-    for (int k = lo; k <= hi; ++k) p.hio[k] = t;
-  }
-  for (const auto& [lo, hi] : slot_runs(d.col_slots)) {
-    int t = m.type({"VIO_" + std::to_string(lo), 7, 2, 0, d.cols - 1, lo, hi, 0, 0});
-    for (int k = lo; k <= hi; ++k) p.vio[k] = t;
-  }
-  p.t_clk = m.type({"CLK", 15, 4, 0, 0, 0, p.clk - 1, 0, 0});
-  if (p.hh) {
-    p.hhl = m.type({"HHL", 11, 1, 0, d.rows - 1, 0, p.hh - 1, 0, 1});
-    p.hhr = m.type({"HHR", 12, 1, 0, d.rows - 1, p.hh, 2 * p.hh - 1, 0, 1});
-  }
-  if (d.eabs) {
-    int cells = static_cast<int>(d.ec_vps.size()) / d.eabs;
-    p.ec = m.type({"ECELL", 3, 1, 0, d.eabs - 1, 0, cells - 1, 0, 0});
-    p.t_rv = m.type({"RV", 14, 2, 0, 0, p.rv, 2 * p.rv - 1, 0, 1});
-  }
+void refuse(const Device& d, const std::string& what) { throw std::runtime_error(d.source + ": " + what); }
+
+Plan make_plan(const Device& d) {
+  Plan p;
+  p.basalt = (d.flags & 0x01000000) != 0;
+  p.weave = (d.flags & 0x04000000) != 0;
+  p.R = d.rows;
+  p.C = d.cols;
+  p.M = d.cells;
+  p.G = route_value(d, "gh", 8);
+  p.V = route_value(d, "gv", 4);
+  p.H = (p.basalt || p.weave) ? route_value(d, "hh", 4) : 0;
+  p.P = d.hdr.count("MaxLABIn") ? d.hdr.at("MaxLABIn") : 24;
+  p.rv = d.eabs ? route_value(d, "rv", 4) : 0;
+  p.ram_cells = d.eabs ? static_cast<int>(d.ec_vps.size()) / d.eabs : 0;
+  p.ram_pias = d.ram.count("eab_pia_lines") ? d.ram.at("eab_pia_lines") : 0;
+  p.periph[0] = std::max(1, aux_value(d, "periph_clk") + aux_value(d, "periph_oe_clk") + aux_value(d, "periph_clk_ce"));
+  p.periph[1] = std::max(1, aux_value(d, "periph_clr") + aux_value(d, "periph_oe_clr") + aux_value(d, "periph_clr_ce"));
+  p.periph[2] = std::max(1, aux_value(d, "periph_oe") + aux_value(d, "periph_oe_ce"));
+  p.periph[3] = p.weave ? 2 : 0;
+  for (int v : d.ded_vps) p.ded_codes.push_back((d.vp[static_cast<std::size_t>(v)].mask & 0x8) ? DCLKGH : FINPGH);
+  if ((p.basalt || p.weave) && p.C % 2) refuse(d, "a part with half-row lines needs an even number of columns");
+  if (p.basalt && p.G <= p.C * p.M) refuse(d, "a Basalt part needs a row line per macrocell and at least one for its pins");
+  if (p.weave && (p.G % (p.C / 2) || (2 * p.H) % (p.C / 2) || 2 * p.M / (p.G / (p.C / 2)) > 4 ||
+                  2 * p.M / (2 * p.H / (p.C / 2)) > 4))
+    refuse(d, "the Weave rule needs row and half-row lines shared by partner columns, at most four macrocells a line");
+  if (!p.basalt && !p.weave && (p.C * p.M + p.G - 1) / p.G > 4)
+    refuse(d, "more than four macrocells would drive one row line");
+  if (p.M > 16 || p.R > 13 || p.C > 60) refuse(d, "the router takes at most 13 rows, 60 columns and 16 macrocells a LAB");
+  if (d.eabs > p.R) refuse(d, "one memory block a row at most");
   return p;
 }
 
-void make_elements(const Device& d, Maf& m, const Plan& p) {
-  for (int lab = 0; lab < d.rows * d.cols; ++lab)
-    for (int i = 0; i < d.cells; ++i) m.elem(p.lc, lab / d.cols, lab % d.cols, i);
-  for (int lab = 0; lab < d.rows * d.cols; ++lab)
-    for (int j = 0; j < p.gh; ++j) m.elem(p.lab_in, lab / d.cols, lab % d.cols, j);
-  for (int r = 0; r < d.rows; ++r)
-    for (int j = 0; j < p.gh; ++j) m.elem(p.t_gh, r, -1, j);
-  for (int c = 0; c < d.cols; ++c)
-    for (int j = 0; j < p.gv; ++j) m.elem(p.t_gv, -1, c, j);
-  for (int r = 0; r < d.rows; ++r)
-    for (int k : d.row_slots) m.elem(p.hio.at(k), r, -1, k);
-  for (int c = 0; c < d.cols; ++c)
-    for (int k : d.col_slots) m.elem(p.vio.at(k), -1, c, k);
-  for (int j = 0; j < p.clk; ++j) m.elem(p.t_clk, -1, -1, j);
-  for (int r = 0; p.hh && r < d.rows; ++r)
-    for (int j = 0; j < p.hh; ++j) {
-      m.elem(p.hhl, r, -1, j);
-      m.elem(p.hhr, r, -1, p.hh + j);
-    }
+void make_types(const Device& d, const Plan& p, Maf& m) {
+  const int labs = p.R * p.C;
+  m.type("MCELL", MCELL, LAB, 0, labs - 1, 0, p.M - 1, 0, 0);
+  if (p.weave) m.type("MCSWAP", MCSWAP, LAB, 0, labs - 1, 0, p.M - 1, 0, 1);
+  m.type("PIA", PIA, LAB, 0, labs - 1, 0, p.P - 1, 0, 1);
+  m.type("GH", GH, ROW, 0, p.R - 1, 0, p.G - 1, 0, 1);
+  m.type("GV", GV, COLUMN, 0, p.C - 1, 0, p.V - 1, 0, 1);
+  if (p.H) {
+    m.type("HHL", HHL, ROW, 0, p.R - 1, 0, p.H - 1, 0, 1);
+    m.type("HHR", HHR, ROW, 0, p.R - 1, p.H, 2 * p.H - 1, 0, 1);
+  }
+  // One pin type a side of the array; slots the description skips stay empty.
+  const auto [row_lo, row_hi] = slot_range(d.row_slots);
+  m.type("HIO", HIO, ROW, 0, p.R - 1, row_lo, row_hi, kIn | kOut, 1);
+  const auto [col_lo, col_hi] = slot_range(d.col_slots);
+  m.type("VIO", VIO, COLUMN, 0, p.C - 1, col_lo, col_hi, kIn | kOut, 1);
+  const int ded = static_cast<int>(p.ded_codes.size());
+  if (ded) {
+    m.type("FINP", FINP, DEDICATED, 0, 0, 0, ded - 1, kIn, 1);
+    m.type("FINPBUF", FINPBUF, DEDICATED, 0, 0, 0, ded - 1, 0, 1);
+    m.type("FINPGH", FINPGH, ROW, 0, p.R - 1, 0, ded - 1, 0, 1);
+    m.type("DCLKGH", DCLKGH, ROW, 0, p.R - 1, 0, ded - 1, 0, 1);
+  }
+  const char* names[4] = {"PCLK", "PCLR", "POE", "PCE"};
+  const int codes[4] = {PCLK, PCLR, POE, PCE};
+  for (int k = 0; k < 4; ++k)
+    if (p.periph[k]) m.type(names[k], codes[k], DEDICATED, 0, 0, 0, p.periph[k] - 1, 0, 1);
+  if (p.weave) {
+    m.type("SPOE", SPOE, ROW, 0, p.R - 1, row_lo, row_hi, 0, 1);
+    m.type("SPCE", SPCE, ROW, 0, p.R - 1, row_lo, row_hi, 0, 1);
+  }
   if (d.eabs) {
-    int cells = static_cast<int>(d.ec_vps.size()) / d.eabs;
-    for (int e = 0; e < d.eabs; ++e)
-      for (int i = 0; i < cells; ++i) m.elem(p.ec, e, -1, i);
-    for (int j = 0; j < p.rv; ++j) m.elem(p.t_rv, -1, -1, p.rv + j);
+    m.type("RAMBIT", RAMBIT, ROW, 0, d.eabs - 1, 0, p.ram_cells - 1, 0, 0);
+    m.type("RAMPIA", RAMPIA, ROW, 0, d.eabs - 1, 0, p.ram_pias - 1, 0, 1);
+    m.type("RAMGV", RAMGV, COLUMN, 0, 0, p.rv, 2 * p.rv - 1, 0, 1);
   }
 }
 
-void connect_cells(const Device& d, Maf& m, const Plan& p) {
-  for (int lab = 0; lab < d.rows * d.cols; ++lab) {
-    int r = lab / d.cols, c = lab % d.cols;
-    for (int i = 0; i < d.cells; ++i) {
-      int e = m.find(p.lc, r, c, i);
-      m.connect(e, m.find(p.t_gh, r, -1, (c * d.cells + i) % p.gh));
-      m.connect(e, m.find(p.t_gv, -1, c, i % p.gv));
-      if (p.hh) {
-        bool left = c < d.cols / 2;
-        int j = ((left ? c : c - d.cols / 2) * d.cells + i) % p.hh;
-        m.connect(e, left ? m.find(p.hhl, r, -1, j) : m.find(p.hhr, r, -1, p.hh + j));
-      }
+int type_for(const Maf& m, int code, int index) {
+  for (std::size_t t = 0; t < m.types.size(); ++t)
+    if (m.types[t].code == code && index >= m.types[t].min_index && index <= m.types[t].max_index)
+      return static_cast<int>(t);
+  throw std::logic_error("devgen: no element type for the index");
+}
+
+void make_elements(const Device& d, const Plan& p, Maf& m) {
+  auto each = [&](int code, int row, int col, int n, int from = 0) {
+    for (int i = from; i < from + n; ++i) m.elem(type_for(m, code, i), row, col, i);
+  };
+  for (int r = 0; r < p.R; ++r)
+    for (int c = 0; c < p.C; ++c) {
+      each(MCELL, r, c, p.M);
+      each(PIA, r, c, p.P);
     }
-    for (int j = 0; j < p.gh; ++j)
-      for (int i = 0; i < d.cells; ++i) m.connect(m.find(p.lab_in, r, c, j), m.find(p.lc, r, c, i));
+  // Swap multiplexers cell by cell across the row: a line's drivers are
+  // listed in record order, the partner column's right after the first.
+  for (int r = 0; r < p.R && p.weave; ++r)
+    for (int i = 0; i < p.M; ++i)
+      for (int c = 0; c < p.C; ++c) m.elem(type_for(m, MCSWAP, i), r, c, i);
+  for (int r = 0; r < p.R; ++r) {
+    each(GH, r, -1, p.G);
+    if (p.H) {
+      each(HHL, r, -1, p.H);
+      each(HHR, r, -1, p.H, p.H);
+    }
+    for (int k : d.row_slots) m.elem(type_for(m, HIO, k), r, -1, k);
   }
+  for (int c = 0; c < p.C; ++c) {
+    each(GV, -1, c, p.V);
+    for (int k : d.col_slots) m.elem(type_for(m, VIO, k), -1, c, k);
+  }
+  const int ded = static_cast<int>(p.ded_codes.size());
+  each(FINP, -1, -1, ded);
+  each(FINPBUF, -1, -1, ded);
+  for (int r = 0; r < p.R && ded; ++r)
+    for (int k = 0; k < ded; ++k) m.elem(type_for(m, p.ded_codes[static_cast<std::size_t>(k)], k), r, -1, k);
+  const int codes[4] = {PCLK, PCLR, POE, PCE};
+  for (int k = 0; k < 4; ++k) each(codes[k], -1, -1, p.periph[k]);
+  if (p.weave)
+    for (int r = 0; r < p.R; ++r)
+      for (int code : {SPOE, SPCE})
+        for (int k : d.row_slots) m.elem(type_for(m, code, k), r, -1, k);
+  for (int e = 0; e < d.eabs; ++e) {
+    each(RAMBIT, e, -1, p.ram_cells);
+    each(RAMPIA, e, -1, p.ram_pias);
+  }
+  if (d.eabs) each(RAMGV, -1, 0, p.rv, p.rv);
 }
 
-void connect_channels(const Device& d, Maf& m, const Plan& p) {
-  for (int r = 0; r < d.rows; ++r)
-    for (int j = 0; j < p.gh; ++j) {
-      int e = m.find(p.t_gh, r, -1, j);
-      for (int c = 0; c < d.cols; ++c) m.connect(e, m.find(p.lab_in, r, c, j));
-      for (std::size_t s = 0; s < d.row_slots.size(); ++s)
-        if (static_cast<int>(s) % p.gh == j) m.connect(e, m.find(p.hio.at(d.row_slots[s]), r, -1, d.row_slots[s]));
-    }
-  for (int c = 0; c < d.cols; ++c)
-    for (int j = 0; j < p.gv; ++j) {
-      int e = m.find(p.t_gv, -1, c, j);
-      for (int r = 0; r < d.rows; ++r) m.connect(e, m.find(p.t_gh, r, -1, j % p.gh));
-      for (std::size_t s = 0; s < d.col_slots.size(); ++s)
-        if (static_cast<int>(s) % p.gv == j) m.connect(e, m.find(p.vio.at(d.col_slots[s]), -1, c, d.col_slots[s]));
-    }
-  for (int r = 0; p.hh && r < d.rows; ++r)
-    for (int j = 0; j < p.hh; ++j)
-      for (int c = 0; c < d.cols; ++c) {
-        bool left = c < d.cols / 2;
-        int e = left ? m.find(p.hhl, r, -1, j) : m.find(p.hhr, r, -1, p.hh + j);
-        m.connect(e, m.find(p.lab_in, r, c, j % p.gh));
+// Macrocells drive their row line (through their swap multiplexer on
+// Weave, where the partner column's swap drives the same line), their
+// half-row line and a column line of their column.
+void connect_cells(const Plan& p, Maf& m) {
+  for (int r = 0; r < p.R; ++r)
+    for (int i = 0; i < p.M; ++i)
+      for (int c = 0; c < p.C; ++c) {
+        const int mc = m.find(MCELL, r, c, i);
+        const int driver = p.weave ? m.find(MCSWAP, r, c, i) : mc;
+        if (p.weave) m.connect(mc, driver);
+        m.connect(driver, m.find(GH, r, -1, p.gh_of(c, i)));
+        if (p.H) {
+          const int hh = p.hh_of(c, i);
+          m.connect(driver, m.find(hh < p.H ? HHL : HHR, r, -1, hh));
+        }
+        m.connect(mc, m.find(GV, -1, c, i % p.V));
       }
 }
 
-void connect_pins(const Device& d, Maf& m, const Plan& p) {
-  for (int r = 0; r < d.rows; ++r)
+// The input lines of a LAB in order: row lines, half-row lines of its
+// half, fast-input lines.  With n lines and P inputs, line l drives the
+// inputs l, l + n, ... below P when n <= P, else input l mod P.
+void connect_lab_inputs(const Plan& p, Maf& m) {
+  const int ded = static_cast<int>(p.ded_codes.size());
+  for (int r = 0; r < p.R; ++r)
+    for (int c = 0; c < p.C; ++c) {
+      std::vector<int> lines;
+      for (int j = 0; j < p.G; ++j) lines.push_back(m.find(GH, r, -1, j));
+      for (int j = 0; j < p.H; ++j) lines.push_back(p.half(c) ? m.find(HHR, r, -1, p.H + j) : m.find(HHL, r, -1, j));
+      for (int k = 0; k < ded; ++k) lines.push_back(m.find(p.ded_codes[static_cast<std::size_t>(k)], r, -1, k));
+      const int n = static_cast<int>(lines.size());
+      if ((p.P + n - 1) / n > 2) throw std::runtime_error("devgen: a row line would drive more than two LAB inputs a column");
+      for (int l = 0; l < n; ++l)
+        for (int x = n <= p.P ? l : l % p.P; x < p.P; x += n) m.connect(lines[static_cast<std::size_t>(l)], m.find(PIA, r, c, x));
+    }
+}
+
+void connect_pins(const Device& d, const Plan& p, Maf& m) {
+  for (int r = 0; r < p.R; ++r)
     for (std::size_t s = 0; s < d.row_slots.size(); ++s) {
-      int e = m.find(p.hio.at(d.row_slots[s]), r, -1, d.row_slots[s]);
-      m.connect(e, m.find(p.t_gh, r, -1, static_cast<int>(s) % p.gh));
-      m.mappings.push_back({e, {17}});
+      const int k = d.row_slots[s];
+      const int pin = m.find(HIO, r, -1, k), line = m.find(GH, r, -1, p.pin_gh(static_cast<int>(s)));
+      m.connect(line, pin);
+      m.connect(pin, line);
+      if (p.H) {
+        const int hh = static_cast<int>(s) % (2 * p.H);
+        m.connect(m.find(hh < p.H ? HHL : HHR, r, -1, hh), pin);
+      }
+      if (p.weave)
+        for (int code : {SPOE, SPCE}) m.connect(line, m.find(code, r, -1, k));
     }
-  for (int c = 0; c < d.cols; ++c)
+  for (int c = 0; c < p.C; ++c)
     for (std::size_t s = 0; s < d.col_slots.size(); ++s) {
-      int e = m.find(p.vio.at(d.col_slots[s]), -1, c, d.col_slots[s]);
-      m.connect(e, m.find(p.t_gv, -1, c, static_cast<int>(s) % p.gv));
-      m.mappings.push_back({e, {15, 17}});
+      const int pin = m.find(VIO, -1, c, d.col_slots[s]), line = m.find(GV, -1, c, static_cast<int>(s) % p.V);
+      m.connect(line, pin);
+      m.connect(pin, line);
     }
-  for (int j = 0; j < p.clk; ++j)
-    for (int lab = 0; lab < d.rows * d.cols; ++lab)
-      for (int i = 0; i < d.cells; ++i) m.connect(m.find(p.t_clk, -1, -1, j), m.find(p.lc, lab / d.cols, lab % d.cols, i));
+  // Column lines drive a row line of every row.
+  for (int c = 0; c < p.C; ++c)
+    for (int j = 0; j < p.V; ++j)
+      for (int r = 0; r < p.R; ++r) m.connect(m.find(GV, -1, c, j), m.find(GH, r, -1, (c * p.V + j) % p.G));
 }
 
-void connect_memory(const Device& d, Maf& m, const Plan& p) {
-  if (!d.eabs) return;
-  int cells = static_cast<int>(d.ec_vps.size()) / d.eabs;
-  for (int e = 0; e < d.eabs; ++e)
-    for (int i = 0; i < cells; ++i) {
-      int x = m.find(p.ec, e, -1, i);
-      m.connect(x, m.find(p.t_gh, e % d.rows, -1, i % p.gh));
-      m.connect(x, m.find(p.t_rv, -1, -1, p.rv + i % p.rv));
-    }
-  for (int j = 0; j < p.rv; ++j)
-    for (int c = 0; c < d.cols; ++c) m.connect(m.find(p.t_rv, -1, -1, p.rv + j), m.find(p.t_gv, -1, c, j % p.gv));
+void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
+  const int ded = static_cast<int>(p.ded_codes.size());
+  for (int k = 0; k < ded; ++k) {
+    const int pin = m.find(FINP, -1, -1, k), buffer = m.find(FINPBUF, -1, -1, k);
+    m.connect(pin, buffer);
+    for (int r = 0; r < p.R; ++r) m.connect(buffer, m.find(p.ded_codes[static_cast<std::size_t>(k)], r, -1, k));
+    const std::uint32_t mask = d.vp[static_cast<std::size_t>(d.ded_vps[static_cast<std::size_t>(k)])].mask;
+    std::vector<int> kinds;
+    if (mask & 0x8) kinds.push_back(PCLK);
+    if (mask & 0x04000000) kinds.push_back(PCLR);
+    if (mask & 0x02000000) kinds.push_back(POE);
+    if (!kinds.empty()) m.mappings.push_back({pin, kinds});
+  }
+  // The n-th peripheral signal is fed by the n / R-th last macrocell row
+  // line of row n mod R.
+  const int codes[4] = {PCLK, PCLR, POE, PCE};
+  const int cell_lines = p.basalt ? p.C * p.M : p.G;
+  int n = 0;
+  for (int kind = 0; kind < 4; ++kind)
+    for (int k = 0; k < p.periph[kind]; ++k, ++n)
+      m.connect(m.find(GH, n % p.R, -1, cell_lines - 1 - (n / p.R) % cell_lines), m.find(codes[kind], -1, -1, k));
 }
 
-void write_image(Bytes& b, const Device& d, Maf& m) {
-  for (const Elem& e : m.elems)
-    for (int t : e.dests) m.elems[t].sources++;
+void connect_memory(const Device& d, const Plan& p, Maf& m) {
+  for (int e = 0; e < d.eabs; ++e) {
+    for (int i = 0; i < p.ram_cells; ++i) {
+      const int bit = m.find(RAMBIT, e, -1, i);
+      m.connect(bit, m.find(GH, e, -1, i % p.G));
+      m.connect(bit, m.find(RAMGV, -1, 0, p.rv + i % p.rv));
+    }
+    for (int j = 0; j < p.ram_pias; ++j) m.connect(m.find(GH, e, -1, j % p.G), m.find(RAMPIA, e, -1, j));
+  }
+  for (int j = 0; j < p.rv && d.eabs; ++j)
+    for (int c = 0; c < p.C; ++c) m.connect(m.find(RAMGV, -1, 0, p.rv + j), m.find(GV, -1, c, j % p.V));
+}
+
+// The old-format tables' slot limits, which the router checks again.
+void check_limits(const Device& d, const Maf& m) {
+  for (const Elem& e : m.elems) {
+    const int code = m.types[static_cast<std::size_t>(e.type)].code;
+    if (code == GH || code == HHL || code == HHR) {
+      int cells = 0;
+      for (int s : e.sources) {
+        const int sc = m.types[static_cast<std::size_t>(m.elems[static_cast<std::size_t>(s)].type)].code;
+        cells += sc == MCELL || sc == MCSWAP;
+      }
+      if (cells > 4) refuse(d, "more than four macrocells drive one row line");
+    }
+  }
+}
+
+// Slate-type parts: one row whose columns are the LABs; every macrocell
+// and every pin (I/O pins, then dedicated inputs, as FINP of their index)
+// drives a row line of its own, the lines feed the LAB inputs as on the
+// other families, and peripheral signals are fed by the last macrocell
+// lines.
+Maf build_slate_maf(const Device& d) {
+  const int C = d.labs, M = d.cells, pins = static_cast<int>(d.io_vps.size() + d.ded_vps.size());
+  const int G = C * M + pins, P = d.hdr.count("MaxLABIn") ? d.hdr.at("MaxLABIn") : 36;
+  if (C > 60 || M > 16) refuse(d, "the router takes at most 60 LABs of 16 macrocells a row");
+  Maf m;
+  m.type("MCELL", MCELL, LAB, 0, C - 1, 0, M - 1, 0, 0);
+  m.type("PIA", PIA, LAB, 0, C - 1, 0, P - 1, 0, 1);
+  m.type("GH", GH, ROW, 0, 0, 0, G - 1, 0, 1);
+  m.type("FINP", FINP, DEDICATED, 0, 0, 0, pins - 1, kIn | kOut, 1);
+  const int codes[4] = {PCLK, PCLR, POE, PCE};
+  const char* names[4] = {"PCLK", "PCLR", "POE", "PCE"};
+  const int signals[4] = {std::max(1, aux_value(d, "periph_clk")), std::max(1, aux_value(d, "periph_clr")),
+                          std::max(1, aux_value(d, "periph_oe")), 0};
+  for (int k = 0; k < 4; ++k)
+    if (signals[k]) m.type(names[k], codes[k], DEDICATED, 0, 0, 0, signals[k] - 1, 0, 1);
+  for (int c = 0; c < C; ++c)
+    for (int i = 0; i < M; ++i) m.elem(type_for(m, MCELL, i), 0, c, i);
+  for (int c = 0; c < C; ++c)
+    for (int x = 0; x < P; ++x) m.elem(type_for(m, PIA, x), 0, c, x);
+  for (int l = 0; l < G; ++l) m.elem(type_for(m, GH, l), 0, -1, l);
+  for (int k = 0; k < pins; ++k) m.elem(type_for(m, FINP, k), -1, -1, k);
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < signals[k]; ++j) m.elem(type_for(m, codes[k], j), -1, -1, j);
+  for (int c = 0; c < C; ++c)
+    for (int i = 0; i < M; ++i) m.connect(m.find(MCELL, 0, c, i), m.find(GH, 0, -1, c * M + i));
+  for (int k = 0; k < pins; ++k) m.connect(m.find(FINP, -1, -1, k), m.find(GH, 0, -1, C * M + k));
+  for (int c = 0; c < C; ++c)
+    for (int l = 0; l < G; ++l)
+      for (int x = G <= P ? l : l % P; x < P; x += G) m.connect(m.find(GH, 0, -1, l), m.find(PIA, 0, c, x));
+  int n = 0;
+  for (int k = 0; k < 4; ++k)
+    for (int j = 0; j < signals[k]; ++j, ++n) m.connect(m.find(GH, 0, -1, C * M - 1 - n % (C * M)), m.find(codes[k], -1, -1, j));
+  for (std::size_t k = 0; k < d.ded_vps.size(); ++k) {
+    const std::uint32_t mask = d.vp[static_cast<std::size_t>(d.ded_vps[k])].mask;
+    std::vector<int> kinds;
+    if (mask & 0x8) kinds.push_back(PCLK);
+    if (mask & 0x04000000) kinds.push_back(PCLR);
+    if (mask & 0x02000000) kinds.push_back(POE);
+    if (!kinds.empty()) m.mappings.push_back({m.find(FINP, -1, -1, static_cast<int>(d.io_vps.size() + k)), kinds});
+  }
+  return m;
+}
+
+Maf build_maf(const Device& d) {
+  if (d.slate_type()) return build_slate_maf(d);
+  if (!d.row_col()) throw std::runtime_error(d.source + ": only row/column and Slate-type devices have a routing architecture");
+  const Plan p = make_plan(d);
+  Maf m;
+  make_types(d, p, m);
+  make_elements(d, p, m);
+  connect_cells(p, m);
+  connect_lab_inputs(p, m);
+  connect_pins(d, p, m);
+  connect_dedicated(d, p, m);
+  connect_memory(d, p, m);
+  check_limits(d, m);
+  return m;
+}
+
+// Bits of a binary select of n sources (code 0 selects none).
+int select_bits(std::size_t n) {
+  int b = 1;
+  while ((std::size_t{1} << b) < n + 1) ++b;
+  return b;
+}
+
+// The first select bit of every multiplexer, in element order.
+std::vector<long> select_bases(const Maf& m, long* total) {
+  std::vector<long> base(m.elems.size(), -1);
+  long next = 0;
+  for (std::size_t i = 0; i < m.elems.size(); ++i)
+    if (!m.elems[i].sources.empty()) {
+      base[i] = next;
+      next += select_bits(m.elems[i].sources.size());
+    }
+  *total = next;
+  return base;
+}
+
+int column_section(const Device& d, int c) { return (d.flags & 0x04000000) && c >= d.cols / 2 ? 1 : 0; }
+
+void write_image(Bytes& b, const Device& d, const Maf& m) {
+  long total = 0;
+  const std::vector<long> base = select_bases(m, &total);
   b.header("MAF", 8);
-  b.i32(d.rows);
-  b.i32(d.cols);
-  b.i32(static_cast<int>(m.types.size()));
-  b.i32(static_cast<int>(m.elems.size()));
-  b.i32(static_cast<int>(m.mappings.size()));
+  const int rows = d.slate_type() ? 1 : d.rows, columns = d.slate_type() ? d.labs : d.cols;
+  for (int v : {rows, columns, static_cast<int>(m.types.size()), static_cast<int>(m.elems.size()),
+                static_cast<int>(m.mappings.size())})
+    b.i32(v);
   for (const Type& t : m.types) {
     b.text(t.name, 32);
-    for (int v : {t.code, t.location, t.min_group, t.max_group, t.min_index, t.max_index, t.router_value, t.hop_weight})
-      b.i32(v);
+    for (int v : {t.code, t.location, t.min_group, t.max_group, t.min_index, t.max_index, t.flags, t.weight}) b.i32(v);
   }
-  for (int c = 0; c < d.cols; ++c) b.i32(c / 2 + 1);
-  std::uint32_t bit = 0;
-  for (const Elem& e : m.elems) {
-    for (int v : {e.type, e.row, e.column, e.index, e.sources, static_cast<int>(e.dests.size()),
-                  static_cast<int>(e.dests.size())})
+  for (int c = 0; c < columns; ++c) b.i32(column_section(d, c));
+  for (std::size_t i = 0; i < m.elems.size(); ++i) {
+    const Elem& e = m.elems[i];
+    for (int v : {e.type, e.row, e.column, e.index, static_cast<int>(e.sources.size()),
+                  static_cast<int>(e.dests.size()), static_cast<int>(e.dests.size())})
       b.i32(v);
     for (int t : e.dests) b.i32(t);
-    for (std::size_t pos = 0; pos < e.dests.size(); ++pos, ++bit)
-      {
-        b.i32(static_cast<std::int32_t>(bit));
-        b.u32((static_cast<std::uint32_t>(pos) << 22) | (((bit >> 10) & 0x3FF) << 12) | ((bit & 0x3FF) << 2));
-      }
+    for (std::size_t slot = 0; slot < e.dests.size(); ++slot) {
+      const Elem& dest = m.elems[static_cast<std::size_t>(e.dests[slot])];
+      const auto pos = std::find(dest.sources.begin(), dest.sources.end(), static_cast<int>(i)) - dest.sources.begin();
+      const auto bits = static_cast<std::uint32_t>(select_bits(dest.sources.size()));
+      const auto setting = static_cast<std::uint32_t>(pos + 1);
+      b.i32(static_cast<std::int32_t>(base[static_cast<std::size_t>(e.dests[slot])]));
+      b.u32(static_cast<std::uint32_t>(slot) << 22 | bits << 12 | setting << 2);
+    }
   }
   for (const auto& [e, codes] : m.mappings) {
     b.i32(e);
@@ -242,29 +474,14 @@ void write_image(Bytes& b, const Device& d, Maf& m) {
 }  // namespace
 
 long maf_bit_count(const Device& d) {
-  Maf m;
-  Plan p = make_types(d, m);
-  make_elements(d, m, p);
-  connect_cells(d, m, p);
-  connect_channels(d, m, p);
-  connect_pins(d, m, p);
-  connect_memory(d, m, p);
-  long bits = 0;
-  for (const Elem& e : m.elems) bits += static_cast<long>(e.dests.size());
-  return bits;
+  long total = 0;
+  select_bases(build_maf(d), &total);
+  return total;
 }
 
 std::vector<unsigned char> maf_image(const Device& d) {
-  if (!d.row_col()) throw std::runtime_error(d.source + ": only row/column devices have a routing architecture");
-  Maf m;
-  Plan p = make_types(d, m);
-  make_elements(d, m, p);
-  connect_cells(d, m, p);
-  connect_channels(d, m, p);
-  connect_pins(d, m, p);
-  connect_memory(d, m, p);
   Bytes b;
-  write_image(b, d, m);
+  write_image(b, d, build_maf(d));
   return b.data;
 }
 

@@ -81,6 +81,9 @@ struct Device {
   std::vector<std::vector<int>> pkg_map;  // per package: vpin of each package pin
   int total_mc = 0;
   bool row_col() const { return rows >= 2 && cols >= 2; }
+  // A Slate-type product-term part routed by the interconnect router: one
+  // row of LABs, each LAB a column (part-mask bit 0x40000000 or 0x02000000).
+  bool slate_type() const { return !row_col() && (flags & 0x42000000u) != 0; }
   int lab_num() const { return labs + 1; }
 };
 

@@ -294,6 +294,13 @@ void build_product_term_cells(Device& d) {
       v.lab = v.clock_lab = static_cast<std::int16_t>(L + 2);
       v.mask = kLogicCell;
       v.cell_index = static_cast<std::int16_t>(i);
+      // A Slate-type part's LABs form one row for the router; its pins are
+      // numbered in pin order as the router's dedicated-kind inputs.
+      if (d.slate_type()) {
+        v.cell_row = 0;
+        v.cell_col = static_cast<std::int16_t>(L);
+        if (i < d.io_per_lab) v.periph = static_cast<std::int16_t>(d.io_vps.size());
+      }
       if (i < d.io_per_lab) v.mask |= 0x87;
       if (i < d.global_cells) v.mask |= 0x80000;
       int n = add(d, v);
@@ -372,6 +379,9 @@ void build_pads(Device& d) {
     v.mask = ded_mask(d, f);
     // Basalt parts number their (up to two) fast clock inputs 1 and 2.
     if ((d.flags & 0x01000000) && f == "GCLK" && fast_clocks < 2) v.io_index = static_cast<std::int16_t>(++fast_clocks);
+    // On row/column parts a dedicated input's index is its place among them.
+    if (d.row_col()) v.periph = static_cast<std::int16_t>(d.ded_vps.size());
+    if (d.slate_type()) v.periph = static_cast<std::int16_t>(d.io_vps.size() + d.ded_vps.size());
     d.ded_vps.push_back(add(d, v));
   }
   for (const std::string& name : d.prog) {

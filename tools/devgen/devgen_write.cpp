@@ -102,7 +102,8 @@ Bytes lab_block(const Device& d) {
     for (int v : d.io_vps) pins += d.vp[v].lab == L;
     for (int v : d.ded_vps) pins += d.vp[v].lab == L;  // LAB 1: the dedicated inputs are its pins
     t.i16(pins);
-    t.i16(0);
+    // Slate-type parts: the router's physical LAB of each fitter LAB (2 on).
+    t.i16(d.slate_type() && L >= 2 ? L - 2 : 0);
     t.i16(static_cast<std::size_t>(L) < d.pattern_start.size() ? d.pattern_start[static_cast<std::size_t>(L)] : 0);
   }
   return t;

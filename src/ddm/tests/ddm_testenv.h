@@ -23,16 +23,9 @@
 
 namespace ddm_test {
 
-inline std::vector<msg_id>& sent() {
-  static std::vector<msg_id> s;
-  return s;
-}
-
-inline int count_sent(msg_id id) {
-  int n = 0;
-  for (msg_id s : sent()) n += s == id;
-  return n;
-}
+inline std::vector<msg_id>& sent() { return qls_cnf::sent_ids(); }
+using qls_cnf::count_sent;
+using qls_cnf::jump_on_fatal;
 
 // A timing netlist being made.
 class Net {

@@ -10,7 +10,12 @@
 namespace {
 
 bool horizontals_feed_every_row = false;
-mux_periph_signal periph_lines[2] = {};
+// Every peripheral record of the router's table; lines no row line drives
+// have row -1.  Output enable 0 and clock 0 are the lines the tests use.
+mux_periph_signal periph_records[MUX_PERIPH_KINDS][MUX_PERIPH_SIGNALS];
+mux_periph_signal* periph_rows[MUX_PERIPH_KINDS][MUX_PERIPH_SIGNALS];
+mux_periph_signal** periph_kinds[MUX_PERIPH_KINDS];
+mux_periph_signal (&periph_lines)[MUX_PERIPH_SIGNALS] = periph_records[0];
 mux_maf_device_data device_data{};
 
 }  // namespace
@@ -37,8 +42,16 @@ class FitRowCol : public fit_test::Env {
     install();
     horizontals_feed_every_row = false;
     device_data = mux_maf_device_data{};
-    device_data.periph[0][0] = &periph_lines[0];
-    device_data.periph[1][0] = &periph_lines[1];
+    for (int k = 0; k < MUX_PERIPH_KINDS; ++k) {
+      for (int i = 0; i < MUX_PERIPH_SIGNALS; ++i) {
+        periph_records[k][i] = mux_periph_signal{-1, nullptr, nullptr, 0};
+        periph_rows[k][i] = &periph_records[k][i];
+      }
+      periph_kinds[k] = periph_rows[k];
+    }
+    periph_records[0][0].pin_row = 0;
+    periph_records[1][0].pin_row = 0;
+    device_data.periph = periph_kinds;
     fit_settings_value = fit_settings{FIT_SET_NORMAL_INSERTION | FIT_SET_ROW_PIN_INSERTION, 50, 100, 1};
   }
   void TearDown() override {
@@ -284,7 +297,7 @@ TEST_F(FitRowCol, PeripheralLinesAreMarkedAsTheyAreUsed) {
   const std::int32_t out2 = reader("out2", 10, -oe, RDFPIN | RDFOUT | RDFGLOE_CELL);
   start();
   ASSERT_NE(fit_list_length(cell(oe)->direct_olist), 0) << "the output enables arrive directly";
-  periph_lines[0] = mux_periph_signal{device_.vp[static_cast<std::size_t>(v)].row, {}, 0};
+  periph_lines[0] = mux_periph_signal{device_.vp[static_cast<std::size_t>(v)].row, nullptr, nullptr, 0};
   fit_init_mux_peripheral_signals();
   EXPECT_EQ(fit_bme_pin_feeds_periph_legal(cell(oe)), 0) << "one line, two senses";
   EXPECT_EQ(periph_lines[0].used, 1);

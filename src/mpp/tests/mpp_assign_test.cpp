@@ -12,36 +12,8 @@
 
 namespace {
 
-const char kCounter[] = R"(SUBDESIGN top
-(
-  clk, ena, clrn : INPUT;
-  q[3..0] : OUTPUT;
-)
-VARIABLE
-  count[3..0] : DFF;
-BEGIN
-  count[].clk = clk;
-  count[].clrn = clrn;
-  IF ena THEN
-    count[].d = count[].q + 1;
-  ELSE
-    count[].d = count[].q;
-  END IF;
-  q[] = count[].q;
-END;
-)";
-
-const char kTail[] = R"(
-COMPILER_PROCESSING_CONFIGURATION
-BEGIN
-	TIMING_SNF_EXTRACTOR = OFF;
-END;
-
-OTHER_CONFIGURATION
-BEGIN
-	COMPILER_DATA = "1,1,0,1,1,1,1,1,0,0,0,0,0,0,1";
-END;
-)";
+using mpp_test::kCounter;
+using mpp_test::kTail;
 
 struct Case {
   const char* name;

@@ -39,6 +39,26 @@ inline std::vector<Message>& messages() {
 
 inline void observe(msg_id id, const char* text) { messages().push_back({id, text != nullptr ? text : ""}); }
 
+// The shell's answer to "save the file if an editor holds it" (1065): 1
+// goes on, as the batch shell answers; the paths asked about are kept.
+inline LRESULT& file_save_answer() {
+  static LRESULT answer = 1;
+  return answer;
+}
+inline std::vector<std::string>& file_save_queries() {
+  static std::vector<std::string> paths;
+  return paths;
+}
+inline LRESULT shell(HWND, UINT message, WPARAM, LPARAM lparam) {
+  if (message != 1065) return 0;
+  struct request {
+    std::intptr_t a, b;
+    const char* path;
+  };
+  file_save_queries().push_back(reinterpret_cast<const request*>(lparam)->path);
+  return file_save_answer();
+}
+
 // The texts of the observed messages with this id.
 inline std::vector<std::string> texts(msg_id id) {
   std::vector<std::string> found;
@@ -84,6 +104,9 @@ class Env : public ls_test::Run {
     msg_suppress_internal = 1;
     messages().clear();
     mpp_set_report_observer(observe);
+    file_save_answer() = 1;
+    file_save_queries().clear();
+    old_shell_ = ge_register_supervisor_callback(shell);
     cmp_get_options()->reserved_lcells_percent = 0;
     cmp_get_options()->reserved_pins_percent = 0;
     cmp_get_options()->ask_before_adding_devices = 1;
@@ -120,6 +143,7 @@ class Env : public ls_test::Run {
     db_unlock_names_database(1, 1);
     db_unlock_names_database(1, 0);
     mpp_set_report_observer(nullptr);
+    ge_register_supervisor_callback(old_shell_);
     mpp_internal_to_debug = 0;
     mpp_dump_debug = 0;
     msg_suppress_internal = old_suppress_;
@@ -345,6 +369,40 @@ public:
   msg_handle handle_ = 0;
   int old_suppress_ = 0;
   ge_module_table_query old_query_ = nullptr;
+  ge_supervisor_proc old_shell_ = nullptr;
 };
+
+// A 4-bit counter with enable and clear, and the end of an assignment file
+// that stops the compile after the fit (no timing netlist).
+inline constexpr char kCounter[] = R"(SUBDESIGN top
+(
+  clk, ena, clrn : INPUT;
+  q[3..0] : OUTPUT;
+)
+VARIABLE
+  count[3..0] : DFF;
+BEGIN
+  count[].clk = clk;
+  count[].clrn = clrn;
+  IF ena THEN
+    count[].d = count[].q + 1;
+  ELSE
+    count[].d = count[].q;
+  END IF;
+  q[] = count[].q;
+END;
+)";
+
+inline constexpr char kTail[] = R"(
+COMPILER_PROCESSING_CONFIGURATION
+BEGIN
+	TIMING_SNF_EXTRACTOR = OFF;
+END;
+
+OTHER_CONFIGURATION
+BEGIN
+	COMPILER_DATA = "1,1,0,1,1,1,1,1,0,0,0,0,0,0,1";
+END;
+)";
 
 }  // namespace mpp_test

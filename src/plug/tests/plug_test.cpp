@@ -46,7 +46,7 @@ TEST(Plug, TheFitterReachesThePartitionerThroughItsTable) {
   EXPECT_EQ(plugged.get_mcell_vpin, &mpp_get_mcell_vpin);
   EXPECT_EQ(plugged.update_names_database, &mpp_update_names_database);
   EXPECT_EQ(plugged.write_one_embedded_array, &mpp_write_one_embedded_array);
-  EXPECT_EQ(plugged.update_packed_pt_types, stand_ins.update_packed_pt_types) << "not the partitioner's";
+  EXPECT_NE(plugged.update_packed_pt_types, stand_ins.update_packed_pt_types) << "the partitioner's";
   fit_set_partitioner_services(stand_ins);
 }
 

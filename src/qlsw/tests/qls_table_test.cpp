@@ -92,12 +92,12 @@ const std::map<std::string, std::vector<std::string>> kFolderRows = {
     {"clrw", {"clr"}},        {"cmpw", {"cmp"}},       {"cprw", {"wpr"}},      {"database", {"db"}},
     {"dbb", {"dbb"}},         {"ddm", {"ddm"}},        {"drc", {"drc"}},       {"edf2cnf", {"e2c"}},
     {"errhand", {"eh"}},      {"fed", {"fed"}},        {"ffdw", {"ffd"}},      {"fitter", {"fit"}},
-    {"lattix2pof", {"l2p"}},  {"svfw", {"svf"}},       {"fsn", {"fsn"}},       {"g2cw", {"g2c"}},
+    {"l2p", {"l2p"}},  {"svfw", {"svf"}},       {"fsn", {"fsn"}},       {"g2cw", {"g2c"}},
     {"gedw", {"gedmain", "geddsp", "ged", "gedutil"}}, {"genlib", {"ge", "sy"}}, {"giow", {"gio"}},
     {"hdb", {"hdb"}},         {"hlpw", {"hlp"}},       {"hrw", {"hdb", "hrwbdb", "hrwddsp"}},
     {"j2p", {"j2p"}},         {"lnk", {"lnk"}},        {"logsyn", {"ls"}},     {"mls", {"mls"}},
-    {"mpp", {"mpp"}},         {"msgw", {"msg"}},       {"nam", {"nam"}},       {"newmux", {"mux"}},
-    {"mux", {"olm"}},         {"pargen", {"pg"}},      {"pgmw", {"pgm"}},      {"phmw", {"phm"}},
+    {"mpp", {"mpp"}},         {"msgw", {"msg"}},       {"nam", {"nam"}},       {"mux", {"mux"}},
+    {"olm", {"olm"}},         {"pargen", {"pg"}},      {"pgmw", {"pgm"}},      {"phmw", {"phm"}},
     {"pgdw", {"phm"}},        {"pof2jed", {"p2j"}},    {"primsyn", {"ps"}},    {"prtw", {"prt"}},
     {"ptaw", {"pta"}},        {"s2ew", {"s2e"}},       {"scaw", {"sca"}},      {"sedw", {"sed"}},
     {"simnet", {"sn"}},       {"simw", {"sim"}},       {"smf2odf", {"smv"}},   {"snfaccss", {"sna"}},
@@ -116,7 +116,9 @@ const std::set<std::string> kNotInTable = {"h", "hw", "mw", "qlsw", "plug", "con
 // synthesis (its queries only), the netlist writers (their top-level pin
 // tables only) and the waveform editor (its document model so far, without
 // its window).
-const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "s2e", "wed"};
+// Rows whose module has code but whose window entry is still to come (the
+// timing analyzer runs in batch only so far).
+const std::set<std::string> kRowsToCome = {"hrwddsp", "gedmain", "geddsp", "ged", "ps", "s2e", "wed", "tan"};
 
 bool has_code(const std::filesystem::path& folder) {
   for (const auto& e : std::filesystem::directory_iterator(folder))
@@ -153,17 +155,8 @@ TEST_F(TableTest, CallingIntoAnUnbuiltModuleSaysItIsNotAvailable) {
 }
 
 // The compiler's batch entry is compiler control's own (tests/compile_test.cpp).
-// The timing analyzer's batch entry stands in for the tool (the simulator's
-// runs are tests/simulate_test.cpp's).
-TEST_F(TableTest, BatchToolEntriesFailWithAMessage) {
-  ::testing::internal::CaptureStdout();
-  command_line_rec tan;
-  tan.kind = 3;
-  EXPECT_EQ(qls_command_line_tan(tan), 1);
-  const std::string out = ::testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("The Timing Analyzer is not available"), std::string::npos) << out;
-}
-
+// The timing analyzer's runs are tests/timing_analysis_test.cpp's and the
+// simulator's tests/simulate_test.cpp's.
 }  // namespace
 
 namespace {

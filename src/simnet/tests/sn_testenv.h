@@ -28,22 +28,9 @@
 
 namespace sn_test {
 
-inline std::vector<msg_id>& sent() {
-  static std::vector<msg_id> s;
-  return s;
-}
-
-inline int count_sent(msg_id id) {
-  int n = 0;
-  for (msg_id s : sent()) n += s == id;
-  return n;
-}
-
-inline msg_id jump_on_fatal(msg_id id) {
-  const char kind = static_cast<char>(id >> 24);
-  if ((kind == 'I' || kind == 'F') && eh_catch_point_active()) eh_jump_to_catch_point();
-  return id;
-}
+inline std::vector<msg_id>& sent() { return qls_cnf::sent_ids(); }
+using qls_cnf::count_sent;
+using qls_cnf::jump_on_fatal;
 
 // The modules whose texts the tests read: the message layers', compiler
 // control's, the SNF library's and the extractor's and optimiser's.

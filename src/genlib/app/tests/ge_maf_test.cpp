@@ -70,9 +70,9 @@ TEST_F(MafTest, EveryRoutingPartLoadsAndCountsItsChannels) {
     const char* part;
     int rows, cols, gh, gv, hhl, hhr, hio, vio;
   };
-  const Row rows[] = {{"BS1064J44", 2, 2, 8, 4, 4, 4, 6, 6},
+  const Row rows[] = {{"BS1064J44", 2, 2, 36, 4, 4, 4, 6, 6},
                       {"LM0896J84", 3, 4, 8, 4, 0, 0, 8, 4},
-                      {"WV1064Q100", 2, 4, 8, 4, 0, 0, 8, 4}};
+                      {"WV1064Q100", 2, 4, 8, 4, 4, 4, 12, 4}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.part);
     for (int header_only : {1, 0}) {
@@ -147,7 +147,7 @@ TEST_F(MafTest, DamagedFilesAreRefused) {
       {"destination count beyond the file", 0x460D0009, [&](auto& b) { put32(b, elems_at + 20, 0x10000000); }},
       {"type index out of range", 0x460D000D, [&](auto& b) { put32(b, elems_at, 999); }},
       {"destination out of range", 0x460D000D, [&](auto& b) { put32(b, elems_at + 28, 999999); }},
-      {"mapping element out of range", 0x460D000D, [](auto& b) { put32(b, b.size() - 16, 999999); }},
+      {"mapping element out of range", 0x460D000D, [](auto& b) { put32(b, b.size() - 12, 999999); }},  // the last: one code
       {"index range wider than an int", 0x460D000D,
        [&](auto& b) {
          put32(b, types_at + 32 + 16, 0x80000000);

@@ -1,0 +1,7 @@
+# The router's device model of a generated 13 x 60 part beside the read of
+# its routing architecture.  devgen writes the part's device data at start-up.
+qls_bench(bench_mux_device SOURCES ${PROJECT_SOURCE_DIR}/bench/mux_device_bench.cpp DEPS mux genlibapp)
+if(TARGET bench_mux_device)
+  target_compile_definitions(bench_mux_device PRIVATE QLS_DEVGEN="$<TARGET_FILE:devgen>")
+  add_dependencies(bench_mux_device devgen)
+endif()

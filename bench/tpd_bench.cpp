@@ -1,0 +1,174 @@
+// The timing-requirement checker on a generated layered timing netlist of
+// about 100,000 devices: 4,000 input pins and 4,000 register outputs feed
+// eleven layers of gates 8,000 wide whose strides give every node a cone of
+// about 100 sources; the last layer drives the 4,000 registers (one clock
+// net) and 4,000 output pins.  Every input pin has a tpd and a tsu
+// requirement, every output a tco requirement, every register and the
+// clock an fmax requirement.  tpd_entry runs beside a plain read of the
+// netlist file's bytes and a load of it through the SNF library, in the
+// same run; the last lines print the ratios (target: within 20x of the read).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cmpw/cmp.h"
+#include "genlib/ge_path.h"
+#include "hrw/hrw_asg_api.h"
+#include "hrw/hrw_project.h"
+#include "hrw_testsupport.h"
+#include "msgw/msg.h"
+#include "support/qls_scratch.h"
+#include "support/qls_snf_text.h"
+#include "tpd/tpd.h"
+
+namespace {
+
+constexpr int kPins = 4000;
+constexpr int kWidth = 2 * kPins;
+constexpr int kStrides[] = {1, 2, 4, 8, 16, 32, 37, 0, 0, 0, 0};  // 0: a NOT of the node above
+const std::string kDir = qls_scratch::scratch_dir();
+const std::string kSnf = kDir + "/top.snf";
+
+std::string name(const char* prefix, int k) {
+  std::string text(prefix);
+  text += std::to_string(k);
+  return text;
+}
+
+void write_netlist() {
+  qls_snf_text::Builder b(kSnf);
+  std::vector<std::uint32_t> layer;
+  for (int k = 0; k < kPins; ++k) layer.push_back(b.input(name("i", k)));
+  const std::uint32_t clk = b.input("clk");
+  std::vector<std::uint32_t> outputs, registers;
+  for (int k = 0; k < kPins; ++k) outputs.push_back(b.output(name("o", k)));
+  for (int k = 0; k < kPins; ++k) registers.push_back(b.node(name("r", k)));
+  layer.insert(layer.end(), registers.begin(), registers.end());
+  const std::uint32_t ck = b.node("ck");
+  b.device(SNF_DELAY, ck, {20}, {clk});
+  for (std::size_t l = 0; l < std::size(kStrides); ++l) {
+    std::vector<std::uint32_t> next;
+    for (int j = 0; j < kWidth; ++j) {
+      const std::uint32_t n = b.node(name(("l" + std::to_string(l) + "_").c_str(), j));
+      if (kStrides[l] == 0)
+        b.device(SNF_NOT, n, {3}, {layer[j]});
+      else
+        b.device(SNF_AND, n, {static_cast<std::uint32_t>(5 + (j + l) % 7)},
+                 {layer[j], layer[(j + kStrides[l]) % kWidth]});
+      next.push_back(n);
+    }
+    layer = std::move(next);
+  }
+  for (int k = 0; k < kPins; ++k) {
+    b.device(SNF_DFF, registers[k], {10, 20, 0, 0, 0, 5}, {layer[k], ck});
+    b.device(SNF_WIRE, outputs[k], {10}, {layer[kPins + k]});
+  }
+  if (!b.write()) std::abort();
+}
+
+void assign_requirements() {
+  const hrw_hnode_id node = hrw_get_compiler_hnode_id();
+  for (int k = 0; k < kPins; ++k) {
+    hrw_asg_add_timing(node, 1, 0, name("i", k).c_str(), 38, "100ns");
+    hrw_asg_add_timing(node, 1, 0, name("i", k).c_str(), 40, "100ns");
+    hrw_asg_add_timing(node, 1, 0, name("o", k).c_str(), 39, "100ns");
+    hrw_asg_add_timing(node, 1, 0, name("r", k).c_str(), 41, "10MHz");
+  }
+  hrw_asg_add_timing(node, 1, 0, "clk", 41, "10MHz");
+}
+
+void setup_once() {
+  static bool done = [] {
+    msg_suppress_internal = 1;
+    msg_suppress_debug = 1;
+    hrw_stub_set_project(hrw_stub_create_project((kDir + "/top.tdf").c_str()));
+    ge_set_src_path((kDir + "/top.tdf").c_str());
+    write_netlist();
+    assign_requirements();
+    return true;
+  }();
+  (void)done;
+}
+
+void BM_CheckRequirements(benchmark::State& state) {
+  setup_once();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove((kDir + "/top.rpt").c_str());
+    state.ResumeTiming();
+    if (tpd_entry() != 1) state.SkipWithError("the checker failed");
+  }
+  std::FILE* report = std::fopen((kDir + "/top.rpt").c_str(), "rb");
+  long rows = 0;
+  for (int c; report != nullptr && (c = std::fgetc(report)) != EOF;) rows += c == '\n';
+  if (report != nullptr) std::fclose(report);
+  state.counters["report_lines"] = static_cast<double>(rows);
+}
+
+void BM_PlainRead(benchmark::State& state) {
+  setup_once();
+  std::vector<char> buffer;
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(kSnf.c_str(), "rb");
+    std::fseek(in, 0, SEEK_END);
+    buffer.resize(static_cast<std::size_t>(std::ftell(in)));
+    std::fseek(in, 0, SEEK_SET);
+    benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), in));
+    std::fclose(in);
+  }
+  state.counters["bytes"] = static_cast<double>(buffer.size());
+}
+
+void BM_LibraryLoad(benchmark::State& state) {
+  setup_once();
+  for (auto _ : state) {
+    sna_handle h = SNA_NO_HANDLE;
+    if (sna_load_snf(kSnf.c_str(), 0, 0, &h, nullptr) != SNA_OK || sna_begin_read(h) != SNA_OK)
+      state.SkipWithError("the netlist did not load");
+    sna_end_read(h);
+    sna_unload_snf(h);
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_CheckRequirements)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_LibraryLoad)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+namespace {
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs)
+      if (r.aggregate_name.empty())
+        real_[r.benchmark_name().substr(0, r.benchmark_name().find('/'))] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double check = real_["BM_CheckRequirements"], read = real_["BM_PlainRead"],
+                 load = real_["BM_LibraryLoad"];
+    if (read > 0 && load > 0)
+      std::printf(
+          "tpd_entry %.1f ms; plain read %.2f ms: ratio %.1f (target 20.0); SNF library load %.2f ms: ratio "
+          "%.1f\n",
+          check, read, check / read, load, check / load);
+  }
+
+ private:
+  std::map<std::string, double> real_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  return 0;
+}

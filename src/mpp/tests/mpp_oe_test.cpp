@@ -1,0 +1,177 @@
+// Output enables before partitioning, per family: pin pairs on Slate, one
+// polarity per enable source on the newer Slate variants, inserted cells
+// on Basalt, constant data on look-up-table families.
+
+#include "logsyn/ls_run.h"
+#include "mpp_testenv.h"
+
+namespace {
+
+class MppOe : public mpp_test::Env {
+ public:
+  explicit MppOe(int family = ls_test::kSlate, const char* part_name = "SL2064J68")
+      : Env(family), part_name_(part_name) {}
+  void SetUp() override {
+    Env::SetUp();
+    part0_ = part(part_name_, "chip1");
+    mpp_gnd_eq = ls_get_db_id(DBRT_DB_EQUATION, -1);
+    mpp_vcc_eq = ls_get_db_id(DBRT_DB_EQUATION, 1);
+  }
+  // A logic cell with its primitive (named as synthesis names it).
+  std::int32_t cell(const char* name, std::uint32_t bits) {
+    const std::int32_t r = rdf(name, bits);
+    const std::int32_t node = db_malloc_record((bits & RDFINP) ? DBRT_INPUT : DBRT_OUTPUT, sizeof(db_node));
+    R(r)->pin_id = node;
+    db_rec<db_node>(node)->rdf_id = r;
+    return r;
+  }
+  std::int32_t output(const char* name, std::int32_t oe) {
+    const std::int32_t r = cell(name, RDFPIN | RDFOUT | RDFMC | RDFCOM);
+    R(r)->input_eqs[10] = oe;
+    return r;
+  }
+  std::int32_t oe_of(std::int32_t r) { return mpp_get_trivial_eq(R(r)->input_eqs[10]); }
+  std::vector<std::int32_t> connected_pairs() {
+    std::vector<std::int32_t> found;
+    for (std::int32_t c = db_find_next_record(0, DBRT_CONNECTED_PINS); c != 0;
+         c = db_find_next_record(c, DBRT_CONNECTED_PINS))
+      found.push_back(c);
+    return found;
+  }
+  std::int32_t member(std::int32_t pair, int k) { return db_tail<std::int32_t>(db_rec<db_connected_pins>(pair))[k]; }
+  int rdf_count() {
+    int n = 0;
+    for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) ++n;
+    return n;
+  }
+  const char* part_name_;
+  std::int32_t part0_ = 0;
+};
+
+TEST_F(MppOe, SlateRoutesAnEnableThroughOnePairPerProductTermNumberedInOrder) {
+  const std::int32_t a = cell("a", RDFPIN | RDFINP), b = cell("b", RDFPIN | RDFINP), c = cell("c", RDFPIN | RDFINP);
+  const std::int32_t ab = pterm({a, b});
+  const std::int32_t y1 = output("y1", eq_of({ab}));
+  const std::int32_t y2 = output("y2", eq_of({ab}));        // another equation, the same term record
+  const std::int32_t y3 = output("y3", eq({{a, b}}));       // an equal term in another record
+  const std::int32_t y4 = output("y4", eq({{a, c}}));
+  mpp_preprocess_db_slate_oe();
+  const std::vector<std::int32_t> pairs = connected_pairs();
+  ASSERT_EQ(pairs.size(), 2u);
+  const std::int32_t in1 = member(pairs[0], 0), out1 = member(pairs[0], 1), in2 = member(pairs[1], 0);
+  EXPECT_STREQ(R(in1)->auto_pin_name, "~PIN001");
+  EXPECT_STREQ(R(out1)->auto_pin_name, "~PIN002");
+  EXPECT_STREQ(R(in2)->auto_pin_name, "~PIN003");
+  EXPECT_STREQ(R(member(pairs[1], 1))->auto_pin_name, "~PIN004");
+  EXPECT_EQ(R(in1)->rdf_bits, 0x2000005u);
+  EXPECT_EQ(R(out1)->rdf_bits, 0x53u);
+  EXPECT_EQ(R(out1)->resource, 63);
+  EXPECT_TRUE(R(in1)->mode_bits & DB_RDF_AUTO_GLOBAL);
+  for (std::int32_t y : {y1, y2, y3}) {
+    EXPECT_EQ(oe_of(y), in1) << "the global enable pin, not complemented (the mask allows 0x20 only)";
+    EXPECT_TRUE(R(y)->rdf_bits & RDFGLOE_CELL);
+  }
+  EXPECT_EQ(oe_of(y4), in2);
+  EXPECT_EQ(mpp_test::texts(MPP_M_OE_PINS).size(), 2u);
+  EXPECT_EQ(mpp_test::texts(MPP_D_TEXT), (std::vector<std::string>{"MPP: Substituting for duplicate OE pterm"}));
+}
+
+TEST_F(MppOe, SlateMakesAnInputPinOfTheAllowedPolarityGlobalAndTurnsABuriedMacrocellIntoTheOutputPin) {
+  const std::int32_t e = cell("e", RDFPIN | RDFINP), f = cell("f", RDFPIN | RDFINP);
+  const std::int32_t buried = cell("m", RDFMC | RDFCOM);
+  const std::int32_t y1 = output("y1", eq({{e}}));
+  const std::int32_t y2 = output("y2", eq({{-f}}));
+  const std::int32_t y3 = output("y3", eq({{buried}}));
+  const int before = rdf_count();
+  mpp_preprocess_db_slate_oe();
+  EXPECT_EQ(oe_of(y1), e);
+  EXPECT_TRUE(R(e)->rdf_bits & RDFGLOE_SOURCE);
+  EXPECT_TRUE(R(y1)->rdf_bits & RDFGLOE_CELL);
+  const std::vector<std::int32_t> pairs = connected_pairs();
+  ASSERT_EQ(pairs.size(), 2u) << "the complemented pin and the macrocell go out and back in";
+  EXPECT_EQ(oe_of(y2), member(pairs[0], 0));
+  ASSERT_EQ(mpp_test::texts(MPP_M_OE_PINS_OF_INPUT).size(), 1u);
+  EXPECT_NE(mpp_test::texts(MPP_M_OE_PINS_OF_INPUT)[0].find("~PIN001' and '~PIN002"), std::string::npos);
+  EXPECT_EQ(member(pairs[1], 1), buried);
+  EXPECT_EQ(R(buried)->rdf_bits & (RDFPIN | RDFOUT), RDFPIN | RDFOUT);
+  EXPECT_STREQ(R(buried)->auto_pin_name, "~PIN004");
+  EXPECT_EQ(oe_of(y3), member(pairs[1], 0));
+  EXPECT_EQ(rdf_count(), before + 3) << "two pins for the input, one for the macrocell";
+}
+
+class MppOeNewSlate : public MppOe {
+ public:
+  MppOeNewSlate() : MppOe(11, "SL2064J68") {}
+};
+
+TEST_F(MppOeNewSlate, AnEnableSourceUsedInBothPolaritiesIsSplit) {
+  const std::int32_t p = cell("p", RDFPIN | RDFINP), m = cell("m", RDFMC | RDFCOM);
+  const std::int32_t a = cell("a", RDFPIN | RDFINP), b = cell("b", RDFPIN | RDFINP);
+  const std::int32_t y1 = output("y1", eq({{p}})), y2 = output("y2", eq({{-p}}));
+  const std::int32_t y3 = output("y3", eq({{m}})), y4 = output("y4", eq({{-m}}));
+  const std::int32_t y5 = output("y5", eq({{a, b}})), y6 = output("y6", eq({{a, b}}));
+  const std::int32_t y7 = output("y7", eq({{1}}));
+  mpp_preprocess_db_new_slate_oe();
+  // The pin: a buffer for each polarity, and the pin serves no enable itself.
+  EXPECT_NE(DB_ABS(oe_of(y1)), p);
+  EXPECT_NE(DB_ABS(oe_of(y2)), p);
+  EXPECT_NE(DB_ABS(oe_of(y1)), DB_ABS(oe_of(y2)));
+  EXPECT_GT(oe_of(y1), 0);
+  EXPECT_LT(oe_of(y2), 0);
+  EXPECT_FALSE(R(p)->mode_bits & DB_RDF_OE_SOURCE);
+  // The macrocell keeps its direct uses; a copy serves the complemented ones.
+  EXPECT_EQ(oe_of(y3), m);
+  EXPECT_LT(oe_of(y4), 0);
+  EXPECT_NE(-oe_of(y4), m);
+  EXPECT_TRUE(R(-oe_of(y4))->mode_bits & DB_RDF_OE_SOURCE);
+  // Equal product-term enables share one inserted cell.
+  EXPECT_EQ(oe_of(y5), oe_of(y6));
+  EXPECT_TRUE(R(oe_of(y5))->rdf_bits & RDFMC);
+  for (std::int32_t y : {y1, y2, y3, y4, y5, y6}) EXPECT_TRUE(R(y)->mode_bits & DB_RDF_USE_OE) << y;
+  EXPECT_FALSE(R(y7)->mode_bits & DB_RDF_USE_OE);
+}
+
+class MppOeBasalt : public MppOe {
+ public:
+  MppOeBasalt() : MppOe(ls_test::kBasalt, "BS1064J44") {}
+};
+
+TEST_F(MppOeBasalt, OnlySingleTrueEnablesAndGlobalEnablesOfGlobalCellsStay) {
+  const std::int32_t m = cell("m", RDFMC | RDFCOM), g = cell("g", RDFPIN | RDFINP | RDFGLOE_SOURCE);
+  const std::int32_t y1 = output("y1", eq({{m}}));
+  const std::int32_t y2 = output("y2", eq({{-m}}));
+  const std::int32_t y3 = output("y3", eq({{-g}}));
+  R(y3)->rdf_bits |= RDFGLOE_CELL;
+  const std::int32_t y4 = output("y4", eq({{g}}));  // a global source for a cell without the global enable
+  mpp_preprocess_db_basalt_oe();
+  EXPECT_EQ(oe_of(y1), m);
+  EXPECT_NE(DB_ABS(oe_of(y2)), m);
+  EXPECT_EQ(mpp_get_single_input(DB_ABS(oe_of(y2)), 0), -m) << "the inserted cell computes the enable";
+  EXPECT_EQ(oe_of(y3), -g);
+  EXPECT_NE(oe_of(y4), g);
+  for (std::int32_t y : {y1, y2, y3, y4}) EXPECT_TRUE(R(y)->mode_bits & DB_RDF_USE_OE);
+}
+
+TEST_F(MppOeBasalt, ALookUpTableOutputWhoseDataIsItsEnableGetsAConstant) {
+  const std::int32_t s = cell("s", RDFMC | RDFCOM), t = cell("t", RDFMC | RDFCOM);
+  const struct {
+    std::int32_t data, enable, expected;  // expected 0: data unchanged
+  } cases[] = {{s, s, 1}, {-s, s, -1}, {s, -s, -1}, {t, s, 0}, {1, s, 0}};
+  for (const auto& c : cases) {
+    const std::int32_t y = output("y", eq({{c.enable}}));
+    const std::int32_t data = c.data == 1 ? mpp_vcc_eq : eq({{c.data}});
+    R(y)->input_eqs[0] = data;
+    R(y)->lut_inputs[0] = s;
+    mpp_preprocess_db_optimize_oe();
+    if (c.expected == 0) {
+      EXPECT_EQ(R(y)->input_eqs[0], data);
+      EXPECT_EQ(R(y)->lut_inputs[0], s);
+    } else {
+      EXPECT_EQ(R(y)->input_eqs[0], c.expected > 0 ? mpp_vcc_eq : mpp_gnd_eq) << c.data << " " << c.enable;
+      EXPECT_EQ(R(y)->lut_inputs[0], 0);
+    }
+    R(y)->rdf_bits = 0;  // out of the next round's way
+  }
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The interconnect router (module 69, "mux"), part 1: the device model of a
+// row/column part built from its routing architecture, the fitter's
+// interconnect queries and the old-format tables of the interconnect.
+#pragma once
+
+#include <cstdint>
+
+#include "genlib/ge_module.h"
+
+struct ddf;
+
+// ---- Module entry points (mux_support.cpp) ---------------------------------------------
+int mux_DllEntry();                                            // 1
+int mux_qls_attributes(mapp_attrib_rec* record);               // module 69, library; 1
+int mux_qls_init(HWND frame, HWND client, HINSTANCE instance);  // registers the database views; 1
+void mux_register_string_table();
+
+// ---- Device model entry points (mux_main.cpp) ------------------------------------------
+// Loads the part's device model, or reuses it for the same part and 2x2
+// setting; the older router when the project selects it.
+void mux_init_device_info(std::int32_t part_record_id, ddf* record, int ignore_2x2);
+// Releases the device model.
+void mux_free_device_info();
+// Releases everything the router holds and prints its memory statistics.
+void mux_clean_up();
+
+// ---- Old-format tables of the interconnect (mux_old.cpp) --------------------------------
+struct mux_old_cell;
+struct mux_old_maf_header {
+  std::int32_t rows, columns, row_lines_per_row, gv_per_column, hio_per_row, vio_per_column, dedicated_inputs,
+      routing_elements, reserved;
+};
+struct mux_old_row_line;
+struct mux_old_gv;
+struct mux_old_pia {
+  std::int32_t row, column;
+  mux_old_cell* source;
+};
+struct mux_old_io {
+  std::int32_t row, column, index;
+  mux_old_cell* source;
+  std::int32_t kind;  // 2 row I/O, 1 column I/O, 3 dedicated input
+  mux_old_row_line* gh[4];
+  mux_old_gv* gv[4];
+  mux_old_row_line* dedicated_gh[13][4];
+  std::int32_t vpin;
+};
+struct mux_old_mcell {
+  std::int32_t row, column, index;
+  mux_old_cell* source;
+  mux_old_gv* gv[4];
+  mux_old_row_line* row_lines[4];
+};
+// A peripheral signal: the row of a row line that drives it, its source
+// twice, and a word the fitter uses as its own mark.
+struct mux_periph_signal {
+  std::int32_t pin_row;
+  mux_old_cell* source;
+  mux_old_cell* source2;
+  std::int32_t used;
+};
+struct mux_old_row_line {
+  std::int32_t row, index;
+  mux_old_cell* source;
+  mux_old_io* hio[10];
+  mux_old_pia* pia[60][2];
+  mux_periph_signal* periph[10];
+  std::int32_t section;
+  mux_old_mcell* mcells[4];
+};
+struct mux_old_gv {
+  std::int32_t column, index;
+  mux_old_cell* source;
+  mux_old_io* vio[10];
+  mux_old_row_line* row_lines[13][4];
+};
+struct mux_old_cell {
+  void* fitter_cell;
+  mux_old_mcell* mcell;
+  mux_old_io* io;
+  std::int32_t id, mux_cell_index, input, unused[4], routing_order;
+};
+inline constexpr int MUX_PERIPH_KINDS = 4;     // output enable, clock, clear, clock enable
+inline constexpr int MUX_PERIPH_SIGNALS = 50;  // signals of each kind
+inline constexpr int MUX_OLD_MAX_COLUMNS = 60;
+inline constexpr int MUX_OLD_MAX_ROWS = 13;
+// The tables the fitter and the fit viewer read (slots 0 to 68).
+struct maf_device_data {
+  const mux_old_maf_header* header;
+  mux_old_io** dedicated_inputs;      // [index]
+  mux_old_pia*** pias;                // [LAB][index]
+  mux_old_gv*** gvs;                  // [column][index]
+  mux_old_row_line*** row_lines;      // [row][entry]
+  mux_old_io*** vios;                 // [column][index]
+  mux_old_io*** hios;                 // [row][index]
+  mux_old_mcell*** mcells;            // [LAB][index]
+  mux_periph_signal*** periph;        // [kind][index]
+  std::int32_t column_sections[MUX_OLD_MAX_COLUMNS];
+};
+using mux_maf_device_data = maf_device_data;
+
+// ---- Interconnect queries for the fitter (mux_query.cpp) --------------------------------
+// The old-format tables with the old header in slot 0.
+maf_device_data* mux_get_maf_device_data_ptrs();
+// Fills table[row][HIO index][slot] with the pins of the macrocells that reach each row I/O.
+void mux_init_horizontal_io_to_vpin(int*** table);
+// Peripheral classes (mask 0x3C) an I/O pin or a macrocell pin can drive.
+int mux_io_feeds_periphery(int vpin);
+int mux_mcell_feeds_periphery(int vpin);
+// Zero-terminated list of macrocell pins competing with the pin for row lines.
+void mux_get_io_gh_drivers(int vpin, int** drivers);
+// 1 when the bonded row I/O reaches every LAB.
+int mux_horizontals_feed_every_row();
+// The macrocell pins that can feed a single-pin OE (22) or CE (23) resource.
+void mux_mcells_feeding_single_pin_resource(int type, int vpin, int* vpins, int max);
+// Column section of the first macrocell driving a half-row line into the pin; -1 none.
+int mux_section_feeding_pin_via_hh(int vpin);
+int mux_section_feeding_ram_via_hh();
+// Bin fitting: 1 when every group fits whole in a bin (slot 0 holds the totals).
+int mux_do_groups_fit_in_bins(int* bins, int* groups, int bin_count, int group_count);

@@ -1,0 +1,193 @@
+// Interconnect queries of the fitter's placement engine and the fit
+// viewer, answered by walking the routing elements' connections.  Every
+// query hands the call to the older router when the project selects it.
+
+#include <vector>
+
+#include "cmpw/cmp.h"
+#include "mux/mux_internal.h"
+
+namespace {
+
+using MUX_RE = MUX_ROUTING_ELEMENT_CLASS;
+
+// A banked queue and trace list for one walk; the marks are cleared and
+// both given back when the walk ends.
+struct walk {
+  MUX_ROUTING_ELEMENT_QUEUE_CLASS* queue;
+  MUX_ROUTING_ELEMENT_LIST_CLASS* traced;
+  walk()
+      : queue(mux_routing_element_queue_bank->get_free_item_with_size(mux_maf_info.num_elements)),
+        traced(mux_routing_element_list_bank->get_free_item_with_size(mux_maf_info.num_elements)) {}
+  ~walk() {
+    mux_clear_all_routing_element_traced_flags(traced);
+    mux_routing_element_list_bank->put_free_item(traced);
+    mux_routing_element_queue_bank->put_free_item(queue);
+  }
+  walk(const walk&) = delete;
+  walk& operator=(const walk&) = delete;
+  MUX_RE* next() {
+    MUX_RE* e = queue->pop();
+    if (e != nullptr && !e->traced) {
+      e->traced = 1;
+      traced->append(e);
+    }
+    return e;
+  }
+};
+
+bool passes_on(const MUX_RE* d) { return d->dests.size() > 0 && !d->type->is_io(); }
+
+// The I/O element of a pin; a pin without an I/O position has none.
+MUX_RE* io_of(int vpin) { return mux_find_io(vpin); }
+
+// The drivers buffer; it grows with the device and is refilled by every call.
+std::vector<int> gh_drivers(12001);
+
+void append_vpin(std::vector<int>& out, std::size_t& count, int vpin) {
+  if (count + 1 >= out.size()) out.resize(out.size() * 2);
+  out[count++] = vpin;
+}
+
+void gh_mcell_sources(MUX_RE* gh, std::vector<int>& out, std::size_t& count) {
+  MUX_ROUTING_ELEMENT_QUEUE_CLASS* queue = mux_routing_element_queue_bank->get_free_item_with_size(mux_maf_info.num_elements);
+  queue->push(gh);
+  while (MUX_RE* e = queue->pop())
+    for (MUX_RE* s : e->sources) {
+      if (s->is_type(DB_MT_MCELL)) append_vpin(out, count, s->vpin);
+      else if (s->is_type(DB_MT_MCELL_SWAP)) queue->push(s);
+    }
+  mux_routing_element_queue_bank->put_free_item(queue);
+}
+
+int section_via_hh(const MUX_RE* target) {
+  for (MUX_RE* h : target->sources) {
+    if (!h->is_type(DB_MT_HHL) && !h->is_type(DB_MT_HHR)) continue;
+    for (MUX_RE* s : h->sources)
+      if (s->is_type(DB_MT_MCELL) || s->is_type(DB_MT_MCELL_SWAP)) {
+        MUX_CHECK(s->column >= 0, "muxutil.C");
+        MUX_CHECK(s->column < mux_number_of_columns, "muxutil.C");
+        return mux_column_info[s->column].section;
+      }
+  }
+  return -1;
+}
+
+}  // namespace
+
+void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
+  const int c = mcell->column, v = mcell->vpin;
+  const bool by_column = (mux_part_mask() & 0x25000000u) != 0;
+  walk w;
+  w.queue->push(mcell);
+  while (MUX_RE* e = w.next())
+    for (MUX_RE* d : e->dests) {
+      if (d->traced) continue;
+      if (d->is_type(DB_MT_MCELL_SWAP)) {
+        if (d->row == mcell->row && d->column == mcell->column && d->index == mcell->index) w.queue->push(d);
+      } else if (d->is_type(DB_MT_HIO)) {
+        int* slots = table[d->row][d->index];
+        if (by_column) {
+          if (slots[c] == 0) slots[c] = v;
+          continue;
+        }
+        int found = 0;
+        for (int s = 0; s < mux_number_of_columns && !found; ++s) {
+          if (slots[s] == v) found = 1;
+          else if (slots[s] == 0) {
+            slots[s] = v;
+            found = 1;
+          }
+        }
+        MUX_CHECK(found, "muxutil.C");
+      } else if (passes_on(d) && !d->is_type(DB_MT_GV)) {
+        w.queue->push(d);
+      }
+    }
+}
+
+void mux_init_horizontal_io_to_vpin(int*** table) {
+  if (cmp_get_use_old_mux()) return olm_init_horizontal_io_to_vpin(table);
+  const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_mcell_element_type();
+  for (int i = t->min_index; i <= t->max_index; ++i)
+    for (int g = t->min_group; g <= t->max_group; ++g) {
+      MUX_RE* mcell = t->get_element_in_group(g, i);
+      MUX_CHECK(mcell != NULL, "muxutil.C");
+      mux_find_hio_fed_by_mcell(mcell, table);
+    }
+}
+
+int mux_mcell_feeds_periphery(int vpin) {
+  if (cmp_get_use_old_mux()) return olm_mcell_feeds_periphery(vpin);
+  return mux_find_mcell(vpin)->reachable_destination_type & 0x3C;
+}
+
+void mux_find_mcell_source_of_gh(MUX_RE* gh, int* vpins, int* count, const int max_count) {
+  std::vector<int> found(16);
+  std::size_t n = 0;
+  gh_mcell_sources(gh, found, n);
+  for (std::size_t k = 0; k < n; ++k) {
+    MUX_CHECK(*count < max_count, "muxutil.C");
+    vpins[(*count)++] = found[k];
+  }
+}
+
+void mux_get_io_gh_drivers(int vpin, int** drivers) {
+  if (cmp_get_use_old_mux()) return olm_get_io_gh_drivers(vpin, drivers);
+  std::fill(gh_drivers.begin(), gh_drivers.end(), 0);
+  std::size_t count = 0;
+  if (MUX_RE* io = io_of(vpin)) {
+    walk w;
+    w.queue->push(io);
+    while (MUX_RE* e = w.next())
+      for (MUX_RE* d : e->dests) {
+        if (d->traced) continue;
+        if (d->is_type(DB_MT_GH)) gh_mcell_sources(d, gh_drivers, count);
+        else if (passes_on(d)) w.queue->push(d);
+      }
+  }
+  gh_drivers[count] = 0;
+  *drivers = gh_drivers.data();
+}
+
+void mux_get_mcell_sources(MUX_RE* element, int* vpins, int* count, int max_size) {
+  for (MUX_RE* s : element->sources) {
+    if (s->is_type(DB_MT_MCELL)) {
+      if (s->vpin >= 1) {
+        MUX_CHECK(*count < max_size, "muxutil.C");
+        vpins[(*count)++] = s->vpin;
+      }
+    } else if (s->is_type(DB_MT_MCELL_SWAP) || s->is_type(DB_MT_GV) ||
+               (s->is_type(DB_MT_GH) && !element->is_type(DB_MT_GV))) {
+      mux_get_mcell_sources(s, vpins, count, max_size);
+    }
+  }
+}
+
+void mux_mcells_feeding_single_pin_resource(int type, int vpin, int* vpins, int max) {
+  if (cmp_get_use_old_mux()) return;
+  MUX_CHECK((type == DB_MT_SINGLE_PIN_OE) || (type == DB_MT_SINGLE_PIN_CE), "muxutil.C");
+  MUX_CHECK(mux_ddf != NULL && vpin > 0 && vpin <= mux_ddf->hdr.VPNum, "muxutil.C");
+  for (int i = 0; i < max; ++i) vpins[i] = 0;
+  const ddf_vp& p = mux_ddf->vp[vpin];
+  MUX_RE* element = mux_device_info.get_element(type, p.row, p.col, p.periph_index);
+  int count = 0;
+  if (element != nullptr) mux_get_mcell_sources(element, vpins, &count, max);
+}
+
+int mux_section_feeding_pin_via_hh(int vpin) {
+  if (cmp_get_use_old_mux()) return olm_section_feeding_pin_via_hh(vpin);
+  const MUX_RE* io = io_of(vpin);
+  if (io == nullptr) return -1;
+  return section_via_hh(io);
+}
+
+int mux_section_feeding_ram_via_hh() {
+  const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_ram_bit_element_type();
+  MUX_CHECK(t != NULL, "muxutil.C");
+  const MUX_RE* ram_bit = t->min_group <= 0 && t->max_group >= 0 && t->min_index <= 0 && t->max_index >= 0
+                              ? t->get_element_in_group(0, 0)
+                              : nullptr;
+  MUX_CHECK(ram_bit != NULL, "muxutil.C");
+  return section_via_hh(ram_bit);
+}

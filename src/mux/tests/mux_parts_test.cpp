@@ -1,0 +1,197 @@
+// The generated routing architectures of every row/column part: each loads
+// into the device model without a message, agrees with the floorplan's
+// direct-source arrays, decodes every connection's bits to one source inside
+// the part's bit array, and dumps the model as its golden file says.
+
+#include <map>
+#include <set>
+
+#include "cmpw/cmp.h"
+#include "database/db.h"
+#include "genlib/ge_daf.h"
+#include "genlib/ge_ddf.h"
+#include "genlib/tests/ge_devtest.h"
+#include "mux_model_dump.h"
+#include "mux_testenv.h"
+
+namespace {
+
+using mux_test::Env;
+
+const char* const kParts[] = {"BS1064J44", "LM0896J84", "LM1048J44", "WV1064Q100", "SL2064J68"};
+
+class MuxParts : public Env {
+ protected:
+  void SetUp() override {
+    Env::SetUp();
+    ge_devtest::use_program_dir(qls_test::bin_dir());
+  }
+  void TearDown() override {
+    Env::TearDown();
+    ge_close_ddf(&ddf_);
+    ge_free_part_and_family_info();
+  }
+  // Loads the part's model; "" or the stopping message.
+  std::string load_part(const char* part, int force = 0) {
+    ge_open_ddf(&ddf_, part);
+    mux_ddf = &ddf_;
+    try {
+      mux_create_device(part, force);
+    } catch (const mux_stopped&) {
+      return mux_test::seen().empty() ? "stopped" : mux_test::seen().back().text;
+    }
+    return "";
+  }
+  ddf ddf_{};
+};
+
+std::string problems() {
+  std::string out;
+  for (const mux_test::Message& m : mux_test::seen())
+    if (char k = static_cast<char>(m.id >> 24); k != 'D') out += m.text + "\n";
+  return out;
+}
+
+int maf_lines() {
+  int n = 0;
+  for (const mux_test::Message& m : mux_test::seen()) n += m.text.rfind("MAF:  ", 0) == 0;
+  return n;
+}
+
+TEST_F(MuxParts, EveryPartLoadsOnceSilentlyAndDumpsItsModel) {
+  for (const char* part : kParts) {
+    SCOPED_TRACE(part);
+    mux_test::seen().clear();
+    ASSERT_EQ(load_part(part), "");
+    EXPECT_EQ(problems(), "");
+    EXPECT_EQ(maf_lines(), 1);
+    const std::string dump = mux_dump::model();
+    EXPECT_EQ(problems(), "");
+    const std::string path = qls_test::source_dir() + "/src/mux/tests/golden/" + part + ".txt";
+    if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_file(path, dump);
+    EXPECT_EQ(dump, qls_test::read_file(path));
+    mux_test::seen().clear();
+    ASSERT_EQ(load_part(part), "");
+    EXPECT_EQ(maf_lines(), 0);  // the same part and setting: reused
+    ASSERT_EQ(load_part(part, 1), "");
+    EXPECT_EQ(maf_lines(), 1);  // the 2x2 setting changed: loaded again
+    mux_free_device_info();
+  }
+}
+
+TEST_F(MuxParts, WeaveLoadingLimitsFollowTheSetting) {
+  ge_put_cfg("REDUCE_SECONDARY_LOADING_WEAVE", "ON");
+  ASSERT_EQ(load_part("WV1064Q100"), "");
+  ge_put_cfg("REDUCE_SECONDARY_LOADING_WEAVE", nullptr);
+  const int expected[4][2] = {{2, 3}, {2, 3}, {2, 3}, {2, 3}};
+  for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(mux_column_info[c].gh_loading_limit, expected[c][0]);
+    EXPECT_EQ(mux_column_info[c].hh_loading_limit, expected[c][1]);
+    EXPECT_EQ(mux_column_info[c].neighbor->column, c ^ 1);
+    EXPECT_EQ(mux_column_info[c].gh_partner->column, (c + 2) % 4);
+    EXPECT_EQ(mux_column_info[c].hh_partner->column, (c + 2) % 4);
+  }
+  EXPECT_EQ(mux_test::count_of(MUX_M_INI_SETTING), 1);
+}
+
+TEST_F(MuxParts, BitsDecodeToOneSourceInsideTheBitArray) {
+  for (const char* part : kParts) {
+    SCOPED_TRACE(part);
+    maf_record maf{};
+    ASSERT_EQ(ge_open_maf(&maf, part, 1, 0), 1);
+    ASSERT_EQ(ge_init_maf_direct_source_arrays(&maf), 1);
+    EXPECT_TRUE(ge_devtest::reports().empty()) << ge_devtest::reports().front().text;
+    daf_record daf_rec{};
+    ASSERT_EQ(ge_open_daf(part, &daf_rec, 0), GE_DAF_OK);
+    const long total_bits = daf_rec.hdr.total_bits;
+    ge_free_daf(&daf_rec);
+    // Per destination: one address and width, a distinct non-zero setting per source.
+    std::map<int, std::pair<int, int>> field;
+    std::map<int, std::set<int>> settings;
+    std::map<int, int> sources;
+    for (int i = 0; i < maf.num_elements; ++i) {
+      const maf_element* e = maf.elements[i];
+      ASSERT_EQ(e->num_bit_addresses, e->num_dests);
+      for (int k = 0; k < e->num_bit_addresses; ++k) {
+        const maf_bit_address& b = e->bit_addresses[k];
+        const int slot = static_cast<int>(b.bit_location >> 22);
+        const int bits = static_cast<int>((b.bit_location >> 12) & 0x3FF);
+        const int setting = static_cast<int>((b.bit_location >> 2) & 0x3FF);
+        ASSERT_LT(slot, e->num_dests);
+        const int d = e->dests[slot];
+        auto [it, fresh] = field.try_emplace(d, b.bit_address, bits);
+        EXPECT_EQ(it->second, std::make_pair(b.bit_address, bits));
+        EXPECT_GT(setting, 0);
+        EXPECT_LT(setting, 1 << bits);
+        EXPECT_TRUE(settings[d].insert(setting).second) << "destination " << d;
+        EXPECT_LE(b.bit_address + bits - 1, total_bits);
+        ++sources[d];
+      }
+    }
+    for (const auto& [d, n] : sources) EXPECT_EQ(n, maf.elements[d]->num_sources);
+    ge_close_maf(&maf);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<msg_id> counted;
+msg_id count_error(msg_id id) {
+  if (static_cast<char>(id >> 24) != 'D') counted.push_back(id);
+  return id;
+}
+
+TEST_F(MuxParts, OlderRouterTakesEveryCallAndNothingChanges) {
+  cmp_use_old_mux = 1;
+  cmp_opt.family = 6;
+  counted.clear();
+  const eh_error_counter old_counter = eh_set_error_counter(count_error);
+  ddf record{};
+  mux_init_device_info(0, &record, 1);
+  int* drivers = nullptr;
+  mux_get_io_gh_drivers(1, &drivers);
+  const int answers[] = {mux_io_feeds_periphery(1), mux_mcell_feeds_periphery(1), mux_horizontals_feed_every_row(),
+                         drivers[0], mux_section_feeding_pin_via_hh(1) + 1};
+  for (int a : answers) EXPECT_EQ(a, 0);
+  EXPECT_EQ(mux_get_maf_device_data_ptrs(), nullptr);
+  mux_clean_up();
+  EXPECT_EQ(mux_ddf, nullptr);
+  EXPECT_EQ(mux_loaded_device[0], '\0');
+  EXPECT_EQ(mux_element_type_list, nullptr);
+  EXPECT_EQ(mux_ignore_2x2_muxes, 0);
+  eh_set_error_counter(old_counter);
+  EXPECT_EQ(counted, std::vector<msg_id>{0x452F0034});  // E 47/52: not available
+  cmp_use_old_mux = 0;
+  cmp_opt.family = 0;
+}
+
+TEST_F(MuxParts, PartRecordLoadsOnceUntilThe2x2FlagToggles) {
+  ASSERT_EQ(db_begin(), 1);
+  const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
+  std::snprintf(db_rec<db_part>(part)->part_name, 33, "%s", "LM0896J84");
+  ge_open_ddf(&ddf_, "LM0896J84");
+  const int loads[][2] = {{0, 1}, {0, 0}, {1, 1}, {1, 0}, {0, 1}};
+  for (const auto& [flag, lines] : loads) {
+    mux_test::seen().clear();
+    mux_init_device_info(part, &ddf_, flag);
+    EXPECT_EQ(maf_lines(), lines) << flag;
+    EXPECT_NE(mux_test::texts(MUX_D_DEBUG).find("END mux_init_device_info() -- "), std::string::npos);
+  }
+  mux_test::seen().clear();
+  mux_clean_up();
+  const std::string debug = mux_test::texts(MUX_D_DEBUG);
+  int counters = 0;
+  for (const char* key : {"total memory = 0\n", "cumulative memory = ", "maximum memory = ", "new calls = ",
+                          "delete calls = ", "alloc calls = ", "free calls = "})
+    counters += debug.find(key) != std::string::npos;
+  EXPECT_EQ(counters, 7);
+  EXPECT_EQ(mux_mem_info.cumulative, 0);
+  mux_test::seen().clear();
+  mux_init_device_info(part, &ddf_, 0);
+  EXPECT_EQ(maf_lines(), 1);
+  db_end();
+}
+
+}  // namespace

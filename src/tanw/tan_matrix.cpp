@@ -1,0 +1,83 @@
+// The matrix grid's cell store: a growable table of cell texts with the
+// column labels in row 0 and the row labels in column 0.  Batch analysis
+// and the output file use it without any drawing.
+
+#include <algorithm>
+#include <optional>
+
+#include "tanw/tan_internal.h"
+
+int tan_matrix_row_extent = 0, tan_matrix_col_extent = 0;
+int tan_matrix_row_extent_used = 0, tan_matrix_col_extent_used = 0;
+std::string tan_matrix_title, tan_matrix_x_label, tan_matrix_y_label;
+
+namespace {
+
+constexpr int kGrowStep = 100;
+constexpr std::size_t kMaxCellText = 1023;
+constexpr std::size_t kMaxLabel = 127;
+// Rows and columns are kept within what the grid's 32-bit indexes and the
+// displays' arithmetic can hold.
+constexpr int kMaxExtent = 1 << 24;
+
+std::vector<std::vector<std::optional<std::string>>> cells;
+
+int grown(int extent, int index) { return (index / kGrowStep + 1) * kGrowStep > extent ? (index / kGrowStep + 1) * kGrowStep : extent; }
+
+}  // namespace
+
+int tan_matrix_begin() {
+  cells.assign(kGrowStep, std::vector<std::optional<std::string>>(kGrowStep));
+  tan_matrix_row_extent = tan_matrix_col_extent = kGrowStep;
+  tan_matrix_row_extent_used = tan_matrix_col_extent_used = 0;
+  return 1;
+}
+
+void tan_matrix_end() {
+  cells.clear();
+  tan_matrix_row_extent = tan_matrix_col_extent = 0;
+  tan_matrix_row_extent_used = tan_matrix_col_extent_used = 0;
+}
+
+void tan_matrix_set_cell(int row, int col, const char* text) {
+  if (row < 0 || col < 0 || (row == 0 && col == 0) || row >= kMaxExtent || col >= kMaxExtent) return;
+  if (cells.empty()) tan_matrix_begin();
+  if (row >= tan_matrix_row_extent) {
+    tan_matrix_row_extent = grown(tan_matrix_row_extent, row);
+    cells.resize(tan_matrix_row_extent, std::vector<std::optional<std::string>>(tan_matrix_col_extent));
+  }
+  if (col >= tan_matrix_col_extent) {
+    tan_matrix_col_extent = grown(tan_matrix_col_extent, col);
+    for (auto& r : cells) r.resize(tan_matrix_col_extent);
+  }
+  std::string value = text != nullptr ? text : "";
+  if (value.size() > kMaxCellText) value.resize(kMaxCellText);
+  cells[row][col] = std::move(value);
+  tan_matrix_row_extent_used = std::max(tan_matrix_row_extent_used, row);
+  tan_matrix_col_extent_used = std::max(tan_matrix_col_extent_used, col);
+}
+
+const char* tan_matrix_get_cell(int row, int col) {
+  if (row < 0 || col < 0 || row >= static_cast<int>(cells.size()) || col >= tan_matrix_col_extent) return nullptr;
+  const auto& cell = cells[row][col];
+  return cell ? cell->c_str() : nullptr;
+}
+
+void tan_matrix_clear(int first_row, int first_col, int last_row, int last_col) {
+  const int rows = static_cast<int>(cells.size());
+  for (int r = std::max(first_row, 0); r <= last_row && r < rows; ++r)
+    for (int c = std::max(first_col, 0); c <= last_col && c < tan_matrix_col_extent; ++c) cells[r][c].reset();
+  tan_matrix_row_extent_used = tan_matrix_col_extent_used = 0;
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < tan_matrix_col_extent; ++c)
+      if (cells[r][c] && !cells[r][c]->empty()) {
+        tan_matrix_row_extent_used = std::max(tan_matrix_row_extent_used, r);
+        tan_matrix_col_extent_used = std::max(tan_matrix_col_extent_used, c);
+      }
+}
+
+void tan_matrix_set_labels(const char* title, const char* x_label, const char* y_label) {
+  tan_matrix_title = std::string(title).substr(0, kMaxLabel);
+  tan_matrix_x_label = std::string(x_label).substr(0, kMaxLabel);
+  tan_matrix_y_label = std::string(y_label).substr(0, kMaxLabel);
+}

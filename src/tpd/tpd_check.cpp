@@ -1,0 +1,399 @@
+// The requirement checks, tpd and tco, and what all four checks share: the
+// result rule, the "** TIMING ASSIGNMENTS **" section of the report file,
+// message locations, the bidirectional pin behind a tri-state requirement
+// and the ripple-clock warning.  Per-node requirements take precedence over
+// the global one, output-pin requirements over input-pin ones.
+
+#include <cstdarg>
+#include <map>
+
+#include "errhand/eh.h"
+#include "hrw/hrw_hpath.h"
+#include "tpd/tpd_internal.h"
+
+namespace {
+
+bool ripple_clock_found = false;
+
+// Each node's message location, resolved once a run: the checks locate
+// the same pins again and again.
+std::unordered_map<std::uint32_t, std::unique_ptr<msg_location>> locations;
+
+std::unique_ptr<msg_location> resolve_location(std::uint32_t node, const snf_node* n) {
+  auto location = std::make_unique<msg_location>();
+  const std::string& name = tpd_source_name(node);
+  std::snprintf(location->node_path, sizeof location->node_path, "%s", name.c_str());
+  hrw_location_to_hpath(static_cast<hdb_hid>(tpd_hierarchy_id), location.get());
+  location->net = n->net_id;
+  location->line = n->line != 0 ? static_cast<std::int32_t>(n->line) : 1;
+  location->column = n->column != 0 ? static_cast<std::int16_t>(n->column) : 1;
+  if (location->kind == 7 && name[0] == ':') return nullptr;
+  return location;
+}
+
+// The tco pin list: per key the worst delay, with its register's output.
+struct tco_path {
+  std::int64_t delay;
+  std::uint32_t reg;
+};
+using tco_pin_list = std::map<std::int64_t, tco_path>;
+
+void tpd_add_to_tco_pin_list(tco_pin_list& list, std::int64_t key, std::int64_t delay, std::uint32_t reg) {
+  auto [it, added] = list.try_emplace(key, tco_path{delay, reg});
+  if (!added && delay > it->second.delay) it->second = {delay, reg};
+}
+
+bool is_register_output(std::uint32_t node) { return tpd_is_register(tpd_driver(node)); }
+
+// Sends id with the required value, the middle arguments and the measured value.
+void send(msg_id id, bool log, const char* required, const std::vector<const char*>& a,
+          const char* measured) {
+  const auto go = [log](msg_id m, auto... args) {
+    if (log)
+      tpd_log_message(m, args...);
+    else
+      tpd_message(m, args...);
+  };
+  switch (a.size()) {
+    case 1:
+      go(id, required, a[0], measured);
+      break;
+    case 2:
+      go(id, required, a[0], a[1], measured);
+      break;
+    default:
+      go(id, required, a[0], a[1], a[2], measured);
+      break;
+  }
+}
+
+// The bidirectional pin a tri-state requirement is checked at: the one of
+// smallest shortest delay; none: W/85/27 and the requirement is disabled.
+std::int32_t tpd_get_bidir_for_tri(tpd_user_spec& spec) {
+  std::int32_t best = -1;
+  std::int64_t shortest = 0;
+  if (const auto* list = tpd_reversed_list(spec.node))
+    for (const tpd_reversed_entry& e : *list)
+      if (sna_bidir_pin(tpd_destinations[e.destination], tpd_snf_handle) &&
+          (best < 0 || e.shortest_delay < shortest)) {
+        best = e.destination;
+        shortest = e.shortest_delay;
+      }
+  if (best < 0) {
+    tpd_log_message(TPD_W_TRI_NO_BIDIR, spec.name.c_str());
+    spec.node = 0;
+  }
+  return best;
+}
+
+// The converted copies of a kind's tri-state requirements, at their pins.
+tpd_spec_list convert_tri_specs(tpd_spec_list& tri) {
+  tpd_spec_list converted;
+  for (tpd_user_spec& s : tri) {
+    if (s.node == 0) continue;
+    const std::int32_t pin = tpd_get_bidir_for_tri(s);
+    if (pin < 0) continue;
+    tpd_user_spec c = s;
+    c.origin = s.node;
+    c.node = tpd_destinations[pin];
+    converted.push_back(std::move(c));
+  }
+  return converted;
+}
+
+int report_tpd(std::uint32_t from_node, std::uint32_t to_node, const std::string& to, std::int64_t measured,
+               const tpd_user_spec& spec, const std::string& location) {
+  tpd_add_location(from_node);
+  tpd_add_location(to_node);
+  const std::string& from = tpd_source_name(from_node);
+  tpd_result r{TPD_W_TPD_FAILED,
+               TPD_D_TPD_MET,
+               "tpd",
+               measured,
+               &spec,
+               location,
+               tpd_format("%s to %s\n", from.c_str(), to.c_str())};
+  return tpd_report_result(r, {from.c_str(), to.c_str()}, {from.c_str(), to.c_str()});
+}
+
+// Every input or bidirectional pin reaching the output (or bidirectional
+// pin) `pin` against the requirement; the messages name `tri` when given.
+int check_tpd_at_output(const tpd_user_spec& spec, std::uint32_t pin, std::uint32_t located) {
+  const auto* list = tpd_dest_list(pin);
+  if (list == nullptr) return 1;
+  for (const tpd_dest_entry& e : *list)
+    if (tpd_is_input_pin(e.source) &&
+        !report_tpd(e.source, located, spec.name, e.longest_delay, spec, spec.name))
+      return 0;
+  return 1;
+}
+
+// tpd from one input to every output without a requirement of its own.
+int check_tpd_from_input(std::uint32_t input, const tpd_user_spec& spec, const std::string& location,
+                         const std::unordered_set<std::uint32_t>& excluded) {
+  const auto* list = tpd_reversed_list(input);
+  if (list == nullptr) return 1;
+  for (const tpd_reversed_entry& e : *list) {
+    const std::uint32_t to = tpd_destinations[e.destination];
+    if (!tpd_is_output_pin(to) || excluded.count(to)) continue;
+    if (!report_tpd(input, to, tpd_destination_names[e.destination], e.longest_delay, spec, location))
+      return 0;
+  }
+  return 1;
+}
+
+int report_tco_list(const tco_pin_list& pins, std::uint32_t clock, const tpd_user_spec& spec,
+                    const std::string& location, bool keys_are_sources, const std::string* to_name) {
+  for (const auto& [key, path] : pins) {
+    const std::uint32_t input = keys_are_sources ? tpd_sources[key] : clock;
+    const std::uint32_t to = keys_are_sources ? spec.node : tpd_destinations[key];
+    const std::string& from = tpd_source_name(input);
+    const std::string& reg = tpd_source_name(path.reg);
+    const std::string& to_text = to_name != nullptr ? *to_name : tpd_destination_names[key];
+    tpd_add_location(input);
+    tpd_add_location(path.reg);
+    tpd_add_location(to);
+    tpd_result r{TPD_W_TCO_FAILED,
+                 TPD_D_TCO_MET,
+                 "tco",
+                 path.delay,
+                 &spec,
+                 location,
+                 tpd_format("%s to %s, through register %s\n", from.c_str(), to_text.c_str(), reg.c_str())};
+    if (!tpd_report_result(r, {from.c_str(), to_text.c_str()}, {from.c_str(), to_text.c_str(), reg.c_str()}))
+      return 0;
+  }
+  return 1;
+}
+
+// tco of one output requirement: per clock input, the worst path through
+// any register to the output.
+int tpd_check_tco_on_output(const tpd_user_spec& spec) {
+  const auto* list = tpd_dest_list(spec.node);
+  if (list == nullptr) return 1;
+  tco_pin_list pins;
+  for (const tpd_dest_entry& e : *list) {
+    const snf_device* reg = tpd_driver(e.source);
+    if (!tpd_is_register(reg) || reg->pin_count() < 3 || reg->pins()[2] == 0) continue;
+    const std::int64_t clock_delay = tpd_get_device_delay(reg, 2);
+    const auto* clock = tpd_dest_list(reg->pins()[2]);
+    if (clock == nullptr) continue;
+    for (const tpd_dest_entry& c : *clock) {
+      if (tpd_is_input_pin(c.source))
+        tpd_add_to_tco_pin_list(pins, tpd_nodes[c.source].source_index,
+                                clock_delay + c.longest_delay + e.longest_delay, e.source);
+      else if (is_register_output(c.source))
+        tpd_found_ripple_clock();
+    }
+  }
+  return report_tco_list(pins, 0, spec, spec.name, true, &spec.name);
+}
+
+// tco from one clock input through every register it clocks to every
+// output without a tco requirement of its own.
+int tpd_find_regs_and_report_tco_result(std::uint32_t input, const tpd_user_spec& spec,
+                                        const std::string& location,
+                                        const std::unordered_set<std::uint32_t>& excluded) {
+  const auto* list = tpd_reversed_list(input);
+  if (list == nullptr) return 1;
+  tco_pin_list pins;
+  for (const tpd_reversed_entry& e : *list) {
+    for (const snf_device* reg : tpd_registers_on(e.destination, 2)) {
+      const std::uint32_t out = reg->pins()[0];
+      const std::int64_t clock_delay = tpd_get_device_delay(reg, 2);
+      const auto* outputs = tpd_reversed_list(out);
+      if (outputs == nullptr) continue;
+      for (const tpd_reversed_entry& o : *outputs) {
+        const std::uint32_t to = tpd_destinations[o.destination];
+        if (tpd_is_output_pin(to) && !excluded.count(to))
+          tpd_add_to_tco_pin_list(pins, o.destination, e.longest_delay + clock_delay + o.longest_delay, out);
+        else if (tpd_is_register_pin(o.destination, 2))
+          tpd_found_ripple_clock();
+      }
+    }
+  }
+  return report_tco_list(pins, input, spec, location, false, nullptr);
+}
+
+// The four passes of tpd or tco over a kind's requirements.
+struct kind_checks {
+  const char* output_heading;
+  const char* tri_heading;
+  const char* input_heading;
+  const char* default_heading;
+  int (*at_output)(const tpd_user_spec& spec);
+  int (*from_input)(std::uint32_t input, const tpd_user_spec& spec, const std::string& location,
+                    const std::unordered_set<std::uint32_t>& excluded);
+};
+
+int check_kind(tpd_spec_set& set, const kind_checks& k) {
+  if (!set.output.empty()) tpd_pass_heading(k.output_heading);
+  for (const tpd_user_spec& s : set.output)
+    if (s.node != 0 && !k.at_output(s)) return 0;
+  if (!set.tri.empty()) tpd_pass_heading(k.tri_heading);
+  const tpd_spec_list converted = convert_tri_specs(set.tri);
+  for (const tpd_user_spec& s : converted)
+    if (!k.at_output(s)) return 0;
+  std::unordered_set<std::uint32_t> excluded = tpd_spec_nodes(set.output);
+  for (const tpd_user_spec& s : converted) excluded.insert(s.node);
+  if (!set.input.empty()) tpd_pass_heading(k.input_heading);
+  for (const tpd_user_spec& s : set.input)
+    if (s.node != 0 && !k.from_input(s.node, s, s.name, excluded)) return 0;
+  if (set.global.value == -1) return 1;
+  tpd_pass_heading(k.default_heading);
+  return tpd_each_default_source(set.input, [&](std::uint32_t source) {
+    return k.from_input(source, set.global, "<default>", excluded);
+  });
+}
+
+}  // namespace
+
+// --- Shared services -------------------------------------------------------------------------
+
+std::string tpd_format(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string out(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  std::vsnprintf(out.data(), out.size() + 1, format, args);
+  va_end(args);
+  return out;
+}
+
+void tpd_pass_heading(const char* heading) { tpd_message(TPD_D_PASS, heading); }
+
+std::unordered_set<std::uint32_t> tpd_spec_nodes(const tpd_spec_list& list) {
+  std::unordered_set<std::uint32_t> nodes;
+  for (const tpd_user_spec& s : list)
+    if (s.node != 0) nodes.insert(s.node);
+  return nodes;
+}
+
+const std::vector<tpd_dest_entry>* tpd_dest_list(std::uint32_t node) {
+  const std::int32_t d = tpd_get_dest_index_from_id(node);
+  return d >= 0 && static_cast<std::size_t>(d) < tpd_destination_lists.size() ? &tpd_destination_lists[d]
+                                                                              : nullptr;
+}
+
+const std::vector<tpd_reversed_entry>* tpd_reversed_list(std::uint32_t node) {
+  if (node == 0 || node >= tpd_nodes.size() || !(tpd_nodes[node].flags & TPD_NODE_SOURCE)) return nullptr;
+  const std::int32_t s = tpd_nodes[node].source_index;
+  return s >= 0 && static_cast<std::size_t>(s) < tpd_reversed_source_lists.size()
+             ? &tpd_reversed_source_lists[s]
+             : nullptr;
+}
+
+const std::string& tpd_source_name(std::uint32_t node) {
+  static std::string other;
+  if (node < tpd_nodes.size() && (tpd_nodes[node].flags & TPD_NODE_SOURCE)) {
+    const std::int32_t s = tpd_nodes[node].source_index;
+    if (s >= 0 && static_cast<std::size_t>(s) < tpd_source_names.size()) return tpd_source_names[s];
+  }
+  const std::int32_t d = tpd_get_dest_index_from_id(node);
+  if (d >= 0) return tpd_destination_names[d];
+  other = tpd_node_name(node);
+  return other;
+}
+
+bool tpd_is_register_pin(std::int32_t destination, std::uint32_t pin) {
+  for (const tpd_dest_device& e : tpd_destination_loads[destination])
+    if (e.pin == pin && tpd_is_register(tpd_device(e.device))) return true;
+  return false;
+}
+
+std::vector<const snf_device*> tpd_registers_on(std::int32_t destination, std::uint32_t pin) {
+  std::vector<const snf_device*> out;
+  for (const tpd_dest_device& e : tpd_destination_loads[destination])
+    if (const snf_device* d = tpd_device(e.device); e.pin == pin && tpd_is_register(d)) out.push_back(d);
+  return out;
+}
+
+void tpd_add_location(std::uint32_t node) {
+  auto it = locations.find(node);
+  if (it == locations.end()) {
+    const snf_node* n = sna_map_node(node, tpd_snf_handle);
+    if (n == nullptr) return;
+    it = locations.emplace(node, resolve_location(node, n)).first;
+  }
+  if (it->second != nullptr) eh_add_location(it->second.get());
+}
+
+void tpd_forget_locations() { locations.clear(); }
+
+int tpd_found_ripple_clock() {
+  if (ripple_clock_found) return 1;
+  ripple_clock_found = true;
+  return tpd_log_message(TPD_W_RIPPLE_CLOCK);
+}
+
+int tpd_report_result(const tpd_result& r, const std::vector<const char*>& failed_arguments,
+                      const std::vector<const char*>& met_arguments) {
+  const bool met = r.measured <= r.spec->value;
+  std::string required = tpd_spec_to_string(r.spec->value, r.spec->unit, r.spec->value_text);
+  std::string measured = tpd_spec_to_string(r.measured, r.spec->unit, "");
+  if (met) {
+    send(r.met, false, required.c_str(), met_arguments, measured.c_str());
+  } else {
+    send(r.failed, true, required.c_str(), failed_arguments, measured.c_str());
+    ++tpd_failure_count;
+  }
+  if (r.clamp_row && r.measured < 0) measured = tpd_spec_to_string(0, r.spec->unit, "");
+  return tpd_write_to_report_file(r.type, met ? "" : "Failed", r.location, required.c_str(), measured.c_str(),
+                                  r.path);
+}
+
+int tpd_write_to_report_file(const char* type, const char* status, const std::string& location,
+                             const char* assignment, const char* value, const std::string& path) {
+  if (tpd_rpt_file_ptr == nullptr) {
+    tpd_rpt_file_ptr = std::fopen(tpd_rpt_file.c_str(), "ab");
+    if (tpd_rpt_file_ptr == nullptr) return tpd_log_message(TPD_E_NO_REPORT);
+    std::fprintf(tpd_rpt_file_ptr, "\n\f\n%-19s%59s\n", "Project Information", tpd_rpt_file.c_str());
+    std::fprintf(tpd_rpt_file_ptr, "\n** TIMING ASSIGNMENTS **\n\n");
+    std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s\n", 5, "", 15, "", 10, "User   ", 10, "Actual ");
+    std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s   %6s   %s\n\n", 5, "Type", 15, "Location", 10,
+                 "Assignment", 10, "Value  ", "Status", "Critical Path");
+  }
+  std::fprintf(tpd_rpt_file_ptr, "%-*s %-*s %*s %*s   %6s   ", 5, type, 15, location.c_str(), 10, assignment,
+               10, value, status);
+  std::fputs(path.c_str(), tpd_rpt_file_ptr);
+  return 1;
+}
+
+void tpd_close_report() {
+  if (tpd_rpt_file_ptr != nullptr) std::fclose(tpd_rpt_file_ptr);
+  tpd_rpt_file_ptr = nullptr;
+}
+
+// --- The checks --------------------------------------------------------------------------------
+
+int tpd_check_tpd() {
+  static const kind_checks k{"tpd_check_tpd() output specs:",
+                             "tpd_check_tpd() tri-state buffer specs:",
+                             "tpd_check_tpd() input specs:",
+                             "tpd_check_tpd() default specs:",
+                             [](const tpd_user_spec& s) {
+                               return check_tpd_at_output(s, s.node, s.origin != 0 ? s.origin : s.node);
+                             },
+                             check_tpd_from_input};
+  return check_kind(tpd_tpd_spec, k);
+}
+
+int tpd_check_tco() {
+  static const kind_checks k{"tpd_check_tco() output specs:", "tpd_check_tco() tri-state buffer specs:",
+                             "tpd_check_tco() input specs:",  "tpd_check_tco() default specs:",
+                             tpd_check_tco_on_output,         tpd_find_regs_and_report_tco_result};
+  return check_kind(tpd_tco_spec, k);
+}
+
+int tpd_check_timing() {
+  tpd_create_reversed_source_lists();
+  ripple_clock_found = false;
+  const int result = tpd_check_tpd() && tpd_check_tsu() && tpd_check_tco() && tpd_check_fmax();
+  tpd_free_reversed_source_lists();
+  tpd_close_report();
+  tpd_write_log_to_rpt_file(tpd_rpt_file.c_str());
+  return result;
+}

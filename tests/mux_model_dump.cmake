@@ -1,0 +1,7 @@
+# The router's device-model dump for the tests of the router and of its
+# readers (tests/support/mux_model_dump.h).  Production code never links it.
+if(TARGET mux)
+  add_library(qls_mux_dump STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/mux_model_dump.cpp)
+  target_include_directories(qls_mux_dump PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(qls_mux_dump PUBLIC mux)
+endif()

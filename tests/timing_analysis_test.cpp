@@ -1,0 +1,85 @@
+// The timing analyzer in batch, run as a user runs it: the installed
+// program on a project "top" whose timing netlist is written from the
+// analyzer's worked example.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "snfaccss/sna.h"
+#include "snfgen.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+const auto quellis = qls_test::run_quellis;
+
+const char* const kExample =
+    "netlist timing\n"
+    "input a b clk\n"
+    "output y\n"
+    "and g1 = a b delay 30\n"
+    "dff r1 = g1 clk vcc vcc | r1~d r1~c r1~r r1~p delay 20 15 5 0 0 10\n"
+    "not g2 = r1 delay 10\n"
+    "dff r2 = g2 clk vcc vcc | r2~d r2~c r2~r r2~p delay 20 15 5 0 0 10\n"
+    "not g4 = a delay 15\n"
+    "or y = r2 a g4 delay 40\n";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class TimingAnalysis : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qls_test::write_file(dir.file("top.tdf"), "SUBDESIGN top ( a, b, clk : INPUT; y : OUTPUT; ) BEGIN y = a; END;\n");
+  }
+  void netlist() {
+    std::string error;
+    ASSERT_TRUE(snfgen::write_snf(kExample, "example", dir.file("top.snf"), &error)) << error;
+    sna_cleanup();
+  }
+  std::string read(const std::string& name) { return qls_test::read_file(dir.file(name)); }
+
+  qls_test::TempDir dir;
+};
+
+TEST_F(TimingAnalysis, TheThreeAnalysesWriteTheirFiles) {
+  netlist();
+  qls_test::Outcome r = quellis(dir, "-ta_delay top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string delay = read("top.tao");
+  EXPECT_TRUE(contains(delay, std::string(34, ' ') + "DELAY MATRIX\n")) << delay;
+  EXPECT_TRUE(contains(delay, " S                  a   4.0ns/5.5ns    \n")) << delay;
+  EXPECT_TRUE(contains(delay, " u                clk      7.0ns       \n")) << delay;
+
+  r = quellis(dir, "-ta_setup top -tao st");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(read("st.tao"), " n                  a   4.5ns/0.0ns    \n")) << read("st.tao");
+
+  r = quellis(dir, "-ta_reg top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(contains(read("top.tao"), "      Source: r1\n Destination: r2\nClock period: 5.5ns\n   Frequency: 181.81MHz\n"))
+      << read("top.tao");
+}
+
+TEST_F(TimingAnalysis, SettingsComeFromTheAssignmentFile) {
+  netlist();
+  qls_test::write_file(dir.file("top.acf"),
+                       "TIMING_ANALYZER_CONFIGURATION\nBEGIN\n\tCELL_WIDTH = 40;\n\t|a :\tDELAY_MATRIX_SOURCE;\n"
+                       "\tclk :\tDELAY_MATRIX_SOURCE;\nEND;\n");
+  const qls_test::Outcome r = quellis(dir, "-ta_delay top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string text = read("top.tao");
+  EXPECT_TRUE(contains(text, " S " + std::string(39, ' ') + "a") && !contains(text, " b ")) << text;
+  EXPECT_TRUE(contains(text, std::string(43, ' ') + " " + std::string(39, '-') + "\n")) << text;
+}
+
+TEST_F(TimingAnalysis, AFailedRunExitsOneAndKeepsTheOldFile) {
+  qls_test::write_file(dir.file("top.tao"), "old\n");
+  const qls_test::Outcome r = quellis(dir, "-ta_delay top");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(contains(r.out, "No timing netlist")) << r.out;
+  EXPECT_EQ(read("top.tao"), "old\n");
+}
+
+}  // namespace

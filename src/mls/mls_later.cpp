@@ -15,7 +15,6 @@ void unavailable(const char* subsystem, const char* service) {
 }
 
 constexpr const char* kLutMapping = "look-up-table mapping";
-constexpr const char* kPtermMapping = "product-term mapping";
 
 }  // namespace
 
@@ -43,15 +42,3 @@ void mls_get_timing_assignments() {}
 void mls_get_intrinsic_delay(mls_node*) {}
 void mls_clear_input_delay(mls_node*) {}
 void mls_clear_output_delay(mls_node*) {}
-
-// --- Product-term mapping -----------------------------------------------------------------------------
-
-void mls_epld_top() { unavailable(kPtermMapping, "mls_epld_top"); }
-void mls_add_xor_nodes_for_dffs() {}
-void mls_delete_trivial_fanins_of_iopins() {}
-void mls_epld_create_rdfs() { unavailable(kPtermMapping, "mls_epld_create_rdfs"); }
-void mls_epld_write_equations() { unavailable(kPtermMapping, "mls_epld_write_equations"); }
-std::int32_t mls_write_pterm_equation_for_expander(mls_node*) {
-  unavailable(kPtermMapping, "mls_write_pterm_equation_for_expander");
-  return 0;
-}

@@ -272,3 +272,161 @@ int mls_fit_xor_expansion(mls_node* sum, int force, const mls_fit_resource* r, i
 // through; none when the fanin is an expander or the bound is too low.
 mls_fit_record* mls_fit_sop_with_trivial_fanin(mls_node* node, int force, std::int32_t* bound,
                                                const mls_fit_record* parent);
+
+// --- Kind tests (mls_ptutil.cpp) ----------------------------------------------------------------------
+
+int mls_is_gate(const mls_node* node);
+int mls_is_buffer_node(const mls_node* node);
+int mls_is_hard_buffer_node(const mls_node* node);
+int mls_is_dff_or_latch_or_tri(const mls_node* node);
+int mls_all_fanins_are_pterms(const mls_node* node);
+int mls_get_force_result(const mls_node* node);
+int mls_fit_result_match_required_result(const mls_node* node, std::uint32_t flags);
+// The constant an unused output enable of a macrocell takes: GND when the
+// device inverts the enable input, else VCC.
+std::int32_t mls_default_oe_equation();
+// Device option bits of the second XOR input (row 1, source mask B).
+int mls_in2_option_bits();
+
+// --- Pre-mapping (mls_ptpre.cpp) ----------------------------------------------------------------------
+
+void mls_search_global_feeding_logic();
+void mls_fixup_secondary_inputs_polarity();
+void mls_set_required_fit_result_flags();
+void mls_change_secondary_input_into_hard_node();
+void mls_duplicate_buffer_fanins();
+void mls_add_nodes_for_buffers();
+void mls_compute_pos_and_neg_fanouts();
+void mls_set_required_fit_flags_for_secondary();
+void mls_set_proper_secondary_global_input(mls_term* term);
+void mls_trans_req_result_flags_to_trivial_fanin();
+void mls_compute_all_nodes_resources();
+void mls_init_node_resources(mls_node* node);
+void mls_compute_dff_fanins_resources(mls_node* reg);
+void mls_compute_oe_resources(mls_node* tri);
+void mls_adjust_fanout_resources(const mls_term* term, int in1, int in2, int xor_flag, int inverted);
+void mls_get_IN1_IN2_pterm_counts_for_dff(const mls_node* reg, int* in1, int* in2);
+
+// --- Bottom-up fitting (mls_ptfit.cpp) ------------------------------------------------------------------
+
+void mls_fit_node(mls_node* node, int limit, mls_mcell_resource* resource);
+void mls_bottom_up_fit(mls_node* node);
+void mls_fit_root(mls_node* node, int limit, mls_mcell_resource* resource);
+mls_fit_record* mls_fit_sub_root(mls_node* node, int required, const mls_fit_resource* r, int limit,
+                                 mls_mcell_resource* resource, std::int32_t* bound, const mls_fit_record* parent);
+void mls_fit_with_trivial_fanin(mls_node* node, int limit, mls_mcell_resource* resource);
+mls_fit_record* mls_get_a_fit_from_trivial_fanin(mls_node* node, int limit, mls_mcell_resource* resource);
+mls_fit_record* mls_fit_node_with_trivial_fanin(mls_node* node, int required, std::int32_t* bound, int limit,
+                                                mls_mcell_resource* resource, const mls_fit_resource* r,
+                                                const mls_fit_record* parent);
+void mls_fit_dff_or_latch_or_tri(mls_node* node);
+void mls_fit_an_input_of_dff_latch_tri(mls_term* term, int limit, mls_mcell_resource* resource);
+int mls_epld_reduce_dff(mls_node* node);
+int mls_epld_reduce_latch(mls_node* node);
+
+// --- Sum-of-products fitting (mls_ptsopfit.cpp) -----------------------------------------------------------
+
+void mls_set_lut_input_flags_recurse(mls_node* node);
+void mls_delete_redun_nodes(mls_node* node, std::uint32_t mask);
+mls_node* mls_flatten_node_into_sop(mls_node* node, int mode);
+mls_node* mls_invert_sop(mls_node* node);
+mls_node* mls_select_fanins_as_spt(mls_node* node, mls_term** spt);
+mls_node* mls_select_nodes_with_flags_as_spt(mls_node* node, std::uint32_t mask, mls_term** spt);
+mls_node* mls_select_fanins_spt_as_spt(mls_node* node, mls_term** spt);
+void mls_pre_fit_sop(mls_node* node, const mls_mcell_resource* resource);
+void mls_post_fit_1_expression(mls_node* node, mls_fit_record* fit);
+mls_fit_record* mls_fit_sop(mls_node* node, int force, const mls_fit_resource* r, int limit,
+                            mls_mcell_resource* resource, std::int32_t* bound);
+void mls_fit_sop_pass_2(mls_node* node, mls_node* complement, int force, int cforce, const mls_fit_resource* r,
+                        const mls_fit_resource* cr, mls_fit_record** best, std::int32_t* bound, int limit,
+                        mls_mcell_resource* resource);
+int mls_do_sop_fit(mls_node* cand, int force, const mls_fit_resource* r, std::int32_t* bound, int limit,
+                   mls_mcell_resource* resource, mls_fit_record** best, std::int32_t spt_metric);
+void mls_do_more_sop_fit(mls_node* node, mls_node* cand, mls_term** spt, int force, const mls_fit_resource* r,
+                         std::int32_t* bound, int limit, mls_mcell_resource* resource, mls_fit_record** best,
+                         const mls_fit_record* parent);
+mls_fit_record* mls_fit_node_into_sop(mls_node* node, int force, const mls_fit_resource* r, std::int32_t* bound,
+                                      int limit, mls_mcell_resource* resource, const mls_fit_record* parent);
+
+// --- Grouping (mls_ptgroup.cpp) ---------------------------------------------------------------------------
+
+inline constexpr std::uint32_t MLS_FF_GROUP = 0x8;
+extern int mls_number_groups;
+int mls_can_be_fit_by_simple_grouping(const mls_node* node);
+std::uint32_t mls_fit_by_simple_grouping(mls_node* node, int force, const mls_fit_resource* r, std::int32_t* bound,
+                                         int limit, mls_mcell_resource* resource, mls_fit_cost** cost,
+                                         mls_use_resource** use);
+void mls_map_by_simple_grouping(mls_node* node, const mls_fit_record* fit);
+
+// --- XOR fitting (mls_ptxor.cpp) ---------------------------------------------------------------------------
+
+inline constexpr std::uint32_t MLS_FF_IN_ORDER = 0x1000, MLS_FF_SWAPPED = 0x2000;
+int mls_do_xor_fbk(const mls_term* terms, const mls_node* reg, mls_term* out);
+mls_fit_record* mls_fit_xor_with_fbk(mls_node* node, int required, const mls_term* fbk, const mls_fit_resource* r,
+                                     std::int32_t* bound, int limit, mls_mcell_resource* resource);
+mls_fit_record* mls_fit_xor_node(mls_node* node, int required, const mls_fit_resource* r, std::int32_t* bound,
+                                 int limit, mls_mcell_resource* resource, int partition, const mls_fit_record* parent);
+int mls_has_proper_xor(int required, const mls_fit_resource* r);
+int mls_may_fit_into_xor(int required, const mls_fit_resource* r);
+void mls_map_xor_node(mls_node* node, mls_fit_record* fit);
+void mls_map_xor_node_with_fbk(mls_node* node, mls_fit_record* fit);
+void mls_map_1_exp(mls_fit_record* fit);
+void mls_map_2_exps_into_xor(mls_node* node, mls_fit_record* fit);
+
+// --- Mapping (mls_ptmap.cpp) --------------------------------------------------------------------------------
+
+mls_node* mls_map_node(mls_node* node);
+void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit);
+mls_node* mls_get_map_node(mls_node* m, mls_term* term, int k);
+mls_term* mls_map_sop_node(mls_term* term, mls_fit_record* fit);
+mls_node* mls_map_sop(mls_node* node, const mls_fit_record* fit);
+mls_node* mls_map_sop_into_one_mc(mls_node* node, const mls_fit_record* fit);
+mls_node* mls_map_direct_or_on_exp(mls_node* node, std::uint32_t flags);
+mls_node* mls_factor_out_single_literals(mls_node* node, int s, std::uint32_t flags);
+mls_node* mls_create_expander(const mls_term* terms, int n, const mls_node* model);
+void mls_invert_sop_to_pterm(mls_node* node);
+void mls_get_xor_by_add_vcc(mls_node* node);
+void mls_convert_sop_to_xor(mls_node* node);
+
+// --- After mapping (mls_ptpost.cpp) -----------------------------------------------------------------------
+
+void mls_post_map_optimize_and_check();
+
+// --- Strategies of the fitter built later (mls_ptlater.cpp) -----------------------------------------------
+
+void mls_check_all_expanders();
+void mls_post_map_optimization();
+void mls_find_duplicate_expanders();
+void mls_supplant_node(mls_node* node, mls_term* term);
+void mls_duplicate_mapped_terms(mls_node* node);
+void mls_update_terms_with_mapped_nodes();
+void mls_update_not_pushback_flags();
+void mls_delete_redundant_nodes();
+int mls_substitute_reduced_node(mls_node* node);
+void mls_substitute_reduced_nodes();
+void mls_adjust_xor_inputs();
+void mls_adjust_dff_latch_tri_inputs();
+void mls_add_pterm(mls_term* term);
+void mls_add_or_node(mls_term* term);
+void mls_demote_expander_support_node(mls_term* term);
+void mls_demote_pos(mls_node* node);
+void mls_substitute_expander(mls_term* term);
+void mls_merge_pterms(mls_node* node);
+void mls_merge_pterms_of_sop(mls_node* node);
+void mls_merge_all_pterms();
+void mls_check_mapped_nodes_and_fanins();
+void mls_check_mapping_results();
+void mls_epld_clear_support_flags();
+int mls_term_arrays_are_equal(const mls_term* a, const mls_term* b);
+// Collects into list the nodes carrying a flag of the mask reached from the
+// node (not entered); returns their number.
+int mls_get_descendentes_with_flags(mls_node* node, std::uint32_t mask, mls_term* list, int capacity);
+void mls_update_use_resource_fanin_lists();
+void mls_update_marked_fanins();
+void mls_find_duplicate_modules();
+void mls_duplicate_fanins_of_iopins();
+
+// --- Driver and write-back (mls_pttop.cpp, mls_ptdb.cpp) ---------------------------------------------------
+
+void mls_epld_create_rdfs();
+void mls_epld_write_equations();

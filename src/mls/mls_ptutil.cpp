@@ -107,3 +107,53 @@ void mls_get_num_inputs_in_xor(int required, const mls_fit_resource* limits, int
   if ((required & MLS_RESULT_COMPL) && limits->xor_compl)
     budget(limits->npt_compl, limits->in2_npt_compl, in1_compl, in2_compl);
 }
+
+// --- Kind tests --------------------------------------------------------------------------------------------
+
+int mls_is_gate(const mls_node* node) {
+  return node->op == MLS_OP_AND || node->op == MLS_OP_OR || node->op == MLS_OP_XOR ? 1 : 0;
+}
+
+int mls_is_buffer_node(const mls_node* node) {
+  return node->term_count == 1 && !mls_is_gate(node) && !(node->flags & MLS_NF_PIN) ? 1 : 0;
+}
+
+int mls_is_hard_buffer_node(const mls_node* node) {
+  return mls_is_buffer_node(node) && (node->flags & MLS_NF_HARD) ? 1 : 0;
+}
+
+int mls_is_dff_or_latch_or_tri(const mls_node* node) {
+  const std::int32_t t = node->db_type;
+  return mls_is_a_ff(node) || t == DBRT_LATCH || t == DBRT_TRI || t == DBRT_OPNDRN ? 1 : 0;
+}
+
+int mls_all_fanins_are_pterms(const mls_node* node) {
+  for (int i = 0; i < node->term_count; ++i) {
+    const mls_term& t = node->terms[i];
+    if (t.node == nullptr) return 0;
+    const std::int32_t want = mls_is_inverted(t) ? MLS_OP_OR : MLS_OP_AND;
+    if (t.node->op != want) return 0;
+  }
+  return 1;
+}
+
+int mls_get_force_result(const mls_node* node) {
+  if (node->flags & MLS_NF_CASCADE) return MLS_RESULT_TRUE;
+  if (node->flags & MLS_NF_REQ_RESULT) return MLS_RESULT_COMPL;
+  return MLS_RESULT_ANY;
+}
+
+int mls_fit_result_match_required_result(const mls_node* node, std::uint32_t flags) {
+  if (!(node->flags & (MLS_NF_CASCADE | MLS_NF_REQ_RESULT))) return 1;
+  const bool x = (flags & MLS_FF_OUT_INVERT) != 0;
+  const bool complement = (flags & MLS_FF_COMPLEMENT) != 0;
+  const bool has_true = (flags & MLS_FF_TRUE) != 0, has_compl = (flags & MLS_FF_COMPL) != 0;
+  if (node->flags & MLS_NF_CASCADE) return (complement ? has_compl : has_true) != x ? 1 : 0;
+  return (complement ? has_true : has_compl) != x ? 1 : 0;
+}
+
+int mls_in2_option_bits() { return mls_cell_port_word(MLS_IN2, 5); }
+
+std::int32_t mls_default_oe_equation() {
+  return mls_cell_port_word(MLS_OE, 3) != 0 ? mls_gnd_equation : mls_vcc_equation;
+}

@@ -4,6 +4,8 @@
 // by input into their own macrocell, and registers and latches whose
 // controls are constant are reduced.
 
+#include <cstdio>
+#include <cstdlib>
 #include "database/db_types.h"
 #include "genlib/ge_devname.h"
 #include "genlib/ge_logopt.h"
@@ -46,6 +48,7 @@ void report(msg_id id, mls_node* node) { mls_msg_node(id, node); }
 
 // Not fittable: a user error when the node may not get a buffer inserted.
 void report_no_fit(mls_node* node) {
+  if (getenv("MLS4DBG")) fprintf(stderr, "NOFIT id %d op %d terms %d flags %x\n", node->id, node->op, node->term_count, node->flags);
   if (mls_option(node, GE_AT_SOFT_BUFFER_INSERTION) != MLS_OPTION_OFF) mls_internal_error(kUnit, __LINE__);
   if (mls_ddf.hdr.MaxLABIn == 0 || node->term_count > mls_ddf.hdr.MaxLABIn) {
     report(MLS_E_TOO_MANY_INPUTS, node);
@@ -85,9 +88,9 @@ void mls_fit_node(mls_node* node, int limit, mls_mcell_resource* resource) {
   node->flags &= ~MLS_NF_TMP2;
 }
 
-void mls_fit_root(mls_node* node, int limit, mls_mcell_resource* resource) {
-  node->new_term = {0, node};
-  if ((node->flags & MLS_NF_CARRY_REDUCED) || mls_node_reduced_to_vcc_or_gnd(node)) return;
+namespace {
+
+mls_fit_record* fit_root_once(mls_node* node, int limit, mls_mcell_resource* resource) {
   std::int32_t bound = mls_estimate_max_metric(node);
   const int required = mls_get_force_result(node);
   const mls_fit_resource* r = mls_get_fit_resource_from_node(node);
@@ -95,35 +98,72 @@ void mls_fit_root(mls_node* node, int limit, mls_mcell_resource* resource) {
   mls_fit_record* fit = nullptr;
   if (node->term_count == 1)
     fit = mls_fit_node_with_trivial_fanin(node, required, &bound, limit, resource, r, nullptr);
-  if (fit == nullptr) {
-    if (node->op == MLS_OP_AND || node->op == MLS_OP_OR) {
-      fit = mls_fit_node_into_sop(node, required, r, &bound, limit, resource, nullptr);
-    } else if (node->op == MLS_OP_XOR) {
-      mls_term fbk{};
-      bool with_fbk = false;
-      if (node->buffer_node != nullptr && node->buffer_node != node) {
-        if (mls_global_node_is_used(mls_fbk_sub_node)) mls_internal_error(kUnit, __LINE__);
-        mls_init_global_node(mls_fbk_sub_node);
-        for (int i = 0; i < node->term_count; ++i) mls_fbk_sub_node->terms[i] = node->terms[i];
-        mls_fbk_sub_node->term_count = node->term_count;
-        mls_set_end(&mls_fbk_sub_node->terms[node->term_count]);
-        if (node->fanout == 1 && mls_do_xor_fbk(mls_fbk_sub_node->terms, node->buffer_node, &fbk)) {
-          with_fbk = true;
-          fit = mls_fit_xor_with_fbk(node, required, &fbk, r, &bound, limit, resource);
-        }
-        mls_free_global_node(mls_fbk_sub_node);
-      }
-      if (!with_fbk) fit = mls_fit_xor_node(node, required, r, &bound, limit, resource, 1, nullptr);
-    } else {
-      mls_internal_error(kUnit, __LINE__);
-    }
+  if (fit != nullptr) return fit;
+  if (node->op == MLS_OP_AND || node->op == MLS_OP_OR)
+    return mls_fit_node_into_sop(node, required, r, &bound, limit, resource, nullptr);
+  if (node->op != MLS_OP_XOR) mls_internal_error(kUnit, __LINE__);
+  if (node->buffer_node != nullptr && node->buffer_node != node) {
+    if (mls_global_node_is_used(mls_fbk_sub_node)) mls_internal_error(kUnit, __LINE__);
+    mls_init_global_node(mls_fbk_sub_node);
+    for (int i = 0; i < node->term_count; ++i) mls_fbk_sub_node->terms[i] = node->terms[i];
+    mls_fbk_sub_node->term_count = node->term_count;
+    mls_set_end(&mls_fbk_sub_node->terms[node->term_count]);
+    mls_term fbk{};
+    const bool with_fbk = node->fanout == 1 && mls_do_xor_fbk(mls_fbk_sub_node->terms, node->buffer_node, &fbk);
+    if (with_fbk) fit = mls_fit_xor_with_fbk(node, required, &fbk, r, &bound, limit, resource);
+    mls_free_global_node(mls_fbk_sub_node);
+    // A feedback fit that fails is not followed by a plain XOR fit.
+    if (with_fbk) return fit;
   }
+  return mls_fit_xor_node(node, required, r, &bound, limit, resource, 1, nullptr);
+}
+
+// A gate too large for one macrocell and its helpers gets a soft buffer:
+// its fanins are split into two halves, each a new gate of the same
+// operator fitted on its own, and the gate is fitted again over the two.
+bool insert_soft_buffers(mls_node* node, int limit, mls_mcell_resource* resource) {
+  if (mls_option(node, GE_AT_SOFT_BUFFER_INSERTION) == MLS_OPTION_OFF || node->term_count <= 2 ||
+      !mls_is_gate(node))
+    return false;
+  const int n = node->term_count, half = n / 2;
+  mls_term halves[2];
+  for (int k = 0; k < 2; ++k) {
+    const int from = k == 0 ? 0 : half, count = k == 0 ? half : n - half;
+    mls_node* h = mls_create_node(&node->terms[from], count, node);
+    h->db_type = 0;
+    h->aux_rank = h->rank;
+    h->buffer_node = h;
+    h->fanout = 1;
+    h->spt_fanout = 1;
+    mls_init_node_resources(h);
+    halves[k] = {0, h};
+  }
+  mls_decrease_nodes_fanout_on_list(node->terms);
+  for (int k = 0; k < 2; ++k) node->terms[k] = halves[k];
+  mls_truncate_terms(node, 2);
+  for (const mls_term& h : halves) {
+    if (mls_number_of_errors_reported != 0) break;
+    mls_fit_node(h.node, mls_max_inp_to_mc, nullptr);
+  }
+  (void)limit;
+  (void)resource;
+  return mls_number_of_errors_reported == 0;
+}
+
+}  // namespace
+
+void mls_fit_root(mls_node* node, int limit, mls_mcell_resource* resource) {
+  node->new_term = {0, node};
+  if ((node->flags & MLS_NF_CARRY_REDUCED) || mls_node_reduced_to_vcc_or_gnd(node)) return;
+  mls_fit_record* fit = fit_root_once(node, limit, resource);
+  while (fit == nullptr && !(node->flags & MLS_NF_CARRY_REDUCED) && insert_soft_buffers(node, limit, resource))
+    fit = fit_root_once(node, limit, resource);
   if (node->flags & MLS_NF_CARRY_REDUCED) {
     mls_delete_fit_record(&fit);
     return;
   }
   if (fit == nullptr) {
-    report_no_fit(node);
+    if (mls_number_of_errors_reported == 0) report_no_fit(node);
     return;
   }
   accept_fit(node, fit);
@@ -133,7 +173,8 @@ void mls_fit_root(mls_node* node, int limit, mls_mcell_resource* resource) {
 mls_fit_record* mls_fit_sub_root(mls_node* node, int required, const mls_fit_resource* r, int limit,
                                  mls_mcell_resource* resource, std::int32_t* bound, const mls_fit_record* parent) {
   mls_fit_record* fit = nullptr;
-  if (node->term_count == 1) {
+  // Below one macrocell nothing fits; a single fanin is then not tried.
+  if (node->term_count == 1 && *bound >= mls_epld_base_metric) {
     fit = mls_fit_node_with_trivial_fanin(node, required, bound, limit, resource, r, parent);
     if (fit != nullptr && (fit->result_flags & MLS_FF_OWN_MC)) mls_delete_fit_record(&fit);
   }
@@ -370,11 +411,20 @@ int mls_epld_reduce_dff(mls_node* node) {
     report(mls_is_gnd(pre) ? MLS_E_CLEAR_AND_PRESET : MLS_W_REGISTER_GND, node);
     node->new_term = gnd;
   } else if (mls_is_gnd(pre)) {
-    node->new_term = vcc;
-    report(MLS_W_REGISTER_VCC, node);
+    // A preset always active: the output is 1 unless the clear is active,
+    // so it follows the (active-low) clear signal; only a clear that never
+    // acts leaves it at 1.
+    if (mls_is_vcc(clr)) {
+      node->new_term = vcc;
+      report(MLS_W_REGISTER_VCC, node);
+    } else {
+      node->new_term = clr;
+    }
   } else if (clr.node != nullptr && clr.node == pre.node &&
              mls_is_inverted(clr) != mls_is_inverted(pre)) {
-    node->new_term = node->terms[MLS_CLR];
+    // The output follows the clear signal as it acts, whatever inversion
+    // the device applies to the stored input.
+    node->new_term = clr;
   } else if (mls_is_vcc(pre) &&
              (node->terms[MLS_CLK].node == nullptr || mls_is_gnd(ena) || mls_is_gnd(node->terms[MLS_IN1]))) {
     report(MLS_W_REGISTER_GND, node);

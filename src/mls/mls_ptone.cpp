@@ -85,7 +85,8 @@ std::uint32_t mls_fit_direct(mls_node* sum, int force, const mls_fit_resource* r
       if (xor_inverts(r)) return fit(0x80012, cost, 1, 0, 1);
     }
   }
-  if (allows_true(force) && s == n && spent < mls_max_exp_in_mc) return fit(0x10012, cost, 1, 1, 1);
+  // The macrocell reads the expander through one product term of its own.
+  if (allows_true(force) && s == n && spent < mls_max_exp_in_mc && r->npt_true >= 1) return fit(0x10012, cost, 1, 1, 1);
   return no_fit(cost);
 }
 

@@ -6,6 +6,8 @@
 // product term reading only macrocell outputs and expanders.
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "database/db_types.h"
@@ -63,9 +65,13 @@ void mls_supplant_node(mls_node* node, mls_term* term) {
   node->op = s->op;
   node->db_type = s->db_type;
   s->terms = nullptr;
-  if (!(node->flags & MLS_NF_HARD)) {
+  // A macrocell output stays one: the node takes the implementing node's
+  // cell kind, hard before soft, and keeps its own when that has none.
+  if (!(node->flags & MLS_NF_HARD) && (s->flags & MLS_NF_HARD)) {
     node->flags &= ~MLS_NF_SOFT;
-    node->flags |= s->flags & (MLS_NF_SOFT | MLS_NF_HARD);
+    node->flags |= MLS_NF_HARD;
+  } else if (!(node->flags & MLS_NF_HARD)) {
+    node->flags |= s->flags & MLS_NF_SOFT;
   }
   if (s->fanout != 1) mls_internal_error(kUnit, __LINE__);
   mls_delete_node(&s);
@@ -115,11 +121,13 @@ void follow_replacements(mls_term* t) {
     last = t->node;
     mls_update_term_with_new_term(t);
   }
-  if (last == nullptr) return;
   mls_node* f = t->node;
   if (f == nullptr) return;
-  if (!(f->flags & kCell)) f->flags |= last->flags & kCell;
-  f->flags |= last->flags & (MLS_NF_BOUNDARY | MLS_NF_FIXED | MLS_NF_REPORTED | MLS_NF_MARK2 | MLS_NF_MARK1);
+  if (last != nullptr) {
+    if (!(f->flags & kCell)) f->flags |= last->flags & kCell;
+    f->flags |= last->flags & (MLS_NF_BOUNDARY | MLS_NF_FIXED | MLS_NF_REPORTED | MLS_NF_MARK2 | MLS_NF_MARK1);
+  }
+  // A node delivered complemented is read through an inversion.
   if (f->flags & MLS_NF_TMP3) mls_invert(t);
 }
 
@@ -601,6 +609,7 @@ void mls_check_mapped_nodes_and_fanins() {
     if (!(n->flags & MLS_NF_MARK1)) continue;
     check(!(n->flags & MLS_NF_EXPANDER), 1089);
     check((n->flags & MLS_NF_MARK2) != 0, 1090);
+    if (!(n->flags & (MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD)) && getenv("MLS4DBG")) { fprintf(stderr, "1091 id %d op %d db %d terms %d flags %x\n", n->id, n->op, n->db_type, n->term_count, n->flags); mls_dump_network("x", ".dmp"); }
     check((n->flags & (MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD)) != 0, 1091);
   }
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next)

@@ -3,6 +3,9 @@
 // OR buffers that pins, output enables and register inputs need, and give
 // every node its product-term limits.
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "database/db_types.h"
 #include "genlib/ge_devname.h"
 #include "genlib/ge_logopt.h"
@@ -91,11 +94,11 @@ void adjust_chain(const mls_term* term, int in1, int in2, int xor_flag, int inve
          cur->term_count == 1) {
     mls_charge(1);
     const mls_term* next = &cur->terms[0];
-    if (next->node == nullptr) return;
-    if (!(next->node->flags & MLS_NF_HARD)) {
-      if (mls_is_inverted(*next)) inverted ^= 1;
-      mls_adjust_fanout_resources(next, in1, in2, xor_flag, inverted);
-    }
+    // A hard node is a macrocell of its own: what feeds it is not limited
+    // by this input.
+    if (next->node == nullptr || (next->node->flags & MLS_NF_HARD)) return;
+    if (mls_is_inverted(*next)) inverted ^= 1;
+    mls_adjust_fanout_resources(next, in1, in2, xor_flag, inverted);
     cur = next->node;
   }
 }
@@ -135,7 +138,10 @@ void mls_change_secondary_input_into_hard_node() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     for_each_control(n, [&](mls_term* t, int row) {
       mls_node* s = t->node;
-      if (s == nullptr || (s->flags & MLS_NF_HARD) || (mls_cell_port_word(row, kMaskA) & 0x1)) return;
+      // An input the device feeds from logic through no product term at all
+      // takes a macrocell output too.
+      const bool logic = (mls_cell_port_word(row, kMaskA) & 0x1) && mls_cell_port_word(row, kPtermsWord) >= 1;
+      if (s == nullptr || (s->flags & MLS_NF_HARD) || logic) return;
       if (n->db_type == DBRT_TRI) s->flags &= ~MLS_NF_REPORTED;
       make_hard(s);
     });
@@ -456,4 +462,12 @@ void mls_compute_all_nodes_resources() {
     else if (n->db_type == DBRT_TRI)
       mls_compute_oe_resources(n);
   }
+  if (std::getenv("MLS4DBG"))
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+      if (n->work_count3 == 0 || n->work_count2 == 0) {
+        std::fprintf(stderr, "res0 node %d db %d flags %x wc3 %d wc2 %d\n", n->id, n->db_type, n->flags, n->work_count3, n->work_count2);
+        for (mls_node* r = mls_node_list; r != nullptr; r = r->next)
+          for (int i = 0; i < r->term_count; ++i)
+            if (r->terms[i].node == n) std::fprintf(stderr, "   used by %d db %d at %d inv %d\n", r->id, r->db_type, i, r->terms[i].term_flags & 1);
+      }
 }

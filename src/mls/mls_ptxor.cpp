@@ -332,8 +332,6 @@ mls_fit_record* mls_fit_xor_node(mls_node* node, int required, const mls_fit_res
     if (own != nullptr) {
       if (*bound < m + mls_epld_base_metric) mls_internal_error(kUnit, __LINE__);
       *bound = m + mls_epld_base_metric;
-      own->cost->metric += mls_epld_base_metric;
-      own->cost->mcells += 1;
       const std::uint32_t f = own->result_flags;
       const bool meets = (f & static_cast<std::uint32_t>(required) & (MLS_FF_TRUE | MLS_FF_COMPL)) != 0;
       own->result_flags |= MLS_FF_OWN_MC;

@@ -1,11 +1,15 @@
-// Whole designs through mls_begin, for a Loom and a Ridge part: the
-// designs of the compile ladder's multi-level rungs and the design of every
-// kind of storage of tests/synthesis_test.cpp.  The program builds each
+// Whole designs through mls_begin, for a Loom part and the Ridge, Slate and
+// Basalt parts: the designs of the compile ladder's multi-level rungs and
+// the design of every kind of storage of tests/synthesis_test.cpp.  The program builds each
 // design's database up to the point where multi-level synthesis starts (a
 // debug run with state-machine processing and the database file); the
 // database is read back here and run through the stage with a step hook.
 // The network read equals the database's logic, and after every later step
-// it equals the network read; two runs write the same equation dump.
+// it equals the network read; two runs write the same equation dump.  On a
+// product-term part the steps are checked up to the mapping, whose
+// network stores register inputs as the device takes them; after it the
+// logic cells written back equal the network read, no fit record is left
+// and every macrocell keeps to the device's limits.
 
 #include <fstream>
 #include <sstream>
@@ -38,7 +42,8 @@ std::string storage_design() {
 std::vector<Design> designs() {
   return {{"counter", "counter", read_source("tests/compile/ladder/3_mls_loom/counter.tdf")},
           {"gates", "top", read_source("tests/compile/ladder/3_mls_ridge/top.tdf")},
-          {"storage", "top", storage_design()}};
+          {"storage", "top", storage_design()},
+          {"mixed", "top", read_source("tests/compile/ladder/3_mls_pt_ridge/top.tdf")}};
 }
 
 struct Setting {
@@ -104,12 +109,20 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
 TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
   build_database();
   const mls_eval::Options cuts = soft_cuts();
-  mls_test::watch_steps(cuts, !cuts.extra_cuts.empty());
+  const bool lut = GetParam().family == mls_test::kLoom;
+  mls_test::watch_steps(cuts, !cuts.extra_cuts.empty(), lut ? 43 : 34);
   ge_put_cfg("MLS_EQN_FILE", "on");
   EXPECT_TRUE(run_stage());
   for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
-  // The only error: the mapping that is not built yet.
-  EXPECT_EQ(mls_number_of_errors_reported, 1);
+  // On the look-up-table part the one error is the mapping not built yet.
+  EXPECT_EQ(mls_number_of_errors_reported, lut ? 1 : 0);
+  EXPECT_EQ(count(MLS_D_MEMORY_HELD), 0);
+  if (!lut) {
+    mls_eval::Options cells = soft_cuts();
+    cells.storage_semantics = false;
+    ASSERT_NE(mls_test::read_model(), nullptr);
+    EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *mls_eval::cell_model(cells)), "");
+  }
   const std::string first = qls_test::read_file(file(".eqn"));
   EXPECT_NE(first.find("INORDER"), std::string::npos);
   // A second run on the same database writes the same dump.
@@ -120,10 +133,13 @@ TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LoomAndRidge, Designs,
+    Parts, Designs,
     ::testing::Values(Setting{0, mls_test::kLoom, "LM0896J84"}, Setting{0, mls_test::kRidge, "RG1032J44"},
                       Setting{1, mls_test::kLoom, "LM0896J84"}, Setting{1, mls_test::kRidge, "RG1032J44"},
-                      Setting{2, mls_test::kLoom, "LM0896J84"}, Setting{2, mls_test::kRidge, "RG1032J44"}),
+                      Setting{2, mls_test::kLoom, "LM0896J84"}, Setting{2, mls_test::kRidge, "RG1032J44"},
+                      Setting{2, mls_test::kSlate, "SL2064J68"}, Setting{2, mls_test::kBasalt, "BS1064J44"},
+                      Setting{3, mls_test::kRidge, "RG1032J44"}, Setting{3, mls_test::kSlate, "SL2064J68"},
+                      Setting{3, mls_test::kBasalt, "BS1064J44"}, Setting{0, mls_test::kSlate, "SL2064J68"}),
     [](const ::testing::TestParamInfo<Setting>& info) {
       return std::string(designs()[static_cast<std::size_t>(info.param.design)].name) + "_" +
              info.param.device;

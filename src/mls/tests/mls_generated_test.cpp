@@ -1,8 +1,11 @@
 // Generated designs through mls_begin on a look-up-table and a
 // product-term part: after every step from reading (9) to the last
-// optimisation step (31) the network computes what the database does, and
-// a second run on the same database writes the same equation dump.
+// optimisation step (31) the network computes what the database does, on
+// the product-term part the logic cells written back compute what the
+// network read does, and a second run on the same database writes the same
+// equation dump.
 
+#include "database/db.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "mls_testenv.h"
@@ -40,10 +43,23 @@ class Generated : public mls_test::Run, public ::testing::WithParamInterface<Set
 
 TEST_P(Generated, EveryOptimisationStepKeepsTheLogicAndTwoRunsAgree) {
   GetParam().make();
-  mls_test::watch_steps({}, false, 31, 12);
+  mls_test::watch_steps({}, false, std::getenv("MLS4ALL") ? 43 : 31, 12);
   EXPECT_TRUE(run_stage());
   for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
-  EXPECT_EQ(mls_number_of_errors_reported, 1);  // the mapping, not built yet
+  // The look-up-table mapping is not built yet; the product-term mapping
+  // writes cells that compute what the network read does.
+  const bool lut = GetParam().family == mls_test::kLoom;
+  EXPECT_EQ(mls_number_of_errors_reported, lut ? 1 : 0);
+  if (!lut) {
+    if (std::getenv("MLS4DUMP")) {
+      for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_RDF)) != 0;) db_dump_record(stderr, id);
+      for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_DB_EQUATION)) != 0;) db_dump_record(stderr, id);
+      for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_PTERM)) != 0;) db_dump_record(stderr, id);
+    }
+    ASSERT_NE(mls_test::read_model(), nullptr);
+    EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *mls_eval::cell_model(mls_eval::free_storage()), 1024, 12),
+              "");
+  }
   const std::string first = qls_test::read_file(dir_.file("top.eqn"));
   EXPECT_NE(first.find("INORDER"), std::string::npos);
   mls_test::stop_watching();
@@ -52,7 +68,7 @@ TEST_P(Generated, EveryOptimisationStepKeepsTheLogicAndTwoRunsAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LoomAndRidge, Generated,
+    Parts, Generated,
     ::testing::Values(Setting{"alu8_loom", alu8, mls_test::kLoom}, Setting{"alu8_ridge", alu8, mls_test::kRidge},
                       Setting{"multiplier6_loom", multiplier6, mls_test::kLoom},
                       Setting{"multiplier6_ridge", multiplier6, mls_test::kRidge},
@@ -62,7 +78,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{"registers_ridge", mls_gen::register_controls, mls_test::kRidge},
                       Setting{"random16_loom", random16, mls_test::kLoom},
                       Setting{"random16_ridge", random16, mls_test::kRidge},
-                      Setting{"random10_loom", random10, mls_test::kLoom}),
+                      Setting{"random10_loom", random10, mls_test::kLoom},
+                      Setting{"alu8_slate", alu8, mls_test::kSlate},
+                      Setting{"registers_slate", mls_gen::register_controls, mls_test::kSlate},
+                      Setting{"random10_basalt", random10, mls_test::kBasalt},
+                      Setting{"registers_basalt", mls_gen::register_controls, mls_test::kBasalt}),
     [](const ::testing::TestParamInfo<Setting>& info) { return std::string(info.param.name); });
 
 // Seeded random networks of up to 16 inputs, exhaustively compared.

@@ -7,6 +7,9 @@
 #include <unordered_set>
 
 #include "database/db.h"
+#include "cmpw/cmp_sequencer.h"
+#include "genlib/ge_devname.h"
+#include "logsyn/ls_run.h"
 #include "ls_oracle.h"
 #include "mls/mls_internal.h"
 
@@ -418,7 +421,11 @@ class DatabaseModel : public RecordModel {
 
 class CellModel : public RecordModel {
  public:
+  ~CellModel() override { ge_close_ddf(&device_); }
   explicit CellModel(const Options& options) {
+    // The part's device record, for the inversions its register inputs
+    // take (the run's own record is closed when the run ends).
+    if (const char* name = ls_device_name_or_family(cmp_get_synthesis_device(0))) ge_open_ddf(&device_, name);
     for (std::int32_t c = 0; (c = db_find_next_record(c, DBRT_RDF)) != 0;) {
       const db_rdf* r = db_rec<db_rdf>(c);
       const std::int32_t pin = r->pin_id, reg = r->reg_id;
@@ -436,10 +443,22 @@ class CellModel : public RecordModel {
 
   bool value(const Key& key, int) override {
     const std::int32_t c = owners_.at(key);
-    auto eq = [&](int k) { return ls_oracle::cell_input(*ev_, c, k); };
+    // A product-term cell keeps its register inputs and output enable as
+    // the device takes them: an input the device inverts is stored
+    // complemented.  A pin sharing its register's cell shows the register.
+    const db_rdf* r = db_rec<db_rdf>(c);
+    const bool pterm = device_.lc_ports != nullptr && !(device_.hdr.flags & MLS_DDF_LUT);
+    auto eq = [&](int k) {
+      // No second XOR input is GND.
+      if (pterm && k == 1 && r->input_eqs[1] == 0) return false;
+      const bool stored = ls_oracle::cell_input(*ev_, c, k);
+      return pterm && k >= MLS_CLK && ge_force_invert(&device_, static_cast<int>(r->rdf_bits), k) ? !stored : stored;
+    };
+    const bool shares_register =
+        pterm && r->reg_id != 0 && (is_register_type(r->resource) || r->resource == DBRT_LATCH);
     switch (key.kind) {
       case Kind::kPinData:
-        return eq(0) != eq(1);
+        return shares_register ? ev_->value(c) : eq(0) != eq(1);
       case Kind::kPinEnable:
         return eq(MLS_OE);
       case Kind::kNext:
@@ -453,6 +472,9 @@ class CellModel : public RecordModel {
     }
     return false;
   }
+
+ private:
+  ddf device_{};
 };
 
 }  // namespace

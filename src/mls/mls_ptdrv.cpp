@@ -1,7 +1,6 @@
 // Product-term mapping: the tuning settings of a run, read from the device
 // record and the fitter settings, the fit records and the run's clean-up.
 
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -49,7 +48,6 @@ bool mls_epld_read_settings() {
   mls_exp_mc_conv_ratio = mls_npt1_no_pt_alloc;
   mls_epld_base_metric = mls_exp_mc_conv_ratio;
   mls_epld_in1_in2_share = (mls_ddf.hdr.flags & MLS_DDF_IN2_SHARES) != 0 ? 1 : 0;
-  if (getenv("MLS4DBG")) fprintf(stderr, "npt1 %d alloc %d npt2 %d inp %d exp %d share %d in2opt %x flags %x\n", mls_npt1_no_pt_alloc, mls_npt1_with_pt_alloc, mls_npt2, mls_max_inp_to_mc, mls_max_exp_in_mc, mls_epld_in1_in2_share, mls_cell_port_word(1,5), mls_ddf.hdr.flags);
   return true;
 }
 

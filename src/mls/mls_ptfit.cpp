@@ -4,8 +4,6 @@
 // by input into their own macrocell, and registers and latches whose
 // controls are constant are reduced.
 
-#include <cstdio>
-#include <cstdlib>
 #include "database/db_types.h"
 #include "genlib/ge_devname.h"
 #include "genlib/ge_logopt.h"
@@ -48,7 +46,6 @@ void report(msg_id id, mls_node* node) { mls_msg_node(id, node); }
 
 // Not fittable: a user error when the node may not get a buffer inserted.
 void report_no_fit(mls_node* node) {
-  if (getenv("MLS4DBG")) fprintf(stderr, "NOFIT id %d op %d terms %d flags %x\n", node->id, node->op, node->term_count, node->flags);
   if (mls_option(node, GE_AT_SOFT_BUFFER_INSERTION) != MLS_OPTION_OFF) mls_internal_error(kUnit, __LINE__);
   if (mls_ddf.hdr.MaxLABIn == 0 || node->term_count > mls_ddf.hdr.MaxLABIn) {
     report(MLS_E_TOO_MANY_INPUTS, node);

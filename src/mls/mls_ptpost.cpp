@@ -6,8 +6,6 @@
 // product term reading only macrocell outputs and expanders.
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "database/db_types.h"
@@ -609,7 +607,6 @@ void mls_check_mapped_nodes_and_fanins() {
     if (!(n->flags & MLS_NF_MARK1)) continue;
     check(!(n->flags & MLS_NF_EXPANDER), 1089);
     check((n->flags & MLS_NF_MARK2) != 0, 1090);
-    if (!(n->flags & (MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD)) && getenv("MLS4DBG")) { fprintf(stderr, "1091 id %d op %d db %d terms %d flags %x\n", n->id, n->op, n->db_type, n->term_count, n->flags); mls_dump_network("x", ".dmp"); }
     check((n->flags & (MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD)) != 0, 1091);
   }
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next)

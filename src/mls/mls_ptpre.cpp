@@ -3,9 +3,6 @@
 // OR buffers that pins, output enables and register inputs need, and give
 // every node its product-term limits.
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "database/db_types.h"
 #include "genlib/ge_devname.h"
 #include "genlib/ge_logopt.h"
@@ -462,12 +459,4 @@ void mls_compute_all_nodes_resources() {
     else if (n->db_type == DBRT_TRI)
       mls_compute_oe_resources(n);
   }
-  if (std::getenv("MLS4DBG"))
-    for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
-      if (n->work_count3 == 0 || n->work_count2 == 0) {
-        std::fprintf(stderr, "res0 node %d db %d flags %x wc3 %d wc2 %d\n", n->id, n->db_type, n->flags, n->work_count3, n->work_count2);
-        for (mls_node* r = mls_node_list; r != nullptr; r = r->next)
-          for (int i = 0; i < r->term_count; ++i)
-            if (r->terms[i].node == n) std::fprintf(stderr, "   used by %d db %d at %d inv %d\n", r->id, r->db_type, i, r->terms[i].term_flags & 1);
-      }
 }

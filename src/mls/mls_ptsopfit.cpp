@@ -5,8 +5,6 @@
 // bounded: every fit returned is cheaper than the bound on entry, and the
 // bound tightens with every better fit.
 
-#include <cstdio>
-#include <cstdlib>
 #include <unordered_set>
 #include <vector>
 
@@ -429,10 +427,8 @@ int mls_do_sop_fit(mls_node* cand, int force, const mls_fit_resource* r, std::in
   int improved = 0;
   if (fit != nullptr) {
     if (spt_metric + budget > *bound ||
-        !mls_fit_meet_resource_limits(limit, fit, resource, r, force, mls_get_fit_result(fit->result_flags))) {
-      if (std::getenv("MLS4DBG")) std::fprintf(stderr, "sop: spt %d budget %d bound %d flags %x force %d res %d limit %d in1 %d in2 %d inputs %d exps %d extra %d r %d %d %d %d %d %d mc %d fr %d\n", spt_metric, budget, *bound, fit->result_flags, force, mls_get_fit_result(fit->result_flags), limit, fit->use_resource->in1_pterms, fit->use_resource->in2_pterms, fit->use_resource->mcell->input_count, fit->use_resource->mcell->expander_count, fit->use_resource->mcell->extra_expanders, r->npt_true, r->npt_compl, r->in2_npt_true, r->in2_npt_compl, r->xor_true, r->xor_compl, mls_fit_meet_mc_resource_limit(limit, fit->use_resource->mcell, resource), mls_fit_meet_fit_resource_limit(fit, r, mls_get_fit_result(fit->result_flags)));
+        !mls_fit_meet_resource_limits(limit, fit, resource, r, force, mls_get_fit_result(fit->result_flags)))
       mls_internal_error(kUnit, __LINE__);
-    }
     *bound = spt_metric + budget;
     fit->spt_metric = spt_metric;
     mls_post_fit_1_expression(cand, fit);
@@ -497,7 +493,6 @@ mls_fit_record* mls_fit_node_into_sop(mls_node* node, int force, const mls_fit_r
                                       int limit, mls_mcell_resource* resource, const mls_fit_record* parent) {
   mls_fit_record* best = nullptr;
   mls_term* spt = nullptr;
-  if (std::getenv("MLS4DBG") && (r->npt_true == 0 || r->npt_compl == 0)) std::fprintf(stderr, "zero r: node %d db %d op %d terms %d flags %x force %d fanout %d\n", node->id, node->db_type, node->op, node->term_count, node->flags, force, node->fanout);
   if (node->term_count == 1) {
     best = mls_fit_sop_with_trivial_fanin(node, force, bound, parent);
   } else {

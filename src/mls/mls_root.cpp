@@ -7,7 +7,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <strings.h>
 #include <vector>
 
@@ -443,7 +442,6 @@ void mls_internal_error(const char* unit, int line) {
   mls_charge(10);
   char text[256];
   std::snprintf(text, sizeof text, "Internal Error: File \"%s\", line %d\n", unit, line);
-  if (std::getenv("MLS4DBG")) std::fprintf(stderr, "%s", text);
   ge_debug_output("%s", text);
   ge_debug_flush();
   if (mls_epld_need_clean_up) mls_epld_clean_up();

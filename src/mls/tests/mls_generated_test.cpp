@@ -5,7 +5,6 @@
 // network read does, and a second run on the same database writes the same
 // equation dump.
 
-#include "database/db.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "mls_testenv.h"
@@ -43,7 +42,7 @@ class Generated : public mls_test::Run, public ::testing::WithParamInterface<Set
 
 TEST_P(Generated, EveryOptimisationStepKeepsTheLogicAndTwoRunsAgree) {
   GetParam().make();
-  mls_test::watch_steps({}, false, std::getenv("MLS4ALL") ? 43 : 31, 12);
+  mls_test::watch_steps({}, false, 31, 12);
   EXPECT_TRUE(run_stage());
   for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
   // The look-up-table mapping is not built yet; the product-term mapping
@@ -51,11 +50,6 @@ TEST_P(Generated, EveryOptimisationStepKeepsTheLogicAndTwoRunsAgree) {
   const bool lut = GetParam().family == mls_test::kLoom;
   EXPECT_EQ(mls_number_of_errors_reported, lut ? 1 : 0);
   if (!lut) {
-    if (std::getenv("MLS4DUMP")) {
-      for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_RDF)) != 0;) db_dump_record(stderr, id);
-      for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_DB_EQUATION)) != 0;) db_dump_record(stderr, id);
-      for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_PTERM)) != 0;) db_dump_record(stderr, id);
-    }
     ASSERT_NE(mls_test::read_model(), nullptr);
     EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *mls_eval::cell_model(mls_eval::free_storage()), 1024, 12),
               "");

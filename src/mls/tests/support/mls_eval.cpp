@@ -34,6 +34,9 @@ bool next_state(std::int32_t type, bool q, bool in1, bool in2, bool ena) {
       return (in1 && !q) || (!in2 && q);
     case DBRT_TFFE:
       return in1 != q;
+    case DBRT_DFFE:
+      // The second data input is XORed with the first (GND when unused).
+      return in1 != in2;
     default:
       return in1;
   }
@@ -431,6 +434,8 @@ class CellModel : public RecordModel {
       const std::int32_t pin = r->pin_id, reg = r->reg_id;
       if (pin != 0 && is_pad_type(db_ptr(pin)->type)) cut_record_[pin] = c;
       if (reg != 0 && (is_register_type(r->resource) || r->resource == DBRT_LATCH)) cut_record_[reg] = c;
+      // A record the test cuts is cut at the cell that implements it.
+      if (reg != 0 && options.extra_cuts.count(reg)) cut_record_[reg] = c;
       if (pin != 0 && is_pin_type(db_ptr(pin)->type)) {
         owners_[{Kind::kPinData, pin}] = c;
         owners_[{Kind::kPinEnable, pin}] = c;
@@ -445,7 +450,8 @@ class CellModel : public RecordModel {
     const std::int32_t c = owners_.at(key);
     // A product-term cell keeps its register inputs and output enable as
     // the device takes them: an input the device inverts is stored
-    // complemented.  A pin sharing its register's cell shows the register.
+    // complemented.  A pin sharing the cell of a register (or of a record
+    // the test cuts) shows that record's value.
     const db_rdf* r = db_rec<db_rdf>(c);
     const bool pterm = device_.lc_ports != nullptr && !(device_.hdr.flags & MLS_DDF_LUT);
     auto eq = [&](int k) {
@@ -454,8 +460,8 @@ class CellModel : public RecordModel {
       const bool stored = ls_oracle::cell_input(*ev_, c, k);
       return pterm && k >= MLS_CLK && ge_force_invert(&device_, static_cast<int>(r->rdf_bits), k) ? !stored : stored;
     };
-    const bool shares_register =
-        pterm && r->reg_id != 0 && (is_register_type(r->resource) || r->resource == DBRT_LATCH);
+    const auto cut_at = cut_record_.find(r->reg_id);
+    const bool shares_register = pterm && r->reg_id != 0 && cut_at != cut_record_.end() && cut_at->second == c;
     switch (key.kind) {
       case Kind::kPinData:
         return shares_register ? ev_->value(c) : eq(0) != eq(1);
@@ -505,6 +511,10 @@ std::string compare(Model& reference, Model& now, int samples, int exhaustive_li
     now.assign(a);
     for (const Key& k : keys) {
       if (reference.dont_care(k)) continue;
+      // A register whose clear acts ignores its preset.
+      if (k.kind == Kind::kPreset && reference.count({Kind::kClear, k.src}) != 0 &&
+          !reference.value({Kind::kClear, k.src}, 0))
+        continue;
       for (int o = 0; o < now.count(k); ++o)
         if (now.value(k, o) != reference.value(k, 0)) return describe(k) + " differs";
     }

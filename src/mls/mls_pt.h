@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "mls/mls_internal.h"
 
@@ -366,6 +367,10 @@ mls_fit_record* mls_fit_xor_with_fbk(mls_node* node, int required, const mls_ter
                                      std::int32_t* bound, int limit, mls_mcell_resource* resource);
 mls_fit_record* mls_fit_xor_node(mls_node* node, int required, const mls_fit_resource* r, std::int32_t* bound,
                                  int limit, mls_mcell_resource* resource, int partition, const mls_fit_record* parent);
+// The next split of the XOR node's fanins into the two group nodes; count
+// and idx (idx[0] = -1, idx[1..count] the first group, start with count 0
+// and idx empty) carry the split from call to call.  0 when none is left.
+int mls_generate_new_partition(mls_node* node, mls_node* a, mls_node* b, int* count, std::vector<int>* idx);
 int mls_has_proper_xor(int required, const mls_fit_resource* r);
 int mls_may_fit_into_xor(int required, const mls_fit_resource* r);
 void mls_map_xor_node(mls_node* node, mls_fit_record* fit);

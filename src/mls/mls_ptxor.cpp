@@ -45,29 +45,7 @@ void fill_groups(const mls_node* node, mls_node* a, mls_node* b) {
 }
 
 bool next_partition(mls_node* node, mls_node* a, mls_node* b, Split& s) {
-  const int n = node->term_count;
-  if (s.idx.empty()) s.idx.push_back(-1);
-  int& k = s.k;
-  const int v = s.idx[k];
-  if (v >= n) mls_internal_error(kUnit, __LINE__);
-  if (v < n - 1 && k < n - 1) {
-    ++k;
-    s.idx.resize(k + 1);
-    s.idx[k] = v + 1;
-  } else if (v < n - 1) {
-    if (v < 0) mls_internal_error(kUnit, __LINE__);
-    if (v == 0) return false;
-    s.idx[k] = v + 1;
-  } else {
-    --k;
-    s.idx.resize(k + 1);
-    if (k <= 1) return false;
-    ++s.idx[k];
-  }
-  for (int i = 0; i < n; ++i) node->terms[i].term_flags &= ~MLS_TF_DEL;
-  for (int i = 1; i <= k; ++i) node->terms[s.idx[i]].term_flags |= MLS_TF_DEL;
-  fill_groups(node, a, b);
-  return true;
+  return mls_generate_new_partition(node, a, b, &s.k, &s.idx) != 0;
 }
 
 void set_single_split(mls_node* node, mls_node* a, mls_node* b, Split& s) {
@@ -290,6 +268,32 @@ mls_fit_record* fit_xor_node_as_xor(mls_node* node, int required, const mls_fit_
 }
 
 }  // namespace
+
+int mls_generate_new_partition(mls_node* node, mls_node* a, mls_node* b, int* count, std::vector<int>* idx) {
+  const int n = node->term_count;
+  if (idx->empty()) idx->push_back(-1);
+  int& k = *count;
+  const int v = (*idx)[static_cast<std::size_t>(k)];
+  if (v >= n) mls_internal_error(kUnit, __LINE__);
+  if (v < n - 1 && k < n - 1) {
+    ++k;
+    idx->resize(static_cast<std::size_t>(k) + 1);
+    (*idx)[static_cast<std::size_t>(k)] = v + 1;
+  } else if (v < n - 1) {
+    if (v < 0) mls_internal_error(kUnit, __LINE__);
+    if (v == 0) return 0;
+    (*idx)[static_cast<std::size_t>(k)] = v + 1;
+  } else {
+    --k;
+    idx->resize(static_cast<std::size_t>(k) + 1);
+    if (k <= 1) return 0;
+    ++(*idx)[static_cast<std::size_t>(k)];
+  }
+  for (int i = 0; i < n; ++i) node->terms[i].term_flags &= ~MLS_TF_DEL;
+  for (int i = 1; i <= k; ++i) node->terms[(*idx)[static_cast<std::size_t>(i)]].term_flags |= MLS_TF_DEL;
+  fill_groups(node, a, b);
+  return 1;
+}
 
 int mls_has_proper_xor(int required, const mls_fit_resource* r) {
   return ((required & MLS_RESULT_TRUE) && r->xor_true) || ((required & MLS_RESULT_COMPL) && r->xor_compl) ? 1 : 0;

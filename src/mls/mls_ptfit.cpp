@@ -99,7 +99,9 @@ mls_fit_record* fit_root_once(mls_node* node, int limit, mls_mcell_resource* res
   if (node->op == MLS_OP_AND || node->op == MLS_OP_OR)
     return mls_fit_node_into_sop(node, required, r, &bound, limit, resource, nullptr);
   if (node->op != MLS_OP_XOR) mls_internal_error(kUnit, __LINE__);
-  if (node->buffer_node != nullptr && node->buffer_node != node) {
+  // The feedback partner is sought in the scratch node, which holds up to
+  // its capacity of terms; a wider XOR is fitted as a plain XOR.
+  if (node->buffer_node != nullptr && node->buffer_node != node && node->term_count < MLS_EPLD_SCRATCH_TERMS) {
     if (mls_global_node_is_used(mls_fbk_sub_node)) mls_internal_error(kUnit, __LINE__);
     mls_init_global_node(mls_fbk_sub_node);
     for (int i = 0; i < node->term_count; ++i) mls_fbk_sub_node->terms[i] = node->terms[i];
@@ -369,8 +371,9 @@ void mls_fit_dff_or_latch_or_tri(mls_node* node) {
   if (node->term_count > 0 && node->terms[0].node != nullptr && node->terms[0].node != node) {
     const int limit = mls_max_inp_to_mc - n;
     if (limit < 0) {
-      // The controls leave the data no input at all.
-      report_no_fit(node);
+      // The controls leave the data no input at all: the register cannot be
+      // fitted, which is the design's fault, not the mapper's.
+      report(MLS_E_CANNOT_FIT, node);
       return;
     }
     mls_fit_an_input_of_dff_latch_tri(&node->terms[0], limit, mc);
@@ -383,7 +386,7 @@ void mls_fit_dff_or_latch_or_tri(mls_node* node) {
     if (n < 1) mls_internal_error(kUnit, __LINE__);
     const int limit = mls_max_inp_to_mc - mc->input_count - n + 1;
     if (limit < 0) {
-      report_no_fit(node);
+      report(MLS_E_CANNOT_FIT, node);
       return;
     }
     mls_fit_an_input_of_dff_latch_tri(&node->terms[i], limit, mc);

@@ -184,9 +184,9 @@ std::vector<mls_term> next_terms(const std::vector<mls_term>& terms, const mls_t
   return next;
 }
 
-// Loads a work list into the scratch node used for the simple fits.
+// Loads a work list into the work node used for the simple fits (made
+// with room for the whole sum).
 void load(mls_node* scratch, const std::vector<mls_term>& terms) {
-  if (static_cast<int>(terms.size()) > MLS_EPLD_SCRATCH_TERMS) mls_internal_error(kUnit, __LINE__);
   for (std::size_t i = 0; i < terms.size(); ++i) scratch->terms[i] = terms[i];
   scratch->term_count = static_cast<int>(terms.size());
   scratch->terms[terms.size()] = {MLS_TF_END, nullptr};
@@ -243,10 +243,11 @@ std::uint32_t mls_fit_by_simple_grouping(mls_node* node, int force, const mls_fi
     return flags;
   }
   if (!mls_can_be_fit_by_simple_grouping(node)) return MLS_FF_NO_FIT;
-  if (mls_global_node_is_used(mls_epld_node2)) mls_internal_error(kUnit, __LINE__);
-  mls_init_global_node(mls_epld_node2);
-  mls_node* scratch = mls_epld_node2;
   std::vector<mls_term> terms = work_terms(node);
+  // Each group leaves at most as many terms as it found: room for the sum
+  // is room for every reduced sum.  Its terms are copies that count no use.
+  mls_node* scratch = mls_create_node(nullptr, static_cast<int>(terms.size()) + 1, node);
+  scratch->op = MLS_OP_OR;
   std::vector<mls_node*> placeholders;
   mls_fit_cost* acc = mls_init_cost(0, 0, 0, 0);
   acc->lenders = 0;
@@ -309,7 +310,7 @@ std::uint32_t mls_fit_by_simple_grouping(mls_node* node, int force, const mls_fi
   // The placeholders stand for group outputs; every input of the rest is a
   // real node, listed above.
   for (mls_node* p : placeholders) mls_delete_node(&p);
-  mls_free_global_node(scratch);
+  mls_delete_node(&scratch);
   return result;
 }
 

@@ -196,27 +196,28 @@ void post_fit_xor_node(mls_node* node, mls_fit_record* fit, const Split& s) {
   }
   if (first == nullptr || second == nullptr) mls_internal_error(kUnit, __LINE__);
   if (first->map_node == nullptr || second->map_node == nullptr) {
-    mls_term* a1 = mls_take_scratch_array(mls_epld_term_array1);
-    mls_term* a2 = mls_take_scratch_array(mls_epld_term_array2);
-    std::vector<bool> in_first(node->term_count, false);
-    for (int i = 1; i <= s.k; ++i) in_first[s.idx[i]] = true;
-    int k1 = 0, k2 = 0;
+    // The halves are collected in lists sized from the node, so that an
+    // XOR of any width is split.
+    mls_take_scratch_array(mls_epld_term_array1);
+    mls_take_scratch_array(mls_epld_term_array2);
+    std::vector<bool> in_first(static_cast<std::size_t>(node->term_count), false);
+    for (int i = 1; i <= s.k; ++i) in_first[static_cast<std::size_t>(s.idx[static_cast<std::size_t>(i)])] = true;
+    std::vector<mls_term> halves[2];
     for (int i = 0; i < node->term_count; ++i) {
-      if (k1 >= MLS_EPLD_SCRATCH_TERMS || k2 >= MLS_EPLD_SCRATCH_TERMS) mls_internal_error(kUnit, __LINE__);
       mls_term t = node->terms[i];
       t.term_flags &= MLS_TF_INVERT;
-      (in_first[i] ? a1[k1++] : a2[k2++]) = t;
+      halves[in_first[static_cast<std::size_t>(i)] ? 0 : 1].push_back(t);
     }
-    auto give = [&](mls_fit_record* rec, const mls_term* arr, int cnt) {
+    auto give = [&](mls_fit_record* rec, const std::vector<mls_term>& terms) {
       if (rec->map_node != nullptr) return;
-      rec->map_node = mls_create_node(arr, cnt, node);
+      rec->map_node = mls_create_node(terms.data(), static_cast<int>(terms.size()), node);
       rec->map_node->db_type = 0;
       rec->map_node_borrowed = false;
     };
-    give(first, a1, k1);
-    give(second, a2, k2);
-    mls_release_scratch_array(a1);
-    mls_release_scratch_array(a2);
+    give(first, halves[0]);
+    give(second, halves[1]);
+    mls_release_scratch_array(mls_epld_term_array1);
+    mls_release_scratch_array(mls_epld_term_array2);
   }
   mls_delete_resource(&fit->use_resource);
   fit->use_resource = mls_get_xor_resource(fit->first_fit, fit->second_fit);

@@ -227,6 +227,24 @@ TEST_F(PtMapErrors, AnXorNoMacrocellCanTakeIsReportedAsUnfittable) {
   EXPECT_EQ(count(MLS_E_TOO_MANY_INPUTS), 0);
 }
 
+TEST_F(PtMap, ASumOfMoreTermsThanTheWorkArraysHoldIsGrouped) {
+  // A register fed by 1,210 inputs ORed: far beyond one macrocell and
+  // beyond the 1,201 terms of the mapper's work arrays.
+  std::vector<std::int32_t> pins;
+  for (int k = 0; k < 1210; ++k) pins.push_back(make_input("i" + std::to_string(k)));
+  std::vector<std::vector<std::int32_t>> terms;
+  for (std::int32_t p : pins) terms.push_back({p});
+  const std::int32_t clk = make_input("clk");
+  make_output(mls_test::make_register(DBRT_DFFE, {ls_test::make_db_equation(terms), 0, clk}), "q");
+  mls_test::watch_steps({}, false, 34, 12);
+  EXPECT_TRUE(run_stage());
+  EXPECT_EQ(mls_number_of_errors_reported, 0);
+  for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
+  ASSERT_NE(mls_test::read_model(), nullptr);
+  EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *mls_eval::cell_model(mls_eval::free_storage()), 256, 12), "");
+  mls_test::stop_watching();
+}
+
 TEST_F(PtMap, AGlobalSignalFeedingLogicIsReportedOnce) {
   const std::int32_t a = make_input("a"), b = make_input("b");
   const std::int32_t g = make_gate(DBRT_GLOBAL, {a});

@@ -7,6 +7,7 @@
 // length is grouped.
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "mls/mls_internal.h"
@@ -193,13 +194,12 @@ void load(mls_node* scratch, const std::vector<mls_term>& terms) {
 }
 
 int count_inputs(const std::vector<mls_term>& terms, int* expanders) {
-  std::vector<mls_node*> all_in, all_exp, in, exp;
+  std::unordered_set<mls_node*> all_in, all_exp;
+  std::vector<mls_node*> in, exp;
   for (const mls_term& t : terms) {
     inputs_of(t, in, exp);
-    for (mls_node* n : in)
-      if (std::find(all_in.begin(), all_in.end(), n) == all_in.end()) all_in.push_back(n);
-    for (mls_node* n : exp)
-      if (std::find(all_exp.begin(), all_exp.end(), n) == all_exp.end()) all_exp.push_back(n);
+    all_in.insert(in.begin(), in.end());
+    all_exp.insert(exp.begin(), exp.end());
   }
   *expanders = static_cast<int>(all_exp.size());
   return static_cast<int>(all_in.size());

@@ -236,7 +236,7 @@ TEST_F(PtMap, ASumOfMoreTermsThanTheWorkArraysHoldIsGrouped) {
   for (std::int32_t p : pins) terms.push_back({p});
   const std::int32_t clk = make_input("clk");
   make_output(mls_test::make_register(DBRT_DFFE, {ls_test::make_db_equation(terms), 0, clk}), "q");
-  mls_test::watch_steps({}, false, 34, 12);
+  mls_test::watch_steps({}, false, 9, 12);  // the network read; the cells are compared with it
   EXPECT_TRUE(run_stage());
   EXPECT_EQ(mls_number_of_errors_reported, 0);
   for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;

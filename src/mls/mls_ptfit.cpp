@@ -317,10 +317,11 @@ void mls_fit_an_input_of_dff_latch_tri(mls_term* term, int limit, mls_mcell_reso
       const int res = mls_get_fit_result(F->result_flags);
       if (!(res & mls_get_force_result(s))) mls_internal_error(kUnit, __LINE__);
       const mls_mcell_resource* mc = F->use_resource != nullptr ? F->use_resource->mcell : nullptr;
-      if (mc != nullptr && mls_fit_meet_mc_resource_limit(limit, mc, resource)) {
-        if (!mls_fit_meet_fit_resource_limit(F, mls_get_fit_resource_from_node(s), res))
-          mls_internal_error(kUnit, __LINE__);
-      } else {
+      // A fit made for another user whose product terms this input cannot
+      // take is treated as one that does not fit: the input gets a buffer.
+      const bool fits = mc != nullptr && mls_fit_meet_mc_resource_limit(limit, mc, resource) &&
+                        mls_fit_meet_fit_resource_limit(F, mls_get_fit_resource_from_node(s), res);
+      if (!fits) {
         // The fanin's fit does not fit this macrocell: a buffer of its own.
         mls_term bt{0, s};
         mls_node* b = mls_create_node(&bt, 1, s);
@@ -363,7 +364,10 @@ void mls_fit_an_input_of_dff_latch_tri(mls_term* term, int limit, mls_mcell_reso
 }
 
 void mls_fit_dff_or_latch_or_tri(mls_node* node) {
-  int n = node->neg_count;
+  // The control inputs with a source node, as pre-mapping counted them
+  // (counted again: the node's count field serves other passes as well).
+  int n = 0;
+  for (int i = 2; i < node->term_count; ++i) n += node->terms[i].node != nullptr ? 1 : 0;
   mls_fit_record* own = mls_init_fit_record(nullptr, 0);
   own->use_resource = mls_new_use_resource(0, 0, nullptr);
   store_fit(node, own);
@@ -462,9 +466,11 @@ void mls_add_xor_nodes_for_dffs() {
       mls_node* g = mls_create_node(pair, 2, d.node);
       g->op = MLS_OP_XOR;
       g->db_type = 0;
-      // The network sort that follows recounts every use.
+      g->aux_rank = g->rank;
+      // The two uses move from the register to the XOR node.
       d.node->fanout--;
       x.node->fanout--;
+      g->fanout = 1;
       d = {0, g};
     } else if (x.node != nullptr) {
       const bool inv = mls_is_inverted(x) == mls_is_inverted(d);

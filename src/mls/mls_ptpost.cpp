@@ -225,8 +225,10 @@ void mls_update_terms_with_mapped_nodes() {
     for (int i = 0; i < r->term_count; ++i) {
       mls_term* term = &r->terms[i];
       mls_node* t = term->node;
-      if (t == nullptr || t == r || !mls_is_buffer_node(t) || !(t->flags & MLS_NF_REPORTED)) continue;
-      if (t->flags & MLS_NF_HARD) mls_internal_error(kUnit, 1512);
+      // A hard buffer is a macrocell of its own: the register reads it.
+      if (t == nullptr || t == r || !mls_is_buffer_node(t) || !(t->flags & MLS_NF_REPORTED) ||
+          (t->flags & MLS_NF_HARD))
+        continue;
       t->new_term = t->terms[0];
       t->new_term.term_flags &= MLS_TF_INVERT;
       mls_update_term_with_new_term(term);

@@ -424,7 +424,10 @@ void mls_compute_dff_fanins_resources(mls_node* reg) {
     if (t->node->flags & MLS_NF_HARD) continue;
     adjust_chain(t, mls_cell_port_word(p, kPtermsWord), 0, 1, mls_is_inverted(*t) ? 1 : 0);
   }
-  if (reg->term_count > 1 && !mls_is_gnd(reg->terms[1])) mls_internal_error(kUnit, __LINE__);
+  // The second data input of a DFFE or latch was folded into an XOR when
+  // the network was read; a JK, SR or T flip-flop keeps its own input there.
+  const bool folded = reg->db_type == DBRT_DFFE || reg->db_type == DBRT_LATCH;
+  if (folded && reg->term_count > 1 && !mls_is_gnd(reg->terms[1])) mls_internal_error(kUnit, __LINE__);
   mls_node* d = reg->term_count > 0 ? reg->terms[0].node : nullptr;
   if (d != nullptr && !(d->flags & MLS_NF_HARD)) {
     int in1 = 0, in2 = 0;

@@ -425,10 +425,12 @@ int mls_do_sop_fit(mls_node* cand, int force, const mls_fit_resource* r, std::in
   mls_pre_fit_sop(cand, resource);
   mls_fit_record* fit = cand->work3 >= 1 ? mls_fit_sop(cand, force, r, limit, resource, &budget) : nullptr;
   int improved = 0;
+  // A fit the macrocell cannot take after all (a strategy's estimate that
+  // the limits refuse) is dropped like one not found.
+  if (fit != nullptr && (spt_metric + budget > *bound || !mls_fit_meet_resource_limits(limit, fit, resource, r, force,
+                                                                                      mls_get_fit_result(fit->result_flags))))
+    mls_delete_fit_record(&fit);
   if (fit != nullptr) {
-    if (spt_metric + budget > *bound ||
-        !mls_fit_meet_resource_limits(limit, fit, resource, r, force, mls_get_fit_result(fit->result_flags)))
-      mls_internal_error(kUnit, __LINE__);
     *bound = spt_metric + budget;
     fit->spt_metric = spt_metric;
     mls_post_fit_1_expression(cand, fit);

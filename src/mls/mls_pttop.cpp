@@ -34,6 +34,9 @@ void mark_roots() {
 
 void mls_epld_top() {
   mls_reset_rank = 1;
+  // The optimisation may have given a register a second data input again
+  // (a T flip-flop made a DFFE): it is folded into an XOR as at reading.
+  mls_add_xor_nodes_for_dffs();
   mls_search_global_feeding_logic();
   mls_fixup_secondary_inputs_polarity();
   mls_clear_all_node_flags(MLS_NF_GLOBAL);

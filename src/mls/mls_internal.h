@@ -515,7 +515,10 @@ void mls_get_timing_assignments();
 void mls_get_intrinsic_delay(mls_node* node);
 void mls_clear_input_delay(mls_node* node);
 void mls_clear_output_delay(mls_node* node);
-// Product-term mapping: the driver reports that it is not available.
+
+// --- Product-term mapping (mls_pttop.cpp and its neighbours; mls_pt.h)
+// ---------------------------------------------------
+
 void mls_epld_top();
 void mls_add_xor_nodes_for_dffs();
 void mls_delete_trivial_fanins_of_iopins();

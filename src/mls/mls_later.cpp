@@ -1,8 +1,7 @@
 // The steps of multi-level synthesis that later work builds: the
-// look-up-table and product-term mappings and the product-term writer.
-// Until they are built, each mapping reports that it is not available,
-// which counts as an error of the run: the write-back is then skipped and
-// the compile fails.
+// look-up-table mapping.  Until it is built, the mapping reports that it is
+// not available, which counts as an error of the run: the write-back is
+// then skipped and the compile fails.
 
 #include "cmpw/cmp.h"
 #include "mls/mls_internal.h"

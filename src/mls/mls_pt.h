@@ -288,6 +288,13 @@ int mls_fit_result_match_required_result(const mls_node* node, std::uint32_t fla
 std::int32_t mls_default_oe_equation();
 // Device option bits of the second XOR input (row 1, source mask B).
 int mls_in2_option_bits();
+// Moves the node's terms and operator into a new node (use count 1, no
+// record type); the node becomes `op` over one term naming it with
+// `flags`, and the second term when one is given.  Returns the new node.
+mls_node* mls_push_terms_down(mls_node* node, std::int32_t op, std::uint32_t flags, const mls_term* second);
+// A new node with the node's terms (each named node gains a use), operator
+// and record type, used by nobody yet and without flags.
+mls_node* mls_copy_node(mls_node* node);
 
 // --- Pre-mapping (mls_ptpre.cpp) ----------------------------------------------------------------------
 

@@ -213,8 +213,7 @@ void mls_fit_with_trivial_fanin(mls_node* node, int limit, mls_mcell_resource* r
       fit = mls_get_a_fit_from_trivial_fanin(node, limit, resource);
       if (fit == nullptr) {
         if (f->fanout <= 1) mls_internal_error(kUnit, __LINE__);
-        mls_node* copy = mls_create_node(f->terms, f->term_count, f);
-        copy->db_type = f->db_type;
+        mls_node* copy = mls_copy_node(f);
         copy->fanout = 1;
         --f->fanout;
         t->node = copy;

@@ -14,12 +14,6 @@ namespace {
 constexpr const char* kUnit = "mlsmap";
 constexpr std::uint32_t kTrivialTrue = 0x08000022, kTrivialCompl = 0x00000024;
 
-mls_node* copy_of(mls_node* n) {
-  mls_node* c = mls_create_node(n->terms, n->term_count, n);
-  c->db_type = n->db_type == DBRT_WIRE ? 0 : n->db_type;
-  return c;
-}
-
 bool is_wire(std::uint32_t flags) {
   flags &= ~(MLS_FF_SINGLE | MLS_FF_SOP);
   return flags == (MLS_FF_DIRECT | MLS_FF_WIRE | MLS_FF_TRUE) || flags == (MLS_FF_WIRE | MLS_FF_COMPL);
@@ -60,19 +54,8 @@ void mls_invert_sop_to_pterm(mls_node* node) {
 }
 
 void mls_get_xor_by_add_vcc(mls_node* node) {
-  mls_node* n = mls_create_node(nullptr, 0, node);
-  mls_free(&n->terms);
-  n->terms = node->terms;
-  n->term_count = node->term_count;
-  n->op = node->op;
-  n->db_type = 0;
-  node->terms = mls_create_term_array(2);
-  node->terms[0] = {0, n};
-  node->terms[1] = {0, nullptr};
-  node->term_count = 2;
-  mls_set_end(&node->terms[2]);
-  node->op = MLS_OP_XOR;
-  n->fanout = 1;
+  const mls_term vcc{0, nullptr};
+  mls_push_terms_down(node, MLS_OP_XOR, 0, &vcc);
 }
 
 void mls_convert_sop_to_xor(mls_node* node) {
@@ -83,19 +66,9 @@ void mls_convert_sop_to_xor(mls_node* node) {
 mls_node* mls_map_direct_or_on_exp(mls_node* node, std::uint32_t flags) {
   if (flags & MLS_FF_VIA_EXPANDER) {
     if (!(flags & MLS_FF_TRUE)) mls_internal_error(kUnit, __LINE__);
-    mls_node* e = mls_create_node(nullptr, 0, node);
-    mls_free(&e->terms);
-    e->terms = node->terms;
-    e->term_count = node->term_count;
-    e->op = node->op;
-    e->db_type = 0;
-    node->terms = mls_create_term_array(1);
-    node->terms[0] = {MLS_TF_INVERT | MLS_TF_LUT_INPUT, e};
-    node->term_count = 1;
-    mls_set_end(&node->terms[1]);
+    mls_node* e = mls_push_terms_down(node, node->op, MLS_TF_INVERT | MLS_TF_LUT_INPUT, nullptr);
     mls_invert_sop_to_pterm(e);
     e->flags |= MLS_NF_EXPANDER;
-    e->fanout = 1;
   } else if (flags & MLS_FF_TRUE) {
     mls_convert_sop_to_xor(node);
   } else if (flags & MLS_FF_IN2_CONST) {
@@ -176,18 +149,7 @@ mls_node* mls_map_sop(mls_node* node, const mls_fit_record* fit) {
     node->op = MLS_OP_OR;
   } else if (node->op == MLS_OP_AND) {
     if (!(fit->result_flags & MLS_FF_SINGLE)) mls_internal_error(kUnit, __LINE__);
-    mls_node* a = mls_create_node(nullptr, 0, node);
-    mls_free(&a->terms);
-    a->terms = node->terms;
-    a->term_count = node->term_count;
-    a->op = MLS_OP_AND;
-    a->db_type = 0;
-    a->fanout = 1;
-    node->terms = mls_create_term_array(1);
-    node->terms[0] = {0, a};
-    node->term_count = 1;
-    mls_set_end(&node->terms[1]);
-    node->op = MLS_OP_OR;
+    mls_push_terms_down(node, MLS_OP_OR, 0, nullptr);
   }
   const std::uint32_t f = fit->result_flags;
   if ((f & MLS_FF_UNCHANGED) && !(f & MLS_FF_GROUP)) return node;
@@ -257,7 +219,7 @@ mls_node* mls_get_map_node(mls_node* m, mls_term* term, int k) {
   }
   if (r->flags & (MLS_NF_EXPANDER | MLS_NF_SOFT | MLS_NF_HARD)) return m;
   term->term_flags ^= m->new_term.term_flags & MLS_TF_INVERT;
-  mls_node* c = copy_of(r);
+  mls_node* c = mls_copy_node(r);
   c->flags = r->flags & MLS_NF_SOFT;
   return c;
 }
@@ -298,7 +260,7 @@ void mls_map_by_fit_record(mls_term* term, mls_fit_record* fit) {
       else if ((b->flags & MLS_NF_ODC) && !(b->flags & MLS_NF_CARRY))
         r = mls_get_map_node(b, term, k);
       else if (!(b->flags & (MLS_NF_SOFT | MLS_NF_HARD)))
-        r = copy_of(b);
+        r = mls_copy_node(b);
       else
         r = b;
     }
@@ -329,7 +291,7 @@ mls_node* mls_map_node(mls_node* node) {
       m = F->map_node;
     } else {
       if (!(f & (MLS_FF_SINGLE | MLS_FF_TWO_EXP))) mls_internal_error(kUnit, __LINE__);
-      if (!(node->flags & MLS_NF_HARD) && node->fanout > 1 && !is_wire(f)) m = copy_of(node);
+      if (!(node->flags & MLS_NF_HARD) && node->fanout > 1 && !is_wire(f)) m = mls_copy_node(node);
       if (m->op == MLS_OP_XOR) {
         if (m->term_count == 1) {
           if (!(f & MLS_FF_SINGLE)) mls_internal_error(kUnit, __LINE__);
@@ -342,7 +304,7 @@ mls_node* mls_map_node(mls_node* node) {
   } else if (f & MLS_FF_XOR) {
     if (F->map_node != nullptr) mls_internal_error(kUnit, __LINE__);
     if (node->fanout >= 2 && !(node->flags & MLS_NF_HARD)) {
-      m = copy_of(node);
+      m = mls_copy_node(node);
       m->buffer_node = node->buffer_node;
     }
   } else if (!(f & MLS_FF_BY_FANIN)) {

@@ -27,9 +27,7 @@ void check(bool ok, int line) {
 // The network keeps every term array ended; a copy of a node's terms with
 // the end word behind them.
 mls_node* fresh_copy(mls_node* n) {
-  mls_node* c = mls_create_node(n->terms, n->term_count, n);
-  c->op = n->op;
-  c->db_type = n->db_type;
+  mls_node* c = mls_copy_node(n);
   c->flags = n->flags & ~MLS_NF_FROM_DB;
   return c;
 }
@@ -412,18 +410,7 @@ void mls_demote_expander_support_node(mls_term* t) {
 
 void mls_demote_pos(mls_node* a) {
   if (a->op != MLS_OP_AND) mls_internal_error(kUnit, 360);
-  mls_node* n = mls_create_node(nullptr, 0, a);
-  mls_free(&n->terms);
-  n->terms = a->terms;
-  n->term_count = a->term_count;
-  n->op = MLS_OP_AND;
-  n->db_type = 0;
-  n->fanout = 1;
-  a->terms = mls_create_term_array(1);
-  a->terms[0] = {0, n};
-  a->term_count = 1;
-  mls_set_end(&a->terms[1]);
-  a->op = MLS_OP_OR;
+  mls_push_terms_down(a, MLS_OP_OR, 0, nullptr);
 }
 
 void mls_substitute_expander(mls_term* t) {

@@ -160,8 +160,7 @@ void mls_duplicate_buffer_fanins() {
       q->terms[0].node = a;
       q->terms[0].term_flags &= ~MLS_TF_INVERT;
     } else if (s->fanout > 1 && mls_is_user_expander(q)) {
-      mls_node* c = mls_create_node(s->terms, s->term_count, s);
-      c->db_type = s->db_type;
+      mls_node* c = mls_copy_node(s);
       c->flags = s->flags & ~(MLS_NF_SOFT | MLS_NF_FROM_DB);
       c->fanout = 1;
       --s->fanout;
@@ -281,8 +280,7 @@ void mls_set_proper_secondary_global_input(mls_term* term) {
   if (s->flags & clash) {
     mls_node* twin = s->inverted_twin;
     if (twin == nullptr) {
-      twin = mls_create_node(s->terms, s->term_count, s);
-      twin->db_type = s->db_type;
+      twin = mls_copy_node(s);
       twin->flags |= MLS_NF_HARD | want;
       s->inverted_twin = twin;
     } else if (!(twin->flags & want)) {
@@ -335,8 +333,7 @@ void mls_set_required_fit_result_flags() {
   mls_compute_pos_and_neg_fanouts();
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     if (n->neg_count > 0 && n->pos_count > 0) {
-      mls_node* twin = mls_create_node(n->terms, n->term_count, n);
-      twin->db_type = n->db_type == DBRT_WIRE ? 0 : n->db_type;
+      mls_node* twin = mls_copy_node(n);
       twin->flags |= (n->flags & (MLS_NF_HARD | MLS_NF_SOFT)) | MLS_NF_REQ_RESULT;
       n->inverted_twin = twin;
       n->flags |= MLS_NF_CASCADE;

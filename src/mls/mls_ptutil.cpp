@@ -157,3 +157,29 @@ int mls_in2_option_bits() { return mls_cell_port_word(MLS_IN2, 5); }
 std::int32_t mls_default_oe_equation() {
   return mls_cell_port_word(MLS_OE, 3) != 0 ? mls_gnd_equation : mls_vcc_equation;
 }
+
+// --- Moving a node's logic into a new node ------------------------------------------------------------
+
+mls_node* mls_push_terms_down(mls_node* node, std::int32_t op, std::uint32_t flags, const mls_term* second) {
+  mls_node* n = mls_create_node(nullptr, 0, node);
+  mls_free(&n->terms);
+  n->terms = node->terms;
+  n->term_count = node->term_count;
+  n->op = node->op;
+  n->db_type = 0;
+  n->fanout = 1;
+  const int count = second != nullptr ? 2 : 1;
+  node->terms = mls_create_term_array(count);
+  node->terms[0] = {flags, n};
+  if (second != nullptr) node->terms[1] = *second;
+  node->term_count = count;
+  mls_set_end(&node->terms[count]);
+  node->op = op;
+  return n;
+}
+
+mls_node* mls_copy_node(mls_node* node) {
+  mls_node* c = mls_create_node(node->terms, node->term_count, node);
+  c->db_type = node->db_type == DBRT_WIRE ? 0 : node->db_type;
+  return c;
+}

@@ -1,6 +1,7 @@
-// Converts a generated 4-Mbit SOF (723-bit frames) into a POF, an Intel HEX
-// and a TTF file, beside the baseline: srec_cat writing one Intel HEX file
-// of the same configuration bytes (records of 255 bytes).  Target: the three
+// Converts a generated 4-Mbit SOF of the installed part WV4000Q100 (5808
+// frames of 723 bits) into a POF set for Spindle-a EPROMs, an Intel HEX and
+// a TTF file, beside the baseline: srec_cat writing one Intel HEX file of
+// the same configuration bytes (records of 255 bytes).  Target: the three
 // files in no more time than srec_cat's one.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "genlib/ge_path.h"
 #include "l2p/l2p.h"
 #include "mw/mw_box.h"
 #include "support/l2p_sof_writer.h"
@@ -25,9 +27,10 @@ struct Setup {
     char tmpl[] = "/tmp/l2pbenchXXXXXX";
     dir = mkdtemp(tmpl) ? tmpl : "/tmp";
     MwSetMessageBoxHook(quiet_box);
-    if (!l2ptest::set_up_parts(dir)) std::abort();
+    ge_set_exe_path(QLS_BIN_DIR "/quellis");
+    ge_set_src_path((dir + "/design.tdf").c_str());
     sof = dir + "/big.sof";
-    const auto bytes = l2ptest::sof_bytes(l2ptest::random_sof("WB4000Q240", 1));
+    const auto bytes = l2ptest::sof_bytes(l2ptest::random_sof("WV4000Q100", 1, 723u * 5808));
     std::ofstream(sof, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                static_cast<std::streamsize>(bytes.size()));
     rbf = dir + "/big.rbf";
@@ -46,13 +49,25 @@ void BM_SofToPofHexTtf(benchmark::State& state) {
   Setup& s = setup();
   const char* names[] = {s.sof.c_str()};
   for (auto _ : state) {
-    int r = l2p_convert_sofs(names, 1, (s.dir + "/o.pof").c_str(), L2P_FORMAT_POF, 0, 0, "SPD", L2P_MODE_DIALOG);
+    int r = l2p_convert_sofs(names, 1, (s.dir + "/o.pof").c_str(), L2P_FORMAT_POF, 0, 0, "SP1024D8", L2P_MODE_DIALOG);
     r |= l2p_convert_sofs(names, 1, (s.dir + "/o.hex").c_str(), L2P_FORMAT_HEX, 0, 0, nullptr, L2P_MODE_DIALOG);
     r |= l2p_convert_sofs(names, 1, (s.dir + "/o.ttf").c_str(), L2P_FORMAT_TTF, 0, 0, nullptr, L2P_MODE_DIALOG);
     if (r != 0) state.SkipWithError("conversion failed");
   }
 }
 BENCHMARK(BM_SofToPofHexTtf)->Unit(benchmark::kMillisecond);
+
+// Each file alone (argument: the format), to see where the time goes.
+void BM_SofToOneFormat(benchmark::State& state) {
+  Setup& s = setup();
+  const char* names[] = {s.sof.c_str()};
+  const int format = static_cast<int>(state.range(0));
+  const std::string out = s.dir + "/one." + std::to_string(format);
+  for (auto _ : state)
+    if (l2p_convert_sofs(names, 1, out.c_str(), format, 0, 0, "SP1024D8", L2P_MODE_DIALOG) != 0)
+      state.SkipWithError("conversion failed");
+}
+BENCHMARK(BM_SofToOneFormat)->Arg(L2P_FORMAT_POF)->Arg(L2P_FORMAT_HEX)->Arg(L2P_FORMAT_TTF)->Unit(benchmark::kMillisecond);
 
 void BM_SrecCatBinaryToHex(benchmark::State& state) {
   Setup& s = setup();

@@ -3,7 +3,7 @@
 # beside ABC's resyn2 on the same circuits as BLIF.  Our run of the 32x32
 # multiplier takes over half an hour (resynthesis flattens cone after cone
 # up to the product limit); --benchmark_filter selects the others.
-qls_bench(bench_mls_opt SOURCES ${PROJECT_SOURCE_DIR}/bench/mls_opt_bench.cpp
+qls_bench(bench_mls_opt SOURCES ${PROJECT_SOURCE_DIR}/bench/mls_opt_bench.cpp ${PROJECT_SOURCE_DIR}/bench/mls_bench_env.cpp
           ${PROJECT_SOURCE_DIR}/src/mls/tests/support/mls_gen.cpp DEPS mls primsyn logsyn cmpw hrw_testsupport)
 if(QLS_BENCH)
   target_include_directories(bench_mls_opt PRIVATE ${PROJECT_SOURCE_DIR}/src/mls/tests/support)

@@ -6,79 +6,19 @@
 // is the one its `time` command reports (10 ms resolution).
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 
 #include "cmpw/cmp.h"
-#include "cmpw/cmp_window.h"
 #include "database/db.h"
-#include "genlib/ge_module.h"
-#include "genlib/ge_part.h"
-#include "genlib/ge_path.h"
-#include "hrw_testsupport.h"
-#include "logsyn/ls.h"
 #include "mls/mls.h"
 #include "mls/mls_internal.h"
+#include "mls_bench_env.h"
 #include "mls_gen.h"
-#include "primsyn/ps.h"
 
 namespace {
-
-constexpr int kLoom = 6;
-
-bool known_module(std::string_view prefix) {
-  for (std::string_view p : {"ge", "sy", "msg", "eh", "ls", "mls", "cmp", "db", "ps"})
-    if (p == prefix) return true;
-  return false;
-}
-
-class Environment {
- public:
-  Environment() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = std::string(tmp != nullptr ? tmp : "/tmp") + "/qls_mls_bench_XXXXXX";
-    std::vector<char> dir(base.begin(), base.end());
-    dir.push_back('\0');
-    if (mkdtemp(dir.data()) != nullptr) dir_ = dir.data();
-    if (!dir_.empty() && chdir(dir_.c_str()) != 0) dir_.clear();
-    ge_set_module_table_query(known_module);
-    ls_register_string_table();
-    mls_register_string_table();
-    cmp_register_string_table();
-    ls_set_primitive_queries({ps_get_source, ps_reduce, ps_assign_periph_attrib, ps_end});
-    ge_free_part_and_family_info();
-    ge_set_exe_path((std::string(QLS_BIN_DIR_DEFAULT) + "/quellis").c_str());
-    project_ = hrw_stub_create_project((dir_ + "/top.tdf").c_str());
-    hrw_stub_set_project(project_);
-    ge_set_src_path((dir_ + "/top.tdf").c_str());
-    cmp_get_options()->family = kLoom;
-  }
-  ~Environment() {
-    hrw_stub_set_project(nullptr);
-    hrw_stub_free_node(project_);
-    if (!dir_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove_all(dir_, ec);
-    }
-  }
-  const std::string& dir() const { return dir_; }
-
- private:
-  std::string dir_;
-  hrw_hnode_id project_ = nullptr;
-};
-
-Environment& environment() {
-  static Environment e;
-  return e;
-}
 
 // --- Our run --------------------------------------------------------------------------------------
 
@@ -116,12 +56,8 @@ void on_step(int step) {
 using Maker = std::function<mls_gen::Circuit()>;
 
 void BM_Ours(benchmark::State& state, const Maker& make) {
-  environment();
   for (auto _ : state) {
-    db_end();
-    db_begin();
-    db_partinfo_family = kLoom;
-    db_forget_synthesis_defaults();
+    mls_bench::fresh_database();
     make();
     mls_set_step_hook(on_step);
     try {
@@ -145,39 +81,19 @@ constexpr const char* kResyn2 =
     "strash; balance; rewrite; refactor; balance; rewrite; rewrite -z; balance; refactor -z; "
     "rewrite -z; balance";
 
-// Runs ABC on the circuit's BLIF: its time in seconds and AIG size, or a
-// negative time when ABC could not be run.
-std::pair<double, long> run_abc(const mls_gen::Circuit& c, const std::string& name) {
-  const std::string file = environment().dir() + "/" + name + ".blif";
-  std::ofstream(file) << c.blif(name);
-  const std::string cmd = "berkeley-abc -c \"read_blif " + file + "; time -c; " + kResyn2 +
-                          "; time; print_stats\" 2>&1";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (p == nullptr) return {-1, 0};
-  std::string text;
-  char buf[4096];
-  while (std::fgets(buf, sizeof buf, p) != nullptr) text += buf;
-  if (pclose(p) != 0) return {-1, 0};
-  double seconds = -1;
-  long ands = 0;
-  if (auto at = text.find("elapse:"); at != std::string::npos) seconds = std::atof(text.c_str() + at + 7);
-  if (auto at = text.find("and ="); at != std::string::npos) ands = std::atol(text.c_str() + at + 5);
-  return {seconds, ands};
-}
-
 void BM_Abc(benchmark::State& state, const Maker& make, const std::string& name) {
-  environment();
-  db_end();
-  db_begin();
+  mls_bench::fresh_database();
   const mls_gen::Circuit c = make();
   for (auto _ : state) {
-    const auto [seconds, ands] = run_abc(c, name);
+    const std::string text = mls_bench::run_abc(c, name, kResyn2);
+    const double seconds = mls_bench::abc_figure(text, "elapse:");
+    const double ands = mls_bench::abc_figure(text, "and =");
     if (seconds < 0) {
       state.SkipWithError("berkeley-abc could not be run (scripts/bootstrap installs it)");
       return;
     }
     state.SetIterationTime(seconds);
-    state.counters["aig_size"] = static_cast<double>(ands);
+    state.counters["aig_size"] = ands;
   }
 }
 

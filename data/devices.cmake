@@ -1,7 +1,8 @@
 # Device data of every part, written by devgen into the program directory
 # (${QLS_BIN_DIR}) where the readers look for it: per generic part a device
 # description (.ddf) and device architecture (.daf), per row/column part a
-# routing architecture (.maf), per part a timing model (.dmf), and
+# routing architecture (.maf), per part a timing model (.dmf), per generic
+# part and configuration EPROM a programming control file (.pcf), and
 # partinfo.crf listing all parts.
 file(GLOB QLS_DEVICE_DESCRIPTIONS CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/devices/*.dev)
 list(SORT QLS_DEVICE_DESCRIPTIONS)
@@ -11,13 +12,19 @@ foreach(desc ${QLS_DEVICE_DESCRIPTIONS})
   file(STRINGS ${desc} generic_line REGEX "^generic[ \t]")
   file(STRINGS ${desc} maf_line REGEX "^maf[ \t]")
   file(STRINGS ${desc} package_lines REGEX "^package[ \t]")
+  file(STRINGS ${desc} capacity_line REGEX "^capacity[ \t]")
+  string(REGEX REPLACE "^generic[ \t]+([^ \t#]+).*" "\\1" generic "${generic_line}")
+  list(APPEND QLS_DEVICE_FILES ${QLS_BIN_DIR}/${generic}.pcf)
+  # A configuration EPROM has its control file and its part-table row only.
+  if(capacity_line)
+    continue()
+  endif()
   foreach(package_line ${package_lines})
     string(REGEX REPLACE "^package[ \t]+([^ \t#]+).*" "\\1" part "${package_line}")
     string(SUBSTRING "${part}" 0 11 dmf)
     list(APPEND QLS_DEVICE_FILES ${QLS_BIN_DIR}/${dmf}.dmf)
   endforeach()
-  string(REGEX REPLACE "^generic[ \t]+([^ \t#]+).*" "\\1" generic "${generic_line}")
-  list(APPEND QLS_DEVICE_FILES ${QLS_BIN_DIR}/${generic}.ddf ${QLS_BIN_DIR}/${generic}.daf ${QLS_BIN_DIR}/${generic}.pcf)
+  list(APPEND QLS_DEVICE_FILES ${QLS_BIN_DIR}/${generic}.ddf ${QLS_BIN_DIR}/${generic}.daf)
   if(maf_line)
     string(REGEX REPLACE "^maf[ \t]+([^ \t#]+).*" "\\1" maf "${maf_line}")
     if(NOT maf STREQUAL "-")

@@ -14,3 +14,10 @@ if(TARGET fuzz_fit_restore)
   target_compile_definitions(fuzz_fit_restore PRIVATE QLS_FUZZ_BIN_DIR="${QLS_BIN_DIR}")
   add_dependencies(fuzz_fit_restore device_data)
 endif()
+
+# The engine reading its fan-out limits from arbitrary OTHER_CONFIGURATION
+# variables and FIT_MAX_ ini keys, for Weave parts of 24, 36 and 52 columns.
+qls_fuzz(fuzz_fit_fanout SOURCES ${PROJECT_SOURCE_DIR}/fuzz/fit_fanout_fuzz.cpp DEPS fitter hrw_testsupport mpp)
+if(TARGET fuzz_fit_fanout)
+  target_compile_definitions(fuzz_fit_fanout PRIVATE QLS_FUZZ_BIN_DIR="${QLS_BIN_DIR}")
+endif()

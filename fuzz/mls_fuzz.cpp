@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int kFamilies[] = {6, 1, 2, 10};  // Loom, Ridge, Slate, Basalt
+constexpr int kFamilies[] = {6, 1, 2, 10, 16};  // Loom, Ridge, Slate, Basalt, Weave
 
 constexpr std::int32_t kTypes[] = {
     DBRT_AND2,  DBRT_AND3,    DBRT_OR2,   DBRT_OR4,   DBRT_XOR,         DBRT_XNOR, DBRT_NAND2,

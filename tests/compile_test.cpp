@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -266,6 +267,16 @@ void copy_fixture(const std::filesystem::path& folder, const qls_test::TempDir& 
   }
 }
 
+// Writes the databases a rung's `fit` lines ask for into the scratch directory.
+void write_fits(const Rung& rung, const qls_test::TempDir& dir) {
+  for (const std::string& fit : rung.fits) {
+    const std::size_t blank = fit.find(' ');
+    const std::string command =
+        qls_test::bin_dir() + "/qls_fitgen " + fit.substr(0, blank) + " " + dir.file(fit.substr(blank + 1));
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+}
+
 // Compiles the project of each folder of a fixture directory (a rung of
 // the ladder, a fixture of the builder) and checks what its expect file says.
 void compile_each_folder(const std::filesystem::path& fixtures) {
@@ -279,12 +290,7 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
     SCOPED_TRACE(rung.name);
     qls_test::TempDir dir;
     copy_fixture(folder, dir);
-    for (const std::string& fit : rung.fits) {
-      const std::size_t blank = fit.find(' ');
-      const std::string command = qls_test::bin_dir() + "/qls_fitgen " + fit.substr(0, blank) + " " +
-                                  dir.file(fit.substr(blank + 1));
-      ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
+    ASSERT_NO_FATAL_FAILURE(write_fits(rung, dir));
     const Outcome r = quellis(dir, "-c " + rung.project);
     EXPECT_EQ(r.status, rung.status) << r.out;
     for (const std::string& line : rung.outputs) EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << line << "\n" << r.out;
@@ -293,15 +299,22 @@ void compile_each_folder(const std::filesystem::path& fixtures) {
       const auto named = [&](const std::vector<std::string>& list) {
         return std::find(list.begin(), list.end(), file) != list.end();
       };
-      if (named(rung.undated))
+      // QLS_UPDATE_GOLDEN=1 rewrites the goldens of scrubbed, report and
+      // byte-compared files from this run (undated ones keep their date).
+      const bool update = std::getenv("QLS_UPDATE_GOLDEN") != nullptr;
+      if (named(rung.undated)) {
         EXPECT_EQ(without_date(qls_test::read_file(dir.file(file))), without_date(qls_test::read_file(golden))) << file;
-      else if (named(rung.scrubbed))
+      } else if (named(rung.scrubbed)) {
+        if (update) qls_test::write_file(golden, scrubbed(qls_test::read_file(dir.file(file)), dir.path()));
         EXPECT_EQ(scrubbed(qls_test::read_file(dir.file(file)), dir.path()), qls_test::read_file(golden)) << file;
-      else if (named(rung.reports))
+      } else if (named(rung.reports)) {
+        if (update) qls_test::write_file(golden, project_part(scrubbed(qls_test::read_file(dir.file(file)), dir.path())));
         EXPECT_EQ(project_part(scrubbed(qls_test::read_file(dir.file(file)), dir.path())), qls_test::read_file(golden))
             << file;
-      else
+      } else {
+        if (update) qls_test::write_bytes(golden, qls_test::read_bytes(dir.file(file)));
         EXPECT_EQ(qls_test::read_bytes(dir.file(file)), qls_test::read_bytes(golden)) << file;
+      }
     }
     for (const std::string& file : rung.absent) EXPECT_FALSE(qls_test::file_exists(dir.file(file))) << file;
   }
@@ -340,6 +353,29 @@ TEST(CompileProgram, ATwoChipCompileRepeatsItselfInAnyFolder) {
     EXPECT_EQ(again.rpt, once.rpt);
     EXPECT_EQ(again.fit, once.fit);
     EXPECT_EQ(again.ddd, once.ddd);
+  }
+}
+
+// A row/column chip refused by the engine's prechecks, and one that passes
+// them and stops at placement: a second run from the same database prints
+// the same lines and writes the same message file.
+TEST(CompileProgram, ARowColumnFitRepeatsItsMessages) {
+  const std::filesystem::path ladder = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder";
+  for (const char* name : {"5_fit_loom_peripheral_clocks", "5_fit_weave_placement"}) {
+    SCOPED_TRACE(name);
+    const Rung rung = read_rung(ladder / name);
+    qls_test::TempDir dir;
+    copy_fixture(ladder / name, dir);
+    ASSERT_NO_FATAL_FAILURE(write_fits(rung, dir));
+    const std::string database = qls_test::read_file(dir.file("top.dbf"));
+    const Outcome once = quellis(dir, "-c top");
+    const std::string messages = qls_test::read_file(dir.file("top.mmf"));
+    EXPECT_EQ(once.status, 1);
+    qls_test::write_file(dir.file("top.dbf"), database);
+    const Outcome again = quellis(dir, "-c top");
+    EXPECT_EQ(again.status, once.status);
+    EXPECT_EQ(compile_lines(again.out), compile_lines(once.out));
+    EXPECT_EQ(qls_test::read_file(dir.file("top.mmf")), messages);
   }
 }
 

@@ -215,12 +215,12 @@ TEST_F(PlacedCounter, TheReportBlockOfTheFittedCounter) {
                             " Pin     LC  LAB  Primitive    Code   Total Shared  INP  FBK  OUT  FBK  Name\n";
   want += header("** INPUTS **") + heads;
   want += table_line("1 ", "-", "- ", "INPUT", "        ", 0, 0, 0, 0, "clk");
-  want += table_line("43 ", "-", "- ", "INPUT", "        ", 0, 0, 4, 0, "clrn");
+  want += table_line("43 ", "-", "- ", "INPUT", "        ", 0, 0, 0, 0, "clrn");  // on the global clear pin
   want += table_line("44 ", "-", "- ", "INPUT", "        ", 0, 0, 4, 0, "ena");
   want += kLegend;
   want += header("** OUTPUTS **") + heads;
   for (int k = 0; k < 4; ++k)
-    want += table_line(f("%d ", k + 4).c_str(), f("%d", k + 1).c_str(), "A", "FF", "+       ", 2, k, 3 - k, 0,
+    want += table_line(f("%d ", k + 4).c_str(), f("%d", k + 1).c_str(), "A", "FF", "+       ", 1, k, 3 - k, 0,
                        f("q%d", k).c_str());
   want += kLegend;
   // How the cells of LAB A are fed: each bit toggles itself and the bits above it.
@@ -235,7 +235,7 @@ TEST_F(PlacedCounter, TheReportBlockOfTheFittedCounter) {
           "LC4  -> - - - @ | @ - | <-- q3\n";
   want += "\nPin\n";
   want += "1    -> - - - - | - - | <-- clk\n"
-          "43   -> @ @ @ @ | @ - | <-- clrn\n"
+          "43   -> - - - - | - - | <-- clrn\n"
           "44   -> @ @ @ @ | @ - | <-- ena\n";
   want += "\n\n* = The logic cell or pin is an input to the logic cell (or LAB) through the PIA.\n"
           "@ = The input pin or logic cell feeds the logic cell (or LAB) using direct interconnect.\n"
@@ -253,7 +253,7 @@ TEST_F(PlacedCounter, TheReportBlockOfTheFittedCounter) {
     std::snprintf(location, sizeof location, "from file \"counter\" line %d, column %d", line, column);
     want += f("\n-- Node name is 'q%d' = 'count%d' %s\n", k, k, location);
     want += f("-- Equation name is 'q%d', location is LC%03d, type is output.\n", k, k + 1);
-    want += f(" q%-7d= TFFE( %s, GLOBAL( clk),  clrn,  VCC,  VCC);\n", k, k == 0 ? "ena" : f("_EQ%03d", k).c_str());
+    want += f(" q%-7d= TFFE( %s, GLOBAL( clk), GLOBAL( clrn),  VCC,  VCC);\n", k, k == 0 ? "ena" : f("_EQ%03d", k).c_str());
     if (k > 0) {
       std::string terms = " ena";
       for (int j = 0; j < k; ++j) terms += f(" &  q%d", j);

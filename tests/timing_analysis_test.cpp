@@ -82,4 +82,28 @@ TEST_F(TimingAnalysis, AFailedRunExitsOneAndKeepsTheOldFile) {
   EXPECT_EQ(read("top.tao"), "old\n");
 }
 
+// The counter example compiled for RG1032J44: the compile writes its timing
+// netlist, which the three analyses read as they find it.
+TEST(TimingAnalysisOfTheCounter, TheCompiledCounterIsAnalysed) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("counter.tdf"), qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
+  qls_test::write_file(dir.file("counter.acf"), "CHIP counter\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n");
+  qls_test::Outcome r = quellis(dir, "-c counter");
+  ASSERT_EQ(r.status, 0) << r.out;
+  ASSERT_TRUE(qls_test::file_exists(dir.file("counter.snf"))) << r.out;
+
+  r = quellis(dir, "-ta_delay counter -tao counter");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string delay = qls_test::read_file(dir.file("counter.tao"));
+  EXPECT_TRUE(contains(delay, "             q0                q1                q2        \n")) << delay;
+  EXPECT_TRUE(contains(delay, " S                clk      13.0ns            13.0ns            13.0ns      \n")) << delay;
+  EXPECT_TRUE(contains(delay, " S                clk      13.0ns      \n")) << "q3 in the second box: " << delay;
+
+  r = quellis(dir, "-ta_reg counter");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string perf = qls_test::read_file(dir.file("counter.tao"));
+  EXPECT_TRUE(contains(perf, "       Clock: clk\n")) << perf;
+  EXPECT_TRUE(contains(perf, "Clock period: 21.0ns\n   Frequency: 47.61MHz\n")) << perf;
+}
+
 }  // namespace

@@ -147,7 +147,7 @@ bool option_command(HWND window, int id) {
     case 16656: toggle(o.do_drc); return true;
     case 16657: toggle(o.edit_fit); return true;
     case 16658: toggle_writer(o.do_verilog_output); return true;
-    case 16659: l2p_combine_programming_files(window); return true;
+    case 16659: cmp_services().l2p_combine_programming_files(window); return true;
     case 16660: toggle_writer(o.do_vhdl_output); return true;
     case 16661: run_dialog(window, "CMP_FITTER_SETTINGS", cmp_do_fitter_settings); return true;
     case 16662: toggle(o.do_snf_linker); return true;
@@ -166,7 +166,7 @@ bool option_command(HWND window, int id) {
       cmp_write_option_file(0, 0);
       return true;
     case 16676: toggle(o.preserve_node_name_synonyms); return true;
-    case 16677: svf_generate_file_dialog(window); return true;
+    case 16677: cmp_services().svf_generate_file_dialog(window); return true;
     default: return false;
   }
 }

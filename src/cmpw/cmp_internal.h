@@ -156,8 +156,6 @@ void cmp_get_min_max_info(MINMAXINFO* record);
 extern int cmp_request_busy;
 
 // Services of subsystems not built yet that the window calls (weak stand-ins).
-void l2p_combine_programming_files(HWND owner);
-void svf_generate_file_dialog(HWND owner);
 
 // Centres a window on the screen for the size it will have (its width and
 // height times num / den); the size stays.  Returns 1.

@@ -9,6 +9,7 @@
 #include "database/db.h"
 #include "errhand/eh.h"
 #include "genlib/ge_eci.h"
+#include "msgw/msg.h"
 #include "nam/nam.h"
 
 int cmp_unavailable_box = -1;
@@ -34,6 +35,7 @@ constexpr const char* kVetter = "design rule checker";
 constexpr const char* kSnfTools = "functional SNF extractor, SNF linker and timing checker";
 constexpr const char* kWriters = "netlist writers";
 constexpr const char* kAssembler = "assembler";
+constexpr msg_id kNotAvailable = 0x5301003C;  // S-1-60, what is not available
 
 const cmp_service_table kDefaultServices = {
     .db_begin = db_begin,
@@ -109,6 +111,9 @@ const cmp_service_table kDefaultServices = {
     .as_asm = [](std::int32_t) { unavailable(kAssembler, "as_asm"); },
     .as_end = [](int v) { return v; },
     .l2p_l2p = [](std::int32_t) { unavailable(kAssembler, "l2p_l2p"); },
+    // A menu command, not a stage: a box says that it is not available.
+    .l2p_combine_programming_files = [](HWND) { msg_msg(cmp_msg_handle, kNotAvailable, "Combining programming files"); },
+    .svf_generate_file_dialog = [](HWND) { msg_msg(cmp_msg_handle, kNotAvailable, "Creating SVF files"); },
 
     // The general library's bridge to an external controlling library.
     .eci_present = ge_eci_present,

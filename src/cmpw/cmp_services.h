@@ -107,6 +107,10 @@ struct cmp_service_table {
   void (*as_asm)(std::int32_t part);
   int (*as_end)(int value);
   void (*l2p_l2p)(std::int32_t part);
+  // The Utilities menu's Combine Programming Files dialog.
+  void (*l2p_combine_programming_files)(HWND owner);
+  // Utilities > Create SVF File...: the SVF dialog with its owner window.
+  void (*svf_generate_file_dialog)(HWND owner);
   // External controlling library (subsystem 1): present, its events and
   // the compiler's message handle.
   int (*eci_present)(HWND frame);

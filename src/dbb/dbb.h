@@ -127,3 +127,5 @@ dbb_extractor_fn dbb_set_extractor(int source_type, dbb_extractor_fn extractor);
 // compiler's action numbers.
 int dbb_dbb_to_t2c_action(int action);
 int dbb_dbb_to_a2c_action(int action);
+// The builder's action as the XNF converter's (1 to 4 unchanged, else 0).
+int dbb_dbb_to_x2c_action(int action);

@@ -118,8 +118,10 @@ void fit_set_min_max_opin(fit_cell* c) {
   c->min_opin = c->max_opin = ((c->rdfbits & RDFOUT) || oe_output) ? 1 : 0;
 }
 
-int fit_append_cell(fit_cell* cell) {
-  const int n = list_count();
+namespace {
+
+// Appends a cell to the list of n cells.
+int append_at(fit_cell* cell, int n) {
   if (n + 1 >= fit_single_cell_list_size) {
     const int size = (n + 2) * 2;
     auto* grown = static_cast<fit_cell**>(fit_alloc(static_cast<std::size_t>(size) * sizeof(fit_cell*)));
@@ -133,11 +135,18 @@ int fit_append_cell(fit_cell* cell) {
   return n;
 }
 
+}  // namespace
+
+int fit_append_cell(fit_cell* cell) { return append_at(cell, list_count()); }
+
 void Fit_Init_Cells() {
+  // The count is kept here: counting the list at each append made this quadratic.
+  int n = list_count();
   for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id)) {
     if (fit_rdf(rdf)->more_bits & DB_RDF_EXP) continue;
     mdp_AdvanceClock();
-    fit_append_cell(fit_malloc_and_init_cell(list_count(), rdf));
+    append_at(fit_malloc_and_init_cell(n, rdf), n);
+    ++n;
   }
   fit_find_duals();
   fit_find_carrys();

@@ -133,8 +133,8 @@ void fit_init_add_to_bidir_clique(fit_cell* g, fit_cell* x) {
   fit_cell* h = x->clique;
   if (h != x && h != g) {
     if (h->bme != nullptr) {
-      h->bme->col_clique_ignored = h->bme->row_clique_ignored = h->bme->section_clique_ignored = 1;
-      h->bme->clique_split = 1;
+      h->bme->col_split = h->bme->row_split = h->bme->section_split = 1;
+      h->bme->hw_split_done = 1;
     }
     for (fit_cell** m = h->members; m != nullptr && *m != nullptr; ++m) {
       if (fit_is_pin_cell(*m) || fit_bme_clique_cell_marked(*m)) continue;
@@ -159,7 +159,7 @@ int fit_init_bidir_clique(fit_cell* c, fit_cell* g) {
   if (marked >= limit || marked <= 1 || fit_bme_clique_mark_in_1clique()) return 0;
   fit_bme_clique_clear_mark();
   for (fit_cell** o = c->olist; *o != nullptr; ++o) {
-    if (g->bme != nullptr) g->bme->col_clique_ignored = 1;
+    if (g->bme != nullptr) g->bme->col_split = 1;
     fit_init_add_to_bidir_clique(g, *o);
   }
   fit_init_add_to_bidir_clique(g, s);
@@ -308,7 +308,7 @@ void fit_init_cliques() {
   for (int k = 0; k < fit_clique_index; ++k) fit_init_clique_member(k);
   for (int k = 0; k < fit_clique_index; ++k) {
     fit_cell* q = Clique_Cell_List[k];
-    if (fit_is_row_col() && q->bme != nullptr && q->bme->row_clique_ignored && q->bme->col_clique_ignored) continue;
+    if (fit_is_row_col() && q->bme != nullptr && q->bme->row_split && q->bme->col_split) continue;
     for (fit_cell** m = q->members; *m != nullptr; ++m)
       if ((*m)->clique->secondary_index != k)
         fit_internal(FIT_I_ASSERT, "cell->clique->secondary_index == i", __LINE__, fit_source_name(__FILE__));
@@ -317,10 +317,10 @@ void fit_init_cliques() {
 
 void fit_init_create_hw_cliques(fit_cell* g, int drop_row, int drop_section, int drop_col) {
   if (g->bme == nullptr) return;
-  g->bme->clique_split = 1;
-  g->bme->row_clique_ignored = drop_row;
-  g->bme->section_clique_ignored = drop_section;
-  g->bme->col_clique_ignored = drop_col;
+  g->bme->hw_split_done = 1;
+  g->bme->row_split = drop_row;
+  g->bme->section_split = drop_section;
+  g->bme->col_split = drop_col;
   int chains = 0;
   bool outside = false;
   for (fit_cell** m = g->members; *m != nullptr; ++m) {
@@ -333,10 +333,10 @@ void fit_init_create_hw_cliques(fit_cell* g, int drop_row, int drop_section, int
   for (fit_cell** m = g->members; *m != nullptr; ++m) {
     if (!is_chain_head(*m)) continue;
     fit_cell* h = new_group();
-    h->bme->row_clique_ignored = !drop_row;
-    h->bme->section_clique_ignored = !drop_section;
-    h->bme->col_clique_ignored = !drop_col;
-    h->bme->is_hw_clique = 1;
+    h->bme->row_split = !drop_row;
+    h->bme->section_split = !drop_section;
+    h->bme->col_split = !drop_col;
+    h->bme->hw_clique = 1;
     members.clear();
     for (fit_cell* c = *m; c != nullptr; c = c->borrower) {
       members.push_back(c);

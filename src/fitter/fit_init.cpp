@@ -39,7 +39,6 @@ void reset_placement(fit_cell* c, int unplaced_fanouts) {
 }  // namespace
 
 void fit_init_vars() {
-  fit_bme_chip = nullptr;
   fit_bme_cells_per_row = 0;
   fit_barrow_a_global_avail = fit_barrow_a_all_cells_are_placed = 0;
   fit_global_limit = fit_global_limits{};

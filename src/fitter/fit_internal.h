@@ -9,6 +9,7 @@
 
 #include "database/db.h"
 #include "fitter/fit.h"
+#include "fitter/fit_bme.h"
 #include "fitter/fit_msg_ids.h"
 
 // ---- Device record of the chip (fit_entry.cpp) -------------------------------------------------
@@ -507,21 +508,11 @@ extern std::FILE* rptfp;
 extern std::FILE* fit_tmp_fp;  // the body of a text design output while it is printed
 extern char* fit_rpt_file_buffer;
 extern char fit_report_file_name[1025];
-// The row/column engine.
-extern void* fit_bme_chip;
-extern int fit_bme_cells_per_row;
+// The row/column engine (its model and operations: fit_bme.h).
 int fit_bme();
 int fit_bme_init();
 void fit_bme_reserved_pins();
-void fit_bme_init_cliques();
 void fit_bme_cleanup();
-void fit_set_agp_stop_and_gen_rpt();
-int fit_bme_first_col_of_section(int section);
-int fit_bme_last_col_of_section(int section);
-void fit_bme_place_cell(fit_cell* cell, int row, int column);
-int fit_bme_row_v_of_p(int row);
-int fit_bme_col_v_of_p(int row, int column);
-int fit_bme_check_io_count();
 int fit_bme_expanders_of_chip();
 // The router.
 int mux_router_available();  // 1 once the router is built; Slate-type parts need it

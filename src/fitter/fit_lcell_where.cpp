@@ -36,11 +36,18 @@ bool contains(const std::vector<int>& rows_list, int row) {
   return std::find(rows_list.begin(), rows_list.end(), row) != rows_list.end();
 }
 
+// Walks a chain from start.  A chain is never longer than the cell list,
+// which bounds a walk that meets a cycle; the list is counted only when a
+// walk gets long, since counting it for every chain made the walks quadratic.
 template <class F>
 void each_chain_cell(fit_cell* start, F&& body) {
-  const int cells = fit_list_length(Single_Cell_List);  // a chain is never longer
+  constexpr int kShort = 64;
+  int cells = kShort;
   int guard = 0;
-  for (fit_cell* w = start; w != nullptr && guard <= cells; w = w->borrower, ++guard) body(w);
+  for (fit_cell* w = start; w != nullptr && guard <= cells; w = w->borrower, ++guard) {
+    if (guard == kShort) cells = std::max(kShort, fit_list_length(Single_Cell_List));
+    body(w);
+  }
 }
 
 // A source pin that constrains the chain's row (step 1 of the chain analysis).
@@ -230,7 +237,7 @@ bool report_walked(const ChainRows& a, const ChainRows::Walked& w, int row, bool
 bool bad_periphery_position(const fit_cell* c, int position) {
   bool reachable = false;
   for (int col = 0; col < fit_ddf.aux_hdr.columns; ++col) {
-    const int v = c->bme->output_mcells[col];
+    const int v = c->bme->legal_vpins[col];
     if (v > 0 && (fit_vp(v).mask & RDFMC) && fit_vp(v).cell_index == position) reachable = true;
   }
   return !reachable || (c->userpin != 0 && fit_vp(c->userpin).cell_index != position);
@@ -428,7 +435,7 @@ int fit_lcell_bad_legal_mcells(int report) {
   int result = 0;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
-    if (!(c->rdfbits & RDFMC) || c->bme == nullptr || c->bme->output_mcells == nullptr || route_fixed(c) ||
+    if (!(c->rdfbits & RDFMC) || c->bme == nullptr || c->bme->legal_vpins == nullptr || route_fixed(c) ||
         !fit_bme_periph_source(c) || !bad_periphery_position(c, position))
       continue;
     fit_cell* pin = fit_first_pin_fanout(c);

@@ -130,7 +130,7 @@ int fit_half(int group_mode) {
   fit_init_cliques();
   fit_init_cell_list();
   fit_init_output_pattern(fit_use_output_pattern);
-  if (fit_is_row_col()) fit_bme_init_cliques();
+  if (fit_is_row_col()) fit_bme_init_cliques(0);
   if (result == FIT_GOOD) result = check_and_place();
   if (result == FIT_GOOD) {
     fit_update_rdf_records();

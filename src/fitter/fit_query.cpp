@@ -53,7 +53,7 @@ void fit_save_cell_positions() {
     c->saved_pin = c->pin;
     if (fit_is_row_col() && c->bme != nullptr) {
       fit_bme_cell& b = *c->bme;
-      b.flags = (b.flags & ~0x1C000000u) | ((b.flags & FIT_BME_PLACE_FLAGS) >> 3);
+      b.bme_flags = (b.bme_flags & ~0x1C000000u) | ((b.bme_flags & FIT_BME_PLACE_FLAGS) >> 3);
       b.saved_row = b.row;
       b.saved_col = b.col;
       b.saved_section = b.section;

@@ -259,8 +259,8 @@ bool fit_cell_feeds_lab_secondary(const fit_cell* cell, int row, int entry) {
       continue;
     }
     if (p->bme->row != row + 1 || p->bme->col != entry + 1) continue;
-    if ((p->bme->clk_source == cell && !(p->rdfbits & RDFSYN)) || (p->bme->clr_source == cell && !(p->rdfbits & RDFGLCLR_CELL)) ||
-        (p->bme->aload_source == cell && !(p->rdfbits & RDFGLALOAD_CELL)))
+    if ((p->bme->clk_src == cell && !(p->rdfbits & RDFSYN)) || (p->bme->clr_src == cell && !(p->rdfbits & RDFGLCLR_CELL)) ||
+        (p->bme->aload_src == cell && !(p->rdfbits & RDFGLALOAD_CELL)))
       return true;
   }
   return false;

@@ -489,8 +489,8 @@ std::string code_column(const fit_cell* c, std::uint32_t sel) {
   if (weave()) {
     const bool pins = pin_selection(sel);
     const fit_bme_cell* b = c->bme;
-    s += pins && b != nullptr && b->ce_source != nullptr && b->ce_source->bme != nullptr && b->ce_source->bme->single_pin_ce ? '@' : ' ';
-    s += pins && b != nullptr && b->oe_source != nullptr && b->oe_source->bme != nullptr && b->oe_source->bme->single_pin_oe ? '&' : ' ';
+    s += pins && b != nullptr && b->ce_src != nullptr && b->ce_src->bme != nullptr && b->ce_src->bme->single_pin_ce ? '@' : ' ';
+    s += pins && b != nullptr && b->oe_src != nullptr && b->oe_src->bme != nullptr && b->oe_src->bme->single_pin_oe ? '&' : ' ';
   }
   return s;
 }

@@ -36,30 +36,53 @@ struct fit_settings {
 };
 static_assert(sizeof(fit_settings) == 16);
 
-// ---- The row/column engine's sub-record of a cell --------------------------------------------------
+// ---- The row/column engine's sub-record of a cell or clique ------------------------------------------
 inline constexpr std::uint32_t FIT_BME_PLACE_FLAGS = 0xE0000000u;  // bits 31..29; saved in 28..26
+inline constexpr std::uint32_t FIT_BME_CORE_SECONDARY_SRC = 0x2000000u;  // sources a core cell's secondary signal
 struct fit_cell;
+struct agp_cell;
+struct agp_clique;
 struct fit_bme_cell {
-  std::int32_t row, col, section;              // placed position, 1-based; 0 unplaced
+  std::uint8_t* legal_cols;                    // per column 0..C: 1 where the cell may stand; null: any
+  agp_cell* agp_row_cell;                      // partitioner cells of the row, column and section phases
+  agp_cell* agp_col_cell;
+  agp_cell* agp_section_cell;
+  agp_clique* agp_row_clique;                  // a clique's partitioner cliques of the three phases
+  agp_clique* agp_col_clique;
+  agp_clique* agp_section_clique;
+  std::int32_t row_place_index;                // index in its row's (or the periphery's) members
+  std::int32_t col_place_index;                // index in its LAB's or RAM column's members
+  std::int32_t row, col, section;              // virtual position; 0 none, -1 periphery
   std::int32_t saved_row, saved_col, saved_section;
-  std::uint32_t flags;                         // placement flags and their saved copies
-  std::int32_t user_row, user_col;             // fixed by the user (1-based; <= 0 none)
+  std::int32_t user_row, user_col, user_section;  // fixed by an assignment or an assigned pin; 0 none
+  std::uint32_t bme_flags;                     // placement flags and their saved copies, FIT_BME_CORE_SECONDARY_SRC
+  std::int32_t* legal_vpins;                   // per column: vpin of the macrocell able to drive its row pin
+  std::int32_t* legal_mcells;                  // per column: the macrocell the cell must take there; 0 illegal
+  std::int32_t mux_ignore_legal_mcells;        // the router may ignore legal_mcells
+  // Indexes of the secondary signals the cell sources, per use and polarity.
+  std::int32_t pclk, nclk, pgclk, ngclk, pclr, nclr, pgclr, ngclr;
+  std::int32_t paload, naload, pgaload, ngaload, pce, nce, poe, noe;
+  fit_cell* single_pin_oe;                     // a single-pin source: itself while chosen, then the cell it feeds
+  fit_cell* single_pin_ce;
+  std::int32_t row_split, col_split, section_split;  // clique words: not kept whole in that phase
+  std::int32_t assign_error;                   // no consistent row or column could be given
+  std::int32_t hw_split_done;                  // its hardware cliques have been made
+  std::int32_t hw_clique;                      // a hardware clique made from one chain
+  std::int32_t spread;                         // the column phase spread the clique over several LABs
+  fit_cell* clk_src;                           // the cells driving its clock, clear, load,
+  fit_cell* clr_src;                           // output enable and clock enable (null: none or constant)
+  fit_cell* aload_src;
+  fit_cell* oe_src;
+  fit_cell* ce_src;
+  std::int32_t clk_index, clr_index, aload_index, oe_index, ce_index;  // 0 none
+  std::int32_t cell_number;                    // 1 + its index in Single_Cell_List
+  // What the report and the routing-cell insertion read beside the engine's own fields.
   std::int32_t required_row;                   // row that a pin cell requires
   fit_cell* io_driver;                         // the cell that drives an I/O cell
-  std::int32_t* output_mcells;                 // per column: vpin of the macrocell able to drive the pin
-  std::int32_t oe_index, ce_index;             // single-pin output / clock enable in use
-  std::int32_t row_clique_ignored, col_clique_ignored, section_clique_ignored;  // clique records
-  std::int32_t clique_split, is_hw_clique;
-  // What the engine records for the report and the fit viewer.
   std::int32_t clk[4], clr[4];                 // secondary clock and clear numbers; 0 unused
-  fit_cell* clk_source;                        // the cell driving its clock, clear, load,
-  fit_cell* clr_source;                        // output enable and clock enable
-  fit_cell* aload_source;
-  fit_cell* oe_source;
-  fit_cell* ce_source;
-  std::int32_t single_pin_ce, single_pin_oe;   // uses a single-pin clock enable / output enable
   std::int32_t secondary_source;               // drives a secondary signal off the global lines
 };
+using fit_bme_clique = fit_bme_cell;
 
 // ---- The cell record (also the clique record) --------------------------------------------------------
 // cell_flags bits

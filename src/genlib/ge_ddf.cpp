@@ -51,8 +51,8 @@ void decode_hdr(ddf_hdr* h, const std::uint8_t* p) {
 }
 
 void decode_aux(ddf_aux_hdr* a, const std::uint8_t* p) {
-  decode_i16s(&a->rows, p, 16);
-  std::memcpy(a->unused, p + 32, 8);
+  decode_i16s(&a->rows, p, 17);
+  std::memcpy(a->unused, p + 34, 6);
 }
 
 void decode_ram(ddf_ram_hdr* r, const std::uint8_t* p) {

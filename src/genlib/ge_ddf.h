@@ -48,8 +48,10 @@ struct ddf_aux_hdr {
   std::int16_t periph_global_clk;
   std::int16_t lut_model;       // > 0: look-up-table delay modelling
   std::int16_t pt_arch_flags;   // product-term architecture flags
-  std::int16_t spare[2];
-  std::uint8_t unused[8];
+  std::int16_t lab_clocks;      // clock lines of one LAB (row/column parts)
+  std::int16_t lab_clears;      // clear lines of one LAB
+  std::int16_t lab_aloads;      // asynchronous-load (preset) lines of one LAB
+  std::uint8_t unused[6];
 };
 
 struct ddf_ram_hdr {

@@ -48,6 +48,10 @@ void l2p_free_bitstream(l2p_chunk** first);
 // The assembler step's conversion of one chip's SOF (PART record id).
 int l2p_l2p(std::int32_t part);
 
+// The Combine Programming Files dialog (modal, owned by parent): the user
+// arranges SOFs into configurations and converts them into one file.
+void l2p_combine_programming_files(HWND parent);
+
 // Padding in bytes between configurations (the dialog sets it).
 extern std::int32_t l2p_n_pad_bytes;
 

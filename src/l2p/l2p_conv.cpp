@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "genlib/ge_binary.h"
 #include "l2p/l2p_internal.h"
@@ -20,6 +21,28 @@ inline void put_bit(std::uint8_t* p, std::int64_t n, int v) {
   } else {
     p[n >> 3] = static_cast<std::uint8_t>(p[n >> 3] & ~(1u << (n & 7)));
   }
+}
+
+// The bit reversal of every byte, and the frame CRC of every byte (its
+// eight bits taken from the lowest up) on a register of 0.
+struct ByteTables {
+  std::uint8_t reversed[256];
+  std::uint8_t crc[256];
+  ByteTables() {
+    for (unsigned v = 0; v < 256; ++v) {
+      unsigned rev = 0, reg = v;
+      for (int n = 0; n < 8; ++n) {
+        rev |= ((v >> n) & 1u) << (7 - n);
+        reg = (reg & 1u) ? (reg >> 1) ^ 0x88u : reg >> 1;
+      }
+      reversed[v] = static_cast<std::uint8_t>(rev);
+      crc[v] = static_cast<std::uint8_t>(reg);
+    }
+  }
+};
+const ByteTables& byte_tables() {
+  static const ByteTables tables;
+  return tables;
 }
 
 }  // namespace
@@ -155,37 +178,50 @@ void l2p_update_data_frame_crc(int bit, unsigned* r) {
   *r = (static_cast<unsigned>(bit) != (*r & 1u)) ? ((*r >> 1) ^ 0x88u) : (*r >> 1);
 }
 
+// A frame is a start bit 0, the frame's data bits in fetch order, the CRC-8
+// of those bits and stop ones to the frame's last byte.  The data bits are
+// fetched from the highest down (family 16: frame by frame, each frame's
+// bits from its lowest up), so a frame is built a byte at a time: eight
+// source bits taken at once, bit-reversed by table where the order runs
+// down, the CRC updated by table, the whole shifted by the start bit.
 int l2p_generate_data_frames(const l2p_device* d, std::int64_t* bit_pos, std::uint8_t* out, const std::uint8_t* data,
                              std::uint32_t frames) {
   if (*bit_pos % 8 != 0) return l2p_internal_error("l2pconv", "l2p_generate_data_frames");
   const std::int64_t D = d->frame_bits, B = d->frame_bytes;
+  const std::int64_t total = static_cast<std::int64_t>(d->data_bits), source_bytes = (total + 7) / 8;
+  const std::int64_t r = D % 8 == 0 ? 0 : D - 8 * (B - 3) - 7;  // data bits in the frame's next-to-last byte
+  if (total % D != 0 || r < 0 || r >= 8 || 1 + D + 8 + (8 - r) != 8 * B)
+    return l2p_internal_error("l2pconv", "l2p_generate_data_frames");
   const bool mirror = d->family == 16;
-  std::int64_t i = static_cast<std::int64_t>(d->data_bits) - 1;
-  auto fetch = [&](unsigned* crc) {
-    const std::int64_t j = mirror ? (i / D) * D + D - 1 - (i % D) : i;
-    --i;
-    const int b = get_bit(data, j);
-    l2p_update_data_frame_crc(b, crc);
-    return b;
+  const ByteTables& t = byte_tables();
+  // Eight source bits from bit position pos (may lie partly outside the data).
+  auto eight = [&](std::int64_t pos) {
+    const std::int64_t q = pos >= 0 ? pos / 8 : -((7 - pos) / 8);
+    const unsigned lo = q >= 0 && q < source_bytes ? data[q] : 0u;
+    const unsigned hi = q + 1 >= 0 && q + 1 < source_bytes ? data[q + 1] : 0u;
+    return static_cast<std::uint8_t>(((hi << 8 | lo) >> (pos - 8 * q)) & 0xFF);
   };
+  const std::int64_t full = D / 8, seq_bytes = (D + 7) / 8;
+  std::vector<std::uint8_t> seq(static_cast<std::size_t>(seq_bytes));
   std::uint8_t* frame = out + *bit_pos / 8;
   for (std::uint32_t k = 0; k < frames; ++k, frame += B) {
+    const std::int64_t base = total - static_cast<std::int64_t>(k + 1) * D;  // the frame's lowest source bit
+    for (std::int64_t m = 0; m < seq_bytes; ++m)
+      seq[m] = mirror ? eight(base + 8 * m) : t.reversed[eight(base + D - 8 * m - 8)];
+    if (D % 8) seq[seq_bytes - 1] &= static_cast<std::uint8_t>((1u << (D % 8)) - 1);
     unsigned crc;
     l2p_init_data_frame_crc(&crc);
-    unsigned byte = 0;
-    for (int n = 0; n < 7; ++n) byte = (byte >> 1) | (fetch(&crc) ? 0x80u : 0u);
-    frame[0] = static_cast<std::uint8_t>(byte);
-    for (std::int64_t m = 1; m <= B - 3; ++m) {
-      byte = 0;
-      for (int n = 0; n < 8; ++n) byte = (byte >> 1) | (fetch(&crc) ? 0x80u : 0u);
-      frame[m] = static_cast<std::uint8_t>(byte);
-    }
-    const std::int64_t r = (i + 1) % D;
-    if (r >= 8) return l2p_internal_error("l2pconv", "l2p_generate_data_frames");
-    unsigned last = 0;
-    for (int n = 0; n < r; ++n) last |= static_cast<unsigned>(fetch(&crc)) << n;
-    frame[B - 2] = static_cast<std::uint8_t>(last | (crc << r));
-    frame[B - 1] = static_cast<std::uint8_t>((crc >> (8 - r)) | (0xFFu << r));
+    for (std::int64_t m = 0; m < full; ++m) crc = t.crc[(crc ^ seq[m]) & 0xFF];
+    for (std::int64_t n = 8 * full; n < D; ++n) l2p_update_data_frame_crc((seq[n >> 3] >> (n & 7)) & 1, &crc);
+    // The data shifted past the start bit, then the CRC and the stop ones.
+    std::fill(frame, frame + B, 0);
+    frame[0] = static_cast<std::uint8_t>(seq[0] << 1);
+    for (std::int64_t m = 1; m < seq_bytes; ++m) frame[m] = static_cast<std::uint8_t>(seq[m - 1] >> 7 | seq[m] << 1);
+    if (seq_bytes < B) frame[seq_bytes] = static_cast<std::uint8_t>(seq[seq_bytes - 1] >> 7);
+    const std::int64_t at = 1 + D;
+    frame[at >> 3] = static_cast<std::uint8_t>(frame[at >> 3] | crc << (at & 7));
+    if (at & 7) frame[(at >> 3) + 1] = static_cast<std::uint8_t>(frame[(at >> 3) + 1] | crc >> (8 - (at & 7)));
+    for (std::int64_t n = at + 8; n < 8 * B; ++n) put_bit(frame, n, 1);
   }
   *bit_pos += static_cast<std::int64_t>(frames) * B * 8;
   return L2P_OK;

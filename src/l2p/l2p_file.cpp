@@ -176,15 +176,20 @@ int l2p_check_sof(l2p_converter* c, const std::vector<std::uint8_t>& image, std:
   }
 }
 
+int l2p_load_sof(l2p_converter* c, const std::string& path, std::vector<std::uint8_t>* image, std::string* part) {
+  if (int s = read_whole(c, path, GE_FT_SOF, {L2P_SOF_OPEN, L2P_SOF_READ, L2P_SOF_VERSION, L2P_SOF_BAD}, image))
+    return s;
+  const int s = l2p_check_sof(c, *image, part);
+  if (s == L2P_SOF_BAD || s == L2P_SOF_CRC || s == L2P_PART_UNKNOWN) l2p_message(c, L2P_S_BAD_FILE, path.c_str());
+  return s;
+}
+
 int l2p_read_sof_file(l2p_converter* c, const std::string& name, int new_configuration) {
   if (name.empty() || name.back() == '/') return l2p_internal_error("l2pfile", "l2p_read_sof_file");
   const std::string path = sof_full_path(name);
   std::vector<std::uint8_t> image;
-  if (int s = read_whole(c, path, GE_FT_SOF, {L2P_SOF_OPEN, L2P_SOF_READ, L2P_SOF_VERSION, L2P_SOF_BAD}, &image))
-    return s;
   std::string part;
-  int s = l2p_check_sof(c, image, &part);
-  if (s == L2P_SOF_BAD || s == L2P_SOF_CRC || s == L2P_PART_UNKNOWN) l2p_message(c, L2P_S_BAD_FILE, path.c_str());
+  int s = l2p_load_sof(c, path, &image, &part);
   if (s != L2P_OK) return s;
   auto dev = std::make_unique<l2p_device>();
   dev->sof_path = path;
@@ -232,12 +237,9 @@ int l2p_get_cpld_info(l2p_converter* c, const char* eprom) {
     if (member < 0) return l2p_internal_error("l2pfile", "l2p_get_cpld_info");
     // The configuration EPROM family's members in table order: Spindle-a,
     // Spindle-b, Spindle-c.
-    part_info* table = nullptr;
-    int seen = -1;
-    if (ge_get_part_info_pointer(&table) && table)
-      for (int id = 1; id <= ge_get_number_of_parts() && seen < member; ++id)
-        if (!table[id].is_family && table[id].family_code == kEpromFamily && ++seen == member) name = table[id].part_name;
-    if (name.empty()) return l2p_internal_error("l2pfile", "l2p_get_cpld_info");
+    const std::vector<std::string> eproms = l2p_get_family_members(kEpromFamily);
+    if (static_cast<int>(eproms.size()) <= member) return l2p_internal_error("l2pfile", "l2p_get_cpld_info");
+    name = eproms[static_cast<std::size_t>(member)];
   } else {
     name = eprom;
   }

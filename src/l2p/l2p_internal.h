@@ -29,6 +29,11 @@ inline constexpr msg_id L2P_I_INTERNAL = 0x494B0002;      // I 75/2 (source, fun
 inline constexpr msg_id L2P_F_COMPILE = 0x464B0003;       // F 75/3 (text)
 inline constexpr msg_id L2P_S_OPT_REG = 0x534B0008;       // S 75/8
 inline constexpr msg_id L2P_S_HEX_RANGE = 0x534B000B;     // S 75/11 (path)
+inline constexpr msg_id L2P_Y_ALREADY_LISTED = 0x594B0004;  // Y 75/4 (path)
+inline constexpr msg_id L2P_S_BITSLICE_LIMIT = 0x534B0005;  // S 75/5 (most files)
+inline constexpr msg_id L2P_S_MIXED_FAMILIES = 0x534B0006;  // S 75/6
+inline constexpr msg_id L2P_S_EPROM_FAMILY = 0x534B0007;    // S 75/7 (part, family)
+inline constexpr msg_id L2P_S_BITSLICE_SIZES = 0x534B000A;  // S 75/10
 
 // Section bits of a block.
 enum : int {
@@ -89,7 +94,13 @@ inline std::uint32_t l2p_get_u32(const std::uint8_t* p) {
 inline unsigned l2p_get_u16(const std::uint8_t* p) { return unsigned{p[0]} | unsigned{p[1]} << 8; }
 
 // --- Driver (l2p_root.cpp) ---
+// Reports a message by the run's mode; the answer of a question box.
 int l2p_message(l2p_converter* c, msg_id id, ...);
+// The program's frame window and the module's instance (set at start-up).
+HWND l2p_frame_window();
+HINSTANCE l2p_module_instance();
+// The family members' part names in table order.
+std::vector<std::string> l2p_get_family_members(int family_code);
 int l2p_internal_error(const char* source, const char* function);
 int l2p_family_of_part_name(const char* part);
 int l2p_make_output(l2p_converter* c);
@@ -102,6 +113,8 @@ int l2p_write_output(l2p_converter* c, const std::string& path, const std::vecto
 int l2p_read_sofs(l2p_converter* c);
 int l2p_read_sof_file(l2p_converter* c, const std::string& name, int new_configuration);
 int l2p_check_sof(l2p_converter* c, const std::vector<std::uint8_t>& image, std::string* part_name);
+// Reads and checks one SOF (its failures reported); its part in *part.
+int l2p_load_sof(l2p_converter* c, const std::string& path, std::vector<std::uint8_t>* image, std::string* part);
 int l2p_read_control_file(l2p_converter* c, const std::string& part, std::uint32_t* bit_count,
                           std::uint32_t* size_words = nullptr);
 int l2p_get_cpld_info(l2p_converter* c, const char* eprom);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 
@@ -333,13 +334,22 @@ void l2p_do_ttf_record(std::string* out, const std::uint8_t* bytes, std::size_t 
     return;
   }
   const std::size_t per_line = radix == 10 ? 127 : 101;
-  const char* fmt = radix == 8 ? "%04o" : radix == 16 ? "0x%02X" : "%3d";
-  char buf[16];
+  // The text of every byte value, formatted once per radix.
+  struct Texts {
+    char text[256][12];
+    std::size_t length;
+    explicit Texts(const char* fmt) {
+      for (int v = 0; v < 256; ++v) std::snprintf(text[v], sizeof text[v], fmt, v);
+      length = std::strlen(text[0]);
+    }
+  };
+  static const Texts kOctal("%04o"), kHex("0x%02X"), kDecimal("%3d");
+  const Texts& t = radix == 8 ? kOctal : radix == 16 ? kHex : kDecimal;
+  out->reserve(out->size() + count * (t.length + 1) + count / per_line + 2);
   for (std::size_t k = 0; k < count; ++k) {
-    std::snprintf(buf, sizeof buf, fmt, bytes[k]);
-    *out += buf;
-    if (!(last && k + 1 == count)) *out += ',';
-    if ((k + 1) % per_line == 0 || k + 1 == count) *out += '\n';
+    out->append(t.text[bytes[k]], t.length);
+    if (!(last && k + 1 == count)) out->push_back(',');
+    if ((k + 1) % per_line == 0 || k + 1 == count) out->push_back('\n');
   }
 }
 

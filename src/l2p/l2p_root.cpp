@@ -69,9 +69,22 @@ int l2p_message(l2p_converter* c, msg_id id, ...) {
     eh_msg(L2P_F_COMPILE, text);  // ends the compile
     return 0;
   }
-  msg_vmsg(0, id, args);
+  const int answer = msg_vmsg(0, id, args);
   va_end(args);
-  return 0;
+  return answer;
+}
+
+HWND l2p_frame_window() { return l2p_mdi_frame_window; }
+HINSTANCE l2p_module_instance() { return l2p_current_module_handle; }
+
+std::vector<std::string> l2p_get_family_members(int family_code) {
+  std::vector<std::string> names;
+  part_info* table = nullptr;
+  if (!ge_get_part_info_pointer(&table) || !table) return names;
+  for (int id = ge_mode_find_next_part_id(GE_ALL_PARTS_MODE, 0, GE_PARTS_IN_FULL_LIST, family_code); id > 0;
+       id = ge_mode_find_next_part_id(GE_ALL_PARTS_MODE, id, GE_PARTS_IN_FULL_LIST, family_code))
+    names.emplace_back(table[id].part_name);
+  return names;
 }
 
 int l2p_internal_error(const char* source, const char* function) {

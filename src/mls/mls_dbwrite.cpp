@@ -327,7 +327,8 @@ void mls_write_database() {
   if (mls_is_lut_device()) {
     mls_create_rdfs();
     mls_write_equations();
-    mls_write_lut_info();
+    // The cells get their inputs and masks once the mapping is built.
+    if (mls_lut_network_mapped()) mls_write_lut_info();
     mls_write_dual_info();
   } else {
     mls_epld_create_rdfs();

@@ -206,6 +206,9 @@ char* mls_node_name(char* buffer, const mls_node* node);
 char* mls_locate_name(mls_node* node, char* buffer);
 // Reports a message whose one argument is the node's name, at its location.
 void mls_msg_node(msg_id id, mls_node* node);
+// Reports a message whose arguments are the names of two or three nodes
+// (the first located).
+void mls_msg_nodes(msg_id id, mls_node* first, mls_node* second, mls_node* third = nullptr);
 int mls_mark_io_pins(int value);
 int mls_mark_hard_buffers(int value);
 int mls_io_no_duplicate(int value);
@@ -467,9 +470,36 @@ int mls_local_make_clk_ena(const mls_node* reg);
 int mls_node_reduced_to_vcc_or_gnd(mls_node* node);
 void mls_update_term_with_new_term(mls_term* term);
 
-// --- Support sets (mls_dcomp.cpp, mls_merge.cpp)
-// ------------------------------------------------------------------
+// --- Look-up-table mapping: decomposition and support sets (mls_dcomp.cpp)
+// ------------------------------------------------
 
+// Weight of the reconvergence count in the fanin sort metric.
+extern std::int32_t map_for_area_count_factor;
+// The whole look-up-table mapping: hard nodes, two decompositions around
+// critical-path collapsing, DAG covering.
+void mls_lut_technology_mapping();
+// True once the mapping of this run has run: the passes that work on its
+// result then run too.
+bool mls_lut_network_mapped();
+void mls_reset_lut_mapping();
+void mls_mark_hard_nodes();
+void mls_new_decompose_network();
+void mls_decompose_recurse(mls_node* node);
+void mls_decompose_node(mls_node* node);
+void mls_decompose_logic_gate(mls_node* gate);
+void mls_merge_gates_sharing_carrys(mls_node* gate);
+void mls_merge_gates_with_this_carry(mls_node* gate, mls_node* carry);
+void mls_merge_input_gates(mls_node* gate);
+void mls_calculate_merge_count(mls_node* gate);
+int mls_shared_support_metric(mls_node* candidate, int reference_size);
+void mls_clear_term_support_flags(mls_node* node, std::uint32_t mask);
+void mls_clear_support_lut_flags(mls_node* node);
+void mls_convert_into_lut_dont_resort(mls_node* gate, mls_term* term);
+void mls_convert_into_lut_and_resort(mls_node* gate, mls_term* term);
+void mls_resort_term_by_delay(mls_term* term);
+void mls_merge_terms(mls_term* a, mls_term* b, mls_node* gate, int by_support);
+void mls_replace_lut_node(mls_node* node, mls_node** copy);
+void mls_collapse_critical_paths();
 void mls_add_node_to_support(mls_node* node, mls_support_set* support);
 void mls_add_support_to_node(const mls_support_set* support, mls_node* node);
 int mls_node_is_in_support(const mls_node* node, const mls_support_set* support);
@@ -477,44 +507,232 @@ void mls_add_to_support(mls_node* node, mls_node* fanin, int as_input);
 void mls_substitute_thru_node(mls_node* node, mls_node* member);
 void mls_clear_support_table(mls_support_set* support);
 
-// --- Module fanout, pins of tri-states, options, module fan-in
+// --- Fanin merging by slack and reconvergence marks (mls_merge.cpp)
+// ------------------------------------------------
+
+void mls_clear_all_support_tables();
+void mls_calculate_count_flags(mls_node* gate);
+void mls_clear_term_count_flags(mls_node* fanin);
+void mls_calculate_term_count_flags(mls_node* fanin);
+void mls_calculate_lut_count_flags(mls_node* fanin);
+void mls_set_shared_support_flags(mls_node* gate);
+void mls_sort_terms_by_slack(mls_node* gate);
+int mls_merge_3_input_gates(mls_node* gate, int limit);
+void mls_merge_1_and_2_input_gates(mls_node* gate);
+void mls_merge_2_input_node(mls_node* gate);
+void mls_unmark_reconvergent_trees(mls_node* node);
+void mls_find_reconvergent_inputs_recurse(mls_node* node);
+void mls_unmark_reconvergent_input_recurse(mls_node* node);
+
+// --- DAG covering (mls_dag.cpp)
+// -------------------------------------------------------------------------------------------
+
+// The search context of one root's cover.
+struct mls_find_lut_context {
+  mls_node* root;
+  std::int64_t best_metric;
+  int first_level;
+  std::int32_t chain_op;
+  int chain_depth;
+};
+extern mls_find_lut_context find_lut_recurse;
+void mls_dag_map_luts();
+void mls_reset_area_and_delay_costs();
+int mls_recalculate_costs();
+void mls_reset_module_fanout();
+void mls_find_lut_tables_recurse(mls_node* node);
+void mls_clear_support_update_fanout(mls_node* node);
+void mls_dag_map_recurse(mls_node* node, int final, int depth);
+void mls_find_lut_support(mls_node* root, int depth);
+void mls_find_lut_recurse_on_support(mls_node* node, int maxin, int used, int open, int penalty, int delay,
+                                     mls_node* cascade, int cascade_possible, int carry);
+int mls_add_term_to_child_list(mls_node* parent, const mls_term& term, mls_node** list, int* cascade_possible);
+void mls_find_lut_recurse_next_child(mls_node* candidate, int maxin, int used, int open, int penalty, int delay,
+                                     mls_node* cascade, int cascade_possible, int carry);
+void mls_update_best_metric(mls_node* cascade, int maxin, int used, int penalty, int delay, int carry);
+int mls_get_area_cost(mls_node* root);
+int mls_get_area_cost_recurse(mls_node* node, int weight, int duplicated);
+void mls_clear_inside_flags(mls_node* node, std::uint32_t mask);
+void mls_find_all_shared_supports();
+void mls_find_all_supports_recurse(mls_node* node);
+void mls_find_all_support_combinations(mls_node* node, mls_node* a, mls_node* b);
+void mls_set_support_list(mls_node* fanin, mls_support_set* local);
+mls_support_set* mls_create_new_support(mls_node* node, const mls_support_set* a, const mls_support_set* b);
+void mls_delete_all_support_lists();
+
+// --- Cascade candidates, module fanout, unused support (mls_cascd.cpp)
+// ------------------------------------------------
+
+void mls_compute_module_fanout();
+void mls_append_to_list(mls_node* node, mls_node*** tail);
+int mls_node_can_be_cascade_root(mls_node* node);
+int mls_node_can_be_cascade_in(mls_node* parent, mls_node* candidate);
+void mls_setup_auto_cascade(mls_node* node);
+void mls_get_all_trivial_supports();
+int mls_get_trivial_support_recurse(mls_node* node, mls_support_set* set);
+int mls_count_shared_terms(mls_node* node);
+void mls_clear_internal_flags(mls_node* node, std::uint32_t mask);
+int mls_is_self_or_shared(const mls_node* node);
+void mls_check_module_fanout();
+void mls_clear_all_unused_support(int all);
+void mls_mark_used_support_recurse(mls_node* node);
+
+// --- I/O-cell registers and unused modules (mls_periph.cpp)
+// ------------------------------------------------
+
+inline constexpr std::uint8_t MLS_PF_CLK_INV = 0x01, MLS_PF_CLK = 0x02, MLS_PF_CLR_INV = 0x04, MLS_PF_CLR = 0x08,
+                              MLS_PF_OE_INV = 0x10, MLS_PF_OE = 0x20, MLS_PF_CLKEN_INV = 0x40, MLS_PF_CLKEN = 0x80;
+void mls_point_tri_to_pin();
+void mls_clear_all_unused_modules();
+void mls_mark_user_peripheral_dffs();
+void mls_check_peripheral_dffs();
+void mls_check_for_peripheral_load();
+void mls_check_peripheral_inputs();
+void mls_check_peripheral_outputs();
+void mls_check_peripheral_feedback();
+void mls_mark_peripheral_signals();
+void mls_auto_peripheral();
+void mls_mark_peripheral_inputs();
+void mls_mark_peripheral_outputs();
+void mls_peripheral_signal_metrics();
+void mls_choose_peripheral_signals();
+void mls_choose_peripheral_signals_weave();
+int mls_does_fit_in_periphery(int clocks, int clears, int oes, int clock_enables, int new_clock, int new_clear,
+                              int new_clock_enable);
+void mls_mark_peripheral_registers();
+void mls_clear_peripheral_flags();
+
+// --- Options, soft look-up tables, module fan-in
 // -----------------------------------------------------
 
-void mls_compute_module_fanout();                    // mls_cascd.cpp
-void mls_point_tri_to_pin();                         // mls_periph.cpp
 void mls_set_synthesized_node_options();             // mls_soft.cpp
+// Soft look-up tables (mls_soft.cpp): shared or support-narrowing inner
+// nodes become soft modules; small soft modules are absorbed back.
+void mls_convert_all_fanout_to_luts();
+void mls_remove_all_trivial_luts();
+void mls_remove_one_trivial_soft(mls_node* module, int pass);
+void mls_mark_non_absorbable_inputs(mls_node* module);
+int mls_mark_and_count_support(mls_node* module, std::uint32_t mark);
+void mls_unmark_support_flags(mls_node* module, std::uint32_t mark);
 int mls_get_module_fanin(mls_node* node, int mode);  // mls_primes.cpp
 int mls_consensus(mls_node* a, mls_node* b);         // mls_primes.cpp
 mls_node* mls_expand_into_primes(mls_node* list);    // mls_primes.cpp
 
+// --- Device delays, requirements and slack (mls_slack.cpp)
+// -----------------------------------------------------------------------
+
+// Entries: 0 cell delay, 5 cascade, 6 carry into a CARRY, 7 carry into
+// other nodes, 8 input pin, 9 output pin, 10 + k register port k, 34 clear
+// and preset paths cut, 35 optimize for speed.
+inline constexpr int MLS_DEVICE_DELAY_COUNT = 36;
+extern std::int32_t mls_device_delays[MLS_DEVICE_DELAY_COUNT];
+// The timing-model services in force (the defaults until one is installed).
+const mls_timing_model_services& mls_timing_model();
+void mls_initialize_device_delays();
+void mls_get_all_intrinsic_delays();
+void mls_get_intrinsic_delay(mls_node* node);
+void mls_get_timing_assignments();
+std::int32_t mls_string_to_time(const char* text);
+void mls_compute_all_slack_times();
+void mls_clear_all_output_delays();
+void mls_clear_output_delay(mls_node* node);
+void mls_clear_input_delay(mls_node* node);
+void mls_compute_input_delays(mls_node* node);
+void mls_compute_output_delays();
+void mls_update_output_slack(mls_node* node, const mls_node* fanin, int classes);
+void mls_update_input_slack(mls_node* fanin, const mls_node* node, int classes, int port);
+void mls_update_dff_output_slack(mls_node* node);
+void mls_update_dff_input_slack(mls_node* node);
+void mls_update_tri_output_slack(mls_node* node);
+void mls_update_tri_input_slack(mls_node* node);
+void mls_update_output_slacks_with_specs(mls_node* node);
+void mls_update_input_slack_with_specs(mls_node* node);
+void mls_compute_slack_for_node(mls_node* node);
+std::int32_t mls_compute_slack_thru_node(const mls_node* node, const mls_node* fanin, int count_node_delay);
+
+// --- Carry-chain links (mls_carry.cpp)
+// -----------------------------------------------------------------------
+
+// Sets the node's carry-in; returns the node.
+mls_node* mls_set_carry_in(mls_node* node, mls_node* carry);
+// The link invariants of the chains; a broken one is an internal error.
+void mls_carry_internal_error_check();
+// Recomputes carry_in, carry_out, sum_out, lut_carry_in, carry_distance
+// and count over the whole network (sorted into DAG order first).
+void mls_mark_carry_in_carry_out();
+void mls_mark_all_fanout_nodes();
+// Cuts chains longer than their CARRY_CHAIN_LENGTH (32 when unset); each
+// cut costs two cells.  Chains of user CARRY primitives stay whole.
+void mls_chop_carry_chains();
+mls_node* mls_chop_carry_chain_after_node(mls_node* node);
+// Every carry a module reads other than as its carry-in gets a buffer cell
+// (carry_term) that outputs it; the readers are rewired to the buffer.
+void mls_buffer_carry_modules();
+void mls_check_for_carrys(mls_node* module);
+void mls_create_carry_buffer(mls_node* reader, mls_node* carry);
+// The node's CARRY_CHAIN_LENGTH, 32 when unset.
+std::int32_t mls_carry_chain_length(const mls_node* node);
+// Automatic carry chains along critical paths (mls_autocarry.cpp).
+void mls_auto_carry();
+void mls_mark_illegal_carrys();
+int mls_auto_carry_recurse(mls_node* node, int depth, std::int32_t limit);
+mls_node* mls_find_best_auto_carry_in(mls_node* node, int depth, std::int32_t limit);
+mls_node* mls_find_best_final_auto_carry(mls_node* node);
+int mls_carry_buffer_node_input(mls_node* node);
+
+// --- Carry detection after mapping (mls_carryd.cpp)
+// -----------------------------------------------------------------------
+
+// Chain links from the modules' supports; carries that cannot be chained
+// are reported (user CARRY primitives, once each) and left unlinked.
+void mls_module_carry_in_carry_out();
+int mls_check_carry_feeds_secondary(mls_node* carry, mls_node* module);
+int mls_check_for_carry_cycle(mls_node* carry, mls_node* module);
+void mls_report_buffer_required(mls_node* carry);
+void mls_report_carry_feeds_carrys(mls_node* carry, mls_node* module);
+void mls_report_carry_feeds_sums(mls_node* carry, mls_node* module);
+void mls_report_carrys_feed_node(mls_node* carry, mls_node* module);
+// Carries with too many inputs: the last of a chain is demoted, any other split.
+void mls_resolve_illegal_carrys();
+void mls_find_ignored_carrys();
+void mls_carry_cascade_conflict();
+void mls_clear_unused_carry_in();
+void mls_mark_hard_sum_inputs();
+
+// --- Look-up-table masks and input order (mls_lut.cpp)
+// -----------------------------------------------------------------------
+
+// The variable masks of positions 0 to 3: 0xAAAA, 0xCCCC, 0xF0F0, 0xFF00.
+extern const std::uint32_t mls_lut_mask_table[4];
+struct mls_lut_input_entry {
+  int reserved;
+  mls_node* node;
+};
+using mls_lut_input_table = mls_lut_input_entry[4];
+// Fills every module's cell inputs and mask, records included.
+void mls_write_lut_info();
+void mls_get_lut_input_table(mls_node* module, mls_lut_input_table& table);
+int mls_lut_table_ok(mls_node* node, mls_lut_input_table& table, std::uint32_t flags, mls_node* counter,
+                     mls_node* skip);
+void mls_clear_lut_input_table(mls_lut_input_table& table);
+void mls_sort_lut_inputs_for_speed(mls_node* module, mls_lut_input_table& table);
+void mls_get_lut_input_masks(mls_node* module, mls_lut_input_table& table);
+void mls_set_lut_mask(mls_node* node, std::uint32_t mask);
+std::uint32_t mls_get_lookup_table_mask(mls_node* module, mls_lut_input_table& table);
+std::uint32_t mls_lut_mask_recurse(const mls_term& term, const mls_node* carry_in);
+void mls_merge_sum_and_carry_masks();
+// Marks the data terms of mapped primitives as look-up-table inputs.
+void mls_clear_all_lut_inputs();
+void mls_get_node_support(mls_node* node, mls_support_set* set);
+void mls_node_support_recurse(mls_node* node, mls_support_set* set);
+
 // --- Later parts of the synthesis, not built yet (mls_later.cpp)
 // ---------------------------------------------------
 
-// Look-up-table mapping: the driver reports that it is not available.
-void mls_lut_technology_mapping();
-// False while the look-up-table mapping is not built: the steps that work
-// on its result have no mapped network and do not run.
-bool mls_lut_network_mapped();
 void mls_process_user_cascades();
-void mls_clear_all_lut_inputs();
-void mls_clear_all_unused_support(int all);
-void mls_clear_all_unused_modules();
 void mls_munch_all_cascades();
-void mls_convert_all_fanout_to_luts();
 void mls_merge_sum_and_carry();
-void mls_remove_all_trivial_luts();
-void mls_mark_user_peripheral_dffs();
-void mls_check_peripheral_dffs();
-void mls_mark_peripheral_signals();
-void mls_auto_peripheral();
-void mls_buffer_carry_modules();
-void mls_chop_carry_chains();
 void mls_reduce_all_trivial_cascades();
-void mls_write_lut_info();
-void mls_get_timing_assignments();
-void mls_get_intrinsic_delay(mls_node* node);
-void mls_clear_input_delay(mls_node* node);
-void mls_clear_output_delay(mls_node* node);
 
 // --- Product-term mapping (mls_pttop.cpp and its neighbours; mls_pt.h)
 // ---------------------------------------------------

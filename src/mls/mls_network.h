@@ -118,6 +118,16 @@ inline constexpr std::uint32_t MLS_RES_PERIPH_FBK = 0x10000000;  // I/O-cell reg
 inline constexpr std::uint32_t MLS_RES_XOR_COMPL = 0x8000000;
 inline constexpr std::uint32_t MLS_RES_XOR_TRUE = 0x4000000;
 
+// lut_flags bits: look-up-table input of the gate being decomposed, and
+// the cascade marks of DAG covering.
+inline constexpr std::uint32_t MLS_LF_LUT_INPUT = 0x80000000u;
+inline constexpr std::uint32_t MLS_LF_AUTO_CASCADE = 0x40000000;
+inline constexpr std::uint32_t MLS_LF_CASCADE_IN_OK = 0x20000000;
+inline constexpr std::uint32_t MLS_LF_CASCADE_ROOT_OK = 0x10000000;
+inline constexpr std::uint32_t MLS_LF_TERM_INVERTED = 0x8000000;
+inline constexpr std::uint32_t MLS_LF_CASCADE_IN_INVERTED = 0x4000000;
+inline constexpr std::uint32_t MLS_LF_ROOT_INVERTED = 0x2000000;
+
 // Time values, counts of 0.1 ns.
 inline constexpr std::int32_t MLS_TIME_INFINITY = 100000000;
 inline constexpr std::int32_t MLS_TIME_NONE = -100000000;
@@ -193,6 +203,11 @@ struct mls_node {
   std::int32_t lut_sort_metric, lut_level, merge_metric, ac_cost, dc_cost;
   mls_node* auto_cascade_in;
   mls_node* auto_cascade_root;
+  // Carry-link marking: the module or walk node that reaches this node
+  // first, the work list, and the levels to the carry source.
+  mls_node* dominator;
+  mls_node* work_next;
+  std::int32_t carry_distance;
   std::int32_t delta_cost, area_cost, delay_cost;
   // Timing (delays, arrivals, budgets and requirements).
   std::int32_t intrinsic;
@@ -236,6 +251,12 @@ inline bool mls_is_vcc(const mls_term& t) { return t.node == nullptr && !(t.term
 inline bool mls_is_gnd(const mls_term& t) { return t.node == nullptr && (t.term_flags & MLS_TF_INVERT); }
 inline bool mls_is_inverted(const mls_term& t) { return (t.term_flags & MLS_TF_INVERT) != 0; }
 inline bool mls_is_module(const mls_node* n) { return (n->flags & MLS_NF_MODULE) != 0; }
+inline bool mls_is_carry(const mls_node* n) { return (n->flags & MLS_NF_CARRY) != 0; }
+inline bool mls_is_sum(const mls_node* n) { return (n->flags & MLS_NF_CARRY_REDUCED) != 0; }
+// A register term is in use unless it is missing or the constant VCC.
+inline bool mls_term_in_use(const mls_node* n, int slot) {
+  return slot < n->term_count && (n->terms[slot].node != nullptr || (n->terms[slot].term_flags & MLS_TF_INVERT));
+}
 inline bool mls_is_type(const mls_node* n, std::int32_t type) { return n != nullptr && n->db_type == type; }
 // The terms a walk through a node follows: all of a gate's, the first of a
 // primitive's (its data input).

@@ -380,6 +380,12 @@ void mls_msg_node(msg_id id, mls_node* node) {
   mls_msg(id, mls_locate_name(node, name));
 }
 
+void mls_msg_nodes(msg_id id, mls_node* first, mls_node* second, mls_node* third) {
+  Names names;
+  name_all(names, {first, second, third});
+  mls_msg(id, names.text[0], names.text[1], names.text[2]);
+}
+
 void mls_set_support_flags(const mls_support_set* support, std::uint32_t flags) {
   for (int i = 0; i < support->count; ++i)
     if (support->nodes[i] != nullptr) support->nodes[i]->flags |= flags;

@@ -390,6 +390,7 @@ void mls_clean_up() {
 // Step 7: the state of one run.  AVOID_STATIC_HAZARD is read here, so that
 // enable folding sees this project's value and never an earlier compile's.
 void mls_reset_run_state() {
+  mls_reset_lut_mapping();
   mls_number_of_errors_reported = 0;
   mls_maximum_rank = 0;
   mls_number_of_nodes_created = 0;

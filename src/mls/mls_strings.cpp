@@ -11,11 +11,24 @@ const MwStringEntry kMlsStrings[] = {
     {1, "MLS"},
     {3,
      "\1WMLS 3\2Register '%s': its preset is active whenever its clear is, so the preset was removed"},
+    {4,
+     "\1WMLS 4\2Carry '%s' cannot reach its sum on the carry chain: cascade neighbour '%s' of sum '%s' "
+     "is not its partner"},
     {5, "\1EMLS 5\2GLOBAL primitive '%s' is not fed by an input pin"},
+    {6, "\1WMLS 6\2Carry '%s' would close a loop of carry links and was not chained"},
     {7, "\1MMLS 7\2Registers with a preset and no clear were inverted so that the preset became a clear"},
     {8,
      "\1WMLS 8\2Registers were inverted so that their clear and preset could become an asynchronous "
      "load"},
+    {10,
+     "\1EMLS 10\2I/O-cell register '%s' drives '%s' through an inversion, which its I/O cell cannot do"},
+    {11,
+     "\1EMLS 11\2I/O-cell register '%s' is fed by '%s', which has other uses; it cannot take the pin's "
+     "input in the I/O cell"},
+    {12,
+     "\1EMLS 12\2I/O-cell register '%s' and output '%s' both have other uses; the register cannot drive "
+     "the pin from its I/O cell"},
+    {13, "\1EMLS 13\2I/O-cell register '%s' takes its pin's input inverted, which its I/O cell cannot do"},
     {14,
      "\1EMLS 14\2Register '%s' has a preset and cannot be an I/O-cell register; its peripheral_register "
      "option was turned off"},
@@ -24,6 +37,11 @@ const MwStringEntry kMlsStrings[] = {
      "\1EMLS 16\2Bidirectional pin '%s' is driven by '%s', which is neither a tri-state buffer nor an "
      "open-drain primitive"},
     {17, "\1EMLS 17\2Tri-state buffer '%s' does not always drive but feeds logic '%s'"},
+    {18, "\1WMLS 18\2Carry '%s' feeds a secondary input of a register and needs a buffer"},
+    {19, "\1WMLS 19\2Carry '%s' feeds more than one carry; only one can follow it on the chain"},
+    {20, "\1WMLS 20\2'%s' is fed by more than one carry; only one can be its carry input"},
+    {21, "\1WMLS 21\2Carry '%s' feeds more than one sum; only one can take it from the chain"},
+    {23, "\1WMLS 23\2CARRY primitive '%s' is not used as a carry and is implemented as ordinary logic"},
     {29, "\1EMLS 29\2Register '%s' has both its clear and its preset always active"},
     {30, "\1WMLS 30\2Tri-state buffer '%s' is never enabled: its output enable is tied to GND"},
     {31, "\1WMLS 31\2Latch '%s' is never enabled: its enable is tied to GND"},
@@ -49,6 +67,7 @@ const MwStringEntry kMlsStrings[] = {
     {52, "\1IMLS 52\2Multi-level synthesis left terms out of order: %s"},
     {53, "\1DMLS 53\2Multi-level synthesis for a product-term device"},
     {54, "\1DMLS 54\2Multi-level synthesis for a look-up-table device"},
+    {55, "\1DMLS 55\2%s"},
     {56, "\1DMLS 56\2Multi-level synthesis still holds %ld bytes in %ld blocks at its end"},
 };
 

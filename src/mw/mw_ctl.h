@@ -49,6 +49,7 @@ struct DELETEITEMSTRUCT {
 // ---- control messages and styles not in the shared constants -----------
 inline constexpr UINT BM_CLICK = 0x00F5;
 inline constexpr DWORD SS_BITMAP = 0x0E;
+inline constexpr DWORD SS_NOTIFY = 0x0100;  // the static takes the mouse itself
 inline constexpr DWORD SS_TYPEMASK = 0x1F;
 inline constexpr UINT STM_SETICON = 0x0170;
 inline constexpr UINT STM_GETICON = 0x0171;

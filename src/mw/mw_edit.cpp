@@ -1,7 +1,11 @@
 // The "EDIT" control: single- and multi-line text with a selection, caret
 // movement by keys and mouse, a length limit, read-only and password styles,
 // one level of undo and scrolling that keeps the caret in view.  Lines of a
-// multi-line edit are separated by "\r\n".
+// multi-line edit are separated by "\r\n".  Tabs advance to the next tab
+// stop (every 32 dialog units of the control's font unless EM_SETTABSTOPS
+// says otherwise); a multi-line edit scrolls by WM_VSCROLL, the thumb
+// position taken as the share of the lines above the first visible one in
+// the scroll bar's range.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -31,6 +35,7 @@ struct Edit {
   int undoCaret = 0;
   bool canUndo = false;
   HFONT font = nullptr;
+  std::vector<int> tabStops;       // dialog units; empty: every 32
 };
 
 std::map<HWND, Edit>& edits() {
@@ -82,12 +87,39 @@ int widthOf(HDC dc, const std::string& s) {
   return sz.cx;
 }
 
+// The next tab stop right of x (pixels from the line's start).
+int nextTab(HDC dc, const Edit& e, int x) {
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  const int unit = std::max(1, int(tm.tmAveCharWidth));
+  auto pixels = [unit](int units) { return std::max(1, units * unit / 4); };
+  if (e.tabStops.size() > 1) {
+    for (int stop : e.tabStops)
+      if (pixels(stop) > x) return pixels(stop);
+  }
+  const int every = pixels(e.tabStops.size() == 1 ? e.tabStops[0] : 32);
+  return (x / every + 1) * every;
+}
+
+// Pixels from the line's start (from) to character to, tabs expanded.
+int textX(HDC dc, const Edit& e, int from, int to) {
+  int x = 0;
+  int run = from;
+  for (int p = from; p < to; ++p) {
+    if (e.text[size_t(p)] != '\t' || e.password) continue;
+    x += widthOf(dc, shown(e, run, p));
+    x = nextTab(dc, e, x);
+    run = p + 1;
+  }
+  return x + widthOf(dc, shown(e, run, to));
+}
+
 // Character position nearest to pixel x within a line.
 int posFromX(HDC dc, const Edit& e, int from, int to, int x) {
   int best = from;
   int prev = 0;
   for (int p = from + 1; p <= to; ++p) {
-    int w = widthOf(dc, shown(e, from, p));
+    int w = textX(dc, e, from, p);
     if (x < (prev + w) / 2) break;
     best = p;
     prev = w;
@@ -127,7 +159,7 @@ void scrollToCaret(HWND h, Edit& e) {
   RECT rc;
   GetClientRect(h, &rc);
   int width = std::max(1, int(rc.right - rc.left) - 4);
-  int x = widthOf(m.dc, shown(e, starts[size_t(line)], e.caret));
+  int x = textX(m.dc, e, starts[size_t(line)], e.caret);
   if (x < e.xOffset) e.xOffset = std::max(0, x - width / 3);
   if (x > e.xOffset + width) e.xOffset = x - width + width / 3;
   ReleaseDC(h, m.dc);
@@ -255,17 +287,27 @@ LRESULT mouse(HWND h, Edit& e, UINT msg, LPARAM lp) {
 }
 
 // ---- painting ------------------------------------------------------------
-void paintLine(HDC dc, const Edit& e, int from, int to, int x, int y, int selFrom, int selTo, bool showSel) {
+void paintLine(HDC dc, const Edit& e, int from, int to, int x, int y, int lh, int selFrom, int selTo, bool showSel) {
   for (int p = from; p < to;) {
     bool sel = showSel && p >= selFrom && p < selTo;
-    int q = p;
-    while (q < to && (showSel && q >= selFrom && q < selTo) == sel) ++q;
-    std::string s = shown(e, p, q);
-    SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    SetBkColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-    SetBkMode(dc, sel ? OPAQUE : TRANSPARENT);
-    TextOut(dc, x, y, s.c_str(), int(s.size()));
-    x += widthOf(dc, s);
+    bool tab = e.text[size_t(p)] == '\t' && !e.password;
+    int q = p + 1;
+    while (q < to && (showSel && q >= selFrom && q < selTo) == sel && (e.text[size_t(q)] == '\t') == tab) ++q;
+    if (tab) {
+      q = p + 1;  // one tab at a time: each reaches its own stop
+      if (sel) {
+        RECT span{x + textX(dc, e, from, p), y, x + textX(dc, e, from, q), y + lh};
+        HBRUSH brush = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+        FillRect(dc, &span, brush);
+        DeleteObject(brush);
+      }
+    } else {
+      std::string s = shown(e, p, q);
+      SetTextColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+      SetBkColor(dc, GetSysColor(sel ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+      SetBkMode(dc, sel ? OPAQUE : TRANSPARENT);
+      TextOut(dc, x + textX(dc, e, from, p), y, s.c_str(), int(s.size()));
+    }
     p = q;
   }
 }
@@ -288,11 +330,11 @@ void paint(HWND h) {
   int top = multi(h) ? 0 : std::max(0, (int(rc.bottom) - lh) / 2);
   for (int line = first; line < int(starts.size()) && (line - first) * lh < rc.bottom; ++line) {
     int y = top + (line - first) * lh;
-    paintLine(dc, e, starts[size_t(line)], lineEnd(e, starts, line), 2 - e.xOffset, y, selFrom, selTo, showSel);
+    paintLine(dc, e, starts[size_t(line)], lineEnd(e, starts, line), 2 - e.xOffset, y, lh, selFrom, selTo, showSel);
   }
   int cl = lineOf(starts, e.caret);
   if (e.focus && cl >= first) {
-    int cx = 2 - e.xOffset + widthOf(dc, shown(e, starts[size_t(cl)], e.caret));
+    int cx = 2 - e.xOffset + textX(dc, e, starts[size_t(cl)], e.caret);
     RECT caret{cx, top + (cl - first) * lh, cx + 1, top + (cl - first + 1) * lh};
     InvertRect(dc, &caret);
   }
@@ -328,6 +370,16 @@ LRESULT lineMessage(HWND h, Edit& e, UINT msg, WPARAM wp, LPARAM lp) {
       return int(wp) == -1 ? caretLine : lineOf(starts, std::clamp(int(wp), 0, int(e.text.size())));
     case EM_GETLINE: return getLine(e, int(wp), reinterpret_cast<LPSTR>(lp));
     case EM_GETFIRSTVISIBLELINE: return multi(h) ? e.firstLine : 0;
+    case EM_POSFROMCHAR: {
+      int pos = int(wp);
+      if (pos < 0 || pos > int(e.text.size())) return -1;
+      Metrics m = measureDc(h, e);
+      int line = lineOf(starts, pos);
+      int x = 2 - e.xOffset + textX(m.dc, e, starts[size_t(line)], pos);
+      int y = multi(h) ? (line - e.firstLine) * m.lineHeight : 0;
+      ReleaseDC(h, m.dc);
+      return MAKELONG(WORD(short(x)), WORD(short(y)));
+    }
     case EM_LINESCROLL:
       if (multi(h)) e.firstLine = std::clamp(e.firstLine + int(lp), 0, int(starts.size()) - 1);
       e.xOffset = std::max(0, e.xOffset + int(wp) * 8);
@@ -335,6 +387,40 @@ LRESULT lineMessage(HWND h, Edit& e, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     default: return 0;
   }
+}
+
+// WM_VSCROLL of a multi-line edit: lines, pages, the ends, or the thumb
+// position as a share of the vertical scroll bar's range.
+LRESULT verticalScroll(HWND h, Edit& e, WPARAM wp) {
+  if (!multi(h)) return 0;
+  Metrics m = measureDc(h, e);
+  ReleaseDC(h, m.dc);
+  const int rows = visibleLines(h, m.lineHeight);
+  const int last = std::max(0, int(lineStarts(e.text).size()) - rows);
+  int first = e.firstLine;
+  switch (int(LOWORD(wp))) {
+    case SB_LINEUP: --first; break;
+    case SB_LINEDOWN: ++first; break;
+    case SB_PAGEUP: first -= rows; break;
+    case SB_PAGEDOWN: first += rows; break;
+    case SB_TOP: first = 0; break;
+    case SB_BOTTOM: first = last; break;
+    case SB_THUMBPOSITION:
+    case SB_THUMBTRACK: {
+      int low = 0, high = 0;
+      GetScrollRange(h, SB_VERT, &low, &high);
+      // The thumb's share of the range is the share of the lines above the
+      // first visible one, rounded to the nearest line.
+      const long long pos = int(short(HIWORD(wp))), range = high - low;
+      const long long lines = lineStarts(e.text).size();
+      first = range > 0 ? int(((pos - low) * lines + range / 2) / range) : 0;
+      break;
+    }
+    default: return 0;
+  }
+  e.firstLine = std::clamp(first, 0, last);
+  InvalidateRect(h, nullptr, FALSE);
+  return 0;
 }
 
 LRESULT textMessage(HWND h, Edit& e, UINT msg, WPARAM wp, LPARAM lp) {
@@ -415,6 +501,23 @@ LRESULT editMessage(HWND h, Edit& e, UINT msg, WPARAM wp, LPARAM lp) {
       return TRUE;
     }
     case EM_SETPASSWORDCHAR: e.password = char(wp); InvalidateRect(h, nullptr, FALSE); return 0;
+    case EM_SETTABSTOPS: {
+      const int* stops = reinterpret_cast<const int*>(lp);
+      if (stops != nullptr && wp > 0)
+        e.tabStops.assign(stops, stops + wp);
+      else
+        e.tabStops.clear();
+      InvalidateRect(h, nullptr, FALSE);
+      return TRUE;
+    }
+    case EM_GETRECT: {
+      RECT* rc = reinterpret_cast<RECT*>(lp);
+      if (rc == nullptr) return 0;
+      GetClientRect(h, rc);
+      rc->left += 2;
+      rc->right = std::max(rc->left, rc->right - 2);
+      return 0;
+    }
     case EM_CANUNDO: return e.canUndo;
     case EM_UNDO:
     case WM_UNDO: {
@@ -429,6 +532,10 @@ LRESULT editMessage(HWND h, Edit& e, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case EM_EMPTYUNDOBUFFER: e.canUndo = false; return 0;
     case EM_SCROLLCARET: scrollToCaret(h, e); return TRUE;
+    case EM_SCROLL:  // line and page codes, and the ends
+      if (!multi(h) || LOWORD(wp) == SB_THUMBPOSITION || LOWORD(wp) == SB_THUMBTRACK) return FALSE;
+      verticalScroll(h, e, wp);
+      return TRUE;
     case WM_COPY: copySelection(h, e); return 0;
     case WM_PASTE: paste(h, e); return 0;
     case WM_CUT:
@@ -487,8 +594,9 @@ LRESULT CALLBACK editProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MOUSEMOVE: return mouse(h, e, msg, lp);
     case WM_CAPTURECHANGED: e.tracking = false; return 0;
     case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;
+    case WM_VSCROLL: return verticalScroll(h, e, wp);
     default:
-      if ((msg >= EM_GETSEL && msg <= EM_GETLIMITTEXT) || (msg >= WM_CUT && msg <= WM_UNDO))
+      if ((msg >= EM_GETSEL && msg <= EM_POSFROMCHAR) || (msg >= WM_CUT && msg <= WM_UNDO))
         return editMessage(h, e, msg, wp, lp);
       return DefWindowProc(h, msg, wp, lp);
   }

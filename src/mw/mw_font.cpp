@@ -418,6 +418,8 @@ void drawTextRun(Dc& dc, int x, int y, std::string_view text, const INT* dx, UIN
       fillRectRop(dc, RECT{cx - ff->ascent, cy - total, cx + ff->descent, cy}, bk, R2_COPYPEN);
     }
   }
+  if (dc.print && !rotated && total > 0)
+    printerText(dc, bx, by - ff->ascent, total, ff->ascent + ff->descent, text);
   std::uint32_t color = toPixel(dc.st.textColor);
   if (dc.surface->mono) color = (GetRValue(dc.st.textColor) + GetGValue(dc.st.textColor) + GetBValue(dc.st.textColor)) >= 384 ? 0xFFFFFF : 0;
   const RECT* clip = (rc && (options & ETO_CLIPPED)) ? &devRc : nullptr;

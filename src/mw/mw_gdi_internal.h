@@ -169,6 +169,9 @@ HGDIOBJ metaKeep(Dc& d, HGDIOBJ obj);
 // Device capabilities of a printer DC (mw_print.cpp); false for those it
 // answers as any raster device does.
 bool printerCaps(const Dc& dc, int index, int* value);
+// Keeps a text a printer DC drew (device pixels, top left) for the page's
+// PDF text; nothing for other DCs (mw_print.cpp).
+void printerText(Dc& dc, double x, double y, double width, double height, std::string_view text);
 
 // The screen buffer that window DCs draw into.
 std::shared_ptr<Surface> screen();

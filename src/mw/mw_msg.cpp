@@ -142,6 +142,11 @@ UINT doubleClickOf(UINT msg, HWND h, const RawInput& in) {
 bool mouseMessage(const RawInput& in, MSG& m) {
   HWND cap = GetCapture();
   HWND h = cap ? cap : WindowFromPoint(in.pt);
+  // A child that is transparent to the mouse (a plain static) lets its
+  // parent take the message.
+  while (!cap && h && (GetWindowLong(h, GWL_STYLE) & WS_CHILD) && GetParent(h) &&
+         SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(in.pt.x, in.pt.y)) == HTTRANSPARENT)
+    h = GetParent(h);
   if (!h) return false;
   Window* w = win(h);
   int hit = cap ? HTCLIENT : hitTest(*w, in.pt);

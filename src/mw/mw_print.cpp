@@ -135,7 +135,10 @@ HFONT printerDefaultFont() {
   return font;
 }
 
-void clearPage(Dc& d) { std::fill(d.surface->px.begin(), d.surface->px.end(), 0xFFFFFFu); }
+void clearPage(Dc& d) {
+  std::fill(d.surface->px.begin(), d.surface->px.end(), 0xFFFFFFu);
+  if (d.print) d.print->texts.clear();
+}
 
 bool pageBlank(const Dc& d) {
   return std::all_of(d.surface->px.begin(), d.surface->px.end(), [](std::uint32_t p) { return p == 0xFFFFFFu; });
@@ -209,7 +212,8 @@ int EndPage(HDC dc) {
     return SP_APPABORT;
   }
   job->pageOpen = false;
-  int st = job->pdf->addPage(*dcOf(dc)->surface, kPrinterDpi);
+  int st = job->pdf->addPage(*dcOf(dc)->surface, kPrinterDpi, job->texts);
+  job->texts.clear();
   if (st <= 0) dropDocument(*job);  // a failed write ends the document: nothing is left of it
   return st;
 }
@@ -293,3 +297,15 @@ int Escape(HDC dc, int escape, int inCount, LPCSTR inData, LPVOID outData) {
     default: return 0;
   }
 }
+
+namespace mw {
+
+void printerText(Dc& dc, double x, double y, double width, double height, std::string_view text) {
+  if (!dc.print || !dc.print->inDoc) return;
+  // Control characters and bytes above ASCII are no text a PDF reader needs.
+  std::string plain;
+  for (char c : text) plain += static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127 ? c : ' ';
+  dc.print->texts.push_back({x, y, width, height, plain});
+}
+
+}  // namespace mw

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mw/mw_gdi_internal.h"
 #include "mw/mw_print.h"
@@ -41,6 +42,15 @@ bool devModeUsable(const DEVMODE& dm);  // its paper and orientation are the pri
 std::string outputPath(std::string_view output, std::string_view port, std::string_view docName);
 bool defaultPort(std::string_view port);  // "FILE:" or empty: a file named after the document
 
+// A text drawn on a printer page: kept beside the page's pixels so that the
+// PDF carries it as text (searchable and extractable), under the page image.
+struct PageText {
+  double x, y;     // top left, device pixels
+  double width;    // device pixels
+  double height;   // ascent plus descent, device pixels
+  std::string text;
+};
+
 // ---- the PDF writer -------------------------------------------------------------------
 // Writes pages into a temporary file beside the output; finish() renames it
 // into place, and anything else (abandon(), destruction) deletes it.
@@ -53,7 +63,8 @@ class PdfWriter {
 
   // Opens the temporary file; SP_ERROR when it cannot be made.
   int open(const std::string& path, std::string_view title, double widthPt, double heightPt);
-  int addPage(Surface& page, int dpi);  // > 0, or SP_OUTOFDISK / SP_OUTOFMEMORY / SP_ERROR
+  // The page's texts go under its image.  > 0, or SP_OUTOFDISK / SP_OUTOFMEMORY / SP_ERROR.
+  int addPage(Surface& page, int dpi, const std::vector<PageText>& texts = {});
   int finish();                         // > 0 with the file in place, else an SP_* code
   void abandon();                       // deletes the temporary file
   int pages() const { return pages_; }
@@ -77,6 +88,7 @@ struct PrintJob {
   bool inDoc = false;
   bool pageOpen = false;
   std::unique_ptr<PdfWriter> pdf;
+  std::vector<PageText> texts;  // of the open page
   int widthPx() const;
   int heightPx() const;
 };

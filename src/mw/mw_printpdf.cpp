@@ -86,12 +86,24 @@ int PdfWriter::status() const {
 // The page buffer is 0x00RRGGBB words, which is cairo's RGB24 layout, so the
 // image is made over the buffer without a copy; finishing it before the
 // buffer changes makes the PDF surface keep its own snapshot.
-int PdfWriter::addPage(Surface& page, int dpi) {
+int PdfWriter::addPage(Surface& page, int dpi, const std::vector<PageText>& texts) {
   if (!pdf_) return SP_ERROR;
   cairo_surface_t* img = cairo_image_surface_create_for_data(
       reinterpret_cast<unsigned char*>(page.px.data()), CAIRO_FORMAT_RGB24, page.w, page.h, page.w * 4);
   cairo_t* cr = cairo_create(pdf_);
   cairo_scale(cr, 72.0 / dpi, 72.0 / dpi);
+  // The texts first: the opaque image covers them, so they are read, not seen.
+  // Cairo's font caches hold fontconfig's records; they are let go at exit,
+  // before fontconfig itself ends (mw_font.cpp), so nothing is left behind.
+  static const bool caches_released_at_exit = std::atexit(cairo_debug_reset_static_data) == 0;
+  (void)caches_released_at_exit;
+  cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  for (const PageText& t : texts) {
+    if (t.text.empty() || t.height <= 0) continue;
+    cairo_set_font_size(cr, t.height * 0.8);
+    cairo_move_to(cr, t.x, t.y + t.height * 0.8);
+    cairo_show_text(cr, t.text.c_str());
+  }
   cairo_set_source_surface(cr, img, 0, 0);
   cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
   cairo_paint(cr);

@@ -106,6 +106,9 @@ LRESULT CALLBACK staticProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_NCDESTROY: statics().erase(h); return DefWindowProc(h, msg, wp, lp);
     case WM_GETDLGCODE: return DLGC_STATIC;
+    // Without SS_NOTIFY the mouse passes through to the window below.
+    case WM_NCHITTEST:
+      return (GetWindowLong(h, GWL_STYLE) & SS_NOTIFY) ? DefWindowProc(h, msg, wp, lp) : LRESULT(HTTRANSPARENT);
     case WM_PAINT: paint(h); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_ENABLE: InvalidateRect(h, nullptr, FALSE); return 0;

@@ -435,6 +435,7 @@ inline constexpr int VK_F11 = 0x7A;
 inline constexpr int VK_F12 = 0x7B;
 inline constexpr int VK_NUMLOCK = 0x90;
 inline constexpr int VK_SCROLL = 0x91;
+inline constexpr int VK_OEM_PLUS = 0xBB;  // the =/+ key
 
 // ---- scroll bars -------------------------------------------------------
 inline constexpr int SB_HORZ = 0;
@@ -928,6 +929,7 @@ inline constexpr UINT EM_SETPASSWORDCHAR = 0x00CC;
 inline constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 inline constexpr UINT EM_GETFIRSTVISIBLELINE = 0x00CE;
 inline constexpr UINT EM_SETREADONLY = 0x00CF;
+inline constexpr UINT EM_POSFROMCHAR = 0x00D6;  // wParam: character index; MAKELONG(x, y) of its left edge, or -1
 inline constexpr UINT SBM_SETPOS = 0x00E0;
 inline constexpr UINT SBM_GETPOS = 0x00E1;
 inline constexpr UINT SBM_SETRANGE = 0x00E2;

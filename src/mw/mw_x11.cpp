@@ -883,8 +883,11 @@ void MwCloseDisplay() {
   MwSetIdleWait(nullptr);
   MwSetMessageBoxHook(st.oldBoxes);
   state().reset();
-  XCloseDisplay(d);
+  // Our font directories come off the server's path while this connection
+  // still holds the server: once its last client is gone a server may
+  // reset, and a connection opened during the reset can be cut mid-request.
   MwRemoveAddedFontDirectories();
+  XCloseDisplay(d);
 }
 
 BOOL MwHasDisplay() { return state() != nullptr; }

@@ -23,6 +23,7 @@
 #include "s2ew/s2e.h"
 #include "simnet/sn.h"
 #include "state/smp.h"
+#include "svf/svf.h"
 #include "tpd/tpd.h"
 
 void plug_stage_services() {
@@ -90,6 +91,10 @@ void plug_stage_services() {
   s.as_asm = as_asm;
   s.as_end = as_end;
   s.l2p_l2p = [](std::int32_t part) { l2p_l2p(part); };
+  s.l2p_combine_programming_files = l2p_combine_programming_files;
+
+  // Utilities > Create SVF File...
+  s.svf_generate_file_dialog = svf_generate_file_dialog;
 
   // Timing SNF extractor and optimiser (stage 6, the optimiser in stage 7
   // when a netlist writer runs).

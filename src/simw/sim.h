@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "msgw/msg_id.h"
+#include "mw/mw_types.h"
 
 struct mapp_attrib_rec;
 
@@ -49,6 +50,17 @@ enum sim_result_code : int {
 
 int sim_DllEntry();                               // 1
 int sim_qls_attributes(mapp_attrib_rec* record);  // module 25, the simulator; 1
+
+// --- Window entries (sim_wndproc.cpp) ----------------------------------------------------
+
+// Registers the window class and loads the icon set; 1 when the class is registered.
+int sim_qls_init(HWND frame, HWND client, HINSTANCE instance);
+// Creates the Simulator window in the MDI client; the window.
+HWND sim_qls_entry(HWND frame, HWND client, HINSTANCE instance);
+// Frees the icon set; 1.
+int sim_qls_exit();
+// Runs the simulator debug dialog; 1.
+int sim_qls_debug();
 
 // --- Batch simulation (sim_batch.cpp) ----------------------------------------------------
 

@@ -109,6 +109,7 @@ inline constexpr msg_id SIM_I_GRAMMAR = 0x49190005;              // text
 inline constexpr msg_id SIM_I_PARSER_RESTORE = 0x49190006;
 inline constexpr msg_id SIM_I_PARSER_SAVE = 0x49190007;
 inline constexpr msg_id SIM_I_BAD_RADIX = 0x49190008;            // function
+inline constexpr msg_id SIM_I_BAD_STATE = 0x49190009;            // state, function
 inline constexpr msg_id SIM_F_PARSER = 0x4619000B;               // text
 inline constexpr msg_id SIM_F_NETLIST_COMMAND = 0x4619000C;      // "NETLIST"
 inline constexpr msg_id SIM_F_UNSUPPORTED_DEVICE = 0x4619000D;   // netlist path
@@ -117,7 +118,7 @@ inline constexpr msg_id SIM_E_TIME_UNIT = 0x45190014;            // text, unit
 inline constexpr msg_id SIM_E_SYNTAX = 0x45190016;               // the syntax-error line
 inline constexpr msg_id SIM_W_OBSOLETE = 0x5719001F;             // command words
 inline constexpr msg_id SIM_W_SIF_UNKNOWN_NODE = 0x5719001C;     // name
-inline constexpr msg_id SIM_W_SIF_MEMORY_SKIPPED = 0x57190022;   // memory name
+inline constexpr msg_id SIM_W_SIF_MEMORY_SKIPPED = 0x57190060;   // memory name
 inline constexpr msg_id SIM_W_NO_MATCH = 0x57190020;             // pattern
 inline constexpr msg_id SIM_W_TOO_LONG = 0x57190021;             // command
 inline constexpr msg_id SIM_E_CHANNEL_IN_USE = 0x45190010;       // path
@@ -165,6 +166,18 @@ inline constexpr msg_id SIM_S_START_CORRECTED = 0x53190056;  // start, file end
 inline constexpr msg_id SIM_S_NOT_AVAILABLE = 0x5319005D;    // what
 inline constexpr msg_id SIM_W_GROUP_TOO_WIDE = 0x5719005E;   // group
 inline constexpr msg_id SIM_W_MEMORY_HELD = 0x5719005F;      // bytes, blocks
+inline constexpr msg_id SIM_I_HARDWARE_REQUEST = 0x49190003;
+inline constexpr msg_id SIM_W_NO_PIN = 0x57190022;             // channel
+inline constexpr msg_id SIM_S_HARDWARE_UNSUITED = 0x5319004A;
+inline constexpr msg_id SIM_S_TESTER_17 = 0x5319004B;
+inline constexpr msg_id SIM_S_CONTINUITY = 0x5319004C;         // pin number, pin name
+inline constexpr msg_id SIM_S_PART_NOT_TESTABLE = 0x5319004D;  // part
+inline constexpr msg_id SIM_S_TESTER_19 = 0x5319004E;
+inline constexpr msg_id SIM_S_TESTER_20 = 0x53190052;
+inline constexpr msg_id SIM_S_TESTER_21 = 0x53190053;          // part
+inline constexpr msg_id SIM_S_TESTER_22 = 0x53190054;
+inline constexpr msg_id SIM_S_TESTER_23 = 0x53190055;
+inline constexpr msg_id SIM_S_NOT_CONFIGURED = 0x53190059;
 
 inline constexpr msg_id SIM_F_CANT_CREATE = 0x460D0002;   // path
 inline constexpr msg_id SIM_S_CANT_OPEN = 0x530D0003;     // path
@@ -175,6 +188,7 @@ inline constexpr msg_id SIM_S_DAMAGED = 0x530D0008;       // path
 inline constexpr msg_id SIM_S_CANT_WRITE = 0x530D000C;    // path
 inline constexpr msg_id SIM_F_INVALID_FILE = 0x460D000D;  // path
 inline constexpr msg_id SIM_S_OUT_OF_MEMORY = 0x530D0011;
+inline constexpr msg_id SIM_F_FILE_NOT_FOUND = 0x460D0009;  // path
 
 // Registers the module's string table (idempotent).
 void sim_register_string_table();
@@ -801,6 +815,13 @@ void sim_display_input_file(const char* path);
 void sim_set_start_time(sim_time time);
 void sim_set_end_time(sim_time time);
 void sim_setup_functional();
+// The window's part of reading the options (nothing without a window).
+void sim_show_check_option(int glitch, int on, const char* text);
+int sim_shown_option(int bit);  // the box's check mark; 0 without a window
+void sim_show_option(int bit, int on);
+void sim_show_time_setting(const char* key, const char* text);
+// Shows or hides the glitch and oscillation boxes and fields.
+void sim_show_interval_fields(bool shown);
 void sim_init_options();
 void sim_set_default_channel();
 int sim_qlsm_button(HWND window);
@@ -918,9 +939,20 @@ void sim_free_breakpoints();
 int sim_list_breakpoints(const char* pattern);
 int sim_check_breakpoint(sim_break_condition* conditions, int count, int* all_true);
 int sim_evaluate_breakpoints(int* fired);
-int sim_report_tst_error(int code);
+// --- Hardware simulation (sim_hardware.cpp) ---
+// A tester code as the simulator's message and result code.
+int sim_report_tst_error(int code, const char* name = nullptr, int number = 0);
+// Opens the tester context (unless the last run's is kept) and powers the device up.
 int sim_hardware_init();
+// Opens the tester context and registers the input and output channels' nodes.
+int sim_init_hardware();
+int sim_power_up_hardware();
+// Applies one time point's inputs and records the outputs read back.
 int sim_hardware_apply();
+// Releases the tester context; clears hardware_active.
 int sim_cleanup_hardware();
 int sim_power_down_hardware();
+// The tester's check of the hardware: 0 when usable, else a tester code.
 int sim_check_test_hardware();
+struct tst_info;
+extern tst_info sim_tst_info;

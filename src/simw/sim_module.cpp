@@ -8,7 +8,19 @@
 
 #include "genlib/ge_module.h"
 #include "genlib/ge_ui.h"
+#include "h/tlm_tools.h"
+#include "mw/mw_winconst.h"
 #include "simw/sim_internal.h"
+
+namespace {
+
+// The Simulator's toolbar button: Initialize Nodes.
+const tlm_tool_desc sim_toolbar_buttons[] = {
+    {0x4104, "opt_init", "SIM Options Initialize...", 0, WM_COMMAND, 0x4104, 0},
+    {0, "", "", 0, 0, 0, 0},
+};
+
+}  // namespace
 
 int sim_DllEntry() {
   sim_register_string_table();
@@ -26,6 +38,7 @@ int sim_qls_attributes(mapp_attrib_rec* record) {
   std::snprintf(record->menu_text, sizeof record->menu_text, "%s", "&Simulator");
   std::snprintf(record->prefix, sizeof record->prefix, "%s", "SIM");
   std::snprintf(record->bitmap_name, sizeof record->bitmap_name, "%s", "SIM");
+  record->toolbar_buttons = sim_toolbar_buttons;
   return 1;
 }
 

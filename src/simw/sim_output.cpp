@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "simw/sim_debug.h"
 #include "simw/sim_internal.h"
 
 std::vector<sim_output_buffer, sim_allocator<sim_output_buffer>> sim_output_transitions;
@@ -242,7 +243,9 @@ int sim_write_outputs(int final_write) {
     return SIM_EDIT_LOCK_TIMEOUT;
   }
   for (std::size_t i = 1; i < sim_output_transitions.size(); ++i) close_buffer(sim_output_transitions[i], t);
+  if (sim_debug_dump_on(SIM_DEBUG_OUTPUT_BUFFERS)) sim_dump_output_buffers();
   sim_remove_output_glitches();
+  if (sim_debug_dump_on(SIM_DEBUG_OUTPUT_BUFFERS)) sim_dump_output_buffers();
   int r = SIM_OK;
   for (std::size_t i = 1; i < sim_output_transitions.size(); ++i) {
     sim_output_buffer& b = sim_output_transitions[i];

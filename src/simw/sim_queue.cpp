@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "genlib/ge_module.h"
+#include "simw/sim_debug.h"
 #include "simw/sim_model.h"
 
 sim_time sim_current_time = 0;
@@ -396,6 +397,9 @@ int sim_step_simulation(int init) {
   int r = SIM_OK;
   for (int passes = 0;;) {
     sim_event_header* header = sim_event_list;
+    if (sim_debug_dump_on(SIM_DEBUG_EVENT_HEADER)) sim_dump_event_header(header);
+    if (sim_debug_dump_on(SIM_DEBUG_EVENT_QUEUE)) sim_dump_event_list();
+    if (sim_debug_dump_on(SIM_DEBUG_OUTPUT_BUFFERS)) sim_debug_dump_output_change();
     if (sim_options & SIM_OPT_GLITCH) sim_chk_glitch_violation();
     if (sim_options & SIM_OPT_HARDWARE) {
       sim_generate_active_list(header);
@@ -404,6 +408,7 @@ int sim_step_simulation(int init) {
         sim_gen_init_active_list(header);
       else
         sim_generate_active_list(header);
+      if (sim_debug_dump_on(SIM_DEBUG_ACTIVE_DEVICES)) sim_dump_active_devices();
       r = sim_evaluate_active_devices(init);
     }
     if (header->input) sim_last_injection = sim_current_time;
@@ -418,7 +423,10 @@ int sim_step_simulation(int init) {
     }
   }
   sim_first_eheader = 0;
-  if (sim_options & SIM_OPT_HARDWARE) sim_hardware_apply();
+  if (sim_options & SIM_OPT_HARDWARE) {
+    const int applied = sim_hardware_apply();
+    if (r == SIM_OK) r = applied;
+  }
   if (r != SIM_OK) return r;
   if (sim_transitions > sim_write_back_limit) sim_update_channel = 1;
   if (!init && (++sim_step_count & 15) == 0) sim_update_meters(sim_current_time);

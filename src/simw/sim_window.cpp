@@ -38,8 +38,6 @@ char sim_stop_time[BM_TIME_TEXT_SIZE] = "";
 
 namespace {
 
-std::string state_text;
-
 bool equals_ignoring_case(const char* value, const char* word) {
   return value != nullptr && strcasecmp(value, word) == 0;
 }
@@ -49,25 +47,34 @@ void init_check_option(const char* state_key, const char* report_key, int (*sett
   const char* state = ge_get_prj_cfg(state_key);
   const int on = state != nullptr && std::strcmp(state, "ON") == 0;
   const char* report = ge_get_prj_cfg(report_key);
+  const int glitch = std::strcmp(state_key, "GLITCH_STATE") == 0;
   if (report == nullptr || report[0] == '\0') {
     setter(on, "0.0ns");
+    sim_show_check_option(glitch, on, "0.0ns");
     return;
   }
-  if (!setter(on, report)) sim_warning(SIM_W_BAD_SETTING, report_key, report);
+  if (setter(on, report)) {
+    sim_show_check_option(glitch, on, report);
+    return;
+  }
+  sim_warning(SIM_W_BAD_SETTING, report_key, report);
+  sim_show_check_option(glitch, on, "0.0ns");
 }
 
 void init_switch(const char* key, int bit, void (*setter)(int)) {
   const char* value = ge_get_prj_cfg(key);
   const int wanted = value != nullptr && value[0] != '\0' && equals_ignoring_case(value, "ON");
   // Without a window the check boxes read as clear.
-  const int shown = sim_current_window != nullptr ? (sim_options & bit) != 0 : 0;
-  if (wanted != shown) setter(wanted);
+  if (wanted == sim_shown_option(bit)) return;
+  setter(wanted);
+  sim_show_option(bit, wanted);
 }
 
 void init_time(const char* key, int (*setter)(sim_time)) {
   const char* text = ge_get_prj_cfg(key);
   sim_time time = 0;
-  if (text != nullptr && text[0] != '\0' && sim_parse_time(text, &time)) setter(time);
+  if (text != nullptr && text[0] != '\0' && sim_parse_time(text, &time) && setter(time))
+    sim_show_time_setting(key, text);
 }
 
 // Texts of the end-of-simulation dialog without their help names.
@@ -104,24 +111,12 @@ void sim_update_meters(sim_time time) {
   sim_repaint_meter();
 }
 
-void sim_repaint_meter() {}
-
-void sim_enable_simulator_window() {}
-
-void sim_set_state_text(const char* text, std::string* old) {
-  if (old != nullptr) *old = state_text;
-  state_text = text != nullptr ? text : "";
-}
-
-void sim_display_input_file(const char*) {}
-void sim_set_start_time(sim_time) {}
-void sim_set_end_time(sim_time) {}
-
 void sim_setup_functional() {
   const char* title = sim_globals.linked_netlist       ? "Simulator: Linked Simulation"
                       : sim_globals.functional_netlist ? "Simulator: Functional Simulation"
                                                        : "Simulator: Timing Simulation";
   if (sim_current_window != nullptr) ge_set_window_text(sim_current_window, title, nullptr);
+  sim_show_interval_fields(!(sim_globals.functional_netlist && !sim_globals.linked_netlist));
   sim_enable_simulator_window();
 }
 

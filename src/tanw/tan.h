@@ -7,6 +7,10 @@
 // tan_start_command_line_analysis and interrupts it through tan_stop_analysis.
 #pragma once
 
+#include "mw/mw_types.h"
+
+struct mapp_attrib_rec;
+
 // Batch analysis: kind 3 delay matrix, 4 set-up/hold matrix, 5 registered
 // performance; tao is the -tao path or null.  0 on success, 1 when the run
 // failed (no netlist, a failed selection, Stop, an unwritable output file).
@@ -15,3 +19,13 @@ int tan_start_command_line_analysis(int kind, const char* tao);
 int tan_stop_analysis();
 // Registers the module's message texts (also done by the batch entry).
 void tan_register_string_table();
+
+// Module entry points for the shell's table: bound (1); fills the attributes
+// record (1); registers the window class and resources (1, 0 on failure);
+// opens the analyzer's one MDI child window (null on failure).
+int tan_DllEntry();
+int tan_qls_attributes(mapp_attrib_rec* record);
+int tan_qls_init(HWND frame, HWND client, HINSTANCE instance);
+HWND tan_qls_entry(HWND frame, HWND client, HINSTANCE instance);
+// The window procedure of the analyzer's window class.
+LRESULT tan_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -28,29 +28,9 @@ int word(const char* value, std::initializer_list<const char*> words, int curren
   return current;
 }
 
-// A time (or frequency, with unit MHz) in 0.1 ns; fallback when unreadable
-// or larger than the analyzer holds.
 std::int32_t time_value(const char* value, const char* bare_unit, std::int32_t fallback) {
-  if (value == nullptr || std::strlen(value) > kMaxTimeText) return fallback;
-  std::string text = value;
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  if (!text.empty() && std::isdigit(static_cast<unsigned char>(text.back()))) text += bare_unit;
-  std::string joined;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == ' ' && !joined.empty() && (std::isdigit(static_cast<unsigned char>(joined.back())) || joined.back() == '.')) {
-      std::size_t j = i;
-      while (j < text.size() && text[j] == ' ') ++j;
-      if (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j]))) {
-        i = j - 1;
-        continue;
-      }
-    }
-    joined += text[i];
-  }
-  bm_word words[BM_TIME_WORDS] = {0, 0, 0};
-  if (!bm_time_to_48(joined.c_str(), words)) return fallback;
-  const std::uint64_t count = std::uint64_t{words[0]} | (std::uint64_t{words[1]} << 16) | (std::uint64_t{words[2]} << 32);
-  return count > static_cast<std::uint64_t>(TAN_INT_MAX) ? fallback : static_cast<std::int32_t>(count);
+  std::int32_t count = 0;
+  return tan_parse_time(value, bare_unit, &count) ? count : fallback;
 }
 
 std::vector<std::string>* node_list(int variable) {
@@ -75,6 +55,35 @@ std::string restored_name(const char* name) {
 }
 
 }  // namespace
+
+// A time (or a frequency, with unit MHz, read as its period) in 0.1 ns; a
+// bare number gets the unit given.  False when unreadable or larger than the
+// analyzer holds.
+bool tan_parse_time(const char* value, const char* bare_unit, std::int32_t* count) {
+  if (value == nullptr || std::strlen(value) > kMaxTimeText) return false;
+  std::string text = value;
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.erase(0, 1);
+  if (!text.empty() && std::isdigit(static_cast<unsigned char>(text.back()))) text += bare_unit;
+  std::string joined;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == ' ' && !joined.empty() && (std::isdigit(static_cast<unsigned char>(joined.back())) || joined.back() == '.')) {
+      std::size_t j = i;
+      while (j < text.size() && text[j] == ' ') ++j;
+      if (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j]))) {
+        i = j - 1;
+        continue;
+      }
+    }
+    joined += text[i];
+  }
+  bm_word words[BM_TIME_WORDS] = {0, 0, 0};
+  if (!bm_time_to_48(joined.c_str(), words)) return false;
+  const std::uint64_t value48 = std::uint64_t{words[0]} | (std::uint64_t{words[1]} << 16) | (std::uint64_t{words[2]} << 32);
+  if (value48 > static_cast<std::uint64_t>(TAN_INT_MAX)) return false;
+  *count = static_cast<std::int32_t>(value48);
+  return true;
+}
 
 int tan_read_cell_width(const char* value) {
   const long width = value != nullptr ? std::strtol(value, nullptr, 10) : 0;

@@ -69,6 +69,9 @@ bool halted() { return tan_stopped || tan_closing; }
 // node's driving device with the depth raised and the step delay added.
 template <class Visit>
 int expand(std::uint32_t node, Visit visit) {
+  // The window stays alive (and Stop reachable) however long a search runs.
+  static unsigned steps = 0;
+  if ((++steps & 0xFF) == 0) tan_yield();
   if (tan_stop_at_bidirs && tan_recursion_level > 0 && sna_bidir_pin(node, tan_snf_handle)) return 1;
   const std::uint32_t device_id = tan_driver_id(node);
   const snf_device* device = tan_driver(node);
@@ -592,6 +595,7 @@ int tan_calculate_delays() {
     }
     if (ok && !tan_stopped && loops != 0)
       tan_internal_error(TAN_I_CONSISTENCY, "Logic loop count is invalid", loops, "tandelay");
+    if (!halted()) tan_update_percent_done(d + 1, static_cast<long>(tan_destinations.size()));
   }
   for (auto& data : tan_nodes) {
     data.current.reset(), data.known.reset();

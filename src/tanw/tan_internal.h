@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "msgw/msg.h"
+#include "mw/mw_types.h"
 #include "snfaccss/sna.h"
 #include "tanw/tan.h"
 
@@ -221,6 +222,9 @@ void tan_matrix_set_cell(int row, int col, const char* text);
 const char* tan_matrix_get_cell(int row, int col);  // null when absent
 void tan_matrix_clear(int first_row, int first_col, int last_row, int last_col);
 void tan_matrix_set_labels(const char* title, const char* x_label, const char* y_label);
+// The drawing side's hooks: a cell was stored, a rectangle of cells cleared.
+void tan_matrix_cell_stored(int row, int col);
+void tan_matrix_cells_cleared(int first_row, int first_col, int last_row, int last_col);
 
 // --- Results (tan_reslt.cpp, tan_perf.cpp) ------------------------------------------------------
 
@@ -270,9 +274,199 @@ int tan_end();
 int tan_load_snf(int report_missing);
 int tan_unload_snf();
 int tan_perform_analysis();  // 1 when the run succeeded
-void tan_set_analysis_mode(int mode);
+// Sets the mode, titles and labels; nothing when unchanged unless force.
+void tan_set_analysis_mode(int mode, int force = 1);
 void tan_restore_state_from_acf();
 // Applies one saved setting; used by the reader and by tests.
 void tan_apply_setting(int variable, const char* node_name, const char* value);
 int tan_read_cell_width(const char* value);
+bool tan_parse_time(const char* value, const char* bare_unit, std::int32_t* count);
+// A period as a frequency text in MHz ("20.0MHz").
+std::string tan_frequency_text(std::int32_t period);
 bool tan_cfg_is(const char* key, const char* word);
+
+// --- The window (tan_window.cpp, tan_wndproc.cpp) ----------------------------------------------
+// Every drawing call is skipped in batch mode, where tan_window stays null.
+
+inline constexpr int TAN_MODULE_ID = 45;
+inline constexpr int TAN_BACKGROUND_TASK = 3;  // the timing analyzer's task for ge_rt_begin_background
+
+// Commands of the window (menu, toolbar and buttons).
+inline constexpr int TAN_CMD_CLOCK_LIST = 8;
+inline constexpr int TAN_CMD_SAVE_AS = 0x4000;
+inline constexpr int TAN_CMD_PRINT = 0x4001;
+inline constexpr int TAN_CMD_PRINT_SETUP = 0x4002;
+inline constexpr int TAN_CMD_PRINT_NOW = 0x4003;
+inline constexpr int TAN_CMD_DELAY_MATRIX = 0x4100;
+inline constexpr int TAN_CMD_REG_PERF = 0x4101;
+inline constexpr int TAN_CMD_SETUP_HOLD = 0x4103;
+inline constexpr int TAN_CMD_RESTRICT = 0x4200;
+inline constexpr int TAN_CMD_AUTO_RECALC = 0x4201;
+inline constexpr int TAN_CMD_COLUMN_WIDTH = 0x4202;
+inline constexpr int TAN_CMD_CUT_BIDIRS = 0x4203;
+inline constexpr int TAN_CMD_CUT_CLEAR_PRESET = 0x4204;
+inline constexpr int TAN_CMD_LONGEST_ONLY = 0x4205;
+inline constexpr int TAN_CMD_SOURCES = 0x4300;
+inline constexpr int TAN_CMD_DESTINATIONS = 0x4301;
+inline constexpr int TAN_CMD_CUTOFFS = 0x4302;
+inline constexpr int TAN_CMD_FIND = 0x4400;
+inline constexpr int TAN_CMD_FIND_NEXT = 0x4401;
+inline constexpr int TAN_CMD_FIND_PREVIOUS = 0x4402;
+inline constexpr int TAN_CMD_START = 0x5000;
+inline constexpr int TAN_CMD_STOP = 0x5001;
+inline constexpr int TAN_CMD_LIST_PATHS = 0x5002;
+inline constexpr UINT TAN_PROJECT_CHANGED = 5120;
+
+// Supervisor messages the window sends or answers.
+inline constexpr UINT TAN_QLSM_CLOSE = 1026;
+inline constexpr UINT TAN_QLSM_DESIGN_CHANGE = 1027;
+inline constexpr UINT TAN_QLSM_QUERY_DESIGN_CHANGE = 1028;
+inline constexpr UINT TAN_QLSM_HELP = 1032;
+inline constexpr UINT TAN_QLSM_MDI_CHILD_ACTIVATE = 1035;
+inline constexpr UINT TAN_QLSM_MDI_CHILD_CREATE = 1036;
+inline constexpr UINT TAN_QLSM_MDI_CHILD_DESTROY = 1037;
+inline constexpr UINT TAN_QLSM_FILE_CHANGED = 1039;
+inline constexpr UINT TAN_QLSM_UNLOAD_FILE = 1041;
+inline constexpr UINT TAN_QLSM_YIELD = 1042;
+inline constexpr UINT TAN_QLSM_COLOR_CHANGE = 1046;
+inline constexpr UINT TAN_QLSM_CLOSE_QUERY = 1047;
+inline constexpr UINT TAN_QLSM_SOURCE = 1049;
+inline constexpr UINT TAN_QLSM_DESTINATION = 1050;
+inline constexpr UINT TAN_QLSM_CUTOFF = 1051;
+inline constexpr UINT TAN_QLSM_START = 1052;
+inline constexpr UINT TAN_QLSM_TASK_RUNNING = 1053;
+inline constexpr UINT TAN_QLSM_CLEAR = 1054;
+inline constexpr UINT TAN_QLSM_GET_VERSION_TEXT = 1056;
+inline constexpr UINT TAN_QLSM_TASK_BEGIN = 1062;
+inline constexpr UINT TAN_QLSM_TASK_END = 1063;
+inline constexpr UINT TAN_QLSM_CLOSE_DROPDOWNS = 1071;
+
+// Messages of the window part.
+inline constexpr msg_id TAN_Q_STOP_RUN = 0x512D0008;  // Q 45/8
+inline constexpr msg_id TAN_S_NO_FONTS = 0x532D000A;  // S 45/10
+inline constexpr msg_id TAN_S_NOT_FOUND = 0x532D000B;  // S 45/11
+inline constexpr msg_id TAN_S_BAD_WIDTH = 0x532D000C;  // S 45/12
+inline constexpr msg_id TAN_S_BAD_COPIES = 0x532D000D;  // S 45/13
+inline constexpr msg_id TAN_S_TOO_MANY_CHOSEN = 0x532D000F;  // S 45/15
+inline constexpr msg_id TAN_S_NO_NETLIST_LOADED = 0x532D0015;  // S 45/21
+inline constexpr msg_id TAN_S_BUSY = 0x532D0016;  // S 45/22
+inline constexpr msg_id TAN_S_UNKNOWN_NAME = 0x532D0017;  // S 45/23
+inline constexpr msg_id TAN_S_BAD_TIME = 0x532D0019;  // S 45/25
+inline constexpr msg_id TAN_S_BAD_COUNT = 0x532D001A;  // S 45/26
+inline constexpr msg_id TAN_S_PRINTER_SETTINGS = 0x532D001D;  // S 45/29
+inline constexpr msg_id TAN_H_ALL_PATHS = 0x482D001F;  // H 45/31
+inline constexpr msg_id TAN_H_LONGEST_PATHS = 0x482D0020;  // H 45/32
+inline constexpr msg_id TAN_I_BAD_KIND = 0x492D0027;  // I 45/39
+inline constexpr msg_id TAN_I_NAME_UNREADABLE = 0x492D0028;  // I 45/40
+
+extern HWND tan_window;
+extern HWND tan_mdi_frame_window, tan_mdi_client_window;
+extern HINSTANCE tan_current_instance;
+extern HWND tan_start_button, tan_stop_button, tan_show_paths_button;
+extern HWND tan_vertical_scrollbar, tan_horizontal_scrollbar, tan_clock_listbox;
+extern int tan_clock_listbox_shown;
+extern HBRUSH tan_background_brush;
+extern HBITMAP tan_dial;
+extern HFONT tan_title_font, tan_normal_font;
+extern int tan_title_font_height, tan_normal_font_height, tan_normal_font_width;
+extern RECT tan_analysis_rect, tan_control_rect, tan_meter_rect, tan_clock_listbox_rect;
+extern RECT tan_start_button_rect, tan_stop_button_rect, tan_show_paths_button_rect;
+extern int tan_background_active, tan_printing, tan_reload_pending, tan_first_reg_perf;
+extern int tan_percent_done, tan_old_percent_done, tan_meter_state;
+
+// Window helpers.
+int tan_begin_alloc_windows(HWND window);
+void tan_end_windows();
+int tan_create_fonts(HWND window);
+void tan_delete_fonts();
+void tan_get_client_rects(HWND window);
+void tan_resize_window(HWND window);
+void tan_paint(HDC dc, const RECT* update);
+HDC tan_get_analysis_dc(HRGN* region);
+// Fills a rectangle with the background colour of the dc's device.
+void tan_fill_background(HDC dc, const RECT& rect);
+// What a paint covers: the update rectangle grown by a pixel to the right
+// and bottom (or the whole display area), within the display area.
+RECT tan_paint_area(const RECT* update);
+// Selects the whole text of an edit control and gives it the focus.
+void tan_select_and_set_focus(HWND dialog, int id);
+void tan_release_analysis_dc(HDC dc, HRGN region);
+int tan_pixels_from_point(HDC dc, int points);
+void tan_draw_bitmap(HDC dc, HBITMAP bitmap, int x, int y);
+void tan_bitmap_dimensions(HBITMAP bitmap, int* height, int* width);
+void tan_update_meter(int percent);
+void tan_update_percent_done(long done, long total);
+void tan_yield();
+void tan_setup_windows_and_menus();
+// After a run or a path listing: sends the requests kept during it again
+// and closes the window when a close was asked for.
+void tan_run_ended();
+void tan_window_mode_changed();
+void tan_register_resources(HINSTANCE instance);
+int tan_save_to_acf(int variable, const char* node_name, const char* value);
+void tan_save_node_to_acf(const char* node_name, int kind);
+void tan_delete_nodes_from_acf(const char* node_name, int kind);
+void tan_process_cutoffs();
+int tan_external_command(UINT message, const char* name);
+int tan_list_paths();
+int tan_do_list_paths(const char* source, const char* destination);
+int tan_write_path_locations(const char* source, const char* destination);
+int tan_save_as();
+int tan_write_results(const char* path);
+int tan_process_project_change();
+
+// Matrix drawing, selection, scrolling and search (tan_mdraw.cpp).
+struct tan_find_record {
+  std::string search_text;
+  int search_up = 0;
+  int whole_cell = 0;
+};
+extern tan_find_record tan_find_info;
+extern int tan_matrix_row_origin, tan_matrix_col_origin, tan_matrix_rows, tan_matrix_cols;
+extern int tan_matrix_select_row, tan_matrix_select_col;
+extern int tan_find_row, tan_find_col;
+void tan_matrix_paint(HDC dc, const RECT* update);
+void tan_matrix_draw_cell(HDC dc, int row, int col);
+int tan_matrix_get_cell_rect(int row, int col, RECT* rect);
+int tan_matrix_mouse_button_down(int x, int y);
+int tan_matrix_get_selection(int* row, int* col, std::string* text);
+void tan_matrix_deselect();
+void tan_display_and_select_cell(int row, int col);
+int tan_matrix_find_first_result();
+void tan_matrix_scroll_vertical(int code, int thumb);
+void tan_matrix_scroll_horizontal(int code, int thumb);
+void tan_matrix_scroll_vert_abs(int origin);
+void tan_matrix_scroll_horiz_abs(int origin);
+void tan_matrix_set_scrollbars(int which);
+void tan_adjust_origin();
+void tan_matrix_set_origin(int row_origin, int col_origin);
+void tan_matrix_get_origin(int* row_origin, int* col_origin);
+int tan_matrix_find();
+int tan_matrix_find_next();
+int tan_matrix_find_previous();
+int tan_matrix_do_find(int* row, int* col, const tan_find_record& info, int whole, int backwards);
+void tan_matrix_next_cell(int* row, int* col, int step);
+void tan_matrix_set_col_width();
+int tan_matrix_get_col_width();
+
+// The registered-performance dial (tan_dial.cpp).
+void tan_perf_paint(HDC dc, const RECT* update);
+void tan_perf_set_delay(std::int32_t period);
+void tan_perf_set_source(const std::string& text);
+void tan_perf_set_destination(const std::string& text);
+// Fills the clock drop-down from tan_clocks and selects entry selected (-1: none).
+void tan_perf_fill_clock_list(int selected);
+LRESULT tan_process_clock_listbox(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+extern const int tan_dial_needle_points[55][2];
+int tan_needle_index(std::int32_t period);
+
+// Dialogs (tan_dlg.cpp) and printing (tan_print.cpp).
+int tan_sources_dlg(HWND parent);
+int tan_destinations_dlg(HWND parent);
+int tan_cutoffs_dlg(HWND parent);
+int tan_ok_to_add_node(std::uint32_t node, int inputs, int outputs, int registered, int others, int all_names);
+int tan_restrict_dlg(HWND parent);
+int tan_find_dlg(HWND parent, tan_find_record* info);
+int tan_column_width_dlg(HWND parent, int* width);
+int tan_print_dlg(HWND parent);
+int tan_print(int copies, int percent, int pages_across, int page_header);

@@ -37,6 +37,11 @@ void tan_matrix_end() {
   cells.clear();
   tan_matrix_row_extent = tan_matrix_col_extent = 0;
   tan_matrix_row_extent_used = tan_matrix_col_extent_used = 0;
+  tan_matrix_row_origin = tan_matrix_col_origin = 0;
+  tan_matrix_select_row = tan_matrix_select_col = -1;
+  tan_matrix_title.clear(), tan_matrix_x_label.clear(), tan_matrix_y_label.clear();
+  tan_find_row = tan_find_col = 0;
+  tan_find_info = tan_find_record{};
 }
 
 void tan_matrix_set_cell(int row, int col, const char* text) {
@@ -55,6 +60,7 @@ void tan_matrix_set_cell(int row, int col, const char* text) {
   cells[row][col] = std::move(value);
   tan_matrix_row_extent_used = std::max(tan_matrix_row_extent_used, row);
   tan_matrix_col_extent_used = std::max(tan_matrix_col_extent_used, col);
+  tan_matrix_cell_stored(row, col);
 }
 
 const char* tan_matrix_get_cell(int row, int col) {
@@ -65,6 +71,8 @@ const char* tan_matrix_get_cell(int row, int col) {
 
 void tan_matrix_clear(int first_row, int first_col, int last_row, int last_col) {
   const int rows = static_cast<int>(cells.size());
+  if (last_row < 0) last_row = tan_matrix_row_extent_used;
+  if (last_col < 0) last_col = tan_matrix_col_extent_used;
   for (int r = std::max(first_row, 0); r <= last_row && r < rows; ++r)
     for (int c = std::max(first_col, 0); c <= last_col && c < tan_matrix_col_extent; ++c) cells[r][c].reset();
   tan_matrix_row_extent_used = tan_matrix_col_extent_used = 0;
@@ -74,6 +82,7 @@ void tan_matrix_clear(int first_row, int first_col, int last_row, int last_col) 
         tan_matrix_row_extent_used = std::max(tan_matrix_row_extent_used, r);
         tan_matrix_col_extent_used = std::max(tan_matrix_col_extent_used, c);
       }
+  tan_matrix_cells_cleared(first_row, first_col, last_row, last_col);
 }
 
 void tan_matrix_set_labels(const char* title, const char* x_label, const char* y_label) {

@@ -204,22 +204,28 @@ int tan_display_reg_perf() {
   tan_dump_prepco_data();
   std::stable_sort(tan_clocks.begin(), tan_clocks.end(),
                    [](const tan_clock& a, const tan_clock& b) { return ge_lexcmp(a.name.c_str(), b.name.c_str()) < 0; });
-  const tan_clock* best = nullptr;
-  for (const auto& clock : tan_clocks)
-    if (!clock.paths.empty() && (best == nullptr || clock.paths.front().figure > best->paths.front().figure)) best = &clock;
-  if (best != nullptr && best->paths.front().figure != 0) {
-    tan_perf_source = best->paths.front().source;
-    tan_perf_destination = best->paths.front().destination;
-    tan_perf_delay = best->paths.front().figure;
+  int best = -1;
+  for (int k = 0; k < static_cast<int>(tan_clocks.size()); ++k) {
+    const auto& paths = tan_clocks[k].paths;
+    if (!paths.empty() && (best < 0 || paths.front().figure > tan_clocks[best].paths.front().figure)) best = k;
+  }
+  tan_perf_fill_clock_list(best != -1 && tan_clocks[best].paths.front().figure != 0 ? best : -1);
+  if (best != -1 && tan_clocks[best].paths.front().figure != 0) {
+    const tan_delay_name& path = tan_clocks[best].paths.front();
+    tan_perf_set_source(path.source);
+    tan_perf_set_destination(path.destination);
+    tan_perf_set_delay(path.figure);
   } else if (largest != 0) {
-    tan_perf_source.clear(), tan_perf_destination.clear();
-    tan_perf_delay = largest;
+    tan_perf_set_source("");
+    tan_perf_set_destination("");
+    tan_perf_set_delay(largest);
     tan_message(TAN_M_NO_CLOCK_NET);
   } else {
-    tan_perf_source.clear(), tan_perf_destination.clear();
+    tan_perf_set_source("");
+    tan_perf_set_destination("");
     const std::uint32_t first = tan_destinations.empty() ? 0 : tan_destinations[0];
     const snf_device* reg = tan_driver(first);
-    tan_perf_delay = tan_check_clock_width(first, tan_add32(tan_param(reg, 2), tan_param(reg, 1)));
+    tan_perf_set_delay(tan_check_clock_width(first, tan_add32(tan_param(reg, 2), tan_param(reg, 1))));
     tan_message(TAN_M_NO_REG_PATH);
   }
   if (!armed && armed_at_start) tan_message(TAN_W_CLOCKS_DIFFER);

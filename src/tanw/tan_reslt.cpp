@@ -10,6 +10,7 @@
 #include "bigmaths/bm_bigmaths.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_string.h"
+#include "mw/mw_windows.h"
 #include "tanw/tan_internal.h"
 
 namespace {
@@ -47,16 +48,23 @@ void clear_whole_matrix() {
 
 }  // namespace
 
-std::string tan_time_text(std::int32_t delay) {
+namespace {
+std::string time_in(std::int32_t delay, int unit) {
   std::int64_t value = delay;
   const bool negative = value < 0;
   if (negative) value = -value;
   const bm_word words[BM_TIME_WORDS] = {static_cast<bm_word>(value & 0xFFFF), static_cast<bm_word>((value >> 16) & 0xFFFF),
                                         static_cast<bm_word>((value >> 32) & 0xFFFF)};
   char text[BM_TIME_TEXT_SIZE] = "";
-  bm_48_to_time(text, words, BM_UNIT_AUTO);
-  return (negative ? "-" : "") + std::string(text);
+  bm_48_to_time(text, words, unit);
+  std::string result = negative ? "-" : "";
+  return result.append(text);
 }
+}  // namespace
+
+std::string tan_time_text(std::int32_t delay) { return time_in(delay, BM_UNIT_AUTO); }
+
+std::string tan_frequency_text(std::int32_t period) { return time_in(period, BM_UNIT_MHZ); }
 
 bool tan_cfg_is(const char* key, const char* word) {
   const char* value = ge_get_cfg(key);
@@ -118,16 +126,27 @@ void tan_process_destinations(int sort, int clear_all) {
 
 void tan_clear_analysis_displays() {
   clear_whole_matrix();
-  tan_perf_delay = 0;
-  tan_perf_source.clear();
-  tan_perf_destination.clear();
+  tan_perf_set_delay(0);
+  tan_perf_set_source("");
+  tan_perf_set_destination("");
   tan_clocks.clear();
+  tan_update_meter(0);
+  if (tan_window != nullptr && tan_clock_listbox != nullptr) {
+    SendMessage(tan_clock_listbox, CB_RESETCONTENT, 0, 0);
+    EnableWindow(tan_clock_listbox, FALSE);
+  }
 }
 
 int tan_display_results(int arg) {
   switch (tan_analysis_mode) {
-    case DELAY_MATRIX: tan_display_delay_matrix(arg); break;
-    case SETUP_HOLD_MATRIX: tan_display_setup_hold(); break;
+    case DELAY_MATRIX:
+      tan_display_delay_matrix(arg);
+      tan_matrix_find_first_result();
+      break;
+    case SETUP_HOLD_MATRIX:
+      tan_display_setup_hold();
+      tan_matrix_find_first_result();
+      break;
     case REGISTERED_PERFORMANCE: tan_display_reg_perf(); break;
     default: tan_internal_error(TAN_I_BAD_MODE); break;
   }
@@ -207,7 +226,7 @@ std::string tan_make_setup_hold_time_string(int d, int s, int c) {
   const std::int32_t ck2 = tan_sub32(ec->max_clock, d2);
   const auto figure = [negatives](std::int32_t a, std::int32_t b) {
     if (a >= b) return tan_time_text(tan_sub32(a, b));
-    return negatives ? "-" + tan_time_text(tan_sub32(b, a)) : tan_time_text(0);
+    return negatives ? std::string("-").append(tan_time_text(tan_sub32(b, a))) : tan_time_text(0);
   };
   return figure(setup, ck1) + "/" + figure(ck2, hold);
 }

@@ -11,6 +11,8 @@
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
+#include "genlib/ge_ui.h"
+#include "mw/mw_windows.h"
 #include "tanw/tan_internal.h"
 
 sna_handle tan_snf_handle = SNA_NO_HANDLE;
@@ -91,7 +93,7 @@ int tan_sna_error(int code) {
 
 int tan_begin() {
   tan_register_string_table();
-  if (tan_msg_handle == 0 && msg_init(nullptr, 45, "Timing Analyzer", &tan_msg_handle) != 0) return 0;
+  if (tan_msg_handle == 0 && msg_init(tan_window, 45, "Timing Analyzer", &tan_msg_handle) != 0) return 0;
   tan_matrix_begin();
   tan_perf_title = "Registered Performance";
   tan_sources.clear();
@@ -136,7 +138,7 @@ int tan_load_snf(int report_missing) {
   const char* design = ge_get_design_name();
   ge_get_src_path(path, design != nullptr ? design : "", ge_get_file_ext(kSnfFileType));
   tan_snf_filename = path;
-  const sna_error_code code = sna_load_snf(path, 36, 0, &tan_snf_handle, nullptr);
+  const sna_error_code code = sna_load_snf(path, 36, 0, &tan_snf_handle, tan_window);
   if (code != SNA_OK) {
     if (code != SNA_NO_FILE || report_missing) tan_sna_error(code);
     if (tan_snf_handle != SNA_NO_HANDLE) sna_unload_snf(tan_snf_handle);
@@ -167,18 +169,24 @@ int tan_unload_snf() {
   return released ? 1 : 0;
 }
 
-void tan_set_analysis_mode(int mode) {
+void tan_set_analysis_mode(int mode, int force) {
   if (mode < 0 || mode > 2) {
     tan_internal_error(TAN_I_BAD_MODE);
     return;
   }
+  if (mode == tan_analysis_mode && !force) return;
   tan_analysis_mode = mode;
-  tan_clear_analysis_displays();
   if (mode == DELAY_MATRIX)
     tan_matrix_set_labels("Delay Matrix", "Destination", "Source");
   else if (mode == SETUP_HOLD_MATRIX)
     tan_matrix_set_labels("Setup/Hold Time Analysis", "Clocks", "Inputs");
   tan_perf_title = "Registered Performance";
+  if (tan_window == nullptr) {
+    tan_clear_analysis_displays();
+    return;
+  }
+  tan_clear_analysis_displays();
+  tan_window_mode_changed();
 }
 
 // --- One run -----------------------------------------------------------------------------------
@@ -188,7 +196,9 @@ int tan_perform_analysis() {
   tan_closing = 0;
   tan_stopped = 0;
   tan_running = 1;
+  tan_setup_windows_and_menus();
   if (tan_msg_handle != 0) msg_reset(tan_msg_handle);
+  if (tan_window != nullptr) ge_rt_begin_background(TAN_BACKGROUND_TASK);
   int success = 0;
   const sna_error_code lock = sna_begin_read(tan_snf_handle);
   if (lock != SNA_OK) {
@@ -201,10 +211,12 @@ int tan_perform_analysis() {
     defaults.destination_count = tan_destination_names[tan_analysis_mode].size();
     tan_sources.clear();
     tan_destinations.clear();
+    tan_update_meter(0);
     bool selected = tan_add_all_sources(&defaults.sources) != 0;
     selected = selected && tan_add_all_destinations(&defaults.destinations) != 0;
     selected = selected && tan_add_all_cutoffs() != 0;
     if (selected) {
+      tan_update_meter(30);
       tan_process_sources(0, 1);
       tan_process_destinations(0, 1);
       success = tan_calculate_delays();
@@ -216,22 +228,53 @@ int tan_perform_analysis() {
     tan_message(TAN_S_STOPPED);
   else if (success)
     tan_message(TAN_H_DONE);
+  if (tan_window != nullptr) ge_rt_end_background(TAN_BACKGROUND_TASK);
   if (tan_msg_handle != 0) msg_done(tan_msg_handle);
   tan_running = 0;
-  return success && !tan_stopped && !tan_closing ? 1 : 0;
+  tan_setup_windows_and_menus();
+  const int result = success && !tan_stopped && !tan_closing ? 1 : 0;
+  tan_run_ended();
+  return result;
+}
+
+// --- Output file -------------------------------------------------------------------------------
+
+// The results are written to a temporary file beside the output and moved
+// over it only when complete, so a failed write leaves an existing file
+// untouched.  1 when written.
+int tan_write_results(const char* path) {
+  const std::string temporary = std::string(path) + ".tmp";
+  std::FILE* stream = std::fopen(temporary.c_str(), "w");
+  if (stream == nullptr) {
+    tan_message(TAN_S_CANT_OPEN, path);
+    return 0;
+  }
+  if (tan_analysis_mode == REGISTERED_PERFORMANCE)
+    tan_perf_save(stream);
+  else
+    tan_matrix_save(stream);
+  const bool failed = std::ferror(stream) != 0;
+  const bool closed = std::fclose(stream) == 0;
+  std::error_code error;
+  if (!failed && closed) std::filesystem::rename(temporary, path, error);
+  if (failed || !closed || error) {
+    tan_message(TAN_S_CANT_WRITE, path);
+    std::filesystem::remove(temporary, error);
+    return 0;
+  }
+  return 1;
 }
 
 // --- Batch -------------------------------------------------------------------------------------
 
-// The results are written to a temporary file beside the output and moved
-// over it only after a successful run, so a failed run leaves an existing
-// file untouched.
+// A failed run writes nothing, so an existing output file stays as it was.
 int tan_start_command_line_analysis(int kind, const char* tao) {
   if (!tan_begin()) return 1;
   int ok = 0;
   if (kind >= 3 && kind <= 5) {
     tan_set_analysis_mode(kind - 3);
-    ok = tan_perform_analysis();
+    // A netlist that tan_begin could not load was reported there: no run, no second report.
+    ok = tan_snf_handle != SNA_NO_HANDLE ? tan_perform_analysis() : 0;
   } else {
     tan_internal_error(TAN_I_BAD_MODE);
   }
@@ -243,33 +286,7 @@ int tan_start_command_line_analysis(int kind, const char* tao) {
     const char* design = ge_get_design_name();
     ge_get_src_path(path, design != nullptr ? design : "", ge_get_file_ext(kTaoFileType));
   }
-  if (ok) {
-    const std::string temporary = std::string(path) + ".tmp";
-    std::FILE* stream = std::fopen(temporary.c_str(), "w");
-    if (stream == nullptr) {
-      tan_message(TAN_S_CANT_OPEN, path);
-      ok = 0;
-    } else {
-      if (tan_analysis_mode == REGISTERED_PERFORMANCE)
-        tan_perf_save(stream);
-      else
-        tan_matrix_save(stream);
-      const bool failed = std::ferror(stream) != 0;
-      const bool closed = std::fclose(stream) == 0;
-      std::error_code error;
-      if (failed || !closed) {
-        tan_message(TAN_S_CANT_WRITE, path);
-        ok = 0;
-      } else {
-        std::filesystem::rename(temporary, path, error);
-        if (error) {
-          tan_message(TAN_S_CANT_WRITE, path);
-          ok = 0;
-        }
-      }
-      if (!ok) std::filesystem::remove(temporary, error);
-    }
-  }
+  if (ok) ok = tan_write_results(path);
   tan_end();
   return ok ? 0 : 1;
 }

@@ -51,7 +51,7 @@ void save_box(std::FILE* stream, int first_row, int first_col, int last_row, int
     std::fprintf(stream, " %c %*s", letter, w, cut(cell(r, 0), w - 1).c_str());
     for (int c = first_col; c <= last_col; ++c) {
       std::string text = cell(r, c);
-      if (text.empty()) text = ".";
+      if (text.empty()) text.assign(1, '.');
       std::fprintf(stream, "%-*s", w, tan_center_string(cut(text, w - 1), w).c_str());
     }
     std::fprintf(stream, "\n");

@@ -35,8 +35,6 @@ inline const PartRow kParts[] = {
     {"SPA", 49, 7, 0, 8 * 512},            // Spindle-a: a bit count, 512 bytes
     {"SPB", 50, 7, 2, 128},                // Spindle-b: 2 x 128 = 256 bytes
     {"SPC", 51, 7, 4, 128},
-    {"WB4000Q240", 112, 16, (723u * 5802) >> 16, (723u * 5802) & 0xFFFF},  // a 4-Mbit part
-    {"SPD", 49, 7, 128, 0},                                             // 8 Mbit
 };
 
 inline std::uint32_t config_bits(const char* part) {
@@ -117,11 +115,12 @@ inline std::vector<std::uint8_t> sof_bytes(const Sof& s) {
   return p.bytes;
 }
 
-// Pseudo-random data of a part's full bit count.
-inline Sof random_sof(const char* part, unsigned seed) {
+// Pseudo-random data of a part's full bit count (by default that of the
+// test part table).
+inline Sof random_sof(const char* part, unsigned seed, std::uint32_t bits = 0) {
   Sof s;
   s.part = part;
-  s.bits = config_bits(part);
+  s.bits = bits ? bits : config_bits(part);
   s.data.resize((s.bits + 7) / 8);
   std::uint32_t x = seed * 2654435761u + 1;
   for (auto& b : s.data) {

@@ -170,7 +170,55 @@ std::int32_t Builder::primitive_of(std::int32_t cell) const {
   return it != primitive_.end() ? it->second : 0;
 }
 
+namespace {
+
+// A cell of the builder's part named by its primitive (a pin for a pin
+// cell, a register or a logic cell otherwise) with its input equations.
+std::int32_t lut_cell(Builder& b, const std::string& name, std::uint32_t bits,
+                      std::initializer_list<std::pair<int, std::int32_t>> eqs) {
+  const std::int32_t id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+  std::int32_t primitive = 0;
+  if (bits & RDFPIN) {
+    primitive = b.top().pin(DBRT_OUTPUT, name);
+    rec<db_rdf>(id)->pin_id = primitive;
+  } else {
+    primitive = b.top().gate((bits & RDFASY) ? DBRT_DFF : DBRT_MCELL, {}, name);
+    rec<db_rdf>(id)->reg_id = primitive;
+  }
+  rec<db_node>(primitive)->rdf_id = id;
+  db_rdf* c = rec<db_rdf>(id);
+  c->part = b.part();
+  c->pin_next = id;
+  c->rdf_bits = bits;
+  c->mode_bits = DB_RDF_TURBO_BIT;
+  for (const auto& [slot, eq] : eqs) c->input_eqs[slot] = eq;
+  if (c->input_eqs[1] == 0) rec<db_rdf>(id)->input_eqs[1] = b.signal(DB_GND_ID);
+  return id;
+}
+
+}  // namespace
+
+void unplaced_design(const std::string& part, int clocked_io_registers) {
+  Builder b(part);
+  constexpr std::uint32_t kIoRegister = 0x80000000u;
+  const std::int32_t a = b.input("a", 0), c = b.input("c", 0), clk = b.input("clk", 0);
+  const std::int32_t x = lut_cell(b, "x", RDFMC | RDFCOM, {{0, b.equation({b.term({a, c}), b.term({-a, -c})})}});
+  const std::int32_t q = lut_cell(b, "q", RDFMC | RDFASY, {{0, b.signal(x)}, {2, b.signal(clk)}});
+  lut_cell(b, "y", RDFPIN | RDFOUT, {{0, b.signal(q)}, {10, b.signal(DB_VCC_ID)}});
+  lut_cell(b, "z", RDFPIN | RDFOUT, {{0, b.signal(-x)}, {10, b.signal(DB_VCC_ID)}});
+  for (int k = 0; k < clocked_io_registers; ++k) {
+    const std::string n = std::to_string(k);
+    const std::int32_t source =
+        lut_cell(b, "ck" + n, RDFMC | RDFCOM, {{0, b.equation({b.term({a, k % 2 ? c : -c, x})})}});
+    const std::int32_t r = lut_cell(b, "r" + n, kIoRegister | RDFASY, {{0, b.signal(c)}, {2, b.signal(source)}});
+    lut_cell(b, "o" + n, RDFPIN | RDFOUT, {{0, b.signal(r)}, {10, b.signal(DB_VCC_ID)}});
+  }
+}
+
 void standard_fit(const std::string& kind) {
+  // Three clocked I/O registers: one more than the parts' peripheral clock lines.
+  if (kind == "loom" || kind == "loom_clocks") return unplaced_design("LM0896J84", kind == "loom" ? 0 : 3);
+  if (kind == "weave" || kind == "weave_clocks") return unplaced_design("WV1064Q100", kind == "weave" ? 0 : 3);
   struct Layout {
     const char* part;
     int clock_vpin, input_vpin, io_input_mc, second_lab_mc;

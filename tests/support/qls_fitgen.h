@@ -82,7 +82,18 @@ class Builder {
 // The standard fits of the tests and rungs: "ridge" (RG1032J44), "slate"
 // (SL2064J68), "barrow" (BW0610D24).  Each is a small counter with a decoded
 // output, a bus group and a two-state machine; written into the current
-// database (which the caller has begun).
+// database (which the caller has begun).  "loom" (LM0896J84) and "weave"
+// (WV1064Q100) are synthesized designs not yet placed, as the row/column
+// fitter receives them: a registered and a combinational path;
+// "loom_clocks" and "weave_clocks" add three I/O-cell registers clocked by
+// three logic cells, one more than the parts' peripheral clock lines.
 void standard_fit(const std::string& kind);
+
+// A synthesized design of a row/column part not yet placed, as the fitter
+// receives it: inputs a, c and clk, a register q clocked by clk, outputs y
+// (q) and z (a logic cell x); then `clocked_io_registers` I/O-cell
+// registers r<k>, each clocked by a logic cell ck<k> of its own and driving
+// an output o<k>.
+void unplaced_design(const std::string& part, int clocked_io_registers);
 
 }  // namespace qls_fit

@@ -1,5 +1,6 @@
-// qls_fitgen <ridge|slate|barrow> <path>: writes a standard fit as a
-// database file, for the ladder rungs that start from a fitted database.
+// qls_fitgen <kind> <path>: writes a standard fit (ridge, slate, barrow) or
+// an unplaced row/column design (loom, weave, loom_clocks, weave_clocks) as
+// a database file, for the ladder rungs that start from a database.
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -8,7 +9,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: qls_fitgen <ridge|slate|barrow> <path>\n");
+    std::fprintf(stderr, "usage: qls_fitgen <ridge|slate|barrow|loom|weave|loom_clocks|weave_clocks> <path>\n");
     return 2;
   }
   try {

@@ -13,22 +13,14 @@
 
 #include "mw/mw_windows.h"
 #include "support/qls_testutil.h"
-#include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
-#include "x11/x11_peer.h"
+#include "x11/x11_fixture.h"
 
 namespace {
 
 using x11_test::Child;
 using x11_test::eventually;
-using x11_test::Peer;
 using x11_test::Shot;
-
-std::string artifacts() {
-  const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/quellis_toolbar";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 // The screen point of the frame's client origin, for a frame window of the
 // given geometry: the window layer lays out the same caption and menu bar
@@ -48,47 +40,22 @@ POINT client_origin(int x, int y, int cx, int cy) {
   return origin;
 }
 
-class QuellisToolbarTest : public ::testing::Test {
+class QuellisToolbarTest : public x11_test::DisplayTest {
  protected:
+  QuellisToolbarTest() : DisplayTest("quellis_toolbar") {}
   void SetUp() override {
-    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
-    XInitThreads();
-    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
-    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
-    peer_ = std::make_unique<Peer>(xvfb_->name());
+    DisplayTest::SetUp();
+    if (!ready()) return;
     const std::string counter = qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf");
     std::filesystem::create_directories(tmp_.file("chip"));
     qls_test::write_file(tmp_.file("chip/chip.tdf"), counter);
     project_ = tmp_.file("chip/chip");
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project_ + "\n");
   }
-  void TearDown() override {
-    app_.reset();
-    peer_.reset();
-    xvfb_.reset();
-  }
-  int xdotool(const std::string& args) {
-    std::string out;
-    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 10 xdotool " + args, &out);
-  }
-  void keep(const Shot& shot, const char* name) {
-    ASSERT_TRUE(x11_test::writePng(artifacts() + "/" + name, shot));
-    std::printf("screenshot: %s/%s\n", artifacts().c_str(), name);
-  }
-  // The frame, once the project's loading box has come and gone.
-  Window started_frame() {
-    Window w = 0;
-    eventually([&] { return (w = peer_->find("Quellis Manager - " + project_)) != 0; }, 20000);
-    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }, 20000)) << "the loading box";
-    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }, 20000));
-    return w;
-  }
+  void keep(const Shot& shot, const char* name) { ASSERT_TRUE(keepShot(shot, name)); }
+  Window started_frame() { return startedFrame(project_); }
 
   qls_test::TempDir tmp_;
-  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
-  std::unique_ptr<Peer> peer_;
-  std::unique_ptr<Child> app_;
   std::string project_;
 };
 

@@ -18,9 +18,8 @@
 #include <vector>
 
 #include "support/qls_testutil.h"
-#include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
-#include "x11/x11_peer.h"
+#include "x11/x11_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -28,24 +27,14 @@ namespace {
 
 using x11_test::Child;
 using x11_test::eventually;
-using x11_test::Peer;
 using x11_test::Shot;
 
-std::string artifacts() {
-  const std::string dir = fs::read_symlink("/proc/self/exe").parent_path().string() + "/quellis_uisvc";
-  fs::create_directories(dir);
-  return dir;
-}
-
-class QuellisUiServices : public ::testing::Test {
+class QuellisUiServices : public x11_test::DisplayTest {
  protected:
+  QuellisUiServices() : DisplayTest("quellis_uisvc") {}
   void SetUp() override {
-    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
-    XInitThreads();
-    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
-    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
-    peer_ = std::make_unique<Peer>(xvfb_->name());
+    DisplayTest::SetUp();
+    if (!ready()) return;
     designs_ = tmp_.file("designs");
     fs::create_directories(designs_);
     const std::string counter = qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf");
@@ -56,18 +45,12 @@ class QuellisUiServices : public ::testing::Test {
     fs::current_path(tmp_.path());
   }
   void TearDown() override {
-    app_.reset();
-    peer_.reset();
-    xvfb_.reset();
+    DisplayTest::TearDown();
     if (!old_cwd_.empty()) fs::current_path(old_cwd_);
   }
   void start(const std::string& ini_text) {
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\n" + ini_text);
     app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
-  }
-  int xdotool(const std::string& args) {
-    std::string out;
-    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 10 xdotool " + args, &out);
   }
   std::string titles() {
     std::string out;
@@ -78,13 +61,6 @@ class QuellisUiServices : public ::testing::Test {
     Window w = 0;
     eventually([&] { return (w = peer_->find(title)) != 0; }, ms);
     return w;
-  }
-  Shot keep(const char* name) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    Shot shot = peer_->shot();
-    EXPECT_TRUE(x11_test::writePng(artifacts() + "/" + name, shot));
-    std::printf("screenshot: %s/%s\n", artifacts().c_str(), name);
-    return shot;
   }
   // Pixels of a colour inside a window's rectangle.
   int count(const Shot& shot, Window w, std::uint32_t rgb) {
@@ -103,9 +79,6 @@ class QuellisUiServices : public ::testing::Test {
   }
 
   qls_test::TempDir tmp_;
-  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
-  std::unique_ptr<Peer> peer_;
-  std::unique_ptr<Child> app_;
   std::string designs_;
   fs::path old_cwd_;
 };

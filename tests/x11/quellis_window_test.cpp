@@ -17,32 +17,21 @@
 
 #include "mw/mw_windows.h"
 #include "support/qls_testutil.h"
-#include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
-#include "x11/x11_peer.h"
+#include "x11/x11_fixture.h"
 
 namespace {
 
 using x11_test::Child;
 using x11_test::eventually;
-using x11_test::Peer;
 using x11_test::Shot;
 
-std::string artifacts() {
-  const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/quellis_window";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-class QuellisWindowTest : public ::testing::Test {
+class QuellisWindowTest : public x11_test::DisplayTest {
  protected:
+  QuellisWindowTest() : DisplayTest("quellis_window") {}
   void SetUp() override {
-    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
-    XInitThreads();
-    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
-    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
-    peer_ = std::make_unique<Peer>(xvfb_->name());
+    DisplayTest::SetUp();
+    if (!ready()) return;
     // Two projects: the ini file names the first as current, the second as recent.
     const std::string counter = qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf");
     for (const char* name : {"alpha", "beta"}) {
@@ -54,40 +43,22 @@ class QuellisWindowTest : public ::testing::Test {
     qls_test::write_file(tmp_.file("quellis.ini"),
                          "[system]\nDESIGN_NAME=" + alpha_ + "\nPROJECT_NAME2=" + beta_ + "\n");
   }
-  void TearDown() override {
-    app_.reset();
-    peer_.reset();
-    xvfb_.reset();
-  }
-
   void start() {
     app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
-  }
-  int xdotool(const std::string& args) {
-    std::string out;
-    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 10 xdotool " + args, &out);
   }
   // Waits for the frame titled for the project; its X window.  At start the
   // title comes first, then the box that shows the project loading (up for
   // two seconds), which the test waits to come and go.
   Window frame_for(const std::string& project, bool starting) {
+    if (starting) return startedFrame(project);
     Window w = 0;
     eventually([&] { return (w = peer_->find("Quellis Manager - " + project)) != 0; }, 20000);
-    if (!starting) return w;
-    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }, 20000)) << "the loading box";
-    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }, 20000));
     return w;
   }
-  void keep(const Shot& shot, const char* name) {
-    ASSERT_TRUE(x11_test::writePng(artifacts() + "/" + name, shot));
-    std::printf("screenshot: %s/%s\n", artifacts().c_str(), name);
-  }
+  void keep(const Shot& shot, const char* name) { ASSERT_TRUE(keepShot(shot, name)); }
   std::string ini() { return qls_test::read_file(tmp_.file("quellis.ini")); }
 
   qls_test::TempDir tmp_;
-  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
-  std::unique_ptr<Peer> peer_;
-  std::unique_ptr<Child> app_;
   std::string alpha_, beta_;
 };
 

@@ -23,32 +23,18 @@
 #include "mw/mw_windows.h"
 #include "support/qls_testutil.h"
 #include "x11/x11_chip_project.h"
-#include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
-#include "x11/x11_peer.h"
+#include "x11/x11_fixture.h"
 
 namespace {
 
+using x11_test::numbers;
 using x11_test::Child;
 using x11_test::eventually;
-using x11_test::Peer;
 using x11_test::Shot;
 
 constexpr std::uint32_t kBlack = 0x000000, kWhite = 0xFFFFFF, kHighlight = 0x000080, kCyan = 0x00FFFF;
 constexpr int kBorder = 4, kCaption = 20, kBar = 20;   // the frame's border, caption and menu bar
-
-std::string artifacts() {
-  const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/x11_desktop";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-std::vector<int> numbers(const std::string& s) {
-  std::vector<int> v;
-  std::stringstream ss(s);
-  for (int n; ss >> n;) v.push_back(n);
-  return v;
-}
 
 std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
 
@@ -74,27 +60,9 @@ RECT captionBox(int left, int top, int width, int fromRight) {
   return RECT{right - box, top + kBorder, right, top + kBorder + box};
 }
 
-class Desktop : public ::testing::Test {
+class Desktop : public x11_test::DisplayTest {
  protected:
-  void SetUp() override {
-    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
-    XInitThreads();
-    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
-    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
-    peer_ = std::make_unique<Peer>(xvfb_->name());
-  }
-  void TearDown() override {
-    if (HasFailure() && app_ != nullptr)
-      for (const std::string& l : app_->lines()) std::printf("program: %s\n", l.c_str());
-    app_.reset();
-    peer_.reset();
-    xvfb_.reset();
-  }
-  int xdotool(const std::string& args) {
-    std::string out;
-    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 10 xdotool " + args, &out);
-  }
+  Desktop() : DisplayTest("x11_desktop") {}
   // Each step its own command with a pause, so that a loaded machine cannot
   // fold a press into the moves around it.
   void steps(const std::vector<std::string>& list) {
@@ -107,13 +75,6 @@ class Desktop : public ::testing::Test {
     steps({"mousemove " + at(from.x, from.y), "mousedown 1",
            "mousemove " + at((from.x + to.x) / 2, (from.y + to.y) / 2), "mousemove " + at(to.x, to.y), "mouseup 1"});
   }
-  Shot keep(const std::string& name, int settleMs = 400) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(settleMs));
-    Shot shot = peer_->shot();
-    EXPECT_TRUE(x11_test::writePng(artifacts() + "/" + name, shot));
-    std::printf("screenshot: %s/%s\n", artifacts().c_str(), name.c_str());
-    return shot;
-  }
   // Only a window's part of the screen, kept as its own picture.
   void keepPart(const std::string& name, const Shot& s, RECT r) {
     Shot part;
@@ -121,8 +82,7 @@ class Desktop : public ::testing::Test {
     part.h = r.bottom - r.top;
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) part.px.push_back(s.at(x, y));
-    EXPECT_TRUE(x11_test::writePng(artifacts() + "/" + name, part));
-    std::printf("screenshot: %s/%s\n", artifacts().c_str(), name.c_str());
+    EXPECT_TRUE(keepShot(part, name));
   }
   RECT geometry(Window w) {
     XWindowAttributes a{};
@@ -145,9 +105,6 @@ class Desktop : public ::testing::Test {
   }
 
   qls_test::TempDir tmp_;
-  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
-  std::unique_ptr<Peer> peer_;
-  std::unique_ptr<Child> app_;
 };
 
 // ---- the sample program ------------------------------------------------------
@@ -235,7 +192,7 @@ class Program : public Desktop {
  protected:
   void SetUp() override {
     Desktop::SetUp();
-    if (IsSkipped()) return;
+    if (!ready()) return;
     project_ = tmp_.file("chip") + "/chip";
     x11_test::writeChipProject(tmp_.file("chip"));
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project_ + "\n");
@@ -243,11 +200,7 @@ class Program : public Desktop {
   // Starts the program and waits for the frame and for the loading box to go.
   Window start() {
     app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
-    Window frame = 0;
-    eventually([&] { return (frame = peer_->find("Quellis Manager - " + project_)) != 0; }, 20000);
-    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }, 20000)) << "the loading box";
-    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }, 20000));
-    return frame;
+    return startedFrame(project_);
   }
   // A key (or keys) answered by a window of that title, which Escape or
   // Return then closes.

@@ -36,6 +36,7 @@
 
 namespace {
 
+using x11_test::numbers;
 using x11_test::Child;
 using x11_test::Clock;
 using x11_test::onPath;
@@ -43,13 +44,6 @@ using x11_test::eventually;
 using x11_test::Peer;
 using x11_test::Shot;
 using x11_test::writePng;
-
-std::vector<int> numbers(const std::string& s) {
-  std::vector<int> v;
-  std::stringstream ss(s);
-  for (int n; ss >> n;) v.push_back(n);
-  return v;
-}
 
 class X11DisplayTest : public ::testing::Test {
  protected:

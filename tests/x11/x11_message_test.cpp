@@ -27,17 +27,11 @@
 
 namespace {
 
+using x11_test::numbers;
 using x11_test::Child;
 using x11_test::eventually;
 using x11_test::Peer;
 using x11_test::Shot;
-
-std::vector<int> numbers(const std::string& s) {
-  std::vector<int> v;
-  std::stringstream ss(s);
-  for (int n; ss >> n;) v.push_back(n);
-  return v;
-}
 
 // Pixels of a band of the screen whose colour is mostly red (the error
 // colour) or mostly blue (the warning colour), glyph edges included.

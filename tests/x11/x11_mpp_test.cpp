@@ -21,27 +21,14 @@
 #include <vector>
 
 #include "support/qls_testutil.h"
-#include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
-#include "x11/x11_peer.h"
+#include "x11/x11_fixture.h"
 
 namespace {
 
+using x11_test::numbers;
 using x11_test::Child;
 using x11_test::Shot;
-
-std::string artifacts() {
-  const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/x11_mpp";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-std::vector<int> numbers(const std::string& s) {
-  std::vector<int> v;
-  std::stringstream ss(s);
-  for (int n; ss >> n;) v.push_back(n);
-  return v;
-}
 
 // Dark pixels of a check box's square at the left of the control reported
 // as {centre x, centre y, left}.
@@ -64,30 +51,16 @@ int white(const Shot& s, const std::vector<int>& box) {
   return n;
 }
 
-class MppDialogs : public ::testing::Test {
+class MppDialogs : public x11_test::DisplayTest {
  protected:
+  MppDialogs() : DisplayTest("x11_mpp") {}
   void SetUp() override {
-    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
-    XInitThreads();
-    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
-    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
-    peer_ = std::make_unique<x11_test::Peer>(xvfb_->name());
+    DisplayTest::SetUp();
+    if (!ready()) return;
     qls_test::write_file(tmp_.file("top.tdf"),
                          "SUBDESIGN top\n(\n  a, b : INPUT;\n  y : OUTPUT;\n)\nBEGIN\n  y = a & b;\nEND;\n");
     qls_test::write_file(tmp_.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = RG1032J44;\nEND;\n");
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\n");
-  }
-  void TearDown() override {
-    if (HasFailure() && app_ != nullptr)
-      for (const std::string& l : app_->lines()) std::printf("sample: %s\n", l.c_str());
-    app_.reset();
-    peer_.reset();
-    xvfb_.reset();
-  }
-  int xdotool(const std::string& args) {
-    std::string out;
-    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 10 xdotool " + args, &out);
   }
   void click(const std::vector<int>& at, const char* modifier = nullptr) {
     ASSERT_GE(at.size(), 2u);
@@ -99,29 +72,15 @@ class MppDialogs : public ::testing::Test {
   }
   // Waits for a report line "<prefix> <text>", exactly this text.
   bool report(const std::string& prefix, const std::string& text, int timeoutMs = 10000) {
-    const auto end = x11_test::Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (x11_test::Clock::now() < end) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(end - x11_test::Clock::now()).count();
-      if (app_->waitLine(prefix + " ", static_cast<int>(left)) == text) return true;
-    }
-    return false;
+    return reported(prefix, text, timeoutMs);
   }
   // The screen centre of a reported control.
   std::vector<int> where(const std::string& prefix, int id) {
     return numbers(app_->waitLine(prefix + " " + std::to_string(id) + " "));
   }
-  Shot keep(const char* name) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Shot shot = peer_->shot();
-    EXPECT_TRUE(x11_test::writePng(artifacts() + "/" + name, shot));
-    return shot;
-  }
+  Shot keep(const char* name) { return DisplayTest::keep(name, 300); }
 
   qls_test::TempDir tmp_;
-  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
-  std::unique_ptr<x11_test::Peer> peer_;
-  std::unique_ptr<Child> app_;
 };
 
 TEST_F(MppDialogs, ChoicesCouplingsEditedPinsAndTheAssignmentFile) {

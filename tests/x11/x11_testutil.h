@@ -21,6 +21,14 @@ namespace x11_test {
 
 using Clock = std::chrono::steady_clock;
 
+// The integers in a line, in order (a program's report of coordinates).
+inline std::vector<int> numbers(const std::string& s) {
+  std::vector<int> v;
+  std::stringstream ss(s);
+  for (int n; ss >> n;) v.push_back(n);
+  return v;
+}
+
 inline bool onPath(const char* program) {
   const char* path = std::getenv("PATH");
   std::stringstream ss(path ? path : "");

@@ -18,29 +18,15 @@
 
 #include "support/qls_testutil.h"
 #include "x11/x11_chip_project.h"
-#include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
-#include "x11/x11_peer.h"
+#include "x11/x11_fixture.h"
 
 namespace {
 
+using x11_test::numbers;
 using x11_test::Child;
 using x11_test::eventually;
-using x11_test::Peer;
 using x11_test::Shot;
-
-std::string artifacts() {
-  const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/x11_tools";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
-
-std::vector<int> numbers(const std::string& s) {
-  std::vector<int> v;
-  std::stringstream ss(s);
-  for (int n; ss >> n;) v.push_back(n);
-  return v;
-}
 
 bool dark(std::uint32_t p) { return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 80; }
 bool white(std::uint32_t p) { return p == 0xFFFFFF; }
@@ -70,32 +56,18 @@ std::vector<std::pair<int, int>> buttons(const Shot& s, const std::vector<int>& 
   return found;
 }
 
-class ToolWindows : public ::testing::Test {
+class ToolWindows : public x11_test::DisplayTest {
  protected:
+  ToolWindows() : DisplayTest("x11_tools") {}
   void SetUp() override {
-    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
-    XInitThreads();
-    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
-    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
-    peer_ = std::make_unique<Peer>(xvfb_->name());
+    DisplayTest::SetUp();
+    if (!ready()) return;
     project_ = tmp_.file("chip");
     x11_test::writeChipProject(project_);
-  }
-  void TearDown() override {
-    if (HasFailure() && app_ != nullptr)
-      for (const std::string& l : app_->lines()) std::printf("sample: %s\n", l.c_str());
-    app_.reset();
-    peer_.reset();
-    xvfb_.reset();
   }
   void start_sample(const char* mode) {
     app_ = std::make_unique<Child>(
         std::vector<std::string>{qls_test::bin_dir() + "/tools_sample", mode, project_ + "/chip"}, xvfb_->name());
-  }
-  int xdotool(const std::string& args) {
-    std::string out;
-    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 10 xdotool " + args, &out);
   }
   void click(int x, int y, int repeat = 1) {
     ASSERT_EQ(xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click --repeat " +
@@ -103,30 +75,14 @@ class ToolWindows : public ::testing::Test {
               0);
   }
   // Waits for a state line the sample reports, exactly this one.
-  bool state(const std::string& text, int timeoutMs = 10000) {
-    const auto end = x11_test::Clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (x11_test::Clock::now() < end) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - x11_test::Clock::now()).count();
-      if (app_->waitLine("state ", static_cast<int>(left)) == text) return true;
-    }
-    return false;
-  }
+  bool state(const std::string& text, int timeoutMs = 10000) { return reported("state", text, timeoutMs); }
   // Waits for a line that is exactly text.
   bool line(const std::string& text, int timeoutMs = 10000) {
     return app_->waitLine(text.substr(0, text.size() - 1), timeoutMs) == text.substr(text.size() - 1);
   }
-  Shot keep(const char* name) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Shot shot = peer_->shot();
-    EXPECT_TRUE(x11_test::writePng(artifacts() + "/" + name, shot));
-    std::printf("screenshot: %s/%s\n", artifacts().c_str(), name);
-    return shot;
-  }
+  Shot keep(const char* name) { return DisplayTest::keep(name, 300); }
 
   qls_test::TempDir tmp_;
-  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
-  std::unique_ptr<Peer> peer_;
-  std::unique_ptr<Child> app_;
   std::string project_;
 };
 

@@ -65,6 +65,19 @@ void check_pcf(const Device& d, const DafLayout& l) {
   words.require_all();
 }
 
+// A look-up-table part of a type with frames: its bit array is whole frames
+// and its control file's size record counts exactly those bits.
+void check_frames(const Device& d, const DafLayout& l) {
+  const int frame = frame_bits_of_type(d.generic_type);
+  if (!l.lut || frame == 0) return;
+  const long bits = static_cast<long>(l.h.total_bits) + 1;
+  if (bits % frame != 0)
+    refuse(d, std::to_string(bits) + " configuration bits are not whole frames of " + std::to_string(frame) + " bits");
+  const PcfBlock& size = l.pcf.front();
+  if ((static_cast<long>(size.n_rows) << 16 | size.n_cols) != bits)
+    refuse(d, "the control file's bit count differs from the part's " + std::to_string(bits) + " bits");
+}
+
 void check_jedec(const Device& d, const DafLayout& l) {
   const DafHdr& h = l.h;
   if (h.n_jedec_groups == 0) return;
@@ -100,13 +113,15 @@ void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
   if (maf_bits > static_cast<long>(l.h.total_bits) + 1) refuse(d, "routing bits lie beyond the DAF's total_bits");
   check_records(d, l);
   check_pcf(d, l);
+  check_frames(d, l);
   check_jedec(d, l);
   check_ddf(d, l);
 }
 
 std::string fuse_tables_source(const std::vector<Device>& devices) {
   std::vector<const Device*> order;
-  for (const Device& d : devices) order.push_back(&d);
+  for (const Device& d : devices)
+    if (!d.eprom) order.push_back(&d);
   std::stable_sort(order.begin(), order.end(), [](const Device* a, const Device* b) { return a->family_code < b->family_code; });
   std::map<int, int> parts_of_count;  // JEDEC parts with each fuse count
   for (const Device* d : order) {

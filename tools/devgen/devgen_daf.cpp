@@ -356,6 +356,14 @@ DafLayout lut_layout(const Device& d, long maf_bits) {
   h.arch1_bits = static_cast<int>(d.arch1.size());
   h.arch2_bits = static_cast<int>(d.arch2.size());
   l.elements = std::max<long>(1, (next + nd - 1) / nd);
+  // A part converted into configuration frames has exactly its frames' bits.
+  if (d.frames > 0) {
+    const long bits = static_cast<long>(d.frames) * frame_bits_of_type(d.generic_type);
+    if (bits == 0) throw std::runtime_error(d.source + ": generic type " + std::to_string(d.generic_type) + " has no frames");
+    if (bits < next) throw std::runtime_error(d.source + ": " + std::to_string(d.frames) + " frames hold fewer bits than the part uses");
+    if (bits % nd != 0) throw std::runtime_error(d.source + ": " + std::to_string(d.frames) + " frames are not whole data words");
+    l.elements = bits / nd;
+  }
   h.total_bits = static_cast<int>(l.elements * nd - 1);
   h.first_pia_addr = 0;
   l.default_groups.assign(1, {0, 0, 0, 0});

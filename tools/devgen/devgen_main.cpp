@@ -1,7 +1,9 @@
 // devgen: writes the installed device data of every part from its readable
 // description (data/devices/*.dev): the device description (.ddf), device
 // architecture (.daf) and, for row/column parts, routing architecture (.maf)
-// files, the timing model (.dmf) of every part, plus the part-information file partinfo.crf of all parts.
+// files, the timing model (.dmf) of every part, the programming control file
+// (.pcf) of every generic part and configuration EPROM, plus the
+// part-information file partinfo.crf of all parts.
 //
 //   devgen -o <output directory> [-c <fuse table source>] <description>...
 //
@@ -53,15 +55,18 @@ int main(int argc, char** argv) {
     std::vector<devgen::Device> devices;
     for (const std::string& in : inputs) {
       devgen::Device d = devgen::parse_description(in);
-      devgen::build(d);
-      devgen::check_layout(d, devgen::daf_layout(d), d.maf.empty() ? 0 : devgen::maf_bit_count(d));
+      if (!d.eprom) {
+        devgen::build(d);
+        devgen::check_layout(d, devgen::daf_layout(d), d.maf.empty() ? 0 : devgen::maf_bit_count(d));
+      }
       devices.push_back(std::move(d));
     }
     for (const devgen::Device& d : devices) {
       if (out_dir.empty()) break;
+      write_file(out_dir + "/" + d.generic + ".pcf", devgen::pcf_image(d));
+      if (d.eprom) continue;
       write_file(out_dir + "/" + d.generic + ".ddf", devgen::ddf_image(d));
       write_file(out_dir + "/" + d.generic + ".daf", devgen::daf_image(d));
-      write_file(out_dir + "/" + d.generic + ".pcf", devgen::pcf_image(d));
       if (!d.maf.empty()) write_file(out_dir + "/" + d.maf + ".maf", devgen::maf_image(d));
       for (const devgen::Package& p : d.packages) write_file(out_dir + "/" + p.dmf_name + ".dmf", devgen::dmf_text(d));
     }

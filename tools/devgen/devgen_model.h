@@ -71,6 +71,11 @@ struct Device {
   int n_data_bits = 8;
   std::vector<int> arch1, arch2;   // architecture types of the DAF, in record order
   bool pcf_logical = false;        // PCF entries by fuse (logical address) instead of array blocks
+  int frames = 0;                  // look-up-table parts: configuration frames (the bit array's length)
+  // Configuration EPROMs (`capacity`): no logic, only a part-table row and
+  // a control file whose size record holds these two words.
+  bool eprom = false;
+  int capacity_hi = 0, capacity_lo = 0;
   std::vector<Package> packages;
   std::vector<TimingValue> timing;  // in file order
 
@@ -86,6 +91,10 @@ struct Device {
   bool slate_type() const { return !row_col() && (flags & 0x42000000u) != 0; }
   int lab_num() const { return labs + 1; }
 };
+
+// Bits of one configuration frame of a look-up-table generic part type; 0
+// for a type without a frame geometry (the converter's table).
+int frame_bits_of_type(int generic_type);
 
 // Reads a description; throws std::runtime_error with "file:line: what".
 Device parse_description(const std::string& path);

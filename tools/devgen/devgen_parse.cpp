@@ -190,6 +190,15 @@ void parse_line(Device& d, const Line& l, bool in_package) {
   } else if (k == "pcf") {
     if (l.text(1) != "logical" && l.text(1) != "array") l.fail("pcf is 'logical' or 'array'");
     d.pcf_logical = l.text(1) == "logical";
+  } else if (k == "frames") {
+    d.frames = static_cast<int>(l.num(1));
+    if (d.frames < 1) l.fail("frames must be a positive count");
+  } else if (k == "capacity") {
+    d.eprom = true;
+    d.capacity_hi = static_cast<int>(l.num(1));
+    d.capacity_lo = static_cast<int>(l.num(2));
+    if (d.capacity_hi > 0xFFFF || d.capacity_lo > 0xFFFF || d.capacity_hi + d.capacity_lo == 0)
+      l.fail("capacity is two 16-bit words, not both 0");
   } else if (k == "package") {
     parse_package(d, l);
   } else if (k == "timing") {
@@ -222,9 +231,23 @@ Device parse_description(const std::string& path) {
     parse_line(d, l, in_package && indented);
   }
   check_timing_lists(d);
+  if (d.eprom) {
+    if (d.generic.empty() || d.family.empty() || d.packages.empty() || d.labs > 0 || d.cells > 0)
+      throw std::runtime_error(path + ": a configuration EPROM has a family, a generic name, a package and no logic");
+    return d;
+  }
   if (d.generic.empty() || d.family.empty() || d.cells <= 0 || d.labs <= 0 || d.packages.empty())
     throw std::runtime_error(path + ": family, generic, cells, labs or array and a package are required");
   return d;
+}
+
+int frame_bits_of_type(int type) {
+  struct Row { int lo, hi, bits; };
+  static constexpr Row kRows[] = {{32, 33, 177}, {34, 43, 281}, {46, 46, 281}, {44, 45, 363},
+                                  {88, 93, 334}, {95, 96, 334}, {99, 108, 478}, {112, 112, 723}};
+  for (const Row& r : kRows)
+    if (type >= r.lo && type <= r.hi) return r.bits;
+  return 0;
 }
 
 // ---- Building the virtual pins ------------------------------------------------

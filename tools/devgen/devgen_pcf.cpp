@@ -11,8 +11,11 @@
 namespace devgen {
 
 std::vector<unsigned char> pcf_image(const Device& d) {
-  const DafLayout l = daf_layout(d);
-  const int count = static_cast<int>(l.pcf.size());
+  // A configuration EPROM's control file holds its size record alone.
+  const DafLayout l = d.eprom ? DafLayout{} : daf_layout(d);
+  std::vector<PcfBlock> entries = l.pcf;
+  if (d.eprom) entries.push_back({0, 0, d.capacity_lo, d.capacity_hi, 0, 0x100, 0});
+  const int count = static_cast<int>(entries.size());
   if (count > 0xFFFF) throw std::runtime_error(d.source + ": too many control-file entries");
   const std::uint32_t tables = 48, end = tables + 16u * static_cast<std::uint32_t>(count);
   Bytes b;
@@ -24,7 +27,7 @@ std::vector<unsigned char> pcf_image(const Device& d) {
   b.u32(tables);                 // data_offset
   for (int k = 0; k < 5; ++k) b.u32(end);  // sid, param, except, JEDEC map and column-list offsets
   b.u32(0);                      // next_block: the last block
-  for (const PcfBlock& e : l.pcf) {
+  for (const PcfBlock& e : entries) {
     for (int v : {e.col, e.row, e.n_cols, e.n_rows, e.mask, e.flags}) b.i16(v);
     b.u32(e.offset);
   }

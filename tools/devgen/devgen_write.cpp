@@ -20,7 +20,7 @@ const char* const kHdrNames[] = {"LABNum", "VPNum", "TotalMC", "IONum", "TotalDI
 const char* const kAuxNames[] = {"rows", "columns", "periph_clk", "periph_clr", "periph_oe_clk", "periph_oe",
                                  "periph_oe_clr", "periph_clr_ce", "periph_clk_ce", "periph_oe_ce",
                                  "periph_array_clk", "periph_global_clk", "lut_model", "pt_arch_flags",
-                                 "spare0", "spare1"};
+                                 "lab_clocks", "lab_clears", "lab_aloads"};
 // ram_hdr: name and byte offset of each 16-bit value (max_bits and config_flags are 32-bit).
 const std::pair<const char*, int> kRam16[] = {{"ram_columns", 0}, {"num_eabs", 2}, {"ram_rows", 4},
                                               {"max_width", 10}, {"min_width", 12}, {"eab_clocks", 20}, {"eab_pia_lines", 22},
@@ -62,7 +62,7 @@ void write_aux(Bytes& b, const Device& d) {
   a["rows"] = d.row_col() ? d.rows : 0;
   a["columns"] = d.row_col() ? d.cols : 0;
   for (const char* n : kAuxNames) b.i16(value_or(a, n, 0));
-  b.zeros(8);
+  b.zeros(6);
 }
 
 void write_ram(Bytes& b, const Device& d) {
@@ -212,10 +212,14 @@ std::string partinfo_text(const std::vector<Device>& devices) {
                                it->second);
     families[d.family_code] = d.family;
   }
+  // A family whose parts are all hidden (the configuration EPROMs) is hidden too.
+  std::map<int, bool> all_hidden;
+  for (const Device& d : devices)
+    for (const Package& p : d.packages) all_hidden.try_emplace(d.family_code, true).first->second &= p.hidden;
   std::ostringstream rows;
   int count = 0;
   for (const auto& [code, name] : families) {
-    rows << name << " - - 0 0 - 0 0 0 0 1 0 " << code << "\n";
+    rows << name << " - - 0 0 - 0 0 0 0 1 " << (all_hidden[code] ? 1 : 0) << ' ' << code << "\n";
     ++count;
   }
   for (const Device& d : devices)

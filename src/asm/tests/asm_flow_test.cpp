@@ -26,9 +26,10 @@ struct Chip {
   const char* family;
   const char* generic;
   std::uint8_t erased;  // the JEDEC writer's erased byte
+  bool global_clear;    // the part has a dedicated global clear pin
 };
 
-const Chip kChips[] = {{"RG1032J44", "RIDGE", "RG1032", 0xAA}, {"BW0610D24", "BARROW", "BW0610", 0xFF}};
+const Chip kChips[] = {{"RG1032J44", "RIDGE", "RG1032", 0xAA, true}, {"BW0610D24", "BARROW", "BW0610", 0xFF, false}};
 
 std::string acf(const Chip& c) {
   return std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + c.part +
@@ -134,16 +135,24 @@ TEST_P(AssemblerFlow, JedecFileListsTheFusesTheDafTakesFromThePof) {
   EXPECT_GT(programmed, 0u);
 }
 
-// The counter's registers are cleared by a pin; neither part offers the
-// clear a product term, and the compile says so for each register instead
-// of dropping the equation unseen.
-TEST_P(AssemblerFlow, ClearsWithoutProductTermsAreReported) {
+// The counter's registers are cleared by a pin.  A part with a global clear
+// pin takes the pin there and needs no product term for it; a part without
+// one offers the clear no product term, and the compile says so for each
+// register instead of dropping the equation unseen.
+TEST_P(AssemblerFlow, ClearsGoGlobalOrAreReported) {
+  const bool global = GetParam().global_clear;
+  EXPECT_EQ(qls_test::read_file(dir_.file("counter.rpt")).find("Signal 'clrn' chosen for auto global Clear") !=
+                std::string::npos,
+            global);
   for (const char* q : {"q0", "q1", "q2", "q3"})
-    EXPECT_NE(out_.find(std::string("Warning: Part ") + GetParam().part + " has no product term for the clear equation of " +
-                        q + ": the programming file does not implement it"),
-              std::string::npos)
+    EXPECT_EQ(out_.find(std::string("Warning: Part ") + GetParam().part + " has no product term for the clear equation of " +
+                        q + ": the programming file does not implement it") != std::string::npos,
+              !global)
         << out_;
-  EXPECT_NE(out_.find("Project compilation was successful: 0 errors, 4 warnings"), std::string::npos) << out_;
+  EXPECT_NE(out_.find(global ? "Project compilation was successful: 0 errors, 0 warnings"
+                             : "Project compilation was successful: 0 errors, 4 warnings"),
+            std::string::npos)
+      << out_;
 }
 
 TEST_P(AssemblerFlow, ARerunWritesTheSameFiles) {

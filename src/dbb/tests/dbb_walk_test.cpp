@@ -178,14 +178,14 @@ TEST_F(WalkTest, AMissingSubdesignFileIsFatal) {
   EXPECT_TRUE(said("Design file 'leaf.gdf' does not exist")) << out_;
 }
 
-// A design whose extractor is not in this program is refused by name.
+// A design whose extractor is not in this program is refused by name
+// (EDIF and VHDL designs have none; the other formats are plugged in).
 TEST_F(WalkTest, DesignsOfFormatsWithoutExtractorAreRefused) {
   struct Case {
     const char* file;
     const char* extractor;
   } cases[] = {{"leaf.edf", "EDIF netlist reader (e2c_root)"},
-               {"leaf.vhd", "VHDL netlist converter (vhd_root)"},
-               {"leaf.xnf", "XNF netlist reader (x2c_root)"}};
+               {"leaf.vhd", "VHDL netlist converter (vhd_root)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     project(three_levels(), "", {{"leaf", c.file}});

@@ -24,8 +24,6 @@ mux_maf_device_data device_data{};
 mux_maf_device_data* mux_get_maf_device_data_ptrs() { return &device_data; }
 int mux_horizontals_feed_every_row() { return horizontals_feed_every_row ? 1 : 0; }
 int mux_io_feeds_periphery(int) { return 0; }
-int fit_bme_periph_source(const fit_cell*) { return 1; }
-int fit_bme_vpin_to_output(int, int, int) { return 0; }
 
 namespace {
 
@@ -55,6 +53,7 @@ class FitRowCol : public fit_test::Env {
     fit_settings_value = fit_settings{FIT_SET_NORMAL_INSERTION | FIT_SET_ROW_PIN_INSERTION, 50, 100, 1};
   }
   void TearDown() override {
+    fit_bme_free_tables();
     fit_settings_value = fit_settings{};
     fit_test::Env::TearDown();
   }
@@ -71,6 +70,11 @@ class FitRowCol : public fit_test::Env {
     for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
       (*p)->bme = static_cast<fit_bme_cell*>(fit_alloc(sizeof(fit_bme_cell)));
     for (const auto& [id, row] : user_rows) cell(id)->bme->user_row = row;
+    // Every cell sources a peripheral output enable.
+    fit_bme_alloc_tables(0);
+    fit_bme_periphery& periphery = *fit_bme_chip.periphery;
+    for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+      periphery.source[FIT_BME_PERIPH_OE][periphery.count[FIT_BME_PERIPH_OE]++] = *p;
   }
   std::int32_t reader(const char* name, int slot, std::int32_t source, std::uint32_t bits = RDFMC | RDFCOM) {
     const std::int32_t id = rdf(name, bits);
@@ -318,7 +322,7 @@ TEST_F(FitRowCol, PeripheralSourcesAwayFromThePeripheryPosition) {
     R(out)->userpin = 1;
     start();
     std::int32_t columns[2] = {2, 2};
-    cell(src)->bme->output_mcells = columns;
+    cell(src)->bme->legal_vpins = columns;
     EXPECT_EQ(fit_lcell_bad_legal_mcells(report), report ? FIT_USER : 0);
     EXPECT_EQ(texts(FIT_E_PERIPH_MCELL).size(), report ? 1u : 0u);
     EXPECT_EQ(marked(out, FIT_CELL_INSERT_BEFORE), report == 0);
@@ -326,7 +330,7 @@ TEST_F(FitRowCol, PeripheralSourcesAwayFromThePeripheryPosition) {
     cell(out)->cell_flags &= ~FIT_CELL_INSERT_BEFORE;
     EXPECT_EQ(fit_lcell_bad_legal_mcells(report), 0);
     EXPECT_FALSE(marked(out, FIT_CELL_INSERT_BEFORE));
-    cell(src)->bme->output_mcells = nullptr;
+    cell(src)->bme->legal_vpins = nullptr;
     next_chip();
   }
 }

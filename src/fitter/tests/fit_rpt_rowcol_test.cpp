@@ -1,47 +1,33 @@
-// The report pages of row/column parts, against a test double of the
-// row/column engine's counts: the LAB and count-matrix tables, the spanline
+// The report pages of row/column parts, on the row/column engine's model
+// and counts: the LAB and count-matrix tables, the spanline
 // interconnect page; the clock and clear pages; and the reach check of
 // secondary signals on row lines.
 
+#include <deque>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "fit_rpt_testenv.h"
 #include "support/qls_fit_builder.h"
 
-// --- The engine's counts, as a test sets them --------------------------------------------------
-
 namespace {
 
-struct EngineCounts {
-  std::map<std::pair<int, int>, int> row_elements, col_elements;  // (row or column, type)
-  std::map<std::pair<int, int>, int> lab_cells;                   // (row, column)
-  int max_section = 1;
-  fit_mux_hdr_counts mux{1, 1, 1, 1};
-};
-
-EngineCounts& engine() {
-  static EngineCounts e;
-  return e;
-}
-
-int lookup(const std::map<std::pair<int, int>, int>& m, int a, int b) {
-  const auto it = m.find({a, b});
-  return it != m.end() ? it->second : 0;
+// A routing element of a type in a row and column of the chip, feeding `dests`.
+std::int32_t element(int type, int row, int column, const std::vector<std::int32_t>& dests = {}) {
+  const std::int32_t id =
+      db_malloc_record(DBRT_MUX_ELEMENT, static_cast<std::uint32_t>(sizeof(db_mux_element) + 4 * (dests.size() + 1)));
+  auto* e = db_rec<db_mux_element>(id);
+  e->info_type = type;
+  e->info_row = row;
+  e->info_column = column;
+  e->part = fit_part_record_id;
+  e->count = static_cast<std::int32_t>(dests.size());
+  for (std::size_t k = 0; k < dests.size(); ++k) db_tail<std::int32_t>(e)[k] = dests[k];
+  return id;
 }
 
 }  // namespace
-
-int fit_bme_row_count(int row, int type) { return lookup(engine().row_elements, row, type); }
-int fit_bme_col_count(int column, int type) { return lookup(engine().col_elements, column, type); }
-int fit_bme_lab_cell_count(int row, int column) { return lookup(engine().lab_cells, row, column); }
-int fit_bme_gv_lab_output_count(int row, int column) { return fit_bme_lab_cell_count(row, column) / 2; }
-int fit_bme_gh_lab_output_count(int row, int column) { return fit_bme_lab_cell_count(row, column) / 4; }
-int fit_bme_clk_lab_count(int, int) { return 1; }
-int fit_bme_clr_aload_lab_count(int, int) { return 0; }
-int fit_bme_lab_inputs(int row, int column) { return fit_bme_lab_cell_count(row, column) + 3; }
-int fit_bme_max_section() { return engine().max_section; }
-fit_mux_hdr_counts fit_mux_hdr_capacities() { return engine().mux; }
 
 namespace {
 
@@ -49,14 +35,20 @@ using fit_test::count_of;
 using fit_test::lines_of;
 
 // A Loom-like (or, with `weave`, a Weave-like) part of 3 rows and 4 LAB
-// columns of 8 cells, and one embedded-array column on the Weave part.
+// columns of 8 cells, and one embedded-array column on the Weave part (whose
+// columns form two sections); the report reads the engine's own model of it.
 class FitRowColumn : public fit_test::ReportEnv {
  protected:
-  void SetUp() override {
-    ReportEnv::SetUp();
-    engine() = EngineCounts{};
+  void TearDown() override {
+    fit_bme_free_tables();
+    fit_bme_chip.sections.clear();
+    fit_bme_chip.max_section = 0;
+    fit_mux_hdr = {};
+    Single_Cell_List = nullptr;
+    ReportEnv::TearDown();
   }
   void part(bool weave) {
+    fit_bme_free_tables();
     fit_ddf = ddf{};
     fit_ddf.hdr.flags = weave ? 0x4000000u : 0x400000u;
     fit_ddf.hdr.MaxMC = 8;
@@ -65,14 +57,54 @@ class FitRowColumn : public fit_test::ReportEnv {
     fit_ddf.aux_hdr.columns = 4;
     fit_ddf.ram_hdr.ram_columns = weave ? 1 : 0;
     std::snprintf(fit_part_name, sizeof fit_part_name, "NOPART");  // no routing file: the header's counts
+    fit_bme_chip.sections = weave ? std::vector<std::int32_t>{1, 1, 1, 2, 2} : std::vector<std::int32_t>{1, 1, 1, 1, 1};
+    fit_bme_chip.max_section = weave ? 2 : 1;
+    list_.assign(1, nullptr);
+    Single_Cell_List = list_.data();
+    fit_bme_alloc_tables(8);
   }
+  // Line capacities of the routing architecture: row lines, column lines, row and column pins.
+  void lines(int gh, int gv, int row_pins, int column_pins) { fit_mux_hdr = {gh, gv, row_pins, column_pins}; }
+  // n routing elements of a type in a row (or, by_column, a column).
+  void elements(int n, int type, int index, bool by_column = false) {
+    for (int k = 0; k < n; ++k) element(type, by_column ? 0 : index, by_column ? index : 0);
+  }
+  // A cell with the engine's record and number; placed in a LAB when row and col are given.
+  fit_cell* cell(std::uint32_t bits, int row = 0, int col = 0) {
+    fit_cell& c = cells_.emplace_back();
+    c.rdfbits = bits;
+    c.bme = &bmes_.emplace_back();
+    c.bme->cell_number = static_cast<std::int32_t>(cells_.size());
+    if (row > 0) fit_bme_place_cell(&c, row, col);
+    return &c;
+  }
+  void fill(int row, int col, int n) {
+    for (int k = 0; k < n; ++k) cell(RDFMC | RDFCOM, row, col);
+  }
+  // to reads from: each list null-terminated.
+  void feed(fit_cell* from, fit_cell* to) {
+    append(inputs_[to], from);
+    to->ilist = inputs_[to].data();
+    append(outputs_[from], to);
+    from->olist = outputs_[from].data();
+  }
+  static void append(std::vector<fit_cell*>& list, fit_cell* c) {
+    if (!list.empty()) list.pop_back();
+    list.push_back(c);
+    list.push_back(nullptr);
+  }
+
+  std::deque<fit_cell> cells_;
+  std::deque<fit_bme_cell> bmes_;
+  std::vector<fit_cell*> list_;
+  std::map<fit_cell*, std::vector<fit_cell*>> inputs_, outputs_;
 };
 
 TEST_F(FitRowColumn, SpanlinesOfAPartWithoutEmbeddedArrays) {
   part(false);
-  engine().mux = {88, 16, 4, 2};
-  engine().row_elements[{0, 8}] = 12;  // 12 of 88 global row lines in row A
-  engine().col_elements[{2, 13}] = 5;  // column 03
+  lines(88, 16, 4, 2);
+  elements(12, 8, 0);        // 12 of 88 global row lines in row A
+  elements(5, 13, 2, true);  // column 03
   const std::string text = capture([] { fit_rpt_bme_row_col_tracks("chip"); });
   EXPECT_NE(text.find("** SPANLINE INTERCONNECT UTILIZATION **\n\nRow Spanline Interconnect:\n\n"
                       "         Spanline                                 \n"
@@ -94,12 +126,11 @@ TEST_F(FitRowColumn, SpanlinesOfAPartWithoutEmbeddedArrays) {
 
 TEST_F(FitRowColumn, SpanlinesOfAWeavePartWithHalfRows) {
   part(true);
-  engine().mux = {40, 16, 4, 2};
-  engine().max_section = 2;
-  engine().row_elements[{1, 8}] = 10;
-  engine().row_elements[{1, 11}] = 3;   // left half-row lines of row B
-  engine().row_elements[{1, 12}] = 20;  // right half-row lines: all of them
-  engine().col_elements[{-1, 14}] = 7;  // the embedded-array column
+  lines(40, 16, 4, 2);
+  elements(10, 8, 1);
+  elements(3, 11, 1);         // left half-row lines of row B
+  elements(20, 12, 1);        // right half-row lines: all of them
+  elements(7, 14, -1, true);  // the embedded-array column
   const std::string text = capture([] { fit_rpt_bme_row_col_tracks("chip"); });
   EXPECT_NE(text.find("          Global         Left Half-      Right Half-\n"
                       "         Spanline       Spanline       Spanline \n"
@@ -112,7 +143,7 @@ TEST_F(FitRowColumn, SpanlinesOfAWeavePartWithHalfRows) {
 
 TEST_F(FitRowColumn, PinsAreCountedInTheirRowAndColumn) {
   part(false);
-  engine().mux = {88, 16, 4, 2};
+  lines(88, 16, 4, 2);
   std::vector<ddf_vp> vp(5);
   vp[1].row = 1;  // a row pin of row B
   vp[1].col = -1;
@@ -139,10 +170,13 @@ TEST_F(FitRowColumn, PinsAreCountedInTheirRowAndColumn) {
 }
 
 TEST_F(FitRowColumn, CountMatrixWithTheEmbeddedArraysInTheMiddle) {
+  const auto cells = [this] {
+    fill(1, 1, 8);
+    fill(1, 4, 3);
+    fill(3, 2, 5);
+  };
   part(true);
-  engine().lab_cells[{1, 1}] = 8;
-  engine().lab_cells[{1, 4}] = 3;
-  engine().lab_cells[{3, 2}] = 5;
+  cells();
   std::fill(&ecs_used_in_eab[0][0], &ecs_used_in_eab[0][0] + 121, 0);
   ecs_used_in_eab[2][1] = 4;
   const std::string weave = capture([] { fit_rpt_lattix_matrix(0); });
@@ -154,6 +188,7 @@ TEST_F(FitRowColumn, CountMatrixWithTheEmbeddedArraysInTheMiddle) {
             " C:      0   5   0   0   0      5/0  \n"
             "\nTotal:   8   5   4   0   3     16/4  \n\n");
   part(false);
+  cells();
   const std::string loom = capture([] { fit_rpt_lattix_matrix(0); });
   EXPECT_EQ(loom,
             "Logic Cell Counts\n\n"
@@ -164,13 +199,38 @@ TEST_F(FitRowColumn, CountMatrixWithTheEmbeddedArraysInTheMiddle) {
             "\nTotal:   8   5   0   3     16\n\n");
 }
 
+// LAB B3 holds six cells reading three input pins; two drive cells of other
+// rows (column lines), two drive cells of their own row elsewhere or a pin
+// assigned to the row (row lines); two clocks and one load among them (the
+// device's port table offers no LAB clock lines here).  The cells they
+// drive in A1 and B1 each read one input from outside.
 TEST_F(FitRowColumn, LabTableListsTheLabsThatHoldCells) {
   part(false);
-  engine().lab_cells[{2, 3}] = 6;
+  std::vector<fit_cell*> pins, lab;
+  for (int k = 0; k < 3; ++k) pins.push_back(cell(RDFPIN | RDFINP));
+  for (int k = 0; k < 6; ++k) {
+    lab.push_back(cell(RDFMC | RDFCOM, 2, 3));
+    feed(pins[static_cast<std::size_t>(k % 3)], lab.back());
+    feed(pins[static_cast<std::size_t>((k + 1) % 3)], lab.back());
+    lab.back()->bme->clk_index = k < 4 ? 1 : 2;
+  }
+  lab[0]->bme->aload_index = lab[1]->bme->aload_index = 5;
+  fit_cell* other_row = cell(RDFMC | RDFCOM, 1, 1);
+  fit_cell* row_pin = cell(RDFPIN | RDFOUT);
+  row_pin->bme->row = 3;
+  feed(lab[0], other_row);
+  feed(lab[1], row_pin);
+  fit_cell* same_row = cell(RDFMC | RDFCOM, 2, 1);
+  fit_cell* assigned_pin = cell(RDFPIN | RDFOUT);
+  assigned_pin->bme->user_row = 2;
+  feed(lab[2], same_row);
+  feed(lab[3], assigned_pin);
   const std::string text = capture([] { fit_wrt_lattix_lab_summary(); });
   const std::vector<std::string> lines = lines_of(text);
-  ASSERT_EQ(lines.size(), 6u) << text;
-  EXPECT_EQ(lines[3], "B3       6/ 8( 75%)   3/ 8( 37%)   1/ 8( 12%)    1/0    0/0       9/22( 40%)   ");
+  ASSERT_EQ(lines.size(), 8u) << text;
+  EXPECT_EQ(lines[3], "A1       1/ 8( 12%)   0/ 8(  0%)   0/ 8(  0%)    0/0    0/0       1/22(  4%)   ");
+  EXPECT_EQ(lines[4], "B1       1/ 8( 12%)   0/ 8(  0%)   0/ 8(  0%)    0/0    0/0       1/22(  4%)   ");
+  EXPECT_EQ(lines[5], "B3       6/ 8( 75%)   2/ 8( 25%)   2/ 8( 25%)    2/0    1/0       3/22( 13%)   ");
 }
 
 // --- Clock, clear and secondary signals --------------------------------------------------------
@@ -187,18 +247,6 @@ class FitSecondary : public fit_test::ReportEnv {
   fit_bme_cell* bme(fit_cell* c) {
     if (c->bme == nullptr) c->bme = static_cast<fit_bme_cell*>(fit_alloc(sizeof(fit_bme_cell)));
     return c->bme;
-  }
-  // A routing element of a type in a row and column, feeding `dests`.
-  std::int32_t element(int type, int row, int column, const std::vector<std::int32_t>& dests = {}) {
-    const std::int32_t id =
-        db_malloc_record(DBRT_MUX_ELEMENT, static_cast<std::uint32_t>(sizeof(db_mux_element) + 4 * (dests.size() + 1)));
-    auto* e = db_rec<db_mux_element>(id);
-    e->info_type = type;
-    e->info_row = row;
-    e->info_column = column;
-    e->count = static_cast<std::int32_t>(dests.size());
-    for (std::size_t k = 0; k < dests.size(); ++k) db_tail<std::int32_t>(e)[k] = dests[k];
-    return id;
   }
 };
 
@@ -288,7 +336,7 @@ TEST_F(FitSecondary, ReachOfASourceAlongItsRowLine) {
       fit_bme_cell* b = bme(chip.cell(regs[k]));
       b->row = 1;
       b->col = c.columns[k] + 1;
-      b->clk_source = chip.cell(src);
+      b->clk_src = chip.cell(src);
       pias.push_back(element(4, 0, c.columns[k]));
     }
     // The source's macrocell in column 10 feeds the line, which leads back to it.

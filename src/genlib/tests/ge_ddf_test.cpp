@@ -64,6 +64,12 @@ TEST_F(DdfTest, EveryGeneratedPartLoads) {
     EXPECT_EQ(rec_.pkg_pin_count, e.pins);
     EXPECT_EQ(rec_.aux_hdr.rows, e.rows);
     EXPECT_EQ(rec_.aux_hdr.columns, e.cols);
+    // Every row/column part has per-LAB clock, clear and load lines.
+    if (e.rows > 0) {
+      EXPECT_GT(rec_.aux_hdr.lab_clocks, 0);
+      EXPECT_GT(rec_.aux_hdr.lab_clears, 0);
+      EXPECT_GT(rec_.aux_hdr.lab_aloads, 0);
+    }
     EXPECT_EQ(rec_.pkg_type, ge_package_type(e.part));
     int cells = 0, bonded = 0;
     for (int v = 1; v <= rec_.hdr.VPNum; ++v) cells += (rec_.vp[v].mask & GE_VP_LCELL) != 0;

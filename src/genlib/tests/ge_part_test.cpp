@@ -48,9 +48,18 @@ TEST_F(PartTableTest, GeneratedTableListsEveryPartWithItsFiles) {
                       {"RG1164J68", "RG1164", "", 2, 1},      {"RG1164Q100", "RG1164", "", 4, 1},
                       {"LM1048J44", "LM1048", "LM1048", 2, 6}, {"BW0948J68", "BW0948", "", 2, 3},
                       {"RG2016D24", "RG2016", "", 1, 1},      {"RG1064J84", "RG1064", "", 2, 1},
-                      {"RG1256Q208", "RG1256", "", 4, 1},     {"RG3064J84", "RG3064", "", 2, 1}};
-  EXPECT_EQ(ge_get_number_of_parts(), 24);
-  EXPECT_EQ(ge_get_number_of_families(), 6);
+                      {"RG1256Q208", "RG1256", "", 4, 1},     {"RG3064J84", "RG3064", "", 2, 1},
+                      {"LM1536Q208", "LM1536", "LM1536", 4, 6}, {"WV4000Q100", "WV4000", "WV4000", 4, 16}};
+  EXPECT_EQ(ge_get_number_of_parts(), 30);
+  EXPECT_EQ(ge_get_number_of_families(), 7);
+  // The configuration EPROMs and their family are hidden: only lookups of
+  // every entry find them.
+  for (const char* eprom : {"SP1024D8", "SP0064D8", "SP0128D8"}) {
+    EXPECT_EQ(ge_part_id_of_part_name(eprom), 0) << eprom;
+    EXPECT_STREQ(ge_mode_generic_part_name(GE_ALL_PARTS_MODE, eprom), std::string(eprom).substr(0, 6).c_str());
+  }
+  EXPECT_EQ(ge_family_of_family_name("spindle"), 0);
+  EXPECT_EQ(ge_mode_family_of_family_name(GE_ALL_PARTS_MODE, "spindle"), 7);
   part_info* table = nullptr;
   ASSERT_EQ(ge_get_part_info_pointer(&table), 1);
   for (const Row& r : rows) {

@@ -1,7 +1,7 @@
 // Whole designs through mls_begin, for a Loom part and the Ridge, Slate and
 // Basalt parts: the designs of the compile ladder's multi-level rungs and
-// the design of every kind of storage of tests/synthesis_test.cpp.  The program builds each
-// design's database up to the point where multi-level synthesis starts (a
+// the design of every kind of storage of tests/synthesis_test.cpp.  The
+// program builds each design's database up to the point where multi-level synthesis starts (a
 // debug run with state-machine processing and the database file); the
 // database is read back here and run through the stage with a step hook.
 // The network read equals the database's logic, and after every later step
@@ -114,14 +114,26 @@ TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
   ge_put_cfg("MLS_EQN_FILE", "on");
   EXPECT_TRUE(run_stage());
   for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
-  // On the look-up-table part the one error is the mapping not built yet.
-  EXPECT_EQ(mls_number_of_errors_reported, lut ? 1 : 0);
+  // Both mappings are built: no error.
+  EXPECT_EQ(mls_number_of_errors_reported, 0);
   EXPECT_EQ(count(MLS_D_MEMORY_HELD), 0);
   if (!lut) {
     mls_eval::Options cells = soft_cuts();
     cells.storage_semantics = false;
     ASSERT_NE(mls_test::read_model(), nullptr);
     EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *mls_eval::cell_model(cells)), "");
+  } else if (GetParam().design != 2) {
+    // The cells written, read from their records alone (masks over their
+    // inputs), compute what the database does.  (The storage design's state
+    // bits were simplified with the don't-cares of their machines' codes,
+    // which the database reading does not know: its cells are compared
+    // with the network through the steps above.)
+    mls_eval::Options free = mls_eval::free_storage();
+    free.extra_cuts = cuts.extra_cuts;
+    auto database = mls_eval::database_model(free);
+    auto cells = mls_eval::cell_model(free);
+    EXPECT_EQ(mls_eval::compare(*database, *cells), "");
+    EXPECT_TRUE(cells->errors().empty()) << cells->errors().front();
   }
   const std::string first = qls_test::read_file(file(".eqn"));
   EXPECT_NE(first.find("INORDER"), std::string::npos);

@@ -72,7 +72,7 @@ TEST(DriverSwitches, OnlyOnOneAndTrueInAnyCaseAreOn) {
   EXPECT_EQ(mls_cfg_is_on("MLS_BYPASS_ODC"), 0);
 }
 
-TEST_F(Driver, ARunGoesThroughEveryStepAndStopsAtTheMissingMapping) {
+TEST_F(Driver, ARunGoesThroughEveryStepAndWritesTheMappedCells) {
   const std::int32_t a = make_input("a"), b = make_input("b"), clk = make_input("clk");
   make_output(mls_test::make_register(DBRT_DFFE, {make_gate(DBRT_XOR, {a, b}), 0, clk}), "q");
   mls_set_step_hook(record_step);
@@ -82,8 +82,8 @@ TEST_F(Driver, ARunGoesThroughEveryStepAndStopsAtTheMissingMapping) {
   EXPECT_EQ(steps(), all);
   EXPECT_GT(sizes()[8], 0);                     // the network after reading
   EXPECT_EQ(sizes()[43], 0);                    // freed by the clean-up of step 44
-  EXPECT_EQ(mls_number_of_errors_reported, 1);  // the look-up-table mapping is not available
-  EXPECT_EQ(rdf_records(), 0);
+  EXPECT_EQ(mls_number_of_errors_reported, 0);
+  EXPECT_GT(rdf_records(), 0);  // the cells of the mapped network
   EXPECT_EQ(count(MLS_D_START_LUT), 1);
   EXPECT_EQ(count(MLS_D_MEMORY_HELD), 0);
 }

@@ -1,8 +1,9 @@
 // Generated designs through mls_begin on a look-up-table and a
 // product-term part: after every step from reading (9) to the last
-// optimisation step (31) the network computes what the database does, on
-// the product-term part the logic cells written back compute what the
-// network read does, and a second run on the same database writes the same
+// optimisation step (31), and on the look-up-table part through mapping and
+// write-back (43), the network computes what the database does; on the
+// product-term parts the logic cells written back compute what the network
+// read does; and a second run on the same database writes the same
 // equation dump.
 
 #include "genlib/ge_cfg.h"
@@ -42,17 +43,27 @@ class Generated : public mls_test::Run, public ::testing::WithParamInterface<Set
 
 TEST_P(Generated, EveryOptimisationStepKeepsTheLogicAndTwoRunsAgree) {
   GetParam().make();
-  mls_test::watch_steps({}, false, 31, 12);
+  // A look-up-table part is checked through its mapping and write-back, a
+  // product-term part through its optimisation and then by its cells.
+  const bool lut = GetParam().family == mls_test::kLoom;
+  mls_test::watch_steps({}, false, lut ? 43 : 31, 12);
   EXPECT_TRUE(run_stage());
   for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
-  // The look-up-table mapping is not built yet; the product-term mapping
-  // writes cells that compute what the network read does.
-  const bool lut = GetParam().family == mls_test::kLoom;
-  EXPECT_EQ(mls_number_of_errors_reported, lut ? 1 : 0);
+  // Both mappings are built: no error.
+  EXPECT_EQ(mls_number_of_errors_reported, 0);
   if (!lut) {
     ASSERT_NE(mls_test::read_model(), nullptr);
     EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *mls_eval::cell_model(mls_eval::free_storage()), 1024, 12),
               "");
+  }
+  // The cells, read from their records alone, compute what the database
+  // does.  (Registers whose preset became a clear store their complement,
+  // which the records do not tell the oracle: that design is compared
+  // through the network above.)
+  if (lut && std::string(GetParam().name) != "registers_loom") {
+    auto database = mls_eval::database_model(mls_eval::free_storage());
+    auto cells = mls_eval::cell_model(mls_eval::free_storage());
+    EXPECT_EQ(mls_eval::compare(*database, *cells, 4096, 12), "");
   }
   const std::string first = qls_test::read_file(dir_.file("top.eqn"));
   EXPECT_NE(first.find("INORDER"), std::string::npos);

@@ -5,6 +5,7 @@
 // linked both ways, and complemented cones written complemented.  ls_oracle
 // finds the cells' logic equal to the network's.
 
+#include "ls_oracle.h"
 #include "mls_testenv.h"
 
 namespace {
@@ -65,6 +66,40 @@ TEST_F(Write, EveryModuleGetsOneCellWithItsEquationsAndTheCellsComputeTheNetwork
   EXPECT_EQ(cell(cell_of(o4))->input_eqs[0], node_of(g)->inv_literal_eq);
   EXPECT_EQ(cell(cell_of(o1))->input_eqs[MLS_OE], mls_vcc_equation);
   expect_cells_equal_network();
+}
+
+// The oracle reads a look-up-table cell by its mask over the cells on its
+// positions, never by its equations: a mask that does not match the
+// network is a difference.
+TEST_F(Write, LookUpTableCellsAreReadByTheirMasks) {
+  const std::int32_t a = make_input("a"), b = make_input("b"), clk = make_input("clk");
+  const std::int32_t g = make_gate(DBRT_AND2, {a, -b});
+  make_output(g, "o");
+  make_output(mls_test::make_register(DBRT_DFFE, {g, 0, clk}), "q");
+  read_network();
+  mark_network();
+  mls_test::mark_as_mapped({node_of(g)});
+  mls_write_database();
+  mls_write_lut_info();
+  const db_rdf* gate_cell = cell(cell_of(g));
+  ASSERT_TRUE(ls_oracle::is_lut_cell(cell_of(g)));
+  int ka = -1, kb = -1;
+  for (int k = 0; k < 4; ++k) {
+    if (gate_cell->lut_inputs[k] == cell_of(a)) ka = k;
+    if (gate_cell->lut_inputs[k] == cell_of(b)) kb = k;
+  }
+  ASSERT_GE(ka, 0);
+  ASSERT_GE(kb, 0);
+  std::int32_t expected = 0;
+  for (int index = 0; index < 16; ++index)
+    if (((index >> ka) & 1) && !((index >> kb) & 1)) expected |= 1 << index;
+  EXPECT_EQ(gate_cell->lut_mask, expected);
+  expect_cells_equal_network();
+  // A wrong entry, for a = 1 and b = 0 with the unused positions 0, is found.
+  cell(cell_of(g))->lut_mask ^= 1 << (1 << ka);
+  auto network = mls_eval::network_model(mls_eval::free_storage());
+  auto cells = mls_eval::cell_model(mls_eval::free_storage());
+  EXPECT_NE(mls_eval::compare(*network, *cells), "");
 }
 
 TEST_F(Write, AModuleWhoseFunctionIsVccTakesTheVccEquation) {

@@ -207,6 +207,26 @@ TEST_F(CtlTest, StaticTextIsDrawnAndReplaced) {
   EXPECT_GT(inked(), 20);
 }
 
+// A plain static lets the mouse through to its parent; with SS_NOTIFY it takes it.
+WNDPROC g_parentProc = nullptr;
+std::vector<UINT> g_parentMouse;
+LRESULT CALLBACK recordMouse(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_LBUTTONDOWN || msg == WM_LBUTTONDBLCLK) g_parentMouse.push_back(msg);
+  return CallWindowProc(g_parentProc, h, msg, wp, lp);
+}
+
+TEST_F(CtlTest, PlainStaticsLetTheMouseThroughToTheParent) {
+  HWND plain = make("STATIC", "Input: top.scf", SS_LEFT, 31, 10, 10, 200, 20);
+  HWND notify = make("STATIC", "Click me", SS_LEFT | SS_NOTIFY, 32, 10, 40, 200, 20);
+  g_parentMouse.clear();
+  g_parentProc = reinterpret_cast<WNDPROC>(SetWindowLongPtr(parent, GWL_WNDPROC, reinterpret_cast<std::intptr_t>(recordMouse)));
+  click(notify, 5, 5);
+  EXPECT_TRUE(g_parentMouse.empty());
+  click(plain, 5, 5);
+  EXPECT_EQ(g_parentMouse, (std::vector<UINT>{WM_LBUTTONDOWN}));
+  SetWindowLongPtr(parent, GWL_WNDPROC, reinterpret_cast<std::intptr_t>(g_parentProc));
+}
+
 // ---- edits ---------------------------------------------------------------------
 
 TEST_F(CtlTest, EditTypingSelectionAndNotifications) {
@@ -311,6 +331,56 @@ TEST_F(CtlTest, MultiLineEditLines) {
   DWORD a = 0;
   SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), 0);
   EXPECT_EQ(a, 8u);
+}
+
+TEST_F(CtlTest, MultiLineEditTabStopsPositionsAndScrolling) {
+  HWND e = make("EDIT", "", ES_MULTILINE | WS_VSCROLL, 43, 10, 10, 200, 60);
+  HDC dc = GetDC(e);
+  TEXTMETRIC tm{};
+  GetTextMetrics(dc, &tm);
+  ReleaseDC(e, dc);
+  const int unit = int(tm.tmAveCharWidth), lh = int(tm.tmHeight);
+  std::string text;
+  for (int line = 0; line < 20; ++line) text += (line ? "\r\n" : "") + std::string("ab\tc\td");
+  SetWindowText(e, text.c_str());
+  auto at = [e](int pos) {
+    LRESULT r = SendMessage(e, EM_POSFROMCHAR, WPARAM(pos), 0);
+    return std::pair<int, int>(short(LOWORD(r)), short(HIWORD(r)));
+  };
+  // Without tab stops a tab reaches the next multiple of 32 dialog units.
+  EXPECT_EQ(at(3), std::make_pair(2 + 8 * unit, 0));
+  int every = 6 * 4;  // six characters
+  SendMessage(e, EM_SETTABSTOPS, 1, reinterpret_cast<LPARAM>(&every));
+  EXPECT_EQ(at(3), std::make_pair(2 + 6 * unit, 0));
+  EXPECT_EQ(at(5), std::make_pair(2 + 12 * unit, 0));
+  EXPECT_EQ(at(8), std::make_pair(2, lh)) << "the second line";
+  EXPECT_EQ(SendMessage(e, EM_POSFROMCHAR, WPARAM(text.size() + 1), 0), -1);
+  RECT rc{};
+  SendMessage(e, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&rc));
+  EXPECT_EQ(rc.left, 2);
+  // A click lands on the character under it, tabs counted.
+  SendMessage(e, WM_LBUTTONDOWN, 0, MAKELPARAM(2 + 6 * unit + 1, 1));
+  SendMessage(e, WM_LBUTTONUP, 0, MAKELPARAM(2 + 6 * unit + 1, 1));
+  DWORD a = 0;
+  SendMessage(e, EM_GETSEL, reinterpret_cast<WPARAM>(&a), 0);
+  EXPECT_EQ(a, 3u);
+
+  const int rows = 60 / lh, last = 20 - rows;
+  SetScrollRange(e, SB_VERT, 0, 100, FALSE);
+  struct Case {
+    int code, pos, first;
+  } cases[] = {{SB_LINEDOWN, 0, 1}, {SB_PAGEDOWN, 0, 1 + rows}, {SB_LINEUP, 0, rows}, {SB_BOTTOM, 0, last},
+               {SB_LINEDOWN, 0, last}, {SB_TOP, 0, 0},           {SB_LINEUP, 0, 0},   {SB_THUMBPOSITION, 50, 10},
+               {SB_THUMBPOSITION, 34, 7}, {SB_THUMBTRACK, 100, last}};
+  for (const Case& c : cases) {
+    SendMessage(e, WM_VSCROLL, MAKEWPARAM(c.code, c.pos), 0);
+    EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), c.first) << c.code << " " << c.pos;
+  }
+  // EM_SCROLL takes the same codes but the thumb's.
+  EXPECT_TRUE(SendMessage(e, EM_SCROLL, SB_TOP, 0));
+  EXPECT_TRUE(SendMessage(e, EM_SCROLL, SB_PAGEDOWN, 0));
+  EXPECT_EQ(SendMessage(e, EM_GETFIRSTVISIBLELINE, 0, 0), rows);
+  EXPECT_FALSE(SendMessage(e, EM_SCROLL, SB_THUMBPOSITION, 0));
 }
 
 // ---- list boxes ------------------------------------------------------------------

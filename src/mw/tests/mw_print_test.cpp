@@ -315,6 +315,35 @@ TEST_F(PrintTest, DocumentCallsWriteOnePdfPerDocumentOrNothing) {
   }
 }
 
+// Texts drawn on a printer page are text in the PDF as well (pdftotext reads
+// them in page order); a cleared or restarted page starts without texts.
+TEST_F(PrintTest, PrintedTextsCanBeReadBackFromThePdf) {
+  if (!haveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  const std::string out = tmp.file("text.pdf");
+  HDC dc = defaultPrinterDc("FILE:");
+  ASSERT_TRUE(dc);
+  DOCINFO di{sizeof(DOCINFO), "Doc", out.c_str(), nullptr, 0};
+  ASSERT_GT(StartDoc(dc, &di), 0);
+  ASSERT_GT(StartPage(dc), 0);
+  TextOut(dc, 300, 300, "Page one 4.0ns/5.5ns", 20);
+  RECT r{300, 600, 2000, 700};
+  DrawText(dc, "drawn in a box", -1, &r, DT_LEFT | DT_SINGLELINE);
+  ASSERT_EQ(EndPage(dc), 1);
+  ASSERT_GT(StartPage(dc), 0);
+  TextOut(dc, 300, 300, "Page two", 8);
+  ASSERT_EQ(EndPage(dc), 1);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  std::string text;
+  ASSERT_EQ(qls_test::run_command("pdftotext '" + out + "' -", &text), 0);
+  const auto one = text.find("Page one 4.0ns/5.5ns"), box = text.find("drawn in a box"), two = text.find("Page two");
+  ASSERT_NE(one, std::string::npos) << text;
+  ASSERT_NE(box, std::string::npos) << text;
+  ASSERT_NE(two, std::string::npos) << text;
+  EXPECT_LT(box, two) << "the second page's text after the first page's";
+  EXPECT_EQ(text.find("Page two", two + 1), std::string::npos) << "each text once";
+}
+
 TEST_F(PrintTest, EscapesAndPageGeometry) {
   struct Case {
     SHORT paper, orientation;

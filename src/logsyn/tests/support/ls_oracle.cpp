@@ -10,12 +10,13 @@ namespace ls_oracle {
 
 namespace {
 
-enum class Op { kAnd, kOr, kXor, kTokens, kUnknown };
+enum class Op { kAnd, kOr, kXor, kTokens, kLut, kUnknown };
 
 struct Node {
   Op op = Op::kUnknown;
-  std::vector<std::int32_t> children;
+  std::vector<std::int32_t> children;  // of a look-up table: its four positions, 0 unused
   bool invert = false;
+  std::uint32_t mask = 0;
 };
 
 bool is_buffer_cell(int type) {
@@ -30,6 +31,12 @@ bool is_buffer_cell(int type) {
 
 void add_nonzero(Node& n, std::int32_t id) {
   if (id != 0) n.children.push_back(id);
+}
+
+// The entry of a 16-bit table for the values of its four positions.
+bool table_bit(std::uint32_t mask, const bool values[4]) {
+  const int index = values[0] + 2 * values[1] + 4 * values[2] + 8 * values[3];
+  return ((mask >> index) & 1u) != 0;
 }
 
 Node describe(std::int32_t id) {
@@ -65,6 +72,11 @@ Node describe(std::int32_t id) {
   } else if (type == DBRT_OUTPUT) {
     n.op = Op::kAnd;
     add_nonzero(n, *db_source(db_ptr(id), 0));
+  } else if (type == DBRT_RDF && is_lut_cell(id)) {
+    const db_rdf* r = db_rec<db_rdf>(id);
+    n.op = Op::kLut;
+    n.mask = static_cast<std::uint32_t>(r->lut_mask) & 0xFFFFu;
+    n.children.assign(r->lut_inputs, r->lut_inputs + 4);
   } else if (type == DBRT_RDF) {
     n.op = Op::kXor;
     add_nonzero(n, db_rec<db_rdf>(id)->input_eqs[0]);
@@ -216,6 +228,10 @@ bool Evaluator::record(std::int32_t id) {
     bool v;
     if (f.node.op == Op::kTokens) {
       v = TokenParser(db_tail<std::int32_t>(db_rec<db_equation>(f.id)), *this).parse();
+    } else if (f.node.op == Op::kLut) {
+      bool values[4];
+      for (int k = 0; k < 4; ++k) values[k] = f.node.children[k] != 0 && known(f.node.children[k]) == 1;
+      v = table_bit(f.node.mask, values);
     } else {
       v = f.node.op == Op::kAnd;
       for (std::int32_t c : f.node.children) {
@@ -269,6 +285,22 @@ bool Evaluator::fit(const ls_expr* e1, const ls_expr* x1, const ls_expr* e2, con
 bool pair(Evaluator& ev, std::int32_t id) {
   std::int32_t s0 = *db_source(db_ptr(id), 0), s1 = *db_source(db_ptr(id), 1);
   return (s0 != 0 && ev.value(s0)) != (s1 != 0 && ev.value(s1));
+}
+
+bool is_lut_cell(std::int32_t cell) {
+  const db_rdf* r = db_rec<db_rdf>(cell);
+  if (r->lut_mask != 0) return true;
+  for (std::int32_t in : r->lut_inputs)
+    if (in != 0) return true;
+  return false;
+}
+
+bool cell_data(Evaluator& ev, std::int32_t cell) {
+  if (!is_lut_cell(cell)) return cell_input(ev, cell, 0) != cell_input(ev, cell, 1);
+  const db_rdf* r = db_rec<db_rdf>(cell);
+  bool values[4];
+  for (int k = 0; k < 4; ++k) values[k] = r->lut_inputs[k] != 0 && ev.value(r->lut_inputs[k]);
+  return table_bit(static_cast<std::uint32_t>(r->lut_mask) & 0xFFFFu, values);
 }
 
 bool cell_input(Evaluator& ev, std::int32_t cell, int slot) {

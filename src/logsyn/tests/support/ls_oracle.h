@@ -3,7 +3,8 @@
 // states as their product terms, source EQUATION token lists, DB_EQUATION
 // and PTERM records, an expander PTERM named by a factor as its complement
 // when negated, macrocell XOR pairs, logic cells as the XOR of their first
-// two input equations) at an assignment of chosen cut points, and
+// two input equations, look-up-table cells by their masks over the cells on
+// their inputs) at an assignment of chosen cut points, and
 // compares two functions over every assignment up to 16 inputs and on random
 // assignments beyond.
 #pragma once
@@ -61,6 +62,14 @@ bool pair(Evaluator& ev, std::int32_t id);
 // The value of input equation `slot` of a logic cell (RDF); an unused slot
 // (id 0) is VCC.
 bool cell_input(Evaluator& ev, std::int32_t cell, int slot);
+// Whether the cell is a look-up-table cell: it has a mask or a cell input.
+bool is_lut_cell(std::int32_t cell);
+// What a cell computes for its register or pin, read from the record
+// alone: a look-up-table cell's mask entry for the values of the cells on
+// its four positions (bit x0 + 2x1 + 4x2 + 8x3, an unused position 0),
+// otherwise the XOR of its first two input equations.  A look-up-table
+// cell read as a signal gives the same value.
+bool cell_data(Evaluator& ev, std::int32_t cell);
 
 using Function = std::function<bool(Evaluator&)>;
 

@@ -443,6 +443,13 @@ class CellModel : public RecordModel {
       if (reg != 0 && is_register_type(r->resource))
         for (Kind k : {Kind::kNext, Kind::kClock, Kind::kClear, Kind::kPreset}) owners_[{k, reg}] = c;
     }
+    // A record cut in the design (a loop closed through a buffer) is cut at
+    // the cell written for it.
+    for (std::int32_t id : options.extra_cuts) {
+      if (cut_record_.count(id) || !db_is_valid_record(id)) continue;
+      const std::int32_t cell = db_rec<db_node>(id)->rdf_id;
+      if (cell != 0) cut_record_[id] = cell;
+    }
     finish(options);
   }
 
@@ -463,12 +470,17 @@ class CellModel : public RecordModel {
     const auto cut_at = cut_record_.find(r->reg_id);
     const bool shares_register = pterm && r->reg_id != 0 && cut_at != cut_record_.end() && cut_at->second == c;
     switch (key.kind) {
-      case Kind::kPinData:
-        return shares_register ? ev_->value(c) : eq(0) != eq(1);
+      case Kind::kPinData: {
+        if (pterm) return shares_register ? ev_->value(c) : eq(0) != eq(1);
+        // A pin written in its register's cell gives the register's output.
+        if (ls_oracle::is_lut_cell(c) && r->reg_id != 0 && is_register_type(r->resource)) return ev_->value(c);
+        return ls_oracle::cell_data(*ev_, c);
+      }
       case Kind::kPinEnable:
         return eq(MLS_OE);
       case Kind::kNext:
-        return eq(MLS_CLKEN) ? eq(0) != eq(1) : ev_->value(c);
+        if (!eq(MLS_CLKEN)) return ev_->value(c);
+        return pterm ? eq(0) != eq(1) : ls_oracle::cell_data(*ev_, c);
       case Kind::kClock:
         return eq(MLS_CLK);
       case Kind::kClear:

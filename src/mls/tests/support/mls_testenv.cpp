@@ -145,6 +145,36 @@ std::vector<mls_node*> nodes_of_type(std::int32_t type) {
   return found;
 }
 
+mls_node* new_node(std::int32_t type, std::int32_t op, std::uint32_t flags, std::vector<mls_term> terms) {
+  mls_node* n = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
+  n->db_type = type;
+  n->op = op;
+  n->flags |= flags;
+  ge_init_attribute_struct(&n->options);
+  n->options.carry_length = 32;
+  n->options.cascade_length = 2;
+  return n;
+}
+
+mls_node* new_input() {
+  return new_node(DBRT_INPUT, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED | MLS_NF_BOUNDARY, {});
+}
+
+mls_node* new_output(mls_node* from, bool inverted) {
+  return new_node(DBRT_OUTPUT, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_PIN | MLS_NF_FIXED, {use(from, inverted)});
+}
+
+mls_node* new_gate(std::int32_t op, std::vector<mls_term> terms) {
+  return new_node(DBRT_WIRE, op, 0, std::move(terms));
+}
+
+mls_node* new_dffe(std::vector<mls_term> ports) {
+  ports.resize(MLS_REGISTER_SLOTS, mls_term{0, nullptr});
+  mls_node* r = new_node(DBRT_DFFE, MLS_OP_NONE, MLS_NF_HARD | MLS_NF_FIXED | MLS_NF_BOUNDARY, std::move(ports));
+  r->is_register = 1;
+  return r;
+}
+
 void mark_as_mapped(const std::vector<mls_node*>& modules) {
   for (mls_node* m : modules) {
     m->flags &= ~MLS_NF_SOFT;

@@ -93,6 +93,22 @@ mls_node* node_of(std::int32_t id);
 // The network's nodes of a record type, in list order.
 std::vector<mls_node*> nodes_of_type(std::int32_t type);
 
+// --- Networks built in memory ----------------------------------------------------------------------
+
+// A term naming the node, inverted or not.
+inline mls_term use(mls_node* node, bool inverted = false) { return {inverted ? MLS_TF_INVERT : 0u, node}; }
+// A node of the record type and operator with the flags and terms (their
+// nodes gain a use); its options are the defaults of a record: every value
+// not set, chain lengths as the reading makes them (carry 32, cascade 2).
+mls_node* new_node(std::int32_t type, std::int32_t op, std::uint32_t flags, std::vector<mls_term> terms);
+// An input pin, an output pin and a gate, marked as primitive marking
+// leaves them.
+mls_node* new_input();
+mls_node* new_output(mls_node* from, bool inverted = false);
+mls_node* new_gate(std::int32_t op, std::vector<mls_term> terms);
+// A register in port order; missing ports are VCC.
+mls_node* new_dffe(std::vector<mls_term> ports);
+
 // Marks the network as the mapping leaves it: the given nodes become
 // modules beside the primitives, and every module's support is the modules
 // its cone reads (the terms of primitives and gates, down to modules).

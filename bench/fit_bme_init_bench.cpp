@@ -1,0 +1,269 @@
+// The row/column engine on a generated design filling the large Loom part
+// (LM1536Q208, 8 rows of 24 LABs of 8 cells): the engine's initialisation
+// with its prechecks, and the timing-driven guide (entering it, a level-0
+// and a level-4 run) over a seeded random legal placement of the cells,
+// beside that random placement itself, the floor.  Targets: initialisation
+// and prechecks within 20x the floor, a guide run within 200x.  The
+// placement's wirelength (the sum of the row and column distances of every
+// connection) is printed as a counter, the figure placement must beat.
+// A thousand tested moves of single cells are timed too.  The guide reads
+// the hand-set timing model of its tests.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+#include "cmpw/cmp.h"
+#include "cmpw/cmp_options.h"
+#include "database/db.h"
+#include "fitter/fit.h"
+#include "fitter/fit_bme.h"
+#include "fitter/fit_internal.h"
+#include "mux/mux.h"
+#include "synthesis_bench_env.h"
+#include "tpr/tests/tpr_test_delays.h"
+#include "tpr/tpr.h"
+
+TPR_TEST_DELAY_SERVICES
+
+namespace {
+
+constexpr const char* kPart = "LM1536Q208";
+constexpr int kInputs = 48, kOutputs = 96, kCells = 1380, kLoom = 6;
+
+std::int32_t rdf(std::int32_t part, std::uint32_t bits, int n) {
+  const std::int32_t id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+  db_rdf* r = db_rec<db_rdf>(id);
+  r->part = part;
+  r->pin_next = id;
+  r->rdf_bits = bits;
+  std::snprintf(r->auto_pin_name, sizeof r->auto_pin_name, "n%d", n);
+  return id;
+}
+
+std::int32_t equation_of(const std::vector<std::int32_t>& factors) {
+  return synthesis_bench::make_db_equation({factors});
+}
+
+// Look-up-table cells of four inputs each, taken from the inputs and the
+// forty cells before (a seeded choice); every fourth cell is a register on
+// the global clock; the last cells drive the output pins.
+std::int32_t build_design() {
+  const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
+  std::snprintf(db_rec<db_part>(part)->part_name, 33, "%s", kPart);
+  std::snprintf(db_rec<db_part>(part)->pof, 257, "top");
+  std::mt19937 random(71);
+  int n = 0;
+  std::vector<std::int32_t> in, cells;
+  for (int k = 0; k < kInputs; ++k) in.push_back(rdf(part, RDFPIN | RDFINP, n++));
+  const std::int32_t clk = rdf(part, RDFPIN | RDFINP, n++);
+  const std::int32_t gnd = equation_of({DB_GND_ID}), vcc = equation_of({DB_VCC_ID});
+  for (int i = 0; i < kCells; ++i) {
+    const bool reg = i % 4 == 3;
+    const std::int32_t id = rdf(part, RDFMC | (reg ? RDFASY : RDFCOM), n++);
+    std::vector<std::int32_t> sources;
+    for (int k = 0; k < 4; ++k) {
+      const int back = static_cast<int>(random() % 40) + 1;
+      sources.push_back(i >= back && random() % 3 != 0 ? cells[static_cast<std::size_t>(i - back)]
+                                                       : in[random() % in.size()]);
+    }
+    db_rdf* r = db_rec<db_rdf>(id);
+    for (int k = 0; k < 4; ++k) r->lut_inputs[k] = sources[static_cast<std::size_t>(k)];
+    const std::int32_t data = equation_of(sources);
+    db_rec<db_rdf>(id)->input_eqs[0] = data;
+    db_rec<db_rdf>(id)->input_eqs[1] = gnd;
+    if (reg) db_rec<db_rdf>(id)->input_eqs[2] = equation_of({clk});
+    cells.push_back(id);
+  }
+  for (int k = 0; k < kOutputs; ++k) {
+    const std::int32_t driver = cells[cells.size() - 1 - static_cast<std::size_t>(k)];
+    const std::int32_t id = rdf(part, RDFPIN | RDFOUT, n++);
+    db_rec<db_rdf>(id)->lut_inputs[0] = driver;
+    const std::int32_t data = equation_of({driver});
+    db_rec<db_rdf>(id)->input_eqs[0] = data;
+    db_rec<db_rdf>(id)->input_eqs[1] = gnd;
+    db_rec<db_rdf>(id)->input_eqs[10] = vcc;
+  }
+  return part;
+}
+
+// The fitter's state before the engine's initialisation, as a pass leaves it.
+void open_chip(std::int32_t part) {
+  fit_part_record_id = part;
+  std::snprintf(fit_part_name, sizeof fit_part_name, "%s", kPart);
+  ge_open_ddf(&fit_ddf, fit_part_name);
+  fit_get_cfg_values();
+  fit_get_settings();
+  mux_init_device_info(part, &fit_ddf, 0);
+}
+
+int initialise() {
+  Fit_Init();
+  Fit_Lex_Sort_Cells();
+  fit_sort_cell_lists();
+  const int init = fit_bme_init();
+  return init == FIT_GOOD ? fit_bme_precheck() : init;
+}
+
+void close_chip() {
+  Fit_Clean_Up();
+  ge_close_ddf(&fit_ddf);
+}
+
+// Every logic cell in a LAB of a random row and column with room.
+void place_randomly(unsigned seed) {
+  std::mt19937 random(seed);
+  const int rows = fit_bme_rows(), cols = fit_bme_columns(), room = fit_bme_max_mc();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (c->bme == nullptr || fit_bme_is_periphery_cell(c) || fit_bme_is_paired(c) || fit_bme_is_ram_cell(c)) continue;
+    int row = 0, col = 0;
+    do {
+      row = static_cast<int>(random() % static_cast<unsigned>(rows)) + 1;
+      col = static_cast<int>(random() % static_cast<unsigned>(cols)) + 1;
+    } while (fit_bme_col_rec(row, col)->mcell_count >= room);
+    fit_bme_place_cell(c, row, col);
+  }
+}
+
+void unplace_all() {
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if ((*p)->bme != nullptr && (*p)->bme->row > 0 && !fit_bme_is_periphery_cell(*p)) fit_bme_unplace_cell(*p, 1);
+}
+
+// Row plus column distance of every connection between two placed cells.
+long wirelength() {
+  long total = 0;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* to = *p;
+    if (to->bme == nullptr || to->bme->row <= 0) continue;
+    for (fit_cell** i = to->ilist; i != nullptr && *i != nullptr; ++i) {
+      const fit_cell* from = *i;
+      if (from->bme == nullptr || from->bme->row <= 0) continue;
+      total += std::abs(from->bme->row - to->bme->row) + std::abs(from->bme->col - to->bme->col);
+    }
+  }
+  return total;
+}
+
+void environment() {
+  synthesis_bench::environment();
+  cmp_options* o = cmp_get_options();
+  o->family = kLoom;
+  std::snprintf(o->default_tpd, sizeof o->default_tpd, "60ns");
+  std::snprintf(o->default_fmax, sizeof o->default_fmax, "20MHz");
+  o->has_timing_requirements = 1;
+  tpr_test::model().columns = 24;
+}
+
+void BM_RandomPlacement(benchmark::State& state) {
+  environment();
+  synthesis_bench::begin_database();
+  const std::int32_t part = build_design();
+  open_chip(part);
+  const int status = initialise();
+  unsigned seed = 1;
+  long length = 0;
+  for (auto _ : state) {
+    place_randomly(seed);
+    state.PauseTiming();
+    length = wirelength();
+    unplace_all();
+    state.ResumeTiming();
+  }
+  close_chip();
+  db_end();
+  state.counters["status"] = status;
+  state.counters["wirelength"] = static_cast<double>(length);
+}
+
+void BM_InitAndPrechecks(benchmark::State& state) {
+  environment();
+  synthesis_bench::begin_database();
+  const std::int32_t part = build_design();
+  int status = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    open_chip(part);
+    state.ResumeTiming();
+    status = initialise();
+    state.PauseTiming();
+    close_chip();
+    state.ResumeTiming();
+  }
+  db_end();
+  state.counters["status"] = status;
+}
+
+// A thousand tested moves of random cells to random LABs with room over the
+// random placement (each leaves the cell as found), as the placement phases
+// ask.
+void BM_CellWouldBeLegal(benchmark::State& state) {
+  environment();
+  synthesis_bench::begin_database();
+  const std::int32_t part = build_design();
+  open_chip(part);
+  initialise();
+  place_randomly(1);
+  std::vector<fit_cell*> core;
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
+    if ((*p)->bme != nullptr && (*p)->bme->row > 0 && !fit_bme_is_periphery_cell(*p)) core.push_back(*p);
+  std::mt19937 random(3);
+  int legal = 0;
+  for (auto _ : state) {
+    legal = 0;
+    for (int k = 0; k < 1000; ++k) {
+      fit_cell* c = core[random() % core.size()];
+      int row = 0, col = 0;
+      do {  // a LAB with room: a full one is refused before any count
+        row = static_cast<int>(random() % static_cast<unsigned>(fit_bme_rows())) + 1;
+        col = static_cast<int>(random() % static_cast<unsigned>(fit_bme_columns())) + 1;
+      } while (fit_bme_col_rec(row, col)->mcell_count >= fit_bme_max_mc());
+      legal += fit_bme_cell_would_be_legal(c, row, col);
+    }
+  }
+  close_chip();
+  db_end();
+  state.counters["legal"] = legal;
+}
+
+// range(0): -1 entering and leaving the guide; 0 or 4 a guide run at that level.
+void BM_Guide(benchmark::State& state) {
+  environment();
+  synthesis_bench::begin_database();
+  const std::int32_t part = build_design();
+  open_chip(part);
+  initialise();
+  place_randomly(1);
+  const int level = static_cast<int>(state.range(0));
+  int result = 0;
+  for (auto _ : state) {
+    if (level < 0) {
+      result = fit_bme_tpr_enter(part);
+      fit_bme_tpr_exit();
+      continue;
+    }
+    state.PauseTiming();
+    fit_bme_tpr_enter(part);
+    state.ResumeTiming();
+    result = tpr_guide(level);
+    state.PauseTiming();
+    fit_bme_tpr_exit();
+    state.ResumeTiming();
+  }
+  close_chip();
+  db_end();
+  state.SetLabel(level < 0 ? "tpr_enter" : level == 0 ? "tpr_guide(0)" : "tpr_guide(4)");
+  state.counters["result"] = result;
+}
+
+BENCHMARK(BM_RandomPlacement)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_InitAndPrechecks)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_CellWouldBeLegal)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Guide)->Arg(-1)->Arg(0)->Arg(4)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

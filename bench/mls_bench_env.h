@@ -1,0 +1,26 @@
+// The environment of the multi-level synthesis benchmarks: a scratch
+// project folder with the modules' string tables and a Loom project, a
+// fresh database per run, and ABC run on a circuit's BLIF.
+#pragma once
+
+#include <string>
+
+#include "mls_gen.h"
+
+namespace mls_bench {
+
+inline constexpr int kLoom = 6;
+
+// The scratch folder of the run (made and entered on first use).
+const std::string& scratch_dir();
+// An empty database for a Loom part.
+void fresh_database();
+// ABC's output for `script` run on the circuit written as BLIF after
+// "read_blif <file>; time -c;" and followed by "; time; print_stats"; empty
+// when ABC could not be run.
+std::string run_abc(const mls_gen::Circuit& c, const std::string& name, const std::string& script);
+// The number after `label` in ABC's output ("elapse:", "and =", "nd =",
+// "lev ="), or -1 when it is missing.
+double abc_figure(const std::string& text, const std::string& label);
+
+}  // namespace mls_bench

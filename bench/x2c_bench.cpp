@@ -1,0 +1,187 @@
+// The XNF converter on generated netlists of 100,000 and 10,000 symbols:
+// 64 inputs and a clock, gates of two to four inputs reading earlier nets
+// (three in four of them among the last 256 made, the rest anywhere),
+// flip-flops, tri-state buses of four drivers with a pull-up, and one
+// output buffer for every 25th net; internal nodes keep their names.  Timed: x2c_root writing the compiler
+// netlist (no text export).  Beside it, in the same run: reading the XNF
+// file whole and writing as many bytes as the netlist takes.  The last
+// lines give the ratios (targets: the conversion within 20 times the plain
+// read and write; 100,000 symbols within 12 times 10,000).
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "cmpw/cmp_options.h"
+#include "support/qls_scratch.h"
+#include "x2c/x2c.h"
+
+namespace {
+
+std::string xnf_path(int symbols) { return qls_scratch::scratch_dir() + "/bench" + std::to_string(symbols) + ".xnf"; }
+std::string cnf_path(int symbols) { return qls_scratch::scratch_dir() + "/bench" + std::to_string(symbols) + ".cnf"; }
+
+// Nets are named by lower-case letters only (base 24: without g and v, so
+// that no net is named VCC or GND in any case), pins and the clock with
+// digits, so that the names of 100,000 symbols stay within the netlist's
+// 512 KB of names.
+std::string net_name(int k) {
+  static const char kLetters[] = "abcdefhijklmnopqrstuwxyz";
+  std::string name;
+  do {
+    name.push_back(kLetters[k % 24]);
+    k /= 24;
+  } while (k > 0);
+  return name;
+}
+
+// A prefix and a number (not "text" + std::to_string(k), which GCC 12 warns
+// about wrongly when inlined).
+std::string named(const char* prefix, size_t k) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%zu", prefix, k);
+  return text;
+}
+
+void generate(int symbols) {
+  std::mt19937 random(static_cast<unsigned>(symbols));
+  std::string x = "LCANET, 4\nPROG, LCA2XNF, 5.0\nPART, 4005PC84\n";
+  std::vector<std::string> nets;
+  for (int k = 0; k < 64; ++k) nets.push_back(named("i", static_cast<size_t>(k)));
+  static const char* const kGates[] = {"AND", "OR", "XOR", "NAND", "NOR"};
+  std::vector<std::string> outputs;
+  // Three inputs in four come from the last 256 nets, as in logic cones;
+  // the others from anywhere before.
+  auto pick = [&] {
+    const size_t n = nets.size();
+    if (random() % 4 != 0 && n > 256) return nets[n - 1 - random() % 256];
+    return nets[random() % n];
+  };
+  int made = 0;
+  while (made < symbols) {
+    const std::string out = net_name(made);
+    const unsigned kind = random() % 10;
+    if (kind < 7) {
+      const int inputs = 2 + static_cast<int>(random() % 3);
+      x += named("SYM, g", static_cast<size_t>(made)) + ", " + kGates[random() % 5] + "\n";
+      for (int p = 0; p < inputs; ++p) {
+        x += named("PIN, ", static_cast<size_t>(p + 1)) + ", I, " + pick() + (random() % 4 == 0 ? ", INV\n" : "\n");
+      }
+      x += "PIN, O, O, " + out + "\nEND\n";
+      ++made;
+    } else if (kind < 9) {
+      x += named("SYM, f", static_cast<size_t>(made)) + ", DFF\nPIN, D, I, " + pick() + "\nPIN, C, I, c0\nPIN, Q, O, " +
+           out + "\nEND\n";
+      ++made;
+    } else {
+      for (int d = 0; d < 4; ++d) {
+        x += named("SYM, t", static_cast<size_t>(4 * made + d)) + ", TBUF\nPIN, I, I, " + pick() + "\nPIN, T, I, " +
+             pick() + "\nPIN, O, O, " + out + "\nEND\n";
+      }
+      x += named("SYM, u", static_cast<size_t>(made)) + ", PULLUP\nPIN, O, O, " + out + "\nEND\n";
+      made += 5;
+    }
+    nets.push_back(out);
+    if (nets.size() % 25 == 0) {
+      const std::string pin = named("o", outputs.size());
+      x += "SYM, b" + pin + ", OBUF\nPIN, I, I, " + out + "\nPIN, O, O, " + pin + "\nEND\n";
+      outputs.push_back(pin);
+    }
+  }
+  for (int k = 0; k < 64; ++k) x += named("EXT, i", static_cast<size_t>(k)) + ", I\n";
+  x += "EXT, c0, I\n";
+  for (const std::string& o : outputs) x += "EXT, " + o + ", O\n";
+  x += "EOF\n";
+  std::FILE* f = std::fopen(xnf_path(symbols).c_str(), "wb");
+  std::fwrite(x.data(), 1, x.size(), f);
+  std::fclose(f);
+}
+
+long file_size(const std::string& path) {
+  struct stat s {};
+  return stat(path.c_str(), &s) == 0 ? static_cast<long>(s.st_size) : 0;
+}
+
+void BM_ConvertXnf(benchmark::State& state) {
+  const int symbols = static_cast<int>(state.range(0));
+  const std::string xnf = xnf_path(symbols), cnf = cnf_path(symbols);
+  for (auto _ : state) {
+    if (x2c_root(xnf.c_str(), cnf.c_str(), 1) != 1) state.SkipWithError("the conversion failed");
+  }
+  state.SetBytesProcessed(state.iterations() * file_size(xnf));
+}
+
+void BM_PlainReadWrite(benchmark::State& state) {
+  const int symbols = static_cast<int>(state.range(0));
+  const std::string xnf = xnf_path(symbols), out = cnf_path(symbols) + ".plain";
+  const long written = file_size(cnf_path(symbols));
+  std::vector<char> buffer;
+  for (auto _ : state) {
+    std::FILE* in = std::fopen(xnf.c_str(), "rb");
+    std::fseek(in, 0, SEEK_END);
+    buffer.resize(static_cast<std::size_t>(std::ftell(in)));
+    std::fseek(in, 0, SEEK_SET);
+    benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), in));
+    std::fclose(in);
+    std::FILE* o = std::fopen(out.c_str(), "wb");
+    std::vector<char> bytes(static_cast<std::size_t>(written), 'x');
+    std::fwrite(bytes.data(), 1, bytes.size(), o);
+    std::fclose(o);
+  }
+  std::remove(out.c_str());
+}
+
+}  // namespace
+
+BENCHMARK(BM_ConvertXnf)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
+BENCHMARK(BM_PlainReadWrite)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MinTime(0.5)->Repetitions(3);
+
+namespace {
+
+// Remembers the median times for the closing comparison.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.aggregate_name == "median") real_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (const char* n : {"10000", "100000"}) {
+      const double convert = real_["BM_ConvertXnf/" + std::string(n)], plain = real_["BM_PlainReadWrite/" + std::string(n)];
+      if (plain > 0) std::printf("%s symbols: convert %.2f ms, plain %.2f ms: ratio %.2f (target 20)\n", n, convert, plain,
+                                 convert / plain);
+    }
+    const double small = real_["BM_ConvertXnf/10000"], large = real_["BM_ConvertXnf/100000"];
+    if (small > 0) std::printf("100000 against 10000 symbols: ratio %.2f (target 12)\n", large / small);
+  }
+
+ private:
+  std::map<std::string, double> real_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  setenv("QUELLIS_INI", qls_scratch::scratch_dir().c_str(), 1);
+  cmp_get_options()->xnf_write_tdx = 0;
+  cmp_get_options()->xnf_translate_internal_nodes = 0;
+  for (int n : {10000, 100000}) {
+    generate(n);
+    // The netlist's size, for the plain write.
+    x2c_root(xnf_path(n).c_str(), cnf_path(n).c_str(), 1);
+  }
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

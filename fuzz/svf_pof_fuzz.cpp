@@ -1,0 +1,57 @@
+// Reads arbitrary bytes as the object file of an SVF generation: the POF
+// packets and their checksum, the part's control file, the fuse buffer and
+// its mapping into the device trees.  The test parts lie in a scratch
+// program directory.  Nothing may read outside the bytes given, leak or
+// crash.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "genlib/ge_path.h"
+#include "mw/mw_box.h"
+#include "support/svf_parts.h"
+#include "svf/svf_internal.h"
+
+namespace {
+
+int quiet_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
+
+std::string scratch_dir;
+
+void remove_scratch() { std::filesystem::remove_all(scratch_dir); }
+
+const std::string& scratch() {
+  if (scratch_dir.empty()) {
+    char tmpl[] = "/tmp/svffuzzXXXXXX";
+    if (!mkdtemp(tmpl)) std::abort();
+    scratch_dir = tmpl;
+    std::atexit(remove_scratch);
+    MwSetMessageBoxHook(quiet_box);
+    if (!svftest::set_up_parts(scratch_dir, QLS_FUZZ_BIN_DIR)) std::abort();
+    ge_set_src_path((scratch_dir + "/design.tdf").c_str());
+    setenv("TMPDIR", scratch_dir.c_str(), 1);
+  }
+  return scratch_dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string pof = scratch() + "/design.pof";
+  std::FILE* f = std::fopen(pof.c_str(), "wb");
+  if (!f) return 0;
+  if (size) std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  try {
+    if (svf_generate_tree(pof.c_str())) svf_select_tree(0);
+  } catch (const svf_abort&) {
+  }
+  svf_free_all_trees(svf_tree_info, 1);
+  svf_release_temp_names();
+  if (svf_memory_allocations != 0) std::abort();
+  return 0;
+}

@@ -1,0 +1,282 @@
+// The row/column placement engine's model of a chip: rows, LAB and RAM
+// columns, column sections and the periphery, with the operations that place
+// and remove cells, translate virtual and physical numbers, lock LABs and
+// rows, and answer section and column-line questions.  Every placement goes
+// through fit_bme_place_cell and fit_bme_unplace_cell so that member arrays,
+// counts, place indexes and the partners' copies stay consistent.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "agp/agp.h"
+#include "database/db_types.h"
+#include "fitter/fit_types.h"
+#include "genlib/ge_ddf.h"
+
+extern ddf fit_ddf;
+
+struct agp_instance;
+
+inline constexpr int FIT_BME_PERIPHERY = -1;
+inline constexpr int FIT_BME_MAX_SECONDARY_SIGNALS = 500;
+inline constexpr int MAX_CELLS_PER_LAB = 64;
+inline constexpr int FIT_BME_MCELL_SLOTS = 17;  // driver-table entries per macrocell position
+inline constexpr int FIT_BME_GV_GROUPS = 5;
+
+// Kinds of periphery secondary signal, in the order of the periphery tables.
+enum fit_bme_periph_kind : int { FIT_BME_PERIPH_OE = 0, FIT_BME_PERIPH_CLK, FIT_BME_PERIPH_CLR, FIT_BME_PERIPH_CE };
+
+// An array of members with room for a fixed number of cells and an end mark.
+struct fit_bme_members {
+  std::vector<fit_cell*> cells;  // room + 1 entries, null after the last member
+  void reserve(int room) { cells.assign(static_cast<std::size_t>(room) + 1, nullptr); }
+  int room() const { return static_cast<int>(cells.size()) - 1; }
+  fit_cell* const* data() const { return cells.data(); }
+};
+
+struct fit_bme_col {
+  std::int32_t num, phys, unlocked;
+  std::int32_t mcell_count;         // cells in the LAB (RAM cells in a RAM column)
+  std::int32_t clique_mcell_count;  // scratch of the column clique phase
+  std::int32_t gh_drivers_used[FIT_BME_MCELL_SLOTS];
+  std::int32_t hh_drivers_used[FIT_BME_MCELL_SLOTS];
+  std::int32_t gv_drivers_used[FIT_BME_GV_GROUPS][FIT_BME_MCELL_SLOTS];
+  fit_bme_members members;
+};
+
+struct fit_bme_row {
+  std::int32_t num, phys;
+  std::int32_t mcell_count;
+  std::int32_t unlocked;
+  std::int32_t cols_done;
+  std::int32_t clique_mcell_count;
+  std::int32_t mux_fail_count;
+  std::int32_t gh_count;
+  std::vector<std::int32_t> section_gh_count;  // 1..max_section
+  agp_instance* col_agp;
+  std::vector<std::unique_ptr<fit_bme_col>> col;  // 0..C+RC
+  fit_bme_members members;
+};
+
+struct fit_bme_periphery {
+  std::int32_t member_count;
+  std::int32_t count[4];  // per fit_bme_periph_kind
+  std::int32_t signal[4][FIT_BME_MAX_SECONDARY_SIGNALS];
+  fit_cell* source[4][FIT_BME_MAX_SECONDARY_SIGNALS];
+  std::int32_t overflow[4];  // distinct signals beyond the tables, reported by the periphery precheck
+  fit_bme_members members;
+};
+
+struct fit_bme_chip_rec {
+  std::vector<std::unique_ptr<fit_bme_row>> row;  // 0..R by virtual row
+  std::vector<std::int32_t> sections;             // 0..C: the section of each column
+  std::int32_t max_section;
+  std::int32_t best_illegal_count;
+  std::unique_ptr<fit_bme_periphery> periphery;
+  agp_instance* row_agp;
+  agp_instance* section_agp;
+};
+
+extern fit_bme_chip_rec fit_bme_chip;
+extern int fit_bme_cells_per_row;
+
+// ---- The model and cell placement (fit_bme_ut.cpp) ----------------------------------------------------
+// The chip's dimensions.
+int fit_bme_rows();
+int fit_bme_columns();
+int fit_bme_ram_columns();
+int fit_bme_max_mc();
+inline fit_bme_row* fit_bme_row_rec(int row) { return fit_bme_chip.row[static_cast<std::size_t>(row)].get(); }
+inline fit_bme_col* fit_bme_col_rec(int row, int col) {
+  return fit_bme_chip.row[static_cast<std::size_t>(row)]->col[static_cast<std::size_t>(col)].get();
+}
+// Per-LAB secondary lines of the device.
+inline int fit_bme_lab_clocks() { return fit_ddf.aux_hdr.lab_clocks; }
+inline int fit_bme_lab_clears() { return fit_ddf.aux_hdr.lab_clears; }
+inline int fit_bme_lab_aloads() { return fit_ddf.aux_hdr.lab_aloads; }
+// Global line kinds a dedicated input can drive; the I/O-cell register bit.
+inline constexpr std::uint32_t FIT_GLOBAL_MASK = 0x4e000808u, FIT_BME_IO_REG = 0x80000000u;
+// The RAM record of a RAM cell, or null.
+const db_rdf_ram* fit_bme_ram_record(const fit_cell* cell);
+// Attaches a cell's pin assignment, or its record's source, to the next message.
+void fit_bme_locate(const fit_cell* cell);
+// Builds the empty row, column and periphery tables (virtual = physical, all unlocked).
+void fit_bme_alloc_tables(int periphery_room);
+void fit_bme_free_tables();
+bool fit_bme_is_ram_cell(const fit_cell* cell);
+bool fit_bme_is_periphery_cell(const fit_cell* cell);
+bool fit_bme_is_paired(const fit_cell* cell);
+int fit_bme_lab_number(int row, int col);  // 1 + (row - 1) * C + col
+void fit_bme_place_cell(fit_cell* cell, int row, int col);
+void fit_bme_place_core(fit_cell* cell, int row, int col);
+void fit_bme_place_ram(fit_cell* cell, int row, int col);
+void fit_bme_place_periphery(fit_cell* cell, int row, int col);
+void fit_bme_unplace_cell(fit_cell* cell, int whole);
+void fit_bme_unplace_core(fit_cell* cell, int whole);
+void fit_bme_unplace_ram(fit_cell* cell, int whole);
+void fit_bme_unplace_periphery(fit_cell* cell);
+int fit_bme_row_p_of_v(int vrow);
+int fit_bme_row_v_of_p(int prow);
+int fit_bme_col_p_of_v(int vrow, int vcol);
+int fit_bme_col_v_of_p(int prow, int pcol);
+void fit_bme_renumber_labs();
+void fit_bme_lock_lab(int row, int col);
+void fit_bme_lock_row(int row);
+void fit_bme_unlock_lab(int row, int col);
+void fit_bme_unlock_all_labs();
+void fit_bme_unlock_all_empty_labs();
+void fit_bme_place_user_col_cells();
+int fit_bme_section_of_col(int col);
+int fit_bme_col_in_section(int col, int section);
+int fit_bme_first_col_of_section(int section);
+int fit_bme_last_col_of_section(int section);
+int fit_bme_cols_per_section(int section);
+int fit_bme_find_dual_gh_cell(int col);
+int fit_bme_find_dual_hh_cell(int col);
+int fit_bmf_select_driver(int col1, int col2);
+int fit_bme_umap_gv_index(int mcell, int sections, int group);
+int fit_bme_map_gv_index(int sections, int line);
+// The column-line groups (1-based) of a macrocell position's four column lines in the
+// router's macrocell table; entries without a line are left as they are.
+void fit_bmf_find_gv_index(int row, int col, int mcell, int groups[4]);
+// The 1-based positions of the LAB that drive column line `line`, increasing and
+// 0-terminated (room for the LAB's cells and the end); their count.
+int fit_bmf_gv_find_mcell(int row, int col, int line, int* mcells);
+int fit_bme_user_clique(const fit_cell* clique);
+int fit_bme_check_io_count();
+void fit_set_agp_stop_and_gen_rpt();
+// GV lines per column (from the router's header); tests and the builder set it.
+int fit_bme_gv_lines_per_col();
+
+// The routing-architecture header's counts the engine reads (set at initialisation).
+struct fit_mux_hdr_rec {
+  std::int32_t gh_per_row, gv_per_col, io_per_row, io_per_col;
+};
+extern fit_mux_hdr_rec fit_mux_hdr;
+
+// ---- Legal macrocells, chains, distinct-value sets (fit_bme_buf.cpp) ------------------------------------
+extern int error_recovery_mode;  // a recovery replay runs: chain checks report as debug lines
+extern int error_recoverable;    // 0 once a phase met a problem that makes replaying useless
+int fit_bme_legal_mcells_exist(const fit_cell* cell);
+void fit_bme_legal_mcells_init(fit_cell* cell);   // keeps an existing table
+void fit_bme_legal_mcells_clear(fit_cell* cell);
+void fit_bme_legal_mcells_set(fit_cell* cell, int col, int mc_index);
+int fit_bme_legal_mcells_get(const fit_cell* cell, int col);
+int fit_bme_legal_mcells_all_zero(const fit_cell* cell);
+int fit_bme_legal_mcells_all_identical(const fit_cell* cell);  // every non-zero entry equal
+int fit_bme_chain_count_length(const fit_cell* head);           // the head and the cells after it
+int fit_bme_chain_count_2nd_signal(const fit_cell* head, int kind);  // 2 clocks, 3 clears, 4 loads after the head
+void fit_bme_check_lender_borrower(const char* name, int check_sections);
+int fit_bme_flag_carry_chain();  // debug statistics; the number of carry chains
+// Distinct-value sets: clear (returns value), count, add.
+int fit_bme_clear_buffer(int value);
+int fit_bme_count_buffer();
+void fit_bme_add_to_buffer(std::int32_t value);
+int fit_bme_clear_DBTID_buffer(int value);
+int fit_bme_count_DBTID_buffer();
+void fit_bme_add_to_DBTID_buffer(std::int32_t value);
+int fit_bme_periph_source(const fit_cell* cell);  // in the OE, clock or clear source tables
+void fit_bme_clear_non_user_pins();
+const char* fit_bme_dump_cell_info(const char* path);
+
+// ---- LAB legality and counts (fit_bme_ck.cpp; the report's names in fit_bme_rpt_counts.cpp) -----------------
+extern int fit_bme_aload_index;  // next free load index: keeps combined clear values apart from loads
+inline constexpr int FIT_BME_LAB_INPUTS = 0x001, FIT_BME_LAB_UNPLACED_INPUTS = 0x002, FIT_BME_LAB_CLOCKS = 0x004,
+                     FIT_BME_LAB_CLEAR_LOADS = 0x008, FIT_BME_LAB_LOADS = 0x010, FIT_BME_LAB_EXPANDERS = 0x080,
+                     FIT_BME_LAB_CLOCK_ENABLES = 0x100, FIT_BME_LAB_CHAIN_SOURCE = 0x200;
+int fit_bme_lab_inputs_of(int row, int col);         // distinct cells feeding the LAB from outside
+int fit_bme_lab_inputs_unplaced(int row, int col);   // distinct unplaced feeders, input pins excepted
+int fit_bme_clk_lab_count_of(int row, int col);
+int fit_bme_clr_lab_count(int row, int col);
+int fit_bme_async_lab_count(int row, int col);
+int fit_bme_clr_aload_lab_count_of(int row, int col);
+int fit_bme_ce_lab_count(int row, int col);
+int fit_bme_clk_eab_count(int row, int col);
+int fit_bme_control_eab_count(int row, int col);
+int fit_bme_lab_cell_count_of(int row, int col);
+fit_cell* const* fit_bme_lab_cells(int row, int col);  // null-terminated; null outside the chip
+int fit_bme_clk_row_count(int row);
+int fit_bme_clr_row_count(int row);
+int fit_bme_aload_row_count(int row);
+int fit_bme_ce_row_count(int row);
+int fit_bme_check_lab(int row, int col);  // the LAB's violation mask; 0 legal
+// Formats the message of the lowest violation at or above bit start; the next bit to start from, 0 at the end.
+int fit_bme_lab_error_string(int start, char* buffer, int mask, int row, int col);
+int fit_bme_lab_would_be_legal(int vrow, int vcol, int row, int col);  // no macrocell wanted twice
+int fit_bme_cell_would_be_legal(fit_cell* cell, int row, int col);      // leaves the cell as found
+int fit_bme_row_cell_has_too_many_fanin(int row, int by_message, int test_only);
+int fit_bme_count_gv_in_col(std::int32_t element, int col0);
+int fit_bme_gv_lab_output_count_of(int row, int col);
+int fit_bme_gh_lab_output_count_of(int row, int col);
+int fit_bme_gv_col_count(int col);
+int fit_bme_element_count(int index, bool by_row, int element_type);  // routing elements of the chip's part
+
+// ---- Initialisation (fit_bme_in.cpp) ------------------------------------------------------------------------------
+extern int fit_bme_clock_index, fit_bme_clear_index, fit_bme_ce_index, fit_bme_oe_index;
+extern int fit_clk_vcc_index, fit_clk_gnd_index, fit_clr_vcc_index, fit_clr_gnd_index, fit_aload_gnd_index;
+extern int fit_ignore_legal_mcells;
+// Per 0-based row, per row I/O pin, per column 0..C: the vpin of the macrocell able to drive the pin.
+extern std::vector<std::vector<std::vector<std::int32_t>>> fit_bme_vpin_to_output_table;
+int fit_bme_vpin_to_output(int row, int index, int column);
+std::int32_t* fit_bme_vpin_to_output_row(int row, int index);  // null outside the table
+void fit_bme_get_signal(fit_cell* cell, int slot, fit_cell** src, std::int32_t* index);
+void fit_bme_init_chip_sections();
+void fit_bme_mark_core_secondary_src();
+int fit_bme_init_cliques(int value);
+int fit_bme_signal_feeds_periph(const fit_cell* cell);
+bool fit_bme_read_mux_hdr();  // fit_mux_hdr from the router's device data; false when it has none
+
+// ---- Global signals and user assignments (fit_bme_asg.cpp) ---------------------------------------------------------
+int fit_bme_global_vpin_cmp(const int* a, const int* b);
+void fit_bme_get_auto_global();
+void fit_bme_get_auto_global_for_vpin(int vpin);
+fit_cell* fit_bme_find_best_cell_global_at_vpin(int vpin, int must_match, int no_io_regs);
+void fit_bme_make_cell_global_at_vpin(fit_cell* cell, int vpin);
+void fit_bme_make_cell_global(fit_cell* src, fit_cell* dst, int slot);
+void fit_bme_remove_eq_connection(fit_cell* src, fit_cell* dst, int slot);
+void fit_bme_global_fanout_append(fit_cell* src, fit_cell* dst);
+void fit_bme_get_user_assign();
+void fit_bme_assign_cell_lab(fit_cell* cell);
+void fit_bme_assign_cell_row(fit_cell* cell);
+void fit_bme_assign_cell_userpin(fit_cell* cell, int vpin);
+void fit_bme_get_legal_positions();
+int fit_bme_init_cell_legal_col();
+
+int fit_bme_init_single_pin_oe();  // 1, 2 (a pair got no pins) or 7 (a routing cell was inserted)
+int fit_bme_init_single_pin_ce();
+
+// ---- RAM cells, packed registers, fan-out splitting (fit_bme_ram.cpp) -----------------------------------------------------
+void fit_bme_init_ram_cells();
+void fit_bme_init_packed_reg();
+struct fit_bme_fanout_limits {
+  int logic, secondary, user;  // INT_MAX: unlimited; user: the assignment file set them
+};
+fit_bme_fanout_limits fit_bme_fanout_limits_of_design();
+int fit_bme_split_high_cell_fanout();  // 1, or 7 when routing cells were inserted
+int fit_bme_get_user_option_value(const char* section, const char* variable);
+
+int fit_bme_gh_row_count(int row, int section, int whole_row);  // stored in the row record
+
+// ---- Prechecks and the placement check (fit_bme_pre.cpp) -------------------------------------------------------------
+int fit_bme_use_same_ram_inputs(const fit_cell* a, const fit_cell* b);
+int fit_bme_precheck();  // 1 passed, 5 a peripheral-signal check failed, 6 another failed
+int fit_bme_precheck_periphery();
+int fit_bme_precheck_lab_secondary();
+int fit_bme_precheck_pin_assign();
+int fit_bme_precheck_ram();
+int fit_bme_precheck_ram_lab_used();
+int fit_bme_precheck_ram_pin_assign();
+int fit_bme_longest_chain();
+int fit_bme_precheck_chain();
+int fit_bme_check();  // 1, or 2 after a violation was reported
+
+// ---- Single-pin output and clock enables (fit_bme_spin.cpp) -------------------------------------------------------------
+int fit_bme_route_single_pin_periph(const fit_cell* src, const fit_cell* pin_cell, int kind);
+int fit_bme_assign_single_pin_periph(fit_cell* src, fit_cell* pin_cell, int kind, const char* label, int check_section);
+
+// ---- The timing-driven guide's view of the placement (fit_bme_tpr.cpp) ----------------------------------------------------
+int fit_bme_tpr_enter(std::int32_t part);  // enters the guide with the engine's positions; 1
+int fit_bme_tpr_exit();
+int fit_bme_tpr_position(std::int32_t rdf, int* row, int* col);  // 1 when the record has a fitter cell

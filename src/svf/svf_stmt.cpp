@@ -1,0 +1,295 @@
+// The SVF statement writer: statement records into SVF text, bit vectors
+// into hexadecimal fields, waits into TCK counts, and the four scan
+// operations the family algorithms are written in (instruction load, data
+// load, data read and compare, shift-register advance).
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "svf/svf_internal.h"
+
+std::string svf_output;
+int svf_current_instruction = -1;
+int svf_delay = 5;
+std::string svf_force_runtest_endstate;
+int svf_debug_mode = 0;
+int svf_performing_bulk_erase = 0;
+
+namespace {
+
+constexpr std::uint8_t kP0[5] = {0x10, 0x42, 0x08, 0x21, 0x84};
+
+template <int J>
+struct Preload {
+  std::uint8_t bytes[100];
+  constexpr Preload() : bytes{} {
+    for (int p = 0; p < 800; ++p)
+      if (p % 5 == 4 - J) bytes[p / 8] = static_cast<std::uint8_t>(bytes[p / 8] | (1u << (p % 8)));
+  }
+};
+struct Fill {
+  std::uint8_t bytes[100];
+  constexpr explicit Fill(std::uint8_t v) : bytes{} {
+    for (std::uint8_t& b : bytes) b = v;
+  }
+};
+constexpr Fill kOnes{0xFF};
+constexpr Fill kZeros{0x00};
+constexpr Preload<0> kPreload0;
+constexpr Preload<1> kPreload1;
+constexpr Preload<2> kPreload2;
+constexpr Preload<3> kPreload3;
+constexpr Preload<4> kPreload4;
+static_assert(kPreload0.bytes[0] == kP0[0] && kPreload0.bytes[1] == kP0[1] && kPreload0.bytes[4] == kP0[4]);
+
+constexpr const char* kKeywords[] = {"ENDDR", "ENDIR", "TRST", "HDR", "HIR", "SDR", "SIR", "TDR", "TIR"};
+
+void put(const std::string& s) { svf_output += s; }
+void put(const char* s) { svf_output += s; }
+
+// " !comment" when the comment is non-empty; the buffer is then emptied.
+void put_comment(std::string* comment) {
+  if (comment == nullptr || comment->empty()) return;
+  put(" !");
+  put(*comment);
+  comment->clear();
+}
+
+void end_state_statement(int kind, const svf_end_state_rec* r) {
+  put(kKeywords[kind]);
+  put(" ");
+  put(r->state);
+  put(";");
+  put_comment(r->comment);
+  put("\n");
+}
+
+// Appends the hexadecimal field of a vector to the output.
+void put_hex(const std::uint8_t* vector, std::uint32_t length) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const std::uint32_t digits = (length + 3) / 4;
+  const std::size_t at = svf_output.size();
+  svf_output.resize(at + digits);
+  char* out = svf_output.data() + at;
+  for (std::uint32_t d = digits; d-- > 0;) {
+    unsigned v = (vector[d / 2] >> (d % 2 ? 4 : 0)) & 0xF;
+    if (d == digits - 1 && length % 4) v &= (1u << (length % 4)) - 1;
+    *out++ = kDigits[v];
+  }
+}
+
+void scan_statement(int kind, const svf_scan_rec* r) {
+  const std::uint8_t* vectors[3] = {r->tdi, r->tdo, r->mask};
+  int n = (r->tdi != nullptr) + (r->tdo != nullptr) + (r->mask != nullptr) + (r->smask != nullptr);
+  const bool split = n > 1 && r->length > static_cast<std::uint32_t>(900 / n);
+  const char* sep = split ? "\n\t" : " ";
+  put(kKeywords[kind]);
+  put(" ");
+  put(std::to_string(r->length));
+  if (split) put_comment(r->comment);
+  static constexpr const char* kNames[3] = {"TDI", "TDO", "MASK"};
+  for (int k = 0; k < 3; ++k) {
+    if (vectors[k] == nullptr) continue;
+    put(sep);
+    put(kNames[k]);
+    put(" (");
+    put_hex(vectors[k], r->length);
+    put(")");
+  }
+  if (r->smask != nullptr) {
+    put(" SMASK (");
+    put_hex(r->smask, r->length);
+    put(")");
+  }
+  put(";");
+  put_comment(r->comment);
+  put("\n");
+}
+
+void runtest_statement(const svf_runtest_rec* r) {
+  put("RUNTEST " + std::to_string(r->tck_count) + " TCK");
+  if (r->end_state == nullptr) {
+    put(";");
+    put_comment(r->comment);
+    put("\n");
+    return;
+  }
+  const bool forced = !svf_force_runtest_endstate.empty();
+  put(std::string(" ENDSTATE ") + (forced ? svf_force_runtest_endstate.c_str() : r->end_state) + ";");
+  put_comment(r->comment);
+  if (forced) put(std::string("\nSTATE ") + r->end_state + ";" + (svf_debug_mode ? " !go to IDLE" : ""));
+  put("\n");
+}
+
+void state_statement(const svf_state_rec* r) {
+  put("STATE");
+  for (std::uint32_t k = 0; k < r->count; ++k) put(std::string(" ") + r->states[k]);
+  put(";");
+  put_comment(r->comment);
+  put("\n");
+}
+
+void comment_statement(std::string* text) {
+  put("!");
+  if (text != nullptr && !text->empty()) {
+    put(*text);
+    text->clear();
+  }
+  put("\n");
+}
+
+void state(const char* s, const char* comment) {
+  std::string c = comment ? comment : "";
+  const char* states[1] = {s};
+  svf_state_rec r{1, states, &c};
+  svf_create_statement(SVF_STATE, &r);
+}
+
+// The DRPAUSE walk that releases a bulk erase before the flood instruction.
+void release_bulk_erase() {
+  state("DRPAUSE", "traverse dr delay path");
+  for (int k = 0; k < 50 / 6; ++k) state("DRPAUSE", nullptr);
+  static constexpr const char* kPath[] = {"DREXIT2",  "DRUPDATE", "DRSELECT", "IRSELECT", "IRCAPTURE", "IREXIT1",
+                                          "IRUPDATE", "DRSELECT", "DRCAPTURE", "DREXIT1", "DRPAUSE"};
+  std::string c = "release BE";
+  svf_state_rec r{static_cast<std::uint32_t>(std::size(kPath)), kPath, &c};
+  svf_create_statement(SVF_STATE, &r);
+}
+
+void runtest_idle(std::int64_t tcks, std::string* comment) {
+  svf_runtest_rec r{static_cast<std::int32_t>(tcks), "IDLE", comment};
+  svf_create_statement(SVF_RUNTEST, &r);
+}
+
+int preamble_for(int instruction, int part_type) {
+  if (svf_current_instruction != 10) return 0;
+  if (svf_is_slate(part_type) && instruction == 18) return 50;
+  if (svf_is_basalt(part_type) && instruction == 914) return 50;
+  return 0;
+}
+
+}  // namespace
+
+const std::uint8_t* const svf_ones_buffer = kOnes.bytes;
+const std::uint8_t* const svf_zeros_buffer = kZeros.bytes;
+const std::uint8_t* const svf_array_preload_buffer[5] = {kPreload0.bytes, kPreload1.bytes, kPreload2.bytes,
+                                                         kPreload3.bytes, kPreload4.bytes};
+
+void svf_create_statement(int kind, const void* record) {
+  switch (kind) {
+    case SVF_ENDDR:
+    case SVF_ENDIR:
+    case SVF_TRST: {
+      const auto* r = static_cast<const svf_end_state_rec*>(record);
+      if (r == nullptr || r->state == nullptr) break;
+      return end_state_statement(kind, r);
+    }
+    case SVF_HDR:
+    case SVF_HIR:
+    case SVF_SDR:
+    case SVF_SIR:
+    case SVF_TDR:
+    case SVF_TIR:
+      if (record == nullptr) break;
+      return scan_statement(kind, static_cast<const svf_scan_rec*>(record));
+    case SVF_RUNTEST:
+      if (record == nullptr) break;
+      return runtest_statement(static_cast<const svf_runtest_rec*>(record));
+    case SVF_STATE: {
+      const auto* r = static_cast<const svf_state_rec*>(record);
+      if (r == nullptr || r->count == 0) break;
+      return state_statement(r);
+    }
+    case SVF_COMMENT: return comment_statement(static_cast<std::string*>(const_cast<void*>(record)));
+    default: break;
+  }
+  svf_internal_abort("svfconv.cpp", "svf_create_statement");
+}
+
+std::string svf_catohs(const std::uint8_t* vector, std::uint32_t length) {
+  std::string kept;
+  kept.swap(svf_output);
+  put_hex(vector, length);
+  kept.swap(svf_output);
+  return kept;
+}
+
+std::int64_t svf_compute_n_tcks(std::int64_t microseconds) {
+  if (microseconds <= 0) return 0;
+  const std::int64_t product = microseconds * static_cast<std::int64_t>(svf_data.tck_hz);
+  return (product + 999999) / 1000000;
+}
+
+void svf_runtest(std::int64_t microseconds, const char* end_state, std::string* comment) {
+  svf_runtest_rec r{static_cast<std::int32_t>(svf_compute_n_tcks(microseconds)), end_state, comment};
+  svf_create_statement(SVF_RUNTEST, &r);
+}
+
+void svf_load_ir(int instruction, std::int64_t wait_us, std::string* comment) {
+  std::int64_t d = svf_delay == -1 ? 0 : svf_compute_n_tcks(svf_delay);
+  std::int64_t t = svf_compute_n_tcks(wait_us);
+  const int preamble = preamble_for(instruction, svf_tree_info->part_type);
+  if (preamble && svf_performing_bulk_erase) release_bulk_erase();
+  const std::uint32_t length = 10 + static_cast<std::uint32_t>(preamble);
+  svf_bits tdi(length);
+  for (int k = 0; k < 10; ++k) tdi.set(static_cast<std::uint32_t>(preamble + k), (instruction >> k) & 1);
+  svf_scan_rec sir{length, tdi.data(), nullptr, nullptr, nullptr, comment};
+  svf_create_statement(SVF_SIR, &sir);
+  std::string activation = svf_debug_text("apply %d clocks for instruction activation", 3);
+  runtest_idle(3, &activation);
+  std::int64_t wait = 0;
+  d -= 3;
+  if (d > 0) {
+    wait = std::max(d, t);
+  } else {
+    t -= 3;
+    if (t > 0) wait = t;
+  }
+  if (wait > 0) {
+    std::string c = "wait " + std::to_string(d > t ? svf_delay : wait_us) + " us";
+    runtest_idle(wait, &c);
+  }
+  svf_current_instruction = instruction;
+}
+
+void svf_load_dr(std::uint32_t length, const std::uint8_t* data, std::string* comment) {
+  svf_scan_rec r{length, data, nullptr, nullptr, nullptr, comment};
+  svf_create_statement(SVF_SDR, &r);
+}
+
+void svf_read_dr(std::uint32_t length, const std::uint8_t* expected, const std::uint8_t* mask, std::string* comment) {
+  svf_bits ones(length);
+  for (std::uint32_t k = 0; k < length; ++k) ones.set(k);
+  svf_scan_rec r{length, ones.data(), expected, mask, nullptr, comment};
+  svf_create_statement(SVF_SDR, &r);
+}
+
+void svf_advance_dr(std::uint32_t length, int bit, std::string* comment) {
+  svf_bits v(length);
+  if (bit)
+    for (std::uint32_t k = 0; k < length; ++k) v.set(k);
+  svf_load_dr(length, v.data(), comment);
+}
+
+void svf_ir(int instruction, std::int64_t wait_us, std::string comment) {
+  svf_load_ir(instruction, wait_us, &comment);
+}
+
+void svf_dr(std::uint32_t length, const std::uint8_t* data, std::string comment) {
+  svf_load_dr(length, data, &comment);
+}
+
+void svf_comment(const char* text) {
+  std::string c = text ? text : "";
+  svf_create_statement(SVF_COMMENT, &c);
+}
+
+std::string svf_debug_text(const char* format, ...) {
+  if (!svf_debug_mode) return {};
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}

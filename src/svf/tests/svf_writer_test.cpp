@@ -1,0 +1,296 @@
+// The statement writer, the TCK arithmetic and entry, and the family
+// algorithms' word-line, read and silicon-ID vectors.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mw/mw_box.h"
+#include "svf/svf_internal.h"
+
+namespace {
+
+class Writer : public ::testing::Test {
+ protected:
+  static int no_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
+  void SetUp() override {
+    MwSetMessageBoxHook(no_box);
+    svf_output.clear();
+    svf_current_instruction = -1;
+    svf_delay = 5;
+    svf_debug_mode = 0;
+    svf_force_runtest_endstate.clear();
+    svf_performing_bulk_erase = 0;
+    svf_always_reload_sr = 1;
+    svf_data.tck_hz = 10000000;
+    svf_single_tree_info.part_type = 127;
+    svf_n_labs_in_device = 16;
+    svf_n_rows_in_device = 4;
+    svf_current_column = SVF_NO_COLUMN;
+    svf_margin_level = 1;
+  }
+  void TearDown() override {
+    MwSetMessageBoxHook(nullptr);
+    svf_free_all_trees(&svf_single_tree_info, 1);
+    svf_single_tree_info.part_type = 0;
+  }
+  static std::vector<std::string> lines() {
+    std::vector<std::string> out;
+    std::string line;
+    for (char c : svf_output) {
+      if (c == '\n') out.push_back(line), line.clear();
+      else line += c;
+    }
+    return out;
+  }
+  // The hexadecimal field of the first statement line holding `key`.
+  static std::string field(const std::string& key) {
+    const auto at = svf_output.find(key + " (");
+    if (at == std::string::npos) return {};
+    const auto from = at + key.size() + 2;
+    return svf_output.substr(from, svf_output.find(')', from) - from);
+  }
+  // Bit k of a hexadecimal field (bit 0 the rightmost digit's lowest bit).
+  static bool bit(const std::string& hex, std::size_t k) {
+    const char c = hex[hex.size() - 1 - k / 4];
+    const int v = c <= '9' ? c - '0' : c - 'A' + 10;
+    return (v >> (k % 4)) & 1;
+  }
+  static std::vector<std::size_t> set_bits(const std::string& hex) {
+    std::vector<std::size_t> out;
+    for (std::size_t k = 0; k < hex.size() * 4; ++k)
+      if (bit(hex, k)) out.push_back(k);
+    return out;
+  }
+};
+
+TEST_F(Writer, HexFieldsKeepEveryDigitAndDropBitsAboveTheLength) {
+  const std::uint8_t all[4] = {0xFF, 0xFF, 0xFF, 0xFF};
+  struct Case {
+    std::uint32_t bits;
+    const char* hex;
+  } cases[] = {{10, "3FF"}, {11, "7FF"}, {12, "FFF"}, {13, "1FFF"}, {1, "1"}, {16, "FFFF"}};
+  for (const Case& c : cases) EXPECT_EQ(svf_catohs(all, c.bits), c.hex) << c.bits;
+  const std::uint8_t eighteen[2] = {18, 0};
+  EXPECT_EQ(svf_catohs(eighteen, 10), "012");
+}
+
+TEST_F(Writer, ThreeVectorsSplitAbove300BitsWithTheCommentOnTheFirstLine) {
+  std::vector<std::uint8_t> v(100, 0);
+  std::string comment = "note";
+  svf_scan_rec r{300, v.data(), v.data(), v.data(), nullptr, &comment};
+  svf_create_statement(SVF_SDR, &r);
+  EXPECT_EQ(lines().size(), 1u);
+  EXPECT_NE(svf_output.find("); !note\n"), std::string::npos);
+  EXPECT_TRUE(comment.empty());
+  svf_output.clear();
+  comment = "note";
+  r.length = 301;
+  svf_create_statement(SVF_SDR, &r);
+  const auto l = lines();
+  ASSERT_EQ(l.size(), 4u);
+  EXPECT_EQ(l[0], "SDR 301 !note");
+  EXPECT_EQ(l[1].substr(0, 6), "\tTDI (");
+  EXPECT_EQ(l[3].back(), ';');
+  svf_output.clear();
+  svf_scan_rec only{800, v.data(), nullptr, nullptr, nullptr, nullptr};
+  svf_create_statement(SVF_SDR, &only);
+  EXPECT_EQ(lines().size(), 1u);
+}
+
+TEST_F(Writer, ACommentBufferIsWrittenOnceThenEmptied) {
+  std::string comment = "once";
+  svf_load_dr(4, svf_ones_buffer, &comment);
+  svf_load_dr(4, svf_ones_buffer, &comment);
+  EXPECT_EQ(svf_output, "SDR 4 TDI (F); !once\nSDR 4 TDI (F);\n");
+}
+
+TEST_F(Writer, TckCountsRoundUpExactly) {
+  struct Case {
+    std::uint32_t hz;
+    std::int64_t us, tcks;
+  } cases[] = {{10000000, 5, 50}, {10000000, 10000, 100000}, {1000, 5, 1}, {1, 100000, 1},
+               {9999999, 100000, 1000000}, {3, 1, 1}};
+  for (const Case& c : cases) {
+    svf_data.tck_hz = c.hz;
+    EXPECT_EQ(svf_compute_n_tcks(c.us), c.tcks) << c.hz << " " << c.us;
+  }
+}
+
+TEST_F(Writer, InstructionLoadsWaitByDelayAndPulse) {
+  struct Case {
+    int delay;
+    std::uint32_t hz;
+    std::int64_t wait;
+    const char* expected;
+  } cases[] = {
+      {5, 10000000, 5, "SIR 10 TDI (012);\nRUNTEST 3 TCK ENDSTATE IDLE;\nRUNTEST 50 TCK ENDSTATE IDLE; !wait 5 us\n"},
+      {-1, 10000000, 5, "SIR 10 TDI (012);\nRUNTEST 3 TCK ENDSTATE IDLE;\nRUNTEST 47 TCK ENDSTATE IDLE; !wait 5 us\n"},
+      {20, 10000000, 5, "SIR 10 TDI (012);\nRUNTEST 3 TCK ENDSTATE IDLE;\nRUNTEST 197 TCK ENDSTATE IDLE; !wait 20 us\n"},
+      {5, 1000, 5, "SIR 10 TDI (012);\nRUNTEST 3 TCK ENDSTATE IDLE;\n"},
+      {5, 10000000, 10000,
+       "SIR 10 TDI (012);\nRUNTEST 3 TCK ENDSTATE IDLE;\nRUNTEST 100000 TCK ENDSTATE IDLE; !wait 10000 us\n"},
+  };
+  for (const Case& c : cases) {
+    svf_output.clear();
+    svf_delay = c.delay;
+    svf_data.tck_hz = c.hz;
+    svf_load_ir(18, c.wait, nullptr);
+    EXPECT_EQ(svf_output, c.expected) << c.delay << " " << c.hz;
+  }
+}
+
+TEST_F(Writer, TheFloodAfterAPulseTakesTheDelayPathAndTheWalkOnlyInAnErase) {
+  svf_single_tree_info.part_type = 62;
+  svf_current_instruction = 10;
+  svf_load_ir(914, 5, nullptr);
+  EXPECT_EQ(lines()[0], "SIR 60 TDI (E48000000000000);");
+  EXPECT_EQ(svf_output.find("DRPAUSE"), std::string::npos);
+  svf_output.clear();
+  svf_current_instruction = 10;
+  svf_performing_bulk_erase = 1;
+  svf_load_ir(914, 5, nullptr);
+  const auto l = lines();
+  EXPECT_EQ(l[0], "STATE DRPAUSE; !traverse dr delay path");
+  for (int k = 1; k <= 8; ++k) EXPECT_EQ(l[static_cast<std::size_t>(k)], "STATE DRPAUSE;");
+  EXPECT_EQ(l[9], "STATE DREXIT2 DRUPDATE DRSELECT IRSELECT IRCAPTURE IREXIT1 IRUPDATE DRSELECT DRCAPTURE "
+                  "DREXIT1 DRPAUSE; !release BE");
+  EXPECT_EQ(l[10], "SIR 60 TDI (E48000000000000);");
+  svf_output.clear();
+  svf_single_tree_info.part_type = 114;
+  svf_current_instruction = 10;
+  svf_performing_bulk_erase = 0;
+  svf_load_ir(18, 5, nullptr);
+  EXPECT_EQ(lines()[0].substr(0, 7), "SIR 60 ");
+}
+
+TEST_F(Writer, AForcedEndStateIsFollowedByAStateBackToIdle) {
+  svf_force_runtest_endstate = "DRPAUSE";
+  svf_load_ir(18, 5, nullptr);
+  const auto l = lines();
+  ASSERT_GE(l.size(), 5u);
+  EXPECT_EQ(l[1], "RUNTEST 3 TCK ENDSTATE DRPAUSE;");
+  EXPECT_EQ(l[2], "STATE IDLE;");
+  EXPECT_EQ(l[3], "RUNTEST 50 TCK ENDSTATE DRPAUSE; !wait 5 us");
+  EXPECT_EQ(l[4], "STATE IDLE;");
+}
+
+TEST_F(Writer, TckEntriesTakeFractionsExactlyUpTo10MHz) {
+  std::uint32_t hz = 0;
+  EXPECT_EQ(svf_parse_tck("10.05 MHz", &hz), 0);  // 10,050,000 Hz: above the limit
+  EXPECT_EQ(hz, 10050000u);
+}
+
+TEST_F(Writer, TckEntries) {
+  struct Case {
+    const char* text;
+    std::uint32_t hz;  // 0: rejected
+  } cases[] = {{"10.0 MHz", 10000000}, {"10MHz", 10000000},  {"2.5 MHz", 2500000},  {"10.05 MHz", 0},
+               {"500 kHz", 500000},    {"10000 KHZ", 10000000}, {"  7 Hz", 7},     {"1.5", 0},
+               {"0 MHz", 0},           {"20 MHz", 0},        {"10 GHz", 0},        {"10.5 MHz", 0},
+               {"-1 MHz", 0},          {"", 0}};
+  for (const Case& c : cases) {
+    std::uint32_t hz = 0;
+    EXPECT_EQ(svf_parse_tck(c.text, &hz), c.hz != 0) << c.text;
+    if (c.hz) {
+      EXPECT_EQ(hz, c.hz) << c.text;
+    }
+  }
+}
+
+TEST_F(Writer, SlateWordLinesOfA16LabPart) {
+  svf_slate_select_wl(5);
+  std::string wl = field("SDR 317 TDI");
+  EXPECT_EQ(set_bits(wl), (std::vector<std::size_t>{102, 311}));
+  EXPECT_EQ(lines()[0], "SIR 10 TDI (01E);");
+  svf_output.clear();
+  svf_slate_select_wl(130);
+  EXPECT_EQ(set_bits(field("SDR 317 TDI")), (std::vector<std::size_t>{206}));
+  EXPECT_NE(svf_output.find("SIR 10 TDI (012);"), std::string::npos);
+}
+
+TEST_F(Writer, SlateSelectionShiftsOnWithoutReload) {
+  svf_always_reload_sr = 0;
+  svf_current_column = 100;
+  svf_slate_select_wl(129);
+  EXPECT_EQ(svf_output, "SDR 9 TDI (000);\n");
+  svf_output.clear();
+  svf_current_column = 129;
+  svf_slate_select_wl(100);
+  EXPECT_NE(svf_output.find("SIR 10 TDI (01E);"), std::string::npos);
+}
+
+TEST_F(Writer, SlateEraseSelectsEveryWordLineOfTheLongerRegisters) {
+  svf_slate_bulk_erase(100);
+  EXPECT_NE(svf_output.find("SDR 317 TDI ("), std::string::npos);
+  EXPECT_EQ(svf_current_column, SVF_NO_COLUMN);
+  svf_output.clear();
+  svf_single_tree_info.part_type = 114;
+  svf_slate_bulk_erase(100);
+  EXPECT_NE(svf_output.find("SDR 273 TDI ("), std::string::npos);
+  EXPECT_NE(svf_output.find("RUNTEST 1000000 TCK ENDSTATE IDLE; !wait 100000 us"), std::string::npos);
+}
+
+TEST_F(Writer, BasaltWordLines) {
+  svf_single_tree_info.part_type = 62;
+  struct Case {
+    std::uint32_t column;
+    std::vector<std::size_t> bits;
+  } cases[] = {{1035, {171, 323, 475, 627, 779}},
+               {1196, {10, 162, 314, 466, 618}},
+               {2069, {25, 161, 177, 313, 329, 465, 481, 617, 633, 769}},
+               {8193, {789}},
+               {8982, {0}},
+               {0, {790}}};
+  for (const Case& c : cases) {
+    svf_output.clear();
+    svf_current_column = SVF_NO_COLUMN;
+    svf_basalt_select_wl(c.column);
+    EXPECT_EQ(set_bits(field("SDR 791 TDI")), c.bits) << c.column;
+  }
+}
+
+TEST_F(Writer, BasaltSelectionAdvancesWithinAGroupOnly) {
+  svf_single_tree_info.part_type = 62;
+  svf_always_reload_sr = 0;
+  svf_current_column = 4100;
+  svf_basalt_select_wl(4110);
+  EXPECT_EQ(svf_output, "SIR 10 TDI (01E);\nRUNTEST 3 TCK ENDSTATE IDLE;\nRUNTEST 50 TCK ENDSTATE IDLE; !wait 5 us\n"
+                        "SDR 10 TDI (000);\n");
+  for (std::uint32_t from : {4110u, 4100u}) {
+    svf_output.clear();
+    svf_current_column = from;
+    svf_basalt_select_wl(from == 4110 ? 4100 : 8200);
+    EXPECT_NE(svf_output.find("SDR 791 TDI"), std::string::npos) << from;
+  }
+}
+
+TEST_F(Writer, BasaltSiliconIdBitsLandOnEveryThirdPeripheryBit) {
+  svf_single_tree_info.part_type = 70;
+  svf_tree_info->trees.resize(1);
+  svf_selected = &svf_tree_info->trees[0];
+  svf_column_rec rec;
+  rec.column = 8193;
+  rec.allocate(15);
+  svf_selected->sid_columns.push_back(rec);
+  std::vector<std::uint16_t> values(15, 0);
+  values[8] = 0x08;  // field 8 (five bits from position 64): its second bit is position 65
+  svf_basalt_create_silicon_id_vectors(values.data(), 15);
+  const std::string tdo = field("TDO");
+  const std::string mask = field("MASK");
+  EXPECT_EQ(set_bits(tdo), (std::vector<std::size_t>{198}));
+  EXPECT_EQ(set_bits(mask).size(), 89u);  // positions 0..88, those past 64 moved up by one
+  EXPECT_TRUE(bit(mask, 3 * 89) && !bit(mask, 3 * 65));
+  EXPECT_NE(svf_output.find("SDR 552"), std::string::npos);
+  EXPECT_EQ(svf_current_column, 0u);
+  svf_selected = nullptr;
+}
+
+TEST_F(Writer, UnknownStatementKindsAreInternalErrors) {
+  EXPECT_THROW(svf_create_statement(12, nullptr), svf_abort);
+  svf_state_rec empty{0, nullptr, nullptr};
+  EXPECT_THROW(svf_create_statement(SVF_STATE, &empty), svf_abort);
+  EXPECT_THROW(svf_basalt_select_wl(3000), svf_abort);
+}
+
+}  // namespace

@@ -1,0 +1,710 @@
+// Arrival, required times and slack of the guide: a clock analysis gives
+// every register its clock period and clock arrival; four path analyses
+// (Tpd, Tsu, Tco, Tcycle) compute an arrival time and a required time at
+// every input port and store their difference as the connection's slack,
+// with path weights.  Each analysis is a depth-first search with memo over
+// the ports, on a stack of its own rather than the call stack, so paths of
+// any length fit; a cell met again through a loop contributes no arrival and
+// no requirement, which cuts combinational loops.
+
+#include <algorithm>
+
+#include "tpr/tpr_internal.h"
+
+namespace {
+
+struct tw {
+  std::int32_t time, weight;
+};
+enum arrival_mode { A_TPD, A_TCO_A, A_TCO_B, A_TSU, A_TCYCLE };
+enum req_mode { Q_TPD, Q_TCO_A, Q_TCO_B, Q_TSU, Q_TCYCLE };
+
+tpr_cell* cell_at(int id) { return tpr_cell_list[static_cast<std::size_t>(id)].get(); }
+bool out_of_register(const tpr_cell* c, int o) {
+  return (o == TPR_REG_OUT || o == TPR_PIN_OUT) && tpr_is_register(c) && !tpr_is_ram(c);
+}
+bool clear_like(int i) { return i == TPR_CLR || i == TPR_PRE || i == TPR_ALD; }
+std::int32_t neg(std::int32_t v) { return tpr_sub(0, v); }
+bool cut_register(const tpr_cell* c) { return tpr_is_register(c) && c->spec[TPR_SPEC_REGISTER].cut; }
+
+std::int32_t spec_value(const tpr_cell* c, int r, int s) {
+  const tpr_spec& sp = c->spec[s];
+  std::int32_t v = -1;
+  switch (r) {
+    case TPR_TPD: v = sp.tpd; break;
+    case TPR_TSU: v = sp.tsu; break;
+    case TPR_TCO: v = sp.tco; break;
+    case TPR_TCYCLE: v = sp.tcycle; break;
+    default: break;
+  }
+  return v == -1 || sp.cut ? TPR_INF : v;
+}
+
+}  // namespace
+
+std::int32_t tpr_use_src_spec(const tpr_cell* c, int r, int s) {
+  tpr_charge(4);
+  if (r > 3 || r < 0) {
+    tpr_internal("tprslack", 351);
+    return TPR_INF;
+  }
+  const std::int32_t v = spec_value(c, r, s);
+  switch (r) {
+    case TPR_TPD:
+      if (s == 2) break;
+      return s == 0 ? v : 0;
+    case TPR_TSU:
+      if (s != 0) break;
+      return v;
+    case TPR_TCO:
+      if (s == 2) break;
+      return s == 0 ? v : 0;
+    default:
+      if (s == 1) break;
+      return v;
+  }
+  static const int kLine[] = {364, 379, 372, 387};
+  tpr_internal("tprslack", kLine[r]);
+  return TPR_INF;
+}
+
+std::int32_t tpr_use_dst_spec(const tpr_cell* c, int r, int s) {
+  tpr_charge(4);
+  if (r > 3 || r < 0) {
+    tpr_internal("tprslack", 419);
+    return TPR_INF;
+  }
+  const std::int32_t v = spec_value(c, r, s);
+  switch (r) {
+    case TPR_TPD:
+    case TPR_TCO:
+      if (s == 2) break;
+      return s == 0 ? 0 : v;
+    case TPR_TSU:
+      if (s != 0) break;
+      return c->clk_short_time;
+    default:
+      if (s != 2) break;
+      return 0;
+  }
+  static const int kLine[] = {432, 447, 440, 454};
+  tpr_internal("tprslack", kLine[r]);
+  return TPR_INF;
+}
+
+namespace {
+
+// ---- Arrival ------------------------------------------------------------------------------------------------
+// The searches below keep their own stack of frames instead of recursing, so
+// that a path of any length fits: a frame is a cell port whose input (or
+// output) ports are being worked through, `waiting` while the search it
+// started at the port `i` (or the fan-out `f`) has not yet returned.
+struct arrival_frame {
+  tpr_cell* c;
+  int o, depth, k, start, r, i;
+  bool waiting;
+};
+
+// Opens the arrival search at an output port: true with `done` set when the
+// answer is at hand at once (met before, a register of the cycle analysis, a
+// loop), else a frame is pushed.
+bool arrival_open(tpr_cell* c, int o, int depth, arrival_mode m, tw* done, std::vector<arrival_frame>& stack) {
+  ++depth;
+  tpr_oport& op = c->oport[o];
+  if (op.visited) {
+    *done = {op.est_time, op.path_weight_src};
+    return true;
+  }
+  if (m == A_TCYCLE && depth > 1 && out_of_register(c, o)) {
+    tpr_charge(10);
+    const bool clocked = c->iport[TPR_CLK].src_cell >= 0 && (c->path[TPR_CLK] & (1 << o));
+    op.est_time = clocked ? tpr_add(neg(c->clk_cycle_time), tpr_delay(c, TPR_CLK, o)) : TPR_NEG_INF;
+    op.path_weight_src = 0;
+    op.visited = 1;
+    *done = {op.est_time, 0};
+    return true;
+  }
+  if (m == A_TCO_B && out_of_register(c, o)) {  // tco_est_a gave every register output its arrival
+    tpr_internal("tprslack", 1014);
+    *done = {TPR_NEG_INF, 0};
+    return true;
+  }
+  if (c->on_path) {
+    *done = {TPR_NEG_INF, 0};
+    return true;
+  }
+  tpr_charge(m == A_TCYCLE ? 8 : 10);
+  c->on_path = 1;
+  int k = 0, start = TPR_PIN, r = TPR_TPD;
+  switch (m) {
+    case A_TPD: break;
+    case A_TCO_A: k = out_of_register(c, o) ? 2 : 0, r = TPR_TCO; break;
+    case A_TCO_B: start = 0, r = TPR_TCO; break;
+    case A_TSU: k = o == TPR_REG_SETUP ? 1 : 0, r = TPR_TSU; break;
+    case A_TCYCLE: k = o == TPR_REG_SETUP ? 1 : 0, start = 0, r = TPR_TCYCLE; break;
+  }
+  if (depth > 1 && start == 0 && out_of_register(c, o)) tpr_internal("tprslack", 744);
+  tpr_charge(4 * c->iport_count);
+  stack.push_back({c, o, depth, k, start, r, 0, false});
+  return false;
+}
+
+tw max_from_iports(const tpr_cell* c, int o, int k) {
+  tpr_charge(16 * c->iport_count);
+  tw best{TPR_NEG_INF, 0};
+  for (int i = 0; i < c->iport_count; ++i) {
+    if (!tpr_has_path(c, i, o, k)) continue;
+    const tpr_iport& p = c->iport[i];
+    if (!p.visited) tpr_internal("tprslack", 827);
+    const std::int32_t t = tpr_add(p.est_time, tpr_delay(c, i, o));
+    if (t >= best.time) best.time = t;
+    best.weight = std::max(best.weight, p.path_weight_src);
+  }
+  if (out_of_register(c, o) && cut_register(c)) best = {TPR_NEG_INF, 0};
+  return best;
+}
+
+// The latest arrival at output port o of c and its path weight.
+tw arrival(tpr_cell* root, int root_o, int s, int depth, arrival_mode m) {
+  static std::vector<arrival_frame> stack;
+  stack.clear();
+  tw result{TPR_NEG_INF, 0};
+  if (arrival_open(root, root_o, depth, m, &result, stack)) return result;
+  while (!stack.empty()) {
+    arrival_frame& f = stack.back();
+    tpr_cell* c = f.c;
+    if (f.waiting) {
+      tpr_iport& p = c->iport[f.i];
+      tpr_charge(10);
+      p.est_time = tpr_add(result.time, p.est_RD);
+      p.path_weight_src = result.weight + p.conn_weight;
+      p.visited = 1;
+      f.waiting = false;
+      ++f.i;
+    }
+    bool opened = false;
+    for (; f.i < c->iport_count; ++f.i) {
+      tpr_iport& p = c->iport[f.i];
+      if (p.visited || !tpr_has_path(c, f.i, f.o, f.k)) continue;
+      tw v{TPR_NEG_INF, 0};
+      if (f.i == f.start && f.i == TPR_PIN && tpr_is_input_pin(c)) {
+        v = {neg(tpr_use_src_spec(c, f.r, s)), 0};
+      } else if (p.src_cell < 0 || (tpr_cut_clear_preset && clear_like(f.i))) {
+        v = {TPR_NEG_INF, 0};
+      } else if (f.r == TPR_TCYCLE && p.src_cell == c->cell_id && (p.src_oport == 1 || p.src_oport == 3) &&
+                 tpr_is_register(c)) {
+        if (p.src_oport != 1) tpr_internal("tprslack", 780);
+        v = {tpr_add(neg(c->clk_cycle_time), tpr_delay(c, TPR_CLK, TPR_REG_SETUP) - tpr_delay(c, TPR_CLK, TPR_REG_OUT)),
+             0};
+      } else {
+        f.waiting = true;
+        tw e;
+        if (!arrival_open(cell_at(p.src_cell), p.src_oport, f.depth, m, &e, stack)) {
+          opened = true;  // f is stale from here on
+          break;
+        }
+        f.waiting = false;
+        tpr_charge(10);
+        v = {tpr_add(e.time, p.est_RD), e.weight + p.conn_weight};
+      }
+      p.est_time = v.time;
+      p.path_weight_src = v.weight;
+      p.visited = 1;
+    }
+    if (opened) continue;
+    result = max_from_iports(c, f.o, f.k);
+    tpr_oport& op = c->oport[f.o];
+    op.est_time = result.time;
+    op.path_weight_src = result.weight;
+    op.visited = 1;
+    c->on_path = 0;
+    stack.pop_back();
+  }
+  return result;
+}
+
+// ---- Requirement --------------------------------------------------------------------------------------------------
+struct requirement_frame {
+  tpr_cell* c;
+  int i, depth, k, end, r;
+  int o, f;        // the output port and its fan-out being worked through
+  bool in_oport;   // o's fan-outs are under way, their minimum in v
+  bool waiting;
+  tw v;
+};
+
+// Opens the requirement search at an input port (see arrival_open).
+bool requirement_open(tpr_cell* c, int i, int depth, req_mode m, tw* done, std::vector<requirement_frame>& stack) {
+  ++depth;
+  tpr_iport& ip = c->iport[i];
+  if (ip.visited) {
+    *done = {ip.req_time, ip.path_weight_dst};
+    return true;
+  }
+  if (m == Q_TCYCLE && depth > 1 && !tpr_is_ram(c) && tpr_delay_type(c, i, TPR_REG_SETUP) == 1 && tpr_is_register(c)) {
+    if (c->path[i] & (1 << TPR_REG_SETUP)) {
+      ip.req_time = neg(tpr_delay(c, i, TPR_REG_SETUP));
+      ip.path_weight_dst = 0;
+      ip.visited = 1;
+      *done = {ip.req_time, 0};
+      return true;
+    }
+    tpr_internal("tprslack", 1571);
+  }
+  if (c->on_path) {
+    *done = {TPR_INF, 0};
+    return true;
+  }
+  tpr_charge(10);
+  c->on_path = 1;
+  int k = 0, end = TPR_PIN_OUT, r = TPR_TPD;
+  switch (m) {
+    case Q_TPD: break;
+    case Q_TCO_A: k = i == TPR_CLK ? 2 : 0, end = TPR_REG_OUT, r = TPR_TCO; break;
+    case Q_TCO_B: k = i == TPR_CLK ? 2 : 0, r = TPR_TCO; break;
+    case Q_TSU: k = tpr_is_register(c) ? 1 : 0, end = TPR_REG_SETUP, r = TPR_TSU; break;
+    case Q_TCYCLE:
+      if (depth == 1) {
+        if (i != TPR_CLK) tpr_internal("tprslack", 1588);
+        k = 2;
+      } else {
+        k = tpr_is_register(c) ? 1 : 0;
+      }
+      end = TPR_REG_SETUP, r = TPR_TCYCLE;
+      break;
+  }
+  stack.push_back({c, i, depth, k, end, r, 0, 0, false, false, {TPR_INF, 0}});
+  return false;
+}
+
+tw min_from_oports(const tpr_cell* c, int i, int k) {
+  tpr_charge(22 * c->oport_count);
+  tw best{TPR_INF, 0};
+  for (int o = 0; o < c->oport_count; ++o) {
+    if (!tpr_has_path(c, i, o, k)) continue;
+    const tpr_oport& op = c->oport[o];
+    if (!op.visited) tpr_internal("tprslack", 1301);
+    const std::int32_t t = tpr_sub(op.req_time, tpr_delay(c, i, o));
+    if (t <= best.time) best.time = t;
+    best.weight = std::max(best.weight, op.path_weight_dst);
+  }
+  if (tpr_cut_clear_preset && clear_like(i) && !tpr_is_ram(c)) best = {TPR_INF, 0};
+  return best;
+}
+
+void take_fanout(requirement_frame& f, tw e) {
+  f.v.time = std::min(f.v.time, e.time);
+  f.v.weight = std::max(f.v.weight, e.weight);
+}
+
+// The earliest requirement at input port i of c and its path weight.
+tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
+  static std::vector<requirement_frame> stack;
+  stack.clear();
+  tw result{TPR_INF, 0};
+  if (requirement_open(root, root_i, depth, m, &result, stack)) return result;
+  while (!stack.empty()) {
+    requirement_frame& f = stack.back();
+    tpr_cell* c = f.c;
+    if (f.waiting) {
+      const tpr_oport& op = c->oport[f.o];
+      const tpr_cell* d = cell_at(op.dst_cell[static_cast<std::size_t>(f.f)]);
+      const tpr_iport& dp = d->iport[op.dst_iport[static_cast<std::size_t>(f.f)]];
+      tpr_charge(10);
+      take_fanout(f, {tpr_sub(result.time, dp.est_RD), result.weight + dp.conn_weight});
+      f.waiting = false;
+      ++f.f;
+    }
+    bool opened = false;
+    for (; f.o < c->oport_count; ++f.o) {
+      tpr_oport& op = c->oport[f.o];
+      if (!f.in_oport) {
+        tpr_charge(2);
+        if (op.visited || !tpr_has_path(c, f.i, f.o, f.k)) continue;
+        if (f.o == f.end &&
+            ((f.o == TPR_PIN_OUT && tpr_is_output_pin(c)) || (f.o == TPR_REG_SETUP && tpr_is_register(c)))) {
+          op.req_time = tpr_use_dst_spec(c, f.r, s);
+          op.path_weight_dst = 0;
+          op.visited = 1;
+          continue;
+        }
+        tpr_charge(6 * op.fanout_count);
+        f.in_oport = true;
+        f.f = 0;
+        f.v = {TPR_INF, 0};
+      }
+      for (; f.f < op.fanout_count; ++f.f) {
+        tpr_cell* d = cell_at(op.dst_cell[static_cast<std::size_t>(f.f)]);
+        const int p = op.dst_iport[static_cast<std::size_t>(f.f)];
+        if (f.r == TPR_TCYCLE && d == c && (f.o == 1 || f.o == 3) && tpr_is_register(c)) {
+          if (f.o != 1) tpr_internal("tprslack", 1239);
+          take_fanout(f, {tpr_delay(c, TPR_CLK, TPR_REG_OUT) - tpr_delay(c, TPR_CLK, TPR_REG_SETUP), 0});
+          continue;
+        }
+        f.waiting = true;
+        tw q;
+        if (!requirement_open(d, p, f.depth, m, &q, stack)) {
+          opened = true;  // f is stale from here on
+          break;
+        }
+        f.waiting = false;
+        tpr_charge(10);
+        take_fanout(f, {tpr_sub(q.time, d->iport[p].est_RD), q.weight + d->iport[p].conn_weight});
+      }
+      if (opened) break;
+      op.req_time = f.v.time;
+      op.path_weight_dst = f.v.weight;
+      op.visited = 1;
+      f.in_oport = false;
+    }
+    if (opened) continue;
+    if (cut_register(c) && !tpr_is_ram(c)) {
+      c->oport[TPR_REG_OUT].visited = 1;
+      c->oport[TPR_REG_OUT].req_time = TPR_INF;
+      c->oport[TPR_REG_OUT].path_weight_dst = 0;
+    }
+    result = min_from_oports(c, f.i, f.k);
+    if (m == Q_TCYCLE && f.i == TPR_CLK) result.weight = 0;
+    tpr_iport& ip = c->iport[f.i];
+    ip.req_time = result.time;
+    ip.path_weight_dst = result.weight;
+    ip.visited = 1;
+    c->on_path = 0;
+    stack.pop_back();
+  }
+  return result;
+}
+
+// ---- Clock ------------------------------------------------------------------------------------------------------
+struct clk {
+  std::int32_t cycle, short_time;
+};
+struct clock_frame {
+  tpr_cell* c;
+  int o, depth, k, i;
+  bool waiting;
+};
+
+// A register takes the clock times of its clock input, however its search ended.
+void note_register_clock(tpr_cell* c) {
+  if (tpr_is_register(c) && !tpr_is_ram(c)) {
+    c->clk_cycle_time = c->iport[TPR_CLK].clk_cycle_time;
+    c->clk_short_time = c->iport[TPR_CLK].clk_short_time;
+  }
+}
+
+// Opens the clock search at an output port (see arrival_open).
+bool clock_open(tpr_cell* c, int o, int depth, clk* done, std::vector<clock_frame>& stack) {
+  ++depth;
+  tpr_oport& op = c->oport[o];
+  if (op.visited || c->on_path) {
+    *done = op.visited ? clk{op.clk_cycle_time, op.clk_short_time} : clk{TPR_INF, TPR_INF};
+    note_register_clock(c);
+    return true;
+  }
+  tpr_charge(20);
+  c->on_path = 1;
+  tpr_charge(3 * c->iport_count);
+  stack.push_back({c, o, depth, out_of_register(c, o) ? 2 : 0, 0, false});
+  return false;
+}
+
+clk min_clk_from_iports(const tpr_cell* c, int o, int k) {
+  tpr_charge(8 * c->iport_count);
+  clk v{TPR_INF, TPR_INF};
+  for (int i = 0; i < c->iport_count; ++i) {
+    if (!tpr_has_path(c, i, o, k)) continue;
+    tpr_charge(10);
+    const tpr_iport& p = c->iport[i];
+    if (!p.visited) tpr_internal("tprslack", 570);
+    if (p.clk_cycle_time < v.cycle) v = {p.clk_cycle_time, tpr_add(p.clk_short_time, tpr_delay(c, i, o))};
+  }
+  if (v.cycle == TPR_INF) {
+    tpr_charge(6 * c->iport_count);
+    for (int i = 0; i < c->iport_count; ++i) {
+      if (!tpr_has_path(c, i, o, k)) continue;
+      tpr_charge(10);
+      const tpr_iport& p = c->iport[i];
+      if (!p.visited) tpr_internal("tprslack", 592);
+      if (p.clk_short_time < v.short_time) v.short_time = tpr_add(p.clk_short_time, tpr_delay(c, i, o));
+    }
+  }
+  if (out_of_register(c, o) && cut_register(c)) v = {TPR_INF, TPR_INF};
+  return v;
+}
+
+// The clock period and earliest clock arrival at output port o of c.
+clk clock_aux(tpr_cell* root, int root_o, int s, int depth) {
+  static std::vector<clock_frame> stack;
+  stack.clear();
+  clk result{TPR_INF, TPR_INF};
+  if (clock_open(root, root_o, depth, &result, stack)) return result;
+  while (!stack.empty()) {
+    clock_frame& f = stack.back();
+    tpr_cell* c = f.c;
+    if (f.waiting) {
+      tpr_iport& p = c->iport[f.i];
+      tpr_charge(10);
+      p.clk_cycle_time = result.cycle;
+      p.clk_short_time = tpr_add(result.short_time, p.est_RD);
+      p.visited = 1;
+      f.waiting = false;
+      ++f.i;
+    }
+    bool opened = false;
+    for (; f.i < c->iport_count; ++f.i) {
+      tpr_iport& p = c->iport[f.i];
+      if (p.visited || !tpr_has_path(c, f.i, f.o, f.k)) continue;
+      clk v{TPR_INF, TPR_INF};
+      if (f.i == TPR_PIN && tpr_is_input_pin(c)) {
+        v = {tpr_use_src_spec(c, TPR_TCYCLE, s), 0};
+      } else if (p.src_cell < 0 || (clear_like(f.i) && !tpr_is_ram(c))) {
+        v = {TPR_INF, TPR_INF};
+      } else {
+        f.waiting = true;
+        clk e;
+        if (!clock_open(cell_at(p.src_cell), p.src_oport, f.depth, &e, stack)) {
+          opened = true;  // f is stale from here on
+          break;
+        }
+        f.waiting = false;
+        tpr_charge(10);
+        v = {e.cycle, tpr_add(e.short_time, p.est_RD)};
+      }
+      p.clk_cycle_time = v.cycle;
+      p.clk_short_time = v.short_time;
+      p.visited = 1;
+    }
+    if (opened) continue;
+    clk v = min_clk_from_iports(c, f.o, f.k);
+    if (out_of_register(c, f.o)) {
+      const std::int32_t t = tpr_use_src_spec(c, TPR_TCYCLE, TPR_SPEC_REGISTER);
+      if (t != TPR_INF) v.cycle = t;
+      c->iport[TPR_CLK].clk_cycle_time = v.cycle;
+      // A clock taken from a register output runs at half the register's rate.
+      v.cycle = v.cycle == TPR_INF || v.cycle > 0x3FFFFFFF ? TPR_INF : 2 * v.cycle;
+    }
+    tpr_oport& op = c->oport[f.o];
+    op.clk_short_time = v.short_time;
+    op.clk_cycle_time = v.cycle;
+    op.visited = 1;
+    c->on_path = 0;
+    note_register_clock(c);
+    result = v;
+    stack.pop_back();
+  }
+  return result;
+}
+
+// ---- Resets, slack and weights ------------------------------------------------------------------------------------
+template <class F>
+void each_cell(F&& f) {
+  for (auto& cp : tpr_cell_list) f(cp.get());
+}
+
+int reset_flags(int x) {
+  each_cell([](tpr_cell* c) {
+    tpr_charge(c->iport_count + c->oport_count);
+    c->on_path = 0;
+    for (int i = 0; i < c->iport_count; ++i) c->iport[i].visited = 0;
+    for (int o = 0; o < c->oport_count; ++o) c->oport[o].visited = 0;
+  });
+  return x;
+}
+
+int reset_clock(int x) {
+  reset_flags(x);
+  each_cell([](tpr_cell* c) {
+    tpr_charge(4 * (c->iport_count + c->oport_count));
+    for (int i = 0; i < c->iport_count; ++i) c->iport[i].clk_cycle_time = c->iport[i].clk_short_time = TPR_INF;
+    for (int o = 0; o < c->oport_count; ++o) c->oport[o].clk_cycle_time = c->oport[o].clk_short_time = TPR_INF;
+  });
+  return x;
+}
+
+int reset_time(int x) {
+  reset_flags(x);
+  each_cell([](tpr_cell* c) {
+    tpr_charge(7 * c->iport_count + 6 * c->oport_count);
+    for (int i = 0; i < c->iport_count; ++i) {
+      tpr_iport& p = c->iport[i];
+      p.est_time = TPR_NEG_INF;
+      p.req_time = TPR_INF;
+      p.path_weight = p.path_weight_src = p.path_weight_dst = 0;
+    }
+    for (int o = 0; o < c->oport_count; ++o) {
+      tpr_oport& p = c->oport[o];
+      p.est_time = TPR_NEG_INF;
+      p.req_time = TPR_INF;
+      p.path_weight_src = p.path_weight_dst = 0;
+    }
+  });
+  return x;
+}
+
+int reset_slack(int x) {
+  each_cell([](tpr_cell* c) {
+    tpr_charge(2 * c->iport_count);
+    for (int i = 0; i < c->iport_count; ++i) c->iport[i].conn_slack = TPR_INF;
+  });
+  return x;
+}
+
+void set_slack(int mode) {
+  if (mode != 0 && mode != 1) {
+    tpr_internal("tprslack", 288);
+    return;
+  }
+  each_cell([&](tpr_cell* c) {
+    tpr_charge(10 * c->iport_count);
+    for (int i = 0; i < c->iport_count; ++i) {
+      tpr_iport& p = c->iport[i];
+      if (mode == 1) {
+        if (p.conn_slack == TPR_NEG_INF) tpr_internal("tprslack", 284);
+        if (p.conn_slack != TPR_INF) continue;
+      }
+      p.conn_slack = tpr_sub(p.req_time, p.est_time);
+    }
+  });
+}
+
+void save_min_slack() {
+  each_cell([](tpr_cell* c) {
+    tpr_charge(4 * c->iport_count);
+    for (int i = 0; i < c->iport_count; ++i) {
+      tpr_iport& p = c->iport[i];
+      if (p.conn_slack < p.min_conn_slack) {
+        p.min_conn_slack = p.conn_slack;
+        if (p.allotted_slack == TPR_INF) p.allotted_slack = 0;
+      }
+    }
+  });
+}
+
+void merge_weight() {
+  each_cell([](tpr_cell* c) {
+    for (int i = 0; i < c->iport_count; ++i) c->iport[i].path_weight = c->iport[i].path_weight_src + c->iport[i].path_weight_dst;
+  });
+}
+
+void save_max_weight() {
+  each_cell([](tpr_cell* c) {
+    for (int i = 0; i < c->iport_count; ++i)
+      c->iport[i].max_path_weight = std::max(c->iport[i].max_path_weight, c->iport[i].path_weight);
+  });
+}
+
+void for_registers(void (*f)(tpr_cell*)) {
+  each_cell([&](tpr_cell* c) {
+    if (tpr_is_register(c) && !tpr_is_ram(c)) f(c);
+  });
+}
+void for_inputs(void (*f)(tpr_cell*)) {
+  each_cell([&](tpr_cell* c) {
+    if (tpr_is_input_pin(c)) f(c);
+  });
+}
+void for_outputs(void (*f)(tpr_cell*)) {
+  each_cell([&](tpr_cell* c) {
+    if (tpr_is_output_pin(c)) f(c);
+  });
+}
+
+int pass_spec = 0;  // the spec index of the current pass
+
+void tco_pass(int s) {
+  pass_spec = s;
+  for_registers([](tpr_cell* c) {
+    if (tpr_is_output_pin(c)) arrival(c, TPR_PIN_OUT, pass_spec, 0, A_TCO_A);
+    arrival(c, TPR_REG_OUT, pass_spec, 0, A_TCO_A);
+  });
+  for_outputs([](tpr_cell* c) { arrival(c, TPR_PIN_OUT, pass_spec, 0, A_TCO_B); });
+  reset_flags(0);
+  for_inputs([](tpr_cell* c) { requirement(c, TPR_PIN, pass_spec, 0, Q_TCO_B); });
+  for_registers([](tpr_cell* c) { requirement(c, TPR_CLK, pass_spec, 0, Q_TCO_A); });
+}
+
+void tpd_pass(int s) {
+  pass_spec = s;
+  for_outputs([](tpr_cell* c) { arrival(c, TPR_PIN_OUT, pass_spec, 0, A_TPD); });
+  reset_flags(0);
+  for_inputs([](tpr_cell* c) { requirement(c, TPR_PIN, pass_spec, 0, Q_TPD); });
+}
+
+}  // namespace
+
+int tpr_compute_clock(int x) {
+  reset_clock(x);
+  each_cell([](tpr_cell* c) {
+    tpr_charge(2);
+    if (!tpr_is_register(c) || tpr_is_ram(c)) return;
+    clock_aux(c, tpr_is_output_pin(c) ? TPR_PIN_OUT : TPR_REG_OUT, 0, 0);
+  });
+  return x;
+}
+
+void tpr_compute_tpd() {
+  reset_slack(0);
+  reset_time(0);
+  tpd_pass(TPR_SPEC_OUTPUT);
+  set_slack(0);
+  reset_time(0);
+  tpd_pass(TPR_SPEC_INPUT);
+  set_slack(1);
+}
+
+void tpr_compute_tsu() {
+  reset_slack(0);
+  reset_time(0);
+  for_registers([](tpr_cell* c) { arrival(c, TPR_REG_SETUP, TPR_SPEC_INPUT, 0, A_TSU); });
+  reset_flags(0);
+  for_inputs([](tpr_cell* c) { requirement(c, TPR_PIN, TPR_SPEC_INPUT, 0, Q_TSU); });
+  set_slack(0);
+}
+
+void tpr_compute_tco() {
+  reset_slack(0);
+  reset_time(0);
+  tco_pass(TPR_SPEC_OUTPUT);
+  set_slack(0);
+  reset_time(0);
+  tco_pass(TPR_SPEC_INPUT);
+  set_slack(1);
+}
+
+void tpr_compute_tcycle() {
+  reset_slack(0);
+  reset_time(0);
+  for_registers([](tpr_cell* c) { arrival(c, TPR_REG_SETUP, TPR_SPEC_REGISTER, 0, A_TCYCLE); });
+  reset_flags(0);
+  for_registers([](tpr_cell* c) { requirement(c, TPR_CLK, TPR_SPEC_REGISTER, 0, Q_TCYCLE); });
+  set_slack(0);
+}
+
+void tpr_compute_slack() {
+  tpr_compute_clock(0);
+  tpr_compute_tpd();
+  save_min_slack();
+  tpr_compute_tsu();
+  save_min_slack();
+  tpr_compute_tco();
+  save_min_slack();
+  tpr_compute_tcycle();
+  save_min_slack();
+}
+
+void tpr_compute_path_weight() {
+  tpr_compute_tpd();
+  merge_weight();
+  save_max_weight();
+  tpr_compute_clock(0);
+  tpr_compute_tsu();
+  merge_weight();
+  save_max_weight();
+  tpr_compute_tco();
+  merge_weight();
+  save_max_weight();
+  tpr_compute_tcycle();
+  merge_weight();
+  save_max_weight();
+}

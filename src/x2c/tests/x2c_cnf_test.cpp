@@ -1,0 +1,223 @@
+// The CNF writer: the records it makes for gates, flip-flops, wired-AND
+// nets and tri-state buses, the netlist's behaviour when run, and the
+// faults of user netlists reported at their lines with no new file written.
+
+#include <cstring>
+#include <random>
+
+#include "cmpw/cmp_options.h"
+#include "database/db.h"
+#include "qls_cnf_eval.h"
+#include "support/qls_testutil.h"
+#include "x2c/x2c_cnf.h"
+#include "x2c_support.h"
+
+namespace {
+
+using x2c_test::kHeader;
+using x2c_test::Xnf;
+
+int32_t word(const x2c_cnf_node& n, size_t offset) {
+  int32_t v;
+  std::memcpy(&v, &n.record[offset], 4);
+  return v;
+}
+std::vector<int32_t> elements(const x2c_cnf_node& n) {
+  std::vector<int32_t> e;
+  for (int32_t k = 0; k + 1 < word(n, 72); ++k) e.push_back(word(n, 76 + 4 * static_cast<size_t>(k)));
+  return e;
+}
+
+class Cnf : public Xnf {
+ protected:
+  // Reads the netlist and builds its records in memory (the file goes to
+  // the scratch directory).
+  int build(const std::string& body, bool device_pins = false) {
+    if (load(std::string(kHeader) + body, device_pins) == 0) return 0;
+    if (x2c_make_sorted_pin_lists() == 0) return 0;
+    return x2c_write_cnf(dir_.file("t.cnf").c_str());
+  }
+  const x2c_cnf_node& record_of(const char* net) { return *static_cast<x2c_cnf_node*>(find(net)->cnf_record); }
+  int32_t id_of(const char* net) { return x2c_get_cnf_id(find(net)); }
+  const x2c_cnf_node* first_of_type(int32_t type) {
+    for (const auto& n : x2c_cnf_records()) {
+      if (word(n, 0) == type) return &n;
+    }
+    return nullptr;
+  }
+  qls_test::TempDir dir_;
+};
+
+TEST_F(Cnf, GatesBecomeEquationsInInfixOrder) {
+  ASSERT_EQ(build("SYM, g, NAND\nPIN, 1, I, a\nPIN, 2, I, b, INV\nPIN, O, O, y\nEND\n"
+                  "SYM, w1, WAND\nPIN, I, I, a\nPIN, O, O, w\nEND\nSYM, w2, WAND\nPIN, I, I, b\nPIN, O, O, w\nEND\n"
+                  "SYM, w3, WAND\nPIN, I, I, c\nPIN, O, O, w\nEND\n"
+                  "SYM, e, EQN, EQN=(~I0*I1)\nPIN, I1, I, a\nPIN, I0, I, c\nPIN, O, O, q\nEND\n"
+                  "EXT, a, I\nEXT, b, I\nEXT, c, I\nEXT, y, O\nEXT, w, O\nEXT, q, O\nEOF\n"),
+            1);
+  const int32_t a = id_of("a"), b = id_of("b"), c = id_of("c");
+  EXPECT_EQ(elements(record_of("y")), (std::vector<int32_t>{7, 5, a, 2, -b, 6}));
+  EXPECT_EQ(word(record_of("y"), 72), 7);
+  EXPECT_EQ(elements(record_of("w")), (std::vector<int32_t>{c, 2, b, 2, a}));
+  EXPECT_EQ(elements(record_of("q")), (std::vector<int32_t>{5, 7, c, 2, a, 6}));
+  // Every OUTPUT record is driven by its pin's record.
+  EXPECT_EQ(word(*static_cast<x2c_cnf_node*>(find("y")->io_cnf_record), 72), record_of("y").cnf_id);
+}
+
+TEST_F(Cnf, FlipFlopInputsMapToTheirPositionsAndTwoPinsAreCombined) {
+  ASSERT_EQ(build("SYM, f, DFF\nPIN, D, I, d\nPIN, C, I, clk\nPIN, RD, I, r\nPIN, GR, I, g\nPIN, CE, I, e\n"
+                  "PIN, Q, O, q\nEND\nEXT, d, I\nEXT, clk, I\nEXT, r, I\nEXT, g, I\nEXT, e, I\nEXT, q, O\nEOF\n"),
+            1);
+  const x2c_cnf_node& ff = record_of("q");
+  EXPECT_EQ(word(ff, 0), 33);
+  EXPECT_EQ(word(ff, 72), id_of("d"));
+  EXPECT_EQ(word(ff, 80), id_of("clk"));
+  EXPECT_EQ(word(ff, 92), id_of("e"));
+  EXPECT_EQ(word(ff, 88), 0);  // PRN unconnected
+  const x2c_cnf_node* gate = first_of_type(66);
+  ASSERT_NE(gate, nullptr);
+  EXPECT_EQ(word(ff, 84), -gate->cnf_id);
+  EXPECT_EQ(word(*gate, 72), id_of("r"));
+  EXPECT_EQ(word(*gate, 76), id_of("g"));
+  EXPECT_GT(gate->cnf_id, ff.cnf_id);
+}
+
+TEST_F(Cnf, TriStateBusesEmulatedOrConnectedAsDevicePins) {
+  const std::string bus = "SYM, t1, TBUF\nPIN, I, I, d1\nPIN, T, I, t1\nPIN, O, O, B\nEND\n"
+                          "SYM, t2, TBUF\nPIN, I, I, d2\nPIN, T, I, t2\nPIN, O, O, B\nEND\n"
+                          "SYM, u, PULLUP\nPIN, O, O, B\nEND\n";
+  ASSERT_EQ(build(bus + "EXT, d1, I\nEXT, d2, I\nEXT, t1, I\nEXT, t2, I\nEXT, B, O\nEOF\n"), 1);
+  const int32_t d1 = id_of("d1"), d2 = id_of("d2"), t1 = id_of("t1"), t2 = id_of("t2");
+  // Newest driver first; the pull-up adds the term for no driver enabled.
+  EXPECT_EQ(elements(record_of("B")),
+            (std::vector<int32_t>{5, d2, 2, t2, 6, 3, 5, d1, 2, t1, 6, 3, 5, -t2, 2, -t1, 6}));
+
+  // The bus is read before its drivers: its drivers become device pins tied to it.
+  ASSERT_EQ(build("SYM, g, INV\nPIN, I, I, B\nPIN, O, O, nb\nEND\n"
+                  "SYM, t1, TBUF\nPIN, I, I, d1\nPIN, T, I, e1\nPIN, O, O, B\nEND\n"
+                  "SYM, t2, TBUF\nPIN, I, I, d2\nPIN, T, I, e2\nPIN, O, O, B\nEND\n"
+                  "EXT, d1, I\nEXT, d2, I\nEXT, e1, I\nEXT, e2, I\nEXT, nb, O\nEOF\n",
+                  true),
+            1);
+  const x2c_cnf_node* group = first_of_type(115);
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(word(*group, 12), 3);
+  EXPECT_EQ(word(*group, 16), static_cast<x2c_cnf_node*>(find("B")->io_cnf_record)->cnf_id);
+  bool named = false;
+  for (const auto& t : texts()) named = named || t.find("\"B\", \"t2\", \"t1\"") != std::string::npos;
+  EXPECT_TRUE(named);
+}
+
+// The XNF netlist evaluated directly: the reference the written netlist is
+// run against.
+struct Reference {
+  bool a = false, b = false, c = false, q = false;
+  bool y() const { return !(a && !b); }
+  void clock() { q = y() != c; }
+};
+
+TEST_F(Cnf, WrittenNetlistRunsLikeTheXnfNetlist) {
+  const std::string xnf = std::string(kHeader) +
+                          "SYM, g, NAND\nPIN, 1, I, a\nPIN, 2, I, b, INV\nPIN, O, O, y\nEND\n"
+                          "SYM, x, XOR\nPIN, 1, I, y\nPIN, 2, I, cb\nPIN, O, O, n\nEND\n"
+                          "SYM, i1, IBUF\nPIN, I, I, c\nPIN, O, O, cb\nEND\n"
+                          "SYM, f, DFF\nPIN, D, I, n\nPIN, C, I, clk\nPIN, Q, O, qi\nEND\n"
+                          "SYM, o, OBUF\nPIN, I, I, qi\nPIN, O, O, q\nEND\n"
+                          "SYM, o2, OBUF\nPIN, I, I, y\nPIN, O, O, yo\nEND\n"
+                          "EXT, a, I\nEXT, b, I\nEXT, c, I\nEXT, clk, I\nEXT, q, O\nEXT, yo, O\nEOF\n";
+  qls_test::write_file(dir_.file("d.xnf"), xnf);
+  ASSERT_TRUE(db_begin());
+  cmp_get_options()->xnf_write_tdx = 0;
+  ASSERT_EQ(x2c_root(dir_.file("d.xnf").c_str(), dir_.file("d.cnf").c_str(), 1), 1)
+      << ::testing::PrintToString(texts());
+  qls_cnf::Design design;
+  std::string error;
+  ASSERT_TRUE(design.read_cnf(dir_.file("d.cnf"), &error)) << error;
+  qls_cnf::Simulator sim(design);
+  Reference ref;
+  std::mt19937 random(7);
+  sim.set("clk", qls_cnf::V0);
+  sim.step();
+  for (int k = 0; k < 64; ++k) {
+    ref.a = random() & 1;
+    ref.b = random() & 1;
+    ref.c = random() & 1;
+    sim.set("a", ref.a ? qls_cnf::V1 : qls_cnf::V0);
+    sim.set("b", ref.b ? qls_cnf::V1 : qls_cnf::V0);
+    sim.set("c", ref.c ? qls_cnf::V1 : qls_cnf::V0);
+    sim.step();
+    EXPECT_EQ(sim.output("yo"), ref.y() ? qls_cnf::V1 : qls_cnf::V0) << k;
+    sim.set("clk", qls_cnf::V1);
+    sim.step();
+    ref.clock();
+    EXPECT_EQ(sim.output("q"), ref.q ? qls_cnf::V1 : qls_cnf::V0) << k;
+    sim.set("clk", qls_cnf::V0);
+    sim.step();
+  }
+  db_end();
+}
+
+TEST_F(Cnf, FaultsOfUserNetlistsAreLocatedAndLeaveTheOldNetlist) {
+  struct Case {
+    std::string body;
+    std::string text;
+    int line;
+  };
+  const std::vector<Case> cases = {
+      // A loop of buffers: reported at a buffer of the loop, never followed.
+      {"SYM, b1, BUF\nPIN, I, I, l2\nPIN, O, O, l1\nEND\nSYM, b2, INV\nPIN, I, I, l1\nPIN, O, O, l2\nEND\n"
+       "SYM, g, AND\nPIN, 1, I, a\nPIN, 2, I, l1\nPIN, O, O, y\nEND\nEXT, a, I\nEXT, y, O\nEOF\n",
+       "loop", 0},
+      // A gate reading a net nothing drives.
+      {"SYM, g, AND\nPIN, 1, I, a\nPIN, 2, I, nowhere\nPIN, O, O, y\nEND\nEXT, a, I\nEXT, y, O\nEOF\n",
+       "nothing drives", 9},  // y's line: its EXT record
+      // An output driven by a type that has no record.
+      {"SYM, o, GND\nPIN, I, I, a\nPIN, O, O, y\nEND\nSYM, g, AND\nPIN, 1, I, a\nPIN, O, O, z\nEND\nEXT, a, I\nEXT, y, O\nEXT, z, O\nEOF\n",
+       "cannot drive", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    qls_test::write_file(dir_.file("t.cnf"), "old");
+    shell_->clear();
+    EXPECT_EQ(build(c.body), 0);
+    EXPECT_EQ(qls_test::read_file(dir_.file("t.cnf")), "old");
+    bool found = false;
+    for (const auto& m : shell_->messages) {
+      if (m.text.find(c.text) == std::string::npos) continue;
+      found = true;
+      ASSERT_FALSE(m.locations.empty());
+      if (c.line != 0) {
+        EXPECT_EQ(m.locations.back().line, c.line);
+      }
+    }
+    EXPECT_TRUE(found) << (texts().empty() ? "" : texts().back());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Buffers and inverters collapse into the pins that read them: an inverter
+// of an inverted pin passes its net on unchanged, the others invert once.
+TEST_F(Cnf, CollapsedInvertersInvertOnlyAnOddNumberOfTimes) {
+  struct Case {
+    const char* chain;  // symbols between a and the AND gate's first pin
+    bool inverted;
+  } cases[] = {
+      {"SYM, i, INV\nPIN, I, I, a, INV\nPIN, O, O, m\nEND\n", false},
+      {"SYM, i, INV\nPIN, I, I, a\nPIN, O, O, m\nEND\n", true},
+      {"SYM, i, BUF\nPIN, I, I, a, INV\nPIN, O, O, m\nEND\n", true},
+      {"SYM, i, INV\nPIN, I, I, k\nPIN, O, O, m\nEND\nSYM, j, INV\nPIN, I, I, a\nPIN, O, O, k\nEND\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.chain);
+    ASSERT_EQ(build(std::string(c.chain) + "SYM, g, AND\nPIN, 1, I, m\nPIN, 2, I, b\nPIN, O, O, y\nEND\n"
+                    "EXT, a, I\nEXT, b, I\nEXT, y, O\nEOF\n"),
+              1);
+    const int32_t a = id_of("a");
+    EXPECT_EQ(elements(record_of("y")).front(), c.inverted ? -a : a);
+  }
+}
+
+}  // namespace

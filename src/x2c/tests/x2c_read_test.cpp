@@ -1,0 +1,222 @@
+// The XNF reader: what each record makes of the netlist, and the syntax
+// errors and warnings of malformed files.
+
+#include <set>
+
+#include "x2c_support.h"
+
+namespace {
+
+using x2c_test::kHeader;
+using x2c_test::Xnf;
+
+bool contains(const std::vector<std::string>& texts, const std::string& part) {
+  for (const auto& t : texts) {
+    if (t.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+TEST_F(Xnf, DriverReadAfterItsLoadTakesOverThePlaceholderInPlace) {
+  const std::string text = std::string(kHeader) +
+                           "SYM, g1, AND\nPIN, 1, I, a\nPIN, 2, I, b, INV\nPIN, O, O, y\nEND\n"
+                           "SYM, i1, INV\nPIN, I, I, c\nPIN, O, O, a\nEND\n"
+                           "SYM, i2, INV\nPIN, I, I, y\nPIN, O, O, c\nEND\n"
+                           "EXT, b, I\nEXT, y, O\nEOF\n";
+  ASSERT_EQ(load(text), 1);
+  EXPECT_TRUE(texts().empty()) << texts().front();
+  x2c_primitive* y = find("y");
+  x2c_primitive* a = find("a");
+  ASSERT_NE(y, nullptr);
+  ASSERT_NE(a, nullptr);
+  ASSERT_EQ(y->pin_count, 2);
+  EXPECT_EQ(y->pins[0].net, a);  // the placeholder made for a is now the inverter
+  EXPECT_EQ(a->instance_name, "i1");
+  EXPECT_EQ(a->fanout, 1);
+  EXPECT_EQ(y->pins[1].port, X2C_P_I);
+  EXPECT_EQ(y->pins[1].inverted, 1);
+  EXPECT_NE(find("b")->flags & X2C_F_INPUT_PIN, 0u);
+  // y drives and is read by i2: bidirectional by the connections so far.
+  EXPECT_NE(y->flags & X2C_F_BIDIR_PIN, 0u);
+}
+
+// Placeholders taken over in every position of their buckets: the table
+// walk still meets every net once.
+TEST_F(Xnf, TheTableWalkMeetsEveryNetAfterTakeOvers) {
+  std::string text = kHeader;
+  constexpr int kNets = 3000;  // about three in each bucket
+  for (int k = 0; k < kNets; ++k) {
+    // Each gate reads the net of the gate after it, so that net is a
+    // placeholder until its driver comes.
+    text += "SYM, g" + std::to_string(k) + ", INV\nPIN, I, I, n" + std::to_string(k + 1) + "\nPIN, O, O, n" +
+            std::to_string(k) + "\nEND\n";
+  }
+  text += "EXT, n" + std::to_string(kNets) + ", I\nEXT, n0, O\nEOF\n";
+  ASSERT_EQ(load(text), 1) << ::testing::PrintToString(texts());
+  std::set<std::string> met;
+  size_t walked = 0;
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+    met.insert(p->name);
+    ++walked;
+  }
+  EXPECT_EQ(walked, met.size());
+  for (int k = 0; k <= kNets; ++k) EXPECT_EQ(met.count("n" + std::to_string(k)), 1u) << k;
+}
+
+TEST_F(Xnf, PortsAreRemappedAndAttributesSet) {
+  const std::string text = std::string(kHeader) +
+                           "SYM, f1, DFF, INIT=R, FAST\nPIN, D, I, d\nPIN, C, I, clk\nPIN, GSR, I, r\n"
+                           "PIN, Q, O, q\nEND\n"
+                           "SYM, l1, DLAT\nPIN, D, I, d\nPIN, G, I, en\nPIN, Q, O, l\nEND\n"
+                           "SYM, o1, OBUF\nPIN, I, I, q\nPIN, GTS, I, t\nPIN, O, O, pad\nEND\n"
+                           "SYM, e1, EQN, EQN=(I0*I1)\nPIN, I0, I, d\nPIN, O, O, e\nEND\nEOF\n";
+  ASSERT_EQ(load(text), 1);
+  x2c_primitive* q = find("q");
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->flags, X2C_F_INIT_R | X2C_F_FAST);
+  ASSERT_EQ(q->pin_count, 3);
+  EXPECT_EQ(q->pins[2].port, X2C_P_RD);
+  EXPECT_EQ(find("l")->pins[1].port, X2C_P_L);
+  x2c_primitive* pad = find("pad");
+  EXPECT_EQ(pad->type, X2C_OBUFT);
+  EXPECT_NE(pad->flags & X2C_F_GTS_TRISTATE, 0u);
+  EXPECT_EQ(pad->pins[1].port, X2C_P_T);
+  EXPECT_EQ(pad->pins[1].inverted, 1);
+  EXPECT_EQ(find("e")->equation, "EQN=(I0*I1)");
+}
+
+TEST_F(Xnf, OutputPortOfAnotherClassDrivesItsNetThroughABuffer) {
+  // Q names the output of flip-flops and latches only; on a gate it is a
+  // buffer fed from the gate's D pin.
+  ASSERT_EQ(load(std::string(kHeader) + "SYM, g, AND\nPIN, D, I, a\nPIN, Q, O, z\nEND\nEOF\n"), 1);
+  x2c_primitive* z = find("z");
+  ASSERT_NE(z, nullptr);
+  EXPECT_EQ(z->type, X2C_BUF);
+  ASSERT_EQ(z->pin_count, 1);
+  EXPECT_EQ(z->pins[0].net, find("a"));
+}
+
+TEST_F(Xnf, PowerRecordsTieNetsToTheConstants) {
+  ASSERT_EQ(load(std::string(kHeader) + "PWR, 1, hi\nPWR, 0, GND\nSYM, g, AND\nPIN, 1, I, hi\nPIN, O, O, z\nEND\nEOF\n"), 1);
+  x2c_primitive* hi = find("hi");
+  ASSERT_NE(hi, nullptr);
+  EXPECT_EQ(hi->flags, X2C_F_VCC);
+  EXPECT_EQ(hi->pins[0].net, find("VCC"));
+  EXPECT_EQ(find("VCC")->fanout, 1);
+  EXPECT_TRUE(texts().empty());
+}
+
+TEST_F(Xnf, DeviceAndInternalTriStateBuses) {
+  const std::string text = std::string(kHeader) +
+                           "SYM, t1, TBUF\nPIN, I, I, d1\nPIN, T, I, e1\nPIN, O, O, B\nEND\n"
+                           "SYM, t2, TBUF\nPIN, I, I, d2\nPIN, T, I, e2\nPIN, O, O, B\nEND\nEOF\n";
+  ASSERT_EQ(load(text), 1);
+  // Emulated: both drivers filed under B, newest first.
+  ASSERT_NE(find("B"), nullptr);
+  EXPECT_EQ(find("B")->instance_name, "t2");
+  EXPECT_EQ(find("B")->same_name_next->instance_name, "t1");
+
+  ASSERT_EQ(load(text, true), 1);
+  x2c_primitive* bus = find("B");
+  ASSERT_NE(bus, nullptr);
+  EXPECT_NE(bus->flags & X2C_F_INPUT_PIN, 0u);
+  ASSERT_NE(bus->bus_next, nullptr);
+  EXPECT_EQ(bus->bus_next->name, "t2");
+  ASSERT_NE(bus->bus_next->bus_next, nullptr);
+  EXPECT_EQ(bus->bus_next->bus_next->name, "t1");
+  EXPECT_EQ(find("t1")->type, X2C_OBUFT);
+  EXPECT_NE(find("t1")->flags & X2C_F_OUTPUT_PIN, 0u);
+}
+
+TEST_F(Xnf, MalformedFilesAreLocatedSyntaxErrors) {
+  const std::string sym17 = [] {
+    std::string s = "SYM, big, AND\n";
+    for (int k = 1; k <= 17; ++k) s += "PIN, " + std::to_string(k) + ", I, i" + std::to_string(k) + "\n";
+    return s + "PIN, O, O, z\nEND\n";
+  }();
+  struct Case {
+    std::string body;
+    int result;
+    std::string text;  // part of the E 81/3 text
+  };
+  const std::vector<Case> cases = {
+      {sym17, 1, "Symbol \"big\" has more than 16 sources"},
+      {"EOF \n", 1, "\"EOF \""},
+      {"EOF\nSYM, a, BUF\n", 0, "after the End of File marker"},
+      {"EOF\n\n", 0, "after the End of File marker"},
+      {"PART, a, b\n", 0, "Invalid PART record"},
+      {"SYM, a, NOPE\nEND\n", 1, "Invalid symbol type: \"NOPE\""},
+      {"SYM, a, BUF\nPIN, I, O, x\nEND\n", 1, "doesn't agree with port name \"I\""},
+      {"SYM, a, BUF\nPIN, ZZ, I, x\nEND\n", 1, "Unknown port type \"ZZ\""},
+      {"SYM, a, BUF\nPIN, I, I, x\nEND\n", 1, "Symbol has no output port: \"a\""},
+      {"PIN, I, I, x\n", 1, "Record \"PIN\" must exist within symbol definition"},
+      {"SYM, a, BUF\nEXT, x\nEND\n", 1, "\"EXT\" record not allowed within symbol definition"},
+      {"SYM, a, BUF\nENDMOD\nEND\n", 1, "found without corresponding \"MODEL\" record"},
+      {"LCANET, x\n", 1, "Invalid LCANET record"},
+      {"PWR, 2, n\n", 1, "Invalid PWR record"},
+      {"SYM, a, BUF\nPIN, I, I, x\nPIN, O, O, y\nEND\nEXT, x\nEXT, q\nSYM, b, INV\nPIN, I, I, y\nPIN, O, O, q\nEND\n", 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(load(std::string(kHeader) + c.body), c.result);
+    if (c.text.empty()) {
+      EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0);
+      continue;
+    }
+    EXPECT_TRUE(contains(texts(MSG_TYPE_ERROR), c.text));
+    ASSERT_FALSE(shell_->messages.empty());
+    bool located = false;
+    for (const auto& m : shell_->messages) {
+      for (const auto& l : m.locations) located = located || (l.line > 0 && l.file == "t.xnf");
+    }
+    EXPECT_TRUE(located);
+  }
+}
+
+TEST_F(Xnf, SymbolAfterASyntaxErrorIsNotFiledAndDroppedTypesAreReported) {
+  ASSERT_EQ(load(std::string(kHeader) + "SYM, a, NOPE\nEND\nSYM, b, BUF\nPIN, I, I, x\nPIN, O, O, y\nEND\n"), 1);
+  EXPECT_EQ(find("y"), nullptr);
+
+  ASSERT_EQ(load(std::string(kHeader) + "SYM, r, RAM\nPIN, O, O, y\nEND\nEOF\n"), 1);
+  EXPECT_EQ(x2c_ram_block_count, 1);
+  EXPECT_TRUE(contains(texts(MSG_TYPE_ERROR), "RAM"));
+  EXPECT_EQ(find("y"), nullptr);
+}
+
+TEST_F(Xnf, WarningsOfTheReader) {
+  struct Case {
+    std::string text;
+    std::string warning;
+  };
+  const std::vector<Case> cases = {
+      {"SYM, a, BUF\nPIN, I, I, x\nPIN, O, O, y\nEND\nEOF\n", "LCA2XNF"},
+      {std::string(kHeader) + "SYM, s, FMAP\nPIN, O, O, y\nEND\nEOF\n", "FMAP"},
+      {std::string(kHeader) + "EXT, nowhere\nEOF\n", "nowhere"},
+      {std::string(kHeader) + "SYM, o, OSC\nPIN, O, O, osc\nEND\nEOF\n", "osc"},
+      {std::string(kHeader) + "SYM, f, DFF, INIT=S\nPIN, D, I, d\nPIN, C, I, c\nPIN, Q, O, q\nEND\nEOF\n", "INIT=S"},
+      {std::string(kHeader) + "SYM, t, OBUFT\nPIN, I, I, d\nPIN, T, I, e\nPIN, O, O, p\nEND\n"
+                              "SYM, u, PULLUP\nPIN, O, O, p\nEND\nEOF\n", "Pull-up on 'p'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(load(c.text), 1);
+    EXPECT_TRUE(contains(texts(MSG_TYPE_WARNING), c.warning)) << (texts().empty() ? "" : texts().front());
+    EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0);
+  }
+}
+
+TEST_F(Xnf, LongNamesKeepTheirLast256CharactersAndCrLfLinesRead) {
+  const std::string name(300, 'n');
+  ASSERT_EQ(load(std::string(kHeader) + "SYM, a, BUF\r\nPIN, I, I, x\r\nPIN, O, O, " + name + "z\r\nEND\r\nEOF\r\n"), 1);
+  EXPECT_EQ(shell_->count(MSG_TYPE_ERROR), 0);
+  EXPECT_NE(find((std::string(255, 'n') + "z").c_str()), nullptr);
+}
+
+TEST_F(Xnf, MissingFileIsFatal) {
+  x2c_begin();
+  EXPECT_EQ(x2c_load_xnf("/nonexistent/dir/design"), 0);
+  EXPECT_EQ(x2c_xnf_filename, "/nonexistent/dir/design.xnf");
+  EXPECT_EQ(shell_->count(MSG_TYPE_FATAL), 1);
+}
+
+}  // namespace

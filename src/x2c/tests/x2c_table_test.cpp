@@ -1,0 +1,121 @@
+// The primitive table: hashing, lookups by exact name, table order, the
+// printable names and the keyword, port and type lookups.
+
+#include "x2c_support.h"
+
+namespace {
+
+using x2c_test::Xnf;
+
+TEST(X2cHash, KeysAreSumsOfLittleEndianWordsModulo1009) {
+  struct Case {
+    const char* name;
+    int key;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"AB", 0x4241 % 1009},                                   // 817
+      {"ABCD", 0x44434241u % 1009},
+      {"ABCDE", static_cast<int>((0x44434241u + 0x45u) % 1009)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(x2c_get_hash_key(c.name), c.key) << c.name;
+  EXPECT_EQ(x2c_get_hash_key("AB"), 817);
+}
+
+TEST(X2cLookups, PortsTypesAndKeywords) {
+  struct Port {
+    const char* name;
+    int row;
+  };
+  const Port ports[] = {{"O", X2C_P_O}, {"q", X2C_P_Q}, {"12", X2C_P_I}, {"I3", X2C_P_I}, {"G", X2C_P_L},
+                        {"CLR", X2C_P_RD}, {"pre", X2C_P_SD}, {"GTS", X2C_P_GTS}, {"DATA", X2C_P_DATA},
+                        {"X", 0}, {"", 0}, {"I", X2C_P_I}};
+  for (const Port& p : ports) EXPECT_EQ(x2c_get_port_type(p.name), p.row) << p.name;
+  EXPECT_EQ(x2c_get_primitive_type("dff"), 11);
+  EXPECT_EQ(x2c_get_primitive_type("XOR"), 49);
+  EXPECT_EQ(x2c_get_primitive_type("NAND2"), 0);
+  EXPECT_EQ(x2c_get_record_type("eof"), X2C_R_EOF);
+  EXPECT_EQ(x2c_get_record_type("EOF "), 0);
+  EXPECT_STREQ(x2c_primitive_info[X2C_TBUF].name, "TBUF");
+  EXPECT_STREQ(x2c_primitive_info[X2C_VCC].name, "VCC");
+}
+
+TEST_F(Xnf, PrintableNamesReplaceOtherCharactersOrUseTheId) {
+  x2c_primitive* p = x2c_allocate_primitive(0);
+  p->name = "a.b[3]";
+  p->type = X2C_BUF;
+  x2c_add_primitive(p);
+  EXPECT_STREQ(x2c_printable_primitive_name(p), "a~b~3~");
+  p->flags |= X2C_F_NODE;
+  EXPECT_EQ(std::string(x2c_printable_primitive_name(p)), "N~" + std::to_string(p->id));
+  x2c_translate_nodenames = 0;
+  EXPECT_STREQ(x2c_printable_primitive_name(p), "a~b~3~");
+}
+
+TEST_F(Xnf, NamesMatchByExactCaseAndIgnoredTypesAreNeverFound) {
+  // "clk" and "CLK" are two nets whatever their buckets.
+  for (const char* name : {"clk", "CLK"}) {
+    x2c_primitive* p = x2c_allocate_primitive(0);
+    p->name = name;
+    p->type = X2C_BUF;
+    x2c_add_primitive(p);
+  }
+  ASSERT_NE(find("clk"), nullptr);
+  ASSERT_NE(find("CLK"), nullptr);
+  EXPECT_NE(find("clk"), find("CLK"));
+  EXPECT_EQ(find("Clk"), nullptr);
+
+  x2c_primitive* pull = x2c_allocate_primitive(0);
+  pull->name = "bus";
+  pull->type = X2C_PULLUP;
+  x2c_add_primitive(pull);
+  EXPECT_EQ(find("bus"), nullptr);
+}
+
+TEST_F(Xnf, TableOrderIsBucketsInTurnNewestFirstAndEndEmptiesIt) {
+  // "AB" and "BA"+... : pick names in one bucket and in others.
+  std::vector<std::string> names = {"n1", "n2", "AB", "n1"};
+  std::vector<x2c_primitive*> made;
+  for (const auto& n : names) {
+    x2c_primitive* p = x2c_allocate_primitive(0);
+    p->name = n;
+    p->type = X2C_BUF;
+    x2c_add_primitive(p);
+    made.push_back(p);
+  }
+  std::vector<x2c_primitive*> order;
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) order.push_back(p);
+  ASSERT_EQ(order.size(), 4u);
+  for (size_t k = 1; k < order.size(); ++k) {
+    EXPECT_LE(x2c_get_hash_key(order[k - 1]->name), x2c_get_hash_key(order[k]->name));
+  }
+  // The second "n1" is newer: it comes first and leads to the older one.
+  EXPECT_EQ(find("n1"), made[3]);
+  EXPECT_EQ(made[3]->same_name_next, made[0]);
+  auto newer = std::find(order.begin(), order.end(), made[3]);
+  auto older = std::find(order.begin(), order.end(), made[0]);
+  EXPECT_LT(newer, older);
+
+  x2c_end();
+  x2c_end();
+  EXPECT_EQ(x2c_first_primitive(), nullptr);
+  x2c_begin();
+  EXPECT_EQ(x2c_allocate_primitive(0)->id, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The rows the writers name by constant are the rows of those types.
+TEST(X2cRows, ConstantsNameTheirRows) {
+  const std::pair<int, const char*> rows[] = {
+      {X2C_DFF, "DFF"},     {X2C_DLAT, "DLAT"},   {X2C_EQN, "EQN"},     {X2C_INFF, "INFF"},     {X2C_INLAT, "INLAT"},
+      {X2C_INV, "INV"},     {X2C_LCELL, "LCELL"}, {X2C_OBUFZ, "OBUFZ"}, {X2C_WAND, "WAND"},     {X2C_TBUF, "TBUF"},
+      {X2C_OBUF, "OBUF"},   {X2C_OBUFT, "OBUFT"}, {X2C_OUTFF, "OUTFF"}, {X2C_OUTFFT, "OUTFFT"}, {X2C_PULLUP, "PULLUP"},
+      {X2C_PULLDOWN, "PULLDOWN"}, {X2C_OSC, "OSC"}, {X2C_RAM, "RAM"},  {X2C_ROM, "ROM"},
+  };
+  for (const auto& [row, name] : rows) EXPECT_EQ(x2c_get_primitive_type(name), row) << name;
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// The text design export: its layout against golden files (date masked),
+// the right-hand sides by primitive class, the statistics, and the export
+// compiled by the text design compiler running like the XNF netlist and
+// like the written compiler netlist.
+
+#include <cstdlib>
+#include <random>
+#include <regex>
+
+#include "cmpw/cmp_options.h"
+#include "cmpw/cmp_sequencer.h"
+#include "errhand/eh.h"
+#include "genlib/ge_cfg.h"
+#include "database/db.h"
+#include "qls_cnf_eval.h"
+#include "qls_ohdl.h"
+#include "support/qls_testutil.h"
+#include "x2c/x2c_cnf.h"
+#include "x2c/x2c_tdf.h"
+#include "x2c_support.h"
+
+namespace {
+
+using x2c_test::kHeader;
+using x2c_test::Xnf;
+
+// A NAND, an EQN, a flip-flop with both clears and a clock enable, a
+// latch, a bus of two drivers with a pull-up, a wired AND and a tri-state
+// output flip-flop.
+const char* const kDesign =
+    "PART, 4005PC84\n"
+    "SYM, g, NAND\nPIN, 1, I, a\nPIN, 2, I, b, INV\nPIN, O, O, y\nEND\n"
+    "SYM, e, EQN, EQN=(~I1*I0)\nPIN, I1, I, a\nPIN, I0, I, c\nPIN, O, O, m\nEND\n"
+    "SYM, ib, IBUF\nPIN, I, I, clkp\nPIN, O, O, clk\nEND\n"
+    "SYM, f, DFF, INIT=R\nPIN, D, I, y\nPIN, C, I, clk\nPIN, RD, I, rd\nPIN, GR, I, gr\nPIN, CE, I, m\n"
+    "PIN, Q, O, q\nEND\n"
+    "SYM, l, DLAT\nPIN, D, I, a\nPIN, L, I, c\nPIN, Q, O, lq\nEND\n"
+    "SYM, t1, TBUF\nPIN, I, I, q\nPIN, T, I, a\nPIN, O, O, B\nEND\n"
+    "SYM, t2, TBUF\nPIN, I, I, lq\nPIN, T, I, b\nPIN, O, O, B\nEND\n"
+    "SYM, u, PULLUP\nPIN, O, O, B\nEND\n"
+    "SYM, w1, WAND\nPIN, I, I, B\nPIN, O, O, w\nEND\nSYM, w2, WAND\nPIN, I, I, m, INV\nPIN, O, O, w\nEND\n"
+    "SYM, c1, AND\nPIN, 1, I, w\nPIN, 2, I, c\nPIN, O, O, lc\nEND\n"
+    "SYM, o, OUTFFT\nPIN, D, I, lc\nPIN, C, I, clk\nPIN, T, I, c\nPIN, O, O, z\nEND\n"
+    "SYM, o1, OBUF\nPIN, I, I, lc\nPIN, O, O, v\nEND\n"
+    "EXT, a, I\nEXT, b, I\nEXT, c, I\nEXT, clkp, I\nEXT, rd, I\nEXT, gr, I\nEXT, z, O\nEXT, v, O\nEOF\n";
+
+class Tdf : public Xnf {
+ protected:
+  // Converts the XNF text at d.xnf with the export on; x2c_root's result.
+  int convert(const std::string& body, bool translate, bool device_pins = false) {
+    qls_test::write_file(dir_.file("d.xnf"), std::string(kHeader) + body);
+    cmp_options* o = cmp_get_options();
+    o->xnf_write_tdx = 1;
+    o->xnf_translate_internal_nodes = translate ? 1 : 0;
+    o->xnf_tri_state_option = device_pins ? 1 : 0;
+    shell_->clear();
+    const int result = x2c_root(dir_.file("d.xnf").c_str(), dir_.file("d.cnf").c_str(), 1);
+    o->xnf_write_tdx = 0;
+    o->xnf_translate_internal_nodes = 1;
+    o->xnf_tri_state_option = 0;
+    return result;
+  }
+  // The export with its date and time and its directory masked.
+  std::string exported() {
+    std::string text = qls_test::read_file(dir_.file("d.tdx"));
+    text = std::regex_replace(text, std::regex("Compiled: [0-9/]+ [0-9:]+"), "Compiled: DATE TIME");
+    return std::regex_replace(text, std::regex(dir_.file("")), "DIR/");
+  }
+  void expect_golden(const std::string& name, const std::string& text) {
+    const std::string path = qls_test::source_dir() + "/src/x2c/tests/golden/" + name;
+    if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_file(path, text);
+    EXPECT_EQ(text, qls_test::read_file(path)) << "golden file " << name;
+  }
+  qls_test::TempDir dir_;
+};
+
+TEST_F(Tdf, ExportMatchesItsGoldenWithAndWithoutTranslation) {
+  ASSERT_EQ(convert(kDesign, true), 1) << ::testing::PrintToString(texts());
+  expect_golden("design_translated.tdx", exported());
+  ASSERT_EQ(convert(kDesign, false), 1) << ::testing::PrintToString(texts());
+  expect_golden("design_plain.tdx", exported());
+}
+
+TEST_F(Tdf, RightHandSidesByClass) {
+  ASSERT_EQ(convert(kDesign, false), 1);
+  const std::string text = exported();
+  for (const char* line : {
+           "\ty                = !(a & !b);\n",
+           "\tm                =  (  ! a & c ) ;\n",
+           "\tq                = D~",
+           ".CLRN         = !(rd # gr);\n",
+           "\tB                = (lq & b) # (q & a) # (!b & !a);\n",
+           "\tw                = !m & B;\n",
+           "\tz                = T~0.OUT;\n",
+           "\tT~0.IN           = D~",
+           "\tT~0.OE           = c;\n",
+           "\tv                = lc;\n",
+       }) {
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+  }
+  // Every instance used in the logic section is declared.
+  std::smatch match;
+  std::string rest = text.substr(text.find("\nBEGIN\n"));
+  for (std::regex used("(D|L|L_C|T)~[0-9]+"); std::regex_search(rest, match, used); rest = match.suffix()) {
+    EXPECT_NE(text.find("\t" + match.str() + " "), std::string::npos) << match.str();
+  }
+}
+
+TEST_F(Tdf, DevicePinBusesGetAConnectedPinBlock) {
+  const std::string body =
+      "SYM, g, INV\nPIN, I, I, B\nPIN, O, O, nb\nEND\n"
+      "SYM, t1, TBUF\nPIN, I, I, d1\nPIN, T, I, e1\nPIN, O, O, B\nEND\n"
+      "SYM, t2, TBUF\nPIN, I, I, d2\nPIN, T, I, e2\nPIN, O, O, B\nEND\n"
+      "EXT, d1, I\nEXT, d2, I\nEXT, e1, I\nEXT, e2, I\nEXT, nb, O\nEOF\n";
+  ASSERT_EQ(convert(body, true, true), 1) << ::testing::PrintToString(texts());
+  const std::string text = exported();
+  EXPECT_NE(text.find("DESIGN IS 'd'\nBEGIN\n\n\tCONNECTED_PINS\n\tBEGIN\n\t\tB                : INPUT;\n"
+                      "\t\tt2               : OUTPUT;\n\t\tt1               : OUTPUT;\n\tEND;\n\nEND;\n\nSUBDESIGN 'd'"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Tri-state Bus Bits : 1\n"), std::string::npos);
+  // Buses emulated in logic count once per bus and get no block.
+  ASSERT_EQ(convert(body, true, false), 1);
+  EXPECT_EQ(exported().find("CONNECTED_PINS"), std::string::npos);
+  EXPECT_NE(exported().find("Tri-state Bus Bits : 1\n"), std::string::npos);
+}
+
+TEST_F(Tdf, NoInternalLogicMeansNoVariableSectionAndAnUndrivenPinNoNetlist) {
+  ASSERT_EQ(convert("SYM, o, OBUF\nPIN, I, I, a\nPIN, O, O, y\nEND\nEXT, a, I\nEXT, y, O\nEOF\n", true), 1)
+      << ::testing::PrintToString(texts());
+  const std::string text = exported();
+  EXPECT_NE(text.find("(\n\ta                : INPUT ;\n\n\ty                : OUTPUT ;\n)\n\nBEGIN\n\n"
+                      "\ty                = a;\n\n\nEND;\n"),
+            std::string::npos)
+      << text;
+  // A gate reading a net nothing drives: the export is still written and
+  // closed, the error located, and no netlist.
+  std::remove(dir_.file("d.cnf").c_str());
+  EXPECT_EQ(convert("SYM, g, AND\nPIN, 1, I, a\nPIN, 2, I, nowhere\nPIN, O, O, y\nEND\nEXT, a, I\nEXT, y, O\nEOF\n",
+                    true),
+            0);
+  EXPECT_TRUE(qls_test::file_exists(dir_.file("d.tdx")));
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("d.cnf")));
+  EXPECT_NE(exported().find("\ty                = a & nowhere;\n\n\nEND;\n"), std::string::npos) << exported();
+  bool reported = false;
+  for (const auto& m : shell_->messages) {
+    if (m.text.find("nothing drives") == std::string::npos) continue;
+    reported = true;
+    EXPECT_FALSE(m.locations.empty());
+  }
+  EXPECT_TRUE(reported) << ::testing::PrintToString(texts());
+}
+
+// An export that an internal error ends part way leaves the file it would
+// have replaced.
+TEST_F(Tdf, AnExportEndedPartWayLeavesTheOldFile) {
+  qls_test::write_file(dir_.file("d.tdx"), "old");
+  cmp_ok_to_throw = 1;
+  const bool completed = eh_run_under_catch_point([&] {
+    convert("SYM, w1, WAND\nPIN, I, I, a\nPIN, I, I, b\nPIN, O, O, w\nEND\nEXT, a, I\nEXT, b, I\nEXT, w, O\nEOF\n", true);
+  });
+  cmp_ok_to_throw = 0;
+  EXPECT_FALSE(completed);
+  EXPECT_EQ(qls_test::read_file(dir_.file("d.tdx")), "old");
+  EXPECT_FALSE(qls_test::file_exists(dir_.file("d.tdx.tmp")));
+  bool internal = false;
+  for (const std::string& t : texts()) internal = internal || t.find("WAND primitive doesn't have 1 source") != std::string::npos;
+  EXPECT_TRUE(internal) << ::testing::PrintToString(texts());
+  x2c_end();
+  cmp_get_options()->xnf_write_tdx = 0;
+}
+
+TEST_F(Tdf, FullVersionSettingChoosesTheCandidateText) {
+  ASSERT_EQ(ge_put_cfg("FULL_VERSION", "ON"), 1);
+  ASSERT_EQ(convert("SYM, o, OBUF\nPIN, I, I, a\nPIN, O, O, y\nEND\nEXT, a, I\nEXT, y, O\nEOF\n", true), 1);
+  EXPECT_NE(exported().find("\tQuellis Version 1.0 RC1 "), std::string::npos);
+  ge_put_cfg("FULL_VERSION", "off");
+  ASSERT_EQ(convert("SYM, o, OBUF\nPIN, I, I, a\nPIN, O, O, y\nEND\nEXT, a, I\nEXT, y, O\nEOF\n", true), 1);
+  EXPECT_NE(exported().find("\tQuellis Version 1.0 12/"), std::string::npos);
+  ge_put_cfg("FULL_VERSION", nullptr);
+}
+
+// The XNF netlist of the oracle test evaluated directly.
+struct Reference {
+  bool a = false, b = false, c = false, rd = false, q = false, o = false;
+  bool y() const { return !(a && !b); }
+  bool m() const { return !a && c; }
+  bool bus() const {
+    // Driver 1 (q when a), driver 2 (m when b), their OR when both,
+    // pulled up when neither.
+    if (a && b) return q || m();
+    if (a) return q;
+    if (b) return m();
+    return true;
+  }
+  bool w() const { return bus() && !c; }
+  // The clear acts at once; the clock edge loads the enabled flip-flop
+  // and the output register from the values before it.
+  void clock() {
+    if (rd) q = false;
+    o = w();
+    if (!rd && m()) q = y();
+  }
+};
+
+TEST_F(Tdf, ExportAndNetlistRunLikeTheXnfNetlist) {
+  const std::string body =
+      "SYM, g, NAND\nPIN, 1, I, a\nPIN, 2, I, b, INV\nPIN, O, O, y\nEND\n"
+      "SYM, e, EQN, EQN=(~I1*I0)\nPIN, I1, I, a\nPIN, I0, I, c\nPIN, O, O, m\nEND\n"
+      "SYM, ib, IBUF\nPIN, I, I, clkp\nPIN, O, O, clk\nEND\n"
+      "SYM, f, DFF\nPIN, D, I, y\nPIN, C, I, clk\nPIN, RD, I, rd\nPIN, CE, I, m\nPIN, Q, O, q\nEND\n"
+      "SYM, t1, TBUF\nPIN, I, I, q\nPIN, T, I, a\nPIN, O, O, B\nEND\n"
+      "SYM, t2, TBUF\nPIN, I, I, m\nPIN, T, I, b\nPIN, O, O, B\nEND\n"
+      "SYM, u, PULLUP\nPIN, O, O, B\nEND\n"
+      "SYM, w1, WAND\nPIN, I, I, B\nPIN, O, O, w\nEND\nSYM, w2, WAND\nPIN, I, I, c, INV\nPIN, O, O, w\nEND\n"
+      "SYM, r, OUTFF\nPIN, D, I, w\nPIN, C, I, clk\nPIN, Q, O, oq\nEND\n"
+      "SYM, o1, OBUF\nPIN, I, I, oq\nPIN, O, O, z\nEND\n"
+      "SYM, o2, OBUF\nPIN, I, I, y\nPIN, O, O, yo\nEND\n"
+      "EXT, a, I\nEXT, b, I\nEXT, c, I\nEXT, clkp, I\nEXT, rd, I\nEXT, z, O\nEXT, yo, O\nEOF\n";
+  ASSERT_TRUE(db_begin());
+  ASSERT_EQ(convert(body, true), 1) << ::testing::PrintToString(texts());
+  qls_cnf::Design netlist, text;
+  std::string error;
+  ASSERT_TRUE(netlist.read_cnf(dir_.file("d.cnf"), &error)) << error;
+  ASSERT_TRUE(qls_ohdl::compile(dir_.file("d.tdx"), dir_.path(), &text, &error)) << error << "\n" << exported();
+  qls_cnf::Simulator run_netlist(netlist), run_text(text);
+  auto set = [&](const char* pin, bool v) {
+    run_netlist.set(pin, v ? qls_cnf::V1 : qls_cnf::V0);
+    run_text.set(pin, v ? qls_cnf::V1 : qls_cnf::V0);
+  };
+  auto step = [&] {
+    run_netlist.step();
+    run_text.step();
+  };
+  Reference ref;
+  std::mt19937 random(11);
+  set("rd", true);
+  set("clkp", false);
+  step();
+  set("clkp", true);
+  step();
+  ref.rd = true;
+  ref.clock();
+  for (int k = 0; k < 200; ++k) {
+    ref.a = random() & 1;
+    ref.b = random() & 1;
+    ref.c = random() & 1;
+    ref.rd = (random() & 7) == 0;
+    set("a", ref.a);
+    set("b", ref.b);
+    set("c", ref.c);
+    set("rd", ref.rd);
+    set("clkp", false);
+    step();
+    const auto yo = ref.y() ? qls_cnf::V1 : qls_cnf::V0;
+    EXPECT_EQ(run_netlist.output("yo"), yo) << k;
+    EXPECT_EQ(run_text.output("yo"), yo) << k;
+    set("clkp", true);
+    step();
+    ref.clock();
+    const auto z = ref.o ? qls_cnf::V1 : qls_cnf::V0;
+    EXPECT_EQ(run_netlist.output("z"), z) << k;
+    EXPECT_EQ(run_text.output("z"), z) << k;
+  }
+  db_end();
+}
+
+}  // namespace

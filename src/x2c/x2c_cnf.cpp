@@ -1,0 +1,577 @@
+// XNF-to-CNF netlist writer: walks the netlist back from the design's
+// outputs and bidirectional pins, collapsing buffers and inverters, and
+// writes one record per pin, combinational function, flip-flop, latch,
+// logic cell and tri-state buffer.
+//
+// Records are built in memory as their file images and written as they lie.
+// The walk keeps its own stack, so long chains never deepen the call stack,
+// and a loop of buffers or inverters is reported instead of followed.
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <span>
+
+#include "database/db_types.h"
+#include "genlib/ge_file.h"
+#include "genlib/ge_filetype.h"
+#include "genlib/ge_string.h"
+#include "x2c/x2c_cnf.h"
+
+namespace {
+
+constexpr int kCnfFileType = 2;
+constexpr int kFirstId = 24;
+constexpr int32_t kSymbolStep = 32768;
+constexpr int32_t kSymbolLimit = 524288;
+constexpr size_t kTextLimit = 1024;
+
+enum : int32_t {
+  kAnd2 = 2, kDffe = 33, kTitle = 39, kBidir = 40, kInput = 42, kLatch = 45, kNetlist = 54, kOutput = 63,
+  kOr2 = 66, kPart = 71, kEquation = 85, kSymbols = 91, kTri = 93, kConnectedPins = 115
+};
+enum : int32_t { kOpAnd = 2, kOpOr = 3, kOpOpen = 5, kOpClose = 6, kOpNot = 7 };
+
+std::deque<x2c_cnf_node> nodes;
+int32_t x2c_next_cnf_record_id = kFirstId;
+int64_t x2c_cnf_bytes = 0;
+
+void put32(std::vector<unsigned char>& r, size_t offset, int32_t v) { std::memcpy(&r[offset], &v, 4); }
+int32_t get32(const std::vector<unsigned char>& r, size_t offset) {
+  int32_t v;
+  std::memcpy(&v, &r[offset], 4);
+  return v;
+}
+
+const x2c_primitive_info_t& info(const x2c_primitive* p) { return x2c_primitive_info[p->type]; }
+
+x2c_cnf_node* node_of(const x2c_primitive* p) { return static_cast<x2c_cnf_node*>(p->cnf_record); }
+
+}  // namespace
+
+std::vector<x2c_primitive*> x2c_input_pins;
+std::vector<x2c_primitive*> x2c_bidir_pins;
+std::vector<x2c_primitive*> x2c_output_pins;
+std::vector<char> x2c_symbol_table;
+int32_t x2c_symbol_table_offset = 1;
+
+void x2c_cnf_reset() {
+  nodes.clear();
+  x2c_next_cnf_record_id = kFirstId;
+  x2c_cnf_bytes = 0;
+  x2c_input_pins.clear();
+  x2c_bidir_pins.clear();
+  x2c_output_pins.clear();
+  x2c_symbol_table.clear();
+  x2c_symbol_table_offset = 1;
+}
+
+const std::deque<x2c_cnf_node>& x2c_cnf_records() { return nodes; }
+
+int x2c_lexcmp(const x2c_primitive* a, const x2c_primitive* b) {
+  const int d = ge_lexdiff(a->name.c_str(), b->name.c_str());
+  return d != 0 ? d : std::strcmp(a->name.c_str(), b->name.c_str());
+}
+
+int x2c_make_sorted_pin_lists() {
+  x2c_input_pins.clear();
+  x2c_bidir_pins.clear();
+  x2c_output_pins.clear();
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+    if ((p->flags & X2C_F_INPUT_PIN) != 0) x2c_input_pins.push_back(p);
+    if ((p->flags & X2C_F_BIDIR_PIN) != 0) x2c_bidir_pins.push_back(p);
+    if ((p->flags & X2C_F_OUTPUT_PIN) != 0) x2c_output_pins.push_back(p);
+  }
+  for (auto* list : {&x2c_input_pins, &x2c_bidir_pins, &x2c_output_pins}) {
+    std::stable_sort(list->begin(), list->end(),
+                     [](const x2c_primitive* a, const x2c_primitive* b) { return x2c_lexcmp(a, b) < 0; });
+  }
+  return !x2c_input_pins.empty() + !x2c_bidir_pins.empty() > 0 &&
+         !x2c_output_pins.empty() + !x2c_bidir_pins.empty() > 0;
+}
+
+std::string x2c_make_header() {
+  if (29 + x2c_xnf_filename.size() + x2c_xnf_partname.size() > kTextLimit) return "";
+  return "XNF Design Conversion  " + x2c_xnf_filename + "  " + x2c_xnf_partname;
+}
+
+int32_t x2c_add_symbol(const std::string& name) {
+  const auto needed = static_cast<int64_t>(x2c_symbol_table_offset) + static_cast<int64_t>(name.size()) + 1;
+  if (needed >= static_cast<int64_t>(x2c_symbol_table.size())) {
+    const int64_t grown = (needed / kSymbolStep + 1) * kSymbolStep;
+    if (grown > kSymbolLimit) {
+      x2c_fatal_error(kX2cESymbolTableFull);
+      return -1;
+    }
+    x2c_symbol_table.resize(static_cast<size_t>(grown), '\0');
+  }
+  const int32_t offset = x2c_symbol_table_offset;
+  std::memcpy(&x2c_symbol_table[static_cast<size_t>(offset)], name.c_str(), name.size() + 1);
+  x2c_symbol_table_offset += static_cast<int32_t>(name.size()) + 1;
+  return offset;
+}
+
+x2c_cnf_node* x2c_add_cnf_record(std::vector<unsigned char> record, x2c_primitive* p, bool own_id) {
+  x2c_cnf_node& n = nodes.emplace_back();
+  n.cnf_id = x2c_next_cnf_record_id++;
+  n.record = std::move(record);
+  x2c_cnf_bytes += static_cast<int64_t>(n.record.size());
+  const int32_t type = get32(n.record, 0);
+  const bool pin = type == kInput || type == kBidir || type == kOutput;
+  if (p != nullptr) {
+    void*& link = pin ? p->io_cnf_record : p->cnf_record;
+    if (link != nullptr) {
+      x2c_internal_error("x2ccnf", __LINE__, pin ? "Primitive already has I/O cnf record: %s"
+                                                 : "Primitive already has cnf record: %s",
+                         x2c_printable_primitive_name(p));
+      return &n;
+    }
+    link = &n;
+  }
+  if (p != nullptr || own_id) put32(n.record, 12, n.cnf_id);
+  return &n;
+}
+
+int32_t x2c_get_cnf_id(x2c_primitive* p) {
+  x2c_primitive* found = x2c_newest_of(p);
+  if (found == nullptr) {
+    x2c_internal_error("x2ccnf", __LINE__, "NULL primitive in x2c_get_cnf_id");
+    return 0;
+  }
+  if (found->cnf_record != nullptr) return node_of(found)->cnf_id;
+  if ((found->flags & X2C_F_VCC) != 0) return 1;
+  if ((found->flags & X2C_F_GND) != 0) return -1;
+  const auto* io = static_cast<const x2c_cnf_node*>(found->io_cnf_record);
+  if (io != nullptr && get32(io->record, 0) == kInput) return io->cnf_id;
+  return 0;
+}
+
+namespace {
+
+std::vector<unsigned char> blank_record(int32_t type, size_t size, const x2c_primitive* p) {
+  std::vector<unsigned char> r(size, 0);
+  put32(r, 0, type);
+  if (p != nullptr) {
+    put32(r, 16, p->line);
+    const int16_t col = 1;
+    std::memcpy(&r[20], &col, 2);
+  }
+  return r;
+}
+
+// The record of a primitive with its printable name; OBUF and OBUFT records
+// keep symbol 0 (the pin record carries the name).
+std::vector<unsigned char> named_record(int32_t type, size_t size, x2c_primitive* p) {
+  std::vector<unsigned char> r = blank_record(type, size, p);
+  const int32_t symbol = x2c_add_symbol(x2c_printable_primitive_name(p));
+  if (p->type != X2C_OBUF && p->type != X2C_OBUFT) put32(r, 24, symbol);
+  return r;
+}
+
+// Equation records are made with room for capacity elements.
+struct Equation {
+  x2c_cnf_node* node;
+  int32_t capacity;
+};
+
+int add_element(x2c_cnf_node* n, bool negate, int32_t value, x2c_primitive* owner) {
+  std::vector<unsigned char>& r = n->record;
+  const int32_t capacity = static_cast<int32_t>((r.size() - 76) / 4);
+  int32_t count = get32(r, 72);
+  if (count == 0) count = 1;
+  const int32_t magnitude = value < 0 ? -value : value;
+  if (magnitude == 0) {
+    // A source without a driver: located at the primitive that reads it.
+    x2c_locate(owner != nullptr ? owner->line : x2c_line_count);
+    x2c_fatal_error(kX2cENoNet, owner != nullptr ? x2c_printable_primitive_name(owner) : "");
+    return 0;
+  }
+  if (count + (negate ? 1 : 0) > capacity - 1) {
+    x2c_internal_error("x2ccnf", __LINE__, "Source equation buffer overflow");
+    return 0;
+  }
+  if (magnitude >= 8 && magnitude <= 23) {
+    x2c_internal_error("x2ccnf", __LINE__, "Illegal element inserted in source equation: %ld",
+                       static_cast<long>(magnitude));
+    return 0;
+  }
+  if (negate) put32(r, 76 + 4 * static_cast<size_t>(count - 1), kOpNot), ++count;
+  put32(r, 76 + 4 * static_cast<size_t>(count - 1), value);
+  put32(r, 72, count + 1);
+  return 1;
+}
+
+int add_op(x2c_cnf_node* n, int32_t op) { return add_element(n, false, op, nullptr); }
+
+int32_t pin_source(const x2c_pin& pin) {
+  if (pin.net == nullptr) return 0;
+  const int32_t id = x2c_get_cnf_id(pin.net);
+  return pin.inverted ? -id : id;
+}
+
+int add_pin(x2c_cnf_node* n, const x2c_pin& pin, x2c_primitive* owner) {
+  if (pin.net == nullptr) return add_element(n, false, 0, owner);
+  const int32_t id = x2c_get_cnf_id(pin.net);
+  return add_element(n, false, pin.inverted != 0 ? -id : id, owner);
+}
+
+// Shrinks a completed equation to its elements and the closing 0.
+void finish_equation(x2c_cnf_node* n) {
+  const int32_t count = get32(n->record, 72);
+  const size_t size = 76 + 4 * static_cast<size_t>(count);
+  x2c_cnf_bytes -= static_cast<int64_t>(n->record.size() - size);
+  n->record.resize(size);
+}
+
+// --- Record makers, first phase -------------------------------------------------------------------
+
+int make_record(x2c_primitive* p) {
+  const uint32_t cls = info(p).class_flags;
+  int32_t capacity = 0;
+  if ((cls & (X2C_T_PASS | X2C_T_LOGIC)) != 0) {
+    capacity = 3 * p->pin_count + 4;
+  } else if ((cls & X2C_T_FUNCTION) != 0) {
+    const int32_t code = info(p).cnf_code;
+    x2c_add_cnf_record(named_record(code, static_cast<size_t>(db_record_info_array[code].size), p), p);
+    return 1;
+  } else if ((cls & X2C_T_TBUF) != 0) {
+    capacity = 4;
+    for (x2c_primitive* d : x2c_driver_chain(p)) capacity += 3 * d->pin_count + 6;
+    p = x2c_newest_of(p);
+  } else if ((cls & X2C_T_WAND) != 0) {
+    capacity = 1 + 3 * static_cast<int32_t>(x2c_driver_chain(p).size());
+    p = x2c_newest_of(p);
+  } else {
+    // A type with no record of its own cannot drive a net the design reads.
+    x2c_locate(p->line);
+    x2c_syntax_error("Symbol type %s cannot drive net \"%s\"", p->type != 0 ? info(p).name : "(none)",
+                     p->name.c_str());
+    return 0;
+  }
+  if (p->cnf_record != nullptr) return 1;
+  x2c_add_cnf_record(named_record(kEquation, 76 + 4 * static_cast<size_t>(capacity), p), p);
+  return 1;
+}
+
+// --- Record makers, second phase ------------------------------------------------------------------
+
+int complete_simple_logic(x2c_primitive* p) {
+  x2c_cnf_node* n = node_of(p);
+  const auto& t = info(p);
+  const uint32_t cls = t.class_flags;
+  int ok = 1;
+  if (p->type == X2C_EQN) {
+    const size_t eq = p->equation.find('=');
+    if (!p->has_equation || eq == std::string::npos) {
+      x2c_locate(p->line);
+      x2c_fatal_error(kX2cEBadEquation, p->equation.c_str());
+    } else {
+      const char* cursor = p->equation.c_str() + eq + 1;
+      std::string token;
+      for (int code; ok != 0 && (code = x2c_get_eqn_token(&cursor, &token)) != 0;) {
+        if (code != 24) {
+          ok = add_op(n, code);
+          continue;
+        }
+        int index = 0;
+        if (token.size() > 1) {
+          const int number = std::isdigit(static_cast<unsigned char>(token[1])) ? std::atoi(token.c_str() + 1) : 0;
+          index = p->pin_count - number - 1;
+        }
+        if (index < 0 || index >= p->pin_count) {
+          x2c_locate(p->line);
+          x2c_fatal_error(kX2cEBadEquation, p->equation.c_str());
+          continue;
+        }
+        ok = add_pin(n, p->pins[static_cast<size_t>(index)], p);
+      }
+    }
+  } else if ((cls & X2C_T_GATE) != 0) {
+    if (t.operator2 != 0) ok = add_op(n, t.operator2) && add_op(n, kOpOpen);
+    for (int k = 0; ok != 0 && k < p->pin_count; ++k) {
+      if (k > 0) ok = add_op(n, t.op);
+      if (ok != 0) ok = add_pin(n, p->pins[static_cast<size_t>(k)], p);
+    }
+    if (ok != 0 && t.operator2 != 0) ok = add_op(n, kOpClose);
+  } else if ((cls & X2C_T_BUFFER) != 0) {
+    if (p->pin_count != 1) {
+      x2c_internal_error("x2ccnf", __LINE__, "Bad Unary operator for %s", x2c_printable_primitive_name(p));
+      return 0;
+    }
+    if (t.op != 0) ok = add_op(n, t.op);
+    if (ok != 0) ok = add_pin(n, p->pins[0], p);
+  } else {
+    x2c_internal_error("x2ccnf", __LINE__, "Illegal simple logic flags: %s", x2c_printable_primitive_name(p));
+    return 0;
+  }
+  finish_equation(n);
+  return ok;
+}
+
+// Fills the inputs of a primitive record (or the inner register of an
+// OUTFFT) from the pins whose ports map into it.
+void fill_inputs(x2c_primitive* p, std::vector<unsigned char>& r, uint32_t mask, int target_pins, bool outfft) {
+  const std::vector<x2c_pin_slot> slots = x2c_pin_positions(p, mask, target_pins);
+  for (int j = 0; j < target_pins; ++j) {
+    const size_t input = static_cast<size_t>(j == 0 ? 0 : j + 1);
+    if (j == 0 && outfft) {
+      std::vector<unsigned char> inner = blank_record(info(p).cnf_code2, 96, p);
+      fill_inputs(p, inner, info(p).class_flags2, info(p).target_pins2, false);
+      put32(r, 72, x2c_add_cnf_record(std::move(inner), nullptr, true)->cnf_id);
+      continue;
+    }
+    const x2c_pin_slot& s = slots[static_cast<size_t>(j)];
+    if (s.first == nullptr) continue;
+    int32_t value;
+    if (s.second != nullptr) {
+      std::vector<unsigned char> gate = blank_record((mask & X2C_T_TRISTATE) != 0 ? kAnd2 : kOr2, 80, p);
+      put32(gate, 72, pin_source(*s.first));
+      put32(gate, 76, pin_source(*s.second));
+      value = x2c_add_cnf_record(std::move(gate), nullptr, true)->cnf_id;
+    } else {
+      value = pin_source(*s.first);
+    }
+    if (x2c_port_info[s.first->port].inverted != 0) value = -value;
+    put32(r, 72 + 4 * input, value);
+  }
+}
+
+int complete_function(x2c_primitive* p) {
+  const auto& t = info(p);
+  fill_inputs(p, node_of(p)->record, t.class_flags, t.target_pins, t.target2 != nullptr);
+  return 1;
+}
+
+int complete_tri_bus(x2c_primitive* p) {
+  x2c_primitive* h = x2c_newest_of(p);
+  x2c_cnf_node* n = node_of(h);
+  const auto& t = info(h);
+  const std::vector<x2c_primitive*> chain = x2c_driver_chain(h);
+  int ok = 1;
+  for (size_t k = 0; ok != 0 && k < chain.size(); ++k) {
+    x2c_primitive* d = chain[k];
+    if (k > 0) ok = add_op(n, t.operator2);
+    if (ok != 0) ok = add_op(n, kOpOpen);
+    for (int i = 0; ok != 0 && i < d->pin_count; ++i) {
+      if (i > 0 && i < h->pin_count) ok = add_op(n, t.op);
+      if (ok != 0) ok = add_pin(n, d->pins[static_cast<size_t>(i)], d);
+    }
+    if (ok != 0) ok = add_op(n, kOpClose);
+  }
+  if (ok != 0 && x2c_bus_has_pullup(h)) {
+    ok = add_op(n, kOpOr) && add_op(n, kOpOpen);
+    const int t_pin = x2c_port_info[X2C_P_T].pin_position;
+    for (size_t k = 0; ok != 0 && k < chain.size(); ++k) {
+      if (k > 0) ok = add_op(n, kOpAnd);
+      const x2c_primitive* d = chain[k];
+      if (ok == 0) break;
+      if (t_pin >= d->pin_count) {
+        ok = add_element(n, false, 0, chain[k]);
+        break;
+      }
+      const x2c_pin& pin = d->pins[static_cast<size_t>(t_pin)];
+      const int32_t id = pin.net != nullptr ? x2c_get_cnf_id(pin.net) : 0;
+      ok = add_element(n, false, pin.inverted == 0 ? -id : id, chain[k]);
+    }
+    if (ok != 0) ok = add_op(n, kOpClose);
+  }
+  finish_equation(n);
+  return ok;
+}
+
+int complete_wand(x2c_primitive* p) {
+  x2c_primitive* h = x2c_newest_of(p);
+  x2c_cnf_node* n = node_of(h);
+  int ok = 1;
+  bool first = true;
+  for (x2c_primitive* d : x2c_driver_chain(h)) {
+    if (d->pin_count != 1) {
+      x2c_internal_error("x2ccnf", __LINE__, "WAND primitive doesn't have 1 source: %s",
+                         x2c_printable_primitive_name(d));
+      return 0;
+    }
+    if (!first) ok = add_op(n, info(h).op);
+    if (ok != 0) ok = add_pin(n, d->pins[0], d);
+    first = false;
+    if (ok == 0) break;
+  }
+  finish_equation(n);
+  return ok;
+}
+
+int complete_record(x2c_primitive* p) {
+  const uint32_t cls = info(p).class_flags;
+  if ((cls & (X2C_T_PASS | X2C_T_LOGIC)) != 0) return complete_simple_logic(p);
+  if ((cls & X2C_T_FUNCTION) != 0) return complete_function(p);
+  if ((cls & X2C_T_TBUF) != 0) return complete_tri_bus(p);
+  if ((cls & X2C_T_WAND) != 0) return complete_wand(p);
+  return 0;
+}
+
+// --- The walk ---------------------------------------------------------------------------------------
+
+// The CNF writer's walk: records made before their inputs and completed after.
+struct CnfHooks final : x2c_walk_hooks {
+  void undriven(x2c_primitive* owner) override {
+    x2c_locate(owner->line);
+    x2c_fatal_error(kX2cENoNet, x2c_printable_primitive_name(owner));
+  }
+  int open(x2c_primitive* q) override { return make_record(q); }
+  int close(x2c_primitive* q) override { return complete_record(q); }
+};
+
+}  // namespace
+
+int x2c_cnf_trace_outputs_and_bidir() {
+  x2c_clear_all_flags(X2C_F_VISITED);
+  std::vector<x2c_primitive*> pins;
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+    if ((p->flags & (X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN)) == 0 || (p->flags & X2C_F_VISITED) != 0) continue;
+    if (p->cnf_record == nullptr && make_record(p) == 0) return 0;
+    pins.push_back(p);
+  }
+  CnfHooks hooks;
+  for (x2c_primitive* p : pins) {
+    if ((p->flags & X2C_F_VISITED) != 0) continue;
+    if (x2c_walk_pins(hooks, p) == 0 || complete_record(p) == 0) return 0;
+    auto* io = static_cast<x2c_cnf_node*>(p->io_cnf_record);
+    if (io == nullptr) {
+      x2c_internal_error("x2ccnf", __LINE__, "I/O CNF Record is NULL: %s", x2c_printable_primitive_name(p));
+      return 0;
+    }
+    put32(io->record, 72, node_of(p)->cnf_id);
+  }
+  return 1;
+}
+
+int x2c_get_eqn_token(const char** cursor, std::string* token) {
+  const char* c = *cursor;
+  while (*c == ' ') ++c;
+  token->clear();
+  struct Op {
+    char in;
+    const char* out;
+    int code;
+  };
+  static const Op ops[] = {{'(', "(", 5}, {')', ")", 6}, {'*', "&", 2}, {'+', "#", 3}, {'@', "$", 4}, {'~', "!", 7}};
+  if (*c == '\0') {
+    *cursor = c;
+    return 0;
+  }
+  for (const Op& op : ops) {
+    if (*c == op.in) {
+      *token = op.out;
+      *cursor = c + 1;
+      return op.code;
+    }
+  }
+  while (*c != '\0' && std::strchr("()*+@~ ", *c) == nullptr) token->push_back(*c++);
+  *cursor = c;
+  return 24;
+}
+
+namespace {
+
+int create_pins() {
+  for (auto [list, type] : {std::pair{&x2c_input_pins, kInput}, std::pair{&x2c_bidir_pins, kBidir},
+                            std::pair{&x2c_output_pins, kOutput}}) {
+    for (x2c_primitive* p : *list) {
+      std::vector<unsigned char> r = blank_record(type, 92, p);
+      const int32_t symbol = x2c_add_symbol(x2c_printable_primitive_name(p));
+      put32(r, 24, symbol);
+      put32(r, 80, symbol);
+      x2c_add_cnf_record(std::move(r), p);
+    }
+  }
+  return 1;
+}
+
+void create_connected_pins() {
+  if (x2c_emulate_tbuf) return;
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+    if ((p->flags & X2C_F_PIN_BUS) == 0) continue;
+    std::vector<int32_t> ids;
+    std::string text;
+    for (x2c_primitive* m = p; m != nullptr; m = m->bus_next) {
+      const auto* io = static_cast<const x2c_cnf_node*>(m->io_cnf_record);
+      ids.push_back(io != nullptr ? io->cnf_id : 0);
+      std::string entry = std::string(text.empty() ? "" : ",") + " \"" + x2c_printable_primitive_name(m) + "\"";
+      if (text.size() + entry.size() < kTextLimit) text += entry;
+      x2c_locate(m->line);
+    }
+    std::vector<unsigned char> r(16 + 4 * ids.size(), 0);
+    put32(r, 0, kConnectedPins);
+    put32(r, 12, static_cast<int32_t>(ids.size()));
+    for (size_t k = 0; k < ids.size(); ++k) put32(r, 16 + 4 * k, ids[k]);
+    x2c_info(kX2cMConnectedPins, text.c_str());
+    x2c_add_cnf_record(std::move(r), nullptr);
+  }
+}
+
+bool write_records(std::FILE* file) {
+  if (ge_fwrite_header(file, kCnfFileType) != 0) return false;
+  for (const x2c_cnf_node& n : nodes) {
+    const int32_t type = get32(n.record, 0);
+    const bool valid = type >= 1 && type < DB_NUMBER_OF_TYPES &&
+                       static_cast<int64_t>(n.record.size()) >= db_record_info_array[type].size &&
+                       ((db_record_info_array[type].flags & DB_VARIABLE_LENGTH) != 0 ||
+                        static_cast<int64_t>(n.record.size()) == db_record_info_array[type].size);
+    if (!valid) {
+      x2c_internal_error("x2ccnf", __LINE__, "Bad call to x2c_write_cnf_record");
+      return false;
+    }
+    if (std::fwrite(n.record.data(), 1, n.record.size(), file) != n.record.size()) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int x2c_write_cnf(const char* cnf_path) {
+  x2c_cnf_bytes = 0;
+  x2c_next_cnf_record_id = kFirstId;
+  std::string path = x2c_without_extension(cnf_path);
+  const size_t slash = path.find_last_of('/');
+  const std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+  path += ".cnf";
+  x2c_cnf_filename = path.substr(0, kTextLimit);
+
+  std::vector<unsigned char> netlist = blank_record(kNetlist, 292, nullptr);
+  put32(netlist, 12, 9);
+  std::memcpy(&netlist[16], base.c_str(), std::min<size_t>(base.size(), 255));
+  put32(netlist, 276, static_cast<int32_t>(x2c_input_pins.size() + x2c_bidir_pins.size() + x2c_output_pins.size()));
+  put32(netlist, 280, -1);
+  x2c_add_cnf_record(std::move(netlist), nullptr);
+
+  const std::string header = x2c_make_header();
+  std::vector<unsigned char> title = blank_record(kTitle, 56 + header.size() + 1, nullptr);
+  put32(title, 52, static_cast<int32_t>(header.size() + 1));
+  std::memcpy(&title[56], header.c_str(), header.size());
+  x2c_add_cnf_record(std::move(title), nullptr);
+
+  std::vector<unsigned char> part = blank_record(kPart, 356, nullptr);
+  put32(part, 24, (2 << 20) | (2 << 10));
+  std::memcpy(&part[52], "AUTO", 4);
+  x2c_add_cnf_record(std::move(part), nullptr);
+
+  if (create_pins() == 0 || x2c_cnf_trace_outputs_and_bidir() == 0) return 0;
+  create_connected_pins();
+
+  std::vector<unsigned char> symbols(16 + static_cast<size_t>(x2c_symbol_table_offset), 0);
+  put32(symbols, 0, kSymbols);
+  put32(symbols, 12, x2c_symbol_table_offset);
+  if (!x2c_symbol_table.empty()) {
+    std::memcpy(&symbols[16], x2c_symbol_table.data(), static_cast<size_t>(x2c_symbol_table_offset));
+  }
+  x2c_add_cnf_record(std::move(symbols), nullptr);
+
+  // An error anywhere leaves the old netlist as it was.
+  if (x2c_fatal_error_reported || x2c_syntax_error_reported) return 0;
+  put32(nodes.front().record, 280, static_cast<int32_t>(x2c_cnf_bytes - 292));
+  if (ge_write_file_whole(x2c_cnf_filename, "wb", write_records) != 0) {
+    x2c_fatal_error(kX2cFWriteFailed, x2c_cnf_filename.c_str());
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,63 @@
+// The XNF converter's CNF writer: records built in memory as their file
+// images, the sorted pin lists and the symbol table.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "x2c/x2c_internal.h"
+
+struct x2c_cnf_node {
+  int32_t cnf_id = 0;
+  std::vector<unsigned char> record;  // the file image; its size is what is written
+};
+
+extern std::vector<x2c_primitive*> x2c_input_pins;
+extern std::vector<x2c_primitive*> x2c_bidir_pins;
+extern std::vector<x2c_primitive*> x2c_output_pins;
+extern std::vector<char> x2c_symbol_table;
+extern int32_t x2c_symbol_table_offset;
+
+void x2c_cnf_reset();
+const std::deque<x2c_cnf_node>& x2c_cnf_records();
+int x2c_lexcmp(const x2c_primitive* a, const x2c_primitive* b);
+int x2c_make_sorted_pin_lists();
+std::string x2c_make_header();
+int32_t x2c_add_symbol(const std::string& name);
+// Appends a record; tied to p when given (its net_id becomes the record's
+// id), or given its id anyway when own_id is set (combining gates).
+x2c_cnf_node* x2c_add_cnf_record(std::vector<unsigned char> record, x2c_primitive* p, bool own_id = false);
+int32_t x2c_get_cnf_id(x2c_primitive* p);
+int x2c_get_eqn_token(const char** cursor, std::string* token);
+
+// --- What both writers share (x2c_walk.cpp) ---
+
+// The walk back from the design's outputs: what happens at each primitive.
+struct x2c_walk_hooks {
+  virtual ~x2c_walk_hooks() = default;
+  // Every net the walk meets, before it is looked at.
+  virtual void meet(x2c_primitive*) {}
+  // A pin of owner that has no net.
+  virtual void undriven(x2c_primitive* owner) = 0;
+  // q's record (or equation) before its inputs are walked, and after.
+  virtual int open(x2c_primitive* q) = 0;
+  virtual int close(x2c_primitive* q) = 0;
+};
+// Walks back from every pin of a design pin p, marking p visited; 0 when
+// the walk failed.
+int x2c_walk_pins(x2c_walk_hooks& hooks, x2c_primitive* p);
+
+// The drivers of p's net, newest first, ignored types left out.
+std::vector<x2c_primitive*> x2c_driver_chain(x2c_primitive* p);
+// Whether a PULLUP stands on the net of h (wherever it is in the file).
+bool x2c_bus_has_pullup(const x2c_primitive* h);
+// The pins of p that map into a primitive's inputs, by pin position: the
+// first and second pin at each of at least target_pins positions.
+struct x2c_pin_slot {
+  const x2c_pin* first = nullptr;
+  const x2c_pin* second = nullptr;
+};
+std::vector<x2c_pin_slot> x2c_pin_positions(const x2c_primitive* p, uint32_t class_mask, int target_pins);
+int x2c_cnf_trace_outputs_and_bidir();
+int x2c_write_cnf(const char* cnf_path);

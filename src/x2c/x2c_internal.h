@@ -1,0 +1,246 @@
+// The XNF converter's netlist: one primitive record per symbol instance,
+// placeholder or constant source, filed by the name of the net it drives.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "h/msg_id.h"
+#include "x2c/x2c.h"
+
+struct x2c_primitive;
+
+struct x2c_pin {
+  x2c_primitive* net = nullptr;
+  int32_t port = 0;
+  int32_t inverted = 0;
+};
+
+struct x2c_primitive {
+  int32_t id = 0;
+  void* cnf_record = nullptr;
+  void* io_cnf_record = nullptr;
+  x2c_primitive* bus_next = nullptr;
+  x2c_primitive* same_name_next = nullptr;
+  x2c_primitive* output_buffer = nullptr;
+  std::string name;
+  std::string instance_name;
+  int32_t line = 0;
+  uint32_t flags = 0;
+  bool has_equation = false;
+  std::string equation;
+  int32_t type = 0;
+  int32_t fanout = 0;
+  int32_t pin_count = 0;
+  std::vector<x2c_pin> pins;
+  bool filed = false;
+  int32_t bucket = -1;
+  int32_t bucket_slot = -1;  // position in its bucket, oldest first
+  // The table's entry of the name the primitive was filed under.
+  std::pair<const std::string, x2c_primitive*>* name_entry = nullptr;
+  // The newest driver of the name, kept once the netlist is complete.
+  x2c_primitive* newest = nullptr;
+};
+
+// Per-primitive flags.
+inline constexpr uint32_t X2C_F_SLOW = 0x1;
+inline constexpr uint32_t X2C_F_FAST = 0x2;
+inline constexpr uint32_t X2C_F_INIT_S = 0x4;
+inline constexpr uint32_t X2C_F_INIT_R = 0x8;
+inline constexpr uint32_t X2C_F_EQN = 0x10;
+inline constexpr uint32_t X2C_F_FLIPFLOP = 0x400;
+inline constexpr uint32_t X2C_F_TRISTATE = 0x800;
+inline constexpr uint32_t X2C_F_LATCH = 0x2000;
+inline constexpr uint32_t X2C_F_VCC = 0x4000;
+inline constexpr uint32_t X2C_F_GND = 0x8000;
+inline constexpr uint32_t X2C_F_LCELL = 0x40000;
+inline constexpr uint32_t X2C_F_OUTPUT_PIN = 0x100000;
+inline constexpr uint32_t X2C_F_INPUT_PIN = 0x200000;
+inline constexpr uint32_t X2C_F_BIDIR_PIN = 0x400000;
+inline constexpr uint32_t X2C_F_NODE = 0x800000;
+inline constexpr uint32_t X2C_F_PIN_BUS = 0x1000000;
+inline constexpr uint32_t X2C_F_GTS_TRISTATE = 0x2000000;
+inline constexpr uint32_t X2C_F_UNDRIVEN_REPORTED = 0x8000000;
+inline constexpr uint32_t X2C_F_CONTROL_COUNTED = 0x40000000;
+inline constexpr uint32_t X2C_F_VISITED = 0x80000000;
+
+// Type-class flags.
+inline constexpr uint32_t X2C_T_IGNORED = 0x1;
+inline constexpr uint32_t X2C_T_WARN_IGNORED = 0x2;
+inline constexpr uint32_t X2C_T_UNSUPPORTED = 0x4;
+inline constexpr uint32_t X2C_T_BUFFER = 0x10;
+inline constexpr uint32_t X2C_T_GATE = 0x20;
+inline constexpr uint32_t X2C_T_FUNCTION = 0x40;
+inline constexpr uint32_t X2C_T_PASS = 0x100;
+inline constexpr uint32_t X2C_T_LOGIC = 0x200;
+inline constexpr uint32_t X2C_T_FLIPFLOP = 0x400;
+inline constexpr uint32_t X2C_T_TRISTATE = 0x800;
+inline constexpr uint32_t X2C_T_TBUF = 0x1000;
+inline constexpr uint32_t X2C_T_LATCH = 0x2000;
+inline constexpr uint32_t X2C_T_VCC = 0x4000;
+inline constexpr uint32_t X2C_T_GND = 0x8000;
+inline constexpr uint32_t X2C_T_STARTUP = 0x10000;
+inline constexpr uint32_t X2C_T_CNF_PRIMITIVE = 0x20000;
+inline constexpr uint32_t X2C_T_LCELL = 0x40000;
+inline constexpr uint32_t X2C_T_WAND = 0x80000;
+
+// Record keywords, rows 1..16.
+enum x2c_record_type {
+  X2C_R_LCANET = 1, X2C_R_PROG, X2C_R_PART, X2C_R_PWR, X2C_R_SYM, X2C_R_END, X2C_R_MODEL, X2C_R_ENDMOD,
+  X2C_R_PIN, X2C_R_PULSE, X2C_R_SETUP, X2C_R_SIG, X2C_R_EXT, X2C_R_CFG, X2C_R_USER, X2C_R_EOF
+};
+inline constexpr int X2C_RECORD_TYPES = 16;
+
+// Port rows 1..17.
+enum x2c_port_type {
+  X2C_P_O = 1, X2C_P_Q, X2C_P_I, X2C_P_D, X2C_P_C, X2C_P_L, X2C_P_T, X2C_P_RD, X2C_P_SD, X2C_P_GR, X2C_P_GS,
+  X2C_P_CE, X2C_P_GSR, X2C_P_GTS, X2C_P_CLK, X2C_P_TRIG, X2C_P_DATA
+};
+inline constexpr int X2C_PORT_TYPES = 17;
+
+// Primitive type rows used by name in the reader.
+enum x2c_primitive_row {
+  X2C_BSCAN = 3, X2C_BUF = 4, X2C_CLBMAP = 10, X2C_FMAP = 14, X2C_GND = 16, X2C_HMAP = 17, X2C_MD0 = 23,
+  X2C_MD1 = 24, X2C_MD2 = 25, X2C_OBUF = 29, X2C_OBUFT = 30, X2C_OSC = 33, X2C_OUTFF = 35, X2C_OUTFFT = 36,
+  X2C_PULLDOWN = 37, X2C_PULLUP = 38, X2C_RAM = 39, X2C_RDCLK = 41, X2C_ROM = 42, X2C_STARTUP = 43,
+  X2C_TBUF = 44, X2C_TIMESPEC = 45, X2C_VCC = 46
+};
+inline constexpr int X2C_PRIMITIVE_TYPES = 49;
+// Rows looked up by the writers.
+inline constexpr int X2C_DFF = 11, X2C_DLAT = 12, X2C_EQN = 13, X2C_INFF = 19, X2C_INLAT = 20, X2C_INV = 21,
+                     X2C_LCELL = 28, X2C_OBUFZ = 31, X2C_WAND = 47;
+
+struct x2c_record_info_t { const char* name; };
+struct x2c_attribute_info_t { const char* name; uint32_t flag; };
+struct x2c_port_info_t {
+  const char* name;
+  int direction;  // 1 input, 0 output
+  int pin_position;
+  int inverted;
+  uint32_t class_mask;
+};
+struct x2c_port_new_name_info_t { const char* names[4]; };
+struct x2c_primitive_info_t {
+  const char* name;
+  const char* target;
+  int cnf_code;
+  int op;
+  const char* target2;
+  int cnf_code2;
+  int operator2;
+  int target_pins;
+  int target_pins2;
+  uint32_t class_flags;
+  uint32_t class_flags2;
+};
+
+extern const x2c_record_info_t x2c_xnf_record_info[X2C_RECORD_TYPES + 1];
+extern const x2c_attribute_info_t x2c_attribute_info[];
+extern const x2c_port_info_t x2c_port_info[X2C_PORT_TYPES + 1];
+extern const x2c_port_new_name_info_t x2c_port_new_name_info[X2C_PORT_TYPES + 1];
+extern const x2c_primitive_info_t x2c_primitive_info[X2C_PRIMITIVE_TYPES + 1];
+
+inline constexpr int X2C_HASH_BUCKETS = 1009;
+inline constexpr int X2C_MAX_PINS = 16;
+inline constexpr size_t X2C_NAME_LIMIT = 256;
+
+// Module state, reset by x2c_begin.
+extern int x2c_emulate_tbuf;
+extern int x2c_translate_nodenames;
+extern int x2c_generate_tdf;
+extern std::string x2c_xnf_filename;
+extern std::string x2c_cnf_filename;
+extern std::string x2c_xnf_partname;
+extern long x2c_line_count;
+extern long x2c_char_count;
+extern int x2c_fatal_error_reported;
+extern int x2c_syntax_error_reported;
+extern int x2c_found_lcanet_record;
+extern int x2c_xnf_generated_by_lca2xnf;
+extern int32_t x2c_primitive_id;
+extern int x2c_ram_block_count;
+
+// Messages of module 81 and the general file messages.
+inline constexpr msg_id kX2cMStart = 0x4D510012;          // M 81/18
+inline constexpr msg_id kX2cENoPins = 0x45510002;         // E 81/2 file
+inline constexpr msg_id kX2cENoNet = 0x45510004;          // E 81/4 owner
+inline constexpr msg_id kX2cESymbolTableFull = 0x45510006; // E 81/6
+inline constexpr msg_id kX2cEBadEquation = 0x45510007;    // E 81/7 equation
+inline constexpr msg_id kX2cMConnectedPins = 0x4D510011;  // M 81/17 names
+inline constexpr msg_id kX2cFWriteFailed = 0x460D000B;    // F 13/11 path
+inline constexpr msg_id kX2cESyntax = 0x45510003;         // E 81/3 line, file, text
+inline constexpr msg_id kX2cEUnsupported = 0x45510005;    // E 81/5 type, instance
+inline constexpr msg_id kX2cWSyntax = 0x57510008;         // W 81/8 line, file, text
+inline constexpr msg_id kX2cWShortened = 0x57510009;      // W 81/9 name, shortened
+inline constexpr msg_id kX2cWOsc = 0x5751000A;            // W 81/10 net
+inline constexpr msg_id kX2cWPullup = 0x5751000B;         // W 81/11 net
+inline constexpr msg_id kX2cWPulldown = 0x5751000C;       // W 81/12 net
+inline constexpr msg_id kX2cWNoExtNet = 0x5751000D;       // W 81/13 net
+inline constexpr msg_id kX2cWNotLca2xnf = 0x5751000E;     // W 81/14 file
+inline constexpr msg_id kX2cWInitS = 0x5751000F;          // W 81/15 net
+inline constexpr msg_id kX2cWIgnoredType = 0x57510010;    // W 81/16 type
+inline constexpr msg_id kX2cIInternal = 0x49510013;       // I 81/19 unit, line, text
+inline constexpr msg_id kX2cFOpenFailed = 0x460D0002;     // F 13/2 path
+inline constexpr msg_id kX2cFOutOfMemory = 0x460D0010;    // F 13/16
+
+// Driver and state.
+void x2c_begin();
+void x2c_set_options();
+void x2c_advance_meter(int percent);
+
+// Message routines.
+void x2c_locate(long line);
+void x2c_info(msg_id id, ...);
+void x2c_warning(msg_id id, ...);
+void x2c_error(msg_id id, ...);
+void x2c_fatal_error(msg_id id, ...);
+void x2c_syntax_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void x2c_syntax_warning(msg_id id, ...);
+void x2c_internal_error(const char* source_unit, int line, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Primitive table.
+x2c_primitive* x2c_allocate_primitive(int n);
+void x2c_release_primitive(x2c_primitive* p);
+int x2c_get_hash_key(std::string_view name);
+void x2c_add_primitive(x2c_primitive* p);
+x2c_primitive* x2c_find_primitive(const char* name);
+// The same for a name whose length is known.
+x2c_primitive* x2c_find_name(std::string_view name);
+// Makes room in the name index for about n names.
+void x2c_reserve_names(size_t n);
+// x2c_find_primitive of p's name, through p's own entry in the table.
+x2c_primitive* x2c_newest_of(const x2c_primitive* p);
+// The netlist is complete: names and drivers no longer change, so each
+// primitive keeps its newest driver (until x2c_end).
+void x2c_freeze_names();
+x2c_primitive* x2c_first_primitive();
+size_t x2c_primitive_count();
+// The primitives filed in p's bucket, oldest first.
+const std::vector<x2c_primitive*>& x2c_bucket_of(const x2c_primitive* p);
+x2c_primitive* x2c_next_primitive(x2c_primitive* p);
+void x2c_clear_all_flags(uint32_t mask);
+const char* x2c_printable_primitive_name(x2c_primitive* p);
+bool x2c_type_ignored(int type);
+
+// A path without the extension of its file name.
+std::string x2c_without_extension(const char* path);
+
+// Lookups.
+int x2c_get_record_type(std::string_view keyword);
+int x2c_get_primitive_type(std::string_view name);
+int x2c_get_port_type(std::string_view name);
+void x2c_set_primitive_attribute(x2c_primitive* p, const std::string& field);
+
+// Reader.
+int x2c_load_xnf(const char* xnf_path);
+// Reads a netlist from memory (the fuzz target and tests); file is the name
+// that messages show.
+int x2c_load_xnf_text(std::string_view text, const char* file);
+void x2c_sanitize_nodename(std::string& name);

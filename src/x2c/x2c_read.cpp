@@ -1,0 +1,610 @@
+// XNF netlist reader: fills the primitive table from an XNF file.
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <strings.h>
+
+#include "x2c/x2c_internal.h"
+
+namespace {
+
+// The text being read and the position in it.
+struct Reader {
+  std::string_view text;
+  size_t pos = 0;
+};
+
+Reader in;
+
+// Equal without regard to (ASCII) case.
+bool same(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t k = 0; k < a.size(); ++k) {
+    unsigned char x = static_cast<unsigned char>(a[k]), y = static_cast<unsigned char>(b[k]);
+    if (x >= 'a' && x <= 'z') x = static_cast<unsigned char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<unsigned char>(y - 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+int x2c_getc() {
+  if (in.pos >= in.text.size()) return EOF;
+  const int c = static_cast<unsigned char>(in.text[in.pos++]);
+  if (c == '\n') {
+    ++x2c_line_count;
+    x2c_char_count = 1;
+  } else {
+    ++x2c_char_count;
+  }
+  return c;
+}
+
+// Reads one field into field (whole: names are cut by sanitising, not here).
+// Returns false when there is no further field.
+bool x2c_get_token(std::string* field, bool* end_of_line) {
+  int c = x2c_getc();
+  while (c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f') c = x2c_getc();
+  if (c == EOF || c == '\0') {
+    *end_of_line = true;
+    return false;
+  }
+  if (field != nullptr) field->clear();
+  for (;;) {
+    if (c == ',' ) {
+      *end_of_line = false;
+      return true;
+    }
+    if (c == '\n' || c == EOF) {
+      *end_of_line = true;
+      return true;
+    }
+    if (c == '\r') {
+      // CR LF ends the line; a CR before anything else ends the field.
+      c = x2c_getc();
+      *end_of_line = c == '\n' || c == EOF;
+      return true;
+    }
+    if (field != nullptr) field->push_back(static_cast<char>(c));
+    c = x2c_getc();
+  }
+}
+
+void x2c_read_to_end_of_record(bool end_of_line) {
+  bool eol = end_of_line;
+  while (!eol) {
+    if (!x2c_get_token(nullptr, &eol)) break;
+  }
+}
+
+// Number of fields left on the line, consumed.
+int count_rest(bool end_of_line, std::string* first) {
+  int n = 0;
+  bool eol = end_of_line;
+  std::string field;
+  while (!eol && x2c_get_token(&field, &eol)) {
+    if (n == 0 && first != nullptr) *first = field;
+    ++n;
+  }
+  return n;
+}
+
+int go_on() { return x2c_fatal_error_reported ? 0 : 1; }
+
+int x2c_process_lcanet_record(bool end_of_line) {
+  x2c_found_lcanet_record = 1;
+  bool valid = false;
+  if (!end_of_line) {
+    std::string field;
+    bool eol = false;
+    if (x2c_get_token(&field, &eol)) {
+      char* end = nullptr;
+      std::strtol(field.c_str(), &end, 10);
+      valid = eol && !field.empty() && *end == '\0';
+      if (!eol) x2c_read_to_end_of_record(false);
+    }
+  }
+  if (!valid) x2c_syntax_error("Invalid LCANET record");
+  return go_on();
+}
+
+int x2c_process_prog_record(bool end_of_line) {
+  std::string field;
+  bool eol = end_of_line;
+  if (!eol && x2c_get_token(&field, &eol) && same(field, "LCA2XNF")) x2c_xnf_generated_by_lca2xnf = 1;
+  x2c_read_to_end_of_record(eol);
+  return 1;
+}
+
+int x2c_process_part_record(bool end_of_line) {
+  std::string field;
+  if (count_rest(end_of_line, &field) != 1) {
+    x2c_syntax_error("Invalid PART record");
+    return 0;
+  }
+  x2c_xnf_partname = field.substr(0, 32);
+  return 1;
+}
+
+// Copies a new driver over a placeholder (or bus net) of the same net, so
+// that every pin pointing at the placeholder now points at the driver.
+void take_over(x2c_primitive* existing, x2c_primitive* p, bool keep_fanout) {
+  const int32_t fanout = existing->fanout;
+  const int32_t bucket = existing->bucket;
+  const int32_t bucket_slot = existing->bucket_slot;
+  auto* name_entry = existing->name_entry;
+  x2c_primitive* same_name_next = existing->same_name_next;
+  x2c_primitive* bus_next = existing->bus_next;
+  const bool bus_kept = existing->bus_next != nullptr && p->bus_next == nullptr;
+  *existing = std::move(*p);
+  existing->filed = true;
+  existing->bucket = bucket;
+  existing->bucket_slot = bucket_slot;
+  existing->name_entry = name_entry;
+  existing->same_name_next = same_name_next;
+  if (keep_fanout) existing->fanout = fanout;
+  if (bus_kept) existing->bus_next = bus_next;
+  existing->pins.resize(static_cast<size_t>(existing->pin_count > 0 ? existing->pin_count : 1));
+  existing->pins.shrink_to_fit();
+  *p = x2c_primitive{};
+  p->filed = false;
+  x2c_release_primitive(p);
+}
+
+int x2c_process_pwr_record(bool end_of_line) {
+  x2c_primitive* vcc = x2c_find_primitive("VCC");
+  x2c_primitive* gnd = x2c_find_primitive("GND");
+  if (vcc == nullptr || gnd == nullptr) {
+    x2c_internal_error("x2croot", __LINE__, vcc == nullptr ? "Can't find VCC primitive" : "Can't find GND primitive");
+    return 0;
+  }
+  bool valid = false;
+  bool eol = end_of_line;
+  std::string value;
+  std::string net;
+  x2c_primitive* p = x2c_allocate_primitive(1);
+  if (!eol && x2c_get_token(&value, &eol) && (value == "0" || value == "1")) {
+    x2c_primitive* source = value == "0" ? gnd : vcc;
+    p->instance_name = value == "0" ? "GND" : "VCC";
+    p->flags = value == "0" ? X2C_F_GND : X2C_F_VCC;
+    p->type = X2C_BUF;
+    p->pin_count = 1;
+    p->pins[0] = {source, X2C_P_I, 0};
+    ++source->fanout;
+    if (!eol && x2c_get_token(&net, &eol)) {
+      if (same(net, "VCC") || same(net, "GND")) {
+        valid = true;
+        x2c_release_primitive(p);
+        p = nullptr;
+      } else {
+        x2c_sanitize_nodename(net);
+        x2c_primitive* existing = x2c_find_name(net);
+        if (existing == nullptr) {
+          p->name = net;
+          x2c_add_primitive(p);
+          p = nullptr;
+          valid = true;
+        } else if (existing->flags == 0) {
+          existing->instance_name = p->instance_name;
+          existing->type = p->type;
+          existing->flags = p->flags;
+          existing->pins.assign(1, p->pins[0]);
+          existing->pin_count = 1;
+          x2c_release_primitive(p);
+          p = nullptr;
+          valid = true;
+        }
+      }
+    }
+  }
+  if (p != nullptr) x2c_release_primitive(p);
+  if (!valid) x2c_syntax_error("Invalid PWR record");
+  x2c_read_to_end_of_record(eol);
+  return valid ? 1 : go_on();
+}
+
+x2c_primitive* find_or_make_net(const std::string& net, int pins) {
+  x2c_primitive* q = x2c_find_name(net);
+  if (q == nullptr) {
+    q = x2c_allocate_primitive(pins);
+    q->name = net;
+    q->line = static_cast<int32_t>(x2c_line_count);
+    x2c_add_primitive(q);
+  }
+  return q;
+}
+
+int x2c_process_pin_record(x2c_primitive* p, bool end_of_line) {
+  bool eol = end_of_line;
+  std::string port_name;
+  std::string direction;
+  std::string net;
+  bool valid = false;
+  if (!eol && x2c_get_token(&port_name, &eol)) {
+    int port = x2c_get_port_type(port_name);
+    if (port == 0) {
+      x2c_syntax_error("Unknown port type \"%s\"", port_name.c_str());
+      x2c_read_to_end_of_record(eol);
+      return 1;
+    }
+    if (!eol && x2c_get_token(&direction, &eol)) {
+      const bool input = x2c_port_info[port].direction == 1;
+      if (!same(direction, input ? "I" : "O")) {
+        x2c_syntax_error("Port type \"%s\" doesn't agree with port name \"%s\"", direction.c_str(), port_name.c_str());
+      } else if (!eol && x2c_get_token(&net, &eol)) {
+        x2c_sanitize_nodename(net);
+        int inverted = 0;
+        if (port == X2C_P_Q && p->type == X2C_OUTFFT && (p->flags & X2C_F_GTS_TRISTATE) != 0) port = X2C_P_O;
+        if (port == X2C_P_T && p->type == X2C_OBUFT) inverted = 1;
+        if (port == X2C_P_GSR) port = X2C_P_RD;
+        if (port == X2C_P_GTS) {
+          port = X2C_P_T;
+          inverted = 1;
+          if (p->type == X2C_OBUF) p->type = X2C_OBUFT;
+          if (p->type == X2C_OUTFF) p->type = X2C_OUTFFT;
+          if (p->type == X2C_OBUFT || p->type == X2C_OUTFFT) p->flags |= X2C_F_GTS_TRISTATE;
+        }
+        if (x2c_port_info[port].direction == 0) {
+          if (x2c_type_ignored(p->type) ||
+              (x2c_primitive_info[p->type].class_flags & x2c_port_info[port].class_mask) != 0) {
+            p->name = net;
+          } else {
+            x2c_primitive* buffer = find_or_make_net(net, 1);
+            buffer->line = p->line;
+            p->output_buffer = buffer;
+            buffer->type = X2C_BUF;
+            for (int k = 0; k < p->pin_count; ++k) {
+              if (p->pins[static_cast<size_t>(k)].port == X2C_P_D) {
+                buffer->pins.assign(1, p->pins[static_cast<size_t>(k)]);
+                buffer->pin_count = 1;
+              }
+            }
+          }
+          valid = true;
+        } else if (p->pin_count >= X2C_MAX_PINS) {
+          x2c_syntax_error("Symbol \"%s\" has more than %d sources", p->instance_name.c_str(), X2C_MAX_PINS);
+        } else {
+          x2c_primitive* source = find_or_make_net(net, X2C_MAX_PINS);
+          ++source->fanout;
+          std::string field;
+          while (!eol && x2c_get_token(&field, &eol)) {
+            if (same(field, "INV")) inverted ^= 1;
+          }
+          const x2c_pin pin{source, port, inverted};
+          p->pins[static_cast<size_t>(p->pin_count++)] = pin;
+          if (port == X2C_P_D && p->output_buffer != nullptr) {
+            p->output_buffer->pins.assign(1, pin);
+            p->output_buffer->pin_count = 1;
+          }
+          valid = true;
+        }
+      }
+    }
+  }
+  if (!valid) x2c_syntax_error("Invalid PIN record");
+  x2c_read_to_end_of_record(eol);
+  return valid ? 1 : 0;
+}
+
+int x2c_setup_tbuf_emulation(x2c_primitive* p) {
+  if (x2c_emulate_tbuf) return 1;
+  const std::string bus = p->name;
+  p->name = p->instance_name;
+  p->type = X2C_OBUFT;
+  p->flags |= X2C_F_OUTPUT_PIN;
+  x2c_primitive* net = x2c_find_name(bus);
+  if (net != nullptr) {
+    net->flags |= X2C_F_INPUT_PIN;
+    if (net->pin_count > 0) {
+      net->flags |= X2C_F_PIN_BUS;
+      net->pin_count = 0;
+      net->pins.resize(1);
+    }
+  } else {
+    net = x2c_allocate_primitive(0);
+    net->name = bus;
+    net->flags = X2C_F_INPUT_PIN;
+    x2c_add_primitive(net);
+  }
+  p->bus_next = net->bus_next;
+  net->bus_next = p;
+  return 1;
+}
+
+int x2c_process_sym_record(bool end_of_line) {
+  bool eol = end_of_line;
+  std::string instance;
+  std::string type_name;
+  if (eol || !x2c_get_token(&instance, &eol) || eol || !x2c_get_token(&type_name, &eol)) {
+    x2c_syntax_error("Invalid SYM record");
+    x2c_read_to_end_of_record(eol);
+    return go_on();
+  }
+  x2c_primitive* p = x2c_allocate_primitive(X2C_MAX_PINS);
+  p->line = static_cast<int32_t>(x2c_line_count);
+  x2c_sanitize_nodename(instance);
+  p->instance_name = instance;
+  p->type = x2c_get_primitive_type(type_name);
+  bool dropped = false;
+  if (p->type == 0) {
+    x2c_syntax_error("Invalid symbol type: \"%s\"", type_name.c_str());
+    dropped = true;
+  } else {
+    const uint32_t cls = x2c_primitive_info[p->type].class_flags;
+    if (p->type == X2C_RAM || p->type == X2C_ROM) ++x2c_ram_block_count;
+    if ((cls & X2C_T_WARN_IGNORED) != 0) {
+      x2c_syntax_warning(kX2cWIgnoredType, x2c_primitive_info[p->type].name);
+      if (p->type != X2C_TIMESPEC) dropped = true;
+    }
+    if ((cls & X2C_T_UNSUPPORTED) != 0) {
+      x2c_locate(p->line);
+      x2c_error(kX2cEUnsupported, x2c_primitive_info[p->type].name, p->instance_name.c_str());
+      dropped = true;
+    }
+  }
+  std::string field;
+  while (!eol && x2c_get_token(&field, &eol)) x2c_set_primitive_attribute(p, field);
+  p->pin_count = 0;
+  int status = 1;
+  bool ended = false;
+  while (!ended) {
+    std::string keyword;
+    if (!x2c_get_token(&keyword, &eol)) break;
+    const int record = x2c_get_record_type(keyword);
+    switch (record) {
+      case 0:
+        if (!dropped && !keyword.empty()) {
+          x2c_syntax_error("Unknown symbol type: \"%s\"", keyword.c_str());
+          dropped = true;
+        }
+        x2c_read_to_end_of_record(eol);
+        break;
+      case X2C_R_END:
+        x2c_read_to_end_of_record(eol);
+        ended = true;
+        break;
+      case X2C_R_MODEL: {
+        x2c_read_to_end_of_record(eol);
+        std::string inner;
+        while (x2c_get_token(&inner, &eol)) {
+          x2c_read_to_end_of_record(eol);
+          if (x2c_get_record_type(inner) == X2C_R_ENDMOD) break;
+        }
+        break;
+      }
+      case X2C_R_ENDMOD:
+        x2c_syntax_error("\"%s\" record found without corresponding \"MODEL\" record", keyword.c_str());
+        x2c_read_to_end_of_record(eol);
+        break;
+      case X2C_R_PIN:
+        if (!dropped) {
+          status = x2c_process_pin_record(p, eol);
+          if (status == 0) dropped = true;
+        } else {
+          x2c_read_to_end_of_record(eol);
+        }
+        break;
+      case X2C_R_PULSE: case X2C_R_SETUP: case X2C_R_CFG: case X2C_R_USER:
+        x2c_read_to_end_of_record(eol);
+        break;
+      default:
+        x2c_syntax_error("\"%s\" record not allowed within symbol definition", keyword.c_str());
+        x2c_read_to_end_of_record(eol);
+        break;
+    }
+  }
+  if (p->name.empty() && !dropped && !x2c_syntax_error_reported && p->type != X2C_TIMESPEC &&
+      p->type != X2C_STARTUP && p->type != X2C_BSCAN && p->type != X2C_RDCLK) {
+    x2c_syntax_error("Symbol has no output port: \"%s\"", p->instance_name.c_str());
+  }
+  if ((same(p->name, "VCC") && (p->flags & X2C_F_VCC) == 0) || (same(p->name, "GND") && (p->flags & X2C_F_GND) == 0)) {
+    dropped = true;
+  }
+  if (status == 0 && !dropped) x2c_syntax_error("Invalid SYM record");
+  if (dropped || status == 0 || x2c_syntax_error_reported) {
+    x2c_release_primitive(p);
+    return go_on();
+  }
+  if (p->type == X2C_OSC) {
+    x2c_syntax_warning(kX2cWOsc, p->name.c_str());
+    p->flags |= X2C_F_INPUT_PIN;
+  }
+  if (p->type == X2C_MD0 || p->type == X2C_MD2) p->flags |= X2C_F_INPUT_PIN;
+  if (p->type == X2C_MD1) p->flags |= X2C_F_OUTPUT_PIN;
+  if (p->type == X2C_TBUF && x2c_setup_tbuf_emulation(p) == 0) return 0;
+  if (!x2c_type_ignored(p->type)) {
+    x2c_primitive* existing = x2c_find_name(p->name);
+    if (existing != nullptr && existing->instance_name.empty()) {
+      take_over(existing, p, true);
+      return 1;
+    }
+  }
+  p->pins.resize(static_cast<size_t>(p->pin_count > 0 ? p->pin_count : 1));
+  p->pins.shrink_to_fit();  // symbols are read with room for the most pins
+  x2c_add_primitive(p);
+  return 1;
+}
+
+int x2c_process_ext_record(bool end_of_line) {
+  bool eol = end_of_line;
+  std::string net;
+  if (eol || !x2c_get_token(&net, &eol)) {
+    x2c_syntax_error("Invalid EXT record");
+    x2c_read_to_end_of_record(eol);
+    return go_on();
+  }
+  x2c_sanitize_nodename(net);
+  x2c_primitive* p = x2c_find_name(net);
+  bool valid = true;
+  if (p == nullptr) {
+    x2c_syntax_warning(kX2cWNoExtNet, net.c_str());
+  } else {
+    if (p->pin_count > 0 && p->pins[0].port == 0) {
+      p->pins.resize(1);
+      p->pin_count = 0;
+    }
+    p->line = static_cast<int32_t>(x2c_line_count);
+    const bool has_pins = p->pin_count > 0;
+    if (!has_pins && p->fanout > 0) {
+      p->flags |= X2C_F_INPUT_PIN;
+    } else if (has_pins && (p->fanout == 0 || p->type == X2C_OBUF || p->type == X2C_OUTFF)) {
+      p->flags |= X2C_F_OUTPUT_PIN;
+    } else if (has_pins) {
+      p->flags |= X2C_F_BIDIR_PIN;
+    } else {
+      x2c_syntax_error("External pin \"%s\" connected to symbol with no sources or destinations", net.c_str());
+      valid = false;
+    }
+  }
+  x2c_read_to_end_of_record(eol);
+  if (!valid) {
+    x2c_syntax_error("Invalid EXT record");
+    return go_on();
+  }
+  return 1;
+}
+
+void x2c_warn_unsupported() {
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) {
+    if (p->type == X2C_PULLDOWN || p->type == X2C_PULLUP) {
+      x2c_primitive* net = x2c_find_name(p->name);
+      if (net != nullptr && ((x2c_primitive_info[net->type].class_flags & X2C_T_TRISTATE) != 0 ||
+                             (net->flags & X2C_F_INPUT_PIN) != 0)) {
+        x2c_locate(p->line);
+        x2c_warning(p->type == X2C_PULLDOWN ? kX2cWPulldown : kX2cWPullup, x2c_printable_primitive_name(net));
+      }
+    }
+    if ((p->flags & X2C_F_INIT_S) != 0) {
+      x2c_locate(p->line);
+      x2c_warning(kX2cWInitS, x2c_printable_primitive_name(p));
+    }
+  }
+}
+
+void x2c_create_vcc_and_gnd() {
+  x2c_primitive* vcc = x2c_allocate_primitive(0);
+  vcc->name = vcc->instance_name = "VCC";
+  vcc->type = X2C_VCC;
+  vcc->flags = X2C_F_VCC;
+  x2c_add_primitive(vcc);
+  x2c_primitive* gnd = x2c_allocate_primitive(0);
+  gnd->name = gnd->instance_name = "GND";
+  gnd->type = X2C_GND;
+  gnd->flags = X2C_F_GND;
+  x2c_add_primitive(gnd);
+}
+
+}  // namespace
+
+void x2c_sanitize_nodename(std::string& name) {
+  if (name.size() <= X2C_NAME_LIMIT) return;
+  const std::string first = name.substr(0, X2C_NAME_LIMIT);
+  name.erase(0, name.size() - X2C_NAME_LIMIT);
+  if (!x2c_translate_nodenames) x2c_syntax_warning(kX2cWShortened, first.c_str(), name.c_str());
+}
+
+int x2c_get_record_type(std::string_view keyword) {
+  for (int k = 1; k <= X2C_RECORD_TYPES; ++k) {
+    if (same(keyword, x2c_xnf_record_info[k].name)) return k;
+  }
+  return 0;
+}
+
+int x2c_get_primitive_type(std::string_view name) {
+  for (int k = 1; k <= X2C_PRIMITIVE_TYPES; ++k) {
+    if (same(name, x2c_primitive_info[k].name)) return k;
+  }
+  return 0;
+}
+
+int x2c_get_port_type(std::string_view name) {
+  std::string_view digits = name;
+  if (!digits.empty() && (digits[0] == 'I' || digits[0] == 'i') && digits.size() > 1) digits.remove_prefix(1);
+  if (!digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos) return X2C_P_I;
+  for (int k = 1; k <= X2C_PORT_TYPES; ++k) {
+    if (same(name, x2c_port_info[k].name)) return k;
+    for (const char* other : x2c_port_new_name_info[k].names) {
+      if (other != nullptr && same(name, other)) return k;
+    }
+  }
+  return 0;
+}
+
+void x2c_set_primitive_attribute(x2c_primitive* p, const std::string& field) {
+  for (const x2c_attribute_info_t* a = x2c_attribute_info; a->name[0] != '\0'; ++a) {
+    if (a->flag == X2C_F_EQN) {
+      if (field.size() >= 4 && same(std::string_view(field).substr(0, 4), a->name)) {
+        p->flags |= X2C_F_EQN;
+        p->has_equation = true;
+        p->equation = field;
+      }
+    } else if (same(field, a->name)) {
+      p->flags |= a->flag;
+    }
+  }
+}
+
+int x2c_load_xnf_text(std::string_view text, const char* file) {
+  if (file != nullptr) x2c_xnf_filename = file;
+  in = Reader{text, 0};
+  // About one net for every 40 bytes of netlist.
+  x2c_reserve_names(text.size() / 40);
+  x2c_create_vcc_and_gnd();
+  int result = 1;
+  bool eof_seen = false;
+  bool eol = true;
+  std::string keyword;
+  while (result != 0 && x2c_get_token(&keyword, &eol)) {
+    if (eof_seen) {
+      x2c_syntax_error("One or more ASCII characters were found in %s after the End of File marker",
+                       x2c_xnf_filename.c_str());
+      result = 0;
+      break;
+    }
+    const int record = x2c_get_record_type(keyword);
+    switch (record) {
+      case 0:
+        if (!keyword.empty()) x2c_syntax_error("\"%s\"", keyword.c_str());
+        x2c_read_to_end_of_record(eol);
+        break;
+      case X2C_R_LCANET: result = x2c_process_lcanet_record(eol); break;
+      case X2C_R_PROG: result = x2c_process_prog_record(eol); break;
+      case X2C_R_PART: result = x2c_process_part_record(eol); break;
+      case X2C_R_PWR: result = x2c_process_pwr_record(eol); break;
+      case X2C_R_SYM: result = x2c_process_sym_record(eol); break;
+      case X2C_R_EXT: result = x2c_process_ext_record(eol); break;
+      case X2C_R_SIG: case X2C_R_CFG: case X2C_R_USER: x2c_read_to_end_of_record(eol); break;
+      case X2C_R_EOF: eof_seen = true; x2c_read_to_end_of_record(eol); break;
+      default:
+        x2c_syntax_error("Record \"%s\" must exist within symbol definition", keyword.c_str());
+        x2c_read_to_end_of_record(eol);
+        break;
+    }
+  }
+  in = Reader{};
+  if (result != 0) {
+    if (!x2c_xnf_generated_by_lca2xnf || !x2c_found_lcanet_record) {
+      x2c_warning(kX2cWNotLca2xnf, x2c_xnf_filename.c_str());
+    }
+    x2c_warn_unsupported();
+  }
+  return result;
+}
+
+int x2c_load_xnf(const char* xnf_path) {
+  std::string path = xnf_path != nullptr ? xnf_path : "";
+  const size_t slash = path.find_last_of('/');
+  const size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) path += ".xnf";
+  x2c_xnf_filename = path.substr(0, 1024);
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    x2c_fatal_error(kX2cFOpenFailed, x2c_xnf_filename.c_str());
+    return 0;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  const std::string whole = text.str();
+  return x2c_load_xnf_text(whole, nullptr);
+}

@@ -1,0 +1,375 @@
+// Module state, messages and the primitive table of the XNF converter.
+//
+// Records live in a stable arena (a record never moves: pin entries point at
+// the records that drive their nets).  Table order is bucket by bucket, each
+// bucket newest first; lookups go through an index on the exact net name, so
+// whether two names that differ only in case are one net never depends on
+// their bucket.
+
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+
+#include "cmpw/cmp_options.h"
+#include "dbb/dbb.h"
+#include "errhand/eh.h"
+#include "cmpw/cmp_sequencer.h"
+#include "x2c/x2c_cnf.h"
+#include "x2c/x2c_tdf.h"
+
+int x2c_emulate_tbuf = 1;
+int x2c_translate_nodenames = 1;
+int x2c_generate_tdf = 0;
+std::string x2c_xnf_filename;
+std::string x2c_cnf_filename;
+std::string x2c_xnf_partname;
+long x2c_line_count = 1;
+long x2c_char_count = 1;
+int x2c_fatal_error_reported = 0;
+int x2c_syntax_error_reported = 0;
+int x2c_found_lcanet_record = 0;
+int x2c_xnf_generated_by_lca2xnf = 0;
+int32_t x2c_primitive_id = 1;
+int x2c_ram_block_count = 0;
+
+namespace {
+
+constexpr int kXnfSourceType = 9;
+constexpr size_t kTextLimit = 1024;
+
+std::deque<x2c_primitive> arena;
+std::vector<x2c_primitive*> free_records;
+std::array<std::vector<x2c_primitive*>, X2C_HASH_BUCKETS> buckets;  // oldest first
+// The index of exact names: entries in creation order (they never move),
+// found through an open-addressing table of entry numbers and hash tags.
+class NameIndex {
+ public:
+  using Entry = std::pair<const std::string, x2c_primitive*>;  // name, newest not-ignored driver
+
+  void clear() {
+    entries_.clear();
+    slots_.assign(kInitialSlots, Slot{});
+  }
+  void reserve(size_t n) {
+    size_t want = kInitialSlots;
+    while (want < 2 * n) want *= 2;
+    if (want > slots_.size()) rehash(want);
+  }
+  Entry* find(std::string_view name) {
+    if (slots_.empty()) return nullptr;
+    const uint64_t h = hash(name);
+    for (size_t at = h & (slots_.size() - 1);; at = (at + 1) & (slots_.size() - 1)) {
+      const Slot& s = slots_[at];
+      if (s.entry == 0) return nullptr;
+      if (s.tag == static_cast<uint32_t>(h) && entries_[s.entry - 1].first == name) return &entries_[s.entry - 1];
+    }
+  }
+  Entry& find_or_add(const std::string& name) {
+    if (Entry* e = find(name)) return *e;
+    if (2 * (entries_.size() + 1) > slots_.size()) rehash(slots_.empty() ? kInitialSlots : 2 * slots_.size());
+    entries_.emplace_back(name, nullptr);
+    place(hash(name), static_cast<uint32_t>(entries_.size()));
+    return entries_.back();
+  }
+
+ private:
+  struct Slot {
+    uint32_t entry = 0;  // 1 + the entry's number; 0 for a free slot
+    uint32_t tag = 0;    // low bits of the name's hash
+  };
+  static constexpr size_t kInitialSlots = 1024;
+  static uint64_t hash(std::string_view name) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h ^ (h >> 29);
+  }
+  void place(uint64_t h, uint32_t entry) {
+    size_t at = h & (slots_.size() - 1);
+    while (slots_[at].entry != 0) at = (at + 1) & (slots_.size() - 1);
+    slots_[at] = Slot{entry, static_cast<uint32_t>(h)};
+  }
+  void rehash(size_t size) {
+    slots_.assign(size, Slot{});
+    for (size_t k = 0; k < entries_.size(); ++k) place(hash(entries_[k].first), static_cast<uint32_t>(k + 1));
+  }
+
+  std::deque<Entry> entries_;
+  std::vector<Slot> slots_;
+};
+NameIndex by_name;
+int hash_calls = 0;
+bool names_frozen = false;
+char printable[X2C_NAME_LIMIT + 1];
+
+void report(msg_id id, va_list args) { eh_vmsg(id, args); }
+
+}  // namespace
+
+bool x2c_type_ignored(int type) {
+  return type > 0 && type <= X2C_PRIMITIVE_TYPES && (x2c_primitive_info[type].class_flags & X2C_T_IGNORED) != 0;
+}
+
+// --- State --------------------------------------------------------------------------------------
+
+void x2c_begin() {
+  x2c_end();
+  x2c_emulate_tbuf = 1;
+  x2c_translate_nodenames = 1;
+  x2c_xnf_filename.clear();
+  x2c_cnf_filename.clear();
+  x2c_xnf_partname.clear();
+  x2c_line_count = 1;
+  x2c_char_count = 1;
+  x2c_fatal_error_reported = 0;
+  x2c_syntax_error_reported = 0;
+  x2c_found_lcanet_record = 0;
+  x2c_xnf_generated_by_lca2xnf = 0;
+  x2c_primitive_id = 1;
+  x2c_ram_block_count = 0;
+  x2c_tdf_reset();
+}
+
+void x2c_end() {
+  names_frozen = false;
+  x2c_cnf_reset();
+  arena.clear();
+  free_records.clear();
+  for (auto& b : buckets) b.clear();
+  by_name.clear();
+}
+
+void x2c_set_options() {
+  const cmp_options* options = cmp_get_options();
+  if (options == nullptr) return;
+  x2c_emulate_tbuf = options->xnf_tri_state_option == 1 ? 0 : 1;
+  x2c_generate_tdf = options->xnf_write_tdx != 0 ? 1 : 0;
+  x2c_translate_nodenames = options->xnf_translate_internal_nodes != 0 ? 1 : 0;
+}
+
+void x2c_advance_meter(int percent) { dbb_advance_meter(percent, 100, percent, 100); }
+
+// --- Messages -----------------------------------------------------------------------------------
+
+void x2c_locate(long line) {
+  char path[kTextLimit + 300];
+  path[0] = '\0';
+  dbb_construct_path(path, "", -1);
+  eh_write_error_locations(kXnfSourceType, path[0] != '\0' ? path : "|", static_cast<int>(line), 1,
+                           x2c_xnf_filename.c_str());
+}
+
+void x2c_info(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  report(id, args);
+  va_end(args);
+}
+
+void x2c_warning(msg_id id, ...) {
+  if (x2c_fatal_error_reported || x2c_syntax_error_reported) return;
+  va_list args;
+  va_start(args, id);
+  report(id, args);
+  va_end(args);
+}
+
+void x2c_error(msg_id id, ...) {
+  x2c_syntax_error_reported = 1;
+  va_list args;
+  va_start(args, id);
+  report(id, args);
+  va_end(args);
+}
+
+void x2c_fatal_error(msg_id id, ...) {
+  if (x2c_fatal_error_reported) return;
+  x2c_fatal_error_reported = 1;
+  va_list args;
+  va_start(args, id);
+  report(id, args);
+  va_end(args);
+}
+
+void x2c_syntax_error(const char* format, ...) {
+  if (x2c_fatal_error_reported) return;
+  x2c_syntax_error_reported = 1;
+  char text[kTextLimit + 1];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  x2c_locate(x2c_line_count);
+  eh_msg(kX2cESyntax, x2c_line_count, x2c_xnf_filename.c_str(), text);
+}
+
+void x2c_syntax_warning(msg_id id, ...) {
+  if (x2c_syntax_error_reported) return;
+  char text[kTextLimit + 300];
+  va_list args;
+  va_start(args, id);
+  eh_get_vstring(text, id, args);
+  va_end(args);
+  x2c_locate(x2c_line_count);
+  eh_msg(kX2cWSyntax, x2c_line_count, x2c_xnf_filename.c_str(), text);
+}
+
+void x2c_internal_error(const char* source_unit, int line, const char* format, ...) {
+  char text[kTextLimit + 1];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  eh_msg(kX2cIInternal, source_unit, line, text);
+}
+
+// --- Primitive table ----------------------------------------------------------------------------
+
+x2c_primitive* x2c_allocate_primitive(int n) {
+  x2c_primitive* p;
+  if (!free_records.empty()) {
+    p = free_records.back();
+    free_records.pop_back();
+    *p = x2c_primitive{};
+  } else {
+    p = &arena.emplace_back();
+  }
+  p->id = x2c_primitive_id++;
+  p->pin_count = n;
+  p->pins.assign(static_cast<size_t>(n > 0 ? n : 1), x2c_pin{});
+  return p;
+}
+
+// A record that was never filed goes back to the arena for reuse.
+void x2c_release_primitive(x2c_primitive* p) {
+  if (p == nullptr || p->filed) return;
+  *p = x2c_primitive{};
+  free_records.push_back(p);
+}
+
+int x2c_get_hash_key(std::string_view name) {
+  if (hash_calls++ % 20 == 0) mdp_AdvanceClock();
+  // Groups of four bytes, the first the least significant, padded with zeros.
+  uint32_t sum = 0;
+  for (size_t offset = 0; offset < name.size(); offset += 4) {
+    uint32_t group = 0;
+    for (size_t k = 0; k < 4 && offset + k < name.size(); ++k) {
+      group |= static_cast<uint32_t>(static_cast<unsigned char>(name[offset + k])) << (8 * k);
+    }
+    sum += group;
+  }
+  return static_cast<int>(sum % X2C_HASH_BUCKETS);
+}
+
+void x2c_add_primitive(x2c_primitive* p) {
+  const int key = x2c_get_hash_key(p->name);
+  p->bucket = key;
+  p->filed = true;
+  p->same_name_next = nullptr;
+  p->bucket_slot = static_cast<int32_t>(buckets[static_cast<size_t>(key)].size());
+  buckets[static_cast<size_t>(key)].push_back(p);
+  auto& entry = by_name.find_or_add(p->name);
+  p->name_entry = &entry;
+  if (!x2c_type_ignored(p->type)) {
+    p->same_name_next = entry.second;
+    entry.second = p;
+  }
+}
+
+x2c_primitive* x2c_find_primitive(const char* name) {
+  if (name == nullptr) {
+    x2c_internal_error("x2cutil", __LINE__, "x2c_find_primitive(NULL)");
+    return nullptr;
+  }
+  return x2c_find_name(name);
+}
+
+x2c_primitive* x2c_find_name(std::string_view name) {
+  const auto* it = by_name.find(name);
+  if (it == nullptr) return nullptr;
+  // A driver whose type became ignored after filing is skipped.
+  for (x2c_primitive* p = it->second; p != nullptr; p = p->same_name_next) {
+    if (!x2c_type_ignored(p->type)) return p;
+  }
+  return nullptr;
+}
+
+void x2c_reserve_names(size_t n) { by_name.reserve(n); }
+
+x2c_primitive* x2c_newest_of(const x2c_primitive* p) {
+  if (names_frozen) return p->newest;
+  if (p->name_entry == nullptr || p->name_entry->first != p->name) return x2c_find_primitive(p->name.c_str());
+  for (x2c_primitive* q = p->name_entry->second; q != nullptr; q = q->same_name_next) {
+    if (!x2c_type_ignored(q->type)) return q;
+  }
+  return nullptr;
+}
+
+void x2c_freeze_names() {
+  names_frozen = false;
+  for (x2c_primitive* p = x2c_first_primitive(); p != nullptr; p = x2c_next_primitive(p)) p->newest = x2c_newest_of(p);
+  names_frozen = true;
+}
+
+namespace {
+
+x2c_primitive* first_from_bucket(size_t bucket) {
+  for (size_t b = bucket; b < buckets.size(); ++b) {
+    if (!buckets[b].empty()) return buckets[b].back();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+x2c_primitive* x2c_first_primitive() { return first_from_bucket(0); }
+
+size_t x2c_primitive_count() { return arena.size(); }
+
+const std::vector<x2c_primitive*>& x2c_bucket_of(const x2c_primitive* p) {
+  return buckets[static_cast<size_t>(p->bucket)];
+}
+
+x2c_primitive* x2c_next_primitive(x2c_primitive* p) {
+  const auto& bucket = buckets[static_cast<size_t>(p->bucket)];
+  if (p->bucket_slot > 0) return bucket[static_cast<size_t>(p->bucket_slot - 1)];
+  return first_from_bucket(static_cast<size_t>(p->bucket) + 1);
+}
+
+void x2c_clear_all_flags(uint32_t mask) {
+  for (auto& b : buckets) {
+    for (x2c_primitive* p : b) p->flags &= ~mask;
+  }
+}
+
+const char* x2c_printable_primitive_name(x2c_primitive* p) {
+  x2c_primitive* found = x2c_newest_of(p);
+  if (found == nullptr) {
+    x2c_internal_error("x2cutil", __LINE__, "Can't find primitive %s", p->name.c_str());
+    found = p;
+  }
+  if (x2c_translate_nodenames && (found->flags & X2C_F_NODE) != 0) {
+    std::snprintf(printable, sizeof printable, "N~%ld", static_cast<long>(found->id));
+    return printable;
+  }
+  size_t n = 0;
+  for (char c : found->name) {
+    if (n == X2C_NAME_LIMIT) break;
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                      c == '_';
+    printable[n++] = keep ? c : '~';
+  }
+  printable[n] = '\0';
+  return printable;
+}
+
+std::string x2c_without_extension(const char* path) {
+  std::string p = path != nullptr ? path : "";
+  const size_t slash = p.find_last_of('/');
+  const size_t dot = p.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
+  return p;
+}
+
+// --- Module entry points ------------------------------------------------------------------------
+
+int x2c_DllEntry() { return 1; }

@@ -1,0 +1,134 @@
+// The backward walk both writers share: from every output and bidirectional
+// pin back through the logic that drives it, collapsing buffers and
+// inverters into the pins that read them.
+//
+// The walk keeps its own stack, so long chains never deepen the call stack,
+// and a loop of buffers or inverters is reported instead of followed.
+
+#include <algorithm>
+#include <span>
+
+#include "x2c/x2c_cnf.h"
+
+namespace {
+
+const x2c_primitive_info_t& info(const x2c_primitive* p) { return x2c_primitive_info[p->type]; }
+
+// Follows a pin past buffers and inverters; the primitive whose logic the
+// pin reads, or null when there is nothing to walk.  *failed is set when
+// the pin runs into a loop of buffers and inverters.
+x2c_primitive* resolve_pin(x2c_walk_hooks& hooks, x2c_primitive* owner, x2c_pin& pin, bool* failed) {
+  const int inv = X2C_INV;
+  size_t steps = 0;
+  for (;;) {
+    if (pin.net == nullptr) {
+      hooks.undriven(owner);
+      return nullptr;
+    }
+    x2c_primitive* q = pin.net;
+    hooks.meet(q);
+    const bool pin_of_design = (q->flags & (X2C_F_INPUT_PIN | X2C_F_OUTPUT_PIN | X2C_F_BIDIR_PIN)) != 0;
+    if ((q->flags & X2C_F_VISITED) != 0 || pin_of_design || q->pin_count == 0 || q->type == 0) return nullptr;
+    if ((info(q).class_flags & X2C_T_PASS) == 0 && q->type != inv) return q;
+    if (++steps > x2c_primitive_count()) {
+      x2c_locate(q->line);
+      x2c_syntax_error("Buffers and inverters form a loop through net \"%s\"", q->name.c_str());
+      *failed = true;
+      return nullptr;
+    }
+    // An inverter of an inverted pin passes its net on unchanged.
+    if ((q->type == inv) != (q->pins[0].inverted != 0)) pin.inverted ^= 1;
+    pin.net = q->pins[0].net;
+    owner = q;
+  }
+}
+
+// The next driver of a net along its chain, ignored types left out.
+x2c_primitive* next_driver(x2c_primitive* d) {
+  while (d != nullptr && x2c_type_ignored(d->type)) d = d->same_name_next;
+  return d;
+}
+
+struct Frame {
+  x2c_primitive* q;
+  x2c_primitive* r;  // the driver whose pins are being walked
+  bool first = true;  // r is the net's newest driver
+  size_t k = 0;
+};
+
+// Opens q and walks back from every pin of its drivers, depth first; each
+// primitive is closed after everything it reads.
+int walk_from(x2c_walk_hooks& hooks, x2c_primitive* start) {
+  std::vector<Frame> stack;
+  auto open = [&](x2c_primitive* q) {
+    if (hooks.open(q) == 0) return false;
+    x2c_primitive* newest = next_driver(x2c_newest_of(q));
+    for (x2c_primitive* d = newest; d != nullptr; d = next_driver(d->same_name_next)) d->flags |= X2C_F_VISITED;
+    stack.push_back(Frame{q, newest});
+    return true;
+  };
+  if (!open(start)) return 0;
+  while (!stack.empty()) {
+    Frame& f = stack.back();
+    if (f.r != nullptr) {
+      x2c_primitive* r = f.r;
+      if (f.k >= static_cast<size_t>(r->pin_count)) {
+        f.r = next_driver(r->same_name_next);
+        f.first = false;
+        f.k = 0;
+        continue;
+      }
+      if (f.first && f.k == 0) r->flags |= X2C_F_NODE;
+      x2c_pin& pin = r->pins[f.k++];
+      bool failed = false;
+      x2c_primitive* child = resolve_pin(hooks, r, pin, &failed);
+      if (failed) return 0;
+      if (child != nullptr && !open(child)) return 0;
+      continue;
+    }
+    x2c_primitive* q = f.q;
+    stack.pop_back();
+    if (hooks.close(q) == 0) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int x2c_walk_pins(x2c_walk_hooks& hooks, x2c_primitive* p) {
+  for (int k = 0; k < p->pin_count; ++k) {
+    bool failed = false;
+    x2c_primitive* child = resolve_pin(hooks, p, p->pins[static_cast<size_t>(k)], &failed);
+    p->flags |= X2C_F_VISITED;
+    if (failed) return 0;
+    if (child != nullptr && walk_from(hooks, child) == 0) return 0;
+  }
+  p->flags |= X2C_F_VISITED;
+  return 1;
+}
+
+std::vector<x2c_primitive*> x2c_driver_chain(x2c_primitive* p) {
+  std::vector<x2c_primitive*> chain;
+  for (x2c_primitive* d = next_driver(x2c_newest_of(p)); d != nullptr; d = next_driver(d->same_name_next)) {
+    chain.push_back(d);
+  }
+  return chain;
+}
+
+bool x2c_bus_has_pullup(const x2c_primitive* h) {
+  const auto& bucket = x2c_bucket_of(h);
+  return std::any_of(bucket.begin(), bucket.end(),
+                     [h](const x2c_primitive* q) { return q->type == X2C_PULLUP && q->name == h->name; });
+}
+
+std::vector<x2c_pin_slot> x2c_pin_positions(const x2c_primitive* p, uint32_t class_mask, int target_pins) {
+  std::vector<x2c_pin_slot> slots(static_cast<size_t>(std::max(target_pins, 5)));
+  for (const x2c_pin& pin : std::span(p->pins.data(), static_cast<size_t>(p->pin_count))) {
+    if (pin.port <= 0 || pin.port > X2C_PORT_TYPES || (x2c_port_info[pin.port].class_mask & class_mask) == 0) continue;
+    const int j = x2c_port_info[pin.port].pin_position;
+    if (j < 0 || j >= static_cast<int>(slots.size())) continue;
+    x2c_pin_slot& s = slots[static_cast<size_t>(j)];
+    (s.first == nullptr ? s.first : s.second) = &pin;
+  }
+  return slots;
+}

@@ -21,3 +21,11 @@ qls_fuzz(fuzz_fit_fanout SOURCES ${PROJECT_SOURCE_DIR}/fuzz/fit_fanout_fuzz.cpp 
 if(TARGET fuzz_fit_fanout)
   target_compile_definitions(fuzz_fit_fanout PRIVATE QLS_FUZZ_BIN_DIR="${QLS_BIN_DIR}")
 endif()
+
+# The row/column engine placing a small LM0896J84 design under arbitrary FIT_
+# ini keys and per-level partitioner keys fit_<option>_<level>.
+qls_fuzz(fuzz_fit_bme_ini SOURCES ${PROJECT_SOURCE_DIR}/fuzz/fit_bme_ini_fuzz.cpp DEPS fitter hrw_testsupport qls_fitgen mpp)
+if(TARGET fuzz_fit_bme_ini)
+  target_compile_definitions(fuzz_fit_bme_ini PRIVATE QLS_FUZZ_BIN_DIR="${QLS_BIN_DIR}")
+  add_dependencies(fuzz_fit_bme_ini device_data)
+endif()

@@ -8,6 +8,6 @@ add_executable(devgen
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_pcf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_dmf.cpp)
-# The timing-model key table is the extractor's (src/simnet/sn_dmf_keys.h).
+# The timing-model key table is the extractor's (src/simnet/est/sn_dmf_keys.h).
 target_include_directories(devgen PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(devgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)

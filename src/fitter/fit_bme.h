@@ -186,6 +186,8 @@ extern int fit_bme_aload_index;  // next free load index: keeps combined clear v
 inline constexpr int FIT_BME_LAB_INPUTS = 0x001, FIT_BME_LAB_UNPLACED_INPUTS = 0x002, FIT_BME_LAB_CLOCKS = 0x004,
                      FIT_BME_LAB_CLEAR_LOADS = 0x008, FIT_BME_LAB_LOADS = 0x010, FIT_BME_LAB_EXPANDERS = 0x080,
                      FIT_BME_LAB_CLOCK_ENABLES = 0x100, FIT_BME_LAB_CHAIN_SOURCE = 0x200;
+// A cell's combined clear-and-load value (a clear its source also serves as a load takes the load's index).
+int fit_bme_clr_aload_value(const fit_cell* cell);
 int fit_bme_lab_inputs_of(int row, int col);         // distinct cells feeding the LAB from outside
 int fit_bme_lab_inputs_unplaced(int row, int col);   // distinct unplaced feeders, input pins excepted
 int fit_bme_clk_lab_count_of(int row, int col);
@@ -261,6 +263,7 @@ int fit_bme_gh_row_count(int row, int section, int whole_row);  // stored in the
 
 // ---- Prechecks and the placement check (fit_bme_pre.cpp) -------------------------------------------------------------
 int fit_bme_use_same_ram_inputs(const fit_cell* a, const fit_cell* b);
+int fit_bme_ram_words(const fit_cell* cell);  // words of its RAM slice; -1 without one
 int fit_bme_precheck();  // 1 passed, 5 a peripheral-signal check failed, 6 another failed
 int fit_bme_precheck_periphery();
 int fit_bme_precheck_lab_secondary();
@@ -280,3 +283,134 @@ int fit_bme_assign_single_pin_periph(fit_cell* src, fit_cell* pin_cell, int kind
 int fit_bme_tpr_enter(std::int32_t part);  // enters the guide with the engine's positions; 1
 int fit_bme_tpr_exit();
 int fit_bme_tpr_position(std::int32_t rdf, int* row, int* col);  // 1 when the record has a fitter cell
+
+// ---- Partitioner set-up of the three levels (fit_bme_agp.cpp) --------------------------------------------------------------
+// Levels: 1 rows, 2 sections, 3 LABs.
+void fit_bme_set_agp_options(int level, agp_instance* instance, int timing_driven);
+int fit_bme_init_agp_cells(int level, agp_instance* instance, int timing_driven);  // level
+int fit_bme_set_secondary_signals(int level);                                      // level
+void fit_bme_set_ram_inputs(int level);
+int fit_bme_count_max_cliques();
+int fit_bme_output_source(const fit_cell* cell);
+int fit_bme_bidir_source(const fit_cell* cell);
+int fit_bme_long_exp_chain_src(const fit_cell* cell);
+int fit_bme_v_bidir_feeds_row(const fit_cell* cell);
+// The partitioner cell of a fitter cell at a level; null when it has none.
+agp_cell*& fit_bme_agp_cell_of(fit_cell* cell, int level);
+// Sends the partitioner errors of the next runs to fit_agp_elist as errors of a problem
+// (kind 'R' rows, 'S' sections, 'L' the LABs of `row`).
+void fit_bme_agp_problem(agp_instance* instance, int kind, int row);
+
+// ---- Rows (fit_row.cpp) and their cliques and pins (fit_row_clq.cpp) -----------------------------------------------------------
+extern int fit_extra_room_per_row, fit_min_row_utilization, fit_min_extra_mc_per_row;
+extern int fit_min_section_utilization, fit_min_extra_room_per_section;
+extern int fit_bme_user_soft_mc_per_row;
+extern agp_slot_limits fit_bme_secondary_per_row, fit_max_secondary_per_row;
+inline int fit_bme_mc_demand(const fit_cell* c) { return c->mcells_needed + c->extra_mcells; }
+inline bool fit_bme_is_chain_head(const fit_cell* c) { return c->borrower != nullptr && c->lender == nullptr; }
+int fit_bme_partition_row(int tpr_on);
+int fit_bme_partition_row_col_fail(int failed_row, int tpr_on);
+int fit_bme_reset_secondary_per_row();
+int fit_bme_set_secondary_per_row(int row);
+int fit_bme_soft_mc_per_row(int row, long long total, int tpr_on);
+int fit_bme_soft_mc_per_row_will_change(int tpr_on);
+int fit_bme_exp_per_row(int row);
+int fit_bme_gl_clk_per_row(int row);
+int fit_bme_gl_aload_per_row(int row);
+int fit_bme_gl_ce_per_row(int row);
+int fit_bme_gl_clr_aload_per_row(int row);
+int fit_bme_output_per_row(int row);
+void fit_bme_clear_row_info();
+int fit_bme_row_precheck();
+int fit_bme_inputs_avail_to_row(int row);
+int fit_bme_cell_feeds_own_row(const fit_cell* cell);
+void fit_bme_report_row_errors();
+void fit_bme_get_row_assign(agp_instance* instance);
+void fit_bme_set_agp_row_cell_group(agp_instance* instance);
+int fit_bme_init_agp_row_chips(long long total, int tpr_on);
+void fit_bme_get_row_result_from_agp(agp_instance* instance);
+int fit_bme_ignore_some_row_cliques();
+void fit_bme_use_hw_cliques_in_row(fit_cell* clique);
+int fit_bme_init_row_cliques();
+int fit_bme_assign_cells_row();
+int fit_bme_clique_legal_in_row(fit_cell* const* members);
+int fit_bme_assign_clique_to_row();
+int fit_bme_clique_legal_row();
+void fit_bme_assign_clq_members_row();
+int fit_bme_cmp_cliques(const void* a, const void* b);
+void fit_bme_init_agp_row_cliques(agp_instance* instance);
+void fit_bme_sort_cliques();
+
+// ---- Sections (fit_sect.cpp) -------------------------------------------------------------------------------------------------
+int fit_bme_partition_sections_main(int tpr_on);
+int fit_bme_partition_sections(int tpr_on);
+int fit_bme_soft_mc_per_row_section(int row, int section);
+void fit_bme_get_section_assign(agp_instance* instance);
+void fit_bme_get_section_result_from_agp(agp_instance* instance);
+int fit_bme_init_section_cliques(int split_all);
+int fit_bme_assign_cells_section();
+int fit_bme_clique_legal_in_section(fit_cell* const* members);
+int fit_bme_assign_clique_to_section();
+int fit_bme_clique_legal_section();
+void fit_bme_assign_clq_members_section();
+void fit_bme_init_agp_section_cliques(agp_instance* instance);
+
+// ---- LABs (fit_col.cpp), legal macrocells and clique placement (fit_bmecl.cpp) ------------------------------------------------
+struct fit_bme_saved_rec {
+  int state;               // furthest phase whose start positions were saved
+  agp_diagnosis diagnosis;  // the best failed LAB partition
+  int row, pass, error_count;
+  std::vector<int> row_done;  // per row 0..R
+};
+extern fit_bme_saved_rec fit_bme_saved;
+extern int fit_clique_spread_out_metric, fit_min_multi_lab_chain_length, fit_ignore_chain_output_assign;
+int fit_bme_partition_all_cols(int* failed_row, int recovery, int tpr_on);
+int fit_bme_partition_col(int row, int section, int pass, int recovery, int tpr_on);
+void fit_bme_get_col_assign(agp_instance* instance, int row, int section);
+int fit_bme_bidir_per_lab_limit(int row, int col);
+int fit_bme_row_mux_precheck(int row, int section);
+int fit_bme_mcell_count(int row, int section);
+int fit_bme_report_col_errors(const agp_diagnosis* diagnosis, int row, int to_debug, int in_recovery);
+void fit_bme_generate_column_errors(int row);
+void fit_bme_print_row_statistics();
+int fit_bme_may_ignore_legal_mcells();
+void fit_bme_setup_legal_mcells_for_cells();
+void fit_bme_setup_legal_mcells_for_chains();
+void fit_bme_check_legal_mcells();
+void fit_bme_ignore_problem_legal_mcells();
+int fit_bme_init_col_cliques(int restart, int* failed_row);
+int fit_bme_assign_col_cliques(int restart, int* failed_row);
+void fit_bme_reset_col_cliques();
+int fit_bme_assign_cells_col();
+int fit_bme_find_row_and_place_cell(fit_cell* cell, int col_a, int col_b);
+int fit_bme_clique_legal_in_col(fit_cell* const* members);
+int fit_bme_assign_clique_to_col();
+int fit_bme_clique_legal_col();
+void fit_bme_assign_clq_members_col();
+int fit_bme_has_user_assign(const fit_cell* clique);
+int fit_bme_place_clique_mult_cols(fit_cell* clique);
+long long fit_bme_place_clique_eval(fit_cell* head, int vpin);
+int fit_bme_place_clique_at_vpin(fit_cell* member, int vpin);
+int fit_bme_assign_bidir_cliques();
+void fit_bme_init_agp_col_cliques(agp_instance* instance);
+
+// ---- The state machine (fit_bme.cpp) --------------------------------------------------------------------------------------------
+// Observer of each attempt's answer, called while the model still stands (tests); null for none.
+using fit_bme_attempt_observer = void (*)(int result);
+fit_bme_attempt_observer fit_bme_set_attempt_observer(fit_bme_attempt_observer observer);
+void fit_bme_init_state_machine(int* tpr_on);
+void fit_bme_exit_state_machine(int result, int tpr_on);
+int fit_bme_verify(int phase);
+int fit_bme_handle_errors(int tpr_on);
+void fit_bme_retrieve_cell_positions();
+int fit_bme_stop_on_current_pass();
+void fit_bme_info_message_on_pass(int pass, int illegal);
+int fit_bme_io_precheck();
+void fit_bme_spread_out_cells();
+int fit_bme_reduce_lab(int row, int col);
+
+// ---- The routing phase (the interconnect allocation; stand-ins until it is built) -----------------------------------------------
+// 1 all routed, 2 not all, 3 not all because of user assignments; 0 the router is not available.
+int fit_bme_mux_and_move(int ignore_assignments, int place_labs, int write_records, int repair_passes);
+int fit_bme_mux_failed(int* failed_row);  // the next state: 12 after adding slop, 10 after clearing the rows
+int fit_bme_illegal_routing_count();

@@ -84,19 +84,6 @@ bool drives_gh(const db_mux_element* e, bool through_swap) {
 
 bool is_riding(const fit_cell* c) { return fit_bme_is_paired(c); }
 
-int clr_aload_value(const fit_cell* c) {
-  const fit_bme_cell& b = *c->bme;
-  const int g = b.clr_index;
-  const fit_cell* s = b.clr_src;
-  if (s == nullptr || s->bme == nullptr) return fit_is_loom() && g != 0 ? g + fit_bme_aload_index : 0;
-  const fit_bme_cell& sb = *s->bme;
-  if (g == sb.pgclr && sb.pgaload != 0) return sb.pgaload;
-  if (g == sb.ngclr && sb.ngaload != 0) return sb.ngaload;
-  if (g == sb.pclr && sb.paload != 0) return sb.paload;
-  if (g == sb.nclr) return sb.naload != 0 ? sb.naload : g + fit_bme_aload_index;
-  return g + fit_bme_aload_index;
-}
-
 // Counts the distinct non-zero values of one field over cells f visits.
 template <class Visit, class Value>
 int count_distinct(Visit&& visit, Value&& value) {
@@ -112,6 +99,20 @@ int count_distinct(Visit&& visit, Value&& value) {
 }  // namespace
 
 int fit_bme_aload_index = 1;
+
+int fit_bme_clr_aload_value(const fit_cell* c) {
+  const fit_bme_cell& b = *c->bme;
+  const int g = b.clr_index;
+  const fit_cell* s = b.clr_src;
+  if (s == nullptr || s->bme == nullptr) return fit_is_loom() && g != 0 ? g + fit_bme_aload_index : 0;
+  const fit_bme_cell& sb = *s->bme;
+  if (g == sb.pgclr && sb.pgaload != 0) return sb.pgaload;
+  if (g == sb.ngclr && sb.ngaload != 0) return sb.ngaload;
+  if (g == sb.pclr && sb.paload != 0) return sb.paload;
+  if (g == sb.nclr) return sb.naload != 0 ? sb.naload : g + fit_bme_aload_index;
+  return g + fit_bme_aload_index;
+}
+
 
 // ---- Distinct signals of a LAB ----------------------------------------------------------------------------
 int fit_bme_lab_inputs_of(int row, int col) {
@@ -158,7 +159,7 @@ int fit_bme_clr_aload_lab_count_of(int row, int col) {
   each_lab_cell(row, col, [](const fit_cell* c) {
     if (c->bme == nullptr) return;
     if (c->bme->aload_index != 0) fit_bme_add_to_buffer(c->bme->aload_index);
-    if (const int v = clr_aload_value(c); v != 0) fit_bme_add_to_buffer(v);
+    if (const int v = fit_bme_clr_aload_value(c); v != 0) fit_bme_add_to_buffer(v);
   });
   return fit_bme_count_buffer();
 }

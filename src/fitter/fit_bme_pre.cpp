@@ -46,16 +46,14 @@ int periph_fail(int kind, bool (*which)(const fit_cell*), int count, int limit, 
 }
 
 
-// Words of a cell's RAM slice, or -1 without a slice.
-int ram_words(const fit_cell* c) {
+}  // namespace
+
+int fit_bme_ram_words(const fit_cell* c) {
   const db_rdf_ram* r = fit_bme_ram_record(c);
   if (r == nullptr || r->ram_slice_id == 0 || !fit_is_record(r->ram_slice_id, DBRT_RAM_SLICE)) return -1;
   const int a = db_rec<db_ram_slice>(r->ram_slice_id)->address_width;
   return a >= 0 && a < 31 ? 1 << a : -1;
 }
-
-
-}  // namespace
 
 int fit_bme_use_same_ram_inputs(const fit_cell* a, const fit_cell* b) {
   const db_rdf_ram* ra = fit_bme_ram_record(a);
@@ -206,7 +204,7 @@ int fit_bme_precheck_ram_lab_used() {
       first.push_back(c);
       bits.push_back(0);
     }
-    const int words = ram_words(c);
+    const int words = fit_bme_ram_words(c);
     if (words < 0) {
       fit_internal(FIT_I_ASSERT_CELL, "ram_slice != DB_NO_ID", __LINE__, "fitbmeck", c->name);
       return;
@@ -241,7 +239,7 @@ int fit_bme_precheck_ram_pin_assign() {
       const fit_cell* c = cells[k];
       const int p = c->userpin;
       if (p <= 0) continue;
-      const int words = ram_words(c);
+      const int words = fit_bme_ram_words(c);
       if (words < 0) {
         fit_internal(FIT_I_ASSERT_CELL, "ram_cell->ram_rdf != DB_NO_ID", __LINE__, "fitbmeck", c->name);
         continue;

@@ -516,6 +516,7 @@ void fit_bme_cleanup();
 int fit_bme_expanders_of_chip();
 // The router.
 int mux_router_available();  // 1 once the router is built; Slate-type parts need it
+void mux_free_design_info();  // releases the router's design data of a routing pass
 int mux_entry(std::int32_t part_id, fit_cell** cells, ddf* device, void* extra, fit_periphery* periphery,
               int ignore_minimal_pins, int no_2x2_muxing);
 int mux_io_feeds_periphery(int vpin);

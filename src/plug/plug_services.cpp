@@ -21,6 +21,7 @@
 #include "primsyn/ps.h"
 #include "ptaw/pta.h"
 #include "s2ew/s2e.h"
+#include "simnet/est/sn_est.h"
 #include "simnet/sn.h"
 #include "state/smp.h"
 #include "svf/svf.h"
@@ -126,8 +127,15 @@ void plug_partitioner_services() {
   fit_set_partitioner_services(f);
 }
 
+// Multi-level synthesis times its look-up-table mapping with the timing
+// netlist extractor's delay estimates of the part.
+void plug_timing_model() {
+  mls_set_timing_model({sn_load_part_info, sn_fill_mls_device_delays, sn_get_amortized_gh_delay, sn_free_part_info});
+}
+
 void plug_subsystems() {
   plug_stage_services();
   plug_partitioner_services();
+  plug_timing_model();
   plug_extractors();
 }

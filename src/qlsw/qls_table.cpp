@@ -158,7 +158,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"sca", sca_DllEntry, sca_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 56
     {"sed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<57>, qls_unbuilt_init, qls_unbuilt_entry<57>, nullptr, qls_unbuilt_debug<57>, qls_unbuilt_help_topic<57>},  // 57
     {"sn", sn_DllEntry, sn_qls_attributes, sn_qls_init, nullptr, nullptr, nullptr, nullptr},  // 58
-    {"sim", sim_DllEntry, sim_qls_attributes, qls_unbuilt_init, qls_unbuilt_entry<59>, qls_unbuilt_exit, qls_unbuilt_debug<59>, nullptr},  // 59
+    {"sim", sim_DllEntry, sim_qls_attributes, sim_qls_init, sim_qls_entry, sim_qls_exit, sim_qls_debug, nullptr},  // 59
     {"smv", smv_DllEntry, smv_qls_attributes, smv_qls_init, nullptr, nullptr, nullptr, nullptr},  // 60
     {"sna", sna_DllEntry, sna_qls_attributes, nullptr, nullptr, sna_qls_exit, nullptr, nullptr},  // 61
     {"smp", smp_DllEntry, smp_qls_attributes, smp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 62

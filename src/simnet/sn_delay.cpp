@@ -25,15 +25,6 @@ std::uint32_t mask_of(int resource) { return sn_ddf_of(resource)->hdr.flags; }
 
 const db_mux_element* element(std::int32_t id) { return db_rec<db_mux_element>(id); }
 
-// The element a cell's output drives: its own, its packed partner's or its
-// carry partner's; 0 when none.
-std::int32_t mux_of(std::int32_t rdf) {
-  const db_rdf* c = db_rec<db_rdf>(rdf);
-  if (c->mux != 0) return c->mux;
-  if (c->packed_dual != 0 && db_rec<db_rdf>(c->packed_dual)->mux != 0) return db_rec<db_rdf>(c->packed_dual)->mux;
-  if (c->dual_carry_id != 0 && db_rec<db_rdf>(c->dual_carry_id)->mux != 0) return db_rec<db_rdf>(c->dual_carry_id)->mux;
-  return 0;
-}
 
 bool is_pin_or_periph(const db_rdf* c) { return (c->rdf_bits & RDFPIN) || (c->rdf_bits & 0x80000000u); }
 
@@ -61,6 +52,14 @@ float coefficient(int part, int k_word, int s_word) {
 }
 
 }  // namespace
+
+std::int32_t sn_cell_element(std::int32_t rdf) {
+  const db_rdf* c = db_rec<db_rdf>(rdf);
+  if (c->mux != 0) return c->mux;
+  if (c->packed_dual != 0 && db_rec<db_rdf>(c->packed_dual)->mux != 0) return db_rec<db_rdf>(c->packed_dual)->mux;
+  if (c->dual_carry_id != 0 && db_rec<db_rdf>(c->dual_carry_id)->mux != 0) return db_rec<db_rdf>(c->dual_carry_id)->mux;
+  return 0;
+}
 
 std::int32_t sn_calculate_feedback_delay(int dst, int src, int kind, int slot, int inverted, int data_path) {
   const db_rdf* source = rdf_of(src);
@@ -103,12 +102,12 @@ std::int32_t sn_interconnect_delay(int src, int dst, int from_dedicated_input, i
 std::int32_t sn_bme_interconnect_delay(int src, int dst, int from_dedicated_input, int slot, int inverted) {
   std::int32_t delay = 0;
   int previous_type = kDestinationType;
-  const std::int32_t destination_element = mux_of(entry(dst).rdf_id);
+  const std::int32_t destination_element = sn_cell_element(entry(dst).rdf_id);
   if (destination_element == 0) {
     sn_internal_error(SN_I_TEXT, sn_call_string("No destination mux for rdf %d", entry(dst).rdf_id));
     return 0;
   }
-  const std::int32_t source_element = mux_of(entry(src).rdf_id);
+  const std::int32_t source_element = sn_cell_element(entry(src).rdf_id);
   if (source_element == 0) {
     sn_internal_error(SN_I_TEXT, sn_call_string("No source mux for rdf %d", entry(src).rdf_id));
     return 0;
@@ -215,7 +214,7 @@ std::int32_t sn_bme_fast_input_delay(int src, int dst, std::int32_t row_element,
 }
 
 std::int32_t sn_bmf_fast_input_delay(int resource, int part) {
-  const std::int32_t id = mux_of(entry(resource).rdf_id);
+  const std::int32_t id = sn_cell_element(entry(resource).rdf_id);
   if (id == 0) {
     sn_internal_error(SN_I_TEXT, sn_call_string("FAST INPUT DELAY:No mux for DBT ID:%d", entry(resource).rdf_id));
     return 0;

@@ -4,7 +4,9 @@
 // the run.  Only the extractor's own files and its tests include this header.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,7 +15,7 @@
 #include "genlib/ge_ddf.h"
 #include "msgw/msg_id.h"
 #include "simnet/sn.h"
-#include "simnet/sn_dmf_keys.h"
+#include "simnet/est/sn_dmf_keys.h"
 #include "snfaccss/sna.h"
 
 // --- Message ids (texts in sn_strings.cpp) ---------------------------------------------------
@@ -214,9 +216,6 @@ int sn_design_has_connected_inputs();
 void sn_handle_preliminary_timing_parts();
 void sn_add_prelim_device(const char* name);
 void sn_free_lookup_tables();
-// The name of the family that part 2 of the extractor serves when the design
-// holds one of its parts or a memory; null when every part is served here.
-const char* sn_unserved_design();
 
 // --- Timing models (sn_dmf.cpp) ---------------------------------------------------------------
 
@@ -356,6 +355,9 @@ struct sn_route_context {
   std::int32_t parent = 0;
 };
 
+// The element a cell's output uses: its own, its packed partner's or its
+// carry partner's; 0 when none.
+std::int32_t sn_cell_element(std::int32_t rdf);
 std::int32_t sn_calculate_feedback_delay(int destination, int source, int kind, int slot, int inverted, int data_path);
 std::int32_t sn_interconnect_delay(int source, int destination, int from_dedicated_input, int slot, int inverted);
 std::int32_t sn_bme_interconnect_delay(int source, int destination, int from_dedicated_input, int slot, int inverted);
@@ -365,9 +367,106 @@ std::int32_t sn_bme_fast_input_delay(int source, int destination, std::int32_t r
 std::int32_t sn_bmf_fast_input_delay(int resource, int part_index);
 std::int32_t sn_logic_cell_delay(int source, int destination, int data, int slot);
 int sn_lut_d_input(std::int32_t source, std::int32_t destination, int slot);
+// --- Routing delay functions (sn_route.cpp) ------------------------------------------------------
+
+// Routing element kinds (a MUX_ELEMENT's info_type).
+enum sn_mux_kind : int {
+  SN_MT_NONE = 0, SN_MT_MCELL = 1, SN_MT_MCSWAP = 2, SN_MT_RAMBIT = 3, SN_MT_PIA = 4, SN_MT_RAMPIA = 5, SN_MT_HIO = 6,
+  SN_MT_VIO = 7, SN_MT_GH = 8, SN_MT_FINPGH = 9, SN_MT_DCLKGH = 10, SN_MT_HHL = 11, SN_MT_HHR = 12, SN_MT_GV = 13,
+  SN_MT_RAMGV = 14, SN_MT_PCLK = 15, SN_MT_PCLR = 16, SN_MT_POE = 17, SN_MT_PCE = 18, SN_MT_FINP = 19,
+  SN_MT_FINPBUF = 20, SN_MT_PIAINP = 21, SN_MT_SPOE = 22, SN_MT_SPCE = 23, SN_MT_UNKNOWN = 24,
+  SN_MT_END = 26  // column only: no element after this one
+};
+inline constexpr int SN_MUX_KINDS = 25, SN_MUX_COLUMNS = 27;
+
+// Fills the table of the first part's family (every extraction).
+void sn_init_routing_delay_function_table();
 // The delay of one hop of a routed connection: the routing-delay function
-// of the element-type pair (row/column parts).
+// of the element-type pair; an illegal pair is internal error 47.
 std::int32_t sn_routing_delay_function(int type, int previous_type, sn_route_context* context);
+// Tests of the interconnect search may supply the hop delays here; null in a compile.
+using sn_routing_delay_hook = std::int32_t (*)(int type, int previous_type, sn_route_context* context);
+extern sn_routing_delay_hook sn_routing_delay_for_tests;
+
+std::int32_t sn_illegal_routing_connection(sn_route_context* context);
+// Whether the table allows a hop from an element of kind `type` into one of kind `next_type`.
+bool sn_routing_connection_is_legal(int type, int next_type);
+std::int32_t sn_add_routing_delay_no_delay(sn_route_context* context);
+std::int32_t sn_add_routing_delay_mcell_to_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_mcell_to_hh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_mcell_to_gv(sn_route_context* context);
+std::int32_t sn_add_routing_delay_vio_to_gv(sn_route_context* context);
+std::int32_t sn_add_routing_delay_hio_to_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_gv_to_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_gh_to_pia(sn_route_context* context);
+std::int32_t sn_add_routing_delay_gv_to_pia(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bme_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bme_fast_input(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_gv(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_mcell_to_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_hio_to_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_gv_to_gh(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_mcell_to_gv(sn_route_context* context);
+std::int32_t sn_add_routing_delay_bmg_vio_to_gv(sn_route_context* context);
+// The Weave line models: the own delay of a row, column or fast line or a
+// peripheral bus by its loads.
+std::int32_t sn_ll_gh_or_hh(sn_route_context* context);
+std::int32_t sn_ll_gv_or_ram_gv(sn_route_context* context);
+std::int32_t sn_ll_fast_line(sn_route_context* context);
+std::int32_t sn_ll_pbus(sn_route_context* context);
+// The table variant of the row-line model (THUNDRED 1).
+std::int32_t sn_ll_gh_hundred(sn_route_context* context);
+// The load sum of one peripheral-bus segment; stores its distance coefficient.
+float sn_calc_pbus_delay(sn_route_context* context, int start, int end, int across, int side_row, int clock,
+                         float* coefficient);
+// The final step of every line model for the part and line type (0 GH, 1 GV, 3 FL, 4 PB, 5 PC).
+std::int32_t sn_ll_final_delay(int part, int type, float sum, float coefficient);
+// Closes the routing architecture the peripheral-bus model keeps open.
+void sn_close_maf_cache();
+
+// --- Load distribution of Weave lines (sn_loads.cpp) -------------------------------------------
+
+// The loads one line records: a count per position and where it is driven.
+struct sn_load_distribution {
+  std::int32_t size = 0;
+  std::vector<std::int32_t> loads;
+  std::int32_t fanin_position = 0;
+  std::int32_t load_count = 0;
+  std::int32_t global_only = 1;
+};
+struct sn_fanin_entry {
+  std::int32_t source, global, mc;
+};
+struct sn_ram_fanin_entry {
+  std::int32_t source, global;
+};
+// Per part, per element id minus sn_first_mux: the line's record (null until its first load).
+extern std::vector<std::vector<std::unique_ptr<sn_load_distribution>>> sn_routing_load_distributions;
+extern std::int32_t sn_first_mux, sn_last_mux;
+extern int sn_pbus_tlx, sn_pbus_tly, sn_pbus_trx, sn_pbus_try, sn_pbus_blx, sn_pbus_bly, sn_pbus_brx, sn_pbus_bry;
+
+// The whole pass (Weave parts); 1, or 0 after an internal error.
+int sn_preprocess_load_information();
+void sn_free_load_information();
+// A line's record; null when it has none.
+sn_load_distribution* sn_load_distribution_of(std::int32_t line, int part);
+int sn_trace_mux(std::int32_t element, std::int32_t target, std::int32_t dest_rdf, int used_as, int global, int part,
+                 std::int32_t* next, std::int32_t parent, int io, int depth);
+int sn_add_routing_loads(std::int32_t line, std::int32_t next, std::int32_t dest_rdf, std::int32_t parent, int part,
+                         int global);
+int sn_create_load_distribution_table(std::int32_t line, int part);
+int sn_get_fanout_position(std::int32_t line, std::int32_t dest_rdf, std::int32_t next, int part, int size);
+int sn_get_fanin_position(std::int32_t line, std::int32_t parent, int part, int size);
+int sn_record_pbus_spot(std::int32_t rdf, int part);
+int sn_locate_in_fanin_list(const sn_fanin_entry* list, std::int32_t source, std::int32_t global, std::int32_t mc,
+                            int slot);
+int sn_add_to_fanin_list(sn_fanin_entry* list, std::int32_t source, std::int32_t global, std::int32_t mc);
+int sn_locate_in_ram_fanin_list(const sn_ram_fanin_entry* list, std::int32_t source, std::int32_t global);
+int sn_add_to_ram_fanin_list(sn_ram_fanin_entry* list, std::int32_t source, std::int32_t global);
+int sn_rdfs_in_same_lab(std::int32_t a, std::int32_t b, int part);
+// The SN_LOAD_DIST_DUMP picture of every line's loads.
+void sn_dump_load_distribution_picture(const char* path);
 
 // --- Groups, sections and dumps (sn_groups.cpp, sn_sections.cpp, sn_dump.cpp) ------------------
 
@@ -393,22 +492,37 @@ int sn_find_symbol(const char* text);
 int sn_add_symbol(const char* text, int allow_duplicate, int kind);
 int sn_get_pin_part_position(int pin, const ddf* device);
 int sn_get_relative_loc_of_pin(int pin, const ddf* device);
+// A cell's pin on its part: side (ge_get_pin_position), quadrant and
+// location along its edge; 0 for a cell without a pin of the device.
+int sn_pin_side(std::int32_t rdf, const ddf* device);
+int sn_pin_quadrant(std::int32_t rdf, const ddf* device);
+int sn_pin_location(std::int32_t rdf, const ddf* device);
 // The device name a part name stands for (its base part cut after its
 // letters and digits).
 std::string sn_device_name_of(const char* part_name, bool weave);
 
 int sn_dump_snf(const char* name);
-
-// --- Stand-ins for the row/column half of the extractor (sn_unbuilt_rowcol.cpp) -----------------
-
-// Until the routing-delay functions are built, tests of the interconnect
-// search supply the hop delays here; null in a compile.
-using sn_routing_delay_hook = std::int32_t (*)(int type, int previous_type, sn_route_context* context);
-extern sn_routing_delay_hook sn_routing_delay_for_tests;
-void sn_init_routing_delay_function_table();
-int sn_preprocess_load_information();
-void sn_dump_load_distribution_picture(const char* path);
-std::uint32_t sn_trace_ram_slice(int resource);
-int sn_update_logical_ram_component_array(int resource, std::uint32_t device);
-int sn_generate_ram_tag();
+// Writes "sn_t_est.dmp" (SN_TIME_EST_DUMP): every logic cell's template and paths.
 void sn_create_time_est_dump();
+
+// --- Memory blocks (sn_ram.cpp, sn_ram_tag.cpp) ---------------------------------------------------
+
+// The memory device of a slice (kind 12) and its network; the slice's
+// output node, built once.
+std::uint32_t sn_trace_ram_slice(int resource);
+std::uint32_t sn_trace_ram_input(int resource, int slot, std::uint32_t registered, std::uint32_t clock);
+std::uint32_t sn_create_we_structure(int resource, std::uint32_t we, std::uint32_t be, std::uint32_t clock);
+// Returns the device's data-out node and replaces *q by the end of the output path.
+std::uint32_t sn_create_ram_output_structure(int resource, std::uint32_t* q);
+int sn_is_synchronous(int resource);
+int sn_node_is_namable(std::uint32_t node);
+// Files a memory device under its logical memory; 1, or 0 after an internal error.
+int sn_update_logical_ram_component_array(int resource, std::uint32_t device);
+// Writes the netlist's memory table and releases the list; 1, or 0 after an SNF error.
+int sn_generate_ram_tag();
+void sn_free_logical_rams();
+int sn_get_ram_row(std::int32_t slice_id);
+int sn_get_ram_col(std::int32_t slice_id);
+std::int32_t sn_raise_to_power_of_two(std::int32_t n);
+int sn_ram_error(msg_id id, va_list args);
+int sn_ram_locate_error(msg_location* location);

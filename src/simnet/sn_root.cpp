@@ -50,7 +50,6 @@ std::unordered_map<std::int32_t, sn_pterm_cache_entry> sn_pterm_cache;
 
 namespace {
 
-constexpr const char* kPart2 = "timing netlist extractor for row/column parts and memories";
 
 std::vector<std::vector<std::int32_t*>*> skew_arrays() {
   return {&sn_skew_gh_from_io_base, &sn_skew_gh_from_lc_base, &sn_skew_gh_from_io_gradient,
@@ -170,6 +169,16 @@ int make_netlists() {
   return result;
 }
 
+// Weave parts: every line's loads, and their picture when SN_LOAD_DIST_DUMP
+// names a file.
+bool sn_load_distributions() {
+  if (sn_part_count == 0 || (sn_ddf[0]->hdr.flags & DDFPM_WEAVE) == 0) return true;
+  if (!sn_preprocess_load_information()) return false;
+  const char* path = ge_get_cfg("SN_LOAD_DIST_DUMP");
+  if (path != nullptr && *path != '\0') sn_dump_load_distribution_picture(path);
+  return true;
+}
+
 }  // namespace
 
 // --- The run ---------------------------------------------------------------------------------------
@@ -179,12 +188,10 @@ int sn_entry() {
   sn_forget_errors();
   int result = 0;
   if (sn_begin()) {
-    if (const char* family = sn_unserved_design(); family != nullptr) {
-      cmp_service_unavailable(kPart2, family);
-    } else if (sn_read_timing_model()) {
+    if (sn_read_timing_model()) {
       sn_handle_preliminary_timing_parts();
       if (sn_setting_on("SN_TIME_EST_DUMP")) sn_create_time_est_dump();
-      if (sn_fill_resource_table() && sn_fill_bme_labs()) result = make_netlists();
+      if (sn_fill_resource_table() && sn_fill_bme_labs() && sn_load_distributions()) result = make_netlists();
     }
   }
   sn_end();
@@ -194,14 +201,6 @@ int sn_entry() {
   sn_message(SN_D_BYTES_FREED, sn_space_freed);
   mdp_AdvanceMeter(100);
   return result;
-}
-
-const char* sn_unserved_design() {
-  for (int p = 0; p < sn_part_count; ++p)
-    if (sn_ddf[static_cast<std::size_t>(p)]->hdr.flags & DDFPM_ROW_COLUMN) return "sn_trace_bme_mux";
-  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
-    if (db_rec<db_rdf>(r)->ram_rdf != 0) return "sn_trace_ram_slice";
-  return nullptr;
 }
 
 int sn_begin() {
@@ -427,6 +426,9 @@ int sn_end() {
     d = nullptr;
   }
   sn_free_lookup_tables();
+  sn_free_load_information();
+  sn_close_maf_cache();
+  sn_free_logical_rams();
   for (sn_bme_lab*& lab : sn_bme_labs) sn_free_fnc(&lab);
   sn_lut3_data.clear();
   sn_resource.clear();

@@ -290,3 +290,25 @@ int sn_get_relative_loc_of_pin(int pin, const ddf* d) {
   if (mask & DDFPM_WEAVE) return q == 1 || q == 2 ? v + k % 8 : v + (15 - k) % 8;
   return 0;
 }
+
+namespace {
+int cell_pin(std::int32_t rdf, const ddf* d) {
+  const int pin = db_rec<db_rdf>(rdf)->pin;
+  return pin > 0 && pin <= d->hdr.VPNum ? pin : 0;
+}
+}  // namespace
+
+int sn_pin_side(std::int32_t rdf, const ddf* d) {
+  const int pin = cell_pin(rdf, d);
+  return pin != 0 ? ge_get_pin_position(pin, d) : 0;
+}
+
+int sn_pin_quadrant(std::int32_t rdf, const ddf* d) {
+  const int pin = cell_pin(rdf, d);
+  return pin != 0 ? sn_get_pin_part_position(pin, d) : 0;
+}
+
+int sn_pin_location(std::int32_t rdf, const ddf* d) {
+  const int pin = cell_pin(rdf, d);
+  return pin != 0 ? sn_get_relative_loc_of_pin(pin, d) : 0;
+}

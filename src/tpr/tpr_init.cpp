@@ -10,6 +10,7 @@
 #include "cmpw/cmp_options.h"
 #include "database/db.h"
 #include "errhand/eh.h"
+#include "genlib/ge_ddf.h"
 #include "tpr/tpr_internal.h"
 
 namespace {
@@ -186,7 +187,7 @@ int tpr_compute_logic_delay() {
     sn_fill_rdf_templates(m->le_value);
     sn_fill_eab_templates(m->eab_value, m->eab_type);
     m->column_delay = sn_routing_delay(0);
-    const int columns = std::max(sn_device_columns(), 2);
+    const int columns = std::max<int>(sn_get_ddf()->aux_hdr.columns, 2);
     std::vector<std::int32_t> loads(static_cast<std::size_t>(columns), 0), delays(static_cast<std::size_t>(columns), 0);
     loads[1] = 1;
     sn_gh_delay(0, loads.data(), delays.data());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "msgw/msg_id.h"
+#include "simnet/est/sn_est.h"  // the delay estimates the guide is built on
 #include "tpr/tpr.h"
 
 inline constexpr msg_id TPR_D_DELAYS = 0x44540002;        // D 84/2 (parts, cells)
@@ -15,8 +16,9 @@ inline constexpr msg_id TPR_D_NEG_SLACK_ROWS = 0x44540008;  // D 84/8 (none)
 inline constexpr msg_id TPR_D_NEG_SLACK_LATER = 0x44540009; // D 84/9 (none)
 inline constexpr msg_id TPR_I_INTERNAL = 0x49540007;      // I 84/7 (unit, line)
 
-inline constexpr int TPR_LE_IPORTS = 13, TPR_LE_OPORTS = 6, TPR_RAM_IPORTS = 17, TPR_RAM_OPORTS = 3;
-inline constexpr int TPR_LE_TEMPLATES = 48, TPR_RAM_TEMPLATES = 8;
+inline constexpr int TPR_LE_IPORTS = SN_RDF_IPORTS, TPR_LE_OPORTS = SN_RDF_OPORTS, TPR_RAM_IPORTS = SN_EAB_IPORTS,
+                     TPR_RAM_OPORTS = SN_EAB_OPORTS;
+inline constexpr int TPR_LE_TEMPLATES = SN_RDF_TEMPLATES, TPR_RAM_TEMPLATES = SN_EAB_TEMPLATES;
 // Logic-cell ports.
 enum : int { TPR_CLK = 0, TPR_CLR, TPR_PRE, TPR_ENA, TPR_ALD, TPR_OE, TPR_CIN, TPR_CASC, TPR_PIN, TPR_A, TPR_B, TPR_C, TPR_D };
 enum : int { TPR_COMB_OUT = 0, TPR_REG_OUT, TPR_REG_SETUP, TPR_PIN_OUT, TPR_CARRY_OUT, TPR_CASC_OUT };
@@ -163,19 +165,3 @@ int tpr_find_swap_bound(int level);
 std::FILE* tpr_dump_parameter(std::FILE* file);
 std::FILE* tpr_dump_cell(std::FILE* file, const tpr_cell* cell);
 
-// ---- The delay services of the timing netlist extractor (stand-ins until it lands: tpr_unbuilt_sn.cpp) -------------
-struct sn_path_matrix {
-  std::int32_t mask[TPR_RAM_IPORTS];
-  std::int32_t template_index;
-};
-int sn_load_part_info(const char* part_name);
-void sn_free_part_info();
-int sn_device_columns();
-void sn_rdf_delay_type(std::int32_t table[TPR_LE_IPORTS][TPR_LE_OPORTS]);
-void sn_fill_rdf_templates(std::int32_t table[TPR_LE_TEMPLATES][TPR_LE_IPORTS][TPR_LE_OPORTS]);
-void sn_fill_eab_templates(std::int32_t delays[TPR_RAM_TEMPLATES][TPR_RAM_IPORTS][TPR_RAM_OPORTS],
-                           std::int32_t kinds[TPR_RAM_TEMPLATES][TPR_RAM_IPORTS][TPR_RAM_OPORTS]);
-int sn_get_rdf_path_matrix(std::int32_t rdf, sn_path_matrix* result);
-int sn_get_eab_path_matrix(std::int32_t rdf, sn_path_matrix* result);
-std::int32_t sn_routing_delay(int kind);
-void sn_gh_delay(int source_column, const std::int32_t* loads, std::int32_t* result);

@@ -87,6 +87,9 @@ class Builder {
 // fitter receives them: a registered and a combinational path;
 // "loom_clocks" and "weave_clocks" add three I/O-cell registers clocked by
 // three logic cells, one more than the parts' peripheral clock lines.
+// "loom_placed", "basalt_placed" and "weave_placed" are the "loom" design
+// placed on LM0896J84, BS1064J44 and WV1064Q100 with its row-line routing
+// elements.
 void standard_fit(const std::string& kind);
 
 // A synthesized design of a row/column part not yet placed, as the fitter
@@ -95,5 +98,15 @@ void standard_fit(const std::string& kind);
 // registers r<k>, each clocked by a logic cell ck<k> of its own and driving
 // an output o<k>.
 void unplaced_design(const std::string& part, int clocked_io_registers);
+
+// A generated synthesized design of `cells` logic cells for a row/column
+// part, not yet placed: eight inputs and two clock inputs, logic cells in
+// blocks of eight, each fed by two to four of the block's recent cells and
+// its two inputs, now and then the block before (every third cell a register
+// on one of the clocks), cascade chains of three to five cells every 25 cells, user
+// cliques of three cells every 40 cells, and eight outputs.  The same seed
+// gives the same design.  With `scattered` set every cell reads any of the
+// inputs and earlier cells instead, which no row of few row lines holds.
+void generated_design(const std::string& part, int cells, unsigned seed, bool scattered = false);
 
 }  // namespace qls_fit

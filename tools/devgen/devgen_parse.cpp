@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "devgen_model.h"
-#include "simnet/sn_dmf_keys.h"
+#include "simnet/est/sn_dmf_keys.h"
 
 namespace devgen {
 namespace {

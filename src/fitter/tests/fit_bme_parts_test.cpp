@@ -1,17 +1,21 @@
 // Whole fits of the generated row/column parts in process, on the router's
 // device model loaded from their generated routing architectures: a small
 // synthesized design passes the engine's initialisation, prechecks and
-// placement check and stops at placement, which is not built yet; three
+// placement check, is placed in rows and LABs and stops at routing, which is
+// not built yet; three
 // I/O-cell registers clocked by three logic cells overflow the peripheral
 // clock lines.  A second fit of the same design says the same.
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 
 #include "cmpw/cmp_services.h"
 #include "errhand/eh.h"
 #include "fit_testenv.h"
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
+#include "genlib/ge_cfg.h"
 #include "qls_fitgen.h"
 #include "qls_rowcol_part.h"
 
@@ -63,7 +67,7 @@ class FitBmeParts : public fit_test::Env {
 
 constexpr msg_id kNotAvailable = 0x452F0034;  // E 47/52
 
-TEST_F(FitBmeParts, ASmallDesignStopsAtPlacementOnEveryPart) {
+TEST_F(FitBmeParts, ASmallDesignIsPlacedAndStopsAtRoutingOnEveryPart) {
   for (const char* part : {"LM0896J84", "WV1064Q100", "BS1064J44", "LM1536Q208"}) {
     SCOPED_TRACE(part);
     int status = 0;
@@ -74,6 +78,32 @@ TEST_F(FitBmeParts, ASmallDesignStopsAtPlacementOnEveryPart) {
     EXPECT_EQ(std::count(posted().begin(), posted().end(), kNotAvailable), 1) << once;
     EXPECT_EQ(fit(part, 0, &status), once);
   }
+}
+
+// With cell dumps on, the placement handed to routing is in premux.dmp: every
+// logic cell in a row and a LAB.
+TEST_F(FitBmeParts, ThePlacementHandedToRoutingIsDumped) {
+  ge_put_cfg("FIT_BME_DUMP_CELL_INFO", "ON");
+  std::remove("premux.dmp");
+  int status = 0;
+  fit("LM0896J84", 0, &status);
+  ge_put_cfg("FIT_BME_DUMP_CELL_INFO", nullptr);
+  EXPECT_EQ(status, FIT_BAD);
+  EXPECT_EQ(std::count(posted().begin(), posted().end(), kNotAvailable), 1);
+  std::ifstream dump("premux.dmp");
+  ASSERT_TRUE(dump.good());
+  std::string line;
+  int logic = 0;
+  while (std::getline(dump, line)) {
+    int index = 0, pin = 0, mc = 0, row = 0, col = 0;
+    char name[64] = {};
+    if (std::sscanf(line.c_str(), "[%d]\t%d\t%d\t%d\t%d\t%63s", &index, &pin, &mc, &row, &col, name) != 6) continue;
+    if (std::string(name) != "q" && std::string(name) != "x") continue;
+    ++logic;
+    EXPECT_GT(row, 0) << line;
+    EXPECT_GT(col, 0) << line;
+  }
+  EXPECT_GE(logic, 2) << "the design's logic cells q and x";
 }
 
 TEST_F(FitBmeParts, ThreeClockedIoRegistersOverflowThePeripheralClockLines) {

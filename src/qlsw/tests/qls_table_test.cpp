@@ -92,7 +92,7 @@ const std::map<std::string, std::vector<std::string>> kFolderRows = {
     {"clrw", {"clr"}},        {"cmpw", {"cmp"}},       {"cprw", {"wpr"}},      {"database", {"db"}},
     {"dbb", {"dbb"}},         {"ddm", {"ddm"}},        {"drc", {"drc"}},       {"edf2cnf", {"e2c"}},
     {"errhand", {"eh"}},      {"fed", {"fed"}},        {"ffdw", {"ffd"}},      {"fitter", {"fit"}},
-    {"l2p", {"l2p"}},  {"svfw", {"svf"}},       {"fsn", {"fsn"}},       {"g2cw", {"g2c"}},
+    {"l2p", {"l2p"}},  {"svf", {"svf"}},        {"fsn", {"fsn"}},       {"g2cw", {"g2c"}},
     {"gedw", {"gedmain", "geddsp", "ged", "gedutil"}}, {"genlib", {"ge", "sy"}}, {"giow", {"gio"}},
     {"hdb", {"hdb"}},         {"hlpw", {"hlp"}},       {"hrw", {"hdb", "hrwbdb", "hrwddsp"}},
     {"j2p", {"j2p"}},         {"lnk", {"lnk"}},        {"logsyn", {"ls"}},     {"mls", {"mls"}},

@@ -117,21 +117,14 @@ TEST_F(Driver, AFailedBuildKeepsTheOldNetlist) {
   EXPECT_EQ(qls_test::read_file(path), "the netlist of an earlier compile");
 }
 
-TEST_F(Driver, RowColumnPartsAndMemoriesAreNotAvailableYet) {
-  for (const char* part : {"LM0896J84", "RG1032J44"}) {
-    SCOPED_TRACE(part);
-    db_end();
-    ASSERT_EQ(db_begin(), 1);
-    Builder b(part);
-    small_design(b);
-    if (std::string(part) == "RG1032J44") db_rec<db_rdf>(b.outputs().front())->ram_rdf = b.outputs().front();
-    cmp_reset_unavailable_reports();
-    EXPECT_TRUE(extract());
-    EXPECT_EQ(result_, 0);
-    EXPECT_FALSE(exists("top.snf"));
-    ASSERT_EQ(shell->count(MSG_TYPE_ERROR), 1);
-    EXPECT_NE(shell->texts(MSG_TYPE_ERROR)[0].find("not available"), std::string::npos) << shell->texts()[0];
-  }
+TEST_F(Driver, UnroutedRowColumnFitsFail) {
+  // A row/column fit whose cells have no routing elements: an internal
+  // error ends the run, and no netlist is written.
+  Builder b("LM0896J84");
+  small_design(b);
+  EXPECT_FALSE(extract());
+  EXPECT_FALSE(exists("top.snf"));
+  EXPECT_GE(sn_test::count_sent(SN_I_TEXT) + sn_test::count_sent(SN_I_NO_PATH), 1) << sn_test::sent_text();
 }
 
 // A compile stopped at the n-th progress or clock call: sn_end releases the

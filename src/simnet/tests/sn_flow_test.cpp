@@ -1,4 +1,5 @@
-// The timing netlists of the standard fits of three product-term families:
+// The timing netlists of the standard fits of three product-term families
+// and of placed Loom, Basalt and Weave designs:
 // the netlist computes the fitted equations (zero-delay evaluation against
 // the database oracle at every output and register input, for all input
 // and register values), and its paths hold the delays the parts' timing
@@ -37,7 +38,7 @@ TEST_P(Flow, NetlistComputesTheFittedEquations) {
   for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
     const db_rdf* c = db_rec<db_rdf>(r);
     if (c->rdf_bits & RDFINP) inputs.push_back(r);
-    else if ((c->rdf_bits & RDFMC) && !(c->rdf_bits & RDFCOM)) registers.push_back(r);
+    else if ((c->rdf_bits & RDFMC) && !(c->rdf_bits & RDFCOM) && c->ram_rdf == 0) registers.push_back(r);
     if (c->rdf_bits & RDFOUT) outputs.push_back(r);
   }
   std::vector<std::int32_t> cut = inputs;
@@ -79,6 +80,7 @@ TEST_P(Flow, NetlistComputesTheFittedEquations) {
 // no feedback within a LAB.
 TEST_P(Flow, PathsHoldTheTimingModelsDelays) {
   const std::string fit = GetParam().fit;
+  if (fit.find("_placed") != std::string::npos) GTEST_SKIP() << "row/column paths: sn_route_test";
   const sn_test::Model m = sn_test::read_model(GetParam().part);
   qls_fit::standard_fit(fit);
   ASSERT_TRUE(extract()) << sn_test::sent_text();
@@ -134,7 +136,8 @@ TEST_P(Flow, TheNetlistWritesBackByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(Families, Flow,
                          ::testing::Values(Family{"ridge", "RG1032J44"}, Family{"slate", "SL2064J68"},
-                                           Family{"barrow", "BW0610D24"}),
+                                           Family{"barrow", "BW0610D24"}, Family{"loom_placed", "LM0896J84"},
+                                           Family{"basalt_placed", "BS1064J44"}, Family{"weave_placed", "WV1064Q100"}),
                          [](const auto& info) { return std::string(info.param.fit); });
 
 }  // namespace

@@ -157,8 +157,16 @@ TEST_F(RowColumn, PrecalculatedLineTablesFollowTheirCoefficients) {
   Builder b("WV1064Q100");
   b.input("a", 1);
   ASSERT_TRUE(tables()) << sn_test::sent_text();
-  // The part's description has no line keys yet: every scale word the
-  // models divide by became 1, the other words stayed 0.
+  // With every line key missing, every scale word the models divide by
+  // becomes 1 and the other words stay 0.
+  for (int first : {121, 145, 169, 193, 217})
+    for (int w = 0; w < 24; ++w) word(0, first + w) = 0;
+  for (int type : {0, 1, 3, 4, 5}) {
+    std::vector<float> t;
+    sn_precalculate_ll_tlab_numerator(t, 0, type);
+    sn_precalculate_ll_tlab_num_exp(t, 0, type);
+    sn_precalculate_ll_distance_coefficients(t, sn_ddf[0]->aux_hdr.columns, 0, type);
+  }
   for (int first : {121, 145, 169, 193, 217}) {
     for (int s : {3, 4, 5, 6, 7, 8, 1, 2}) EXPECT_EQ(word(0, first + 11 + s), 1) << first << " S" << s;
     EXPECT_EQ(word(0, first + 23), 1) << first << " S11";

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "genlib/ge_ddf.h"
 #include "tpr/tpr_internal.h"
 
 namespace tpr_test {
@@ -36,19 +37,27 @@ inline Model& model() {
 // The delay services serving the hand-set model; one test file of a program defines them.
 #define TPR_TEST_DELAY_SERVICES                                                                                   \
   int sn_load_part_info(const char*) { return 1; }                                                              \
-  void sn_free_part_info() {}                                                                                   \
-  int sn_device_columns() { return tpr_test::model().columns; }                                                 \
-  void sn_rdf_delay_type(std::int32_t t[TPR_LE_IPORTS][TPR_LE_OPORTS]) {                                         \
+  int sn_free_part_info() { return 1; }                                                                         \
+  const ddf* sn_get_ddf() {                                                                                     \
+    static ddf device{};                                                                                        \
+    device.aux_hdr.columns = static_cast<std::int16_t>(tpr_test::model().columns);                              \
+    return &device;                                                                                             \
+  }                                                                                                             \
+  int sn_rdf_delay_type(std::int32_t t[TPR_LE_IPORTS][TPR_LE_OPORTS]) {                                          \
     for (int i = 0; i < TPR_LE_IPORTS; ++i)                                                                      \
       for (int o = 0; o < TPR_LE_OPORTS; ++o) t[i][o] = tpr_test::kTypes[i][o];                                  \
+    return 1;                                                                                                   \
   }                                                                                                             \
-  void sn_fill_rdf_templates(std::int32_t t[TPR_LE_TEMPLATES][TPR_LE_IPORTS][TPR_LE_OPORTS]) {                   \
+  int sn_fill_rdf_templates(std::int32_t t[TPR_LE_TEMPLATES][TPR_LE_IPORTS][TPR_LE_OPORTS]) {                    \
     for (int k = 0; k < TPR_LE_TEMPLATES; ++k)                                                                   \
       for (int i = 0; i < TPR_LE_IPORTS; ++i)                                                                    \
         for (int o = 0; o < TPR_LE_OPORTS; ++o) t[k][i][o] = tpr_test::model().delay(i, o);                      \
+    return 1;                                                                                                   \
   }                                                                                                             \
-  void sn_fill_eab_templates(std::int32_t[TPR_RAM_TEMPLATES][TPR_RAM_IPORTS][TPR_RAM_OPORTS],                    \
-                             std::int32_t[TPR_RAM_TEMPLATES][TPR_RAM_IPORTS][TPR_RAM_OPORTS]) {}                 \
+  int sn_fill_eab_templates(std::int32_t[TPR_RAM_TEMPLATES][TPR_RAM_IPORTS][TPR_RAM_OPORTS],                     \
+                            std::int32_t[TPR_RAM_TEMPLATES][TPR_RAM_IPORTS][TPR_RAM_OPORTS]) {                   \
+    return 1;                                                                                                   \
+  }                                                                                                             \
   int sn_get_rdf_path_matrix(std::int32_t, sn_path_matrix* r) {                                                   \
     *r = sn_path_matrix{};                                                                                      \
     for (int i = 0; i < TPR_LE_IPORTS; ++i)                                                                      \
@@ -61,4 +70,7 @@ inline Model& model() {
     return 1;                                                                                                   \
   }                                                                                                             \
   std::int32_t sn_routing_delay(int) { return tpr_test::model().column_delay; }                                 \
-  void sn_gh_delay(int, const std::int32_t*, std::int32_t* result) { result[1] = tpr_test::model().gh_delay; }
+  int sn_gh_delay(int, const std::int32_t*, std::int32_t* result) {                                             \
+    result[1] = tpr_test::model().gh_delay;                                                                     \
+    return 1;                                                                                                   \
+  }

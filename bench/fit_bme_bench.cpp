@@ -1,0 +1,270 @@
+// The row/column engine's placement of generated designs filling four fifths
+// of the large Loom part (LM1536Q208) and of WV1064Q100, routed at once by a
+// double of the routing phase, beside a seeded random legal placement of the
+// same cells.  One run gives each phase's time (checks, rows, sections,
+// LABs) and the time spent inside the partitioner (agp_assign_all_cells,
+// through the linker's --wrap), and for both placements the wirelength (the
+// half-perimeter of each net's LABs on the row/column grid) and the LAB span
+// (each net's distinct LABs less one), with the bound of the span
+// (each net's ceil(cells / MaxMC) - 1).  Targets: placement within 2x its
+// partitioner time; wirelength and span within 0.5x the random placement's.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "cmpw/cmp.h"
+#include "cmpw/cmp_options.h"
+#include "database/db.h"
+#include "fitter/fit.h"
+#include "fitter/fit_bme.h"
+#include "fitter/fit_internal.h"
+#include "mux/mux.h"
+#include "synthesis_bench_env.h"
+
+// ---- Timing of the phases and of the partitioner --------------------------------------------------------------------
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+double seconds_in_agp = 0;
+double phase_seconds[5] = {};  // checks, rows, sections, LABs, whole attempt
+
+template <class F>
+auto timed(double* sum, F&& f) {
+  const auto start = clock_type::now();
+  auto r = f();
+  *sum += std::chrono::duration<double>(clock_type::now() - start).count();
+  return r;
+}
+
+}  // namespace
+
+// The linker's --wrap works on the symbols' (mangled) names: each wrapper and
+// its original are named so through an assembler label.
+#define QLS_WRAP(ret, name, mangled, params, args, slot)                                  \
+  ret real_##name params __asm__("__real_" mangled);                                      \
+  ret wrap_##name params __asm__("__wrap_" mangled);                                      \
+  ret wrap_##name params { return timed(slot, [&] { return real_##name args; }); }
+
+QLS_WRAP(int, agp_assign_all_cells, "_Z20agp_assign_all_cellsP12agp_instancePFvS0_E",
+         (agp_instance * instance, void (*callback)(agp_instance*)), (instance, callback), &seconds_in_agp)
+QLS_WRAP(int, fit_bme_precheck, "_Z16fit_bme_precheckv", (), (), &phase_seconds[0])
+QLS_WRAP(int, fit_bme_partition_row, "_Z21fit_bme_partition_rowi", (int tpr_on), (tpr_on), &phase_seconds[1])
+QLS_WRAP(int, fit_bme_partition_sections_main, "_Z31fit_bme_partition_sections_maini", (int tpr_on), (tpr_on),
+         &phase_seconds[2])
+QLS_WRAP(int, fit_bme_partition_all_cols, "_Z26fit_bme_partition_all_colsPiii",
+         (int* failed_row, int recovery, int tpr_on), (failed_row, recovery, tpr_on), &phase_seconds[3])
+
+// The routing phase routes every placement at once.
+int fit_bme_mux_and_move(int, int, int, int) { return 1; }
+int fit_bme_mux_failed(int* failed_row) {
+  *failed_row = 0;
+  return 10;
+}
+int fit_bme_illegal_routing_count() { return 0; }
+
+namespace {
+
+struct Part {
+  const char* name;
+  int cells, inputs, outputs;
+};
+
+std::int32_t rdf(std::int32_t part, std::uint32_t bits, int n) {
+  const std::int32_t id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+  db_rdf* r = db_rec<db_rdf>(id);
+  r->part = part;
+  r->pin_next = id;
+  r->rdf_bits = bits;
+  std::snprintf(r->auto_pin_name, sizeof r->auto_pin_name, "n%d", n);
+  return id;
+}
+
+std::int32_t equation_of(const std::vector<std::int32_t>& factors) {
+  return synthesis_bench::make_db_equation({factors});
+}
+
+// Look-up-table cells in blocks of eight, each reading two to four of its
+// block's four latest cells and two of the inputs, now and then the last
+// cell of the block before; every fourth cell a register on the clock; the last
+// cells drive the outputs.
+std::int32_t build_design(const Part& p) {
+  const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
+  std::snprintf(db_rec<db_part>(part)->part_name, 33, "%s", p.name);
+  std::snprintf(db_rec<db_part>(part)->pof, 257, "top");
+  std::mt19937 random(71);
+  int n = 0;
+  std::vector<std::int32_t> in, cells;
+  for (int k = 0; k < p.inputs; ++k) in.push_back(rdf(part, RDFPIN | RDFINP, n++));
+  const std::int32_t clk = rdf(part, RDFPIN | RDFINP, n++);
+  const std::int32_t gnd = equation_of({DB_GND_ID}), vcc = equation_of({DB_VCC_ID});
+  for (int i = 0; i < p.cells; ++i) {
+    const bool reg = i % 4 == 3;
+    const std::int32_t id = rdf(part, RDFMC | (reg ? RDFASY : RDFCOM), n++);
+    const int block = i / 8, first = block * 8;
+    std::vector<std::int32_t> local{in[static_cast<std::size_t>(block % p.inputs)],
+                                    in[static_cast<std::size_t>((block + 1) % p.inputs)]};
+    for (int k = std::max(first, i - 4); k < i; ++k) local.push_back(cells[static_cast<std::size_t>(k)]);
+    if (first > 0 && random() % 6 == 0) local.push_back(cells[static_cast<std::size_t>(first - 1)]);
+    std::vector<std::int32_t> sources;
+    const int fanin = 2 + static_cast<int>(random() % 3);
+    for (int k = 0; k < fanin; ++k) {
+      const std::int32_t s = local[random() % local.size()];
+      if (std::find(sources.begin(), sources.end(), s) == sources.end()) sources.push_back(s);
+    }
+    db_rdf* r = db_rec<db_rdf>(id);
+    for (std::size_t k = 0; k < sources.size() && k < 4; ++k) r->lut_inputs[k] = sources[k];
+    const std::int32_t data = equation_of(sources);
+    db_rec<db_rdf>(id)->input_eqs[0] = data;
+    db_rec<db_rdf>(id)->input_eqs[1] = gnd;
+    if (reg) db_rec<db_rdf>(id)->input_eqs[2] = equation_of({clk});
+    cells.push_back(id);
+  }
+  for (int k = 0; k < p.outputs; ++k) {
+    const std::int32_t driver = cells[cells.size() - 1 - static_cast<std::size_t>(k) * 5 % cells.size()];
+    const std::int32_t id = rdf(part, RDFPIN | RDFOUT, n++);
+    db_rec<db_rdf>(id)->lut_inputs[0] = driver;
+    const std::int32_t data = equation_of({driver});
+    db_rec<db_rdf>(id)->input_eqs[0] = data;
+    db_rec<db_rdf>(id)->input_eqs[1] = gnd;
+    db_rec<db_rdf>(id)->input_eqs[10] = vcc;
+  }
+  return part;
+}
+
+void open_chip(std::int32_t part, const char* name) {
+  fit_part_record_id = part;
+  std::snprintf(fit_part_name, sizeof fit_part_name, "%s", name);
+  ge_open_ddf(&fit_ddf, fit_part_name);
+  fit_get_cfg_values();
+  fit_get_settings();
+  mux_init_device_info(part, &fit_ddf, 0);
+}
+
+// The fitter's pass up to the engine's entry.
+int initialise() {
+  Fit_Init();
+  Fit_Lex_Sort_Cells();
+  fit_sort_cell_lists();
+  const int init = fit_bme_init();
+  fit_init_cliques();
+  fit_init_cell_list();
+  fit_bme_init_cliques(0);
+  Fit_ReInit(1);
+  return init;
+}
+
+void close_chip() {
+  Fit_Clean_Up();
+  ge_close_ddf(&fit_ddf);
+}
+
+bool is_core(const fit_cell* c) {
+  return c->bme != nullptr && !fit_bme_is_periphery_cell(c) && !fit_bme_is_paired(c) && !fit_bme_is_ram_cell(c);
+}
+
+void place_randomly(unsigned seed) {
+  std::mt19937 random(seed);
+  const int rows = fit_bme_rows(), cols = fit_bme_columns(), room = fit_bme_max_mc();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (!is_core(c)) continue;
+    if (c->bme->row > 0) fit_bme_unplace_cell(c, 1);
+    int row = 0, col = 0;
+    do {
+      row = static_cast<int>(random() % static_cast<unsigned>(rows)) + 1;
+      col = static_cast<int>(random() % static_cast<unsigned>(cols)) + 1;
+    } while (fit_bme_col_rec(row, col)->mcell_count >= room);
+    fit_bme_place_cell(c, row, col);
+  }
+}
+
+struct Quality {
+  long long wirelength = 0, span = 0, bound = 0;
+};
+
+// Nets of placed core cells: a driver and the core cells it feeds.
+Quality quality() {
+  Quality q;
+  const int max_mc = fit_bme_max_mc();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    const fit_cell* d = *p;
+    if (!is_core(d) || d->bme->col <= 0) continue;
+    int rmin = d->bme->row, rmax = rmin, cmin = d->bme->col, cmax = cmin, cells = 1;
+    std::set<std::pair<int, int>> labs{{d->bme->row, d->bme->col}};
+    for (fit_cell** o = d->olist; o != nullptr && *o != nullptr; ++o) {
+      const fit_cell* t = *o;
+      if (!is_core(t) || t->bme->col <= 0) continue;
+      ++cells;
+      rmin = std::min(rmin, static_cast<int>(t->bme->row));
+      rmax = std::max(rmax, static_cast<int>(t->bme->row));
+      cmin = std::min(cmin, static_cast<int>(t->bme->col));
+      cmax = std::max(cmax, static_cast<int>(t->bme->col));
+      labs.insert({t->bme->row, t->bme->col});
+    }
+    if (cells < 2) continue;
+    q.wirelength += (rmax - rmin) + (cmax - cmin);
+    q.span += static_cast<long long>(labs.size()) - 1;
+    q.bound += (cells + max_mc - 1) / max_mc - 1;
+  }
+  return q;
+}
+
+void print_line(msg_id, const char* text) {
+  if (std::getenv("FIT_BME_BENCH_TRACE") != nullptr && text != nullptr) std::fprintf(stderr, "%s\n", text);
+}
+
+void BM_Placement(benchmark::State& state) {
+  fit_set_report_observer(print_line);
+  static const Part kParts[] = {{"LM1536Q208", 1228, 8, 16}, {"WV1064Q100", 51, 8, 8}};
+  const Part& p = kParts[state.range(0)];
+  synthesis_bench::environment();
+  cmp_get_options()->family = p.name[0] == 'L' ? 6 : 16;
+  synthesis_bench::begin_database();
+  const std::int32_t part = build_design(p);
+  int result = 0;
+  double total = 0;
+  Quality placed, random;
+  for (auto _ : state) {
+    state.PauseTiming();
+    open_chip(part, p.name);
+    const int init = initialise();
+    seconds_in_agp = 0;
+    std::fill(std::begin(phase_seconds), std::end(phase_seconds), 0.0);
+    state.ResumeTiming();
+    result = init == FIT_GOOD ? timed(&phase_seconds[4], [] { return fit_bme(); }) : -init;
+    state.PauseTiming();
+    total = phase_seconds[4];
+    // The engine's clean-up comes with the chip's: its positions stand until then.
+    placed = quality();
+    place_randomly(1);
+    random = quality();
+    close_chip();
+    state.ResumeTiming();
+  }
+  db_end();
+  state.SetLabel(p.name);
+  state.counters["result"] = result;
+  state.counters["checks_ms"] = phase_seconds[0] * 1e3;
+  state.counters["rows_ms"] = phase_seconds[1] * 1e3;
+  state.counters["sections_ms"] = phase_seconds[2] * 1e3;
+  state.counters["labs_ms"] = phase_seconds[3] * 1e3;
+  state.counters["agp_ms"] = seconds_in_agp * 1e3;
+  state.counters["place_over_agp"] = seconds_in_agp > 0 ? total / seconds_in_agp : 0;
+  state.counters["wirelength"] = static_cast<double>(placed.wirelength);
+  state.counters["wirelength_random"] = static_cast<double>(random.wirelength);
+  state.counters["span"] = static_cast<double>(placed.span);
+  state.counters["span_random"] = static_cast<double>(random.span);
+  state.counters["span_bound"] = static_cast<double>(placed.bound);
+}
+
+BENCHMARK(BM_Placement)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

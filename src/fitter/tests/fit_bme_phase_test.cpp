@@ -1,0 +1,631 @@
+// The placement phases' rules on small hand-made chips: the partitioner
+// set-up of each level, the per-row limits and their relaxation, the row
+// check of chains, section soft limits, legal macrocells of chains, the
+// one-LAB test, the spread-out retries, the chain start costs and the
+// verification between phases.
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "fit_bme_testenv.h"
+#include "genlib/ge_cfg.h"
+#include "mux/mux.h"
+#include "qls_rowcol_part.h"
+
+namespace {
+
+using fit_test::texts;
+
+class FitBmePhase : public fit_bme_test::ModelEnv {
+ protected:
+  void TearDown() override {
+    Clique_Cell_List = nullptr;
+    error_recovery_mode = 0;
+    for (const char* key : {"fit_check_inputs_col", "fit_net_cost2_sect"}) ge_put_cfg(key, nullptr);
+    ModelEnv::TearDown();
+  }
+  // Positions of every LAB's macrocells as virtual pins, chained along each row.
+  void positions() {
+    const int cols = fit_ddf.aux_hdr.columns, mcs = fit_ddf.hdr.MaxMC;
+    for (std::size_t v = 1; v < vp_.size(); ++v) {
+      const int k = static_cast<int>(v) - 1;
+      ddf_vp& p = vp_[v];
+      p.mask = 0x10;
+      p.cell_row = static_cast<std::int16_t>(k / (cols * mcs));
+      p.cell_col = static_cast<std::int16_t>(k / mcs % cols);
+      p.cell_index = static_cast<std::int16_t>(k % mcs);
+      const bool row_start = k % (cols * mcs) == 0, row_end = (k + 1) % (cols * mcs) == 0;
+      p.lender_vpin = static_cast<std::int16_t>(row_start ? 0 : v - 1);
+      p.borrower_vpin = static_cast<std::int16_t>(row_end ? 0 : v + 1);
+      p.row = p.col = -1;
+    }
+  }
+  int vpin(int row, int col, int mc) const {
+    return ((row - 1) * fit_ddf.aux_hdr.columns + (col - 1)) * fit_ddf.hdr.MaxMC + mc;
+  }
+  std::vector<fit_cell*> chain(const std::string& name, int length) {
+    std::vector<fit_cell*> m;
+    for (int k = 0; k < length; ++k) {
+      m.push_back(core(name + std::to_string(k)));
+      if (k > 0) {
+        m[static_cast<std::size_t>(k - 1)]->borrower = m.back();
+        m.back()->lender = m[static_cast<std::size_t>(k - 1)];
+      }
+    }
+    return m;
+  }
+  // A clique record over the members (after build()).
+  fit_cell* clique(const std::vector<fit_cell*>& members) {
+    fit_cell& q = cells_.emplace_back();
+    q.name = names_.emplace_back("clique").c_str();
+    q.bme = bme_of(&q);
+    auto& list = clique_members_.emplace_back(members);
+    list.push_back(nullptr);
+    q.members = list.data();
+    q.member_count = static_cast<int>(members.size());
+    for (fit_cell* m : members) m->clique = &q;
+    cliques_.insert(cliques_.end() - 1, &q);
+    Clique_Cell_List = cliques_.data();
+    return &q;
+  }
+  void build_all() {
+    for (fit_cell& c : cells_) {
+      c.mcells_needed = (c.rdfbits & RDFMC) ? 1 : 0;
+      if (c.clique == nullptr) c.clique = &c;
+    }
+    build();
+    cliques_.assign(1, nullptr);
+    Clique_Cell_List = cliques_.data();
+  }
+  std::deque<std::vector<fit_cell*>> clique_members_;
+  std::vector<fit_cell*> cliques_{nullptr};
+};
+
+// ---- Partitioner set-up ------------------------------------------------------------------------------------------------
+TEST_F(FitBmePhase, TheRowsNetCostFollowsTheRowCountAndFlagsMustSayOn) {
+  for (const auto& [rows, cost] : {std::pair{4, 2}, std::pair{12, 7}, std::pair{1, 2}}) {
+    device(rows, 2, 4, 0, {1, 1});
+    agp_instance* inst = agp_init(1, 0, 1, 4, 0, "AGP test");
+    fit_bme_set_agp_options(1, inst, 0);
+    EXPECT_EQ(inst->options.net_cost2, cost) << rows << " rows";
+    EXPECT_EQ(inst->options.max_global_pass, 1000);
+    agp_cleanup(inst);
+  }
+  agp_instance* inst = agp_init(1, 0, 1, 4, 0, "AGP test");
+  for (const auto& [value, on] : {std::pair{"on", 1}, std::pair{"1", 0}}) {
+    fit_test::messages().clear();
+    ge_put_cfg("fit_check_inputs_col", value);
+    ge_put_cfg("fit_net_cost2_sect", "no number");
+    fit_bme_set_agp_options(3, inst, 0);
+    EXPECT_EQ(inst->options.check_inputs, on) << value;
+    EXPECT_EQ(texts(FIT_M_INI_SETTING), (std::vector<std::string>{"The ini file sets fit_check_inputs_col to " +
+                                                                  std::string(value)}));
+    fit_bme_set_agp_options(2, inst, 0);
+    EXPECT_EQ(inst->options.net_cost2, 0) << "a value that is no number reads 0";
+    EXPECT_EQ(inst->options.max_bipartition_pass, 32);
+  }
+  agp_cleanup(inst);
+}
+
+TEST_F(FitBmePhase, CellsGetTheirSlotsAndWeaveRowEdgesFromAssignedPinsWeighMore) {
+  device(6, 4, 8, 0, {1, 1, 2, 2});
+  fit_ddf.hdr.flags = 0x4000000;
+  fit_cell* pin = cell("p", RDFPIN | RDFINP);
+  fit_cell* a = core("a");
+  fit_cell* b = core("b");
+  fit_cell* paired = pair(b, "b2", true);
+  feed(pin, a);
+  feed(a, b);
+  build_all();
+  pin->bme->user_row = 2;
+  fit_bme_place_cell(b, 5, 0);
+  for (int level : {1, 2}) {
+    agp_instance* inst = agp_init(3, 0, 2, 64, 0, "AGP test");
+    fit_bme_init_agp_cells(level, inst, 0);
+    EXPECT_EQ(inst->ncells, 3);
+    EXPECT_EQ(fit_bme_agp_cell_of(paired, level), nullptr) << "a paired cell has no partitioner cell";
+    const agp_cell* pa = fit_bme_agp_cell_of(a, level);
+    EXPECT_EQ(pa->slot, 1);
+    EXPECT_EQ(fit_bme_agp_cell_of(b, level)->slot, level == 2 ? 5 : 1) << "the section slot is the row";
+    ASSERT_EQ(pa->fanin.count, 1);
+    EXPECT_EQ(pa->fanin.weights[0], level == 1 ? 20 : 0);
+    EXPECT_EQ(fit_bme_agp_cell_of(pin, level)->flags & AGP_INPUT_PIN, AGP_INPUT_PIN);
+    agp_cleanup(inst);
+  }
+}
+
+// ---- Rows -----------------------------------------------------------------------------------------------------------
+TEST_F(FitBmePhase, SoftRowLimitsFollowTheLoadTheRoomAndTheAttempt) {
+  device(3, 4, 8, 0, {1, 1, 1, 1});
+  build_all();
+  fit_current_attempt = 1;
+  fit_extra_room_per_row = 2;
+  fit_bme_user_soft_mc_per_row = 0;
+  EXPECT_EQ(fit_bme_soft_mc_per_row(1, 60, 0), 22);
+  EXPECT_EQ(fit_bme_soft_mc_per_row(1, 60, 1), 31);
+  EXPECT_EQ(fit_bme_soft_mc_per_row(1, 600, 0), 32) << "never above the row's cells";
+  fit_bme_user_soft_mc_per_row = 12;
+  EXPECT_EQ(fit_bme_soft_mc_per_row(1, 60, 0), 12);
+  fit_bme_user_soft_mc_per_row = 0;
+}
+
+TEST_F(FitBmePhase, ClockBoundsPerRowAndTheirRaise) {
+  device(12, 4, 8, 0, {1, 1, 1, 1});
+  fit_ddf.aux_hdr.lab_clocks = 2;
+  fit_ddf.aux_hdr.lab_clears = 1;
+  fit_ddf.aux_hdr.lab_aloads = 1;
+  build_all();
+  fit_bme_clock_index = 31;  // 30 clocks
+  fit_bme_clear_index = fit_bme_aload_index = fit_bme_ce_index = 1;
+  EXPECT_EQ(fit_bme_reset_secondary_per_row(), 1);
+  EXPECT_EQ(fit_bme_secondary_per_row.clock, 4) << "min(max(3 + 1, C / 2), 2 x C)";
+  EXPECT_EQ(fit_max_secondary_per_row.clock, 8);
+  // A row problem whose one chip carries nine clocks against a limit of four.
+  agp_instance* inst = agp_init(9, 0, 12, 64, 0, "Rows of Chip");
+  for (int k = 1; k <= 9; ++k) {
+    agp_cell* c = inst->cells[k];
+    c->slot = 1;
+    c->size.mcells = 1;
+    c->clock = k;
+    c->has_globals = 1;
+    c->chip = inst->chips[1];
+    c->flags |= AGP_FIXED;
+    agp_cell* none[1] = {nullptr};
+    int weights[1] = {0};
+    agp_init_cell(inst, c, none, none, nullptr, weights);
+  }
+  for (int r = 1; r <= 12; ++r) {
+    agp_slot_limits& l = inst->chips[r]->limits[1];
+    l = {};
+    l.hard_mcells = l.mcells = l.cell_capacity = 32;
+    l.clock = 4;
+    l.expanders = l.inputs = l.output_source = l.oe_source = l.clear_aload = l.aload = l.ce = 100;
+  }
+  agp_final_init(inst, 0);
+  EXPECT_EQ(agp_cells_fit_in_limits(inst), 0);  // also counts the chips' members
+  fit_bme_chip.row_agp = inst;
+  fit_test::messages().clear();
+  EXPECT_EQ(fit_bme_set_secondary_per_row(0), 1);
+  EXPECT_EQ(fit_bme_secondary_per_row.clock, 6);
+  EXPECT_EQ(texts(FIT_D_TEXT), (std::vector<std::string>{"Increased gl_clk per row from 4 to 6\n"}));
+  fit_bme_secondary_per_row.clock = 8;
+  EXPECT_EQ(fit_bme_set_secondary_per_row(0), 2) << "a limit already at its maximum";
+  fit_bme_chip.row_agp = nullptr;
+  agp_cleanup(inst);
+}
+
+TEST_F(FitBmePhase, ARowCountsTheLabsItsChainsNeed) {
+  device(1, 3, 8, 0, {1, 1, 1});
+  std::vector<fit_cell*> a = chain("a", 10), b = chain("b", 10);
+  build_all();
+  for (fit_cell* c : a) fit_bme_place_cell(c, 1, 0);
+  for (fit_cell* c : b) fit_bme_place_cell(c, 1, 0);
+  EXPECT_EQ(fit_bme_row_precheck(), 0) << "2 whole LABs + 2 / (8 / 2) = 2 LABs of 3";
+}
+
+// Pins fixed to rows and chains on a generated part: errors 1005 to 1008 name
+// the cell that cannot go where its pin or chain is, and the pin or chain head.
+TEST_F(FitBmePhase, PinRowsAndChainRowsThatDisagreeAreRecordedAsErrors) {
+  const qls_fit::RowColumnPart loaded("LM0896J84", part_);
+  ASSERT_TRUE(loaded.loaded());
+  vp_.assign(static_cast<std::size_t>(fit_ddf.hdr.VPNum) + 1, ddf_vp{});
+  ASSERT_EQ(mux_horizontals_feed_every_row(), 0) << "the part's row pins reach their own row only";
+  std::vector<fit_cell*> filler;
+  for (int k = 0; k < fit_bme_max_mc() * fit_bme_columns(); ++k) filler.push_back(core("f" + std::to_string(k)));
+  std::vector<fit_cell*> split = chain("s", 3), full = chain("u", 2);
+  fit_cell* pin1 = cell("p1", RDFPIN | RDFINP);
+  fit_cell* pin2 = cell("p2", RDFPIN | RDFINP);
+  fit_cell* late = core("late");
+  fit_cell* moved = core("moved");
+  feed(pin1, late);
+  feed(pin1, moved);
+  build_all();
+  pin1->bme->user_row = 1;
+  pin2->bme->user_row = 2;
+  for (fit_cell* c : filler) fit_bme_place_cell(c, 1, 0);
+  fit_bme_place_cell(split[0], 2, 0);
+  fit_bme_place_cell(split[2], 3, 0);
+  fit_bme_place_cell(moved, 3, 0);
+  EXPECT_EQ(fit_bme_assign_cells_row(), 2);
+  std::vector<std::vector<std::string>> errors;
+  ASSERT_NE(fit_elist, nullptr);
+  for (fit_error* e = fit_elist->first; e != nullptr; e = e->next)
+    errors.push_back({std::to_string(e->id), e->cell->name, e->cell2->name});
+  EXPECT_NE(std::find(errors.begin(), errors.end(), std::vector<std::string>{"1007", "s2", "s0"}), errors.end())
+      << testing::PrintToString(errors);
+  EXPECT_NE(std::find(errors.begin(), errors.end(), std::vector<std::string>{"1005", "late", "p1"}), errors.end());
+  EXPECT_NE(std::find(errors.begin(), errors.end(), std::vector<std::string>{"1006", "moved", "p1"}), errors.end());
+  EXPECT_EQ(split[0]->bme->assign_error, 0);
+  EXPECT_EQ(split[2]->bme->assign_error, 1);
+  fit_error_list_delete(&fit_elist);
+  // A chain whose row is full for its other member.
+  for (fit_cell* c : split) fit_bme_unplace_cell(c, 1);
+  fit_bme_unplace_cell(moved, 1);
+  fit_bme_unplace_cell(filler.back(), 1);
+  fit_bme_place_cell(full[0], 1, 0);
+  pin1->bme->user_row = 0;
+  EXPECT_EQ(fit_bme_assign_cells_row(), 2);
+  ASSERT_NE(fit_elist, nullptr);
+  EXPECT_EQ(fit_elist->first->id, 1008);
+  EXPECT_STREQ(fit_elist->first->cell->name, "u1");
+  EXPECT_STREQ(fit_elist->first->cell2->name, "u0");
+  fit_error_list_delete(&fit_elist);
+}
+
+TEST_F(FitBmePhase, ACellNextToAColumnPinGivesItsGroupToTheFollowingChainMembers) {
+  device(2, 2, 4, 0, {1, 1});
+  std::vector<fit_cell*> m = chain("m", 6);
+  fit_cell* pin = cell("q", RDFPIN | RDFOUT);
+  feed(m[1], pin);
+  build_all();
+  pin->bme->user_col = 2;
+  agp_instance* inst = agp_init(7, 0, 2, 16, 0, "Rows of Chip");
+  fit_bme_init_agp_cells(1, inst, 0);
+  fit_bme_set_agp_row_cell_group(inst);
+  EXPECT_EQ(inst->options.group_threshold, 4);
+  std::vector<int> groups;
+  for (fit_cell* c : m) groups.push_back(c->bme->agp_row_cell->group);
+  // m1 has the pin's column and the next three members join its run; walking
+  // back from the tail, m4 starts a run that m3, m2 and m1 already fill.
+  EXPECT_EQ(groups, (std::vector<int>{0, 2, 2, 2, 2, 0}));
+  EXPECT_EQ(m[1]->bme->agp_row_cell->has_globals, 1);
+  EXPECT_EQ(m[5]->bme->agp_row_cell->has_globals, 0);
+  agp_cleanup(inst);
+}
+
+TEST_F(FitBmePhase, InputsSpreadOverRowsMayNeedMoreColumnPinsThanThereAre) {
+  device(2, 2, 4, 0, {1, 1});
+  // Two row pins (one a row) and one column pin.
+  for (std::size_t v = 1; v < vp_.size(); ++v) vp_[v].row = vp_[v].col = -1;
+  vp_[1].mask = vp_[2].mask = vp_[3].mask = 1;
+  vp_[1].row = 0;
+  vp_[2].row = 1;
+  vp_[3].col = 0;
+  std::vector<fit_cell*> inputs;
+  for (int k = 0; k < 3; ++k) inputs.push_back(cell("i" + std::to_string(k), RDFPIN | RDFINP));
+  fit_cell* a = core("a");
+  fit_cell* b = core("b");
+  for (fit_cell* i : inputs) {
+    feed(i, a);
+    feed(i, b);
+  }
+  build_all();
+  fit_bme_place_cell(a, 1, 0);
+  fit_bme_place_cell(b, 2, 0);
+  // Each input needs a pin in both rows: 3 per row against a share of 1, so 4
+  // column pins against 1.
+  EXPECT_EQ(fit_bme_io_precheck(), 2);
+  fit_bme_unplace_cell(b, 1);
+  fit_bme_place_cell(b, 1, 0);
+  // All in row A: 3 against 1, 2 column pins needed, still too many.
+  EXPECT_EQ(fit_bme_io_precheck(), 2);
+  inputs[0]->bme->user_col = 1;
+  inputs[1]->bme->user_row = 1;
+  inputs[2]->bme->user_row = 2;
+  EXPECT_EQ(fit_bme_io_precheck(), 1) << "1 column pin and one pin a row";
+}
+
+// ---- Sections --------------------------------------------------------------------------------------------------------
+TEST_F(FitBmePhase, SectionSoftLimitsAndOneSection) {
+  device(2, 4, 8, 0, {1, 1, 2, 2});
+  std::vector<fit_cell*> row;
+  for (int k = 0; k < 20; ++k) row.push_back(core("c" + std::to_string(k)));
+  build_all();
+  for (fit_cell* c : row) fit_bme_place_cell(c, 1, 0);
+  fit_min_section_utilization = 25;
+  fit_min_extra_room_per_section = 7;
+  EXPECT_EQ(fit_bme_soft_mc_per_row_section(1, 1), 11);
+  clique(row);
+  EXPECT_EQ(fit_bme_soft_mc_per_row_section(1, 1), 16) << "capped at a row's cells over the sections";
+  fit_bme_chip.max_section = 1;
+  EXPECT_EQ(fit_bme_partition_sections_main(0), 1);
+  for (fit_cell* c : row) EXPECT_EQ(c->bme->section, 1);
+}
+
+TEST_F(FitBmePhase, AHardwareCliqueOverTwoSectionsCannotBeGivenOne) {
+  device(1, 4, 8, 0, {1, 1, 2, 2});
+  std::vector<fit_cell*> a = chain("a", 2);
+  build_all();
+  fit_cell* q = clique(a);
+  fit_bme_place_cell(a[0], 1, 1);
+  fit_bme_place_cell(a[1], 1, 3);
+  EXPECT_EQ(fit_bme_init_section_cliques(0), 2);
+  EXPECT_EQ(q->bme->assign_error, 1);
+  q->bme->assign_error = 0;
+  EXPECT_EQ(fit_bme_partition_sections_main(0), 3) << "the section phase's answer for cliques without a section";
+  EXPECT_EQ(q->bme->assign_error, 1);
+}
+
+// ---- Legal macrocells and chains --------------------------------------------------------------------------------------
+TEST_F(FitBmePhase, AChainMemberOnAPinFixesTheOthersPositions) {
+  for (const auto& [mask, overwritten] : {std::pair{0x400000u, false}, std::pair{0x1000000u, true}}) {
+    SCOPED_TRACE(mask);
+    cells_.clear();
+    bmes_.clear();
+    device(1, 2, 8, 0, {1, 1});
+    fit_ddf.hdr.flags = mask;
+    positions();
+    std::vector<fit_cell*> m = chain("m", 4);
+    build_all();
+    m[2]->userpin = vpin(1, 1, 2);  // macrocell 2
+    for (fit_cell* c : m) fit_bme_place_cell(c, 1, 0);
+    fit_bme_place_cell(m[2], 1, 1);
+    // The last member has a table of its own that agrees with the chain in column 1 only.
+    fit_bme_legal_mcells_init(m[3]);
+    fit_bme_legal_mcells_clear(m[3]);
+    fit_bme_legal_mcells_set(m[3], 1, 3);
+    fit_bme_legal_mcells_set(m[3], 2, 5);
+    fit_bme_setup_legal_mcells_for_chains();
+    for (int col : {1, 2}) {
+      EXPECT_EQ(fit_bme_legal_mcells_get(m[0], col), 8) << "two before macrocell 2 wraps round to 8";
+      EXPECT_EQ(fit_bme_legal_mcells_get(m[1], col), 1);
+    }
+    EXPECT_EQ(fit_bme_legal_mcells_get(m[3], 1), 3);
+    EXPECT_EQ(fit_bme_legal_mcells_get(m[3], 2), overwritten ? 3 : 0);
+  }
+}
+
+TEST_F(FitBmePhase, AChainOnAPinNeedsASparePositionAtEachEnd) {
+  device(1, 2, 8, 0, {1, 1});
+  positions();
+  std::vector<fit_cell*> m = chain("m", 2);
+  build_all();
+  for (fit_cell* c : m) fit_bme_place_cell(c, 1, 0);
+  fit_min_multi_lab_chain_length = 8;
+  fit_cell* const list[3] = {m[0], m[1], nullptr};
+  EXPECT_EQ(fit_bme_clique_legal_in_col(list), 1);
+  m[0]->userpin = vpin(1, 1, 1);
+  EXPECT_EQ(fit_bme_clique_legal_in_col(list), 0) << "macrocell 1 with no member before it";
+  m[0]->userpin = vpin(1, 1, 2);
+  EXPECT_EQ(fit_bme_clique_legal_in_col(list), 1);
+  m[0]->userpin = vpin(1, 1, 7);
+  EXPECT_EQ(fit_bme_clique_legal_in_col(list), 0) << "the member after it would take the last macrocell";
+}
+
+TEST_F(FitBmePhase, UnplaceableCliquesAreRetriedWithHalvedSpreadMetrics) {
+  device(1, 2, 8, 0, {1, 1});
+  fit_cell* a = core("a");
+  fit_cell* b = pair(a, "b", true);
+  fit_cell* c = core("c");
+  build_all();
+  fit_bme_place_cell(a, 1, 0);
+  fit_bme_place_cell(c, 1, 0);
+  fit_cell* q = clique({a, c});
+  q->bme->col_split = 1;
+  (void)b;
+  fit_test::messages().clear();
+  int failed = 0;
+  EXPECT_NE(fit_bme_init_col_cliques(0, &failed), 1);
+  const std::vector<std::string> lines = texts(FIT_D_TEXT);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Failed to place cliques into LABs -- pack cliques closer and try again"), 10)
+      << "metrics 1000, 500, 250, 125, 62, 31, 15, 7, 3, 1 and 0";
+  EXPECT_EQ(fit_clique_spread_out_metric, 0);
+}
+
+TEST_F(FitBmePhase, WeaveChainsPreferAnEvenStartingColumn) {
+  device(1, 4, 8, 0, {1, 1, 1, 1});
+  fit_ddf.hdr.flags = 0x4000000;
+  positions();
+  std::vector<fit_cell*> m = chain("m", 10);
+  build_all();
+  for (fit_cell* c : m) fit_bme_place_cell(c, 1, 0);
+  fit_clique_spread_out_metric = 1000;
+  const long long odd = fit_bme_place_clique_eval(m[0], vpin(1, 1, 1));
+  const long long even = fit_bme_place_clique_eval(m[0], vpin(1, 2, 1));
+  EXPECT_LT(even, odd);
+  EXPECT_LE(even, odd - 900000);
+  EXPECT_EQ(fit_bme_place_clique_eval(m[0], vpin(1, 4, 1)), LLONG_MAX) << "the chain runs off the row";
+  for (fit_cell* c : m) EXPECT_EQ(c->bme->col, 0) << "the evaluation leaves nothing placed";
+}
+
+// ---- LABs ------------------------------------------------------------------------------------------------------------------
+std::vector<std::string>& agp_lines() {
+  static std::vector<std::string> lines;
+  return lines;
+}
+void observe_agp(msg_id, const char* text) { agp_lines().push_back(text != nullptr ? text : ""); }
+int count_prefix(const std::vector<std::string>& lines, const std::string& prefix) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+// Three rows of two LABs with one clock line each: row B's three clocks
+// cannot be divided into its LABs.
+class FitBmeLabs : public FitBmePhase {
+ protected:
+  void SetUp() override {
+    FitBmePhase::SetUp();
+    device(3, 2, 4, 1, {1, 1});
+    fit_ddf.aux_hdr.lab_clocks = 1;
+    fit_ddf.aux_hdr.lab_clears = 1;
+    fit_ddf.aux_hdr.lab_aloads = 1;
+    fit_ddf.hdr.MaxLABIn = 20;
+    fit_ddf.hdr.MaxExp = 4;
+    fit_mux_hdr.gh_per_row = 100;
+    for (int r = 1; r <= 3; ++r)
+      for (int k = 0; k < 3; ++k) rows_[r].push_back(core(std::string(1, static_cast<char>('a' + r - 1)) + std::to_string(k)));
+    ram_cell_ = ram("m");
+    build_all();
+    for (int r = 1; r <= 3; ++r)
+      for (fit_cell* c : rows_[r]) {
+        fit_bme_place_cell(c, r, 0);
+        c->bme->section = 1;
+      }
+    for (int k = 0; k < 3; ++k) rows_[2][static_cast<std::size_t>(k)]->bme->clk_index = k + 1;
+    fit_bme_place_cell(ram_cell_, 1, 3);
+    ram_cell_->bme->section = 1;
+    fit_bme_saved = {};
+    fit_bme_saved.error_count = INT_MAX;
+    fit_bme_saved.state = 30;
+    agp_set_report_observer(observe_agp);
+    agp_lines().clear();
+  }
+  void TearDown() override {
+    agp_set_report_observer(nullptr);
+    fit_bme_saved = {};
+    FitBmePhase::TearDown();
+  }
+  std::vector<fit_cell*> rows_[4];
+  fit_cell* ram_cell_ = nullptr;
+};
+
+TEST_F(FitBmeLabs, AFailedRowIsPartitionedFirstAndTheFurthestFailureIsKept) {
+  int failed = 0;
+  EXPECT_EQ(fit_bme_partition_all_cols(&failed, 0, 0), 2);
+  EXPECT_EQ(failed, 2);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row A' began"), 1);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row B' began"), 1);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row C' began"), 0) << "the visit ends at the failure";
+  EXPECT_EQ(fit_bme_saved.row, 2);
+  EXPECT_EQ(fit_bme_saved.pass, 2);
+  EXPECT_EQ(fit_bme_saved.row_done, (std::vector<int>{0, 1, 1, 0}));
+  EXPECT_GT(fit_bme_saved.diagnosis.clock, 0);
+  EXPECT_EQ(fit_bme_row_rec(1)->cols_done, 1);
+  EXPECT_EQ(ram_cell_->bme->col, 3) << "a RAM cell stands in its row's RAM column";
+  for (fit_cell* c : rows_[1]) EXPECT_GT(c->bme->col, 0) << c->name;
+  const std::vector<std::string> reports = texts(FIT_D_COL_EXCESS);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_EQ(reports[0], "Row B needs 1 more array Clock lines than its LABs have");
+
+  // The failed row comes first and only once; a failure after fewer rows is not
+  // kept.  The rows are repartitioned in between, which takes the cells out of their LABs.
+  for (int r = 1; r <= 3; ++r)
+    for (fit_cell* c : rows_[r]) fit_bme_unplace_cell(c, 0);
+  agp_lines().clear();
+  fit_test::messages().clear();
+  failed = 2;
+  EXPECT_EQ(fit_bme_partition_all_cols(&failed, 0, 0), 2);
+  EXPECT_EQ(failed, 2);
+  ASSERT_FALSE(agp_lines().empty());
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row B' began"), 1);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row A' began"), 0);
+  EXPECT_EQ(fit_bme_saved.pass, 2);
+
+  // Recovery partitions every row not finished in the saved failure, failures and all.
+  for (int r = 1; r <= 3; ++r)
+    for (fit_cell* c : rows_[r]) fit_bme_unplace_cell(c, 0);
+  agp_lines().clear();
+  failed = 0;
+  fit_bme_partition_all_cols(&failed, 1, 0);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row A' began"), 0);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row B' began"), 0);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row C' began"), 1);
+}
+
+// The recovery replay restores the positions saved when the furthest phase
+// began and partitions again from there; the replay's failure is the answer.
+TEST_F(FitBmeLabs, RecoveryReplaysFromTheFurthestSavedPhase) {
+  for (const auto& [state, line] :
+       {std::pair{20, "Fit fails -- restarting section partitioning for report file generation"},
+        std::pair{30, "Fit fails -- restarting column partitioning for report file generation"}}) {
+    SCOPED_TRACE(state);
+    fit_save_cell_positions();  // every cell in its row, none in a LAB
+    fit_bme_saved = {};
+    fit_bme_saved.state = state;
+    fit_bme_saved.error_count = INT_MAX;
+    agp_lines().clear();
+    fit_test::messages().clear();
+    EXPECT_EQ(fit_bme_handle_errors(0), 2);
+    const std::vector<std::string> lines = texts(FIT_D_TEXT);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Attempting to recover from fit failure!"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), line), 1);
+    EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row A' began"), 1);
+    EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row C' began"), 1) << "recovery goes on after row B";
+    EXPECT_EQ(error_recovery_mode, 0);
+    for (int r = 1; r <= 3; ++r)
+      for (fit_cell* c : rows_[r]) {
+        EXPECT_EQ(c->bme->row, r) << c->name;
+        fit_bme_unplace_cell(c, 0);
+      }
+  }
+}
+
+TEST_F(FitBmeLabs, TwoSectionsNameTheirProblemsAndTwentyRowsPlaceCleanly) {
+  cells_.clear();
+  bmes_.clear();
+  device(20, 4, 8, 0, {1, 1, 2, 2});
+  fit_mux_hdr.gh_per_row = 100;
+  std::vector<fit_cell*> cells;
+  for (int r = 1; r <= 20; ++r) cells.push_back(core("r" + std::to_string(r)));
+  build_all();
+  for (int r = 1; r <= 20; ++r) fit_bme_place_cell(cells[static_cast<std::size_t>(r - 1)], r, 0);
+  fit_min_section_utilization = 25;
+  fit_min_extra_room_per_section = 7;
+  EXPECT_EQ(fit_bme_partition_sections_main(0), 1);
+  for (fit_cell* c : cells) EXPECT_GE(c->bme->section, 1) << c->name;
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'Sections of Chip' began"), 1);
+  EXPECT_EQ(fit_bme_partition_col(2, 2, 1, 0, 0), 1);
+  EXPECT_EQ(count_prefix(agp_lines(), "Partitioning 'LABs of Row B Section 2' began"), 1);
+}
+
+TEST_F(FitBmePhase, AChainLongerThanALabIsLaidOverConsecutivePositions) {
+  device(1, 3, 8, 0, {1, 1, 1});
+  positions();
+  std::vector<fit_cell*> m = chain("m", 10);
+  fit_cell* other = core("other");
+  build_all();
+  for (fit_cell* c : m) fit_bme_place_cell(c, 1, 0);
+  fit_bme_place_cell(other, 1, 1);
+  fit_cell* q = clique(m);
+  fit_clique_spread_out_metric = 1000;
+  ASSERT_EQ(fit_bme_place_clique_mult_cols(q), 1);
+  int previous = 0, changes = 0;
+  for (fit_cell* c : m) {
+    ASSERT_GT(c->bme->col, 0) << c->name;
+    if (previous != 0 && c->bme->col != previous) {
+      EXPECT_EQ(c->bme->col, previous + 1) << c->name;
+      ++changes;
+    }
+    previous = c->bme->col;
+  }
+  EXPECT_EQ(changes, 1) << "ten members over two LABs of eight";
+  // With every position of the row taken there is no start: error 1001.
+  for (fit_cell* c : m) fit_bme_unplace_cell(c, 0);
+  for (std::size_t v = 1; v < vp_.size(); ++v) mc_used[v] = other;
+  EXPECT_EQ(fit_bme_place_clique_mult_cols(q), 3);
+  for (std::size_t v = 1; v < vp_.size(); ++v) mc_used[v] = nullptr;
+  ASSERT_NE(fit_elist, nullptr);
+  EXPECT_EQ(fit_elist->first->id, 1001);
+  fit_error_list_delete(&fit_elist);
+}
+
+TEST_F(FitBmePhase, ARowWhoseSignalsNeedMoreRowLinesFailsTheRowLineCheck) {
+  device(2, 2, 8, 0, {1, 1});
+  fit_mux_hdr.gh_per_row = 8;
+  fit_ddf.hdr.TotalDINum = 4;
+  fit_cell* sink = core("sink");
+  std::vector<fit_cell*> sources;
+  for (int k = 0; k < 13; ++k) {
+    sources.push_back(core("s" + std::to_string(k)));
+    feed(sources.back(), sink);
+  }
+  build_all();
+  fit_bme_place_cell(sink, 1, 1);
+  for (int k = 0; k < 13; ++k) fit_bme_place_cell(sources[static_cast<std::size_t>(k)], 2, k < 8 ? 1 : 2);
+  fit_test::messages().clear();
+  EXPECT_EQ(fit_bme_row_mux_precheck(1, 1), 2);
+  EXPECT_EQ(texts(FIT_D_TEXT), (std::vector<std::string>{"Row A:  soft mc = 1,  GH count = 13",
+                                                          "Row A:  Partition failed -- row has too many (13/8+4) GH"}));
+  fit_bme_unplace_cell(sources.back(), 1);
+  fit_bme_place_cell(sources.back(), 1, 1);  // a source in the sink's own LAB needs no row line
+  EXPECT_EQ(fit_bme_row_mux_precheck(1, 1), 1) << "12 signals: 8 row lines and 4 dedicated inputs";
+}
+
+// ---- Verification ------------------------------------------------------------------------------------------------------
+TEST_F(FitBmePhase, ARowlessCellFailsVerificationQuietlyInRecovery) {
+  device(1, 2, 8, 0, {1, 1});
+  core("x");
+  build_all();
+  error_recovery_mode = 1;
+  fit_test::messages().clear();
+  EXPECT_EQ(fit_bme_verify(10), 0);
+  const std::vector<std::string> lines = texts(FIT_D_TEXT);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].rfind("Verification (cell->bme->row > 0) failed at line ", 0), 0u) << lines[0];
+  EXPECT_NE(lines[0].find("on 'x'"), std::string::npos);
+  EXPECT_TRUE(texts(FIT_I_ASSERT_CELL).empty());
+  EXPECT_EQ(fit_bme_verify(5), 1) << "phases without requirements";
+}
+
+}  // namespace

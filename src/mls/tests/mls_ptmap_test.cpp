@@ -2,7 +2,8 @@
 // the splits of an XOR node, a register feedback whose remainder is
 // constant, pre-mapping's twins and register-input buffers, the errors of a
 // node no macrocell can take, the orders post-mapping gives XOR and
-// register inputs, and the logic-cell bits and slots written back.
+// register inputs, the logic-cell bits and slots written back, and a
+// shared expander's product term written once for all its users.
 
 #include "database/db.h"
 #include "genlib/ge_logopt.h"
@@ -333,6 +334,28 @@ TEST_F(PtMap, AnUnusedEnableTakesTheConstantTheDeviceEnablesWith) {
   EXPECT_EQ(mls_default_oe_equation(), 11);
   ports.row(MLS_OE).w[3] = 1;  // the device inverts the output enable
   EXPECT_EQ(mls_default_oe_equation(), 22);
+}
+
+TEST_F(PtMap, ASharedExpandersProductTermIsWrittenOnce) {
+  const std::int32_t a = make_input("a"), b = make_input("b");
+  make_output(make_gate(DBRT_AND2, {a, b}), "o");
+  read_network();
+  mls_node* na = node_of(a);
+  mls_node* nb = node_of(b);
+  for (mls_node* n : {na, nb}) n->rdf_id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+  mls_node* p = gate(MLS_OP_AND, {{0, na}, {MLS_TF_INVERT, nb}});
+  mls_node* e = gate(MLS_OP_NONE, {{0, p}}, MLS_NF_EXPANDER);
+  e->db_type = DBRT_EXP;
+  e->rdf_id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+  mls_clear_all_node_flags(MLS_NF_VISIT);
+  const int before = db_record_count(DBRT_PTERM);
+  const std::int32_t first = mls_write_pterm_equation_for_expander(e);
+  for (int user = 0; user < 2; ++user) EXPECT_EQ(mls_write_pterm_equation_for_expander(e), first);
+  EXPECT_EQ(db_record_count(DBRT_PTERM), before + 1);
+  EXPECT_EQ(cell(e->rdf_id)->expander, first);
+  const std::int32_t* factors = db_tail<std::int32_t>(db_rec<db_pterm>(first));
+  EXPECT_EQ(factors[0], na->rdf_id);
+  EXPECT_EQ(factors[1], -nb->rdf_id);
 }
 
 }  // namespace

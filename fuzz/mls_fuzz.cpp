@@ -3,8 +3,10 @@
 // each record is a type byte followed by one byte per input (a constant, or
 // a record of the design, forward references closing loops); the last
 // records' outputs become pins.  The whole stage runs on it; an internal
-// error ends the run as it ends a compile.  Nothing may crash, and after
-// the clean-up no block of the run may be held.
+// error ends the run as it ends a compile.  Nothing may crash, after the
+// clean-up no block of the run may be held, and on a product-term part no
+// internal error may come from the mapping or the write-back (the steps
+// before them judge the arbitrary records first).
 
 #include <cstdint>
 #include <cstdlib>
@@ -111,6 +113,17 @@ void build(Bytes& in) {
   }
 }
 
+// The last step of the run done, and whether an internal error came after
+// the steps before the product-term mapping (step 34).
+int last_step = 0;
+bool mapping_internal_error = false;
+
+void observe(msg_id id) {
+  if (id == MLS_I_INTERNAL && last_step >= 34) mapping_internal_error = true;
+}
+
+void step(int s) { last_step = s; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -129,11 +142,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   db_forget_synthesis_defaults();
   db_reset();
   build(in);
+  last_step = 0;
+  mapping_internal_error = false;
+  mls_set_report_observer(observe);
+  mls_set_step_hook(step);
   try {
     mls_begin();
   } catch (const eh_compile_stopped&) {
   }
   mls_clean_up();
+  mls_set_report_observer(nullptr);
+  mls_set_step_hook(nullptr);
   if (mls_num_allocs != 0 || mls_total_mem != 0) std::abort();
+  if (mapping_internal_error && family != 6) std::abort();
   return 0;
 }

@@ -733,7 +733,10 @@ void mls_process_user_cascades();
 void mls_munch_all_cascades();
 void mls_merge_sum_and_carry();
 void mls_reduce_all_trivial_cascades();
-// Product-term mapping: the driver reports that it is not available.
+
+// --- Product-term mapping (mls_pttop.cpp and its neighbours; mls_pt.h)
+// ---------------------------------------------------
+
 void mls_epld_top();
 void mls_add_xor_nodes_for_dffs();
 void mls_delete_trivial_fanins_of_iopins();

@@ -1,9 +1,7 @@
 // The steps of multi-level synthesis that later work builds: cascade
-// chains and sum-carry merging of the look-up-table mapping, the
-// product-term mapping and the product-term writer.
-// Until they are built, each mapping reports that it is not available,
-// which counts as an error of the run: the write-back is then skipped and
-// the compile fails.
+// chains and sum-carry merging of the look-up-table mapping.  Until they
+// are built, each reports that it is not available, which counts as an
+// error of the run: the write-back is then skipped and the compile fails.
 
 #include "cmpw/cmp.h"
 #include "database/db_types.h"
@@ -18,7 +16,6 @@ void unavailable(const char* subsystem, const char* service) {
 
 constexpr const char* kCascadeChains = "cascade chains";
 constexpr const char* kCarryMerging = "carry and sum merging";
-constexpr const char* kPtermMapping = "product-term mapping";
 
 }  // namespace
 
@@ -36,17 +33,3 @@ void mls_merge_sum_and_carry() {
     if (mls_is_carry(n)) return unavailable(kCarryMerging, "mls_merge_sum_and_carry");
 }
 void mls_reduce_all_trivial_cascades() {}
-
-// --- Product-term mapping -----------------------------------------------------------------------------
-
-void mls_epld_top() { unavailable(kPtermMapping, "mls_epld_top"); }
-void mls_add_xor_nodes_for_dffs() {}
-void mls_delete_trivial_fanins_of_iopins() {}
-void mls_epld_clean_up() { mls_epld_need_clean_up = 0; }
-void mls_delete_fit_record(mls_fit_record** record) { *record = nullptr; }
-void mls_epld_create_rdfs() { unavailable(kPtermMapping, "mls_epld_create_rdfs"); }
-void mls_epld_write_equations() { unavailable(kPtermMapping, "mls_epld_write_equations"); }
-std::int32_t mls_write_pterm_equation_for_expander(mls_node*) {
-  unavailable(kPtermMapping, "mls_write_pterm_equation_for_expander");
-  return 0;
-}

@@ -56,3 +56,8 @@ inline constexpr msg_id MLS_E_PERIPHERAL_INVERTED_INPUT = 0x4548000D;   // (regi
 inline constexpr msg_id MLS_M_PRESETS_TO_CLEARS = 0x4D480007;     // (none)
 inline constexpr msg_id MLS_W_PRESET_DROPPED = 0x57480003;        // (register)
 inline constexpr msg_id MLS_W_REGISTERS_INVERTED = 0x57480008;    // (none)
+
+// Product-term mapping.
+inline constexpr msg_id MLS_W_GLOBAL_FEEDS_LOGIC = 0x5748002A;  // (global)
+inline constexpr msg_id MLS_E_TOO_MANY_INPUTS = 0x4548002B;     // (node)
+inline constexpr msg_id MLS_E_CANNOT_FIT = 0x4548002C;          // (node)

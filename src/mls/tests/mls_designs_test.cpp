@@ -1,11 +1,15 @@
-// Whole designs through mls_begin, for a Loom and a Ridge part: the
-// designs of the compile ladder's multi-level rungs and the design of every
-// kind of storage of tests/synthesis_test.cpp.  The program builds each
-// design's database up to the point where multi-level synthesis starts (a
+// Whole designs through mls_begin, for a Loom part and the Ridge, Slate and
+// Basalt parts: the designs of the compile ladder's multi-level rungs and
+// the design of every kind of storage of tests/synthesis_test.cpp.  The
+// program builds each design's database up to the point where multi-level synthesis starts (a
 // debug run with state-machine processing and the database file); the
 // database is read back here and run through the stage with a step hook.
 // The network read equals the database's logic, and after every later step
-// it equals the network read; two runs write the same equation dump.
+// it equals the network read; two runs write the same equation dump.  On a
+// product-term part the steps are checked up to the mapping, whose
+// network stores register inputs as the device takes them; after it the
+// logic cells written back equal the network read, no fit record is left
+// and every macrocell keeps to the device's limits.
 
 #include <fstream>
 #include <sstream>
@@ -38,7 +42,8 @@ std::string storage_design() {
 std::vector<Design> designs() {
   return {{"counter", "counter", read_source("tests/compile/ladder/3_mls_loom/counter.tdf")},
           {"gates", "top", read_source("tests/compile/ladder/3_mls_ridge/top.tdf")},
-          {"storage", "top", storage_design()}};
+          {"storage", "top", storage_design()},
+          {"mixed", "top", read_source("tests/compile/ladder/3_mls_pt_ridge/top.tdf")}};
 }
 
 struct Setting {
@@ -104,14 +109,20 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
 TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
   build_database();
   const mls_eval::Options cuts = soft_cuts();
-  mls_test::watch_steps(cuts, !cuts.extra_cuts.empty());
+  const bool lut = GetParam().family == mls_test::kLoom;
+  mls_test::watch_steps(cuts, !cuts.extra_cuts.empty(), lut ? 43 : 34);
   ge_put_cfg("MLS_EQN_FILE", "on");
   EXPECT_TRUE(run_stage());
   for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
-  // A look-up-table part maps and writes its cells; the only error of a
-  // product-term part is its mapping, which is not built yet.
-  EXPECT_EQ(mls_number_of_errors_reported, GetParam().family == mls_test::kLoom ? 0 : 1);
-  if (GetParam().family == mls_test::kLoom && GetParam().design != 2) {
+  // Both mappings are built: no error.
+  EXPECT_EQ(mls_number_of_errors_reported, 0);
+  EXPECT_EQ(count(MLS_D_MEMORY_HELD), 0);
+  if (!lut) {
+    mls_eval::Options cells = soft_cuts();
+    cells.storage_semantics = false;
+    ASSERT_NE(mls_test::read_model(), nullptr);
+    EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *mls_eval::cell_model(cells)), "");
+  } else if (GetParam().design != 2) {
     // The cells written, read from their records alone (masks over their
     // inputs), compute what the database does.  (The storage design's state
     // bits were simplified with the don't-cares of their machines' codes,
@@ -134,10 +145,13 @@ TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LoomAndRidge, Designs,
+    Parts, Designs,
     ::testing::Values(Setting{0, mls_test::kLoom, "LM0896J84"}, Setting{0, mls_test::kRidge, "RG1032J44"},
                       Setting{1, mls_test::kLoom, "LM0896J84"}, Setting{1, mls_test::kRidge, "RG1032J44"},
-                      Setting{2, mls_test::kLoom, "LM0896J84"}, Setting{2, mls_test::kRidge, "RG1032J44"}),
+                      Setting{2, mls_test::kLoom, "LM0896J84"}, Setting{2, mls_test::kRidge, "RG1032J44"},
+                      Setting{2, mls_test::kSlate, "SL2064J68"}, Setting{2, mls_test::kBasalt, "BS1064J44"},
+                      Setting{3, mls_test::kRidge, "RG1032J44"}, Setting{3, mls_test::kSlate, "SL2064J68"},
+                      Setting{3, mls_test::kBasalt, "BS1064J44"}, Setting{0, mls_test::kSlate, "SL2064J68"}),
     [](const ::testing::TestParamInfo<Setting>& info) {
       return std::string(designs()[static_cast<std::size_t>(info.param.design)].name) + "_" +
              info.param.device;

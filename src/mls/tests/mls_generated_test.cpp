@@ -1,8 +1,10 @@
 // Generated designs through mls_begin on a look-up-table and a
 // product-term part: after every step from reading (9) to the last
 // optimisation step (31), and on the look-up-table part through mapping and
-// write-back (43), the network computes what the database does, and
-// a second run on the same database writes the same equation dump.
+// write-back (43), the network computes what the database does; on the
+// product-term parts the logic cells written back compute what the network
+// read does; and a second run on the same database writes the same
+// equation dump.
 
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
@@ -41,13 +43,19 @@ class Generated : public mls_test::Run, public ::testing::WithParamInterface<Set
 
 TEST_P(Generated, EveryOptimisationStepKeepsTheLogicAndTwoRunsAgree) {
   GetParam().make();
-  // A look-up-table part is checked through its mapping and write-back;
-  // the product-term mapping is not built yet (the run's one error).
+  // A look-up-table part is checked through its mapping and write-back, a
+  // product-term part through its optimisation and then by its cells.
   const bool lut = GetParam().family == mls_test::kLoom;
   mls_test::watch_steps({}, false, lut ? 43 : 31, 12);
   EXPECT_TRUE(run_stage());
   for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
-  EXPECT_EQ(mls_number_of_errors_reported, lut ? 0 : 1);
+  // Both mappings are built: no error.
+  EXPECT_EQ(mls_number_of_errors_reported, 0);
+  if (!lut) {
+    ASSERT_NE(mls_test::read_model(), nullptr);
+    EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *mls_eval::cell_model(mls_eval::free_storage()), 1024, 12),
+              "");
+  }
   // The cells, read from their records alone, compute what the database
   // does.  (Registers whose preset became a clear store their complement,
   // which the records do not tell the oracle: that design is compared
@@ -65,7 +73,7 @@ TEST_P(Generated, EveryOptimisationStepKeepsTheLogicAndTwoRunsAgree) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    LoomAndRidge, Generated,
+    Parts, Generated,
     ::testing::Values(Setting{"alu8_loom", alu8, mls_test::kLoom}, Setting{"alu8_ridge", alu8, mls_test::kRidge},
                       Setting{"multiplier6_loom", multiplier6, mls_test::kLoom},
                       Setting{"multiplier6_ridge", multiplier6, mls_test::kRidge},
@@ -75,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{"registers_ridge", mls_gen::register_controls, mls_test::kRidge},
                       Setting{"random16_loom", random16, mls_test::kLoom},
                       Setting{"random16_ridge", random16, mls_test::kRidge},
-                      Setting{"random10_loom", random10, mls_test::kLoom}),
+                      Setting{"random10_loom", random10, mls_test::kLoom},
+                      Setting{"alu8_slate", alu8, mls_test::kSlate},
+                      Setting{"registers_slate", mls_gen::register_controls, mls_test::kSlate},
+                      Setting{"random10_basalt", random10, mls_test::kBasalt},
+                      Setting{"registers_basalt", mls_gen::register_controls, mls_test::kBasalt}),
     [](const ::testing::TestParamInfo<Setting>& info) { return std::string(info.param.name); });
 
 // Seeded random networks of up to 16 inputs, exhaustively compared.

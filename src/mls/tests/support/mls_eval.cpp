@@ -7,6 +7,9 @@
 #include <unordered_set>
 
 #include "database/db.h"
+#include "cmpw/cmp_sequencer.h"
+#include "genlib/ge_devname.h"
+#include "logsyn/ls_run.h"
 #include "ls_oracle.h"
 #include "mls/mls_internal.h"
 
@@ -31,6 +34,9 @@ bool next_state(std::int32_t type, bool q, bool in1, bool in2, bool ena) {
       return (in1 && !q) || (!in2 && q);
     case DBRT_TFFE:
       return in1 != q;
+    case DBRT_DFFE:
+      // The second data input is XORed with the first (GND when unused).
+      return in1 != in2;
     default:
       return in1;
   }
@@ -418,12 +424,18 @@ class DatabaseModel : public RecordModel {
 
 class CellModel : public RecordModel {
  public:
+  ~CellModel() override { ge_close_ddf(&device_); }
   explicit CellModel(const Options& options) {
+    // The part's device record, for the inversions its register inputs
+    // take (the run's own record is closed when the run ends).
+    if (const char* name = ls_device_name_or_family(cmp_get_synthesis_device(0))) ge_open_ddf(&device_, name);
     for (std::int32_t c = 0; (c = db_find_next_record(c, DBRT_RDF)) != 0;) {
       const db_rdf* r = db_rec<db_rdf>(c);
       const std::int32_t pin = r->pin_id, reg = r->reg_id;
       if (pin != 0 && is_pad_type(db_ptr(pin)->type)) cut_record_[pin] = c;
       if (reg != 0 && (is_register_type(r->resource) || r->resource == DBRT_LATCH)) cut_record_[reg] = c;
+      // A record the test cuts is cut at the cell that implements it.
+      if (reg != 0 && options.extra_cuts.count(reg)) cut_record_[reg] = c;
       if (pin != 0 && is_pin_type(db_ptr(pin)->type)) {
         owners_[{Kind::kPinData, pin}] = c;
         owners_[{Kind::kPinEnable, pin}] = c;
@@ -443,18 +455,32 @@ class CellModel : public RecordModel {
 
   bool value(const Key& key, int) override {
     const std::int32_t c = owners_.at(key);
-    auto eq = [&](int k) { return ls_oracle::cell_input(*ev_, c, k); };
+    // A product-term cell keeps its register inputs and output enable as
+    // the device takes them: an input the device inverts is stored
+    // complemented.  A pin sharing the cell of a register (or of a record
+    // the test cuts) shows that record's value.
+    const db_rdf* r = db_rec<db_rdf>(c);
+    const bool pterm = device_.lc_ports != nullptr && !(device_.hdr.flags & MLS_DDF_LUT);
+    auto eq = [&](int k) {
+      // No second XOR input is GND.
+      if (pterm && k == 1 && r->input_eqs[1] == 0) return false;
+      const bool stored = ls_oracle::cell_input(*ev_, c, k);
+      return pterm && k >= MLS_CLK && ge_force_invert(&device_, static_cast<int>(r->rdf_bits), k) ? !stored : stored;
+    };
+    const auto cut_at = cut_record_.find(r->reg_id);
+    const bool shares_register = pterm && r->reg_id != 0 && cut_at != cut_record_.end() && cut_at->second == c;
     switch (key.kind) {
       case Kind::kPinData: {
+        if (pterm) return shares_register ? ev_->value(c) : eq(0) != eq(1);
         // A pin written in its register's cell gives the register's output.
-        const db_rdf* r = db_rec<db_rdf>(c);
         if (ls_oracle::is_lut_cell(c) && r->reg_id != 0 && is_register_type(r->resource)) return ev_->value(c);
         return ls_oracle::cell_data(*ev_, c);
       }
       case Kind::kPinEnable:
         return eq(MLS_OE);
       case Kind::kNext:
-        return eq(MLS_CLKEN) ? ls_oracle::cell_data(*ev_, c) : ev_->value(c);
+        if (!eq(MLS_CLKEN)) return ev_->value(c);
+        return pterm ? eq(0) != eq(1) : ls_oracle::cell_data(*ev_, c);
       case Kind::kClock:
         return eq(MLS_CLK);
       case Kind::kClear:
@@ -464,6 +490,9 @@ class CellModel : public RecordModel {
     }
     return false;
   }
+
+ private:
+  ddf device_{};
 };
 
 }  // namespace
@@ -494,6 +523,10 @@ std::string compare(Model& reference, Model& now, int samples, int exhaustive_li
     now.assign(a);
     for (const Key& k : keys) {
       if (reference.dont_care(k)) continue;
+      // A register whose clear acts ignores its preset.
+      if (k.kind == Kind::kPreset && reference.count({Kind::kClear, k.src}) != 0 &&
+          !reference.value({Kind::kClear, k.src}, 0))
+        continue;
       for (int o = 0; o < now.count(k); ++o)
         if (now.value(k, o) != reference.value(k, 0)) return describe(k) + " differs";
     }

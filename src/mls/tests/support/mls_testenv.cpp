@@ -8,6 +8,7 @@
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "genlib/ge_module.h"
+#include "mls/mls_pt.h"
 
 namespace mls_test {
 
@@ -204,6 +205,7 @@ namespace {
 
 struct Watch {
   std::unique_ptr<mls_eval::Model> read;     // the network read (step 9)
+  std::unique_ptr<mls_eval::Model> read_free;  // the same, registers read free
   std::unique_ptr<mls_eval::Model> ordered;  // after feedback removal (step 11)
   mls_eval::Options cuts;
   bool loops = false;
@@ -222,6 +224,14 @@ void check_step(int step) {
   auto fail = [&](const std::string& what) {
     if (!what.empty()) w.failures.push_back("step " + std::to_string(step) + ": " + what);
   };
+  // After product-term mapping: no fit record is left and every macrocell
+  // keeps to the device's limits.
+  if (step == 35 && !mls_is_lut_device()) {
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+      if (n->fit_record != nullptr) fail("a fit record outlives the mapping");
+    if (mls_epld_need_clean_up != 0) fail("the mapping left records to clean up");
+    if (mls_number_of_errors_reported == 0) fail(check_pterm_limits());
+  }
   if (step < 9 || step > w.last) return;
   fail(mls_eval::check_links());
   if (step == 9) {
@@ -231,6 +241,7 @@ void check_step(int step) {
     auto now = mls_eval::network_model(free);
     fail(mls_eval::compare(*db, *now));
     w.read = mls_eval::network_model(w.cuts);
+    w.read_free = mls_eval::network_model(free);
     return;
   }
   if (step == 10 || (step == 11 && !w.loops)) {
@@ -258,6 +269,85 @@ void watch_steps(const mls_eval::Options& cuts, bool loops, int last, int exhaus
 }
 
 const std::vector<std::string>& step_failures() { return watch().failures; }
+
+mls_eval::Model* read_model() { return watch().read_free.get(); }
+
+namespace {
+
+struct CellUse {
+  std::vector<mls_node*> inputs, expanders;
+  void literal(mls_node* n) {
+    std::vector<mls_node*>& v = (n->flags & MLS_NF_EXPANDER) ? expanders : inputs;
+    if (std::find(v.begin(), v.end(), n) == v.end()) v.push_back(n);
+  }
+  bool is_literal(const mls_node* n) const {
+    return mls_is_module(n) || (n->flags & MLS_NF_EXPANDER) || n->op == MLS_OP_NONE;
+  }
+  // One product term: a literal, or an AND of literals.
+  void pterm(mls_node* p) {
+    if (is_literal(p)) {
+      literal(p);
+      return;
+    }
+    for (int k = 0; k < p->term_count; ++k)
+      if (p->terms[k].node != nullptr) literal(p->terms[k].node);
+  }
+  // A sum of products; its number of product terms.
+  int sum(mls_node* s) {
+    int n = 0;
+    for (int i = 0; i < s->term_count; ++i)
+      if (s->terms[i].node != nullptr) {
+        ++n;
+        pterm(s->terms[i].node);
+      }
+    return n;
+  }
+  // One input of a cell: a literal, a product term or a sum.
+  int input(const mls_term& t) {
+    mls_node* s = t.node;
+    if (s == nullptr) return 0;
+    if (is_literal(s) || s->op == MLS_OP_AND) {
+      pterm(s);
+      return 1;
+    }
+    return sum(s);
+  }
+};
+
+}  // namespace
+
+std::string check_pterm_limits() {
+  for (mls_node* m = mls_node_list; m != nullptr; m = m->next) {
+    const std::int32_t t = m->db_type;
+    if (t == DBRT_INPUT || mls_is_output_pin(m) || mls_is_tri_or_opndrn(m)) continue;
+    const bool storage = mls_is_a_ff(m) || t == DBRT_LATCH;
+    if (!storage && !mls_is_module(m)) continue;
+    CellUse use;
+    int row0 = 0, row1 = 0;
+    if (storage) {
+      row0 = use.input(m->terms[0]);
+      // The register's own output on the second input costs no term.
+      if (m->term_count > 1 && m->terms[1].node != m) row1 = use.input(m->terms[1]);
+      for (int i = 2; i < m->term_count; ++i) use.input(m->terms[i]);
+    } else if (m->op == MLS_OP_XOR) {
+      row0 = use.input(m->terms[0]);
+      row1 = use.input(m->terms[1]);
+    } else if (m->op == MLS_OP_OR) {
+      row0 = use.sum(m);
+    } else {
+      row0 = use.input(m->terms[0]);
+    }
+    const int npt = mls_pt_alloc_allowed(m) ? mls_npt1_with_pt_alloc : mls_npt1_no_pt_alloc;
+    const std::string name = "macrocell " + std::to_string(m->id);
+    if (row0 > npt) return name + " has " + std::to_string(row0) + " product terms";
+    if (row1 > mls_npt2) return name + " has " + std::to_string(row1) + " second-input terms";
+    if (static_cast<int>(use.inputs.size()) > mls_max_inp_to_mc)
+      return name + " reads " + std::to_string(use.inputs.size()) + " inputs";
+    if (static_cast<int>(use.expanders.size()) > mls_max_exp_in_mc)
+      return name + " reads " + std::to_string(use.expanders.size()) + " expanders";
+  }
+  return "";
+}
 
 void stop_watching() {
   mls_set_step_hook(nullptr);

@@ -123,6 +123,13 @@ void mark_as_mapped(const std::vector<mls_node*>& modules);
 // step.
 void watch_steps(const mls_eval::Options& cuts, bool loops, int last = 43, int exhaustive_limit = 16);
 const std::vector<std::string>& step_failures();
+// The network read at step 9 by the last watched run (registers read
+// free, as the cells' oracle reads them), or none.
+mls_eval::Model* read_model();
+// After product-term mapping: the first macrocell over a device limit
+// (product terms of either input, distinct inputs, shared expanders),
+// described; empty when every one keeps to them.
+std::string check_pterm_limits();
 void stop_watching();
 
 // The network's logic now equals the reference's (a model taken before);

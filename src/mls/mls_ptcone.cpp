@@ -1,0 +1,135 @@
+// Cone marking of the product-term mapper.  A walk stamps each node it
+// visits with the start node's rank in `aux_rank`, so a shared sub-cone is
+// visited once without a visited list; the reset walk then puts every
+// stamped `aux_rank` back to its rank.  `mls_reset_rank` is 1 while all
+// auxiliary ranks equal the ranks.  The walks keep their own stacks: the
+// depth of the network is no limit.
+
+#include <vector>
+
+#include "mls/mls_pt.h"
+
+namespace {
+
+constexpr const char* kUnit = "mlsptcone";
+
+void push_terms(const mls_node* n, std::vector<mls_node*>& stack) {
+  if (n->terms == nullptr) return;
+  for (int i = 0; i < n->term_count; ++i) {
+    mls_charge(1);
+    if (n->terms[i].node != nullptr) stack.push_back(n->terms[i].node);
+  }
+}
+
+}  // namespace
+
+void mls_set_aux_rank_recurse(mls_node* node, std::int32_t stamp, std::uint32_t clear, std::uint32_t stop) {
+  std::vector<mls_node*> stack{node};
+  while (!stack.empty()) {
+    mls_node* n = stack.back();
+    stack.pop_back();
+    if (n->aux_rank == stamp) continue;
+    n->aux_rank = stamp;
+    const bool stopped = (n->flags & stop) != 0;
+    n->flags &= ~clear;
+    if (!stopped) push_terms(n, stack);
+  }
+}
+
+void mls_reset_aux_rank_recurse(mls_node* node) {
+  std::vector<mls_node*> stack{node};
+  while (!stack.empty()) {
+    mls_node* n = stack.back();
+    stack.pop_back();
+    if (n->aux_rank == n->rank) continue;
+    n->aux_rank = n->rank;
+    push_terms(n, stack);
+  }
+}
+
+void mls_reset_descendants_aux_rank(mls_node* node) {
+  if (mls_reset_rank != 0) mls_internal_error(kUnit, __LINE__);
+  mls_reset_rank = 1;
+  node->aux_rank = node->rank - 1;
+  mls_reset_aux_rank_recurse(node);
+}
+
+void mls_unmark_subnetwork(mls_node* node, std::uint32_t clear, std::uint32_t stop) {
+  if (mls_reset_rank != 1) mls_internal_error(kUnit, __LINE__);
+  mls_reset_rank = 0;
+  node->aux_rank = node->rank - 1;
+  mls_set_aux_rank_recurse(node, node->rank, clear, stop);
+  node->flags &= ~clear;
+  mls_reset_descendants_aux_rank(node);
+}
+
+void mls_unmark_descendants(mls_node* node, std::uint32_t clear, std::uint32_t stop) {
+  const std::uint32_t own = node->flags & stop;
+  node->flags &= ~stop;
+  mls_unmark_subnetwork(node, clear, stop);
+  node->flags |= own;
+}
+
+void mls_init_all_node_aux_rank() {
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    mls_charge(1);
+    n->aux_rank = n->rank;
+  }
+  mls_reset_rank = 1;
+}
+
+int mls_is_user_expander(const mls_node* node) {
+  return (node->flags & MLS_NF_EXPANDER) && node->db_type == DBRT_EXP ? 1 : 0;
+}
+
+namespace {
+
+void append(mls_term* list, int* count, const mls_term& term) {
+  if (list[*count].term_flags & MLS_TF_LAST) mls_internal_error(kUnit, __LINE__);
+  list[*count] = term;
+  list[*count].term_flags &= ~(MLS_TF_END | MLS_TF_LAST);
+  ++*count;
+  list[*count].term_flags |= MLS_TF_END;
+}
+
+}  // namespace
+
+void mls_get_unmarked_spt_nodes(mls_node* node, std::uint32_t mark, mls_term* list, int* count) {
+  std::vector<mls_node*> stack{node};
+  while (!stack.empty()) {
+    mls_node* n = stack.back();
+    stack.pop_back();
+    for (int i = n->term_count - 1; i >= 0; --i) {
+      mls_charge(1);
+      const mls_term& t = n->terms[i];
+      if (t.node == nullptr || (t.node->flags & mark)) continue;
+      t.node->flags |= mark;
+      if (t.node->flags & MLS_NF_MARK)
+        append(list, count, t);
+      else
+        stack.push_back(t.node);
+    }
+  }
+}
+
+void mls_get_unmarked_expanders(mls_node* node, std::uint32_t mark, mls_term* list, int* count) {
+  if (mls_is_user_expander(node)) {
+    mls_term self{};
+    mls_set_term(&self, node, 0);
+    append(list, count, self);
+  }
+  std::vector<mls_node*> stack{node};
+  while (!stack.empty()) {
+    mls_node* n = stack.back();
+    stack.pop_back();
+    for (int i = n->term_count - 1; i >= 0; --i) {
+      mls_charge(1);
+      const mls_term& t = n->terms[i];
+      if (t.node == nullptr || (t.node->flags & mark)) continue;
+      t.node->flags |= mark;
+      if (t.node->flags & MLS_NF_MARK) continue;
+      if (mls_is_user_expander(t.node)) append(list, count, t);
+      stack.push_back(t.node);
+    }
+  }
+}

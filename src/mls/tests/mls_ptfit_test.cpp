@@ -1,0 +1,465 @@
+// The records of product-term fitting: the limit table and its lookups,
+// the resources a fit consumes and their checks, the cost order and the
+// keeping of the best fit, and the settings read from the device.
+
+#include <initializer_list>
+
+#include "mls/mls_pt.h"
+#include "mls_testenv.h"
+
+namespace {
+
+// Settings of a macrocell of 5 product terms, 20 by allocation, 1 on the
+// second XOR input, 8 inputs and 2 shared expanders a macrocell.
+class PtRecords : public mls_test::Run {
+ protected:
+  PtRecords() : mls_test::Run(mls_test::kSlate) {}
+  void SetUp() override {
+    mls_test::Run::SetUp();
+    mls_reset_run_state();
+    mls_npt1_no_pt_alloc = 5;
+    mls_npt1_with_pt_alloc = 20;
+    mls_npt2 = 1;
+    mls_max_inp_to_mc = 8;
+    mls_max_exp_in_mc = 2;
+    mls_exp_mc_conv_ratio = mls_epld_base_metric = 5;
+    mls_epld_in1_in2_share = 0;
+    mls_epld_need_clean_up = 1;
+    mls_init_fit_resource_list();
+  }
+  static mls_node* node() { return mls_create_node(nullptr, 0, nullptr); }
+  // A fit record of the given flags and cost reading the given inputs.
+  static mls_fit_record* fit(std::uint32_t flags, mls_fit_cost* cost, std::initializer_list<mls_node*> inputs,
+                             int in1 = 1) {
+    mls_fit_record* r = mls_init_fit_record(cost, flags);
+    r->use_resource = mls_new_use_resource(in1, 0, nullptr);
+    for (mls_node* n : inputs) mls_update_mc_resource(n, r->use_resource->mcell);
+    return r;
+  }
+};
+
+TEST_F(PtRecords, TheLimitTableHoldsEveryRecordOnceAndLooksThemUpByAddress) {
+  ASSERT_EQ(mls_total_number_of_fit_resources, 7056);  // 4 x 21^2 x 2^2
+  mls_verify_fit_resource_list();
+  const mls_fit_resource* last = mls_get_fit_resource(20, 20, 1, 1, 1, 1);
+  EXPECT_EQ(last, &mls_fit_resource_list[7055]);
+  EXPECT_EQ(mls_base_resrc_with_pt_alloc, last);
+  EXPECT_EQ(mls_base_resrc_no_pt_alloc, mls_get_fit_resource(5, 5, 1, 1, 1, 1));
+  EXPECT_EQ(mls_fit_expander_resource, mls_get_fit_resource(1, 1, 0, 0, 0, 0));
+  const mls_fit_resource* r = mls_get_fit_resource(7, 3, 1, 0, 1, 0);
+  const mls_fit_resource* inv = mls_get_inv_fit_resource(r);
+  EXPECT_EQ(inv, mls_get_fit_resource(3, 7, 0, 1, 0, 1));
+  EXPECT_EQ(mls_get_inv_fit_resource(inv), r);
+  // A value past its radix is refused, not read beyond the table.
+  EXPECT_FALSE(ends_normally([] { mls_get_fit_resource(21, 0, 0, 0, 0, 0); }));
+}
+
+TEST_F(PtRecords, ATrivialFaninTakesTheLimitsExchangedWhenItsTermIsInverted) {
+  mls_node* n = node();
+  mls_node* f = node();
+  n->work_count3 = 9;
+  n->work_count2 = 4;
+  n->neg_count = 1;
+  n->pos_count = 0;
+  n->fit_flags = MLS_RES_XOR_TRUE;
+  n->flags |= MLS_NF_CASCADE;
+  for (bool inverted : {false, true}) {
+    const mls_term t{inverted ? MLS_TF_INVERT : 0u, f};
+    mls_copy_fit_resources(&t, n);
+    const mls_fit_resource* got = mls_get_fit_resource_from_node(f);
+    const mls_fit_resource* want = mls_get_fit_resource_from_node(n);
+    EXPECT_EQ(got, inverted ? mls_get_inv_fit_resource(want) : want);
+    EXPECT_EQ((f->flags & MLS_NF_CASCADE) != 0, !inverted);
+    EXPECT_EQ((f->flags & MLS_NF_REQ_RESULT) != 0, inverted);
+  }
+}
+
+TEST_F(PtRecords, LendersFollowTheTermsOfOneMacrocell) {
+  const struct {
+    int pterms, lenders;
+  } cases[] = {{1, 0}, {5, 0}, {6, 1}, {11, 2}};
+  for (const auto& c : cases) {
+    mls_fit_cost* cost = mls_init_cost(1, 0, c.pterms, 0);
+    EXPECT_EQ(cost->lenders, c.lenders) << c.pterms;
+    EXPECT_EQ(cost->mcells, 1 + c.lenders);
+    EXPECT_EQ(cost->metric, (1 + c.lenders) * 5);
+    mls_free(&cost);
+  }
+}
+
+TEST_F(PtRecords, TheCostOrderKeepsTheFirstOnATieAndWeighsLendersBeforeTerms) {
+  mls_fit_cost* best = mls_init_cost(1, 0, 3, 0);
+  std::uint32_t best_flags = 2;
+  mls_fit_cost* tie = mls_init_cost(1, 0, 3, 0);
+  EXPECT_EQ(mls_keep_best_fit(&tie, 4, &best, &best_flags), 0);
+  EXPECT_EQ(tie, nullptr);
+  EXPECT_EQ(best_flags, 2u);
+  // Same metric: one lender and 6 terms against none and many more terms.
+  mls_fit_cost a{10, 2, 0, 1, 0, 6}, b{10, 2, 0, 0, 0, 9};
+  EXPECT_EQ(mls_compare_costs(&b, &a), 1);
+  EXPECT_EQ(mls_compare_costs(&a, &b), 0);
+  mls_fit_cost* better = mls_init_cost(0, 3, 1, 0);  // 3 expanders: metric 3
+  EXPECT_EQ(mls_keep_best_fit(&better, 4, &best, &best_flags), 1);
+  EXPECT_EQ(best->metric, 3);
+  EXPECT_EQ(best_flags, 4u);
+  mls_free(&best);
+}
+
+TEST_F(PtRecords, ARecordWithALargerTotalButABetterCostReplacesTheBest) {
+  mls_fit_record* best = fit(MLS_FF_TRUE | MLS_FF_SOP, mls_init_cost(2, 0, 2, 0), {});
+  best->spt_metric = 1;  // total 11
+  mls_fit_record* cand = fit(MLS_FF_TRUE | MLS_FF_SOP, mls_init_cost(1, 1, 2, 0), {});
+  cand->spt_metric = 20;  // total 26, cost 6
+  EXPECT_EQ(mls_keep_best_fit_record(&cand, &best), 1);
+  EXPECT_EQ(best->spt_metric, 20);
+  mls_fit_record* worse = fit(MLS_FF_TRUE | MLS_FF_SOP, mls_init_cost(3, 0, 2, 0), {});
+  worse->spt_metric = 30;
+  EXPECT_EQ(mls_keep_best_fit_record(&worse, &best), 0);
+  EXPECT_EQ(worse, nullptr);
+  // A best record without any total is a broken search.
+  best->spt_metric = -6;
+  mls_fit_record* any = fit(MLS_FF_TRUE, mls_init_cost(1, 0, 1, 0), {});
+  EXPECT_FALSE(ends_normally([&] { mls_keep_best_fit_record(&any, &best); }));
+  mls_delete_fit_record(&any);
+  mls_delete_fit_record(&best);
+}
+
+TEST_F(PtRecords, TwoFitsInOneMacrocellShareItUnlessTheyAreModules) {
+  const struct {
+    std::uint32_t a_flags, b_flags;
+    int metric, mcells;
+    std::uint32_t result;
+  } cases[] = {
+      {MLS_FF_TRUE, MLS_FF_TRUE, 5, 1, MLS_FF_TRUE},
+      {MLS_FF_TRUE | MLS_FF_OWN_MC, MLS_FF_TRUE, 10, 2, MLS_FF_TRUE},
+      {MLS_FF_TRUE, MLS_FF_COMPL, 5, 1, MLS_FF_COMPL},
+      {MLS_FF_COMPL, MLS_FF_COMPL, 5, 1, MLS_FF_TRUE},
+  };
+  for (const auto& c : cases) {
+    mls_fit_record* a = fit(c.a_flags, mls_init_cost(1, 0, 2, 0), {});
+    mls_fit_record* b = fit(c.b_flags, mls_init_cost(1, 0, 3, 0), {});
+    mls_fit_record* best = nullptr;
+    EXPECT_EQ(mls_upd_fit_rcd_with_2_fits(&best, &a, &b), 1);
+    EXPECT_EQ(best->cost->metric, c.metric);
+    EXPECT_EQ(best->cost->mcells, c.mcells);
+    EXPECT_EQ(best->cost->pterms, 2);
+    EXPECT_EQ(best->result_flags, c.result);
+    mls_delete_fit_record(&best);
+  }
+}
+
+TEST_F(PtRecords, TheFitResultFollowsTheComplementAndPolarityBits) {
+  const struct {
+    std::uint32_t flags;
+    int result;
+  } cases[] = {{2, 2}, {3, 4}, {4, 4}, {5, 2}, {MLS_FF_TRUE | MLS_FF_OWN_MC | MLS_FF_OUT_INVERT, 4}};
+  for (const auto& c : cases) EXPECT_EQ(mls_comp_output_result(c.flags), c.result) << c.flags;
+  EXPECT_EQ(mls_invert_force_result(6), 6);
+  EXPECT_FALSE(ends_normally([] { mls_get_fit_result(MLS_FF_COMPLEMENT); }));
+  EXPECT_FALSE(ends_normally([] { mls_comp_output_result(MLS_FF_TRUE | MLS_FF_OUT_INVERT); }));
+}
+
+TEST_F(PtRecords, InputsAlreadyReadByTheMacrocellCostNothing) {
+  mls_node *x = node(), *y = node(), *z = node();
+  mls_fit_record* f = fit(MLS_FF_TRUE | MLS_FF_SOP, mls_init_cost(1, 0, 2, 0), {x, y, z});
+  mls_mcell_resource* c = mls_alloc_mcell_resource();
+  mls_update_mc_resource(x, c);
+  mls_update_mc_resource(y, c);
+  mls_update_mc_resource(x, c);  // listed once
+  EXPECT_EQ(c->input_count, 2);
+  EXPECT_EQ(mls_fit_meet_mc_resource_limit(1, f->use_resource->mcell, c), 1);
+  EXPECT_EQ(mls_fit_meet_mc_resource_limit(0, f->use_resource->mcell, c), 0);
+  EXPECT_EQ(mls_fit_meet_mc_resource_limit(2, f->use_resource->mcell, nullptr), 0);
+  mls_update_mc_resource_from_fit_record(f, c);
+  EXPECT_EQ(c->input_count, 3);
+  // Expanders: two listed fill the macrocell; one built by the fit is over.
+  f->use_resource->mcell->extra_expanders = 1;
+  c->expander_count = 2;
+  EXPECT_EQ(mls_fit_meet_mc_resource_limit(3, f->use_resource->mcell, c), 0);
+  mls_delete_mcell_resource(&c);
+  mls_delete_fit_record(&f);
+}
+
+TEST_F(PtRecords, TheProductTermCheckReadsThePolarityTheFitDelivers) {
+  mls_node* x = node();
+  mls_fit_record* f = fit(MLS_FF_COMPL | MLS_FF_SOP, mls_init_cost(1, 0, 3, 0), {x}, 3);
+  const mls_fit_resource* no_compl = mls_get_fit_resource(20, 0, 1, 1, 1, 1);
+  EXPECT_EQ(mls_fit_meet_resource_limits(4, f, nullptr, no_compl, 6, 4), 0);
+  EXPECT_EQ(mls_fit_meet_resource_limits(4, f, nullptr, no_compl, 6, 2), 1);
+  EXPECT_EQ(mls_fit_meet_resource_limits(4, f, nullptr, no_compl, 4, 2), 0);  // not the required result
+  f->result_flags |= MLS_FF_OWN_MC;
+  f->fit_resource = mls_base_resrc_no_pt_alloc;
+  EXPECT_EQ(mls_fit_meet_resource_limits(1, f, nullptr, no_compl, 4, 4), 1);
+  EXPECT_EQ(mls_fit_meet_resource_limits(0, f, nullptr, no_compl, 4, 4), 0);
+  mls_delete_fit_record(&f);
+}
+
+TEST_F(PtRecords, AnXorOfTwoSeparateMacrocellsReadsExactlyTheirOutputs) {
+  mls_node *a = node(), *b = node();
+  mls_fit_record* first = mls_init_fit_record(mls_init_cost(1, 0, 1, 0), MLS_FF_TRUE | MLS_FF_OWN_MC);
+  mls_fit_record* second = mls_init_fit_record(mls_init_cost(1, 0, 1, 0), MLS_FF_TRUE | MLS_FF_OWN_MC);
+  first->map_node = a;
+  second->map_node = b;
+  first->map_node_borrowed = second->map_node_borrowed = true;
+  mls_use_resource* u = mls_get_xor_resource(first, second);
+  EXPECT_EQ(u->in1_pterms, 1);
+  EXPECT_EQ(u->in2_pterms, 1);
+  ASSERT_EQ(u->mcell->input_count, 2);
+  EXPECT_EQ(u->mcell->inputs[0].node, a);
+  EXPECT_EQ(u->mcell->inputs[1].node, b);
+  EXPECT_TRUE(u->mcell->inputs[2].term_flags & MLS_TF_END);
+  // Register feedback takes the second input and reads the register.
+  mls_node* reg = node();
+  mls_update_use_resource_for_fit_with_fbk(u, reg);
+  EXPECT_EQ(u->mcell->input_count, 3);
+  mls_delete_resource(&u);
+  mls_delete_fit_record(&first);
+  mls_delete_fit_record(&second);
+  EXPECT_EQ(a->fanout, 0);  // borrowed nodes are left to the network
+}
+
+TEST_F(PtRecords, MergingAppendsOnlyNodesTheFirstEntriesLackAndStopsAtTheCapacity) {
+  mls_node *x = node(), *y = node();
+  mls_term array[4] = {};
+  array[3].term_flags = MLS_TF_END | MLS_TF_LAST;
+  mls_set_term(&array[0], x, 0);
+  int count = 1;
+  mls_term list[4] = {};
+  mls_set_term(&list[0], x, MLS_TF_INVERT);
+  mls_set_term(&list[1], y, 0);
+  mls_set_term(&list[2], y, 0);  // appended again: only the first entries count
+  list[3].term_flags = MLS_TF_END;
+  mls_merge_term_lists(&count, list, array);
+  EXPECT_EQ(count, 3);
+  EXPECT_TRUE(array[3].term_flags & MLS_TF_END);
+  mls_term more[2] = {};
+  mls_set_term(&more[0], node(), 0);
+  more[1].term_flags = MLS_TF_END;
+  EXPECT_FALSE(ends_normally([&] { mls_merge_term_lists(&count, more, array); }));
+}
+
+TEST_F(PtRecords, TheXorBudgetsSubtractTheSecondInputWhereTheDeviceSharesTerms) {
+  const mls_fit_resource* r = mls_get_fit_resource(5, 4, 1, 1, 1, 0);
+  int t1 = -1, t2 = -1, c1 = -1, c2 = -1;
+  mls_get_num_inputs_in_xor(6, r, &t1, &t2, &c1, &c2, MLS_FF_XOR);
+  EXPECT_EQ(t1, 5);
+  EXPECT_EQ(t2, 1);
+  EXPECT_EQ(c1, 0);  // the XOR is not allowed in complemented polarity
+  mls_epld_in1_in2_share = 1;
+  mls_get_num_inputs_in_xor(2, r, &t1, &t2, &c1, &c2, MLS_FF_XOR);
+  EXPECT_EQ(t1, 4);
+  mls_get_num_inputs_in_xor(2, r, &t1, &t2, &c1, &c2, MLS_FF_XOR | MLS_FF_FBK1);
+  EXPECT_EQ(t1, 5);
+}
+
+TEST_F(PtRecords, TheInputLimitScalesTheBlockFanInAndNeverFallsBelowFive) {
+  const struct {
+    int lab_in, io, dedicated, max_mc;
+    std::uint32_t flags;
+    int percent, limit;
+  } cases[] = {
+      {36, 0, 0, 16, 0, 100, 36}, {36, 0, 0, 16, 0, 50, 18}, {36, 0, 0, 16, 0, 10, 5},
+      {0, 2, 1, 16, 0, 100, 5},   {0, 30, 4, 16, 0, 100, 34}, {0, 30, 4, 16, MLS_DDF_LAB_FEEDBACK, 100, 50},
+  };
+  for (const auto& c : cases) {
+    ddf_hdr h{};
+    h.MaxLABIn = static_cast<std::int16_t>(c.lab_in);
+    h.IONum = static_cast<std::int16_t>(c.io);
+    h.TotalDINum = static_cast<std::int16_t>(c.dedicated);
+    h.MaxMC = static_cast<std::int16_t>(c.max_mc);
+    h.flags = c.flags;
+    EXPECT_EQ(mls_compute_max_inp_to_mc(h, c.percent), c.limit);
+  }
+}
+
+TEST_F(PtRecords, ARunTakesAndGivesBackItsScratchNodesAndArrays) {
+  mls_open_ddf();
+  ASSERT_TRUE(mls_epld_init_global_vars());
+  EXPECT_EQ(mls_max_terms_in_flatten_node, MLS_FLATTEN_LIMIT_PTERM);
+  for (mls_node* n : {mls_epld_node1, mls_epld_node2, mls_fbk_sub_node}) {
+    EXPECT_EQ(mls_global_node_is_used(n), 0);
+    EXPECT_TRUE(n->flags & MLS_NF_GLOBAL);
+  }
+  mls_init_global_node(mls_epld_node1);
+  EXPECT_EQ(mls_global_node_is_used(mls_epld_node1), 1);
+  mls_free_global_node(mls_epld_node1);
+  EXPECT_EQ(mls_global_node_is_used(mls_epld_node1), 0);
+  // A scratch array taken twice is a nested use.
+  mls_take_scratch_array(mls_epld_term_array1);
+  EXPECT_FALSE(ends_normally([] { mls_take_scratch_array(mls_epld_term_array1); }));
+  mls_open_ddf();
+  ASSERT_TRUE(mls_epld_init_global_vars());
+  mls_release_scratch_array(mls_epld_term_array1);
+  mls_take_scratch_array(mls_epld_term_array1);
+  mls_epld_clean_alloc_glb_var();
+  EXPECT_EQ(mls_epld_node1, nullptr);
+  mls_epld_clean_up();
+  EXPECT_EQ(mls_fit_resource_list, nullptr);
+  EXPECT_EQ(mls_max_terms_in_flatten_node, MLS_FLATTEN_LIMIT_LUT);
+}
+
+TEST_F(PtRecords, TheSettingsComeFromTheDeviceAndRefuseAMacrocellOfOneTerm) {
+  mls_open_ddf();
+  ASSERT_TRUE(mls_epld_read_settings());
+  EXPECT_GE(mls_npt1_no_pt_alloc, 2);
+  EXPECT_EQ(mls_exp_mc_conv_ratio, mls_npt1_no_pt_alloc);
+  EXPECT_EQ(mls_epld_base_metric, mls_npt1_no_pt_alloc);
+  EXPECT_GE(mls_max_inp_to_mc, 5);
+  mls_test::ScopedPorts ports;
+  ports.row(MLS_IN1).w[0] = 1;
+  EXPECT_FALSE(mls_epld_read_settings());
+}
+
+// A network of hard pins h0..h11 and a fitted node n over h0 and h1
+// (metric 7, three users); ranks as the DAG order gives them.
+class SptMetric : public PtRecords {
+ protected:
+  void SetUp() override {
+    PtRecords::SetUp();
+    for (mls_node*& h : pins_) {
+      h = node();
+      h->flags |= MLS_NF_HARD;
+      h->rank = h->aux_rank = 1;
+    }
+    const mls_term in[2] = {{0, pins_[0]}, {0, pins_[1]}};
+    n_ = mls_create_node(in, 2, nullptr);
+    n_->op = MLS_OP_AND;
+    n_->rank = n_->aux_rank = 2;
+    n_->flags |= MLS_NF_DONE;
+    n_->spt_fanout = 3;
+    n_->fit_record = mls_init_fit_record(mls_init_cost(1, 2, 2, 0), MLS_FF_TRUE | MLS_FF_SOP);
+    n_->fit_record->fit_terms = list({pins_[0], pins_[1]});
+    mls_init_all_node_aux_rank();
+  }
+  static mls_term* list(std::initializer_list<mls_node*> nodes) {
+    mls_term* a = mls_create_term_array(static_cast<int>(nodes.size()));
+    int i = 0;
+    for (mls_node* x : nodes) mls_set_term(&a[i++], x, 0);
+    a[i].term_flags |= MLS_TF_END;
+    return a;
+  }
+  // A gate over the nodes, ranked above them.
+  static mls_node* gate(std::int32_t op, std::initializer_list<mls_node*> nodes) {
+    mls_term* terms = list(nodes);
+    mls_node* g = mls_create_node(terms, static_cast<int>(nodes.size()), nullptr);
+    mls_free(&terms);
+    g->op = op;
+    g->rank = g->aux_rank = 3;
+    return g;
+  }
+  mls_node* pins_[12] = {};
+  mls_node* n_ = nullptr;
+};
+
+TEST_F(SptMetric, AnInputPaysItsShareOfTheFitBehindItAndAHardInputNothing) {
+  ASSERT_EQ(n_->fit_record->cost->metric, 7);
+  mls_node* top = gate(MLS_OP_OR, {n_, pins_[2]});
+  mls_term* inputs = list({n_, pins_[2]});
+  EXPECT_EQ(mls_get_spt_metric(top, nullptr, inputs), 4);  // ceil(7 / 3) + 1, the pin 0
+  // An input the parent fit already reads costs the child nothing.
+  mls_fit_record* parent = mls_init_fit_record(mls_init_cost(1, 0, 1, 0), MLS_FF_TRUE | MLS_FF_SOP);
+  parent->fit_terms = list({n_});
+  EXPECT_EQ(mls_get_spt_metric(top, parent, inputs), 0);
+  // An unfitted input is a broken search.
+  n_->flags &= ~MLS_NF_DONE;
+  EXPECT_FALSE(ends_normally([&] { mls_get_spt_metric(top, nullptr, inputs); }));
+  mls_delete_fit_record(&parent);
+  mls_free(&inputs);
+}
+
+TEST_F(SptMetric, TheStartingBoundIsANaiveChainOfMacrocellsPlusTheSupport) {
+  mls_node* wide = gate(MLS_OP_AND, {pins_[0], pins_[1], pins_[2], pins_[3], pins_[4], pins_[5], pins_[6],
+                                     pins_[7], pins_[8], pins_[9], pins_[10], pins_[11]});
+  EXPECT_EQ(mls_estimate_max_metric(wide), 21);  // (10 / 4 + 2) x 5 + 1
+  mls_node* with_n = gate(MLS_OP_AND, {n_, pins_[1], pins_[2], pins_[3], pins_[4], pins_[5], pins_[6],
+                                       pins_[7], pins_[8], pins_[9], pins_[10], pins_[11]});
+  EXPECT_EQ(mls_estimate_max_metric(with_n), 25);
+  EXPECT_EQ(mls_estimate_max_metric(gate(MLS_OP_XOR, {pins_[0], pins_[1], pins_[2]})), 16);
+  EXPECT_EQ(mls_reset_rank, 1);
+}
+
+TEST_F(SptMetric, UnmarkingClearsTheConeDownToTheStopNodesOnly) {
+  mls_node* top = gate(MLS_OP_OR, {n_, pins_[2]});
+  for (mls_node* x : {top, n_, pins_[0], pins_[2]}) x->flags |= MLS_NF_VISIT | MLS_NF_MARK1;
+  n_->flags |= MLS_NF_HARD;
+  top->flags |= MLS_NF_HARD;  // the start node's own stop flag is ignored
+  mls_unmark_descendants(top, MLS_NF_VISIT, MLS_NF_HARD);
+  for (mls_node* x : {top, n_, pins_[2]}) EXPECT_FALSE(x->flags & MLS_NF_VISIT);
+  EXPECT_TRUE(pins_[0]->flags & MLS_NF_VISIT);  // below a stop node
+  EXPECT_TRUE(top->flags & MLS_NF_HARD);
+  for (mls_node* x : {top, n_, pins_[0], pins_[2]}) EXPECT_EQ(x->aux_rank, x->rank);
+  // Unmarking while a walk holds the ranks is refused.
+  mls_reset_rank = 0;
+  EXPECT_FALSE(ends_normally([&] { mls_unmark_subnetwork(top, MLS_NF_VISIT, 0); }));
+  mls_reset_rank = 1;
+}
+
+TEST_F(SptMetric, ASingleFaninNodePassesItsInputThroughOneMacrocell) {
+  const struct {
+    const char* what;
+    bool fitted_input;
+    int force;
+    std::int32_t bound;
+    bool fits;
+    std::uint32_t flags;
+    std::int32_t spt, new_bound;
+  } cases[] = {
+      {"hard input, true", false, 2, 100, true, 0x09020022, 0, 5},
+      {"hard input, complement", false, 4, 100, true, 0x01020024, 0, 5},
+      {"fitted input pays its share", true, 6, 100, true, 0x09020022, 4, 9},
+      {"bound below one macrocell", false, 2, 4, false, 0, 0, 4},
+  };
+  for (const auto& c : cases) {
+    mls_node* in = c.fitted_input ? n_ : pins_[3];
+    mls_node* buffer = gate(MLS_OP_OR, {in});
+    std::int32_t bound = c.bound;
+    mls_fit_record* r = mls_fit_sop_with_trivial_fanin(buffer, c.force, &bound, nullptr);
+    ASSERT_EQ(r != nullptr, c.fits) << c.what;
+    EXPECT_EQ(bound, c.new_bound) << c.what;
+    if (r == nullptr) continue;
+    EXPECT_EQ(r->result_flags, c.flags) << c.what;
+    EXPECT_EQ(r->spt_metric, c.spt) << c.what;
+    EXPECT_EQ(r->cost->metric, 5) << c.what;
+    ASSERT_EQ(r->use_resource->mcell->input_count, 1);
+    EXPECT_EQ(r->use_resource->mcell->inputs[0].node, in);
+    EXPECT_EQ(r->fit_terms[0].node, in);
+    mls_delete_fit_record(&r);
+  }
+  mls_node* e = node();
+  e->flags |= MLS_NF_EXPANDER;
+  std::int32_t bound = 100;
+  EXPECT_EQ(mls_fit_sop_with_trivial_fanin(gate(MLS_OP_OR, {e}), 2, &bound, nullptr), nullptr);
+}
+
+TEST_F(SptMetric, ATopMacrocellReadsTheSptNodesAndUserExpandersOfItsCone) {
+  // top = OR(n, AND(pin2, x)), x a user expander over pin3; n and the pins
+  // are the chosen spt nodes.
+  for (mls_node* x : {n_, pins_[2], pins_[3]}) x->flags |= MLS_NF_MARK;
+  mls_node* x = gate(MLS_OP_AND, {pins_[3]});
+  x->flags |= MLS_NF_EXPANDER;
+  x->db_type = DBRT_EXP;
+  x->rank = x->aux_rank = 2;
+  mls_node* p = gate(MLS_OP_AND, {pins_[2], x});
+  mls_node* top = gate(MLS_OP_OR, {n_, p});
+  top->rank = top->aux_rank = 4;
+  mls_init_all_node_aux_rank();
+  mls_fit_cost cost{11, 2, 1, 0, 0, 3};
+  mls_use_resource* u = mls_comp_use_resource_for_top_mcell(top, &cost, MLS_FF_TRUE | MLS_FF_SOP);
+  EXPECT_EQ(u->in1_pterms, 3);
+  EXPECT_EQ(u->mcell->extra_expanders, 1);
+  ASSERT_EQ(u->mcell->input_count, 3);
+  EXPECT_EQ(u->mcell->inputs[0].node, n_);
+  EXPECT_EQ(u->mcell->inputs[1].node, pins_[2]);
+  EXPECT_EQ(u->mcell->inputs[2].node, pins_[3]);
+  ASSERT_EQ(u->mcell->expander_count, 1);
+  EXPECT_EQ(u->mcell->expanders[0].node, x);
+  EXPECT_EQ(mls_term_array_busy, 0);
+  mls_delete_resource(&u);
+  // As a macrocell of its own the node reads only its own output.
+  u = mls_comp_use_resource_for_top_mcell(top, &cost, MLS_FF_OWN_MC);
+  EXPECT_EQ(u->mcell->input_count, 1);
+  EXPECT_EQ(u->mcell->inputs[0].node, top);
+  mls_delete_resource(&u);
+}
+
+}  // namespace

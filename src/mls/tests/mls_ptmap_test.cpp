@@ -1,0 +1,361 @@
+// Product-term mapping on small networks: register and latch reductions,
+// the splits of an XOR node, a register feedback whose remainder is
+// constant, pre-mapping's twins and register-input buffers, the errors of a
+// node no macrocell can take, the orders post-mapping gives XOR and
+// register inputs, the logic-cell bits and slots written back, and a
+// shared expander's product term written once for all its users.
+
+#include "database/db.h"
+#include "genlib/ge_logopt.h"
+#include "mls/mls_pt.h"
+#include "mls_testenv.h"
+
+namespace {
+
+using ls_test::make_gate;
+using mls_test::make_input;
+using mls_test::make_output;
+using mls_test::node_of;
+
+constexpr std::int32_t kVcc = DB_VCC_ID, kGnd = DB_GND_ID;
+
+class PtMap : public mls_test::Run {
+ protected:
+  explicit PtMap(int family = mls_test::kRidge) : mls_test::Run(family) {}
+  static db_rdf* cell(std::int32_t id) { return db_rec<db_rdf>(id); }
+  static mls_node* gate(std::int32_t op, const std::vector<mls_term>& terms, std::uint32_t flags = 0) {
+    mls_node* n = mls_create_node(terms.data(), static_cast<int>(terms.size()), nullptr);
+    n->op = op;
+    n->db_type = 0;
+    n->flags |= flags;
+    return n;
+  }
+  // The single factor of an equation of one one-factor product term.
+  static std::int32_t only_factor(std::int32_t equation) {
+    const std::int32_t pterm = db_tail<std::int32_t>(db_rec<db_db_equation>(equation))[0];
+    return db_tail<std::int32_t>(db_rec<db_pterm>(pterm))[0];
+  }
+};
+
+// --- Reductions -------------------------------------------------------------------------------------
+
+TEST_F(PtMap, RegistersAndLatchesWithConstantControlsReduceWithTheirMessages) {
+  const std::int32_t d = make_input("d"), clk = make_input("clk"), s = make_input("s");
+  struct Case {
+    std::vector<std::int32_t> sources;  // d, in2, clk, clr, pre
+    int type;
+    int reduced;
+    msg_id message;
+  };
+  const std::vector<Case> cases = {
+      {{d, 0, clk, kGnd, kVcc}, DBRT_DFFE, 1, MLS_W_REGISTER_GND},     // cleared for ever
+      {{d, 0, clk, kGnd, kGnd}, DBRT_DFFE, 1, MLS_E_CLEAR_AND_PRESET},  // both for ever
+      {{d, 0, clk, kVcc, kGnd}, DBRT_DFFE, 1, MLS_W_REGISTER_VCC},     // preset for ever
+      {{kGnd, 0, clk, kVcc, kVcc}, DBRT_DFFE, 1, MLS_W_REGISTER_GND},  // data 0, nothing sets it
+      {{d, 0, kVcc}, DBRT_LATCH, 0, MLS_W_LATCH_BUFFER},                // always transparent
+      {{d, 0, kGnd}, DBRT_LATCH, 1, MLS_W_LATCH_GND},                   // never enabled
+  };
+  std::vector<std::int32_t> records;
+  for (const Case& c : cases) {
+    records.push_back(mls_test::make_register(c.type, c.sources));
+    make_output(records.back(), "q" + std::to_string(records.size()));
+  }
+  // Cleared and preset by one signal: the register follows it.
+  const std::int32_t follow = mls_test::make_register(DBRT_DFFE, {d, 0, clk, s, -s});
+  make_output(follow, "qf");
+  read_network();
+  mls_fixup_secondary_inputs_polarity();
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    SCOPED_TRACE(k);
+    mls_node* n = node_of(records[k]);
+    messages().clear();
+    n->new_term = {0, n};
+    const int reduced = cases[k].type == DBRT_LATCH ? mls_epld_reduce_latch(n) : mls_epld_reduce_dff(n);
+    EXPECT_EQ(reduced, cases[k].reduced);
+    EXPECT_EQ(count(cases[k].message), 1);
+  }
+  EXPECT_TRUE(mls_is_gnd(node_of(records[0])->new_term));
+  EXPECT_TRUE(mls_is_vcc(node_of(records[2])->new_term));
+  EXPECT_EQ(node_of(records[4])->new_term.node, node_of(d));
+  EXPECT_EQ(node_of(records[4])->db_type, DBRT_MCELL);
+  EXPECT_EQ(node_of(records[4])->term_count, 1);
+  mls_node* f = node_of(follow);
+  f->new_term = {0, f};
+  messages().clear();
+  EXPECT_EQ(mls_epld_reduce_dff(f), 0);
+  EXPECT_EQ(f->new_term.node, node_of(s));
+  EXPECT_FALSE(mls_is_inverted(f->new_term));
+  EXPECT_TRUE(messages().empty());
+}
+
+// --- XOR splits and register feedback ---------------------------------------------------------------
+
+TEST_F(PtMap, XorSplitsComeOnceEachWithTheFirstFaninInTheFirstGroup) {
+  make_output(make_input("a"), "o");
+  read_network();
+  auto splits = [](int n) {
+    std::vector<mls_term> terms(static_cast<std::size_t>(n), mls_term{0, nullptr});
+    mls_node* x = gate(MLS_OP_XOR, terms);
+    mls_node* a = gate(MLS_OP_XOR, terms);
+    mls_node* b = gate(MLS_OP_XOR, terms);
+    std::vector<std::vector<int>> out;
+    int k = 0;
+    std::vector<int> idx;
+    while (mls_generate_new_partition(x, a, b, &k, &idx)) {
+      out.emplace_back(idx.begin() + 1, idx.begin() + 1 + k);
+      EXPECT_EQ(a->term_count, k);
+      EXPECT_EQ(b->term_count, n - k);
+    }
+    return out;
+  };
+  using V = std::vector<std::vector<int>>;
+  EXPECT_EQ(splits(2), (V{{0}}));
+  EXPECT_EQ(splits(3), (V{{0}, {0, 1}, {0, 2}}));
+  EXPECT_EQ(splits(4), (V{{0}, {0, 1}, {0, 1, 2}, {0, 1, 3}, {0, 2}, {0, 2, 3}, {0, 3}}));
+}
+
+TEST_F(PtMap, AFeedbackXorWithAConstantRemainderBecomesTheRegisterOutput) {
+  const std::int32_t clk = make_input("clk");
+  const std::int32_t r = mls_test::make_register(DBRT_DFFE, {clk, 0, clk});
+  make_output(r, "q");
+  read_network();
+  ASSERT_TRUE(mls_epld_init_global_vars());
+  mls_node* reg = node_of(r);
+  for (const bool vcc : {true, false}) {
+    SCOPED_TRACE(vcc);
+    mls_node* x = gate(MLS_OP_XOR, {{vcc ? 0u : MLS_TF_INVERT, nullptr}, {0, reg}});
+    mls_init_global_node(mls_fbk_sub_node);
+    for (int i = 0; i < 2; ++i) mls_fbk_sub_node->terms[i] = x->terms[i];
+    mls_fbk_sub_node->term_count = 2;
+    mls_set_end(&mls_fbk_sub_node->terms[2]);
+    const mls_term fbk{0, reg};
+    std::int32_t bound = 100;
+    mls_fit_record* fit = mls_fit_xor_with_fbk(x, MLS_RESULT_ANY, &fbk, mls_base_resrc_no_pt_alloc, &bound,
+                                               mls_max_inp_to_mc, nullptr);
+    mls_free_global_node(mls_fbk_sub_node);
+    EXPECT_EQ(fit, nullptr);
+    EXPECT_NE(x->flags & MLS_NF_CARRY_REDUCED, 0u);
+    EXPECT_EQ(x->new_term.node, reg);
+    EXPECT_EQ(mls_is_inverted(x->new_term), vcc);  // 1 XOR q is the inverted feedback
+  }
+  mls_epld_clean_alloc_glb_var();
+  mls_epld_clean_up();
+}
+
+// --- Pre-mapping ------------------------------------------------------------------------------------
+
+TEST_F(PtMap, ANodeUsedInBothPolaritiesGetsATwinAndSoftSourcesGetOneBufferPerPolarity) {
+  const std::int32_t a = make_input("a"), b = make_input("b"), clk = make_input("clk");
+  const std::int32_t g = make_gate(DBRT_AND2, {a, b});
+  const std::int32_t h = make_gate(DBRT_OR2, {a, -b});
+  const std::int32_t r1 = mls_test::make_register(DBRT_DFFE, {g, 0, clk});
+  const std::int32_t r2 = mls_test::make_register(DBRT_DFFE, {-g, 0, clk});
+  const std::int32_t r3 = mls_test::make_register(DBRT_DFFE, {h, 0, clk});
+  const std::int32_t r5 = mls_test::make_register(DBRT_DFFE, {h, 0, clk});
+  const std::int32_t r4 = mls_test::make_register(DBRT_DFFE, {-h, 0, clk});
+  for (std::int32_t r : {r1, r2, r3, r5, r4}) make_output(r, "q" + std::to_string(r));
+  read_network();
+  mark_network();
+  mls_node* soft = node_of(h);
+  soft->flags |= MLS_NF_SOFT;
+  mls_set_required_fit_result_flags();
+  mls_node* twin = node_of(g)->inverted_twin;
+  ASSERT_NE(twin, nullptr);
+  EXPECT_NE(node_of(g)->flags & MLS_NF_CASCADE, 0u);
+  EXPECT_NE(twin->flags & MLS_NF_REQ_RESULT, 0u);
+  EXPECT_EQ(node_of(r2)->terms[0].node, twin);
+  EXPECT_TRUE(mls_is_inverted(node_of(r2)->terms[0]));
+  EXPECT_EQ(node_of(r1)->terms[0].node, node_of(g));
+  mls_node* b3 = node_of(r3)->terms[0].node;
+  mls_node* b4 = node_of(r4)->terms[0].node;
+  EXPECT_NE(b3, soft);
+  EXPECT_NE(b3, b4);
+  EXPECT_EQ(node_of(r5)->terms[0].node, b3);
+  for (mls_node* buffer : {b3, b4}) {
+    EXPECT_EQ(buffer->op, MLS_OP_OR);
+    EXPECT_EQ(buffer->terms[0].node, soft);
+    EXPECT_NE(buffer->flags & MLS_NF_REPORTED, 0u);
+  }
+}
+
+// --- Errors -----------------------------------------------------------------------------------------
+
+// A gate of the inputs driving o, mapped with soft buffers forbidden, on
+// a macrocell of five product terms whose XOR takes none on its second
+// input, in blocks of 36 inputs.
+class PtMapErrors : public PtMap {
+ protected:
+  void map_gate(std::int32_t op, int inputs) {
+    std::vector<std::int32_t> pins;
+    for (int k = 0; k < inputs; ++k) {
+      pins.push_back(make_input("i" + std::to_string(k)));
+      make_output(pins.back(), "p" + std::to_string(k));  // keeps the input in the network
+    }
+    const std::int32_t o = make_output(pins[0], "o");
+    read_network();
+    mark_network();
+    std::vector<mls_term> terms;
+    for (std::int32_t p : pins) terms.push_back({0, node_of(p)});
+    mls_node* g = gate(op, terms);
+    mls_replace_term_node(&node_of(o)->terms[0], g);
+    mls_sort_by_dag_order();
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+      mls_set_option(n, GE_AT_SOFT_BUFFER_INSERTION, MLS_OPTION_OFF);
+    mls_test::ScopedPorts ports;
+    ports.row(MLS_IN1).w[0] = 5;
+    ports.row(MLS_IN2).w[0] = 0;
+    mls_ddf.hdr.MaxLABIn = 36;
+    messages().clear();
+    EXPECT_TRUE(ends_normally([] { mls_epld_top(); }));
+  }
+};
+
+TEST_F(PtMapErrors, AnUnfittableGateOverTheBlockInputLimitIsReportedAndNothingIsMapped) {
+  map_gate(MLS_OP_XOR, 40);
+  EXPECT_EQ(count(MLS_E_TOO_MANY_INPUTS), 1);
+  EXPECT_EQ(mls_number_of_errors_reported, 1);
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    EXPECT_EQ(n->fit_record, nullptr);
+    EXPECT_EQ(n->flags & MLS_NF_ODC, 0u);  // nothing was mapped
+  }
+}
+
+TEST_F(PtMapErrors, AnXorNoMacrocellCanTakeIsReportedAsUnfittable) {
+  // No product term on the XOR's second input, and the sum of products of
+  // twelve inputs is far too large.
+  map_gate(MLS_OP_XOR, 12);
+  EXPECT_EQ(count(MLS_E_CANNOT_FIT), 1);
+  EXPECT_EQ(count(MLS_E_TOO_MANY_INPUTS), 0);
+}
+
+TEST_F(PtMap, ASumOfMoreTermsThanTheWorkArraysHoldIsGrouped) {
+  // A register fed by 1,210 inputs ORed: far beyond one macrocell and
+  // beyond the 1,201 terms of the mapper's work arrays.
+  std::vector<std::int32_t> pins;
+  for (int k = 0; k < 1210; ++k) pins.push_back(make_input("i" + std::to_string(k)));
+  std::vector<std::vector<std::int32_t>> terms;
+  for (std::int32_t p : pins) terms.push_back({p});
+  const std::int32_t clk = make_input("clk");
+  make_output(mls_test::make_register(DBRT_DFFE, {ls_test::make_db_equation(terms), 0, clk}), "q");
+  mls_test::watch_steps({}, false, 9, 12);  // the network read; the cells are compared with it
+  EXPECT_TRUE(run_stage());
+  EXPECT_EQ(mls_number_of_errors_reported, 0);
+  for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
+  ASSERT_NE(mls_test::read_model(), nullptr);
+  EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *mls_eval::cell_model(mls_eval::free_storage()), 256, 12), "");
+  mls_test::stop_watching();
+}
+
+TEST_F(PtMap, AGlobalSignalFeedingLogicIsReportedOnce) {
+  const std::int32_t a = make_input("a"), b = make_input("b");
+  const std::int32_t g = make_gate(DBRT_GLOBAL, {a});
+  make_output(make_gate(DBRT_AND2, {g, b}), "o1");
+  make_output(make_gate(DBRT_OR2, {g, b}), "o2");
+  read_network();
+  mls_search_global_feeding_logic();
+  EXPECT_EQ(count(MLS_W_GLOBAL_FEEDS_LOGIC), 1);
+  EXPECT_EQ(mls_number_of_errors_reported, 0);
+}
+
+// --- Post-mapping orders ------------------------------------------------------------------------------
+
+TEST_F(PtMap, PostMappingPutsTheSumFirstTheConstantSecondAndFeedsPinsAndRegistersDirectly) {
+  const std::int32_t a = make_input("a"), b = make_input("b"), c = make_input("c"), clk = make_input("clk");
+  const std::int32_t r = mls_test::make_register(DBRT_DFFE, {a, 0, clk});
+  const std::int32_t o = make_output(a, "o");
+  make_output(r, "q");
+  read_network();
+  mark_network();
+  mls_node* na = node_of(a);
+  mls_node* nb = node_of(b);
+  mls_node* nc = node_of(c);
+  mls_node* m = gate(MLS_OP_OR, {{0, gate(MLS_OP_AND, {{0, na}, {0, nb}})}}, MLS_NF_SOFT);
+  // A constant first and a macrocell second: exchanged.
+  mls_node* x1 = gate(MLS_OP_XOR, {{0, nullptr}, {MLS_TF_INVERT, m}});
+  // A single product term first and a sum of three second: exchanged.
+  mls_node* sum = gate(MLS_OP_OR, {{0, gate(MLS_OP_AND, {{0, na}})},
+                                   {0, gate(MLS_OP_AND, {{0, nb}})},
+                                   {0, gate(MLS_OP_AND, {{0, nc}})}});
+  mls_node* x2 = gate(MLS_OP_XOR, {{0, m}, {0, sum}});
+  mls_adjust_xor_inputs();
+  EXPECT_EQ(x1->terms[0].node, m);
+  EXPECT_FALSE(mls_is_inverted(x1->terms[0]));  // both inverted: m XOR 0 inverted twice
+  EXPECT_TRUE(mls_is_gnd(x1->terms[1]));
+  EXPECT_EQ(x2->terms[0].node, sum);
+  EXPECT_EQ(x2->terms[1].node, m);
+  // A register fed by an XOR takes both of its inputs.
+  mls_node* reg = node_of(r);
+  mls_node* x3 = gate(MLS_OP_XOR, {{0, sum}, {0, m}});
+  mls_replace_term_node(&reg->terms[0], x3);
+  mls_adjust_dff_latch_tri_inputs();
+  EXPECT_EQ(reg->terms[0].node, sum);
+  EXPECT_EQ(reg->terms[1].node, m);
+  // A pin behind a one-literal sum of a macrocell reads the macrocell.
+  mls_node* pin = node_of(o);
+  mls_node* chain = gate(MLS_OP_OR, {{0, gate(MLS_OP_AND, {{MLS_TF_INVERT, m}})}});
+  mls_replace_term_node(&pin->terms[0], chain);
+  mls_delete_redundant_nodes();
+  EXPECT_EQ(pin->terms[0].node, m);
+  EXPECT_TRUE(mls_is_inverted(pin->terms[0]));
+}
+
+// --- Write-back -------------------------------------------------------------------------------------------
+
+TEST_F(PtMap, TheCellsOfAConstantPinAndOfARegisterXoredWithItsOwnOutput) {
+  const std::int32_t a = make_input("a"), clk = make_input("clk");
+  const std::int32_t r1 = mls_test::make_register(DBRT_DFFE, {0, 0, clk});
+  const std::int32_t r2 = mls_test::make_register(DBRT_DFFE, {0, 0, clk});
+  *db_source(db_ptr(r1), 0) = make_gate(DBRT_XOR, {a, r1});
+  *db_source(db_ptr(r2), 0) = make_gate(DBRT_XOR, {a, -r2});
+  const std::int32_t q1 = make_output(r1, "q1");
+  const std::int32_t q2 = make_output(r2, "q2");
+  const std::int32_t one = make_output(kVcc, "one");
+  EXPECT_TRUE(run_stage());
+  EXPECT_EQ(mls_number_of_errors_reported, 0);
+  const std::int32_t c1 = db_rec<db_node>(q1)->rdf_id, c2 = db_rec<db_node>(q2)->rdf_id;
+  const std::int32_t c3 = db_rec<db_node>(one)->rdf_id;
+  ASSERT_NE(c1, 0);
+  ASSERT_NE(c2, 0);
+  ASSERT_NE(c3, 0);
+  EXPECT_EQ(cell(c3)->rdf_bits & 0x53u, 0x53u);  // a pin cell fed by an input term
+  EXPECT_EQ(cell(c3)->reg_id, 0);
+  EXPECT_EQ(cell(c1)->reg_id, r1);  // the register shares its pin's cell
+  EXPECT_EQ(cell(c1)->rdf_bits & 0x420u, 0x20u);
+  EXPECT_EQ(cell(c2)->rdf_bits & 0x420u, 0x420u);
+  EXPECT_EQ(only_factor(cell(c1)->input_eqs[1]), c1);  // the second XOR input is its own output
+}
+
+TEST_F(PtMap, AnUnusedEnableTakesTheConstantTheDeviceEnablesWith) {
+  make_output(make_input("a"), "o");
+  read_network();
+  mls_test::ScopedPorts ports;
+  mls_vcc_equation = 11;
+  mls_gnd_equation = 22;
+  EXPECT_EQ(mls_default_oe_equation(), 11);
+  ports.row(MLS_OE).w[3] = 1;  // the device inverts the output enable
+  EXPECT_EQ(mls_default_oe_equation(), 22);
+}
+
+TEST_F(PtMap, ASharedExpandersProductTermIsWrittenOnce) {
+  const std::int32_t a = make_input("a"), b = make_input("b");
+  make_output(make_gate(DBRT_AND2, {a, b}), "o");
+  read_network();
+  mls_node* na = node_of(a);
+  mls_node* nb = node_of(b);
+  for (mls_node* n : {na, nb}) n->rdf_id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+  mls_node* p = gate(MLS_OP_AND, {{0, na}, {MLS_TF_INVERT, nb}});
+  mls_node* e = gate(MLS_OP_NONE, {{0, p}}, MLS_NF_EXPANDER);
+  e->db_type = DBRT_EXP;
+  e->rdf_id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+  mls_clear_all_node_flags(MLS_NF_VISIT);
+  const int before = db_record_count(DBRT_PTERM);
+  const std::int32_t first = mls_write_pterm_equation_for_expander(e);
+  for (int user = 0; user < 2; ++user) EXPECT_EQ(mls_write_pterm_equation_for_expander(e), first);
+  EXPECT_EQ(db_record_count(DBRT_PTERM), before + 1);
+  EXPECT_EQ(cell(e->rdf_id)->expander, first);
+  const std::int32_t* factors = db_tail<std::int32_t>(db_rec<db_pterm>(first));
+  EXPECT_EQ(factors[0], na->rdf_id);
+  EXPECT_EQ(factors[1], -nb->rdf_id);
+}
+
+}  // namespace

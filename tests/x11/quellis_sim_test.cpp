@@ -206,8 +206,10 @@ TEST_F(QuellisSimulator, PauseContinueStopAndClosingDuringARun) {
 
   // Pause holds the run: the time and the meter stand still.
   click(kStart);
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  // A loaded machine may take a while to begin: wait until the meter moves.
+  EXPECT_TRUE(eventually([&] { return meter(peer_->shot()) > 0; }, 10000)) << "the run began";
   click(kPause);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const Shot paused = keep("paused.png");
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   const Shot still = keep("paused_later.png");

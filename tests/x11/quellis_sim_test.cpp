@@ -22,9 +22,8 @@
 #include "simw/tests/sim_test_support.h"
 #include "snfgen.h"
 #include "support/qls_testutil.h"
-#include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
-#include "x11/x11_peer.h"
+#include "x11/x11_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -32,14 +31,7 @@ namespace {
 
 using x11_test::Child;
 using x11_test::eventually;
-using x11_test::Peer;
 using x11_test::Shot;
-
-std::string artifacts() {
-  const std::string dir = fs::read_symlink("/proc/self/exe").parent_path().string() + "/quellis_sim";
-  fs::create_directories(dir);
-  return dir;
-}
 
 // Screen points of the program at its first placement (the frame at the
 // screen's origin, the Simulator window where the MDI client puts its
@@ -55,17 +47,14 @@ constexpr int kWindowLeft = 40, kWindowRight = 440, kWindowTop = 95, kWindowBott
 
 bool red(std::uint32_t p) { return (p >> 16 & 0xFF) > 180 && (p >> 8 & 0xFF) < 80 && (p & 0xFF) < 80; }
 
-class QuellisSimulator : public ::testing::Test {
+class QuellisSimulator : public x11_test::DisplayTest {
  protected:
+  QuellisSimulator() : DisplayTest("quellis_sim") {}
   void SetUp() override { prepare(""); }
   // The project, its netlist with the description's lines added.
   void prepare(const std::string& more_netlist) {
-    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
-    XInitThreads();
-    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
-    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
-    peer_ = std::make_unique<Peer>(xvfb_->name());
+    DisplayTest::SetUp();
+    if (!ready()) return;
     const std::string dir = tmp_.file("counter");
     fs::create_directories(dir);
     qls_test::write_file(dir + "/counter.tdf",
@@ -77,11 +66,6 @@ class QuellisSimulator : public ::testing::Test {
         << error;
     project_ = dir + "/counter";
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project_ + "\n");
-  }
-  void TearDown() override {
-    app_.reset();
-    peer_.reset();
-    xvfb_.reset();
   }
   // The counter's stimuli up to end (0.1 ns units): a 20 ns clock, clear low
   // for the first period, counting enabled throughout; the outputs at X.
@@ -97,22 +81,12 @@ class QuellisSimulator : public ::testing::Test {
                                   {"q0", SCA_OUTPUT, {}}},
                                  {{"q[3..0]", {"q3", "q2", "q1", "q0"}}});
   }
-  int xdotool(const std::string& args) {
-    std::string out;
-    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 10 xdotool " + args, &out);
-  }
   void click(Point p, int repeat = 1) {
     ASSERT_EQ(xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click --repeat " +
                       std::to_string(repeat) + " --delay 80 1"),
               0);
   }
-  Shot keep(const char* name) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    Shot shot = peer_->shot();
-    EXPECT_TRUE(x11_test::writePng(artifacts() + "/" + name, shot));
-    std::printf("screenshot: %s/%s\n", artifacts().c_str(), name);
-    return shot;
-  }
+  Shot keep(const char* name) { return DisplayTest::keep(name, 400); }
   static int count(const Shot& shot, int left, int top, int right, int bottom, bool (*is)(std::uint32_t)) {
     int n = 0;
     for (int y = top; y < bottom && y < shot.h; ++y)
@@ -156,9 +130,6 @@ class QuellisSimulator : public ::testing::Test {
   }
 
   qls_test::TempDir tmp_;
-  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
-  std::unique_ptr<Peer> peer_;
-  std::unique_ptr<Child> app_;
   std::string project_;
 };
 

@@ -19,22 +19,15 @@
 #include "mw/mw_box.h"
 #include "support/l2p_sof_writer.h"
 #include "support/qls_testutil.h"
-#include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
-#include "x11/x11_peer.h"
+#include "x11/x11_fixture.h"
 
 namespace {
 
 using x11_test::Child;
-using x11_test::eventually;
 using x11_test::Peer;
+using x11_test::eventually;
 using x11_test::Shot;
-
-std::string artifacts() {
-  const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/x11_combine";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 int quiet_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
 
@@ -71,15 +64,12 @@ int ink(const Shot& s, const Rect& r) {
   return n;
 }
 
-class CombineDialog : public ::testing::Test {
+class CombineDialog : public x11_test::DisplayTest {
  protected:
+  CombineDialog() : DisplayTest("x11_combine") {}
   void SetUp() override {
-    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
-    XInitThreads();
-    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
-    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
-    peer_ = std::make_unique<Peer>(xvfb_->name());
+    DisplayTest::SetUp();
+    if (!ready()) return;
     // The SOFs are of the installed Weave part, whose control file gives
     // their bit count.
     ge_free_part_and_family_info();
@@ -102,12 +92,8 @@ class CombineDialog : public ::testing::Test {
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + tmp_.file("design") + "\n");
   }
   void TearDown() override {
-    if (HasFailure() && app_ != nullptr)
-      for (const std::string& l : app_->lines()) std::printf("quellis: %s\n", l.c_str());
     MwSetMessageBoxHook(nullptr);
-    app_.reset();
-    peer_.reset();
-    xvfb_.reset();
+    DisplayTest::TearDown();
   }
   static std::uint32_t l2ptest_bits(const char* part) {
     char path[1025] = "";
@@ -117,10 +103,6 @@ class CombineDialog : public ::testing::Test {
     const std::uint8_t* e = b.data() + 8 + 48;  // the size record: n_cols, n_rows (big-endian)
     return (std::uint32_t{e[6]} << 8 | e[7]) << 16 | (std::uint32_t{e[4]} << 8 | e[5]);
   }
-  int xdotool(const std::string& args) {
-    std::string out;
-    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 10 xdotool " + args, &out);
-  }
   void keys(const std::string& k) {
     ASSERT_EQ(xdotool("key --delay 60 " + k), 0) << k;
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -129,18 +111,9 @@ class CombineDialog : public ::testing::Test {
     ASSERT_EQ(xdotool("type --delay 20 '" + text + "'"), 0) << text;
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
-  Shot keep(const char* name) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Shot shot = peer_->shot();
-    EXPECT_TRUE(x11_test::writePng(artifacts() + "/" + name, shot));
-    std::printf("screenshot: %s/%s\n", artifacts().c_str(), name);
-    return shot;
-  }
+  Shot keep(const char* name) { return DisplayTest::keep(name, 300); }
 
   qls_test::TempDir tmp_;
-  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
-  std::unique_ptr<Peer> peer_;
-  std::unique_ptr<Child> app_;
   std::vector<std::string> sofs_;
 };
 

@@ -12,22 +12,14 @@
 
 #include "support/qls_testutil.h"
 #include "support/svf_parts.h"
-#include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
-#include "x11/x11_peer.h"
+#include "x11/x11_fixture.h"
 
 namespace {
 
 using x11_test::Child;
 using x11_test::eventually;
-using x11_test::Peer;
 using x11_test::Shot;
-
-std::string artifacts() {
-  const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/x11_svf";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 int differing(const Shot& a, const Shot& b) {
   int n = 0;
@@ -35,43 +27,20 @@ int differing(const Shot& a, const Shot& b) {
   return n;
 }
 
-class SvfDialog : public ::testing::Test {
+class SvfDialog : public x11_test::DisplayTest {
  protected:
+  SvfDialog() : DisplayTest("x11_svf") {}
   void SetUp() override {
-    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
-    XInitThreads();
-    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
-    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
-    peer_ = std::make_unique<Peer>(xvfb_->name());
-  }
-  void TearDown() override {
-    if (HasFailure() && app_ != nullptr)
-      for (const std::string& l : app_->lines()) std::printf("sample: %s\n", l.c_str());
-    app_.reset();
-    peer_.reset();
-    xvfb_.reset();
-  }
-  int xdotool(const std::string& args) {
-    std::string out;
-    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 10 xdotool " + args, &out);
+    DisplayTest::SetUp();
+    if (!ready()) return;
   }
   void keys(const std::string& args) {
     ASSERT_EQ(xdotool(args), 0) << args;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  Shot keep(const char* name) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Shot shot = peer_->shot();
-    EXPECT_TRUE(x11_test::writePng(artifacts() + "/" + name, shot));
-    std::printf("screenshot: %s/%s\n", artifacts().c_str(), name);
-    return shot;
-  }
+  Shot keep(const char* name) { return DisplayTest::keep(name, 300); }
 
   qls_test::TempDir tmp_;
-  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
-  std::unique_ptr<Peer> peer_;
-  std::unique_ptr<Child> app_;
 };
 
 TEST_F(SvfDialog, APofTypedAndTwoAndAHalfMegahertzWriteTheFile) {

@@ -15,15 +15,13 @@
 #include "snfaccss/sna.h"
 #include "snfgen.h"
 #include "support/qls_testutil.h"
-#include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
-#include "x11/x11_peer.h"
+#include "x11/x11_fixture.h"
 
 namespace {
 
 using x11_test::Child;
 using x11_test::eventually;
-using x11_test::Peer;
 using x11_test::Shot;
 
 const char* const kExample =
@@ -56,12 +54,6 @@ constexpr std::uint32_t kInfoBlue = 0x0000FF;
 constexpr std::uint32_t kWarningYellow = 0xFFFF00;
 constexpr std::uint32_t kNeedleRed = 0xFF0000;
 constexpr std::uint32_t kMessageGreen = 0x008000;
-
-std::string artifacts() {
-  const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/x11_timing";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 bool dark(std::uint32_t p) { return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 80; }
 
@@ -100,24 +92,14 @@ std::string pdf_text(const std::string& pdf) {
   return text;
 }
 
-class TimingWindow : public ::testing::Test {
+class TimingWindow : public x11_test::DisplayTest {
  protected:
+  TimingWindow() : DisplayTest("x11_timing") {}
   void SetUp() override {
-    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
+    DisplayTest::SetUp();
+    if (!ready()) return;
     ASSERT_TRUE(x11_test::onPath("pdftotext")) << "pdftotext (poppler-utils) reads the printouts";
-    XInitThreads();
-    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
-    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
-    peer_ = std::make_unique<Peer>(xvfb_->name());
     project_ = tmp_.path();
-  }
-  void TearDown() override {
-    if (HasFailure() && app_ != nullptr)
-      for (const std::string& l : app_->lines()) std::printf("quellis: %s\n", l.c_str());
-    app_.reset();
-    peer_.reset();
-    xvfb_.reset();
   }
   void write_project(const std::string& description, const std::string& ini_extra = "") {
     qls_test::write_file(tmp_.file("top.tdf"), "SUBDESIGN top ( a, b, clk : INPUT; y : OUTPUT; ) BEGIN y = a; END;\n");
@@ -143,10 +125,6 @@ class TimingWindow : public ::testing::Test {
     title_ = active_title(peer_->shot());
     ASSERT_GT(title_.y, 0);
   }
-  int xdotool(const std::string& args) {
-    std::string out;
-    return qls_test::run_command("DISPLAY=" + xvfb_->name() + " timeout 10 xdotool " + args, &out);
-  }
   void key(const std::string& keys) {
     ASSERT_EQ(xdotool("key " + keys), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
@@ -166,13 +144,7 @@ class TimingWindow : public ::testing::Test {
     EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Timing Analyzer") != 0; }, 20000)) << name;
     return keep(name);
   }
-  Shot keep(const char* name) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    Shot shot = peer_->shot();
-    EXPECT_TRUE(x11_test::writePng(artifacts() + "/" + name, shot));
-    std::printf("screenshot: %s/%s\n", artifacts().c_str(), name);
-    return shot;
-  }
+  Shot keep(const char* name) { return DisplayTest::keep(name, 400); }
   // The toolbar's print button prints the analysis at once into a PDF file
   // beside the project; its text.
   std::string print(const char* keep_as) {
@@ -182,7 +154,8 @@ class TimingWindow : public ::testing::Test {
     EXPECT_TRUE(eventually([&] { return std::filesystem::exists(pdf); }, 15000)) << keep_as;
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     std::error_code ec;
-    std::filesystem::copy_file(pdf, artifacts() + "/" + keep_as, std::filesystem::copy_options::overwrite_existing, ec);
+    std::filesystem::copy_file(pdf, x11_test::artifactDir("x11_timing") + "/" + keep_as,
+                               std::filesystem::copy_options::overwrite_existing, ec);
     return pdf_text(pdf);
   }
   void quit() {
@@ -193,9 +166,6 @@ class TimingWindow : public ::testing::Test {
   }
 
   qls_test::TempDir tmp_;
-  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
-  std::unique_ptr<Peer> peer_;
-  std::unique_ptr<Child> app_;
   std::string project_;
   Corner title_;
 };

@@ -6,6 +6,7 @@ add_executable(devgen
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_maf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_daf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_pcf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_svf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_dmf.cpp)
 # The timing-model key table is the extractor's (src/simnet/est/sn_dmf_keys.h).

@@ -12,10 +12,13 @@
 // array holds the routing architecture's bits and their records.
 #include "devgen_daf.h"
 
+#include "devgen_svf.h"
+
 #include <algorithm>
 #include <stdexcept>
 
 #include "devgen_bytes.h"
+#include "devgen_svf.h"
 #include "devgen_write.h"
 
 namespace devgen {
@@ -122,6 +125,8 @@ ArchRecord make_record(const Device& d, const DafHdr& h, int type, long* next) {
 
 // The part's pins in the DAF's sense: every virtual pin up to the last I/O
 // pin or dedicated input.
+}  // namespace
+
 int pin_count(const Device& d) {
   int n = 0;
   for (int v : d.io_vps) n = std::max(n, v);
@@ -143,6 +148,8 @@ void fill_common_tables(const Device& d, DafLayout& l) {
   l.bit_tab.clear();
   for (int k = 0; k < h.n_data_bits; ++k) l.bit_tab.push_back(1 << k);
 }
+
+namespace {
 
 // ---- Product-term parts ------------------------------------------------------
 
@@ -395,6 +402,7 @@ void table(Bytes& b, const std::vector<int>& t) {
 }  // namespace
 
 DafLayout daf_layout(const Device& d) {
+  if (d.pcf_svf) return svf_layout(d);
   const bool lut = hdr_value(d, "LUTInputs", 0) > 0;
   return lut ? lut_layout(d, d.maf.empty() ? 0 : maf_bit_count(d)) : product_term_layout(d);
 }

@@ -1,0 +1,49 @@
+// devgen: the control file and bit array of a part that the SVF writer
+// programs over JTAG (`pcf svf`): Slate types 113 to 128 and Basalt types
+// 62 to 80.  The control file holds one block whose field entries name the
+// array, exception, silicon-ID and security bits by column and row, its
+// parameter records and silicon-ID values, and a JEDEC map that lays every
+// fuse of the POF's data packet on a column, a row and a bit mask.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "devgen_daf.h"
+#include "devgen_model.h"
+
+namespace devgen {
+
+struct SvfField {
+  unsigned col, row, n_cols, n_rows, mask, flags;
+};
+struct SvfMapEntry {
+  unsigned col, row, count, mask, kind, list;
+};
+struct SvfExcept {
+  unsigned col, row, mask;
+};
+
+// The control file's one block.
+struct SvfBlock {
+  std::vector<SvfField> fields;
+  std::vector<SvfExcept> excepts;
+  std::vector<std::vector<unsigned char>> params;  // 232 bytes each
+  std::vector<SvfMapEntry> map;
+  std::vector<std::uint16_t> lists;
+  std::vector<std::uint16_t> sid_values;  // params x sid_words
+  unsigned sid_words = 0;
+  std::uint32_t fuse_count() const;
+};
+
+// The block of a part of a Slate or Basalt SVF type; throws for other types.
+SvfBlock svf_block(const Device& d);
+// The control file's bytes (program file header, then the block).
+std::vector<unsigned char> svf_pcf_image(const Device& d);
+// The bit array: one 16-bit array whose bit k is fuse k, one JEDEC group.
+DafLayout svf_layout(const Device& d);
+// Refuses a map entry that names a column and row outside the block's
+// fields or a fuse beyond the bit array.
+void check_svf(const Device& d, const DafLayout& l);
+
+}  // namespace devgen

@@ -1,7 +1,7 @@
 // Parts for the SVF writer's tests, fuzz target and benchmark: a part table
-// with two Slate parts (types 114 and 127), a Basalt part of type 62 and one
-// of type 63 (no silicon-ID chain), their programming control files laid
-// out as the SVF algorithms address the parts (array, exception, silicon-ID
+// with the installed Slate parts (types 114 and 127) and Basalt part (type
+// 62), a test-only Basalt part of type 63 (no silicon-ID chain), their
+// programming control files laid out as the SVF algorithms address the parts (array, exception, silicon-ID
 // and security fields, parameter records, silicon-ID values, JEDEC maps of
 // kinds 0, 2, 4, 8 and 256), and POFs whose data packet carries the fuses.
 #pragma once
@@ -215,9 +215,11 @@ struct PartRow {
   int type, family;
   const char* ddf;  // the installed description copied under the generic name
 };
+// SL2114J68, SL2127J68 and BS2062J44 are installed parts; their installed
+// control files hold the blocks below (a test checks it byte for byte).
 inline const PartRow kParts[] = {
-    {"SL2114J68", "SL2114", 114, 2, "SL2064"}, {"SL2127J68", "SL2127", 127, 2, "SL2064"},
-    {"BS2062J44", "BS2062", 62, 10, "BS1064"}, {"BS2063J44", "BS2063", 63, 10, "BS1064"},
+    {"SL2114J68", "SL2114", 114, 2, "SL2114"}, {"SL2127J68", "SL2127", 127, 2, "SL2127"},
+    {"BS2062J44", "BS2062", 62, 10, "BS2062"}, {"BS2063J44", "BS2063", 63, 10, "BS1064"},
     {"LM0896J84", "LM0896", 64, 6, "LM0896"},  {"SL2064J68", "SL2064", 8, 2, "SL2064"},
 };
 // Parts whose installed control and architecture files are used as they are.

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_part.h"
 #include "genlib/ge_pcf.h"
 #include "pof2jed/p2j.h"
 #include "svf_fixture.h"
@@ -409,6 +410,29 @@ std::vector<std::uint8_t> jedec_fuses(const std::string& text, std::uint32_t cou
 }
 
 class CrossCheck : public Files {};
+
+// The installed SVF parts' files: the control file holds the block the
+// tests lay out, byte for byte; the architecture file is a 16-bit array of
+// exactly the map's fuses, each fuse its own bit through one JEDEC group.
+TEST_F(CrossCheck, InstalledPartsCarryTheBlocksAndABitArrayOfTheirFuses) {
+  auto word = [](const std::vector<std::uint8_t>& b, std::size_t k) {
+    const std::size_t at = 8 + 4 * k;
+    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
+  };
+  for (const PartRow& p : kParts) {
+    if (!installed_part(p) || !(is_slate(p.type) || p.type == 62)) continue;
+    SCOPED_TRACE(p.name);
+    const Block b = block_of(p.type);
+    EXPECT_EQ(qls_test::read_bytes(qls_test::bin_dir() + "/" + p.generic + ".pcf"), pcf_bytes({b}));
+    const std::vector<std::uint8_t> daf = qls_test::read_bytes(qls_test::bin_dir() + "/" + p.generic + ".daf");
+    ASSERT_GT(daf.size(), 8u + 35 * 4);
+    EXPECT_EQ(word(daf, 0), (b.fuse_count() + 15) / 16 * 16 - 1);  // total_bits
+    EXPECT_EQ(word(daf, 15), 16u);                                  // n_data_bits
+    EXPECT_EQ(word(daf, 17), 1u);                                   // n_jedec_groups
+    EXPECT_EQ(word(daf, 19), b.fuse_count());                       // n_jedec_bits
+    EXPECT_EQ(ge_generic_part_type(p.name), p.type);
+  }
+}
 
 TEST_F(CrossCheck, TheTreesGiveBackTheFusesOfTheJedecFileAndAJedecFileGivesTheSameSvf) {
   for (const PartCase& c : {PartCase{"SL2114J68", 114}, PartCase{"SL2127J68", 127}, PartCase{"BS2062J44", 62}}) {

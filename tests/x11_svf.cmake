@@ -9,3 +9,11 @@ qls_test(x11_svf_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/x11_svf_test.cpp D
 if(TARGET x11_svf_test)
   add_dependencies(x11_svf_test svf_sample x11_fonts device_data)
 endif()
+# The same command in the installed program, for the installed Slate and
+# Basalt parts; the files are played on the oracle's models of the parts.
+if(TARGET quellis)
+  qls_test(quellis_svf_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/x11/quellis_svf_test.cpp DEPS svf_oracle genlib X11::X11 PNG::PNG)
+  if(TARGET quellis_svf_test)
+    add_dependencies(quellis_svf_test quellis device_data x11_fonts raster_fonts status_texts toolbar_layout)
+  endif()
+endif()

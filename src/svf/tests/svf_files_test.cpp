@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <filesystem>
 
@@ -410,6 +411,46 @@ std::vector<std::uint8_t> jedec_fuses(const std::string& text, std::uint32_t cou
 }
 
 class CrossCheck : public Files {};
+
+// devgen writes an SVF part only for a type whose programming geometry it
+// lays out, with that type's LAB or row count.
+TEST_F(CrossCheck, DevgenRefusesSvfPartsOfOtherTypesOrSizes) {
+  struct Case {
+    const char* file;
+    const char* from;  // replaced line
+    const char* to;
+    const char* complaint;  // empty: written
+  };
+  const Case cases[] = {
+      {"slate_sl2114.dev", "type     114\n", "type     114\n", ""},
+      {"slate_sl2114.dev", "type     114\n", "type     115\n", "devgen lays out Slate types 114 and 127 only"},
+      {"slate_sl2127.dev", "labs     16\n", "labs     8\n", "Slate type 127 has 16 LABs"},
+      {"slate_sl2114.dev", "type     114\n", "type     8\n", "is no Slate or Basalt type of the SVF writer"},
+      {"basalt_bs2062.dev", "array    4 2\n", "array    2 2\n", "Basalt type 62 has 4 rows"},
+      {"basalt_bs2062.dev", "type     62\n", "type     63\n", "devgen lays out Basalt type 62 only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.to);
+    std::string text = qls_test::read_file(qls_test::source_dir() + "/data/devices/" + c.file);
+    const std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(c.from), c.to);
+    qls_test::TempDir out;
+    qls_test::write_file(out.file("x.dev"), text);
+    const std::string log = out.file("log");
+    const int status = std::system((qls_test::bin_dir() + "/../tools/devgen -o " + out.path() + " " +
+                                    out.file("x.dev") + " > " + log + " 2>&1").c_str());
+    const bool written = std::filesystem::exists(out.file("partinfo.crf"));
+    if (c.complaint[0] == '\0') {
+      EXPECT_EQ(status, 0) << qls_test::read_file(log);
+      EXPECT_TRUE(written);
+    } else {
+      EXPECT_NE(status, 0);
+      EXPECT_NE(qls_test::read_file(log).find(c.complaint), std::string::npos) << qls_test::read_file(log);
+      EXPECT_FALSE(written) << "nothing is written";
+    }
+  }
+}
 
 // The installed SVF parts' files: the control file holds the block the
 // tests lay out, byte for byte; the architecture file is a 16-bit array of

@@ -7,6 +7,7 @@
 // the fuses themselves: bit k is fuse k.
 #include "devgen_svf.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -219,15 +220,50 @@ DafLayout svf_layout(const Device& d) {
 void check_svf(const Device& d, const DafLayout& l) {
   const SvfBlock b = svf_block(d);
   if (static_cast<long>(b.fuse_count()) != l.h.n_jedec_bits) fail(d, "the JEDEC map's fuses differ from the DAF's");
-  for (const SvfMapEntry& e : b.map) {
-    bool inside = false;
+  std::vector<std::uint64_t> cells;  // column << 32 | row << 8 | bit of every fuse
+  cells.reserve(b.fuse_count());
+  auto inside = [&](unsigned col, unsigned row, unsigned mask) {
     for (const SvfField& f : b.fields)
-      inside = inside || ((f.flags & 0x040) != 0 && e.col >= f.col && e.col < f.col + f.n_cols && e.row >= f.row &&
-                          e.row < f.row + f.n_rows && (e.mask & ~f.mask) == 0);
-    if (!inside)
-      fail(d, "JEDEC map entry at column " + std::to_string(e.col) + ", row " + std::to_string(e.row) +
-                  " lies outside the array fields");
+      if ((f.flags & 0x040) != 0 && col >= f.col && col < f.col + f.n_cols && row >= f.row && row < f.row + f.n_rows &&
+          (mask & ~f.mask) == 0)
+        return true;
+    return false;
+  };
+  for (const SvfMapEntry& e : b.map) {
+    for (unsigned k = 0; k < e.count; ++k) {
+      unsigned col = e.col, row = e.row, mask = e.mask;
+      switch (e.kind) {
+        case 0: case 64: row += k; break;         // down one column
+        case 2: case 4: col += k; break;          // across columns; a Slate column run
+        case 8: {                                 // a bit walk: the mask's bits, then the next row
+          int bits = 0;
+          for (unsigned m = e.mask; m != 0; m >>= 1) ++bits;
+          row += k / static_cast<unsigned>(bits);
+          mask = e.mask >> (k % static_cast<unsigned>(bits));
+          break;
+        }
+        case 256: {                               // a column list: the start, then its offsets
+          std::size_t at = 0;
+          for (unsigned n = 0; n < e.list && at < b.lists.size(); ++n) at += 1u + b.lists[at];
+          if (at >= b.lists.size() || e.count != b.lists[at] + 1u || at + e.count > b.lists.size())
+            fail(d, "JEDEC map entry at column " + std::to_string(e.col) + " names a column list it does not fit");
+          col += k == 0 ? 0 : b.lists[at + k];
+          break;
+        }
+        default: fail(d, "JEDEC map entry of unknown kind " + std::to_string(e.kind));
+      }
+      if (!inside(col, row, mask))
+        fail(d, "fuse of the JEDEC map at column " + std::to_string(col) + ", row " + std::to_string(row) +
+                    " lies outside the array fields");
+      for (unsigned bit = 0; bit < 16; ++bit)
+        if (mask & (1u << bit)) cells.push_back(std::uint64_t{col} << 32 | std::uint64_t{row} << 8 | bit);
+    }
   }
+  std::sort(cells.begin(), cells.end());
+  const auto twice = std::adjacent_find(cells.begin(), cells.end());
+  if (twice != cells.end())
+    fail(d, "two fuses of the JEDEC map name the cell at column " + std::to_string(*twice >> 32) + ", row " +
+                std::to_string((*twice >> 8) & 0xFFFFFF));
 }
 
 }  // namespace devgen

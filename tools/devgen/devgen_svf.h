@@ -42,8 +42,9 @@ SvfBlock svf_block(const Device& d);
 std::vector<unsigned char> svf_pcf_image(const Device& d);
 // The bit array: one 16-bit array whose bit k is fuse k, one JEDEC group.
 DafLayout svf_layout(const Device& d);
-// Refuses a map entry that names a column and row outside the block's
-// fields or a fuse beyond the bit array.
+// Refuses a JEDEC map whose fuse count differs from the bit array's, a
+// fuse whose column, row and mask lie outside the block's array fields,
+// and two fuses on one cell.
 void check_svf(const Device& d, const DafLayout& l);
 
 }  // namespace devgen

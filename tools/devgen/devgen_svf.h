@@ -1,6 +1,5 @@
 // devgen: the control file and bit array of a part that the SVF writer
-// programs over JTAG (`pcf svf`): Slate types 113 to 128 and Basalt types
-// 62 to 80.  The control file holds one block whose field entries name the
+// programs over JTAG (`pcf svf`): Slate types 114 and 127, Basalt type 62.  The control file holds one block whose field entries name the
 // array, exception, silicon-ID and security bits by column and row, its
 // parameter records and silicon-ID values, and a JEDEC map that lays every
 // fuse of the POF's data packet on a column, a row and a bit mask.
@@ -11,30 +10,9 @@
 
 #include "devgen_daf.h"
 #include "devgen_model.h"
+#include "devgen_svf_rules.h"
 
 namespace devgen {
-
-struct SvfField {
-  unsigned col, row, n_cols, n_rows, mask, flags;
-};
-struct SvfMapEntry {
-  unsigned col, row, count, mask, kind, list;
-};
-struct SvfExcept {
-  unsigned col, row, mask;
-};
-
-// The control file's one block.
-struct SvfBlock {
-  std::vector<SvfField> fields;
-  std::vector<SvfExcept> excepts;
-  std::vector<std::vector<unsigned char>> params;  // 232 bytes each
-  std::vector<SvfMapEntry> map;
-  std::vector<std::uint16_t> lists;
-  std::vector<std::uint16_t> sid_values;  // params x sid_words
-  unsigned sid_words = 0;
-  std::uint32_t fuse_count() const;
-};
 
 // The block of a part of a Slate or Basalt SVF type; throws for other types.
 SvfBlock svf_block(const Device& d);

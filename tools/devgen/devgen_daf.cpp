@@ -149,6 +149,23 @@ void fill_common_tables(const Device& d, DafLayout& l) {
   for (int k = 0; k < h.n_data_bits; ++k) l.bit_tab.push_back(1 << k);
 }
 
+void fill_arrayless_tables(DafLayout& l) {
+  const DafHdr& h = l.h;
+  l.io_wl.assign(h.n_pins + 1, -1);
+  l.io_pia_wl = l.io_wl;
+  l.mc_wl.assign(h.n_mcs + 1, -1);
+  l.mc_pia_wl = l.mc_wl;
+  l.mc_data_bit.assign(h.n_mcs + 1, 0);
+  l.mc_pterm.assign(h.n_mcs + 1, -1);
+  l.pia_data_bit.assign(h.n_labs + 1, 0);
+  l.pia_wl.assign(1, -1);
+  l.pia_addr.assign(1, 0);
+  l.exp_wl.assign(1, -1);
+  l.exp_pterm.assign(1, -1);
+  l.exp_data_bit.assign(1, -1);
+  l.vpterms.assign(1, {0, 0});
+}
+
 namespace {
 
 // ---- Product-term parts ------------------------------------------------------
@@ -342,19 +359,7 @@ DafLayout lut_layout(const Device& d, long maf_bits) {
   h.bit_shift = nd == 16 ? 4 : 3;
   h.bit_mask = nd - 1;
   fill_common_tables(d, l);
-  l.io_wl.assign(h.n_pins + 1, -1);
-  l.io_pia_wl = l.io_wl;
-  l.mc_wl.assign(h.n_mcs + 1, -1);
-  l.mc_pia_wl = l.mc_wl;
-  l.mc_data_bit.assign(h.n_mcs + 1, 0);
-  l.mc_pterm.assign(h.n_mcs + 1, -1);
-  l.pia_data_bit.assign(h.n_labs + 1, 0);
-  l.pia_wl.assign(1, -1);
-  l.pia_addr.assign(1, 0);
-  l.exp_wl.assign(1, -1);
-  l.exp_pterm.assign(1, -1);
-  l.exp_data_bit.assign(1, -1);
-  l.vpterms.assign(1, {0, 0});
+  fill_arrayless_tables(l);
   long next = maf_bits;
   l.arch1.assign(1, ArchRecord{});
   for (int t : d.arch1) l.arch1.push_back(make_record(d, h, t, &next));

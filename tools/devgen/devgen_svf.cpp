@@ -30,6 +30,43 @@ void require_geometry(const Device& d) {
   if (d.rows != 4) fail(d, "Basalt type 62 has 4 rows");
 }
 
+struct FuseCell {
+  unsigned col, row, mask;
+};
+
+// The cell of fuse k of a map entry, by the entry's kind.
+FuseCell fuse_cell(const Device& d, const SvfBlock& b, const SvfMapEntry& e, unsigned k) {
+  FuseCell f{e.col, e.row, e.mask};
+  switch (e.kind) {
+    case 0: case 64: f.row += k; return f;  // down one column
+    case 2: case 4: f.col += k; return f;   // across columns; a Slate column run
+    case 8: {                               // a bit walk: the mask's bits, then the next row
+      unsigned bits = 0;
+      for (unsigned m = e.mask; m != 0; m >>= 1) ++bits;
+      f.row += k / bits;
+      f.mask = e.mask >> (k % bits);
+      return f;
+    }
+    case 256: {                             // a column list: the start, then its offsets
+      std::size_t at = 0;
+      for (unsigned n = 0; n < e.list && at < b.lists.size(); ++n) at += 1u + b.lists[at];
+      if (at >= b.lists.size() || e.count != b.lists[at] + 1u || at + e.count > b.lists.size())
+        fail(d, "JEDEC map entry at column " + std::to_string(e.col) + " names a column list it does not fit");
+      f.col += k == 0 ? 0 : b.lists[at + k];
+      return f;
+    }
+    default: fail(d, "JEDEC map entry of unknown kind " + std::to_string(e.kind));
+  }
+}
+
+bool in_array_field(const SvfBlock& b, const FuseCell& c) {
+  for (const SvfField& f : b.fields)
+    if ((f.flags & 0x040) != 0 && c.col >= f.col && c.col < f.col + f.n_cols && c.row >= f.row &&
+        c.row < f.row + f.n_rows && (c.mask & ~f.mask) == 0)
+      return true;
+  return false;
+}
+
 }  // namespace
 
 SvfBlock svf_block(const Device& d) {
@@ -64,19 +101,7 @@ DafLayout svf_layout(const Device& d) {
   h.bit_shift = 4;
   h.bit_mask = 15;
   fill_common_tables(d, l);
-  l.io_wl.assign(h.n_pins + 1, -1);
-  l.io_pia_wl = l.io_wl;
-  l.mc_wl.assign(h.n_mcs + 1, -1);
-  l.mc_pia_wl = l.mc_wl;
-  l.mc_data_bit.assign(h.n_mcs + 1, 0);
-  l.mc_pterm.assign(h.n_mcs + 1, -1);
-  l.pia_data_bit.assign(h.n_labs + 1, 0);
-  l.pia_wl.assign(1, -1);
-  l.pia_addr.assign(1, 0);
-  l.exp_wl.assign(1, -1);
-  l.exp_pterm.assign(1, -1);
-  l.exp_data_bit.assign(1, -1);
-  l.vpterms.assign(1, {0, 0});
+  fill_arrayless_tables(l);
   l.arch1.assign(1, ArchRecord{});
   l.arch2.assign(1, ArchRecord{});
   l.default_groups.assign(1, {0, 0, 0, 0});
@@ -95,43 +120,15 @@ void check_svf(const Device& d, const DafLayout& l) {
   if (static_cast<long>(b.fuse_count()) != l.h.n_jedec_bits) fail(d, "the JEDEC map's fuses differ from the DAF's");
   std::vector<std::uint64_t> cells;  // column << 32 | row << 8 | bit of every fuse
   cells.reserve(b.fuse_count());
-  auto inside = [&](unsigned col, unsigned row, unsigned mask) {
-    for (const SvfField& f : b.fields)
-      if ((f.flags & 0x040) != 0 && col >= f.col && col < f.col + f.n_cols && row >= f.row && row < f.row + f.n_rows &&
-          (mask & ~f.mask) == 0)
-        return true;
-    return false;
-  };
-  for (const SvfMapEntry& e : b.map) {
+  for (const SvfMapEntry& e : b.map)
     for (unsigned k = 0; k < e.count; ++k) {
-      unsigned col = e.col, row = e.row, mask = e.mask;
-      switch (e.kind) {
-        case 0: case 64: row += k; break;         // down one column
-        case 2: case 4: col += k; break;          // across columns; a Slate column run
-        case 8: {                                 // a bit walk: the mask's bits, then the next row
-          int bits = 0;
-          for (unsigned m = e.mask; m != 0; m >>= 1) ++bits;
-          row += k / static_cast<unsigned>(bits);
-          mask = e.mask >> (k % static_cast<unsigned>(bits));
-          break;
-        }
-        case 256: {                               // a column list: the start, then its offsets
-          std::size_t at = 0;
-          for (unsigned n = 0; n < e.list && at < b.lists.size(); ++n) at += 1u + b.lists[at];
-          if (at >= b.lists.size() || e.count != b.lists[at] + 1u || at + e.count > b.lists.size())
-            fail(d, "JEDEC map entry at column " + std::to_string(e.col) + " names a column list it does not fit");
-          col += k == 0 ? 0 : b.lists[at + k];
-          break;
-        }
-        default: fail(d, "JEDEC map entry of unknown kind " + std::to_string(e.kind));
-      }
-      if (!inside(col, row, mask))
-        fail(d, "fuse of the JEDEC map at column " + std::to_string(col) + ", row " + std::to_string(row) +
+      const FuseCell f = fuse_cell(d, b, e, k);
+      if (!in_array_field(b, f))
+        fail(d, "fuse of the JEDEC map at column " + std::to_string(f.col) + ", row " + std::to_string(f.row) +
                     " lies outside the array fields");
       for (unsigned bit = 0; bit < 16; ++bit)
-        if (mask & (1u << bit)) cells.push_back(std::uint64_t{col} << 32 | std::uint64_t{row} << 8 | bit);
+        if (f.mask & (1u << bit)) cells.push_back(std::uint64_t{f.col} << 32 | std::uint64_t{f.row} << 8 | bit);
     }
-  }
   std::sort(cells.begin(), cells.end());
   const auto twice = std::adjacent_find(cells.begin(), cells.end());
   if (twice != cells.end())

@@ -1,8 +1,9 @@
 // devgen: the control file and bit array of a part that the SVF writer
-// programs over JTAG (`pcf svf`): Slate types 114 and 127, Basalt type 62.  The control file holds one block whose field entries name the
-// array, exception, silicon-ID and security bits by column and row, its
-// parameter records and silicon-ID values, and a JEDEC map that lays every
-// fuse of the POF's data packet on a column, a row and a bit mask.
+// programs over JTAG (`pcf svf`): Slate types 114 and 127, Basalt type 62.
+// The control file holds one block whose field entries name the array,
+// exception, silicon-ID and security bits by column and row, its parameter
+// records and silicon-ID values, and a JEDEC map that lays every fuse of
+// the POF's data packet on a column, a row and a bit mask.
 #pragma once
 
 #include <cstdint>

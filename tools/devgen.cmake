@@ -6,8 +6,13 @@ add_executable(devgen
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_maf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_daf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_pcf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_svf.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devgen/devgen_dmf.cpp)
 # The timing-model key table is the extractor's (src/simnet/est/sn_dmf_keys.h).
 target_include_directories(devgen PRIVATE ${CMAKE_SOURCE_DIR}/src)
 set_target_properties(devgen PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+# The SVF parts' block layout, header only: devgen installs it and the SVF
+# writer's tests build their variants from it (#include "devgen/...").
+add_library(devgen_svf_rules INTERFACE)
+target_include_directories(devgen_svf_rules INTERFACE ${CMAKE_CURRENT_LIST_DIR})

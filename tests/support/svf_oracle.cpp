@@ -2,6 +2,7 @@
 #include "support/svf_oracle.h"
 
 #include <cctype>
+#include <random>
 #include <sstream>
 
 namespace svf_oracle {
@@ -463,6 +464,45 @@ Bits Basalt::shift(const Bits& tdi) {
   if (code == 46) return margin_ ? capture(0x2000, 0, false) : load(0x2000, 0);
   ++faults;
   return Bits(n, false);
+}
+
+Model make_model(int type, const std::vector<std::uint16_t>& id, unsigned seed) {
+  std::mt19937 random(seed);
+  Model m;
+  if (type >= 113 && type <= 128) {
+    auto s = std::make_unique<Slate>(type, type == 127 ? 16 : 4, type == 127 ? 101 : 37);
+    m.slate = s.get();
+    m.device = std::move(s);
+  } else {
+    auto b = std::make_unique<Basalt>(type, 4, 504);
+    m.basalt = b.get();
+    m.device = std::move(b);
+  }
+  for (auto& [c, rows] : m.cells().columns)
+    for (auto& w : rows) w = static_cast<std::uint16_t>(random());
+  if (m.slate) {
+    // Each LAB holds two bytes of the ID in column 0: the even row's byte
+    // in words 0-7, the odd row's in words 8-15, most significant first.
+    static constexpr int kLab127[16] = {4, 4, 0, 0, 1, 1, 5, 5, 6, 6, 2, 2, 3, 3, 7, 7};
+    for (std::size_t k = 0; k < id.size(); ++k) {
+      const int lab = type == 127 ? kLab127[k] : static_cast<int>(k / 2);
+      for (int bit = 0; bit < 8; ++bit) {
+        std::uint16_t& w = m.slate->cells.at(0, static_cast<std::uint32_t>((k % 2 ? 8 : 0) + bit));
+        w = static_cast<std::uint16_t>(((id[k] >> (7 - bit)) & 1) ? w | (1u << lab) : w & ~(1u << lab));
+      }
+    }
+  } else {
+    // The periphery chain carries ID position p at chain bit 3q, q = p
+    // moved past 56 by one and past 82 by three.
+    static constexpr int kStart[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 69, 72, 75, 80, 83, 88};
+    static constexpr int kWidth[15] = {8, 8, 8, 8, 8, 8, 8, 8, 5, 3, 3, 5, 3, 5, 1};
+    for (std::size_t j = 0; j < 15 && j < id.size(); ++j)
+      for (int k = 0; k < kWidth[j]; ++k) {
+        const int p = kStart[j] + k, q = p + (p > 82 ? 3 : p > 56 ? 1 : 0);
+        m.basalt->silicon_id[static_cast<std::size_t>(3 * q)] = (id[j] >> (kWidth[j] - 1 - k)) & 1;
+      }
+  }
+  return m;
 }
 
 }  // namespace svf_oracle

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,5 +116,17 @@ class Basalt : public Device {
   long selected(unsigned group) const;
   int phase(unsigned bit) const;
 };
+
+// A model of one of the SVF parts (Slate types 114 and 127, Basalt type
+// 62): its cells random from `seed`, its silicon ID the words `id` (the
+// last parameter record's silicon-ID values of its control file).
+struct Model {
+  std::unique_ptr<Device> device;
+  Slate* slate = nullptr;
+  Basalt* basalt = nullptr;
+  Array& cells() { return slate ? slate->cells : basalt->cells; }
+  int faults() const { return slate ? slate->faults : basalt->faults; }
+};
+Model make_model(int type, const std::vector<std::uint16_t>& id, unsigned seed);
 
 }  // namespace svf_oracle

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "devgen_daf.h"
+#include "devgen_svf.h"
 #include "devgen_write.h"
 
 namespace devgen {
@@ -92,7 +93,8 @@ void check_jedec(const Device& d, const DafLayout& l) {
       }
   }
   fuses.require_all();
-  bits.require_all();
+  // The SVF parts' last data word may hold bits beyond the last fuse.
+  if (!d.pcf_svf) bits.require_all();
 }
 
 void check_ddf(const Device& d, const DafLayout& l) {
@@ -112,7 +114,8 @@ void check_ddf(const Device& d, const DafLayout& l) {
 void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
   if (maf_bits > static_cast<long>(l.h.total_bits) + 1) refuse(d, "routing bits lie beyond the DAF's total_bits");
   check_records(d, l);
-  check_pcf(d, l);
+  if (d.pcf_svf) check_svf(d, l);
+  else check_pcf(d, l);
   check_frames(d, l);
   check_jedec(d, l);
   check_ddf(d, l);

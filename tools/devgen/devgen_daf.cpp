@@ -12,10 +12,13 @@
 // array holds the routing architecture's bits and their records.
 #include "devgen_daf.h"
 
+#include "devgen_svf.h"
+
 #include <algorithm>
 #include <stdexcept>
 
 #include "devgen_bytes.h"
+#include "devgen_svf.h"
 #include "devgen_write.h"
 
 namespace devgen {
@@ -122,6 +125,8 @@ ArchRecord make_record(const Device& d, const DafHdr& h, int type, long* next) {
 
 // The part's pins in the DAF's sense: every virtual pin up to the last I/O
 // pin or dedicated input.
+}  // namespace
+
 int pin_count(const Device& d) {
   int n = 0;
   for (int v : d.io_vps) n = std::max(n, v);
@@ -143,6 +148,25 @@ void fill_common_tables(const Device& d, DafLayout& l) {
   l.bit_tab.clear();
   for (int k = 0; k < h.n_data_bits; ++k) l.bit_tab.push_back(1 << k);
 }
+
+void fill_arrayless_tables(DafLayout& l) {
+  const DafHdr& h = l.h;
+  l.io_wl.assign(h.n_pins + 1, -1);
+  l.io_pia_wl = l.io_wl;
+  l.mc_wl.assign(h.n_mcs + 1, -1);
+  l.mc_pia_wl = l.mc_wl;
+  l.mc_data_bit.assign(h.n_mcs + 1, 0);
+  l.mc_pterm.assign(h.n_mcs + 1, -1);
+  l.pia_data_bit.assign(h.n_labs + 1, 0);
+  l.pia_wl.assign(1, -1);
+  l.pia_addr.assign(1, 0);
+  l.exp_wl.assign(1, -1);
+  l.exp_pterm.assign(1, -1);
+  l.exp_data_bit.assign(1, -1);
+  l.vpterms.assign(1, {0, 0});
+}
+
+namespace {
 
 // ---- Product-term parts ------------------------------------------------------
 
@@ -335,19 +359,7 @@ DafLayout lut_layout(const Device& d, long maf_bits) {
   h.bit_shift = nd == 16 ? 4 : 3;
   h.bit_mask = nd - 1;
   fill_common_tables(d, l);
-  l.io_wl.assign(h.n_pins + 1, -1);
-  l.io_pia_wl = l.io_wl;
-  l.mc_wl.assign(h.n_mcs + 1, -1);
-  l.mc_pia_wl = l.mc_wl;
-  l.mc_data_bit.assign(h.n_mcs + 1, 0);
-  l.mc_pterm.assign(h.n_mcs + 1, -1);
-  l.pia_data_bit.assign(h.n_labs + 1, 0);
-  l.pia_wl.assign(1, -1);
-  l.pia_addr.assign(1, 0);
-  l.exp_wl.assign(1, -1);
-  l.exp_pterm.assign(1, -1);
-  l.exp_data_bit.assign(1, -1);
-  l.vpterms.assign(1, {0, 0});
+  fill_arrayless_tables(l);
   long next = maf_bits;
   l.arch1.assign(1, ArchRecord{});
   for (int t : d.arch1) l.arch1.push_back(make_record(d, h, t, &next));
@@ -395,6 +407,7 @@ void table(Bytes& b, const std::vector<int>& t) {
 }  // namespace
 
 DafLayout daf_layout(const Device& d) {
+  if (d.pcf_svf) return svf_layout(d);
   const bool lut = hdr_value(d, "LUTInputs", 0) > 0;
   return lut ? lut_layout(d, d.maf.empty() ? 0 : maf_bit_count(d)) : product_term_layout(d);
 }

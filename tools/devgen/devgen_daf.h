@@ -52,6 +52,14 @@ struct DafLayout {
   long elements = 0;                          // data words of the bit array
 };
 
+// The highest virtual pin of an I/O pin or dedicated input.
+int pin_count(const Device& d);
+// The pin, macrocell and LAB tables every layout carries, and bit_tab.
+void fill_common_tables(const Device& d, DafLayout& l);
+// The word-line, interconnect and product-term tables of a part without
+// product-term arrays: every entry "none".
+void fill_arrayless_tables(DafLayout& l);
+
 // The layout of a part; throws std::runtime_error when the description
 // names an architecture type devgen does not lay out, or sizes do not fit.
 DafLayout daf_layout(const Device& d);

@@ -71,6 +71,7 @@ struct Device {
   int n_data_bits = 8;
   std::vector<int> arch1, arch2;   // architecture types of the DAF, in record order
   bool pcf_logical = false;        // PCF entries by fuse (logical address) instead of array blocks
+  bool pcf_svf = false;            // the SVF writer's control file and a bit array of the fuses (`pcf svf`)
   int frames = 0;                  // look-up-table parts: configuration frames (the bit array's length)
   // Configuration EPROMs (`capacity`): no logic, only a part-table row and
   // a control file whose size record holds these two words.

@@ -188,8 +188,9 @@ void parse_line(Device& d, const Line& l, bool in_package) {
     std::vector<int>& dst = k == "arch1" ? d.arch1 : d.arch2;
     for (int v : l.nums(1)) dst.push_back(v);
   } else if (k == "pcf") {
-    if (l.text(1) != "logical" && l.text(1) != "array") l.fail("pcf is 'logical' or 'array'");
+    if (l.text(1) != "logical" && l.text(1) != "array" && l.text(1) != "svf") l.fail("pcf is 'logical', 'array' or 'svf'");
     d.pcf_logical = l.text(1) == "logical";
+    d.pcf_svf = l.text(1) == "svf";
   } else if (k == "frames") {
     d.frames = static_cast<int>(l.num(1));
     if (d.frames < 1) l.fail("frames must be a positive count");

@@ -50,8 +50,10 @@ TEST_F(PartTableTest, GeneratedTableListsEveryPartWithItsFiles) {
                       {"RG2016D24", "RG2016", "", 1, 1},      {"RG1064J84", "RG1064", "", 2, 1},
                       {"RG1256Q208", "RG1256", "", 4, 1},     {"RG3064J84", "RG3064", "", 2, 1},
                       {"LM1536Q208", "LM1536", "LM1536", 4, 6}, {"WV4000Q100", "WV4000", "WV4000", 4, 16},
-                      {"SL2128J84", "SL2128", "SL2128", 2, 2}};
-  EXPECT_EQ(ge_get_number_of_parts(), 31);
+                      {"SL2128J84", "SL2128", "SL2128", 2, 2},
+                      {"SL2114J68", "SL2114", "", 2, 2},      {"SL2127J68", "SL2127", "", 2, 2},
+                      {"BS2062J44", "BS2062", "", 2, 10}};
+  EXPECT_EQ(ge_get_number_of_parts(), 34);
   EXPECT_EQ(ge_get_number_of_families(), 7);
   // The configuration EPROMs and their family are hidden: only lookups of
   // every entry find them.
@@ -75,6 +77,9 @@ TEST_F(PartTableTest, GeneratedTableListsEveryPartWithItsFiles) {
     EXPECT_EQ(ge_package_type(r.part), r.package);
     EXPECT_EQ(table[id].family_code, r.family);
   }
+  // The SVF writer's parts carry their generic part types.
+  for (const auto& [part, type] : {std::pair{"SL2114J68", 114}, {"SL2127J68", 127}, {"BS2062J44", 62}})
+    EXPECT_EQ(ge_generic_part_type(part), type) << part;
   const std::pair<const char*, int> families[] = {{"ridge", 1}, {"Slate", 2}, {"BARROW", 3},
                                                   {"loom", 6},  {"basalt", 10}, {"Weave", 16}};
   for (const auto& [name, code] : families) {

@@ -6,10 +6,12 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <filesystem>
 
 #include "genlib/ge_cfg.h"
+#include "genlib/ge_part.h"
 #include "genlib/ge_pcf.h"
 #include "pof2jed/p2j.h"
 #include "svf_fixture.h"
@@ -409,6 +411,69 @@ std::vector<std::uint8_t> jedec_fuses(const std::string& text, std::uint32_t cou
 }
 
 class CrossCheck : public Files {};
+
+// devgen writes an SVF part only for a type whose programming geometry it
+// lays out, with that type's LAB or row count.
+TEST_F(CrossCheck, DevgenRefusesSvfPartsOfOtherTypesOrSizes) {
+  struct Case {
+    const char* file;
+    const char* from;  // replaced line
+    const char* to;
+    const char* complaint;  // empty: written
+  };
+  const Case cases[] = {
+      {"slate_sl2114.dev", "type     114\n", "type     114\n", ""},
+      {"slate_sl2114.dev", "type     114\n", "type     115\n", "devgen lays out Slate types 114 and 127 only"},
+      {"slate_sl2127.dev", "labs     16\n", "labs     8\n", "Slate type 127 has 16 LABs"},
+      {"slate_sl2114.dev", "type     114\n", "type     8\n", "is no Slate or Basalt type of the SVF writer"},
+      {"basalt_bs2062.dev", "array    4 2\n", "array    2 2\n", "Basalt type 62 has 4 rows"},
+      {"basalt_bs2062.dev", "type     62\n", "type     63\n", "devgen lays out Basalt type 62 only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.to);
+    std::string text = qls_test::read_file(qls_test::source_dir() + "/data/devices/" + c.file);
+    const std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::strlen(c.from), c.to);
+    qls_test::TempDir out;
+    qls_test::write_file(out.file("x.dev"), text);
+    const std::string log = out.file("log");
+    const int status = std::system((qls_test::bin_dir() + "/../tools/devgen -o " + out.path() + " " +
+                                    out.file("x.dev") + " > " + log + " 2>&1").c_str());
+    const bool written = std::filesystem::exists(out.file("partinfo.crf"));
+    if (c.complaint[0] == '\0') {
+      EXPECT_EQ(status, 0) << qls_test::read_file(log);
+      EXPECT_TRUE(written);
+    } else {
+      EXPECT_NE(status, 0);
+      EXPECT_NE(qls_test::read_file(log).find(c.complaint), std::string::npos) << qls_test::read_file(log);
+      EXPECT_FALSE(written) << "nothing is written";
+    }
+  }
+}
+
+// The installed SVF parts' files: the control file holds the block the
+// tests lay out, byte for byte; the architecture file is a 16-bit array of
+// exactly the map's fuses, each fuse its own bit through one JEDEC group.
+TEST_F(CrossCheck, InstalledPartsCarryTheBlocksAndABitArrayOfTheirFuses) {
+  auto word = [](const std::vector<std::uint8_t>& b, std::size_t k) {
+    const std::size_t at = 8 + 4 * k;
+    return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 | std::uint32_t{b[at + 2]} << 8 | b[at + 3];
+  };
+  for (const PartRow& p : kParts) {
+    if (!installed_part(p) || !(is_slate(p.type) || p.type == 62)) continue;
+    SCOPED_TRACE(p.name);
+    const Block b = block_of(p.type);
+    EXPECT_EQ(qls_test::read_bytes(qls_test::bin_dir() + "/" + p.generic + ".pcf"), pcf_bytes({b}));
+    const std::vector<std::uint8_t> daf = qls_test::read_bytes(qls_test::bin_dir() + "/" + p.generic + ".daf");
+    ASSERT_GT(daf.size(), 8u + 35 * 4);
+    EXPECT_EQ(word(daf, 0), (b.fuse_count() + 15) / 16 * 16 - 1);  // total_bits
+    EXPECT_EQ(word(daf, 15), 16u);                                  // n_data_bits
+    EXPECT_EQ(word(daf, 17), 1u);                                   // n_jedec_groups
+    EXPECT_EQ(word(daf, 19), b.fuse_count());                       // n_jedec_bits
+    EXPECT_EQ(ge_generic_part_type(p.name), p.type);
+  }
+}
 
 TEST_F(CrossCheck, TheTreesGiveBackTheFusesOfTheJedecFileAndAJedecFileGivesTheSameSvf) {
   for (const PartCase& c : {PartCase{"SL2114J68", 114}, PartCase{"SL2127J68", 127}, PartCase{"BS2062J44", 62}}) {

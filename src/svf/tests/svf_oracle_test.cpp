@@ -4,8 +4,6 @@
 // column of a changed cell.
 #include <gtest/gtest.h>
 
-#include <random>
-
 #include "support/svf_oracle.h"
 #include "svf_fixture.h"
 
@@ -13,7 +11,6 @@ namespace svftest {
 namespace {
 
 using svf_oracle::Basalt;
-using svf_oracle::Device;
 using svf_oracle::Slate;
 
 struct PartCase {
@@ -24,55 +21,22 @@ const PartCase kCases[] = {{"SL2114J68", 114}, {"SL2127J68", 127}, {"BS2062J44",
 
 class Oracle : public World {
  protected:
-  std::unique_ptr<Device> device;
+  svf_oracle::Model model;
   Slate* slate = nullptr;
   Basalt* basalt = nullptr;
   bool erased_completely = false;
   int erases = 0;
 
-  svf_oracle::Array& cells() { return slate ? slate->cells : basalt->cells; }
-  int faults() const { return slate ? slate->faults : basalt->faults; }
+  svf_oracle::Array& cells() { return model.cells(); }
+  int faults() const { return model.faults(); }
 
   // A model of the part holding random cells and the part's silicon ID.
   void make_device(int type) {
-    std::mt19937 random(static_cast<unsigned>(type));
     const Block b = block_of(type);
-    slate = nullptr;
-    basalt = nullptr;
-    if (is_slate(type)) {
-      auto s = std::make_unique<Slate>(type, slate_labs(type), type == 127 ? 101 : 37);
-      slate = s.get();
-      device = std::move(s);
-    } else {
-      auto s = std::make_unique<Basalt>(type, 4, 504);
-      basalt = s.get();
-      device = std::move(s);
-    }
-    for (auto& [c, rows] : cells().columns)
-      for (auto& w : rows) w = static_cast<std::uint16_t>(random());
     const std::vector<std::uint16_t> id(b.sid_values.end() - b.sid_words, b.sid_values.end());  // the last record's
-    if (slate) {
-      // Each LAB holds two bytes of the ID in column 0: the even row's byte
-      // in words 0-7, the odd row's in words 8-15, most significant first.
-      static constexpr int kLab127[16] = {4, 4, 0, 0, 1, 1, 5, 5, 6, 6, 2, 2, 3, 3, 7, 7};
-      for (std::size_t k = 0; k < id.size(); ++k) {
-        const int lab = type == 127 ? kLab127[k] : static_cast<int>(k / 2);
-        for (int bit = 0; bit < 8; ++bit) {
-          std::uint16_t& w = slate->cells.at(0, static_cast<std::uint32_t>((k % 2 ? 8 : 0) + bit));
-          w = static_cast<std::uint16_t>(((id[k] >> (7 - bit)) & 1) ? w | (1u << lab) : w & ~(1u << lab));
-        }
-      }
-    } else {
-      // The periphery chain carries ID position p at chain bit 3q, q = p
-      // moved past 56 by one and past 82 by three.
-      static constexpr int kStart[15] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 69, 72, 75, 80, 83, 88};
-      static constexpr int kWidth[15] = {8, 8, 8, 8, 8, 8, 8, 8, 5, 3, 3, 5, 3, 5, 1};
-      for (int j = 0; j < 15; ++j)
-        for (int k = 0; k < kWidth[j]; ++k) {
-          const int p = kStart[j] + k, q = p + (p > 82 ? 3 : p > 56 ? 1 : 0);
-          basalt->silicon_id[static_cast<std::size_t>(3 * q)] = (id[static_cast<std::size_t>(j)] >> (kWidth[j] - 1 - k)) & 1;
-        }
-    }
+    model = svf_oracle::make_model(type, id, static_cast<unsigned>(type));
+    slate = model.slate;
+    basalt = model.basalt;
     auto check = [this] {
       ++erases;
       erased_completely = true;
@@ -86,7 +50,7 @@ class Oracle : public World {
   svf_oracle::Result run(const std::string& pof) {
     std::filesystem::remove(dir.file("design.svf"));
     EXPECT_EQ(generate(pof, dir.file("design.svf")), 1);
-    return svf_oracle::play(qls_test::read_file(dir.file("design.svf")), *device);
+    return svf_oracle::play(qls_test::read_file(dir.file("design.svf")), *model.device);
   }
 
   // Compares the model with the trees built from the POF: every cell a

@@ -17,22 +17,14 @@
 #include "support/qls_testutil.h"
 #include "support/svf_oracle.h"
 #include "support/svf_parts.h"
-#include "x11/x11_testutil.h"
 // Xlib last: it defines short macros.
-#include "x11/x11_peer.h"
+#include "x11/x11_fixture.h"
 
 namespace {
 
 using x11_test::Child;
 using x11_test::eventually;
-using x11_test::Peer;
 using x11_test::Shot;
-
-std::string artifacts() {
-  const std::string dir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/quellis_svf";
-  std::filesystem::create_directories(dir);
-  return dir;
-}
 
 int differing(const Shot& a, const Shot& b) {
   int n = 0;
@@ -52,24 +44,14 @@ const Case kCases[] = {
     {"BS2062J44", 62, "10 MHz", "!TCK frequency: 10MHz\n", "RUNTEST 100000 TCK ENDSTATE IDLE; !wait 10000 us"},
 };
 
-class QuellisSvf : public ::testing::Test {
+class QuellisSvf : public x11_test::DisplayTest {
  protected:
+  QuellisSvf() : DisplayTest("quellis_svf") {}
   void SetUp() override {
-    if (!x11_test::VirtualDisplay::available()) GTEST_SKIP() << "Xvfb is not installed";
-    ASSERT_TRUE(x11_test::onPath("xdotool")) << "xdotool is needed to drive the display";
-    XInitThreads();
-    xvfb_ = std::make_unique<x11_test::VirtualDisplay>();
-    ASSERT_FALSE(xvfb_->name().empty()) << "Xvfb did not start";
-    peer_ = std::make_unique<Peer>(xvfb_->name());
+    DisplayTest::SetUp();
+    if (!ready()) return;
     qls_test::write_file(tmp_.file("design.tdf"), "SUBDESIGN design ( a : INPUT; ) BEGIN END;\n");
     qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + tmp_.file("design") + "\n");
-  }
-  void TearDown() override {
-    if (HasFailure() && app_ != nullptr)
-      for (const std::string& l : app_->lines()) std::printf("quellis: %s\n", l.c_str());
-    app_.reset();
-    peer_.reset();
-    xvfb_.reset();
   }
   int xdotool(const std::string& args) {
     std::string out;
@@ -82,8 +64,8 @@ class QuellisSvf : public ::testing::Test {
   Shot keep(const std::string& name) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     Shot shot = peer_->shot();
-    EXPECT_TRUE(x11_test::writePng(artifacts() + "/" + name, shot));
-    std::printf("screenshot: %s/%s\n", artifacts().c_str(), name.c_str());
+    EXPECT_TRUE(x11_test::writePng(x11_test::artifactDir("quellis_svf") + "/" + name, shot));
+    std::printf("screenshot: %s/%s\n", x11_test::artifactDir("quellis_svf").c_str(), name.c_str());
     return shot;
   }
   // Utilities > Create SVF File...: the POF path and the frequency typed
@@ -106,9 +88,6 @@ class QuellisSvf : public ::testing::Test {
   }
 
   qls_test::TempDir tmp_;
-  std::unique_ptr<x11_test::VirtualDisplay> xvfb_;
-  std::unique_ptr<Peer> peer_;
-  std::unique_ptr<Child> app_;
 };
 
 TEST_F(QuellisSvf, TheInstalledSlateAndBasaltPartsGetFilesThatProgramTheirModels) {

@@ -1,0 +1,88 @@
+// Internals of the fit viewer shared by its source files: the device counts,
+// the picture layout, the zoom and view origins, and the geometry operations
+// that drawing, hit-testing and route marking share.
+
+#pragma once
+
+#include <cstdint>
+
+#include "mw/mw_win.h"
+
+inline constexpr int FED_MODULE_ID = 78;
+
+// Part-mask bits that tell the families apart.
+inline constexpr std::uint32_t FED_PM_BASALT = 0x1000000, FED_PM_WEAVE = 0x4000000;
+
+// Toolbar command ids.
+inline constexpr int FED_ID_ZOOM_IN = 4100, FED_ID_ZOOM_OUT = 4101;
+
+// Zoom limits.
+inline constexpr int FED_MIN_SCALE = 1, FED_MAX_SCALE = 32;
+
+// Module handles stored at start-up.
+extern HWND fed_mdi_frame_window;
+extern HWND fed_mdi_client_window;
+extern HINSTANCE fed_current_instance;
+
+// Device counts (set on every full build of the chip model).
+extern int fed_num_rows, fed_num_cols;
+extern int fed_gh_max_width, fed_gv_max_width;
+extern int fed_num_io_per_gh, fed_num_io_per_gv;
+extern int fed_num_inputs, fed_num_mc_per_lab, fed_pia_max_width;
+extern std::uint32_t fed_part_mask;  // the device's part mask
+
+// Picture layout, in picture units.
+extern int fed_gh_y, fed_gh_space_y, fed_gv_x, fed_mc_y, fed_mc_x, fed_mc_space_y;
+extern int fed_lab_border, fed_pia_x, fed_gh_to_lab, fed_gv_to_lab_left, fed_gv_to_lab_right;
+extern int fed_gh_gv_extra, fed_io_space, fed_io_short_side, fed_io_long_side;
+extern int fed_io_bond_wire_gap;  // W: margin between the picture edge and the core
+extern int fed_io_gh_mux_x, fed_io_gh_mux_y_ext, fed_io_gh_mux_y;
+extern int fed_io_gv_mux_y, fed_io_gv_mux_x_ext, fed_io_gv_mux_x;
+extern int fed_lab_x, fed_lab_y, fed_unit_x, fed_unit_y;
+extern int fed_core_x, fed_core_y, fed_pict_x, fed_pict_y;
+extern int fed_col_label_y, fed_row_label_x, fed_status_y;  // pixels
+extern int fed_toolbar_height, fed_toolbar_left;
+
+// Zoom and the two views' origins (entry 0 placed view, 1 unplaced view).
+extern int fed_scale;
+extern int fed_x0[2], fed_y0[2];
+extern int fed_min_x0[2], fed_max_x0[2], fed_min_y0[2], fed_max_y0[2];
+extern int fed_select_pen0_width, fed_select_pen1_width;
+
+// fed_geom.cpp: layout and pin ends.
+void fed_set_layout();                        // sets the layout variables from the device counts
+int fed_p(int unit, int origin);              // a picture position in client pixels
+int fed_l(int length);                        // a picture length in pixels
+int fed_gv_t_b_end_from_io_ind(int index);    // 0 top, 1 bottom end of a column
+int fed_gv_rel_ind_from_io_ind(int index);    // index within that end
+int fed_gh_l_r_end_from_io_ind(int index);    // 0 left, 1 right end of a row
+int fed_gh_rel_ind_from_io_ind(int index);    // index within that end
+int fed_gh_a_b_end_from_io_ind(int index);    // row-line group beside a row pin's multiplexer
+int fed_gh_a_b_end_from_gh_ind(int line);     // row-line group of a row line
+int fed_class_from_row_col(int row, int col);  // position class 0..3
+
+// fed_zoom.cpp: zoom steps, origin limits, clamping and scrolling.
+int fed_zoom_new_scale(int id, int old_scale);  // the factor after a zoom command
+bool fed_zoom_in_enabled(int scale);
+bool fed_zoom_out_enabled(int scale);
+void fed_compute_limits(int view, const RECT& client);  // origin limits from the client size
+void fed_clamp_origin(int view);                        // origin into its limits
+// Moves a view's origin for a change of factor; `selected` is the centre of the
+// selected position in client pixels, or null.  Returns the limits recomputed.
+void fed_zoom_origin(int view, const RECT& client, int old_scale, int new_scale, const POINT* selected);
+// Moves a view's origin for a scroll request (code as in WM_HSCROLL) and
+// clamps it; `extent` is the client width (x axis) or height (y axis) in
+// pixels.  False for an unknown code, which changes nothing.
+bool fed_scroll_origin(int view, bool x_axis, int code, int thumb, int extent);
+
+// fed_rect.cpp: item rectangles and visible ranges, client pixels of a view.
+void fed_get_unit_rect(int view, int row, int col, RECT* rect);
+void fed_get_lab_rect(int view, int row, int col, RECT* rect);
+void fed_get_mc_rect(int view, int row, int col, int index, RECT* rect);
+void fed_get_gv_pin_rect(int view, int col, int pin, RECT* rect, int* wx, int* wy);
+void fed_get_gh_pin_rect(int view, int row, int pin, RECT* rect, int* wx, int* wy);
+void fed_get_pin_rect(int view, int row, int col, int pin, RECT* rect, int* wx, int* wy);
+void fed_get_selected_rect(int view, int row, int col, int index, bool is_mc, RECT* rect);
+void fed_get_row_range(int view, const RECT& rect, int* first, int* last);
+void fed_get_col_range(int view, const RECT& rect, int* first, int* last);
+void fed_interpolate_rect(const RECT& from, const RECT& to, RECT* out, int step, int steps);

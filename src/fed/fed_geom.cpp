@@ -2,6 +2,7 @@
 // row or column a pin stands, and which row-line group it sits beside.
 
 #include "fed/fed_internal.h"
+#include "genlib/ge_ddf.h"
 
 int fed_num_rows = 0, fed_num_cols = 0;
 int fed_gh_max_width = 0, fed_gv_max_width = 0;
@@ -59,8 +60,8 @@ void fed_widen_unit_for_pins() {
   fed_gv_to_lab_left = needed - fed_gv_x - fed_gv_to_lab_right - fed_lab_x;
 }
 
-bool fed_is_basalt() { return (fed_part_mask & FED_PM_BASALT) != 0; }
-bool fed_is_weave() { return (fed_part_mask & FED_PM_WEAVE) != 0; }
+bool fed_is_basalt() { return (fed_part_mask & GE_DDF_BASALT) != 0; }
+bool fed_is_weave() { return (fed_part_mask & GE_DDF_WEAVE) != 0; }
 
 }  // namespace
 

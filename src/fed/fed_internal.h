@@ -5,13 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "mw/mw_win.h"
 
-inline constexpr int FED_MODULE_ID = 78;
+struct ddf;
+struct fit_cell;
 
-// Part-mask bits that tell the families apart.
-inline constexpr std::uint32_t FED_PM_BASALT = 0x1000000, FED_PM_WEAVE = 0x4000000;
+inline constexpr int FED_MODULE_ID = 78;
 
 // Toolbar command ids.
 inline constexpr int FED_ID_ZOOM_IN = 4100, FED_ID_ZOOM_OUT = 4101;
@@ -29,7 +30,7 @@ extern int fed_num_rows, fed_num_cols;
 extern int fed_gh_max_width, fed_gv_max_width;
 extern int fed_num_io_per_gh, fed_num_io_per_gv;
 extern int fed_num_inputs, fed_num_mc_per_lab, fed_pia_max_width;
-extern std::uint32_t fed_part_mask;  // the device's part mask
+extern std::uint32_t fed_part_mask;  // the device's family flags (ddf.hdr.flags)
 
 // Picture layout, in picture units.
 extern int fed_gh_y, fed_gh_space_y, fed_gv_x, fed_mc_y, fed_mc_x, fed_mc_space_y;
@@ -86,3 +87,72 @@ void fed_get_selected_rect(int view, int row, int col, int index, bool is_mc, RE
 void fed_get_row_range(int view, const RECT& rect, int* first, int* last);
 void fed_get_col_range(int view, const RECT& rect, int* first, int* last);
 void fed_interpolate_rect(const RECT& from, const RECT& to, RECT* out, int step, int steps);
+
+// ---- The chip model (fed_model.cpp) ----------------------------------------------------------------
+
+// Position classes.
+enum fed_class : int { FED_MACROCELL = 0, FED_ROW_PIN = 1, FED_COL_PIN = 2, FED_INPUT = 3, FED_NO_POSITION = 4 };
+
+// Display types of a position (also the index of its pen and brush).
+inline constexpr int FED_TYPE_EMPTY_MC = 0, FED_TYPE_EMPTY_PIN = 9, FED_TYPE_INPUT = 10, FED_TYPE_OUTPUT = 11,
+                     FED_TYPE_BIDIR = 12, FED_TYPE_UNROUTED = 13;
+
+struct fed_cell {          // one position
+  fit_cell* cell[2];       // shown here in the placed view, parked here in the unplaced view
+  std::int32_t type;       // display type
+  std::int32_t on_route;   // a source of the highlighted route, or a pin at either end of it
+  std::int32_t is_dest;    // a destination of the highlighted route
+  std::int32_t is_local;   // an end of a connection that stays inside one LAB
+  std::int32_t is_illegal; // an end drawn as an illegal route
+};
+
+struct fed_lab_data {
+  std::vector<fed_cell> mcells;  // one per macrocell
+  std::int32_t gh_input[2];      // takes the highlighted route from a row line of the group
+  std::int32_t lab_inputs[2];    // LAB inputs fed by a used row line of the group
+};
+
+struct fed_row_data {
+  std::vector<fed_lab_data> labs;  // one per column
+  std::vector<fed_cell> io;        // one per pin of the row
+  std::int32_t gh_periph[2];       // the route leaves through a line of the group to a peripheral signal
+  std::int32_t gh_used[2];         // a line of the group carries the highlighted route
+  std::int32_t gh_min_col[2], gh_max_col[2];  // columns the route mark on the group reaches
+  std::int32_t gh_count[2];        // lines of the group that carry a signal
+};
+
+struct fed_col_data {
+  std::vector<fed_cell> io;  // one per pin of the column
+  std::int32_t gv_used;      // a column line carries the highlighted route
+  std::int32_t gv_min_row, gv_max_row;
+  std::int32_t gv_count;     // column lines that carry a signal
+};
+
+struct fed_chip_data {
+  std::vector<fed_row_data> rows;
+  std::vector<fed_col_data> cols;
+  std::vector<fed_cell> inputs;  // one per dedicated input
+  std::int32_t input_bus_used;
+  std::int32_t input_bus_min_row, input_bus_max_row;
+};
+
+extern fed_chip_data fed_data;
+extern const ddf* fed_ddf;
+
+void fed_alloc_chip_data_memory();   // sizes the arrays from the device counts, all zero
+void fed_zero_all_chip_data();       // clears every position and record, keeps the arrays
+void fed_free_chip_data_memory();
+void fed_clear_route_ranges();       // every mark range empty: minimum = count, maximum = -1
+// The position record of (row, col, index) by its class; null outside the arrays.
+fed_cell* fed_get_fed_cell(int row, int col, int index);
+// The fitter cell shown at a position in a view (0 placed, 1 unplaced); null when empty.
+fit_cell* fed_get_cell(int view, int row, int col, int index);
+// The device's virtual pin of a position, 0 when the part has no such position.
+int fed_vpin_from_params(int row, int col, int index);
+// Free positions: each returns the position found (and fills its place) or null.
+fed_cell* fed_find_empty_mc(int* row, int* col, int* index);
+fed_cell* fed_find_empty_input(int* index);
+fed_cell* fed_find_empty_io_pin(int* row, int* col, int* index);
+// Widen the route-mark ranges (a negative column: the dedicated-input bus).
+void fed_set_min_max_col(int row, int group, int col);
+void fed_set_min_max_row(int col, int row);

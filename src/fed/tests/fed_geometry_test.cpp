@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fed/fed_internal.h"
+#include "genlib/ge_ddf.h"
 
 namespace {
 
@@ -137,17 +138,17 @@ TEST(FedPinEnds, FamiliesTable) {
     int (*fn)(int);
     std::vector<int> want;
   } cases[] = {
-      {FED_PM_BASALT, 6, fed_gv_t_b_end_from_io_ind, {0, 1, 0, 1, 0, 1}},
-      {FED_PM_BASALT, 6, fed_gv_rel_ind_from_io_ind, {0, 0, 1, 1, 2, 2}},
+      {GE_DDF_BASALT, 6, fed_gv_t_b_end_from_io_ind, {0, 1, 0, 1, 0, 1}},
+      {GE_DDF_BASALT, 6, fed_gv_rel_ind_from_io_ind, {0, 0, 1, 1, 2, 2}},
       {0x400000, 6, fed_gv_t_b_end_from_io_ind, {0, 0, 0, 1, 1, 1}},
       {0x400000, 6, fed_gv_rel_ind_from_io_ind, {0, 1, 2, 0, 1, 2}},
-      {FED_PM_WEAVE, 10, fed_gh_l_r_end_from_io_ind, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}},
-      {FED_PM_WEAVE, 10, fed_gh_rel_ind_from_io_ind, {0, 1, 2, 3, 4, 0, 1, 2, 3, 4}},
-      {FED_PM_WEAVE, 10, fed_gh_a_b_end_from_io_ind, {0, 0, 0, 1, 1, 1, 0, 0, 0, 1}},
+      {GE_DDF_WEAVE, 10, fed_gh_l_r_end_from_io_ind, {0, 0, 0, 0, 0, 1, 1, 1, 1, 1}},
+      {GE_DDF_WEAVE, 10, fed_gh_rel_ind_from_io_ind, {0, 1, 2, 3, 4, 0, 1, 2, 3, 4}},
+      {GE_DDF_WEAVE, 10, fed_gh_a_b_end_from_io_ind, {0, 0, 0, 1, 1, 1, 0, 0, 0, 1}},
       {0x400000, 8, fed_gh_l_r_end_from_io_ind, {0, 1, 0, 1, 0, 1, 0, 1}},
       {0x400000, 8, fed_gh_rel_ind_from_io_ind, {0, 0, 1, 1, 2, 2, 3, 3}},
       {0x400000, 8, fed_gh_a_b_end_from_io_ind, {0, 0, 0, 0, 1, 1, 1, 1}},
-      {FED_PM_BASALT, 6, fed_gh_l_r_end_from_io_ind, {0, 1, 0, 1, 0, 1}},
+      {GE_DDF_BASALT, 6, fed_gh_l_r_end_from_io_ind, {0, 1, 0, 1, 0, 1}},
   };
   for (const Case& c : cases) {
     fed_part_mask = c.mask;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "mw/mw_win.h"
@@ -156,3 +157,42 @@ fed_cell* fed_find_empty_io_pin(int* row, int* col, int* index);
 // Widen the route-mark ranges (a negative column: the dedicated-input bus).
 void fed_set_min_max_col(int row, int group, int col);
 void fed_set_min_max_row(int col, int row);
+
+// ---- Opening state and the selection ------------------------------------------------------------------
+inline constexpr int FED_MODE_NONE = 4099, FED_MODE_SOURCES = 4103, FED_MODE_DESTS = 4104;
+inline constexpr int FED_ID_UNPLACE = 4107, FED_ID_MUXES = 4105, FED_ID_FIRST_BUTTON = 4100,
+                     FED_ID_LAST_BUTTON = 4108;
+
+struct fit_bme_chip_rec;
+extern const fit_bme_chip_rec* fed_lattix_chip;
+extern int fit_return_status;          // the fit result to return: 1 fitted, 2 not
+extern int fed_needs_reroute;          // edited since the last reroute
+extern int fed_num_unplaced_cells, fed_num_unrouted_cells;
+extern int fed_btn_mode;               // FED_MODE_*
+extern int fed_mux_connections;        // show multiplexer connections instead of sources or destinations
+extern int fed_unplaced_visible;
+extern int fed_selected;               // a position is selected
+extern int fed_selected_view;          // its view: 0 placed, 1 unplaced
+extern int fed_selected_row, fed_selected_col, fed_selected_mc_pin, fed_selected_is_mc;
+
+// fed_text.cpp: the status line, the selection's descriptions and the labels.
+inline constexpr std::size_t FED_TEXT_MAX = 4096;  // room of a status or information text, with its end
+
+// A text built by appending, cut at FED_TEXT_MAX - 1 characters.
+class fed_text {
+ public:
+  void add(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  const std::string& str() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+std::string fed_status_text();                               // the status line
+void fed_selected_mc_name_string(fed_text& text, int short_form);  // the selection's description
+void fed_other_cell_info(const fit_cell* cell, fed_text& text, int short_form);  // a cell's remarks
+bool fed_col_label_shown(int col);                          // odd columns' labels are left out at scale 1
+int fed_row_label_repeats(int scale);                       // a row letter's repetitions down its row
+// The picture of a toolbar button (0 up, 1 down, 2 disabled) for an owner-draw
+// item state; -1 for an id that is not a button.
+int fed_button_picture_state(int id, unsigned item_state);

@@ -196,3 +196,31 @@ int fed_row_label_repeats(int scale);                       // a row letter's re
 // The picture of a toolbar button (0 up, 1 down, 2 disabled) for an owner-draw
 // item state; -1 for an id that is not a button.
 int fed_button_picture_state(int id, unsigned item_state);
+
+// ---- Counts, display types and route marks (fed_route.cpp) -----------------------------------------
+struct maf_device_data;
+struct mux_old_cell;
+extern const maf_device_data* fed_device_data;  // the router's tables, read only
+
+// Records the first inconsistency of the model (source file and line); the
+// viewer reports it as an internal error once its window is closed.
+void fed_model_fault(const char* file, int line);
+extern int fed_fault_line;            // 0: none
+extern const char* fed_fault_file;
+
+const mux_old_cell* fed_signal_of(const fit_cell* cell);  // the cell's routing record, or null
+int fed_bme_lab_inputs(int row, int col, int group);     // LAB inputs fed by used lines (group 2: both)
+int fed_bme_gh_row_count(int row, int group);            // used row lines of a row's group
+int fed_bme_gv_col_count(int col);                       // used column lines of a column
+int fed_get_cell_type_of_mcell(const fit_cell* cell);    // display type 1..8, or 13 unrouted
+int fed_io_type_from_cell(const fit_cell* cell);         // display type of a pin position holding the cell
+void fed_convert_io_to_fed_row_col(int* row, int* col, int end);
+void fed_set_gh_route(int row, int col, int source_col, int group);
+void fed_set_gv_route(int col, int row, int source_row);
+void fed_set_gh_route_out_for_io(int pin_row, int line_row, int pin_col, int pin, int group, int source_col);
+void fed_set_gv_route_out_for_io(int pin_row, int col, int pin, int source_row);
+// Marks the route of one connection (dest null: the source's peripheral
+// signals); whether anything was found.
+bool fed_set_route_out(const fit_cell* source, const fit_cell* dest);
+void fed_do_mux_connections(int mode, int row, int col, int index);
+void fed_clear_routing_flags();  // every route flag and mark range cleared

@@ -224,3 +224,26 @@ void fed_set_gv_route_out_for_io(int pin_row, int col, int pin, int source_row);
 bool fed_set_route_out(const fit_cell* source, const fit_cell* dest);
 void fed_do_mux_connections(int mode, int row, int col, int index);
 void fed_clear_routing_flags();  // every route flag and mark range cleared
+
+// ---- Opening and the model's build (fed_open.cpp) ------------------------------------------------
+// What the viewer asks of the router and the engine; tests put a fake in place.
+struct fed_engine_services {
+  maf_device_data* (*device_data)();                 // the router's tables of the device
+  void (*unplace_cell)(fit_cell* cell, int whole);   // out of the engine's row and column
+  void (*place_and_assign_pin)(fit_cell* cell, int vpin);
+};
+extern fed_engine_services fed_engine;
+
+extern int fed_allow_edit;
+extern fit_cell** fed_single_cell_list;
+extern int fed_num_inputs_used;
+extern std::vector<std::string> fed_row_labels, fed_col_labels;  // "A", "B", ...; "1", "2", ...
+
+// The position of a fitter cell; class FED_NO_POSITION for group and inconsistent cells.
+int fed_class_row_col_ind_from_cell(const fit_cell* cell, int* row, int* col, int* index);
+fed_cell* fed_cell_from_cell(const fit_cell* cell);  // the cell's position, null for none
+void fed_init_chip_data(int full);  // builds (1) or refreshes (0) the model from the cells
+// Takes the engine's structures for one opening and builds the model.
+void fed_open_model(int allow_edit, int fit_result, const fit_bme_chip_rec* chip, fit_cell** cell_list,
+                    const ddf* device);
+int fed_close_result();  // frees the model; the fit result to return (2 while anything is left undone)

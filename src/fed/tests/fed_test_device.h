@@ -5,13 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <deque>
 #include <vector>
 
 #include "database/db_types.h"
 #include "fed/fed_internal.h"
 #include "fitter/fit_types.h"
 #include "genlib/ge_ddf.h"
+#include "mux/mux.h"
 
 // A chip of 2 rows and 3 columns, 2 macrocells per LAB, 4 pins per row,
 // 2 per column and 2 dedicated inputs; row 1 lacks its pin 0.
@@ -28,6 +31,7 @@ class FedSmallDevice : public testing::Test {
     device_.hdr.flags = GE_DDF_LOOM;
     device_.aux_hdr.rows = 2;
     device_.aux_hdr.columns = 3;
+    device_.hdr.MaxMC = 2;
     vps_.push_back(ddf_vp{});  // vpin 0 is never a position
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < 3; ++c)
@@ -70,5 +74,116 @@ class FedSmallDevice : public testing::Test {
   std::vector<ddf_vp> vps_;
   ddf device_{};
   fit_cell a_{}, b_{};
+};
+
+
+// The router's tables of the small device: 4 row lines per row (lines 0-1
+// group a, 2-3 group b; even lines full-length), 2 column lines per column,
+// every element present and carrying nothing until a test says so.
+class FedSmallRouter : public FedSmallDevice {
+ protected:
+  void SetUp() override {
+    FedSmallDevice::SetUp();
+    fed_gh_max_width = 4;
+    fed_gv_max_width = 2;
+    for (int r = 0; r < 2; ++r) {
+      for (int i = 0; i < 4; ++i) {
+        gh_[r][i] = mux_old_row_line{};
+        gh_[r][i].row = r;
+        gh_[r][i].index = i;
+        gh_[r][i].section = i % 2 == 0 ? -1 : r;
+        gh_ptr_[r][i] = &gh_[r][i];
+      }
+      gh_rows_[r] = gh_ptr_[r].data();
+      for (int i = 0; i < 4; ++i) {
+        hio_[r][i] = mux_old_io{};
+        hio_[r][i].row = r;
+        hio_[r][i].column = -1;
+        hio_[r][i].index = i;
+        hio_ptr_[r][i] = &hio_[r][i];
+      }
+      hio_rows_[r] = hio_ptr_[r].data();
+    }
+    for (int c = 0; c < 3; ++c) {
+      for (int i = 0; i < 2; ++i) {
+        gv_[c][i] = mux_old_gv{};
+        gv_[c][i].column = c;
+        gv_[c][i].index = i;
+        gv_ptr_[c][i] = &gv_[c][i];
+        vio_[c][i] = mux_old_io{};
+        vio_[c][i].row = -1;
+        vio_[c][i].column = c;
+        vio_[c][i].index = i;
+        vio_ptr_[c][i] = &vio_[c][i];
+      }
+      gv_cols_[c] = gv_ptr_[c].data();
+      vio_cols_[c] = vio_ptr_[c].data();
+    }
+    for (int lab = 0; lab < 6; ++lab) {
+      for (int i = 0; i < 2; ++i) {
+        mc_[lab][i] = mux_old_mcell{};
+        mc_[lab][i].row = lab / 3;
+        mc_[lab][i].column = lab % 3;
+        mc_[lab][i].index = i;
+        mc_ptr_[lab][i] = &mc_[lab][i];
+      }
+      mc_labs_[lab] = mc_ptr_[lab].data();
+    }
+    for (int i = 0; i < 2; ++i) {
+      din_[i] = mux_old_io{};
+      din_[i].row = din_[i].column = -1;
+      din_[i].index = i;
+      din_ptr_[i] = &din_[i];
+    }
+    data_.row_lines = gh_rows_.data();
+    data_.gvs = gv_cols_.data();
+    data_.hios = hio_rows_.data();
+    data_.vios = vio_cols_.data();
+    data_.mcells = mc_labs_.data();
+    data_.dedicated_inputs = din_ptr_.data();
+    header_ = mux_old_maf_header{2, 3, 4, 2, 4, 2, 2, 0, 0};
+    data_.header = &header_;
+    fed_device_data = &data_;
+    fed_fault_line = 0;
+    fed_clear_routing_flags();
+  }
+  void TearDown() override {
+    fed_device_data = nullptr;
+    FedSmallDevice::TearDown();
+  }
+  // A fitter cell with a routing record, placed at vpin.
+  fit_cell* cell(int vpin, mux_old_mcell* m, mux_old_io* io) {
+    mux_old_cell& r = signals_.emplace_back();
+    r.mcell = m;
+    r.io = io;
+    fit_cell& c = cells_.emplace_back();
+    c.router_cell = &r;
+    c.fed_pin = vpin;
+    return &c;
+  }
+  mux_old_cell* signal(fit_cell* c) { return static_cast<mux_old_cell*>(c->router_cell); }
+  mux_old_mcell& mc(int row, int col, int index) { return mc_[row * 3 + col][index]; }
+
+  std::array<std::array<mux_old_row_line, 4>, 2> gh_;
+  std::array<std::array<mux_old_row_line*, 4>, 2> gh_ptr_;
+  std::array<mux_old_row_line**, 2> gh_rows_;
+  std::array<std::array<mux_old_io, 4>, 2> hio_;
+  std::array<std::array<mux_old_io*, 4>, 2> hio_ptr_;
+  std::array<mux_old_io**, 2> hio_rows_;
+  std::array<std::array<mux_old_gv, 2>, 3> gv_;
+  std::array<std::array<mux_old_gv*, 2>, 3> gv_ptr_;
+  std::array<mux_old_gv**, 3> gv_cols_;
+  std::array<std::array<mux_old_io, 2>, 3> vio_;
+  std::array<std::array<mux_old_io*, 2>, 3> vio_ptr_;
+  std::array<mux_old_io**, 3> vio_cols_;
+  std::array<std::array<mux_old_mcell, 2>, 6> mc_;
+  std::array<std::array<mux_old_mcell*, 2>, 6> mc_ptr_;
+  std::array<mux_old_mcell**, 6> mc_labs_;
+  std::array<mux_old_io, 2> din_;
+  std::array<mux_old_io*, 2> din_ptr_;
+  mux_old_maf_header header_{};
+  maf_device_data data_{};
+  std::deque<mux_old_cell> signals_;
+  std::deque<fit_cell> cells_;
 };
 

@@ -8,12 +8,21 @@
 #include <string>
 #include <vector>
 
+#include "msgw/msg.h"
 #include "mw/mw_win.h"
 
 struct ddf;
 struct fit_cell;
 
 inline constexpr int FED_MODULE_ID = 78;
+
+// Messages of module 78.
+inline constexpr msg_id FED_I_INTERNAL = 0x494E0002;      // I 78/2 (source, line)
+inline constexpr msg_id FED_S_CANT_PLACE = 0x534E0004;    // S 78/4 (cell, position, reason)
+inline constexpr msg_id FED_Y_REROUTE_LABS = 0x594E0005;  // Y 78/5
+inline constexpr msg_id FED_S_LABS_FAILED = 0x534E0006;   // S 78/6
+inline constexpr msg_id FED_S_NO_SUCH_CELL = 0x534E0007;  // S 78/7 (name)
+void fed_register_string_table();
 
 // Toolbar command ids.
 inline constexpr int FED_ID_ZOOM_IN = 4100, FED_ID_ZOOM_OUT = 4101;
@@ -188,7 +197,11 @@ class fed_text {
   std::string text_;
 };
 
-std::string fed_status_text();                               // the status line
+std::string fed_status_text();
+std::string fed_pin_name(int vpin);  // the package pin name of a virtual pin
+// "Pin %s (Col %2d)", "Pin %s" or "Pin %s (Row %d)" by the position's kind; the
+// status form ends in " = " (aligned as the status line shows it).
+std::string fed_pin_position_text(int row, int col, int vpin, bool status_form);                               // the status line
 void fed_selected_mc_name_string(fed_text& text, int short_form);  // the selection's description
 void fed_other_cell_info(const fit_cell* cell, fed_text& text, int short_form);  // a cell's remarks
 bool fed_col_label_shown(int col);                          // odd columns' labels are left out at scale 1
@@ -231,6 +244,13 @@ struct fed_engine_services {
   maf_device_data* (*device_data)();                 // the router's tables of the device
   void (*unplace_cell)(fit_cell* cell, int whole);   // out of the engine's row and column
   void (*place_and_assign_pin)(fit_cell* cell, int vpin);
+  void (*place_cell)(fit_cell* cell, int row, int col);       // into the engine's row and column (from 1)
+  int (*cell_would_be_legal)(fit_cell* cell, int row, int col);
+  int (*reroute)();                                           // the router on the current placement; 0 routed
+  // A refusal (S 78/4): the cell's name, the target position and the reason.
+  void (*cant_place)(const char* cell, const char* position, const char* reason);
+  bool (*ask_reroute_labs)();                                 // (Y 78/5): reroute the LABs with unrouted cells?
+  void (*labs_reroute_failed)();                              // (S 78/6)
 };
 extern fed_engine_services fed_engine;
 
@@ -247,3 +267,20 @@ void fed_init_chip_data(int full);  // builds (1) or refreshes (0) the model fro
 void fed_open_model(int allow_edit, int fit_result, const fit_bme_chip_rec* chip, fit_cell** cell_list,
                     const ddf* device);
 int fed_close_result();  // frees the model; the fit result to return (2 while anything is left undone)
+
+// ---- Moves, swaps and rerouting (fed_edit.cpp) ------------------------------------------------------
+extern int fed_reroute_on_edit;  // rerun the router after every edit
+int fed_is_legal_move(fit_cell* cell, int row, int col, int index);
+int fed_is_legal_swap(int in_unplaced_1, fit_cell* cell_1, int row_1, int col_1, int index_1, int in_unplaced_2,
+                      fit_cell* cell_2, int row_2, int col_2, int index_2);
+// Exchanges the cells of two positions (views 0 placed, 1 unplaced); whether anything changed.
+bool fed_swap_cells(int view_1, int row_1, int col_1, int index_1, int view_2, int row_2, int col_2, int index_2);
+void fed_mux_reroute_bad_labs();
+struct fed_position {
+  int view, row, col, index;
+};
+// The end of a drag from `down` to `current`: macrocell onto macrocell or pin
+// onto pin swaps them, anything else selects `down` again; whether a swap was done.
+bool fed_drag_drop(const fed_position& down, const fed_position& current);
+void fed_select_position(const fed_position& p);
+void fed_check_database();  // the model against the cells' placement words

@@ -14,7 +14,6 @@ int fed_allow_edit = 0;
 fit_cell** fed_single_cell_list = nullptr;
 int fed_num_inputs_used = 0;
 std::vector<std::string> fed_row_labels, fed_col_labels;
-fed_engine_services fed_engine{mux_get_maf_device_data_ptrs, fit_bme_unplace_cell, fit_place_and_assign_pin};
 
 namespace {
 

@@ -18,6 +18,7 @@ int fed_qls_init(HWND frame, HWND client, HINSTANCE instance) {
   fed_mdi_frame_window = frame;
   fed_mdi_client_window = client;
   fed_current_instance = instance;
+  fed_register_string_table();
   return 1;
 }
 

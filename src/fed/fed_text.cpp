@@ -71,26 +71,9 @@ const char* fed_location_text(int vpin) {
   return s != nullptr ? s : "";
 }
 
-// The package pin name of a virtual pin (its field holds at most six characters).
-std::string fed_pin_name(int vpin) {
-  if (fed_ddf == nullptr || fed_ddf->vp == nullptr || vpin <= 0 || vpin > fed_ddf->hdr.VPNum) return {};
-  const char* name = fed_ddf->vp[vpin].pin_name;
-  return std::string(name, strnlen(name, sizeof fed_ddf->vp[vpin].pin_name));
-}
-
 void fed_pin_description(fed_text& text, int vpin, const char* name) {
-  char head[64];
-  const std::string pin = fed_pin_name(vpin);
-  if (fed_selected_col >= 0 && fed_selected_col < fed_num_cols) {
-    std::snprintf(head, sizeof head, " Pin %s (Col %2d) = ", pin.c_str(), fed_selected_col + 1);
-  } else if (fed_selected_row < 0) {
-    std::snprintf(head, sizeof head, " Pin %s     = ", pin.c_str());
-  } else if (fed_selected_row < fed_num_rows) {
-    std::snprintf(head, sizeof head, " Pin %s (Row %d)  = ", pin.c_str(), fed_selected_row + 1);
-  } else {
-    std::snprintf(head, sizeof head, " Pin %s     = ", pin.c_str());
-  }
-  text.add("%s\"%s\"", head, name);
+  const std::string head = fed_pin_position_text(fed_selected_row, fed_selected_col, vpin, true);
+  text.add(" %s\"%s\"", head.c_str(), name);
 }
 
 void fed_periphery_remarks(const fit_cell* cell, fed_text& text, int short_form) {
@@ -109,6 +92,25 @@ void fed_periphery_remarks(const fit_cell* cell, fed_text& text, int short_form)
 }
 
 }  // namespace
+
+std::string fed_pin_name(int vpin) {
+  if (fed_ddf == nullptr || fed_ddf->vp == nullptr || vpin <= 0 || vpin > fed_ddf->hdr.VPNum) return {};
+  const char* name = fed_ddf->vp[vpin].pin_name;
+  return std::string(name, strnlen(name, sizeof fed_ddf->vp[vpin].pin_name));
+}
+
+std::string fed_pin_position_text(int row, int col, int vpin, bool status_form) {
+  const std::string pin = fed_pin_name(vpin);
+  char text[64];
+  if (col >= 0 && col < fed_num_cols) {
+    std::snprintf(text, sizeof text, status_form ? "Pin %s (Col %2d) = " : "Pin %s (Col %2d)", pin.c_str(), col + 1);
+  } else if (row < 0 || row >= fed_num_rows) {
+    std::snprintf(text, sizeof text, status_form ? "Pin %s     = " : "Pin %s", pin.c_str());
+  } else {
+    std::snprintf(text, sizeof text, status_form ? "Pin %s (Row %d)  = " : "Pin %s (Row %d)", pin.c_str(), row + 1);
+  }
+  return text;
+}
 
 void fed_other_cell_info(const fit_cell* cell, fed_text& text, int short_form) {
   fed_periphery_remarks(cell, text, short_form);

@@ -3,61 +3,11 @@
 // their kind, parked cells, and the fit result handed back at closing; the
 // router and the engine are the test device's fakes.
 
-#include <utility>
-
 #include "fed_test_device.h"
 
 namespace {
 
-maf_device_data* fake_data = nullptr;
-std::vector<fit_cell*> unplaced_calls;
-std::vector<std::pair<fit_cell*, int>> placed_calls;
-
-class FedOpen : public FedSmallRouter {
- protected:
-  void SetUp() override {
-    FedSmallRouter::SetUp();
-    fake_data = &data_;
-    unplaced_calls.clear();
-    placed_calls.clear();
-    saved_ = fed_engine;
-    fed_engine.device_data = [] { return fake_data; };
-    fed_engine.unplace_cell = [](fit_cell* c, int) { unplaced_calls.push_back(c); };
-    fed_engine.place_and_assign_pin = [](fit_cell* c, int vpin) {
-      c->pin = vpin;
-      placed_calls.emplace_back(c, vpin);
-    };
-  }
-  void TearDown() override {
-    fed_engine = saved_;
-    FedSmallRouter::TearDown();
-  }
-  // A routed buried cell placed by the engine at vpin (macrocell element given).
-  fit_cell* placed(int vpin, mux_old_mcell* m) {
-    fit_cell* c = cell(0, m, nullptr);
-    c->pin = vpin;
-    list_.push_back(c);
-    return c;
-  }
-  fit_cell* unplaced(std::uint32_t rdfbits, int bme_row, int bme_col) {
-    fit_cell* c = cell(0, nullptr, nullptr);
-    c->rdfbits = rdfbits;
-    bme_.emplace_back();
-    bme_.back().row = bme_row;
-    bme_.back().col = bme_col;
-    c->bme = &bme_.back();
-    list_.push_back(c);
-    return c;
-  }
-  void open(int fit_result) {
-    list_.push_back(nullptr);
-    fed_open_model(1, fit_result, nullptr, list_.data(), &device_);
-    list_.pop_back();
-  }
-  fed_engine_services saved_{};
-  std::vector<fit_cell*> list_;
-  std::deque<fit_bme_cell> bme_;
-};
+using FedOpen = FedFakeEngine;
 
 TEST_F(FedOpen, AllPlacedGivesTheEnginesResultBack) {
   for (int result : {1, 2}) {

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
+#include <string>
+#include <utility>
 #include <cstdio>
 #include <deque>
 #include <vector>
@@ -187,3 +190,67 @@ class FedSmallRouter : public FedSmallDevice {
   std::deque<fit_cell> cells_;
 };
 
+
+// The router's tables and fakes of the engine's and router's calls that
+// record what the viewer asks of them.
+class FedFakeEngine : public FedSmallRouter {
+ protected:
+  void SetUp() override {
+    FedSmallRouter::SetUp();
+    fake = this;
+    saved_ = fed_engine;
+    fed_engine.device_data = [] { return &fake->data_; };
+    fed_engine.unplace_cell = [](fit_cell* c, int) { fake->unplaced_calls.push_back(c); };
+    fed_engine.place_and_assign_pin = [](fit_cell* c, int vpin) {
+      c->pin = vpin;
+      fake->placed_calls.emplace_back(c, vpin);
+    };
+    fed_engine.place_cell = [](fit_cell*, int, int) {};
+    fed_engine.cell_would_be_legal = [](fit_cell* c, int, int) { return fake->illegal.count(c) ? 0 : 1; };
+    fed_engine.reroute = [] { return fake->reroute_result; };
+    fed_engine.cant_place = [](const char* cell, const char* position, const char* reason) {
+      fake->refusals.push_back(std::string(cell) + " @ " + position + " " + reason);
+    };
+    fed_engine.ask_reroute_labs = [] {
+      ++fake->questions;
+      return false;
+    };
+    fed_engine.labs_reroute_failed = [] {};
+  }
+  void TearDown() override {
+    fed_engine = saved_;
+    FedSmallRouter::TearDown();
+  }
+  static inline FedFakeEngine* fake = nullptr;
+  std::vector<fit_cell*> unplaced_calls;
+  std::vector<std::pair<fit_cell*, int>> placed_calls;
+  std::set<const fit_cell*> illegal;  // cells no LAB takes
+  std::vector<std::string> refusals;
+  int reroute_result = 0;
+  int questions = 0;
+  fed_engine_services saved_{};
+  // A routed buried cell placed by the engine at vpin (macrocell element given).
+  fit_cell* placed(int vpin, mux_old_mcell* m) {
+    fit_cell* c = cell(0, m, nullptr);
+    c->pin = vpin;
+    list_.push_back(c);
+    return c;
+  }
+  fit_cell* unplaced(std::uint32_t rdfbits, int bme_row, int bme_col) {
+    fit_cell* c = cell(0, nullptr, nullptr);
+    c->rdfbits = rdfbits;
+    bme_.emplace_back();
+    bme_.back().row = bme_row;
+    bme_.back().col = bme_col;
+    c->bme = &bme_.back();
+    list_.push_back(c);
+    return c;
+  }
+  void open(int fit_result) {
+    list_.push_back(nullptr);
+    fed_open_model(1, fit_result, nullptr, list_.data(), &device_);
+    list_.pop_back();
+  }
+  std::vector<fit_cell*> list_;
+  std::deque<fit_bme_cell> bme_;
+};

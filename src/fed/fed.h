@@ -10,4 +10,4 @@
 int fed_DllEntry();                                              // 1
 int fed_qls_attributes(mapp_attrib_rec* record);                 // module 78, library; 1
 int fed_qls_init(HWND frame, HWND client, HINSTANCE instance);  // stores the handles; 1
-int fed_qls_exit(int code);                                      // code
+int fed_qls_exit();                                              // nothing to release; 1

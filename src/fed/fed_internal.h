@@ -218,6 +218,9 @@ extern const maf_device_data* fed_device_data;  // the router's tables, read onl
 // Records the first inconsistency of the model (source file and line); the
 // viewer reports it as an internal error once its window is closed.
 void fed_model_fault(const char* file, int line);
+// Reports a recorded inconsistency as the internal error (I 78/2) and clears
+// it; whether there was one.
+bool fed_report_model_fault();
 extern int fed_fault_line;            // 0: none
 extern const char* fed_fault_file;
 
@@ -284,3 +287,8 @@ struct fed_position {
 bool fed_drag_drop(const fed_position& down, const fed_position& current);
 void fed_select_position(const fed_position& p);
 void fed_check_database();  // the model against the cells' placement words
+
+// ---- Finding a cell (fed_find.cpp) --------------------------------------------------------------------
+std::string fed_get_cell_name(const fit_cell* cell);            // its entry in the find list
+std::string fed_find_name_of_entry(const std::string& entry);  // the name an entry or typed text gives
+fit_cell* fed_find_cell(const std::string& name);              // first non-group cell of that name, any case

@@ -22,4 +22,4 @@ int fed_qls_init(HWND frame, HWND client, HINSTANCE instance) {
   return 1;
 }
 
-int fed_qls_exit(int code) { return code; }
+int fed_qls_exit() { return 1; }

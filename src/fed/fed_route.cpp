@@ -19,6 +19,14 @@ void fed_model_fault(const char* file, int line) {
   fed_fault_line = line;
 }
 
+bool fed_report_model_fault() {
+  if (fed_fault_line == 0) return false;
+  msg_msg(0, FED_I_INTERNAL, fed_fault_file, fed_fault_line);
+  fed_fault_line = 0;
+  fed_fault_file = nullptr;
+  return true;
+}
+
 namespace {
 
 #define FED_FAULT() fed_model_fault("fedroute", __LINE__)

@@ -96,6 +96,13 @@ void fed_get_pin_rect(int view, int row, int col, int pin, RECT* rect, int* wx, 
 void fed_get_selected_rect(int view, int row, int col, int index, bool is_mc, RECT* rect);
 void fed_get_row_range(int view, const RECT& rect, int* first, int* last);
 void fed_get_col_range(int view, const RECT& rect, int* first, int* last);
+// What a client point of a view is over: the unit's row and column and, when
+// a macrocell or a pin (row pin, column pin or dedicated input) is hit, its index.
+struct fed_hit {
+  int row, col, index;
+  bool is_mc, is_pin;
+};
+fed_hit fed_hit_test(int view, int x, int y);
 void fed_interpolate_rect(const RECT& from, const RECT& to, RECT* out, int step, int steps);
 
 // ---- The chip model (fed_model.cpp) ----------------------------------------------------------------

@@ -132,3 +132,54 @@ void fed_interpolate_rect(const RECT& from, const RECT& to, RECT* out, int step,
   out->right = from.right + ((to.right - from.right) * step) / steps;
   out->bottom = from.bottom + ((to.bottom - from.bottom) * step) / steps;
 }
+
+namespace {
+
+bool fed_in_rect(const RECT& r, int x, int y) { return x >= r.left && x < r.right && y >= r.top && y < r.bottom; }
+
+// The first pin of a kind whose grown rectangle holds the point.
+bool fed_hit_pin(int view, int row, int col, int count, int x, int y, fed_hit* hit) {
+  const int slack = ((fed_io_space + 1) / 2) * fed_scale / 2;
+  for (int i = 0; i < count; ++i) {
+    RECT r{};
+    fed_get_pin_rect(view, row, col, i, &r, nullptr, nullptr);
+    InflateRect(&r, slack, slack);
+    if (!fed_in_rect(r, x, y)) continue;
+    hit->index = i;
+    hit->is_pin = true;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+fed_hit fed_hit_test(int view, int x, int y) {
+  fed_hit hit{};
+  const int ux = x * 2 / fed_scale + fed_x0[view] - fed_io_bond_wire_gap;
+  const int uy = y * 2 / fed_scale + fed_y0[view] - fed_io_bond_wire_gap;
+  hit.col = ux < 0 ? -1 : ux / fed_unit_x;
+  hit.row = uy < 0 ? -1 : uy / fed_unit_y;
+  const bool row_in = hit.row >= 0 && hit.row < fed_num_rows, col_in = hit.col >= 0 && hit.col < fed_num_cols;
+  if (row_in && col_in) {
+    const int slack = (fed_mc_space_y / 2) * fed_scale / 2;
+    for (int i = 0; i < fed_num_mc_per_lab; ++i) {
+      RECT r{};
+      fed_get_mc_rect(view, hit.row, hit.col, i, &r);
+      InflateRect(&r, slack, slack);
+      if (!fed_in_rect(r, x, y)) continue;
+      hit.index = i;
+      hit.is_mc = true;
+      return hit;
+    }
+    return hit;
+  }
+  if (!row_in && hit.col >= 0) {
+    fed_hit_pin(view, hit.row, hit.col, fed_num_io_per_gv, x, y, &hit);
+  } else if (!col_in && hit.row >= 0) {
+    fed_hit_pin(view, hit.row, hit.col, fed_num_io_per_gh, x, y, &hit);
+  } else if (hit.row < 0 && hit.col < 0) {
+    fed_hit_pin(view, -1, -1, fed_num_inputs, x, y, &hit);
+  }
+  return hit;
+}

@@ -273,6 +273,35 @@ TEST(FedRanges, BoundaryIncludesTheRowBeforeAndStaysInside) {
   EXPECT_EQ(last, 3);  // the range reaches one column past the last one touched
 }
 
+TEST(FedHits, PointsOverMacrocellsPinsAndInputs) {
+  fed_use(kLoomish);
+  struct Case {
+    int x, y;
+    bool is_mc, is_pin;
+    int row, col, index;
+  } cases[] = {
+      {100, 133, true, false, 1, 2, 3},   // inside macrocell 3 of LAB B3
+      {100, 135, true, false, 1, 2, 3},   // in the slack below it
+      {92, 133, false, false, 1, 2, 0},   // the unit, no macrocell
+      {78, 195, false, true, 2, 1, 2},    // column pin 2 at the bottom
+      {7, 108, false, true, 1, -1, 0},    // row pin 0 at the left
+      {173, 108, false, true, 1, 4, 1},   // row pin 1 at the right
+      {26, 7, false, true, -1, -1, 3},    // dedicated input 3
+      {15, 60, false, false, 0, -1, 0},   // the margin between pins
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    const fed_hit h = fed_hit_test(0, c.x, c.y);
+    EXPECT_EQ(h.is_mc, c.is_mc);
+    EXPECT_EQ(h.is_pin, c.is_pin);
+    EXPECT_EQ(h.row, c.row);
+    EXPECT_EQ(h.col, c.col);
+    if (c.is_mc || c.is_pin) {
+      EXPECT_EQ(h.index, c.index);
+    }
+  }
+}
+
 TEST(FedRects, InterpolationMovesEveryEdge) {
   RECT out{};
   fed_interpolate_rect(RECT{0, 0, 10, 10}, RECT{100, 50, 120, 70}, &out, 1, 2);

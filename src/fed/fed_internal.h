@@ -299,3 +299,7 @@ void fed_check_database();  // the model against the cells' placement words
 std::string fed_get_cell_name(const fit_cell* cell);            // its entry in the find list
 std::string fed_find_name_of_entry(const std::string& entry);  // the name an entry or typed text gives
 fit_cell* fed_find_cell(const std::string& name);              // first non-group cell of that name, any case
+
+// ---- The information panel (fed_info.cpp) ----------------------------------------------------------
+inline constexpr std::size_t FED_INFO_MAX = 10240;  // characters of the panel's text
+std::string fed_info_text();  // the panel's text for the current selection

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cmpw/cmp_services.h"
+#include "database/db_types.h"
 #include "fed/fed_internal.h"
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
@@ -209,4 +210,47 @@ void fed_select_position(const fed_position& p) {
   fed_selected_col = p.col;
   fed_selected_mc_pin = p.index;
   fed_selected_is_mc = fed_is_mc_position(p.row, p.col) ? 1 : 0;
+}
+
+int fed_rip_pins = 1, fed_keep_user_pins = 0, fed_rip_burieds = 1, fed_keep_user_burieds = 0;
+
+void fed_do_full_reroute() {
+  for (fit_cell** p = fed_single_cell_list; p != nullptr && *p != nullptr; ++p) {
+    fit_cell* cell = *p;
+    if (cell->pin == 0 || cell->member_count > 1 || cell->reserved_pin != 0) continue;
+    const bool is_pin = (cell->rdfbits & (RDFPIN | 0x80000000u)) != 0;
+    const bool keep_user = cell->userpin != 0 && (is_pin ? fed_keep_user_pins : fed_keep_user_burieds);
+    if (!(is_pin ? fed_rip_pins : fed_rip_burieds) || keep_user) continue;
+    const int row = cell->bme != nullptr ? cell->bme->row : 0, col = cell->bme != nullptr ? cell->bme->col : 0;
+    fed_engine.unplace_cell(cell, 0);
+    fed_engine.place_cell(cell, row, col);
+  }
+  fit_return_status = fed_reroute_now() ? 2 : 1;
+  fed_init_chip_data(0);
+}
+
+bool fed_do_sources_dests(int mode) {
+  const bool marked_before = fed_clear_routing_flags();
+  if (!fed_selected) return marked_before;
+  if (fed_mux_connections) {
+    fed_do_mux_connections(mode, fed_selected_row, fed_selected_col, fed_selected_mc_pin);
+    return true;
+  }
+  fit_cell* cell = fed_get_cell(fed_selected_view, fed_selected_row, fed_selected_col, fed_selected_mc_pin);
+  if (cell == nullptr) return marked_before;
+  fed_cell* selection = fed_get_fed_cell(fed_selected_row, fed_selected_col, fed_selected_mc_pin);
+  bool marked = false;
+  if (mode == FED_MODE_DESTS) {
+    for (fit_cell** d = cell->olist; d != nullptr && *d != nullptr; ++d) {
+      selection->on_route = 1;
+      marked |= fed_set_route_out(cell, *d);
+    }
+    marked |= fed_set_route_out(cell, nullptr);
+  } else if (mode == FED_MODE_SOURCES) {
+    for (fit_cell** s = cell->ilist; s != nullptr && *s != nullptr; ++s) {
+      selection->is_dest = 1;
+      marked |= fed_set_route_out(*s, cell);
+    }
+  }
+  return marked || marked_before;
 }

@@ -246,7 +246,8 @@ void fed_set_gv_route_out_for_io(int pin_row, int col, int pin, int source_row);
 // signals); whether anything was found.
 bool fed_set_route_out(const fit_cell* source, const fit_cell* dest);
 void fed_do_mux_connections(int mode, int row, int col, int index);
-void fed_clear_routing_flags();  // every route flag and mark range cleared
+// Clears every route flag and mark range; whether any mark was set before.
+bool fed_clear_routing_flags();
 
 // ---- Opening and the model's build (fed_open.cpp) ------------------------------------------------
 // What the viewer asks of the router and the engine; tests put a fake in place.
@@ -280,6 +281,12 @@ int fed_close_result();  // frees the model; the fit result to return (2 while a
 
 // ---- Moves, swaps and rerouting (fed_edit.cpp) ------------------------------------------------------
 extern int fed_reroute_on_edit;  // rerun the router after every edit
+// What a full reroute frees: pin cells, buried cells, each unless it has a user assignment and that is kept.
+extern int fed_rip_pins, fed_keep_user_pins, fed_rip_burieds, fed_keep_user_burieds;
+void fed_do_full_reroute();
+// Marks the routes of the selection's sources (4103) or destinations (4104);
+// whether a repaint with erasing is needed.
+bool fed_do_sources_dests(int mode);
 int fed_is_legal_move(fit_cell* cell, int row, int col, int index);
 int fed_is_legal_swap(int in_unplaced_1, fit_cell* cell_1, int row_1, int col_1, int index_1, int in_unplaced_2,
                       fit_cell* cell_2, int row_2, int col_2, int index_2);

@@ -410,23 +410,31 @@ void fed_do_mux_connections(int mode, int row, int col, int index) {
     fed_each_mcell_element([p](const mux_old_mcell* m) { fed_check_and_mark_gh_gv_share(m, p); });
 }
 
-void fed_clear_routing_flags() {
-  const auto clear = [](std::vector<fed_cell>& cells) {
-    for (fed_cell& c : cells) c.on_route = c.is_dest = c.is_local = c.is_illegal = 0;
+bool fed_clear_routing_flags() {
+  bool any = false;
+  const auto clear = [&any](std::vector<fed_cell>& cells) {
+    for (fed_cell& c : cells) {
+      any |= c.on_route || c.is_dest;
+      c.on_route = c.is_dest = c.is_local = c.is_illegal = 0;
+    }
   };
   for (fed_row_data& r : fed_data.rows) {
     for (fed_lab_data& l : r.labs) {
       clear(l.mcells);
+      any |= l.gh_input[0] || l.gh_input[1];
       l.gh_input[0] = l.gh_input[1] = 0;
     }
     clear(r.io);
+    any |= r.gh_periph[0] || r.gh_periph[1] || r.gh_used[0] || r.gh_used[1];
     r.gh_periph[0] = r.gh_periph[1] = r.gh_used[0] = r.gh_used[1] = 0;
   }
   for (fed_col_data& c : fed_data.cols) {
     clear(c.io);
+    any |= c.gv_used != 0;
     c.gv_used = 0;
   }
   clear(fed_data.inputs);
   fed_data.input_bus_used = 0;
   fed_clear_route_ranges();
+  return any;
 }

@@ -114,3 +114,43 @@ TEST_F(FedEdit, ParkingAndRerouting) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FedEdit, SourcesAndDestinationsOfTheSelection) {
+  fit_cell* to_b[] = {b_, nullptr};
+  fit_cell* from_a[] = {a_, nullptr};
+  a_->olist = to_b;
+  b_->ilist = from_a;
+  mux_old_pia pia{0, 1, signal(a_)};
+  gh_[0][0].pia[1][0] = &pia;
+  fed_select_position({0, 0, 0, 0});
+  EXPECT_TRUE(fed_do_sources_dests(FED_MODE_DESTS));
+  EXPECT_TRUE(fed_get_fed_cell(0, 0, 0)->on_route);
+  EXPECT_TRUE(fed_get_fed_cell(0, 1, 0)->is_dest);
+  EXPECT_EQ(fed_data.rows[0].labs[1].gh_input[0], 1);
+  fed_select_position({0, 0, 1, 0});
+  EXPECT_TRUE(fed_do_sources_dests(FED_MODE_SOURCES));  // marks again (and had marks before)
+  EXPECT_TRUE(fed_get_fed_cell(0, 1, 0)->is_dest);
+  EXPECT_TRUE(fed_get_fed_cell(0, 0, 0)->on_route);
+  fed_select_position({0, 1, 2, 0});  // an empty position
+  EXPECT_TRUE(fed_do_sources_dests(FED_MODE_DESTS));  // the old marks needed erasing
+  EXPECT_FALSE(fed_do_sources_dests(FED_MODE_DESTS));
+}
+
+TEST_F(FedEdit, FullRerouteFreesCellsByTheOptions) {
+  pin_->userpin = 13;
+  fed_keep_user_pins = 1;
+  EXPECT_EQ(fit_return_status, 1);
+  reroute_result = 1;
+  fed_do_full_reroute();
+  EXPECT_EQ(unplaced_calls.size(), 2u);  // a and b; the user-assigned pin stays
+  EXPECT_EQ(fit_return_status, 2);
+  fed_keep_user_pins = 0;
+  reroute_result = 0;
+  fed_do_full_reroute();
+  EXPECT_EQ(unplaced_calls.size(), 5u);
+  EXPECT_EQ(fit_return_status, 1);
+}
+
+}  // namespace

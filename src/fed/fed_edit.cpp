@@ -12,7 +12,6 @@
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
 #include "genlib/ge_ddf.h"
-#include "genlib/ge_devname.h"
 #include "genlib/ge_ui.h"
 
 int fed_reroute_on_edit = 0;
@@ -37,10 +36,7 @@ bool fed_ask_reroute_labs() { return msg_msg(0, FED_Y_REROUTE_LABS) == MSG_ANSWE
 void fed_report_labs_failed() { msg_msg(0, FED_S_LABS_FAILED); }
 
 std::string fed_position_text(int row, int col, int vpin) {
-  if (fed_class_from_row_col(row, col) == FED_MACROCELL) {
-    const char* s = fed_ddf != nullptr ? ge_lc_assign_string_of_vpin(fed_ddf, vpin) : nullptr;
-    return s != nullptr ? s : "";
-  }
+  if (fed_class_from_row_col(row, col) == FED_MACROCELL) return fed_location_text(vpin);
   return fed_pin_position_text(row, col, vpin, false);
 }
 
@@ -183,7 +179,7 @@ void fed_mux_reroute_bad_labs() {
 void fed_check_database() {
   for (fit_cell** p = fed_single_cell_list; p != nullptr && *p != nullptr; ++p) {
     const fit_cell* cell = *p;
-    if (cell->member_count > 1) continue;
+    if (fed_is_group_cell(cell)) continue;
     if (cell->fed_pin != 0 && cell->fed_unplaced_pin != 0) fed_model_fault("fededit", __LINE__);
     const fed_cell* position = fed_cell_from_cell(cell);
     if (position == nullptr) continue;
@@ -217,8 +213,8 @@ int fed_rip_pins = 1, fed_keep_user_pins = 0, fed_rip_burieds = 1, fed_keep_user
 void fed_do_full_reroute() {
   for (fit_cell** p = fed_single_cell_list; p != nullptr && *p != nullptr; ++p) {
     fit_cell* cell = *p;
-    if (cell->pin == 0 || cell->member_count > 1 || cell->reserved_pin != 0) continue;
-    const bool is_pin = (cell->rdfbits & (RDFPIN | 0x80000000u)) != 0;
+    if (cell->pin == 0 || fed_is_group_cell(cell) || cell->reserved_pin != 0) continue;
+    const bool is_pin = fed_is_periphery(cell);
     const bool keep_user = cell->userpin != 0 && (is_pin ? fed_keep_user_pins : fed_keep_user_burieds);
     if (!(is_pin ? fed_rip_pins : fed_rip_burieds) || keep_user) continue;
     const int row = cell->bme != nullptr ? cell->bme->row : 0, col = cell->bme != nullptr ? cell->bme->col : 0;

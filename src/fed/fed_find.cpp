@@ -8,26 +8,21 @@
 #include "fitter/fit_bme.h"
 #include "fitter/fit_types.h"
 
-namespace {
-
-bool fed_is_group(const fit_cell* cell) { return cell->member_count > 1; }
-
-}  // namespace
+int fed_periph_source_count(const fit_cell* cell, int kind) {
+  if (fed_lattix_chip == nullptr || !fed_lattix_chip->periphery) return 0;
+  const fit_bme_periphery& p = *fed_lattix_chip->periphery;
+  int n = 0;
+  for (int j = 0; j < p.count[kind] && j < FIT_BME_MAX_SECONDARY_SIGNALS; ++j) n += p.source[kind][j] == cell ? 1 : 0;
+  return n;
+}
 
 std::string fed_get_cell_name(const fit_cell* cell) {
   static const char* const suffixes[4] = {" -> Periph OE", " -> Periph Clock", " -> Periph Clear",
                                           " -> Periph Clock Enable"};
   const std::string name = cell->name != nullptr ? cell->name : "";
   std::string text;
-  if (fed_lattix_chip != nullptr && fed_lattix_chip->periphery) {
-    const fit_bme_periphery& p = *fed_lattix_chip->periphery;
-    for (int k = 0; k < 4; ++k) {
-      for (int j = 0; j < p.count[k] && j < FIT_BME_MAX_SECONDARY_SIGNALS; ++j) {
-        if (p.source[k][j] != cell) continue;
-        text += suffixes[k];
-        break;
-      }
-    }
+  for (int k = 0; k < 4; ++k) {
+    if (fed_periph_source_count(cell, k) > 0) text += suffixes[k];
   }
   return text.empty() ? name : " " + name + text;
 }
@@ -41,7 +36,7 @@ std::string fed_find_name_of_entry(const std::string& entry) {
 fit_cell* fed_find_cell(const std::string& name) {
   if (name.empty()) return nullptr;
   for (fit_cell** p = fed_single_cell_list; p != nullptr && *p != nullptr; ++p) {
-    if (fed_is_group(*p) || (*p)->name == nullptr) continue;
+    if (fed_is_group_cell(*p) || (*p)->name == nullptr) continue;
     if (strcasecmp((*p)->name, name.c_str()) == 0) return *p;
   }
   return nullptr;

@@ -11,7 +11,6 @@
 #include "fed/fed_internal.h"
 #include "fitter/fit_types.h"
 #include "genlib/ge_ddf.h"
-#include "genlib/ge_devname.h"
 #include "mux/mux.h"
 
 namespace {
@@ -64,7 +63,7 @@ void fed_add_row_lines(fed_info_buffer& info, int row) {
 void fed_add_bad_mux_lab_list(const fit_cell* cell, fed_info_buffer& info) {
   const int v = cell->bad_mux_vpin;
   if (v > 0 && fed_ddf != nullptr && v <= fed_ddf->hdr.VPNum && (fed_ddf->vp[v].mask & RDFMC)) {
-    info.add(" bad_mux_vpin:  %s\n", ge_lc_assign_string_of_vpin(fed_ddf, v));
+    info.add(" bad_mux_vpin:  %s\n", fed_location_text(v).c_str());
   } else {
     info.add(" bad_mux_vpin:  %d\n", v);
   }

@@ -270,6 +270,14 @@ extern fit_cell** fed_single_cell_list;
 extern int fed_num_inputs_used;
 extern std::vector<std::string> fed_row_labels, fed_col_labels;  // "A", "B", ...; "1", "2", ...
 
+inline constexpr std::uint32_t FED_RDF_PERIPHERY = 0x80000000u;  // the periphery bit of rdfbits
+bool fed_is_group_cell(const fit_cell* cell);    // the fitter's group record, never shown
+bool fed_is_periphery(const fit_cell* cell);     // RDFPIN or the periphery bit
+bool fed_is_bidir_record(const fit_cell* cell);  // its database pin record is a BIDIR
+std::string fed_location_text(int vpin);         // the macrocell name of a vpin ("" when none)
+// How often the chip's periphery lists the cell as a source of the kind (output enable, clock, clear, clock enable).
+int fed_periph_source_count(const fit_cell* cell, int kind);
+
 // The position of a fitter cell; class FED_NO_POSITION for group and inconsistent cells.
 int fed_class_row_col_ind_from_cell(const fit_cell* cell, int* row, int* col, int* index);
 fed_cell* fed_cell_from_cell(const fit_cell* cell);  // the cell's position, null for none

@@ -8,6 +8,7 @@
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
 #include "genlib/ge_ddf.h"
+#include "genlib/ge_devname.h"
 #include "mux/mux.h"
 
 int fed_allow_edit = 0;
@@ -17,23 +18,13 @@ std::vector<std::string> fed_row_labels, fed_col_labels;
 
 namespace {
 
-constexpr std::uint32_t kPeripheryBit = 0x80000000u;
-
-bool fed_is_group_cell(const fit_cell* cell) { return cell->member_count > 1; }
-
-bool fed_is_bidir_record(const fit_cell* cell) {
-  return cell->pin_id != 0 && db_is_valid_record(DB_ABS(cell->pin_id)) && db_ptr(cell->pin_id)->type == DBRT_BIDIR;
-}
-
 bool fed_shown_as_pin(const fit_cell* cell) {
   const std::uint32_t bits = cell->rdfbits;
   if ((bits & RDFINP) && cell->dual == nullptr) return true;
   if ((bits & RDFOUT) && !(bits & RDFIO) && cell->dual == nullptr) return true;
   if ((bits & RDFOUT) && fed_is_bidir_record(cell)) return true;
-  return (bits & kPeripheryBit) != 0;
+  return (bits & FED_RDF_PERIPHERY) != 0;
 }
-
-bool fed_is_periphery(const fit_cell* cell) { return (cell->rdfbits & (RDFPIN | kPeripheryBit)) != 0; }
 
 void fed_set_out(int* out, int value) {
   if (out != nullptr) *out = value;
@@ -156,6 +147,19 @@ void fed_mark_feeders_of_unplaced() {
 }
 
 }  // namespace
+
+bool fed_is_group_cell(const fit_cell* cell) { return cell->member_count > 1; }
+
+bool fed_is_periphery(const fit_cell* cell) { return (cell->rdfbits & (RDFPIN | FED_RDF_PERIPHERY)) != 0; }
+
+bool fed_is_bidir_record(const fit_cell* cell) {
+  return cell->pin_id != 0 && db_is_valid_record(DB_ABS(cell->pin_id)) && db_ptr(cell->pin_id)->type == DBRT_BIDIR;
+}
+
+std::string fed_location_text(int vpin) {
+  const char* s = fed_ddf != nullptr && vpin > 0 ? ge_lc_assign_string_of_vpin(fed_ddf, vpin) : nullptr;
+  return s != nullptr ? s : "";
+}
 
 int fed_class_row_col_ind_from_cell(const fit_cell* cell, int* row, int* col, int* index) {
   fed_set_out(row, -1);

@@ -3,7 +3,7 @@
 // route marks of the selected cell's connections, all read from the router's
 // tables of the device.
 
-#include "database/db.h"
+#include "database/db_types.h"
 #include "fed/fed_internal.h"
 #include "fitter/fit_types.h"
 #include "genlib/ge_ddf.h"
@@ -319,9 +319,7 @@ int fed_io_type_from_cell(const fit_cell* cell) {
   const std::uint32_t bits = cell->rdfbits;
   if ((bits & RDFINP) && cell->dual == nullptr) return FED_TYPE_INPUT;
   if ((bits & RDFOUT) && !(bits & RDFIO) && cell->dual == nullptr) return FED_TYPE_OUTPUT;
-  const bool bidir = cell->pin_id != 0 && db_is_valid_record(DB_ABS(cell->pin_id)) &&
-                     db_ptr(cell->pin_id)->type == DBRT_BIDIR;
-  if (((bits & RDFOUT) && bidir) || (bits & 0x80000000u)) return FED_TYPE_BIDIR;
+  if (((bits & RDFOUT) && fed_is_bidir_record(cell)) || (bits & FED_RDF_PERIPHERY)) return FED_TYPE_BIDIR;
   FED_FAULT();
   return 0;
 }

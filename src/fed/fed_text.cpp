@@ -12,7 +12,6 @@
 #include "fitter/fit_bme.h"
 #include "fitter/fit_types.h"
 #include "genlib/ge_ddf.h"
-#include "genlib/ge_devname.h"
 #include "mw/mw_ctl.h"
 
 const fit_bme_chip_rec* fed_lattix_chip = nullptr;
@@ -66,10 +65,6 @@ void fed_routing_state_text(fed_text& text) {
   }
 }
 
-const char* fed_location_text(int vpin) {
-  const char* s = fed_ddf != nullptr && vpin > 0 ? ge_lc_assign_string_of_vpin(fed_ddf, vpin) : nullptr;
-  return s != nullptr ? s : "";
-}
 
 void fed_pin_description(fed_text& text, int vpin, const char* name) {
   const std::string head = fed_pin_position_text(fed_selected_row, fed_selected_col, vpin, true);
@@ -77,13 +72,10 @@ void fed_pin_description(fed_text& text, int vpin, const char* name) {
 }
 
 void fed_periphery_remarks(const fit_cell* cell, fed_text& text, int short_form) {
-  if (fed_lattix_chip == nullptr || !fed_lattix_chip->periphery) return;
   static const char* const kinds[4] = {" OE", " Clock", " Clear", " Clock Enable"};
-  const fit_bme_periphery& p = *fed_lattix_chip->periphery;
   bool first = true;
   for (int k = 0; k < 4; ++k) {
-    for (int j = 0; j < p.count[k] && j < FIT_BME_MAX_SECONDARY_SIGNALS; ++j) {
-      if (p.source[k][j] != cell) continue;
+    for (int n = fed_periph_source_count(cell, k); n > 0; --n) {
       text.add("%s", first ? (short_form ? " - Peripheral" : "\n Generates Peripheral") : " and");
       text.add("%s", kinds[k]);
       first = false;
@@ -137,7 +129,7 @@ void fed_selected_mc_name_string(fed_text& text, int short_form) {
   const char* name = cell != nullptr && cell->name != nullptr ? cell->name : "?";
   const int vpin = fed_vpin_from_params(fed_selected_row, fed_selected_col, fed_selected_mc_pin);
   if (fed_selected_is_mc) {
-    text.add(" %s = %s", fed_location_text(vpin), name);
+    text.add(" %s = %s", fed_location_text(vpin).c_str(), name);
   } else {
     fed_pin_description(text, vpin, name);
   }
@@ -145,7 +137,7 @@ void fed_selected_mc_name_string(fed_text& text, int short_form) {
   if (cell->userpin != 0) {
     const char* lead = short_form ? "" : "\n";
     if (fed_selected_is_mc) {
-      text.add("%s (User assigned to %s)", lead, fed_location_text(cell->userpin));
+      text.add("%s (User assigned to %s)", lead, fed_location_text(cell->userpin).c_str());
     } else {
       text.add("%s (User assigned to %s)", lead, fed_pin_name(cell->userpin).c_str());
     }

@@ -318,3 +318,26 @@ fit_cell* fed_find_cell(const std::string& name);              // first non-grou
 // ---- The information panel (fed_info.cpp) ----------------------------------------------------------
 inline constexpr std::size_t FED_INFO_MAX = 10240;  // characters of the panel's text
 std::string fed_info_text();  // the panel's text for the current selection
+
+// ---- Drawing (fed_draw.cpp) ---------------------------------------------------------------------------
+inline constexpr int FED_TYPES = 15;  // display types, each with its colour, pen and brush
+extern const COLORREF fed_cell_color[FED_TYPES];
+extern const COLORREF fed_select_color0, fed_select_color1, fed_static_color, fed_lab_pen_color,
+    fed_lab_brush_color, fed_gh_color, fed_gv_color, fed_error_color;
+
+// The pens and brushes of one zoom factor, released with the object.
+struct fed_pens {
+  explicit fed_pens(int scale);
+  ~fed_pens();
+  fed_pens(const fed_pens&) = delete;
+  fed_pens& operator=(const fed_pens&) = delete;
+  int select_pen0_width, select_pen1_width;
+  HPEN select_pen0, select_pen1, lab_pen;
+  HBRUSH lab_brush;
+  HPEN cell_pen[FED_TYPES];
+  HBRUSH cell_brush[FED_TYPES];
+};
+
+// One LAB with its macrocells (the upper half from the top down, the lower
+// half from the bottom up) and, in the placed view, their output stubs.
+void fed_draw_lab(int view, HDC dc, const fed_pens& pens, int row, int col);

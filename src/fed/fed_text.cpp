@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "fed/fed_internal.h"
-#include "fitter/fit_bme.h"
 #include "fitter/fit_types.h"
 #include "genlib/ge_ddf.h"
 #include "mw/mw_ctl.h"

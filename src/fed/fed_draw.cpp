@@ -1,0 +1,111 @@
+// Drawing the picture: the colours of the display types, the pens and
+// brushes sized by the zoom, and the LABs with their macrocells and output
+// stubs.  The viewer runs without palette animation: highlighted lines use
+// the first selection colour.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "fed/fed_internal.h"
+#include "fitter/fit_types.h"
+#include "genlib/app/ge_meter.h"
+#include "mw/mw_gdi.h"
+
+const COLORREF fed_cell_color[FED_TYPES] = {
+    RGB(255, 255, 255), RGB(255, 255, 0), RGB(0, 0, 0),     RGB(0, 0, 255),   RGB(0, 0, 110),
+    RGB(0, 192, 0),     RGB(0, 128, 64),  RGB(0, 255, 255), RGB(0, 160, 160), RGB(128, 128, 128),
+    RGB(0, 192, 0),     RGB(0, 0, 192),   RGB(0, 192, 192), RGB(192, 0, 0),   RGB(255, 0, 255)};
+const COLORREF fed_select_color0 = RGB(0, 255, 0), fed_select_color1 = RGB(0, 0, 255);
+const COLORREF fed_static_color = RGB(128, 128, 128), fed_lab_pen_color = RGB(128, 128, 128),
+               fed_lab_brush_color = RGB(192, 192, 192), fed_gh_color = RGB(0, 0, 128), fed_gv_color = RGB(0, 128, 0),
+               fed_error_color = RGB(255, 0, 0);
+
+fed_pens::fed_pens(int scale) {
+  const int half = scale / 2;
+  select_pen0_width = std::max(half, 1);
+  select_pen1_width = std::max(half / 3, 1);
+  select_pen0 = CreatePen(PS_SOLID, select_pen0_width, fed_select_color0);
+  select_pen1 = CreatePen(PS_SOLID, select_pen1_width, fed_select_color1);
+  lab_pen = CreatePen(PS_SOLID, std::max(fed_lab_border * scale / 2, 1), fed_lab_pen_color);
+  lab_brush = CreateSolidBrush(fed_lab_brush_color);
+  for (int t = 0; t < FED_TYPES; ++t) {
+    cell_pen[t] = CreatePen(PS_SOLID, std::max(half, 1), fed_cell_color[t]);
+    cell_brush[t] = CreateSolidBrush(fed_cell_color[t]);
+  }
+}
+
+fed_pens::~fed_pens() {
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(select_pen0), static_cast<HGDIOBJ>(select_pen1),
+                    static_cast<HGDIOBJ>(lab_pen), static_cast<HGDIOBJ>(lab_brush)})
+    DeleteObject(o);
+  for (int t = 0; t < FED_TYPES; ++t) {
+    DeleteObject(cell_pen[t]);
+    DeleteObject(cell_brush[t]);
+  }
+}
+
+namespace {
+
+void fed_line(HDC dc, HPEN pen, int x0, int y0, int x1, int y1) {
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, x0, y0, nullptr);
+  LineTo(dc, x1, y1);
+  SelectObject(dc, old);
+}
+
+// The output stubs of a macrocell (placed view): towards its row-line band,
+// its column band, or both, by the kinds of lines it drives.
+void fed_draw_stubs(HDC dc, const fed_pens& pens, const RECT& r, int j, int state, int band_y, bool marked) {
+  const int n = fed_num_mc_per_lab, centre = static_cast<int>(r.top + r.bottom) / 2;
+  int x = static_cast<int>(r.right) + fed_l(fed_lab_border + n / 2 - std::abs(j - n / 2));
+  if (j < n / 2) x += fed_scale / 2;
+  HPEN pen = marked ? pens.select_pen0 : pens.cell_pen[state];
+  const int column_x = static_cast<int>(r.right) + fed_l(fed_lab_border + fed_gv_to_lab_right);
+  if (state >= 2 && state <= 4) {
+    fed_line(dc, pen, static_cast<int>(r.right), centre, x, centre);
+    fed_line(dc, pen, x, centre, x, band_y);
+  } else if (state >= 5 && state <= 8) {
+    if (state != 5) fed_line(dc, pen, x, centre, x, band_y);
+    fed_line(dc, pen, static_cast<int>(r.right), centre, column_x, centre);
+  }
+}
+
+// The display state of a position in a view: its type placed, 13 parked, 0 empty.
+int fed_display_state(int view, const fed_cell& p) {
+  if (p.cell[view] == nullptr) return FED_TYPE_EMPTY_MC;
+  return view == 0 ? p.type : FED_TYPE_UNROUTED;
+}
+
+void fed_draw_mcell(int view, HDC dc, const fed_pens& pens, int row, int col, int j) {
+  const fed_cell& p = *fed_get_fed_cell(row, col, j);
+  RECT r{};
+  fed_get_mc_rect(view, row, col, j, &r);
+  const int n = fed_num_mc_per_lab, w = fed_io_bond_wire_gap;
+  const int band_y = j < n / 2 ? fed_p(row * fed_unit_y + fed_gh_y + w, fed_y0[view])
+                               : fed_p((row + 1) * fed_unit_y + w - fed_gh_space_y - fed_gh_y, fed_y0[view]);
+  const bool marked = view == 0 && p.on_route;
+  const int own = fed_display_state(view, p);
+  const int stub = fed_mux_connections && marked ? 6 : own;
+  if (view == 0) fed_draw_stubs(dc, pens, r, j, stub, band_y, marked);
+  const int outline = fed_mux_connections && marked ? 14 : stub;
+  const fit_cell* cell = p.cell[view];
+  if (cell != nullptr && cell->packed_dual != nullptr) {
+    const int mid = static_cast<int>(r.left + r.right) / 2;
+    RECT right{mid + fed_l(fed_lab_border), r.top, r.right, r.bottom};
+    RECT left{r.left, r.top, mid - fed_l(fed_lab_border), r.bottom};
+    ge_draw_rect(dc, &right, pens.cell_pen[outline], pens.cell_brush[own]);
+    ge_draw_rect(dc, &left, pens.cell_pen[1], pens.cell_brush[1]);
+  } else {
+    ge_draw_rect(dc, &r, pens.cell_pen[outline], pens.cell_brush[own]);
+  }
+}
+
+}  // namespace
+
+void fed_draw_lab(int view, HDC dc, const fed_pens& pens, int row, int col) {
+  RECT lab{};
+  fed_get_lab_rect(view, row, col, &lab);
+  ge_draw_rect(dc, &lab, pens.lab_pen, pens.lab_brush);
+  const int n = fed_num_mc_per_lab;
+  for (int i = 0; i < n; ++i) fed_draw_mcell(view, dc, pens, row, col, i < n / 2 ? i : (3 * n / 2) - i - 1);
+}

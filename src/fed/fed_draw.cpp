@@ -109,3 +109,75 @@ void fed_draw_lab(int view, HDC dc, const fed_pens& pens, int row, int col) {
   const int n = fed_num_mc_per_lab;
   for (int i = 0; i < n; ++i) fed_draw_mcell(view, dc, pens, row, col, i < n / 2 ? i : (3 * n / 2) - i - 1);
 }
+
+namespace {
+
+// A pin's outline: a plain rectangle, or pointed at one or both ends along
+// its long axis (vertical pins point up or down, horizontal ones left or right).
+void fed_draw_pin_shape(HDC dc, HPEN pen, const RECT& r, bool vertical, bool point_near, bool point_far) {
+  const int d = ((fed_io_short_side / 2) * fed_scale) / 2;
+  const int l = static_cast<int>(r.left), t = static_cast<int>(r.top), rt = static_cast<int>(r.right),
+            b = static_cast<int>(r.bottom);
+  POINT p[7];
+  int n = 0;
+  if (vertical) {
+    const int mid = (l + rt) / 2, top = t + (point_near ? d : 0), bottom = b - (point_far ? d : 0);
+    p[n++] = {l, top};
+    if (point_near) p[n++] = {mid, t};
+    p[n++] = {rt, top};
+    p[n++] = {rt, bottom};
+    if (point_far) p[n++] = {mid, b};
+    p[n++] = {l, bottom};
+  } else {
+    const int mid = (t + b) / 2, left = l + (point_near ? d : 0), right = rt - (point_far ? d : 0);
+    p[n++] = {left, t};
+    p[n++] = {right, t};
+    if (point_far) p[n++] = {rt, mid};
+    p[n++] = {right, b};
+    p[n++] = {left, b};
+    if (point_near) p[n++] = {l, mid};
+  }
+  p[n++] = p[0];
+  HGDIOBJ old = SelectObject(dc, pen);
+  MoveToEx(dc, static_cast<int>(p[0].x), static_cast<int>(p[0].y), nullptr);
+  for (int i = 1; i < n; ++i) LineTo(dc, static_cast<int>(p[i].x), static_cast<int>(p[i].y));
+  SelectObject(dc, old);
+}
+
+bool fed_is_selected_pin(int view, int row, int col, int pin) {
+  return fed_selected && !fed_selected_is_mc && fed_selected_view == view && fed_selected_row == row &&
+         fed_selected_col == col && fed_selected_mc_pin == pin;
+}
+
+}  // namespace
+
+void fed_draw_pin(int view, HDC dc, const fed_pens& pens, int row, int col, int pin, int x, int y) {
+  const fed_cell* p = fed_get_fed_cell(row, col, pin);
+  if (p == nullptr) return;
+  const fit_cell* cell = p->cell[view];
+  if (view == 1 && cell == nullptr) return;
+  const int type = cell == nullptr ? FED_TYPE_EMPTY_PIN : view == 1 ? FED_TYPE_UNROUTED : p->type;
+  const bool marked = view == 0 && (p->on_route || p->is_dest) && !p->is_illegal;
+  HPEN pen = fed_mux_connections && marked ? pens.cell_pen[14] : pens.cell_pen[type];
+  const int shape = type == FED_TYPE_UNROUTED ? fed_basic_io_type_from_cell(cell) : type;
+  RECT r{};
+  int wx = 0, wy = 0;
+  fed_get_pin_rect(view, row, col, pin, &r, &wx, &wy);
+  const bool input = row < 0 && col < 0;
+  if (fed_vpin_from_params(row, col, pin) != 0) {
+    HPEN outline = fed_is_selected_pin(view, row, col, pin) ? pens.select_pen0 : pen;
+    if (input) {
+      fed_draw_pin_shape(dc, outline, r, true, false, type == FED_TYPE_INPUT || type == FED_TYPE_UNROUTED);
+    } else {
+      const bool vertical = col >= 0 && col < fed_num_cols;
+      const bool far_end = vertical ? row >= fed_num_rows : col >= fed_num_cols;
+      int kind = shape;
+      if (far_end && (kind == FED_TYPE_INPUT || kind == FED_TYPE_OUTPUT))
+        kind = kind == FED_TYPE_INPUT ? FED_TYPE_OUTPUT : FED_TYPE_INPUT;
+      const bool point_near = kind == FED_TYPE_OUTPUT || kind == FED_TYPE_BIDIR;
+      const bool point_far = kind == FED_TYPE_INPUT || kind == FED_TYPE_BIDIR;
+      fed_draw_pin_shape(dc, outline, r, vertical, point_near, point_far);
+    }
+  }
+  if (view == 0) fed_line(dc, marked ? pens.select_pen0 : pen, wx, wy, x, y);
+}

@@ -237,6 +237,7 @@ int fed_bme_gh_row_count(int row, int group);            // used row lines of a 
 int fed_bme_gv_col_count(int col);                       // used column lines of a column
 int fed_get_cell_type_of_mcell(const fit_cell* cell);    // display type 1..8, or 13 unrouted
 int fed_io_type_from_cell(const fit_cell* cell);         // display type of a pin position holding the cell
+int fed_basic_io_type_from_cell(const fit_cell* cell);   // its pin shape: 9, 10, 11 or 12
 void fed_convert_io_to_fed_row_col(int* row, int* col, int end);
 void fed_set_gh_route(int row, int col, int source_col, int group);
 void fed_set_gv_route(int col, int row, int source_row);
@@ -341,3 +342,7 @@ struct fed_pens {
 // One LAB with its macrocells (the upper half from the top down, the lower
 // half from the bottom up) and, in the placed view, their output stubs.
 void fed_draw_lab(int view, HDC dc, const fed_pens& pens, int row, int col);
+// One pin or dedicated input at a position (row pin: end column -1 or the
+// column count; column pin: end row -1 or the row count; input: -1, -1) with
+// its wire to (x, y).
+void fed_draw_pin(int view, HDC dc, const fed_pens& pens, int row, int col, int pin, int x, int y);

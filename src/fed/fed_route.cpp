@@ -312,16 +312,21 @@ int fed_get_cell_type_of_mcell(const fit_cell* cell) {
   return full && half ? 2 : half ? 3 : full ? 4 : 1;
 }
 
-int fed_io_type_from_cell(const fit_cell* cell) {
+int fed_basic_io_type_from_cell(const fit_cell* cell) {
   if (cell == nullptr) return FED_TYPE_EMPTY_PIN;
-  const mux_old_cell* r = fed_signal_of(cell);
-  if (r == nullptr || (r->mcell == nullptr && r->io == nullptr)) return FED_TYPE_UNROUTED;
   const std::uint32_t bits = cell->rdfbits;
   if ((bits & RDFINP) && cell->dual == nullptr) return FED_TYPE_INPUT;
   if ((bits & RDFOUT) && !(bits & RDFIO) && cell->dual == nullptr) return FED_TYPE_OUTPUT;
   if (((bits & RDFOUT) && fed_is_bidir_record(cell)) || (bits & FED_RDF_PERIPHERY)) return FED_TYPE_BIDIR;
   FED_FAULT();
   return 0;
+}
+
+int fed_io_type_from_cell(const fit_cell* cell) {
+  if (cell == nullptr) return FED_TYPE_EMPTY_PIN;
+  const mux_old_cell* r = fed_signal_of(cell);
+  if (r == nullptr || (r->mcell == nullptr && r->io == nullptr)) return FED_TYPE_UNROUTED;
+  return fed_basic_io_type_from_cell(cell);
 }
 
 void fed_convert_io_to_fed_row_col(int* row, int* col, int end) {

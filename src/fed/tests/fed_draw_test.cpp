@@ -77,3 +77,49 @@ TEST_F(FedDraw, ParkedCellsAreUnroutedInTheUnplacedView) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FedDraw, PinsPointIntoOrOutOfTheChip) {
+  Canvas canvas(fed_l(fed_pict_x), fed_l(fed_pict_y));
+  struct Case {
+    int row, col, pin, type;
+    bool point_right;  // the pointed side of a row pin
+  } cases[] = {
+      {0, -1, 0, FED_TYPE_INPUT, true},   // left end, input: points into the chip
+      {0, -1, 2, FED_TYPE_OUTPUT, false},  // left end, output: points out
+      {0, 3, 1, FED_TYPE_OUTPUT, true},   // right end, output: points out
+      {0, 3, 3, FED_TYPE_INPUT, false},   // right end, input: points in
+  };
+  fed_pens pens(fed_scale);
+  for (const Case& c : cases) {
+    fed_cell* p = fed_get_fed_cell(c.row, c.col, c.pin);
+    p->cell[0] = &a_;
+    p->type = c.type;
+    RECT r{};
+    int wx = 0, wy = 0;
+    fed_get_pin_rect(0, c.row, c.col, c.pin, &r, &wx, &wy);
+    fed_draw_pin(0, canvas.dc, pens, c.row, c.col, c.pin, wx, wy);
+    const int mid = static_cast<int>(r.top + r.bottom) / 2;
+    const COLORREF ink = fed_cell_color[c.type];
+    SCOPED_TRACE(testing::Message() << c.row << "," << c.col << "," << c.pin);
+    // The pointed side's corner is empty; the straight side's is drawn.
+    const int right = static_cast<int>(r.right) - 1, left = static_cast<int>(r.left);
+    EXPECT_EQ(GetPixel(canvas.dc, c.point_right ? right : left, static_cast<int>(r.top) + 1), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(canvas.dc, c.point_right ? left : right, static_cast<int>(r.top) + 1), ink);
+    EXPECT_EQ(GetPixel(canvas.dc, c.point_right ? right : left, mid), ink);
+  }
+}
+
+TEST_F(FedDraw, AMissingPinKeepsOnlyItsWire) {
+  Canvas canvas(fed_l(fed_pict_x), fed_l(fed_pict_y));
+  fed_pens pens(fed_scale);
+  RECT r{};
+  int wx = 0, wy = 0;
+  fed_get_pin_rect(0, 1, -1, 0, &r, &wx, &wy);  // row B's pin 0 is not in the part
+  fed_draw_pin(0, canvas.dc, pens, 1, -1, 0, wx + 40, wy);
+  EXPECT_EQ(GetPixel(canvas.dc, static_cast<int>(r.left) + 1, static_cast<int>(r.top) + 1), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(canvas.dc, wx + 20, wy), fed_cell_color[FED_TYPE_EMPTY_PIN]);
+}
+
+}  // namespace

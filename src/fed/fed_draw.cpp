@@ -9,6 +9,7 @@
 #include "fed/fed_internal.h"
 #include "fitter/fit_types.h"
 #include "genlib/app/ge_meter.h"
+#include "genlib/ge_ddf.h"
 #include "mw/mw_gdi.h"
 
 const COLORREF fed_cell_color[FED_TYPES] = {
@@ -28,6 +29,14 @@ fed_pens::fed_pens(int scale) {
   select_pen1 = CreatePen(PS_SOLID, select_pen1_width, fed_select_color1);
   lab_pen = CreatePen(PS_SOLID, std::max(fed_lab_border * scale / 2, 1), fed_lab_pen_color);
   lab_brush = CreateSolidBrush(fed_lab_brush_color);
+  static_pen = CreatePen(PS_SOLID, 1, fed_static_color);
+  static_brush = CreateSolidBrush(fed_static_color);
+  gh_pen = CreatePen(PS_SOLID, 1, fed_gh_color);
+  gh_brush = CreateSolidBrush(fed_gh_color);
+  gv_pen = CreatePen(PS_SOLID, 1, fed_gv_color);
+  gv_brush = CreateSolidBrush(fed_gv_color);
+  error_pen = CreatePen(PS_SOLID, half, fed_error_color);
+  error_brush = CreateSolidBrush(fed_error_color);
   for (int t = 0; t < FED_TYPES; ++t) {
     cell_pen[t] = CreatePen(PS_SOLID, std::max(half, 1), fed_cell_color[t]);
     cell_brush[t] = CreateSolidBrush(fed_cell_color[t]);
@@ -35,8 +44,11 @@ fed_pens::fed_pens(int scale) {
 }
 
 fed_pens::~fed_pens() {
-  for (HGDIOBJ o : {static_cast<HGDIOBJ>(select_pen0), static_cast<HGDIOBJ>(select_pen1),
-                    static_cast<HGDIOBJ>(lab_pen), static_cast<HGDIOBJ>(lab_brush)})
+  for (HGDIOBJ o : {static_cast<HGDIOBJ>(select_pen0), static_cast<HGDIOBJ>(select_pen1), static_cast<HGDIOBJ>(lab_pen),
+                    static_cast<HGDIOBJ>(lab_brush), static_cast<HGDIOBJ>(static_pen),
+                    static_cast<HGDIOBJ>(static_brush), static_cast<HGDIOBJ>(gh_pen), static_cast<HGDIOBJ>(gh_brush),
+                    static_cast<HGDIOBJ>(gv_pen), static_cast<HGDIOBJ>(gv_brush), static_cast<HGDIOBJ>(error_pen),
+                    static_cast<HGDIOBJ>(error_brush)})
     DeleteObject(o);
   for (int t = 0; t < FED_TYPES; ++t) {
     DeleteObject(cell_pen[t]);
@@ -180,4 +192,74 @@ void fed_draw_pin(int view, HDC dc, const fed_pens& pens, int row, int col, int 
     }
   }
   if (view == 0) fed_line(dc, marked ? pens.select_pen0 : pen, wx, wy, x, y);
+}
+
+namespace {
+
+void fed_fill(HDC dc, HPEN pen, HBRUSH brush, int l, int t, int r, int b) {
+  const RECT rect{l, t, r, b};
+  ge_draw_rect(dc, &rect, pen, brush);
+}
+
+// The vertical extent of a route mark between two rows, held inside a band.
+void fed_mark_rows(int view, int min_row, int max_row, int* top, int* bottom) {
+  RECT first{}, last{};
+  fed_get_unit_rect(view, min_row, 0, &first);
+  fed_get_unit_rect(view, max_row, 0, &last);
+  *top = std::max(*top, static_cast<int>(first.top));
+  *bottom = std::min(*bottom, static_cast<int>(last.bottom));
+}
+
+}  // namespace
+
+void fed_draw_input_bus(int view, HDC dc, const fed_pens& pens) {
+  const int w = fed_io_bond_wire_gap;
+  const int left = fed_p(w, fed_x0[view]), right = fed_p(w + fed_num_inputs, fed_x0[view]);
+  int top = fed_p(w, fed_y0[view]), bottom = fed_p(w + fed_core_y, fed_y0[view]);
+  for (int i = 0; i < fed_num_inputs; ++i) fed_draw_pin(view, dc, pens, -1, -1, i, left + fed_l(i), top);
+  const bool quiet = view == 1 || fed_num_inputs_used == 0;
+  fed_fill(dc, quiet ? pens.static_pen : pens.gv_pen, quiet ? pens.static_brush : pens.gv_brush, left, top, right, bottom);
+  if (view != 0 || !fed_data.input_bus_used) return;
+  fed_mark_rows(view, fed_data.input_bus_min_row, fed_data.input_bus_max_row, &top, &bottom);
+  fed_line(dc, pens.select_pen0, left, top, left, bottom);
+}
+
+void fed_draw_gv_bus(int view, HDC dc, const fed_pens& pens, int col, int first_row, int last_row) {
+  if (col == 0) fed_draw_input_bus(view, dc, pens);
+  const int w = fed_io_bond_wire_gap, n = fed_num_io_per_gv;
+  const fed_col_data& data = fed_data.cols[static_cast<std::size_t>(col)];
+  const int xb = fed_p((col + 1) * fed_unit_x + w - fed_gv_x, fed_x0[view]);
+  const int yt = fed_p(w - fed_gh_gv_extra, fed_y0[view]), yb = fed_p(fed_core_y + fed_gh_gv_extra + w, fed_y0[view]);
+  const bool quiet = view == 1 || data.gv_count == 0, over = data.gv_count > fed_gv_max_width;
+  HPEN pen = quiet ? pens.static_pen : over ? pens.error_pen : pens.gv_pen;
+  HBRUSH brush = quiet ? pens.static_brush : over ? pens.error_brush : pens.gv_brush;
+  const int box_left = xb - fed_l(fed_io_gv_mux_x_ext), box_right = box_left + fed_l(fed_io_gv_mux_x);
+  for (int end = 0; end < 2; ++end) {
+    if (end == 0 ? first_row != 0 : last_row != fed_num_rows - 1) continue;
+    const int box_top = end == 0 ? yt - fed_l(fed_io_gv_mux_y) : yb;
+    const int box_bottom = box_top + fed_l(fed_io_gv_mux_y);
+    if (view == 0) fed_fill(dc, pen, brush, box_left, box_top, box_right, box_bottom);
+    const int wire_y = end == 0 ? box_top : box_bottom - (fed_scale == 1 ? 1 : 0);
+    const int end_row = end == 0 ? -1 : fed_num_rows;
+    for (int k = 0; k < n; ++k) {
+      if (fed_gv_t_b_end_from_io_ind(k) != end) continue;
+      const int wire_x =
+          box_left + ((fed_gv_rel_ind_from_io_ind(k) + 1) * fed_io_gv_mux_x * fed_scale / 2 + (n + 3) / 4) / ((n + 1) / 2 + 1);
+      fed_draw_pin(view, dc, pens, end_row, col, k, wire_x, wire_y);
+      const fed_cell& p = data.io[static_cast<std::size_t>(k)];
+      if (view == 0 && (p.on_route || p.is_dest) && !p.is_illegal)
+        fed_line(dc, pens.select_pen0, box_left, end == 0 ? yt : yb, wire_x, wire_y);
+    }
+  }
+  const int width = view == 1 ? 1 : std::max(fed_l(data.gv_count * fed_gv_x / std::max(fed_gv_max_width, 1)), 1);
+  fed_fill(dc, pen, brush, xb, yt, xb + width, yb);
+  if (view == 0 && data.gv_used) {
+    int top = yt, bottom = yb;
+    fed_mark_rows(view, data.gv_min_row, data.gv_max_row, &top, &bottom);
+    fed_line(dc, pens.select_pen0, xb, top, xb, bottom);
+  }
+  if ((fed_part_mask & GE_DDF_WEAVE) && col + 1 == fed_num_cols / 2) {
+    fed_fill(dc, pens.cell_pen[1], pens.cell_brush[1], box_right, fed_p(0, fed_y0[view]),
+             box_right + std::max(fed_scale / 2, 1), fed_p(fed_pict_y, fed_y0[view]));
+  }
 }

@@ -333,8 +333,8 @@ struct fed_pens {
   fed_pens(const fed_pens&) = delete;
   fed_pens& operator=(const fed_pens&) = delete;
   int select_pen0_width, select_pen1_width;
-  HPEN select_pen0, select_pen1, lab_pen;
-  HBRUSH lab_brush;
+  HPEN select_pen0, select_pen1, lab_pen, static_pen, gh_pen, gv_pen, error_pen;
+  HBRUSH lab_brush, static_brush, gh_brush, gv_brush, error_brush;
   HPEN cell_pen[FED_TYPES];
   HBRUSH cell_brush[FED_TYPES];
 };
@@ -346,3 +346,7 @@ void fed_draw_lab(int view, HDC dc, const fed_pens& pens, int row, int col);
 // column count; column pin: end row -1 or the row count; input: -1, -1) with
 // its wire to (x, y).
 void fed_draw_pin(int view, HDC dc, const fed_pens& pens, int row, int col, int pin, int x, int y);
+// A column's line bar with its multiplexer boxes and pins at the visible
+// ends; column 0 also draws the dedicated-input bus.
+void fed_draw_gv_bus(int view, HDC dc, const fed_pens& pens, int col, int first_row, int last_row);
+void fed_draw_input_bus(int view, HDC dc, const fed_pens& pens);

@@ -123,3 +123,27 @@ TEST_F(FedDraw, AMissingPinKeepsOnlyItsWire) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FedDraw, ColumnBarsShowTheirUse) {
+  Canvas canvas(fed_l(fed_pict_x), fed_l(fed_pict_y));
+  fed_gv_max_width = 2;
+  fed_data.cols[1].gv_count = 1;
+  fed_data.cols[2].gv_count = 3;  // more than the column has: an error
+  {
+    fed_pens pens(fed_scale);
+    for (int c = 0; c < 3; ++c) fed_draw_gv_bus(0, canvas.dc, pens, c, 0, 1);
+  }
+  const int y = fed_l(fed_io_bond_wire_gap + 10);
+  const auto bar_x = [](int col) { return fed_p((col + 1) * fed_unit_x + fed_io_bond_wire_gap - fed_gv_x, 0); };
+  EXPECT_EQ(GetPixel(canvas.dc, bar_x(0), y), fed_static_color);  // unused: a static one-pixel bar
+  EXPECT_EQ(GetPixel(canvas.dc, bar_x(0) + 2, y), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(canvas.dc, bar_x(1) + fed_l(4) - 2, y), fed_gv_color);  // half full: 4 of 8 units
+  EXPECT_EQ(GetPixel(canvas.dc, bar_x(1) + fed_l(4) + 2, y), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(canvas.dc, bar_x(2) + 4, y), fed_error_color);
+  // The dedicated-input bus at the core's left edge, unused: static.
+  EXPECT_EQ(GetPixel(canvas.dc, fed_l(fed_io_bond_wire_gap) + 2, y), fed_static_color);
+}
+
+}  // namespace

@@ -263,3 +263,104 @@ void fed_draw_gv_bus(int view, HDC dc, const fed_pens& pens, int col, int first_
              box_right + std::max(fed_scale / 2, 1), fed_p(fed_pict_y, fed_y0[view]));
   }
 }
+
+namespace {
+
+struct fed_group_ink {
+  HPEN pen;
+  HBRUSH brush;
+};
+
+fed_group_ink fed_gh_ink(int view, const fed_pens& pens, int count) {
+  if (view == 1 || count == 0) return {pens.static_pen, pens.static_brush};
+  if (count > fed_gh_max_width) return {pens.error_pen, pens.error_brush};
+  return {pens.gh_pen, pens.gh_brush};
+}
+
+// The columns a row-line mark spans, held inside the bar.
+void fed_mark_cols(int view, int row, int min_col, int max_col, int* left, int* right) {
+  RECT first{}, last{};
+  fed_get_unit_rect(view, row, min_col, &first);
+  fed_get_unit_rect(view, row, max_col, &last);
+  *left = std::max(*left, static_cast<int>(first.left));
+  *right = std::min(*right, static_cast<int>(last.right));
+}
+
+// One end of one pass of a row: its multiplexer box, periphery feed and pins.
+void fed_draw_gh_end(int view, HDC dc, const fed_pens& pens, const fed_group_ink& ink, int row, int pass, int end,
+                     int last_row, int xl, int xr) {
+  const fed_row_data& data = fed_data.rows[static_cast<std::size_t>(row)];
+  const int pt = fed_p(fed_io_bond_wire_gap + row * fed_unit_y, fed_y0[view]);
+  const int box_l = end == 0 ? xl - fed_l(fed_io_gh_mux_x) : xr, box_r = box_l + fed_l(fed_io_gh_mux_x);
+  const int outer = end == 0 ? box_l : box_r, bar_end = end == 0 ? xl : xr, cx = (box_l + box_r) / 2;
+  const int nominal = pt - fed_l(fed_gh_space_y + fed_gh_y + fed_io_gh_mux_y_ext) + (pass == 1 ? fed_l(fed_unit_y) : 0);
+  const int feed_x = fed_p(end == 0 ? fed_io_long_side : fed_pict_x - fed_io_long_side, fed_x0[view]);
+  int box_top = nominal, box_bottom = nominal + fed_l(fed_io_gh_mux_y);
+  if (view == 0 && pass == 0) {
+    if (row == 0) box_top = pt - fed_l(fed_gh_space_y + fed_gh_y + fed_io_gh_mux_y_ext - fed_io_gh_mux_y / 2);
+    fed_fill(dc, ink.pen, ink.brush, box_l, box_top, box_r, box_bottom);
+    const bool above = row > 0 && fed_data.rows[static_cast<std::size_t>(row - 1)].gh_periph[1];
+    const int feed_y = nominal + fed_l(fed_io_gh_mux_y) / 2;
+    fed_line(dc, data.gh_periph[0] || above ? pens.select_pen0 : ink.pen, feed_x, feed_y, cx, feed_y);
+    if (data.gh_periph[0]) fed_line(dc, pens.select_pen0, cx, feed_y, bar_end, pt + fed_l(fed_gh_y));
+  } else if (view == 0 && pass == 1 && row == last_row) {
+    box_bottom = nominal + fed_l(fed_io_gh_mux_y / 2);
+    fed_fill(dc, ink.pen, ink.brush, box_l, box_top, box_r, box_bottom);
+    fed_line(dc, data.gh_periph[1] ? pens.select_pen0 : ink.pen, feed_x, box_bottom, cx, box_bottom);
+    if (data.gh_periph[1]) {
+      fed_line(dc, pens.select_pen0, cx, box_bottom, bar_end,
+               pt + fed_l(fed_unit_y - fed_gh_space_y - fed_gh_y));
+    }
+  }
+  const int n = fed_num_io_per_gh;
+  const int base = nominal + (pass == 0 ? fed_l((fed_io_gh_mux_y + fed_gh_space_y) / 2) : 0);
+  for (int k = 0; k < n; ++k) {
+    if (fed_gh_a_b_end_from_io_ind(k) != pass || fed_gh_l_r_end_from_io_ind(k) != end) continue;
+    const int wire_y = base + ((fed_gh_rel_ind_from_io_ind(k) * fed_io_gh_mux_y + (n + 3) / 4) * fed_scale / 2) / n;
+    fed_draw_pin(view, dc, pens, row, end == 0 ? -1 : fed_num_cols, k, outer, wire_y);
+    const fed_cell& p = data.io[static_cast<std::size_t>(k)];
+    if (view == 0 && (p.on_route || p.is_dest) && !p.is_illegal) {
+      fed_line(dc, pens.select_pen0, bar_end, wire_y, outer, wire_y);
+      fed_line(dc, pens.select_pen0, bar_end, box_top, bar_end, box_bottom);
+    }
+  }
+}
+
+}  // namespace
+
+void fed_draw_gh_bus(int view, HDC dc, const fed_pens& pens, int row, int first_col, int last_row, int last_col) {
+  const fed_row_data& data = fed_data.rows[static_cast<std::size_t>(row)];
+  const int w = fed_io_bond_wire_gap;
+  const int xl = fed_p(w - fed_gh_gv_extra, fed_x0[view]), xr = fed_p(fed_core_x + w + fed_gh_gv_extra, fed_x0[view]);
+  const fed_group_ink group_a = fed_gh_ink(view, pens, data.gh_count[0]);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int end = 0; end < 2; ++end) {
+      if (end == 0 ? first_col != 0 : last_col != fed_num_cols - 1) continue;
+      fed_draw_gh_end(view, dc, pens, group_a, row, pass, end, last_row, xl, xr);
+    }
+  }
+  const int pt = fed_p(w + row * fed_unit_y, fed_y0[view]);
+  for (int g = 0; g < 2; ++g) {
+    const fed_group_ink ink = fed_gh_ink(view, pens, data.gh_count[g]);
+    const int thick = view == 1 ? pens.select_pen0_width
+                                : std::max(fed_l(data.gh_count[g] * fed_gh_y / std::max(fed_gh_max_width, 1)),
+                                           pens.select_pen0_width);
+    // Group a lies against its band's lower edge, group b against its upper edge (both face the LAB).
+    const int edge = g == 0 ? pt + fed_l(fed_gh_y) : pt + fed_l(fed_unit_y - fed_gh_space_y - fed_gh_y);
+    fed_fill(dc, ink.pen, ink.brush, xl, g == 0 ? edge - thick : edge, xr, g == 0 ? edge : edge + thick);
+    if (view != 0 || !data.gh_used[g]) continue;
+    int left = xl, right = xr;
+    fed_mark_cols(view, row, data.gh_min_col[g], data.gh_max_col[g], &left, &right);
+    fed_line(dc, pens.select_pen0, left, edge, right, edge);
+  }
+}
+
+void fed_paint(int view, HDC dc, const fed_pens& pens, const RECT& update) {
+  int first_row = 0, last_row = 0, first_col = 0, last_col = 0;
+  fed_get_row_range(view, update, &first_row, &last_row);
+  fed_get_col_range(view, update, &first_col, &last_col);
+  for (int r = first_row; r <= last_row; ++r) fed_draw_gh_bus(view, dc, pens, r, first_col, last_row, last_col);
+  for (int c = first_col; c <= last_col; ++c) fed_draw_gv_bus(view, dc, pens, c, first_row, last_row);
+  for (int c = first_col; c <= last_col; ++c)
+    for (int r = first_row; r <= last_row; ++r) fed_draw_lab(view, dc, pens, r, c);
+}

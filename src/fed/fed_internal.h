@@ -350,3 +350,8 @@ void fed_draw_pin(int view, HDC dc, const fed_pens& pens, int row, int col, int 
 // ends; column 0 also draws the dedicated-input bus.
 void fed_draw_gv_bus(int view, HDC dc, const fed_pens& pens, int col, int first_row, int last_row);
 void fed_draw_input_bus(int view, HDC dc, const fed_pens& pens);
+// A row's two line bars with the row pins and multiplexer boxes at the visible ends.
+void fed_draw_gh_bus(int view, HDC dc, const fed_pens& pens, int row, int first_col, int last_row, int last_col);
+// Everything of the picture that an update rectangle of a view touches: row
+// buses, column buses, then the LABs over them.
+void fed_paint(int view, HDC dc, const fed_pens& pens, const RECT& update);

@@ -147,3 +147,31 @@ TEST_F(FedDraw, ColumnBarsShowTheirUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FedDraw, PaintDrawsOnlyWhatTheUpdateTouches) {
+  fed_scale = 2;
+  fed_gh_max_width = 4;
+  fed_gv_max_width = 2;
+  fed_data.rows[0].gh_count[0] = 2;  // half of row A's group-a lines carry signals
+  Canvas canvas(fed_l(fed_pict_x), fed_l(fed_pict_y));
+  fed_pens pens(fed_scale);
+  RECT lab_a1{}, lab_b3{};
+  fed_get_lab_rect(0, 0, 0, &lab_a1);
+  fed_get_lab_rect(0, 1, 2, &lab_b3);
+  fed_paint(0, canvas.dc, pens, RECT{0, 0, lab_a1.right, lab_a1.bottom});
+  const auto inside = [&](const RECT& r) { return GetPixel(canvas.dc, static_cast<int>(r.left) + 1, static_cast<int>(r.bottom) - 2); };
+  EXPECT_EQ(inside(lab_a1), fed_lab_brush_color);
+  EXPECT_EQ(inside(lab_b3), RGB(255, 255, 255));  // far outside the update
+  // Row A's group-a bar: 2 of 4 lines, 3 units thick against the band's lower edge.
+  const int band_bottom = fed_p(fed_io_bond_wire_gap + fed_gh_y, 0);
+  const int x = fed_p(fed_io_bond_wire_gap + 3, 0);
+  EXPECT_EQ(GetPixel(canvas.dc, x, band_bottom - 1), fed_gh_color);
+  EXPECT_EQ(GetPixel(canvas.dc, x, band_bottom - 3), fed_gh_color);
+  EXPECT_EQ(GetPixel(canvas.dc, x, band_bottom - 5), RGB(255, 255, 255));
+  fed_paint(0, canvas.dc, pens, RECT{0, 0, fed_l(fed_pict_x), fed_l(fed_pict_y)});
+  EXPECT_EQ(inside(lab_b3), fed_lab_brush_color);
+}
+
+}  // namespace

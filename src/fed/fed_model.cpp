@@ -13,6 +13,40 @@ const ddf* fed_ddf = nullptr;
 
 namespace {
 
+// The virtual pin of every position, in the order the scan of the device
+// record finds them (the first match wins), so that drawing and hit testing
+// do not scan the device record for every pin.
+struct fed_vpin_index {
+  const ddf* device = nullptr;
+  int rows = 0, cols = 0, mcs = 0, io_gh = 0, io_gv = 0, inputs = 0;
+  std::vector<int> vpins;  // macrocells, then row pins, column pins and dedicated inputs
+  bool current() const {
+    return device == fed_ddf && rows == fed_num_rows && cols == fed_num_cols && mcs == fed_num_mc_per_lab &&
+           io_gh == fed_num_io_per_gh && io_gv == fed_num_io_per_gv && inputs == fed_num_inputs;
+  }
+  // The slot of a position, or -1 outside the device's counts.
+  int slot(int cls, int row, int col, int index) const {
+    const int mc_count = rows * cols * mcs, gh_count = rows * io_gh, gv_count = cols * io_gv;
+    switch (cls) {
+      case FED_MACROCELL:
+        if (row < 0 || row >= rows || col < 0 || col >= cols || index < 0 || index >= mcs) return -1;
+        return (row * cols + col) * mcs + index;
+      case FED_ROW_PIN:
+        if (row < 0 || row >= rows || index < 0 || index >= io_gh) return -1;
+        return mc_count + row * io_gh + index;
+      case FED_COL_PIN:
+        if (col < 0 || col >= cols || index < 0 || index >= io_gv) return -1;
+        return mc_count + gh_count + col * io_gv + index;
+      case FED_INPUT:
+        if (index < 0 || index >= inputs) return -1;
+        return mc_count + gh_count + gv_count + index;
+      default:
+        return -1;
+    }
+  }
+};
+fed_vpin_index fed_vpins;
+
 void fed_zero_cells(std::vector<fed_cell>& cells) {
   for (fed_cell& c : cells) c = fed_cell{};
 }
@@ -59,6 +93,7 @@ void fed_widen(std::int32_t* min, std::int32_t* max, int value) {
 
 void fed_alloc_chip_data_memory() {
   fed_data = fed_chip_data{};
+  fed_vpins = fed_vpin_index{};  // the device may have changed in place
   fed_data.rows.resize(static_cast<std::size_t>(fed_num_rows));
   for (fed_row_data& r : fed_data.rows) {
     r.labs.resize(static_cast<std::size_t>(fed_num_cols));
@@ -127,13 +162,35 @@ fit_cell* fed_get_cell(int view, int row, int col, int index) {
   return c == nullptr ? nullptr : c->cell[view == 0 ? 0 : 1];
 }
 
+namespace {
+
+void fed_index_add(const ddf_vp& vp, int v, int cls, int row, int col, int index) {
+  if (!fed_vp_matches(vp, cls, row, col, index)) return;
+  const int at = fed_vpins.slot(cls, row, col, index);
+  if (at >= 0 && fed_vpins.vpins[static_cast<std::size_t>(at)] == 0) fed_vpins.vpins[static_cast<std::size_t>(at)] = v;
+}
+
+void fed_build_vpin_index() {
+  fed_vpins = fed_vpin_index{fed_ddf, fed_num_rows, fed_num_cols, fed_num_mc_per_lab, fed_num_io_per_gh,
+                             fed_num_io_per_gv, fed_num_inputs, {}};
+  fed_vpins.vpins.assign(static_cast<std::size_t>(fed_vpins.slot(FED_INPUT, -1, -1, fed_num_inputs - 1) + 1), 0);
+  if (fed_ddf == nullptr || fed_ddf->vp == nullptr) return;
+  for (int v = 1; v <= fed_ddf->hdr.VPNum; ++v) {
+    const ddf_vp& vp = fed_ddf->vp[v];
+    fed_index_add(vp, v, FED_MACROCELL, vp.cell_row, vp.cell_col, vp.cell_index);
+    fed_index_add(vp, v, FED_ROW_PIN, vp.row, -1, vp.periph_index);
+    fed_index_add(vp, v, FED_COL_PIN, -1, vp.col, vp.periph_index);
+    fed_index_add(vp, v, FED_INPUT, -1, -1, vp.periph_index);
+  }
+}
+
+}  // namespace
+
 int fed_vpin_from_params(int row, int col, int index) {
   if (fed_ddf == nullptr || fed_ddf->vp == nullptr) return 0;
-  const int cls = fed_class_from_row_col(row, col);
-  for (int v = 1; v <= fed_ddf->hdr.VPNum; ++v) {
-    if (fed_vp_matches(fed_ddf->vp[v], cls, row, col, index)) return v;
-  }
-  return 0;
+  if (!fed_vpins.current()) fed_build_vpin_index();
+  const int at = fed_vpins.slot(fed_class_from_row_col(row, col), row, col, index);
+  return at < 0 ? 0 : fed_vpins.vpins[static_cast<std::size_t>(at)];
 }
 
 fed_cell* fed_find_empty_mc(int* row, int* col, int* index) {

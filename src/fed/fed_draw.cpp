@@ -58,6 +58,11 @@ fed_pens::~fed_pens() {
 
 namespace {
 
+void fed_fill(HDC dc, HPEN pen, HBRUSH brush, int l, int t, int r, int b) {
+  const RECT rect{l, t, r, b};
+  ge_draw_rect(dc, &rect, pen, brush);
+}
+
 void fed_line(HDC dc, HPEN pen, int x0, int y0, int x1, int y1) {
   HGDIOBJ old = SelectObject(dc, pen);
   MoveToEx(dc, x0, y0, nullptr);
@@ -114,10 +119,42 @@ void fed_draw_mcell(int view, HDC dc, const fed_pens& pens, int row, int col, in
 
 }  // namespace
 
+namespace {
+
+// The LAB-input bars of both groups at the LAB's left, with their connectors
+// to the row-line bands and the route marks of the inputs the route takes.
+void fed_draw_lab_inputs(HDC dc, const fed_pens& pens, int row, int col, const RECT& lab) {
+  const fed_lab_data& data = fed_data.rows[static_cast<std::size_t>(row)].labs[static_cast<std::size_t>(col)];
+  const int w = fed_io_bond_wire_gap, total = data.lab_inputs[0] + data.lab_inputs[1];
+  const bool over = total > fed_pia_max_width;
+  HPEN pen = over ? pens.error_pen : pens.gh_pen;
+  HBRUSH brush = over ? pens.error_brush : pens.gh_brush;
+  const int xp = static_cast<int>(lab.left) - fed_l(fed_pia_x), connector_r = static_cast<int>(lab.left) - fed_l(fed_pia_x / 2);
+  const int per_input = std::max(fed_pia_max_width, 1);
+  // Group a hangs from the LAB's top (A0) down; group b rises from A1 up.
+  const int a0 = static_cast<int>(lab.top), band_a = fed_p(row * fed_unit_y + fed_gh_y + w, fed_y0[0]);
+  const int a1 = fed_p((row + 1) * fed_unit_y + w - fed_gh_space_y - fed_gh_to_lab - fed_gh_y, fed_y0[0]);
+  const int band_b = fed_p((row + 1) * fed_unit_y + w - fed_gh_space_y - fed_gh_y, fed_y0[0]);
+  for (int g = 0; g < 2; ++g) {
+    const int count = data.lab_inputs[g];
+    if (count == 0 && !data.gh_input[g]) continue;
+    const int length = ((fed_lab_y * count * fed_scale) / 2) / per_input;
+    const int bar_end = g == 0 ? a0 + length : a1 - length;
+    if (count != 0) {
+      fed_fill(dc, pen, brush, xp, g == 0 ? a0 : bar_end, static_cast<int>(lab.left), g == 0 ? bar_end : a1);
+      fed_fill(dc, pen, brush, xp, g == 0 ? band_a : a1, connector_r, g == 0 ? a0 : band_b);
+    }
+    if (data.gh_input[g]) fed_line(dc, pens.select_pen0, xp, bar_end, xp, g == 0 ? band_a : band_b);
+  }
+}
+
+}  // namespace
+
 void fed_draw_lab(int view, HDC dc, const fed_pens& pens, int row, int col) {
   RECT lab{};
   fed_get_lab_rect(view, row, col, &lab);
   ge_draw_rect(dc, &lab, pens.lab_pen, pens.lab_brush);
+  if (view == 0) fed_draw_lab_inputs(dc, pens, row, col, lab);
   const int n = fed_num_mc_per_lab;
   for (int i = 0; i < n; ++i) fed_draw_mcell(view, dc, pens, row, col, i < n / 2 ? i : (3 * n / 2) - i - 1);
 }
@@ -195,11 +232,6 @@ void fed_draw_pin(int view, HDC dc, const fed_pens& pens, int row, int col, int 
 }
 
 namespace {
-
-void fed_fill(HDC dc, HPEN pen, HBRUSH brush, int l, int t, int r, int b) {
-  const RECT rect{l, t, r, b};
-  ge_draw_rect(dc, &rect, pen, brush);
-}
 
 // The vertical extent of a route mark between two rows, held inside a band.
 void fed_mark_rows(int view, int min_row, int max_row, int* top, int* bottom) {

@@ -175,3 +175,24 @@ TEST_F(FedDraw, PaintDrawsOnlyWhatTheUpdateTouches) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FedDraw, LabInputBarsGrowWithTheirUse) {
+  Canvas canvas(fed_l(fed_pict_x), fed_l(fed_pict_y));
+  fed_pia_max_width = 4;
+  fed_data.rows[0].labs[1].lab_inputs[0] = 2;  // half of the LAB's inputs from group a
+  {
+    fed_pens pens(fed_scale);
+    fed_draw_lab(0, canvas.dc, pens, 0, 1);
+  }
+  RECT lab{};
+  fed_get_lab_rect(0, 0, 1, &lab);
+  const int x = static_cast<int>(lab.left) - fed_l(fed_pia_x) + 2, half = fed_l(fed_lab_y) / 2;
+  EXPECT_EQ(GetPixel(canvas.dc, x, static_cast<int>(lab.top) + 2), fed_gh_color);
+  EXPECT_EQ(GetPixel(canvas.dc, x, static_cast<int>(lab.top) + half - 2), fed_gh_color);
+  EXPECT_EQ(GetPixel(canvas.dc, x, static_cast<int>(lab.top) + half + 2), RGB(255, 255, 255));
+  EXPECT_EQ(GetPixel(canvas.dc, x, static_cast<int>(lab.top) - 2), fed_gh_color);  // the connector to the band
+}
+
+}  // namespace

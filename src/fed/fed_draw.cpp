@@ -93,6 +93,33 @@ int fed_display_state(int view, const fed_cell& p) {
   return view == 0 ? p.type : FED_TYPE_UNROUTED;
 }
 
+// A chain link between the macrocells of two cells: at two thirds of their
+// width for carry chains (right), one third for cascades and expanders.
+void fed_draw_link(int view, HDC dc, const fed_pens& pens, bool right, const fit_cell* from, const fit_cell* to) {
+  int r0 = 0, c0 = 0, i0 = 0, r1 = 0, c1 = 0, i1 = 0;
+  if (fed_class_row_col_ind_from_cell(from, &r0, &c0, &i0) != FED_MACROCELL ||
+      fed_class_row_col_ind_from_cell(to, &r1, &c1, &i1) != FED_MACROCELL || r0 < 0 || r1 < 0)
+    return;
+  RECT a{}, b{};
+  fed_get_mc_rect(view, r0, c0, i0, &a);
+  fed_get_mc_rect(view, r1, c1, i1, &b);
+  const auto third = [right](const RECT& r) { return static_cast<int>(r.left + r.right + (right ? r.right : r.left)) / 3; };
+  fed_line(dc, pens.cell_pen[1], third(a), static_cast<int>(a.bottom), third(b), static_cast<int>(b.top));
+}
+
+void fed_draw_sum_cascade_link(int view, HDC dc, const fed_pens& pens, bool right, const fit_cell* cell) {
+  if (cell->borrower != nullptr) fed_draw_link(view, dc, pens, right, cell, cell->borrower);
+  if (cell->lender != nullptr) fed_draw_link(view, dc, pens, right, cell->lender, cell);
+}
+
+void fed_draw_chain_links(int view, HDC dc, const fed_pens& pens, const fit_cell* cell) {
+  const fit_cell* prev = cell->lender;
+  if (cell->cell_flags & FIT_CELL_CARRY) fed_draw_sum_cascade_link(view, dc, pens, true, cell);
+  const bool cascade = (cell->cell_flags & FIT_CELL_CASCADE) || (prev != nullptr && (prev->cell_flags & FIT_CELL_CASCADE));
+  const bool expanders = (prev != nullptr || cell->borrower != nullptr) && (fed_part_mask & GE_DDF_BASALT);
+  if (cascade || expanders) fed_draw_sum_cascade_link(view, dc, pens, false, cell);
+}
+
 void fed_draw_mcell(int view, HDC dc, const fed_pens& pens, int row, int col, int j) {
   const fed_cell& p = *fed_get_fed_cell(row, col, j);
   RECT r{};
@@ -115,6 +142,10 @@ void fed_draw_mcell(int view, HDC dc, const fed_pens& pens, int row, int col, in
   } else {
     ge_draw_rect(dc, &r, pens.cell_pen[outline], pens.cell_brush[own]);
   }
+  if (fed_selected && fed_selected_is_mc && fed_selected_view == view && fed_selected_row == row &&
+      fed_selected_col == col && fed_selected_mc_pin == j)
+    fed_draw_selected(dc, pens);
+  if (cell != nullptr) fed_draw_chain_links(view, dc, pens, cell);
 }
 
 }  // namespace
@@ -395,4 +426,22 @@ void fed_paint(int view, HDC dc, const fed_pens& pens, const RECT& update) {
   for (int c = first_col; c <= last_col; ++c) fed_draw_gv_bus(view, dc, pens, c, first_row, last_row);
   for (int c = first_col; c <= last_col; ++c)
     for (int r = first_row; r <= last_row; ++r) fed_draw_lab(view, dc, pens, r, c);
+}
+
+void fed_draw_selected(HDC dc, const fed_pens& pens) {
+  if (!fed_selected) return;
+  RECT r{};
+  fed_get_selected_rect(fed_selected_view, fed_selected_row, fed_selected_col, fed_selected_mc_pin,
+                        fed_selected_is_mc != 0, &r);
+  const int l = static_cast<int>(r.left), t = static_cast<int>(r.top), rt = static_cast<int>(r.right),
+            b = static_cast<int>(r.bottom);
+  // Without palette animation both pens draw every edge: a thin line of one
+  // selection colour inside a wide one of the other when the widths differ.
+  for (HPEN pen : {pens.select_pen0, pens.select_pen1}) {
+    if (pen == pens.select_pen1 && pens.select_pen1_width >= pens.select_pen0_width) break;
+    fed_line(dc, pen, l, t, rt, t);
+    fed_line(dc, pen, rt, t, rt, b);
+    fed_line(dc, pen, rt, b, l, b);
+    fed_line(dc, pen, l, b, l, t);
+  }
 }

@@ -352,6 +352,7 @@ void fed_draw_gv_bus(int view, HDC dc, const fed_pens& pens, int col, int first_
 void fed_draw_input_bus(int view, HDC dc, const fed_pens& pens);
 // A row's two line bars with the row pins and multiplexer boxes at the visible ends.
 void fed_draw_gh_bus(int view, HDC dc, const fed_pens& pens, int row, int first_col, int last_row, int last_col);
+void fed_draw_selected(HDC dc, const fed_pens& pens);  // the selection outline
 // Everything of the picture that an update rectangle of a view touches: row
 // buses, column buses, then the LABs over them.
 void fed_paint(int view, HDC dc, const fed_pens& pens, const RECT& update);

@@ -196,3 +196,33 @@ TEST_F(FedDraw, LabInputBarsGrowWithTheirUse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FedDraw, SelectionOutlineAndCarryLink) {
+  Canvas canvas(fed_l(fed_pict_x), fed_l(fed_pict_y));
+  a_.fed_pin = fed_vpin_from_params(0, 1, 0);
+  b_.fed_pin = fed_vpin_from_params(0, 1, 1);
+  a_.cell_flags = FIT_CELL_CARRY;
+  a_.borrower = &b_;
+  fed_get_fed_cell(0, 1, 0)->cell[0] = &a_;
+  fed_get_fed_cell(0, 1, 1)->cell[0] = &b_;
+  fed_select_position({0, 0, 1, 1});
+  {
+    fed_pens pens(fed_scale);
+    fed_draw_lab(0, canvas.dc, pens, 0, 1);
+  }
+  RECT sel{};
+  fed_get_selected_rect(0, 0, 1, 1, true, &sel);
+  const int mid_x = static_cast<int>(sel.left + sel.right) / 2;
+  EXPECT_EQ(GetPixel(canvas.dc, mid_x, static_cast<int>(sel.top)), fed_select_color1);      // thin line on top
+  EXPECT_EQ(GetPixel(canvas.dc, mid_x, static_cast<int>(sel.top) - 1), fed_select_color0);  // inside a wide one
+  RECT a{}, b{};
+  fed_get_mc_rect(0, 0, 1, 0, &a);
+  fed_get_mc_rect(0, 0, 1, 1, &b);
+  const int link_x = static_cast<int>(a.left + 2 * a.right) / 3;  // two thirds across: a carry link
+  EXPECT_EQ(GetPixel(canvas.dc, link_x, static_cast<int>(a.bottom + b.top) / 2), fed_cell_color[1]);
+  fed_selected = 0;
+}
+
+}  // namespace

@@ -250,3 +250,25 @@ bool fed_do_sources_dests(int mode) {
   }
   return marked || marked_before;
 }
+
+bool fed_select_cell(const fit_cell* cell, const RECT& client) {
+  int row = 0, col = 0, index = 0;
+  const int cls = fed_class_row_col_ind_from_cell(cell, &row, &col, &index);
+  if (cls == FED_NO_POSITION) return false;
+  const int view = cell->fed_pin != 0 ? 0 : 1;
+  fed_selected = 1;
+  fed_selected_view = view;
+  fed_selected_row = row;
+  fed_selected_col = col;
+  fed_selected_mc_pin = index;
+  fed_selected_is_mc = cls == FED_MACROCELL ? 1 : 0;
+  RECT r{};
+  fed_get_selected_rect(view, row, col, index, cls == FED_MACROCELL, &r);
+  const bool outside = r.right <= client.left || r.left >= client.right || r.bottom <= client.top || r.top >= client.bottom;
+  if (outside) {
+    fed_x0[view] -= static_cast<int>((client.left + client.right) / 2 - (r.left + r.right) / 2) * 2 / fed_scale;
+    fed_y0[view] -= static_cast<int>((client.top + client.bottom) / 2 - (r.top + r.bottom) / 2) * 2 / fed_scale;
+    fed_clamp_origin(view);
+  }
+  return outside;
+}

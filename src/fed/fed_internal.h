@@ -309,6 +309,10 @@ struct fed_position {
 // onto pin swaps them, anything else selects `down` again; whether a swap was done.
 bool fed_drag_drop(const fed_position& down, const fed_position& current);
 void fed_select_position(const fed_position& p);
+// Selects the position of a cell (placed view when it has fed_pin, else the
+// unplaced view) and, when it lies outside the view's client area, centres
+// it there; whether the view scrolled.
+bool fed_select_cell(const fit_cell* cell, const RECT& client);
 void fed_check_database();  // the model against the cells' placement words
 
 // ---- Finding a cell (fed_find.cpp) --------------------------------------------------------------------

@@ -154,3 +154,25 @@ TEST_F(FedEdit, FullRerouteFreesCellsByTheOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FedEdit, SelectingACellBringsItIntoView) {
+  fed_scale = 8;
+  const RECT client{0, 0, 100, 100};
+  fed_compute_limits(0, client);
+  fed_x0[0] = fed_y0[0] = 0;
+  EXPECT_TRUE(fed_select_cell(b_, client));  // A2 lies right of a 100-pixel view at scale 8
+  EXPECT_EQ(fed_selected_row, 0);
+  EXPECT_EQ(fed_selected_col, 1);
+  EXPECT_TRUE(fed_selected_is_mc);
+  RECT r{};
+  fed_get_selected_rect(0, 0, 1, 0, true, &r);
+  EXPECT_NEAR((r.left + r.right) / 2, 50, 4);
+  EXPECT_FALSE(fed_select_cell(b_, client));  // already visible: no scroll
+  fed_select_cell(pin_, client);  // a row pin
+  EXPECT_FALSE(fed_selected_is_mc);
+  EXPECT_EQ(fed_selected_col, -1);
+}
+
+}  // namespace

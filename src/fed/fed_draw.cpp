@@ -179,6 +179,52 @@ void fed_draw_lab_inputs(HDC dc, const fed_pens& pens, int row, int col, const R
   }
 }
 
+// The routes into a LAB's destination macrocells from its LAB-input bars.
+void fed_draw_routes_in(HDC dc, const fed_pens& pens, int row, int col, const RECT& lab) {
+  const fed_lab_data& data = fed_data.rows[static_cast<std::size_t>(row)].labs[static_cast<std::size_t>(col)];
+  const int per_input = std::max(fed_pia_max_width, 1), xp = static_cast<int>(lab.left) - fed_l(fed_pia_x);
+  const int a_bottom = static_cast<int>(lab.top) + ((fed_lab_y * data.lab_inputs[0] * fed_scale) / 2) / per_input;
+  const int a1 = fed_p((row + 1) * fed_unit_y + fed_io_bond_wire_gap - fed_gh_space_y - fed_gh_to_lab - fed_gh_y,
+                       fed_y0[0]);
+  const int b_top = a1 - ((fed_lab_y * data.lab_inputs[1] * fed_scale) / 2) / per_input;
+  for (int j = 0; j < fed_num_mc_per_lab; ++j) {
+    const fed_cell& p = data.mcells[static_cast<std::size_t>(j)];
+    if (!p.is_dest || p.is_local) continue;
+    RECT r{};
+    fed_get_mc_rect(0, row, col, j, &r);
+    const int centre = static_cast<int>(r.top + r.bottom) / 2, x = static_cast<int>(r.left) - pens.select_pen0_width;
+    if (data.gh_input[1]) fed_line(dc, pens.select_pen0, xp, std::max(b_top, centre), x, centre);
+    if (data.gh_input[0]) fed_line(dc, pens.select_pen0, xp, std::min(a_bottom, centre), x, centre);
+  }
+}
+
+// Connections inside the selected macrocell's LAB: a path beside each local
+// end to the selection's height (destinations right, sources left).
+void fed_draw_local_links(HDC dc, const fed_pens& pens, int row, int col) {
+  if (!fed_selected || !fed_selected_is_mc || fed_selected_view != 0 || fed_selected_row != row ||
+      fed_selected_col != col)
+    return;
+  RECT sel{};
+  fed_get_mc_rect(0, row, col, fed_selected_mc_pin, &sel);
+  const int s = static_cast<int>(sel.top + sel.bottom) / 2;
+  for (int j = 0; j < fed_num_mc_per_lab; ++j) {
+    const fed_cell& p = fed_data.rows[static_cast<std::size_t>(row)].labs[static_cast<std::size_t>(col)].mcells[static_cast<std::size_t>(j)];
+    if (j == fed_selected_mc_pin || !p.is_local) continue;
+    RECT r{};
+    fed_get_mc_rect(0, row, col, j, &r);
+    const int cy = static_cast<int>(r.top + r.bottom) / 2, cx = static_cast<int>(r.left + r.right) / 2;
+    const int right = static_cast<int>(r.right) + pens.select_pen0_width, left = static_cast<int>(r.left) - pens.select_pen0_width;
+    if (p.is_dest) {
+      fed_line(dc, pens.select_pen0, cx, cy, right, cy);
+      fed_line(dc, pens.select_pen0, right, cy, right, s);
+    }
+    if (p.on_route) {
+      fed_line(dc, pens.select_pen0, cx, cy, left, cy);
+      fed_line(dc, pens.select_pen0, left, cy, left, s);
+    }
+  }
+}
+
 }  // namespace
 
 void fed_draw_lab(int view, HDC dc, const fed_pens& pens, int row, int col) {
@@ -187,7 +233,9 @@ void fed_draw_lab(int view, HDC dc, const fed_pens& pens, int row, int col) {
   ge_draw_rect(dc, &lab, pens.lab_pen, pens.lab_brush);
   if (view == 0) fed_draw_lab_inputs(dc, pens, row, col, lab);
   const int n = fed_num_mc_per_lab;
+  if (view == 0) fed_draw_routes_in(dc, pens, row, col, lab);
   for (int i = 0; i < n; ++i) fed_draw_mcell(view, dc, pens, row, col, i < n / 2 ? i : (3 * n / 2) - i - 1);
+  if (view == 0) fed_draw_local_links(dc, pens, row, col);
 }
 
 namespace {

@@ -226,3 +226,34 @@ TEST_F(FedDraw, SelectionOutlineAndCarryLink) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FedDraw, LocalLinksAndRoutesIntoTheLab) {
+  Canvas canvas(fed_l(fed_pict_x), fed_l(fed_pict_y));
+  fed_pia_max_width = 4;
+  fed_lab_data& lab_data = fed_data.rows[0].labs[1];
+  lab_data.lab_inputs[0] = 1;
+  lab_data.gh_input[0] = 1;
+  fed_cell* source = fed_get_fed_cell(0, 1, 0);
+  fed_cell* local = fed_get_fed_cell(0, 1, 3);
+  fed_cell* remote = fed_get_fed_cell(0, 1, 1);
+  source->on_route = source->is_local = 1;
+  local->is_dest = local->is_local = 1;
+  remote->is_dest = 1;  // reached through a LAB input
+  fed_select_position({0, 0, 1, 0});
+  {
+    fed_pens pens(fed_scale);
+    fed_draw_lab(0, canvas.dc, pens, 0, 1);
+  }
+  RECT l{}, d{};
+  fed_get_mc_rect(0, 0, 1, 3, &l);
+  const int right = static_cast<int>(l.right) + 4;  // beside the local destination, going up to the selection
+  EXPECT_EQ(GetPixel(canvas.dc, right, static_cast<int>(l.top) - 10), fed_select_color0);
+  fed_get_mc_rect(0, 0, 1, 1, &d);
+  const int cy = static_cast<int>(d.top + d.bottom) / 2;
+  EXPECT_EQ(GetPixel(canvas.dc, static_cast<int>(d.left) - 6, cy), fed_select_color0);  // the route in
+  fed_selected = 0;
+}
+
+}  // namespace

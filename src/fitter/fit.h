@@ -45,6 +45,8 @@ int fit_cfg_variable_is_on(const char* key, const char* default_text, int report
 // --- Cells (fit_cell.cpp) -----------------------------------------------------------------------
 fit_cell* fit_get_cell(int index);             // entry index of Single_Cell_List
 char* fit_cell_name(char* buffer, const fit_cell* cell);
+// Places the cell at the virtual pin for the fitter and the router and assigns it there.
+void fit_place_and_assign_pin(fit_cell* cell, int vpin);
 
 // --- Report and design outputs (fit_rpt.cpp, fit_tdo.cpp, fit_tdo_top.cpp) -----------------------
 // Writes the chip's report block to path.

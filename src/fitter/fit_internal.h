@@ -320,7 +320,6 @@ inline bool fit_skips_lab1(const fit_cell* c) { return c->lab == 1 && fit_mask_a
 int Fit_Check_Pin(const fit_cell* cell, int vpin);
 void Fit_Assign_Pin(fit_cell* cell, int vpin);
 fit_cell* fit_unassign_pin(fit_cell* cell);
-void fit_place_and_assign_pin(fit_cell* cell, int vpin);
 void fit_unplace_and_unassign_pin(fit_cell* cell);
 void fit_assign_virtual_lab();
 void Fit_Pins();

@@ -173,6 +173,11 @@ struct fit_cell {
   // more than 127 of them); the array follows the record.
   std::int32_t* lab_fanout_count;
   std::uint32_t reserved_pin;     // FIT_RESERVED_* marks of a reserved programming pin
+  // The fit viewer's own words, created as 0: the vpin at which it shows the
+  // cell in its placed view, and the vpin of the position where the user has
+  // parked it in the unplaced view; never both set.
+  std::int32_t fed_pin;
+  std::int32_t fed_unplaced_pin;
 };
 using fit_clique = fit_cell;
 

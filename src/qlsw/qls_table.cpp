@@ -14,6 +14,7 @@
 #include "database/db.h"
 #include "dbb/dbb.h"
 #include "drc/drc.h"
+#include "fed/fed.h"
 #include "errhand/eh.h"
 #include "clpw/clp.h"
 #include "ffdw/ffd.h"
@@ -120,7 +121,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"drc", drc_DllEntry, drc_qls_attributes, drc_qls_init, nullptr, nullptr, nullptr, nullptr},  // 18
     {"e2c", qls_unbuilt_dll_entry, qls_unbuilt_attributes<19>, qls_unbuilt_init, nullptr, nullptr, nullptr, nullptr},  // 19
     {"eh", eh_DllEntry, eh_qls_attributes, eh_qls_init, nullptr, eh_qls_exit, nullptr, nullptr},  // 20
-    {"fed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<21>, qls_unbuilt_init, nullptr, qls_unbuilt_exit, nullptr, nullptr},  // 21
+    {"fed", fed_DllEntry, fed_qls_attributes, fed_qls_init, nullptr, fed_qls_exit, nullptr, nullptr},  // 21
     {"ffd", ffd_DllEntry, ffd_qls_attributes, ffd_init_adapter, nullptr, nullptr, nullptr, nullptr},  // 22
     {"fit", fit_DllEntry, fit_qls_attributes, fit_qls_init, nullptr, nullptr, nullptr, nullptr},  // 23
     {"l2p", l2p_DllEntry, l2p_qls_attributes, l2p_qls_init, nullptr, nullptr, nullptr, nullptr},  // 24

@@ -1,0 +1,25 @@
+// The module's entry points: identity, start-up and exit.
+
+#include "fed/fed.h"
+#include "fed/fed_internal.h"
+
+HWND fed_mdi_frame_window = nullptr;
+HWND fed_mdi_client_window = nullptr;
+HINSTANCE fed_current_instance = nullptr;
+
+int fed_DllEntry() { return 1; }
+
+int fed_qls_attributes(mapp_attrib_rec* record) {
+  ge_fill_library_attributes(record, FED_MODULE_ID, 0x8000, 0x8000, "FED");
+  return 1;
+}
+
+int fed_qls_init(HWND frame, HWND client, HINSTANCE instance) {
+  fed_mdi_frame_window = frame;
+  fed_mdi_client_window = client;
+  fed_current_instance = instance;
+  fed_register_string_table();
+  return 1;
+}
+
+int fed_qls_exit() { return 1; }

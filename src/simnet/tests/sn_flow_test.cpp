@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "genlib/ge_cfg.h"
 #include "sn_testenv.h"
 
 namespace {
@@ -19,17 +20,26 @@ struct Family {
   const char* part;
 };
 
-class Flow : public sn_test::Run, public ::testing::WithParamInterface<Family> {};
+class Flow : public sn_test::Run, public ::testing::WithParamInterface<Family> {
+ protected:
+  void expect_netlist_computes_the_fit(bool tables);
+};
 
-// The value a cell computes: its first equation XOR its second.
-qls_snf::Value cell_value(ls_oracle::Evaluator& ev, std::int32_t cell) {
+// The value a cell computes: its first equation XOR its second, or under
+// look-up-table models the entry of its table that its inputs select.
+qls_snf::Value cell_value(ls_oracle::Evaluator& ev, std::int32_t cell, bool tables) {
   const db_rdf* c = db_rec<db_rdf>(cell);
+  if (tables && ls_oracle::is_lut_cell(cell)) return ls_oracle::cell_data(ev, cell) ? V1 : V0;
   const bool v = ev.value(c->input_eqs[0]) != (c->input_eqs[1] != 0 && ev.value(c->input_eqs[1]));
   return v ? V1 : V0;
 }
 
-TEST_P(Flow, NetlistComputesTheFittedEquations) {
+// Extracts the standard fit (with look-up-table models when `tables`) and
+// checks every output and register input against the oracle for all values
+// of the inputs and registers.
+void Flow::expect_netlist_computes_the_fit(bool tables) {
   qls_fit::standard_fit(GetParam().fit);
+  ge_put_cfg("SN_DO_LUT", tables ? "ON" : "OFF");
   ASSERT_TRUE(extract()) << sn_test::sent_text();
   ASSERT_EQ(result_, 1) << sn_test::sent_text();
   load();
@@ -62,15 +72,29 @@ TEST_P(Flow, NetlistComputesTheFittedEquations) {
     for (std::int32_t o : outputs) {
       db_get_default_hpath_of_node(name, db_rec<db_rdf>(o)->pin_id);
       if (registers.end() != std::find(registers.begin(), registers.end(), o)) continue;
-      EXPECT_EQ(sim.output(name), cell_value(ev, o)) << name << " at " << bits;
+      EXPECT_EQ(sim.output(name), cell_value(ev, o, tables)) << name << " at " << bits;
     }
     for (std::int32_t r : registers) {
       db_get_default_hpath_of_node(name, db_rec<db_rdf>(r)->reg_id);
       const qls_snf::Device& dff = snf.devices()[register_of(name)];
-      EXPECT_EQ(sim.value(dff.pins[1]), cell_value(ev, r)) << name << " D at " << bits;
+      EXPECT_EQ(sim.value(dff.pins[1]), cell_value(ev, r, tables)) << name << " D at " << bits;
     }
   }
   EXPECT_TRUE(ev.errors().empty());
+}
+
+TEST_P(Flow, NetlistComputesTheFittedEquations) { expect_netlist_computes_the_fit(false); }
+
+// Under look-up-table models (the look-up-table parts with SN_DO_LUT on) the
+// cells compute their tables: two LUT3 devices and a MUX21 a cell.
+TEST_P(Flow, NetlistComputesTheCellsTables) {
+  const std::string fit = GetParam().fit;
+  if (fit != "loom_placed" && fit != "weave_placed") GTEST_SKIP() << "product-term models only";
+  expect_netlist_computes_the_fit(true);
+  EXPECT_TRUE(std::count(sn_test::sent().begin(), sn_test::sent().end(), SN_M_SETTING) == 1) << sn_test::sent_text();
+  std::size_t luts = 0;
+  for (const qls_snf::Device& d : snf.devices()) luts += d.type == SNF_LUT3;
+  EXPECT_EQ(luts, 8u);  // x, q, y and z
 }
 
 // Pin-to-pin, set-up, clock-to-output, output-enable and feedback paths,

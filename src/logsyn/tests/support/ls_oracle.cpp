@@ -33,9 +33,7 @@ void add_nonzero(Node& n, std::int32_t id) {
   if (id != 0) n.children.push_back(id);
 }
 
-// The entry of a 16-bit table for the values of its four positions.  An
-// unused position reads high, as the cell's hardware and the database's
-// table check read it.
+// The entry of a 16-bit table for the values of its four positions.
 bool table_bit(std::uint32_t mask, const bool values[4]) {
   const int index = values[0] + 2 * values[1] + 4 * values[2] + 8 * values[3];
   return ((mask >> index) & 1u) != 0;
@@ -232,7 +230,7 @@ bool Evaluator::record(std::int32_t id) {
       v = TokenParser(db_tail<std::int32_t>(db_rec<db_equation>(f.id)), *this).parse();
     } else if (f.node.op == Op::kLut) {
       bool values[4];
-      for (int k = 0; k < 4; ++k) values[k] = f.node.children[k] == 0 || known(f.node.children[k]) == 1;
+      for (int k = 0; k < 4; ++k) values[k] = f.node.children[k] != 0 && known(f.node.children[k]) == 1;
       v = table_bit(f.node.mask, values);
     } else {
       v = f.node.op == Op::kAnd;
@@ -301,7 +299,7 @@ bool cell_data(Evaluator& ev, std::int32_t cell) {
   if (!is_lut_cell(cell)) return cell_input(ev, cell, 0) != cell_input(ev, cell, 1);
   const db_rdf* r = db_rec<db_rdf>(cell);
   bool values[4];
-  for (int k = 0; k < 4; ++k) values[k] = r->lut_inputs[k] == 0 || ev.value(r->lut_inputs[k]);
+  for (int k = 0; k < 4; ++k) values[k] = r->lut_inputs[k] != 0 && ev.value(r->lut_inputs[k]);
   return table_bit(static_cast<std::uint32_t>(r->lut_mask) & 0xFFFFu, values);
 }
 

@@ -97,6 +97,32 @@ TEST_P(Flow, NetlistComputesTheCellsTables) {
   EXPECT_EQ(luts, 8u);  // x, q, y and z
 }
 
+// A table position without an input reads high: x of the placed Loom fit
+// with its a XNOR c only in the entries where positions 2 and 3 are 1
+// (12 and 15) still computes a XNOR c, seen at z (not x).
+class LookUpTables : public sn_test::Run {};
+
+TEST_F(LookUpTables, AnUnusedPositionReadsHigh) {
+  qls_fit::standard_fit("loom_placed");
+  std::int32_t x = 0;
+  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
+    if (db_rec<db_rdf>(r)->lut_inputs[1] != 0) x = r;
+  ASSERT_NE(x, 0);
+  db_rec<db_rdf>(x)->lut_mask = 0x9000;
+  ge_put_cfg("SN_DO_LUT", "ON");
+  const bool done = extract();
+  ge_put_cfg("SN_DO_LUT", "OFF");
+  ASSERT_TRUE(done) << sn_test::sent_text();
+  load();
+  qls_snf::Simulator sim(snf);
+  for (int bits = 0; bits < 4; ++bits) {
+    const bool a = bits & 1, c = bits & 2;
+    sim.set("a", a ? V1 : V0);
+    sim.set("c", c ? V1 : V0);
+    EXPECT_EQ(sim.output("z"), a == c ? V0 : V1) << "a " << a << " c " << c;
+  }
+}
+
 // Pin-to-pin, set-up, clock-to-output, output-enable and feedback paths,
 // summed from the generated timing model by the extraction rules: Ridge
 // feeds back within a LAB and crosses LABs through its fixed array delay,

@@ -20,6 +20,15 @@ struct Family {
   const char* part;
 };
 
+// SN_DO_LUT for the life of the guard: look-up-table models on the parts
+// that have them.
+struct LookUpTableModels {
+  explicit LookUpTableModels(bool on) { ge_put_cfg("SN_DO_LUT", on ? "ON" : "OFF"); }
+  ~LookUpTableModels() { ge_put_cfg("SN_DO_LUT", "OFF"); }
+  LookUpTableModels(const LookUpTableModels&) = delete;
+  LookUpTableModels& operator=(const LookUpTableModels&) = delete;
+};
+
 class Flow : public sn_test::Run, public ::testing::WithParamInterface<Family> {
  protected:
   void expect_netlist_computes_the_fit(bool tables);
@@ -39,7 +48,7 @@ qls_snf::Value cell_value(ls_oracle::Evaluator& ev, std::int32_t cell, bool tabl
 // of the inputs and registers.
 void Flow::expect_netlist_computes_the_fit(bool tables) {
   qls_fit::standard_fit(GetParam().fit);
-  ge_put_cfg("SN_DO_LUT", tables ? "ON" : "OFF");
+  const LookUpTableModels models(tables);
   ASSERT_TRUE(extract()) << sn_test::sent_text();
   ASSERT_EQ(result_, 1) << sn_test::sent_text();
   load();
@@ -109,10 +118,10 @@ TEST_F(LookUpTables, AnUnusedPositionReadsHigh) {
     if (db_rec<db_rdf>(r)->lut_inputs[1] != 0) x = r;
   ASSERT_NE(x, 0);
   db_rec<db_rdf>(x)->lut_mask = 0x9000;
-  ge_put_cfg("SN_DO_LUT", "ON");
-  const bool done = extract();
-  ge_put_cfg("SN_DO_LUT", "OFF");
-  ASSERT_TRUE(done) << sn_test::sent_text();
+  {
+    const LookUpTableModels models(true);
+    ASSERT_TRUE(extract()) << sn_test::sent_text();
+  }
   load();
   qls_snf::Simulator sim(snf);
   for (int bits = 0; bits < 4; ++bits) {

@@ -422,13 +422,20 @@ void row_column_placed(const std::string& part, int cells_per_lab) {
   if (part.rfind("BS", 0) == 0)  // Basalt cells are macrocells: two product terms of x, one of q
     for (std::int32_t cell : {x, q})
       for (int k = 0; k < 16; ++k) rec<db_rdf>(cell)->pterm_types[k] = k < 2 ? 2 : 6;
-  // The cells' inputs and tables: x is a XNOR c (entries 0 and 3 of its
-  // inputs a, c), q's data is x.
+  // The cells' inputs and tables: x is a XNOR c over positions 0 and 1, q's
+  // data is x at position 0.  An unused position reads high, so each table
+  // repeats its entries over the unused positions, as synthesis writes them.
   rec<db_rdf>(x)->lut_inputs[0] = a;
   rec<db_rdf>(x)->lut_inputs[1] = c;
-  rec<db_rdf>(x)->lut_mask = 0x0009;
+  rec<db_rdf>(x)->lut_mask = 0x9999;
   rec<db_rdf>(q)->lut_inputs[0] = x;
-  rec<db_rdf>(q)->lut_mask = 0x0002;
+  rec<db_rdf>(q)->lut_mask = 0xAAAA;
+  // The output cells pass position 3 through, as the fitter sets them on
+  // look-up-table parts: y passes q, z the complement of x.
+  rec<db_rdf>(y)->lut_inputs[3] = q;
+  rec<db_rdf>(y)->lut_mask = 0xFF00;
+  rec<db_rdf>(z)->lut_inputs[3] = x;
+  rec<db_rdf>(z)->lut_mask = 0x00FF;
   rec<db_rdf>(y)->pin = pins.at(2);
   rec<db_rdf>(z)->pin = pins.at(3);
   const std::int32_t pia_x = element(b, 4, 0, 0, 0, {}), pia_q = element(b, 4, 0, 1, 0, {});

@@ -182,6 +182,7 @@ void Simulator::set(const std::string& name, Value v) {
   for (std::uint32_t n = 1; n < netlist_.nodes().size(); ++n)
     if (netlist_.is_input_pin(n) && !netlist_.nodes()[n].names.empty() && upper(netlist_.nodes()[n].names.front()) == key)
       drive_[n] = v;
+  memo_.clear();  // values read before the change are stale
 }
 
 void Simulator::force(std::uint32_t node, Value v) {

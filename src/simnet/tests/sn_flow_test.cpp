@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "genlib/ge_cfg.h"
 #include "sn_testenv.h"
 
 namespace {
@@ -19,17 +20,35 @@ struct Family {
   const char* part;
 };
 
-class Flow : public sn_test::Run, public ::testing::WithParamInterface<Family> {};
+// SN_DO_LUT for the life of the guard: look-up-table models on the parts
+// that have them.
+struct LookUpTableModels {
+  explicit LookUpTableModels(bool on) { ge_put_cfg("SN_DO_LUT", on ? "ON" : "OFF"); }
+  ~LookUpTableModels() { ge_put_cfg("SN_DO_LUT", "OFF"); }
+  LookUpTableModels(const LookUpTableModels&) = delete;
+  LookUpTableModels& operator=(const LookUpTableModels&) = delete;
+};
 
-// The value a cell computes: its first equation XOR its second.
-qls_snf::Value cell_value(ls_oracle::Evaluator& ev, std::int32_t cell) {
+class Flow : public sn_test::Run, public ::testing::WithParamInterface<Family> {
+ protected:
+  void expect_netlist_computes_the_fit(bool tables);
+};
+
+// The value a cell computes: its first equation XOR its second, or under
+// look-up-table models the entry of its table that its inputs select.
+qls_snf::Value cell_value(ls_oracle::Evaluator& ev, std::int32_t cell, bool tables) {
   const db_rdf* c = db_rec<db_rdf>(cell);
+  if (tables && ls_oracle::is_lut_cell(cell)) return ls_oracle::cell_data(ev, cell) ? V1 : V0;
   const bool v = ev.value(c->input_eqs[0]) != (c->input_eqs[1] != 0 && ev.value(c->input_eqs[1]));
   return v ? V1 : V0;
 }
 
-TEST_P(Flow, NetlistComputesTheFittedEquations) {
+// Extracts the standard fit (with look-up-table models when `tables`) and
+// checks every output and register input against the oracle for all values
+// of the inputs and registers.
+void Flow::expect_netlist_computes_the_fit(bool tables) {
   qls_fit::standard_fit(GetParam().fit);
+  const LookUpTableModels models(tables);
   ASSERT_TRUE(extract()) << sn_test::sent_text();
   ASSERT_EQ(result_, 1) << sn_test::sent_text();
   load();
@@ -62,15 +81,55 @@ TEST_P(Flow, NetlistComputesTheFittedEquations) {
     for (std::int32_t o : outputs) {
       db_get_default_hpath_of_node(name, db_rec<db_rdf>(o)->pin_id);
       if (registers.end() != std::find(registers.begin(), registers.end(), o)) continue;
-      EXPECT_EQ(sim.output(name), cell_value(ev, o)) << name << " at " << bits;
+      EXPECT_EQ(sim.output(name), cell_value(ev, o, tables)) << name << " at " << bits;
     }
     for (std::int32_t r : registers) {
       db_get_default_hpath_of_node(name, db_rec<db_rdf>(r)->reg_id);
       const qls_snf::Device& dff = snf.devices()[register_of(name)];
-      EXPECT_EQ(sim.value(dff.pins[1]), cell_value(ev, r)) << name << " D at " << bits;
+      EXPECT_EQ(sim.value(dff.pins[1]), cell_value(ev, r, tables)) << name << " D at " << bits;
     }
   }
   EXPECT_TRUE(ev.errors().empty());
+}
+
+TEST_P(Flow, NetlistComputesTheFittedEquations) { expect_netlist_computes_the_fit(false); }
+
+// Under look-up-table models (the look-up-table parts with SN_DO_LUT on) the
+// cells compute their tables: two LUT3 devices and a MUX21 a cell.
+TEST_P(Flow, NetlistComputesTheCellsTables) {
+  const std::string fit = GetParam().fit;
+  if (fit != "loom_placed" && fit != "weave_placed") GTEST_SKIP() << "product-term models only";
+  expect_netlist_computes_the_fit(true);
+  EXPECT_TRUE(std::count(sn_test::sent().begin(), sn_test::sent().end(), SN_M_SETTING) == 1) << sn_test::sent_text();
+  std::size_t luts = 0;
+  for (const qls_snf::Device& d : snf.devices()) luts += d.type == SNF_LUT3;
+  EXPECT_EQ(luts, 8u);  // x, q, y and z
+}
+
+// A table position without an input reads high: x of the placed Loom fit
+// with its a XNOR c only in the entries where positions 2 and 3 are 1
+// (12 and 15) still computes a XNOR c, seen at z (not x).
+class LookUpTables : public sn_test::Run {};
+
+TEST_F(LookUpTables, AnUnusedPositionReadsHigh) {
+  qls_fit::standard_fit("loom_placed");
+  std::int32_t x = 0;
+  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF))
+    if (db_rec<db_rdf>(r)->lut_inputs[1] != 0) x = r;
+  ASSERT_NE(x, 0);
+  db_rec<db_rdf>(x)->lut_mask = 0x9000;
+  {
+    const LookUpTableModels models(true);
+    ASSERT_TRUE(extract()) << sn_test::sent_text();
+  }
+  load();
+  qls_snf::Simulator sim(snf);
+  for (int bits = 0; bits < 4; ++bits) {
+    const bool a = bits & 1, c = bits & 2;
+    sim.set("a", a ? V1 : V0);
+    sim.set("c", c ? V1 : V0);
+    EXPECT_EQ(sim.output("z"), a == c ? V0 : V1) << "a " << a << " c " << c;
+  }
 }
 
 // Pin-to-pin, set-up, clock-to-output, output-enable and feedback paths,

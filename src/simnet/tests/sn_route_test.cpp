@@ -133,10 +133,15 @@ TEST_F(Route, LoomFastInputNoLabOfItsRowUsesGivesTheGlobalFloor) {
 // Every connection of each generated routing architecture, as the kinds of
 // its two elements, is a hop the family's table allows -- except the
 // connections listed here, which devgen's architectures have and the
-// families' tables do not (fast inputs through FINPBUF on Loom and Basalt,
-// clock row lines and half-row lines on Basalt, macrocells and memory
-// column lines straight into column lines and row lines into PCLK/PCLR on
-// Weave).  They are the generator's to mend; a pair not listed fails.
+// families' tables do not.  In each case the architecture is at fault, not
+// the table: the fast-input buffer (FINPBUF) belongs to Weave alone, a Loom
+// fast input reaches its FINPGH line directly and a Basalt one its GH line;
+// Loom and Basalt have no clock row lines (DCLKGH) into LABs, and Basalt no
+// half-row lines (HHL, HHR), which are Weave's; on Weave a macrocell reaches
+// a column line through its swap multiplexer (MCSWAP), a memory column line
+// (RAMGV) feeds row lines only, a clock row line is fed by FINP itself, and
+// a row line into PCLK or PCLR is illegal.  They are the generator's to
+// mend; a pair not listed fails.
 TEST_F(Route, EveryConnectionOfTheGeneratedArchitecturesIsLegal) {
   const std::map<std::string, std::set<std::pair<int, int>>> known = {
       {"LM", {{10, 4}, {19, 20}, {20, 9}, {20, 10}}},

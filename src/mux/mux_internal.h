@@ -395,3 +395,6 @@ int olm_mcell_feeds_periphery(int vpin);
 void olm_get_io_gh_drivers(int vpin, int** drivers);
 int olm_horizontals_feed_every_row();
 int olm_section_feeding_pin_via_hh(int vpin);
+
+// ---- Router cells (mux_cell.cpp, mux_cell_check.cpp) -----------------------------------
+#include "mux/mux_cell.h"

@@ -213,4 +213,24 @@ class Env : public ::testing::Test {
   int old_suppress_ = 0;
 };
 
+// A router cell of a kind the test decides: its own element test answers
+// `extra`, its pin maps to `pin_element`, its weight rule raises to `raise_to`.
+struct TestCell : MUX_CELL_CLASS {
+  explicit TestCell(CELL* f = nullptr, int lab_arg = MUX_NULL_LAB, int id_arg = 0,
+                    MUXT_CELL_CLASS_CELL_TYPE t = MUX_CELL_INPUT)
+      : MUX_CELL_CLASS(id_arg, f, lab_arg, t) {}
+  int extra = 1;
+  int driver = 1;
+  int raise_to = 0;
+  MUX_ROUTING_ELEMENT_CLASS* pin_element = nullptr;
+  MUX_CELL_CLASS* head = nullptr;
+  int extra_routing_element_precheck(MUX_ROUTING_ELEMENT_CLASS*) override { return extra; }
+  MUX_ROUTING_ELEMENT_LIST_CLASS* begin_routing() override { return nullptr; }
+  void get_type_text(char* text) const override { text[0] = 0; }
+  int is_driver_cell() const override { return driver; }
+  MUX_ROUTING_ELEMENT_CLASS* get_routing_element_from_vpin(int) const override { return pin_element; }
+  void adjust_weight_class_by_type() override { raise_weight_class(raise_to); }
+  MUX_CELL_CLASS* get_first_cell_to_be_placed() override { return head != nullptr ? head : this; }
+};
+
 }  // namespace mux_test

@@ -18,12 +18,14 @@ MUX_CELL_CLASS* mux_get_cell_from_fitter_cell(const CELL* fitter_cell) {
   return fitter_cell != nullptr ? static_cast<MUX_CELL_CLASS*>(fitter_cell->router_cell) : nullptr;
 }
 
+int MUX_CELL_CLASS::fitter_cell_number() const {
+  if (fitter_cell == nullptr) return 0;
+  return fitter_cell->bme != nullptr ? fitter_cell->bme->cell_number : fitter_cell->cell_list_index + 1;
+}
+
 void MUX_CELL_CLASS::cell_check_failed(const char* condition, int line, const char* unit) const {
   const char* name = fitter_cell != nullptr && fitter_cell->name != nullptr ? fitter_cell->name : "";
-  const int number = fitter_cell != nullptr && fitter_cell->bme != nullptr ? fitter_cell->bme->cell_number
-                     : fitter_cell != nullptr                            ? fitter_cell->cell_list_index + 1
-                                                                          : 0;
-  mux_internal_error(MUX_I_CELL_CHECK, condition, line, unit, name, number, id);
+  mux_internal_error(MUX_I_CELL_CHECK, condition, line, unit, name, fitter_cell_number(), id);
 }
 
 MUX_CELL_CLASS::MUX_CELL_CLASS(int id_arg, CELL* fitter_cell_arg, int lab_arg, MUXT_CELL_CLASS_CELL_TYPE type)
@@ -132,6 +134,16 @@ void MUX_CELL_CLASS::unplace() {
   MUX_CELL_CHECK(this->routing_element != NULL);
   mux_record_undo(MUX_UNDO_UNPLACE, this, routing_element);
   routing_element = nullptr;
+}
+
+int mux_run_cell_undo_command(const MUX_UNDO_CLASS& r, int redo) {
+  if (r.command != MUX_UNDO_PLACE && r.command != MUX_UNDO_UNPLACE) return 0;
+  auto* cell = static_cast<MUX_CELL_CLASS*>(r.target);
+  if ((redo != 0) == (r.command == MUX_UNDO_PLACE))
+    cell->place(static_cast<MUX_ROUTING_ELEMENT_CLASS*>(r.argument));
+  else
+    cell->unplace();
+  return 1;
 }
 
 void MUX_CELL_CLASS::reset_lab(int lab_arg) {

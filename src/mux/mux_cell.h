@@ -160,6 +160,8 @@ class MUX_CELL_CLASS : public mux_object {
   static int has_bad_mux_lab_list_value(MUX_CELL_CLASS* cell);
   void validate_routing();
 
+  // The fitter's number of the cell (its engine record's, else its list place + 1).
+  int fitter_cell_number() const;
   // Reports a failed check naming this cell (I 69/6) and leaves.
   [[noreturn]] void cell_check_failed(const char* condition, int line, const char* unit) const;
 

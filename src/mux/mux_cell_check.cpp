@@ -118,17 +118,14 @@ void MUX_CELL_CLASS::process_routing_assignments() {
       continue;
     }
     if (MUX_CELL_CLASS* other = e->required_cell; other != nullptr && other != this) {
-      mux_internal_error(MUX_I_RESERVED, kUnit, __LINE__, e->get_name(), fitter_cell->name,
-                         fitter_cell->cell_list_index + 1, id, other->fitter_cell->name,
-                         other->fitter_cell->cell_list_index + 1, other->id);
+      mux_internal_error(MUX_I_RESERVED, kUnit, __LINE__, e->get_name(), fitter_cell->name, fitter_cell_number(), id,
+                         other->fitter_cell->name, other->fitter_cell_number(), other->id);
     }
-    e->set_required_cell(this);
-    ++mux_routing_assignment_total;
+    e->set_required_cell(this);  // counts the reservation in mux_routing_assignment_total
     if (a.type == DB_MT_PIA_INPUT) {
       MUX_ROUTING_ELEMENT_CLASS* pia = e->dests[a.unit == 0 ? 0 : 1];
       MUX_CELL_CHECK(pia != NULL);
       pia->set_required_cell(this);
-      ++mux_routing_assignment_total;
     }
   }
 }

@@ -111,7 +111,7 @@ TEST_F(MuxElem, UndoCodesRestoreTheModel) {
   EXPECT_EQ(stops([&] { pia0->assign_cell(&b); }), "this->cell == cell_arg @ muxelem");
   EXPECT_EQ(stops([&] { root->add_cell_dest(pia0); }), "this->dests.is_object_in_list(dest) @ muxelem");
   mux_undo_active = 0;
-  MUX_UNDO_CLASS bad{MUX_UNDO_PLACE, &a, nullptr};
+  MUX_UNDO_CLASS bad{static_cast<MUXT_UNDO_COMMAND>(21), &a, nullptr};
   EXPECT_EQ(stops([&] { bad.undo(); }), "this->command @ muxundo");
 }
 

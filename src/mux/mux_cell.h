@@ -48,14 +48,43 @@ enum MUXT_CELL_CLASS_CELL_TYPE : int {
   MUX_CELL_MCELL = 0, MUX_CELL_INPUT = 1, MUX_CELL_OUTPUT = 2, MUX_CELL_BIDIR = 3, MUX_CELL_RAM_BIT = 4
 };
 
-// The pieces of a destination the cell itself reads (the destination
-// classes fill them in).
-class MUX_CELL_DESTINATION_VIEW {
+// Used-as codes of a routing element's record.
+enum DBT_MUX_USED_AS_TYPE : int {
+  DB_MUAT_NO_TYPE = 0, DB_MUAT_OE = 1, DB_MUAT_OE_INV, DB_MUAT_CLK, DB_MUAT_CLK_INV, DB_MUAT_CLR, DB_MUAT_CLR_INV,
+  DB_MUAT_CE, DB_MUAT_CE_INV
+};
+
+// One place a cell's signal must reach.  `dest_index` is the destination's
+// creation position in its cell and its entry in the fitter cell's
+// bad-mux-LAB list.
+class MUX_CELL_DESTINATION_CLASS : public mux_object {
  public:
-  virtual ~MUX_CELL_DESTINATION_VIEW() = default;
-  virtual int get_dest_index() const = 0;
+  MUX_CELL_CLASS* cell;
+  MUX_ROUTING_ELEMENT_CLASS* routing_element = nullptr;
+  int dest_index;
+
+  MUX_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell_arg, int dest_index_arg) : cell(cell_arg), dest_index(dest_index_arg) {}
+  void set_routing_element(MUX_ROUTING_ELEMENT_CLASS* element);
+  void clear_routing_element();
+  static int routing_order_compare(const void* a, const void* b);
+  int get_dest_index() const { return dest_index; }
+
+  virtual int is_valid_cell_dest(const MUX_ROUTING_ELEMENT_CLASS* element) const = 0;
+  virtual int might_be_reached_by_element(const MUX_ROUTING_ELEMENT_CLASS* element, int steps) const = 0;
+  virtual int precheck(const MUX_ROUTING_ELEMENT_CLASS*) const { return 1; }
+  virtual int is_output() const { return 0; }
+  virtual int is_peripheral_signal() const { return 0; }
+  virtual int is_single_pin_signal() const { return 0; }
   virtual int get_bad_mux_lab_list_type() const = 0;
   virtual int get_bad_mux_lab_list_value() const = 0;
+  virtual int get_used_as() const { return DB_MUAT_NO_TYPE; }
+  virtual int get_lab() const { return -1; }
+  virtual int get_row() const { return -1; }
+  virtual int get_column() const { return -1; }
+  virtual void reset_lab(int lab);
+  virtual void dump_name(std::FILE* file) const = 0;
+  virtual void set_feeds_row(int* feeds_row) const = 0;
+  virtual int get_weight() const = 0;
 };
 
 class MUX_CELL_CLASS : public mux_object {
@@ -105,6 +134,24 @@ class MUX_CELL_CLASS : public mux_object {
 
   // ---- Pairing ----
   void set_mcell_output_dual_for_outputs();
+
+  // ---- Destinations ----
+  void create_destinations();
+  void create_pia_destinations();
+  void create_peripheral_signal_destinations();
+  void create_ram_pia_destinations();
+  void create_single_pin_signal_destinations();
+  void activate_cell_dest(MUX_CELL_DESTINATION_CLASS* dest);
+  void deactivate_cell_dest(MUX_CELL_DESTINATION_CLASS* dest);
+  static void update_destinations(MUX_CELL_CLASS* cell) { cell->create_destinations(); }
+  void update_all_destinations_in_group() { process_cells_in_group(update_destinations); }
+  MUX_CELL_DESTINATION_CLASS* get_cell_dest_with_routing_element(const MUX_ROUTING_ELEMENT_CLASS* element);
+  void init_feeds_row();
+  int feeds_other_rows() const;
+  static void unroute(MUX_CELL_CLASS* cell);
+  void unroute_group() { process_cells_in_group(unroute); }
+  void calculate_weights();
+  void dump(std::FILE* file) const;
   // 1 when the twin stands for the same fitter cell.
   int twin_shares_fitter_cell() const {
     return mcell_output_dual != nullptr && mcell_output_dual->fitter_cell == fitter_cell;
@@ -149,10 +196,10 @@ class MUX_CELL_CLASS : public mux_object {
   void process_routing_assignments();
 
   // ---- Failure records ----
-  void set_blocked_dest(const MUX_CELL_DESTINATION_VIEW* dest);
-  void clear_blocked_dest(const MUX_CELL_DESTINATION_VIEW* dest);
-  void set_blocked_cause(const MUX_CELL_DESTINATION_VIEW* dest, const MUX_ROUTING_ELEMENT_CLASS* element);
-  void set_blocked_cause_by_type(const MUX_CELL_DESTINATION_VIEW* dest, int cause);
+  void set_blocked_dest(const MUX_CELL_DESTINATION_CLASS* dest);
+  void clear_blocked_dest(const MUX_CELL_DESTINATION_CLASS* dest);
+  void set_blocked_cause(const MUX_CELL_DESTINATION_CLASS* dest, const MUX_ROUTING_ELEMENT_CLASS* element);
+  void set_blocked_cause_by_type(const MUX_CELL_DESTINATION_CLASS* dest, int cause);
   void set_positional_blocking_info();
   void mark_cell_group(int success);
   static void mark_cell_success(MUX_CELL_CLASS* cell);
@@ -166,7 +213,7 @@ class MUX_CELL_CLASS : public mux_object {
   [[noreturn]] void cell_check_failed(const char* condition, int line, const char* unit) const;
 
  private:
-  int checked_entry_index(const MUX_CELL_DESTINATION_VIEW* dest) const;
+  int checked_entry_index(const MUX_CELL_DESTINATION_CLASS* dest) const;
   mux_bad_mux_entry entry(int i) const;
   void set_entry(int i, const mux_bad_mux_entry& e);
   // The legal-macrocell rule applies now (while placing LABs, or when the
@@ -183,6 +230,10 @@ class MUX_CELL_CLASS : public mux_object {
 MUX_CELL_CLASS* mux_get_cell_from_fitter_cell(const CELL* fitter_cell);
 // Set while the router places LABs (the legal-macrocell rule always holds then).
 extern int mux_in_lab_placement;
+// Destinations not active in any cell (they wait here for an undo).
+extern MUX_CELL_DESTINATION_LIST_CLASS* mux_unused_cell_dest_list;
+// The fitter's periphery lists, or none.
+extern fit_periphery* mux_fitter_bme_periphery;
 
 template <class F>
 void MUX_CELL_CLASS::process_cells_in_group(F&& fn) {
@@ -211,3 +262,101 @@ int MUX_CELL_CLASS::find_condition_in_any_cell_in_group(F&& fn) {
     if (ask_pair(c)) return 1;
   return 0;
 }
+
+// ---- The five destination kinds (mux_dest.cpp) -----------------------------------------
+// The LAB-input multiplexers of one physical LAB.
+class MUX_PIA_CELL_DESTINATION_CLASS : public MUX_CELL_DESTINATION_CLASS {
+ public:
+  int lab;
+  MUX_PIA_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell, int dest_index, int lab);
+  ~MUX_PIA_CELL_DESTINATION_CLASS() override;
+  int is_valid_cell_dest(const MUX_ROUTING_ELEMENT_CLASS* element) const override;
+  int might_be_reached_by_element(const MUX_ROUTING_ELEMENT_CLASS* element, int steps) const override;
+  int precheck(const MUX_ROUTING_ELEMENT_CLASS* element) const override;
+  int get_bad_mux_lab_list_type() const override { return 1; }
+  int get_bad_mux_lab_list_value() const override;
+  int get_lab() const override { return lab; }
+  int get_row() const override;
+  int get_column() const override;
+  void reset_lab(int lab) override;
+  void dump_name(std::FILE* file) const override;
+  void set_feeds_row(int* feeds_row) const override;
+  int get_weight() const override;
+};
+
+// The output or bidirectional pin a macrocell or RAM bit drives.
+class MUX_OUTPUT_CELL_DESTINATION_CLASS : public MUX_CELL_DESTINATION_CLASS {
+ public:
+  MUX_CELL_CLASS* output_cell;
+  MUX_OUTPUT_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell, int dest_index, MUX_CELL_CLASS* output_cell)
+      : MUX_CELL_DESTINATION_CLASS(cell, dest_index), output_cell(output_cell) {}
+  int is_valid_cell_dest(const MUX_ROUTING_ELEMENT_CLASS* element) const override;
+  int might_be_reached_by_element(const MUX_ROUTING_ELEMENT_CLASS* element, int steps) const override;
+  int is_output() const override { return 1; }
+  int get_bad_mux_lab_list_type() const override { return 2; }
+  int get_bad_mux_lab_list_value() const override { return 0; }
+  int get_row() const override;
+  int get_column() const override;
+  void dump_name(std::FILE* file) const override;
+  void set_feeds_row(int* feeds_row) const override;
+  int get_weight() const override;
+
+ private:
+  MUX_ROUTING_ELEMENT_CLASS* fixed_pin() const;
+};
+
+// One peripheral control signal of the I/O cells (4 clock, 8 clear, 16
+// output enable, 32 clock enable).
+class MUX_PERIPHERAL_SIGNAL_CELL_DESTINATION_CLASS : public MUX_CELL_DESTINATION_CLASS {
+ public:
+  int dest_type;
+  int used_as;
+  MUX_PERIPHERAL_SIGNAL_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell, int dest_index, int dest_type, int used_as)
+      : MUX_CELL_DESTINATION_CLASS(cell, dest_index), dest_type(dest_type), used_as(used_as) {}
+  int is_valid_cell_dest(const MUX_ROUTING_ELEMENT_CLASS* element) const override;
+  int might_be_reached_by_element(const MUX_ROUTING_ELEMENT_CLASS* element, int steps) const override;
+  int is_peripheral_signal() const override { return 1; }
+  int get_bad_mux_lab_list_type() const override { return 3; }
+  int get_bad_mux_lab_list_value() const override { return 0; }
+  int get_used_as() const override { return used_as; }
+  void dump_name(std::FILE* file) const override;
+  void set_feeds_row(int*) const override {}
+  int get_weight() const override { return 5; }
+};
+
+// The RAM-input multiplexers of one row.
+class MUX_RAM_PIA_CELL_DESTINATION_CLASS : public MUX_CELL_DESTINATION_CLASS {
+ public:
+  int row;
+  MUX_RAM_PIA_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell, int dest_index, int row);
+  ~MUX_RAM_PIA_CELL_DESTINATION_CLASS() override;
+  int is_valid_cell_dest(const MUX_ROUTING_ELEMENT_CLASS* element) const override;
+  int might_be_reached_by_element(const MUX_ROUTING_ELEMENT_CLASS* element, int steps) const override;
+  int get_bad_mux_lab_list_type() const override { return 5; }
+  int get_bad_mux_lab_list_value() const override { return row + 1; }
+  int get_row() const override { return row; }
+  void dump_name(std::FILE* file) const override;
+  void set_feeds_row(int* feeds_row) const override;
+  int get_weight() const override { return 3; }
+};
+
+// The single-pin output-enable (128) or clock-enable (256) input of one pin.
+class MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS : public MUX_CELL_DESTINATION_CLASS {
+ public:
+  int dest_type;
+  int used_as;
+  int row, column, index;
+  MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell, int dest_index, int dest_type, int used_as,
+                                               int vpin);
+  int is_valid_cell_dest(const MUX_ROUTING_ELEMENT_CLASS* element) const override;
+  int might_be_reached_by_element(const MUX_ROUTING_ELEMENT_CLASS* element, int steps) const override;
+  int is_single_pin_signal() const override { return 1; }
+  int get_bad_mux_lab_list_type() const override { return 6; }
+  int get_bad_mux_lab_list_value() const override { return 0; }
+  int get_used_as() const override { return used_as; }
+  int get_row() const override { return row; }
+  int get_column() const override { return column; }
+  void dump_name(std::FILE* file) const override;
+  void set_feeds_row(int* feeds_row) const override;
+  int get_weight() const override { return 7; }
+};

@@ -131,7 +131,7 @@ void MUX_CELL_CLASS::process_routing_assignments() {
 }
 
 // ---- Failure records ---------------------------------------------------------------------------
-int MUX_CELL_CLASS::checked_entry_index(const MUX_CELL_DESTINATION_VIEW* dest) const {
+int MUX_CELL_CLASS::checked_entry_index(const MUX_CELL_DESTINATION_CLASS* dest) const {
   const int index = dest->get_dest_index();
   MUX_CELL_CHECK(index >= 0);
   MUX_CELL_CHECK(index < fitter_cell->bad_mux_lab_list_size);
@@ -144,7 +144,7 @@ void MUX_CELL_CLASS::set_entry(int i, const mux_bad_mux_entry& e) {
   fitter_cell->bad_mux_lab_list[i] = mux_pack_bad_mux_entry(e);
 }
 
-void MUX_CELL_CLASS::set_blocked_dest(const MUX_CELL_DESTINATION_VIEW* dest) {
+void MUX_CELL_CLASS::set_blocked_dest(const MUX_CELL_DESTINATION_CLASS* dest) {
   const int i = checked_entry_index(dest);
   mux_bad_mux_entry e = entry(i);
   e.type = dest->get_bad_mux_lab_list_type();
@@ -153,16 +153,16 @@ void MUX_CELL_CLASS::set_blocked_dest(const MUX_CELL_DESTINATION_VIEW* dest) {
   set_entry(i, e);
 }
 
-void MUX_CELL_CLASS::clear_blocked_dest(const MUX_CELL_DESTINATION_VIEW* dest) {
+void MUX_CELL_CLASS::clear_blocked_dest(const MUX_CELL_DESTINATION_CLASS* dest) {
   set_entry(checked_entry_index(dest), {0, 0, 0});
 }
 
-void MUX_CELL_CLASS::set_blocked_cause(const MUX_CELL_DESTINATION_VIEW* dest,
+void MUX_CELL_CLASS::set_blocked_cause(const MUX_CELL_DESTINATION_CLASS* dest,
                                        const MUX_ROUTING_ELEMENT_CLASS* element) {
   set_blocked_cause_by_type(dest, element->type->get_bad_cause_type());
 }
 
-void MUX_CELL_CLASS::set_blocked_cause_by_type(const MUX_CELL_DESTINATION_VIEW* dest, int cause) {
+void MUX_CELL_CLASS::set_blocked_cause_by_type(const MUX_CELL_DESTINATION_CLASS* dest, int cause) {
   const int i = checked_entry_index(dest);
   mux_bad_mux_entry e = entry(i);
   if (e.cause < cause) {  // a cause is never lowered

@@ -72,15 +72,6 @@ struct Fitter {
   mux_bad_mux_entry entry(int i) const { return mux_unpack_bad_mux_entry(bad[static_cast<std::size_t>(i)]); }
 };
 
-// A destination standing for one failure entry.
-struct Dest : MUX_CELL_DESTINATION_VIEW {
-  int index, type, value;
-  Dest(int i, int t, int v) : index(i), type(t), value(v) {}
-  int get_dest_index() const override { return index; }
-  int get_bad_mux_lab_list_type() const override { return type; }
-  int get_bad_mux_lab_list_value() const override { return value; }
-};
-
 MUX_ROUTING_ELEMENT_CLASS* element(int code, int row, int column, int index) {
   return mux_device_info.get_element(code, row, column, index);
 }
@@ -375,7 +366,9 @@ TEST_F(MuxCell, RoutingAssignmentsReserveElements) {
 TEST_F(MuxCell, FailureEntriesRaiseTheirCauseAndValidate) {
   Fitter f(MUX_RDFMC, 3);
   TestCell cell(&f.cell, 0, 0, MUX_CELL_MCELL);
-  const Dest lab_input(1, 1, 7), single(2, 4, 0);
+  mux_lab_info[3].fitter_lab = 7;
+  const MUX_PIA_CELL_DESTINATION_CLASS lab_input(&cell, 1, 3);
+  const MUX_PERIPHERAL_SIGNAL_CELL_DESTINATION_CLASS single(&cell, 2, MUX_DEST_PCLK, DB_MUAT_CLK);
   MUX_ROUTING_ELEMENT_CLASS* pia = element(DB_MT_PIA, 0, 0, 0);
   MUX_ROUTING_ELEMENT_CLASS* gh = element(DB_MT_GH, 0, -1, 0);
 
@@ -418,7 +411,7 @@ TEST_F(MuxCell, FailureEntriesRaiseTheirCauseAndValidate) {
   f.bad[0] = 4 << 8;  // typed without a cause
   EXPECT_EQ(check_only([&] { MUX_CELL_CLASS::has_bad_mux_lab_list_value(&cell); }),
             "cell->fitter_cell->bad_mux_lab_list[i].cause != FITE_MUX_NONE @ muxcell");
-  const Dest beyond(3, 1, 0);
+  const MUX_PIA_CELL_DESTINATION_CLASS beyond(&cell, 3, 0);
   EXPECT_EQ(check_only([&] { cell.set_blocked_dest(&beyond); }), "index < fitter_cell->bad_mux_lab_list_size @ muxcell");
 }
 

@@ -400,6 +400,13 @@ int mux_run_cell_undo_command(const MUX_UNDO_CLASS& r, int redo) {
       else
         cell->deactivate_cell_dest(static_cast<MUX_CELL_DESTINATION_CLASS*>(r.argument));
       return 1;
+    case MUX_UNDO_REMOVE_FROM_LAB:
+    case MUX_UNDO_ADD_TO_LAB:
+      if (forward == (r.command == MUX_UNDO_ADD_TO_LAB))
+        cell->add_to_lab(static_cast<int>(reinterpret_cast<std::intptr_t>(r.argument)));
+      else
+        cell->remove_from_lab();
+      return 1;
     default:
       return 0;
   }

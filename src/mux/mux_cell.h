@@ -193,6 +193,10 @@ class MUX_CELL_CLASS : public mux_object {
   MUX_ROUTING_ELEMENT_CLASS* get_fixed_position();
   MUX_ROUTING_ELEMENT_CLASS* get_fixed_position_in_column(int column);
   int non_feedback_fitter_cell_duplicate() const;
+  void assign_vpin(int vpin);
+  void set_borrower_positions(MUX_ROUTING_ELEMENT_CLASS* element);
+  void set_lender_positions(MUX_ROUTING_ELEMENT_CLASS* element);
+  int remove_pin_assignment();
   void process_routing_assignments();
 
   // ---- Failure records ----
@@ -262,6 +266,124 @@ int MUX_CELL_CLASS::find_condition_in_any_cell_in_group(F&& fn) {
     if (ask_pair(c)) return 1;
   return 0;
 }
+
+// ---- The five cell kinds (mux_kinds.cpp) ----------------------------------------------
+class MUX_MCELL_CLASS : public MUX_CELL_CLASS {
+ public:
+  MUX_MCELL_CLASS(int id, CELL* fitter_cell, int lab) : MUX_CELL_CLASS(id, fitter_cell, lab, MUX_CELL_MCELL) {}
+  MUX_CELL_CLASS* get_first_cell_to_be_placed() override;
+  void set_lender_and_borrower() override;
+  int extra_routing_element_precheck(MUX_ROUTING_ELEMENT_CLASS* element) override;
+  MUX_ROUTING_ELEMENT_LIST_CLASS* begin_routing() override;
+  void get_type_text(char* text) const override;
+  int can_be_moved_within_row() override;
+  int can_be_moved_to_lab(int lab) override;
+  int can_be_moved_across_rows() override;
+  void get_changed_input_list(MUX_CELL_LIST_CLASS* list, int lab) override;
+  void remove_from_lab() override;
+  void add_to_lab(int lab) override;
+  void create_output_destinations() override;
+  int is_driver_cell() const override { return 1; }
+  MUX_ROUTING_ELEMENT_CLASS* get_routing_element_from_vpin(int vpin) const override;
+  void adjust_weight_class_by_type() override;
+
+  int position_blocks_other_chains(MUX_ROUTING_ELEMENT_CLASS* element);
+  int init_bins(MUX_ROUTING_ELEMENT_CLASS* element, int* bins);
+  int init_groups(int* groups);
+  int illegal_multi_lab_chain() const;
+
+ private:
+  int movable(bool across_rows);
+};
+
+// The pin kinds share the row/column assignment test and the pin lookups.
+class MUX_PIN_CELL_CLASS : public MUX_CELL_CLASS {
+ public:
+  using MUX_CELL_CLASS::MUX_CELL_CLASS;
+  int extra_routing_element_precheck(MUX_ROUTING_ELEMENT_CLASS* element) override {
+    return extra_routing_element_precheck_for_pins(element);
+  }
+  int is_pin() const override { return 1; }
+  MUX_ROUTING_ELEMENT_CLASS* get_routing_element_from_vpin(int vpin) const override;
+
+ protected:
+  // The I/O elements whose type flags have any of `flags`; path weights
+  // computed for this cell when asked, else 0.
+  MUX_ROUTING_ELEMENT_LIST_CLASS* io_candidates(int flags, bool weigh);
+};
+
+class MUX_INPUT_CLASS : public MUX_PIN_CELL_CLASS {
+ public:
+  MUX_INPUT_CLASS(int id, CELL* fitter_cell, int lab) : MUX_PIN_CELL_CLASS(id, fitter_cell, lab, MUX_CELL_INPUT) {}
+  MUX_ROUTING_ELEMENT_LIST_CLASS* begin_routing() override;
+  void get_type_text(char* text) const override;
+  int is_driver_cell() const override { return 1; }
+  void adjust_weight_class_by_type() override;
+};
+
+// Output and bidirectional pins are routed in their macrocell's group.
+class MUX_OUTPUT_PIN_BASE_CLASS : public MUX_PIN_CELL_CLASS {
+ public:
+  using MUX_PIN_CELL_CLASS::MUX_PIN_CELL_CLASS;
+  MUX_CELL_CLASS* get_first_cell_to_be_placed() override {
+    return mcell_output_dual != nullptr ? mcell_output_dual->get_first_cell_to_be_placed() : this;
+  }
+  void set_mcell_output_dual() override { set_mcell_output_dual_for_outputs(); }
+  void create_mux_records() override { create_mux_records_for_outputs(); }
+  int is_driver_cell() const override { return mcell_output_dual == nullptr; }
+};
+
+class MUX_OUTPUT_CLASS : public MUX_OUTPUT_PIN_BASE_CLASS {
+ public:
+  MUX_OUTPUT_CLASS(int id, CELL* fitter_cell, int lab)
+      : MUX_OUTPUT_PIN_BASE_CLASS(id, fitter_cell, lab, MUX_CELL_OUTPUT) {}
+  MUX_ROUTING_ELEMENT_LIST_CLASS* begin_routing() override;
+  void get_type_text(char* text) const override;
+  void adjust_weight_class_by_type() override;
+};
+
+class MUX_BIDIR_CLASS : public MUX_OUTPUT_PIN_BASE_CLASS {
+ public:
+  MUX_BIDIR_CLASS(int id, CELL* fitter_cell, int lab) : MUX_OUTPUT_PIN_BASE_CLASS(id, fitter_cell, lab, MUX_CELL_BIDIR) {}
+  MUX_ROUTING_ELEMENT_LIST_CLASS* begin_routing() override;
+  void get_type_text(char* text) const override;
+  void adjust_weight_class_by_type() override;
+};
+
+class MUX_RAM_BIT_CLASS : public MUX_CELL_CLASS {
+ public:
+  MUX_RAM_BIT_CLASS(int id, CELL* fitter_cell, int lab) : MUX_CELL_CLASS(id, fitter_cell, lab, MUX_CELL_RAM_BIT) {}
+  int extra_routing_element_precheck(MUX_ROUTING_ELEMENT_CLASS* element) override;
+  MUX_ROUTING_ELEMENT_LIST_CLASS* begin_routing() override;
+  void get_type_text(char* text) const override;
+  void create_output_destinations() override;
+  int is_driver_cell() const override { return 1; }
+  MUX_ROUTING_ELEMENT_CLASS* get_routing_element_from_vpin(int vpin) const override;
+  void adjust_weight_class_by_type() override;
+  int get_min_ram_index() const { return 0; }
+  int get_max_ram_index() const;
+};
+
+// ---- The fitter's placement services (the fitter fills them at start-up) ---------------
+struct mux_fitter_services {
+  void (*place_cell)(CELL* cell, int row, int column) = nullptr;
+  void (*unplace_cell)(CELL* cell, int whole) = nullptr;
+  int (*cell_would_be_legal)(CELL* cell, int row, int column) = nullptr;
+  void (*place_and_assign_pin)(CELL* cell, int vpin) = nullptr;
+  void (*unassign_pin)(CELL* cell) = nullptr;
+  void (*renumber_labs)() = nullptr;
+};
+void mux_set_fitter_services(const mux_fitter_services& services);
+const mux_fitter_services& mux_get_fitter_services();
+// Each reports the fitter service as not available when it is missing.
+void mux_fit_place_cell(CELL* cell, int row, int column);
+void mux_fit_unplace_cell(CELL* cell, int whole);
+int mux_fit_cell_would_be_legal(CELL* cell, int row, int column);
+void mux_fit_place_and_assign_pin(CELL* cell, int vpin);
+void mux_fit_unassign_pin(CELL* cell);
+
+// Clears the trace marks of the cells in the list.
+void mux_clear_all_cell_traced_flags(const MUX_CELL_LIST_CLASS* list);
 
 // ---- The five destination kinds (mux_dest.cpp) -----------------------------------------
 // The LAB-input multiplexers of one physical LAB.

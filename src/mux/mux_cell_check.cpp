@@ -98,6 +98,57 @@ MUX_ROUTING_ELEMENT_CLASS* MUX_CELL_CLASS::get_fixed_position_in_column(int colu
   return routing_element_var;
 }
 
+// ---- Pins along an expander chain --------------------------------------------------------------
+void MUX_CELL_CLASS::assign_vpin(int vpin) {
+  if (fitter_cell->pin <= 0) {
+    mux_fit_place_and_assign_pin(fitter_cell, vpin);
+    return;
+  }
+  MUX_CELL_CHECK(this->fitter_cell->pin == vpin);
+}
+
+namespace {
+
+// Pins the chain members reached by `next_cell` to the positions reached by
+// `next_element`, up to the first member that is fixed itself.
+template <class NextCell, class NextElement>
+void pin_chain(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* element, NextCell next_cell, NextElement next_element) {
+  MUX_ROUTING_ELEMENT_CLASS* e = next_element(element);
+  while (cell != nullptr) {
+    if (cell->in_fixed_position() || e == nullptr) break;
+    cell->assign_vpin(e->vpin);
+    const CELL* following = next_cell(cell->fitter_cell);
+    if (following == nullptr) break;
+    cell = mux_get_cell_from_fitter_cell(following);
+    e = next_element(e);
+  }
+}
+
+}  // namespace
+
+void MUX_CELL_CLASS::set_borrower_positions(MUX_ROUTING_ELEMENT_CLASS* element) {
+  MUX_CELL_CHECK(element != NULL);
+  pin_chain(borrower, element, [](const CELL* c) { return c->borrower; }, mux_get_mcell_borrower);
+}
+
+void MUX_CELL_CLASS::set_lender_positions(MUX_ROUTING_ELEMENT_CLASS* element) {
+  MUX_CELL_CHECK(element != NULL);
+  pin_chain(lender, element, [](const CELL* c) { return c->lender; }, mux_get_mcell_lender);
+}
+
+int MUX_CELL_CLASS::remove_pin_assignment() {
+  if (fitter_cell->pin <= 0 || (fitter_cell->reserved_pin & FIT_RESERVED_CELL) != 0) return 0;
+  if (lender != nullptr || borrower != nullptr) return 0;
+  if (twin_shares_fitter_cell() && (mcell_output_dual->lender != nullptr || mcell_output_dual->borrower != nullptr))
+    return 0;
+  MUX_ROUTING_ELEMENT_CLASS* routing_element_var = get_fixed_position();
+  MUX_CELL_CHECK(routing_element_var != NULL);
+  MUX_CELL_CHECK(routing_element_var->get_required_cell() == this);
+  mux_fit_unassign_pin(fitter_cell);
+  routing_element_var->required_cell = nullptr;
+  return 1;
+}
+
 // ---- Routing assignments -----------------------------------------------------------------------
 int MUX_CELL_CLASS::non_feedback_fitter_cell_duplicate() const {
   if (!twin_shares_fitter_cell()) return 0;

@@ -169,6 +169,8 @@ class MUX_ROUTING_ELEMENT_CLASS {
   int get_path_weight() const { return type->path_weight; }
 
   int precheck(const MUX_CELL_CLASS* cell_arg) const;
+  // How far the cell's destinations lie from this element, 0 to 4 (mux_kinds.cpp).
+  void calculate_path_length_weight(MUX_CELL_CLASS* cell_arg);
   int no_alternate_cell_source(const MUX_ROUTING_ELEMENT_CLASS* element) const;
   MUX_ROUTING_ELEMENT_CLASS* get_single_cell_source() const;
   int get_active_sources() const;

@@ -16,10 +16,6 @@ constexpr const char* kUnit = "muxcell";
 
 }  // namespace
 
-MUX_CELL_CLASS* mux_get_cell_from_fitter_cell(const CELL* fitter_cell) {
-  return fitter_cell != nullptr ? static_cast<MUX_CELL_CLASS*>(fitter_cell->router_cell) : nullptr;
-}
-
 int MUX_CELL_CLASS::fitter_cell_number() const {
   if (fitter_cell == nullptr) return 0;
   return fitter_cell->bme != nullptr ? fitter_cell->bme->cell_number : fitter_cell->cell_list_index + 1;

@@ -230,7 +230,22 @@ class MUX_CELL_CLASS : public mux_object {
     if (!(cond)) this->cell_check_failed(#cond, __LINE__, "muxcell"); \
   } while (0)
 
-// The router cell of a fitter cell (the fitter cell's router_cell link).
+// ---- The design's cells (mux_design.cpp) ------------------------------------------------
+// The fitter's null-terminated cell list of the chip being routed.
+extern CELL** mux_fitter_cell_list;
+// Every router cell (owning); sorted into routing order while routing.
+extern MUX_CELL_LIST_CLASS* mux_cell_list;
+// The router cells the fitter's cell list needs.
+int mux_get_cell_count();
+void mux_create_cell_list();
+MUX_CELL_CLASS* mux_create_cell(CELL* fitter_cell);
+int mux_get_lab_from_fitter_cell(const CELL* fitter_cell);
+void mux_create_cell_destinations();
+void mux_store_fixed_io_cells();
+void mux_fill_in_pin_assignments();
+// Releases the cells, their destinations and the old-format cell records.
+void mux_delete_cell_list();
+// The primary router cell of a fitter cell (through its old-format record).
 MUX_CELL_CLASS* mux_get_cell_from_fitter_cell(const CELL* fitter_cell);
 // Set while the router places LABs (the legal-macrocell rule always holds then).
 extern int mux_in_lab_placement;

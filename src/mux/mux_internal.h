@@ -375,6 +375,10 @@ void mux_create_old_device_info();
 void mux_update_old_device_info();
 void mux_delete_old_device_info();
 mux_old_cell* mux_get_source(const MUX_ROUTING_ELEMENT_CLASS* element);
+// Fills every cell's old-format record from its router cell.
+void mux_update_old_cell_list();
+// Brings each record's list position up to date after the cell list is sorted.
+void mux_reset_old_mux_cell_id();
 void** mux_alloc_1d_array_of_ptr(int count, int size);
 void*** mux_alloc_2d_array_of_ptr(int count, int count2, int size);
 

@@ -72,6 +72,22 @@ struct Fitter {
   mux_bad_mux_entry entry(int i) const { return mux_unpack_bad_mux_entry(bad[static_cast<std::size_t>(i)]); }
 };
 
+// Builds the router cells of a fitter cell list as the router does.
+struct Design {
+  std::vector<fit_cell*> list;
+  explicit Design(std::vector<fit_cell*> cells) : list(std::move(cells)) {
+    list.push_back(nullptr);
+    mux_fitter_cell_list = list.data();
+    mux_create_cell_list();
+  }
+  ~Design() {
+    mux_delete_cell_list();
+    mux_fitter_cell_list = nullptr;
+  }
+  Design(const Design&) = delete;
+  Design& operator=(const Design&) = delete;
+};
+
 MUX_ROUTING_ELEMENT_CLASS* element(int code, int row, int column, int index) {
   return mux_device_info.get_element(code, row, column, index);
 }
@@ -98,6 +114,7 @@ class MuxCell : public Env {
     return text.substr(0, text.find(" for cell "));
   }
   void TearDown() override {
+    mux_fitter_bme_periphery = nullptr;
     mux_in_lab_placement = 0;
     mux_undo_active = 0;
     Env::TearDown();
@@ -311,29 +328,34 @@ TEST_F(MuxCell, RamBitWithoutLabTakesItsRow) {
 }
 
 TEST_F(MuxCell, PinTwinsPairBothWays) {
-  Fitter fm(MUX_RDFMC), fo(MUX_RDFOUT), fs(MUX_RDFMC | MUX_RDFOUT);
-  TestCell m(&fm.cell, 0, 0, MUX_CELL_MCELL), out(&fo.cell, -1, 1, MUX_CELL_OUTPUT);
-  fm.cell.router_cell = &m;
-  fo.cell.router_cell = &out;
+  Fitter fm(MUX_RDFMC | MUX_RDFOUT), fo(MUX_RDFOUT), fs(MUX_RDFMC | MUX_RDFOUT);
+  fm.bme.row = fm.bme.col = 1;
+  fs.bme.row = fs.bme.col = 2;
+  fo.cell.bme = nullptr;
   fm.cell.dual = &fo.cell;
   fo.cell.dual = &fm.cell;
-  out.set_mcell_output_dual_for_outputs();
-  EXPECT_EQ(out.mcell_output_dual, &m);
-  EXPECT_EQ(m.mcell_output_dual, &out);
-  EXPECT_EQ(out.twin_shares_fitter_cell(), 0);
-  EXPECT_EQ(check_only([&] { out.set_mcell_output_dual_for_outputs(); }), "this->mcell_output_dual == NULL @ muxcell");
+  Design d({&fm.cell, &fo.cell, &fs.cell});
+  MUX_CELL_CLASS* m = mux_get_cell_from_fitter_cell(&fm.cell);
+  MUX_CELL_CLASS* out = mux_get_cell_from_fitter_cell(&fo.cell);
+  EXPECT_EQ(out->mcell_output_dual, m);
+  EXPECT_EQ(m->mcell_output_dual, out);
+  EXPECT_EQ(out->twin_shares_fitter_cell(), 0);
+  EXPECT_EQ(check_only([&] { out->set_mcell_output_dual_for_outputs(); }), "this->mcell_output_dual == NULL @ muxcell");
 
   // One fitter cell, two router cells: the pin's parent is the macrocell.
-  TestCell sm(&fs.cell, 0, 2, MUX_CELL_MCELL), sp(&fs.cell, -1, 3, MUX_CELL_OUTPUT);
-  sp.parent_cell = &sm;
-  sp.set_mcell_output_dual_for_outputs();
-  EXPECT_EQ(sm.mcell_output_dual, &sp);
-  EXPECT_EQ(sp.twin_shares_fitter_cell(), 1);
-  EXPECT_EQ(sp.non_feedback_fitter_cell_duplicate(), 1) << "the pin of an output";
-  EXPECT_EQ(sm.non_feedback_fitter_cell_duplicate(), 0);
+  MUX_CELL_CLASS* sm = mux_get_cell_from_fitter_cell(&fs.cell);
+  MUX_CELL_CLASS* sp = mux_cell_list->array[sm->id + 1];
+  EXPECT_EQ(sp->parent_cell, sm);
+  EXPECT_EQ(sm->mcell_output_dual, sp);
+  EXPECT_EQ(sp->twin_shares_fitter_cell(), 1);
+  EXPECT_EQ(sp->non_feedback_fitter_cell_duplicate(), 1) << "the pin of an output";
+  EXPECT_EQ(sm->non_feedback_fitter_cell_duplicate(), 0);
   fs.cell.rdfbits |= MUX_RDFIO;
-  EXPECT_EQ(sp.non_feedback_fitter_cell_duplicate(), 0);
-  EXPECT_EQ(sm.non_feedback_fitter_cell_duplicate(), 1) << "the macrocell of a bidirectional pin";
+  EXPECT_EQ(sp->non_feedback_fitter_cell_duplicate(), 0);
+  EXPECT_EQ(sm->non_feedback_fitter_cell_duplicate(), 1) << "the macrocell of a bidirectional pin";
+  // The pin of a shared fitter cell is driven through its macrocell.
+  EXPECT_EQ(sp->is_driver_cell(), 0);
+  EXPECT_EQ(sp->get_first_cell_to_be_placed(), sm);
 
   // A pin fed by two inputs has no single macrocell.
   Fitter fi(MUX_RDFOUT);
@@ -425,6 +447,222 @@ TEST_F(MuxCell, BaseLabOperationsAreNeverCalled) {
   EXPECT_NE(stops([&] { cell.add_to_lab(0); }), "");
   EXPECT_NE(mux_test::texts(MUX_I_STATE).find("The default MUX_CELL_CLASS::add_to_lab() should never be called."),
             std::string::npos);
+}
+
+TEST_F(MuxCell, CellsFromFitterCells) {
+  Fitter io_mcell(MUX_RDFMC | MUX_RDFIO), out_mcell(MUX_RDFMC | MUX_RDFOUT), out_pin(MUX_RDFOUT);
+  Fitter in_bidir(MUX_RDFINP), feeding_out(MUX_RDFOUT), packed(MUX_RDFMC), empty_mc(0), empty_pin(MUX_RDFPIN | MUX_RDFINP);
+  Fitter empty_out(MUX_RDFOUT), bidir_mcell(MUX_RDFMC);
+  for (Fitter* f : {&io_mcell, &out_mcell, &packed, &empty_mc, &empty_out, &bidir_mcell}) f->bme.row = f->bme.col = 1;
+  io_mcell.bme.row = 2;
+  io_mcell.bme.col = 2;
+  for (Fitter* f : {&out_pin, &in_bidir, &feeding_out, &empty_pin}) f->cell.bme = nullptr;
+  out_mcell.cell.dual = &out_pin.cell;
+  out_pin.cell.dual = &out_mcell.cell;
+  in_bidir.cell.dual = &bidir_mcell.cell;  // the input side of a bidirectional pin
+  bidir_mcell.cell.dual = &in_bidir.cell;
+  fit_cell* fed[] = {&out_mcell.cell, nullptr};
+  feeding_out.cell.olist = fed;
+  packed.cell.cell_flags = FIT_CELL_PACKED;
+  int untouched = 0;
+  packed.cell.router_cell = &untouched;
+  empty_mc.cell.cell_flags = FIT_CELL_IS_EMPTY;
+  empty_pin.cell.cell_flags = FIT_CELL_IS_EMPTY;
+  empty_out.cell.cell_flags = FIT_CELL_IS_EMPTY;
+  empty_out.cell.rdfbits = MUX_RDFOUT;  // a placeholder macrocell driving a pin: two cells
+
+  std::vector<fit_cell*> cells = {&io_mcell.cell, &out_mcell.cell, &out_pin.cell, &in_bidir.cell, &feeding_out.cell,
+                                  &packed.cell,   &empty_mc.cell,  &empty_pin.cell, &empty_out.cell, &bidir_mcell.cell,
+                                  nullptr};
+  mux_fitter_cell_list = cells.data();
+  EXPECT_EQ(mux_get_cell_count(), 11);
+  Design d({&io_mcell.cell, &out_mcell.cell, &out_pin.cell, &in_bidir.cell, &feeding_out.cell, &packed.cell,
+            &empty_mc.cell, &empty_pin.cell, &empty_out.cell, &bidir_mcell.cell});
+  ASSERT_EQ(mux_cell_list->size(), 11);
+  struct Row {
+    int id;
+    MUXT_CELL_CLASS_CELL_TYPE kind;
+    int lab;
+  } rows[] = {{0, MUX_CELL_MCELL, 3},  {1, MUX_CELL_BIDIR, -1}, {2, MUX_CELL_MCELL, 0},  {3, MUX_CELL_OUTPUT, -1},
+              {4, MUX_CELL_BIDIR, -1}, {5, MUX_CELL_BIDIR, -1}, {6, MUX_CELL_MCELL, 0},  {7, MUX_CELL_INPUT, -1},
+              {8, MUX_CELL_MCELL, 0},  {9, MUX_CELL_OUTPUT, -1}, {10, MUX_CELL_MCELL, 0}};
+  for (const Row& r : rows) {
+    const MUX_CELL_CLASS* c = mux_cell_list->array[r.id];
+    EXPECT_EQ(c->id, r.id);
+    EXPECT_EQ(c->cell_type, r.kind) << r.id;
+    EXPECT_EQ(c->lab, r.lab) << r.id;
+  }
+  EXPECT_EQ(mux_cell_list->array[1]->parent_cell, mux_cell_list->array[0]);
+  EXPECT_EQ(io_mcell.cell.router_cell, mux_old_cell_list[0]);
+  EXPECT_EQ(mux_get_cell_from_fitter_cell(&empty_out.cell), mux_cell_list->array[8]);
+  EXPECT_EQ(mux_cell_list->array[4]->mcell_output_dual, mux_cell_list->array[10]);
+  EXPECT_EQ(packed.cell.router_cell, &untouched) << "an excluded cell keeps its link";
+  EXPECT_EQ(mux_old_cell_list[9]->fitter_cell, &empty_out.cell) << "the twin's record lies inside the table";
+
+  // Sorting the list keeps the lookups right once the positions are renumbered.
+  std::swap(mux_cell_list->array[0], mux_cell_list->array[9]);
+  mux_reset_old_mux_cell_id();
+  EXPECT_EQ(mux_get_cell_from_fitter_cell(&io_mcell.cell)->id, 0);
+  std::swap(mux_cell_list->array[0], mux_cell_list->array[9]);
+  mux_reset_old_mux_cell_id();
+}
+
+TEST_F(MuxCell, UnrecognisedFitterCellIsReported) {
+  Fitter odd(MUX_RDFPIN);
+  odd.cell.bme = nullptr;
+  EXPECT_NE(stops([&] { Design d({&odd.cell}); }), "");
+  EXPECT_NE(mux_test::texts(MUX_I_STATE).find("unrecognized rdfbits configuration"), std::string::npos);
+  mux_delete_cell_list();
+}
+
+// A macrocell in LAB 0 feeding macrocells in LABs 0, 1 and 2 (two rows).
+struct FanOut {
+  Fitter src{MUX_RDFMC}, a{MUX_RDFMC}, b{MUX_RDFMC}, c{MUX_RDFMC}, d{MUX_RDFMC};
+  std::array<fit_cell*, 5> olist{};
+  std::array<std::uint8_t, 4> uses_pia{};
+  FanOut() {
+    src.bme.row = src.bme.col = 1;
+    a.bme.row = 1, a.bme.col = 1;  // own LAB 0
+    b.bme.row = 1, b.bme.col = 2;  // LAB 1
+    c.bme.row = 2, c.bme.col = 1;  // LAB 2
+    d.bme.row = 2, d.bme.col = 1;  // LAB 2 again
+    olist = {&a.cell, &b.cell, &c.cell, &d.cell, nullptr};
+    src.cell.olist = olist.data();
+    src.cell.olist_reads_self = uses_pia.data();
+  }
+  std::vector<fit_cell*> cells() { return {&src.cell, &a.cell, &b.cell, &c.cell, &d.cell}; }
+};
+
+std::vector<int> pia_labs(const MUX_CELL_CLASS* cell) {
+  std::vector<int> labs;
+  for (int i = 0; i < cell->dests.size(); ++i)
+    if (cell->dests.array[i]->get_lab() != -1) labs.push_back(cell->dests.array[i]->get_lab());
+  return labs;
+}
+
+TEST_F(MuxCell, LabInputDestinationsAndWeights) {
+  {
+    FanOut f;
+    Design d(f.cells());
+    MUX_CELL_CLASS* src = mux_get_cell_from_fitter_cell(&f.src.cell);
+    EXPECT_EQ(pia_labs(src), (std::vector<int>{0, 1, 2}));
+    src->calculate_weights();
+    EXPECT_EQ(src->weight, 2 * (2 + 1) + 3);
+    EXPECT_EQ(src->weight_class, 0);
+    EXPECT_EQ(mux_lab_info[2].pia_destinations, 1);
+  }
+  EXPECT_EQ(mux_lab_info[2].pia_destinations, 0) << "destroyed destinations give back their count";
+  // With local LAB feedback the own LAB is fed inside, unless the connection asks for a LAB input.
+  Grid local;
+  ASSERT_EQ(load(local.maf, local.dev.install(0x80, 2), "LOCAL"), "");
+  {
+    FanOut f;
+    Design d(f.cells());
+    EXPECT_EQ(pia_labs(mux_get_cell_from_fitter_cell(&f.src.cell)), (std::vector<int>{1, 2}));
+  }
+  {
+    FanOut f;
+    f.uses_pia[0] = 1;
+    Design d(f.cells());
+    EXPECT_EQ(pia_labs(mux_get_cell_from_fitter_cell(&f.src.cell)), (std::vector<int>{0, 1, 2}));
+  }
+}
+
+TEST_F(MuxCell, RebuildingDestinationsIsUndoneAndKeepsStaleMarks) {
+  FanOut f;
+  Design d(f.cells());
+  MUX_CELL_CLASS* src = mux_get_cell_from_fitter_cell(&f.src.cell);
+  MUX_CELL_CLASS* b = mux_get_cell_from_fitter_cell(&f.b.cell);
+  EXPECT_EQ(check_only([&] { src->create_destinations(); }), "mux_undo_active @ muxcell");
+  mux_undo_active = 1;
+  const int depth = mux_undo_stack->get_depth();
+  b->reset_lab(2);  // the fan-out moved, but LAB 1 still holds the cell's mark
+  src->create_destinations();
+  EXPECT_EQ(pia_labs(src), (std::vector<int>{0, 1, 2})) << "a stale mark still gives a destination";
+  EXPECT_EQ(mux_unused_cell_dest_list->size(), 3);
+  for (int l = 0; l < mux_number_of_labs; ++l) mux_lab_info[l].dest_cell_id = -1;
+  src->create_destinations();
+  EXPECT_EQ(pia_labs(src), (std::vector<int>{0, 2}));
+  mux_undo_active = 0;
+  while (mux_undo_stack->get_depth() > depth) mux_undo_stack->pop().undo();
+  EXPECT_EQ(pia_labs(src), (std::vector<int>{0, 1, 2})) << "undo restores the first list";
+  EXPECT_EQ(src->dests.array[0]->dest_index, 0);
+  b->reset_lab(1);
+}
+
+TEST_F(MuxCell, PeripheralAndSinglePinDestinationsInOrder) {
+  Fitter src(MUX_RDFMC | MUX_RDFCLK, 8), pin(MUX_RDFINP), lab1(MUX_RDFMC);
+  src.bme.row = src.bme.col = 1;
+  lab1.bme.row = 1, lab1.bme.col = 2;
+  pin.cell.bme = nullptr;
+  pin.cell.pin = g.hio_vpin[1][0];
+  src.bme.single_pin_oe = &pin.cell;
+  src.cell.periph = FIT_PERIPH_OE_NEG | FIT_PERIPH_CLK_POS | FIT_PERIPH_CLK_NEG;
+  std::array<fit_cell*, 2> out = {&lab1.cell, nullptr};
+  src.cell.olist = out.data();
+  fit_periphery periphery{};
+  periphery.clock_cells[0] = periphery.clock_cells[1] = &src.cell;
+  periphery.clock_count = 2;
+  mux_fitter_bme_periphery = &periphery;
+  Design d({&src.cell, &pin.cell, &lab1.cell});
+  MUX_CELL_CLASS* cell = mux_get_cell_from_fitter_cell(&src.cell);
+  std::string names;
+  char buffer[64] = {};
+  std::FILE* file = fmemopen(buffer, sizeof buffer, "w");
+  for (int i = 0; i < cell->dests.size(); ++i) {
+    cell->dests.array[i]->dump_name(file);
+    std::fputc('|', file);
+  }
+  std::fclose(file);
+  EXPECT_STREQ(buffer, "IOOE-|PCLK+|PCLK-|LAB 1|") << "single pin, clocks, LAB input";
+  cell->calculate_weights();
+  EXPECT_EQ(cell->weight_class, 15) << "a clock outranks its peripheral and single-pin destinations";
+  src.cell.rdfbits = MUX_RDFMC;
+  cell->calculate_weights();
+  EXPECT_EQ(cell->weight_class, 14);
+
+  periphery.clock_cells[2] = &src.cell;  // a third listing fits no polarity
+  periphery.clock_count = 3;
+  mux_undo_active = 1;
+  EXPECT_NE(stops([&] { cell->create_destinations(); }), "");
+  EXPECT_NE(mux_test::texts(MUX_I_STATE).find("inconsistent peripheral signal data"), std::string::npos);
+  mux_undo_active = 0;
+}
+
+TEST_F(MuxCell, FixedPinsAreListedPerRowAndColumn) {
+  Fitter row_pin(MUX_RDFINP), col_pin(MUX_RDFINP), free_pin(MUX_RDFINP);
+  for (Fitter* f : {&row_pin, &col_pin, &free_pin}) f->cell.bme = nullptr;
+  row_pin.cell.pin = g.hio_vpin[1][1];
+  col_pin.cell.pin = g.vio_vpin[0];
+  Design d({&row_pin.cell, &col_pin.cell, &free_pin.cell});
+  EXPECT_EQ(mux_row_info[0].fixed_io_count, 0);
+  ASSERT_EQ(mux_row_info[1].fixed_io_count, 1);
+  EXPECT_EQ(mux_row_info[1].fixed_io_cells[0], mux_get_cell_from_fitter_cell(&row_pin.cell));
+  ASSERT_EQ(mux_column_info[0].fixed_io_count, 1);
+  EXPECT_EQ(mux_column_info[1].fixed_io_count, 0);
+  MUX_CELL_CLASS* in = mux_get_cell_from_fitter_cell(&row_pin.cell);
+  in->calculate_weights();
+  EXPECT_EQ(in->weight_class, 5) << "fixed on a pin that can also drive";
+  MUX_CELL_CLASS* loose = mux_get_cell_from_fitter_cell(&free_pin.cell);
+  loose->calculate_weights();
+  EXPECT_EQ(loose->weight_class, 2);
+}
+
+TEST_F(MuxCell, DumpOfAFreeCell) {
+  Fitter f(MUX_RDFINP);
+  f.cell.bme = nullptr;
+  f.cell.name = "a_in";
+  f.cell.cell_list_index = 4;
+  Design d({&f.cell});
+  char buffer[512] = {};
+  std::FILE* file = fmemopen(buffer, sizeof buffer, "w");
+  mux_cell_list->array[0]->dump(file);
+  std::fclose(file);
+  EXPECT_STREQ(buffer,
+               "ID:\t\t\t\t\t\t\t\t0\nNAME:\t\t\t\t\t\t\ta_in\nTYPE:\t\t\t\t\t\t\tINPUT\n"
+               "FITTER_CELL:\t\t\t\t\t5\nROW:\t\t\t\t\t\t\t-1\nCOLUMN:\t\t\t\t\t\t\t-1\n"
+               "LAB:\t\t\t\t\t\t\t-1\nDESTINATIONS:\t\t\t\t\t\nWEIGHT_CLASS:\t\t\t\t\t0000\n"
+               "WEIGHT:\t\t\t\t\t\t\t0\nROUTING_ORDER:\t\t\t\t\t-1\nFAILED_REASSIGNMENTS:\t\t\t0\n");
 }
 
 }  // namespace

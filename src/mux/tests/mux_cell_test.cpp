@@ -3,8 +3,10 @@
 // assignments and the failure entries written into the fitter's cells.
 
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "mux/mux_route.h"
 #include "mux/tests/mux_testenv.h"
 
 namespace {
@@ -42,6 +44,24 @@ struct Grid {
     for (int r = 0; r < 2; ++r)
       for (int i = 0; i < 2; ++i) maf.elem(hio, r, -1, i);
     for (int c = 0; c < 2; ++c) maf.elem(vio, -1, c, 0);
+    // Macrocell i drives row line i mod 2 of its row and that row's I/O;
+    // row line k feeds LAB input k of every LAB of the row; row I/O k
+    // drives row line k.
+    auto mc_at = [](int r, int c, int i) { return (r * 2 + c) * 3 + i; };
+    auto pia_at = [](int r, int c, int i) { return 12 + (r * 2 + c) * 2 + i; };
+    auto gh_at = [](int r, int i) { return 20 + r * 2 + i; };
+    auto hio_at = [](int r, int i) { return 24 + r * 2 + i; };
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 3; ++i) {
+          maf.connect(mc_at(r, c, i), gh_at(r, i % 2));
+          maf.connect(mc_at(r, c, i), hio_at(r, i % 2));
+        }
+    for (int r = 0; r < 2; ++r)
+      for (int k = 0; k < 2; ++k) {
+        for (int c = 0; c < 2; ++c) maf.connect(gh_at(r, k), pia_at(r, c, k));
+        maf.connect(hio_at(r, k), gh_at(r, k));
+      }
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 3; ++i) mcell_vpin[r * 2 + c][i] = dev.mcell(r, c, i);
@@ -663,6 +683,179 @@ TEST_F(MuxCell, DumpOfAFreeCell) {
                "FITTER_CELL:\t\t\t\t\t5\nROW:\t\t\t\t\t\t\t-1\nCOLUMN:\t\t\t\t\t\t\t-1\n"
                "LAB:\t\t\t\t\t\t\t-1\nDESTINATIONS:\t\t\t\t\t\nWEIGHT_CLASS:\t\t\t\t\t0000\n"
                "WEIGHT:\t\t\t\t\t\t\t0\nROUTING_ORDER:\t\t\t\t\t-1\nFAILED_REASSIGNMENTS:\t\t\t0\n");
+}
+
+// Routing whole designs on the grid.
+class MuxRoute : public MuxCell {};
+
+// Macrocells of LAB 0 at positions 0, 1 and 2, each feeding a macrocell of
+// LAB `target` of the same row.
+struct Sources {
+  std::vector<std::unique_ptr<Fitter>> cells;
+  std::vector<std::array<fit_cell*, 2>> fanouts;
+  Sources(int count, int target) {
+    fanouts.reserve(static_cast<std::size_t>(count));
+    for (int k = 0; k < count; ++k) {
+      auto sink = std::make_unique<Fitter>(MUX_RDFMC);
+      sink->bme.row = 1 + target / 2;
+      sink->bme.col = 1 + target % 2;
+      auto src = std::make_unique<Fitter>(MUX_RDFMC);
+      src->bme.row = src->bme.col = 1;
+      src->cell.name = k == 0 ? "s0" : k == 1 ? "s1" : "s2";
+      fanouts.push_back({&sink->cell, nullptr});
+      src->cell.olist = fanouts.back().data();
+      cells.push_back(std::move(src));
+      cells.push_back(std::move(sink));
+    }
+  }
+  std::vector<fit_cell*> list() {
+    std::vector<fit_cell*> l;
+    for (auto& c : cells) l.push_back(&c->cell);
+    return l;
+  }
+  fit_cell* source(int k) { return &cells[static_cast<std::size_t>(2 * k)]->cell; }
+};
+
+int route(int error_recovery = 0) {
+  mux_reset_routing_info();
+  return mux_place_and_route_all_cells(error_recovery);
+}
+
+TEST_F(MuxRoute, OneSignalReachesItsLab) {
+  Sources s(1, 1);
+  Design d(s.list());
+  EXPECT_EQ(route(), 0);
+  MUX_CELL_CLASS* src = mux_get_cell_from_fitter_cell(s.source(0));
+  ASSERT_NE(src->routing_element, nullptr);
+  EXPECT_TRUE(src->routing_element->is_mcell());
+  ASSERT_EQ(src->dests.size(), 1);
+  const MUX_ROUTING_ELEMENT_CLASS* pia = src->dests.array[0]->routing_element;
+  ASSERT_NE(pia, nullptr);
+  EXPECT_TRUE(pia->is_type(DB_MT_PIA));
+  EXPECT_EQ(pia->lab, 1);
+  EXPECT_EQ(pia->assigned_cell(), src);
+  EXPECT_EQ(pia->get_single_cell_source()->get_single_cell_source(), src->routing_element) << "through one row line";
+  EXPECT_EQ(mux_lab_info[1].pia_used, 1);
+  EXPECT_EQ(s.source(0)->bad_user_mux, 0);
+  EXPECT_EQ(mux_undo_active, 0);
+}
+
+TEST_F(MuxRoute, PathMetricTerms) {
+  EXPECT_EQ(mux_active_source_bonus(0), 100);
+  EXPECT_EQ(mux_active_source_bonus(1), 90);
+  EXPECT_EQ(mux_active_source_bonus(2), 58);
+  EXPECT_EQ(mux_active_source_bonus(9), 51);
+  EXPECT_EQ(mux_active_source_bonus(13), 50);
+  EXPECT_EQ(mux_active_source_bonus(14), 0);
+  // A two-step path: (4 - 2) x 100000, and 90 for the LAB input's one
+  // active source (the row line carrying the signal).
+  Sources s(1, 1);
+  Design d(s.list());
+  mux_reset_routing_info();
+  mux_undo_active = 1;
+  MUX_CELL_CLASS* src = mux_get_cell_from_fitter_cell(s.source(0));
+  MUX_ROUTING_ELEMENT_CLASS* position = mcell(0, 0);
+  src->place(position);
+  position->assign_cell(src);
+  MUXT_ROUTING_ELEMENT_EVALUATION_INFO info{0};
+  EXPECT_EQ(mux_best_path_metric(src, position, src->dests.array[0], &info), 200090);
+  EXPECT_EQ(info.max_path_length, 2);
+  // A row line the cell already drives from the same source costs 10000 more.
+  MUX_ROUTING_ELEMENT_CLASS* gh = element(DB_MT_GH, 0, -1, 0);
+  EXPECT_EQ(mux_calculate_metric_with_path_element(src, position, gh, 5), 10005);
+  EXPECT_EQ(mux_calculate_metric_with_path_element(src, mcell(0, 1), gh, 5), MUX_NULL_METRIC)
+      << "the same line from another source of the cell";
+  mux_undo_active = 0;
+}
+
+// The entries of the failed sources: none routed and each with its entry.
+std::vector<mux_bad_mux_entry> failures(Sources& s, int count) {
+  std::vector<mux_bad_mux_entry> found;
+  for (int k = 0; k < count; ++k) {
+    fit_cell* f = s.source(k);
+    MUX_CELL_CLASS* c = mux_get_cell_from_fitter_cell(f);
+    EXPECT_EQ(f->bad_user_mux, c->routing_element == nullptr ? 1 : 0);
+    c->validate_routing();
+    for (int i = 0; i < f->bad_mux_lab_list_size; ++i)
+      if (const mux_bad_mux_entry e = mux_unpack_bad_mux_entry(f->bad_mux_lab_list[i]); e.type != 0) found.push_back(e);
+  }
+  return found;
+}
+
+TEST_F(MuxRoute, CongestedFixturesFailWithTypedEntries) {
+  {
+    // Three signals for the two LAB inputs of LAB 1: the last is refused there.
+    Sources s(3, 1);
+    Design d(s.list());
+    mux_lab_info[1].fitter_lab = 3;
+    EXPECT_EQ(route(), 1);
+    const std::vector<mux_bad_mux_entry> e = failures(s, 3);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].type, 1);
+    EXPECT_EQ(e[0].value, 3) << "the fitter's LAB";
+    EXPECT_EQ(e[0].cause, FITE_MUX_POSITIONAL);
+    EXPECT_EQ(mux_lab_info[1].pia_used, 2);
+  }
+  {
+    // Positions 0 and 2 share row line 0; both are pinned, so neither moves.
+    Sources s(2, 1);
+    s.source(0)->pin = g.mcell_vpin[0][0];
+    s.source(1)->pin = g.mcell_vpin[0][2];
+    Design d(s.list());
+    mux_lab_info[1].fitter_lab = 3;
+    EXPECT_EQ(route(), 1);
+    const std::vector<mux_bad_mux_entry> e = failures(s, 2);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].type, 1);
+    EXPECT_EQ(e[0].value, 3);
+    EXPECT_EQ(e[0].cause, FITE_MUX_ROW_LINES) << "blocked at the row line";
+    EXPECT_NE(mux_get_cell_from_fitter_cell(s.source(0))->routing_element, nullptr);
+  }
+}
+
+TEST_F(MuxRoute, ReassignmentLevelsAndPasses) {
+  struct Case {
+    int error_recovery, requested, level;
+  } cases[] = {{0, -1, 3}, {1, -1, 1}, {0, 0, 0}, {0, 2, 2}, {1, 2, 2}};
+  for (const Case& c : cases) {
+    mux_set_max_reassignment_level(c.error_recovery, c.requested);
+    EXPECT_EQ(mux_max_reassignment_level, c.level) << c.error_recovery << " " << c.requested;
+  }
+  Sources s(0, 1);
+  Design d(s.list());
+  EXPECT_EQ(route(), 0) << "an empty design routes";
+}
+
+TEST_F(MuxRoute, SavedStackReplaysOldestFirst) {
+  Sources s(1, 1);
+  Design d(s.list());
+  mux_reset_routing_info();
+  mux_undo_active = 1;
+  MUX_CELL_CLASS* src = mux_get_cell_from_fitter_cell(s.source(0));
+  const int depth = mux_undo_stack->get_depth();
+  MUX_ROUTING_ELEMENT_CLASS* position = mcell(0, 0);
+  MUX_ROUTING_ELEMENT_CLASS* gh = element(DB_MT_GH, 0, -1, 0);
+  src->place(position);
+  position->assign_cell(src);
+  position->add_cell_dest(gh);
+  gh->assign_cell(src);
+  MUX_UNDO_STACK_CLASS saved;
+  mux_save_routing_element_stack(depth, &saved);
+  EXPECT_EQ(mux_undo_stack->get_depth(), depth + 4) << "saving leaves the stack as it was";
+  EXPECT_EQ(saved.get_depth(), 4);
+  mux_undo_and_save_routing_element_stack(depth, &saved);
+  EXPECT_EQ(src->routing_element, nullptr);
+  EXPECT_EQ(gh->assigned_cell(), nullptr);
+  EXPECT_EQ(mux_undo_stack->get_depth(), depth);
+  mux_redo_routing_element_stack(&saved);
+  EXPECT_EQ(src->routing_element, position);
+  EXPECT_EQ(gh->assigned_cell(), src);
+  EXPECT_EQ(gh->get_single_cell_source(), position);
+  EXPECT_EQ(mux_undo_stack->get_depth(), depth + 4) << "redoing records again";
+  mux_undo_routing_element_stack(depth);
+  EXPECT_EQ(position->assigned_cell(), nullptr);
+  EXPECT_EQ(check_only([&] { mux_undo_routing_element_stack(depth + 1); }), "depth <= mux_undo_stack->get_depth() @ muxroute");
+  mux_undo_active = 0;
 }
 
 }  // namespace

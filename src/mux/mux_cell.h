@@ -387,6 +387,8 @@ struct mux_fitter_services {
   void (*place_and_assign_pin)(CELL* cell, int vpin) = nullptr;
   void (*unassign_pin)(CELL* cell) = nullptr;
   void (*renumber_labs)() = nullptr;
+  // The periphery lists of a row/column chip record.
+  fit_periphery* (*chip_periphery)(void* chip) = nullptr;
 };
 void mux_set_fitter_services(const mux_fitter_services& services);
 const mux_fitter_services& mux_get_fitter_services();

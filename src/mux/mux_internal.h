@@ -403,6 +403,12 @@ int olm_mcell_feeds_periphery(int vpin);
 void olm_get_io_gh_drivers(int vpin, int** drivers);
 int olm_horizontals_feed_every_row();
 int olm_section_feeding_pin_via_hh(int vpin);
+void olm_init_design_info(fit_cell** cell_list, void* chip);
+int olm_route_design(int place_labs, int ignore_assigns);
+void olm_create_mux_records();
+void olm_free_design_info();
+int olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip, fit_periphery* periphery,
+              int ignore_assigns, int ignore_2x2);
 
 // ---- Router cells (mux_cell.cpp, mux_cell_check.cpp) -----------------------------------
 #include "mux/mux_cell.h"

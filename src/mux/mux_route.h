@@ -45,6 +45,11 @@ extern int mux_max_reassignment_level;
 extern int mux_allow_moving_cells;
 extern int mux_allow_reassignment;
 extern int mux_ignore_assigns_if_necessary;
+// Driver state (mux_driver.cpp).
+extern void* mux_fitter_bme_chip;
+extern int mux_dump_design_flag;
+extern std::FILE* mux_dump_fp;
+extern char mux_dump_filename[1025];
 
 // ---- Passes (mux_route.cpp) ----
 int mux_2x2_routing_active();

@@ -6,6 +6,13 @@
 #include <memory>
 #include <vector>
 
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "cmpw/cmp_options.h"
+#include "cmpw/cmp_services.h"
+#include "genlib/ge_cfg.h"
 #include "mux/mux_route.h"
 #include "mux/tests/mux_testenv.h"
 
@@ -856,6 +863,57 @@ TEST_F(MuxRoute, SavedStackReplaysOldestFirst) {
   EXPECT_EQ(position->assigned_cell(), nullptr);
   EXPECT_EQ(check_only([&] { mux_undo_routing_element_stack(depth + 1); }), "depth <= mux_undo_stack->get_depth() @ muxroute");
   mux_undo_active = 0;
+}
+
+// The fitter's pin assignment as the router calls it.
+void assign_pin(fit_cell* cell, int vpin) { cell->pin = vpin; }
+
+TEST_F(MuxRoute, DriverRoutesAndWritesPinsBackAndDumps) {
+  mux_fitter_services services;
+  services.place_and_assign_pin = assign_pin;
+  mux_set_fitter_services(services);
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mux_dump_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  ge_put_cfg("MUX_DUMP_DESIGN", "ON");
+  Sources s(1, 1);
+  std::vector<fit_cell*> list = s.list();
+  list.push_back(nullptr);
+  mux_init_design_info(list.data(), nullptr);
+  EXPECT_EQ(mux_route_design(0, 0, 0), 0);
+  EXPECT_EQ(s.source(0)->pin, g.mcell_vpin[0][0]) << "the routed position's pin goes back to the fitter";
+  std::ifstream dump("cell.dmp");
+  std::stringstream text;
+  text << dump.rdbuf();
+  EXPECT_NE(text.str().find("ROUTING_ELEMENT:\t\t\t\t"), std::string::npos);
+  EXPECT_NE(text.str().find("DESTINATIONS:\t\t\t\t\tLAB 1  \n"), std::string::npos) << text.str();
+  mux_free_design_info();
+  mux_free_design_info();  // twice is harmless
+  EXPECT_EQ(mux_cell_list, nullptr);
+  mux_fitter_cell_list = nullptr;
+  ge_put_cfg("MUX_DUMP_DESIGN", "OFF");
+  std::filesystem::current_path(home);
+  std::filesystem::remove_all(dir);
+  mux_set_fitter_services(mux_fitter_services{});
+}
+
+TEST_F(MuxRoute, OlderRouterTakesEveryDesignCall) {
+  Sources s(1, 1);
+  std::vector<fit_cell*> list = s.list();
+  list.push_back(nullptr);
+  const int calls = cmp_service_unavailable_calls();
+  mux_fitter_cell_list = nullptr;
+  cmp_use_old_mux = 1;
+  mux_ignore_assigns_if_necessary = 0;
+  mux_init_design_info(list.data(), nullptr);
+  EXPECT_EQ(mux_route_design(0, 1, 0), 1);
+  mux_free_design_info();
+  cmp_use_old_mux = 0;
+  EXPECT_EQ(mux_cell_list, nullptr) << "no router state is built";
+  EXPECT_EQ(mux_fitter_cell_list, nullptr);
+  EXPECT_EQ(mux_ignore_assigns_if_necessary, 0);
+  EXPECT_EQ(cmp_service_unavailable_calls() - calls, 3);
 }
 
 }  // namespace

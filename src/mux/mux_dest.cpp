@@ -164,7 +164,7 @@ void MUX_OUTPUT_CELL_DESTINATION_CLASS::set_feeds_row(int* feeds_row) const {
   const MUX_ROUTING_ELEMENT_CLASS* fixed = fixed_pin();
   if (fixed == nullptr || fixed->row == -1) return;
   const bool same = cell->column != -1 && device_has_sections() &&
-                    section_of_column(cell->column) == mux_section_feeding_pin_via_hh(fixed->vpin);
+                    section_of_column(cell->column) == mux_pin_section_via_hh(fixed->vpin);
   feeds_row[fixed->row] |= same ? 1 : 2;
 }
 
@@ -174,7 +174,7 @@ int MUX_OUTPUT_CELL_DESTINATION_CLASS::get_weight() const {
   if (fixed->is_type(DB_MT_VIO)) return 6;
   if (!fixed->is_type(DB_MT_HIO)) return 1;
   if (cell->column == -1) return 4;
-  return device_has_sections() && section_of_column(cell->column) == mux_section_feeding_pin_via_hh(fixed->vpin) ? 2
+  return device_has_sections() && section_of_column(cell->column) == mux_pin_section_via_hh(fixed->vpin) ? 2
                                                                                                                  : 4;
 }
 
@@ -219,7 +219,7 @@ void MUX_RAM_PIA_CELL_DESTINATION_CLASS::dump_name(std::FILE* file) const { std:
 void MUX_RAM_PIA_CELL_DESTINATION_CLASS::set_feeds_row(int* feeds_row) const {
   const int from = source_column(cell);
   if (from == -1) return;
-  feeds_row[row] |= section_of_column(from) == mux_section_feeding_ram_via_hh() ? 1 : 2;
+  feeds_row[row] |= section_of_column(from) == mux_ram_section_via_hh() ? 1 : 2;
 }
 
 // ---- Single-pin signal -------------------------------------------------------------------------

@@ -391,6 +391,9 @@ int mux_remove_small_bins(int* bins, int n, int min);
 void mux_remove_exact_fits(int* bins, int* groups, int* nb, int* ng);
 void mux_place_groups_loc(int* bins, int* groups, int* nb, int* ng, int i);
 int mux_bin_cmp(const void* a, const void* b);
+// Sections fed over half-row lines, for the router's own use (mux_sections.cpp).
+int mux_pin_section_via_hh(int vpin);
+int mux_ram_section_via_hh();
 
 // The older router's twins (subsystem 53, not built: they report so).
 void olm_init_device_info(std::int32_t part_record_id, ddf* record, int ignore_2x2);

@@ -240,7 +240,7 @@ int mux_is_valid_path(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS
 int mux_secondary_signal_loading_okay(MUX_ROUTING_ELEMENT_CLASS* previous, MUX_ROUTING_ELEMENT_CLASS* next) {
   int column = previous->column;
   if (previous->is_type(DB_MT_HIO)) {
-    const int section = mux_section_feeding_pin_via_hh(previous->vpin);
+    const int section = mux_pin_section_via_hh(previous->vpin);
     if (section == 0) {
       column = 0;
     } else {

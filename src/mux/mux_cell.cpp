@@ -59,7 +59,8 @@ void MUX_CELL_CLASS::remove_from_lab() {
                      "The default MUX_CELL_CLASS::remove_from_lab() should never be called.");
 }
 void MUX_CELL_CLASS::add_to_lab(int) {
-  mux_internal_error(MUX_I_STATE, kUnit, __LINE__, "The default MUX_CELL_CLASS::add_to_lab() should never be called.");
+  mux_internal_error(MUX_I_STATE, kUnit, __LINE__,
+                     "The default MUX_CELL_CLASS::add_to_lab() should never be called.");
 }
 
 // ---- Pairing ----------------------------------------------------------------------------------
@@ -125,7 +126,8 @@ void MUX_CELL_CLASS::create_pia_destinations() {
     mux_lab_info[target_lab].dest_cell_id = id;
   }
   for (int l = 0; l < mux_number_of_labs; ++l)
-    if (mux_lab_info[l].dest_cell_id == id) activate_cell_dest(new MUX_PIA_CELL_DESTINATION_CLASS(this, dests.size(), l));
+    if (mux_lab_info[l].dest_cell_id == id)
+      activate_cell_dest(new MUX_PIA_CELL_DESTINATION_CLASS(this, dests.size(), l));
 }
 
 void MUX_CELL_CLASS::create_peripheral_signal_destinations() {
@@ -140,9 +142,12 @@ void MUX_CELL_CLASS::create_peripheral_signal_destinations() {
     std::uint32_t true_bit, inverted_bit;
     int true_code, inverted_code;
   } lists[] = {
-      {p->clock_cells, p->clock_count, MUX_DEST_PCLK, FIT_PERIPH_CLK_POS, FIT_PERIPH_CLK_NEG, DB_MUAT_CLK, DB_MUAT_CLK_INV},
-      {p->clear_cells, p->clear_count, MUX_DEST_PCLR, FIT_PERIPH_CLR_POS, FIT_PERIPH_CLR_NEG, DB_MUAT_CLR, DB_MUAT_CLR_INV},
-      {p->oe_cells, p->oe_count, MUX_DEST_POE, FIT_PERIPH_OE_POS, FIT_PERIPH_OE_NEG, DB_MUAT_OE, DB_MUAT_OE_INV},
+      {p->clock_cells, p->clock_count, MUX_DEST_PCLK, FIT_PERIPH_CLK_POS, FIT_PERIPH_CLK_NEG, DB_MUAT_CLK,
+       DB_MUAT_CLK_INV},
+      {p->clear_cells, p->clear_count, MUX_DEST_PCLR, FIT_PERIPH_CLR_POS, FIT_PERIPH_CLR_NEG, DB_MUAT_CLR,
+       DB_MUAT_CLR_INV},
+      {p->oe_cells, p->oe_count, MUX_DEST_POE, FIT_PERIPH_OE_POS, FIT_PERIPH_OE_NEG, DB_MUAT_OE,
+       DB_MUAT_OE_INV},
       {p->ce_cells, ce_count, MUX_DEST_PCE, FIT_PERIPH_CE_POS, FIT_PERIPH_CE_NEG, DB_MUAT_CE, DB_MUAT_CE_INV},
   };
   for (const list& l : lists) {
@@ -159,7 +164,8 @@ void MUX_CELL_CLASS::create_peripheral_signal_destinations() {
       } else {
         mux_internal_error(MUX_I_STATE, kUnit, __LINE__, "inconsistent peripheral signal data");
       }
-      activate_cell_dest(new MUX_PERIPHERAL_SIGNAL_CELL_DESTINATION_CLASS(this, dests.size(), l.dest_type, code));
+      activate_cell_dest(
+          new MUX_PERIPHERAL_SIGNAL_CELL_DESTINATION_CLASS(this, dests.size(), l.dest_type, code));
     }
   }
 }
@@ -187,8 +193,10 @@ void MUX_CELL_CLASS::create_single_pin_signal_destinations() {
     std::uint32_t true_bit, inverted_bit;
     int true_code, inverted_code, dest_type;
   } signals[] = {
-      {fitter_cell->bme->single_pin_oe, FIT_PERIPH_OE_POS, FIT_PERIPH_OE_NEG, DB_MUAT_OE, DB_MUAT_OE_INV, MUX_DEST_SPOE},
-      {fitter_cell->bme->single_pin_ce, FIT_PERIPH_CE_POS, FIT_PERIPH_CE_NEG, DB_MUAT_CE, DB_MUAT_CE_INV, MUX_DEST_SPCE},
+      {fitter_cell->bme->single_pin_oe, FIT_PERIPH_OE_POS, FIT_PERIPH_OE_NEG, DB_MUAT_OE, DB_MUAT_OE_INV,
+       MUX_DEST_SPOE},
+      {fitter_cell->bme->single_pin_ce, FIT_PERIPH_CE_POS, FIT_PERIPH_CE_NEG, DB_MUAT_CE, DB_MUAT_CE_INV,
+       MUX_DEST_SPCE},
   };
   for (const signal& s : signals) {
     if (s.pin_cell == nullptr) continue;
@@ -209,7 +217,8 @@ void MUX_CELL_CLASS::create_single_pin_signal_destinations() {
     const int vpin = s.pin_cell->pin;
     MUX_CELL_CHECK(vpin > 0);
     MUX_CELL_CHECK(vpin <= mux_ddf->hdr.VPNum);
-    activate_cell_dest(new MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS(this, dests.size(), s.dest_type, code, vpin));
+    activate_cell_dest(
+        new MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS(this, dests.size(), s.dest_type, code, vpin));
   }
 }
 
@@ -283,8 +292,8 @@ void MUX_CELL_CLASS::calculate_weights() {
   }
   weight = rows * (mux_number_of_columns + 1) + lab_dests;
   if (lender != nullptr || borrower != nullptr) raise_weight_class(4);
-  if (fitter_cell->rdfbits & (MUX_RDFCLK | MUX_RDFGLCLR_SOURCE | MUX_RDFGLPRE_SOURCE | MUX_RDFGLALOAD_SOURCE |
-                              MUX_RDFGLOE_SOURCE))
+  if (fitter_cell->rdfbits &
+      (MUX_RDFCLK | MUX_RDFGLCLR_SOURCE | MUX_RDFGLPRE_SOURCE | MUX_RDFGLALOAD_SOURCE | MUX_RDFGLOE_SOURCE))
     raise_weight_class(15);
   if (in_fixed_position() && (fitter_cell->reserved_pin & FIT_RESERVED_CELL) != 0) raise_weight_class(17);
   adjust_weight_class_by_type();
@@ -304,8 +313,10 @@ void MUX_CELL_CLASS::dump(std::FILE* file) const {
   std::fprintf(file, "COLUMN:\t\t\t\t\t\t\t%d\n", column);
   std::fprintf(file, "LAB:\t\t\t\t\t\t\t%d\n", lab);
   if (lab != MUX_NULL_LAB) std::fprintf(file, "VIRTUAL_LAB:\t\t\t\t\t%d\n", mux_lab_info[lab].virtual_lab);
-  if (routing_element != nullptr) std::fprintf(file, "ROUTING_ELEMENT:\t\t\t\t%s\n", routing_element->get_name());
-  if (mcell_output_dual != nullptr) std::fprintf(file, "MCELL_OUTPUT_DUAL:\t\t\t\t%d\n", mcell_output_dual->id);
+  if (routing_element != nullptr)
+    std::fprintf(file, "ROUTING_ELEMENT:\t\t\t\t%s\n", routing_element->get_name());
+  if (mcell_output_dual != nullptr)
+    std::fprintf(file, "MCELL_OUTPUT_DUAL:\t\t\t\t%d\n", mcell_output_dual->id);
   if (parent_cell != nullptr) std::fprintf(file, "PARENT_CELL:\t\t\t\t\t%d\n", parent_cell->id);
   std::fputs("DESTINATIONS:\t\t\t\t\t", file);
   for (int i = 0; i < dests.size(); ++i) {
@@ -422,7 +433,7 @@ namespace {
 
 db_rdf* rdf_of(const CELL* c) {
   const std::int32_t id = c->rdf_id;
-  return db_is_valid_record(id) ? reinterpret_cast<db_rdf*>(db_record_ptr[id]) : nullptr;
+  return db_is_valid_record(id) ? db_rec<db_rdf>(id) : nullptr;
 }
 
 }  // namespace

@@ -26,7 +26,11 @@ inline constexpr std::uint32_t MUX_VPIN_PROPERTY_MASK = 0xce1a88ffu;
 
 // Routing-failure causes of the fitter's bad-mux-LAB entries.
 enum FITT_BAD_MUX_CAUSE : int {
-  FITE_MUX_NONE = 0, FITE_MUX_POSITIONAL = 1, FITE_MUX_OTHER = 2, FITE_MUX_COLUMN_LINES = 3, FITE_MUX_ROW_LINES = 4,
+  FITE_MUX_NONE = 0,
+  FITE_MUX_POSITIONAL = 1,
+  FITE_MUX_OTHER = 2,
+  FITE_MUX_COLUMN_LINES = 3,
+  FITE_MUX_ROW_LINES = 4,
   FITE_MUX_LAB_PATH = 5
 };
 // One bad-mux-LAB entry: value in bits 31..16, destination type in 15..8,
@@ -45,13 +49,24 @@ inline std::int32_t mux_pack_bad_mux_entry(const mux_bad_mux_entry& e) {
 }
 
 enum MUXT_CELL_CLASS_CELL_TYPE : int {
-  MUX_CELL_MCELL = 0, MUX_CELL_INPUT = 1, MUX_CELL_OUTPUT = 2, MUX_CELL_BIDIR = 3, MUX_CELL_RAM_BIT = 4
+  MUX_CELL_MCELL = 0,
+  MUX_CELL_INPUT = 1,
+  MUX_CELL_OUTPUT = 2,
+  MUX_CELL_BIDIR = 3,
+  MUX_CELL_RAM_BIT = 4
 };
 
 // Used-as codes of a routing element's record.
 enum DBT_MUX_USED_AS_TYPE : int {
-  DB_MUAT_NO_TYPE = 0, DB_MUAT_OE = 1, DB_MUAT_OE_INV, DB_MUAT_CLK, DB_MUAT_CLK_INV, DB_MUAT_CLR, DB_MUAT_CLR_INV,
-  DB_MUAT_CE, DB_MUAT_CE_INV
+  DB_MUAT_NO_TYPE = 0,
+  DB_MUAT_OE = 1,
+  DB_MUAT_OE_INV,
+  DB_MUAT_CLK,
+  DB_MUAT_CLK_INV,
+  DB_MUAT_CLR,
+  DB_MUAT_CLR_INV,
+  DB_MUAT_CE,
+  DB_MUAT_CE_INV
 };
 
 // One place a cell's signal must reach.  `dest_index` is the destination's
@@ -63,7 +78,8 @@ class MUX_CELL_DESTINATION_CLASS : public mux_object {
   MUX_ROUTING_ELEMENT_CLASS* routing_element = nullptr;
   int dest_index;
 
-  MUX_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell_arg, int dest_index_arg) : cell(cell_arg), dest_index(dest_index_arg) {}
+  MUX_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell_arg, int dest_index_arg)
+      : cell(cell_arg), dest_index(dest_index_arg) {}
   void set_routing_element(MUX_ROUTING_ELEMENT_CLASS* element);
   void clear_routing_element();
   static int routing_order_compare(const void* a, const void* b);
@@ -225,8 +241,8 @@ class MUX_CELL_CLASS : public mux_object {
   int legal_mcells_in_force() const;
 };
 
-#define MUX_CELL_CHECK(cond)                                       \
-  do {                                                             \
+#define MUX_CELL_CHECK(cond)                                          \
+  do {                                                                \
     if (!(cond)) this->cell_check_failed(#cond, __LINE__, "muxcell"); \
   } while (0)
 
@@ -285,7 +301,8 @@ int MUX_CELL_CLASS::find_condition_in_any_cell_in_group(F&& fn) {
 // ---- The five cell kinds (mux_kinds.cpp) ----------------------------------------------
 class MUX_MCELL_CLASS : public MUX_CELL_CLASS {
  public:
-  MUX_MCELL_CLASS(int id, CELL* fitter_cell, int lab) : MUX_CELL_CLASS(id, fitter_cell, lab, MUX_CELL_MCELL) {}
+  MUX_MCELL_CLASS(int id, CELL* fitter_cell, int lab)
+      : MUX_CELL_CLASS(id, fitter_cell, lab, MUX_CELL_MCELL) {}
   MUX_CELL_CLASS* get_first_cell_to_be_placed() override;
   void set_lender_and_borrower() override;
   int extra_routing_element_precheck(MUX_ROUTING_ELEMENT_CLASS* element) override;
@@ -329,7 +346,8 @@ class MUX_PIN_CELL_CLASS : public MUX_CELL_CLASS {
 
 class MUX_INPUT_CLASS : public MUX_PIN_CELL_CLASS {
  public:
-  MUX_INPUT_CLASS(int id, CELL* fitter_cell, int lab) : MUX_PIN_CELL_CLASS(id, fitter_cell, lab, MUX_CELL_INPUT) {}
+  MUX_INPUT_CLASS(int id, CELL* fitter_cell, int lab)
+      : MUX_PIN_CELL_CLASS(id, fitter_cell, lab, MUX_CELL_INPUT) {}
   MUX_ROUTING_ELEMENT_LIST_CLASS* begin_routing() override;
   void get_type_text(char* text) const override;
   int is_driver_cell() const override { return 1; }
@@ -359,7 +377,8 @@ class MUX_OUTPUT_CLASS : public MUX_OUTPUT_PIN_BASE_CLASS {
 
 class MUX_BIDIR_CLASS : public MUX_OUTPUT_PIN_BASE_CLASS {
  public:
-  MUX_BIDIR_CLASS(int id, CELL* fitter_cell, int lab) : MUX_OUTPUT_PIN_BASE_CLASS(id, fitter_cell, lab, MUX_CELL_BIDIR) {}
+  MUX_BIDIR_CLASS(int id, CELL* fitter_cell, int lab)
+      : MUX_OUTPUT_PIN_BASE_CLASS(id, fitter_cell, lab, MUX_CELL_BIDIR) {}
   MUX_ROUTING_ELEMENT_LIST_CLASS* begin_routing() override;
   void get_type_text(char* text) const override;
   void adjust_weight_class_by_type() override;
@@ -367,7 +386,8 @@ class MUX_BIDIR_CLASS : public MUX_OUTPUT_PIN_BASE_CLASS {
 
 class MUX_RAM_BIT_CLASS : public MUX_CELL_CLASS {
  public:
-  MUX_RAM_BIT_CLASS(int id, CELL* fitter_cell, int lab) : MUX_CELL_CLASS(id, fitter_cell, lab, MUX_CELL_RAM_BIT) {}
+  MUX_RAM_BIT_CLASS(int id, CELL* fitter_cell, int lab)
+      : MUX_CELL_CLASS(id, fitter_cell, lab, MUX_CELL_RAM_BIT) {}
   int extra_routing_element_precheck(MUX_ROUTING_ELEMENT_CLASS* element) override;
   MUX_ROUTING_ELEMENT_LIST_CLASS* begin_routing() override;
   void get_type_text(char* text) const override;
@@ -450,7 +470,8 @@ class MUX_PERIPHERAL_SIGNAL_CELL_DESTINATION_CLASS : public MUX_CELL_DESTINATION
  public:
   int dest_type;
   int used_as;
-  MUX_PERIPHERAL_SIGNAL_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell, int dest_index, int dest_type, int used_as)
+  MUX_PERIPHERAL_SIGNAL_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell, int dest_index, int dest_type,
+                                               int used_as)
       : MUX_CELL_DESTINATION_CLASS(cell, dest_index), dest_type(dest_type), used_as(used_as) {}
   int is_valid_cell_dest(const MUX_ROUTING_ELEMENT_CLASS* element) const override;
   int might_be_reached_by_element(const MUX_ROUTING_ELEMENT_CLASS* element, int steps) const override;
@@ -485,8 +506,8 @@ class MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS : public MUX_CELL_DESTINATION
   int dest_type;
   int used_as;
   int row, column, index;
-  MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell, int dest_index, int dest_type, int used_as,
-                                               int vpin);
+  MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell, int dest_index, int dest_type,
+                                               int used_as, int vpin);
   int is_valid_cell_dest(const MUX_ROUTING_ELEMENT_CLASS* element) const override;
   int might_be_reached_by_element(const MUX_ROUTING_ELEMENT_CLASS* element, int steps) const override;
   int is_single_pin_signal() const override { return 1; }

@@ -112,7 +112,8 @@ namespace {
 // Pins the chain members reached by `next_cell` to the positions reached by
 // `next_element`, up to the first member that is fixed itself.
 template <class NextCell, class NextElement>
-void pin_chain(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* element, NextCell next_cell, NextElement next_element) {
+void pin_chain(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* element, NextCell next_cell,
+               NextElement next_element) {
   MUX_ROUTING_ELEMENT_CLASS* e = next_element(element);
   while (cell != nullptr) {
     if (cell->in_fixed_position() || e == nullptr) break;
@@ -128,18 +129,21 @@ void pin_chain(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* element, NextCel
 
 void MUX_CELL_CLASS::set_borrower_positions(MUX_ROUTING_ELEMENT_CLASS* element) {
   MUX_CELL_CHECK(element != NULL);
-  pin_chain(borrower, element, [](const CELL* c) { return c->borrower; }, mux_get_mcell_borrower);
+  pin_chain(
+      borrower, element, [](const CELL* c) { return c->borrower; }, mux_get_mcell_borrower);
 }
 
 void MUX_CELL_CLASS::set_lender_positions(MUX_ROUTING_ELEMENT_CLASS* element) {
   MUX_CELL_CHECK(element != NULL);
-  pin_chain(lender, element, [](const CELL* c) { return c->lender; }, mux_get_mcell_lender);
+  pin_chain(
+      lender, element, [](const CELL* c) { return c->lender; }, mux_get_mcell_lender);
 }
 
 int MUX_CELL_CLASS::remove_pin_assignment() {
   if (fitter_cell->pin <= 0 || (fitter_cell->reserved_pin & FIT_RESERVED_CELL) != 0) return 0;
   if (lender != nullptr || borrower != nullptr) return 0;
-  if (twin_shares_fitter_cell() && (mcell_output_dual->lender != nullptr || mcell_output_dual->borrower != nullptr))
+  if (twin_shares_fitter_cell() &&
+      (mcell_output_dual->lender != nullptr || mcell_output_dual->borrower != nullptr))
     return 0;
   MUX_ROUTING_ELEMENT_CLASS* routing_element_var = get_fixed_position();
   MUX_CELL_CHECK(routing_element_var != NULL);
@@ -169,8 +173,9 @@ void MUX_CELL_CLASS::process_routing_assignments() {
       continue;
     }
     if (MUX_CELL_CLASS* other = e->required_cell; other != nullptr && other != this) {
-      mux_internal_error(MUX_I_RESERVED, kUnit, __LINE__, e->get_name(), fitter_cell->name, fitter_cell_number(), id,
-                         other->fitter_cell->name, other->fitter_cell_number(), other->id);
+      mux_internal_error(MUX_I_RESERVED, kUnit, __LINE__, e->get_name(), fitter_cell->name,
+                         fitter_cell_number(), id, other->fitter_cell->name, other->fitter_cell_number(),
+                         other->id);
     }
     e->set_required_cell(this);  // counts the reservation in mux_routing_assignment_total
     if (a.type == DB_MT_PIA_INPUT) {
@@ -251,17 +256,21 @@ int MUX_CELL_CLASS::has_bad_mux_lab_list_value(MUX_CELL_CLASS* cell) {
     const mux_bad_mux_entry e = cell->entry(i);
     if (e.type != 0) {
       if (e.cause == FITE_MUX_NONE)
-        cell->cell_check_failed("cell->fitter_cell->bad_mux_lab_list[i].cause != FITE_MUX_NONE", __LINE__, kUnit);
+        cell->cell_check_failed("cell->fitter_cell->bad_mux_lab_list[i].cause != FITE_MUX_NONE", __LINE__,
+                                kUnit);
       return 1;
     }
     if (e.cause != FITE_MUX_NONE)
-      cell->cell_check_failed("cell->fitter_cell->bad_mux_lab_list[i].cause == FITE_MUX_NONE", __LINE__, kUnit);
+      cell->cell_check_failed("cell->fitter_cell->bad_mux_lab_list[i].cause == FITE_MUX_NONE", __LINE__,
+                              kUnit);
   }
   return 0;
 }
 
 void MUX_CELL_CLASS::validate_routing() {
   const int bad_lab = find_condition_in_any_cell_in_group(has_bad_mux_lab_list_value);
-  MUX_CELL_CHECK(!( bad_lab && !this->fitter_cell->bad_user_mux));
-  MUX_CELL_CHECK(!(!bad_lab && this->fitter_cell->bad_user_mux));
+  if (bad_lab && !fitter_cell->bad_user_mux)
+    cell_check_failed("!( bad_lab && !this->fitter_cell->bad_user_mux)", __LINE__, "muxcell");
+  if (!bad_lab && fitter_cell->bad_user_mux)
+    cell_check_failed("!(!bad_lab && this->fitter_cell->bad_user_mux)", __LINE__, "muxcell");
 }

@@ -12,12 +12,13 @@ namespace {
 constexpr const char* kUnit = "muxutil.C";
 // Old-format cell records made for the current design.
 int old_cell_records = 0;
-constexpr std::uint32_t kExcluded = FIT_CELL_PACKED;     // placed only with a partner
+constexpr std::uint32_t kExcluded = FIT_CELL_PACKED;       // placed only with a partner
 constexpr std::uint32_t kPlaceholder = FIT_CELL_IS_EMPTY;  // reserves a position, no logic
 
 bool excluded(const CELL* c) { return (c->cell_flags & kExcluded) != 0; }
 bool is_mcell_like(const CELL* c) {
-  return (c->rdfbits & MUX_RDFMC) != 0 || ((c->cell_flags & kPlaceholder) != 0 && (c->rdfbits & MUX_RDFPIN) == 0);
+  return (c->rdfbits & MUX_RDFMC) != 0 ||
+         ((c->cell_flags & kPlaceholder) != 0 && (c->rdfbits & MUX_RDFPIN) == 0);
 }
 // A macrocell driving an output or bidirectional pin with no I/O cell of its own.
 bool needs_pin_twin(const CELL* c) {
@@ -43,7 +44,8 @@ int mux_get_cell_count() {
 }
 
 MUX_CELL_CLASS* mux_get_cell_from_fitter_cell(const CELL* fitter_cell) {
-  if (fitter_cell == nullptr || fitter_cell->router_cell == nullptr || mux_cell_list == nullptr) return nullptr;
+  if (fitter_cell == nullptr || fitter_cell->router_cell == nullptr || mux_cell_list == nullptr)
+    return nullptr;
   const int index = static_cast<const mux_old_cell*>(fitter_cell->router_cell)->mux_cell_index;
   MUX_CHECK(index >= 0, "muxlist.h");
   MUX_CHECK(index < mux_cell_list->list_size, "muxlist.h");
@@ -84,13 +86,15 @@ MUX_CELL_CLASS* mux_create_cell(CELL* fitter_cell) {
       else if (bits & MUX_RDFOUT)
         pin = new MUX_OUTPUT_CLASS(id + 1, fitter_cell, MUX_NULL_LAB);
     }
-    if (bits & (MUX_RDFINP | MUX_RDFURAM)) cell->cell_check_failed("!(fitter_cell->rdfbits & (RDFINP|RDFURAM))", __LINE__, kUnit);
+    if (bits & (MUX_RDFINP | MUX_RDFURAM))
+      cell->cell_check_failed("!(fitter_cell->rdfbits & (RDFINP|RDFURAM))", __LINE__, kUnit);
   } else if (bits & MUX_RDFINP) {
     if (fitter_cell->dual != nullptr)
       cell = new MUX_BIDIR_CLASS(id, fitter_cell, lab);
     else
       cell = new MUX_INPUT_CLASS(id, fitter_cell, lab);
-    if (bits & (MUX_RDFOUT | MUX_RDFURAM)) cell->cell_check_failed("!(fitter_cell->rdfbits & (RDFOUT|RDFURAM))", __LINE__, kUnit);
+    if (bits & (MUX_RDFOUT | MUX_RDFURAM))
+      cell->cell_check_failed("!(fitter_cell->rdfbits & (RDFOUT|RDFURAM))", __LINE__, kUnit);
   } else if (bits & (MUX_RDFOUT | MUX_RDF_OUTPUT_TOP)) {
     if (fitter_cell->olist != nullptr && fitter_cell->olist[0] != nullptr)
       cell = new MUX_BIDIR_CLASS(id, fitter_cell, lab);
@@ -109,7 +113,8 @@ MUX_CELL_CLASS* mux_create_cell(CELL* fitter_cell) {
   record->mux_cell_index = id;
   if (pin != nullptr) {
     mux_cell_list->append(pin);
-    if (pin->parent_cell != nullptr) pin->cell_check_failed("this->parent_cell == NULL", __LINE__, "muxcell.h");
+    if (pin->parent_cell != nullptr)
+      pin->cell_check_failed("this->parent_cell == NULL", __LINE__, "muxcell.h");
     pin->parent_cell = cell;
     mux_old_cell* pin_record = mux_old_cell_list[id + 1];
     pin_record->fitter_cell = fitter_cell;
@@ -122,7 +127,8 @@ MUX_CELL_CLASS* mux_create_cell(CELL* fitter_cell) {
 void mux_create_cell_list() {
   MUX_MEMORY_INFO_CLASS since = mux_mem_info;
   const int cell_count = mux_get_cell_count();
-  mux_old_cell_list = static_cast<mux_old_cell**>(mux_alloc(sizeof(mux_old_cell*) * (cell_count > 0 ? cell_count : 1)));
+  mux_old_cell_list =
+      static_cast<mux_old_cell**>(mux_alloc(sizeof(mux_old_cell*) * (cell_count > 0 ? cell_count : 1)));
   for (int i = 0; i < cell_count; ++i) {
     mux_old_cell_list[i] = static_cast<mux_old_cell*>(mux_alloc(sizeof(mux_old_cell)));
     old_cell_records = i + 1;

@@ -58,7 +58,8 @@ void MUX_CELL_DESTINATION_CLASS::reset_lab(int) {
 }
 
 // ---- LAB inputs --------------------------------------------------------------------------------
-MUX_PIA_CELL_DESTINATION_CLASS::MUX_PIA_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell_arg, int index, int lab_arg)
+MUX_PIA_CELL_DESTINATION_CLASS::MUX_PIA_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell_arg, int index,
+                                                               int lab_arg)
     : MUX_CELL_DESTINATION_CLASS(cell_arg, index), lab(lab_arg) {
   check_lab(lab);
   ++mux_lab_info[lab].pia_destinations;
@@ -73,7 +74,7 @@ int MUX_PIA_CELL_DESTINATION_CLASS::is_valid_cell_dest(const MUX_ROUTING_ELEMENT
 }
 
 int MUX_PIA_CELL_DESTINATION_CLASS::might_be_reached_by_element(const MUX_ROUTING_ELEMENT_CLASS* element,
-                                                               int steps) const {
+                                                                int steps) const {
   return element->min_pia_lab[steps] <= lab && lab <= element->max_pia_lab[steps];
 }
 
@@ -85,7 +86,9 @@ int MUX_PIA_CELL_DESTINATION_CLASS::precheck(const MUX_ROUTING_ELEMENT_CLASS*) c
   return 1;
 }
 
-int MUX_PIA_CELL_DESTINATION_CLASS::get_bad_mux_lab_list_value() const { return mux_lab_info[lab].fitter_lab; }
+int MUX_PIA_CELL_DESTINATION_CLASS::get_bad_mux_lab_list_value() const {
+  return mux_lab_info[lab].fitter_lab;
+}
 
 int MUX_PIA_CELL_DESTINATION_CLASS::get_row() const {
   check_lab(lab);
@@ -144,7 +147,7 @@ int MUX_OUTPUT_CELL_DESTINATION_CLASS::is_valid_cell_dest(const MUX_ROUTING_ELEM
 }
 
 int MUX_OUTPUT_CELL_DESTINATION_CLASS::might_be_reached_by_element(const MUX_ROUTING_ELEMENT_CLASS* element,
-                                                                  int) const {
+                                                                   int) const {
   return (element->reachable_destination_type & MUX_DEST_IO) != 0;
 }
 
@@ -175,11 +178,12 @@ int MUX_OUTPUT_CELL_DESTINATION_CLASS::get_weight() const {
   if (!fixed->is_type(DB_MT_HIO)) return 1;
   if (cell->column == -1) return 4;
   return device_has_sections() && section_of_column(cell->column) == mux_pin_section_via_hh(fixed->vpin) ? 2
-                                                                                                                 : 4;
+                                                                                                         : 4;
 }
 
 // ---- Peripheral signal -------------------------------------------------------------------------
-int MUX_PERIPHERAL_SIGNAL_CELL_DESTINATION_CLASS::is_valid_cell_dest(const MUX_ROUTING_ELEMENT_CLASS* element) const {
+int MUX_PERIPHERAL_SIGNAL_CELL_DESTINATION_CLASS::is_valid_cell_dest(
+    const MUX_ROUTING_ELEMENT_CLASS* element) const {
   return (element->destination_type & dest_type) != 0;
 }
 
@@ -194,7 +198,8 @@ void MUX_PERIPHERAL_SIGNAL_CELL_DESTINATION_CLASS::dump_name(std::FILE* file) co
 }
 
 // ---- RAM inputs --------------------------------------------------------------------------------
-MUX_RAM_PIA_CELL_DESTINATION_CLASS::MUX_RAM_PIA_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell_arg, int index, int row_arg)
+MUX_RAM_PIA_CELL_DESTINATION_CLASS::MUX_RAM_PIA_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell_arg, int index,
+                                                                       int row_arg)
     : MUX_CELL_DESTINATION_CLASS(cell_arg, index), row(row_arg) {
   MUX_CHECK(row >= 0, "muxutil.h");
   MUX_CHECK(row < mux_number_of_rows, "muxutil.h");
@@ -202,7 +207,8 @@ MUX_RAM_PIA_CELL_DESTINATION_CLASS::MUX_RAM_PIA_CELL_DESTINATION_CLASS(MUX_CELL_
 }
 
 MUX_RAM_PIA_CELL_DESTINATION_CLASS::~MUX_RAM_PIA_CELL_DESTINATION_CLASS() {
-  if (row >= 0 && row < mux_number_of_rows && mux_row_info != nullptr) --mux_row_info[row].ram_pia_destinations;
+  if (row >= 0 && row < mux_number_of_rows && mux_row_info != nullptr)
+    --mux_row_info[row].ram_pia_destinations;
 }
 
 int MUX_RAM_PIA_CELL_DESTINATION_CLASS::is_valid_cell_dest(const MUX_ROUTING_ELEMENT_CLASS* element) const {
@@ -210,11 +216,13 @@ int MUX_RAM_PIA_CELL_DESTINATION_CLASS::is_valid_cell_dest(const MUX_ROUTING_ELE
 }
 
 int MUX_RAM_PIA_CELL_DESTINATION_CLASS::might_be_reached_by_element(const MUX_ROUTING_ELEMENT_CLASS* element,
-                                                                   int steps) const {
+                                                                    int steps) const {
   return element->min_ram_pia_row[steps] <= row && row <= element->max_ram_pia_row[steps];
 }
 
-void MUX_RAM_PIA_CELL_DESTINATION_CLASS::dump_name(std::FILE* file) const { std::fprintf(file, "RAM %d", row); }
+void MUX_RAM_PIA_CELL_DESTINATION_CLASS::dump_name(std::FILE* file) const {
+  std::fprintf(file, "RAM %d", row);
+}
 
 void MUX_RAM_PIA_CELL_DESTINATION_CLASS::set_feeds_row(int* feeds_row) const {
   const int from = source_column(cell);
@@ -223,10 +231,8 @@ void MUX_RAM_PIA_CELL_DESTINATION_CLASS::set_feeds_row(int* feeds_row) const {
 }
 
 // ---- Single-pin signal -------------------------------------------------------------------------
-MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS::MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell_arg,
-                                                                                           int index_arg,
-                                                                                           int dest_type_arg,
-                                                                                           int used_as_arg, int vpin)
+MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS::MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS(
+    MUX_CELL_CLASS* cell_arg, int index_arg, int dest_type_arg, int used_as_arg, int vpin)
     : MUX_CELL_DESTINATION_CLASS(cell_arg, index_arg), dest_type(dest_type_arg), used_as(used_as_arg) {
   MUX_CHECK(mux_ddf != NULL, kUnit);
   MUX_CHECK(vpin > 0, kUnit);
@@ -237,7 +243,8 @@ MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS::MUX_SINGLE_PIN_SIGNAL_CELL_DESTINA
   index = p.periph_index;
 }
 
-int MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS::is_valid_cell_dest(const MUX_ROUTING_ELEMENT_CLASS* element) const {
+int MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS::is_valid_cell_dest(
+    const MUX_ROUTING_ELEMENT_CLASS* element) const {
   return (element->destination_type & dest_type) != 0 && element->row == row && element->column == column &&
          element->index == index;
 }
@@ -248,7 +255,8 @@ int MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS::might_be_reached_by_element(
 }
 
 void MUX_SINGLE_PIN_SIGNAL_CELL_DESTINATION_CLASS::dump_name(std::FILE* file) const {
-  static const char* const names[8] = {"IOOE+", "IOOE-", "IOCLK+", "IOCLK-", "IOCLR+", "IOCLR-", "IOCE+", "IOCE-"};
+  static const char* const names[8] = {"IOOE+",  "IOOE-",  "IOCLK+", "IOCLK-",
+                                       "IOCLR+", "IOCLR-", "IOCE+",  "IOCE-"};
   std::fputs(used_as_name(used_as, names), file);
 }
 

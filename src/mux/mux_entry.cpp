@@ -6,8 +6,8 @@
 #include "cmpw/cmp.h"
 #include "mux/mux_route.h"
 
-int mux_entry(std::int32_t part_record_id, CELL** cell_list, ddf* record, void* chip, fit_periphery* periphery,
-              int ignore_assigns, int ignore_2x2) {
+int mux_entry(std::int32_t part_record_id, CELL** cell_list, ddf* record, void* chip,
+              fit_periphery* periphery, int ignore_assigns, int ignore_2x2) {
   if (mux_cfg_variable_is_on("MUX_FORCE_2X2_ALGORITHM", "OFF")) ignore_2x2 = 0;
   if (cmp_get_use_old_mux()) {
     mux_debug_message("olm_entry()");

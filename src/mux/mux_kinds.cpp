@@ -90,7 +90,8 @@ void MUX_MCELL_CLASS::set_lender_and_borrower() {
   MUX_CELL_CHECK(this->lender == NULL);
   if (fitter_cell->borrower != nullptr) {
     borrower = mux_get_cell_from_fitter_cell(fitter_cell->borrower);
-    if (fixed != nullptr && borrower != nullptr && !borrower->in_fixed_position()) set_borrower_positions(fixed);
+    if (fixed != nullptr && borrower != nullptr && !borrower->in_fixed_position())
+      set_borrower_positions(fixed);
   }
   if (fitter_cell->lender != nullptr) {
     lender = mux_get_cell_from_fitter_cell(fitter_cell->lender);
@@ -100,9 +101,11 @@ void MUX_MCELL_CLASS::set_lender_and_borrower() {
 
 int MUX_MCELL_CLASS::illegal_multi_lab_chain() const {
   const MUXS_LAB_INFO& info = mux_lab_info[lab];
-  if (borrower != nullptr && borrower->lab != lab && (info.borrower == nullptr || info.borrower->lab != borrower->lab))
+  if (borrower != nullptr && borrower->lab != lab &&
+      (info.borrower == nullptr || info.borrower->lab != borrower->lab))
     return 1;
-  if (lender != nullptr && lender->lab != lab && (info.lender == nullptr || info.lender->lab != lender->lab)) return 1;
+  if (lender != nullptr && lender->lab != lab && (info.lender == nullptr || info.lender->lab != lender->lab))
+    return 1;
   return 0;
 }
 
@@ -133,7 +136,8 @@ int MUX_MCELL_CLASS::position_blocks_other_chains(MUX_ROUTING_ELEMENT_CLASS* ele
 }
 
 int MUX_MCELL_CLASS::init_bins(MUX_ROUTING_ELEMENT_CLASS* element, int* bins) {
-  MUX_ROUTING_ELEMENT_LIST_CLASS* listed = mux_routing_element_list_bank->get_free_item_with_size(mux_mcells_per_lab);
+  MUX_ROUTING_ELEMENT_LIST_CLASS* listed =
+      mux_routing_element_list_bank->get_free_item_with_size(mux_mcells_per_lab);
   const int lab_var = element->lab;
   MUX_CELL_CHECK(lab_var >= 0);
   MUX_CELL_CHECK(lab_var < mux_number_of_labs);
@@ -182,7 +186,8 @@ int MUX_MCELL_CLASS::init_groups(int* groups) {
   const MUXS_LAB_INFO& info = mux_lab_info[lab_var];
   for (int k = 0; k < info.cell_count; ++k) {
     MUX_CELL_CLASS* start = info.cells[k];
-    if (start == nullptr || start->traced || (start->lender == nullptr && start->borrower == nullptr)) continue;
+    if (start == nullptr || start->traced || (start->lender == nullptr && start->borrower == nullptr))
+      continue;
     ++number_of_groups;
     MUX_CELL_CHECK(number_of_groups <= mux_mcells_per_lab);
     groups[number_of_groups] = 1;
@@ -202,7 +207,8 @@ int MUX_MCELL_CLASS::init_groups(int* groups) {
 }
 
 MUX_ROUTING_ELEMENT_LIST_CLASS* MUX_MCELL_CLASS::begin_routing() {
-  MUX_ROUTING_ELEMENT_LIST_CLASS* list = mux_routing_element_list_bank->get_free_item_with_size(mux_mcells_per_lab);
+  MUX_ROUTING_ELEMENT_LIST_CLASS* list =
+      mux_routing_element_list_bank->get_free_item_with_size(mux_mcells_per_lab);
   MUX_ELEMENT_TYPE_CLASS* type = mux_device_info.get_mcell_element_type();
   for (int i = type->min_index; i <= type->max_index; ++i)
     if (MUX_ROUTING_ELEMENT_CLASS* e = type->get_element_in_group(lab, i); e != nullptr) {
@@ -224,7 +230,8 @@ int MUX_MCELL_CLASS::movable(bool across_rows) {
     if (across_rows ? row_end : !row_end) return 0;
   }
   if (fitter_cell->userlab >= 1) return 0;
-  if (const fit_bme_cell* b = fitter_cell->bme; b != nullptr && (across_rows ? b->user_row : b->user_col) >= 1)
+  if (const fit_bme_cell* b = fitter_cell->bme;
+      b != nullptr && (across_rows ? b->user_row : b->user_col) >= 1)
     return 0;
   // A member of another cell's clique moves only with its clique.
   if (fitter_cell->clique != nullptr && fitter_cell->clique != fitter_cell) return 0;
@@ -342,7 +349,9 @@ MUX_ROUTING_ELEMENT_LIST_CLASS* MUX_PIN_CELL_CLASS::io_candidates(int flags, boo
   return list;
 }
 
-MUX_ROUTING_ELEMENT_LIST_CLASS* MUX_INPUT_CLASS::begin_routing() { return io_candidates(MUX_FLAG_INPUT, true); }
+MUX_ROUTING_ELEMENT_LIST_CLASS* MUX_INPUT_CLASS::begin_routing() {
+  return io_candidates(MUX_FLAG_INPUT, true);
+}
 void MUX_INPUT_CLASS::get_type_text(char* text) const { std::strcpy(text, "INPUT"); }
 void MUX_INPUT_CLASS::adjust_weight_class_by_type() {
   if (!in_fixed_position()) return raise_weight_class(2);
@@ -351,7 +360,9 @@ void MUX_INPUT_CLASS::adjust_weight_class_by_type() {
   raise_weight_class((flags & MUX_FLAG_INPUT) != 0 && (flags & MUX_FLAG_OUTPUT) == 0 ? 16 : 5);
 }
 
-MUX_ROUTING_ELEMENT_LIST_CLASS* MUX_OUTPUT_CLASS::begin_routing() { return io_candidates(MUX_FLAG_OUTPUT, false); }
+MUX_ROUTING_ELEMENT_LIST_CLASS* MUX_OUTPUT_CLASS::begin_routing() {
+  return io_candidates(MUX_FLAG_OUTPUT, false);
+}
 void MUX_OUTPUT_CLASS::get_type_text(char* text) const { std::strcpy(text, "OUTPUT"); }
 void MUX_OUTPUT_CLASS::adjust_weight_class_by_type() {
   if (in_fixed_position()) raise_weight_class(11);
@@ -365,7 +376,8 @@ void MUX_BIDIR_CLASS::adjust_weight_class_by_type() { raise_weight_class(in_fixe
 
 // ---- RAM bit -----------------------------------------------------------------------------------
 int MUX_RAM_BIT_CLASS::extra_routing_element_precheck(MUX_ROUTING_ELEMENT_CLASS* element) {
-  if (const fit_bme_cell* b = fitter_cell->bme; b != nullptr && b->user_row >= 1 && b->user_row != element->row + 1)
+  if (const fit_bme_cell* b = fitter_cell->bme;
+      b != nullptr && b->user_row >= 1 && b->user_row != element->row + 1)
     return 0;
   return element->index <= get_max_ram_index() ? 1 : 0;
 }
@@ -403,12 +415,12 @@ void MUX_RAM_BIT_CLASS::adjust_weight_class_by_type() { raise_weight_class(in_fi
 int MUX_RAM_BIT_CLASS::get_max_ram_index() const {
   const std::int32_t ram_rdf_id = fitter_cell->ram_rdf;
   MUX_CELL_CHECK(ram_rdf_id != DB_NO_ID);
-  MUX_CELL_CHECK(db_is_valid_record(ram_rdf_id) && db_record_ptr[ram_rdf_id]->type == DBRT_RDF_RAM);
-  const auto* ram = reinterpret_cast<const db_rdf_ram*>(db_record_ptr[ram_rdf_id]);
+  MUX_CELL_CHECK(db_is_valid_record(ram_rdf_id) && db_ptr(ram_rdf_id)->type == DBRT_RDF_RAM);
+  const auto* ram = db_rec<db_rdf_ram>(ram_rdf_id);
   const std::int32_t ram_slice_id = ram->ram_slice_id;
   MUX_CELL_CHECK(ram_slice_id != DB_NO_ID);
-  MUX_CELL_CHECK(db_is_valid_record(ram_slice_id) && db_record_ptr[ram_slice_id]->type == DBRT_RAM_SLICE);
-  const auto* slice = reinterpret_cast<const db_ram_slice*>(db_record_ptr[ram_slice_id]);
+  MUX_CELL_CHECK(db_is_valid_record(ram_slice_id) && db_ptr(ram_slice_id)->type == DBRT_RAM_SLICE);
+  const auto* slice = db_rec<db_ram_slice>(ram_slice_id);
   const long ram_words = static_cast<long>(slice->last_address) - slice->first_address + 1;
   const long max_bits = mux_ddf->ram_hdr.max_bits;
   const std::uint32_t widths = mux_ddf->ram_hdr.config_flags;

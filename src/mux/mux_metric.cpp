@@ -20,7 +20,8 @@ int with_reassignment(int on, F&& f) {
 }
 
 bool reduces_secondary_loading(const MUX_CELL_CLASS* cell) {
-  return mux_reduce_weave_secondary_loading && MUX_DEVICE_HAS_TWO_HALVES() && cell->fitter_cell->bme != nullptr &&
+  return mux_reduce_weave_secondary_loading && MUX_DEVICE_HAS_TWO_HALVES() &&
+         cell->fitter_cell->bme != nullptr &&
          (cell->fitter_cell->bme->bme_flags & FIT_BME_CORE_SECONDARY_SRC) != 0;
 }
 
@@ -42,7 +43,8 @@ int mux_try_each_source(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* ca
   bool saved = false;
   MUX_UNDO_STACK_CLASS* save_stack = mux_undo_stack_bank->get_free_item_with_size(kSaveStackSize);
   int length_bound = kMaxLength;
-  if (cell->cell_type == MUX_CELL_INPUT || mux_allow_reassignment) candidates->sort(MUX_ROUTING_ELEMENT_CLASS::compare);
+  if (cell->cell_type == MUX_CELL_INPUT || mux_allow_reassignment)
+    candidates->sort(MUX_ROUTING_ELEMENT_CLASS::compare);
   for (int i = 0; i < candidates->size(); ++i) {
     MUX_ROUTING_ELEMENT_CLASS* source = candidates->array[i];
     const int depth = mux_undo_stack->get_depth();
@@ -88,31 +90,31 @@ int mux_routing_element_metric(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* 
       if (mux_reassignment_info.depth > 0) stop = true;
     }
     if (!taken) {
-    current->place(element);
-    element->assign_cell(current);
-    for (int i = 0; i < current->dests.size() && !stop; ++i) {
-      MUX_CELL_DESTINATION_CLASS* dest = current->dests.array[i];
-      if (dest->routing_element != nullptr) continue;
-      int m = MUX_NULL_METRIC;
-      if (dest->precheck(element) && dest->might_be_reached_by_element(element, kMaxLength)) {
-        if (mux_allow_reassignment) {
-          m = with_reassignment(0, [&] { return mux_best_path_metric(current, element, dest, info); });
-          if (m == MUX_NULL_METRIC) m = mux_best_path_metric(current, element, dest, info);
-        } else {
-          m = mux_best_path_metric(current, element, dest, info);
+      current->place(element);
+      element->assign_cell(current);
+      for (int i = 0; i < current->dests.size() && !stop; ++i) {
+        MUX_CELL_DESTINATION_CLASS* dest = current->dests.array[i];
+        if (dest->routing_element != nullptr) continue;
+        int m = MUX_NULL_METRIC;
+        if (dest->precheck(element) && dest->might_be_reached_by_element(element, kMaxLength)) {
+          if (mux_allow_reassignment) {
+            m = with_reassignment(0, [&] { return mux_best_path_metric(current, element, dest, info); });
+            if (m == MUX_NULL_METRIC) m = mux_best_path_metric(current, element, dest, info);
+          } else {
+            m = mux_best_path_metric(current, element, dest, info);
+          }
         }
+        if (total == MUX_NULL_METRIC || m == MUX_NULL_METRIC) {
+          total = MUX_NULL_METRIC;
+          if (mux_reassignment_info.depth > 0) stop = true;
+        } else {
+          total += m;
+        }
+        if (m == MUX_NULL_METRIC)
+          current->set_blocked_dest(dest);
+        else
+          current->clear_blocked_dest(dest);
       }
-      if (total == MUX_NULL_METRIC || m == MUX_NULL_METRIC) {
-        total = MUX_NULL_METRIC;
-        if (mux_reassignment_info.depth > 0) stop = true;
-      } else {
-        total += m;
-      }
-      if (m == MUX_NULL_METRIC)
-        current->set_blocked_dest(dest);
-      else
-        current->clear_blocked_dest(dest);
-    }
     }
     if (stop) break;
     MUX_CELL_CLASS* next = current->borrower;
@@ -128,10 +130,13 @@ int mux_routing_element_metric(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* 
   return total;
 }
 
-int mux_best_path_metric(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* source, MUX_CELL_DESTINATION_CLASS* dest,
-                         MUXT_ROUTING_ELEMENT_EVALUATION_INFO* info) {
-  MUXS_PATH_EVALUATION_INFO eval{cell, dest, mux_undo_stack->get_depth(),
-                                 mux_undo_stack_bank->get_free_item_with_size(kSaveStackSize), MUX_NULL_METRIC,
+int mux_best_path_metric(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* source,
+                         MUX_CELL_DESTINATION_CLASS* dest, MUXT_ROUTING_ELEMENT_EVALUATION_INFO* info) {
+  MUXS_PATH_EVALUATION_INFO eval{cell,
+                                 dest,
+                                 mux_undo_stack->get_depth(),
+                                 mux_undo_stack_bank->get_free_item_with_size(kSaveStackSize),
+                                 MUX_NULL_METRIC,
                                  kMaxLength};
   mux_path_element_metric(&eval, source, 0, 0);
   if (eval.best_metric != MUX_NULL_METRIC) {
@@ -139,7 +144,8 @@ int mux_best_path_metric(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* source
     MUX_ROUTING_ELEMENT_CLASS* reached = dest->routing_element;
     if (reached == nullptr) cell->cell_check_failed("dest != NULL", __LINE__, kUnit);
     MUX_ROUTING_ELEMENT_CLASS* single = reached->get_single_cell_source();
-    if (single != nullptr && !MUX_DEVICE_LABS_AND_SOFTWARE_LABS_DIFFER() && !reduces_secondary_loading(cell)) {
+    if (single != nullptr && !MUX_DEVICE_LABS_AND_SOFTWARE_LABS_DIFFER() &&
+        !reduces_secondary_loading(cell)) {
       MUXS_PATH_EVALUATION_INFO other{cell, nullptr, 0, nullptr, MUX_NULL_METRIC, eval.best_length};
       eval.best_metric +=
           mux_try_routing_other_cell_dests(&other, single, eval.best_length - reached->get_path_weight());
@@ -168,7 +174,8 @@ void mux_path_element_metric(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMEN
     const int remaining = kMaxLength - next_length;
     if (mux_2x2_routing_active() && next->is_type(DB_MT_GH) && dest->get_lab() != -1) {
       if (next->is_used()) {
-        if (next->assigned_cell() != cell) cell->cell_check_failed("dest->assigned_cell() == path_info->cell", __LINE__, kUnit);
+        if (next->assigned_cell() != cell)
+          cell->cell_check_failed("dest->assigned_cell() == path_info->cell", __LINE__, kUnit);
       } else {
         element->add_cell_dest(next);
       }
@@ -253,11 +260,13 @@ int mux_secondary_signal_loading_okay(MUX_ROUTING_ELEMENT_CLASS* previous, MUX_R
   if (column == -1) return 1;
   const MUXS_COLUMN_INFO& info = mux_column_info[column];
   if (next->is_type(DB_MT_GH)) return next->cell_dests.size() < info.gh_loading_limit ? 1 : 0;
-  if (next->is_type(DB_MT_HHL) || next->is_type(DB_MT_HHR)) return next->cell_dests.size() < info.hh_loading_limit ? 1 : 0;
+  if (next->is_type(DB_MT_HHL) || next->is_type(DB_MT_HHR))
+    return next->cell_dests.size() < info.hh_loading_limit ? 1 : 0;
   return 1;
 }
 
-int mux_virtual_path_element_metric(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS* element, int length) {
+int mux_virtual_path_element_metric(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS* element,
+                                    int length) {
   mux_yield();
   element->hold();
   int found = 0;
@@ -316,7 +325,8 @@ int mux_valid_dest_metric(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_C
     result += mux_active_source_bonus(element->get_active_sources());
     if (result > info->best_metric) {
       MUX_ROUTING_ELEMENT_CLASS* alternate = mux_get_alternate_destination(previous, element, dest);
-      if (alternate != nullptr && element->alternate_destination == nullptr) element->set_alternate_destination(alternate);
+      if (alternate != nullptr && element->alternate_destination == nullptr)
+        element->set_alternate_destination(alternate);
       dest->set_routing_element(element);
       info->best_metric = result;
       info->best_length = length;
@@ -329,7 +339,8 @@ int mux_valid_dest_metric(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_C
   return result;
 }
 
-int mux_try_routing_other_cell_dests(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS* source, int length) {
+int mux_try_routing_other_cell_dests(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS* source,
+                                     int length) {
   MUX_CELL_CLASS* cell = info->cell;
   info->stack = mux_undo_stack_bank->get_free_item_with_size(kSaveStackSize);
   source->hold();
@@ -347,7 +358,8 @@ int mux_try_routing_other_cell_dests(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTIN
       const int next_length = length + next->get_path_weight();
       if (mux_allow_reassignment) {
         with_reassignment(0, [&] { return mux_valid_dest_metric(info, source, next, next_length, base); });
-        if (info->best_metric == MUX_NULL_METRIC) mux_valid_dest_metric(info, source, next, next_length, base);
+        if (info->best_metric == MUX_NULL_METRIC)
+          mux_valid_dest_metric(info, source, next, next_length, base);
       } else {
         mux_valid_dest_metric(info, source, next, next_length, base);
       }

@@ -101,8 +101,9 @@ void mux_bump_all_dests(MUX_ROUTING_ELEMENT_CLASS* free_element, MUX_ROUTING_ELE
   MUX_CHECK(!new_dest->is_used(), kUnit);
 }
 
-void mux_switch_dest(MUX_CELL_CLASS* source_cell, MUX_CELL_CLASS* dest_cell, MUX_ROUTING_ELEMENT_CLASS* driver,
-                     MUX_ROUTING_ELEMENT_CLASS* old_dest, MUX_ROUTING_ELEMENT_CLASS* new_dest) {
+void mux_switch_dest(MUX_CELL_CLASS* source_cell, MUX_CELL_CLASS* dest_cell,
+                     MUX_ROUTING_ELEMENT_CLASS* driver, MUX_ROUTING_ELEMENT_CLASS* old_dest,
+                     MUX_ROUTING_ELEMENT_CLASS* new_dest) {
   MUX_CELL_DESTINATION_CLASS* dest = source_cell->get_cell_dest_with_routing_element(old_dest);
   driver->delete_cell_dest(old_dest);
   old_dest->unassign_cell();
@@ -168,7 +169,8 @@ void mux_reassign_source(MUX_ROUTING_ELEMENT_CLASS* element, MUX_ROUTING_ELEMENT
   if (!routed && mux_allow_moving_cells) routed = mux_move_blocking_cell(cell);
   if (routed) {
     mux_increment_reassignment_successes(cell);
-    if (cell->failed_reassignments > ri.max_failed_before_success) ri.max_failed_before_success = cell->failed_reassignments;
+    if (cell->failed_reassignments > ri.max_failed_before_success)
+      ri.max_failed_before_success = cell->failed_reassignments;
     cell->failed_reassignments = 0;
   } else {
     mux_undo_routing_element_stack(depth);
@@ -191,13 +193,14 @@ void mux_try_reassigning_dests(MUX_ROUTING_ELEMENT_CLASS* root, MUX_ROUTING_ELEM
 
 int mux_increment_level(MUX_ROUTING_ELEMENT_CLASS* element) {
   MUXT_REASSIGNMENT_INFO& ri = mux_reassignment_info;
-  bool raise = ri.level == 0 || element == nullptr ||
-               (ri.free_level_start != 0 && ri.free_level_last + 1 < ri.depth);
+  bool raise =
+      ri.level == 0 || element == nullptr || (ri.free_level_start != 0 && ri.free_level_last + 1 < ri.depth);
   if (!raise) {
     const MUX_ROUTING_ELEMENT_CLASS* source = element->get_single_cell_source();
-    const bool free_step = element->is_type(DB_MT_MCELL_SWAP) ||
-                           ((mux_part_mask() & 0x400000u) != 0 && element->is_type(DB_MT_GH) &&
-                            element->cell_sources.size() == 1 && source != nullptr && source->is_type(DB_MT_HIO));
+    const bool free_step =
+        element->is_type(DB_MT_MCELL_SWAP) ||
+        ((mux_part_mask() & 0x400000u) != 0 && element->is_type(DB_MT_GH) &&
+         element->cell_sources.size() == 1 && source != nullptr && source->is_type(DB_MT_HIO));
     if (free_step) {
       if (ri.free_level_start == 0) ri.free_level_start = ri.depth;
       ri.free_level_last = ri.depth;
@@ -228,7 +231,8 @@ struct kind_counters {
 
 kind_counters counters_of(const MUX_CELL_CLASS* cell) {
   MUXT_REASSIGNMENT_INFO& r = mux_reassignment_info;
-  if (cell->cell_type == MUX_CELL_MCELL) return {&r.mcell_total, &r.mcell_success, &r.mcell_top_total, &r.mcell_top_success};
+  if (cell->cell_type == MUX_CELL_MCELL)
+    return {&r.mcell_total, &r.mcell_success, &r.mcell_top_total, &r.mcell_top_success};
   if (cell->is_pin()) return {&r.pin_total, &r.pin_success, &r.pin_top_total, &r.pin_top_success};
   if (cell->cell_type == MUX_CELL_RAM_BIT)
     return {&r.ram_bit_total, &r.ram_bit_success, &r.ram_bit_top_total, &r.ram_bit_top_success};

@@ -294,7 +294,8 @@ int mux_place_and_route_all_cells(int error_recovery) {
 
   const MUXT_REASSIGNMENT_INFO& r = mux_reassignment_info;
   const MUXT_FUNCTION_CALL_INFO& f = mux_function_call_info;
-  mux_debug_message("maximum undo stack depth/size = %d/%d", mux_undo_stack->max_depth, mux_undo_stack->array_size);
+  mux_debug_message("maximum undo stack depth/size = %d/%d", mux_undo_stack->max_depth,
+                    mux_undo_stack->array_size);
   mux_debug_message("all reassignments %d/%d (%d/%d)", r.success, r.total, r.top_success, r.top_total);
   mux_debug_message("mcell reassignments %d/%d (%d/%d)", r.mcell_success, r.mcell_total, r.mcell_top_success,
                     r.mcell_top_total);
@@ -308,7 +309,8 @@ int mux_place_and_route_all_cells(int error_recovery) {
   mux_debug_message("made %d mux_path_element_metric() calls", f.path_element_metric_calls);
   mux_debug_message("made %d mux_bump_routing_element_source() calls", f.bump_calls);
   mux_debug_message("made %d mux_valid_dest_metric() calls", f.valid_dest_metric_calls);
-  mux_debug_message("made %d alternate bumps and %d non-alternate bumps", f.alternate_bumps, f.non_alternate_bumps);
+  mux_debug_message("made %d alternate bumps and %d non-alternate bumps", f.alternate_bumps,
+                    f.non_alternate_bumps);
   mux_report_memory("routing cells", since);
   return result;
 }

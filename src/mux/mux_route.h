@@ -23,7 +23,8 @@ struct MUXT_REASSIGNMENT_INFO {
 static_assert(sizeof(MUXT_REASSIGNMENT_INFO) == 28 * 4);
 
 struct MUXT_FUNCTION_CALL_INFO {
-  std::int32_t path_element_metric_calls, bump_calls, valid_dest_metric_calls, alternate_bumps, non_alternate_bumps;
+  std::int32_t path_element_metric_calls, bump_calls, valid_dest_metric_calls, alternate_bumps,
+      non_alternate_bumps;
 };
 
 struct MUXS_PATH_EVALUATION_INFO {
@@ -71,8 +72,9 @@ void mux_yield();
 // ---- Bumping and reassignment (mux_reassign.cpp) ----
 void mux_bump_routing_element_source(MUX_ROUTING_ELEMENT_CLASS* root);
 void mux_bump_all_dests(MUX_ROUTING_ELEMENT_CLASS* free_element, MUX_ROUTING_ELEMENT_CLASS* root);
-void mux_switch_dest(MUX_CELL_CLASS* source_cell, MUX_CELL_CLASS* dest_cell, MUX_ROUTING_ELEMENT_CLASS* driver,
-                     MUX_ROUTING_ELEMENT_CLASS* old_dest, MUX_ROUTING_ELEMENT_CLASS* new_dest);
+void mux_switch_dest(MUX_CELL_CLASS* source_cell, MUX_CELL_CLASS* dest_cell,
+                     MUX_ROUTING_ELEMENT_CLASS* driver, MUX_ROUTING_ELEMENT_CLASS* old_dest,
+                     MUX_ROUTING_ELEMENT_CLASS* new_dest);
 MUX_ROUTING_ELEMENT_CLASS* mux_get_alternate_destination(MUX_ROUTING_ELEMENT_CLASS* driver,
                                                          MUX_ROUTING_ELEMENT_CLASS* element,
                                                          const MUX_CELL_DESTINATION_CLASS* dest);
@@ -88,8 +90,8 @@ void mux_increment_reassignment_successes(MUX_CELL_CLASS* cell);
 int mux_try_each_source(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_LIST_CLASS* candidates);
 int mux_routing_element_metric(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* source,
                                MUXT_ROUTING_ELEMENT_EVALUATION_INFO* info);
-int mux_best_path_metric(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* source, MUX_CELL_DESTINATION_CLASS* dest,
-                         MUXT_ROUTING_ELEMENT_EVALUATION_INFO* info);
+int mux_best_path_metric(MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* source,
+                         MUX_CELL_DESTINATION_CLASS* dest, MUXT_ROUTING_ELEMENT_EVALUATION_INFO* info);
 void mux_path_element_metric(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS* element, int length,
                              int metric);
 int mux_valid_dest_metric(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS* previous,
@@ -99,8 +101,10 @@ int mux_calculate_metric_with_path_element(MUX_CELL_CLASS* cell, MUX_ROUTING_ELE
 int mux_is_valid_path(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS* previous,
                       MUX_ROUTING_ELEMENT_CLASS* next, int length, int remaining);
 int mux_secondary_signal_loading_okay(MUX_ROUTING_ELEMENT_CLASS* previous, MUX_ROUTING_ELEMENT_CLASS* next);
-int mux_virtual_path_element_metric(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS* element, int length);
-int mux_try_routing_other_cell_dests(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS* source, int length);
+int mux_virtual_path_element_metric(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS* element,
+                                    int length);
+int mux_try_routing_other_cell_dests(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS* source,
+                                     int length);
 // The active-source bonus of a final element.
 int mux_active_source_bonus(int active_sources);
 

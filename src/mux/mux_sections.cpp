@@ -32,8 +32,9 @@ int mux_ram_section_via_hh() {
   const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_ram_bit_element_type();
   MUX_CHECK(t != NULL, "muxutil.C");
   const MUX_ROUTING_ELEMENT_CLASS* ram_bit =
-      t->min_group <= 0 && t->max_group >= 0 && t->min_index <= 0 && t->max_index >= 0 ? t->get_element_in_group(0, 0)
-                                                                                       : nullptr;
+      t->min_group <= 0 && t->max_group >= 0 && t->min_index <= 0 && t->max_index >= 0
+          ? t->get_element_in_group(0, 0)
+          : nullptr;
   MUX_CHECK(ram_bit != NULL, "muxutil.C");
   return section_via_hh(ram_bit);
 }

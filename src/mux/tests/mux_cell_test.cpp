@@ -74,8 +74,10 @@ struct Grid {
         for (int i = 0; i < 3; ++i) mcell_vpin[r * 2 + c][i] = dev.mcell(r, c, i);
     for (auto& lab : mcell_vpin)
       for (int i = 0; i < 3; ++i) {
-        if (i > 0) dev.vp[static_cast<std::size_t>(lab[i])].lender_vpin = static_cast<std::int16_t>(lab[i - 1]);
-        if (i < 2) dev.vp[static_cast<std::size_t>(lab[i])].borrower_vpin = static_cast<std::int16_t>(lab[i + 1]);
+        if (i > 0)
+          dev.vp[static_cast<std::size_t>(lab[i])].lender_vpin = static_cast<std::int16_t>(lab[i - 1]);
+        if (i < 2)
+          dev.vp[static_cast<std::size_t>(lab[i])].borrower_vpin = static_cast<std::int16_t>(lab[i + 1]);
       }
     for (int r = 0; r < 2; ++r)
       for (int i = 0; i < 2; ++i) hio_vpin[r][i] = dev.io(r, -1, i);
@@ -89,7 +91,8 @@ struct Fitter {
   fit_bme_cell bme{};
   std::vector<std::int32_t> bad;
   std::array<std::int32_t, 3> legal{};
-  explicit Fitter(std::uint32_t rdfbits = MUX_RDFINP, int entries = 4) : bad(static_cast<std::size_t>(entries), 0) {
+  explicit Fitter(std::uint32_t rdfbits = MUX_RDFINP, int entries = 4)
+      : bad(static_cast<std::size_t>(entries), 0) {
     cell.name = "c";
     cell.rdfbits = rdfbits;
     cell.bme = &bme;
@@ -155,9 +158,9 @@ TEST_F(MuxCell, ElementTestsFollowPinCapabilityAndReservations) {
   struct Case {
     const char* what;
     std::uint32_t rdfbits;
-    int pin;        // 0, or the vpin of io0 (1) / io1 (2)
-    int reserve;    // io0 reserved for: 0 nobody, 1 the cell, 2 another cell
-    int extra;      // the kind's own answer
+    int pin;      // 0, or the vpin of io0 (1) / io1 (2)
+    int reserve;  // io0 reserved for: 0 nobody, 1 the cell, 2 another cell
+    int extra;    // the kind's own answer
     int answer;
   } cases[] = {
       {"input on an input pin", MUX_RDFINP, 0, 0, 1, 1},
@@ -174,7 +177,9 @@ TEST_F(MuxCell, ElementTestsFollowPinCapabilityAndReservations) {
     TestCell cell(&f.cell);
     cell.extra = c.extra;
     f.cell.pin = c.pin == 0 ? 0 : c.pin == 1 ? io0->vpin : io1->vpin;
-    io0->required_cell = c.reserve == 0 ? nullptr : c.reserve == 1 ? static_cast<MUX_CELL_CLASS*>(&cell) : &other;
+    io0->required_cell = c.reserve == 0   ? nullptr
+                         : c.reserve == 1 ? static_cast<MUX_CELL_CLASS*>(&cell)
+                                          : &other;
     EXPECT_EQ(cell.routing_element_precheck(io0), c.answer) << c.what;
     io0->required_cell = nullptr;
   }
@@ -193,28 +198,31 @@ TEST_F(MuxCell, PinRowAndColumnAssignments) {
     int user_row, user_col;
     std::array<int, 4> answers;  // row0, row1, col0, col1
   } cases[] = {
-      {0, 0, {1, 1, 1, 1}},   {2, 0, {0, 1, 0, 0}},  {-1, 0, {1, 1, 0, 0}},
-      {0, 1, {0, 0, 1, 0}},   {0, -1, {0, 0, 1, 1}}, {2, 2, {0, 0, 0, 0}},
+      {0, 0, {1, 1, 1, 1}}, {2, 0, {0, 1, 0, 0}},  {-1, 0, {1, 1, 0, 0}},
+      {0, 1, {0, 0, 1, 0}}, {0, -1, {0, 0, 1, 1}}, {2, 2, {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     Fitter f;
     f.bme.user_row = c.user_row;
     f.bme.user_col = c.user_col;
     TestCell cell(&f.cell);
-    const std::array<int, 4> got = {
-        cell.extra_routing_element_precheck_for_pins(row0), cell.extra_routing_element_precheck_for_pins(row1),
-        cell.extra_routing_element_precheck_for_pins(col0), cell.extra_routing_element_precheck_for_pins(col1)};
+    const std::array<int, 4> got = {cell.extra_routing_element_precheck_for_pins(row0),
+                                    cell.extra_routing_element_precheck_for_pins(row1),
+                                    cell.extra_routing_element_precheck_for_pins(col0),
+                                    cell.extra_routing_element_precheck_for_pins(col1)};
     EXPECT_EQ(got, c.answers) << "row " << c.user_row << " column " << c.user_col;
   }
   Fitter none;
   none.cell.bme = nullptr;
   TestCell free_cell(&none.cell);
-  EXPECT_EQ(free_cell.extra_routing_element_precheck_for_pins(col1), 1) << "no placement record: no assignment";
+  EXPECT_EQ(free_cell.extra_routing_element_precheck_for_pins(col1), 1)
+      << "no placement record: no assignment";
 }
 
 TEST_F(MuxCell, ChainFitsOnlyWhereEveryBorrowerHasAPosition) {
   Fitter fa(MUX_RDFMC), fb(MUX_RDFMC), fc(MUX_RDFMC);
-  TestCell a(&fa.cell, 0, 0, MUX_CELL_MCELL), b(&fb.cell, 0, 1, MUX_CELL_MCELL), c(&fc.cell, 0, 2, MUX_CELL_MCELL);
+  TestCell a(&fa.cell, 0, 0, MUX_CELL_MCELL), b(&fb.cell, 0, 1, MUX_CELL_MCELL),
+      c(&fc.cell, 0, 2, MUX_CELL_MCELL);
   a.borrower = &b;
   b.lender = &a;
   b.borrower = &c;
@@ -225,7 +233,8 @@ TEST_F(MuxCell, ChainFitsOnlyWhereEveryBorrowerHasAPosition) {
   EXPECT_EQ(b.chain_precheck_okay(mcell(3, 1)), 1);
   c.extra = 0;
   EXPECT_EQ(a.chain_precheck_okay(mcell(0, 0)), 0) << "a borrower's own test refuses";
-  EXPECT_EQ(check_only([&] { a.chain_precheck_okay(element(DB_MT_PIA, 0, 0, 0)); }), "element->is_mcell() @ muxcell");
+  EXPECT_EQ(check_only([&] { a.chain_precheck_okay(element(DB_MT_PIA, 0, 0, 0)); }),
+            "element->is_mcell() @ muxcell");
 }
 
 TEST_F(MuxCell, LegalMacrocellPositionsFixTheCell) {
@@ -252,7 +261,8 @@ TEST_F(MuxCell, LegalMacrocellPositionsFixTheCell) {
 
 TEST_F(MuxCell, GroupsWalkHeadTwinAndBorrowersUnlessFixed) {
   Fitter fa(MUX_RDFMC), fb(MUX_RDFMC), fp(MUX_RDFOUT);
-  TestCell a(&fa.cell, 0, 1, MUX_CELL_MCELL), b(&fb.cell, 0, 2, MUX_CELL_MCELL), p(&fp.cell, -1, 3, MUX_CELL_OUTPUT);
+  TestCell a(&fa.cell, 0, 1, MUX_CELL_MCELL), b(&fb.cell, 0, 2, MUX_CELL_MCELL),
+      p(&fp.cell, -1, 3, MUX_CELL_OUTPUT);
   a.borrower = &b;
   b.lender = &a;
   b.head = &a;
@@ -273,7 +283,8 @@ TEST_F(MuxCell, GroupsWalkHeadTwinAndBorrowersUnlessFixed) {
   // Routing marks: twice begun or ended is a failed check.
   a.process_cells_in_group(MUX_CELL_CLASS::mark_cell_begin_routing);
   EXPECT_EQ(a.being_routed, 1);
-  EXPECT_EQ(check_only([&] { MUX_CELL_CLASS::mark_cell_begin_routing(&a); }), "!cell->being_routed @ muxcell");
+  EXPECT_EQ(check_only([&] { MUX_CELL_CLASS::mark_cell_begin_routing(&a); }),
+            "!cell->being_routed @ muxcell");
   a.end_routing(nullptr);
   EXPECT_EQ(a.being_routed, 0);
   EXPECT_EQ(check_only([&] { MUX_CELL_CLASS::mark_cell_end_routing(&a); }), "cell->being_routed @ muxcell");
@@ -351,7 +362,8 @@ TEST_F(MuxCell, RamBitWithoutLabTakesItsRow) {
   EXPECT_EQ(ram.row, 1);
   EXPECT_EQ(ram.column, -1);
   f.bme.row = 3;
-  EXPECT_EQ(check_only([&] { TestCell bad(&f.cell, MUX_NULL_LAB, 0, MUX_CELL_RAM_BIT); }), "row < mux_number_of_rows @ muxcell");
+  EXPECT_EQ(check_only([&] { TestCell bad(&f.cell, MUX_NULL_LAB, 0, MUX_CELL_RAM_BIT); }),
+            "row < mux_number_of_rows @ muxcell");
 }
 
 TEST_F(MuxCell, PinTwinsPairBothWays) {
@@ -367,7 +379,8 @@ TEST_F(MuxCell, PinTwinsPairBothWays) {
   EXPECT_EQ(out->mcell_output_dual, m);
   EXPECT_EQ(m->mcell_output_dual, out);
   EXPECT_EQ(out->twin_shares_fitter_cell(), 0);
-  EXPECT_EQ(check_only([&] { out->set_mcell_output_dual_for_outputs(); }), "this->mcell_output_dual == NULL @ muxcell");
+  EXPECT_EQ(check_only([&] { out->set_mcell_output_dual_for_outputs(); }),
+            "this->mcell_output_dual == NULL @ muxcell");
 
   // One fitter cell, two router cells: the pin's parent is the macrocell.
   MUX_CELL_CLASS* sm = mux_get_cell_from_fitter_cell(&fs.cell);
@@ -389,7 +402,8 @@ TEST_F(MuxCell, PinTwinsPairBothWays) {
   fit_cell* inputs[] = {&fm.cell, &fo.cell, nullptr};
   fi.cell.ilist = inputs;
   TestCell lone(&fi.cell, -1, 4, MUX_CELL_OUTPUT);
-  EXPECT_EQ(check_only([&] { lone.set_mcell_output_dual_for_outputs(); }), "this->fitter_cell->ilist[1] == NULL @ muxcell");
+  EXPECT_EQ(check_only([&] { lone.set_mcell_output_dual_for_outputs(); }),
+            "this->fitter_cell->ilist[1] == NULL @ muxcell");
 }
 
 TEST_F(MuxCell, RoutingAssignmentsReserveElements) {
@@ -403,7 +417,8 @@ TEST_F(MuxCell, RoutingAssignmentsReserveElements) {
   cell.process_routing_assignments();
   EXPECT_EQ(element(DB_MT_GH, 1, -1, 0)->required_cell, &cell);
   EXPECT_EQ(mux_routing_assignment_total, 1);
-  EXPECT_NE(mux_test::texts(MUX_D_DEBUG).find("Routing assignment T8 R1 C-1 I7 is invalid."), std::string::npos)
+  EXPECT_NE(mux_test::texts(MUX_D_DEBUG).find("Routing assignment T8 R1 C-1 I7 is invalid."),
+            std::string::npos)
       << mux_test::texts(MUX_D_DEBUG);
   f2.cell.mux_routing_info = assigns;
   f2.cell.mux_routing_info_count = 1;
@@ -456,12 +471,14 @@ TEST_F(MuxCell, FailureEntriesRaiseTheirCauseAndValidate) {
   EXPECT_EQ(f.entry(0).cause, FITE_MUX_OTHER);
 
   f.cell.bad_user_mux = 0;
-  EXPECT_EQ(check_only([&] { cell.validate_routing(); }), "!( bad_lab && !this->fitter_cell->bad_user_mux) @ muxcell");
+  EXPECT_EQ(check_only([&] { cell.validate_routing(); }),
+            "!( bad_lab && !this->fitter_cell->bad_user_mux) @ muxcell");
   f.bad[0] = 4 << 8;  // typed without a cause
   EXPECT_EQ(check_only([&] { MUX_CELL_CLASS::has_bad_mux_lab_list_value(&cell); }),
             "cell->fitter_cell->bad_mux_lab_list[i].cause != FITE_MUX_NONE @ muxcell");
   const MUX_PIA_CELL_DESTINATION_CLASS beyond(&cell, 3, 0);
-  EXPECT_EQ(check_only([&] { cell.set_blocked_dest(&beyond); }), "index < fitter_cell->bad_mux_lab_list_size @ muxcell");
+  EXPECT_EQ(check_only([&] { cell.set_blocked_dest(&beyond); }),
+            "index < fitter_cell->bad_mux_lab_list_size @ muxcell");
 }
 
 TEST_F(MuxCell, BaseLabOperationsAreNeverCalled) {
@@ -469,18 +486,22 @@ TEST_F(MuxCell, BaseLabOperationsAreNeverCalled) {
   TestCell cell(&f.cell);
   mux_test::seen().clear();
   EXPECT_NE(stops([&] { cell.can_be_moved_to_lab(0); }), "");
-  EXPECT_NE(mux_test::texts(MUX_I_STATE).find("The default MUX_CELL_CLASS::can_be_moved_to_lab() should never be called."),
+  EXPECT_NE(mux_test::texts(MUX_I_STATE)
+                .find("The default MUX_CELL_CLASS::can_be_moved_to_lab() should never be called."),
             std::string::npos);
   EXPECT_NE(stops([&] { cell.add_to_lab(0); }), "");
-  EXPECT_NE(mux_test::texts(MUX_I_STATE).find("The default MUX_CELL_CLASS::add_to_lab() should never be called."),
-            std::string::npos);
+  EXPECT_NE(
+      mux_test::texts(MUX_I_STATE).find("The default MUX_CELL_CLASS::add_to_lab() should never be called."),
+      std::string::npos);
 }
 
 TEST_F(MuxCell, CellsFromFitterCells) {
   Fitter io_mcell(MUX_RDFMC | MUX_RDFIO), out_mcell(MUX_RDFMC | MUX_RDFOUT), out_pin(MUX_RDFOUT);
-  Fitter in_bidir(MUX_RDFINP), feeding_out(MUX_RDFOUT), packed(MUX_RDFMC), empty_mc(0), empty_pin(MUX_RDFPIN | MUX_RDFINP);
+  Fitter in_bidir(MUX_RDFINP), feeding_out(MUX_RDFOUT), packed(MUX_RDFMC), empty_mc(0),
+      empty_pin(MUX_RDFPIN | MUX_RDFINP);
   Fitter empty_out(MUX_RDFOUT), bidir_mcell(MUX_RDFMC);
-  for (Fitter* f : {&io_mcell, &out_mcell, &packed, &empty_mc, &empty_out, &bidir_mcell}) f->bme.row = f->bme.col = 1;
+  for (Fitter* f : {&io_mcell, &out_mcell, &packed, &empty_mc, &empty_out, &bidir_mcell})
+    f->bme.row = f->bme.col = 1;
   io_mcell.bme.row = 2;
   io_mcell.bme.col = 2;
   for (Fitter* f : {&out_pin, &in_bidir, &feeding_out, &empty_pin}) f->cell.bme = nullptr;
@@ -498,9 +519,9 @@ TEST_F(MuxCell, CellsFromFitterCells) {
   empty_out.cell.cell_flags = FIT_CELL_IS_EMPTY;
   empty_out.cell.rdfbits = MUX_RDFOUT;  // a placeholder macrocell driving a pin: two cells
 
-  std::vector<fit_cell*> cells = {&io_mcell.cell, &out_mcell.cell, &out_pin.cell, &in_bidir.cell, &feeding_out.cell,
-                                  &packed.cell,   &empty_mc.cell,  &empty_pin.cell, &empty_out.cell, &bidir_mcell.cell,
-                                  nullptr};
+  std::vector<fit_cell*> cells = {&io_mcell.cell,    &out_mcell.cell,   &out_pin.cell,  &in_bidir.cell,
+                                  &feeding_out.cell, &packed.cell,      &empty_mc.cell, &empty_pin.cell,
+                                  &empty_out.cell,   &bidir_mcell.cell, nullptr};
   mux_fitter_cell_list = cells.data();
   EXPECT_EQ(mux_get_cell_count(), 11);
   Design d({&io_mcell.cell, &out_mcell.cell, &out_pin.cell, &in_bidir.cell, &feeding_out.cell, &packed.cell,
@@ -510,9 +531,10 @@ TEST_F(MuxCell, CellsFromFitterCells) {
     int id;
     MUXT_CELL_CLASS_CELL_TYPE kind;
     int lab;
-  } rows[] = {{0, MUX_CELL_MCELL, 3},  {1, MUX_CELL_BIDIR, -1}, {2, MUX_CELL_MCELL, 0},  {3, MUX_CELL_OUTPUT, -1},
-              {4, MUX_CELL_BIDIR, -1}, {5, MUX_CELL_BIDIR, -1}, {6, MUX_CELL_MCELL, 0},  {7, MUX_CELL_INPUT, -1},
-              {8, MUX_CELL_MCELL, 0},  {9, MUX_CELL_OUTPUT, -1}, {10, MUX_CELL_MCELL, 0}};
+  } rows[] = {{0, MUX_CELL_MCELL, 3},   {1, MUX_CELL_BIDIR, -1}, {2, MUX_CELL_MCELL, 0},
+              {3, MUX_CELL_OUTPUT, -1}, {4, MUX_CELL_BIDIR, -1}, {5, MUX_CELL_BIDIR, -1},
+              {6, MUX_CELL_MCELL, 0},   {7, MUX_CELL_INPUT, -1}, {8, MUX_CELL_MCELL, 0},
+              {9, MUX_CELL_OUTPUT, -1}, {10, MUX_CELL_MCELL, 0}};
   for (const Row& r : rows) {
     const MUX_CELL_CLASS* c = mux_cell_list->array[r.id];
     EXPECT_EQ(c->id, r.id);
@@ -741,7 +763,8 @@ TEST_F(MuxRoute, OneSignalReachesItsLab) {
   EXPECT_TRUE(pia->is_type(DB_MT_PIA));
   EXPECT_EQ(pia->lab, 1);
   EXPECT_EQ(pia->assigned_cell(), src);
-  EXPECT_EQ(pia->get_single_cell_source()->get_single_cell_source(), src->routing_element) << "through one row line";
+  EXPECT_EQ(pia->get_single_cell_source()->get_single_cell_source(), src->routing_element)
+      << "through one row line";
   EXPECT_EQ(mux_lab_info[1].pia_used, 1);
   EXPECT_EQ(s.source(0)->bad_user_mux, 0);
   EXPECT_EQ(mux_undo_active, 0);
@@ -784,7 +807,8 @@ std::vector<mux_bad_mux_entry> failures(Sources& s, int count) {
     EXPECT_EQ(f->bad_user_mux, c->routing_element == nullptr ? 1 : 0);
     c->validate_routing();
     for (int i = 0; i < f->bad_mux_lab_list_size; ++i)
-      if (const mux_bad_mux_entry e = mux_unpack_bad_mux_entry(f->bad_mux_lab_list[i]); e.type != 0) found.push_back(e);
+      if (const mux_bad_mux_entry e = mux_unpack_bad_mux_entry(f->bad_mux_lab_list[i]); e.type != 0)
+        found.push_back(e);
   }
   return found;
 }
@@ -861,7 +885,8 @@ TEST_F(MuxRoute, SavedStackReplaysOldestFirst) {
   EXPECT_EQ(mux_undo_stack->get_depth(), depth + 4) << "redoing records again";
   mux_undo_routing_element_stack(depth);
   EXPECT_EQ(position->assigned_cell(), nullptr);
-  EXPECT_EQ(check_only([&] { mux_undo_routing_element_stack(depth + 1); }), "depth <= mux_undo_stack->get_depth() @ muxroute");
+  EXPECT_EQ(check_only([&] { mux_undo_routing_element_stack(depth + 1); }),
+            "depth <= mux_undo_stack->get_depth() @ muxroute");
   mux_undo_active = 0;
 }
 
@@ -872,7 +897,8 @@ TEST_F(MuxRoute, DriverRoutesAndWritesPinsBackAndDumps) {
   mux_fitter_services services;
   services.place_and_assign_pin = assign_pin;
   mux_set_fitter_services(services);
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("mux_dump_" + std::to_string(::getpid()));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("mux_dump_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::filesystem::path home = std::filesystem::current_path();
   std::filesystem::current_path(dir);
@@ -914,6 +940,41 @@ TEST_F(MuxRoute, OlderRouterTakesEveryDesignCall) {
   EXPECT_EQ(mux_fitter_cell_list, nullptr);
   EXPECT_EQ(mux_ignore_assigns_if_necessary, 0);
   EXPECT_EQ(cmp_service_unavailable_calls() - calls, 3);
+}
+
+TEST_F(MuxRoute, ReassignmentIsBoundedByLevelFailuresAndDepth) {
+  Sources s(1, 1);
+  Design d(s.list());
+  mux_reset_routing_info();
+  MUX_CELL_CLASS* cell = mux_get_cell_from_fitter_cell(s.source(0));
+  MUX_ROUTING_ELEMENT_CLASS* gh = element(DB_MT_GH, 0, -1, 0);
+  gh->cell = cell;
+  MUXT_REASSIGNMENT_INFO& ri = mux_reassignment_info;
+  ri = {};
+  ri.max_level = 2;
+  EXPECT_EQ(mux_can_reassign_source(gh), 1);
+  // A level-0 step and a step without an element always cost a level.
+  EXPECT_EQ(mux_increment_level(gh), 1);
+  EXPECT_EQ(mux_increment_level(nullptr), 1);
+  EXPECT_EQ(ri.level, 2);
+  EXPECT_EQ(mux_can_reassign_source(gh), 0) << "the level limit";
+  mux_decrement_level(1);
+  mux_decrement_level(1);
+  EXPECT_EQ(ri.level, 0);
+  cell->failed_reassignments = MUX_MAX_FAILED_REASSIGNMENTS;
+  EXPECT_EQ(mux_can_reassign_source(gh), 0) << "failed too often";
+  cell->failed_reassignments = 0;
+  ri.depth = MUX_MAX_REASSIGNMENT_DEPTH;
+  EXPECT_EQ(mux_can_reassign_source(gh), 0) << "nesting capped";
+  ri.depth = 0;
+  gh->required_cell = cell;
+  EXPECT_EQ(mux_can_reassign_source(gh), 0) << "a reserved element stays";
+  gh->required_cell = nullptr;
+  cell->being_routed = 1;
+  EXPECT_EQ(mux_can_reassign_source(gh), 0) << "a cell being routed stays";
+  cell->being_routed = 0;
+  gh->cell = nullptr;
+  ri = {};
 }
 
 }  // namespace

@@ -452,10 +452,9 @@ long MUX_CELL_CLASS::get_mux_id() const {
 }
 
 void MUX_CELL_CLASS::create_mux_records() {
-  // The MUX_ELEMENT records of an element's tree come with the record
-  // writer; until then a placed cell has nothing to link.
   if (routing_element == nullptr) return;
   MUX_CELL_CHECK(routing_element->assigned_cell() == this);
+  set_mux_id(routing_element->create_mux_record(nullptr));
 }
 
 void MUX_CELL_CLASS::create_mux_records_for_outputs() {

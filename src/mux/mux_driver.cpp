@@ -89,9 +89,13 @@ int mux_route_design(int place_labs, int ignore_assigns, int recovery_mode) {
 
 void mux_create_mux_records() {
   if (cmp_get_use_old_mux()) return olm_create_mux_records();
-  // The routing-element records and the unused LAB-input assignment are
-  // still to come: the result cannot be written yet.
-  cmp_service_unavailable(kRouter, "routing-element records");
+  // Parts whose device LABs differ from the fitter's complete their unused
+  // LAB-input multiplexers around the cells' records; that step is still to
+  // come.
+  if (MUX_DEVICE_LABS_AND_SOFTWARE_LABS_DIFFER())
+    cmp_service_unavailable(kRouter, "unused LAB-input multiplexer assignment");
+  for (int k = 0; mux_cell_list != nullptr && k < mux_cell_list->size(); ++k)
+    mux_cell_list->array[k]->create_mux_records();
 }
 
 void mux_free_design_info() {

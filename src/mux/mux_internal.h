@@ -169,6 +169,12 @@ class MUX_ROUTING_ELEMENT_CLASS {
   int get_path_weight() const { return type->path_weight; }
 
   int precheck(const MUX_CELL_CLASS* cell_arg) const;
+  // Database records of the element's tree (mux_records.cpp): the id of its
+  // MUX_ELEMENT record; the BIT_ADDRESS record selecting this element as the
+  // driver of dest (0 when the data has none); the leaf's used-as code.
+  std::int32_t create_mux_record(const MUX_ROUTING_ELEMENT_CLASS* parent_arg);
+  std::int32_t set_assembler_info(const MUX_ROUTING_ELEMENT_CLASS* dest) const;
+  void set_used_as(std::int32_t mux_id) const;
   // How far the cell's destinations lie from this element, 0 to 4 (mux_kinds.cpp).
   void calculate_path_length_weight(MUX_CELL_CLASS* cell_arg);
   int no_alternate_cell_source(const MUX_ROUTING_ELEMENT_CLASS* element) const;

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "cmpw/cmp_options.h"
+#include "database/db.h"
 #include "cmpw/cmp_services.h"
 #include "genlib/ge_cfg.h"
 #include "mux/mux_route.h"
@@ -69,6 +70,11 @@ struct Grid {
         for (int c = 0; c < 2; ++c) maf.connect(gh_at(r, k), pia_at(r, c, k));
         maf.connect(hio_at(r, k), gh_at(r, k));
       }
+    // Two configuration bits per connection, the slot + 1 as setting.
+    int address = 0;
+    for (std::size_t e = 0; e < maf.elems.size(); ++e)
+      for (std::size_t slot = 0; slot < maf.elems[e].dests.size(); ++slot, address += 2)
+        maf.select(static_cast<int>(e), static_cast<int>(slot), address, 2, static_cast<int>(slot) + 1);
     for (int r = 0; r < 2; ++r)
       for (int c = 0; c < 2; ++c)
         for (int i = 0; i < 3; ++i) mcell_vpin[r * 2 + c][i] = dev.mcell(r, c, i);
@@ -975,6 +981,52 @@ TEST_F(MuxRoute, ReassignmentIsBoundedByLevelFailuresAndDepth) {
   cell->being_routed = 0;
   gh->cell = nullptr;
   ri = {};
+}
+
+TEST_F(MuxRoute, RecordsFollowTheRoutedTree) {
+  db_reset();
+  // Two sinks in LABs 0 and 1 of row 0: one row line feeds both LAB inputs.
+  Fitter src(MUX_RDFMC), a(MUX_RDFMC), b(MUX_RDFMC);
+  src.bme.row = src.bme.col = 1;
+  a.bme.row = 1, a.bme.col = 1;
+  b.bme.row = 1, b.bme.col = 2;
+  std::array<fit_cell*, 3> out = {&a.cell, &b.cell, nullptr};
+  src.cell.olist = out.data();
+  src.cell.rdf_id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+  for (Fitter* f : {&a, &b}) f->cell.rdf_id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+  Design d({&src.cell, &a.cell, &b.cell});
+  mux_part_record_id = 5;
+  EXPECT_EQ(route(), 0);
+  mux_create_mux_records();
+  const std::int32_t root = db_rec<db_rdf>(src.cell.rdf_id)->mux;
+  ASSERT_NE(root, DB_NO_ID);
+  const db_mux_element* r = db_rec<db_mux_element>(root);
+  EXPECT_EQ(r->info_type, DB_MT_MCELL);
+  EXPECT_EQ(r->bit_address_info, DB_NO_ID) << "a root has no driver";
+  EXPECT_EQ(r->source_rdf, src.cell.rdf_id);
+  EXPECT_EQ(r->part, 5);
+  ASSERT_EQ(r->count, 1);
+  const std::int32_t line_id = db_tail<std::int32_t>(r)[0];
+  EXPECT_GT(line_id, root) << "depth first, the root first";
+  const db_mux_element* line = db_rec<db_mux_element>(line_id);
+  EXPECT_EQ(line->info_type, DB_MT_GH);
+  ASSERT_EQ(line->count, 2);
+  ASSERT_NE(line->bit_address_info, DB_NO_ID);
+  const db_bit_address* bits = db_rec<db_bit_address>(line->bit_address_info);
+  ASSERT_EQ(bits->count, 1);
+  EXPECT_EQ(db_tail<db_bit_address_entry>(bits)[0].bits, 2);
+  for (int i = 0; i < 2; ++i) {
+    const db_mux_element* leaf = db_rec<db_mux_element>(db_tail<std::int32_t>(line)[i]);
+    EXPECT_EQ(leaf->info_type, DB_MT_PIA);
+    EXPECT_EQ(leaf->count, 0);
+    EXPECT_EQ(leaf->source_rdf, src.cell.rdf_id);
+    EXPECT_EQ(leaf->used_as, DB_MUAT_NO_TYPE);
+    EXPECT_NE(leaf->bit_address_info, DB_NO_ID) << "every LAB input has its driver's bits";
+  }
+  EXPECT_EQ(check_only([&] { mux_get_cell_from_fitter_cell(&src.cell)->set_mux_id(9); }),
+            "rdf->mux == DB_NO_ID @ muxcell")
+      << "a cell is linked once";
+  db_reset();
 }
 
 }  // namespace

@@ -61,6 +61,7 @@ struct Maf {
   struct Elem {
     int type, row, column, index;
     std::vector<int> dests;
+    std::vector<std::pair<int, std::uint32_t>> bits;  // address, packed slot/count/setting
   };
   int rows = 1, columns = 1;
   std::vector<Type> types;
@@ -74,10 +75,16 @@ struct Maf {
     return static_cast<int>(types.size()) - 1;
   }
   int elem(int t, int row, int column, int index) {
-    elems.push_back({t, row, column, index, {}});
+    elems.push_back({t, row, column, index, {}, {}});
     return static_cast<int>(elems.size()) - 1;
   }
   void connect(int from, int to) { elems[from].dests.push_back(to); }
+  // Configuration bits selecting `from` as the driver of its destination in slot `slot`.
+  void select(int from, int slot, int address, int count, int setting) {
+    elems[from].bits.push_back({address, (static_cast<std::uint32_t>(slot) << 22) |
+                                             (static_cast<std::uint32_t>(count) << 12) |
+                                             (static_cast<std::uint32_t>(setting) << 2)});
+  }
 
   std::vector<std::uint8_t> bytes() const {
     std::vector<std::uint8_t> b;
@@ -91,19 +98,27 @@ struct Maf {
                   static_cast<int>(mappings.size())})
       u32(static_cast<std::uint32_t>(v));
     for (const Type& t : types) {
-      for (std::size_t i = 0; i < 32; ++i) b.push_back(i < t.name.size() ? static_cast<std::uint8_t>(t.name[i]) : 0);
-      for (int v : {t.code, t.location, t.min_group, t.max_group, t.min_index, t.max_index, t.flags, t.weight})
+      for (std::size_t i = 0; i < 32; ++i)
+        b.push_back(i < t.name.size() ? static_cast<std::uint8_t>(t.name[i]) : 0);
+      for (int v :
+           {t.code, t.location, t.min_group, t.max_group, t.min_index, t.max_index, t.flags, t.weight})
         u32(static_cast<std::uint32_t>(v));
     }
-    for (int c = 0; c < columns; ++c) u32(static_cast<std::uint32_t>(c < static_cast<int>(sections.size()) ? sections[c] : 0));
+    for (int c = 0; c < columns; ++c)
+      u32(static_cast<std::uint32_t>(c < static_cast<int>(sections.size()) ? sections[c] : 0));
     std::vector<int> sources(elems.size(), 0);
     for (const Elem& e : elems)
       for (int d : e.dests) sources[static_cast<std::size_t>(d)]++;
     for (std::size_t i = 0; i < elems.size(); ++i) {
       const Elem& e = elems[i];
-      for (int v : {e.type, e.row, e.column, e.index, sources[i], static_cast<int>(e.dests.size()), 0})
+      for (int v : {e.type, e.row, e.column, e.index, sources[i], static_cast<int>(e.dests.size()),
+                    static_cast<int>(e.bits.size())})
         u32(static_cast<std::uint32_t>(v));
       for (int d : e.dests) u32(static_cast<std::uint32_t>(d));
+      for (const auto& [address, word] : e.bits) {
+        u32(static_cast<std::uint32_t>(address));
+        u32(word);
+      }
     }
     for (const auto& [e, codes] : mappings) {
       u32(static_cast<std::uint32_t>(e));

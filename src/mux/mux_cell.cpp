@@ -222,6 +222,11 @@ void MUX_CELL_CLASS::create_single_pin_signal_destinations() {
   }
 }
 
+void MUX_CELL_CLASS::create_destination_to_twin() {
+  if (mcell_output_dual != nullptr)
+    activate_cell_dest(new MUX_OUTPUT_CELL_DESTINATION_CLASS(this, dests.size(), mcell_output_dual));
+}
+
 void MUX_CELL_CLASS::activate_cell_dest(MUX_CELL_DESTINATION_CLASS* dest) {
   MUX_CELL_CHECK(this->dests.size() < this->fitter_cell->bad_mux_lab_list_size);
   if (mux_unused_cell_dest_list != nullptr) mux_unused_cell_dest_list->make_orphan(dest);

@@ -157,6 +157,8 @@ class MUX_CELL_CLASS : public mux_object {
   void create_peripheral_signal_destinations();
   void create_ram_pia_destinations();
   void create_single_pin_signal_destinations();
+  // The output destination toward the pin twin, when there is one.
+  void create_destination_to_twin();
   void activate_cell_dest(MUX_CELL_DESTINATION_CLASS* dest);
   void deactivate_cell_dest(MUX_CELL_DESTINATION_CLASS* dest);
   static void update_destinations(MUX_CELL_CLASS* cell) { cell->create_destinations(); }

@@ -313,10 +313,7 @@ void MUX_MCELL_CLASS::add_to_lab(int lab_var) {
   mux_record_undo(MUX_UNDO_ADD_TO_LAB, this, reinterpret_cast<void*>(static_cast<std::intptr_t>(lab)));
 }
 
-void MUX_MCELL_CLASS::create_output_destinations() {
-  if (mcell_output_dual != nullptr)
-    activate_cell_dest(new MUX_OUTPUT_CELL_DESTINATION_CLASS(this, dests.size(), mcell_output_dual));
-}
+void MUX_MCELL_CLASS::create_output_destinations() { create_destination_to_twin(); }
 
 MUX_ROUTING_ELEMENT_CLASS* MUX_MCELL_CLASS::get_routing_element_from_vpin(int vpin) const {
   return mux_find_mcell(vpin);
@@ -401,10 +398,7 @@ MUX_ROUTING_ELEMENT_LIST_CLASS* MUX_RAM_BIT_CLASS::begin_routing() {
 
 void MUX_RAM_BIT_CLASS::get_type_text(char* text) const { std::strcpy(text, "RAMBIT"); }
 
-void MUX_RAM_BIT_CLASS::create_output_destinations() {
-  if (mcell_output_dual != nullptr)
-    activate_cell_dest(new MUX_OUTPUT_CELL_DESTINATION_CLASS(this, dests.size(), mcell_output_dual));
-}
+void MUX_RAM_BIT_CLASS::create_output_destinations() { create_destination_to_twin(); }
 
 MUX_ROUTING_ELEMENT_CLASS* MUX_RAM_BIT_CLASS::get_routing_element_from_vpin(int vpin) const {
   return mux_find_ram_bit(vpin);

@@ -15,8 +15,6 @@ char mux_dump_filename[1025] = "";
 
 namespace {
 
-constexpr const char* kRouter = "interconnect router";
-
 // The LABs stay where the fitter put them until the LAB placement lands.
 void mux_place_all_virtual_labs() {}
 void mux_cleanup_lab_placement() {}
@@ -89,13 +87,15 @@ int mux_route_design(int place_labs, int ignore_assigns, int recovery_mode) {
 
 void mux_create_mux_records() {
   if (cmp_get_use_old_mux()) return olm_create_mux_records();
-  // Parts whose device LABs differ from the fitter's complete their unused
-  // LAB-input multiplexers around the cells' records; that step is still to
-  // come.
-  if (MUX_DEVICE_LABS_AND_SOFTWARE_LABS_DIFFER())
-    cmp_service_unavailable(kRouter, "unused LAB-input multiplexer assignment");
+  // Parts whose device LABs differ give every LAB-input multiplexer an input.
+  const bool complete = MUX_DEVICE_LABS_AND_SOFTWARE_LABS_DIFFER();
+  const bool whole_pias = complete && !mux_device_ignores_2x2_muxes();
+  if (complete) mux_assign_unused_pia_inputs_to_used_sources();
+  if (whole_pias) mux_assign_unused_pia_to_used_sources();
   for (int k = 0; mux_cell_list != nullptr && k < mux_cell_list->size(); ++k)
     mux_cell_list->array[k]->create_mux_records();
+  if (complete) mux_assign_unused_pia_inputs_to_unused_sources();
+  if (whole_pias) mux_assign_unused_pia_to_unused_sources();
 }
 
 void mux_free_design_info() {

@@ -108,6 +108,12 @@ int mux_try_routing_other_cell_dests(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTIN
 // The active-source bonus of a final element.
 int mux_active_source_bonus(int active_sources);
 
+// ---- Unused LAB-input multiplexers (mux_unused.cpp) ----
+void mux_assign_unused_pia_inputs_to_used_sources();
+void mux_assign_unused_pia_to_used_sources();
+void mux_assign_unused_pia_inputs_to_unused_sources();
+void mux_assign_unused_pia_to_unused_sources();
+
 // ---- Parts still to come: the 2x2 permutation search and the cell moves ----
 void mux_init_permutation_info();
 int mux_2x2_metric(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS* gh, int length, int metric);

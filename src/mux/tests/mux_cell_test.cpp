@@ -1029,4 +1029,36 @@ TEST_F(MuxRoute, RecordsFollowTheRoutedTree) {
   db_reset();
 }
 
+TEST_F(MuxRoute, UnusedLabInputsGetAnInput) {
+  db_reset();
+  Sources s(1, 1);
+  Design d(s.list());
+  s.source(0)->rdf_id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
+  EXPECT_EQ(route(), 0);
+  MUX_CELL_CLASS* src = mux_get_cell_from_fitter_cell(s.source(0));
+  MUX_ROUTING_ELEMENT_CLASS* used_line = src->dests.array[0]->routing_element->get_single_cell_source();
+  const int k = used_line->index;
+  MUX_ROUTING_ELEMENT_CLASS* beside = element(DB_MT_PIA, 0, 0, k);  // same line, LAB 0: all sources used
+  MUX_ROUTING_ELEMENT_CLASS* free_one = element(DB_MT_PIA, 0, 0, 1 - k);  // its line is free
+  mux_assign_unused_pia_to_used_sources();
+  EXPECT_EQ(beside->assigned_cell(), src) << "joins the signal of its only, used source";
+  EXPECT_EQ(beside->get_single_cell_source(), used_line);
+  EXPECT_EQ(free_one->assigned_cell(), nullptr) << "left for the last pass";
+  const std::int32_t before = db_next_record_id;
+  mux_assign_unused_pia_to_unused_sources();
+  // Row 0 has one free-line LAB input per LAB, row 1 four: six records.
+  int records = 0;
+  for (std::int32_t id = before; id < db_next_record_id; ++id)
+    if (db_ptr(id)->type == DBRT_MUX_ELEMENT) {
+      const db_mux_element* r = db_rec<db_mux_element>(id);
+      EXPECT_EQ(r->source_rdf, 0);
+      EXPECT_EQ(r->count, 0);
+      EXPECT_EQ(r->used_as, DB_MUAT_NO_TYPE);
+      EXPECT_NE(r->bit_address_info, DB_NO_ID) << "selects its first free source";
+      ++records;
+    }
+  EXPECT_EQ(records, 6);
+  db_reset();
+}
+
 }  // namespace

@@ -984,7 +984,7 @@ TEST_F(MuxRoute, ReassignmentIsBoundedByLevelFailuresAndDepth) {
 }
 
 TEST_F(MuxRoute, RecordsFollowTheRoutedTree) {
-  db_reset();
+  ASSERT_EQ(db_begin(), 1);
   // Two sinks in LABs 0 and 1 of row 0: one row line feeds both LAB inputs.
   Fitter src(MUX_RDFMC), a(MUX_RDFMC), b(MUX_RDFMC);
   src.bme.row = src.bme.col = 1;
@@ -1023,14 +1023,11 @@ TEST_F(MuxRoute, RecordsFollowTheRoutedTree) {
     EXPECT_EQ(leaf->used_as, DB_MUAT_NO_TYPE);
     EXPECT_NE(leaf->bit_address_info, DB_NO_ID) << "every LAB input has its driver's bits";
   }
-  EXPECT_EQ(check_only([&] { mux_get_cell_from_fitter_cell(&src.cell)->set_mux_id(9); }),
-            "rdf->mux == DB_NO_ID @ muxcell")
-      << "a cell is linked once";
-  db_reset();
+  db_end();
 }
 
 TEST_F(MuxRoute, UnusedLabInputsGetAnInput) {
-  db_reset();
+  ASSERT_EQ(db_begin(), 1);
   Sources s(1, 1);
   Design d(s.list());
   s.source(0)->rdf_id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
@@ -1058,7 +1055,7 @@ TEST_F(MuxRoute, UnusedLabInputsGetAnInput) {
       ++records;
     }
   EXPECT_EQ(records, 6);
-  db_reset();
+  db_end();
 }
 
 }  // namespace

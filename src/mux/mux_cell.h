@@ -401,18 +401,6 @@ class MUX_RAM_BIT_CLASS : public MUX_CELL_CLASS {
   int get_max_ram_index() const;
 };
 
-// ---- The fitter's placement services (the fitter fills them at start-up) ---------------
-struct mux_fitter_services {
-  void (*place_cell)(CELL* cell, int row, int column) = nullptr;
-  void (*unplace_cell)(CELL* cell, int whole) = nullptr;
-  int (*cell_would_be_legal)(CELL* cell, int row, int column) = nullptr;
-  void (*place_and_assign_pin)(CELL* cell, int vpin) = nullptr;
-  void (*unassign_pin)(CELL* cell) = nullptr;
-  void (*renumber_labs)() = nullptr;
-  // The periphery lists of a row/column chip record.
-  fit_periphery* (*chip_periphery)(void* chip) = nullptr;
-};
-void mux_set_fitter_services(const mux_fitter_services& services);
 const mux_fitter_services& mux_get_fitter_services();
 // Each reports the fitter service as not available when it is missing.
 void mux_fit_place_cell(CELL* cell, int row, int column);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "errhand/eh.h"
+#include "fitter/fit_bme.h"
 #include "fitter/fit_internal.h"
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
@@ -38,6 +39,14 @@ int fit_qls_init(HWND frame, HWND, HINSTANCE module) {
   db_register_ptr_db_record_ptr(&fit_db_record_ptr);
   db_register_ptr_db_record_info(&fit_db_record_info);
   qls_current_module_handle = module;
+  // The router places cells and pins through the fitter.
+  mux_fitter_services services;
+  services.place_cell = fit_bme_place_cell;
+  services.unplace_cell = fit_bme_unplace_cell;
+  services.cell_would_be_legal = fit_bme_cell_would_be_legal;
+  services.place_and_assign_pin = fit_place_and_assign_pin;
+  services.renumber_labs = fit_bme_renumber_labs;
+  mux_set_fitter_services(services);
   return 1;
 }
 

@@ -1,6 +1,8 @@
 // Stand-ins of the neighbours the fitter calls that are not built yet: the
-// row/column engine and the router report that they are not available and
-// answer failure, and the engine's counts that the report pages read are 0.
+// row/column engine reports that it is not available and answers failure,
+// the engine's counts that the report pages read are 0, and the router says
+// it cannot yet route a Slate-type chip to the end (its records are still
+// to come).
 // Each is weak, and the issue that builds the neighbour deletes its
 // stand-ins here.
 
@@ -14,7 +16,6 @@
 namespace {
 
 constexpr const char* kEngine = "row/column placement engine";
-constexpr const char* kRouter = "interconnect router";
 
 }  // namespace
 
@@ -26,8 +27,3 @@ FIT_STAND_IN int fit_bme_expanders_of_chip() {
 
 // --- The router ---------------------------------------------------------------------------------------
 FIT_STAND_IN int mux_router_available() { return 0; }
-FIT_STAND_IN void mux_free_design_info() {}
-FIT_STAND_IN int mux_entry(std::int32_t, fit_cell**, ddf*, void*, fit_periphery*, int, int) {
-  cmp_service_unavailable(kRouter, "mux_entry");
-  return 1;
-}

@@ -24,6 +24,35 @@ void mux_free_device_info();
 // Releases everything the router holds and prints its memory statistics.
 void mux_clean_up();
 
+// ---- Design entry points (mux_driver.cpp) ----------------------------------------------
+struct fit_cell;
+struct fit_periphery;
+// Builds the router cells of a chip's fitter cells (chip: the row/column
+// chip record, or null).
+void mux_init_design_info(fit_cell** cell_list, void* chip);
+// Routes every cell; 0 when all are routed, 1 when some cell is not.
+int mux_route_design(int place_labs, int ignore_assigns, int recovery_mode);
+// Writes the routing result into the database.
+void mux_create_mux_records();
+// Releases the design's cells (safe without a design).
+void mux_free_design_info();
+// The fitter's placement calls the router makes; the fitter fills them at
+// start-up (a missing one is reported as not available).
+struct mux_fitter_services {
+  void (*place_cell)(fit_cell* cell, int row, int column) = nullptr;
+  void (*unplace_cell)(fit_cell* cell, int whole) = nullptr;
+  int (*cell_would_be_legal)(fit_cell* cell, int row, int column) = nullptr;
+  void (*place_and_assign_pin)(fit_cell* cell, int vpin) = nullptr;
+  void (*unassign_pin)(fit_cell* cell) = nullptr;
+  void (*renumber_labs)() = nullptr;
+  // The periphery lists of a row/column chip record.
+  fit_periphery* (*chip_periphery)(void* chip) = nullptr;
+};
+void mux_set_fitter_services(const mux_fitter_services& services);
+// One whole chip: load, build, route, write when routed, release.
+int mux_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip, fit_periphery* periphery,
+              int ignore_assigns, int ignore_2x2);
+
 // ---- Old-format tables of the interconnect (mux_old.cpp) --------------------------------
 struct mux_old_cell;
 struct mux_old_maf_header {

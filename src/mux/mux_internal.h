@@ -169,6 +169,14 @@ class MUX_ROUTING_ELEMENT_CLASS {
   int get_path_weight() const { return type->path_weight; }
 
   int precheck(const MUX_CELL_CLASS* cell_arg) const;
+  // Database records of the element's tree (mux_records.cpp): the id of its
+  // MUX_ELEMENT record; the BIT_ADDRESS record selecting this element as the
+  // driver of dest (0 when the data has none); the leaf's used-as code.
+  std::int32_t create_mux_record(const MUX_ROUTING_ELEMENT_CLASS* parent_arg);
+  std::int32_t set_assembler_info(const MUX_ROUTING_ELEMENT_CLASS* dest) const;
+  void set_used_as(std::int32_t mux_id) const;
+  // How far the cell's destinations lie from this element, 0 to 4 (mux_kinds.cpp).
+  void calculate_path_length_weight(MUX_CELL_CLASS* cell_arg);
   int no_alternate_cell_source(const MUX_ROUTING_ELEMENT_CLASS* element) const;
   MUX_ROUTING_ELEMENT_CLASS* get_single_cell_source() const;
   int get_active_sources() const;
@@ -238,9 +246,11 @@ class MUX_UNDO_CLASS {
   void undo();
   void redo();
 };
-// The design half of the router wires the codes it records (5 to 12, 17
-// to 20); until then they are internal errors here.
+// Codes not wired yet (7 to 12, 17 to 20) go to the handler, else they are
+// internal errors.
 using mux_undo_handler = void (*)(const MUX_UNDO_CLASS& record, int redo);
+// The router cells' commands (placing and unplacing a cell); 0 for others.
+int mux_run_cell_undo_command(const MUX_UNDO_CLASS& record, int redo);
 void mux_set_undo_handler(mux_undo_handler handler);
 
 class MUX_UNDO_STACK_CLASS : public mux_object {
@@ -371,6 +381,10 @@ void mux_create_old_device_info();
 void mux_update_old_device_info();
 void mux_delete_old_device_info();
 mux_old_cell* mux_get_source(const MUX_ROUTING_ELEMENT_CLASS* element);
+// Fills every cell's old-format record from its router cell.
+void mux_update_old_cell_list();
+// Brings each record's list position up to date after the cell list is sorted.
+void mux_reset_old_mux_cell_id();
 void** mux_alloc_1d_array_of_ptr(int count, int size);
 void*** mux_alloc_2d_array_of_ptr(int count, int count2, int size);
 
@@ -383,6 +397,9 @@ int mux_remove_small_bins(int* bins, int n, int min);
 void mux_remove_exact_fits(int* bins, int* groups, int* nb, int* ng);
 void mux_place_groups_loc(int* bins, int* groups, int* nb, int* ng, int i);
 int mux_bin_cmp(const void* a, const void* b);
+// Sections fed over half-row lines, for the router's own use (mux_sections.cpp).
+int mux_pin_section_via_hh(int vpin);
+int mux_ram_section_via_hh();
 
 // The older router's twins (subsystem 53, not built: they report so).
 void olm_init_device_info(std::int32_t part_record_id, ddf* record, int ignore_2x2);
@@ -395,3 +412,12 @@ int olm_mcell_feeds_periphery(int vpin);
 void olm_get_io_gh_drivers(int vpin, int** drivers);
 int olm_horizontals_feed_every_row();
 int olm_section_feeding_pin_via_hh(int vpin);
+void olm_init_design_info(fit_cell** cell_list, void* chip);
+int olm_route_design(int place_labs, int ignore_assigns);
+void olm_create_mux_records();
+void olm_free_design_info();
+int olm_entry(std::int32_t part_record_id, fit_cell** cell_list, ddf* record, void* chip, fit_periphery* periphery,
+              int ignore_assigns, int ignore_2x2);
+
+// ---- Router cells (mux_cell.cpp, mux_cell_check.cpp) -----------------------------------
+#include "mux/mux_cell.h"

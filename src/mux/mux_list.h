@@ -305,10 +305,4 @@ using MUX_ROUTING_ELEMENT_LIST_BANK_CLASS = mux_bank<MUX_ROUTING_ELEMENT_LIST_CL
 using MUX_ROUTING_ELEMENT_QUEUE_BANK_CLASS = mux_bank<MUX_ROUTING_ELEMENT_QUEUE_CLASS>;
 using MUX_UNDO_STACK_BANK_CLASS = mux_bank<MUX_UNDO_STACK_CLASS>;
 
-// Cells and destinations are built by the design half of the router; the
-// containers need only their virtual destructors and trace marks.
-class MUX_CELL_CLASS : public mux_object {
- public:
-  int traced = 0;
-};
-class MUX_CELL_DESTINATION_CLASS : public mux_object {};
+// Router cells and their destinations: mux/mux_cell.h.

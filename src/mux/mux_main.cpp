@@ -7,7 +7,7 @@
 
 #include "cmpw/cmp.h"
 #include "database/db.h"
-#include "mux/mux_internal.h"
+#include "mux/mux_route.h"
 
 std::int32_t mux_part_record_id = 0;
 ddf* mux_ddf = nullptr;
@@ -66,7 +66,9 @@ void mux_free_device_info() {
 
 void mux_clean_up() {
   if (cmp_get_use_old_mux()) return olm_clean_up();
+  mux_free_design_info();
   mux_free_device_info();
+  if (mux_dump_fp != nullptr) mux_close_file(&mux_dump_fp, mux_dump_filename);
   const MUX_MEMORY_INFO_CLASS& m = mux_mem_info;
   mux_debug_message("total memory = %d", m.total);
   mux_debug_message("cumulative memory = %d", m.cumulative);

@@ -296,8 +296,37 @@ void mux_delete_old_device_info() {
   mux_free(&d.periph);
 }
 
-// Router cells come with the design half; until then no element has one.
+// A pin's signal is credited to the macrocell that drives it.
 mux_old_cell* mux_get_source(const MUX_ROUTING_ELEMENT_CLASS* element) {
-  (void)element;
-  return nullptr;
+  MUX_CELL_CLASS* cell = element->cell;
+  if (cell == nullptr || cell->fitter_cell == nullptr || mux_old_cell_list == nullptr) return nullptr;
+  if (cell->mcell_output_dual != nullptr && (cell->fitter_cell->rdfbits & MUX_RDFMC) == 0)
+    cell = cell->mcell_output_dual;
+  return mux_old_cell_list[cell->id];
+}
+
+void mux_update_old_cell_list() {
+  for (int k = 0; k < mux_cell_list->size(); ++k) {
+    MUX_CELL_CLASS* cell = mux_cell_list->array[k];
+    mux_old_cell* old_cell = mux_old_cell_list[cell->id];
+    if (old_cell->fitter_cell != cell->fitter_cell)
+      cell->cell_check_failed("old_cell->fitter_cell == cell->fitter_cell", __LINE__, "muxold.C");
+    if (const MUX_ROUTING_ELEMENT_CLASS* e = cell->routing_element; e != nullptr) {
+      switch (e->type->type) {
+        case DB_MT_MCELL: old_cell->mcell = mcell_record(e); break;
+        case DB_MT_HIO: old_cell->io = hio_record(e); break;
+        case DB_MT_VIO: old_cell->io = vio_record(e); break;
+        case DB_MT_FAST_INPUT:
+          old_cell->io = at(mux_old_device_data.dedicated_inputs, mux_old_maf_hdr.dedicated_inputs, e->index);
+          break;
+        default: break;
+      }
+    }
+    old_cell->input = (cell->fitter_cell->rdfbits & MUX_RDFINP) != 0 ? 1 : 0;
+    old_cell->routing_order = cell->routing_order;
+  }
+}
+
+void mux_reset_old_mux_cell_id() {
+  for (int k = 0; k < mux_cell_list->size(); ++k) mux_old_cell_list[mux_cell_list->array[k]->id]->mux_cell_index = k;
 }

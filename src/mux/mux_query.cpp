@@ -60,19 +60,6 @@ void gh_mcell_sources(MUX_RE* gh, std::vector<int>& out, std::size_t& count) {
   mux_routing_element_queue_bank->put_free_item(queue);
 }
 
-int section_via_hh(const MUX_RE* target) {
-  for (MUX_RE* h : target->sources) {
-    if (!h->is_type(DB_MT_HHL) && !h->is_type(DB_MT_HHR)) continue;
-    for (MUX_RE* s : h->sources)
-      if (s->is_type(DB_MT_MCELL) || s->is_type(DB_MT_MCELL_SWAP)) {
-        MUX_CHECK(s->column >= 0, "muxutil.C");
-        MUX_CHECK(s->column < mux_number_of_columns, "muxutil.C");
-        return mux_column_info[s->column].section;
-      }
-  }
-  return -1;
-}
-
 }  // namespace
 
 void mux_find_hio_fed_by_mcell(MUX_RE* mcell, int*** table) {
@@ -177,17 +164,7 @@ void mux_mcells_feeding_single_pin_resource(int type, int vpin, int* vpins, int 
 
 int mux_section_feeding_pin_via_hh(int vpin) {
   if (cmp_get_use_old_mux()) return olm_section_feeding_pin_via_hh(vpin);
-  const MUX_RE* io = io_of(vpin);
-  if (io == nullptr) return -1;
-  return section_via_hh(io);
+  return mux_pin_section_via_hh(vpin);
 }
 
-int mux_section_feeding_ram_via_hh() {
-  const MUX_ELEMENT_TYPE_CLASS* t = mux_device_info.get_ram_bit_element_type();
-  MUX_CHECK(t != NULL, "muxutil.C");
-  const MUX_RE* ram_bit = t->min_group <= 0 && t->max_group >= 0 && t->min_index <= 0 && t->max_index >= 0
-                              ? t->get_element_in_group(0, 0)
-                              : nullptr;
-  MUX_CHECK(ram_bit != NULL, "muxutil.C");
-  return section_via_hh(ram_bit);
-}
+int mux_section_feeding_ram_via_hh() { return mux_ram_section_via_hh(); }

@@ -47,3 +47,16 @@ MUX_OLM_STAND_IN int olm_section_feeding_pin_via_hh(int) {
   cmp_service_unavailable(kOlderRouter, "olm_section_feeding_pin_via_hh");
   return -1;
 }
+MUX_OLM_STAND_IN void olm_init_design_info(fit_cell**, void*) {
+  cmp_service_unavailable(kOlderRouter, "olm_init_design_info");
+}
+MUX_OLM_STAND_IN int olm_route_design(int, int) {
+  cmp_service_unavailable(kOlderRouter, "olm_route_design");
+  return 1;
+}
+MUX_OLM_STAND_IN void olm_create_mux_records() { cmp_service_unavailable(kOlderRouter, "olm_create_mux_records"); }
+MUX_OLM_STAND_IN void olm_free_design_info() { cmp_service_unavailable(kOlderRouter, "olm_free_design_info"); }
+MUX_OLM_STAND_IN int olm_entry(std::int32_t, fit_cell**, ddf*, void*, fit_periphery*, int, int) {
+  cmp_service_unavailable(kOlderRouter, "olm_entry");
+  return 1;
+}

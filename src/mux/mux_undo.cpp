@@ -51,7 +51,7 @@ bool run_element_command(const MUX_UNDO_CLASS& r, bool redo) {
 }
 
 void execute(const MUX_UNDO_CLASS& r, bool redo) {
-  if (!run_element_command(r, redo)) {
+  if (!run_element_command(r, redo) && !mux_run_cell_undo_command(r, redo ? 1 : 0)) {
     const bool known = r.command >= MUX_UNDO_ADD_CELL_DEST && r.command <= MUX_UNDO_ACTIVATE_CELL_DEST;
     if (!known || design_handler == nullptr)
       mux_internal_error(MUX_I_VALUE, static_cast<int>(r.command), "this->command", __LINE__, "muxundo");

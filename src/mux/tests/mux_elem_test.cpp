@@ -13,6 +13,7 @@ namespace {
 using mux_test::Device;
 using mux_test::Env;
 using mux_test::Maf;
+using mux_test::TestCell;
 
 struct Chain {
   Maf maf;
@@ -60,7 +61,7 @@ class MuxElem : public Env {};
 TEST_F(MuxElem, UndoCodesRestoreTheModel) {
   Chain c;
   ASSERT_EQ(load(c.maf, c.dev.install(0, 2)), "");
-  MUX_CELL_CLASS a, b;
+  TestCell a, b;
   MUX_ROUTING_ELEMENT_CLASS* root = el(2, -1, -1, 0);
   MUX_ROUTING_ELEMENT_CLASS* mid = el(2, -1, -1, 1);
   MUX_ROUTING_ELEMENT_CLASS* pia0 = el(1, 0, 0, 0);
@@ -110,7 +111,7 @@ TEST_F(MuxElem, UndoCodesRestoreTheModel) {
   EXPECT_EQ(stops([&] { pia0->assign_cell(&b); }), "this->cell == cell_arg @ muxelem");
   EXPECT_EQ(stops([&] { root->add_cell_dest(pia0); }), "this->dests.is_object_in_list(dest) @ muxelem");
   mux_undo_active = 0;
-  MUX_UNDO_CLASS bad{MUX_UNDO_PLACE, &a, nullptr};
+  MUX_UNDO_CLASS bad{static_cast<MUXT_UNDO_COMMAND>(21), &a, nullptr};
   EXPECT_EQ(stops([&] { bad.undo(); }), "this->command @ muxundo");
 }
 
@@ -127,7 +128,7 @@ TEST_F(MuxElem, StackGrowsByHalfAndCountsTransactions) {
 TEST_F(MuxElem, CandidateOrderAndPrecheck) {
   Chain c;
   ASSERT_EQ(load(c.maf, c.dev.install(0, 2)), "");
-  MUX_CELL_CLASS a, b;
+  TestCell a, b;
   MUX_ROUTING_ELEMENT_CLASS* x = el(2, -1, -1, 0);
   MUX_ROUTING_ELEMENT_CLASS* y = el(2, -1, -1, 1);
   x->path_length_weight = 2;

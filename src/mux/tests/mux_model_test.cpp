@@ -14,6 +14,7 @@ namespace {
 using mux_test::Device;
 using mux_test::Env;
 using mux_test::Maf;
+using mux_test::TestCell;
 
 // A part of 2 rows x 2 columns, 2 macrocells a LAB: each macrocell drives
 // its swap multiplexer, which drives the row line of its column and
@@ -208,7 +209,7 @@ TEST_F(MuxModel, OnlyLabInputMultiplexersCountAsUsed) {
   s.maf.type("PIAINP", 21, 3, 0, 3, 0, 0, 0, 1);
   s.maf.elem(7, 0, 0, 0);
   ASSERT_EQ(load(s.maf, s.dev.install(0, 2)), "");
-  MUX_CELL_CLASS a;
+  TestCell a;
   MUX_ROUTING_ELEMENT_CLASS* pia = mux_device_info.get_element(DB_MT_PIA, 0, 0, 1);
   MUX_ROUTING_ELEMENT_CLASS* input = mux_device_info.get_element(DB_MT_PIA_INPUT, 0, 0, 0);
   pia->assign_cell(&a);

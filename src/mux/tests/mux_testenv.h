@@ -61,6 +61,7 @@ struct Maf {
   struct Elem {
     int type, row, column, index;
     std::vector<int> dests;
+    std::vector<std::pair<int, std::uint32_t>> bits;  // address, packed slot/count/setting
   };
   int rows = 1, columns = 1;
   std::vector<Type> types;
@@ -74,10 +75,16 @@ struct Maf {
     return static_cast<int>(types.size()) - 1;
   }
   int elem(int t, int row, int column, int index) {
-    elems.push_back({t, row, column, index, {}});
+    elems.push_back({t, row, column, index, {}, {}});
     return static_cast<int>(elems.size()) - 1;
   }
   void connect(int from, int to) { elems[from].dests.push_back(to); }
+  // Configuration bits selecting `from` as the driver of its destination in slot `slot`.
+  void select(int from, int slot, int address, int count, int setting) {
+    elems[from].bits.push_back({address, (static_cast<std::uint32_t>(slot) << 22) |
+                                             (static_cast<std::uint32_t>(count) << 12) |
+                                             (static_cast<std::uint32_t>(setting) << 2)});
+  }
 
   std::vector<std::uint8_t> bytes() const {
     std::vector<std::uint8_t> b;
@@ -91,19 +98,27 @@ struct Maf {
                   static_cast<int>(mappings.size())})
       u32(static_cast<std::uint32_t>(v));
     for (const Type& t : types) {
-      for (std::size_t i = 0; i < 32; ++i) b.push_back(i < t.name.size() ? static_cast<std::uint8_t>(t.name[i]) : 0);
-      for (int v : {t.code, t.location, t.min_group, t.max_group, t.min_index, t.max_index, t.flags, t.weight})
+      for (std::size_t i = 0; i < 32; ++i)
+        b.push_back(i < t.name.size() ? static_cast<std::uint8_t>(t.name[i]) : 0);
+      for (int v :
+           {t.code, t.location, t.min_group, t.max_group, t.min_index, t.max_index, t.flags, t.weight})
         u32(static_cast<std::uint32_t>(v));
     }
-    for (int c = 0; c < columns; ++c) u32(static_cast<std::uint32_t>(c < static_cast<int>(sections.size()) ? sections[c] : 0));
+    for (int c = 0; c < columns; ++c)
+      u32(static_cast<std::uint32_t>(c < static_cast<int>(sections.size()) ? sections[c] : 0));
     std::vector<int> sources(elems.size(), 0);
     for (const Elem& e : elems)
       for (int d : e.dests) sources[static_cast<std::size_t>(d)]++;
     for (std::size_t i = 0; i < elems.size(); ++i) {
       const Elem& e = elems[i];
-      for (int v : {e.type, e.row, e.column, e.index, sources[i], static_cast<int>(e.dests.size()), 0})
+      for (int v : {e.type, e.row, e.column, e.index, sources[i], static_cast<int>(e.dests.size()),
+                    static_cast<int>(e.bits.size())})
         u32(static_cast<std::uint32_t>(v));
       for (int d : e.dests) u32(static_cast<std::uint32_t>(d));
+      for (const auto& [address, word] : e.bits) {
+        u32(static_cast<std::uint32_t>(address));
+        u32(word);
+      }
     }
     for (const auto& [e, codes] : mappings) {
       u32(static_cast<std::uint32_t>(e));
@@ -211,6 +226,26 @@ class Env : public ::testing::Test {
   std::filesystem::path ini_dir_;
   msg_handle handle_ = 0;
   int old_suppress_ = 0;
+};
+
+// A router cell of a kind the test decides: its own element test answers
+// `extra`, its pin maps to `pin_element`, its weight rule raises to `raise_to`.
+struct TestCell : MUX_CELL_CLASS {
+  explicit TestCell(CELL* f = nullptr, int lab_arg = MUX_NULL_LAB, int id_arg = 0,
+                    MUXT_CELL_CLASS_CELL_TYPE t = MUX_CELL_INPUT)
+      : MUX_CELL_CLASS(id_arg, f, lab_arg, t) {}
+  int extra = 1;
+  int driver = 1;
+  int raise_to = 0;
+  MUX_ROUTING_ELEMENT_CLASS* pin_element = nullptr;
+  MUX_CELL_CLASS* head = nullptr;
+  int extra_routing_element_precheck(MUX_ROUTING_ELEMENT_CLASS*) override { return extra; }
+  MUX_ROUTING_ELEMENT_LIST_CLASS* begin_routing() override { return nullptr; }
+  void get_type_text(char* text) const override { text[0] = 0; }
+  int is_driver_cell() const override { return driver; }
+  MUX_ROUTING_ELEMENT_CLASS* get_routing_element_from_vpin(int) const override { return pin_element; }
+  void adjust_weight_class_by_type() override { raise_weight_class(raise_to); }
+  MUX_CELL_CLASS* get_first_cell_to_be_placed() override { return head != nullptr ? head : this; }
 };
 
 }  // namespace mux_test

@@ -41,6 +41,7 @@ const MwStringEntry kMlsStrings[] = {
     {19, "\1WMLS 19\2Carry '%s' feeds more than one carry; only one can follow it on the chain"},
     {20, "\1WMLS 20\2'%s' is fed by more than one carry; only one can be its carry input"},
     {21, "\1WMLS 21\2Carry '%s' feeds more than one sum; only one can take it from the chain"},
+    {22, "\1WMLS 22\2The sum and carry functions of carry '%s' cannot share one logic cell"},
     {23, "\1WMLS 23\2CARRY primitive '%s' is not used as a carry and is implemented as ordinary logic"},
     {29, "\1EMLS 29\2Register '%s' has both its clear and its preset always active"},
     {30, "\1WMLS 30\2Tri-state buffer '%s' is never enabled: its output enable is tied to GND"},

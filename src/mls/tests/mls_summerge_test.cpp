@@ -269,3 +269,62 @@ TEST_F(SumMerge, BufferNeedOfACellInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole merge over a network: the links are derived from the modules'
+// supports, and a sum that cannot share the cell of the carry that follows
+// on the chain is dropped from it, with one warning when both carries are
+// the design's CARRY primitives.
+TEST_F(SumMerge, AnUnmergeableSumOfCarryPrimitivesIsReportedOnce) {
+  mls_node* in[5] = {input(), input(), input(), input(), input()};
+  auto output = [](mls_node* from) {
+    mls_node* o = make(DBRT_OUTPUT, MLS_OP_NONE, MLS_NF_SOFT | MLS_NF_PIN, {t(from)});
+    support(o, {from});
+  };
+  mls_node* x = module(MLS_OP_AND, MLS_NF_CARRY | MLS_NF_HARD, {t(in[0]), t(in[1])});
+  x->db_type = DBRT_CARRY;
+  mls_node* k = module(MLS_OP_AND, MLS_NF_CARRY | MLS_NF_HARD, {t(in[2]), t(x)});
+  k->db_type = DBRT_CARRY;
+  mls_node* s = module(MLS_OP_XOR, MLS_NF_SOFT, {t(in[2]), t(in[3]), t(in[4]), t(x)});
+  mls_node* last = module(MLS_OP_XOR, MLS_NF_SOFT, {t(in[0]), t(k)});
+  output(s);
+  output(last);
+  mls_sort_by_dag_order();
+  ASSERT_TRUE(ends_normally([] { mls_merge_sum_and_carry(); }));
+  EXPECT_EQ(count(MLS_W_SUM_CARRY_NOT_MERGED), 1);
+  EXPECT_EQ(x->sum_out, nullptr);
+  EXPECT_EQ(s->carry_in, nullptr);
+  EXPECT_FALSE(mls_is_sum(s));
+  // The chain's last sum still takes k's carry as a plain chain end.
+  EXPECT_EQ(k->sum_out, last);
+  EXPECT_EQ(last->carry_in, k);
+  EXPECT_TRUE(mls_is_sum(last));
+}
+
+}  // namespace
+
+namespace {
+
+// A carry that no output reaches loses its links in both directions, so
+// that the chain check after merging finds no half link.
+TEST_F(SumMerge, UnreachedCarriesKeepNoLinks) {
+  mls_node* a = input();
+  mls_node* x = module(MLS_OP_AND, MLS_NF_CARRY | MLS_NF_HARD, {t(a)});
+  mls_node* k = module(MLS_OP_AND, MLS_NF_CARRY | MLS_NF_HARD, {t(a), t(x)});
+  mls_node* s = module(MLS_OP_XOR, MLS_NF_SOFT, {t(a), t(x)});
+  x->carry_out = k;
+  x->sum_out = s;
+  k->carry_in = x;
+  s->carry_in = x;
+  mls_clear_all_unused_modules();
+  for (mls_node* n : {x, k, s}) {
+    EXPECT_EQ(n->carry_in, nullptr);
+    EXPECT_EQ(n->carry_out, nullptr);
+    EXPECT_EQ(n->sum_out, nullptr);
+    EXPECT_EQ(n->flags & (MLS_NF_CARRY | MLS_NF_CARRY_REDUCED | MLS_NF_MODULE), 0u);
+  }
+  EXPECT_TRUE(ends_normally([] { mls_carry_internal_error_check(); }));
+}
+
+}  // namespace

@@ -699,6 +699,16 @@ void mls_carry_cascade_conflict();
 void mls_clear_unused_carry_in();
 void mls_mark_hard_sum_inputs();
 
+// --- The design's CASCADE primitives as chain links (mls_cascade.cpp)
+// -----------------------------------------------------------------------
+
+void mls_process_user_cascades();
+void mls_check_cascade(mls_node* user, mls_node* cascade, int inverted);
+void mls_clear_cascade_flag(mls_node* node);
+void mls_fixup_cascade_terms();
+void mls_fold_term_node_into_cascade();
+void mls_set_flags_on_cascades();
+
 // --- Sum and carry merging (mls_carrym.cpp)
 // -----------------------------------------------------------------------
 
@@ -788,7 +798,6 @@ void mls_node_support_recurse(mls_node* node, mls_support_set* set);
 // --- Later parts of the synthesis, not built yet (mls_later.cpp)
 // ---------------------------------------------------
 
-void mls_process_user_cascades();
 void mls_munch_all_cascades();
 void mls_reduce_all_trivial_cascades();
 // Product-term mapping: the driver reports that it is not available.

@@ -1,5 +1,5 @@
 // The steps of multi-level synthesis that later work builds: cascade
-// chains of the look-up-table mapping, the
+// munching and trivial chains of the look-up-table mapping, the
 // product-term mapping and the product-term writer.
 // Until they are built, each mapping reports that it is not available,
 // which counts as an error of the run: the write-back is then skipped and
@@ -16,19 +16,14 @@ void unavailable(const char* subsystem, const char* service) {
   cmp_service_unavailable(subsystem, service);
 }
 
-constexpr const char* kCascadeChains = "cascade chains";
 constexpr const char* kPtermMapping = "product-term mapping";
 
 }  // namespace
 
 // --- Look-up-table mapping -------------------------------------------------------------------------
 
-// Chains of the design's own CASCADE primitives are not built yet: a
-// network that has them cannot be mapped.
-void mls_process_user_cascades() {
-  for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
-    if (n->db_type == DBRT_CASCADE) return unavailable(kCascadeChains, "mls_process_user_cascades");
-}
+// Cascade munching and trivial-chain reduction are not built yet; the
+// chains the design and the mapping made stay as they are.
 void mls_munch_all_cascades() {}
 void mls_reduce_all_trivial_cascades() {}
 

@@ -15,7 +15,7 @@ const MwStringEntry kMlsStrings[] = {
      "\1WMLS 4\2Carry '%s' cannot reach its sum on the carry chain: cascade neighbour '%s' of sum '%s' "
      "is not its partner"},
     {5, "\1EMLS 5\2GLOBAL primitive '%s' is not fed by an input pin"},
-    {6, "\1WMLS 6\2Carry '%s' would close a loop of carry links and was not chained"},
+    {6, "\1WMLS 6\2'%s' would close a loop of chain links and was not chained"},
     {7, "\1MMLS 7\2Registers with a preset and no clear were inverted so that the preset became a clear"},
     {8,
      "\1WMLS 8\2Registers were inverted so that their clear and preset could become an asynchronous "
@@ -43,6 +43,11 @@ const MwStringEntry kMlsStrings[] = {
     {21, "\1WMLS 21\2Carry '%s' feeds more than one sum; only one can take it from the chain"},
     {22, "\1WMLS 22\2The sum and carry functions of carry '%s' cannot share one logic cell"},
     {23, "\1WMLS 23\2CARRY primitive '%s' is not used as a carry and is implemented as ordinary logic"},
+    {25, "\1WMLS 25\2CASCADE primitive '%s' feeds '%s', which cannot take a cascade input; it is not chained"},
+    {26, "\1WMLS 26\2CASCADE primitive '%s' feeds '%s' but already feeds '%s'; it is not chained"},
+    {27, "\1WMLS 27\2CASCADE primitive '%s' and '%s' need opposite polarities; they are not chained"},
+    {28,
+     "\1WMLS 28\2'%s' has cascade input '%s' besides '%s'; neither is chained"},
     {29, "\1EMLS 29\2Register '%s' has both its clear and its preset always active"},
     {30, "\1WMLS 30\2Tri-state buffer '%s' is never enabled: its output enable is tied to GND"},
     {31, "\1WMLS 31\2Latch '%s' is never enabled: its enable is tied to GND"},

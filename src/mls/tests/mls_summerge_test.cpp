@@ -22,8 +22,6 @@ class SumMerge : public mls_test::Run {
     n->op = op;
     n->flags |= flags;
     n->rank = ++rank_;
-    for (const mls_term& t : terms)
-      if (t.node != nullptr) ++t.node->fanout;
     return n;
   }
   static mls_term t(mls_node* n, bool inverted = false) { return {inverted ? MLS_TF_INVERT : 0u, n}; }

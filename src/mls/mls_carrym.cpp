@@ -793,6 +793,9 @@ void mls_merge_sum_and_carry() {
   mls_clear_unused_carry_in();
   mls_clear_all_unused_modules();
   mls_clear_all_unused_support(0);
+  // Nodes no output reaches keep their own chain links out but are no
+  // carries any more: those links go before the chains are checked.
+  mls_clear_unused_carry_in();
   mls_mark_hard_sum_inputs();
   mls_carry_internal_error_check();
   mls_compute_module_fanout();

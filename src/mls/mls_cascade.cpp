@@ -197,3 +197,168 @@ void mls_process_user_cascades() {
   mls_fold_term_node_into_cascade();
   mls_set_flags_on_cascades();
 }
+
+// --- Chains of one cell ---------------------------------------------------------------------------------
+//
+// A cell whose chain neighbours fit into its own look-up table needs no
+// chain: the neighbours' functions are absorbed (a cascade neighbour is
+// ANDed in, a carry neighbour is read through) and the links are cut.
+
+void mls_unlink_carry(mls_node* x, mls_node* k, int cut) {
+  mls_node* d = x->carry_dual;
+  if (k->carry_dual != nullptr) {
+    k->carry_dual->carry_dual = nullptr;
+    k->carry_dual = nullptr;
+  }
+  mls_node* p = k->carry_in;
+  x->carry_in = cut ? nullptr : p;
+  if (d != nullptr) d->carry_in = cut ? nullptr : p;
+  k->carry_in = k->carry_out = k->sum_out = nullptr;
+  if (p == nullptr) return;
+  p->carry_out = nullptr;
+  if (cut) return;
+  if (x->flags & MLS_NF_CARRY_REDUCED) {
+    p->sum_out = x;
+    if (d != nullptr) p->carry_out = d;
+  }
+  if (x->flags & MLS_NF_CARRY) {
+    p->carry_out = x;
+    if (d != nullptr) p->sum_out = d;
+  }
+}
+
+void mls_substitute_cascade(mls_node* x, mls_node* c) {
+  const bool gate = x->op != MLS_OP_NONE;
+  mls_term terms[2];
+  if (gate) {
+    mls_node* copy = mls_duplicate_node(x);
+    copy->flags &= ~(MLS_NF_BOUNDARY | MLS_NF_FIXED | MLS_NF_HARD | MLS_NF_SOFT);
+    terms[0] = {0, copy};
+  } else {
+    terms[0] = x->terms[0];
+  }
+  terms[1] = c->op != MLS_OP_NONE || c->term_count == 0 ? mls_term{0, c} : c->terms[0];
+  mls_node* n = mls_create_node(terms, 2, x);
+  n->op = MLS_OP_AND;
+  n->db_type = DBRT_AND2;
+  if ((c->flags & MLS_NF_BOUNDARY) || (gate && (x->flags & MLS_NF_BOUNDARY))) n->flags |= MLS_NF_BOUNDARY;
+  if (gate) {
+    mls_replace_node(x, &n);
+  } else {
+    mls_replace_term_node(&x->terms[0], n);
+  }
+  c->flags &= ~MLS_NF_FIXED;
+  mls_substitute_thru_node(x, c);
+}
+
+int mls_absorb_carry_and_cascade(mls_node* x, mls_node* k, mls_node* c, int refused, int cut) {
+  mls_node* d = x->carry_dual;
+  if (refused == 0) {
+    if ((c != nullptr && c->module_fanout > 1) || (k != nullptr && k->carry_dual != nullptr)) refused = 1;
+    if (cut && k != nullptr) mls_unlink_carry(x, k, cut);
+  }
+  if (!(refused == 1 && cut == 0)) {
+    if (c != nullptr) mls_substitute_cascade(x, c);
+    if (k != nullptr) {
+      k->flags &= ~MLS_NF_FIXED;
+      mls_substitute_thru_node(x, k);
+      if (d != nullptr) mls_substitute_thru_node(d, k);
+    }
+  }
+  if (refused == 1) return refused;
+  if (k != nullptr) mls_unlink_carry(x, k, cut);
+  if (c != nullptr) {
+    x->cascade_in = c->cascade_in;
+    mls_node* carry = c->carry_in;
+    c->cascade_in = c->cascade_out = nullptr;
+    if (carry != nullptr) {
+      c->carry_in = nullptr;
+      x->carry_in = carry;
+      carry->sum_out = x;
+      x->flags |= MLS_NF_CARRY_REDUCED;
+    }
+    if (x->cascade_in != nullptr) x->cascade_in->cascade_out = x;
+  }
+  return 0;
+}
+
+int mls_reduce_trivial_cascade(mls_node* x) {
+  mls_node* d = x->carry_dual;
+  int ok = 0, refused = 0;
+  bool absorbed = false;
+  auto own_cell = [](const mls_node* n) {
+    return !(n->flags & MLS_NF_BOUNDARY) && n->db_type != DBRT_MCELL &&
+           mls_option(n, GE_AT_IMPLEMENT_AS_OUTPUT_OF_LOGIC_CELL) != MLS_OPTION_ON;
+  };
+  for (int r = 1; r <= 2; ++r) {
+    const int prev = ok;
+    std::uint32_t f = MLS_NF_SOFT;
+    if ((r == 2 && prev == 0) || d != nullptr || (x->flags & (MLS_NF_ABSORB | MLS_NF_CARRY))) f = x->flags;
+    if (d != nullptr && !(f & MLS_NF_ABSORB)) f |= MLS_NF_CARRY;
+    mls_lut_input_table table;
+    mls_clear_lut_input_table(table);
+    ok = mls_lut_table_ok(x, table, f, x->lut_table_owner, x->carry_in);
+    if (d != nullptr) ok = mls_lut_table_ok(d, table, d->flags, d->lut_table_owner, d->carry_in);
+    mls_node* c = x->cascade_in;
+    mls_node* k = x->carry_in;
+    std::unordered_set<const mls_node*> seen{x};
+    while (ok && (c != nullptr || k != nullptr)) {
+      if ((c != nullptr && !seen.insert(c).second) || (c == nullptr && !seen.insert(k).second)) break;
+      mls_node* next_c = c != nullptr ? c->cascade_in : nullptr;
+      mls_node* next_k = c != nullptr ? c->carry_in : k->carry_in;
+      if (c != nullptr) {
+        if (r == 2 && prev == 0 && c->carry_in != nullptr) f |= MLS_NF_CARRY_REDUCED;
+        ok = own_cell(c) && mls_lut_table_ok(c, table, f, x->lut_table_owner, c->carry_in);
+      }
+      if (ok && k != nullptr) {
+        ok = own_cell(k) && !(k->flags & MLS_NF_ABSORB) &&
+             mls_lut_table_ok(k, table, f, x->lut_table_owner, k->carry_in);
+        if (ok && d != nullptr) ok = mls_lut_table_ok(k, table, d->flags, d->lut_table_owner, k->carry_in);
+      }
+      if (ok && r == 2) {
+        refused = mls_absorb_carry_and_cascade(x, k, c, refused, prev);
+        absorbed = true;
+      }
+      c = next_c;
+      k = next_k;
+    }
+    if (r == 2 && prev == 1) {
+      if (x->cascade_in != nullptr) x->cascade_in->cascade_out = nullptr;
+      x->cascade_in = nullptr;
+      x->carry_in = nullptr;
+    }
+  }
+  if (x->carry_in == nullptr && !(x->flags & MLS_NF_ABSORB) && d == nullptr) x->flags &= ~MLS_NF_CARRY_REDUCED;
+  return absorbed ? 1 : 0;
+}
+
+void mls_reduce_all_trivial_cascades() {
+  mls_sort_by_dag_order();
+  mls_compute_module_fanout();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (mls_node* q = mls_node_list; q != nullptr; q = q->next) {
+      if (q->flags & MLS_NF_CARRY) continue;
+      mls_charge(1);
+      std::unordered_set<const mls_node*> seen;
+      bool absorbed = true;
+      for (mls_node* x = q; x != nullptr && absorbed && seen.insert(x).second;) {
+        mls_node* next = x->cascade_in;
+        if (next == nullptr && x->carry_in != nullptr) next = x->carry_in->carry_dual;
+        absorbed = mls_reduce_trivial_cascade(x) != 0;
+        x = next;
+      }
+    }
+    for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+      if ((n->flags & MLS_NF_CARRY) && n->carry_dual == nullptr) mls_reduce_trivial_cascade(n);
+  }
+  int unlinked = 0;
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    if (!(n->flags & MLS_NF_FROM_DB)) continue;
+    const bool carry = n->db_type == DBRT_CARRY && n->carry_out == nullptr && n->sum_out == nullptr;
+    const bool cascade = n->db_type == DBRT_CASCADE && n->cascade_out == nullptr;
+    if (!carry && !cascade) continue;
+    mls_locate(n);
+    ++unlinked;
+  }
+  if (unlinked > 0) mls_msg(MLS_M_CHAIN_PRIMITIVES_UNLINKED, unlinked);
+}

@@ -708,6 +708,12 @@ void mls_clear_cascade_flag(mls_node* node);
 void mls_fixup_cascade_terms();
 void mls_fold_term_node_into_cascade();
 void mls_set_flags_on_cascades();
+// Chains of one cell whose neighbours fit into its own table are dissolved.
+void mls_reduce_all_trivial_cascades();
+int mls_reduce_trivial_cascade(mls_node* cell);
+int mls_absorb_carry_and_cascade(mls_node* cell, mls_node* carry, mls_node* cascade, int refused, int cut);
+void mls_unlink_carry(mls_node* cell, mls_node* carry, int cut);
+void mls_substitute_cascade(mls_node* cell, mls_node* cascade);
 
 // --- Sum and carry merging (mls_carrym.cpp)
 // -----------------------------------------------------------------------
@@ -799,7 +805,6 @@ void mls_node_support_recurse(mls_node* node, mls_support_set* set);
 // ---------------------------------------------------
 
 void mls_munch_all_cascades();
-void mls_reduce_all_trivial_cascades();
 // Product-term mapping: the driver reports that it is not available.
 void mls_epld_top();
 void mls_add_xor_nodes_for_dffs();

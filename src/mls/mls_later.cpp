@@ -1,5 +1,5 @@
 // The steps of multi-level synthesis that later work builds: cascade
-// munching and trivial chains of the look-up-table mapping, the
+// munching of the look-up-table mapping, the
 // product-term mapping and the product-term writer.
 // Until they are built, each mapping reports that it is not available,
 // which counts as an error of the run: the write-back is then skipped and
@@ -22,10 +22,9 @@ constexpr const char* kPtermMapping = "product-term mapping";
 
 // --- Look-up-table mapping -------------------------------------------------------------------------
 
-// Cascade munching and trivial-chain reduction are not built yet; the
-// chains the design and the mapping made stay as they are.
+// Cascade munching is not built yet; the chains the design and the
+// mapping made stay as they are.
 void mls_munch_all_cascades() {}
-void mls_reduce_all_trivial_cascades() {}
 
 // --- Product-term mapping -----------------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 inline constexpr msg_id MLS_D_START_PTERM = 0x44480035;      // (none)
 inline constexpr msg_id MLS_D_START_LUT = 0x44480036;        // (none)
 inline constexpr msg_id MLS_M_CARRY_IGNORED = 0x4D480025;    // (count)
+inline constexpr msg_id MLS_M_CHAIN_PRIMITIVES_UNLINKED = 0x4D480002;  // (count)
 inline constexpr msg_id MLS_M_CASCADE_IGNORED = 0x4D480026;  // (count)
 inline constexpr msg_id MLS_W_CARRY_CASCADE_CONFLICT = 0x57480004;  // (carry, cascade neighbour, sum)
 inline constexpr msg_id MLS_W_CARRY_CYCLE = 0x57480006;             // (carry)

@@ -121,10 +121,8 @@ void mls_clear_all_unused_modules() {
       n->carry_dual->carry_dual = nullptr;
       n->carry_dual = nullptr;
     }
-    // An unreached node keeps no chain link in either direction.
     if (n->sum_out != nullptr) n->sum_out->carry_in = nullptr;
     if (n->carry_out != nullptr) n->carry_out->carry_in = nullptr;
-    n->sum_out = n->carry_out = nullptr;
     if (mls_node* c = n->carry_in; c != nullptr) {
       if (mls_is_carry(n))
         c->carry_out = nullptr;

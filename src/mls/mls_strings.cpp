@@ -9,6 +9,7 @@ namespace {
 const MwStringEntry kMlsStrings[] = {
     {0, "Multi-Level Synthesizer"},
     {1, "MLS"},
+    {2, "\1MMLS 2\2%d CARRY and CASCADE primitives of the design were left without chain links"},
     {3,
      "\1WMLS 3\2Register '%s': its preset is active whenever its clear is, so the preset was removed"},
     {4,

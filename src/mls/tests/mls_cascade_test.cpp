@@ -124,3 +124,24 @@ TEST_F(UserCascade, TheCascadeGateReplacesTheReadersTerm) {
 }
 
 }  // namespace
+
+namespace {
+
+// CARRY and CASCADE primitives of the design that end up in no chain are
+// reported once, with their count; linked ones and synthesized ones are not.
+TEST_F(UserCascade, UnlinkedChainPrimitivesAreCountedOnce) {
+  mls_node* a = input();
+  mls_node* lone_carry = make(DBRT_CARRY, MLS_OP_NONE, MLS_NF_FROM_DB, {t(a)});
+  mls_node* lone_cascade = make(DBRT_CASCADE, MLS_OP_NONE, MLS_NF_FROM_DB, {t(a)});
+  mls_node* made = make(DBRT_CASCADE, MLS_OP_NONE, 0, {t(a)});
+  mls_node* linked_cascade = make(DBRT_CASCADE, MLS_OP_NONE, MLS_NF_FROM_DB, {t(a)});
+  mls_node* reader = gate(MLS_OP_AND, {t(a)});
+  linked_cascade->cascade_out = reader;
+  reader->cascade_in = linked_cascade;
+  for (mls_node* n : {lone_carry, lone_cascade, made, reader})
+    make(DBRT_OUTPUT, MLS_OP_NONE, MLS_NF_SOFT | MLS_NF_PIN, {t(n)});
+  ASSERT_TRUE(ends_normally([] { mls_reduce_all_trivial_cascades(); }));
+  EXPECT_EQ(count(MLS_M_CHAIN_PRIMITIVES_UNLINKED), 1);
+}
+
+}  // namespace

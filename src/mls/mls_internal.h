@@ -699,6 +699,81 @@ void mls_carry_cascade_conflict();
 void mls_clear_unused_carry_in();
 void mls_mark_hard_sum_inputs();
 
+// --- The design's CASCADE primitives as chain links (mls_cascade.cpp)
+// -----------------------------------------------------------------------
+
+void mls_process_user_cascades();
+void mls_check_cascade(mls_node* user, mls_node* cascade, int inverted);
+void mls_clear_cascade_flag(mls_node* node);
+void mls_fixup_cascade_terms();
+void mls_fold_term_node_into_cascade();
+void mls_set_flags_on_cascades();
+// Chains of one cell whose neighbours fit into its own table are dissolved.
+void mls_reduce_all_trivial_cascades();
+int mls_reduce_trivial_cascade(mls_node* cell);
+int mls_absorb_carry_and_cascade(mls_node* cell, mls_node* carry, mls_node* cascade, int refused, int cut);
+void mls_unlink_carry(mls_node* cell, mls_node* carry, int cut);
+void mls_substitute_cascade(mls_node* cell, mls_node* cascade);
+
+// --- Sum and carry merging (mls_carrym.cpp)
+// -----------------------------------------------------------------------
+
+// The work record of one merge attempt: the terms chosen for the cell's
+// inputs a, b, c and d (sum_b: b as the sum reads it), the carry-in, the
+// register whose output both tables read in the counter modes, and the
+// register's clock enable.  An empty term has no node and no flags.
+struct mls_carry_info {
+  mls_term a;
+  mls_term b;
+  mls_node* carry_in;
+  mls_node* register_node;
+  mls_term sum_b;
+  mls_term d;
+  mls_term c;
+  mls_term enable;
+  int has_async_load;
+};
+// At most two (node, inversion) signals of one kind in a chain.
+struct mls_carry_control_table {
+  int count;
+  mls_node* node[2];
+  int inv[2];
+};
+// Pairs carries with sums over the whole network (look-up-table devices).
+void mls_merge_sum_and_carry();
+void mls_mark_all_illegal_modules();
+int mls_carry_and_sum_can_merge(mls_node* carry, mls_node* sum, mls_node* wanted, int mode, mls_node* reference);
+int mls_merge_with_sum_recurse(mls_node* carry_in, mls_node* carry, mls_node* sum, mls_node* wanted, int mode,
+                               int depth, mls_node* reference);
+int mls_carry_merges(mls_node* carry_in, mls_node* carry, mls_node* sum, int mode, mls_node* reference);
+void mls_carry_merge_by_fanin();
+int mls_q_input_to_carry(const mls_node* sum, const mls_node* carry);
+int mls_check_carry_clocks_and_clears(mls_node* carry_in, mls_node* carry, mls_node* sum);
+int mls_check_carry_and_clears(mls_node* reg, mls_carry_control_table& clocks, mls_carry_control_table& clears);
+int mls_carry_check_secondary_term(const mls_term& term, mls_carry_control_table& table);
+int mls_check_carry_cascade_chain(mls_node* carry, mls_node* sum, int mode);
+int mls_carry_cascade_cycle(mls_node* x, mls_node* y);
+void mls_mark_carry_paths(mls_node* sum, mls_node* carry, mls_node* carry_in, mls_node* reference);
+void mls_clear_tree_flags(mls_node* node, std::uint32_t bits);
+void mls_carry_path(mls_node* node);
+void mls_clear_carry_paths(mls_node* node);
+int mls_simple_sum(mls_node* sum, mls_node* carry_in, mls_node* carry);
+void mls_set_carry_info(const mls_carry_info& info, mls_node* carry, mls_node* sum);
+void mls_set_carry_sum_support(mls_node* node, const mls_term& term);
+void mls_set_buffered_flag(const mls_term& term);
+// Cell input assignment of a pair.
+int mls_try_counter_modes(mls_carry_info& info, mls_node* carry, mls_node* sum, int allowance);
+int mls_carry_set_ab(mls_carry_info& info, mls_node* node, int slot_rule, int allowance);
+int mls_do_carry_set_ab_pass(mls_carry_info& info, mls_node* node, int slot_rule, int allowance, int pass);
+int mls_carry_set_ab_recurse(mls_carry_info& info, mls_node* node, int slot_rule, int* count, int pass);
+int mls_is_in_info_structure(const mls_carry_info& info, const mls_node* node, int slot_rule);
+int mls_carry_set_bcd(mls_carry_info& info, mls_node* node, int inversion, int allowance, int no_plain_modes);
+int mls_carry_set_cab(mls_carry_info& info, mls_node* node, int inversion, int allowance);
+int mls_carry_set_cd(mls_carry_info& info, mls_node* node, int inversion, int allowance);
+int mls_carry_cofactor(mls_carry_info& info, mls_node* p, mls_node* q, int inversion_p, int inversion_q,
+                       int allowance);
+int mls_buffers_required(const mls_term& term);
+
 // --- Look-up-table masks and input order (mls_lut.cpp)
 // -----------------------------------------------------------------------
 
@@ -729,7 +804,6 @@ void mls_node_support_recurse(mls_node* node, mls_support_set* set);
 // --- Later parts of the synthesis, not built yet (mls_later.cpp)
 // ---------------------------------------------------
 
-void mls_process_user_cascades();
 void mls_munch_all_cascades();
 void mls_merge_sum_and_carry();
 void mls_reduce_all_trivial_cascades();

@@ -180,6 +180,7 @@ void fit_bme_alloc_tables(int periphery_room) {
   }
   for (auto& row : fit_bme_chip.row) row->section_gh_count.assign(static_cast<std::size_t>(fit_bme_chip.max_section) + 1, 0);
   fit_bme_chip.best_illegal_count = 0;
+  fit_bme_chip.best_kept = 0;
 }
 
 void fit_bme_free_tables() {

@@ -517,6 +517,15 @@ int fit_bme_expanders_of_chip();
 // The router.
 int mux_router_available();  // 1 once the router is built; Slate-type parts need it
 void mux_free_design_info();  // releases the router's design data of a routing pass
+// The row/column engine's routing calls: the design data of a pass, one routing
+// (0 all routed, 1 not, -1 the router is not available), the routing records.
+struct fit_bme_chip_rec;
+int mux_init_design_info(fit_cell** cells, fit_bme_chip_rec* chip);
+int mux_route_design(int place_labs, int ignore_assignments, int error_recovery);
+void mux_create_mux_records();
+// The fit viewer: 2 when cells stay unplaced or unrouted, else the status, possibly changed by edits.
+int fed_fit_editor(int edit, int status, fit_bme_chip_rec* chip, fit_cell** cells, ddf* device);
+void fed_cleanup();
 int mux_entry(std::int32_t part_id, fit_cell** cells, ddf* device, void* extra, fit_periphery* periphery,
               int ignore_minimal_pins, int no_2x2_muxing);
 int mux_io_feeds_periphery(int vpin);

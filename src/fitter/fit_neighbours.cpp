@@ -27,6 +27,12 @@ FIT_STAND_IN int fit_bme_expanders_of_chip() {
 // --- The router ---------------------------------------------------------------------------------------
 FIT_STAND_IN int mux_router_available() { return 0; }
 FIT_STAND_IN void mux_free_design_info() {}
+FIT_STAND_IN int mux_init_design_info(fit_cell**, fit_bme_chip_rec*) { return 0; }
+FIT_STAND_IN int mux_route_design(int, int, int) {
+  cmp_service_unavailable(kRouter, "routing");
+  return -1;
+}
+FIT_STAND_IN void mux_create_mux_records() { cmp_service_unavailable(kRouter, "mux_create_mux_records"); }
 FIT_STAND_IN int mux_entry(std::int32_t, fit_cell**, ddf*, void*, fit_periphery*, int, int) {
   cmp_service_unavailable(kRouter, "mux_entry");
   return 1;

@@ -22,7 +22,6 @@ struct agp_instance;
 inline constexpr int FIT_BME_PERIPHERY = -1;
 inline constexpr int FIT_BME_MAX_SECONDARY_SIGNALS = 500;
 inline constexpr int MAX_CELLS_PER_LAB = 64;
-inline constexpr int FIT_BME_MCELL_SLOTS = 17;  // positions of the router's macrocell table the model reads
 
 // Kinds of periphery secondary signal, in the order of the periphery tables.
 enum fit_bme_periph_kind : int { FIT_BME_PERIPH_OE = 0, FIT_BME_PERIPH_CLK, FIT_BME_PERIPH_CLR, FIT_BME_PERIPH_CE };

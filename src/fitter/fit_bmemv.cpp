@@ -335,8 +335,7 @@ std::vector<int> fit_bme_set_rows_fed(const fit_cell* cell) {
 }
 
 void fit_bme_add_pia_count(const fit_cell* cell) {
-  for (int i = 0; i < cell->ilist_count && cell->ilist != nullptr && cell->ilist[i] != nullptr; ++i)
-    fit_bme_add_to_buffer(cell->ilist[i]->cell_list_index);
+  each(cell->ilist, [](const fit_cell* s) { fit_bme_add_to_buffer(s->bme != nullptr ? s->bme->cell_number : 0); });
 }
 
 void fit_bme_find_total_pia_count(int row, int col) { each(fit_bme_lab_cells(row, col), fit_bme_add_pia_count); }

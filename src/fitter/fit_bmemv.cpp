@@ -80,6 +80,11 @@ const mux_old_mcell* mcell_rec(int row, int col, int e) {
 const mux_old_cell* router_cell_of(const fit_cell* c) { return static_cast<const mux_old_cell*>(c->router_cell); }
 fit_cell* fitter_cell_of(const mux_old_cell* rc) { return rc != nullptr ? static_cast<fit_cell*>(rc->fitter_cell) : nullptr; }
 
+// Row r is marked in a rows-fed table.
+bool marked(const std::vector<int>& rows_fed, int r) {
+  return r >= 0 && r < static_cast<int>(rows_fed.size()) && rows_fed[static_cast<std::size_t>(r)] != 0;
+}
+
 // A periphery cell on a row or a column I/O: exactly one of its row and column is -1.
 bool on_io_periphery(const fit_cell* c) { return (row_of(c) == -1) != (col_of(c) == -1); }
 
@@ -304,7 +309,7 @@ int fit_bme_global_inter_legal(fit_cell* cell, int new_row, int new_col, int new
     if ((d->rdfbits & (RDFOUT | FIT_RDF_IOREG)) && d->pin > 0 && fit_vp(d->pin).col != -1) legal = 0;
     if (row_of(d) != new_row) leaves = true;
   });
-  auto fed = [&](int r) { return r < static_cast<int>(rows_fed.size()) && rows_fed[static_cast<std::size_t>(r)] != 0; };
+  auto fed = [&](int r) { return marked(rows_fed, r); };
   if (legal)
     for (int r = 1; r <= rows(); ++r) {
       if (!fed(r)) continue;
@@ -460,7 +465,7 @@ int fit_bme_sort_fanin(int row, int col, std::vector<fit_cell*>& cells) {
 
 std::vector<fit_cell*> fit_bme_find_conflicting_cells(const fit_cell* cell, int col, int mcell, const std::vector<int>& rows_fed) {
   std::vector<fit_cell*> list;
-  auto fed = [&](int r) { return r >= 0 && r < static_cast<int>(rows_fed.size()) && rows_fed[static_cast<std::size_t>(r)] != 0; };
+  auto fed = [&](int r) { return marked(rows_fed, r); };
   auto listed = [&](const fit_cell* x) { return std::find(list.begin(), list.end(), x) != list.end(); };
   for (int r = 1; r <= rows(); ++r)
     each(fit_bme_lab_cells(r, col), [&](fit_cell* m) {

@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -501,6 +502,51 @@ TEST_F(FitBmeMoves, TheWalkEndsWhenPinsCircleWithoutComingBack) {
   mux_old_cell other{};
   for (int e : {0}) net.at(1, 1, e)->row_lines[0]->source = &other;
   EXPECT_EQ(fit_bme_mv_blocking_hinputs(1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Arbitrary router entries on arbitrary cells: the repair pass and the failure
+// handling stay inside the chip's tables (internal errors are allowed).
+TEST_F(FitBmeMoves, RandomRouterEntriesLeaveTheTablesIntact) {
+  chip(3, 4, 4, {1, 1, 2, 2}, 2);
+  std::vector<fit_cell*> all;
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 4; ++c)
+      for (int e = 0; e < 3; ++e) all.push_back(at("c" + std::to_string(r) + std::to_string(c) + std::to_string(e), r, c, e));
+  fit_cell* in = pin("in");
+  all.push_back(in);
+  std::mt19937 rng(75);
+  for (int k = 0; k < 60; ++k) feed(all[rng() % all.size()], all[rng() % (all.size() - 1)]);
+  place_all();
+  in->pin = io_pin(0);
+  fit_bme_place_cell(in, 1, -1);
+  net.drivers[io_pin(0)] = {vpin(1, 1, 0), vpin(1, 2, 1), 0};
+  net.drivers[io_pin(1)] = {vpin(1, 2, 1), vpin(1, 3, 2), 0};
+  std::deque<std::vector<std::int32_t>> words;
+  for (int round = 0; round < 20; ++round) {
+    for (fit_cell* c : all) {
+      auto& w = words.emplace_back();
+      for (int n = static_cast<int>(rng() % 3); n > 0; --n) w.push_back(static_cast<std::int32_t>(rng()));
+      c->bad_mux_lab_list = w.data();
+      c->bad_mux_lab_list_size = static_cast<int>(w.size());
+      c->bad_user_mux = w.empty() ? 0 : 1;
+      if (rng() % 4 == 0) net.at(1 + static_cast<int>(rng() % 3), 1 + static_cast<int>(rng() % 4), static_cast<int>(rng() % 4))
+                              ->row_lines[0]->source = static_cast<mux_old_cell*>(c->router_cell);
+    }
+    fit_bme_mv_illegal_cells();
+    int row = 0;
+    fit_bme_mux_failed(&row);
+  }
+  for (fit_cell* c : all) {
+    c->bad_mux_lab_list = nullptr;
+    c->bad_mux_lab_list_size = 0;
+  }
+  // Moves only go where the LAB stays legal.
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 4; ++c) EXPECT_LE(fit_bme_col_rec(r, c)->mcell_count, 4) << r << "," << c;
 }
 
 }  // namespace

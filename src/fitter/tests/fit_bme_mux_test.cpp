@@ -352,6 +352,56 @@ TEST_F(FitBmeMux, FailuresNamingALabOutsideTheChipAreInternalErrors) {
   router.sources[0]->bad_mux_lab_list_size = 0;
 }
 
+TEST_F(FitBmeMux, TheRouterMayIgnoreLegalCellsOnlyOnSomePartsForLoneCellsOffThemAndWholeChains) {
+  device(2, 3, 4, 0, {1, 1, 1});
+  fit_cell* on = core("on");          // its pin is at its legal cell
+  fit_cell* off = core("off");        // its pin is elsewhere
+  fit_cell* head = core("head");      // a chain in one column without matching pins
+  fit_cell* tail = core("tail");
+  fit_cell* head2 = core("head2");    // a chain over two columns
+  fit_cell* tail2 = core("tail2");
+  head->borrower = tail;
+  tail->lender = head;
+  head2->borrower = tail2;
+  tail2->lender = head2;
+  build();
+  const std::vector<fit_cell*> all = {on, off, head, tail, head2, tail2};
+  for (fit_cell* c : all) {
+    fit_bme_legal_mcells_init(c);
+    fit_bme_legal_mcells_set(c, 1, 2);
+  }
+  vp_[5].cell_col = 0;
+  vp_[5].cell_index = 1;  // macrocell 2 of column 1
+  vp_[6].cell_col = 0;
+  vp_[6].cell_index = 3;
+  on->pin = 5;
+  off->pin = 6;
+  fit_bme_place_cell(head, 1, 1);
+  fit_bme_place_cell(tail, 1, 1);
+  fit_bme_place_cell(head2, 1, 2);
+  fit_bme_place_cell(tail2, 1, 3);
+  EXPECT_EQ(fit_pin_matches_legal_mcell_position(on), 1);
+  EXPECT_EQ(fit_pin_matches_legal_mcell_position(off), 0);
+
+  fit_bme_set_mux_ignore_legal_mcells(0);  // not such a part
+  for (fit_cell* c : all) EXPECT_EQ(c->bme->mux_ignore_legal_mcells, 0) << c->name;
+
+  fit_ddf.hdr.flags = 0x01000000;
+  fit_bme_set_mux_ignore_legal_mcells(0);
+  const int expected[] = {0, 1, 1, 1, 0, 0};
+  for (std::size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i]->bme->mux_ignore_legal_mcells, expected[i]) << all[i]->name;
+  // A member whose pin matches keeps the whole chain on its legal cells.
+  head->pin = 5;
+  fit_bme_set_mux_ignore_legal_mcells(0);
+  EXPECT_EQ(tail->bme->mux_ignore_legal_mcells, 0);
+  EXPECT_EQ(head->bme->mux_ignore_legal_mcells, 0);
+  fit_bme_clear_mux_ignore_legal_mcells(0);
+  for (fit_cell* c : all) {
+    EXPECT_EQ(c->bme->mux_ignore_legal_mcells, 0) << c->name;
+    fit_free(&c->bme->legal_mcells);
+  }
+}
+
 // Last in the program: batch mode cannot be left once entered.
 TEST_F(FitBmeMux, InBatchModeTheViewerNeverOpens) {
   chip();

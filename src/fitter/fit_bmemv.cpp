@@ -684,10 +684,11 @@ int fit_bme_mv_blocking_hinputs(int row, fit_bme_row_pins_by_driver* index) {
   int driver = first.empty() ? 0 : first.front();
   fit_cell* blocker = nullptr;
   bool wrapped = false;
-  // Each (pin, driver) pair is handled once: pins may circle without coming back to the start.
+  // Each (pin, driver) pair is handled once, apart from the start pin's last visit
+  // after the walk came back to it: pins may circle without coming back to the start.
   std::set<std::pair<int, int>> seen;
   do {
-    if (!seen.insert({pin, driver}).second) break;
+    if (!(wrapped && pin == start) && !seen.insert({pin, driver}).second) break;
     fit_cell* at_driver = fit_bme_cell_using_position(driver);
     fit_cell* at_pin = fit_bme_cell_at_location(pin);
     if (at_pin != nullptr && at_pin != at_driver && at_pin->bad_user_mux && blocker != nullptr) {

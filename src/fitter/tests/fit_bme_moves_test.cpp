@@ -485,6 +485,28 @@ TEST_F(FitBmeMoves, TheWalkMovesALogicCellHoldingTheDriverAFailingRowInputNeeds)
   EXPECT_EQ(in->bad_user_mux, 1);
 }
 
+TEST_F(FitBmeMoves, ALogicCellSeenWithNoVictimWaitingMovesAtTheNextFailingPin) {
+  chip(2, 3, 4, {1, 1, 1}, 2);
+  fit_cell* in = pin("in");    // failing, drivers: an empty position e, then l
+  fit_cell* in2 = pin("in2");  // routed, the same drivers
+  fit_cell* holder = at("holder", 1, 1, 0);
+  feed(in, at("sink", 2, 2, -1));
+  place_all();
+  in->pin = io_pin(0);
+  in2->pin = io_pin(1);
+  fit_bme_place_cell(in, 1, -1);
+  fit_bme_place_cell(in2, 1, -1);
+  const int e = vpin(1, 2, 1), l = vpin(1, 1, 0);
+  net.drivers[io_pin(0)] = {e, l, 0};
+  net.drivers[io_pin(1)] = {e, l, 0};
+  net.at(1, 1, 0)->row_lines[0]->source = static_cast<mux_old_cell*>(holder->router_cell);
+  in->bad_user_mux = 1;
+  // (in, e): nobody there; (in2, l): the holder becomes the blocker; back at (in, e): it moves.
+  EXPECT_EQ(fit_bme_mv_blocking_hinputs(1), 1);
+  EXPECT_EQ(in->bad_user_mux, 0);
+  EXPECT_NE(holder->bme->col, 1);
+}
+
 TEST_F(FitBmeMoves, TheWalkEndsWhenPinsCircleWithoutComingBack) {
   chip(2, 3, 4, {1, 1, 1}, 3);
   fit_cell* in = pin("in");
@@ -494,13 +516,16 @@ TEST_F(FitBmeMoves, TheWalkEndsWhenPinsCircleWithoutComingBack) {
   in->bad_user_mux = 1;
   fit_cell* sink = core("unused");
   (void)sink;
-  const int d1 = vpin(1, 1, 0), d2 = vpin(1, 2, 0), d3 = vpin(1, 3, 0);
-  // in -> p1 over d1, p1 -> p2 over d2, p2 -> p1 over d3 ... never back to in.
-  net.drivers[io_pin(0)] = {d1, d2, 0};
-  net.drivers[io_pin(1)] = {d1, d2, d3, 0};
+  const int d1 = vpin(1, 1, 0), d2 = vpin(1, 2, 0), d3 = vpin(1, 3, 0), dx = vpin(1, 3, 1);
+  // in -> p1 over d1; then p1 -> p2 over d2, p2 -> p1 over d3, p1 -> p2 over d2 ... never back to in.
+  net.drivers[io_pin(0)] = {d1, dx, 0};
+  net.drivers[io_pin(1)] = {d2, d3, d1, 0};
   net.drivers[io_pin(2)] = {d2, d3, 0};
-  mux_old_cell other{};
-  for (int e : {0}) net.at(1, 1, e)->row_lines[0]->source = &other;
+  fit_bme_row_pins_by_driver index;
+  EXPECT_EQ(fit_bme_next_horizontal_vpin(io_pin(0), d1, &index), io_pin(1));
+  EXPECT_EQ(fit_bme_next_horizontal_vpin(io_pin(1), d2, &index), io_pin(2));
+  EXPECT_EQ(fit_bme_next_horizontal_vpin(io_pin(2), d3, &index), io_pin(1));
+  EXPECT_EQ(fit_bme_next_mc_vpin(io_pin(1), d3), d2);
   EXPECT_EQ(fit_bme_mv_blocking_hinputs(1), 0);
 }
 

@@ -22,8 +22,6 @@ struct agp_instance;
 inline constexpr int FIT_BME_PERIPHERY = -1;
 inline constexpr int FIT_BME_MAX_SECONDARY_SIGNALS = 500;
 inline constexpr int MAX_CELLS_PER_LAB = 64;
-inline constexpr int FIT_BME_MCELL_SLOTS = 17;  // driver-table entries per macrocell position
-inline constexpr int FIT_BME_GV_GROUPS = 5;
 
 // Kinds of periphery secondary signal, in the order of the periphery tables.
 enum fit_bme_periph_kind : int { FIT_BME_PERIPH_OE = 0, FIT_BME_PERIPH_CLK, FIT_BME_PERIPH_CLR, FIT_BME_PERIPH_CE };
@@ -40,9 +38,9 @@ struct fit_bme_col {
   std::int32_t num, phys, unlocked;
   std::int32_t mcell_count;         // cells in the LAB (RAM cells in a RAM column)
   std::int32_t clique_mcell_count;  // scratch of the column clique phase
-  std::int32_t gh_drivers_used[FIT_BME_MCELL_SLOTS];
-  std::int32_t hh_drivers_used[FIT_BME_MCELL_SLOTS];
-  std::int32_t gv_drivers_used[FIT_BME_GV_GROUPS][FIT_BME_MCELL_SLOTS];
+  // Row-, half-row- and column-line drivers in use per macrocell position (MaxMC
+  // entries; the column lines per group, group-major), sized by the repair pass.
+  std::vector<std::int32_t> gh_drivers_used, hh_drivers_used, gv_drivers_used;
   fit_bme_members members;
 };
 
@@ -74,6 +72,7 @@ struct fit_bme_chip_rec {
   std::vector<std::int32_t> sections;             // 0..C: the section of each column
   std::int32_t max_section;
   std::int32_t best_illegal_count;
+  std::int32_t best_kept;  // a result has been kept (best_illegal_count 0 is then a full routing)
   std::unique_ptr<fit_bme_periphery> periphery;
   agp_instance* row_agp;
   agp_instance* section_agp;

@@ -180,6 +180,7 @@ void fit_bme_alloc_tables(int periphery_room) {
   }
   for (auto& row : fit_bme_chip.row) row->section_gh_count.assign(static_cast<std::size_t>(fit_bme_chip.max_section) + 1, 0);
   fit_bme_chip.best_illegal_count = 0;
+  fit_bme_chip.best_kept = 0;
 }
 
 void fit_bme_free_tables() {
@@ -497,7 +498,7 @@ const mux_old_mcell* router_mcell(int row, int col, int mcell) {
   const mux_maf_device_data* d = mux_get_maf_device_data_ptrs();
   const int cols = fit_bme_columns();
   if (d == nullptr || d->mcells == nullptr || row < 1 || row > fit_bme_rows() || col < 1 || col > cols || mcell < 0 ||
-      mcell >= std::min(fit_bme_max_mc(), FIT_BME_MCELL_SLOTS - 1))
+      mcell >= fit_bme_max_mc())
     return nullptr;
   mux_old_mcell** lab = d->mcells[(row - 1) * cols + (col - 1)];
   return lab != nullptr ? lab[mcell] : nullptr;

@@ -8,11 +8,6 @@
 #include "cmpw/cmp_services.h"
 #include "mux/mux_route.h"
 
-void* mux_fitter_bme_chip = nullptr;
-int mux_dump_design_flag = 0;
-std::FILE* mux_dump_fp = nullptr;
-char mux_dump_filename[1025] = "";
-
 namespace {
 
 // The LABs stay where the fitter put them until the LAB placement lands.

@@ -29,6 +29,9 @@ struct MuxScript {
 
 }  // namespace
 
+// A program that runs the real routing phase over its own router defines
+// FIT_BME_REAL_ROUTING_PHASE before including this.
+#ifndef FIT_BME_REAL_ROUTING_PHASE
 int fit_bme_mux_and_move(int ignore_assignments, int place_labs, int write_records, int repair_passes) {
   script.calls.push_back({ignore_assignments, place_labs, write_records, repair_passes});
   if (script.attempt_limit > 0) fit_settings_value.attempt_limit = script.attempt_limit;
@@ -42,6 +45,7 @@ int fit_bme_mux_failed(int* failed_row) {
   return script.next_state;
 }
 int fit_bme_illegal_routing_count() { return 3; }
+#endif
 
 namespace {
 

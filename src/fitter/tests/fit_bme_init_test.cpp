@@ -24,6 +24,11 @@ void mux_mcells_feeding_single_pin_resource(int, int, std::int32_t* list, int) {
 int mux_mcell_feeds_periphery(int) { return 0; }
 int mux_horizontals_feed_every_row() { return 1; }
 int mux_io_feeds_periphery(int) { return 0; }
+void mux_get_io_gh_drivers(int, int** drivers) {
+  static int none[1] = {0};
+  *drivers = none;
+}
+int mux_section_feeding_ram_via_hh() { return -1; }
 
 namespace {
 

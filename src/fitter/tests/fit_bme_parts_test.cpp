@@ -142,13 +142,13 @@ TEST_F(FitBmeColumnLines, GroupsOfPositionsAndDriversOfLinesAgree) {
       for (int col = 1; col <= fit_bme_columns(); ++col) {
         std::vector<std::vector<int>> drivers(static_cast<std::size_t>(lines));
         for (int line = 0; line < lines; ++line) {
-          int found[FIT_BME_MCELL_SLOTS] = {};
-          const int n = fit_bmf_gv_find_mcell(row, col, line, found);
+          std::vector<int> found(static_cast<std::size_t>(cells) + 1, 0);
+          const int n = fit_bmf_gv_find_mcell(row, col, line, found.data());
           ASSERT_LE(n, cells);
-          EXPECT_EQ(found[n], 0);
+          EXPECT_EQ(found[static_cast<std::size_t>(n)], 0);
           for (int k = 0; k < n; ++k) {
-            if (k > 0) { EXPECT_LT(found[k - 1], found[k]); }
-            drivers[static_cast<std::size_t>(line)].push_back(found[k]);
+            if (k > 0) { EXPECT_LT(found[static_cast<std::size_t>(k - 1)], found[static_cast<std::size_t>(k)]); }
+            drivers[static_cast<std::size_t>(line)].push_back(found[static_cast<std::size_t>(k)]);
           }
         }
         for (int p = 0; p < cells; ++p) {

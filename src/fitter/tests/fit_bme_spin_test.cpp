@@ -21,6 +21,11 @@ int mux_section_feeding_pin_via_hh(int) { return 0; }
 // The rest of the router's macrocell queries, which these tests do not reach.
 void mux_init_horizontal_io_to_vpin(int***) {}
 int mux_mcell_feeds_periphery(int) { return 0; }
+void mux_get_io_gh_drivers(int, int** drivers) {
+  static int none[1] = {0};
+  *drivers = none;
+}
+int mux_section_feeding_ram_via_hh() { return -1; }
 
 namespace {
 

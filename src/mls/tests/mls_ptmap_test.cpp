@@ -185,10 +185,7 @@ TEST_F(PtMap, ANodeUsedInBothPolaritiesGetsATwinAndSoftSourcesGetOneBufferPerPol
 // input, in blocks of 36 inputs.
 class PtMapErrors : public PtMap {
  protected:
-  void map_gate(std::int32_t op, int inputs) { map_sum(op, inputs, inputs, MLS_OPTION_OFF); }
-  // Gates of the given operator over `width` inputs each, ORed when there
-  // are several, drive o; every node takes the given soft-buffer insertion.
-  void map_sum(std::int32_t op, int inputs, int width, int soft_buffers) {
+  void map_gate(std::int32_t op, int inputs) {
     std::vector<std::int32_t> pins;
     for (int k = 0; k < inputs; ++k) {
       pins.push_back(make_input("i" + std::to_string(k)));
@@ -197,17 +194,13 @@ class PtMapErrors : public PtMap {
     const std::int32_t o = make_output(pins[0], "o");
     read_network();
     mark_network();
-    std::vector<mls_term> gates;
-    for (int k = 0; k < inputs; k += width) {
-      std::vector<mls_term> terms;
-      for (int j = k; j < k + width && j < inputs; ++j) terms.push_back({0, node_of(pins[j])});
-      gates.push_back({0, gate(op, terms)});
-    }
-    mls_node* g = gates.size() == 1 ? gates[0].node : gate(MLS_OP_OR, gates);
+    std::vector<mls_term> terms;
+    for (std::int32_t p : pins) terms.push_back({0, node_of(p)});
+    mls_node* g = gate(op, terms);
     mls_replace_term_node(&node_of(o)->terms[0], g);
     mls_sort_by_dag_order();
     for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
-      mls_set_option(n, GE_AT_SOFT_BUFFER_INSERTION, soft_buffers);
+      mls_set_option(n, GE_AT_SOFT_BUFFER_INSERTION, MLS_OPTION_OFF);
     mls_test::ScopedPorts ports;
     ports.row(MLS_IN1).w[0] = 5;
     ports.row(MLS_IN2).w[0] = 0;

@@ -7,6 +7,7 @@
 // two-signal clears turned into a load of GND plus a plain clear where both
 // signals already serve those roles.  Cone walks use explicit stacks.
 
+#include <algorithm>
 #include <unordered_set>
 #include <vector>
 
@@ -184,8 +185,17 @@ int load_from_cubes(mls_term* c, int flag_c, mls_term* p, int flag_p, mls_term* 
   return r;
 }
 
+// The sums the walk is inside: a clear whose cone loops back into itself
+// gives no load instead of an endless descent.
+std::vector<const mls_node*> sums_entered;
+
 int load_from_sum(mls_term* c, int flag_c, mls_term* p, int flag_p, mls_term* d, int* out, int commit,
                   mls_node* reg) {
+  if (std::find(sums_entered.begin(), sums_entered.end(), c->node) != sums_entered.end()) return 0;
+  sums_entered.push_back(c->node);
+  struct Leave {
+    ~Leave() { sums_entered.pop_back(); }
+  } leave;
   const int cinv = flag_c ^ (mls_is_inverted(*c) ? 1 : 0);
   if (commit) mls_duplicate_term_node(c);
   mls_node* cn = c->node;

@@ -122,6 +122,14 @@ void mls_delete_redun_nodes(mls_node* node, std::uint32_t mask) {
 mls_node* mls_flatten_node_into_sop(mls_node* node, int mode) {
   take_term_array();
   mls_node* n = mls_flatten_node(node, mode);
+  if (n != nullptr && n->terms[0].node != nullptr && mls_option(node, GE_AT_MINIMIZATION) == MLS_OPTION_ON) {
+    // The fanin nodes stay fixed variables; a smaller cover replaces the
+    // flattened sum, which is deleted with the products only it used.
+    if (mls_node* m = mls_minexp(n, 1)) {
+      mls_dlt_node(&n);
+      n = m;
+    }
+  }
   if (n != nullptr && n->terms[0].node != nullptr) {
     if (n->op == MLS_OP_OR) {
       mls_delete_redun_nodes(n, MLS_NF_MARK);
@@ -309,7 +317,11 @@ void mls_post_fit_1_expression(mls_node* node, mls_fit_record* fit) {
 
 namespace {
 
-bool one_mc_only(const mls_node*) { return false; }
+// A node whose soft-buffer insertion is off must fit into one macrocell:
+// it is neither fitted as a module of its own nor grouped.
+bool one_mc_only(const mls_node* node) {
+  return mls_option(node, GE_AT_SOFT_BUFFER_INSERTION) == MLS_OPTION_OFF;
+}
 
 // The module limits of the node and whether it is being fitted under them.
 int has_been_fit_as_module(const mls_node* node, int force, const mls_fit_resource* r,

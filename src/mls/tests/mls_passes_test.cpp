@@ -24,13 +24,6 @@ class Passes : public mls_test::Run {
   void SetUp() override {
     mls_test::Run::SetUp();
     ge_set_src_path(dir_.file("top.tdf").c_str());
-    // The run's minimiser workspace, as the driver gives it.
-    saved_mizer_ = mizer;
-    mizer = workspace_.data();
-  }
-  void TearDown() override {
-    mizer = saved_mizer_;
-    mls_test::Run::TearDown();
   }
 
   friend class Passes_APassLeavesANodeWhoseOptionIsOffAlone_Test;
@@ -103,8 +96,6 @@ class Passes : public mls_test::Run {
 
   std::map<std::int32_t, std::string> names_;
   std::unique_ptr<mls_eval::Model> reference_;
-  std::vector<std::int32_t> workspace_ = std::vector<std::int32_t>(LS_MIZER_WORDS + 1);
-  std::int32_t* saved_mizer_ = nullptr;
 };
 
 // --- Duplicates and refactorization --------------------------------------------------------------

@@ -3,7 +3,10 @@
 // keeping of the best fit, and the settings read from the device.
 
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
+#include "genlib/ge_logopt.h"
 #include "mls/mls_pt.h"
 #include "mls_testenv.h"
 
@@ -462,4 +465,66 @@ TEST_F(SptMetric, ATopMacrocellReadsTheSptNodesAndUserExpandersOfItsCone) {
   mls_delete_resource(&u);
 }
 
+
+// The value of a sum of products over the stop nodes under an assignment.
+bool sop_value(const mls_node* n, const std::vector<std::pair<const mls_node*, bool>>& values) {
+  const auto literal = [&](const mls_term& t) {
+    for (const auto& [node, v] : values)
+      if (node == t.node) return v != ((t.term_flags & MLS_TF_INVERT) != 0);
+    ADD_FAILURE() << "a term names a node that is not a stop node";
+    return false;
+  };
+  const auto product = [&](const mls_term& t) {
+    if (t.node->op != MLS_OP_AND) return literal(t);
+    bool v = true;
+    for (int k = 0; k < t.node->term_count; ++k) v = v && literal(t.node->terms[k]);
+    return v != ((t.term_flags & MLS_TF_INVERT) != 0);
+  };
+  bool v = false;
+  for (int i = 0; i < n->term_count; ++i) v = v || product(n->terms[i]);
+  return v;
+}
+
+TEST_F(SptMetric, FlatteningOverTheChosenInputsMinimisesTheSumUnlessTheNodeForbidsIt) {
+  // The six primes of a cyclic cover over a, b, c; three of them suffice.
+  mls_node* const a = pins_[4];
+  mls_node* const b = pins_[5];
+  mls_node* const c = pins_[6];
+  int rank = 10;
+  for (mls_node* x : {a, b, c}) {
+    x->flags |= MLS_NF_MARK;
+    x->rank = x->aux_rank = rank++;
+  }
+  const auto cube = [&](mls_node* x, bool x_inverted, mls_node* y, bool y_inverted) {
+    const mls_term t[2] = {{x_inverted ? MLS_TF_INVERT : 0u, x}, {y_inverted ? MLS_TF_INVERT : 0u, y}};
+    mls_node* g = mls_create_node(t, 2, nullptr);
+    g->op = MLS_OP_AND;
+    g->rank = g->aux_rank = 20;
+    return g;
+  };
+  const mls_term primes[6] = {{0, cube(a, true, b, false)}, {0, cube(b, true, c, false)},
+                              {0, cube(a, false, c, true)}, {0, cube(a, false, b, true)},
+                              {0, cube(b, false, c, true)}, {0, cube(a, true, c, false)}};
+  mls_node* top = mls_create_node(primes, 6, nullptr);
+  top->op = MLS_OP_OR;
+  top->rank = top->aux_rank = 30;
+  mls_init_all_node_aux_rank();
+  const struct {
+    int minimization;
+    int terms;
+  } cases[] = {{MLS_OPTION_ON, 3}, {MLS_OPTION_OFF, 6}, {MLS_OPTION_DEFAULT, 6}};
+  for (const auto& k : cases) {
+    mls_set_option(top, GE_AT_MINIMIZATION, k.minimization);
+    mls_node* sop = mls_flatten_node_into_sop(top, 0);
+    ASSERT_NE(sop, nullptr) << k.minimization;
+    EXPECT_EQ(sop->op, MLS_OP_OR);
+    EXPECT_EQ(sop->term_count, k.terms) << k.minimization;
+    EXPECT_EQ(mls_term_array_busy, 0);
+    for (int m = 0; m < 8; ++m) {
+      const bool va = m & 1, vb = m & 2, vc = m & 4;
+      EXPECT_EQ(sop_value(sop, {{a, va}, {b, vb}, {c, vc}}), va != vb || vb != vc) << k.minimization << " at " << m;
+    }
+    mls_dlt_node(&sop);
+  }
+}
 }  // namespace

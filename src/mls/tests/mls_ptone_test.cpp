@@ -166,4 +166,22 @@ TEST_F(OneMacrocell, PassOneMarksItsOneMacrocellFitsAndKeepsTheComplementBit) {
   EXPECT_TRUE(wide->flags & MLS_NF_FIT_MARK);
 }
 
+TEST_F(OneMacrocell, ASumRestrictedToOneMacrocellIsNotGrouped) {
+  // Nine products of two literals read 18 inputs, more than the limit of
+  // 10 one macrocell may take here: only grouping fits them.
+  const mls_fit_resource* r = mls_get_fit_resource(5, 5, 1, 1, 0, 0);
+  for (const int soft_buffers : {MLS_OPTION_DEFAULT, MLS_OPTION_ON, MLS_OPTION_OFF}) {
+    mls_node* wide = sum(0, std::vector<int>(9, 2));
+    wide->support_count = 18;
+    mls_set_option(wide, GE_AT_SOFT_BUFFER_INSERTION, soft_buffers);
+    mls_fit_record* best = nullptr;
+    std::int32_t bound = 1000;
+    mls_fit_sop_pass_2(wide, nullptr, 2, 4, r, nullptr, &best, &bound, 10, nullptr);
+    const bool restricted = soft_buffers == MLS_OPTION_OFF;
+    EXPECT_EQ(best == nullptr, restricted) << soft_buffers;
+    EXPECT_EQ(bound == 1000, restricted) << soft_buffers;
+    if (best != nullptr) mls_delete_fit_record(&best);
+  }
+}
+
 }  // namespace

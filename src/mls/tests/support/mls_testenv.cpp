@@ -8,6 +8,7 @@
 #include "cmpw/cmp.h"
 #include "database/db.h"
 #include "genlib/ge_module.h"
+#include "logsyn/ls_run.h"
 #include "mls/mls_pt.h"
 
 namespace mls_test {
@@ -36,6 +37,8 @@ void Run::SetUp() {
   cmp_register_string_table();
   reported().clear();
   mls_set_report_observer(observe);
+  saved_mizer_ = mizer;
+  mizer = workspace_.data();
 }
 
 void Run::TearDown() {
@@ -43,6 +46,7 @@ void Run::TearDown() {
   mls_set_report_observer(nullptr);
   mls_set_step_hook(nullptr);
   EXPECT_EQ(mls_num_allocs, 0) << "blocks of the run still held";
+  mizer = saved_mizer_;
   ls_test::Run::TearDown();
 }
 

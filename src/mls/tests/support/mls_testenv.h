@@ -11,6 +11,7 @@
 
 #include "errhand/eh.h"
 #include "genlib/ge_logopt.h"
+#include "logsyn/ls_minimize.h"
 #include "ls_testenv.h"
 #include "mls/mls_internal.h"
 #include "mls_eval.h"
@@ -56,6 +57,11 @@ class Run : public ls_test::Run {
 
   int count(msg_id id) const;
   std::vector<msg_id>& messages() const;
+
+ private:
+  // The minimiser's workspace while the test lives, as a run gives it.
+  std::vector<std::int32_t> workspace_ = std::vector<std::int32_t>(LS_MIZER_WORDS + 1);
+  std::int32_t* saved_mizer_ = nullptr;
 };
 
 // A secondary-input table of the test's own in place of the device's

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "ini_lines_fuzz_common.h"
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_options.h"
 #include "cmpw/cmp_services.h"
@@ -57,28 +58,12 @@ void set_up_once() {
   (void)done;
 }
 
-std::vector<std::pair<std::string, std::string>> lines_of(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::pair<std::string, std::string>> lines;
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  std::size_t start = 0;
-  while (start < text.size() && lines.size() < 48) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    const std::size_t equal = line.find('=');
-    if (equal != std::string::npos && equal > 0 && line.find('\0') == std::string::npos)
-      lines.emplace_back(line.substr(0, equal), line.substr(equal + 1));
-    start = end + 1;
-  }
-  return lines;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   set_up_once();
   std::vector<std::string> keys;
-  for (const auto& [key, value] : lines_of(data, size)) {
+  for (const auto& [key, value] : ini_lines_of(data, size, 48)) {
     const bool engine_key = key.rfind("FIT_", 0) == 0 || key.rfind("fit_", 0) == 0;
     // Debug files and windows are not what this exercises.
     if (!engine_key || key.size() >= 64 || key.find("DUMP") != std::string::npos || key == "CALL_FIT_EDITOR") continue;

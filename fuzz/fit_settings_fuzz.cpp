@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ini_lines_fuzz_common.h"
 #include "acf/acf.h"
 #include "fitter/fit_internal.h"
 #include "genlib/ge_cfg.h"
@@ -37,22 +38,6 @@ void set_up_once() {
     return true;
   }();
   (void)done;
-}
-
-std::vector<std::pair<std::string, std::string>> lines_of(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::pair<std::string, std::string>> lines;
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  std::size_t start = 0;
-  while (start < text.size() && lines.size() < 64) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(start, end - start);
-    const std::size_t equal = line.find('=');
-    if (equal != std::string::npos && equal > 0 && line.find('\0') == std::string::npos)
-      lines.emplace_back(line.substr(0, equal), line.substr(equal + 1));
-    start = end + 1;
-  }
-  return lines;
 }
 
 void add_route(const std::string& value) {
@@ -95,7 +80,7 @@ void make_chip() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   set_up_once();
-  const auto lines = lines_of(data, size);
+  const auto lines = ini_lines_of(data, size, 64);
   std::vector<std::string> keys;
   for (const auto& [key, value] : lines) {
     if (key == "ROUTE") {

@@ -154,6 +154,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mls_set_report_observer(nullptr);
   mls_set_step_hook(nullptr);
   if (mls_num_allocs != 0 || mls_total_mem != 0) std::abort();
-  if (mapping_internal_error && family != 6) std::abort();
+  // Look-up-table parts (Loom, Weave) may judge arbitrary records in their
+  // mapping; product-term parts may not.
+  if (mapping_internal_error && family != 6 && family != 16) std::abort();
   return 0;
 }

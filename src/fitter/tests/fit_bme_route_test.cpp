@@ -13,60 +13,17 @@
 #include <map>
 
 #include "genlib/ge_cfg.h"
+#include "qls_fake_router.h"
 #include "qls_fitgen.h"
 #include "qls_testutil.h"
 
 namespace {
 
-// The router: LABs needing more than `limit` inputs fail their outside sources (cause 5).
-struct InputLimitRouter {
-  int limit = -1;  // -1: set from the first call to one below the busiest LAB
-  int calls = 0, records = 0;
-  std::map<fit_cell*, std::vector<std::int32_t>> lists;
-} router;
+using qls_fake_router::router;
+
+void input_limit_router() { qls_fake_router::reset(qls_fake_router::Mode::input_limit); }
 
 }  // namespace
-
-void mux_init_design_info(fit_cell**, void*) {}
-int mux_router_available() { return 1; }
-void mux_free_design_info() {}
-int mux_route_design(int, int, int) {
-  ++router.calls;
-  router.lists.clear();
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
-    (*p)->bad_mux_lab_list_size = 0;
-    (*p)->bad_mux_lab_list = nullptr;
-    (*p)->bad_user_mux = 0;
-  }
-  const int rows = fit_bme_rows(), cols = fit_bme_columns();
-  if (router.limit < 0) {
-    int busiest = 0;
-    for (int r = 1; r <= rows; ++r)
-      for (int c = 1; c <= cols; ++c) busiest = std::max(busiest, fit_bme_lab_inputs_of(r, c));
-    router.limit = std::max(0, busiest - 1);
-  }
-  bool failed = false;
-  for (int r = 1; r <= rows; ++r)
-    for (int c = 1; c <= cols; ++c) {
-      if (fit_bme_lab_inputs_of(r, c) <= router.limit) continue;
-      const int lab = fit_bme_lab_number(r, c);
-      for (fit_cell* const* m = fit_bme_lab_cells(r, c); m != nullptr && *m != nullptr; ++m)
-        for (fit_cell** s = (*m)->ilist; s != nullptr && *s != nullptr; ++s) {
-          if ((*s)->bme == nullptr || ((*s)->bme->row == r && (*s)->bme->col == c)) continue;
-          std::vector<std::int32_t>& words = router.lists[*s];
-          const std::int32_t entry = (lab << 16) | (1 << 8) | 5;
-          if (std::find(words.begin(), words.end(), entry) == words.end()) words.push_back(entry);
-          failed = true;
-        }
-    }
-  for (auto& [cell, words] : router.lists) {
-    cell->bad_mux_lab_list = words.data();
-    cell->bad_mux_lab_list_size = static_cast<std::int32_t>(words.size());
-    cell->bad_user_mux = 1;
-  }
-  return failed ? 1 : 0;
-}
-void mux_create_mux_records() { ++router.records; }
 
 namespace {
 
@@ -74,12 +31,12 @@ class FitBmeRoute : public fit_test::Env {
  protected:
   void SetUp() override {
     fit_test::Env::SetUp();
-    router = InputLimitRouter{};
+    input_limit_router();
     saved_hook_ = fit_set_manual_hook(engine_pass);
     fit_bme_set_attempt_observer(engine_answered);
   }
   void TearDown() override {
-    for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) (*p)->bad_mux_lab_list = nullptr;
+    qls_fake_router::release_lists();
     ge_put_cfg("FIT_BME_DUMP_CELL_INFO", nullptr);
     fit_set_manual_hook(saved_hook_);
     fit_bme_set_attempt_observer(nullptr);
@@ -88,7 +45,7 @@ class FitBmeRoute : public fit_test::Env {
   int fit(const char* part, int cells, unsigned seed) {
     fit_test::messages().clear();
     first = FirstRun{};
-    router = InputLimitRouter{};
+    input_limit_router();
     const std::int32_t mark = db_get_last_record();
     qls_fit::generated_design(part, cells, seed);
     Fitter(db_find_next_record(mark - 1, DBRT_PART), 1, 0, "top.R01");

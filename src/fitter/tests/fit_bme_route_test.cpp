@@ -82,3 +82,65 @@ TEST_F(FitBmeRoute, FirstRoutingFailingOnLabInputsIsRepairedAndTheDumpWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// A router that fails every LAB fed from outside: the repairs cannot help, so
+// the engine reserves spare macrocells, then partitions the rows again, ends
+// the attempt after its passes with the pass message, and the replay for the
+// report names every unrouted connection.
+TEST_F(FitBmeRoute, AnUnroutableDesignTriesSlopThenNewRowsAndReportsTheFailures) {
+  struct Run {
+    int result;
+    std::vector<int> states;
+    std::size_t pass_messages, fit_failures, user_failures, slop_added, slop_refused;
+    int calls;
+  };
+  const auto run = [this] {
+    fit_test::messages().clear();
+    first = FirstRun{};
+    input_limit_router();
+    router.input_limit = 0;
+    const std::int32_t mark = db_get_last_record();
+    qls_fit::generated_design("LM0896J84", 40, 7);
+    Fitter(db_find_next_record(mark - 1, DBRT_PART), 1, 0, "top.R01");
+    db_free_to_last_record(mark);
+    const std::vector<std::string> debug = fit_test::texts(FIT_D_TEXT);
+    const auto lines = [&](const char* text) { return static_cast<std::size_t>(std::count(debug.begin(), debug.end(), text)); };
+    return Run{first.result,
+               first.states,
+               first.pass_messages,
+               fit_test::texts(FIT_E_ROUTE_FIT).size(),
+               fit_test::texts(FIT_E_ROUTE_USER).size(),
+               lines("Add mux slop"),
+               lines("Unable to add mux slop -- repartition into rows"),
+               router.calls};
+  };
+  const Run once = run();
+  const std::string trace = testing::PrintToString(once.states);
+  EXPECT_EQ(once.result, FIT_BAD);
+  // A failed pass reserves spare macrocells beside the failures and
+  // partitions the failed row again (40, 12); where that row cannot be
+  // partitioned the rows get new secondary signals and are partitioned anew
+  // (12, 11, 10).
+  const auto follows = [&](std::vector<int> seq) {
+    return std::search(once.states.begin(), once.states.end(), seq.begin(), seq.end()) != once.states.end();
+  };
+  EXPECT_TRUE(follows({40, 12, 11, 10})) << trace;
+  EXPECT_GE(once.slop_added, 1u);
+  EXPECT_EQ(once.slop_refused, 0u) << "the part has room to spare";
+  EXPECT_EQ(std::vector<int>(once.states.end() - 2, once.states.end()), (std::vector<int>{90, 100}))
+      << "the attempt ends in the report's replay: " << trace;
+  EXPECT_GE(once.pass_messages, 1u);
+  EXPECT_EQ(once.pass_messages, static_cast<std::size_t>(std::count(once.states.begin(), once.states.end(), 40)))
+      << "each routing pass ends with its message";
+  EXPECT_GT(once.fit_failures, 0u) << "the replay reports the unrouted connections";
+  EXPECT_EQ(once.user_failures, 0u) << "nothing was assigned by the user";
+  EXPECT_EQ(fit_test::texts(FIT_I_TEXT).size(), 0u);
+  const Run twice = run();
+  EXPECT_EQ(twice.states, once.states) << "two runs go alike";
+  EXPECT_EQ(twice.fit_failures, once.fit_failures);
+  EXPECT_EQ(twice.calls, once.calls);
+}
+
+}  // namespace

@@ -150,3 +150,21 @@ TEST_F(FitBmePlace, ChainsLaidOverPositionsStillFit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Routed at once by the router, a design takes one pass through the states,
+// one routing call that places the LABs, and its records are written once.
+TEST_F(FitBmePlace, ADesignRoutedAtOnceTakesOneRoutingCall) {
+  for (const char* part : {"LM0896J84", "WV1064Q100"}) {
+    SCOPED_TRACE(part);
+    ASSERT_EQ(fit(part, 24, 3), FIT_GOOD) << messages();
+    EXPECT_EQ(first.states, (std::vector<int>{1, 10, 20, 30, 40, 100}));
+    EXPECT_EQ(first.pass_messages, 0u);
+    ASSERT_EQ(qls_fake_router::router.route_args.size(), 1u);
+    EXPECT_EQ(qls_fake_router::router.route_args[0][0], 1) << "the first call places the LABs";
+    EXPECT_EQ(qls_fake_router::router.records, 1);
+  }
+}
+
+}  // namespace

@@ -42,10 +42,12 @@ class FitBmeRoute : public fit_test::Env {
     fit_bme_set_attempt_observer(nullptr);
     fit_test::Env::TearDown();
   }
-  int fit(const char* part, int cells, unsigned seed) {
+  // One fit over the router failing LABs above `input_limit` inputs (-1: one below the busiest at first).
+  int fit(const char* part, int cells, unsigned seed, int input_limit = -1) {
     fit_test::messages().clear();
     first = FirstRun{};
     input_limit_router();
+    router.input_limit = input_limit;
     const std::int32_t mark = db_get_last_record();
     qls_fit::generated_design(part, cells, seed);
     Fitter(db_find_next_record(mark - 1, DBRT_PART), 1, 0, "top.R01");
@@ -97,14 +99,7 @@ TEST_F(FitBmeRoute, AnUnroutableDesignTriesSlopThenNewRowsAndReportsTheFailures)
     int calls;
   };
   const auto run = [this] {
-    fit_test::messages().clear();
-    first = FirstRun{};
-    input_limit_router();
-    router.input_limit = 0;
-    const std::int32_t mark = db_get_last_record();
-    qls_fit::generated_design("LM0896J84", 40, 7);
-    Fitter(db_find_next_record(mark - 1, DBRT_PART), 1, 0, "top.R01");
-    db_free_to_last_record(mark);
+    fit("LM0896J84", 40, 7, 0);
     const std::vector<std::string> debug = fit_test::texts(FIT_D_TEXT);
     const auto lines = [&](const char* text) { return static_cast<std::size_t>(std::count(debug.begin(), debug.end(), text)); };
     return Run{first.result,

@@ -9,3 +9,17 @@ if(TARGET fitter)
   target_include_directories(qls_fit_builder PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(qls_fit_builder PUBLIC fitter)
 endif()
+
+# The fake row/column router (tests/support/qls_fake_router.h): linked only by
+# the test programs that route through it, so every other fitter test keeps
+# the fitter's own stand-ins.
+if(TARGET fitter AND QLS_TESTS)
+  add_library(qls_fake_router OBJECT ${CMAKE_CURRENT_SOURCE_DIR}/support/qls_fake_router.cpp)
+  target_include_directories(qls_fake_router PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/support ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(qls_fake_router PUBLIC fitter)
+  foreach(t fit_bme_mux_test fit_bme_route_test fit_bme_state_test fit_bme_place_test)
+    if(TARGET fitter_${t})
+      target_link_libraries(fitter_${t} PRIVATE qls_fake_router)
+    endif()
+  endforeach()
+endif()

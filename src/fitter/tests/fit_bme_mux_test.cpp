@@ -12,25 +12,15 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
 #include "mux/mux.h"
+#include "qls_fake_router.h"
 
 namespace {
+
+using qls_fake_router::router;
 
 // The router's device data: none, so the engine's driver tables stay empty.
 mux_old_maf_header mux_header{0, 0, 4, 4, 2, 2, 0, 0, 0};
 mux_maf_device_data device_data{};
-
-// A scripted router: each call fails the listed cells with one LAB-input
-// entry naming the current LAB of the cell `mover` (the last count repeats),
-// answering 0 exactly when it wrote no entry.
-struct FakeRouter {
-  std::deque<int> failing{0};
-  std::vector<fit_cell*> sources;  // the cells failed, first ones first
-  fit_cell* mover = nullptr;
-  int answer_override = -2;  // -2: the honest answer; else this answer
-  int calls = 0, records = 0, init_calls = 0;
-  std::vector<int> place_labs;
-  std::deque<std::vector<std::int32_t>> storage;
-} router;
 
 // The viewer double: each call answers the next scripted status (-1: the status given).
 struct FakeViewer {
@@ -55,30 +45,6 @@ int mux_section_feeding_pin_via_hh(int) { return -1; }
 int mux_section_feeding_ram_via_hh() { return -1; }
 void mux_mcells_feeding_single_pin_resource(int, int, int* vpins, int) { vpins[0] = 0; }
 
-void mux_init_design_info(fit_cell**, void*) { ++router.init_calls; }
-// The double routes whole chips unless a test makes the router missing (-1).
-int mux_router_available() { return router.answer_override == -1 ? 0 : 1; }
-void mux_free_design_info() {}
-int mux_route_design(int place_labs, int, int) {
-  ++router.calls;
-  router.place_labs.push_back(place_labs);
-  const int n = router.failing.front();
-  if (router.failing.size() > 1) router.failing.pop_front();
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
-    (*p)->bad_mux_lab_list_size = 0;
-    (*p)->bad_user_mux = 0;
-  }
-  for (int i = 0; i < n && i < static_cast<int>(router.sources.size()); ++i) {
-    fit_cell* s = router.sources[static_cast<std::size_t>(i)];
-    auto& words = router.storage.emplace_back(1, (router.mover->lab << 16) | (1 << 8) | 5);
-    s->bad_mux_lab_list = words.data();
-    s->bad_mux_lab_list_size = 1;
-    s->bad_user_mux = 1;
-  }
-  if (router.answer_override != -2) return router.answer_override;
-  return n > 0 ? 1 : 0;
-}
-void mux_create_mux_records() { ++router.records; }
 int fed_fit_editor(int edit, int status, fit_bme_chip_rec*, fit_cell**, ddf*) {
   viewer.edit_flags.push_back(edit);
   viewer.given.push_back(status);
@@ -102,7 +68,7 @@ class FitBmeMux : public fit_bme_test::ModelEnv {
  protected:
   void SetUp() override {
     fit_bme_test::ModelEnv::SetUp();
-    router = FakeRouter{};
+    qls_fake_router::reset(qls_fake_router::Mode::scripted);
     viewer = FakeViewer{};
     device_data = mux_maf_device_data{};
     device_data.header = &mux_header;
@@ -115,6 +81,7 @@ class FitBmeMux : public fit_bme_test::ModelEnv {
   void TearDown() override {
     ge_set_module_table_query(nullptr);
     for (const char* key : {"CALL_FIT_EDITOR", "VIEW_LATTIX_FIT", "CALL_VIEWER_ONCE_PER_PASS"}) ge_put_cfg(key, nullptr);
+    qls_fake_router::release_lists();
     fit_bme_test::ModelEnv::TearDown();
   }
   // 3 rows of 4 LABs of 4 cells; six failing input pins feeding a free logic cell in LAB (2, 1).
@@ -158,7 +125,7 @@ TEST_F(FitBmeMux, RepairPassesRunTheGivenNumberThenOnlyWhileTheyLowerTheFailures
     EXPECT_EQ(router.calls, c.calls);
     EXPECT_EQ(router.records, c.status == 1 ? 1 : 0);
     // Only the first call may place the LABs.
-    for (std::size_t i = 1; i < router.place_labs.size(); ++i) EXPECT_EQ(router.place_labs[i], 0);
+    for (std::size_t i = 1; i < router.route_args.size(); ++i) EXPECT_EQ(router.route_args[i][0], 0);
     TearDown();
     SetUp();
   }
@@ -259,7 +226,7 @@ TEST_F(FitBmeMux, TheRouterMustAgreeWithTheCellsAndAMissingRouterEndsThePhase) {
   ASSERT_EQ(internal.size(), 2u);
   for (const std::string& t : internal) EXPECT_NE(t.find("mux-allocator returned wrong result"), std::string::npos);
 
-  router.answer_override = -1;
+  router.available = false;
   EXPECT_EQ(fit_bme_mux_and_move(0, 1, 0, 4), 0);
   EXPECT_EQ(router.records, 0);
 }

@@ -1,6 +1,6 @@
 // Generated designs filling half and four fifths of the generated row/column
 // parts (with chains, cliques and, on Weave, memory cells), placed by the
-// engine with a routing double that routes at once: the attempt fits, the
+// engine and routed at once by the fake router: the attempt fits, the
 // engine's own placement check passes, a recount of the model agrees with it
 // (every core cell in one row and LAB, memory cells in their row's memory
 // column, no LAB over its limits, chains kept in one row over consecutive
@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#define FIT_BME_REAL_ROUTING_PHASE
 #include "fit_bme_engine_run.h"
+#include "qls_fake_router.h"
 #include "qls_fitgen.h"
 #include "genlib/ge_cfg.h"
 #include "qls_testutil.h"
@@ -69,13 +71,14 @@ class FitBmePlace : public fit_test::Env {
  protected:
   void SetUp() override {
     fit_test::Env::SetUp();
-    script = MuxScript{};
+    qls_fake_router::reset();
     saved_hook_ = fit_set_manual_hook(engine_pass);
     fit_bme_set_attempt_observer(engine_answered);
     inspect = [this] { last_ = recount(); };
   }
   void TearDown() override {
     inspect = nullptr;
+    qls_fake_router::release_lists();
     fit_set_manual_hook(saved_hook_);
     fit_bme_set_attempt_observer(nullptr);
     fit_test::Env::TearDown();
@@ -84,6 +87,7 @@ class FitBmePlace : public fit_test::Env {
     fit_test::messages().clear();
     first = FirstRun{};
     last_ = Recount{};
+    qls_fake_router::reset();
     const std::int32_t mark = db_get_last_record();
     qls_fit::generated_design(part, cells, seed);
     Fitter(db_find_next_record(mark - 1, DBRT_PART), 1, 0, "top.R01");
@@ -143,6 +147,24 @@ TEST_F(FitBmePlace, ChainsLaidOverPositionsStillFit) {
     EXPECT_TRUE(last_.problems.empty()) << testing::PrintToString(last_.problems);
   }
   ge_put_cfg("FIT_MIN_MULTI_LAB_CHAIN_LENGTH", nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Routed at once by the router, a design takes one pass through the states,
+// one routing call that places the LABs, and its records are written once.
+TEST_F(FitBmePlace, ADesignRoutedAtOnceTakesOneRoutingCall) {
+  for (const char* part : {"LM0896J84", "WV1064Q100"}) {
+    SCOPED_TRACE(part);
+    ASSERT_EQ(fit(part, 24, 3), FIT_GOOD) << messages();
+    EXPECT_EQ(first.states, (std::vector<int>{1, 10, 20, 30, 40, 100}));
+    EXPECT_EQ(first.pass_messages, 0u);
+    ASSERT_EQ(qls_fake_router::router.route_args.size(), 1u);
+    EXPECT_EQ(qls_fake_router::router.route_args[0][0], 1) << "the first call places the LABs";
+    EXPECT_EQ(qls_fake_router::router.records, 1);
+  }
 }
 
 }  // namespace

@@ -13,60 +13,17 @@
 #include <map>
 
 #include "genlib/ge_cfg.h"
+#include "qls_fake_router.h"
 #include "qls_fitgen.h"
 #include "qls_testutil.h"
 
 namespace {
 
-// The router: LABs needing more than `limit` inputs fail their outside sources (cause 5).
-struct InputLimitRouter {
-  int limit = -1;  // -1: set from the first call to one below the busiest LAB
-  int calls = 0, records = 0;
-  std::map<fit_cell*, std::vector<std::int32_t>> lists;
-} router;
+using qls_fake_router::router;
+
+void input_limit_router() { qls_fake_router::reset(qls_fake_router::Mode::input_limit); }
 
 }  // namespace
-
-void mux_init_design_info(fit_cell**, void*) {}
-int mux_router_available() { return 1; }
-void mux_free_design_info() {}
-int mux_route_design(int, int, int) {
-  ++router.calls;
-  router.lists.clear();
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
-    (*p)->bad_mux_lab_list_size = 0;
-    (*p)->bad_mux_lab_list = nullptr;
-    (*p)->bad_user_mux = 0;
-  }
-  const int rows = fit_bme_rows(), cols = fit_bme_columns();
-  if (router.limit < 0) {
-    int busiest = 0;
-    for (int r = 1; r <= rows; ++r)
-      for (int c = 1; c <= cols; ++c) busiest = std::max(busiest, fit_bme_lab_inputs_of(r, c));
-    router.limit = std::max(0, busiest - 1);
-  }
-  bool failed = false;
-  for (int r = 1; r <= rows; ++r)
-    for (int c = 1; c <= cols; ++c) {
-      if (fit_bme_lab_inputs_of(r, c) <= router.limit) continue;
-      const int lab = fit_bme_lab_number(r, c);
-      for (fit_cell* const* m = fit_bme_lab_cells(r, c); m != nullptr && *m != nullptr; ++m)
-        for (fit_cell** s = (*m)->ilist; s != nullptr && *s != nullptr; ++s) {
-          if ((*s)->bme == nullptr || ((*s)->bme->row == r && (*s)->bme->col == c)) continue;
-          std::vector<std::int32_t>& words = router.lists[*s];
-          const std::int32_t entry = (lab << 16) | (1 << 8) | 5;
-          if (std::find(words.begin(), words.end(), entry) == words.end()) words.push_back(entry);
-          failed = true;
-        }
-    }
-  for (auto& [cell, words] : router.lists) {
-    cell->bad_mux_lab_list = words.data();
-    cell->bad_mux_lab_list_size = static_cast<std::int32_t>(words.size());
-    cell->bad_user_mux = 1;
-  }
-  return failed ? 1 : 0;
-}
-void mux_create_mux_records() { ++router.records; }
 
 namespace {
 
@@ -74,21 +31,23 @@ class FitBmeRoute : public fit_test::Env {
  protected:
   void SetUp() override {
     fit_test::Env::SetUp();
-    router = InputLimitRouter{};
+    input_limit_router();
     saved_hook_ = fit_set_manual_hook(engine_pass);
     fit_bme_set_attempt_observer(engine_answered);
   }
   void TearDown() override {
-    for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) (*p)->bad_mux_lab_list = nullptr;
+    qls_fake_router::release_lists();
     ge_put_cfg("FIT_BME_DUMP_CELL_INFO", nullptr);
     fit_set_manual_hook(saved_hook_);
     fit_bme_set_attempt_observer(nullptr);
     fit_test::Env::TearDown();
   }
-  int fit(const char* part, int cells, unsigned seed) {
+  // One fit over the router failing LABs above `input_limit` inputs (-1: one below the busiest at first).
+  int fit(const char* part, int cells, unsigned seed, int input_limit = -1) {
     fit_test::messages().clear();
     first = FirstRun{};
-    router = InputLimitRouter{};
+    input_limit_router();
+    router.input_limit = input_limit;
     const std::int32_t mark = db_get_last_record();
     qls_fit::generated_design(part, cells, seed);
     Fitter(db_find_next_record(mark - 1, DBRT_PART), 1, 0, "top.R01");
@@ -122,6 +81,61 @@ TEST_F(FitBmeRoute, FirstRoutingFailingOnLabInputsIsRepairedAndTheDumpWritten) {
     EXPECT_EQ(qls_test::read_file(dir.file("postmux.dmp")), dump) << "two runs give identical dumps";
   }
   std::filesystem::current_path(old_cwd);
+}
+
+}  // namespace
+
+namespace {
+
+// A router that fails every LAB fed from outside: the repairs cannot help, so
+// the engine reserves spare macrocells, then partitions the rows again, ends
+// the attempt after its passes with the pass message, and the replay for the
+// report names every unrouted connection.
+TEST_F(FitBmeRoute, AnUnroutableDesignTriesSlopThenNewRowsAndReportsTheFailures) {
+  struct Run {
+    int result;
+    std::vector<int> states;
+    std::size_t pass_messages, fit_failures, user_failures, slop_added, slop_refused;
+    int calls;
+  };
+  const auto run = [this] {
+    fit("LM0896J84", 40, 7, 0);
+    const std::vector<std::string> debug = fit_test::texts(FIT_D_TEXT);
+    const auto lines = [&](const char* text) { return static_cast<std::size_t>(std::count(debug.begin(), debug.end(), text)); };
+    return Run{first.result,
+               first.states,
+               first.pass_messages,
+               fit_test::texts(FIT_E_ROUTE_FIT).size(),
+               fit_test::texts(FIT_E_ROUTE_USER).size(),
+               lines("Add mux slop"),
+               lines("Unable to add mux slop -- repartition into rows"),
+               router.calls};
+  };
+  const Run once = run();
+  const std::string trace = testing::PrintToString(once.states);
+  EXPECT_EQ(once.result, FIT_BAD);
+  // A failed pass reserves spare macrocells beside the failures and
+  // partitions the failed row again (40, 12); where that row cannot be
+  // partitioned the rows get new secondary signals and are partitioned anew
+  // (12, 11, 10).
+  const auto follows = [&](std::vector<int> seq) {
+    return std::search(once.states.begin(), once.states.end(), seq.begin(), seq.end()) != once.states.end();
+  };
+  EXPECT_TRUE(follows({40, 12, 11, 10})) << trace;
+  EXPECT_GE(once.slop_added, 1u);
+  EXPECT_EQ(once.slop_refused, 0u) << "the part has room to spare";
+  EXPECT_EQ(std::vector<int>(once.states.end() - 2, once.states.end()), (std::vector<int>{90, 100}))
+      << "the attempt ends in the report's replay: " << trace;
+  EXPECT_GE(once.pass_messages, 1u);
+  EXPECT_EQ(once.pass_messages, static_cast<std::size_t>(std::count(once.states.begin(), once.states.end(), 40)))
+      << "each routing pass ends with its message";
+  EXPECT_GT(once.fit_failures, 0u) << "the replay reports the unrouted connections";
+  EXPECT_EQ(once.user_failures, 0u) << "nothing was assigned by the user";
+  EXPECT_EQ(fit_test::texts(FIT_I_TEXT).size(), 0u);
+  const Run twice = run();
+  EXPECT_EQ(twice.states, once.states) << "two runs go alike";
+  EXPECT_EQ(twice.fit_failures, once.fit_failures);
+  EXPECT_EQ(twice.calls, once.calls);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // every chip, keyed by name, with the chips that use it and how.  Pins the
 // multi-chip partitioner made (an RDF flag) go to their own table.
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "database/db.h"
@@ -90,7 +92,10 @@ void s2e_get_top_file_name(char* path, char* name_buffer, const char* extension)
   char top[1100];
   std::snprintf(top, sizeof top, "%s_t", base);
   ge_makepath(path, nullptr, dir, top, extension);
-  std::snprintf(name_buffer, 1025, "%s", top);
+  // The caller's buffer holds 1,024 characters: a longer name is cut.
+  const std::size_t n = std::min(std::strlen(top), std::size_t{1024});
+  std::memcpy(name_buffer, top, n);
+  name_buffer[n] = '\0';
 }
 
 int s2e_end(int value) {

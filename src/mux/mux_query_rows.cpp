@@ -21,6 +21,7 @@ int mux_io_feeds_periphery(int vpin) {
 int mux_horizontals_feed_every_row() {
   if (cmp_get_use_old_mux()) return olm_horizontals_feed_every_row();
   int answered = 0, hio_feeds_every_row = 0;
+  MUX_CHECK(mux_element_type_list != NULL, "muxlist.h");  // asked with no device model loaded
   for (int t = 0; t < mux_element_type_list->size(); ++t) {
     const MUX_ELEMENT_TYPE_CLASS* type = mux_element_type_list->array[t];
     if (type->type != DB_MT_HIO) continue;

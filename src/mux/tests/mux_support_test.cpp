@@ -129,4 +129,11 @@ TEST_F(MuxSupport, BanksLendBySizeAndRefuseADoubleGiveBack) {
             "found @ muxbank");
 }
 
+// A query about the device asked before any device model is loaded is an
+// internal error of the router, never a read through a null list.
+TEST_F(MuxSupport, ARowQueryWithoutADeviceModelIsAnInternalError) {
+  EXPECT_THROW(mux_horizontals_feed_every_row(), mux_stopped);
+  EXPECT_EQ(count_of(MUX_I_CHECK), 1);
+}
+
 }  // namespace

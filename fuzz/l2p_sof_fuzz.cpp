@@ -13,27 +13,23 @@
 #include "l2p/l2p.h"
 #include "mw/mw_box.h"
 #include "support/l2p_sof_writer.h"
+#include "support/qls_scratch.h"
 
 namespace {
 
 int quiet_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
 
-std::string scratch_dir;
-
-void remove_scratch() { std::filesystem::remove_all(scratch_dir); }
-
 // The scratch program directory, made at the first input and removed when
 // the program ends.
 const std::string& scratch() {
-  if (scratch_dir.empty()) {
-    char tmpl[] = "/tmp/l2pfuzzXXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    scratch_dir = tmpl;
-    std::atexit(remove_scratch);
+  static const bool ready = [] {
+    const std::string& dir = qls_scratch::scratch_dir();
     MwSetMessageBoxHook(quiet_box);
-    if (!l2ptest::set_up_parts(scratch_dir)) std::abort();
-  }
-  return scratch_dir;
+    if (!l2ptest::set_up_parts(dir)) std::abort();
+    return true;
+  }();
+  (void)ready;
+  return qls_scratch::scratch_dir();
 }
 
 }  // namespace

@@ -14,28 +14,24 @@
 #include "genlib/ge_path.h"
 #include "mw/mw_box.h"
 #include "support/svf_parts.h"
+#include "support/qls_scratch.h"
 #include "svf/svf_internal.h"
 
 namespace {
 
 int quiet_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
 
-std::string scratch_dir;
-
-void remove_scratch() { std::filesystem::remove_all(scratch_dir); }
-
 const std::string& scratch() {
-  if (scratch_dir.empty()) {
-    char tmpl[] = "/tmp/svffuzzXXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    scratch_dir = tmpl;
-    std::atexit(remove_scratch);
+  static const bool ready = [] {
+    const std::string& dir = qls_scratch::scratch_dir();
     MwSetMessageBoxHook(quiet_box);
-    if (!svftest::set_up_parts(scratch_dir, QLS_FUZZ_BIN_DIR)) std::abort();
-    ge_set_src_path((scratch_dir + "/design.tdf").c_str());
-    setenv("TMPDIR", scratch_dir.c_str(), 1);
-  }
-  return scratch_dir;
+    if (!svftest::set_up_parts(dir, QLS_FUZZ_BIN_DIR)) std::abort();
+    ge_set_src_path((dir + "/design.tdf").c_str());
+    setenv("TMPDIR", dir.c_str(), 1);
+    return true;
+  }();
+  (void)ready;
+  return qls_scratch::scratch_dir();
 }
 
 }  // namespace

@@ -6,19 +6,11 @@
 // cannot run is refused with a message.
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 
-#include "genlib/ge_module.h"
-#include "genlib/ge_path.h"
-#include "msgw/msg.h"
-#include "mw/mw_box.h"
+#include "snf_fuzz_common.h"
 #include "simw/sim_internal.h"
-#include "support/qls_scratch.h"
 
 namespace {
-
-int quiet_box(HWND, LPCSTR, LPCSTR, UINT) { return IDOK; }
-LRESULT quiet_shell(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 void settle() {
   sim_results = static_cast<sim_result*>(sim_alloc(sizeof(sim_result) * SIM_MAX_RESULTS));
@@ -32,17 +24,7 @@ void settle() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = [] {
-    msg_suppress_internal = 1;
-    MwSetMessageBoxHook(quiet_box);
-    ge_register_supervisor_callback(quiet_shell);
-    static const std::uint8_t kDesign[] = "SUBDESIGN fuzz ( ) BEGIN END;\n";
-    const std::string project = qls_scratch::write_input_file("fuzz.tdf", kDesign, sizeof kDesign - 1);
-    ge_set_src_path(project.c_str());
-    return true;
-  }();
-  (void)ready;
-  qls_scratch::write_input_file("fuzz.snf", data, size);
+  snf_fuzz::write_netlist(data, size);
   if (sim_load_snf(1) == SIM_OK && sim_lock_netlist(1) == SIM_OK) {
     if (sim_initialize_netlist() == SIM_OK) settle();
     sim_lock_netlist(0);

@@ -38,6 +38,9 @@ function(qls_test_framework)
   target_link_libraries(qls_gtest_pch PRIVATE GTest::gtest)
   target_compile_options(qls_gtest_pch PRIVATE -O0)
   target_precompile_headers(qls_gtest_pch PRIVATE <gtest/gtest.h>)
+  # Every test program gets a settings directory of its own.
+  add_library(qls_test_ini OBJECT ${PROJECT_SOURCE_DIR}/tests/support/qls_test_ini.cpp)
+  target_compile_options(qls_test_ini PRIVATE -O0)
 endfunction()
 
 function(qls_test name)
@@ -50,7 +53,7 @@ function(qls_test name)
   target_compile_options(${name} PRIVATE -O0)
   target_precompile_headers(${name} REUSE_FROM qls_gtest_pch)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${A_DEPS} qls_testutil GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${A_DEPS} qls_test_ini qls_testutil GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests

@@ -25,6 +25,8 @@ using mux_test::Env;
 using mux_test::Fitter;
 using mux_test::Maf;
 using mux_test::TestCell;
+using mux_test::assign_pin;
+using mux_test::route;
 
 // 2 rows x 2 columns; three macrocells a LAB chained 0 -> 1 -> 2, two LAB
 // inputs a LAB, two row lines and two row I/O a row, one column I/O a column.
@@ -720,11 +722,6 @@ struct Sources {
   fit_cell* source(int k) { return &cells[static_cast<std::size_t>(2 * k)]->cell; }
 };
 
-int route(int error_recovery = 0) {
-  mux_reset_routing_info();
-  return mux_place_and_route_all_cells(error_recovery);
-}
-
 TEST_F(MuxRoute, OneSignalReachesItsLab) {
   Sources s(1, 1);
   Design d(s.list());
@@ -864,9 +861,6 @@ TEST_F(MuxRoute, SavedStackReplaysOldestFirst) {
             "depth <= mux_undo_stack->get_depth() @ muxroute");
   mux_undo_active = 0;
 }
-
-// The fitter's pin assignment as the router calls it.
-void assign_pin(fit_cell* cell, int vpin) { cell->pin = vpin; }
 
 TEST_F(MuxRoute, DriverRoutesAndWritesPinsBackAndDumps) {
   mux_fitter_services services;

@@ -24,6 +24,8 @@ namespace {
 using mux_test::Design;
 using mux_test::Env;
 using mux_test::Fitter;
+using mux_test::assign_pin;
+using mux_test::route;
 
 constexpr int kBig = 1000000000;
 
@@ -411,11 +413,6 @@ TEST_F(Perm, NewPhaseFreesThePreviousSetsAndFreeingReportsTheSearch) {
 
 
 // ---- Whole chips ----
-int route_chip() {
-  mux_reset_routing_info();
-  return mux_place_and_route_all_cells(0);
-}
-
 // Each LAB destination of the cell is a LAB-input multiplexer of its LAB fed
 // by a LAB input of the pair, fed by a row line the cell's position drives.
 void expect_routed_through_2x2(MUX_CELL_CLASS* c) {
@@ -445,7 +442,7 @@ TEST_F(Perm, ChipRoutesItsPairsThroughThe2x2Multiplexers) {
   const std::vector<int> targets[4] = {{0, 7}, {1, 6}, {2}, {0, 6}};
   for (int k = 0; k < 24; ++k) sources.push_back(chip.source(3 + k % 2, targets[k % 4]));
   Design d(chip.list());
-  EXPECT_EQ(route_chip(), 0);
+  EXPECT_EQ(route(), 0);
   for (fit_cell* f : sources) {
     SCOPED_TRACE(f - &chip.cells.front().cell);
     EXPECT_EQ(f->bad_user_mux, 0);
@@ -464,7 +461,7 @@ TEST_F(Perm, CongestedLabFailsWithTypedEntries) {
   std::vector<fit_cell*> sources;
   for (int k = 0; k < 40; ++k) sources.push_back(chip.source_to(1 + k % 3, {sink}));
   Design d(chip.list());
-  EXPECT_EQ(route_chip(), 1);
+  EXPECT_EQ(route(), 1);
   int failed = 0;
   for (fit_cell* f : sources) {
     MUX_CELL_CLASS* c = cell_of(f);
@@ -482,9 +479,6 @@ TEST_F(Perm, CongestedLabFailsWithTypedEntries) {
   }
   EXPECT_GE(failed, 4);
 }
-
-// The fitter's pin assignment as the router calls it.
-void assign_pin(fit_cell* cell, int vpin) { cell->pin = vpin; }
 
 TEST_F(Perm, EntryUsesTheMultiplexersUnlessIgnoredOrForced) {
   ASSERT_EQ(db_begin(), 1);

@@ -15,7 +15,7 @@
 #include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "msgw/msg.h"
-#include "mux/mux_internal.h"
+#include "mux/mux_route.h"
 
 namespace mux_test {
 
@@ -201,6 +201,14 @@ struct Design {
   Design(const Design&) = delete;
   Design& operator=(const Design&) = delete;
 };
+
+// Routes the design's cells from scratch; 0 when every cell is routed.
+inline int route(int error_recovery = 0) {
+  mux_reset_routing_info();
+  return mux_place_and_route_all_cells(error_recovery);
+}
+// The fitter's pin assignment as the router calls it.
+inline void assign_pin(fit_cell* cell, int vpin) { cell->pin = vpin; }
 
 class Env : public ::testing::Test {
  protected:

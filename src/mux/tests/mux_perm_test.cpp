@@ -436,6 +436,28 @@ void expect_routed_through_2x2(MUX_CELL_CLASS* c) {
   }
 }
 
+// Every used element hangs in its cell's tree: fed by one element of the
+// same cell, or the cell's own position; every used multiplexer is some
+// destination's.
+void expect_no_stray_elements() {
+  std::set<const MUX_ROUTING_ELEMENT_CLASS*> reached;
+  for (int k = 0; k < mux_cell_list->size(); ++k) {
+    const MUX_CELL_CLASS* c = mux_cell_list->array[k];
+    for (int i = 0; i < c->dests.size(); ++i) reached.insert(c->dests.array[i]->routing_element);
+  }
+  mux_for_each_element([&](MUX_ROUTING_ELEMENT_CLASS* e) {
+    if (!e->is_used()) return;
+    SCOPED_TRACE(e->get_name());
+    if (e != e->assigned_cell()->routing_element) {
+      ASSERT_EQ(e->cell_sources.size(), 1);
+      EXPECT_EQ(e->cell_sources.array[0]->assigned_cell(), e->assigned_cell());
+    }
+    if (e->is_type(DB_MT_PIA)) {
+      EXPECT_EQ(reached.count(e), 1u);
+    }
+  });
+}
+
 TEST_F(Perm, ChipRoutesItsPairsThroughThe2x2Multiplexers) {
   Chip chip;
   std::vector<fit_cell*> sources;
@@ -452,6 +474,7 @@ TEST_F(Perm, ChipRoutesItsPairsThroughThe2x2Multiplexers) {
   for (auto& lab : mux_permutation_array)
     for (auto& list : lab) sets += list_length(list);
   EXPECT_GE(sets, 24) << "one set or more per source";
+  expect_no_stray_elements();
 }
 
 TEST_F(Perm, CongestedLabFailsWithTypedEntries) {
@@ -478,6 +501,7 @@ TEST_F(Perm, CongestedLabFailsWithTypedEntries) {
     EXPECT_EQ(e.cause, FITE_MUX_LAB_PATH);
   }
   EXPECT_GE(failed, 4);
+  expect_no_stray_elements();
 }
 
 TEST_F(Perm, EntryUsesTheMultiplexersUnlessIgnoredOrForced) {

@@ -43,7 +43,8 @@ int try_labs(MUX_CELL_CLASS* cell, Rows rows, int skip_column) {
 
 int mux_move_cell_within_row(MUX_CELL_CLASS* cell) {
   const int row = cell->row;
-  return try_labs(cell, [row](auto&& each_row) { each_row(row); }, cell->column);
+  return try_labs(
+      cell, [row](auto&& each_row) { each_row(row); }, cell->column);
 }
 
 int mux_move_cell_to_other_row(MUX_CELL_CLASS* cell) {

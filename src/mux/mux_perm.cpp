@@ -11,8 +11,8 @@
 #include "cmpw/cmp_sequencer.h"
 #include "mux/mux_perm.h"
 
-MUXS_PERMUTATION_SET*
-    mux_permutation_array[MUX_MAX_LABS_PER_GROUP][MUX_MAX_INDEPENDENT_PIA_GROUPS][MUX_PERMUTATION_LIST_SIZE] = {};
+MUXS_PERMUTATION_SET* mux_permutation_array[MUX_MAX_LABS_PER_GROUP][MUX_MAX_INDEPENDENT_PIA_GROUPS]
+                                           [MUX_PERMUTATION_LIST_SIZE] = {};
 int mux_permutation_count = 0;
 int mux_pia_inputs_per_lab = 0, mux_pia_per_lab = 0;
 int mux_2x2_recursion_limit = 0, mux_2x2_recursion_count = 0, mux_max_2x2_recursion_count = 0;
@@ -208,52 +208,72 @@ void mux_clear_permutation_set_gh(MUXS_PERMUTATION_SET* set, MUX_ROUTING_ELEMENT
 }
 
 // ---- Permutations of a bound set ---------------------------------------------------------------
-void mux_update_permutation_set(MUXS_PERMUTATION_SET* set, MUX_ROUTING_ELEMENT_CLASS* gh) {
-  MUX_CELL_CLASS* cell = set->cell;
-  int lab[2];
+namespace {
+
+// The LAB inputs a row line feeds in the pair: both of the lower LAB, then
+// both of the mirror; and the multiplexer each drives in each LAB.
+struct MUXS_PAIR_ELEMENTS {
+  MUX_ROUTING_ELEMENT_CLASS* input[2 * MUX_MAX_LABS_IN_PIA_GROUP] = {};
+  MUX_ROUTING_ELEMENT_CLASS* pia[2 * MUX_MAX_LABS_IN_PIA_GROUP][2] = {};
+};
+
+// The pair of LABs a bound set stands for; `side` the one LAB a
+// single-LAB set needs.
+int set_labs(const MUXS_PERMUTATION_SET* set, int lab[2], int* side) {
   const int number_of_labs = (set->cell_dest[0] != nullptr ? 1 : 0) + (set->cell_dest[1] != nullptr ? 1 : 0);
-  const int side = set->cell_dest[0] != nullptr ? 0 : 1;
+  *side = set->cell_dest[0] != nullptr ? 0 : 1;
   if (number_of_labs == 2) {
     lab[0] = set->cell_dest[0]->get_lab();
     lab[1] = set->cell_dest[1]->get_lab();
-  } else {
-    if (number_of_labs != 1) cell->cell_check_failed("number_of_labs == 1", __LINE__, kUnit);
-    lab[side] = set->cell_dest[side]->get_lab();
-    lab[1 - side] = mirror_lab(lab[side]);
+    return 2;
   }
-  // The LAB inputs the row line feeds on each side, and the multiplexer
-  // each of them drives in each LAB of the pair.
-  MUX_ROUTING_ELEMENT_CLASS* input[2][MUX_MAX_LABS_IN_PIA_GROUP] = {};
-  MUX_ROUTING_ELEMENT_CLASS* pia[2][MUX_MAX_LABS_IN_PIA_GROUP][2] = {};
+  if (number_of_labs != 1) set->cell->cell_check_failed("number_of_labs == 1", __LINE__, kUnit);
+  lab[*side] = set->cell_dest[*side]->get_lab();
+  lab[1 - *side] = mirror_lab(lab[*side]);
+  return 1;
+}
+
+MUXS_PAIR_ELEMENTS pair_elements(const MUX_CELL_CLASS* cell, MUX_ROUTING_ELEMENT_CLASS* gh,
+                                 const int lab[2]) {
+  MUXS_PAIR_ELEMENTS found;
   for (int s = 0; s < 2; ++s) {
     int i2 = 0;
     for (MUX_ROUTING_ELEMENT_CLASS* e : gh->dests) {
       if (!e->is_type(DB_MT_PIA_INPUT) || e->lab != lab[s]) continue;
       if (i2 >= MUX_MAX_LABS_IN_PIA_GROUP)
         cell->cell_check_failed("i2 < MUX_MAX_LABS_IN_PIA_GROUP", __LINE__, kUnit);
-      input[s][i2++] = e;
+      found.input[s * MUX_MAX_LABS_IN_PIA_GROUP + i2++] = e;
     }
-    for (int j = 0; j < MUX_MAX_LABS_IN_PIA_GROUP; ++j)
-      for (int t = 0; t < 2 && input[s][j] != nullptr; ++t)
-        for (MUX_ROUTING_ELEMENT_CLASS* d : input[s][j]->dests)
-          if (d->lab == lab[t]) pia[s][j][t] = d;
   }
+  for (int x = 0; x < 2 * MUX_MAX_LABS_IN_PIA_GROUP; ++x)
+    for (int t = 0; t < 2 && found.input[x] != nullptr; ++t)
+      for (MUX_ROUTING_ELEMENT_CLASS* d : found.input[x]->dests)
+        if (d->lab == lab[t]) found.pia[x][t] = d;
+  return found;
+}
+
+}  // namespace
+
+void mux_update_permutation_set(MUXS_PERMUTATION_SET* set, MUX_ROUTING_ELEMENT_CLASS* gh) {
+  int lab[2], side = 0;
+  const int number_of_labs = set_labs(set, lab, &side);
+  const MUXS_PAIR_ELEMENTS e = pair_elements(set->cell, gh, lab);
   const int temp = set->set_size;
   set->set_size = 0;
+  // Refilled in id order, so that each combination keeps its record.
   mux_qsort(set->permutations, temp, sizeof(MUXS_GH_TO_LAB_PERMUTATION*), mux_permutation_update_cmp);
-  // The four inputs in order: both of the lower LAB, then both of the mirror.
   constexpr int kInputs = 2 * MUX_MAX_LABS_IN_PIA_GROUP;
-  auto x_input = [&](int x) { return input[x / 2][x % 2]; };
-  auto x_pia = [&](int x, int t) { return pia[x / 2][x % 2][t]; };
   if (number_of_labs == 2) {
-    for (int x = 0; x < kInputs; ++x) mux_update_permutation(set, lab, x_input(x), nullptr, x_pia(x, 0), x_pia(x, 1));
+    for (int x = 0; x < kInputs; ++x)
+      mux_update_permutation(set, lab, e.input[x], nullptr, e.pia[x][0], e.pia[x][1]);
     for (int x = 0; x < kInputs; ++x)
       for (int y = 0; y < kInputs; ++y)
-        if (y != x) mux_update_permutation(set, lab, x_input(x), x_input(y), x_pia(x, 0), x_pia(y, 1));
+        if (y != x) mux_update_permutation(set, lab, e.input[x], e.input[y], e.pia[x][0], e.pia[y][1]);
   } else {
-    for (int x = 0; x < kInputs; ++x) mux_update_permutation(set, lab, x_input(x), nullptr, x_pia(x, side), nullptr);
+    for (int x = 0; x < kInputs; ++x)
+      mux_update_permutation(set, lab, e.input[x], nullptr, e.pia[x][side], nullptr);
   }
-  if (set->set_size != temp) cell->cell_check_failed("set->set_size == temp", __LINE__, kUnit);
+  if (set->set_size != temp) set->cell->cell_check_failed("set->set_size == temp", __LINE__, kUnit);
 }
 
 namespace {
@@ -271,9 +291,9 @@ void mark_side(int masks[2], const MUX_ROUTING_ELEMENT_CLASS* element, const int
 
 }  // namespace
 
-void mux_update_permutation(MUXS_PERMUTATION_SET* set, const int lab_array[2], MUX_ROUTING_ELEMENT_CLASS* pia_input1,
-                            MUX_ROUTING_ELEMENT_CLASS* pia_input2, MUX_ROUTING_ELEMENT_CLASS* pia1,
-                            MUX_ROUTING_ELEMENT_CLASS* pia2) {
+void mux_update_permutation(MUXS_PERMUTATION_SET* set, const int lab_array[2],
+                            MUX_ROUTING_ELEMENT_CLASS* pia_input1, MUX_ROUTING_ELEMENT_CLASS* pia_input2,
+                            MUX_ROUTING_ELEMENT_CLASS* pia1, MUX_ROUTING_ELEMENT_CLASS* pia2) {
   MUX_CHECK((pia_input1 != NULL) || (pia_input2 != NULL), kUnit);
   MUX_CHECK((pia1 != NULL) || (pia2 != NULL), kUnit);
   if (set->set_size >= MUX_MAX_PERMUTATIONS_IN_SET)
@@ -281,11 +301,15 @@ void mux_update_permutation(MUXS_PERMUTATION_SET* set, const int lab_array[2], M
   MUXS_GH_TO_LAB_PERMUTATION* p = set->permutations[set->set_size++];
   *p = MUXS_GH_TO_LAB_PERMUTATION{p->id, {0, 0}, {0, 0}, 0, 0};
   if (pia_input1 != nullptr)
-    mark_side(p->pia_inputs, pia_input1, lab_array, mux_pia_inputs_per_lab, "pia_input1->get_lab() == lab_array[1]");
+    mark_side(p->pia_inputs, pia_input1, lab_array, mux_pia_inputs_per_lab,
+              "pia_input1->get_lab() == lab_array[1]");
   if (pia_input2 != nullptr)
-    mark_side(p->pia_inputs, pia_input2, lab_array, mux_pia_inputs_per_lab, "pia_input2->get_lab() == lab_array[1]");
-  if (pia1 != nullptr) mark_side(p->pias, pia1, lab_array, mux_pia_per_lab, "pia1->get_lab() == lab_array[1]");
-  if (pia2 != nullptr) mark_side(p->pias, pia2, lab_array, mux_pia_per_lab, "pia2->get_lab() == lab_array[1]");
+    mark_side(p->pia_inputs, pia_input2, lab_array, mux_pia_inputs_per_lab,
+              "pia_input2->get_lab() == lab_array[1]");
+  if (pia1 != nullptr)
+    mark_side(p->pias, pia1, lab_array, mux_pia_per_lab, "pia1->get_lab() == lab_array[1]");
+  if (pia2 != nullptr)
+    mark_side(p->pias, pia2, lab_array, mux_pia_per_lab, "pia2->get_lab() == lab_array[1]");
 }
 
 int mux_permutations_overlap(const MUXS_GH_TO_LAB_PERMUTATION* a, const MUXS_GH_TO_LAB_PERMUTATION* b) {
@@ -484,7 +508,8 @@ int mux_calculate_2x2_metric(MUX_CELL_CLASS* cell, const MUXS_PERMUTATION_SET* s
   return metric;
 }
 
-int mux_2x2_pair_metric(MUX_ROUTING_ELEMENT_CLASS* gh, MUX_CELL_CLASS* cell, MUX_CELL_DESTINATION_CLASS* dest) {
+int mux_2x2_pair_metric(MUX_ROUTING_ELEMENT_CLASS* gh, MUX_CELL_CLASS* cell,
+                        MUX_CELL_DESTINATION_CLASS* dest) {
   int lab_pair[2];
   MUXS_PERMUTATION_SET** list = nullptr;
   MUXS_PERMUTATION_SET* set = mux_create_permutations_for_cell(gh, cell, dest, lab_pair, &list);
@@ -533,7 +558,8 @@ void mux_unassign_set(MUXS_PERMUTATION_SET* set, const int lab_pair[2], MUX_CELL
   mux_routing_element_queue_bank->put_free_item(queue);
 }
 
-void mux_assign_2x2_pair(MUX_ROUTING_ELEMENT_CLASS* gh, MUX_CELL_CLASS* cell, MUX_CELL_DESTINATION_CLASS* dest) {
+void mux_assign_2x2_pair(MUX_ROUTING_ELEMENT_CLASS* gh, MUX_CELL_CLASS* cell,
+                         MUX_CELL_DESTINATION_CLASS* dest) {
   int lab_pair[2], group = 0;
   MUXS_PERMUTATION_SET** list = list_of(gh, dest, lab_pair, &group);
   for (int i = 0; list[i] != nullptr; ++i)
@@ -569,7 +595,8 @@ void mux_assign_pia_input_to_pia(MUX_ROUTING_ELEMENT_CLASS* pia_input, MUXS_PERM
                                  MUX_CELL_CLASS*) {
   for (MUX_ROUTING_ELEMENT_CLASS* dest : pia_input->dests)
     for (int i = 0; i < 2; ++i) {
-      if (dest->lab != lab_pair[i] || (permutation->pias[i] & element_bit(dest, mux_pia_per_lab)) == 0) continue;
+      if (dest->lab != lab_pair[i] || (permutation->pias[i] & element_bit(dest, mux_pia_per_lab)) == 0)
+        continue;
       MUX_CHECK(dest->assigned_cell() == NULL, kUnit);
       pia_input->add_cell_dest(dest);
       dest->assign_cell(set->cell);

@@ -42,8 +42,8 @@ struct MUXS_GH_TO_LAB_PERMUTATION_SET {
 using MUXS_PERMUTATION_SET = MUXS_GH_TO_LAB_PERMUTATION_SET;
 
 // Per first LAB of a pair and PIA group: the sets, ended by a null.
-extern MUXS_PERMUTATION_SET*
-    mux_permutation_array[MUX_MAX_LABS_PER_GROUP][MUX_MAX_INDEPENDENT_PIA_GROUPS][MUX_PERMUTATION_LIST_SIZE];
+extern MUXS_PERMUTATION_SET* mux_permutation_array[MUX_MAX_LABS_PER_GROUP][MUX_MAX_INDEPENDENT_PIA_GROUPS]
+                                                  [MUX_PERMUTATION_LIST_SIZE];
 extern int mux_permutation_count;
 extern int mux_pia_inputs_per_lab, mux_pia_per_lab;
 extern int mux_2x2_recursion_limit, mux_2x2_recursion_count, mux_max_2x2_recursion_count;
@@ -59,9 +59,9 @@ MUXS_PERMUTATION_SET* mux_create_permutation_set(MUX_ROUTING_ELEMENT_CLASS* gh, 
                                                  MUX_CELL_DESTINATION_CLASS* dest, const int lab_pair[2]);
 void mux_create_permutations(MUXS_PERMUTATION_SET* set, int count);
 void mux_update_permutation_set(MUXS_PERMUTATION_SET* set, MUX_ROUTING_ELEMENT_CLASS* gh);
-void mux_update_permutation(MUXS_PERMUTATION_SET* set, const int lab_pair[2], MUX_ROUTING_ELEMENT_CLASS* pia_input1,
-                            MUX_ROUTING_ELEMENT_CLASS* pia_input2, MUX_ROUTING_ELEMENT_CLASS* pia1,
-                            MUX_ROUTING_ELEMENT_CLASS* pia2);
+void mux_update_permutation(MUXS_PERMUTATION_SET* set, const int lab_pair[2],
+                            MUX_ROUTING_ELEMENT_CLASS* pia_input1, MUX_ROUTING_ELEMENT_CLASS* pia_input2,
+                            MUX_ROUTING_ELEMENT_CLASS* pia1, MUX_ROUTING_ELEMENT_CLASS* pia2);
 // Bind and unbind a row line, connect and disconnect a set: each recorded for undo.
 void mux_set_permutation_set_gh(MUXS_PERMUTATION_SET* set, MUX_ROUTING_ELEMENT_CLASS* gh);
 void mux_clear_permutation_set_gh(MUXS_PERMUTATION_SET* set, MUX_ROUTING_ELEMENT_CLASS* gh);
@@ -70,7 +70,8 @@ void mux_disconnect_permutation_set(MUXS_PERMUTATION_SET** list, MUXS_PERMUTATIO
 void mux_sort_permutation_set(MUXS_PERMUTATION_SET* set);
 int mux_get_pia_group_from_gh(const MUX_ROUTING_ELEMENT_CLASS* gh);
 // The cell's destination in the mirror LAB of dest's, or none.
-MUX_CELL_DESTINATION_CLASS* mux_get_partner_cell_dest(MUX_CELL_CLASS* cell, const MUX_CELL_DESTINATION_CLASS* dest);
+MUX_CELL_DESTINATION_CLASS* mux_get_partner_cell_dest(MUX_CELL_CLASS* cell,
+                                                      const MUX_CELL_DESTINATION_CLASS* dest);
 int mux_permutation_cmp(const void* a, const void* b);
 int mux_permutation_update_cmp(const void* a, const void* b);
 // 1 when two permutations share any LAB input or LAB-input multiplexer.
@@ -82,10 +83,12 @@ int mux_precheck_permutations(const int lab_pair[2], MUXS_PERMUTATION_SET** list
 // 1 when every active set got a `chosen` permutation, pairwise disjoint.
 int mux_find_disjoint_permutations(MUXS_PERMUTATION_SET** list);
 int mux_calculate_2x2_metric(MUX_CELL_CLASS* cell, const MUXS_PERMUTATION_SET* set);
-int mux_2x2_pair_metric(MUX_ROUTING_ELEMENT_CLASS* gh, MUX_CELL_CLASS* cell, MUX_CELL_DESTINATION_CLASS* dest);
+int mux_2x2_pair_metric(MUX_ROUTING_ELEMENT_CLASS* gh, MUX_CELL_CLASS* cell,
+                        MUX_CELL_DESTINATION_CLASS* dest);
 
 // ---- Resources ----
-void mux_assign_2x2_pair(MUX_ROUTING_ELEMENT_CLASS* gh, MUX_CELL_CLASS* cell, MUX_CELL_DESTINATION_CLASS* dest);
+void mux_assign_2x2_pair(MUX_ROUTING_ELEMENT_CLASS* gh, MUX_CELL_CLASS* cell,
+                         MUX_CELL_DESTINATION_CLASS* dest);
 void mux_unassign_set(MUXS_PERMUTATION_SET* set, const int lab_pair[2], MUX_CELL_CLASS* cell);
 void mux_assign_permutation_resources(MUXS_PERMUTATION_SET* set, int group, const int lab_pair[2],
                                       MUX_CELL_CLASS* cell);

@@ -21,10 +21,10 @@
 
 namespace {
 
+using mux_test::assign_pin;
 using mux_test::Design;
 using mux_test::Env;
 using mux_test::Fitter;
-using mux_test::assign_pin;
 using mux_test::route;
 
 constexpr int kBig = 1000000000;
@@ -100,7 +100,8 @@ class Perm : public Env {
   MUXS_PERMUTATION_SET* set_for(fit_cell* f, int lab, int line, MUXS_PERMUTATION_SET*** list = nullptr) {
     int pair[2];
     MUXS_PERMUTATION_SET** l = nullptr;
-    MUXS_PERMUTATION_SET* s = mux_create_permutations_for_cell(gh(line), cell_of(f), dest_in(cell_of(f), lab), pair, &l);
+    MUXS_PERMUTATION_SET* s =
+        mux_create_permutations_for_cell(gh(line), cell_of(f), dest_in(cell_of(f), lab), pair, &l);
     if (list != nullptr) *list = l;
     return s;
   }
@@ -144,7 +145,8 @@ TEST_F(Perm, PairAndSingleLabPermutations) {
     if (y >= 0) m[in[y][0]] |= in[y][1];
     return std::pair{m[0], m[1]};
   };
-  for (int x = 0; x < 4; ++x) expected.emplace_back(inputs(x, -1).first, inputs(x, -1).second, in[x][1], in[x][1]);
+  for (int x = 0; x < 4; ++x)
+    expected.emplace_back(inputs(x, -1).first, inputs(x, -1).second, in[x][1], in[x][1]);
   for (int x = 0; x < 4; ++x)
     for (int y = 0; y < 4; ++y)
       if (x != y) expected.emplace_back(inputs(x, y).first, inputs(x, y).second, in[x][1], in[y][1]);
@@ -217,11 +219,13 @@ TEST_F(Perm, SeventyThirdSetOfAPairAndGroupIsRefused) {
   for (int k = 0; k < 73; ++k) sources.push_back(chip.source_to(1 + k % 6, {sink}));
   Design d(chip.list());
   MUXS_PERMUTATION_SET** list = nullptr;
-  for (int k = 0; k < 72; ++k) ASSERT_NE(set_for(sources[static_cast<std::size_t>(k)], 0, 2 * k % 196, &list), nullptr) << k;
+  for (int k = 0; k < 72; ++k)
+    ASSERT_NE(set_for(sources[static_cast<std::size_t>(k)], 0, 2 * k % 196, &list), nullptr) << k;
   EXPECT_EQ(list_length(list), 72);
   EXPECT_EQ(list[72], nullptr) << "the list ends with a null";
   EXPECT_EQ(set_for(sources[72], 0, 0), nullptr);
-  EXPECT_EQ(mux_2x2_pair_metric(gh(0), cell_of(sources[72]), dest_in(cell_of(sources[72]), 0)), MUX_NULL_METRIC);
+  EXPECT_EQ(mux_2x2_pair_metric(gh(0), cell_of(sources[72]), dest_in(cell_of(sources[72]), 0)),
+            MUX_NULL_METRIC);
   EXPECT_EQ(list_length(list), 72);
 }
 
@@ -229,7 +233,10 @@ TEST_F(Perm, StepLimitBoundsTheSearch) {
   struct Row {
     const char* setting;
     int limit, metric;
-  } table[] = {{"0", 0, MUX_NULL_METRIC}, {"-3", 0, MUX_NULL_METRIC}, {"1", 1, MUX_NULL_METRIC}, {"2", 2, 100},
+  } table[] = {{"0", 0, MUX_NULL_METRIC},
+               {"-3", 0, MUX_NULL_METRIC},
+               {"1", 1, MUX_NULL_METRIC},
+               {"2", 2, 100},
                {"10000", 10000, 100}};
   Chip chip;
   fit_cell* s = chip.source(3, {1, 6});
@@ -252,7 +259,8 @@ struct Synthetic {
   std::vector<std::vector<MUXS_GH_TO_LAB_PERMUTATION>> perms;
   std::vector<MUXS_GH_TO_LAB_PERMUTATION_SET> sets;
   MUXS_PERMUTATION_SET* list[MUX_PERMUTATION_LIST_SIZE] = {};
-  Synthetic(std::mt19937& rng, int count) : perms(static_cast<std::size_t>(count)), sets(static_cast<std::size_t>(count)) {
+  Synthetic(std::mt19937& rng, int count)
+      : perms(static_cast<std::size_t>(count)), sets(static_cast<std::size_t>(count)) {
     auto bits = [&rng](int n) {
       int m = 0;
       for (int k = 0; k < n; ++k) m |= 1 << (rng() % 4);
@@ -263,7 +271,11 @@ struct Synthetic {
       const int size = rng() % 2 ? 16 : 4;
       auto& ps = perms[static_cast<std::size_t>(s)];
       for (int p = 0; p < size; ++p)
-        ps.push_back({id++, {bits(1), bits(static_cast<int>(rng() % 2))}, {bits(1), bits(1)}, static_cast<int>(rng() % 4), 0});
+        ps.push_back({id++,
+                      {bits(1), bits(static_cast<int>(rng() % 2))},
+                      {bits(1), bits(1)},
+                      static_cast<int>(rng() % 4),
+                      0});
       auto& set = sets[static_cast<std::size_t>(s)];
       set = {};
       set.set_size = size;
@@ -360,10 +372,18 @@ TEST_F(Perm, SetOperationsAreUndoneAndRedone) {
     const bool gh_before = set->gh != nullptr, active_before = set->active != 0;
     const int depth = mux_undo_stack->get_depth();
     switch (r.command) {
-      case MUX_UNDO_DISCONNECT_PERMUTATION_SET: mux_disconnect_permutation_set(list, set); break;
-      case MUX_UNDO_CLEAR_PERMUTATION_SET_GH: mux_clear_permutation_set_gh(set, set->gh); break;
-      case MUX_UNDO_SET_PERMUTATION_SET_GH: mux_set_permutation_set_gh(set, gh(18)); break;
-      default: mux_connect_permutation_set(list, set); break;
+      case MUX_UNDO_DISCONNECT_PERMUTATION_SET:
+        mux_disconnect_permutation_set(list, set);
+        break;
+      case MUX_UNDO_CLEAR_PERMUTATION_SET_GH:
+        mux_clear_permutation_set_gh(set, set->gh);
+        break;
+      case MUX_UNDO_SET_PERMUTATION_SET_GH:
+        mux_set_permutation_set_gh(set, gh(18));
+        break;
+      default:
+        mux_connect_permutation_set(list, set);
+        break;
     }
     ASSERT_EQ(mux_undo_stack->get_depth(), depth + 1);
     EXPECT_EQ(mux_undo_stack->records[depth].command, r.command);
@@ -410,7 +430,6 @@ TEST_F(Perm, NewPhaseFreesThePreviousSetsAndFreeingReportsTheSearch) {
   EXPECT_EQ(mux_max_2x2_recursion_count, 0);
   EXPECT_EQ(mux_mem_info.total, before);
 }
-
 
 // ---- Whole chips ----
 // Each LAB destination of the cell is a LAB-input multiplexer of its LAB fed

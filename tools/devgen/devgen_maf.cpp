@@ -274,8 +274,8 @@ void connect_cells(const Plan& p, Maf& m) {
 }
 
 // The input lines of a LAB in order: row lines, half-row lines of its
-// half, the dedicated inputs' own lines.  With n lines and P inputs, line l drives the
-// inputs l, l + n, ... below P when n <= P, else input l mod P.
+// half, the dedicated inputs' own lines.  With n lines and P inputs, line
+// l drives the inputs l, l + n, ... below P when n <= P, else input l mod P.
 void connect_lab_inputs(const Plan& p, Maf& m) {
   const int ded = static_cast<int>(p.ded_codes.size());
   for (int r = 0; r < p.R; ++r)

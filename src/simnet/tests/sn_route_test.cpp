@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -206,6 +207,41 @@ TEST_F(Route, EveryConnectionOfTheGeneratedArchitecturesIsLegal) {
     EXPECT_GT(connections, 0);
     for (const auto& [kind, next] : illegal) ADD_FAILURE() << "kind " << kind << " into kind " << next;
     sn_end();
+  }
+}
+
+// devgen refuses the descriptions whose architecture would need a hop the
+// family's table lacks: half-row lines off Weave, and a Weave part without
+// a dedicated clock input to feed its peripheral clocks.
+TEST(Devgen, RefusesArchitecturesTheDelayTableCannotTime) {
+  struct Case {
+    const char* file;
+    const char *line, *replacement, *complaint;
+  };
+  const Case cases[] = {
+      {"basalt_bs1064.dev", "route    gh 36 gv 4\n", "route    gh 36 gv 4 hh 4\n",
+       "half-row lines (route hh) belong to Weave parts alone"},
+      {"weave_wv1064.dev", "ded      GCLK GOE GCLR DI\n", "ded      DI GOE GCLR DI\n",
+       "a Weave part needs a dedicated clock input to feed its peripheral clocks"},
+      {"weave_wv1064.dev", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + std::string(" ") + c.replacement);
+    std::string text = qls_test::read_file(qls_test::source_dir() + "/data/devices/" + c.file);
+    const std::size_t at = text.find(c.line);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string(c.line).size(), c.replacement);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("x.dev"), text);
+    const std::string log = dir.file("log");
+    const int status = std::system((qls_test::bin_dir() + "/../tools/devgen -o " + dir.path() + " " +
+                                    dir.file("x.dev") + " > " + log + " 2>&1").c_str());
+    if (c.complaint[0] == '\0') {
+      EXPECT_EQ(status, 0) << qls_test::read_file(log);
+    } else {
+      EXPECT_NE(status, 0);
+      EXPECT_NE(qls_test::read_file(log).find(c.complaint), std::string::npos) << qls_test::read_file(log);
+    }
   }
 }
 

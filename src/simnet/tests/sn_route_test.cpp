@@ -223,7 +223,7 @@ TEST(Devgen, RefusesArchitecturesTheDelayTableCannotTime) {
        "half-row lines (route hh) belong to Weave parts alone"},
       {"weave_wv1064.dev", "ded      GCLK GOE GCLR DI\n", "ded      DI GOE GCLR DI\n",
        "a Weave part needs a dedicated clock input to feed its peripheral clocks"},
-      {"weave_wv1064.dev", "", "", ""},
+      {"weave_wv1064.dev", "", "", ""},  // as it is: written
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + std::string(" ") + c.replacement);

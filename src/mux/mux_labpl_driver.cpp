@@ -218,6 +218,7 @@ int mux_try_placing_virtual_labs() {
   if (best.measure != measure) mux_internal_error(MUX_I_CHECK, "best_measure == measure_of_quality", __LINE__, kUnit);
   MUX_TIME_ELAPSED_CLASS time;
   time.begin();
+  mux_kernighan_lin_passes = 0;
   if (!mux_all_non_empty_labs_locked) mux_kernighan_lin(best.method);
   const int result = mux_check_all_placeable(best.method, 1);
   const int improved = mux_qualify_one_placement(best.method, result);

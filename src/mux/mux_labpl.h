@@ -49,6 +49,7 @@ struct MUXS_VIRTUAL_LAB_INFO : mux_object {
       positional_problem = 0;
   int temp = 0;                                   // scratch of row placement and of the driver
   MUXS_COLUMN_INFO* old_column = nullptr;         // column kept while a chain is tested
+  int fixed_mcells = 0;                           // macrocells in a fixed position (none: no position checks)
 };
 
 // ---- Globals of LAB placement ----------------------------------------------------------
@@ -170,6 +171,9 @@ inline constexpr int MUX_MAX_SWAPS_PER_PASS = MUX_MAX_ROWS * MUX_MAX_COLUMNS / 2
 extern MUXS_SWAPPING_PAIR_INFO* mux_swapping_pairs;
 // Passes made by the last mux_kernighan_lin (for tests and the bench).
 extern int mux_kernighan_lin_passes;
+// Set: every exchange is verified by testing every LAB (tests compare it
+// with the local verification).
+extern int mux_kernighan_lin_full_checks;
 
 void mux_kernighan_lin(MUXT_COUNTING_METHOD method);
 void mux_create_swapping_pairs();

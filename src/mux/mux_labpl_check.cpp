@@ -176,6 +176,7 @@ int mux_gh_hh_neighbor_partner_drivers_violation(int row, MUXS_VIRTUAL_LAB_INFO*
 int mux_labs_in_column_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column) {
   MUX_CHECK(lab != NULL, kUnit);
   MUX_CHECK(column != NULL, kUnit);
+  if (lab->fixed_mcells == 0) return 0;
   int use[2][MUX_MAX_ROWS][MUX_MAX_MCELLS_PER_LAB] = {};
   int count = 0;
   bool marked = false;
@@ -215,6 +216,7 @@ int mux_labs_in_column_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* c
 int mux_input_gh_used_by_position(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, int row) {
   MUX_CHECK(lab != NULL, kUnit);
   MUX_CHECK(column != NULL, kUnit);
+  if (lab->fixed_mcells == 0) return 0;
   bool seen[MUX_MAX_MCELLS_PER_LAB] = {};
   int count = 0;
   for (int i = 0; i < lab->cells; ++i) {
@@ -236,6 +238,9 @@ int mux_input_gh_lines_to_be_used(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* 
   const int p = physical_lab_of(lab, column);
   MUX_CHECK(row >= 0, kUnit);
   MUX_CHECK(row < mux_number_of_rows, kUnit);
+  // Without drivers of its own in the row and without fixed macrocells the
+  // LAB leaves the row's free drivers as they are: nothing changes.
+  if (lab->gh_drivers[row][m] == 0 && lab->fixed_mcells == 0) return 0;
   int k_needed = 0;
   for (int k = 0; k < mux_mcells_per_lab && k < MUX_MAX_MCELLS_PER_LAB; ++k)
     k_needed += column->gh_driver_needed[row][k] > 0 ? 1 : 0;
@@ -258,6 +263,7 @@ int mux_input_gh_lines_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* c
   if ((mux_part_mask() & 0x53400000u) == 0) return 0;
   int total = 0;
   for (int r = 0; r < mux_number_of_rows; ++r) {
+    if (lab->gh_drivers[r][m] == 0 && lab->fixed_mcells == 0) continue;  // takes no input row lines there
     const int n = mux_input_gh_lines_to_be_used(lab, column, m, r);
     if (n > 0) total += positive(n + mux_row_info[r].input_gh_lines_used - mux_input_gh_lines_per_row);
   }
@@ -267,7 +273,7 @@ int mux_input_gh_lines_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* c
 int mux_input_pins_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column) {
   MUX_CHECK(lab != NULL, kUnit);
   MUX_CHECK(column != NULL, kUnit);
-  if (MUX_DEVICE_HAS_TWO_HALVES()) return 0;
+  if (MUX_DEVICE_HAS_TWO_HALVES() || lab->fixed_mcells == 0) return 0;
   int total = 0;
   for (int i = 0; i < lab->cells; ++i) {
     MUX_CELL_CLASS* cell = lab->cell_list[i];

@@ -167,6 +167,7 @@ void mux_init_virtual_lab_from_mcell(MUXS_VIRTUAL_LAB_INFO* lab, MUX_CELL_CLASS*
   if (!lab->locked) mux_all_non_empty_labs_locked = 0;
   if (cell->mcell_output_dual != nullptr) ++lab->output_pins;
   if (cell->lender != nullptr || cell->borrower != nullptr) ++lab->chain_cells;
+  if (cell->in_fixed_position()) ++lab->fixed_mcells;
   demand d;
   for (int r = 0; r < mux_number_of_rows; ++r) {
     const int feed = mux_cell_feeds_row(cell, r);

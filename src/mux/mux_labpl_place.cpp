@@ -178,6 +178,7 @@ void mux_unplace_virtual_lab(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* colum
 void mux_update_gh_driver_needed(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, int delta) {
   MUX_CHECK(lab != NULL, kUnit);
   MUX_CHECK(column != NULL, kUnit);
+  if (lab->fixed_mcells == 0) return;
   MUX_ELEMENT_TYPE_CLASS* type = mux_device_info.get_mcell_element_type();
   for (int i = 0; i < lab->cells; ++i) {
     MUX_CELL_CLASS* cell = lab->cell_list[i];

@@ -13,6 +13,7 @@
 
 MUXS_SWAPPING_PAIR_INFO* mux_swapping_pairs = nullptr;
 int mux_kernighan_lin_passes = 0;
+int mux_kernighan_lin_full_checks = 0;
 
 namespace {
 
@@ -99,6 +100,55 @@ MUXS_SWAPPING_PAIR_INFO* choose_step() {
 void check_all_placed() {
   if (!mux_all_virtual_labs_are_placed())
     mux_internal_error(MUX_I_CHECK, "mux_all_virtual_labs_are_placed()", __LINE__, kUnit);
+}
+
+
+// Whether an exchange can be verified by testing only the LABs it touches:
+// no half-row partners, shared extra row lines or neighbour columns (a
+// column's test then reads only its own counters and the rows' input row
+// lines), no fixed macrocells or chains (no element or LAB flags), no
+// surplus horizontal bidirs (booking and unbooking a LAB give the same row
+// amounts).  The placement must be legal before each exchange.
+bool exchanges_checked_locally() {
+  if (mux_kernighan_lin_full_checks || MUX_DEVICE_HAS_TWO_HALVES() || mux_use_neighbor_column ||
+      mux_number_of_extra_gh_lines_per_row != 0)
+    return false;
+  for (int l = 0; l < mux_number_of_labs; ++l) {
+    const MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_array[l];
+    if (v->fixed_mcells != 0 || chained(v) || v->horizontal_bidirs != 0) return false;
+  }
+  return true;
+}
+
+// Set while the placement is legal and exchanges are checked locally.
+bool local_checks = false;
+// The rows' input row-line counts before the exchange being checked.
+std::vector<int> input_gh_before;
+
+// The verdict mux_check_all_placeable would give after an exchange of the
+// LABs now in columns `a` and `b`: the LABs of those columns and the LABs
+// driving rows whose input row-line count changed are tested, in the
+// array's order, each lifted out and put back; the others stand as before.
+int exchange_is_placeable(MUXT_COUNTING_METHOD m, int a, int b) {
+  mux_clear_problem_totals(0);
+  const bool input_rows = (mux_part_mask() & 0x53400000u) != 0;
+  for (int l = 0; l < mux_number_of_labs; ++l) {
+    MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_array[l];
+    const int c = v->physical_lab % mux_number_of_columns;
+    bool touched = c == a || c == b;
+    for (int r = 0; r < mux_number_of_rows && !touched && input_rows; ++r)
+      touched = v->gh_drivers[r][m] > 0 && mux_row_info[r].input_gh_lines_used != input_gh_before[static_cast<std::size_t>(r)];
+    if (!touched) continue;
+    mux_unplace_and_save_old_position(v, m);
+    const int ok = mux_virtual_lab_is_placeable(v, v->old_column, m);
+    mux_restore_old_position(v, m);
+    if (!ok) return 0;
+  }
+  return 1;
+}
+
+int exchange_checked(MUXT_COUNTING_METHOD m, int a, int b) {
+  return local_checks ? exchange_is_placeable(m, a, b) : mux_check_all_placeable(m, 0);
 }
 
 }  // namespace
@@ -273,11 +323,15 @@ int mux_swapping_one_pair(MUXS_SWAPPING_RECORD* records, int index, MUXT_COUNTIN
   MUXS_VIRTUAL_LAB_INFO* b = q->virtual_lab;
   MUXS_COLUMN_INFO* ca = &mux_column_info[p->column];
   MUXS_COLUMN_INFO* cb = &mux_column_info[q->column];
+  if (local_checks) {
+    input_gh_before.resize(static_cast<std::size_t>(mux_number_of_rows));
+    for (int r = 0; r < mux_number_of_rows; ++r) input_gh_before[static_cast<std::size_t>(r)] = mux_row_info[r].input_gh_lines_used;
+  }
   mux_unplace_virtual_lab(a, ca, m, 0);
   mux_unplace_virtual_lab(b, cb, m, 0);
   mux_place_virtual_lab(a, cb, m, 0);
   mux_place_virtual_lab(b, ca, m, 0);
-  if (mux_check_all_placeable(m, 0)) {
+  if (exchange_checked(m, p->column, q->column)) {
     p->virtual_lab = b;
     q->virtual_lab = a;
     return 1;
@@ -294,6 +348,13 @@ int mux_swapping_one_pair(MUXS_SWAPPING_RECORD* records, int index, MUXT_COUNTIN
 void mux_kernighan_lin(MUXT_COUNTING_METHOD m) {
   check_all_placed();
   mux_create_swapping_pairs();
+  // From an illegal placement no exchange passes the check: nothing moves.
+  local_checks = false;
+  mux_kernighan_lin_passes = 0;
+  if (exchanges_checked_locally()) {
+    if (!mux_check_all_placeable(m, 0)) return;
+    local_checks = true;
+  }
   // Every kept pass lowers the objective by at least 1: more passes than it
   // can fall mean a gain was wrong, and the search stops there.
   const long max_passes = mux_swapping_objective(m) + 1;
@@ -329,4 +390,5 @@ void mux_kernighan_lin(MUXT_COUNTING_METHOD m) {
     for (int undo = s - 1; undo > best_step; --undo) MUX_CHECK(mux_swapping_one_pair(records.data(), undo, m), kUnit);
     if (best_total <= 0) break;
   }
+  local_checks = false;
 }

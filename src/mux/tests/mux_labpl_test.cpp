@@ -380,6 +380,39 @@ TEST_F(MuxLab, SwapGainsEqualTheChangeOfTheSwappedQuantity) {
   }
 }
 
+TEST_F(MuxLab, ExchangesCheckedLocallyGiveThePlacementOfFullChecks) {
+  load_part("LM0896J84");
+  int improved = 0;
+  for (unsigned seed : {5u, 9u, 12u}) {
+    SCOPED_TRACE(seed);
+    std::vector<int> columns[2];
+    std::vector<std::string> kl[2];
+    for (int full = 0; full < 2; ++full) {
+      mux_kernighan_lin_full_checks = full;
+      mux_lab::Options o;
+      o.seed = seed;
+      o.percent = 40;
+      o.driver_percent = 40;
+      mux_lab::Design d(o);
+      const auto begun = begin(d);
+      mux_test::seen().clear();
+      mux_place_all_virtual_labs();
+      kl[full] = lines("Kernighan-Lin Q ");
+      for (int l = 0; l < mux_number_of_labs; ++l)
+        columns[full].push_back(chip_.physical_column(l / mux_number_of_columns, l % mux_number_of_columns));
+    }
+    mux_kernighan_lin_full_checks = 0;
+    EXPECT_EQ(columns[0], columns[1]);
+    ASSERT_EQ(kl[0].size(), 1u);
+    ASSERT_EQ(kl[1].size(), 1u);
+    EXPECT_EQ(kl[0][0].substr(0, kl[0][0].find(" -- ")), kl[1][0].substr(0, kl[1][0].find(" -- ")));
+    int before = 0, after = 0;
+    ASSERT_EQ(std::sscanf(kl[0][0].c_str(), "Kernighan-Lin Q %d -> %d", &before, &after), 2);
+    improved += after < before;
+  }
+  EXPECT_GT(improved, 0) << "swapping moved something";
+}
+
 // ---- Checks and measures on hand-set counters ------------------------------------------
 
 // A virtual LAB of row 0 with one free macrocell and a demand set by hand.

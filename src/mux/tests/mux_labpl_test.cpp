@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <cstring>
+#include <deque>
 #include <map>
+#include <tuple>
 #include <memory>
 #include <random>
 #include <string>
@@ -595,3 +597,291 @@ TEST_F(MuxLabHalves, HalfRowDriversShareTheirPartnersLines) {
 }
 
 }  // namespace
+
+// ---- A small part with LAB chains, built in memory ------------------------------------
+
+// rows x columns LABs of two macrocells; four row lines a row (macrocell i
+// of column c drives line (2c + i) mod 4, so columns c and c + 2 share main
+// lines), two column lines a column feeding every row's lines, two row I/O
+// a row feeding the row lines, one column I/O a column; each LAB's chain
+// continues into the next column's LAB.
+struct SmallPart {
+  mux_test::Maf maf;
+  mux_test::Device dev;
+  SmallPart(int rows, int columns) {
+    maf.rows = rows;
+    maf.columns = columns;
+    maf.sections.assign(static_cast<std::size_t>(columns), 0);
+    const int labs = rows * columns;
+    const int mc = maf.type("LCELL", DB_MT_MCELL, 3, 0, labs - 1, 0, 1, 0, 0);
+    const int pia = maf.type("PIA", DB_MT_PIA, 3, 0, labs - 1, 0, 1, 0, 1);
+    const int gh = maf.type("GH", DB_MT_GH, 1, 0, rows - 1, 0, 3, 0, 1);
+    const int gv = maf.type("GV", DB_MT_GV, 2, 0, columns - 1, 0, 1, 0, 1);
+    const int hio = maf.type("HIO", DB_MT_HIO, 1, 0, rows - 1, 0, 1, 2 | 4, 1);
+    const int vio = maf.type("VIO", DB_MT_VIO, 2, 0, columns - 1, 0, 0, 2 | 4, 1);
+    std::map<std::tuple<int, int, int, int>, int> at;
+    auto add = [&](int type, int r, int c, int i) { at[{type, r, c, i}] = maf.elem(type, r, c, i); };
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c)
+        for (int i = 0; i < 2; ++i) add(mc, r, c, i);
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c)
+        for (int i = 0; i < 2; ++i) add(pia, r, c, i);
+    for (int r = 0; r < rows; ++r)
+      for (int i = 0; i < 4; ++i) add(gh, r, -1, i);
+    for (int c = 0; c < columns; ++c)
+      for (int i = 0; i < 2; ++i) add(gv, -1, c, i);
+    for (int r = 0; r < rows; ++r)
+      for (int i = 0; i < 2; ++i) add(hio, r, -1, i);
+    for (int c = 0; c < columns; ++c) add(vio, -1, c, 0);
+    auto id = [&](int type, int r, int c, int i) { return at.at({type, r, c, i}); };
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c)
+        for (int i = 0; i < 2; ++i) {
+          maf.connect(id(mc, r, c, i), id(gh, r, -1, (2 * c + i) % 4));
+          maf.connect(id(mc, r, c, i), id(gv, -1, c, i));
+          maf.connect(id(mc, r, c, i), id(hio, r, -1, i));
+        }
+    for (int r = 0; r < rows; ++r)
+      for (int k = 0; k < 4; ++k)
+        for (int c = 0; c < columns; ++c) maf.connect(id(gh, r, -1, k), id(pia, r, c, k % 2));
+    for (int c = 0; c < columns; ++c)
+      for (int k = 0; k < 2; ++k)
+        for (int r = 0; r < rows; ++r) maf.connect(id(gv, -1, c, k), id(gh, r, -1, k));
+    for (int r = 0; r < rows; ++r)
+      for (int k = 0; k < 2; ++k) maf.connect(id(hio, r, -1, k), id(gh, r, -1, k));
+    for (int c = 0; c < columns; ++c) maf.connect(id(vio, -1, c, 0), id(gv, -1, c, 0));
+    int address = 0;
+    for (std::size_t e = 0; e < maf.elems.size(); ++e)
+      for (std::size_t slot = 0; slot < maf.elems[e].dests.size(); ++slot, address += 2)
+        maf.select(static_cast<int>(e), static_cast<int>(slot), address, 2, static_cast<int>(slot) + 1);
+    std::vector<std::vector<int>> vp(static_cast<std::size_t>(labs));
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c < columns; ++c)
+        for (int i = 0; i < 2; ++i) vp[static_cast<std::size_t>(r * columns + c)].push_back(dev.mcell(r, c, i));
+    for (int r = 0; r < rows; ++r)
+      for (int c = 0; c + 1 < columns; ++c) {
+        const int tail = vp[static_cast<std::size_t>(r * columns + c)][1];
+        const int head = vp[static_cast<std::size_t>(r * columns + c + 1)][0];
+        dev.vp[static_cast<std::size_t>(tail)].borrower_vpin = static_cast<std::int16_t>(head);
+        dev.vp[static_cast<std::size_t>(head)].lender_vpin = static_cast<std::int16_t>(tail);
+      }
+    for (int r = 0; r < rows; ++r)
+      for (int i = 0; i < 2; ++i) dev.io(r, -1, i);
+    for (int c = 0; c < columns; ++c) dev.io(-1, c, 0);
+    dev.record.hdr.MaxMC = 2;  // row lines one LAB drives in a row
+  }
+};
+
+// Fitter macrocells put in LABs by hand.
+struct HandDesign {
+  std::deque<fit_cell> cells;
+  std::deque<fit_bme_cell> bmes;
+  std::deque<std::vector<std::int32_t>> lists;
+  std::deque<std::vector<fit_cell*>> olists;
+  std::vector<fit_cell*> list;
+  fit_cell* mcell(int row, int column, std::uint32_t bits = MUX_RDFMC) {
+    fit_cell& c = cells.emplace_back();
+    fit_bme_cell& b = bmes.emplace_back();
+    std::vector<std::int32_t>& bad = lists.emplace_back(16, 0);
+    c.name = "m";
+    c.rdfbits = bits;
+    c.bme = &b;
+    c.bad_mux_lab_list = bad.data();
+    c.bad_mux_lab_list_size = 16;
+    b.row = row + 1;
+    b.col = column + 1;
+    return &c;
+  }
+  void feed(fit_cell* from, std::vector<fit_cell*> to) {
+    to.push_back(nullptr);
+    from->olist = olists.emplace_back(std::move(to)).data();
+  }
+  static void chain(fit_cell* lender, fit_cell* borrower) {
+    lender->borrower = borrower;
+    borrower->lender = lender;
+  }
+  void fix(fit_cell* c, std::vector<std::int32_t> by_column) {
+    by_column.insert(by_column.begin(), 0);
+    c->bme->legal_mcells = lists.emplace_back(std::move(by_column)).data();
+  }
+  fit_cell** begin_list() {
+    list.assign(cells.size(), nullptr);
+    for (std::size_t i = 0; i < cells.size(); ++i) list[i] = &cells[i];
+    list.push_back(nullptr);
+    return list.data();
+  }
+};
+
+class MuxLabSmall : public MuxLab {
+ protected:
+  void load_small(int rows, int columns, std::uint32_t mask = 0x400000) {
+    part_ = std::make_unique<SmallPart>(rows, columns);
+    ASSERT_EQ(load(part_->maf, part_->dev.install(mask, columns)), "");
+    chip_.reset(rows, columns);
+  }
+  void TearDown() override {
+    begun_.reset();
+    MuxLab::TearDown();
+  }
+  void start(HandDesign& d) {
+    mux_free_design_info();
+    mux_init_design_info(d.begin_list(), &chip_);
+    begun_ = std::make_unique<Begun>();
+    model();
+  }
+  // A design that outlives the router's data (freed in TearDown).
+  HandDesign& design() { return designs_.emplace_back(); }
+  std::unique_ptr<SmallPart> part_;
+  std::deque<HandDesign> designs_;
+  std::unique_ptr<Begun> begun_;
+};
+
+TEST_F(MuxLabSmall, DemandPositionsChainsAndOrder) {
+  load_small(2, 4);
+  HandDesign& d = design();
+  // LAB (0,0): two macrocells driving output pins of no fixed pin, one
+  // feeding LAB (1,0) in the other row; its second cell lends to LAB (0,1).
+  fit_cell* out1 = d.mcell(0, 0, MUX_RDFMC | MUX_RDFOUT);
+  fit_cell* out2 = d.mcell(0, 0, MUX_RDFMC | MUX_RDFOUT);
+  fit_cell* chained = d.mcell(0, 1);
+  fit_cell* sink = d.mcell(1, 0);
+  d.feed(out1, {sink});
+  HandDesign::chain(out2, chained);
+  // LAB (1,2): two fixed macrocells wanting position 1 in every column.
+  fit_cell* f1 = d.mcell(1, 2);
+  fit_cell* f2 = d.mcell(1, 2);
+  d.fix(f1, {2, 2, 2, 2});
+  d.fix(f2, {2, 2, 2, 2});
+  chip_.lock(1, 1);  // locks LAB (0,0), and with it its chain's LAB (0,1)
+  start(d);
+  (void)chained;
+  (void)sink;
+  const MUXS_VIRTUAL_LAB_INFO* a = mux_virtual_lab_of_fitter_lab(0);
+  const MUXS_VIRTUAL_LAB_INFO* b = mux_virtual_lab_of_fitter_lab(1);
+  const MUXS_VIRTUAL_LAB_INFO* fixed = mux_virtual_lab_of_fitter_lab(6);
+  // Demand: the first dual free (GV and own-row GH pessimistic only); the
+  // cell feeding row 1 takes a GV line and a GH line in row 1 for both
+  // methods; the second dual exceeds the one VIO of the column: own-row GH
+  // for both methods.
+  EXPECT_EQ(a->cells, 2);
+  EXPECT_EQ(a->output_pins, 2);
+  EXPECT_EQ(a->gv_lines[MUX_PESSIMISTIC_METHOD], 2);
+  EXPECT_EQ(a->gv_lines[MUX_OPTIMISTIC_METHOD], 1);
+  EXPECT_EQ(a->gh_drivers[0][MUX_PESSIMISTIC_METHOD], 2);
+  EXPECT_EQ(a->gh_drivers[0][MUX_OPTIMISTIC_METHOD], 1);
+  EXPECT_EQ(a->gh_drivers[1][MUX_PESSIMISTIC_METHOD], 1);
+  EXPECT_EQ(a->gh_drivers[1][MUX_OPTIMISTIC_METHOD], 1);
+  for (int l = 0; l < mux_number_of_labs; ++l) {
+    const MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_array[l];
+    EXPECT_LE(v->gv_lines[MUX_OPTIMISTIC_METHOD], v->gv_lines[MUX_PESSIMISTIC_METHOD]);
+    for (int r = 0; r < mux_number_of_rows; ++r)
+      EXPECT_LE(v->gh_drivers[r][MUX_OPTIMISTIC_METHOD], v->gh_drivers[r][MUX_PESSIMISTIC_METHOD]);
+  }
+  // Chains and locks.
+  EXPECT_EQ(a->borrower, b);
+  EXPECT_EQ(b->lender, a);
+  EXPECT_EQ(a->chain_cells, 1);
+  EXPECT_EQ(b->chain_cells, 1);
+  EXPECT_TRUE(a->locked);
+  EXPECT_TRUE(b->locked) << "a locked LAB locks its chain";
+  EXPECT_FALSE(fixed->locked);
+  // Two fixed macrocells wanting one position: each column illegal once.
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(fixed->illegal_mcells[c], 1) << c;
+  // Order: locked first, then chained, then heavier, equal weights by fitter LAB.
+  mux_sort_virtual_lab_list(0);
+  EXPECT_EQ(a->weight, 1 + 5 * 2 + 2 + 0 + 0 + 1 + 1 * (2 + 1) + b->weight);
+  std::vector<int> order;
+  for (int l = 0; l < mux_number_of_labs; ++l) order.push_back(mux_virtual_lab_array[l]->fitter_lab);
+  EXPECT_EQ(order[0], 0);
+  EXPECT_EQ(order[1], 1);
+  EXPECT_EQ(order[2], 4) << "equal weights: the lower fitter LAB first";
+  EXPECT_EQ(order[3], 6);
+  EXPECT_EQ(std::vector<int>(order.begin() + 4, order.end()), (std::vector<int>{2, 3, 5, 7}));
+  EXPECT_EQ(mux_virtual_lab_of_fitter_lab(4)->weight, mux_virtual_lab_of_fitter_lab(6)->weight);
+  for (int l = 0; l < mux_number_of_labs; ++l) EXPECT_EQ(mux_virtual_lab_of_fitter_lab(l)->fitter_lab, l);
+  EXPECT_EQ(mux_all_virtual_labs_are_placed(), 0);
+}
+
+TEST_F(MuxLabSmall, ChainsFollowTheirHeadsAndCountersEqualARecount) {
+  load_small(2, 4);
+  HandDesign& d = design();
+  fit_cell* a = d.mcell(0, 1);
+  fit_cell* b = d.mcell(0, 1);
+  fit_cell* c = d.mcell(0, 2);
+  HandDesign::chain(b, c);
+  fit_cell* e = d.mcell(1, 0, MUX_RDFMC | MUX_RDFOUT);
+  d.feed(a, {e, c});
+  d.feed(e, {a});
+  start(d);
+  MUXS_VIRTUAL_LAB_INFO* head = mux_virtual_lab_of_fitter_lab(1);
+  MUXS_VIRTUAL_LAB_INFO* tail = mux_virtual_lab_of_fitter_lab(2);
+  ASSERT_EQ(head->borrower, tail);
+  // Booked with chain: the borrower on the physical borrower of the head's LAB.
+  mux_place_virtual_lab(head, &mux_column_info[0], MUX_PESSIMISTIC_METHOD, 1);
+  EXPECT_EQ(head->physical_lab, 0);
+  EXPECT_EQ(tail->physical_lab, 1);
+  recount();
+  mux_unplace_virtual_lab(head, &mux_column_info[0], MUX_PESSIMISTIC_METHOD, 1);
+  EXPECT_EQ(tail->physical_lab, MUX_NULL_LAB);
+  // Random booking and unbooking, chains included.
+  std::mt19937 rng(3);
+  for (int step = 0; step < 300 && !HasFailure(); ++step) {
+    MUXS_VIRTUAL_LAB_INFO* lab = mux_virtual_lab_array[rng() % static_cast<unsigned>(mux_number_of_labs)];
+    if (lab->lender != nullptr) continue;  // members move with their head
+    const auto m = static_cast<MUXT_COUNTING_METHOD>(rng() % 2);
+    if (lab->physical_lab == MUX_NULL_LAB) {
+      const int col = static_cast<int>(rng() % 4u);
+      int p = lab->row * 4 + col;
+      bool free = true;
+      for (MUXS_VIRTUAL_LAB_INFO* v = lab; v != nullptr && free; v = v->borrower) {
+        free = p != MUX_NULL_LAB && !mux_lab_info[p].used_by_virtual_lab;
+        if (free) p = mux_get_physical_lab_borrower(p);
+      }
+      if (!free) continue;
+      mux_place_virtual_lab(lab, &mux_column_info[col], m, 1);
+    } else {
+      mux_unplace_virtual_lab(lab, &mux_column_info[lab->physical_lab % 4], m, 1);
+    }
+    recount();
+  }
+  // The illegal placement continues a chain where it can.
+  mux_unplace_all_virtual_labs();
+  mux_init_row_and_column_info();
+  mux_place_virtual_lab_illegally(head, 0, MUX_PESSIMISTIC_METHOD);
+  ASSERT_NE(tail->physical_lab, MUX_NULL_LAB);
+  EXPECT_EQ(tail->physical_lab, mux_get_physical_lab_borrower(head->physical_lab));
+}
+
+TEST_F(MuxLabSmall, SwappingNeverMovesChainedOrLockedLabsAndNothingOnOneColumn) {
+  load_small(2, 4);
+  HandDesign& d = design();
+  fit_cell* b = d.mcell(0, 1);
+  fit_cell* c = d.mcell(0, 2);
+  HandDesign::chain(b, c);
+  fit_cell* lone = d.mcell(1, 3);
+  fit_cell* other = d.mcell(1, 2);
+  d.feed(lone, {other});
+  d.feed(other, {lone});
+  fit_cell* locked = d.mcell(0, 0);
+  d.feed(locked, {b});
+  chip_.lock(1, 1);
+  start(d);
+  mux_test::seen().clear();
+  ASSERT_EQ(mux_place_all_virtual_labs(), 0) << mux_test::texts(MUX_D_DEBUG);
+  EXPECT_EQ(chip_.physical_column(0, 0), 0) << "locked";
+  EXPECT_EQ(chip_.physical_column(0, 2), chip_.physical_column(0, 1) + 1) << "the chain keeps its order";
+  begun_.reset();
+
+  // One column: no partner entries, nothing moves.
+  load_small(2, 1);
+  HandDesign& one = design();
+  fit_cell* x = one.mcell(0, 0);
+  fit_cell* y = one.mcell(1, 0);
+  one.feed(x, {y});
+  start(one);
+  ASSERT_EQ(mux_place_all_virtual_labs(), 0);
+  EXPECT_EQ(mux_kernighan_lin_passes, 1);
+  EXPECT_EQ(chip_.physical_column(0, 0), 0);
+  EXPECT_EQ(chip_.physical_column(1, 0), 0);
+}

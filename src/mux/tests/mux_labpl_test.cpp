@@ -885,3 +885,35 @@ TEST_F(MuxLabSmall, SwappingNeverMovesChainedOrLockedLabsAndNothingOnOneColumn) 
   EXPECT_EQ(chip_.physical_column(0, 0), 0);
   EXPECT_EQ(chip_.physical_column(1, 0), 0);
 }
+
+// Section 0 of WV1064 (columns 0 and 1, four column lines each): row 0's
+// LABs need 3 and 3 column lines, row 1's 2 and 0.  No placement keeps
+// every column within 4, but the two columns together hold the 8 when they
+// share their lines: the second pass of the search (neighbour columns on)
+// finds it.
+TEST_F(MuxLab, AWeaveDesignNeedsItsNeighbourColumnsAndDumpsThem) {
+  load_part("WV1064Q100");
+  HandDesign d;
+  std::vector<fit_cell*> row1a, row1b;
+  for (int k = 0; k < 3; ++k) row1a.push_back(d.mcell(1, 0));
+  fit_cell* row1_quiet = d.mcell(1, 1);
+  for (int column : {0, 1})
+    for (int k = 0; k < 3; ++k) d.feed(d.mcell(0, column), {row1a[static_cast<std::size_t>(k)]});
+  fit_cell* row0_target = d.mcell(0, 0);
+  d.feed(row1a[0], {row0_target});
+  d.feed(row1a[1], {row0_target});
+  (void)row1_quiet;
+  mux_init_design_info(d.begin_list(), &chip_);
+  const Begun begun;
+  ge_put_cfg("MUX_DUMP_LABS", "ON");
+  mux_test::seen().clear();
+  ASSERT_EQ(mux_place_all_virtual_labs(), 0) << mux_test::texts(MUX_D_DEBUG);
+  EXPECT_EQ(mux_lab_placement_tries, 30);
+  ASSERT_EQ(lines("Q ").size(), 1u);
+  EXPECT_NE(lines("Q ")[0].find("PESSIMISTIC, ROWREP"), std::string::npos) << lines("Q ")[0];
+  EXPECT_NE(lines("Q ")[0].find("USED NEIGHBOR"), std::string::npos) << lines("Q ")[0];
+  const std::string dump = (project_ / "lab.dmp").string();
+  const std::string golden = qls_test::source_dir() + "/src/mux/tests/golden/lab_WV1064Q100_neighbours.dmp";
+  if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_file(golden, qls_test::read_file(dump));
+  EXPECT_EQ(qls_test::read_file(dump), qls_test::read_file(golden));
+}

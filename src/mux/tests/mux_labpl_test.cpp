@@ -216,6 +216,7 @@ TEST_F(MuxLab, GeneratedDesignsArePlacedLegallyAndHandedOnWithTheirDump) {
     if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_file(golden, qls_test::read_file(dump.string()));
     EXPECT_EQ(qls_test::read_file(dump.string()), qls_test::read_file(golden));
     mux_free_design_info();
+    const std::int32_t held = mux_mem_info.total;
     // OFF writes none.
     std::filesystem::remove(dump);
     ge_put_cfg("MUX_DUMP_LABS", "OFF");
@@ -224,6 +225,7 @@ TEST_F(MuxLab, GeneratedDesignsArePlacedLegallyAndHandedOnWithTheirDump) {
     EXPECT_EQ(mux_place_all_virtual_labs(), 0);
     EXPECT_FALSE(std::filesystem::exists(dump));
     mux_free_design_info();
+    EXPECT_EQ(mux_mem_info.total, held) << "the placement's memory, swapping grid included, goes with the design";
     mux_free_device_info();
   }
 }

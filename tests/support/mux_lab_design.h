@@ -62,9 +62,11 @@ struct Options {
 };
 
 // The fitter cells of a design on the loaded part (mux_number_of_rows,
-// mux_number_of_columns, mux_mcells_per_lab).
+// mux_number_of_columns, mux_mcells_per_lab), generated or put together
+// cell by cell.
 class Design {
  public:
+  Design() = default;
   explicit Design(const Options& o) {
     std::mt19937 rng(o.seed);
     auto pick = [&rng](int n) { return n > 0 ? static_cast<int>(rng() % static_cast<unsigned>(n)) : 0; };
@@ -97,13 +99,16 @@ class Design {
       out.push_back(nullptr);
       c->olist = out.data();
     }
-    list_ = cells_list_;
-    list_.push_back(nullptr);
   }
   Design(const Design&) = delete;
   Design& operator=(const Design&) = delete;
 
-  fit_cell** list() { return list_.data(); }
+  // The null-terminated cell list.
+  fit_cell** list() {
+    list_ = cells_list_;
+    list_.push_back(nullptr);
+    return list_.data();
+  }
   const std::vector<fit_cell*>& cells() const { return cells_list_; }
   // Fixes a macrocell to one position per column (index + 1), or to none (0).
   void fix(fit_cell* c, std::vector<std::int32_t> legal_by_column) {
@@ -111,9 +116,8 @@ class Design {
     l.insert(l.begin(), 0);
     c->bme->legal_mcells = l.data();
   }
-
- private:
-  fit_cell* mcell(int row, int column, std::uint32_t bits) {
+  // A macrocell in LAB (row, column), counted from 0.
+  fit_cell* mcell(int row, int column, std::uint32_t bits = MUX_RDFMC) {
     fit_cell& c = cells_.emplace_back();
     fit_bme_cell& b = bmes_.emplace_back();
     std::vector<std::int32_t>& bad = bad_.emplace_back(32, 0);
@@ -128,7 +132,18 @@ class Design {
     cells_list_.push_back(&c);
     return &c;
   }
+  // Sets the fan-out of a cell.
+  void feed(fit_cell* from, std::vector<fit_cell*> to) {
+    to.push_back(nullptr);
+    from->olist = olists_.emplace_back(std::move(to)).data();
+  }
+  // Links an expander chain: `lender` lends to `borrower`.
+  static void chain(fit_cell* lender, fit_cell* borrower) {
+    lender->borrower = borrower;
+    borrower->lender = lender;
+  }
 
+ private:
   std::deque<fit_cell> cells_;
   std::deque<fit_bme_cell> bmes_;
   std::deque<std::vector<std::int32_t>> bad_, legal_;

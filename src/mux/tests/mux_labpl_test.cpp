@@ -675,45 +675,7 @@ struct SmallPart {
   }
 };
 
-// Fitter macrocells put in LABs by hand.
-struct HandDesign {
-  std::deque<fit_cell> cells;
-  std::deque<fit_bme_cell> bmes;
-  std::deque<std::vector<std::int32_t>> lists;
-  std::deque<std::vector<fit_cell*>> olists;
-  std::vector<fit_cell*> list;
-  fit_cell* mcell(int row, int column, std::uint32_t bits = MUX_RDFMC) {
-    fit_cell& c = cells.emplace_back();
-    fit_bme_cell& b = bmes.emplace_back();
-    std::vector<std::int32_t>& bad = lists.emplace_back(16, 0);
-    c.name = "m";
-    c.rdfbits = bits;
-    c.bme = &b;
-    c.bad_mux_lab_list = bad.data();
-    c.bad_mux_lab_list_size = 16;
-    b.row = row + 1;
-    b.col = column + 1;
-    return &c;
-  }
-  void feed(fit_cell* from, std::vector<fit_cell*> to) {
-    to.push_back(nullptr);
-    from->olist = olists.emplace_back(std::move(to)).data();
-  }
-  static void chain(fit_cell* lender, fit_cell* borrower) {
-    lender->borrower = borrower;
-    borrower->lender = lender;
-  }
-  void fix(fit_cell* c, std::vector<std::int32_t> by_column) {
-    by_column.insert(by_column.begin(), 0);
-    c->bme->legal_mcells = lists.emplace_back(std::move(by_column)).data();
-  }
-  fit_cell** begin_list() {
-    list.assign(cells.size(), nullptr);
-    for (std::size_t i = 0; i < cells.size(); ++i) list[i] = &cells[i];
-    list.push_back(nullptr);
-    return list.data();
-  }
-};
+using HandDesign = mux_lab::Design;
 
 class MuxLabSmall : public MuxLab {
  protected:
@@ -728,7 +690,7 @@ class MuxLabSmall : public MuxLab {
   }
   void start(HandDesign& d) {
     mux_free_design_info();
-    mux_init_design_info(d.begin_list(), &chip_);
+    mux_init_design_info(d.list(), &chip_);
     begun_ = std::make_unique<Begun>();
     model();
   }
@@ -905,7 +867,7 @@ TEST_F(MuxLab, AWeaveDesignNeedsItsNeighbourColumnsAndDumpsThem) {
   d.feed(row1a[0], {row0_target});
   d.feed(row1a[1], {row0_target});
   (void)row1_quiet;
-  mux_init_design_info(d.begin_list(), &chip_);
+  mux_init_design_info(d.list(), &chip_);
   const Begun begun;
   ge_put_cfg("MUX_DUMP_LABS", "ON");
   mux_test::seen().clear();

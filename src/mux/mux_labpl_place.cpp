@@ -60,6 +60,7 @@ void book_drivers(const MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, in
 // than it holds leaves it at 0.
 void book_input_gh_lines(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m, int sign) {
   for (int r = 0; r < mux_number_of_rows; ++r) {
+    if (lab->gh_drivers[r][m] == 0 && lab->fixed_mcells == 0) continue;  // takes no input row lines there
     const int n = mux_input_gh_lines_to_be_used(lab, column, m, r);
     int& used = mux_row_info[r].input_gh_lines_used;
     if (sign < 0 && n > used) {
@@ -148,10 +149,13 @@ void mux_place_virtual_lab(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
   MUX_CHECK(!mux_lab_info[p].used_by_virtual_lab, kUnit);
   lab->physical_lab = p;
   mux_lab_info[p].used_by_virtual_lab = 1;
-  book_lines_and_pins(lab, column, +1);
-  book_input_gh_lines(lab, column, m, +1);
-  book_drivers(lab, column, +1);
-  mux_update_gh_driver_needed(lab, column, +1);
+  // An empty LAB brings no demand.
+  if (lab->cells > 0) {
+    book_lines_and_pins(lab, column, +1);
+    book_input_gh_lines(lab, column, m, +1);
+    book_drivers(lab, column, +1);
+    mux_update_gh_driver_needed(lab, column, +1);
+  }
   clear_problems(lab);
   if (with_chain && lab->borrower != nullptr)
     mux_place_virtual_lab(lab->borrower, column_of_physical_lab(physical_borrower_of(p)), m, with_chain);
@@ -163,10 +167,12 @@ void mux_unplace_virtual_lab(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* colum
   MUX_CHECK(column != NULL, kUnit);
   MUX_CHECK(lab->physical_lab != MUX_NULL_LAB, kUnit);
   MUX_CHECK(lab->physical_lab == lab->row * mux_number_of_columns + column->column, kUnit);
-  book_lines_and_pins(lab, column, -1);
-  book_drivers(lab, column, -1);
-  mux_update_gh_driver_needed(lab, column, -1);
-  book_input_gh_lines(lab, column, m, -1);
+  if (lab->cells > 0) {
+    book_lines_and_pins(lab, column, -1);
+    book_drivers(lab, column, -1);
+    mux_update_gh_driver_needed(lab, column, -1);
+    book_input_gh_lines(lab, column, m, -1);
+  }
   if (with_chain && lab->borrower != nullptr) {
     MUX_CHECK(lab->borrower->physical_lab == mux_get_physical_lab_borrower(lab->physical_lab), kUnit);
     mux_unplace_virtual_lab(lab->borrower, column_of_physical_lab(lab->borrower->physical_lab), m, with_chain);

@@ -131,26 +131,27 @@ void dump_neighbour(std::FILE* f, const MUXS_VIRTUAL_LAB_INFO* v) {
 }
 
 void dump_lab(std::FILE* f, int lab) {
-  const MUXS_VIRTUAL_LAB_INFO* v = nullptr;
+  const MUXS_VIRTUAL_LAB_INFO* virtual_lab = nullptr;
   int index = MUX_NULL_LAB;
   for (int i = 0; i < mux_number_of_labs; ++i)
     if (mux_virtual_lab_array[i]->physical_lab == lab) {
-      MUX_CHECK(v == NULL, kUnit);
-      v = mux_virtual_lab_array[i];
+      MUX_CHECK(virtual_lab == NULL, kUnit);
+      virtual_lab = mux_virtual_lab_array[i];
       index = i;
     }
-  if (v == nullptr) mux_internal_error(MUX_I_CHECK, "virtual_lab != NULL", __LINE__, kUnit);
+  MUX_CHECK(virtual_lab != NULL, kUnit);
   MUX_CHECK(index != MUX_NULL_LAB, kUnit);
-  std::fprintf(f, "%3d %3d %3d", lab, index, v->fitter_lab);
-  std::fprintf(f, " %1d", v->section);
-  std::fprintf(f, " %c", v->failed ? '*' : ' ');
-  std::fprintf(f, " %c", v->locked ? 'L' : ' ');
-  dump_neighbour(f, v->borrower);
-  dump_neighbour(f, v->lender);
-  std::fprintf(f, " %2d %2d %2d %2d %2d %2d %4d %2d  ", v->gv_lines[MUX_OPTIMISTIC_METHOD],
-               v->gv_lines[MUX_PESSIMISTIC_METHOD], v->output_pins, v->vertical_bidirs, v->chain_cells,
-               v->horizontal_bidirs, v->weight, v->temp);
-  dump_drivers(f, v->hh_drivers, v->gh_drivers);
+  const MUXS_VIRTUAL_LAB_INFO& v = *virtual_lab;
+  std::fprintf(f, "%3d %3d %3d", lab, index, v.fitter_lab);
+  std::fprintf(f, " %1d", v.section);
+  std::fprintf(f, " %c", v.failed ? '*' : ' ');
+  std::fprintf(f, " %c", v.locked ? 'L' : ' ');
+  dump_neighbour(f, v.borrower);
+  dump_neighbour(f, v.lender);
+  std::fprintf(f, " %2d %2d %2d %2d %2d %2d %4d %2d  ", v.gv_lines[MUX_OPTIMISTIC_METHOD],
+               v.gv_lines[MUX_PESSIMISTIC_METHOD], v.output_pins, v.vertical_bidirs, v.chain_cells,
+               v.horizontal_bidirs, v.weight, v.temp);
+  dump_drivers(f, v.hh_drivers, v.gh_drivers);
   std::fputc('\n', f);
 }
 

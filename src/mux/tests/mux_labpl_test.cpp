@@ -881,3 +881,30 @@ TEST_F(MuxLab, AWeaveDesignNeedsItsNeighbourColumnsAndDumpsThem) {
   if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_file(golden, qls_test::read_file(dump));
   EXPECT_EQ(qls_test::read_file(dump), qls_test::read_file(golden));
 }
+
+// Columns 0 and 2 of the small part share their main row lines: a fixed
+// macrocell placed in column 0 leaves a second fixed macrocell at the same
+// position no room in column 2, while column 1 has a line of its own.
+TEST_F(MuxLabSmall, FixedMacrocellsMayNotShareAMainRowLine) {
+  load_small(1, 4);
+  HandDesign& d = design();
+  fit_cell* first = d.mcell(0, 0);
+  fit_cell* second = d.mcell(0, 1);
+  fit_cell* sink = d.mcell(0, 3);
+  d.fix(first, {1, 1, 1, 1});
+  d.fix(second, {1, 1, 1, 1});
+  d.feed(first, {sink});
+  d.feed(second, {sink});
+  start(d);
+  MUXS_VIRTUAL_LAB_INFO* a = mux_virtual_lab_of_fitter_lab(0);
+  MUXS_VIRTUAL_LAB_INFO* b = mux_virtual_lab_of_fitter_lab(1);
+  ASSERT_EQ(a->fixed_mcells, 1);
+  EXPECT_EQ(mux_labs_in_column_violation(b, &mux_column_info[2]), 0) << "nothing placed yet";
+  mux_place_virtual_lab(a, &mux_column_info[0], MUX_PESSIMISTIC_METHOD, 0);
+  EXPECT_EQ(mux_labs_in_column_violation(b, &mux_column_info[2]), 1);
+  EXPECT_EQ(mux_labs_in_column_violation(b, &mux_column_info[1]), 0);
+  EXPECT_FALSE(mux_virtual_lab_is_placeable(b, &mux_column_info[2], MUX_PESSIMISTIC_METHOD));
+  EXPECT_TRUE(mux_virtual_lab_is_placeable(b, &mux_column_info[1], MUX_PESSIMISTIC_METHOD));
+  mux_unplace_virtual_lab(a, &mux_column_info[0], MUX_PESSIMISTIC_METHOD, 0);
+  EXPECT_EQ(mux_labs_in_column_violation(b, &mux_column_info[2]), 0) << "the line's driver count went back";
+}

@@ -152,7 +152,7 @@ struct PartCase {
 };
 
 TEST_F(MuxLab, GeneratedDesignsArePlacedLegallyAndHandedOnWithTheirDump) {
-  const PartCase cases[] = {{"WV1064Q100", 3, 40, 100}, {"LM0896J84", 5, 40, 40}};
+  const PartCase cases[] = {{"WV1064Q100", 3, 40, 100}, {"LM0896J84", 5, 40, 40}, {"BS1064J44", 2, 40, 40}};
   for (const PartCase& pc : cases) {
     SCOPED_TRACE(pc.part);
     load_part(pc.part);
@@ -290,7 +290,7 @@ TEST_F(MuxLab, TheSearchStopsAsItsRulesSay) {
 }
 
 TEST_F(MuxLab, BookingAndUnbookingKeepEveryCounterEqualToARecount) {
-  for (const char* part : {"WV1064Q100", "LM0896J84"}) {
+  for (const char* part : {"WV1064Q100", "LM0896J84", "BS1064J44"}) {
     SCOPED_TRACE(part);
     load_part(part);
     mux_lab::Options o;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdio>
+#include <vector>
 
 #include "mux/mux_internal.h"
 
@@ -174,6 +175,15 @@ extern int mux_kernighan_lin_passes;
 // Set: every exchange is verified by testing every LAB (tests compare it
 // with the local verification).
 extern int mux_kernighan_lin_full_checks;
+// One pass as the tests see it: the quantity before and after, the running
+// gain total after each exchange made, and the last exchange kept (-1 none).
+struct MUXS_SWAPPING_PASS_TRACE {
+  long objective_before = 0, objective_after = 0;
+  std::vector<int> totals;
+  int kept = -1;
+};
+// When set, mux_kernighan_lin appends one entry per pass.
+extern std::vector<MUXS_SWAPPING_PASS_TRACE>* mux_kernighan_lin_trace;
 
 void mux_kernighan_lin(MUXT_COUNTING_METHOD method);
 void mux_create_swapping_pairs();

@@ -14,6 +14,7 @@
 MUXS_SWAPPING_PAIR_INFO* mux_swapping_pairs = nullptr;
 int mux_kernighan_lin_passes = 0;
 int mux_kernighan_lin_full_checks = 0;
+std::vector<MUXS_SWAPPING_PASS_TRACE>* mux_kernighan_lin_trace = nullptr;
 
 namespace {
 
@@ -364,6 +365,7 @@ void mux_kernighan_lin(MUXT_COUNTING_METHOD m) {
   mux_kernighan_lin_passes = 0;
   while (mux_kernighan_lin_passes < max_passes) {
     ++mux_kernighan_lin_passes;
+    const long objective_before = mux_kernighan_lin_trace != nullptr ? mux_swapping_objective(m) : 0;
     mux_initialize_swapping_pairs(m);
     check_all_placed();
     int best_total = 0, best_step = -1, s = 0;
@@ -388,6 +390,9 @@ void mux_kernighan_lin(MUXT_COUNTING_METHOD m) {
     }
     check_all_placed();
     for (int undo = s - 1; undo > best_step; --undo) MUX_CHECK(mux_swapping_one_pair(records.data(), undo, m), kUnit);
+    if (mux_kernighan_lin_trace != nullptr)
+      mux_kernighan_lin_trace->push_back(
+          {objective_before, mux_swapping_objective(m), std::vector<int>(totals.begin(), totals.begin() + s), best_step});
     if (best_total <= 0) break;
   }
   local_checks = false;

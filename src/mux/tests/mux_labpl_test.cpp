@@ -417,6 +417,59 @@ TEST_F(MuxLab, ExchangesCheckedLocallyGiveThePlacementOfFullChecks) {
   EXPECT_GT(improved, 0) << "swapping moved something";
 }
 
+// Each pass keeps the exchanges up to the first highest running total when
+// it is positive, undoes the rest, and lowers the swapped quantity by
+// exactly that total; a pass without a positive total changes nothing.
+TEST_F(MuxLab, EachPassKeepsItsBestPrefixAndLowersTheQuantityByItsTotal) {
+  std::vector<MUXS_SWAPPING_PASS_TRACE> trace;
+  int negative_steps_kept = 0, passes = 0;
+  for (const PartCase& pc : {PartCase{"LM0896J84", 0, 40, 40}, PartCase{"WV1064Q100", 0, 45, 100}}) {
+    SCOPED_TRACE(pc.part);
+    load_part(pc.part);
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE(seed);
+      mux_lab::Options o;
+      o.seed = seed;
+      o.percent = pc.percent;
+      o.driver_percent = pc.driver_percent;
+      mux_lab::Design d(o);
+      const auto begun = begin(d);
+      model();
+      const auto m = static_cast<MUXT_COUNTING_METHOD>(seed % 2);
+      std::mt19937 rng(seed);
+      std::vector<MUXS_VIRTUAL_LAB_INFO*> order(mux_virtual_lab_array, mux_virtual_lab_array + mux_number_of_labs);
+      std::shuffle(order.begin(), order.end(), rng);
+      bool legal = true;
+      for (MUXS_VIRTUAL_LAB_INFO* lab : order) legal = mux_place_lab_using_first_fit(lab, m) && legal;
+      if (!legal) continue;
+      trace.clear();
+      mux_kernighan_lin_trace = &trace;
+      mux_kernighan_lin(m);
+      mux_kernighan_lin_trace = nullptr;
+      ASSERT_EQ(trace.size(), static_cast<std::size_t>(mux_kernighan_lin_passes));
+      EXPECT_EQ(trace.back().kept, -1) << "the last pass gains nothing";
+      for (const MUXS_SWAPPING_PASS_TRACE& pass : trace) {
+        ++passes;
+        int best = 0, kept = -1;
+        for (std::size_t s = 0; s < pass.totals.size(); ++s)
+          if (pass.totals[s] > best) {
+            best = pass.totals[s];
+            kept = static_cast<int>(s);
+          }
+        EXPECT_EQ(pass.kept, kept);
+        EXPECT_EQ(pass.objective_before - pass.objective_after, best);
+        for (int s = 0; s <= kept; ++s) {
+          const int gain = s == 0 ? pass.totals[0] : pass.totals[static_cast<std::size_t>(s)] - pass.totals[static_cast<std::size_t>(s - 1)];
+          negative_steps_kept += gain < 0;
+        }
+      }
+    }
+    mux_free_device_info();
+  }
+  EXPECT_GT(passes, 0);
+  RecordProperty("negative_steps_kept", negative_steps_kept);
+}
+
 // ---- Checks and measures on hand-set counters ------------------------------------------
 
 // A virtual LAB of row 0 with one free macrocell and a demand set by hand.

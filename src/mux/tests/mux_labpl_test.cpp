@@ -961,3 +961,37 @@ TEST_F(MuxLabSmall, FixedMacrocellsMayNotShareAMainRowLine) {
   mux_unplace_virtual_lab(a, &mux_column_info[0], MUX_PESSIMISTIC_METHOD, 0);
   EXPECT_EQ(mux_labs_in_column_violation(b, &mux_column_info[2]), 0) << "the line's driver count went back";
 }
+
+// A bidirectional pin without a fixed pin that feeds LABs counts as a
+// vertical bidir (a column line and the rows' drivers for both methods); one
+// feeding nothing stays in its row as a horizontal bidir, which costs only
+// beyond the LAB's own-row I/O positions.
+TEST_F(MuxLabSmall, BidirectionalDualsAreVerticalOrHorizontal) {
+  load_small(2, 4);
+  HandDesign& d = design();
+  fit_cell* vertical = d.mcell(0, 0, MUX_RDFMC | MUX_RDFIO);
+  fit_cell* horizontal = d.mcell(0, 0, MUX_RDFMC | MUX_RDFIO);
+  fit_cell* sink = d.mcell(1, 1);
+  d.feed(vertical, {sink});
+  (void)horizontal;
+  start(d);
+  const MUXS_VIRTUAL_LAB_INFO* lab = mux_virtual_lab_of_fitter_lab(0);
+  EXPECT_EQ(lab->vertical_bidirs, 1);
+  EXPECT_EQ(lab->horizontal_bidirs, 1);
+  EXPECT_EQ(lab->output_pins, 2);
+  // Both duals are free: the pessimistic count has a column line and an
+  // own-row driver for each; the feeding bidir adds one column line and a
+  // driver in row 1 for both methods.
+  EXPECT_EQ(lab->gv_lines[MUX_OPTIMISTIC_METHOD], 1);
+  EXPECT_EQ(lab->gv_lines[MUX_PESSIMISTIC_METHOD], 3);
+  EXPECT_EQ(lab->gh_drivers[1][MUX_OPTIMISTIC_METHOD], 1);
+  EXPECT_EQ(lab->gh_drivers[1][MUX_PESSIMISTIC_METHOD], 1);
+  // Horizontal bidirs up to the LAB's own-row I/O cost nothing when booked.
+  MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_of_fitter_lab(0);
+  const int same_row_io = mux_lab_info[0].same_row_io;
+  ASSERT_GE(same_row_io, 1);
+  mux_place_virtual_lab(v, &mux_column_info[0], MUX_PESSIMISTIC_METHOD, 0);
+  EXPECT_EQ(mux_column_info[0].vertical_pins, 1) << "only the vertical bidir";
+  mux_unplace_virtual_lab(v, &mux_column_info[0], MUX_PESSIMISTIC_METHOD, 0);
+  EXPECT_EQ(mux_column_info[0].vertical_pins, 0);
+}

@@ -28,11 +28,13 @@ namespace {
 
 std::string description(const char* generic, int rows, int columns, int gh, int gv) {
   return std::string("family   LOOM 6\ngeneric  ") + generic + "\nmaf      " + generic +
-         "\ntype     64\nflags    0x00780000\narray    " + std::to_string(rows) + " " + std::to_string(columns) +
+         "\ntype     64\nflags    0x00780000\narray    " + std::to_string(rows) + " " +
+         std::to_string(columns) +
          "\ncells    8\nrowslots 0 1 2 3 4 5 6 7\ncolslots 0 1 2 3\nded      GCLK GOE GCLR DI\n"
          "hdr      MaxLABIn 24 LUTInputs 4\n"
          "aux      periph_clk 2 periph_clr 2 periph_oe 8 periph_global_clk 4 lut_model 1\n"
-         "route    gh " + std::to_string(gh) + " gv " + std::to_string(gv) + "\ndatabits 8\n\npackage  " + generic +
+         "route    gh " +
+         std::to_string(gh) + " gv " + std::to_string(gv) + "\ndatabits 8\n\npackage  " + generic +
          "Q1000 Q 1000 250 250\n  ded      1 2 999 1000\n";
 }
 
@@ -83,7 +85,9 @@ Parts& parts() {
 }
 
 // The measure of the placement the virtual LABs stand in.
-int measure_now(MUXT_COUNTING_METHOD m) { return mux_qualify_one_placement(m, mux_check_all_placeable(m, 1)); }
+int measure_now(MUXT_COUNTING_METHOD m) {
+  return mux_qualify_one_placement(m, mux_check_all_placeable(m, 1));
+}
 
 // The best legal measure of every placement of the virtual LABs on the 3 x 4 part.
 int best_of_all_placements(MUXT_COUNTING_METHOD m) {
@@ -100,7 +104,8 @@ int best_of_all_placements(MUXT_COUNTING_METHOD m) {
         mux_init_row_and_column_info();
         for (int r = 0; r < 3; ++r)
           for (int c = 0; c < 4; ++c)
-            mux_place_virtual_lab(mux_virtual_lab_of_fitter_lab(r * 4 + c), &mux_column_info[(*rows[r])[c]], m, 0);
+            mux_place_virtual_lab(mux_virtual_lab_of_fitter_lab(r * 4 + c), &mux_column_info[(*rows[r])[c]],
+                                  m, 0);
         const int ok = mux_check_all_placeable(m, 1);
         const int q = mux_qualify_one_placement(m, ok);
         if (ok && (best == -1 || q < best)) best = q;

@@ -25,32 +25,32 @@ const char* mux_placement_algorithm_name(int algorithm, const char* what);
 
 // ---- The virtual LAB -------------------------------------------------------------------
 struct MUXS_VIRTUAL_LAB_INFO : mux_object {
-  int index = 0;                                  // fitter LAB it was created for
-  int cells = 0;                                  // macrocells in cell_list
+  int index = 0;  // fitter LAB it was created for
+  int cells = 0;  // macrocells in cell_list
   MUX_CELL_CLASS* cell_list[MUX_MAX_MCELLS_PER_LAB] = {};
-  int chain_cells = 0;                            // macrocells with a lender or borrower cell
-  int fitter_lab = 0;                             // row * columns + column, from 0
-  int illegal_mcells[MUX_MAX_COLUMNS] = {};       // per column: reasons forbidding it
-  int horizontal_bidirs = 0;                      // bidir duals feeding only their own row
-  int locked = 0;                                 // the fitter does not let it move
-  int gv_lines[2] = {};                           // per method
-  int gh_drivers[MUX_MAX_ROWS][2] = {};           // per row, per method
-  int hh_drivers[MUX_MAX_ROWS][2] = {};           // per row, per method
-  int output_pins = 0;                            // macrocells driving an output or bidir dual
-  int physical_lab = 0;                           // MUX_NULL_LAB while unplaced
+  int chain_cells = 0;                       // macrocells with a lender or borrower cell
+  int fitter_lab = 0;                        // row * columns + column, from 0
+  int illegal_mcells[MUX_MAX_COLUMNS] = {};  // per column: reasons forbidding it
+  int horizontal_bidirs = 0;                 // bidir duals feeding only their own row
+  int locked = 0;                            // the fitter does not let it move
+  int gv_lines[2] = {};                      // per method
+  int gh_drivers[MUX_MAX_ROWS][2] = {};      // per row, per method
+  int hh_drivers[MUX_MAX_ROWS][2] = {};      // per row, per method
+  int output_pins = 0;                       // macrocells driving an output or bidir dual
+  int physical_lab = 0;                      // MUX_NULL_LAB while unplaced
   int row = 0;
-  int section = 0;                                // placeable only in columns of this section
-  int vertical_bidirs = 0;                        // free bidir duals feeding other rows
+  int section = 0;          // placeable only in columns of this section
+  int vertical_bidirs = 0;  // free bidir duals feeding other rows
   int weight = 0;
-  MUXS_VIRTUAL_LAB_INFO* lender = nullptr;        // the chain's predecessor LAB
-  MUXS_VIRTUAL_LAB_INFO* borrower = nullptr;      // the chain's successor LAB
-  int failed = 0;                                 // shown by the dump; placement never sets it
+  MUXS_VIRTUAL_LAB_INFO* lender = nullptr;    // the chain's predecessor LAB
+  MUXS_VIRTUAL_LAB_INFO* borrower = nullptr;  // the chain's successor LAB
+  int failed = 0;                             // shown by the dump; placement never sets it
   int vertical_pin_problem = 0, horizontal_bidir_problem = 0, gv_line_problem = 0, gh_driver_problem = 0,
       legal_mcells_problem = 0, input_gh_line_problem = 0, input_pin_problem = 0, lab_chain_problem = 0,
       positional_problem = 0;
-  int temp = 0;                                   // scratch of row placement and of the driver
-  MUXS_COLUMN_INFO* old_column = nullptr;         // column kept while a chain is tested
-  int fixed_mcells = 0;                           // macrocells in a fixed position (none: no position checks)
+  int temp = 0;                            // scratch of row placement and of the driver
+  MUXS_COLUMN_INFO* old_column = nullptr;  // column kept while a chain is tested
+  int fixed_mcells = 0;                    // macrocells in a fixed position (none: no position checks)
 };
 
 // ---- Globals of LAB placement ----------------------------------------------------------
@@ -98,18 +98,20 @@ int mux_column_of_lab(int lab);
 
 // ---- Constraints (mux_labpl_check.cpp) -------------------------------------------------
 int mux_vertical_pins_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column);
-int mux_horizontal_bidirs_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m);
+int mux_horizontal_bidirs_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
+                                    MUXT_COUNTING_METHOD m);
 int mux_gv_lines_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m);
 int mux_gh_drivers_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m);
 int mux_gh_hh_drivers_violation(int row, MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
                                 MUXT_COUNTING_METHOD m);
-int mux_gh_hh_neighbor_partner_drivers_violation(int row, MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
-                                                 MUXT_COUNTING_METHOD m);
+int mux_gh_hh_neighbor_partner_drivers_violation(int row, MUXS_VIRTUAL_LAB_INFO* lab,
+                                                 MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m);
 int mux_labs_in_column_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column);
 int mux_input_gh_used_by_position(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, int row);
-int mux_input_gh_lines_to_be_used(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m,
-                                  int row);
-int mux_input_gh_lines_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m);
+int mux_input_gh_lines_to_be_used(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
+                                  MUXT_COUNTING_METHOD m, int row);
+int mux_input_gh_lines_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
+                                 MUXT_COUNTING_METHOD m);
 int mux_input_pins_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column);
 int mux_io_blocked_by_mcell_gh(MUX_ROUTING_ELEMENT_CLASS* gh, int row, int column);
 int mux_can_io_feed_gh(MUX_ROUTING_ELEMENT_CLASS* io, int row, MUX_ROUTING_ELEMENT_CLASS* target, int* found);
@@ -117,7 +119,8 @@ int mux_get_physical_lab_borrower(int lab);
 int mux_get_physical_lab_lender(int lab);
 int mux_room_for_lab_chain(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column);
 int mux_lab_chain_is_placeable(MUXS_VIRTUAL_LAB_INFO* lab, int physical_lab, MUXT_COUNTING_METHOD m);
-int mux_virtual_lab_is_placeable(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m);
+int mux_virtual_lab_is_placeable(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
+                                 MUXT_COUNTING_METHOD m);
 int mux_placement_violations(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m,
                              int add_to_totals);
 int mux_total_gh_drivers(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column);

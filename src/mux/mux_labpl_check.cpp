@@ -89,10 +89,12 @@ int mux_vertical_pins_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* co
   MUX_CHECK(lab != NULL, kUnit);
   MUX_CHECK(column != NULL, kUnit);
   if (lab->vertical_bidirs <= 0) return 0;
-  return checked_count(positive(column->vertical_pins + lab->vertical_bidirs - mux_device_info.get_vio_per_column()));
+  return checked_count(
+      positive(column->vertical_pins + lab->vertical_bidirs - mux_device_info.get_vio_per_column()));
 }
 
-int mux_horizontal_bidirs_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m) {
+int mux_horizontal_bidirs_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
+                                    MUXT_COUNTING_METHOD m) {
   const int p = physical_lab_of(lab, column);
   const int b = lab->horizontal_bidirs;
   if (b <= 0) return 0;
@@ -160,8 +162,8 @@ int mux_gh_hh_drivers_violation(int row, MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN
   return checked_count(result);
 }
 
-int mux_gh_hh_neighbor_partner_drivers_violation(int row, MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
-                                                 MUXT_COUNTING_METHOD m) {
+int mux_gh_hh_neighbor_partner_drivers_violation(int row, MUXS_VIRTUAL_LAB_INFO* lab,
+                                                 MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m) {
   MUX_CHECK(mux_use_neighbor_column, kUnit);
   MUX_CHECK(lab != NULL, kUnit);
   MUX_CHECK(column != NULL, kUnit);
@@ -233,8 +235,8 @@ int mux_input_gh_used_by_position(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* 
   return count;
 }
 
-int mux_input_gh_lines_to_be_used(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m,
-                                  int row) {
+int mux_input_gh_lines_to_be_used(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
+                                  MUXT_COUNTING_METHOD m, int row) {
   const int p = physical_lab_of(lab, column);
   MUX_CHECK(row >= 0, kUnit);
   MUX_CHECK(row < mux_number_of_rows, kUnit);
@@ -257,7 +259,8 @@ int mux_input_gh_lines_to_be_used(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* 
   return after - before;
 }
 
-int mux_input_gh_lines_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m) {
+int mux_input_gh_lines_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
+                                 MUXT_COUNTING_METHOD m) {
   MUX_CHECK(lab != NULL, kUnit);
   MUX_CHECK(column != NULL, kUnit);
   if ((mux_part_mask() & 0x53400000u) == 0) return 0;
@@ -284,7 +287,8 @@ int mux_input_pins_violation(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* colum
     for (int r = 0; r < mux_number_of_rows; ++r) {
       if ((mux_cell_feeds_row(cell, r) & 2) == 0) continue;
       const MUX_ROUTING_ELEMENT_CLASS* e = mcell_at(r, column->column, k);
-      if (e != nullptr && e->main_gh != nullptr) total += mux_io_blocked_by_mcell_gh(e->main_gh, r, column->column);
+      if (e != nullptr && e->main_gh != nullptr)
+        total += mux_io_blocked_by_mcell_gh(e->main_gh, r, column->column);
     }
   }
   return checked_count(total);
@@ -362,7 +366,8 @@ int mux_lab_chain_is_placeable(MUXS_VIRTUAL_LAB_INFO* lab, int physical_lab, MUX
   return 1;
 }
 
-int mux_virtual_lab_is_placeable(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m) {
+int mux_virtual_lab_is_placeable(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
+                                 MUXT_COUNTING_METHOD m) {
   check_unplaced(lab);
   const int p = physical_lab_of(lab, column);
   if (lab->locked && lab->fitter_lab % mux_number_of_columns != column->column) return 0;
@@ -403,9 +408,9 @@ int mux_placement_violations(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* colum
     mux_min_lab_chain_problem += lab->lab_chain_problem;
     mux_min_positional_problem += lab->positional_problem;
   }
-  return lab->vertical_pin_problem + lab->horizontal_bidir_problem + lab->gv_line_problem + lab->gh_driver_problem +
-         lab->legal_mcells_problem + lab->input_gh_line_problem + lab->input_pin_problem +
-         1000 * lab->lab_chain_problem + 10 * lab->positional_problem;
+  return lab->vertical_pin_problem + lab->horizontal_bidir_problem + lab->gv_line_problem +
+         lab->gh_driver_problem + lab->legal_mcells_problem + lab->input_gh_line_problem +
+         lab->input_pin_problem + 1000 * lab->lab_chain_problem + 10 * lab->positional_problem;
 }
 
 int mux_total_gh_drivers(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column) {
@@ -414,7 +419,8 @@ int mux_total_gh_drivers(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column) {
   int total = 0;
   for (int r = 0; r < mux_number_of_rows; ++r)
     total += lab->gh_drivers[r][MUX_PESSIMISTIC_METHOD] + lab->hh_drivers[r][MUX_PESSIMISTIC_METHOD] +
-             column->gh_drivers_used[r][MUX_PESSIMISTIC_METHOD] + column->hh_drivers_used[r][MUX_PESSIMISTIC_METHOD];
+             column->gh_drivers_used[r][MUX_PESSIMISTIC_METHOD] +
+             column->hh_drivers_used[r][MUX_PESSIMISTIC_METHOD];
   return total;
 }
 

@@ -211,12 +211,13 @@ int mux_try_placing_virtual_labs() {
   mux_use_neighbor_column = best.neighbor;
   int row_replacement = best.row_replacement, measure = -1;
   mux_try_placement_algorithm(best.algorithm, best.method, best.pair, &row_replacement, &measure, 1, 1);
-  mux_debug_message("Q %d (%d/%d/%d) : %s FIT, %s, ROWREP %d, WEIGHT (GH/GV) %d/%d, %s NEIGHBOR", measure, s.ties,
-                    s.legal, s.tries, mux_placement_algorithm_name(best.algorithm, "best_algorithm"),
+  mux_debug_message("Q %d (%d/%d/%d) : %s FIT, %s, ROWREP %d, WEIGHT (GH/GV) %d/%d, %s NEIGHBOR", measure,
+                    s.ties, s.legal, s.tries, mux_placement_algorithm_name(best.algorithm, "best_algorithm"),
                     mux_counting_method_name(best.method, "best_method"), best.row_replacement,
                     mux_multiple_pairs[best.pair][0], mux_multiple_pairs[best.pair][1],
                     best.neighbor ? "USED" : "IGNORED");
-  if (best.measure != measure) mux_internal_error(MUX_I_CHECK, "best_measure == measure_of_quality", __LINE__, kUnit);
+  if (best.measure != measure)
+    mux_internal_error(MUX_I_CHECK, "best_measure == measure_of_quality", __LINE__, kUnit);
   MUX_TIME_ELAPSED_CLASS time;
   time.begin();
   mux_kernighan_lin_passes = 0;

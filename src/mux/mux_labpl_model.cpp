@@ -266,7 +266,8 @@ void mux_check_for_vio_blocked_by_mcells() {
         MUX_CELL_CLASS* cell = column.fixed_io_cells[k];
         if (!is_pin_with_dests(cell)) continue;
         for (int r = 0; r < mux_number_of_rows; ++r)
-          if (mux_cell_feeds_row(cell, r) & 2) mux_check_lab_blocks_vio_in_row(mux_virtual_lab_array[l], cell, r);
+          if (mux_cell_feeds_row(cell, r) & 2)
+            mux_check_lab_blocks_vio_in_row(mux_virtual_lab_array[l], cell, r);
       }
     }
 }
@@ -318,7 +319,8 @@ void mux_connect_virtual_labs() {
     MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_array[l];
     if (!v->locked) continue;
     int steps = 0;
-    for (MUXS_VIRTUAL_LAB_INFO* p = v->lender; p != nullptr && steps <= mux_number_of_labs; p = p->lender, ++steps)
+    for (MUXS_VIRTUAL_LAB_INFO* p = v->lender; p != nullptr && steps <= mux_number_of_labs;
+         p = p->lender, ++steps)
       p->locked = 1;
     for (MUXS_VIRTUAL_LAB_INFO* p = v->borrower; p != nullptr && steps <= 2 * mux_number_of_labs;
          p = p->borrower, ++steps)
@@ -414,7 +416,8 @@ void mux_sort_virtual_lab_list(int pair) {
   for (int l = 0; l < mux_number_of_labs; ++l) {
     MUXS_VIRTUAL_LAB_INFO* head = mux_virtual_lab_array[l];
     if (head->lender != nullptr || head->borrower == nullptr) continue;
-    for (const MUXS_VIRTUAL_LAB_INFO* p = head->borrower; p != nullptr; p = p->borrower) head->weight += p->weight;
+    for (const MUXS_VIRTUAL_LAB_INFO* p = head->borrower; p != nullptr; p = p->borrower)
+      head->weight += p->weight;
   }
   for (int l = 0; l < mux_number_of_labs; ++l) {
     const MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_array[l];
@@ -431,7 +434,8 @@ int mux_virtual_lab_cmp(const MUXS_VIRTUAL_LAB_INFO** pa, const MUXS_VIRTUAL_LAB
   const MUXS_VIRTUAL_LAB_INFO* b = *pb;
   const int la = a->locked != 0, lb = b->locked != 0;
   if (la != lb) return la ? -1 : 1;
-  const int ca = a->lender != nullptr || a->borrower != nullptr, cb = b->lender != nullptr || b->borrower != nullptr;
+  const int ca = a->lender != nullptr || a->borrower != nullptr,
+            cb = b->lender != nullptr || b->borrower != nullptr;
   if (ca != cb) return ca ? -1 : 1;
   if (a->weight != b->weight) return a->weight > b->weight ? -1 : 1;
   return a->fitter_lab < b->fitter_lab ? -1 : (a->fitter_lab > b->fitter_lab ? 1 : 0);

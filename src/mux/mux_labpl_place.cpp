@@ -58,7 +58,8 @@ void book_drivers(const MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, in
 // row's count follows amounts computed against the column's state at each
 // booking, so it may drift from the current LABs' amounts: taking away more
 // than it holds leaves it at 0.
-void book_input_gh_lines(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m, int sign) {
+void book_input_gh_lines(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column, MUXT_COUNTING_METHOD m,
+                         int sign) {
   for (int r = 0; r < mux_number_of_rows; ++r) {
     if (lab->gh_drivers[r][m] == 0 && lab->fixed_mcells == 0) continue;  // takes no input row lines there
     const int n = mux_input_gh_lines_to_be_used(lab, column, m, r);
@@ -110,11 +111,15 @@ int place_by_metric(MUXS_VIRTUAL_LAB_INFO* lab, int pair, MUXT_COUNTING_METHOD m
   return 1;
 }
 
-int place_with(MUXS_VIRTUAL_LAB_INFO* lab, int pair, MUXT_PLACEMENT_ALGORITHM algorithm, MUXT_COUNTING_METHOD m) {
+int place_with(MUXS_VIRTUAL_LAB_INFO* lab, int pair, MUXT_PLACEMENT_ALGORITHM algorithm,
+               MUXT_COUNTING_METHOD m) {
   switch (algorithm) {
-    case MUX_BEST_FIT: return mux_place_lab_using_best_fit(lab, pair, m);
-    case MUX_FIRST_FIT: return mux_place_lab_using_first_fit(lab, m);
-    case MUX_WORST_FIT: return mux_place_lab_using_worst_fit(lab, pair, m);
+    case MUX_BEST_FIT:
+      return mux_place_lab_using_best_fit(lab, pair, m);
+    case MUX_FIRST_FIT:
+      return mux_place_lab_using_first_fit(lab, m);
+    case MUX_WORST_FIT:
+      return mux_place_lab_using_worst_fit(lab, pair, m);
   }
   mux_internal_error(MUX_I_VALUE, static_cast<int>(algorithm), "algorithm", __LINE__, kUnit);
 }
@@ -131,9 +136,12 @@ const char* mux_counting_method_name(int method, const char* what) {
 
 const char* mux_placement_algorithm_name(int algorithm, const char* what) {
   switch (algorithm) {
-    case MUX_BEST_FIT: return "BEST";
-    case MUX_FIRST_FIT: return "FIRST";
-    case MUX_WORST_FIT: return "WORST";
+    case MUX_BEST_FIT:
+      return "BEST";
+    case MUX_FIRST_FIT:
+      return "FIRST";
+    case MUX_WORST_FIT:
+      return "WORST";
   }
   mux_internal_error(MUX_I_VALUE, algorithm, what, __LINE__, kUnit);
 }
@@ -175,7 +183,8 @@ void mux_unplace_virtual_lab(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* colum
   }
   if (with_chain && lab->borrower != nullptr) {
     MUX_CHECK(lab->borrower->physical_lab == mux_get_physical_lab_borrower(lab->physical_lab), kUnit);
-    mux_unplace_virtual_lab(lab->borrower, column_of_physical_lab(lab->borrower->physical_lab), m, with_chain);
+    mux_unplace_virtual_lab(lab->borrower, column_of_physical_lab(lab->borrower->physical_lab), m,
+                            with_chain);
   }
   mux_lab_info[lab->physical_lab].used_by_virtual_lab = 0;
   lab->physical_lab = MUX_NULL_LAB;
@@ -224,7 +233,8 @@ int mux_virtual_lab_metric(MUXS_VIRTUAL_LAB_INFO* lab, MUXS_COLUMN_INFO* column,
   metric += lab->horizontal_bidirs * (mux_device_info.get_hio_per_row() - same_row_io_of(lab, column));
   metric += column->chain_cells + lab->chain_cells;
   if (with_chain && lab->borrower != nullptr)
-    metric += mux_virtual_lab_metric(lab->borrower, column_of_physical_lab(physical_borrower_of(p)), pair, with_chain);
+    metric += mux_virtual_lab_metric(lab->borrower, column_of_physical_lab(physical_borrower_of(p)), pair,
+                                     with_chain);
   for (int r = 0; r < mux_number_of_rows; ++r)
     metric += mux_input_gh_lines_to_be_used(lab, column, MUX_PESSIMISTIC_METHOD, r);
   MUX_CHECK(metric >= 0, kUnit);
@@ -423,7 +433,8 @@ int mux_qualify_one_placement(MUXT_COUNTING_METHOD m, int success) {
   if (legal > kLegalCap) legal = kLegalCap;
   long illegal = static_cast<long>(mux_min_vertical_pin_problem) + mux_min_horizontal_bidir_problem +
                  mux_min_gv_line_problem + mux_min_gh_driver_problem + mux_min_legal_mcells_problem +
-                 mux_min_input_gh_line_problem + 1000L * mux_min_lab_chain_problem + 10L * mux_min_positional_problem;
+                 mux_min_input_gh_line_problem + 1000L * mux_min_lab_chain_problem +
+                 10L * mux_min_positional_problem;
   if (illegal > kIllegalCap) illegal = kIllegalCap;
   if (success)
     MUX_CHECK(illegal == 0, kUnit);

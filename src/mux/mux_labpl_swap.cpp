@@ -103,7 +103,6 @@ void check_all_placed() {
     mux_internal_error(MUX_I_CHECK, "mux_all_virtual_labs_are_placed()", __LINE__, kUnit);
 }
 
-
 // Whether an exchange can be verified by testing only the LABs it touches:
 // no half-row partners, shared extra row lines or neighbour columns (a
 // column's test then reads only its own counters and the rows' input row
@@ -138,7 +137,8 @@ int exchange_is_placeable(MUXT_COUNTING_METHOD m, int a, int b) {
     const int c = v->physical_lab % mux_number_of_columns;
     bool touched = c == a || c == b;
     for (int r = 0; r < mux_number_of_rows && !touched && input_rows; ++r)
-      touched = v->gh_drivers[r][m] > 0 && mux_row_info[r].input_gh_lines_used != input_gh_before[static_cast<std::size_t>(r)];
+      touched = v->gh_drivers[r][m] > 0 &&
+                mux_row_info[r].input_gh_lines_used != input_gh_before[static_cast<std::size_t>(r)];
     if (!touched) continue;
     mux_unplace_and_save_old_position(v, m);
     const int ok = mux_virtual_lab_is_placeable(v, v->old_column, m);
@@ -259,7 +259,8 @@ void mux_swapping_modify_gains(MUXS_SWAPPING_PAIR_INFO* left, MUXS_SWAPPING_PAIR
   if (!movable(a) || !movable(b)) return;
   MUXS_COLUMN_INFO* ca = &mux_column_info[left->column];
   MUXS_COLUMN_INFO* cb = &mux_column_info[right->column];
-  if (!mux_virtual_lab_is_placeable(a, cb, m) || !mux_virtual_lab_is_placeable(b, ca, m)) return drop_entry(e);
+  if (!mux_virtual_lab_is_placeable(a, cb, m) || !mux_virtual_lab_is_placeable(b, ca, m))
+    return drop_entry(e);
   e.partner = right;
   e.gain = a->cells > 0 || b->cells > 0 ? mux_compute_swapping_cost(a, b, ca, cb, m) : mux_worst_gain;
 }
@@ -276,7 +277,8 @@ void mux_best_for(MUXS_SWAPPING_PAIR_INFO* x) {
   if (x->best_partner == nullptr) x->locked = 1;
 }
 
-void mux_best_before_left(MUXS_SWAPPING_PAIR_INFO* left, MUXS_SWAPPING_PAIR_INFO* right, int row, int column) {
+void mux_best_before_left(MUXS_SWAPPING_PAIR_INFO* left, MUXS_SWAPPING_PAIR_INFO* right, int row,
+                          int column) {
   MUXS_SWAPPING_PAIR_INFO* x = position(row, column);
   if (x->locked) return;
   if (x->best_partner == left || x->best_partner == right) return mux_best_for(x);
@@ -326,7 +328,8 @@ int mux_swapping_one_pair(MUXS_SWAPPING_RECORD* records, int index, MUXT_COUNTIN
   MUXS_COLUMN_INFO* cb = &mux_column_info[q->column];
   if (local_checks) {
     input_gh_before.resize(static_cast<std::size_t>(mux_number_of_rows));
-    for (int r = 0; r < mux_number_of_rows; ++r) input_gh_before[static_cast<std::size_t>(r)] = mux_row_info[r].input_gh_lines_used;
+    for (int r = 0; r < mux_number_of_rows; ++r)
+      input_gh_before[static_cast<std::size_t>(r)] = mux_row_info[r].input_gh_lines_used;
   }
   mux_unplace_virtual_lab(a, ca, m, 0);
   mux_unplace_virtual_lab(b, cb, m, 0);
@@ -389,10 +392,11 @@ void mux_kernighan_lin(MUXT_COUNTING_METHOD m) {
       ++s;
     }
     check_all_placed();
-    for (int undo = s - 1; undo > best_step; --undo) MUX_CHECK(mux_swapping_one_pair(records.data(), undo, m), kUnit);
+    for (int undo = s - 1; undo > best_step; --undo)
+      MUX_CHECK(mux_swapping_one_pair(records.data(), undo, m), kUnit);
     if (mux_kernighan_lin_trace != nullptr)
-      mux_kernighan_lin_trace->push_back(
-          {objective_before, mux_swapping_objective(m), std::vector<int>(totals.begin(), totals.begin() + s), best_step});
+      mux_kernighan_lin_trace->push_back({objective_before, mux_swapping_objective(m),
+                                          std::vector<int>(totals.begin(), totals.begin() + s), best_step});
     if (best_total <= 0) break;
   }
   local_checks = false;

@@ -54,11 +54,11 @@ struct FakeChip {
 
 struct Options {
   unsigned seed = 1;
-  int percent = 60;          // of each row's macrocell positions used
-  int output_percent = 20;   // of the macrocells drive an output pin with no fixed pin
-  int same_row_percent = 70; // of the fan-out stays in the own row
-  int fanout = 3;            // at most, per macrocell
-  int driver_percent = 100;  // of the macrocells have a fan-out at all
+  int percent = 60;           // of each row's macrocell positions used
+  int output_percent = 20;    // of the macrocells drive an output pin with no fixed pin
+  int same_row_percent = 70;  // of the fan-out stays in the own row
+  int fanout = 3;             // at most, per macrocell
+  int driver_percent = 100;   // of the macrocells have a fan-out at all
 };
 
 // The fitter cells of a design on the loaded part (mux_number_of_rows,
@@ -82,7 +82,8 @@ class Design {
         if (in_lab[static_cast<std::size_t>(c)] >= per_lab) break;
         ++in_lab[static_cast<std::size_t>(c)];
         const bool output = pick(100) < o.output_percent;
-        by_row[static_cast<std::size_t>(r)].push_back(mcell(r, c, output ? MUX_RDFMC | MUX_RDFOUT : MUX_RDFMC));
+        by_row[static_cast<std::size_t>(r)].push_back(
+            mcell(r, c, output ? MUX_RDFMC | MUX_RDFOUT : MUX_RDFMC));
       }
     }
     for (fit_cell* c : cells_list_) {

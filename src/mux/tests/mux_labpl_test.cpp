@@ -104,14 +104,16 @@ struct Usage {
     Usage u;
     for (int c = 0; c < mux_number_of_columns; ++c) u.columns.push_back(mux_column_info[c]);
     for (int l = 0; l < mux_number_of_labs; ++l) u.used_by_lab.push_back(mux_lab_info[l].used_by_virtual_lab);
-    mux_for_each_element([&u](MUX_ROUTING_ELEMENT_CLASS* e) { u.placed_drivers.push_back(e->placed_drivers); });
+    mux_for_each_element(
+        [&u](MUX_ROUTING_ELEMENT_CLASS* e) { u.placed_drivers.push_back(e->placed_drivers); });
     return u;
   }
 };
 
 void expect_same_usage(const Usage& a, const Usage& b) {
   for (int c = 0; c < mux_number_of_columns; ++c) {
-    const MUXS_COLUMN_INFO &x = a.columns[static_cast<std::size_t>(c)], &y = b.columns[static_cast<std::size_t>(c)];
+    const MUXS_COLUMN_INFO &x = a.columns[static_cast<std::size_t>(c)],
+                           &y = b.columns[static_cast<std::size_t>(c)];
     SCOPED_TRACE(c);
     EXPECT_EQ(0, std::memcmp(x.gv_lines_used, y.gv_lines_used, sizeof x.gv_lines_used));
     EXPECT_EQ(0, std::memcmp(x.gh_drivers_used, y.gh_drivers_used, sizeof x.gh_drivers_used));
@@ -137,10 +139,12 @@ Usage recount() {
   for (int r = 0; r < mux_number_of_rows; ++r) input_gh.push_back(mux_row_info[r].input_gh_lines_used);
   mux_unplace_all_virtual_labs();
   mux_init_row_and_column_info();
-  for (auto& [lab, p] : placed) mux_place_virtual_lab(lab, &mux_column_info[p % mux_number_of_columns], MUX_PESSIMISTIC_METHOD, 0);
+  for (auto& [lab, p] : placed)
+    mux_place_virtual_lab(lab, &mux_column_info[p % mux_number_of_columns], MUX_PESSIMISTIC_METHOD, 0);
   const Usage fresh = Usage::now();
   // The input row-line counts follow the order of booking; they are put back.
-  for (int r = 0; r < mux_number_of_rows; ++r) mux_row_info[r].input_gh_lines_used = input_gh[static_cast<std::size_t>(r)];
+  for (int r = 0; r < mux_number_of_rows; ++r)
+    mux_row_info[r].input_gh_lines_used = input_gh[static_cast<std::size_t>(r)];
   expect_same_usage(kept, fresh);
   return fresh;
 }
@@ -194,7 +198,8 @@ TEST_F(MuxLab, GeneratedDesignsArePlacedLegallyAndHandedOnWithTheirDump) {
         EXPECT_EQ(chip_.physical_column(r, c), v->physical_lab % mux_number_of_columns);
         EXPECT_EQ(chip_.phys_row[static_cast<std::size_t>(r + 1)], r + 1);
         EXPECT_EQ(mux_lab_info[v->physical_lab].virtual_lab, v->index);
-        EXPECT_EQ(mux_lab_info[v->physical_lab].pia_destinations, pia_before[static_cast<std::size_t>(v->fitter_lab)]);
+        EXPECT_EQ(mux_lab_info[v->physical_lab].pia_destinations,
+                  pia_before[static_cast<std::size_t>(v->fitter_lab)]);
         seen_columns.push_back(v->physical_lab % mux_number_of_columns);
       }
       std::sort(seen_columns.begin(), seen_columns.end());
@@ -213,7 +218,8 @@ TEST_F(MuxLab, GeneratedDesignsArePlacedLegallyAndHandedOnWithTheirDump) {
     }
     ASSERT_TRUE(std::filesystem::exists(dump));
     const std::string golden = qls_test::source_dir() + "/src/mux/tests/golden/lab_" + pc.part + ".dmp";
-    if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) qls_test::write_file(golden, qls_test::read_file(dump.string()));
+    if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr)
+      qls_test::write_file(golden, qls_test::read_file(dump.string()));
     EXPECT_EQ(qls_test::read_file(dump.string()), qls_test::read_file(golden));
     mux_free_design_info();
     const std::int32_t held = mux_mem_info.total;
@@ -225,7 +231,8 @@ TEST_F(MuxLab, GeneratedDesignsArePlacedLegallyAndHandedOnWithTheirDump) {
     EXPECT_EQ(mux_place_all_virtual_labs(), 0);
     EXPECT_FALSE(std::filesystem::exists(dump));
     mux_free_design_info();
-    EXPECT_EQ(mux_mem_info.total, held) << "the placement's memory, swapping grid included, goes with the design";
+    EXPECT_EQ(mux_mem_info.total, held)
+        << "the placement's memory, swapping grid included, goes with the design";
     mux_free_device_info();
   }
 }
@@ -255,7 +262,8 @@ TEST_F(MuxLab, TheSearchStopsAsItsRulesSay) {
       for (int r = 1; r <= mux_number_of_rows; ++r)
         for (int c = 1; c <= mux_number_of_columns; ++c) chip_.lock(r, c);
     // A macrocell no column allows: every placement is illegal.
-    if (row.unplaceable) d.fix(d.cells()[0], std::vector<std::int32_t>(static_cast<std::size_t>(mux_number_of_columns), 0));
+    if (row.unplaceable)
+      d.fix(d.cells()[0], std::vector<std::int32_t>(static_cast<std::size_t>(mux_number_of_columns), 0));
     const auto begun = begin(d);
     mux_test::seen().clear();
     EXPECT_EQ(mux_place_all_virtual_labs(), row.result);
@@ -269,10 +277,15 @@ TEST_F(MuxLab, TheSearchStopsAsItsRulesSay) {
     if (row.result == 1) {
       const std::vector<std::string> lpf = lines("LPF:  ");
       ASSERT_EQ(lpf.size(), 9u);
-      const char* const order[] = {"too many vertical pins", "too many horizontal bidirs", "too many gv lines",
-                                   "too many gh drivers", "could not satisfy legal_mcells",
-                                   "too many input gh lines", "could not handle input pin",
-                                   "could not place lab chain", "could not avoid forbidden placement"};
+      const char* const order[] = {"too many vertical pins",
+                                   "too many horizontal bidirs",
+                                   "too many gv lines",
+                                   "too many gh drivers",
+                                   "could not satisfy legal_mcells",
+                                   "too many input gh lines",
+                                   "could not handle input pin",
+                                   "could not place lab chain",
+                                   "could not avoid forbidden placement"};
       for (std::size_t i = 0; i < 9; ++i) EXPECT_NE(lpf[i].find(order[i]), std::string::npos) << lpf[i];
       EXPECT_EQ(lpf[8], "LPF:  could not avoid forbidden placement 1");
       EXPECT_EQ(lines("Lab placement has failed.").size(), 1u);
@@ -318,7 +331,8 @@ TEST_F(MuxLab, BookingAndUnbookingKeepEveryCounterEqualToARecount) {
     for (int l = 0; l < mux_number_of_labs; ++l) {
       MUXS_VIRTUAL_LAB_INFO* lab = mux_virtual_lab_array[l];
       if (lab->physical_lab != MUX_NULL_LAB)
-        mux_unplace_virtual_lab(lab, &mux_column_info[lab->physical_lab % mux_number_of_columns], MUX_PESSIMISTIC_METHOD, 0);
+        mux_unplace_virtual_lab(lab, &mux_column_info[lab->physical_lab % mux_number_of_columns],
+                                MUX_PESSIMISTIC_METHOD, 0);
     }
     expect_same_usage(Usage::now(), empty);
     mux_free_design_info();
@@ -342,7 +356,8 @@ TEST_F(MuxLab, SwapGainsEqualTheChangeOfTheSwappedQuantity) {
       const auto m = static_cast<MUXT_COUNTING_METHOD>(seed % 2);
       // A random legal placement: first fit in a shuffled LAB order.
       std::mt19937 rng(seed);
-      std::vector<MUXS_VIRTUAL_LAB_INFO*> order(mux_virtual_lab_array, mux_virtual_lab_array + mux_number_of_labs);
+      std::vector<MUXS_VIRTUAL_LAB_INFO*> order(mux_virtual_lab_array,
+                                                mux_virtual_lab_array + mux_number_of_labs);
       std::shuffle(order.begin(), order.end(), rng);
       bool legal = true;
       for (MUXS_VIRTUAL_LAB_INFO* lab : order) legal = mux_place_lab_using_first_fit(lab, m) && legal;
@@ -366,7 +381,8 @@ TEST_F(MuxLab, SwapGainsEqualTheChangeOfTheSwappedQuantity) {
           mux_unplace_virtual_lab(b, &mux_column_info[x->column], m, 0);
           mux_place_virtual_lab(a, &mux_column_info[x->column], m, 0);
           mux_place_virtual_lab(b, &mux_column_info[y->column], m, 0);
-          EXPECT_EQ(x->gains[j].gain, before - after) << "row " << x->row << " columns " << x->column << "/" << y->column;
+          EXPECT_EQ(x->gains[j].gain, before - after)
+              << "row " << x->row << " columns " << x->column << "/" << y->column;
           ++checked;
         }
       }
@@ -437,7 +453,8 @@ TEST_F(MuxLab, EachPassKeepsItsBestPrefixAndLowersTheQuantityByItsTotal) {
       model();
       const auto m = static_cast<MUXT_COUNTING_METHOD>(seed % 2);
       std::mt19937 rng(seed);
-      std::vector<MUXS_VIRTUAL_LAB_INFO*> order(mux_virtual_lab_array, mux_virtual_lab_array + mux_number_of_labs);
+      std::vector<MUXS_VIRTUAL_LAB_INFO*> order(mux_virtual_lab_array,
+                                                mux_virtual_lab_array + mux_number_of_labs);
       std::shuffle(order.begin(), order.end(), rng);
       bool legal = true;
       for (MUXS_VIRTUAL_LAB_INFO* lab : order) legal = mux_place_lab_using_first_fit(lab, m) && legal;
@@ -459,7 +476,9 @@ TEST_F(MuxLab, EachPassKeepsItsBestPrefixAndLowersTheQuantityByItsTotal) {
         EXPECT_EQ(pass.kept, kept);
         EXPECT_EQ(pass.objective_before - pass.objective_after, best);
         for (int s = 0; s <= kept; ++s) {
-          const int gain = s == 0 ? pass.totals[0] : pass.totals[static_cast<std::size_t>(s)] - pass.totals[static_cast<std::size_t>(s - 1)];
+          const int gain = s == 0 ? pass.totals[0]
+                                  : pass.totals[static_cast<std::size_t>(s)] -
+                                        pass.totals[static_cast<std::size_t>(s - 1)];
           negative_steps_kept += gain < 0;
         }
       }
@@ -553,14 +572,16 @@ TEST_F(MuxLabChecks, PlaceabilityAndViolationWeights) {
   mux_column_info[2].gv_lines_used[0] = 99;  // a full column takes an empty LAB
   EXPECT_TRUE(mux_virtual_lab_is_placeable(&empty, &mux_column_info[2], MUX_PESSIMISTIC_METHOD));
   empty.section = 5;
-  EXPECT_FALSE(mux_virtual_lab_is_placeable(&empty, &mux_column_info[2], MUX_PESSIMISTIC_METHOD)) << "other section";
+  EXPECT_FALSE(mux_virtual_lab_is_placeable(&empty, &mux_column_info[2], MUX_PESSIMISTIC_METHOD))
+      << "other section";
   empty.section = 0;
   empty.locked = 1;
   empty.fitter_lab = 1;
   EXPECT_FALSE(mux_virtual_lab_is_placeable(&empty, &mux_column_info[2], MUX_PESSIMISTIC_METHOD));
   EXPECT_TRUE(mux_virtual_lab_is_placeable(&empty, &mux_column_info[1], MUX_PESSIMISTIC_METHOD));
   mux_lab_info[1].used_by_virtual_lab = 1;
-  EXPECT_FALSE(mux_virtual_lab_is_placeable(&empty, &mux_column_info[1], MUX_PESSIMISTIC_METHOD)) << "occupied";
+  EXPECT_FALSE(mux_virtual_lab_is_placeable(&empty, &mux_column_info[1], MUX_PESSIMISTIC_METHOD))
+      << "occupied";
   mux_lab_info[1].used_by_virtual_lab = 0;
   // A chain head whose physical LAB has no physical borrower.
   HandLab head, tail;
@@ -588,7 +609,8 @@ TEST_F(MuxLabChecks, MeasureOfQualityAndTieBreaks) {
   EXPECT_EQ(mux_qualify_one_placement(MUX_PESSIMISTIC_METHOD, 0), 1048575 + 1048576);
   mux_min_gv_line_problem = 5000;
   EXPECT_EQ(mux_qualify_one_placement(MUX_PESSIMISTIC_METHOD, 0), 1048575 + 2047 * 1048576);
-  EXPECT_NE(stops([] { mux_qualify_one_placement(MUX_PESSIMISTIC_METHOD, 1); }), "") << "illegal called legal";
+  EXPECT_NE(stops([] { mux_qualify_one_placement(MUX_PESSIMISTIC_METHOD, 1); }), "")
+      << "illegal called legal";
   mux_unplace_all_virtual_labs();
   mux_clear_problem_totals(1);
   mux_init_row_and_column_info();
@@ -713,7 +735,8 @@ struct SmallPart {
     std::vector<std::vector<int>> vp(static_cast<std::size_t>(labs));
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c < columns; ++c)
-        for (int i = 0; i < 2; ++i) vp[static_cast<std::size_t>(r * columns + c)].push_back(dev.mcell(r, c, i));
+        for (int i = 0; i < 2; ++i)
+          vp[static_cast<std::size_t>(r * columns + c)].push_back(dev.mcell(r, c, i));
     for (int r = 0; r < rows; ++r)
       for (int c = 0; c + 1 < columns; ++c) {
         const int tail = vp[static_cast<std::size_t>(r * columns + c)][1];

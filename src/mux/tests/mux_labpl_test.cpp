@@ -1018,3 +1018,53 @@ TEST_F(MuxLabSmall, BidirectionalDualsAreVerticalOrHorizontal) {
   mux_unplace_virtual_lab(v, &mux_column_info[0], MUX_PESSIMISTIC_METHOD, 0);
   EXPECT_EQ(mux_column_info[0].vertical_pins, 0);
 }
+
+// Random designs on every row/column part, with locked LABs and fixed
+// macrocells: the placement ends legal or illegal without an internal
+// error, every LAB stands on a physical LAB of its row and section, and the
+// chip record holds a permutation of each row's columns.
+TEST_F(MuxLab, RandomDesignsOnEveryPartEndWithEveryLabPlaced) {
+  for (const char* part : {"BS1064J44", "LM0896J84", "LM1048J44", "LM1536Q208", "WV1064Q100", "WV4000Q100"}) {
+    SCOPED_TRACE(part);
+    load_part(part);
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(seed);
+      std::mt19937 rng(seed * 7919u);
+      mux_lab::Options o;
+      o.seed = seed;
+      o.percent = 20 + static_cast<int>(rng() % 70u);
+      o.driver_percent = 20 + static_cast<int>(rng() % 80u);
+      mux_lab::Design d(o);
+      for (fit_cell* c : d.cells())
+        if (rng() % 20u == 0) {
+          std::vector<std::int32_t> legal;
+          for (int k = 0; k < mux_number_of_columns; ++k)
+            legal.push_back(static_cast<std::int32_t>(rng() % static_cast<unsigned>(mux_mcells_per_lab + 1)));
+          d.fix(c, legal);
+        }
+      chip_.reset(mux_number_of_rows, mux_number_of_columns);
+      for (int r = 1; r <= mux_number_of_rows; ++r)
+        for (int c = 1; c <= mux_number_of_columns; ++c)
+          if (rng() % 10u == 0) chip_.lock(r, c);
+      const auto begun = begin(d);
+      int result = -1;
+      EXPECT_EQ(stops([&] { result = mux_place_all_virtual_labs(); }), "");
+      EXPECT_TRUE(result == 0 || result == 1) << result;
+      if (result < 0) continue;
+      for (int r = 0; r < mux_number_of_rows; ++r) {
+        std::vector<int> columns;
+        for (int c = 0; c < mux_number_of_columns; ++c) {
+          const int p = chip_.physical_column(r, c);
+          EXPECT_EQ(mux_column_info[p].section, mux_column_info[c].section);
+          if (chip_.locked[chip_.at(r + 1, c + 1)]) {
+            EXPECT_EQ(p, c) << "a locked LAB stays";
+          }
+          columns.push_back(p);
+        }
+        std::sort(columns.begin(), columns.end());
+        for (int c = 0; c < mux_number_of_columns; ++c) EXPECT_EQ(columns[static_cast<std::size_t>(c)], c);
+      }
+    }
+    mux_free_device_info();
+  }
+}

@@ -1068,3 +1068,41 @@ TEST_F(MuxLab, RandomDesignsOnEveryPartEndWithEveryLabPlaced) {
     mux_free_device_info();
   }
 }
+
+// Random chained designs on the small part (chains run from each LAB into
+// the next column's), with locks and fixed macrocells: the placement ends
+// without an internal error and every chain stands on consecutive columns.
+TEST_F(MuxLabSmall, RandomChainedDesignsEndWithTheirChainsInOrder) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    SCOPED_TRACE(seed);
+    begun_.reset();
+    load_small(2, 4);
+    std::mt19937 rng(seed);
+    HandDesign& d = design();
+    std::vector<std::vector<fit_cell*>> labs(8);
+    for (int l = 0; l < 8; ++l)
+      for (int k = static_cast<int>(rng() % 3u); k > 0; --k) labs[static_cast<std::size_t>(l)].push_back(d.mcell(l / 4, l % 4));
+    // A chain from the last cell of a LAB into the first of the next column's LAB.
+    for (int l = 0; l < 8; ++l) {
+      const auto& from = labs[static_cast<std::size_t>(l)];
+      if (l % 4 == 3 || from.empty() || labs[static_cast<std::size_t>(l + 1)].empty() || rng() % 3u != 0) continue;
+      HandDesign::chain(from.back(), labs[static_cast<std::size_t>(l + 1)].front());
+    }
+    for (fit_cell* c : d.cells()) {
+      fit_cell* target = d.cells()[rng() % d.cells().size()];
+      if (target != c) d.feed(c, {target});
+      if (rng() % 8u == 0) d.fix(c, {static_cast<std::int32_t>(rng() % 3u), 1, 2, static_cast<std::int32_t>(rng() % 3u)});
+    }
+    if (rng() % 2u == 0) chip_.lock(1 + static_cast<int>(rng() % 2u), 1 + static_cast<int>(rng() % 4u));
+    start(d);
+    int result = -1;
+    EXPECT_EQ(stops([&] { result = mux_place_all_virtual_labs(); }), "");
+    if (result < 0) continue;
+    for (int l = 0; l < mux_number_of_labs; ++l) {
+      const MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_array[l];
+      if (v->borrower != nullptr && result == 0) {
+        EXPECT_EQ(v->borrower->physical_lab, mux_get_physical_lab_borrower(v->physical_lab));
+      }
+    }
+  }
+}

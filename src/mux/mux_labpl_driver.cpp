@@ -222,7 +222,16 @@ int mux_try_placing_virtual_labs() {
   time.begin();
   mux_kernighan_lin_passes = 0;
   if (!mux_all_non_empty_labs_locked) mux_kernighan_lin(best.method);
-  const int result = mux_check_all_placeable(best.method, 1);
+  int result = mux_check_all_placeable(best.method, 1);
+  if (s.success && !result) {
+    // Swapping accepted every exchange, yet the rows' input row-line counts
+    // (which follow the order of booking) make the end look illegal: the
+    // legal placement of the best try is kept instead.
+    mux_debug_message("Kernighan-Lin left an illegal placement; the best try's placement is kept");
+    row_replacement = best.row_replacement;
+    mux_try_placement_algorithm(best.algorithm, best.method, best.pair, &row_replacement, &measure, 1, 1);
+    result = mux_check_all_placeable(best.method, 1);
+  }
   const int improved = mux_qualify_one_placement(best.method, result);
   mux_use_neighbor_column = 0;
   time.end();

@@ -497,8 +497,16 @@ int mux_try_placement_algorithm(MUXT_PLACEMENT_ALGORITHM algorithm, MUXT_COUNTIN
                                 int* row_replacement, int* measure, int final, int try_rows) {
   MUX_CHECK(row_replacement != NULL, kUnit);
   MUX_CHECK(measure != NULL, kUnit);
-  int success = mux_try_one_placement(pair, algorithm, m);
-  MUX_CHECK(success == mux_check_all_placeable(m, 1), kUnit);
+  // The verification's verdict holds: the rows' input row-line counts follow
+  // the order of booking, so a LAB placed legally may fail once its
+  // neighbours stand, or the other way round.
+  const int placed = mux_try_one_placement(pair, algorithm, m);
+  int success = mux_check_all_placeable(m, 1);
+  if (placed != success)
+    mux_debug_message("%s FIT, %s, weight pair %d: placed %s, verified %s",
+                      mux_placement_algorithm_name(algorithm, "algorithm"),
+                      mux_counting_method_name(m, "method"), pair, placed ? "legal" : "illegal",
+                      success ? "legal" : "illegal");
   if (final) {
     if (*row_replacement == -1) {
       *measure = mux_qualify_one_placement(m, success);

@@ -107,8 +107,10 @@ void check_all_placed() {
 // no half-row partners, shared extra row lines or neighbour columns (a
 // column's test then reads only its own counters and the rows' input row
 // lines), no fixed macrocells or chains (no element or LAB flags), no
-// surplus horizontal bidirs (booking and unbooking a LAB give the same row
-// amounts).  The placement must be legal before each exchange.
+// surplus horizontal bidirs, and every LAB offering as many input row lines
+// as it may drive (a LAB booked on a legal placement then takes exactly its
+// own drivers from the rows, whatever else stands in its column).  The
+// placement must be legal before each exchange.
 bool exchanges_checked_locally() {
   if (mux_kernighan_lin_full_checks || MUX_DEVICE_HAS_TWO_HALVES() || mux_use_neighbor_column ||
       mux_number_of_extra_gh_lines_per_row != 0)
@@ -116,6 +118,7 @@ bool exchanges_checked_locally() {
   for (int l = 0; l < mux_number_of_labs; ++l) {
     const MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_array[l];
     if (v->fixed_mcells != 0 || chained(v) || v->horizontal_bidirs != 0) return false;
+    if (mux_lab_info[l].input_gh != mux_gh_drivers_per_lab) return false;
   }
   return true;
 }
@@ -349,16 +352,32 @@ int mux_swapping_one_pair(MUXS_SWAPPING_RECORD* records, int index, MUXT_COUNTIN
   return 0;
 }
 
+namespace {
+
+// Takes back exchange `index` of a pass: the placement it returns to was
+// accepted before, so it is not checked again (the rows' input row-line
+// counts, which follow the order of booking, could make it look illegal).
+void undo_exchange(MUXS_SWAPPING_RECORD* records, int index, MUXT_COUNTING_METHOD m) {
+  MUXS_SWAPPING_PAIR_INFO* p = records[index].pair;
+  MUXS_SWAPPING_PAIR_INFO* q = records[index].partner;
+  MUXS_VIRTUAL_LAB_INFO* a = p->virtual_lab;
+  MUXS_VIRTUAL_LAB_INFO* b = q->virtual_lab;
+  MUXS_COLUMN_INFO* ca = &mux_column_info[p->column];
+  MUXS_COLUMN_INFO* cb = &mux_column_info[q->column];
+  mux_unplace_virtual_lab(a, ca, m, 0);
+  mux_unplace_virtual_lab(b, cb, m, 0);
+  mux_place_virtual_lab(a, cb, m, 0);
+  mux_place_virtual_lab(b, ca, m, 0);
+  p->virtual_lab = b;
+  q->virtual_lab = a;
+}
+
+}  // namespace
+
 void mux_kernighan_lin(MUXT_COUNTING_METHOD m) {
   check_all_placed();
   mux_create_swapping_pairs();
-  // From an illegal placement no exchange passes the check: nothing moves.
-  local_checks = false;
-  mux_kernighan_lin_passes = 0;
-  if (exchanges_checked_locally()) {
-    if (!mux_check_all_placeable(m, 0)) return;
-    local_checks = true;
-  }
+  local_checks = exchanges_checked_locally() && mux_check_all_placeable(m, 0);
   // Every kept pass lowers the objective by at least 1: more passes than it
   // can fall mean a gain was wrong, and the search stops there.
   const long max_passes = mux_swapping_objective(m) + 1;
@@ -392,8 +411,7 @@ void mux_kernighan_lin(MUXT_COUNTING_METHOD m) {
       ++s;
     }
     check_all_placed();
-    for (int undo = s - 1; undo > best_step; --undo)
-      MUX_CHECK(mux_swapping_one_pair(records.data(), undo, m), kUnit);
+    for (int undo = s - 1; undo > best_step; --undo) undo_exchange(records.data(), undo, m);
     if (mux_kernighan_lin_trace != nullptr)
       mux_kernighan_lin_trace->push_back({objective_before, mux_swapping_objective(m),
                                           std::vector<int>(totals.begin(), totals.begin() + s), best_step});

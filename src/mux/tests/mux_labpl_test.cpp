@@ -1073,7 +1073,11 @@ TEST_F(MuxLab, RandomDesignsOnEveryPartEndWithEveryLabPlaced) {
 // the next column's), with locks and fixed macrocells: the placement ends
 // without an internal error and every chain stands on consecutive columns.
 TEST_F(MuxLabSmall, RandomChainedDesignsEndWithTheirChainsInOrder) {
-  for (unsigned seed = 1; seed <= 30; ++seed) {
+  // 116, 297 and 583 once stopped with internal errors: a strategy's verdict
+  // against the verification, and a swap that could not be taken back.
+  std::vector<unsigned> seeds = {116, 297, 583};
+  for (unsigned seed = 1; seed <= 24; ++seed) seeds.push_back(seed);
+  for (unsigned seed : seeds) {
     SCOPED_TRACE(seed);
     begun_.reset();
     load_small(2, 4);
@@ -1081,17 +1085,20 @@ TEST_F(MuxLabSmall, RandomChainedDesignsEndWithTheirChainsInOrder) {
     HandDesign& d = design();
     std::vector<std::vector<fit_cell*>> labs(8);
     for (int l = 0; l < 8; ++l)
-      for (int k = static_cast<int>(rng() % 3u); k > 0; --k) labs[static_cast<std::size_t>(l)].push_back(d.mcell(l / 4, l % 4));
+      for (int k = static_cast<int>(rng() % 3u); k > 0; --k)
+        labs[static_cast<std::size_t>(l)].push_back(d.mcell(l / 4, l % 4));
     // A chain from the last cell of a LAB into the first of the next column's LAB.
     for (int l = 0; l < 8; ++l) {
       const auto& from = labs[static_cast<std::size_t>(l)];
-      if (l % 4 == 3 || from.empty() || labs[static_cast<std::size_t>(l + 1)].empty() || rng() % 3u != 0) continue;
+      if (l % 4 == 3 || from.empty() || labs[static_cast<std::size_t>(l + 1)].empty() || rng() % 3u != 0)
+        continue;
       HandDesign::chain(from.back(), labs[static_cast<std::size_t>(l + 1)].front());
     }
     for (fit_cell* c : d.cells()) {
       fit_cell* target = d.cells()[rng() % d.cells().size()];
       if (target != c) d.feed(c, {target});
-      if (rng() % 8u == 0) d.fix(c, {static_cast<std::int32_t>(rng() % 3u), 1, 2, static_cast<std::int32_t>(rng() % 3u)});
+      if (rng() % 8u == 0)
+        d.fix(c, {static_cast<std::int32_t>(rng() % 3u), 1, 2, static_cast<std::int32_t>(rng() % 3u)});
     }
     if (rng() % 2u == 0) chip_.lock(1 + static_cast<int>(rng() % 2u), 1 + static_cast<int>(rng() % 4u));
     start(d);

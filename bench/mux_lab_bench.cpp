@@ -184,6 +184,9 @@ void BM_WholePlacementOnLargePart(benchmark::State& state) {
     mux_free_design_info();
     state.ResumeTiming();
   }
+  int short_labs = 0;
+  for (int l = 0; l < mux_number_of_labs; ++l) short_labs += mux_lab_info[l].input_gh != mux_ddf->hdr.MaxMC;
+  state.counters["labs_with_fewer_input_lines"] = short_labs;
   state.counters["result"] = result;
   state.counters["tries"] = mux_lab_placement_tries;
   state.counters["kl_passes"] = mux_kernighan_lin_passes;

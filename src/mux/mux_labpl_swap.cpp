@@ -103,14 +103,12 @@ void check_all_placed() {
     mux_internal_error(MUX_I_CHECK, "mux_all_virtual_labs_are_placed()", __LINE__, kUnit);
 }
 
-// Whether an exchange can be verified by testing only the LABs it touches:
-// no half-row partners, shared extra row lines or neighbour columns (a
-// column's test then reads only its own counters and the rows' input row
-// lines), no fixed macrocells or chains (no element or LAB flags), no
-// surplus horizontal bidirs, and every LAB offering as many input row lines
-// as it may drive (a LAB booked on a legal placement then takes exactly its
-// own drivers from the rows, whatever else stands in its column).  The
-// placement must be legal before each exchange.
+// Whether an exchange can be verified by testing only the LABs whose test
+// may have changed: no half-row partners, shared extra row lines or
+// neighbour columns (a LAB's test then reads only its own column's counters
+// and the rows' input row-line counts), no fixed macrocells or chains (no
+// element or LAB flags), and no surplus horizontal bidirs (lifting a LAB
+// and putting it straight back then leaves every count as it was).
 bool exchanges_checked_locally() {
   if (mux_kernighan_lin_full_checks || MUX_DEVICE_HAS_TWO_HALVES() || mux_use_neighbor_column ||
       mux_number_of_extra_gh_lines_per_row != 0)
@@ -118,36 +116,57 @@ bool exchanges_checked_locally() {
   for (int l = 0; l < mux_number_of_labs; ++l) {
     const MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_array[l];
     if (v->fixed_mcells != 0 || chained(v) || v->horizontal_bidirs != 0) return false;
-    if (mux_lab_info[l].input_gh != mux_gh_drivers_per_lab) return false;
   }
   return true;
 }
 
-// Set while the placement is legal and exchanges are checked locally.
+// Set while exchanges are checked locally.  Every LAB passed its test when
+// the rows' input row-line counts were `verified_input_gh`; since then only
+// the columns marked in `changed_columns` have other LABs.
 bool local_checks = false;
-// The rows' input row-line counts before the exchange being checked.
-std::vector<int> input_gh_before;
+std::vector<int> verified_input_gh;
+std::vector<char> changed_columns;
 
-// The verdict mux_check_all_placeable would give after an exchange of the
-// LABs now in columns `a` and `b`: the LABs of those columns and the LABs
-// driving rows whose input row-line count changed are tested, in the
-// array's order, each lifted out and put back; the others stand as before.
+void mark_verified() {
+  verified_input_gh.resize(static_cast<std::size_t>(mux_number_of_rows));
+  for (int r = 0; r < mux_number_of_rows; ++r)
+    verified_input_gh[static_cast<std::size_t>(r)] = mux_row_info[r].input_gh_lines_used;
+  changed_columns.assign(static_cast<std::size_t>(mux_number_of_columns), 0);
+}
+
+// A LAB whose test may differ from the verified one: its column has other
+// LABs, or a row it drives has another input row-line count (these counts
+// follow the order of booking, so lifting and putting back other LABs can
+// move them).
+bool test_may_have_changed(const MUXS_VIRTUAL_LAB_INFO* v, MUXT_COUNTING_METHOD m, bool input_rows) {
+  if (changed_columns[static_cast<std::size_t>(v->physical_lab % mux_number_of_columns)]) return true;
+  for (int r = 0; r < mux_number_of_rows && input_rows; ++r)
+    if (v->gh_drivers[r][m] > 0 &&
+        mux_row_info[r].input_gh_lines_used != verified_input_gh[static_cast<std::size_t>(r)])
+      return true;
+  return false;
+}
+
+// The verdict mux_check_all_placeable would give now: the LABs whose test
+// may have changed are tested in the array's order, each lifted out and put
+// back; every other LAB would pass as it did.
 int exchange_is_placeable(MUXT_COUNTING_METHOD m, int a, int b) {
   mux_clear_problem_totals(0);
   const bool input_rows = (mux_part_mask() & 0x53400000u) != 0;
+  std::vector<char> before = changed_columns;
+  changed_columns[static_cast<std::size_t>(a)] = changed_columns[static_cast<std::size_t>(b)] = 1;
   for (int l = 0; l < mux_number_of_labs; ++l) {
     MUXS_VIRTUAL_LAB_INFO* v = mux_virtual_lab_array[l];
-    const int c = v->physical_lab % mux_number_of_columns;
-    bool touched = c == a || c == b;
-    for (int r = 0; r < mux_number_of_rows && !touched && input_rows; ++r)
-      touched = v->gh_drivers[r][m] > 0 &&
-                mux_row_info[r].input_gh_lines_used != input_gh_before[static_cast<std::size_t>(r)];
-    if (!touched) continue;
+    if (!test_may_have_changed(v, m, input_rows)) continue;
     mux_unplace_and_save_old_position(v, m);
     const int ok = mux_virtual_lab_is_placeable(v, v->old_column, m);
     mux_restore_old_position(v, m);
-    if (!ok) return 0;
+    if (!ok) {
+      changed_columns = std::move(before);  // the exchange is taken back
+      return 0;
+    }
   }
+  mark_verified();
   return 1;
 }
 
@@ -329,11 +348,6 @@ int mux_swapping_one_pair(MUXS_SWAPPING_RECORD* records, int index, MUXT_COUNTIN
   MUXS_VIRTUAL_LAB_INFO* b = q->virtual_lab;
   MUXS_COLUMN_INFO* ca = &mux_column_info[p->column];
   MUXS_COLUMN_INFO* cb = &mux_column_info[q->column];
-  if (local_checks) {
-    input_gh_before.resize(static_cast<std::size_t>(mux_number_of_rows));
-    for (int r = 0; r < mux_number_of_rows; ++r)
-      input_gh_before[static_cast<std::size_t>(r)] = mux_row_info[r].input_gh_lines_used;
-  }
   mux_unplace_virtual_lab(a, ca, m, 0);
   mux_unplace_virtual_lab(b, cb, m, 0);
   mux_place_virtual_lab(a, cb, m, 0);
@@ -370,6 +384,9 @@ void undo_exchange(MUXS_SWAPPING_RECORD* records, int index, MUXT_COUNTING_METHO
   mux_place_virtual_lab(b, ca, m, 0);
   p->virtual_lab = b;
   q->virtual_lab = a;
+  if (local_checks)
+    changed_columns[static_cast<std::size_t>(p->column)] =
+        changed_columns[static_cast<std::size_t>(q->column)] = 1;
 }
 
 }  // namespace
@@ -378,6 +395,7 @@ void mux_kernighan_lin(MUXT_COUNTING_METHOD m) {
   check_all_placed();
   mux_create_swapping_pairs();
   local_checks = exchanges_checked_locally() && mux_check_all_placeable(m, 0);
+  if (local_checks) mark_verified();
   // Every kept pass lowers the objective by at least 1: more passes than it
   // can fall mean a gain was wrong, and the search stops there.
   const long max_passes = mux_swapping_objective(m) + 1;

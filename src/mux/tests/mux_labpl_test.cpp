@@ -401,18 +401,24 @@ TEST_F(MuxLab, SwapGainsEqualTheChangeOfTheSwappedQuantity) {
 }
 
 TEST_F(MuxLab, ExchangesCheckedLocallyGiveThePlacementOfFullChecks) {
-  load_part("LM0896J84");
+  // LM1536's LABs offer fewer input row lines than they may drive: the rows'
+  // counts then follow the order of booking.
+  const PartCase cases[] = {{"LM0896J84", 5, 40, 40},  {"LM0896J84", 9, 40, 40},  {"LM0896J84", 12, 40, 40},
+                            {"LM1536Q208", 1, 50, 30}, {"LM1536Q208", 2, 50, 30}, {"LM1536Q208", 3, 60, 30}};
   int improved = 0;
-  for (unsigned seed : {5u, 9u, 12u}) {
-    SCOPED_TRACE(seed);
+  for (const PartCase& pc : cases) {
+    SCOPED_TRACE(pc.part);
+    SCOPED_TRACE(pc.seed);
+    load_part(pc.part);
     std::vector<int> columns[2];
     std::vector<std::string> kl[2];
     for (int full = 0; full < 2; ++full) {
       mux_kernighan_lin_full_checks = full;
       mux_lab::Options o;
-      o.seed = seed;
-      o.percent = 40;
-      o.driver_percent = 40;
+      o.seed = pc.seed;
+      o.percent = pc.percent;
+      o.driver_percent = pc.driver_percent;
+      o.same_row_percent = 95;
       mux_lab::Design d(o);
       const auto begun = begin(d);
       mux_test::seen().clear();
@@ -429,8 +435,9 @@ TEST_F(MuxLab, ExchangesCheckedLocallyGiveThePlacementOfFullChecks) {
     int before = 0, after = 0;
     ASSERT_EQ(std::sscanf(kl[0][0].c_str(), "Kernighan-Lin Q %d -> %d", &before, &after), 2);
     improved += after < before;
+    mux_free_device_info();
   }
-  EXPECT_GT(improved, 0) << "swapping moved something";
+  EXPECT_GE(improved, 2) << "swapping moved something";
 }
 
 // Each pass keeps the exchanges up to the first highest running total when

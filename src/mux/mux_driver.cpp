@@ -6,13 +6,10 @@
 
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_services.h"
+#include "mux/mux_labpl.h"
 #include "mux/mux_route.h"
 
 namespace {
-
-// The LABs stay where the fitter put them until the LAB placement lands.
-void mux_place_all_virtual_labs() {}
-void mux_cleanup_lab_placement() {}
 
 void mux_dump_design() {
   MUX_CHECK(mux_cell_list != NULL, "muxlist.h");

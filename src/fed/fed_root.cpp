@@ -19,6 +19,8 @@ int fed_qls_init(HWND frame, HWND client, HINSTANCE instance) {
   fed_mdi_client_window = client;
   fed_current_instance = instance;
   fed_register_string_table();
+  fed_register_resources(instance);
+  fed_bind_to_engine();
   return 1;
 }
 

@@ -11,6 +11,8 @@
 #include "fed/fed_internal.h"
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
+#include "fitter/fit_internal.h"
+#include "mux/mux.h"
 #include "genlib/ge_ddf.h"
 #include "genlib/ge_ui.h"
 
@@ -21,10 +23,17 @@ namespace {
 // The rdfbits that a target position's mask must offer.
 constexpr std::uint32_t kPlacementBits = 0xce1a88ffu;
 
-// The router's routing phase is not built yet: rerouting reports that and fails.
-int fed_unbuilt_reroute() {
-  cmp_service_unavailable("interconnect router", "routing");
-  return 1;
+// The router on the current placement, with its design information built
+// anew; until the router routes whole chips, rerouting reports it as not
+// available and fails.
+int fed_mux_reroute() {
+  if (!mux_router_available()) {
+    cmp_service_unavailable("interconnect router", "routing");
+    return 1;
+  }
+  mux_free_design_info();
+  mux_init_design_info(fed_single_cell_list, const_cast<fit_bme_chip_rec*>(fed_lattix_chip));
+  return mux_route_design(0, 0, 0) != 0 ? 1 : 0;
 }
 
 void fed_report_cant_place(const char* cell, const char* position, const char* reason) {
@@ -96,7 +105,7 @@ void fed_after_edit() {
 }  // namespace
 
 fed_engine_services fed_engine{mux_get_maf_device_data_ptrs, fit_bme_unplace_cell, fit_place_and_assign_pin,
-                               fit_bme_place_cell,          fit_bme_cell_would_be_legal, fed_unbuilt_reroute,
+                               fit_bme_place_cell,          fit_bme_cell_would_be_legal, fed_mux_reroute,
                                fed_report_cant_place,       fed_ask_reroute_labs,      fed_report_labs_failed};
 
 int fed_is_legal_move(fit_cell* cell, int row, int col, int index) {

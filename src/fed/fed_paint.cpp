@@ -134,6 +134,13 @@ void fed_draw_label(HDC dc, const char* text, RECT box) {
   DrawText(dc, text, -1, &box, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
 }
 
+// The strip's background, then its texts.
+void fed_clear_strip(HDC dc, HWND strip) {
+  RECT box{};
+  GetClientRect(strip, &box);
+  FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
+}
+
 void fed_draw_col_labels(int view, HDC dc) {
   RECT clip{};
   GetClipBox(dc, &clip);
@@ -163,9 +170,9 @@ void fed_draw_row_labels(int view, HDC dc) {
 }
 
 void fed_draw_status(HDC dc, HWND window) {
+  fed_clear_strip(dc, window);
   RECT box{};
   GetClientRect(window, &box);
-  FillRect(dc, &box, static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH)));
   const std::string text = fed_status_text();
   SetBkMode(dc, TRANSPARENT);
   DrawText(dc, text.c_str(), -1, &box, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP);
@@ -270,10 +277,12 @@ void fed_wm_drawitem(const DRAWITEMSTRUCT* item) {
   switch (id) {
     case FED_ID_COL_LABELS:
     case FED_ID_UNPLACED_COL_LABELS:
+      fed_clear_strip(item->hDC, item->hwndItem);
       fed_draw_col_labels(id == FED_ID_COL_LABELS ? 0 : 1, item->hDC);
       return;
     case FED_ID_ROW_LABELS:
     case FED_ID_UNPLACED_ROW_LABELS:
+      fed_clear_strip(item->hDC, item->hwndItem);
       fed_draw_row_labels(id == FED_ID_ROW_LABELS ? 0 : 1, item->hDC);
       return;
     case FED_ID_STATUS:

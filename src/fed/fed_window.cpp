@@ -86,6 +86,8 @@ void fed_create_toolbar(HWND parent) {
       ShowWindow(fed_button_hwnd[i], SW_HIDE);
     }
   }
+  // The filler starts right of the buttons, so that it never paints over them.
+  fed_toolbar_left = x;
   fed_toolbar_hwnd = CreateWindow("static", "", WS_CHILD | WS_VISIBLE, x, 0, 1, std::max(fed_toolbar_height, 1),
                                   parent, reinterpret_cast<HMENU>(static_cast<std::intptr_t>(FED_ID_TOOLBAR)),
                                   fed_current_instance, nullptr);
@@ -146,7 +148,7 @@ void fed_wm_create(HWND window) {
 
 // Step F.3: the children of the main window for its client size.
 void fed_layout(int w, int h) {
-  fed_move(fed_toolbar_hwnd, fed_toolbar_left, 0, w, fed_toolbar_height);
+  fed_move(fed_toolbar_hwnd, fed_toolbar_left, 0, w - fed_toolbar_left, fed_toolbar_height);
   const int top = fed_toolbar_height + fed_col_label_y;
   fed_move(fed_col_label_hwnd[0], fed_row_label_x, fed_toolbar_height, w - fed_row_label_x, fed_col_label_y);
   fed_move(fed_row_label_hwnd[0], 0, top, fed_row_label_x, h - top - fed_status_y);

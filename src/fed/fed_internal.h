@@ -226,8 +226,8 @@ extern const maf_device_data* fed_device_data;  // the router's tables, read onl
 // Records the first inconsistency of the model (source file and line); the
 // viewer reports it as an internal error once its window is closed.
 void fed_model_fault(const char* file, int line);
-// Reports a recorded inconsistency as the internal error (I 78/2) and clears
-// it; whether there was one.
+// Reports a recorded inconsistency as an internal error of the compile (the
+// fitter's, with the source file and line) and clears it; whether there was one.
 bool fed_report_model_fault();
 extern int fed_fault_line;            // 0: none
 extern const char* fed_fault_file;

@@ -5,6 +5,8 @@
 
 #include "database/db_types.h"
 #include "fed/fed_internal.h"
+#include "fitter/fit_internal.h"
+#include "fitter/fit_msg_ids.h"
 #include "fitter/fit_types.h"
 #include "genlib/ge_ddf.h"
 #include "mux/mux.h"
@@ -21,9 +23,12 @@ void fed_model_fault(const char* file, int line) {
 
 bool fed_report_model_fault() {
   if (fed_fault_line == 0) return false;
-  msg_msg(0, FED_I_INTERNAL, fed_fault_file, fed_fault_line);
+  const int line = fed_fault_line;
+  const char* file = fed_fault_file;
   fed_fault_line = 0;
   fed_fault_file = nullptr;
+  // An internal error of the compile (which it ends), not one that ends the program.
+  fit_internal(FIT_I_TEXT, line, file, "the Fit Viewer's chip model is inconsistent");
   return true;
 }
 

@@ -32,7 +32,6 @@ constexpr const char* kViewClass = "OVANTI_FIT_EDITOR";
 constexpr DWORD kViewStyle = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_HSCROLL | WS_VSCROLL;
 constexpr DWORD kOwnerDrawn = WS_CHILD | WS_VISIBLE | BS_OWNERDRAW | WS_CLIPSIBLINGS;
 
-bool fed_classes_registered = false;
 HBRUSH fed_toolbar_brush = nullptr;
 // The last mouse message of a view, which the timer replays while dragging.
 HWND fed_last_mouse_hwnd = nullptr;
@@ -41,8 +40,15 @@ LPARAM fed_last_mouse_lparam = 0;
 LRESULT CALLBACK fed_parent_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 LRESULT CALLBACK fed_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+// Registered once in a run (the icon is the first opening's); asked of the
+// window layer, which forgets its classes when it is reset.
+bool fed_classes_registered() {
+  WNDCLASS probe{};
+  return GetClassInfo(fed_current_instance, kParentClass, &probe) && GetClassInfo(fed_current_instance, kViewClass, &probe);
+}
+
 bool fed_init(int allow_edit) {
-  if (fed_classes_registered) return true;
+  if (fed_classes_registered()) return true;
   WNDCLASS wc{};
   wc.style = CS_DBLCLKS | CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
   wc.hInstance = fed_current_instance;
@@ -55,9 +61,7 @@ bool fed_init(int allow_edit) {
   wc.lpfnWndProc = fed_window_proc;
   wc.hIcon = nullptr;
   wc.lpszClassName = kViewClass;
-  if (!RegisterClass(&wc)) return false;
-  fed_classes_registered = true;
-  return true;
+  return RegisterClass(&wc) != 0;
 }
 
 HWND fed_owner_drawn(HWND parent, int id, int x, int y, int w, int h) {
@@ -498,7 +502,7 @@ int fed_fit_editor(int allow_edit, int fit_result, fit_bme_chip_rec* chip, fit_c
   if (!fed_init(allow_edit)) ge_out_of_memory_or_resources();
   fed_open_model(allow_edit, fit_result, chip, cell_list, device);
   HWND window = nullptr;
-  if (fed_classes_registered) {
+  if (fed_classes_registered()) {
     window = CreateWindowEx(0, kParentClass, allow_edit ? "Fit Editor" : "Fit Viewer",
                             WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, fed_mdi_client_window, nullptr, fed_current_instance, nullptr);

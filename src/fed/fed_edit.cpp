@@ -17,6 +17,7 @@
 #include "genlib/ge_ui.h"
 
 int fed_reroute_on_edit = 0;
+void (*fed_swap_animation)(int, int, int, int, int, int, int, int) = nullptr;
 
 namespace {
 
@@ -154,6 +155,7 @@ bool fed_swap_cells(int view_1, int row_1, int col_1, int index_1, int view_2, i
   fit_cell* cell_2 = p2->cell[view_2];
   if (cell_1 == nullptr && cell_2 == nullptr) return false;  // nothing to move
   if (!fed_is_legal_swap(view_1, cell_1, row_1, col_1, index_1, view_2, cell_2, row_2, col_2, index_2)) return false;
+  if (fed_swap_animation != nullptr) fed_swap_animation(view_1, row_1, col_1, index_1, view_2, row_2, col_2, index_2);
   p2->cell[view_2] = cell_1;
   p1->cell[view_1] = cell_2;
   const int vpin_1 = fed_vacate(view_1, row_1, col_1, index_1, cell_1);

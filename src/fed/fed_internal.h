@@ -300,6 +300,9 @@ bool fed_do_sources_dests(int mode);
 int fed_is_legal_move(fit_cell* cell, int row, int col, int index);
 int fed_is_legal_swap(int in_unplaced_1, fit_cell* cell_1, int row_1, int col_1, int index_1, int in_unplaced_2,
                       fit_cell* cell_2, int row_2, int col_2, int index_2);
+// Shows a legal exchange before it is made (the window's outline animation); null without a window.
+extern void (*fed_swap_animation)(int view_1, int row_1, int col_1, int index_1, int view_2, int row_2, int col_2,
+                                  int index_2);
 // Exchanges the cells of two positions (views 0 placed, 1 unplaced); whether anything changed.
 bool fed_swap_cells(int view_1, int row_1, int col_1, int index_1, int view_2, int row_2, int col_2, int index_2);
 void fed_mux_reroute_bad_labs();

@@ -86,7 +86,6 @@ void fed_auto_scroll(HWND view) {
 // The model's swap, shown: the outline glides between the positions, the
 // views repaint and the selection display follows the new placement.
 bool fed_swap_shown(const fed_position& a, const fed_position& b) {
-  fed_swap_cell_graphically(a.view, a.row, a.col, a.index, b.view, b.row, b.col, b.index);
   if (!fed_swap_cells(a.view, a.row, a.col, a.index, b.view, b.row, b.col, b.index)) return false;
   fed_update_unplaced_count();
   fed_request_repaint(true);

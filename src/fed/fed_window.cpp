@@ -147,6 +147,7 @@ void fed_wm_create(HWND window) {
   fed_toolbar_brush = CreateSolidBrush(fed_static_color);
   fed_create_palette();
   fed_create_pens();
+  fed_swap_animation = fed_swap_cell_graphically;
   fed_x0[0] = fed_y0[0] = fed_x0[1] = fed_y0[1] = 0;
 }
 
@@ -182,6 +183,7 @@ void fed_wm_destroy() {
     fed_destroy(&fed_button_hwnd[i]);
     ge_free_pict_info(&fed_button_info[i]);
   }
+  fed_swap_animation = nullptr;
   fed_delete_pens();
   fed_delete_palette();
   if (fed_toolbar_brush != nullptr) DeleteObject(fed_toolbar_brush);
@@ -499,10 +501,10 @@ void fed_cleanup() {
 
 int fed_fit_editor(int allow_edit, int fit_result, fit_bme_chip_rec* chip, fit_cell** cell_list, ddf* device) {
   cmp_display_special_icon(allow_edit ? 1 : 6);
-  if (!fed_init(allow_edit)) ge_out_of_memory_or_resources();
+  const bool registered = fed_init(allow_edit);
   fed_open_model(allow_edit, fit_result, chip, cell_list, device);
   HWND window = nullptr;
-  if (fed_classes_registered()) {
+  if (registered) {
     window = CreateWindowEx(0, kParentClass, allow_edit ? "Fit Editor" : "Fit Viewer",
                             WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                             CW_USEDEFAULT, CW_USEDEFAULT, fed_mdi_client_window, nullptr, fed_current_instance, nullptr);

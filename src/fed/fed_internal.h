@@ -240,6 +240,9 @@ int fed_get_cell_type_of_mcell(const fit_cell* cell);    // display type 1..8, o
 int fed_io_type_from_cell(const fit_cell* cell);         // display type of a pin position holding the cell
 int fed_basic_io_type_from_cell(const fit_cell* cell);   // its pin shape: 9, 10, 11 or 12
 void fed_convert_io_to_fed_row_col(int* row, int* col, int end);
+// The viewer's position of a virtual pin (pins with their ends as row or
+// column); false for a vpin outside the device record.
+bool fed_params_from_vpin(int vpin, int* row, int* col, int* index);
 void fed_set_gh_route(int row, int col, int source_col, int group);
 void fed_set_gv_route(int col, int row, int source_row);
 void fed_set_gh_route_out_for_io(int pin_row, int line_row, int pin_col, int pin, int group, int source_col);

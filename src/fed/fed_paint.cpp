@@ -68,20 +68,15 @@ void fed_error_line(HDC dc, POINT a, POINT b) {
 
 // The wire point of a pin vpin, or a macrocell's right (source) or left edge at its centre height.
 POINT fed_src_dest_x_y_from_vpin(int view, bool is_source, int vpin) {
-  POINT p{};
-  if (fed_ddf == nullptr || vpin <= 0 || vpin > fed_ddf->hdr.VPNum) return p;
-  const ddf_vp& vp = fed_ddf->vp[vpin];
+  int row = 0, col = 0, index = 0;
+  if (!fed_params_from_vpin(vpin, &row, &col, &index)) return POINT{};
   RECT r{};
-  if (vp.mask & RDFMC) {
-    fed_get_mc_rect(view, vp.cell_row, vp.cell_col, vp.cell_index, &r);
+  if (fed_class_from_row_col(row, col) == FED_MACROCELL) {
+    fed_get_mc_rect(view, row, col, index, &r);
     return POINT{is_source ? r.right : r.left, (r.top + r.bottom) / 2};
   }
-  int row = vp.row, col = vp.col;
-  const int end = col >= 0 && row < 0 ? fed_gv_t_b_end_from_io_ind(vp.periph_index)
-                                       : fed_gh_l_r_end_from_io_ind(vp.periph_index);
-  fed_convert_io_to_fed_row_col(&row, &col, end);
   int x = 0, y = 0;
-  fed_get_pin_rect(view, row, col, vp.periph_index, &r, &x, &y);
+  fed_get_pin_rect(view, row, col, index, &r, &x, &y);
   return POINT{x, y};
 }
 

@@ -32,6 +32,24 @@ bool fed_report_model_fault() {
   return true;
 }
 
+bool fed_params_from_vpin(int vpin, int* row, int* col, int* index) {
+  if (fed_ddf == nullptr || vpin <= 0 || vpin > fed_ddf->hdr.VPNum) return false;
+  const ddf_vp& vp = fed_ddf->vp[vpin];
+  if (vp.mask & RDFMC) {
+    *row = vp.cell_row;
+    *col = vp.cell_col;
+    *index = vp.cell_index;
+    return true;
+  }
+  *row = vp.row;
+  *col = vp.col;
+  *index = vp.periph_index;
+  const int end = *col >= 0 && *row < 0 ? fed_gv_t_b_end_from_io_ind(vp.periph_index)
+                                         : fed_gh_l_r_end_from_io_ind(vp.periph_index);
+  fed_convert_io_to_fed_row_col(row, col, end);
+  return true;
+}
+
 namespace {
 
 #define FED_FAULT() fed_model_fault("fedroute", __LINE__)
@@ -54,14 +72,8 @@ const mux_old_mcell* fed_mcell_element(int row, int col, int index) {
 bool fed_in_group(int line, int group) { return group == 2 || fed_gh_a_b_end_from_gh_ind(line) == group; }
 
 fed_cell* fed_position_of_vpin(int vpin) {
-  if (fed_ddf == nullptr || vpin <= 0 || vpin > fed_ddf->hdr.VPNum) return nullptr;
-  const ddf_vp& vp = fed_ddf->vp[vpin];
-  if (vp.mask & RDFMC) return fed_get_fed_cell(vp.cell_row, vp.cell_col, vp.cell_index);
-  int row = vp.row, col = vp.col;
-  const int end = col >= 0 && row < 0 ? fed_gv_t_b_end_from_io_ind(vp.periph_index)
-                                       : fed_gh_l_r_end_from_io_ind(vp.periph_index);
-  fed_convert_io_to_fed_row_col(&row, &col, end);
-  return fed_get_fed_cell(row, col, vp.periph_index);
+  int row = 0, col = 0, index = 0;
+  return fed_params_from_vpin(vpin, &row, &col, &index) ? fed_get_fed_cell(row, col, index) : nullptr;
 }
 
 int fed_vpin_of(const fit_cell* cell) { return cell->fed_pin != 0 ? cell->fed_pin : cell->fed_unplaced_pin; }

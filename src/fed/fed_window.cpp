@@ -190,6 +190,7 @@ void fed_wm_destroy() {
   fed_toolbar_brush = nullptr;
   fed_parent_hwnd = nullptr;
   fed_mouse_state = fed_mouse_captured = 0;
+  fed_last_mouse_hwnd = nullptr;
   fed_window_up = 0;
 }
 

@@ -16,14 +16,6 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
 
-int fit_fed_dll_handle = 0;
-fit_fed_fit_editor_fn fit_fed_fit_editor = nullptr;
-void (*fit_fed_cleanup)() = nullptr;
-
-void fit_bind_fit_viewer(fit_fed_fit_editor_fn editor, void (*cleanup)()) {
-  fit_fed_fit_editor = editor;
-  fit_fed_cleanup = cleanup;
-}
 
 namespace {
 

@@ -495,8 +495,13 @@ void fed_wm_vh_scroll(HWND window, UINT message, WPARAM request) {
 }
 
 void fed_cleanup() {
-  if (fed_window_up && fed_parent_hwnd != nullptr) DestroyWindow(fed_parent_hwnd);
-  fed_window_up = 0;
+  if (fed_window_up) {
+    // A stopped compile left the loop with the window open: close it, and
+    // give the Compiler window its clock back.
+    if (fed_parent_hwnd != nullptr) DestroyWindow(fed_parent_hwnd);
+    fed_window_up = 0;
+    cmp_display_special_icon(0);
+  }
   fed_free_chip_data_memory();
 }
 

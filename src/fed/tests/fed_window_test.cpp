@@ -12,6 +12,8 @@
 
 #include "fed/fed.h"
 #include "fed_test_device.h"
+#include "errhand/eh.h"
+#include "fitter/fit_bme_mv.h"
 #include "fitter/fit_internal.h"
 #include "fitter/fit_msg_ids.h"
 #include "genlib/ge_module.h"
@@ -327,6 +329,37 @@ TEST_F(FedWindow, AModelInconsistencyIsACompileErrorAfterTheWindowCloses) {
   ASSERT_EQ(fitter_reports().size(), 1u);
   EXPECT_EQ(fitter_reports()[0].first, FIT_I_TEXT);
   EXPECT_EQ(fed_fault_line, 0);
+}
+
+// A compile stopped while the window is open leaves the loop by the jump to
+// the sequencer's catch point; the fitter's clean-up then closes the window
+// through the binding the viewer installed, and frees the model.
+TEST_F(FedWindow, AStoppedCompileLeavesTheWindowToTheFittersCleanUp) {
+  steps().push_back([] { eh_jump_to_catch_point(); });
+  int result = 0;
+  EXPECT_FALSE(eh_run_under_catch_point([&] { result = run(1); }));
+  EXPECT_EQ(result, 0) << "the entry did not return";
+  EXPECT_EQ(fed_window_up, 1);
+  ASSERT_NE(fit_fed_cleanup, nullptr);
+  fit_fed_cleanup();
+  EXPECT_EQ(fed_window_up, 0);
+  EXPECT_EQ(fed_parent_hwnd, nullptr);
+  EXPECT_EQ(fed_placed_hwnd, nullptr);
+  EXPECT_TRUE(fed_data.rows.empty());
+  fit_fed_cleanup();  // twice is harmless
+}
+
+TEST_F(FedWindow, TheInfoButtonShowsThePanelOfTheSelection) {
+  steps().push_back([] {
+    click(mc_point(0, 1, 2, 1));
+    command(FED_ID_INFO);
+  });
+  run(0);
+  ASSERT_FALSE(shell_->rec.boxes.empty());
+  const msg_test::Box& box = shell_->rec.boxes.back();
+  EXPECT_EQ(box.caption, "Info");
+  EXPECT_NE(box.text.find(" = beta"), std::string::npos) << box.text;
+  EXPECT_NE(box.text.find("Debug Info:"), std::string::npos) << box.text;
 }
 
 // An illegal route of the selection, painted in a memory picture: a red line

@@ -100,11 +100,31 @@ void feed(sample_cell* from, sample_cell* to) {
   to->ins.push_back(&from->cell);
 }
 
-// Stand-in router: every placed cell on the element at its position, and
-// the lines its design asks for; cells without a place have no element.
+// A LAB input from the source's row line into the destination's LAB, when
+// both are macrocells of one row in different LABs.
+void route_lab_input(const sample_cell* from, const fit_cell* to) {
+  if (from->route.mcell == nullptr || !(from->lines & 1) || to->pin == 0) return;
+  mux_old_row_line* line = from->route.mcell->row_lines[0];
+  const ddf_vp& d = fit_ddf.vp[to->pin];
+  if (line == nullptr || !(d.mask & RDFMC) || d.cell_row != line->row || d.cell_col == from->route.mcell->column) return;
+  mux_old_pia* pia = line->pia[d.cell_col][0];
+  if (pia != nullptr) pia->source = const_cast<mux_old_cell*>(&from->route);
+}
+
+// Stand-in router: every placed cell on the element at its position, the
+// lines its design asks for and the LAB inputs its destinations need; cells
+// without a place have no element.
 void route_all() {
   maf_device_data* d = mux_get_maf_device_data_ptrs();
   const mux_old_maf_header& h = *d->header;
+  for (int r = 0; r < h.rows; ++r)
+    for (int e = 0; e < h.row_lines_per_row; ++e) {
+      mux_old_row_line* line = d->row_lines[r][e];
+      if (line == nullptr) continue;
+      for (auto& pair : line->pia)
+        for (mux_old_pia* pia : pair)
+          if (pia != nullptr) pia->source = nullptr;
+    }
   for (int lab = 0; lab < h.rows * h.columns; ++lab)
     for (int i = 0; i < fit_ddf.hdr.MaxMC; ++i) {
       mux_old_mcell* m = d->mcells[lab][i];
@@ -142,6 +162,9 @@ void route_all() {
       if (io != nullptr) io->source = &c->route;
     }
   }
+  for (const sample_cell* c : design)
+    for (const fit_cell* to : c->outs)
+      if (to != nullptr) route_lab_input(c, to);
 }
 
 void build_design() {
@@ -151,7 +174,7 @@ void build_design() {
   sample_cell* a1 = add("count1", RDFMC, vpin_of(0, 0, 1), 2);
   sample_cell* a2 = add("count2", RDFMC, vpin_of(0, 0, 2), 3);
   sample_cell* a3 = add("carry", RDFMC, vpin_of(0, 0, 3), 0);
-  sample_cell* b0 = add("decode", RDFMC, vpin_of(1, 2, 5), 1);
+  sample_cell* b0 = add("decode", RDFMC, vpin_of(0, 2, 5), 1);
   sample_cell* o0 = add("q_out", RDFPIN | RDFOUT, vpin_of(0, -1, 0), 0);
   sample_cell* o1 = add("flag_out", RDFPIN | RDFOUT, vpin_of(-1, 1, 2), 0);
   for (sample_cell* a : {a0, a1, a2}) feed(in0, a);
@@ -161,6 +184,7 @@ void build_design() {
   feed(a2, a3);
   feed(a3, b0);
   feed(a0, o0);
+  feed(a0, b0);
   feed(b0, o1);
   for (sample_cell* c : design) {
     c->ins.push_back(nullptr);

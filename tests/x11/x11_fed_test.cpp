@@ -173,6 +173,26 @@ TEST_F(FitEditorWindow, AClickNamesTheMacrocellInTheStatusLine) {
   keep("selected.png");
 }
 
+// Pixels of a colour in the placed view.
+TEST_F(FitEditorWindow, TheDestinationsOfTheSelectedCellAreHighlighted) {
+  open("edit");
+  click(point("cell count0"));
+  const std::vector<int> v = point("view");
+  ASSERT_EQ(v.size(), 4u);
+  const auto highlighted = [&](const Shot& shot) {
+    int n = 0;
+    for (int y = v[1]; y < v[3]; ++y)
+      for (int x = v[0]; x < v[2]; ++x) n += shot.at(x, y) == 0x00FF00;
+    return n;
+  };
+  const int selected = highlighted(keep("count0.png"));
+  click(point("button 4104"));
+  const int marked = highlighted(keep("count0_destinations.png"));
+  EXPECT_GT(marked, selected + 20) << "the route along the row line and into decode's LAB";
+  click(point("button 4104"));
+  EXPECT_EQ(highlighted(keep("count0_again.png")), selected) << "pressing it again clears the marks";
+}
+
 TEST_F(FitEditorWindow, ADragToAnotherLabThenARerouteGivesAFit) {
   open("edit");
   const std::vector<int> from = point("cell decode"), to = point("spot free");

@@ -216,7 +216,10 @@ TEST_F(FitEditorWindow, ADoubleClickParksACellAndClosingThenGivesNoFit) {
   click(point("cell count2"), "click --repeat 2 --delay 80 1");
   EXPECT_TRUE(becomes("unplaced", "1"));
   EXPECT_TRUE(startsWith("status", " Needs REROUTE: ")) << last("status");
-  keep("parked.png");
+  click(point("button 4107"));  // the Unplaced Cells window shows the parked cell in red
+  const std::vector<int> parked = point("cell count2");
+  ASSERT_EQ(parked.size(), 2u);
+  EXPECT_EQ(keep("parked.png").at(parked[0], parked[1]), 0xC00000u);
   close();
   EXPECT_TRUE(becomes("result", "2")) << last("result");
 }

@@ -20,6 +20,14 @@ struct fed_mouse_pos {
 };
 fed_mouse_pos fed_mouse_down, fed_mouse_cur;
 
+// Both corners of a client rectangle of a window in screen coordinates.
+RECT fed_rect_to_screen(HWND window, const RECT& rect) {
+  POINT a{rect.left, rect.top}, b{rect.right, rect.bottom};
+  ClientToScreen(window, &a);
+  ClientToScreen(window, &b);
+  return RECT{a.x, a.y, b.x, b.y};
+}
+
 bool fed_same(const fed_mouse_pos& a, const fed_mouse_pos& b) {
   return a.hwnd == b.hwnd && a.hit.row == b.hit.row && a.hit.col == b.hit.col && a.hit.index == b.hit.index &&
          a.hit.is_mc == b.hit.is_mc && a.hit.is_pin == b.hit.is_pin;
@@ -60,10 +68,7 @@ void fed_mouse_xor_rect() {
     r = RECT{fed_mouse_cur.point.x - w / 2, fed_mouse_cur.point.y - ht / 2, fed_mouse_cur.point.x + w / 2,
              fed_mouse_cur.point.y + ht / 2};
   }
-  POINT a{r.left, r.top}, b{r.right, r.bottom};
-  ClientToScreen(fed_mouse_cur.hwnd, &a);
-  ClientToScreen(fed_mouse_cur.hwnd, &b);
-  fed_draw_xor_rect(nullptr, RECT{a.x, a.y, b.x, b.y});
+  fed_draw_xor_rect(nullptr, fed_rect_to_screen(fed_mouse_cur.hwnd, r));
 }
 
 void fed_auto_scroll(HWND view) {
@@ -219,10 +224,7 @@ RECT fed_get_src_dest_mc_rect(int view, int row, int col, int index) {
     if (r.bottom > c.bottom) OffsetRect(&r, 0, c.bottom - r.bottom);
     if (r.top < c.top) OffsetRect(&r, 0, c.top - r.top);
   }
-  POINT a{r.left, r.top}, b{r.right, r.bottom};
-  ClientToScreen(window, &a);
-  ClientToScreen(window, &b);
-  return RECT{a.x, a.y, b.x, b.y};
+  return fed_rect_to_screen(window, r);
 }
 
 }  // namespace

@@ -244,6 +244,10 @@ void fed_wm_timer() {
 }
 
 LRESULT CALLBACK fed_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message >= WM_MOUSEMOVE && message <= WM_LBUTTONDBLCLK) {  // kept for the timer's replay while dragging
+    fed_last_mouse_hwnd = window;
+    fed_last_mouse_lparam = lparam;
+  }
   switch (message) {
     case WM_MOVE:
     case WM_SIZE:
@@ -273,23 +277,15 @@ LRESULT CALLBACK fed_window_proc(HWND window, UINT message, WPARAM wparam, LPARA
       fed_wm_vh_scroll(window, message, wparam);
       return 0;
     case WM_MOUSEMOVE:
-      fed_last_mouse_hwnd = window;
-      fed_last_mouse_lparam = lparam;
       if (fed_allow_edit) fed_wm_mousemove(window, lparam, false);
       return 0;
     case WM_LBUTTONDOWN:
-      fed_last_mouse_hwnd = window;
-      fed_last_mouse_lparam = lparam;
       fed_wm_lbuttondown(window, lparam, false);
       return 0;
     case WM_LBUTTONUP:
-      fed_last_mouse_hwnd = window;
-      fed_last_mouse_lparam = lparam;
       fed_wm_lbuttonup(window, lparam);
       return 0;
     case WM_LBUTTONDBLCLK:
-      fed_last_mouse_hwnd = window;
-      fed_last_mouse_lparam = lparam;
       fed_wm_lbuttondblclk(window, lparam);
       return 0;
     default:

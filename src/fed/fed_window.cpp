@@ -127,6 +127,7 @@ void fed_create_unplaced(HWND parent, int w, int h) {
 void fed_wm_create(HWND window) {
   if (fed_placed_hwnd != nullptr) return;
   fed_parent_hwnd = window;
+  fed_x0[0] = fed_y0[0] = fed_x0[1] = fed_y0[1] = 0;  // each opening shows the picture from its corner
   RECT c{};
   GetClientRect(window, &c);
   const int w = c.right, h = c.bottom;
@@ -148,7 +149,6 @@ void fed_wm_create(HWND window) {
   fed_create_palette();
   fed_create_pens();
   fed_swap_animation = fed_swap_cell_graphically;
-  fed_x0[0] = fed_y0[0] = fed_x0[1] = fed_y0[1] = 0;
 }
 
 // Step F.3: the children of the main window for its client size.

@@ -399,6 +399,45 @@ TEST_F(FedWindow, IllegalRoutesAreRedLinesAcrossTheView) {
   fed_delete_pens();
 }
 
+// A source parked while the Unplaced Cells window is hidden: its illegal
+// route starts below the unplace button and ends at the selection's left edge.
+TEST_F(FedWindow, AParkedSourceIsReachedFromTheUnplaceButton) {
+  fit_cell* sources[] = {a_, nullptr};
+  b_->ilist = sources;
+  int shown = 0, red_near_end = 0;
+  steps().push_back([&] {
+    click(mc_point(0, 0, 0, 0));  // a double click: down, up, double click, up
+    mouse(WM_LBUTTONDBLCLK, mc_point(0, 0, 0, 0));
+    mouse(WM_LBUTTONUP, mc_point(0, 0, 0, 0));
+    ASSERT_EQ(a_->fed_unplaced_pin, vpin(0, 0, 0));
+    click(mc_point(0, 1, 2, 1));
+    command(FED_MODE_SOURCES);
+    RECT client{};
+    GetClientRect(fed_placed_hwnd, &client);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(client.right, client.bottom, 1, 32, nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    fed_draw_illegal_routes(0, dc);
+    shown = fed_illegal_routes_shown;
+    RECT button{}, dest{};
+    GetClientRect(fed_button_hwnd[7], &button);
+    POINT from{(button.left + button.right) / 2, button.bottom};
+    ClientToScreen(fed_button_hwnd[7], &from);
+    ScreenToClient(fed_placed_hwnd, &from);
+    fed_get_mc_rect(0, 1, 2, 1, &dest);
+    const POINT to{dest.left, (dest.top + dest.bottom) / 2};
+    const int x = static_cast<int>(from.x + (to.x - from.x) * 9 / 10), y = static_cast<int>(from.y + (to.y - from.y) * 9 / 10);
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) red_near_end += GetPixel(dc, x + dx, y + dy) == RGB(255, 0, 0) ? 1 : 0;
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  });
+  run(1);
+  EXPECT_EQ(shown, 1);
+  EXPECT_GT(red_near_end, 0);
+}
+
 TEST_F(FedWindow, PaletteAnimationExchangesTheSelectionColours) {
   std::vector<COLORREF> first;
   steps().push_back([&] {

@@ -97,6 +97,7 @@ void mux_free_design_info() {
   if (cmp_get_use_old_mux()) return olm_free_design_info();
   mux_delete_cell_list();
   mux_cleanup_lab_placement();
+  mux_free_permutation_array();
   mux_fitter_bme_chip = nullptr;
   mux_fitter_bme_periphery = nullptr;
 }

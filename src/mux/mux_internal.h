@@ -246,12 +246,8 @@ class MUX_UNDO_CLASS {
   void undo();
   void redo();
 };
-// Codes not wired yet (7 to 12, 17 to 20) go to the handler, else they are
-// internal errors.
-using mux_undo_handler = void (*)(const MUX_UNDO_CLASS& record, int redo);
-// The router cells' commands (placing and unplacing a cell); 0 for others.
+// The router cells' commands (placing, destinations, LAB moves); 0 for others.
 int mux_run_cell_undo_command(const MUX_UNDO_CLASS& record, int redo);
-void mux_set_undo_handler(mux_undo_handler handler);
 
 class MUX_UNDO_STACK_CLASS : public mux_object {
  public:

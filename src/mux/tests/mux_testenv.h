@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@
 #include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "msgw/msg.h"
-#include "mux/mux_internal.h"
+#include "mux/mux_route.h"
 
 namespace mux_test {
 
@@ -167,6 +168,47 @@ struct Device {
     return &record;
   }
 };
+
+// A fitter cell with its placement record and a failure list of n entries.
+struct Fitter {
+  fit_cell cell{};
+  fit_bme_cell bme{};
+  std::vector<std::int32_t> bad;
+  std::array<std::int32_t, 3> legal{};
+  explicit Fitter(std::uint32_t rdfbits = MUX_RDFINP, int entries = 4)
+      : bad(static_cast<std::size_t>(entries), 0) {
+    cell.name = "c";
+    cell.rdfbits = rdfbits;
+    cell.bme = &bme;
+    cell.bad_mux_lab_list = bad.data();
+    cell.bad_mux_lab_list_size = entries;
+  }
+  mux_bad_mux_entry entry(int i) const { return mux_unpack_bad_mux_entry(bad[static_cast<std::size_t>(i)]); }
+};
+
+// Builds the router cells of a fitter cell list as the router does.
+struct Design {
+  std::vector<fit_cell*> list;
+  explicit Design(std::vector<fit_cell*> cells) : list(std::move(cells)) {
+    list.push_back(nullptr);
+    mux_fitter_cell_list = list.data();
+    mux_create_cell_list();
+  }
+  ~Design() {
+    mux_delete_cell_list();
+    mux_fitter_cell_list = nullptr;
+  }
+  Design(const Design&) = delete;
+  Design& operator=(const Design&) = delete;
+};
+
+// Routes the design's cells from scratch; 0 when every cell is routed.
+inline int route(int error_recovery = 0) {
+  mux_reset_routing_info();
+  return mux_place_and_route_all_cells(error_recovery);
+}
+// The fitter's pin assignment as the router calls it.
+inline void assign_pin(fit_cell* cell, int vpin) { cell->pin = vpin; }
 
 class Env : public ::testing::Test {
  protected:

@@ -12,9 +12,9 @@
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
 #include "fitter/fit_internal.h"
-#include "mux/mux.h"
 #include "genlib/ge_ddf.h"
 #include "genlib/ge_ui.h"
+#include "mux/mux.h"
 
 int fed_reroute_on_edit = 0;
 void (*fed_swap_animation)(int, int, int, int, int, int, int, int) = nullptr;

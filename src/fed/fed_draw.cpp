@@ -1,7 +1,6 @@
 // Drawing the picture: the colours of the display types, the pens and
 // brushes sized by the zoom, and the LABs with their macrocells and output
-// stubs.  The viewer runs without palette animation: highlighted lines use
-// the first selection colour.
+// stubs.
 
 #include <algorithm>
 #include <cstdlib>
@@ -70,20 +69,39 @@ void fed_line(HDC dc, HPEN pen, int x0, int y0, int x1, int y1) {
   SelectObject(dc, old);
 }
 
+// A line, highlighted or in its own pen: a highlight is a thin line of one
+// selection colour inside a wide one of the other where the widths differ;
+// else, with an animated palette, vertical lines take the first selection
+// colour and the others the second, so that the colours alternate along a path.
+void fed_line_to(bool highlight, HDC dc, const fed_pens& pens, HPEN pen, int x0, int y0, int x1, int y1) {
+  if (!highlight) {
+    fed_line(dc, pen, x0, y0, x1, y1);
+  } else if (pens.select_pen1_width < pens.select_pen0_width) {
+    fed_line(dc, pens.select_pen0, x0, y0, x1, y1);
+    fed_line(dc, pens.select_pen1, x0, y0, x1, y1);
+  } else {
+    fed_line(dc, x1 != x0 && fed_can_do_animation ? pens.select_pen1 : pens.select_pen0, x0, y0, x1, y1);
+  }
+}
+
+void fed_mark_line(HDC dc, const fed_pens& pens, int x0, int y0, int x1, int y1) {
+  fed_line_to(true, dc, pens, nullptr, x0, y0, x1, y1);
+}
+
 // The output stubs of a macrocell (placed view): towards its row-line band,
 // its column band, or both, by the kinds of lines it drives.
 void fed_draw_stubs(HDC dc, const fed_pens& pens, const RECT& r, int j, int state, int band_y, bool marked) {
   const int n = fed_num_mc_per_lab, centre = static_cast<int>(r.top + r.bottom) / 2;
   int x = static_cast<int>(r.right) + fed_l(fed_lab_border + n / 2 - std::abs(j - n / 2));
   if (j < n / 2) x += fed_scale / 2;
-  HPEN pen = marked ? pens.select_pen0 : pens.cell_pen[state];
+  HPEN pen = pens.cell_pen[state];
   const int column_x = static_cast<int>(r.right) + fed_l(fed_lab_border + fed_gv_to_lab_right);
   if (state >= 2 && state <= 4) {
-    fed_line(dc, pen, static_cast<int>(r.right), centre, x, centre);
-    fed_line(dc, pen, x, centre, x, band_y);
+    fed_line_to(marked, dc, pens, pen, static_cast<int>(r.right), centre, x, centre);
+    fed_line_to(marked, dc, pens, pen, x, centre, x, band_y);
   } else if (state >= 5 && state <= 8) {
-    if (state != 5) fed_line(dc, pen, x, centre, x, band_y);
-    fed_line(dc, pen, static_cast<int>(r.right), centre, column_x, centre);
+    if (state != 5) fed_line_to(marked, dc, pens, pen, x, centre, x, band_y);
+    fed_line_to(marked, dc, pens, pen, static_cast<int>(r.right), centre, column_x, centre);
   }
 }
 
@@ -175,7 +193,7 @@ void fed_draw_lab_inputs(HDC dc, const fed_pens& pens, int row, int col, const R
       fed_fill(dc, pen, brush, xp, g == 0 ? a0 : bar_end, static_cast<int>(lab.left), g == 0 ? bar_end : a1);
       fed_fill(dc, pen, brush, xp, g == 0 ? band_a : a1, connector_r, g == 0 ? a0 : band_b);
     }
-    if (data.gh_input[g]) fed_line(dc, pens.select_pen0, xp, bar_end, xp, g == 0 ? band_a : band_b);
+    if (data.gh_input[g]) fed_mark_line(dc, pens, xp, bar_end, xp, g == 0 ? band_a : band_b);
   }
 }
 
@@ -193,8 +211,8 @@ void fed_draw_routes_in(HDC dc, const fed_pens& pens, int row, int col, const RE
     RECT r{};
     fed_get_mc_rect(0, row, col, j, &r);
     const int centre = static_cast<int>(r.top + r.bottom) / 2, x = static_cast<int>(r.left) - pens.select_pen0_width;
-    if (data.gh_input[1]) fed_line(dc, pens.select_pen0, xp, std::max(b_top, centre), x, centre);
-    if (data.gh_input[0]) fed_line(dc, pens.select_pen0, xp, std::min(a_bottom, centre), x, centre);
+    if (data.gh_input[1]) fed_mark_line(dc, pens, xp, std::max(b_top, centre), x, centre);
+    if (data.gh_input[0]) fed_mark_line(dc, pens, xp, std::min(a_bottom, centre), x, centre);
   }
 }
 
@@ -215,12 +233,12 @@ void fed_draw_local_links(HDC dc, const fed_pens& pens, int row, int col) {
     const int cy = static_cast<int>(r.top + r.bottom) / 2, cx = static_cast<int>(r.left + r.right) / 2;
     const int right = static_cast<int>(r.right) + pens.select_pen0_width, left = static_cast<int>(r.left) - pens.select_pen0_width;
     if (p.is_dest) {
-      fed_line(dc, pens.select_pen0, cx, cy, right, cy);
-      fed_line(dc, pens.select_pen0, right, cy, right, s);
+      fed_mark_line(dc, pens, cx, cy, right, cy);
+      fed_mark_line(dc, pens, right, cy, right, s);
     }
     if (p.on_route) {
-      fed_line(dc, pens.select_pen0, cx, cy, left, cy);
-      fed_line(dc, pens.select_pen0, left, cy, left, s);
+      fed_mark_line(dc, pens, cx, cy, left, cy);
+      fed_mark_line(dc, pens, left, cy, left, s);
     }
   }
 }
@@ -293,10 +311,12 @@ void fed_draw_pin(int view, HDC dc, const fed_pens& pens, int row, int col, int 
   fed_get_pin_rect(view, row, col, pin, &r, &wx, &wy);
   const bool input = row < 0 && col < 0;
   if (fed_vpin_from_params(row, col, pin) != 0) {
-    HPEN outline = fed_is_selected_pin(view, row, col, pin) ? pens.select_pen0 : pen;
-    if (input) {
-      fed_draw_pin_shape(dc, outline, r, true, false, type == FED_TYPE_INPUT || type == FED_TYPE_UNROUTED);
-    } else {
+    const bool selected = fed_is_selected_pin(view, row, col, pin);
+    const auto shape_with = [&](HPEN outline) {
+      if (input) {
+        fed_draw_pin_shape(dc, outline, r, true, false, type == FED_TYPE_INPUT || type == FED_TYPE_UNROUTED);
+        return;
+      }
       const bool vertical = col >= 0 && col < fed_num_cols;
       const bool far_end = vertical ? row >= fed_num_rows : col >= fed_num_cols;
       int kind = shape;
@@ -305,9 +325,11 @@ void fed_draw_pin(int view, HDC dc, const fed_pens& pens, int row, int col, int 
       const bool point_near = kind == FED_TYPE_OUTPUT || kind == FED_TYPE_BIDIR;
       const bool point_far = kind == FED_TYPE_INPUT || kind == FED_TYPE_BIDIR;
       fed_draw_pin_shape(dc, outline, r, vertical, point_near, point_far);
-    }
+    };
+    shape_with(selected ? pens.select_pen0 : pen);
+    if (selected && pens.select_pen1_width < pens.select_pen0_width) shape_with(pens.select_pen1);
   }
-  if (view == 0) fed_line(dc, marked ? pens.select_pen0 : pen, wx, wy, x, y);
+  if (view == 0) fed_line_to(marked, dc, pens, pen, wx, wy, x, y);
 }
 
 namespace {
@@ -332,7 +354,7 @@ void fed_draw_input_bus(int view, HDC dc, const fed_pens& pens) {
   fed_fill(dc, quiet ? pens.static_pen : pens.gv_pen, quiet ? pens.static_brush : pens.gv_brush, left, top, right, bottom);
   if (view != 0 || !fed_data.input_bus_used) return;
   fed_mark_rows(view, fed_data.input_bus_min_row, fed_data.input_bus_max_row, &top, &bottom);
-  fed_line(dc, pens.select_pen0, left, top, left, bottom);
+  fed_mark_line(dc, pens, left, top, left, bottom);
 }
 
 void fed_draw_gv_bus(int view, HDC dc, const fed_pens& pens, int col, int first_row, int last_row) {
@@ -359,7 +381,7 @@ void fed_draw_gv_bus(int view, HDC dc, const fed_pens& pens, int col, int first_
       fed_draw_pin(view, dc, pens, end_row, col, k, wire_x, wire_y);
       const fed_cell& p = data.io[static_cast<std::size_t>(k)];
       if (view == 0 && (p.on_route || p.is_dest) && !p.is_illegal)
-        fed_line(dc, pens.select_pen0, box_left, end == 0 ? yt : yb, wire_x, wire_y);
+        fed_mark_line(dc, pens, box_left, end == 0 ? yt : yb, wire_x, wire_y);
     }
   }
   const int width = view == 1 ? 1 : std::max(fed_l(data.gv_count * fed_gv_x / std::max(fed_gv_max_width, 1)), 1);
@@ -367,7 +389,7 @@ void fed_draw_gv_bus(int view, HDC dc, const fed_pens& pens, int col, int first_
   if (view == 0 && data.gv_used) {
     int top = yt, bottom = yb;
     fed_mark_rows(view, data.gv_min_row, data.gv_max_row, &top, &bottom);
-    fed_line(dc, pens.select_pen0, xb, top, xb, bottom);
+    fed_mark_line(dc, pens, xb, top, xb, bottom);
   }
   if ((fed_part_mask & GE_DDF_WEAVE) && col + 1 == fed_num_cols / 2) {
     fed_fill(dc, pens.cell_pen[1], pens.cell_brush[1], box_right, fed_p(0, fed_y0[view]),
@@ -412,14 +434,14 @@ void fed_draw_gh_end(int view, HDC dc, const fed_pens& pens, const fed_group_ink
     fed_fill(dc, ink.pen, ink.brush, box_l, box_top, box_r, box_bottom);
     const bool above = row > 0 && fed_data.rows[static_cast<std::size_t>(row - 1)].gh_periph[1];
     const int feed_y = nominal + fed_l(fed_io_gh_mux_y) / 2;
-    fed_line(dc, data.gh_periph[0] || above ? pens.select_pen0 : ink.pen, feed_x, feed_y, cx, feed_y);
-    if (data.gh_periph[0]) fed_line(dc, pens.select_pen0, cx, feed_y, bar_end, pt + fed_l(fed_gh_y));
+    fed_line_to(data.gh_periph[0] || above, dc, pens, ink.pen, feed_x, feed_y, cx, feed_y);
+    if (data.gh_periph[0]) fed_mark_line(dc, pens, cx, feed_y, bar_end, pt + fed_l(fed_gh_y));
   } else if (view == 0 && pass == 1 && row == last_row) {
     box_bottom = nominal + fed_l(fed_io_gh_mux_y / 2);
     fed_fill(dc, ink.pen, ink.brush, box_l, box_top, box_r, box_bottom);
-    fed_line(dc, data.gh_periph[1] ? pens.select_pen0 : ink.pen, feed_x, box_bottom, cx, box_bottom);
+    fed_line_to(data.gh_periph[1] != 0, dc, pens, ink.pen, feed_x, box_bottom, cx, box_bottom);
     if (data.gh_periph[1]) {
-      fed_line(dc, pens.select_pen0, cx, box_bottom, bar_end,
+      fed_mark_line(dc, pens, cx, box_bottom, bar_end,
                pt + fed_l(fed_unit_y - fed_gh_space_y - fed_gh_y));
     }
   }
@@ -431,8 +453,8 @@ void fed_draw_gh_end(int view, HDC dc, const fed_pens& pens, const fed_group_ink
     fed_draw_pin(view, dc, pens, row, end == 0 ? -1 : fed_num_cols, k, outer, wire_y);
     const fed_cell& p = data.io[static_cast<std::size_t>(k)];
     if (view == 0 && (p.on_route || p.is_dest) && !p.is_illegal) {
-      fed_line(dc, pens.select_pen0, bar_end, wire_y, outer, wire_y);
-      fed_line(dc, pens.select_pen0, bar_end, box_top, bar_end, box_bottom);
+      fed_mark_line(dc, pens, bar_end, wire_y, outer, wire_y);
+      fed_mark_line(dc, pens, bar_end, box_top, bar_end, box_bottom);
     }
   }
 }
@@ -462,7 +484,7 @@ void fed_draw_gh_bus(int view, HDC dc, const fed_pens& pens, int row, int first_
     if (view != 0 || !data.gh_used[g]) continue;
     int left = xl, right = xr;
     fed_mark_cols(view, row, data.gh_min_col[g], data.gh_max_col[g], &left, &right);
-    fed_line(dc, pens.select_pen0, left, edge, right, edge);
+    fed_mark_line(dc, pens, left, edge, right, edge);
   }
 }
 
@@ -483,13 +505,21 @@ void fed_draw_selected(HDC dc, const fed_pens& pens) {
                         fed_selected_is_mc != 0, &r);
   const int l = static_cast<int>(r.left), t = static_cast<int>(r.top), rt = static_cast<int>(r.right),
             b = static_cast<int>(r.bottom);
-  // Without palette animation both pens draw every edge: a thin line of one
-  // selection colour inside a wide one of the other when the widths differ.
-  for (HPEN pen : {pens.select_pen0, pens.select_pen1}) {
-    if (pen == pens.select_pen1 && pens.select_pen1_width >= pens.select_pen0_width) break;
-    fed_line(dc, pen, l, t, rt, t);
-    fed_line(dc, pen, rt, t, rt, b);
-    fed_line(dc, pen, rt, b, l, b);
-    fed_line(dc, pen, l, b, l, t);
+  if (pens.select_pen1_width < pens.select_pen0_width || !fed_can_do_animation) {
+    // A thin line of one selection colour inside a wide one of the other
+    // when the widths differ; else one colour all round.
+    for (HPEN pen : {pens.select_pen0, pens.select_pen1}) {
+      if (pen == pens.select_pen1 && pens.select_pen1_width >= pens.select_pen0_width) break;
+      fed_line(dc, pen, l, t, rt, t);
+      fed_line(dc, pen, rt, t, rt, b);
+      fed_line(dc, pen, rt, b, l, b);
+      fed_line(dc, pen, l, b, l, t);
+    }
+    return;
   }
+  // An animated palette: top and bottom in one colour, the sides in the other.
+  fed_line(dc, pens.select_pen0, l, t, rt, t);
+  fed_line(dc, pens.select_pen0, rt, b, l, b);
+  fed_line(dc, pens.select_pen1, rt, t, rt, b);
+  fed_line(dc, pens.select_pen1, l, b, l, t);
 }

@@ -11,20 +11,30 @@
 #include "fed/fed_internal.h"
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
+#include "fitter/fit_internal.h"
 #include "genlib/ge_ddf.h"
 #include "genlib/ge_ui.h"
+#include "mux/mux.h"
 
 int fed_reroute_on_edit = 0;
+void (*fed_swap_animation)(int, int, int, int, int, int, int, int) = nullptr;
 
 namespace {
 
 // The rdfbits that a target position's mask must offer.
 constexpr std::uint32_t kPlacementBits = 0xce1a88ffu;
 
-// The router's routing phase is not built yet: rerouting reports that and fails.
-int fed_unbuilt_reroute() {
-  cmp_service_unavailable("interconnect router", "routing");
-  return 1;
+// The router on the current placement, with its design information built
+// anew; until the router routes whole chips, rerouting reports it as not
+// available and fails.
+int fed_mux_reroute() {
+  if (!mux_router_available()) {
+    cmp_service_unavailable("interconnect router", "routing");
+    return 1;
+  }
+  mux_free_design_info();
+  mux_init_design_info(fed_single_cell_list, const_cast<fit_bme_chip_rec*>(fed_lattix_chip));
+  return mux_route_design(0, 0, 0) != 0 ? 1 : 0;
 }
 
 void fed_report_cant_place(const char* cell, const char* position, const char* reason) {
@@ -96,7 +106,7 @@ void fed_after_edit() {
 }  // namespace
 
 fed_engine_services fed_engine{mux_get_maf_device_data_ptrs, fit_bme_unplace_cell, fit_place_and_assign_pin,
-                               fit_bme_place_cell,          fit_bme_cell_would_be_legal, fed_unbuilt_reroute,
+                               fit_bme_place_cell,          fit_bme_cell_would_be_legal, fed_mux_reroute,
                                fed_report_cant_place,       fed_ask_reroute_labs,      fed_report_labs_failed};
 
 int fed_is_legal_move(fit_cell* cell, int row, int col, int index) {
@@ -145,6 +155,7 @@ bool fed_swap_cells(int view_1, int row_1, int col_1, int index_1, int view_2, i
   fit_cell* cell_2 = p2->cell[view_2];
   if (cell_1 == nullptr && cell_2 == nullptr) return false;  // nothing to move
   if (!fed_is_legal_swap(view_1, cell_1, row_1, col_1, index_1, view_2, cell_2, row_2, col_2, index_2)) return false;
+  if (fed_swap_animation != nullptr) fed_swap_animation(view_1, row_1, col_1, index_1, view_2, row_2, col_2, index_2);
   p2->cell[view_2] = cell_1;
   p1->cell[view_1] = cell_2;
   const int vpin_1 = fed_vacate(view_1, row_1, col_1, index_1, cell_1);

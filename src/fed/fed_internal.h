@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "msgw/msg.h"
+#include "mw/mw_ctl.h"
 #include "mw/mw_win.h"
 
 struct ddf;
@@ -225,8 +226,8 @@ extern const maf_device_data* fed_device_data;  // the router's tables, read onl
 // Records the first inconsistency of the model (source file and line); the
 // viewer reports it as an internal error once its window is closed.
 void fed_model_fault(const char* file, int line);
-// Reports a recorded inconsistency as the internal error (I 78/2) and clears
-// it; whether there was one.
+// Reports a recorded inconsistency as an internal error of the compile (the
+// fitter's, with the source file and line) and clears it; whether there was one.
 bool fed_report_model_fault();
 extern int fed_fault_line;            // 0: none
 extern const char* fed_fault_file;
@@ -239,6 +240,9 @@ int fed_get_cell_type_of_mcell(const fit_cell* cell);    // display type 1..8, o
 int fed_io_type_from_cell(const fit_cell* cell);         // display type of a pin position holding the cell
 int fed_basic_io_type_from_cell(const fit_cell* cell);   // its pin shape: 9, 10, 11 or 12
 void fed_convert_io_to_fed_row_col(int* row, int* col, int end);
+// The viewer's position of a virtual pin (pins with their ends as row or
+// column); false for a vpin outside the device record.
+bool fed_params_from_vpin(int vpin, int* row, int* col, int* index);
 void fed_set_gh_route(int row, int col, int source_col, int group);
 void fed_set_gv_route(int col, int row, int source_row);
 void fed_set_gh_route_out_for_io(int pin_row, int line_row, int pin_col, int pin, int group, int source_col);
@@ -299,6 +303,9 @@ bool fed_do_sources_dests(int mode);
 int fed_is_legal_move(fit_cell* cell, int row, int col, int index);
 int fed_is_legal_swap(int in_unplaced_1, fit_cell* cell_1, int row_1, int col_1, int index_1, int in_unplaced_2,
                       fit_cell* cell_2, int row_2, int col_2, int index_2);
+// Shows a legal exchange before it is made (the window's outline animation); null without a window.
+extern void (*fed_swap_animation)(int view_1, int row_1, int col_1, int index_1, int view_2, int row_2, int col_2,
+                                  int index_2);
 // Exchanges the cells of two positions (views 0 placed, 1 unplaced); whether anything changed.
 bool fed_swap_cells(int view_1, int row_1, int col_1, int index_1, int view_2, int row_2, int col_2, int index_2);
 void fed_mux_reroute_bad_labs();
@@ -360,3 +367,65 @@ void fed_draw_selected(HDC dc, const fed_pens& pens);  // the selection outline
 // Everything of the picture that an update rectangle of a view touches: row
 // buses, column buses, then the LABs over them.
 void fed_paint(int view, HDC dc, const fed_pens& pens, const RECT& update);
+
+// ---- The window (fed_window.cpp) ----------------------------------------------------------------------
+inline constexpr int FED_BUTTONS = 9;
+inline constexpr int FED_ID_TOOLBAR = 4001, FED_ID_COL_LABELS = 4002, FED_ID_ROW_LABELS = 4003, FED_ID_STATUS = 4004,
+                     FED_ID_UNPLACED_COL_LABELS = 4005, FED_ID_UNPLACED_ROW_LABELS = 4006;
+inline constexpr int FED_ID_REROUTE = 4102, FED_ID_FIND = 4106, FED_ID_INFO = 4108;
+inline constexpr UINT FED_TIMER = 1, FED_TIMER_MS = 150;
+extern const char* const fed_button_rsrc_name[FED_BUTTONS];
+extern HWND fed_parent_hwnd, fed_placed_hwnd, fed_unplaced_parent_hwnd, fed_unplaced_hwnd, fed_toolbar_hwnd,
+    fed_status_hwnd;
+extern HWND fed_col_label_hwnd[2], fed_row_label_hwnd[2];
+extern HWND fed_button_hwnd[FED_BUTTONS];
+struct pict_info;
+extern pict_info* fed_button_info[FED_BUTTONS];
+extern int fed_window_up;
+extern int fed_need_invalidate, fed_invalidate_erase;  // a delayed repaint: ticks left, and whether it erases
+extern HPALETTE fed_hpalette;
+extern int fed_can_do_animation;
+extern int fed_illegal_routes_shown;
+extern fed_pens* fed_pen_set;  // the pens and brushes of the current zoom, while the window is up
+
+int fed_view_of(HWND window);       // 0 placed view, 1 unplaced view
+HWND fed_view_hwnd(int view);       // the view window of an index
+void fed_request_repaint(bool erase);  // a repaint on the third timer tick from now
+void fed_wm_command(HWND view, int id);
+void fed_zoom_in_out(HWND view, int id);
+void fed_set_max_x0_y0(int view);
+void fed_limit_x0_y0(int view, int set_bars);
+void fed_show_hide_unplaced();
+void fed_update_unplaced_count();
+void fed_update_views();                 // repaints both views and their labels now
+void fed_wm_vh_scroll(HWND view, UINT message, WPARAM request);
+
+// ---- Painting, owner-drawn controls and illegal routes (fed_paint.cpp) ---------------------------------
+void fed_create_palette();
+void fed_delete_palette();
+void fed_create_pens();                    // for fed_scale, with the selection-pen widths
+void fed_delete_pens();
+void fed_wm_paint(HWND view);
+void fed_wm_drawitem(const DRAWITEMSTRUCT* item);
+void fed_animate_palette();
+// Connections that cannot be shown as routes, drawn over a view.
+void fed_draw_illegal_routes(int view, HDC dc);
+void fed_change_btn_mode_of_sel(int mode, bool erase);
+void fed_erase_selected();
+
+// ---- The mouse and the outlines drawn while dragging (fed_mouse.cpp) -----------------------------------
+void fed_wm_lbuttondown(HWND view, LPARAM lparam, bool double_click);
+void fed_wm_lbuttonup(HWND view, LPARAM lparam);
+void fed_wm_lbuttondblclk(HWND view, LPARAM lparam);
+void fed_wm_mousemove(HWND view, LPARAM lparam, bool from_timer);
+extern int fed_mouse_state, fed_mouse_captured;
+void fed_draw_xor_rect(HWND window, const RECT& rect);
+void fed_xor_from_rect_to_rect(HWND window, const RECT& from, const RECT& to, int steps, bool both);
+void fed_swap_cell_graphically(int view_1, int row_1, int col_1, int index_1, int view_2, int row_2, int col_2,
+                               int index_2);
+
+// ---- Dialogs, the information panel and the module's pictures (fed_dlg.cpp) ------------------------------
+void fed_register_resources(HINSTANCE instance);
+void fed_find_node_dialog(HWND owner);
+void fed_reroute_dialog(HWND owner);
+void fed_display_info();

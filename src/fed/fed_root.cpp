@@ -1,11 +1,15 @@
 // The module's entry points: identity, start-up and exit.
 
+#include "database/db.h"
 #include "fed/fed.h"
 #include "fed/fed_internal.h"
 
 HWND fed_mdi_frame_window = nullptr;
 HWND fed_mdi_client_window = nullptr;
 HINSTANCE fed_current_instance = nullptr;
+// The module's copies of the database's record table, kept current by the database.
+db_record** fed_db_record_ptr = nullptr;
+const struct db_record_info* fed_db_record_info = nullptr;
 
 int fed_DllEntry() { return 1; }
 
@@ -18,7 +22,15 @@ int fed_qls_init(HWND frame, HWND client, HINSTANCE instance) {
   fed_mdi_frame_window = frame;
   fed_mdi_client_window = client;
   fed_current_instance = instance;
+  static bool copies_registered = false;  // the database keeps a fixed number of copies
+  if (!copies_registered) {
+    copies_registered = true;
+    db_register_ptr_db_record_ptr(&fed_db_record_ptr);
+    db_register_ptr_db_record_info(&fed_db_record_info);
+  }
   fed_register_string_table();
+  fed_register_resources(instance);
+  fed_bind_to_engine();
   return 1;
 }
 

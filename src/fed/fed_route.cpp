@@ -5,6 +5,8 @@
 
 #include "database/db_types.h"
 #include "fed/fed_internal.h"
+#include "fitter/fit_internal.h"
+#include "fitter/fit_msg_ids.h"
 #include "fitter/fit_types.h"
 #include "genlib/ge_ddf.h"
 #include "mux/mux.h"
@@ -21,9 +23,30 @@ void fed_model_fault(const char* file, int line) {
 
 bool fed_report_model_fault() {
   if (fed_fault_line == 0) return false;
-  msg_msg(0, FED_I_INTERNAL, fed_fault_file, fed_fault_line);
+  const int line = fed_fault_line;
+  const char* file = fed_fault_file;
   fed_fault_line = 0;
   fed_fault_file = nullptr;
+  // An internal error of the compile (which it ends), not one that ends the program.
+  fit_internal(FIT_I_TEXT, line, file, "the Fit Viewer's chip model is inconsistent");
+  return true;
+}
+
+bool fed_params_from_vpin(int vpin, int* row, int* col, int* index) {
+  if (fed_ddf == nullptr || vpin <= 0 || vpin > fed_ddf->hdr.VPNum) return false;
+  const ddf_vp& vp = fed_ddf->vp[vpin];
+  if (vp.mask & RDFMC) {
+    *row = vp.cell_row;
+    *col = vp.cell_col;
+    *index = vp.cell_index;
+    return true;
+  }
+  *row = vp.row;
+  *col = vp.col;
+  *index = vp.periph_index;
+  const int end = *col >= 0 && *row < 0 ? fed_gv_t_b_end_from_io_ind(vp.periph_index)
+                                         : fed_gh_l_r_end_from_io_ind(vp.periph_index);
+  fed_convert_io_to_fed_row_col(row, col, end);
   return true;
 }
 
@@ -49,14 +72,8 @@ const mux_old_mcell* fed_mcell_element(int row, int col, int index) {
 bool fed_in_group(int line, int group) { return group == 2 || fed_gh_a_b_end_from_gh_ind(line) == group; }
 
 fed_cell* fed_position_of_vpin(int vpin) {
-  if (fed_ddf == nullptr || vpin <= 0 || vpin > fed_ddf->hdr.VPNum) return nullptr;
-  const ddf_vp& vp = fed_ddf->vp[vpin];
-  if (vp.mask & RDFMC) return fed_get_fed_cell(vp.cell_row, vp.cell_col, vp.cell_index);
-  int row = vp.row, col = vp.col;
-  const int end = col >= 0 && row < 0 ? fed_gv_t_b_end_from_io_ind(vp.periph_index)
-                                       : fed_gh_l_r_end_from_io_ind(vp.periph_index);
-  fed_convert_io_to_fed_row_col(&row, &col, end);
-  return fed_get_fed_cell(row, col, vp.periph_index);
+  int row = 0, col = 0, index = 0;
+  return fed_params_from_vpin(vpin, &row, &col, &index) ? fed_get_fed_cell(row, col, index) : nullptr;
 }
 
 int fed_vpin_of(const fit_cell* cell) { return cell->fed_pin != 0 ? cell->fed_pin : cell->fed_unplaced_pin; }

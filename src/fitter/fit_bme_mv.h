@@ -90,3 +90,6 @@ using fit_fed_fit_editor_fn = int (*)(int edit, int status, fit_bme_chip_rec* ch
 extern int fit_fed_dll_handle;
 extern fit_fed_fit_editor_fn fit_fed_fit_editor;
 extern void (*fit_fed_cleanup)();
+// The viewer hands its entry and clean-up to the engine at start-up (the
+// viewer's module sits above the fitter); a run without it never opens it.
+void fit_bind_fit_viewer(fit_fed_fit_editor_fn editor, void (*cleanup)());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fitter/fit_bme_mv.h"
 #include "fitter/fit_internal.h"
 #include "genlib/ge_cfg.h"
 #include "ptaw/pta.h"
@@ -142,6 +143,8 @@ void Fit_ReInit(int clear_sclock_labs) {
 }
 
 void Fit_Clean_Up() {
+  // A compile stopped while the fit viewer was open: close it before the cells go.
+  if (fit_fed_cleanup != nullptr) fit_fed_cleanup();
   fit_mem_free_all();
   fit_bme_cleanup();
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) fit_free_cell_record(p);

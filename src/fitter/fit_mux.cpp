@@ -16,9 +16,6 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_module.h"
 
-int fit_fed_dll_handle = 0;
-fit_fed_fit_editor_fn fit_fed_fit_editor = nullptr;
-void (*fit_fed_cleanup)() = nullptr;
 
 namespace {
 
@@ -120,11 +117,7 @@ int fit_bme_save_best_result(int status) {
 int fit_bme_call_fit_editor(int status) {
   const bool edit = is_on("CALL_FIT_EDITOR"), view = is_on("VIEW_LATTIX_FIT");
   if (!(edit || view) || ge_in_command_line_mode()) return status;
-  if (!fit_fed_dll_handle && ge_module_is_built_in("fed")) {
-    fit_fed_dll_handle = 1;
-    fit_fed_fit_editor = fed_fit_editor;
-    fit_fed_cleanup = fed_cleanup;
-  }
+  if (!fit_fed_dll_handle && ge_module_is_built_in("fed")) fit_fed_dll_handle = 1;
   if (!fit_fed_dll_handle || fit_fed_fit_editor == nullptr || fit_fed_cleanup == nullptr) return status;
   const int changed = fit_fed_fit_editor(edit ? 1 : 0, status, &fit_bme_chip, Single_Cell_List, &fit_ddf);
   if (!edit && (changed == FIT_GOOD) != (status == FIT_GOOD))

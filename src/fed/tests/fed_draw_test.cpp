@@ -249,7 +249,9 @@ TEST_F(FedDraw, LocalLinksAndRoutesIntoTheLab) {
   RECT l{}, d{};
   fed_get_mc_rect(0, 0, 1, 3, &l);
   const int right = static_cast<int>(l.right) + 4;  // beside the local destination, going up to the selection
-  EXPECT_EQ(GetPixel(canvas.dc, right, static_cast<int>(l.top) - 10), fed_select_color0);
+  // A highlight is a thin line of the second selection colour inside a wide one of the first.
+  EXPECT_EQ(GetPixel(canvas.dc, right, static_cast<int>(l.top) - 10), fed_select_color1);
+  EXPECT_EQ(GetPixel(canvas.dc, right - 1, static_cast<int>(l.top) - 10), fed_select_color0);
   fed_get_mc_rect(0, 0, 1, 1, &d);
   const int cy = static_cast<int>(d.top + d.bottom) / 2;
   EXPECT_EQ(GetPixel(canvas.dc, static_cast<int>(d.left) - 6, cy), fed_select_color0);  // the route in

@@ -45,7 +45,7 @@ int mux_section_feeding_pin_via_hh(int) { return -1; }
 int mux_section_feeding_ram_via_hh() { return -1; }
 void mux_mcells_feeding_single_pin_resource(int, int, int* vpins, int) { vpins[0] = 0; }
 
-int fed_fit_editor(int edit, int status, fit_bme_chip_rec*, fit_cell**, ddf*) {
+static int fake_fit_editor(int edit, int status, fit_bme_chip_rec*, fit_cell**, ddf*) {
   viewer.edit_flags.push_back(edit);
   viewer.given.push_back(status);
   for (int i = 0; i < viewer.unroute_after && i < static_cast<int>(router.sources.size()); ++i)
@@ -102,6 +102,7 @@ class FitBmeMux : public fit_bme_test::ModelEnv {
   }
   void windowed(const char* key) {
     ge_set_module_table_query(with_viewer);
+    fit_bind_fit_viewer(fake_fit_editor, [] {});
     ge_put_cfg(key, "ON");
   }
 };

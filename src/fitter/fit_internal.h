@@ -516,7 +516,6 @@ void fit_bme_cleanup();
 int fit_bme_expanders_of_chip();
 // The router (src/mux/mux.h declares its design calls: mux_init_design_info,
 // mux_route_design, mux_create_mux_records, mux_free_design_info, mux_entry).
-int mux_router_available();  // 1 once the router routes whole chips; until then routing is not available
 struct fit_bme_chip_rec;
 // The fit viewer: 2 when cells stay unplaced or unrouted, else the status, possibly changed by edits.
 int fed_fit_editor(int edit, int status, fit_bme_chip_rec* chip, fit_cell** cells, ddf* device);

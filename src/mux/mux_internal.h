@@ -242,7 +242,7 @@ class MUX_UNDO_CLASS {
   MUXT_UNDO_COMMAND command;
   void* target;
   void* argument;
-  static int commands_executed;
+  static long long commands_executed;
   void undo();
   void redo();
 };
@@ -259,7 +259,7 @@ class MUX_UNDO_STACK_CLASS : public mux_object {
   int depth = 0;
   int max_depth = 0;
   MUX_UNDO_CLASS* records = nullptr;
-  int transactions = 0;
+  long long transactions = 0;  // a long routing makes billions
 
   MUX_UNDO_STACK_CLASS() = default;
   explicit MUX_UNDO_STACK_CLASS(int size);

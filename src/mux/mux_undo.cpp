@@ -3,7 +3,7 @@
 
 #include "mux/mux_internal.h"
 
-int MUX_UNDO_CLASS::commands_executed = 0;
+long long MUX_UNDO_CLASS::commands_executed = 0;
 int mux_undo_active = 0;
 MUX_UNDO_STACK_CLASS* mux_undo_stack = nullptr;
 

@@ -271,7 +271,8 @@ void walk(const MUX_CELL_CLASS* cell, const MUX_ROUTING_ELEMENT_CLASS* e,
     problems.push_back(std::string(e->get_name()) + ": in the trees of " + cell_name(it->second) + " and " + cell_name(cell));
     return;
   }
-  if (e->cell != cell && (e->cell == nullptr || e->cell->parent_cell != cell))
+  const bool twin = e->cell != nullptr && (e->cell->parent_cell == cell || e->cell == cell->mcell_output_dual);
+  if (e->cell != cell && !twin)
     problems.push_back(std::string(e->get_name()) + ": carries " + (e->cell ? cell_name(e->cell) : "no cell") +
                        " in the tree of " + cell_name(cell));
   for (int i = 0; i < e->cell_dests.size(); ++i) walk(cell, e->cell_dests.array[i], owner, problems);

@@ -48,7 +48,8 @@ void write_loom(Project& p) {
   qls_test::write_file(p.dir.file("top.acf"), acf);
   qls_test::write_file(p.dir.file("quellis.ini"), kDebugIni);
   std::string out;
-  ASSERT_EQ(qls_test::run_command(qls_test::bin_dir() + "/qls_fitgen loom " + p.dir.file("top.dbf"), &out), 0) << out;
+  ASSERT_EQ(qls_test::run_command(qls_test::bin_dir() + "/qls_fitgen loom " + p.dir.file("top.dbf"), &out), 0)
+      << out;
 }
 
 qls_test::Outcome compile(const Project& p) { return qls_test::run_quellis(p.dir, "-c " + p.name); }
@@ -128,7 +129,8 @@ TEST_F(MuxRouteFlow, TheOlderRouterFailsTheFitOnItsNotAvailableAlone) {
   write_counter(p, "[project]\nCMP_USE_OLD_MUX=ON\n");
   const qls_test::Outcome r = compile(p);
   EXPECT_EQ(r.status, 1) << r.out;
-  const std::string missing = "Error: Fitter: the older interconnect router (olm_init_device_info) is not available";
+  const std::string missing =
+      "Error: Fitter: the older interconnect router (olm_init_device_info) is not available";
   const std::size_t at = r.out.find(missing);
   EXPECT_NE(at, std::string::npos) << r.out;
   EXPECT_EQ(r.out.find("not available", at + missing.size()), std::string::npos) << "one report: " << r.out;

@@ -105,7 +105,8 @@ std::vector<Entry> entries_of(std::int32_t bit_address_id) {
 
 std::string where(std::int32_t id) {
   const db_mux_element* r = mux_rec(id);
-  return format("record %d (code %d at %d, %d, %d)", id, r->info_type, r->info_row, r->info_column, r->info_index);
+  return format("record %d (code %d at %d, %d, %d)", id, r->info_type, r->info_row, r->info_column,
+                r->info_index);
 }
 
 // The configuration bits the records set, with every conflict reported.
@@ -182,8 +183,9 @@ class RecordCheck {
       });
     }
     if (found.empty()) {
-      problems_.push_back(where(id) + (parent_element >= 0 ? ": not a destination of " + maf_.name(parent_element)
-                                                           : std::string(": no such routing element")));
+      problems_.push_back(where(id) + (parent_element >= 0
+                                           ? ": not a destination of " + maf_.name(parent_element)
+                                           : std::string(": no such routing element")));
       return -1;
     }
     return found.front();
@@ -195,7 +197,8 @@ class RecordCheck {
     if (r->info_type == kPia || r->info_type == kPiaInput) {
       if (r->bit_address_info == DB_NO_ID) problems_.push_back(where(id) + ": a LAB input without bits");
     }
-    if (r->count > 0 && r->used_as != 0) problems_.push_back(where(id) + ": a use on a record that is no leaf");
+    if (r->count > 0 && r->used_as != 0)
+      problems_.push_back(where(id) + ": a use on a record that is no leaf");
     for (const Entry& x : entries_of(r->bit_address_info)) image_.set(x, problems_);
     if (parent != DB_NO_ID) check_source(id, parent);
     if (e >= 0) {
@@ -203,7 +206,8 @@ class RecordCheck {
         problems_.push_back(maf_.name(e) + format(": records %d and %d", it->second, id));
       parent_of_[e] = parent_element;
       if (parent_element >= 0 && entries_of(r->bit_address_info) != maf_.selects(parent_element, e))
-        problems_.push_back(where(id) + ": its bits are not the architecture's for " + maf_.name(parent_element));
+        problems_.push_back(where(id) + ": its bits are not the architecture's for " +
+                            maf_.name(parent_element));
       if (parent_element < 0 && r->bit_address_info != DB_NO_ID) rooted_with_bits_.insert(e);
     }
     for (int i = 0; i < r->count; ++i) resolve(db_tail<std::int32_t>(mux_rec(id))[i], id, e);
@@ -213,13 +217,15 @@ class RecordCheck {
   void check_source(std::int32_t id, std::int32_t parent) {
     const std::int32_t rdf = mux_rec(id)->source_rdf;
     if (rdf == mux_rec(parent)->source_rdf) return;
-    const bool takes_over =
-        rdf != 0 && db_is_valid_record(rdf) && db_ptr(rdf)->type == DBRT_RDF && db_rec<db_rdf>(rdf)->mux == id;
-    if (!takes_over) problems_.push_back(where(id) + format(": cell RDF %d under RDF %d", rdf, mux_rec(parent)->source_rdf));
+    const bool takes_over = rdf != 0 && db_is_valid_record(rdf) && db_ptr(rdf)->type == DBRT_RDF &&
+                            db_rec<db_rdf>(rdf)->mux == id;
+    if (!takes_over)
+      problems_.push_back(where(id) + format(": cell RDF %d under RDF %d", rdf, mux_rec(parent)->source_rdf));
   }
 
   void check_links() {
-    for (std::int32_t rdf = db_find_next_record(0, DBRT_RDF); rdf != 0; rdf = db_find_next_record(rdf, DBRT_RDF)) {
+    for (std::int32_t rdf = db_find_next_record(0, DBRT_RDF); rdf != 0;
+         rdf = db_find_next_record(rdf, DBRT_RDF)) {
       const std::int32_t id = db_rec<db_rdf>(rdf)->mux;
       if (id == DB_NO_ID) continue;
       if (!db_is_valid_record(id) || db_ptr(id)->type != DBRT_MUX_ELEMENT) {
@@ -238,12 +244,15 @@ class RecordCheck {
         if (image_.matches(maf_.selects(s, e))) selected.push_back(s);
       auto rec = record_of_.find(e);
       if (rec == record_of_.end()) {
-        if (!selected.empty()) problems_.push_back(maf_.name(e) + ": selects " + maf_.name(selected.front()) + " without a record");
+        if (!selected.empty())
+          problems_.push_back(maf_.name(e) + ": selects " + maf_.name(selected.front()) +
+                              " without a record");
         continue;
       }
       const int parent = parent_of_[e];
       if (parent >= 0 && (selected.size() != 1 || selected.front() != parent))
-        problems_.push_back(where(rec->second) + format(": the bits select %zu drivers, not its parent alone", selected.size()));
+        problems_.push_back(where(rec->second) +
+                            format(": the bits select %zu drivers, not its parent alone", selected.size()));
       if (parent < 0 && rooted_with_bits_.count(e) && selected.size() != 1)
         problems_.push_back(where(rec->second) + format(": the bits select %zu drivers", selected.size()));
     }
@@ -260,21 +269,25 @@ class RecordCheck {
 };
 
 std::string cell_name(const MUX_CELL_CLASS* c) {
-  return format("cell %d (%s)", c->id, c->fitter_cell != nullptr && c->fitter_cell->name != nullptr ? c->fitter_cell->name : "?");
+  return format("cell %d (%s)", c->id,
+                c->fitter_cell != nullptr && c->fitter_cell->name != nullptr ? c->fitter_cell->name : "?");
 }
 
 // Walks a driver cell's tree; every element must carry the cell or one of
 // its pin twins, and belong to no other cell's tree.
 void walk(const MUX_CELL_CLASS* cell, const MUX_ROUTING_ELEMENT_CLASS* e,
-          std::map<const MUX_ROUTING_ELEMENT_CLASS*, const MUX_CELL_CLASS*>& owner, std::vector<std::string>& problems) {
+          std::map<const MUX_ROUTING_ELEMENT_CLASS*, const MUX_CELL_CLASS*>& owner,
+          std::vector<std::string>& problems) {
   if (auto [it, fresh] = owner.emplace(e, cell); !fresh) {
-    problems.push_back(std::string(e->get_name()) + ": in the trees of " + cell_name(it->second) + " and " + cell_name(cell));
+    problems.push_back(std::string(e->get_name()) + ": in the trees of " + cell_name(it->second) + " and " +
+                       cell_name(cell));
     return;
   }
-  const bool twin = e->cell != nullptr && (e->cell->parent_cell == cell || e->cell == cell->mcell_output_dual);
+  const bool twin =
+      e->cell != nullptr && (e->cell->parent_cell == cell || e->cell == cell->mcell_output_dual);
   if (e->cell != cell && !twin)
-    problems.push_back(std::string(e->get_name()) + ": carries " + (e->cell ? cell_name(e->cell) : "no cell") +
-                       " in the tree of " + cell_name(cell));
+    problems.push_back(std::string(e->get_name()) + ": carries " +
+                       (e->cell ? cell_name(e->cell) : "no cell") + " in the tree of " + cell_name(cell));
   for (int i = 0; i < e->cell_dests.size(); ++i) walk(cell, e->cell_dests.array[i], owner, problems);
 }
 
@@ -294,7 +307,9 @@ std::map<std::int32_t, std::vector<std::uint8_t>> router_records() {
 
 }  // namespace
 
-std::vector<std::string> check_records(const maf_record& maf, std::int32_t part) { return RecordCheck(maf, part).run(); }
+std::vector<std::string> check_records(const maf_record& maf, std::int32_t part) {
+  return RecordCheck(maf, part).run();
+}
 
 std::vector<std::string> check_routed_cells() {
   std::vector<std::string> problems;
@@ -307,9 +322,11 @@ std::vector<std::string> check_routed_cells() {
       continue;
     }
     if (c->routing_element->vpin > 0 && c->fitter_cell->pin != c->routing_element->vpin)
-      problems.push_back(cell_name(c) + format(": pin %d, routed at %d", c->fitter_cell->pin, c->routing_element->vpin));
+      problems.push_back(cell_name(c) +
+                         format(": pin %d, routed at %d", c->fitter_cell->pin, c->routing_element->vpin));
     for (int i = 0; i < c->dests.size(); ++i)
-      if (c->dests.array[i]->routing_element == nullptr) problems.push_back(cell_name(c) + format(": destination %d not reached", i));
+      if (c->dests.array[i]->routing_element == nullptr)
+        problems.push_back(cell_name(c) + format(": destination %d not reached", i));
     if (c->is_driver_cell()) walk(c, c->routing_element, owner, problems);
   }
   return problems;
@@ -323,7 +340,8 @@ std::vector<std::string> check_round_trip(const std::string& path) {
   if (!db_read_database(path.c_str())) return {"the database could not be read back"};
   const auto after = router_records();
   std::vector<std::string> problems;
-  if (after.size() != before.size()) problems.push_back(format("%zu router records, %zu read back", before.size(), after.size()));
+  if (after.size() != before.size())
+    problems.push_back(format("%zu router records, %zu read back", before.size(), after.size()));
   for (const auto& [id, bytes] : before) {
     auto it = after.find(id);
     // The database's own header words (after the type) may change on a read.

@@ -43,12 +43,14 @@ const Planted kPlanted[] = {
 // The first record of a LAB-input multiplexer whose parent feeds two or
 // more elements: its id and its parent's.
 std::pair<std::int32_t, std::int32_t> lab_input_with_parent(std::int32_t part) {
-  for (std::int32_t id = db_find_next_record(0, DBRT_MUX_ELEMENT); id != 0; id = db_find_next_record(id, DBRT_MUX_ELEMENT)) {
+  for (std::int32_t id = db_find_next_record(0, DBRT_MUX_ELEMENT); id != 0;
+       id = db_find_next_record(id, DBRT_MUX_ELEMENT)) {
     const db_mux_element* r = db_rec<db_mux_element>(id);
     if (r->part != part || r->count < 2) continue;
     for (int i = 0; i < r->count; ++i) {
       const std::int32_t child = db_tail<std::int32_t>(r)[i];
-      if (db_rec<db_mux_element>(child)->info_type == 4 && db_rec<db_mux_element>(child)->bit_address_info != 0)
+      if (db_rec<db_mux_element>(child)->info_type == 4 &&
+          db_rec<db_mux_element>(child)->bit_address_info != 0)
         return {child, id};
     }
   }
@@ -143,7 +145,8 @@ class FitBmeRouted : public fit_test::Env {
     make();
     // Memory cells are RAM bits to the router, as the synthesis writes them,
     // each of a RAM of 256 words.
-    for (std::int32_t id = db_find_next_record(mark - 1, DBRT_RDF); id != 0; id = db_find_next_record(id, DBRT_RDF)) {
+    for (std::int32_t id = db_find_next_record(mark - 1, DBRT_RDF); id != 0;
+         id = db_find_next_record(id, DBRT_RDF)) {
       db_rdf* r = db_rec<db_rdf>(id);
       if (r->ram_rdf == 0) continue;
       r->rdf_bits = RDFURAM;
@@ -199,7 +202,8 @@ TEST_F(FitBmeRouted, TheCheckerNamesEveryPlantedFault) {
   ASSERT_EQ(routed_.records, "");
   ASSERT_EQ(routed_.planted.size(), std::size(kPlanted));
   for (std::size_t k = 0; k < std::size(kPlanted); ++k)
-    EXPECT_NE(routed_.planted[k].find(kPlanted[k].named), std::string::npos) << kPlanted[k].fault << ":\n" << routed_.planted[k];
+    EXPECT_NE(routed_.planted[k].find(kPlanted[k].named), std::string::npos) << kPlanted[k].fault << ":\n"
+                                                                             << routed_.planted[k];
 }
 
 }  // namespace

@@ -432,9 +432,17 @@ Maf build_slate_maf(const Device& d) {
   int n = 0;
   for (int k = 0; k < 4; ++k)
     for (int j = 0; j < signals[k]; ++j, ++n) m.connect(m.find(GH, 0, -1, C * M - 1 - n % (C * M)), m.find(codes[k], -1, -1, j));
+  // A dedicated input of a peripheral kind also drives the next signal of
+  // that kind directly (a global clock, clear or output-enable pin).
+  int next[4] = {};
   for (std::size_t k = 0; k < d.ded_vps.size(); ++k) {
+    const int pin = m.find(FINP, -1, -1, io + static_cast<int>(k));
     const std::vector<int> kinds = peripheral_kinds(d.vp[static_cast<std::size_t>(d.ded_vps[k])].mask);
-    if (!kinds.empty()) m.mappings.push_back({m.find(FINP, -1, -1, io + static_cast<int>(k)), kinds});
+    if (!kinds.empty()) m.mappings.push_back({pin, kinds});
+    for (int kind : kinds) {
+      const int slot = static_cast<int>(std::find(codes, codes + 4, kind) - codes);
+      if (signals[slot] > 0) m.connect(pin, m.find(kind, -1, -1, next[slot]++ % signals[slot]));
+    }
   }
   return m;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -1059,40 +1060,6 @@ TEST_F(MuxRoute, UnusedLabInputsGetAnInput) {
   db_end();
 }
 
-// The routing state a change may touch: every element's cell, tree links,
-// parent and alternate, every cell's position, LAB and destinations, the
-// LAB-input loads and the LABs' cell lists.
-std::size_t routing_state_hash() {
-  std::size_t h = 0;
-  auto mix = [&h](std::size_t v) { h = h * 1000003u ^ v; };
-  auto ptr = [](const void* p) { return reinterpret_cast<std::size_t>(p); };
-  for (int t = 0; t < mux_element_type_list->size(); ++t) {
-    MUX_ELEMENT_TYPE_CLASS* type = mux_element_type_list->array[t];
-    for (int gr = type->min_group; gr <= type->max_group; ++gr)
-      for (int i = type->min_index; i <= type->max_index; ++i) {
-        const MUX_ROUTING_ELEMENT_CLASS* e = type->get_element_in_group(gr, i);
-        if (e == nullptr) continue;
-        mix(ptr(e->cell));
-        mix(ptr(e->parent));
-        mix(ptr(e->alternate_destination));
-        for (int k = 0; k < e->cell_dests.size(); ++k) mix(ptr(e->cell_dests.array[k]));
-        mix(static_cast<std::size_t>(e->cell_sources.size()));
-      }
-  }
-  for (int k = 0; k < mux_cell_list->size(); ++k) {
-    const MUX_CELL_CLASS* c = mux_cell_list->array[k];
-    mix(ptr(c->routing_element));
-    mix(static_cast<std::size_t>(c->lab + 1));
-    for (int d = 0; d < c->dests.size(); ++d)
-      mix(ptr(c->dests.array[d]) ^ ptr(c->dests.array[d]->routing_element));
-  }
-  for (int l = 0; l < mux_number_of_labs; ++l) {
-    mix(static_cast<std::size_t>(mux_lab_info[l].pia_used));
-    for (int k = 0; k < mux_lab_info[l].cell_count; ++k) mix(ptr(mux_lab_info[l].cells[k]));
-  }
-  return h;
-}
-
 // The fitter's placement calls as the router makes them.
 void place_in(fit_cell* cell, int row, int column) {
   cell->bme->row = row;
@@ -1162,10 +1129,10 @@ TEST_F(MuxRoute, UndoCodesUndoAndRedoTheirChange) {
             element(DB_MT_PIA, 0, 1, 0), nullptr};
     p.dest = p.src->dests.array[0];
     c.prepare(p);
-    const std::size_t before = routing_state_hash();
+    const std::size_t before = mux_test::routing_state_hash();
     const int depth = mux_undo_stack->get_depth();
     c.change(p);
-    const std::size_t after = routing_state_hash();
+    const std::size_t after = mux_test::routing_state_hash();
     EXPECT_NE(after, before);
     std::vector<int> recorded;
     for (int k = depth; k < mux_undo_stack->get_depth(); ++k)
@@ -1177,15 +1144,63 @@ TEST_F(MuxRoute, UndoCodesUndoAndRedoTheirChange) {
       taken.push_back(mux_undo_stack->pop());
       taken.back().undo();
     }
-    EXPECT_EQ(routing_state_hash(), before) << "undone";
+    EXPECT_EQ(mux_test::routing_state_hash(), before) << "undone";
     for (auto it = taken.rbegin(); it != taken.rend(); ++it) it->redo();
-    EXPECT_EQ(routing_state_hash(), after) << "redone";
+    EXPECT_EQ(mux_test::routing_state_hash(), after) << "redone";
     for (MUX_UNDO_CLASS& r : taken) r.undo();
     mux_undo_active = 1;
     mux_undo_routing_element_stack(base);
     mux_undo_active = 0;
   }
   mux_set_fitter_services(mux_fitter_services{});
+}
+
+// The routing state at each depth of the undo stack, and every return to a
+// noted depth that found another state.
+struct StateAtDepth {
+  std::map<int, std::size_t> hashes;
+  int returns = 0;
+  std::vector<int> mismatches;
+} state_at_depth;
+
+void watch_undo(int depth, int undone) {
+  StateAtDepth& w = state_at_depth;
+  const std::size_t now = mux_test::routing_state_hash();
+  if (!undone) {
+    w.hashes[depth] = now;
+    return;
+  }
+  // A return below the first recorded change compares nothing.
+  const auto it = w.hashes.find(depth);
+  if (it == w.hashes.end()) return;
+  ++w.returns;
+  if (it->second != now) w.mismatches.push_back(depth);
+}
+
+// Congested designs make the router try, bump and reassign and undo what
+// failed: after each failed attempt the routing state is the one it had
+// at the depth the attempt noted.
+TEST_F(MuxRoute, EveryFailedAttemptLeavesTheStateOfItsNotedDepth) {
+  struct Case {
+    int signals;
+    bool pinned;  // the first two on positions that share a row line
+  } cases[] = {{3, false}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signals);
+    Sources s(c.signals, 1);
+    if (c.pinned) {
+      s.source(0)->pin = g.mcell_vpin[0][0];
+      s.source(1)->pin = g.mcell_vpin[0][2];
+    }
+    Design d(s.list());
+    state_at_depth = StateAtDepth{};
+    mux_set_undo_observer(watch_undo);
+    const int result = route();
+    mux_set_undo_observer(nullptr);
+    EXPECT_EQ(result, 1);
+    EXPECT_GT(state_at_depth.returns, 0) << "the router undid its attempts";
+    EXPECT_EQ(state_at_depth.mismatches, std::vector<int>{});
+  }
 }
 
 }  // namespace

@@ -54,17 +54,6 @@ void write_loom(Project& p) {
 
 qls_test::Outcome compile(const Project& p) { return qls_test::run_quellis(p.dir, "-c " + p.name); }
 
-// The router's records of the database file, by id.
-std::map<std::int32_t, std::vector<std::uint8_t>> router_records() {
-  std::map<std::int32_t, std::vector<std::uint8_t>> out;
-  for (std::int32_t type : {DBRT_MUX_ELEMENT, DBRT_BIT_ADDRESS})
-    for (std::int32_t id = db_find_next_record(0, type); id != 0; id = db_find_next_record(id, type)) {
-      const auto* bytes = reinterpret_cast<const std::uint8_t*>(db_ptr(id));
-      out[id].assign(bytes + 12, bytes + db_record_size(id));
-    }
-  return out;
-}
-
 class MuxRouteFlow : public fit_test::Env {
  protected:
   void SetUp() override {
@@ -87,7 +76,7 @@ class MuxRouteFlow : public fit_test::Env {
     if (!ge_open_maf(&maf, db_rec<db_part>(part)->part_name, 1, 0)) return "no routing architecture";
     std::string problems = mux_route_check::text(mux_route_check::check_records(maf, part));
     ge_close_maf(&maf);
-    records_ = router_records();
+    records_ = mux_route_check::router_records();
     problems += mux_route_check::text(mux_route_check::check_round_trip(p.dir.file("again.dbf")));
     return problems;
   }

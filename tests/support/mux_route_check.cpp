@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <set>
 #include <tuple>
@@ -15,6 +14,8 @@ namespace mux_route_check {
 namespace {
 
 constexpr int kPia = 4, kPiaInput = 21;
+// The database's own words at the start of a record, which a read may change.
+constexpr std::size_t kRecordHeader = 12;
 
 std::string format(const char* f, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* f, ...) {
@@ -291,20 +292,6 @@ void walk(const MUX_CELL_CLASS* cell, const MUX_ROUTING_ELEMENT_CLASS* e,
   for (int i = 0; i < e->cell_dests.size(); ++i) walk(cell, e->cell_dests.array[i], owner, problems);
 }
 
-std::vector<std::uint8_t> image_of(std::int32_t id) {
-  const auto* p = reinterpret_cast<const std::uint8_t*>(db_ptr(id));
-  const std::uint32_t size = db_record_size(id);
-  return {p, p + size};
-}
-
-std::map<std::int32_t, std::vector<std::uint8_t>> router_records() {
-  std::map<std::int32_t, std::vector<std::uint8_t>> out;
-  for (std::int32_t type : {DBRT_MUX_ELEMENT, DBRT_BIT_ADDRESS})
-    for (std::int32_t id = db_find_next_record(0, type); id != 0; id = db_find_next_record(id, type))
-      out[id] = image_of(id);
-  return out;
-}
-
 }  // namespace
 
 std::vector<std::string> check_records(const maf_record& maf, std::int32_t part) {
@@ -332,6 +319,16 @@ std::vector<std::string> check_routed_cells() {
   return problems;
 }
 
+std::map<std::int32_t, std::vector<std::uint8_t>> router_records() {
+  std::map<std::int32_t, std::vector<std::uint8_t>> out;
+  for (std::int32_t type : {DBRT_MUX_ELEMENT, DBRT_BIT_ADDRESS})
+    for (std::int32_t id = db_find_next_record(0, type); id != 0; id = db_find_next_record(id, type)) {
+      const auto* bytes = reinterpret_cast<const std::uint8_t*>(db_ptr(id));
+      out[id].assign(bytes + kRecordHeader, bytes + db_record_size(id));
+    }
+  return out;
+}
+
 std::vector<std::string> check_round_trip(const std::string& path) {
   const auto before = router_records();
   if (!db_write_database(path.c_str())) return {"the database could not be written"};
@@ -344,9 +341,7 @@ std::vector<std::string> check_round_trip(const std::string& path) {
     problems.push_back(format("%zu router records, %zu read back", before.size(), after.size()));
   for (const auto& [id, bytes] : before) {
     auto it = after.find(id);
-    // The database's own header words (after the type) may change on a read.
-    if (it == after.end() || it->second.size() != bytes.size() ||
-        std::memcmp(it->second.data() + 12, bytes.data() + 12, bytes.size() - 12) != 0)
+    if (it == after.end() || it->second != bytes)
       problems.push_back(format("record %d differs after a write and a read", id));
   }
   return problems;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ std::vector<std::string> check_records(const maf_record& maf, std::int32_t part)
 // placed, every destination reached, every routed pin written back into
 // its fitter cell, and no routing element carrying two cells.
 std::vector<std::string> check_routed_cells();
+
+// The router's MUX_ELEMENT and BIT_ADDRESS records of the open database by
+// id, each the bytes after the database's own record header.
+std::map<std::int32_t, std::vector<std::uint8_t>> router_records();
 
 // Writes the open database to `path`, reads it back into a fresh store and
 // compares the router's records byte for byte.

@@ -117,14 +117,7 @@ class FitBmeRouted : public fit_test::Env {
   void SetUp() override {
     fit_test::Env::SetUp();
     mux_register_string_table();
-    // The fitter's placement calls, as its start-up gives them to the router.
-    mux_fitter_services services;
-    services.place_cell = fit_bme_place_cell;
-    services.unplace_cell = fit_bme_unplace_cell;
-    services.cell_would_be_legal = fit_bme_cell_would_be_legal;
-    services.place_and_assign_pin = fit_place_and_assign_pin;
-    services.renumber_labs = fit_bme_renumber_labs;
-    mux_set_fitter_services(services);
+    fit_register_router_services();
     saved_hook_ = fit_set_manual_hook(engine_pass);
     fit_bme_set_attempt_observer(engine_answered);
   }

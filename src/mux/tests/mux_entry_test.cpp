@@ -84,6 +84,24 @@ class MuxEntry : public mux_test::Env {
     db_end();
   }
   int route(Chip& chip) { return mux_entry(part_, chip.list.data(), &ddf_, nullptr, nullptr, 0, 1); }
+  // LAB-input multiplexer records, and the architecture's LAB inputs: its
+  // 2x2 multiplexer inputs when it has them (they stand for the LAB inputs
+  // while the 2x2 multiplexers are ignored), else its LAB-input multiplexers.
+  std::pair<int, int> lab_input_records_and_elements() {
+    int records = 0, elements = 0, inputs = 0;
+    for (std::int32_t id = db_find_next_record(0, DBRT_MUX_ELEMENT); id != 0;
+         id = db_find_next_record(id, DBRT_MUX_ELEMENT))
+      records += db_rec<db_mux_element>(id)->info_type == DB_MT_PIA;
+    maf_record maf{};
+    if (!ge_open_maf(&maf, db_rec<db_part>(part_)->part_name, 0, 0)) return {records, -1};
+    for (int i = 0; i < maf.num_elements; ++i) {
+      const int code = maf.element_types[maf.elements[i]->type_index].type;
+      elements += code == DB_MT_PIA;
+      inputs += code == DB_MT_PIA_INPUT;
+    }
+    ge_close_maf(&maf);
+    return {records, inputs > 0 ? inputs : elements};
+  }
   std::string check_records() {
     maf_record maf{};
     if (!ge_open_maf(&maf, db_rec<db_part>(part_)->part_name, 1, 0)) return "no routing architecture";
@@ -106,6 +124,8 @@ TEST_F(MuxEntry, AChipThatFitsIsRoutedAndItsRecordsAgreeWithTheArchitecture) {
     ASSERT_EQ(route(chip), 0);
     EXPECT_GT(db_record_count(DBRT_MUX_ELEMENT), 0);
     EXPECT_EQ(check_records(), "");
+    const auto [records, lab_inputs] = lab_input_records_and_elements();
+    EXPECT_EQ(records, lab_inputs) << "every LAB input of a part whose LABs differ has one record";
     for (const fit_cell* c : chip.list) {
       if (c == nullptr) break;
       EXPECT_GT(c->pin, 0) << c->name << " has its pin";

@@ -50,6 +50,15 @@ void fit_register_router_services() {
   services.cell_would_be_legal = fit_bme_cell_would_be_legal;
   services.place_and_assign_pin = fit_place_and_assign_pin;
   services.renumber_labs = fit_bme_renumber_labs;
+  services.lab_locked = [](void* chip, int row, int col) {
+    const fit_bme_chip_rec& c = *static_cast<fit_bme_chip_rec*>(chip);
+    return c.row[static_cast<std::size_t>(row)]->col[static_cast<std::size_t>(col)]->unlocked == 0 ? 1 : 0;
+  };
+  services.set_physical_lab = [](void* chip, int row, int col, int physical_row, int physical_col) {
+    fit_bme_row& r = *static_cast<fit_bme_chip_rec*>(chip)->row[static_cast<std::size_t>(row)];
+    r.phys = physical_row;
+    r.col[static_cast<std::size_t>(col)]->phys = physical_col;
+  };
   mux_set_fitter_services(services);
 }
 

@@ -47,6 +47,11 @@ struct mux_fitter_services {
   void (*renumber_labs)() = nullptr;
   // The periphery lists of a row/column chip record.
   fit_periphery* (*chip_periphery)(void* chip) = nullptr;
+  // LAB records of a row/column chip record (row and column from 1): 1 when
+  // the LAB must stay where the fitter put it; the physical row and column
+  // the router's LAB placement gives it.
+  int (*lab_locked)(void* chip, int row, int column) = nullptr;
+  void (*set_physical_lab)(void* chip, int row, int column, int physical_row, int physical_column) = nullptr;
 };
 void mux_set_fitter_services(const mux_fitter_services& services);
 // One whole chip: load, build, route, write when routed, release.

@@ -4,7 +4,7 @@
 
 #include "database/db.h"
 #include "database/db_types.h"
-#include "mux/mux_internal.h"
+#include "mux/mux_route.h"
 
 int mux_in_lab_placement = 0;
 MUX_CELL_DESTINATION_LIST_CLASS* mux_unused_cell_dest_list = nullptr;
@@ -269,8 +269,7 @@ void MUX_CELL_CLASS::unroute(MUX_CELL_CLASS* cell) {
   if (cell->is_driver_cell()) element->unroute();
   for (int i = 0; i < cell->dests.size(); ++i)
     if (cell->dests.array[i]->routing_element != nullptr) cell->dests.array[i]->clear_routing_element();
-  // The 2x2 permutation sets a cell holds are released by the 2x2 search
-  // once it is built; no set is connected before then.
+  if (mux_2x2_routing_active()) mux_unassign_2x2_for_cell(cell);
 }
 
 // ---- Weights -----------------------------------------------------------------------------------

@@ -408,6 +408,9 @@ void mux_fit_unplace_cell(CELL* cell, int whole);
 int mux_fit_cell_would_be_legal(CELL* cell, int row, int column);
 void mux_fit_place_and_assign_pin(CELL* cell, int vpin);
 void mux_fit_unassign_pin(CELL* cell);
+// The chip record's LAB lock and physical position (row and column from 1).
+int mux_fit_lab_is_locked(int row, int column);
+void mux_fit_set_physical_lab(int row, int column, int physical_row, int physical_column);
 
 // Clears the trace marks of the cells in the list.
 void mux_clear_all_cell_traced_flags(const MUX_CELL_LIST_CLASS* list);

@@ -6,13 +6,10 @@
 
 #include "cmpw/cmp.h"
 #include "cmpw/cmp_services.h"
+#include "mux/mux_labpl.h"
 #include "mux/mux_route.h"
 
 namespace {
-
-// The LABs stay where the fitter put them until the LAB placement lands.
-void mux_place_all_virtual_labs() {}
-void mux_cleanup_lab_placement() {}
 
 void mux_dump_design() {
   MUX_CHECK(mux_cell_list != NULL, "muxlist.h");
@@ -97,6 +94,7 @@ void mux_free_design_info() {
   if (cmp_get_use_old_mux()) return olm_free_design_info();
   mux_delete_cell_list();
   mux_cleanup_lab_placement();
+  mux_free_permutation_array();
   mux_fitter_bme_chip = nullptr;
   mux_fitter_bme_periphery = nullptr;
 }

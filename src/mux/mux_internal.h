@@ -246,18 +246,14 @@ class MUX_UNDO_CLASS {
   void undo();
   void redo();
 };
-// Codes not wired yet (7 to 12, 17 to 20) go to the handler, else they are
-// internal errors.
-using mux_undo_handler = void (*)(const MUX_UNDO_CLASS& record, int redo);
 // Test hook: told the undo stack's depth after every change it records
 // (`undone` 0) and after every return to a noted depth (`undone` 1), when
 // the routing state must be the one it had at that depth.
 using mux_undo_observer = void (*)(int depth, int undone);
 mux_undo_observer mux_set_undo_observer(mux_undo_observer observer);
 void mux_tell_undo_observer(int depth, int undone);
-// The router cells' commands (placing and unplacing a cell); 0 for others.
+// The router cells' commands (placing, destinations, LAB moves); 0 for others.
 int mux_run_cell_undo_command(const MUX_UNDO_CLASS& record, int redo);
-void mux_set_undo_handler(mux_undo_handler handler);
 
 class MUX_UNDO_STACK_CLASS : public mux_object {
  public:

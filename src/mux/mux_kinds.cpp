@@ -8,6 +8,7 @@
 #include "cmpw/cmp_services.h"
 #include "database/db.h"
 #include "mux/mux_internal.h"
+#include "mux/mux_route.h"
 
 namespace {
 
@@ -51,6 +52,18 @@ void mux_fit_place_and_assign_pin(CELL* cell, int vpin) {
 void mux_fit_unassign_pin(CELL* cell) {
   if (fitter_services.unassign_pin == nullptr) return unavailable("fit_unassign_pin");
   fitter_services.unassign_pin(cell);
+}
+
+int mux_fit_lab_is_locked(int row, int column) {
+  if (fitter_services.lab_locked == nullptr) {
+    unavailable("fit_bme_lock_lab");
+    return 1;
+  }
+  return fitter_services.lab_locked(mux_fitter_bme_chip, row, column) != 0;
+}
+void mux_fit_set_physical_lab(int row, int column, int physical_row, int physical_column) {
+  if (fitter_services.set_physical_lab == nullptr) return unavailable("fit_bme_col_p_of_v");
+  fitter_services.set_physical_lab(mux_fitter_bme_chip, row, column, physical_row, physical_column);
 }
 
 void mux_clear_all_cell_traced_flags(const MUX_CELL_LIST_CLASS* list) {

@@ -114,7 +114,26 @@ void mux_assign_unused_pia_to_used_sources();
 void mux_assign_unused_pia_inputs_to_unused_sources();
 void mux_assign_unused_pia_to_unused_sources();
 
-// ---- Parts still to come: the 2x2 permutation search and the cell moves ----
+// ---- 2x2 multiplexer permutations (mux_perm.cpp; internals in mux_perm.h) ----
+// Starts a routing phase's permutation data, freeing the previous phase's sets.
 void mux_init_permutation_info();
+// The path step onto a row line entering a LAB pair: metric + the pair's
+// 2x2 metric, or MUX_NULL_METRIC; the best step's records go to info->stack.
 int mux_2x2_metric(MUXS_PATH_EVALUATION_INFO* info, MUX_ROUTING_ELEMENT_CLASS* gh, int length, int metric);
+// Unbinds and disconnects every set of the cell (recorded for undo).
+void mux_unassign_2x2_for_cell(MUX_CELL_CLASS* cell);
+// Frees every set; reports the search's largest step count once it ran.
+void mux_free_permutation_array();
+// The permutation-set undo commands (9 to 12); 0 for others.
+int mux_run_permutation_undo_command(const MUX_UNDO_CLASS& record, int redo);
+
+// ---- Cell moves between LABs (mux_move.cpp) ----
+// Moves at most this many cells a routing.
+inline constexpr int MUX_MAX_CELL_MOVES = 100;
+// 1 when the cell's group head moved to another LAB and everything rerouted.
 int mux_move_blocking_cell(MUX_CELL_CLASS* cell);
+int mux_move_cell_within_row(MUX_CELL_CLASS* cell);
+int mux_move_cell_to_other_row(MUX_CELL_CLASS* cell);
+// Routes the moved cell and every cell whose inputs the move changed; sets
+// *stop when a changed cell left in the old LAB cannot be routed.
+int mux_reroute_changed_cells(MUX_CELL_CLASS* cell, int old_lab, int* stop);

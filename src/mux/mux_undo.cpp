@@ -1,15 +1,13 @@
 // Undo records and the undo stack: each change of routing state is one
 // three-word record that can be taken back or made again.
 
-#include "mux/mux_internal.h"
+#include "mux/mux_route.h"
 
 long long MUX_UNDO_CLASS::commands_executed = 0;
 int mux_undo_active = 0;
 MUX_UNDO_STACK_CLASS* mux_undo_stack = nullptr;
 
 namespace {
-
-mux_undo_handler design_handler = nullptr;
 
 MUX_ROUTING_ELEMENT_CLASS* element(void* p) { return static_cast<MUX_ROUTING_ELEMENT_CLASS*>(p); }
 
@@ -51,18 +49,13 @@ bool run_element_command(const MUX_UNDO_CLASS& r, bool redo) {
 }
 
 void execute(const MUX_UNDO_CLASS& r, bool redo) {
-  if (!run_element_command(r, redo) && !mux_run_cell_undo_command(r, redo ? 1 : 0)) {
-    const bool known = r.command >= MUX_UNDO_ADD_CELL_DEST && r.command <= MUX_UNDO_ACTIVATE_CELL_DEST;
-    if (!known || design_handler == nullptr)
-      mux_internal_error(MUX_I_VALUE, static_cast<int>(r.command), "this->command", __LINE__, "muxundo");
-    design_handler(r, redo ? 1 : 0);
-  }
+  if (!run_element_command(r, redo) && !mux_run_cell_undo_command(r, redo ? 1 : 0) &&
+      !mux_run_permutation_undo_command(r, redo ? 1 : 0))
+    mux_internal_error(MUX_I_VALUE, static_cast<int>(r.command), "this->command", __LINE__, "muxundo");
   ++MUX_UNDO_CLASS::commands_executed;
 }
 
 }  // namespace
-
-void mux_set_undo_handler(mux_undo_handler handler) { design_handler = handler; }
 
 void MUX_UNDO_CLASS::undo() { execute(*this, false); }
 void MUX_UNDO_CLASS::redo() { execute(*this, true); }

@@ -3,16 +3,20 @@
 //
 // Rows of LABs of M macrocells; every row has G row lines (GH), every
 // column V column lines (GV).  Basalt gives each macrocell a row line of
-// its own and has half-row lines (HHL, HHR) per column half; Weave splits
-// the columns into two halves whose partner columns share their row lines
-// through swap multiplexers (MCSWAP), has half-row lines, memory blocks
+// its own; Weave splits the columns into two halves whose partner columns
+// share their row lines through swap multiplexers (MCSWAP, which also
+// drive the column lines), has half-row lines (HHL, HHR), memory blocks
 // (RAMBIT, RAMPIA, RAMGV) and single-pin enables (SPOE, SPCE); Loom drives
-// shared row lines directly.  LAB inputs (PIA) take the row's input lines;
-// dedicated inputs (FINP) reach them through a buffer (FINPBUF) and a
-// fast-input row line (FINPGH, or DCLKGH for a clock); peripheral
-// signals (PCLK, PCLR, POE, PCE) are fed by row lines.  Each multiplexer
-// (every element with sources) selects its source with a binary code of
-// its own bits; the bit entries sit in the sources' records.
+// shared row lines directly.  LAB inputs (PIA) take the row's input lines.
+// A dedicated input (FINP) enters every row over a fast-input row line
+// (FINPGH) on Loom, over a row line of the row pins on Basalt, and on
+// Weave over a FINPGH line behind its buffer (FINPBUF) or, a clock input,
+// over its own clock row line (DCLKGH).  Peripheral signals (PCLK, PCLR,
+// POE, PCE) are fed by macrocell row lines, except Weave's clocks, which
+// the clock inputs feed; Weave has no peripheral clear.  Only hops the
+// timing extractor's routing-delay table knows for the family are laid.
+// Each multiplexer (every element with sources) selects its source with a
+// binary code of its own bits; the bit entries sit in the sources' records.
 #include <algorithm>
 #include <map>
 #include <stdexcept>
@@ -91,10 +95,12 @@ struct Plan {
   bool basalt = false, weave = false;
   int R = 0, C = 0, M = 0, G = 0, V = 0, H = 0, P = 0, rv = 0, ram_cells = 0, ram_pias = 0;
   int periph[4] = {};  // PCLK, PCLR, POE, PCE signals
-  std::vector<int> ded_codes;  // per dedicated input: FINPGH or DCLKGH
+  // Per dedicated input the kind of its row line: FINPGH on Loom, GH on
+  // Basalt, DCLKGH for a Weave clock input, FINPGH for Weave's others.
+  std::vector<int> ded_codes;
   // The half of a column (0 left, 1 right) and, on Weave, its partner
   // pair: column c of the left half pairs with column c + C/2.
-  int half(int c) const { return weave || basalt ? (c < C / 2 ? 0 : 1) : 0; }
+  int half(int c) const { return weave ? (c < C / 2 ? 0 : 1) : 0; }
   int pair(int c) const { return c % (C / 2); }
   // The row line a macrocell position drives: its own on Basalt; on Weave
   // one of its pair's G/(C/2) lines; on Loom (column x M + cell) mod G.
@@ -103,15 +109,19 @@ struct Plan {
     if (weave) return pair(c) * (G / (C / 2)) + i % (G / (C / 2));
     return (c * M + i) % G;
   }
-  // The half-row line (HHL index below H, HHR index from H on): by half on
-  // Basalt, by pair on Weave.
+  // The half-row line of a Weave macrocell (HHL index below H, HHR index
+  // from H on), by its pair.
   int hh_of(int c, int i) const {
-    if (basalt) return half(c) * H + i % H;
     const int per_pair = 2 * H / (C / 2);
     return pair(c) * per_pair + i % per_pair;
   }
-  // The row line a row pin at slot position s drives and is driven by.
+  // The row line a row pin at slot position s drives and is driven by; on
+  // Basalt dedicated input k shares the line of slot position k.
   int pin_gh(int s) const { return basalt ? C * M + s % (G - C * M) : s % G; }
+  // Whether some dedicated input enters its rows over a line of this kind.
+  bool uses(int code) const { return std::find(ded_codes.begin(), ded_codes.end(), code) != ded_codes.end(); }
+  // The dedicated inputs that have a row line of their own (not Basalt's).
+  bool own_line(int k) const { return ded_codes[static_cast<std::size_t>(k)] != GH; }
 };
 
 void refuse(const Device& d, const std::string& what) { throw std::runtime_error(d.source + ": " + what); }
@@ -125,17 +135,23 @@ Plan make_plan(const Device& d) {
   p.M = d.cells;
   p.G = route_value(d, "gh", 8);
   p.V = route_value(d, "gv", 4);
-  p.H = (p.basalt || p.weave) ? route_value(d, "hh", 4) : 0;
+  if (!p.weave && d.route.count("hh")) refuse(d, "half-row lines (route hh) belong to Weave parts alone");
+  p.H = p.weave ? route_value(d, "hh", 4) : 0;
   p.P = d.hdr.count("MaxLABIn") ? d.hdr.at("MaxLABIn") : 24;
   p.rv = d.eabs ? route_value(d, "rv", 4) : 0;
   p.ram_cells = d.eabs ? static_cast<int>(d.ec_vps.size()) / d.eabs : 0;
   p.ram_pias = d.ram.count("eab_pia_lines") ? d.ram.at("eab_pia_lines") : 0;
   p.periph[0] = std::max(1, aux_value(d, "periph_clk") + aux_value(d, "periph_oe_clk") + aux_value(d, "periph_clk_ce"));
-  p.periph[1] = std::max(1, aux_value(d, "periph_clr") + aux_value(d, "periph_oe_clr") + aux_value(d, "periph_clr_ce"));
+  p.periph[1] = p.weave ? 0 : std::max(1, aux_value(d, "periph_clr") + aux_value(d, "periph_oe_clr") + aux_value(d, "periph_clr_ce"));
   p.periph[2] = std::max(1, aux_value(d, "periph_oe") + aux_value(d, "periph_oe_ce"));
   p.periph[3] = p.weave ? 2 : 0;
-  for (int v : d.ded_vps) p.ded_codes.push_back((d.vp[static_cast<std::size_t>(v)].mask & 0x8) ? DCLKGH : FINPGH);
-  if ((p.basalt || p.weave) && p.C % 2) refuse(d, "a part with half-row lines needs an even number of columns");
+  for (int v : d.ded_vps) {
+    const bool clock = (d.vp[static_cast<std::size_t>(v)].mask & 0x8) != 0;
+    p.ded_codes.push_back(p.basalt ? GH : p.weave && clock ? DCLKGH : FINPGH);
+  }
+  if (p.weave && !p.uses(DCLKGH))
+    refuse(d, "a Weave part needs a dedicated clock input to feed its peripheral clocks");
+  if (p.weave && p.C % 2) refuse(d, "a part with half-row lines needs an even number of columns");
   if (p.basalt && p.G <= p.C * p.M) refuse(d, "a Basalt part needs a row line per macrocell and at least one for its pins");
   if (p.weave && (p.G % (p.C / 2) || (2 * p.H) % (p.C / 2) || 2 * p.M / (p.G / (p.C / 2)) > 4 ||
                   2 * p.M / (2 * p.H / (p.C / 2)) > 4))
@@ -166,9 +182,9 @@ void make_types(const Device& d, const Plan& p, Maf& m) {
   const int ded = static_cast<int>(p.ded_codes.size());
   if (ded) {
     m.type("FINP", FINP, DEDICATED, 0, 0, 0, ded - 1, kIn, 1);
-    m.type("FINPBUF", FINPBUF, DEDICATED, 0, 0, 0, ded - 1, 0, 1);
-    m.type("FINPGH", FINPGH, ROW, 0, p.R - 1, 0, ded - 1, 0, 1);
-    m.type("DCLKGH", DCLKGH, ROW, 0, p.R - 1, 0, ded - 1, 0, 1);
+    if (p.weave && p.uses(FINPGH)) m.type("FINPBUF", FINPBUF, DEDICATED, 0, 0, 0, ded - 1, 0, 1);
+    if (p.uses(FINPGH)) m.type("FINPGH", FINPGH, ROW, 0, p.R - 1, 0, ded - 1, 0, 1);
+    if (p.uses(DCLKGH)) m.type("DCLKGH", DCLKGH, ROW, 0, p.R - 1, 0, ded - 1, 0, 1);
   }
   const char* names[4] = {"PCLK", "PCLR", "POE", "PCE"};
   const int codes[4] = {PCLK, PCLR, POE, PCE};
@@ -220,9 +236,11 @@ void make_elements(const Device& d, const Plan& p, Maf& m) {
   }
   const int ded = static_cast<int>(p.ded_codes.size());
   each(FINP, -1, -1, ded);
-  each(FINPBUF, -1, -1, ded);
-  for (int r = 0; r < p.R && ded; ++r)
-    for (int k = 0; k < ded; ++k) m.elem(type_for(m, p.ded_codes[static_cast<std::size_t>(k)], k), r, -1, k);
+  for (int k = 0; k < ded && p.weave; ++k)
+    if (p.ded_codes[static_cast<std::size_t>(k)] == FINPGH) m.elem(type_for(m, FINPBUF, k), -1, -1, k);
+  for (int r = 0; r < p.R; ++r)
+    for (int k = 0; k < ded; ++k)
+      if (p.own_line(k)) m.elem(type_for(m, p.ded_codes[static_cast<std::size_t>(k)], k), r, -1, k);
   const int codes[4] = {PCLK, PCLR, POE, PCE};
   for (int k = 0; k < 4; ++k) each(codes[k], -1, -1, p.periph[k]);
   if (p.weave)
@@ -236,9 +254,9 @@ void make_elements(const Device& d, const Plan& p, Maf& m) {
   if (d.eabs) each(RAMGV, -1, 0, p.rv, p.rv);
 }
 
-// Macrocells drive their row line (through their swap multiplexer on
-// Weave, where the partner column's swap drives the same line), their
-// half-row line and a column line of their column.
+// Macrocells drive their row line, their half-row line and a column line
+// of their column; on Weave all three through their swap multiplexer, and
+// the partner column's swap drives the same row line.
 void connect_cells(const Plan& p, Maf& m) {
   for (int r = 0; r < p.R; ++r)
     for (int i = 0; i < p.M; ++i)
@@ -251,13 +269,13 @@ void connect_cells(const Plan& p, Maf& m) {
           const int hh = p.hh_of(c, i);
           m.connect(driver, m.find(hh < p.H ? HHL : HHR, r, -1, hh));
         }
-        m.connect(mc, m.find(GV, -1, c, i % p.V));
+        m.connect(driver, m.find(GV, -1, c, i % p.V));
       }
 }
 
 // The input lines of a LAB in order: row lines, half-row lines of its
-// half, fast-input lines.  With n lines and P inputs, line l drives the
-// inputs l, l + n, ... below P when n <= P, else input l mod P.
+// half, the dedicated inputs' own lines.  With n lines and P inputs, line
+// l drives the inputs l, l + n, ... below P when n <= P, else input l mod P.
 void connect_lab_inputs(const Plan& p, Maf& m) {
   const int ded = static_cast<int>(p.ded_codes.size());
   for (int r = 0; r < p.R; ++r)
@@ -265,7 +283,8 @@ void connect_lab_inputs(const Plan& p, Maf& m) {
       std::vector<int> lines;
       for (int j = 0; j < p.G; ++j) lines.push_back(m.find(GH, r, -1, j));
       for (int j = 0; j < p.H; ++j) lines.push_back(p.half(c) ? m.find(HHR, r, -1, p.H + j) : m.find(HHL, r, -1, j));
-      for (int k = 0; k < ded; ++k) lines.push_back(m.find(p.ded_codes[static_cast<std::size_t>(k)], r, -1, k));
+      for (int k = 0; k < ded; ++k)
+        if (p.own_line(k)) lines.push_back(m.find(p.ded_codes[static_cast<std::size_t>(k)], r, -1, k));
       const int n = static_cast<int>(lines.size());
       if ((p.P + n - 1) / n > 2) throw std::runtime_error("devgen: a row line would drive more than two LAB inputs a column");
       for (int l = 0; l < n; ++l)
@@ -287,6 +306,11 @@ void connect_pins(const Device& d, const Plan& p, Maf& m) {
       if (p.weave)
         for (int code : {SPOE, SPCE}) m.connect(line, m.find(code, r, -1, k));
     }
+  // Basalt's macrocell row line j also drives the row pin at slot position
+  // j mod the row's pins: every macrocell reaches a pin of its row.
+  for (int r = 0; r < p.R && p.basalt; ++r)
+    for (int j = 0; j < p.C * p.M; ++j)
+      m.connect(m.find(GH, r, -1, j), m.find(HIO, r, -1, d.row_slots[static_cast<std::size_t>(j) % d.row_slots.size()]));
   for (int c = 0; c < p.C; ++c)
     for (std::size_t s = 0; s < d.col_slots.size(); ++s) {
       const int pin = m.find(VIO, -1, c, d.col_slots[s]), line = m.find(GV, -1, c, static_cast<int>(s) % p.V);
@@ -308,23 +332,37 @@ std::vector<int> peripheral_kinds(std::uint32_t mask) {
   return kinds;
 }
 
+// Dedicated input k enters every row: on Basalt straight into the row
+// line of pin slot position k, on Loom into its FINPGH line, on Weave into
+// its DCLKGH line (a clock input) or through its buffer into its FINPGH
+// line.
 void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
   const int ded = static_cast<int>(p.ded_codes.size());
   for (int k = 0; k < ded; ++k) {
-    const int pin = m.find(FINP, -1, -1, k), buffer = m.find(FINPBUF, -1, -1, k);
-    m.connect(pin, buffer);
-    for (int r = 0; r < p.R; ++r) m.connect(buffer, m.find(p.ded_codes[static_cast<std::size_t>(k)], r, -1, k));
+    const int code = p.ded_codes[static_cast<std::size_t>(k)];
+    const int pin = m.find(FINP, -1, -1, k);
+    const int driver = p.weave && code == FINPGH ? m.find(FINPBUF, -1, -1, k) : pin;
+    if (driver != pin) m.connect(pin, driver);
+    for (int r = 0; r < p.R; ++r) m.connect(driver, code == GH ? m.find(GH, r, -1, p.pin_gh(k)) : m.find(code, r, -1, k));
     const std::vector<int> kinds = peripheral_kinds(d.vp[static_cast<std::size_t>(d.ded_vps[static_cast<std::size_t>(k)])].mask);
     if (!kinds.empty()) m.mappings.push_back({pin, kinds});
   }
   // The n-th peripheral signal is fed by the n / R-th last macrocell row
-  // line of row n mod R.
+  // line of row n mod R; Weave's clocks by every clock input instead.
   const int codes[4] = {PCLK, PCLR, POE, PCE};
   const int cell_lines = p.basalt ? p.C * p.M : p.G;
   int n = 0;
   for (int kind = 0; kind < 4; ++kind)
-    for (int k = 0; k < p.periph[kind]; ++k, ++n)
-      m.connect(m.find(GH, n % p.R, -1, cell_lines - 1 - (n / p.R) % cell_lines), m.find(codes[kind], -1, -1, k));
+    for (int k = 0; k < p.periph[kind]; ++k) {
+      const int signal = m.find(codes[kind], -1, -1, k);
+      if (p.weave && codes[kind] == PCLK) {
+        for (int j = 0; j < ded; ++j)
+          if (p.ded_codes[static_cast<std::size_t>(j)] == DCLKGH) m.connect(m.find(FINP, -1, -1, j), signal);
+        continue;
+      }
+      m.connect(m.find(GH, n % p.R, -1, cell_lines - 1 - (n / p.R) % cell_lines), signal);
+      ++n;
+    }
 }
 
 void connect_memory(const Device& d, const Plan& p, Maf& m) {
@@ -336,8 +374,9 @@ void connect_memory(const Device& d, const Plan& p, Maf& m) {
     }
     for (int j = 0; j < p.ram_pias; ++j) m.connect(m.find(GH, e, -1, j % p.G), m.find(RAMPIA, e, -1, j));
   }
-  for (int j = 0; j < p.rv && d.eabs; ++j)
-    for (int c = 0; c < p.C; ++c) m.connect(m.find(RAMGV, -1, 0, p.rv + j), m.find(GV, -1, c, j % p.V));
+  // A memory column line k brings the bits to row line k mod G of every row.
+  for (int k = p.rv; k < 2 * p.rv && d.eabs; ++k)
+    for (int r = 0; r < p.R; ++r) m.connect(m.find(RAMGV, -1, 0, k), m.find(GH, r, -1, k % p.G));
 }
 
 // The old-format tables' slot limits, which the router checks again.

@@ -9,6 +9,8 @@
 #include <set>
 
 #include "fit_bme_testenv.h"
+#include "fitter/fit.h"
+#include "mux/mux_internal.h"
 
 namespace {
 
@@ -334,6 +336,43 @@ TEST_F(FitBmeModel, UserCliques) {
     clique.members = m.data();
     EXPECT_EQ(fit_bme_user_clique(&clique), k.user) << k.members.size();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The router reads each LAB's lock and writes the physical row and column of
+// its LAB placement through the services the fitter installs at start-up;
+// renumbering then moves the cells onto their physical LABs.
+TEST_F(FitBmeModel, TheRouterReadsLocksAndWritesPhysicalColumnsThroughTheServices) {
+  device(2, 3, 2, 0, {1, 1, 1});
+  fit_cell* a = core("a");
+  fit_cell* b = core("b");
+  build();
+  fit_qls_init(nullptr, nullptr, nullptr);
+  const mux_fitter_services& s = mux_get_fitter_services();
+  ASSERT_NE(s.lab_locked, nullptr);
+  ASSERT_NE(s.set_physical_lab, nullptr);
+  fit_bme_place_cell(a, 1, 2);
+  fit_bme_place_cell(b, 2, 3);
+  fit_bme_lock_lab(2, 3);
+  EXPECT_EQ(s.lab_locked(&fit_bme_chip, 2, 3), 1);
+  EXPECT_EQ(s.lab_locked(&fit_bme_chip, 1, 2), 0);
+  // Row 1's LABs in columns 2 and 3 change places; row 2 stays.
+  s.set_physical_lab(&fit_bme_chip, 1, 1, 1, 1);
+  s.set_physical_lab(&fit_bme_chip, 1, 2, 1, 3);
+  s.set_physical_lab(&fit_bme_chip, 1, 3, 1, 2);
+  for (int c = 1; c <= 3; ++c) s.set_physical_lab(&fit_bme_chip, 2, c, 2, c);
+  EXPECT_EQ(fit_bme_col_p_of_v(1, 2), 3);
+  EXPECT_EQ(fit_bme_row_p_of_v(1), 1);
+  fit_bme_renumber_labs();
+  EXPECT_EQ(a->bme->col, 3);
+  EXPECT_EQ(a->lab, 1 + 0 * 3 + 3);
+  EXPECT_EQ(b->bme->col, 3);
+  EXPECT_EQ(fit_bme_col_rec(1, 3)->members.cells[0], a);
+  expect_consistent(cells_);
+  mux_set_fitter_services(mux_fitter_services{});
 }
 
 }  // namespace

@@ -95,11 +95,20 @@ TEST_F(Write, LookUpTableCellsAreReadByTheirMasks) {
     if (((index >> ka) & 1) && !((index >> kb) & 1)) expected |= 1 << index;
   EXPECT_EQ(gate_cell->lut_mask, expected);
   expect_cells_equal_network();
-  // A wrong entry, for a = 1 and b = 0 with the unused positions 0, is found.
-  cell(cell_of(g))->lut_mask ^= 1 << (1 << ka);
-  auto network = mls_eval::network_model(mls_eval::free_storage());
-  auto cells = mls_eval::cell_model(mls_eval::free_storage());
-  EXPECT_NE(mls_eval::compare(*network, *cells), "");
+  // The positions without an input read high, as the programmed cell reads
+  // them: a wrong entry for a = 1 and b = 0 is found only where they are 1,
+  // and an entry that needs one of them low is never selected.
+  const int unused = 0xF & ~(1 << ka) & ~(1 << kb);
+  auto differs_after_flipping = [&](int index) {
+    cell(cell_of(g))->lut_mask ^= 1 << index;
+    auto network = mls_eval::network_model(mls_eval::free_storage());
+    auto cells = mls_eval::cell_model(mls_eval::free_storage());
+    const std::string difference = mls_eval::compare(*network, *cells);
+    cell(cell_of(g))->lut_mask ^= 1 << index;
+    return !difference.empty();
+  };
+  EXPECT_TRUE(differs_after_flipping((1 << ka) | unused));
+  EXPECT_FALSE(differs_after_flipping(1 << ka));
 }
 
 TEST_F(Write, AModuleWhoseFunctionIsVccTakesTheVccEquation) {

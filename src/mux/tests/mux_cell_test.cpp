@@ -21,10 +21,14 @@
 
 namespace {
 
+using mux_test::Design;
 using mux_test::Device;
 using mux_test::Env;
+using mux_test::Fitter;
 using mux_test::Maf;
 using mux_test::TestCell;
+using mux_test::assign_pin;
+using mux_test::route;
 
 // 2 rows x 2 columns; three macrocells a LAB chained 0 -> 1 -> 2, two LAB
 // inputs a LAB, two row lines and two row I/O a row, one column I/O a column.
@@ -91,39 +95,6 @@ struct Grid {
       for (int i = 0; i < 2; ++i) hio_vpin[r][i] = dev.io(r, -1, i);
     for (int c = 0; c < 2; ++c) vio_vpin[c] = dev.io(-1, c, 0);
   }
-};
-
-// A fitter cell with its placement record and a failure list of n entries.
-struct Fitter {
-  fit_cell cell{};
-  fit_bme_cell bme{};
-  std::vector<std::int32_t> bad;
-  std::array<std::int32_t, 3> legal{};
-  explicit Fitter(std::uint32_t rdfbits = MUX_RDFINP, int entries = 4)
-      : bad(static_cast<std::size_t>(entries), 0) {
-    cell.name = "c";
-    cell.rdfbits = rdfbits;
-    cell.bme = &bme;
-    cell.bad_mux_lab_list = bad.data();
-    cell.bad_mux_lab_list_size = entries;
-  }
-  mux_bad_mux_entry entry(int i) const { return mux_unpack_bad_mux_entry(bad[static_cast<std::size_t>(i)]); }
-};
-
-// Builds the router cells of a fitter cell list as the router does.
-struct Design {
-  std::vector<fit_cell*> list;
-  explicit Design(std::vector<fit_cell*> cells) : list(std::move(cells)) {
-    list.push_back(nullptr);
-    mux_fitter_cell_list = list.data();
-    mux_create_cell_list();
-  }
-  ~Design() {
-    mux_delete_cell_list();
-    mux_fitter_cell_list = nullptr;
-  }
-  Design(const Design&) = delete;
-  Design& operator=(const Design&) = delete;
 };
 
 MUX_ROUTING_ELEMENT_CLASS* element(int code, int row, int column, int index) {
@@ -753,11 +724,6 @@ struct Sources {
   fit_cell* source(int k) { return &cells[static_cast<std::size_t>(2 * k)]->cell; }
 };
 
-int route(int error_recovery = 0) {
-  mux_reset_routing_info();
-  return mux_place_and_route_all_cells(error_recovery);
-}
-
 TEST_F(MuxRoute, OneSignalReachesItsLab) {
   Sources s(1, 1);
   Design d(s.list());
@@ -897,9 +863,6 @@ TEST_F(MuxRoute, SavedStackReplaysOldestFirst) {
             "depth <= mux_undo_stack->get_depth() @ muxroute");
   mux_undo_active = 0;
 }
-
-// The fitter's pin assignment as the router calls it.
-void assign_pin(fit_cell* cell, int vpin) { cell->pin = vpin; }
 
 TEST_F(MuxRoute, DriverRoutesAndWritesPinsBackAndDumps) {
   mux_fitter_services services;
@@ -1201,6 +1164,149 @@ TEST_F(MuxRoute, EveryFailedAttemptLeavesTheStateOfItsNotedDepth) {
     EXPECT_GT(state_at_depth.returns, 0) << "the router undid its attempts";
     EXPECT_EQ(state_at_depth.mismatches, std::vector<int>{});
   }
+}
+
+
+// ---- Cell moves between LABs ----
+// The fitter's placement as the router drives it: every position is legal.
+void place_at(fit_cell* cell, int row, int column) {
+  cell->bme->row = row;
+  cell->bme->col = column;
+}
+void unplace(fit_cell*, int) {}
+int always_legal(fit_cell*, int, int) { return 1; }
+
+// X in LAB 2 (row 1) feeds a macrocell of LAB 0 (row 0), which no row-1
+// line reaches; Y, X's input, sits in `y_lab`.
+class MuxMove : public MuxRoute {
+ protected:
+  Fitter x{MUX_RDFMC}, y{MUX_RDFMC}, sink{MUX_RDFMC};
+  std::array<fit_cell*, 2> x_out{&sink.cell, nullptr}, x_in{&y.cell, nullptr}, y_out{&x.cell, nullptr};
+  void SetUp() override {
+    MuxRoute::SetUp();
+    mux_fitter_services services;
+    services.place_cell = place_at;
+    services.unplace_cell = unplace;
+    services.cell_would_be_legal = always_legal;
+    mux_set_fitter_services(services);
+    x.cell.name = "x";
+    place_at(&x.cell, 2, 1);
+    place_at(&sink.cell, 1, 1);
+    x.cell.olist = x_out.data();
+  }
+  void TearDown() override {
+    mux_set_fitter_services(mux_fitter_services{});
+    mux_reassignment_info = {};
+    MuxRoute::TearDown();
+  }
+  // Gives X the input Y, placed in LAB `lab` of row 1.
+  void add_input(int lab) {
+    place_at(&y.cell, 2, 1 + lab % 2);
+    y.cell.name = "y";
+    y.cell.olist = y_out.data();
+    x.cell.ilist = x_in.data();
+  }
+  MUX_CELL_CLASS* cell_x() { return mux_get_cell_from_fitter_cell(&x.cell); }
+};
+
+TEST_F(MuxMove, BlockedCellMovesAcrossRowsSkippingItsOwnColumn) {
+  Design d({&x.cell, &sink.cell});
+  EXPECT_EQ(route(), 0);
+  MUX_CELL_CLASS* c = cell_x();
+  // Row 1's other LAB cannot reach row 0 either; row 0's LAB 0 would, but it
+  // is in the cell's own column.
+  EXPECT_EQ(c->lab, 1);
+  EXPECT_EQ(c->row, 0);
+  EXPECT_EQ(c->column, 1);
+  EXPECT_EQ(x.bme.row, 1);
+  EXPECT_EQ(x.bme.col, 2) << "the fitter placed it too";
+  ASSERT_NE(c->routing_element, nullptr);
+  EXPECT_EQ(c->routing_element->lab, 1);
+  EXPECT_EQ(c->dests.array[0]->routing_element->lab, 0);
+  EXPECT_EQ(mux_lab_info[1].cell_count, 1);
+  EXPECT_EQ(mux_lab_info[2].cell_count, 0);
+  EXPECT_NE(mux_test::texts(MUX_D_DEBUG).find("moved cell 'x' from R01C00 to R00C01"), std::string::npos);
+  EXPECT_EQ(mux_reassignment_info.cell_move_success, 1);
+}
+
+TEST_F(MuxMove, FailedMoveLeavesEverythingAsItWas) {
+  // Y in X's LAB feeds X: wherever X goes, Y (row 1) must follow into a row-0
+  // LAB, which it cannot reach.
+  add_input(2);
+  Design d({&x.cell, &y.cell, &sink.cell});
+  EXPECT_EQ(route(), 1);
+  MUX_CELL_CLASS* c = cell_x();
+  EXPECT_EQ(c->lab, 2);
+  EXPECT_EQ(c->row, 1);
+  EXPECT_EQ(c->column, 0);
+  EXPECT_EQ(x.bme.row, 2);
+  EXPECT_EQ(x.bme.col, 1);
+  EXPECT_EQ(mux_lab_info[2].cell_count, 2);
+  EXPECT_EQ(mux_lab_info[1].cell_count, 0);
+  MUX_CELL_CLASS* cy = mux_get_cell_from_fitter_cell(&y.cell);
+  ASSERT_NE(cy->routing_element, nullptr) << "Y is routed into LAB 2 again";
+  ASSERT_EQ(cy->dests.size(), 1);
+  EXPECT_EQ(cy->dests.array[0]->routing_element->lab, 2);
+  EXPECT_EQ(y.cell.bad_user_mux, 0);
+  EXPECT_EQ(x.cell.bad_user_mux, 1);
+  EXPECT_GE(mux_reassignment_info.cell_move_total, 1);
+  // Y's own moves inside reassignments count, and are undone with them.
+  EXPECT_EQ(mux_test::texts(MUX_D_DEBUG).find("moved cell 'x'"), std::string::npos);
+  EXPECT_EQ(cy->lab, 2);
+}
+
+TEST_F(MuxMove, RerouteStopsOnlyForACellLeftInTheOldLab) {
+  struct Case {
+    int y_lab, stop;
+  } cases[] = {{2, 1}, {3, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.y_lab);
+    add_input(k.y_lab);
+    Design d({&x.cell, &y.cell, &sink.cell});
+    route();
+    mux_undo_active = 1;
+    const int depth = mux_undo_stack->get_depth();
+    MUX_CELL_CLASS* c = cell_x();
+    c->remove_from_lab();
+    c->add_to_lab(1);
+    int stop = -1;
+    EXPECT_EQ(mux_reroute_changed_cells(c, 2, &stop), 0) << "Y cannot reach LAB 1";
+    EXPECT_EQ(stop, k.stop);
+    mux_undo_routing_element_stack(depth);
+    mux_undo_active = 0;
+    EXPECT_EQ(c->lab, 2);
+    EXPECT_NE(mux_get_cell_from_fitter_cell(&y.cell)->routing_element, nullptr);
+  }
+}
+
+TEST_F(MuxMove, MovesAreBoundedAndNeverNested) {
+  Design d({&x.cell, &sink.cell});
+  mux_reset_routing_info();
+  mux_init_lab_info_cell_list();
+  struct Case {
+    int total, depth, moved, total_after;
+  } cases[] = {{100, 0, 0, 100}, {0, 1, 0, 0}, {99, 0, 1, 100}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.total);
+    mux_reassignment_info = {};
+    mux_reassignment_info.cell_move_total = k.total;
+    mux_reassignment_info.cell_move_depth = k.depth;
+    mux_undo_active = 1;
+    const int depth = mux_undo_stack->get_depth();
+    EXPECT_EQ(mux_move_blocking_cell(cell_x()), k.moved);
+    EXPECT_EQ(mux_reassignment_info.cell_move_total, k.total_after);
+    EXPECT_EQ(mux_reassignment_info.cell_move_depth, k.depth);
+    mux_undo_routing_element_stack(depth);
+    mux_undo_active = 0;
+    EXPECT_EQ(cell_x()->lab, 2);
+  }
+}
+
+TEST_F(MuxMove, OnlyMacrocellsMove) {
+  Fitter pin(MUX_RDFINP);
+  Design d({&pin.cell});
+  MUX_CELL_CLASS* c = mux_get_cell_from_fitter_cell(&pin.cell);
+  EXPECT_EQ(check_only([&] { mux_move_cell_within_row(c); }), "cell->is_mcell() @ muxroute");
 }
 
 }  // namespace

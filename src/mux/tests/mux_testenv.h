@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,7 +16,7 @@
 #include "errhand/eh.h"
 #include "genlib/ge_cfg.h"
 #include "msgw/msg.h"
-#include "mux/mux_internal.h"
+#include "mux/mux_route.h"
 
 namespace mux_test {
 
@@ -54,11 +56,12 @@ inline int count_of(msg_id id) {
 
 // The routing state a change may touch: every element's cell, tree links,
 // parent and alternate, every cell's position, LAB and destinations, the
-// LAB-input loads and the LABs' cell lists.
+// LAB-input loads and the LABs' cell lists.  Lists count as sets: undoing a
+// removal puts the member back at the end.
 inline std::size_t routing_state_hash() {
   std::size_t h = 0;
   auto mix = [&h](std::size_t v) { h = h * 1000003u ^ v; };
-  auto ptr = [](const void* p) { return reinterpret_cast<std::size_t>(p); };
+  auto ptr = [](const void* p) { return std::hash<const void*>{}(p); };
   for (int t = 0; t < mux_element_type_list->size(); ++t) {
     MUX_ELEMENT_TYPE_CLASS* type = mux_element_type_list->array[t];
     for (int gr = type->min_group; gr <= type->max_group; ++gr)
@@ -68,7 +71,9 @@ inline std::size_t routing_state_hash() {
         mix(ptr(e->cell));
         mix(ptr(e->parent));
         mix(ptr(e->alternate_destination));
-        for (int k = 0; k < e->cell_dests.size(); ++k) mix(ptr(e->cell_dests.array[k]));
+        std::size_t dests = 0;
+        for (int k = 0; k < e->cell_dests.size(); ++k) dests += ptr(e->cell_dests.array[k]) * 2654435761u;
+        mix(dests);
         mix(static_cast<std::size_t>(e->cell_sources.size()));
       }
   }
@@ -76,12 +81,16 @@ inline std::size_t routing_state_hash() {
     const MUX_CELL_CLASS* c = mux_cell_list->array[k];
     mix(ptr(c->routing_element));
     mix(static_cast<std::size_t>(c->lab + 1));
+    std::size_t dests = 0;
     for (int d = 0; d < c->dests.size(); ++d)
-      mix(ptr(c->dests.array[d]) ^ ptr(c->dests.array[d]->routing_element));
+      dests += (ptr(c->dests.array[d]) ^ ptr(c->dests.array[d]->routing_element)) * 2654435761u;
+    mix(dests);
   }
   for (int l = 0; l < mux_number_of_labs; ++l) {
     mix(static_cast<std::size_t>(mux_lab_info[l].pia_used));
-    for (int k = 0; k < mux_lab_info[l].cell_count; ++k) mix(ptr(mux_lab_info[l].cells[k]));
+    std::size_t cells = 0;
+    for (int k = 0; k < mux_lab_info[l].cell_count; ++k) cells += ptr(mux_lab_info[l].cells[k]) * 2654435761u;
+    mix(cells);
   }
   return h;
 }
@@ -201,6 +210,47 @@ struct Device {
     return &record;
   }
 };
+
+// A fitter cell with its placement record and a failure list of n entries.
+struct Fitter {
+  fit_cell cell{};
+  fit_bme_cell bme{};
+  std::vector<std::int32_t> bad;
+  std::array<std::int32_t, 3> legal{};
+  explicit Fitter(std::uint32_t rdfbits = MUX_RDFINP, int entries = 4)
+      : bad(static_cast<std::size_t>(entries), 0) {
+    cell.name = "c";
+    cell.rdfbits = rdfbits;
+    cell.bme = &bme;
+    cell.bad_mux_lab_list = bad.data();
+    cell.bad_mux_lab_list_size = entries;
+  }
+  mux_bad_mux_entry entry(int i) const { return mux_unpack_bad_mux_entry(bad[static_cast<std::size_t>(i)]); }
+};
+
+// Builds the router cells of a fitter cell list as the router does.
+struct Design {
+  std::vector<fit_cell*> list;
+  explicit Design(std::vector<fit_cell*> cells) : list(std::move(cells)) {
+    list.push_back(nullptr);
+    mux_fitter_cell_list = list.data();
+    mux_create_cell_list();
+  }
+  ~Design() {
+    mux_delete_cell_list();
+    mux_fitter_cell_list = nullptr;
+  }
+  Design(const Design&) = delete;
+  Design& operator=(const Design&) = delete;
+};
+
+// Routes the design's cells from scratch; 0 when every cell is routed.
+inline int route(int error_recovery = 0) {
+  mux_reset_routing_info();
+  return mux_place_and_route_all_cells(error_recovery);
+}
+// The fitter's pin assignment as the router calls it.
+inline void assign_pin(fit_cell* cell, int vpin) { cell->pin = vpin; }
 
 class Env : public ::testing::Test {
  protected:

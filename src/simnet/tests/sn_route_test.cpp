@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -130,24 +131,47 @@ TEST_F(Route, LoomFastInputNoLabOfItsRowUsesGivesTheGlobalFloor) {
   EXPECT_EQ(hop(SN_MT_FINP, SN_MT_FINPGH, &c), 30);  // TGLOBCU
 }
 
+// The kinds of the elements that the sources of the given kinds reach in a
+// routing architecture, counted per kind, the LABs (row, column) with a
+// LAB input reached, and the elements no source reaches.
+struct Reach {
+  std::map<int, int> per_kind;
+  std::set<std::pair<int, int>> labs;
+  std::vector<int> missed;
+};
+Reach reach_from(const maf_record& maf, const std::set<int>& sources) {
+  auto kind_of = [&](int e) { return maf.element_types[maf.elements[e]->type_index].type; };
+  std::vector<bool> seen(static_cast<std::size_t>(maf.num_elements));
+  std::vector<int> queue;
+  for (int e = 0; e < maf.num_elements; ++e)
+    if (sources.count(kind_of(e))) queue.push_back(e);
+  while (!queue.empty()) {
+    const maf_element* from = maf.elements[queue.back()];
+    queue.pop_back();
+    for (int k = 0; k < from->num_dests; ++k)
+      if (!seen[static_cast<std::size_t>(from->dests[k])]) {
+        seen[static_cast<std::size_t>(from->dests[k])] = true;
+        queue.push_back(from->dests[k]);
+      }
+  }
+  Reach r;
+  for (int e = 0; e < maf.num_elements; ++e) {
+    if (seen[static_cast<std::size_t>(e)]) {
+      ++r.per_kind[kind_of(e)];
+      if (kind_of(e) == SN_MT_PIA) r.labs.insert({maf.elements[e]->row, maf.elements[e]->column});
+    } else if (!sources.count(kind_of(e))) r.missed.push_back(e);
+  }
+  return r;
+}
+
 // Every connection of each generated routing architecture, as the kinds of
-// its two elements, is a hop the family's table allows -- except the
-// connections listed here, which devgen's architectures have and the
-// families' tables do not.  In each case the architecture is at fault, not
-// the table: the fast-input buffer (FINPBUF) belongs to Weave alone, a Loom
-// fast input reaches its FINPGH line directly and a Basalt one its GH line;
-// Loom and Basalt have no clock row lines (DCLKGH) into LABs, and Basalt no
-// half-row lines (HHL, HHR), which are Weave's; on Weave a macrocell reaches
-// a column line through its swap multiplexer (MCSWAP), a memory column line
-// (RAMGV) feeds row lines only, a clock row line is fed by FINP itself, and
-// a row line into PCLK or PCLR is illegal.  They are the generator's to
-// mend; a pair not listed fails.
+// its two elements, is a hop the family's routing-delay table allows, and
+// the part stays routable: the logic (macrocells, memory bits) and the pins
+// (row, column and dedicated inputs) together reach every element (some
+// LAB inputs are the dedicated inputs' alone); the logic alone every pin
+// and memory input; each of the two some input of every LAB.
 TEST_F(Route, EveryConnectionOfTheGeneratedArchitecturesIsLegal) {
-  const std::map<std::string, std::set<std::pair<int, int>>> known = {
-      {"LM", {{10, 4}, {19, 20}, {20, 9}, {20, 10}}},
-      {"BS", {{1, 11}, {1, 12}, {9, 4}, {10, 4}, {11, 4}, {11, 6}, {12, 4}, {12, 6}, {19, 20}, {20, 9}, {20, 10}}},
-      {"WV", {{1, 13}, {14, 13}, {20, 10}, {8, 15}, {8, 16}}}};
-  for (const char* part : {"LM0896J84", "LM1048J44", "LM1536Q208", "BS1064J44", "WV1064Q100"}) {
+  for (const char* part : {"LM0896J84", "LM1048J44", "LM1536Q208", "BS1064J44", "WV1064Q100", "WV4000Q100"}) {
     SCOPED_TRACE(part);
     db_end();
     ASSERT_EQ(db_begin(), 1);
@@ -164,14 +188,60 @@ TEST_F(Route, EveryConnectionOfTheGeneratedArchitecturesIsLegal) {
         const maf_element* to = maf.elements[from->dests[k]];
         const int next = maf.element_types[to->type_index].type;
         ++connections;
-        if (!sn_routing_connection_is_legal(kind, next) && !known.at(std::string(part, 2)).count({kind, next}))
-          illegal.insert({kind, next});
+        if (!sn_routing_connection_is_legal(kind, next)) illegal.insert({kind, next});
       }
     }
+    const std::set<int> logic = {SN_MT_MCELL, SN_MT_RAMBIT}, pins = {SN_MT_HIO, SN_MT_VIO, SN_MT_FINP};
+    std::set<int> drivers = logic;
+    drivers.insert(pins.begin(), pins.end());
+    std::map<int, int> elements;
+    for (int e = 0; e < maf.num_elements; ++e) ++elements[maf.element_types[maf.elements[e]->type_index].type];
+    Reach all = reach_from(maf, drivers), from_logic = reach_from(maf, logic), from_pins = reach_from(maf, pins);
+    EXPECT_TRUE(all.missed.empty()) << all.missed.size() << " elements, the first " << all.missed.front();
+    for (int kind : {SN_MT_RAMPIA, SN_MT_HIO, SN_MT_VIO})
+      EXPECT_EQ(from_logic.per_kind[kind], elements[kind]) << "kind " << kind << " from the logic";
+    EXPECT_EQ(from_logic.labs, all.labs);
+    EXPECT_EQ(from_pins.labs, all.labs);
+    EXPECT_EQ(static_cast<int>(all.labs.size()), maf.rows * maf.columns);
     ge_close_maf(&maf);
     EXPECT_GT(connections, 0);
     for (const auto& [kind, next] : illegal) ADD_FAILURE() << "kind " << kind << " into kind " << next;
     sn_end();
+  }
+}
+
+// devgen refuses the descriptions whose architecture would need a hop the
+// family's table lacks: half-row lines off Weave, and a Weave part without
+// a dedicated clock input to feed its peripheral clocks.
+TEST(Devgen, RefusesArchitecturesTheDelayTableCannotTime) {
+  struct Case {
+    const char* file;
+    const char *line, *replacement, *complaint;
+  };
+  const Case cases[] = {
+      {"basalt_bs1064.dev", "route    gh 36 gv 4\n", "route    gh 36 gv 4 hh 4\n",
+       "half-row lines (route hh) belong to Weave parts alone"},
+      {"weave_wv1064.dev", "ded      GCLK GOE GCLR DI\n", "ded      DI GOE GCLR DI\n",
+       "a Weave part needs a dedicated clock input to feed its peripheral clocks"},
+      {"weave_wv1064.dev", "", "", ""},  // as it is: written
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + std::string(" ") + c.replacement);
+    std::string text = qls_test::read_file(qls_test::source_dir() + "/data/devices/" + c.file);
+    const std::size_t at = text.find(c.line);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, std::string(c.line).size(), c.replacement);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("x.dev"), text);
+    const std::string log = dir.file("log");
+    const int status = std::system((qls_test::bin_dir() + "/../tools/devgen -o " + dir.path() + " " +
+                                    dir.file("x.dev") + " > " + log + " 2>&1").c_str());
+    if (c.complaint[0] == '\0') {
+      EXPECT_EQ(status, 0) << qls_test::read_file(log);
+    } else {
+      EXPECT_NE(status, 0);
+      EXPECT_NE(qls_test::read_file(log).find(c.complaint), std::string::npos) << qls_test::read_file(log);
+    }
   }
 }
 

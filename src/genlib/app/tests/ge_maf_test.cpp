@@ -70,7 +70,7 @@ TEST_F(MafTest, EveryRoutingPartLoadsAndCountsItsChannels) {
     const char* part;
     int rows, cols, gh, gv, hhl, hhr, hio, vio;
   };
-  const Row rows[] = {{"BS1064J44", 2, 2, 36, 4, 4, 4, 6, 6},
+  const Row rows[] = {{"BS1064J44", 2, 2, 36, 4, 0, 0, 6, 6},
                       {"LM0896J84", 3, 4, 8, 4, 0, 0, 8, 4},
                       {"WV1064Q100", 2, 4, 8, 4, 4, 4, 12, 4}};
   for (const Row& r : rows) {

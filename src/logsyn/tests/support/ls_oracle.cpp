@@ -39,6 +39,15 @@ bool table_bit(std::uint32_t mask, const bool values[4]) {
   return ((mask >> index) & 1u) != 0;
 }
 
+// The entry a look-up table selects: a position without an input (id 0)
+// reads high, as the programmed cell and the timing netlist read it.
+template <typename Value>
+bool lut_entry(std::uint32_t mask, const std::int32_t inputs[4], Value value) {
+  bool values[4];
+  for (int k = 0; k < 4; ++k) values[k] = inputs[k] == 0 || value(inputs[k]);
+  return table_bit(mask, values);
+}
+
 Node describe(std::int32_t id) {
   Node n;
   int type = db_ptr(id)->type;
@@ -229,9 +238,7 @@ bool Evaluator::record(std::int32_t id) {
     if (f.node.op == Op::kTokens) {
       v = TokenParser(db_tail<std::int32_t>(db_rec<db_equation>(f.id)), *this).parse();
     } else if (f.node.op == Op::kLut) {
-      bool values[4];
-      for (int k = 0; k < 4; ++k) values[k] = f.node.children[k] != 0 && known(f.node.children[k]) == 1;
-      v = table_bit(f.node.mask, values);
+      v = lut_entry(f.node.mask, f.node.children.data(), [&](std::int32_t c) { return known(c) == 1; });
     } else {
       v = f.node.op == Op::kAnd;
       for (std::int32_t c : f.node.children) {
@@ -298,9 +305,8 @@ bool is_lut_cell(std::int32_t cell) {
 bool cell_data(Evaluator& ev, std::int32_t cell) {
   if (!is_lut_cell(cell)) return cell_input(ev, cell, 0) != cell_input(ev, cell, 1);
   const db_rdf* r = db_rec<db_rdf>(cell);
-  bool values[4];
-  for (int k = 0; k < 4; ++k) values[k] = r->lut_inputs[k] != 0 && ev.value(r->lut_inputs[k]);
-  return table_bit(static_cast<std::uint32_t>(r->lut_mask) & 0xFFFFu, values);
+  return lut_entry(static_cast<std::uint32_t>(r->lut_mask) & 0xFFFFu, r->lut_inputs,
+                   [&](std::int32_t c) { return ev.value(c); });
 }
 
 bool cell_input(Evaluator& ev, std::int32_t cell, int slot) {

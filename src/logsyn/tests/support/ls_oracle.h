@@ -66,7 +66,7 @@ bool cell_input(Evaluator& ev, std::int32_t cell, int slot);
 bool is_lut_cell(std::int32_t cell);
 // What a cell computes for its register or pin, read from the record
 // alone: a look-up-table cell's mask entry for the values of the cells on
-// its four positions (bit x0 + 2x1 + 4x2 + 8x3, an unused position 0),
+// its four positions (bit x0 + 2x1 + 4x2 + 8x3, an unused position 1),
 // otherwise the XOR of its first two input equations.  A look-up-table
 // cell read as a signal gives the same value.
 bool cell_data(Evaluator& ev, std::int32_t cell);

@@ -1,6 +1,6 @@
 // Whole Slate-type chips through `mux_entry`, as the fitter's check hands
 // them over: input pins feeding macrocells with output pins on SL2064J68
-// and on SL2128J84 with its 2x2 multiplexers ignored.
+// and on SL2128J84 with its 2x2 multiplexers ignored, used and forced.
 // A chip that fits is routed, its pins written back and its records agree
 // with the routing architecture; a LAB offered more signals than it has
 // inputs is not routed, writes no records, and each cell left out carries
@@ -12,6 +12,7 @@
 
 #include "database/db.h"
 #include "genlib/app/ge_maf.h"
+#include "genlib/ge_cfg.h"
 #include "genlib/ge_ddf.h"
 #include "genlib/tests/ge_devtest.h"
 #include "mux/mux_route.h"
@@ -83,7 +84,9 @@ class MuxEntry : public mux_test::Env {
     ge_free_part_and_family_info();
     db_end();
   }
-  int route(Chip& chip) { return mux_entry(part_, chip.list.data(), &ddf_, nullptr, nullptr, 0, 1); }
+  int route(Chip& chip, int ignore_2x2 = 1) {
+    return mux_entry(part_, chip.list.data(), &ddf_, nullptr, nullptr, 0, ignore_2x2);
+  }
   // LAB-input multiplexer records, and the architecture's LAB inputs: its
   // 2x2 multiplexer inputs when it has them (they stand for the LAB inputs
   // while the 2x2 multiplexers are ignored), else its LAB-input multiplexers.
@@ -160,6 +163,32 @@ TEST_F(MuxEntry, ALabOfferedTooManySignalsIsNotRoutedAndNamesTheLab) {
     EXPECT_TRUE(typed) << c->name;
   }
   EXPECT_GE(failed, 38 - 36);
+}
+
+// SL2128J84 through its 2x2 multiplexers: used when the caller asks, and
+// when MUX_FORCE_2X2_ALGORITHM is on whatever the caller asks.
+TEST_F(MuxEntry, TwoByTwoMultiplexersRouteWhenUsedOrForced) {
+  struct Case {
+    int ignore_2x2;
+    const char* force;
+  } cases[] = {{0, nullptr}, {1, "ON"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ignore_2x2);
+    open("SL2128J84");
+    ge_put_cfg("MUX_FORCE_2X2_ALGORITHM", c.force);
+    const std::int32_t first = db_get_last_record();
+    Chip chip(24, 8, 2);
+    ASSERT_EQ(route(chip, c.ignore_2x2), 0);
+    ge_put_cfg("MUX_FORCE_2X2_ALGORITHM", nullptr);
+    EXPECT_EQ(mux_ignore_2x2_muxes, 0) << "the 2x2 multiplexers in use";
+    EXPECT_EQ(check_records(), "");
+    int two_by_two = 0;
+    for (std::int32_t id = db_find_next_record(0, DBRT_MUX_ELEMENT); id != 0;
+         id = db_find_next_record(id, DBRT_MUX_ELEMENT))
+      two_by_two += db_rec<db_mux_element>(id)->info_type == DB_MT_PIA_INPUT;
+    EXPECT_GT(two_by_two, 0) << "records of 2x2 multiplexer inputs";
+    db_free_to_last_record(first);
+  }
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
 // The router on the largest generated Loom part (LM1536Q208, 8 rows of 24
 // LABs of 8 macrocells): a design using three quarters of the macrocells,
 // its fan-in mostly from its own row, built to leave room for every signal
-// in each LAB's inputs, each row's 48 row lines and each column line's
-// entry into the next row (each LAB's
-// first macrocell feeds two cells of its own LAB and one cell of three
-// other LABs of its row; the second macrocell of LABs 0, 4 and 8 feeds two
-// cells of the LAB below it, over a column line whose row line in the next
-// row no other signal needs).  One routing of the placed design
-// (`mux_init_design_info`, `mux_route_design(0, 0, 0)`) prints the route
-// time, the routing elements used beyond each signal's source, the
-// signals left unrouted and the lower bound of the elements (per signal:
-// its destination LABs plus the longest of its shortest paths to them,
-// less one).  Target: every signal routed, elements within 1.5x the bound.
+// in each LAB's inputs and each row's 48 row lines: each LAB's first
+// macrocell feeds two cells of its own LAB and one cell of three other LABs
+// of its row; the second macrocell of LABs 0, 4 and 8 feeds two cells of
+// the LAB below it over a column line, which enters the next row on a row
+// line no other column line of the design takes (a row signal of the LABs
+// sharing that row line must then sit on another of its positions).  One
+// routing of the placed design (`mux_init_design_info`,
+// `mux_route_design(0, 0, 0)`) prints the route time, the routing elements
+// used beyond each signal's source, the signals left unrouted and the
+// lower bound of the elements (per signal: its destination LABs plus the
+// longest of its shortest paths to them, less one).  Target: every signal
+// routed, elements within 1.5x the bound.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -69,7 +70,7 @@ struct Design {
         feed(at[r][c][0], {at[r][c][1], at[r][c][2], at[r][(c + 1) % kColumns][3],
                            at[r][(c + 5) % kColumns][4], at[r][(c + 11) % kColumns][5]});
         // A column line enters every row on row line (4 x column + line) mod
-        // 48: the LABs 0, 4 and 8 reach the next row on lines of their own.
+        // 48: the column lines of LABs 0, 4 and 8 enter on lines of their own.
         if (c % 4 == 0 && c < 12) feed(at[r][c][1], {at[(r + 1) % kRows][c][4], at[(r + 1) % kRows][c][5]});
       }
     list.push_back(nullptr);

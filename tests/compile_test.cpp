@@ -53,12 +53,12 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
   qls_test::write_file(dir.file("counter.tdf"),
                        qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
   const Outcome r = quellis(dir, "-c counter");
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
   // The text design compiler writes the design's netlist; the database
   // builder reads it and adds the assignments, the logic synthesizer
-  // synthesizes it, the partitioner chooses a part, and the fitter cannot
-  // place the chip without the interconnect router, not built yet.
-  const std::string missing = "Error: Fitter: the interconnect router (mux_entry) is not available in this build";
+  // synthesizes it, the partitioner chooses a part, the fitter places and
+  // routes the chip, the timing netlist extractor and the assembler follow
+  // (the part has no product term for the counter's clear).
   std::vector<std::string> expected = {
       "Compiling project " + dir.file("counter") + " ....",
       "",
@@ -86,18 +86,24 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
       "**** Fitter  ****",
       "",
       progress(1, 0),
-      missing,
-      // With SL2128J84 left to try after SL2064J68, the last attempt ends at
-      // the missing router too, and the stage reports no cell by cell.
       progress(2, 100),
-      "Info: Chip 'counter' did not fit into the automatically chosen part SL2064J68",
-      "Project compilation was unsuccessful: 1 errors, 0 warnings",
+      "Info: Chip 'counter' was fitted into the automatically chosen part SL2064J68",
+      "",
+      "**** Timing SNF Extractor  ****",
+      "",
+      progress(1, 0),
+      progress(2, 100),
   };
+  for (const char* q : {"q3", "q2", "q1", "q0"})
+    expected.push_back(std::string("Warning: Part SL2064J68 has no product term for the clear equation of ") + q +
+                       ": the programming file does not implement it");
+  expected.push_back("Project compilation was successful: 0 errors, 4 warnings");
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
   EXPECT_TRUE(qls_test::file_exists(dir.file("counter.cnf")));
+  EXPECT_TRUE(qls_test::file_exists(dir.file("counter.pof")));
   // The messages are kept in the project's message text file as well.
   const std::string mtf = qls_test::read_file(dir.file("counter.mtf"));
-  EXPECT_NE(mtf.find(missing.substr(7)), std::string::npos) << mtf;
+  EXPECT_NE(mtf.find("has no product term for the clear equation of q0"), std::string::npos) << mtf;
 }
 
 // The three-level project of the Compiler window's display test (chip
@@ -126,20 +132,20 @@ TEST(CompileProgram, TheWindowsProjectPrintsItsProgressInBatchMode) {
   qls_test::TempDir dir;
   write_chip_project(dir);
   const Outcome r = quellis(dir, "-c chip");
-  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_EQ(r.status, 0) << r.out;
   std::vector<std::string> expected = {"Compiling project " + dir.file("chip") + " ...."};
   for (const char* stage : {"Compiler Netlist Extractor", "Database Builder", "Logic Synthesizer"})
     expected.insert(expected.end(),
                     {"", std::string("**** ") + stage + "  ****", "", progress(1, 0), progress(2, 100)});
-  // The partitioner chooses a part; the fitter cannot place the chip
-  // without the interconnect router, not built yet.
+  // The partitioner chooses a part, the fitter places and routes the chip
+  // and the timing netlist extractor writes its netlist.
   expected.insert(expected.end(),
                   {"", "**** Partitioner  ****", "", progress(1, 0),
                    "Info: The compiler chooses a SLATE part for chip 'chip'", progress(2, 100), "",
-                   "**** Fitter  ****", "", progress(1, 0),
-                   "Error: Fitter: the interconnect router (mux_entry) is not available in this build",
-                   progress(2, 100), "Info: Chip 'chip' did not fit into the automatically chosen part SL2064J68",
-                   "Project compilation was unsuccessful: 1 errors, 0 warnings"});
+                   "**** Fitter  ****", "", progress(1, 0), progress(2, 100),
+                   "Info: Chip 'chip' was fitted into the automatically chosen part SL2064J68", "",
+                   "**** Timing SNF Extractor  ****", "", progress(1, 0), progress(2, 100),
+                   "Project compilation was successful: 0 errors, 0 warnings"});
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
   // Every level was extracted: the top's netlist and one for each design below it.
   EXPECT_TRUE(qls_test::file_exists(dir.file("chip.cnf")));
@@ -351,9 +357,9 @@ TEST(CompileProgram, ATwoChipCompileRepeatsItselfInAnyFolder) {
   }
 }
 
-// A row/column chip refused by the engine's prechecks, and one that passes
-// them and stops at placement: a second run from the same database prints
-// the same lines and writes the same message file.
+// A row/column chip refused by the engine's prechecks, and one that is
+// placed and routed: a second run from the same database prints the same
+// lines and writes the same message file.
 TEST(CompileProgram, ARowColumnFitRepeatsItsMessages) {
   const std::filesystem::path ladder = std::filesystem::path(qls_test::source_dir()) / "tests/compile/ladder";
   for (const char* name : {"5_fit_loom_peripheral_clocks", "5_fit_weave_placement"}) {
@@ -365,7 +371,7 @@ TEST(CompileProgram, ARowColumnFitRepeatsItsMessages) {
     const std::string database = qls_test::read_file(dir.file("top.dbf"));
     const Outcome once = quellis(dir, "-c top");
     const std::string messages = qls_test::read_file(dir.file("top.mmf"));
-    EXPECT_EQ(once.status, 1);
+    EXPECT_EQ(once.status, rung.status);
     qls_test::write_file(dir.file("top.dbf"), database);
     const Outcome again = quellis(dir, "-c top");
     EXPECT_EQ(again.status, once.status);
@@ -805,7 +811,8 @@ TEST(CompileProgram, BasaltRegisterPackingSavesALogicCellPerPair) {
     qls_test::write_file(dir.file("quellis.ini"), "[system]\nmpp_dump_debug=1\n");
     const Outcome r = quellis(dir, "-c top");
     EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("Error: Fitter: the interconnect router (routing) is not available in this build"),
+    EXPECT_NE(r.out.find("Error: Fitter: the row/column placement engine (fit_expanders_in_cell_group) is not "
+                         "available in this build"),
               std::string::npos)
         << r.out;
     Run run;

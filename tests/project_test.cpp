@@ -37,8 +37,12 @@ TEST(ProjectProgram, CompileOpensTheExampleProject) {
   qls_test::TempDir dir;
   copy_in(dir, "examples/counter/counter.tdf", "counter.tdf");
   const Outcome r = quellis(dir, "-c counter");
-  expect_compile_stopped(r, dir.file("counter"), true);
+  // With no assignments the compiler chooses the part and compiles through.
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("Compiling project " + dir.file("counter") + " ....\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Project compilation was successful: 0 errors"), std::string::npos) << r.out;
   EXPECT_TRUE(qls_test::file_exists(dir.file("counter.cnf")));
+  EXPECT_TRUE(qls_test::file_exists(dir.file("counter.pof")));
   // The project was loaded: its hierarchy file is written, with the top design.
   const std::string hif = qls_test::read_file(dir.file("counter.hif"));
   EXPECT_EQ(hif.rfind("HIF003\n", 0), 0u) << hif;

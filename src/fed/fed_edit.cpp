@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "cmpw/cmp_services.h"
 #include "database/db_types.h"
 #include "fed/fed_internal.h"
 #include "fitter/fit.h"
@@ -25,13 +24,8 @@ namespace {
 constexpr std::uint32_t kPlacementBits = 0xce1a88ffu;
 
 // The router on the current placement, with its design information built
-// anew; until the router routes whole chips, rerouting reports it as not
-// available and fails.
+// anew.
 int fed_mux_reroute() {
-  if (!mux_router_available()) {
-    cmp_service_unavailable("interconnect router", "routing");
-    return 1;
-  }
   mux_free_design_info();
   mux_init_design_info(fed_single_cell_list, const_cast<fit_bme_chip_rec*>(fed_lattix_chip));
   return mux_route_design(0, 0, 0) != 0 ? 1 : 0;

@@ -32,6 +32,7 @@ int fit_DllEntry();                                               // 1
 int fit_qls_attributes(mapp_attrib_rec* record);                  // module 10, library; 1
 int fit_qls_init(HWND frame, HWND client, HINSTANCE module);      // 1
 void fit_register_string_table();                                 // idempotent
+void fit_register_router_services();  // the placement calls the router makes (at start-up)
 
 // --- Clean-up (fit_init.cpp) -------------------------------------------------------------------
 // Frees everything a pass built; safe to repeat.

@@ -447,16 +447,6 @@ int fit_bme() {
         status = fit_bme_mux_and_move(ignore_assignments, 1, 0, 4);
         ++fit_current_attempt;
         ++mux_passes;
-        if (status == 0) {
-          // No router in this build: the attempt ends here.  The placement was
-          // dumped; it is taken back, since without routing no cell has its pin and
-          // the fitter core's check would blame every placed cell for that.
-          result = 2;
-          mux_free_design_info();
-          fit_bme_clear_row_info();
-          state = 100;
-          break;
-        }
         int next;
         if (status == 1) {
           next = 100;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cmpw/cmp.h"
+#include "cmpw/cmp_services.h"
 #include "fitter/fit_internal.h"
 
 namespace {
@@ -54,6 +55,7 @@ namespace {
 struct slate_try {
   int attempt, last, no_2x2;
   bool legal = false, called = false, routed = false;
+  bool unavailable = false;  // the router in use (the older one) is not built
   int status = FIT_BAD;
 };
 
@@ -83,9 +85,16 @@ void router_tries(slate_try& s) {
     fit_assign_global_pins();
     fit_clear_bad_mux_lab_list();
     fit_msg(FIT_D_ATTEMPT, s.attempt, E - i + 1);
+    const int missing = cmp_service_unavailable_calls();
     const int routed = mux_entry(fit_part_record_id, Single_Cell_List, &fit_ddf, nullptr, fit_periph,
                                  fit_partitioner().ignore_minimal_pins(), s.no_2x2) == 0;
     s.called = true;
+    if (!routed && cmp_service_unavailable_calls() != missing) {
+      // The stage has said that the router is not available; no cell has
+      // a failure to report.
+      s.unavailable = true;
+      return;
+    }
     mdp_AdvanceMeter(85 - 35 * (i - 1) / E);
     if (i == E && !routed && !cleared_routing_info && fit_has_mux_routing_info(0)) {
       fit_vdebug("Clear MUX routing info and call MUX again");
@@ -123,7 +132,7 @@ int fit_check_slate(int* result, int attempt, int no_2x2_muxing) {
     *result = FIT_GOOD;
     return 1;
   }
-  if (s.last) {
+  if (s.last || s.unavailable) {
     *result = s.status == FIT_USER ? FIT_USER : FIT_BAD;
     return 1;
   }

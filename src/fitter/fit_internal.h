@@ -516,7 +516,6 @@ void fit_bme_cleanup();
 int fit_bme_expanders_of_chip();
 // The router (src/mux/mux.h declares its design calls: mux_init_design_info,
 // mux_route_design, mux_create_mux_records, mux_free_design_info, mux_entry).
-int mux_router_available();  // 1 once the router routes whole chips; until then routing is not available
 int mux_mcell_feeds_periphery(int vpin);
 // The row/column engine's queries.
 int fit_bme_signal_feeds_periph(const fit_cell* cell);  // a pin cell on the cell's direct_olist

@@ -39,7 +39,11 @@ int fit_qls_init(HWND frame, HWND, HINSTANCE module) {
   db_register_ptr_db_record_ptr(&fit_db_record_ptr);
   db_register_ptr_db_record_info(&fit_db_record_info);
   qls_current_module_handle = module;
-  // The router places cells and pins through the fitter.
+  fit_register_router_services();
+  return 1;
+}
+
+void fit_register_router_services() {
   mux_fitter_services services;
   services.place_cell = fit_bme_place_cell;
   services.unplace_cell = fit_bme_unplace_cell;
@@ -56,7 +60,6 @@ int fit_qls_init(HWND frame, HWND, HINSTANCE module) {
     r.col[static_cast<std::size_t>(col)]->phys = physical_col;
   };
   mux_set_fitter_services(services);
-  return 1;
 }
 
 void fit_locate(std::int32_t record) {

@@ -25,9 +25,6 @@ bool is_pin_cell(const fit_cell* c) { return (c->rdfbits & FIT_RDF_PIN_CELL) != 
 bool is_on(const char* key) { return fit_cfg_variable_is_on(key, "OFF", 0) != 0; }
 void internal_text(int line, const char* text) { fit_internal(FIT_I_TEXT, line, fit_source_name(__FILE__), text); }
 
-// The router answered -1: it is not available in this build.
-constexpr int kRouterMissing = 0;
-
 }  // namespace
 
 // ---- One routing call -------------------------------------------------------------------------------------
@@ -36,15 +33,9 @@ int fit_bme_mux(int place_labs, int ignore_assignments) {
   fit_msg(FIT_D_ROUTING);
   fit_clear_bad_mux_lab_list();
   if (place_labs && fit_bme_chip.max_section == 1) fit_bme_reassign_rows();
-  // The router builds its cells only once it can route a whole chip.
-  const bool router = mux_router_available() != 0;
-  if (router) mux_init_design_info(Single_Cell_List, &fit_bme_chip);
+  mux_init_design_info(Single_Cell_List, &fit_bme_chip);
   fit_bme_unlock_all_empty_labs();
   fit_bme_check_lender_borrower("mux", 1);
-  if (!router) {
-    cmp_service_unavailable("interconnect router", "routing");
-    return kRouterMissing;
-  }
   const int r = mux_route_design(place_labs, ignore_assignments, error_recovery_mode);
   fit_bme_renumber_labs();
   fit_msg(r == 0 ? FIT_D_ROUTED : FIT_D_NOT_ROUTED);
@@ -162,7 +153,6 @@ namespace {
 // A routing call with the viewer after it unless it is called once per phase; the best result kept.
 int route_and_keep(int place_labs, int ignore_assignments, bool once) {
   int status = fit_bme_mux(place_labs, ignore_assignments);
-  if (status == kRouterMissing) return status;
   fit_bme_save_best_result(status);
   if (!once) {
     status = fit_bme_call_fit_editor(status);
@@ -186,14 +176,12 @@ int fit_bme_mux_and_move(int ignore_assignments, int place_labs, int always_reco
   const bool once = is_on("CALL_VIEWER_ONCE_PER_PASS");
   fit_bme_set_mux_ignore_legal_mcells(0);
   int status = route_and_keep(place_labs, ignore_assignments, once);
-  if (status == kRouterMissing) return end_phase(status);
   if (fit_current_attempt == 1 && status != FIT_GOOD && fit_has_mux_routing_info(0)) {
     fit_vdebug("Clear MUX routing info and call MUX again");
     fit_clear_mux_routing_info();
     mux_free_design_info();
     fit_bme_clear_non_user_pins();
     status = route_and_keep(place_labs, ignore_assignments, once);
-    if (status == kRouterMissing) return end_phase(status);
   }
   if (max_passes > 0) {
     int before = 1, after = 0;
@@ -203,7 +191,6 @@ int fit_bme_mux_and_move(int ignore_assignments, int place_labs, int always_reco
         mux_free_design_info();
         fit_bme_clear_non_user_pins();
         status = route_and_keep(0, ignore_assignments, once);
-        if (status == kRouterMissing) return end_phase(status);
         after = fit_bme_illegal_routing_count();
       }
     }

@@ -1,8 +1,6 @@
 // Stand-ins of the neighbours the fitter calls that are not built yet: the
 // row/column engine reports that it is not available and answers failure,
-// the engine's counts that the report pages read are 0, and the router says
-// it cannot yet route a Slate-type chip to the end (its records are still
-// to come).
+// and the engine's counts that the report pages read are 0.
 // Each is weak, and the issue that builds the neighbour deletes its
 // stand-ins here.
 
@@ -24,6 +22,3 @@ FIT_STAND_IN int fit_bme_expanders_of_chip() {
   cmp_service_unavailable(kEngine, "fit_expanders_in_cell_group");
   return 0;
 }
-
-// --- The router ---------------------------------------------------------------------------------------
-FIT_STAND_IN int mux_router_available() { return 0; }

@@ -63,9 +63,8 @@ int initialise(int restore_inserted) {
   if (!fit_assume_global_routing) {
     if (fit_is_row_col()) {
       mux_init_device_info(fit_part_record_id, &fit_ddf, 0);
-    } else if (fit_mask_any(0x42000000) && mux_router_available()) {
-      // Slate-type parts are routed by the router's design half; until it
-      // is built their chips stop at the dispatch, which says why.
+    } else if (fit_mask_any(0x42000000)) {
+      // Slate-type parts are first routed without their 2x2 multiplexers.
       mux_init_device_info(fit_part_record_id, &fit_ddf, 1);
     }
   }
@@ -322,13 +321,6 @@ int fit_manual(int init, int fit, int auto_insert, int group_mode, int restore_i
 int fit_dispatch_part_type(int type) {
   auto in = [type](int low, int high) { return type >= low && type <= high; };
   int result = FIT_GOOD;
-  const bool lab_based = in(4, 26) || in(113, 119) || in(52, 61) || in(120, 128);
-  if (lab_based && fit_mask_any(0x40) && !mux_router_available()) {
-    // The Slate check needs the router's answers; without the router the
-    // chip cannot be fitted, and the stage says why.
-    cmp_service_unavailable("interconnect router", "mux_entry");
-    return FIT_BAD;
-  }
   if (in(1, 3) || type == 31) {
     Fit_Pico();
   } else if (in(4, 26) || in(113, 119)) {

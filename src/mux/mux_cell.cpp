@@ -380,8 +380,9 @@ void MUX_CELL_CLASS::place(MUX_ROUTING_ELEMENT_CLASS* element) {
 
 void MUX_CELL_CLASS::unplace() {
   MUX_CELL_CHECK(this->routing_element != NULL);
-  mux_record_undo(MUX_UNDO_UNPLACE, this, routing_element);
+  MUX_ROUTING_ELEMENT_CLASS* const left = routing_element;
   routing_element = nullptr;
+  mux_record_undo(MUX_UNDO_UNPLACE, this, left);
 }
 
 int mux_run_cell_undo_command(const MUX_UNDO_CLASS& r, int redo) {

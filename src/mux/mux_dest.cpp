@@ -40,8 +40,9 @@ void MUX_CELL_DESTINATION_CLASS::set_routing_element(MUX_ROUTING_ELEMENT_CLASS* 
 
 void MUX_CELL_DESTINATION_CLASS::clear_routing_element() {
   MUX_CHECK(this->routing_element != NULL, kUnit);
-  mux_record_undo(MUX_UNDO_CLEAR_ROUTING_ELEMENT, this, routing_element);
+  MUX_ROUTING_ELEMENT_CLASS* const was = routing_element;
   routing_element = nullptr;
+  mux_record_undo(MUX_UNDO_CLEAR_ROUTING_ELEMENT, this, was);
 }
 
 int MUX_CELL_DESTINATION_CLASS::routing_order_compare(const void* a, const void* b) {

@@ -80,9 +80,10 @@ void MUX_ROUTING_ELEMENT_CLASS::assign_cell(MUX_CELL_CLASS* cell_arg) {
 
 void MUX_ROUTING_ELEMENT_CLASS::unassign_cell() {
   MUX_CHECK(this->cell != NULL, "muxelem");
-  mux_record_undo(MUX_UNDO_UNASSIGN_CELL, this, cell);
+  MUX_CELL_CLASS* const was = cell;
   count_pia_use(this, -1);
   cell = nullptr;
+  mux_record_undo(MUX_UNDO_UNASSIGN_CELL, this, was);
 }
 
 void MUX_ROUTING_ELEMENT_CLASS::set_alternate_destination(MUX_ROUTING_ELEMENT_CLASS* alternate) {
@@ -94,8 +95,9 @@ void MUX_ROUTING_ELEMENT_CLASS::set_alternate_destination(MUX_ROUTING_ELEMENT_CL
 
 void MUX_ROUTING_ELEMENT_CLASS::clear_alternate_destination() {
   MUX_CHECK(this->alternate_destination != NULL, "muxelem");
-  mux_record_undo(MUX_UNDO_CLEAR_ALTERNATE_DESTINATION, this, alternate_destination);
+  MUX_ROUTING_ELEMENT_CLASS* const was = alternate_destination;
   alternate_destination = nullptr;
+  mux_record_undo(MUX_UNDO_CLEAR_ALTERNATE_DESTINATION, this, was);
 }
 
 void MUX_ROUTING_ELEMENT_CLASS::set_parent(MUX_ROUTING_ELEMENT_CLASS* parent_arg) {
@@ -107,8 +109,9 @@ void MUX_ROUTING_ELEMENT_CLASS::set_parent(MUX_ROUTING_ELEMENT_CLASS* parent_arg
 
 void MUX_ROUTING_ELEMENT_CLASS::clear_parent() {
   MUX_CHECK(this->parent != NULL, "muxelem");
-  mux_record_undo(MUX_UNDO_CLEAR_PARENT, this, parent);
+  MUX_ROUTING_ELEMENT_CLASS* const was = parent;
   parent = nullptr;
+  mux_record_undo(MUX_UNDO_CLEAR_PARENT, this, was);
 }
 
 void MUX_ROUTING_ELEMENT_CLASS::replace_parent(MUX_ROUTING_ELEMENT_CLASS* parent_arg) {

@@ -242,10 +242,16 @@ class MUX_UNDO_CLASS {
   MUXT_UNDO_COMMAND command;
   void* target;
   void* argument;
-  static int commands_executed;
+  static long long commands_executed;
   void undo();
   void redo();
 };
+// Test hook: told the undo stack's depth after every change it records
+// (`undone` 0) and after every return to a noted depth (`undone` 1), when
+// the routing state must be the one it had at that depth.
+using mux_undo_observer = void (*)(int depth, int undone);
+mux_undo_observer mux_set_undo_observer(mux_undo_observer observer);
+void mux_tell_undo_observer(int depth, int undone);
 // The router cells' commands (placing, destinations, LAB moves); 0 for others.
 int mux_run_cell_undo_command(const MUX_UNDO_CLASS& record, int redo);
 
@@ -255,7 +261,7 @@ class MUX_UNDO_STACK_CLASS : public mux_object {
   int depth = 0;
   int max_depth = 0;
   MUX_UNDO_CLASS* records = nullptr;
-  int transactions = 0;
+  long long transactions = 0;  // a long routing makes billions
 
   MUX_UNDO_STACK_CLASS() = default;
   explicit MUX_UNDO_STACK_CLASS(int size);

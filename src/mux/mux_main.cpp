@@ -55,8 +55,8 @@ void mux_free_device_info() {
   mux_column_info = nullptr;
   mux_loaded_device[0] = '\0';
   if (mux_undo_stack != nullptr) {
-    mux_debug_message("made %d transactions on mux_undo_stack", mux_undo_stack->transactions);
-    mux_debug_message("executed %d undo and redo commands", MUX_UNDO_CLASS::commands_executed);
+    mux_debug_message("made %lld transactions on mux_undo_stack", mux_undo_stack->transactions);
+    mux_debug_message("executed %lld undo and redo commands", MUX_UNDO_CLASS::commands_executed);
   }
   mux_delete_banks();
   if (mux_maf_info.pool.alloc_calls > 0 || mux_maf_info.pool.alloc_bytes > 0)

@@ -44,6 +44,7 @@ void mux_undo_routing_element_stack(int depth) {
   with_recording(0, [depth] {
     while (mux_undo_stack->get_depth() > depth) mux_undo_stack->pop().undo();
   });
+  mux_tell_undo_observer(depth, 1);
 }
 
 void mux_undo_and_save_routing_element_stack(int depth, MUX_UNDO_STACK_CLASS* save_stack) {
@@ -58,6 +59,7 @@ void mux_undo_and_save_routing_element_stack(int depth, MUX_UNDO_STACK_CLASS* sa
       save_stack->push(r);
     }
   });
+  mux_tell_undo_observer(depth, 1);
 }
 
 void mux_save_routing_element_stack(int depth, MUX_UNDO_STACK_CLASS* save_stack) {

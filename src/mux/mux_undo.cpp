@@ -3,7 +3,7 @@
 
 #include "mux/mux_route.h"
 
-int MUX_UNDO_CLASS::commands_executed = 0;
+long long MUX_UNDO_CLASS::commands_executed = 0;
 int mux_undo_active = 0;
 MUX_UNDO_STACK_CLASS* mux_undo_stack = nullptr;
 
@@ -60,8 +60,26 @@ void execute(const MUX_UNDO_CLASS& r, bool redo) {
 void MUX_UNDO_CLASS::undo() { execute(*this, false); }
 void MUX_UNDO_CLASS::redo() { execute(*this, true); }
 
+namespace {
+
+mux_undo_observer undo_observer = nullptr;
+
+}  // namespace
+
+mux_undo_observer mux_set_undo_observer(mux_undo_observer observer) {
+  const mux_undo_observer old = undo_observer;
+  undo_observer = observer;
+  return old;
+}
+
+void mux_tell_undo_observer(int depth, int undone) {
+  if (undo_observer != nullptr) undo_observer(depth, undone);
+}
+
 void mux_record_undo(MUXT_UNDO_COMMAND command, void* target, void* argument) {
-  if (mux_undo_active) mux_undo_stack->push({command, target, argument});
+  if (!mux_undo_active) return;
+  mux_undo_stack->push({command, target, argument});
+  mux_tell_undo_observer(mux_undo_stack->get_depth(), 0);
 }
 
 MUX_UNDO_STACK_CLASS::MUX_UNDO_STACK_CLASS(int size) : array_size(size) {

@@ -78,7 +78,6 @@ int fail_over_input_limit() {
 using qls_fake_router::router;
 
 void mux_init_design_info(fit_cell**, void*) { ++router.init_calls; }
-int mux_router_available() { return router.available ? 1 : 0; }
 void mux_free_design_info() { ++router.free_calls; }
 int mux_route_design(int place_labs, int ignore_assignments, int error_recovery_mode) {
   ++router.calls;

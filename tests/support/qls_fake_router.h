@@ -23,7 +23,6 @@ enum class Mode {
 
 struct Router {
   Mode mode = Mode::route_all;
-  bool available = true;     // what mux_router_available answers
   int answer_override = -2;  // -2: the honest answer; else this answer
   // scripted: the count of failing cells per call (the last one repeats);
   // each failed cell gets one (type, cause) entry naming `mover`'s current LAB.

@@ -395,9 +395,10 @@ void check_limits(const Device& d, const Maf& m) {
 }
 
 // Slate-type parts: one row whose columns are the LABs; every macrocell
-// and every pin (I/O pins, then dedicated inputs, as FINP of their index)
-// drives a row line of its own, the lines feed the LAB inputs as on the
-// other families, and peripheral signals are fed by the last macrocell
+// and every pin (I/O pins as column I/O of their LAB, then dedicated
+// inputs as FINP, each by its pin number) drives a row line of its own, a
+// macrocell with a pin drives that pin, the lines feed the LAB inputs as on
+// the other families, and peripheral signals are fed by the last macrocell
 // lines.  Parts of 128 macrocells and more enter their LABs through 2x2
 // multiplexers instead (connect_slate_2x2).
 bool slate_has_2x2(const Device& d) { return d.labs * d.cells >= 128; }
@@ -423,7 +424,8 @@ void connect_slate_2x2(const Device& d, Maf& m, int C, int G, int P) {
 }
 
 Maf build_slate_maf(const Device& d) {
-  const int C = d.labs, M = d.cells, pins = static_cast<int>(d.io_vps.size() + d.ded_vps.size());
+  const int C = d.labs, M = d.cells, io = static_cast<int>(d.io_vps.size());
+  const int pins = io + static_cast<int>(d.ded_vps.size());
   const int G = C * M + pins, P = d.hdr.count("MaxLABIn") ? d.hdr.at("MaxLABIn") : 36;
   const bool two_by_two = slate_has_2x2(d);
   if (C > 60 || M > 16) refuse(d, "the router takes at most 60 LABs of 16 macrocells a row");
@@ -432,7 +434,8 @@ Maf build_slate_maf(const Device& d) {
   m.type("PIA", PIA, LAB, 0, C - 1, 0, P - 1, 0, 1);
   if (two_by_two) m.type("PIAINP", PIAINP, LAB, 0, C - 1, 0, P - 1, 0, 1);
   m.type("GH", GH, ROW, 0, 0, 0, G - 1, 0, 1);
-  m.type("FINP", FINP, DEDICATED, 0, 0, 0, pins - 1, kIn | kOut, 1);
+  if (io > 0) m.type("VIO", VIO, COLUMN, 0, C - 1, 0, io - 1, kIn | kOut, 1);
+  if (pins > io) m.type("FINP", FINP, DEDICATED, 0, 0, io, pins - 1, kIn, 1);
   const int codes[4] = {PCLK, PCLR, POE, PCE};
   const char* names[4] = {"PCLK", "PCLR", "POE", "PCE"};
   const int signals[4] = {std::max(1, aux_value(d, "periph_clk")), std::max(1, aux_value(d, "periph_clr")),
@@ -446,12 +449,18 @@ Maf build_slate_maf(const Device& d) {
   for (int c = 0; c < C && two_by_two; ++c)
     for (int x = 0; x < P; ++x) m.elem(type_for(m, PIAINP, x), 0, c, x);
   for (int l = 0; l < G; ++l) m.elem(type_for(m, GH, l), 0, -1, l);
-  for (int k = 0; k < pins; ++k) m.elem(type_for(m, FINP, k), -1, -1, k);
+  // The I/O pin k of LAB c is the pin of the LAB's macrocell pin_cell(k).
+  auto lab_of_pin = [&](int k) { return d.vp[static_cast<std::size_t>(d.io_vps[static_cast<std::size_t>(k)])].col; };
+  auto cell_of_pin = [&](int k) { return d.vp[static_cast<std::size_t>(d.io_vps[static_cast<std::size_t>(k)])].cell_index; };
+  auto pin_element = [&](int k) { return k < io ? m.find(VIO, -1, lab_of_pin(k), k) : m.find(FINP, -1, -1, k); };
+  for (int k = 0; k < io; ++k) m.elem(type_for(m, VIO, k), -1, lab_of_pin(k), k);
+  for (int k = io; k < pins; ++k) m.elem(type_for(m, FINP, k), -1, -1, k);
   for (int k = 0; k < 4; ++k)
     for (int j = 0; j < signals[k]; ++j) m.elem(type_for(m, codes[k], j), -1, -1, j);
   for (int c = 0; c < C; ++c)
     for (int i = 0; i < M; ++i) m.connect(m.find(MCELL, 0, c, i), m.find(GH, 0, -1, c * M + i));
-  for (int k = 0; k < pins; ++k) m.connect(m.find(FINP, -1, -1, k), m.find(GH, 0, -1, C * M + k));
+  for (int k = 0; k < io; ++k) m.connect(m.find(MCELL, 0, lab_of_pin(k), cell_of_pin(k)), pin_element(k));
+  for (int k = 0; k < pins; ++k) m.connect(pin_element(k), m.find(GH, 0, -1, C * M + k));
   if (two_by_two) {
     connect_slate_2x2(d, m, C, G, P);
   } else {
@@ -462,9 +471,17 @@ Maf build_slate_maf(const Device& d) {
   int n = 0;
   for (int k = 0; k < 4; ++k)
     for (int j = 0; j < signals[k]; ++j, ++n) m.connect(m.find(GH, 0, -1, C * M - 1 - n % (C * M)), m.find(codes[k], -1, -1, j));
+  // A dedicated input of a peripheral kind also drives the next signal of
+  // that kind directly (a global clock, clear or output-enable pin).
+  int next[4] = {};
   for (std::size_t k = 0; k < d.ded_vps.size(); ++k) {
+    const int pin = m.find(FINP, -1, -1, io + static_cast<int>(k));
     const std::vector<int> kinds = peripheral_kinds(d.vp[static_cast<std::size_t>(d.ded_vps[k])].mask);
-    if (!kinds.empty()) m.mappings.push_back({m.find(FINP, -1, -1, static_cast<int>(d.io_vps.size() + k)), kinds});
+    if (!kinds.empty()) m.mappings.push_back({pin, kinds});
+    for (int kind : kinds) {
+      const int slot = static_cast<int>(std::find(codes, codes + 4, kind) - codes);
+      if (signals[slot] > 0) m.connect(pin, m.find(kind, -1, -1, next[slot]++ % signals[slot]));
+    }
   }
   return m;
 }

@@ -318,12 +318,15 @@ void build_product_term_cells(Device& d) {
       v.lab = v.clock_lab = static_cast<std::int16_t>(L + 2);
       v.mask = kLogicCell;
       v.cell_index = static_cast<std::int16_t>(i);
-      // A Slate-type part's LABs form one row for the router; its pins are
-      // numbered in pin order as the router's dedicated-kind inputs.
+      // A Slate-type part's LABs form one row for the router; its I/O pins
+      // are numbered in pin order and stand in their LAB's column.
       if (d.slate_type()) {
         v.cell_row = 0;
         v.cell_col = static_cast<std::int16_t>(L);
-        if (i < d.io_per_lab) v.periph = static_cast<std::int16_t>(d.io_vps.size());
+        if (i < d.io_per_lab) {
+          v.col = static_cast<std::int16_t>(L);
+          v.periph = static_cast<std::int16_t>(d.io_vps.size());
+        }
       }
       if (i < d.io_per_lab) v.mask |= 0x87;
       if (i < d.global_cells) v.mask |= 0x80000;

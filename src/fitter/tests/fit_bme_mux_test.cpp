@@ -215,7 +215,7 @@ TEST_F(FitBmeMux, ARoutedResultIsKeptWhenTheEditorLeavesCellsUnrouted) {
   for (fit_cell* s : router.sources) EXPECT_EQ(s->saved_bad_user_mux, 0) << s->name;
 }
 
-TEST_F(FitBmeMux, TheRouterMustAgreeWithTheCellsAndAMissingRouterEndsThePhase) {
+TEST_F(FitBmeMux, TheRouterMustAgreeWithTheCells) {
   chip();
   router.failing = {2};
   router.answer_override = 0;
@@ -226,10 +226,6 @@ TEST_F(FitBmeMux, TheRouterMustAgreeWithTheCellsAndAMissingRouterEndsThePhase) {
   const auto internal = texts(FIT_I_TEXT);
   ASSERT_EQ(internal.size(), 2u);
   for (const std::string& t : internal) EXPECT_NE(t.find("mux-allocator returned wrong result"), std::string::npos);
-
-  router.available = false;
-  EXPECT_EQ(fit_bme_mux_and_move(0, 1, 0, 4), 0);
-  EXPECT_EQ(router.records, 0);
 }
 
 TEST_F(FitBmeMux, RowsDrivingTheMostOutputsGoToTheEdgesAndLockedRowsKeepTheirs) {

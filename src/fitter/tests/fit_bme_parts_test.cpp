@@ -1,10 +1,9 @@
 // Whole fits of the generated row/column parts in process, on the router's
 // device model loaded from their generated routing architectures: a small
 // synthesized design passes the engine's initialisation, prechecks and
-// placement check, is placed in rows and LABs and stops at routing, which is
-// not built yet; three
-// I/O-cell registers clocked by three logic cells overflow the peripheral
-// clock lines.  A second fit of the same design says the same.
+// placement check, is placed in rows and LABs and routed; three I/O-cell
+// registers clocked by three logic cells overflow the peripheral clock
+// lines.  A second fit of the same design says the same.
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
 #include "genlib/ge_cfg.h"
+#include "mux/mux.h"
 #include "qls_fitgen.h"
 #include "qls_rowcol_part.h"
 
@@ -34,10 +34,12 @@ class FitBmeParts : public fit_test::Env {
  protected:
   void SetUp() override {
     fit_test::Env::SetUp();
+    fit_register_router_services();
     old_counter_ = eh_set_error_counter(count_posted);
   }
   void TearDown() override {
     eh_set_error_counter(old_counter_);
+    mux_set_fitter_services(mux_fitter_services{});
     fit_test::Env::TearDown();
   }
   // The fitter's messages of one fit of the design, as "<id> <text>" lines.
@@ -67,16 +69,20 @@ class FitBmeParts : public fit_test::Env {
 
 constexpr msg_id kNotAvailable = 0x452F0034;  // E 47/52
 
-TEST_F(FitBmeParts, ASmallDesignIsPlacedAndStopsAtRoutingOnEveryPart) {
-  for (const char* part : {"LM0896J84", "WV1064Q100", "BS1064J44", "LM1536Q208"}) {
-    SCOPED_TRACE(part);
+TEST_F(FitBmeParts, ASmallDesignIsPlacedAndRoutedOnEveryPart) {
+  struct Case {
+    const char* part;
+    int not_available;  // Basalt: the report's expander count of the chip is not built
+  } cases[] = {{"LM0896J84", 0}, {"WV1064Q100", 0}, {"BS1064J44", 1}, {"LM1536Q208", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
     int status = 0;
-    const std::string once = fit(part, 0, &status);
-    EXPECT_EQ(status, FIT_BAD);
+    const std::string once = fit(c.part, 0, &status);
+    EXPECT_EQ(status, FIT_GOOD) << once;
     EXPECT_FALSE(has_kind(once, 'I')) << once;
     EXPECT_FALSE(has_kind(once, 'E')) << once;
-    EXPECT_EQ(std::count(posted().begin(), posted().end(), kNotAvailable), 1) << once;
-    EXPECT_EQ(fit(part, 0, &status), once);
+    EXPECT_EQ(std::count(posted().begin(), posted().end(), kNotAvailable), c.not_available) << once;
+    EXPECT_EQ(fit(c.part, 0, &status), once);
   }
 }
 
@@ -88,8 +94,7 @@ TEST_F(FitBmeParts, ThePlacementHandedToRoutingIsDumped) {
   int status = 0;
   fit("LM0896J84", 0, &status);
   ge_put_cfg("FIT_BME_DUMP_CELL_INFO", nullptr);
-  EXPECT_EQ(status, FIT_BAD);
-  EXPECT_EQ(std::count(posted().begin(), posted().end(), kNotAvailable), 1);
+  EXPECT_EQ(status, FIT_GOOD);
   std::ifstream dump("premux.dmp");
   ASSERT_TRUE(dump.good());
   std::string line;

@@ -3,6 +3,8 @@
 // assignments and the failure entries written into the fitter's cells.
 
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -1019,6 +1021,149 @@ TEST_F(MuxRoute, UnusedLabInputsGetAnInput) {
     }
   EXPECT_EQ(records, 6);
   db_end();
+}
+
+// The fitter's placement calls as the router makes them.
+void place_in(fit_cell* cell, int row, int column) {
+  cell->bme->row = row;
+  cell->bme->col = column;
+}
+void unplace_from(fit_cell* cell, int) { cell->bme->row = cell->bme->col = 0; }
+
+// Every change of routing state is recorded under its code, and undoing the
+// record restores the state before it, redoing it the state after.  (Codes
+// 9 to 12 belong to the 2x2 permutation sets.)
+TEST_F(MuxRoute, UndoCodesUndoAndRedoTheirChange) {
+  mux_fitter_services services;
+  services.place_cell = place_in;
+  services.unplace_cell = unplace_from;
+  mux_set_fitter_services(services);
+  struct Parts {
+    MUX_CELL_CLASS* src;
+    MUX_ROUTING_ELEMENT_CLASS *position, *gh, *pia;
+    MUX_CELL_DESTINATION_CLASS* dest;
+  };
+  using Step = std::function<void(Parts&)>;
+  const Step none = [](Parts&) {};
+  struct Case {
+    std::vector<int> codes;  // recorded, oldest first
+    Step prepare, change;
+  } cases[] = {
+      {{1},
+       [](Parts& p) { p.position->assign_cell(p.src), p.gh->assign_cell(p.src); },
+       [](Parts& p) { p.position->add_cell_dest(p.gh); }},
+      {{2},
+       [](Parts& p) {
+         p.position->assign_cell(p.src), p.gh->assign_cell(p.src), p.position->add_cell_dest(p.gh);
+       },
+       [](Parts& p) { p.position->delete_cell_dest(p.gh); }},
+      {{3}, none, [](Parts& p) { p.gh->assign_cell(p.src); }},
+      {{4}, [](Parts& p) { p.gh->assign_cell(p.src); }, [](Parts& p) { p.gh->unassign_cell(); }},
+      {{5}, none, [](Parts& p) { p.src->place(p.position); }},
+      {{6}, [](Parts& p) { p.src->place(p.position); }, [](Parts& p) { p.src->unplace(); }},
+      {{7}, none, [](Parts& p) { p.dest->set_routing_element(p.pia); }},
+      {{8},
+       [](Parts& p) { p.dest->set_routing_element(p.pia); },
+       [](Parts& p) { p.dest->clear_routing_element(); }},
+      {{13}, none, [](Parts& p) { p.gh->set_alternate_destination(p.pia); }},
+      {{14},
+       [](Parts& p) { p.gh->set_alternate_destination(p.pia); },
+       [](Parts& p) { p.gh->clear_alternate_destination(); }},
+      {{15}, none, [](Parts& p) { p.gh->set_parent(p.position); }},
+      {{16}, [](Parts& p) { p.gh->set_parent(p.position); }, [](Parts& p) { p.gh->clear_parent(); }},
+      {{17}, [](Parts& p) { p.src->add_to_lab(p.src->lab); }, [](Parts& p) { p.src->remove_from_lab(); }},
+      // A move to another LAB: its undo takes the cell back to its own.
+      {{17, 18},
+       [](Parts& p) { p.src->add_to_lab(p.src->lab); },
+       [](Parts& p) { p.src->remove_from_lab(), p.src->add_to_lab(2); }},
+      {{19}, none, [](Parts& p) { p.src->deactivate_cell_dest(p.dest); }},
+      {{20},
+       [](Parts& p) { p.src->deactivate_cell_dest(p.dest); },
+       [](Parts& p) { p.src->activate_cell_dest(p.dest); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.codes));
+    Sources s(1, 1);
+    Design d(s.list());
+    mux_reset_routing_info();
+    mux_undo_active = 1;
+    const int base = mux_undo_stack->get_depth();
+    Parts p{mux_get_cell_from_fitter_cell(s.source(0)), mcell(0, 0), element(DB_MT_GH, 0, -1, 0),
+            element(DB_MT_PIA, 0, 1, 0), nullptr};
+    p.dest = p.src->dests.array[0];
+    c.prepare(p);
+    const std::size_t before = mux_test::routing_state_hash();
+    const int depth = mux_undo_stack->get_depth();
+    c.change(p);
+    const std::size_t after = mux_test::routing_state_hash();
+    EXPECT_NE(after, before);
+    std::vector<int> recorded;
+    for (int k = depth; k < mux_undo_stack->get_depth(); ++k)
+      recorded.push_back(mux_undo_stack->records[k].command);
+    EXPECT_EQ(recorded, c.codes);
+    std::vector<MUX_UNDO_CLASS> taken;
+    mux_undo_active = 0;
+    while (mux_undo_stack->get_depth() > depth) {
+      taken.push_back(mux_undo_stack->pop());
+      taken.back().undo();
+    }
+    EXPECT_EQ(mux_test::routing_state_hash(), before) << "undone";
+    for (auto it = taken.rbegin(); it != taken.rend(); ++it) it->redo();
+    EXPECT_EQ(mux_test::routing_state_hash(), after) << "redone";
+    for (MUX_UNDO_CLASS& r : taken) r.undo();
+    mux_undo_active = 1;
+    mux_undo_routing_element_stack(base);
+    mux_undo_active = 0;
+  }
+  mux_set_fitter_services(mux_fitter_services{});
+}
+
+// The routing state at each depth of the undo stack, and every return to a
+// noted depth that found another state.
+struct StateAtDepth {
+  std::map<int, std::size_t> hashes;
+  int returns = 0;
+  std::vector<int> mismatches;
+} state_at_depth;
+
+void watch_undo(int depth, int undone) {
+  StateAtDepth& w = state_at_depth;
+  const std::size_t now = mux_test::routing_state_hash();
+  if (!undone) {
+    w.hashes[depth] = now;
+    return;
+  }
+  // A return below the first recorded change compares nothing.
+  const auto it = w.hashes.find(depth);
+  if (it == w.hashes.end()) return;
+  ++w.returns;
+  if (it->second != now) w.mismatches.push_back(depth);
+}
+
+// Congested designs make the router try, bump and reassign and undo what
+// failed: after each failed attempt the routing state is the one it had
+// at the depth the attempt noted.
+TEST_F(MuxRoute, EveryFailedAttemptLeavesTheStateOfItsNotedDepth) {
+  struct Case {
+    int signals;
+    bool pinned;  // the first two on positions that share a row line
+  } cases[] = {{3, false}, {2, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signals);
+    Sources s(c.signals, 1);
+    if (c.pinned) {
+      s.source(0)->pin = g.mcell_vpin[0][0];
+      s.source(1)->pin = g.mcell_vpin[0][2];
+    }
+    Design d(s.list());
+    state_at_depth = StateAtDepth{};
+    mux_set_undo_observer(watch_undo);
+    const int result = route();
+    mux_set_undo_observer(nullptr);
+    EXPECT_EQ(result, 1);
+    EXPECT_GT(state_at_depth.returns, 0) << "the router undid its attempts";
+    EXPECT_EQ(state_at_depth.mismatches, std::vector<int>{});
+  }
 }
 
 

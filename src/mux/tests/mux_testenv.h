@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <array>
 #include <filesystem>
 #include <string>
@@ -51,6 +52,47 @@ inline int count_of(msg_id id) {
   int n = 0;
   for (const Message& m : seen()) n += m.id == id;
   return n;
+}
+
+// The routing state a change may touch: every element's cell, tree links,
+// parent and alternate, every cell's position, LAB and destinations, the
+// LAB-input loads and the LABs' cell lists.  Lists count as sets: undoing a
+// removal puts the member back at the end.
+inline std::size_t routing_state_hash() {
+  std::size_t h = 0;
+  auto mix = [&h](std::size_t v) { h = h * 1000003u ^ v; };
+  auto ptr = [](const void* p) { return std::hash<const void*>{}(p); };
+  for (int t = 0; t < mux_element_type_list->size(); ++t) {
+    MUX_ELEMENT_TYPE_CLASS* type = mux_element_type_list->array[t];
+    for (int gr = type->min_group; gr <= type->max_group; ++gr)
+      for (int i = type->min_index; i <= type->max_index; ++i) {
+        const MUX_ROUTING_ELEMENT_CLASS* e = type->get_element_in_group(gr, i);
+        if (e == nullptr) continue;
+        mix(ptr(e->cell));
+        mix(ptr(e->parent));
+        mix(ptr(e->alternate_destination));
+        std::size_t dests = 0;
+        for (int k = 0; k < e->cell_dests.size(); ++k) dests += ptr(e->cell_dests.array[k]) * 2654435761u;
+        mix(dests);
+        mix(static_cast<std::size_t>(e->cell_sources.size()));
+      }
+  }
+  for (int k = 0; k < mux_cell_list->size(); ++k) {
+    const MUX_CELL_CLASS* c = mux_cell_list->array[k];
+    mix(ptr(c->routing_element));
+    mix(static_cast<std::size_t>(c->lab + 1));
+    std::size_t dests = 0;
+    for (int d = 0; d < c->dests.size(); ++d)
+      dests += (ptr(c->dests.array[d]) ^ ptr(c->dests.array[d]->routing_element)) * 2654435761u;
+    mix(dests);
+  }
+  for (int l = 0; l < mux_number_of_labs; ++l) {
+    mix(static_cast<std::size_t>(mux_lab_info[l].pia_used));
+    std::size_t cells = 0;
+    for (int k = 0; k < mux_lab_info[l].cell_count; ++k) cells += ptr(mux_lab_info[l].cells[k]) * 2654435761u;
+    mix(cells);
+  }
+  return h;
 }
 
 // A routing architecture under construction; bytes() gives its file image.

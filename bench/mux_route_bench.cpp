@@ -8,12 +8,15 @@
 // row, then a LAB input) over elements no other signal takes, and a
 // connection without one is not made.  The bench's placer puts the cells in
 // their LABs; the router chooses their macrocells and routes them
-// (mux_init_design_info, mux_route_design(0, 0, 0)).
+// (mux_init_design_info, mux_route_design(0, 0, 0)).  Every sixth row line
+// of a row is left to signals arriving over column lines, and a read from
+// another row prefers a signal already on a column line.
 //
-// One run prints the route time, the routing elements used (every element of
-// the routed trees but the sources), the unrouted nets and a lower bound (per
-// net: its distinct final elements, one LAB input a LAB it reaches, plus the
-// longest of its shortest paths, in elements, less one).  nextpnr-generic
+// The route is timed five times (the median is printed); the last result
+// gives the routing elements used (every element of the routed trees but
+// the sources), the unrouted nets and a lower bound (per net: its distinct
+// final elements, one LAB input a LAB it reaches, plus the longest of its
+// shortest paths, in elements, less one).  nextpnr-generic
 // then routes the same graph, written as wires and pips by a Python script
 // made from the router's model: each net's source fixed on the macrocell the
 // router chose, each LAB the net reaches a sink fed by the LAB's inputs
@@ -51,6 +54,8 @@ namespace {
 constexpr const char* kPart = "LM1536Q208";
 constexpr double kUse = 0.70;         // share of the macrocells the design uses
 constexpr int kOwnRowPercent = 85;    // reads drawn from the reader's own row
+constexpr int kFreeLineEvery = 6;     // every sixth row line of a row waits for column lines
+constexpr int kRoutes = 5;            // routes timed; the median is reported
 constexpr int kNextpnrTimeout = 300;  // seconds
 
 using Element = MUX_ROUTING_ELEMENT_CLASS;
@@ -115,6 +120,7 @@ struct BenchCell {
   fit_cell cell{};
   fit_bme_cell bme{};
   std::string name;
+  int row = 0, col = 0;  // the placer's LAB, 1-based
   std::vector<std::int32_t> bad;
   std::vector<fit_cell*> olist{nullptr}, ilist{nullptr};
 };
@@ -128,8 +134,19 @@ class Design {
     l.push_back(nullptr);
     return l;
   }
+  // Puts every cell back in its LAB, unrouted and without a pin.
+  void reset() {
+    for (auto& c : cells_) {
+      c->bme.row = c->row;
+      c->bme.col = c->col;
+      c->cell.pin = 0;
+      c->cell.bad_user_mux = 0;
+      std::fill(c->bad.begin(), c->bad.end(), 0);
+    }
+  }
   int cells() const { return static_cast<int>(cells_.size()); }
   int connections() const { return connections_; }
+  int other_row_connections() const { return other_row_; }
   int refused() const { return refused_; }
 
  private:
@@ -171,6 +188,7 @@ class Design {
     }
     Element* pia = free_input(path.back(), lab, s.cell);
     if (pia == nullptr) return false;
+    if (s.row != row && owner(path.front()) == -1) on_column_.push_back(s.cell);
     path.push_back(pia);
     for (Element* e : path) owner(e) = s.cell;
     return true;
@@ -201,8 +219,8 @@ class Design {
         c->name.insert(0, 1, 'c');
         c->cell.name = c->name.c_str();
         c->cell.rdfbits = MUX_RDFMC;
-        c->bme.row = l / columns + 1;
-        c->bme.col = l % columns + 1;
+        c->row = c->bme.row = l / columns + 1;
+        c->col = c->bme.col = l % columns + 1;
         c->cell.bme = &c->bme;
         c->bad.assign(static_cast<std::size_t>(labs + 8), 0);
         c->cell.bad_mux_lab_list = c->bad.data();
@@ -212,10 +230,11 @@ class Design {
         cells_.push_back(std::move(c));
       }
     }
-    // Each row line is taken by one of its macrocells that holds a cell, in turn by line and row.
+    // Each row line but every kFreeLineEvery-th is taken by one of its
+    // macrocells that holds a cell, in turn by line and row.
     std::vector<std::vector<int>> exporters(static_cast<std::size_t>(rows));
     for (const Element* e : part_.elements()) {
-      if (!e->is_type(DB_MT_GH)) continue;
+      if (!e->is_type(DB_MT_GH) || (e->row + e->index) % kFreeLineEvery == 0) continue;
       std::vector<int> drivers;
       for (const Signal& s : signals)
         if (s.row == e->row && first_dest_of_type(part_.mcell(s.row, s.column, s.index), DB_MT_GH) == e)
@@ -239,7 +258,9 @@ class Design {
             const auto& own = exporters[static_cast<std::size_t>(row)];
             source = own[random() % own.size()];
           } else {
-            source = static_cast<int>(random() % cells_.size());
+            // A signal already on a column line, most of the time: the column lines are few.
+            source = !on_column_.empty() && random() % 4 != 0 ? on_column_[random() % on_column_.size()]
+                                                               : static_cast<int>(random() % cells_.size());
             if (signals[static_cast<std::size_t>(source)].row == row) continue;
           }
           if (source == reader || std::find(read.begin(), read.end(), source) != read.end()) continue;
@@ -249,6 +270,7 @@ class Design {
           }
           read.push_back(source);
           connect(source, reader);
+          if (signals[static_cast<std::size_t>(source)].row != row) ++other_row_;
         }
       }
     }
@@ -261,7 +283,8 @@ class Design {
   const Part& part_;
   std::vector<std::unique_ptr<BenchCell>> cells_;
   std::vector<int> owner_;
-  int connections_ = 0, refused_ = 0;
+  std::vector<int> on_column_;  // signals given a column line
+  int connections_ = 0, refused_ = 0, other_row_ = 0;
 };
 
 // The fitter's placement calls: the cell's LAB, at most a LAB's macrocells in one.
@@ -364,7 +387,8 @@ Result collect(const Part& part) {
 struct Baseline {
   bool ran = false;
   std::string why;  // why there are no figures
-  double router_seconds = 0;
+  double router_seconds = 0;  // router2's own figure (10 ms steps)
+  double process_seconds = 0;  // the whole program: architecture, netlist, checks
   long long elements = 0;
   int unrouted = 0;
 };
@@ -421,7 +445,7 @@ void write_architecture(const Part& part, int sinks_per_lab, const std::string& 
 }
 
 // The netlist: a source cell on the router's macrocell, a sink in each LAB reached.
-void write_netlist(const Result& r, const Part& part, const std::string& path) {
+void write_netlist(const Result& r, const std::string& path) {
   std::ofstream json(path);
   json << "{\"creator\":\"mux_route_bench\",\"modules\":{\"top\":{\"attributes\":{\"top\":\"1\"},\"ports\":{},"
           "\"cells\":{";
@@ -431,9 +455,6 @@ void write_netlist(const Result& r, const Part& part, const std::string& path) {
   std::ostringstream names;
   for (const Net& n : r.nets) {
     if (n.source < 0 || !n.routed) continue;
-    const auto [sx, sy] = grid_of(part.elements()[static_cast<std::size_t>(n.source)]);
-    (void)sx;
-    (void)sy;
     json << (first ? "" : ",") << "\"s" << cell++ << "\":{\"hide_name\":0,\"type\":\"SRC\",\"parameters\":{},"
          << "\"attributes\":{\"BEL\":\"SRC_" << n.source << "\"},\"port_directions\":{\"O\":\"output\"},"
          << "\"connections\":{\"O\":[" << bit << "]}}";
@@ -472,7 +493,7 @@ Baseline run_nextpnr(const Result& r, const Part& part) {
   }
   const std::string d = dir.data();
   write_architecture(part, sinks, d + "/arch.py");
-  write_netlist(r, part, d + "/design.json");
+  write_netlist(r, d + "/design.json");
   {
     std::ofstream post(d + "/post.py");
     post << "with open('" << d << "/wires.txt', 'w') as f:\n"
@@ -482,7 +503,9 @@ Baseline run_nextpnr(const Result& r, const Part& part) {
   const std::string command = "cd '" + d + "' && timeout " + std::to_string(kNextpnrTimeout) +
                               " nextpnr-generic --no-iobs --pre-pack arch.py --json design.json --router router2 "
                               "--post-route post.py > log.txt 2>&1";
+  const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());
+  b.process_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::ifstream log(d + "/log.txt");
   std::stringstream text;
   text << log.rdbuf();
@@ -526,11 +549,13 @@ void BM_RouteLoomChip(benchmark::State& state) {
   services.unassign_pin = unassign_pin;
   mux_set_fitter_services(services);
   Result result;
-  double seconds = 0;
+  std::vector<double> times;
   int route = -1;
   Design design(part);
   for (auto _ : state) {
     state.PauseTiming();
+    mux_free_design_info();
+    design.reset();
     lab_fill.assign(static_cast<std::size_t>(mux_number_of_labs), 0);
     std::vector<fit_cell*> list = design.cell_list();
     for (fit_cell* c : list)
@@ -544,11 +569,13 @@ void BM_RouteLoomChip(benchmark::State& state) {
       state.SkipWithError("the router stopped");
       return;
     }
-    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
     result = collect(part);
     state.ResumeTiming();
   }
+  std::sort(times.begin(), times.end());
+  const double seconds = times[times.size() / 2];
   // The baseline runs after the timed loop, in the same run.
   const Baseline np = run_nextpnr(result, part);
   mux_free_design_info();
@@ -557,6 +584,7 @@ void BM_RouteLoomChip(benchmark::State& state) {
   state.SetLabel(kPart);
   state.counters["cells"] = design.cells();
   state.counters["connections"] = design.connections();
+  state.counters["other_row_connections"] = design.other_row_connections();
   state.counters["nets"] = static_cast<double>(result.nets.size());
   state.counters["result"] = route;
   state.counters["route_ms"] = seconds * 1e3;
@@ -564,26 +592,28 @@ void BM_RouteLoomChip(benchmark::State& state) {
   state.counters["unrouted"] = result.unrouted;
   state.counters["bound"] = static_cast<double>(result.bound);
   state.counters["over_bound"] = result.bound > 0 ? static_cast<double>(result.elements) / result.bound : 0;
-  std::printf("router: %d cells, %d connections (%d witness-less reads not made), %zu nets; route %.1f ms, "
-              "%lld elements, %d unrouted, bound %lld (%.3fx)\n",
-              design.cells(), design.connections(), design.refused(), result.nets.size(), seconds * 1e3,
+  std::printf("router: %d cells, %d connections (%d from other rows; %d reads without a witness route not made), "
+              "%zu nets; route %.1f ms (median of %zu), %lld elements, %d unrouted, bound %lld (%.3fx)\n",
+              design.cells(), design.connections(), design.other_row_connections(), design.refused(),
+              result.nets.size(), seconds * 1e3, times.size(),
               result.elements, result.unrouted, result.bound,
               result.bound > 0 ? static_cast<double>(result.elements) / result.bound : 0.0);
   if (np.ran) {
     state.counters["nextpnr_ms"] = np.router_seconds * 1e3;
+    state.counters["nextpnr_process_ms"] = np.process_seconds * 1e3;
     state.counters["nextpnr_elements"] = static_cast<double>(np.elements);
     state.counters["time_ratio"] = np.router_seconds > 0 ? seconds / np.router_seconds : 0;
     state.counters["elements_ratio"] = np.elements > 0 ? static_cast<double>(result.elements) / np.elements : 0;
-    std::printf("nextpnr-generic router2: %.1f ms, %lld elements; time %.2fx (target 2x), elements %.3fx "
+    std::printf("nextpnr-generic router2: %.1f ms (whole program %.0f ms), %lld elements; time %.2fx (target 2x), elements %.3fx "
                 "(target 1.1x), bound %.3fx (target 1.5x)\n",
-                np.router_seconds * 1e3, np.elements, np.router_seconds > 0 ? seconds / np.router_seconds : 0.0,
+                np.router_seconds * 1e3, np.process_seconds * 1e3, np.elements, np.router_seconds > 0 ? seconds / np.router_seconds : 0.0,
                 np.elements > 0 ? static_cast<double>(result.elements) / np.elements : 0.0,
                 result.bound > 0 ? static_cast<double>(result.elements) / result.bound : 0.0);
   } else {
     std::printf("nextpnr-generic: no figures: %s\n", np.why.c_str());
   }
 }
-BENCHMARK(BM_RouteLoomChip)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RouteLoomChip)->Iterations(kRoutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

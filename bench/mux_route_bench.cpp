@@ -53,7 +53,6 @@ namespace {
 
 constexpr const char* kPart = "LM1536Q208";
 constexpr double kUse = 0.70;         // share of the macrocells the design uses
-constexpr int kOwnRowPercent = 85;    // reads drawn from the reader's own row
 constexpr int kFreeLineEvery = 6;     // every sixth row line of a row waits for column lines
 constexpr int kRoutes = 5;            // routes timed; the median is reported
 constexpr int kNextpnrTimeout = 300;  // seconds
@@ -127,7 +126,8 @@ struct BenchCell {
 
 class Design {
  public:
-  explicit Design(const Part& part) : part_(part) { build(); }
+  // own_row_percent: the share of reads drawn from the reader's own row.
+  Design(const Part& part, int own_row_percent) : part_(part), own_row_percent_(own_row_percent) { build(); }
   std::vector<fit_cell*> cell_list() {
     std::vector<fit_cell*> l;
     for (auto& c : cells_) l.push_back(&c->cell);
@@ -143,6 +143,12 @@ class Design {
       c->cell.bad_user_mux = 0;
       std::fill(c->bad.begin(), c->bad.end(), 0);
     }
+  }
+  // The macrocell the witness route gives the cell.
+  const Element* witness_source(const fit_cell* c) const {
+    for (std::size_t k = 0; k < cells_.size(); ++k)
+      if (&cells_[k]->cell == c) return part_.mcell(signals_[k].row, signals_[k].column, signals_[k].index);
+    return nullptr;
   }
   int cells() const { return static_cast<int>(cells_.size()); }
   int connections() const { return connections_; }
@@ -209,7 +215,7 @@ class Design {
     const int rows = mux_number_of_rows, columns = mux_number_of_columns, per_lab = mux_mcells_per_lab;
     const int labs = rows * columns, total = static_cast<int>(kUse * labs * per_lab + 0.5);
     // The placer: cells spread evenly over the LABs, in their LABs' first positions for the witness.
-    std::vector<Signal> signals;
+    std::vector<Signal>& signals = signals_;
     std::vector<std::vector<int>> in_lab(static_cast<std::size_t>(labs));
     for (int l = 0; l < labs; ++l) {
       const int count = total * (l + 1) / labs - total * l / labs;
@@ -254,7 +260,7 @@ class Design {
         std::vector<int> read;
         for (int tries = 0; static_cast<int>(read.size()) < fanin && tries < 12; ++tries) {
           int source = 0;
-          if (static_cast<int>(random() % 100) < kOwnRowPercent) {
+          if (static_cast<int>(random() % 100) < own_row_percent_) {
             const auto& own = exporters[static_cast<std::size_t>(row)];
             source = own[random() % own.size()];
           } else {
@@ -281,7 +287,9 @@ class Design {
   }
 
   const Part& part_;
+  const int own_row_percent_;
   std::vector<std::unique_ptr<BenchCell>> cells_;
+  std::vector<Signal> signals_;  // by cell: its witness macrocell
   std::vector<int> owner_;
   std::vector<int> on_column_;  // signals given a column line
   int connections_ = 0, refused_ = 0, other_row_ = 0;
@@ -308,6 +316,7 @@ void unassign_pin(fit_cell* c) { c->pin = 0; }
 // ---- The routed result ---------------------------------------------------------------------------------------------
 struct Net {
   int source = -1;             // element index of the source; -1 not placed
+  int witness = -1;            // element index of the witness route's source
   std::vector<int> labs;       // the LABs it must reach
   std::vector<int> tree;       // element indexes of its routed tree, source excluded
   bool routed = true;
@@ -315,14 +324,29 @@ struct Net {
 
 struct Result {
   std::vector<Net> nets;
+  int causes[6] = {};  // failure entries of the unrouted nets by cause (1 positional .. 5 LAB path)
   long long elements = 0, bound = 0;
   int unrouted = 0;
 };
 
-Result collect(const Part& part) {
+// The source of a cell the router left without a position: its witness
+// macrocell, or another free one of its LAB.
+int fallback_source(const Part& part, const Design& design, const MUX_CELL_CLASS* c, std::vector<char>& taken) {
+  const Element* w = design.witness_source(c->fitter_cell);
+  if (!taken[static_cast<std::size_t>(part.index(w))]) return part.index(w);
+  for (int i = 0; i < mux_mcells_per_lab; ++i)
+    if (const Element* m = part.mcell(w->row, w->column, i); !taken[static_cast<std::size_t>(part.index(m))])
+      return part.index(m);
+  return -1;
+}
+
+Result collect(const Part& part, const Design& design) {
   Result r;
   const std::size_t n = part.elements().size();
   std::vector<int> distance(n);
+  std::vector<char> taken(n, 0);
+  for (int k = 0; k < mux_cell_list->size(); ++k)
+    if (const Element* e = mux_cell_list->array[k]->routing_element) taken[static_cast<std::size_t>(part.index(e))] = 1;
   for (int k = 0; k < mux_cell_list->size(); ++k) {
     const MUX_CELL_CLASS* c = mux_cell_list->array[k];
     if (c->dests.size() == 0) continue;
@@ -332,16 +356,21 @@ Result collect(const Part& part) {
       net.labs.push_back(dest->get_lab());
       if (dest->routing_element == nullptr) net.routed = false;
     }
-    if (c->routing_element == nullptr) {
-      net.routed = false;
+    if (c->routing_element == nullptr) net.routed = false;
+    if (!net.routed) {
       ++r.unrouted;
-      r.nets.push_back(std::move(net));
-      continue;
+      for (int i = 0; i < c->fitter_cell->bad_mux_lab_list_size; ++i)
+        if (const mux_bad_mux_entry e = mux_unpack_bad_mux_entry(c->fitter_cell->bad_mux_lab_list[i]);
+            e.type != 0 && e.cause >= 0 && e.cause <= 5)
+          ++r.causes[e.cause];
     }
-    r.unrouted += net.routed ? 0 : 1;
-    net.source = part.index(c->routing_element);
+    net.witness = part.index(design.witness_source(c->fitter_cell));
+    net.source = c->routing_element != nullptr ? part.index(c->routing_element)
+                                               : fallback_source(part, design, c, taken);
+    if (net.source < 0) continue;
+    taken[static_cast<std::size_t>(net.source)] = 1;
     // The tree: the cell's connections from its source.
-    std::vector<const Element*> stack{c->routing_element};
+    std::vector<const Element*> stack{part.elements()[static_cast<std::size_t>(net.source)]};
     while (!stack.empty()) {
       const Element* e = stack.back();
       stack.pop_back();
@@ -389,6 +418,7 @@ struct Baseline {
   std::string why;  // why there are no figures
   double router_seconds = 0;  // router2's own figure (10 ms steps)
   double process_seconds = 0;  // the whole program: architecture, netlist, checks
+  bool witness_sources = false;  // sources on the witness macrocells, not the router's
   long long elements = 0;
   int unrouted = 0;
 };
@@ -445,7 +475,7 @@ void write_architecture(const Part& part, int sinks_per_lab, const std::string& 
 }
 
 // The netlist: a source cell on the router's macrocell, a sink in each LAB reached.
-void write_netlist(const Result& r, const std::string& path) {
+void write_netlist(const Result& r, bool witness_sources, const std::string& path) {
   std::ofstream json(path);
   json << "{\"creator\":\"mux_route_bench\",\"modules\":{\"top\":{\"attributes\":{\"top\":\"1\"},\"ports\":{},"
           "\"cells\":{";
@@ -454,9 +484,10 @@ void write_netlist(const Result& r, const std::string& path) {
   int bit = 2, cell = 0;
   std::ostringstream names;
   for (const Net& n : r.nets) {
-    if (n.source < 0 || !n.routed) continue;
+    const int source = witness_sources ? n.witness : n.source;
+    if (source < 0) continue;
     json << (first ? "" : ",") << "\"s" << cell++ << "\":{\"hide_name\":0,\"type\":\"SRC\",\"parameters\":{},"
-         << "\"attributes\":{\"BEL\":\"SRC_" << n.source << "\"},\"port_directions\":{\"O\":\"output\"},"
+         << "\"attributes\":{\"BEL\":\"SRC_" << source << "\"},\"port_directions\":{\"O\":\"output\"},"
          << "\"connections\":{\"O\":[" << bit << "]}}";
     first = false;
     for (int lab : n.labs) {
@@ -480,7 +511,7 @@ Baseline run_nextpnr(const Result& r, const Part& part) {
   }
   std::vector<int> per_lab(static_cast<std::size_t>(mux_number_of_labs), 0);
   for (const Net& n : r.nets)
-    if (n.source >= 0 && n.routed)
+    if (n.source >= 0)
       for (int lab : n.labs) ++per_lab[static_cast<std::size_t>(lab)];
   const int sinks = *std::max_element(per_lab.begin(), per_lab.end());
   const char* tmp = std::getenv("TMPDIR");
@@ -493,7 +524,10 @@ Baseline run_nextpnr(const Result& r, const Part& part) {
   }
   const std::string d = dir.data();
   write_architecture(part, sinks, d + "/arch.py");
-  write_netlist(r, d + "/design.json");
+  // Where the router left nets unrouted its positions may admit no route:
+  // the sources stand on the witness macrocells instead.
+  b.witness_sources = r.unrouted > 0;
+  write_netlist(r, b.witness_sources, d + "/design.json");
   {
     std::ofstream post(d + "/post.py");
     post << "with open('" << d << "/wires.txt', 'w') as f:\n"
@@ -551,7 +585,7 @@ void BM_RouteLoomChip(benchmark::State& state) {
   Result result;
   std::vector<double> times;
   int route = -1;
-  Design design(part);
+  Design design(part, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
     mux_free_design_info();
@@ -571,7 +605,7 @@ void BM_RouteLoomChip(benchmark::State& state) {
     }
     times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
-    result = collect(part);
+    result = collect(part, design);
     state.ResumeTiming();
   }
   std::sort(times.begin(), times.end());
@@ -598,12 +632,17 @@ void BM_RouteLoomChip(benchmark::State& state) {
               result.nets.size(), seconds * 1e3, times.size(),
               result.elements, result.unrouted, result.bound,
               result.bound > 0 ? static_cast<double>(result.elements) / result.bound : 0.0);
+  if (result.unrouted > 0)
+    std::printf("router: unrouted nets' failure entries by cause: positional %d, other %d, column lines %d, "
+                "row lines %d, LAB path %d (their partial trees count in the elements)\n",
+                result.causes[1], result.causes[2], result.causes[3], result.causes[4], result.causes[5]);
   if (np.ran) {
     state.counters["nextpnr_ms"] = np.router_seconds * 1e3;
     state.counters["nextpnr_process_ms"] = np.process_seconds * 1e3;
     state.counters["nextpnr_elements"] = static_cast<double>(np.elements);
     state.counters["time_ratio"] = np.router_seconds > 0 ? seconds / np.router_seconds : 0;
     state.counters["elements_ratio"] = np.elements > 0 ? static_cast<double>(result.elements) / np.elements : 0;
+    if (np.witness_sources) std::printf("nextpnr-generic: the sources stand on the witness macrocells\n");
     std::printf("nextpnr-generic router2: %.1f ms (whole program %.0f ms), %lld elements; time %.2fx (target 2x), elements %.3fx "
                 "(target 1.1x), bound %.3fx (target 1.5x)\n",
                 np.router_seconds * 1e3, np.process_seconds * 1e3, np.elements, np.router_seconds > 0 ? seconds / np.router_seconds : 0.0,
@@ -613,7 +652,7 @@ void BM_RouteLoomChip(benchmark::State& state) {
     std::printf("nextpnr-generic: no figures: %s\n", np.why.c_str());
   }
 }
-BENCHMARK(BM_RouteLoomChip)->Iterations(kRoutes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RouteLoomChip)->Arg(85)->Arg(60)->Iterations(kRoutes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -134,12 +134,14 @@ class Design {
     l.push_back(nullptr);
     return l;
   }
-  // Puts every cell back in its LAB, unrouted and without a pin.
-  void reset() {
-    for (auto& c : cells_) {
+  // Puts every cell back in its LAB, unrouted and without a pin, or with
+  // pinned set on its witness macrocell.
+  void reset(bool pinned) {
+    for (std::size_t k = 0; k < cells_.size(); ++k) {
+      BenchCell* c = cells_[k].get();
       c->bme.row = c->row;
       c->bme.col = c->col;
-      c->cell.pin = 0;
+      c->cell.pin = pinned ? part_.mcell(signals_[k].row, signals_[k].column, signals_[k].index)->vpin : 0;
       c->cell.bad_user_mux = 0;
       std::fill(c->bad.begin(), c->bad.end(), 0);
     }
@@ -569,6 +571,28 @@ Baseline run_nextpnr(const Result& r, const Part& part) {
 }
 
 // ---- The benchmark -------------------------------------------------------------------------------------------------
+// Releases the last route and puts the cells back in their LABs.
+void prepare(Design& design, const std::vector<fit_cell*>& list, bool pinned) {
+  mux_free_design_info();
+  design.reset(pinned);
+  lab_fill.assign(static_cast<std::size_t>(mux_number_of_labs), 0);
+  for (fit_cell* c : list)
+    if (c != nullptr) ++lab_fill[static_cast<std::size_t>(lab_of(c->bme->row, c->bme->col))];
+}
+
+// One route from scratch, timed: the router's answer, -1 when it stopped.
+int route_once(std::vector<fit_cell*>& list, double* seconds) {
+  const auto start = std::chrono::steady_clock::now();
+  int route = -1;
+  try {
+    mux_init_design_info(list.data(), nullptr);
+    route = mux_route_design(0, 0, 0);
+  } catch (const mux_stopped&) {
+    return -1;
+  }
+  *seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return route;
+}
 void BM_RouteLoomChip(benchmark::State& state) {
   Part part;
   if (!part.loaded()) {
@@ -588,28 +612,30 @@ void BM_RouteLoomChip(benchmark::State& state) {
   Design design(part, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     state.PauseTiming();
-    mux_free_design_info();
-    design.reset();
-    lab_fill.assign(static_cast<std::size_t>(mux_number_of_labs), 0);
     std::vector<fit_cell*> list = design.cell_list();
-    for (fit_cell* c : list)
-      if (c != nullptr) ++lab_fill[static_cast<std::size_t>(lab_of(c->bme->row, c->bme->col))];
+    prepare(design, list, false);
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    try {
-      mux_init_design_info(list.data(), nullptr);
-      route = mux_route_design(0, 0, 0);
-    } catch (const mux_stopped&) {
-      state.SkipWithError("the router stopped");
-      return;
-    }
-    times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    double t = 0;
+    route = route_once(list, &t);
     state.PauseTiming();
+    if (route < 0) {
+      state.SkipWithError("the router stopped");
+      break;
+    }
+    times.push_back(t);
     result = collect(part, design);
     state.ResumeTiming();
   }
+  if (route < 0) return;
   std::sort(times.begin(), times.end());
   const double seconds = times[times.size() / 2];
+  // The same route with every cell pinned on its witness macrocell: what
+  // the path search alone costs, without the choice of positions.
+  std::vector<fit_cell*> pinned_list = design.cell_list();
+  prepare(design, pinned_list, true);
+  double pinned_seconds = 0;
+  const int pinned_route = route_once(pinned_list, &pinned_seconds);
+  const Result pinned = pinned_route >= 0 ? collect(part, design) : Result{};
   // The baseline runs after the timed loop, in the same run.
   const Baseline np = run_nextpnr(result, part);
   mux_free_design_info();
@@ -632,6 +658,10 @@ void BM_RouteLoomChip(benchmark::State& state) {
               result.nets.size(), seconds * 1e3, times.size(),
               result.elements, result.unrouted, result.bound,
               result.bound > 0 ? static_cast<double>(result.elements) / result.bound : 0.0);
+  state.counters["pinned_route_ms"] = pinned_seconds * 1e3;
+  state.counters["pinned_unrouted"] = pinned.unrouted;
+  std::printf("router, cells pinned on their witness macrocells: route %.1f ms, %lld elements, %d unrouted%s\n",
+              pinned_seconds * 1e3, pinned.elements, pinned.unrouted, pinned_route < 0 ? " (stopped)" : "");
   if (result.unrouted > 0)
     std::printf("router: unrouted nets' failure entries by cause: positional %d, other %d, column lines %d, "
                 "row lines %d, LAB path %d (their partial trees count in the elements)\n",

@@ -66,10 +66,23 @@ void print_message(msg_id id, const char* text) {
   std::fprintf(stderr, "[%08x] %s\n", static_cast<unsigned>(id), visible != nullptr ? visible + 1 : text);
 }
 
+// A new directory under TMPDIR; "" when none can be made.
+std::string make_temp_dir() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = std::string(tmp != nullptr ? tmp : "/tmp") + "/mux_route_bench_XXXXXX";
+  std::vector<char> dir(base.begin(), base.end());
+  dir.push_back('\0');
+  return mkdtemp(dir.data()) != nullptr ? std::string(dir.data()) : std::string();
+}
+
 // ---- The part ------------------------------------------------------------------------------------------------------
 class Part {
  public:
   Part() {
+    // The router's settings are its defaults: an empty program settings
+    // file of the bench's own, whatever the user's holds.
+    ini_dir_ = make_temp_dir();
+    if (!ini_dir_.empty()) ::setenv("QUELLIS_INI", ini_dir_.c_str(), 1);
     mux_register_string_table();
     mux_set_report_observer(print_message);
     const char* bin = std::getenv("QLS_BIN_DIR");
@@ -90,6 +103,8 @@ class Part {
   ~Part() {
     mux_clean_up();
     ge_close_ddf(&ddf_);
+    std::error_code ec;
+    if (!ini_dir_.empty()) std::filesystem::remove_all(ini_dir_, ec);
   }
   Part(const Part&) = delete;
   Part& operator=(const Part&) = delete;
@@ -102,6 +117,7 @@ class Part {
   }
 
  private:
+  std::string ini_dir_;
   ddf ddf_{};
   bool loaded_ = false;
   std::vector<Element*> elements_;
@@ -148,9 +164,8 @@ class Design {
   }
   // The macrocell the witness route gives the cell.
   const Element* witness_source(const fit_cell* c) const {
-    for (std::size_t k = 0; k < cells_.size(); ++k)
-      if (&cells_[k]->cell == c) return part_.mcell(signals_[k].row, signals_[k].column, signals_[k].index);
-    return nullptr;
+    const Signal& s = signals_[static_cast<std::size_t>(number_.at(c))];
+    return part_.mcell(s.row, s.column, s.index);
   }
   int cells() const { return static_cast<int>(cells_.size()); }
   int connections() const { return connections_; }
@@ -234,6 +249,7 @@ class Design {
         c->cell.bad_mux_lab_list = c->bad.data();
         c->cell.bad_mux_lab_list_size = labs + 8;
         in_lab[static_cast<std::size_t>(l)].push_back(static_cast<int>(cells_.size()));
+        number_[&c->cell] = static_cast<int>(cells_.size());
         signals.push_back({static_cast<int>(cells_.size()), l / columns, l % columns, i});
         cells_.push_back(std::move(c));
       }
@@ -292,6 +308,7 @@ class Design {
   const int own_row_percent_;
   std::vector<std::unique_ptr<BenchCell>> cells_;
   std::vector<Signal> signals_;  // by cell: its witness macrocell
+  std::unordered_map<const fit_cell*, int> number_;  // a fitter cell's place in cells_
   std::vector<int> owner_;
   std::vector<int> on_column_;  // signals given a column line
   int connections_ = 0, refused_ = 0, other_row_ = 0;
@@ -516,15 +533,11 @@ Baseline run_nextpnr(const Result& r, const Part& part) {
     if (n.source >= 0)
       for (int lab : n.labs) ++per_lab[static_cast<std::size_t>(lab)];
   const int sinks = *std::max_element(per_lab.begin(), per_lab.end());
-  const char* tmp = std::getenv("TMPDIR");
-  std::string base = std::string(tmp != nullptr ? tmp : "/tmp") + "/mux_route_bench_XXXXXX";
-  std::vector<char> dir(base.begin(), base.end());
-  dir.push_back('\0');
-  if (mkdtemp(dir.data()) == nullptr) {
+  const std::string d = make_temp_dir();
+  if (d.empty()) {
     b.why = "no temporary directory";
     return b;
   }
-  const std::string d = dir.data();
   write_architecture(part, sinks, d + "/arch.py");
   // Where the router left nets unrouted its positions may admit no route:
   // the sources stand on the witness macrocells instead.

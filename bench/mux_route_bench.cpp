@@ -2,7 +2,8 @@
 // eight cells) beside nextpnr-generic's router2 on the same routing graph.
 //
 // The design fills 70% of the macrocells.  Each cell reads two to four
-// signals, mostly of its own row, and the design is routable by
+// signals, mostly of its own row (85% of the reads drawn from it; a second
+// design draws 60%), and the design is routable by
 // construction: while it is made, every connection is given a witness route
 // (the source's row line, or its column line onto a row line of the reader's
 // row, then a LAB input) over elements no other signal takes, and a
@@ -16,10 +17,13 @@
 // gives the routing elements used (every element of the routed trees but
 // the sources), the unrouted nets and a lower bound (per net: its distinct
 // final elements, one LAB input a LAB it reaches, plus the longest of its
-// shortest paths, in elements, less one).  nextpnr-generic
-// then routes the same graph, written as wires and pips by a Python script
-// made from the router's model: each net's source fixed on the macrocell the
-// router chose, each LAB the net reaches a sink fed by the LAB's inputs
+// shortest paths, in elements, less one).  One more route with every cell
+// pinned on its witness macrocell parts the path search from the choice of
+// macrocells.  nextpnr-generic then routes the same graph, written as wires
+// and pips by a Python script made from the router's model: each net's
+// source fixed on the macrocell the router chose (on its witness macrocell
+// when the router left nets unrouted: the router's positions may then admit
+// no route), each LAB the net reaches a sink fed by the LAB's inputs
 // (router2, 300 s timeout).  Its router time and wires (less each net's
 // source and sink wires) stand beside the router's.  Targets: every net
 // routed; time within 2x nextpnr's, elements within 1.1x its count and
@@ -439,7 +443,6 @@ struct Baseline {
   double process_seconds = 0;  // the whole program: architecture, netlist, checks
   bool witness_sources = false;  // sources on the witness macrocells, not the router's
   long long elements = 0;
-  int unrouted = 0;
 };
 
 std::string element_name(const Element* e, int index) {

@@ -6,8 +6,8 @@ if(TARGET bench_mux_device)
   add_dependencies(bench_mux_device devgen)
 endif()
 
-# The router on a design filling three quarters of LM1536Q208, routable by
-# construction: route time, elements used, unrouted signals, the bound.
+# The router on a generated design filling 70% of LM1536Q208 beside
+# nextpnr-generic's router2 on the same routing graph.
 qls_bench(bench_mux_route SOURCES ${PROJECT_SOURCE_DIR}/bench/mux_route_bench.cpp DEPS mux genlibapp)
 if(TARGET bench_mux_route)
   target_compile_definitions(bench_mux_route PRIVATE QLS_BIN_DIR_DEFAULT="${QLS_BIN_DIR}")

@@ -21,8 +21,7 @@ void copy_in(const qls_test::TempDir& dir, const std::string& from, const std::s
 }
 
 // The compile of a project fails: in its first stage, where the design's
-// netlist is extracted with one error, or after the database builder, at a
-// later stage that is not built yet.
+// netlist is extracted with one error, or after the database builder.
 void expect_compile_stopped(const Outcome& r, const std::string& project, bool in_builder = false) {
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("Compiling project " + project + " ....\n"), std::string::npos) << r.out;
@@ -107,7 +106,8 @@ TEST(ProjectProgram, AFailedWriteIsReportedOnceWithItsReason) {
   ASSERT_EQ(qls_test::run_command("mkdir '" + dir.file("counter.acf") + "' '" + dir.file("counter.hif") + "'", nullptr),
             0);
   const Outcome r = quellis(dir, "-c counter");
-  expect_compile_stopped(r, dir.file("counter"), true);
+  // The compile itself goes through; the project's own files are not saved.
+  EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(count_of(r.out, "Can't write assignment file '" + dir.file("counter.acf") + "': Is a directory\n"), 1u)
       << r.out;
   EXPECT_EQ(count_of(r.out, "Can't write hierarchy file '" + dir.file("counter.hif") + "': Is a directory\n"), 1u)

@@ -229,7 +229,11 @@ void MUX_CELL_CLASS::create_destination_to_twin() {
 
 void MUX_CELL_CLASS::activate_cell_dest(MUX_CELL_DESTINATION_CLASS* dest) {
   MUX_CELL_CHECK(this->dests.size() < this->fitter_cell->bad_mux_lab_list_size);
-  if (mux_unused_cell_dest_list != nullptr) mux_unused_cell_dest_list->make_orphan(dest);
+  // A destination deactivated lately sits near the end of the unused list.
+  if (dest->in_unused_list && mux_unused_cell_dest_list != nullptr) {
+    MUX_CELL_CHECK(mux_unused_cell_dest_list->make_orphan_from_back(dest));
+    dest->in_unused_list = false;
+  }
   dests.append(dest);
   mux_record_undo(MUX_UNDO_ACTIVATE_CELL_DEST, this, dest);
 }
@@ -238,6 +242,7 @@ void MUX_CELL_CLASS::deactivate_cell_dest(MUX_CELL_DESTINATION_CLASS* dest) {
   MUX_CELL_CHECK(mux_unused_cell_dest_list != NULL);
   dests.make_orphan(dest);
   mux_unused_cell_dest_list->append(dest);
+  dest->in_unused_list = true;
   mux_record_undo(MUX_UNDO_DEACTIVATE_CELL_DEST, this, dest);
 }
 

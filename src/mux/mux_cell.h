@@ -77,6 +77,9 @@ class MUX_CELL_DESTINATION_CLASS : public mux_object {
   MUX_CELL_CLASS* cell;
   MUX_ROUTING_ELEMENT_CLASS* routing_element = nullptr;
   int dest_index;
+  // Set while the destination waits in the unused-destination list, so that
+  // activating a new destination does not search that list for it.
+  bool in_unused_list = false;
 
   MUX_CELL_DESTINATION_CLASS(MUX_CELL_CLASS* cell_arg, int dest_index_arg)
       : cell(cell_arg), dest_index(dest_index_arg) {}

@@ -47,6 +47,16 @@ class mux_list : public mux_object {
   }
   int remove(T* const& object) { return take_out(object, delete_objects != 0); }
   int make_orphan(T* const& object) { return take_out(object, false); }
+  // As make_orphan for an object held once, searching from the end.
+  int make_orphan_from_back(T* const& object) {
+    for (int i = list_size - 1; i >= 0; --i)
+      if (array[i] == object) {
+        for (int k = i + 1; k < list_size; ++k) array[k - 1] = array[k];
+        --list_size;
+        return 1;
+      }
+    return 0;
+  }
   void grow_array(int n) {
     T** bigger = static_cast<T**>(mux_alloc(sizeof(T*) * (array_size + n)));
     for (int i = 0; i < array_size; ++i) bigger[i] = array[i];

@@ -119,10 +119,12 @@ int tpr_new_struct() {
     tpr_cell_list.push_back(std::move(c));
   }
   tpr_cell_count = static_cast<int>(tpr_cell_list.size());
+  tpr_touch_forget();
   return 1;
 }
 
 int tpr_init(int x) {
+  tpr_iport_total = tpr_oport_total = 0;
   for (auto& cp : tpr_cell_list) {
     tpr_cell* c = cp.get();
     tpr_charge(4);
@@ -137,6 +139,8 @@ int tpr_init(int x) {
     c->clk_cycle_time = c->clk_short_time = TPR_INF;
     c->iport_count = tpr_is_ram(c) ? TPR_RAM_IPORTS : TPR_LE_IPORTS;
     c->oport_count = tpr_is_ram(c) ? TPR_RAM_OPORTS : TPR_LE_OPORTS;
+    tpr_iport_total += c->iport_count;
+    tpr_oport_total += c->oport_count;
     for (int i = 0; i < c->iport_count; ++i) clear_iport(c->iport[i]);
     for (int o = 0; o < c->oport_count; ++o) {
       tpr_oport& p = c->oport[o];
@@ -205,6 +209,7 @@ int tpr_compute_logic_delay() {
       std::copy(std::begin(pm.mask), std::end(pm.mask), c->path);
       c->template_index = pm.template_index;
       c->model = m.get();
+      tpr_fill_paths(c);
       ++cells;
     }
     tpr_models.push_back(std::move(m));
@@ -220,6 +225,19 @@ int tpr_compute_logic_delay() {
   return 1;
 }
 
+void tpr_fill_paths(tpr_cell* c) {
+  std::fill(&c->paths_to[0][0], &c->paths_to[0][0] + sizeof c->paths_to / sizeof c->paths_to[0][0], 0u);
+  std::fill(&c->paths_from[0][0], &c->paths_from[0][0] + sizeof c->paths_from, std::uint8_t{0});
+  const int iports = tpr_is_ram(c) ? TPR_RAM_IPORTS : TPR_LE_IPORTS, oports = tpr_is_ram(c) ? TPR_RAM_OPORTS : TPR_LE_OPORTS;
+  for (int i = 0; i < iports; ++i)
+    for (int o = 0; o < oports; ++o)
+      for (int k = 0; k < 4; ++k)
+        if (tpr_has_path(c, i, o, k)) {
+          c->paths_to[o][k] |= 1u << i;
+          c->paths_from[i][k] |= static_cast<std::uint8_t>(1u << o);
+        }
+}
+
 int tpr_build_netlist() {
   for (auto& cp : tpr_cell_list)
     for (tpr_oport& o : cp->oport) {
@@ -229,7 +247,8 @@ int tpr_build_netlist() {
     }
   for (auto& cp : tpr_cell_list) {
     tpr_cell* c = cp.get();
-    for (int k = 0; k < c->iport_count; ++k) {
+    const int iports = std::min<int>(c->iport_count, TPR_RAM_IPORTS);  // the array's bound, for the optimiser
+    for (int k = 0; k < iports; ++k) {
       tpr_iport& p = c->iport[k];
       const std::int32_t src = rdf_iport(c, k);
       p.global = 0;
@@ -315,6 +334,7 @@ int tpr_free_all() {
   tpr_cell_list.clear();
   tpr_models.clear();
   tpr_cell_count = 0;
+  tpr_touch_forget();
   if (tpr_memory_usage.allocs != tpr_memory_usage.frees) tpr_internal("tprinit", 164);
   return 1;
 }

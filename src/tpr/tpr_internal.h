@@ -67,20 +67,20 @@ struct tpr_part_model {
 // What the searches read of every cell they meet comes first, in few cache lines.
 struct tpr_cell {
   std::int32_t cell_id;
-  std::int32_t rdf, part;
   std::uint32_t flags, kind;
-  std::int32_t pin_node;
   std::int32_t on_path;  // on the search's current path: equal to tpr_visit_round
   std::int32_t iport_count, oport_count;
   std::int32_t template_index;
   std::int32_t clk_cycle_time, clk_short_time;
   const tpr_part_model* model;  // its own part's delays
-  std::int32_t path[TPR_RAM_IPORTS];
-  // The paths by kind (tpr_has_path in bits, filled with the delays): the input ports with a path of
-  // kind k to output port o, and the output ports with one from input port i.
-  std::uint32_t paths_to[TPR_LE_OPORTS][4];
+  // The paths by kind (tpr_has_path in bits, filled with the delays): the output ports with a path of
+  // kind k from input port i, and the input ports with one to output port o.
   std::uint8_t paths_from[TPR_RAM_IPORTS][4];
   tpr_spec spec[3];
+  std::uint32_t paths_to[TPR_LE_OPORTS][4];
+  std::int32_t rdf, part;
+  std::int32_t pin_node;
+  std::int32_t path[TPR_RAM_IPORTS];
   tpr_iport iport[TPR_RAM_IPORTS];
   tpr_oport oport[TPR_LE_OPORTS];
   std::string name;

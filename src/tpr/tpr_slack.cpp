@@ -153,20 +153,6 @@ std::int32_t tpr_use_dst_spec(const tpr_cell* c, int r, int s) {
 
 namespace {
 
-// The searches are bound by the wait for the ports they meet next: they ask
-// for them all at once on opening a cell or a fan-out.
-void prefetch_sources(const tpr_cell* c, int o, int k) {
-  const std::uint32_t ports = tpr_paths_to(c, o, k);
-  for (int i = tpr_next_port(ports, 0); i < c->iport_count; i = tpr_next_port(ports, i + 1)) {
-    const tpr_iport& p = c->iport[i];
-    if (p.src_cell >= 0) __builtin_prefetch(&cell_at(p.src_cell)->oport[p.src_oport]);
-  }
-}
-void prefetch_fanout(const tpr_oport& op) {
-  for (int f = 0; f < op.fanout_count; ++f)
-    __builtin_prefetch(&cell_at(op.dst_cell[static_cast<std::size_t>(f)])->iport[op.dst_iport[static_cast<std::size_t>(f)]]);
-}
-
 // ---- Arrival ------------------------------------------------------------------------------------------------
 // The searches below keep their own stack of frames instead of recursing, so
 // that a path of any length fits: a frame is a cell port whose input (or
@@ -218,7 +204,6 @@ bool arrival_open(tpr_cell* c, int o, int depth, arrival_mode m, tw* done, std::
   }
   if (depth > 1 && start == 0 && out_of_register(c, o)) tpr_internal("tprslack", 744);
   tpr_charge(4 * c->iport_count);
-  prefetch_sources(c, o, k);
   stack.push_back({c, o, depth, k, start, r, 0, false});
   return false;
 }
@@ -404,7 +389,6 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
           continue;
         }
         tpr_charge(6 * op.fanout_count);
-        prefetch_fanout(op);
         f.in_oport = true;
         f.f = 0;
         f.v = {TPR_INF, 0};

@@ -1,11 +1,13 @@
 // The guide's resets and slack passes visit only the ports the searches
-// wrote, and the visit flags are stamped by round: on generated netlists
+// wrote, and the visit flags are stamped by round (also where the rounds
+// run out and start again): on generated netlists
 // (registers clocked by pins and by other registers, clears, loops,
 // requirements on some pins and registers, placed cells) a sequence of
 // guide runs leaves every field of every cell as the plain passes over
 // every cell do.
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <random>
 
@@ -88,9 +90,10 @@ class WrittenPorts : public tpr_test::Env {
 
   // The guide at the engine's levels, from entering it, with the plain
   // passes or not: the cells after each run and their results.
-  std::vector<std::vector<std::int32_t>> runs(bool plain, unsigned seed) {
+  std::vector<std::vector<std::int32_t>> runs(bool plain, unsigned seed, std::int32_t first_round = 1) {
     tpr_touch_all = plain;
     enter();
+    tpr_visit_round = first_round;
     require(seed);
     std::vector<std::vector<std::int32_t>> after;
     for (const int level : {0, 2, 4, 4}) {
@@ -122,8 +125,10 @@ TEST_F(WrittenPorts, GuideRunsEqualThePlainFullPasses) {
     unsigned seed;
     int cells;
     const char* fmax;
+    std::int32_t first_round;  // of the run over the written ports; near the last, the rounds run out
   };
-  for (const Case& k : {Case{1, 60, "20MHz"}, Case{2, 150, ""}, Case{3, 300, "50MHz"}, Case{4, 300, "5MHz"}}) {
+  for (const Case& k : {Case{1, 60, "20MHz", 1}, Case{2, 150, "", 1}, Case{3, 300, "50MHz", 1},
+                        Case{4, 300, "5MHz", 1}, Case{5, 100, "20MHz", INT32_MAX - 7}}) {
     SCOPED_TRACE(k.seed);
     inputs_.clear(), logic_.clear(), registers_.clear(), outputs_.clear(), where_.clear();
     build(k.seed, k.cells);
@@ -135,7 +140,7 @@ TEST_F(WrittenPorts, GuideRunsEqualThePlainFullPasses) {
       *col = it->second.second;
       return true;
     });
-    const auto plain = runs(true, k.seed), written = runs(false, k.seed);
+    const auto plain = runs(true, k.seed), written = runs(false, k.seed, k.first_round);
     tpr_set_position_query(nullptr);
     ASSERT_EQ(plain.size(), written.size());
     for (std::size_t r = 0; r < plain.size(); ++r) {

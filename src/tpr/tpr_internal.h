@@ -195,13 +195,13 @@ int tpr_compute_routing_delay(int level);
 int tpr_free_all();
 
 // ---- Analyses (tpr_slack.cpp) ---------------------------------------------------------------------------------------
-// The searches write the ports of the cells they open; for each kind of
-// field they write (times, clock times, slacks) the guide
-// keeps the set of cells written since that kind was last reset, and a cell
-// outside the set holds that kind's reset values.  A reset or a slack pass
-// then visits the cells of the set alone, in cell order, and charges the
-// work counter as a pass over every cell would.  With tpr_touch_all every
-// cell counts as touched: the plain full passes.
+// The searches write the ports they visit; for each kind of field they
+// write (times, clock times, slacks) the guide keeps, per cell, the ports
+// written since that kind was last reset, and a port not among them holds
+// that kind's reset values.  A reset or a slack pass then visits those
+// ports alone, in cell and port order, and charges the work counter as a
+// pass over every cell would.  With tpr_touch_all every port counts as
+// written: the plain full passes.
 enum tpr_touch_kind : int { TPR_TOUCH_TIME = 0, TPR_TOUCH_CLOCK, TPR_TOUCH_SLACK, TPR_TOUCH_KINDS };
 extern bool tpr_touch_all;
 // The round of searches under way: a port was visited, a cell is on the
@@ -210,7 +210,7 @@ extern bool tpr_touch_all;
 extern std::int32_t tpr_visit_round;
 inline bool tpr_visited(std::int32_t flag) { return flag == tpr_visit_round; }
 extern std::int64_t tpr_iport_total, tpr_oport_total;  // the ports of all cells (set by tpr_init)
-void tpr_touch_forget();  // empties every set: the cell list was rebuilt or freed
+void tpr_touch_forget();  // forgets every written port: the cell list was rebuilt or freed
 void tpr_compute_slack();
 void tpr_compute_path_weight();
 int tpr_compute_clock(int x);

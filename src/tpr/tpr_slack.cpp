@@ -71,7 +71,6 @@ void each_oport_of(tpr_cell* c, std::uint32_t ports, F&& f) {
     if (ports & (1u << (kOut + o))) f(c->oport[o]);
 }
 
-
 struct tw {
   std::int32_t time, weight;
 };

@@ -8,7 +8,7 @@
 // no requirement, which cuts combinational loops.
 
 #include <algorithm>
-#include <initializer_list>
+#include <bit>
 
 #include "tpr/tpr_internal.h"
 
@@ -24,34 +24,38 @@ namespace {
 constexpr int kOut = 24;
 std::vector<std::uint32_t> written[TPR_TOUCH_KINDS];
 
-void mark(tpr_touch_kind kind, const tpr_cell* c, int bit) {
+inline void mark(tpr_touch_kind kind, const tpr_cell* c, int bit) {
   const auto id = static_cast<std::size_t>(c->cell_id);
-  if (id >= written[kind].size())  // cells made since tpr_new_struct
+  if (id >= written[kind].size()) [[unlikely]]  // cells made since tpr_new_struct
     for (auto& w : written) w.resize(id + 1, 0);
   written[kind][id] |= 1u << bit;
 }
 
 // A port is visited in this round, and its fields of a kind written.
-void visit_in(tpr_cell* c, int i, tpr_touch_kind kind) {
+inline void visit_in(tpr_cell* c, int i, tpr_touch_kind kind) {
   c->iport[i].visited = tpr_visit_round;
   mark(kind, c, i);
 }
-void visit_out(tpr_cell* c, int o, tpr_touch_kind kind) {
+inline void visit_out(tpr_cell* c, int o, tpr_touch_kind kind) {
   c->oport[o].visited = tpr_visit_round;
   mark(kind, c, kOut + o);
 }
 
-// Calls f(cell, ports) for every cell with ports written in any of the sets
-// `kinds` (every cell and port with tpr_touch_all), in cell order; `then`
-// names a set that takes those ports, or TPR_TOUCH_KINDS for none.
+// Calls f(cell, ports) for every cell with ports written in the set `kind`
+// or `also` (TPR_TOUCH_KINDS: none), every cell and port with
+// tpr_touch_all, in cell order; `then` names a set that takes those ports,
+// or TPR_TOUCH_KINDS for none.
 template <class F>
-void each_written(std::initializer_list<tpr_touch_kind> kinds, tpr_touch_kind then, F&& f) {
-  const std::size_t cells = written[*kinds.begin()].size();
+void each_written(tpr_touch_kind kind, tpr_touch_kind also, tpr_touch_kind then, F&& f) {
+  const std::size_t cells = written[kind].size();
+  const std::uint32_t* a = written[kind].data();
+  const std::uint32_t* b = also != TPR_TOUCH_KINDS ? written[also].data() : nullptr;
+  std::uint32_t* t = then != TPR_TOUCH_KINDS ? written[then].data() : nullptr;
   for (std::size_t id = 0; id < cells; ++id) {
-    std::uint32_t x = 0;
-    for (const tpr_touch_kind k : kinds) x |= written[k][id];
-    if (then != TPR_TOUCH_KINDS) written[then][id] |= x;
-    if (x != 0 && !tpr_touch_all) f(tpr_cell_list[id].get(), x);
+    const std::uint32_t x = a[id] | (b != nullptr ? b[id] : 0u);
+    if (x == 0) continue;
+    if (t != nullptr) t[id] |= x;
+    if (!tpr_touch_all) f(tpr_cell_list[id].get(), x);
   }
   if (tpr_touch_all)
     for (auto& cp : tpr_cell_list) f(cp.get(), ~0u);
@@ -62,13 +66,12 @@ void forget(tpr_touch_kind k) { std::fill(written[k].begin(), written[k].end(), 
 // The ports of `ports` among c's, in order.
 template <class F>
 void each_iport_of(tpr_cell* c, std::uint32_t ports, F&& f) {
-  for (int i = 0; i < c->iport_count; ++i)
-    if (ports & (1u << i)) f(c->iport[i]);
+  for (std::uint32_t m = ports & ((1u << c->iport_count) - 1); m != 0; m &= m - 1) f(c->iport[std::countr_zero(m)]);
 }
 template <class F>
 void each_oport_of(tpr_cell* c, std::uint32_t ports, F&& f) {
-  for (int o = 0; o < c->oport_count; ++o)
-    if (ports & (1u << (kOut + o))) f(c->oport[o]);
+  for (std::uint32_t m = (ports >> kOut) & ((1u << c->oport_count) - 1); m != 0; m &= m - 1)
+    f(c->oport[std::countr_zero(m)]);
 }
 
 struct tw {
@@ -581,7 +584,7 @@ int reset_flags(int x) {
 int reset_clock(int x) {
   reset_flags(x);
   tpr_charge(4 * (tpr_iport_total + tpr_oport_total));
-  each_written({TPR_TOUCH_CLOCK}, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
+  each_written(TPR_TOUCH_CLOCK, TPR_TOUCH_KINDS, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
     each_iport_of(c, ports, [](tpr_iport& p) { p.clk_cycle_time = p.clk_short_time = TPR_INF; });
     each_oport_of(c, ports, [](tpr_oport& p) { p.clk_cycle_time = p.clk_short_time = TPR_INF; });
   });
@@ -592,7 +595,7 @@ int reset_clock(int x) {
 int reset_time(int x) {
   reset_flags(x);
   tpr_charge(7 * tpr_iport_total + 6 * tpr_oport_total);
-  each_written({TPR_TOUCH_TIME}, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
+  each_written(TPR_TOUCH_TIME, TPR_TOUCH_KINDS, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
     each_iport_of(c, ports, [](tpr_iport& p) {
       p.est_time = TPR_NEG_INF;
       p.req_time = TPR_INF;
@@ -610,7 +613,7 @@ int reset_time(int x) {
 
 int reset_slack(int x) {
   tpr_charge(2 * tpr_iport_total);
-  each_written({TPR_TOUCH_SLACK}, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
+  each_written(TPR_TOUCH_SLACK, TPR_TOUCH_KINDS, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
     each_iport_of(c, ports, [](tpr_iport& p) { p.conn_slack = TPR_INF; });
   });
   forget(TPR_TOUCH_SLACK);
@@ -625,7 +628,7 @@ void set_slack(int mode) {
     return;
   }
   tpr_charge(10 * tpr_iport_total);
-  each_written({TPR_TOUCH_SLACK, TPR_TOUCH_TIME}, TPR_TOUCH_SLACK, [&](tpr_cell* c, std::uint32_t ports) {
+  each_written(TPR_TOUCH_SLACK, TPR_TOUCH_TIME, TPR_TOUCH_SLACK, [&](tpr_cell* c, std::uint32_t ports) {
     each_iport_of(c, ports, [&](tpr_iport& p) {
       if (mode == 1) {
         if (p.conn_slack == TPR_NEG_INF) tpr_internal("tprslack", 284);
@@ -639,7 +642,7 @@ void set_slack(int mode) {
 // A slack of TPR_INF lowers no minimum.
 void save_min_slack() {
   tpr_charge(4 * tpr_iport_total);
-  each_written({TPR_TOUCH_SLACK}, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
+  each_written(TPR_TOUCH_SLACK, TPR_TOUCH_KINDS, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
     each_iport_of(c, ports, [](tpr_iport& p) {
       if (p.conn_slack < p.min_conn_slack) {
         p.min_conn_slack = p.conn_slack;

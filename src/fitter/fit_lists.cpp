@@ -292,7 +292,7 @@ void fit_make_olist() {
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp) {
     fit_cell* r = *cp;
     if (fit_is_packed(r)) continue;
-    mdp_AdvanceClock();
+    fit_heartbeat(static_cast<int>(cp - Single_Cell_List));
     for (fit_cell** hp = r->ilist; *hp != nullptr; ++hp) {
       fit_cell* h = *hp;
       fit_cell* counting = h;

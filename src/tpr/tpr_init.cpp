@@ -129,11 +129,13 @@ int tpr_init(int x) {
     tpr_cell* c = cp.get();
     tpr_charge(4);
     const db_rdf* r = rdf_rec(c->rdf);
+    const bool was_ram = tpr_is_ram(c);
     c->part = r->part;
     c->flags = r->rdf_bits;
     c->pin_node = r->pin_id;
     c->kind = ((r->mode_bits & kExcluded) ? TPR_KIND_EXCLUDED : 0u) | (r->ram_rdf != 0 ? TPR_KIND_RAM : 0u) |
               ((r->mode_bits & kBidirInput) ? TPR_KIND_FEEDBACK : 0u);
+    if (c->model != nullptr && tpr_is_ram(c) != was_ram) tpr_fill_paths(c);  // its paths and delays follow its kind
     if (c->name.empty()) tpr_get_cell_name(c);
     c->on_path = 0;
     c->clk_cycle_time = c->clk_short_time = TPR_INF;
@@ -226,6 +228,8 @@ int tpr_compute_logic_delay() {
 }
 
 void tpr_fill_paths(tpr_cell* c) {
+  c->delays = tpr_template_delays(c);
+  c->delay_oports = tpr_is_ram(c) ? TPR_RAM_OPORTS : TPR_LE_OPORTS;
   std::fill(&c->paths_to[0][0], &c->paths_to[0][0] + sizeof c->paths_to / sizeof c->paths_to[0][0], 0u);
   std::fill(&c->paths_from[0][0], &c->paths_from[0][0] + sizeof c->paths_from, std::uint8_t{0});
   const int iports = tpr_is_ram(c) ? TPR_RAM_IPORTS : TPR_LE_IPORTS, oports = tpr_is_ram(c) ? TPR_RAM_OPORTS : TPR_LE_OPORTS;

@@ -73,6 +73,9 @@ struct tpr_cell {
   std::int32_t template_index;
   std::int32_t clk_cycle_time, clk_short_time;
   const tpr_part_model* model;  // its own part's delays
+  // Its template's delays, delay_oports to an input port (filled with the paths); null: none.
+  const std::int32_t* delays;
+  std::int32_t delay_oports;
   // The paths by kind (tpr_has_path in bits, filled with the delays): the output ports with a path of
   // kind k from input port i, and the input ports with one to output port o.
   std::uint8_t paths_from[TPR_RAM_IPORTS][4];
@@ -160,11 +163,15 @@ inline int tpr_delay_type(const tpr_cell* c, int i, int o) {
   if (tpr_is_ram(c)) return c->model->eab_type[c->template_index & 7][i][o];
   return c->model->le_type[i][o];
 }
-inline std::int32_t tpr_delay(const tpr_cell* c, int i, int o) {
-  if (c->model == nullptr) return 0;
-  if (tpr_is_ram(c)) return c->model->eab_value[c->template_index & 7][i][o];
+// The delay table of c's template (tpr_fill_paths keeps it in the cell).
+inline const std::int32_t* tpr_template_delays(const tpr_cell* c) {
+  if (c->model == nullptr) return nullptr;
+  if (tpr_is_ram(c)) return &c->model->eab_value[c->template_index & 7][0][0];
   const int t = c->template_index >= 0 && c->template_index < TPR_LE_TEMPLATES ? c->template_index : 0;
-  return c->model->le_value[t][i][o];
+  return &c->model->le_value[t][0][0];
+}
+inline std::int32_t tpr_delay(const tpr_cell* c, int i, int o) {
+  return c->delays != nullptr ? c->delays[i * c->delay_oports + o] : 0;
 }
 // A path of kind k from i to o.
 inline bool tpr_has_path(const tpr_cell* c, int i, int o, int k) {
@@ -189,7 +196,8 @@ int tpr_new_struct();
 int tpr_init(int x);
 int tpr_get_spec(int x);
 int tpr_compute_logic_delay();
-void tpr_fill_paths(tpr_cell* cell);  // paths_to and paths_from from path, the model and the template
+// paths_to, paths_from and delays from path, the model, the template and the kind.
+void tpr_fill_paths(tpr_cell* cell);
 int tpr_build_netlist();
 int tpr_compute_routing_delay(int level);
 int tpr_free_all();

@@ -24,11 +24,9 @@ namespace {
 constexpr int kOut = 24;
 std::vector<std::uint32_t> written[TPR_TOUCH_KINDS];
 
+// The sets have a word for every cell of tpr_new_struct, the only maker of cells.
 inline void mark(tpr_touch_kind kind, const tpr_cell* c, int bit) {
-  const auto id = static_cast<std::size_t>(c->cell_id);
-  if (id >= written[kind].size()) [[unlikely]]  // cells made since tpr_new_struct
-    for (auto& w : written) w.resize(id + 1, 0);
-  written[kind][id] |= 1u << bit;
+  written[kind][static_cast<std::size_t>(c->cell_id)] |= 1u << bit;
 }
 
 // A port is visited in this round, and its fields of a kind written.
@@ -213,8 +211,9 @@ bool arrival_open(tpr_cell* c, int o, int depth, arrival_mode m, tw* done, std::
 tw max_from_iports(const tpr_cell* c, int o, int k) {
   tpr_charge(16 * c->iport_count);
   tw best{TPR_NEG_INF, 0};
-  const std::uint32_t ports = tpr_paths_to(c, o, k);
-  for (int i = tpr_next_port(ports, 0); i < c->iport_count; i = tpr_next_port(ports, i + 1)) {
+  for (std::uint32_t m = tpr_paths_to(c, o, k); m != 0; m &= m - 1) {
+    const int i = std::countr_zero(m);
+    if (i >= c->iport_count) break;
     const tpr_iport& p = c->iport[i];
     if (!tpr_visited(p.visited)) tpr_internal("tprslack", 827);
     const std::int32_t t = tpr_add_in_line(p.est_time, tpr_delay(c, i, o));
@@ -342,8 +341,9 @@ bool requirement_open(tpr_cell* c, int i, int depth, req_mode m, tw* done, std::
 tw min_from_oports(const tpr_cell* c, int i, int k) {
   tpr_charge(22 * c->oport_count);
   tw best{TPR_INF, 0};
-  const std::uint32_t ports = tpr_paths_from(c, i, k);
-  for (int o = tpr_next_port(ports, 0); o < c->oport_count; o = tpr_next_port(ports, o + 1)) {
+  for (std::uint32_t m = tpr_paths_from(c, i, k); m != 0; m &= m - 1) {
+    const int o = std::countr_zero(m);
+    if (o >= c->oport_count) break;
     const tpr_oport& op = c->oport[o];
     if (!tpr_visited(op.visited)) tpr_internal("tprslack", 1301);
     const std::int32_t t = tpr_sub_in_line(op.req_time, tpr_delay(c, i, o));
@@ -475,7 +475,9 @@ clk min_clk_from_iports(const tpr_cell* c, int o, int k) {
   tpr_charge(8 * c->iport_count);
   clk v{TPR_INF, TPR_INF};
   const std::uint32_t ports = tpr_paths_to(c, o, k);
-  for (int i = tpr_next_port(ports, 0); i < c->iport_count; i = tpr_next_port(ports, i + 1)) {
+  for (std::uint32_t m = ports; m != 0; m &= m - 1) {
+    const int i = std::countr_zero(m);
+    if (i >= c->iport_count) break;
     tpr_charge(10);
     const tpr_iport& p = c->iport[i];
     if (!tpr_visited(p.visited)) tpr_internal("tprslack", 570);
@@ -483,7 +485,9 @@ clk min_clk_from_iports(const tpr_cell* c, int o, int k) {
   }
   if (v.cycle == TPR_INF) {
     tpr_charge(6 * c->iport_count);
-    for (int i = tpr_next_port(ports, 0); i < c->iport_count; i = tpr_next_port(ports, i + 1)) {
+    for (std::uint32_t m = ports; m != 0; m &= m - 1) {
+      const int i = std::countr_zero(m);
+      if (i >= c->iport_count) break;
       tpr_charge(10);
       const tpr_iport& p = c->iport[i];
       if (!tpr_visited(p.visited)) tpr_internal("tprslack", 592);

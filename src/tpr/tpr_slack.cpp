@@ -378,11 +378,12 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
       ++f.f;
     }
     bool opened = false;
+    const std::uint32_t ports = tpr_paths_from(c, f.i, f.k);
     for (; f.o < c->oport_count; ++f.o) {
       tpr_oport& op = c->oport[f.o];
       if (!f.in_oport) {
         tpr_charge(2);
-        if (!(tpr_paths_from(c, f.i, f.k) & (1u << f.o)) || tpr_visited(op.visited)) continue;
+        if (!(ports & (1u << f.o)) || tpr_visited(op.visited)) continue;
         if (f.o == f.end &&
             ((f.o == TPR_PIN_OUT && tpr_is_output_pin(c)) || (f.o == TPR_REG_SETUP && tpr_is_register(c)))) {
           op.req_time = tpr_use_dst_spec(c, f.r, s);

@@ -234,12 +234,13 @@ void tpr_fill_paths(tpr_cell* c) {
   std::fill(&c->paths_from[0][0], &c->paths_from[0][0] + sizeof c->paths_from, std::uint8_t{0});
   const int iports = tpr_is_ram(c) ? TPR_RAM_IPORTS : TPR_LE_IPORTS, oports = tpr_is_ram(c) ? TPR_RAM_OPORTS : TPR_LE_OPORTS;
   for (int i = 0; i < iports; ++i)
-    for (int o = 0; o < oports; ++o)
-      for (int k = 0; k < 4; ++k)
-        if (tpr_has_path(c, i, o, k)) {
-          c->paths_to[o][k] |= 1u << i;
-          c->paths_from[i][k] |= static_cast<std::uint8_t>(1u << o);
-        }
+    for (int o = 0; o < oports; ++o) {
+      if (!(c->path[i] & (1 << o))) continue;
+      const int k = tpr_delay_type(c, i, o);  // tpr_has_path(c, i, o, k) for this k alone
+      if (k < 0 || k >= 4) continue;
+      c->paths_to[o][k] |= 1u << i;
+      c->paths_from[i][k] |= static_cast<std::uint8_t>(1u << o);
+    }
 }
 
 int tpr_build_netlist() {

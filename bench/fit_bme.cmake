@@ -3,7 +3,7 @@
 # random placement: phase times, time in the partitioner, wirelength and
 # LAB span.  The partitioner and the phases are timed through --wrap.
 qls_bench(bench_fit_bme SOURCES ${PROJECT_SOURCE_DIR}/bench/fit_bme_bench.cpp
-          ${PROJECT_SOURCE_DIR}/bench/synthesis_bench_env.cpp
+          ${PROJECT_SOURCE_DIR}/bench/fit_bme_bench_env.cpp ${PROJECT_SOURCE_DIR}/bench/synthesis_bench_env.cpp
           DEPS fitter balancer ptaw primsyn logsyn state cmpw hrw_testsupport)
 if(QLS_BENCH)
   target_compile_definitions(bench_fit_bme PRIVATE QLS_BIN_DIR_DEFAULT="${QLS_BIN_DIR}")

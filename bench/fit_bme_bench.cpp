@@ -24,7 +24,7 @@
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
 #include "fitter/fit_internal.h"
-#include "mux/mux.h"
+#include "fit_bme_bench_env.h"
 #include "synthesis_bench_env.h"
 
 // ---- Timing of the phases and of the partitioner --------------------------------------------------------------------
@@ -70,33 +70,19 @@ int fit_bme_illegal_routing_count() { return 0; }
 
 namespace {
 
+using namespace fit_bme_bench;
+
 struct Part {
   const char* name;
   int cells, inputs, outputs;
 };
-
-std::int32_t rdf(std::int32_t part, std::uint32_t bits, int n) {
-  const std::int32_t id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
-  db_rdf* r = db_rec<db_rdf>(id);
-  r->part = part;
-  r->pin_next = id;
-  r->rdf_bits = bits;
-  std::snprintf(r->auto_pin_name, sizeof r->auto_pin_name, "n%d", n);
-  return id;
-}
-
-std::int32_t equation_of(const std::vector<std::int32_t>& factors) {
-  return synthesis_bench::make_db_equation({factors});
-}
 
 // Look-up-table cells in blocks of eight, each reading two to four of its
 // block's four latest cells and two of the inputs, now and then the last
 // cell of the block before; every fourth cell a register on the clock; the last
 // cells drive the outputs.
 std::int32_t build_design(const Part& p) {
-  const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
-  std::snprintf(db_rec<db_part>(part)->part_name, 33, "%s", p.name);
-  std::snprintf(db_rec<db_part>(part)->pof, 257, "top");
+  const std::int32_t part = new_part(p.name);
   std::mt19937 random(71);
   int n = 0;
   std::vector<std::int32_t> in, cells;
@@ -125,25 +111,9 @@ std::int32_t build_design(const Part& p) {
     if (reg) db_rec<db_rdf>(id)->input_eqs[2] = equation_of({clk});
     cells.push_back(id);
   }
-  for (int k = 0; k < p.outputs; ++k) {
-    const std::int32_t driver = cells[cells.size() - 1 - static_cast<std::size_t>(k) * 5 % cells.size()];
-    const std::int32_t id = rdf(part, RDFPIN | RDFOUT, n++);
-    db_rec<db_rdf>(id)->lut_inputs[0] = driver;
-    const std::int32_t data = equation_of({driver});
-    db_rec<db_rdf>(id)->input_eqs[0] = data;
-    db_rec<db_rdf>(id)->input_eqs[1] = gnd;
-    db_rec<db_rdf>(id)->input_eqs[10] = vcc;
-  }
+  for (int k = 0; k < p.outputs; ++k)
+    output_pin(part, cells[cells.size() - 1 - static_cast<std::size_t>(k) * 5 % cells.size()], n++, gnd, vcc);
   return part;
-}
-
-void open_chip(std::int32_t part, const char* name) {
-  fit_part_record_id = part;
-  std::snprintf(fit_part_name, sizeof fit_part_name, "%s", name);
-  ge_open_ddf(&fit_ddf, fit_part_name);
-  fit_get_cfg_values();
-  fit_get_settings();
-  mux_init_device_info(part, &fit_ddf, 0);
 }
 
 // The fitter's pass up to the engine's entry.
@@ -157,31 +127,6 @@ int initialise() {
   fit_bme_init_cliques(0);
   Fit_ReInit(1);
   return init;
-}
-
-void close_chip() {
-  Fit_Clean_Up();
-  ge_close_ddf(&fit_ddf);
-}
-
-bool is_core(const fit_cell* c) {
-  return c->bme != nullptr && !fit_bme_is_periphery_cell(c) && !fit_bme_is_paired(c) && !fit_bme_is_ram_cell(c);
-}
-
-void place_randomly(unsigned seed) {
-  std::mt19937 random(seed);
-  const int rows = fit_bme_rows(), cols = fit_bme_columns(), room = fit_bme_max_mc();
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
-    fit_cell* c = *p;
-    if (!is_core(c)) continue;
-    if (c->bme->row > 0) fit_bme_unplace_cell(c, 1);
-    int row = 0, col = 0;
-    do {
-      row = static_cast<int>(random() % static_cast<unsigned>(rows)) + 1;
-      col = static_cast<int>(random() % static_cast<unsigned>(cols)) + 1;
-    } while (fit_bme_col_rec(row, col)->mcell_count >= room);
-    fit_bme_place_cell(c, row, col);
-  }
 }
 
 struct Quality {

@@ -21,7 +21,7 @@
 #include "fitter/fit.h"
 #include "fitter/fit_bme.h"
 #include "fitter/fit_internal.h"
-#include "mux/mux.h"
+#include "fit_bme_bench_env.h"
 #include "synthesis_bench_env.h"
 #include "tpr/tests/tpr_test_delays.h"
 #include "tpr/tpr.h"
@@ -30,30 +30,16 @@ TPR_TEST_DELAY_SERVICES
 
 namespace {
 
+using namespace fit_bme_bench;
+
 constexpr const char* kPart = "LM1536Q208";
 constexpr int kInputs = 48, kOutputs = 96, kCells = 1380, kLoom = 6;
-
-std::int32_t rdf(std::int32_t part, std::uint32_t bits, int n) {
-  const std::int32_t id = db_malloc_record(DBRT_RDF, sizeof(db_rdf));
-  db_rdf* r = db_rec<db_rdf>(id);
-  r->part = part;
-  r->pin_next = id;
-  r->rdf_bits = bits;
-  std::snprintf(r->auto_pin_name, sizeof r->auto_pin_name, "n%d", n);
-  return id;
-}
-
-std::int32_t equation_of(const std::vector<std::int32_t>& factors) {
-  return synthesis_bench::make_db_equation({factors});
-}
 
 // Look-up-table cells of four inputs each, taken from the inputs and the
 // forty cells before (a seeded choice); every fourth cell is a register on
 // the global clock; the last cells drive the output pins.
 std::int32_t build_design() {
-  const std::int32_t part = db_malloc_record(DBRT_PART, sizeof(db_part));
-  std::snprintf(db_rec<db_part>(part)->part_name, 33, "%s", kPart);
-  std::snprintf(db_rec<db_part>(part)->pof, 257, "top");
+  const std::int32_t part = new_part(kPart);
   std::mt19937 random(71);
   int n = 0;
   std::vector<std::int32_t> in, cells;
@@ -77,26 +63,8 @@ std::int32_t build_design() {
     if (reg) db_rec<db_rdf>(id)->input_eqs[2] = equation_of({clk});
     cells.push_back(id);
   }
-  for (int k = 0; k < kOutputs; ++k) {
-    const std::int32_t driver = cells[cells.size() - 1 - static_cast<std::size_t>(k)];
-    const std::int32_t id = rdf(part, RDFPIN | RDFOUT, n++);
-    db_rec<db_rdf>(id)->lut_inputs[0] = driver;
-    const std::int32_t data = equation_of({driver});
-    db_rec<db_rdf>(id)->input_eqs[0] = data;
-    db_rec<db_rdf>(id)->input_eqs[1] = gnd;
-    db_rec<db_rdf>(id)->input_eqs[10] = vcc;
-  }
+  for (int k = 0; k < kOutputs; ++k) output_pin(part, cells[cells.size() - 1 - static_cast<std::size_t>(k)], n++, gnd, vcc);
   return part;
-}
-
-// The fitter's state before the engine's initialisation, as a pass leaves it.
-void open_chip(std::int32_t part) {
-  fit_part_record_id = part;
-  std::snprintf(fit_part_name, sizeof fit_part_name, "%s", kPart);
-  ge_open_ddf(&fit_ddf, fit_part_name);
-  fit_get_cfg_values();
-  fit_get_settings();
-  mux_init_device_info(part, &fit_ddf, 0);
 }
 
 int initialise() {
@@ -105,32 +73,6 @@ int initialise() {
   fit_sort_cell_lists();
   const int init = fit_bme_init();
   return init == FIT_GOOD ? fit_bme_precheck() : init;
-}
-
-void close_chip() {
-  Fit_Clean_Up();
-  ge_close_ddf(&fit_ddf);
-}
-
-// Every logic cell in a LAB of a random row and column with room.
-void place_randomly(unsigned seed) {
-  std::mt19937 random(seed);
-  const int rows = fit_bme_rows(), cols = fit_bme_columns(), room = fit_bme_max_mc();
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
-    fit_cell* c = *p;
-    if (c->bme == nullptr || fit_bme_is_periphery_cell(c) || fit_bme_is_paired(c) || fit_bme_is_ram_cell(c)) continue;
-    int row = 0, col = 0;
-    do {
-      row = static_cast<int>(random() % static_cast<unsigned>(rows)) + 1;
-      col = static_cast<int>(random() % static_cast<unsigned>(cols)) + 1;
-    } while (fit_bme_col_rec(row, col)->mcell_count >= room);
-    fit_bme_place_cell(c, row, col);
-  }
-}
-
-void unplace_all() {
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p)
-    if ((*p)->bme != nullptr && (*p)->bme->row > 0 && !fit_bme_is_periphery_cell(*p)) fit_bme_unplace_cell(*p, 1);
 }
 
 // Row plus column distance of every connection between two placed cells.
@@ -162,7 +104,7 @@ void BM_RandomPlacement(benchmark::State& state) {
   environment();
   synthesis_bench::begin_database();
   const std::int32_t part = build_design();
-  open_chip(part);
+  open_chip(part, kPart);
   const int status = initialise();
   unsigned seed = 1;
   long length = 0;
@@ -186,7 +128,7 @@ void BM_InitAndPrechecks(benchmark::State& state) {
   int status = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    open_chip(part);
+    open_chip(part, kPart);
     state.ResumeTiming();
     status = initialise();
     state.PauseTiming();
@@ -204,7 +146,7 @@ void BM_CellWouldBeLegal(benchmark::State& state) {
   environment();
   synthesis_bench::begin_database();
   const std::int32_t part = build_design();
-  open_chip(part);
+  open_chip(part, kPart);
   initialise();
   place_randomly(1);
   std::vector<fit_cell*> core;
@@ -234,7 +176,7 @@ void BM_Guide(benchmark::State& state) {
   environment();
   synthesis_bench::begin_database();
   const std::int32_t part = build_design();
-  open_chip(part);
+  open_chip(part, kPart);
   initialise();
   place_randomly(1);
   const int level = static_cast<int>(state.range(0));

@@ -272,8 +272,9 @@ void fit_bme_get_user_assign() {
   auto skipped = [](const fit_cell* c) {
     return fit_bme_is_paired(c) || (fit_rdf(c->rdf_id)->mode_bits & FIT_RDF_ASSIGNMENT_IGNORED);
   };
+  int position = 0;
   each_cell([&](fit_cell* c) {
-    mdp_AdvanceClock();
+    fit_heartbeat(position++);
     fit_bme_cell& b = *c->bme;
     if (c->rdf_id == 0 || skipped(c)) {
       b.user_row = b.user_col = b.user_section = 0;
@@ -285,16 +286,16 @@ void fit_bme_get_user_assign() {
     b.user_section = b.user_col >= 1 ? fit_bme_section_of_col(b.user_col) : 0;
   });
   each_cell([&](fit_cell* c) {
-    mdp_AdvanceClock();
+    fit_heartbeat(position++);
     if (c->rdf_id != 0 && !skipped(c) && c->userpin != 0) fit_bme_assign_cell_userpin(c, c->userpin);
   });
   each_cell([&](fit_cell* c) {
-    mdp_AdvanceClock();
+    fit_heartbeat(position++);
     if (c->rdf_id == 0 || skipped(c) || c->userpin != 0 || c->lab == 0) return;
     fit_bme_assign_cell_lab(c);
   });
   each_cell([&](fit_cell* c) {
-    mdp_AdvanceClock();
+    fit_heartbeat(position++);
     if (c->rdf_id == 0 || skipped(c) || c->userpin != 0 || c->lab != 0 || c->bme->user_row <= 0) return;
     fit_bme_assign_cell_row(c);
   });

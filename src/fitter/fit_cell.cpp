@@ -144,7 +144,7 @@ void Fit_Init_Cells() {
   int n = list_count();
   for (std::int32_t rdf = db_find_next_rdf(0, fit_part_record_id); rdf != 0; rdf = db_find_next_rdf(rdf, fit_part_record_id)) {
     if (fit_rdf(rdf)->more_bits & DB_RDF_EXP) continue;
-    mdp_AdvanceClock();
+    fit_heartbeat(n);
     append_at(fit_malloc_and_init_cell(n, rdf), n);
     ++n;
   }

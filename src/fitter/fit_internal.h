@@ -201,6 +201,9 @@ int fit_cell_in_ilist(const fit_cell* cell, std::int32_t rdf);
 void fit_build_ilist_from_lut(fit_cell* cell);
 void fit_make_olist();
 int fit_num_expanders_in_database();
+// The compiler's heartbeat (mdp_AdvanceClock) at every 16th position of a
+// loop over cells: a look at the clock costs more than a small step.
+void fit_heartbeat(int position);
 // The product terms of an equation (its count less one) and its factors.
 int fit_eq_terms(std::int32_t equation, const std::int32_t** terms);
 int fit_pterm_factors(std::int32_t pterm, const std::int32_t** factors);

@@ -376,12 +376,32 @@ void Fit_Lex_Sort_Cells() {
   }
 }
 
+namespace {
+
+// std::stable_sort's order; a list of a few cells is sorted in place by
+// insertion, without the buffer stable_sort takes from the heap.
+template <class Less>
+void stable_sort_cells(fit_cell** first, int n, Less less) {
+  if (n > 32) {
+    std::stable_sort(first, first + n, less);
+    return;
+  }
+  for (int k = 1; k < n; ++k) {
+    fit_cell* c = first[k];
+    int j = k;
+    for (; j > 0 && less(c, first[j - 1]); --j) first[j] = first[j - 1];
+    first[j] = c;
+  }
+}
+
+}  // namespace
+
 void fit_sort_cell_lists() {
   auto by_index = [](const fit_cell* a, const fit_cell* b) { return a->secondary_index < b->secondary_index; };
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* c = *p;
     const int ni = fit_list_length(c->ilist);
-    if (ni > 1) std::stable_sort(c->ilist, c->ilist + ni, by_index);
+    if (ni > 1) stable_sort_cells(c->ilist, ni, by_index);
     const int no = c->olist_count;
     for (int k = 0; k < no; ++k)
       if (c->olist[k] == nullptr) {
@@ -391,7 +411,7 @@ void fit_sort_cell_lists() {
     if (no <= 1) continue;
     if (c->olist_reads_self != nullptr && c->packed_dual != nullptr && !fit_is_packed(c))
       for (int k = 0; k < no; ++k) c->olist[k]->visited = c->olist_reads_self[k];
-    std::stable_sort(c->olist, c->olist + no, by_index);
+    stable_sort_cells(c->olist, no, by_index);
     if (c->olist_reads_self != nullptr && c->packed_dual != nullptr && !fit_is_packed(c))
       for (int k = 0; k < no; ++k) c->olist_reads_self[k] = static_cast<std::uint8_t>(c->olist[k]->visited);
   }

@@ -113,8 +113,12 @@ void scan_outputs(ChainRows& a, ChainRows::Walked& w) {
   }
 }
 
-ChainRows analyse_chain(fit_cell* start, bool horizontals) {
-  ChainRows a;
+// Fills `a` (its buffers are reused from chain to chain).
+void analyse_chain(fit_cell* start, bool horizontals, ChainRows& a) {
+  a.walked.clear();
+  a.own_row = -1;
+  a.own_cell = a.first_source = nullptr;
+  a.src_lo = a.src_hi = a.out_lo = a.out_hi = -1;
   a.src_tally.assign(static_cast<std::size_t>(rows()), 0);
   a.out_tally.assign(static_cast<std::size_t>(rows()), 0);
   each_chain_cell(start, [&](fit_cell* c) {
@@ -127,7 +131,6 @@ ChainRows analyse_chain(fit_cell* start, bool horizontals) {
     scan_outputs(a, w);
     a.walked.push_back(w);
   });
-  return a;
 }
 
 std::vector<bool> allowed_rows(const ChainRows& a) {
@@ -376,10 +379,11 @@ int fit_bme_pin_feeds_periph_legal(const fit_cell* cell) {
 int fit_lcell_mark_multi_row_cells(int report) {
   const bool horizontals = mux_horizontals_feed_every_row() != 0;
   int any = 0;
+  ChainRows a;
   for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
     fit_cell* start = *p;
     if (start->lender != nullptr) continue;
-    const ChainRows a = analyse_chain(start, horizontals);
+    analyse_chain(start, horizontals, a);
     if (a.first_source == nullptr && a.out_lo < 0) continue;
     const int row = choose_row(a, start);
     if (row < 0) {

@@ -202,15 +202,21 @@ void fit_build_ilist_from_lut(fit_cell* c) {
   }
 }
 
+void fit_heartbeat(int position) {
+  if (position % 16 == 0) mdp_AdvanceClock();
+}
+
 void fit_build_list(int kind) {
   for (std::int32_t pt = db_find_next_record(0, DBRT_PTERM); pt != 0; pt = db_find_next_record(pt, DBRT_PTERM))
     db_rec<db_pterm>(pt)->temp_id = 0;
   int position = 0;
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp, ++position) {
     fit_cell* c = *cp;
-    mdp_AdvanceClock();
+    fit_heartbeat(position);
+    if (kind != 1 && position % 16 == 0)
+      mdp_AdvanceMeter(kind == 0 ? percent(12 * position, fit_hdr().TotalMC)
+                                 : 12 + percent(13 * position, fit_hdr().TotalMC));
     if (kind == 0) {
-      mdp_AdvanceMeter(percent(12 * position, fit_hdr().TotalMC));
       c->exp_count = c->exp_base = (c->rdfbits & (RDFIO | RDFINP)) ? fit_hdr().ExpPerInput : 0;
       c->shared_exp_count = 0;
       temp_inputs.clear();
@@ -219,7 +225,6 @@ void fit_build_list(int kind) {
       temp_direct.clear();
       c->direct_ilist_count = 0;
     } else {
-      mdp_AdvanceMeter(12 + percent(13 * position, fit_hdr().TotalMC));
       temp_shared.clear();
       c->shared_exp_count = 0;
     }
@@ -287,7 +292,7 @@ void fit_make_olist() {
   for (fit_cell** cp = Single_Cell_List; *cp != nullptr; ++cp) {
     fit_cell* r = *cp;
     if (fit_is_packed(r)) continue;
-    mdp_AdvanceClock();
+    fit_heartbeat(static_cast<int>(cp - Single_Cell_List));
     for (fit_cell** hp = r->ilist; *hp != nullptr; ++hp) {
       fit_cell* h = *hp;
       fit_cell* counting = h;

@@ -58,8 +58,8 @@ int tpr_allocate_slack(int x) {
     const std::int32_t step = p.min_conn_slack >= kMaxStep
                                   ? kMaxStep
                                   : static_cast<std::int32_t>((static_cast<std::int64_t>(p.quota) * p.min_conn_slack) >> 10);
-    p.allotted_slack = tpr_add(p.allotted_slack, step);
-    p.est_RD = tpr_add(p.real_RD, p.allotted_slack);
+    p.allotted_slack = tpr_add_in_line(p.allotted_slack, step);
+    p.est_RD = tpr_add_in_line(p.real_RD, p.allotted_slack);
   });
   return x;
 }
@@ -137,7 +137,7 @@ std::FILE* tpr_dump_cell(std::FILE* f, const tpr_cell* c) {
     std::fprintf(f, "src_cell = %4d, ", p.src_cell);
     std::fprintf(f, "src_oport = %s", tpr_get_oport_name(s, p.src_oport));
     std::fprintf(f, "%s  ", p.global ? "global" : "local ");
-    std::fprintf(f, "%s", p.visited ? "<V>" : "");
+    std::fprintf(f, "%s", tpr_visited(p.visited) ? "<V>" : "");
     std::fprintf(f, "\n");
     pair_line(f, "path_weight_src", p.path_weight_src, "path_weight_dst", p.path_weight_dst);
     pair_line(f, "path_weight    ", p.path_weight, "conn_weight    ", p.conn_weight);
@@ -154,7 +154,7 @@ std::FILE* tpr_dump_cell(std::FILE* f, const tpr_cell* c) {
     const tpr_oport& p = c->oport[o];
     if (p.fanout_count == 0) continue;
     std::fprintf(f, "  oport %2d. %s", o, tpr_get_oport_name(c, o));
-    std::fprintf(f, "%s", p.visited ? "<V>" : "");
+    std::fprintf(f, "%s", tpr_visited(p.visited) ? "<V>" : "");
     std::fprintf(f, "\n");
     for (int k = 0; k < p.fanout_count; ++k) {
       const tpr_cell* d = tpr_cell_list[static_cast<std::size_t>(p.dst_cell[static_cast<std::size_t>(k)])].get();

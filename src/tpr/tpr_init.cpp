@@ -119,24 +119,30 @@ int tpr_new_struct() {
     tpr_cell_list.push_back(std::move(c));
   }
   tpr_cell_count = static_cast<int>(tpr_cell_list.size());
+  tpr_touch_forget();
   return 1;
 }
 
 int tpr_init(int x) {
+  tpr_iport_total = tpr_oport_total = 0;
   for (auto& cp : tpr_cell_list) {
     tpr_cell* c = cp.get();
     tpr_charge(4);
     const db_rdf* r = rdf_rec(c->rdf);
+    const bool was_ram = tpr_is_ram(c);
     c->part = r->part;
     c->flags = r->rdf_bits;
     c->pin_node = r->pin_id;
     c->kind = ((r->mode_bits & kExcluded) ? TPR_KIND_EXCLUDED : 0u) | (r->ram_rdf != 0 ? TPR_KIND_RAM : 0u) |
               ((r->mode_bits & kBidirInput) ? TPR_KIND_FEEDBACK : 0u);
+    if (c->model != nullptr && tpr_is_ram(c) != was_ram) tpr_fill_paths(c);  // its paths and delays follow its kind
     if (c->name.empty()) tpr_get_cell_name(c);
     c->on_path = 0;
     c->clk_cycle_time = c->clk_short_time = TPR_INF;
     c->iport_count = tpr_is_ram(c) ? TPR_RAM_IPORTS : TPR_LE_IPORTS;
     c->oport_count = tpr_is_ram(c) ? TPR_RAM_OPORTS : TPR_LE_OPORTS;
+    tpr_iport_total += c->iport_count;
+    tpr_oport_total += c->oport_count;
     for (int i = 0; i < c->iport_count; ++i) clear_iport(c->iport[i]);
     for (int o = 0; o < c->oport_count; ++o) {
       tpr_oport& p = c->oport[o];
@@ -205,6 +211,7 @@ int tpr_compute_logic_delay() {
       std::copy(std::begin(pm.mask), std::end(pm.mask), c->path);
       c->template_index = pm.template_index;
       c->model = m.get();
+      tpr_fill_paths(c);
       ++cells;
     }
     tpr_models.push_back(std::move(m));
@@ -220,6 +227,22 @@ int tpr_compute_logic_delay() {
   return 1;
 }
 
+void tpr_fill_paths(tpr_cell* c) {
+  c->delays = tpr_template_delays(c);
+  c->delay_oports = tpr_is_ram(c) ? TPR_RAM_OPORTS : TPR_LE_OPORTS;
+  std::fill(&c->paths_to[0][0], &c->paths_to[0][0] + sizeof c->paths_to / sizeof c->paths_to[0][0], 0u);
+  std::fill(&c->paths_from[0][0], &c->paths_from[0][0] + sizeof c->paths_from, std::uint8_t{0});
+  const int iports = tpr_is_ram(c) ? TPR_RAM_IPORTS : TPR_LE_IPORTS, oports = tpr_is_ram(c) ? TPR_RAM_OPORTS : TPR_LE_OPORTS;
+  for (int i = 0; i < iports; ++i)
+    for (int o = 0; o < oports; ++o) {
+      if (!(c->path[i] & (1 << o))) continue;
+      const int k = tpr_delay_type(c, i, o);  // tpr_has_path(c, i, o, k) for this k alone
+      if (k < 0 || k >= 4) continue;
+      c->paths_to[o][k] |= 1u << i;
+      c->paths_from[i][k] |= static_cast<std::uint8_t>(1u << o);
+    }
+}
+
 int tpr_build_netlist() {
   for (auto& cp : tpr_cell_list)
     for (tpr_oport& o : cp->oport) {
@@ -229,7 +252,8 @@ int tpr_build_netlist() {
     }
   for (auto& cp : tpr_cell_list) {
     tpr_cell* c = cp.get();
-    for (int k = 0; k < c->iport_count; ++k) {
+    const int iports = std::min<int>(c->iport_count, TPR_RAM_IPORTS);  // the array's bound, for the optimiser
+    for (int k = 0; k < iports; ++k) {
       tpr_iport& p = c->iport[k];
       const std::int32_t src = rdf_iport(c, k);
       p.global = 0;
@@ -315,6 +339,7 @@ int tpr_free_all() {
   tpr_cell_list.clear();
   tpr_models.clear();
   tpr_cell_count = 0;
+  tpr_touch_forget();
   if (tpr_memory_usage.allocs != tpr_memory_usage.frees) tpr_internal("tprinit", 164);
   return 1;
 }

@@ -1,6 +1,8 @@
 // The guide's internal records and the operations its files share.
 #pragma once
 
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -37,7 +39,7 @@ struct tpr_spec {
 };
 
 struct tpr_iport {
-  std::int32_t visited;
+  std::int32_t visited;  // visited in the current search round: equal to tpr_visit_round
   std::int32_t src_cell, src_oport, global;
   std::int32_t est_RD, real_RD, est_time, req_time, clk_cycle_time, clk_short_time;
   std::int32_t conn_weight, path_weight, path_weight_src, path_weight_dst, max_path_weight;
@@ -45,7 +47,7 @@ struct tpr_iport {
 };
 
 struct tpr_oport {
-  std::int32_t visited;
+  std::int32_t visited;  // as tpr_iport's
   std::vector<std::int32_t> dst_cell, dst_iport;
   std::int32_t fanout_count, fill_index;
   std::int32_t path_weight_src, path_weight_dst, est_time, req_time, clk_cycle_time, clk_short_time;
@@ -62,21 +64,29 @@ struct tpr_part_model {
   std::int32_t min_gh_delay = 0;  // between columns of one row
 };
 
+// What the searches read of every cell they meet comes first, in few cache lines.
 struct tpr_cell {
   std::int32_t cell_id;
-  std::string name;
-  std::int32_t rdf, part;
   std::uint32_t flags, kind;
-  std::int32_t pin_node;
-  std::int32_t on_path;
-  tpr_spec spec[3];
+  std::int32_t on_path;  // on the search's current path: equal to tpr_visit_round
   std::int32_t iport_count, oport_count;
-  tpr_iport iport[TPR_RAM_IPORTS];
-  tpr_oport oport[TPR_LE_OPORTS];
-  std::int32_t path[TPR_RAM_IPORTS];
   std::int32_t template_index;
   std::int32_t clk_cycle_time, clk_short_time;
   const tpr_part_model* model;  // its own part's delays
+  // Its template's delays, delay_oports to an input port (filled with the paths); null: none.
+  const std::int32_t* delays;
+  std::int32_t delay_oports;
+  // The paths by kind (tpr_has_path in bits, filled with the delays): the output ports with a path of
+  // kind k from input port i, and the input ports with one to output port o.
+  std::uint8_t paths_from[TPR_RAM_IPORTS][4];
+  tpr_spec spec[3];
+  std::uint32_t paths_to[TPR_LE_OPORTS][4];
+  std::int32_t rdf, part;
+  std::int32_t pin_node;
+  std::int32_t path[TPR_RAM_IPORTS];
+  tpr_iport iport[TPR_RAM_IPORTS];
+  tpr_oport oport[TPR_LE_OPORTS];
+  std::string name;
 };
 
 // ---- Module state (tpr_root.cpp) ----------------------------------------------------------------------------
@@ -111,6 +121,34 @@ const char* tpr_get_oport_name(const tpr_cell* cell, int oport);
 const char* tpr_get_spec_name(int index);
 void tpr_get_cell_name(tpr_cell* cell);
 
+// ---- Time arithmetic (the bodies of tpr_add and tpr_sub, in line for the analyses' inner loops) ----------
+inline std::int32_t tpr_add_in_line(std::int32_t a, std::int32_t b) {
+  if (a == TPR_NEG_INF) {
+    if (b == TPR_INF) {
+      tpr_internal("tprmath", 94);
+      return 0;
+    }
+    return TPR_NEG_INF;
+  }
+  if (a == TPR_INF) {
+    if (b == TPR_NEG_INF) {
+      tpr_internal("tprmath", 101);
+      return 0;
+    }
+    return TPR_INF;
+  }
+  if (b == TPR_NEG_INF || b == TPR_INF) return b;
+  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  if (sum >= TPR_INF) return TPR_INF;
+  if (sum <= TPR_NEG_INF) return TPR_NEG_INF;
+  return static_cast<std::int32_t>(sum);
+}
+inline std::int32_t tpr_sub_in_line(std::int32_t a, std::int32_t b) {
+  // -TPR_INF is TPR_NEG_INF and the reverse; the one value beyond them is its own negation's neighbour.
+  const std::int32_t neg = b == TPR_INF ? TPR_NEG_INF : b == TPR_NEG_INF ? TPR_INF : (b == INT32_MIN ? TPR_INF : -b);
+  return tpr_add_in_line(a, neg);
+}
+
 // ---- Predicates ----------------------------------------------------------------------------------------------------
 inline bool tpr_is_ram(const tpr_cell* c) { return (c->kind & TPR_KIND_RAM) != 0; }
 inline bool tpr_plain(const tpr_cell* c) { return !(c->kind & (TPR_KIND_FEEDBACK | TPR_KIND_EXCLUDED)); }
@@ -125,15 +163,32 @@ inline int tpr_delay_type(const tpr_cell* c, int i, int o) {
   if (tpr_is_ram(c)) return c->model->eab_type[c->template_index & 7][i][o];
   return c->model->le_type[i][o];
 }
-inline std::int32_t tpr_delay(const tpr_cell* c, int i, int o) {
-  if (c->model == nullptr) return 0;
-  if (tpr_is_ram(c)) return c->model->eab_value[c->template_index & 7][i][o];
+// The delay table of c's template (tpr_fill_paths keeps it in the cell).
+inline const std::int32_t* tpr_template_delays(const tpr_cell* c) {
+  if (c->model == nullptr) return nullptr;
+  if (tpr_is_ram(c)) return &c->model->eab_value[c->template_index & 7][0][0];
   const int t = c->template_index >= 0 && c->template_index < TPR_LE_TEMPLATES ? c->template_index : 0;
-  return c->model->le_value[t][i][o];
+  return &c->model->le_value[t][0][0];
+}
+inline std::int32_t tpr_delay(const tpr_cell* c, int i, int o) {
+  return c->delays != nullptr ? c->delays[i * c->delay_oports + o] : 0;
 }
 // A path of kind k from i to o.
 inline bool tpr_has_path(const tpr_cell* c, int i, int o, int k) {
   return (c->path[i] & (1 << o)) && tpr_delay_type(c, i, o) == k;
+}
+
+// The input ports with a path of kind k to o (bit i), and the output ports with one from i (bit o).
+inline std::uint32_t tpr_paths_to(const tpr_cell* c, int o, int k) {
+  return k >= 0 && k < 4 ? c->paths_to[o][k] : 0;
+}
+inline std::uint32_t tpr_paths_from(const tpr_cell* c, int i, int k) {
+  return k >= 0 && k < 4 ? c->paths_from[i][k] : 0;
+}
+// The first port of `ports` from `from` on; 32 when none.
+inline int tpr_next_port(std::uint32_t ports, int from) {
+  const std::uint32_t rest = from < 32 ? ports >> from : 0;
+  return rest == 0 ? 32 : from + std::countr_zero(rest);
 }
 
 // ---- Netlist (tpr_init.cpp) ---------------------------------------------------------------------------------------
@@ -141,11 +196,29 @@ int tpr_new_struct();
 int tpr_init(int x);
 int tpr_get_spec(int x);
 int tpr_compute_logic_delay();
+// paths_to, paths_from and delays from path, the model, the template and the kind.
+void tpr_fill_paths(tpr_cell* cell);
 int tpr_build_netlist();
 int tpr_compute_routing_delay(int level);
 int tpr_free_all();
 
 // ---- Analyses (tpr_slack.cpp) ---------------------------------------------------------------------------------------
+// The searches write the ports they visit; for each kind of field they
+// write (times, clock times, slacks) the guide keeps, per cell, the ports
+// written since that kind was last reset, and a port not among them holds
+// that kind's reset values.  A reset or a slack pass then visits those
+// ports alone, in cell and port order, and charges the work counter as a
+// pass over every cell would.  With tpr_touch_all every port counts as
+// written: the plain full passes.
+enum tpr_touch_kind : int { TPR_TOUCH_TIME = 0, TPR_TOUCH_CLOCK, TPR_TOUCH_SLACK, TPR_TOUCH_KINDS };
+extern bool tpr_touch_all;
+// The round of searches under way: a port was visited, a cell is on the
+// path, when its field holds it.  Resetting the flags starts a new round
+// (0 is never one), so that no port needs to be written.
+extern std::int32_t tpr_visit_round;
+inline bool tpr_visited(std::int32_t flag) { return flag == tpr_visit_round; }
+extern std::int64_t tpr_iport_total, tpr_oport_total;  // the ports of all cells (set by tpr_init)
+void tpr_touch_forget();  // forgets every written port: the cell list was rebuilt or freed
 void tpr_compute_slack();
 void tpr_compute_path_weight();
 int tpr_compute_clock(int x);

@@ -8,10 +8,69 @@
 // no requirement, which cuts combinational loops.
 
 #include <algorithm>
+#include <bit>
 
 #include "tpr/tpr_internal.h"
 
+bool tpr_touch_all = false;
+std::int32_t tpr_visit_round = 1;
+std::int64_t tpr_iport_total = 0, tpr_oport_total = 0;
+
 namespace {
+
+// ---- Written ports -----------------------------------------------------------------------------------------------
+// Per kind, a word per cell: the input ports written since the kind was last
+// reset in bits 0-16, the output ports from bit kOut.
+constexpr int kOut = 24;
+std::vector<std::uint32_t> written[TPR_TOUCH_KINDS];
+
+// The sets have a word for every cell of tpr_new_struct, the only maker of cells.
+inline void mark(tpr_touch_kind kind, const tpr_cell* c, int bit) {
+  written[kind][static_cast<std::size_t>(c->cell_id)] |= 1u << bit;
+}
+
+// A port is visited in this round, and its fields of a kind written.
+inline void visit_in(tpr_cell* c, int i, tpr_touch_kind kind) {
+  c->iport[i].visited = tpr_visit_round;
+  mark(kind, c, i);
+}
+inline void visit_out(tpr_cell* c, int o, tpr_touch_kind kind) {
+  c->oport[o].visited = tpr_visit_round;
+  mark(kind, c, kOut + o);
+}
+
+// Calls f(cell, ports) for every cell with ports written in the set `kind`
+// or `also` (TPR_TOUCH_KINDS: none), every cell and port with
+// tpr_touch_all, in cell order; `then` names a set that takes those ports,
+// or TPR_TOUCH_KINDS for none.
+template <class F>
+void each_written(tpr_touch_kind kind, tpr_touch_kind also, tpr_touch_kind then, F&& f) {
+  const std::size_t cells = written[kind].size();
+  const std::uint32_t* a = written[kind].data();
+  const std::uint32_t* b = also != TPR_TOUCH_KINDS ? written[also].data() : nullptr;
+  std::uint32_t* t = then != TPR_TOUCH_KINDS ? written[then].data() : nullptr;
+  for (std::size_t id = 0; id < cells; ++id) {
+    const std::uint32_t x = a[id] | (b != nullptr ? b[id] : 0u);
+    if (x == 0) continue;
+    if (t != nullptr) t[id] |= x;
+    if (!tpr_touch_all) f(tpr_cell_list[id].get(), x);
+  }
+  if (tpr_touch_all)
+    for (auto& cp : tpr_cell_list) f(cp.get(), ~0u);
+}
+
+void forget(tpr_touch_kind k) { std::fill(written[k].begin(), written[k].end(), 0); }
+
+// The ports of `ports` among c's, in order.
+template <class F>
+void each_iport_of(tpr_cell* c, std::uint32_t ports, F&& f) {
+  for (std::uint32_t m = ports & ((1u << c->iport_count) - 1); m != 0; m &= m - 1) f(c->iport[std::countr_zero(m)]);
+}
+template <class F>
+void each_oport_of(tpr_cell* c, std::uint32_t ports, F&& f) {
+  for (std::uint32_t m = (ports >> kOut) & ((1u << c->oport_count) - 1); m != 0; m &= m - 1)
+    f(c->oport[std::countr_zero(m)]);
+}
 
 struct tw {
   std::int32_t time, weight;
@@ -24,7 +83,7 @@ bool out_of_register(const tpr_cell* c, int o) {
   return (o == TPR_REG_OUT || o == TPR_PIN_OUT) && tpr_is_register(c) && !tpr_is_ram(c);
 }
 bool clear_like(int i) { return i == TPR_CLR || i == TPR_PRE || i == TPR_ALD; }
-std::int32_t neg(std::int32_t v) { return tpr_sub(0, v); }
+std::int32_t neg(std::int32_t v) { return tpr_sub_in_line(0, v); }
 bool cut_register(const tpr_cell* c) { return tpr_is_register(c) && c->spec[TPR_SPEC_REGISTER].cut; }
 
 std::int32_t spec_value(const tpr_cell* c, int r, int s) {
@@ -111,16 +170,16 @@ struct arrival_frame {
 bool arrival_open(tpr_cell* c, int o, int depth, arrival_mode m, tw* done, std::vector<arrival_frame>& stack) {
   ++depth;
   tpr_oport& op = c->oport[o];
-  if (op.visited) {
+  if (tpr_visited(op.visited)) {
     *done = {op.est_time, op.path_weight_src};
     return true;
   }
   if (m == A_TCYCLE && depth > 1 && out_of_register(c, o)) {
     tpr_charge(10);
     const bool clocked = c->iport[TPR_CLK].src_cell >= 0 && (c->path[TPR_CLK] & (1 << o));
-    op.est_time = clocked ? tpr_add(neg(c->clk_cycle_time), tpr_delay(c, TPR_CLK, o)) : TPR_NEG_INF;
+    op.est_time = clocked ? tpr_add_in_line(neg(c->clk_cycle_time), tpr_delay(c, TPR_CLK, o)) : TPR_NEG_INF;
     op.path_weight_src = 0;
-    op.visited = 1;
+    visit_out(c, o, TPR_TOUCH_TIME);
     *done = {op.est_time, 0};
     return true;
   }
@@ -129,12 +188,12 @@ bool arrival_open(tpr_cell* c, int o, int depth, arrival_mode m, tw* done, std::
     *done = {TPR_NEG_INF, 0};
     return true;
   }
-  if (c->on_path) {
+  if (tpr_visited(c->on_path)) {
     *done = {TPR_NEG_INF, 0};
     return true;
   }
   tpr_charge(m == A_TCYCLE ? 8 : 10);
-  c->on_path = 1;
+  c->on_path = tpr_visit_round;
   int k = 0, start = TPR_PIN, r = TPR_TPD;
   switch (m) {
     case A_TPD: break;
@@ -152,11 +211,12 @@ bool arrival_open(tpr_cell* c, int o, int depth, arrival_mode m, tw* done, std::
 tw max_from_iports(const tpr_cell* c, int o, int k) {
   tpr_charge(16 * c->iport_count);
   tw best{TPR_NEG_INF, 0};
-  for (int i = 0; i < c->iport_count; ++i) {
-    if (!tpr_has_path(c, i, o, k)) continue;
+  for (std::uint32_t m = tpr_paths_to(c, o, k); m != 0; m &= m - 1) {
+    const int i = std::countr_zero(m);
+    if (i >= c->iport_count) break;
     const tpr_iport& p = c->iport[i];
-    if (!p.visited) tpr_internal("tprslack", 827);
-    const std::int32_t t = tpr_add(p.est_time, tpr_delay(c, i, o));
+    if (!tpr_visited(p.visited)) tpr_internal("tprslack", 827);
+    const std::int32_t t = tpr_add_in_line(p.est_time, tpr_delay(c, i, o));
     if (t >= best.time) best.time = t;
     best.weight = std::max(best.weight, p.path_weight_src);
   }
@@ -176,16 +236,17 @@ tw arrival(tpr_cell* root, int root_o, int s, int depth, arrival_mode m) {
     if (f.waiting) {
       tpr_iport& p = c->iport[f.i];
       tpr_charge(10);
-      p.est_time = tpr_add(result.time, p.est_RD);
+      p.est_time = tpr_add_in_line(result.time, p.est_RD);
       p.path_weight_src = result.weight + p.conn_weight;
-      p.visited = 1;
+      visit_in(c, f.i, TPR_TOUCH_TIME);
       f.waiting = false;
       ++f.i;
     }
     bool opened = false;
-    for (; f.i < c->iport_count; ++f.i) {
+    const std::uint32_t ports = tpr_paths_to(c, f.o, f.k);
+    for (f.i = tpr_next_port(ports, f.i); f.i < c->iport_count; f.i = tpr_next_port(ports, f.i + 1)) {
       tpr_iport& p = c->iport[f.i];
-      if (p.visited || !tpr_has_path(c, f.i, f.o, f.k)) continue;
+      if (tpr_visited(p.visited)) continue;
       tw v{TPR_NEG_INF, 0};
       if (f.i == f.start && f.i == TPR_PIN && tpr_is_input_pin(c)) {
         v = {neg(tpr_use_src_spec(c, f.r, s)), 0};
@@ -194,7 +255,7 @@ tw arrival(tpr_cell* root, int root_o, int s, int depth, arrival_mode m) {
       } else if (f.r == TPR_TCYCLE && p.src_cell == c->cell_id && (p.src_oport == 1 || p.src_oport == 3) &&
                  tpr_is_register(c)) {
         if (p.src_oport != 1) tpr_internal("tprslack", 780);
-        v = {tpr_add(neg(c->clk_cycle_time), tpr_delay(c, TPR_CLK, TPR_REG_SETUP) - tpr_delay(c, TPR_CLK, TPR_REG_OUT)),
+        v = {tpr_add_in_line(neg(c->clk_cycle_time), tpr_delay(c, TPR_CLK, TPR_REG_SETUP) - tpr_delay(c, TPR_CLK, TPR_REG_OUT)),
              0};
       } else {
         f.waiting = true;
@@ -205,18 +266,18 @@ tw arrival(tpr_cell* root, int root_o, int s, int depth, arrival_mode m) {
         }
         f.waiting = false;
         tpr_charge(10);
-        v = {tpr_add(e.time, p.est_RD), e.weight + p.conn_weight};
+        v = {tpr_add_in_line(e.time, p.est_RD), e.weight + p.conn_weight};
       }
       p.est_time = v.time;
       p.path_weight_src = v.weight;
-      p.visited = 1;
+      visit_in(c, f.i, TPR_TOUCH_TIME);
     }
     if (opened) continue;
     result = max_from_iports(c, f.o, f.k);
     tpr_oport& op = c->oport[f.o];
     op.est_time = result.time;
     op.path_weight_src = result.weight;
-    op.visited = 1;
+    visit_out(c, f.o, TPR_TOUCH_TIME);
     c->on_path = 0;
     stack.pop_back();
   }
@@ -237,7 +298,7 @@ struct requirement_frame {
 bool requirement_open(tpr_cell* c, int i, int depth, req_mode m, tw* done, std::vector<requirement_frame>& stack) {
   ++depth;
   tpr_iport& ip = c->iport[i];
-  if (ip.visited) {
+  if (tpr_visited(ip.visited)) {
     *done = {ip.req_time, ip.path_weight_dst};
     return true;
   }
@@ -245,18 +306,18 @@ bool requirement_open(tpr_cell* c, int i, int depth, req_mode m, tw* done, std::
     if (c->path[i] & (1 << TPR_REG_SETUP)) {
       ip.req_time = neg(tpr_delay(c, i, TPR_REG_SETUP));
       ip.path_weight_dst = 0;
-      ip.visited = 1;
+      visit_in(c, i, TPR_TOUCH_TIME);
       *done = {ip.req_time, 0};
       return true;
     }
     tpr_internal("tprslack", 1571);
   }
-  if (c->on_path) {
+  if (tpr_visited(c->on_path)) {
     *done = {TPR_INF, 0};
     return true;
   }
   tpr_charge(10);
-  c->on_path = 1;
+  c->on_path = tpr_visit_round;
   int k = 0, end = TPR_PIN_OUT, r = TPR_TPD;
   switch (m) {
     case Q_TPD: break;
@@ -280,11 +341,12 @@ bool requirement_open(tpr_cell* c, int i, int depth, req_mode m, tw* done, std::
 tw min_from_oports(const tpr_cell* c, int i, int k) {
   tpr_charge(22 * c->oport_count);
   tw best{TPR_INF, 0};
-  for (int o = 0; o < c->oport_count; ++o) {
-    if (!tpr_has_path(c, i, o, k)) continue;
+  for (std::uint32_t m = tpr_paths_from(c, i, k); m != 0; m &= m - 1) {
+    const int o = std::countr_zero(m);
+    if (o >= c->oport_count) break;
     const tpr_oport& op = c->oport[o];
-    if (!op.visited) tpr_internal("tprslack", 1301);
-    const std::int32_t t = tpr_sub(op.req_time, tpr_delay(c, i, o));
+    if (!tpr_visited(op.visited)) tpr_internal("tprslack", 1301);
+    const std::int32_t t = tpr_sub_in_line(op.req_time, tpr_delay(c, i, o));
     if (t <= best.time) best.time = t;
     best.weight = std::max(best.weight, op.path_weight_dst);
   }
@@ -311,21 +373,22 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
       const tpr_cell* d = cell_at(op.dst_cell[static_cast<std::size_t>(f.f)]);
       const tpr_iport& dp = d->iport[op.dst_iport[static_cast<std::size_t>(f.f)]];
       tpr_charge(10);
-      take_fanout(f, {tpr_sub(result.time, dp.est_RD), result.weight + dp.conn_weight});
+      take_fanout(f, {tpr_sub_in_line(result.time, dp.est_RD), result.weight + dp.conn_weight});
       f.waiting = false;
       ++f.f;
     }
     bool opened = false;
+    const std::uint32_t ports = tpr_paths_from(c, f.i, f.k);
     for (; f.o < c->oport_count; ++f.o) {
       tpr_oport& op = c->oport[f.o];
       if (!f.in_oport) {
         tpr_charge(2);
-        if (op.visited || !tpr_has_path(c, f.i, f.o, f.k)) continue;
+        if (!(ports & (1u << f.o)) || tpr_visited(op.visited)) continue;
         if (f.o == f.end &&
             ((f.o == TPR_PIN_OUT && tpr_is_output_pin(c)) || (f.o == TPR_REG_SETUP && tpr_is_register(c)))) {
           op.req_time = tpr_use_dst_spec(c, f.r, s);
           op.path_weight_dst = 0;
-          op.visited = 1;
+          visit_out(c, f.o, TPR_TOUCH_TIME);
           continue;
         }
         tpr_charge(6 * op.fanout_count);
@@ -349,17 +412,17 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
         }
         f.waiting = false;
         tpr_charge(10);
-        take_fanout(f, {tpr_sub(q.time, d->iport[p].est_RD), q.weight + d->iport[p].conn_weight});
+        take_fanout(f, {tpr_sub_in_line(q.time, d->iport[p].est_RD), q.weight + d->iport[p].conn_weight});
       }
       if (opened) break;
       op.req_time = f.v.time;
       op.path_weight_dst = f.v.weight;
-      op.visited = 1;
+      visit_out(c, f.o, TPR_TOUCH_TIME);
       f.in_oport = false;
     }
     if (opened) continue;
     if (cut_register(c) && !tpr_is_ram(c)) {
-      c->oport[TPR_REG_OUT].visited = 1;
+      visit_out(c, TPR_REG_OUT, TPR_TOUCH_TIME);
       c->oport[TPR_REG_OUT].req_time = TPR_INF;
       c->oport[TPR_REG_OUT].path_weight_dst = 0;
     }
@@ -368,7 +431,7 @@ tw requirement(tpr_cell* root, int root_i, int s, int depth, req_mode m) {
     tpr_iport& ip = c->iport[f.i];
     ip.req_time = result.time;
     ip.path_weight_dst = result.weight;
-    ip.visited = 1;
+    visit_in(c, f.i, TPR_TOUCH_TIME);
     c->on_path = 0;
     stack.pop_back();
   }
@@ -397,13 +460,13 @@ void note_register_clock(tpr_cell* c) {
 bool clock_open(tpr_cell* c, int o, int depth, clk* done, std::vector<clock_frame>& stack) {
   ++depth;
   tpr_oport& op = c->oport[o];
-  if (op.visited || c->on_path) {
-    *done = op.visited ? clk{op.clk_cycle_time, op.clk_short_time} : clk{TPR_INF, TPR_INF};
+  if (tpr_visited(op.visited) || tpr_visited(c->on_path)) {
+    *done = tpr_visited(op.visited) ? clk{op.clk_cycle_time, op.clk_short_time} : clk{TPR_INF, TPR_INF};
     note_register_clock(c);
     return true;
   }
   tpr_charge(20);
-  c->on_path = 1;
+  c->on_path = tpr_visit_round;
   tpr_charge(3 * c->iport_count);
   stack.push_back({c, o, depth, out_of_register(c, o) ? 2 : 0, 0, false});
   return false;
@@ -412,21 +475,24 @@ bool clock_open(tpr_cell* c, int o, int depth, clk* done, std::vector<clock_fram
 clk min_clk_from_iports(const tpr_cell* c, int o, int k) {
   tpr_charge(8 * c->iport_count);
   clk v{TPR_INF, TPR_INF};
-  for (int i = 0; i < c->iport_count; ++i) {
-    if (!tpr_has_path(c, i, o, k)) continue;
+  const std::uint32_t ports = tpr_paths_to(c, o, k);
+  for (std::uint32_t m = ports; m != 0; m &= m - 1) {
+    const int i = std::countr_zero(m);
+    if (i >= c->iport_count) break;
     tpr_charge(10);
     const tpr_iport& p = c->iport[i];
-    if (!p.visited) tpr_internal("tprslack", 570);
-    if (p.clk_cycle_time < v.cycle) v = {p.clk_cycle_time, tpr_add(p.clk_short_time, tpr_delay(c, i, o))};
+    if (!tpr_visited(p.visited)) tpr_internal("tprslack", 570);
+    if (p.clk_cycle_time < v.cycle) v = {p.clk_cycle_time, tpr_add_in_line(p.clk_short_time, tpr_delay(c, i, o))};
   }
   if (v.cycle == TPR_INF) {
     tpr_charge(6 * c->iport_count);
-    for (int i = 0; i < c->iport_count; ++i) {
-      if (!tpr_has_path(c, i, o, k)) continue;
+    for (std::uint32_t m = ports; m != 0; m &= m - 1) {
+      const int i = std::countr_zero(m);
+      if (i >= c->iport_count) break;
       tpr_charge(10);
       const tpr_iport& p = c->iport[i];
-      if (!p.visited) tpr_internal("tprslack", 592);
-      if (p.clk_short_time < v.short_time) v.short_time = tpr_add(p.clk_short_time, tpr_delay(c, i, o));
+      if (!tpr_visited(p.visited)) tpr_internal("tprslack", 592);
+      if (p.clk_short_time < v.short_time) v.short_time = tpr_add_in_line(p.clk_short_time, tpr_delay(c, i, o));
     }
   }
   if (out_of_register(c, o) && cut_register(c)) v = {TPR_INF, TPR_INF};
@@ -446,15 +512,16 @@ clk clock_aux(tpr_cell* root, int root_o, int s, int depth) {
       tpr_iport& p = c->iport[f.i];
       tpr_charge(10);
       p.clk_cycle_time = result.cycle;
-      p.clk_short_time = tpr_add(result.short_time, p.est_RD);
-      p.visited = 1;
+      p.clk_short_time = tpr_add_in_line(result.short_time, p.est_RD);
+      visit_in(c, f.i, TPR_TOUCH_CLOCK);
       f.waiting = false;
       ++f.i;
     }
     bool opened = false;
-    for (; f.i < c->iport_count; ++f.i) {
+    const std::uint32_t ports = tpr_paths_to(c, f.o, f.k);
+    for (f.i = tpr_next_port(ports, f.i); f.i < c->iport_count; f.i = tpr_next_port(ports, f.i + 1)) {
       tpr_iport& p = c->iport[f.i];
-      if (p.visited || !tpr_has_path(c, f.i, f.o, f.k)) continue;
+      if (tpr_visited(p.visited)) continue;
       clk v{TPR_INF, TPR_INF};
       if (f.i == TPR_PIN && tpr_is_input_pin(c)) {
         v = {tpr_use_src_spec(c, TPR_TCYCLE, s), 0};
@@ -469,11 +536,11 @@ clk clock_aux(tpr_cell* root, int root_o, int s, int depth) {
         }
         f.waiting = false;
         tpr_charge(10);
-        v = {e.cycle, tpr_add(e.short_time, p.est_RD)};
+        v = {e.cycle, tpr_add_in_line(e.short_time, p.est_RD)};
       }
       p.clk_cycle_time = v.cycle;
       p.clk_short_time = v.short_time;
-      p.visited = 1;
+      visit_in(c, f.i, TPR_TOUCH_CLOCK);
     }
     if (opened) continue;
     clk v = min_clk_from_iports(c, f.o, f.k);
@@ -481,13 +548,14 @@ clk clock_aux(tpr_cell* root, int root_o, int s, int depth) {
       const std::int32_t t = tpr_use_src_spec(c, TPR_TCYCLE, TPR_SPEC_REGISTER);
       if (t != TPR_INF) v.cycle = t;
       c->iport[TPR_CLK].clk_cycle_time = v.cycle;
+      mark(TPR_TOUCH_CLOCK, c, TPR_CLK);
       // A clock taken from a register output runs at half the register's rate.
       v.cycle = v.cycle == TPR_INF || v.cycle > 0x3FFFFFFF ? TPR_INF : 2 * v.cycle;
     }
     tpr_oport& op = c->oport[f.o];
     op.clk_short_time = v.short_time;
     op.clk_cycle_time = v.cycle;
-    op.visited = 1;
+    visit_out(c, f.o, TPR_TOUCH_CLOCK);
     c->on_path = 0;
     note_register_clock(c);
     result = v;
@@ -502,82 +570,90 @@ void each_cell(F&& f) {
   for (auto& cp : tpr_cell_list) f(cp.get());
 }
 
+// A new round; the flags are written only when the rounds run out (and in
+// the plain full passes).
 int reset_flags(int x) {
-  each_cell([](tpr_cell* c) {
-    tpr_charge(c->iport_count + c->oport_count);
-    c->on_path = 0;
-    for (int i = 0; i < c->iport_count; ++i) c->iport[i].visited = 0;
-    for (int o = 0; o < c->oport_count; ++o) c->oport[o].visited = 0;
-  });
+  tpr_charge(tpr_iport_total + tpr_oport_total);
+  if (tpr_touch_all || tpr_visit_round == INT32_MAX) {
+    each_cell([](tpr_cell* c) {
+      c->on_path = 0;
+      for (int i = 0; i < c->iport_count; ++i) c->iport[i].visited = 0;
+      for (int o = 0; o < c->oport_count; ++o) c->oport[o].visited = 0;
+    });
+    tpr_visit_round = 0;
+  }
+  ++tpr_visit_round;
   return x;
 }
 
 int reset_clock(int x) {
   reset_flags(x);
-  each_cell([](tpr_cell* c) {
-    tpr_charge(4 * (c->iport_count + c->oport_count));
-    for (int i = 0; i < c->iport_count; ++i) c->iport[i].clk_cycle_time = c->iport[i].clk_short_time = TPR_INF;
-    for (int o = 0; o < c->oport_count; ++o) c->oport[o].clk_cycle_time = c->oport[o].clk_short_time = TPR_INF;
+  tpr_charge(4 * (tpr_iport_total + tpr_oport_total));
+  each_written(TPR_TOUCH_CLOCK, TPR_TOUCH_KINDS, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
+    each_iport_of(c, ports, [](tpr_iport& p) { p.clk_cycle_time = p.clk_short_time = TPR_INF; });
+    each_oport_of(c, ports, [](tpr_oport& p) { p.clk_cycle_time = p.clk_short_time = TPR_INF; });
   });
+  forget(TPR_TOUCH_CLOCK);
   return x;
 }
 
 int reset_time(int x) {
   reset_flags(x);
-  each_cell([](tpr_cell* c) {
-    tpr_charge(7 * c->iport_count + 6 * c->oport_count);
-    for (int i = 0; i < c->iport_count; ++i) {
-      tpr_iport& p = c->iport[i];
+  tpr_charge(7 * tpr_iport_total + 6 * tpr_oport_total);
+  each_written(TPR_TOUCH_TIME, TPR_TOUCH_KINDS, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
+    each_iport_of(c, ports, [](tpr_iport& p) {
       p.est_time = TPR_NEG_INF;
       p.req_time = TPR_INF;
       p.path_weight = p.path_weight_src = p.path_weight_dst = 0;
-    }
-    for (int o = 0; o < c->oport_count; ++o) {
-      tpr_oport& p = c->oport[o];
+    });
+    each_oport_of(c, ports, [](tpr_oport& p) {
       p.est_time = TPR_NEG_INF;
       p.req_time = TPR_INF;
       p.path_weight_src = p.path_weight_dst = 0;
-    }
+    });
   });
+  forget(TPR_TOUCH_TIME);
   return x;
 }
 
 int reset_slack(int x) {
-  each_cell([](tpr_cell* c) {
-    tpr_charge(2 * c->iport_count);
-    for (int i = 0; i < c->iport_count; ++i) c->iport[i].conn_slack = TPR_INF;
+  tpr_charge(2 * tpr_iport_total);
+  each_written(TPR_TOUCH_SLACK, TPR_TOUCH_KINDS, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
+    each_iport_of(c, ports, [](tpr_iport& p) { p.conn_slack = TPR_INF; });
   });
+  forget(TPR_TOUCH_SLACK);
   return x;
 }
 
+// A cell with reset times gets the slack TPR_INF, which a cell with no
+// slack written holds: the cells with times or slacks are the ones to visit.
 void set_slack(int mode) {
   if (mode != 0 && mode != 1) {
     tpr_internal("tprslack", 288);
     return;
   }
-  each_cell([&](tpr_cell* c) {
-    tpr_charge(10 * c->iport_count);
-    for (int i = 0; i < c->iport_count; ++i) {
-      tpr_iport& p = c->iport[i];
+  tpr_charge(10 * tpr_iport_total);
+  each_written(TPR_TOUCH_SLACK, TPR_TOUCH_TIME, TPR_TOUCH_SLACK, [&](tpr_cell* c, std::uint32_t ports) {
+    each_iport_of(c, ports, [&](tpr_iport& p) {
       if (mode == 1) {
         if (p.conn_slack == TPR_NEG_INF) tpr_internal("tprslack", 284);
-        if (p.conn_slack != TPR_INF) continue;
+        if (p.conn_slack != TPR_INF) return;
       }
-      p.conn_slack = tpr_sub(p.req_time, p.est_time);
-    }
+      p.conn_slack = tpr_sub_in_line(p.req_time, p.est_time);
+    });
   });
 }
 
+// A slack of TPR_INF lowers no minimum.
 void save_min_slack() {
-  each_cell([](tpr_cell* c) {
-    tpr_charge(4 * c->iport_count);
-    for (int i = 0; i < c->iport_count; ++i) {
-      tpr_iport& p = c->iport[i];
+  tpr_charge(4 * tpr_iport_total);
+  each_written(TPR_TOUCH_SLACK, TPR_TOUCH_KINDS, TPR_TOUCH_KINDS, [](tpr_cell* c, std::uint32_t ports) {
+    each_iport_of(c, ports, [](tpr_iport& p) {
       if (p.conn_slack < p.min_conn_slack) {
         p.min_conn_slack = p.conn_slack;
         if (p.allotted_slack == TPR_INF) p.allotted_slack = 0;
       }
-    }
+    });
   });
 }
 
@@ -707,4 +783,8 @@ void tpr_compute_path_weight() {
   tpr_compute_tcycle();
   merge_weight();
   save_max_weight();
+}
+
+void tpr_touch_forget() {
+  for (auto& w : written) w.assign(tpr_cell_list.size(), 0);
 }

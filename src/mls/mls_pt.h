@@ -404,11 +404,36 @@ void mls_convert_sop_to_xor(mls_node* node);
 
 void mls_post_map_optimize_and_check();
 
+// --- Expander kernels (mls_ptkernel.cpp) -------------------------------------------------------------------
+
+// Before fitting: every user expander whose kernel exceeds one
+// macrocell's inputs or expanders becomes a macrocell (boundary, hard) or
+// a soft node.
+void mls_check_all_expanders();
+
+// --- Post-mapping optimisation (mls_ptopt.cpp) -------------------------------------------------------------
+
+// Head of the candidates for conversion into expanders (linked by chain_next).
+extern mls_node* mls_exp_candidate_list;
+// Merges expanders with equal term arrays into the first in list order.
+void mls_find_duplicate_expanders();
+// Every term of the node naming a duplicate (MLS_NF_MARK) names the node
+// kept instead; a duplicate left unused is freed.
+void mls_update_marked_terms(mls_node* node);
+// Turns soft macrocells their users can absorb into expanders.
+void mls_post_map_optimization();
+void mls_convert_mcells_to_expanders();
+// 1 when the soft macrocell may become an expander (sets MLS_NF_TMP3 when
+// all its product terms have at most one literal).
+int mls_is_expander_candidate(mls_node* m);
+void mls_insert_node_to_exp_candidate_list(mls_node* node);
+// 1 when every macrocell reading m has room for it as one more expander.
+int mls_module_maybe_absorbed(mls_node* m);
+int mls_resource_allow_module_to_be_absorbed(mls_node* m, mls_node* a);
+void mls_change_module_to_expander(mls_node* m);
+
 // --- Strategies of the fitter built later (mls_ptlater.cpp) -----------------------------------------------
 
-void mls_check_all_expanders();
-void mls_post_map_optimization();
-void mls_find_duplicate_expanders();
 void mls_supplant_node(mls_node* node, mls_term* term);
 void mls_duplicate_mapped_terms(mls_node* node);
 void mls_update_terms_with_mapped_nodes();

@@ -1,8 +1,7 @@
 // Strategies of the product-term fitter built later, each standing in with
 // an outcome its own description allows: XOR expansion finds no fit, the
-// expander cover of a sum is empty (as for a sum too large to cover), every
-// user expander is converted as a failing one is, and the post-mapping
-// optimisation and the merging of duplicate expanders change nothing.
+// expander cover of a sum is empty (as for a sum too large to cover), and
+// every user expander is converted as a failing one is.
 
 #include "database/db_types.h"
 #include "mls/mls_pt.h"
@@ -28,5 +27,3 @@ void mls_check_all_expanders() {
   }
 }
 
-void mls_post_map_optimization() {}
-void mls_find_duplicate_expanders() {}

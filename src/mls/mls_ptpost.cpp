@@ -765,11 +765,7 @@ void mls_update_use_resource_fanin_lists() {
 }
 
 void mls_update_marked_fanins() {
-  for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
-    for (int i = 0; i < n->term_count; ++i) {
-      mls_term* t = &n->terms[i];
-      if (t->node != nullptr && t->node != n && (t->node->flags & MLS_NF_MARK)) mls_update_term_with_new_term(t);
-    }
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) mls_update_marked_terms(n);
 }
 
 void mls_find_duplicate_modules() {

@@ -410,6 +410,33 @@ void mls_post_map_optimize_and_check();
 // macrocell's inputs or expanders becomes a macrocell (boundary, hard) or
 // a soft node.
 void mls_check_all_expanders();
+void mls_check_expander(mls_node* e);
+// Fills mls_epld_term_array1 with the kernel's inputs and
+// mls_epld_term_array2 with its expanders (e first), both ended; the
+// counts go on past the arrays' room.
+void mls_compute_expander_kernel(mls_node* e, int* input_count, int* expander_count);
+void mls_mark_expander_kernel_recurse(mls_node* e);
+void mls_update_data_for_expander_kernel(mls_node* e, int input_count, int expander_count);
+void mls_set_process_flags_to_expander_kernel(const mls_term* expanders, int count);
+// The kernel's lists and counts copied into the resource (internal error
+// when over the limits).
+void mls_get_spt_and_expander_list(mls_node* e, mls_mcell_resource* k);
+// Fits the kernel of a user expander during bottom-up fitting.
+void mls_fit_expander_kernel(mls_node* e);
+// 1 when the kernel extended down to the hard nodes fitted; the failing
+// expander otherwise (or none when over the limits).
+int mls_fit_expander_kernel_with_hard_spt_nodes(mls_node* e, mls_node** failing);
+void mls_mark_hard_nodes_as_spt_node_recurse(mls_node* node, int* input_count, int* expander_count);
+// Fits every expander of the kernel as one product term; the first that
+// fails (its attempt's records withdrawn), or none.
+mls_node* mls_fit_all_expanders_in_kernel(mls_mcell_resource* k);
+int mls_fit_expander_buffer(mls_node* e, std::int32_t bound, mls_mcell_resource* k);
+void mls_check_reduction_in_kernel(mls_node* e, const mls_term* inputs);
+int mls_check_reduction_in_kernel_recurse(mls_node* node);
+// Removes the terms naming reduced nodes, keeping order; returns how many.
+int mls_delete_reduced_node_from_list(mls_term* list);
+// Converts the node chosen from the kernel's expanders; returns it.
+mls_node* mls_select_module_from_expander_list(mls_node* e, const mls_term* expanders, mls_node* failing);
 
 // --- Post-mapping optimisation (mls_ptopt.cpp) -------------------------------------------------------------
 

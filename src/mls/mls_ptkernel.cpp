@@ -312,7 +312,7 @@ void set_fit(mls_node* n, mls_fit_record* fit) {
 }
 
 mls_term* copy_of_inputs(const mls_mcell_resource* k) {
-  mls_term* copy = mls_create_term_array(k->input_count);
+  mls_term* copy = mls_create_term_array(k->input_count > 0 ? k->input_count : 1);
   for (int i = 0; i < k->input_count; ++i) copy[i] = k->inputs[i];
   mls_set_end(&copy[k->input_count]);
   return copy;
@@ -336,7 +336,8 @@ int fit_logic_as_pterm(mls_node* e, mls_node* L, std::int32_t* bound, mls_mcell_
     return 0;
   }
   mls_fit_record* best = nullptr;
-  mls_term* spt = mls_create_term_array(0);
+  // No spt list: an empty one, which costs nothing.
+  mls_term* spt = mls_create_term_array(1);
   mls_set_end(&spt[0]);
   mls_do_more_sop_fit(L, S, &spt, MLS_RESULT_ANY, mls_fit_expander_resource, bound, 0, k, &best, nullptr);
   if (spt != nullptr) mls_free(&spt);

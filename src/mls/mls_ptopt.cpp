@@ -222,6 +222,16 @@ bool redirect_use(mls_term* t, mls_node* e, mls_node* p, const mls_node* m, bool
   return false;
 }
 
+// m is left without users and is collected later; the use it held of p
+// is already discounted, so the node of the chain that names p lets go of
+// it (p may be merged into its users and freed before the collection).
+void release_dead_holder(mls_node* m, const mls_node* p) {
+  mls_node* holder = m;
+  if (holder->terms[0].node != p) holder = holder->terms[0].node;
+  check(holder != nullptr && holder->terms[0].node == p, 2540);
+  holder->terms[0] = {0, nullptr};
+}
+
 }  // namespace
 
 void mls_change_module_to_expander(mls_node* m) {
@@ -247,7 +257,10 @@ void mls_change_module_to_expander(mls_node* m) {
   } else if (m->pos_count > 0) {
     p->flags |= MLS_NF_EXPANDER;
   }
-  if (p != m) p->fanout += m->fanout - 1;
+  if (p != m) {
+    p->fanout += m->fanout - 1;
+    release_dead_holder(m, p);
+  }
   p->flags &= ~(MLS_NF_TMP1 | MLS_NF_SOFT | MLS_NF_MARK1 | MLS_NF_MARK2);
   for (Use& u : users_of(m)) {
     bool merge = false;

@@ -255,3 +255,115 @@ INSTANTIATE_TEST_SUITE_P(Parts, PtExpanderRuns,
                          [](const ::testing::TestParamInfo<Design>& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+// --- Post-mapping optimisation ------------------------------------------------------------------------
+
+namespace {
+
+class PtPostMap : public PtExpanders {
+ protected:
+  // A soft macrocell output: a sum of the product terms given by their
+  // literals.
+  static mls_node* soft_sum(const std::vector<std::vector<mls_term>>& pterms) {
+    std::vector<mls_term> terms;
+    for (const auto& p : pterms) terms.push_back(use(new_gate(MLS_OP_AND, p)));
+    mls_node* s = new_gate(MLS_OP_OR, terms);
+    s->flags |= MLS_NF_SOFT | MLS_NF_MARK1 | MLS_NF_MARK2;
+    return s;
+  }
+  // The fit record of a macrocell reading the inputs.
+  static void give_fit(mls_node* n, const std::vector<mls_node*>& inputs) {
+    mls_fit_record* r = mls_init_fit_record(mls_init_cost(1, 0, 1, 0), MLS_FF_SOP);
+    r->use_resource = mls_new_use_resource(1, 0, nullptr);
+    for (mls_node* i : inputs) mls_update_mc_resource(i, r->use_resource->mcell);
+    n->fit_record = r;
+  }
+  static bool names(const mls_node* user, const mls_node* n) {
+    for (int i = 0; i < user->term_count; ++i)
+      if (user->terms[i].node == n) return true;
+    return false;
+  }
+};
+
+TEST_F(PtPostMap, EqualExpandersMergeIntoTheFirstInListOrder) {
+  start(8, 4);
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  std::vector<mls_node*> expanders;
+  for (int k = 0; k < 3; ++k) expanders.push_back(new_node(0, MLS_OP_AND, MLS_NF_EXPANDER, {use(a), use(b, true)}));
+  mls_node* other = new_node(0, MLS_OP_AND, MLS_NF_EXPANDER, {use(a, true), use(b, true)});
+  std::vector<mls_node*> users;
+  for (mls_node* e : expanders) users.push_back(new_gate(MLS_OP_AND, {use(e, true), use(b)}));
+  users.push_back(new_gate(MLS_OP_AND, {use(other, true), use(a)}));
+  for (mls_node* u : users) mls_test::new_output(soft_sum({{use(u)}}));
+  mls_node* first = nullptr;
+  for (mls_node* n = mls_node_list; n != nullptr && first == nullptr; n = n->next)
+    if (n == expanders[0] || n == expanders[1] || n == expanders[2]) first = n;
+  auto before = mls_eval::network_model();
+  mls_find_duplicate_expanders();
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(names(users[k], first)) << k;
+  EXPECT_EQ(first->fanout, 3);
+  EXPECT_TRUE(names(users[3], other));  // a different product term stays
+  int left = 0;
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+    for (mls_node* e : expanders) left += n == e ? 1 : 0;
+  EXPECT_EQ(left, 1);  // the merged ones are freed
+  mls_test::expect_same_logic(*before);
+}
+
+TEST_F(PtPostMap, AbsorbableMacrocellsBecomeExpandersButNeverARegisterControl) {
+  start(8, 2);
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* c = new_input();
+  mls_node* d = new_input();
+  mls_node* clk = new_input();
+  // One product term of two literals: merged into its user's product term.
+  mls_node* m1 = soft_sum({{use(a), use(b)}});
+  // Single literals: the complemented product ¬a·b, read inverted.
+  mls_node* m2 = soft_sum({{use(a)}, {use(b, true)}});
+  // A register's clock: stays a macrocell.
+  mls_node* m3 = soft_sum({{use(c), use(d)}});
+  mls_node* u = soft_sum({{use(m1), use(c)}, {use(m2), use(d)}});
+  mls_node* r = mls_test::new_dffe({use(u), {0, nullptr}, use(m3)});
+  r->flags |= MLS_NF_MARK1 | MLS_NF_MARK2;
+  mls_test::new_output(r);
+  mls_test::new_output(u);
+  give_fit(m1, {a, b});
+  give_fit(m2, {a, b});
+  give_fit(m3, {c, d});
+  give_fit(u, {m1, c, m2, d});
+  give_fit(r, {u, m3, clk});
+  auto before = mls_eval::network_model();
+  const std::uint32_t m2_polarity = m2->flags & MLS_NF_ACTIVE_LOW;
+  mls_post_map_optimization();
+  mls_test::expect_same_logic(*before);
+  EXPECT_EQ(m2->op, MLS_OP_AND);
+  EXPECT_NE(m2->flags & MLS_NF_EXPANDER, 0u);
+  EXPECT_NE((m2->flags & MLS_NF_ACTIVE_LOW), m2_polarity);
+  EXPECT_TRUE(mls_is_module(m3));
+  EXPECT_EQ(m3->op, MLS_OP_OR);
+  EXPECT_EQ(r->terms[MLS_CLK].node, m3);
+  // u reads m1's literals in its own product term and m2 inverted.
+  const mls_node* p0 = u->terms[0].node;
+  const mls_node* p1 = u->terms[1].node;
+  const mls_node* with_m2 = names(p0, m2) ? p0 : p1;
+  const mls_node* merged = with_m2 == p0 ? p1 : p0;
+  EXPECT_EQ(merged->term_count, 3);
+  for (const mls_node* lit : {a, b, c}) EXPECT_TRUE(names(merged, lit));
+  for (int i = 0; i < with_m2->term_count; ++i) {
+    if (with_m2->terms[i].node == m2) {
+      EXPECT_TRUE(mls_is_inverted(with_m2->terms[i]));
+    }
+  }
+  // u's macrocell took the two as expanders in place of inputs.
+  const mls_mcell_resource* mc = u->fit_record->use_resource->mcell;
+  EXPECT_EQ(mc->extra_expanders, 2);
+  for (int i = 0; i < mc->input_count; ++i) {
+    EXPECT_NE(mc->inputs[i].node, m1);
+    EXPECT_NE(mc->inputs[i].node, m2);
+  }
+  EXPECT_EQ(mls_test::check_pterm_limits(), "");
+}
+
+}  // namespace

@@ -421,6 +421,9 @@ void mls_set_process_flags_to_expander_kernel(const mls_term* expanders, int cou
 // The kernel's lists and counts copied into the resource (internal error
 // when over the limits).
 void mls_get_spt_and_expander_list(mls_node* e, mls_mcell_resource* k);
+// The inputs a fitted user expander's product term reads (the terms of its
+// fit, or of its logic node's fit); internal error when it is not fitted.
+const mls_term* mls_expander_fit_inputs(const mls_node* e);
 // Fits the kernel of a user expander during bottom-up fitting.
 void mls_fit_expander_kernel(mls_node* e);
 // 1 when the kernel extended down to the hard nodes fitted; the failing

@@ -176,6 +176,14 @@ void mls_check_all_expanders() {
     }
 }
 
+const mls_term* mls_expander_fit_inputs(const mls_node* e) {
+  const mls_fit_record* r = e->fit_record;
+  if (!is_fitted(e) || r == nullptr) mls_internal_error(kUnit, __LINE__);
+  if (r->result_flags & MLS_FF_BY_FANIN) r = r->first_fit;
+  if (r == nullptr || r->fit_terms == nullptr) mls_internal_error(kUnit, __LINE__);
+  return r->fit_terms;
+}
+
 // --- Lists of a kernel ---------------------------------------------------------------------------------
 
 void mls_get_spt_and_expander_list(mls_node* e, mls_mcell_resource* k) {

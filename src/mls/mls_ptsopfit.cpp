@@ -48,11 +48,7 @@ bool always_input(const mls_node* n) {
 
 // A user expander is no input of the macrocell: the inputs its fit reads are.
 void add_expander_inputs(std::vector<mls_term>& list, mls_node* exp) {
-  const mls_fit_record* r = exp->fit_record;
-  if (!(exp->flags & MLS_NF_DONE) || r == nullptr) mls_internal_error(kUnit, __LINE__);
-  if (r->result_flags & MLS_FF_BY_FANIN) r = r->first_fit;
-  if (r == nullptr || r->fit_terms == nullptr) mls_internal_error(kUnit, __LINE__);
-  for (const mls_term* t = r->fit_terms; !(t->term_flags & MLS_TF_END); ++t)
+  for (const mls_term* t = mls_expander_fit_inputs(exp); !(t->term_flags & MLS_TF_END); ++t)
     if (t->node != nullptr) add_spt(list, t->node);
 }
 

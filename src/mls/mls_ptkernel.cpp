@@ -517,6 +517,8 @@ bool settled_or_gone(const mls_node* e) {
 
 // One pass over e's kernel: true when the kernel is settled.
 bool fit_kernel_pass(mls_node* e, mls_mcell_resource* k, mls_node** failing) {
+  // A failing expander of an earlier pass may have been reduced and freed.
+  *failing = nullptr;
   mls_get_spt_and_expander_list(e, k);
   if (!all_inputs_hard_or_reduced(k) && mls_fit_expander_kernel_with_hard_spt_nodes(e, failing)) return true;
   if (*failing != nullptr && is_reduced(*failing)) {

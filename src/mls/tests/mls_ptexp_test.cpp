@@ -169,7 +169,6 @@ TEST_F(PtExpanders, AnExpanderWhoseLogicFlattensToAConstantIsReduced) {
   start(8, 4);
   mls_node* a = new_input();
   mls_node* e = expander({use(a), use(a, true)});
-  mls_node* logic = e->terms[0].node;
   mls_node* user = new_gate(MLS_OP_AND, {use(e)});
   mls_test::new_output(user);
   mls_init_all_node_aux_rank();
@@ -180,7 +179,39 @@ TEST_F(PtExpanders, AnExpanderWhoseLogicFlattensToAConstantIsReduced) {
   EXPECT_NE(e->flags & MLS_NF_CARRY_REDUCED, 0u);
   EXPECT_TRUE(mls_is_gnd(e->terms[0]));
   EXPECT_TRUE(mls_is_gnd(e->new_term));
-  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) EXPECT_NE(n, logic);  // deleted
+  // The logic node a·¬a is deleted.
+  int left = 0;
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
+    left += n->op == MLS_OP_AND && n->term_count == 2 && n->terms[0].node == a && n->terms[1].node == a ? 1 : 0;
+  EXPECT_EQ(left, 0);
+}
+
+TEST_F(PtExpanders, AReducedExpanderIsNotConvertedAndTheKernelFitsWithoutIt) {
+  start(8, 4);
+  mls_node* a = new_input();
+  mls_node* x = new_input();
+  // e_c's logic is a·¬a: it reduces to a constant while e's kernel is
+  // fitted, and e then fits as the product term of x alone.
+  mls_node* constant = expander({use(a), use(a, true)});
+  mls_node* e_logic = new_gate(MLS_OP_OR, {use(x), use(constant)});
+  mls_node* e = new_node(DBRT_EXP, MLS_OP_NONE, MLS_NF_EXPANDER, {use(e_logic)});
+  mls_test::new_output(new_gate(MLS_OP_AND, {use(e), use(a)}));
+  mls_init_all_node_aux_rank();
+  EXPECT_TRUE(ends_normally([&] { mls_fit_node(e, mls_max_inp_to_mc, nullptr); }));
+  EXPECT_TRUE(mls_is_user_expander(e));
+  EXPECT_NE(e->flags & MLS_NF_DONE, 0u);
+  EXPECT_NE(e->fit_record, nullptr);
+  // The reduced expander went into its user and was freed: no macrocell
+  // was made of it, and e is the one EXP left.
+  int exps = 0;
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    EXPECT_NE(n->db_type, DBRT_SOFT);
+    EXPECT_NE(n->db_type, DBRT_MCELL);
+    exps += n->db_type == DBRT_EXP ? 1 : 0;
+  }
+  EXPECT_EQ(exps, 1);
+  EXPECT_EQ(e_logic->term_count, 1);
+  EXPECT_EQ(e_logic->terms[0].node, x);
 }
 
 // --- Whole runs ---------------------------------------------------------------------------------------

@@ -81,20 +81,27 @@ void convert_expander(mls_node* e) {
   }
 }
 
-void remove_from_list(mls_term* list, std::int32_t* count, const mls_node* node) {
-  int kept = 0;
-  for (int i = 0; i < *count; ++i)
-    if (list[i].node != node) list[kept++] = list[i];
-  if (kept == *count) return;
+// Removes, keeping order, the entries of an ended list whose node the
+// predicate picks; returns how many went.
+template <class Pick>
+int remove_from_list(mls_term* list, Pick&& pick) {
+  int kept = 0, removed = 0;
+  for (int i = 0; !(list[i].term_flags & MLS_TF_END); ++i) {
+    if (list[i].node != nullptr && pick(list[i].node))
+      ++removed;
+    else
+      list[kept++] = list[i];
+  }
   list[kept].node = nullptr;
   list[kept].term_flags = MLS_TF_END | (list[kept].term_flags & MLS_TF_LAST);
-  *count = kept;
+  return removed;
 }
 
 void forget_in_kernel(mls_mcell_resource* k, const mls_node* node) {
   if (k == nullptr) return;
-  remove_from_list(k->inputs, &k->input_count, node);
-  remove_from_list(k->expanders, &k->expander_count, node);
+  auto is_node = [node](const mls_node* n) { return n == node; };
+  k->input_count -= remove_from_list(k->inputs, is_node);
+  k->expander_count -= remove_from_list(k->expanders, is_node);
 }
 
 }  // namespace
@@ -201,18 +208,7 @@ void mls_get_spt_and_expander_list(mls_node* e, mls_mcell_resource* k) {
   mls_release_scratch_array(mls_epld_term_array2);
 }
 
-int mls_delete_reduced_node_from_list(mls_term* list) {
-  int kept = 0, removed = 0;
-  for (int i = 0; !(list[i].term_flags & MLS_TF_END); ++i) {
-    if (list[i].node != nullptr && is_reduced(list[i].node))
-      ++removed;
-    else
-      list[kept++] = list[i];
-  }
-  list[kept].node = nullptr;
-  list[kept].term_flags = MLS_TF_END | (list[kept].term_flags & MLS_TF_LAST);
-  return removed;
-}
+int mls_delete_reduced_node_from_list(mls_term* list) { return remove_from_list(list, is_reduced); }
 
 namespace {
 

@@ -165,6 +165,34 @@ TEST_F(PtExpanders, TheNodeConvertedIsABoundaryExpanderFirstAndNeverAReducedOne)
   }
 }
 
+TEST_F(PtExpanders, AnExpanderThatIsNoProductTermConvertsABoundaryExpanderFirst) {
+  start(8, 3);
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* c = new_input();
+  // a XOR c is one product term only on two expanders of its own: with
+  // three expanders a macrocell, the kernel's leave it no room.
+  mls_node* boundary = expander({use(a), use(b)}, true);
+  mls_node* x = new_node(DBRT_EXP, MLS_OP_NONE, MLS_NF_EXPANDER, {use(new_gate(MLS_OP_XOR, {use(a), use(c)}))});
+  mls_node* e = expander({use(boundary), use(x), use(c)});
+  mls_test::new_output(new_gate(MLS_OP_AND, {use(e), use(b)}));
+  // The resources pre-mapping gives every node: a converted expander is
+  // fitted as a macrocell of its own.
+  mls_init_all_node_aux_rank();
+  mls_set_required_fit_result_flags();
+  mls_compute_all_nodes_resources();
+  EXPECT_TRUE(ends_normally([&] { mls_fit_node(e, mls_max_inp_to_mc, nullptr); }));
+  // The XOR failed, yet the boundary expander was converted first (a true
+  // macrocell); the XOR, failing again, went next (soft), and the root
+  // stays an expander, fitted.
+  EXPECT_EQ(boundary->db_type, DBRT_MCELL);
+  EXPECT_NE(boundary->flags & MLS_NF_HARD, 0u);
+  EXPECT_EQ(x->db_type, DBRT_SOFT);
+  EXPECT_NE(x->flags & MLS_NF_SOFT, 0u);
+  EXPECT_TRUE(mls_is_user_expander(e));
+  EXPECT_NE(e->fit_record, nullptr);
+}
+
 TEST_F(PtExpanders, AnExpanderWhoseLogicFlattensToAConstantIsReduced) {
   start(8, 4);
   mls_node* a = new_input();

@@ -404,11 +404,66 @@ void mls_convert_sop_to_xor(mls_node* node);
 
 void mls_post_map_optimize_and_check();
 
+// --- Expander kernels (mls_ptkernel.cpp) -------------------------------------------------------------------
+
+// Before fitting: every user expander whose kernel exceeds one
+// macrocell's inputs or expanders becomes a macrocell (boundary, hard) or
+// a soft node.
+void mls_check_all_expanders();
+void mls_check_expander(mls_node* e);
+// Fills mls_epld_term_array1 with the kernel's inputs and
+// mls_epld_term_array2 with its expanders (e first), both ended; the
+// counts go on past the arrays' room.
+void mls_compute_expander_kernel(mls_node* e, int* input_count, int* expander_count);
+void mls_mark_expander_kernel_recurse(mls_node* e);
+void mls_update_data_for_expander_kernel(mls_node* e, int input_count, int expander_count);
+void mls_set_process_flags_to_expander_kernel(const mls_term* expanders, int count);
+// The kernel's lists and counts copied into the resource (internal error
+// when over the limits).
+void mls_get_spt_and_expander_list(mls_node* e, mls_mcell_resource* k);
+// The inputs a fitted user expander's product term reads (the terms of its
+// fit, or of its logic node's fit); internal error when it is not fitted.
+const mls_term* mls_expander_fit_inputs(const mls_node* e);
+// Fits the kernel of a user expander during bottom-up fitting.
+void mls_fit_expander_kernel(mls_node* e);
+// 1 when the kernel extended down to the hard nodes fitted; the failing
+// expander otherwise (or none when over the limits).
+int mls_fit_expander_kernel_with_hard_spt_nodes(mls_node* e, mls_node** failing);
+void mls_mark_hard_nodes_as_spt_node_recurse(mls_node* node, int* input_count, int* expander_count);
+// Fits every expander of the kernel as one product term; the first that
+// fails (its attempt's records withdrawn), or none.
+mls_node* mls_fit_all_expanders_in_kernel(mls_mcell_resource* k);
+int mls_fit_expander_buffer(mls_node* e, std::int32_t bound, mls_mcell_resource* k);
+void mls_check_reduction_in_kernel(mls_node* e, const mls_term* inputs);
+int mls_check_reduction_in_kernel_recurse(mls_node* node);
+// Removes the terms naming reduced nodes, keeping order; returns how many.
+int mls_delete_reduced_node_from_list(mls_term* list);
+// Converts the node chosen from the kernel's expanders; returns it.
+mls_node* mls_select_module_from_expander_list(mls_node* e, const mls_term* expanders, mls_node* failing);
+
+// --- Post-mapping optimisation (mls_ptopt.cpp) -------------------------------------------------------------
+
+// Head of the candidates for conversion into expanders (linked by chain_next).
+extern mls_node* mls_exp_candidate_list;
+// Merges expanders with equal term arrays into the first in list order.
+void mls_find_duplicate_expanders();
+// Every term of the node naming a duplicate (MLS_NF_MARK) names the node
+// kept instead; a duplicate left unused is freed.
+void mls_update_marked_terms(mls_node* node);
+// Turns soft macrocells their users can absorb into expanders.
+void mls_post_map_optimization();
+void mls_convert_mcells_to_expanders();
+// 1 when the soft macrocell may become an expander (sets MLS_NF_TMP3 when
+// all its product terms have at most one literal).
+int mls_is_expander_candidate(mls_node* m);
+void mls_insert_node_to_exp_candidate_list(mls_node* node);
+// 1 when every macrocell reading m has room for it as one more expander.
+int mls_module_maybe_absorbed(mls_node* m);
+int mls_resource_allow_module_to_be_absorbed(mls_node* m, mls_node* a);
+void mls_change_module_to_expander(mls_node* m);
+
 // --- Strategies of the fitter built later (mls_ptlater.cpp) -----------------------------------------------
 
-void mls_check_all_expanders();
-void mls_post_map_optimization();
-void mls_find_duplicate_expanders();
 void mls_supplant_node(mls_node* node, mls_term* term);
 void mls_duplicate_mapped_terms(mls_node* node);
 void mls_update_terms_with_mapped_nodes();

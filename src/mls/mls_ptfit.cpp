@@ -70,9 +70,7 @@ void mls_fit_node(mls_node* node, int limit, mls_mcell_resource* resource) {
   mls_charge(4);
   node->flags |= MLS_NF_TMP2;
   if (mls_is_user_expander(node)) {
-    // User expanders are all converted before fitting while expander
-    // kernels are not built.
-    mls_internal_error(kUnit, __LINE__);
+    mls_fit_expander_kernel(node);
   } else if (mls_is_dff_or_latch_or_tri(node)) {
     mls_fit_dff_or_latch_or_tri(node);
   } else if (node->term_count == 1) {

@@ -25,20 +25,26 @@ bool is_literal(const mls_term& t) {
 }
 
 // The inputs (spt nodes) and expanders a product term reads.
+// A user expander also brings the inputs its product term reads into the
+// macrocell.
+void add_literal(mls_node* n, std::vector<mls_node*>& in, std::vector<mls_node*>& exp) {
+  std::vector<mls_node*>& v = (n->flags & MLS_NF_EXPANDER) ? exp : in;
+  if (std::find(v.begin(), v.end(), n) == v.end()) v.push_back(n);
+  if (!mls_is_user_expander(n)) return;
+  for (const mls_term* p = mls_expander_fit_inputs(n); !(p->term_flags & MLS_TF_END); ++p)
+    if (p->node != nullptr && std::find(in.begin(), in.end(), p->node) == in.end()) in.push_back(p->node);
+}
+
 void inputs_of(const mls_term& t, std::vector<mls_node*>& in, std::vector<mls_node*>& exp) {
   in.clear();
   exp.clear();
   if (t.node == nullptr) return;
   if (is_literal(t)) {
-    ((t.node->flags & MLS_NF_EXPANDER) ? exp : in).push_back(t.node);
+    add_literal(t.node, in, exp);
     return;
   }
-  for (int i = 0; i < t.node->term_count; ++i) {
-    mls_node* n = t.node->terms[i].node;
-    if (n == nullptr) continue;
-    std::vector<mls_node*>& v = (n->flags & MLS_NF_EXPANDER) ? exp : in;
-    if (std::find(v.begin(), v.end(), n) == v.end()) v.push_back(n);
-  }
+  for (int i = 0; i < t.node->term_count; ++i)
+    if (t.node->terms[i].node != nullptr) add_literal(t.node->terms[i].node, in, exp);
 }
 
 // One group being formed over the current terms of a sum.

@@ -1,10 +1,7 @@
 // Strategies of the product-term fitter built later, each standing in with
-// an outcome its own description allows: XOR expansion finds no fit, the
-// expander cover of a sum is empty (as for a sum too large to cover), every
-// user expander is converted as a failing one is, and the post-mapping
-// optimisation and the merging of duplicate expanders change nothing.
+// an outcome its own description allows: XOR expansion finds no fit and the
+// expander cover of a sum is empty (as for a sum too large to cover).
 
-#include "database/db_types.h"
 #include "mls/mls_pt.h"
 
 int mls_get_num_exp_in_cover(mls_node*) { return 0; }
@@ -12,21 +9,3 @@ int mls_cover_expander_count(const mls_node*) { return 0; }
 int mls_fit_xor_expansion(mls_node*, int, const mls_fit_resource*, int, int, std::uint32_t*, mls_fit_cost**) {
   return 0;
 }
-
-void mls_check_all_expanders() {
-  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
-    if (!mls_is_user_expander(n)) continue;
-    n->flags &= ~MLS_NF_EXPANDER;
-    if (n->flags & MLS_NF_BOUNDARY) {
-      n->flags &= ~MLS_NF_SOFT;
-      n->flags |= MLS_NF_HARD;
-      n->db_type = DBRT_MCELL;
-    } else {
-      n->flags |= MLS_NF_SOFT;
-      n->db_type = DBRT_SOFT;
-    }
-  }
-}
-
-void mls_post_map_optimization() {}
-void mls_find_duplicate_expanders() {}

@@ -522,6 +522,34 @@ void check_xor_fanins(mls_node* x) {
   }
 }
 
+// A user expander reads one product term: a macrocell output gets one of
+// its own, and a one-term sum in between is dropped.
+void check_expander_fanin(mls_node* x) {
+  mls_term* t = &x->terms[0];
+  mls_node* d = t->node;
+  check(d != nullptr, 837);
+  if (is_module(d)) {
+    mls_add_pterm(t);
+    return;
+  }
+  if (d->op == MLS_OP_OR) {
+    check(d->term_count == 1, 847);
+    check(!mls_is_inverted(*t), 848);
+    const mls_term inner = d->terms[0];
+    if (inner.node != nullptr && ((inner.node->flags & MLS_NF_EXPANDER) || (inner.node->flags & MLS_NF_HARD))) {
+      d->op = MLS_OP_AND;
+    } else {
+      *t = inner;
+      t->term_flags &= MLS_TF_INVERT;
+      if (inner.node != nullptr) ++inner.node->fanout;
+      if (--d->fanout == 0) mls_del_node(&d);
+    }
+  } else {
+    check(d->op == MLS_OP_AND, 862);
+  }
+  check(!mls_is_inverted(*t), 864);
+}
+
 void check_buffer_fanin(mls_node* b) {
   mls_node* n = b->terms[0].node;
   if (n != nullptr && !is_module(n) && n->op == MLS_OP_AND) mls_demote_pos(n);
@@ -599,7 +627,10 @@ void mls_check_mapped_nodes_and_fanins() {
     check((n->flags & (MLS_NF_REPORTED | MLS_NF_SOFT | MLS_NF_HARD)) != 0, 1091);
   }
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
-    if (mls_is_buffer_node(n) && !mls_is_user_expander(n)) check_buffer_fanin(n);
+    if (mls_is_user_expander(n))
+      check_expander_fanin(n);
+    else if (mls_is_buffer_node(n))
+      check_buffer_fanin(n);
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     if (n->op == MLS_OP_AND) {
       check_pos_fanins(n);
@@ -765,11 +796,7 @@ void mls_update_use_resource_fanin_lists() {
 }
 
 void mls_update_marked_fanins() {
-  for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
-    for (int i = 0; i < n->term_count; ++i) {
-      mls_term* t = &n->terms[i];
-      if (t->node != nullptr && t->node != n && (t->node->flags & MLS_NF_MARK)) mls_update_term_with_new_term(t);
-    }
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) mls_update_marked_terms(n);
 }
 
 void mls_find_duplicate_modules() {

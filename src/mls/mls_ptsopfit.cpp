@@ -46,6 +46,19 @@ bool always_input(const mls_node* n) {
   return (n->flags & (MLS_NF_ABSORB | MLS_NF_EXPANDER)) != 0 || mls_is_dff_or_latch_or_tri(n);
 }
 
+// A user expander is no input of the macrocell: the inputs its fit reads are.
+void add_expander_inputs(std::vector<mls_term>& list, mls_node* exp) {
+  for (const mls_term* t = mls_expander_fit_inputs(exp); !(t->term_flags & MLS_TF_END); ++t)
+    if (t->node != nullptr) add_spt(list, t->node);
+}
+
+void add_spt_or_expander_inputs(std::vector<mls_term>& list, mls_node* n) {
+  if (mls_is_user_expander(n))
+    add_expander_inputs(list, n);
+  else
+    add_spt(list, n);
+}
+
 // Walks the cone below the node: nodes with a flag of the mask are taken
 // as spt nodes and not entered; other nodes are entered once.
 void mark_spt_node_recurse(mls_node* node, std::uint32_t mask, std::vector<mls_term>& list) {
@@ -59,7 +72,10 @@ void mark_spt_node_recurse(mls_node* node, std::uint32_t mask, std::vector<mls_t
       mls_node* t = n->terms[i].node;
       if (t == nullptr) continue;
       if ((t->flags & mask) || always_input(t)) {
-        add_spt(list, t);
+        if (t->flags & mask)
+          add_spt(list, t);
+        else
+          add_spt_or_expander_inputs(list, t);
       } else if (!(t->flags & MLS_NF_VISIT)) {
         t->flags |= MLS_NF_VISIT;
         stack.push_back(t);
@@ -166,7 +182,7 @@ mls_node* mls_select_fanins_as_spt(mls_node* node, mls_term** spt) {
   std::vector<mls_term> list;
   for (int i = 0; i < node->term_count; ++i) {
     mls_term* t = &node->terms[i];
-    if (t->node != nullptr) add_spt(list, t->node);
+    if (t->node != nullptr) add_spt_or_expander_inputs(list, t->node);
     t->term_flags |= MLS_TF_LUT_INPUT;
   }
   release_term_array();

@@ -56,7 +56,7 @@ void mls_epld_top() {
       if ((n->flags & MLS_NF_MARK1) && !(n->flags & MLS_NF_DONE)) mls_fit_node(n, mls_max_inp_to_mc, nullptr);
     if (no_errors()) {
       for (mls_node* n = mls_node_list; n != nullptr; n = n->next)
-        if (mls_is_user_expander(n) ||
+        if ((mls_is_user_expander(n) && !(n->flags & MLS_NF_CARRY_REDUCED)) ||
             ((n->flags & MLS_NF_MARK1) && !(n->flags & (MLS_NF_MARK2 | MLS_NF_CARRY_REDUCED))))
           mls_map_node(n);
       mls_epld_clean_alloc_glb_var();

@@ -1,6 +1,7 @@
 // Whole designs through mls_begin, for a Loom part and the Ridge, Slate and
 // Basalt parts: the designs of the compile ladder's multi-level rungs and
-// the design of every kind of storage of tests/synthesis_test.cpp.  The
+// the design of every kind of storage of tests/synthesis_test.cpp (and the
+// rungs' design of shared expanders on Ridge and Slate).  The
 // program builds each design's database up to the point where multi-level synthesis starts (a
 // debug run with state-machine processing and the database file); the
 // database is read back here and run through the stage with a step hook.
@@ -43,7 +44,8 @@ std::vector<Design> designs() {
   return {{"counter", "counter", read_source("tests/compile/ladder/3_mls_loom/counter.tdf")},
           {"gates", "top", read_source("tests/compile/ladder/3_mls_ridge/top.tdf")},
           {"storage", "top", storage_design()},
-          {"mixed", "top", read_source("tests/compile/ladder/3_mls_pt_ridge/top.tdf")}};
+          {"mixed", "top", read_source("tests/compile/ladder/3_mls_pt_ridge/top.tdf")},
+          {"expanders", "top", read_source("tests/compile/ladder/3_mls_pt_ridge_expanders/top.tdf")}};
 }
 
 struct Setting {
@@ -151,7 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{2, mls_test::kLoom, "LM0896J84"}, Setting{2, mls_test::kRidge, "RG1032J44"},
                       Setting{2, mls_test::kSlate, "SL2064J68"}, Setting{2, mls_test::kBasalt, "BS1064J44"},
                       Setting{3, mls_test::kRidge, "RG1032J44"}, Setting{3, mls_test::kSlate, "SL2064J68"},
-                      Setting{3, mls_test::kBasalt, "BS1064J44"}, Setting{0, mls_test::kSlate, "SL2064J68"}),
+                      Setting{3, mls_test::kBasalt, "BS1064J44"}, Setting{0, mls_test::kSlate, "SL2064J68"},
+                      Setting{4, mls_test::kRidge, "RG1032J44"}, Setting{4, mls_test::kSlate, "SL2064J68"}),
     [](const ::testing::TestParamInfo<Setting>& info) {
       return std::string(designs()[static_cast<std::size_t>(info.param.design)].name) + "_" +
              info.param.device;

@@ -258,12 +258,34 @@ std::uint32_t mls_fit_sop_pass_1(mls_node* sum, mls_node* complement, int force,
                                  const mls_fit_resource* r, const mls_fit_resource* complement_r, int spent,
                                  mls_fit_cost** best);
 
-// --- Strategies of the fitter built later (mls_ptlater.cpp) --------------------------------------------
+// --- Expander cover of a sum of products (mls_ptcover.cpp) ------------------------------------------
 
-// The expanders of the node's expander cover (none while covers are not built).
-int mls_get_num_exp_in_cover(mls_node* node);
-// The cover expanders a cover form carries.
+// Sums of this many terms or more are not searched for a cover.
+inline constexpr int MLS_COVER_TERM_LIMIT = 300;
+// Candidate sets during the pair search, then the chosen ones (front first).
+extern mls_pterm_set* mls_exp_cover_set_list;
+// A product term of a sum: no input mark, a plain term naming an AND node.
+bool mls_is_sum_pterm(const mls_term& t);
+// 1 when each product-term node has exactly one literal the other lacks and
+// both name support nodes; only_a and only_b point at a side's single
+// differing literal (none when it has not exactly one); common receives the
+// shared literals (may be none).
+int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_term** only_a,
+                               const mls_term** only_b, std::vector<mls_term>* common);
+void mls_check_and_insert(mls_term* a, mls_term* b);
+void mls_del_and_mark_pterms(mls_pterm_set* set);
+// Computes the cover of the sum; the chosen sets stay in the list; their
+// number, which the sum (flagged a cover form) keeps as its cover count.
+int mls_get_num_exp_in_cover(mls_node* sum);
+// The cover expanders a cover form carries (0 for any other node).
 int mls_cover_expander_count(const mls_node* form);
+// The product term C·¬E replacing the set's product terms; deletes the set.
+mls_node* mls_factor_out_expander(mls_pterm_set* set, mls_node* sum);
+// Rewrites the sum by the k chosen sets and empties the list.
+void mls_find_expander_covering(mls_node* sum, int k);
+
+// --- XOR expansion onto expanders (mls_ptxorexp.cpp) ---------------------------------------------------
+
 int mls_fit_xor_expansion(mls_node* sum, int force, const mls_fit_resource* r, int spent, int s,
                           std::uint32_t* flags, mls_fit_cost** best);
 

@@ -286,8 +286,22 @@ void mls_find_expander_covering(mls_node* sum, int k);
 
 // --- XOR expansion onto expanders (mls_ptxorexp.cpp) ---------------------------------------------------
 
+// Lets the true and the complemented expansion compete; 1 when either
+// improved the best.
 int mls_fit_xor_expansion(mls_node* sum, int force, const mls_fit_resource* r, int spent, int s,
                           std::uint32_t* flags, mls_fit_cost** best);
+// 0x402 or 0x404 with a new cost, or 0x800 with none.
+std::uint32_t mls_fit_normal_xor_exp(mls_node* sum, int in1, int in2, int spent, int s, mls_fit_cost** cost);
+std::uint32_t mls_fit_invert_xor_exp(mls_node* sum, int in1c, int in2c, int spent, int s, mls_fit_cost** cost);
+// Rewrite the node into the XOR of its two inputs; return the node.
+mls_node* mls_map_normal_xor_exp(mls_node* node, int s, const mls_fit_resource* resource);
+mls_node* mls_map_invert_xor_exp(mls_node* node, int s, const mls_fit_resource* resource);
+// The first term of the sum that can become an expander, or none.
+mls_term* mls_get_exp_pterm(mls_node* sum);
+int mls_pterms_can_be_expanders(const mls_node* sum, int count);
+// Puts the terms that can become expanders first, each group in order;
+// fewer than count of them is an internal error.
+void mls_get_exp_term_list(std::vector<mls_term>* terms, int count);
 
 // --- Sum-of-products fitting of a node (mls_ptsop.cpp) --------------------------------------------------
 

@@ -1,14 +1,10 @@
 // Strategies of the product-term fitter built later, each standing in with
-// an outcome its own description allows: XOR expansion finds no fit, every
-// user expander is converted as a failing one is, and the post-mapping
-// optimisation and the merging of duplicate expanders change nothing.
+// an outcome its own description allows: every user expander is converted
+// as a failing one is, and the post-mapping optimisation and the merging
+// of duplicate expanders change nothing.
 
 #include "database/db_types.h"
 #include "mls/mls_pt.h"
-
-int mls_fit_xor_expansion(mls_node*, int, const mls_fit_resource*, int, int, std::uint32_t*, mls_fit_cost**) {
-  return 0;
-}
 
 void mls_check_all_expanders() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {

@@ -136,7 +136,11 @@ mls_node* mls_map_sop_into_one_mc(mls_node* node, const mls_fit_record* fit) {
     if (flags & MLS_FF_COMPL) mls_internal_error(kUnit, __LINE__);
     return mls_factor_out_single_literals(node, mls_get_num_spt_fanins(node), flags);
   }
-  if (flags & MLS_FF_XOR_EXP) mls_internal_error(kUnit, __LINE__);  // XOR expansion finds no fit yet
+  if (flags & MLS_FF_XOR_EXP) {
+    const int s = mls_get_num_spt_fanins(node);
+    return (flags & MLS_FF_TRUE) ? mls_map_normal_xor_exp(node, s, fit->fit_resource)
+                                 : mls_map_invert_xor_exp(node, s, fit->fit_resource);
+  }
   return node;
 }
 

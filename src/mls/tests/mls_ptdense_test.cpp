@@ -23,6 +23,10 @@ class Dense : public mls_test::Run {
   Dense() : mls_test::Run(mls_test::kSlate) {}
   void SetUp() override {
     mls_test::Run::SetUp();
+    // A network of one pin and the mapper's work nodes and arrays.
+    mls_test::make_output(mls_test::make_input("a"), "o");
+    read_network();
+    ASSERT_TRUE(mls_epld_init_global_vars());
     mls_npt1_no_pt_alloc = mls_exp_mc_conv_ratio = mls_epld_base_metric = 5;
     mls_npt1_with_pt_alloc = 20;
     mls_npt2 = 1;
@@ -36,6 +40,7 @@ class Dense : public mls_test::Run {
   }
   void TearDown() override {
     mls_delete_all_sets(&mls_exp_cover_set_list);
+    mls_epld_clean_alloc_glb_var();
     ports_.reset();
     mls_test::Run::TearDown();
   }
@@ -204,6 +209,110 @@ TEST_F(Dense, AWinningComplementCoverFormCarriesBothFlagsAndItsExpander) {
   expect_same(c, s->carry_out);
   mls_free(&best);
   mls_del_node(&s->carry_out);
+}
+
+// --- XOR expansion -------------------------------------------------------------------------------------
+
+// A sum of `literals` literal terms and `products` products of two literals.
+mls_node* xor_sum(int literals, int products) {
+  std::vector<mls_term> terms;
+  for (int i = 0; i < literals; ++i) terms.push_back(lit(mls_sop::literal()));
+  for (int i = 0; i < products; ++i) terms.push_back(pterm(product({lit(mls_sop::literal()), lit(mls_sop::literal(), true)})));
+  return mls_sop::sum(terms);
+}
+
+TEST_F(Dense, XorExpansionCostsByTermsLiteralsAndExpanders) {
+  const struct {
+    const char* what;
+    bool complemented;
+    int literals, products, in1, spent;
+    std::uint32_t flags;
+    int expanders, pterms;
+  } cases[] = {
+      {"one literal: alone on the second input", false, 1, 5, 5, 0, 0x402, 0, 5},
+      {"three literals: one expander", false, 3, 5, 5, 0, 0x402, 1, 5},
+      {"three literals, no expander left", false, 3, 5, 5, 4, 0x800, 0, 0},
+      {"one product term too many: it moves", false, 0, 6, 5, 0, 0x402, 1, 5},
+      {"two product terms too many", false, 0, 7, 5, 0, 0x800, 0, 0},
+      {"complement: two products become expanders", true, 2, 8, 6, 0, 0x404, 2, 6},
+      {"complement: expanders over the limit", true, 2, 8, 6, 3, 0x800, 0, 0},
+      {"complement: all on the first input", true, 2, 4, 6, 0, 0x404, 0, 4},
+  };
+  for (const auto& c : cases) {
+    mls_node* s = xor_sum(c.literals, c.products);
+    mls_fit_cost* cost = nullptr;
+    const std::uint32_t flags = c.complemented ? mls_fit_invert_xor_exp(s, c.in1, 1, c.spent, c.literals, &cost)
+                                               : mls_fit_normal_xor_exp(s, c.in1, 1, c.spent, c.literals, &cost);
+    EXPECT_EQ(flags, c.flags) << c.what;
+    EXPECT_EQ(cost != nullptr, flags != MLS_FF_NO_FIT) << c.what;
+    if (cost != nullptr) {
+      EXPECT_EQ(cost->mcells - cost->lenders, 1) << c.what;  // lenders for over five terms
+      EXPECT_EQ(cost->expanders, c.expanders) << c.what;
+      EXPECT_EQ(cost->pterms, c.pterms) << c.what;
+      EXPECT_EQ(cost->xor_expansions, 1) << c.what;
+      mls_free(&cost);
+    }
+  }
+  // No term can become an expander (each reads one): no fit either way.
+  mls_node* e = mls_sop::literal();
+  e->flags = MLS_NF_EXPANDER;
+  std::vector<mls_term> terms{lit(mls_sop::literal()), lit(mls_sop::literal())};
+  for (int i = 0; i < 8; ++i) terms.push_back(pterm(product({lit(mls_sop::literal()), {MLS_TF_INVERT, e}})));
+  mls_node* s = mls_sop::sum(terms);
+  mls_fit_cost* cost = nullptr;
+  EXPECT_EQ(mls_fit_invert_xor_exp(s, 6, 1, 0, 2, &cost), MLS_FF_NO_FIT);
+  mls_exp_mc_conv_ratio = 1;  // P = 1: two expanders are too many
+  EXPECT_EQ(mls_fit_invert_xor_exp(xor_sum(2, 8), 6, 1, 0, 2, &cost), MLS_FF_NO_FIT);
+}
+
+TEST_F(Dense, XorExpansionRewritesTheNodeIntoTwoNarrowedInputs) {
+  const struct {
+    const char* what;
+    bool complemented;
+    int literals, products, share;
+    const mls_fit_resource* r;
+  } cases[] = {
+      {"one literal", false, 1, 5, 0, mls_get_fit_resource(5, 5, 1, 1, 1, 1)},
+      {"three literals", false, 3, 5, 0, mls_get_fit_resource(5, 5, 1, 1, 1, 1)},
+      {"a product term moves", false, 0, 6, 0, mls_get_fit_resource(5, 5, 1, 1, 1, 1)},
+      {"shared inputs: one term less", false, 0, 6, 1, mls_get_fit_resource(6, 6, 1, 1, 1, 1)},
+      {"complement, two expanders", true, 2, 8, 0, mls_get_fit_resource(6, 6, 1, 1, 1, 1)},
+      {"complement, one literal only", true, 1, 3, 0, mls_get_fit_resource(6, 6, 1, 1, 1, 1)},
+  };
+  for (const auto& c : cases) {
+    mls_epld_in1_in2_share = c.share;
+    mls_node* s = xor_sum(c.literals, c.products);
+    mls_node* node = copy_of(s);
+    if (c.complemented)
+      mls_map_invert_xor_exp(node, c.literals, c.r);
+    else
+      mls_map_normal_xor_exp(node, c.literals, c.r);
+    ASSERT_EQ(node->op, MLS_OP_XOR) << c.what;
+    ASSERT_EQ(node->term_count, 2) << c.what;
+    const mls_term f{0, s}, g{0, node};
+    const std::vector<mls_node*> support = mls_sop::support_of(f);
+    // The complemented form computes the sum's complement.
+    EXPECT_EQ(mls_sop::differ(f, c.complemented ? mls_term{MLS_TF_INVERT, node} : g, support), "") << c.what;
+    // Each product of the first input holds the complemented literals of
+    // the second input.
+    const mls_node* in1 = node->terms[0].node;
+    if (!c.complemented && c.literals > 0) {
+      ASSERT_EQ(in1->op, MLS_OP_OR) << c.what;
+      EXPECT_EQ(in1->term_count, c.products) << c.what;
+      for (int i = 0; i < in1->term_count; ++i) {
+        const mls_node* p = in1->terms[i].node;
+        EXPECT_EQ(p->term_count, 2 + c.literals) << c.what;
+        for (int k = 0; k < s->term_count; ++k) {
+          const mls_node* l = s->terms[k].node;
+          if (!(l->flags & MLS_NF_MARK)) continue;
+          bool holds = false;
+          for (int j = 0; j < p->term_count; ++j) holds |= p->terms[j].node == l && mls_is_inverted(p->terms[j]);
+          EXPECT_TRUE(holds) << c.what;
+        }
+      }
+    }
+    EXPECT_EQ(mls_eval::check_links(), "") << c.what;
+  }
 }
 
 }  // namespace

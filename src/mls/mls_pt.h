@@ -303,6 +303,47 @@ int mls_pterms_can_be_expanders(const mls_node* sum, int count);
 // fewer than count of them is an internal error.
 void mls_get_exp_term_list(std::vector<mls_term>* terms, int count);
 
+// --- XOR construction from sums of products (mls_ptmkxor.cpp) --------------------------------------------
+
+// A make-XOR fit whose complement form carries an expander cover.
+inline constexpr std::uint32_t MLS_FF_EXP_COVER_COMPL = 0x200;
+// A fit of f = x ⊕ r (g the complement of f) cheaper than the bound, which
+// it lowers, or none.
+mls_fit_record* mls_fit_by_make_xor(mls_node* f, mls_node* g, int force, const mls_fit_resource* r,
+                                    std::int32_t* bound, int limit, mls_mcell_resource* resource);
+// 1 when rest holds r and factor the one-term sum x, with r smaller than f.
+int mls_make_xor_from_sop(mls_node* f, mls_node* g, mls_node* rest, mls_node* factor);
+// The literal term (inside f) to XOR with, or none.
+const mls_term* mls_get_xor_pterm(const mls_node* f, const mls_node* g);
+// Builds r = f·¬x + g·x into rest, minimised; false when it would not fit
+// the work node.
+bool mls_flatten_xor(const mls_node* f, const mls_node* g, const mls_term& x, mls_node* rest);
+// The product of a term and a literal: the term itself, GND, or a plain
+// term naming a new AND node.
+mls_term mls_insert_fac_into_pterm(const mls_term& t, const mls_term& x);
+// The literal of the rank inside a product term (parity toggled for each
+// inversion passed), or none.
+const mls_term* mls_get_term_recurse(const mls_term* term, std::int32_t rank, int mode, int* parity);
+
+// --- Coset-based fitting (mls_ptcoset.cpp) ------------------------------------------------------------
+
+// Cosets of the sum being split (front: made last); empty between uses.
+extern mls_pterm_set* mls_coset_list;
+// A fit of the sum as the XOR of two orthogonal halves cheaper than the
+// bound, which it lowers, or none.
+mls_fit_record* mls_fit_by_cosets(mls_node* sum, int force, const mls_fit_resource* r, std::int32_t* bound,
+                                  int limit, mls_mcell_resource* resource);
+// Builds the cosets of the sum in mls_coset_list; their number.
+int mls_find_normal_cosets(mls_node* sum);
+// The front coset's terms into a, every other coset's into b (end-marked).
+void mls_partition_sets(const mls_pterm_set* first, std::vector<mls_term>* a, std::vector<mls_term>* b);
+// 1 after filling the two work nodes with a pseudo-coset split, else 0.
+int mls_find_pseudo_cosets(mls_node* sum);
+// Minimises the two halves and writes them back into the sum.
+mls_node* mls_pre_fit_2_exps(mls_node* sum, mls_node* first, mls_node* second);
+int mls_pterms_are_orthogonal(const mls_term* a, const mls_term* b);
+int mls_pterm_is_orthogonal_to_set(const mls_pterm_set* coset, const mls_term* term);
+
 // --- Sum-of-products fitting of a node (mls_ptsop.cpp) --------------------------------------------------
 
 // The fit of a node with one fanin: one macrocell passing the fanin
@@ -381,6 +422,10 @@ void mls_pre_fit_sop(mls_node* node, const mls_mcell_resource* resource);
 void mls_post_fit_1_expression(mls_node* node, mls_fit_record* fit);
 mls_fit_record* mls_fit_sop(mls_node* node, int force, const mls_fit_resource* r, int limit,
                             mls_mcell_resource* resource, std::int32_t* bound);
+// The XOR constructions of the node with its complement form and of its
+// two cover forms; each fit competes with the best and lowers the bound.
+void mls_fit_sop_by_make_xor(mls_node* node, mls_node* complement, int force, const mls_fit_resource* r,
+                             mls_fit_record** best, std::int32_t* bound, int limit, mls_mcell_resource* resource);
 void mls_fit_sop_pass_2(mls_node* node, mls_node* complement, int force, int cforce, const mls_fit_resource* r,
                         const mls_fit_resource* cr, mls_fit_record** best, std::int32_t* bound, int limit,
                         mls_mcell_resource* resource);
@@ -420,6 +465,19 @@ void mls_map_xor_node(mls_node* node, mls_fit_record* fit);
 void mls_map_xor_node_with_fbk(mls_node* node, mls_fit_record* fit);
 void mls_map_1_exp(mls_fit_record* fit);
 void mls_map_2_exps_into_xor(mls_node* node, mls_fit_record* fit);
+// The node becomes the XOR of its fit's remainder and the register feedback
+// term its right sub-fit's node holds (an XOR construction's feedback fit).
+void mls_map_sop_with_fbk(mls_node* node, mls_fit_record* fit);
+// Fits the two expressions on the two XOR inputs (each a sum of products);
+// the fit, flagged MLS_FF_TWO_EXP, holds each half's work node, or none.
+mls_fit_record* mls_fit_2_exps_into_xor(mls_node* node, mls_node* first, mls_node* second, int required,
+                                        const mls_fit_resource* r, std::int32_t* bound, int limit,
+                                        mls_mcell_resource* resource);
+void mls_post_fit_2_exps(mls_node* first, mls_node* second, mls_fit_record* fit);
+// Fits the remainder of an XOR whose other input is the register feedback
+// term: as a sub-root, or (subroot 0) as a sum of products.
+mls_fit_record* mls_fit_with_fbk(mls_node* sub, int result, const mls_term* fbk, const mls_fit_resource* r,
+                                 std::int32_t* bound, int limit, mls_mcell_resource* resource, int subroot);
 
 // --- Mapping (mls_ptmap.cpp) --------------------------------------------------------------------------------
 

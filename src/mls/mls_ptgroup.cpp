@@ -146,6 +146,9 @@ GroupShape form_group(std::vector<mls_term>& terms, int limit_pt, int* literals,
   int slots = std::min(limit_pt - i, mls_max_inp_to_mc - static_cast<int>(g.inputs.size()));
   if (static_cast<int>(g.expanders.size()) < mls_max_exp_in_mc)
     slots = mls_max_inp_to_mc - static_cast<int>(g.inputs.size());
+  // A group whose product terms fill the macrocell has no term left for
+  // the expander its literals would be packed into.
+  if (i >= limit_pt) slots = 0;
   int k = 0;
   if (slots > 0 && *literals > 0) {
     for (mls_term& t : terms) {

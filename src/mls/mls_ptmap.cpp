@@ -193,7 +193,7 @@ mls_term* mls_map_sop_node(mls_term* term, mls_fit_record* fit) {
       term->node = node->terms[0].node;
     }
   } else if (fit->result_flags & (MLS_FF_FBK1 | MLS_FF_FBK2)) {
-    mls_map_xor_node_with_fbk(node, fit);
+    mls_map_sop_with_fbk(node, fit);
   } else if (fit->result_flags & MLS_FF_TWO_EXP) {
     mls_map_2_exps_into_xor(node, fit);
   } else {

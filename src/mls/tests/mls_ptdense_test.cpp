@@ -27,6 +27,7 @@ class Dense : public mls_test::Run {
     mls_test::make_output(mls_test::make_input("a"), "o");
     read_network();
     ASSERT_TRUE(mls_epld_init_global_vars());
+    mls_init_all_node_aux_rank();
     mls_npt1_no_pt_alloc = mls_exp_mc_conv_ratio = mls_epld_base_metric = 5;
     mls_npt1_with_pt_alloc = 20;
     mls_npt2 = 1;
@@ -40,6 +41,7 @@ class Dense : public mls_test::Run {
   }
   void TearDown() override {
     mls_delete_all_sets(&mls_exp_cover_set_list);
+    mls_delete_all_sets(&mls_coset_list);
     mls_epld_clean_alloc_glb_var();
     ports_.reset();
     mls_test::Run::TearDown();
@@ -313,6 +315,241 @@ TEST_F(Dense, XorExpansionRewritesTheNodeIntoTwoNarrowedInputs) {
     }
     EXPECT_EQ(mls_eval::check_links(), "") << c.what;
   }
+}
+
+// --- Cosets ---------------------------------------------------------------------------------------------
+
+// A sum of the products in the order given (nodes made later rank lower).
+mls_node* ordered_sum(const std::vector<std::vector<mls_term>>& products) {
+  std::vector<mls_term> terms(products.size());
+  for (std::size_t i = products.size(); i-- > 0;) terms[i] = pterm(product(products[i]));
+  mls_node* s = mls_sop::sum(terms);
+  for (std::size_t i = 0; i < terms.size(); ++i) EXPECT_EQ(s->terms[i].node, terms[i].node);
+  return s;
+}
+
+// The function of a work node's terms, as a node of its own.
+mls_term as_sum(const mls_node* work) {
+  std::vector<mls_term> terms(work->terms, work->terms + work->term_count);
+  return {0, mls_sop::sum(terms)};
+}
+
+TEST_F(Dense, CosetsAreTheGroupsOfProductTermsThatMeet) {
+  const auto v = mls_sop::literals(5);
+  mls_node *a = v[0], *b = v[1], *c = v[2], *d = v[3], *x = v[4];
+  const struct {
+    const char* what;
+    std::vector<std::vector<mls_term>> products;
+    int cosets, first;
+  } cases[] = {
+      {"x.y + x'.z", {{lit(x), lit(a)}, {lit(x, true), lit(b)}}, 2, 1},
+      {"a.b + a'.c + a.b'.d: the last made is in front", {{lit(a), lit(b)}, {lit(a, true), lit(c)}, {lit(a), lit(b, true), lit(d)}},
+       3, 1},
+      {"a term meeting two cosets merges them", {{lit(x), lit(a)}, {lit(x, true), lit(b)}, {lit(a), lit(b)}}, 1, 3},
+  };
+  for (const auto& k : cases) {
+    mls_node* s = ordered_sum(k.products);
+    EXPECT_EQ(mls_find_normal_cosets(s), k.cosets) << k.what;
+    std::vector<mls_term> first, second;
+    mls_partition_sets(mls_coset_list, &first, &second);
+    EXPECT_EQ(static_cast<int>(first.size()), k.first) << k.what;
+    EXPECT_EQ(first.size() + second.size(), k.products.size()) << k.what;
+    if (k.cosets == 3) {
+      EXPECT_EQ(first[0].node, s->terms[2].node) << k.what;  // a.b'.d
+    }
+    mls_delete_all_sets(&mls_coset_list);
+  }
+}
+
+TEST_F(Dense, APseudoCosetNarrowsTheCentreByTheLiteralsItsPartnersAdd) {
+  const auto v = mls_sop::literals(6);
+  mls_node *a = v[0], *b = v[1], *c = v[2], *d = v[3], *e = v[4], *f = v[5];
+  const struct {
+    const char* what;
+    std::vector<std::vector<mls_term>> products;
+    int found, centre_terms;
+  } cases[] = {
+      {"a.b + a.c + d", {{lit(a), lit(b)}, {lit(a), lit(c)}, {lit(d)}}, 1, 4},
+      {"c contributed twice is collected once", {{lit(a), lit(b)}, {lit(a), lit(c)}, {lit(b), lit(c)}}, 1, 3},
+      {"every partner adds two literals: no centre", {{lit(a), lit(b)}, {lit(c), lit(d)}, {lit(e), lit(f)}}, 0, 0},
+      {"a centre found last", {{lit(a), lit(b)}, {lit(c), lit(d)}, {lit(a), lit(d)}}, 1, 4},
+  };
+  for (const auto& k : cases) {
+    mls_node* s = ordered_sum(k.products);
+    mls_init_global_node(mls_epld_node1);
+    mls_init_global_node(mls_epld_node2);
+    EXPECT_EQ(mls_find_pseudo_cosets(s), k.found) << k.what;
+    if (k.found) {
+      ASSERT_EQ(mls_epld_node2->term_count, 1) << k.what;
+      mls_node* z = mls_epld_node2->terms[0].node;
+      EXPECT_EQ(z->term_count, k.centre_terms) << k.what;
+      EXPECT_EQ(mls_epld_node1->term_count, s->term_count - 1) << k.what;
+      // The halves never meet, and their XOR is the sum.
+      const mls_term n1 = as_sum(mls_epld_node1);
+      const mls_term n2{0, z};
+      mls_node* x = mls_create_node(nullptr, 2, nullptr);
+      x->op = MLS_OP_XOR;
+      x->terms[0] = n1;
+      x->terms[1] = n2;
+      expect_same(s, x);
+      mls_del_node(&z);
+    }
+    mls_free_global_node(mls_epld_node1);
+    mls_free_global_node(mls_epld_node2);
+  }
+}
+
+TEST_F(Dense, ACosetFitPutsTheHalvesOnTheTwoXorInputs) {
+  const auto v = mls_sop::literals(6);
+  const mls_fit_resource* r = mls_get_fit_resource(5, 5, 1, 1, 1, 1);
+  struct Case {
+    const char* what;
+    std::vector<std::vector<mls_term>> products;
+    int share;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"two cosets", {{lit(v[0]), lit(v[1])}, {lit(v[0], true), lit(v[2])}}, 0, true},
+      {"a pseudo coset", {{lit(v[0]), lit(v[1])}, {lit(v[0]), lit(v[2])}, {lit(v[3])}}, 0, true},
+      {"no pseudo coset with shared XOR inputs", {{lit(v[0]), lit(v[1])}, {lit(v[0]), lit(v[2])}, {lit(v[3])}}, 1,
+       false},
+  };
+  for (const Case& k : cases) {
+    mls_epld_in1_in2_share = k.share;
+    mls_node* s = ordered_sum(k.products);
+    mls_node* node = copy_of(s);
+    std::int32_t bound = 100;
+    mls_fit_record* fit = mls_fit_by_cosets(node, MLS_RESULT_ANY, r, &bound, 36, nullptr);
+    EXPECT_EQ(fit != nullptr, k.fits) << k.what;
+    EXPECT_FALSE(mls_global_node_is_used(mls_epld_node1)) << k.what;
+    EXPECT_EQ(mls_coset_list, nullptr) << k.what;
+    if (fit == nullptr) continue;
+    EXPECT_TRUE(fit->result_flags & MLS_FF_TWO_EXP) << k.what;
+    EXPECT_EQ(bound, fit->cost->metric) << k.what;
+    EXPECT_EQ(fit->cost->mcells, 1) << k.what;
+    fit->result_flags |= MLS_FF_SOP;
+    const int result = mls_get_fit_result(fit->result_flags);
+    mls_map_2_exps_into_xor(node, fit);
+    ASSERT_EQ(node->op, MLS_OP_XOR) << k.what;
+    const mls_term f{0, s};
+    EXPECT_EQ(mls_sop::differ(f, {result == MLS_RESULT_TRUE ? 0u : MLS_TF_INVERT, node}, mls_sop::support_of(f)), "")
+        << k.what;
+    EXPECT_EQ(mls_eval::check_links(), "") << k.what;
+    mls_delete_fit_record(&fit);
+  }
+}
+
+// --- XOR construction ---------------------------------------------------------------------------------
+
+TEST_F(Dense, TheXorLiteralScoresItsOccurrencesAndSingleLiteralPairs) {
+  const auto v = mls_sop::literals(4);
+  mls_node *a = v[0], *b = v[1], *c = v[2], *d = v[3];
+  mls_node* f = ordered_sum({{lit(a), lit(b)}, {lit(a), lit(c)}, {lit(a, true), lit(d)}});
+  mls_node* g = ordered_sum({{lit(a), lit(b, true), lit(c, true)}, {lit(a, true), lit(d, true)}});
+  const mls_term* x = mls_get_xor_pterm(f, g);
+  ASSERT_NE(x, nullptr);
+  // The a of a.b.
+  EXPECT_EQ(x->node, a);
+  EXPECT_FALSE(mls_is_inverted(*x));
+  EXPECT_TRUE(x >= f->terms[0].node->terms && x < f->terms[0].node->terms + 2);
+  mls_init_global_node(mls_epld_node1);
+  mls_init_global_node(mls_epld_node2);
+  ASSERT_EQ(mls_make_xor_from_sop(f, g, mls_epld_node1, mls_epld_node2), 1);
+  EXPECT_EQ(mls_epld_node1->term_count, 2);  // a'.d + a.b'.c'
+  EXPECT_EQ(mls_epld_node2->terms[0].node, a);
+  const mls_term r = as_sum(mls_epld_node1);
+  mls_node* xr = mls_create_node(nullptr, 2, nullptr);
+  xr->op = MLS_OP_XOR;
+  xr->terms[0] = r;
+  xr->terms[1] = lit(a);
+  expect_same(f, xr);
+  mls_decrease_nodes_fanout_on_list(mls_epld_node1->terms);
+  mls_free_global_node(mls_epld_node1);
+  mls_free_global_node(mls_epld_node2);
+}
+
+TEST_F(Dense, AProductWithALiteral) {
+  const auto v = mls_sop::literals(3);
+  mls_node *a = v[0], *b = v[1], *c = v[2];
+  const mls_term t = pterm(product({lit(a), lit(b)}));
+  EXPECT_EQ(mls_insert_fac_into_pterm(t, lit(a)).node, t.node);  // a.b.a = a.b
+  EXPECT_TRUE(mls_is_gnd(mls_insert_fac_into_pterm(t, lit(a, true))));
+  const mls_term p = mls_insert_fac_into_pterm({MLS_TF_LUT_INPUT, a}, lit(c, true));
+  ASSERT_NE(p.node, nullptr);
+  EXPECT_EQ(p.node->op, MLS_OP_AND);
+  EXPECT_EQ(p.node->term_count, 2);
+  const mls_term q = mls_insert_fac_into_pterm(t, lit(c));
+  EXPECT_EQ(q.node->term_count, 3);
+}
+
+TEST_F(Dense, AMakeXorFitByTheXorInputsAndTheRegisterFeedback) {
+  const auto v = mls_sop::literals(4);
+  mls_node *a = v[0], *b = v[1], *c = v[2], *d = v[3];
+  const mls_fit_resource* r = mls_get_fit_resource(5, 5, 1, 1, 1, 1);
+  struct Case {
+    const char* what;
+    int share;
+    bool feedback, covers;
+    std::uint32_t flags;  // of the fit; 0: no fit
+  };
+  const Case cases[] = {
+      {"r one term smaller, inputs not shared", 0, false, false, MLS_FF_TWO_EXP},
+      {"r one term smaller, inputs shared", 1, false, false, 0},
+      {"x the register's own output", 1, true, false, MLS_FF_FBK1 | MLS_FF_FBK2},
+      {"both forms covered", 0, false, true, MLS_FF_EXP_COVER | MLS_FF_EXP_COVER_COMPL},
+  };
+  for (const Case& k : cases) {
+    mls_epld_in1_in2_share = k.share;
+    ports_->row(MLS_IN2).w[5] = k.feedback ? 0x2 | 0x8 : 0x2;
+    mls_node* f = ordered_sum({{lit(a), lit(b)}, {lit(a), lit(c)}, {lit(a, true), lit(d)}});
+    mls_node* g = ordered_sum({{lit(a), lit(b, true), lit(c, true)}, {lit(a, true), lit(d, true)}});
+    f->buffer_node = k.feedback ? a : nullptr;
+    for (mls_node* form : {f, g}) {
+      if (!k.covers) continue;
+      form->flags |= MLS_NF_TMP1;  // as a cover form of one expander
+      form->merge_count = 1;
+    }
+    std::int32_t bound = 100;
+    mls_fit_record* fit = mls_fit_by_make_xor(f, g, MLS_RESULT_ANY, r, &bound, 36, nullptr);
+    EXPECT_EQ(fit != nullptr, k.flags != 0) << k.what;
+    EXPECT_FALSE(mls_global_node_is_used(mls_epld_node1)) << k.what;
+    if (fit == nullptr) continue;
+    EXPECT_NE(fit->result_flags & k.flags, 0u) << k.what;
+    EXPECT_EQ(bound, fit->cost->metric) << k.what;
+    EXPECT_EQ(fit->cost->expanders, k.covers ? 2 : 0) << k.what;
+    if (k.feedback) {
+      ASSERT_NE(fit->second_fit, nullptr);
+      ASSERT_NE(fit->second_fit->map_node, nullptr);
+      EXPECT_EQ(fit->second_fit->map_node->terms[0].node, a) << k.what;
+    }
+    if (k.covers) {
+      EXPECT_EQ(fit->result_flags & (MLS_FF_EXP_COVER | MLS_FF_EXP_COVER_COMPL), k.flags) << k.what;
+    }
+    mls_delete_fit_record(&fit);
+  }
+}
+
+TEST_F(Dense, SumsBeyondTheWorkNodesGetNoCosetOrXorConstructionFit) {
+  const mls_fit_resource* r = mls_get_fit_resource(5, 5, 1, 1, 1, 1);
+  mls_node* x = mls_sop::literal();
+  auto wide = [&](int n, bool complemented) {
+    std::vector<mls_term> terms;
+    for (int i = 0; i < n; ++i) terms.push_back(pterm(product({lit(x, complemented), lit(mls_sop::literal())})));
+    return mls_sop::sum(terms);
+  };
+  // 1,250 terms: more than a work node holds.
+  mls_node* big = wide(1250, false);
+  std::int32_t bound = 1000;
+  EXPECT_TRUE(ends_normally([&] { EXPECT_EQ(mls_fit_by_cosets(big, MLS_RESULT_ANY, r, &bound, 36, nullptr), nullptr); }));
+  EXPECT_TRUE(ends_normally([&] {
+    EXPECT_EQ(mls_fit_by_make_xor(big, wide(3, true), MLS_RESULT_ANY, r, &bound, 36, nullptr), nullptr);
+  }));
+  // Two sums of 700 terms: r would need 1,400.
+  EXPECT_TRUE(ends_normally([&] {
+    EXPECT_EQ(mls_fit_by_make_xor(wide(700, false), wide(700, true), MLS_RESULT_ANY, r, &bound, 36, nullptr), nullptr);
+  }));
+  EXPECT_EQ(bound, 1000);
+  EXPECT_FALSE(mls_global_node_is_used(mls_epld_node1));
 }
 
 }  // namespace

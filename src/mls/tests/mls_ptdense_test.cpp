@@ -524,6 +524,22 @@ TEST_F(Dense, AMakeXorFitByTheXorInputsAndTheRegisterFeedback) {
     }
     if (k.covers) {
       EXPECT_EQ(fit->result_flags & (MLS_FF_EXP_COVER | MLS_FF_EXP_COVER_COMPL), k.flags) << k.what;
+    } else {
+      // Mapped, the node computes f (or its complement, as the fit says).
+      mls_node* node = copy_of(f);
+      fit->result_flags |= MLS_FF_SOP;
+      const int result = mls_get_fit_result(fit->result_flags);
+      if (k.feedback)
+        mls_map_sop_with_fbk(node, fit);
+      else
+        mls_map_2_exps_into_xor(node, fit);
+      ASSERT_EQ(node->op, MLS_OP_XOR) << k.what;
+      EXPECT_EQ(node->terms[1].node == a, k.feedback) << k.what;
+      const mls_term want{0, f};
+      EXPECT_EQ(mls_sop::differ(want, {result == MLS_RESULT_TRUE ? 0u : MLS_TF_INVERT, node},
+                                mls_sop::support_of(want)),
+                "")
+          << k.what;
     }
     mls_delete_fit_record(&fit);
   }

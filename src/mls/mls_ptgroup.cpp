@@ -24,21 +24,33 @@ bool is_literal(const mls_term& t) {
   return t.node == nullptr || (t.term_flags & MLS_TF_LUT_INPUT) || (t.node->flags & MLS_NF_MARK);
 }
 
+void add_once(std::vector<mls_node*>& v, mls_node* n) {
+  if (std::find(v.begin(), v.end(), n) == v.end()) v.push_back(n);
+}
+
+// One node a product term reads: an expander, whose own inputs are inputs
+// of the macrocell reading it too, or an input.
+void add_read(mls_node* n, std::vector<mls_node*>& in, std::vector<mls_node*>& exp) {
+  if (!(n->flags & MLS_NF_EXPANDER)) {
+    add_once(in, n);
+    return;
+  }
+  add_once(exp, n);
+  for (int i = 0; i < n->term_count; ++i)
+    if (n->terms[i].node != nullptr) add_once(in, n->terms[i].node);
+}
+
 // The inputs (spt nodes) and expanders a product term reads.
 void inputs_of(const mls_term& t, std::vector<mls_node*>& in, std::vector<mls_node*>& exp) {
   in.clear();
   exp.clear();
   if (t.node == nullptr) return;
   if (is_literal(t)) {
-    ((t.node->flags & MLS_NF_EXPANDER) ? exp : in).push_back(t.node);
+    add_read(t.node, in, exp);
     return;
   }
-  for (int i = 0; i < t.node->term_count; ++i) {
-    mls_node* n = t.node->terms[i].node;
-    if (n == nullptr) continue;
-    std::vector<mls_node*>& v = (n->flags & MLS_NF_EXPANDER) ? exp : in;
-    if (std::find(v.begin(), v.end(), n) == v.end()) v.push_back(n);
-  }
+  for (int i = 0; i < t.node->term_count; ++i)
+    if (t.node->terms[i].node != nullptr) add_read(t.node->terms[i].node, in, exp);
 }
 
 // One group being formed over the current terms of a sum.

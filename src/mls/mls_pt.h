@@ -305,6 +305,13 @@ void mls_get_exp_term_list(std::vector<mls_term>* terms, int count);
 
 // --- XOR construction from sums of products (mls_ptmkxor.cpp) --------------------------------------------
 
+// The terms the mapper's work nodes hold at most.
+inline constexpr int MLS_WORK_NODE_TERMS = MLS_EPLD_SCRATCH_TERMS - 1;
+// Takes a work node (internal error when in use) as an OR node with the
+// model's options and source.
+void mls_take_work_node(mls_node* node, const mls_node* model);
+// The work node's terms become these (an OR of them).
+void mls_fill_work_node(mls_node* node, const std::vector<mls_term>& terms);
 // A make-XOR fit whose complement form carries an expander cover.
 inline constexpr std::uint32_t MLS_FF_EXP_COVER_COMPL = 0x200;
 // A fit of f = x ⊕ r (g the complement of f) cheaper than the bound, which

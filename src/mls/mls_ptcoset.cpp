@@ -17,35 +17,18 @@ mls_pterm_set* mls_coset_list = nullptr;
 namespace {
 
 constexpr const char* kUnit = "mlscoset";
-constexpr int kMaxTerms = MLS_EPLD_SCRATCH_TERMS - 1;
+constexpr int kMaxTerms = MLS_WORK_NODE_TERMS;
 
-// The literals of a product term with the inversion they have through the
-// term (an inverted OR node is the AND of its complemented terms).
-bool literal_of(const mls_term& product, int i, mls_term* out) {
-  const mls_node* n = product.node;
-  *out = n->terms[i];
-  if (mls_is_inverted(product)) out->term_flags ^= MLS_TF_INVERT;
-  return true;
+// A literal of a product term with the inversion it has through the term
+// (an inverted OR node is the AND of its complemented terms).
+mls_term literal_of(const mls_term& product, int i) {
+  mls_term t = product.node->terms[i];
+  if (mls_is_inverted(product)) t.term_flags ^= MLS_TF_INVERT;
+  return t;
 }
 
 bool is_product(const mls_term& t) {
   return t.node != nullptr && t.node->op == (mls_is_inverted(t) ? MLS_OP_OR : MLS_OP_AND);
-}
-
-// Fills a work node with copies of terms (their uses stay with the sum).
-void fill(mls_node* half, const std::vector<mls_term>& terms) {
-  for (std::size_t i = 0; i < terms.size(); ++i) half->terms[i] = terms[i];
-  half->term_count = static_cast<int>(terms.size());
-  mls_set_end(&half->terms[terms.size()]);
-}
-
-void take_work_node(mls_node* n, const mls_node* sum) {
-  if (mls_global_node_is_used(n)) mls_internal_error(kUnit, __LINE__);
-  mls_init_global_node(n);
-  n->op = MLS_OP_OR;
-  n->options = sum->options;
-  n->src_id = sum->src_id;
-  n->flags &= ~MLS_NF_TMP1;
 }
 
 // Work fields of one product-term node during the pseudo-coset search.
@@ -62,9 +45,7 @@ int mls_pterms_are_orthogonal(const mls_term* a, const mls_term* b) {
   int i = 0, j = 0;
   while (i < na && j < nb) {
     mls_charge(1);
-    mls_term x{}, y{};
-    literal_of(*a, i, &x);
-    literal_of(*b, j, &y);
+    const mls_term x = literal_of(*a, i), y = literal_of(*b, j);
     const std::int32_t rx = mls_term_rank(x), ry = mls_term_rank(y);
     if (rx < ry) {
       ++i;
@@ -139,7 +120,7 @@ bool minimise_half(mls_node* half) {
   }
   const std::vector<mls_term> terms(m->terms, m->terms + m->term_count);
   mls_decrease_nodes_fanout_on_list(half->terms);
-  fill(half, terms);
+  mls_fill_work_node(half, terms);
   mls_delete_node(&m);  // its uses now belong to the half
   half->flags &= ~MLS_NF_TMP1;
   return true;
@@ -219,11 +200,11 @@ int mls_find_pseudo_cosets(mls_node* sum) {
   z->op = MLS_OP_AND;
   z->fanout = 1;
   mls_sort_terms(z);
-  fill(mls_epld_node2, {mls_term{0, z}});
+  mls_fill_work_node(mls_epld_node2, {mls_term{0, z}});
   std::vector<mls_term> others;
   for (int k = 0; k < n; ++k)
     if (k != centre) others.push_back(sum->terms[k]);
-  fill(mls_epld_node1, others);
+  mls_fill_work_node(mls_epld_node1, others);
   return 1;
 }
 
@@ -232,16 +213,16 @@ mls_fit_record* mls_fit_by_cosets(mls_node* sum, int force, const mls_fit_resour
   if (sum->term_count > kMaxTerms) return nullptr;
   mls_node* n1 = mls_epld_node1;
   mls_node* n2 = mls_epld_node2;
-  take_work_node(n1, sum);
-  take_work_node(n2, sum);
+  mls_take_work_node(n1, sum);
+  mls_take_work_node(n2, sum);
   const int g = mls_cover_expander_count(sum);
   std::int32_t budget = *bound - g;
   mls_fit_record* fit = nullptr;
   if (mls_find_normal_cosets(sum) > 1) {
     std::vector<mls_term> a, b;
     mls_partition_sets(mls_coset_list, &a, &b);
-    fill(n1, a);
-    fill(n2, b);
+    mls_fill_work_node(n1, a);
+    mls_fill_work_node(n2, b);
     mls_pre_fit_2_exps(sum, n1, n2);
     fit = mls_fit_2_exps_into_xor(sum, n1, n2, force, r, &budget, limit, resource);
     if (fit != nullptr) fit->method_value = 1;

@@ -61,16 +61,7 @@ int score(const Counts& counts, const mls_term& literal) {
   return mls_is_inverted(literal) ? it->second.second : it->second.first;
 }
 
-// The sums here hold at most the work nodes' terms.
-constexpr std::size_t kMaxTerms = MLS_EPLD_SCRATCH_TERMS - 1;
-
-// Fills the work node with the terms (their uses already counted).
-void fill(mls_node* rest, const std::vector<mls_term>& terms) {
-  for (std::size_t i = 0; i < terms.size(); ++i) rest->terms[i] = terms[i];
-  rest->term_count = static_cast<int>(terms.size());
-  mls_set_end(&rest->terms[terms.size()]);
-  rest->op = MLS_OP_OR;
-}
+constexpr std::size_t kMaxTerms = MLS_WORK_NODE_TERMS;
 
 void release_terms(mls_node* rest) {
   mls_decrease_nodes_fanout_on_list(rest->terms);
@@ -172,12 +163,12 @@ bool mls_flatten_xor(const mls_node* f, const mls_node* g, const mls_term& x, ml
     mls_decrease_nodes_fanout_on_list(terms.data());
     return false;
   }
-  fill(rest, terms);
+  mls_fill_work_node(rest, terms);
   mls_sort_terms(rest);
   if (mls_node* m = mls_minexp(rest, 1)) {
     std::vector<mls_term> minimised(m->terms, m->terms + m->term_count);
     release_terms(rest);
-    fill(rest, minimised);
+    mls_fill_work_node(rest, minimised);
     mls_delete_node(&m);  // its uses now belong to rest
   } else {
     mls_check_fanins_absorption(rest);
@@ -203,17 +194,24 @@ int mls_make_xor_from_sop(mls_node* f, mls_node* g, mls_node* rest, mls_node* fa
   return 1;
 }
 
-namespace {
-
-// Takes a work node for the construction: an OR node with f's options.
-void take_work_node(mls_node* n, const mls_node* f) {
+void mls_take_work_node(mls_node* n, const mls_node* model) {
   if (mls_global_node_is_used(n)) mls_internal_error(kUnit, __LINE__);
   mls_init_global_node(n);
   n->op = MLS_OP_OR;
-  n->options = f->options;
-  n->src_id = f->src_id;
+  n->options = model->options;
+  n->src_id = model->src_id;
   n->flags &= ~MLS_NF_TMP1;  // never a cover form
 }
+
+void mls_fill_work_node(mls_node* n, const std::vector<mls_term>& terms) {
+  if (terms.size() > static_cast<std::size_t>(MLS_WORK_NODE_TERMS)) mls_internal_error(kUnit, __LINE__);
+  for (std::size_t i = 0; i < terms.size(); ++i) n->terms[i] = terms[i];
+  n->term_count = static_cast<int>(terms.size());
+  mls_set_end(&n->terms[terms.size()]);
+  n->op = MLS_OP_OR;
+}
+
+namespace {
 
 // The feedback fit: the remainder on the first input, the register's own
 // output on the second; the right sub-fit holds a copy of x's node.
@@ -241,8 +239,8 @@ mls_fit_record* mls_fit_by_make_xor(mls_node* f, mls_node* g, int force, const m
   if (budget < mls_epld_base_metric) return nullptr;
   mls_node* rest = mls_epld_node1;
   mls_node* factor = mls_epld_node2;
-  take_work_node(rest, f);
-  take_work_node(factor, f);
+  mls_take_work_node(rest, f);
+  mls_take_work_node(factor, f);
   mls_fit_record* fit = nullptr;
   if (mls_make_xor_from_sop(f, g, rest, factor)) {
     const mls_term& x = factor->terms[0];

@@ -568,4 +568,20 @@ TEST_F(Dense, SumsBeyondTheWorkNodesGetNoCosetOrXorConstructionFit) {
   EXPECT_FALSE(mls_global_node_is_used(mls_epld_node1));
 }
 
+// --- Grouping over cover forms --------------------------------------------------------------------------
+
+TEST_F(Dense, AGroupCountsTheInputsOfTheExpandersItsProductTermsRead) {
+  // a.E' with E over four literals: five inputs of the macrocell that
+  // reads it, over a limit of four.
+  const auto v = mls_sop::literals(5);
+  std::vector<mls_term> lits;
+  for (int i = 1; i < 5; ++i) lits.push_back(lit(v[static_cast<std::size_t>(i)]));
+  mls_node* e = mls_create_expander(lits.data(), 4, nullptr);
+  mls_node* s = mls_sop::sum({pterm(product({lit(v[0]), {MLS_TF_INVERT | MLS_TF_LUT_INPUT, e}}))});
+  mls_max_inp_to_mc = 5;
+  EXPECT_EQ(mls_can_be_fit_by_simple_grouping(s), 1);
+  mls_max_inp_to_mc = 4;
+  EXPECT_EQ(mls_can_be_fit_by_simple_grouping(s), 0);
+}
+
 }  // namespace

@@ -272,7 +272,9 @@ bool mls_is_sum_pterm(const mls_term& t);
 // shared literals (may be none).
 int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_term** only_a,
                                const mls_term** only_b, std::vector<mls_term>* common);
-void mls_check_and_insert(mls_term* a, mls_term* b);
+// Enters a pair of the sum's terms differing in one support literal each
+// into the set of their common part; that set, or none.
+mls_pterm_set* mls_check_and_insert(mls_term* a, mls_term* b);
 void mls_del_and_mark_pterms(mls_pterm_set* set);
 // Computes the cover of the sum; the chosen sets stay in the list; their
 // number, which the sum (flagged a cover form) keeps as its cover count.

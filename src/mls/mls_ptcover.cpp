@@ -6,6 +6,7 @@
 // The single-literal comparison of two product terms is shared with the
 // coset and XOR-construction strategies.
 
+#include <algorithm>
 #include <vector>
 
 #include "mls/mls_pt.h"
@@ -63,11 +64,11 @@ int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_t
   return ka == 1 && kb == 1 && is_support(*only_a) && is_support(*only_b) ? 1 : 0;
 }
 
-void mls_check_and_insert(mls_term* a, mls_term* b) {
+mls_pterm_set* mls_check_and_insert(mls_term* a, mls_term* b) {
   std::vector<mls_term> common;
   const mls_term* only_a = nullptr;
   const mls_term* only_b = nullptr;
-  if (!mls_diff_on_only_one_fanin(a->node, b->node, &only_a, &only_b, &common)) return;
+  if (!mls_diff_on_only_one_fanin(a->node, b->node, &only_a, &only_b, &common)) return nullptr;
   common.push_back({MLS_TF_END, nullptr});
   mls_pterm_set* set = nullptr;
   for (mls_pterm_set* s = mls_exp_cover_set_list; s != nullptr && set == nullptr; s = s->next) {
@@ -81,6 +82,7 @@ void mls_check_and_insert(mls_term* a, mls_term* b) {
   }
   if (!mls_pterm_is_in_set(a, set)) mls_add_pterm_into_set(a, position(a->node, only_a), set);
   if (!mls_pterm_is_in_set(b, set)) mls_add_pterm_into_set(b, position(b->node, only_b), set);
+  return set;
 }
 
 void mls_del_and_mark_pterms(mls_pterm_set* set) {
@@ -97,12 +99,30 @@ int mls_get_num_exp_in_cover(mls_node* sum) {
   mls_term* t = sum->terms;
   for (int i = 0; i < n; ++i) t[i].term_flags &= ~MLS_TF_DEL;
   if (n < MLS_COVER_TERM_LIMIT) {
+    // The sets each term belongs to: sets only grow during the search, so
+    // two terms share a set exactly when their lists meet (what
+    // mls_pterms_are_not_in_same_set finds by walking every set).
+    std::vector<std::vector<const mls_pterm_set*>> member_of(static_cast<std::size_t>(n));
+    auto share_a_set = [&](int i, int j) {
+      for (const mls_pterm_set* s : member_of[static_cast<std::size_t>(i)])
+        for (const mls_pterm_set* u : member_of[static_cast<std::size_t>(j)])
+          if (s == u) return true;
+      return false;
+    };
+    auto enter = [&](int i, const mls_pterm_set* s) {
+      std::vector<const mls_pterm_set*>& v = member_of[static_cast<std::size_t>(i)];
+      if (std::find(v.begin(), v.end(), s) == v.end()) v.push_back(s);
+    };
     for (int i = 0; i < n; ++i) {
       mls_charge(1);
       if (!mls_is_sum_pterm(t[i])) continue;
-      for (int j = i + 1; j < n; ++j)
-        if (mls_is_sum_pterm(t[j]) && mls_pterms_are_not_in_same_set(&t[i], &t[j], mls_exp_cover_set_list))
-          mls_check_and_insert(&t[i], &t[j]);
+      for (int j = i + 1; j < n; ++j) {
+        if (!mls_is_sum_pterm(t[j]) || share_a_set(i, j)) continue;
+        if (const mls_pterm_set* s = mls_check_and_insert(&t[i], &t[j])) {
+          enter(i, s);
+          enter(j, s);
+        }
+      }
     }
   }
   // Greedy choice: the largest set first (among equal ones the one made

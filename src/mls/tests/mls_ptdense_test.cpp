@@ -4,6 +4,7 @@
 // compared with the sum it came from on all assignments of its literals.
 
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "mls/mls_pt.h"
@@ -186,6 +187,56 @@ TEST_F(Dense, ASumOf300TermsIsNotSearchedAndOneOf299Is) {
     }
     mls_delete_all_sets(&mls_exp_cover_set_list);
   }
+}
+
+// The members of each listed set (terms, in member order), list order.
+std::vector<std::vector<const mls_term*>> listed_sets(const mls_pterm_set* list) {
+  std::vector<std::vector<const mls_term*>> out;
+  for (const mls_pterm_set* s = list; s != nullptr; s = s->next) {
+    out.emplace_back();
+    for (const mls_set_member* m = s->head; m != nullptr; m = m->next) out.back().push_back(m->term);
+  }
+  return out;
+}
+
+TEST_F(Dense, TheCoverSearchChoosesWhatThePlainPairLoopChooses) {
+  std::mt19937_64 rng(7);
+  std::size_t sets = 0;
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    const auto v = mls_sop::literals(7);
+    std::vector<mls_term> terms;
+    for (int k = 0; k < 30; ++k) {
+      std::vector<mls_term> p;
+      for (mls_node* l : v)
+        if (rng() % 3 == 0) p.push_back(lit(l, (rng() & 1) != 0));
+      if (p.size() >= 2) terms.push_back(pterm(product(p)));
+    }
+    mls_node* s = mls_sop::sum(terms);
+    // The plain loop: every pair not yet in one set, then the greedy choice.
+    mls_term* t = s->terms;
+    for (int i = 0; i < s->term_count; ++i)
+      for (int j = i + 1; j < s->term_count; ++j)
+        if (mls_pterms_are_not_in_same_set(&t[i], &t[j], mls_exp_cover_set_list)) mls_check_and_insert(&t[i], &t[j]);
+    mls_pterm_set* chosen = nullptr;
+    mls_pterm_set** tail = &chosen;
+    while (mls_exp_cover_set_list != nullptr) {
+      mls_pterm_set** link = mls_find_largest_set(&mls_exp_cover_set_list);
+      mls_pterm_set* c = *link;
+      *link = c->next;
+      c->next = nullptr;
+      *tail = c;
+      tail = &c->next;
+      mls_del_and_mark_pterms(c);
+    }
+    const auto plain = listed_sets(chosen);
+    mls_delete_all_sets(&chosen);
+    EXPECT_EQ(mls_get_num_exp_in_cover(s), static_cast<int>(plain.size()));
+    EXPECT_EQ(listed_sets(mls_exp_cover_set_list), plain);
+    sets += plain.size();
+    mls_delete_all_sets(&mls_exp_cover_set_list);
+  }
+  EXPECT_GT(sets, 20u);  // the sums do form sets
 }
 
 TEST_F(Dense, AWinningComplementCoverFormCarriesBothFlagsAndItsExpander) {

@@ -58,6 +58,12 @@ class Dense : public mls_test::Run {
     const mls_term a{0, sum}, b{0, form};
     EXPECT_EQ(mls_sop::differ(a, b, mls_sop::support_of(a)), "");
   }
+  // The rewritten node, taken as a macrocell, keeps to the limits.
+  static void expect_within_limits(mls_node* node) {
+    node->flags |= MLS_NF_SOFT;
+    EXPECT_EQ(mls_test::check_pterm_limits(), "");
+    node->flags &= ~MLS_NF_SOFT;
+  }
   std::optional<mls_test::ScopedPorts> ports_;
 };
 
@@ -108,6 +114,7 @@ TEST_F(Dense, ACoverTurnsProductTermsDifferingInOneLiteralIntoOneExpander) {
   EXPECT_EQ(mls_exp_cover_set_list, nullptr);
   EXPECT_EQ(mls_cover_expander_count(form), 1);
   EXPECT_TRUE(form->flags & MLS_NF_TMP1);
+  expect_within_limits(form);
   ASSERT_EQ(form->term_count, 2);
   // a.b.E' + c.d with E = x'.y'.z', an expander read inverted.
   mls_node* e = nullptr;
@@ -346,6 +353,7 @@ TEST_F(Dense, XorExpansionRewritesTheNodeIntoTwoNarrowedInputs) {
     const std::vector<mls_node*> support = mls_sop::support_of(f);
     // The complemented form computes the sum's complement.
     EXPECT_EQ(mls_sop::differ(f, c.complemented ? mls_term{MLS_TF_INVERT, node} : g, support), "") << c.what;
+    expect_within_limits(node);
     // Each product of the first input holds the complemented literals of
     // the second input.
     const mls_node* in1 = node->terms[0].node;
@@ -485,6 +493,7 @@ TEST_F(Dense, ACosetFitPutsTheHalvesOnTheTwoXorInputs) {
     const mls_term f{0, s};
     EXPECT_EQ(mls_sop::differ(f, {result == MLS_RESULT_TRUE ? 0u : MLS_TF_INVERT, node}, mls_sop::support_of(f)), "")
         << k.what;
+    expect_within_limits(node);
     EXPECT_EQ(mls_eval::check_links(), "") << k.what;
     mls_delete_fit_record(&fit);
   }
@@ -591,6 +600,7 @@ TEST_F(Dense, AMakeXorFitByTheXorInputsAndTheRegisterFeedback) {
                                 mls_sop::support_of(want)),
                 "")
           << k.what;
+      expect_within_limits(node);
     }
     mls_delete_fit_record(&fit);
   }

@@ -294,7 +294,8 @@ int mls_fit_xor_expansion(mls_node* sum, int force, const mls_fit_resource* r, i
                           std::uint32_t* flags, mls_fit_cost** best);
 // 0x402 or 0x404 with a new cost, or 0x800 with none.
 std::uint32_t mls_fit_normal_xor_exp(mls_node* sum, int in1, int in2, int spent, int s, mls_fit_cost** cost);
-std::uint32_t mls_fit_invert_xor_exp(mls_node* sum, int in1c, int in2c, int spent, int s, mls_fit_cost** cost);
+std::uint32_t mls_fit_invert_xor_exp(mls_node* sum, int in1c, int in2c, int spent, int s,
+                                     mls_fit_cost** cost);
 // Rewrite the node into the XOR of its two inputs; return the node.
 mls_node* mls_map_normal_xor_exp(mls_node* node, int s, const mls_fit_resource* resource);
 mls_node* mls_map_invert_xor_exp(mls_node* node, int s, const mls_fit_resource* resource);
@@ -434,7 +435,8 @@ mls_fit_record* mls_fit_sop(mls_node* node, int force, const mls_fit_resource* r
 // The XOR constructions of the node with its complement form and of its
 // two cover forms; each fit competes with the best and lowers the bound.
 void mls_fit_sop_by_make_xor(mls_node* node, mls_node* complement, int force, const mls_fit_resource* r,
-                             mls_fit_record** best, std::int32_t* bound, int limit, mls_mcell_resource* resource);
+                             mls_fit_record** best, std::int32_t* bound, int limit,
+                             mls_mcell_resource* resource);
 void mls_fit_sop_pass_2(mls_node* node, mls_node* complement, int force, int cforce, const mls_fit_resource* r,
                         const mls_fit_resource* cr, mls_fit_record** best, std::int32_t* bound, int limit,
                         mls_mcell_resource* resource);

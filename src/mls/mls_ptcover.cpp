@@ -17,15 +17,20 @@ namespace {
 
 constexpr const char* kUnit = "mlsexp";
 
-bool is_support(const mls_term* t) { return t != nullptr && t->node != nullptr && (t->node->flags & MLS_NF_MARK); }
+bool is_support(const mls_term* t) {
+  return t != nullptr && t->node != nullptr && (t->node->flags & MLS_NF_MARK);
+}
 
 // The position of a literal term inside its product term's array.
-int position(const mls_node* pterm, const mls_term* literal) { return static_cast<int>(literal - pterm->terms); }
+int position(const mls_node* pterm, const mls_term* literal) {
+  return static_cast<int>(literal - pterm->terms);
+}
 
 }  // namespace
 
 bool mls_is_sum_pterm(const mls_term& t) {
-  return !(t.term_flags & MLS_TF_LUT_INPUT) && t.node != nullptr && !mls_is_inverted(t) && t.node->op == MLS_OP_AND;
+  return !(t.term_flags & MLS_TF_LUT_INPUT) && t.node != nullptr && !mls_is_inverted(t) &&
+         t.node->op == MLS_OP_AND;
 }
 
 int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_term** only_a,
@@ -154,7 +159,8 @@ int mls_cover_expander_count(const mls_node* form) {
 
 mls_node* mls_factor_out_expander(mls_pterm_set* set, mls_node* sum) {
   std::vector<mls_term> literals;
-  for (const mls_set_member* m = set->head; m != nullptr; m = m->next) literals.push_back(m->term->node->terms[m->value]);
+  for (const mls_set_member* m = set->head; m != nullptr; m = m->next)
+    literals.push_back(m->term->node->terms[m->value]);
   mls_node* e = mls_create_expander(literals.data(), static_cast<int>(literals.size()), sum);
   e->fit_record = mls_init_fit_record(mls_init_cost(0, 1, 0, 0), 0);
   mls_node* owner = set->owner;

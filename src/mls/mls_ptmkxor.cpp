@@ -233,7 +233,8 @@ mls_fit_record* mls_fit_by_make_xor(mls_node* f, mls_node* g, int force, const m
                                     std::int32_t* bound, int limit, mls_mcell_resource* resource) {
   if (f == nullptr || g == nullptr || !mls_may_fit_into_xor(force, r)) return nullptr;
   // Sums beyond the work nodes get no construction.
-  if (f->term_count > static_cast<int>(kMaxTerms) || g->term_count > static_cast<int>(kMaxTerms)) return nullptr;
+  if (f->term_count > static_cast<int>(kMaxTerms) || g->term_count > static_cast<int>(kMaxTerms))
+    return nullptr;
   const int gf = mls_cover_expander_count(f), gg = mls_cover_expander_count(g);
   std::int32_t budget = *bound - gf - gg;
   if (budget < mls_epld_base_metric) return nullptr;

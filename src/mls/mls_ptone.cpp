@@ -223,8 +223,8 @@ std::uint32_t mls_fit_sop_pass_1(mls_node* sum, mls_node* complement, int force,
     if ((cover != nullptr || complement_cover != nullptr) &&
         mls_fit_sop_into_one_mc(cover, complement_cover, force, complement_force, r, complement_r,
                                 cover != nullptr ? mls_get_num_spt_fanins(cover) : 0,
-                                complement_cover != nullptr ? mls_get_num_spt_fanins(complement_cover) : 0, &flags,
-                                spent, best)) {
+                                complement_cover != nullptr ? mls_get_num_spt_fanins(complement_cover) : 0,
+                                &flags, spent, best)) {
       flags |= mls_fit_by_find_exp_cover((flags & MLS_FF_COMPLEMENT) ? complement_cover : cover, *best);
     }
   }

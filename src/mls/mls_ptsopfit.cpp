@@ -416,9 +416,11 @@ mls_fit_record* mls_fit_sop(mls_node* node, int force, const mls_fit_resource* r
 }
 
 void mls_fit_sop_by_make_xor(mls_node* node, mls_node* complement, int force, const mls_fit_resource* r,
-                             mls_fit_record** best, std::int32_t* bound, int limit, mls_mcell_resource* resource) {
+                             mls_fit_record** best, std::int32_t* bound, int limit,
+                             mls_mcell_resource* resource) {
   bool product = false;
-  for (int i = 0; i < node->term_count && !product; ++i) product = !(node->terms[i].term_flags & MLS_TF_LUT_INPUT);
+  for (int i = 0; i < node->term_count && !product; ++i)
+    product = !(node->terms[i].term_flags & MLS_TF_LUT_INPUT);
   if (!mls_do_xor_synthesis(node) || !product || !mls_may_fit_into_xor(force, r)) return;
   auto compete = [&](mls_node* f, mls_node* g) {
     mls_fit_record* fit = mls_fit_by_make_xor(f, g, force, r, bound, limit, resource);
@@ -428,7 +430,8 @@ void mls_fit_sop_by_make_xor(mls_node* node, mls_node* complement, int force, co
   mls_node* cover = node->carry_in;
   mls_node* complement_cover = node->carry_out;
   if (cover != nullptr && complement_cover != nullptr &&
-      mls_try_more_fit(*bound, 1, mls_cover_expander_count(cover) + mls_cover_expander_count(complement_cover)))
+      mls_try_more_fit(*bound, 1,
+                       mls_cover_expander_count(cover) + mls_cover_expander_count(complement_cover)))
     compete(cover, complement_cover);
 }
 

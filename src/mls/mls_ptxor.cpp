@@ -402,8 +402,9 @@ int mls_do_xor_fbk(const mls_term* terms, const mls_node* reg, mls_term* out) {
   return 0;
 }
 
-mls_fit_record* mls_fit_with_fbk(mls_node* sub, int result, const mls_term* fbk_term, const mls_fit_resource* r,
-                                 std::int32_t* bound, int limit, mls_mcell_resource* resource, int subroot) {
+mls_fit_record* mls_fit_with_fbk(mls_node* sub, int result, const mls_term* fbk_term,
+                                 const mls_fit_resource* r, std::int32_t* bound, int limit,
+                                 mls_mcell_resource* resource, int subroot) {
   const mls_term& fbk = *fbk_term;
   const int s = mls_in2_option_bits();
   const int f = (s & 0x8) ? 1 : 0;
@@ -458,7 +459,6 @@ mls_fit_record* mls_fit_with_fbk(mls_node* sub, int result, const mls_term* fbk_
   fit->first_fit = rem;
   return fit;
 }
-
 
 mls_fit_record* mls_fit_xor_with_fbk(mls_node* node, int required, const mls_term* fbk, const mls_fit_resource* r,
                                      std::int32_t* bound, int limit, mls_mcell_resource* resource) {
@@ -593,7 +593,8 @@ void mls_map_sop_with_fbk(mls_node* node, mls_fit_record* fit) {
   mls_fit_record* left = fit->first_fit;
   mls_fit_record* right = fit->second_fit;
   if (!(fit->result_flags & (MLS_FF_FBK1 | MLS_FF_FBK2)) || left == nullptr || right == nullptr ||
-      right->map_node == nullptr || right->map_node->term_count < 1 || right->map_node->terms[0].node == nullptr)
+      right->map_node == nullptr || right->map_node->term_count < 1 ||
+      right->map_node->terms[0].node == nullptr)
     mls_internal_error(kUnit, __LINE__);
   mls_node* x = left->map_node;
   mls_map_1_exp(left);

@@ -67,7 +67,8 @@ void narrow(std::vector<mls_term>& terms, std::size_t from, const std::vector<ml
 
 // One XOR input from a list of terms: the term itself when there is one,
 // else a new node of the operator over them.
-mls_term input_of(const std::vector<mls_term>& terms, std::size_t from, const mls_node* model, std::int32_t op) {
+mls_term input_of(const std::vector<mls_term>& terms, std::size_t from, const mls_node* model,
+                  std::int32_t op) {
   if (terms.size() - from == 1) return terms[from];
   mls_node* n = mls_create_node(terms.data() + from, static_cast<int>(terms.size() - from), model);
   n->db_type = 0;
@@ -136,7 +137,8 @@ std::uint32_t mls_fit_normal_xor_exp(mls_node* sum, int in1, int in2, int spent,
   return no_fit(cost);
 }
 
-std::uint32_t mls_fit_invert_xor_exp(mls_node* sum, int in1c, int in2c, int spent, int s, mls_fit_cost** cost) {
+std::uint32_t mls_fit_invert_xor_exp(mls_node* sum, int in1c, int in2c, int spent, int s,
+                                     mls_fit_cost** cost) {
   if (in1c < 1 || in2c < 1) mls_internal_error(kUnit, __LINE__);
   const int n = sum->term_count;
   const int e = std::max(0, n - s - in1c);
@@ -189,7 +191,9 @@ mls_node* mls_map_normal_xor_exp(mls_node* node, int s, const mls_fit_resource* 
   narrow(a2, 0, w);
   const mls_term first = input_of(a2, 0, node, MLS_OP_OR);
   mls_term second = a1[0];
-  if (a1.size() > 1) second = {MLS_TF_INVERT | MLS_TF_LUT_INPUT, mls_create_expander(a1.data(), static_cast<int>(a1.size()), node)};
+  if (a1.size() > 1)
+    second = {MLS_TF_INVERT | MLS_TF_LUT_INPUT,
+              mls_create_expander(a1.data(), static_cast<int>(a1.size()), node)};
   make_xor(node, first, second);
   mls_release_scratch_array(mls_epld_term_array1);
   mls_release_scratch_array(mls_epld_term_array2);

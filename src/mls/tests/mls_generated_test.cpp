@@ -77,7 +77,8 @@ TEST_P(Generated, EveryOptimisationStepKeepsTheLogicAndTwoRunsAgree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, Generated,
-    ::testing::Values(Setting{"alu8_loom", alu8, mls_test::kLoom}, Setting{"alu8_ridge", alu8, mls_test::kRidge},
+    ::testing::Values(Setting{"alu8_loom", alu8, mls_test::kLoom},
+                      Setting{"alu8_ridge", alu8, mls_test::kRidge},
                       Setting{"multiplier6_loom", multiplier6, mls_test::kLoom},
                       Setting{"multiplier6_ridge", multiplier6, mls_test::kRidge},
                       Setting{"one_hot12_loom", one_hot12, mls_test::kLoom},

@@ -84,8 +84,10 @@ TEST_F(Dense, SingleLiteralDifferencesOfProductTerms) {
       {"two literals each", product({lit(a), lit(x), lit(y)}), product({lit(a), lit(b), lit(z)}), 0, nullptr,
        nullptr, 1},
       {"orthogonal", product({lit(a), lit(x)}), product({lit(a, true), lit(y)}), 0, nullptr, nullptr, 0},
-      {"a literal of a non-support node", product({lit(a), lit(other)}), product({lit(a), lit(y)}), 0, other, y, 1},
-      {"one inside the other", product({lit(a), lit(b)}), product({lit(a), lit(b), lit(c)}), 0, nullptr, c, 2},
+      {"a literal of a non-support node", product({lit(a), lit(other)}), product({lit(a), lit(y)}), 0, other,
+       y, 1},
+      {"one inside the other", product({lit(a), lit(b)}), product({lit(a), lit(b), lit(c)}), 0, nullptr, c,
+       2},
   };
   for (const auto& k : cases) {
     const mls_term* only_p = nullptr;
@@ -103,8 +105,9 @@ TEST_F(Dense, SingleLiteralDifferencesOfProductTerms) {
 TEST_F(Dense, ACoverTurnsProductTermsDifferingInOneLiteralIntoOneExpander) {
   const auto v = mls_sop::literals(7);
   mls_node *a = v[0], *b = v[1], *c = v[2], *d = v[3], *x = v[4], *y = v[5], *z = v[6];
-  mls_node* s = mls_sop::sum({pterm(product({lit(a), lit(b), lit(x)})), pterm(product({lit(a), lit(b), lit(y)})),
-                              pterm(product({lit(a), lit(b), lit(z)})), pterm(product({lit(c), lit(d)}))});
+  mls_node* s =
+      mls_sop::sum({pterm(product({lit(a), lit(b), lit(x)})), pterm(product({lit(a), lit(b), lit(y)})),
+                    pterm(product({lit(a), lit(b), lit(z)})), pterm(product({lit(c), lit(d)}))});
   mls_node* form = copy_of(s);
   ASSERT_EQ(mls_get_num_exp_in_cover(form), 1);
   ASSERT_NE(mls_exp_cover_set_list, nullptr);
@@ -143,9 +146,10 @@ TEST_F(Dense, PairsThatDoNotQualifyFormNoSet) {
   mls_node* other = mls_create_node(nullptr, 0, nullptr);
   const std::vector<std::vector<mls_term>> sums = {
       {pterm(product({lit(a), lit(x), lit(y)})), pterm(product({lit(a), lit(z), lit(w)}))},  // two literals
-      {pterm(product({lit(a), lit(x)})), pterm(product({lit(a, true), lit(y)}))},           // orthogonal
-      {pterm(product({lit(a), lit(b), lit(x)})), pterm(product({lit(a), lit(b), lit(other)}))},  // non-support
-      {lit(x), lit(y), lit(z), pterm(product({lit(a), lit(b)}))},                                // literal terms
+      {pterm(product({lit(a), lit(x)})), pterm(product({lit(a, true), lit(y)}))},            // orthogonal
+      {pterm(product({lit(a), lit(b), lit(x)})),
+       pterm(product({lit(a), lit(b), lit(other)}))},              // non-support
+      {lit(x), lit(y), lit(z), pterm(product({lit(a), lit(b)}))},  // literal terms
   };
   for (std::size_t i = 0; i < sums.size(); ++i) {
     mls_node* s = mls_sop::sum(sums[i]);
@@ -224,7 +228,8 @@ TEST_F(Dense, TheCoverSearchChoosesWhatThePlainPairLoopChooses) {
     mls_term* t = s->terms;
     for (int i = 0; i < s->term_count; ++i)
       for (int j = i + 1; j < s->term_count; ++j)
-        if (mls_pterms_are_not_in_same_set(&t[i], &t[j], mls_exp_cover_set_list)) mls_check_and_insert(&t[i], &t[j]);
+        if (mls_pterms_are_not_in_same_set(&t[i], &t[j], mls_exp_cover_set_list))
+          mls_check_and_insert(&t[i], &t[j]);
     mls_pterm_set* chosen = nullptr;
     mls_pterm_set** tail = &chosen;
     while (mls_exp_cover_set_list != nullptr) {
@@ -277,7 +282,8 @@ TEST_F(Dense, AWinningComplementCoverFormCarriesBothFlagsAndItsExpander) {
 mls_node* xor_sum(int literals, int products) {
   std::vector<mls_term> terms;
   for (int i = 0; i < literals; ++i) terms.push_back(lit(mls_sop::literal()));
-  for (int i = 0; i < products; ++i) terms.push_back(pterm(product({lit(mls_sop::literal()), lit(mls_sop::literal(), true)})));
+  for (int i = 0; i < products; ++i)
+    terms.push_back(pterm(product({lit(mls_sop::literal()), lit(mls_sop::literal(), true)})));
   return mls_sop::sum(terms);
 }
 
@@ -301,8 +307,9 @@ TEST_F(Dense, XorExpansionCostsByTermsLiteralsAndExpanders) {
   for (const auto& c : cases) {
     mls_node* s = xor_sum(c.literals, c.products);
     mls_fit_cost* cost = nullptr;
-    const std::uint32_t flags = c.complemented ? mls_fit_invert_xor_exp(s, c.in1, 1, c.spent, c.literals, &cost)
-                                               : mls_fit_normal_xor_exp(s, c.in1, 1, c.spent, c.literals, &cost);
+    const std::uint32_t flags = c.complemented
+                                    ? mls_fit_invert_xor_exp(s, c.in1, 1, c.spent, c.literals, &cost)
+                                    : mls_fit_normal_xor_exp(s, c.in1, 1, c.spent, c.literals, &cost);
     EXPECT_EQ(flags, c.flags) << c.what;
     EXPECT_EQ(cost != nullptr, flags != MLS_FF_NO_FIT) << c.what;
     if (cost != nullptr) {
@@ -367,7 +374,8 @@ TEST_F(Dense, XorExpansionRewritesTheNodeIntoTwoNarrowedInputs) {
           const mls_node* l = s->terms[k].node;
           if (!(l->flags & MLS_NF_MARK)) continue;
           bool holds = false;
-          for (int j = 0; j < p->term_count; ++j) holds |= p->terms[j].node == l && mls_is_inverted(p->terms[j]);
+          for (int j = 0; j < p->term_count; ++j)
+            holds |= p->terms[j].node == l && mls_is_inverted(p->terms[j]);
           EXPECT_TRUE(holds) << c.what;
         }
       }
@@ -402,9 +410,14 @@ TEST_F(Dense, CosetsAreTheGroupsOfProductTermsThatMeet) {
     int cosets, first;
   } cases[] = {
       {"x.y + x'.z", {{lit(x), lit(a)}, {lit(x, true), lit(b)}}, 2, 1},
-      {"a.b + a'.c + a.b'.d: the last made is in front", {{lit(a), lit(b)}, {lit(a, true), lit(c)}, {lit(a), lit(b, true), lit(d)}},
-       3, 1},
-      {"a term meeting two cosets merges them", {{lit(x), lit(a)}, {lit(x, true), lit(b)}, {lit(a), lit(b)}}, 1, 3},
+      {"a.b + a'.c + a.b'.d: the last made is in front",
+       {{lit(a), lit(b)}, {lit(a, true), lit(c)}, {lit(a), lit(b, true), lit(d)}},
+       3,
+       1},
+      {"a term meeting two cosets merges them",
+       {{lit(x), lit(a)}, {lit(x, true), lit(b)}, {lit(a), lit(b)}},
+       1,
+       3},
   };
   for (const auto& k : cases) {
     mls_node* s = ordered_sum(k.products);
@@ -430,7 +443,10 @@ TEST_F(Dense, APseudoCosetNarrowsTheCentreByTheLiteralsItsPartnersAdd) {
   } cases[] = {
       {"a.b + a.c + d", {{lit(a), lit(b)}, {lit(a), lit(c)}, {lit(d)}}, 1, 4},
       {"c contributed twice is collected once", {{lit(a), lit(b)}, {lit(a), lit(c)}, {lit(b), lit(c)}}, 1, 3},
-      {"every partner adds two literals: no centre", {{lit(a), lit(b)}, {lit(c), lit(d)}, {lit(e), lit(f)}}, 0, 0},
+      {"every partner adds two literals: no centre",
+       {{lit(a), lit(b)}, {lit(c), lit(d)}, {lit(e), lit(f)}},
+       0,
+       0},
       {"a centre found last", {{lit(a), lit(b)}, {lit(c), lit(d)}, {lit(a), lit(d)}}, 1, 4},
   };
   for (const auto& k : cases) {
@@ -470,7 +486,9 @@ TEST_F(Dense, ACosetFitPutsTheHalvesOnTheTwoXorInputs) {
   const Case cases[] = {
       {"two cosets", {{lit(v[0]), lit(v[1])}, {lit(v[0], true), lit(v[2])}}, 0, true},
       {"a pseudo coset", {{lit(v[0]), lit(v[1])}, {lit(v[0]), lit(v[2])}, {lit(v[3])}}, 0, true},
-      {"no pseudo coset with shared XOR inputs", {{lit(v[0]), lit(v[1])}, {lit(v[0]), lit(v[2])}, {lit(v[3])}}, 1,
+      {"no pseudo coset with shared XOR inputs",
+       {{lit(v[0]), lit(v[1])}, {lit(v[0]), lit(v[2])}, {lit(v[3])}},
+       1,
        false},
   };
   for (const Case& k : cases) {
@@ -491,7 +509,9 @@ TEST_F(Dense, ACosetFitPutsTheHalvesOnTheTwoXorInputs) {
     mls_map_2_exps_into_xor(node, fit);
     ASSERT_EQ(node->op, MLS_OP_XOR) << k.what;
     const mls_term f{0, s};
-    EXPECT_EQ(mls_sop::differ(f, {result == MLS_RESULT_TRUE ? 0u : MLS_TF_INVERT, node}, mls_sop::support_of(f)), "")
+    EXPECT_EQ(
+        mls_sop::differ(f, {result == MLS_RESULT_TRUE ? 0u : MLS_TF_INVERT, node}, mls_sop::support_of(f)),
+        "")
         << k.what;
     expect_within_limits(node);
     EXPECT_EQ(mls_eval::check_links(), "") << k.what;
@@ -611,19 +631,22 @@ TEST_F(Dense, SumsBeyondTheWorkNodesGetNoCosetOrXorConstructionFit) {
   mls_node* x = mls_sop::literal();
   auto wide = [&](int n, bool complemented) {
     std::vector<mls_term> terms;
-    for (int i = 0; i < n; ++i) terms.push_back(pterm(product({lit(x, complemented), lit(mls_sop::literal())})));
+    for (int i = 0; i < n; ++i)
+      terms.push_back(pterm(product({lit(x, complemented), lit(mls_sop::literal())})));
     return mls_sop::sum(terms);
   };
   // 1,250 terms: more than a work node holds.
   mls_node* big = wide(1250, false);
   std::int32_t bound = 1000;
-  EXPECT_TRUE(ends_normally([&] { EXPECT_EQ(mls_fit_by_cosets(big, MLS_RESULT_ANY, r, &bound, 36, nullptr), nullptr); }));
+  EXPECT_TRUE(ends_normally(
+      [&] { EXPECT_EQ(mls_fit_by_cosets(big, MLS_RESULT_ANY, r, &bound, 36, nullptr), nullptr); }));
   EXPECT_TRUE(ends_normally([&] {
     EXPECT_EQ(mls_fit_by_make_xor(big, wide(3, true), MLS_RESULT_ANY, r, &bound, 36, nullptr), nullptr);
   }));
   // Two sums of 700 terms: r would need 1,400.
   EXPECT_TRUE(ends_normally([&] {
-    EXPECT_EQ(mls_fit_by_make_xor(wide(700, false), wide(700, true), MLS_RESULT_ANY, r, &bound, 36, nullptr), nullptr);
+    EXPECT_EQ(mls_fit_by_make_xor(wide(700, false), wide(700, true), MLS_RESULT_ANY, r, &bound, 36, nullptr),
+              nullptr);
   }));
   EXPECT_EQ(bound, 1000);
   EXPECT_FALSE(mls_global_node_is_used(mls_epld_node1));

@@ -35,7 +35,8 @@ mls_term pterm(mls_node* product) {
 mls_node* sum(const std::vector<mls_term>& terms) {
   std::vector<mls_term> marked = terms;
   for (mls_term& t : marked)
-    if (t.node != nullptr && (t.node->flags & (MLS_NF_MARK | MLS_NF_EXPANDER))) t.term_flags |= MLS_TF_LUT_INPUT;
+    if (t.node != nullptr && (t.node->flags & (MLS_NF_MARK | MLS_NF_EXPANDER)))
+      t.term_flags |= MLS_TF_LUT_INPUT;
   mls_node* s = mls_create_node(marked.data(), static_cast<int>(marked.size()), nullptr);
   s->op = MLS_OP_OR;
   s->db_type = 0;

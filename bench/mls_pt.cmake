@@ -1,5 +1,5 @@
 # Product-term mapping: stage 3 with multi-level synthesis on a Slate part
-# for five generated designs, its macrocells and shared expanders beside
+# for six generated designs, its macrocells and shared expanders beside
 # the two-level route's on the same databases, and ABC's mapping into
 # 4-input look-up tables as the time peer.
 qls_bench(bench_mls_pt SOURCES ${PROJECT_SOURCE_DIR}/bench/mls_pt_bench.cpp

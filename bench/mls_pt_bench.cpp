@@ -1,6 +1,6 @@
 // Product-term mapping on a Slate part: compiler stage 3 with multi-level
 // synthesis (the whole of mls_begin: reading, optimisation, mapping and
-// write-back) on five generated designs, timed beside ABC's mapping of the
+// write-back) on six generated designs, timed beside ABC's mapping of the
 // same circuits into 4-input look-up tables (`strash; dch; if -K 4`), the
 // time peer.  Counters: the macrocells and shared expanders written back,
 // and the two-level route's (multi-level synthesis off) on the same
@@ -238,6 +238,7 @@ int main(int argc, char** argv) {
   register_design("parity12", [] { return parity(12); });
   register_design("multiplier4", [] { return mls_gen::multiplier(4); });
   register_design("random300", [] { return random_registered(5, 300, 24, 16); });
+  register_design("random_function10", [] { return mls_gen::random_function(29, 10, 290); });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

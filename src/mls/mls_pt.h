@@ -258,14 +258,101 @@ std::uint32_t mls_fit_sop_pass_1(mls_node* sum, mls_node* complement, int force,
                                  const mls_fit_resource* r, const mls_fit_resource* complement_r, int spent,
                                  mls_fit_cost** best);
 
-// --- Strategies of the fitter built later (mls_ptlater.cpp) --------------------------------------------
+// --- Expander cover of a sum of products (mls_ptcover.cpp) ------------------------------------------
 
-// The expanders of the node's expander cover (none while covers are not built).
-int mls_get_num_exp_in_cover(mls_node* node);
-// The cover expanders a cover form carries.
+// Sums of this many terms or more are not searched for a cover.
+inline constexpr int MLS_COVER_TERM_LIMIT = 300;
+// Candidate sets during the pair search, then the chosen ones (front first).
+extern mls_pterm_set* mls_exp_cover_set_list;
+// A product term of a sum: no input mark, a plain term naming an AND node.
+bool mls_is_sum_pterm(const mls_term& t);
+// 1 when each product-term node has exactly one literal the other lacks and
+// both name support nodes; only_a and only_b point at a side's single
+// differing literal (none when it has not exactly one); common receives the
+// shared literals (may be none).
+int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_term** only_a,
+                               const mls_term** only_b, std::vector<mls_term>* common);
+// Enters a pair of the sum's terms differing in one support literal each
+// into the set of their common part; that set, or none.
+mls_pterm_set* mls_check_and_insert(mls_term* a, mls_term* b);
+void mls_del_and_mark_pterms(mls_pterm_set* set);
+// Computes the cover of the sum; the chosen sets stay in the list; their
+// number, which the sum (flagged a cover form) keeps as its cover count.
+int mls_get_num_exp_in_cover(mls_node* sum);
+// The cover expanders a cover form carries (0 for any other node).
 int mls_cover_expander_count(const mls_node* form);
+// The product term C·¬E replacing the set's product terms; deletes the set.
+mls_node* mls_factor_out_expander(mls_pterm_set* set, mls_node* sum);
+// Rewrites the sum by the k chosen sets and empties the list.
+void mls_find_expander_covering(mls_node* sum, int k);
+
+// --- XOR expansion onto expanders (mls_ptxorexp.cpp) ---------------------------------------------------
+
+// Lets the true and the complemented expansion compete; 1 when either
+// improved the best.
 int mls_fit_xor_expansion(mls_node* sum, int force, const mls_fit_resource* r, int spent, int s,
                           std::uint32_t* flags, mls_fit_cost** best);
+// 0x402 or 0x404 with a new cost, or 0x800 with none.
+std::uint32_t mls_fit_normal_xor_exp(mls_node* sum, int in1, int in2, int spent, int s, mls_fit_cost** cost);
+std::uint32_t mls_fit_invert_xor_exp(mls_node* sum, int in1c, int in2c, int spent, int s,
+                                     mls_fit_cost** cost);
+// Rewrite the node into the XOR of its two inputs; return the node.
+mls_node* mls_map_normal_xor_exp(mls_node* node, int s, const mls_fit_resource* resource);
+mls_node* mls_map_invert_xor_exp(mls_node* node, int s, const mls_fit_resource* resource);
+// The first term of the sum that can become an expander, or none.
+mls_term* mls_get_exp_pterm(mls_node* sum);
+int mls_pterms_can_be_expanders(const mls_node* sum, int count);
+// Puts the terms that can become expanders first, each group in order;
+// fewer than count of them is an internal error.
+void mls_get_exp_term_list(std::vector<mls_term>* terms, int count);
+
+// --- XOR construction from sums of products (mls_ptmkxor.cpp) --------------------------------------------
+
+// The terms the mapper's work nodes hold at most.
+inline constexpr int MLS_WORK_NODE_TERMS = MLS_EPLD_SCRATCH_TERMS - 1;
+// Takes a work node (internal error when in use) as an OR node with the
+// model's options and source.
+void mls_take_work_node(mls_node* node, const mls_node* model);
+// The work node's terms become these (an OR of them).
+void mls_fill_work_node(mls_node* node, const std::vector<mls_term>& terms);
+// A make-XOR fit whose complement form carries an expander cover.
+inline constexpr std::uint32_t MLS_FF_EXP_COVER_COMPL = 0x200;
+// A fit of f = x ⊕ r (g the complement of f) cheaper than the bound, which
+// it lowers, or none.
+mls_fit_record* mls_fit_by_make_xor(mls_node* f, mls_node* g, int force, const mls_fit_resource* r,
+                                    std::int32_t* bound, int limit, mls_mcell_resource* resource);
+// 1 when rest holds r and factor the one-term sum x, with r smaller than f.
+int mls_make_xor_from_sop(mls_node* f, mls_node* g, mls_node* rest, mls_node* factor);
+// The literal term (inside f) to XOR with, or none.
+const mls_term* mls_get_xor_pterm(const mls_node* f, const mls_node* g);
+// Builds r = f·¬x + g·x into rest, minimised; false when it would not fit
+// the work node.
+bool mls_flatten_xor(const mls_node* f, const mls_node* g, const mls_term& x, mls_node* rest);
+// The product of a term and a literal: the term itself, GND, or a plain
+// term naming a new AND node.
+mls_term mls_insert_fac_into_pterm(const mls_term& t, const mls_term& x);
+// The literal of the rank inside a product term (parity toggled for each
+// inversion passed), or none.
+const mls_term* mls_get_term_recurse(const mls_term* term, std::int32_t rank, int mode, int* parity);
+
+// --- Coset-based fitting (mls_ptcoset.cpp) ------------------------------------------------------------
+
+// Cosets of the sum being split (front: made last); empty between uses.
+extern mls_pterm_set* mls_coset_list;
+// A fit of the sum as the XOR of two orthogonal halves cheaper than the
+// bound, which it lowers, or none.
+mls_fit_record* mls_fit_by_cosets(mls_node* sum, int force, const mls_fit_resource* r, std::int32_t* bound,
+                                  int limit, mls_mcell_resource* resource);
+// Builds the cosets of the sum in mls_coset_list; their number.
+int mls_find_normal_cosets(mls_node* sum);
+// The front coset's terms into a, every other coset's into b (end-marked).
+void mls_partition_sets(const mls_pterm_set* first, std::vector<mls_term>* a, std::vector<mls_term>* b);
+// 1 after filling the two work nodes with a pseudo-coset split, else 0.
+int mls_find_pseudo_cosets(mls_node* sum);
+// Minimises the two halves and writes them back into the sum.
+mls_node* mls_pre_fit_2_exps(mls_node* sum, mls_node* first, mls_node* second);
+int mls_pterms_are_orthogonal(const mls_term* a, const mls_term* b);
+int mls_pterm_is_orthogonal_to_set(const mls_pterm_set* coset, const mls_term* term);
 
 // --- Sum-of-products fitting of a node (mls_ptsop.cpp) --------------------------------------------------
 
@@ -345,6 +432,11 @@ void mls_pre_fit_sop(mls_node* node, const mls_mcell_resource* resource);
 void mls_post_fit_1_expression(mls_node* node, mls_fit_record* fit);
 mls_fit_record* mls_fit_sop(mls_node* node, int force, const mls_fit_resource* r, int limit,
                             mls_mcell_resource* resource, std::int32_t* bound);
+// The XOR constructions of the node with its complement form and of its
+// two cover forms; each fit competes with the best and lowers the bound.
+void mls_fit_sop_by_make_xor(mls_node* node, mls_node* complement, int force, const mls_fit_resource* r,
+                             mls_fit_record** best, std::int32_t* bound, int limit,
+                             mls_mcell_resource* resource);
 void mls_fit_sop_pass_2(mls_node* node, mls_node* complement, int force, int cforce, const mls_fit_resource* r,
                         const mls_fit_resource* cr, mls_fit_record** best, std::int32_t* bound, int limit,
                         mls_mcell_resource* resource);
@@ -384,6 +476,19 @@ void mls_map_xor_node(mls_node* node, mls_fit_record* fit);
 void mls_map_xor_node_with_fbk(mls_node* node, mls_fit_record* fit);
 void mls_map_1_exp(mls_fit_record* fit);
 void mls_map_2_exps_into_xor(mls_node* node, mls_fit_record* fit);
+// The node becomes the XOR of its fit's remainder and the register feedback
+// term its right sub-fit's node holds (an XOR construction's feedback fit).
+void mls_map_sop_with_fbk(mls_node* node, mls_fit_record* fit);
+// Fits the two expressions on the two XOR inputs (each a sum of products);
+// the fit, flagged MLS_FF_TWO_EXP, holds each half's work node, or none.
+mls_fit_record* mls_fit_2_exps_into_xor(mls_node* node, mls_node* first, mls_node* second, int required,
+                                        const mls_fit_resource* r, std::int32_t* bound, int limit,
+                                        mls_mcell_resource* resource);
+void mls_post_fit_2_exps(mls_node* first, mls_node* second, mls_fit_record* fit);
+// Fits the remainder of an XOR whose other input is the register feedback
+// term: as a sub-root, or (subroot 0) as a sum of products.
+mls_fit_record* mls_fit_with_fbk(mls_node* sub, int result, const mls_term* fbk, const mls_fit_resource* r,
+                                 std::int32_t* bound, int limit, mls_mcell_resource* resource, int subroot);
 
 // --- Mapping (mls_ptmap.cpp) --------------------------------------------------------------------------------
 

@@ -24,27 +24,39 @@ bool is_literal(const mls_term& t) {
   return t.node == nullptr || (t.term_flags & MLS_TF_LUT_INPUT) || (t.node->flags & MLS_NF_MARK);
 }
 
-// The inputs (spt nodes) and expanders a product term reads.
-// A user expander also brings the inputs its product term reads into the
-// macrocell.
-void add_literal(mls_node* n, std::vector<mls_node*>& in, std::vector<mls_node*>& exp) {
-  std::vector<mls_node*>& v = (n->flags & MLS_NF_EXPANDER) ? exp : in;
+void add_once(std::vector<mls_node*>& v, mls_node* n) {
   if (std::find(v.begin(), v.end(), n) == v.end()) v.push_back(n);
-  if (!mls_is_user_expander(n)) return;
-  for (const mls_term* p = mls_expander_fit_inputs(n); !(p->term_flags & MLS_TF_END); ++p)
-    if (p->node != nullptr && std::find(in.begin(), in.end(), p->node) == in.end()) in.push_back(p->node);
 }
 
+// One node a product term reads: an expander, whose own inputs are inputs
+// of the macrocell reading it too, or an input.
+void add_read(mls_node* n, std::vector<mls_node*>& in, std::vector<mls_node*>& exp) {
+  if (!(n->flags & MLS_NF_EXPANDER)) {
+    add_once(in, n);
+    return;
+  }
+  add_once(exp, n);
+  // A user expander kept as a shared expander reads what its fit reads.
+  if (mls_is_user_expander(n)) {
+    for (const mls_term* p = mls_expander_fit_inputs(n); !(p->term_flags & MLS_TF_END); ++p)
+      if (p->node != nullptr) add_once(in, p->node);
+    return;
+  }
+  for (int i = 0; i < n->term_count; ++i)
+    if (n->terms[i].node != nullptr) add_once(in, n->terms[i].node);
+}
+
+// The inputs (spt nodes) and expanders a product term reads.
 void inputs_of(const mls_term& t, std::vector<mls_node*>& in, std::vector<mls_node*>& exp) {
   in.clear();
   exp.clear();
   if (t.node == nullptr) return;
   if (is_literal(t)) {
-    add_literal(t.node, in, exp);
+    add_read(t.node, in, exp);
     return;
   }
   for (int i = 0; i < t.node->term_count; ++i)
-    if (t.node->terms[i].node != nullptr) add_literal(t.node->terms[i].node, in, exp);
+    if (t.node->terms[i].node != nullptr) add_read(t.node->terms[i].node, in, exp);
 }
 
 // One group being formed over the current terms of a sum.
@@ -152,6 +164,9 @@ GroupShape form_group(std::vector<mls_term>& terms, int limit_pt, int* literals,
   int slots = std::min(limit_pt - i, mls_max_inp_to_mc - static_cast<int>(g.inputs.size()));
   if (static_cast<int>(g.expanders.size()) < mls_max_exp_in_mc)
     slots = mls_max_inp_to_mc - static_cast<int>(g.inputs.size());
+  // A group whose product terms fill the macrocell has no term left for
+  // the expander its literals would be packed into.
+  if (i >= limit_pt) slots = 0;
   int k = 0;
   if (slots > 0 && *literals > 0) {
     for (mls_term& t : terms) {

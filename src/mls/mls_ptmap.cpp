@@ -136,7 +136,11 @@ mls_node* mls_map_sop_into_one_mc(mls_node* node, const mls_fit_record* fit) {
     if (flags & MLS_FF_COMPL) mls_internal_error(kUnit, __LINE__);
     return mls_factor_out_single_literals(node, mls_get_num_spt_fanins(node), flags);
   }
-  if (flags & MLS_FF_XOR_EXP) mls_internal_error(kUnit, __LINE__);  // XOR expansion finds no fit yet
+  if (flags & MLS_FF_XOR_EXP) {
+    const int s = mls_get_num_spt_fanins(node);
+    return (flags & MLS_FF_TRUE) ? mls_map_normal_xor_exp(node, s, fit->fit_resource)
+                                 : mls_map_invert_xor_exp(node, s, fit->fit_resource);
+  }
   return node;
 }
 
@@ -189,7 +193,7 @@ mls_term* mls_map_sop_node(mls_term* term, mls_fit_record* fit) {
       term->node = node->terms[0].node;
     }
   } else if (fit->result_flags & (MLS_FF_FBK1 | MLS_FF_FBK2)) {
-    mls_map_xor_node_with_fbk(node, fit);
+    mls_map_sop_with_fbk(node, fit);
   } else if (fit->result_flags & MLS_FF_TWO_EXP) {
     mls_map_2_exps_into_xor(node, fit);
   } else {

@@ -170,6 +170,32 @@ int mls_fit_sop_into_one_mc(mls_node* sum, mls_node* complement, int force, int 
   return improved;
 }
 
+namespace {
+
+// The cover form of a sum or of its complement form (a rewritten copy), or
+// none when the cover has no expander or is not accepted; e grows by the
+// cover's expanders.
+mls_node* make_cover_form(mls_node* form, const mls_node* sum, int* e, std::uint32_t flags,
+                          const mls_fit_cost* best) {
+  mls_node* copy = mls_create_node(form->terms, form->term_count, form);
+  copy->db_type = 0;
+  const int k = mls_get_num_exp_in_cover(copy);
+  if (k > 0) *e += k;
+  const bool accepted =
+      k > 0 && ((*e <= mls_max_exp_in_mc && mls_try_more_fit_to_1_mc(best, k)) || flags == MLS_FF_NO_FIT);
+  if (!accepted) {
+    mls_delete_all_sets(&mls_exp_cover_set_list);
+    mls_del_node(&copy);
+    return nullptr;
+  }
+  mls_find_expander_covering(copy, k);
+  copy->buffer_node = sum->buffer_node;
+  copy->flags |= MLS_NF_TMP1;
+  return copy;
+}
+
+}  // namespace
+
 std::uint32_t mls_fit_sop_pass_1(mls_node* sum, mls_node* complement, int force, int complement_force,
                                  const mls_fit_resource* r, const mls_fit_resource* complement_r, int spent,
                                  mls_fit_cost** best) {
@@ -178,13 +204,28 @@ std::uint32_t mls_fit_sop_pass_1(mls_node* sum, mls_node* complement, int force,
   std::uint32_t flags = MLS_FF_NO_FIT;
   mls_fit_sop_into_one_mc(sum, complement, force, complement_force, r, complement_r, s_sum, s_complement, &flags,
                           spent, best);
-  if (mls_try_more_fit_to_1_mc(*best, 0) && !(sum->flags & MLS_NF_FIT_MARK)) {
-    // Expander covers: a form is kept only when its cover has expanders.
-    if (mls_get_num_exp_in_cover(sum) == 0) sum->carry_in = nullptr;
-    sum->flags |= MLS_NF_FIT_MARK;
-    if (complement != nullptr) {
-      if (mls_get_num_exp_in_cover(complement) == 0) sum->carry_out = nullptr;
-      complement->flags |= MLS_NF_FIT_MARK;
+  if (mls_try_more_fit_to_1_mc(*best, 0)) {
+    int e_sum = spent, e_comp = spent;
+    if (sum->flags & MLS_NF_FIT_MARK) {
+      e_sum += mls_cover_expander_count(sum->carry_in);
+      e_comp += mls_cover_expander_count(sum->carry_out);
+    } else {
+      sum->carry_in = make_cover_form(sum, sum, &e_sum, flags, *best);
+      sum->flags |= MLS_NF_FIT_MARK;
+      if (complement != nullptr) {
+        sum->carry_out = make_cover_form(complement, sum, &e_comp, flags, *best);
+        complement->flags |= MLS_NF_FIT_MARK;
+      }
+    }
+    // A form over the expander limit stays attached but is not fitted now.
+    mls_node* cover = e_sum <= mls_max_exp_in_mc ? sum->carry_in : nullptr;
+    mls_node* complement_cover = e_comp <= mls_max_exp_in_mc ? sum->carry_out : nullptr;
+    if ((cover != nullptr || complement_cover != nullptr) &&
+        mls_fit_sop_into_one_mc(cover, complement_cover, force, complement_force, r, complement_r,
+                                cover != nullptr ? mls_get_num_spt_fanins(cover) : 0,
+                                complement_cover != nullptr ? mls_get_num_spt_fanins(complement_cover) : 0,
+                                &flags, spent, best)) {
+      flags |= mls_fit_by_find_exp_cover((flags & MLS_FF_COMPLEMENT) ? complement_cover : cover, *best);
     }
   }
   if (flags != MLS_FF_NO_FIT) flags |= MLS_FF_DIRECT;

@@ -320,8 +320,17 @@ void mls_post_fit_1_expression(mls_node* node, mls_fit_record* fit) {
       form = node;
     }
     if (form == nullptr) mls_internal_error(kUnit, __LINE__);
-    fit->map_node = form;
-    fit->map_node_borrowed = form == node;
+    if (form == mls_epld_node1 || form == mls_epld_node2) {
+      // A work node of the mapper serves the next fit: the record keeps a copy.
+      mls_node* copy = mls_create_node(form->terms, form->term_count, form);
+      copy->db_type = 0;
+      copy->buffer_node = form->buffer_node;
+      fit->map_node = copy;
+      fit->map_node_borrowed = false;
+    } else {
+      fit->map_node = form;
+      fit->map_node_borrowed = form == node;
+    }
   }
   for (mls_node** link : {&complement_form(node), &node->carry_in, &node->carry_out}) {
     if (*link == nullptr) continue;
@@ -402,7 +411,10 @@ mls_fit_record* mls_fit_sop(mls_node* node, int force, const mls_fit_resource* r
     mls_free(&best);
   }
   std::int32_t b = record != nullptr ? record->cost->metric : *bound;
+  mls_fit_sop_by_make_xor(node, complement, force, r, &record, &b, limit, resource);
   mls_fit_sop_pass_2(node, complement, force, cforce, r, cr, &record, &b, limit, resource);
+  if (node->carry_in != nullptr || node->carry_out != nullptr)
+    mls_fit_sop_pass_2(node->carry_in, node->carry_out, force, cforce, r, cr, &record, &b, limit, resource);
   if (record == nullptr) return nullptr;
   record->result_flags |= MLS_FF_SOP;
   *bound = record->cost->metric;
@@ -419,6 +431,26 @@ mls_fit_record* mls_fit_sop(mls_node* node, int force, const mls_fit_resource* r
   return record;
 }
 
+void mls_fit_sop_by_make_xor(mls_node* node, mls_node* complement, int force, const mls_fit_resource* r,
+                             mls_fit_record** best, std::int32_t* bound, int limit,
+                             mls_mcell_resource* resource) {
+  bool product = false;
+  for (int i = 0; i < node->term_count && !product; ++i)
+    product = !(node->terms[i].term_flags & MLS_TF_LUT_INPUT);
+  if (!mls_do_xor_synthesis(node) || !product || !mls_may_fit_into_xor(force, r)) return;
+  auto compete = [&](mls_node* f, mls_node* g) {
+    mls_fit_record* fit = mls_fit_by_make_xor(f, g, force, r, bound, limit, resource);
+    if (fit != nullptr && mls_keep_best_fit_record(&fit, best)) *bound = (*best)->cost->metric;
+  };
+  if (complement != nullptr && mls_try_more_fit(*bound, 1, 0)) compete(node, complement);
+  mls_node* cover = node->carry_in;
+  mls_node* complement_cover = node->carry_out;
+  if (cover != nullptr && complement_cover != nullptr &&
+      mls_try_more_fit(*bound, 1,
+                       mls_cover_expander_count(cover) + mls_cover_expander_count(complement_cover)))
+    compete(cover, complement_cover);
+}
+
 void mls_fit_sop_pass_2(mls_node* node, mls_node* complement, int force, int cforce, const mls_fit_resource* r,
                         const mls_fit_resource* cr, mls_fit_record** best, std::int32_t* bound, int limit,
                         mls_mcell_resource* resource) {
@@ -429,9 +461,21 @@ void mls_fit_sop_pass_2(mls_node* node, mls_node* complement, int force, int cfo
     const mls_fit_resource* r;
     bool complement;
   };
-  for (const Form& f : {Form{node, force, r, false}, Form{complement, cforce, cr, true}}) {
+  const Form forms[] = {Form{node, force, r, false}, Form{complement, cforce, cr, true}};
+  for (const Form& f : forms) {
+    if (f.node == nullptr || !mls_try_more_fit(*bound, 1, mls_cover_expander_count(f.node))) continue;
+    if (!mls_may_fit_into_xor(f.force, f.r) || !mls_all_fanins_are_pterms(f.node) ||
+        f.node->term_count >= MLS_COVER_TERM_LIMIT)
+      continue;
+    std::int32_t b = *bound;
+    mls_fit_record* fit = mls_fit_by_cosets(f.node, f.force, f.r, &b, limit, resource);
+    if (fit == nullptr) continue;
+    if (f.complement) fit->result_flags |= MLS_FF_COMPLEMENT;
+    if (mls_keep_best_fit_record(&fit, best)) *bound = (*best)->cost->metric;
+  }
+  for (const Form& f : forms) {
     if (f.node == nullptr || one_mc_only(f.node) || f.node->term_count < 2) continue;
-    if (!mls_try_more_fit(*bound, 2, 0)) continue;
+    if (!mls_try_more_fit(*bound, 2, mls_cover_expander_count(f.node))) continue;
     mls_fit_cost* cost = nullptr;
     mls_use_resource* use = nullptr;
     std::int32_t b = *bound;

@@ -351,6 +351,43 @@ mls_fit_record* mls_fit_xor_node(mls_node* node, int required, const mls_fit_res
   return best;
 }
 
+// --- Two expressions on the two XOR inputs ----------------------------------------------------------------
+
+void mls_post_fit_2_exps(mls_node* first, mls_node* second, mls_fit_record* fit) {
+  const bool in_order = (fit->result_flags & MLS_FF_IN_ORDER) != 0;
+  if (!in_order && !(fit->result_flags & MLS_FF_SWAPPED)) mls_internal_error(kUnit, __LINE__);
+  mls_fit_record* a = in_order ? fit->first_fit : fit->second_fit;
+  mls_fit_record* b = in_order ? fit->second_fit : fit->first_fit;
+  if (a == nullptr || b == nullptr) mls_internal_error(kUnit, __LINE__);
+  mls_post_fit_1_expression(first, a);
+  mls_post_fit_1_expression(second, b);
+  mls_delete_resource(&fit->use_resource);
+  fit->use_resource = mls_get_xor_resource(fit->first_fit, fit->second_fit);
+}
+
+mls_fit_record* mls_fit_2_exps_into_xor(mls_node* node, mls_node* first, mls_node* second, int required,
+                                        const mls_fit_resource* r, std::int32_t* bound, int limit,
+                                        mls_mcell_resource* resource) {
+  if (first == nullptr || second == nullptr) mls_internal_error(kUnit, __LINE__);
+  for (mls_node* e : {first, second}) {
+    e->support_count = e->module_fanout = e->work3 = e->work_count1 = 0;
+    e->flags &= ~MLS_NF_CARRY_REDUCED;
+    mls_pre_fit_sop(e, resource);
+  }
+  mls_fit_record* fit = nullptr;
+  if (first->work3 >= 1 && second->work3 >= 1 && *bound >= 1)
+    fit = fit_xor(node, first, second, required, r, bound, limit, resource, 0, nullptr);
+  if (fit == nullptr) {
+    mls_post_fit_1_expression(first, nullptr);
+    mls_post_fit_1_expression(second, nullptr);
+    return nullptr;
+  }
+  fit->result_flags |= MLS_FF_TWO_EXP;
+  fit->fit_resource = r;
+  mls_post_fit_2_exps(first, second, fit);
+  return fit;
+}
+
 // --- Register feedback ---------------------------------------------------------------------------------------
 
 int mls_do_xor_fbk(const mls_term* terms, const mls_node* reg, mls_term* out) {
@@ -365,10 +402,10 @@ int mls_do_xor_fbk(const mls_term* terms, const mls_node* reg, mls_term* out) {
   return 0;
 }
 
-namespace {
-
-mls_fit_record* fit_with_fbk(mls_node* sub, int result, const mls_term& fbk, const mls_fit_resource* r,
-                             std::int32_t* bound, int limit, mls_mcell_resource* resource) {
+mls_fit_record* mls_fit_with_fbk(mls_node* sub, int result, const mls_term* fbk_term,
+                                 const mls_fit_resource* r, std::int32_t* bound, int limit,
+                                 mls_mcell_resource* resource, int subroot) {
+  const mls_term& fbk = *fbk_term;
   const int s = mls_in2_option_bits();
   const int f = (s & 0x8) ? 1 : 0;
   const int finv = mls_is_inverted(fbk) ? 1 : 0;
@@ -381,13 +418,21 @@ mls_fit_record* fit_with_fbk(mls_node* sub, int result, const mls_term& fbk, con
                                : result == MLS_RESULT_COMPL ? mls_get_fit_resource(r->npt_compl, r->npt_compl, 0, 0, 0, 0)
                                                             : mls_get_fit_resource(r->npt_true, r->npt_compl, 0, 0, 0, 0);
   sub->new_term = {0, sub};
-  mls_fit_record* rem = mls_fit_sub_root(sub, g, lr, limit - 1, resource, bound, nullptr);
+  mls_fit_record* rem = nullptr;
+  if (subroot) {
+    rem = mls_fit_sub_root(sub, g, lr, limit - 1, resource, bound, nullptr);
+  } else {
+    mls_pre_fit_sop(sub, resource);
+    if (sub->work3 >= 1 && *bound >= 1) rem = mls_fit_sop(sub, g, lr, limit - 1, resource, bound);
+    mls_post_fit_1_expression(sub, rem);
+  }
   if ((sub->flags & MLS_NF_CARRY_REDUCED) || rem == nullptr) {
     mls_delete_fit_record(&rem);
     return nullptr;
   }
   if (rem->map_node == sub) mls_internal_error(kUnit, __LINE__);
   if (rem->map_node == nullptr) {
+    if (!subroot) mls_internal_error(kUnit, __LINE__);
     rem->map_node = mls_create_node(sub->terms, sub->term_count, sub);
     rem->map_node->op = sub->op;
     rem->map_node->db_type = 0;
@@ -415,8 +460,6 @@ mls_fit_record* fit_with_fbk(mls_node* sub, int result, const mls_term& fbk, con
   return fit;
 }
 
-}  // namespace
-
 mls_fit_record* mls_fit_xor_with_fbk(mls_node* node, int required, const mls_term* fbk, const mls_fit_resource* r,
                                      std::int32_t* bound, int limit, mls_mcell_resource* resource) {
   mls_node* sub = mls_fbk_sub_node;
@@ -431,7 +474,7 @@ mls_fit_record* mls_fit_xor_with_fbk(mls_node* node, int required, const mls_ter
   sub->options = node->options;
   sub->src_id = node->src_id;
   sub->flags &= ~MLS_NF_CARRY_REDUCED;
-  mls_fit_record* fit = fit_with_fbk(sub, required, copy, r, bound, limit, resource);
+  mls_fit_record* fit = mls_fit_with_fbk(sub, required, &copy, r, bound, limit, resource, 1);
   if (sub->flags & MLS_NF_CARRY_REDUCED) {
     const mls_term c = sub->new_term;
     if (c.node != nullptr) mls_internal_error(kUnit, __LINE__);
@@ -532,8 +575,36 @@ void mls_map_1_exp(mls_fit_record* fit) {
   if (fit->result_flags & MLS_FF_OWN_MC) m->flags |= MLS_NF_SOFT;
 }
 
-void mls_map_2_exps_into_xor(mls_node*, mls_fit_record*) {
-  // Two-expression fits come from the XOR construction of sums, which
-  // finds no fit yet: such a fit cannot reach mapping.
-  mls_internal_error(kUnit, __LINE__);
+void mls_map_2_exps_into_xor(mls_node* node, mls_fit_record* fit) {
+  if (fit->map_node != nullptr || fit->first_fit == nullptr || fit->second_fit == nullptr)
+    mls_internal_error(kUnit, __LINE__);
+  mls_node* x = fit->first_fit->map_node;
+  mls_node* y = fit->second_fit->map_node;
+  mls_map_1_exp(fit->first_fit);
+  mls_map_1_exp(fit->second_fit);
+  make_two_terms(node);
+  set_input_for_xor(x, fit->first_fit->result_flags, &node->terms[0]);
+  set_input_for_xor(y, fit->second_fit->result_flags, &node->terms[1]);
+  take_own_record(x, &fit->first_fit);
+  take_own_record(y, &fit->second_fit);
+}
+
+void mls_map_sop_with_fbk(mls_node* node, mls_fit_record* fit) {
+  mls_fit_record* left = fit->first_fit;
+  mls_fit_record* right = fit->second_fit;
+  if (!(fit->result_flags & (MLS_FF_FBK1 | MLS_FF_FBK2)) || left == nullptr || right == nullptr ||
+      right->map_node == nullptr || right->map_node->term_count < 1 ||
+      right->map_node->terms[0].node == nullptr)
+    mls_internal_error(kUnit, __LINE__);
+  mls_node* x = left->map_node;
+  mls_map_1_exp(left);
+  mls_term fbk = right->map_node->terms[0];
+  fbk.term_flags &= MLS_TF_INVERT;
+  ++fbk.node->fanout;  // counted before the node's old terms let go of theirs
+  make_two_terms(node);
+  set_input_for_xor(x, left->result_flags, &node->terms[0]);
+  take_own_record(x, &fit->first_fit);
+  node->terms[1] = fbk;
+  if (fit->result_flags & MLS_FF_FBK2) mls_invert(&node->terms[1]);
+  node->aux_rank = node->rank;
 }

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "database/db.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "mls_testenv.h"
@@ -40,12 +41,66 @@ std::string storage_design() {
   return source.substr(at + 3, end - at - 3);
 }
 
+// Designs whose sums are cheaper over both XOR inputs of a macrocell.
+constexpr const char* kParity = R"(SUBDESIGN top
+(
+  d0, d1, d2, d3, d4, d5, d6, d7, d8, d9, d10, d11, clk : INPUT;
+  p, q : OUTPUT;
+)
+VARIABLE
+  par : NODE;
+  r : DFF;
+BEGIN
+  par = d0 $ d1 $ d2 $ d3 $ d4 $ d5 $ d6 $ d7 $ d8 $ d9 $ d10 $ d11;
+  p = par;
+  r.clk = clk;
+  r.d = par $ r.q;
+  q = r.q;
+END;
+)";
+
+constexpr const char* kGrayCounter = R"(SUBDESIGN top
+(
+  clk, ena, clrn : INPUT;
+  g[3..0] : OUTPUT;
+)
+VARIABLE
+  b[3..0] : DFF;
+BEGIN
+  b[].clk = clk;
+  b[].clrn = clrn;
+  IF ena THEN
+    b[].d = b[].q + 1;
+  ELSE
+    b[].d = b[].q;
+  END IF;
+  g[3] = b[3].q;
+  g[2] = b[3].q $ b[2].q;
+  g[1] = b[2].q $ b[1].q;
+  g[0] = b[1].q $ b[0].q;
+END;
+)";
+
+constexpr const char* kComparator = R"(SUBDESIGN top
+(
+  a0, a1, a2, a3, b0, b1, b2, b3 : INPUT;
+  eq, gt : OUTPUT;
+)
+BEGIN
+  eq = !(a0 $ b0) & !(a1 $ b1) & !(a2 $ b2) & !(a3 $ b3);
+  gt = a3 & !b3 # !(a3 $ b3) & (a2 & !b2 # !(a2 $ b2) & (a1 & !b1 # !(a1 $ b1) & a0 & !b0));
+END;
+)";
+
 std::vector<Design> designs() {
   return {{"counter", "counter", read_source("tests/compile/ladder/3_mls_loom/counter.tdf")},
           {"gates", "top", read_source("tests/compile/ladder/3_mls_ridge/top.tdf")},
           {"storage", "top", storage_design()},
           {"mixed", "top", read_source("tests/compile/ladder/3_mls_pt_ridge/top.tdf")},
-          {"expanders", "top", read_source("tests/compile/ladder/3_mls_pt_ridge_expanders/top.tdf")}};
+          {"expanders", "top", read_source("tests/compile/ladder/3_mls_pt_ridge_expanders/top.tdf")},
+          {"parity", "top", kParity},
+          {"gray", "top", kGrayCounter},
+          {"comparator", "top", kComparator}};
 }
 
 struct Setting {
@@ -145,6 +200,50 @@ TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
   EXPECT_TRUE(run_stage());
   EXPECT_EQ(qls_test::read_file(file(".eqn")), first);
 }
+
+// The cells whose second XOR input reads logic (a product term over
+// other signals, not a constant or the cell's own output).
+int cells_using_the_second_xor_input() {
+  int cells = 0;
+  for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_RDF)) != 0;) {
+    const std::int32_t eq = db_rec<db_rdf>(id)->input_eqs[1];
+    if (eq <= 0 || db_rec<db_db_equation>(eq)->count < 1) continue;
+    const std::int32_t pterm = db_tail<std::int32_t>(db_rec<db_db_equation>(eq))[0];
+    const db_pterm* p = db_rec<db_pterm>(pterm);
+    if (p->count < 1) continue;
+    const std::int32_t first = db_tail<std::int32_t>(p)[0];
+    if (p->count == 1 && (first == id || first == -id)) continue;
+    ++cells;
+  }
+  return cells;
+}
+
+class XorDesigns : public Designs {};
+
+TEST_P(XorDesigns, TheirCellsUseTheSecondXorInputAndKeepTheLogic) {
+  build_database();
+  mls_test::watch_steps({}, false, 34);
+  ge_put_cfg("MLS_EQN_FILE", "on");
+  EXPECT_TRUE(run_stage());
+  for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
+  EXPECT_EQ(mls_number_of_errors_reported, 0);
+  ASSERT_NE(mls_test::read_model(), nullptr);
+  EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *mls_eval::cell_model(mls_eval::free_storage())), "");
+  EXPECT_GE(cells_using_the_second_xor_input(), 1);
+  const std::string first = qls_test::read_file(file(".eqn"));
+  mls_test::stop_watching();
+  read_database();
+  EXPECT_TRUE(run_stage());
+  EXPECT_EQ(qls_test::read_file(file(".eqn")), first);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ridge, XorDesigns,
+                         ::testing::Values(Setting{4, mls_test::kRidge, "RG1032J44"},
+                                           Setting{5, mls_test::kRidge, "RG1032J44"},
+                                           Setting{6, mls_test::kRidge, "RG1032J44"}),
+                         [](const ::testing::TestParamInfo<Setting>& info) {
+                           return std::string(designs()[static_cast<std::size_t>(info.param.design)].name);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, Designs,

@@ -25,6 +25,9 @@ mls_gen::Circuit multiplier6() { return mls_gen::multiplier(6); }
 mls_gen::Circuit one_hot12() { return mls_gen::one_hot(12); }
 mls_gen::Circuit random16() { return mls_gen::random_gates(7, 120, 16, 6); }
 mls_gen::Circuit random10() { return mls_gen::random_gates(11, 60, 10, 4); }
+// A random function of many products: expander covers, groups of cover
+// forms and XOR forms.
+mls_gen::Circuit function120() { return mls_gen::random_function(29, 10, 120); }
 
 class Generated : public mls_test::Run, public ::testing::WithParamInterface<Setting> {
  protected:
@@ -74,7 +77,8 @@ TEST_P(Generated, EveryOptimisationStepKeepsTheLogicAndTwoRunsAgree) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, Generated,
-    ::testing::Values(Setting{"alu8_loom", alu8, mls_test::kLoom}, Setting{"alu8_ridge", alu8, mls_test::kRidge},
+    ::testing::Values(Setting{"alu8_loom", alu8, mls_test::kLoom},
+                      Setting{"alu8_ridge", alu8, mls_test::kRidge},
                       Setting{"multiplier6_loom", multiplier6, mls_test::kLoom},
                       Setting{"multiplier6_ridge", multiplier6, mls_test::kRidge},
                       Setting{"one_hot12_loom", one_hot12, mls_test::kLoom},
@@ -87,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{"alu8_slate", alu8, mls_test::kSlate},
                       Setting{"registers_slate", mls_gen::register_controls, mls_test::kSlate},
                       Setting{"random10_basalt", random10, mls_test::kBasalt},
-                      Setting{"registers_basalt", mls_gen::register_controls, mls_test::kBasalt}),
+                      Setting{"registers_basalt", mls_gen::register_controls, mls_test::kBasalt},
+                      Setting{"function120_slate", function120, mls_test::kSlate}),
     [](const ::testing::TestParamInfo<Setting>& info) { return std::string(info.param.name); });
 
 // Seeded random networks of up to 16 inputs, exhaustively compared.

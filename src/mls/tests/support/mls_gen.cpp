@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <set>
 #include <sstream>
 
 #include "database/db.h"
@@ -292,6 +293,37 @@ Circuit random_gates(std::uint64_t seed, int gates, int inputs_count, int output
   }
   const int first = gates - outputs < 0 ? 0 : gates - outputs;
   for (int k = first; k < gates; ++k) c.output(made[static_cast<std::size_t>(k)], "o" + std::to_string(k - first));
+  return c;
+}
+
+Circuit random_function(std::uint64_t seed, int inputs, int products) {
+  Circuit c;
+  std::mt19937_64 rng(seed);
+  const Signal clk = c.input("clk");
+  std::vector<Signal> in;
+  for (int i = 0; i < inputs; ++i) in.push_back(c.input("x" + std::to_string(i)));
+  std::set<std::vector<int>> made;
+  Signal sum = 0;
+  while (static_cast<int>(made.size()) < products) {
+    std::vector<int> literals(static_cast<std::size_t>(inputs), 0);  // 0 absent, 1 true, -1 complemented
+    const int want = std::min(inputs, 7 + static_cast<int>(rng() % 4));
+    for (int k = 0; k < want;) {
+      const std::size_t at = rng() % static_cast<std::size_t>(inputs);
+      if (literals[at] != 0) continue;
+      literals[at] = (rng() & 1) ? 1 : -1;
+      ++k;
+    }
+    if (!made.insert(literals).second) continue;
+    Signal p = 0;
+    for (std::size_t i = 0; i < literals.size(); ++i) {
+      if (literals[i] == 0) continue;
+      const Signal l = literals[i] > 0 ? in[i] : -in[i];
+      p = p == 0 ? l : c.and2(p, l);
+    }
+    sum = sum == 0 ? p : c.or2(sum, p);
+  }
+  c.output(sum, "f");
+  c.output(c.reg(sum, clk), "q");
   return c;
 }
 

@@ -78,5 +78,8 @@ Circuit register_controls();
 // Seeded random two-input gates over the inputs and the gates made before;
 // the last `outputs` gates drive the outputs.
 Circuit random_gates(std::uint64_t seed, int gates, int inputs, int outputs);
+// A seeded random function: the OR of `products` distinct products of 7 to
+// 10 of the inputs' literals, on an output and into a register.
+Circuit random_function(std::uint64_t seed, int inputs, int products);
 
 }  // namespace mls_gen

@@ -1,0 +1,204 @@
+// Expander cover of a sum of products: product terms C·x1 + … + C·xk that
+// share a common part C and differ in one support literal each become one
+// product term C·¬E and one shared expander E = ¬x1·…·¬xk.  The pair search
+// collects candidate sets, a greedy choice keeps the largest ones, and the
+// rewrite replaces each chosen set in a copy of the sum (its cover form).
+// The single-literal comparison of two product terms is shared with the
+// coset and XOR-construction strategies.
+
+#include <algorithm>
+#include <vector>
+
+#include "mls/mls_pt.h"
+
+mls_pterm_set* mls_exp_cover_set_list = nullptr;
+
+namespace {
+
+constexpr const char* kUnit = "mlsexp";
+
+bool is_support(const mls_term* t) {
+  return t != nullptr && t->node != nullptr && (t->node->flags & MLS_NF_MARK);
+}
+
+// The position of a literal term inside its product term's array.
+int position(const mls_node* pterm, const mls_term* literal) {
+  return static_cast<int>(literal - pterm->terms);
+}
+
+}  // namespace
+
+bool mls_is_sum_pterm(const mls_term& t) {
+  return !(t.term_flags & MLS_TF_LUT_INPUT) && t.node != nullptr && !mls_is_inverted(t) &&
+         t.node->op == MLS_OP_AND;
+}
+
+int mls_diff_on_only_one_fanin(const mls_node* a, const mls_node* b, const mls_term** only_a,
+                               const mls_term** only_b, std::vector<mls_term>* common) {
+  int ka = 0, kb = 0, i = 0, j = 0;
+  *only_a = *only_b = nullptr;
+  if (common != nullptr) common->clear();
+  const int na = a->term_count, nb = b->term_count;
+  while ((ka < 2 || kb < 2) && i < na && j < nb) {
+    mls_charge(1);
+    const mls_term& x = a->terms[i];
+    const mls_term& y = b->terms[j];
+    const std::int32_t rx = mls_term_rank(x), ry = mls_term_rank(y);
+    if (rx < ry) {
+      *only_a = &x;
+      ++ka;
+      ++i;
+    } else if (rx > ry) {
+      *only_b = &y;
+      ++kb;
+      ++j;
+    } else if (mls_is_inverted(x) != mls_is_inverted(y)) {
+      ka = kb = 2;  // orthogonal: never true together
+    } else {
+      if (common != nullptr) common->push_back(x);
+      ++i;
+      ++j;
+    }
+  }
+  for (; ka < 2 && i < na; ++i, ++ka) *only_a = &a->terms[i];
+  for (; kb < 2 && j < nb; ++j, ++kb) *only_b = &b->terms[j];
+  if (ka != 1) *only_a = nullptr;
+  if (kb != 1) *only_b = nullptr;
+  // One product term inside the other (equal ones included) differs in no
+  // literal on that side: not a single-literal pair.
+  return ka == 1 && kb == 1 && is_support(*only_a) && is_support(*only_b) ? 1 : 0;
+}
+
+mls_pterm_set* mls_check_and_insert(mls_term* a, mls_term* b) {
+  std::vector<mls_term> common;
+  const mls_term* only_a = nullptr;
+  const mls_term* only_b = nullptr;
+  if (!mls_diff_on_only_one_fanin(a->node, b->node, &only_a, &only_b, &common)) return nullptr;
+  common.push_back({MLS_TF_END, nullptr});
+  mls_pterm_set* set = nullptr;
+  for (mls_pterm_set* s = mls_exp_cover_set_list; s != nullptr && set == nullptr; s = s->next) {
+    mls_charge(1);
+    if (mls_term_arrays_are_equal(s->owner->terms, common.data())) set = s;
+  }
+  if (set == nullptr) {
+    mls_node* owner = mls_create_node(common.data(), a->node->term_count - 1, a->node);
+    owner->db_type = 0;
+    set = mls_create_set(owner, &mls_exp_cover_set_list);
+  }
+  if (!mls_pterm_is_in_set(a, set)) mls_add_pterm_into_set(a, position(a->node, only_a), set);
+  if (!mls_pterm_is_in_set(b, set)) mls_add_pterm_into_set(b, position(b->node, only_b), set);
+  return set;
+}
+
+void mls_del_and_mark_pterms(mls_pterm_set* set) {
+  for (mls_set_member* m = set->head; m != nullptr; m = m->next) {
+    mls_charge(1);
+    m->term->term_flags |= MLS_TF_DEL;
+    mls_delete_pterm_from_sets(m->term, &mls_exp_cover_set_list);
+  }
+}
+
+int mls_get_num_exp_in_cover(mls_node* sum) {
+  if (mls_exp_cover_set_list != nullptr) mls_internal_error(kUnit, __LINE__);
+  const int n = sum->term_count;
+  mls_term* t = sum->terms;
+  for (int i = 0; i < n; ++i) t[i].term_flags &= ~MLS_TF_DEL;
+  if (n < MLS_COVER_TERM_LIMIT) {
+    // The sets each term belongs to: sets only grow during the search, so
+    // two terms share a set exactly when their lists meet (what
+    // mls_pterms_are_not_in_same_set finds by walking every set).
+    std::vector<std::vector<const mls_pterm_set*>> member_of(static_cast<std::size_t>(n));
+    auto share_a_set = [&](int i, int j) {
+      for (const mls_pterm_set* s : member_of[static_cast<std::size_t>(i)])
+        for (const mls_pterm_set* u : member_of[static_cast<std::size_t>(j)])
+          if (s == u) return true;
+      return false;
+    };
+    auto enter = [&](int i, const mls_pterm_set* s) {
+      std::vector<const mls_pterm_set*>& v = member_of[static_cast<std::size_t>(i)];
+      if (std::find(v.begin(), v.end(), s) == v.end()) v.push_back(s);
+    };
+    for (int i = 0; i < n; ++i) {
+      mls_charge(1);
+      if (!mls_is_sum_pterm(t[i])) continue;
+      for (int j = i + 1; j < n; ++j) {
+        if (!mls_is_sum_pterm(t[j]) || share_a_set(i, j)) continue;
+        if (const mls_pterm_set* s = mls_check_and_insert(&t[i], &t[j])) {
+          enter(i, s);
+          enter(j, s);
+        }
+      }
+    }
+  }
+  // Greedy choice: the largest set first (among equal ones the one made
+  // last, which stands nearer the front); its terms leave every other set.
+  mls_pterm_set* chosen = nullptr;
+  mls_pterm_set** tail = &chosen;
+  int k = 0;
+  while (mls_exp_cover_set_list != nullptr) {
+    mls_charge(3);
+    mls_pterm_set** link = mls_find_largest_set(&mls_exp_cover_set_list);
+    if (link == nullptr) mls_internal_error(kUnit, __LINE__);
+    mls_pterm_set* s = *link;
+    *link = s->next;
+    s->next = nullptr;
+    *tail = s;
+    tail = &s->next;
+    mls_del_and_mark_pterms(s);
+    ++k;
+  }
+  mls_exp_cover_set_list = chosen;
+  sum->flags |= MLS_NF_TMP1;
+  sum->merge_count = k;
+  return k;
+}
+
+int mls_cover_expander_count(const mls_node* form) {
+  return form != nullptr && (form->flags & MLS_NF_TMP1) ? form->merge_count : 0;
+}
+
+mls_node* mls_factor_out_expander(mls_pterm_set* set, mls_node* sum) {
+  std::vector<mls_term> literals;
+  for (const mls_set_member* m = set->head; m != nullptr; m = m->next)
+    literals.push_back(m->term->node->terms[m->value]);
+  mls_node* e = mls_create_expander(literals.data(), static_cast<int>(literals.size()), sum);
+  e->fit_record = mls_init_fit_record(mls_init_cost(0, 1, 0, 0), 0);
+  mls_node* owner = set->owner;
+  std::vector<mls_term> work{{MLS_TF_INVERT | MLS_TF_LUT_INPUT, e}};
+  work.insert(work.end(), owner->terms, owner->terms + owner->term_count);
+  mls_node* product = mls_create_node(work.data(), static_cast<int>(work.size()), owner);
+  product->db_type = 0;
+  mls_sort_terms(product);
+  mls_delete_set(&set);
+  return product;
+}
+
+void mls_find_expander_covering(mls_node* sum, int k) {
+  if (k < 1 || mls_exp_cover_set_list == nullptr) mls_internal_error(kUnit, __LINE__);
+  const std::size_t n = static_cast<std::size_t>(sum->term_count);
+  std::vector<mls_term> terms;
+  terms.reserve(n);
+  // The new product terms are made while the covered ones still exist:
+  // each set reads its members' differing literals.
+  while (mls_exp_cover_set_list != nullptr) {
+    mls_pterm_set* s = mls_exp_cover_set_list;
+    mls_exp_cover_set_list = s->next;
+    if (terms.size() >= n) mls_internal_error(kUnit, __LINE__);
+    terms.push_back({0, mls_factor_out_expander(s, sum)});
+  }
+  std::vector<mls_node*> dropped;
+  for (std::size_t i = 0; i < n; ++i) {
+    mls_charge(1);
+    mls_term t = sum->terms[i];
+    if (t.node != nullptr) --t.node->fanout;
+    if (t.term_flags & MLS_TF_DEL) {
+      if (t.node != nullptr && t.node->fanout == 0) dropped.push_back(t.node);
+      continue;
+    }
+    if (terms.size() >= n) mls_internal_error(kUnit, __LINE__);
+    terms.push_back(t);
+  }
+  mls_realloc_node(sum, terms.data(), static_cast<int>(terms.size()));
+  mls_sort_terms(sum);
+  for (mls_node* d : dropped) mls_del_node(&d);
+}

@@ -45,6 +45,13 @@ int compile(const qls_test::TempDir& dir, std::string* out) {
   return qls_test::run_command(command, out);
 }
 
+// Reads the installed DAF of a generic part.
+bool read_daf(const std::string& generic, daf_record* daf) {
+  std::vector<std::uint8_t> bytes;
+  return ge_dev_load_file(qls_test::bin_dir() + "/" + generic + ".daf", bytes) &&
+         ge_read_daf(bytes.data(), bytes.size(), daf, 0) == GE_DAF_OK;
+}
+
 class AssemblerFlow : public ::testing::TestWithParam<Chip> {
  protected:
   void SetUp() override {
@@ -56,9 +63,7 @@ class AssemblerFlow : public ::testing::TestWithParam<Chip> {
     pof_bytes_ = qls_test::read_bytes(dir_.file("counter.pof"));
     jed_text_ = qls_test::read_file(dir_.file("counter.jed"));
     const std::string base = qls_test::bin_dir() + "/" + c.generic;
-    std::vector<std::uint8_t> daf_bytes;
-    ASSERT_TRUE(ge_dev_load_file(base + ".daf", daf_bytes));
-    ASSERT_EQ(ge_read_daf(daf_bytes.data(), daf_bytes.size(), &daf_, 0), GE_DAF_OK);
+    ASSERT_TRUE(read_daf(c.generic, &daf_));
     daf_open_ = true;
     ASSERT_EQ(ge_pcf_read_file(base + ".pcf", &pcf_), GE_PCF_OK);
   }
@@ -220,10 +225,8 @@ TEST(AssemblerFlowLut, ALoomChipsSofHoldsItsBitArrayAsOneSerialBlock) {
   EXPECT_EQ(tags, (std::vector<unsigned>{1, 2, 3, 5, 18, 17, 8}));
   EXPECT_EQ(sof.count, 7u);
 
-  std::vector<std::uint8_t> daf_bytes;
-  ASSERT_TRUE(ge_dev_load_file(qls_test::bin_dir() + "/LM0896.daf", daf_bytes));
   daf_record daf{};
-  ASSERT_EQ(ge_read_daf(daf_bytes.data(), daf_bytes.size(), &daf, 0), GE_DAF_OK);
+  ASSERT_TRUE(read_daf("LM0896", &daf));
   const daf_hdr h = daf.hdr;
   ge_free_daf(&daf);
   EXPECT_EQ(h.bit_matches_jed, 1);

@@ -49,7 +49,9 @@ void check_pcf(const Device& d, const DafLayout& l) {
   const DafHdr& h = l.h;
   bool logical = std::any_of(l.pcf.begin(), l.pcf.end(), [](const PcfBlock& e) { return (e.flags & 0x180) != 0; });
   if (logical) {
-    Coverage fuses(d, l.lut ? static_cast<long>(h.total_bits) + 1 : h.n_jedec_bits, "fuse of the control file");
+    // The assembler finds a fuse's bit as the DAF says: the same number, or
+    // through the JEDEC groups; a fuse with no bit is refused here.
+    Coverage fuses(d, h.bit_matches_jed ? static_cast<long>(h.total_bits) + 1 : h.n_jedec_bits, "fuse of the control file");
     for (const PcfBlock& e : l.pcf) {
       long first = static_cast<long>(e.row) << 16 | e.col, n = static_cast<long>(e.n_rows) << 16 | e.n_cols;
       for (long k = 0; k < n; ++k) fuses.mark(first + k);

@@ -1,6 +1,6 @@
 // The assembler as a user meets it: `quellis -c` on the counter for a Ridge
-// and a Barrow part writes the chip's POF and JEDEC file, and a rerun
-// writes the same bytes.  The files are read by the readers of
+// and a Barrow part writes the chip's POF and JEDEC file, for a Loom part
+// its SOF, and a rerun writes the same bytes.  The files are read by the readers of
 // asm_file_readers.h, which know only the file layouts and the part's DAF
 // and control file: the POF's header, packet count, tags, lengths and CRC;
 // the JEDEC file's line ends, checksum and fuse list, whose fuses are those
@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,13 @@ int compile(const qls_test::TempDir& dir, std::string* out) {
   return qls_test::run_command(command, out);
 }
 
+// Reads the installed DAF of a generic part.
+bool read_daf(const std::string& generic, daf_record* daf) {
+  std::vector<std::uint8_t> bytes;
+  return ge_dev_load_file(qls_test::bin_dir() + "/" + generic + ".daf", bytes) &&
+         ge_read_daf(bytes.data(), bytes.size(), daf, 0) == GE_DAF_OK;
+}
+
 class AssemblerFlow : public ::testing::TestWithParam<Chip> {
  protected:
   void SetUp() override {
@@ -55,9 +63,7 @@ class AssemblerFlow : public ::testing::TestWithParam<Chip> {
     pof_bytes_ = qls_test::read_bytes(dir_.file("counter.pof"));
     jed_text_ = qls_test::read_file(dir_.file("counter.jed"));
     const std::string base = qls_test::bin_dir() + "/" + c.generic;
-    std::vector<std::uint8_t> daf_bytes;
-    ASSERT_TRUE(ge_dev_load_file(base + ".daf", daf_bytes));
-    ASSERT_EQ(ge_read_daf(daf_bytes.data(), daf_bytes.size(), &daf_, 0), GE_DAF_OK);
+    ASSERT_TRUE(read_daf(c.generic, &daf_));
     daf_open_ = true;
     ASSERT_EQ(ge_pcf_read_file(base + ".pcf", &pcf_), GE_PCF_OK);
   }
@@ -198,5 +204,42 @@ TEST_P(AssemblerFlow, ConvertersRoundTrip) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, AssemblerFlow, ::testing::ValuesIn(kChips),
                          [](const auto& info) { return std::string(info.param.part); });
+
+// A look-up-table chip: its SOF carries the whole bit array as one long
+// serial block from fuse 0, fuse k being bit k (the part's DAF says that the
+// bits match the fuses and has no JEDEC groups), the router's bits among
+// them; no JEDEC file is written, and a rerun writes the same bytes.
+TEST(AssemblerFlowLut, ALoomChipsSofHoldsItsBitArrayAsOneSerialBlock) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("counter.tdf"),
+                       qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
+  qls_test::write_file(dir.file("counter.acf"), "CHIP counter\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
+  std::string out;
+  ASSERT_EQ(compile(dir, &out), 0) << out;
+  const std::vector<std::uint8_t> bytes = qls_test::read_bytes(dir.file("counter.sof"));
+  const asm_files::Pof sof = asm_files::read_pof(bytes);
+  ASSERT_EQ(sof.error, "");
+  EXPECT_EQ(sof.kind, "SOF");
+  std::vector<unsigned> tags;
+  for (const asm_files::Packet& p : sof.packets) tags.push_back(p.tag);
+  EXPECT_EQ(tags, (std::vector<unsigned>{1, 2, 3, 5, 18, 17, 8}));
+  EXPECT_EQ(sof.count, 7u);
+
+  daf_record daf{};
+  ASSERT_TRUE(read_daf("LM0896", &daf));
+  const daf_hdr h = daf.hdr;
+  ge_free_daf(&daf);
+  EXPECT_EQ(h.bit_matches_jed, 1);
+  EXPECT_EQ(h.n_jedec_groups, 0);
+  const asm_files::Packet* serial = sof.find(17);
+  ASSERT_NE(serial, nullptr);
+  EXPECT_EQ(asm_files::le32(&serial->data[0]), 0u);
+  EXPECT_EQ(asm_files::le32(&serial->data[6]), static_cast<std::uint32_t>(h.total_bits) + 1);
+  EXPECT_TRUE(std::any_of(serial->data.begin() + 12, serial->data.end(), [](std::uint8_t b) { return b != 0; }));
+  EXPECT_FALSE(qls_test::file_exists(dir.file("counter.jed")));
+
+  ASSERT_EQ(compile(dir, &out), 0) << out;
+  EXPECT_EQ(qls_test::read_bytes(dir.file("counter.sof")), bytes);
+}
 
 }  // namespace

@@ -356,6 +356,9 @@ DafLayout lut_layout(const Device& d, long maf_bits) {
   h.lab_offset = 1;
   h.initial_arr_val = 0;
   h.assemble_mux = 1;
+  // The configuration stream is the bit array itself: fuse f of the control
+  // file's serial block is bit f, so the part needs no JEDEC groups.
+  h.bit_matches_jed = 1;
   h.bit_shift = nd == 16 ? 4 : 3;
   h.bit_mask = nd - 1;
   fill_common_tables(d, l);

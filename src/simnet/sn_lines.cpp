@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "genlib/app/ge_maf.h"
 #include "genlib/ge_pinclass.h"
@@ -105,6 +106,18 @@ std::int32_t load_at(const sn_load_distribution& r, int i) {
   return i >= 0 && i < r.size ? r.loads[static_cast<std::size_t>(i)] : 0;
 }
 
+// A position along a line as the messages name it: its column (its row on
+// a column line), or the end it lies at, by the picture's column headers.
+// Kept short: the message buffer holds 80 characters.
+std::string position_name(int position, int size, int first_column) {
+  if (position == 0) return "L/T Pin";
+  if (position == 1) return "L-PBUS";
+  if (position == size - 3) return "R-PBUS";
+  if (position == size - 2) return "R/B Pin";
+  if (position == size - 1) return "RAM";
+  return std::to_string(position - 2 + first_column);
+}
+
 // Where a row-line connection leaves and enters the line, and the positions
 // summed; false after an internal error.
 struct gh_span {
@@ -136,11 +149,13 @@ bool gh_positions(const sn_route_context* c, const sn_load_distribution& r, gh_s
     f -= h;
   }
   if (load_at(r, f) == 0) {
+    const int asked = f;
     if (n_kind == SN_MT_GV) f = element(c->previous_element)->info_column + 2;
     if (n_kind != SN_MT_GV || load_at(r, f) == 0) {
       sn_internal_error(SN_I_TEXT, sn_call_string("LL GH/HH:Load distribution table for %d does not have a load in "
-                                                  "column ",
-                                                  c->element));
+                                                  "column %s",
+                                                  c->element,
+                                                  position_name(asked, size, kind == SN_MT_HHR ? h : 0).c_str()));
       return false;
     }
   }
@@ -263,7 +278,8 @@ std::int32_t sn_ll_gv_or_ram_gv(sn_route_context* c) {
   }
   if (load_at(*r, f) == 0) {
     sn_internal_error(SN_I_TEXT,
-                      sn_call_string("LL GV:Load distribution table for %d does not have a load in row ", c->element));
+                      sn_call_string("LL GV:Load distribution table for %d does not have a load in row %s", c->element,
+                                     position_name(f, size, 0).c_str()));
     return 0;
   }
   const float q = coefficient(part, LL_GV, std::abs(f - s));
@@ -310,11 +326,12 @@ std::int32_t sn_ll_fast_line(sn_route_context* c) {
     f = s = q == 2 || q == 4 ? size - 3 : 1;
   }
   if (load_at(*r, f) == 0) {
+    const int asked = f;
     if (n_kind == SN_MT_GV) f = element(c->previous_element)->info_column + 2;
     if (n_kind != SN_MT_GV || load_at(*r, f) == 0) {
       sn_internal_error(SN_I_TEXT, sn_call_string("LL FAST:Load distribution table for %d does not have a load in "
-                                                  "column ",
-                                                  c->element));
+                                                  "column %s",
+                                                  c->element, position_name(asked, size, 0).c_str()));
       return 0;
     }
   }

@@ -2,8 +2,9 @@
 // four LABs): a connection routed over a row line recorded by the pass, the
 // row-line model with the middle's extra distance, the table variant, the
 // fast line, a peripheral bus feeding a LAB input, values that are not a
-// number, loads past the precalculated tables, the fan-in lists and the
-// picture.
+// number, loads past the precalculated tables, the fan-in lists, the
+// picture, the column a missing load is reported in and the LAB-local
+// feedback that keeps cells of one LAB off the row lines.
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,29 @@ class Lines : public sn_test::Run {
     c.element = gh_;
     c.previous_element = pia_;
     c.parent = swap_;
+    return c;
+  }
+  // A right half-row line from the source in row 0, column 2 (LAB 2)
+  // into the destination in column 3, and its route once the pass ran.
+  struct HalfRow {
+    std::int32_t near, pia, hhr, swap;
+  };
+  HalfRow half_row_line() {
+    HalfRow h{};
+    h.near = cell(*b_, 17, 0);
+    db_rec<db_rdf>(dst_)->input_eqs[1] = b_->signal(h.near);
+    h.pia = at(b_->mux(SN_MT_PIA, {}), 0, 3);
+    h.hhr = at(b_->mux(SN_MT_HHR, {h.pia}), 0, -1);
+    h.swap = at(b_->mux(SN_MT_MCSWAP, {h.hhr}), 0, 2);
+    at(b_->mux(SN_MT_MCELL, {h.swap}, h.near), 0, 2);
+    return h;
+  }
+  sn_route_context half_row_context(const HalfRow& h) {
+    sn_route_context c = gh_context();
+    c.source = sn_resource_index(h.near);
+    c.element = h.hhr;
+    c.previous_element = h.pia;
+    c.parent = h.swap;
     return c;
   }
   static float table(const std::vector<std::vector<std::vector<float>>>& t, int type, int i) {
@@ -224,27 +248,60 @@ TEST_F(Lines, TheGlobalFlagStopsAtAFastRowLine) {
 // A right half-row line from column 2 into column 3: positions count from
 // the middle, and a half line adds no distance for the middle.
 TEST_F(Lines, HalfRowLineHasNoMiddleTerm) {
-  const std::int32_t near = cell(*b_, 17, 0);  // LAB 2: row 0, column 2
-  db_rec<db_rdf>(dst_)->input_eqs[1] = b_->signal(near);
-  const std::int32_t pia = at(b_->mux(SN_MT_PIA, {}), 0, 3);
-  const std::int32_t hhr = at(b_->mux(SN_MT_HHR, {pia}), 0, -1);
-  const std::int32_t swap = at(b_->mux(SN_MT_MCSWAP, {hhr}), 0, 2);
-  at(b_->mux(SN_MT_MCELL, {swap}, near), 0, 2);
+  const HalfRow h = half_row_line();
   ASSERT_TRUE(pass()) << sn_test::sent_text();
-  const sn_load_distribution* r = sn_load_distribution_of(hhr, 0);
+  const sn_load_distribution* r = sn_load_distribution_of(h.hhr, 0);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->size, 4 / 2 + 5);
   EXPECT_EQ(r->fanin_position, 2);
   EXPECT_EQ(r->loads[3], 1);
-  sn_route_context c;
-  c.source = sn_resource_index(near);
-  c.destination = sn_resource_index(dst_);
-  c.element = hhr;
-  c.previous_element = pia;
-  c.parent = swap;
+  sn_route_context c = half_row_context(h);
   const float s = table(sn_ll_tlab_numerator_table, 0, 1) / (1.0f * 1.0f + 1.0f);
   EXPECT_EQ(sn_ll_gh_or_hh(&c), sn_ll_final_delay(0, 0, s, table(sn_ll_coefficient_table, 0, 1)));
   EXPECT_EQ(sn_test::count_sent(SN_I_TEXT), 0) << sn_test::sent_text();
+}
+
+// A connection whose line holds no load where it leaves names the column
+// (the half line's own column on a right half-row line).
+TEST_F(Lines, AMissingLoadNamesItsColumn) {
+  const HalfRow h = half_row_line();
+  ASSERT_TRUE(pass()) << sn_test::sent_text();
+  shell = std::make_unique<qls_cnf::CompileShell>();
+  const struct {
+    sn_route_context context;
+    std::int32_t line;
+    std::size_t position;
+  } cases[] = {{gh_context(), gh_, 5}, {half_row_context(h), h.hhr, 3}};
+  for (const auto& k : cases) {
+    sn_route_context c = k.context;
+    sn_routing_load_distributions[0][static_cast<std::size_t>(k.line - sn_first_mux)]->loads[k.position] = 0;
+    EXPECT_EQ(sn_ll_gh_or_hh(&c), 0);
+    ASSERT_FALSE(shell->texts().empty());
+    EXPECT_NE(shell->texts().back().find("LL GH/HH:Load distribution table for " + std::to_string(k.line) +
+                                         " does not have a load in column 3\n"),
+              std::string::npos)
+        << shell->texts().back();
+  }
+}
+
+// Weave LABs feed their own cells locally: a source in the destination's
+// LAB, or the cell itself, takes the LAB feedback (none for the cell
+// itself) and no row line, and the pass records no load for it.
+TEST_F(Lines, CellsOfOneLabFeedEachOtherWithoutRowLines) {
+  const std::int32_t mate = cell(*b_, 2, src_);  // LAB 0, beside the source
+  db_rec<db_rdf>(src_)->input_eqs[0] = b_->signal(src_);
+  db_rec<db_rdf>(src_)->lut_inputs[0] = src_;
+  ASSERT_TRUE(pass()) << sn_test::sent_text();
+  const int s = sn_resource_index(src_), m = sn_resource_index(mate);
+  EXPECT_EQ(sn_in_same_lab(s, m), 1);
+  EXPECT_EQ(sn_calculate_feedback_delay(m, s, sn_resource[static_cast<std::size_t>(s)].kind, 0, 0, 0),
+            sn_tm(s, SN_W(TRLF)) + sn_logic_cell_delay(s, m, 1, 0));
+  EXPECT_EQ(sn_calculate_feedback_delay(s, s, sn_resource[static_cast<std::size_t>(s)].kind, 0, 0, 0),
+            sn_logic_cell_delay(s, s, 1, 0));
+  const sn_load_distribution* r = sn_load_distribution_of(gh_, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->load_count, 1) << "only the connection into LAB 3";
+  EXPECT_EQ(sn_test::count_sent(SN_I_TEXT) + sn_test::count_sent(SN_I_NO_PATH), 0) << sn_test::sent_text();
 }
 
 }  // namespace

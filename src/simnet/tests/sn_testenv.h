@@ -87,6 +87,7 @@ class Run : public ls_test::Run {
     sn_register_string_table();
     cmp_register_string_table();
     sent().clear();
+    sn_forget_errors();  // an error an earlier test provoked on purpose
     sn_set_report_observer([](msg_id id) { sent().push_back(id); });
   }
   void TearDown() override {

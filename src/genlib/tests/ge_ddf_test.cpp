@@ -111,6 +111,34 @@ TEST_F(DdfTest, AllocationRowsAndPatternStartsOfEachLab) {
   for (int lab = 0; lab <= rec_.hdr.LABNum; ++lab) EXPECT_EQ(rec_.lab_tab[lab].pattern_start, 0);
 }
 
+// A product-term part with shareable expanders and no product-term
+// allocation keeps each macrocell's expander in a position of its own after
+// the macrocell's sum terms (type 15 of the product-term table): the fitter
+// counts the expanders of a LAB as the free expander positions of its used
+// macrocells plus the share of its unused ones, so a part without that
+// entry would lose an expander for every macrocell that holds logic.
+TEST_F(DdfTest, EachMacrocellKeepsItsOwnShareableExpanderPosition) {
+  constexpr int kSum = 0, kExpander = 15;
+  int tested = 0;
+  for (const Expect& e : kParts) {
+    SCOPED_TRACE(e.part);
+    ASSERT_EQ(ge_open_ddf(&rec_, e.part), &rec_);
+    const ddf_hdr& h = rec_.hdr;
+    if (h.TotalExpNum > 0 && h.PTAllocNum == 0 && h.TotalMC > 0 && rec_.aux_hdr.rows == 0) {
+      ++tested;
+      ASSERT_GT(rec_.pterm_count, kExpander);
+      const ddf_pterm& sum = rec_.pterm_tab[kSum];
+      const ddf_pterm& exp = rec_.pterm_tab[kExpander];
+      EXPECT_EQ(exp.b, h.TotalExpNum / h.TotalMC);
+      EXPECT_EQ(exp.b, h.MaxExp / h.MaxMC);
+      EXPECT_GE(exp.a, sum.a + sum.b) << "the expander overlaps the sum terms";
+      EXPECT_LE(exp.a + exp.b, 16);
+    }
+    ge_close_ddf(&rec_);
+  }
+  EXPECT_EQ(tested, 8);  // the listed Slate parts and Ridge parts without allocation
+}
+
 // Every logic-cell position takes registered and combinatorial logic (the
 // fitter's capability test compares a cell's bits with its position's), a
 // Barrow part's global cells are marked, and each clock pin of the

@@ -305,6 +305,12 @@ int fit_bme_handle_errors(int tpr_on) {
 int fit_bme() {
   int result = 1, status = 1, failed_row = 0, mux_passes = 0, ignore_assignments = 0, tpr_on = 0;
   int row_attempts = 0, lcell_reductions = 0;
+  // Failed section partitions in a row sent back to the rows.  Each return only
+  // lowers the rows' extra room, and the soft-limit probe may keep answering
+  // that the rows would change while the new row partition comes out the
+  // same (it leaves memory cells out of the sum the row problem was built
+  // with): without this count rows and sections could alternate for ever.
+  int section_retries = 0;
   fit_bme_init_state_machine(&tpr_on);
   int state = 1;
   // What follows a successful row partition (states 10 and 12).
@@ -406,13 +412,17 @@ int fit_bme() {
         status = fit_bme_partition_sections_main(tpr_on);
         if (status == 1) {
           state = 30;
+          section_retries = 0;
         } else if (fit_stop_and_gen_rpt) {
           result = 2;
           state = 90;
-        } else if (fit_bme_soft_mc_per_row_will_change(tpr_on)) {
+        } else if (section_retries < FIT_BME_MAX_SECTION_RETRIES && fit_bme_soft_mc_per_row_will_change(tpr_on)) {
           fit_bme_clear_row_info();
+          ++section_retries;
           state = 10;
         } else {
+          if (section_retries >= FIT_BME_MAX_SECTION_RETRIES)
+            fit_vdebug("Section partitioning failed %d times after new rows -- giving up", section_retries + 1);
           result = 2;
           state = 90;
         }

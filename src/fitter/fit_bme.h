@@ -397,6 +397,9 @@ void fit_bme_init_agp_col_cliques(agp_instance* instance);
 // Observer of each attempt's answer, called while the model still stands (tests); null for none.
 using fit_bme_attempt_observer = void (*)(int result);
 fit_bme_attempt_observer fit_bme_set_attempt_observer(fit_bme_attempt_observer observer);
+// Failed section partitions in a row that may send the machine back to the
+// rows; the next one ends the attempt.
+inline constexpr int FIT_BME_MAX_SECTION_RETRIES = 10;
 void fit_bme_init_state_machine(int* tpr_on);
 void fit_bme_exit_state_machine(int result, int tpr_on);
 int fit_bme_verify(int phase);

@@ -17,10 +17,11 @@ void reset(Mode mode) {
 }
 
 void release_lists() {
-  for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
-    (*p)->bad_mux_lab_list = nullptr;
-    (*p)->bad_mux_lab_list_size = 0;
+  for (fit_cell* c : router.handed) {
+    c->bad_mux_lab_list = nullptr;
+    c->bad_mux_lab_list_size = 0;
   }
+  router.handed.clear();
 }
 
 namespace {
@@ -30,11 +31,31 @@ std::int32_t entry(int lab, int type, int cause) {
                                    static_cast<std::uint32_t>(cause));
 }
 
+// Like the router, writes into the list the fitter gave the cell, as many
+// entries as it holds (the fitter saves and restores that many words); a cell
+// a test built without a list gets one of the router's own.
 void hand_over(fit_cell* cell, std::vector<std::int32_t> words) {
-  std::vector<std::int32_t>& kept = router.storage.emplace_back(std::move(words));
-  cell->bad_mux_lab_list = kept.data();
-  cell->bad_mux_lab_list_size = static_cast<std::int32_t>(kept.size());
+  if (cell->bad_mux_lab_list != nullptr && cell->bad_mux_lab_list_size > 0 &&
+      std::find(router.handed.begin(), router.handed.end(), cell) == router.handed.end()) {
+    const std::size_t n = std::min(words.size(), static_cast<std::size_t>(cell->bad_mux_lab_list_size));
+    std::copy_n(words.begin(), n, cell->bad_mux_lab_list);
+  } else {
+    std::vector<std::int32_t>& kept = router.storage.emplace_back(std::move(words));
+    cell->bad_mux_lab_list = kept.data();
+    cell->bad_mux_lab_list_size = static_cast<std::int32_t>(kept.size());
+    router.handed.push_back(cell);
+  }
   cell->bad_user_mux = 1;
+}
+
+// Every cell starts a routing call with no entry.
+void clear_lists() {
+  release_lists();
+  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
+    fit_cell* c = *p;
+    if (c->bad_mux_lab_list != nullptr) std::fill_n(c->bad_mux_lab_list, c->bad_mux_lab_list_size, 0);
+    c->bad_user_mux = 0;
+  }
 }
 
 int fail_scripted() {
@@ -82,11 +103,7 @@ void mux_free_design_info() { ++router.free_calls; }
 int mux_route_design(int place_labs, int ignore_assignments, int error_recovery_mode) {
   ++router.calls;
   router.route_args.push_back({place_labs, ignore_assignments, error_recovery_mode});
-  for (fit_cell** p = Single_Cell_List; *p != nullptr; ++p) {
-    (*p)->bad_mux_lab_list = nullptr;
-    (*p)->bad_mux_lab_list_size = 0;
-    (*p)->bad_user_mux = 0;
-  }
+  qls_fake_router::clear_lists();
   int written = 0;
   if (router.mode == qls_fake_router::Mode::scripted) written = qls_fake_router::fail_scripted();
   if (router.mode == qls_fake_router::Mode::input_limit) written = qls_fake_router::fail_over_input_limit();

@@ -35,7 +35,8 @@ struct Router {
   // The log.
   int calls = 0, records = 0, init_calls = 0, free_calls = 0;
   std::vector<std::array<int, 3>> route_args;  // place_labs, ignore_assignments, error_recovery_mode
-  std::deque<std::vector<std::int32_t>> storage;  // the entry lists handed to the cells
+  std::deque<std::vector<std::int32_t>> storage;  // the entry lists handed to cells built without one
+  std::vector<fit_cell*> handed;                  // those cells
 };
 
 // The one router of the test program.
@@ -44,7 +45,7 @@ extern Router router;
 // A fresh router in `mode`.
 void reset(Mode mode = Mode::route_all);
 
-// Takes the router's entry lists back from the cells (before they are freed).
+// Takes the router's own entry lists back from the cells (before they are freed).
 void release_lists();
 
 }  // namespace qls_fake_router

@@ -2,15 +2,22 @@
 // real routing phase, over a router that fails, on their LAB input arrays,
 // the sources of every LAB needing more inputs than a limit set from the
 // first placement: the repair passes move cells until the chip routes, the
-// engine answers 1 and the cell dump after routing is written.
+// engine answers 1 and the cell dump after routing is written.  Fits under
+// tight limits on all three row/column families end, each within a time
+// bound.
 
 #define FIT_BME_REAL_ROUTING_PHASE
 #include "fit_bme_engine_run.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <thread>
 
 #include "genlib/ge_cfg.h"
 #include "qls_fake_router.h"
@@ -43,13 +50,13 @@ class FitBmeRoute : public fit_test::Env {
     fit_test::Env::TearDown();
   }
   // One fit over the router failing LABs above `input_limit` inputs (-1: one below the busiest at first).
-  int fit(const char* part, int cells, unsigned seed, int input_limit = -1) {
+  int fit(const char* part, int cells, unsigned seed, int input_limit = -1, bool scattered = false) {
     fit_test::messages().clear();
     first = FirstRun{};
     input_limit_router();
     router.input_limit = input_limit;
     const std::int32_t mark = db_get_last_record();
-    qls_fit::generated_design(part, cells, seed);
+    qls_fit::generated_design(part, cells, seed, scattered);
     Fitter(db_find_next_record(mark - 1, DBRT_PART), 1, 0, "top.R01");
     db_free_to_last_record(mark);
     return first.result;
@@ -136,6 +143,146 @@ TEST_F(FitBmeRoute, AnUnroutableDesignTriesSlopThenNewRowsAndReportsTheFailures)
   EXPECT_EQ(twice.states, once.states) << "two runs go alike";
   EXPECT_EQ(twice.fit_failures, once.fit_failures);
   EXPECT_EQ(twice.calls, once.calls);
+}
+
+}  // namespace
+
+namespace {
+
+// Ends the program, naming the fit that ran on, when one fit of the engine
+// does not end within its bound: a fit that loops must fail the test, not
+// hang the suite.
+class Watchdog {
+ public:
+  Watchdog() : thread_([this] { watch(); }) {}
+  ~Watchdog() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      quit_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+  // Arms the bound for the fit described.
+  void arm(std::string what, std::chrono::seconds bound) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      what_ = std::move(what);
+      deadline_ = std::chrono::steady_clock::now() + bound;
+      armed_ = true;
+    }
+    wake_.notify_all();
+  }
+  void disarm() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    armed_ = false;
+  }
+
+ private:
+  void watch() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!quit_) {
+      if (!armed_) {
+        wake_.wait(lock);
+      } else if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ && !quit_ &&
+                 std::chrono::steady_clock::now() >= deadline_) {
+        std::fprintf(stderr, "The fit of %s did not end within its time bound\n", what_.c_str());
+        std::fflush(stderr);
+        std::_Exit(3);
+      }
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::string what_;
+  std::chrono::steady_clock::time_point deadline_;
+  bool armed_ = false, quit_ = false;
+  std::thread thread_;
+};
+
+// A generous bound: a fit here takes well under a second, also under the sanitizers.
+constexpr std::chrono::seconds kFitBound{120};
+
+struct Design {
+  const char* part;
+  int cells;
+  unsigned seed;
+  int input_limit;
+  bool scattered = false;
+};
+
+std::string describe(const Design& d) {
+  return std::string(d.part) + ", " + std::to_string(d.cells) + " cells, seed " + std::to_string(d.seed) +
+         ", input limit " + std::to_string(d.input_limit) + (d.scattered ? ", scattered" : "");
+}
+
+class FitBmeEnds : public FitBmeRoute {
+ protected:
+  // One fit under the watchdog.
+  int bounded_fit(const Design& d) {
+    watchdog_.arm(describe(d), kFitBound);
+    const int result = fit(d.part, d.cells, d.seed, d.input_limit, d.scattered);
+    watchdog_.disarm();
+    return result;
+  }
+  Watchdog watchdog_;
+};
+
+// Small Weave designs whose rows fit but whose sections do not: every failed
+// section partition lowers the rows' extra room and, while the soft-limit
+// probe says the rows would change, partitions the rows again.  The probe
+// leaves the memory cells out of its sum, so it can say so for ever while the
+// row partition comes out the same; the returns to the rows are counted and
+// the attempt ends as a failed section partition does.
+TEST_F(FitBmeEnds, SectionFailuresSentBackToTheRowsEndTheAttempt) {
+  for (const Design& d : {Design{"WV1064Q100", 24, 3, 0}, Design{"WV1064Q100", 16, 9, 2},
+                          Design{"WV1064Q100", 32, 7, 4}}) {
+    SCOPED_TRACE(describe(d));
+    EXPECT_EQ(bounded_fit(d), FIT_BAD);
+    const std::vector<int>& states = first.states;
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(std::vector<int>(states.end() - 2, states.end()), (std::vector<int>{90, 100}))
+        << testing::PrintToString(states);
+    // The returns from sections to rows after the last column phase.
+    const auto last_cols = std::find(states.rbegin(), states.rend(), 30).base();
+    int returns = 0;
+    for (auto s = last_cols; s + 1 < states.end(); ++s)
+      if (*s == 20 && s[1] == 10) ++returns;
+    EXPECT_EQ(returns, FIT_BME_MAX_SECTION_RETRIES) << testing::PrintToString(states);
+    const std::vector<std::string> debug = fit_test::texts(FIT_D_TEXT);
+    EXPECT_EQ(std::count_if(debug.begin(), debug.end(),
+                            [](const std::string& t) { return t.find("-- giving up") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(fit_test::texts(FIT_I_TEXT).empty());
+  }
+}
+
+// Generated designs on the three row/column families, at a quarter, half and
+// nearly all of the part, with LAB input limits from none at all to one below
+// the busiest LAB's, some reading inputs from anywhere: every fit ends within
+// its bound with a fit result and no internal error.
+TEST_F(FitBmeEnds, GeneratedDesignsUnderTightInputLimitsEnd) {
+  struct Part {
+    const char* name;
+    int logic_cells;
+  };
+  int fitted = 0, failed = 0;
+  for (const Part& p : {Part{"LM0896J84", 96}, Part{"WV1064Q100", 64}, Part{"BS1064J44", 64}})
+    for (int percent : {25, 50, 95})
+      for (unsigned seed : {3u, 8u, 13u})
+        for (int limit : {0, 2, 5, -1}) {
+          const Design d{p.name, p.logic_cells * percent / 100, seed, limit, seed == 13u && limit == 2};
+          SCOPED_TRACE(describe(d));
+          const int result = bounded_fit(d);
+          EXPECT_TRUE(result == FIT_GOOD || result == FIT_BAD || result == FIT_USER) << result;
+          EXPECT_TRUE(fit_test::texts(FIT_I_TEXT).empty()) << testing::PrintToString(fit_test::texts(FIT_I_TEXT));
+          (result == FIT_GOOD ? fitted : failed) += 1;
+        }
+  // The table reaches both ends: some designs are repaired, some cannot be.
+  EXPECT_GT(fitted, 0);
+  EXPECT_GT(failed, 0);
 }
 
 }  // namespace

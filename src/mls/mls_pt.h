@@ -582,7 +582,7 @@ int mls_module_maybe_absorbed(mls_node* m);
 int mls_resource_allow_module_to_be_absorbed(mls_node* m, mls_node* a);
 void mls_change_module_to_expander(mls_node* m);
 
-// --- Strategies of the fitter built later (mls_ptlater.cpp) -----------------------------------------------
+// --- Post-mapping updates and checks (mls_ptpost.cpp) -----------------------------------------------------
 
 void mls_supplant_node(mls_node* node, mls_term* term);
 void mls_duplicate_mapped_terms(mls_node* node);

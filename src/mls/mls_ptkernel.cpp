@@ -193,19 +193,32 @@ const mls_term* mls_expander_fit_inputs(const mls_node* e) {
 
 // --- Lists of a kernel ---------------------------------------------------------------------------------
 
-void mls_get_spt_and_expander_list(mls_node* e, mls_mcell_resource* k) {
+namespace {
+
+// The kernel of e into k; false, with k untouched, when it is over the
+// limits of one macrocell.
+bool load_kernel(mls_node* e, mls_mcell_resource* k) {
   mls_take_scratch_array(mls_epld_term_array1);
   mls_take_scratch_array(mls_epld_term_array2);
   int inputs = 0, expanders = 0;
   mls_compute_expander_kernel(e, &inputs, &expanders);
-  if (over_limits(inputs, expanders)) mls_internal_error(kUnit, __LINE__);
-  copy_into(mls_epld_term_array1, inputs, k->inputs);
-  copy_into(mls_epld_term_array2, expanders, k->expanders);
-  k->input_count = inputs;
-  k->expander_count = expanders;
-  k->extra_expanders = 0;
+  const bool fits = !over_limits(inputs, expanders);
+  if (fits) {
+    copy_into(mls_epld_term_array1, inputs, k->inputs);
+    copy_into(mls_epld_term_array2, expanders, k->expanders);
+    k->input_count = inputs;
+    k->expander_count = expanders;
+    k->extra_expanders = 0;
+  }
   mls_release_scratch_array(mls_epld_term_array1);
   mls_release_scratch_array(mls_epld_term_array2);
+  return fits;
+}
+
+}  // namespace
+
+void mls_get_spt_and_expander_list(mls_node* e, mls_mcell_resource* k) {
+  if (!load_kernel(e, k)) mls_internal_error(kUnit, __LINE__);
 }
 
 int mls_delete_reduced_node_from_list(mls_term* list) { return remove_from_list(list, is_reduced); }
@@ -519,6 +532,13 @@ void fit_kernel_inputs(const mls_mcell_resource* k) {
   }
 }
 
+// A node converted from an expander is fitted as a macrocell reading its
+// logic node.
+void fit_converted(mls_node* node) {
+  mls_fit_with_trivial_fanin(node, mls_max_inp_to_mc, nullptr);
+  node->flags |= MLS_NF_DONE;
+}
+
 bool settled_or_gone(const mls_node* e) {
   return (e->flags & (MLS_NF_HARD | MLS_NF_SOFT | MLS_NF_CARRY_REDUCED)) != 0 || is_fitted(e);
 }
@@ -527,7 +547,15 @@ bool settled_or_gone(const mls_node* e) {
 bool fit_kernel_pass(mls_node* e, mls_mcell_resource* k, mls_node** failing) {
   // A failing expander of an earlier pass may have been reduced and freed.
   *failing = nullptr;
-  mls_get_spt_and_expander_list(e, k);
+  if (!load_kernel(e, k)) {
+    // An expander of the kernel made a macrocell since the check (by
+    // pre-mapping, or by an earlier pass) is one input more when its own
+    // inputs are read elsewhere in the kernel: over the limits, e stops
+    // being an expander, as the check would have decided.
+    convert_expander(e);
+    fit_converted(e);
+    return false;
+  }
   if (!all_inputs_hard_or_reduced(k) && mls_fit_expander_kernel_with_hard_spt_nodes(e, failing)) return true;
   if (*failing != nullptr && is_reduced(*failing)) {
     // The next pass starts on the kernel without the reduced expander.
@@ -548,9 +576,7 @@ bool fit_kernel_pass(mls_node* e, mls_mcell_resource* k, mls_node** failing) {
     check_reduction(e, k);
     return false;
   }
-  mls_node* chosen = mls_select_module_from_expander_list(e, k->expanders, *failing);
-  mls_fit_with_trivial_fanin(chosen, mls_max_inp_to_mc, nullptr);
-  chosen->flags |= MLS_NF_DONE;
+  fit_converted(mls_select_module_from_expander_list(e, k->expanders, *failing));
   return false;
 }
 

@@ -281,6 +281,31 @@ TEST_F(PtExpanders, AnExpanderFeedingARegisterInputThatTakesNoLogicBecomesAMacro
   }
 }
 
+TEST_F(PtExpanders, AKernelThatGrowsWhenPreMappingMakesItsExpanderAMacrocellIsCheckedAgain) {
+  start(4, 4);
+  mls_test::ScopedPorts ports;
+  ports.row(MLS_CLK).w[4] = 0;  // the clock takes no logic
+  const std::vector<mls_term> in = inputs(4);
+  // x's inputs are read by e's logic too: as a macrocell, x is one input
+  // more in e's kernel, which then holds five.
+  mls_node* x = expander({in[0], in[1]});
+  mls_node* e = expander({use(x), in[0], in[1], in[2], in[3]});
+  mls_test::new_output(new_gate(MLS_OP_AND, {use(e), use(new_input())}));
+  mls_node* reg = mls_test::new_dffe({use(new_input()), {MLS_TF_INVERT, nullptr}, use(x)});
+  mls_test::new_output(reg);
+  check_all();
+  EXPECT_TRUE(mls_is_user_expander(e));
+  mls_set_required_fit_result_flags();
+  mls_compute_all_nodes_resources();
+  EXPECT_EQ(x->db_type, DBRT_MCELL);
+  mls_clear_all_node_flags(MLS_NF_DONE);
+  EXPECT_TRUE(ends_normally([&] { mls_fit_node(e, mls_max_inp_to_mc, nullptr); }));
+  // Five inputs: e is a soft macrocell now, fitted.
+  EXPECT_FALSE(mls_is_user_expander(e));
+  EXPECT_EQ(e->db_type, DBRT_SOFT);
+  EXPECT_NE(e->fit_record, nullptr);
+}
+
 TEST_F(PtExpanders, AnInternalErrorWhileAKernelIsFittedLeavesNoBlockHeld) {
   start(8, 4);
   // A hard expander without a fit record as the logic of another: reading

@@ -270,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{3, mls_test::kRidge, "RG1032J44"}, Setting{3, mls_test::kSlate, "SL2064J68"},
                       Setting{3, mls_test::kBasalt, "BS1064J44"}, Setting{0, mls_test::kSlate, "SL2064J68"},
                       Setting{4, mls_test::kRidge, "RG1032J44"}, Setting{4, mls_test::kSlate, "SL2064J68"},
-                      Setting{4, mls_test::kRidge, "RG1032J44", 25}, Setting{4, mls_test::kSlate, "SL2064J68", 25}),
+                      Setting{4, mls_test::kRidge, "RG1032J44", 25},
+                      Setting{4, mls_test::kSlate, "SL2064J68", 25}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "mls/mls_internal.h"
@@ -104,6 +105,14 @@ void mls_delete_map_node_recurse(mls_fit_record* record);
 void mls_epld_clean_up();
 void mls_delete_fit_record(mls_fit_record** record);
 mls_fit_record* mls_alloc_fit_record();
+// Owns a fit record a fitting step builds until the step hands it on: an
+// internal error raised in between frees it on the way out, since the
+// run's clean-up reaches only the records the nodes hold.  Only for
+// records without a work node of the network.
+struct mls_fit_record_deleter {
+  void operator()(mls_fit_record* r) const { mls_delete_fit_record(&r); }
+};
+using mls_fit_record_ptr = std::unique_ptr<mls_fit_record, mls_fit_record_deleter>;
 
 // --- Limits and resources (mls_ptres.cpp) ---------------------------------------------------------
 
@@ -126,6 +135,12 @@ bool mls_pt_alloc_allowed(const mls_node* node);
 
 mls_mcell_resource* mls_alloc_mcell_resource();
 void mls_delete_mcell_resource(mls_mcell_resource** r);
+// Owns a scratch macrocell resource for the length of a fitting step, an
+// internal error included.
+struct mls_mcell_resource_deleter {
+  void operator()(mls_mcell_resource* r) const { mls_delete_mcell_resource(&r); }
+};
+using mls_mcell_resource_ptr = std::unique_ptr<mls_mcell_resource, mls_mcell_resource_deleter>;
 void mls_delete_resource(mls_use_resource** r);
 void mls_init_mcell_resource(mls_mcell_resource* target, const mls_mcell_resource* source);
 void mls_update_mc_resource_from_fit_record(const mls_fit_record* fit, mls_mcell_resource* target);
@@ -567,7 +582,7 @@ int mls_module_maybe_absorbed(mls_node* m);
 int mls_resource_allow_module_to_be_absorbed(mls_node* m, mls_node* a);
 void mls_change_module_to_expander(mls_node* m);
 
-// --- Strategies of the fitter built later (mls_ptlater.cpp) -----------------------------------------------
+// --- Post-mapping updates and checks (mls_ptpost.cpp) -----------------------------------------------------
 
 void mls_supplant_node(mls_node* node, mls_term* term);
 void mls_duplicate_mapped_terms(mls_node* node);

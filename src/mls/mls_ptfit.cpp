@@ -250,16 +250,16 @@ mls_fit_record* mls_fit_node_with_trivial_fanin(mls_node* node, int required, st
   mls_node* f = t->node;
   if (f == nullptr) return nullptr;
   std::int32_t needed = mls_epld_base_metric;
-  mls_fit_record* fit = nullptr;
+  mls_fit_record_ptr fit;
   if (f->flags & MLS_NF_HARD) {
     std::uint32_t flags = MLS_FF_SINGLE | MLS_FF_SOP | MLS_FF_WIRE;
     flags |= (required & MLS_RESULT_TRUE) ? (MLS_FF_DIRECT | MLS_FF_TRUE) : MLS_FF_COMPL;
-    fit = mls_init_fit_record(mls_init_cost(1, 0, 1, 0), flags);
+    fit.reset(mls_init_fit_record(mls_init_cost(1, 0, 1, 0), flags));
     fit->fit_terms = mls_create_term_array(1);
     fit->fit_terms[0] = *t;
     fit->fit_terms[0].term_flags &= MLS_TF_INVERT;
     mls_set_end(&fit->fit_terms[1]);
-    mls_get_use_resource_for_trivial_fanin(node, fit);
+    mls_get_use_resource_for_trivial_fanin(node, fit.get());
   } else {
     mls_fit_record* F = f->fit_record;
     if (F == nullptr) mls_internal_error(kUnit, __LINE__);
@@ -279,21 +279,17 @@ mls_fit_record* mls_fit_node_with_trivial_fanin(mls_node* node, int required, st
         } else if ((F->result_flags & MLS_FF_OWN_MC) && !(res & required)) {
           flags |= MLS_FF_OWN_MC;
         }
-        fit = mls_init_fit_record(mls_duplicate_cost(F->cost), flags | MLS_FF_BY_FANIN);
+        fit.reset(mls_init_fit_record(mls_duplicate_cost(F->cost), flags | MLS_FF_BY_FANIN));
         fit->first_fit = F;
         mls_pre_get_spt_metric(node, parent);
         fit->spt_metric = mls_update_spt_metric_from_fit_record(F);
-        mls_get_use_resource_for_trivial_fanin(node, fit);
+        mls_get_use_resource_for_trivial_fanin(node, fit.get());
       }
     }
   }
-  if (fit == nullptr) return nullptr;
-  if (*bound < needed) {
-    mls_delete_fit_record(&fit);
-    return nullptr;
-  }
+  if (fit == nullptr || *bound < needed) return nullptr;
   *bound = fit->spt_metric + fit->cost->metric;
-  return fit;
+  return fit.release();
 }
 
 // --- Registers, latches and tri-states ----------------------------------------------------------------

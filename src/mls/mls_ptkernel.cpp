@@ -193,19 +193,32 @@ const mls_term* mls_expander_fit_inputs(const mls_node* e) {
 
 // --- Lists of a kernel ---------------------------------------------------------------------------------
 
-void mls_get_spt_and_expander_list(mls_node* e, mls_mcell_resource* k) {
+namespace {
+
+// The kernel of e into k; false, with k untouched, when it is over the
+// limits of one macrocell.
+bool load_kernel(mls_node* e, mls_mcell_resource* k) {
   mls_take_scratch_array(mls_epld_term_array1);
   mls_take_scratch_array(mls_epld_term_array2);
   int inputs = 0, expanders = 0;
   mls_compute_expander_kernel(e, &inputs, &expanders);
-  if (over_limits(inputs, expanders)) mls_internal_error(kUnit, __LINE__);
-  copy_into(mls_epld_term_array1, inputs, k->inputs);
-  copy_into(mls_epld_term_array2, expanders, k->expanders);
-  k->input_count = inputs;
-  k->expander_count = expanders;
-  k->extra_expanders = 0;
+  const bool fits = !over_limits(inputs, expanders);
+  if (fits) {
+    copy_into(mls_epld_term_array1, inputs, k->inputs);
+    copy_into(mls_epld_term_array2, expanders, k->expanders);
+    k->input_count = inputs;
+    k->expander_count = expanders;
+    k->extra_expanders = 0;
+  }
   mls_release_scratch_array(mls_epld_term_array1);
   mls_release_scratch_array(mls_epld_term_array2);
+  return fits;
+}
+
+}  // namespace
+
+void mls_get_spt_and_expander_list(mls_node* e, mls_mcell_resource* k) {
+  if (!load_kernel(e, k)) mls_internal_error(kUnit, __LINE__);
 }
 
 int mls_delete_reduced_node_from_list(mls_term* list) { return remove_from_list(list, is_reduced); }
@@ -322,35 +335,48 @@ mls_term* copy_of_inputs(const mls_mcell_resource* k) {
   return copy;
 }
 
+// Frees the term array a variable holds when the step leaves, an internal
+// error included; a step that hands the array on clears the variable.
+class HeldTermArray {
+ public:
+  explicit HeldTermArray(mls_term*& array) : array_(array) {}
+  ~HeldTermArray() {
+    if (array_ != nullptr) mls_free(&array_);
+  }
+  HeldTermArray(const HeldTermArray&) = delete;
+  HeldTermArray& operator=(const HeldTermArray&) = delete;
+
+ private:
+  mls_term*& array_;
+};
+
 // The logic node L of e flattened and fitted as one product term over the
-// kernel's inputs; *made tells whether L's fit record is new.
+// kernel's inputs; 1 when it fitted and e was fitted by it.
 int fit_logic_as_pterm(mls_node* e, mls_node* L, std::int32_t* bound, mls_mcell_resource* k) {
   mls_set_lut_input_flags_recurse(L);
   mls_node* S = mls_flatten_node_into_sop(L, 0);
   if (S == nullptr) return 0;
   mls_set_option(S, GE_AT_SOFT_BUFFER_INSERTION, MLS_OPTION_OFF);
   mls_term* copy = copy_of_inputs(k);
+  const HeldTermArray held_copy(copy);
   if (S->terms[0].node == nullptr) {
     // L is constant: e reduces to it; the caller completes the reduction.
     L->new_term = S->terms[0];
     L->new_term.term_flags &= MLS_TF_INVERT;
     e->flags |= MLS_NF_CARRY_REDUCED;
     if (S != L) mls_del_node(&S);
-    mls_free(&copy);
     return 0;
   }
   mls_fit_record* best = nullptr;
   // No spt list: an empty one, which costs nothing.
   mls_term* spt = mls_create_term_array(1);
+  const HeldTermArray held_spt(spt);
   mls_set_end(&spt[0]);
   mls_do_more_sop_fit(L, S, &spt, MLS_RESULT_ANY, mls_fit_expander_resource, bound, 0, k, &best, nullptr);
-  if (spt != nullptr) mls_free(&spt);
-  if (best == nullptr) {
-    mls_free(&copy);
-    return 0;
-  }
+  if (best == nullptr) return 0;
   if (best->fit_terms != nullptr) mls_free(&best->fit_terms);
   best->fit_terms = copy;
+  copy = nullptr;
   set_fit(L, best);
   set_fit(e, fit_by_logic_node(e, bound, k));
   return 1;
@@ -459,14 +485,13 @@ int mls_fit_expander_kernel_with_hard_spt_nodes(mls_node* e, mls_node** failing)
   int fitted = 0;
   *failing = nullptr;
   if (!over_limits(input_count, expander_count)) {
-    mls_mcell_resource* k = mls_alloc_mcell_resource();
+    const mls_mcell_resource_ptr k(mls_alloc_mcell_resource());
     copy_into(inputs, input_count, k->inputs);
     copy_into(expanders, expander_count, k->expanders);
     k->input_count = input_count;
     k->expander_count = expander_count;
-    *failing = mls_fit_all_expanders_in_kernel(k);
+    *failing = mls_fit_all_expanders_in_kernel(k.get());
     fitted = *failing == nullptr ? 1 : 0;
-    mls_delete_mcell_resource(&k);
   }
   mls_release_scratch_array(mls_epld_term_array1);
   mls_release_scratch_array(mls_epld_term_array2);
@@ -507,6 +532,13 @@ void fit_kernel_inputs(const mls_mcell_resource* k) {
   }
 }
 
+// A node converted from an expander is fitted as a macrocell reading its
+// logic node.
+void fit_converted(mls_node* node) {
+  mls_fit_with_trivial_fanin(node, mls_max_inp_to_mc, nullptr);
+  node->flags |= MLS_NF_DONE;
+}
+
 bool settled_or_gone(const mls_node* e) {
   return (e->flags & (MLS_NF_HARD | MLS_NF_SOFT | MLS_NF_CARRY_REDUCED)) != 0 || is_fitted(e);
 }
@@ -515,7 +547,15 @@ bool settled_or_gone(const mls_node* e) {
 bool fit_kernel_pass(mls_node* e, mls_mcell_resource* k, mls_node** failing) {
   // A failing expander of an earlier pass may have been reduced and freed.
   *failing = nullptr;
-  mls_get_spt_and_expander_list(e, k);
+  if (!load_kernel(e, k)) {
+    // An expander of the kernel made a macrocell since the check (by
+    // pre-mapping, or by an earlier pass) is one input more when its own
+    // inputs are read elsewhere in the kernel: over the limits, e stops
+    // being an expander, as the check would have decided.
+    convert_expander(e);
+    fit_converted(e);
+    return false;
+  }
   if (!all_inputs_hard_or_reduced(k) && mls_fit_expander_kernel_with_hard_spt_nodes(e, failing)) return true;
   if (*failing != nullptr && is_reduced(*failing)) {
     // The next pass starts on the kernel without the reduced expander.
@@ -536,21 +576,18 @@ bool fit_kernel_pass(mls_node* e, mls_mcell_resource* k, mls_node** failing) {
     check_reduction(e, k);
     return false;
   }
-  mls_node* chosen = mls_select_module_from_expander_list(e, k->expanders, *failing);
-  mls_fit_with_trivial_fanin(chosen, mls_max_inp_to_mc, nullptr);
-  chosen->flags |= MLS_NF_DONE;
+  fit_converted(mls_select_module_from_expander_list(e, k->expanders, *failing));
   return false;
 }
 
 }  // namespace
 
 void mls_fit_expander_kernel(mls_node* e) {
-  mls_mcell_resource* k = mls_alloc_mcell_resource();
+  const mls_mcell_resource_ptr k(mls_alloc_mcell_resource());
   mls_node* failing = nullptr;
   bool settled = false;
   while (!settled && !settled_or_gone(e)) {
     mls_charge(10);
-    settled = fit_kernel_pass(e, k, &failing);
+    settled = fit_kernel_pass(e, k.get(), &failing);
   }
-  mls_delete_mcell_resource(&k);
 }

@@ -26,7 +26,15 @@ bool is_control_owner(const mls_node* n) {
 // (position 2) is row 10.
 int row_of(const mls_node* n, int p) { return n->db_type == DBRT_TRI && p == 2 ? MLS_OE : p; }
 
+// A user expander that must be a macrocell output of its own becomes a
+// macrocell, as a boundary expander whose kernel is too large does: an
+// expander that is also hard would be fitted neither as a kernel nor as a
+// macrocell, and a register input it feeds would read a product term.
 void make_hard(mls_node* n) {
+  if (mls_is_user_expander(n)) {
+    n->flags &= ~MLS_NF_EXPANDER;
+    n->db_type = DBRT_MCELL;
+  }
   n->flags &= ~MLS_NF_SOFT;
   n->flags |= MLS_NF_HARD;
 }

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cmpw/cmp_options.h"
 #include "database/db.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
@@ -103,15 +104,23 @@ std::vector<Design> designs() {
           {"comparator", "top", kComparator}};
 }
 
+// The project variables of the fitter settings.
+constexpr int kFitterMode = 256, kFanInPercent = 262;
+
 struct Setting {
   int design;
   int family;
   const char* device;
+  int fan_in = 100;  // FAN_IN_PER_LCELL_PERCENT: the rungs of shared expanders use 25
 };
 
-void PrintTo(const Setting& s, std::ostream* os) {
-  *os << designs()[static_cast<std::size_t>(s.design)].name << "_" << s.device;
+std::string setting_name(const Setting& s) {
+  std::string name = std::string(designs()[static_cast<std::size_t>(s.design)].name) + "_" + s.device;
+  if (s.fan_in != 100) name += "_fanin" + std::to_string(s.fan_in);
+  return name;
 }
+
+void PrintTo(const Setting& s, std::ostream* os) { *os << setting_name(s); }
 
 class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setting> {
  protected:
@@ -133,7 +142,9 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
     acf += "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n\n";
     acf += "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n\n";
     // The extractor, the builder, state machines and the database file.
-    acf += "OTHER_CONFIGURATION\nBEGIN\n\tCOMPILER_DATA = \"1,1,0,0,0,1,0,0,0,0,0,0,0,0,1\";\nEND;\n";
+    acf += "OTHER_CONFIGURATION\nBEGIN\n\tCOMPILER_DATA = \"1,1,0,0,0,1,0,0,0,0,0,0,0,0,1\";\n";
+    if (s.fan_in != 100) acf += "\tFAN_IN_PER_LCELL_PERCENT = " + std::to_string(s.fan_in) + ";\n";
+    acf += "END;\n";
     qls_test::write_file(file(".acf"), acf);
     std::string out, err;
     const int status = qls_test::run_command("cd '" + dir_.path() + "' && '" + qls_test::bin_dir() +
@@ -149,6 +160,11 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
     ASSERT_EQ(db_begin(), 1);
     ASSERT_EQ(db_read_database(file(".dbf").c_str()), 1);
     ge_set_src_path(file(".tdf").c_str());
+    // The stage reads the fitter settings from the project in this process.
+    if (GetParam().fan_in != 100) {
+      cmp_write_fitter_setting_str(kFitterMode, "CUSTOM", 1);
+      cmp_write_fitter_setting_percent(kFanInPercent, GetParam().fan_in, 1);
+    }
   }
 
   std::string file(const char* extension) const { return dir_.file(project_name_ + extension); }
@@ -238,9 +254,9 @@ TEST_P(XorDesigns, TheirCellsUseTheSecondXorInputAndKeepTheLogic) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ridge, XorDesigns,
-                         ::testing::Values(Setting{4, mls_test::kRidge, "RG1032J44"},
-                                           Setting{5, mls_test::kRidge, "RG1032J44"},
-                                           Setting{6, mls_test::kRidge, "RG1032J44"}),
+                         ::testing::Values(Setting{5, mls_test::kRidge, "RG1032J44"},
+                                           Setting{6, mls_test::kRidge, "RG1032J44"},
+                                           Setting{7, mls_test::kRidge, "RG1032J44"}),
                          [](const ::testing::TestParamInfo<Setting>& info) {
                            return std::string(designs()[static_cast<std::size_t>(info.param.design)].name);
                          });
@@ -253,10 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{2, mls_test::kSlate, "SL2064J68"}, Setting{2, mls_test::kBasalt, "BS1064J44"},
                       Setting{3, mls_test::kRidge, "RG1032J44"}, Setting{3, mls_test::kSlate, "SL2064J68"},
                       Setting{3, mls_test::kBasalt, "BS1064J44"}, Setting{0, mls_test::kSlate, "SL2064J68"},
-                      Setting{4, mls_test::kRidge, "RG1032J44"}, Setting{4, mls_test::kSlate, "SL2064J68"}),
-    [](const ::testing::TestParamInfo<Setting>& info) {
-      return std::string(designs()[static_cast<std::size_t>(info.param.design)].name) + "_" +
-             info.param.device;
-    });
+                      Setting{4, mls_test::kRidge, "RG1032J44"}, Setting{4, mls_test::kSlate, "SL2064J68"},
+                      Setting{4, mls_test::kRidge, "RG1032J44", 25},
+                      Setting{4, mls_test::kSlate, "SL2064J68", 25}),
+    [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

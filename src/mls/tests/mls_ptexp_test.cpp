@@ -242,6 +242,89 @@ TEST_F(PtExpanders, AReducedExpanderIsNotConvertedAndTheKernelFitsWithoutIt) {
   EXPECT_EQ(e_logic->terms[0].node, x);
 }
 
+// --- Expanders that pre-mapping makes macrocells ---------------------------------------------------------
+
+TEST_F(PtExpanders, AnExpanderFeedingARegisterInputThatTakesNoLogicBecomesAMacrocell) {
+  start(8, 4);
+  struct Case {
+    const char* what;
+    std::int16_t clock_mask_a, clock_pterms;  // of the device's clock row
+    bool macrocell;                           // the expander becomes a hard macrocell
+  };
+  const std::vector<Case> cases = {
+      {"a clock fed by logic: the expander stays, behind a buffer", 0x1, 1, false},
+      {"a clock fed by no logic: the expander is the clock's macrocell", 0x0, 1, true},
+      {"a clock with no product term: the same", 0x1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    mls_test::ScopedPorts ports;
+    ports.row(MLS_CLK).w[0] = c.clock_pterms;
+    ports.row(MLS_CLK).w[4] = c.clock_mask_a;
+    mls_node* e = expander(inputs(2));
+    mls_node* reg = mls_test::new_dffe({use(new_input()), {MLS_TF_INVERT, nullptr}, use(e)});
+    mls_test::new_output(reg);
+    mls_set_required_fit_result_flags();
+    EXPECT_EQ(mls_is_user_expander(e) == 0, c.macrocell);
+    EXPECT_EQ(e->db_type, c.macrocell ? DBRT_MCELL : DBRT_EXP);
+    EXPECT_EQ((e->flags & MLS_NF_HARD) != 0, c.macrocell);
+    // A macrocell is read by the clock itself; an expander through an OR
+    // buffer of its own.
+    const mls_node* clock = reg->terms[MLS_CLK].node;
+    EXPECT_EQ(clock == e, c.macrocell);
+    if (!c.macrocell) {
+      ASSERT_NE(clock, nullptr);
+      EXPECT_EQ(clock->op, MLS_OP_OR);
+      ASSERT_EQ(clock->term_count, 1);
+      EXPECT_EQ(clock->terms[0].node, e);
+    }
+  }
+}
+
+TEST_F(PtExpanders, AKernelThatGrowsWhenPreMappingMakesItsExpanderAMacrocellIsCheckedAgain) {
+  start(4, 4);
+  mls_test::ScopedPorts ports;
+  ports.row(MLS_CLK).w[4] = 0;  // the clock takes no logic
+  const std::vector<mls_term> in = inputs(4);
+  // x's inputs are read by e's logic too: as a macrocell, x is one input
+  // more in e's kernel, which then holds five.
+  mls_node* x = expander({in[0], in[1]});
+  mls_node* e = expander({use(x), in[0], in[1], in[2], in[3]});
+  mls_test::new_output(new_gate(MLS_OP_AND, {use(e), use(new_input())}));
+  mls_node* reg = mls_test::new_dffe({use(new_input()), {MLS_TF_INVERT, nullptr}, use(x)});
+  mls_test::new_output(reg);
+  check_all();
+  EXPECT_TRUE(mls_is_user_expander(e));
+  mls_set_required_fit_result_flags();
+  mls_compute_all_nodes_resources();
+  EXPECT_EQ(x->db_type, DBRT_MCELL);
+  mls_clear_all_node_flags(MLS_NF_DONE);
+  EXPECT_TRUE(ends_normally([&] { mls_fit_node(e, mls_max_inp_to_mc, nullptr); }));
+  // Five inputs: e is a soft macrocell now, fitted.
+  EXPECT_FALSE(mls_is_user_expander(e));
+  EXPECT_EQ(e->db_type, DBRT_SOFT);
+  EXPECT_NE(e->fit_record, nullptr);
+}
+
+TEST_F(PtExpanders, AnInternalErrorWhileAKernelIsFittedLeavesNoBlockHeld) {
+  start(8, 4);
+  // A hard expander without a fit record as the logic of another: reading
+  // it by its trivial fanin is an internal error, raised after the kernel's
+  // resource and the reader's fit record were made.
+  mls_node* hard = expander(inputs(2));
+  hard->flags |= MLS_NF_HARD;
+  mls_node* e = new_node(DBRT_EXP, MLS_OP_NONE, MLS_NF_EXPANDER, {use(hard)});
+  mls_test::new_output(new_gate(MLS_OP_AND, {use(e), use(new_input())}));
+  mls_init_all_node_aux_rank();
+  EXPECT_FALSE(ends_normally([&] { mls_fit_node(e, mls_max_inp_to_mc, nullptr); }));
+  EXPECT_EQ(count(MLS_I_INTERNAL), 1);
+  // The internal error cleaned the run up: nothing of it is held.
+  started_ = false;
+  EXPECT_EQ(mls_node_list, nullptr);
+  EXPECT_EQ(mls_num_allocs, 0);
+  EXPECT_EQ(mls_total_mem, 0);
+}
+
 // --- Whole runs ---------------------------------------------------------------------------------------
 
 struct Design {

@@ -484,4 +484,46 @@ TEST_F(AsmChip, ASignalFromAnotherLabOfABasaltPartComesInOnAnInterconnectLine) {
   }
 }
 
+// --- Cells the part's architecture records cannot program -------------------------------------
+
+// On a look-up-table part every kind of cell the fit uses needs a record
+// that programs it; one without stops the chip before anything is written.
+// The records are narrowed to `keep` to model device data that lacks them.
+TEST_F(AsmChip, ACellKindWithoutArchitectureRecordsStopsTheChip) {
+  constexpr std::uint32_t kInput = RDFPIN | RDFINP;
+  struct Case {
+    const char* what;
+    const char* part;
+    std::vector<int> keep;  // record types left in arch_hdr1 (empty: none)
+    std::uint32_t bits;     // the one cell's kind, 0 for no cell
+    const char* missing;    // what the message names, null when the chip goes on
+  } cases[] = {
+      {"no cells", "LM0896J84", {}, 0, nullptr},
+      {"a look-up-table cell", "LM0896J84", {}, RDFMC | RDFCOM, "the look-up-table masks"},
+      {"an input pin", "LM0896J84", {}, kInput, "the pin settings"},
+      {"a product-term part", "RG1032J44", {}, RDFMC | RDFCOM, nullptr},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(open(c.part)) << c.what;
+    int kept = 0;
+    for (int i = 1; i <= daf.hdr.arch1_bits; ++i)
+      if (std::find(c.keep.begin(), c.keep.end(), daf.arch_hdr1[i].arch_type) != c.keep.end())
+        std::swap(daf.arch_hdr1[++kept], daf.arch_hdr1[i]);
+    if (as_ddf.hdr.LUTInputs > 0) daf.hdr.arch1_bits = kept;
+    if (c.bits == kInput) cell(c.bits, 0, dedicated_vpins().at(0));
+    else if (c.bits != 0) cell(c.bits, 1);
+    const msg_id stop = stopped_by([] { asm_check_arch_coverage(); });
+    if (c.missing == nullptr) {
+      EXPECT_EQ(stop, 0u) << c.what << ": " << asm_env::of_kind('F');
+    } else {
+      EXPECT_EQ(stop, ASM_F_NO_ARCH) << c.what;
+      EXPECT_NE(asm_env::of_kind('F').find(std::string("Part ") + c.part + ": its device data gives no architecture records for " +
+                                            c.missing + ", so no programming file is written"),
+                std::string::npos)
+          << c.what << ": " << asm_env::of_kind('F');
+    }
+    as_end(0);
+  }
+}
+
 }  // namespace

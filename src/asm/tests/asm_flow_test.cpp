@@ -205,41 +205,21 @@ TEST_P(AssemblerFlow, ConvertersRoundTrip) {
 INSTANTIATE_TEST_SUITE_P(Parts, AssemblerFlow, ::testing::ValuesIn(kChips),
                          [](const auto& info) { return std::string(info.param.part); });
 
-// A look-up-table chip: its SOF carries the whole bit array as one long
-// serial block from fuse 0, fuse k being bit k (the part's DAF says that the
-// bits match the fuses and has no JEDEC groups), the router's bits among
-// them; no JEDEC file is written, and a rerun writes the same bytes.
-TEST(AssemblerFlowLut, ALoomChipsSofHoldsItsBitArrayAsOneSerialBlock) {
+// A look-up-table chip whose device data gives no architecture records for
+// its cells: the compile fails with the assembler's message naming the part
+// and what it cannot program, and writes no programming file.
+TEST(AssemblerFlowLut, ALoomChipWithoutArchitectureRecordsWritesNoSof) {
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("counter.tdf"),
                        qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
   qls_test::write_file(dir.file("counter.acf"), "CHIP counter\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
   std::string out;
-  ASSERT_EQ(compile(dir, &out), 0) << out;
-  const std::vector<std::uint8_t> bytes = qls_test::read_bytes(dir.file("counter.sof"));
-  const asm_files::Pof sof = asm_files::read_pof(bytes);
-  ASSERT_EQ(sof.error, "");
-  EXPECT_EQ(sof.kind, "SOF");
-  std::vector<unsigned> tags;
-  for (const asm_files::Packet& p : sof.packets) tags.push_back(p.tag);
-  EXPECT_EQ(tags, (std::vector<unsigned>{1, 2, 3, 5, 18, 17, 8}));
-  EXPECT_EQ(sof.count, 7u);
-
-  daf_record daf{};
-  ASSERT_TRUE(read_daf("LM0896", &daf));
-  const daf_hdr h = daf.hdr;
-  ge_free_daf(&daf);
-  EXPECT_EQ(h.bit_matches_jed, 1);
-  EXPECT_EQ(h.n_jedec_groups, 0);
-  const asm_files::Packet* serial = sof.find(17);
-  ASSERT_NE(serial, nullptr);
-  EXPECT_EQ(asm_files::le32(&serial->data[0]), 0u);
-  EXPECT_EQ(asm_files::le32(&serial->data[6]), static_cast<std::uint32_t>(h.total_bits) + 1);
-  EXPECT_TRUE(std::any_of(serial->data.begin() + 12, serial->data.end(), [](std::uint8_t b) { return b != 0; }));
-  EXPECT_FALSE(qls_test::file_exists(dir.file("counter.jed")));
-
-  ASSERT_EQ(compile(dir, &out), 0) << out;
-  EXPECT_EQ(qls_test::read_bytes(dir.file("counter.sof")), bytes);
+  EXPECT_NE(compile(dir, &out), 0) << out;
+  EXPECT_NE(out.find("Part LM0896J84: its device data gives no architecture records for the look-up-table masks, so no "
+                     "programming file is written"),
+            std::string::npos)
+      << out;
+  for (const char* file : {"counter.sof", "counter.pof", "counter.jed"}) EXPECT_FALSE(qls_test::file_exists(dir.file(file))) << file;
 }
 
 }  // namespace

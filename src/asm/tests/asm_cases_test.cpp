@@ -502,6 +502,10 @@ TEST_F(AsmChip, ACellKindWithoutArchitectureRecordsStopsTheChip) {
       {"a look-up-table cell", "LM0896J84", {}, RDFMC | RDFCOM, "the look-up-table masks"},
       {"an input pin", "LM0896J84", {}, kInput, "the pin settings"},
       {"a product-term part", "RG1032J44", {}, RDFMC | RDFCOM, nullptr},
+      {"a register beside masks alone", "LM0896J84", {38}, RDFMC | RDFSYN, "the register clocks"},
+      {"a register with its records", "LM0896J84", {38, 39}, RDFMC | RDFSYN, nullptr},
+      {"a Weave pin without pin records", "WV1064Q100", {38, 39}, kInput, "the pin settings"},
+      {"a Weave pin with its records", "WV1064Q100", {50}, kInput, nullptr},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(open(c.part)) << c.what;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -205,21 +206,84 @@ TEST_P(AssemblerFlow, ConvertersRoundTrip) {
 INSTANTIATE_TEST_SUITE_P(Parts, AssemblerFlow, ::testing::ValuesIn(kChips),
                          [](const auto& info) { return std::string(info.param.part); });
 
-// A look-up-table chip whose device data gives no architecture records for
-// its cells: the compile fails with the assembler's message naming the part
-// and what it cannot program, and writes no programming file.
-TEST(AssemblerFlowLut, ALoomChipWithoutArchitectureRecordsWritesNoSof) {
+// A look-up-table chip: its SOF carries the whole bit array as one long
+// serial block from fuse 0, fuse k being bit k (the part's DAF says that the
+// bits match the fuses and has no JEDEC groups), the router's bits and the
+// architecture records' bits among them; no JEDEC file is written, and a
+// rerun writes the same bytes.  Read back through the DAF's records, the
+// SOF programs a look-up-table mask for exactly the logic cells the fit
+// file places, a register and a LAB clock line for the four counter bits,
+// and the slew rate of the four output pins.
+TEST(AssemblerFlowLut, ALoomChipsSofProgramsEveryFittedCell) {
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("counter.tdf"),
                        qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
   qls_test::write_file(dir.file("counter.acf"), "CHIP counter\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
   std::string out;
-  EXPECT_NE(compile(dir, &out), 0) << out;
-  EXPECT_NE(out.find("Part LM0896J84: its device data gives no architecture records for the look-up-table masks, so no "
-                     "programming file is written"),
-            std::string::npos)
-      << out;
-  for (const char* file : {"counter.sof", "counter.pof", "counter.jed"}) EXPECT_FALSE(qls_test::file_exists(dir.file(file))) << file;
+  ASSERT_EQ(compile(dir, &out), 0) << out;
+  const std::vector<std::uint8_t> bytes = qls_test::read_bytes(dir.file("counter.sof"));
+  const asm_files::Pof sof = asm_files::read_pof(bytes);
+  ASSERT_EQ(sof.error, "");
+  EXPECT_EQ(sof.kind, "SOF");
+  std::vector<unsigned> tags;
+  for (const asm_files::Packet& p : sof.packets) tags.push_back(p.tag);
+  EXPECT_EQ(tags, (std::vector<unsigned>{1, 2, 3, 5, 18, 17, 8}));
+  EXPECT_EQ(sof.count, 7u);
+
+  daf_record daf{};
+  ASSERT_TRUE(read_daf("LM0896", &daf));
+  const daf_hdr h = daf.hdr;
+  EXPECT_EQ(h.bit_matches_jed, 1);
+  EXPECT_EQ(h.n_jedec_groups, 0);
+  const asm_files::Packet* serial = sof.find(17);
+  ASSERT_NE(serial, nullptr);
+  EXPECT_EQ(asm_files::le32(&serial->data[0]), 0u);
+  EXPECT_EQ(asm_files::le32(&serial->data[6]), static_cast<std::uint32_t>(h.total_bits) + 1);
+  ASSERT_EQ(serial->data.size(), 12u + (static_cast<std::size_t>(h.total_bits) + 8) / 8);
+  const auto bit = [&](int f) { return (serial->data[12 + static_cast<std::size_t>(f) / 8] >> (f & 7)) & 1; };
+  // Record of a type; every value its row holds, column 1 the lowest bit.
+  const auto record = [&](int type) -> const daf_arch* {
+    for (int i = 1; i <= h.arch1_bits; ++i)
+      if (daf.arch_hdr1[i].arch_type == type) return &daf.arch_hdr1[i];
+    return nullptr;
+  };
+  const auto value = [&](const daf_arch& a, int row) {
+    unsigned v = 0;
+    for (int c = 1; c <= a.addr_columns; ++c) v |= static_cast<unsigned>(bit(a.arch_addr[row][c])) << (c - 1);
+    return v;
+  };
+  const auto rows_set = [&](int type) {
+    std::vector<int> rows;
+    const daf_arch* a = record(type);
+    if (a != nullptr)
+      for (int r = 1; r <= a->addr_rows; ++r)
+        if (value(*a, r) != 0) rows.push_back(r);
+    return rows;
+  };
+
+  // The fit file's logic cells LCk_<row><column>: macrocell (row x 4 +
+  // column - 1) x 8 + k on this part of four columns of eight cells.
+  std::vector<int> fitted;
+  const std::string fit = qls_test::read_file(dir.file("counter.fit"));
+  for (std::size_t at = 0; (at = fit.find("LOCATION   = LC", at)) != std::string::npos; ++at) {
+    int k = 0, column = 0;
+    char row = 0;
+    ASSERT_EQ(std::sscanf(fit.c_str() + at + 15, "%d_%c%d", &k, &row, &column), 3);
+    fitted.push_back(((row - 'A') * 4 + column - 1) * 8 + k);
+  }
+  std::sort(fitted.begin(), fitted.end());
+  ASSERT_EQ(fitted.size(), 5u) << fit;
+  EXPECT_EQ(rows_set(38), fitted) << "cells with a look-up-table mask";
+  const std::vector<int> registers = rows_set(70);
+  EXPECT_EQ(registers, fitted) << "every logic cell's register (no peripheral register)";
+  EXPECT_EQ(rows_set(39).size(), 0u) << "LAB clock line 1 for every register";
+  EXPECT_EQ(rows_set(50).size(), 4u) << "fast slew for the four output pins";
+  EXPECT_LT(rows_set(38).size(), static_cast<std::size_t>(h.n_mcs));
+  ge_free_daf(&daf);
+  EXPECT_FALSE(qls_test::file_exists(dir.file("counter.jed")));
+
+  ASSERT_EQ(compile(dir, &out), 0) << out;
+  EXPECT_EQ(qls_test::read_bytes(dir.file("counter.sof")), bytes);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The assembler as a user meets it: `quellis -c` on the counter for a Ridge
-// and a Barrow part writes the chip's POF and JEDEC file, for a Loom part
-// its SOF, and a rerun writes the same bytes.  The files are read by the readers of
+// and a Barrow part writes the chip's POF and JEDEC file, for Loom and Weave
+// parts their SOF, which programs every fitted cell, and a rerun writes the same bytes.  The files are read by the readers of
 // asm_file_readers.h, which know only the file layouts and the part's DAF
 // and control file: the POF's header, packet count, tags, lengths and CRC;
 // the JEDEC file's line ends, checksum and fuse list, whose fuses are those
@@ -213,12 +213,31 @@ INSTANTIATE_TEST_SUITE_P(Parts, AssemblerFlow, ::testing::ValuesIn(kChips),
 // rerun writes the same bytes.  Read back through the DAF's records, the
 // SOF programs a look-up-table mask for exactly the logic cells the fit
 // file places, a register and a LAB clock line for the four counter bits,
-// and the slew rate of the four output pins.
-TEST(AssemblerFlowLut, ALoomChipsSofProgramsEveryFittedCell) {
+// and the slew rate of the four output pins.  The Weave part's timing
+// netlist is not built yet, so these compiles leave it out.
+struct LutChip {
+  const char* part;
+  const char* generic;
+  int columns;  // LAB columns: the fit file's LCk_<row><column> is macrocell (row x columns + column - 1) x 8 + k
+  std::vector<unsigned> tags;  // the SOF's packets (19 on a part with embedded arrays)
+};
+
+class AssemblerFlowLut : public ::testing::TestWithParam<LutChip> {};
+
+INSTANTIATE_TEST_SUITE_P(Parts, AssemblerFlowLut,
+                         ::testing::Values(LutChip{"LM0896J84", "LM0896", 4, {1, 2, 3, 5, 18, 17, 8}},
+                                           LutChip{"LM1048J44", "LM1048", 3, {1, 2, 3, 5, 18, 17, 8}},
+                                           LutChip{"WV1064Q100", "WV1064", 4, {1, 2, 3, 5, 18, 19, 17, 8}}),
+                         [](const auto& info) { return std::string(info.param.part); });
+
+TEST_P(AssemblerFlowLut, ItsSofProgramsEveryFittedCell) {
+  const LutChip& c = GetParam();
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("counter.tdf"),
                        qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
-  qls_test::write_file(dir.file("counter.acf"), "CHIP counter\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
+  qls_test::write_file(dir.file("counter.acf"), std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + c.part +
+                                                    ";\nEND;\n\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+                                                    "\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n");
   std::string out;
   ASSERT_EQ(compile(dir, &out), 0) << out;
   const std::vector<std::uint8_t> bytes = qls_test::read_bytes(dir.file("counter.sof"));
@@ -227,11 +246,11 @@ TEST(AssemblerFlowLut, ALoomChipsSofProgramsEveryFittedCell) {
   EXPECT_EQ(sof.kind, "SOF");
   std::vector<unsigned> tags;
   for (const asm_files::Packet& p : sof.packets) tags.push_back(p.tag);
-  EXPECT_EQ(tags, (std::vector<unsigned>{1, 2, 3, 5, 18, 17, 8}));
-  EXPECT_EQ(sof.count, 7u);
+  EXPECT_EQ(tags, c.tags);
+  EXPECT_EQ(sof.count, c.tags.size());
 
   daf_record daf{};
-  ASSERT_TRUE(read_daf("LM0896", &daf));
+  ASSERT_TRUE(read_daf(c.generic, &daf));
   const daf_hdr h = daf.hdr;
   EXPECT_EQ(h.bit_matches_jed, 1);
   EXPECT_EQ(h.n_jedec_groups, 0);
@@ -261,15 +280,14 @@ TEST(AssemblerFlowLut, ALoomChipsSofProgramsEveryFittedCell) {
     return rows;
   };
 
-  // The fit file's logic cells LCk_<row><column>: macrocell (row x 4 +
-  // column - 1) x 8 + k on this part of four columns of eight cells.
+  // The fit file's logic cells.
   std::vector<int> fitted;
   const std::string fit = qls_test::read_file(dir.file("counter.fit"));
   for (std::size_t at = 0; (at = fit.find("LOCATION   = LC", at)) != std::string::npos; ++at) {
     int k = 0, column = 0;
     char row = 0;
     ASSERT_EQ(std::sscanf(fit.c_str() + at + 15, "%d_%c%d", &k, &row, &column), 3);
-    fitted.push_back(((row - 'A') * 4 + column - 1) * 8 + k);
+    fitted.push_back(((row - 'A') * c.columns + column - 1) * 8 + k);
   }
   std::sort(fitted.begin(), fitted.end());
   ASSERT_EQ(fitted.size(), 5u) << fit;

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "asm/asm_internal.h"
 #include "cmpw/cmp.h"
@@ -212,6 +213,7 @@ void assemble(std::int32_t part_id) {
   as_current_part_id = part_id;
   asm_msg(ASM_D_START);
   if (!asm_open_chip()) return;
+  asm_check_arch_coverage();
   if (daf.hdr.n_vpterms > 0) {
     asm_msg(ASM_D_INPUT);
     asm_input();
@@ -269,6 +271,41 @@ int as_end(int value) {
   if (ddf_open) ge_close_ddf(&as_ddf);
   ddf_open = false;
   return value;
+}
+
+namespace {
+
+// A kind of fitted cell and the architecture types of which one must be in
+// arch_hdr1 for its settings to reach the bit array.
+struct asm_arch_need {
+  std::uint32_t rdf_bits;            // a cell with any of these bits is of the kind
+  bool on_macrocell;                 // ... when it also has a macrocell
+  std::initializer_list<int> types;  // any one of these record types programs it
+  const char* what;
+};
+
+bool has_arch1_type(std::initializer_list<int> types) {
+  for (int i = 1; i <= daf.hdr.arch1_bits; ++i)
+    for (int t : types)
+      if (daf.arch_hdr1[i].arch_type == t) return true;
+  return false;
+}
+
+}  // namespace
+
+void asm_check_arch_coverage() {
+  if (as_ddf.hdr.LUTInputs <= 0) return;
+  static const asm_arch_need needs[] = {
+      {RDFMC | RDFCOM, true, {38}, "the look-up-table masks"},
+      {RDFSYN, false, {39}, "the register clocks"},
+      {RDFPIN, false, {48, 49, 50, 51, 53, 54, 57, 73, 77, 78, 79, 92, 93, 94, 95, 96, 97, 98, 117}, "the pin settings"},
+  };
+  for (const asm_arch_need& n : needs) {
+    bool used = false;
+    for (std::int32_t r = 0; !used && (r = db_find_next_rdf(r, as_current_part_id)) != 0;)
+      used = (asm_rdf(r)->rdf_bits & n.rdf_bits) != 0 && (!n.on_macrocell || asm_rdf(r)->mc > 0);
+    if (used && !has_arch1_type(n.types)) asm_msg(ASM_F_NO_ARCH, asm_part_name(), n.what);
+  }
 }
 
 // --- Shared queries ----------------------------------------------------------------------------

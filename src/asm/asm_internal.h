@@ -100,6 +100,11 @@ std::string asm_cell_name(std::int32_t rdf);
 // built and preset by the default groups.  False when the array could not
 // be built (reported); an unreadable file is reported and does not return.
 bool asm_open_chip();
+// On a part whose logic cells are look-up tables: every kind of cell the fit
+// uses (look-up-table cells, registers, pins) has an architecture record to
+// program it; a kind without one is reported as fatal, so that no
+// programming file leaves part of the design unprogrammed.
+void asm_check_arch_coverage();
 std::int32_t asm_get_simple_equation(std::int32_t cell, int slot, int strict);
 int asm_find_vpin_of_macrocell(int mc);
 int asm_p1_is_only_pterm(std::int32_t cell);

@@ -8,6 +8,7 @@
 inline constexpr msg_id ASM_W_NO_JEDEC = 0x57030002;       // W 3/2 (part)
 inline constexpr msg_id ASM_W_NO_TERM = 0x57030026;        // W 3/38 (part, input name, cell)
 inline constexpr msg_id ASM_F_NO_LINE = 0x46030027;        // F 3/39 (part, signal, LAB)
+inline constexpr msg_id ASM_F_NO_ARCH = 0x46030028;        // F 3/40 (part, what cannot be programmed)
 inline constexpr msg_id ASM_I_TERMS = 0x49030003;          // I 3/3 (equation id)
 inline constexpr msg_id ASM_I_NO_EXPANDER = 0x49030004;    // I 3/4 (none)
 inline constexpr msg_id ASM_I_NO_PIA = 0x49030005;         // I 3/5 (none)

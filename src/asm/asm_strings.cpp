@@ -42,6 +42,7 @@ const MwStringEntry kAsmStrings[] = {
     {37, "\1DASM 37\2Assembler: programming object file"},
     {38, "\1WASM 38\2Part %s has no product term for the %s equation of %s: the programming file does not implement it"},
     {39, "\1FASM 39\2Part %s has no interconnect line that brings %s into LAB %d"},
+    {40, "\1FASM 40\2Part %s: its device data gives no architecture records for %s, so no programming file is written"},
 };
 
 }  // namespace

@@ -34,12 +34,14 @@ int hdr_value(const Device& d, const char* k, int dflt) {
 int ceil_div(long a, long b) { return static_cast<int>((a + b - 1) / b); }
 
 // How an architecture type is laid out: the objects its rows stand for and
-// its columns (one bit, n binary-coded patterns, n one-hot choices, or a
-// bit of its own before n patterns, for a type whose rule both selects the
+// its columns (one bit, n binary-coded patterns, n one-hot choices, a bit
+// of its own before n patterns, for a type whose rule both selects the
 // record as one bit and writes patterns: every pattern leaves that bit at
-// its deselected value, so that no pattern reads as the bit selected).
+// its deselected value, so that no pattern reads as the bit selected; or an
+// n-bit value written as it is, column i its bit i - 1, as a look-up
+// table's mask).
 enum class Rows { Macrocell, Pin, Lab, Chip, WordLinePair, WordLine };
-enum class Shape { Bit, Patterns, OneHot, BitAndPatterns };
+enum class Shape { Bit, Patterns, OneHot, BitAndPatterns, Value };
 struct TypeLayout {
   int type;
   Rows rows;
@@ -66,7 +68,25 @@ constexpr TypeLayout kTypes[] = {
     {31, Rows::Macrocell, Shape::Patterns, 4}, {32, Rows::Macrocell, Shape::Bit, 1},
     {33, Rows::Macrocell, Shape::Patterns, 4}, {34, Rows::WordLinePair, Shape::Bit, 1},
     {35, Rows::WordLinePair, Shape::Bit, 1},   {36, Rows::WordLinePair, Shape::Bit, 1},
-    {37, Rows::WordLine, Shape::Patterns, 1},  {49, Rows::Pin, Shape::Bit, 1},
+    {37, Rows::WordLine, Shape::Patterns, 1},
+    // Look-up-table cells: the mask, the register's LAB clock and clear
+    // lines, its modes and the carry-out's destinations, one bit each.
+    {38, Rows::Macrocell, Shape::Value, 16},   {39, Rows::Macrocell, Shape::Bit, 1},
+    {40, Rows::Macrocell, Shape::Bit, 1},      {41, Rows::Macrocell, Shape::Bit, 1},
+    {42, Rows::Macrocell, Shape::Bit, 1},      {43, Rows::Macrocell, Shape::Bit, 1},
+    {44, Rows::Macrocell, Shape::Bit, 1},      {45, Rows::Macrocell, Shape::Bit, 1},
+    {70, Rows::Macrocell, Shape::Bit, 1},      {74, Rows::Macrocell, Shape::Bit, 1},
+    {75, Rows::Macrocell, Shape::Bit, 1},      {85, Rows::Macrocell, Shape::Bit, 1},
+    {86, Rows::Macrocell, Shape::Bit, 1},      {87, Rows::Macrocell, Shape::Bit, 1},
+    // The polarity of a LAB's two clock lines and two clear lines.
+    {46, Rows::Lab, Shape::OneHot, 2},         {47, Rows::Lab, Shape::OneHot, 2},
+    // Pins: the Loom output enable (global clock, global clear, then the
+    // eight peripheral output enables) and peripheral clock; the Weave
+    // peripheral clock, clear, clock enable and output enable.
+    {79, Rows::Pin, Shape::OneHot, 10},        {73, Rows::Pin, Shape::Patterns, 4},
+    {92, Rows::Pin, Shape::Patterns, 4},       {95, Rows::Pin, Shape::Patterns, 2},
+    {96, Rows::Pin, Shape::Patterns, 4},       {97, Rows::Pin, Shape::Patterns, 12},
+    {49, Rows::Pin, Shape::Bit, 1},
     {50, Rows::Pin, Shape::Bit, 1},            {54, Rows::Pin, Shape::Bit, 1},
     {72, Rows::Chip, Shape::Patterns, 6},      {117, Rows::Pin, Shape::Bit, 1},
     {118, Rows::Chip, Shape::Bit, 1},
@@ -98,15 +118,18 @@ int bits_for(int n) {
 
 // Lays out one record from bit address *next on: row after row, the
 // columns of a row on consecutive bits.
-ArchRecord make_record(const Device& d, const DafHdr& h, int type, long* next) {
+// `value` is the bit a programmed feature writes: 0 on product-term parts,
+// whose erased state is 1; 1 on look-up-table parts, whose configuration
+// starts cleared.
+ArchRecord make_record(const Device& d, const DafHdr& h, int type, long* next, int value = 0) {
   const TypeLayout& t = type_layout(d, type);
   ArchRecord a;
   a.type = type;
-  a.value = 0;  // programming clears a bit; the erased state is 1
+  a.value = value;
   a.rows = row_count(h, t.rows);
   switch (t.shape) {
     case Shape::Bit: a.columns = 1; break;
-    case Shape::OneHot: a.columns = t.n; break;
+    case Shape::OneHot: case Shape::Value: a.columns = t.n; break;
     case Shape::Patterns: a.columns = bits_for(t.n); break;
     case Shape::BitAndPatterns: a.columns = 1 + bits_for(t.n - 1); break;
   }
@@ -356,6 +379,10 @@ DafLayout lut_layout(const Device& d, long maf_bits) {
   h.lab_offset = 1;
   h.initial_arr_val = 0;
   h.assemble_mux = 1;
+  // The clock and clear lines of a LAB, among which the assembler shares
+  // out the registers' clocks and clears.
+  if (auto it = d.aux.find("lab_clocks"); it != d.aux.end()) h.lab_clocks = it->second;
+  if (auto it = d.aux.find("lab_clears"); it != d.aux.end()) h.lab_clears = it->second;
   // The configuration stream is the bit array itself: fuse f of the control
   // file's serial block is bit f, so the part needs no JEDEC groups.
   h.bit_matches_jed = 1;
@@ -365,9 +392,9 @@ DafLayout lut_layout(const Device& d, long maf_bits) {
   fill_arrayless_tables(l);
   long next = maf_bits;
   l.arch1.assign(1, ArchRecord{});
-  for (int t : d.arch1) l.arch1.push_back(make_record(d, h, t, &next));
+  for (int t : d.arch1) l.arch1.push_back(make_record(d, h, t, &next, 1));
   l.arch2.assign(1, ArchRecord{});
-  for (int t : d.arch2) l.arch2.push_back(make_record(d, h, t, &next));
+  for (int t : d.arch2) l.arch2.push_back(make_record(d, h, t, &next, 1));
   h.arch1_bits = static_cast<int>(d.arch1.size());
   h.arch2_bits = static_cast<int>(d.arch2.size());
   l.elements = std::max<long>(1, (next + nd - 1) / nd);
@@ -375,7 +402,8 @@ DafLayout lut_layout(const Device& d, long maf_bits) {
   if (d.frames > 0) {
     const long bits = static_cast<long>(d.frames) * frame_bits_of_type(d.generic_type);
     if (bits == 0) throw std::runtime_error(d.source + ": generic type " + std::to_string(d.generic_type) + " has no frames");
-    if (bits < next) throw std::runtime_error(d.source + ": " + std::to_string(d.frames) + " frames hold fewer bits than the part uses");
+    if (bits < next) throw std::runtime_error(d.source + ": " + std::to_string(d.frames) + " frames hold " + std::to_string(bits) +
+                               " bits, fewer than the " + std::to_string(next) + " the part uses");
     if (bits % nd != 0) throw std::runtime_error(d.source + ": " + std::to_string(d.frames) + " frames are not whole data words");
     l.elements = bits / nd;
   }

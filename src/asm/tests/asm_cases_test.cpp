@@ -3,8 +3,9 @@
 // overflows into its lender, interconnect lines shared by the terms of a
 // LAB, LAB clock lines, one case for every architecture type the device
 // data uses, an input pin sharing its macrocell with a buried cell, the
-// equations no product term takes, and signals from another LAB of a
-// Basalt part.  Cases are tables; product terms
+// equations no product term takes, signals from another LAB of a Basalt
+// part, a look-up-table mask and the kinds of cell a look-up-table part's
+// records cannot program.  Cases are tables; product terms
 // are read back with the decoder of asm_array_decoder.h.
 
 #include <gtest/gtest.h>
@@ -332,9 +333,38 @@ const TypeCase kTypeCases[] = {
     {"BW0610D24", 14, "P4 in the sum", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM); }, false, AsmChip::kSelected},
     {"BW0610D24", 14, "P4 a control term of a toggle register without inverted data",
      [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFSYN | RDFTFF), {2, 2, 2, 2, 3}); }, false, 2},
+    // Look-up-table cells.
+    {"LM0896J84", 70, "a logic cell's register", [](AsmChip& t) { return t.macrocell(RDFMC | RDFSYN, 5); }, false, 1},
+    {"LM0896J84", 87, "a combinational cell without a clear", [](AsmChip& t) { return t.macrocell(RDFMC | RDFCOM, 5); }, false, 1},
+    {"LM0896J84", 74, "a combinational cell feeds the row", [](AsmChip& t) { return t.macrocell(RDFMC | RDFCOM, 5); }, false, 1},
+    {"WV1064Q100", 85, "a cell without a packed partner", [](AsmChip& t) { return t.macrocell(RDFMC | RDFCOM, 5); }, false, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, AsmTypes, ::testing::ValuesIn(kTypeCases));
+
+// A look-up-table cell's mask lands bit for bit in the 16 columns of its
+// macrocell's row of the mask record, column i holding bit i - 1, and no
+// other row changes.
+TEST_F(AsmChip, ALookUpTableMaskIsWrittenBitForBitOnItsRow) {
+  for (const char* part : {"LM0896J84", "WV1064Q100"})
+    for (unsigned mask : {0x0000u, 0xFFFFu, 0x6996u, 0x8001u}) {
+      SCOPED_TRACE(std::string(part) + " mask " + std::to_string(mask));
+      ASSERT_TRUE(open(part));
+      const int i = record_index(38);
+      ASSERT_NE(i, 0);
+      const daf_arch& a = daf.arch_hdr1[i];
+      ASSERT_EQ(a.addr_columns, 16);
+      const std::int32_t r = macrocell(RDFMC | RDFCOM, 5);
+      R(r)->lut_mask = static_cast<std::uint16_t>(mask);
+      ASSERT_EQ(stopped_by([&] { asm_process_mc_arch_type(i, r); }), 0u) << asm_env::of_kind('I');
+      for (int row = 1; row <= a.addr_rows; ++row) {
+        unsigned v = 0;
+        for (int c = 1; c <= 16; ++c) v |= static_cast<unsigned>(asm_getbit(a.arch_addr[row][c])) << (c - 1);
+        EXPECT_EQ(v, row == 5 ? mask : 0u) << "row " << row;
+      }
+      as_end(0);
+    }
+}
 
 // --- An input pin and a buried cell at one macrocell --------------------------------------------
 
@@ -479,6 +509,52 @@ TEST_F(AsmChip, ASignalFromAnotherLabOfABasaltPartComesInOnAnInterconnectLine) {
       EXPECT_NE(text.find("Part BS1064J44 has no interconnect line that brings cell " + std::to_string(s) + " into LAB 1"),
                 std::string::npos)
           << text;
+    }
+    as_end(0);
+  }
+}
+
+// --- Cells the part's architecture records cannot program -------------------------------------
+
+// On a look-up-table part every kind of cell the fit uses needs a record
+// that programs it; one without stops the chip before anything is written.
+// The records are narrowed to `keep` to model device data that lacks them.
+TEST_F(AsmChip, ACellKindWithoutArchitectureRecordsStopsTheChip) {
+  constexpr std::uint32_t kInput = RDFPIN | RDFINP;
+  struct Case {
+    const char* what;
+    const char* part;
+    std::vector<int> keep;  // record types left in arch_hdr1 (empty: none)
+    std::uint32_t bits;     // the one cell's kind, 0 for no cell
+    const char* missing;    // what the message names, null when the chip goes on
+  } cases[] = {
+      {"no cells", "LM0896J84", {}, 0, nullptr},
+      {"a look-up-table cell", "LM0896J84", {}, RDFMC | RDFCOM, "the look-up-table masks"},
+      {"an input pin", "LM0896J84", {}, kInput, "the pin settings"},
+      {"a product-term part", "RG1032J44", {}, RDFMC | RDFCOM, nullptr},
+      {"a register beside masks alone", "LM0896J84", {38}, RDFMC | RDFSYN, "the register clocks"},
+      {"a register with its records", "LM0896J84", {38, 39}, RDFMC | RDFSYN, nullptr},
+      {"a Weave pin without pin records", "WV1064Q100", {38, 39}, kInput, "the pin settings"},
+      {"a Weave pin with its records", "WV1064Q100", {50}, kInput, nullptr},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(open(c.part)) << c.what;
+    int kept = 0;
+    for (int i = 1; i <= daf.hdr.arch1_bits; ++i)
+      if (std::find(c.keep.begin(), c.keep.end(), daf.arch_hdr1[i].arch_type) != c.keep.end())
+        std::swap(daf.arch_hdr1[++kept], daf.arch_hdr1[i]);
+    if (as_ddf.hdr.LUTInputs > 0) daf.hdr.arch1_bits = kept;
+    if (c.bits == kInput) cell(c.bits, 0, dedicated_vpins().at(0));
+    else if (c.bits != 0) cell(c.bits, 1);
+    const msg_id stop = stopped_by([] { asm_check_arch_coverage(); });
+    if (c.missing == nullptr) {
+      EXPECT_EQ(stop, 0u) << c.what << ": " << asm_env::of_kind('F');
+    } else {
+      EXPECT_EQ(stop, ASM_F_NO_ARCH) << c.what;
+      EXPECT_NE(asm_env::of_kind('F').find(std::string("Part ") + c.part + ": its device data gives no architecture records for " +
+                                            c.missing + ", so no programming file is written"),
+                std::string::npos)
+          << c.what << ": " << asm_env::of_kind('F');
     }
     as_end(0);
   }

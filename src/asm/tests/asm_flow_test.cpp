@@ -1,14 +1,16 @@
 // The assembler as a user meets it: `quellis -c` on the counter for a Ridge
-// and a Barrow part writes the chip's POF and JEDEC file, for a Loom part
-// its SOF, and a rerun writes the same bytes.  The files are read by the readers of
-// asm_file_readers.h, which know only the file layouts and the part's DAF
-// and control file: the POF's header, packet count, tags, lengths and CRC;
-// the JEDEC file's line ends, checksum and fuse list, whose fuses are those
-// the DAF's groups take from the POF.
+// and a Barrow part writes the chip's POF and JEDEC file, for Loom and Weave
+// parts their SOF, which programs every fitted cell, and a rerun writes the
+// same bytes.  The files are read by the readers of asm_file_readers.h,
+// which know only the file layouts and the part's DAF and control file: the
+// POF's header, packet count, tags, lengths and CRC; the JEDEC file's line
+// ends, checksum and fuse list, whose fuses are those the DAF's groups take
+// from the POF.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -207,13 +209,36 @@ INSTANTIATE_TEST_SUITE_P(Parts, AssemblerFlow, ::testing::ValuesIn(kChips),
 
 // A look-up-table chip: its SOF carries the whole bit array as one long
 // serial block from fuse 0, fuse k being bit k (the part's DAF says that the
-// bits match the fuses and has no JEDEC groups), the router's bits among
-// them; no JEDEC file is written, and a rerun writes the same bytes.
-TEST(AssemblerFlowLut, ALoomChipsSofHoldsItsBitArrayAsOneSerialBlock) {
+// bits match the fuses and has no JEDEC groups), the router's bits and the
+// architecture records' bits among them; no JEDEC file is written, and a
+// rerun writes the same bytes.  Read back through the DAF's records, the
+// SOF programs a look-up-table mask for exactly the logic cells the fit
+// file places, a register and a LAB clock line for the four counter bits,
+// and the slew rate of the four output pins.  The Weave part's timing
+// netlist is not built yet, so these compiles leave it out.
+struct LutChip {
+  const char* part;
+  const char* generic;
+  int columns;  // LAB columns: the fit file's LCk_<row><column> is macrocell (row x columns + column - 1) x 8 + k
+  std::vector<unsigned> tags;  // the SOF's packets (19 on a part with embedded arrays)
+};
+
+class AssemblerFlowLut : public ::testing::TestWithParam<LutChip> {};
+
+INSTANTIATE_TEST_SUITE_P(Parts, AssemblerFlowLut,
+                         ::testing::Values(LutChip{"LM0896J84", "LM0896", 4, {1, 2, 3, 5, 18, 17, 8}},
+                                           LutChip{"LM1048J44", "LM1048", 3, {1, 2, 3, 5, 18, 17, 8}},
+                                           LutChip{"WV1064Q100", "WV1064", 4, {1, 2, 3, 5, 18, 19, 17, 8}}),
+                         [](const auto& info) { return std::string(info.param.part); });
+
+TEST_P(AssemblerFlowLut, ItsSofProgramsEveryFittedCell) {
+  const LutChip& c = GetParam();
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("counter.tdf"),
                        qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
-  qls_test::write_file(dir.file("counter.acf"), "CHIP counter\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
+  qls_test::write_file(dir.file("counter.acf"), std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + c.part +
+                                                    ";\nEND;\n\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+                                                    "\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n");
   std::string out;
   ASSERT_EQ(compile(dir, &out), 0) << out;
   const std::vector<std::uint8_t> bytes = qls_test::read_bytes(dir.file("counter.sof"));
@@ -222,20 +247,58 @@ TEST(AssemblerFlowLut, ALoomChipsSofHoldsItsBitArrayAsOneSerialBlock) {
   EXPECT_EQ(sof.kind, "SOF");
   std::vector<unsigned> tags;
   for (const asm_files::Packet& p : sof.packets) tags.push_back(p.tag);
-  EXPECT_EQ(tags, (std::vector<unsigned>{1, 2, 3, 5, 18, 17, 8}));
-  EXPECT_EQ(sof.count, 7u);
+  EXPECT_EQ(tags, c.tags);
+  EXPECT_EQ(sof.count, c.tags.size());
 
   daf_record daf{};
-  ASSERT_TRUE(read_daf("LM0896", &daf));
+  ASSERT_TRUE(read_daf(c.generic, &daf));
   const daf_hdr h = daf.hdr;
-  ge_free_daf(&daf);
   EXPECT_EQ(h.bit_matches_jed, 1);
   EXPECT_EQ(h.n_jedec_groups, 0);
   const asm_files::Packet* serial = sof.find(17);
   ASSERT_NE(serial, nullptr);
   EXPECT_EQ(asm_files::le32(&serial->data[0]), 0u);
   EXPECT_EQ(asm_files::le32(&serial->data[6]), static_cast<std::uint32_t>(h.total_bits) + 1);
-  EXPECT_TRUE(std::any_of(serial->data.begin() + 12, serial->data.end(), [](std::uint8_t b) { return b != 0; }));
+  ASSERT_EQ(serial->data.size(), 12u + (static_cast<std::size_t>(h.total_bits) + 8) / 8);
+  const auto bit = [&](int f) { return (serial->data[12 + static_cast<std::size_t>(f) / 8] >> (f & 7)) & 1; };
+  // Record of a type; every value its row holds, column 1 the lowest bit.
+  const auto record = [&](int type) -> const daf_arch* {
+    for (int i = 1; i <= h.arch1_bits; ++i)
+      if (daf.arch_hdr1[i].arch_type == type) return &daf.arch_hdr1[i];
+    return nullptr;
+  };
+  const auto value = [&](const daf_arch& a, int row) {
+    unsigned v = 0;
+    for (int c = 1; c <= a.addr_columns; ++c) v |= static_cast<unsigned>(bit(a.arch_addr[row][c])) << (c - 1);
+    return v;
+  };
+  const auto rows_set = [&](int type) {
+    std::vector<int> rows;
+    const daf_arch* a = record(type);
+    if (a != nullptr)
+      for (int r = 1; r <= a->addr_rows; ++r)
+        if (value(*a, r) != 0) rows.push_back(r);
+    return rows;
+  };
+
+  // The fit file's logic cells.
+  std::vector<int> fitted;
+  const std::string fit = qls_test::read_file(dir.file("counter.fit"));
+  for (std::size_t at = 0; (at = fit.find("LOCATION   = LC", at)) != std::string::npos; ++at) {
+    int k = 0, column = 0;
+    char row = 0;
+    ASSERT_EQ(std::sscanf(fit.c_str() + at + 15, "%d_%c%d", &k, &row, &column), 3);
+    fitted.push_back(((row - 'A') * c.columns + column - 1) * 8 + k);
+  }
+  std::sort(fitted.begin(), fitted.end());
+  ASSERT_EQ(fitted.size(), 5u) << fit;
+  EXPECT_EQ(rows_set(38), fitted) << "cells with a look-up-table mask";
+  const std::vector<int> registers = rows_set(70);
+  EXPECT_EQ(registers, fitted) << "every logic cell's register (no peripheral register)";
+  EXPECT_EQ(rows_set(39).size(), 0u) << "LAB clock line 1 for every register";
+  EXPECT_EQ(rows_set(50).size(), 4u) << "fast slew for the four output pins";
+  EXPECT_LT(rows_set(38).size(), static_cast<std::size_t>(h.n_mcs));
+  ge_free_daf(&daf);
   EXPECT_FALSE(qls_test::file_exists(dir.file("counter.jed")));
 
   ASSERT_EQ(compile(dir, &out), 0) << out;

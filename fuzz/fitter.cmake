@@ -22,6 +22,14 @@ if(TARGET fuzz_fit_fanout)
   target_compile_definitions(fuzz_fit_fanout PRIVATE QLS_FUZZ_BIN_DIR="${QLS_BIN_DIR}")
 endif()
 
+# The fits of tests/support/qls_fitgen.cpp; a build of the fuzz targets alone
+# has no tests/ folder, so the library is made here.
+if(QLS_FUZZ AND NOT TARGET qls_fitgen)
+  add_library(qls_fitgen STATIC ${PROJECT_SOURCE_DIR}/tests/support/qls_fitgen.cpp)
+  target_include_directories(qls_fitgen PUBLIC ${PROJECT_SOURCE_DIR}/tests/support)
+  target_link_libraries(qls_fitgen PUBLIC database snfaccss genlib)
+endif()
+
 # The row/column engine placing a small LM0896J84 design under arbitrary FIT_
 # ini keys and per-level partitioner keys fit_<option>_<level>.
 qls_fuzz(fuzz_fit_bme_ini SOURCES ${PROJECT_SOURCE_DIR}/fuzz/fit_bme_ini_fuzz.cpp DEPS fitter hrw_testsupport qls_fitgen mpp)

@@ -307,6 +307,15 @@ int x2c_setup_tbuf_emulation(x2c_primitive* p) {
     net->flags = X2C_F_INPUT_PIN;
     x2c_add_primitive(net);
   }
+  // A buffer already on the bus (its output named like the bus, or the same
+  // buffer read twice) would close the bus's list into a loop that the
+  // writers walk forever.
+  for (const x2c_primitive* m = net; m != nullptr; m = m->bus_next) {
+    if (m == p) {
+      x2c_syntax_error("Tri-state buffer '%s' drives its own bus '%s'", p->name.c_str(), bus.c_str());
+      return 0;
+    }
+  }
   p->bus_next = net->bus_next;
   net->bus_next = p;
   return 1;

@@ -142,24 +142,12 @@ void mls_fold_term_node_into_cascade() {
         (t->cascade_in != nullptr && q->cascade_in != nullptr) || t->db_type == DBRT_MCELL || t->is_register != 0 ||
         mls_is_inverted(input))
       continue;
-    auto move_links = [](mls_node* from, mls_node* to) {
-      if (mls_node* in = from->cascade_in) {
-        to->cascade_in = in;
-        in->cascade_out = to;
-        from->cascade_in = nullptr;
-      }
-      if (mls_node* out = from->cascade_out) {
-        to->cascade_out = out;
-        out->cascade_in = to;
-        from->cascade_out = nullptr;
-      }
-    };
     if (t->fanout == 1) {
-      move_links(t, q);
+      mls_move_cascade_links(t, q);
       t->flags &= ~(MLS_NF_KEEP | MLS_NF_HARD | MLS_NF_SOFT | MLS_NF_CASCADE);
       q->flags |= MLS_NF_CASCADE;
     } else {
-      move_links(q, t);
+      mls_move_cascade_links(q, t);
       t->flags |= MLS_NF_POLARITY | MLS_NF_NO_DUP | MLS_NF_KEEP | MLS_NF_HARD | MLS_NF_CASCADE;
       q->flags &= ~(MLS_NF_KEEP | MLS_NF_HARD | MLS_NF_SOFT | MLS_NF_CASCADE);
       q->new_term = input;

@@ -24,6 +24,7 @@ struct Design {
   const char* name;
   const char* project;  // the name of the design's SUBDESIGN
   std::string text;
+  bool fast = false;  // the FAST synthesis style: carry and cascade chains
 };
 
 std::string read_source(const std::string& relative) {
@@ -43,7 +44,11 @@ std::vector<Design> designs() {
   return {{"counter", "counter", read_source("tests/compile/ladder/3_mls_loom/counter.tdf")},
           {"gates", "top", read_source("tests/compile/ladder/3_mls_ridge/top.tdf")},
           {"storage", "top", storage_design()},
-          {"mixed", "top", read_source("tests/compile/ladder/3_mls_pt_ridge/top.tdf")}};
+          {"mixed", "top", read_source("tests/compile/ladder/3_mls_pt_ridge/top.tdf")},
+          {"chains", "top", read_source("tests/compile/ladder/3_mls_loom_debug_carry_chains/top.tdf"), true},
+          {"arithmetic", "top", read_source("tests/compile/ladder/3_mls_loom_debug_design/top.tdf"), true},
+          {"cascades", "top", read_source("tests/compile/ladder/3_mls_loom_debug_user_cascades/top.tdf"), true},
+          {"counters", "top", read_source("tests/compile/ladder/3_mls_loom_debug_counter_modes/top.tdf"), true}};
 }
 
 struct Setting {
@@ -73,7 +78,9 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
     qls_test::write_file(file(".tdf"), d.text);
     qls_test::write_file(dir_.file("quellis.ini"), "[system]\nCMP_FORCE_DEBUG_MODE=ON\n");
     std::string acf = "CHIP " + project_name_ + "\nBEGIN\n\tDEVICE = " + s.device + ";\nEND;\n\n";
-    acf += "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n\n";
+    acf += "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\n";
+    if (d.fast) acf += "\tSTYLE = FAST;\n";
+    acf += "END;\n\n";
     acf += "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n\n";
     // The extractor, the builder, state machines and the database file.
     acf += "OTHER_CONFIGURATION\nBEGIN\n\tCOMPILER_DATA = \"1,1,0,0,0,1,0,0,0,0,0,0,0,0,1\";\nEND;\n";
@@ -97,10 +104,11 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
   std::string file(const char* extension) const { return dir_.file(project_name_ + extension); }
   std::string project_name_ = "top";
 
-  // The SOFT buffers of the database: the storage design closes a loop
-  // through one.
+  // The SOFT buffers of the storage design's database, which closes a loop
+  // through one (elsewhere a SOFT buffer is logic like any other).
   static mls_eval::Options soft_cuts() {
     mls_eval::Options o;
+    if (GetParam().design != 2) return o;
     for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_SOFT)) != 0;) o.extra_cuts.insert(id);
     return o;
   }
@@ -109,7 +117,7 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
 TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
   build_database();
   const mls_eval::Options cuts = soft_cuts();
-  const bool lut = GetParam().family == mls_test::kLoom;
+  const bool lut = GetParam().family == mls_test::kLoom || GetParam().family == mls_test::kWeave;
   mls_test::watch_steps(cuts, !cuts.extra_cuts.empty(), lut ? 43 : 34);
   ge_put_cfg("MLS_EQN_FILE", "on");
   EXPECT_TRUE(run_stage());
@@ -151,7 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{2, mls_test::kLoom, "LM0896J84"}, Setting{2, mls_test::kRidge, "RG1032J44"},
                       Setting{2, mls_test::kSlate, "SL2064J68"}, Setting{2, mls_test::kBasalt, "BS1064J44"},
                       Setting{3, mls_test::kRidge, "RG1032J44"}, Setting{3, mls_test::kSlate, "SL2064J68"},
-                      Setting{3, mls_test::kBasalt, "BS1064J44"}, Setting{0, mls_test::kSlate, "SL2064J68"}),
+                      Setting{3, mls_test::kBasalt, "BS1064J44"}, Setting{0, mls_test::kSlate, "SL2064J68"},
+                      Setting{4, mls_test::kLoom, "LM0896J84"}, Setting{4, mls_test::kWeave, "WV1064Q100"},
+                      Setting{5, mls_test::kLoom, "LM0896J84"}, Setting{5, mls_test::kWeave, "WV1064Q100"},
+                      Setting{6, mls_test::kLoom, "LM0896J84"}, Setting{6, mls_test::kWeave, "WV1064Q100"},
+                      Setting{7, mls_test::kLoom, "LM0896J84"}, Setting{7, mls_test::kWeave, "WV1064Q100"}),
     [](const ::testing::TestParamInfo<Setting>& info) {
       return std::string(designs()[static_cast<std::size_t>(info.param.design)].name) + "_" +
              info.param.device;

@@ -95,8 +95,9 @@ TEST_F(Write, LookUpTableCellsAreReadByTheirMasks) {
     if (((index >> ka) & 1) && !((index >> kb) & 1)) expected |= 1 << index;
   EXPECT_EQ(gate_cell->lut_mask, expected);
   expect_cells_equal_network();
-  // A wrong entry, for a = 1 and b = 0 with the unused positions 0, is found.
-  cell(cell_of(g))->lut_mask ^= 1 << (1 << ka);
+  // A wrong entry, for a = 1 and b = 0 with the unused positions high (as
+  // an absent input reads), is found.
+  cell(cell_of(g))->lut_mask ^= 1 << (15 & ~(1 << kb));
   auto network = mls_eval::network_model(mls_eval::free_storage());
   auto cells = mls_eval::cell_model(mls_eval::free_storage());
   EXPECT_NE(mls_eval::compare(*network, *cells), "");

@@ -48,7 +48,9 @@ std::vector<Design> designs() {
           {"chains", "top", read_source("tests/compile/ladder/3_mls_loom_debug_carry_chains/top.tdf"), true},
           {"arithmetic", "top", read_source("tests/compile/ladder/3_mls_loom_debug_design/top.tdf"), true},
           {"cascades", "top", read_source("tests/compile/ladder/3_mls_loom_debug_user_cascades/top.tdf"), true},
-          {"counters", "top", read_source("tests/compile/ladder/3_mls_loom_debug_counter_modes/top.tdf"), true}};
+          {"counters", "top", read_source("tests/compile/ladder/3_mls_loom_debug_counter_modes/top.tdf"), true},
+          {"registered_cascades", "top",
+           read_source("tests/compile/ladder/3_mls_loom_debug_register_cascades/top.tdf"), true}};
 }
 
 struct Setting {
@@ -163,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{4, mls_test::kLoom, "LM0896J84"}, Setting{4, mls_test::kWeave, "WV1064Q100"},
                       Setting{5, mls_test::kLoom, "LM0896J84"}, Setting{5, mls_test::kWeave, "WV1064Q100"},
                       Setting{6, mls_test::kLoom, "LM0896J84"}, Setting{6, mls_test::kWeave, "WV1064Q100"},
-                      Setting{7, mls_test::kLoom, "LM0896J84"}, Setting{7, mls_test::kWeave, "WV1064Q100"}),
+                      Setting{7, mls_test::kLoom, "LM0896J84"}, Setting{7, mls_test::kWeave, "WV1064Q100"},
+                      Setting{8, mls_test::kLoom, "LM0896J84"}, Setting{8, mls_test::kWeave, "WV1064Q100"}),
     [](const ::testing::TestParamInfo<Setting>& info) {
       return std::string(designs()[static_cast<std::size_t>(info.param.design)].name) + "_" +
              info.param.device;

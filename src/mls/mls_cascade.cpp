@@ -131,17 +131,11 @@ void mls_fixup_cascade_terms() {
 void mls_fold_term_node_into_cascade() {
   mls_resolve_active_low_nodes();
   mls_init_new_terms_to_self();
-  constexpr std::uint32_t kRefused =
-      MLS_NF_BOUNDARY | MLS_NF_PERIPHERAL | MLS_NF_PIN | MLS_NF_CARRY | MLS_NF_CARRY_REDUCED;
   for (mls_node* q = mls_node_list; q != nullptr; q = q->next) {
     if (q->db_type != DBRT_CASCADE || q->term_count == 0) continue;
     const mls_term input = q->terms[0];
     mls_node* t = input.node;
-    if (t == nullptr || (t->flags & kRefused) || mls_option(t, GE_AT_IMPLEMENT_AS_OUTPUT_OF_LOGIC_CELL) == MLS_OPTION_ON ||
-        (t->cascade_out != nullptr && q->cascade_out != nullptr) ||
-        (t->cascade_in != nullptr && q->cascade_in != nullptr) || t->db_type == DBRT_MCELL || t->is_register != 0 ||
-        mls_is_inverted(input))
-      continue;
+    if (t == nullptr || !mls_can_hold_cascade_primitive(t, q) || mls_is_inverted(input)) continue;
     if (t->fanout == 1) {
       mls_move_cascade_links(t, q);
       t->flags &= ~(MLS_NF_KEEP | MLS_NF_HARD | MLS_NF_SOFT | MLS_NF_CASCADE);

@@ -725,6 +725,11 @@ void mls_merge_all_cascades();
 void mls_invert_cascade();
 // 1 when the pair of a (its cascade input and its own gate) was turned around.
 int mls_invert_cascade_recurse(mls_node* cell);
+// 1 when node t may hold the chain links of the CASCADE primitive q that
+// reads it: t is no boundary, pin, I/O-cell, carry, register or macrocell
+// node, is not kept as a cell output, and the two do not both have a link
+// on the same side.
+int mls_can_hold_cascade_primitive(const mls_node* t, const mls_node* q);
 // Moves both cascade links of `from` to `to`, restated on the far ends.
 void mls_move_cascade_links(mls_node* from, mls_node* to);
 

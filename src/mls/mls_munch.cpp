@@ -25,13 +25,6 @@ bool register_or_macrocell(const mls_node* n) { return n->db_type == DBRT_DFFE |
 
 // --- Remaining CASCADE primitives ------------------------------------------------------------------
 
-bool can_take_primitive(const mls_node* t, const mls_node* q, bool inverted) {
-  return !(t->flags & kNoChainCell) && t->is_register == 0 && !output_of_logic_cell(t) &&
-         !(t->flags & (inverted ? MLS_NF_POLARITY : MLS_NF_NOT_PUSHED)) &&
-         !(t->cascade_out != nullptr && q->cascade_out != nullptr) &&
-         !(t->cascade_in != nullptr && q->cascade_in != nullptr) && t->db_type != DBRT_MCELL;
-}
-
 // --- Turning an OR pair around -----------------------------------------------------------------------
 
 // The first pair of terms of b and n (both rank-sorted) that name the same
@@ -120,6 +113,12 @@ void take_place_of(mls_node* q, mls_node* t) {
 
 }  // namespace
 
+int mls_can_hold_cascade_primitive(const mls_node* t, const mls_node* q) {
+  return !(t->flags & kNoChainCell) && t->is_register == 0 && !output_of_logic_cell(t) &&
+         !(t->cascade_out != nullptr && q->cascade_out != nullptr) &&
+         !(t->cascade_in != nullptr && q->cascade_in != nullptr) && t->db_type != DBRT_MCELL;
+}
+
 void mls_move_cascade_links(mls_node* from, mls_node* to) {
   if (mls_node* in = from->cascade_in) {
     to->cascade_in = in;
@@ -141,7 +140,9 @@ void mls_merge_all_cascades() {
     const mls_term input = q->terms[0];
     mls_node* t = input.node;
     const bool inverted = mls_is_inverted(input);
-    if (t == nullptr || !mls_is_module(t) || !can_take_primitive(t, q, inverted)) continue;
+    if (t == nullptr || !mls_is_module(t) || !mls_can_hold_cascade_primitive(t, q) ||
+        (t->flags & (inverted ? MLS_NF_POLARITY : MLS_NF_NOT_PUSHED)))
+      continue;
     q->new_term = input;
     mls_move_cascade_links(q, t);
     t->flags |= inverted ? kFalse : kTrue;

@@ -4,9 +4,9 @@
 // a record of the design, forward references closing loops); the last
 // records' outputs become pins.  The whole stage runs on it; an internal
 // error ends the run as it ends a compile.  Nothing may crash, after the
-// clean-up no block of the run may be held, and on a product-term part no
-// internal error may come from the mapping or the write-back (the steps
-// before them judge the arbitrary records first).
+// clean-up no block of the run may be held, and no internal error may come
+// from the mapping or the write-back (the steps before them judge the
+// arbitrary records first).
 
 #include <cstdint>
 #include <cstdlib>
@@ -154,8 +154,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   mls_set_report_observer(nullptr);
   mls_set_step_hook(nullptr);
   if (mls_num_allocs != 0 || mls_total_mem != 0) std::abort();
-  // Look-up-table parts (Loom, Weave) may judge arbitrary records in their
-  // mapping; product-term parts may not.
-  if (mapping_internal_error && family != 6 && family != 16) std::abort();
+  if (mapping_internal_error) std::abort();
   return 0;
 }

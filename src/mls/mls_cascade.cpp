@@ -131,35 +131,17 @@ void mls_fixup_cascade_terms() {
 void mls_fold_term_node_into_cascade() {
   mls_resolve_active_low_nodes();
   mls_init_new_terms_to_self();
-  constexpr std::uint32_t kRefused =
-      MLS_NF_BOUNDARY | MLS_NF_PERIPHERAL | MLS_NF_PIN | MLS_NF_CARRY | MLS_NF_CARRY_REDUCED;
   for (mls_node* q = mls_node_list; q != nullptr; q = q->next) {
     if (q->db_type != DBRT_CASCADE || q->term_count == 0) continue;
     const mls_term input = q->terms[0];
     mls_node* t = input.node;
-    if (t == nullptr || (t->flags & kRefused) || mls_option(t, GE_AT_IMPLEMENT_AS_OUTPUT_OF_LOGIC_CELL) == MLS_OPTION_ON ||
-        (t->cascade_out != nullptr && q->cascade_out != nullptr) ||
-        (t->cascade_in != nullptr && q->cascade_in != nullptr) || t->db_type == DBRT_MCELL || t->is_register != 0 ||
-        mls_is_inverted(input))
-      continue;
-    auto move_links = [](mls_node* from, mls_node* to) {
-      if (mls_node* in = from->cascade_in) {
-        to->cascade_in = in;
-        in->cascade_out = to;
-        from->cascade_in = nullptr;
-      }
-      if (mls_node* out = from->cascade_out) {
-        to->cascade_out = out;
-        out->cascade_in = to;
-        from->cascade_out = nullptr;
-      }
-    };
+    if (t == nullptr || !mls_can_hold_cascade_primitive(t, q) || mls_is_inverted(input)) continue;
     if (t->fanout == 1) {
-      move_links(t, q);
+      mls_move_cascade_links(t, q);
       t->flags &= ~(MLS_NF_KEEP | MLS_NF_HARD | MLS_NF_SOFT | MLS_NF_CASCADE);
       q->flags |= MLS_NF_CASCADE;
     } else {
-      move_links(q, t);
+      mls_move_cascade_links(q, t);
       t->flags |= MLS_NF_POLARITY | MLS_NF_NO_DUP | MLS_NF_KEEP | MLS_NF_HARD | MLS_NF_CASCADE;
       q->flags &= ~(MLS_NF_KEEP | MLS_NF_HARD | MLS_NF_SOFT | MLS_NF_CASCADE);
       q->new_term = input;

@@ -715,6 +715,24 @@ int mls_absorb_carry_and_cascade(mls_node* cell, mls_node* carry, mls_node* casc
 void mls_unlink_carry(mls_node* cell, mls_node* carry, int cut);
 void mls_substitute_cascade(mls_node* cell, mls_node* cascade);
 
+// --- Cascade chains after mapping (mls_munch.cpp)
+// -----------------------------------------------------------------------
+
+// Merges the remaining CASCADE primitives, turns inverted OR pairs around
+// and lets registers take the place of the last cell of a chain.
+void mls_munch_all_cascades();
+void mls_merge_all_cascades();
+void mls_invert_cascade();
+// 1 when the pair of a (its cascade input and its own gate) was turned around.
+int mls_invert_cascade_recurse(mls_node* cell);
+// 1 when node t may hold the chain links of the CASCADE primitive q that
+// reads it: t is no boundary, pin, I/O-cell, carry, register or macrocell
+// node, is not kept as a cell output, and the two do not both have a link
+// on the same side.
+int mls_can_hold_cascade_primitive(const mls_node* t, const mls_node* q);
+// Moves both cascade links of `from` to `to`, restated on the far ends.
+void mls_move_cascade_links(mls_node* from, mls_node* to);
+
 // --- Sum and carry merging (mls_carrym.cpp)
 // -----------------------------------------------------------------------
 
@@ -800,13 +818,6 @@ void mls_merge_sum_and_carry_masks();
 void mls_clear_all_lut_inputs();
 void mls_get_node_support(mls_node* node, mls_support_set* set);
 void mls_node_support_recurse(mls_node* node, mls_support_set* set);
-
-// --- Later parts of the synthesis, not built yet (mls_later.cpp)
-// ---------------------------------------------------
-
-void mls_munch_all_cascades();
-void mls_merge_sum_and_carry();
-void mls_reduce_all_trivial_cascades();
 
 // --- Product-term mapping (mls_pttop.cpp and its neighbours; mls_pt.h)
 // ---------------------------------------------------

@@ -112,7 +112,21 @@ void get_new_support_recurse(mls_node* m, mls_support_set* s, int& limit) {
 // --- Trivial look-up tables ---------------------------------------------------------------------
 
 bool speed_mode() { return mls_device_delays[35] == 1; }
-int input_limit(const mls_node* m) { return (m->flags & (MLS_NF_PIN | MLS_NF_PERIPHERAL)) ? 1 : 4; }
+// The table inputs a module may fill: one for a pin or an I/O cell; four
+// for any other, less the positions a register's table keeps without an
+// input there (a clock enable held at 0, a load without a data node), so
+// that an absorbed table never leaves the cell more inputs than it can
+// place.
+int input_limit(const mls_node* m) {
+  if (m->flags & (MLS_NF_PIN | MLS_NF_PERIPHERAL)) return 1;
+  int limit = 4;
+  if (m->db_type == DBRT_DFFE && m->term_count > MLS_SLOAD) {
+    if (mls_is_gnd(m->terms[MLS_CLKEN])) --limit;
+    const bool loads = mls_term_in_use(m, MLS_SLOAD) || mls_term_in_use(m, MLS_ALOAD);
+    if (loads && m->terms[MLS_ADATA].node == nullptr) --limit;
+  }
+  return limit;
+}
 mls_node* enable_node(const mls_node* m) { return m->is_register && m->term_count > MLS_CLKEN ? m->terms[MLS_CLKEN].node : nullptr; }
 mls_node* load_data_node(const mls_node* m) {
   return m->is_register && m->term_count > MLS_ADATA ? m->terms[MLS_ADATA].node : nullptr;

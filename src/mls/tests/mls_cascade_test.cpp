@@ -2,7 +2,10 @@
 // link with a warning, the polarity marks of AND and OR readers, and the
 // reader's term that the cascade gate replaces.
 
+#include <functional>
+
 #include "database/db.h"
+#include "genlib/ge_logopt.h"
 #include "mls_testenv.h"
 
 namespace {
@@ -142,6 +145,183 @@ TEST_F(UserCascade, UnlinkedChainPrimitivesAreCountedOnce) {
     make(DBRT_OUTPUT, MLS_OP_NONE, MLS_NF_SOFT | MLS_NF_PIN, {t(n)});
   ASSERT_TRUE(ends_normally([] { mls_reduce_all_trivial_cascades(); }));
   EXPECT_EQ(count(MLS_M_CHAIN_PRIMITIVES_UNLINKED), 1);
+}
+
+}  // namespace
+
+// --- Cascade chains after mapping ------------------------------------------------------------------
+
+namespace {
+
+class Munch : public UserCascade {
+ protected:
+  // A mapped cell (a hard module) reading the given terms.
+  static mls_node* cell(std::int32_t op, std::vector<mls_term> terms) {
+    mls_node* n = gate(op, terms);
+    n->flags |= MLS_NF_HARD | MLS_NF_FIXED;
+    mls_set_option(n, GE_AT_IMPLEMENT_AS_OUTPUT_OF_LOGIC_CELL, MLS_OPTION_DEFAULT);
+    for (const mls_term& k : terms)
+      if (k.node != nullptr) mls_add_node_to_support(k.node, &n->support);
+    n->support_count = n->support.count;
+    return n;
+  }
+  // A register reading `data` on in1, its other inputs unused.
+  static mls_node* dffe(mls_term data) {
+    std::vector<mls_term> terms(MLS_REGISTER_SLOTS, mls_term{0, nullptr});
+    terms[MLS_IN1] = data;
+    terms[MLS_IN2].term_flags = MLS_TF_INVERT;
+    terms[MLS_CLK] = t(input());
+    mls_node* q = make(DBRT_DFFE, MLS_OP_NONE, MLS_NF_HARD, terms);
+    q->is_register = 1;
+    if (data.node != nullptr) mls_add_node_to_support(data.node, &q->support);
+    q->support_count = q->support.count;
+    return q;
+  }
+  static void link(mls_node* from, mls_node* to) {
+    from->cascade_out = to;
+    to->cascade_in = from;
+  }
+};
+
+TEST_F(Munch, ARegisterTakesThePlaceOfTheLastCellOfItsChain) {
+  mls_node* first = cell(MLS_OP_AND, {t(input()), t(input()), t(input()), t(input())});
+  mls_node* x = input();
+  mls_node* y = input();
+  mls_node* last = cell(MLS_OP_AND, {t(x), t(y)});
+  link(first, last);
+  mls_node* q = dffe(t(last));
+  mls_munch_all_cascades();
+  // The register's cell computes the last cell's function on the chain.
+  EXPECT_TRUE(linked(first, q));
+  EXPECT_EQ(q->cascade_out, nullptr);
+  EXPECT_EQ(last->cascade_in, nullptr);
+  EXPECT_EQ(last->cascade_out, nullptr);
+  EXPECT_FALSE(mls_is_module(last));
+  EXPECT_TRUE(q->flags & MLS_NF_CASCADE);
+  EXPECT_EQ(q->terms[MLS_IN1].node, last);
+  ASSERT_EQ(q->support.count, 2);
+  EXPECT_TRUE(mls_node_is_in_support(x, &q->support));
+  EXPECT_TRUE(mls_node_is_in_support(y, &q->support));
+}
+
+TEST_F(Munch, ACellInTheMiddleOfAChainIsTakenWithBothLinks) {
+  mls_node* first = cell(MLS_OP_AND, {t(input()), t(input())});
+  mls_node* middle = cell(MLS_OP_AND, {t(input()), t(input())});
+  mls_node* last = cell(MLS_OP_AND, {t(input()), t(middle)});
+  link(first, middle);
+  link(middle, last);
+  mls_node* q = dffe(t(middle));
+  mls_munch_all_cascades();
+  EXPECT_TRUE(linked(first, q));
+  EXPECT_TRUE(linked(q, last));
+  EXPECT_FALSE(mls_is_module(middle));
+}
+
+TEST_F(Munch, RegistersAndCellsThatCannotJoinStayApart) {
+  struct Case {
+    const char* what;
+    std::function<void(mls_node* q, mls_node* last)> change;
+    int inputs;
+  } const cases[] = {
+      {"inverted data input", [](mls_node* q, mls_node*) { mls_invert(&q->terms[MLS_IN1]); }, 2},
+      {"cell of a pin", [](mls_node*, mls_node* c) { c->flags |= MLS_NF_PIN; }, 2},
+      {"register cell", [](mls_node*, mls_node* c) { c->is_register = 1; }, 2},
+      {"carry cell", [](mls_node*, mls_node* c) { c->carry_out = c; }, 2},
+      {"second reader", [](mls_node*, mls_node* c) { ++c->fanout; }, 2},
+      {"I/O-cell register", [](mls_node* q, mls_node*) { q->flags |= MLS_NF_PERIPHERAL; }, 2},
+      {"five inputs", [](mls_node*, mls_node*) {}, 5},
+      {"asynchronous load beside four inputs",
+       [](mls_node* q, mls_node*) {
+         q->terms[MLS_ALOAD] = t(input());
+         q->terms[MLS_ADATA] = t(input());
+       },
+       4},
+  };
+  for (const Case& k : cases) {
+    mls_node* first = cell(MLS_OP_AND, {t(input()), t(input())});
+    std::vector<mls_term> ins;
+    for (int i = 0; i < k.inputs; ++i) ins.push_back(t(input()));
+    mls_node* last = cell(MLS_OP_AND, ins);
+    link(first, last);
+    mls_node* q = dffe(t(last));
+    k.change(q, last);
+    mls_munch_all_cascades();
+    EXPECT_TRUE(linked(first, last)) << k.what;
+    EXPECT_EQ(q->cascade_in, nullptr) << k.what;
+    EXPECT_TRUE(mls_is_module(last)) << k.what;
+  }
+  // The load's data counts for nothing when the cell reads it already.
+  mls_node* first = cell(MLS_OP_AND, {t(input()), t(input())});
+  mls_node* data = input();
+  mls_node* last = cell(MLS_OP_AND, {t(data), t(input()), t(input()), t(input())});
+  link(first, last);
+  mls_node* q = dffe(t(last));
+  q->terms[MLS_ALOAD] = t(input());
+  q->terms[MLS_ADATA] = t(data);
+  mls_munch_all_cascades();
+  EXPECT_TRUE(linked(first, q));
+}
+
+TEST_F(Munch, ACascadePrimitiveLeftStandingMergesIntoTheCellOfItsInput) {
+  mls_node* first = cell(MLS_OP_AND, {t(input()), t(input())});
+  mls_node* c = cascade(first);
+  mls_node* reader = cell(MLS_OP_AND, {t(input()), t(input())});
+  link(c, reader);
+  mls_node* other = make(DBRT_OUTPUT, MLS_OP_NONE, MLS_NF_SOFT | MLS_NF_PIN, {t(c)});
+  mls_munch_all_cascades();
+  EXPECT_TRUE(linked(first, reader));
+  EXPECT_EQ(c->cascade_out, nullptr);
+  EXPECT_EQ(other->terms[0].node, first);
+  EXPECT_EQ(first->flags & (MLS_NF_HARD | MLS_NF_CASCADE | MLS_NF_POLARITY | MLS_NF_SOFT),
+            MLS_NF_HARD | MLS_NF_CASCADE | MLS_NF_POLARITY);
+  // A register input is no place for a chain link.
+  mls_node* reg = dffe(t(input()));
+  mls_node* c2 = cascade(reg);
+  mls_node* reader2 = cell(MLS_OP_AND, {t(input()), t(input())});
+  link(c2, reader2);
+  mls_munch_all_cascades();
+  EXPECT_TRUE(linked(c2, reader2));
+}
+
+// A register reading the complement of a two-cell chain of ORs that share
+// an input in opposite polarities: both cells flip every other input and
+// the register reads the chain true, computing the same function.
+TEST_F(Munch, AnInvertedPairOfOrCellsIsTurnedAroundAndTaken) {
+  mls_node* x = input();
+  mls_node* y = input();
+  mls_node* z = input();
+  x->rank = 0;
+  y->rank = 1;
+  z->rank = 2;
+  mls_node* n = cell(MLS_OP_OR, {t(x, true), t(y)});
+  mls_node* a = cell(MLS_OP_OR, {t(x), t(z)});
+  link(n, a);
+  mls_node* q = dffe(t(a, true));
+  auto value = [](const mls_node* g, unsigned bits) {
+    bool v = false;
+    for (int i = 0; i < g->term_count; ++i) v = v || ((((bits >> g->terms[i].node->rank) & 1u) != 0) !=
+                                                     mls_is_inverted(g->terms[i]));
+    return v;
+  };
+  // The register's data: its input read through the cascade gate (AND).
+  auto data = [&](unsigned bits) { return (value(a, bits) && value(n, bits)) != mls_is_inverted(q->terms[0]); };
+  bool before[8];
+  for (unsigned bits = 0; bits < 8; ++bits) before[bits] = data(bits);
+  EXPECT_EQ(mls_invert_cascade_recurse(a), 1);
+  mls_resolve_active_low_nodes();
+  EXPECT_FALSE(mls_is_inverted(q->terms[0]));
+  for (unsigned bits = 0; bits < 8; ++bits) EXPECT_EQ(data(bits), before[bits]) << bits;
+  // Read true now, the register takes the pair's last cell.
+  mls_munch_all_cascades();
+  EXPECT_TRUE(linked(n, q));
+
+  // Without a shared input in opposite polarities nothing changes.
+  mls_node* n2 = cell(MLS_OP_OR, {t(x), t(y)});
+  mls_node* a2 = cell(MLS_OP_OR, {t(x), t(z)});
+  link(n2, a2);
+  dffe(t(a2, true));
+  EXPECT_EQ(mls_invert_cascade_recurse(a2), 0);
+  EXPECT_FALSE(mls_is_inverted(a2->terms[0]) || mls_is_inverted(a2->terms[1]));
 }
 
 }  // namespace

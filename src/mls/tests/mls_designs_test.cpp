@@ -27,6 +27,7 @@ struct Design {
   const char* name;
   const char* project;  // the name of the design's SUBDESIGN
   std::string text;
+  bool fast = false;  // the FAST synthesis style: carry and cascade chains
 };
 
 std::string read_source(const std::string& relative) {
@@ -101,7 +102,13 @@ std::vector<Design> designs() {
           {"expanders", "top", read_source("tests/compile/ladder/3_mls_pt_ridge_expanders/top.tdf")},
           {"parity", "top", kParity},
           {"gray", "top", kGrayCounter},
-          {"comparator", "top", kComparator}};
+          {"comparator", "top", kComparator},
+          {"chains", "top", read_source("tests/compile/ladder/3_mls_loom_debug_carry_chains/top.tdf"), true},
+          {"arithmetic", "top", read_source("tests/compile/ladder/3_mls_loom_debug_design/top.tdf"), true},
+          {"cascades", "top", read_source("tests/compile/ladder/3_mls_loom_debug_user_cascades/top.tdf"), true},
+          {"counters", "top", read_source("tests/compile/ladder/3_mls_loom_debug_counter_modes/top.tdf"), true},
+          {"registered_cascades", "top",
+           read_source("tests/compile/ladder/3_mls_loom_debug_register_cascades/top.tdf"), true}};
 }
 
 // The project variables of the fitter settings.
@@ -139,7 +146,9 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
     qls_test::write_file(file(".tdf"), d.text);
     qls_test::write_file(dir_.file("quellis.ini"), "[system]\nCMP_FORCE_DEBUG_MODE=ON\n");
     std::string acf = "CHIP " + project_name_ + "\nBEGIN\n\tDEVICE = " + s.device + ";\nEND;\n\n";
-    acf += "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n\n";
+    acf += "GLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\n";
+    if (d.fast) acf += "\tSTYLE = FAST;\n";
+    acf += "END;\n\n";
     acf += "COMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n\n";
     // The extractor, the builder, state machines and the database file.
     acf += "OTHER_CONFIGURATION\nBEGIN\n\tCOMPILER_DATA = \"1,1,0,0,0,1,0,0,0,0,0,0,0,0,1\";\n";
@@ -170,10 +179,11 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
   std::string file(const char* extension) const { return dir_.file(project_name_ + extension); }
   std::string project_name_ = "top";
 
-  // The SOFT buffers of the database: the storage design closes a loop
-  // through one.
+  // The SOFT buffers of the storage design's database, which closes a loop
+  // through one (elsewhere a SOFT buffer is logic like any other).
   static mls_eval::Options soft_cuts() {
     mls_eval::Options o;
+    if (GetParam().design != 2) return o;
     for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_SOFT)) != 0;) o.extra_cuts.insert(id);
     return o;
   }
@@ -182,7 +192,7 @@ class Designs : public mls_test::Run, public ::testing::WithParamInterface<Setti
 TEST_P(Designs, EveryStepKeepsTheLogicOfTheDatabase) {
   build_database();
   const mls_eval::Options cuts = soft_cuts();
-  const bool lut = GetParam().family == mls_test::kLoom;
+  const bool lut = GetParam().family == mls_test::kLoom || GetParam().family == mls_test::kWeave;
   mls_test::watch_steps(cuts, !cuts.extra_cuts.empty(), lut ? 43 : 34);
   ge_put_cfg("MLS_EQN_FILE", "on");
   EXPECT_TRUE(run_stage());
@@ -271,7 +281,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{3, mls_test::kBasalt, "BS1064J44"}, Setting{0, mls_test::kSlate, "SL2064J68"},
                       Setting{4, mls_test::kRidge, "RG1032J44"}, Setting{4, mls_test::kSlate, "SL2064J68"},
                       Setting{4, mls_test::kRidge, "RG1032J44", 25},
-                      Setting{4, mls_test::kSlate, "SL2064J68", 25}),
+                      Setting{4, mls_test::kSlate, "SL2064J68", 25},
+                      Setting{8, mls_test::kLoom, "LM0896J84"}, Setting{8, mls_test::kWeave, "WV1064Q100"},
+                      Setting{9, mls_test::kLoom, "LM0896J84"}, Setting{9, mls_test::kWeave, "WV1064Q100"},
+                      Setting{10, mls_test::kLoom, "LM0896J84"}, Setting{10, mls_test::kWeave, "WV1064Q100"},
+                      Setting{11, mls_test::kLoom, "LM0896J84"}, Setting{11, mls_test::kWeave, "WV1064Q100"},
+                      Setting{12, mls_test::kLoom, "LM0896J84"}, Setting{12, mls_test::kWeave, "WV1064Q100"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

@@ -116,4 +116,40 @@ TEST_F(Soft, ALogicModuleAbsorbsUpToFourInputs) {
   EXPECT_EQ(support_of(m), (std::vector<mls_node*>{t2, in[0], in[1]}));
 }
 
+// A register's table keeps a position for a clock enable held at 0 and one
+// for a load without a data node: a soft table is absorbed only while the
+// inputs still fit the positions left.
+TEST_F(Soft, ARegisterAbsorbsNoMoreThanItsFreePositions) {
+  struct Case {
+    const char* what;
+    bool enable_held_low, load_without_data;
+    bool absorbed;
+  } const cases[] = {
+      {"plain register", false, false, true},
+      {"clock enable held at 0", true, false, true},
+      {"clock enable held at 0 and a load without data", true, true, false},
+  };
+  for (const Case& k : cases) {
+    mls_node* a = input();
+    mls_node* b = input();
+    mls_node* c = input();
+    mls_node* table = node(DBRT_WIRE, MLS_OP_AND, MLS_NF_SOFT | MLS_NF_FIT_MARK, {a, b}, {a, b});
+    mls_node* data = node(DBRT_WIRE, MLS_OP_OR, 0, {table, c}, {});
+    mls_node* reg = node(DBRT_DFFE, MLS_OP_NONE, MLS_NF_HARD, {data}, {table, c});
+    mls_realloc_node(reg, nullptr, MLS_REGISTER_SLOTS);
+    reg->terms[MLS_IN1] = {0, data};
+    reg->terms[MLS_IN2] = {MLS_TF_INVERT, nullptr};
+    reg->terms[MLS_CLK] = {0, input()};
+    if (k.enable_held_low) reg->terms[MLS_CLKEN] = {MLS_TF_INVERT, nullptr};
+    if (k.load_without_data) reg->terms[MLS_ALOAD] = {0, input()};
+    reg->is_register = 1;
+    output(reg, {reg});
+    mls_remove_all_trivial_luts();
+    EXPECT_EQ(mls_node_is_in_support(a, &reg->support) != 0, k.absorbed) << k.what;
+    EXPECT_EQ(mls_node_is_in_support(table, &reg->support) == 0, k.absorbed) << k.what;
+    mls_clean_up();
+    mls_reset_run_state();
+  }
+}
+
 }  // namespace

@@ -14,10 +14,15 @@ enum class Op { kAnd, kOr, kXor, kTokens, kLut, kUnknown };
 
 struct Node {
   Op op = Op::kUnknown;
-  std::vector<std::int32_t> children;  // of a look-up table: its four positions, 0 unused
+  std::vector<std::int32_t> children;  // of a look-up table: its LutInput signals, 0 absent
   bool invert = false;
   std::uint32_t mask = 0;
+  std::uint32_t mode = 0;  // a look-up-table cell's mode bits
 };
+
+// The combinational output of a look-up-table cell (what its cascade gate
+// passes on), even when the cell's register output is a cut point.
+constexpr std::int32_t kCombinational = 0x40000000;
 
 bool is_buffer_cell(int type) {
   switch (type) {
@@ -33,22 +38,74 @@ void add_nonzero(Node& n, std::int32_t id) {
   if (id != 0) n.children.push_back(id);
 }
 
-// The entry of a 16-bit table for the values of its four positions.
-bool table_bit(std::uint32_t mask, const bool values[4]) {
-  const int index = values[0] + 2 * values[1] + 4 * values[2] + 8 * values[3];
-  return ((mask >> index) & 1u) != 0;
+// The signals a look-up-table cell reads: its four positions a to d, its
+// register output f (counter mode), its carry-in and its cascade input.
+enum LutInput { kA, kB, kC, kD, kF, kCin, kCascade, kLutInputs };
+
+// The signals of a cell as its mode wires them.  A carry cell takes a and
+// b (in counter mode the inverted register output of its partner in place
+// of a) and the carry-in from the cell before it; a sum cell reads the
+// carry-in of its carry partner; any cell but a carry cell ANDs the output
+// of a cascade cell before it.
+std::vector<std::int32_t> lut_signals(std::int32_t id) {
+  const db_rdf* r = db_rec<db_rdf>(id);
+  std::vector<std::int32_t> in(kLutInputs, 0);
+  const bool counter = (r->mode_bits & DB_RDF_COUNTER) != 0;
+  if (r->mode_bits & DB_RDF_CARRY) {
+    in[kA] = counter ? 0 : r->lut_inputs[0];
+    in[kB] = r->lut_inputs[1];
+    in[kF] = counter ? r->dual_carry_id : 0;
+    in[kCin] = r->lender;
+    return in;
+  }
+  for (int k = 0; k < 4; ++k) in[static_cast<std::size_t>(k)] = r->lut_inputs[k];
+  if (counter) in[kF] = id;
+  const std::int32_t dual = r->dual_carry_id;
+  if ((r->mode_bits & DB_RDF_SUM) && dual >= DB_FIRST_ID && db_is_valid_record(dual))
+    in[kCin] = db_rec<db_rdf>(dual)->lender;
+  const std::int32_t lender = r->lender;
+  if (lender >= DB_FIRST_ID && db_is_valid_record(lender) && (db_rec<db_rdf>(lender)->mode_bits & DB_RDF_CASCADE))
+    in[kCascade] = kCombinational + lender;
+  return in;
 }
 
-// The entry a look-up table selects: a position without an input (id 0)
-// reads high, as the programmed cell and the timing netlist read it.
-template <typename Value>
-bool lut_entry(std::uint32_t mask, const std::int32_t inputs[4], Value value) {
-  bool values[4];
-  for (int k = 0; k < 4; ++k) values[k] = inputs[k] == 0 || value(inputs[k]);
-  return table_bit(mask, values);
+// What a look-up-table cell gives for its signals' values (an absent
+// signal reads high): a carry cell its carry from the low byte of the
+// mask; a counter cell the load data while its active-low load (d) is
+// low, else its count from the high byte; any other cell the entry of the
+// whole mask, a sum cell reading its carry-in inverted.  A synchronous
+// clear (b low) gives 0 and a cascade input is ANDed in.
+bool lut_output(std::uint32_t mask, std::uint32_t mode, const std::vector<std::int32_t>& in,
+                const std::function<bool(std::int32_t)>& value) {
+  auto high = [&](int k) { return in[static_cast<std::size_t>(k)] == 0 || value(in[static_cast<std::size_t>(k)]); };
+  auto low = [&](int k) { return !high(k); };
+  auto bit = [](std::uint32_t table, int index) { return ((table >> index) & 1u) != 0; };
+  const bool counter = (mode & DB_RDF_COUNTER) != 0, sum = (mode & DB_RDF_SUM) != 0;
+  bool out;
+  if (mode & DB_RDF_CARRY) {
+    return bit(mask & 0xFFu, 4 * high(kCin) + 2 * high(kB) + (counter ? low(kF) : high(kA)));
+  } else if ((mode & DB_RDF_SYNC_CLR) && low(kB)) {
+    out = false;
+  } else if (counter) {
+    out = low(kD) ? high(kC) : bit((mask >> 8) & 0xFFu, 4 * (sum ? low(kCin) : high(kC)) + 2 * high(kA) + low(kF));
+  } else {
+    out = bit(mask & 0xFFFFu, 8 * high(kD) + 4 * (sum ? low(kCin) : high(kC)) + 2 * high(kB) + high(kA));
+  }
+  return out && high(kCascade);
+}
+
+Node describe_lut(std::int32_t id) {
+  const db_rdf* r = db_rec<db_rdf>(id);
+  Node n;
+  n.op = Op::kLut;
+  n.mask = static_cast<std::uint32_t>(r->lut_mask) & 0xFFFFu;
+  n.mode = r->mode_bits;
+  n.children = lut_signals(id);
+  return n;
 }
 
 Node describe(std::int32_t id) {
+  if (id >= kCombinational) return describe_lut(id - kCombinational);
   Node n;
   int type = db_ptr(id)->type;
   const db_record_info_t& info = db_record_info_array[type];
@@ -82,10 +139,7 @@ Node describe(std::int32_t id) {
     n.op = Op::kAnd;
     add_nonzero(n, *db_source(db_ptr(id), 0));
   } else if (type == DBRT_RDF && is_lut_cell(id)) {
-    const db_rdf* r = db_rec<db_rdf>(id);
-    n.op = Op::kLut;
-    n.mask = static_cast<std::uint32_t>(r->lut_mask) & 0xFFFFu;
-    n.children.assign(r->lut_inputs, r->lut_inputs + 4);
+    return describe_lut(id);
   } else if (type == DBRT_RDF) {
     n.op = Op::kXor;
     add_nonzero(n, db_rec<db_rdf>(id)->input_eqs[0]);
@@ -207,7 +261,8 @@ bool Evaluator::record(std::int32_t id) {
       continue;
     }
     if (!f.expanded) {
-      if (f.id < DB_FIRST_ID || !db_is_valid_record(f.id)) {
+      const std::int32_t rec = f.id >= kCombinational ? f.id - kCombinational : f.id;
+      if (rec < DB_FIRST_ID || !db_is_valid_record(rec)) {
         fail("record " + std::to_string(f.id) + " does not exist");
         memo_[f.id] = {generation_, 0};
         continue;
@@ -238,7 +293,7 @@ bool Evaluator::record(std::int32_t id) {
     if (f.node.op == Op::kTokens) {
       v = TokenParser(db_tail<std::int32_t>(db_rec<db_equation>(f.id)), *this).parse();
     } else if (f.node.op == Op::kLut) {
-      v = lut_entry(f.node.mask, f.node.children.data(), [&](std::int32_t c) { return known(c) == 1; });
+      v = lut_output(f.node.mask, f.node.mode, f.node.children, [&](std::int32_t c) { return known(c) == 1; });
     } else {
       v = f.node.op == Op::kAnd;
       for (std::int32_t c : f.node.children) {
@@ -304,9 +359,8 @@ bool is_lut_cell(std::int32_t cell) {
 
 bool cell_data(Evaluator& ev, std::int32_t cell) {
   if (!is_lut_cell(cell)) return cell_input(ev, cell, 0) != cell_input(ev, cell, 1);
-  const db_rdf* r = db_rec<db_rdf>(cell);
-  return lut_entry(static_cast<std::uint32_t>(r->lut_mask) & 0xFFFFu, r->lut_inputs,
-                   [&](std::int32_t c) { return ev.value(c); });
+  const Node n = describe_lut(cell);
+  return lut_output(n.mask, n.mode, n.children, [&](std::int32_t c) { return ev.value(c); });
 }
 
 bool cell_input(Evaluator& ev, std::int32_t cell, int slot) {

@@ -4,7 +4,8 @@
 // and PTERM records, an expander PTERM named by a factor as its complement
 // when negated, macrocell XOR pairs, logic cells as the XOR of their first
 // two input equations, look-up-table cells by their masks over the cells on
-// their inputs) at an assignment of chosen cut points, and
+// their inputs as their carry, sum, counter, synchronous-clear and cascade
+// modes wire them) at an assignment of chosen cut points, and
 // compares two functions over every assignment up to 16 inputs and on random
 // assignments beyond.
 #pragma once
@@ -66,9 +67,15 @@ bool cell_input(Evaluator& ev, std::int32_t cell, int slot);
 bool is_lut_cell(std::int32_t cell);
 // What a cell computes for its register or pin, read from the record
 // alone: a look-up-table cell's mask entry for the values of the cells on
-// its four positions (bit x0 + 2x1 + 4x2 + 8x3, an unused position 1),
-// otherwise the XOR of its first two input equations.  A look-up-table
-// cell read as a signal gives the same value.
+// its four positions (bit x0 + 2x1 + 4x2 + 8x3, an unused position high);
+// a carry cell's carry from the low byte over a, b and the carry-in (its
+// `lender`); a sum cell's entry with the carry-in of its carry partner
+// inverted on position 2; a counter cell's load data (c) while its load
+// (d) is low, else the high byte over a, its own register output inverted
+// and the carry-in; 0 when a synchronous clear (b) is low; ANDed with the
+// output of a cascade cell before it.  Otherwise the XOR of its first two
+// input equations.  A look-up-table cell read as a signal gives the same
+// value.
 bool cell_data(Evaluator& ev, std::int32_t cell);
 
 using Function = std::function<bool(Evaluator&)>;

@@ -26,7 +26,7 @@ std::vector<Reported>& reported();
 int count_reported(msg_id id);
 
 // Family codes of the generated parts.
-inline constexpr int kRidge = 1, kSlate = 2, kBarrow = 3, kBasalt = 10, kLoom = 6;
+inline constexpr int kRidge = 1, kSlate = 2, kBarrow = 3, kBasalt = 10, kLoom = 6, kWeave = 16;
 
 // A fresh database, a project (top.tdf in the scratch directory), the
 // program directory of the generated parts, the family of the compile, the

@@ -54,6 +54,7 @@ struct SNode {
   std::int32_t machine;  // the MACHINE record of a state bit, else 0
   bool active_low;
   bool boundary;
+  int cascade;  // the node whose output the cascade gate ANDs in, -1 none
   std::vector<STerm> terms;
 };
 
@@ -73,6 +74,7 @@ class NetworkModel : public Model {
       if (s.machine != 0) state_bits_.push_back(static_cast<int>(index[n]));
       s.active_low = (n->flags & MLS_NF_ACTIVE_LOW) != 0;
       s.boundary = (n->flags & MLS_NF_BOUNDARY) != 0;
+      s.cascade = n->cascade_in != nullptr && index.count(n->cascade_in) ? index[n->cascade_in] : -1;
       for (int i = 0; i < n->term_count; ++i) {
         const mls_term& t = n->terms[i];
         const auto at = t.node != nullptr ? index.find(t.node) : index.end();
@@ -166,6 +168,20 @@ class NetworkModel : public Model {
 
   bool slot(const SNode& n, int k) const { return k < static_cast<int>(n.terms.size()); }
 
+  // A register or a macrocell in a cascade chain: its cascade gate acts on
+  // its data input.
+  static bool chains_its_data(const SNode& n) {
+    return n.op == MLS_OP_NONE && (is_register_type(n.type) || n.type == DBRT_MCELL);
+  }
+  // What the cascade gate of node n passes on: the output of its cell's
+  // table ANDed with the chain before it (a register's data, not its output).
+  bool chain_value(int i) {
+    const SNode& n = nodes_[static_cast<std::size_t>(i)];
+    if (!chains_its_data(n)) return eval(i);
+    return term(n, 0) && cascade_value(n);
+  }
+  bool cascade_value(const SNode& n) { return n.cascade < 0 || chain_value(n.cascade); }
+
   // Whether the asynchronous inputs force the stored value to 1 (one) or
   // to 0: a clear or preset asserted, or a load asserted with that data.
   bool forced(const SNode& n, bool one) {
@@ -209,8 +225,13 @@ class NetworkModel : public Model {
   }
 
   bool compute(const SNode& n) {
-    auto tv = [&](int k) { return slot(n, k) ? term_value(n.terms[static_cast<std::size_t>(k)]) : true; };
     if (named_cut(n)) return cut(n.src);
+    if (chains_its_data(n) && n.type != DBRT_MCELL) return compute_logic(n);
+    return compute_logic(n) && cascade_value(n);
+  }
+
+  bool compute_logic(const SNode& n) {
+    auto tv = [&](int k) { return slot(n, k) ? term_value(n.terms[static_cast<std::size_t>(k)]) : true; };
     switch (n.op) {
       case MLS_OP_AND: {
         bool v = true;
@@ -271,6 +292,11 @@ class NetworkModel : public Model {
         continue;
       }
       const int i = f.node;
+      if (n.cascade >= 0 && state_[static_cast<std::size_t>(n.cascade)] == kUnknown && !chains_its_data(n) &&
+          !chains_its_data(nodes_[static_cast<std::size_t>(n.cascade)])) {
+        push(n.cascade);
+        continue;
+      }
       state_[static_cast<std::size_t>(i)] = compute(n) ? kTrue : kFalse;
       stack.pop_back();
     }
@@ -302,12 +328,19 @@ class NetworkModel : public Model {
 
   bool storage_next(int i) {
     const SNode& n = nodes_[static_cast<std::size_t>(i)];
-    if (n.type == DBRT_MCELL) return term(n, 0);
+    if (n.type == DBRT_MCELL) return term(n, 0) && cascade_value(n);
     const bool q = cut(n.src) != n.active_low;
     if (n.type == DBRT_LATCH) return term(n, 2) ? term(n, 0) : q;
     const bool ena = n.type == DBRT_DFF ? true : term(n, 5);
     const bool second = slot(n, 1) ? term(n, 1) : false;
-    return next_state(n.type, q, term(n, 0), second, ena) != n.active_low;
+    bool next = next_state(n.type, q, term(n, 0) && cascade_value(n), second, ena);
+    // A synchronous load (active low) takes the load data, a synchronous
+    // clear (active low) gives 0.
+    if (n.type == DBRT_DFFE && ena) {
+      if (!term(n, MLS_SLOAD)) next = term(n, MLS_ADATA);
+      if (!term(n, MLS_SCLR)) next = false;
+    }
+    return next != n.active_low;
   }
 
   Options options_;

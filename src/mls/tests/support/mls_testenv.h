@@ -23,6 +23,7 @@ using ls_test::kBasalt;
 using ls_test::kLoom;
 using ls_test::kRidge;
 using ls_test::kSlate;
+using ls_test::kWeave;
 
 class Run : public ls_test::Run {
  protected:

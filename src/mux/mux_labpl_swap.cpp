@@ -338,6 +338,15 @@ void mux_swapping_modify_all_gains(MUXS_SWAPPING_PAIR_INFO* left, MUXS_SWAPPING_
   }
 }
 
+// Moves virtual LAB a from column ca to cb and b from cb to ca.
+static void exchange_columns(MUXS_VIRTUAL_LAB_INFO* a, MUXS_COLUMN_INFO* ca, MUXS_VIRTUAL_LAB_INFO* b,
+                             MUXS_COLUMN_INFO* cb, MUXT_COUNTING_METHOD m) {
+  mux_unplace_virtual_lab(a, ca, m, 0);
+  mux_unplace_virtual_lab(b, cb, m, 0);
+  mux_place_virtual_lab(a, cb, m, 0);
+  mux_place_virtual_lab(b, ca, m, 0);
+}
+
 int mux_swapping_one_pair(MUXS_SWAPPING_RECORD* records, int index, MUXT_COUNTING_METHOD m) {
   MUX_CHECK(records != NULL, kUnit);
   MUXS_SWAPPING_PAIR_INFO* p = records[index].pair;
@@ -348,19 +357,13 @@ int mux_swapping_one_pair(MUXS_SWAPPING_RECORD* records, int index, MUXT_COUNTIN
   MUXS_VIRTUAL_LAB_INFO* b = q->virtual_lab;
   MUXS_COLUMN_INFO* ca = &mux_column_info[p->column];
   MUXS_COLUMN_INFO* cb = &mux_column_info[q->column];
-  mux_unplace_virtual_lab(a, ca, m, 0);
-  mux_unplace_virtual_lab(b, cb, m, 0);
-  mux_place_virtual_lab(a, cb, m, 0);
-  mux_place_virtual_lab(b, ca, m, 0);
+  exchange_columns(a, ca, b, cb, m);
   if (exchange_checked(m, p->column, q->column)) {
     p->virtual_lab = b;
     q->virtual_lab = a;
     return 1;
   }
-  mux_unplace_virtual_lab(a, cb, m, 0);
-  mux_unplace_virtual_lab(b, ca, m, 0);
-  mux_place_virtual_lab(a, ca, m, 0);
-  mux_place_virtual_lab(b, cb, m, 0);
+  exchange_columns(a, cb, b, ca, m);
   drop_entry(entry(p, q));
   mux_best_for(p);
   return 0;
@@ -378,10 +381,7 @@ void undo_exchange(MUXS_SWAPPING_RECORD* records, int index, MUXT_COUNTING_METHO
   MUXS_VIRTUAL_LAB_INFO* b = q->virtual_lab;
   MUXS_COLUMN_INFO* ca = &mux_column_info[p->column];
   MUXS_COLUMN_INFO* cb = &mux_column_info[q->column];
-  mux_unplace_virtual_lab(a, ca, m, 0);
-  mux_unplace_virtual_lab(b, cb, m, 0);
-  mux_place_virtual_lab(a, cb, m, 0);
-  mux_place_virtual_lab(b, ca, m, 0);
+  exchange_columns(a, ca, b, cb, m);
   p->virtual_lab = b;
   q->virtual_lab = a;
   if (local_checks)

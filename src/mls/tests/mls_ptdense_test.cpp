@@ -29,14 +29,7 @@ class Dense : public mls_test::Run {
     read_network();
     ASSERT_TRUE(mls_epld_init_global_vars());
     mls_init_all_node_aux_rank();
-    mls_npt1_no_pt_alloc = mls_exp_mc_conv_ratio = mls_epld_base_metric = 5;
-    mls_npt1_with_pt_alloc = 20;
-    mls_npt2 = 1;
-    mls_max_inp_to_mc = 36;
-    mls_max_exp_in_mc = 4;
-    mls_epld_in1_in2_share = 0;
-    mls_epld_need_clean_up = 1;
-    mls_init_fit_resource_list();
+    mls_test::set_one_macrocell_fit_settings();
     ports_.emplace();
     ports_->row(MLS_IN2).w[5] = 0x2;
   }

@@ -320,6 +320,17 @@ struct CellUse {
 
 }  // namespace
 
+void set_one_macrocell_fit_settings() {
+  mls_npt1_no_pt_alloc = mls_exp_mc_conv_ratio = mls_epld_base_metric = 5;
+  mls_npt1_with_pt_alloc = 20;
+  mls_npt2 = 1;
+  mls_max_inp_to_mc = 36;
+  mls_max_exp_in_mc = 4;
+  mls_epld_in1_in2_share = 0;
+  mls_epld_need_clean_up = 1;
+  mls_init_fit_resource_list();
+}
+
 std::string check_pterm_limits() {
   for (mls_node* m = mls_node_list; m != nullptr; m = m->next) {
     const std::int32_t t = m->db_type;

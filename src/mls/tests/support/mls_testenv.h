@@ -139,6 +139,11 @@ mls_eval::Model* read_model();
 std::string check_pterm_limits();
 void stop_watching();
 
+// The product-term fitter's settings of a one-macrocell fit test: metric
+// weights, 36 inputs and 4 shared expanders a macrocell, the XOR inputs not
+// shared, then the fit-resource list.
+void set_one_macrocell_fit_settings();
+
 // The network's logic now equals the reference's (a model taken before);
 // a failure names the difference.
 void expect_same_logic(mls_eval::Model& reference, const mls_eval::Options& options = {});

@@ -177,6 +177,7 @@ int fit_bme_clear_DBTID_buffer(int value);
 int fit_bme_count_DBTID_buffer();
 void fit_bme_add_to_DBTID_buffer(std::int32_t value);
 int fit_bme_periph_source(const fit_cell* cell);  // in the OE, clock or clear source tables
+fit_periphery* fit_bme_router_periphery(const fit_bme_chip_rec& chip);  // the lists the router reads
 void fit_bme_clear_non_user_pins();
 const char* fit_bme_dump_cell_info(const char* path);
 

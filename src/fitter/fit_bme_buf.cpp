@@ -242,6 +242,33 @@ int fit_bme_periph_source(const fit_cell* cell) {
   return 0;
 }
 
+// The router reads the periphery as four source lists (output enable,
+// clock, clear, clock enable).  The record is kept for the whole run: the
+// router checks that the chip's periphery stays the same record from one
+// call to the next, so every call refreshes this one from the engine's
+// tables.
+fit_periphery* fit_bme_router_periphery(const fit_bme_chip_rec& chip) {
+  static fit_periphery view;
+  view = fit_periphery{};
+  if (chip.periphery == nullptr) return &view;
+  const fit_bme_periphery& p = *chip.periphery;
+  // The clock-enable list has no count: it ends at its first empty entry.
+  const struct {
+    int kind;
+    fit_cell** cells;
+    std::int32_t* count;
+  } lists[] = {{FIT_BME_PERIPH_OE, view.oe_cells, &view.oe_count},
+               {FIT_BME_PERIPH_CLK, view.clock_cells, &view.clock_count},
+               {FIT_BME_PERIPH_CLR, view.clear_cells, &view.clear_count},
+               {FIT_BME_PERIPH_CE, view.ce_cells, nullptr}};
+  for (const auto& l : lists) {
+    const int n = std::clamp(p.count[l.kind], 0, FIT_PERIPH_LIST);
+    std::copy_n(p.source[l.kind], n, l.cells);
+    if (l.count != nullptr) *l.count = n;
+  }
+  return &view;
+}
+
 void fit_bme_clear_non_user_pins() {
   for (fit_cell** p = Single_Cell_List; p != nullptr && *p != nullptr; ++p) {
     fit_cell* c = *p;

@@ -50,6 +50,7 @@ void fit_register_router_services() {
   services.cell_would_be_legal = fit_bme_cell_would_be_legal;
   services.place_and_assign_pin = fit_place_and_assign_pin;
   services.renumber_labs = fit_bme_renumber_labs;
+  services.chip_periphery = [](void* chip) { return fit_bme_router_periphery(*static_cast<fit_bme_chip_rec*>(chip)); };
   services.lab_locked = [](void* chip, int row, int col) {
     const fit_bme_chip_rec& c = *static_cast<fit_bme_chip_rec*>(chip);
     return c.row[static_cast<std::size_t>(row)]->col[static_cast<std::size_t>(col)]->unlocked == 0 ? 1 : 0;

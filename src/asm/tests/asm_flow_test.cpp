@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "asm_file_readers.h"
@@ -41,9 +42,9 @@ std::string acf(const Chip& c) {
          c.family + ";\nEND;\n";
 }
 
-int compile(const qls_test::TempDir& dir, std::string* out) {
+int compile(const qls_test::TempDir& dir, std::string* out, const std::string& project = "counter") {
   const std::string command =
-      "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' -c counter </dev/null 2>&1";
+      "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis' -c " + project + " </dev/null 2>&1";
   return qls_test::run_command(command, out);
 }
 
@@ -216,6 +217,36 @@ INSTANTIATE_TEST_SUITE_P(Parts, AssemblerFlow, ::testing::ValuesIn(kChips),
 // file places, a register and a LAB clock line for the four counter bits,
 // and the slew rate of the four output pins.  The Weave part's timing
 // netlist is not built yet, so these compiles leave it out.
+// The bit array of a look-up-table part's SOF (its one serial block, fuse
+// k being bit k) read back through the DAF's architecture records.
+struct LutBits {
+  const daf_record& daf;
+  const asm_files::Packet& serial;
+
+  int bit(int f) const { return (serial.data[12 + static_cast<std::size_t>(f) / 8] >> (f & 7)) & 1; }
+  // The first record of a type.
+  const daf_arch* record(int type) const {
+    for (int i = 1; i <= daf.hdr.arch1_bits; ++i)
+      if (daf.arch_hdr1[i].arch_type == type) return &daf.arch_hdr1[i];
+    return nullptr;
+  }
+  // Every value a record's row holds, column 1 the lowest bit.
+  unsigned value(const daf_arch& a, int row) const {
+    unsigned v = 0;
+    for (int c = 1; c <= a.addr_columns; ++c) v |= static_cast<unsigned>(bit(a.arch_addr[row][c])) << (c - 1);
+    return v;
+  }
+  // The rows of a record of the type whose value is not 0.
+  std::vector<int> rows_set(int type) const {
+    std::vector<int> rows;
+    const daf_arch* a = record(type);
+    if (a != nullptr)
+      for (int r = 1; r <= a->addr_rows; ++r)
+        if (value(*a, r) != 0) rows.push_back(r);
+    return rows;
+  }
+};
+
 struct LutChip {
   const char* part;
   const char* generic;
@@ -260,26 +291,8 @@ TEST_P(AssemblerFlowLut, ItsSofProgramsEveryFittedCell) {
   EXPECT_EQ(asm_files::le32(&serial->data[0]), 0u);
   EXPECT_EQ(asm_files::le32(&serial->data[6]), static_cast<std::uint32_t>(h.total_bits) + 1);
   ASSERT_EQ(serial->data.size(), 12u + (static_cast<std::size_t>(h.total_bits) + 8) / 8);
-  const auto bit = [&](int f) { return (serial->data[12 + static_cast<std::size_t>(f) / 8] >> (f & 7)) & 1; };
-  // Record of a type; every value its row holds, column 1 the lowest bit.
-  const auto record = [&](int type) -> const daf_arch* {
-    for (int i = 1; i <= h.arch1_bits; ++i)
-      if (daf.arch_hdr1[i].arch_type == type) return &daf.arch_hdr1[i];
-    return nullptr;
-  };
-  const auto value = [&](const daf_arch& a, int row) {
-    unsigned v = 0;
-    for (int c = 1; c <= a.addr_columns; ++c) v |= static_cast<unsigned>(bit(a.arch_addr[row][c])) << (c - 1);
-    return v;
-  };
-  const auto rows_set = [&](int type) {
-    std::vector<int> rows;
-    const daf_arch* a = record(type);
-    if (a != nullptr)
-      for (int r = 1; r <= a->addr_rows; ++r)
-        if (value(*a, r) != 0) rows.push_back(r);
-    return rows;
-  };
+  const LutBits bits{daf, *serial};
+  const auto rows_set = [&](int type) { return bits.rows_set(type); };
 
   // The fit file's logic cells.
   std::vector<int> fitted;
@@ -303,6 +316,36 @@ TEST_P(AssemblerFlowLut, ItsSofProgramsEveryFittedCell) {
 
   ASSERT_EQ(compile(dir, &out), 0) << out;
   EXPECT_EQ(qls_test::read_bytes(dir.file("counter.sof")), bytes);
+}
+
+// A Weave output whose tri-state enable is logic (not a dedicated pin): the
+// enable's source reaches the I/O cells over one of the part's eight
+// peripheral output-enable lines, and the one output pin's enable select
+// (record type 97) holds pattern 4 + that line; every other pin's select
+// stays 0.
+TEST(AssemblerFlowLutOutputEnable, WeavePinSelectsThePeripheralLineItsLogicDrives) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("tri.tdf"), "SUBDESIGN tri\n(\n  d, a, b : INPUT;\n  y : OUTPUT;\n)\nVARIABLE\n"
+                                            "  t : TRI;\nBEGIN\n  t.in = d;\n  t.oe = a & b;\n  y = t.out;\nEND;\n");
+  qls_test::write_file(dir.file("tri.acf"), "CHIP tri\nBEGIN\n\tDEVICE = WV1064Q100;\nEND;\n");
+  std::string out;
+  ASSERT_EQ(compile(dir, &out, "tri"), 0) << out;
+  const asm_files::Pof sof = asm_files::read_pof(qls_test::read_bytes(dir.file("tri.sof")));
+  ASSERT_EQ(sof.error, "");
+  const asm_files::Packet* serial = sof.find(17);
+  ASSERT_NE(serial, nullptr);
+  daf_record daf{};
+  ASSERT_TRUE(read_daf("WV1064", &daf));
+  const LutBits bits{daf, *serial};
+  const daf_arch* select = bits.record(97);
+  ASSERT_NE(select, nullptr);
+  std::vector<std::pair<int, unsigned>> selected;
+  for (int r = 1; r <= select->addr_rows; ++r)
+    if (bits.value(*select, r) != 0) selected.emplace_back(r, bits.value(*select, r));
+  ge_free_daf(&daf);
+  ASSERT_EQ(selected.size(), 1u) << "one output pin";
+  EXPECT_GE(selected[0].second, 4u) << "row " << selected[0].first;
+  EXPECT_LT(selected[0].second, 4u + 8u) << "row " << selected[0].first;
 }
 
 }  // namespace

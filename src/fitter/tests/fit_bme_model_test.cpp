@@ -227,6 +227,25 @@ TEST_F(FitBmeModel, PeripheryCellsRegisterEachDistinctSignalOnce) {
   EXPECT_EQ(p.source[FIT_BME_PERIPH_CLK][0], clk);
   EXPECT_EQ(src->periph, FIT_PERIPH_OE_POS | FIT_PERIPH_OE_NEG);
   EXPECT_EQ(clk->periph, FIT_PERIPH_CLK_POS);
+  // The router reads the same lists through the service the fitter installs:
+  // one record, refreshed from the engine's tables on every call.
+  fit_register_router_services();
+  const auto chip_periphery = mux_get_fitter_services().chip_periphery;
+  ASSERT_NE(chip_periphery, nullptr);
+  const fit_periphery* view = chip_periphery(&fit_bme_chip);
+  EXPECT_EQ(view->oe_count, 2);
+  EXPECT_EQ(view->oe_cells[0], src);
+  EXPECT_EQ(view->oe_cells[1], src);
+  EXPECT_EQ(view->oe_cells[2], nullptr);
+  EXPECT_EQ(view->clock_count, 1);
+  EXPECT_EQ(view->clock_cells[0], clk);
+  EXPECT_EQ(view->clear_count, 0);
+  EXPECT_EQ(view->ce_cells[0], nullptr) << "the clock-enable list ends at its first empty entry";
+  fit_bme_chip.periphery->count[FIT_BME_PERIPH_OE] = 0;  // as when its signals turn single-pin
+  EXPECT_EQ(chip_periphery(&fit_bme_chip), view);
+  EXPECT_EQ(view->oe_count, 0);
+  EXPECT_EQ(view->oe_cells[0], nullptr);
+  mux_set_fitter_services(mux_fitter_services{});
   // A clock index that is none of the source's is an unexpected case.
   fit_cell* q = pin("q");
   q->bme = bme_of(q);

@@ -9,6 +9,10 @@ if(TARGET quellis)
   add_executable(quellis_slow_fit ${CMAKE_CURRENT_SOURCE_DIR}/support/quellis_slow_fit.cpp)
   target_link_libraries(quellis_slow_fit PRIVATE qlsw cmpw plug mpp)
   set_target_properties(quellis_slow_fit PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QLS_BIN_DIR})
+  # And one whose assembler stops on an internal error.
+  add_executable(quellis_failing_assembler ${CMAKE_CURRENT_SOURCE_DIR}/support/quellis_failing_assembler.cpp)
+  target_link_libraries(quellis_failing_assembler PRIVATE qlsw cmpw plug asm)
+  set_target_properties(quellis_failing_assembler PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QLS_BIN_DIR})
   # The assembler's whole-flow, decoder and case tests compile with the
   # program.
   foreach(asm_test asm_asm_flow_test asm_asm_decode_test asm_asm_cases_test)
@@ -18,7 +22,8 @@ if(TARGET quellis)
   endforeach()
   qls_test(compile_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/compile_test.cpp DEPS)
   if(TARGET compile_test)
-    add_dependencies(compile_test quellis quellis_slow_compile quellis_slow_fit orcad_lmf qls_fitgen_tool)
+    add_dependencies(compile_test quellis quellis_slow_compile quellis_slow_fit quellis_failing_assembler orcad_lmf
+                     qls_fitgen_tool)
     # The rungs that name a part read its device data; an ODF design needs
     # its grammar's parse tables.
     foreach(needed device_data an_gram_ptf)

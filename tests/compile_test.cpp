@@ -3,7 +3,8 @@
 // Compiler window's project), the compile ladder (one fixture
 // project per rung, tests/compile/ladder), the database builder's fixture
 // projects (tests/compile/builder), a project whose assignments cannot be
-// read, and a compile stopped by an interrupt.
+// read, a compile stopped by an interrupt and one ended by an internal
+// error.
 
 #include <gtest/gtest.h>
 
@@ -467,6 +468,24 @@ TEST(CompileProgram, AnInterruptDuringAFitLeavesNoReportSections) {
   EXPECT_NE(out.find("Project compilation was stopped"), std::string::npos) << out;
   for (const char* left : {"top.R00", "top.R01", "top.R02", "top.rpt", "top.fit"})
     EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << left;
+}
+
+// An internal error in the assembler, after the fitter filled the names
+// database with fan-out lists and expanders: batch mode ends the program at
+// the message with status 1, and what the names database held goes with it
+// (the sanitized build's leak check changes the status otherwise).
+TEST(CompileProgram, AnInternalErrorAfterFittingEndsTheProgramWithoutLeaks) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("counter.tdf"),
+                       qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
+  std::string out;
+  const int status = qls_test::run_command(
+      "cd '" + dir.path() + "' && '" + qls_test::bin_dir() + "/quellis_failing_assembler' -c counter </dev/null 2>&1",
+      &out);
+  EXPECT_EQ(status, 1) << out;
+  EXPECT_NE(out.find("Info: Chip 'counter' was fitted"), std::string::npos) << out;
+  EXPECT_NE(out.find("Internal Error: (ASM)"), std::string::npos) << out;
+  EXPECT_EQ(out.find("LeakSanitizer"), std::string::npos) << out;
 }
 
 // A project report that cannot be written (past the file-size limit, which

@@ -167,6 +167,13 @@ void nam_unlink_and_free_db(nam_db** db) {
   nam_clear_name_cache();
 }
 
+void nam_free_open_databases() {
+  while (nam_db_list_head != nullptr) {
+    nam_db* db = nam_db_list_head;
+    nam_unlink_and_free_db(&db);
+  }
+}
+
 // --- Locking and state -----------------------------------------------------------------------
 
 int nam_lock_names_db(nam_db_id id) {

@@ -347,6 +347,8 @@ nam_db_id nam_make_empty_names_db(const char* path, nam_db** db);
 int nam_create_new_names_db(const char* path, nam_db_id* id);
 int nam_open_existing_names_db(const char* path, nam_db_id* id);
 void nam_unlink_and_free_db(nam_db** db);
+// Frees every open database, locked or shared or not (the program ends).
+void nam_free_open_databases();
 // Links a database at the head of the open list.
 void nam_link_db(nam_db* db);
 // Empties the name cache.

@@ -66,12 +66,9 @@ int nam_qls_init(HWND frame, HWND /*client*/, HINSTANCE /*instance*/) {
 }
 
 int nam_qls_exit() {
-  // The program is ending: a lock left behind by an abandoned compile must
-  // not turn the last close into an internal error.
-  while (nam_db_list_head != nullptr) {
-    nam_db_list_head->locked = false;
-    nam_close_names_db(nam_db_list_head->ids.front());
-  }
+  // The program is ending: a lock or a share left behind by an abandoned
+  // compile must not turn the last close into an internal error.
+  nam_free_open_databases();
   nam_free_all_memory();
   return 1;
 }

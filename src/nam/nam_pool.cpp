@@ -3,7 +3,7 @@
 // that double in size (256 blocks up to 65,536), keeps freed blocks on a
 // list for reuse, and starts again from its first chunk when its last
 // block is freed.  The chunks go back to the system when the module ends
-// (nam_free_all_memory).
+// (nam_free_all_memory), or else when the program ends.
 //
 // Chunks of 2 MiB and more are mapped on their own, on 2 MiB boundaries,
 // rounded up to whole 2 MiB and offered to the kernel for huge pages: a
@@ -170,15 +170,29 @@ class block_class {
   std::size_t live_ = 0;
 };
 
-block_class& record_class() {
-  static block_class records(sizeof(name_info));
-  return records;
+// The two classes, made on first use and given back when the program
+// ends.  An exit that skips the module's exit procedure (a batch internal
+// error ends the program in the middle of a compile) finds databases still
+// open: they are freed before the chunks go, since their records own heap
+// memory of their own (names, fan lists, expanders) that the chunks alone
+// do not give back.
+struct pool_classes {
+  block_class records{sizeof(name_info)};
+  block_class nodes{sizeof(nam_tree_node)};
+  pool_classes() = default;
+  pool_classes(const pool_classes&) = delete;
+  pool_classes& operator=(const pool_classes&) = delete;
+  ~pool_classes() { nam_free_open_databases(); }
+};
+
+pool_classes& pool() {
+  static pool_classes classes;
+  return classes;
 }
 
-block_class& node_class() {
-  static block_class nodes(sizeof(nam_tree_node));
-  return nodes;
-}
+block_class& record_class() { return pool().records; }
+
+block_class& node_class() { return pool().nodes; }
 
 }  // namespace
 

@@ -174,4 +174,28 @@ TEST_F(FanDeathTest, RecordingAfterComputingAndOverfullListsAreInternalErrors) {
   EXPECT_EXIT(nam_set_chain_nodes(id, "|a", "|b", NAME_MAX_CHAIN), ::testing::ExitedWithCode(1), "");
 }
 
+// An internal error outside a compile's catch point (in batch mode, any
+// internal error) ends the program by exit: the databases still open are
+// freed then, with the fan lists, expanders and long names their records
+// hold (a leak check of the sanitized build fails the child otherwise).
+TEST_F(FanDeathTest, AnInternalErrorThatEndsTheProgramFreesTheOpenDatabases) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const nam_db_id id = open_new();
+        const char* source = "|a_source_name_longer_than_a_short_string";
+        add(id, source, kPrimitive, 0, "|an_original_name_longer_than_a_short_string");
+        add(id, "|b");
+        add(id, "|c");
+        nam_increment_fan_out_count(id, source, 2);
+        nam_add_source_destination_pair(id, source, "|b");
+        nam_add_source_destination_pair(id, source, "|c");
+        nam_set_direct_expander_count(id, "|b", 2);
+        nam_set_shareable_expander_count(id, "|c", 1);
+        nam_compute_fan_in(id);
+        nam_increment_fan_out_count(id, source, 1);
+      },
+      ::testing::ExitedWithCode(1), "");
+}
+
 }  // namespace

@@ -231,6 +231,10 @@ void mls_substitute_cascade(mls_node* x, mls_node* c) {
   }
   c->flags &= ~MLS_NF_FIXED;
   mls_substitute_thru_node(x, c);
+  // A cascade input is read through the cascade gate, not the support: its
+  // members join x's support whether or not c itself was a member.
+  mls_add_support_to_node(&c->support, x);
+  x->support_count = x->support.count;
 }
 
 int mls_absorb_carry_and_cascade(mls_node* x, mls_node* k, mls_node* c, int refused, int cut) {

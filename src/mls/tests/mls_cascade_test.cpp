@@ -325,3 +325,36 @@ TEST_F(Munch, AnInvertedPairOfOrCellsIsTurnedAroundAndTaken) {
 }
 
 }  // namespace
+
+// --- One-cell chains ------------------------------------------------------------------------------
+
+namespace {
+
+class TrivialChain : public Munch {};
+
+// A cell whose cascade input is an OR sharing one of its own inputs, the
+// three inputs together fitting one table: the chain is dissolved, the
+// cell reads the OR's function itself, and its support takes the OR's
+// members (the cascade input was never a member of it), so the clean-up
+// of unused support finds every node the cell reads.
+TEST_F(TrivialChain, AnAbsorbedCascadeInputBringsItsSupport) {
+  mls_node* w0 = input();
+  mls_node* w1 = input();
+  mls_node* w2 = input();
+  for (mls_node* w : {w0, w1, w2}) w->flags |= MLS_NF_FIXED;  // as the network's input pins
+  mls_node* any = cell(MLS_OP_OR, {t(w0), t(w1)});
+  mls_node* sel = cell(MLS_OP_OR, {t(w0, true), t(w2)});
+  link(any, sel);
+  mls_node* out = make(DBRT_OUTPUT, MLS_OP_NONE, MLS_NF_SOFT | MLS_NF_PIN, {t(sel)});
+  mls_add_node_to_support(sel, &out->support);
+  ASSERT_TRUE(ends_normally([] {
+    mls_reduce_all_trivial_cascades();
+    mls_clear_all_unused_support(1);
+  }));
+  EXPECT_EQ(sel->cascade_in, nullptr);
+  EXPECT_EQ(any->cascade_out, nullptr);
+  EXPECT_EQ(sel->support.count, 3);
+  for (mls_node* w : {w0, w1, w2}) EXPECT_TRUE(mls_node_is_in_support(w, &sel->support));
+}
+
+}  // namespace

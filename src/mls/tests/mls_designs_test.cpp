@@ -94,6 +94,22 @@ BEGIN
 END;
 )";
 
+// A CASCADE primitive read by an AND gate whose other input is an OR over
+// one of the primitive's own inputs: the reading cell keeps its cascade
+// link through mapping and the clean-up of unused support.
+constexpr const char* kCascadeIntoAnd = R"(SUBDESIGN top
+(
+  w0, w1, w2 : INPUT;
+  sel : OUTPUT;
+)
+VARIABLE
+  m : CASCADE;
+BEGIN
+  m = w0 # w1;
+  sel = m & (!w0 # w2);
+END;
+)";
+
 std::vector<Design> designs() {
   return {{"counter", "counter", read_source("tests/compile/ladder/3_mls_loom/counter.tdf")},
           {"gates", "top", read_source("tests/compile/ladder/3_mls_ridge/top.tdf")},
@@ -108,7 +124,8 @@ std::vector<Design> designs() {
           {"cascades", "top", read_source("tests/compile/ladder/3_mls_loom_debug_user_cascades/top.tdf"), true},
           {"counters", "top", read_source("tests/compile/ladder/3_mls_loom_debug_counter_modes/top.tdf"), true},
           {"registered_cascades", "top",
-           read_source("tests/compile/ladder/3_mls_loom_debug_register_cascades/top.tdf"), true}};
+           read_source("tests/compile/ladder/3_mls_loom_debug_register_cascades/top.tdf"), true},
+          {"cascade_into_and", "top", kCascadeIntoAnd, true}};
 }
 
 // The project variables of the fitter settings.
@@ -286,7 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Setting{9, mls_test::kLoom, "LM0896J84"}, Setting{9, mls_test::kWeave, "WV1064Q100"},
                       Setting{10, mls_test::kLoom, "LM0896J84"}, Setting{10, mls_test::kWeave, "WV1064Q100"},
                       Setting{11, mls_test::kLoom, "LM0896J84"}, Setting{11, mls_test::kWeave, "WV1064Q100"},
-                      Setting{12, mls_test::kLoom, "LM0896J84"}, Setting{12, mls_test::kWeave, "WV1064Q100"}),
+                      Setting{12, mls_test::kLoom, "LM0896J84"}, Setting{12, mls_test::kWeave, "WV1064Q100"},
+                      Setting{13, mls_test::kLoom, "LM0896J84"}, Setting{13, mls_test::kWeave, "WV1064Q100"}),
     [](const ::testing::TestParamInfo<Setting>& info) { return setting_name(info.param); });
 
 }  // namespace

@@ -258,9 +258,9 @@ std::int32_t sn_ll_gv_or_ram_gv(sn_route_context* c) {
   if (p_kind == SN_MT_RAMBIT) s = size - 1;
   if (s != r->fanin_position) {
     if (p_kind != SN_MT_GH) {
-      sn_internal_error(SN_I_TEXT, sn_call_string("LL GV:Source row:%d is not fanin row in distribution table for mux "
-                                                  "%d.  Fanin row: %d",
-                                                  s, c->element, r->fanin_position));
+      sn_internal_error(SN_I_TEXT, sn_call_string("LL GV:Source row %s is not fanin row %s of mux %d",
+                                                  position_name(s, size, 0).c_str(),
+                                                  position_name(r->fanin_position, size, 0).c_str(), c->element));
       return 0;
     }
     s = r->fanin_position;

@@ -281,20 +281,33 @@ TEST_F(Lines, PartnerColumnSwapDrivesTheRightHalfRowLine) {
   EXPECT_EQ(sn_test::count_sent(SN_I_TEXT) + sn_test::count_sent(SN_I_ASSERTION), 0) << sn_test::sent_text();
 }
 
-// A line driven elsewhere than the connection's source names both columns
-// in full, within the 80 characters of the message.
-TEST_F(Lines, ASourceOffTheFaninPositionNamesBothColumns) {
+// A line driven elsewhere than the connection's source names both
+// positions in full, within the 80 characters of the message: a right
+// half-row line and a column line, each recorded as driven from its
+// bottom pin end.
+TEST_F(Lines, ASourceOffTheFaninPositionNamesBothPositions) {
   const HalfRow h = half_row_line();
+  const std::int32_t gv = at(b_->mux(SN_MT_GV, {pia_}), -1, 0);
   ASSERT_TRUE(pass()) << sn_test::sent_text();
+  ASSERT_EQ(sn_create_load_distribution_table(gv, 0), 2 + 5);
   shell = std::make_unique<qls_cnf::CompileShell>();
-  sn_routing_load_distributions[0][static_cast<std::size_t>(h.hhr - sn_first_mux)]->fanin_position = 5;
-  sn_route_context c = half_row_context(h);
-  EXPECT_EQ(sn_ll_gh_or_hh(&c), 0);
-  ASSERT_FALSE(shell->texts().empty());
-  EXPECT_NE(shell->texts().back().find("LL GH/HH:Source col 2 is not fanin col R/B Pin of mux " +
-                                       std::to_string(h.hhr) + "\n"),
-            std::string::npos)
-      << shell->texts().back();
+  sn_route_context gv_context = gh_context();
+  gv_context.element = gv;
+  const struct {
+    sn_route_context context;
+    std::int32_t line;
+    std::int32_t (*model)(sn_route_context*);
+    std::string text;
+  } cases[] = {{half_row_context(h), h.hhr, sn_ll_gh_or_hh, "LL GH/HH:Source col 2 is not fanin col R/B Pin of mux "},
+               {gv_context, gv, sn_ll_gv_or_ram_gv, "LL GV:Source row 0 is not fanin row R/B Pin of mux "}};
+  for (const auto& k : cases) {
+    sn_routing_load_distributions[0][static_cast<std::size_t>(k.line - sn_first_mux)]->fanin_position = 5;
+    sn_route_context c = k.context;
+    EXPECT_EQ(k.model(&c), 0);
+    ASSERT_FALSE(shell->texts().empty());
+    EXPECT_NE(shell->texts().back().find(k.text + std::to_string(k.line) + "\n"), std::string::npos)
+        << shell->texts().back();
+  }
 }
 
 // A connection whose line holds no load where it leaves names the column

@@ -128,6 +128,7 @@ struct gh_span {
 bool gh_positions(const sn_route_context* c, const sn_load_distribution& r, gh_span* span) {
   const int kind = kind_of(c->element), n_kind = kind_of(c->previous_element), p_kind = kind_of(c->parent);
   const int h = sn_ddf_of(c->source)->aux_hdr.columns / 2, size = r.size;
+  const int first = kind == SN_MT_HHR ? h : 0;  // the column of position 2, for messages
   const std::int32_t dest = entry(c->destination).rdf_id;
   int f = sn_get_column(c->destination) + 2;
   if (n_kind == SN_MT_HIO) {
@@ -155,7 +156,7 @@ bool gh_positions(const sn_route_context* c, const sn_load_distribution& r, gh_s
       sn_internal_error(SN_I_TEXT, sn_call_string("LL GH/HH:Load distribution table for %d does not have a load in "
                                                   "column %s",
                                                   c->element,
-                                                  position_name(asked, size, kind == SN_MT_HHR ? h : 0).c_str()));
+                                                  position_name(asked, size, first).c_str()));
       return false;
     }
   }
@@ -183,9 +184,9 @@ bool gh_positions(const sn_route_context* c, const sn_load_distribution& r, gh_s
         span->start = h;
       }
     } else {
-      sn_internal_error(SN_I_TEXT, sn_call_string("LL GH/HH:Source col:%d is not fanin col in distribution table for "
-                                                  "mux %d.  Fanin col: %d",
-                                                  s, c->element, r.fanin_position));
+      sn_internal_error(SN_I_TEXT, sn_call_string("LL GH/HH:Source col %s is not fanin col %s of mux %d",
+                                                  position_name(s, size, first).c_str(),
+                                                  position_name(r.fanin_position, size, first).c_str(), c->element));
       return false;
     }
   }
@@ -257,9 +258,9 @@ std::int32_t sn_ll_gv_or_ram_gv(sn_route_context* c) {
   if (p_kind == SN_MT_RAMBIT) s = size - 1;
   if (s != r->fanin_position) {
     if (p_kind != SN_MT_GH) {
-      sn_internal_error(SN_I_TEXT, sn_call_string("LL GV:Source row:%d is not fanin row in distribution table for mux "
-                                                  "%d.  Fanin row: %d",
-                                                  s, c->element, r->fanin_position));
+      sn_internal_error(SN_I_TEXT, sn_call_string("LL GV:Source row %s is not fanin row %s of mux %d",
+                                                  position_name(s, size, 0).c_str(),
+                                                  position_name(r->fanin_position, size, 0).c_str(), c->element));
       return 0;
     }
     s = r->fanin_position;

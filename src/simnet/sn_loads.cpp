@@ -386,8 +386,12 @@ int sn_get_fanin_position(std::int32_t line, std::int32_t parent, int part, int 
     return p->source_rdf != 0 && pin_side(p->source_rdf, part) == 1 ? 0 : size - 2;
   }
   if (p->info_type == SN_MT_RAMGV) return n / 2 + 2;
-  const int c = kind == SN_MT_HHR ? p->info_column - n / 2 : p->info_column;
-  if (c != -1) return c + 2;
+  // Column -1 marks a driver without a column (an I/O cell or a memory
+  // bit); it is tested before an HHR line shifts the column to its half,
+  // so a swap multiplexer in the left partner column n/2 - 1 enters the
+  // right half-row line at position 1, as the line models read it, rather
+  // than being taken for a pin.
+  if (p->info_column != -1) return (kind == SN_MT_HHR ? p->info_column - n / 2 : p->info_column) + 2;
   if (p->info_type == SN_MT_RAMBIT) return size - 1;
   return p->source_rdf != 0 && pin_side(p->source_rdf, part) == 3 ? 0 : size - 2;
 }

@@ -3,7 +3,8 @@
 // row-line model with the middle's extra distance, the table variant, the
 // fast line, a peripheral bus feeding a LAB input, values that are not a
 // number, loads past the precalculated tables, the fan-in lists, the
-// picture, the column a missing load is reported in and the LAB-local
+// picture, a swap multiplexer driving its partner column's half-row line,
+// the columns a missing load or a stray source is reported in and the LAB-local
 // feedback that keeps cells of one LAB off the row lines.
 
 #include <gtest/gtest.h>
@@ -64,19 +65,21 @@ class Lines : public sn_test::Run {
     c.parent = swap_;
     return c;
   }
-  // A right half-row line from the source in row 0, column 2 (LAB 2)
-  // into the destination in column 3, and its route once the pass ran.
+  // A right half-row line from the source in row 0, column 2 (LAB 2) by
+  // default, into the destination in column 3, and its route once the pass
+  // ran.  Column 1 is column 3's partner in the left half: its swap
+  // multiplexer drives the right half's lines too.
   struct HalfRow {
     std::int32_t near, pia, hhr, swap;
   };
-  HalfRow half_row_line() {
+  HalfRow half_row_line(int column = 2) {
     HalfRow h{};
-    h.near = cell(*b_, 17, 0);
+    h.near = cell(*b_, 8 * column + 1, 0);
     db_rec<db_rdf>(dst_)->input_eqs[1] = b_->signal(h.near);
     h.pia = at(b_->mux(SN_MT_PIA, {}), 0, 3);
     h.hhr = at(b_->mux(SN_MT_HHR, {h.pia}), 0, -1);
-    h.swap = at(b_->mux(SN_MT_MCSWAP, {h.hhr}), 0, 2);
-    at(b_->mux(SN_MT_MCELL, {h.swap}, h.near), 0, 2);
+    h.swap = at(b_->mux(SN_MT_MCSWAP, {h.hhr}), 0, column);
+    at(b_->mux(SN_MT_MCELL, {h.swap}, h.near), 0, column);
     return h;
   }
   sn_route_context half_row_context(const HalfRow& h) {
@@ -259,6 +262,52 @@ TEST_F(Lines, HalfRowLineHasNoMiddleTerm) {
   const float s = table(sn_ll_tlab_numerator_table, 0, 1) / (1.0f * 1.0f + 1.0f);
   EXPECT_EQ(sn_ll_gh_or_hh(&c), sn_ll_final_delay(0, 0, s, table(sn_ll_coefficient_table, 0, 1)));
   EXPECT_EQ(sn_test::count_sent(SN_I_TEXT), 0) << sn_test::sent_text();
+}
+
+// A swap multiplexer in the left partner column 1 driving the right
+// half-row line: the pass records the line driven at position 1 (column 1
+// less the half's 2, plus 2), not at a pin end, and the line model, which
+// reads the same position, agrees and takes distance 2 to column 3.
+TEST_F(Lines, PartnerColumnSwapDrivesTheRightHalfRowLine) {
+  const HalfRow h = half_row_line(1);
+  ASSERT_TRUE(pass()) << sn_test::sent_text();
+  const sn_load_distribution* r = sn_load_distribution_of(h.hhr, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->fanin_position, 1);
+  EXPECT_EQ(r->loads, (std::vector<std::int32_t>{0, 0, 0, 1, 0, 0, 0}));
+  sn_route_context c = half_row_context(h);
+  const float s = table(sn_ll_tlab_numerator_table, 0, 1) / (1.0f * 2.0f + 1.0f);
+  EXPECT_EQ(sn_ll_gh_or_hh(&c), sn_ll_final_delay(0, 0, s, table(sn_ll_coefficient_table, 0, 2)));
+  EXPECT_EQ(sn_test::count_sent(SN_I_TEXT) + sn_test::count_sent(SN_I_ASSERTION), 0) << sn_test::sent_text();
+}
+
+// A line driven elsewhere than the connection's source names both
+// positions in full, within the 80 characters of the message: a right
+// half-row line and a column line, each recorded as driven from its
+// bottom pin end.
+TEST_F(Lines, ASourceOffTheFaninPositionNamesBothPositions) {
+  const HalfRow h = half_row_line();
+  const std::int32_t gv = at(b_->mux(SN_MT_GV, {pia_}), -1, 0);
+  ASSERT_TRUE(pass()) << sn_test::sent_text();
+  ASSERT_EQ(sn_create_load_distribution_table(gv, 0), 2 + 5);
+  shell = std::make_unique<qls_cnf::CompileShell>();
+  sn_route_context gv_context = gh_context();
+  gv_context.element = gv;
+  const struct {
+    sn_route_context context;
+    std::int32_t line;
+    std::int32_t (*model)(sn_route_context*);
+    std::string text;
+  } cases[] = {{half_row_context(h), h.hhr, sn_ll_gh_or_hh, "LL GH/HH:Source col 2 is not fanin col R/B Pin of mux "},
+               {gv_context, gv, sn_ll_gv_or_ram_gv, "LL GV:Source row 0 is not fanin row R/B Pin of mux "}};
+  for (const auto& k : cases) {
+    sn_routing_load_distributions[0][static_cast<std::size_t>(k.line - sn_first_mux)]->fanin_position = 5;
+    sn_route_context c = k.context;
+    EXPECT_EQ(k.model(&c), 0);
+    ASSERT_FALSE(shell->texts().empty());
+    EXPECT_NE(shell->texts().back().find(k.text + std::to_string(k.line) + "\n"), std::string::npos)
+        << shell->texts().back();
+  }
 }
 
 // A connection whose line holds no load where it leaves names the column

@@ -149,6 +149,17 @@ Usage recount() {
   return fresh;
 }
 
+// A random placement: first fit over the virtual LABs in a shuffled order;
+// true when every LAB found a legal place.
+bool place_first_fit_shuffled(unsigned seed, MUXT_COUNTING_METHOD m) {
+  std::mt19937 rng(seed);
+  std::vector<MUXS_VIRTUAL_LAB_INFO*> order(mux_virtual_lab_array, mux_virtual_lab_array + mux_number_of_labs);
+  std::shuffle(order.begin(), order.end(), rng);
+  bool legal = true;
+  for (MUXS_VIRTUAL_LAB_INFO* lab : order) legal = mux_place_lab_using_first_fit(lab, m) && legal;
+  return legal;
+}
+
 struct PartCase {
   const char* part;
   unsigned seed;
@@ -355,12 +366,7 @@ TEST_F(MuxLab, SwapGainsEqualTheChangeOfTheSwappedQuantity) {
       model();
       const auto m = static_cast<MUXT_COUNTING_METHOD>(seed % 2);
       // A random legal placement: first fit in a shuffled LAB order.
-      std::mt19937 rng(seed);
-      std::vector<MUXS_VIRTUAL_LAB_INFO*> order(mux_virtual_lab_array,
-                                                mux_virtual_lab_array + mux_number_of_labs);
-      std::shuffle(order.begin(), order.end(), rng);
-      bool legal = true;
-      for (MUXS_VIRTUAL_LAB_INFO* lab : order) legal = mux_place_lab_using_first_fit(lab, m) && legal;
+      const bool legal = place_first_fit_shuffled(seed, m);
       legal_placements += legal;
       mux_create_swapping_pairs();
       mux_initialize_swapping_pairs(m);
@@ -459,12 +465,7 @@ TEST_F(MuxLab, EachPassKeepsItsBestPrefixAndLowersTheQuantityByItsTotal) {
       const auto begun = begin(d);
       model();
       const auto m = static_cast<MUXT_COUNTING_METHOD>(seed % 2);
-      std::mt19937 rng(seed);
-      std::vector<MUXS_VIRTUAL_LAB_INFO*> order(mux_virtual_lab_array,
-                                                mux_virtual_lab_array + mux_number_of_labs);
-      std::shuffle(order.begin(), order.end(), rng);
-      bool legal = true;
-      for (MUXS_VIRTUAL_LAB_INFO* lab : order) legal = mux_place_lab_using_first_fit(lab, m) && legal;
+      const bool legal = place_first_fit_shuffled(seed, m);
       if (!legal) continue;
       trace.clear();
       mux_kernighan_lin_trace = &trace;

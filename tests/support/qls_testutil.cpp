@@ -153,4 +153,14 @@ Outcome run_quellis(const TempDir& dir, const std::string& args) {
   return r;
 }
 
+int run_devgen(const TempDir& dir, const std::string& description, std::string* printed) {
+  write_file(dir.file("x.dev"), description);
+  const std::string log = dir.file("devgen.log");
+  const int status = std::system((bin_dir() + "/../tools/devgen -o " + dir.path() + " " + dir.file("x.dev") + " > " +
+                                  log + " 2>&1")
+                                     .c_str());
+  if (printed != nullptr) *printed = read_file(log);
+  return status;
+}
+
 }  // namespace qls_test

@@ -43,6 +43,11 @@ std::string source_dir();
 // wrote on standard output (and, when err is given, standard error) in out.
 int run_command(const std::string& command, std::string* out, std::string* err = nullptr);
 
+// Runs the device generator on a description, written as x.dev into dir,
+// with the files it writes going into dir too; its exit status, and what it
+// printed in *printed.
+int run_devgen(const TempDir& dir, const std::string& description, std::string* printed);
+
 // What a run of the built program gave: its exit status and what it printed
 // (standard output, then standard error).
 struct Outcome {

@@ -165,17 +165,14 @@ TEST(Devgen, RefusesALookUpTablePartWhoseBitsAreNotWholeFrames) {
     qls_test::TempDir dir;
     std::string altered = original;
     altered.replace(altered.find(frames_line), frames_line.size(), c.frames);
-    qls_test::write_file(dir.file("x.dev"), altered);
-    const std::string log = dir.file("log");
-    const std::string command =
-        qls_test::bin_dir() + "/../tools/devgen -o " + dir.path() + " " + dir.file("x.dev") + " > " + log + " 2>&1";
-    const int status = std::system(command.c_str());
+    std::string log;
+    const int status = qls_test::run_devgen(dir, altered, &log);
     if (c.complaint[0] == '\0') {
-      EXPECT_EQ(status, 0) << qls_test::read_file(log);
+      EXPECT_EQ(status, 0) << log;
       EXPECT_TRUE(qls_test::file_exists(dir.file("LM0896.pcf")));
     } else {
       EXPECT_NE(status, 0);
-      EXPECT_NE(qls_test::read_file(log).find(c.complaint), std::string::npos) << qls_test::read_file(log);
+      EXPECT_NE(log.find(c.complaint), std::string::npos) << log;
       EXPECT_FALSE(qls_test::file_exists(dir.file("LM0896.pcf"))) << "nothing is written";
     }
   }

@@ -129,19 +129,16 @@ TEST(Devgen, RefusesWhatTheReaderWouldNotStore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.timing);
-    const std::string desc = dir.file("x.dev");
-    qls_test::write_file(desc, base + c.timing + "package RGX44 J 44 11 11\n");
-    const std::string log = dir.file("log");
-    const std::string command = qls_test::bin_dir() + "/../tools/devgen -o " + dir.path() + " " + desc + " > " + log + " 2>&1";
-    const int status = std::system(command.c_str());
+    std::string log;
+    const int status = qls_test::run_devgen(dir, base + c.timing + "package RGX44 J 44 11 11\n", &log);
     if (c.complaint[0] == '\0') {
-      EXPECT_EQ(status, 0) << qls_test::read_file(log);
+      EXPECT_EQ(status, 0) << log;
       const std::string dmf = qls_test::read_file(dir.file("RGX44.dmf"));
       EXPECT_NE(dmf.find("TPIA 1, 2, 3\n"), std::string::npos) << dmf;
       EXPECT_EQ(dmf.back(), '\n');
     } else {
       EXPECT_NE(status, 0);
-      EXPECT_NE(qls_test::read_file(log).find(c.complaint), std::string::npos) << qls_test::read_file(log);
+      EXPECT_NE(log.find(c.complaint), std::string::npos) << log;
     }
   }
 }

@@ -232,15 +232,13 @@ TEST(Devgen, RefusesArchitecturesTheDelayTableCannotTime) {
     ASSERT_NE(at, std::string::npos);
     text.replace(at, std::string(c.line).size(), c.replacement);
     qls_test::TempDir dir;
-    qls_test::write_file(dir.file("x.dev"), text);
-    const std::string log = dir.file("log");
-    const int status = std::system((qls_test::bin_dir() + "/../tools/devgen -o " + dir.path() + " " +
-                                    dir.file("x.dev") + " > " + log + " 2>&1").c_str());
+    std::string log;
+    const int status = qls_test::run_devgen(dir, text, &log);
     if (c.complaint[0] == '\0') {
-      EXPECT_EQ(status, 0) << qls_test::read_file(log);
+      EXPECT_EQ(status, 0) << log;
     } else {
       EXPECT_NE(status, 0);
-      EXPECT_NE(qls_test::read_file(log).find(c.complaint), std::string::npos) << qls_test::read_file(log);
+      EXPECT_NE(log.find(c.complaint), std::string::npos) << log;
     }
   }
 }

@@ -436,17 +436,15 @@ TEST_F(CrossCheck, DevgenRefusesSvfPartsOfOtherTypesOrSizes) {
     ASSERT_NE(at, std::string::npos);
     text.replace(at, std::strlen(c.from), c.to);
     qls_test::TempDir out;
-    qls_test::write_file(out.file("x.dev"), text);
-    const std::string log = out.file("log");
-    const int status = std::system((qls_test::bin_dir() + "/../tools/devgen -o " + out.path() + " " +
-                                    out.file("x.dev") + " > " + log + " 2>&1").c_str());
+    std::string log;
+    const int status = qls_test::run_devgen(out, text, &log);
     const bool written = std::filesystem::exists(out.file("partinfo.crf"));
     if (c.complaint[0] == '\0') {
-      EXPECT_EQ(status, 0) << qls_test::read_file(log);
+      EXPECT_EQ(status, 0) << log;
       EXPECT_TRUE(written);
     } else {
       EXPECT_NE(status, 0);
-      EXPECT_NE(qls_test::read_file(log).find(c.complaint), std::string::npos) << qls_test::read_file(log);
+      EXPECT_NE(log.find(c.complaint), std::string::npos) << log;
       EXPECT_FALSE(written) << "nothing is written";
     }
   }

@@ -20,16 +20,14 @@ void copy_in(const qls_test::TempDir& dir, const std::string& from, const std::s
   qls_test::write_file(dir.file(name), qls_test::read_file(qls_test::source_dir() + "/" + from));
 }
 
-// The compile of a project fails: in its first stage, where the design's
-// netlist is extracted with one error, or after the database builder.
-void expect_compile_stopped(const Outcome& r, const std::string& project, bool in_builder = false) {
+// The compile of a project fails in its first stage, where the design's
+// netlist is extracted with one error.
+void expect_compile_stopped(const Outcome& r, const std::string& project) {
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("Compiling project " + project + " ....\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("**** Compiler Netlist Extractor  ****\n"), std::string::npos) << r.out;
-  EXPECT_EQ(r.out.find("**** Database Builder") != std::string::npos, in_builder) << r.out;
-  EXPECT_NE(r.out.find(in_builder ? "Project compilation was unsuccessful: " : "Project compilation was unsuccessful: 1 errors"),
-            std::string::npos)
-      << r.out;
+  EXPECT_EQ(r.out.find("**** Database Builder"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Project compilation was unsuccessful: 1 errors"), std::string::npos) << r.out;
 }
 
 TEST(ProjectProgram, CompileOpensTheExampleProject) {

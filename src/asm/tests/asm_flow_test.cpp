@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -247,6 +250,23 @@ struct LutBits {
   }
 };
 
+// The logic cells a fit file places, by node name: LCk_<row><column> is
+// macrocell (row x columns + column - 1) x 8 + k, counted from 1.
+std::map<std::string, int> fitted_cells(const std::string& fit, int columns) {
+  std::map<std::string, int> cells;
+  std::istringstream in(fit);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find("LOCATION   = LC"), open = line.find('"');
+    int k = 0, column = 0;
+    char row = 0;
+    if (at == std::string::npos || open == std::string::npos ||
+        std::sscanf(line.c_str() + at + 15, "%d_%c%d", &k, &row, &column) != 3)
+      continue;
+    cells[line.substr(open + 1, line.find('"', open + 1) - open - 1)] = ((row - 'A') * columns + column - 1) * 8 + k;
+  }
+  return cells;
+}
+
 struct LutChip {
   const char* part;
   const char* generic;
@@ -297,12 +317,7 @@ TEST_P(AssemblerFlowLut, ItsSofProgramsEveryFittedCell) {
   // The fit file's logic cells.
   std::vector<int> fitted;
   const std::string fit = qls_test::read_file(dir.file("counter.fit"));
-  for (std::size_t at = 0; (at = fit.find("LOCATION   = LC", at)) != std::string::npos; ++at) {
-    int k = 0, column = 0;
-    char row = 0;
-    ASSERT_EQ(std::sscanf(fit.c_str() + at + 15, "%d_%c%d", &k, &row, &column), 3);
-    fitted.push_back(((row - 'A') * c.columns + column - 1) * 8 + k);
-  }
+  for (const auto& [name, mc] : fitted_cells(fit, c.columns)) fitted.push_back(mc);
   std::sort(fitted.begin(), fitted.end());
   ASSERT_EQ(fitted.size(), 5u) << fit;
   EXPECT_EQ(rows_set(38), fitted) << "cells with a look-up-table mask";
@@ -316,6 +331,71 @@ TEST_P(AssemblerFlowLut, ItsSofProgramsEveryFittedCell) {
 
   ASSERT_EQ(compile(dir, &out), 0) << out;
   EXPECT_EQ(qls_test::read_bytes(dir.file("counter.sof")), bytes);
+}
+
+// Six registers of a shift register, with two clears and three presets
+// among them.  A look-up-table register presets by an asynchronous load of
+// 1, which takes its LAB's last clear line: the fit puts one load signal in
+// a LAB and one clear beside it, so the assembler programs every register
+// (a fit that gave a LAB two loads stopped it with an internal error).
+// Read back, the SOF loads asynchronously in exactly the six registers and
+// gives each of them a clear.
+constexpr const char* kClearsAndPresets = R"(SUBDESIGN loads
+(
+  clk, d, c1, c2, p1, p2, p3 : INPUT;
+  q[5..0] : OUTPUT;
+)
+VARIABLE
+  r[5..0] : DFF;
+BEGIN
+  r[].clk = clk;
+  r[2..0].clrn = c1;
+  r[5..3].clrn = c2;
+  r[1..0].prn = p1;
+  r[3..2].prn = p2;
+  r[5..4].prn = p3;
+  r[0].d = d;
+  r[5..1].d = r[4..0].q;
+  q[] = r[].q;
+END;
+)";
+
+TEST_P(AssemblerFlowLut, EachLabLoadsThroughOneLineBesideOneClear) {
+  const LutChip& c = GetParam();
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("loads.tdf"), kClearsAndPresets);
+  qls_test::write_file(dir.file("loads.acf"), std::string("CHIP loads\nBEGIN\n\tDEVICE = ") + c.part +
+                                                  ";\nEND;\n\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+                                                  "\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n");
+  std::string out;
+  ASSERT_EQ(compile(dir, &out, "loads"), 0) << out;
+  const std::map<std::string, int> cells = fitted_cells(qls_test::read_file(dir.file("loads.fit")), c.columns);
+  std::map<int, std::set<int>> clears, loads;  // by LAB, the clear and preset signals of its registers
+  std::vector<int> registers;
+  for (int i = 0; i < 6; ++i) {
+    const auto at = cells.find("r" + std::to_string(i));
+    ASSERT_NE(at, cells.end()) << "r" << i;
+    registers.push_back(at->second);
+    clears[(at->second - 1) / 8].insert(i / 3);
+    loads[(at->second - 1) / 8].insert(i / 2);
+  }
+  for (const auto& [lab, signals] : loads) {
+    EXPECT_EQ(signals.size(), 1u) << "loads of LAB " << lab;
+    EXPECT_EQ(clears[lab].size(), 1u) << "clears of LAB " << lab;
+  }
+  std::sort(registers.begin(), registers.end());
+
+  daf_record daf{};
+  ASSERT_TRUE(read_daf(c.generic, &daf));
+  const asm_files::Pof sof = asm_files::read_pof(qls_test::read_bytes(dir.file("loads.sof")));
+  const asm_files::Packet* serial = sof.find(17);
+  ASSERT_NE(serial, nullptr);
+  const LutBits bits{daf, *serial};
+  EXPECT_EQ(bits.rows_set(42), registers) << "registers that load asynchronously";
+  const std::vector<int> without_clear = bits.rows_set(87);
+  for (int r : registers)
+    EXPECT_EQ(std::count(without_clear.begin(), without_clear.end(), r), 0) << "register at macrocell " << r;
+  ge_free_daf(&daf);
 }
 
 // A Weave output whose tri-state enable is logic (not a dedicated pin): the

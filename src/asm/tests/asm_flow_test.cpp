@@ -398,6 +398,57 @@ TEST_P(AssemblerFlowLut, EachLabLoadsThroughOneLineBesideOneClear) {
   ge_free_daf(&daf);
 }
 
+// devgen refuses a look-up-table part whose cells or LABs the compile
+// cannot program as it writes them: a forced inversion of a cell or memory
+// input, more than one asynchronous-load line, more LAB lines than the
+// polarity records hold.  The shipped description gives the DAF two clear
+// lines, the one clear line and the one load line of the description.
+TEST(Devgen, RefusesALookUpTablePartItsCompileCannotProgram) {
+  struct Case {
+    const char* description;  // of data/devices
+    const char* line;         // replaced by `by`
+    const char* by;
+    const char* complaint;    // empty: written
+  };
+  const char* const aux_line = "lab_clocks 2 lab_clears 1 lab_aloads 1\n";
+  const Case cases[] = {
+      {"loom_lm0896.dev", aux_line, aux_line, ""},
+      {"loom_lm0896.dev", "lcport   3   1 0 0 0 1 0x60\n", "lcport   3   1 0 0 1 1 0x20\n",
+       "lcport 3 forces an inversion, which a look-up-table cell does not make"},
+      {"weave_wv1064.dev", "ecport   3   1 0 0 0 1 0\n", "ecport   3   1 0 0 1 1 0\n",
+       "ecport 3 forces an inversion, which a look-up-table cell does not make"},
+      {"loom_lm0896.dev", aux_line, "lab_clocks 2 lab_clears 0 lab_aloads 2\n",
+       "lab_aloads is 2: a LAB loads asynchronously through one clear line"},
+      {"loom_lm0896.dev", aux_line, "lab_clocks 2 lab_clears 2 lab_aloads 1\n",
+       "3 LAB clear and load lines exceed the 2 of architecture type 47"},
+      {"loom_lm0896.dev", aux_line, "lab_clocks 3 lab_clears 1 lab_aloads 1\n",
+       "3 LAB clock lines exceed the 2 of architecture type 46"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.by);
+    std::string text = qls_test::read_file(qls_test::source_dir() + "/data/devices/" + c.description);
+    const std::size_t at = text.find(c.line);
+    ASSERT_NE(at, std::string::npos) << c.line;
+    text.replace(at, std::string(c.line).size(), c.by);
+    qls_test::TempDir dir;
+    std::string log;
+    const int status = qls_test::run_devgen(dir, text, &log);
+    if (c.complaint[0] != '\0') {
+      EXPECT_NE(status, 0);
+      EXPECT_NE(log.find(c.complaint), std::string::npos) << log;
+      continue;
+    }
+    ASSERT_EQ(status, 0) << log;
+    std::vector<std::uint8_t> bytes;
+    daf_record daf{};
+    ASSERT_TRUE(ge_dev_load_file(dir.file("LM0896.daf"), bytes));
+    ASSERT_EQ(ge_read_daf(bytes.data(), bytes.size(), &daf, 0), GE_DAF_OK);
+    EXPECT_EQ(daf.hdr.lab_clocks, 2);
+    EXPECT_EQ(daf.hdr.lab_clears, 2);
+    ge_free_daf(&daf);
+  }
+}
+
 // A Weave output whose tri-state enable is logic (not a dedicated pin): the
 // enable's source reaches the I/O cells over one of the part's eight
 // peripheral output-enable lines, and the one output pin's enable select

@@ -360,7 +360,7 @@ std::vector<double> every(double first, double step, double last) {
 }
 
 // counter.vec at half its rate: a clock of 40 ns period, the clear low for
-// its first period, counting with the enable high up to 600 ns.  The Loom
+// its first period, the enable high up to 600 ns.  The Loom
 // fits of the counter run slower than counter.vec's 50 MHz clock (the timing
 // analyzer's registered performance), so at its own rate their table shows
 // the timing, not the logic.
@@ -380,27 +380,48 @@ std::string counter_vectors_at_half_rate() {
   return vec;
 }
 
-// The shipped counter compiled for each part and simulated from its vector
-// file counts in its table file as on the product-term part: at every
-// rising clock edge (20 ns, then every 40 ns) q[3..0] holds the count of the
-// edges before it, 0 through the clear, one more for each edge from 60 ns
-// and holding from 600 ns, when the enable falls.  A clear that the
-// look-up-table cells took inverted held the counter at 0 once the clear
-// went high.
+// The count of the rising edges (20 ns, then every 40 ns) before each of
+// them that fall on or after `first` while the enable is high (up to 600 ns).
+std::string counts_at(const std::vector<double>& edges, double first) {
+  std::string counts;
+  int n = 0;
+  for (double t : edges) {
+    counts += "0123456789ABCDEF"[n % 16];
+    if (t >= first && t < 600) ++n;
+  }
+  return counts;
+}
+
+// The shipped counter, and the same counter without its clear, compiled for
+// each part and simulated from the vector file count in their table files
+// as on the product-term part: at every rising clock edge q[3..0] holds the
+// count of the edges before it, 0 through the clear (from the first edge
+// without one), one more for each edge after it and holding from 600 ns,
+// when the enable falls.  A clear that the look-up-table cells took
+// inverted held the counter at 0 once the clear went high, and the counter
+// without a clear at 0 from the start.
 TEST(SimulateFittedProgram, TheShippedCounterCountsInItsTableFileOnEveryPart) {
   const std::string vectors = counter_vectors_at_half_rate();
   ASSERT_EQ(vectors.find("counter.vec has no"), std::string::npos) << vectors;
+  const std::string shipped = source("examples/counter/counter.tdf"), clear_line = "  count[].clrn = clrn;\n";
+  std::string without_clear = shipped;
+  ASSERT_NE(shipped.find(clear_line), std::string::npos);
+  without_clear.erase(without_clear.find(clear_line), clear_line.size());
   const std::vector<double> edges = every(20, 40, 780);
-  std::string expected;
-  for (double t : edges) expected += "0123456789ABCDEF"[std::clamp(static_cast<int>(t - 60) / 40, 0, 14)];
-  for (const char* part : kFittedParts) {
-    SCOPED_TRACE(part);
-    qls_test::TempDir dir;
-    qls_test::write_file(dir.file("counter.tdf"), source("examples/counter/counter.tdf"));
-    qls_test::write_file(dir.file("counter.vec"), vectors);
-    ASSERT_TRUE(compile_and_simulate(dir, "counter", part));
-    EXPECT_EQ(table_values_at(qls_test::read_file(dir.file("counter.tbl")), edges), expected);
-  }
+  const struct {
+    const char* what;
+    const std::string& design;
+    double first;  // the first edge that counts
+  } counters[] = {{"shipped", shipped, 60}, {"without a clear", without_clear, 20}};
+  for (const char* part : kFittedParts)
+    for (const auto& c : counters) {
+      SCOPED_TRACE(std::string(part) + ", " + c.what);
+      qls_test::TempDir dir;
+      qls_test::write_file(dir.file("counter.tdf"), c.design);
+      qls_test::write_file(dir.file("counter.vec"), vectors);
+      ASSERT_TRUE(compile_and_simulate(dir, "counter", part));
+      EXPECT_EQ(table_values_at(qls_test::read_file(dir.file("counter.tbl")), edges), counts_at(edges, c.first));
+    }
 }
 
 // A binary-encoded machine of seven states, its reset state not all zeros,

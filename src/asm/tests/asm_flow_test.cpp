@@ -5,7 +5,10 @@
 // which know only the file layouts and the part's DAF and control file: the
 // POF's header, packet count, tags, lengths and CRC; the JEDEC file's line
 // ends, checksum and fuse list, whose fuses are those the DAF's groups take
-// from the POF.
+// from the POF.  Look-up-table registers with clears and presets share out
+// their LAB's clear and load lines as the SOF can program them, and devgen
+// refuses a look-up-table part whose cells or LABs the compile cannot
+// program as it writes them.
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,9 @@
 // its channel file, with counter.vec's stimuli and the outputs at X, through
 // the channel-file library.  The run writes the results back into counter.scf and its history
 // into counter.hst; the failures of a batch simulation end it with status 1.
+// The counter and a binary-encoded state machine, fitted into each part of
+// a table and simulated from their vector files, are read in their table
+// files.
 
 #include <gtest/gtest.h>
 
@@ -302,6 +305,186 @@ TEST_F(SimulateProgram, TablesOfACheckedRunShowTheSimulatedValues) {
     EXPECT_NE(text.find("counter.SC2 %"), std::string::npos) << table;
   }
   EXPECT_EQ(qls_test::read_bytes(dir.file("counter.scf")), before);
+}
+
+// --- Fitted designs simulated from their vector files, read in their table files ----------------------------
+
+// The parts the fitted designs run on, one a line: the product-term
+// reference and the row/column parts of the default list.
+const char* const kFittedParts[] = {
+    "RG1032J44",
+    "LM0896J84",
+    "WV1064Q100",
+    "LM1048J44",
+};
+
+// Compiles the project in `dir` for the part and simulates it from its
+// vector file with a table file; false (with the output) when either fails.
+testing::AssertionResult compile_and_simulate(const qls_test::TempDir& dir, const std::string& project,
+                                              const std::string& part) {
+  qls_test::write_file(dir.file(project + ".acf"), "CHIP " + project + "\nBEGIN\n\tDEVICE = " + part + ";\nEND;\n");
+  const Outcome compiled = quellis(dir, "-c " + project);
+  if (compiled.status != 0) return testing::AssertionFailure() << compiled.out;
+  const Outcome simulated = quellis(dir, "-s " + project + " -vec -tbl");
+  if (simulated.status != 0) return testing::AssertionFailure() << simulated.out;
+  return testing::AssertionSuccess();
+}
+
+// The last column of a table file (the group's value) at each of the
+// times: the row in force then, the last at or before it.
+std::string table_values_at(const std::string& table, const std::vector<double>& times) {
+  std::vector<std::pair<double, std::string>> rows;
+  std::istringstream in(table);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t mark = line.find('>'), equals = line.rfind('=');
+    if (mark == std::string::npos || equals == std::string::npos || line.find('%') != std::string::npos) continue;
+    std::istringstream value(line.substr(equals + 1));
+    std::string v;
+    value >> v;
+    rows.emplace_back(std::stod(line.substr(0, mark)), v);
+  }
+  std::string values;
+  for (double t : times) {
+    std::string at = "?";
+    for (const auto& [time, v] : rows)
+      if (time <= t) at = v;
+    values += at;
+  }
+  return values;
+}
+
+std::vector<double> every(double first, double step, double last) {
+  std::vector<double> times;
+  for (double t = first; t <= last; t += step) times.push_back(t);
+  return times;
+}
+
+// counter.vec at half its rate: a clock of 40 ns period, the clear low for
+// its first period, the enable high up to 600 ns.  The Loom
+// fits of the counter run slower than counter.vec's 50 MHz clock (the timing
+// analyzer's registered performance), so at its own rate their table shows
+// the timing, not the logic.
+std::string counter_vectors_at_half_rate() {
+  std::string vec = source("examples/counter/counter.vec");
+  const std::pair<const char*, const char*> slower[] = {
+      {"STOP 400;", "STOP 800;"},
+      {"INTERVAL 10;", "INTERVAL 20;"},
+      {"  20>  1 1", "  40>  1 1"},
+      {"  300> 0 1;", "  600> 0 1;"},
+  };
+  for (const auto& [from, to] : slower) {
+    const std::size_t at = vec.find(from);
+    if (at == std::string::npos) return "counter.vec has no '" + std::string(from) + "'";
+    vec.replace(at, std::string(from).size(), to);
+  }
+  return vec;
+}
+
+// The count of the rising edges (20 ns, then every 40 ns) before each of
+// them that fall on or after `first` while the enable is high (up to 600 ns).
+std::string counts_at(const std::vector<double>& edges, double first) {
+  std::string counts;
+  int n = 0;
+  for (double t : edges) {
+    counts += "0123456789ABCDEF"[n % 16];
+    if (t >= first && t < 600) ++n;
+  }
+  return counts;
+}
+
+// The shipped counter, and the same counter without its clear, compiled for
+// each part and simulated from the vector file count in their table files
+// as on the product-term part: at every rising clock edge q[3..0] holds the
+// count of the edges before it, 0 through the clear (from the first edge
+// without one), one more for each edge after it and holding from 600 ns,
+// when the enable falls.  A clear that the look-up-table cells took
+// inverted held the counter at 0 once the clear went high, and the counter
+// without a clear at 0 from the start.
+TEST(SimulateFittedProgram, TheShippedCounterCountsInItsTableFileOnEveryPart) {
+  const std::string vectors = counter_vectors_at_half_rate();
+  ASSERT_EQ(vectors.find("counter.vec has no"), std::string::npos) << vectors;
+  const std::string shipped = source("examples/counter/counter.tdf"), clear_line = "  count[].clrn = clrn;\n";
+  std::string without_clear = shipped;
+  ASSERT_NE(shipped.find(clear_line), std::string::npos);
+  without_clear.erase(without_clear.find(clear_line), clear_line.size());
+  const std::vector<double> edges = every(20, 40, 780);
+  const struct {
+    const char* what;
+    const std::string& design;
+    double first;  // the first edge that counts
+  } counters[] = {{"shipped", shipped, 60}, {"without a clear", without_clear, 20}};
+  for (const char* part : kFittedParts)
+    for (const auto& c : counters) {
+      SCOPED_TRACE(std::string(part) + ", " + c.what);
+      qls_test::TempDir dir;
+      qls_test::write_file(dir.file("counter.tdf"), c.design);
+      qls_test::write_file(dir.file("counter.vec"), vectors);
+      ASSERT_TRUE(compile_and_simulate(dir, "counter", part));
+      EXPECT_EQ(table_values_at(qls_test::read_file(dir.file("counter.tbl")), edges), counts_at(edges, c.first));
+    }
+}
+
+// A binary-encoded machine of seven states, its reset state not all zeros,
+// reset while clrn is low and stepping on while ena is high.
+constexpr const char* kMachine = R"(SUBDESIGN stepper
+(
+  clk, ena, clrn : INPUT;
+  q[2..0] : OUTPUT;
+)
+VARIABLE
+  ss : MACHINE OF BITS (b[2..0])
+       WITH STATES (s0 = B"101", s1 = B"001", s2 = B"011", s3 = B"010", s4 = B"110", s5 = B"111", s6 = B"000");
+BEGIN
+  ss.clk = clk;
+  ss.reset = !clrn;
+  CASE ss IS
+    WHEN s0 => IF ena THEN ss = s1; END IF;
+    WHEN s1 => ss = s2;
+    WHEN s2 => ss = s3;
+    WHEN s3 => ss = s4;
+    WHEN s4 => ss = s5;
+    WHEN s5 => ss = s6;
+    WHEN s6 => ss = s0;
+  END CASE;
+  q[] = b[];
+END;
+)";
+
+// A clock of 40 ns period (rising at 20 ns, then every 40 ns), the machine
+// reset by the first edge, waiting in s0 at the second and stepping from
+// the third on.
+constexpr const char* kMachineVectors = R"(UNIT ns;
+START 0;
+STOP 800;
+INTERVAL 20;
+INPUTS clk;
+PATTERN
+  0
+  1;
+INPUTS ena clrn;
+PATTERN
+  0>  0 0
+  40> 0 1
+  80> 1 1;
+OUTPUTS q[2..0];
+)";
+
+// The machine leaves its reset state and steps through its seven states,
+// on every part: at each rising edge from 60 ns q[2..0] is the code of the
+// state the edges before it reached.
+TEST(SimulateFittedProgram, ABinaryEncodedMachineStepsThroughItsStatesOnEveryPart) {
+  const char codes[] = {'5', '1', '3', '2', '6', '7', '0'};
+  const std::vector<double> edges = every(60, 40, 780);
+  std::string expected;
+  for (double t : edges) expected += codes[t <= 100 ? 0 : (static_cast<int>(t) - 100) / 40 % 7];
+  for (const char* part : kFittedParts) {
+    SCOPED_TRACE(part);
+    qls_test::TempDir dir;
+    qls_test::write_file(dir.file("stepper.tdf"), kMachine);
+    qls_test::write_file(dir.file("stepper.vec"), kMachineVectors);
+    ASSERT_TRUE(compile_and_simulate(dir, "stepper", part));
+    EXPECT_EQ(table_values_at(qls_test::read_file(dir.file("stepper.tbl")), edges), expected);
+  }
 }
 
 }  // namespace

@@ -399,14 +399,16 @@ void weave_memories(Builder& b, std::int32_t a, std::int32_t c) {
 // row-0 pins, y (q) and z (not x) leave at row-0 pins; every connection
 // runs over a row line of row 0: pin -> HIO -> GH -> PIA, cell -> MCELL ->
 // GH -> PIA or HIO.
-void row_column_placed(const std::string& part, int cells_per_lab) {
+// `no_clear` is the clear of a register without one: a look-up-table cell
+// takes its clear as written (VCC), a Basalt macrocell inverts it (GND).
+void row_column_placed(const std::string& part, int cells_per_lab, std::int32_t no_clear) {
   Builder b(part);
   const std::vector<int> pins = row_zero_pins(part, 4);
   const std::int32_t a = b.input("a", pins.at(0), true), c = b.input("c", pins.at(1), true);
   const std::int32_t clk = b.input("clk", 1);
   const std::int32_t x = lut_cell(b, "x", RDFMC | RDFCOM, {{0, b.equation({b.term({a, c}), b.term({-a, -c})})}});
   const std::int32_t q = lut_cell(b, "q", RDFMC | RDFASY | RDFSYN,
-                                  {{0, b.signal(x)}, {2, b.signal(clk)}, {3, b.signal(DB_GND_ID)}, {4, b.signal(DB_VCC_ID)}});
+                                  {{0, b.signal(x)}, {2, b.signal(clk)}, {3, b.signal(no_clear)}, {4, b.signal(DB_VCC_ID)}});
   const std::int32_t y = lut_cell(b, "y", RDFPIN | RDFOUT, {{0, b.signal(q)}, {10, b.signal(DB_VCC_ID)}});
   const std::int32_t z = lut_cell(b, "z", RDFPIN | RDFOUT, {{0, b.signal(-x)}, {10, b.signal(DB_VCC_ID)}});
   struct placed {
@@ -464,9 +466,9 @@ void row_column_placed(const std::string& part, int cells_per_lab) {
 }  // namespace
 
 void standard_fit(const std::string& kind) {
-  if (kind == "loom_placed") return row_column_placed("LM0896J84", 8);
-  if (kind == "basalt_placed") return row_column_placed("BS1064J44", 16);
-  if (kind == "weave_placed") return row_column_placed("WV1064Q100", 8);
+  if (kind == "loom_placed") return row_column_placed("LM0896J84", 8, DB_VCC_ID);
+  if (kind == "basalt_placed") return row_column_placed("BS1064J44", 16, DB_GND_ID);
+  if (kind == "weave_placed") return row_column_placed("WV1064Q100", 8, DB_VCC_ID);
   // Three clocked I/O registers: one more than the parts' peripheral clock lines.
   if (kind == "loom" || kind == "loom_clocks") return unplaced_design("LM0896J84", kind == "loom" ? 0 : 3);
   if (kind == "weave" || kind == "weave_clocks") return unplaced_design("WV1064Q100", kind == "weave" ? 0 : 3);

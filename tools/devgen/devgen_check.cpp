@@ -81,6 +81,28 @@ void check_frames(const Device& d, const DafLayout& l) {
     refuse(d, "the control file's bit count differs from the part's " + std::to_string(bits) + " bits");
 }
 
+// A look-up-table cell takes every input as written: the write-back, the
+// fitter's constant clears, the assembler's enable and polarity bits and the
+// timing netlist all read a clear, clock, enable or memory input so.  Its
+// LAB has no more clock and clear lines than its polarity records program,
+// and loads asynchronously through one of its clear lines.
+void check_lut_cells(const Device& d, const DafLayout& l) {
+  if (!l.lut) return;
+  for (const auto& [ports, name] : {std::pair{&d.lc_ports, "lcport"}, std::pair{&d.ec_ports, "ecport"}})
+    for (const auto& [slot, words] : *ports)
+      if (words.size() > 3 && words[3] != 0)
+        refuse(d, std::string(name) + " " + std::to_string(slot) +
+                      " forces an inversion, which a look-up-table cell does not make");
+  if (auto it = d.aux.find("lab_aloads"); it != d.aux.end() && it->second > 1)
+    refuse(d, "lab_aloads is " + std::to_string(it->second) + ": a LAB loads asynchronously through one clear line");
+  for (const ArchRecord& a : l.arch1) {
+    const int lines = a.type == 46 ? l.h.lab_clocks : a.type == 47 ? l.h.lab_clears : 0;
+    if (lines > a.columns)
+      refuse(d, std::to_string(lines) + " LAB " + (a.type == 46 ? "clock" : "clear and load") + " lines exceed the " +
+                    std::to_string(a.columns) + " of architecture type " + std::to_string(a.type));
+  }
+}
+
 void check_jedec(const Device& d, const DafLayout& l) {
   const DafHdr& h = l.h;
   if (h.n_jedec_groups == 0) return;
@@ -119,6 +141,7 @@ void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
   if (d.pcf_svf) check_svf(d, l);
   else check_pcf(d, l);
   check_frames(d, l);
+  check_lut_cells(d, l);
   check_jedec(d, l);
   check_ddf(d, l);
 }

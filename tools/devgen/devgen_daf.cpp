@@ -380,9 +380,15 @@ DafLayout lut_layout(const Device& d, long maf_bits) {
   h.initial_arr_val = 0;
   h.assemble_mux = 1;
   // The clock and clear lines of a LAB, among which the assembler shares
-  // out the registers' clocks and clears.
-  if (auto it = d.aux.find("lab_clocks"); it != d.aux.end()) h.lab_clocks = it->second;
-  if (auto it = d.aux.find("lab_clears"); it != d.aux.end()) h.lab_clears = it->second;
+  // out the registers' clocks, clears and asynchronous loads: a load takes
+  // the LAB's last clear line, so the LAB has the description's clear lines
+  // and load lines together.
+  auto aux = [&d](const char* key) {
+    auto it = d.aux.find(key);
+    return it != d.aux.end() ? it->second : 0;
+  };
+  h.lab_clocks = aux("lab_clocks");
+  h.lab_clears = aux("lab_clears") + aux("lab_aloads");
   // The configuration stream is the bit array itself: fuse f of the control
   // file's serial block is bit f, so the part needs no JEDEC groups.
   h.bit_matches_jed = 1;

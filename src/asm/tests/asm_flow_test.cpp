@@ -5,12 +5,18 @@
 // which know only the file layouts and the part's DAF and control file: the
 // POF's header, packet count, tags, lengths and CRC; the JEDEC file's line
 // ends, checksum and fuse list, whose fuses are those the DAF's groups take
-// from the POF.
+// from the POF.  Look-up-table registers with clears and presets share out
+// their LAB's clear and load lines as the SOF can program them, and devgen
+// refuses a look-up-table part whose cells or LABs the compile cannot
+// program as it writes them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -247,6 +253,23 @@ struct LutBits {
   }
 };
 
+// The logic cells a fit file places, by node name: LCk_<row><column> is
+// macrocell (row x columns + column - 1) x 8 + k, counted from 1.
+std::map<std::string, int> fitted_cells(const std::string& fit, int columns) {
+  std::map<std::string, int> cells;
+  std::istringstream in(fit);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t at = line.find("LOCATION   = LC"), open = line.find('"');
+    int k = 0, column = 0;
+    char row = 0;
+    if (at == std::string::npos || open == std::string::npos ||
+        std::sscanf(line.c_str() + at + 15, "%d_%c%d", &k, &row, &column) != 3)
+      continue;
+    cells[line.substr(open + 1, line.find('"', open + 1) - open - 1)] = ((row - 'A') * columns + column - 1) * 8 + k;
+  }
+  return cells;
+}
+
 struct LutChip {
   const char* part;
   const char* generic;
@@ -297,12 +320,7 @@ TEST_P(AssemblerFlowLut, ItsSofProgramsEveryFittedCell) {
   // The fit file's logic cells.
   std::vector<int> fitted;
   const std::string fit = qls_test::read_file(dir.file("counter.fit"));
-  for (std::size_t at = 0; (at = fit.find("LOCATION   = LC", at)) != std::string::npos; ++at) {
-    int k = 0, column = 0;
-    char row = 0;
-    ASSERT_EQ(std::sscanf(fit.c_str() + at + 15, "%d_%c%d", &k, &row, &column), 3);
-    fitted.push_back(((row - 'A') * c.columns + column - 1) * 8 + k);
-  }
+  for (const auto& [name, mc] : fitted_cells(fit, c.columns)) fitted.push_back(mc);
   std::sort(fitted.begin(), fitted.end());
   ASSERT_EQ(fitted.size(), 5u) << fit;
   EXPECT_EQ(rows_set(38), fitted) << "cells with a look-up-table mask";
@@ -316,6 +334,122 @@ TEST_P(AssemblerFlowLut, ItsSofProgramsEveryFittedCell) {
 
   ASSERT_EQ(compile(dir, &out), 0) << out;
   EXPECT_EQ(qls_test::read_bytes(dir.file("counter.sof")), bytes);
+}
+
+// Six registers of a shift register, with two clears and three presets
+// among them.  A look-up-table register presets by an asynchronous load of
+// 1, which takes its LAB's last clear line: the fit puts one load signal in
+// a LAB and one clear beside it, so the assembler programs every register
+// (a fit that gave a LAB two loads stopped it with an internal error).
+// Read back, the SOF loads asynchronously in exactly the six registers and
+// gives each of them a clear.
+constexpr const char* kClearsAndPresets = R"(SUBDESIGN loads
+(
+  clk, d, c1, c2, p1, p2, p3 : INPUT;
+  q[5..0] : OUTPUT;
+)
+VARIABLE
+  r[5..0] : DFF;
+BEGIN
+  r[].clk = clk;
+  r[2..0].clrn = c1;
+  r[5..3].clrn = c2;
+  r[1..0].prn = p1;
+  r[3..2].prn = p2;
+  r[5..4].prn = p3;
+  r[0].d = d;
+  r[5..1].d = r[4..0].q;
+  q[] = r[].q;
+END;
+)";
+
+TEST_P(AssemblerFlowLut, EachLabLoadsThroughOneLineBesideOneClear) {
+  const LutChip& c = GetParam();
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("loads.tdf"), kClearsAndPresets);
+  qls_test::write_file(dir.file("loads.acf"), std::string("CHIP loads\nBEGIN\n\tDEVICE = ") + c.part +
+                                                  ";\nEND;\n\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n"
+                                                  "\tTIMING_SNF_EXTRACTOR = OFF;\nEND;\n");
+  std::string out;
+  ASSERT_EQ(compile(dir, &out, "loads"), 0) << out;
+  const std::map<std::string, int> cells = fitted_cells(qls_test::read_file(dir.file("loads.fit")), c.columns);
+  std::map<int, std::set<int>> clears, loads;  // by LAB, the clear and preset signals of its registers
+  std::vector<int> registers;
+  for (int i = 0; i < 6; ++i) {
+    const auto at = cells.find("r" + std::to_string(i));
+    ASSERT_NE(at, cells.end()) << "r" << i;
+    registers.push_back(at->second);
+    clears[(at->second - 1) / 8].insert(i / 3);
+    loads[(at->second - 1) / 8].insert(i / 2);
+  }
+  for (const auto& [lab, signals] : loads) {
+    EXPECT_EQ(signals.size(), 1u) << "loads of LAB " << lab;
+    EXPECT_EQ(clears[lab].size(), 1u) << "clears of LAB " << lab;
+  }
+  std::sort(registers.begin(), registers.end());
+
+  daf_record daf{};
+  ASSERT_TRUE(read_daf(c.generic, &daf));
+  const asm_files::Pof sof = asm_files::read_pof(qls_test::read_bytes(dir.file("loads.sof")));
+  const asm_files::Packet* serial = sof.find(17);
+  ASSERT_NE(serial, nullptr);
+  const LutBits bits{daf, *serial};
+  EXPECT_EQ(bits.rows_set(42), registers) << "registers that load asynchronously";
+  const std::vector<int> without_clear = bits.rows_set(87);
+  for (int r : registers)
+    EXPECT_EQ(std::count(without_clear.begin(), without_clear.end(), r), 0) << "register at macrocell " << r;
+  ge_free_daf(&daf);
+}
+
+// devgen refuses a look-up-table part whose cells or LABs the compile
+// cannot program as it writes them: a forced inversion of a cell or memory
+// input, more than one asynchronous-load line, more LAB lines than the
+// polarity records hold.  The shipped description gives the DAF two clear
+// lines, the one clear line and the one load line of the description.
+TEST(Devgen, RefusesALookUpTablePartItsCompileCannotProgram) {
+  struct Case {
+    const char* description;  // of data/devices
+    const char* line;         // replaced by `by`
+    const char* by;
+    const char* complaint;    // empty: written
+  };
+  const char* const aux_line = "lab_clocks 2 lab_clears 1 lab_aloads 1\n";
+  const Case cases[] = {
+      {"loom_lm0896.dev", aux_line, aux_line, ""},
+      {"loom_lm0896.dev", "lcport   3   1 0 0 0 1 0x60\n", "lcport   3   1 0 0 1 1 0x20\n",
+       "lcport 3 forces an inversion, which a look-up-table cell does not make"},
+      {"weave_wv1064.dev", "ecport   3   1 0 0 0 1 0\n", "ecport   3   1 0 0 1 1 0\n",
+       "ecport 3 forces an inversion, which a look-up-table cell does not make"},
+      {"loom_lm0896.dev", aux_line, "lab_clocks 2 lab_clears 0 lab_aloads 2\n",
+       "lab_aloads is 2: a LAB loads asynchronously through one clear line"},
+      {"loom_lm0896.dev", aux_line, "lab_clocks 2 lab_clears 2 lab_aloads 1\n",
+       "3 LAB clear and load lines exceed the 2 of architecture type 47"},
+      {"loom_lm0896.dev", aux_line, "lab_clocks 3 lab_clears 1 lab_aloads 1\n",
+       "3 LAB clock lines exceed the 2 of architecture type 46"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.by);
+    std::string text = qls_test::read_file(qls_test::source_dir() + "/data/devices/" + c.description);
+    const std::size_t at = text.find(c.line);
+    ASSERT_NE(at, std::string::npos) << c.line;
+    text.replace(at, std::string(c.line).size(), c.by);
+    qls_test::TempDir dir;
+    std::string log;
+    const int status = qls_test::run_devgen(dir, text, &log);
+    if (c.complaint[0] != '\0') {
+      EXPECT_NE(status, 0);
+      EXPECT_NE(log.find(c.complaint), std::string::npos) << log;
+      continue;
+    }
+    ASSERT_EQ(status, 0) << log;
+    std::vector<std::uint8_t> bytes;
+    daf_record daf{};
+    ASSERT_TRUE(ge_dev_load_file(dir.file("LM0896.daf"), bytes));
+    ASSERT_EQ(ge_read_daf(bytes.data(), bytes.size(), &daf, 0), GE_DAF_OK);
+    EXPECT_EQ(daf.hdr.lab_clocks, 2);
+    EXPECT_EQ(daf.hdr.lab_clears, 2);
+    ge_free_daf(&daf);
+  }
 }
 
 // A Weave output whose tri-state enable is logic (not a dedicated pin): the

@@ -181,9 +181,15 @@ TEST_F(DevNameTest, ForcedInversion) {
   EXPECT_EQ(ge_force_invert(&rec_, static_cast<int>(0x80000000u), 3), 0);
   EXPECT_EQ(ge_force_invert_opp_sense(&rec_, 0x00800000, 3, 0x00800000), 1);
   EXPECT_EQ(ge_force_invert_opp_sense(&rec_, 0x00800000, 3, 0x1), 0);
+  // A memory cell reads the memory input table (no look-up-table part
+  // forces an inversion; the test marks one), a logic cell its own.
   open("WV1064Q100");
+  EXPECT_EQ(ge_force_invert(&rec_, 0x8000, 3), 0);
+  ASSERT_GT(rec_.ec_port_count, 3);
+  rec_.ec_ports[3].w[GE_PORT_FORCE_INVERT] = 1;
   EXPECT_EQ(ge_force_invert(&rec_, 0x8000, 3), 1);
   EXPECT_EQ(ge_force_invert(&rec_, 0x8000, 2), 0);
+  EXPECT_EQ(ge_force_invert(&rec_, 0, 3), 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // linked both ways, and complemented cones written complemented.  ls_oracle
 // finds the cells' logic equal to the network's.
 
+#include "genlib/ge_ddf.h"
 #include "ls_oracle.h"
 #include "mls_testenv.h"
 
@@ -141,6 +142,39 @@ TEST_F(Write, ABidirectionalPinDrivenThroughATriStateSharesItsCell) {
   EXPECT_NE(cell(shared)->rdf_bits & RDFIO, 0u);  // the pin is read back by logic
   EXPECT_EQ(records(DBRT_RDF), 5);                // a, en, io, the gate and o
   expect_cells_equal_network();
+}
+
+// A register's clear means what the part's description says.  The shipped
+// look-up-table parts take a cell's clear as written, so a clear from a pin
+// and an absent clear (VCC) are written as the design has them.  With the
+// clear forced inverted, as LM0896's description once had it (while the
+// fitter, the assembler and this write-back took it as written), the same
+// cells clear the register where the design does not: the oracle reads the
+// forced inversion on every family and finds them wrong.  It used to read
+// it on product-term parts only, and agreed with the write-back.
+TEST_F(Write, ARegistersClearMeansWhatThePartsDescriptionSays) {
+  for (const bool with_clear : {true, false}) {
+    SCOPED_TRACE(with_clear ? "a clear from a pin" : "no clear");
+    fresh_database();
+    const std::int32_t d = make_input("d"), clk = make_input("clk");
+    std::vector<std::int32_t> sources = {d, 0, clk};
+    if (with_clear) sources.push_back(make_input("clrn"));
+    const std::int32_t r = mls_test::make_register(DBRT_DFFE, sources);
+    make_output(r, "q");
+    read_network();
+    mark_network();
+    mls_test::mark_as_mapped({});
+    mls_write_database();
+    expect_cells_equal_network();
+    mls_eval::Options forced = mls_eval::free_storage();
+    forced.alter_device = [](ddf& part) {
+      ASSERT_GT(part.lc_port_count, MLS_CLR);
+      part.lc_ports[MLS_CLR].w[GE_PORT_FORCE_INVERT] = 1;
+    };
+    auto network = mls_eval::network_model(mls_eval::free_storage());
+    auto cells = mls_eval::cell_model(forced);
+    EXPECT_EQ(mls_eval::compare(*network, *cells).rfind("clear of record " + std::to_string(r) + " differs", 0), 0u);
+  }
 }
 
 TEST_F(Write, RegistersWithGndLoadDataShareOneGndCell) {

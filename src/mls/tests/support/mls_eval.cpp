@@ -462,6 +462,7 @@ class CellModel : public RecordModel {
     // The part's device record, for the inversions its register inputs
     // take (the run's own record is closed when the run ends).
     if (const char* name = ls_device_name_or_family(cmp_get_synthesis_device(0))) ge_open_ddf(&device_, name);
+    if (options.alter_device) options.alter_device(device_);
     for (std::int32_t c = 0; (c = db_find_next_record(c, DBRT_RDF)) != 0;) {
       const db_rdf* r = db_rec<db_rdf>(c);
       const std::int32_t pin = r->pin_id, reg = r->reg_id;
@@ -488,18 +489,20 @@ class CellModel : public RecordModel {
 
   bool value(const Key& key, int) override {
     const std::int32_t c = owners_.at(key);
-    // A product-term cell keeps its register inputs and output enable as
-    // the device takes them: an input the device inverts is stored
-    // complemented.  A pin sharing the cell of a register (or of a record
-    // the test cuts) shows that record's value.
+    // A cell keeps its inputs as the part takes them: an input the part's
+    // description inverts, on any family, is stored complemented (a
+    // look-up-table cell's data through its mask).  A pin sharing the cell
+    // of a register (or of a record the test cuts) shows that record's
+    // value.
     const db_rdf* r = db_rec<db_rdf>(c);
     const bool pterm = device_.lc_ports != nullptr && !(device_.hdr.flags & MLS_DDF_LUT);
+    auto inverted = [&](int k) { return ge_force_invert(&device_, static_cast<int>(r->rdf_bits), k) != 0; };
     auto eq = [&](int k) {
       // No second XOR input is GND.
       if (pterm && k == 1 && r->input_eqs[1] == 0) return false;
-      const bool stored = ls_oracle::cell_input(*ev_, c, k);
-      return pterm && k >= MLS_CLK && ge_force_invert(&device_, static_cast<int>(r->rdf_bits), k) ? !stored : stored;
+      return ls_oracle::cell_input(*ev_, c, k) != inverted(k);
     };
+    auto lut_data = [&]() { return ls_oracle::cell_data(*ev_, c) != inverted(0); };
     const auto cut_at = cut_record_.find(r->reg_id);
     const bool shares_register = pterm && r->reg_id != 0 && cut_at != cut_record_.end() && cut_at->second == c;
     switch (key.kind) {
@@ -507,13 +510,13 @@ class CellModel : public RecordModel {
         if (pterm) return shares_register ? ev_->value(c) : eq(0) != eq(1);
         // A pin written in its register's cell gives the register's output.
         if (ls_oracle::is_lut_cell(c) && r->reg_id != 0 && is_register_type(r->resource)) return ev_->value(c);
-        return ls_oracle::cell_data(*ev_, c);
+        return lut_data();
       }
       case Kind::kPinEnable:
         return eq(MLS_OE);
       case Kind::kNext:
         if (!eq(MLS_CLKEN)) return ev_->value(c);
-        return pterm ? eq(0) != eq(1) : ls_oracle::cell_data(*ev_, c);
+        return pterm ? eq(0) != eq(1) : lut_data();
       case Kind::kClock:
         return eq(MLS_CLK);
       case Kind::kClear:

@@ -17,11 +17,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+struct ddf;
 
 namespace mls_eval {
 
@@ -64,6 +67,9 @@ struct Options {
   bool storage_semantics = true;
   // Records cut wherever they are reached (loops the design closes).
   std::set<std::int32_t> extra_cuts;
+  // A change to the part's description as the cells' oracle reads it (a
+  // test altering the inversions the part forces on cell inputs).
+  std::function<void(ddf&)> alter_device;
 };
 
 // Registers and latches read as free inputs, as the database's oracle reads them.

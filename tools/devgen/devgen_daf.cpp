@@ -33,6 +33,17 @@ int hdr_value(const Device& d, const char* k, int dflt) {
 
 int ceil_div(long a, long b) { return static_cast<int>((a + b - 1) / b); }
 
+// The product-term rows of one macrocell: its PTPerMC terms, or more when
+// the slot table places a term type beyond them (Basalt's sum lies on
+// positions 1 to 5, position 0 holding a packed register's data term).
+// The feedback-line and expander types (11 to 15) name no row of their own.
+int pterm_rows_per_mc(const Device& d) {
+  int rows = hdr_value(d, "PTPerMC", 5);
+  for (std::size_t k = 0; k + 1 < d.pterm.size() && k / 2 <= 10; k += 2)
+    if (d.pterm[k + 1] > 0) rows = std::max(rows, d.pterm[k] + d.pterm[k + 1]);
+  return rows;
+}
+
 // How an architecture type is laid out: the objects its rows stand for and
 // its columns (one bit, n binary-coded patterns, n one-hot choices, a bit
 // of its own before n patterns, for a type whose rule both selects the
@@ -200,7 +211,7 @@ void product_term_header(const Device& d, DafHdr& h) {
   h.n_mcs = d.total_mc;
   h.n_labs = d.labs;
   h.n_data_bits = nd;
-  h.pterms_per_mc = hdr_value(d, "PTPerMC", 5);
+  h.pterms_per_mc = pterm_rows_per_mc(d);
   h.exp_per_lab = hdr_value(d, "MaxExp", 0);
   h.exp_per_mc = 4;  // expander slots a macrocell's architecture rules may mark
   h.lab_pia_wls = d.labs > 1 ? hdr_value(d, "MaxLABIn", 0) : 0;

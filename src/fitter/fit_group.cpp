@@ -92,7 +92,6 @@ int merge_count_fanin(const fit_cell* a, const fit_cell* b, int* distinct) {
 
 void report_missing_pattern(const fit_cell* c, int t) {
   fit_vdebug("Pattern not found for '%s' pt=%d", c->name, t);
-  std::fprintf(stderr, "DBG pattern %s pt=%d pin=%d\n", c->name, t, pin_kind(c));
   fit_internal(FIT_I_UNEXPECTED, fit_source_name(__FILE__), __LINE__);
 }
 

@@ -305,6 +305,21 @@ void logical(DafLayout& l, long first, long end) {
                    static_cast<int>(n >> 16), 0, flags, 0});
 }
 
+// The assembler's product-term rows of a macrocell: every row can carry the
+// sum (input 0), and the rows the slot table gives a control function of
+// input 1 to 5 or 10 (Basalt's clock enable on rows 1 to 5) carry that too.
+void product_term_rows(const Device& d, DafLayout& l) {
+  const int rows = l.h.pterms_per_mc;
+  l.vpterms.assign(1, {0, 0});
+  for (int t = 0; t < rows; ++t) l.vpterms.push_back({0, t});
+  for (int slot : {1, 2, 3, 4, 5, 10}) {
+    const std::size_t k = static_cast<std::size_t>(2 * slot);
+    if (k + 1 >= d.pterm.size() || d.pterm[k + 1] <= 0) continue;
+    for (int t = d.pterm[k]; t < d.pterm[k] + d.pterm[k + 1] && t < rows; ++t) l.vpterms.push_back({slot, t});
+  }
+  l.h.n_vpterms = static_cast<int>(l.vpterms.size()) - 1;
+}
+
 DafLayout product_term_layout(const Device& d) {
   DafLayout l;
   DafHdr& h = l.h;
@@ -323,13 +338,15 @@ DafLayout product_term_layout(const Device& d) {
   l.exp_pterm.assign(h.exp_per_lab + 1, -1);
   l.exp_data_bit.assign(h.exp_per_lab + 1, -1);
   for (int e = 1; e <= h.exp_per_lab; ++e) l.exp_pterm[e] = d.cells * h.pterms_per_mc + e - 1;
-  l.vpterms.assign(1, {0, 0});
-  for (int t = 1; t <= h.n_vpterms; ++t) l.vpterms.push_back({0, t - 1});
+  product_term_rows(d, l);
   const long array_bits = static_cast<long>(h.n_labs) * h.lab_offset;
   interconnect(d, l);
   const long pia_bits = h.pia_wls ? static_cast<long>(h.n_labs) * ceil_div(h.pia_wls, h.pt_wls) * h.lab_offset : 0;
   long next = array_bits + pia_bits;
-  const long arch_start = next;
+  // A part with a routing architecture keeps its select bits in a region of
+  // their own after the interconnect, so that no routing bit lands in an array.
+  l.routing_base = next;
+  if (!d.maf.empty()) next += maf_bit_count(d);
   l.arch1.assign(1, ArchRecord{});
   for (int t : d.arch1) l.arch1.push_back(make_record(d, h, t, &next));
   l.arch2.assign(1, ArchRecord{});
@@ -340,8 +357,11 @@ DafLayout product_term_layout(const Device& d) {
   l.elements = (arch_end + nd - 1) / nd;
   h.total_bits = static_cast<int>(l.elements * nd - 1);
   h.pia_offset = static_cast<int>(array_bits);
-  // Default groups: every record's bits start erased.
+  // Default groups: the routing selects start cleared (no source, as on
+  // look-up-table parts), every record's bits erased.
   l.default_groups.assign(1, {0, 0, 0, 0});
+  if (const long routing_bits = d.maf.empty() ? 0 : maf_bit_count(d); routing_bits > 0)
+    l.default_groups.push_back({static_cast<int>(l.routing_base), static_cast<int>(routing_bits), 1, 0});
   for (const auto* list : {&l.arch1, &l.arch2})
     for (std::size_t i = 1; i < list->size(); ++i) {
       const ArchRecord& a = (*list)[i];
@@ -349,7 +369,7 @@ DafLayout product_term_layout(const Device& d) {
     }
   h.n_default_groups = static_cast<int>(l.default_groups.size()) - 1;
   // JEDEC fuses: per LAB, one line of pt_wls fuses per row slot; then the
-  // interconnect and the architecture bits in address order.
+  // interconnect, the routing and the architecture bits in address order.
   l.jed.assign(1, JedGroup{});
   for (int lab = 0; lab < h.n_labs; ++lab)
     l.jed.push_back({static_cast<int>(lab * h.lab_offset), lab * rows_per_lab * h.pt_wls, h.wl_offset, 1, h.pt_wls, 1,
@@ -357,8 +377,8 @@ DafLayout product_term_layout(const Device& d) {
   const long fuses_array = array_bits;
   if (pia_bits) l.jed.push_back({static_cast<int>(array_bits), static_cast<int>(fuses_array), 1, 1,
                                  static_cast<int>(pia_bits), 0, 0, 1});
-  const long tail = static_cast<long>(h.total_bits) + 1 - arch_start;
-  l.jed.push_back({static_cast<int>(arch_start), static_cast<int>(arch_start), 1, 1, static_cast<int>(tail), 0, 0, 1});
+  const long tail = static_cast<long>(h.total_bits) + 1 - l.routing_base;
+  l.jed.push_back({static_cast<int>(l.routing_base), static_cast<int>(l.routing_base), 1, 1, static_cast<int>(tail), 0, 0, 1});
   h.n_jedec_groups = static_cast<int>(l.jed.size()) - 1;
   h.n_jedec_bits = h.total_bits + 1;
   // The control file: logical entries per region, or array blocks.
@@ -453,6 +473,8 @@ DafLayout daf_layout(const Device& d) {
   const bool lut = hdr_value(d, "LUTInputs", 0) > 0;
   return lut ? lut_layout(d, d.maf.empty() ? 0 : maf_bit_count(d)) : product_term_layout(d);
 }
+
+long maf_bit_base(const Device& d) { return daf_layout(d).routing_base; }
 
 std::vector<unsigned char> daf_image(const Device& d) {
   DafLayout l = daf_layout(d);

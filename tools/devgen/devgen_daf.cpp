@@ -218,7 +218,6 @@ void product_term_header(const Device& d, DafHdr& h) {
   h.pia_wls = d.labs > 1 ? h.n_mcs + static_cast<int>(d.io_vps.size()) : 0;
   const int inputs = d.cells + ded + h.exp_per_lab + h.lab_pia_wls + (d.labs == 1 ? static_cast<int>(d.io_vps.size()) : 0);
   h.pt_wls = 2 * inputs;
-  h.n_vpterms = h.pterms_per_mc;
   h.lab_clocks = 0;
   h.lab_clears = 0;
   const int rows = d.cells * h.pterms_per_mc + h.exp_per_lab;
@@ -345,8 +344,9 @@ DafLayout product_term_layout(const Device& d) {
   long next = array_bits + pia_bits;
   // A part with a routing architecture keeps its select bits in a region of
   // their own after the interconnect, so that no routing bit lands in an array.
+  const long routing_bits = d.maf.empty() ? 0 : maf_bit_count(d);
   l.routing_base = next;
-  if (!d.maf.empty()) next += maf_bit_count(d);
+  next += routing_bits;
   l.arch1.assign(1, ArchRecord{});
   for (int t : d.arch1) l.arch1.push_back(make_record(d, h, t, &next));
   l.arch2.assign(1, ArchRecord{});
@@ -360,7 +360,7 @@ DafLayout product_term_layout(const Device& d) {
   // Default groups: the routing selects start cleared (no source, as on
   // look-up-table parts), every record's bits erased.
   l.default_groups.assign(1, {0, 0, 0, 0});
-  if (const long routing_bits = d.maf.empty() ? 0 : maf_bit_count(d); routing_bits > 0)
+  if (routing_bits > 0)
     l.default_groups.push_back({static_cast<int>(l.routing_base), static_cast<int>(routing_bits), 1, 0});
   for (const auto* list : {&l.arch1, &l.arch2})
     for (std::size_t i = 1; i < list->size(); ++i) {

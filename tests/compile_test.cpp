@@ -807,8 +807,8 @@ TEST(CompileProgram, AChipThatCannotBePlacedKeepsThePinsOfItsPinCells) {
 // logic cells fewer (device summary 6 LCs against 8) and two packed
 // registers, and the database as the partitioner leaves stage 4
 // (MPP01.ddd, asked for by mpp_dump_debug) has each pair name the other in
-// its packed dual, the register the local member.  The compile then stops
-// at the row/column placement engine.
+// its packed dual, the register the local member.  Both compiles go
+// through to the programming file.
 TEST(CompileProgram, BasaltRegisterPackingSavesALogicCellPerPair) {
   const char* design =
       "SUBDESIGN top\n(\n  clk, a, b, c, d : INPUT;\n  y, z : OUTPUT;\n)\nVARIABLE\n  q[3..0] : DFF;\n"
@@ -829,11 +829,8 @@ TEST(CompileProgram, BasaltRegisterPackingSavesALogicCellPerPair) {
                              packing + ";\nEND;\n");
     qls_test::write_file(dir.file("quellis.ini"), "[system]\nmpp_dump_debug=1\n");
     const Outcome r = quellis(dir, "-c top");
-    EXPECT_EQ(r.status, 1) << r.out;
-    EXPECT_NE(r.out.find("Error: Fitter: the row/column placement engine (fit_expanders_in_cell_group) is not "
-                         "available in this build"),
-              std::string::npos)
-        << r.out;
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(qls_test::file_exists(dir.file("top.pof"))) << r.out;
     Run run;
     const std::string report = qls_test::read_file(dir.file("top.rpt"));
     for (const auto& [key, value] : {std::pair{"Total logic cells required:", &run.cells},
@@ -874,6 +871,61 @@ TEST(CompileProgram, BasaltRegisterPackingSavesALogicCellPerPair) {
     EXPECT_NE(reg, (on.bits.at(dual) & 0x300) != 0) << "a register and a combinational cell";
     EXPECT_EQ(on.local.at(id), reg ? 1 : 0) << "the register is the local member";
   }
+}
+
+// Small designs of every kind on the Basalt part BS1064J44: a loadable
+// counter with clock enable, clear and preset, an 8-bit comparator, a
+// tri-state output enabled from logic, an 8-bit adder, a shift register and
+// a seven-state binary-encoded state machine.  Each compiles to its
+// programming file, or is refused with an error that says what did not fit
+// (the part's column lines are few): never an internal error.
+TEST(CompileProgram, SmallDesignsCompileForBasaltOrAreRefusedPlainly) {
+  struct Design {
+    const char* name;
+    const char* ports;
+    const char* variables;
+    const char* logic;
+  } designs[] = {
+      {"loadable counter", "clk, ena, ld, clrn, prn : INPUT;\n  d[3..0] : INPUT;\n  q[3..0] : OUTPUT;",
+       "c[3..0] : DFFE;",
+       "c[].clk = clk;\n  c[].ena = ena;\n  c[].clrn = clrn;\n  c[].prn = prn;\n"
+       "  IF ld THEN\n    c[].d = d[];\n  ELSE\n    c[].d = c[].q + 1;\n  END IF;\n  q[] = c[].q;"},
+      {"comparator", "a[7..0], b[7..0] : INPUT;\n  eq, lt : OUTPUT;", nullptr, "eq = a[] == b[];\n  lt = a[] < b[];"},
+      {"tri-state output", "d, a, b : INPUT;\n  y : OUTPUT;", "t : TRI;", "t.in = d;\n  t.oe = a & b;\n  y = t.out;"},
+      {"adder", "a[7..0], b[7..0] : INPUT;\n  s[7..0] : OUTPUT;", nullptr, "s[] = a[] + b[];"},
+      {"shift register", "clk, din : INPUT;\n  q[7..0] : OUTPUT;", "sr[7..0] : DFF;",
+       "sr[].clk = clk;\n  sr[0].d = din;\n  sr[7..1].d = sr[6..0].q;\n  q[] = sr[].q;"},
+      {"state machine", "clk, reset, go : INPUT;\n  busy, done : OUTPUT;",
+       "ss : MACHINE OF BITS (b[2..0])\n    WITH STATES (st0 = B\"000\", st1 = B\"001\", st2 = B\"010\", st3 = B\"011\", "
+       "st4 = B\"100\", st5 = B\"101\", st6 = B\"110\");",
+       "ss.clk = clk;\n  ss.reset = reset;\n  CASE ss IS\n    WHEN st0 => IF go THEN ss = st1; END IF;\n"
+       "    WHEN st1 => IF go THEN ss = st2; ELSE ss = st0; END IF;\n    WHEN st2 => ss = st3;\n"
+       "    WHEN st3 => IF go THEN ss = st4; ELSE ss = st6; END IF;\n    WHEN st4 => ss = st5;\n"
+       "    WHEN st5 => IF go THEN ss = st6; END IF;\n    WHEN st6 => ss = st0;\n  END CASE;\n"
+       "  busy = ss == st3 # ss == st5;\n  done = ss == st6;"},
+  };
+  int compiled = 0;
+  for (const Design& d : designs) {
+    SCOPED_TRACE(d.name);
+    qls_test::TempDir dir;
+    std::string text = std::string("SUBDESIGN top\n(\n  ") + d.ports + "\n)\n";
+    if (d.variables != nullptr) text += std::string("VARIABLE\n  ") + d.variables + "\n";
+    qls_test::write_file(dir.file("top.tdf"), text + "BEGIN\n  " + d.logic + "\nEND;\n");
+    qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = BS1064J44;\nEND;\n");
+    const Outcome r = quellis(dir, "-c top");
+    EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+    if (r.status == 0) {
+      ++compiled;
+      EXPECT_NE(r.out.find("Project compilation was successful"), std::string::npos) << r.out;
+      EXPECT_TRUE(qls_test::file_exists(dir.file("top.pof"))) << r.out;
+    } else {
+      EXPECT_EQ(r.status, 1) << r.out;
+      EXPECT_NE(r.out.find("\nError: "), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("Project compilation was unsuccessful"), std::string::npos) << r.out;
+      EXPECT_FALSE(qls_test::file_exists(dir.file("top.pof"))) << r.out;
+    }
+  }
+  EXPECT_GE(compiled, 4) << "the counter, the tri-state output, the shift register and the state machine";
 }
 
 // I/O-cell registers on a Basalt part take their clock as one signal: two

@@ -15,6 +15,7 @@
 #include <utime.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -174,6 +175,55 @@ TEST_F(SimulateProgram, TheFittedCounterCountsOneClockToOutputDelayAfterTheEdges
     for (int k = 1; k <= 14; ++k) expected.emplace_back(300 + tco + 200 * (k - 1), "0123456789ABCDEF"[k]);
     EXPECT_EQ(group_value(dir.file("counter.scf")), expected);
   }
+}
+
+// The values of q[3..0] in a table file that hold for at least `at_least`
+// (0.1 ns): the counts, without the brief mixtures that the outputs' unequal
+// delays show while two bits change.
+std::vector<std::string> settled_counts(const std::string& table, long at_least) {
+  std::istringstream in(table);
+  std::vector<std::pair<long, std::string>> rows;  // time in 0.1 ns, value
+  bool pattern = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "PATTERN") pattern = true;
+    const std::size_t mark = line.find('>'), equals = line.find('=');
+    if (!pattern || line.empty() || line[0] == '%' || mark == std::string::npos || equals == std::string::npos) continue;
+    std::istringstream value(line.substr(equals + 1));
+    std::string digits;
+    value >> digits;
+    rows.emplace_back(std::lround(std::stod(line.substr(0, mark)) * 10), digits);
+  }
+  std::vector<std::string> counts;
+  for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+    if (rows[i + 1].first - rows[i].first >= at_least && (counts.empty() || counts.back() != rows[i].second))
+      counts.push_back(rows[i].second);
+  return counts;
+}
+
+// The shipped counter compiled for the Basalt part BS1064J44 and simulated
+// from counter.vec in batch counts in its table file as it does on
+// RG1032J44: 0 while cleared, then one more at every clock edge while
+// enabled.  Basalt's outputs reach their pins over unequal row and column
+// lines, so a change of two bits shows a mixture for about a nanosecond;
+// values that hold a quarter clock period (5 ns) are the counts.
+TEST_F(SimulateProgram, TheShippedCounterCountsOnBasaltAsOnRidge) {
+  std::map<std::string, std::vector<std::string>> counts;
+  for (const char* part : {"RG1032J44", "BS1064J44"}) {
+    SCOPED_TRACE(part);
+    std::remove(dir.file("counter.snf").c_str());
+    std::remove(dir.file("counter.tbl").c_str());
+    std::remove(dir.file("counter.scf").c_str());
+    qls_test::write_file(dir.file("counter.acf"), std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + part + ";\nEND;\n");
+    const Outcome compiled = quellis(dir, "-c counter");
+    ASSERT_EQ(compiled.status, 0) << compiled.out;
+    const Outcome r = quellis(dir, "-s counter -vec -tbl");
+    ASSERT_EQ(r.status, 0) << r.out;
+    counts[part] = settled_counts(qls_test::read_file(dir.file("counter.tbl")), 50);
+  }
+  std::vector<std::string> expected;
+  for (int k = 0; k <= 14; ++k) expected.push_back(std::string(1, "0123456789ABCDEF"[k]));
+  EXPECT_EQ(counts["RG1032J44"], expected);
+  EXPECT_EQ(counts["BS1064J44"], counts["RG1032J44"]);
 }
 
 TEST_F(SimulateProgram, EqualFileTimesChooseTheChannelFile) {

@@ -199,6 +199,7 @@ int fit_bme_clk_eab_count(int row, int col);
 int fit_bme_control_eab_count(int row, int col);
 int fit_bme_lab_cell_count_of(int row, int col);
 fit_cell* const* fit_bme_lab_cells(int row, int col);  // null-terminated; null outside the chip
+int fit_bme_expanders_of_chip();  // expanders used, summed over the chip's LABs
 int fit_bme_clk_row_count(int row);
 int fit_bme_clr_row_count(int row);
 int fit_bme_aload_row_count(int row);

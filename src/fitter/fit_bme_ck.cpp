@@ -196,6 +196,16 @@ fit_cell* const* fit_bme_lab_cells(int row, int col) {
   return lab_members(row, col);
 }
 
+// Each LAB counts its cells' own expanders and the shared expanders they
+// use, a shared one once however many of its cells use it.
+int fit_bme_expanders_of_chip() {
+  int n = 0;
+  for (int row = 1; row <= fit_bme_rows(); ++row)
+    for (int col = 1; col <= fit_bme_columns(); ++col)
+      if (fit_cell* const* cells = fit_bme_lab_cells(row, col); cells != nullptr) n += fit_expanders_in_cell_group(cells);
+  return n;
+}
+
 // ---- Distinct signals of a row ------------------------------------------------------------------------------
 int fit_bme_clk_row_count(int row) {
   return count_distinct([&](auto f) { each_row_cell(row, f); }, [](const fit_cell* c) { return c->bme->clk_index; });

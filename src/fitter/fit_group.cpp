@@ -334,7 +334,12 @@ fit_cell* new_empty_link() {
   c->saved_bad_mux_lab_list = static_cast<std::int32_t*>(fit_mem_alloc(sizeof(std::int32_t)));
   c->name = "";
   c->cell_flags |= FIT_CELL_IS_EMPTY;
-  if (fit_is_basalt()) c->bme = static_cast<fit_bme_cell*>(fit_alloc(sizeof(fit_bme_cell)));
+  if (fit_is_basalt()) {
+    // The engine numbered the cells when it built its model; a link joins
+    // the list at its end and takes the next number.
+    c->bme = static_cast<fit_bme_cell*>(fit_alloc(sizeof(fit_bme_cell)));
+    if (c->bme != nullptr) c->bme->cell_number = index + 1;
+  }
   fit_append_cell(c);
   return c;
 }

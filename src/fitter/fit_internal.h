@@ -498,7 +498,7 @@ const char* fit_get_mux_destination_name(const fit_cell* cell, const fit_periphe
 const char* fit_get_single_pin_signal_destination_name(const fit_cell* cell);
 int fit_is_mux_user_error(int lab);
 
-// ---- Neighbours not built (fit_neighbours.cpp) -----------------------------------------------------------------
+// ---- Neighbours: the report writer, the row/column engine and the router -------------------------------------
 // The report writer.
 void Fit_Report(fit_return_value result, std::int32_t part_id, const char* report_path);
 void Fit_ASCII_Dump();
@@ -516,7 +516,6 @@ int fit_bme();
 int fit_bme_init();
 void fit_bme_reserved_pins();
 void fit_bme_cleanup();
-int fit_bme_expanders_of_chip();
 // The router (src/mux/mux.h declares its design calls: mux_init_design_info,
 // mux_route_design, mux_create_mux_records, mux_free_design_info, mux_entry).
 int mux_mcell_feeds_periphery(int vpin);

@@ -108,7 +108,7 @@ bool fit_cell_feeds_lab_secondary(const fit_cell* cell, int row, int entry);
 void fit_weave_out_secondarys(const fit_cell* cell);
 int fit_weave_gen_secondary_msg(const fit_cell* cell, int kind, int row, int count, int distance);
 
-// ---- The row/column engine's counts (Part of the engine; stand-ins until it lands) ---------------------------
+// ---- The row/column engine's counts (fit_bme_rpt_counts.cpp, fit_bme_ck.cpp) ---------------------------------
 int fit_bme_row_count(int row, int type);
 int fit_bme_col_count(int column, int type);
 int fit_bme_gv_lab_output_count(int row, int column);
@@ -120,6 +120,7 @@ int fit_bme_clk_eab_count(int row, int column);
 int fit_bme_control_eab_count(int row, int column);
 int fit_bme_lab_cell_count(int row, int column);   // cells placed in the LAB
 fit_cell* const* fit_bme_lab_cells(int row, int column);  // its cells, null-ended; null none
+int fit_bme_expanders_of_chip();  // expanders the LABs' cells use, over the chip
 int fit_bme_max_section();
 // The routing header's four capacities (each at least 1).
 struct fit_mux_hdr_counts {

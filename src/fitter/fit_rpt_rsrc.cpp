@@ -109,11 +109,8 @@ void count_chains(const fit_cell* c, chip_counts& n) {
 void count_expanders(chip_counts& n) {
   const int per_lab = fit_rpt_exp_per_lab();
   if (fit_mask_any(0x1000000)) {
-    for (int r = 1; r <= fit_ddf.aux_hdr.rows; ++r)
-      for (int c = 1; c <= fit_ddf.aux_hdr.columns; ++c) {
-        if (fit_cell* const* cells = fit_bme_lab_cells(r, c); cells != nullptr) n.exp_used += fit_expanders_in_cell_group(cells);
-        n.exp_capacity += per_lab;
-      }
+    n.exp_used += fit_bme_expanders_of_chip();
+    n.exp_capacity += fit_ddf.aux_hdr.rows * fit_ddf.aux_hdr.columns * per_lab;
   } else if (LABInfo != nullptr) {
     for (int l = 2; l <= H().LABNum; ++l) {
       n.exp_used += LABInfo[l].exp_count + LABInfo[l].shared_exps;

@@ -2,6 +2,7 @@
 // written, and the JEDEC-to-POF converter's fuse-count tables.
 #include <algorithm>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 
@@ -133,10 +134,69 @@ void check_ddf(const Device& d, const DafLayout& l) {
   }
 }
 
+int hdr_or_zero(const Device& d, const char* key) {
+  auto it = d.hdr.find(key);
+  return it == d.hdr.end() ? 0 : it->second;
+}
+
+// The fitter's product-term allocation groups (`grp` rows: chain length,
+// pin-kind mask, count, least and most output pins).  A cell needing k
+// macrocells' terms looks up the row of length k and its own pin kind (0 or
+// 1), for every k up to the longest chain PTAllocNum allows; a row longer
+// than that chain, or with a pin-kind bit beyond its last link, can never be
+// used and means the description is wrong.
+void check_allocation_groups(const Device& d) {
+  const int reach = hdr_or_zero(d, "PTAllocNum"), per = hdr_or_zero(d, "PTPerMC");
+  if (reach <= 0) return;
+  const std::string part = "part " + d.generic + ": ";
+  if (per <= 0) refuse(d, part + "product-term allocation needs PTPerMC");
+  if (d.grp.size() % 5 != 0) refuse(d, part + "a grp row is five values");
+  const int longest = (reach + per - 1) / per;
+  std::set<std::pair<int, int>> rows;
+  for (std::size_t i = 0; i < d.grp.size(); i += 5) {
+    const int k = d.grp[i], mask = d.grp[i + 1], count = d.grp[i + 2], least = d.grp[i + 3], most = d.grp[i + 4];
+    const std::string row = part + "grp row " + std::to_string(i / 5 + 1) + " ";
+    if (k < 1 || k > longest)
+      refuse(d, row + "is a chain of " + std::to_string(k) + " macrocells; PTAllocNum " + std::to_string(reach) +
+                    " allows 1 to " + std::to_string(longest));
+    if (mask < 0 || mask >= (1 << k))
+      refuse(d, row + "has pin-kind mask " + std::to_string(mask) + " beyond its " + std::to_string(k) + " links");
+    if (count < 0) refuse(d, row + "has a negative count");
+    if (least < 0 || least > most || most > k)
+      refuse(d, row + "has output pins " + std::to_string(least) + " to " + std::to_string(most) + ": a chain of " +
+                    std::to_string(k) + " has 0 to " + std::to_string(k) + ", least first");
+    rows.insert({k, mask});
+  }
+  for (int k = 2; k <= longest; ++k)
+    for (int kind : {0, 1})
+      if (!rows.count({k, kind}))
+        refuse(d, part + "no grp row for a chain of " + std::to_string(k) + " macrocells with pin-kind mask " +
+                      std::to_string(kind) + " (a cell of up to " + std::to_string(k * per) + " terms needs one)");
+}
+
+// The shareable expanders of a row/column product-term part: the fitter
+// counts MaxExp / cells of them per macrocell, both in a LAB and over the
+// chip (TotalExpNum / macrocells), so the three figures must agree, and
+// placing expanders on macrocells needs expanders to place.
+void check_expander_data(const Device& d) {
+  if (!d.row_col() || hdr_or_zero(d, "LUTInputs") > 0) return;
+  const int total = hdr_or_zero(d, "TotalExpNum"), per_lab = hdr_or_zero(d, "MaxExp");
+  const std::string part = "part " + d.generic + ": ";
+  if (total < 0 || per_lab < 0) refuse(d, part + "expander counts are negative");
+  if (d.cells <= 0 || per_lab % d.cells != 0)
+    refuse(d, part + "MaxExp " + std::to_string(per_lab) + " is not a whole number per macrocell of a LAB of " +
+                  std::to_string(d.cells));
+  if (total != d.total_mc * (per_lab / d.cells))
+    refuse(d, part + "TotalExpNum " + std::to_string(total) + " differs from " + std::to_string(d.total_mc) +
+                  " macrocells at " + std::to_string(per_lab / d.cells) + " each (MaxExp / cells)");
+  if (hdr_or_zero(d, "ExpPlacement") > 0 && per_lab == 0)
+    refuse(d, part + "ExpPlacement places expanders but the part has none (MaxExp 0)");
+}
+
 }  // namespace
 
 void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
-  if (maf_bits > static_cast<long>(l.h.total_bits) + 1) refuse(d, "routing bits lie beyond the DAF's total_bits");
+  if (l.routing_base + maf_bits > static_cast<long>(l.h.total_bits) + 1) refuse(d, "routing bits lie beyond the DAF's total_bits");
   check_records(d, l);
   if (d.pcf_svf) check_svf(d, l);
   else check_pcf(d, l);
@@ -144,6 +204,8 @@ void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
   check_lut_cells(d, l);
   check_jedec(d, l);
   check_ddf(d, l);
+  check_allocation_groups(d);
+  check_expander_data(d);
 }
 
 std::string fuse_tables_source(const std::vector<Device>& devices) {

@@ -33,6 +33,17 @@ int hdr_value(const Device& d, const char* k, int dflt) {
 
 int ceil_div(long a, long b) { return static_cast<int>((a + b - 1) / b); }
 
+// The product-term rows of one macrocell: its PTPerMC terms, or more when
+// the slot table places a term type beyond them (Basalt's sum lies on
+// positions 1 to 5, position 0 holding a packed register's data term).
+// The feedback-line and expander types (11 to 15) name no row of their own.
+int pterm_rows_per_mc(const Device& d) {
+  int rows = hdr_value(d, "PTPerMC", 5);
+  for (std::size_t k = 0; k + 1 < d.pterm.size() && k / 2 <= 10; k += 2)
+    if (d.pterm[k + 1] > 0) rows = std::max(rows, d.pterm[k] + d.pterm[k + 1]);
+  return rows;
+}
+
 // How an architecture type is laid out: the objects its rows stand for and
 // its columns (one bit, n binary-coded patterns, n one-hot choices, a bit
 // of its own before n patterns, for a type whose rule both selects the
@@ -200,14 +211,13 @@ void product_term_header(const Device& d, DafHdr& h) {
   h.n_mcs = d.total_mc;
   h.n_labs = d.labs;
   h.n_data_bits = nd;
-  h.pterms_per_mc = hdr_value(d, "PTPerMC", 5);
+  h.pterms_per_mc = pterm_rows_per_mc(d);
   h.exp_per_lab = hdr_value(d, "MaxExp", 0);
   h.exp_per_mc = 4;  // expander slots a macrocell's architecture rules may mark
   h.lab_pia_wls = d.labs > 1 ? hdr_value(d, "MaxLABIn", 0) : 0;
   h.pia_wls = d.labs > 1 ? h.n_mcs + static_cast<int>(d.io_vps.size()) : 0;
   const int inputs = d.cells + ded + h.exp_per_lab + h.lab_pia_wls + (d.labs == 1 ? static_cast<int>(d.io_vps.size()) : 0);
   h.pt_wls = 2 * inputs;
-  h.n_vpterms = h.pterms_per_mc;
   h.lab_clocks = 0;
   h.lab_clears = 0;
   const int rows = d.cells * h.pterms_per_mc + h.exp_per_lab;
@@ -294,6 +304,21 @@ void logical(DafLayout& l, long first, long end) {
                    static_cast<int>(n >> 16), 0, flags, 0});
 }
 
+// The assembler's product-term rows of a macrocell: every row can carry the
+// sum (input 0), and the rows the slot table gives a control function of
+// input 1 to 5 or 10 (Basalt's clock enable on rows 1 to 5) carry that too.
+void product_term_rows(const Device& d, DafLayout& l) {
+  const int rows = l.h.pterms_per_mc;
+  l.vpterms.assign(1, {0, 0});
+  for (int t = 0; t < rows; ++t) l.vpterms.push_back({0, t});
+  for (int slot : {1, 2, 3, 4, 5, 10}) {
+    const std::size_t k = static_cast<std::size_t>(2 * slot);
+    if (k + 1 >= d.pterm.size() || d.pterm[k + 1] <= 0) continue;
+    for (int t = d.pterm[k]; t < d.pterm[k] + d.pterm[k + 1] && t < rows; ++t) l.vpterms.push_back({slot, t});
+  }
+  l.h.n_vpterms = static_cast<int>(l.vpterms.size()) - 1;
+}
+
 DafLayout product_term_layout(const Device& d) {
   DafLayout l;
   DafHdr& h = l.h;
@@ -312,13 +337,16 @@ DafLayout product_term_layout(const Device& d) {
   l.exp_pterm.assign(h.exp_per_lab + 1, -1);
   l.exp_data_bit.assign(h.exp_per_lab + 1, -1);
   for (int e = 1; e <= h.exp_per_lab; ++e) l.exp_pterm[e] = d.cells * h.pterms_per_mc + e - 1;
-  l.vpterms.assign(1, {0, 0});
-  for (int t = 1; t <= h.n_vpterms; ++t) l.vpterms.push_back({0, t - 1});
+  product_term_rows(d, l);
   const long array_bits = static_cast<long>(h.n_labs) * h.lab_offset;
   interconnect(d, l);
   const long pia_bits = h.pia_wls ? static_cast<long>(h.n_labs) * ceil_div(h.pia_wls, h.pt_wls) * h.lab_offset : 0;
   long next = array_bits + pia_bits;
-  const long arch_start = next;
+  // A part with a routing architecture keeps its select bits in a region of
+  // their own after the interconnect, so that no routing bit lands in an array.
+  const long routing_bits = d.maf.empty() ? 0 : maf_bit_count(d);
+  l.routing_base = next;
+  next += routing_bits;
   l.arch1.assign(1, ArchRecord{});
   for (int t : d.arch1) l.arch1.push_back(make_record(d, h, t, &next));
   l.arch2.assign(1, ArchRecord{});
@@ -329,8 +357,11 @@ DafLayout product_term_layout(const Device& d) {
   l.elements = (arch_end + nd - 1) / nd;
   h.total_bits = static_cast<int>(l.elements * nd - 1);
   h.pia_offset = static_cast<int>(array_bits);
-  // Default groups: every record's bits start erased.
+  // Default groups: the routing selects start cleared (no source, as on
+  // look-up-table parts), every record's bits erased.
   l.default_groups.assign(1, {0, 0, 0, 0});
+  if (routing_bits > 0)
+    l.default_groups.push_back({static_cast<int>(l.routing_base), static_cast<int>(routing_bits), 1, 0});
   for (const auto* list : {&l.arch1, &l.arch2})
     for (std::size_t i = 1; i < list->size(); ++i) {
       const ArchRecord& a = (*list)[i];
@@ -338,7 +369,7 @@ DafLayout product_term_layout(const Device& d) {
     }
   h.n_default_groups = static_cast<int>(l.default_groups.size()) - 1;
   // JEDEC fuses: per LAB, one line of pt_wls fuses per row slot; then the
-  // interconnect and the architecture bits in address order.
+  // interconnect, the routing and the architecture bits in address order.
   l.jed.assign(1, JedGroup{});
   for (int lab = 0; lab < h.n_labs; ++lab)
     l.jed.push_back({static_cast<int>(lab * h.lab_offset), lab * rows_per_lab * h.pt_wls, h.wl_offset, 1, h.pt_wls, 1,
@@ -346,8 +377,8 @@ DafLayout product_term_layout(const Device& d) {
   const long fuses_array = array_bits;
   if (pia_bits) l.jed.push_back({static_cast<int>(array_bits), static_cast<int>(fuses_array), 1, 1,
                                  static_cast<int>(pia_bits), 0, 0, 1});
-  const long tail = static_cast<long>(h.total_bits) + 1 - arch_start;
-  l.jed.push_back({static_cast<int>(arch_start), static_cast<int>(arch_start), 1, 1, static_cast<int>(tail), 0, 0, 1});
+  const long tail = static_cast<long>(h.total_bits) + 1 - l.routing_base;
+  l.jed.push_back({static_cast<int>(l.routing_base), static_cast<int>(l.routing_base), 1, 1, static_cast<int>(tail), 0, 0, 1});
   h.n_jedec_groups = static_cast<int>(l.jed.size()) - 1;
   h.n_jedec_bits = h.total_bits + 1;
   // The control file: logical entries per region, or array blocks.
@@ -448,6 +479,8 @@ DafLayout daf_layout(const Device& d) {
   const bool lut = hdr_value(d, "LUTInputs", 0) > 0;
   return lut ? lut_layout(d, d.maf.empty() ? 0 : maf_bit_count(d)) : product_term_layout(d);
 }
+
+long maf_bit_base(const Device& d) { return daf_layout(d).routing_base; }
 
 std::vector<unsigned char> daf_image(const Device& d) {
   DafLayout l = daf_layout(d);

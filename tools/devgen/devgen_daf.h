@@ -50,6 +50,7 @@ struct DafLayout {
   std::vector<std::pair<int, int>> vpterms;  // {input_eq_type, pterm_offset}, entry 0 unused
   std::vector<PcfBlock> pcf;                 // the control file's data-block entries
   long elements = 0;                          // data words of the bit array
+  long routing_base = 0;                      // first bit of the routing architecture's selects
 };
 
 // The highest virtual pin of an I/O pin or dedicated input.

@@ -527,6 +527,7 @@ int column_section(const Device& d, int c) { return (d.flags & 0x04000000) && c 
 void write_image(Bytes& b, const Device& d, const Maf& m) {
   long total = 0;
   const std::vector<long> base = select_bases(m, &total);
+  const long first_bit = maf_bit_base(d);
   b.header("MAF", 8);
   const int rows = d.slate_type() ? 1 : d.rows, columns = d.slate_type() ? d.labs : d.cols;
   for (int v : {rows, columns, static_cast<int>(m.types.size()), static_cast<int>(m.elems.size()),
@@ -548,7 +549,7 @@ void write_image(Bytes& b, const Device& d, const Maf& m) {
       const auto pos = std::find(dest.sources.begin(), dest.sources.end(), static_cast<int>(i)) - dest.sources.begin();
       const auto bits = static_cast<std::uint32_t>(select_bits(dest.sources.size()));
       const auto setting = static_cast<std::uint32_t>(pos + 1);
-      b.i32(static_cast<std::int32_t>(base[static_cast<std::size_t>(e.dests[slot])]));
+      b.i32(static_cast<std::int32_t>(first_bit + base[static_cast<std::size_t>(e.dests[slot])]));
       b.u32(static_cast<std::uint32_t>(slot) << 22 | bits << 12 | setting << 2);
     }
   }

@@ -70,19 +70,15 @@ class FitBmeParts : public fit_test::Env {
 constexpr msg_id kNotAvailable = 0x452F0034;  // E 47/52
 
 TEST_F(FitBmeParts, ASmallDesignIsPlacedAndRoutedOnEveryPart) {
-  struct Case {
-    const char* part;
-    int not_available;  // Basalt: the report's expander count of the chip is not built
-  } cases[] = {{"LM0896J84", 0}, {"WV1064Q100", 0}, {"BS1064J44", 1}, {"LM1536Q208", 0}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.part);
+  for (const char* part : {"LM0896J84", "WV1064Q100", "BS1064J44", "LM1536Q208"}) {
+    SCOPED_TRACE(part);
     int status = 0;
-    const std::string once = fit(c.part, 0, &status);
+    const std::string once = fit(part, 0, &status);
     EXPECT_EQ(status, FIT_GOOD) << once;
     EXPECT_FALSE(has_kind(once, 'I')) << once;
     EXPECT_FALSE(has_kind(once, 'E')) << once;
-    EXPECT_EQ(std::count(posted().begin(), posted().end(), kNotAvailable), c.not_available) << once;
-    EXPECT_EQ(fit(c.part, 0, &status), once);
+    EXPECT_EQ(std::count(posted().begin(), posted().end(), kNotAvailable), 0) << "Basalt counts its chip's expanders";
+    EXPECT_EQ(fit(part, 0, &status), once);
   }
 }
 

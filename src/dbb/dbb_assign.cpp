@@ -296,6 +296,7 @@ void dbb_pull_attributes(const dbb_assign_node& ancestor, dbb_assign_node* node)
       const std::size_t k = dbb_create_chip_assign_node(node, a.chip_name ? a.chip_name->c_str() : nullptr);
       dbb_map_attributes(&node->items[k].attributes, &a.attributes, node->name.c_str());
       node->items[k].assign_flags |= node->flags;
+      node->items[k].line_number = a.line_number;
     }
     return;
   }
@@ -327,6 +328,7 @@ void dbb_clean_up_node(std::size_t index) {
   copy_location(e.pin, node.node_pin);
   e.attributes = node.attributes;
   e.assign_flags = node.flags;
+  e.line_number = node.line_number;
 }
 
 void dbb_push_assignments_down_tree() {

@@ -161,6 +161,18 @@ TEST_F(VecTable, DeclarationsTitleAndRows) {
   EXPECT_NE(text.find("% File Generated From: " + dir.file("t.scf") + " %\n\n"), std::string::npos);
 }
 
+// Two groups named alike but for case (the channel file keeps both) are
+// one name to the vector reader: the table creates the first only, and
+// both columns name it.
+TEST_F(VecTable, GroupsNamedAlikeButForCaseAreCreatedOnce) {
+  channel_file(100, {{"b1", SCA_OUTPUT, {{100, 1}}}, {"b0", SCA_OUTPUT, {{100, 0}}}},
+               {{"bus", {"b1", "b0"}, SCA_BINARY}, {"BUS", {"b1", "b0"}, SCA_BINARY}});
+  ASSERT_EQ(table(), 1) << ::testing::PrintToString(g_texts);
+  const std::string text = body();
+  EXPECT_EQ(text.substr(0, text.find("OUTPUTS")), "GROUP CREATE bus = b1 b0 ;
+") << text;
+}
+
 TEST_F(VecTable, EdgeCases) {
   // End time 0: the title, the empty line, the row at 0.0 with X, and ";".
   channel_file(0, {{"a", SCA_INPUT, {}}, {"y", SCA_OUTPUT, {}}});

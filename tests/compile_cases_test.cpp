@@ -16,6 +16,7 @@
 #include <sstream>
 #include <vector>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -397,6 +398,37 @@ TEST(CompileCases, AStopWhileChipsAreAddedEndsInOrder) {
   EXPECT_EQ(out.find("Internal Error"), std::string::npos) << out;
   for (const char* left : {"top.rpt", "top.fit", "top.snf", "top.pof", "top.R00", "top.R01"})
     EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << left;
+}
+
+// A carry chain on a look-up-table part (a four-bit adder, STYLE = FAST):
+// each equation has one number, used where it is defined; the outputs are
+// listed; the router's progress lines are no errors.
+TEST(CompileCases, TheReportOfACarryChainNamesEachEquationOnce) {
+  qls_test::TempDir dir;
+  project(dir, "SUBDESIGN top ( a[3..0], b[3..0] : INPUT; s[3..0] : OUTPUT; )\nBEGIN\n  s[] = a[] + b[];\nEND;\n",
+          chip("LM0896J84") + "\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n");
+  const Outcome r = quellis(dir, "-c top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string report = qls_test::read_file(dir.file("top.rpt"));
+  std::set<std::string> defined, used;
+  static const std::regex name("_EQ[0-9]{3}");
+  std::istringstream in(report);
+  for (std::string line; std::getline(in, line);) {
+    static const std::regex definition(R"(^ *(_EQ[0-9]{3}) *= )");
+    std::smatch d;
+    const bool defines = std::regex_search(line, d, definition);
+    if (defines) defined.insert(d[1]);
+    const std::string rest = defines ? line.substr(static_cast<std::size_t>(d.length(0))) : line;
+    for (std::sregex_iterator m(rest.begin(), rest.end(), name), none; m != none; ++m) used.insert(m->str());
+  }
+  ASSERT_FALSE(defined.empty()) << report;
+  EXPECT_EQ(defined, used) << report;
+  const std::size_t outputs = report.find("** OUTPUTS **");
+  ASSERT_NE(outputs, std::string::npos);
+  const std::string section = report.substr(outputs, report.find("**", outputs + 14) - outputs);
+  EXPECT_EQ(section.find("None."), std::string::npos) << section;
+  for (const char* pin : {" s0\n", " s1\n", " s2\n", " s3\n"}) EXPECT_NE(section.find(pin), std::string::npos) << pin;
+  EXPECT_EQ(report.find("The router rout"), std::string::npos) << report;
 }
 
 // SL2064J68's power-down pins are VCC pins: the pin drawing names them.

@@ -128,6 +128,9 @@ void print_logic_arguments(std::int32_t rdf, bool toggle, std::string* D) {
   for (int q = 0; q <= 5; ++q) {
     const std::int32_t s = trivial(rdf, q);
     if (s == 0 || (q == 1 && toggle) || ((q == 1 || q == 5) && !has_slot(q))) continue;
+    // The slot is named as its equation is later printed: a carry cell's
+    // first equation gets one number for both.
+    fit_current_eqn = q;
     if (q == 0 && !is_const_or_none(sl)) fit_rpt("(");
     if (!first) fit_rpt("%s", q == 1 ? " $ " : ", ");
     first = false;

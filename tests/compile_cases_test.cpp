@@ -347,7 +347,7 @@ TEST(CompileCases, TheBatchPartitionerSaysWhyItFailed) {
   qls_test::TempDir dir;
   std::string tdf = "SUBDESIGN top ( clk : INPUT; q : OUTPUT; )\nVARIABLE c[39..0] : DFF;\nBEGIN\n"
                     "  c[].clk = clk; c[].d = c[].q + 1; q = c[39].q;\nEND;\n";
-  std::string acf = chip("AUTO") + "\nDEFAULT_DEVICES\nBEGIN\n\tAUTO_DEVICE = RG1032J44;\nEND;\n\nCLIQUE big\nBEGIN\n";
+  std::string acf = kAutoRidge + std::string("\nCLIQUE big\nBEGIN\n");
   for (int k = 0; k < 40; ++k) acf += "\t|c" + std::to_string(k) + " : CLIQUE;\n";
   acf += "END;\n";
   project(dir, tdf, acf);

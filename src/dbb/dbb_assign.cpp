@@ -191,7 +191,10 @@ void dbb_add_resource_to_assign_node(dbb_assign_node* node, std::size_t entry, c
         dbb_locate_acf_msg(name, kDbbPinConflict, name, value);
         return;
       }
-      const bool empty = std::strcmp(value, "0") == 0 || std::strcmp(value, " ") == 0;
+      // A blank value asks for the kind of pin only; pin 0 is a pin number
+      // like any other, which the partitioner refuses as no pin of the
+      // package.
+      const bool empty = std::strcmp(value, " ") == 0;
       if (!empty) dbb_add_assignment_to_assign_node(e.pin, value, name, kDbbPinConflict);
       e.assign_flags |= variable == kVarInputPin ? kFlagInputPin : variable == kVarBidirPin ? kFlagBidirPin : kFlagOutputPin;
       return;

@@ -117,29 +117,29 @@ TEST(AgpSoundness, TheRecountCatchesEachKindOfFault) {
     }
     return failures.size();
   };
-  EXPECT_EQ(faults([](agp_run_result&) {}), 0);
+  EXPECT_EQ(faults([](agp_run_result&) {}), 0u);
   const auto other_chip = [&](int chip) { return chip == 1 ? 2 : 1; };
-  EXPECT_GT(faults([&](agp_run_result& r) { r.chip_of[fixed] = other_chip(r.chip_of[fixed]); }), 0) << "fixed";
+  EXPECT_GT(faults([&](agp_run_result& r) { r.chip_of[fixed] = other_chip(r.chip_of[fixed]); }), 0u) << "fixed";
   EXPECT_GT(faults([&](agp_run_result& r) {
               int outside = 1;
               const auto& legal = p.cells[allowed].legal_chips;
               while (std::find(legal.begin(), legal.end(), outside) != legal.end()) ++outside;
               r.chip_of[allowed] = outside;
             }),
-            0)
+            0u)
       << "allowed chips";
   EXPECT_GT(faults([&](agp_run_result& r) {
               const int member = p.cliques[1][0];
               r.chip_of[static_cast<std::size_t>(member)] = other_chip(r.chip_of[static_cast<std::size_t>(member)]);
             }),
-            0)
+            0u)
       << "clique";
   // Every logic cell in chip 1: far over its limits.
   EXPECT_GT(faults([&](agp_run_result& r) {
               for (std::size_t id = 1; id < p.cells.size(); ++id)
                 if (!(p.cells[id].flags & AGP_INPUT_PIN)) r.chip_of[id] = 1;
             }),
-            0)
+            0u)
       << "limits";
 }
 

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -231,6 +232,21 @@ std::string without_run_figures(const std::string& report) {
   return out;
 }
 
+// A database dump without the .acf line numbers of its ASSIGN records: a
+// compile rewrites the project's .acf in its own layout, so a second
+// compile reads the same assignments from other lines.
+std::string without_assignment_lines(const std::string& dump) {
+  static const std::regex line_number("line_number +[0-9]+");
+  std::istringstream in(dump);
+  std::string out;
+  for (std::string line; std::getline(in, line);)
+    out += (line.find(" ASSIGN ") != std::string::npos || line.find(":[") != std::string::npos
+                ? std::regex_replace(line, line_number, "line_number")
+                : line) +
+           "\n";
+  return out;
+}
+
 Rung read_rung(const std::filesystem::path& folder) {
   Rung rung;
   rung.name = folder.filename().string();
@@ -344,7 +360,8 @@ TEST(CompileProgram, ATwoChipCompileRepeatsItselfInAnyFolder) {
                                              &out);
     EXPECT_EQ(status, 0) << out;
     return Files{without_run_figures(scrubbed(qls_test::read_file(dir.file("top.rpt")), dir.path())),
-                 scrubbed(qls_test::read_file(dir.file("top.fit")), dir.path()), qls_test::read_file(dir.file("top.ddd"))};
+                 scrubbed(qls_test::read_file(dir.file("top.fit")), dir.path()),
+                 without_assignment_lines(qls_test::read_file(dir.file("top.ddd")))};
   };
   qls_test::TempDir first, second;
   copy_fixture(rung, first);
@@ -694,7 +711,7 @@ TEST(CompileProgram, FittedChipsPlaceEveryCellOnceAndKeepTheAssignments) {
     check_fitted_dump(part, dump);
     // Fitting the same project again gives the same placement, record for record.
     EXPECT_EQ(quellis(dir, "-c top").status, r.status);
-    EXPECT_EQ(qls_test::read_file(dir.file("top.ddd")), dump);
+    EXPECT_EQ(without_assignment_lines(qls_test::read_file(dir.file("top.ddd"))), without_assignment_lines(dump));
   }
 }
 

@@ -250,7 +250,7 @@ TEST_F(PlacedCounter, TheReportBlockOfTheFittedCounter) {
     std::int32_t line = 0;
     std::int16_t column = 0;
     db_get_name_and_netid_l_c(r->pin_id, nullptr, &line, &column);
-    std::snprintf(location, sizeof location, "from file \"counter\" line %d, column %d", line, column);
+    std::snprintf(location, sizeof location, "from file \"counter.tdf\" line %d, column %d", line, column);
     want += f("\n-- Node name is 'q%d' = 'count%d' %s\n", k, k, location);
     want += f("-- Equation name is 'q%d', location is LC%03d, type is output.\n", k, k + 1);
     want += f(" q%-7d= TFFE( %s, GLOBAL( clk), GLOBAL( clrn),  VCC,  VCC);\n", k, k == 0 ? "ena" : f("_EQ%03d", k).c_str());

@@ -86,6 +86,7 @@ struct acf_record {
   int source = 0;
   std::size_t group_pos = 0;  // index in the group's records (oldest first)
   std::size_t hash_pos = 0;   // index in its hash bucket (oldest first)
+  int line = 0;               // line of the assignments file it was read from; 0 for none
 };
 
 struct acf_group {
@@ -139,6 +140,12 @@ const void* acf_get_next_assignment(hrw_hnode_id node, acf_assignment_info* info
 const void* acf_get_next_group_record(hrw_hnode_id node, acf_assignment_info* info);
 // Fills words 0 to 8 of info from a record; 0 when either is missing.
 int acf_get_record_info(const void* record, acf_assignment_info* info);
+// The line of the assignments file the record was read from; 0 when it was
+// not read from one.
+int acf_get_record_line(const void* record);
+// The line of the file the reader is adding assignments from (0 outside a
+// read); the records it adds keep it.
+extern int acf_reading_line;
 // Copies every record matching info into the target kinds of another node; 1 when all succeeded.
 int acf_copy_assignment(hrw_hnode_id from, acf_assignment_info* info, hrw_hnode_id to, int to_types);
 // Removes the kinds from every record of that source (0 or 1: any) whose node

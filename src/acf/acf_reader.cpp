@@ -332,7 +332,9 @@ int add_parsed(Reader& r, int section, const Text& identifier, const ParsedAssig
   int status = ACF_OK;
   for (const Text& n : nodes) {
     d.node_name = n.present ? n.text.c_str() : nullptr;
+    acf_reading_line = n.line != 0 ? n.line : a.line;
     status = add_node(r, d, variable, value);
+    acf_reading_line = 0;
     d.value = value.c_str();
     if (status == ACF_NODE_NOT_ALLOWED) {
       report(r, d, n.line, n.text);

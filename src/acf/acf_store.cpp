@@ -195,9 +195,10 @@ int add_checked(hrw_hnode_id node, acf_database* db, acf_assignment_info* d) {
   if (d->status != ACF_OK) return 0;
   if (!single || !empty_text(d->value)) {
     if (found == nullptr) {
-      create_record(db, *d);
+      create_record(db, *d)->line = acf_reading_line;
     } else {
       if (d->file_types == ACF_FILE_ACF) found->source = static_cast<int>(d->source);
+      if (acf_reading_line != 0) found->line = acf_reading_line;
       set_kinds(db, found, found->file_types | static_cast<int>(d->file_types));
     }
     return 1;
@@ -280,6 +281,12 @@ const void* acf_get_next_group_record(hrw_hnode_id node, acf_assignment_info* in
     }
   }
   return nullptr;
+}
+
+int acf_reading_line = 0;
+
+int acf_get_record_line(const void* record) {
+  return record != nullptr ? static_cast<const acf_record*>(record)->line : 0;
 }
 
 int acf_get_record_info(const void* record, acf_assignment_info* info) {

@@ -10,6 +10,7 @@ int cmp_compile_state = 0;
 int cmp_stop_compile = 0;
 int cmp_aborted_by_user = 0;
 int cmp_num_errors = 0;
+int cmp_errors_set_aside = 0;
 int cmp_num_warnings = 0;
 int cmp_ok_to_throw = 0;
 

@@ -174,6 +174,7 @@ void cmp_check_for_timing_compile() {
                                o.default_fmax[0] != '\0' || cmp_does_acf_have_timing(1))
                                   ? 1
                                   : 0;
+  o.timing_requirements_refused = (!cmp_is_lut_family(o.family) || o.ignore_timing_assignments) ? 1 : 0;
   if (!o.has_timing_requirements || o.do_func_snf || o.do_snf_linker) return;
   if (!cmp_is_lut_family(o.family)) {
     o.has_timing_requirements = 0;

@@ -166,6 +166,7 @@ struct cmp_options {
   char default_fmax[CMP_OPT_TIME_SIZE];
   int cut_bidir_timing;
   int cut_clear_preset_timing;
+  int timing_requirements_refused;  // in memory only: the family or the options take no timing requirements
 };
 
 // The Vetter's rule sets (drc_rule_set) and the number of its rules (the

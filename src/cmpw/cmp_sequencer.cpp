@@ -114,6 +114,7 @@ void prepare_run(HWND window) {
   msg_reset(cmp_msg_handle);
   cmp_set_msg_window(0);
   cmp_num_errors = 0;
+  cmp_errors_set_aside = 0;
   cmp_num_warnings = 0;
   cmp_read_option_file();
   cmp_opt.normal_lcell_insert = cmp_is_fitter_setting_variable_on(257, 0);
@@ -366,6 +367,8 @@ void cmp_do_compile(HWND, int compile_mode, hrw_hnode_id node) {
   cmp_compute_use_mls();
   cmp_box_active = 0;
   run_stage_loop(compile_mode, node);
+  cmp_num_errors += cmp_errors_set_aside;
+  cmp_errors_set_aside = 0;
   cmp_maybe_write_old_names_db();
   delete_smart_files_after_loop();
   write_debug_database();

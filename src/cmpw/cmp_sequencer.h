@@ -13,6 +13,9 @@ extern int cmp_compile_state;     // 0 never compiled, 1 compiling, 2 a compile 
 extern int cmp_stop_compile;      // a stop is pending
 extern int cmp_aborted_by_user;   // the user stopped the compile
 extern int cmp_num_errors;
+// Errors the partitioner reported before the fitter went on to write the
+// report; added to cmp_num_errors when the stages end.
+extern int cmp_errors_set_aside;
 extern int cmp_num_warnings;
 extern int cmp_ok_to_throw;       // the catch point is armed
 extern int cmp_box_active;        // the running stage; 9 past the last

@@ -319,7 +319,13 @@ int stage_partitioner(int proceed) {
   } else {
     done = svc().mpp_repartition();
   }
-  if (done != 0) cmp_num_errors = 0;
+  // The partitioner's errors are set aside while the fitter writes the
+  // report of a design that cannot be partitioned; the compile still ends
+  // with them counted.
+  if (done != 0) {
+    cmp_errors_set_aside += cmp_num_errors;
+    cmp_num_errors = 0;
+  }
   first_mpp_call = 0;
   cmp_stop_timer(0);
   return CMP_RESULT_NEXT;

@@ -42,7 +42,7 @@ std::vector<dbb_assignment> dbb_find_assignments(int section, const char* sectio
                            ? info.variable_name
                            : acf_sem_get_variable_string(static_cast<int>(info.variable));
     found.push_back({record, text(info.section_id), text(info.node_name), text(name), text(info.value),
-                     static_cast<int>(info.variable)});
+                     static_cast<int>(info.variable), acf_get_record_line(record)});
   }
   return found;
 }

@@ -42,6 +42,14 @@ void use(dbb_assign_node* node, int usage) {
   if (node->usage == 0) node->usage = usage;
 }
 
+// The assignment node of an assignment's name; it keeps the line of the
+// first assignment read for it, which locates the messages about it.
+dbb_assign_node* node_of(const dbb_assignment& a) {
+  dbb_assign_node* node = dbb_get_node_for_acf(a.node_name.c_str());
+  if (node->line_number == 0) node->line_number = a.line;
+  return node;
+}
+
 // The groups of connected pins with their members, in the store's order.
 std::vector<std::pair<std::string, std::vector<dbb_assignment>>> connected_pin_groups() {
   std::vector<std::pair<std::string, std::vector<dbb_assignment>>> groups;
@@ -113,7 +121,7 @@ void dbb_get_all_acf_connected_pins() {
 void dbb_get_all_acf_cliques() {
   for (const dbb_assignment& a : dbb_find_assignments(kSectionClique, nullptr, nullptr, kVarClique)) {
     dbb_tick();
-    dbb_assign_node* node = dbb_get_node_for_acf(a.node_name.c_str());
+    dbb_assign_node* node = node_of(a);
     if (node->clique_name) {
       dbb_locate_acf_msg(node->name.c_str(), kDbbSecondClique, node->name.c_str());
       continue;
@@ -136,7 +144,7 @@ void dbb_get_all_acf_timing() {
   for (const dbb_assignment& a : dbb_find_assignments(kSectionTiming, nullptr, nullptr, 0)) {
     if (acf_sem_get_assignment_type(a.variable) != kAssignmentTypeTiming) continue;
     dbb_tick();
-    dbb_assign_node* node = dbb_get_node_for_acf(a.node_name.c_str());
+    dbb_assign_node* node = node_of(a);
     const std::string text = a.variable_name.substr(0, kVariableNameLimit) + "=" + a.value;
     ge_timing_struct timing{};
     char error[GE_AT_ERROR_SIZE] = "";
@@ -146,7 +154,10 @@ void dbb_get_all_acf_timing() {
     }
     dbb_copy_timing_spec(timing, &node->timing, node->name.c_str());
     const ge_timing_struct& t = node->timing;
-    if ((t.tpd[0] || t.tco[0] || t.tsu[0] || t.fmax[0]) && dbb_compiler_options != nullptr)
+    // A family without timing checks (or a compile ignoring timing
+    // assignments) keeps its refusal: the node's requirement stays unchecked.
+    if ((t.tpd[0] || t.tco[0] || t.tsu[0] || t.fmax[0]) && dbb_compiler_options != nullptr &&
+        !dbb_compiler_options->timing_requirements_refused)
       dbb_compiler_options->has_timing_requirements = 1;
     use(node, kUsageOther);
   }
@@ -187,7 +198,7 @@ void dbb_get_all_acf_logic_options() {
   for (const dbb_assignment& a : dbb_find_assignments(kSectionLogicOptions, nullptr, nullptr, 0)) {
     if (a.variable == kVarUseLpm) continue;
     dbb_tick();
-    dbb_assign_node* node = dbb_get_node_for_acf(a.node_name.c_str());
+    dbb_assign_node* node = node_of(a);
     int option = 0;
     if (!ge_check_attribute_name(a.variable_name.c_str(), &option, nullptr)) DBB_INTERNAL();
     at_struct rec;
@@ -209,13 +220,14 @@ void dbb_get_all_acf_chip_specs() {
         (pin_variable(a.variable) && dbb_ignore_pin_assignments) ||
         (cell_variable(a.variable) && dbb_ignore_lc_assignments))
       continue;
-    dbb_assign_node* node = dbb_get_node_for_acf(a.node_name.c_str());
+    dbb_assign_node* node = node_of(a);
     if (!dbb_chip_name_in_list(a.section_id.c_str(), "AUTO")) {
       at_struct attributes;
       dbb_init_attribute_struct(&attributes);
       dbb_add_chip_name(a.section_id.c_str(), "AUTO", &attributes, nullptr, 0);
     }
     const std::size_t entry = dbb_create_chip_assign_node(node, a.section_id.c_str());
+    node->items[entry].line_number = a.line;
     dbb_map_attributes(&node->items[entry].attributes, &node->attributes, a.section_id.c_str());
     dbb_add_resource_to_assign_node(node, entry, a.value.c_str(), a.variable);
   }

@@ -191,7 +191,10 @@ void dbb_add_resource_to_assign_node(dbb_assign_node* node, std::size_t entry, c
         dbb_locate_acf_msg(name, kDbbPinConflict, name, value);
         return;
       }
-      const bool empty = std::strcmp(value, "0") == 0 || std::strcmp(value, " ") == 0;
+      // A blank value asks for the kind of pin only; pin 0 is a pin number
+      // like any other, which the partitioner refuses as no pin of the
+      // package.
+      const bool empty = std::strcmp(value, " ") == 0;
       if (!empty) dbb_add_assignment_to_assign_node(e.pin, value, name, kDbbPinConflict);
       e.assign_flags |= variable == kVarInputPin ? kFlagInputPin : variable == kVarBidirPin ? kFlagBidirPin : kFlagOutputPin;
       return;
@@ -296,6 +299,7 @@ void dbb_pull_attributes(const dbb_assign_node& ancestor, dbb_assign_node* node)
       const std::size_t k = dbb_create_chip_assign_node(node, a.chip_name ? a.chip_name->c_str() : nullptr);
       dbb_map_attributes(&node->items[k].attributes, &a.attributes, node->name.c_str());
       node->items[k].assign_flags |= node->flags;
+      node->items[k].line_number = a.line_number;
     }
     return;
   }
@@ -327,6 +331,7 @@ void dbb_clean_up_node(std::size_t index) {
   copy_location(e.pin, node.node_pin);
   e.attributes = node.attributes;
   e.assign_flags = node.flags;
+  e.line_number = node.line_number;
 }
 
 void dbb_push_assignments_down_tree() {

@@ -127,6 +127,7 @@ struct dbb_assignment {
   std::string variable_name;  // the keyword, or the name of a free-named variable
   std::string value;
   int variable;
+  int line = 0;  // its line in the project's .acf; 0 when it was not read from it
 };
 // Every assignment of the working copy in the section with that identifier,
 // node name and variable (null, null and 0 match any).

@@ -128,9 +128,13 @@ int fit_rpt_ram_error(msg_id id, va_list args) {
 
 namespace {
 
-// The memory-content routines' location callback: the messages carry no
-// location of their own beyond the file they name.
-int ram_locate(msg_location*) { return 0; }
+// The memory-content routines' location callback: the file and line they
+// name locate the message that follows.
+int ram_locate(msg_location* location) {
+  if (location == nullptr) return 0;
+  return eh_write_error_locations(location->kind, location->node_path, location->line, location->column,
+                                  location->file);
+}
 constexpr ge_ram_message_func ram_message = fit_rpt_ram_error;
 
 // The .mio path of a memory or of one of its segments.

@@ -13,6 +13,7 @@
 
 #include "fitter/fit_report.h"
 #include "genlib/ge_devname.h"
+#include "genlib/ge_filetype.h"
 #include "genlib/ge_path.h"
 
 namespace {
@@ -70,7 +71,12 @@ std::string source_location(std::int32_t primitive) {
   db_get_name_and_netid_l_c(primitive, nullptr, &line, &col);
   if (net == 0 || line <= 0) return "";
   char dir[1025], base[1025], ext[1025];
-  ge_splitpath(db_rec<db_net_desc>(net)->net_name, nullptr, dir, base, ext);
+  const db_net_desc* desc = db_rec<db_net_desc>(net);
+  ge_splitpath(desc->net_name, nullptr, dir, base, ext);
+  // The netlist names its design without an extension: the design's source
+  // type gives it.
+  if (ext[0] == '\0' && ge_net_src_str(desc->net_source)[0] != '\0')
+    std::snprintf(ext, sizeof ext, ".%s", ge_net_src_str(desc->net_source));
   std::string text = std::string("from file \"") + base + ext + "\" line " + std::to_string(line);
   if (col > 0) text += ", column " + std::to_string(col);
   return text;
@@ -122,6 +128,9 @@ void print_logic_arguments(std::int32_t rdf, bool toggle, std::string* D) {
   for (int q = 0; q <= 5; ++q) {
     const std::int32_t s = trivial(rdf, q);
     if (s == 0 || (q == 1 && toggle) || ((q == 1 || q == 5) && !has_slot(q))) continue;
+    // The slot is named as its equation is later printed: a carry cell's
+    // first equation gets one number for both.
+    fit_current_eqn = q;
     if (q == 0 && !is_const_or_none(sl)) fit_rpt("(");
     if (!first) fit_rpt("%s", q == 1 ? " $ " : ", ");
     first = false;

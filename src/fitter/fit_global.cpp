@@ -118,11 +118,9 @@ int fit_init_sclock(int reuse) {
       if (i >= 1) sclock_total += fit_clocks[i].labs_required;
     }
   }
-  if (fit_global_limit.clock < sclock_total - 1) {
-    fit_msg(FIT_E_GLOBAL_SIGNALS, sclock_total - 1, fit_global_limit.clock, "global Clock");
-    fit_dump_sclocks();
-    return FIT_BAD;
-  }
+  // The LABs a clock needs are a placement figure, not a count of clock
+  // signals: the signals are checked against the clock pins by
+  // Fit_Check_Clocks.
   fit_dump_sclocks();
   return FIT_GOOD;
 }

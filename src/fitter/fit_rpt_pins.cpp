@@ -23,7 +23,8 @@ const char* const FIT_PGA_ROW_TO_NAME[52] = {
 
 namespace {
 
-// Parts whose named VCC pins print their own name (the power-down pins).
+// Parts whose named VCC pins print their own name (the power-down pins); a
+// power-down pin without a name of its own prints "VCC".
 constexpr const char* kNamedPowerPart = "SL2064J6";
 constexpr std::size_t kPinNameBuffer = 2 * FIT_NAME_SIZE;
 
@@ -54,7 +55,7 @@ std::string raw_pin_name(int v) {
   const std::string name = f != nullptr ? f : "";
   if (type == 0x4000) return "GND";
   if (type == 0x2000)
-    return sub == 0x4000000 && strncasecmp(fit_part_name, kNamedPowerPart, 8) == 0 ? name : "VCC";
+    return sub == 0x4000000 && strncasecmp(fit_part_name, kNamedPowerPart, 8) == 0 && !name.empty() ? name : "VCC";
   if (type == 0) return "N.C.";
   if (type == 0x10000000 && sub != 0x2000000) return "^" + name;
   if (type == 0x10000000) {

@@ -364,10 +364,12 @@ bool output_selection(std::uint32_t s) { return (s & RDFOUT) != 0; }
 bool listed(const fit_cell* c, std::uint32_t sel) {
   const std::uint32_t m = c->rdfbits & (RDFPIN | RDFOUT | RDFINP | RDFMC | RDFURAM);
   const bool input_with_dual = (c->rdfbits & RDFINP) && c->dual != nullptr;
-  // An output pin that is its own macrocell (as synthesis leaves the
-  // outputs of product-term parts) is listed among the outputs too.
-  const bool own_macrocell_output = sel == (RDFPIN | RDFOUT) && m == (RDFPIN | RDFOUT | RDFMC);
-  const bool match = m == sel || own_macrocell_output || (sel == kBuried && (m == RDFMC || m == RDFURAM));
+  // Output pins are listed among the outputs whether they are their own
+  // macrocell (as synthesis leaves the outputs of product-term parts) or a
+  // pin of a cell that drives it (look-up-table parts).
+  const bool output_pin = (sel & (RDFPIN | RDFOUT)) == (RDFPIN | RDFOUT) && !(sel & RDFINP) &&
+                          (m == (RDFPIN | RDFOUT) || m == (RDFPIN | RDFOUT | RDFMC));
+  const bool match = m == sel || output_pin || (sel == kBuried && (m == RDFMC || m == RDFURAM));
   if (match && !input_with_dual && !reserved(c) && !(periph_reg(c) && slate_family())) return true;
   if ((sel & RDFINP) && !input_with_dual && fit_rpt_has_bidir_port(c)) return true;
   if ((sel & RDFMC) && !(sel & RDFOUT) && periph_reg(c) && !(c->rdfbits & RDFPIN)) return true;

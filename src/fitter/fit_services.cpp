@@ -62,7 +62,10 @@ std::string report_line(msg_type type, const char* text) {
   return line;
 }
 
+// Progress and debug lines (the router's steps) are no part of the
+// report's error summary.
 void keep_for_report(msg_type type, msg_id id, va_list args) {
+  if (type == MSG_TYPE_DEBUG) return;
   char text[EH_STRING_SIZE] = "";
   eh_get_vstring(text, id, args);
   text[kMsgSize - 1] = '\0';

@@ -76,7 +76,9 @@ std::string ini_family() {
 }
 
 // Settles DEVICE_FAMILY of the root; the code of the project's family (0
-// when the stored family names none).
+// when the stored family names none).  Without one, the family is that of
+// the parts the assignments name (a DEVICE or AUTO_DEVICE line), else the
+// ini key's or the default family.
 int settle_family(hrw_hnode_id root) {
   char value[ACF_TEXT_SIZE + 1] = "";
   hrw_acf_get_variable(root, ACF_FILE_ACF, 0, kDeviceFamily, nullptr, value, sizeof value);
@@ -88,7 +90,9 @@ int settle_family(hrw_hnode_id root) {
     }
     return code;
   }
-  const std::string family = ini_family();
+  const int named = hrw_family_of_named_parts(root);
+  const char* named_family = named != 0 ? ge_mode_family_name_of_family(kFamilyMode, named) : nullptr;
+  const std::string family = named_family != nullptr ? std::string(named_family) : ini_family();
   hrw_acf_set_variable(root, ACF_FILE_ACF, 0, kDeviceFamily, family.c_str());
   hrw_acf_set_variable(root, ACF_FILE_ACF, 0, kExplicitFamily, "0");
   return family_code(family.c_str());

@@ -309,6 +309,15 @@ int hrw_check_family_against_user_devices(hrw_hnode_id node, hrw_hnode_id hid, c
   return 1;
 }
 
+int hrw_family_of_named_parts(hrw_hnode_id node) {
+  const part_info* parts = part_table(nullptr);
+  for (const std::string& d : user_devices(node))
+    if (const int code = family_of_part(parts, d.c_str()); valid_code(code)) return code;
+  for (const auto_entry& e : auto_devices(node, kUserKind))
+    if (const int code = family_of_part(parts, e.part.c_str()); valid_code(code)) return code;
+  return 0;
+}
+
 int hrw_clean_up_auto_devices_in_user_acf(hrw_hnode_id node, hrw_hnode_id hid, int skip_check) {
   int result = 1;
   const part_info* parts = part_table(nullptr);

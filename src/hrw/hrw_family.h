@@ -50,6 +50,9 @@ int hrw_is_explicit_device_family(hrw_hnode_id hid);
 // belong to two families switches once and the user is told (S-95-9) that
 // the family stays that of the first device found.  1.
 int hrw_check_family_against_user_devices(hrw_hnode_id node, hrw_hnode_id hid, const part_info* parts);
+// The family code of the first part the user's assignments name, a chip's
+// DEVICE before an AUTO_DEVICE; 0 when they name none the part table knows.
+int hrw_family_of_named_parts(hrw_hnode_id node);
 
 // --- Automatic devices ----------------------------------------------------------------------
 

@@ -41,6 +41,18 @@ void check_record(std::int32_t id) {
   if (!db_is_valid_record(id)) mls_internal_error("mlsdb", __LINE__);
 }
 
+// 1 when every state of MACHINE record m is coded by a single state bit
+// (one-hot): two states are then never active together.  A binary-coded
+// machine's states are products of several bits.
+std::int32_t machine_is_one_hot(std::int32_t m) {
+  for (std::int32_t id = 0; (id = db_find_next_record(id, DBRT_STATE)) != 0;) {
+    if (db_rec<db_node>(id)->machine != m) continue;
+    const std::int32_t p = db_rec<db_state>(id)->pterm_id;
+    if (p == 0 || db_rec<db_pterm>(p)->count != 2) return 0;
+  }
+  return 1;
+}
+
 // The machine of a STATE record's MACHINE record, made on first use.
 mls_machine* machine_of(std::int32_t state) {
   const std::int32_t m = db_rec<db_node>(state)->machine;
@@ -50,6 +62,7 @@ mls_machine* machine_of(std::int32_t state) {
   machine = mls_create_machine();
   db_ptr(m)->flags |= kConverted;
   machine->machine_id = m;
+  machine->one_hot = machine_is_one_hot(m);
   return machine;
 }
 

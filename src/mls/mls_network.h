@@ -62,6 +62,7 @@ struct mls_machine {
   mls_node* odc_node;       // state bit known active
   std::int32_t machine_id;  // the MACHINE record
   std::int32_t odc_level;
+  std::int32_t one_hot;  // every state is one state bit: a known active state makes the others inactive
 };
 
 // --- Nodes ------------------------------------------------------------------------------------

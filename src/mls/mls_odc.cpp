@@ -4,9 +4,10 @@
 // replaced by the value the sibling must have.  The cone behind every
 // shared or hard node is walked with a stack of such known literals;
 // literals become constants, gates that become constant or single-input
-// collapse, and the terms the cone alone owns are rewritten.  State bits
-// of one machine are one-hot: while one is known active, the others read
-// inactive.  The walk keeps its frames on an explicit stack, so the depth
+// collapse, and the terms the cone alone owns are rewritten.  The states
+// of a one-hot machine exclude each other: while one is known active, the
+// others read inactive (a binary-coded machine's states share bits, and
+// are left as they are).  The walk keeps its frames on an explicit stack, so the depth
 // of the network is no limit.
 
 #include <deque>
@@ -346,7 +347,7 @@ void mls_push_on_odc_stack(const mls_term* r, std::int32_t context, mls_term* by
     const bool inverted = mls_is_inverted(*r);
     const bool one = (context == MLS_OP_AND) != inverted;
     m->flags |= one ? MLS_NF_ODC : MLS_NF_GLOBAL;
-    if (is_state_bit(m)) {
+    if (is_state_bit(m) && m->machine->one_hot) {
       mls_machine* machine = m->machine;
       if (machine->busy) mls_internal_error("mlsodc", __LINE__);
       const bool active_low = (m->flags & MLS_NF_ACTIVE_LOW) != 0;

@@ -185,7 +185,7 @@ int mpp_partition_precheck() {
   const int share = mpp_partition_check_pterm_share();
   int ok = eqs && exp && pia && share;
   if (exp && !mpp_partition_check_restricted()) ok = 0;
-  if (!ok) mpp_error(MPP_E_CANNOT_PARTITION);
+  if (!ok) mpp_cannot_partition();
   return ok;
 }
 

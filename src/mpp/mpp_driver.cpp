@@ -281,7 +281,7 @@ int mpp() {
   if (!mpp_error_set) {
     if (mpp_partition_precheck()) {
       if (!mpp_assign_all_cells()) {
-        mpp_error(MPP_E_CANNOT_PARTITION);
+        mpp_cannot_partition();
         failed = true;
       }
     } else {
@@ -316,7 +316,7 @@ int mpp_repartition() {
   }
   const bool partitioned = reduced != 1 && mpp_assign_all_cells() != 0;
   if (!partitioned) {
-    mpp_error(MPP_E_CANNOT_PARTITION);
+    mpp_cannot_partition();
     mpp_gen_report = 1;
     mpp_skip_gen_errors = 0;
   }
@@ -434,7 +434,7 @@ int mpp_gen_return_value(const mpp_fit_result& result, std::int32_t point, int g
   if (r == 3 && mpp_advanced_part) r = 1;
   if (r == 3 && mpp_gen_report) r = 2;
   if (mpp_gen_report != entry_report && (result.words[0] == 1 || result.words[2] || !gen_errors || answered))
-    mpp_error(MPP_E_CANNOT_PARTITION);
+    mpp_cannot_partition();
   if (r == 4) mpp_restore_database(mpp_last_db_record_id);
   if (key_on("FIT_ASSUME_GLOBAL_ROUTING") && r == 3) r = 2;
   return r;
@@ -508,7 +508,7 @@ int mpp_gen_return_fit_fail_user(std::int32_t point, int gen_errors, int answere
   return 0;
 }
 
-void mpp_fit_failed_gen_rpt_error() { mpp_error(MPP_E_CANNOT_PARTITION); }
+void mpp_fit_failed_gen_rpt_error() { mpp_cannot_partition(); }
 
 void mpp_set_mpp_gen_report() {
   mpp_gen_report = 1;

@@ -5,10 +5,12 @@
 // model is built in mpp_init_cells.cpp, the parts and chips in
 // mpp_init_parts.cpp.
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
+#include "genlib/ge_alloc.h"
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_part.h"
 #include "mpp/mpp_internal.h"
@@ -63,6 +65,22 @@ void read_number(const char* key, int* variable) {
 // The same for keys whose value 0 keeps the variable.
 void read_nonzero(const char* key, int* variable) {
   if (const char* value = ge_get_cfg(key); value != nullptr && std::atoi(value) != 0) *variable = std::atoi(value);
+}
+
+// The same for keys whose value must lie from low to high: another value
+// keeps the variable, with a warning naming the key.
+void read_bounded(const char* key, int* variable, long low, long high) {
+  const char* value = ge_get_cfg(key);
+  if (value == nullptr || std::atoi(value) == 0) return;
+  const long wanted = std::atol(value);
+  if (wanted >= low && wanted <= high) {
+    *variable = static_cast<int>(wanted);
+    return;
+  }
+  char text[256];
+  std::snprintf(text, sizeof text, "%s=%s in [system] is ignored: it must be from %ld to %ld; %d is used", key, value,
+                low, high, *variable);
+  mpp_warning(MPP_W_TEXT, text);
 }
 
 int family_code() { return cmp_get_options()->family; }
@@ -179,6 +197,7 @@ void mpp_init_vars() {
   mpp_user_assign = {};
   mpp_ignore_assign = {};
   for (char*& text : mpp_must_ignore) text = nullptr;
+  mpp_forget_declined_reason();
   mpp_cell_count = mpp_macrocell_count = mpp_max_cells_per_chip = 0;
   mpp_input_pin_count = mpp_output_pin_count = mpp_user_inputs = mpp_user_outputs = mpp_user_bidirs = 0;
   mpp_old_percent_usage = 100;
@@ -200,9 +219,12 @@ void mpp_init_vars() {
 }
 
 void mpp_read_cfg() {
-  read_nonzero("mpp_maximum_number_of_chips", &mpp_max_num_chips);
+  // The chip table (one more entry than the limit) must be one allocation;
+  // the gain levels are counted per cell in 16 bits.
+  read_bounded("mpp_maximum_number_of_chips", &mpp_max_num_chips, 2,
+               ge_maxalloc(static_cast<long>(sizeof(mpp_chip))) - 1);
   read_nonzero("mpp_iteration_count", &mpp_iteration_count);
-  read_nonzero("mpp_max_gain", &mpp_max_gain);
+  read_bounded("mpp_max_gain", &mpp_max_gain, 1, 64);
   read_number("mpp_use_kl", &mpp_use_kl);
   const int family = family_code();
   if (family == 6 || family == 12) {

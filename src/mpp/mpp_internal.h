@@ -759,6 +759,15 @@ bool mpp_clique_visited(const mpp_clique* clique);
 void mpp_mark_clique(mpp_clique* clique);
 mpp_partition* mpp_partition_new(mpp_partition* p);
 mpp_partition* mpp_partition_free(mpp_partition* p);
+// A partition made for one scope and freed when it ends, also when a stopped
+// compile leaves it by an exception.
+struct mpp_scoped_partition {
+  mpp_partition p{};
+  mpp_scoped_partition() { mpp_partition_new(&p); }
+  ~mpp_scoped_partition() { mpp_partition_free(&p); }
+  mpp_scoped_partition(const mpp_scoped_partition&) = delete;
+  mpp_scoped_partition& operator=(const mpp_scoped_partition&) = delete;
+};
 mpp_partition* mpp_assign_partition(mpp_partition* dst, const mpp_partition* src);
 void mpp_set_partition(mpp_partition* p, int a, int b);
 void mpp_set_net_info(mpp_partition* p, int a, int b);
@@ -812,6 +821,11 @@ int mpp_find_place_clique(mpp_clique* clique, int check);
 void mpp_place_clique(int chip, mpp_clique* clique);
 int mpp_design_initial_placement(int check);  // 0 all placed, 1 no room, 2 room made
 int mpp_create_more_room(int restricted);
+// Reports that the design cannot be partitioned (E 35/17), after the text of
+// the last declined question to drop assignments, which says why.
+void mpp_cannot_partition();
+// Forgets the declined question (a new partition starts).
+void mpp_forget_declined_reason();
 int mpp_create_new_chip(int min_mcells);
 void mpp_low_usage_warning();
 int mpp_assign_all_cells();

@@ -481,10 +481,8 @@ void mpp_kl_bipartition_improvement(mpp_partition* p, int a, int b) {
     mpp_kl_mark_locked(p);
     const int n = mpp_kl_calc_sub_part_size(p);
     if (n <= 0) continue;
-    mpp_partition half1, half2, trial;
-    mpp_partition_new(&half1);
-    mpp_partition_new(&half2);
-    mpp_partition_new(&trial);
+    mpp_scoped_partition scoped1, scoped2, scoped_trial;
+    mpp_partition &half1 = scoped1.p, &half2 = scoped2.p, &trial = scoped_trial.p;
     improve_half(&half1, n, p->af_heap, p->bf_heap, p->cl_heap);
     improve_half(&half2, n, p->bf_heap, p->af_heap, p->cl_heap);
     mpp_chip_a_limit = saved_a;
@@ -492,10 +490,8 @@ void mpp_kl_bipartition_improvement(mpp_partition* p, int a, int b) {
     mpp_kl_make_new_partition(&trial, p, &half1, &half2);
     mpp_set_net_info(&trial, a, b);
     mpp_bipartition_loop(&trial);
-    if (trial.pins < p->pins) mpp_assign_partition(p, &trial);
-    mpp_partition_free(&half1);
-    mpp_partition_free(&half2);
-    mpp_partition_free(&trial);
+    // A trial that cuts fewer pins is taken only within both chips' limits.
+    if (trial.pins < p->pins && mpp_currently_balanced(&trial)) mpp_assign_partition(p, &trial);
   } while (p->pins < before);
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <strings.h>
 
 #include "genlib/ge_path.h"
@@ -112,13 +113,19 @@ bool empty_chip_without_more_pins(bool unrestricted_only, int chips = mpp_chips_
   return false;
 }
 
+// The text of the last question to drop assignments that was declined (or
+// never shown, as in batch): the reason a partition that then fails gives.
+std::string declined_reason;
+
 // Asks whether to drop assignments with the text of a message; true when
 // assignments were dropped.
 bool offer_ignore(int chip, msg_id id, const char* argument = nullptr) {
   char text[kTextSize];
   std::snprintf(text, sizeof text, "%s",
                 argument != nullptr ? mpp_get_vstring(id, argument) : mpp_get_vstring(id));
-  return mpp_ignore_user_assignments(text, chip, 1) != 0;
+  const bool dropped = mpp_ignore_user_assignments(text, chip, 1) != 0;
+  declined_reason = dropped ? std::string() : std::string(text);
+  return dropped;
 }
 
 bool grow_first_auto_chip() {
@@ -324,6 +331,14 @@ int mpp_design_initial_placement(int check) {
   return result;
 }
 
+void mpp_cannot_partition() {
+  if (!declined_reason.empty()) mpp_error(MPP_E_TEXT, declined_reason.c_str());
+  declined_reason.clear();
+  mpp_error(MPP_E_CANNOT_PARTITION);
+}
+
+void mpp_forget_declined_reason() { declined_reason.clear(); }
+
 int mpp_create_more_room(int restricted) {
   const bool stuck = restricted && empty_chip_without_more_pins(true);
   if (!stuck && grow_first_auto_chip()) return 2;
@@ -398,7 +413,15 @@ int mpp_assign_all_cells() {
   int state = 2;
   while ((state = mpp_check_legal_assignments()) == 2) {
   }
+  // Every round that makes room changes the chips or drops assignments, so
+  // a partition that still needs rounds after this many goes in circles:
+  // it fails instead of running for ever.
+  int rounds_left = 100 + mpp_cell_count + mpp_max_num_chips;
   do {
+    if (state == 2 && --rounds_left < 0) {
+      state = 1;
+      break;
+    }
     mpp_advance_meter(0, 1);
     int percent = 0;
     if (state == 2) state = 0;
@@ -518,8 +541,8 @@ void mpp_set_chip_changed() {
 
 int mpp_design_improvement(int percent) {
   const int n = mpp_chips_used.count;
-  mpp_partition p;
-  mpp_partition_new(&p);
+  mpp_scoped_partition scoped;
+  mpp_partition& p = scoped.p;
   const int pairs = n * (n - 1) / 2;
   int dump = 0;
   for (bool improved = true; improved;) {
@@ -550,7 +573,6 @@ int mpp_design_improvement(int percent) {
     }
     percent = base + step;
   }
-  mpp_partition_free(&p);
   return percent;
 }
 

@@ -54,11 +54,9 @@ void report_location(std::int32_t assign, int entry, int slot, msg_id id, const 
   mpp_error_locate_keep(assign, entry, slot, id, text, node);
 }
 
-// A pin text that is empty or up to five zeros names no pin.
-bool names_no_pin(const char* pin) {
-  const std::size_t n = std::strlen(pin);
-  return n <= 5 && strncasecmp(pin, "00000", n) == 0;
-}
+// Only an empty pin text names no pin: a text of zeros is a pin the user
+// wrote (OUTPUT_PIN = 0), refused like any pin its package lacks.
+bool names_no_pin(const char* pin) { return pin[0] == '\0'; }
 
 int pin_number(const ddf_vp& p, int package_type) {
   switch (package_type) {

@@ -140,20 +140,20 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
   sim_warning(SIM_W_OSCILLATION, sim_time_text(sim_current_time).c_str(), names.c_str());
 }
 
-// Drops every header of the current time point; with unknown set, the nodes
-// of their cells become X.  The nodes go to *nodes for the warning.
-void drop_current_time_point(bool unknown, std::vector<std::uint32_t>* nodes) {
+// Drops every header of the current time point: the nodes of their cells
+// become X (a node left at a level its dropped events would have changed
+// would disagree with the nodes it feeds, and an evaluation giving it the
+// dropped level again would never be scheduled).  The nodes go to *nodes
+// for the warning.
+void drop_current_time_point(std::vector<std::uint32_t>* nodes) {
   while (sim_event_list != nullptr && sim_event_list->time == sim_current_time) {
     sim_event_header* h = sim_event_list;
     collect_oscillating(h, nodes);
-    if (unknown) {
-      for (const sim_event_cell* c = h->first; c != nullptr; c = c->next) {
-        sim_node_data* node = sim_get_node_data(c->node);
-        if (node->channel_index > 0)
-          sim_record_output(node, node->channel_index, SIM_LEVEL_X, sim_current_time);
-        node->level = node->projected_level = SIM_LEVEL_X;
-        node->last_change = sim_current_time;
-      }
+    for (const sim_event_cell* c = h->first; c != nullptr; c = c->next) {
+      sim_node_data* node = sim_get_node_data(c->node);
+      if (node->channel_index > 0) sim_record_output(node, node->channel_index, SIM_LEVEL_X, sim_current_time);
+      node->level = node->projected_level = SIM_LEVEL_X;
+      node->last_change = sim_current_time;
     }
     sim_event_list = h->next;
     sim_destroy_event_queue(h);
@@ -520,14 +520,16 @@ int sim_clear_oscillation() {
   }
   if (!sim_globals.functional_netlist && !sim_globals.mixed_netlist) {
     // Only this time point's events go; later stimuli stay queued.
-    drop_current_time_point(true, &nodes);
+    drop_current_time_point(&nodes);
     report_oscillation(nodes);
     return 0;
   }
   const int answer = sim_info(SIM_N_OSCILLATION, sim_time_text(sim_current_time).c_str());
   if (answer == MSG_ANSWER_YES) return 1;
   if (answer == MSG_ANSWER_NO) {
-    drop_current_time_point(false, &nodes);
+    // Not going on with this time point leaves its nodes unknown, as a
+    // timing run does.
+    drop_current_time_point(&nodes);
     report_oscillation(nodes);
     return 0;
   }

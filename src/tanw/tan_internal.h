@@ -59,6 +59,7 @@ inline constexpr msg_id TAN_S_NO_SOURCE = 0x532D0014;  // S 45/20
 inline constexpr msg_id TAN_S_NO_CLOCK_PATH = 0x532D0018;  // S 45/24
 inline constexpr msg_id TAN_S_STOPPED = 0x532D001B;  // S 45/27
 inline constexpr msg_id TAN_S_NO_NETLIST = 0x532D001C;  // S 45/28
+inline constexpr msg_id TAN_S_NOT_TIMING_NETLIST = 0x532D0024;  // S 45/36 (netlist path)
 inline constexpr msg_id TAN_H_DONE = 0x482D001E;  // H 45/30
 inline constexpr msg_id TAN_I_UNLOAD = 0x492D0021;  // I 45/33
 inline constexpr msg_id TAN_I_BAD_HANDLE = 0x492D0022;  // I 45/34

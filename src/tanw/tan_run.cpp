@@ -151,6 +151,11 @@ int tan_load_snf(int report_missing) {
     const int type = sna_get_snf_type(tan_snf_handle);
     accepted = sna_get_header(tan_snf_handle) != nullptr && (type == SNF_TIMING_NETLIST || type == SNF_LINKED_TIMING_NETLIST);
     sna_end_read(tan_snf_handle);
+    // A netlist without delays is refused by name (where a missing one is
+    // reported), so that a batch run that fails says why.
+    if (!accepted && report_missing && (type == SNF_LINKED_MIXED_NETLIST || type == SNF_LINKED_FUNCTIONAL_NETLIST ||
+                      type == SNF_FUNCTIONAL_NETLIST))
+      tan_message(TAN_S_NOT_TIMING_NETLIST, path);
   } else {
     tan_sna_error(lock);
   }

@@ -45,6 +45,7 @@ const MwStringEntry kTanStrings[] = {
     {33, "\1ITAN33\2Netlist '%s' could not be released"},
     {34, "\1ITAN34\2Netlist access reported a bad handle or argument"},
     {35, "\1ITAN35\2Netlist access gave the unknown result %d"},
+    {36, "\1STAN36\2Netlist '%s' is a functional, linked functional or mixed netlist: it holds no delays to analyse; compile the project with timing netlist extraction"},
     {37, "\1ITAN37\2A netlist load was asked for during an analysis"},
     {38, "\1ITAN38\2Invalid analysis mode"},
     {39, "\1ITAN39\2Invalid node-list kind"},

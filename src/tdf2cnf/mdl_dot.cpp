@@ -296,6 +296,8 @@ void mdl_expand_array_op(mdl_symbol* parent, mdl_tree* reference, int allow_flat
     const std::string element = plain ? std::string(whole->string.text) : element_name(whole->string.text, r, index, row);
     mdl_symbol* entry = mdl_lookup_sub_symbol(parent, element.c_str());
     if (!entry->flags.defined) entry->flags2.array_element = 1;
+    // The bits of a machine's group named like an OUTPUT group drive its pins.
+    if (whole->flags2.tilde_state_bit) entry->flags2.tilde_state_bit = 1;
     mdl_tree* node = mdl_new_tree(IDENTIFIER_OP);
     node->location = at;
     mdl_set_info(node, entry);

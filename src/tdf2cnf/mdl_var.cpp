@@ -65,11 +65,14 @@ void copy_port(mdl_symbol* port, const mdl_symbol* from) {
 }
 
 // A state or state bit of a machine becomes usable by its bare name; one
-// named like an OUTPUT port drives that port instead.
+// named like an OUTPUT port (its name holds a "~": "s1~", or "st~0" for
+// an element of st[]) drives that port instead.  A group of such bits is
+// published bit by bit.
 void publish_machine_port(mdl_symbol* port) {
   if (port->flags2.tilde_state_bit) {
+    if (port->flags2.is_array) return;
     std::string name = port->string.text;
-    name.pop_back();
+    name.erase(name.find('~'), 1);
     mdl_define_assignment_statement(mdl_lookup_symbol(name.c_str()), port);
     return;
   }

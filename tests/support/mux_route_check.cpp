@@ -316,6 +316,24 @@ std::vector<std::string> check_routed_cells() {
         problems.push_back(cell_name(c) + format(": destination %d not reached", i));
     if (c->is_driver_cell()) walk(c, c->routing_element, owner, problems);
   }
+  // The router's "reached" is checked, not trusted: the element a
+  // destination names lies in its source's tree, in the destination's LAB.
+  for (int k = 0; k < mux_cell_list->size(); ++k) {
+    const MUX_CELL_CLASS* c = mux_cell_list->array[k];
+    if (c->routing_element == nullptr || !c->is_driver_cell()) continue;
+    for (int i = 0; i < c->dests.size(); ++i) {
+      const MUX_CELL_DESTINATION_CLASS* d = c->dests.array[i];
+      const MUX_ROUTING_ELEMENT_CLASS* e = d->routing_element;
+      if (e == nullptr) continue;
+      const auto in = owner.find(e);
+      if (in == owner.end() || in->second != c)
+        problems.push_back(cell_name(c) + format(": destination %d reached at ", i) + e->get_name() +
+                           ", outside the cell's tree");
+      if (d->get_lab() >= 0 && e->get_lab() != d->get_lab())
+        problems.push_back(cell_name(c) + format(": destination %d in LAB %d reached in LAB %d", i, d->get_lab(),
+                                                 e->get_lab()));
+    }
+  }
   return problems;
 }
 

@@ -46,6 +46,15 @@ constexpr std::size_t kMachineEnable = 5;
 Value invert(Value v) { return v == V0 ? V1 : v == V1 ? V0 : VX; }
 Value level(Value v) { return v == VZ ? VX : v; }
 
+// The entries of a group record (MACHINE_BITS, STATE_VALUE) before its
+// final 0; none for no record.
+std::vector<std::int32_t> group_list(std::int32_t id) {
+  if (id == 0 || !db_is_valid_record(id)) return {};
+  const auto* g = db_rec<db_group>(id);
+  const std::int32_t* entries = db_tail<std::int32_t>(g);
+  return std::vector<std::int32_t>(entries, entries + std::max(0, g->count - 1));
+}
+
 const char* text_at(const db_symbols* symbols, std::uint32_t offset) {
   if (symbols == nullptr || offset == 0 || offset >= static_cast<std::uint32_t>(symbols->length)) return "";
   return db_tail<char>(symbols) + offset;
@@ -139,6 +148,7 @@ void model_record(std::int32_t id, const db_symbols* netlist_symbols, Node* n) {
     n->name = text_at(symbols, m->n.symbol);
     n->sources.assign(m->source, m->source + 6);
     n->reset_state = m->reset_state;
+    n->bits = group_list(m->machine_bits);
     return;
   }
   if (rec->type == DBRT_STATE) {
@@ -146,6 +156,12 @@ void model_record(std::int32_t id, const db_symbols* netlist_symbols, Node* n) {
     n->name = text_at(symbols, s->n.symbol);
     n->machine = s->n.machine;
     n->tran_eq = s->tran_eq;
+    n->bits = group_list(s->state_value);
+    return;
+  }
+  if (rec->type == DBRT_STATE_BIT) {
+    n->name = text_at(symbols, reinterpret_cast<db_node*>(rec)->symbol);
+    n->machine = reinterpret_cast<db_node*>(rec)->machine;
     return;
   }
   if ((info.flags & DB_PRIMITIVE) || is_pin(rec->type)) {
@@ -493,6 +509,7 @@ Value Simulator::eval_node(std::int32_t id, const Node& n) {
       const std::int32_t present = present_state(n.machine);
       return present == 0 ? VX : present == id ? V1 : V0;
     }
+    case DBRT_STATE_BIT: return state_bit(id, n);
     case DBRT_OPORT: return module_output(n);
     case DBRT_MACHINE: case DBRT_SUB_NET: return VX;
     default: break;
@@ -629,6 +646,18 @@ Value Simulator::module_output(const Node& port) {
     if (strcasecmp(out, "AGB") == 0) return a > b ? V1 : V0;
   }
   return VX;
+}
+
+// A state bit: its place among the machine's bits in the present state's
+// encoding; unknown without a present state or an encoding.
+Value Simulator::state_bit(std::int32_t id, const Node& n) {
+  const auto machine = design_.nodes().find(n.machine);
+  const auto state = design_.nodes().find(present_state(n.machine));
+  if (machine == design_.nodes().end() || state == design_.nodes().end()) return VX;
+  const std::vector<std::int32_t>& bits = machine->second.bits;
+  const auto at = std::find(bits.begin(), bits.end(), id);
+  const auto k = static_cast<std::size_t>(at - bits.begin());
+  return at == bits.end() || k >= state->second.bits.size() ? VX : value(state->second.bits[k]);
 }
 
 std::int32_t Simulator::present_state(std::int32_t machine) {

@@ -29,6 +29,9 @@ struct Node {
   std::int32_t machine = 0;           // a state's machine
   std::int32_t tran_eq = 0;           // a state's condition of being entered
   std::int32_t reset_state = 0;       // a machine's first state
+  // A machine's state bits, and a state's encoding (the value of each bit,
+  // in the same order); empty when the machine leaves the coding to synthesis.
+  std::vector<std::int32_t> bits;
   std::int32_t net_id = 0;            // a library module and its ports: the module's own id
   std::string net_name;               // a library module: LPM_ADD_SUB or LPM_COMPARE
   // A memory (RAM) and its slices (RAM_SEGMENT): the memory's option bits,
@@ -99,6 +102,7 @@ class Simulator {
   Value tokens(const Node& n);
   Value module_output(const Node& port);
   std::int32_t present_state(std::int32_t machine);
+  Value state_bit(std::int32_t id, const Node& n);
   std::int32_t next_state(std::int32_t machine, const Node& n);
   void settle();
   // The states registers and machines take at this step's clock edges,

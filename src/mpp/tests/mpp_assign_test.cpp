@@ -1,7 +1,8 @@
 // The user's assignments as the partitioner reads them.  Projects of a
 // counter are compiled by the program through logic synthesis with
 // assignment files of two and three chips, read back and modelled: the
-// ASSIGN lines of the cells in <design>.AP1 and the messages form a table.
+// ASSIGN lines of the cells in <design>.AP1 and the messages form a table;
+// the messages are located at the line of the node's assignment.
 
 #include <sys/stat.h>
 
@@ -84,7 +85,7 @@ const Case kCases[] = {
      true,
      "q1",
      "ASSIGN(01/02): Chip (1) vpin (2) type (20)",
-     {"E: 'q1' is assigned to two locations of one chip: a@5 and a@LC20"}},
+     {"E: Line 4, File top.acf:\n'q1' is assigned to two locations of one chip: a@5 and a@LC20"}},
     {"APinRecordOnOneChipAndARegisterRecordOnAnotherKeepsThePins",
      "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q1 : OUTPUT_PIN = 6;\nEND;\nCHIP b\nBEGIN\n\tDEVICE = "
      "AUTO;\n\t|count1 : "
@@ -92,7 +93,7 @@ const Case kCases[] = {
      true,
      "q1",
      "ASSIGN(01/01): Chip (1) vpin (3) type (20)",
-     {"W: The register assignment of 'count1' (b) disagrees with the pin assignment of 'q1' (a@6) and is "
+     {"W: Line 4, File top.acf:\nThe register assignment of 'count1' (b) disagrees with the pin assignment of 'q1' (a@6) and is "
       "ignored"}},
     {"ThreeChipsInOneRecordKeepTheFirst",
      "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q2 : LOCATION = ANY;\nEND;\nCHIP b\nBEGIN\n\tDEVICE = "
@@ -101,7 +102,8 @@ const Case kCases[] = {
      true,
      "q2",
      "ASSIGN(01/03): Chip (1) vpin (0) type (0)",
-     {"E: 'q2' is assigned to more than one chip", "E: 'q2' is assigned to more than one chip"}},
+     {"E: Line 9, File top.acf:\n'q2' is assigned to more than one chip",
+      "E: Line 14, File top.acf:\n'q2' is assigned to more than one chip"}},
     {"TurboBitOnAndOffEndsOn",
      "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q3 : OUTPUT_PIN = 7;\n\t|count3 : LOCATION = "
      "ANY;\nEND;\nLOGIC_OPTIONS\nBEGIN\n\t|q3 "
@@ -109,7 +111,7 @@ const Case kCases[] = {
      true,
      "q3",
      "ASSIGN(01/01): Chip (1) vpin (4) type (20)",
-     {"W: 'count3' has conflicting Turbo Bit settings; Turbo Bit is on"},
+     {"W: Line 5, File top.acf:\n'count3' has conflicting Turbo Bit settings; Turbo Bit is on"},
      0},
     {"PinAssignmentsWithoutAFitFileAreWarned",
      "CHIP a\nBEGIN\n\tDEVICE = RG1032J44;\n\t|q0 : OUTPUT_PIN = 5;\nEND;\n",

@@ -117,7 +117,12 @@ TEST_F(MppLocations, RidgePinsAndLogicCells) {
   const std::string clock = clock_pin();
   ASSERT_FALSE(clock.empty());
   const Row rows[] = {
-      {"a pin text of zeros is no pin", {.pin = "00"}, false, 0, 0, nullptr},
+      {"a pin text of zeros is refused, not taken for no pin",
+       {.pin = "0"},
+       false,
+       0,
+       0x14,
+       "Pin '0' of 'n' does not exist in its chip's package"},
       {"any pin is none, without a message", {.pin = "any"}, false, 0, 0, nullptr},
       {"a pin of the package", {.pin = "12"}, false, -2, 0x14, nullptr},
       {"digits and a letter are no pin of a numbered package",

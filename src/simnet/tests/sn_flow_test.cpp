@@ -33,6 +33,10 @@ class Flow : public sn_test::Run, public ::testing::WithParamInterface<Family> {
  protected:
   void expect_netlist_computes_the_fit(bool tables);
 };
+// The placed look-up-table fits (Loom, Weave), and the standard
+// product-term fits: each test is instantiated only with the rows it checks.
+class TableFlow : public Flow {};
+class PathFlow : public Flow {};
 
 // The value a cell computes: its first equation XOR its second, or under
 // look-up-table models the entry of its table that its inputs select.
@@ -96,9 +100,7 @@ TEST_P(Flow, NetlistComputesTheFittedEquations) { expect_netlist_computes_the_fi
 
 // Under look-up-table models (the look-up-table parts with SN_DO_LUT on) the
 // cells compute their tables: two LUT3 devices and a MUX21 a cell.
-TEST_P(Flow, NetlistComputesTheCellsTables) {
-  const std::string fit = GetParam().fit;
-  if (fit != "loom_placed" && fit != "weave_placed") GTEST_SKIP() << "product-term models only";
+TEST_P(TableFlow, NetlistComputesTheCellsTables) {
   expect_netlist_computes_the_fit(true);
   EXPECT_TRUE(std::count(sn_test::sent().begin(), sn_test::sent().end(), SN_M_SETTING) == 1) << sn_test::sent_text();
   std::size_t luts = 0;
@@ -137,9 +139,9 @@ TEST_F(LookUpTables, AnUnusedPositionReadsHigh) {
 // feeds back within a LAB and crosses LABs through its fixed array delay,
 // Slate's interconnect delay follows the driving cell's fan-out, Barrow has
 // no feedback within a LAB.
-TEST_P(Flow, PathsHoldTheTimingModelsDelays) {
+// (The paths of the placed row/column fits: sn_route_test.)
+TEST_P(PathFlow, PathsHoldTheTimingModelsDelays) {
   const std::string fit = GetParam().fit;
-  if (fit.find("_placed") != std::string::npos) GTEST_SKIP() << "row/column paths: sn_route_test";
   const sn_test::Model m = sn_test::read_model(GetParam().part);
   qls_fit::standard_fit(fit);
   ASSERT_TRUE(extract()) << sn_test::sent_text();
@@ -193,10 +195,14 @@ TEST_P(Flow, TheNetlistWritesBackByteForByte) {
   EXPECT_EQ(qls_test::read_bytes(dir_.file("again.snf")), qls_test::read_bytes(dir_.file("top.snf")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, Flow,
-                         ::testing::Values(Family{"ridge", "RG1032J44"}, Family{"slate", "SL2064J68"},
-                                           Family{"barrow", "BW0610D24"}, Family{"loom_placed", "LM0896J84"},
-                                           Family{"basalt_placed", "BS1064J44"}, Family{"weave_placed", "WV1064Q100"}),
-                         [](const auto& info) { return std::string(info.param.fit); });
+std::string fit_name(const ::testing::TestParamInfo<Family>& info) { return info.param.fit; }
+
+const Family kRidge{"ridge", "RG1032J44"}, kSlate{"slate", "SL2064J68"}, kBarrow{"barrow", "BW0610D24"};
+const Family kLoom{"loom_placed", "LM0896J84"}, kBasalt{"basalt_placed", "BS1064J44"},
+    kWeave{"weave_placed", "WV1064Q100"};
+
+INSTANTIATE_TEST_SUITE_P(Families, Flow, ::testing::Values(kRidge, kSlate, kBarrow, kLoom, kBasalt, kWeave), fit_name);
+INSTANTIATE_TEST_SUITE_P(Families, TableFlow, ::testing::Values(kLoom, kWeave), fit_name);
+INSTANTIATE_TEST_SUITE_P(Families, PathFlow, ::testing::Values(kRidge, kSlate, kBarrow), fit_name);
 
 }  // namespace

@@ -133,14 +133,18 @@ TEST_F(ChecksTest, AZeroDelayOscillationDropsOnlyItsTimePoint) {
 }
 
 TEST_F(ChecksTest, AFunctionalOscillationAsksWhetherToGoOn) {
+  // en 0/1/0/1 at 0/100/200/300 ns: y oscillates while en is 1.
   netlist("netlist functional\ninput en\noutput y\nnand y = en y\n");
-  stimuli(400, {{"en", SCA_INPUT, steps(0, {100}, 400)}, {"y", SCA_OUTPUT, {}}});
+  stimuli(400, {{"en", SCA_INPUT, steps(0, {100, 200, 300}, 400)}, {"y", SCA_OUTPUT, {}}});
   start();
   shell_.rec.box_answer = IDNO;
   EXPECT_EQ(run(), SIM_OK);
-  // The question is a box (its help name is not shown); No drops the time point.
+  // The question is a box (its help name is not shown); No drops the time
+  // point, its nodes unknown as a timing run leaves them, and y is 1 again
+  // while en is 0.
   EXPECT_EQ(with(messages(), "The circuit oscillates at time 10.0ns").size(), 1u);
-  EXPECT_EQ(with(messages(), "WSIM26").size(), 1u);
+  EXPECT_EQ(with(messages(), "WSIM26").size(), 2u);
+  EXPECT_EQ(text(output("y")), "1@0 X@100 1@200 X@300");
 }
 
 }  // namespace

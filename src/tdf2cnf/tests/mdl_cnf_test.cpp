@@ -155,6 +155,26 @@ TEST_F(CnfFile, StatesWithoutEncodingsAndMachinesOfOtherDesigns) {
   EXPECT_EQ(far[0].word(44), references[0].word(12));
 }
 
+// The bits of a MACHINE OF BITS named like OUTPUT pins drive those pins:
+// each output's source is its state bit.
+TEST_F(CnfFile, StateBitsNamedLikeOutputPinsDriveThem) {
+  ASSERT_EQ(compile("SUBDESIGN t (clk, go : INPUT; st[1..0] : OUTPUT)\nVARIABLE\n"
+                    "  ss : MACHINE OF BITS (st[1..0]) WITH STATES (idle = B\"00\", one = B\"01\", two = B\"10\");\n"
+                    "BEGIN\n  ss.clk = clk;\n  CASE ss IS\n    WHEN idle => IF go THEN ss = one; END IF;\n"
+                    "    WHEN one => ss = two;\n    WHEN two => ss = idle;\n  END CASE;\nEND;\n"),
+            1)
+      << ::testing::PrintToString(shell.texts());
+  const std::vector<Image> r = records();
+  EXPECT_EQ(reference_faults(r), std::vector<std::string>{});
+  const std::vector<Image> outputs = of_type(r, DBRT_OUTPUT);
+  ASSERT_EQ(outputs.size(), 2u);
+  for (const Image& out : outputs) {
+    const std::int32_t source = std::abs(out.word(72));
+    ASSERT_GE(source, DB_FIRST_ID) << pooled(r, out.word(24)) << " has no source";
+    EXPECT_EQ(r[static_cast<std::size_t>(source - DB_FIRST_ID)].type, DBRT_STATE_BIT) << pooled(r, out.word(24));
+  }
+}
+
 TEST_F(CnfFile, NetlistIsPutInPlaceOnlyWhenComplete) {
   const char* good = "SUBDESIGN t (a : INPUT; y : OUTPUT)\nBEGIN\n  y = a;\nEND;\n";
   const char* bad = "SUBDESIGN t (a : INPUT; y : OUTPUT)\nBEGIN\n  y = b;\nEND;\n";

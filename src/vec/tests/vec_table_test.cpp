@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdarg>
 #include <string>
 #include <vector>
@@ -159,6 +161,23 @@ TEST_F(VecTable, DeclarationsTitleAndRows) {
   const std::string text = qls_test::read_file(dir.file("t.tbl"));
   EXPECT_EQ(text.find("% "), 0u);
   EXPECT_NE(text.find("% File Generated From: " + dir.file("t.scf") + " %\n\n"), std::string::npos);
+}
+
+// Two groups named alike but for case (a channel file written elsewhere
+// may hold both; the editor refuses the second, so the file is patched)
+// are one name to the vector reader: the table creates the first only.
+TEST_F(VecTable, GroupsNamedAlikeButForCaseAreCreatedOnce) {
+  channel_file(100, {{"b1", SCA_OUTPUT, {{100, 1}}}, {"b0", SCA_OUTPUT, {{100, 0}}}},
+               {{"bus", {"b1", "b0"}, SCA_BINARY}, {"BUX", {"b1", "b0"}, SCA_BINARY}});
+  std::vector<std::uint8_t> bytes = qls_test::read_bytes(dir.file("t.scf"));
+  const std::string marker = "BUX";
+  const auto at = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+  ASSERT_NE(at, bytes.end());
+  at[2] = 'S';
+  qls_test::write_bytes(dir.file("t.scf"), bytes);
+  ASSERT_EQ(table(), 1) << ::testing::PrintToString(g_texts);
+  const std::string text = body();
+  EXPECT_EQ(text.substr(0, text.find("OUTPUTS")), "GROUP CREATE bus = b1 b0 ;\n") << text;
 }
 
 TEST_F(VecTable, EdgeCases) {

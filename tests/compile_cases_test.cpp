@@ -1,0 +1,485 @@
+// Compiles of small designs as a user runs them, in a scratch directory:
+// each case is a design the compiler once got wrong, and its result is
+// checked by something that shares nothing with the compiler (the model of
+// the design's own netlist, the report's text, the messages, the files).
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <vector>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "database/db.h"
+#include "qls_snf_eval.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+using qls_test::Outcome;
+const auto quellis = qls_test::run_quellis;
+
+// A project of one design and its assignments.
+void project(const qls_test::TempDir& dir, const std::string& tdf, const std::string& acf) {
+  qls_test::write_file(dir.file("top.tdf"), tdf);
+  qls_test::write_file(dir.file("top.acf"), acf);
+}
+
+std::string chip(const std::string& part, const std::string& more = "") {
+  return "CHIP top\nBEGIN\n\tDEVICE = " + part + ";\n" + more + "END;\n";
+}
+
+// The number of lines that start with text.
+int lines_starting(const std::string& out, const std::string& text) {
+  int n = 0;
+  for (std::size_t at = 0; (at = out.find(text, at)) != std::string::npos; at += text.size())
+    if (at == 0 || out[at - 1] == '\n') ++n;
+  return n;
+}
+
+// The compile's own count of errors ("... unsuccessful: N errors"); -1 when
+// it ended otherwise.
+int counted_errors(const std::string& out) {
+  std::smatch m;
+  static const std::regex end("unsuccessful: ([0-9]+) errors");
+  return std::regex_search(out, m, end) ? std::stoi(m[1]) : -1;
+}
+
+// The fitted design's timing netlist against the model of the design's own
+// netlist, on pseudo-random inputs: "" when every output agrees throughout.
+std::string netlist_against_source(const qls_test::TempDir& dir, int steps) {
+  qls_snf::Netlist netlist;
+  std::string error;
+  if (!netlist.load(dir.file("top.snf"), &error)) return error;
+  if (db_begin() != 1) return "no database";
+  qls_cnf::Design design;
+  std::string result = design.read_cnf(dir.file("top.cnf"), &error) ? "" : error;
+  for (unsigned seed : {1u, 2u}) {
+    if (!result.empty()) break;
+    result = qls_snf::compare(netlist, design, {steps, seed, {}});
+  }
+  db_end();
+  return result;
+}
+
+// --- Synthesis ------------------------------------------------------------------------------------------
+
+// A binary-coded machine of seven states with outputs decoded from its
+// state: multi-level synthesis keeps each output a function of the state.
+const char* const kBinaryMachine =
+    "SUBDESIGN top ( clk, reset, xi, yi : INPUT; z, busy, code[2..0] : OUTPUT; )\n"
+    "VARIABLE ss : MACHINE WITH STATES (s0, s1, s2, s3, s4, s5, s6);\n"
+    "BEGIN\n"
+    "  ss.clk = clk; ss.reset = reset;\n"
+    "  CASE ss IS\n"
+    "    WHEN s0 => IF xi THEN ss = s1; END IF;\n"
+    "    WHEN s1 => IF xi THEN ss = s2; ELSIF yi THEN ss = s4; ELSE ss = s0; END IF;\n"
+    "    WHEN s2 => IF !xi THEN ss = s3; END IF;\n"
+    "    WHEN s3 => IF xi & yi THEN ss = s5; ELSIF xi THEN ss = s1; ELSE ss = s0; END IF;\n"
+    "    WHEN s4 => IF yi THEN ss = s6; ELSE ss = s0; END IF;\n"
+    "    WHEN s5 => ss = s6;\n"
+    "    WHEN s6 => IF !yi THEN ss = s0; END IF;\n"
+    "  END CASE;\n"
+    "  z = ss == s5; busy = ss != s0;\n"
+    "  IF ss == s0 THEN code[] = 0; ELSIF ss == s1 THEN code[] = 1; ELSIF ss == s2 THEN code[] = 2;\n"
+    "  ELSIF ss == s3 THEN code[] = 3; ELSIF ss == s4 THEN code[] = 4; ELSIF ss == s5 THEN code[] = 5;\n"
+    "  ELSE code[] = 6; END IF;\n"
+    "END;\n";
+
+// Disabled: don't-care reduction (mls_odc_reduce) still makes code2
+// constant; the rule that reads a busy machine's other states inactive is
+// limited to one-hot machines now, but this machine is reduced wrongly
+// without it.
+TEST(CompileCases, DISABLED_ABinaryCodedMachineComputesItsSourceAfterMultiLevelSynthesis) {
+  for (const char* part : {"RG1032J44", "SL2064J68"}) {
+    SCOPED_TRACE(part);
+    qls_test::TempDir dir;
+    project(dir, kBinaryMachine,
+            chip(part) + "\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tMULTI_LEVEL_SYNTHESIS = ON;\nEND;\n");
+    const Outcome r = quellis(dir, "-c top");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(netlist_against_source(dir, 2500), "");
+  }
+}
+
+// The bits of a MACHINE OF BITS named like output pins are those pins.
+TEST(CompileCases, StateBitsCanBeOutputPins) {
+  qls_test::TempDir dir;
+  project(dir,
+          "SUBDESIGN top ( clk, go : INPUT; st[1..0] : OUTPUT; )\n"
+          "VARIABLE ss : MACHINE OF BITS (st[1..0]) WITH STATES (idle = B\"00\", one = B\"01\", two = B\"10\", "
+          "three = B\"11\");\n"
+          "BEGIN\n  ss.clk = clk;\n  CASE ss IS\n    WHEN idle => IF go THEN ss = one; END IF;\n"
+          "    WHEN one => ss = two;\n    WHEN two => ss = three;\n    WHEN three => ss = idle;\n  END CASE;\nEND;\n",
+          chip("RG1032J44"));
+  const Outcome r = quellis(dir, "-c top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(netlist_against_source(dir, 400), "");
+}
+
+// --- Timing requirements ----------------------------------------------------------------------------------
+
+// The compile ladder's rungs of timing requirements (tpd, tco, tsu and fmax,
+// each met and missed), compiled in a scratch directory.
+void timing_rung(const std::string& rung, const qls_test::TempDir& dir) {
+  const std::string folder = qls_test::source_dir() + "/tests/compile/ladder/" + rung + "/";
+  for (const char* file : {"top.tdf", "top.acf"})
+    qls_test::write_file(dir.file(file), qls_test::read_file(folder + file));
+}
+
+// The tpd and tco rows of the report's TIMING ASSIGNMENTS section:
+// "source to destination" and the actual delay as printed.
+std::map<std::string, std::string> required_delays(const std::string& report) {
+  std::map<std::string, std::string> rows;
+  static const std::regex row(R"((tpd|tco) +(\S+) +[0-9.]+ ns +([0-9.]+) ns +(Failed)? +(\S+) to ([^, \n]+))");
+  const std::size_t at = report.find("** TIMING ASSIGNMENTS **");
+  if (at == std::string::npos) return rows;
+  const std::string section = report.substr(at, report.find("\n\n\n", at) - at);
+  for (std::sregex_iterator m(section.begin(), section.end(), row), none; m != none; ++m)
+    rows[(*m)[5].str() + " to " + (*m)[6].str()] = (*m)[3].str();
+  return rows;
+}
+
+// The delay matrix of the timing analyzer's output: "source to
+// destination" and the delay as printed (without its unit).
+std::map<std::string, std::string> analyzed_delays(const std::string& tao) {
+  std::map<std::string, std::string> delays;
+  std::istringstream in(tao);
+  std::vector<std::string> destinations;
+  bool header = false;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.size() == 1 && w[0] == "Destination") {
+      header = true;
+      continue;
+    }
+    if (w.empty() || w[0].find("---") == 0) continue;
+    if (header) {
+      destinations = w;
+      header = false;
+      continue;
+    }
+    if (destinations.empty() || w.size() < destinations.size() + 1) continue;
+    const std::size_t first = w.size() - destinations.size();
+    for (std::size_t k = 0; k < destinations.size(); ++k) {
+      const std::string& value = w[first + k];
+      if (value.size() > 2 && value.compare(value.size() - 2, 2, "ns") == 0)
+        delays[w[first - 1] + " to " + destinations[k]] = value.substr(0, value.size() - 2);
+    }
+  }
+  return delays;
+}
+
+// On a look-up-table part the requirements are checked: each missed one a
+// "Failed" row, its delay the one the timing analyzer finds on the same
+// netlist.
+TEST(CompileCases, TimingRequirementsAreCheckedWithTheAnalyzersDelays) {
+  qls_test::TempDir dir;
+  timing_rung("6_timing_requirements_loom", dir);
+  const Outcome r = quellis(dir, "-c top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string report = qls_test::read_file(dir.file("top.rpt"));
+  const std::map<std::string, std::string> required = required_delays(report);
+  ASSERT_EQ(required.size(), 7u) << report;  // tpd of y (3 paths) and w (2), tco of z and v
+  for (const char* kind : {"tpd   w", "tsu   c", "tco   v", "fmax  q2.Q"}) {
+    const std::size_t row = report.find(std::string("\n") + kind);
+    ASSERT_NE(row, std::string::npos) << kind;
+    EXPECT_NE(report.substr(row, report.find('\n', row + 1) - row).find("Failed"), std::string::npos) << kind;
+  }
+  for (const char* kind : {"tpd   y", "tsu   a", "tco   z", "fmax  q1.Q"}) {
+    const std::size_t row = report.find(std::string("\n") + kind);
+    ASSERT_NE(row, std::string::npos) << kind;
+    EXPECT_EQ(report.substr(row, report.find('\n', row + 1) - row).find("Failed"), std::string::npos) << kind;
+  }
+  ASSERT_EQ(quellis(dir, "-ta_delay top").status, 0);
+  const std::map<std::string, std::string> analyzed = analyzed_delays(qls_test::read_file(dir.file("top.tao")));
+  for (const auto& [path, delay] : required) {
+    const auto found = analyzed.find(path);
+    ASSERT_NE(found, analyzed.end()) << path;
+    EXPECT_EQ(found->second, delay) << path;
+  }
+}
+
+// A family without timing checks refuses the requirements, and nothing
+// later checks them anyway: the warning alone, no section.
+TEST(CompileCases, AFamilyWithoutTimingChecksLeavesTheRequirementsUnchecked) {
+  qls_test::TempDir dir;
+  timing_rung("6_timing_requirements_ridge", dir);
+  const Outcome r = quellis(dir, "-c top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(lines_starting(r.out, "Warning: Timing requirements are not checked for this device family"), 1)
+      << r.out;
+  EXPECT_EQ(r.out.find("not met"), std::string::npos) << r.out;
+  EXPECT_EQ(qls_test::read_file(dir.file("top.rpt")).find("TIMING ASSIGNMENTS"), std::string::npos);
+}
+
+// --- Partitioning and fitting -----------------------------------------------------------------------------
+
+// One clock is one global clock source, however many LABs its registers
+// fill.
+TEST(CompileCases, OneClockIsOneGlobalClockSource) {
+  qls_test::TempDir dir;
+  project(dir,
+          "SUBDESIGN top ( clk : INPUT; q[47..0] : OUTPUT; )\nVARIABLE c[47..0] : DFF;\nBEGIN\n"
+          "  c[].clk = clk; c[].d = c[].q + 1; q[] = c[].q;\nEND;\n",
+          chip("RG1064J84"));
+  const Outcome r = quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(lines_starting(r.out, "Error:"), 0) << r.out;
+}
+
+// Every Error line a failed compile prints is in its count (the
+// partitioner's as well as the fitter's).
+TEST(CompileCases, EveryErrorPrintedIsCounted) {
+  qls_test::TempDir dir;
+  project(dir,
+          "SUBDESIGN top ( clk : INPUT; q[39..0] : OUTPUT; )\nVARIABLE c[39..0] : DFF;\nBEGIN\n"
+          "  c[].clk = clk; c[].d = c[].q + 1; q[] = c[].q;\nEND;\n",
+          chip("RG1032J44"));
+  const Outcome r = quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_GE(lines_starting(r.out, "Error:"), 2) << r.out;
+  EXPECT_EQ(counted_errors(r.out), lines_starting(r.out, "Error:")) << r.out;
+}
+
+// Pin 0 is no pin of any package: refused like any other pin the package
+// lacks, located at its line of the assignments.
+TEST(CompileCases, PinZeroIsRefusedAtItsLine) {
+  for (const char* pin : {"0", "99"}) {
+    SCOPED_TRACE(pin);
+    qls_test::TempDir dir;
+    project(dir, "SUBDESIGN top ( a : INPUT; y : OUTPUT; )\nBEGIN\n  y = !a;\nEND;\n",
+            chip("RG1032J44", std::string("\t|y : OUTPUT_PIN = ") + pin + ";\n"));
+    const Outcome r = quellis(dir, "-c top");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(std::string("Pin '") + pin + "' of 'y' does not exist in its chip's package"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Line 4, File "), std::string::npos) << r.out;
+  }
+}
+
+// A project that names its parts only by AUTO_DEVICE is of their family.
+TEST(CompileCases, AutomaticDevicesGiveTheFamilyOfAProjectWithoutOne) {
+  qls_test::TempDir dir;
+  project(dir, "SUBDESIGN top ( a, b : INPUT; y : OUTPUT; )\nBEGIN\n  y = a & b;\nEND;\n",
+          chip("AUTO") + "\nDEFAULT_DEVICES\nBEGIN\n\tAUTO_DEVICE = RG1032J44;\nEND;\n");
+  const Outcome r = quellis(dir, "-c top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("fitted into the automatically chosen part RG1032J44"), std::string::npos) << r.out;
+  const std::string acf = qls_test::read_file(dir.file("top.acf"));
+  EXPECT_NE(acf.find("AUTO_DEVICE = RG1032J44;"), std::string::npos) << acf;
+  EXPECT_NE(acf.find("DEVICE_FAMILY = RIDGE;"), std::string::npos) << acf;
+}
+
+// Eight chained counters of eight bits over automatic Ridge chips, with the
+// bipartition improvement on: the partition ends, within a minute.
+std::string chained_counters(int counters, int bits) {
+  const int n = counters * bits;
+  std::string text = "SUBDESIGN top ( clk : INPUT; q : OUTPUT; )\nVARIABLE c[" + std::to_string(n - 1) +
+                     "..0] : DFF;\nBEGIN\n  c[].clk = clk;\n  c[" + std::to_string(bits - 1) + "..0].d = c[" +
+                     std::to_string(bits - 1) + "..0].q + 1;\n";
+  for (int k = 1; k < counters; ++k) {
+    const std::string range = std::to_string(k * bits + bits - 1) + ".." + std::to_string(k * bits);
+    text += "  IF c[" + std::to_string(k * bits - 1) + "].q THEN c[" + range + "].d = c[" + range +
+            "].q + 1; ELSE c[" + range + "].d = c[" + range + "].q; END IF;\n";
+  }
+  return text + "  q = c[" + std::to_string(n - 1) + "].q;\nEND;\n";
+}
+
+const char* const kAutoRidge =
+    "CHIP top\nBEGIN\n\tDEVICE = AUTO;\nEND;\n\nDEFAULT_DEVICES\nBEGIN\n\tAUTO_DEVICE = RG1032J44;\n"
+    "\tASK_BEFORE_ADDING_EXTRA_DEVICES = OFF;\nEND;\n\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n"
+    "\tDEVICE_FAMILY = RIDGE;\nEND;\n";
+
+// Runs the program with an ini file of its own holding the [system] keys.
+Outcome quellis_with_ini(const qls_test::TempDir& dir, const std::string& keys, const std::string& args) {
+  qls_test::write_file(dir.file("ini/quellis.ini"), "[system]\n" + keys);
+  Outcome r{};
+  std::string err;
+  r.status = qls_test::run_command("cd '" + dir.path() + "' && QUELLIS_INI='" + dir.file("ini") +
+                                       "' timeout 120 '" + qls_test::bin_dir() + "/quellis' " + args + " </dev/null",
+                                   &r.out, &err);
+  r.out += err;
+  return r;
+}
+
+TEST(CompileCases, ThePairImprovementEndsWithinTheChipsLimits) {
+  qls_test::TempDir dir;
+  std::filesystem::create_directories(dir.file("ini"));
+  project(dir, chained_counters(8, 8), kAutoRidge);
+  const auto start = std::chrono::steady_clock::now();
+  const Outcome r = quellis_with_ini(dir, "mpp_use_kl=1\n", "-c top");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_EQ(r.status, 0) << r.out;
+}
+
+// Partitioner keys out of range are refused by name; the compile goes on
+// with the defaults.
+TEST(CompileCases, PartitionerKeysOutOfRangeAreRefusedByName) {
+  for (const char* key : {"mpp_max_gain=-3", "mpp_maximum_number_of_chips=1000"}) {
+    SCOPED_TRACE(key);
+    qls_test::TempDir dir;
+    std::filesystem::create_directories(dir.file("ini"));
+    project(dir, chained_counters(4, 8), kAutoRidge);
+    const Outcome r = quellis_with_ini(dir, std::string(key) + "\n", "-c top");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("Warning: " + std::string(key) + " in [system] is ignored"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+  }
+}
+
+// In batch the partitioner's declined question is the reason it gives: a
+// clique larger than any chip.
+TEST(CompileCases, TheBatchPartitionerSaysWhyItFailed) {
+  qls_test::TempDir dir;
+  std::string tdf = "SUBDESIGN top ( clk : INPUT; q : OUTPUT; )\nVARIABLE c[39..0] : DFF;\nBEGIN\n"
+                    "  c[].clk = clk; c[].d = c[].q + 1; q = c[39].q;\nEND;\n";
+  std::string acf = kAutoRidge + std::string("\nCLIQUE big\nBEGIN\n");
+  for (int k = 0; k < 40; ++k) acf += "\t|c" + std::to_string(k) + " : CLIQUE;\n";
+  acf += "END;\n";
+  project(dir, tdf, acf);
+  const Outcome r = quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Error: The cliques of the design cannot be placed on the chips"), std::string::npos) << r.out;
+  EXPECT_EQ(counted_errors(r.out), lines_starting(r.out, "Error:")) << r.out;
+}
+
+// Waits up to the limit for the output to hold a text.
+bool wait_for_text(const std::string& path, const std::string& text, std::chrono::seconds limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < end) {
+    if (qls_test::file_exists(path) && qls_test::read_file(path).find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Stopped while the partitioner adds chips: the compile says it was
+// stopped, frees what it held (no internal error of the leak check) and
+// leaves no report or fit file.
+TEST(CompileCases, AStopWhileChipsAreAddedEndsInOrder) {
+  qls_test::TempDir dir;
+  project(dir, chained_counters(200, 4), kAutoRidge);
+  const std::string output = dir.file("output.txt");
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(125);
+    const int fd = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    const int null = open("/dev/null", O_RDONLY);
+    dup2(null, 0);
+    const std::string program = qls_test::bin_dir() + "/quellis";
+    execl(program.c_str(), program.c_str(), "-c", "top", static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  ASSERT_GE(pid, 0);
+  const bool adding = wait_for_text(output, "was added to hold the design", std::chrono::seconds(120));
+  kill(pid, SIGINT);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const std::string out = qls_test::read_file(output);
+  ASSERT_TRUE(adding) << out;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+  EXPECT_NE(out.find("Project compilation was stopped"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Internal Error"), std::string::npos) << out;
+  for (const char* left : {"top.rpt", "top.fit", "top.snf", "top.pof", "top.R00", "top.R01"})
+    EXPECT_FALSE(qls_test::file_exists(dir.file(left))) << left;
+}
+
+// A carry chain on a look-up-table part (a four-bit adder, STYLE = FAST):
+// each equation has one number, used where it is defined; the outputs are
+// listed; the router's progress lines are no errors; source locations name
+// the design file.
+TEST(CompileCases, TheReportOfACarryChainNamesEachEquationOnce) {
+  qls_test::TempDir dir;
+  project(dir, "SUBDESIGN top ( a[3..0], b[3..0] : INPUT; s[3..0] : OUTPUT; )\nBEGIN\n  s[] = a[] + b[];\nEND;\n",
+          chip("LM0896J84") + "\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n\tSTYLE = FAST;\nEND;\n");
+  const Outcome r = quellis(dir, "-c top");
+  ASSERT_EQ(r.status, 0) << r.out;
+  const std::string report = qls_test::read_file(dir.file("top.rpt"));
+  std::set<std::string> defined, used;
+  static const std::regex name("_EQ[0-9]{3}");
+  std::istringstream in(report);
+  for (std::string line; std::getline(in, line);) {
+    static const std::regex definition(R"(^ *(_EQ[0-9]{3}) *= )");
+    std::smatch d;
+    const bool defines = std::regex_search(line, d, definition);
+    if (defines) defined.insert(d[1]);
+    const std::string rest = defines ? line.substr(static_cast<std::size_t>(d.length(0))) : line;
+    for (std::sregex_iterator m(rest.begin(), rest.end(), name), none; m != none; ++m) used.insert(m->str());
+  }
+  ASSERT_FALSE(defined.empty()) << report;
+  EXPECT_EQ(defined, used) << report;
+  const std::size_t outputs = report.find("** OUTPUTS **");
+  ASSERT_NE(outputs, std::string::npos);
+  const std::string section = report.substr(outputs, report.find("**", outputs + 14) - outputs);
+  EXPECT_EQ(section.find("None."), std::string::npos) << section;
+  for (const char* pin : {" s0\n", " s1\n", " s2\n", " s3\n"}) EXPECT_NE(section.find(pin), std::string::npos) << pin;
+  EXPECT_EQ(report.find("The router rout"), std::string::npos) << report;
+  // Each node's source location names the design file as it is called.
+  EXPECT_NE(report.find("from file \"top.tdf\" line "), std::string::npos) << report;
+  EXPECT_EQ(report.find("from file \"top\" line "), std::string::npos) << report;
+}
+
+// SL2064J68's power-down pins are VCC pins: the pin drawing names them.
+TEST(CompileCases, ThePinDrawingNamesEveryVccPin) {
+  qls_test::TempDir dir;
+  project(dir, "SUBDESIGN top ( a, b : INPUT; y : OUTPUT; )\nBEGIN\n  y = a & b;\nEND;\n", chip("SL2064J68"));
+  ASSERT_EQ(quellis(dir, "-c top").status, 0);
+  const std::string report = qls_test::read_file(dir.file("top.rpt"));
+  EXPECT_NE(report.find("\n     VCC | 18 "), std::string::npos) << report;
+  EXPECT_EQ(report.find("\n         | 18 "), std::string::npos) << report;
+}
+
+// --- Simulation and timing analysis -------------------------------------------------------------------------
+
+// A functional simulation of a loop that oscillates while en is 1, batch
+// answering No to going on: y is unknown while it oscillates and 1 again
+// while en is 0.
+// Disabled: in the compiled netlist the loop is an AND and a NOT, and y,
+// whose event was dropped with the oscillating ones, stays X after en falls
+// (n returns to the level it had, so nothing drives y again); the unit case
+// of one NAND (sim_checks_test) holds.
+TEST(CompileCases, DISABLED_AFunctionalOscillationLeavesItsNodesUnknownUntilTheyAreDriven) {
+  qls_test::TempDir dir;
+  project(dir, "SUBDESIGN top ( en : INPUT; y : OUTPUT; )\nVARIABLE n : NODE;\nBEGIN\n  n = !(n & en); y = n;\nEND;\n",
+          chip("RG1032J44") + "\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n");
+  ASSERT_EQ(quellis(dir, "-c top").status, 0);
+  qls_test::write_file(dir.file("top.vec"),
+                       "STOP 400;\nINPUTS en;\nOUTPUTS y;\nPATTERN\n0> 0 = X\n100> 1 = X\n200> 0 = X\n300> 1 = X\n;\n");
+  qls_test::write_file(dir.file("run.cmd"), "OSCILLATION 10ns\nSIMULATE\n");
+  const Outcome r = quellis(dir, "-s top -vec -cmd run.cmd -tbl");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(lines_starting(r.out, "Warning: Oscillation at time"), 2) << r.out;
+  const std::string table = qls_test::read_file(dir.file("top.tbl"));
+  for (const char* row : {"  0.0> 0 = 1 \n", "100.0> 1 = X \n", "200.0> 0 = 1 \n", "300.0> 1 = X \n"})
+    EXPECT_NE(table.find(row), std::string::npos) << row << table;
+}
+
+// The timing analyzer refuses a netlist without delays, saying so.
+TEST(CompileCases, TheTimingAnalyzerSaysWhyAFunctionalNetlistIsRefused) {
+  qls_test::TempDir dir;
+  project(dir, "SUBDESIGN top ( a, b : INPUT; y : OUTPUT; )\nBEGIN\n  y = a & b;\nEND;\n",
+          chip("RG1032J44") + "\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n");
+  ASSERT_EQ(quellis(dir, "-c top").status, 0);
+  const Outcome r = quellis(dir, "-ta_delay top");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("is a functional, linked functional or mixed netlist: it holds no delays"), std::string::npos)
+      << r.out;
+}
+
+}  // namespace

@@ -96,11 +96,10 @@ const char* const kBinaryMachine =
     "  ELSE code[] = 6; END IF;\n"
     "END;\n";
 
-// Disabled: don't-care reduction (mls_odc_reduce) still makes code2
-// constant; the rule that reads a busy machine's other states inactive is
-// limited to one-hot machines now, but this machine is reduced wrongly
-// without it.
-TEST(CompileCases, DISABLED_ABinaryCodedMachineComputesItsSourceAfterMultiLevelSynthesis) {
+// Don't-care reduction once made code2 constant: a reduction of the
+// shared decoding recorded under one known state was followed where no
+// state was known.
+TEST(CompileCases, ABinaryCodedMachineComputesItsSourceAfterMultiLevelSynthesis) {
   for (const char* part : {"RG1032J44", "SL2064J68"}) {
     SCOPED_TRACE(part);
     qls_test::TempDir dir;
@@ -449,12 +448,8 @@ TEST(CompileCases, ThePinDrawingNamesEveryVccPin) {
 
 // A functional simulation of a loop that oscillates while en is 1, batch
 // answering No to going on: y is unknown while it oscillates and 1 again
-// while en is 0.
-// Disabled: in the compiled netlist the loop is an AND and a NOT, and y,
-// whose event was dropped with the oscillating ones, stays X after en falls
-// (n returns to the level it had, so nothing drives y again); the unit case
-// of one NAND (sim_checks_test) holds.
-TEST(CompileCases, DISABLED_AFunctionalOscillationLeavesItsNodesUnknownUntilTheyAreDriven) {
+// while en is 0.  In the compiled netlist the loop is an AND and a NOT.
+TEST(CompileCases, AFunctionalOscillationLeavesItsNodesUnknownUntilTheyAreDriven) {
   qls_test::TempDir dir;
   project(dir, "SUBDESIGN top ( en : INPUT; y : OUTPUT; )\nVARIABLE n : NODE;\nBEGIN\n  n = !(n & en); y = n;\nEND;\n",
           chip("RG1032J44") + "\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n");

@@ -303,6 +303,28 @@ const char* const kAutoRidge =
     "\tASK_BEFORE_ADDING_EXTRA_DEVICES = OFF;\nEND;\n\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n"
     "\tDEVICE_FAMILY = RIDGE;\nEND;\n";
 
+// An output pin enabled from an input pin, and a node of two tri-state
+// drivers enabled in turn: each part fits them and its netlist computes
+// the design.
+TEST(CompileCases, TriStateOutputsEnabledFromInputPinsFit) {
+  const char* const designs[] = {
+      "SUBDESIGN top ( a, en2 : INPUT; y : OUTPUT; )\nBEGIN\n  y = TRI(a, en2);\nEND;\n",
+      "SUBDESIGN top ( a, b, e : INPUT; y : OUTPUT; )\nVARIABLE n : TRI_STATE_NODE;\n"
+      "BEGIN\n  n = TRI(a, e); n = TRI(b, !e); y = n;\nEND;\n",
+  };
+  for (const char* part : {"SL2064J68", "RG1032J44"}) {
+    for (const char* design : designs) {
+      SCOPED_TRACE(std::string(part) + "\n" + design);
+      qls_test::TempDir dir;
+      project(dir, design, chip(part));
+      const Outcome r = quellis(dir, "-c top");
+      ASSERT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+      EXPECT_EQ(netlist_against_source(dir, 200), "");
+    }
+  }
+}
+
 // Runs the program with an ini file of its own holding the [system] keys.
 Outcome quellis_with_ini(const qls_test::TempDir& dir, const std::string& keys, const std::string& args) {
   qls_test::write_file(dir.file("ini/quellis.ini"), "[system]\n" + keys);

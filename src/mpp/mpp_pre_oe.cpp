@@ -159,7 +159,12 @@ void mpp_preprocess_db_slate_oe() {
       global_enable(r);
       continue;
     }
-    if (db_does_eq_match_mask(&device, r, kOeSlot, m)) continue;
+    if (db_does_eq_match_mask(&device, r, kOeSlot, m)) {
+      // Enabled straight from a global output-enable pin: the marks the
+      // fitter checks as well.
+      if (mpp_rdf(r)->rdf_bits & RDFGLOE_CELL) global_enable(r);
+      continue;
+    }
     if (!mpp_is_type(pt, DBRT_PTERM)) continue;
     if (db_rec<db_pterm>(pt)->hash_link != 0) {
       mpp_rdf(r)->input_eqs[kOeSlot] = db_rec<db_pterm>(pt)->hash_link;

@@ -303,16 +303,18 @@ const char* const kAutoRidge =
     "\tASK_BEFORE_ADDING_EXTRA_DEVICES = OFF;\nEND;\n\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n"
     "\tDEVICE_FAMILY = RIDGE;\nEND;\n";
 
-// An output pin enabled from an input pin, and a node of two tri-state
-// drivers enabled in turn: each part fits them and its netlist computes
-// the design.
+// Output pins enabled from an input pin, in either sense, and a node of
+// two tri-state drivers enabled in turn: each part fits them (a
+// look-up-table part through a logic cell) and its netlist computes the
+// design.
 TEST(CompileCases, TriStateOutputsEnabledFromInputPinsFit) {
   const char* const designs[] = {
       "SUBDESIGN top ( a, en2 : INPUT; y : OUTPUT; )\nBEGIN\n  y = TRI(a, en2);\nEND;\n",
       "SUBDESIGN top ( a, b, e : INPUT; y : OUTPUT; )\nVARIABLE n : TRI_STATE_NODE;\n"
       "BEGIN\n  n = TRI(a, e); n = TRI(b, !e); y = n;\nEND;\n",
+      "SUBDESIGN top ( a, b, en2 : INPUT; y, z : OUTPUT; )\nBEGIN\n  y = TRI(a, !en2); z = TRI(b, en2);\nEND;\n",
   };
-  for (const char* part : {"SL2064J68", "RG1032J44"}) {
+  for (const char* part : {"SL2064J68", "RG1032J44", "LM0896J84", "WV1064Q100"}) {
     for (const char* design : designs) {
       SCOPED_TRACE(std::string(part) + "\n" + design);
       qls_test::TempDir dir;

@@ -314,7 +314,7 @@ TEST(CompileCases, TriStateOutputsEnabledFromInputPinsFit) {
       "BEGIN\n  n = TRI(a, e); n = TRI(b, !e); y = n;\nEND;\n",
       "SUBDESIGN top ( a, b, en2 : INPUT; y, z : OUTPUT; )\nBEGIN\n  y = TRI(a, !en2); z = TRI(b, en2);\nEND;\n",
   };
-  for (const char* part : {"SL2064J68", "RG1032J44", "LM0896J84", "WV1064Q100"}) {
+  for (const char* part : {"SL2064J68", "SL2128J84", "RG1032J44", "LM0896J84", "WV1064Q100"}) {
     for (const char* design : designs) {
       SCOPED_TRACE(std::string(part) + "\n" + design);
       qls_test::TempDir dir;

@@ -96,11 +96,10 @@ const char* const kBinaryMachine =
     "  ELSE code[] = 6; END IF;\n"
     "END;\n";
 
-// Disabled: don't-care reduction (mls_odc_reduce) still makes code2
-// constant; the rule that reads a busy machine's other states inactive is
-// limited to one-hot machines now, but this machine is reduced wrongly
-// without it.
-TEST(CompileCases, DISABLED_ABinaryCodedMachineComputesItsSourceAfterMultiLevelSynthesis) {
+// Don't-care reduction once made code2 constant: a reduction of the
+// shared decoding recorded under one known state was followed where no
+// state was known.
+TEST(CompileCases, ABinaryCodedMachineComputesItsSourceAfterMultiLevelSynthesis) {
   for (const char* part : {"RG1032J44", "SL2064J68"}) {
     SCOPED_TRACE(part);
     qls_test::TempDir dir;
@@ -304,6 +303,30 @@ const char* const kAutoRidge =
     "\tASK_BEFORE_ADDING_EXTRA_DEVICES = OFF;\nEND;\n\nGLOBAL_PROJECT_SYNTHESIS_ASSIGNMENT_OPTIONS\nBEGIN\n"
     "\tDEVICE_FAMILY = RIDGE;\nEND;\n";
 
+// Output pins enabled from an input pin, in either sense, and a node of
+// two tri-state drivers enabled in turn: each part fits them (a
+// look-up-table part through a logic cell) and its netlist computes the
+// design.
+TEST(CompileCases, TriStateOutputsEnabledFromInputPinsFit) {
+  const char* const designs[] = {
+      "SUBDESIGN top ( a, en2 : INPUT; y : OUTPUT; )\nBEGIN\n  y = TRI(a, en2);\nEND;\n",
+      "SUBDESIGN top ( a, b, e : INPUT; y : OUTPUT; )\nVARIABLE n : TRI_STATE_NODE;\n"
+      "BEGIN\n  n = TRI(a, e); n = TRI(b, !e); y = n;\nEND;\n",
+      "SUBDESIGN top ( a, b, en2 : INPUT; y, z : OUTPUT; )\nBEGIN\n  y = TRI(a, !en2); z = TRI(b, en2);\nEND;\n",
+  };
+  for (const char* part : {"SL2064J68", "SL2128J84", "RG1032J44", "LM0896J84", "WV1064Q100"}) {
+    for (const char* design : designs) {
+      SCOPED_TRACE(std::string(part) + "\n" + design);
+      qls_test::TempDir dir;
+      project(dir, design, chip(part));
+      const Outcome r = quellis(dir, "-c top");
+      ASSERT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << r.out;
+      EXPECT_EQ(netlist_against_source(dir, 200), "");
+    }
+  }
+}
+
 // Runs the program with an ini file of its own holding the [system] keys.
 Outcome quellis_with_ini(const qls_test::TempDir& dir, const std::string& keys, const std::string& args) {
   qls_test::write_file(dir.file("ini/quellis.ini"), "[system]\n" + keys);
@@ -449,12 +472,8 @@ TEST(CompileCases, ThePinDrawingNamesEveryVccPin) {
 
 // A functional simulation of a loop that oscillates while en is 1, batch
 // answering No to going on: y is unknown while it oscillates and 1 again
-// while en is 0.
-// Disabled: in the compiled netlist the loop is an AND and a NOT, and y,
-// whose event was dropped with the oscillating ones, stays X after en falls
-// (n returns to the level it had, so nothing drives y again); the unit case
-// of one NAND (sim_checks_test) holds.
-TEST(CompileCases, DISABLED_AFunctionalOscillationLeavesItsNodesUnknownUntilTheyAreDriven) {
+// while en is 0.  In the compiled netlist the loop is an AND and a NOT.
+TEST(CompileCases, AFunctionalOscillationLeavesItsNodesUnknownUntilTheyAreDriven) {
   qls_test::TempDir dir;
   project(dir, "SUBDESIGN top ( en : INPUT; y : OUTPUT; )\nVARIABLE n : NODE;\nBEGIN\n  n = !(n & en); y = n;\nEND;\n",
           chip("RG1032J44") + "\nCOMPILER_PROCESSING_CONFIGURATION\nBEGIN\n\tFUNCTIONAL_SNF_EXTRACTOR = ON;\nEND;\n");

@@ -105,6 +105,25 @@ TEST_F(LinkFlow, TheLinkedNetlistIsTheFlattenedCompileAndTheSubdesignsStayAsThey
   EXPECT_GT(named, 5);
 }
 
+// Pins the top's assignments connect are joined in the linked netlist as
+// in the flattened compile.
+TEST_F(LinkFlow, TheTopsConnectedPinsAreJoined) {
+  const std::string connected = "\nCONNECTED_PINS xx\nBEGIN\n\t|x1 : INPUT_PIN;\n\t|x2 : INPUT_PIN;\nEND;\n";
+  compile_subdesigns(dir_.path());
+  qls_test::write_file(dir_.file("top.tdf"), fixture("top.tdf"));
+  const Outcome linked = compile(dir_.path(), "top", kLinked, connected);
+  ASSERT_EQ(linked.status, 0) << linked.out;
+  EXPECT_EQ(linked.out.find("Illegal assignment"), std::string::npos) << linked.out;
+
+  qls_test::TempDir flat;
+  for (const char* file : {"sub1.tdf", "sub2.tdf", "top.tdf"}) qls_test::write_file(flat.file(file), fixture(file));
+  const Outcome flattened = compile(flat.path(), "top", kFunctional, connected);
+  ASSERT_EQ(flattened.status, 0) << flattened.out;
+
+  const qls_snf::Netlist a = load(dir_.file("top.snf")), b = load(flat.file("top.snf"));
+  for (unsigned seed : {1u, 2u, 3u}) EXPECT_EQ(qls_snf::compare(a, b, {500, seed, {"B1", "B2"}}), "") << seed;
+}
+
 TEST_F(LinkFlow, TheNetlistTypeFollowsTheSubdesignNetlists) {
   // Netlists made through the SNF library stand for subdesigns compiled
   // with timing: their type is all the linker reads of them here.

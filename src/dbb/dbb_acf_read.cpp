@@ -86,7 +86,16 @@ int dbb_read_assignment_type(int variable) {
 std::int32_t dbb_find_pin_id(const char* name) {
   const std::int32_t id = dbb_search_for_id_of_string(name);
   const std::int32_t type = dbb_type(id);
-  return id > 0 && (type == DBRT_BIDIR || type == DBRT_INPUT || type == DBRT_OUTPUT) ? id : 0;
+  if (id > 0 && (type == DBRT_BIDIR || type == DBRT_INPUT || type == DBRT_OUTPUT)) return id;
+  // A linked compile names no primitives: the pin is found by its path.
+  if (dbb_allow_port_and_pin_shorting) return 0;
+  for (std::int32_t pin_type : {DBRT_INPUT, DBRT_OUTPUT, DBRT_BIDIR})
+    for (std::int32_t pin = 0; (pin = db_find_next_record(pin, pin_type)) != 0;) {
+      char path[DBB_PATH_SIZE] = "";
+      db_get_default_hpath_of_node(path, pin);
+      if (dbb_same_text(without_top_bar(path), name)) return pin;
+    }
+  return 0;
 }
 
 void dbb_create_connected_pins_record(const std::string& group, const std::vector<dbb_assignment>& members) {

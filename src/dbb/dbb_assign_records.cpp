@@ -205,6 +205,15 @@ void dbb_add_assignments_to_database() {
   dbb_names_db_id = -1;
 }
 
+void dbb_add_connected_pins_to_database() {
+  dbb_trace("dbb_add_connected_pins_to_database()");
+  if (dbb_ignore_assignments) return;
+  dbb_names_db_id = db_lock_names_database(1);
+  dbb_get_all_acf_connected_pins();
+  db_unlock_names_database(0, 1);
+  dbb_names_db_id = -1;
+}
+
 void dbb_update_assignments() {
   dbb_trace("dbb_update_assignments()");
   for_each(DBRT_ASSIGN, [](std::int32_t assign) {

@@ -97,6 +97,7 @@ int run_add_assignments(int shorting, int total_compile) {
   dbb_initialize2(shorting, total_compile);
   const int result = dbb_check_netlist_and_add_names(DBBE_ADD_ASSIGNMENTS);
   if (result && shorting) dbb_add_assignments_to_database();
+  if (result && !shorting) dbb_add_connected_pins_to_database();
   dbb_clean_up2();
   return result;
 }

@@ -104,6 +104,9 @@ extern std::vector<std::unique_ptr<dbb_assign_node>> dbb_primary_node_list;
 extern int dbb_number_of_primary_nodes;
 
 void dbb_add_assignments_to_database();
+// A linked compile keeps its netlists apart and takes no assignments into
+// them; the top's groups of connected pins still join its pins.
+void dbb_add_connected_pins_to_database();
 void dbb_update_assignments();
 // The node of a name (created when there is none).
 dbb_assign_node* dbb_get_node_for_acf(const char* name);

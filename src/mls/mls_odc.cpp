@@ -9,8 +9,20 @@
 // others read inactive (a binary-coded machine's states share bits, and
 // are left as they are).  The walk keeps its frames on an explicit stack, so the depth
 // of the network is no limit.
+//
+// A cone is scanned twice; the second scan follows the reductions the
+// first recorded for shared nodes that reduced alike wherever the first
+// scan met them.  The first scan leaves places unwalked: below a gate that
+// reduced while its inputs were only gathered, past the level limit, after
+// the input that reduced a gate.  Its rewrites may bring such a place into
+// the second scan's reach (a product whose other input became 1 collapses
+// to the gate below it), and a reduction recorded elsewhere under known
+// literals need not hold there: every node below an unwalked place is
+// recorded as not reduced in the cone.
 
 #include <deque>
+#include <unordered_set>
+#include <vector>
 
 #include "database/db_types.h"
 #include "genlib/ge_logopt.h"
@@ -30,6 +42,10 @@ namespace {
 int fanout_depth_threshold = 1;
 int after_fanout_level_limit = 4;
 
+// Nodes of the current cone recorded as not reduced because the first
+// scan left a place of theirs unwalked.
+std::unordered_set<const mls_node*> unwalked_nodes;
+
 bool is_state_bit(const mls_node* n) { return n->db_type == DBRT_STATE && n->machine != nullptr; }
 
 bool reduce_logic_off(const mls_node* n) { return mls_option(n, GE_AT_REDUCE_LOGIC) == MLS_OPTION_OFF; }
@@ -45,6 +61,26 @@ mls_term with_inversion(mls_term t, bool invert) {
   return t;
 }
 
+// Records every node below the given terms as not reduced in the current
+// cone, down to the nodes the walk never enters, and on through the exact
+// equivalents of nodes that reduced as a whole.
+void record_unwalked(const mls_term* terms, int count) {
+  std::vector<mls_node*> pending;
+  for (int k = 0; k < count; ++k) pending.push_back(terms[k].node);
+  while (!pending.empty()) {
+    mls_node* m = pending.back();
+    pending.pop_back();
+    if (m == nullptr || !unwalked_nodes.insert(m).second) continue;
+    mls_charge(1);
+    const mls_term self{0, m};
+    mls_set_reduced_new_term(&self, &self);
+    m->flags &= ~MLS_NF_TMP2;
+    if (m->flags & MLS_NF_REPORTED) pending.push_back(m->new_term.node);
+    if ((m->flags & MLS_NF_FIXED) || reduce_logic_off(m)) continue;
+    for (int k = 0; k < m->term_count; ++k) pending.push_back(m->terms[k].node);
+  }
+}
+
 // One node being reduced (the steps of mls_odc_recurse).
 struct Frame {
   mls_term* target;  // T: overwritten with the reduction
@@ -55,6 +91,7 @@ struct Frame {
   int scan;       // index of the scan running
   int scans;      // 1 for a node continuing its gate, 2 for a new gate
   int replace;    // the replace value of the running scan
+  bool replacing; // entered with replacing on
   int next;       // the next term of the scan
   int live;       // non-constant inputs seen
   bool inv;
@@ -105,10 +142,12 @@ class OdcWalk {
     f.same_gate = same_gate;
     f.scans = same_gate ? 1 : 2;
     f.replace = same_gate ? replace : 0;
+    f.replacing = replace == 1;
     f.result = {};
     const bool skip =
         mls_odc_gate_level_after_fanout > after_fanout_level_limit || (replace == 0 && !same_gate);
     if (skip) {
+      if (f.replacing && mls_first_pass_through_cone) record_unwalked(n->terms, n->term_count);
       leave(f);
       *value = false;
       return;
@@ -152,6 +191,10 @@ class OdcWalk {
       return false;
     }
     finish(f);
+    if (f.replacing && mls_first_pass_through_cone) {
+      const int walked = f.replace == 1 ? f.next : 0;
+      record_unwalked(f.node->terms + walked, f.node->term_count - walked);
+    }
     *value = f.reduced;
     Frame done = f;
     frames_.pop_back();
@@ -235,6 +278,7 @@ void check_counters() {
 
 void reduce_cone(mls_node* q) {
   mls_current_cone = q;
+  unwalked_nodes.clear();
   mls_term t{};
   bool reduced = false;
   for (int pass = 1; pass >= 0; --pass) {

@@ -1124,6 +1124,9 @@ void mpp_pre_process_unused_inputs();
 void mpp_preprocess_database();
 void mpp_preprocess_db_slate_oe();
 void mpp_preprocess_db_optimize_oe();
+// Look-up-table parts: an output enable straight from an input pin is
+// given a logic cell of its own.
+void mpp_preprocess_db_lut_oe();
 void mpp_preprocess_db_basalt_oe();
 void mpp_preprocess_db_basalt_periphery();
 void mpp_preprocess_db_new_slate_oe();

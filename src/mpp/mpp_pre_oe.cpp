@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <vector>
 
 #include "logsyn/ls.h"
@@ -159,7 +160,12 @@ void mpp_preprocess_db_slate_oe() {
       global_enable(r);
       continue;
     }
-    if (db_does_eq_match_mask(&device, r, kOeSlot, m)) continue;
+    if (db_does_eq_match_mask(&device, r, kOeSlot, m)) {
+      // Enabled straight from a global output-enable pin: the marks the
+      // fitter checks as well.
+      if (mpp_rdf(r)->rdf_bits & RDFGLOE_CELL) global_enable(r);
+      continue;
+    }
     if (!mpp_is_type(pt, DBRT_PTERM)) continue;
     if (db_rec<db_pterm>(pt)->hash_link != 0) {
       mpp_rdf(r)->input_eqs[kOeSlot] = db_rec<db_pterm>(pt)->hash_link;
@@ -405,6 +411,39 @@ void mpp_preprocess_db_basalt_oe() {
     }
     insert_or_share(r, oe, handled);
   }
+}
+
+void mpp_preprocess_db_lut_oe() {
+  // On look-up-table parts the output enables are driven by logic cells
+  // (a dedicated output-enable input reaches no enable through the
+  // interconnect): an enable straight from an input pin goes through a
+  // logic cell, one for each input pin.
+  std::map<std::int32_t, std::int32_t> buffers;
+  for (std::int32_t r = db_find_next_record(0, DBRT_RDF); r != 0; r = db_find_next_record(r, DBRT_RDF)) {
+    const std::int32_t oe = mpp_rdf(r)->input_eqs[kOeSlot];
+    if (constant_or_none(oe) || !is_eq(oe)) continue;
+    const std::int32_t lit = single_literal(oe);
+    const std::int32_t s = DB_ABS(lit);
+    if (s <= 1 || !mpp_is_rdf(s)) continue;
+    const std::uint32_t bits = mpp_rdf(s)->rdf_bits;
+    if (!(bits & RDFINP) || (bits & RDFMC)) continue;
+    std::int32_t& buffer = buffers[s];
+    if (buffer == 0) {
+      buffer = mpp_lattix_insert_lcell(s);
+      if (buffer == 0) return;
+      db_rdf* x = mpp_rdf(buffer);
+      x->lut_inputs[3] = s;
+      x->lut_mask = 0xFF00;
+      x->mode_bits |= DB_RDF_OE_SOURCE;
+    }
+    const std::int32_t enable = mpp_new_literal_equation(lit < 0 ? -buffer : buffer, mpp_rdf(r)->part);
+    if (enable == 0) return;
+    db_rdf* x = mpp_rdf(r);
+    x->input_eqs[kOeSlot] = enable;
+    x->rdf_bits &= ~RDFGLOE_CELL;
+  }
+  // A pin left driving no enable is no global enable source.
+  for (const auto& [pin, buffer] : buffers) mpp_rdf(pin)->rdf_bits &= ~RDFGLOE_SOURCE;
 }
 
 void mpp_preprocess_db_optimize_oe() {

@@ -140,12 +140,24 @@ void report_oscillation(const std::vector<std::uint32_t>& nodes) {
   sim_warning(SIM_W_OSCILLATION, sim_time_text(sim_current_time).c_str(), names.c_str());
 }
 
+void list_fanout(const sim_node_data* node) {
+  for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next) {
+    sim_device_data* device = c->data;
+    if (device->next_active != 0) continue;
+    device->next_active = sim_first_active_device;
+    sim_first_active_device = static_cast<std::int32_t>(c->device);
+  }
+}
+
 // Drops every header of the current time point: the nodes of their cells
-// become X (a node left at a level its dropped events would have changed
-// would disagree with the nodes it feeds, and an evaluation giving it the
-// dropped level again would never be scheduled).  The nodes go to *nodes
-// for the warning.
+// become X, and the devices they feed go on the active list, so that the
+// step evaluates them and the unknown level reaches every node of the loop
+// and what it drives.  A node left at a level its dropped events would have
+// changed would disagree with the nodes it feeds; once the loop is driven
+// again it may settle at that same level, and nothing would drive its
+// readers.  The nodes go to *nodes for the warning.
 void drop_current_time_point(std::vector<std::uint32_t>* nodes) {
+  const bool hardware = (sim_options & SIM_OPT_HARDWARE) != 0;
   while (sim_event_list != nullptr && sim_event_list->time == sim_current_time) {
     sim_event_header* h = sim_event_list;
     collect_oscillating(h, nodes);
@@ -154,18 +166,10 @@ void drop_current_time_point(std::vector<std::uint32_t>* nodes) {
       if (node->channel_index > 0) sim_record_output(node, node->channel_index, SIM_LEVEL_X, sim_current_time);
       node->level = node->projected_level = SIM_LEVEL_X;
       node->last_change = sim_current_time;
+      if (!hardware) list_fanout(node);
     }
     sim_event_list = h->next;
     sim_destroy_event_queue(h);
-  }
-}
-
-void list_fanout(const sim_node_data* node) {
-  for (const sim_fanlist_cell* c = node->fanout; c != nullptr; c = c->next) {
-    sim_device_data* device = c->data;
-    if (device->next_active != 0) continue;
-    device->next_active = sim_first_active_device;
-    sim_first_active_device = static_cast<std::int32_t>(c->device);
   }
 }
 
@@ -418,7 +422,13 @@ int sim_step_simulation(int init) {
     ++passes;
     if (sim_event_list == nullptr || r != SIM_OK || sim_event_list->time != sim_current_time) break;
     if (passes > SIM_OSCILLATION_PASSES) {
-      if (!sim_clear_oscillation()) break;
+      if (!sim_clear_oscillation()) {
+        // The devices fed by dropped nodes see them unknown; what they
+        // schedule is a later step at this time.  Unknown levels only
+        // spread, so the loop settles.
+        if (sim_first_active_device > 0) r = sim_evaluate_active_devices(0);
+        break;
+      }
       passes = 0;
     }
   }

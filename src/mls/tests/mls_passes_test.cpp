@@ -355,6 +355,35 @@ TEST_F(States, AnotherStateBitIsInactiveWhereOneIsActive) {
   EXPECT_EQ(shown(o), "AND(S1,c)");
 }
 
+// --- Don't-care reduction -------------------------------------------------------------------------
+
+// The decoding of a binary-coded machine of three bits u, v, w: six state
+// decodes, and y = (s5 + !s5)·P + W·s4 with P = W·!s4 and
+// W = !s0·!s1·!s2·!s3, so y = W.  Inside s5's product the other decodes read
+// 0 and P reduces to VCC; s5's product collapses to s5, and !s5's product,
+// whose gate reduced while its inputs were only gathered, collapses to P.
+// The shared gates below P are reduced there under s5 or s4, never where P
+// now stands alone: y must keep W's logic there.
+TEST_F(Passes, AReductionMadeUnderOneLiteralIsNotFollowedWhereItDoesNotHold) {
+  const std::int32_t u = in("u"), v = in("v"), w = in("w");
+  const auto decode = [&](bool bu, bool bv, bool bw) {
+    return tree(DBRT_AND2, {bu ? u : -u, bv ? v : -v, bw ? w : -w});
+  };
+  const std::int32_t s0 = decode(false, false, false), s1 = decode(false, false, true);
+  const std::int32_t s2 = decode(true, false, false), s3 = decode(false, true, false);
+  const std::int32_t s4 = decode(false, true, true), s5 = decode(true, true, false);
+  const std::int32_t lower = and2(-s1, -s0), middle = and2(-s2, lower), all_off = and2(-s3, middle);
+  const std::int32_t p = and2(all_off, -s4);
+  const std::int32_t y = out(tree(DBRT_OR2, {and2(p, s5), and2(p, -s5), and2(all_off, s4)}), "y");
+  // Other users keep the shared gates as gates of their own.
+  for (std::int32_t shared : {s0, s1, s2, s3, s4, s5, lower, middle})
+    out(shared, "o" + std::to_string(shared));
+  prepare();
+  mls_odc_reduce(0);
+  settle();
+  EXPECT_NE(shown(y), "VCC");
+}
+
 // --- Flattening and primes ------------------------------------------------------------------------
 
 TEST_F(Passes, FlatteningGivesPrimeSumsOrGivesUpOverTheProductLimit) {

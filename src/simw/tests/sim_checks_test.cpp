@@ -132,9 +132,14 @@ TEST_F(ChecksTest, AZeroDelayOscillationDropsOnlyItsTimePoint) {
   EXPECT_EQ(text(output("z")), "0@0 1@110 0@210");
 }
 
-TEST_F(ChecksTest, AFunctionalOscillationAsksWhetherToGoOn) {
-  // en 0/1/0/1 at 0/100/200/300 ns: y oscillates while en is 1.
-  netlist("netlist functional\ninput en\noutput y\nnand y = en y\n");
+// en 0/1/0/1 at 0/100/200/300 ns: y oscillates while en is 1.  The loop is
+// one NAND, or an AND and a NOT read through a wire: when the time point is
+// dropped only part of the loop has events, and the rest must go unknown
+// with it, or y, left X, is never driven again once the loop settles.
+class FunctionalOscillation : public SimTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FunctionalOscillation, AsksWhetherToGoOnAndLeavesTheLoopUnknown) {
+  netlist(std::string("netlist functional\ninput en\noutput y\n") + GetParam());
   stimuli(400, {{"en", SCA_INPUT, steps(0, {100, 200, 300}, 400)}, {"y", SCA_OUTPUT, {}}});
   start();
   shell_.rec.box_answer = IDNO;
@@ -146,5 +151,9 @@ TEST_F(ChecksTest, AFunctionalOscillationAsksWhetherToGoOn) {
   EXPECT_EQ(with(messages(), "WSIM26").size(), 2u);
   EXPECT_EQ(text(output("y")), "1@0 X@100 1@200 X@300");
 }
+
+INSTANTIATE_TEST_SUITE_P(Loops, FunctionalOscillation,
+                         ::testing::Values("nand y = en y\n",
+                                           "buried a n\nand a = en n\nnot n = a\nwire y = n\n"));
 
 }  // namespace

@@ -193,6 +193,27 @@ TEST_F(PtExpanders, AnExpanderThatIsNoProductTermConvertsABoundaryExpanderFirst)
   EXPECT_NE(e->fit_record, nullptr);
 }
 
+// A register's data input read through a single-input chain that closes on
+// itself (a buffer and a one-input AND, neither hard: a loop through an
+// expander whose cut the expander check took back): the limits are set
+// once round the loop and the walk ends.
+TEST_F(PtExpanders, ASingleInputChainClosingOnItselfIsLimitedOnceRound) {
+  start(8, 4);
+  mls_node* a = new_input();
+  mls_node* gate = new_gate(MLS_OP_AND, {use(a)});
+  mls_node* buffer = new_node(DBRT_SOFT, MLS_OP_BUFFER, 0, {use(gate)});
+  gate->terms[0] = use(buffer);
+  ++buffer->fanout;
+  --a->fanout;
+  mls_node* reg = mls_test::new_dffe({use(gate), {MLS_TF_INVERT, nullptr}, use(new_input())});
+  mls_test::new_output(reg);
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) mls_init_node_resources(n);
+  mls_compute_dff_fanins_resources(reg);
+  int in1 = 0, in2 = 0;
+  mls_get_IN1_IN2_pterm_counts_for_dff(reg, &in1, &in2);
+  for (const mls_node* n : {gate, buffer}) EXPECT_LE(n->work_count3, in1);
+}
+
 TEST_F(PtExpanders, AnExpanderWhoseLogicFlattensToAConstantIsReduced) {
   start(8, 4);
   mls_node* a = new_input();

@@ -117,6 +117,19 @@ void adjust_chain(const mls_term* term, int in1, int in2, int xor_flag, int inve
   }
 }
 
+// A twin no register, latch or tri-state input moved to (the complemented
+// uses were pins, which read the node through an inversion) would be fitted
+// as a root of its own that nothing reads, and a fit's scratch use of it
+// would delete it under the fitter: it goes before fitting.
+void drop_unused_twins() {
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    mls_node* twin = n->inverted_twin;
+    if (twin == nullptr || twin->fanout != 0) continue;
+    n->inverted_twin = nullptr;
+    mls_del_node(&twin);
+  }
+}
+
 }  // namespace
 
 void mls_search_global_feeding_logic() {
@@ -372,6 +385,7 @@ void mls_set_required_fit_result_flags() {
       move_use(t, s->inverted_twin);
     }
   }
+  drop_unused_twins();
   mls_set_required_fit_flags_for_secondary();
   mls_trans_req_result_flags_to_trivial_fanin();
   for (mls_node* r = mls_node_list; r != nullptr; r = r->next) {

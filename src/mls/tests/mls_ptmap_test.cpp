@@ -178,6 +178,24 @@ TEST_F(PtMap, ANodeUsedInBothPolaritiesGetsATwinAndSoftSourcesGetOneBufferPerPol
   }
 }
 
+// Pins read a node in both polarities (no register, latch or tri-state
+// does): a pin reads its node through an inversion, so no twin is left, and
+// no node nothing reads is left for fitting to take as a root.
+TEST_F(PtMap, ANodeThatOnlyPinsReadInBothPolaritiesGetsNoTwin) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mls_node* g = mls_test::new_gate(MLS_OP_AND, {mls_test::use(mls_test::new_input()), mls_test::use(mls_test::new_input())});
+  mls_test::new_output(g);
+  mls_test::new_output(g, true);
+  mls_set_required_fit_result_flags();
+  EXPECT_EQ(g->inverted_twin, nullptr);
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    if (!mls_is_output_pin(n)) {
+      EXPECT_GT(n->fanout, 0) << n->id;
+    }
+  }
+}
+
 // --- Errors -----------------------------------------------------------------------------------------
 
 // A gate of the inputs driving o, mapped with soft buffers forbidden, on

@@ -815,7 +815,10 @@ void mls_find_duplicate_modules() {
     mls_node* found = nullptr;
     for (mls_node* d = f->dup_list; d != nullptr && found == nullptr; d = d->list_next)
       if (mls_term_arrays_are_equal(d->terms[0].node->terms, L->terms)) found = d;
-    if (found != nullptr) {
+    // A module that cuts a combinational loop stays: merged into an equal
+    // module that cuts none, the loop would be left without a cut.  Later
+    // equal modules may still merge into it.
+    if (found != nullptr && !(n->flags & MLS_NF_BOUNDARY)) {
       n->new_term = {0, found};
       n->flags |= MLS_NF_MARK;
     } else {

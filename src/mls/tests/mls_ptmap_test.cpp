@@ -317,6 +317,33 @@ TEST_F(PtMap, PostMappingPutsTheSumFirstTheConstantSecondAndFeedsPinsAndRegister
   EXPECT_TRUE(mls_is_inverted(pin->terms[0]));
 }
 
+// Two macrocells of the same function merge into the first in list order,
+// unless the later one cuts a combinational loop: the loop would lose its
+// cut.  An equal later macrocell still merges into the loop's cut.
+TEST_F(PtMap, AMacrocellCuttingALoopIsNeverMergedAway) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mls_node* a = mls_test::new_input();
+  mls_node* b = mls_test::new_input();
+  auto macrocell = [&](std::uint32_t flags) {
+    mls_node* m = gate(MLS_OP_OR, {mls_test::use(gate(MLS_OP_AND, {mls_test::use(a), mls_test::use(b)}))},
+                       MLS_NF_HARD | flags);
+    mls_set_option(m, GE_AT_DUPLICATE_LOGIC_EXTRACTION, MLS_OPTION_ON);
+    return m;
+  };
+  // New nodes go to the head of the list: made in reverse, they stand in
+  // list order as named.
+  mls_node* later = macrocell(0);
+  mls_node* cut = macrocell(MLS_NF_BOUNDARY);
+  mls_node* first = macrocell(0);
+  std::vector<mls_node*> pins;
+  for (mls_node* m : {first, cut, later}) pins.push_back(mls_test::new_output(m));
+  mls_find_duplicate_modules();
+  EXPECT_EQ(pins[0]->terms[0].node, first);
+  EXPECT_EQ(pins[1]->terms[0].node, cut);
+  EXPECT_EQ(pins[2]->terms[0].node, cut);
+}
+
 // --- Write-back -------------------------------------------------------------------------------------------
 
 TEST_F(PtMap, TheCellsOfAConstantPinAndOfARegisterXoredWithItsOwnOutput) {

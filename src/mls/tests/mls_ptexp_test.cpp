@@ -189,6 +189,9 @@ TEST_F(PtExpanders, AnExpanderThatIsNoProductTermConvertsABoundaryExpanderFirst)
   EXPECT_NE(boundary->flags & MLS_NF_HARD, 0u);
   EXPECT_EQ(x->db_type, DBRT_SOFT);
   EXPECT_NE(x->flags & MLS_NF_SOFT, 0u);
+  // Each was fitted as a macrocell of its own: a root, mapped as one.
+  EXPECT_NE(boundary->flags & MLS_NF_MARK1, 0u);
+  EXPECT_NE(x->flags & MLS_NF_MARK1, 0u);
   EXPECT_TRUE(mls_is_user_expander(e));
   EXPECT_NE(e->fit_record, nullptr);
 }

@@ -477,6 +477,27 @@ TEST_F(PtPostMap, EqualExpandersMergeIntoTheFirstInListOrder) {
   mls_test::expect_same_logic(*before);
 }
 
+// A macrocell whose one product term is one literal would pass that
+// literal to its users as an expander; an expander (whose output a product
+// term reads complemented) cannot be passed so, and its macrocell stays.
+TEST_F(PtPostMap, AMacrocellPassingOneExpanderLiteralStaysAMacrocell) {
+  start(8, 4);
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* c = new_input();
+  mls_node* e = expander({use(a), use(b)});
+  mls_node* m = soft_sum({{use(e, true)}});
+  mls_node* u = soft_sum({{use(m), use(c)}});
+  mls_test::new_output(u);
+  give_fit(m, {e});
+  give_fit(u, {m, c});
+  auto before = mls_eval::network_model();
+  mls_post_map_optimization();
+  mls_test::expect_same_logic(*before);
+  EXPECT_TRUE(mls_is_module(m));
+  EXPECT_TRUE(names(u->terms[0].node, m));
+}
+
 TEST_F(PtPostMap, AbsorbableMacrocellsBecomeExpandersButNeverARegisterControl) {
   start(8, 2);
   mls_node* a = new_input();

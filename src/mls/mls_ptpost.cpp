@@ -694,7 +694,10 @@ void check_sum_input(const mls_term& t, int need_or_line, int mark_line, int inv
 void mls_check_mapping_results() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     mls_charge(2);
-    if (n->db_type == DBRT_INPUT) continue;
+    // A reduced node stands for its replacement in every reader left; one
+    // still in the list is read only by reduced nodes (a register reduced
+    // while it clocks itself) and goes at the next collection.
+    if (n->db_type == DBRT_INPUT || (n->flags & MLS_NF_CARRY_REDUCED)) continue;
     if (mls_is_output_pin(n)) {
       if (n->term_count > 0 && n->terms[0].node != nullptr) {
         check(mls_is_inverted(n->terms[0]) ? is_module(n->terms[0].node) : true, 613);

@@ -184,7 +184,9 @@ TEST_F(PtMap, ANodeUsedInBothPolaritiesGetsATwinAndSoftSourcesGetOneBufferPerPol
 TEST_F(PtMap, ANodeThatOnlyPinsReadInBothPolaritiesGetsNoTwin) {
   make_output(make_input("keep"), "keep");
   read_network();
-  mls_node* g = mls_test::new_gate(MLS_OP_AND, {mls_test::use(mls_test::new_input()), mls_test::use(mls_test::new_input())});
+  mls_node* a = mls_test::new_input();
+  mls_node* b = mls_test::new_input();
+  mls_node* g = mls_test::new_gate(MLS_OP_AND, {mls_test::use(a), mls_test::use(b)});
   mls_test::new_output(g);
   mls_test::new_output(g, true);
   mls_set_required_fit_result_flags();

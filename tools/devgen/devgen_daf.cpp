@@ -33,6 +33,17 @@ int hdr_value(const Device& d, const char* k, int dflt) {
 
 int ceil_div(long a, long b) { return static_cast<int>((a + b - 1) / b); }
 
+// The product-term rows of one macrocell: its PTPerMC terms, or more when
+// the slot table places a term type beyond them (Basalt's sum lies on
+// positions 1 to 5, position 0 holding a packed register's data term).
+// The feedback-line and expander types (11 to 15) name no row of their own.
+int pterm_rows_per_mc(const Device& d) {
+  int rows = hdr_value(d, "PTPerMC", 5);
+  for (std::size_t k = 0; k + 1 < d.pterm.size() && k / 2 <= 10; k += 2)
+    if (d.pterm[k + 1] > 0) rows = std::max(rows, d.pterm[k] + d.pterm[k + 1]);
+  return rows;
+}
+
 // How an architecture type is laid out: the objects its rows stand for and
 // its columns (one bit, n binary-coded patterns, n one-hot choices, a bit
 // of its own before n patterns, for a type whose rule both selects the
@@ -89,6 +100,8 @@ constexpr TypeLayout kTypes[] = {
     {49, Rows::Pin, Shape::Bit, 1},
     {50, Rows::Pin, Shape::Bit, 1},            {54, Rows::Pin, Shape::Bit, 1},
     {72, Rows::Chip, Shape::Patterns, 6},      {117, Rows::Pin, Shape::Bit, 1},
+    // The global clock line of a macrocell's register (two clock pins).
+    {69, Rows::Macrocell, Shape::Bit, 1},
     {118, Rows::Chip, Shape::Bit, 1},
 };
 
@@ -193,6 +206,32 @@ namespace {
 
 // ---- Product-term parts ------------------------------------------------------
 
+// A routed macrocell part (Slate type): its LABs take their inputs from the
+// routing architecture's LAB-input multiplexers, not from an interconnect
+// of the architecture file.
+bool routed_macrocells(const Device& d) { return d.slate_type() && !d.maf.empty(); }
+
+// The LAB-input multiplexers of a routed part's LAB (its first word lines).
+int routed_inputs(const Device& d) { return routed_macrocells(d) ? hdr_value(d, "MaxLABIn", 0) : 0; }
+
+// The virtual product terms of a macrocell, {input slot, position}: on a
+// macrocell part every position the pterm table gives the data sum (type
+// 0) or a control input (type k for input slot k, 1 to 10), position by
+// position; on other product-term parts every row, all of the data sum.
+std::vector<std::pair<int, int>> macrocell_terms(const Device& d) {
+  std::vector<std::pair<int, int>> terms;
+  if (!macrocell_part(d)) {
+    for (int p = 0; p < pterm_rows_per_mc(d); ++p) terms.push_back({0, p});
+    return terms;
+  }
+  for (int p = 0; p < 16; ++p)
+    for (std::size_t k = 0; k <= 10 && 2 * k + 1 < d.pterm.size(); ++k) {
+      const int first = d.pterm[2 * k], n = d.pterm[2 * k + 1];
+      if (n > 0 && first >= 0 && p >= first && p < first + n) terms.push_back({static_cast<int>(k), p});
+    }
+  return terms;
+}
+
 void product_term_header(const Device& d, DafHdr& h) {
   const int nd = d.n_data_bits;
   const int ded = static_cast<int>(d.ded_vps.size());
@@ -200,14 +239,16 @@ void product_term_header(const Device& d, DafHdr& h) {
   h.n_mcs = d.total_mc;
   h.n_labs = d.labs;
   h.n_data_bits = nd;
-  h.pterms_per_mc = hdr_value(d, "PTPerMC", 5);
+  h.pterms_per_mc = pterm_rows_per_mc(d);
   h.exp_per_lab = hdr_value(d, "MaxExp", 0);
   h.exp_per_mc = 4;  // expander slots a macrocell's architecture rules may mark
-  h.lab_pia_wls = d.labs > 1 ? hdr_value(d, "MaxLABIn", 0) : 0;
-  h.pia_wls = d.labs > 1 ? h.n_mcs + static_cast<int>(d.io_vps.size()) : 0;
-  const int inputs = d.cells + ded + h.exp_per_lab + h.lab_pia_wls + (d.labs == 1 ? static_cast<int>(d.io_vps.size()) : 0);
+  const bool pia = d.labs > 1 && !routed_macrocells(d);
+  h.lab_pia_wls = pia ? hdr_value(d, "MaxLABIn", 0) : 0;
+  h.pia_wls = pia ? h.n_mcs + static_cast<int>(d.io_vps.size()) : 0;
+  const int inputs = routed_inputs(d) + d.cells + ded + h.exp_per_lab + h.lab_pia_wls +
+                     (d.labs == 1 ? static_cast<int>(d.io_vps.size()) : 0);
   h.pt_wls = 2 * inputs;
-  h.n_vpterms = h.pterms_per_mc;
+  h.n_vpterms = static_cast<int>(macrocell_terms(d).size());
   h.lab_clocks = 0;
   h.lab_clears = 0;
   const int rows = d.cells * h.pterms_per_mc + h.exp_per_lab;
@@ -229,25 +270,38 @@ void product_term_header(const Device& d, DafHdr& h) {
   if (h.lab_pia_wls > nd * q) fail(d, "more interconnect lines per LAB than rows of a data word group");
 }
 
-// Word lines of a LAB: local feedback, dedicated inputs, expanders,
-// interconnect lines, then (one LAB) the pins; each a true/complement pair.
+// Word lines of a LAB: on a routed part first its LAB-input multiplexers
+// (pair k the multiplexer of index k, as the routing records name it); then
+// local feedback, dedicated inputs, expanders, interconnect lines, then
+// (one LAB) the pins; each a true/complement pair.
 void word_lines(const Device& d, DafLayout& l) {
   DafHdr& h = l.h;
   const int ded = static_cast<int>(d.ded_vps.size());
+  const int first = routed_inputs(d);
   l.io_wl.assign(h.n_pins + 1, -1);
   l.mc_wl.assign(h.n_mcs + 1, -1);
   for (int v : d.lc_vps) {
     const VPin& p = d.vp[static_cast<std::size_t>(v)];
-    l.mc_wl[p.mc] = 2 * p.cell_index;
+    l.mc_wl[p.mc] = 2 * (first + p.cell_index);
   }
-  for (int k = 0; k < ded; ++k) l.io_wl[d.ded_vps[k]] = 2 * (d.cells + k);
+  for (int k = 0; k < ded; ++k) l.io_wl[d.ded_vps[k]] = 2 * (first + d.cells + k);
   l.exp_wl.assign(h.exp_per_lab + 1, -1);
-  for (int e = 1; e <= h.exp_per_lab; ++e) l.exp_wl[e] = 2 * (d.cells + ded + e - 1);
+  for (int e = 1; e <= h.exp_per_lab; ++e) l.exp_wl[e] = 2 * (first + d.cells + ded + e - 1);
   l.pia_wl.assign(h.lab_pia_wls + 1, -1);
-  for (int p = 1; p <= h.lab_pia_wls; ++p) l.pia_wl[p] = 2 * (d.cells + ded + h.exp_per_lab + p - 1);
+  for (int p = 1; p <= h.lab_pia_wls; ++p) l.pia_wl[p] = 2 * (first + d.cells + ded + h.exp_per_lab + p - 1);
   if (d.labs == 1)
     for (std::size_t k = 0; k < d.io_vps.size(); ++k)
-      l.io_wl[d.io_vps[k]] = 2 * (d.cells + ded + h.exp_per_lab + static_cast<int>(k));
+      l.io_wl[d.io_vps[k]] = 2 * (first + d.cells + ded + h.exp_per_lab + static_cast<int>(k));
+}
+
+// The global output-enable pins an output-enable record (type 33) tells
+// apart: the dedicated inputs that can drive a global output enable, in
+// order.
+void output_enable_pins(const Device& d, DafLayout& l) {
+  if (std::find(d.arch1.begin(), d.arch1.end(), 33) == d.arch1.end()) return;
+  int n = 0;
+  for (std::size_t k = 0; k < d.ded.size() && k < d.ded_vps.size() && n < 2; ++k)
+    if (d.ded[k].rfind("GOE", 0) == 0) l.oe_pin[n++] = d.ded_vps[k];
 }
 
 // The interconnect: sources are every macrocell's output, then every I/O
@@ -313,12 +367,16 @@ DafLayout product_term_layout(const Device& d) {
   l.exp_data_bit.assign(h.exp_per_lab + 1, -1);
   for (int e = 1; e <= h.exp_per_lab; ++e) l.exp_pterm[e] = d.cells * h.pterms_per_mc + e - 1;
   l.vpterms.assign(1, {0, 0});
-  for (int t = 1; t <= h.n_vpterms; ++t) l.vpterms.push_back({0, t - 1});
+  for (const auto& t : macrocell_terms(d)) l.vpterms.push_back(t);
+  output_enable_pins(d, l);
   const long array_bits = static_cast<long>(h.n_labs) * h.lab_offset;
   interconnect(d, l);
   const long pia_bits = h.pia_wls ? static_cast<long>(h.n_labs) * ceil_div(h.pia_wls, h.pt_wls) * h.lab_offset : 0;
   long next = array_bits + pia_bits;
-  const long arch_start = next;
+  // A part with a routing architecture keeps its select bits in a region of
+  // their own after the interconnect, so that no routing bit lands in an array.
+  l.routing_base = next;
+  if (!d.maf.empty()) next += maf_bit_count(d);
   l.arch1.assign(1, ArchRecord{});
   for (int t : d.arch1) l.arch1.push_back(make_record(d, h, t, &next));
   l.arch2.assign(1, ArchRecord{});
@@ -338,7 +396,7 @@ DafLayout product_term_layout(const Device& d) {
     }
   h.n_default_groups = static_cast<int>(l.default_groups.size()) - 1;
   // JEDEC fuses: per LAB, one line of pt_wls fuses per row slot; then the
-  // interconnect and the architecture bits in address order.
+  // interconnect, the routing and the architecture bits in address order.
   l.jed.assign(1, JedGroup{});
   for (int lab = 0; lab < h.n_labs; ++lab)
     l.jed.push_back({static_cast<int>(lab * h.lab_offset), lab * rows_per_lab * h.pt_wls, h.wl_offset, 1, h.pt_wls, 1,
@@ -346,8 +404,8 @@ DafLayout product_term_layout(const Device& d) {
   const long fuses_array = array_bits;
   if (pia_bits) l.jed.push_back({static_cast<int>(array_bits), static_cast<int>(fuses_array), 1, 1,
                                  static_cast<int>(pia_bits), 0, 0, 1});
-  const long tail = static_cast<long>(h.total_bits) + 1 - arch_start;
-  l.jed.push_back({static_cast<int>(arch_start), static_cast<int>(arch_start), 1, 1, static_cast<int>(tail), 0, 0, 1});
+  const long tail = static_cast<long>(h.total_bits) + 1 - l.routing_base;
+  l.jed.push_back({static_cast<int>(l.routing_base), static_cast<int>(l.routing_base), 1, 1, static_cast<int>(tail), 0, 0, 1});
   h.n_jedec_groups = static_cast<int>(l.jed.size()) - 1;
   h.n_jedec_bits = h.total_bits + 1;
   // The control file: logical entries per region, or array blocks.
@@ -437,11 +495,17 @@ void table(Bytes& b, const std::vector<int>& t) {
 
 }  // namespace
 
+bool macrocell_part(const Device& d) {
+  return !d.eprom && !d.pcf_svf && !d.row_col() && hdr_value(d, "LUTInputs", 0) == 0;
+}
+
 DafLayout daf_layout(const Device& d) {
   if (d.pcf_svf) return svf_layout(d);
   const bool lut = hdr_value(d, "LUTInputs", 0) > 0;
   return lut ? lut_layout(d, d.maf.empty() ? 0 : maf_bit_count(d)) : product_term_layout(d);
 }
+
+long maf_bit_base(const Device& d) { return daf_layout(d).routing_base; }
 
 std::vector<unsigned char> daf_image(const Device& d) {
   DafLayout l = daf_layout(d);
@@ -461,8 +525,8 @@ std::vector<unsigned char> daf_image(const Device& d) {
   for (const JedGroup& g : l.jed)
     for (int v : {g.bit_base, g.jed_base, g.bit_step, g.jed_step, g.num_bits, g.bit_strand, g.jed_strand, g.strands})
       b.i32(v);
-  b.i32(0);  // oe_pin
-  b.i32(0);
+  b.i32(l.oe_pin[0]);
+  b.i32(l.oe_pin[1]);
   for (const auto* t : {&l.io_wl, &l.mc_wl, &l.exp_wl, &l.pia_wl, &l.io_pia_wl, &l.mc_pia_wl, &l.mc_lab,
                         &l.mc_data_bit, &l.pia_data_bit, &l.pia_addr, &l.pia_wl_polarity})
     table(b, *t);

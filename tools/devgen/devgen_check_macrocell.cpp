@@ -149,7 +149,8 @@ void check_lab_sizes(const Device& d) {
 // The group placer looks up a row of `grp` for every borrower (its chain
 // length and whether it drives an output) and walks the output-pattern
 // automaton (`pattern`) from every logic LAB's start state with row
-// numbers; a lone output macrocell is row 0.
+// numbers; a lone output macrocell is row 0.  Tables that hold together
+// are still refused: no macrocell record can program a lent term.
 void check_pterm_groups(const Device& d) {
   const int per = hdr_value(d, "PTPerMC"), alloc = hdr_value(d, "PTAllocNum");
   if (alloc <= 0) return;
@@ -165,7 +166,7 @@ void check_pterm_groups(const Device& d) {
     for (int mask : {0, 1})
       if (row_of(k, mask) < 0)
         refuse(d, "grp", "no row for a chain of " + std::to_string(k) + " macrocells whose borrower " +
-                             (mask ? "drives" : "drives no") + " an output");
+                             (mask ? "drives an output" : "drives no output"));
   const int len = static_cast<int>(d.pattern.size());
   auto state_ok = [&](int s) { return s >= 1 && s + rows <= len; };
   std::vector<int> todo;
@@ -190,6 +191,8 @@ void check_pterm_groups(const Device& d) {
       todo.push_back(next);
     }
   }
+  refuse(d, "hdr PTAllocNum", "product-term borrowing needs records that steer a lent product term into the "
+                              "borrower's sum, which no macrocell record type does (data/devices/README.md)");
 }
 
 }  // namespace

@@ -86,8 +86,9 @@ int routed_line(std::int32_t s, int l, int* inverted) {
     ASM_CHECK_TEXT(!(c->rdf_bits & RDFIO), "!AS_TEST_RDF(index, RDFIO)", kRsrc);
     return daf.mc_wl[c->mc];
   }
-  int cols = as_ddf.aux_hdr.columns > 0 ? as_ddf.aux_hdr.columns : 1;
-  const int w = asm_find_mux_wordline(s, (l - 1) / cols, (l - 1) % cols, ASM_MT_PIA);
+  int row = 0, column = 0;
+  asm_lab_routing_place(l, &row, &column);
+  const int w = asm_find_mux_wordline(s, row, column, ASM_MT_PIA);
   return w >= 0 ? w : local_or_pia_line(s, l, inverted);
 }
 
@@ -285,6 +286,14 @@ int asm_find_pia_mux_element(std::int32_t signal, std::int32_t element, int row,
     if (r != -1) return r;
   }
   return -1;
+}
+
+void asm_lab_routing_place(int l, int* row, int* column) {
+  const bool one_row = (as_ddf.hdr.flags & 0x42000000u) && !GE_DDF_ROW_COL_ROUTING(&as_ddf);
+  const int columns = one_row ? daf.hdr.n_labs : as_ddf.aux_hdr.columns;
+  const int c = columns > 0 ? columns : 1;
+  *row = (l - 1) / c;
+  *column = (l - 1) % c;
 }
 
 int asm_find_mux_wordline(std::int32_t signal, int row, int column, int type) {

@@ -81,6 +81,12 @@ class AsmChip : public asm_env::Env {
       if ((second ? daf.arch_hdr2 : daf.arch_hdr1)[i].arch_type == type) return i;
     return 0;
   }
+  // The position of the k-th product term of a macrocell's data sum (from 0).
+  int sum_at(int k) const {
+    for (int t = 1; t <= daf.hdr.n_vpterms; ++t)
+      if (daf.vpterm_array[t].input_eq_type == 0 && k-- == 0) return daf.vpterm_array[t].pterm_offset;
+    return -1;
+  }
   // The bit array as the decoder reads it.
   Decoder decoder() const {
     std::vector<int> bits(static_cast<std::size_t>(daf.hdr.total_bits) + 1);
@@ -122,7 +128,7 @@ TEST_F(AsmChip, AThirdTermGoesToTheLendersLentTerm) {
   struct Case {
     const char* what;
     bool lender;
-    int lender_p0;  // the stored type of the lender's first product term
+    int lender_p0;  // the stored type of the lender's first data-sum product term
     msg_id result;
   } cases[] = {
       {"the lender's first term is lent", true, 5, 0},
@@ -134,24 +140,25 @@ TEST_F(AsmChip, AThirdTermGoesToTheLendersLentTerm) {
     const std::int32_t a = dedicated_input(0), b = dedicated_input(1), d = dedicated_input(2);
     // Macrocell 2 offers its sum two terms; macrocell 1 lends its first.
     const std::int32_t x = macrocell(kOutput | RDFCOM, 2, 0);
-    R(x)->pterm_types[0] = R(x)->pterm_types[1] = 2;
+    R(x)->pterm_types[sum_at(0)] = R(x)->pterm_types[sum_at(1)] = 2;
     R(x)->input_eqs[0] = ls_test::make_db_equation({{a}, {b}, {-d}});
     const std::int32_t l = macrocell(kOutput | RDFCOM, 1);
-    R(l)->pterm_types[0] = c.lender_p0;
+    R(l)->pterm_types[sum_at(0)] = c.lender_p0;
     R(l)->input_eqs[0] = ls_test::make_db_equation({{d}});
     if (c.lender) R(x)->lender = l, R(l)->borrower = x;
     EXPECT_EQ(stopped_by([] { asm_eqns(); }), c.result) << c.what;
     if (c.result == 0) {
       const Decoder dec = decoder();
       const int pa = R(a)->pin, pb = R(b)->pin, pd = R(d)->pin;
-      EXPECT_EQ(dec.pterm(2, 0).literals, std::vector<Literal>{pin(pa)}) << c.what;
-      EXPECT_EQ(dec.pterm(2, 1).literals, std::vector<Literal>{pin(pb)}) << c.what;
-      EXPECT_TRUE(dec.pterm(2, 2).literals.empty() && !dec.pterm(2, 2).gnd) << "not the borrower's to program";
+      EXPECT_EQ(dec.pterm(2, sum_at(0)).literals, std::vector<Literal>{pin(pa)}) << c.what;
+      EXPECT_EQ(dec.pterm(2, sum_at(1)).literals, std::vector<Literal>{pin(pb)}) << c.what;
+      EXPECT_TRUE(dec.pterm(2, sum_at(2)).literals.empty() && !dec.pterm(2, sum_at(2)).gnd)
+          << "not the borrower's to program";
       // Term 3 in the lender's P0; the lender's own sum numbering starts at
       // its own terms, the rest of them GND.
-      EXPECT_EQ(dec.pterm(1, 0).literals, (std::vector<Literal>{{Source::Pin, pd, 0, true}})) << c.what;
-      EXPECT_EQ(dec.pterm(1, 1).literals, std::vector<Literal>{pin(pd)}) << c.what;
-      for (int p = 2; p < daf.hdr.pterms_per_mc; ++p) EXPECT_TRUE(dec.pterm(1, p).gnd) << c.what << " P" << p;
+      EXPECT_EQ(dec.pterm(1, sum_at(0)).literals, (std::vector<Literal>{{Source::Pin, pd, 0, true}})) << c.what;
+      EXPECT_EQ(dec.pterm(1, sum_at(1)).literals, std::vector<Literal>{pin(pd)}) << c.what;
+      for (int k = 2; sum_at(k) >= 0; ++k) EXPECT_TRUE(dec.pterm(1, sum_at(k)).gnd) << c.what << " P" << sum_at(k);
     } else {
       EXPECT_NE(asm_env::seen().back().text.find(std::to_string(R(x)->input_eqs[0])), std::string::npos) << asm_env::seen().back().text;
     }
@@ -179,12 +186,12 @@ TEST_F(AsmChip, ASignalKeepsItsInterconnectLineInTheLabAndTheNextSignalTakesTheN
   EXPECT_EQ(used_pia.at(1, top - 3), -v);
   EXPECT_EQ(used_pia.at(1, top - 4), 0);
   const Decoder dec = decoder();
-  EXPECT_EQ(sorted(dec.pterm(1, 0).literals), (std::vector<Literal>{mcell(17), mcell(18)}));
-  EXPECT_EQ(dec.pterm(1, 1).literals, std::vector<Literal>{mcell(17, true)}) << "the same line, complemented";
-  EXPECT_EQ(dec.pterm(1, 2).literals, std::vector<Literal>{mcell(19)});
+  EXPECT_EQ(sorted(dec.pterm(1, sum_at(0)).literals), (std::vector<Literal>{mcell(17), mcell(18)}));
+  EXPECT_EQ(dec.pterm(1, sum_at(1)).literals, std::vector<Literal>{mcell(17, true)}) << "the same line, complemented";
+  EXPECT_EQ(dec.pterm(1, sum_at(2)).literals, std::vector<Literal>{mcell(19)});
   // v: the complement word line of its inverting line, and no source
   // programmed for it here.
-  const std::int64_t row = static_cast<std::int64_t>(daf.mc_pterm[1]) + 3 * daf.hdr.mc_pt_offset;
+  const std::int64_t row = static_cast<std::int64_t>(daf.mc_pterm[1]) + sum_at(3) * daf.hdr.mc_pt_offset;
   const std::int64_t base = row * daf.hdr.pt_offset + static_cast<std::int64_t>(daf.mc_data_bit[1]) * daf.hdr.lab_offset;
   const int w = daf.pia_wl[top - 3];
   EXPECT_EQ(asm_getbit(base + static_cast<std::int64_t>(w ^ 1) * daf.hdr.wl_offset), 0);

@@ -151,23 +151,15 @@ TEST_P(AssemblerFlow, JedecFileListsTheFusesTheDafTakesFromThePof) {
 }
 
 // The counter's registers are cleared by a pin.  A part with a global clear
-// pin takes the pin there and needs no product term for it; a part without
-// one offers the clear no product term, and the compile says so for each
-// register instead of dropping the equation unseen.
-TEST_P(AssemblerFlow, ClearsGoGlobalOrAreReported) {
+// pin takes the pin there; a part without one clears each register from
+// its own clear product term.  Either way the compile drops nothing.
+TEST_P(AssemblerFlow, ClearsGoGlobalOrTakeTheirOwnProductTerm) {
   const bool global = GetParam().global_clear;
   EXPECT_EQ(qls_test::read_file(dir_.file("counter.rpt")).find("Signal 'clrn' chosen for auto global Clear") !=
                 std::string::npos,
             global);
-  for (const char* q : {"q0", "q1", "q2", "q3"})
-    EXPECT_EQ(out_.find(std::string("Warning: Part ") + GetParam().part + " has no product term for the clear equation of " +
-                        q + ": the programming file does not implement it") != std::string::npos,
-              !global)
-        << out_;
-  EXPECT_NE(out_.find(global ? "Project compilation was successful: 0 errors, 0 warnings"
-                             : "Project compilation was successful: 0 errors, 4 warnings"),
-            std::string::npos)
-      << out_;
+  EXPECT_EQ(out_.find("has no product term"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("Project compilation was successful: 0 errors, 0 warnings"), std::string::npos) << out_;
 }
 
 TEST_P(AssemblerFlow, ARerunWritesTheSameFiles) {

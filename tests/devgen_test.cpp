@@ -74,9 +74,9 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
   const std::string sl2064 = description("slate_sl2064.dev"), bw0610 = description("barrow_bw0610.dev");
   const char* ridge_pterm = "pterm    1 5  6 1  7 1  8 1  9 1";
   const Case cases[] = {
-      {"output enable without its record", rg1032, "arch1    4 5 19 21 23 29 32", "arch1    4 5 21 23 29 32",
+      {"output enable without its record", rg1032, "arch1    4 5 8 19 21 23 29 32", "arch1    4 5 8 21 23 29 32",
        "part RG1032, lcport 10 (output enable): offers a product term, but no architecture record (type 19) selects it"},
-      {"global clear without its record", rg1032, "arch1    4 5 19 21 23 29 32", "arch1    4 5 19 21 23 32",
+      {"global clear without its record", rg1032, "arch1    4 5 8 19 21 23 29 32", "arch1    4 5 8 19 21 23 32",
        "part RG1032, lcport 3 (clear): offers a global pin, but no architecture record (type 29 or 22) selects it"},
       {"XOR input without a product term", rg1032, ridge_pterm, "pterm    1 5  6 0  7 1  8 1  9 1",
        "part RG1032, lcport 1 (second data input): offers a product term, but the pterm table gives it no position"},

@@ -285,13 +285,10 @@ TEST_P(AsmTypes, TheRuleWritesTheRecord) {
 
 const TypeCase kTypeCases[] = {
     // Ridge.
-    {"RG1032J44", 1, "a register clocked by a product term", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFASY); }, false, 1},
-    {"RG1032J44", 1, "a register on the global clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN); }, false, 0},
     {"RG1032J44", 4, "a toggle register", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN | RDFTFF); }, false, 1},
     {"RG1032J44", 5, "inverted data", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM | RDFINVDATA); }, false, 1},
     {"RG1032J44", 8, "an input at an I/O pin", [](AsmChip& t) { return static_cast<AsmTypes&>(t).io_input(); }, true, 1},
     {"RG1032J44", 8, "a buried macrocell", [](AsmChip& t) { return static_cast<AsmTypes&>(t).macrocell(RDFMC | RDFCOM, 5); }, false, 0},
-    {"RG1032J44", 9, "an input at an I/O pin", [](AsmChip& t) { return static_cast<AsmTypes&>(t).io_input(); }, true, 1},
     {"RG1032J44", 19, "a global output enable", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM | RDFGLOE_CELL); }, false, 2},
     {"RG1032J44", 19, "an output enabled by a signal",
      [](AsmChip& t) {
@@ -302,44 +299,44 @@ const TypeCase kTypeCases[] = {
      },
      false, 3},
     {"RG1032J44", 19, "an input at an I/O pin", [](AsmChip& t) { return static_cast<AsmTypes&>(t).io_input(); }, true, 4},
-    {"RG1032J44", 20, "a global preset", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN | RDFGLPRE_CELL); }, false, 1},
-    {"RG1032J44", 20, "no preset", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN); }, false, 3},
     {"RG1032J44", 21, "combinational", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM); }, false, 1},
     {"RG1032J44", 21, "global clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN); }, false, 2},
     {"RG1032J44", 21, "array clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFASY); }, false, 3},
-    {"RG1032J44", 22, "a global clear", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN | RDFGLCLR_CELL); }, false, 1},
-    {"RG1032J44", 22, "a clear product term in P3",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFSYN), {2, 2, 2, 3, 2}); }, false, 2},
-    {"RG1032J44", 22, "no clear", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN); }, false, 3},
     {"RG1032J44", 23, "a latch",
      [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); const std::int32_t c = a.out(RDFSYN); a.R(c)->resource = 45; return c; },
      false, 1},
     {"RG1032J44", 32, "a turbo cell",
      [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); const std::int32_t c = a.out(RDFCOM); a.R(c)->mode_bits |= DB_RDF_TURBO_BIT; return c; },
      false, 1},
-    {"RG1032J44", 72, "no register on a global clock", [](AsmChip&) { return std::int32_t{0}; }, false, 6},
     {"RG1032J44", 34, "a word line no term uses", [](AsmChip&) { return std::int32_t{0}; }, false, 0},
     {"RG1032J44", 34, "word line pair 1 in use",
      [](AsmChip&) { used_wl[1] = 99; return std::int32_t{0}; }, false, 1},
     {"RG1032J44", 36, "a chip with its turbo bit",
      [](AsmChip& t) { db_rec<db_part>(as_current_part_id)->turbo_bit = 1; (void)t; return std::int32_t{0}; }, false, 1},
+    {"RG1032J44", 29, "a global clear",
+     [](AsmChip& t) {
+       auto& a = static_cast<AsmTypes&>(t);
+       const std::int32_t c = a.out(RDFSYN | RDFGLCLR_CELL);
+       a.R(c)->input_eqs[3] = ls_test::make_db_equation({{a.dedicated_input(2)}});
+       return c;
+     },
+     false, 1},
+    {"RG1032J44", 29, "a clear product term",
+     [](AsmChip& t) {
+       auto& a = static_cast<AsmTypes&>(t);
+       const std::int32_t c = a.out(RDFSYN);
+       a.R(c)->input_eqs[3] = ls_test::make_db_equation({{a.dedicated_input(0)}});
+       return c;
+     },
+     false, 0},
     // Barrow.
-    {"BW0610D24", 3, "a register on the global clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN); }, false, 0},
-    {"BW0610D24", 3, "a register clocked by a product term", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFASY); }, false, 1},
-    {"BW0610D24", 10, "P0 in the sum", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM); }, false, 1, 4},
-    {"BW0610D24", 10, "P0 a control term, P4 in the sum of a toggle register",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFSYN | RDFTFF), {3, 2, 2, 2, 2}); }, false, 2, 4},
-    {"BW0610D24", 10, "P0 an expander",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFCOM), {4, 2, 2, 2, 2}); }, false, 5},
-    {"BW0610D24", 11, "P1 unused",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFCOM), {2, 0, 2, 2, 2}); }, false, 4, 3},
-    {"BW0610D24", 12, "P2 an expander",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFCOM), {2, 2, 4, 2, 2}); }, false, 3},
-    {"BW0610D24", 13, "P3 a control term",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFCOM), {2, 2, 2, 3, 2}); }, false, 2, 1},
-    {"BW0610D24", 14, "P4 in the sum", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM); }, false, AsmChip::kSelected},
-    {"BW0610D24", 14, "P4 a control term of a toggle register without inverted data",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFSYN | RDFTFF), {2, 2, 2, 2, 3}); }, false, 2},
+    {"BW0610D24", 21, "combinational", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM); }, false, 1},
+    {"BW0610D24", 21, "global clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN); }, false, 2},
+    {"BW0610D24", 21, "array clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFASY); }, false, 3},
+    // Slate: two global clock lines and two global output-enable pins.
+    {"SL2064J68", 72, "no register on a global clock", [](AsmChip&) { return std::int32_t{0}; }, false, 6},
+    {"SL2064J68", 33, "an output enabled always", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM); }, false, 4},
+    {"SL2064J68", 33, "an input at an I/O pin", [](AsmChip& t) { return static_cast<AsmTypes&>(t).io_input(); }, true, 1},
     // Look-up-table cells.
     {"LM0896J84", 70, "a logic cell's register", [](AsmChip& t) { return t.macrocell(RDFMC | RDFSYN, 5); }, false, 1},
     {"LM0896J84", 87, "a combinational cell without a clear", [](AsmChip& t) { return t.macrocell(RDFMC | RDFCOM, 5); }, false, 1},

@@ -141,24 +141,27 @@ bool carried_without_terms(std::int32_t cell, int slot, std::int32_t eq) {
   }
 }
 
-// An equation that no product term of the part takes is reported, never
-// dropped in silence: the programming file does not implement it.
+// An equation that no product term of the part takes is an error, never
+// dropped in silence: the chip would not implement the design.
 void report_unplaced_equation(std::int32_t cell, int slot) {
   static constexpr const char* kInputs[DB_MAXIMUM_RESOURCE_EQS] = {
       "data", "second data input", "clock", "clear", "preset", "clock enable", "sixth input", "asynchronous load",
       "eighth input", "ninth input", "output enable"};
-  asm_msg(ASM_W_NO_TERM, asm_part_name(), kInputs[slot], asm_cell_name(cell).c_str());
+  asm_msg(ASM_E_NO_TERM, asm_part_name(), kInputs[slot], asm_cell_name(cell).c_str());
 }
 
-void cell_equations(std::int32_t cell) {
+// Programs the product terms of every input equation of a cell; the number
+// of equations no product term took.
+int cell_equations(std::int32_t cell) {
   const db_rdf* c = asm_rdf(cell);
   int m0 = c->mc;
   if (m0 == 0) {
     int pm = pin_entry(daf.pin_mc, c->pin);
     m0 = pm >= 0 && pm <= daf.hdr.n_mcs ? daf.output_mc[pm] : 0;
   }
-  if (!in(m0, daf.hdr.n_mcs)) return;
+  if (!in(m0, daf.hdr.n_mcs)) return 0;
   const int d = daf.mc_data_bit[m0];
+  int unplaced = 0;
   for (int i = 0; i < DB_MAXIMUM_RESOURCE_EQS; ++i) {
     std::int32_t eq = c->input_eqs[i], host = cell;
     int m = m0, l = daf.mc_lab[m0], n = 1;
@@ -178,18 +181,26 @@ void cell_equations(std::int32_t cell) {
       m = asm_rdf(host)->mc;
       l = daf.mc_lab[m];
     }
-    if (!written && !carried_without_terms(cell, i, eq)) report_unplaced_equation(cell, i);
+    if (!written && !carried_without_terms(cell, i, eq)) {
+      report_unplaced_equation(cell, i);
+      ++unplaced;
+    }
   }
+  return unplaced;
 }
 
 }  // namespace
 
 void asm_eqns() {
+  int unplaced = 0;
   for (std::int32_t r = 0; (r = db_find_next_rdf(r, as_current_part_id)) != 0;) {
     const std::uint32_t bits = asm_rdf(r)->rdf_bits;
-    if ((bits & RDFMC) || ((bits & RDFIO) && !(bits & RDFPERIPH))) cell_equations(r);
+    if ((bits & RDFMC) || ((bits & RDFIO) && !(bits & RDFPERIPH))) unplaced += cell_equations(r);
     mdp_AdvanceClock();
   }
+  // Every dropped equation has been named; the chip gets no programming
+  // file, and the one an earlier compile wrote stays as it was.
+  if (unplaced > 0) throw asm_abort{};
 }
 
 void asm_input_eqns(std::int32_t eq, std::int64_t row, int term, int lab, int column) {

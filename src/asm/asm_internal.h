@@ -136,6 +136,8 @@ std::string asm_pof_path();
 // --- Equations (asm_eqns.cpp) ---------------------------------------------------------------------------------
 void asm_input();
 void asm_mark_input_on_burieds();
+// Programs every cell's product terms; an equation no product term takes is
+// an error naming it, and after all are named the chip stops (asm_abort).
 void asm_eqns();
 void asm_wordline(std::int64_t row, std::int32_t literal, int lab, int column);
 void asm_input_eqns(std::int32_t eq, std::int64_t row, int term, int lab, int column);

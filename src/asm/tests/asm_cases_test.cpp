@@ -417,7 +417,9 @@ TEST_F(AsmChip, AnInputAndABuriedCellShareAMacrocellOnlyAsDualIoPartners) {
 
 // --- Equations no product term takes ----------------------------------------------------------
 
-TEST_F(AsmChip, AnEquationNoProductTermTakesIsReported) {
+// An equation no product term takes is an error that names it, and the
+// chip stops once every such equation is named: no programming file.
+TEST_F(AsmChip, AnEquationNoProductTermTakesIsAnError) {
   struct Case {
     const char* what;
     std::uint32_t bits;
@@ -447,17 +449,18 @@ TEST_F(AsmChip, AnEquationNoProductTermTakesIsReported) {
     const std::int32_t literal = c.constant ? DB_VCC_ID : c.own_output ? r : in;
     R(r)->input_eqs[c.slot] = ls_test::make_db_equation({{literal}});
     if (c.slot != 0) R(r)->input_eqs[0] = ls_test::make_db_equation({{in}});
-    ASSERT_EQ(stopped_by([] { asm_eqns(); }), 0u) << c.what << asm_env::of_kind('I');
-    const std::string warnings = asm_env::of_kind('W');
+    ASSERT_EQ(stopped_by([] { asm_eqns(); }), c.reported == nullptr ? 0u : 1u)
+        << c.what << asm_env::of_kind('I');
+    const std::string errors = asm_env::of_kind('E');
     if (c.reported == nullptr) {
-      EXPECT_EQ(warnings, "") << c.what;
+      EXPECT_EQ(errors, "") << c.what;
     } else {
-      EXPECT_NE(warnings.find(std::string("Part RG1032J44 has no product term for the ") + c.reported +
-                              " equation of cell " + std::to_string(r) +
-                              ": the programming file does not implement it"),
+      EXPECT_NE(errors.find(std::string("Part RG1032J44 has no product term for the ") + c.reported +
+                            " equation of cell " + std::to_string(r) + ": no programming file is written"),
                 std::string::npos)
-          << c.what << ": " << warnings;
+          << c.what << ": " << errors;
     }
+    EXPECT_EQ(asm_env::of_kind('W'), "") << c.what;
     as_end(0);
   }
 }

@@ -68,15 +68,29 @@ Simulator::Simulator(const Netlist& chip)
 
 void Simulator::set(int pin, Value v) { outside_[pin] = v; }
 
-Value Simulator::pin(int number) {
-  std::fill(memo_.begin(), memo_.end(), kUnknown);
+Value Simulator::driven(int number) {
   auto d = chip_.drivers.find(number);
-  if (d == chip_.drivers.end()) {
-    auto o = outside_.find(number);
-    return o != outside_.end() ? o->second : VX;
-  }
+  if (d == chip_.drivers.end()) return VZ;
   const Value enable = level(value(d->second.enable));
   return enable == V0 ? VZ : enable == V1 ? level(value(d->second.data)) : VX;
+}
+
+Value Simulator::net(int number, Value floating) {
+  std::vector<int> members = {number};
+  for (const std::vector<int>& group : chip_.connected)
+    if (std::find(group.begin(), group.end(), number) != group.end()) members = group;
+  Value v = VZ;
+  for (int p : members)
+    if (const Value d = driven(p); d != VZ) v = v == VZ || v == d ? d : VX;
+  if (v != VZ) return v;
+  for (int p : members)
+    if (auto o = outside_.find(p); o != outside_.end()) return o->second;
+  return floating;
+}
+
+Value Simulator::pin(int number) {
+  std::fill(memo_.begin(), memo_.end(), kUnknown);
+  return net(number, VZ);
 }
 
 Value Simulator::value(const Ref& r) {
@@ -84,18 +98,7 @@ Value Simulator::value(const Ref& r) {
   switch (r.kind) {
     case Ref::Kind::Constant: v = r.index == 0 ? V0 : r.index == 1 ? V1 : VX; break;
     case Ref::Kind::Cell: v = eval(r.index); break;
-    case Ref::Kind::Pin: {
-      auto o = outside_.find(r.index);
-      const Value outside = o != outside_.end() ? o->second : VX;
-      auto d = chip_.drivers.find(r.index);
-      if (d == chip_.drivers.end()) {
-        v = outside;
-        break;
-      }
-      const Value enable = level(value(d->second.enable));
-      v = enable == V1 ? value(d->second.data) : enable == V0 ? outside : VX;
-      break;
-    }
+    case Ref::Kind::Pin: v = net(r.index, VX); break;
   }
   v = level(v);
   return r.inverted ? invert(v) : v;
@@ -188,6 +191,27 @@ std::map<std::string, int> fit_pins(const std::string& fit_text) {
     pins[name] = std::atoi(line.c_str() + equals + 1);
   }
   return pins;
+}
+
+std::vector<std::vector<int>> fit_connected_pins(const std::string& fit_text) {
+  // CONNECTED_PINS "group" BEGIN "name" : INPUT_PIN; ... END;
+  const std::map<std::string, int> pins = fit_pins(fit_text);
+  std::vector<std::vector<int>> groups;
+  std::istringstream in(fit_text);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("CONNECTED_PINS", 0) == 0) {
+      inside = true;
+      groups.emplace_back();
+    } else if (inside && line.find("END;") != std::string::npos) {
+      inside = false;
+    } else if (const std::size_t open = line.find('"'); inside && open != std::string::npos) {
+      std::string name = line.substr(open + 1, line.find('"', open + 1) - open - 1);
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (auto p = pins.find(name); p != pins.end()) groups.back().push_back(p->second);
+    }
+  }
+  return groups;
 }
 
 std::vector<Comparison> compare(const std::vector<const Netlist*>& chips, const qls_cnf::Design& design,

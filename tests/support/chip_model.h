@@ -77,6 +77,9 @@ struct Driver {
 struct Netlist {
   std::vector<Cell> cells;
   std::map<int, Driver> drivers;   // by package pin
+  // Pins tied together on the board (the fit's connected pins): one net,
+  // driven by whichever of its pins the chip drives.
+  std::vector<std::vector<int>> connected;
   std::vector<std::string> notes;  // what the decoder could not follow on the chip as a whole
 
   int add(Cell c) {
@@ -97,12 +100,17 @@ class Simulator {
   // drive it itself).
   void set(int pin, Value v);
   void step();
-  // What a pin shows: its driver's value while enabled, Z while not, and
-  // what drives it from outside on a pin the chip never drives.
+  // What a pin shows: what the chip drives on it or on a pin tied to it,
+  // else what drives it from outside, else Z.
   Value pin(int number);
   Value value(const Ref& r);
 
  private:
+  // What the chip drives on a pin: Z when it does not.
+  Value driven(int pin);
+  // What a pin carries: what the chip or, failing that, the outside drives
+  // on it or on a pin tied to it; `floating` when nothing does.
+  Value net(int pin, Value floating);
   Value eval(int cell);
   Value sum(const Cell& c);
   void settle();
@@ -135,8 +143,10 @@ struct Comparison {
 };
 
 // The package pin of every pin a fit file (<project>.fit) assigns, by the
-// pin's name in upper case.
+// pin's name in upper case; and the groups of pins its connected-pins
+// sections tie together on the board.
 std::map<std::string, int> fit_pins(const std::string& fit_text);
+std::vector<std::vector<int>> fit_connected_pins(const std::string& fit_text);
 
 // Runs chips (the same chip read from several files, say) and the design
 // on one pseudo-random input sequence; `pins` names the package pin of

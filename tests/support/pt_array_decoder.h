@@ -16,12 +16,14 @@
 
 namespace pt_decode {
 
-// What a word line carries.
-enum class Source { Macrocell, Pin, Expander };
+// What a word line carries: on a part with a routing architecture, its
+// first lines are LAB-input multiplexers (Routed), whose sources the
+// routing selects give.
+enum class Source { Macrocell, Pin, Expander, Routed };
 
 struct Literal {
   Source kind;
-  int index;      // macrocell, pin, or expander number in the LAB
+  int index;      // macrocell, pin, expander number in the LAB, or LAB-input multiplexer
   int lab;        // the LAB of an expander
   bool inverted;  // the complement of the source
   int pair = -1;  // the word-line pair of the LAB's array it comes in on
@@ -47,6 +49,8 @@ class Decoder {
   }
 
   const daf_record& daf() const { return d_; }
+  // The LAB-input multiplexers of a routed part: word-line pairs 0 to n - 1.
+  void set_routed_inputs(int n) { routed_inputs_ = n; }
 
   // The first record of an architecture type in arch_hdr1 (arch_hdr2 for
   // `second`), null when none.
@@ -153,6 +157,7 @@ class Decoder {
   // The source of true line w of LAB lab.
   bool line_source(int w, int lab, Literal* l, std::string* error) const {
     const daf_hdr& h = d_.hdr;
+    if (w / 2 < routed_inputs_) return *l = {Source::Routed, w / 2, lab, false}, true;
     for (int m = 1; m <= h.n_mcs; ++m)
       if (d_.mc_wl[m] == w && d_.mc_lab[m] == lab) return *l = {Source::Macrocell, m, 0, false}, true;
     for (int p = 1; p <= h.n_pins; ++p)
@@ -188,6 +193,7 @@ class Decoder {
 
   const daf_record& d_;
   std::vector<int> bits_;
+  int routed_inputs_ = 0;
 };
 
 }  // namespace pt_decode

@@ -73,6 +73,11 @@ Part::Part(const std::string& dir, const std::string& part, const std::string& g
   }
   ddf_read_ = true;
   if (ge_pcf_read_file(base + ".pcf", &pcf_) != GE_PCF_OK) error_ = "cannot read " + base + ".pcf";
+  std::vector<std::uint8_t> maf;
+  if (error_.empty() && ge_dev_load_file(base + ".maf", maf)) {
+    routing_ = std::make_unique<maf_route::Routing>(base + ".maf");
+    error_ = routing_->error();
+  }
 }
 
 Part::~Part() {
@@ -122,7 +127,9 @@ const char* slot_name(int slot) {
 
 // --- Macrocells -------------------------------------------------------------------------------------
 
-ChipDecoder::ChipDecoder(const Part& part, std::vector<int> bits) : part_(part), array_(part.daf(), std::move(bits)) {}
+ChipDecoder::ChipDecoder(const Part& part, std::vector<int> bits) : part_(part), array_(part.daf(), std::move(bits)) {
+  if (part.routing() != nullptr) array_.set_routed_inputs(part.device().hdr.MaxLABIn);
+}
 
 // How each virtual product term of macrocell m is programmed: 2 from its
 // equation unless a record's product-term settings, for the value the
@@ -313,23 +320,38 @@ void ChipDecoder::read_controls(int m, const std::vector<int>& program, Macrocel
     mc->inputs[kPreset] = own_terms(kPreset);
   mc->inputs[kEnable] = own_terms(kEnable);
   // Output enable.
+  mc->inputs[kOutputEnable] = read_output_enable(m, program, mc);
+  if (array_.selected(kP3Clock, m) && mc->inputs[kClock].from == Input::From::Terms) mc->inputs[kClock].positions = {3};
+}
+
+// The output enable: disabled (type 9), or by its selection record (19, or
+// 33 on a part without a product-term enable, whose codes name the pins of
+// oe_pin); a code neither record gives disables the output, as an erased
+// macrocell is.  Without either record the output enable is its own product
+// terms, or always.
+Input ChipDecoder::read_output_enable(int m, const std::vector<int>& program, Macrocell* mc) const {
   const Input always = Input::constant(true), never = Input::constant(false);
-  if (array_.selected(kOutputDisable, m)) {
-    mc->inputs[kOutputEnable] = never;
-  } else if (const int p = array_.pattern(kOeSelect, m); p >= 0) {
+  if (array_.selected(kOutputDisable, m)) return never;
+  auto oe_pin = [&](int which) {
+    const int vpin = part_.daf().oe_pin[which];
+    const int p = part_.package_pin(vpin);
+    if (p == 0) note(mc, kOutputEnable, "oe_pin " + std::to_string(which) + " names no bonded pin");
+    return p == 0 ? Input::of(Input::From::Unknown) : Input::from_pin(p, false);
+  };
+  if (const int p = array_.pattern(kOeSelect, m); p >= 0) {
     if (p == 2) {
       const int which = array_.pattern(kOePinSelect, m);
-      const int vpin = which == 2 ? part_.daf().oe_pin[0] : which == 3 ? part_.daf().oe_pin[1] : 0;
-      mc->inputs[kOutputEnable] = vpin > 0 ? Input::from_pin(part_.package_pin(vpin), false)
-                                           : pin(kOutputEnable, kSecondFunction, kClockInput);
-    } else {
-      mc->inputs[kOutputEnable] = p == 1 ? terms(kOutputEnable, {0}) : p == 3 ? always : p == 4 ? never
-                                                                                 : unknown(kOutputEnable, kOeSelect, p);
+      if (which == 2 || which == 3) return oe_pin(which - 2);
+      std::string text;
+      const int pin = dedicated_pin(kSecondFunction, kClockInput, &text);
+      if (!text.empty()) note(mc, kOutputEnable, "its pin: " + text);
+      return pin == 0 ? Input::of(Input::From::Unknown) : Input::from_pin(pin, false);
     }
-  } else {
-    mc->inputs[kOutputEnable] = live_positions(m, kOutputEnable, program).empty() ? always : terms(kOutputEnable, {});
+    return p == 1 ? Input::terms({0}, false) : p == 3 ? always : never;
   }
-  if (array_.selected(kP3Clock, m) && mc->inputs[kClock].from == Input::From::Terms) mc->inputs[kClock].positions = {3};
+  if (const int p = array_.pattern(kOePinSelect, m); p >= 0)
+    return p == 2 || p == 3 ? oe_pin(p - 2) : p == 4 ? always : never;
+  return live_positions(m, kOutputEnable, program).empty() ? always : Input::terms({}, false);
 }
 
 // Gives each input that takes product terms its positions, and the data sum
@@ -398,6 +420,7 @@ std::string ChipDecoder::term_text(const Term& t) const {
       case Source::Macrocell: out += "mc" + std::to_string(l.index); break;
       case Source::Pin: out += "pin" + std::to_string(part_.package_pin(l.index)); break;
       case Source::Expander: out += "x" + std::to_string(l.index); break;
+      case Source::Routed: out += "in" + std::to_string(l.index); break;
     }
   }
   return out;
@@ -569,8 +592,48 @@ class Builder {
         else notes->push_back(where + ": virtual pin " + std::to_string(l.index) + " is not bonded");
         break;
       case Source::Expander: r = expander_ref(l.index, lab); break;
+      case Source::Routed: r = lab_input_ref(lab, l.index, where, notes); break;
     }
     return l.inverted ? !r : r;
+  }
+
+  // What LAB input multiplexer x of LAB lab carries: the macrocell or pin
+  // its routing selects lead back to.
+  Ref lab_input_ref(int lab, int x, const std::string& where, std::vector<std::string>* notes) {
+    constexpr int kMacrocell = 1, kLabInput = 4, kColumnPin = 7, kDedicatedPin = 19;
+    const maf_route::Routing& r = *part_.routing();
+    const int input = r.find(kLabInput, -1, lab - 1, x);
+    std::string why;
+    const int e = input < 0 ? -1 : r.driver(input, {kMacrocell, kColumnPin, kDedicatedPin},
+                                          [this](std::int64_t a) { return array_.bit(a); }, &why);
+    if (e < 0) {
+      notes->push_back(where + ": LAB input " + std::to_string(x) + " of LAB " + std::to_string(lab) + ": " +
+                       (input < 0 ? "the routing architecture has no such multiplexer" : why));
+      return Ref::unknown();
+    }
+    const maf_element& el = r.element(e);
+    if (r.code(e) == kMacrocell) {
+      if (const int m = macrocell_at(el.column + 1, el.index); m > 0) return Ref::cell(out_[m]);
+    } else if (const int p = pin_at(el.index); p > 0) {
+      return Ref::pin(p);
+    }
+    notes->push_back(where + ": " + r.name(e) + " names no macrocell or pin");
+    return Ref::unknown();
+  }
+
+  // Macrocell `index` of LAB lab, in macrocell order.
+  int macrocell_at(int lab, int index) const {
+    const daf_record& d = part_.daf();
+    for (int m = 1, k = 0; m <= d.hdr.n_mcs; ++m)
+      if (d.mc_lab[m] == lab && k++ == index) return m;
+    return 0;
+  }
+  // The package pin of the pin whose peripheral index is `index`.
+  int pin_at(int index) const {
+    const ddf& dev = part_.device();
+    for (int v = 1; v <= dev.hdr.VPNum; ++v)
+      if ((dev.vp[v].mask & 0x1) && dev.vp[v].periph_index == index) return part_.package_pin(v);
+    return 0;
   }
 
   Ref expander_ref(int e, int lab) {
@@ -602,13 +665,17 @@ chip_model::Netlist ChipDecoder::netlist() const { return Builder(part_, *this).
 std::string check_compiled(const Part& part, const std::string& dir, const std::string& project,
                            const qls_cnf::Design& design, const chip_model::Stimulus& stimulus, int steps) {
   const std::string base = dir + "/" + project;
-  const std::map<std::string, int> pins = chip_model::fit_pins(qls_test::read_file(base + ".fit"));
+  const std::string fit = qls_test::read_file(base + ".fit");
+  const std::map<std::string, int> pins = chip_model::fit_pins(fit);
   const Bits files[] = {jedec_bits(part, qls_test::read_file(base + ".jed")),
                         pof_bits(part, qls_test::read_bytes(base + ".pof"))};
   const char* names[] = {".jed", ".pof"};
   std::vector<chip_model::Netlist> chips;
   for (const Bits& f : files)
-    if (f.error.empty()) chips.push_back(ChipDecoder(part, f.bits).netlist());
+    if (f.error.empty()) {
+      chips.push_back(ChipDecoder(part, f.bits).netlist());
+      chips.back().connected = chip_model::fit_connected_pins(fit);
+    }
   std::vector<const chip_model::Netlist*> run;
   for (const chip_model::Netlist& c : chips) run.push_back(&c);
   const std::vector<chip_model::Comparison> results = chip_model::compare(run, design, pins, stimulus, steps, 1);

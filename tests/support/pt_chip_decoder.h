@@ -24,8 +24,10 @@
 //   (2), none (3); 29 on: dedicated clear pin; 20 preset from the
 //   dedicated preset pin (1), from P1 (2), none (3); 26 and 28 (2): clear
 //   from P2, preset from P4; 27 on: P3 is the clock's; 19 output enable from
-//   P0 (1), the dedicated output-enable pin (2), always (3), never (4); 33
-//   that pin: oe_pin 0 (2) or 1 (3); 9 on: output disabled; 10 to 14: P0 to
+//   P0 (1), the dedicated output-enable pin (2), always (3), never (4 and
+//   any other code); 33 never (1), the pin of oe_pin 0 (2) or 1 (3), always
+//   (4), never (other codes), and with 19 at 2 the pin; 9 on: output
+//   disabled; 10 to 14: P0 to
 //   P4 in the sum (pattern 1; 14 on) or not; 72 the two global clock lines
 //   (patterns 1 to 6: clock 1 inverted and clock 2, both inverted, clock 2
 //   inverted and true, both true, clock 1 and clock 2 inverted, clock 1 true
@@ -44,6 +46,11 @@
 //   the part has one per LAB; clock 2 has 0x02000000; the clear pin
 //   0x04000000, the preset pin 0x08000000, the output-enable pin 0x02000000
 //   (not a clock input, when one such pin exists).
+// - On a part with a routing architecture (Slate), word-line pair k of a
+//   LAB is the LAB's input multiplexer k (PIA, column the LAB): its source
+//   is followed through the selected routing elements (a 2x2 input, a row
+//   line) to a macrocell (MCELL: its LAB and cell) or a pin (VIO, FINP: the
+//   virtual pin whose `periph_index` is its index).
 // - Pin p (a DAF virtual pin with a macrocell) is driven by macrocell
 //   output_mc[pin_mc[p]], whose output is its register, or its logic when
 //   combinational; the package pin is the virtual pin's number in the
@@ -52,10 +59,12 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chip_model.h"
+#include "maf_route.h"
 #include "genlib/ge_ddf.h"
 #include "genlib/ge_pcf.h"
 #include "pt_array_decoder.h"
@@ -66,7 +75,8 @@ namespace pt_decode {
 // only one Part may live at once.
 class Part {
  public:
-  // Reads <generic>.daf, .ddf (the part's package) and .pcf from `dir`.
+  // Reads <generic>.daf, .ddf (the part's package) and .pcf from `dir`, and
+  // <generic>.maf when the part has one.
   Part(const std::string& dir, const std::string& part, const std::string& generic);
   ~Part();
   Part(const Part&) = delete;
@@ -79,6 +89,9 @@ class Part {
   const ge_pcf_image& pcf() const { return pcf_; }
   // The package pin of a virtual pin, 0 when it is not bonded.
   int package_pin(int vpin) const;
+  // The routing architecture of a part whose LABs take their inputs from
+  // it (Slate), else null.
+  const maf_route::Routing* routing() const { return routing_.get(); }
 
  private:
   std::string name_, error_;
@@ -87,6 +100,7 @@ class Part {
   ge_pcf_image pcf_;
   int package_type_ = 0;
   bool daf_read_ = false, ddf_read_ = false;
+  std::unique_ptr<maf_route::Routing> routing_;
 };
 
 // The configuration bits, by address, that a POF or a JEDEC file sets; an
@@ -163,6 +177,7 @@ class ChipDecoder {
   void read_mode(int m, Macrocell* mc) const;
   void read_controls(int m, const std::vector<int>& program, Macrocell* mc) const;
   void read_clock(int m, Macrocell* mc) const;
+  Input read_output_enable(int m, const std::vector<int>& program, Macrocell* mc) const;
   void claim_positions(int m, const std::vector<int>& program, Macrocell* mc) const;
   bool forced_inversion(int slot) const;
   int dedicated_pin(std::uint32_t mask, std::uint32_t without, std::string* note) const;

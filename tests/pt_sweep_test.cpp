@@ -161,21 +161,37 @@ struct Part {
 void PrintTo(const Part& p, std::ostream* os) { *os << p.name; }
 
 // The product-term parts of the default list (data/devices/README.md).
-const Part kParts[] = {{"BW0610D24", "BW0610"},   {"BW0610J28", "BW0610"}, {"BW0948J68", "BW0948"},
-                       {"RG2016D24", "RG2016"},   {"RG1032J44", "RG1032"}, {"RG1116J28", "RG1116"},
-                       {"RG1164J68", "RG1164"},   {"RG1164Q100", "RG1164"}, {"RG1064J84", "RG1064"},
-                       {"RG1256Q208", "RG1256"},  {"RG3064J84", "RG3064"}, {"SL2064J68", "SL2064"},
+const Part kParts[] = {{"BW0610D24", "BW0610"},  {"BW0610J28", "BW0610"},  {"BW0948J68", "BW0948"},
+                       {"RG2016D24", "RG2016"},  {"RG1032J44", "RG1032"},  {"RG1116J28", "RG1116"},
+                       {"RG1164J68", "RG1164"},  {"RG1164Q100", "RG1164"}, {"RG1064J84", "RG1064"},
+                       {"RG1256Q208", "RG1256"}, {"RG3064J84", "RG3064"},  {"SL2064J68", "SL2064"},
                        {"SL2128J84", "SL2128"}};
+
+// Designs that need more of a part than its pins, with the text their
+// refusal must hold: a Barrow macrocell has no preset.
+struct Beyond {
+  const char* family;  // the parts' name prefix
+  const char* design;
+  const char* error;
+};
+const Beyond kBeyondThePart[] = {{"BW", "counter", "Preset"}};
+
+bool beyond_the_part(const std::string& part, const std::string& design, const std::string& refusal) {
+  for (const Beyond& b : kBeyondThePart)
+    if (part.rfind(b.family, 0) == 0 && design == b.design && refusal.find(b.error) != std::string::npos)
+      return true;
+  return false;
+}
 
 // The name of the check that two designs give two programming files.
 constexpr const char* kTwoDesigns = "two designs";
 
 // What one design came to on one part.
 struct Cell {
-  std::string result;          // the table's entry: "ok", "refused", or what failed
-  std::string detail;          // the failure in full
+  std::string result;  // the table's entry: "ok", "refused", or what failed
+  std::string detail;  // the failure in full
   bool failed = false;
-  std::vector<int> fuses;      // the JEDEC file's fuses, when it compiled
+  std::vector<int> fuses;  // the JEDEC file's fuses, when it compiled
 };
 
 std::string first_line_with(const std::string& text, const std::string& what) {
@@ -198,7 +214,8 @@ bool read_design(const std::string& path, qls_cnf::Design* design, std::string* 
 Cell run_cell(const Part& p, const Design& d) {
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), d.text);
-  qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n");
+  qls_test::write_file(dir.file("top.acf"),
+                       std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n");
   const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
   Cell c;
   std::vector<std::string> results, details;
@@ -215,16 +232,19 @@ Cell run_cell(const Part& p, const Design& d) {
   if (r.status != 0) {
     const std::string refusal = first_line_with(r.out, "Error:");
     const std::size_t pins = design.inputs().size() + design.outputs().size();
-    const std::size_t offered = static_cast<std::size_t>(part.device().hdr.IONum + part.device().hdr.TotalDINum);
-    if (refusal.empty()) results.push_back("status " + std::to_string(r.status)), details.push_back(r.out);
-    else if (pins <= offered || !results.empty())
+    const std::size_t offered =
+        static_cast<std::size_t>(part.device().hdr.IONum + part.device().hdr.TotalDINum);
+    if (refusal.empty())
+      results.push_back("status " + std::to_string(r.status)), details.push_back(r.out);
+    else if ((pins <= offered && !beyond_the_part(p.name, d.name, refusal)) || !results.empty())
       results.push_back("refused"), details.push_back(refusal + " (" + std::to_string(pins) + " pins of " +
-                                                        std::to_string(offered) + ")");
+                                                      std::to_string(offered) + ")");
     else
       return {"refused", refusal, false, {}};
   } else {
     c.fuses = prog_files::read_jedec(qls_test::read_file(dir.file("top.jed"))).fuses;
-    if (const std::string differs = pt_decode::check_compiled(part, dir.path(), "top", design, d.stimulus, kCycles);
+    if (const std::string differs =
+            pt_decode::check_compiled(part, dir.path(), "top", design, d.stimulus, kCycles);
         !differs.empty())
       results.push_back("differs"), details.push_back(differs);
   }
@@ -271,8 +291,10 @@ TEST_P(Sweep, EveryDesignIsRefusedOrProgrammedAsWritten) {
   }
   Cell two{"ok", "", false, {}};
   std::sort(files.begin(), files.end());
-  if (files.size() < 2) two = fail("fewer than two files", "");
-  else if (std::unique(files.begin(), files.end()) != files.end()) two = fail("same file", "two designs give the same JEDEC file");
+  if (files.size() < 2)
+    two = fail("fewer than two files", "");
+  else if (std::unique(files.begin(), files.end()) != files.end())
+    two = fail("same file", "two designs give the same JEDEC file");
   std::string entry;
   judge(p.name, kTwoDesigns, two, &entry);
   row << "\t" << entry;
@@ -346,12 +368,14 @@ const Plant kPlants[] = {
 
 // The fuse that connects the complement of the first literal of the first
 // product term of macrocell input `slot` that has one; -1 when none has.
-long plant_fuse(const pt_decode::Part& part, const pt_decode::ChipDecoder& chip, int slot, std::string* where) {
+long plant_fuse(const pt_decode::Part& part, const pt_decode::ChipDecoder& chip, int slot,
+                std::string* where) {
   const daf_record& daf = part.daf();
   std::vector<long> fuse_of(static_cast<std::size_t>(daf.hdr.total_bits) + 1, -1);
   const std::vector<std::int64_t> bits = prog_files::fuse_bit_addresses(daf);
   for (std::size_t f = 0; f < bits.size(); ++f)
-    if (bits[f] >= 0 && bits[f] < static_cast<std::int64_t>(fuse_of.size())) fuse_of[static_cast<std::size_t>(bits[f])] = static_cast<long>(f);
+    if (bits[f] >= 0 && bits[f] < static_cast<std::int64_t>(fuse_of.size()))
+      fuse_of[static_cast<std::size_t>(bits[f])] = static_cast<long>(f);
   for (int m = 1; m <= daf.hdr.n_mcs; ++m) {
     const pt_decode::Macrocell mc = chip.macrocell(m);
     const pt_decode::Input& in = mc.inputs.at(slot);
@@ -363,8 +387,8 @@ long plant_fuse(const pt_decode::Part& part, const pt_decode::ChipDecoder& chip,
       for (int w : {2 * pair, 2 * pair + 1}) {
         const std::int64_t bit = chip.array().pterm_bit(m, p, w);
         if (chip.array().bit(bit) == 0) continue;
-        *where = "macrocell " + std::to_string(m) + " " + pt_decode::slot_name(slot) + " P" + std::to_string(p) +
-                 " (" + chip.term_text(t) + "), word line " + std::to_string(w);
+        *where = "macrocell " + std::to_string(m) + " " + pt_decode::slot_name(slot) + " P" +
+                 std::to_string(p) + " (" + chip.term_text(t) + "), word line " + std::to_string(w);
         return fuse_of[static_cast<std::size_t>(bit)];
       }
     }
@@ -379,7 +403,8 @@ TEST_P(PlantedFault, IsFoundByTheCycleComparison) {
   const Part p{"RG1032J44", "RG1032"};
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), plant.design);
-  qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n");
+  qls_test::write_file(dir.file("top.acf"),
+                       std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n");
   const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
   ASSERT_EQ(r.status, 0) << r.out;
   qls_cnf::Design design;
@@ -396,9 +421,11 @@ TEST_P(PlantedFault, IsFoundByTheCycleComparison) {
     const long fuse = plant_fuse(part, chip, plant.slot, &where);
     ASSERT_GE(fuse, 0) << "no product term of a " << pt_decode::slot_name(plant.slot) << " has a literal";
     jed.fuses[static_cast<std::size_t>(fuse)] ^= 1;
-    const chip_model::Netlist faulty = pt_decode::ChipDecoder(part, prog_files::jedec_bits(jed, part.daf(), 1)).netlist();
-    const chip_model::Comparison c = chip_model::compare(faulty, design, chip_model::fit_pins(qls_test::read_file(dir.file("top.fit"))),
-                                                         plant.stimulus, kCycles, 1);
+    const chip_model::Netlist faulty =
+        pt_decode::ChipDecoder(part, prog_files::jedec_bits(jed, part.daf(), 1)).netlist();
+    const chip_model::Comparison c =
+        chip_model::compare(faulty, design, chip_model::fit_pins(qls_test::read_file(dir.file("top.fit"))),
+                            plant.stimulus, kCycles, 1);
     EXPECT_GT(c.differing, 0) << "fuse " << fuse << ", " << where;
   });
 }
@@ -437,7 +464,10 @@ TEST_P(SlateLabA, ShiftRegisterFillingThePartReadsBackAsTheDesign) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, SlateLabA,
-                         ::testing::Values(LongShift{{"SL2064J68", "SL2064"}, 60}, LongShift{{"SL2128J84", "SL2128"}, 120}),
-                         [](const ::testing::TestParamInfo<LongShift>& i) { return std::string(i.param.part.name); });
+                         ::testing::Values(LongShift{{"SL2064J68", "SL2064"}, 60},
+                                           LongShift{{"SL2128J84", "SL2128"}, 120}),
+                         [](const ::testing::TestParamInfo<LongShift>& i) {
+                           return std::string(i.param.part.name);
+                         });
 
 }  // namespace

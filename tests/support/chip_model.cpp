@@ -24,7 +24,8 @@ const char* text(Value v) { return v == V0 ? "0" : v == V1 ? "1" : v == VZ ? "Z"
 std::vector<Ref> inputs_of(const Cell& c) {
   std::vector<Ref> in;
   for (const Product& p : c.products) in.insert(in.end(), p.begin(), p.end());
-  for (const Ref& r : {c.a, c.b, c.d, c.clock, c.enable, c.clear, c.preset, c.load, c.load_data}) in.push_back(r);
+  for (const Ref& r : {c.a, c.b, c.d, c.clock, c.enable, c.clear, c.preset, c.load, c.load_data})
+    in.push_back(r);
   return in;
 }
 
@@ -50,7 +51,8 @@ std::vector<std::string> Netlist::notes_behind(int pin, int readings) const {
     if (r.kind != Ref::Kind::Cell || !seen_cells.insert(r.index).second) continue;
     const Cell& c = cells.at(static_cast<std::size_t>(r.index));
     for (const std::string& n : c.notes) out.push_back(c.name + ": " + n);
-    if (!c.about.empty() && static_cast<int>(about.size()) < readings) about.push_back(c.name + ": " + c.about);
+    if (!c.about.empty() && static_cast<int>(about.size()) < readings)
+      about.push_back(c.name + ": " + c.about);
     for (const Ref& in : inputs_of(c)) work.push_back(in);
   }
   out.insert(out.end(), about.begin(), about.end());
@@ -96,9 +98,15 @@ Value Simulator::pin(int number) {
 Value Simulator::value(const Ref& r) {
   Value v = VX;
   switch (r.kind) {
-    case Ref::Kind::Constant: v = r.index == 0 ? V0 : r.index == 1 ? V1 : VX; break;
-    case Ref::Kind::Cell: v = eval(r.index); break;
-    case Ref::Kind::Pin: v = net(r.index, VX); break;
+    case Ref::Kind::Constant:
+      v = r.index == 0 ? V0 : r.index == 1 ? V1 : VX;
+      break;
+    case Ref::Kind::Cell:
+      v = eval(r.index);
+      break;
+    case Ref::Kind::Pin:
+      v = net(r.index, VX);
+      break;
   }
   v = level(v);
   return r.inverted ? invert(v) : v;
@@ -165,9 +173,12 @@ void Simulator::step() {
         q = VX;
       }
     }
-    if (const Value clear = value(c.clear); clear != V0) q = clear == V1 ? V0 : VX;
-    else if (const Value preset = value(c.preset); preset != V0) q = preset == V1 ? V1 : VX;
-    else if (const Value load = value(c.load); load != V0) q = load == V1 ? value(c.load_data) : VX;
+    if (const Value clear = value(c.clear); clear != V0)
+      q = clear == V1 ? V0 : VX;
+    else if (const Value preset = value(c.preset); preset != V0)
+      q = preset == V1 ? V1 : VX;
+    else if (const Value load = value(c.load); load != V0)
+      q = load == V1 ? value(c.load_data) : VX;
     next[k] = q;
   }
   state_ = next;
@@ -233,9 +244,11 @@ std::vector<Comparison> compare(const std::vector<const Netlist*>& chips, const 
     std::string stimulus_text;
     for (const std::string& in : inputs) {
       Value v = (random() & 1) ? V1 : V0;
-      if (std::find(stimulus.clocks.begin(), stimulus.clocks.end(), in) != stimulus.clocks.end()) v = (k & 1) ? V1 : V0;
+      if (std::find(stimulus.clocks.begin(), stimulus.clocks.end(), in) != stimulus.clocks.end())
+        v = (k & 1) ? V1 : V0;
       if (auto r = stimulus.resets.find(in); r != stimulus.resets.end()) {
-        const bool active = k < stimulus.reset_steps || random() % static_cast<unsigned>(stimulus.reset_odds) == 0;
+        const bool active =
+            k < stimulus.reset_steps || random() % static_cast<unsigned>(stimulus.reset_odds) == 0;
         v = active ? r->second : invert(r->second);
       }
       model.set(in, v);
@@ -257,8 +270,9 @@ std::vector<Comparison> compare(const std::vector<const Netlist*>& chips, const 
         if (got == want[o]) continue;
         differs = true;
         if (!result.first.empty()) continue;
-        result.first = "step " + std::to_string(k) + ": " + outputs[o] + " (pin " + std::to_string(p) + ") is " +
-                       text(got) + " on the chip and " + text(want[o]) + " in the design, after" + stimulus_text;
+        result.first = "step " + std::to_string(k) + ": " + outputs[o] + " (pin " + std::to_string(p) +
+                       ") is " + text(got) + " on the chip and " + text(want[o]) + " in the design, after" +
+                       stimulus_text;
         for (const std::string& n : chips[c]->notes_behind(p)) result.first += "\n  " + n;
       }
       if (differs) ++result.differing;

@@ -22,9 +22,9 @@
 
 namespace chip_model {
 
-using qls_cnf::Value;
 using qls_cnf::V0;
 using qls_cnf::V1;
+using qls_cnf::Value;
 using qls_cnf::VX;
 using qls_cnf::VZ;
 
@@ -52,15 +52,15 @@ using Product = std::vector<Ref>;
 struct Cell {
   enum class Kind { Sum, Xor, Register, Latch };
   Kind kind = Kind::Sum;
-  std::string name;                // where the decoder found it ("macrocell 5 data")
-  std::vector<Product> products;   // Sum: the OR of these; none is 0
-  Ref a, b;                        // Xor: a XOR b
+  std::string name;               // where the decoder found it ("macrocell 5 data")
+  std::vector<Product> products;  // Sum: the OR of these; none is 0
+  Ref a, b;                       // Xor: a XOR b
   // Register: takes d (toggles on d when `toggle`) on a rising edge of
   // `clock` while `enable` is 1; `clear` (to 0), then `preset` (to 1), then
   // `load` (to load_data) act at once while they are 1.  Latch: follows d
   // while `clock` is 1, with the same asynchronous inputs.
   Ref d, clock, enable = Ref::constant(true), clear = Ref::constant(false), preset = Ref::constant(false),
-             load = Ref::constant(false), load_data = Ref::constant(false);
+                load = Ref::constant(false), load_data = Ref::constant(false);
   bool toggle = false;
   std::vector<std::string> notes;  // what the decoder could not follow for this cell
   std::string about;               // the decoder's reading of a macrocell or logic cell, for failure reports
@@ -76,7 +76,7 @@ struct Driver {
 
 struct Netlist {
   std::vector<Cell> cells;
-  std::map<int, Driver> drivers;   // by package pin
+  std::map<int, Driver> drivers;  // by package pin
   // Pins tied together on the board (the fit's connected pins): one net,
   // driven by whichever of its pins the chip drives.
   std::vector<std::vector<int>> connected;
@@ -137,8 +137,8 @@ struct Stimulus {
 
 struct Comparison {
   int steps = 0;
-  int differing = 0;      // steps at which some output differs
-  std::string first;      // the first difference, with the decoder's notes on the pin's cells
+  int differing = 0;  // steps at which some output differs
+  std::string first;  // the first difference, with the decoder's notes on the pin's cells
   bool same() const { return differing == 0 && first.empty(); }
 };
 
@@ -155,8 +155,9 @@ std::vector<std::vector<int>> fit_connected_pins(const std::string& fit_text);
 std::vector<Comparison> compare(const std::vector<const Netlist*>& chips, const qls_cnf::Design& design,
                                 const std::map<std::string, int>& pins, const Stimulus& stimulus, int steps,
                                 unsigned seed);
-inline Comparison compare(const Netlist& chip, const qls_cnf::Design& design, const std::map<std::string, int>& pins,
-                          const Stimulus& stimulus, int steps, unsigned seed) {
+inline Comparison compare(const Netlist& chip, const qls_cnf::Design& design,
+                          const std::map<std::string, int>& pins, const Stimulus& stimulus, int steps,
+                          unsigned seed) {
   return compare(std::vector<const Netlist*>{&chip}, design, pins, stimulus, steps, seed).front();
 }
 

@@ -23,7 +23,8 @@ Routing::Routing(const std::string& path) {
     for (int k = 0; k < e.num_dests && k < e.num_bit_addresses; ++k) {
       const maf_bit_address& a = e.bit_addresses[k];
       sources_[static_cast<std::size_t>(e.dests[k])].push_back(
-          {s, a.bit_address, static_cast<int>((a.bit_location >> 12) & 0x3FF), (a.bit_location >> 2) & 0x3FF});
+          {s, a.bit_address, static_cast<int>((a.bit_location >> 12) & 0x3FF),
+           (a.bit_location >> 2) & 0x3FF});
     }
   }
 }
@@ -35,7 +36,8 @@ int Routing::code(int element) const { return maf_.element_types[maf_.elements[e
 int Routing::find(int c, int row, int column, int index) const {
   for (int e = 0; e < maf_.num_elements; ++e) {
     const maf_element& x = *maf_.elements[e];
-    if (code(e) == c && (row < 0 || x.row == row) && (column < 0 || x.column == column) && x.index == index) return e;
+    if (code(e) == c && (row < 0 || x.row == row) && (column < 0 || x.column == column) && x.index == index)
+      return e;
   }
   return -1;
 }

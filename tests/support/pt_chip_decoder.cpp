@@ -23,23 +23,47 @@ constexpr std::uint32_t kDedicatedInput = 0x4, kClockInput = 0x8, kSecondFunctio
 
 // Architecture record types.
 enum Type : int {
-  kArrayClock = 1, kOeClock = 3, kToggle = 4, kInvertData = 5, kIoPin = 8, kOutputDisable = 9, kP0Use = 10,
-  kP1Use = 11, kP2Use = 12, kP3Use = 13, kInvP4 = 14, kOeSelect = 19, kPresetSelect = 20, kClockSelect = 21,
-  kClearSelect = 22, kLatch = 23, kP2Clear = 26, kP3Clock = 27, kP4Preset = 28, kGlobalClear = 29, kTurbo = 32,
-  kDataSelect = 31, kOePinSelect = 33, kWordLineUsed = 34, kWordLineTurbo = 36, kGlobalClockSelect = 69,
+  kArrayClock = 1,
+  kOeClock = 3,
+  kToggle = 4,
+  kInvertData = 5,
+  kIoPin = 8,
+  kOutputDisable = 9,
+  kP0Use = 10,
+  kP1Use = 11,
+  kP2Use = 12,
+  kP3Use = 13,
+  kInvP4 = 14,
+  kOeSelect = 19,
+  kPresetSelect = 20,
+  kClockSelect = 21,
+  kClearSelect = 22,
+  kLatch = 23,
+  kP2Clear = 26,
+  kP3Clock = 27,
+  kP4Preset = 28,
+  kGlobalClear = 29,
+  kTurbo = 32,
+  kDataSelect = 31,
+  kOePinSelect = 33,
+  kWordLineUsed = 34,
+  kWordLineTurbo = 36,
+  kGlobalClockSelect = 69,
   kGlobalClockPair = 72
 };
 // The types the decoder reads, and those that mean no logic.
-const std::set<int> kRead = {kArrayClock, kOeClock,     kToggle,     kInvertData, kIoPin,          kOutputDisable,
-                             kP0Use,      kP1Use,       kP2Use,      kP3Use,      kInvP4,          kOeSelect,
-                             kPresetSelect, kClockSelect, kClearSelect, kLatch,    kP2Clear,        kP3Clock,
-                             kP4Preset,   kGlobalClear, kTurbo,      kDataSelect, kOePinSelect,    kGlobalClockSelect,
-                             kGlobalClockPair};
+const std::set<int> kRead = {
+    kArrayClock,     kOeClock,     kToggle,      kInvertData, kIoPin,       kOutputDisable,
+    kP0Use,          kP1Use,       kP2Use,       kP3Use,      kInvP4,       kOeSelect,
+    kPresetSelect,   kClockSelect, kClearSelect, kLatch,      kP2Clear,     kP3Clock,
+    kP4Preset,       kGlobalClear, kTurbo,       kDataSelect, kOePinSelect, kGlobalClockSelect,
+    kGlobalClockPair};
 const std::set<int> kRead2 = {kWordLineUsed, kWordLineTurbo};
 // Record types whose rows are pins or the chip, not macrocells.
 bool macrocell_rows(int type) {
-  return !(type == kGlobalClockPair || type == 76 || type == 118 || type == 119 || (type >= 48 && type <= 57) ||
-           type == 71 || type == 73 || (type >= 77 && type <= 82) || (type >= 92 && type <= 98) || type == 117);
+  return !(type == kGlobalClockPair || type == 76 || type == 118 || type == 119 ||
+           (type >= 48 && type <= 57) || type == 71 || type == 73 || (type >= 77 && type <= 82) ||
+           (type >= 92 && type <= 98) || type == 117);
 }
 
 int package_type_of(const std::string& part) {
@@ -61,13 +85,15 @@ std::string position_name(int p) { return "P" + std::to_string(p); }
 Part::Part(const std::string& dir, const std::string& part, const std::string& generic) : name_(part) {
   std::vector<std::uint8_t> bytes;
   const std::string base = dir + "/" + generic;
-  if (!ge_dev_load_file(base + ".daf", bytes) || ge_read_daf(bytes.data(), bytes.size(), &daf_, 0) != GE_DAF_OK) {
+  if (!ge_dev_load_file(base + ".daf", bytes) ||
+      ge_read_daf(bytes.data(), bytes.size(), &daf_, 0) != GE_DAF_OK) {
     error_ = "cannot read " + base + ".daf";
     return;
   }
   daf_read_ = true;
   package_type_ = package_type_of(part);
-  if (!ge_dev_load_file(base + ".ddf", bytes) || ge_parse_ddf(&ddf_, bytes.data(), bytes.size(), package_type_) != 0) {
+  if (!ge_dev_load_file(base + ".ddf", bytes) ||
+      ge_parse_ddf(&ddf_, bytes.data(), bytes.size(), package_type_) != 0) {
     error_ = "cannot read " + base + ".ddf for the package of " + part;
     return;
   }
@@ -89,11 +115,16 @@ int Part::package_pin(int vpin) const {
   if (vpin < 1 || vpin > ddf_.hdr.VPNum) return 0;
   const ddf_vp& v = ddf_.vp[vpin];
   switch (package_type_) {
-    case 1: return v.pkg1_pin;
-    case 2: return v.pkg2_pin;
-    case 4: return v.pkg4_pin;
-    case 5: return v.pkg5_pin;
-    default: return 0;
+    case 1:
+      return v.pkg1_pin;
+    case 2:
+      return v.pkg2_pin;
+    case 4:
+      return v.pkg4_pin;
+    case 5:
+      return v.pkg5_pin;
+    default:
+      return 0;
   }
 }
 
@@ -107,28 +138,50 @@ Bits jedec_bits(const Part& part, const std::string& file) {
   const prog_files::Jedec j = prog_files::read_jedec(file);
   if (!j.error.empty()) return {{}, "JEDEC file: " + j.error};
   if (j.qf != part.daf().hdr.n_jedec_bits)
-    return {{}, "JEDEC file: QF" + std::to_string(j.qf) + ", the part has " +
-                    std::to_string(part.daf().hdr.n_jedec_bits) + " fuses"};
+    return {{},
+            "JEDEC file: QF" + std::to_string(j.qf) + ", the part has " +
+                std::to_string(part.daf().hdr.n_jedec_bits) + " fuses"};
   return {prog_files::jedec_bits(j, part.daf(), 1), ""};
 }
 
 const char* slot_name(int slot) {
   switch (slot) {
-    case kData: return "data";
-    case kSecond: return "second data input";
-    case kClock: return "clock";
-    case kClear: return "clear";
-    case kPreset: return "preset";
-    case kEnable: return "clock enable";
-    case kOutputEnable: return "output enable";
-    default: return "input";
+    case kData:
+      return "data";
+    case kSecond:
+      return "second data input";
+    case kClock:
+      return "clock";
+    case kClear:
+      return "clear";
+    case kPreset:
+      return "preset";
+    case kEnable:
+      return "clock enable";
+    case kOutputEnable:
+      return "output enable";
+    default:
+      return "input";
   }
 }
 
 // --- Macrocells -------------------------------------------------------------------------------------
 
-ChipDecoder::ChipDecoder(const Part& part, std::vector<int> bits) : part_(part), array_(part.daf(), std::move(bits)) {
-  if (part.routing() != nullptr) array_.set_routed_inputs(part.device().hdr.MaxLABIn);
+// On a routed part without an interconnect of its own, the word lines
+// below the first one the DAF's tables name are LAB-input multiplexers.
+ChipDecoder::ChipDecoder(const Part& part, std::vector<int> bits)
+    : part_(part), array_(part.daf(), std::move(bits)) {
+  const daf_record& d = part.daf();
+  if (part.routing() == nullptr || d.hdr.lab_pia_wls != 0) return;
+  int first = d.hdr.pt_wls;
+  auto lowest = [&](const std::int32_t* table, int n) {
+    for (int k = 1; k <= n; ++k)
+      if (table[k] >= 0) first = std::min(first, static_cast<int>(table[k]));
+  };
+  lowest(d.mc_wl, d.hdr.n_mcs);
+  lowest(d.io_wl, d.hdr.n_pins);
+  lowest(d.exp_wl, d.hdr.exp_per_lab);
+  array_.set_routed_inputs(std::min(first / 2, static_cast<int>(part.device().hdr.MaxLABIn)));
 }
 
 // How each virtual product term of macrocell m is programmed: 2 from its
@@ -188,7 +241,8 @@ int ChipDecoder::dedicated_pin(std::uint32_t mask, std::uint32_t without, std::s
   for (int v = 1; v <= dev.hdr.VPNum; ++v)
     if ((dev.vp[v].mask & kDedicatedInput) && (dev.vp[v].mask & mask) == mask && !(dev.vp[v].mask & without))
       found.push_back(v);
-  if (found.size() > 1 && note != nullptr) *note = std::to_string(found.size()) + " dedicated pins fit; the first is read";
+  if (found.size() > 1 && note != nullptr)
+    *note = std::to_string(found.size()) + " dedicated pins fit; the first is read";
   return found.empty() ? 0 : part_.package_pin(found.front());
 }
 
@@ -210,7 +264,8 @@ int ChipDecoder::clock1_pin(int m) const {
 // Register or not, and where the clock comes from.
 void ChipDecoder::read_mode(int m, Macrocell* mc) const {
   const int select = array_.pattern(kClockSelect, m);
-  const bool has_array_clock_bit = array_.record(kArrayClock) != nullptr || array_.record(kOeClock) != nullptr;
+  const bool has_array_clock_bit =
+      array_.record(kArrayClock) != nullptr || array_.record(kOeClock) != nullptr;
   const bool array_clock_bit = array_.selected(kArrayClock, m) || array_.selected(kOeClock, m);
   bool array_clock = false;
   if (select > 0) {
@@ -229,12 +284,15 @@ void ChipDecoder::read_mode(int m, Macrocell* mc) const {
     array_clock = array_clock_bit;
   }
   if (array_.selected(kLatch, m)) {
-    if (mc->mode == Macrocell::Mode::Combinational) mc->notes.push_back("a combinational macrocell is set as a latch");
+    if (mc->mode == Macrocell::Mode::Combinational)
+      mc->notes.push_back("a combinational macrocell is set as a latch");
     mc->mode = Macrocell::Mode::Latch;
   }
   if (mc->mode != Macrocell::Mode::Combinational) {
-    if (array_clock) mc->inputs[kClock] = Input::terms({}, forced_inversion(kClock));
-    else read_clock(m, mc);
+    if (array_clock)
+      mc->inputs[kClock] = Input::terms({}, forced_inversion(kClock));
+    else
+      read_clock(m, mc);
   }
 }
 
@@ -245,10 +303,11 @@ void ChipDecoder::read_clock(int m, Macrocell* mc) const {
     int clock;  // 1 or 2
     bool inverted;
   };
-  static constexpr Line kLines[7][2] = {{{1, false}, {1, true}},  {{1, true}, {2, false}},  {{1, true}, {2, true}},
-                                        {{2, true}, {2, false}},  {{1, false}, {2, false}}, {{1, false}, {2, true}},
-                                        {{1, false}, {1, true}}};
-  const int line = array_.record(kGlobalClockSelect) != nullptr && !array_.selected(kGlobalClockSelect, m) ? 1 : 0;
+  static constexpr Line kLines[7][2] = {
+      {{1, false}, {1, true}},  {{1, true}, {2, false}}, {{1, true}, {2, true}}, {{2, true}, {2, false}},
+      {{1, false}, {2, false}}, {{1, false}, {2, true}}, {{1, false}, {1, true}}};
+  const int line =
+      array_.record(kGlobalClockSelect) != nullptr && !array_.selected(kGlobalClockSelect, m) ? 1 : 0;
   int pair = array_.pattern(kGlobalClockPair, 1);
   if (pair < 0) pair = 6;
   if (pair == 0) {
@@ -260,7 +319,8 @@ void ChipDecoder::read_clock(int m, Macrocell* mc) const {
   const int pin = l.clock == 1 ? clock1_pin(m) : dedicated_pin(kClockInput | kSecondFunction, 0, nullptr);
   if (pin == 0) {
     mc->inputs[kClock] = Input::of(Input::From::Unknown);
-    mc->notes.push_back("clocked by global clock " + std::to_string(l.clock) + ", which no dedicated pin carries");
+    mc->notes.push_back("clocked by global clock " + std::to_string(l.clock) +
+                        ", which no dedicated pin carries");
     return;
   }
   mc->inputs[kClock] = Input::from_pin(pin, l.inverted);
@@ -282,8 +342,9 @@ void ChipDecoder::read_controls(int m, const std::vector<int>& program, Macrocel
     return p == 0 ? Input::of(Input::From::Unknown) : Input::from_pin(p, false);
   };
   auto unknown = [&](int slot, int type, int pattern) {
-    note(mc, slot, "record type " + std::to_string(type) + " holds pattern " + std::to_string(pattern) +
-                       ", which selects nothing");
+    note(mc, slot,
+         "record type " + std::to_string(type) + " holds pattern " + std::to_string(pattern) +
+             ", which selects nothing");
     return Input::of(Input::From::Unknown);
   };
   // The XOR's second input.
@@ -295,15 +356,18 @@ void ChipDecoder::read_controls(int m, const std::vector<int>& program, Macrocel
     mc->invert_data = mc->invert_data || data_select == 4;
     mc->inputs[kSecond] = Input::of(Input::From::Feedback);
   } else if (data_select >= 0) {
-    mc->inputs[kSecond] = data_select == 1 ? Input{} : data_select == 3 ? terms(kSecond, {})
-                                                                        : unknown(kSecond, kDataSelect, data_select);
+    mc->inputs[kSecond] = data_select == 1   ? Input{}
+                          : data_select == 3 ? terms(kSecond, {})
+                                             : unknown(kSecond, kDataSelect, data_select);
   } else {
     mc->inputs[kSecond] = own_terms(kSecond);
   }
   // Clear.
   if (const int p = array_.pattern(kClearSelect, m); p >= 0)
-    mc->inputs[kClear] = p == 1 ? pin(kClear, kClearPin, 0) : p == 2 ? terms(kClear, {3}) : p == 3 ? Input{}
-                                                                                        : unknown(kClear, kClearSelect, p);
+    mc->inputs[kClear] = p == 1   ? pin(kClear, kClearPin, 0)
+                         : p == 2 ? terms(kClear, {3})
+                         : p == 3 ? Input{}
+                                  : unknown(kClear, kClearSelect, p);
   else if (array_.selected(kGlobalClear, m))
     mc->inputs[kClear] = pin(kClear, kClearPin, 0);
   else if (array_.pattern(kP2Clear, m) == 2)
@@ -312,8 +376,10 @@ void ChipDecoder::read_controls(int m, const std::vector<int>& program, Macrocel
     mc->inputs[kClear] = own_terms(kClear);
   // Preset.
   if (const int p = array_.pattern(kPresetSelect, m); p >= 0)
-    mc->inputs[kPreset] = p == 1 ? pin(kPreset, kPresetPin, 0) : p == 2 ? terms(kPreset, {1}) : p == 3 ? Input{}
-                                                                                          : unknown(kPreset, kPresetSelect, p);
+    mc->inputs[kPreset] = p == 1   ? pin(kPreset, kPresetPin, 0)
+                          : p == 2 ? terms(kPreset, {1})
+                          : p == 3 ? Input{}
+                                   : unknown(kPreset, kPresetSelect, p);
   else if (array_.pattern(kP4Preset, m) == 2)
     mc->inputs[kPreset] = terms(kPreset, {4});
   else
@@ -321,7 +387,8 @@ void ChipDecoder::read_controls(int m, const std::vector<int>& program, Macrocel
   mc->inputs[kEnable] = own_terms(kEnable);
   // Output enable.
   mc->inputs[kOutputEnable] = read_output_enable(m, program, mc);
-  if (array_.selected(kP3Clock, m) && mc->inputs[kClock].from == Input::From::Terms) mc->inputs[kClock].positions = {3};
+  if (array_.selected(kP3Clock, m) && mc->inputs[kClock].from == Input::From::Terms)
+    mc->inputs[kClock].positions = {3};
 }
 
 // The output enable: disabled (type 9), or by its selection record (19, or
@@ -366,15 +433,19 @@ void ChipDecoder::claim_positions(int m, const std::vector<int>& program, Macroc
     } else {
       for (int p : in.positions)
         if (std::find(own.begin(), own.end(), p) == own.end())
-          note(mc, slot, "takes " + position_name(p) + " by its selection record, but the architecture file has no " +
-                             slot_name(slot) + " product term there to program it through");
+          note(mc, slot,
+               "takes " + position_name(p) + " by its selection record, but the architecture file has no " +
+                   slot_name(slot) + " product term there to program it through");
     }
     if (in.positions.empty()) {
-      note(mc, slot, "selected from product terms, but the architecture file gives the macrocell none for it");
+      note(mc, slot,
+           "selected from product terms, but the architecture file gives the macrocell none for it");
       in.from = Input::From::Unknown;
     }
     for (int p : in.positions) {
-      if (claimed.count(p)) mc->notes.push_back(position_name(p) + " feeds both the " + slot_name(claimed[p]) + " and the " + slot_name(slot));
+      if (claimed.count(p))
+        mc->notes.push_back(position_name(p) + " feeds both the " + slot_name(claimed[p]) + " and the " +
+                            slot_name(slot));
       claimed[p] = slot;
     }
   }
@@ -417,10 +488,18 @@ std::string ChipDecoder::term_text(const Term& t) const {
     if (!out.empty()) out += " & ";
     if (l.inverted) out += "!";
     switch (l.kind) {
-      case Source::Macrocell: out += "mc" + std::to_string(l.index); break;
-      case Source::Pin: out += "pin" + std::to_string(part_.package_pin(l.index)); break;
-      case Source::Expander: out += "x" + std::to_string(l.index); break;
-      case Source::Routed: out += "in" + std::to_string(l.index); break;
+      case Source::Macrocell:
+        out += "mc" + std::to_string(l.index);
+        break;
+      case Source::Pin:
+        out += "pin" + std::to_string(part_.package_pin(l.index));
+        break;
+      case Source::Expander:
+        out += "x" + std::to_string(l.index);
+        break;
+      case Source::Routed:
+        out += "in" + std::to_string(l.index);
+        break;
     }
   }
   return out;
@@ -437,14 +516,24 @@ std::string ChipDecoder::describe(int m, const Macrocell& mc) const {
     out += std::string("; ") + slot_name(slot) + ": ";
     if (in.inverted) out += "inverted ";
     switch (in.from) {
-      case Input::From::None: break;
-      case Input::From::Unknown: out += "unknown"; break;
-      case Input::From::Feedback: out += "the register"; break;
-      case Input::From::Constant: out += in.value ? "1" : "0"; break;
-      case Input::From::Pin: out += "pin " + std::to_string(in.pin); break;
+      case Input::From::None:
+        break;
+      case Input::From::Unknown:
+        out += "unknown";
+        break;
+      case Input::From::Feedback:
+        out += "the register";
+        break;
+      case Input::From::Constant:
+        out += in.value ? "1" : "0";
+        break;
+      case Input::From::Pin:
+        out += "pin " + std::to_string(in.pin);
+        break;
       case Input::From::Terms:
         for (std::size_t k = 0; k < in.positions.size(); ++k)
-          out += (k ? " # " : "") + position_name(in.positions[k]) + "(" + term_text(array_.pterm(m, in.positions[k])) + ")";
+          out += (k ? " # " : "") + position_name(in.positions[k]) + "(" +
+                 term_text(array_.pterm(m, in.positions[k])) + ")";
         if (in.positions.empty()) out += "no term";
         break;
     }
@@ -492,7 +581,8 @@ class Builder {
     std::set<int> seen;
     for (int i = 1; i <= d.hdr.arch1_bits; ++i)
       if (!kRead.count(d.arch_hdr1[i].arch_type) && seen.insert(d.arch_hdr1[i].arch_type).second)
-        net_.notes.push_back("record type " + std::to_string(d.arch_hdr1[i].arch_type) + " is not read by the checker");
+        net_.notes.push_back("record type " + std::to_string(d.arch_hdr1[i].arch_type) +
+                             " is not read by the checker");
     for (int i = 1; i <= d.hdr.arch2_bits; ++i)
       if (!kRead2.count(d.arch_hdr2[i].arch_type) && seen.insert(d.arch_hdr2[i].arch_type).second)
         net_.notes.push_back("word-line record type " + std::to_string(d.arch_hdr2[i].arch_type) +
@@ -505,8 +595,10 @@ class Builder {
     if (mc.invert_data) sum = !sum;
     Ref second = Ref::constant(false);
     const Input& s = mc.inputs.at(kSecond);
-    if (s.from == Input::From::Feedback) second = Ref::cell(out_[m]);
-    else if (s.from != Input::From::None) second = input_ref(m, mc, kSecond, Ref::constant(false));
+    if (s.from == Input::From::Feedback)
+      second = Ref::cell(out_[m]);
+    else if (s.from != Input::From::None)
+      second = input_ref(m, mc, kSecond, Ref::constant(false));
     Cell logic;
     logic.kind = Cell::Kind::Xor;
     logic.a = sum;
@@ -543,11 +635,18 @@ class Builder {
     const Input& in = mc.inputs.at(slot);
     Ref r = absent;
     switch (in.from) {
-      case Input::From::None: return absent;
-      case Input::From::Unknown: return Ref::unknown();
-      case Input::From::Constant: return Ref::constant(in.value);
-      case Input::From::Feedback: r = Ref::cell(out_[m]); break;
-      case Input::From::Pin: r = Ref::pin(in.pin); break;
+      case Input::From::None:
+        return absent;
+      case Input::From::Unknown:
+        return Ref::unknown();
+      case Input::From::Constant:
+        return Ref::constant(in.value);
+      case Input::From::Feedback:
+        r = Ref::cell(out_[m]);
+        break;
+      case Input::From::Pin:
+        r = Ref::pin(in.pin);
+        break;
       case Input::From::Terms:
         r = terms_ref(m, in.positions, "macrocell " + std::to_string(m) + " " + slot_name(slot));
         break;
@@ -579,20 +678,23 @@ class Builder {
   }
 
   Ref literal_ref(const Literal& l, int lab, const std::string& where, std::vector<std::string>* notes) {
-    if (const daf_arch* used = array_.record(kWordLineUsed, true); used != nullptr && !array_.selected(*used, l.pair + 1)) {
-      notes->push_back(where + ": a literal on word-line pair " + std::to_string(l.pair) +
-                       ", whose use bit (type 34) is off");
-      return Ref::unknown();
-    }
     Ref r = Ref::unknown();
     switch (l.kind) {
-      case Source::Macrocell: r = Ref::cell(out_[static_cast<std::size_t>(l.index)]); break;
-      case Source::Pin:
-        if (const int p = part_.package_pin(l.index); p != 0) r = Ref::pin(p);
-        else notes->push_back(where + ": virtual pin " + std::to_string(l.index) + " is not bonded");
+      case Source::Macrocell:
+        r = Ref::cell(out_[static_cast<std::size_t>(l.index)]);
         break;
-      case Source::Expander: r = expander_ref(l.index, lab); break;
-      case Source::Routed: r = lab_input_ref(lab, l.index, where, notes); break;
+      case Source::Pin:
+        if (const int p = part_.package_pin(l.index); p != 0)
+          r = Ref::pin(p);
+        else
+          notes->push_back(where + ": virtual pin " + std::to_string(l.index) + " is not bonded");
+        break;
+      case Source::Expander:
+        r = expander_ref(l.index, lab);
+        break;
+      case Source::Routed:
+        r = lab_input_ref(lab, l.index, where, notes);
+        break;
     }
     return l.inverted ? !r : r;
   }
@@ -604,8 +706,10 @@ class Builder {
     const maf_route::Routing& r = *part_.routing();
     const int input = r.find(kLabInput, -1, lab - 1, x);
     std::string why;
-    const int e = input < 0 ? -1 : r.driver(input, {kMacrocell, kColumnPin, kDedicatedPin},
-                                          [this](std::int64_t a) { return array_.bit(a); }, &why);
+    const int e = input < 0 ? -1
+                            : r.driver(
+                                  input, {kMacrocell, kColumnPin, kDedicatedPin},
+                                  [this](std::int64_t a) { return array_.bit(a); }, &why);
     if (e < 0) {
       notes->push_back(where + ": LAB input " + std::to_string(x) + " of LAB " + std::to_string(lab) + ": " +
                        (input < 0 ? "the routing architecture has no such multiplexer" : why));
@@ -678,7 +782,8 @@ std::string check_compiled(const Part& part, const std::string& dir, const std::
     }
   std::vector<const chip_model::Netlist*> run;
   for (const chip_model::Netlist& c : chips) run.push_back(&c);
-  const std::vector<chip_model::Comparison> results = chip_model::compare(run, design, pins, stimulus, steps, 1);
+  const std::vector<chip_model::Comparison> results =
+      chip_model::compare(run, design, pins, stimulus, steps, 1);
   std::string out;
   for (std::size_t k = 0, r = 0; k < 2; ++k) {
     if (!files[k].error.empty()) {
@@ -687,8 +792,8 @@ std::string check_compiled(const Part& part, const std::string& dir, const std::
     }
     const chip_model::Comparison& c = results[r++];
     if (!c.same())
-      out += std::string(names[k]) + ": differs in " + std::to_string(c.differing) + " of " + std::to_string(c.steps) +
-             " cycles; " + c.first + "\n";
+      out += std::string(names[k]) + ": differs in " + std::to_string(c.differing) + " of " +
+             std::to_string(c.steps) + " cycles; " + c.first + "\n";
   }
   return out;
 }

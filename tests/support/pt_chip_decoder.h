@@ -46,11 +46,12 @@
 //   the part has one per LAB; clock 2 has 0x02000000; the clear pin
 //   0x04000000, the preset pin 0x08000000, the output-enable pin 0x02000000
 //   (not a clock input, when one such pin exists).
-// - On a part with a routing architecture (Slate), word-line pair k of a
-//   LAB is the LAB's input multiplexer k (PIA, column the LAB): its source
-//   is followed through the selected routing elements (a 2x2 input, a row
-//   line) to a macrocell (MCELL: its LAB and cell) or a pin (VIO, FINP: the
-//   virtual pin whose `periph_index` is its index).
+// - On a part with a routing architecture (Slate) and no interconnect of
+//   its own in the DAF, the word-line pairs below the first one the DAF's
+//   tables name are the LAB's input multiplexers: pair k is multiplexer k
+//   (PIA, column the LAB), and its source is followed through the selected routing elements (a 2x2 input, a
+//   row line) to a macrocell (MCELL: its LAB and cell) or a pin (VIO, FINP: the virtual pin whose
+//   `periph_index` is its index).
 // - Pin p (a DAF virtual pin with a macrocell) is driven by macrocell
 //   output_mc[pin_mc[p]], whose output is its register, or its logic when
 //   combinational; the package pin is the virtual pin's number in the
@@ -113,7 +114,15 @@ Bits pof_bits(const Part& part, const std::vector<std::uint8_t>& file);
 Bits jedec_bits(const Part& part, const std::string& file);
 
 // Input slots of a macrocell, numbered as the database's cells number them.
-enum Slot : int { kData = 0, kSecond = 1, kClock = 2, kClear = 3, kPreset = 4, kEnable = 5, kOutputEnable = 10 };
+enum Slot : int {
+  kData = 0,
+  kSecond = 1,
+  kClock = 2,
+  kClear = 3,
+  kPreset = 4,
+  kEnable = 5,
+  kOutputEnable = 10
+};
 const char* slot_name(int slot);
 
 // Where a macrocell input comes from.
@@ -156,7 +165,8 @@ struct Macrocell {
   Mode mode = Mode::Combinational;
   bool toggle = false, invert_data = false;
   std::map<int, Input> inputs;  // by slot
-  std::vector<std::string> notes, oe_notes;  // what the decoder could not follow (oe_notes: on the output enable)
+  std::vector<std::string> notes,
+      oe_notes;  // what the decoder could not follow (oe_notes: on the output enable)
 };
 
 class ChipDecoder {

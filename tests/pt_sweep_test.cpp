@@ -167,18 +167,24 @@ const Part kParts[] = {{"BW0610D24", "BW0610"},  {"BW0610J28", "BW0610"},  {"BW0
                        {"RG1256Q208", "RG1256"}, {"RG3064J84", "RG3064"},  {"SL2064J68", "SL2064"},
                        {"SL2128J84", "SL2128"}};
 
-// Designs that need more of a part than its pins, with the text their
-// refusal must hold: a Barrow macrocell has no preset.
+// Designs that need more of a part than its pins, with a word their
+// refusal must hold (in any letter case): a Barrow macrocell has no preset.
 struct Beyond {
   const char* family;  // the parts' name prefix
   const char* design;
   const char* error;
 };
-const Beyond kBeyondThePart[] = {{"BW", "counter", "Preset"}};
+const Beyond kBeyondThePart[] = {{"BW", "counter", "preset"}};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
 
 bool beyond_the_part(const std::string& part, const std::string& design, const std::string& refusal) {
   for (const Beyond& b : kBeyondThePart)
-    if (part.rfind(b.family, 0) == 0 && design == b.design && refusal.find(b.error) != std::string::npos)
+    if (part.rfind(b.family, 0) == 0 && design == b.design &&
+        lower(refusal).find(b.error) != std::string::npos)
       return true;
   return false;
 }

@@ -167,8 +167,7 @@ void Simulator::step() {
       const bool edge = last_clock_[k] == V0 && clock == V1;
       last_clock_[k] = clock;
       if (edge && value(c.enable) == V1) {
-        const Value d = value(c.d);
-        q = !c.toggle ? d : d == V1 ? invert(q) : d == V0 ? q : VX;
+        q = value(c.d);
       } else if (edge && value(c.enable) == VX && value(c.d) != q) {
         q = VX;
       }

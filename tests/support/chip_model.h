@@ -55,13 +55,12 @@ struct Cell {
   std::string name;               // where the decoder found it ("macrocell 5 data")
   std::vector<Product> products;  // Sum: the OR of these; none is 0
   Ref a, b;                       // Xor: a XOR b
-  // Register: takes d (toggles on d when `toggle`) on a rising edge of
-  // `clock` while `enable` is 1; `clear` (to 0), then `preset` (to 1), then
-  // `load` (to load_data) act at once while they are 1.  Latch: follows d
-  // while `clock` is 1, with the same asynchronous inputs.
+  // Register: takes d on a rising edge of `clock` while `enable` is 1;
+  // `clear` (to 0), then `preset` (to 1), then `load` (to load_data) act at
+  // once while they are 1.  Latch: follows d while `clock` is 1, with the
+  // same asynchronous inputs.
   Ref d, clock, enable = Ref::constant(true), clear = Ref::constant(false), preset = Ref::constant(false),
                 load = Ref::constant(false), load_data = Ref::constant(false);
-  bool toggle = false;
   std::vector<std::string> notes;  // what the decoder could not follow for this cell
   std::string about;               // the decoder's reading of a macrocell or logic cell, for failure reports
 };

@@ -206,8 +206,7 @@ std::vector<int> ChipDecoder::programs(int m) const {
 }
 
 // The positions of the virtual product terms of a slot that are in use.
-std::vector<int> ChipDecoder::live_positions(int m, int slot, const std::vector<int>& program) const {
-  (void)m;
+std::vector<int> ChipDecoder::live_positions(int slot, const std::vector<int>& program) const {
   const daf_record& d = part_.daf();
   std::vector<int> out;
   for (int k = 1; k <= d.hdr.n_vpterms; ++k)
@@ -290,7 +289,7 @@ void ChipDecoder::read_mode(int m, Macrocell* mc) const {
   }
   if (mc->mode != Macrocell::Mode::Combinational) {
     if (array_clock)
-      mc->inputs[kClock] = Input::terms({}, forced_inversion(kClock));
+      mc->inputs[kClock] = terms(kClock, {});
     else
       read_clock(m, mc);
   }
@@ -326,66 +325,73 @@ void ChipDecoder::read_clock(int m, Macrocell* mc) const {
   mc->inputs[kClock] = Input::from_pin(pin, l.inverted);
 }
 
-void ChipDecoder::read_controls(int m, const std::vector<int>& program, Macrocell* mc) const {
-  auto terms = [&](int slot, std::vector<int> named) {
-    return Input::terms(std::move(named), forced_inversion(slot));
-  };
-  auto own_terms = [&](int slot) {
-    const std::vector<int> live = live_positions(m, slot, program);
-    return live.empty() ? Input{} : terms(slot, {});
-  };
-  auto pin = [&](int slot, std::uint32_t mask, std::uint32_t without) {
-    std::string text;
-    const int p = dedicated_pin(mask, without, &text);
-    if (!text.empty()) note(mc, slot, "its pin: " + text);
-    if (p == 0) note(mc, slot, "from a dedicated pin the part does not have");
-    return p == 0 ? Input::of(Input::From::Unknown) : Input::from_pin(p, false);
-  };
-  auto unknown = [&](int slot, int type, int pattern) {
-    note(mc, slot,
-         "record type " + std::to_string(type) + " holds pattern " + std::to_string(pattern) +
-             ", which selects nothing");
-    return Input::of(Input::From::Unknown);
-  };
-  // The XOR's second input.
-  const int data_select = array_.pattern(kDataSelect, m);
-  if (mc->toggle) {
-    mc->inputs[kSecond] = Input::of(Input::From::Feedback);
-  } else if (data_select == 2 || data_select == 4) {
+Input ChipDecoder::terms(int slot, std::vector<int> named) const {
+  return Input::terms(std::move(named), forced_inversion(slot));
+}
+
+// The slot's own virtual product terms, when the macrocell has some in use.
+Input ChipDecoder::own_terms(int slot, const std::vector<int>& program) const {
+  return live_positions(slot, program).empty() ? Input{} : terms(slot, {});
+}
+
+// The one dedicated pin with the mask bits, as the input of a slot.
+Input ChipDecoder::pin_input(int slot, std::uint32_t mask, std::uint32_t without, Macrocell* mc) const {
+  std::string text;
+  const int p = dedicated_pin(mask, without, &text);
+  if (!text.empty()) note(mc, slot, "its pin: " + text);
+  if (p == 0) note(mc, slot, "from a dedicated pin the part does not have");
+  return p == 0 ? Input::of(Input::From::Unknown) : Input::from_pin(p, false);
+}
+
+Input ChipDecoder::unknown_input(int slot, int type, int pattern, Macrocell* mc) const {
+  note(mc, slot,
+       "record type " + std::to_string(type) + " holds pattern " + std::to_string(pattern) +
+           ", which selects nothing");
+  return Input::of(Input::From::Unknown);
+}
+
+// The XOR's second input: the register itself when it toggles, else as the
+// data-select record says, else its own product terms.
+Input ChipDecoder::read_second(int m, const std::vector<int>& program, Macrocell* mc) const {
+  const int select = array_.pattern(kDataSelect, m);
+  if (mc->toggle) return Input::of(Input::From::Feedback);
+  if (select == 2 || select == 4) {
     mc->toggle = true;
-    mc->invert_data = mc->invert_data || data_select == 4;
-    mc->inputs[kSecond] = Input::of(Input::From::Feedback);
-  } else if (data_select >= 0) {
-    mc->inputs[kSecond] = data_select == 1   ? Input{}
-                          : data_select == 3 ? terms(kSecond, {})
-                                             : unknown(kSecond, kDataSelect, data_select);
-  } else {
-    mc->inputs[kSecond] = own_terms(kSecond);
+    mc->invert_data = mc->invert_data || select == 4;
+    return Input::of(Input::From::Feedback);
   }
-  // Clear.
+  if (select < 0) return own_terms(kSecond, program);
+  return select == 1   ? Input{}
+         : select == 3 ? terms(kSecond, {})
+                       : unknown_input(kSecond, kDataSelect, select, mc);
+}
+
+Input ChipDecoder::read_clear(int m, const std::vector<int>& program, Macrocell* mc) const {
   if (const int p = array_.pattern(kClearSelect, m); p >= 0)
-    mc->inputs[kClear] = p == 1   ? pin(kClear, kClearPin, 0)
-                         : p == 2 ? terms(kClear, {3})
-                         : p == 3 ? Input{}
-                                  : unknown(kClear, kClearSelect, p);
-  else if (array_.selected(kGlobalClear, m))
-    mc->inputs[kClear] = pin(kClear, kClearPin, 0);
-  else if (array_.pattern(kP2Clear, m) == 2)
-    mc->inputs[kClear] = terms(kClear, {2});
-  else
-    mc->inputs[kClear] = own_terms(kClear);
-  // Preset.
+    return p == 1   ? pin_input(kClear, kClearPin, 0, mc)
+           : p == 2 ? terms(kClear, {3})
+           : p == 3 ? Input{}
+                    : unknown_input(kClear, kClearSelect, p, mc);
+  if (array_.selected(kGlobalClear, m)) return pin_input(kClear, kClearPin, 0, mc);
+  if (array_.pattern(kP2Clear, m) == 2) return terms(kClear, {2});
+  return own_terms(kClear, program);
+}
+
+Input ChipDecoder::read_preset(int m, const std::vector<int>& program, Macrocell* mc) const {
   if (const int p = array_.pattern(kPresetSelect, m); p >= 0)
-    mc->inputs[kPreset] = p == 1   ? pin(kPreset, kPresetPin, 0)
-                          : p == 2 ? terms(kPreset, {1})
-                          : p == 3 ? Input{}
-                                   : unknown(kPreset, kPresetSelect, p);
-  else if (array_.pattern(kP4Preset, m) == 2)
-    mc->inputs[kPreset] = terms(kPreset, {4});
-  else
-    mc->inputs[kPreset] = own_terms(kPreset);
-  mc->inputs[kEnable] = own_terms(kEnable);
-  // Output enable.
+    return p == 1   ? pin_input(kPreset, kPresetPin, 0, mc)
+           : p == 2 ? terms(kPreset, {1})
+           : p == 3 ? Input{}
+                    : unknown_input(kPreset, kPresetSelect, p, mc);
+  if (array_.pattern(kP4Preset, m) == 2) return terms(kPreset, {4});
+  return own_terms(kPreset, program);
+}
+
+void ChipDecoder::read_controls(int m, const std::vector<int>& program, Macrocell* mc) const {
+  mc->inputs[kSecond] = read_second(m, program, mc);
+  mc->inputs[kClear] = read_clear(m, program, mc);
+  mc->inputs[kPreset] = read_preset(m, program, mc);
+  mc->inputs[kEnable] = own_terms(kEnable, program);
   mc->inputs[kOutputEnable] = read_output_enable(m, program, mc);
   if (array_.selected(kP3Clock, m) && mc->inputs[kClock].from == Input::From::Terms)
     mc->inputs[kClock].positions = {3};
@@ -418,7 +424,7 @@ Input ChipDecoder::read_output_enable(int m, const std::vector<int>& program, Ma
   }
   if (const int p = array_.pattern(kOePinSelect, m); p >= 0)
     return p == 2 || p == 3 ? oe_pin(p - 2) : p == 4 ? always : never;
-  return live_positions(m, kOutputEnable, program).empty() ? always : Input::terms({}, false);
+  return live_positions(kOutputEnable, program).empty() ? always : Input::terms({}, false);
 }
 
 // Gives each input that takes product terms its positions, and the data sum
@@ -427,7 +433,7 @@ void ChipDecoder::claim_positions(int m, const std::vector<int>& program, Macroc
   std::map<int, int> claimed;  // position -> slot
   for (auto& [slot, in] : mc->inputs) {
     if (in.from != Input::From::Terms) continue;
-    const std::vector<int> own = live_positions(m, slot, program);
+    const std::vector<int> own = live_positions(slot, program);
     if (in.positions.empty()) {
       in.positions = own;
     } else {
@@ -463,7 +469,7 @@ void ChipDecoder::claim_positions(int m, const std::vector<int>& program, Macroc
     return true;
   };
   Input data = Input::of(Input::From::Terms);
-  for (int p : live_positions(m, kData, program))
+  for (int p : live_positions(kData, program))
     if (!claimed.count(p) && in_sum(p)) data.positions.push_back(p);
   mc->inputs[kData] = data;
 }

@@ -183,9 +183,16 @@ class ChipDecoder {
 
  private:
   std::vector<int> programs(int m) const;
-  std::vector<int> live_positions(int m, int slot, const std::vector<int>& program) const;
+  std::vector<int> live_positions(int slot, const std::vector<int>& program) const;
   void read_mode(int m, Macrocell* mc) const;
   void read_controls(int m, const std::vector<int>& program, Macrocell* mc) const;
+  Input read_second(int m, const std::vector<int>& program, Macrocell* mc) const;
+  Input read_clear(int m, const std::vector<int>& program, Macrocell* mc) const;
+  Input read_preset(int m, const std::vector<int>& program, Macrocell* mc) const;
+  Input terms(int slot, std::vector<int> named) const;
+  Input own_terms(int slot, const std::vector<int>& program) const;
+  Input pin_input(int slot, std::uint32_t mask, std::uint32_t without, Macrocell* mc) const;
+  Input unknown_input(int slot, int type, int pattern, Macrocell* mc) const;
   void read_clock(int m, Macrocell* mc) const;
   Input read_output_enable(int m, const std::vector<int>& program, Macrocell* mc) const;
   void claim_positions(int m, const std::vector<int>& program, Macrocell* mc) const;

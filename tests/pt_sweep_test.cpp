@@ -9,6 +9,8 @@
 // refused with an error.  Two designs give two different programming files
 // on every part.  Each part is one test; the table of parts and designs is
 // printed by the last (the results meet in a folder of the build tree).
+// Cells that fail today are listed, with what the decoder finds, in
+// support/pt_known_failures.h.
 //
 // And Slate's LAB A: shift registers of 60 and 120 bits, one clock, fill
 // SL2064J68 and SL2128J84 so that LAB A holds logic, and read back equal to
@@ -18,9 +20,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <iostream>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -217,6 +219,18 @@ bool read_design(const std::string& path, qls_cnf::Design* design, std::string* 
   return ok;
 }
 
+// Why a refusal is not in order ("" when it is): a refusal names an error,
+// and only a design larger than the part, or one that needs what the part
+// lacks, may be refused.
+std::string refusal_fault(const pt_decode::Part& part, const Design& d, const qls_cnf::Design& design,
+                          const std::string& refusal) {
+  const std::size_t pins = design.inputs().size() + design.outputs().size();
+  const std::size_t offered =
+      static_cast<std::size_t>(part.device().hdr.IONum + part.device().hdr.TotalDINum);
+  if (pins > offered || beyond_the_part(part.name(), d.name, refusal)) return "";
+  return refusal + " (" + std::to_string(pins) + " pins of " + std::to_string(offered) + ")";
+}
+
 Cell run_cell(const Part& p, const Design& d) {
   qls_test::TempDir dir;
   qls_test::write_file(dir.file("top.tdf"), d.text);
@@ -225,34 +239,30 @@ Cell run_cell(const Part& p, const Design& d) {
   const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
   Cell c;
   std::vector<std::string> results, details;
-  for (const char* bad : {"Internal Error", "does not implement"})
-    if (const std::string line = first_line_with(r.out, bad); !line.empty()) {
-      results.push_back(bad == std::string("Internal Error") ? "internal error" : bad);
-      details.push_back(line);
-    }
+  auto problem = [&](const std::string& result, const std::string& detail) {
+    results.push_back(result);
+    details.push_back(detail);
+  };
+  if (const std::string line = first_line_with(r.out, "Internal Error"); !line.empty())
+    problem("internal error", line);
+  if (const std::string line = first_line_with(r.out, "does not implement"); !line.empty())
+    problem("does not implement", line);
   qls_cnf::Design design;
   std::string error;
   pt_decode::Part part(qls_test::bin_dir(), p.name, p.generic);
   if (!part.error().empty()) return fail("device files", part.error());
   if (!read_design(dir.file("top.cnf"), &design, &error)) return fail("no netlist", error);
-  if (r.status != 0) {
-    const std::string refusal = first_line_with(r.out, "Error:");
-    const std::size_t pins = design.inputs().size() + design.outputs().size();
-    const std::size_t offered =
-        static_cast<std::size_t>(part.device().hdr.IONum + part.device().hdr.TotalDINum);
-    if (refusal.empty())
-      results.push_back("status " + std::to_string(r.status)), details.push_back(r.out);
-    else if ((pins <= offered && !beyond_the_part(p.name, d.name, refusal)) || !results.empty())
-      results.push_back("refused"), details.push_back(refusal + " (" + std::to_string(pins) + " pins of " +
-                                                      std::to_string(offered) + ")");
-    else
-      return {"refused", refusal, false, {}};
+  if (const std::string refusal = first_line_with(r.out, "Error:"); r.status != 0) {
+    const std::string fault = refusal.empty() ? r.out : refusal_fault(part, d, design, refusal);
+    if (fault.empty() && results.empty()) return {"refused", refusal, false, {}};
+    problem(refusal.empty() ? "status " + std::to_string(r.status) : "refused",
+            fault.empty() ? refusal : fault);
   } else {
     c.fuses = prog_files::read_jedec(qls_test::read_file(dir.file("top.jed"))).fuses;
     if (const std::string differs =
             pt_decode::check_compiled(part, dir.path(), "top", design, d.stimulus, kCycles);
         !differs.empty())
-      results.push_back("differs"), details.push_back(differs);
+      problem("differs", differs);
   }
   c.failed = !results.empty();
   for (const std::string& x : results) c.result += (c.result.empty() ? "" : ", ") + x;
@@ -266,19 +276,19 @@ std::string results_dir() {
   return dir != nullptr ? dir : "";
 }
 
-// Records a cell's outcome against the table of known failures: a failure
-// there is expected, a pass there is a stale entry.
-void judge(const std::string& part, const std::string& design, const Cell& c, std::string* entry) {
+// Records a cell's outcome against the table of known failures (a failure
+// there is expected, a pass there is a stale entry); its entry in the table
+// of results.
+std::string judge(const std::string& part, const std::string& design, const Cell& c) {
   const pt_known::KnownFailure* known = pt_known::known_failure(part, design);
-  *entry = c.result;
   if (c.failed && known != nullptr) {
-    *entry = "known: " + c.result;
     std::cout << part << " " << design << " fails as known (" << known->reason << "):\n" << c.detail << "\n";
-  } else if (c.failed) {
-    ADD_FAILURE() << part << " " << design << ": " << c.result << "\n" << c.detail;
-  } else if (known != nullptr) {
-    ADD_FAILURE() << part << " " << design << " passes now: take its entry out of pt_known::kKnownFailures";
+    return "known: " + c.result;
   }
+  if (c.failed) ADD_FAILURE() << part << " " << design << ": " << c.result << "\n" << c.detail;
+  if (!c.failed && known != nullptr)
+    ADD_FAILURE() << part << " " << design << " passes now: take its entry out of pt_known::kKnownFailures";
+  return c.result;
 }
 
 class Sweep : public ::testing::TestWithParam<Part> {};
@@ -290,9 +300,7 @@ TEST_P(Sweep, EveryDesignIsRefusedOrProgrammedAsWritten) {
   std::vector<std::vector<int>> files;
   for (const Design& d : kDesigns) {
     const Cell c = run_cell(p, d);
-    std::string entry;
-    judge(p.name, d.name, c, &entry);
-    row << "\t" << entry;
+    row << "\t" << judge(p.name, d.name, c);
     if (!c.fuses.empty()) files.push_back(c.fuses);
   }
   Cell two{"ok", "", false, {}};
@@ -301,9 +309,7 @@ TEST_P(Sweep, EveryDesignIsRefusedOrProgrammedAsWritten) {
     two = fail("fewer than two files", "");
   else if (std::unique(files.begin(), files.end()) != files.end())
     two = fail("same file", "two designs give the same JEDEC file");
-  std::string entry;
-  judge(p.name, kTwoDesigns, two, &entry);
-  row << "\t" << entry;
+  row << "\t" << judge(p.name, kTwoDesigns, two);
   std::cout << row.str() << "\n";
   if (!results_dir().empty()) {
     std::filesystem::create_directories(results_dir());
@@ -464,9 +470,7 @@ class SlateLabA : public ::testing::TestWithParam<LongShift> {};
 TEST_P(SlateLabA, ShiftRegisterFillingThePartReadsBackAsTheDesign) {
   const LongShift& s = GetParam();
   const std::string text = long_shift(s.bits);
-  const Cell c = run_cell(s.part, {"long shift", text.c_str(), {{"CLK"}, {}}});
-  std::string entry;
-  judge(s.part.name, "long shift", c, &entry);
+  judge(s.part.name, "long shift", run_cell(s.part, {"long shift", text.c_str(), {{"CLK"}, {}}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, SlateLabA,

@@ -1,7 +1,7 @@
 // The assembler as a user meets it: `quellis -c` on the counter for a Ridge
 // and a Barrow part writes the chip's POF and JEDEC file, for Loom and Weave
 // parts their SOF, which programs every fitted cell, and a rerun writes the
-// same bytes.  The files are read by the readers of asm_file_readers.h,
+// same bytes.  The files are read by the readers of support/prog_file_readers.h,
 // which know only the file layouts and the part's DAF and control file: the
 // POF's header, packet count, tags, lengths and CRC; the JEDEC file's line
 // ends, checksum and fuse list, whose fuses are those the DAF's groups take

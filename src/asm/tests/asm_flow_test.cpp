@@ -390,8 +390,8 @@ TEST_P(AssemblerFlowLut, EachLabLoadsThroughOneLineBesideOneClear) {
 
   daf_record daf{};
   ASSERT_TRUE(read_daf(c.generic, &daf));
-  const asm_files::Pof sof = asm_files::read_pof(qls_test::read_bytes(dir.file("loads.sof")));
-  const asm_files::Packet* serial = sof.find(17);
+  const prog_files::Pof sof = prog_files::read_pof(qls_test::read_bytes(dir.file("loads.sof")));
+  const prog_files::Packet* serial = sof.find(17);
   ASSERT_NE(serial, nullptr);
   const LutBits bits{daf, *serial};
   EXPECT_EQ(bits.rows_set(42), registers) << "registers that load asynchronously";

@@ -6,7 +6,7 @@
 // equations no product term takes, signals from another LAB of a Basalt
 // part, a look-up-table mask and the kinds of cell a look-up-table part's
 // records cannot program.  Cases are tables; product terms
-// are read back with the decoder of asm_array_decoder.h.
+// are read back with the decoder of support/pt_array_decoder.h.
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "asm_array_decoder.h"
+#include "support/pt_array_decoder.h"
 #include "asm_testenv.h"
 
 namespace {
 
-using asm_decode::Decoder;
-using asm_decode::Literal;
-using asm_decode::Source;
-using asm_decode::Term;
+using pt_decode::Decoder;
+using pt_decode::Literal;
+using pt_decode::Source;
+using pt_decode::Term;
 
 constexpr std::uint32_t kOutput = RDFPIN | RDFOUT | RDFMC;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "asm_file_readers.h"
+#include "support/prog_file_readers.h"
 #include "genlib/ge_daf.h"
 #include "genlib/ge_devio.h"
 #include "support/qls_testutil.h"
@@ -44,7 +44,7 @@ TEST_P(SlateArrays, ADesignInLabBProgramsNoFuseOfLabA) {
                                   &out),
             0)
       << out;
-  const asm_files::Jedec jed = asm_files::read_jedec(qls_test::read_file(dir.file("top.jed")));
+  const prog_files::Jedec jed = prog_files::read_jedec(qls_test::read_file(dir.file("top.jed")));
   ASSERT_EQ(jed.error, "");
 
   std::vector<std::uint8_t> bytes;

@@ -1,7 +1,8 @@
 // Multi-level synthesis on a database made of the input bytes: the first
 // byte chooses the device family, the second the number of input pins; then
 // each record is a type byte followed by one byte per input (a constant, or
-// a record of the design, forward references closing loops); the last
+// a record of the design, forward references closing loops), an OPNDRN
+// left as the database builder leaves it for the family; the last
 // records' outputs become pins.  The whole stage runs on it; an internal
 // error ends the run as it ends a compile.  Nothing may crash, after the
 // clean-up no block of the run may be held, and no internal error may come
@@ -87,7 +88,29 @@ void fill(std::int32_t id, const Planned& p, const std::vector<std::int32_t>& id
   }
 }
 
-void build(Bytes& in) {
+// What the database builder's primitive defaults leave for synthesis (the
+// target builds only what a compile brings to this stage): an OPNDRN stays
+// only on families 15 and 16, its third input tied to VCC; elsewhere it
+// becomes a TRI driving GND, enabled by its inverted input.
+void apply_builder_defaults(const std::vector<std::int32_t>& made, int family) {
+  for (std::int32_t id : made) {
+    if (db_ptr(id)->type != DBRT_OPNDRN) continue;
+    db_tri* t = db_rec<db_tri>(id);
+    if (family == 15 || family == 16) {
+      t->source[2] = 1;
+      continue;
+    }
+    db_change_type(id, DBRT_TRI);
+    t = db_rec<db_tri>(id);
+    t->source[2] = -t->source[0];
+    t->source[0] = -1;
+    t->source[1] = 0;
+    t->equivalent_id = 0;
+    t->open_drain_word |= 0x80000000u;
+  }
+}
+
+void build(Bytes& in, int family) {
   const int pins = 1 + in.next() % 8;
   std::vector<std::int32_t> ids;
   for (int k = 0; k < pins; ++k) ids.push_back(db_malloc_record(DBRT_INPUT, sizeof(db_pin)));
@@ -103,6 +126,7 @@ void build(Bytes& in) {
   for (const Planned& p : plan) made.push_back(make_record(p.type, p.sources.size()));
   ids.insert(ids.end(), made.begin(), made.end());
   for (std::size_t k = 0; k < plan.size(); ++k) fill(made[k], plan[k], ids);
+  apply_builder_defaults(made, family);
   // The last records drive the pins; a bidirectional pin reads the last one.
   const std::size_t outputs = std::min<std::size_t>(made.size(), 4);
   for (std::size_t k = 0; k < outputs; ++k) {
@@ -141,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   db_partinfo_family = family;
   db_forget_synthesis_defaults();
   db_reset();
-  build(in);
+  build(in, family);
   last_step = 0;
   mapping_internal_error = false;
   mls_set_report_observer(observe);

@@ -17,3 +17,12 @@ target_link_libraries(qls_ohdl PUBLIC qls_cnf_eval tdf2cnf)
 # with the netlist model above by the SNF extractors' and linker's tests.
 add_library(qls_snf_eval STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/qls_snf_eval.cpp)
 target_link_libraries(qls_snf_eval PUBLIC qls_cnf_eval snfaccss)
+
+# A programmed chip read back from its programming file as a cell netlist and
+# stepped beside the netlist model above (chip_model.h): the product-term
+# parts' decoder (pt_chip_decoder.h), with the array decoder, the routing
+# selects (maf_route.h) and the readers of POF and JEDEC files it builds on.
+add_library(qls_chip_model STATIC ${CMAKE_CURRENT_SOURCE_DIR}/support/chip_model.cpp
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/support/maf_route.cpp
+                                  ${CMAKE_CURRENT_SOURCE_DIR}/support/pt_chip_decoder.cpp)
+target_link_libraries(qls_chip_model PUBLIC qls_cnf_eval genlib genlibapp)

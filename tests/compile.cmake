@@ -15,11 +15,15 @@ if(TARGET quellis)
   set_target_properties(quellis_failing_assembler PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${QLS_BIN_DIR})
   # The assembler's whole-flow, decoder and case tests compile with the
   # program.
-  foreach(asm_test asm_asm_flow_test asm_asm_decode_test asm_asm_cases_test)
+  foreach(asm_test asm_asm_flow_test asm_asm_decode_test asm_asm_cases_test asm_asm_dropped_flow_test)
     if(TARGET ${asm_test})
       add_dependencies(${asm_test} quellis device_data)
     endif()
   endforeach()
+  # The dropped-equation flow generates an altered device description.
+  if(TARGET asm_asm_dropped_flow_test AND TARGET devgen)
+    add_dependencies(asm_asm_dropped_flow_test devgen)
+  endif()
   qls_test(compile_test SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/compile_test.cpp DEPS)
   if(TARGET compile_test)
     add_dependencies(compile_test quellis quellis_slow_compile quellis_slow_fit quellis_failing_assembler orcad_lmf

@@ -59,8 +59,7 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
   // The text design compiler writes the design's netlist; the database
   // builder reads it and adds the assignments, the logic synthesizer
   // synthesizes it, the partitioner chooses a part, the fitter places and
-  // routes the chip, the timing netlist extractor and the assembler follow
-  // (the part has no product term for the counter's clear).
+  // routes the chip, the timing netlist extractor and the assembler follow.
   std::vector<std::string> expected = {
       "Compiling project " + dir.file("counter") + " ....",
       "",
@@ -96,16 +95,13 @@ TEST(CompileProgram, PrintsTheStagesBannerProgressAndEndMessage) {
       progress(1, 0),
       progress(2, 100),
   };
-  for (const char* q : {"q3", "q2", "q1", "q0"})
-    expected.push_back(std::string("Warning: Part SL2064J68 has no product term for the clear equation of ") + q +
-                       ": the programming file does not implement it");
-  expected.push_back("Project compilation was successful: 0 errors, 4 warnings");
+  expected.push_back("Project compilation was successful: 0 errors, 0 warnings");
   EXPECT_EQ(compile_lines(r.out), expected) << r.out;
   EXPECT_TRUE(qls_test::file_exists(dir.file("counter.cnf")));
   EXPECT_TRUE(qls_test::file_exists(dir.file("counter.pof")));
   // The messages are kept in the project's message text file as well.
   const std::string mtf = qls_test::read_file(dir.file("counter.mtf"));
-  EXPECT_NE(mtf.find("has no product term for the clear equation of q0"), std::string::npos) << mtf;
+  EXPECT_NE(mtf.find("Chip 'counter' was fitted into the automatically chosen part SL2064J68"), std::string::npos) << mtf;
 }
 
 // The three-level project of the Compiler window's display test (chip

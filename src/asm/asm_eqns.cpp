@@ -86,8 +86,9 @@ int routed_line(std::int32_t s, int l, int* inverted) {
     ASM_CHECK_TEXT(!(c->rdf_bits & RDFIO), "!AS_TEST_RDF(index, RDFIO)", kRsrc);
     return daf.mc_wl[c->mc];
   }
-  int cols = as_ddf.aux_hdr.columns > 0 ? as_ddf.aux_hdr.columns : 1;
-  const int w = asm_find_mux_wordline(s, (l - 1) / cols, (l - 1) % cols, ASM_MT_PIA);
+  int row = 0, column = 0;
+  asm_lab_routing_place(l, &row, &column);
+  const int w = asm_find_mux_wordline(s, row, column, ASM_MT_PIA);
   return w >= 0 ? w : local_or_pia_line(s, l, inverted);
 }
 
@@ -140,24 +141,27 @@ bool carried_without_terms(std::int32_t cell, int slot, std::int32_t eq) {
   }
 }
 
-// An equation that no product term of the part takes is reported, never
-// dropped in silence: the programming file does not implement it.
+// An equation that no product term of the part takes is an error, never
+// dropped in silence: the chip would not implement the design.
 void report_unplaced_equation(std::int32_t cell, int slot) {
   static constexpr const char* kInputs[DB_MAXIMUM_RESOURCE_EQS] = {
       "data", "second data input", "clock", "clear", "preset", "clock enable", "sixth input", "asynchronous load",
       "eighth input", "ninth input", "output enable"};
-  asm_msg(ASM_W_NO_TERM, asm_part_name(), kInputs[slot], asm_cell_name(cell).c_str());
+  asm_msg(ASM_E_NO_TERM, asm_part_name(), kInputs[slot], asm_cell_name(cell).c_str());
 }
 
-void cell_equations(std::int32_t cell) {
+// Programs the product terms of every input equation of a cell; the number
+// of equations no product term took.
+int cell_equations(std::int32_t cell) {
   const db_rdf* c = asm_rdf(cell);
   int m0 = c->mc;
   if (m0 == 0) {
     int pm = pin_entry(daf.pin_mc, c->pin);
     m0 = pm >= 0 && pm <= daf.hdr.n_mcs ? daf.output_mc[pm] : 0;
   }
-  if (!in(m0, daf.hdr.n_mcs)) return;
+  if (!in(m0, daf.hdr.n_mcs)) return 0;
   const int d = daf.mc_data_bit[m0];
+  int unplaced = 0;
   for (int i = 0; i < DB_MAXIMUM_RESOURCE_EQS; ++i) {
     std::int32_t eq = c->input_eqs[i], host = cell;
     int m = m0, l = daf.mc_lab[m0], n = 1;
@@ -177,18 +181,26 @@ void cell_equations(std::int32_t cell) {
       m = asm_rdf(host)->mc;
       l = daf.mc_lab[m];
     }
-    if (!written && !carried_without_terms(cell, i, eq)) report_unplaced_equation(cell, i);
+    if (!written && !carried_without_terms(cell, i, eq)) {
+      report_unplaced_equation(cell, i);
+      ++unplaced;
+    }
   }
+  return unplaced;
 }
 
 }  // namespace
 
 void asm_eqns() {
+  int unplaced = 0;
   for (std::int32_t r = 0; (r = db_find_next_rdf(r, as_current_part_id)) != 0;) {
     const std::uint32_t bits = asm_rdf(r)->rdf_bits;
-    if ((bits & RDFMC) || ((bits & RDFIO) && !(bits & RDFPERIPH))) cell_equations(r);
+    if ((bits & RDFMC) || ((bits & RDFIO) && !(bits & RDFPERIPH))) unplaced += cell_equations(r);
     mdp_AdvanceClock();
   }
+  // Every dropped equation has been named; the chip gets no programming
+  // file, and the one an earlier compile wrote stays as it was.
+  if (unplaced > 0) throw asm_abort{};
 }
 
 void asm_input_eqns(std::int32_t eq, std::int64_t row, int term, int lab, int column) {
@@ -285,6 +297,14 @@ int asm_find_pia_mux_element(std::int32_t signal, std::int32_t element, int row,
     if (r != -1) return r;
   }
   return -1;
+}
+
+void asm_lab_routing_place(int l, int* row, int* column) {
+  const bool one_row = (as_ddf.hdr.flags & 0x42000000u) && !GE_DDF_ROW_COL_ROUTING(&as_ddf);
+  const int columns = one_row ? daf.hdr.n_labs : as_ddf.aux_hdr.columns;
+  const int c = columns > 0 ? columns : 1;
+  *row = (l - 1) / c;
+  *column = (l - 1) % c;
 }
 
 int asm_find_mux_wordline(std::int32_t signal, int row, int column, int type) {

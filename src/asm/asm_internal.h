@@ -136,6 +136,8 @@ std::string asm_pof_path();
 // --- Equations (asm_eqns.cpp) ---------------------------------------------------------------------------------
 void asm_input();
 void asm_mark_input_on_burieds();
+// Programs every cell's product terms; an equation no product term takes is
+// an error naming it, and after all are named the chip stops (asm_abort).
 void asm_eqns();
 void asm_wordline(std::int64_t row, std::int32_t literal, int lab, int column);
 void asm_input_eqns(std::int32_t eq, std::int64_t row, int term, int lab, int column);
@@ -144,6 +146,10 @@ int as_get_expander(std::int32_t pterm, int lab, int column);
 int as_find_free_pia(int lab, std::int32_t signal);
 int asm_pia(std::int64_t address, std::int32_t signal);
 int asm_find_mux_wordline(std::int32_t signal, int row, int column, int type);
+// The routing row and column of LAB l (1-based): its row and column on a
+// row/column part; row 0 and column l - 1 on a Slate-type part, whose
+// routing architecture is one row of its LABs.
+void asm_lab_routing_place(int l, int* row, int* column);
 int asm_find_pia_mux_element(std::int32_t signal, std::int32_t element, int row, int column, int type);
 std::int32_t asm_get_mux_of_rdf(std::int32_t* cell);
 int asm_find_next_vpterm(int t, int slot);

@@ -6,7 +6,7 @@
 #include "msgw/msg_id.h"
 
 inline constexpr msg_id ASM_W_NO_JEDEC = 0x57030002;       // W 3/2 (part)
-inline constexpr msg_id ASM_W_NO_TERM = 0x57030026;        // W 3/38 (part, input name, cell)
+inline constexpr msg_id ASM_E_NO_TERM = 0x45030026;        // E 3/38 (part, input name, cell)
 inline constexpr msg_id ASM_F_NO_LINE = 0x46030027;        // F 3/39 (part, signal, LAB)
 inline constexpr msg_id ASM_F_NO_ARCH = 0x46030028;        // F 3/40 (part, what cannot be programmed)
 inline constexpr msg_id ASM_I_TERMS = 0x49030003;          // I 3/3 (equation id)

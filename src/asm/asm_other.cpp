@@ -73,17 +73,11 @@ void dual_clock_polarity(int i) {
   ASM_FAIL(kUnit, "invalid global clock combination in DAF_AT_DUAL_CLOCK_POLARITY_BASALT");
 }
 
-// The row and column of LAB l.
-void lab_place(int l, int* row, int* col) {
-  int c = as_ddf.aux_hdr.columns > 0 ? as_ddf.aux_hdr.columns : 1;
-  *row = (l - 1) / c;
-  *col = (l - 1) % c;
-}
 
 void lab_wordline_first(int i, int l, std::int32_t h, const char* text) {
   const daf_hdr& d = daf.hdr;
   int r, c;
-  lab_place(l, &r, &c);
+  asm_lab_routing_place(l, &r, &c);
   std::int32_t m = asm_rdf(h)->mux;
   int f = asm_find_mux_wordline(h, r, c, ASM_MT_PIA) / 2;
   if (asm_is_type(m, DBRT_MUX_ELEMENT) && asm_mux(m)->info_row == r && asm_mux(m)->info_column == c) f = asm_mux(m)->info_index + d.pt_wls;
@@ -100,7 +94,7 @@ void lab_wordline_second(int i, int l, std::int32_t h, const char* text) {
   const daf_hdr& d = daf.hdr;
   const daf_arch& a = daf.arch_hdr1[i];
   int r, c;
-  lab_place(l, &r, &c);
+  asm_lab_routing_place(l, &r, &c);
   std::int32_t cell = h;
   std::int32_t m = asm_get_mux_of_rdf(&cell);
   int f = asm_find_mux_wordline(cell, r, c, ASM_MT_PIA) / 2;

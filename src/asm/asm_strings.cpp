@@ -40,7 +40,7 @@ const MwStringEntry kAsmStrings[] = {
     {35, "\1DASM 35\2Assembler: programming control file"},
     {36, "\1DASM 36\2Assembler: starting a chip"},
     {37, "\1DASM 37\2Assembler: programming object file"},
-    {38, "\1WASM 38\2Part %s has no product term for the %s equation of %s: the programming file does not implement it"},
+    {38, "\1EASM 38\2Part %s has no product term for the %s equation of %s: no programming file is written"},
     {39, "\1FASM 39\2Part %s has no interconnect line that brings %s into LAB %d"},
     {40, "\1FASM 40\2Part %s: its device data gives no architecture records for %s, so no programming file is written"},
 };

@@ -393,7 +393,7 @@ int fit_check_connection() {
     if (r != FIT_GOOD || c->pin == 0 || c->lab == 0 || c->lab == 1) continue;
     const char* pin = fit_pin_name(c->pin);
     const int lab_code = c->lab + 63;
-    if (c->is_global && !(fit_vp_mask(c->pin) & 0x100000u)) {
+    if (c->is_global && !(fit_vp_mask(c->pin) & FIT_VP_GLOBAL_CELL)) {
       if (c->pin == c->userpin) {
         r = FIT_USER;
         fit_locate_pin_assignment(c);

@@ -33,6 +33,9 @@ int fit_lab_pattern_start(int lab);
 // The virtual-pin record; vpin 1..VPNum (an empty record outside).
 const ddf_vp& fit_vp(int vpin);
 inline std::uint32_t fit_vp_mask(int vpin) { return vpin > 0 ? fit_vp(vpin).mask : 0; }
+// Virtual-pin mask bit: a cell position (and its pin) that can carry a
+// global signal out of its LAB (the description's `globalcells`).
+inline constexpr std::uint32_t FIT_VP_GLOBAL_CELL = 0x80000u;
 // The pin name of a virtual pin.
 const char* fit_pin_name(int vpin);
 

@@ -118,11 +118,11 @@ int Fit_Check_Pin(const fit_cell* c, int v) {
   if (!(p.mask & RDFDUAL) && (pin_holder != nullptr || macro_holder != nullptr)) return FIT_BAD;
   if ((fit_is_pin_cell(c) || c->dual != nullptr) && !holder_ok(pin_holder, c)) return FIT_BAD;
   if (((c->rdfbits & RDFMC) || c->dual != nullptr) && !holder_ok(macro_holder, c)) return FIT_BAD;
-  if (c->is_global && (c->rdfbits & RDFINP) && c->dual == nullptr && p.lab != 1 && !(p.mask & 0x80000u))
+  if (c->is_global && (c->rdfbits & RDFINP) && c->dual == nullptr && p.lab != 1 && !(p.mask & FIT_VP_GLOBAL_CELL))
     return FIT_BAD;
   if (c->is_global && !(p.mask & 0x20000u)) {
     if (pin_holder != nullptr) return FIT_BAD;
-    if (p.lab != 1 && !(p.mask & 0x80000u)) return FIT_BAD;
+    if (p.lab != 1 && !(p.mask & FIT_VP_GLOBAL_CELL)) return FIT_BAD;
   }
   return FIT_GOOD;
 }

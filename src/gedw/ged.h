@@ -264,6 +264,9 @@ void ged_u_io_set_file_name(ged_io_id id, ged_io_channel channel, const char* na
 const char* ged_u_io_get_file_name(ged_io_id id, ged_io_channel channel);
 // The channel's mode (closed, reading, writing).
 int ged_u_io_get_mode(ged_io_id id, ged_io_channel channel);
+// 1 when the channel's file is an OrCAD schematic (the drawing channel with
+// a name ending in ".sch"), whose header opening reads and writes; else 0.
+int ged_u_io_is_orcad_file(ged_io_id id, ged_io_channel channel);
 // Opens a channel: mode 1 reads, 2 writes.  argument: the file version (in
 // and out), or for reading the clipboard the block's handle.  1, or 0 for a
 // channel 4 read of a file that is not an OrCAD library.

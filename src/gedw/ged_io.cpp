@@ -287,11 +287,17 @@ const char* ged_u_io_get_file_name(ged_io_id id, ged_io_channel channel) { retur
 
 int ged_u_io_get_mode(ged_io_id id, ged_io_channel channel) { return inst_of(id).channels[channel].mode; }
 
+int ged_u_io_is_orcad_file(ged_io_id id, ged_io_channel channel) {
+  return channel == GED_IO_DRAWING && has_extension(inst_of(id).channels[channel].name, ge_get_file_ext(GE_FT_SCH))
+             ? 1
+             : 0;
+}
+
 int ged_u_io_open_file(ged_io_id id, ged_io_channel channel, int mode, std::intptr_t* argument) {
   io_inst& inst = inst_of(id);
   ged_u_err_must(inst.err, channel >= 0 && channel < GED_IO_CHANNELS, GED_ST_INTERNAL_UTIL, "ged_u_io_open_file");
   io_channel& ch = inst.channels[channel];
-  bool orcad = channel == GED_IO_DRAWING && has_extension(ch.name, ge_get_file_ext(GE_FT_SCH));
+  bool orcad = ged_u_io_is_orcad_file(id, channel) != 0;
   ged_u_err_must(inst.err, ch.mode == GED_IO_CLOSED, GED_ST_INTERNAL_UTIL, "ged_u_io_open_file: channel open");
   settle_extension(ch, channel, mode, orcad);
   ch.abandoned = false;

@@ -79,7 +79,9 @@ struct ddf_lab {               // lab_tab: one per LAB number
   std::int16_t pattern_start;
 };
 
+constexpr int GE_PORT_TERMS = 0;         // word of a port element: product terms of the input
 constexpr int GE_PORT_FORCE_INVERT = 3;  // word of a port element: forced inversion
+constexpr int GE_PORT_DIRECT = 5;        // word of a port element: sources taken without logic
 struct ddf_port {              // lc_ports / ec_ports: one per primitive port (slot)
   std::int16_t w[6];
 };

@@ -247,7 +247,7 @@ int ge_pin_name_of_vpin(const ddf* rec, int vpin, char* dst, int size) {
   return 1;
 }
 
-// ---- Port inversion -------------------------------------------------------------------
+// ---- Logic-cell ports ------------------------------------------------------------------
 
 int ge_force_invert(const ddf* rec, int cell_flags, int port) {
   auto flags = static_cast<std::uint32_t>(cell_flags);
@@ -258,6 +258,20 @@ int ge_force_invert(const ddf* rec, int cell_flags, int port) {
       ((flags & 0x00800000) || ((flags & 0x80000000u) && (rec->hdr.flags & GE_DDF_BASALT))))
     return 0;
   return rec->lc_ports[port].w[GE_PORT_FORCE_INVERT];
+}
+
+int ge_port_table_is_complete(const ddf* rec) {
+  return rec != nullptr && rec->hdr.LUTInputs <= 0 && !GE_DDF_ROW_COL_ROUTING(rec) ? 1 : 0;
+}
+
+int ge_port_terms(const ddf* rec, int port) {
+  if (!rec || port < 0 || port >= rec->lc_port_count || rec->lc_ports == nullptr) return 0;
+  return rec->lc_ports[port].w[GE_PORT_TERMS];
+}
+
+int ge_port_direct_mask(const ddf* rec, int port) {
+  if (!rec || port < 0 || port >= rec->lc_port_count || rec->lc_ports == nullptr) return 0;
+  return rec->lc_ports[port].w[GE_PORT_DIRECT];
 }
 
 int ge_force_invert_opp_sense(const ddf* rec, int cell_flags, int port, int bits) {

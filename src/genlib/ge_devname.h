@@ -45,8 +45,19 @@ int ge_vpin_of_pin_name(const ddf* rec, const char* name);
 // Package pin name of virtual pin 1 to VPNum into dst; 1, or 0 and empty.
 int ge_pin_name_of_vpin(const ddf* rec, int vpin, char* dst, int size);
 
-// ---- Port inversion -------------------------------------------------------------------
+// ---- Logic-cell ports ------------------------------------------------------------------
 // Nonzero when the device inverts `port` of a cell with database flags cell_flags.
 int ge_force_invert(const ddf* rec, int cell_flags, int port);
 // 1 when clearing `bits` in cell_flags changes ge_force_invert's answer.
 int ge_force_invert_opp_sense(const ddf* rec, int cell_flags, int port, int bits);
+// 1 when the port table lists every input the logic cells of the device
+// have, so that an input it gives no product term and no direct-feed mask
+// does not exist: the product-term parts without row and column
+// interconnect.  (Row/column parts take clocks, clears and enables from LAB
+// lines and product-term positions the table does not describe.)
+int ge_port_table_is_complete(const ddf* rec);
+// Product terms a logic cell of the device gives input `port` (0: the input
+// takes at most the sources of its direct-feed mask, or does not exist).
+int ge_port_terms(const ddf* rec, int port);
+// The direct-feed mask of input `port` of a logic cell (0 when none).
+int ge_port_direct_mask(const ddf* rec, int port);

@@ -60,7 +60,9 @@ void gio_sym_auto_gen_param(gio_drawing_handle schematic, gio_drawing_handle sym
 void gio_read_drawing(gio_drawing_handle h, bool info_only);
 // Reads a symbol file (or older drawing) into an existing instance's body.
 void gio_read_symbol_enter(gio_drawing_handle h, gio_record_id symbol, const char* file_name);
-// Writes the drawing to its file (always version 6); returns the handle.
+// Writes the drawing to its file: an OrCAD schematic when a graphic
+// drawing's file is named ".sch", else the drawing format (always version
+// 6); returns the handle.
 gio_drawing_handle gio_write_drawing(gio_drawing_handle h);
 // Widens a symbol for a long pin-name text and moves its location.
 void gio_read_resize_pin(gio_drawing_handle h, gio_record_id symbol, gio_point start, ged_size size);

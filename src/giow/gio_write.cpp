@@ -90,12 +90,16 @@ void gio_write_u8(gio_drawing_handle h, ged_io_channel channel, std::int32_t val
 // --- Drawings -----------------------------------------------------------------------------
 
 gio_drawing_handle gio_write_drawing(gio_drawing_handle h) {
-  if (gio_db_get_source_id(h) == GIO_SOURCE_ID_ORCAD) {
+  bool symbol_drawing = gio_db_get_editor(h) == GIO_SYMBOL_EDITOR;
+  // The file's name decides its format, as it decides the header the
+  // channel writes: a drawing read from an OrCAD schematic and saved under
+  // a graphic design file's name is written as one, and its information
+  // record keeps the OrCAD source id.
+  if (!symbol_drawing && ged_u_io_is_orcad_file(io_of(h), GED_IO_DRAWING)) {
     gio_w_orc_write_drawing(h);
     return h;
   }
   gio_record_id sheet = gio_sym_get_drawing_id(h);
-  bool symbol_drawing = gio_db_get_editor(h) == GIO_SYMBOL_EDITOR;
   ged_io_channel channel = symbol_drawing ? GED_IO_SYMBOL : GED_IO_DRAWING;
   gio_db_set_file_version(h, 6);
   try {

@@ -7,9 +7,12 @@
 // a clock enable the device cannot take on the register's ENA input is built
 // into the data equation.
 
+#include "genlib/ge_devname.h"
 #include "logsyn/ls_internal.h"
 
 namespace {
+
+constexpr int kOnlyVcc = 0x2;  // the signal mask that accepts the constant VCC alone
 
 bool add(std::int32_t token, std::int32_t* list, int* position, int limit) {
   return ls_add_dbid_2_equ(token, list, position, limit) != 0;
@@ -51,23 +54,25 @@ struct Rewrites {
 };
 
 // The expression mask the clock enable must match to stay on the register's
-// ENA input.
+// ENA input.  A device whose macrocells have no ENA input builds every
+// enable but VCC into the data equation.
 int enable_mask(std::int32_t prim) {
   std::uint32_t flags = ls_ddf.hdr.flags;
-  int mask = ls_slot_value(5, 4);
+  bool no_input = ge_port_table_is_complete(&ls_ddf) && ge_port_terms(&ls_ddf, 5) <= 0;
+  int mask = no_input ? kOnlyVcc : ls_slot_value(5, 4);
   if ((flags & 0x1000) && (!(flags & 0x80000) || ls_primitive().assign_periph_attrib(prim) != 0)) {
     std::int32_t clock = ls_source(prim, 2);
     int clock_mask = ls_slot_value(2, 5);
     bool direct = ls_does_eq_match_mask(clock, clock_mask, prim) != 0;
     if (is_equation(clock)) {
-      if (!direct) mask = 2;
+      if (!direct) mask = kOnlyVcc;
     } else if (direct) {
       ls_msg(LS_I_MATCHES_MASK, clock, prim);
     } else {
-      mask = 2;
+      mask = kOnlyVcc;
     }
   }
-  if (ls_force_clk_ena_synthesis) mask = 2;
+  if (ls_force_clk_ena_synthesis) mask = kOnlyVcc;
   return mask;
 }
 

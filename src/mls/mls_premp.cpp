@@ -3,12 +3,14 @@
 // enable must be built in logic.
 
 #include "database/db_types.h"
+#include "genlib/ge_devname.h"
 #include "mls/mls_internal.h"
 #include "primsyn/ps.h"
 
 namespace {
 
 constexpr int kMaskA = 4, kMaskB = 5;
+constexpr int kOnlyVcc = 0x2;  // the source mask that accepts the constant VCC alone
 
 }  // namespace
 
@@ -45,10 +47,13 @@ int mls_does_fanin_match_mask(int position, int mask, const mls_node* reg) {
 
 int mls_local_make_clk_ena(const mls_node* reg) {
   if (!mls_is_a_ff(reg)) mls_internal_error("mlspremp", __LINE__);
-  int mask = mls_cell_port_word(MLS_CLKEN, kMaskA);
+  // A device whose cells have no enable input builds every enable but VCC
+  // into the data equation.
+  const bool no_input = ge_port_table_is_complete(&mls_ddf) && ge_port_terms(&mls_ddf, MLS_CLKEN) <= 0;
+  int mask = no_input ? kOnlyVcc : mls_cell_port_word(MLS_CLKEN, kMaskA);
   if ((mls_ddf.hdr.flags & MLS_DDF_CLK_ENA_SHARE) &&
       !mls_does_fanin_match_mask(MLS_CLK, mls_cell_port_word(MLS_CLK, kMaskB), reg))
-    mask = mls_cell_port_word(MLS_CLKEN, kMaskB);
+    mask = no_input ? kOnlyVcc : mls_cell_port_word(MLS_CLKEN, kMaskB);
   if (mls_does_fanin_match_mask(MLS_CLKEN, mask, reg)) return 0;
   if (reg->src_id <= 24) mls_internal_error("mlspremp", __LINE__);
   if (mls_ddf.hdr.flags & MLS_DDF_BASALT) return ps_assign_periph_attrib(reg->src_id) != 0 ? 1 : 0;

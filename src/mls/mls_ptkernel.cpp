@@ -533,10 +533,11 @@ void fit_kernel_inputs(const mls_mcell_resource* k) {
 }
 
 // A node converted from an expander is fitted as a macrocell reading its
-// logic node.
+// logic node: a root of its own (MLS_NF_MARK1), mapped as one, so that the
+// polarity its fit delivers is carried to its readers as any root's is.
 void fit_converted(mls_node* node) {
   mls_fit_with_trivial_fanin(node, mls_max_inp_to_mc, nullptr);
-  node->flags |= MLS_NF_DONE;
+  node->flags |= MLS_NF_DONE | MLS_NF_MARK1;
 }
 
 bool settled_or_gone(const mls_node* e) {

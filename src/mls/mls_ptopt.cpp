@@ -100,7 +100,14 @@ int mls_is_expander_candidate(mls_node* m) {
     if (p == nullptr || is_module(p)) return 0;
   }
   check(p->op == MLS_OP_OR, 2317);
-  if (p->term_count == 1) return 1;
+  if (p->term_count == 1) {
+    // A product term of one literal is passed to the users uninverted, its
+    // inversion moved into their terms; an expander cannot be passed so (a
+    // product term reads an expander only through its output): such a
+    // macrocell stays one.
+    const mls_node* pt = p->terms[0].node;
+    return pt != nullptr && pt->term_count == 1 && is_expander(pt->terms[0].node) ? 0 : 1;
+  }
   for (int i = 0; i < p->term_count; ++i) {
     const mls_node* pt = p->terms[i].node;
     if (pt == nullptr || pt->term_count > 1) return 0;

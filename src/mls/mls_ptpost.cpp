@@ -694,7 +694,10 @@ void check_sum_input(const mls_term& t, int need_or_line, int mark_line, int inv
 void mls_check_mapping_results() {
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     mls_charge(2);
-    if (n->db_type == DBRT_INPUT) continue;
+    // A reduced node stands for its replacement in every reader left; one
+    // still in the list is read only by reduced nodes (a register reduced
+    // while it clocks itself) and goes at the next collection.
+    if (n->db_type == DBRT_INPUT || (n->flags & MLS_NF_CARRY_REDUCED)) continue;
     if (mls_is_output_pin(n)) {
       if (n->term_count > 0 && n->terms[0].node != nullptr) {
         check(mls_is_inverted(n->terms[0]) ? is_module(n->terms[0].node) : true, 613);
@@ -815,7 +818,10 @@ void mls_find_duplicate_modules() {
     mls_node* found = nullptr;
     for (mls_node* d = f->dup_list; d != nullptr && found == nullptr; d = d->list_next)
       if (mls_term_arrays_are_equal(d->terms[0].node->terms, L->terms)) found = d;
-    if (found != nullptr) {
+    // A module that cuts a combinational loop stays: merged into an equal
+    // module that cuts none, the loop would be left without a cut.  Later
+    // equal modules may still merge into it.
+    if (found != nullptr && !(n->flags & MLS_NF_BOUNDARY)) {
       n->new_term = {0, found};
       n->flags |= MLS_NF_MARK;
     } else {

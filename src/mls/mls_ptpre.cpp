@@ -3,6 +3,9 @@
 // OR buffers that pins, output enables and register inputs need, and give
 // every node its product-term limits.
 
+#include <algorithm>
+#include <vector>
+
 #include "database/db_types.h"
 #include "genlib/ge_devname.h"
 #include "genlib/ge_logopt.h"
@@ -92,19 +95,38 @@ void for_each_control(mls_node* n, F&& f) {
   for (int p = n->term_count - 1; p >= 2; --p) f(&n->terms[p], p);
 }
 
+// Limits the term's node and the single-term chain below it.  A chain that
+// closes on itself (a combinational loop through expanders, whose cut the
+// expander check took back) ends at the first node met again.
 void adjust_chain(const mls_term* term, int in1, int in2, int xor_flag, int inverted) {
   mls_adjust_fanout_resources(term, in1, in2, xor_flag, inverted);
   const mls_node* cur = term->node;
+  std::vector<const mls_node*> walked;
   while (cur != nullptr && (cur->op == MLS_OP_OR || cur->op == MLS_OP_AND || cur->op == MLS_OP_BUFFER) &&
          cur->term_count == 1) {
     mls_charge(1);
+    walked.push_back(cur);
     const mls_term* next = &cur->terms[0];
     // A hard node is a macrocell of its own: what feeds it is not limited
     // by this input.
     if (next->node == nullptr || (next->node->flags & MLS_NF_HARD)) return;
+    if (std::find(walked.begin(), walked.end(), next->node) != walked.end()) return;
     if (mls_is_inverted(*next)) inverted ^= 1;
     mls_adjust_fanout_resources(next, in1, in2, xor_flag, inverted);
     cur = next->node;
+  }
+}
+
+// A twin no register, latch or tri-state input moved to (the complemented
+// uses were pins, which read the node through an inversion) would be fitted
+// as a root of its own that nothing reads, and a fit's scratch use of it
+// would delete it under the fitter: it goes before fitting.
+void drop_unused_twins() {
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    mls_node* twin = n->inverted_twin;
+    if (twin == nullptr || twin->fanout != 0) continue;
+    n->inverted_twin = nullptr;
+    mls_del_node(&twin);
   }
 }
 
@@ -363,6 +385,7 @@ void mls_set_required_fit_result_flags() {
       move_use(t, s->inverted_twin);
     }
   }
+  drop_unused_twins();
   mls_set_required_fit_flags_for_secondary();
   mls_trans_req_result_flags_to_trivial_fanin();
   for (mls_node* r = mls_node_list; r != nullptr; r = r->next) {

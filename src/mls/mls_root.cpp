@@ -283,6 +283,9 @@ void run_write_back_steps(bool lut) {
   }
   mls_write_database();
   mls_sort_by_dag_order();
+  // A control input the macrocells cannot program is refused now, before
+  // any later stage takes the cells for what the design says.
+  if (!lut) ps_check_cell_inputs(&mls_ddf);
   step_done(39);
   if (mls_debug || mls_cfg_is_on("MLS_DMP_FILE")) mls_dump_network("after mls_write_database", ".dmp");
   step_done(40);

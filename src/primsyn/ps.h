@@ -45,6 +45,15 @@ std::int32_t ps_simple_eq(std::int32_t id, int slot);
 // 1): an XOR with VCC inverts, with GND passes; 0 otherwise.
 std::int32_t ps_get_source(std::int32_t id);
 
+// --- Cell inputs against the part (ps_inputs.cpp) ------------------------------------------------
+
+// Refuses, with a located error each, every control-input equation of a
+// logic cell that the macrocells of `device` cannot program (an input the
+// port table gives neither product terms nor the signal in its direct-feed
+// mask); returns the number refused.  Devices whose port table does not
+// describe every input (row/column and look-up-table parts) are not checked.
+int ps_check_cell_inputs(const ddf* device);
+
 // --- Primitive reduction (ps_reduce.cpp) --------------------------------------------------------
 
 // What a primitive reduces to: 1 (VCC), -1 (GND), or the id of the record

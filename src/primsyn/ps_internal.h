@@ -56,6 +56,9 @@ void ps_clock();
 
 // Issues a message with the names of a and b (see the driver); counts E and F.
 void ps_locate_error(msg_id id, std::int32_t a, std::int32_t b);
+// Issues a message about input `input` of the primitive `record` (located,
+// named second) on parts of `family` (third); counts it.
+void ps_locate_input_error(msg_id id, std::int32_t record, const char* input, const char* family);
 // Passes a message and its arguments unchanged to the compiler layer.
 void ps_handle_error(msg_id id, ...);
 // D 43/139 with the text, the number and the name of id.

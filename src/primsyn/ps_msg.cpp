@@ -64,6 +64,14 @@ void ps_locate_error(msg_id id, std::int32_t a, std::int32_t b) {
   eh_msg(id, first, second);
 }
 
+void ps_locate_input_error(msg_id id, std::int32_t record, const char* input, const char* family) {
+  char name[kNameSize];
+  name_of(record, name);
+  if (is_error_kind(id)) ++ps_number_of_errors;
+  if (report_observer != nullptr) report_observer(id);
+  eh_msg(id, input, name, family);
+}
+
 void ps_handle_error(msg_id id, ...) {
   if (report_observer != nullptr) report_observer(id);
   va_list args;

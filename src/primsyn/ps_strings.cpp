@@ -45,6 +45,8 @@ const MwStringEntry kPsStrings[] = {
     {38, "\1IPS 38\2Internal error at line %d of %s: %s"},
     {39, "\1IPS 39\2Internal error: %s does not hold at line %d of %s"},
     {40, "\1EPS 40\2'%s' can't be implemented in a logic cell"},  // qls-extra-args
+    {41, "\1EPS 41\2The %s of '%s' can't be programmed: the macrocells of %s parts have no such input"},
+    {42, "\1EPS 42\2The %s of '%s' can't be programmed: the macrocells of %s parts take it only from a dedicated input pin"},
     {139, "\1DPS 139\2%s %d %s"},
 };
 

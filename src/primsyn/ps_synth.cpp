@@ -271,6 +271,7 @@ int ps_prim_synthesize(int value) {
   for (std::int32_t r = 0; (r = db_find_next_record(r, DBRT_RDF)) != 0;) finish_cell(r);
   ps_clear_eq_hash_link();
   ps_correct_global_equations();
+  ps_check_cell_inputs(ps_ddf);
   if (ps_ddf_flags() & GE_DDF_BASALT) {
     ps_postprocess_basalt_rdfs();
     if (cmp_get_options()->auto_io_cell_registers) ps_auto_peripheral_registers();

@@ -227,6 +227,14 @@ void exception_rule(svf_device_tree& t, std::uint32_t column, std::int64_t row, 
   }
 }
 
+// The part name of a device packet: its text up to the first NUL, at most
+// 35 characters; a packet without data names nothing.
+std::string device_name_of(const pof_packet& p) {
+  if (p.data.empty()) return {};
+  const char* text = reinterpret_cast<const char*>(p.data.data());
+  return std::string(text, strnlen(text, std::min<std::size_t>(p.data.size(), 35)));
+}
+
 }  // namespace
 
 std::time_t svf_file_date(const char* path) {
@@ -264,7 +272,7 @@ int svf_examine_object_image(const std::uint8_t* data, std::size_t size, svf_tre
     return fail(SVF_S_BAD_FILE, name);
   for (const pof_packet& p : info->packets) {
     if (p.tag != 2) continue;
-    const std::string device(reinterpret_cast<const char*>(p.data.data()), strnlen(reinterpret_cast<const char*>(p.data.data()), std::min<std::size_t>(p.data.size(), 35)));
+    const std::string device = device_name_of(p);
     if (device.empty()) return fail(SVF_S_BAD_FILE, name);
     if (ge_mode_generic_part_name(GE_ALL_PARTS_MODE, device.c_str()) == nullptr)
       return svf_message(SVF_S_UNKNOWN_DEVICE, device.c_str()), 0;

@@ -438,6 +438,8 @@ int wed_b_pst_paste_signal(wed_db_id db_id, sca_handle scf_handle, sca_handle cl
 
 int wed_b_pst_paste_clp_signal(wed_db_id db_id, sca_handle scf_handle, sca_handle clp, const scf_info& clp_info,
                                int rows, const wed_dsp_entry* clp_dsp_tab) {
+  // A block of no rows (Copy never writes one) has nothing to paste.
+  if (rows < 1) return 0;
   if (is_selected(db_id, scf_handle, true, false, true, true, false)) {
     wed_u_err_ask_user(WED_ERR_NO_ROOM);
     return 0;

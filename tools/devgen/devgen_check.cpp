@@ -37,13 +37,62 @@ class Coverage {
   std::string what_;
 };
 
-void check_records(const Device& d, const DafLayout& l) {
-  Coverage bits(d, static_cast<long>(l.h.total_bits) + 1, "architecture bit");
-  for (const auto* list : {&l.arch1, &l.arch2})
-    for (const ArchRecord& a : *list)
+// ---- Configuration bits claimed twice ---------------------------------------
+//
+// Every configuration bit belongs to one thing: a LAB's product-term array,
+// the interconnect, one routing multiplexer's select or one architecture
+// record.  Two claims on one bit are refused, naming both.  The routing
+// selects must be among the claims: counted against the records alone they
+// once lay over LAB A's product terms unseen.
+class BitOwners {
+ public:
+  BitOwners(const Device& d, long bits) : d_(d), owner_(static_cast<std::size_t>(bits), -1) {}
+  void claim(long first, long count, const std::string& who) {
+    const int id = static_cast<int>(names_.size());
+    names_.push_back(who);
+    for (long b = first; b < first + count; ++b) {
+      if (b < 0 || b >= static_cast<long>(owner_.size()))
+        refuse(d_, "part " + d_.generic + ": " + who + " claims bit " + std::to_string(b) + ", beyond the last bit " +
+                       std::to_string(owner_.size() - 1));
+      int& o = owner_[static_cast<std::size_t>(b)];
+      if (o >= 0)
+        refuse(d_, "part " + d_.generic + ": bit " + std::to_string(b) + " is claimed by " +
+                       names_[static_cast<std::size_t>(o)] + " and by " + who);
+      o = id;
+    }
+  }
+
+ private:
+  const Device& d_;
+  std::vector<int> owner_;
+  std::vector<std::string> names_;
+};
+
+void claim_arrays(const DafLayout& l, BitOwners& owners) {
+  const DafHdr& h = l.h;
+  if (l.lut || h.n_jedec_groups == 0 || h.lab_offset <= 0) return;
+  for (int lab = 0; lab < h.n_labs; ++lab)
+    owners.claim(static_cast<long>(lab) * h.lab_offset, h.lab_offset,
+                 std::string("the product-term array of LAB ") + static_cast<char>('A' + lab));
+  const long arrays = static_cast<long>(h.n_labs) * h.lab_offset;
+  if (l.routing_base > arrays) owners.claim(arrays, l.routing_base - arrays, "the interconnect");
+}
+
+void check_bit_claims(const Device& d, const DafLayout& l) {
+  BitOwners owners(d, static_cast<long>(l.h.total_bits) + 1);
+  if (!d.pcf_svf) claim_arrays(l, owners);
+  if (!d.maf.empty())
+    for (const RoutingSelect& s : maf_selects(d)) owners.claim(s.first, s.bits, s.element);
+  const std::pair<const char*, const std::vector<ArchRecord>*> lists[] = {{"arch1", &l.arch1}, {"arch2", &l.arch2}};
+  for (const auto& [name, list] : lists)
+    for (std::size_t i = 1; i < list->size(); ++i) {
+      const ArchRecord& a = (*list)[i];
+      const std::string who = std::string("architecture record ") + name + "[" + std::to_string(i) + "] (type " +
+                              std::to_string(a.type) + ")";
       for (const auto& row : a.addr)
         for (int v : row)
-          if (v >= 0) bits.mark(v);
+          if (v >= 0) owners.claim(v, 1, who);
+    }
 }
 
 void check_pcf(const Device& d, const DafLayout& l) {
@@ -197,13 +246,14 @@ void check_expander_data(const Device& d) {
 
 void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
   if (l.routing_base + maf_bits > static_cast<long>(l.h.total_bits) + 1) refuse(d, "routing bits lie beyond the DAF's total_bits");
-  check_records(d, l);
+  check_bit_claims(d, l);
   if (d.pcf_svf) check_svf(d, l);
   else check_pcf(d, l);
   check_frames(d, l);
   check_lut_cells(d, l);
   check_jedec(d, l);
   check_ddf(d, l);
+  check_macrocell_part(d);
   check_allocation_groups(d);
   check_expander_data(d);
 }

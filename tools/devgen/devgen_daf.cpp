@@ -100,6 +100,8 @@ constexpr TypeLayout kTypes[] = {
     {49, Rows::Pin, Shape::Bit, 1},
     {50, Rows::Pin, Shape::Bit, 1},            {54, Rows::Pin, Shape::Bit, 1},
     {72, Rows::Chip, Shape::Patterns, 6},      {117, Rows::Pin, Shape::Bit, 1},
+    // The global clock line of a macrocell's register (two clock pins).
+    {69, Rows::Macrocell, Shape::Bit, 1},
     {118, Rows::Chip, Shape::Bit, 1},
 };
 
@@ -204,6 +206,14 @@ namespace {
 
 // ---- Product-term parts ------------------------------------------------------
 
+// A routed macrocell part (Slate type): its LABs take their inputs from the
+// routing architecture's LAB-input multiplexers, not from an interconnect
+// of the architecture file.
+bool routed_macrocells(const Device& d) { return d.slate_type() && !d.maf.empty(); }
+
+// The LAB-input multiplexers of a routed part's LAB (its first word lines).
+int routed_inputs(const Device& d) { return routed_macrocells(d) ? hdr_value(d, "MaxLABIn", 0) : 0; }
+
 void product_term_header(const Device& d, DafHdr& h) {
   const int nd = d.n_data_bits;
   const int ded = static_cast<int>(d.ded_vps.size());
@@ -214,9 +224,11 @@ void product_term_header(const Device& d, DafHdr& h) {
   h.pterms_per_mc = pterm_rows_per_mc(d);
   h.exp_per_lab = hdr_value(d, "MaxExp", 0);
   h.exp_per_mc = 4;  // expander slots a macrocell's architecture rules may mark
-  h.lab_pia_wls = d.labs > 1 ? hdr_value(d, "MaxLABIn", 0) : 0;
-  h.pia_wls = d.labs > 1 ? h.n_mcs + static_cast<int>(d.io_vps.size()) : 0;
-  const int inputs = d.cells + ded + h.exp_per_lab + h.lab_pia_wls + (d.labs == 1 ? static_cast<int>(d.io_vps.size()) : 0);
+  const bool pia = d.labs > 1 && !routed_macrocells(d);
+  h.lab_pia_wls = pia ? hdr_value(d, "MaxLABIn", 0) : 0;
+  h.pia_wls = pia ? h.n_mcs + static_cast<int>(d.io_vps.size()) : 0;
+  const int inputs = routed_inputs(d) + d.cells + ded + h.exp_per_lab + h.lab_pia_wls +
+                     (d.labs == 1 ? static_cast<int>(d.io_vps.size()) : 0);
   h.pt_wls = 2 * inputs;
   h.lab_clocks = 0;
   h.lab_clears = 0;
@@ -239,25 +251,38 @@ void product_term_header(const Device& d, DafHdr& h) {
   if (h.lab_pia_wls > nd * q) fail(d, "more interconnect lines per LAB than rows of a data word group");
 }
 
-// Word lines of a LAB: local feedback, dedicated inputs, expanders,
-// interconnect lines, then (one LAB) the pins; each a true/complement pair.
+// Word lines of a LAB: on a routed part first its LAB-input multiplexers
+// (pair k the multiplexer of index k, as the routing records name it); then
+// local feedback, dedicated inputs, expanders, interconnect lines, then
+// (one LAB) the pins; each a true/complement pair.
 void word_lines(const Device& d, DafLayout& l) {
   DafHdr& h = l.h;
   const int ded = static_cast<int>(d.ded_vps.size());
+  const int first = routed_inputs(d);
   l.io_wl.assign(h.n_pins + 1, -1);
   l.mc_wl.assign(h.n_mcs + 1, -1);
   for (int v : d.lc_vps) {
     const VPin& p = d.vp[static_cast<std::size_t>(v)];
-    l.mc_wl[p.mc] = 2 * p.cell_index;
+    l.mc_wl[p.mc] = 2 * (first + p.cell_index);
   }
-  for (int k = 0; k < ded; ++k) l.io_wl[d.ded_vps[k]] = 2 * (d.cells + k);
+  for (int k = 0; k < ded; ++k) l.io_wl[d.ded_vps[k]] = 2 * (first + d.cells + k);
   l.exp_wl.assign(h.exp_per_lab + 1, -1);
-  for (int e = 1; e <= h.exp_per_lab; ++e) l.exp_wl[e] = 2 * (d.cells + ded + e - 1);
+  for (int e = 1; e <= h.exp_per_lab; ++e) l.exp_wl[e] = 2 * (first + d.cells + ded + e - 1);
   l.pia_wl.assign(h.lab_pia_wls + 1, -1);
-  for (int p = 1; p <= h.lab_pia_wls; ++p) l.pia_wl[p] = 2 * (d.cells + ded + h.exp_per_lab + p - 1);
+  for (int p = 1; p <= h.lab_pia_wls; ++p) l.pia_wl[p] = 2 * (first + d.cells + ded + h.exp_per_lab + p - 1);
   if (d.labs == 1)
     for (std::size_t k = 0; k < d.io_vps.size(); ++k)
-      l.io_wl[d.io_vps[k]] = 2 * (d.cells + ded + h.exp_per_lab + static_cast<int>(k));
+      l.io_wl[d.io_vps[k]] = 2 * (first + d.cells + ded + h.exp_per_lab + static_cast<int>(k));
+}
+
+// The global output-enable pins an output-enable record (type 33) tells
+// apart: the dedicated inputs that can drive a global output enable, in
+// order.
+void output_enable_pins(const Device& d, DafLayout& l) {
+  if (std::find(d.arch1.begin(), d.arch1.end(), 33) == d.arch1.end()) return;
+  int n = 0;
+  for (std::size_t k = 0; k < d.ded.size() && k < d.ded_vps.size() && n < 2; ++k)
+    if (d.ded[k].rfind("GOE", 0) == 0) l.oe_pin[n++] = d.ded_vps[k];
 }
 
 // The interconnect: sources are every macrocell's output, then every I/O
@@ -304,17 +329,29 @@ void logical(DafLayout& l, long first, long end) {
                    static_cast<int>(n >> 16), 0, flags, 0});
 }
 
-// The assembler's product-term rows of a macrocell: every row can carry the
-// sum (input 0), and the rows the slot table gives a control function of
-// input 1 to 5 or 10 (Basalt's clock enable on rows 1 to 5) carry that too.
+// The assembler's virtual product terms of a macrocell, {input slot,
+// position}.  On a macrocell part each position the pterm table gives the
+// data sum (type 0) or a control input (type k for input slot k, 1 to 10),
+// position by position, so that every control input has a row of its own.
+// On a row/column part every row can carry the sum (input 0), and the rows
+// the slot table gives a control function of input 1 to 5 or 10 (Basalt's
+// clock enable on rows 1 to 5) carry that too.
 void product_term_rows(const Device& d, DafLayout& l) {
-  const int rows = l.h.pterms_per_mc;
   l.vpterms.assign(1, {0, 0});
-  for (int t = 0; t < rows; ++t) l.vpterms.push_back({0, t});
-  for (int slot : {1, 2, 3, 4, 5, 10}) {
-    const std::size_t k = static_cast<std::size_t>(2 * slot);
-    if (k + 1 >= d.pterm.size() || d.pterm[k + 1] <= 0) continue;
-    for (int t = d.pterm[k]; t < d.pterm[k] + d.pterm[k + 1] && t < rows; ++t) l.vpterms.push_back({slot, t});
+  if (macrocell_part(d)) {
+    for (int p = 0; p < 16; ++p)
+      for (std::size_t k = 0; k <= 10 && 2 * k + 1 < d.pterm.size(); ++k) {
+        const int first = d.pterm[2 * k], n = d.pterm[2 * k + 1];
+        if (n > 0 && first >= 0 && p >= first && p < first + n) l.vpterms.push_back({static_cast<int>(k), p});
+      }
+  } else {
+    const int rows = l.h.pterms_per_mc;
+    for (int t = 0; t < rows; ++t) l.vpterms.push_back({0, t});
+    for (int slot : {1, 2, 3, 4, 5, 10}) {
+      const std::size_t k = static_cast<std::size_t>(2 * slot);
+      if (k + 1 >= d.pterm.size() || d.pterm[k + 1] <= 0) continue;
+      for (int t = d.pterm[k]; t < d.pterm[k] + d.pterm[k + 1] && t < rows; ++t) l.vpterms.push_back({slot, t});
+    }
   }
   l.h.n_vpterms = static_cast<int>(l.vpterms.size()) - 1;
 }
@@ -338,6 +375,7 @@ DafLayout product_term_layout(const Device& d) {
   l.exp_data_bit.assign(h.exp_per_lab + 1, -1);
   for (int e = 1; e <= h.exp_per_lab; ++e) l.exp_pterm[e] = d.cells * h.pterms_per_mc + e - 1;
   product_term_rows(d, l);
+  output_enable_pins(d, l);
   const long array_bits = static_cast<long>(h.n_labs) * h.lab_offset;
   interconnect(d, l);
   const long pia_bits = h.pia_wls ? static_cast<long>(h.n_labs) * ceil_div(h.pia_wls, h.pt_wls) * h.lab_offset : 0;
@@ -357,10 +395,12 @@ DafLayout product_term_layout(const Device& d) {
   l.elements = (arch_end + nd - 1) / nd;
   h.total_bits = static_cast<int>(l.elements * nd - 1);
   h.pia_offset = static_cast<int>(array_bits);
-  // Default groups: the routing selects start cleared (no source, as on
-  // look-up-table parts), every record's bits erased.
+  // Default groups: on a row/column part the routing selects start cleared
+  // (no source, as on look-up-table parts); on a macrocell part they stay
+  // erased, where a 2x2 LAB-input multiplexer takes its own LAB's input
+  // (devgen_maf.cpp, source_setting).  Every record's bits start erased.
   l.default_groups.assign(1, {0, 0, 0, 0});
-  if (routing_bits > 0)
+  if (routing_bits > 0 && !macrocell_part(d))
     l.default_groups.push_back({static_cast<int>(l.routing_base), static_cast<int>(routing_bits), 1, 0});
   for (const auto* list : {&l.arch1, &l.arch2})
     for (std::size_t i = 1; i < list->size(); ++i) {
@@ -474,6 +514,10 @@ void table(Bytes& b, const std::vector<int>& t) {
 
 }  // namespace
 
+bool macrocell_part(const Device& d) {
+  return !d.eprom && !d.pcf_svf && !d.row_col() && hdr_value(d, "LUTInputs", 0) == 0;
+}
+
 DafLayout daf_layout(const Device& d) {
   if (d.pcf_svf) return svf_layout(d);
   const bool lut = hdr_value(d, "LUTInputs", 0) > 0;
@@ -500,8 +544,8 @@ std::vector<unsigned char> daf_image(const Device& d) {
   for (const JedGroup& g : l.jed)
     for (int v : {g.bit_base, g.jed_base, g.bit_step, g.jed_step, g.num_bits, g.bit_strand, g.jed_strand, g.strands})
       b.i32(v);
-  b.i32(0);  // oe_pin
-  b.i32(0);
+  b.i32(l.oe_pin[0]);
+  b.i32(l.oe_pin[1]);
   for (const auto* t : {&l.io_wl, &l.mc_wl, &l.exp_wl, &l.pia_wl, &l.io_pia_wl, &l.mc_pia_wl, &l.mc_lab,
                         &l.mc_data_bit, &l.pia_data_bit, &l.pia_addr, &l.pia_wl_polarity})
     table(b, *t);

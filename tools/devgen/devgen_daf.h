@@ -51,6 +51,7 @@ struct DafLayout {
   std::vector<PcfBlock> pcf;                 // the control file's data-block entries
   long elements = 0;                          // data words of the bit array
   long routing_base = 0;                      // first bit of the routing architecture's selects
+  int oe_pin[2] = {0, 0};                     // global output-enable pins an OE record tells apart (virtual pins)
 };
 
 // The highest virtual pin of an I/O pin or dedicated input.
@@ -61,6 +62,12 @@ void fill_common_tables(const Device& d, DafLayout& l);
 // product-term arrays: every entry "none".
 void fill_arrayless_tables(DafLayout& l);
 
+// Whether a part is laid out as macrocells of product-term positions (the
+// Ridge, Barrow and Slate families): not row/column, not look-up-table, not
+// an SVF part.  Its virtual product terms follow the description's pterm
+// table position by position.
+bool macrocell_part(const Device& d);
+
 // The layout of a part; throws std::runtime_error when the description
 // names an architecture type devgen does not lay out, or sizes do not fit.
 DafLayout daf_layout(const Device& d);
@@ -69,5 +76,10 @@ DafLayout daf_layout(const Device& d);
 // disagrees with the device description; maf_bits is the routing
 // architecture's bit count (0 without one).
 void check_layout(const Device& d, const DafLayout& l, long maf_bits);
+// Refuses (throws) a macrocell part whose port table offers an input that no
+// product-term row or architecture record programs, whose data sum has no
+// rows, whose LAB pin sizes or product-term groups the placers cannot use
+// (devgen_check_macrocell.cpp); nothing for other parts.
+void check_macrocell_part(const Device& d);
 
 }  // namespace devgen

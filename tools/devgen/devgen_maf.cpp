@@ -522,6 +522,18 @@ std::vector<long> select_bases(const Maf& m, long* total) {
   return base;
 }
 
+// The select code of a multiplexer's source: its place among the
+// multiplexer's sources counted from 1 (0 selects none).  A 2x2 LAB-input
+// multiplexer left erased (every select bit 1) takes its own LAB's input:
+// that code is its own LAB's input's, 1 its mirror LAB's, so a fit that
+// leaves the 2x2 multiplexers alone programs none of them.
+std::uint32_t source_setting(const Maf& m, const Elem& dest, std::size_t pos) {
+  const Elem& src = m.elems[static_cast<std::size_t>(dest.sources[pos])];
+  if (m.types[static_cast<std::size_t>(dest.type)].code == PIA && m.types[static_cast<std::size_t>(src.type)].code == PIAINP)
+    return src.column == dest.column ? (1u << select_bits(dest.sources.size())) - 1 : 1;
+  return static_cast<std::uint32_t>(pos + 1);
+}
+
 int column_section(const Device& d, int c) { return (d.flags & 0x04000000) && c >= d.cols / 2 ? 1 : 0; }
 
 void write_image(Bytes& b, const Device& d, const Maf& m) {
@@ -548,7 +560,7 @@ void write_image(Bytes& b, const Device& d, const Maf& m) {
       const Elem& dest = m.elems[static_cast<std::size_t>(e.dests[slot])];
       const auto pos = std::find(dest.sources.begin(), dest.sources.end(), static_cast<int>(i)) - dest.sources.begin();
       const auto bits = static_cast<std::uint32_t>(select_bits(dest.sources.size()));
-      const auto setting = static_cast<std::uint32_t>(pos + 1);
+      const std::uint32_t setting = source_setting(m, dest, static_cast<std::size_t>(pos));
       b.i32(static_cast<std::int32_t>(first_bit + base[static_cast<std::size_t>(e.dests[slot])]));
       b.u32(static_cast<std::uint32_t>(slot) << 22 | bits << 12 | setting << 2);
     }
@@ -566,6 +578,23 @@ long maf_bit_count(const Device& d) {
   long total = 0;
   select_bases(build_maf(d), &total);
   return total;
+}
+
+std::vector<RoutingSelect> maf_selects(const Device& d) {
+  const Maf m = build_maf(d);
+  long total = 0;
+  const std::vector<long> base = select_bases(m, &total);
+  const long first_bit = maf_bit_base(d);
+  std::vector<RoutingSelect> out;
+  for (std::size_t i = 0; i < m.elems.size(); ++i) {
+    if (base[i] < 0) continue;
+    const Elem& e = m.elems[i];
+    out.push_back({first_bit + base[i], select_bits(e.sources.size()),
+                   "the select of routing element " + std::to_string(i) + " (" +
+                       m.types[static_cast<std::size_t>(e.type)].name + " row " + std::to_string(e.row) + " column " +
+                       std::to_string(e.column) + " index " + std::to_string(e.index) + ")"});
+  }
+  return out;
 }
 
 std::vector<unsigned char> maf_image(const Device& d) {

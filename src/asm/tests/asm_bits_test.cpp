@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "asm/asm_internal.h"
-#include "asm_file_readers.h"
+#include "support/prog_file_readers.h"
 #include "cmpw/cmp.h"
 #include "errhand/eh.h"
 #include "genlib/ge_module.h"
@@ -220,19 +220,19 @@ TEST_F(AsmBits, SramObjectFilePackets) {
               }),
               0u)
         << c.what;
-    const asm_files::Pof pof = asm_files::read_pof(qls_test::read_bytes(dir_.file("top.sof")));
+    const prog_files::Pof pof = prog_files::read_pof(qls_test::read_bytes(dir_.file("top.sof")));
     ASSERT_EQ(pof.error, "") << c.what;
     EXPECT_EQ(pof.kind, "SOF");
     std::vector<unsigned> tags;
-    for (const asm_files::Packet& p : pof.packets) tags.push_back(p.tag);
+    for (const prog_files::Packet& p : pof.packets) tags.push_back(p.tag);
     EXPECT_EQ(tags, c.tags) << c.what;
-    EXPECT_EQ(asm_files::le16(pof.find(18)->data.data()), c.option_register) << c.what;
-    if (const asm_files::Packet* jtag = pof.find(19)) {
+    EXPECT_EQ(prog_files::le16(pof.find(18)->data.data()), c.option_register) << c.what;
+    if (const prog_files::Packet* jtag = pof.find(19)) {
       EXPECT_EQ(jtag->data.back(), 0x7F);
     }
     // The serial block takes bits 2 to 14 (bit_matches_jed): 13 bits in 2
     // bytes, the three bits beyond them 0.
-    const asm_files::Packet* serial = pof.find(17);
+    const prog_files::Packet* serial = pof.find(17);
     ASSERT_NE(serial, nullptr);
     EXPECT_EQ(std::vector<std::uint8_t>(serial->data.begin() + 12, serial->data.end()), (std::vector<std::uint8_t>{0x03, 0x10}));
   }

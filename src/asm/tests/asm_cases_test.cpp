@@ -6,7 +6,7 @@
 // equations no product term takes, signals from another LAB of a Basalt
 // part, a look-up-table mask and the kinds of cell a look-up-table part's
 // records cannot program.  Cases are tables; product terms
-// are read back with the decoder of asm_array_decoder.h.
+// are read back with the decoder of support/pt_array_decoder.h.
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,15 @@
 #include <string>
 #include <vector>
 
-#include "asm_array_decoder.h"
+#include "support/pt_array_decoder.h"
 #include "asm_testenv.h"
 
 namespace {
 
-using asm_decode::Decoder;
-using asm_decode::Literal;
-using asm_decode::Source;
-using asm_decode::Term;
+using pt_decode::Decoder;
+using pt_decode::Literal;
+using pt_decode::Source;
+using pt_decode::Term;
 
 constexpr std::uint32_t kOutput = RDFPIN | RDFOUT | RDFMC;
 
@@ -81,6 +81,12 @@ class AsmChip : public asm_env::Env {
       if ((second ? daf.arch_hdr2 : daf.arch_hdr1)[i].arch_type == type) return i;
     return 0;
   }
+  // The position of the k-th product term of a macrocell's data sum (from 0).
+  int sum_at(int k) const {
+    for (int t = 1; t <= daf.hdr.n_vpterms; ++t)
+      if (daf.vpterm_array[t].input_eq_type == 0 && k-- == 0) return daf.vpterm_array[t].pterm_offset;
+    return -1;
+  }
   // The bit array as the decoder reads it.
   Decoder decoder() const {
     std::vector<int> bits(static_cast<std::size_t>(daf.hdr.total_bits) + 1);
@@ -122,7 +128,7 @@ TEST_F(AsmChip, AThirdTermGoesToTheLendersLentTerm) {
   struct Case {
     const char* what;
     bool lender;
-    int lender_p0;  // the stored type of the lender's first product term
+    int lender_p0;  // the stored type of the lender's first data-sum product term
     msg_id result;
   } cases[] = {
       {"the lender's first term is lent", true, 5, 0},
@@ -134,24 +140,25 @@ TEST_F(AsmChip, AThirdTermGoesToTheLendersLentTerm) {
     const std::int32_t a = dedicated_input(0), b = dedicated_input(1), d = dedicated_input(2);
     // Macrocell 2 offers its sum two terms; macrocell 1 lends its first.
     const std::int32_t x = macrocell(kOutput | RDFCOM, 2, 0);
-    R(x)->pterm_types[0] = R(x)->pterm_types[1] = 2;
+    R(x)->pterm_types[sum_at(0)] = R(x)->pterm_types[sum_at(1)] = 2;
     R(x)->input_eqs[0] = ls_test::make_db_equation({{a}, {b}, {-d}});
     const std::int32_t l = macrocell(kOutput | RDFCOM, 1);
-    R(l)->pterm_types[0] = c.lender_p0;
+    R(l)->pterm_types[sum_at(0)] = c.lender_p0;
     R(l)->input_eqs[0] = ls_test::make_db_equation({{d}});
     if (c.lender) R(x)->lender = l, R(l)->borrower = x;
     EXPECT_EQ(stopped_by([] { asm_eqns(); }), c.result) << c.what;
     if (c.result == 0) {
       const Decoder dec = decoder();
       const int pa = R(a)->pin, pb = R(b)->pin, pd = R(d)->pin;
-      EXPECT_EQ(dec.pterm(2, 0).literals, std::vector<Literal>{pin(pa)}) << c.what;
-      EXPECT_EQ(dec.pterm(2, 1).literals, std::vector<Literal>{pin(pb)}) << c.what;
-      EXPECT_TRUE(dec.pterm(2, 2).literals.empty() && !dec.pterm(2, 2).gnd) << "not the borrower's to program";
+      EXPECT_EQ(dec.pterm(2, sum_at(0)).literals, std::vector<Literal>{pin(pa)}) << c.what;
+      EXPECT_EQ(dec.pterm(2, sum_at(1)).literals, std::vector<Literal>{pin(pb)}) << c.what;
+      EXPECT_TRUE(dec.pterm(2, sum_at(2)).literals.empty() && !dec.pterm(2, sum_at(2)).gnd)
+          << "not the borrower's to program";
       // Term 3 in the lender's P0; the lender's own sum numbering starts at
       // its own terms, the rest of them GND.
-      EXPECT_EQ(dec.pterm(1, 0).literals, (std::vector<Literal>{{Source::Pin, pd, 0, true}})) << c.what;
-      EXPECT_EQ(dec.pterm(1, 1).literals, std::vector<Literal>{pin(pd)}) << c.what;
-      for (int p = 2; p < daf.hdr.pterms_per_mc; ++p) EXPECT_TRUE(dec.pterm(1, p).gnd) << c.what << " P" << p;
+      EXPECT_EQ(dec.pterm(1, sum_at(0)).literals, (std::vector<Literal>{{Source::Pin, pd, 0, true}})) << c.what;
+      EXPECT_EQ(dec.pterm(1, sum_at(1)).literals, std::vector<Literal>{pin(pd)}) << c.what;
+      for (int k = 2; sum_at(k) >= 0; ++k) EXPECT_TRUE(dec.pterm(1, sum_at(k)).gnd) << c.what << " P" << sum_at(k);
     } else {
       EXPECT_NE(asm_env::seen().back().text.find(std::to_string(R(x)->input_eqs[0])), std::string::npos) << asm_env::seen().back().text;
     }
@@ -179,12 +186,12 @@ TEST_F(AsmChip, ASignalKeepsItsInterconnectLineInTheLabAndTheNextSignalTakesTheN
   EXPECT_EQ(used_pia.at(1, top - 3), -v);
   EXPECT_EQ(used_pia.at(1, top - 4), 0);
   const Decoder dec = decoder();
-  EXPECT_EQ(sorted(dec.pterm(1, 0).literals), (std::vector<Literal>{mcell(17), mcell(18)}));
-  EXPECT_EQ(dec.pterm(1, 1).literals, std::vector<Literal>{mcell(17, true)}) << "the same line, complemented";
-  EXPECT_EQ(dec.pterm(1, 2).literals, std::vector<Literal>{mcell(19)});
+  EXPECT_EQ(sorted(dec.pterm(1, sum_at(0)).literals), (std::vector<Literal>{mcell(17), mcell(18)}));
+  EXPECT_EQ(dec.pterm(1, sum_at(1)).literals, std::vector<Literal>{mcell(17, true)}) << "the same line, complemented";
+  EXPECT_EQ(dec.pterm(1, sum_at(2)).literals, std::vector<Literal>{mcell(19)});
   // v: the complement word line of its inverting line, and no source
   // programmed for it here.
-  const std::int64_t row = static_cast<std::int64_t>(daf.mc_pterm[1]) + 3 * daf.hdr.mc_pt_offset;
+  const std::int64_t row = static_cast<std::int64_t>(daf.mc_pterm[1]) + sum_at(3) * daf.hdr.mc_pt_offset;
   const std::int64_t base = row * daf.hdr.pt_offset + static_cast<std::int64_t>(daf.mc_data_bit[1]) * daf.hdr.lab_offset;
   const int w = daf.pia_wl[top - 3];
   EXPECT_EQ(asm_getbit(base + static_cast<std::int64_t>(w ^ 1) * daf.hdr.wl_offset), 0);
@@ -278,13 +285,10 @@ TEST_P(AsmTypes, TheRuleWritesTheRecord) {
 
 const TypeCase kTypeCases[] = {
     // Ridge.
-    {"RG1032J44", 1, "a register clocked by a product term", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFASY); }, false, 1},
-    {"RG1032J44", 1, "a register on the global clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN); }, false, 0},
     {"RG1032J44", 4, "a toggle register", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN | RDFTFF); }, false, 1},
     {"RG1032J44", 5, "inverted data", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM | RDFINVDATA); }, false, 1},
     {"RG1032J44", 8, "an input at an I/O pin", [](AsmChip& t) { return static_cast<AsmTypes&>(t).io_input(); }, true, 1},
     {"RG1032J44", 8, "a buried macrocell", [](AsmChip& t) { return static_cast<AsmTypes&>(t).macrocell(RDFMC | RDFCOM, 5); }, false, 0},
-    {"RG1032J44", 9, "an input at an I/O pin", [](AsmChip& t) { return static_cast<AsmTypes&>(t).io_input(); }, true, 1},
     {"RG1032J44", 19, "a global output enable", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM | RDFGLOE_CELL); }, false, 2},
     {"RG1032J44", 19, "an output enabled by a signal",
      [](AsmChip& t) {
@@ -295,44 +299,44 @@ const TypeCase kTypeCases[] = {
      },
      false, 3},
     {"RG1032J44", 19, "an input at an I/O pin", [](AsmChip& t) { return static_cast<AsmTypes&>(t).io_input(); }, true, 4},
-    {"RG1032J44", 20, "a global preset", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN | RDFGLPRE_CELL); }, false, 1},
-    {"RG1032J44", 20, "no preset", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN); }, false, 3},
     {"RG1032J44", 21, "combinational", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM); }, false, 1},
     {"RG1032J44", 21, "global clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN); }, false, 2},
     {"RG1032J44", 21, "array clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFASY); }, false, 3},
-    {"RG1032J44", 22, "a global clear", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN | RDFGLCLR_CELL); }, false, 1},
-    {"RG1032J44", 22, "a clear product term in P3",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFSYN), {2, 2, 2, 3, 2}); }, false, 2},
-    {"RG1032J44", 22, "no clear", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN); }, false, 3},
     {"RG1032J44", 23, "a latch",
      [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); const std::int32_t c = a.out(RDFSYN); a.R(c)->resource = 45; return c; },
      false, 1},
     {"RG1032J44", 32, "a turbo cell",
      [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); const std::int32_t c = a.out(RDFCOM); a.R(c)->mode_bits |= DB_RDF_TURBO_BIT; return c; },
      false, 1},
-    {"RG1032J44", 72, "no register on a global clock", [](AsmChip&) { return std::int32_t{0}; }, false, 6},
     {"RG1032J44", 34, "a word line no term uses", [](AsmChip&) { return std::int32_t{0}; }, false, 0},
     {"RG1032J44", 34, "word line pair 1 in use",
      [](AsmChip&) { used_wl[1] = 99; return std::int32_t{0}; }, false, 1},
     {"RG1032J44", 36, "a chip with its turbo bit",
      [](AsmChip& t) { db_rec<db_part>(as_current_part_id)->turbo_bit = 1; (void)t; return std::int32_t{0}; }, false, 1},
+    {"RG1032J44", 29, "a global clear",
+     [](AsmChip& t) {
+       auto& a = static_cast<AsmTypes&>(t);
+       const std::int32_t c = a.out(RDFSYN | RDFGLCLR_CELL);
+       a.R(c)->input_eqs[3] = ls_test::make_db_equation({{a.dedicated_input(2)}});
+       return c;
+     },
+     false, 1},
+    {"RG1032J44", 29, "a clear product term",
+     [](AsmChip& t) {
+       auto& a = static_cast<AsmTypes&>(t);
+       const std::int32_t c = a.out(RDFSYN);
+       a.R(c)->input_eqs[3] = ls_test::make_db_equation({{a.dedicated_input(0)}});
+       return c;
+     },
+     false, 0},
     // Barrow.
-    {"BW0610D24", 3, "a register on the global clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN); }, false, 0},
-    {"BW0610D24", 3, "a register clocked by a product term", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFASY); }, false, 1},
-    {"BW0610D24", 10, "P0 in the sum", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM); }, false, 1, 4},
-    {"BW0610D24", 10, "P0 a control term, P4 in the sum of a toggle register",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFSYN | RDFTFF), {3, 2, 2, 2, 2}); }, false, 2, 4},
-    {"BW0610D24", 10, "P0 an expander",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFCOM), {4, 2, 2, 2, 2}); }, false, 5},
-    {"BW0610D24", 11, "P1 unused",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFCOM), {2, 0, 2, 2, 2}); }, false, 4, 3},
-    {"BW0610D24", 12, "P2 an expander",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFCOM), {2, 2, 4, 2, 2}); }, false, 3},
-    {"BW0610D24", 13, "P3 a control term",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFCOM), {2, 2, 2, 3, 2}); }, false, 2, 1},
-    {"BW0610D24", 14, "P4 in the sum", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM); }, false, AsmChip::kSelected},
-    {"BW0610D24", 14, "P4 a control term of a toggle register without inverted data",
-     [](AsmChip& t) { auto& a = static_cast<AsmTypes&>(t); return a.with_types(a.out(RDFSYN | RDFTFF), {2, 2, 2, 2, 3}); }, false, 2},
+    {"BW0610D24", 21, "combinational", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM); }, false, 1},
+    {"BW0610D24", 21, "global clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN); }, false, 2},
+    {"BW0610D24", 21, "array clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFASY); }, false, 3},
+    // Slate: two global clock lines and two global output-enable pins.
+    {"SL2064J68", 72, "no register on a global clock", [](AsmChip&) { return std::int32_t{0}; }, false, 6},
+    {"SL2064J68", 33, "an output enabled always", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM); }, false, 4},
+    {"SL2064J68", 33, "an input at an I/O pin", [](AsmChip& t) { return static_cast<AsmTypes&>(t).io_input(); }, true, 1},
     // Look-up-table cells.
     {"LM0896J84", 70, "a logic cell's register", [](AsmChip& t) { return t.macrocell(RDFMC | RDFSYN, 5); }, false, 1},
     {"LM0896J84", 87, "a combinational cell without a clear", [](AsmChip& t) { return t.macrocell(RDFMC | RDFCOM, 5); }, false, 1},
@@ -413,7 +417,9 @@ TEST_F(AsmChip, AnInputAndABuriedCellShareAMacrocellOnlyAsDualIoPartners) {
 
 // --- Equations no product term takes ----------------------------------------------------------
 
-TEST_F(AsmChip, AnEquationNoProductTermTakesIsReported) {
+// An equation no product term takes is an error that names it, and the
+// chip stops once every such equation is named: no programming file.
+TEST_F(AsmChip, AnEquationNoProductTermTakesIsAnError) {
   struct Case {
     const char* what;
     std::uint32_t bits;
@@ -443,17 +449,18 @@ TEST_F(AsmChip, AnEquationNoProductTermTakesIsReported) {
     const std::int32_t literal = c.constant ? DB_VCC_ID : c.own_output ? r : in;
     R(r)->input_eqs[c.slot] = ls_test::make_db_equation({{literal}});
     if (c.slot != 0) R(r)->input_eqs[0] = ls_test::make_db_equation({{in}});
-    ASSERT_EQ(stopped_by([] { asm_eqns(); }), 0u) << c.what << asm_env::of_kind('I');
-    const std::string warnings = asm_env::of_kind('W');
+    ASSERT_EQ(stopped_by([] { asm_eqns(); }), c.reported == nullptr ? 0u : 1u)
+        << c.what << asm_env::of_kind('I');
+    const std::string errors = asm_env::of_kind('E');
     if (c.reported == nullptr) {
-      EXPECT_EQ(warnings, "") << c.what;
+      EXPECT_EQ(errors, "") << c.what;
     } else {
-      EXPECT_NE(warnings.find(std::string("Part RG1032J44 has no product term for the ") + c.reported +
-                              " equation of cell " + std::to_string(r) +
-                              ": the programming file does not implement it"),
+      EXPECT_NE(errors.find(std::string("Part RG1032J44 has no product term for the ") + c.reported +
+                            " equation of cell " + std::to_string(r) + ": no programming file is written"),
                 std::string::npos)
-          << c.what << ": " << warnings;
+          << c.what << ": " << errors;
     }
+    EXPECT_EQ(asm_env::of_kind('W'), "") << c.what;
     as_end(0);
   }
 }

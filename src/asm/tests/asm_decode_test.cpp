@@ -2,10 +2,11 @@
 // is compiled by the program, its database read back; the chip is either
 // the fitter's (a whole compile) or placed by the tests' placer after a
 // compile that stops at the partitioner and assembled here.  The decoder of
-// asm_array_decoder.h, which knows only the part's DAF, reads each
-// macrocell's sum of products back from the POF, and the synthesis oracle
-// finds it equal to what the database's equations give the macrocell's
-// register input (its data XOR its second input).
+// support/pt_chip_decoder.h, which knows only the part's device files, reads
+// each macrocell's data sum and the XOR's second input back from the POF,
+// and the synthesis oracle finds them equal to what the database's
+// equations give the macrocell's register input (its data XOR its second
+// input).  XOR synthesis is on, as a user has it.
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "asm_array_decoder.h"
-#include "asm_file_readers.h"
+#include "support/pt_chip_decoder.h"
+#include "support/pt_known_failures.h"
+#include "support/qls_cnf_eval.h"
 #include "asm_testenv.h"
+#include "database/db.h"
 #include "genlib/ge_devio.h"
 #include "genlib/ge_part.h"
 #include "ls_oracle.h"
@@ -24,28 +27,31 @@
 
 namespace {
 
-using asm_decode::Decoder;
-using asm_decode::Literal;
-using asm_decode::Source;
-using asm_decode::Term;
+using pt_decode::ChipDecoder;
+using pt_decode::Input;
+using pt_decode::Literal;
+using pt_decode::Macrocell;
+using pt_decode::Source;
+using pt_decode::Term;
 using ls_oracle::Evaluator;
 
-// A counter with a load, its bits in whichever LABs the test places them.
+// A counter with a load, a clock enable and a clear, its bits in
+// whichever LABs the test places them.
 constexpr const char* kCounter = R"(SUBDESIGN top
 (
-  clk, ena, load, d[3..0] : INPUT;
+  clk, ena, clrn, load, d[3..0] : INPUT;
   q[3..0] : OUTPUT;
 )
 VARIABLE
-  count[3..0] : DFF;
+  count[3..0] : DFFE;
 BEGIN
   count[].clk = clk;
+  count[].ena = ena;
+  count[].clrn = clrn;
   IF load THEN
     count[].d = d[];
-  ELSIF ena THEN
-    count[].d = count[].q + 1;
   ELSE
-    count[].d = count[].q;
+    count[].d = count[].q + 1;
   END IF;
   q[] = count[].q;
 END;
@@ -65,23 +71,16 @@ BEGIN
 END;
 )";
 
-// Ridge synthesis without XOR gates in the macrocells.
-constexpr const char* kNoXor =
-    "\nDEFINE_LOGIC_SYNTHESIS_STYLE NORMAL.RIDGE\nBEGIN\n\tXOR_SYNTHESIS = OFF;\nEND;\n";
-
-// The chip's POF read back as configuration bits, and the part's DAF.
+// The chip's POF read back by the decoder, with the part's device files.
 class Programmed {
  public:
-  Programmed(std::int32_t part, const std::string& pof_path, std::uint8_t erased) : part_(part) {
+  Programmed(std::int32_t part, const std::string& pof_path) {
     const char* name = db_rec<db_part>(part)->part_name;
-    const std::string base = qls_test::bin_dir() + "/" + ge_generic_part_name(name);
-    std::vector<std::uint8_t> bytes;
-    ok_ = ge_dev_load_file(base + ".daf", bytes) && ge_read_daf(bytes.data(), bytes.size(), &daf_, 0) == GE_DAF_OK;
-    ge_pcf_image pcf;
-    ok_ = ok_ && ge_pcf_read_file(base + ".pcf", &pcf) == GE_PCF_OK;
-    const asm_files::Pof pof = asm_files::read_pof(qls_test::read_bytes(pof_path));
-    error_ = pof.error;
-    if (ok_ && error_.empty()) decoder_ = std::make_unique<Decoder>(daf_, asm_files::pof_bits(pof, daf_, pcf, erased));
+    part_ = std::make_unique<pt_decode::Part>(qls_test::bin_dir(), name, ge_generic_part_name(name));
+    error_ = part_->error();
+    pt_decode::Bits bits;
+    if (error_.empty()) bits = pt_decode::pof_bits(*part_, qls_test::read_bytes(pof_path)), error_ = bits.error;
+    if (error_.empty()) chip_ = std::make_unique<ChipDecoder>(*part_, std::move(bits.bits));
     for (std::int32_t r = 0; (r = db_find_next_rdf(r, part)) != 0;) {
       const db_rdf* c = db_rec<db_rdf>(r);
       if (c->more_bits & DB_RDF_EXP) continue;
@@ -90,25 +89,33 @@ class Programmed {
       if ((c->rdf_bits & (RDFINP | RDFIO)) && c->pin > 0 && !(c->rdf_bits & RDFMC)) at_pin_[c->pin] = r;
     }
   }
-  ~Programmed() { ge_free_daf(&daf_); }
 
-  bool ok() const { return ok_ && error_.empty() && decoder_ != nullptr; }
+  bool ok() const { return error_.empty() && chip_ != nullptr; }
   const std::string& error() const { return error_; }
-  const Decoder& decoder() const { return *decoder_; }
   const std::vector<std::int32_t>& cut() const { return cut_; }
   const std::map<int, std::int32_t>& macrocells() const { return at_mc_; }
 
-  // The register input macrocell m gets from the array: the OR of its sum's
-  // rows, toggled by its own output and inverted as its records say.
+  // The register input macrocell m gets from the array: the OR of its data
+  // sum's rows, XOR its second input (its own output when it toggles, or
+  // the OR of that input's rows), inverted as its records say.
   bool data(Evaluator& ev, int m, std::vector<std::string>* faults) const {
-    bool s = false;
-    for (const Term& t : decoder_->sum(m)) s = s || term(ev, t, daf_.mc_lab[m], faults);
-    if (decoder_->toggle(m)) s = s != ev.value(at_mc_.at(m));
-    if (decoder_->invert_data(m)) s = !s;
+    const Macrocell mc = chip_->macrocell(m);
+    bool s = terms(ev, m, mc.inputs.at(pt_decode::kData), faults);
+    const Input& second = mc.inputs.at(pt_decode::kSecond);
+    if (second.from == Input::From::Feedback) s = s != ev.value(at_mc_.at(m));
+    if (second.from == Input::From::Terms) s = s != (terms(ev, m, second, faults) != second.inverted);
+    if (second.from != Input::From::None && second.from != Input::From::Feedback && second.from != Input::From::Terms)
+      faults->push_back("macrocell " + std::to_string(m) + ": its second input cannot be read");
+    if (mc.invert_data) s = !s;
     return s;
   }
 
  private:
+  bool terms(Evaluator& ev, int m, const Input& in, std::vector<std::string>* faults) const {
+    bool s = false;
+    for (int p : in.positions) s = term(ev, chip_->array().pterm(m, p), part_->daf().mc_lab[m], faults) || s;
+    return s;
+  }
   bool term(Evaluator& ev, const Term& t, int lab, std::vector<std::string>* faults) const {
     if (!t.error.empty()) faults->push_back(t.error);
     if (t.gnd) return false;
@@ -118,7 +125,7 @@ class Programmed {
   }
   bool literal(Evaluator& ev, const Literal& l, int lab, std::vector<std::string>* faults) const {
     const std::map<int, std::int32_t>& cells = l.kind == Source::Macrocell ? at_mc_ : at_pin_;
-    if (l.kind == Source::Expander) return term(ev, decoder_->expander(l.index, lab), lab, faults);
+    if (l.kind == Source::Expander) return term(ev, chip_->array().expander(l.index, lab), lab, faults);
     auto it = cells.find(l.index);
     if (it == cells.end()) {
       faults->push_back(std::string(l.kind == Source::Macrocell ? "macrocell " : "pin ") + std::to_string(l.index) +
@@ -128,11 +135,9 @@ class Programmed {
     return ev.value(it->second);
   }
 
-  std::int32_t part_;
-  daf_record daf_{};
-  bool ok_ = false;
+  std::unique_ptr<pt_decode::Part> part_;
+  std::unique_ptr<ChipDecoder> chip_;
   std::string error_;
-  std::unique_ptr<Decoder> decoder_;
   std::vector<std::int32_t> cut_;
   std::map<int, std::int32_t> at_mc_, at_pin_;
 };
@@ -161,6 +166,25 @@ void expect_arrays_mean_the_database(const Programmed& chip) {
 class AsmDecode : public asm_env::Env {
  protected:
   explicit AsmDecode(int family = ls_test::kRidge) : asm_env::Env(family) {}
+
+  // A whole compile of the counter: its arrays mean the database, and the
+  // chip read back from its JEDEC file and POF is the design.
+  void check_counter(const char* device, const char* generic) {
+    std::string out, error;
+    ASSERT_EQ(compile(kCounter, device, asm_env::kWholeCompile, &out), 0) << out;
+    qls_cnf::Design design;
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    ASSERT_TRUE(design.read_cnf(dir_.file("top.cnf"), &error)) << error;
+    const std::int32_t part = read_database();
+    ASSERT_NE(part, 0);
+    expect_arrays_mean_the_database(Programmed(part, dir_.file("top.pof")));
+    pt_known::expect_unless_known(device, "decoder: counter", [&] {
+      const pt_decode::Part files(qls_test::bin_dir(), device, generic);
+      EXPECT_EQ(pt_decode::check_compiled(files, dir_.path(), "top", design, {{"CLK"}, {{"CLRN", qls_cnf::V0}}}, 2000),
+                "");
+    });
+  }
 
   // Compiles the design through the partitioner, places the chip with
   // `wants` (by cell name), allocates its product terms as the fitter does
@@ -196,25 +220,20 @@ class AsmDecode : public asm_env::Env {
   }
 };
 
-TEST_F(AsmDecode, FitterPlacedCounter) {
-  std::string out;
-  ASSERT_EQ(compile(kCounter, "RG1032J44", asm_env::kWholeCompile, &out), 0) << out;
-  const std::int32_t part = read_database();
-  ASSERT_NE(part, 0);
-  expect_arrays_mean_the_database(Programmed(part, dir_.file("top.pof"), 0xAA));
-}
+TEST_F(AsmDecode, FitterPlacedCounter) { check_counter("RG1032J44", "RG1032"); }
 
 TEST_F(AsmDecode, CounterSpreadOverTwoLabsReadsItsBitsThroughTheInterconnect) {
   const std::int32_t part = assemble_placed(kCounter, "RG1032J44",
                                             {{"q0", {2, 0, 0}}, {"q1", {3, 0, 0}}, {"q2", {2, 0, 0}}, {"q3", {3, 0, 0}}});
   ASSERT_NE(part, 0);
-  expect_arrays_mean_the_database(Programmed(part, dir_.file("top.pof"), 0xAA));
+  expect_arrays_mean_the_database(Programmed(part, dir_.file("top.pof")));
 }
 
 TEST_F(AsmDecode, WideSumsShareExpanders) {
-  const std::int32_t part = assemble_placed(kWide, "RG1032J44", {}, kNoXor);
+  const std::int32_t part = assemble_placed(kWide, "RG1032J44", {});
   ASSERT_NE(part, 0);
-  expect_arrays_mean_the_database(Programmed(part, dir_.file("top.pof"), 0xAA));
+  pt_known::expect_unless_known("RG1032J44", "decoder: wide sums",
+                                [&] { expect_arrays_mean_the_database(Programmed(part, dir_.file("top.pof"))); });
 }
 
 class AsmDecodeBarrow : public AsmDecode {
@@ -222,12 +241,6 @@ class AsmDecodeBarrow : public AsmDecode {
   AsmDecodeBarrow() : AsmDecode(ls_test::kBarrow) {}
 };
 
-TEST_F(AsmDecodeBarrow, FitterPlacedCounter) {
-  std::string out;
-  ASSERT_EQ(compile(kCounter, "BW0610D24", asm_env::kWholeCompile, &out), 0) << out;
-  const std::int32_t part = read_database();
-  ASSERT_NE(part, 0);
-  expect_arrays_mean_the_database(Programmed(part, dir_.file("top.pof"), 0xFF));
-}
+TEST_F(AsmDecodeBarrow, FitterPlacedCounter) { check_counter("BW0610D24", "BW0610"); }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The assembler as a user meets it: `quellis -c` on the counter for a Ridge
 // and a Barrow part writes the chip's POF and JEDEC file, for Loom and Weave
 // parts their SOF, which programs every fitted cell, and a rerun writes the
-// same bytes.  The files are read by the readers of asm_file_readers.h,
+// same bytes.  The files are read by the readers of support/prog_file_readers.h,
 // which know only the file layouts and the part's DAF and control file: the
 // POF's header, packet count, tags, lengths and CRC; the JEDEC file's line
 // ends, checksum and fuse list, whose fuses are those the DAF's groups take
@@ -21,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include "asm_file_readers.h"
+#include "support/prog_file_readers.h"
 #include "genlib/ge_devio.h"
 #include "genlib/ge_part.h"
 #include "genlib/ge_path.h"
@@ -90,7 +90,7 @@ class AssemblerFlow : public ::testing::TestWithParam<Chip> {
 };
 
 TEST_P(AssemblerFlow, PofHasItsPacketsInOrderAndASoundCrc) {
-  const asm_files::Pof pof = asm_files::read_pof(pof_bytes_);
+  const prog_files::Pof pof = prog_files::read_pof(pof_bytes_);
   ASSERT_EQ(pof.error, "");
   EXPECT_EQ(pof.kind, "POF");
   std::uint32_t data = 0;
@@ -105,14 +105,14 @@ TEST_P(AssemblerFlow, PofHasItsPacketsInOrderAndASoundCrc) {
   want.insert(want.end(), tags.begin(), tags.end());
   want.push_back(8);
   std::vector<unsigned> got;
-  for (const asm_files::Packet& p : pof.packets) got.push_back(p.tag);
+  for (const prog_files::Packet& p : pof.packets) got.push_back(p.tag);
   EXPECT_EQ(got, want);
   EXPECT_STREQ(reinterpret_cast<const char*>(pof.find(2)->data.data()), GetParam().part);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(pof.find(1)->data.data())).rfind("Quellis Compiler Version ", 0), 0u);
   // Array blocks carry n_cols x n_rows elements of the part's width.
-  for (const asm_files::Packet& p : pof.packets)
+  for (const prog_files::Packet& p : pof.packets)
     if (p.tag == 7) {
-      EXPECT_EQ(p.data.size(), 12 + std::size_t{asm_files::le16(&p.data[4])} * asm_files::le16(&p.data[6]) *
+      EXPECT_EQ(p.data.size(), 12 + std::size_t{prog_files::le16(&p.data[4])} * prog_files::le16(&p.data[6]) *
                                         static_cast<std::size_t>(daf_.hdr.n_data_bits / 8));
     }
 }
@@ -123,12 +123,12 @@ TEST_P(AssemblerFlow, EveryChangedByteFailsTheCrcCheck) {
                          pof_bytes_.size() - 1}) {
     std::vector<std::uint8_t> b = pof_bytes_;
     b[at] ^= 0x10;
-    EXPECT_NE(asm_files::read_pof(b).error, "") << "byte " << at;
+    EXPECT_NE(prog_files::read_pof(b).error, "") << "byte " << at;
   }
 }
 
 TEST_P(AssemblerFlow, JedecFileListsTheFusesTheDafTakesFromThePof) {
-  const asm_files::Jedec jed = asm_files::read_jedec(jed_text_);
+  const prog_files::Jedec jed = prog_files::read_jedec(jed_text_);
   ASSERT_EQ(jed.error, "");
   EXPECT_EQ(jed.qf, daf_.hdr.n_jedec_bits);
   EXPECT_EQ(jed.design, "Untitled\r\n");  // the design's title, the POF's comment packet
@@ -136,9 +136,9 @@ TEST_P(AssemblerFlow, JedecFileListsTheFusesTheDafTakesFromThePof) {
   bool nd = false, g0 = false;
   for (const std::string& f : jed.fields) nd |= f == want_fields[0], g0 |= f == "G0";
   EXPECT_TRUE(nd && g0);
-  const asm_files::Pof pof = asm_files::read_pof(pof_bytes_);
+  const prog_files::Pof pof = prog_files::read_pof(pof_bytes_);
   ASSERT_EQ(pof.error, "");
-  const std::vector<int> want = asm_files::pof_fuses(pof, daf_, pcf_, GetParam().erased);
+  const std::vector<int> want = prog_files::pof_fuses(pof, daf_, pcf_, GetParam().erased);
   ASSERT_EQ(jed.fuses.size(), want.size());
   std::size_t differ = 0, first = 0;
   for (std::size_t n = 0; n < want.size(); ++n)
@@ -151,23 +151,15 @@ TEST_P(AssemblerFlow, JedecFileListsTheFusesTheDafTakesFromThePof) {
 }
 
 // The counter's registers are cleared by a pin.  A part with a global clear
-// pin takes the pin there and needs no product term for it; a part without
-// one offers the clear no product term, and the compile says so for each
-// register instead of dropping the equation unseen.
-TEST_P(AssemblerFlow, ClearsGoGlobalOrAreReported) {
+// pin takes the pin there; a part without one clears each register from
+// its own clear product term.  Either way the compile drops nothing.
+TEST_P(AssemblerFlow, ClearsGoGlobalOrTakeTheirOwnProductTerm) {
   const bool global = GetParam().global_clear;
   EXPECT_EQ(qls_test::read_file(dir_.file("counter.rpt")).find("Signal 'clrn' chosen for auto global Clear") !=
                 std::string::npos,
             global);
-  for (const char* q : {"q0", "q1", "q2", "q3"})
-    EXPECT_EQ(out_.find(std::string("Warning: Part ") + GetParam().part + " has no product term for the clear equation of " +
-                        q + ": the programming file does not implement it") != std::string::npos,
-              !global)
-        << out_;
-  EXPECT_NE(out_.find(global ? "Project compilation was successful: 0 errors, 0 warnings"
-                             : "Project compilation was successful: 0 errors, 4 warnings"),
-            std::string::npos)
-      << out_;
+  EXPECT_EQ(out_.find("has no product term"), std::string::npos) << out_;
+  EXPECT_NE(out_.find("Project compilation was successful: 0 errors, 0 warnings"), std::string::npos) << out_;
 }
 
 TEST_P(AssemblerFlow, ARerunWritesTheSameFiles) {
@@ -178,9 +170,9 @@ TEST_P(AssemblerFlow, ARerunWritesTheSameFiles) {
 }
 
 // The data packets of a POF in file order.
-std::vector<asm_files::Packet> data_packets(const asm_files::Pof& pof) {
-  std::vector<asm_files::Packet> out;
-  for (const asm_files::Packet& p : pof.packets)
+std::vector<prog_files::Packet> data_packets(const prog_files::Pof& pof) {
+  std::vector<prog_files::Packet> out;
+  for (const prog_files::Packet& p : pof.packets)
     if (p.tag == 6 || p.tag == 7 || p.tag == 17) out.push_back(p);
   return out;
 }
@@ -193,10 +185,10 @@ TEST_P(AssemblerFlow, ConvertersRoundTrip) {
   qls_test::write_file(dir_.file("trip.jed"), jed_text_);
   std::int32_t fuse_sum = 0;
   ASSERT_EQ(j2p_convert_jedec_to_pof(dir_.file("trip.jed").c_str(), text, &fuse_sum, 0), 0);
-  const asm_files::Pof back = asm_files::read_pof(qls_test::read_bytes(dir_.file("trip.pof")));
+  const prog_files::Pof back = prog_files::read_pof(qls_test::read_bytes(dir_.file("trip.pof")));
   ASSERT_EQ(back.error, "");
-  const asm_files::Pof pof = asm_files::read_pof(pof_bytes_);
-  const std::vector<asm_files::Packet> want = data_packets(pof), got = data_packets(back);
+  const prog_files::Pof pof = prog_files::read_pof(pof_bytes_);
+  const std::vector<prog_files::Packet> want = data_packets(pof), got = data_packets(back);
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t k = 0; k < want.size(); ++k) {
     EXPECT_EQ(got[k].tag, want[k].tag) << k;
@@ -227,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Parts, AssemblerFlow, ::testing::ValuesIn(kChips),
 // k being bit k) read back through the DAF's architecture records.
 struct LutBits {
   const daf_record& daf;
-  const asm_files::Packet& serial;
+  const prog_files::Packet& serial;
 
   int bit(int f) const { return (serial.data[12 + static_cast<std::size_t>(f) / 8] >> (f & 7)) & 1; }
   // The first record of a type.
@@ -296,11 +288,11 @@ TEST_P(AssemblerFlowLut, ItsSofProgramsEveryFittedCell) {
   std::string out;
   ASSERT_EQ(compile(dir, &out), 0) << out;
   const std::vector<std::uint8_t> bytes = qls_test::read_bytes(dir.file("counter.sof"));
-  const asm_files::Pof sof = asm_files::read_pof(bytes);
+  const prog_files::Pof sof = prog_files::read_pof(bytes);
   ASSERT_EQ(sof.error, "");
   EXPECT_EQ(sof.kind, "SOF");
   std::vector<unsigned> tags;
-  for (const asm_files::Packet& p : sof.packets) tags.push_back(p.tag);
+  for (const prog_files::Packet& p : sof.packets) tags.push_back(p.tag);
   EXPECT_EQ(tags, c.tags);
   EXPECT_EQ(sof.count, c.tags.size());
 
@@ -309,10 +301,10 @@ TEST_P(AssemblerFlowLut, ItsSofProgramsEveryFittedCell) {
   const daf_hdr h = daf.hdr;
   EXPECT_EQ(h.bit_matches_jed, 1);
   EXPECT_EQ(h.n_jedec_groups, 0);
-  const asm_files::Packet* serial = sof.find(17);
+  const prog_files::Packet* serial = sof.find(17);
   ASSERT_NE(serial, nullptr);
-  EXPECT_EQ(asm_files::le32(&serial->data[0]), 0u);
-  EXPECT_EQ(asm_files::le32(&serial->data[6]), static_cast<std::uint32_t>(h.total_bits) + 1);
+  EXPECT_EQ(prog_files::le32(&serial->data[0]), 0u);
+  EXPECT_EQ(prog_files::le32(&serial->data[6]), static_cast<std::uint32_t>(h.total_bits) + 1);
   ASSERT_EQ(serial->data.size(), 12u + (static_cast<std::size_t>(h.total_bits) + 8) / 8);
   const LutBits bits{daf, *serial};
   const auto rows_set = [&](int type) { return bits.rows_set(type); };
@@ -390,8 +382,8 @@ TEST_P(AssemblerFlowLut, EachLabLoadsThroughOneLineBesideOneClear) {
 
   daf_record daf{};
   ASSERT_TRUE(read_daf(c.generic, &daf));
-  const asm_files::Pof sof = asm_files::read_pof(qls_test::read_bytes(dir.file("loads.sof")));
-  const asm_files::Packet* serial = sof.find(17);
+  const prog_files::Pof sof = prog_files::read_pof(qls_test::read_bytes(dir.file("loads.sof")));
+  const prog_files::Packet* serial = sof.find(17);
   ASSERT_NE(serial, nullptr);
   const LutBits bits{daf, *serial};
   EXPECT_EQ(bits.rows_set(42), registers) << "registers that load asynchronously";
@@ -464,9 +456,9 @@ TEST(AssemblerFlowLutOutputEnable, WeavePinSelectsThePeripheralLineItsLogicDrive
   qls_test::write_file(dir.file("tri.acf"), "CHIP tri\nBEGIN\n\tDEVICE = WV1064Q100;\nEND;\n");
   std::string out;
   ASSERT_EQ(compile(dir, &out, "tri"), 0) << out;
-  const asm_files::Pof sof = asm_files::read_pof(qls_test::read_bytes(dir.file("tri.sof")));
+  const prog_files::Pof sof = prog_files::read_pof(qls_test::read_bytes(dir.file("tri.sof")));
   ASSERT_EQ(sof.error, "");
-  const asm_files::Packet* serial = sof.find(17);
+  const prog_files::Packet* serial = sof.find(17);
   ASSERT_NE(serial, nullptr);
   daf_record daf{};
   ASSERT_TRUE(read_daf("WV1064", &daf));

@@ -91,6 +91,40 @@ TEST_F(FitBarrow, ACellWithALabsWorthOfFanoutsIsGlobal) {
   }
 }
 
+// On the 48-macrocell part a global cell sits on the pin of one of its
+// LAB's global cells (the description's `globalcells`): pin assignment
+// offers it no other pin, and the connection check passes it there; on any
+// other pin of a logic LAB the check stops the fit.
+TEST_F(FitBarrow, AGlobalCellBelongsOnThePinOfOneOfItsLabsGlobalCells) {
+  device_.part_mask = 0x8100;
+  device_.install();
+  fit_ddf.hdr.LABGlobalNum = 1;
+  for (int lab : {2, 3}) device_.vp[static_cast<std::size_t>(device_.vpin_of_cell(lab, 0))].mask |= FIT_VP_GLOBAL_CELL;
+  const std::int32_t a = rdf("a", RDFPIN | RDFINP);
+  const std::int32_t f2 = rdf("f2", RDFMC | RDFCOM), f3 = rdf("f3", RDFMC | RDFCOM);
+  for (std::int32_t f : {f2, f3}) R(f)->input_eqs[0] = eq({{a}});
+  build();
+  for (int n : {2, 3}) LABInfo[n].real_lab = n;
+  Fit_Place_Cell(cell(f2), 2);
+  Fit_Place_Cell(cell(f3), 3);
+  Fit_Place_Cell(cell(a), 2);
+  fit_barrow_a_mark_globals();
+  ASSERT_TRUE(cell(a)->is_global) << "its fan-outs lie in two LABs";
+  ASSERT_FALSE(cell(f2)->is_global);
+  const int global_pin = device_.vpin_of_cell(2, 0), local_pin = device_.vpin_of_cell(2, 2);
+  EXPECT_EQ(Fit_Check_Pin(cell(a), global_pin), FIT_GOOD);
+  EXPECT_EQ(Fit_Check_Pin(cell(a), local_pin), FIT_BAD);
+  Fit_Assign_Pin(cell(f2), device_.vpin_of_cell(2, 1));
+  Fit_Assign_Pin(cell(f3), device_.vpin_of_cell(3, 1));
+  Fit_Assign_Pin(cell(a), global_pin);
+  EXPECT_EQ(fit_check_connection(), FIT_GOOD);
+  EXPECT_TRUE(texts(FIT_I_GLOBAL_PIN).empty());
+  fit_unassign_pin(cell(a));
+  Fit_Assign_Pin(cell(a), local_pin);
+  EXPECT_EQ(fit_check_connection(), FIT_BAD);
+  EXPECT_EQ(texts(FIT_I_GLOBAL_PIN).size(), 1u);
+}
+
 // A secondary clock serving three LABs is driven from the clock pin of each;
 // the two further pins get copies of its record, chained by pin_next, and
 // information message 10/97 names the three pins.

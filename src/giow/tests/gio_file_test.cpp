@@ -74,7 +74,19 @@ INSTANTIATE_TEST_SUITE_P(
     Fixtures, RoundTrip,
     ::testing::Values(fixture{"schematic", "all.gdf", GIO_GRAPHIC_EDITOR, gio_test::build_schematic},
                       fixture{"symbol", "counter.sym", GIO_SYMBOL_EDITOR, gio_test::build_symbol},
-                      fixture{"alternating", "aba.gdf", GIO_GRAPHIC_EDITOR, gio_test::build_alternating}),
+                      fixture{"alternating", "aba.gdf", GIO_GRAPHIC_EDITOR, gio_test::build_alternating},
+                      // Drawings that came from an OrCAD schematic, saved under the
+                      // drawing format's names.
+                      fixture{"orcad_source_schematic", "from_sch.gdf", GIO_GRAPHIC_EDITOR,
+                              [](gio_drawing_handle h) {
+                                gio_test::build_schematic(h);
+                                gio_db_set_source_id(h, GIO_SOURCE_ID_ORCAD);
+                              }},
+                      fixture{"orcad_source_symbol", "from_sch.sym", GIO_SYMBOL_EDITOR,
+                              [](gio_drawing_handle h) {
+                                gio_test::build_symbol(h);
+                                gio_db_set_source_id(h, GIO_SOURCE_ID_ORCAD);
+                              }}),
     [](const ::testing::TestParamInfo<fixture>& info) { return std::string(info.param.name); });
 
 // --- Reading hand-made files -------------------------------------------------------------
@@ -129,6 +141,23 @@ TEST_F(Reading, PortTextAfterTheLastLinesTextsKeepsItsRoleAndPinStub) {
   gio_record_id stub = gio_text_get_pinstub_rec_id(h, GIO_TEXT, port);
   ASSERT_NE(stub, 0);
   EXPECT_EQ(gio_pinstub_get_loc(h, stub).y, 24);
+}
+
+// A graphic design file whose information record names the OrCAD source
+// (10) is written back as the same graphic design file, which reads again.
+TEST_F(Reading, AnOrcadSourceIdKeepsTheFileAGraphicDesignFile) {
+  const bytes file = bytes().header("GDF", 6).info(2, GIO_SOURCE_ID_ORCAD, 'C').sheet(208, 0).u8(116);
+  gio_drawing_handle h = read(file);
+  ASSERT_EQ(status_, 0) << ged_u_err_last_msg();
+  const std::string copy = dir_.file("copy.gdf");
+  gio_db_set_drawing_name(h, copy.c_str());
+  ASSERT_EQ(run([&] { gio_write_drawing(h); }), 0) << ged_u_err_last_msg();
+  EXPECT_EQ(hex(qls_test::read_bytes(copy)), hex(file.data()));
+  gio_drawing_handle again = make(GIO_GRAPHIC_EDITOR, copy);
+  ASSERT_EQ(read_into(again), 0) << ged_u_err_last_msg();
+  EXPECT_EQ(gio_db_get_source_id(again), GIO_SOURCE_ID_ORCAD);
+  EXPECT_EQ(gio_db_get_sheet_name(again), 'C');
+  EXPECT_EQ(gio_sym_get_size(again, gio_sym_get_drawing_id(again)).width, 208);
 }
 
 TEST_F(Reading, BlankStringsShortStringsArcsAndFonts) {

@@ -112,16 +112,37 @@ TEST_F(RegEq, ClockEnablesStayOnTheRegisterOrGoIntoTheData) {
   std::int32_t clock = eq_of(in[6]);
   std::int32_t enable = eq_of(g);
   auto v = [](ls_oracle::Evaluator& ev, std::int32_t id) { return ev.value(id); };
-  // The device takes any enable: T XOR Q, nothing built.
+  // The device's macrocells take any enable on an ENA input with a product
+  // term of its own: T XOR Q, nothing built.
+  ASSERT_GT(ls_ddf.lc_port_count, 5);
+  ddf_port& ena_port = ls_ddf.lc_ports[5];
+  struct Restore {
+    ddf_port& port;
+    const ddf_port shipped;
+    ~Restore() { port = shipped; }
+  } restore{ena_port, ena_port};
+  ena_port = ddf_port{{1, 0, 0, 0, 1, 0}};
   int latch = 0, built = 0;
   std::int32_t tff = prim(DBRT_TFFE, t, 0, clock, enable);
   expect_next_state(tff, [&](ls_oracle::Evaluator& ev) { return v(ev, t) != v(ev, tff); }, &latch, &built);
   EXPECT_EQ(built, 0);
-  // An enable the device cannot take: (T AND ENA) XOR Q.
+  // An enable the device cannot take: (T AND ENA) XOR Q, when the project
+  // asks for it, and when the macrocells have no ENA input at all (no
+  // product term, whatever the expression mask says).
+  auto t_and_enable = [&](ls_oracle::Evaluator& ev) { return (v(ev, t) && v(ev, g)) != v(ev, tff); };
   ls_force_clk_ena_synthesis = 1;
-  expect_next_state(tff, [&](ls_oracle::Evaluator& ev) { return (v(ev, t) && v(ev, g)) != v(ev, tff); }, &latch,
-                    &built);
+  expect_next_state(tff, t_and_enable, &latch, &built);
   EXPECT_EQ(built, 1);
+  ls_force_clk_ena_synthesis = 0;
+  ena_port = ddf_port{{0, 0, 0, 0, 1, 0}};
+  built = 0;
+  expect_next_state(tff, t_and_enable, &latch, &built);
+  EXPECT_EQ(built, 1);
+  std::int32_t dffe = prim(DBRT_DFFE, dd, 0, clock, enable);
+  expect_next_state(dffe, [&](ls_oracle::Evaluator& ev) { return v(ev, g) ? v(ev, dd) : v(ev, dffe); }, &latch,
+                    &built);
+  ena_port = ddf_port{{1, 0, 0, 0, 1, 0}};
+  ls_force_clk_ena_synthesis = 1;
   // The VCC enable is never built, even when the enable must be a constant.
   built = 0;
   std::int32_t on = prim(DBRT_DFFE, dd, 0, clock, ls_eq_vcc_id);

@@ -70,6 +70,33 @@ TEST_F(Registers, AnEnableTheRegisterCanTakeStays) {
   mls_test::expect_same_logic(*reference);
 }
 
+// A product-term device keeps an enable on the register only when its
+// macrocells give the ENA input a product term; without one the enable goes
+// into the data, whatever the expression mask of the input says.
+class ProductTermRegisters : public mls_test::Run {
+ protected:
+  ProductTermRegisters() : mls_test::Run(mls_test::kRidge) {}
+};
+
+TEST_F(ProductTermRegisters, AnEnableStaysOnlyOnACellWithAnEnableInput) {
+  const std::int32_t clk = make_input("clk"), d = make_input("d"), en = make_input("en");
+  const std::int32_t r = mls_test::make_register(DBRT_DFFE, {d, 0, clk, 1, 1, en});
+  make_output(r, "q");
+  read_network();
+  mark_network();
+  auto reference = mls_eval::network_model();
+  {
+    mls_test::ScopedPorts ports;
+    ports.row(MLS_CLKEN) = {{1, 0, 0, 0, 1, 0}};
+    EXPECT_EQ(mls_local_make_clk_ena(node_of(r)), 0);
+    ports.row(MLS_CLKEN) = {{0, 0, 0, 0, 1, 0}};
+    EXPECT_EQ(mls_local_make_clk_ena(node_of(r)), 1);
+    mls_reduce_jkffs(0);
+  }
+  EXPECT_TRUE(mls_is_vcc(node_of(r)->terms[MLS_CLKEN]));
+  mls_test::expect_same_logic(*reference);
+}
+
 TEST_F(Registers, AHazardFreeEnableCarriesTheConsensusProduct) {
   const std::int32_t clk = make_input("clk"), d = make_input("d"), en = make_input("en");
   const std::int32_t r = mls_test::make_register(DBRT_DFFE, {d, 0, clk, 1, 1, en});

@@ -189,8 +189,32 @@ TEST_F(PtExpanders, AnExpanderThatIsNoProductTermConvertsABoundaryExpanderFirst)
   EXPECT_NE(boundary->flags & MLS_NF_HARD, 0u);
   EXPECT_EQ(x->db_type, DBRT_SOFT);
   EXPECT_NE(x->flags & MLS_NF_SOFT, 0u);
+  // Each was fitted as a macrocell of its own: a root, mapped as one.
+  EXPECT_NE(boundary->flags & MLS_NF_MARK1, 0u);
+  EXPECT_NE(x->flags & MLS_NF_MARK1, 0u);
   EXPECT_TRUE(mls_is_user_expander(e));
   EXPECT_NE(e->fit_record, nullptr);
+}
+
+// A register's data input read through a single-input chain that closes on
+// itself (a buffer and a one-input AND, neither hard: a loop through an
+// expander whose cut the expander check took back): the limits are set
+// once round the loop and the walk ends.
+TEST_F(PtExpanders, ASingleInputChainClosingOnItselfIsLimitedOnceRound) {
+  start(8, 4);
+  mls_node* a = new_input();
+  mls_node* gate = new_gate(MLS_OP_AND, {use(a)});
+  mls_node* buffer = new_node(DBRT_SOFT, MLS_OP_BUFFER, 0, {use(gate)});
+  gate->terms[0] = use(buffer);
+  ++buffer->fanout;
+  --a->fanout;
+  mls_node* reg = mls_test::new_dffe({use(gate), {MLS_TF_INVERT, nullptr}, use(new_input())});
+  mls_test::new_output(reg);
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) mls_init_node_resources(n);
+  mls_compute_dff_fanins_resources(reg);
+  int in1 = 0, in2 = 0;
+  mls_get_IN1_IN2_pterm_counts_for_dff(reg, &in1, &in2);
+  for (const mls_node* n : {gate, buffer}) EXPECT_LE(n->work_count3, in1);
 }
 
 TEST_F(PtExpanders, AnExpanderWhoseLogicFlattensToAConstantIsReduced) {
@@ -451,6 +475,27 @@ TEST_F(PtPostMap, EqualExpandersMergeIntoTheFirstInListOrder) {
     for (mls_node* e : expanders) left += n == e ? 1 : 0;
   EXPECT_EQ(left, 1);  // the merged ones are freed
   mls_test::expect_same_logic(*before);
+}
+
+// A macrocell whose one product term is one literal would pass that
+// literal to its users as an expander; an expander (whose output a product
+// term reads complemented) cannot be passed so, and its macrocell stays.
+TEST_F(PtPostMap, AMacrocellPassingOneExpanderLiteralStaysAMacrocell) {
+  start(8, 4);
+  mls_node* a = new_input();
+  mls_node* b = new_input();
+  mls_node* c = new_input();
+  mls_node* e = expander({use(a), use(b)});
+  mls_node* m = soft_sum({{use(e, true)}});
+  mls_node* u = soft_sum({{use(m), use(c)}});
+  mls_test::new_output(u);
+  give_fit(m, {e});
+  give_fit(u, {m, c});
+  auto before = mls_eval::network_model();
+  mls_post_map_optimization();
+  mls_test::expect_same_logic(*before);
+  EXPECT_TRUE(mls_is_module(m));
+  EXPECT_TRUE(names(u->terms[0].node, m));
 }
 
 TEST_F(PtPostMap, AbsorbableMacrocellsBecomeExpandersButNeverARegisterControl) {

@@ -178,6 +178,26 @@ TEST_F(PtMap, ANodeUsedInBothPolaritiesGetsATwinAndSoftSourcesGetOneBufferPerPol
   }
 }
 
+// Pins read a node in both polarities (no register, latch or tri-state
+// does): a pin reads its node through an inversion, so no twin is left, and
+// no node nothing reads is left for fitting to take as a root.
+TEST_F(PtMap, ANodeThatOnlyPinsReadInBothPolaritiesGetsNoTwin) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mls_node* a = mls_test::new_input();
+  mls_node* b = mls_test::new_input();
+  mls_node* g = mls_test::new_gate(MLS_OP_AND, {mls_test::use(a), mls_test::use(b)});
+  mls_test::new_output(g);
+  mls_test::new_output(g, true);
+  mls_set_required_fit_result_flags();
+  EXPECT_EQ(g->inverted_twin, nullptr);
+  for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
+    if (!mls_is_output_pin(n)) {
+      EXPECT_GT(n->fanout, 0) << n->id;
+    }
+  }
+}
+
 // --- Errors -----------------------------------------------------------------------------------------
 
 // A gate of the inputs driving o, mapped with soft buffers forbidden, on
@@ -297,6 +317,33 @@ TEST_F(PtMap, PostMappingPutsTheSumFirstTheConstantSecondAndFeedsPinsAndRegister
   mls_delete_redundant_nodes();
   EXPECT_EQ(pin->terms[0].node, m);
   EXPECT_TRUE(mls_is_inverted(pin->terms[0]));
+}
+
+// Two macrocells of the same function merge into the first in list order,
+// unless the later one cuts a combinational loop: the loop would lose its
+// cut.  An equal later macrocell still merges into the loop's cut.
+TEST_F(PtMap, AMacrocellCuttingALoopIsNeverMergedAway) {
+  make_output(make_input("keep"), "keep");
+  read_network();
+  mls_node* a = mls_test::new_input();
+  mls_node* b = mls_test::new_input();
+  auto macrocell = [&](std::uint32_t flags) {
+    mls_node* m = gate(MLS_OP_OR, {mls_test::use(gate(MLS_OP_AND, {mls_test::use(a), mls_test::use(b)}))},
+                       MLS_NF_HARD | flags);
+    mls_set_option(m, GE_AT_DUPLICATE_LOGIC_EXTRACTION, MLS_OPTION_ON);
+    return m;
+  };
+  // New nodes go to the head of the list: made in reverse, they stand in
+  // list order as named.
+  mls_node* later = macrocell(0);
+  mls_node* cut = macrocell(MLS_NF_BOUNDARY);
+  mls_node* first = macrocell(0);
+  std::vector<mls_node*> pins;
+  for (mls_node* m : {first, cut, later}) pins.push_back(mls_test::new_output(m));
+  mls_find_duplicate_modules();
+  EXPECT_EQ(pins[0]->terms[0].node, first);
+  EXPECT_EQ(pins[1]->terms[0].node, cut);
+  EXPECT_EQ(pins[2]->terms[0].node, cut);
 }
 
 // --- Write-back -------------------------------------------------------------------------------------------

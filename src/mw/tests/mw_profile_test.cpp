@@ -76,6 +76,14 @@ TEST_F(MwProfileTest, LookupRules) {
     EXPECT_EQ(get(c.section, c.key, c.def), c.expected) << c.section << "/" << c.key;
 }
 
+TEST_F(MwProfileTest, EmptyNamesAreLookedUpLikeOthers) {
+  qls_test::write_file(ini, "[]\nk=in the nameless section\n[s]\n =nameless key\nk=v\n");
+  EXPECT_EQ(get("", "k"), "in the nameless section");
+  EXPECT_EQ(get("s", ""), "nameless key");
+  EXPECT_EQ(get("s", "k"), "v");
+  EXPECT_EQ(get("", "missing"), "<none>");
+}
+
 TEST_F(MwProfileTest, ValueIsCutToBuffer) {
   qls_test::write_file(ini, "[s]\nk=abcdefgh\n");
   char buffer[5];

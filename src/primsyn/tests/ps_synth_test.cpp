@@ -206,6 +206,60 @@ TEST_F(PsSynth, AGlobalOfAPolarityTheInputRefusesIsAnError) {
   EXPECT_EQ(cell(cell_of(r))->rdf_bits & RDFSYN, 0u);
 }
 
+// A control input the macrocells cannot program is refused with an error
+// located at its primitive: an input the port table gives no product term,
+// or one it feeds only from a dedicated input pin, driven by logic.
+// Constants and signals the input takes directly pass.
+TEST_F(PsSynth, ControlInputsTheMacrocellsCannotProgramAreRefused) {
+  struct Case {
+    const char* what;
+    int slot;
+    ddf_port port;  // the device's entry for the slot
+    int source;     // 0 the pin x, 1 VCC, 2 logic (x AND y), 3 a global signal of the pin y
+    msg_id refused; // 0 when the input is programmed
+  };
+  const ddf_port none{{0, 0, 0, 0, 1, 0}}, term{{1, 0, 0, 0, 1, 0}}, pin_only{{0, 0, 0, 0, 1, 0x20}};
+  const Case cases[] = {
+      {"a preset without an input", PS_PRE, none, 0, PS_E_NO_SUCH_INPUT},
+      {"a preset on an input with a product term", PS_PRE, term, 0, 0},
+      {"a preset that never acts", PS_PRE, none, 1, 0},
+      {"a clear from logic on a pin-only input", PS_CLR, pin_only, 2, PS_E_INPUT_FROM_PIN_ONLY},
+      {"a clear from a global pin on a pin-only input", PS_CLR, pin_only, 3, 0},
+      {"a clear from logic on an input with a product term", PS_CLR, term, 2, 0},
+      {"an output enable without an input", PS_OE, none, 0, PS_E_NO_SUCH_INPUT},
+      {"an output enable always on without an input", PS_OE, none, 1, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    ps_test::reported().clear();
+    ASSERT_GT(ls_ddf.lc_port_count, k.slot);
+    ls_ddf.lc_ports[k.slot] = k.port;  // the run ends by closing the device, which the next case opens afresh
+    std::int32_t g = make_gate(DBRT_GLOBAL, {lit(y), lit(DB_GND_ID)});
+    std::int32_t control = k.source == 0   ? lit(x)
+                           : k.source == 1 ? lit(DB_VCC_ID)
+                           : k.source == 2 ? ls_test::make_db_equation({{x, y}})
+                                           : lit(g);
+    std::int32_t r = 0, tri = 0;
+    if (k.slot == PS_OE) {
+      r = reg(lit(y), lit(DB_GND_ID));
+      tri = make_gate(DBRT_TRI, {lit(r), lit(DB_GND_ID), control});
+      output(tri);
+    } else {
+      std::int32_t clear = k.slot == PS_CLR ? control : lit(DB_VCC_ID);
+      std::int32_t preset = k.slot == PS_PRE ? control : lit(DB_VCC_ID);
+      r = make_gate(DBRT_DFFE, {lit(y), lit(DB_GND_ID), lit(clk), clear, preset, 0});
+      db_ptr(r)->flags |= LS_FLAG_CALCULATED;
+      output(r);
+    }
+    ps_prim_synthesize(0);
+    for (msg_id id : {PS_E_NO_SUCH_INPUT, PS_E_INPUT_FROM_PIN_ONLY})
+      EXPECT_EQ(ps_test::count(id), id == k.refused ? 1 : 0) << std::hex << id;
+    db_end();
+    ASSERT_EQ(db_begin(), 1);
+    begin_with_inputs();
+  }
+}
+
 TEST_F(PsSynth, PushedBackRegistersOfAMachineAreReportedOnce) {
   std::int32_t machine = ls_test::make_machine();
   std::vector<std::int32_t> regs;

@@ -150,6 +150,17 @@ TEST_F(Files, DamagedObjectFilesAreRefusedWithAMessage) {
   std::vector<std::uint8_t> unknown = base;  // the creator packet's tag becomes 77: counted as no creator
   unknown[12] = 77;
   cases.push_back({"an unknown tag skipped by its length", unknown, "not a valid file"});
+  ge_pof_image empty_device;  // a device packet of no bytes at all
+  empty_device.begin(GE_FT_POF, 5);
+  empty_device.text_packet(1, "svf test writer");
+  empty_device.packet(2, 0);
+  empty_device.packet(5, 2);
+  empty_device.u16(0);
+  empty_device.packet(6, 9);
+  for (unsigned v : {0u, 0u, 1u, 0u}) empty_device.u16(v);
+  empty_device.u8(1);
+  empty_device.finish();
+  cases.push_back({"an empty device packet", empty_device.bytes, "not a valid file"});
   Pof nameless = good;
   nameless.part = "XX9999";
   cases.push_back({"an unknown device", pof_bytes(nameless), "Unknown device 'XX9999'"});

@@ -739,6 +739,21 @@ TEST_F(NodeChanges, RoomIsCheckedBeforeRowsAreAdded) {
   EXPECT_EQ(d.db_id->dsp_tab[WED_LAST_ROW].id, a);
 }
 
+// A whole-signal block of no rows (Copy never writes one) pastes nothing:
+// no row is added and no internal error is shown.
+TEST_F(NodeChanges, ABlockOfNoRowsPastesNothing) {
+  auto d = open("norows.scf");
+  lock(d);
+  wed_b_dsp_insert_row(d.db_id, 1, node(d, "a"), WED_NODE_ITEM);
+  unlock(d);
+  wed_b_inst_set_anchor_row(d.db_id, 1);
+  const wed_dsp_entry clip_rows[1] = {{0, 0, 0}};
+  scf_info info{};
+  EXPECT_EQ(wed_b_pst_paste_clp_signal(d.db_id, d.h, d.db_id->clp_scf_handle, info, 0, clip_rows), 0);
+  EXPECT_TRUE(boxes().empty());
+  EXPECT_EQ(wed_b_env_get_dsp_rows(d.db_id), 1);
+}
+
 // Whether the object under the pointer of a window is selected, with the
 // window's control data in its first extra word.
 TEST_F(SelectionBuild, ObjectUnderThePointer) {

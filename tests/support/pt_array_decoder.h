@@ -3,10 +3,9 @@
 // each product-term row back as the literals its cleared word lines
 // connect, follows interconnect (PIA) lines to the macrocell or pin that
 // drives them and shareable-expander lines to the expander's own row, and
-// rebuilds every macrocell's sum of products with its register input
-// options (toggle, inverted data).  The assembler's tests evaluate what it
-// rebuilds against the compiler database's equations with the synthesis
-// oracle; it shares no code with the assembler.
+// reads the architecture records' bits back as the values and patterns they
+// hold.  What those records mean for a macrocell is pt_chip_decoder.h's; it
+// shares no code with the assembler.
 #pragma once
 
 #include <cstdint>
@@ -15,16 +14,19 @@
 
 #include "genlib/ge_daf.h"
 
-namespace asm_decode {
+namespace pt_decode {
 
-// What a word line carries.
-enum class Source { Macrocell, Pin, Expander };
+// What a word line carries: on a part with a routing architecture, its
+// first lines are LAB-input multiplexers (Routed), whose sources the
+// routing selects give.
+enum class Source { Macrocell, Pin, Expander, Routed };
 
 struct Literal {
   Source kind;
-  int index;      // macrocell, pin, or expander number in the LAB
+  int index;      // macrocell, pin, expander number in the LAB, or LAB-input multiplexer
   int lab;        // the LAB of an expander
   bool inverted;  // the complement of the source
+  int pair = -1;  // the word-line pair of the LAB's array it comes in on
   bool operator==(const Literal& o) const {
     return kind == o.kind && index == o.index && lab == o.lab && inverted == o.inverted;
   }
@@ -37,11 +39,6 @@ struct Term {
   std::string error;  // a line the decoder cannot follow; empty when none
 };
 
-// Architecture record types the decoder reads.
-inline constexpr int kTypeTff = 4, kTypeInvertData = 5, kTypeP0Use = 10, kTypeP1Use = 11, kTypeP2Use = 12,
-                     kTypeP3Use = 13, kTypeInvP4 = 14, kTypeOeSelect = 19, kTypePresetSelect = 20,
-                     kTypeClearSelect = 22;
-
 class Decoder {
  public:
   // `bits` holds the value of every bit address 0 to total_bits.
@@ -51,27 +48,66 @@ class Decoder {
     return a >= 0 && a < static_cast<std::int64_t>(bits_.size()) ? bits_[static_cast<std::size_t>(a)] : 1;
   }
 
-  // The first record of an architecture type in arch_hdr1, null when none.
-  const daf_arch* record(int type) const {
-    for (int i = 1; i <= d_.hdr.arch1_bits; ++i)
-      if (d_.arch_hdr1[i].arch_type == type) return &d_.arch_hdr1[i];
+  const daf_record& daf() const { return d_; }
+  // The LAB-input multiplexers of a routed part: word-line pairs 0 to n - 1.
+  void set_routed_inputs(int n) { routed_inputs_ = n; }
+
+  // The first record of an architecture type in arch_hdr1 (arch_hdr2 for
+  // `second`), null when none.
+  const daf_arch* record(int type, bool second = false) const {
+    const daf_arch* list = second ? d_.arch_hdr2 : d_.arch_hdr1;
+    for (int i = 1, n = second ? d_.hdr.arch2_bits : d_.hdr.arch1_bits; i <= n; ++i)
+      if (list[i].arch_type == type) return &list[i];
     return nullptr;
   }
-  // Whether a one-bit record of the type holds its selected value on a row.
+  // Whether a record holds its selected value (arch_value) in column 1 of a
+  // row; false on a row it does not have.
+  bool selected(const daf_arch& a, int row) const {
+    if (row < 1 || row > a.addr_rows || a.arch_addr[row][1] < 0) return false;
+    return bit(a.arch_addr[row][1]) == a.arch_value;
+  }
   bool selected(int type, int row) const {
     const daf_arch* a = record(type);
-    if (a == nullptr || row < 1 || row > a->addr_rows || a->arch_addr[row][1] < 0) return false;
-    return bit(a->arch_addr[row][1]) == a->arch_value;
+    return a != nullptr && selected(*a, row);
   }
-  // The pattern a record of the type holds on a row (bit i - 1 in column
-  // i), -1 when the part has no such record.
+  // The bits a record holds on a row, column i as bit i - 1.
+  int bits_of(const daf_arch& a, int row) const {
+    if (row < 1 || row > a.addr_rows) return -1;
+    int v = 0;
+    for (int c = 1; c <= a.addr_columns; ++c)
+      if (a.arch_addr[row][c] >= 0 && bit(a.arch_addr[row][c])) v |= 1 << ((c - 1) % 32);
+    return v;
+  }
+  // The pattern k (1 to num_select) whose select value a record holds on a
+  // row; 0 when it holds none, -1 when the part has no record of the type.
+  int pattern(const daf_arch& a, int row) const {
+    const int v = bits_of(a, row);
+    for (int k = 1; k <= a.num_select; ++k)
+      if (a.select[k] == v) return k;
+    return 0;
+  }
   int pattern(int type, int row) const {
     const daf_arch* a = record(type);
-    if (a == nullptr || row < 1 || row > a->addr_rows) return -1;
-    int v = 0;
-    for (int c = 1; c <= a->addr_columns; ++c)
-      if (a->arch_addr[row][c] >= 0 && bit(a->arch_addr[row][c])) v |= 1 << ((c - 1) % 32);
-    return v;
+    return a == nullptr ? -1 : pattern(*a, row);
+  }
+  // The one column of a row holding arch_value while every other holds its
+  // complement; 0 when none does, -1 when several do.
+  int one_hot(const daf_arch& a, int row) const {
+    int found = 0;
+    for (int c = 1; c <= a.addr_columns; ++c)
+      if (a.arch_addr[row][c] >= 0 && bit(a.arch_addr[row][c]) == a.arch_value) found = found == 0 ? c : -1;
+    return found;
+  }
+  // The value a record's product-term settings compare with their
+  // condition: the bit of a one-bit record, the pattern of a record with
+  // patterns (the bit, when no pattern matches and the record selects
+  // itself as one bit), the column of a one-hot record; -1 for none.
+  int condition_value(const daf_arch& a, int row) const {
+    if (row < 1 || row > a.addr_rows) return -1;
+    if (a.num_select == 0 && a.addr_columns == 1) return a.arch_addr[row][1] < 0 ? -1 : bit(a.arch_addr[row][1]);
+    if (a.num_select == 0) return one_hot(a, row);
+    if (const int k = pattern(a, row); k > 0) return k;
+    return selected(a, row) ? a.arch_value : -1;
   }
 
   // The product term of a row of data column `column` as LAB `lab` sees it.
@@ -87,6 +123,7 @@ class Decoder {
       Literal l{};
       if (!line_source(2 * pair, lab, &l, &t.error)) continue;
       l.inverted = l.inverted != on_comp;
+      l.pair = pair;
       t.literals.push_back(l);
     }
     if (t.gnd) t.literals.clear();
@@ -94,34 +131,21 @@ class Decoder {
   }
 
   // The row of product term `position` of macrocell m.
-  Term pterm(int m, int position) const {
-    return term(static_cast<std::int64_t>(d_.mc_pterm[m]) + static_cast<std::int64_t>(position) * d_.hdr.mc_pt_offset,
-                d_.mc_data_bit[m], d_.mc_lab[m]);
+  std::int64_t pterm_row(int m, int position) const {
+    return static_cast<std::int64_t>(d_.mc_pterm[m]) + static_cast<std::int64_t>(position) * d_.hdr.mc_pt_offset;
+  }
+  Term pterm(int m, int position) const { return term(pterm_row(m, position), d_.mc_data_bit[m], d_.mc_lab[m]); }
+  // The bit address of word line w of product term `position` of macrocell m.
+  std::int64_t pterm_bit(int m, int position, int w) const {
+    const daf_hdr& h = d_.hdr;
+    return pterm_row(m, position) * h.pt_offset + static_cast<std::int64_t>(d_.mc_data_bit[m]) * h.lab_offset +
+           static_cast<std::int64_t>(w) * h.wl_offset;
   }
   // Shareable expander e of LAB lab: its own row.
   Term expander(int e, int lab) const {
     const int column = d_.exp_data_bit[e] != -1 ? d_.exp_data_bit[e] : lab_column(lab);
     return term(d_.exp_pterm[e], column, lab);
   }
-
-  // The product-term positions of the macrocell's sum (slot 0): every one
-  // its virtual product terms name, less those the architecture records
-  // give to a control signal, an expander or nothing.
-  std::vector<int> sum_positions(int m) const {
-    std::vector<int> out;
-    for (int t = 1; t <= d_.hdr.n_vpterms; ++t) {
-      const int p = d_.vpterm_array[t].pterm_offset;
-      if (d_.vpterm_array[t].input_eq_type == 0 && in_sum(m, p)) out.push_back(p);
-    }
-    return out;
-  }
-  std::vector<Term> sum(int m) const {
-    std::vector<Term> out;
-    for (int p : sum_positions(m)) out.push_back(pterm(m, p));
-    return out;
-  }
-  bool toggle(int m) const { return selected(kTypeTff, m); }
-  bool invert_data(int m) const { return selected(kTypeInvertData, m); }
 
  private:
   int lab_column(int lab) const {
@@ -130,23 +154,10 @@ class Decoder {
     return 0;
   }
 
-  // Whether position p of macrocell m feeds its sum, by the records that
-  // steer product terms: the use of P0 to P3 and the inversion of P4
-  // (pattern 1, or P4 selected, is the sum), and the selection of P0, P1 and
-  // P3 as output enable, preset and clear.
-  bool in_sum(int m, int p) const {
-    static constexpr int kUse[4] = {kTypeP0Use, kTypeP1Use, kTypeP2Use, kTypeP3Use};
-    if (p < 4 && record(kUse[p]) != nullptr) return pattern(kUse[p], m) == 1;
-    if (p == 4 && record(kTypeInvP4) != nullptr) return selected(kTypeInvP4, m);
-    if (p == 0 && pattern(kTypeOeSelect, m) == 1) return false;
-    if (p == 1 && pattern(kTypePresetSelect, m) == 2) return false;
-    if (p == 3 && pattern(kTypeClearSelect, m) == 2) return false;
-    return true;
-  }
-
   // The source of true line w of LAB lab.
   bool line_source(int w, int lab, Literal* l, std::string* error) const {
     const daf_hdr& h = d_.hdr;
+    if (w / 2 < routed_inputs_) return *l = {Source::Routed, w / 2, lab, false}, true;
     for (int m = 1; m <= h.n_mcs; ++m)
       if (d_.mc_wl[m] == w && d_.mc_lab[m] == lab) return *l = {Source::Macrocell, m, 0, false}, true;
     for (int p = 1; p <= h.n_pins; ++p)
@@ -182,6 +193,7 @@ class Decoder {
 
   const daf_record& d_;
   std::vector<int> bits_;
+  int routed_inputs_ = 0;
 };
 
-}  // namespace asm_decode
+}  // namespace pt_decode

@@ -2,8 +2,9 @@
 // tests from the file layouts alone, sharing no code with the writers: a
 // POF reader that checks the header, the packet count, every tag and length
 // and the CRC; a JEDEC reader that checks the line ends, the transmission
-// checksum and that the fuse list names every fuse once; and the fuse map
-// that a part's JEDEC groups take from a POF's data packets.
+// checksum and that the fuse list names every fuse once; the fuse map that
+// a part's JEDEC groups take from a POF's data packets; and the
+// configuration bits, by address, that a POF or a JEDEC file programs.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 #include "genlib/ge_daf.h"
 #include "genlib/ge_pcf.h"
 
-namespace asm_files {
+namespace prog_files {
 
 struct Packet {
   unsigned tag = 0;
@@ -204,14 +205,10 @@ inline std::vector<int> pof_fuses(const Pof& pof, const daf_record& d, const ge_
   return fuses;
 }
 
-// Every configuration bit a POF sets, by bit address: the array blocks
-// placed by the control file, then the logical packets' fuses taken back to
-// their bits, straight (bit_matches_jed) or through the JEDEC groups;
-// `erased` fills what neither covers.
-inline std::vector<int> pof_bits(const Pof& pof, const daf_record& d, const ge_pcf_image& pcf, std::uint8_t erased) {
-  const std::vector<std::uint8_t> array = pof_bit_array(pof, d, pcf, erased);
-  std::vector<int> bits(static_cast<std::size_t>(d.hdr.total_bits) + 1);
-  for (std::size_t a = 0; a < bits.size(); ++a) bits[a] = array_bit(array, d, static_cast<std::int64_t>(a));
+// The bit address of every JEDEC fuse of a part: fuse f itself when its bit
+// array matches the fuses (bit_matches_jed), else the bit its JEDEC groups
+// name for f; -1 for a fuse no group names.
+inline std::vector<std::int64_t> fuse_bit_addresses(const daf_record& d) {
   std::vector<std::int64_t> bit_of(static_cast<std::size_t>(d.hdr.n_jedec_bits > 0 ? d.hdr.n_jedec_bits : 0), -1);
   for (std::size_t f = 0; f < bit_of.size() && d.hdr.bit_matches_jed; ++f) bit_of[f] = static_cast<std::int64_t>(f);
   for (int i = 1; i <= d.hdr.n_jedec_groups && !d.hdr.bit_matches_jed; ++i) {
@@ -223,6 +220,17 @@ inline std::vector<int> pof_bits(const Pof& pof, const daf_record& d, const ge_p
           bit_of[static_cast<std::size_t>(f)] = g.bit_array_baseaddr + s * g.bit_strand_offset + k * g.bit_array_offset;
       }
   }
+  return bit_of;
+}
+
+// Every configuration bit a POF sets, by bit address: the array blocks
+// placed by the control file, then the logical packets' fuses taken back to
+// their bits (fuse_bit_addresses); `erased` fills what neither covers.
+inline std::vector<int> pof_bits(const Pof& pof, const daf_record& d, const ge_pcf_image& pcf, std::uint8_t erased) {
+  const std::vector<std::uint8_t> array = pof_bit_array(pof, d, pcf, erased);
+  std::vector<int> bits(static_cast<std::size_t>(d.hdr.total_bits) + 1);
+  for (std::size_t a = 0; a < bits.size(); ++a) bits[a] = array_bit(array, d, static_cast<std::int64_t>(a));
+  const std::vector<std::int64_t> bit_of = fuse_bit_addresses(d);
   for (const Packet& p : pof.packets) {
     if (p.tag != 6 && p.tag != 17) continue;
     const std::uint32_t first = p.tag == 6 ? le16(&p.data[0]) : le32(&p.data[0]);
@@ -237,4 +245,15 @@ inline std::vector<int> pof_bits(const Pof& pof, const daf_record& d, const ge_p
   return bits;
 }
 
-}  // namespace asm_files
+// Every configuration bit a JEDEC file's fuses set, by bit address
+// (fuse_bit_addresses); bits no fuse names keep `erased`.
+inline std::vector<int> jedec_bits(const Jedec& j, const daf_record& d, int erased) {
+  std::vector<int> bits(static_cast<std::size_t>(d.hdr.total_bits) + 1, erased);
+  const std::vector<std::int64_t> bit_of = fuse_bit_addresses(d);
+  for (std::size_t f = 0; f < bit_of.size() && f < j.fuses.size(); ++f)
+    if (bit_of[f] >= 0 && bit_of[f] < static_cast<std::int64_t>(bits.size()))
+      bits[static_cast<std::size_t>(bit_of[f])] = j.fuses[f];
+  return bits;
+}
+
+}  // namespace prog_files

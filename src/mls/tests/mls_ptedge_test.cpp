@@ -1,0 +1,146 @@
+// Product-term mapping of networks at the edges of what designs bring:
+// combinational loops through expanders and soft buffers, a gate read in
+// both polarities by pins only, a user expander over an XOR, a register
+// clocking itself.  Each runs through the whole stage on the product-term
+// parts: the run ends without an internal error, and, where the oracle can
+// follow, the cells written back compute what the network read does.
+
+#include <string>
+#include <vector>
+
+#include "database/db.h"
+#include "mls/mls_pt.h"
+#include "mls_testenv.h"
+
+namespace {
+
+// A design as records: a source names a pin (`pin(k)`), a record of the
+// list (`rec(k)`, a later one closing a loop), or a constant; negative
+// for an inverted use.
+struct Source {
+  enum Kind { kPin, kRecord, kConstant } kind;
+  int index;  // the pin or record, or the constant id
+  bool inverted;
+  Source operator-() const { return {kind, index, !inverted}; }
+};
+Source pin(int k) { return {Source::kPin, k, false}; }
+Source rec(int k) { return {Source::kRecord, k, false}; }
+Source constant(int id) { return {Source::kConstant, id, false}; }
+
+struct Record {
+  std::int32_t type;
+  std::vector<Source> sources;
+};
+
+struct Design {
+  const char* name;
+  int pins;
+  std::vector<Record> records;
+  std::vector<Source> outputs;
+  // false: a loop the oracle cannot cut alike in both models (one only
+  // through expanders, which have no cell, or one whose cut cell holds the
+  // complement of the record it implements), or a register the mapping
+  // reduces for what it can never do, which the oracle's free registers do
+  // not know.
+  bool oracle = true;
+};
+
+void PrintTo(const Design& d, std::ostream* os) { *os << d.name; }
+
+class PtEdge : public mls_test::Run, public ::testing::WithParamInterface<std::tuple<Design, int>> {
+ protected:
+  PtEdge() : mls_test::Run(std::get<1>(GetParam())) {}
+
+  // The design's records, pins first, and its output pins.
+  void build(const Design& d) {
+    std::vector<std::int32_t> pins, ids;
+    for (int k = 0; k < d.pins; ++k) pins.push_back(mls_test::make_input("i" + std::to_string(k)));
+    for (const Record& r : d.records)
+      ids.push_back(ls_test::make_gate(r.type, std::vector<std::int32_t>(r.sources.size(), 0)));
+    auto id_of = [&](const Source& s) {
+      const std::int32_t id =
+          s.kind == Source::kPin ? pins[s.index] : s.kind == Source::kRecord ? ids[s.index] : s.index;
+      return s.inverted ? -id : id;
+    };
+    for (std::size_t k = 0; k < d.records.size(); ++k)
+      for (std::size_t i = 0; i < d.records[k].sources.size(); ++i)
+        *db_source(db_ptr(ids[k]), static_cast<int>(i)) = id_of(d.records[k].sources[i]);
+    for (std::size_t k = 0; k < d.outputs.size(); ++k)
+      mls_test::make_output(id_of(d.outputs[k]), "o" + std::to_string(k));
+  }
+};
+
+TEST_P(PtEdge, TheStageEndsAndTheCellsKeepTheLogic) {
+  const Design& d = std::get<0>(GetParam());
+  build(d);
+  if (d.oracle) mls_test::watch_steps({}, false, 9, 12);
+  EXPECT_TRUE(run_stage()) << testing::PrintToString(messages());
+  EXPECT_EQ(count(MLS_I_INTERNAL), 0);
+  EXPECT_EQ(mls_number_of_errors_reported, 0) << testing::PrintToString(messages());
+  if (!d.oracle) return;
+  for (const std::string& f : mls_test::step_failures()) ADD_FAILURE() << f;
+  ASSERT_NE(mls_test::read_model(), nullptr);
+  auto model = mls_eval::cell_model(mls_eval::free_storage());
+  EXPECT_EQ(mls_eval::compare(*mls_test::read_model(), *model, 256, 12), "");
+  EXPECT_TRUE(model->errors().empty()) << model->errors().front();
+  mls_test::stop_watching();
+}
+
+// Found by the synthesis fuzz target; the pins read the last records.
+const Design kDesigns[] = {
+    // An expander reading its own output drives a register's data input:
+    // the limits set along the single-input chain below the register met
+    // the expander again and again.
+    {"expander_loop_into_a_register", 1,
+     {{DBRT_EXP, {rec(0)}}, {DBRT_DFFE, {-rec(0), constant(0), pin(0), constant(1), constant(1), constant(1)}}},
+     {rec(1)},
+     false},
+    // A gate read by one pin directly and by another through a soft buffer
+    // in the other polarity: its complemented twin had no reader.
+    {"gate_read_in_both_polarities_by_pins", 2,
+     {{DBRT_SOFT, {-rec(1), constant(0)}}, {DBRT_AND2, {-pin(0), -pin(1)}}},
+     {rec(1), rec(0)}},
+    // A loop through a gate and an expander, the gate cut: the pin's buffer
+    // of the second expander computes what the cut gate does.
+    {"loop_cut_equal_to_a_pin_buffer", 1,
+     {{DBRT_AND2, {constant(1), -rec(3)}},
+      {DBRT_EXP, {-rec(0)}},
+      {DBRT_OR2, {-rec(1), pin(0)}},
+      {DBRT_EXP, {-rec(0)}},
+      {DBRT_WIRE, {pin(0)}},
+      {DBRT_WIRE, {pin(0)}}},
+     {rec(5), rec(4), rec(3), rec(2)},
+     false},
+    // A user expander over an XOR (of another expander and a pin) becomes
+    // a soft macrocell while its kernel is fitted; a pin reads it, and an OR
+    // of another pin reads it inverted.
+    {"expander_over_an_xor", 2,
+     {{DBRT_EXP, {pin(0)}}, {DBRT_XOR, {-rec(0), -pin(1)}}, {DBRT_EXP, {rec(1)}}, {DBRT_OR2, {-rec(2), pin(0)}}},
+     {rec(3), rec(2), rec(1), rec(0)}},
+    // A loop through two expanders and a soft buffer: the soft macrocell's
+    // one product term reads an expander and must stay a macrocell.
+    {"soft_buffer_between_expanders_in_a_loop", 1,
+     {{DBRT_EXP, {-rec(2)}}, {DBRT_EXP, {rec(0)}}, {DBRT_SOFT, {-rec(1), constant(0)}}, {DBRT_OR2, {rec(2), pin(0)}}},
+     {rec(3), rec(2), rec(1), rec(0)},
+     false},
+    // A T flip-flop clocking itself (so it never leaves the 0 it starts
+    // in), whose second XOR input (which state-machine synthesis writes) is
+    // its own complement and whose enable reads it: reduced to GND while it
+    // is fitted, it and its enable are left read by nothing but themselves
+    // until the next collection.
+    {"register_reduced_while_clocking_itself", 2,
+     {{DBRT_NOR2, {pin(0), -rec(1)}}, {DBRT_TFFE, {pin(1), -rec(1), rec(1), pin(1), constant(1), -rec(0)}}},
+     {rec(1), rec(0)},
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,
+                         ::testing::Combine(::testing::ValuesIn(kDesigns),
+                                            ::testing::Values(mls_test::kRidge, mls_test::kSlate,
+                                                              mls_test::kBasalt)),
+                         [](const ::testing::TestParamInfo<std::tuple<Design, int>>& p) {
+                           return std::string(std::get<0>(p.param).name) + "_" +
+                                  std::to_string(std::get<1>(p.param));
+                         });
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The device generator as the build runs it: every shipped description
+// holds together; a description altered so that it does not is refused
+// with a message naming the part and the field, and nothing is written.
+// Layouts no description can produce (two claims on one configuration bit)
+// are put to the generator's check directly.
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "devgen/devgen_daf.h"
+#include "devgen/devgen_write.h"
+#include "support/qls_testutil.h"
+
+namespace {
+
+std::string description(const std::string& file) {
+  return qls_test::read_file(qls_test::source_dir() + "/data/devices/" + file);
+}
+
+std::vector<std::string> shipped_descriptions() {
+  std::vector<std::string> out;
+  const std::string dir = qls_test::source_dir() + "/data/devices";
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      const std::string name = e->d_name;
+      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".dev") == 0) out.push_back(dir + "/" + name);
+    }
+    closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(Devgen, EveryShippedDescriptionHoldsTogether) {
+  const std::vector<std::string> files = shipped_descriptions();
+  ASSERT_GT(files.size(), 20u);
+  qls_test::TempDir dir;
+  std::string command = qls_test::bin_dir() + "/../tools/devgen -o " + dir.path();
+  for (const std::string& f : files) command += " " + f;
+  std::string out, err;
+  EXPECT_EQ(qls_test::run_command(command, &out, &err), 0) << out << err;
+  for (const char* written : {"partinfo.crf", "RG3064.daf", "SL2128.maf", "BW0948.ddf"})
+    EXPECT_TRUE(qls_test::file_exists(dir.file(written))) << written;
+}
+
+// A product-term borrowing variant of RG1064: chains of two macrocells,
+// the lone output macrocell as row 0, and an output-pattern automaton of
+// three states (1: nothing used, 4: one chain, 7: full).
+std::string with_borrowing(const std::string& grp, const std::string& pattern, const std::string& start) {
+  std::string text = description("ridge_rg1064.dev");
+  const std::string hdr = "PTPerMC 5 ExpPerInput 1";
+  text.replace(text.find(hdr), hdr.size(), hdr + " PTAllocNum 10");
+  return text + grp + pattern + start;
+}
+const char* const kGrp = "grp 1 1 16 1 1\ngrp 2 0 8 0 0\ngrp 2 1 8 1 1\n";
+const char* const kPattern = "pattern -1 4 7 7 7 -1 -1 -1 -1 -1\n";
+const char* const kStart = "patstart 0 0 1 1 1 1\n";
+
+TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* line;         // replaced in text ("" none)
+    const char* replacement;
+    const char* complaint;
+  };
+  const std::string rg1032 = description("ridge_rg1032.dev"), rg1164 = description("ridge_rg1164.dev");
+  const std::string sl2064 = description("slate_sl2064.dev"), bw0610 = description("barrow_bw0610.dev");
+  const char* ridge_pterm = "pterm    1 5  6 1  7 1  8 1  9 1";
+  const Case cases[] = {
+      {"output enable without its record", rg1032, "arch1    4 5 8 19 21 23 29 32", "arch1    4 5 8 21 23 29 32",
+       "part RG1032, lcport 10 (output enable): offers a product term, but no architecture record (type 19) selects it"},
+      {"global clear without its record", rg1032, "arch1    4 5 8 19 21 23 29 32", "arch1    4 5 8 19 21 23 32",
+       "part RG1032, lcport 3 (clear): offers a global pin, but no architecture record (type 29 or 22) selects it"},
+      {"XOR input without a product term", rg1032, ridge_pterm, "pterm    1 5  6 0  7 1  8 1  9 1",
+       "part RG1032, lcport 1 (second data input): offers a product term, but the pterm table gives it no position"},
+      {"clock enable row left out", rg1032, "lcport   5   0 0 0 0 2 0\n", "",
+       "part RG1032, lcport 5 (clock enable): offers a product term, but the pterm table gives it no position"},
+      {"two clock pins without the line records", sl2064, "arch1    4 5 21 23 29 32 33 72 69",
+       "arch1    4 5 21 23 29 32 33 72",
+       "part SL2064, lcport 2 (clock): offers several global clock pins, but records type 72 and 69 do not both tell "
+       "them apart"},
+      {"output enable term off its record's position", bw0610, "10 1  0 0  0 0  0 0 0 0 0 0 0 0  0 1",
+       "10 1  0 0  0 0  0 0 0 0 0 0 0 0  11 1",
+       "part BW0610, lcport 10 (output enable): record type 19 reads its product term at position 0, but the pterm "
+       "table puts it at position 11"},
+      {"no data product terms", rg1032, ridge_pterm, "pterm    1 0  6 1  7 1  8 1  9 1",
+       "part RG1032, pterm type 0: no data product terms"},
+      {"a control term on a data-sum position", rg1032, ridge_pterm, "pterm    1 5  6 1  7 1  3 1  9 1",
+       "part RG1032, pterm type 3: position 3 is also a data-sum position"},
+      {"BigLABNum missing", rg1164, " BigLABNum 4", "",
+       "part RG1164, hdr BigLABNum: missing: the LAB placer needs 1 to 4 large LABs"},
+      {"BigLABNum below the LABs of one size", rg1032, "BigLABNum 2", "BigLABNum 1",
+       "part RG1032, hdr BigLABNum: is 1, but every one of the 2 LABs is large"},
+      {"a chain length without its group row", with_borrowing("grp 1 1 16 1 1\ngrp 2 1 8 1 1\n", kPattern, kStart), "",
+       "", "part RG1064, grp: no row for a chain of 2 macrocells whose borrower drives no output"},
+      {"a start state beyond the pattern table", with_borrowing(kGrp, kPattern, "patstart 0 0 9 1 1 1\n"), "", "",
+       "part RG1064, patstart: LAB 2 starts at state 9"},
+      {"a pattern entry beyond the table", with_borrowing(kGrp, "pattern -1 4 7 7 7 8 -1 -1 -1 -1\n", kStart), "", "",
+       "part RG1064, pattern: entry 5 leads to state 8"},
+      {"borrowing, whose lent terms no record steers", with_borrowing(kGrp, kPattern, kStart), "", "",
+       "part RG1064, hdr PTAllocNum: product-term borrowing needs records"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = c.text;
+    if (c.line[0] != '\0') {
+      const std::size_t at = text.find(c.line);
+      ASSERT_NE(at, std::string::npos) << c.line;
+      text.replace(at, std::string(c.line).size(), c.replacement);
+    }
+    qls_test::TempDir dir;
+    std::string log;
+    EXPECT_NE(qls_test::run_devgen(dir, text, &log), 0);
+    EXPECT_NE(log.find(c.complaint), std::string::npos) << log;
+    EXPECT_FALSE(qls_test::file_exists(dir.file("partinfo.crf"))) << "nothing is written";
+  }
+}
+
+devgen::Device parsed(const std::string& file) {
+  devgen::Device d = devgen::parse_description(qls_test::source_dir() + "/data/devices/" + file);
+  devgen::build(d);
+  return d;
+}
+
+std::string refusal(const devgen::Device& d, const devgen::DafLayout& l) {
+  try {
+    devgen::check_layout(d, l, d.maf.empty() ? 0 : devgen::maf_bit_count(d));
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "";
+}
+
+// Every configuration bit has one owner.  The routing selects of a Slate
+// part lie in their own region; a record moved onto a routing select, onto
+// a LAB's array, or onto another record is refused naming both claims.
+TEST(Devgen, RefusesTwoClaimsOnOneBitNamingBoth) {
+  const devgen::Device d = parsed("slate_sl2064.dev");
+  const devgen::DafLayout good = devgen::daf_layout(d);
+  ASSERT_EQ(refusal(d, good), "");
+  const std::vector<devgen::RoutingSelect> selects = devgen::maf_selects(d);
+  ASSERT_FALSE(selects.empty());
+  const long arrays = static_cast<long>(good.h.n_labs) * good.h.lab_offset;
+  for (const devgen::RoutingSelect& s : selects) EXPECT_GE(s.first, arrays) << s.element << " lies in an array";
+  struct Case {
+    const char* what;
+    int address;
+    std::string first_claim;
+  };
+  const Case cases[] = {
+      {"onto a routing select", static_cast<int>(selects[3].first), selects[3].element},
+      {"onto LAB A's product terms", 5, "the product-term array of LAB A"},
+      {"onto another record", good.arch1[2].addr[1][1], "architecture record arch1[2] (type 5)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    devgen::DafLayout l = good;
+    l.arch1[1].addr[1][1] = c.address;
+    const std::string why = refusal(d, l);
+    EXPECT_NE(why.find("part SL2064: bit " + std::to_string(c.address) + " is claimed by "), std::string::npos) << why;
+    EXPECT_NE(why.find(c.first_claim), std::string::npos) << why;
+    EXPECT_NE(why.find("architecture record arch1[1] (type 4)"), std::string::npos) << why;
+  }
+}
+
+}  // namespace

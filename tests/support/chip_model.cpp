@@ -1,0 +1,283 @@
+#include "chip_model.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <sstream>
+
+namespace chip_model {
+
+namespace {
+
+Value invert(Value v) { return v == V0 ? V1 : v == V1 ? V0 : VX; }
+Value level(Value v) { return v == VZ ? VX : v; }
+
+Value and2(Value a, Value b) { return a == V0 || b == V0 ? V0 : a == V1 && b == V1 ? V1 : VX; }
+Value or2(Value a, Value b) { return a == V1 || b == V1 ? V1 : a == V0 && b == V0 ? V0 : VX; }
+Value xor2(Value a, Value b) { return a == VX || b == VX ? VX : a == b ? V0 : V1; }
+
+const char* text(Value v) { return v == V0 ? "0" : v == V1 ? "1" : v == VZ ? "Z" : "X"; }
+
+// Every input reference of a cell.
+std::vector<Ref> inputs_of(const Cell& c) {
+  std::vector<Ref> in;
+  for (const Product& p : c.products) in.insert(in.end(), p.begin(), p.end());
+  for (const Ref& r : {c.a, c.b, c.d, c.clock, c.enable, c.clear, c.preset, c.load, c.load_data})
+    in.push_back(r);
+  return in;
+}
+
+}  // namespace
+
+std::vector<std::string> Netlist::notes_behind(int pin, int readings) const {
+  std::vector<std::string> out = notes, about;
+  std::set<int> seen_cells, seen_pins;
+  std::vector<Ref> work;
+  auto from_pin = [&](int p) {
+    if (!seen_pins.insert(p).second) return;
+    auto d = drivers.find(p);
+    if (d == drivers.end() || d->second.enable.is_constant(false)) return;
+    for (const std::string& n : d->second.notes) out.push_back(d->second.name + ": " + n);
+    work.push_back(d->second.data);
+    work.push_back(d->second.enable);
+  };
+  from_pin(pin);
+  while (!work.empty()) {
+    const Ref r = work.front();
+    work.erase(work.begin());
+    if (r.kind == Ref::Kind::Pin) from_pin(r.index);
+    if (r.kind != Ref::Kind::Cell || !seen_cells.insert(r.index).second) continue;
+    const Cell& c = cells.at(static_cast<std::size_t>(r.index));
+    for (const std::string& n : c.notes) out.push_back(c.name + ": " + n);
+    if (!c.about.empty() && static_cast<int>(about.size()) < readings)
+      about.push_back(c.name + ": " + c.about);
+    for (const Ref& in : inputs_of(c)) work.push_back(in);
+  }
+  out.insert(out.end(), about.begin(), about.end());
+  return out;
+}
+
+// --- Simulator ------------------------------------------------------------------------------------
+
+Simulator::Simulator(const Netlist& chip)
+    : chip_(chip),
+      state_(chip.cells.size(), V0),
+      last_clock_(chip.cells.size(), V0),
+      memo_(chip.cells.size(), kUnknown),
+      busy_(chip.cells.size(), 0) {}
+
+void Simulator::set(int pin, Value v) { outside_[pin] = v; }
+
+Value Simulator::driven(int number) {
+  auto d = chip_.drivers.find(number);
+  if (d == chip_.drivers.end()) return VZ;
+  const Value enable = level(value(d->second.enable));
+  return enable == V0 ? VZ : enable == V1 ? level(value(d->second.data)) : VX;
+}
+
+Value Simulator::net(int number, Value floating) {
+  std::vector<int> members = {number};
+  for (const std::vector<int>& group : chip_.connected)
+    if (std::find(group.begin(), group.end(), number) != group.end()) members = group;
+  Value v = VZ;
+  for (int p : members)
+    if (const Value d = driven(p); d != VZ) v = v == VZ || v == d ? d : VX;
+  if (v != VZ) return v;
+  for (int p : members)
+    if (auto o = outside_.find(p); o != outside_.end()) return o->second;
+  return floating;
+}
+
+Value Simulator::pin(int number) {
+  std::fill(memo_.begin(), memo_.end(), kUnknown);
+  return net(number, VZ);
+}
+
+Value Simulator::value(const Ref& r) {
+  Value v = VX;
+  switch (r.kind) {
+    case Ref::Kind::Constant:
+      v = r.index == 0 ? V0 : r.index == 1 ? V1 : VX;
+      break;
+    case Ref::Kind::Cell:
+      v = eval(r.index);
+      break;
+    case Ref::Kind::Pin:
+      v = net(r.index, VX);
+      break;
+  }
+  v = level(v);
+  return r.inverted ? invert(v) : v;
+}
+
+// A cell's output; a combinational loop reads as unknown.
+Value Simulator::eval(int cell) {
+  const auto k = static_cast<std::size_t>(cell);
+  if (k >= chip_.cells.size() || busy_[k]) return VX;
+  const Cell& c = chip_.cells[k];
+  if (c.kind == Cell::Kind::Register || c.kind == Cell::Kind::Latch) return state_[k];
+  if (memo_[k] != kUnknown) return static_cast<Value>(memo_[k]);
+  busy_[k] = 1;
+  const Value v = c.kind == Cell::Kind::Sum ? sum(c) : xor2(value(c.a), value(c.b));
+  busy_[k] = 0;
+  memo_[k] = static_cast<signed char>(v);
+  return v;
+}
+
+Value Simulator::sum(const Cell& c) {
+  Value s = V0;
+  for (const Product& p : c.products) {
+    Value t = V1;
+    for (const Ref& r : p) {
+      t = and2(t, value(r));
+      if (t == V0) break;
+    }
+    s = or2(s, t);
+    if (s == V1) break;
+  }
+  return s;
+}
+
+void Simulator::settle() {
+  for (int round = 0; round < 64; ++round) {
+    std::fill(memo_.begin(), memo_.end(), kUnknown);
+    bool changed = false;
+    for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
+      const Cell& c = chip_.cells[k];
+      if (c.kind != Cell::Kind::Latch || value(c.clock) != V1) continue;
+      const Value d = value(c.d);
+      if (state_[k] != d) state_[k] = d, changed = true;
+    }
+    if (!changed) break;
+  }
+  std::fill(memo_.begin(), memo_.end(), kUnknown);
+}
+
+void Simulator::step() {
+  settle();
+  std::vector<Value> next = state_;
+  for (std::size_t k = 0; k < chip_.cells.size(); ++k) {
+    const Cell& c = chip_.cells[k];
+    if (c.kind != Cell::Kind::Register && c.kind != Cell::Kind::Latch) continue;
+    Value q = state_[k];
+    if (c.kind == Cell::Kind::Register) {
+      const Value clock = value(c.clock);
+      const bool edge = last_clock_[k] == V0 && clock == V1;
+      last_clock_[k] = clock;
+      if (edge && value(c.enable) == V1) {
+        q = value(c.d);
+      } else if (edge && value(c.enable) == VX && value(c.d) != q) {
+        q = VX;
+      }
+    }
+    if (const Value clear = value(c.clear); clear != V0)
+      q = clear == V1 ? V0 : VX;
+    else if (const Value preset = value(c.preset); preset != V0)
+      q = preset == V1 ? V1 : VX;
+    else if (const Value load = value(c.load); load != V0)
+      q = load == V1 ? value(c.load_data) : VX;
+    next[k] = q;
+  }
+  state_ = next;
+  settle();
+}
+
+// --- Comparison -------------------------------------------------------------------------------------
+
+std::map<std::string, int> fit_pins(const std::string& fit_text) {
+  // "name" : INPUT_PIN = 12 ;  (also OUTPUT_PIN and BIDIR_PIN)
+  std::map<std::string, int> pins;
+  std::istringstream in(fit_text);
+  for (std::string line; std::getline(in, line);) {
+    const std::size_t open = line.find('"'), close = line.find('"', open + 1);
+    const std::size_t kind = line.find("_PIN"), equals = line.find('=');
+    if (open == std::string::npos || close == std::string::npos || kind == std::string::npos ||
+        equals == std::string::npos || kind < close || equals < kind)
+      continue;
+    std::string name = line.substr(open + 1, close - open - 1);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    pins[name] = std::atoi(line.c_str() + equals + 1);
+  }
+  return pins;
+}
+
+std::vector<std::vector<int>> fit_connected_pins(const std::string& fit_text) {
+  // CONNECTED_PINS "group" BEGIN "name" : INPUT_PIN; ... END;
+  const std::map<std::string, int> pins = fit_pins(fit_text);
+  std::vector<std::vector<int>> groups;
+  std::istringstream in(fit_text);
+  bool inside = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("CONNECTED_PINS", 0) == 0) {
+      inside = true;
+      groups.emplace_back();
+    } else if (inside && line.find("END;") != std::string::npos) {
+      inside = false;
+    } else if (const std::size_t open = line.find('"'); inside && open != std::string::npos) {
+      std::string name = line.substr(open + 1, line.find('"', open + 1) - open - 1);
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (auto p = pins.find(name); p != pins.end()) groups.back().push_back(p->second);
+    }
+  }
+  return groups;
+}
+
+std::vector<Comparison> compare(const std::vector<const Netlist*>& chips, const qls_cnf::Design& design,
+                                const std::map<std::string, int>& pins, const Stimulus& stimulus, int steps,
+                                unsigned seed) {
+  std::vector<Comparison> results(chips.size());
+  const std::vector<std::string> inputs = design.inputs(), outputs = design.outputs();
+  for (const std::vector<std::string>* names : {&inputs, &outputs})
+    for (const std::string& name : *names)
+      if (pins.count(name) == 0) {
+        for (Comparison& r : results) r.first = "the design's pin " + name + " is on no package pin";
+        return results;
+      }
+  std::mt19937 random(seed);
+  qls_cnf::Simulator model(design);
+  std::vector<Simulator> programmed;
+  for (const Netlist* chip : chips) programmed.emplace_back(*chip);
+  for (int k = 0; k < steps; ++k) {
+    std::string stimulus_text;
+    for (const std::string& in : inputs) {
+      Value v = (random() & 1) ? V1 : V0;
+      if (std::find(stimulus.clocks.begin(), stimulus.clocks.end(), in) != stimulus.clocks.end())
+        v = (k & 1) ? V1 : V0;
+      if (auto r = stimulus.resets.find(in); r != stimulus.resets.end()) {
+        const bool active =
+            k < stimulus.reset_steps || random() % static_cast<unsigned>(stimulus.reset_odds) == 0;
+        v = active ? r->second : invert(r->second);
+      }
+      model.set(in, v);
+      for (Simulator& chip : programmed) chip.set(pins.at(in), v);
+      stimulus_text += " " + in + "=" + text(v);
+    }
+    model.step();
+    std::vector<Value> want;
+    for (const std::string& out : outputs) want.push_back(model.output(out));
+    for (std::size_t c = 0; c < chips.size(); ++c) {
+      programmed[c].step();
+      Comparison& result = results[c];
+      ++result.steps;
+      bool differs = false;
+      for (std::size_t o = 0; o < outputs.size(); ++o) {
+        if (want[o] == VX) continue;
+        const int p = pins.at(outputs[o]);
+        const Value got = programmed[c].pin(p);
+        if (got == want[o]) continue;
+        differs = true;
+        if (!result.first.empty()) continue;
+        result.first = "step " + std::to_string(k) + ": " + outputs[o] + " (pin " + std::to_string(p) +
+                       ") is " + text(got) + " on the chip and " + text(want[o]) + " in the design, after" +
+                       stimulus_text;
+        for (const std::string& n : chips[c]->notes_behind(p)) result.first += "\n  " + n;
+      }
+      if (differs) ++result.differing;
+    }
+  }
+  return results;
+}
+
+}  // namespace chip_model

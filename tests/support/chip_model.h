@@ -1,0 +1,163 @@
+// A programmed chip as the tests read it back: a netlist of the cells that
+// a decoder of the chip's programming file found (combinational sums of
+// products and XORs, registers with their clock, clock enable, clear,
+// preset and asynchronous load, latches) and of the pins the chip drives,
+// each with its output enable; and a cycle simulator of that netlist that
+// runs beside the design's own netlist model (qls_cnf_eval.h) on the same
+// input sequence.  A decoder of any family fills a Netlist; the stepping and
+// the comparison are the same for all.
+//
+// The chip powers up with every register at 0.  A step drives the input
+// pins, settles the logic, clocks every register whose clock rose since the
+// last step (from the values before the edge), applies the asynchronous
+// clears, presets and loads, and settles again, as the design's model does.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "qls_cnf_eval.h"
+
+namespace chip_model {
+
+using qls_cnf::V0;
+using qls_cnf::V1;
+using qls_cnf::Value;
+using qls_cnf::VX;
+using qls_cnf::VZ;
+
+// A signal of the chip: a constant, what a package pin brings into the logic,
+// or the output of a cell; in true or complement form.
+struct Ref {
+  enum class Kind { Constant, Pin, Cell };
+  Kind kind = Kind::Constant;
+  int index = 0;  // a constant: 0, 1 or 2 (unknown); a pin: its package pin number; a cell: its index
+  bool inverted = false;
+
+  static Ref constant(bool v) { return {Kind::Constant, v ? 1 : 0, false}; }
+  // A value the decoder could not read: unknown at every step.
+  static Ref unknown() { return {Kind::Constant, 2, false}; }
+  static Ref pin(int number) { return {Kind::Pin, number, false}; }
+  static Ref cell(int index) { return {Kind::Cell, index, false}; }
+  Ref operator!() const { return {kind, index, !inverted}; }
+  bool is_constant(bool v) const { return kind == Kind::Constant && ((index != 0) != inverted) == v; }
+  bool operator==(const Ref& o) const { return kind == o.kind && index == o.index && inverted == o.inverted; }
+};
+
+// The AND of its literals; no literal is 1.
+using Product = std::vector<Ref>;
+
+struct Cell {
+  enum class Kind { Sum, Xor, Register, Latch };
+  Kind kind = Kind::Sum;
+  std::string name;               // where the decoder found it ("macrocell 5 data")
+  std::vector<Product> products;  // Sum: the OR of these; none is 0
+  Ref a, b;                       // Xor: a XOR b
+  // Register: takes d on a rising edge of `clock` while `enable` is 1;
+  // `clear` (to 0), then `preset` (to 1), then `load` (to load_data) act at
+  // once while they are 1.  Latch: follows d while `clock` is 1, with the
+  // same asynchronous inputs.
+  Ref d, clock, enable = Ref::constant(true), clear = Ref::constant(false), preset = Ref::constant(false),
+                load = Ref::constant(false), load_data = Ref::constant(false);
+  std::vector<std::string> notes;  // what the decoder could not follow for this cell
+  std::string about;               // the decoder's reading of a macrocell or logic cell, for failure reports
+};
+
+// A pin the chip drives: the value, while `enable` is 1; Z while it is 0.
+struct Driver {
+  Ref data;
+  Ref enable = Ref::constant(true);
+  std::string name;                // the decoder's name of the driving cell
+  std::vector<std::string> notes;  // what the decoder could not follow of the output enable
+};
+
+struct Netlist {
+  std::vector<Cell> cells;
+  std::map<int, Driver> drivers;  // by package pin
+  // Pins tied together on the board (the fit's connected pins): one net,
+  // driven by whichever of its pins the chip drives.
+  std::vector<std::vector<int>> connected;
+  std::vector<std::string> notes;  // what the decoder could not follow on the chip as a whole
+
+  int add(Cell c) {
+    cells.push_back(std::move(c));
+    return static_cast<int>(cells.size()) - 1;
+  }
+  // The notes of every cell a pin's driver depends on, each line prefixed
+  // with its cell's name, and the decoder's reading of the first few of
+  // them (at most `readings`).  A pin the chip never enables is an input:
+  // what its driver would drive is not followed.
+  std::vector<std::string> notes_behind(int pin, int readings = 6) const;
+};
+
+class Simulator {
+ public:
+  explicit Simulator(const Netlist& chip);
+  // Drives a pin from outside (seen by the logic while the chip does not
+  // drive it itself).
+  void set(int pin, Value v);
+  void step();
+  // What a pin shows: what the chip drives on it or on a pin tied to it,
+  // else what drives it from outside, else Z.
+  Value pin(int number);
+  Value value(const Ref& r);
+
+ private:
+  // What the chip drives on a pin: Z when it does not.
+  Value driven(int pin);
+  // What a pin carries: what the chip or, failing that, the outside drives
+  // on it or on a pin tied to it; `floating` when nothing does.
+  Value net(int pin, Value floating);
+  Value eval(int cell);
+  Value sum(const Cell& c);
+  void settle();
+
+  const Netlist& chip_;
+  std::map<int, Value> outside_;
+  std::vector<Value> state_;       // registers and latches
+  std::vector<Value> last_clock_;  // registers: the clock at the last step
+  static constexpr signed char kUnknown = -1;
+  std::vector<signed char> memo_;  // combinational cells: their value this settling, kUnknown before
+  std::vector<char> busy_;
+};
+
+// How the comparison drives the design's input pins: the clocks toggle at
+// every step (a rising edge every second step); each reset input is held at
+// its active level for the first `reset_steps` steps and is then active at
+// random one step in `reset_odds`; every other input takes random values.
+struct Stimulus {
+  std::vector<std::string> clocks;
+  std::map<std::string, Value> resets;  // pin name and its active level
+  int reset_steps = 2;
+  int reset_odds = 16;
+};
+
+struct Comparison {
+  int steps = 0;
+  int differing = 0;  // steps at which some output differs
+  std::string first;  // the first difference, with the decoder's notes on the pin's cells
+  bool same() const { return differing == 0 && first.empty(); }
+};
+
+// The package pin of every pin a fit file (<project>.fit) assigns, by the
+// pin's name in upper case; and the groups of pins its connected-pins
+// sections tie together on the board.
+std::map<std::string, int> fit_pins(const std::string& fit_text);
+std::vector<std::vector<int>> fit_connected_pins(const std::string& fit_text);
+
+// Runs chips (the same chip read from several files, say) and the design
+// on one pseudo-random input sequence; `pins` names the package pin of
+// every design pin (upper case).  An output whose design value is unknown
+// is not compared.  One comparison for each chip.
+std::vector<Comparison> compare(const std::vector<const Netlist*>& chips, const qls_cnf::Design& design,
+                                const std::map<std::string, int>& pins, const Stimulus& stimulus, int steps,
+                                unsigned seed);
+inline Comparison compare(const Netlist& chip, const qls_cnf::Design& design,
+                          const std::map<std::string, int>& pins, const Stimulus& stimulus, int steps,
+                          unsigned seed) {
+  return compare(std::vector<const Netlist*>{&chip}, design, pins, stimulus, steps, seed).front();
+}
+
+}  // namespace chip_model

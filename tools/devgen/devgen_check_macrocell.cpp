@@ -1,0 +1,208 @@
+// devgen: the checks of a macrocell part (Ridge, Barrow, Slate) that its
+// description holds together: every macrocell input its port table offers
+// has product-term rows and the architecture records that program it, the
+// data sum has rows of its own, the LAB placer finds its LAB pin sizes, and
+// the product-term allocation groups and their output-pattern automaton
+// cover every chain the group placer can form.
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "devgen_daf.h"
+
+namespace devgen {
+namespace {
+
+[[noreturn]] void refuse(const Device& d, const std::string& field, const std::string& what) {
+  throw std::runtime_error(d.source + ": part " + d.generic + ", " + field + ": " + what);
+}
+
+int hdr_value(const Device& d, const char* k) {
+  auto it = d.hdr.find(k);
+  return it == d.hdr.end() ? 0 : it->second;
+}
+
+// A port-table row as the DDF stores it (a row the description leaves out
+// is written accepting any equation).
+std::vector<int> port_row(const Device& d, int slot) {
+  auto it = d.lc_ports.find(slot);
+  return it != d.lc_ports.end() ? it->second : std::vector<int>{0, 0, 0, 0, 1, 0};
+}
+
+// The positions of pterm type k (none when the table gives it no count).
+std::vector<int> positions(const Device& d, int k) {
+  std::vector<int> out;
+  const std::size_t i = 2 * static_cast<std::size_t>(k);
+  if (i + 1 >= d.pterm.size() || d.pterm[i + 1] <= 0 || d.pterm[i] < 0) return out;
+  for (int p = d.pterm[i]; p < d.pterm[i] + d.pterm[i + 1]; ++p) out.push_back(p);
+  return out;
+}
+
+bool has_record(const Device& d, int type) { return std::find(d.arch1.begin(), d.arch1.end(), type) != d.arch1.end(); }
+
+int dedicated_count(const Device& d, std::initializer_list<const char*> functions) {
+  int n = 0;
+  for (const std::string& f : d.ded)
+    for (const char* g : functions) n += f == g;
+  return n;
+}
+
+// How an input slot is programmed: the records of which one must be
+// present when the input takes a product term, and when it takes a global
+// pin (none listed: no record is needed, for a product term that is the
+// input whenever it is there; no global pin at all for the clock enable),
+// and the records that read the input's product term at a fixed position.
+// An output enable read from a product term needs type 19 (type 33 reads
+// the enable as one literal and serves constants and global pins alone);
+// several global output-enable pins need type 33, which tells them apart.
+struct InputRule {
+  int slot;
+  const char* name;
+  std::vector<int> for_term, for_global;
+  std::vector<std::pair<int, int>> at;  // {record type, position it reads the input's term from}
+};
+
+const InputRule kInputs[] = {
+    {1, "second data input", {}, {}, {}},
+    {2, "clock", {21, 1, 3}, {21, 1, 3}, {}},
+    {3, "clear", {}, {29, 22}, {{22, 3}}},
+    {4, "preset", {}, {20}, {{20, 1}}},
+    {5, "clock enable", {}, {}, {}},
+    {10, "output enable", {19}, {19, 33}, {{19, 0}}},
+};
+
+std::string field_of(const InputRule& r) { return "lcport " + std::to_string(r.slot) + " (" + r.name + ")"; }
+
+std::string any_of(const std::vector<int>& types) {
+  std::string t;
+  for (std::size_t i = 0; i < types.size(); ++i) t += (i ? i + 1 == types.size() ? " or " : ", " : "") + std::to_string(types[i]);
+  return "type " + t;
+}
+
+// The data sum has rows; no control term shares one of them (allocation
+// would then type the positions per cell, and a sum position left unused
+// would stay an erased, always-true product term of the sum).
+void check_data_terms(const Device& d) {
+  const std::vector<int> sum = positions(d, 0);
+  if (sum.empty()) refuse(d, "pterm type 0", "no data product terms: the data sum has no position");
+  for (int k = 1; k <= 15; ++k)
+    for (int p : positions(d, k))
+      if (k != 15 && std::find(sum.begin(), sum.end(), p) != sum.end())
+        refuse(d, "pterm type " + std::to_string(k),
+               "position " + std::to_string(p) + " is also a data-sum position; each control term needs a row of its own");
+}
+
+void check_term(const Device& d, const InputRule& r) {
+  const std::vector<int> at = positions(d, r.slot);
+  if (at.empty()) refuse(d, field_of(r), "offers a product term, but the pterm table gives it no position");
+  for (const auto& [type, position] : r.at)
+    if (has_record(d, type) && std::find(at.begin(), at.end(), position) == at.end())
+      refuse(d, field_of(r), "record type " + std::to_string(type) + " reads its product term at position " +
+                                 std::to_string(position) + ", but the pterm table puts it at position " +
+                                 std::to_string(at.front()));
+}
+
+void check_selects(const Device& d, const InputRule& r, const std::vector<int>& types, const char* source) {
+  if (std::none_of(types.begin(), types.end(), [&](int t) { return has_record(d, t); }))
+    refuse(d, field_of(r), std::string("offers ") + source + ", but no architecture record (" + any_of(types) + ") selects it");
+}
+
+// Every input the port table offers is programmed: a product term has rows
+// and, where the input can also come another way, a record that chooses; a
+// global pin has the record that selects it; a toggle input has its
+// record; several global clock or output-enable pins have the records that
+// tell them apart.
+void check_inputs(const Device& d) {
+  for (const InputRule& r : kInputs) {
+    const std::vector<int> row = port_row(d, r.slot);
+    const int forms = row[4], direct = row[5];
+    const bool term = (forms & 1) != 0, global = ((forms | direct) & 0x60) != 0;
+    if (term) check_term(d, r);
+    if (term && !r.for_term.empty()) check_selects(d, r, r.for_term, "a product term");
+    if (global && r.for_global.empty())
+      refuse(d, field_of(r), "offers a global pin, which no architecture record of a macrocell selects");
+    if (global) check_selects(d, r, r.for_global, "a global pin");
+    if (r.slot == 1 && (direct & 0x18) && !has_record(d, 4))
+      refuse(d, field_of(r), "offers the register's own output (toggle), but no architecture record (type 4) selects it");
+    if (r.slot == 2 && global && dedicated_count(d, {"GCLK", "GOECLK"}) > 1 && !(has_record(d, 72) && has_record(d, 69)))
+      refuse(d, field_of(r), "offers several global clock pins, but records type 72 and 69 do not both tell them apart");
+    if (r.slot == 10 && global && dedicated_count(d, {"GOE", "GOECLK"}) > 1 && !has_record(d, 33))
+      refuse(d, field_of(r), "offers several global output-enable pins, but no record type 33 tells them apart");
+  }
+}
+
+// The LAB placer sizes a LAB's pins large only for BigLABNum LABs; on a
+// part of one LAB size every logic LAB is large.
+void check_lab_sizes(const Device& d) {
+  const int pins = hdr_value(d, "LABPins"), big_pins = hdr_value(d, "BigLABPins"), big = hdr_value(d, "BigLABNum");
+  if (big_pins <= 0) refuse(d, "hdr BigLABPins", "missing: the LAB placer gives no LAB any pins");
+  if (big < 1 || big > d.labs)
+    refuse(d, "hdr BigLABNum", (big == 0 ? std::string("missing") : "is " + std::to_string(big)) +
+                                   ": the LAB placer needs 1 to " + std::to_string(d.labs) + " large LABs");
+  if (pins == big_pins && big != d.labs)
+    refuse(d, "hdr BigLABNum", "is " + std::to_string(big) + ", but every one of the " + std::to_string(d.labs) +
+                                   " LABs is large (LABPins = BigLABPins = " + std::to_string(pins) + ")");
+}
+
+// The group placer looks up a row of `grp` for every borrower (its chain
+// length and whether it drives an output) and walks the output-pattern
+// automaton (`pattern`) from every logic LAB's start state with row
+// numbers; a lone output macrocell is row 0.  Tables that hold together
+// are still refused: no macrocell record can program a lent term.
+void check_pterm_groups(const Device& d) {
+  const int per = hdr_value(d, "PTPerMC"), alloc = hdr_value(d, "PTAllocNum");
+  if (alloc <= 0) return;
+  const int rows = static_cast<int>(d.grp.size() / 5);
+  auto row_of = [&](int length, int mask) {
+    for (int k = 0; k < rows; ++k)
+      if (d.grp[5 * static_cast<std::size_t>(k)] == length && d.grp[5 * static_cast<std::size_t>(k) + 1] == mask) return k;
+    return -1;
+  };
+  if (rows == 0 || row_of(1, 1) != 0) refuse(d, "grp", "row 0 must be the lone output macrocell (chain length 1, mask 1)");
+  const int longest = per > 0 ? (alloc + per - 1) / per : 0;
+  for (int k = 2; k <= longest; ++k)
+    for (int mask : {0, 1})
+      if (row_of(k, mask) < 0)
+        refuse(d, "grp", "no row for a chain of " + std::to_string(k) + " macrocells whose borrower " +
+                             (mask ? "drives an output" : "drives no output"));
+  const int len = static_cast<int>(d.pattern.size());
+  auto state_ok = [&](int s) { return s >= 1 && s + rows <= len; };
+  std::vector<int> todo;
+  for (int lab = 2; lab <= d.lab_num(); ++lab) {
+    const int s = static_cast<std::size_t>(lab) < d.pattern_start.size() ? d.pattern_start[static_cast<std::size_t>(lab)] : 0;
+    if (!state_ok(s))
+      refuse(d, "patstart", "LAB " + std::to_string(lab) + " starts at state " + std::to_string(s) +
+                                ", which has no entry for every one of the " + std::to_string(rows) + " grp rows");
+    todo.push_back(s);
+  }
+  std::set<int> seen(todo.begin(), todo.end());
+  while (!todo.empty()) {
+    const int s = todo.back();
+    todo.pop_back();
+    for (int r = 0; r < rows; ++r) {
+      const int next = d.pattern[static_cast<std::size_t>(s + r)];
+      if (next == -1 || seen.count(next)) continue;
+      if (!state_ok(next))
+        refuse(d, "pattern", "entry " + std::to_string(s + r) + " leads to state " + std::to_string(next) +
+                                 ", which has no entry for every one of the " + std::to_string(rows) + " grp rows");
+      seen.insert(next);
+      todo.push_back(next);
+    }
+  }
+  refuse(d, "hdr PTAllocNum", "product-term borrowing needs records that steer a lent product term into the "
+                              "borrower's sum, which no macrocell record type does (data/devices/README.md)");
+}
+
+}  // namespace
+
+void check_macrocell_part(const Device& d) {
+  if (!macrocell_part(d)) return;
+  check_data_terms(d);
+  check_inputs(d);
+  check_lab_sizes(d);
+  check_pterm_groups(d);
+}
+
+}  // namespace devgen

@@ -120,7 +120,15 @@ void follow_replacements(mls_term* t) {
   mls_node* f = t->node;
   if (f == nullptr) return;
   if (last != nullptr) {
-    if (!(f->flags & kCell)) f->flags |= last->flags & kCell;
+    // A macrocell replaced by what implements it makes that a macrocell:
+    // a register's data sum (logic kept in the register's cell) taking a
+    // loop's hard cut becomes a cell its readers' product terms can read.
+    if (!(f->flags & MLS_NF_MODULE) && (last->flags & MLS_NF_MODULE)) {
+      f->flags &= ~MLS_NF_REPORTED;
+      f->flags |= last->flags & MLS_NF_MODULE;
+    } else if (!(f->flags & kCell)) {
+      f->flags |= last->flags & kCell;
+    }
     f->flags |= last->flags & (MLS_NF_BOUNDARY | MLS_NF_FIXED | MLS_NF_REPORTED | MLS_NF_MARK2 | MLS_NF_MARK1);
   }
   // A node delivered complemented is read through an inversion.

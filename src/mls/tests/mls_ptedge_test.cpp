@@ -132,6 +132,20 @@ const Design kDesigns[] = {
      {{DBRT_NOR2, {pin(0), -rec(1)}}, {DBRT_TFFE, {pin(1), -rec(1), rec(1), pin(1), constant(1), -rec(0)}}},
      {rec(1), rec(0)},
      false},
+    // A gate in a loop of its own (cut there, a hard macrocell of one
+    // input) read through a NAND by a JK flip-flop: the cut is implemented
+    // by the flip-flop's data sum, which must then be a macrocell of its
+    // own for the cut's product term to read it.
+    {"loop_cut_implemented_by_a_register_data_sum", 1,
+     {{DBRT_AND2, {-rec(0), -rec(1)}},
+      {DBRT_NAND2, {-rec(0), -rec(3)}},
+      {DBRT_CARRY, {-rec(6)}},
+      {DBRT_CARRY, {-rec(6)}},
+      {DBRT_CARRY, {-rec(6)}},
+      {DBRT_AND2, {rec(4), constant(0)}},
+      {DBRT_JKFFE, {-rec(1), rec(1), rec(4), constant(0), constant(0), constant(0)}}},
+     {rec(6), rec(5), rec(4), rec(3)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

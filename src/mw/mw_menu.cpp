@@ -321,9 +321,14 @@ void openPopup(Tracker& t, HMENU sub, POINT at, int indexInParent) {
   drawPopup(t.levels.back());
 }
 
+// A closed popup puts back the pixels it covered at once, then has every
+// window under it repaint that area: what was drawn beneath since it opened
+// (an activated caption, a window another client uncovered) replaces the
+// saved pixels, which may be stale.
 void closeLevelsFrom(Tracker& t, std::size_t n) {
   while (t.levels.size() > n) {
     restoreUnder(t.levels.back());
+    exposeArea(desktopHandle(), t.levels.back().frame);
     t.levels.pop_back();
   }
 }
@@ -503,7 +508,9 @@ void handleClick(Tracker& t, POINT pt, bool down) {
   if (t.bar && PtInRect(&t.barRect, pt)) {
     relayoutBar(t);
     int i = hitIn(t.barItems, pt);
-    if (down && i >= 0 && i != t.barSel) selectBar(t, i, true);
+    // A press opens the title's menu, also when the pointer selected the
+    // title with no menu open (after Escape closed the dropdown).
+    if (down && i >= 0 && (i != t.barSel || t.levels.empty())) selectBar(t, i, true);
     else if (!down && i >= 0) {
       Menu* b = menuOf(t.bar);
       if (b && i < int(b->items.size()) && !(b->items[std::size_t(i)].flags & MF_POPUP))

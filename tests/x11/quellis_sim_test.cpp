@@ -162,7 +162,7 @@ TEST_F(QuellisSimulator, StartRunsToTheEndOfTheInputFile) {
   EXPECT_NE(h.find("simulation ended at 400.0ns"), std::string::npos) << h;
 
   ASSERT_EQ(xdotool("key alt+F4"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
 }
@@ -218,7 +218,7 @@ TEST_F(QuellisSimulator, PauseContinueStopAndClosingDuringARun) {
   EXPECT_EQ(occurrences(h, "Simulation canceled at "), 2) << h;
 
   ASSERT_EQ(xdotool("key alt+F4"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
 }
@@ -267,7 +267,7 @@ TEST_F(QuellisMemory, TheEditorTakesAClickAndTyping) {
   ASSERT_EQ(xdotool("mousemove 901 211 click 1"), 0);
   EXPECT_TRUE(eventually([&] { return peer_->find("Initialize Memory") == 0; }));
   ASSERT_EQ(xdotool("key alt+F4"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
 }

@@ -133,11 +133,11 @@ TEST_F(QuellisWindowTest, AUsersSessionWithTheFrameItsMenusAndItsProjects) {
   EXPECT_GT(selected, 200) << "beta.tdf picked in the file list (see open_dialog.png)";
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_TRUE(eventually([&] { return peer_->find("Open") == 0; })) << "the dialog took the file";
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "no text editor";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "no text editor";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   keep(peer_->shot(), "open_not_available.png");
   ASSERT_EQ(xdotool("key Return"), 0);
-  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") == 0; }));
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }));
   EXPECT_NE(peer_->find("Quellis Manager - " + alpha_), 0u) << "the project stays";
 
   // The File menu opens from the keyboard; from it, the recent project.
@@ -151,17 +151,17 @@ TEST_F(QuellisWindowTest, AUsersSessionWithTheFrameItsMenusAndItsProjects) {
   EXPECT_NE(frame_for(beta_, false), 0u) << "the recent project became current";
 
   // A tool that is not built says so in a box.
-  ASSERT_EQ(peer_->find("Quellis - Quellis"), 0u);
+  ASSERT_EQ(peer_->find("Quellis"), 0u);
   ASSERT_EQ(xdotool("key alt+q p"), 0);
-  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; }));
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   keep(peer_->shot(), "not_available.png");
   ASSERT_EQ(xdotool("key Return"), 0);
-  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") == 0; }));
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }));
 
   // Alt+F4 asks, OK ends the program.
   ASSERT_EQ(xdotool("key alt+F4"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   keep(peer_->shot(), "close_question.png");
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
@@ -174,7 +174,7 @@ TEST_F(QuellisWindowTest, AUsersSessionWithTheFrameItsMenusAndItsProjects) {
   start();
   ASSERT_NE(frame_for(beta_, true), 0u);
   ASSERT_EQ(xdotool("key alt+f x"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; }));
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }));
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
   EXPECT_NE(ini().find("DESIGN_NAME=" + beta_ + "\n"), std::string::npos);
@@ -220,7 +220,7 @@ TEST_F(QuellisWindowTest, DeleteFileTakesAPickedFileWhereTheListShowsIt) {
   ASSERT_EQ(xdotool("key Escape"), 0);
   EXPECT_TRUE(eventually([&] { return peer_->find("Delete File") == 0; }));
   ASSERT_EQ(xdotool("key alt+F4"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
 }

@@ -154,6 +154,7 @@ TEST_F(QuellisSvf, TheInstalledSlateAndBasaltPartsGetFilesThatProgramTheirModels
 TEST_F(QuellisSvf, AFailedRunLeavesNoFileAndKeepsAnOldOne) {
   app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
   ASSERT_TRUE(eventually([&] { return peer_->find("Quellis Manager - " + tmp_.file("design")) != 0; }, 20000));
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }, 20000)) << "the loading box";
   EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }, 20000)) << "the loading box went";
   keys("key alt+q");
   keys("key c");

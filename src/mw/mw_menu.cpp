@@ -321,14 +321,9 @@ void openPopup(Tracker& t, HMENU sub, POINT at, int indexInParent) {
   drawPopup(t.levels.back());
 }
 
-// A closed popup puts back the pixels it covered at once, then has every
-// window under it repaint that area: what was drawn beneath since it opened
-// (an activated caption, a window another client uncovered) replaces the
-// saved pixels, which may be stale.
 void closeLevelsFrom(Tracker& t, std::size_t n) {
   while (t.levels.size() > n) {
     restoreUnder(t.levels.back());
-    exposeArea(desktopHandle(), t.levels.back().frame);
     t.levels.pop_back();
   }
 }

@@ -15,6 +15,7 @@
 #include "genlib/ge_path.h"
 #include "genlib/ge_pathval.h"
 #include "genlib/ge_string.h"
+#include "msgw/msg_box.h"
 #include "genlib/ge_ui.h"
 #include "mw/mw_resource.h"
 #include "mw/mw_windows.h"
@@ -35,6 +36,15 @@ constexpr msg_id kNotDesignExt = 0x533F000F;  // S/63/15
 constexpr msg_id kNotADirectory = 0x533F0009;  // S/63/9
 constexpr msg_id kCreateDir = 0x503F0017;  // P/63/23
 constexpr msg_id kCannotCreate = 0x533F000E;  // S/63/14
+
+// The boxes this dialog raises are titled after it: the user is in Project
+// Name, whichever module holds the texts.
+int project_box(msg_id id, const char* text) {
+  const std::string before = msg_set_box_title("Project Name");
+  const int answer = arc_box(id, text);
+  msg_set_box_title(before.c_str());
+  return answer;
+}
 
 bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
@@ -180,15 +190,15 @@ int search_list(HWND dialog, const std::string& name) {
 int check_project_dir(const std::string& path, bool ask) {
   const int status = arc_check_path(path.c_str());
   if (status == 2) {
-    if (ask) arc_box(kNotADirectory, path.c_str());
+    if (ask) project_box(kNotADirectory, path.c_str());
     return 7;
   }
   if (status == 1) return 1;
   if (!ask) return 7;
-  const int answer = arc_box(kCreateDir, path.c_str());
+  const int answer = project_box(kCreateDir, path.c_str());
   if (answer == MSG_ANSWER_YES) {
     if (arc_create_dir(path.c_str())) return 1;
-    arc_box(kCannotCreate, path.c_str());
+    project_box(kCannotCreate, path.c_str());
     return 7;
   }
   if (answer == MSG_ANSWER_NO) return 7;
@@ -232,7 +242,7 @@ void choose(HWND dialog, const std::string& project) {
   char ext[GE_EXT_SIZE] = "";
   ge_splitpath(project.c_str(), nullptr, nullptr, nullptr, ext);
   if (!arc_is_valid_extension(ext)) {
-    arc_box(kNotDesignExt, ext);
+    project_box(kNotDesignExt, ext);
     return;
   }
   arc_set_project_name(project.c_str());
@@ -269,7 +279,7 @@ void process_project_choice(HWND dialog) {
                                           : (std::string(arc_get_current_dir_path()) + "/" + typed).c_str()) == 1;
     }
     if (!ok) {
-      arc_box(kInvalidPath, typed.c_str());
+      project_box(kInvalidPath, typed.c_str());
       SetDlgItemText(dialog, kEdit, ARC_DEFAULT_PATTERN);
       typed.clear();  // the default pattern lists the current directory
       typed_wildcard = true;

@@ -23,6 +23,7 @@ constexpr int kCancel = 101;
 
 constexpr int kRadioCustom = 300, kRadioAdvanced = 316, kRadioNormal = 317;
 constexpr int kCustomize = 301;
+constexpr int kCustomTitle = 319;  // sits on the basic part's bottom edge
 constexpr int kPercentBoxes[] = {302, 303, 304, 309};
 constexpr int kPercentVariables[] = {263, 261, 262, 260};
 constexpr int kSwitchBoxes[] = {313, 310, 308};
@@ -66,11 +67,13 @@ void fitter_init(HWND dialog) {
     SetDlgItemInt(dialog, kPercentBoxes[i], static_cast<UINT>(cmp_get_fitter_setting_percent(kPercentVariables[i], 1)), FALSE);
   cmp_fit_settings_dlg_is_customized = 0;
   cmp_fit_settings_enable_customized(dialog);
+  ShowWindow(GetDlgItem(dialog, kCustomTitle), SW_HIDE);  // shown with the custom group
 }
 
 void fitter_customize(HWND dialog) {
   cmp_fit_settings_dlg_is_customized = 1;
   cmp_resize_fit_settings_dialog(dialog, 1);
+  ShowWindow(GetDlgItem(dialog, kCustomTitle), SW_SHOW);
   cmp_fit_settings_enable_customized(dialog);
   if (GetFocus() == GetDlgItem(dialog, kCustomize)) SetFocus(GetDlgItem(dialog, kRadioCustom));
   EnableWindow(GetDlgItem(dialog, kCustomize), FALSE);

@@ -298,17 +298,23 @@ int drc_analyze_clock_group(drc_group* group, bool is_clock) {
 
 void drc_analyze_single(const std::int32_t* sources, int count, std::int32_t root, bool is_clock) {
   int registers = 0;
-  if (!drc_analyze_one_gate(sources, count, &registers)) drc_report_clock_error(root, registers, count, is_clock);
+  if (!drc_analyze_one_gate(sources, count, &registers)) drc_report_clock_error(root, registers, sources, count, is_clock);
 }
 
-void drc_report_clock_error(std::int32_t root, int register_count, int source_count, bool is_clock) {
+void drc_report_clock_error(std::int32_t root, int register_count, const std::int32_t* sources, int source_count,
+                            bool is_clock) {
   msg_id id = DRC_X_GATED;
   int rule = DRC_GATED_CLOCKS;
   if (register_count > 0) {
     id = register_count == source_count ? DRC_X_ALL_REGISTERS : DRC_X_SOME_REGISTERS;
     rule = DRC_RIPPLE_CLOCKS;
   }
-  if (!is_clock || drc_rules[rule]) drc_warn_at_root(id, root, is_clock ? kClock : kPreset);
+  if (is_clock && !drc_rules[rule]) return;
+  const char* word = is_clock ? kClock : kPreset;
+  if (id == DRC_X_GATED)
+    drc_warn_gated(root, word, is_clock ? drc_clock_groups : drc_preset_groups, sources, source_count);
+  else
+    drc_warn_at_root(id, root, word);
 }
 
 void drc_analyze_tree(const std::int32_t* sources, int count, std::int32_t root, bool is_clock) {
@@ -341,7 +347,7 @@ void drc_analyze_tree(const std::int32_t* sources, int count, std::int32_t root,
         int registers = 0;
         if (!drc_analyze_one_gate(gate_sources, n, &registers)) {
           ok = false;
-          drc_report_clock_error(root, registers, n, is_clock);
+          drc_report_clock_error(root, registers, gate_sources, n, is_clock);
         }
         drc_free(&gate_sources);
       }

@@ -19,7 +19,7 @@
 inline constexpr msg_id DRC_X_RIPPLE_GROUP = 0x58490002;      // (register)
 inline constexpr msg_id DRC_X_ALL_REGISTERS = 0x58490003;     // (word, root)
 inline constexpr msg_id DRC_X_SOME_REGISTERS = 0x58490004;    // (word, root)
-inline constexpr msg_id DRC_X_GATED = 0x58490005;             // (word, root)
+inline constexpr msg_id DRC_X_GATED = 0x58490005;             // (word, register, gating signals)
 inline constexpr msg_id DRC_X_MULTI_LEVEL = 0x58490006;       // (word, root, word)
 inline constexpr msg_id DRC_X_RIPPLE_MEET = 0x58490007;       // (gate)
 inline constexpr msg_id DRC_X_OTHER_CLOCK = 0x58490008;       // (register, other register)
@@ -107,6 +107,12 @@ void drc_advance_clock();
 // Names the root into drc_name_buffer, locates it and sends warning id with
 // (word, name), or with (word, name, word) for the multi-level warning.
 void drc_warn_at_root(msg_id id, std::int32_t root, const char* word);
+// The gated-logic warning (word "Clock", "Preset" or "Reset") at root, named
+// after the register of groups that root drives and the named signals behind
+// the first of sources that is neither a pin nor a register.
+struct drc_group;
+void drc_warn_gated(std::int32_t root, const char* word, const drc_group* groups, const std::int32_t* sources,
+                    int count);
 
 // Allocation from the checker's pool, zero-filled and counted by the sizes
 // asked; a refused block is F-13-16 and gives null.
@@ -285,7 +291,8 @@ std::int32_t drc_recurse_on_primitive(std::int32_t id);
 int drc_analyze_clock_group(drc_group* group, bool is_clock);
 void drc_analyze_tree(const std::int32_t* sources, int count, std::int32_t root, bool is_clock);
 void drc_analyze_single(const std::int32_t* sources, int count, std::int32_t root, bool is_clock);
-void drc_report_clock_error(std::int32_t root, int register_count, int source_count, bool is_clock);
+void drc_report_clock_error(std::int32_t root, int register_count, const std::int32_t* sources, int source_count,
+                            bool is_clock);
 void drc_cleanup_clock_groups();
 // The group of a source in a list, made at the list's head when there is
 // none; null when refused.
@@ -332,7 +339,7 @@ std::int32_t drc_max_pin(drc_input_pin* list);
 int drc_analyze_reset_group(drc_group* group);
 void drc_analyze_clear_tree(const std::int32_t* sources, int count, std::int32_t root);
 void drc_analyze_gate_pin(std::int32_t gate, std::int32_t pin, std::int32_t root);
-void drc_report_clear_error(std::int32_t root, int source_count, int register_count);
+void drc_report_clear_error(std::int32_t root, const std::int32_t* sources, int source_count, int register_count);
 
 // --- drc_graph.cpp: the gate graph ------------------------------------------------------------
 

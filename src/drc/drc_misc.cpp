@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "cmpw/cmp.h"
 #include "drc/drc_internal.h"
@@ -199,7 +201,91 @@ void drc_get_name(std::int32_t id, char* buffer) {
   }
 }
 
+namespace {
+
+// The record's name when the design gave it one (names made up for records
+// without one read ":<net>" or "~db<id>~").
+bool named(std::int32_t id, char* buffer) {
+  drc_get_name(id, buffer);
+  return buffer[0] != '\0' && buffer[0] != ':' && buffer[0] != '~';
+}
+
+// A design name for clock, preset or reset logic: the root's own, else the
+// register it drives (the first member of the root's group).
+void logic_name(std::int32_t root, const drc_group* groups, char* buffer) {
+  if (named(root, buffer)) return;
+  for (const drc_group* g = groups; g != nullptr; g = g->next)
+    if (g->source == root && g->members != nullptr) {
+      drc_get_name(g->members->reg, buffer);
+      return;
+    }
+}
+
+// The first of sources that is neither a pin, a constant nor a register:
+// the logic that gates; 0 when there is none.
+std::int32_t gating_source(const std::int32_t* sources, int count) {
+  for (int k = 0; k < count; ++k) {
+    const std::int32_t s = DB_ABS(drc_find_gate(sources[k]));
+    if (!drc_has_record(s) || drc_synchronous_device(s) || drc_synchronous_ram(s)) continue;
+    const std::int32_t type = drc_type(s);
+    if (type != DBRT_GND && type != DBRT_VCC && type != DBRT_INPUT && type != DBRT_BIDIR) return s;
+  }
+  return 0;
+}
+
+// The named signals of the gating logic: its own name, or the names met
+// first going back through the compiler's unnamed gates ("'c', 'd'").
+std::string gating_names(std::int32_t gate) {
+  constexpr int kMaxNames = 4, kMaxVisits = 256;
+  char name[DRC_NAME_SIZE];
+  std::vector<std::int32_t> level{gate};
+  std::vector<bool> seen(static_cast<std::size_t>(db_get_last_record()) + 1, false);
+  int visits = 0;
+  while (!level.empty() && visits < kMaxVisits) {
+    std::string names;
+    int found = 0;
+    std::vector<std::int32_t> next;
+    for (std::int32_t id : level) {
+      if (++visits > kMaxVisits) break;
+      if (named(id, name)) {
+        if (found++ < kMaxNames) names += (names.empty() ? "'" : ", '") + std::string(name) + "'";
+        continue;
+      }
+      int n = 0;
+      std::int32_t* inputs = drc_get_gate_sources(id, &n);
+      for (int k = 0; inputs != nullptr && k < n; ++k) {
+        const std::int32_t s = DB_ABS(drc_find_gate(inputs[k]));
+        if (!drc_has_record(s) || static_cast<std::size_t>(s) >= seen.size() || seen[s]) continue;
+        seen[s] = true;
+        next.push_back(s);
+      }
+      if (inputs != nullptr) drc_free(&inputs);
+    }
+    if (found > 0) return names;
+    level = std::move(next);
+  }
+  drc_get_name(gate, name);
+  return "'" + std::string(name) + "'";
+}
+
+}  // namespace
+
+void drc_warn_gated(std::int32_t root, const char* word, const drc_group* groups, const std::int32_t* sources,
+                    int count) {
+  // Named after nodes of the design, not the compiler's own gates: the
+  // register the logic drives and the signals behind the gating logic.
+  const std::int32_t gate = gating_source(sources, count);
+  const std::string gating = gating_names(gate != 0 ? gate : root);
+  logic_name(root, groups, drc_name_buffer);
+  drc_locate(root);
+  drc_warning(DRC_X_GATED, word, drc_name_buffer, gating.c_str());
+}
+
 void drc_warn_at_root(msg_id id, std::int32_t root, const char* word) {
+  if (id == DRC_X_GATED) {
+    drc_warn_gated(root, word, nullptr, nullptr, 0);
+    return;
+  }
   drc_get_name(root, drc_name_buffer);
   drc_locate(root);
   if (id == DRC_X_MULTI_LEVEL)

@@ -295,7 +295,7 @@ int drc_analyze_reset_group(drc_group* group) {
     drc_analyze_clear_tree(sources, count, source);
   } else {
     int registers = 0;
-    if (!drc_analyze_one_gate(sources, count, &registers)) drc_report_clear_error(source, count, registers);
+    if (!drc_analyze_one_gate(sources, count, &registers)) drc_report_clear_error(source, sources, count, registers);
   }
   drc_free(&sources);
   return 0;
@@ -326,9 +326,8 @@ void drc_analyze_clear_tree(const std::int32_t* sources, int count, std::int32_t
   std::int32_t* gate_sources = drc_get_gate_sources(first, &n);
   if (gate_sources == nullptr) return;
   int registers = 0;
-  const bool ok = drc_analyze_one_gate(gate_sources, n, &registers);
+  if (!drc_analyze_one_gate(gate_sources, n, &registers)) drc_report_clear_error(root, gate_sources, n, registers);
   drc_free(&gate_sources);
-  if (!ok) drc_report_clear_error(root, n, registers);
 }
 
 void drc_analyze_gate_pin(std::int32_t gate, std::int32_t pin, std::int32_t root) {
@@ -341,7 +340,7 @@ void drc_analyze_gate_pin(std::int32_t gate, std::int32_t pin, std::int32_t root
   if (gate_sources == nullptr) return;
   int registers = 0;
   if (!drc_analyze_one_gate(gate_sources, n, &registers)) {
-    drc_report_clear_error(root, n, registers);
+    drc_report_clear_error(root, gate_sources, n, registers);
   } else if (drc_master_reset_pin != 0 && pin != drc_master_reset_pin) {
     char master_name[DRC_NAME_SIZE] = "";
     drc_get_name(root, drc_name_buffer);
@@ -355,9 +354,10 @@ void drc_analyze_gate_pin(std::int32_t gate, std::int32_t pin, std::int32_t root
   drc_free(&gate_sources);
 }
 
-void drc_report_clear_error(std::int32_t root, int source_count, int register_count) {
-  const msg_id id = register_count < 1                ? DRC_X_GATED
-                    : register_count == source_count ? DRC_X_ALL_REGISTERS
-                                                      : DRC_X_SOME_REGISTERS;
-  drc_warn_at_root(id, root, kReset);
+void drc_report_clear_error(std::int32_t root, const std::int32_t* sources, int source_count, int register_count) {
+  if (register_count < 1) {
+    drc_warn_gated(root, kReset, drc_reset_groups, sources, source_count);
+    return;
+  }
+  drc_warn_at_root(register_count == source_count ? DRC_X_ALL_REGISTERS : DRC_X_SOME_REGISTERS, root, kReset);
 }

@@ -12,7 +12,7 @@ const MwStringEntry kDrcStrings[] = {
     {2, "\1XDRC 2\2Ripple clock: registers clocked by other registers share the clock of register '%s'"},
     {3, "\1XDRC 3\2%s logic of '%s' is driven by register outputs only"},
     {4, "\1XDRC 4\2%s logic of '%s' mixes register outputs with other signals"},
-    {5, "\1XDRC 5\2%s logic of '%s' is gated by logic other than pins and registers"},
+    {5, "\1XDRC 5\2%s logic of '%s' is gated by logic other than pins and registers, from %s"},
     {6, "\1XDRC 6\2%s logic of '%s' has more than one level of gates in the %s path"},
     {7, "\1XDRC 7\2Outputs of registers of one ripple-clocked group meet at '%s'"},
     {8, "\1XDRC 8\2Register '%s' takes data through logic from register '%s', which has another clock"},

@@ -249,7 +249,10 @@ struct gio_orc_raw_tag {
 gio_orc_raw_tag gio_16orc_read_tag(gio_orc_reader& r);
 gio_orc_raw_tag gio_32orc_read_tag(gio_orc_reader& r);
 
-// Readers of tag bodies; each reader is positioned where the Part says.
+// Readers of tag bodies.  Those taking the reader by value (sheet name, part
+// name) get one at the start of the tag's body and seek within it; those
+// taking it by reference continue from where the caller's walk of the body
+// stands (past the fields already read) and leave it after what they read.
 void gio_16orc_sheet_name(gio_orc_reader r, std::string* name);
 void gio_32orc_sheet_name(gio_orc_reader r, std::string* name);
 void gio_16orc_sheet_graph(gio_drawing_handle h, ged_size size, gio_orc_reader& rest);

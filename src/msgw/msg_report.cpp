@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "genlib/ge_filetype.h"
 #include "genlib/ge_module.h"
 #include "genlib/ge_path.h"
 #include "genlib/ge_string.h"
 #include "genlib/ge_ui.h"
+#include "msgw/msg_box.h"
 #include "msgw/msg_internal.h"
 #include "mw/mw_box.h"
 #include "mw/mw_resource.h"
@@ -18,6 +20,7 @@
 namespace {
 
 msg_window_sender window_sender = nullptr;
+std::string box_title;  // set by a dialog for the boxes it raises
 
 // Style and default answer of each box kind.
 struct BoxKind {
@@ -58,11 +61,14 @@ int translate_answer(int result, int default_answer) {
   }
 }
 
-// "Quellis - <module title>", or "Quellis" when the module has no title.
+// "Quellis - <dialog title>" while a dialog titles its boxes, else
+// "Quellis - <module title>", or "Quellis" when the module has no title or
+// its title is the program's own name (the shell's module).
 std::string box_caption(HINSTANCE instance) {
+  if (!box_title.empty()) return std::string(MSG_PROGRAM_NAME) + " - " + box_title;
   char title[MSG_CATALOGUE_SIZE] = "";
   if (instance != nullptr) LoadStringA(instance, 0, title, sizeof title);
-  if (title[0] == '\0') return MSG_PROGRAM_NAME;
+  if (title[0] == '\0' || std::string_view(title) == MSG_PROGRAM_NAME) return MSG_PROGRAM_NAME;
   return std::string(MSG_PROGRAM_NAME) + " - " + title;
 }
 
@@ -212,6 +218,29 @@ int msg_vmsg(msg_handle handle, msg_id id, va_list args) { return report(handle,
 
 int msg_no_duplicate_vmsg(msg_handle handle, msg_id id, va_list args) {
   return report(handle, id, args, 1);
+}
+
+int msg_list_vmsg(msg_handle handle, msg_id id, va_list args) {
+  msg_ensure_settings();
+  if (ge_in_command_line_mode()) return MSG_ANSWER_NOTHING;
+  char text[MSG_TEXT_SIZE];
+  HINSTANCE instance = nullptr;
+  if (msg_read_msg(id, args, text, &instance) == MSG_TYPE_NONE) return MSG_ANSWER_NOTHING;
+  return msg_display_msg(handle, text, MSG_TYPE_INFO, 0);
+}
+
+int msg_list_msg(msg_handle handle, msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  const int result = msg_list_vmsg(handle, id, args);
+  va_end(args);
+  return result;
+}
+
+std::string msg_set_box_title(const char* title) {
+  std::string before = box_title;
+  box_title = title != nullptr ? title : "";
+  return before;
 }
 
 int msg_msg(msg_handle handle, msg_id id, ...) {

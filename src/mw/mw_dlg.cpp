@@ -254,6 +254,9 @@ HWND createDialogFrom(HINSTANCE inst, LPCSTR name, HWND owner, DLGPROC proc, LPA
 }
 
 int runModal(HWND dlg, HWND owner) {
+  // A child owner stands for its top-level window, which is the one disabled:
+  // the frame's menu bar and its other windows take no input meanwhile.
+  if (owner && (GetWindowLong(owner, GWL_STYLE) & WS_CHILD)) owner = topLevelOf(owner);
   bool ownerEnabled = owner && IsWindowEnabled(owner);
   if (ownerEnabled) EnableWindow(owner, FALSE);
   DlgData* d = dialogData(dlg);
@@ -332,7 +335,9 @@ BOOL EndDialog(HWND dlg, int result) {
   if (!d) return FALSE;
   d->ended = true;
   d->result = result;
-  if (!d->modal) ShowWindow(dlg, SW_HIDE);
+  // Hidden at once, modal or not: a modal loop held up by a nested one (a
+  // menu opened meanwhile) must not leave the ended box on screen.
+  ShowWindow(dlg, SW_HIDE);
   return TRUE;
 }
 

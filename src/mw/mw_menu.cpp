@@ -503,7 +503,9 @@ void handleClick(Tracker& t, POINT pt, bool down) {
   if (t.bar && PtInRect(&t.barRect, pt)) {
     relayoutBar(t);
     int i = hitIn(t.barItems, pt);
-    if (down && i >= 0 && i != t.barSel) selectBar(t, i, true);
+    // A press opens the title's menu, also when the pointer selected the
+    // title with no menu open (after Escape closed the dropdown).
+    if (down && i >= 0 && (i != t.barSel || t.levels.empty())) selectBar(t, i, true);
     else if (!down && i >= 0) {
       Menu* b = menuOf(t.bar);
       if (b && i < int(b->items.size()) && !(b->items[std::size_t(i)].flags & MF_POPUP))

@@ -148,6 +148,14 @@ bool mouseMessage(const RawInput& in, MSG& m) {
          SendMessage(h, WM_NCHITTEST, 0, MAKELPARAM(in.pt.x, in.pt.y)) == HTTRANSPARENT)
     h = GetParent(h);
   if (!h) return false;
+  if (!cap) {
+    // A disabled child lets its parent take the message; a disabled
+    // top-level window (the frame under a modal box, say) takes no mouse
+    // input at all, its menu bar and children included: it is dropped.
+    while (h && (GetWindowLong(h, GWL_STYLE) & WS_CHILD) && GetParent(h) && !IsWindowEnabled(h)) h = GetParent(h);
+    for (HWND a = h; a; a = (GetWindowLong(a, GWL_STYLE) & WS_CHILD) ? GetParent(a) : nullptr)
+      if (!IsWindowEnabled(a)) return false;
+  }
   Window* w = win(h);
   int hit = cap ? HTCLIENT : hitTest(*w, in.pt);
   UINT msg = doubleClickOf(in.kind, h, in);

@@ -234,6 +234,8 @@ int sim_evaluate_breakpoints(int* fired) {
     b->hit = all;
     if (!all) continue;
     const std::string when = sim_time_text(sim_current_time);
+    // Simulation Time shows the breakpoint's time while its box is up.
+    sim_update_meters(sim_current_time);
     sim_info(SIM_M_BREAKPOINT, b->name, when.c_str());
     msg_msg(sim_msg_handle, SIM_S_BREAKPOINT, b->name, when.c_str());
     *fired = 1;

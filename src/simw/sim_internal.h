@@ -807,6 +807,9 @@ extern sim_time sim_clock_time;
 
 void sim_enable_simulator_window();
 void sim_update_meters(sim_time time);
+// As sim_info for a message shown in a box, whose text is also listed in the
+// Message Processor (as information), where it stays once the box is closed.
+int sim_info_listed(msg_id id, ...);
 // Repaints the meter (or the icon) from sim_percent_done.
 void sim_repaint_meter();
 // Shows text in the state line; the previous text goes to old when given.

@@ -13,6 +13,7 @@
 #include "genlib/ge_string.h"
 #include "hrw/hrw_hpath.h"
 #include "hrw/hrw_project.h"
+#include "msgw/msg_box.h"
 #include "simw/sim_internal.h"
 
 msg_handle sim_msg_handle = 0;
@@ -84,6 +85,18 @@ int sim_parse_time(const char* text, sim_time* time) {
 int sim_info(msg_id id, ...) {
   va_list args;
   va_start(args, id);
+  const int answer = report(id, args);
+  va_end(args);
+  return answer;
+}
+
+int sim_info_listed(msg_id id, ...) {
+  va_list args;
+  va_start(args, id);
+  va_list copy;
+  va_copy(copy, args);
+  msg_list_vmsg(sim_msg_handle, id, copy);
+  va_end(copy);
   const int answer = report(id, args);
   va_end(args);
   return answer;

@@ -22,8 +22,10 @@ namespace {
 
 constexpr std::size_t kTimeTextLimit = 31;
 
-// A conversion leaves the converting state as the Part of the window wants:
-// stopped, and the window destroyed when it was closed meanwhile.
+// Leaving the converting state stops the simulator and re-enables its
+// window's controls.  A window the user closed while the netlist was being
+// converted could not go then (the conversion still used it), so it is
+// destroyed now.
 void leave_converting_state() {
   const bool closed = sim_state == SIM_STATE_CLOSING;
   sim_state = SIM_STATE_STOPPED;

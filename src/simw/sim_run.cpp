@@ -414,10 +414,10 @@ void sim_report_results() {
     if (sim_success && (sim_options & SIM_OPT_HARDWARE))
       sim_success_dlg(stable.c_str(), end.c_str());
     else if (sim_success)
-      sim_info(clean ? SIM_H_SUCCESS : SIM_H_DONE_WITH_MESSAGES, stable.c_str(), end.c_str(), coverage,
-               errors, warnings);
+      sim_info_listed(clean ? SIM_H_SUCCESS : SIM_H_DONE_WITH_MESSAGES, stable.c_str(), end.c_str(), coverage,
+                      errors, warnings);
     else
-      sim_info(SIM_H_CANCELED, stable.c_str(), coverage, errors, warnings);
+      sim_info_listed(SIM_H_CANCELED, stable.c_str(), coverage, errors, warnings);
   }
   sim_error_count = sim_warning_count = 0;
 }

@@ -175,16 +175,15 @@ struct Equation {
   int32_t capacity;
 };
 
-int add_element(x2c_cnf_node* n, bool negate, int32_t value, x2c_primitive* owner) {
+int add_element(x2c_cnf_node* n, bool negate, int32_t value, x2c_primitive* owner, const char* net = nullptr) {
   std::vector<unsigned char>& r = n->record;
   const int32_t capacity = static_cast<int32_t>((r.size() - 76) / 4);
   int32_t count = get32(r, 72);
   if (count == 0) count = 1;
   const int32_t magnitude = value < 0 ? -value : value;
   if (magnitude == 0) {
-    // A source without a driver: located at the primitive that reads it.
-    x2c_locate(owner != nullptr ? owner->line : x2c_line_count);
-    x2c_fatal_error(kX2cENoNet, owner != nullptr ? x2c_printable_primitive_name(owner) : "");
+    // A source without a driver: located at the symbol that reads it.
+    x2c_report_undriven(owner, net != nullptr ? net : "", true);
     return 0;
   }
   if (count + (negate ? 1 : 0) > capacity - 1) {
@@ -213,7 +212,7 @@ int32_t pin_source(const x2c_pin& pin) {
 int add_pin(x2c_cnf_node* n, const x2c_pin& pin, x2c_primitive* owner) {
   if (pin.net == nullptr) return add_element(n, false, 0, owner);
   const int32_t id = x2c_get_cnf_id(pin.net);
-  return add_element(n, false, pin.inverted != 0 ? -id : id, owner);
+  return add_element(n, false, pin.inverted != 0 ? -id : id, owner, pin.net->name.c_str());
 }
 
 // Shrinks a completed equation to its elements and the closing 0.
@@ -372,7 +371,7 @@ int complete_tri_bus(x2c_primitive* p) {
       }
       const x2c_pin& pin = d->pins[static_cast<size_t>(t_pin)];
       const int32_t id = pin.net != nullptr ? x2c_get_cnf_id(pin.net) : 0;
-      ok = add_element(n, false, pin.inverted == 0 ? -id : id, chain[k]);
+      ok = add_element(n, false, pin.inverted == 0 ? -id : id, chain[k], pin.net != nullptr ? pin.net->name.c_str() : nullptr);
     }
     if (ok != 0) ok = add_op(n, kOpClose);
   }
@@ -413,10 +412,7 @@ int complete_record(x2c_primitive* p) {
 
 // The CNF writer's walk: records made before their inputs and completed after.
 struct CnfHooks final : x2c_walk_hooks {
-  void undriven(x2c_primitive* owner) override {
-    x2c_locate(owner->line);
-    x2c_fatal_error(kX2cENoNet, x2c_printable_primitive_name(owner));
-  }
+  void undriven(x2c_primitive* owner, const char* net) override { x2c_report_undriven(owner, net, true); }
   int open(x2c_primitive* q) override { return make_record(q); }
   int close(x2c_primitive* q) override { return complete_record(q); }
 };

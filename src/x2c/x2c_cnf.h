@@ -39,7 +39,7 @@ struct x2c_walk_hooks {
   // Every net the walk meets, before it is looked at.
   virtual void meet(x2c_primitive*) {}
   // A pin of owner that has no net.
-  virtual void undriven(x2c_primitive* owner) = 0;
+  virtual void undriven(x2c_primitive* owner, const char* net) = 0;
   // q's record (or equation) before its inputs are walked, and after.
   virtual int open(x2c_primitive* q) = 0;
   virtual int close(x2c_primitive* q) = 0;

@@ -32,6 +32,7 @@ struct x2c_primitive {
   std::string name;
   std::string instance_name;
   int32_t line = 0;
+  int32_t sym_line = 0;  // the line of the SYM record that made it (0: none)
   uint32_t flags = 0;
   bool has_equation = false;
   std::string equation;
@@ -169,7 +170,7 @@ extern int x2c_ram_block_count;
 // Messages of module 81 and the general file messages.
 inline constexpr msg_id kX2cMStart = 0x4D510012;          // M 81/18
 inline constexpr msg_id kX2cENoPins = 0x45510002;         // E 81/2 file
-inline constexpr msg_id kX2cENoNet = 0x45510004;          // E 81/4 owner
+inline constexpr msg_id kX2cENoNet = 0x45510004;          // E 81/4 symbol, net
 inline constexpr msg_id kX2cESymbolTableFull = 0x45510006; // E 81/6
 inline constexpr msg_id kX2cEBadEquation = 0x45510007;    // E 81/7 equation
 inline constexpr msg_id kX2cMConnectedPins = 0x4D510011;  // M 81/17 names
@@ -201,6 +202,11 @@ void x2c_warning(msg_id id, ...);
 void x2c_error(msg_id id, ...);
 void x2c_fatal_error(msg_id id, ...);
 void x2c_syntax_error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A syntax error located at a line read earlier rather than the current one.
+void x2c_syntax_error_at(long line, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// E 81/4 for a pin of owner reading net, which nothing drives: located at
+// the symbol's own line and naming the symbol and the net.  Fatal or not.
+void x2c_report_undriven(x2c_primitive* owner, const char* net, bool fatal);
 void x2c_syntax_warning(msg_id id, ...);
 void x2c_internal_error(const char* source_unit, int line, const char* format, ...)
     __attribute__((format(printf, 3, 4)));

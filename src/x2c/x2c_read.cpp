@@ -322,6 +322,7 @@ int x2c_setup_tbuf_emulation(x2c_primitive* p) {
 }
 
 int x2c_process_sym_record(bool end_of_line) {
+  const long sym_line = x2c_line_count;  // before the record's end moves it on
   bool eol = end_of_line;
   std::string instance;
   std::string type_name;
@@ -331,7 +332,8 @@ int x2c_process_sym_record(bool end_of_line) {
     return go_on();
   }
   x2c_primitive* p = x2c_allocate_primitive(X2C_MAX_PINS);
-  p->line = static_cast<int32_t>(x2c_line_count);
+  p->line = static_cast<int32_t>(sym_line);
+  p->sym_line = p->line;
   x2c_sanitize_nodename(instance);
   p->instance_name = instance;
   p->type = x2c_get_primitive_type(type_name);

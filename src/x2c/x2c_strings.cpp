@@ -11,7 +11,7 @@ const MwStringEntry kX2cStrings[] = {
     {1, "ML"},
     {2, "\1EML 2\2XNF netlist '%s' needs at least one input or bidirectional pin and one output or bidirectional pin"},
     {3, "\1EML 3\2Line %ld, File %s:\n%s"},
-    {4, "\1EML 4\2A pin of '%s' reads a net that nothing drives"},
+    {4, "\1EML 4\2Symbol '%s' reads net '%s', which nothing drives"},
     {5, "\1EML 5\2Symbol type %s of instance '%s' is not supported"},
     {6, "\1EML 6\2The netlist's names take more than 524288 bytes"},
     {7, "\1EML 7\2Equation '%s' has no '=' or names an input the symbol does not have"},

@@ -300,10 +300,9 @@ struct TdfHooks final : x2c_walk_hooks {
   std::FILE* file;
   explicit TdfHooks(std::FILE* f) : file(f) {}
   void meet(x2c_primitive* q) override { x2c_tag_function_primitives(q); }
-  void undriven(x2c_primitive* owner) override {
+  void undriven(x2c_primitive* owner, const char* net) override {
     if (file == nullptr || (owner->flags & X2C_F_UNDRIVEN_REPORTED) != 0) return;
-    x2c_locate(owner->line);
-    x2c_error(kX2cENoNet, x2c_printable_primitive_name(owner));
+    x2c_report_undriven(owner, net, false);
     owner->flags |= X2C_F_UNDRIVEN_REPORTED;
   }
   int open(x2c_primitive*) override { return 1; }

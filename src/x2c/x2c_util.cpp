@@ -190,16 +190,42 @@ void x2c_fatal_error(msg_id id, ...) {
   va_end(args);
 }
 
-void x2c_syntax_error(const char* format, ...) {
+static void syntax_error_at(long line, const char* format, va_list args) {
   if (x2c_fatal_error_reported) return;
   x2c_syntax_error_reported = 1;
   char text[kTextLimit + 1];
+  std::vsnprintf(text, sizeof text, format, args);
+  x2c_locate(line);
+  eh_msg(kX2cESyntax, line, x2c_xnf_filename.c_str(), text);
+}
+
+void x2c_syntax_error(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
+  syntax_error_at(x2c_line_count, format, args);
   va_end(args);
-  x2c_locate(x2c_line_count);
-  eh_msg(kX2cESyntax, x2c_line_count, x2c_xnf_filename.c_str(), text);
+}
+
+void x2c_syntax_error_at(long line, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  syntax_error_at(line, format, args);
+  va_end(args);
+}
+
+void x2c_report_undriven(x2c_primitive* owner, const char* net, bool fatal) {
+  const char* symbol = "";
+  if (owner != nullptr) {
+    x2c_locate(owner->sym_line != 0 ? owner->sym_line : owner->line);
+    symbol = owner->instance_name.empty() ? x2c_printable_primitive_name(owner) : owner->instance_name.c_str();
+  } else {
+    x2c_locate(x2c_line_count);
+  }
+  const std::string shown_symbol = symbol;  // the printable name lives in a shared buffer
+  if (fatal)
+    x2c_fatal_error(kX2cENoNet, shown_symbol.c_str(), net);
+  else
+    x2c_error(kX2cENoNet, shown_symbol.c_str(), net);
 }
 
 void x2c_syntax_warning(msg_id id, ...) {

@@ -41,6 +41,7 @@ struct Point {
 };
 constexpr Point kSimulatorButton{377, 56};  // toolbar position 18
 constexpr Point kInputLine{200, 108};
+constexpr Point kMessageCaption{600, 84};  // the Message Processor beside the Simulator
 constexpr Point kStart{94, 315}, kPause{187, 315}, kStop{280, 315};
 constexpr int kMeterLeft = 50, kMeterRight = 432, kMeterTop = 262, kMeterBottom = 298;
 constexpr int kWindowLeft = 40, kWindowRight = 440, kWindowTop = 95, kWindowBottom = 330;
@@ -161,8 +162,23 @@ TEST_F(QuellisSimulator, StartRunsToTheEndOfTheInputFile) {
   EXPECT_NE(h.find("Simulation was successful: circuit stabilized at"), std::string::npos) << h;
   EXPECT_NE(h.find("simulation ended at 400.0ns"), std::string::npos) << h;
 
+  // The box's message stays listed in the Message Processor, which the run
+  // brought up beside the Simulator: activated by its caption and saved
+  // from its File menu, the list holds it.
+  click(kMessageCaption);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(xdotool("key alt+f a"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Save Messages As") != 0; })) << "the Message Processor is active";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  std::string listed;
+  EXPECT_TRUE(eventually([&] {
+    listed = qls_test::file_exists(project_ + ".mtf") ? qls_test::read_file(project_ + ".mtf") : "";
+    return listed.find("Info: Simulation was successful: circuit stabilized at") != std::string::npos;
+  })) << listed;
+  EXPECT_NE(listed.find("simulation ended at 400.0ns"), std::string::npos) << listed;
+
   ASSERT_EQ(xdotool("key alt+F4"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
 }
@@ -218,7 +234,7 @@ TEST_F(QuellisSimulator, PauseContinueStopAndClosingDuringARun) {
   EXPECT_EQ(occurrences(h, "Simulation canceled at "), 2) << h;
 
   ASSERT_EQ(xdotool("key alt+F4"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
 }
@@ -267,7 +283,7 @@ TEST_F(QuellisMemory, TheEditorTakesAClickAndTyping) {
   ASSERT_EQ(xdotool("mousemove 901 211 click 1"), 0);
   EXPECT_TRUE(eventually([&] { return peer_->find("Initialize Memory") == 0; }));
   ASSERT_EQ(xdotool("key alt+F4"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
 }

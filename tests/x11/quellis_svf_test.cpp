@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/qls_testutil.h"
 #include "support/svf_oracle.h"
@@ -143,6 +144,65 @@ TEST_F(QuellisSvf, TheInstalledSlateAndBasaltPartsGetFilesThatProgramTheirModels
     EXPECT_EQ(erases, 1);
     EXPECT_TRUE(erased) << "the bulk erase cleared the whole array";
     EXPECT_EQ(svftest::play_on_openocd(svf), 0);
+  }
+  keys("key alt+F4");
+  keys("key Return");
+}
+
+// A run that fails makes no file: no .svf where there was none, and one
+// that was there stays byte for byte.
+TEST_F(QuellisSvf, AFailedRunLeavesNoFileAndKeepsAnOldOne) {
+  app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis Manager - " + tmp_.file("design")) != 0; }, 20000));
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }, 20000)) << "the loading box";
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }, 20000)) << "the loading box went";
+  keys("key alt+q");
+  keys("key c");
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  Shot compiler = keep("fail_compiler.png");
+
+  svftest::Pof unsupported;  // a part the writer has no JTAG programming for
+  unsupported.part = "SL2064J68";
+  unsupported.fuse_count = 64;
+  unsupported.fuses.assign(8, 0x5A);
+  std::vector<std::uint8_t> damaged = svftest::pof_bytes(svftest::random_pof("SL2114J68", 114, 3));
+  damaged.resize(damaged.size() / 2);
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> pof;
+    bool old_svf;
+  } failures[] = {{"unsupported", svftest::pof_bytes(unsupported), false},
+                  {"unsupported_old", svftest::pof_bytes(unsupported), true},
+                  {"damaged", damaged, false},
+                  {"damaged_old", damaged, true}};
+  for (const auto& f : failures) {
+    SCOPED_TRACE(f.name);
+    const std::string base = tmp_.file(f.name);
+    ASSERT_TRUE(svftest::write_file(base + ".pof", f.pof));
+    const std::string old_text = "! an earlier file\nSTATE RESET;\n";
+    if (f.old_svf) qls_test::write_file(base + ".svf", old_text);
+    create_svf(base + ".pof", kCases[0], compiler);
+    // The failure's box (from the writer or the dialog) is answered; a
+    // dialog left open is cancelled.
+    bool boxed = false;
+    for (int k = 0; k < 3; ++k) {
+      Window box = 0;
+      if (!eventually([&] { return (box = peer_->find("Quellis - SVF Writer")) != 0 || (box = peer_->find("Quellis")) != 0; },
+                      k == 0 ? 30000 : 1500))
+        break;
+      boxed = true;
+      keep(std::string("fail_") + f.name + ".png");
+      keys("key Return");
+      ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - SVF Writer") != box && peer_->find("Quellis") != box; }));
+    }
+    EXPECT_TRUE(boxed) << "the failure was said";
+    if (peer_->find("Create SVF File") != 0) keys("key Escape");
+    ASSERT_TRUE(eventually([&] { return peer_->find("Create SVF File") == 0; }, 10000));
+    if (f.old_svf)
+      EXPECT_EQ(qls_test::read_file(base + ".svf"), old_text) << "the earlier file is kept as it was";
+    else
+      EXPECT_FALSE(std::filesystem::exists(base + ".svf")) << "no file is left";
+    compiler = keep(std::string("after_") + f.name + ".png");
   }
   keys("key alt+F4");
   keys("key Return");

@@ -124,7 +124,7 @@ TEST_F(QuellisToolbarTest, TheOpenButtonOfTheToolbarOpensTheOpenDialog) {
 
   // The program ends as usual.
   ASSERT_EQ(xdotool("key alt+F4"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
 }

@@ -118,10 +118,10 @@ TEST_F(QuellisUiServices, ProjectNameListsHierarchyTopsAndChoosesTheProject) {
   EXPECT_TRUE(eventually([&] { return titles().find(designs_ + "/fresh/new") != std::string::npos; }, 15000))
       << titles();
   // The new project has no design file yet, which the program says.
-  if (eventually([&] { return peer_->find("Quellis - Quellis") != 0; }, 3000)) {
+  if (eventually([&] { return peer_->find("Quellis") != 0; }, 3000)) {
     keep("project_new_without_file.png");
     ASSERT_EQ(xdotool("key Return"), 0);
-    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") == 0; }));
+    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }));
   }
 
   // An extension that is no design file is refused; the dialog stays.

@@ -133,11 +133,11 @@ TEST_F(QuellisWindowTest, AUsersSessionWithTheFrameItsMenusAndItsProjects) {
   EXPECT_GT(selected, 200) << "beta.tdf picked in the file list (see open_dialog.png)";
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_TRUE(eventually([&] { return peer_->find("Open") == 0; })) << "the dialog took the file";
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "no text editor";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "no text editor";
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   keep(peer_->shot(), "open_not_available.png");
   ASSERT_EQ(xdotool("key Return"), 0);
-  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") == 0; }));
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }));
   EXPECT_NE(peer_->find("Quellis Manager - " + alpha_), 0u) << "the project stays";
 
   // The File menu opens from the keyboard; from it, the recent project.
@@ -151,17 +151,17 @@ TEST_F(QuellisWindowTest, AUsersSessionWithTheFrameItsMenusAndItsProjects) {
   EXPECT_NE(frame_for(beta_, false), 0u) << "the recent project became current";
 
   // A tool that is not built says so in a box.
-  ASSERT_EQ(peer_->find("Quellis - Quellis"), 0u);
+  ASSERT_EQ(peer_->find("Quellis"), 0u);
   ASSERT_EQ(xdotool("key alt+q p"), 0);
-  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; }));
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   keep(peer_->shot(), "not_available.png");
   ASSERT_EQ(xdotool("key Return"), 0);
-  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") == 0; }));
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }));
 
   // Alt+F4 asks, OK ends the program.
   ASSERT_EQ(xdotool("key alt+F4"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   keep(peer_->shot(), "close_question.png");
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
@@ -174,10 +174,94 @@ TEST_F(QuellisWindowTest, AUsersSessionWithTheFrameItsMenusAndItsProjects) {
   start();
   ASSERT_NE(frame_for(beta_, true), 0u);
   ASSERT_EQ(xdotool("key alt+f x"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; }));
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }));
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
   EXPECT_NE(ini().find("DESIGN_NAME=" + beta_ + "\n"), std::string::npos);
+}
+
+// While a modal dialog or box is up, the frame takes no click: a click on
+// each of its menu titles draws no dropdown, opens no window and changes
+// none of the frame's pixels.  Once the box is closed the same click opens
+// the menu; after Escape closes that dropdown one click opens another.
+TEST_F(QuellisWindowTest, AModalBoxKeepsTheFrameFromTakingClicks) {
+  start();
+  const Window frame = frame_for(alpha_, true);
+  ASSERT_NE(frame, 0u);
+  XWindowAttributes at;
+  ASSERT_TRUE(XGetWindowAttributes(peer_->d(), frame, &at));
+  const Band bar = draw_reference_menu_bar(at.x, at.y, at.width, at.height);
+  const int row = (bar.top + bar.bottom) / 2;
+  // The middles of Quellis, File, Assign, Options and Help.
+  const int titles[] = {at.x + 40, at.x + 98, at.x + 155, at.x + 228, at.x + 293};
+  auto click = [&](int x, int y) {
+    ASSERT_EQ(xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+  };
+  // Pixels of the frame outside the box that differ between two shots.
+  auto changed = [&](const Shot& a, const Shot& b, const XWindowAttributes& box) {
+    int n = 0;
+    for (int y = at.y; y < at.y + at.height && y < a.h; ++y)
+      for (int x = at.x; x < at.x + at.width && x < a.w; ++x) {
+        const bool in_box = x >= box.x && x < box.x + box.width + 2 && y >= box.y && y < box.y + box.height + 2;
+        if (!in_box && a.at(x, y) != b.at(x, y)) ++n;
+      }
+    return n;
+  };
+  struct Modal {
+    const char* keys;
+    const char* title;
+    const char* close;
+  } modals[] = {{"ctrl+j", "Project Name", "Escape"}, {"alt+q p", "Quellis", "Return"}};
+  XWindowAttributes none{};
+  for (const Modal& m : modals) {
+    SCOPED_TRACE(m.title);
+    ASSERT_EQ(xdotool(std::string("key ") + m.keys), 0);
+    Window box = 0;
+    ASSERT_TRUE(eventually([&] { return (box = peer_->find(m.title)) != 0; }));
+    XWindowAttributes box_at;
+    ASSERT_TRUE(XGetWindowAttributes(peer_->d(), box, &box_at));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const Shot before = peer_->shot();
+    for (int x : titles) {
+      click(x, row);
+      const Shot after = peer_->shot();
+      EXPECT_EQ(changed(before, after, box_at), 0) << "the frame took the click at x " << x;
+      if (changed(before, after, box_at) != 0) keep(after, "modal_click.png");
+      EXPECT_EQ(peer_->find(m.title), box) << "the box is still the one up";
+    }
+    ASSERT_EQ(xdotool(std::string("key ") + m.close), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find(m.title) == 0; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const Shot closed = peer_->shot();
+    click(titles[1], row);
+    EXPECT_GT(changed(closed, peer_->shot(), none), 500) << "the same click opens the File menu now";
+    keep(peer_->shot(), "file_menu_after_box.png");
+    ASSERT_EQ(xdotool("key Escape"), 0);  // the dropdown closes, the bar stays selected
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_EQ(xdotool("key Escape"), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+
+  // One click opens a menu after Escape closed another.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Shot plain = peer_->shot();
+  click(titles[1], row);
+  ASSERT_EQ(xdotool("key Escape"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  click(titles[3], row);
+  const Shot options = peer_->shot();
+  keep(options, "options_after_escape.png");
+  int dropdown = 0;
+  for (int y = bar.bottom + 4; y < bar.bottom + 40; ++y)
+    for (int x = titles[3] - 20; x < titles[3] + 60; ++x) dropdown += plain.at(x, y) != options.at(x, y);
+  EXPECT_GT(dropdown, 500) << "Options opened with one click (see options_after_escape.png)";
+  ASSERT_EQ(xdotool("key Escape Escape"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(xdotool("key alt+F4"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_EQ(app_->waitExit(10000), 0);
 }
 
 // File > Delete File: the user deletes a file of a subdirectory by typing
@@ -220,7 +304,7 @@ TEST_F(QuellisWindowTest, DeleteFileTakesAPickedFileWhereTheListShowsIt) {
   ASSERT_EQ(xdotool("key Escape"), 0);
   EXPECT_TRUE(eventually([&] { return peer_->find("Delete File") == 0; }));
   ASSERT_EQ(xdotool("key alt+F4"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
 }

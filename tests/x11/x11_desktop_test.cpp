@@ -262,17 +262,17 @@ TEST_F(Program, MenusFollowThePointerAndTheKeysWork) {
     const char* title;
     const char* close;
   } keys[] = {
-      {"ctrl+alt+shift+v", "Quellis - Quellis", "Return"},  // the full version
+      {"ctrl+alt+shift+v", "Quellis", "Return"},  // the full version
       {"ctrl+j", "Project Name", "Escape"},
-      {"ctrl+t", "Quellis - Quellis", "Return"},            // the top file's editor is not built
+      {"ctrl+t", "Quellis", "Return"},            // the top file's editor is not built
       {"ctrl+o", "Open", "Escape"},
   };
   for (const Key& k : keys) keyShows(k.keys, k.title, k.close);
   ASSERT_EQ(xdotool("key ctrl+alt+shift+v"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; }));
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }));
   keep("full_version.png");
   ASSERT_EQ(xdotool("key Return"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") == 0; }));
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }));
   // The Hierarchy Display's Ctrl+P prints.
   steps({"key alt+q", "key h"});
   ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - " + project_) != 0; })) << "a tool is active";

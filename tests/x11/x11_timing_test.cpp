@@ -160,7 +160,7 @@ class TimingWindow : public x11_test::DisplayTest {
   }
   void quit() {
     key("alt+F4");
-    ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+    ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
     key("Return");
     EXPECT_EQ(app_->waitExit(15000), 0);
   }

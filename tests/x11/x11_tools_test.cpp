@@ -232,7 +232,7 @@ TEST_F(ToolWindows, TheProgramOpensTheDisplayAndTheCompilerFromItsMenu) {
   EXPECT_GT(differs(before, display), 1000) << "the Hierarchy Display opened";
   EXPECT_GT(differs(display, compiler), 1000) << "the Compiler window opened";
   ASSERT_EQ(xdotool("key alt+F4"), 0);
-  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Quellis") != 0; })) << "the close question";
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);
   EXPECT_EQ(app_->waitExit(10000), 0);
 }

@@ -42,6 +42,7 @@ const char* const kAcf =
 class ArcArchive : public ::testing::Test {
  protected:
   void SetUp() override {
+    old_cwd_ = fs::current_path();  // the archive moves into the project's folder
     proj_ = dir_.file("proj");
     lib_ = dir_.file("lib");
     fs::create_directories(proj_);
@@ -66,6 +67,7 @@ class ArcArchive : public ::testing::Test {
   void TearDown() override {
     while (hdb_first_project() != nullptr) hdb_project_release(hdb_first_project());
     shell_.reset();
+    fs::current_path(old_cwd_);  // before the temporary folder goes
   }
   std::vector<std::string> window_texts() const {
     std::vector<std::string> out;
@@ -84,6 +86,7 @@ class ArcArchive : public ::testing::Test {
   }
 
   qls_test::TempDir dir_;
+  fs::path old_cwd_;
   std::string proj_, lib_;
   std::unique_ptr<msg_test::Shell> shell_;
 };

@@ -30,9 +30,11 @@ using qls_test::key;
 using qls_test::text_of;
 
 std::vector<std::string> boxes;
+std::vector<std::string> captions;
 std::deque<int> answers;
-int answer_box(HWND, LPCSTR text, LPCSTR, UINT) {
+int answer_box(HWND, LPCSTR text, LPCSTR caption, UINT) {
   boxes.emplace_back(text != nullptr ? text : "");
+  captions.emplace_back(caption != nullptr ? caption : "");
   if (answers.empty()) return IDOK;
   const int a = answers.front();
   answers.pop_front();
@@ -76,6 +78,7 @@ class ArcProject : public ::testing::Test {
     ge_put_cfg("DESIGN_NAME", (root_ + "/top.tdf").c_str());
     ge_put_cfg("PROJECT_HIERARCHY_TOPS", "ON");
     boxes.clear();
+    captions.clear();
     answers.clear();
     MwSetMessageBoxHook(answer_box);
   }
@@ -159,6 +162,7 @@ TEST_F(ArcProject, AMissingDirectoryIsCreatedOnYes) {
   int n = 0;
   for (const Case& c : {Case{IDNO, 0, false}, Case{IDCANCEL, 0, false}, Case{IDYES, 1, true}}) {
     boxes.clear();
+    captions.clear();
     answers = {c.answer};
     const std::string name = "new" + std::to_string(++n);
     enter(name + "/design.tdf");
@@ -169,6 +173,7 @@ TEST_F(ArcProject, AMissingDirectoryIsCreatedOnYes) {
     EXPECT_EQ(fs::is_directory(root_ + "/" + name), c.created) << c.answer;
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_NE(boxes[0].find(root_ + "/" + name + " does not exist"), std::string::npos) << boxes[0];
+    EXPECT_EQ(captions[0], "Quellis - Project Name") << "titled after the dialog that asks";
     fs::current_path(root_);
   }
 }
@@ -179,6 +184,7 @@ TEST_F(ArcProject, OnlyDesignAndProgrammingExtensionsAreChosen) {
   EXPECT_EQ(run().first, 0);
   ASSERT_EQ(boxes.size(), 1u);
   EXPECT_NE(boxes[0].find(".xyz is not the extension of a design"), std::string::npos) << boxes[0];
+  EXPECT_EQ(captions[0], "Quellis - Project Name");
   for (const char* ok : {"chip.pof", "chip.jed", "chip.sof", "plain", "x.vhd"}) {
     enter(ok);
     EXPECT_EQ(run(), std::make_pair(1, root_ + "/" + ok)) << ok;

@@ -76,9 +76,11 @@ TEST_F(Dialogs, FitterSettingsOpenBasicAndGrowWithinTheScreenToShowTheCustomGrou
             RECT custom{};
             GetWindowRect(GetDlgItem(d, 313), &custom);
             EXPECT_GE(custom.top, before.bottom) << "the custom group lies below the basic part";
+            EXPECT_FALSE(IsWindowVisible(GetDlgItem(d, 319))) << "no \"Custom settings\" title in the basic view";
           }),
           click(301),
           look([&](HWND d) {
+            EXPECT_TRUE(IsWindowVisible(GetDlgItem(d, 319))) << "the custom group's title";
             GetWindowRect(d, &after);
             GetWindowRect(GetDlgItem(d, 323), &last_control);
           }),
@@ -163,7 +165,7 @@ TEST_F(Dialogs, VhdlWriterAndXnfReaderStoreTheirChoices) {
   EXPECT_STREQ(cmp_opt.vhdl_delay_constructs, "SDF_1.0");
   EXPECT_STREQ(cmp_opt.sdf_version, "1.0");
   EXPECT_EQ(cmp_opt.vhdl_generate_configuration, 1);
-  EXPECT_TRUE(boxes.empty()) << "no other writer used SDF 2.1";
+  EXPECT_TRUE(boxes.empty()) << "no other writer used SDF 2.1: " << ::testing::PrintToString(boxes);
 
   // Cancel stores nothing.
   EXPECT_EQ(dialog("CMPVHDL_OUTPUT", cmp_do_vhd_writer_settings, {click(276), press(VK_ESCAPE)}), 0);

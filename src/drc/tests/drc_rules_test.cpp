@@ -72,9 +72,13 @@ TEST_F(RuleTable, Row1GatedClock) {
   const std::int32_t a = input(), b = input(), c = input(), d = input();
   const std::int32_t partial = gate(DBRT_AND2, {a, b});
   db_ptr(partial)->flags |= 0x1000;  // the text design compiler's partial gate of a & b & (c # d)
-  const std::int32_t clock = gate(DBRT_AND2, {partial, gate(DBRT_OR2, {c, d})});
-  dff(input(), clock, rst_);
-  expect_table_row(DRC_GATED_CLOCKS, {{DRC_X_GATED, {"Clock", name_of(clock)}, {clock}}}, true, true, true);
+  const std::int32_t gating = gate(DBRT_OR2, {c, d});
+  const std::int32_t clock = gate(DBRT_AND2, {partial, gating});
+  const std::int32_t reg = dff(input(), clock, rst_);
+  // Named after the register and the gating logic, not the clock's own gate
+  // (nothing here has a design name; the ladder case shows the names).
+  expect_table_row(DRC_GATED_CLOCKS, {{DRC_X_GATED, {"Clock", name_of(reg), "'" + name_of(gating) + "'"}, {clock}}},
+                   true, true, true);
 }
 
 TEST_F(RuleTable, Row2MultiLevelClock) {

@@ -91,15 +91,18 @@ std::string directory_of(const char* path) {
   return d;
 }
 
-bool create_empty(const char* path) {
-  std::FILE* file = ge_fopen(path, "a");
+// Whether a file can be made at path (which does not exist): made and
+// removed again, so that a caller whose run then fails leaves nothing behind.
+bool can_create(const char* path) {
+  std::FILE* file = ge_fopen(path, "wx");
   if (file == nullptr) return false;
   std::fclose(file);
+  ge_remove(path);
   return true;
 }
 
 int new_file(const char* path) {
-  if (create_empty(path)) return GE_SAVE_GO_AHEAD;
+  if (can_create(path)) return GE_SAVE_GO_AHEAD;
   std::string dir = directory_of(path);
   if (!ge_is_directory(dir.c_str())) {
     int answer = msg_msg(0, kCreateDirectory, dir.c_str());
@@ -110,7 +113,7 @@ int new_file(const char* path) {
       return GE_SAVE_REFUSED;
     }
   }
-  if (create_empty(path)) return GE_SAVE_GO_AHEAD;
+  if (can_create(path)) return GE_SAVE_GO_AHEAD;
   msg_msg(0, kInvalidPath, path);
   return GE_SAVE_REFUSED;
 }

@@ -10,6 +10,8 @@
 #include "genlib/ge_cfg.h"
 #include "genlib/ge_path.h"
 #include "msgw/msg.h"
+#include "msgw/msg_box.h"
+#include "mw/mw_resource.h"
 #include "mw/mw_win.h"
 #include "msgw/msg_internal.h"
 #include "msgw/tests/msg_test_support.h"
@@ -193,6 +195,49 @@ TEST_F(MsgReport, BoxesAndTheirAnswers) {
     EXPECT_EQ(shell.rec.boxes[0].text, "Can't open file 'f.gdf'");
     EXPECT_EQ(shell.rec.boxes[0].caption, "Quellis");
   }
+}
+
+// A box is titled after the module that raised it; the shell's own module,
+// whose title is the program's name, gives the program's name alone.
+TEST_F(MsgReport, BoxCaptionNamesTheProgramOnce) {
+  struct Case {
+    const char* module;
+    const char* title;
+    const char* caption;
+  };
+  const Case cases[] = {{"msgtest_shell", "Quellis", "Quellis"},
+                        {"msgtest_tool", "Compiler", "Quellis - Compiler"},
+                        {"msgtest_untitled", nullptr, "Quellis"}};
+  for (const Case& c : cases) {
+    HINSTANCE instance = MwModuleInstance(c.module);
+    const MwStringEntry table[] = {{0, c.title}, {3, "\1SSY 3\2Can't open file '%s'"}};
+    MwRegisterStringTable(instance, table);
+    shell.rec.instance = reinterpret_cast<LRESULT>(instance);
+    shell.rec.boxes.clear();
+    EXPECT_EQ(msg_msg(0, msg_make_id('S', 13, 3), "f.gdf"), MSG_ANSWER_OK);
+    ASSERT_EQ(shell.rec.boxes.size(), 1u) << c.module;
+    EXPECT_EQ(shell.rec.boxes[0].caption, c.caption) << c.module;
+  }
+  // A dialog titles the boxes it raises, whatever module holds their texts.
+  EXPECT_EQ(msg_set_box_title("Project Name"), "");
+  shell.rec.boxes.clear();
+  msg_msg(0, msg_make_id('S', 13, 3), "f.gdf");
+  EXPECT_EQ(msg_set_box_title(nullptr), "Project Name");
+  msg_msg(0, msg_make_id('S', 13, 3), "f.gdf");
+  ASSERT_EQ(shell.rec.boxes.size(), 2u);
+  EXPECT_EQ(shell.rec.boxes[0].caption, "Quellis - Project Name");
+  EXPECT_EQ(shell.rec.boxes[1].caption, "Quellis");
+}
+
+// A box's message listed in the window too: as information, without a box.
+TEST_F(MsgReport, ListedBoxMessageGoesToTheWindowAsInformation) {
+  EXPECT_EQ(msg_list_msg(handle, kStatement, "c.gdf"), 0);
+  EXPECT_TRUE(shell.rec.boxes.empty());
+  ASSERT_FALSE(shell.rec.window.empty());
+  EXPECT_EQ(shell.rec.window.back().message, static_cast<UINT>(MSGM_ADD));
+  EXPECT_EQ(shell.rec.window.back().type, MSG_TYPE_INFO);
+  EXPECT_NE(shell.rec.window.back().text.find("Info: "), std::string::npos) << shell.rec.window.back().text;
+  EXPECT_NE(shell.rec.window.back().text.find("c.gdf"), std::string::npos);
 }
 
 TEST_F(MsgReport, InternalErrorAsksTheShellToCloseOnce) {

@@ -39,6 +39,7 @@ struct Recorder {
   std::vector<WindowMessage> window;
   int box_answer = IDOK;         // what every box answers
   LRESULT created_window = 77;   // the window QLSM_CREATE_APP answers
+  LRESULT instance = 0;          // the instance QLSM_GET_INSTANCE answers
 };
 
 inline Recorder*& recorder() {
@@ -54,6 +55,7 @@ inline int box_hook(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
 inline LRESULT supervisor(HWND, UINT message, WPARAM, LPARAM) {
   recorder()->supervisor.push_back(message);
   if (message == 1043) return recorder()->created_window;  // QLSM_CREATE_APP
+  if (message == 1031) return recorder()->instance;         // QLSM_GET_INSTANCE
   return 0;
 }
 

@@ -304,6 +304,60 @@ TEST(Menus, AnOpenMenuFollowsTheMouseHighlightsAndOpensSubmenus) {
   UnregisterClass("Watched", nullptr);
 }
 
+// After Escape closes a dropdown the bar stays selected; one press on
+// another title opens its menu.  A disabled window (the frame under a modal
+// box) takes no click, its menu bar included; enabled again, it does.
+TEST(Menus, OneClickOpensAMenuAfterEscapeAndNoneOnADisabledWindow) {
+  MwResetWindows();
+  g_watch = MenuWatch{};
+  WNDCLASS wc{};
+  wc.lpszClassName = "Watched";
+  wc.lpfnWndProc = watchProc;
+  RegisterClass(&wc);
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 1, "&Open");
+  HMENU edit = CreatePopupMenu();
+  AppendMenu(edit, MF_STRING, 21, "&Copy");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(edit), "&Edit");
+  HWND h = CreateWindow("Watched", "w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, bar, nullptr,
+                        nullptr);
+  UpdateWindow(h);
+  const int fileW = systemTextWidth("File") + 16, editW = systemTextWidth("Edit") + 16;
+  const RECT fileTitle{4, 24, 4 + fileW, 44}, editTitle{4 + fileW, 24, 4 + fileW + editW, 44};
+  const POINT copy{6 + fileW + 20, 56};  // the first item of Edit's dropdown
+  auto input = [](UINT msg, POINT p) { MwInputMouse(msg, p.x, p.y); };
+  auto drain = [] {
+    MSG m;
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+  };
+
+  // Disabled: the press on File opens nothing.
+  EnableWindow(h, FALSE);
+  input(WM_LBUTTONDOWN, middle(fileTitle));
+  input(WM_LBUTTONUP, middle(fileTitle));
+  drain();
+  EXPECT_TRUE(g_watch.opened.empty()) << "a disabled window's menu bar took the click";
+  EnableWindow(h, TRUE);
+
+  input(WM_LBUTTONDOWN, middle(fileTitle));
+  input(WM_LBUTTONUP, middle(fileTitle));
+  MwInputKey(VK_ESCAPE, true);
+  MwInputKey(VK_ESCAPE, false);
+  input(WM_MOUSEMOVE, middle(editTitle));
+  input(WM_LBUTTONDOWN, middle(editTitle));
+  input(WM_LBUTTONUP, middle(editTitle));
+  input(WM_MOUSEMOVE, copy);
+  input(WM_LBUTTONDOWN, copy);
+  input(WM_LBUTTONUP, copy);
+  drain();
+  EXPECT_EQ(g_watch.opened, (std::vector<HMENU>{file, edit})) << "one click opened Edit";
+  EXPECT_EQ(g_watch.commands, (std::vector<UINT>{21}));
+  DestroyWindow(h);
+  UnregisterClass("Watched", nullptr);
+}
+
 // Ctrl+Alt+Shift and the other combinations, pressed as keys through the
 // queue: a key message with Ctrl held carries no Alt bit, the key state does.
 TEST(Accelerators, ModifierCombinationsPressedThroughTheQueue) {

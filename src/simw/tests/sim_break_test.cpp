@@ -1,6 +1,10 @@
 // Breakpoints on nodes, groups and the time: when they fire, the run pauses
 // and says which one was reached; creation errors, deletion and listing.
 
+#include <string>
+#include <vector>
+
+#include "mw/mw_box.h"
 #include "simw/sim_internal.h"
 #include "simw/tests/sim_test_support.h"
 
@@ -74,6 +78,26 @@ TEST_F(BreakTest, TimeConditions) {
   ASSERT_EQ(add("exact", {".time"}, {SIM_BREAK_EQUAL}, {exact}), SIM_OK);
   EXPECT_EQ(pauses(), (std::vector<std::string>{"30.0ns"}));
   EXPECT_EQ(sim_breakpoints->hit, 0) << "the newest, exact, did not fire at the last step";
+}
+
+// While a breakpoint's box is up, the window's Simulation Time shows the
+// time the box names (the meter is brought up to date before the box).
+std::vector<std::string> box_times;
+int box_with_time(HWND, LPCSTR text, LPCSTR, UINT) {
+  box_times.push_back(std::string(text) + " | " + sim_time_text(sim_clock_time));
+  return IDOK;
+}
+
+TEST_F(BreakTest, TheTimeShownWhileTheBoxIsUpIsTheBreakpointsTime) {
+  const std::uint16_t exact[3] = {605, 0, 0};  // 60.5 ns
+  ASSERT_EQ(add("exact", {".TIME"}, {SIM_BREAK_GREATER_EQUAL}, {exact}), SIM_OK);
+  box_times.clear();
+  MwSetMessageBoxHook(box_with_time);
+  const std::vector<std::string> times = pauses();
+  MwSetMessageBoxHook(msg_test::box_hook);
+  ASSERT_FALSE(times.empty());
+  ASSERT_FALSE(box_times.empty());
+  EXPECT_EQ(box_times[0], "Breakpoint exact reached at " + times[0] + " | " + times[0]);
 }
 
 TEST_F(BreakTest, AnUnknownNameCreatesNothingAndDeletionKeepsItsRules) {

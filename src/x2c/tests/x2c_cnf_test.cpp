@@ -164,13 +164,16 @@ TEST_F(Cnf, FaultsOfUserNetlistsAreLocatedAndLeaveTheOldNetlist) {
     int line;
   };
   const std::vector<Case> cases = {
-      // A loop of buffers: reported at a buffer of the loop, never followed.
+      // A loop of buffers: reported at the SYM line of a buffer of the loop
+      // (b1 on line 3, the one the walk meets first), never followed, and
+      // not at the file's end.
       {"SYM, b1, BUF\nPIN, I, I, l2\nPIN, O, O, l1\nEND\nSYM, b2, INV\nPIN, I, I, l1\nPIN, O, O, l2\nEND\n"
        "SYM, g, AND\nPIN, 1, I, a\nPIN, 2, I, l1\nPIN, O, O, y\nEND\nEXT, a, I\nEXT, y, O\nEOF\n",
-       "loop", 0},
-      // A gate reading a net nothing drives.
+       "loop", 3},
+      // A gate reading a net nothing drives: at the gate's SYM line (3),
+      // naming the symbol and the net, not the EXT record of its output.
       {"SYM, g, AND\nPIN, 1, I, a\nPIN, 2, I, nowhere\nPIN, O, O, y\nEND\nEXT, a, I\nEXT, y, O\nEOF\n",
-       "nothing drives", 9},  // y's line: its EXT record
+       "Symbol 'g' reads net 'nowhere', which nothing drives", 3},
       // An output driven by a type that has no record.
       {"SYM, o, GND\nPIN, I, I, a\nPIN, O, O, y\nEND\nSYM, g, AND\nPIN, 1, I, a\nPIN, O, O, z\nEND\nEXT, a, I\nEXT, y, O\nEXT, z, O\nEOF\n",
        "cannot drive", 0},
@@ -187,7 +190,9 @@ TEST_F(Cnf, FaultsOfUserNetlistsAreLocatedAndLeaveTheOldNetlist) {
       found = true;
       ASSERT_FALSE(m.locations.empty());
       if (c.line != 0) {
-        EXPECT_EQ(m.locations.back().line, c.line);
+        EXPECT_EQ(m.locations.back().line, c.line) << m.text;
+        EXPECT_EQ(m.locations.size(), 1u) << "one location, not a second at the reader's line";
+        if (c.text == "loop") EXPECT_NE(m.text.find("Line " + std::to_string(c.line) + ","), std::string::npos) << m.text;
       }
     }
     EXPECT_TRUE(found) << (texts().empty() ? "" : texts().back());

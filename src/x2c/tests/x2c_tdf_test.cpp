@@ -144,9 +144,10 @@ TEST_F(Tdf, NoInternalLogicMeansNoVariableSectionAndAnUndrivenPinNoNetlist) {
   EXPECT_NE(exported().find("\ty                = a & nowhere;\n\n\nEND;\n"), std::string::npos) << exported();
   bool reported = false;
   for (const auto& m : shell_->messages) {
-    if (m.text.find("nothing drives") == std::string::npos) continue;
+    if (m.text.find("Symbol 'g' reads net 'nowhere', which nothing drives") == std::string::npos) continue;
     reported = true;
-    EXPECT_FALSE(m.locations.empty());
+    ASSERT_FALSE(m.locations.empty());
+    EXPECT_EQ(m.locations.back().line, 3) << "the gate's SYM line";
   }
   EXPECT_TRUE(reported) << ::testing::PrintToString(texts());
 }

@@ -195,8 +195,7 @@ TEST_F(GeFileDlg, SaveAsCreatesANewFile) {
   char out[GE_CURR_PATH_SIZE] = "";
   EXPECT_EQ(save_as("report", out), 1);
   EXPECT_EQ(std::string(out), proj_ + "/report.gdf");
-  EXPECT_TRUE(fs::exists(out)) << "the check before saving creates it, empty";
-  EXPECT_EQ(fs::file_size(out), 0u);
+  EXPECT_FALSE(fs::exists(out)) << "the check before saving leaves the file to the caller";
 }
 
 TEST_F(GeFileDlg, SaveAsOverExistingFileAsksFirst) {
@@ -370,6 +369,13 @@ TEST_F(GeFileDlg, ChecksBeforeSaving) {
   EXPECT_FALSE(fs::exists(proj_ + "/none"));
   box_answers = {IDCANCEL};
   EXPECT_EQ(ge_ok_to_save_file((proj_ + "/none/x.gdf").c_str(), 0), GE_SAVE_CANCELLED);
+  // A new file is only probed: a caller that then fails leaves none behind.
+  EXPECT_EQ(ge_ok_to_save_file((proj_ + "/fresh.svf").c_str(), 0), GE_SAVE_GO_AHEAD);
+  EXPECT_FALSE(fs::exists(proj_ + "/fresh.svf"));
+  box_answers = {IDYES};
+  EXPECT_EQ(ge_ok_to_save_file((proj_ + "/made/x.gdf").c_str(), 0), GE_SAVE_GO_AHEAD);
+  EXPECT_TRUE(fs::is_directory(proj_ + "/made"));
+  EXPECT_FALSE(fs::exists(proj_ + "/made/x.gdf"));
 }
 
 }  // namespace

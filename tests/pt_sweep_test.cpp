@@ -141,6 +141,23 @@ BEGIN
 END;
 )";
 
+// A register cleared from logic rather than the global clear pin, its
+// data an OR that synthesis writes inverted through the XOR.
+constexpr const char* kClearTerm = R"(SUBDESIGN top
+(
+  clk, a, b, c, d : INPUT;
+  q : OUTPUT;
+)
+VARIABLE
+  r : DFF;
+BEGIN
+  r.clk = clk;
+  r.d = a # b;
+  r.clrn = !(c & d);
+  q = r.q;
+END;
+)";
+
 struct Design {
   const char* name;
   const char* text;
@@ -154,6 +171,7 @@ const Design kDesigns[] = {
     {"adder", kAdder, {}},
     {"shift", kShift, {{"CLK"}, {}}},
     {"machine", kMachine, {{"CLK"}, {{"RESET", V1}}}},
+    {"clear term", kClearTerm, {{"CLK"}, {}}},
 };
 
 struct Part {
@@ -339,21 +357,6 @@ TEST(SweepTable, Print) {
 // JEDEC file flipped, in a data term, in a clear term or in the XOR's second
 // input, and the cycle comparison finds the difference.  The fuse connects
 // the complement of a literal the term already has, so that the term is 0.
-constexpr const char* kClearTerm = R"(SUBDESIGN top
-(
-  clk, a, b, c, d : INPUT;
-  q : OUTPUT;
-)
-VARIABLE
-  r : DFF;
-BEGIN
-  r.clk = clk;
-  r.d = a # b;
-  r.clrn = !(c & d);
-  q = r.q;
-END;
-)";
-
 constexpr const char* kParity = R"(SUBDESIGN top
 (
   a, b, c, d, e : INPUT;

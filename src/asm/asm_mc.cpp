@@ -332,7 +332,14 @@ bool macrocell_types_low(const McRule& r, int t) {
       }
       return true;
     case 4: if (MC) r.set(r.M, r.has(RDFTFF)); return true;
-    case 5: if (MC) r.set(r.M, r.has(RDFINVDATA)); return true;
+    // The data is complemented here only where the XOR's second input
+    // cannot carry the inversion itself: the register's own output toggles
+    // it, or the part gives that input no product term.  Otherwise the
+    // second input's term is programmed from its equation (VCC) and
+    // already inverts the sum.
+    case 5:
+      if (MC) r.set(r.M, r.has(RDFINVDATA) && (r.has(RDFTFF) || asm_find_next_vpterm(0, 1) == 0));
+      return true;
     case 6:
       if (!MC) return true;
       if (r.packed()) r.off(r.M);

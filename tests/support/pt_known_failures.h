@@ -21,27 +21,8 @@ struct KnownFailure {
   const char* reason;  // what the decoder finds
 };
 
-// The seven-state machine on the macrocell parts, as the decoder reads it.
-inline constexpr const char* kMachineAfterReset =
-    "BUSY is 1 from the first cycle after RESET: the output macrocell reads the sum !b0 & !b1 & !b2 through an "
-    "erased XOR input (1), and the registers' clear term holds the reset pin read inverted (not traced yet)";
-
 inline constexpr KnownFailure kKnownFailures[] = {
     {"RG2016D24", "comparator", "refused: logic cell '~91~1' could not be given a pin (17 pins of 20)"},
-    {"RG2016D24", "machine", kMachineAfterReset},
-    {"RG1032J44", "machine", kMachineAfterReset},
-    {"RG1032J44", "planted clear fuse",
-     "the chip before the fault differs: the register's clear term holds the design's clear (a & c) read inverted, "
-     "beside an erased XOR input (1) (not traced yet)"},
-    {"RG1032J44", "decoder: wide sums", "o2 and o3 read back differing from their equations from the first vector (not traced yet)"},
-    {"RG1116J28", "machine", kMachineAfterReset},
-    {"RG1164J68", "machine", kMachineAfterReset},
-    {"RG1164Q100", "machine", kMachineAfterReset},
-    {"RG1064J84", "machine", kMachineAfterReset},
-    {"RG1256Q208", "machine", kMachineAfterReset},
-    {"RG3064J84", "machine", kMachineAfterReset},
-    {"SL2064J68", "machine", kMachineAfterReset},
-    {"SL2128J84", "machine", kMachineAfterReset},
 };
 
 inline const KnownFailure* known_failure(const std::string& part, const std::string& check) {

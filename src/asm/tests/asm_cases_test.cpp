@@ -286,7 +286,11 @@ TEST_P(AsmTypes, TheRuleWritesTheRecord) {
 const TypeCase kTypeCases[] = {
     // Ridge.
     {"RG1032J44", 4, "a toggle register", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN | RDFTFF); }, false, 1},
-    {"RG1032J44", 5, "inverted data", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM | RDFINVDATA); }, false, 1},
+    // Inverted data: the XOR term holds the VCC that inverts the sum, so
+    // the complement is selected only for a toggle on the inverted output.
+    {"RG1032J44", 5, "data inverted by the XOR term", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM | RDFINVDATA); }, false, 0},
+    {"RG1032J44", 5, "a toggle on the inverted output", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN | RDFTFF | RDFINVDATA); }, false, 1},
+    {"RG1032J44", 5, "a toggle on the true output", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN | RDFTFF); }, false, 0},
     {"RG1032J44", 8, "an input at an I/O pin", [](AsmChip& t) { return static_cast<AsmTypes&>(t).io_input(); }, true, 1},
     {"RG1032J44", 8, "a buried macrocell", [](AsmChip& t) { return static_cast<AsmTypes&>(t).macrocell(RDFMC | RDFCOM, 5); }, false, 0},
     {"RG1032J44", 19, "a global output enable", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM | RDFGLOE_CELL); }, false, 2},
@@ -330,6 +334,8 @@ const TypeCase kTypeCases[] = {
      },
      false, 0},
     // Barrow.
+    {"BW0610D24", 5, "inverted data, no XOR term", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM | RDFINVDATA); }, false, 1},
+    {"BW0610D24", 5, "a toggle on the inverted output", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN | RDFTFF | RDFINVDATA); }, false, 1},
     {"BW0610D24", 21, "combinational", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFCOM); }, false, 1},
     {"BW0610D24", 21, "global clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFSYN); }, false, 2},
     {"BW0610D24", 21, "array clock", [](AsmChip& t) { return static_cast<AsmTypes&>(t).out(RDFASY); }, false, 3},

@@ -72,7 +72,9 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
   };
   const std::string rg1032 = description("ridge_rg1032.dev"), rg1164 = description("ridge_rg1164.dev");
   const std::string sl2064 = description("slate_sl2064.dev"), bw0610 = description("barrow_bw0610.dev");
+  const std::string bs1064 = description("basalt_bs1064.dev");
   const char* ridge_pterm = "pterm    1 5  6 1  7 1  8 1  9 1";
+  const char* basalt_pterm = "pterm    1 5 2 0 3 1 2 1 4 1 1 5";
   const Case cases[] = {
       {"output enable without its record", rg1032, "arch1    4 5 8 19 21 23 29 32", "arch1    4 5 8 21 23 29 32",
        "part RG1032, lcport 10 (output enable): offers a product term, but no architecture record (type 19) selects it"},
@@ -94,6 +96,18 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "part RG1032, pterm type 0: no data product terms"},
       {"a control term on a data-sum position", rg1032, ridge_pterm, "pterm    1 5  6 1  7 1  3 1  9 1",
        "part RG1032, pterm type 3: position 3 is also a data-sum position"},
+      {"a register clear term without its record", bs1064, "arch1    21 26 27 28 29", "arch1    21 27 28 29",
+       "part BS1064, lcport 3 (clear): offers a product term, but no architecture record (type 26) programs it"},
+      {"an array clock off the position its records read", bs1064, basalt_pterm, "pterm    1 5 2 0 5 1 2 1 4 1 1 5",
+       "part BS1064, lcport 2 (clock): offers a product term, which the records read at position 3 alone, but the "
+       "pterm table puts it at position 5"},
+      {"a preset term with no position", bs1064, basalt_pterm, "pterm    1 5 2 0 3 1 2 1 -1 0 1 5",
+       "part BS1064, lcport 4 (preset): offers a product term, which the records read at position 4 alone, but the "
+       "pterm table puts it nowhere"},
+      {"a global preset pin", bs1064, "lcport   4   1 0 0 0 1 0x02\n", "lcport   4   1 0 0 0 1 0x22\n",
+       "part BS1064, lcport 4 (preset): offers a global pin, which no architecture record selects"},
+      {"a global clear pin without its record", bs1064, "arch1    21 26 27 28 29", "arch1    21 26 27 28",
+       "part BS1064, lcport 3 (clear): offers a global pin, but no architecture record (type 29) selects it"},
       {"BigLABNum missing", rg1164, " BigLABNum 4", "",
        "part RG1164, hdr BigLABNum: missing: the LAB placer needs 1 to 4 large LABs"},
       {"BigLABNum below the LABs of one size", rg1032, "BigLABNum 2", "BigLABNum 1",

@@ -254,6 +254,7 @@ void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
   check_jedec(d, l);
   check_ddf(d, l);
   check_macrocell_part(d);
+  check_row_column_macrocells(d);
   check_allocation_groups(d);
   check_expander_data(d);
 }

@@ -195,7 +195,61 @@ void check_pterm_groups(const Device& d) {
                               "borrower's sum, which no macrocell record type does (data/devices/README.md)");
 }
 
+// A row/column product-term macrocell (Basalt) keeps its register controls
+// on fixed positions of its sum, each position steered by a record: the
+// clear on P2 (type 26), the array clock on P3 (type 27 takes P3 out of
+// the sum, type 21 chooses the register's clock), the preset on P4 (type
+// 28); a clock from the global clock pin needs type 21, a clear from the
+// global clear pin type 29.  No record selects a global preset or tells
+// two global clock pins apart.
+struct RowColumnControl {
+  int slot;
+  const char* name;
+  int position;                      // the term's fixed position
+  std::vector<int> for_term, for_global;  // records the term, the global pin need
+};
+
+const RowColumnControl kRowColumnControls[] = {
+    {2, "clock", 3, {21, 27}, {21}},
+    {3, "clear", 2, {26}, {29}},
+    {4, "preset", 4, {28}, {}},
+};
+
+void check_row_column_controls(const Device& d) {
+  for (const RowColumnControl& c : kRowColumnControls) {
+    const InputRule rule{c.slot, c.name, {}, {}, {}};
+    const std::vector<int> row = port_row(d, c.slot);
+    const int forms = row[4], direct = row[5];
+    if (forms & 1) {
+      const std::vector<int> at = positions(d, c.slot);
+      if (at.size() != 1 || at.front() != c.position)
+        refuse(d, field_of(rule), "offers a product term, which the records read at position " +
+                                      std::to_string(c.position) + " alone, but the pterm table puts it " +
+                                      (at.empty() ? std::string("nowhere") : "at position " + std::to_string(at.front()) +
+                                                                               (at.size() > 1 ? " and on" : "")));
+      for (int type : c.for_term)
+        if (!has_record(d, type))
+          refuse(d, field_of(rule), "offers a product term, but no architecture record (type " + std::to_string(type) +
+                                        ") programs it");
+    }
+    if ((forms | direct) & 0x60) {
+      if (c.for_global.empty()) refuse(d, field_of(rule), "offers a global pin, which no architecture record selects");
+      check_selects(d, rule, c.for_global, "a global pin");
+      if (c.slot == 2 && dedicated_count(d, {"GCLK", "GOECLK"}) > 1)
+        refuse(d, field_of(rule), "offers several global clock pins, which no record tells apart");
+    }
+  }
+}
+
 }  // namespace
+
+// A Basalt part whose DAF carries architecture records (the SVF part's
+// DAF is a bare fuse array) programs every register control its port
+// table offers.
+void check_row_column_macrocells(const Device& d) {
+  if (!(d.flags & 0x1000000u) || d.pcf_svf) return;
+  check_row_column_controls(d);
+}
 
 void check_macrocell_part(const Device& d) {
   if (!macrocell_part(d)) return;

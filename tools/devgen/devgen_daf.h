@@ -81,5 +81,8 @@ void check_layout(const Device& d, const DafLayout& l, long maf_bits);
 // rows, whose LAB pin sizes or product-term groups the placers cannot use
 // (devgen_check_macrocell.cpp); nothing for other parts.
 void check_macrocell_part(const Device& d);
+// Refuses a Basalt part whose port table offers a register control that
+// its records do not program.
+void check_row_column_macrocells(const Device& d);
 
 }  // namespace devgen

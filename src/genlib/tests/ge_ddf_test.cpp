@@ -93,22 +93,30 @@ TEST_F(DdfTest, EveryGeneratedPartLoads) {
   EXPECT_TRUE(reports().empty());
 }
 
-// The part with product-term allocation carries its allocation rows and
-// output-pattern table, and each logic LAB starts the table in a state of
-// its own; parts without patterns start nowhere.
+// The part with product-term allocation (Basalt: chains of two macrocells
+// for every pin-kind mask) carries its allocation rows in file order; the
+// Ridge parts lend no product terms, so they carry none, and no logic LAB
+// starts an output-pattern table.
 TEST_F(DdfTest, AllocationRowsAndPatternStartsOfEachLab) {
-  ASSERT_EQ(ge_open_ddf(&rec_, "RG3064J84"), &rec_);
-  EXPECT_EQ(rec_.hdr.PTAllocNum, 20);
-  EXPECT_EQ(rec_.hdr.PTAllocRows, 13);
-  EXPECT_EQ(rec_.grp_count, 13);
-  EXPECT_EQ(rec_.grp_tab[5].chain_length, 3);
-  EXPECT_EQ(rec_.hdr.PatternTableLen, 222);
-  for (int lab = 0; lab <= rec_.hdr.LABNum; ++lab) EXPECT_EQ(rec_.lab_tab[lab].pattern_start, lab >= 2 ? 1 : 0);
-  EXPECT_EQ(rec_.clique_tab[1 + 0], 14) << "a lone output cell uses one macrocell";
-  EXPECT_EQ(rec_.clique_tab[1 + 13 * 16 + 0], -1) << "a seventeenth macrocell is not allowed";
+  ASSERT_EQ(ge_open_ddf(&rec_, "BS1064J44"), &rec_);
+  EXPECT_EQ(rec_.hdr.PTAllocNum, 10);
+  EXPECT_EQ(rec_.hdr.PTAllocRows, 4);
+  ASSERT_EQ(rec_.grp_count, 4);
+  for (int i = 0; i < rec_.grp_count; ++i) {
+    const ddf_grp& g = rec_.grp_tab[i];
+    EXPECT_EQ(g.chain_length, 2) << "row " << i;
+    EXPECT_EQ(g.pin_kind_mask, i) << "row " << i;
+    EXPECT_EQ(g.count, 8) << "row " << i;
+    EXPECT_EQ(g.min_out_pins, (i & 1) + (i >> 1)) << "row " << i;
+    EXPECT_EQ(g.max_out_pins, g.min_out_pins) << "row " << i;
+  }
   ge_close_ddf(&rec_);
-  ASSERT_EQ(ge_open_ddf(&rec_, "RG1064J84"), &rec_);
-  for (int lab = 0; lab <= rec_.hdr.LABNum; ++lab) EXPECT_EQ(rec_.lab_tab[lab].pattern_start, 0);
+  for (const char* part : {"RG3064J84", "RG1064J84"}) {
+    ASSERT_EQ(ge_open_ddf(&rec_, part), &rec_) << part;
+    EXPECT_EQ(rec_.grp_count, 0) << part;
+    for (int lab = 0; lab <= rec_.hdr.LABNum; ++lab) EXPECT_EQ(rec_.lab_tab[lab].pattern_start, 0) << part << " LAB " << lab;
+    ge_close_ddf(&rec_);
+  }
 }
 
 // A product-term part with shareable expanders and no product-term
@@ -136,7 +144,7 @@ TEST_F(DdfTest, EachMacrocellKeepsItsOwnShareableExpanderPosition) {
     }
     ge_close_ddf(&rec_);
   }
-  EXPECT_EQ(tested, 8);  // the listed Slate parts and Ridge parts without allocation
+  EXPECT_EQ(tested, 9);  // the listed Slate parts and Ridge parts (none lends product terms)
 }
 
 // Every logic-cell position takes registered and combinatorial logic (the

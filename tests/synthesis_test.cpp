@@ -340,12 +340,15 @@ TEST_P(SynthesisProgram, TheCalculatedEquationsAreTheDesignsLogic) {
   }
 }
 
+// Only Basalt's macrocells have a clock-enable input: on Ridge, Slate and
+// Barrow parts synthesis builds every enable into the data equation,
+// whatever SYNTHESIZE_CLOCK_ENABLE says.
 const Setting kSettings[] = {
-    {"RidgeEncoded", "RG1032J44", nullptr, false, true},
-    {"RidgeOneHot", "RG1032J44", nullptr, true, true},
-    {"SlateEnablesKept", "SL2064J68", "0", false, true},
+    {"RidgeEncoded", "RG1032J44", nullptr, false, false},
+    {"RidgeOneHot", "RG1032J44", nullptr, true, false},
+    {"SlateEnableSynthesisOff", "SL2064J68", "0", false, false},
     {"SlateEnablesInTheData", "SL2064J68", "1", true, false},
-    {"Barrow", "BW0610J28", nullptr, false, true},
+    {"Barrow", "BW0610J28", nullptr, false, false},
     {"Basalt", "BS1064J44", nullptr, false, true},
 };
 

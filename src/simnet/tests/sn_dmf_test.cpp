@@ -111,8 +111,15 @@ TEST_F(Dmf, SkewListsGoOnlyIntoTablesThatExist) {
 
 TEST(Devgen, RefusesWhatTheReaderWouldNotStore) {
   qls_test::TempDir dir;
+  // A one-LAB Ridge part that holds together: its macrocell inputs, their
+  // product-term positions and records, and a LAB the placer gives pins.
   const std::string base =
-      "family RIDGE 1\ngeneric RGX\nmaf -\ntype 4\nflags 0x190\nlabs 1\ncells 16\nio 16\nded DI\nvcc 1\ngnd 1\n";
+      "family RIDGE 1\ngeneric RGX\nmaf -\ntype 4\nflags 0x190\nlabs 1\n"
+      "hdr BigLABPins 16 BigLABNum 1 LABPins 16 PTPerMC 5\ncells 16\nio 16\nded DI\nvcc 1\ngnd 1\n"
+      "lcport 0 5 0 0 0 1 0x20\nlcport 1 1 0 0 0 1 0x08\nlcport 2 1 0 32 0 1 0x20\nlcport 3 1 0 0 1 1 0x40\n"
+      "lcport 4 1 0 0 0 1 0\nlcport 5 0 0 0 0 2 0\nlcport 10 1 0 0 0 1 0x20\n"
+      "pterm 1 5 6 1 7 1 8 1 9 1 0 0 0 0 0 0 0 0 0 0 0 1 0 0 0 0 0 0 0 0 10 1\n"
+      "arch1 4 5 8 19 21 23 29 32\n";
   struct Case {
     const char* timing;
     const char* complaint;  // empty: accepted

@@ -253,7 +253,9 @@ TEST_F(PlacedCounter, TheReportBlockOfTheFittedCounter) {
     std::snprintf(location, sizeof location, "from file \"counter.tdf\" line %d, column %d", line, column);
     want += f("\n-- Node name is 'q%d' = 'count%d' %s\n", k, k, location);
     want += f("-- Equation name is 'q%d', location is LC%03d, type is output.\n", k, k + 1);
-    want += f(" q%-7d= TFFE( %s, GLOBAL( clk), GLOBAL( clrn),  VCC,  VCC);\n", k, k == 0 ? "ena" : f("_EQ%03d", k).c_str());
+    // RG1032J44's macrocells have no clock enable: the enable is in the
+    // toggle term, and the register is a TFF.
+    want += f(" q%-7d= TFF( %s, GLOBAL( clk), GLOBAL( clrn),  VCC);\n", k, k == 0 ? "ena" : f("_EQ%03d", k).c_str());
     if (k > 0) {
       std::string terms = " ena";
       for (int j = 0; j < k; ++j) terms += f(" &  q%d", j);

@@ -1,8 +1,8 @@
 // Multi-level synthesis on a database made of the input bytes: the first
 // byte chooses the device family, the second the number of input pins; then
 // each record is a type byte followed by one byte per input (a constant, or
-// a record of the design, forward references closing loops), an OPNDRN
-// left as the database builder leaves it for the family; the last
+// a record of the design, forward references closing loops), an SCLK or
+// an OPNDRN left as the database builder leaves it for the family; the last
 // records' outputs become pins.  The whole stage runs on it; an internal
 // error ends the run as it ends a compile.  Nothing may crash, after the
 // clean-up no block of the run may be held, and no internal error may come
@@ -89,11 +89,13 @@ void fill(std::int32_t id, const Planned& p, const std::vector<std::int32_t>& id
 }
 
 // What the database builder's primitive defaults leave for synthesis (the
-// target builds only what a compile brings to this stage): an OPNDRN stays
-// only on families 15 and 16, its third input tied to VCC; elsewhere it
-// becomes a TRI driving GND, enabled by its inverted input.
+// target builds only what a compile brings to this stage): an SCLK becomes
+// a GLOBAL on every family; an OPNDRN stays only on families 15 and 16, its
+// third input tied to VCC; elsewhere it becomes a TRI driving GND, enabled
+// by its inverted input.
 void apply_builder_defaults(const std::vector<std::int32_t>& made, int family) {
   for (std::int32_t id : made) {
+    if (db_ptr(id)->type == DBRT_SCLK) db_change_type(id, DBRT_GLOBAL);
     if (db_ptr(id)->type != DBRT_OPNDRN) continue;
     db_tri* t = db_rec<db_tri>(id);
     if (family == 15 || family == 16) {

@@ -284,7 +284,14 @@ int mls_substitute_reduced_node(mls_node* n) {
     mls_node* r = t->node;
     if (r == nullptr || r == n || !(r->flags & MLS_NF_CARRY_REDUCED)) continue;
     mls_update_term_with_new_term(t);
-    if (r->fanout == 0) mls_del_node(&r);
+    if (r->fanout == 0) {
+      // Deleting the reduced node frees what only it read; in a loop that
+      // is this node itself (a register whose data XOR reads it), which
+      // must outlive the rewrite: held here, it is left to the collection.
+      ++n->fanout;
+      mls_del_node(&r);
+      --n->fanout;
+    }
     changed = true;
   }
   if (!changed) return 0;
@@ -847,10 +854,19 @@ void mls_duplicate_fanins_of_iopins() {
     mls_term* t = &p->terms[0];
     if (mls_is_tri_or_opndrn(t->node)) t = t->node->term_count > 0 ? &t->node->terms[0] : nullptr;
     if (t == nullptr || t->node == nullptr || (t->node->flags & MLS_NF_PIN)) continue;
-    if (!(t->node->flags & MLS_NF_MARK))
+    // A pin reading a node inverted reads that node's cell as an input and
+    // takes nothing into its own cell: nothing to copy for it.
+    if (mls_is_inverted(*t)) continue;
+    if (!(t->node->flags & MLS_NF_MARK)) {
       t->node->flags |= MLS_NF_MARK;
-    else
-      mls_duplicate_term_node(t);
+      continue;
+    }
+    // The pin takes the node into its own cell; a buffer's sum, being no
+    // cell of its own, goes into that cell with it, so the copy gets a sum
+    // of its own too.
+    mls_node* copy = mls_duplicate_term_node(t);
+    if (mls_is_buffer_node(copy) && copy->terms[0].node != nullptr && !is_module(copy->terms[0].node))
+      mls_duplicate_term_node(&copy->terms[0]);
   }
 }
 

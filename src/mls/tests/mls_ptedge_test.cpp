@@ -146,6 +146,36 @@ const Design kDesigns[] = {
       {DBRT_JKFFE, {-rec(1), rec(1), rec(4), constant(0), constant(0), constant(0)}}},
      {rec(6), rec(5), rec(4), rec(3)},
      false},
+    // A gate in a loop through a hard buffer, which a pin reads inverted;
+    // another pin's buffer computes the gate and a latch's enable reads the
+    // gate inverted.  Once mapped, both pins read that buffer, one inverted:
+    // the inverted pin reads the buffer's cell as an input, while a copy of
+    // the buffer for it read the same sum as the original, two cells
+    // sharing one sum, which the write-back cannot write (mlsptdb 242).  The
+    // oracle does not follow the TRI with a second input and no enable.
+    {"pin_buffer_read_inverted_by_another_pin", 3,
+     {{DBRT_NAND2, {-rec(5), -rec(3)}},
+      {DBRT_XNOR, {rec(0), rec(4)}},
+      {DBRT_LATCH, {constant(1), constant(0), -rec(1)}},
+      {DBRT_GLOBAL, {-rec(1), constant(0)}},
+      {DBRT_TRI, {pin(2), -pin(1), constant(0)}},
+      {DBRT_NAND2, {constant(0), constant(0)}}},
+     {rec(4), rec(3), rec(2)},
+     false},
+    // Three T flip-flops and an SR flip-flop reading one another, one T
+    // flip-flop toggling by its own complement: reduced once mapped, it was
+    // deleted as soon as its last reader moved to its replacement, and that
+    // freed the data XOR only it read while the XOR, which reads it in turn,
+    // was still being rewritten.
+    {"register_reduced_in_a_loop_with_its_data_xor", 1,
+     {{DBRT_NOR2, {rec(2), -pin(0)}},
+      {DBRT_TFFE, {-rec(1), rec(2), -pin(0), rec(2), -rec(0), -rec(5)}},
+      {DBRT_TFFE, {rec(0), -rec(3), -pin(0), pin(0), -pin(0), rec(1)}},
+      {DBRT_SRFFE, {-rec(4), pin(0), -pin(0), rec(1), -rec(2), pin(0)}},
+      {DBRT_XOR, {-pin(0), constant(0)}},
+      {DBRT_TFFE, {-rec(1), rec(2), -pin(0), constant(0), constant(0), constant(0)}}},
+     {rec(5)},
+     false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designs, PtEdge,

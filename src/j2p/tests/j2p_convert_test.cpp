@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr const char* kFuses = "55960";
+constexpr const char* kFuses = "101872";  // RG1032J44's fuse count
 
 unsigned le16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
 std::uint32_t le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24); }
@@ -107,9 +107,9 @@ TEST_F(J2pConvert, ResultCodesOfShortTexts) {
       {"no '*' after the design specification", "\x02" "design only\n", J2P_FORMAT},
       {"a byte 0xFF in the design specification", "\x02" "de\xFFsign*\n" + fields + "\x03", J2P_FORMAT},
       {"G with a blank before its digit", jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nG 1*\nL0 1*\n"), J2P_FORMAT},
-      {"an L field past QF", jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nL55959 11*\n"), J2P_FORMAT},
-      {"an L address above QF", jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nL55961 *\n"), J2P_FORMAT},
-      {"an L address at QF, closed at once", jedec(fields + "L55960*\n"), J2P_OK},
+      {"an L field past QF", jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nL101871 11*\n"), J2P_FORMAT},
+      {"an L address above QF", jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nL101873 *\n"), J2P_FORMAT},
+      {"an L address at QF, closed at once", jedec(fields + "L101872*\n"), J2P_OK},
       {"a negative L address", jedec(fields + "L-1 1*\n"), J2P_FORMAT},
       {"a character other than 0 or 1", jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nL0 10x1*\n"), J2P_FORMAT},
       {"fewer fuses than the part's groups read", jedec("QF 100 *\nND RG1032J44 *\nL0 1*\n"), J2P_FORMAT},
@@ -150,7 +150,7 @@ TEST_F(J2pConvert, CrLfFilesPassWithEitherChecksum) {
 TEST_F(J2pConvert, TextBufferNamesWhatIsMissing) {
   EXPECT_EQ(convert(jedec("QF 77 *\nND XX9999 *\nL0 1*\n")), J2P_NO_DEVICE);
   EXPECT_STREQ(buffer_, "XX9999");
-  EXPECT_EQ(convert(jedec("QF 111768 *\nL0 1*\n")), J2P_NO_DEVICE);  // a count of several parts: the table's name
+  EXPECT_EQ(convert(jedec("QF 203600 *\nL0 1*\n")), J2P_NO_DEVICE);  // a count of several parts: the table's name
   EXPECT_STREQ(buffer_, "RG1064J84");
   // Missing and damaged support files.
   struct Case {
@@ -215,7 +215,7 @@ TEST_F(J2pConvert, PofCarriesTheFileAndTheFuseMap) {
   }
   // Default state 1 sets every fuse no L field names.
   ASSERT_EQ(convert(jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nF1*\nL0 0*\n")), J2P_OK);
-  EXPECT_EQ(fuse_checksum_, 55960 / 8 * 255 - 1);
+  EXPECT_EQ(fuse_checksum_, 101872 / 8 * 255 - 1);
 }
 
 TEST_F(J2pConvert, DeviceFromNotesAndFuseCount) {

@@ -24,9 +24,13 @@ class Globals : public ls_test::Run {
     o->auto_global_clock = o->auto_global_clear = o->auto_global_preset = o->auto_global_oe = 0;
     Run::TearDown();
   }
-  // Begins the run on a device whose global pins have the given masks.
+  // Begins the run on a device whose global pins have the given masks and
+  // reach the clock, clear, preset and output enable in either polarity (the
+  // shipped Ridge parts take some only true).
   void begin_with_pins(std::initializer_list<std::uint32_t> masks) {
     begin();
+    for (int slot : {2, 3, 4, 10})
+      if (slot < ls_ddf.lc_port_count) ls_ddf.lc_ports[slot].w[GE_PORT_DIRECT] |= 0x60;
     for (int v = 1; v <= ls_ddf.hdr.VPNum; ++v) ls_ddf.vp[v].mask &= ~(kClock | kOe | kClear | kPreset);
     int v = 1;
     for (std::uint32_t m : masks) ls_ddf.vp[v++].mask |= m;

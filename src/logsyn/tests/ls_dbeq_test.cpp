@@ -198,12 +198,12 @@ TEST_F(DbEq, ARegisterEquationIsFittedAndAToggleBecomesAD) {
 }
 
 // On a part whose cells have no product terms for the XOR's second input
-// (Slate), a register equation given as a pair is fitted as one sum, the
+// (Barrow), a register equation given as a pair is fitted as one sum, the
 // pair's XOR, with the second input at GND: the state-machine processor
 // gives its next-state equations so, with the constant 0 or 1 second.
 class DbEqNoSecondTerms : public ls_test::Run {
  protected:
-  DbEqNoSecondTerms() : Run(ls_test::kSlate) {}
+  DbEqNoSecondTerms() : Run(ls_test::kBarrow) {}
   void SetUp() override {
     Run::SetUp();
     begin();

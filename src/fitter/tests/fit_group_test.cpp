@@ -1,16 +1,63 @@
-// Product-term borrowing chains on RG3064J84, the Ridge part whose
-// macrocells borrow terms from their neighbours (five terms a macrocell, up
-// to four macrocells a chain): which lender a borrower gets in each pairing
-// mode, the chains written into the database and taken out again, and the
-// user pins and macrocell budget that stop a chain.
+// Product-term borrowing chains on a test part with borrowing: RG3064J84's
+// four LABs of sixteen macrocells, given the allocation rows and output
+// patterns of a part whose macrocells borrow terms from their neighbours
+// (five terms a macrocell, up to four macrocells a chain).  The shipped
+// RG3064 offers no borrowing, so the tables are built here.  The cases: which
+// lender a borrower gets in each pairing mode, the chains written into the
+// database and taken out again, and the user pins and macrocell budget that
+// stop a chain.
+
+#include <algorithm>
+#include <iterator>
 
 #include "database/db.h"
 #include "fit_testenv.h"
+#include "genlib/ge_devio.h"
 #include "logsyn/ls.h"
 
 namespace {
 
 using fit_test::texts;
+
+// Gives the open RG3064J84 product-term borrowing: chains of up to four
+// macrocells (PTAllocNum 20 at five terms a macrocell), their allocation rows
+// and the output-pattern automaton over each logic LAB's sixteen macrocells.
+// The blocks come from the device allocator, so ge_close_ddf frees them.
+void give_borrowing(ddf& d) {
+  // Chain length, pin-kind mask (1: the borrower drives an output; the
+  // lender's bit is shifted by its link), count, least and most output pins.
+  // Row 0 is a lone output macrocell.
+  static const ddf_grp kRows[] = {
+      {1, 1, 16, 1, 1},                                                   //
+      {2, 0, 8, 0, 0}, {2, 1, 8, 1, 1}, {2, 2, 8, 1, 1}, {2, 3, 8, 2, 2},  //
+      {3, 0, 5, 0, 0}, {3, 1, 5, 1, 1}, {3, 4, 5, 1, 1}, {3, 5, 5, 2, 2},  //
+      {4, 0, 4, 0, 0}, {4, 1, 4, 1, 1}, {4, 8, 4, 1, 1}, {4, 9, 4, 2, 2},
+  };
+  constexpr int rows = static_cast<int>(std::size(kRows));
+  constexpr int lab_cells = 16;
+  ge_dev_free(&d.grp_tab);
+  d.grp_tab = static_cast<ddf_grp*>(ge_dev_alloc(sizeof kRows));
+  std::copy(std::begin(kRows), std::end(kRows), d.grp_tab);
+  d.grp_count = rows;
+  // State 1 + rows * n: n macrocells of the LAB used; entry 0 is no state.
+  // A pattern (a row) leads to the state that adds its chain's macrocells,
+  // or to -1 when they would pass the LAB's sixteen.
+  const int len = 1 + (lab_cells + 1) * rows;
+  ge_dev_free(&d.clique_tab);
+  d.clique_tab = static_cast<std::int16_t*>(ge_dev_alloc(len * sizeof(std::int16_t)));
+  d.clique_tab[0] = -1;
+  for (int used = 0; used <= lab_cells; ++used)
+    for (int r = 0; r < rows; ++r) {
+      const int after = used + kRows[r].chain_length;
+      d.clique_tab[1 + used * rows + r] = static_cast<std::int16_t>(after <= lab_cells ? 1 + after * rows : -1);
+    }
+  d.clique_count = len;
+  // The logic LABs (2 and up) start with no macrocell used.
+  for (int lab = 0; lab < d.lab_count; ++lab) d.lab_tab[lab].pattern_start = lab >= 2 ? 1 : 0;
+  d.hdr.PTAllocNum = 20;
+  d.hdr.PTAllocRows = static_cast<std::int16_t>(rows);
+  d.hdr.PatternTableLen = static_cast<std::int16_t>(len);
+}
 
 class FitGroups : public fit_test::Env {
  protected:
@@ -24,7 +71,9 @@ class FitGroups : public fit_test::Env {
     std::snprintf(db_rec<db_part>(part_)->part_name, 33, "RG3064J84");
     std::snprintf(fit_part_name, sizeof fit_part_name, "RG3064J84");
     ge_open_ddf(&fit_ddf, "RG3064J84");
-    ASSERT_EQ(fit_hdr().PTAllocNum, 20);
+    ASSERT_EQ(fit_hdr().PTPerMC, 5);
+    ASSERT_EQ(fit_ddf.lab_count, 6) << "LABs 0 and 1 and four logic LABs";
+    give_borrowing(fit_ddf);
     x_ = rdf("x", RDFPIN | RDFINP);
     y_ = rdf("y", RDFPIN | RDFINP);
   }

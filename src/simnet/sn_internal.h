@@ -387,6 +387,10 @@ std::int32_t sn_routing_delay_function(int type, int previous_type, sn_route_con
 // Tests of the interconnect search may supply the hop delays here; null in a compile.
 using sn_routing_delay_hook = std::int32_t (*)(int type, int previous_type, sn_route_context* context);
 extern sn_routing_delay_hook sn_routing_delay_for_tests;
+// Tests may change a part's device data once the extractor has opened it
+// (a test device offering what no shipped part does); null in a compile.
+using sn_ddf_opened_hook = void (*)(ddf* part);
+extern sn_ddf_opened_hook sn_ddf_opened_for_tests;
 
 std::int32_t sn_illegal_routing_connection(sn_route_context* context);
 // Whether the table allows a hop from an element of kind `type` into one of kind `next_type`.

@@ -39,6 +39,7 @@ const std::uint32_t sn_device_pins[SN_DEVICE_WORDS] = {};
 int sn_multi_chip_snf = 0;
 int sn_split_big_pterms = 0;
 int sn_lut_enable = 0;
+sn_ddf_opened_hook sn_ddf_opened_for_tests = nullptr;
 std::vector<std::uint8_t> sn_lut3_data;
 std::int32_t sn_lut3_count = 0;
 std::vector<sn_bme_lab*> sn_bme_labs;
@@ -251,7 +252,10 @@ int sn_begin() {
 
 int sn_open_ddf() {
   int index = 0;
-  for (std::int32_t p : part_records()) ge_open_ddf(sn_ddf[static_cast<std::size_t>(index++)], db_rec<db_part>(p)->part_name);
+  for (std::int32_t p : part_records()) {
+    ddf* d = ge_open_ddf(sn_ddf[static_cast<std::size_t>(index++)], db_rec<db_part>(p)->part_name);
+    if (sn_ddf_opened_for_tests != nullptr) sn_ddf_opened_for_tests(d);
+  }
   return 1;
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cmpw/cmp.h"
 #include "sn_testenv.h"
 
@@ -110,30 +112,42 @@ TEST_F(Devices, ATermReusedInItsLabGetsOneRiseFallDevicePerMacrocell) {
 }
 
 TEST_F(Devices, BorrowedTermsEnterThroughTheLendersOr) {
-  // RG3064J84 lets a macrocell borrow product terms from its neighbour.
+  // A test device: RG3064J84 as shipped borrows no product terms, so once the
+  // extractor has opened it, it gets back the reach of 20 terms a macrocell
+  // (four macrocells of five) its description had when it offered borrowing.
+  sn_ddf_opened_for_tests = [](ddf* part) { part->hdr.PTAllocNum = 20; };
   Builder b("RG3064J84");
   const std::int32_t a = b.input("a", 68);
+  // Positions 1 to 5 hold a macrocell's data sum: the lender keeps the
+  // first for its own term and lends the other four.
   Macrocell lender{"l", 2, false, false};
   lender.eqs[0] = b.equation({b.term({a})});
-  lender.pterm_types = {2, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  lender.pterm_types = {0, 2, 5, 5, 5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   const std::int32_t l = b.macrocell(lender);
   std::vector<std::int32_t> terms;
   for (int k = 0; k < 6; ++k) terms.push_back(b.term({k % 2 ? a : -a}));
   Macrocell m = pin_cell(b, "big", 1, {a});
   m.eqs[0] = b.equation(terms);
-  m.pterm_types = {2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  m.pterm_types = {0, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   m.lender = l;
   b.macrocell(m);
+  const auto sum_positions = [](const Macrocell& cell, int type) {
+    return static_cast<std::size_t>(std::count(cell.pterm_types.begin(), cell.pterm_types.end(), type));
+  };
+  const std::size_t own_terms = sum_positions(m, 2), lent_terms = terms.size() - own_terms;
+  ASSERT_LE(lent_terms, sum_positions(lender, 5));
   ASSERT_TRUE(extract()) << sn_test::sent_text();
   load();
+  // The own OR: its output, its own terms, and the lender's OR last.
   const qls_snf::Device& own = or_of("big_mc.IN");
-  ASSERT_EQ(own.pins.size(), 5u);
-  const qls_snf::Device& borrowed = driver(own.pins[4]);
+  ASSERT_EQ(own.pins.size(), 1 + own_terms + 1);
+  const qls_snf::Device& borrowed = driver(own.pins.back());
   EXPECT_EQ(borrowed.type, SNF_OR);
-  EXPECT_EQ(borrowed.pins.size(), 4u);
+  ASSERT_EQ(borrowed.pins.size(), 1 + lent_terms);
   const sn_test::Model model = sn_test::read_model("RG3064J84");
   EXPECT_EQ(borrowed.delays[0], static_cast<std::uint32_t>(model["TOR3"] + model["TPEXPF"]));
-  for (std::size_t k = 1; k < 4; ++k) EXPECT_EQ(driver(borrowed.pins[k]).type, SNF_AND) << k;
+  for (std::size_t k = 1; k < borrowed.pins.size(); ++k) EXPECT_EQ(driver(borrowed.pins[k]).type, SNF_AND) << k;
+  for (std::size_t k = 1; k + 1 < own.pins.size(); ++k) EXPECT_EQ(driver(own.pins[k]).type, SNF_AND) << k;
 }
 
 TEST_F(Devices, PinsAreWiredAndsWithMarkedPinAndReceivingNodes) {

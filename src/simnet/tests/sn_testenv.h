@@ -94,6 +94,7 @@ class Run : public ls_test::Run {
     shell.reset();
     sn_end();
     sn_routing_delay_for_tests = nullptr;
+    sn_ddf_opened_for_tests = nullptr;
     sn_set_report_observer(nullptr);
     ls_test::Run::TearDown();
   }

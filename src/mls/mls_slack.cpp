@@ -14,6 +14,7 @@
 #include "cmpw/cmp_options.h"
 #include "cmpw/cmp_sequencer.h"
 #include "database/db.h"
+#include "genlib/ge_part.h"
 #include "mls/mls_internal.h"
 
 std::int32_t mls_device_delays[MLS_DEVICE_DELAY_COUNT] = {100, 0, 0, -10, -20, 20, 15, 15};
@@ -93,8 +94,12 @@ void mls_initialize_device_delays() {
   d[33] = 50;
   d[34] = cmp_get_options()->cut_clear_preset_timing ? 1 : 0;
   const mls_timing_model_services& sn = mls_timing_model();
+  // Before the partitioner chooses a part the synthesis device may name only
+  // a family (no DEVICE assigned), which has no timing model to read: the
+  // default delays stand.
   const char* device = cmp_get_synthesis_device(0);
-  const bool loaded = device != nullptr && sn.load_part_info(device) != 0;
+  const char* model = device != nullptr ? ge_dmf_part_name(device) : nullptr;
+  const bool loaded = model != nullptr && model[0] != '\0' && sn.load_part_info(device) != 0;
   if (loaded) sn.fill_mls_device_delays(d);
   for (mls_node* n = mls_node_list; n != nullptr; n = n->next) {
     mls_get_intrinsic_delay(n);

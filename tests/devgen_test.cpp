@@ -108,6 +108,16 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "part BS1064, lcport 4 (preset): offers a global pin, which no architecture record selects"},
       {"a global clear pin without its record", bs1064, "arch1    21 26 27 28 29", "arch1    21 26 27 28",
        "part BS1064, lcport 3 (clear): offers a global pin, but no architecture record (type 29) selects it"},
+      {"a second data input row left out", bs1064, "lcport   1   0 0 0 0 0x04 0\n", "",
+       "part BS1064, lcport 1 (second data input): is not listed, so it accepts any equation, but no architecture "
+       "record programs a second data input"},
+      {"a second data input offering the toggle", bs1064, "lcport   1   0 0 0 0 0x04 0\n",
+       "lcport   1   0 0 0 0 0x0C 0x08\n",
+       "part BS1064, lcport 1 (second data input): offers more than GND, but no architecture record programs a "
+       "second data input"},
+      {"a second data input offering a product term", bs1064, "lcport   1   0 0 0 0 0x04 0\n",
+       "lcport   1   1 0 0 0 0x05 0\n",
+       "part BS1064, lcport 1 (second data input): offers more than GND"},
       {"BigLABNum missing", rg1164, " BigLABNum 4", "",
        "part RG1164, hdr BigLABNum: missing: the LAB placer needs 1 to 4 large LABs"},
       {"BigLABNum below the LABs of one size", rg1032, "BigLABNum 2", "BigLABNum 1",

@@ -86,8 +86,17 @@ void exchange_data_inputs(std::int32_t r, bool into_register) {
   ps_source(c->reg_id, 1) = c->input_eqs[PS_IN2];
 }
 
+// A part whose second XOR input accepts GND alone (no product term, no
+// toggle feedback, no VCC) has nothing to move there: in1 keeps the whole
+// data function, a constant or the cell's own output included.
+bool second_input_is_gnd_only() {
+  if (ps_ddf == nullptr || ps_ddf->lc_port_count <= PS_IN2) return false;
+  return (ps_slot_value(PS_IN2, 4) & 0x3) == 0 && (ps_slot_value(PS_IN2, 5) & 0x1A) == 0;
+}
+
 // Moves a constant or the cell's own output from in1 into in2.
 void normalise_xor_inputs(std::int32_t r) {
+  if (second_input_is_gnd_only()) return;
   db_rdf* c = ps_rdf(r);
   std::int32_t s2 = ps_simple_eq(r, PS_IN2);
   if (own_output_is_toggle(r, s2)) {

@@ -241,14 +241,27 @@ void check_row_column_controls(const Device& d) {
   }
 }
 
+// No record of a row/column macrocell programs a second data input to its
+// XOR (no product-term position, no toggle feedback): its port row accepts
+// the inactive constant GND alone, so synthesis folds the input into the
+// data sum.  A slot the description leaves out would accept any equation.
+void check_row_column_second_input(const Device& d) {
+  const InputRule rule = kInputs[0];
+  const std::vector<int> row = port_row(d, rule.slot);
+  if (row[4] != 0x04 || row[5] != 0)
+    refuse(d, field_of(rule), std::string(d.lc_ports.count(rule.slot) ? "offers more than GND" : "is not listed, so it accepts any equation") +
+                                  ", but no architecture record programs a second data input (the row must be 0 0 0 0 0x04 0)");
+}
+
 }  // namespace
 
 // A Basalt part whose DAF carries architecture records (the SVF part's
 // DAF is a bare fuse array) programs every register control its port
-// table offers.
+// table offers, and offers no second data input.
 void check_row_column_macrocells(const Device& d) {
   if (!(d.flags & 0x1000000u) || d.pcf_svf) return;
   check_row_column_controls(d);
+  check_row_column_second_input(d);
 }
 
 void check_macrocell_part(const Device& d) {

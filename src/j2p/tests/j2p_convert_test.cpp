@@ -20,7 +20,8 @@
 
 namespace {
 
-constexpr const char* kFuses = "101872";  // RG1032J44's fuse count
+constexpr long kFuseCount = 101872;  // RG1032J44's fuse count
+const std::string kFuses = std::to_string(kFuseCount);
 
 unsigned le16(const std::uint8_t* p) { return p[0] | (p[1] << 8); }
 std::uint32_t le32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24); }
@@ -107,9 +108,9 @@ TEST_F(J2pConvert, ResultCodesOfShortTexts) {
       {"no '*' after the design specification", "\x02" "design only\n", J2P_FORMAT},
       {"a byte 0xFF in the design specification", "\x02" "de\xFFsign*\n" + fields + "\x03", J2P_FORMAT},
       {"G with a blank before its digit", jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nG 1*\nL0 1*\n"), J2P_FORMAT},
-      {"an L field past QF", jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nL101871 11*\n"), J2P_FORMAT},
-      {"an L address above QF", jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nL101873 *\n"), J2P_FORMAT},
-      {"an L address at QF, closed at once", jedec(fields + "L101872*\n"), J2P_OK},
+      {"an L field past QF", jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nL" + std::to_string(kFuseCount - 1) + " 11*\n"), J2P_FORMAT},
+      {"an L address above QF", jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nL" + std::to_string(kFuseCount + 1) + " *\n"), J2P_FORMAT},
+      {"an L address at QF, closed at once", jedec(fields + "L" + kFuses + "*\n"), J2P_OK},
       {"a negative L address", jedec(fields + "L-1 1*\n"), J2P_FORMAT},
       {"a character other than 0 or 1", jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nL0 10x1*\n"), J2P_FORMAT},
       {"fewer fuses than the part's groups read", jedec("QF 100 *\nND RG1032J44 *\nL0 1*\n"), J2P_FORMAT},
@@ -215,7 +216,7 @@ TEST_F(J2pConvert, PofCarriesTheFileAndTheFuseMap) {
   }
   // Default state 1 sets every fuse no L field names.
   ASSERT_EQ(convert(jedec(std::string("QF ") + kFuses + " *\nND RG1032J44 *\nF1*\nL0 0*\n")), J2P_OK);
-  EXPECT_EQ(fuse_checksum_, 101872 / 8 * 255 - 1);
+  EXPECT_EQ(fuse_checksum_, kFuseCount / 8 * 255 - 1);
 }
 
 TEST_F(J2pConvert, DeviceFromNotesAndFuseCount) {

@@ -202,7 +202,9 @@ int cell_equations(std::int32_t cell) {
       ++unplaced;
     }
   }
-  if (c->rdf_bits & RDFMC) ground_unused_sum_terms(cell, m0, daf.mc_lab[m0], d);
+  // A packed pair's positions are its combinational member's to ground.
+  const bool packed_register = c->packed_dual != 0 && (c->rdf_bits & (RDFSYN | RDFASY));
+  if ((c->rdf_bits & RDFMC) && !packed_register) ground_unused_sum_terms(cell, m0, daf.mc_lab[m0], d);
   return unplaced;
 }
 

@@ -50,7 +50,11 @@ enum Type : int {
   kWordLineUsed = 34,
   kWordLineTurbo = 36,
   kGlobalClockSelect = 69,
-  kGlobalClockPair = 72
+  kGlobalClockPair = 72,
+  kGlobalCout = 74,
+  kLocalCout = 75,
+  kOutputEnableBasalt = 77,
+  kPackedRegister = 85
 };
 // The types the decoder reads, and those that mean no logic.
 const std::set<int> kRead = {
@@ -58,11 +62,11 @@ const std::set<int> kRead = {
     kP0Use,          kP1Use,       kP2Use,       kP3Use,      kInvP4,       kOeSelect,
     kPresetSelect,   kClockSelect, kClearSelect, kLatch,      kP2Clear,     kP3Clock,
     kP4Preset,       kGlobalClear, kTurbo,       kDataSelect, kOePinSelect, kGlobalClockSelect,
-    kGlobalClockPair};
+    kGlobalClockPair, kGlobalCout, kLocalCout,  kOutputEnableBasalt, kPackedRegister};
 const std::set<int> kRead2 = {kWordLineUsed, kWordLineTurbo};
 // Record types whose rows are pins or the chip, not macrocells.
 bool macrocell_rows(int type) {
-  return !(type == kGlobalClockPair || type == 76 || type == 118 || type == 119 ||
+  return !(type == kGlobalClockPair || type == 76 || type == 118 || type == 119 || type == kOutputEnableBasalt ||
            (type >= 48 && type <= 57) || type == 71 || type == 73 || (type >= 77 && type <= 82) ||
            (type >= 92 && type <= 98) || type == 117);
 }
@@ -489,8 +493,33 @@ Macrocell ChipDecoder::macrocell(int m) const {
   mc.invert_data = array_.selected(kInvertData, m);
   read_mode(m, &mc);
   read_controls(m, program, &mc);
+  read_packing(m, &mc);
   claim_positions(m, program, &mc);
   return mc;
+}
+
+// A packed macrocell (type 85 on) holds a register whose data is the P0
+// term alone beside the combinational output of its sum; type 74 on sends
+// the combinational output to the macrocell's row line (else the
+// register's), type 75 on feeds it back in the LAB (else the register's).
+// A macrocell not packed has one output, which both records must name.
+void ChipDecoder::read_packing(int m, Macrocell* mc) const {
+  if (array_.record(kPackedRegister) == nullptr) return;
+  mc->packed = array_.selected(kPackedRegister, m);
+  if (array_.record(kGlobalCout) != nullptr) mc->combinational_global = array_.selected(kGlobalCout, m);
+  if (array_.record(kLocalCout) != nullptr) mc->combinational_local = array_.selected(kLocalCout, m);
+  if (mc->packed) {
+    if (mc->mode == Macrocell::Mode::Combinational)
+      mc->notes.push_back("a packed macrocell (type 85) whose clock selection (type 21) bypasses its register");
+    return;
+  }
+  const bool comb = mc->mode == Macrocell::Mode::Combinational;
+  if (mc->combinational_global != comb || mc->combinational_local != comb)
+    mc->notes.push_back(std::string("records 74 and 75 send the ") +
+                        (mc->combinational_global ? "combinational" : "registered") + " output to the row line and the " +
+                        (mc->combinational_local ? "combinational" : "registered") +
+                        " one to the LAB, but the macrocell is not packed");
+  mc->combinational_global = mc->combinational_local = comb;
 }
 
 std::string ChipDecoder::term_text(const Term& t) const {
@@ -569,11 +598,13 @@ class Builder {
     const daf_record& d = part_.daf();
     note_unread_records();
     out_.assign(static_cast<std::size_t>(d.hdr.n_mcs) + 1, -1);
+    local_ = out_;
     std::vector<Macrocell> mcs(static_cast<std::size_t>(d.hdr.n_mcs) + 1);
     for (int m = 1; m <= d.hdr.n_mcs; ++m) {
       mcs[m] = chip_.macrocell(m);
       Cell placeholder;
-      out_[m] = net_.add(placeholder);
+      out_[m] = local_[m] = net_.add(placeholder);
+      if (mcs[m].packed) local_[m] = net_.add(placeholder);
     }
     for (int m = 1; m <= d.hdr.n_mcs; ++m) build_macrocell(m, mcs[m]);
     if (pins_are_routed()) routed_pins();
@@ -604,7 +635,42 @@ class Builder {
                              " is not read by the checker");
   }
 
+  // A packed macrocell: its register takes the P0 term, its sum is the
+  // combinational output; the row line and the local feedback each take
+  // the one their record names (buffers at out_[m] and local_[m]).
+  void build_packed(int m, const Macrocell& mc) {
+    const std::string name = "macrocell " + std::to_string(m);
+    Cell logic;
+    logic.kind = Cell::Kind::Xor;
+    logic.name = name + " combinational output";
+    logic.a = terms_ref(m, mc.inputs.at(kData).positions, name + " data");
+    if (mc.invert_data) logic.a = !logic.a;
+    logic.b = Ref::constant(false);
+    logic.about = chip_.describe(m, mc);
+    const Ref comb = Ref::cell(net_.add(logic));
+    Cell r;
+    r.kind = mc.mode == Macrocell::Mode::Latch ? Cell::Kind::Latch : Cell::Kind::Register;
+    r.name = name + " packed register";
+    r.notes = mc.notes;
+    r.about = chip_.describe(m, mc);
+    r.d = terms_ref(m, {0}, name + " packed register data");
+    r.clock = input_ref(m, mc, kClock, Ref::unknown());
+    if (mc.inputs.at(kClock).from == Input::From::None) r.notes.push_back("a register without a clock");
+    r.clear = !input_ref(m, mc, kClear, Ref::constant(true));
+    r.preset = !input_ref(m, mc, kPreset, Ref::constant(true));
+    const Ref reg = Ref::cell(net_.add(r));
+    auto buffer = [&](int at, bool combinational, const char* what) {
+      Cell b;
+      b.name = name + " " + what;
+      b.products.push_back({combinational ? comb : reg});
+      net_.cells[static_cast<std::size_t>(at)] = b;
+    };
+    buffer(out_[m], mc.combinational_global, "row line");
+    buffer(local_[m], mc.combinational_local, "local feedback");
+  }
+
   void build_macrocell(int m, const Macrocell& mc) {
+    if (mc.packed) return build_packed(m, mc);
     const std::string name = "macrocell " + std::to_string(m);
     Ref sum = terms_ref(m, mc.inputs.at(kData).positions, name + " data");
     if (mc.invert_data) sum = !sum;
@@ -695,8 +761,8 @@ class Builder {
   Ref literal_ref(const Literal& l, int lab, const std::string& where, std::vector<std::string>* notes) {
     Ref r = Ref::unknown();
     switch (l.kind) {
-      case Source::Macrocell:
-        r = Ref::cell(out_[static_cast<std::size_t>(l.index)]);
+      case Source::Macrocell:  // the LAB's local feedback line
+        r = Ref::cell(local_[static_cast<std::size_t>(l.index)]);
         break;
       case Source::Pin:
         if (const int p = part_.package_pin(l.index); p != 0)
@@ -874,7 +940,7 @@ class Builder {
   const ChipDecoder& chip_;
   const Decoder& array_;
   chip_model::Netlist net_;
-  std::vector<int> out_;
+  std::vector<int> out_, local_;  // a macrocell's row-line and local-feedback outputs
   std::map<std::pair<int, int>, int> expanders_;
 };
 

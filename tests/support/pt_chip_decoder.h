@@ -164,6 +164,10 @@ struct Macrocell {
   enum class Mode { Combinational, Register, Latch };
   Mode mode = Mode::Combinational;
   bool toggle = false, invert_data = false;
+  // Register packing (Basalt): the register takes P0 alone, its sum gives
+  // the combinational output, and each of the row line and the LAB's local
+  // feedback takes one of the two.
+  bool packed = false, combinational_global = true, combinational_local = true;
   std::map<int, Input> inputs;  // by slot
   std::vector<std::string> notes,
       oe_notes;  // what the decoder could not follow (oe_notes: on the output enable)
@@ -185,6 +189,7 @@ class ChipDecoder {
   std::vector<int> programs(int m) const;
   std::vector<int> live_positions(int slot, const std::vector<int>& program) const;
   void read_mode(int m, Macrocell* mc) const;
+  void read_packing(int m, Macrocell* mc) const;
   void read_controls(int m, const std::vector<int>& program, Macrocell* mc) const;
   Input read_second(int m, const std::vector<int>& program, Macrocell* mc) const;
   Input read_clear(int m, const std::vector<int>& program, Macrocell* mc) const;

@@ -9,8 +9,10 @@
 // only that macrocell of the other rows shares.
 #include "devgen_basalt.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "simnet/est/sn_dmf_keys.h"
 
@@ -25,6 +27,16 @@ int value_of(const std::map<std::string, int>& m, const char* key, int dflt) {
   auto it = m.find(key);
   return it == m.end() ? dflt : it->second;
 }
+
+// The first position and the count of a product-term type (0 0 when the
+// pterm table has none).
+std::pair<int, int> range_of(const Device& d, int type) {
+  const std::size_t k = static_cast<std::size_t>(2 * type);
+  if (k + 1 >= d.pterm.size() || d.pterm[k + 1] <= 0) return {0, 0};
+  return {d.pterm[k], d.pterm[k + 1]};
+}
+
+bool in_range(std::pair<int, int> r, int p) { return r.second > 0 && p >= r.first && p < r.first + r.second; }
 
 }  // namespace
 
@@ -86,6 +98,46 @@ void check_basalt_routing(const Device& d) {
   }
   if (!row_skew || !column_skew)
     refuse(d, "the Basalt timing model needs the row-line and column-line skew tables (TGHBASE..., TGVBASE...)");
+}
+
+// The product-term chains and shareable expanders of a Basalt macrocell,
+// as the fitter and allocation use them:
+// - no borrowing: no record steers a term a macrocell lends into its
+//   neighbour's OR gate, so PTAllocNum is a macrocell's own PTPerMC terms
+//   (a chain of one) and the part has no grp rows;
+// - the expanders a macrocell hosts are positions of its sum (type 15),
+//   MaxExp / cells of them, where allocation frees a position for an
+//   expander only inside the sum and a control range, each told from a sum
+//   term by its position record (types 10 to 13 for P0 to P3).
+void check_basalt_groups_and_expanders(const Device& d) {
+  if (!is_basalt(d) || d.pcf_svf) return;
+  const int per = value_of(d.hdr, "PTPerMC", 5), reach = value_of(d.hdr, "PTAllocNum", 0);
+  if (reach > per)
+    refuse(d, "PTAllocNum " + std::to_string(reach) + " lends product terms to a neighbour, which no record of a Basalt "
+                  "macrocell steers into its OR gate: PTAllocNum is the macrocell's own PTPerMC (" + std::to_string(per) +
+                  ")");
+  if (!d.grp.empty() || !d.pattern.empty())
+    refuse(d, "grp and pattern rows describe borrowing chains, and a Basalt macrocell lends no terms");
+  const int cells = std::max(1, d.cells), per_cell = value_of(d.hdr, "MaxExp", 0) / cells;
+  const std::pair<int, int> expander = range_of(d, 15), sum = range_of(d, 0);
+  if (value_of(d.hdr, "ExpPlacement", 0) > 0 && expander.second == 0)
+    refuse(d, "ExpPlacement places expanders on macrocells, but the pterm table gives a macrocell no expander "
+              "position (type 15)");
+  if (expander.second != per_cell)
+    refuse(d, "the pterm table gives a macrocell " + std::to_string(expander.second) +
+                  " expander positions (type 15), and MaxExp / cells is " + std::to_string(per_cell));
+  for (int p = expander.first; p < expander.first + expander.second; ++p) {
+    bool control = false;
+    for (int t : {1, 2, 3, 4, 5, 10}) control = control || in_range(range_of(d, t), p);
+    if (!in_range(sum, p) || !control)
+      refuse(d, "the expander position P" + std::to_string(p) + " lies outside the sum (P" + std::to_string(sum.first) +
+                    " to P" + std::to_string(sum.first + sum.second - 1) +
+                    ") or every control range, where allocation never frees it for an expander");
+    const int record = 10 + p;
+    if (p > 3 || std::find(d.arch1.begin(), d.arch1.end(), record) == d.arch1.end())
+      refuse(d, "no record (type " + std::to_string(record) + ") tells the expander at P" + std::to_string(p) +
+                    " from a sum term");
+  }
 }
 
 }  // namespace devgen

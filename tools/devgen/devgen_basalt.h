@@ -30,5 +30,9 @@ BasaltLines basalt_lines(const Device& d);
 // Refuses a Basalt row/column description whose route, MaxLABIn, pins or
 // skew tables break the rule; nothing for other parts.
 void check_basalt_routing(const Device& d);
+// Refuses a Basalt description whose product-term chains (PTAllocNum, grp)
+// or shareable expanders (MaxExp, type 15, its record) the fitter and the
+// assembler cannot use.
+void check_basalt_groups_and_expanders(const Device& d);
 
 }  // namespace devgen

@@ -237,7 +237,7 @@ void product_term_header(const Device& d, DafHdr& h) {
   // Expander slots a macrocell's architecture rules may mark; on a part
   // whose expanders are positions of its macrocells, those positions, so
   // that expander e of a LAB is slot (e - 1) mod that of cell (e - 1) / that.
-  h.exp_per_mc = expander_position(d) >= 0 ? h.exp_per_lab / std::max(1, d.cells) : 4;
+  h.exp_per_mc = expander_position(d) >= 0 ? std::max(1, h.exp_per_lab / std::max(1, d.cells)) : 4;
   const bool pia = d.labs > 1 && !routed_macrocells(d);
   h.lab_pia_wls = pia ? hdr_value(d, "MaxLABIn", 0) : 0;
   h.pia_wls = pia ? h.n_mcs + static_cast<int>(d.io_vps.size()) : 0;

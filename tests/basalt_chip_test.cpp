@@ -5,6 +5,7 @@
 //   macrocell, the register taking P0, and the chip is the design;
 // - routing capacity: logic that is mostly local at three quarters of the
 //   part's cells, and mixed logic at two thirds, routes and programs;
+// - latches, pin output enables, clear with preset, toggles;
 // - planted faults the comparison finds: a data-term fuse flipped, a bit of
 //   an output pin's routing select moved.
 
@@ -192,6 +193,45 @@ TEST(BasaltChip, DesignsRouteAtTheCapacityTheRuleGives) {
     compile(&c, k.text);
     ASSERT_EQ(c.run.status, 0) << c.run.out;
     EXPECT_GE(c.figure("Total logic cells used:"), k.least_cells) << c.report;
+    EXPECT_EQ(pt_decode::check_compiled(part, c.dir.path(), "top", c.design, k.stimulus, kCycles), "");
+  }
+}
+
+// What the sweep's designs leave out, each programmed as the design: a
+// latch (transparent while its gate, the array clock term, is 1: record
+// 23), outputs enabled from a pin (the dedicated output-enable input over
+// an output-enable line: record 77), a register with both clear and preset
+// beside one clocked on the falling edge, and toggle flip-flops.
+TEST(BasaltChip, LatchesPinEnablesClearWithPresetAndTogglesProgramAsTheDesign) {
+  struct Case {
+    const char* what;
+    const char* text;
+    Stimulus stimulus;
+  } cases[] = {
+      {"a latch",
+       "SUBDESIGN top\n(\n  g, d, a, b : INPUT;\n  q, y : OUTPUT;\n)\nVARIABLE\n  l : LATCH;\nBEGIN\n  l.ena = g;\n"
+       "  l.d = d;\n  q = l.q;\n  y = a & b;\nEND;\n",
+       {}},
+      {"outputs enabled from a pin",
+       "SUBDESIGN top\n(\n  a, b, c, oe : INPUT;\n  y[2..0] : OUTPUT;\n)\nBEGIN\n  y0 = TRI(a, oe);\n  y1 = TRI(b, oe);\n"
+       "  y2 = TRI(c & a, oe);\nEND;\n",
+       {}},
+      {"clear with preset, and a falling-edge clock",
+       "SUBDESIGN top\n(\n  clk, d, c, p, e : INPUT;\n  q, r : OUTPUT;\n)\nVARIABLE\n  v, w : DFF;\nBEGIN\n  v.clk = clk;\n"
+       "  v.d = d;\n  v.clrn = !c;\n  v.prn = !p;\n  w.clk = !clk;\n  w.d = d $ e;\n  w.prn = c # e;\n  q = v;\n  r = w;\nEND;\n",
+       {{"CLK"}, {}}},
+      {"toggle flip-flops",
+       "SUBDESIGN top\n(\n  clk, t, u : INPUT;\n  q[1..0] : OUTPUT;\n)\nVARIABLE\n  f[1..0] : TFF;\nBEGIN\n"
+       "  f[].clk = clk;\n  f0.t = t;\n  f1.t = t & u;\n  q[] = f[];\nEND;\n",
+       {{"CLK"}, {}}},
+  };
+  const pt_decode::Part part(qls_test::bin_dir(), kPart, kGeneric);
+  ASSERT_EQ(part.error(), "");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Compiled c;
+    compile(&c, k.text);
+    ASSERT_EQ(c.run.status, 0) << c.run.out;
     EXPECT_EQ(pt_decode::check_compiled(part, c.dir.path(), "top", c.design, k.stimulus, kCycles), "");
   }
 }

@@ -96,7 +96,7 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "part RG1032, pterm type 0: no data product terms"},
       {"a control term on a data-sum position", rg1032, ridge_pterm, "pterm    1 5  6 1  7 1  3 1  9 1",
        "part RG1032, pterm type 3: position 3 is also a data-sum position"},
-      {"a register clear term without its record", bs1064, "arch1    11 21 26 27 28 29", "arch1    11 21 27 28 29",
+      {"a register clear term without its record", bs1064, "arch1    11 21 23 26 27 28 29", "arch1    11 21 23 27 28 29",
        "part BS1064, lcport 3 (clear): offers a product term, but no architecture record (type 26) programs it"},
       {"an array clock off the position its records read", bs1064, basalt_pterm, "pterm    1 5 2 0 5 1 2 1 4 1 1 5",
        "part BS1064, lcport 2 (clock): offers a product term, which the records read at position 3 alone, but the "
@@ -106,7 +106,7 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "pterm table puts it nowhere"},
       {"a global preset pin", bs1064, "lcport   4   1 0 0 0 1 0x02\n", "lcport   4   1 0 0 0 1 0x22\n",
        "part BS1064, lcport 4 (preset): offers a global pin, which no architecture record selects"},
-      {"a global clear pin without its record", bs1064, "arch1    11 21 26 27 28 29", "arch1    11 21 26 27 28",
+      {"a global clear pin without its record", bs1064, "arch1    11 21 23 26 27 28 29", "arch1    11 21 23 26 27 28",
        "part BS1064, lcport 3 (clear): offers a global pin, but no architecture record (type 29) selects it"},
       {"a second data input row left out", bs1064, "lcport   1   0 0 0 0 0x04 0\n", "",
        "part BS1064, lcport 1 (second data input): is not listed, so it accepts any equation, but no architecture "
@@ -122,6 +122,9 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
        "part BS1064, lcport 5 (clock enable): offers a product term, but no architecture record programs a clock enable"},
       {"a Basalt pin's output enable without its record", bs1064, " 85 77\n", " 85\n",
        "part BS1064, lcport 10 (output enable): offers an output enable, but no architecture record (type 77) selects"},
+      {"a Basalt latch without its record", bs1064, " 21 23 26", " 21 26",
+       "part BS1064, arch1: synthesis builds latches as registers of the macrocell (no flag 0x2000), but no record "
+       "(type 23) makes a register a latch"},
       {"the old Basalt routing: four column lines a column", bs1064, "route    gh 74 gv 16", "route    gh 36 gv 4",
        "part BS1064: route gv 4 breaks the Basalt rule: a column has one column line per macrocell of a LAB (16)"},
       {"Basalt row lines short of the rule", bs1064, "route    gh 74 gv 16", "route    gh 70 gv 16",

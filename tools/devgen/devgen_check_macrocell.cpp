@@ -261,6 +261,9 @@ void check_row_column_enables(const Device& d) {
   if (port_row(d, 5)[4] & 1)
     refuse(d, field_of(enable), "offers a product term, but no architecture record programs a clock enable (the "
                                 "row must accept VCC alone)");
+  if (!(d.flags & 0x2000u) && !has_record(d, 23))
+    refuse(d, "arch1", "synthesis builds latches as registers of the macrocell (no flag 0x2000), but no record (type "
+                       "23) makes a register a latch");
   const InputRule output{10, "output enable", {}, {}, {}};
   const std::vector<int> oe = port_row(d, 10);
   if ((oe[4] & ~0x6) != 0 && !has_record(d, 77))

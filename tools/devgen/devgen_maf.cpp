@@ -356,6 +356,14 @@ void connect_dedicated(const Device& d, const Plan& p, Maf& m) {
       m.connect(driver, code == GH ? m.find(GH, r, -1, p.lines.input_line(k)) : m.find(code, r, -1, k));
     const std::vector<int> kinds = peripheral_kinds(d.vp[static_cast<std::size_t>(d.ded_vps[static_cast<std::size_t>(k)])].mask);
     if (!kinds.empty()) m.mappings.push_back({pin, kinds});
+    // On Basalt a dedicated input of a peripheral kind also drives the
+    // first signal of that kind directly (the global clock, clear or
+    // output-enable pin).
+    const int codes[4] = {PCLK, PCLR, POE, PCE};
+    for (int kind : p.basalt ? kinds : std::vector<int>{}) {
+      const int slot = static_cast<int>(std::find(codes, codes + 4, kind) - codes);
+      if (slot < 4 && p.periph[slot] > 0) m.connect(pin, m.find(kind, -1, -1, 0));
+    }
   }
   // The n-th peripheral signal is fed by the n / R-th last macrocell row
   // line of row n mod R; Weave's clocks by every clock input instead.

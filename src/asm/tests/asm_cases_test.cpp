@@ -527,6 +527,28 @@ TEST_F(AsmChip, ASignalFromAnotherLabOfABasaltPartComesInOnItsLabInputMultiplexe
   }
 }
 
+// No record of a Basalt macrocell takes an unused position out of its OR,
+// and an erased term is 1: a one-term sum on P2 leaves P1, P3, P4 and P5
+// programmed GND, a position lent to no borrower too, while P0, outside
+// the sum, stays erased.
+TEST_F(AsmChip, TheUnusedPositionsOfABasaltSumAreGround) {
+  for (int unused : {0, 5}) {
+    SCOPED_TRACE(unused);
+    ASSERT_TRUE(open("BS1064J44"));
+    const std::int32_t in = macrocell(RDFMC | RDFCOM, 4);  // its LAB's local feedback
+    const std::int32_t r = macrocell(kOutput | RDFCOM, 3, unused);
+    R(r)->pterm_types[2] = 2;
+    R(r)->input_eqs[0] = ls_test::make_db_equation({{in}});
+    ASSERT_EQ(stopped_by([] { asm_eqns(); }), 0u) << asm_env::of_kind('I') << asm_env::of_kind('E');
+    const Decoder dec = decoder();
+    EXPECT_EQ(dec.pterm(3, 2).literals.size(), 1u) << "the sum term";
+    for (int p : {1, 3, 4, 5}) EXPECT_TRUE(dec.pterm(3, p).gnd) << "P" << p;
+    const Term p0 = dec.pterm(3, 0);
+    EXPECT_TRUE(!p0.gnd && p0.literals.empty()) << "P0 stays erased";
+    as_end(0);
+  }
+}
+
 // --- Cells the part's architecture records cannot program -------------------------------------
 
 // On a look-up-table part every kind of cell the fit uses needs a record

@@ -65,6 +65,7 @@
 #include "tlmw/tlm.h"
 #include "tpd/tpd.h"
 #include "vec/vec.h"
+#include "wedw/wed_wnd.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ const qls_dll_row qls_dll_table[QLS_DLL_TABLE_ROWS + 1] = {
     {"bak", bak_DllEntry, bak_qls_attributes, bak_qls_init, nullptr, nullptr, nullptr, nullptr},  // 7
     {"ba", ba_DllEntry, ba_qls_attributes, ba_qls_init, nullptr, nullptr, nullptr, nullptr},  // 8
     {"bm", bm_DllEntry, bm_qls_attributes, nullptr, nullptr, nullptr, nullptr, nullptr},  // 9
-    {"wed", qls_unbuilt_dll_entry, qls_unbuilt_attributes<10>, qls_unbuilt_init, qls_unbuilt_entry<10>, qls_unbuilt_exit, qls_unbuilt_debug<10>, nullptr},  // 10
+    {"wed", wed_DllEntry, wed_qls_attributes, wed_qls_init, wed_qls_entry, wed_qls_exit, wed_qls_debug, nullptr},  // 10
     {"clp", clp_DllEntry, clp_qls_attributes, clp_qls_init, nullptr, nullptr, nullptr, nullptr},  // 11
     {"clr", clr_DllEntry, clr_qls_attributes, clr_qls_init, nullptr, clr_qls_exit, clr_qls_debug, nullptr},  // 12
     {"cmp", cmp_DllEntry, cmp_qls_attributes, cmp_qls_init, cmp_qls_entry, cmp_qls_exit, cmp_debug_adapter, nullptr},  // 13

@@ -107,6 +107,7 @@ enum wed_err_code : int {
   WED_ERR_SAME_LENGTH = 53,
   WED_ERR_BAD_GROW = 54,
   WED_ERR_DISPLAY_FULL = 56,  // the display table's 4095 rows are all used
+  WED_ERR_SAVE_AS_REFUSED = 57,  // Save As onto a file another window or tool holds
 };
 
 // Box kinds recorded with the last message.

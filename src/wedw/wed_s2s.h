@@ -16,16 +16,27 @@
 
 struct wed_dsp_inst;  // a window's display instance (the display layer's)
 
-// The control data of an editor window: its own handle on the document's
-// file, the document and its display.
+// The control instance of an editor window: its own handle on the
+// document's file, the document and its display, its hierarchy id and
+// interaction state, and the in-place edit it may have open.  Kept in the
+// window's second extra word (the first is the shell's).
 struct wed_ctrl_inst {
   HWND window;
-  sca_handle scf_handle;
+  sca_handle scf_handle;  // 0 while no file is loaded
   wed_db_id db_id;
   wed_dsp_inst* dsp_id;
+  std::intptr_t hrw_id;  // the file's hierarchy id, 0 until loaded
+  int state;             // wed_ctrl_state
+  HWND edit_hwnd;        // the in-place edit box, null when none
+  int edit_row;
+  int edit_warea;  // 1: the edit is a text of a text row
+  sca_time edit_time;
+  int rt_click_row;  // row of the last right press not on a selected object
+  LONG main_wnd_proc;  // the edit box's own procedure while subclassed
+  char orig_edit_name[SCA_MAX_NAME_LENGTH + 1];
 };
 
-// The window's control data (kept in its first extra word).
+// The window's control data.
 sca_handle wed_c_inst_get_scf_handle(HWND window);
 wed_db_id wed_c_inst_get_db_id(HWND window);
 wed_dsp_inst* wed_c_inst_get_dsp_id(HWND window);

@@ -66,6 +66,7 @@ const MwStringEntry kWedStrings[] = {
     {64, "\1IWED 64\2%s does not hold (%s, line %d)"},
     {65, "\1SWED 65\2%s is not available in this build"},
     {66, "\1SWED 66\2The display is full: it shows at most 4095 rows"},
+    {67, "\1SWED 67\2Can't save as '%s': another window or tool has that file open"},
 };
 
 }  // namespace

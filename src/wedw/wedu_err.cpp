@@ -59,6 +59,7 @@ constexpr msg_id kWedNothingReplaced = 0x4822002C;  // H 34/44
 constexpr msg_id kWedSameLength = 0x53220002;   // S 34/2
 constexpr msg_id kWedBadGrow = 0x53220003;      // S 34/3: text
 constexpr msg_id kWedDisplayFull = 0x53220042;  // S 34/66
+constexpr msg_id kWedSaveAsRefused = 0x53220043;  // S 34/67: path
 
 constexpr err_row kErrTable[] = {
     {WED_ERR_WRITE_FILE, kSyWriteFile, WED_BOX_STATEMENT},
@@ -94,6 +95,7 @@ constexpr err_row kErrTable[] = {
     {WED_ERR_SAME_LENGTH, kWedSameLength, WED_BOX_STATEMENT},
     {WED_ERR_BAD_GROW, kWedBadGrow, WED_BOX_STATEMENT},
     {WED_ERR_DISPLAY_FULL, kWedDisplayFull, WED_BOX_STATEMENT},
+    {WED_ERR_SAVE_AS_REFUSED, kWedSaveAsRefused, WED_BOX_STATEMENT},
 };
 
 // The message that shows a formatted text in each kind of box (index: kind).

@@ -1,7 +1,7 @@
 // tlmgen: writes the toolbar's runtime data from its descriptions.
 //
 //   tlmgen layout <layout description> <pictures description> <unix.tlm>
-//   tlmgen pictures <pictures description> <C++ source>
+//   tlmgen pictures <pictures description> <C++ source> [<function>]
 //
 // The layout description holds one line per place (lines that are empty or
 // start with "#" are skipped):
@@ -16,7 +16,10 @@
 // the keyword in double quotes followed by its position, without blank
 // lines.  The pictures description holds blocks "picture <name>" followed by
 // rows of one letter a pixel (the legend below); each becomes a bitmap
-// compiled into the toolbar manager.  Anything the toolbar manager could not
+// compiled into the module that registers them (the toolbar manager's
+// tlm_register_pictures, or the function named on the command line).  A
+// block "icon <name>" becomes an icon instead, whose "-" pixels are
+// transparent.  Anything the toolbar manager could not
 // read back as written (a keyword given twice in any letter case, an
 // over-long or quoted keyword, a position outside 1..49, a button whose
 // picture is missing, a picture with rows of different widths or an unknown
@@ -43,12 +46,14 @@ constexpr int kMaxPosition = 49;
 const std::map<char, unsigned> kLegend = {
     {'.', 0xC0C0C0}, {'k', 0x000000}, {'w', 0xFFFFFF}, {'g', 0x808080}, {'r', 0xFF0000}, {'R', 0x800000},
     {'n', 0x00FF00}, {'N', 0x008000}, {'b', 0x0000FF}, {'B', 0x000080}, {'y', 0xFFFF00}, {'Y', 0x808000},
-    {'c', 0x00FFFF}, {'C', 0x008080}, {'m', 0xFF00FF}, {'M', 0x800080},
+    {'c', 0x00FFFF}, {'C', 0x008080}, {'m', 0xFF00FF}, {'M', 0x800080}, {'-', 0xC0C0C0},
 };
+constexpr char kTransparent = '-';
 
 struct Picture {
   std::string name;
   std::vector<std::string> rows;
+  bool icon = false;
 };
 
 struct Reporter {
@@ -133,10 +138,11 @@ bool read_pictures(const char* path, std::vector<Picture>* pictures) {
     const int number = static_cast<int>(i) + 1;
     const std::string t = trim(lines[i]);
     if (t.empty() || t[0] == '#') continue;
-    if (t.compare(0, 8, "picture ") == 0) {
+    const bool icon = t.compare(0, 5, "icon ") == 0;
+    if (t.compare(0, 8, "picture ") == 0 || icon) {
       finish();
       start = number;
-      pictures->push_back(Picture{trim(t.substr(8)), {}});
+      pictures->push_back(Picture{trim(t.substr(icon ? 5 : 8)), {}, icon});
       if (!names.insert(lower(pictures->back().name)).second) report.error(number, "picture " + pictures->back().name + " given twice");
     } else if (pictures->empty()) {
       report.error(number, "expected \"picture <name>\"");
@@ -148,9 +154,10 @@ bool read_pictures(const char* path, std::vector<Picture>* pictures) {
   return report.errors == 0;
 }
 
-std::string pictures_source(const std::vector<Picture>& pictures) {
+std::string pictures_source(const std::vector<Picture>& pictures, const std::string& description,
+                            const std::string& function) {
   std::ostringstream out;
-  out << "// The toolbar's button pictures, written by tlmgen from data/toolbar/pictures.txt;\n"
+  out << "// Pictures written by tlmgen from " << description << ";\n"
       << "// change that file instead.\n\n"
       << "#include <cstdint>\n\n#include \"mw/mw_rsrc.h\"\n\nnamespace {\n\n";
   for (std::size_t i = 0; i < pictures.size(); ++i) {
@@ -165,17 +172,31 @@ std::string pictures_source(const std::vector<Picture>& pictures) {
       }
     }
     out << "\n};\n";
+    if (!pictures[i].icon) continue;
+    out << "const bool kClear" << i << "[] = {";
+    n = 0;
+    for (const std::string& row : pictures[i].rows)
+      for (char c : row) out << (n++ % 16 == 0 ? "\n    " : " ") << (c == kTransparent ? "true," : "false,");
+    out << "\n};\n";
   }
-  out << "\nstruct picture {\n  const char* name;\n  int width, height;\n  const std::uint32_t* pixels;\n};\n\n"
+  out << "\nstruct picture {\n  const char* name;\n  int width, height;\n  const std::uint32_t* pixels;\n"
+      << "  const bool* clear;  // icons only\n};\n\n"
       << "const picture kPictures[] = {\n";
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     out << "    {\"" << pictures[i].name << "\", " << pictures[i].rows[0].size() << ", " << pictures[i].rows.size()
-        << ", kPixels" << i << "},\n";
+        << ", kPixels" << i << ", " << (pictures[i].icon ? "kClear" + std::to_string(i) : std::string("nullptr"))
+        << "},\n";
   }
   out << "};\n\n}  // namespace\n\n"
-      << "// Registers every button picture under the instance.\n"
-      << "void tlm_register_pictures(HINSTANCE instance) {\n"
-      << "  for (const picture& p : kPictures) MwRegisterBitmap(instance, p.name, p.width, p.height, p.pixels);\n"
+      << "void " << function << "(HINSTANCE instance);\n\n"
+      << "// Registers every picture under the instance.\n"
+      << "void " << function << "(HINSTANCE instance) {\n"
+      << "  for (const picture& p : kPictures) {\n"
+      << "    if (p.clear != nullptr)\n"
+      << "      MwRegisterIcon(instance, p.name, p.width, p.height, p.pixels, p.clear);\n"
+      << "    else\n"
+      << "      MwRegisterBitmap(instance, p.name, p.width, p.height, p.pixels);\n"
+      << "  }\n"
       << "}\n";
   return out.str();
 }
@@ -264,10 +285,10 @@ int write_layout(const char* description, const char* pictures_path, const char*
   return write_file(output, text) ? 0 : 1;
 }
 
-int write_pictures(const char* description, const char* output) {
+int write_pictures(const char* description, const char* output, const char* function) {
   std::vector<Picture> pictures;
   if (!read_pictures(description, &pictures)) return 1;
-  return write_file(output, pictures_source(pictures)) ? 0 : 1;
+  return write_file(output, pictures_source(pictures, description, function)) ? 0 : 1;
 }
 
 }  // namespace
@@ -275,8 +296,9 @@ int write_pictures(const char* description, const char* output) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "layout" && argc == 5) return write_layout(argv[2], argv[3], argv[4]);
-  if (mode == "pictures" && argc == 4) return write_pictures(argv[2], argv[3]);
+  if (mode == "pictures" && (argc == 4 || argc == 5))
+    return write_pictures(argv[2], argv[3], argc == 5 ? argv[4] : "tlm_register_pictures");
   std::cerr << "usage: tlmgen layout <layout description> <pictures description> <unix.tlm>\n"
-            << "       tlmgen pictures <pictures description> <C++ source>\n";
+            << "       tlmgen pictures <pictures description> <C++ source> [<function>]\n";
   return 2;
 }

@@ -1,0 +1,162 @@
+// The notice that another handle changed the window's file (the simulator
+// writing results, another tool's edit): the window repaints the changed
+// interval and one pixel either side, follows a running simulation to the
+// next progress mark past its right edge, and enters or leaves compare
+// mode with the file's check-outputs flag.  Notices already queued for the
+// window are taken with the first and handled as one; every read here is
+// silent, a busy file keeps the old pixels until its next notice.
+
+#include "genlib/ge_alloc.h"
+#include "genlib/ge_path.h"
+#include "wedw/wedc_internal.h"
+
+using namespace wed_time;
+
+namespace {
+
+sca_time words(const std::uint16_t* w) { return w[0] | (sca_time{w[1]} << 16) | (sca_time{w[2]} << 32); }
+
+// One notice, or several queued for the window taken together.
+struct change {
+  bool whole = false;
+  bool empty = true;  // no interval changed
+  sca_time from = 0;
+  sca_time to = 0;
+
+  void add(const scf_change_notice& n) {
+    if (n.whole_change != 0) whole = true;
+    const sca_time a = words(n.changed_from), b = words(n.changed_to);
+    if (a > b) return;
+    if (empty) {
+      from = a;
+      to = b;
+      empty = false;
+    } else {
+      from = tmin(from, a);
+      to = tmax(to, b);
+    }
+  }
+};
+
+// Takes the notices of the same file that wait in the window's queue.
+void coalesce(HWND window, const char* path, change* c) {
+  MSG m{};
+  while (PeekMessage(&m, window, WED_QLSM_FILE_CHANGED, WED_QLSM_FILE_CHANGED, PM_NOREMOVE)) {
+    auto* next = reinterpret_cast<scf_change_notice*>(m.lParam);
+    if (next == nullptr || ge_strcmp_paths(next->path, path) != 0) break;
+    PeekMessage(&m, window, WED_QLSM_FILE_CHANGED, WED_QLSM_FILE_CHANGED, PM_REMOVE);
+    c->add(*next);
+    ge_free_alloc_ptr(&next);
+  }
+}
+
+// The check-outputs flag read silently: 1 set, 0 clear, -1 unknown.
+int check_outputs(wed_dsp_inst* d, sca_handle h) {
+  if (!wed_d_read_begin(d, h)) return -1;
+  int flag = 0;
+  sca_get_check_outputs_mode(h, &flag);
+  wed_d_read_end(d, h);
+  return flag ? 1 : 0;
+}
+
+void follow_check_outputs(HWND window, wed_dsp_inst* d, int flag, bool* scale, RECT* rect) {
+  wed_db_id db = d->db_id;
+  const bool on = wed_b_inst_get_cmp_mode(db) && db->cmp_scf_handle != WED_NULL_SCF;
+  if (flag == 1) {
+    if (on) wed_c_file_cmp_end(window);
+    char path[WED_NAME_SIZE + 4] = "";
+    wed_c_file_get_cmp_fname(window, path);
+    wed_c_file_cmp_start(window, path);
+    *scale = true;
+    wed_d_rect_get_wave(d, 1, 0, 0, rect);
+  } else if (flag == 0 && on) {
+    wed_c_file_cmp_end(window);
+  }
+}
+
+// The next progress mark after the simulation's progress time, when there is one.
+bool next_progress_mark(wed_dsp_inst* d, sca_handle h, sca_time progress, sca_time* mark) {
+  if (!wed_d_read_begin(d, h)) return false;
+  sca_time second = 0;
+  int found = 0;
+  sca_find_next_marker(h, SCA_MARKER_PROGRESS, progress, mark, &second, &found);
+  wed_d_read_end(d, h);
+  return found != 0;
+}
+
+}  // namespace
+
+void wed_c_file_database_change(HWND window, scf_change_notice* notice) {
+  wed_ctrl_inst* ctrl = wed_c_inst_get_ctrl_id(window);
+  if (notice == nullptr) return;
+  if (ctrl == nullptr || ctrl->scf_handle == WED_NULL_SCF) {
+    ge_free_alloc_ptr(&notice);
+    return;
+  }
+  change c;
+  c.add(*notice);
+  coalesce(window, notice->path, &c);
+  wed_dsp_inst* d = ctrl->dsp_id;
+  wed_db_id db = ctrl->db_id;
+  const sca_handle h = ctrl->scf_handle;
+
+  const sca_time doc_end = wed_d_doc_end(d);
+  const sca_time shown_start = d->start_time, shown_end = d->end_time;
+  sca_time progress = 0, cursor = 0;
+  wed_b_inst_get_sim_prog_time(db, &progress);
+  wed_b_inst_get_ref_cursor(db, &cursor);
+  int handle_h = 0, handle_w = 0;
+  wed_d_wgt_get_bmp_dimensions(WED_BMP_HANDLE, &handle_h, &handle_w);
+  RECT rect{wed_d_map_get_bdsp_left(d), wed_d_map_get_rcur_top(d) - handle_h / 2, wed_d_map_get_wdsp_right(d),
+            wed_d_map_get_wdsp_bottom(d)};
+
+  wed_b_sel_set_undo(db, h);
+  wed_b_sel_set_last_edit(db, h);
+  wed_b_inst_set_last_cmd(db, WED_NULL_CMD);
+
+  bool scale = false;
+  if (ge_strcmp_paths(notice->path, wed_b_inst_get_fname(db)) == 0)
+    follow_check_outputs(window, d, check_outputs(d, h), &scale, &rect);
+
+  sca_time tpp = 0;
+  wed_d_map_find_time_per_pixel(d, &tpp);
+  if (shown_end > add(doc_end, tpp)) {
+    wed_d_map_view_display_at_end(d);
+    scale = true;
+  }
+
+  bool cancelled = false;
+  if (!c.whole) {
+    wed_d_rect_invalid_all_group_waves(d);
+    sca_time mark = 0;
+    if (c.empty) {
+      cancelled = true;
+    } else if (next_progress_mark(d, h, progress, &mark) && shown_start <= progress && progress <= shown_end &&
+               mark > progress && mark > shown_end) {
+      wed_d_map_set_dsp_at_time(d, &mark);
+      wed_d_rect_get_wave(d, 1, 0, 0, &rect);
+      scale = true;
+    } else if (scale) {
+      wed_d_rect_get_wave(d, 1, 0, 0, &rect);
+    } else if (c.from > shown_end || c.to < shown_start) {
+      cancelled = true;
+    } else {
+      rect.left = wed_d_map_find_x_coord(d, &c.from) - 1;
+      rect.right = wed_d_map_find_x_coord(d, &c.to) + 2;  // through the column after the end
+    }
+  }
+  const bool values = c.whole || (!c.empty && c.from <= cursor && cursor <= c.to);
+  if (!cancelled) {
+    wed_d_map_set_vscroll_bar(d);
+    wed_d_map_set_hscroll_bar(d);
+    InvalidateRect(window, &rect, TRUE);
+    UpdateWindow(window);
+  }
+  if (values) wed_d_draw_paint(d, WED_PAINT_VALUES);
+  if (scale) wed_d_draw_paint(d, WED_PAINT_SCALE);
+  ge_free_alloc_ptr(&notice);
+  if (wed_d_read_begin(d, h)) {
+    wed_b_dsp_check_display_table(db, h);
+    wed_d_read_end(d, h);
+  }
+}

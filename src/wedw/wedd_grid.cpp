@@ -1,0 +1,139 @@
+// The dotted grid lines at the multiples of the grid size (copied from a
+// shared one-pixel-wide bitmap on screens, drawn with the dotted pen on
+// printed pages) and the time scale above the waveform area with its
+// ticks and time labels.
+
+#include <cstdlib>
+#include <cstring>
+
+#include "clrw/clr.h"
+#include "wedw/wedd_internal.h"
+
+using namespace wed_time;
+
+namespace {
+
+constexpr const char* kUnit = "weddgrid";
+
+HDC grid_hdc = nullptr;
+HBITMAP grid_bmp = nullptr;
+HGDIOBJ wed_old_bitmap = nullptr;
+int grid_bmp_size = 0;
+
+}  // namespace
+
+void wed_d_grid_init() {
+  grid_hdc = nullptr;
+  grid_bmp = nullptr;
+  wed_old_bitmap = nullptr;
+  grid_bmp_size = 0;
+}
+
+void wed_d_grid_end() { wed_d_grid_delete_grid_bmp(); }
+
+void wed_d_grid_delete_grid_bmp() {
+  if (grid_hdc != nullptr) {
+    if (wed_old_bitmap != nullptr) SelectObject(grid_hdc, wed_old_bitmap);
+    DeleteDC(grid_hdc);
+  }
+  if (grid_bmp != nullptr) DeleteObject(grid_bmp);
+  wed_d_grid_init();
+}
+
+void wed_d_grid_create_grid_bmp(wed_dsp_inst* d, int height) {
+  const COLORREF color = clr_c_sys_get_color(d->hdc, CLR_GRID_AND_GUIDE_LINES);
+  if (grid_hdc != nullptr && grid_bmp != nullptr && grid_bmp_size == height) return;
+  wed_d_grid_delete_grid_bmp();
+  if (height <= 0) return;
+  grid_bmp = CreateCompatibleBitmap(d->hdc, 1, height);
+  if (grid_bmp == nullptr) return;
+  grid_hdc = CreateCompatibleDC(d->hdc);
+  if (grid_hdc == nullptr) return;
+  wed_old_bitmap = SelectObject(grid_hdc, grid_bmp);
+  if (d->brush[WED_BRUSH_BACKGROUND] != nullptr) {
+    HGDIOBJ previous = SelectObject(grid_hdc, d->brush[WED_BRUSH_BACKGROUND]);
+    PatBlt(grid_hdc, 0, 0, 1, height, PATCOPY);
+    SelectObject(grid_hdc, previous);
+  }
+  for (int y = 0; y < height; y += 4) SetPixel(grid_hdc, 0, y, color);
+  grid_bmp_size = height;
+}
+
+void wed_d_grid_draw_grid_line(wed_dsp_inst* d, int first_row, int, const sca_time* t0, const sca_time* t1) {
+  if (!wed_b_env_get_show_grid(d->db_id)) return;
+  sca_time g = 0, r = 0;
+  wed_b_env_get_grid_size(d->db_id, &g);
+  wed_d_map_find_time_per_pixel(d, &r);
+  // A grid of 0 (a damaged file) has no lines; nor do lines under four pixels apart.
+  if (g == 0 || static_cast<wide>(r) * 4 > g) return;
+  const int y0 = wed_d_map_find_y_coord(d, first_row), y1 = wed_d_map_get_wdsp_bottom(d);
+  if (d->kind == WED_DSP_PRINTER)
+    wed_d_grid_delete_grid_bmp();
+  else
+    wed_d_grid_create_grid_bmp(d, y1 - y0);
+  sca_time t = *t0;
+  wed_b_util_snap_time_to_grid(d->db_id, &t);
+  while (t <= *t1) {
+    if (t >= *t0) {
+      const int x = wed_d_map_find_x_coord(d, &t);
+      if (grid_hdc != nullptr && d->kind != WED_DSP_PRINTER)
+        BitBlt(d->hdc, x, y0, 1, std::abs(y1 - y0), grid_hdc, 0, 0, SRCCOPY);
+      else
+        wed_d_obj_draw_vline(d, y0, y1, x, R2_COPYPEN, WED_PEN_GRID);
+    }
+    bool overflow = false;
+    t = add(t, g, &overflow);
+    if (overflow) break;
+  }
+}
+
+void wed_d_grid_draw_scale(wed_dsp_inst* d) {
+  RECT r{};
+  wed_d_rect_get_scale(d, &r);
+  wed_d_obj_draw_filled_rect(d, r.left, r.top, r.right, r.bottom, R2_COPYPEN, WED_BRUSH_BACKGROUND);
+  wed_d_grid_draw_border(d);
+  RECT saved{};
+  GetClipBox(d->hdc, &saved);
+  HRGN old_region = CreateRectRgnIndirect(&saved);
+  if (!WED_MUST(old_region != NULL, kUnit)) return;
+  if (IntersectClipRect(d->hdc, r.left, r.top, r.right, r.bottom) == ERROR)
+    wed_u_err_must("%", "IntersectClipRect", kUnit, __LINE__);
+  wed_d_grid_draw_marks(d);
+  SelectClipRgn(d->hdc, old_region);
+  DeleteObject(old_region);
+}
+
+void wed_d_grid_draw_border(wed_dsp_inst* d) {
+  wed_d_obj_draw_hline(d, d->client_rect.left, d->client_rect.right, wed_d_map_get_sdsp_bottom(d), R2_COPYPEN,
+                       WED_PEN_BORDER);
+}
+
+void wed_d_grid_draw_marks(wed_dsp_inst* d) {
+  sca_time interval = 0;
+  wed_d_map_get_scale_interval(d, &interval);
+  interval = guard(interval);
+  const sca_time end = wed_d_doc_end(d);
+  sca_time t = t48(static_cast<wide>(d->start_time / interval + 1) * interval);
+  while (true) {
+    const int drawn = wed_d_grid_draw_scale_mark(d, &t);
+    bool overflow = false;
+    const sca_time next = add(t, interval, &overflow);
+    if (overflow || next <= t) break;
+    t = next;
+    if (!drawn || t > end) break;
+  }
+}
+
+int wed_d_grid_draw_scale_mark(wed_dsp_inst* d, const sca_time* t) {
+  const int b = wed_d_map_get_sdsp_bottom(d);
+  const int x = wed_d_map_find_x_coord_unbounded(d, t);
+  char label[WED_TIME_TEXT_SIZE] = "";
+  wed_d_time_text(*t, label);
+  const int w = wed_d_obj_get_string_width(d, label);
+  if (x - w / 2 >= wed_d_map_get_wdsp_right(d)) return 0;
+  const int tick_top = b - 2 * d->row_spacing;
+  wed_d_obj_draw_vline(d, tick_top, b, x, R2_COPYPEN, WED_PEN_BORDER);
+  wed_d_obj_draw_text(d, x - w / 2, tick_top - d->char_height, label, static_cast<int>(std::strlen(label)),
+                      WED_COLOR_LABEL);
+  return 1;
+}

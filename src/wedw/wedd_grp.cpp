@@ -1,0 +1,263 @@
+// Group rows (buses): the text columns and the waveform as a chain of value
+// boxes, one per interval over which the members' levels stay the same,
+// each with its value as text and a crossing where the value changes.  A
+// value shorter than two pixels is absorbed into the box after it; a box
+// that a repaint shows only in part is widened to its visible extent so
+// that its outline and text come out whole.  Members are moved to a time
+// by seeking, not by walking every transition in between.
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "wedw/wedd_internal.h"
+#include "wedw/wed_wave.h"
+
+using namespace wed_time;
+
+namespace {
+
+constexpr const char* kUnit = "weddgrp";
+constexpr int kTextSize = WED_NAME_SIZE;
+
+bool dsp_ok(const wed_dsp_inst* d) { return WED_MUST(d != WED_NULL_INST, kUnit); }
+bool doc_ok(const wed_dsp_inst* d) { return dsp_ok(d) && WED_MUST(d->db_id != WED_NULL_INST, kUnit); }
+
+// The members of one group drawing: their ids and cursors in the file drawn.
+struct members {
+  int count = 0;
+  std::uint16_t ids[WED_MAX_GROUP_MEMBERS] = {};
+  wed_node_cursor cursors[WED_MAX_GROUP_MEMBERS];
+  std::int16_t levels[WED_MAX_GROUP_MEMBERS] = {};
+};
+
+// The ids of the group's members (mapped to the compare file when asked): false when unreadable.
+bool read_members(wed_dsp_inst* d, std::uint16_t group_id, bool compare, members* m) {
+  scf_group_info info{};
+  info.members = m->ids;
+  int found = 0;
+  if (sca_get_group_info(d->scf_handle, group_id, WED_MAX_GROUP_MEMBERS, &info, &found) != SCA_OK || !found)
+    return false;
+  m->count = info.member_count;
+  if (!compare) return true;
+  for (int i = 0; i < m->count; ++i) {
+    m->ids[i] = wed_b_cmp_map_scf_id(d->db_id, m->ids[i]);
+    if (m->ids[i] == 0) return false;
+  }
+  return true;
+}
+
+// Positions every member on its transition in force at t.
+bool position(sca_handle h, members* m, sca_time t) {
+  for (int i = 0; i < m->count; ++i) {
+    if (sca_goto_transition(h, m->ids[i], t, &m->cursors[i].ref, &m->cursors[i].start) != SCA_OK) return false;
+    m->levels[i] = m->cursors[i].ref ? sca_trans_at(m->cursors[i].ref).level : WED_LEVEL_X;
+  }
+  return true;
+}
+
+void levels_at(sca_handle h, members* m, sca_time t, std::int16_t* out) {
+  for (int i = 0; i < m->count; ++i) out[i] = wed_d_advance_cursor(h, m->ids[i], &m->cursors[i], t);
+}
+
+// The latest change at or before t over the members (the start of the value in force at t).
+sca_time value_start(wed_dsp_inst* d, const members& m) {
+  sca_time r = wed_d_doc_start(d);
+  for (int i = 0; i < m.count; ++i)
+    if (m.cursors[i].ref) r = tmax(r, m.cursors[i].start);
+  return r;
+}
+
+// The earliest end of the members' transitions, never after the document's end.
+sca_time next_change(wed_dsp_inst* d, const members& m) {
+  sca_time n = wed_d_doc_end(d);
+  for (int i = 0; i < m.count; ++i)
+    if (m.cursors[i].ref) n = tmin(n, add(m.cursors[i].start, sca_trans_at(m.cursors[i].ref).duration()));
+  return n;
+}
+
+bool same(const std::int16_t* a, const std::int16_t* b, int n) { return std::equal(a, a + n, b); }
+
+void draw_int_and_value(wed_dsp_inst* d, int row, std::uint16_t group_id, int compare, const sca_time* s,
+                        const sca_time* e, const std::int16_t* levels, const sca_time* r, const sca_time* n) {
+  wed_d_grp_draw_int_int(d, row, compare, s, e, r, n);
+  char text[kTextSize] = "";
+  if (wed_b_grp_value_to_string(d->db_id, d->scf_handle, group_id, levels, text, 0) == 1)
+    wed_d_grp_draw_int_value(d, row, compare, s, e, text);
+}
+
+// Erases x(a) to x(b) + extra of the row and redraws its grid lines.
+void erase_span(wed_dsp_inst* d, int row, const sca_time* a, const sca_time* b, int extra) {
+  RECT r{};
+  wed_d_rect_get_partial_wave(d, 0, row, row, a, b, &r);
+  wed_d_obj_draw_filled_rect(d, r.left, r.top, r.right + extra, r.bottom - 1, R2_COPYPEN, WED_BRUSH_BACKGROUND);
+  wed_d_grid_draw_grid_line(d, row, row, a, b);
+}
+
+void draw_interval(wed_dsp_inst* d, int row, std::uint16_t group_id, int compare, sca_time s, sca_time e,
+                   const std::int16_t* levels, sca_time r, sca_time n) {
+  if (compare) {
+    draw_int_and_value(d, row, group_id, compare, &s, &e, levels, &r, &n);
+    return;
+  }
+  sca_time d1 = s, d2 = e;
+  bool left = false, right = false;
+  if (s > r && s > d->start_time && !wed_b_find_stitch_at_time(d->db_id, d->scf_handle, s - 1, s - 1)) {
+    d1 = tmax(r, d->start_time);
+    left = true;
+  }
+  if (e < n && e < d->end_time && !wed_b_find_stitch_at_time(d->db_id, d->scf_handle, e, e)) {
+    d2 = tmin(n, d->end_time);
+    right = true;
+  }
+  if (left) {
+    erase_span(d, row, &d1, &s, 1);
+    draw_int_and_value(d, row, group_id, compare, &d1, &d2, levels, &r, &n);
+  }
+  if (right) {
+    erase_span(d, row, &e, &d2, 1);
+    draw_int_and_value(d, row, group_id, compare, &d1, &d2, levels, &r, &n);
+  }
+  if (left || right) erase_span(d, row, &s, &e, 0);
+  draw_int_and_value(d, row, group_id, compare, &d1, &d2, levels, &r, &n);
+}
+
+// The interval walk from t1 to t2 with the members positioned at t1.
+void draw_wave(wed_dsp_inst* d, int row, int compare, std::uint16_t group_id, sca_time t1, sca_time t2, members* m,
+               sca_time r) {
+  sca_handle h = compare ? wed_d_cmp_handle(d) : d->scf_handle;
+  sca_time tpp = 0;
+  wed_d_map_find_time_per_pixel(d, &tpp);
+  const sca_time doc_end = wed_d_doc_end(d);
+  std::int16_t w[WED_MAX_GROUP_MEMBERS];
+  sca_time s = t1;
+  while (true) {
+    const sca_time n = next_change(d, *m);
+    if (n >= t2 || n >= doc_end) {
+      draw_interval(d, row, group_id, compare, s, t2, m->levels, r, n);
+      return;
+    }
+    levels_at(h, m, n, w);
+    if (same(w, m->levels, m->count)) continue;
+    const sca_time narrow = add(s, 2 * tpp);
+    if (n < narrow) {
+      if (narrow >= t2) return;
+      levels_at(h, m, narrow, m->levels);
+      continue;
+    }
+    draw_interval(d, row, group_id, compare, s, n, m->levels, r, n);
+    std::copy(w, w + m->count, m->levels);
+    r = s = n;
+  }
+}
+
+void draw_cmp_grp(wed_dsp_inst* d, int row, std::uint16_t group_id, const sca_time* t1, const sca_time* t2) {
+  const sca_handle cmp = wed_d_cmp_handle(d);
+  if (cmp == WED_NULL_SCF || !wed_b_grp_is_in_cmp_file(d->db_id, d->scf_handle, group_id)) return;
+  members m;
+  if (!read_members(d, group_id, true, &m) || !position(cmp, &m, *t1)) return;
+  draw_wave(d, row, 1, group_id, *t1, *t2, &m, value_start(d, m));
+}
+
+int value_text(wed_dsp_inst* d, std::uint16_t group_id, char* text, int size) {
+  if (!doc_ok(d) || d->scf_handle == WED_NULL_SCF || wed_b_env_get_value_len(d->db_id) <= 0) return 0;
+  const sca_time t = wed_d_value_time(d);
+  std::int16_t levels[WED_MAX_GROUP_MEMBERS] = {};
+  char own[WED_MAX_NAME + 16] = "";
+  if (!wed_b_grp_get_value_at_time(d->db_id, d->scf_handle, group_id, 0, t, levels) ||
+      !wed_b_grp_value_to_string(d->db_id, d->scf_handle, group_id, levels, own, 1))
+    return 0;
+  std::snprintf(text, static_cast<std::size_t>(size), "%s", own);
+  if (!wed_b_inst_get_cmp_mode(d->db_id) || !wed_b_grp_is_in_cmp_file(d->db_id, d->scf_handle, group_id)) return 1;
+  char other[kTextSize] = "";
+  if (wed_b_grp_get_value_at_time(d->db_id, d->scf_handle, group_id, 1, t, levels) &&
+      wed_b_grp_value_to_string(d->db_id, d->scf_handle, group_id, levels, other, 0))
+    std::snprintf(text, static_cast<std::size_t>(size), "%s (%s)", own, other);
+  return 1;
+}
+
+}  // namespace
+
+void wed_d_grp_draw_grp(wed_dsp_inst* d, int row, const sca_time* t1, const sca_time* t2) {
+  if (!doc_ok(d) || !WED_MUST(d->scf_handle != WED_NULL_SCF, kUnit)) return;
+  const std::uint16_t group_id = wed_b_dsp_get_id(d->db_id, row);
+  auto m = std::make_unique<members>();
+  // A group that can't be read (gone, or over 256 members) has no waveform.
+  if (!read_members(d, group_id, false, m.get()) || !position(d->scf_handle, m.get(), *t1)) return;
+  draw_wave(d, row, 0, group_id, *t1, *t2, m.get(), value_start(d, *m));
+  if (wed_b_inst_get_cmp_mode(d->db_id)) draw_cmp_grp(d, row, group_id, t1, t2);
+}
+
+void wed_d_grp_draw_int_int(wed_dsp_inst* d, int row, int compare, const sca_time* s, const sca_time* e,
+                            const sca_time* value_start, const sca_time* value_end) {
+  if (!doc_ok(d)) return;
+  const int pen = compare ? WED_PEN_CMP : WED_PEN_GROUP;
+  const bool left = *value_start == *s && *s != wed_d_doc_start(d);
+  const bool right = *value_end == *e && *e != wed_d_doc_end(d);
+  const wed_row_band b = wed_d_box_band(d, row);
+  const int xa = wed_d_map_find_x_coord(d, &d->start_time);
+  const int x1 = wed_d_map_find_x_coord(d, s), x2 = wed_d_map_find_x_coord(d, e);
+  if (x2 - x1 <= 2) {
+    wed_d_obj_draw_vline(d, b.top, b.bottom, x1, R2_COPYPEN, pen);
+    return;
+  }
+  int dx = d->char_width / 2;
+  if (x2 - x1 < 2 * dx) dx = (x2 - x1) / 2;
+  const int from = left ? x1 + dx : x1, to = right ? x2 - dx : x2;
+  wed_d_obj_draw_hline(d, from, to, b.top, R2_COPYPEN, pen);
+  wed_d_obj_draw_hline(d, from, to, b.bottom, R2_COPYPEN, pen);
+  if (left) {
+    if (x1 - dx < xa) {
+      wed_d_obj_draw_dline(d, x1, b.mid, x1 + dx, b.bottom, R2_COPYPEN, pen);
+      wed_d_obj_draw_dline(d, x1 + dx, b.top, x1, b.mid, R2_COPYPEN, pen);
+    } else {
+      wed_d_obj_draw_dline(d, x1 + dx, b.top, x1 - dx, b.bottom, R2_COPYPEN, pen);
+      wed_d_obj_draw_dline(d, x1 - dx, b.top, x1 + dx, b.bottom, R2_COPYPEN, pen);
+    }
+  }
+  if (right) {
+    wed_d_obj_draw_dline(d, x2 - dx, b.top, x2 + dx, b.bottom, R2_COPYPEN, pen);
+    wed_d_obj_draw_dline(d, x2 + dx, b.top, x2 - dx, b.bottom, R2_COPYPEN, pen);
+  }
+}
+
+void wed_d_grp_draw_int_value(wed_dsp_inst* d, int row, int compare, const sca_time* s, const sca_time* e, char* text) {
+  if (!doc_ok(d)) return;
+  const int x1 = wed_d_map_find_x_coord(d, s);
+  const int w = wed_d_map_find_x_coord(d, e) - x1;
+  const int room = w - 2 * (d->char_width / 2);
+  if (d->char_width >= room) return;
+  int x = 0;
+  if (room < wed_d_obj_get_string_width(d, text)) {
+    std::strcpy(text, "-");
+    x = x1 + (w - d->char_width) / 2;
+  } else {
+    x = x1 + (w - wed_d_obj_get_string_width(d, text)) / 2;
+  }
+  const int y = wed_d_map_find_y_coord(d, row) + d->row_spacing + d->label_gap;
+  wed_d_obj_draw_text(d, x, y, text, static_cast<int>(std::strlen(text)), compare ? WED_COLOR_CMP_VALUE : WED_COLOR_VALUE);
+}
+
+int wed_d_grp_value_text(wed_dsp_inst* d, std::uint16_t id, char* text, int size) { return value_text(d, id, text, size); }
+
+void wed_d_grp_draw_info(wed_dsp_inst* d, std::uint16_t id, int row, int names, int types, int values) {
+  if (!doc_ok(d) || d->scf_handle == WED_NULL_SCF) return;
+  std::uint16_t ids[WED_MAX_GROUP_MEMBERS] = {};
+  scf_group_info info{};
+  info.members = ids;
+  int found = 0;
+  if (sca_get_group_info(d->scf_handle, id, WED_MAX_GROUP_MEMBERS, &info, &found) != SCA_OK || !found) return;
+  if (names) {
+    wed_d_obj_draw_node_handle(d, row, info.iob_type, 1);
+    wed_d_obj_draw_name(d, row, info.name, WED_COLOR_GROUP_NAME);
+  }
+  if (types && info.member_count > 0) {
+    scf_node_info first{};
+    if (sca_get_node_info(d->scf_handle, ids[0], &first) == SCA_OK) wed_d_obj_draw_node_type(d, row, first.attributes);
+  }
+  if (values) {
+    char text[WED_MAX_NAME + WED_NAME_SIZE + 8] = "";
+    if (value_text(d, id, text, sizeof text)) wed_d_obj_draw_value(d, row, text, WED_COLOR_VALUE);
+  }
+}

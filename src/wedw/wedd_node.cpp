@@ -1,0 +1,261 @@
+// Node rows: handle, name, type word and the value at the reference cursor,
+// and the waveform between two times: 1 high, 0 low, X a hatched band, Z a
+// thick middle line, with the edges between them.  Changes closer than a
+// pixel become one full-height block; the walk seeks past them instead of
+// stepping through each, so a row costs what its pixels cost.  In compare
+// mode the compare file's channel is drawn over the row.
+
+#include <cstdio>
+#include <cstring>
+
+#include "wedw/wedd_internal.h"
+#include "wedw/wed_wave.h"
+
+using namespace wed_time;
+
+namespace {
+
+constexpr const char* kUnit = "weddnode";
+constexpr const char kLevelChars[] = "01XZ";
+// Sub-pixel transitions stepped one by one before the walk seeks past the rest.
+constexpr int kStepsBeforeSeek = 8;
+
+bool dsp_ok(const wed_dsp_inst* d) { return WED_MUST(d != WED_NULL_INST, kUnit); }
+
+char level_char(int level) { return level >= 0 && level <= 3 ? kLevelChars[level] : 'X'; }
+
+bool is01(int a, int b) { return (a == WED_LEVEL_0 && b == WED_LEVEL_1) || (a == WED_LEVEL_1 && b == WED_LEVEL_0); }
+bool pair(int a, int b, int u, int v) { return (a == u && b == v) || (a == v && b == u); }
+
+// The transition walk of one waveform: the current transition r ending at
+// e, the level before it, and the time the row is drawn up to.
+struct wave_walk {
+  wed_dsp_inst* d;
+  int row;
+  int compare;
+  sca_handle h;
+  std::uint16_t id;
+  sca_time t2;
+  sca_time tpp;
+  sca_trans_ref r;
+  sca_time e = 0;
+  int prev = -1;
+  sca_time drawn = 0;
+  bool run = false;
+  sca_time run_start = 0;
+  sca_time run_end = 0;
+  int dense_steps = 0;
+  bool broken = false;
+
+  int level() const { return sca_trans_at(r).level; }
+
+  void next() {
+    r = sca_next_transition(r);
+    if (!r) return;
+    bool overflow = false;
+    e = add(e, sca_trans_at(r).duration(), &overflow);
+    // A channel longer than 48 bits of time is not drawn further.
+    if (overflow) broken = true;
+  }
+
+  void segment(sca_time a, sca_time b, int p, int v) {
+    wed_d_node_draw_level(d, &a, &b, p, v, row, compare);
+  }
+
+  void close_run() {
+    wed_d_node_draw_solid_level(d, row, &run_start, &run_end);
+    drawn = run_end;
+    run = false;
+    dense_steps = 0;
+  }
+
+  // Skips every transition that ends before the pixel after `drawn` (or
+  // past t2) at once; the result is the same as stepping through them.
+  void seek_past_dense() {
+    const sca_time limit = tmin(add(drawn, tpp), add(t2, 1));
+    sca_trans_ref ref;
+    sca_time start = 0;
+    if (limit == 0 || sca_goto_transition(h, id, limit - 1, &ref, &start) != SCA_OK) {
+      next();
+      return;
+    }
+    sca_trans_ref before = ref ? sca_previous_transition(ref) : sca_trans_ref{};
+    if (!ref) {
+      sca_time last_start = 0;
+      if (start == 0 || sca_goto_transition(h, id, start - 1, &before, &last_start) != SCA_OK) {
+        next();
+        return;
+      }
+    }
+    if (!before) {
+      next();
+      return;
+    }
+    run_end = start;
+    prev = sca_trans_at(before).level;
+    r = ref;
+    e = ref ? add(start, sca_trans_at(ref).duration()) : start;
+  }
+
+  void walk() {
+    while (r && !broken && e <= t2) {
+      if (e < add(drawn, tpp)) {
+        if (compare) {
+          segment(drawn, drawn, prev, prev);
+          prev = level();
+          next();
+          continue;
+        }
+        if (!run) {
+          run = true;
+          run_start = drawn;
+        }
+        run_end = e;
+        prev = level();
+        if (++dense_steps > kStepsBeforeSeek)
+          seek_past_dense();
+        else
+          next();
+        continue;
+      }
+      if (run) close_run();
+      segment(drawn, e, prev, level());
+      drawn = e;
+      prev = level();
+      dense_steps = 0;
+      next();
+    }
+    if (run) {
+      if (e > t2 && e < add(drawn, tpp)) run_end = t2;
+      close_run();
+    }
+    if (broken || drawn > t2) return;
+    segment(drawn, t2, prev, r ? level() : WED_LEVEL_X);
+  }
+};
+
+}  // namespace
+
+void wed_d_node_draw_level(wed_dsp_inst* d, const sca_time* t1, const sca_time* t2, int prev, int level, int row,
+                           int compare) {
+  const int pen = compare ? WED_PEN_CMP : WED_PEN_NODE;
+  const int x1 = wed_d_map_find_x_coord(d, t1), x2 = wed_d_map_find_x_coord(d, t2);
+  const wed_row_band b = wed_d_row_band(d, row);
+  if (x1 == x2 && prev != level) {
+    wed_d_obj_draw_vline(d, b.top, b.bottom, x1, R2_COPYPEN, pen);
+    return;
+  }
+  if (prev != -1 && prev != level) {
+    if (is01(prev, level))
+      wed_d_obj_draw_vline(d, b.top, b.bottom, x1, R2_COPYPEN, pen);
+    else if (pair(prev, level, WED_LEVEL_1, WED_LEVEL_Z))
+      wed_d_obj_draw_vline(d, b.top, b.mid, x1, R2_COPYPEN, pen);
+    else if (pair(prev, level, WED_LEVEL_0, WED_LEVEL_Z))
+      wed_d_obj_draw_vline(d, b.mid, b.bottom, x1, R2_COPYPEN, pen);
+  }
+  switch (level) {
+    case WED_LEVEL_0: wed_d_obj_draw_hline(d, x1, x2, b.bottom, R2_COPYPEN, pen); break;
+    case WED_LEVEL_1: wed_d_obj_draw_hline(d, x1, x2, b.top, R2_COPYPEN, pen); break;
+    case WED_LEVEL_Z:
+      // Too short a segment has no room for the inset line.
+      if (x1 + 2 < x2 - 2)
+        wed_d_obj_draw_hline(d, x1 + 2, x2 - 2, b.mid, R2_COPYPEN, compare ? WED_PEN_CMP_Z : WED_PEN_Z);
+      break;
+    default:
+      // X, and a state value a channel file may hold in a plain node, show as unknown.
+      wed_d_obj_draw_filled_rect(d, x1, b.top, x2, b.bottom, R2_COPYPEN, compare ? WED_BRUSH_CMP_X : WED_BRUSH_X);
+      wed_d_obj_draw_hline(d, x1, x2, b.top, R2_COPYPEN, pen);
+      wed_d_obj_draw_hline(d, x1, x2, b.bottom, R2_COPYPEN, pen);
+      break;
+  }
+}
+
+void wed_d_node_draw_solid_level(wed_dsp_inst* d, int row, const sca_time* t1, const sca_time* t2) {
+  const wed_row_band b = wed_d_row_band(d, row);
+  wed_d_obj_draw_filled_rect(d, wed_d_map_find_x_coord(d, t1), b.top, wed_d_map_find_x_coord(d, t2), b.bottom,
+                             R2_COPYPEN, WED_BRUSH_DENSE);
+}
+
+void wed_d_node_draw_wave(wed_dsp_inst* d, int row, std::uint16_t id, int compare, const sca_time* from,
+                          const sca_time* to) {
+  if (!dsp_ok(d) || !WED_MUST(d->scf_handle != SCA_NULL_ID, kUnit)) return;
+  const sca_handle h = compare ? wed_d_cmp_handle(d) : d->scf_handle;
+  sca_time t1 = tmax(*from, d->start_time);
+  const sca_time t2 = *to;
+  wed_node_cursor c;
+  if (h == WED_NULL_SCF || !wed_b_node_get_trans_at_time(d->db_id, h, id, t1, &c) || !c.ref) {
+    wed_d_node_draw_level(d, &t1, &t2, -1, WED_LEVEL_X, row, compare);
+    return;
+  }
+  wave_walk w{d, row, compare, h, id, t2, 0, c.ref};
+  wed_d_map_find_time_per_pixel(d, &w.tpp);
+  const int level = sca_trans_at(c.ref).level;
+  if (c.start < t1) {
+    const sca_time e = add(c.start, sca_trans_at(c.ref).duration());
+    if (e >= t2) {
+      wed_d_node_draw_level(d, &t1, &t2, level, level, row, compare);
+      return;
+    }
+    wed_d_node_draw_level(d, &t1, &e, level, level, row, compare);
+    w.prev = level;
+    w.drawn = e;
+    w.e = e;
+    w.next();
+  } else {
+    const sca_trans_ref before = sca_previous_transition(c.ref);
+    w.prev = before ? sca_trans_at(before).level : level;
+    w.drawn = c.start;
+    w.e = add(c.start, sca_trans_at(c.ref).duration());
+  }
+  w.walk();
+}
+
+void wed_d_node_draw_node(wed_dsp_inst* d, int row, const sca_time* t1, const sca_time* t2) {
+  if (!dsp_ok(d) || !WED_MUST(d->db_id != WED_NULL_INST, kUnit)) return;
+  const std::uint16_t id = wed_b_dsp_get_id(d->db_id, row);
+  wed_d_node_draw_wave(d, row, id, 0, t1, t2);
+  if (!wed_b_inst_get_cmp_mode(d->db_id)) return;
+  if (const std::uint16_t partner = wed_b_cmp_map_scf_id(d->db_id, id); partner != 0)
+    wed_d_node_draw_wave(d, row, partner, 1, t1, t2);
+}
+
+int wed_d_node_value_text(wed_dsp_inst* d, std::uint16_t id, char* text, int size) {
+  if (!dsp_ok(d) || !WED_MUST(d->db_id != WED_NULL_INST, kUnit) || size < 8) return 0;
+  if (wed_b_env_get_value_len(d->db_id) <= 0) return 0;
+  const sca_time t = wed_d_value_time(d);
+  std::int16_t level = 0;
+  if (wed_b_node_get_level_at_time(d->db_id, d->scf_handle, id, t, &level) != 1) return 0;
+  std::snprintf(text, static_cast<std::size_t>(size), "%c", level_char(level));
+  const sca_handle cmp = wed_d_cmp_handle(d);
+  const std::uint16_t partner = cmp != WED_NULL_SCF ? wed_b_cmp_map_scf_id(d->db_id, id) : 0;
+  if (partner != 0 && wed_d_read_begin(d, cmp)) {
+    std::int16_t other = 0;
+    if (wed_b_node_get_level_at_time(d->db_id, cmp, partner, t, &other) == 1)
+      std::snprintf(text, static_cast<std::size_t>(size), "%c (%c)", level_char(level), level_char(other));
+    wed_d_read_end(d, cmp);
+  }
+  return 1;
+}
+
+void wed_d_node_draw_value(wed_dsp_inst* d, std::uint16_t id, int row) {
+  char text[16] = "";
+  if (wed_d_node_value_text(d, id, text, sizeof text)) wed_d_obj_draw_value(d, row, text, WED_COLOR_VALUE);
+}
+
+void wed_d_node_draw_type(wed_dsp_inst* d, std::uint16_t id, int row) {
+  scf_node_info info{};
+  if (d->scf_handle != WED_NULL_SCF && sca_get_node_info(d->scf_handle, id, &info) == SCA_OK)
+    wed_d_obj_draw_node_type(d, row, info.attributes);
+}
+
+void wed_d_node_draw_info(wed_dsp_inst* d, std::uint16_t id, int row, int names, int types, int values) {
+  if (!dsp_ok(d) || !WED_MUST(d->db_id != WED_NULL_INST, kUnit)) return;
+  scf_node_info info{};
+  if (d->scf_handle == WED_NULL_SCF || sca_get_node_info(d->scf_handle, id, &info) != SCA_OK) return;
+  if (names) {
+    wed_d_obj_draw_node_handle(d, row, info.iob_type, 0);
+    wed_d_obj_draw_name(d, row, info.name, WED_COLOR_NODE_NAME);
+  }
+  if (types) wed_d_obj_draw_node_type(d, row, info.attributes);
+  if (values) wed_d_node_draw_value(d, id, row);
+}

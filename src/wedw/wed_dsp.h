@@ -290,6 +290,8 @@ void wed_d_obj_create_pens(wed_dsp_inst* dsp_id);
 void wed_d_obj_delete_pens(wed_dsp_inst* dsp_id);
 void wed_d_obj_check_pens(wed_dsp_inst* dsp_id);
 HFONT wed_d_obj_get_font_handle(wed_dsp_inst* dsp_id);
+// One of the module's five fonts (0 is the one every display draws with).
+HFONT wed_d_obj_get_module_font(int index);
 
 void wed_d_obj_draw_hline(wed_dsp_inst* dsp_id, int x1, int x2, int y, int rop, int pen);
 void wed_d_obj_draw_vline(wed_dsp_inst* dsp_id, int y1, int y2, int x, int rop, int pen);

@@ -140,7 +140,11 @@ void wed_c_inst_end() {}
 
 void wed_c_sys_create_inst(HWND window) {
   wed_db_id db_id = wed_b_inst_create_inst();
-  wed_dsp_inst* dsp_id = wed_d_inst_create_inst(window, GetDC(window), db_id, WED_DSP_WINDOW);
+  // The window's own context keeps the editor's font: the rows are laid out
+  // for the font their texts are drawn with.
+  HDC dc = GetDC(window);
+  SelectObject(dc, wed_d_obj_get_module_font(0));
+  wed_dsp_inst* dsp_id = wed_d_inst_create_inst(window, dc, db_id, WED_DSP_WINDOW);
   wed_c_inst_create_inst(window, db_id, dsp_id);
   wed_d_inst_set_window(dsp_id, window);
   wed_d_inst_set_db_id(dsp_id, db_id);

@@ -157,6 +157,7 @@ void wed_d_obj_create_fonts() {
 }
 
 HFONT wed_d_obj_get_font_handle(wed_dsp_inst* d) { return font_handle[std::clamp(d->font_index, 0, 4)]; }
+HFONT wed_d_obj_get_module_font(int index) { return font_handle[std::clamp(index, 0, 4)]; }
 
 // --- Per instance ------------------------------------------------------------------------------------
 

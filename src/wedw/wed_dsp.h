@@ -82,6 +82,7 @@ struct wed_dsp_inst {
   int clip_waves;
   int clip_signals;
   int request_edit;  // an edit rebuilds the display table: paints only validate
+  int paint_refused;  // a paint found the file busy: the next change notice repaints all
 };
 
 extern wed_dsp_inst* dsp_inst_head;

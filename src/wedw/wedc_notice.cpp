@@ -145,6 +145,12 @@ void wed_c_file_database_change(HWND window, scf_change_notice* notice) {
       rect.right = wed_d_map_find_x_coord(d, &c.to) + 2;  // through the column after the end
     }
   }
+  // A paint that found the file busy left its region unpainted: all of it now.
+  if (d->paint_refused) {
+    d->paint_refused = 0;
+    cancelled = false;
+    rect = RECT{0, 0, d->client_rect.right, d->client_rect.bottom};
+  }
   const bool values = c.whole || (!c.empty && c.from <= cursor && cursor <= c.to);
   if (!cancelled) {
     wed_d_map_set_vscroll_bar(d);

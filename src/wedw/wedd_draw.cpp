@@ -197,6 +197,7 @@ void wed_d_draw_process_paint_msg(wed_dsp_inst* d, WPARAM wparam, LPARAM lparam)
   }
   // A busy file (another tool writes it) keeps the old pixels: its notice repaints them.
   if (bound && !wed_d_read_begin(d, d->scf_handle)) {
+    d->paint_refused = 1;
     EndPaint(window, &ps);
     return;
   }

@@ -92,15 +92,14 @@ void wed_d_grid_draw_scale(wed_dsp_inst* d) {
   wed_d_rect_get_scale(d, &r);
   wed_d_obj_draw_filled_rect(d, r.left, r.top, r.right, r.bottom, R2_COPYPEN, WED_BRUSH_BACKGROUND);
   wed_d_grid_draw_border(d);
-  RECT saved{};
-  GetClipBox(d->hdc, &saved);
-  HRGN old_region = CreateRectRgnIndirect(&saved);
-  if (!WED_MUST(old_region != NULL, kUnit)) return;
+  // The clipping in force comes back whole afterwards: the window's own
+  // context keeps no clip region once a paint is over.
+  const int saved = SaveDC(d->hdc);
+  if (!WED_MUST(saved != 0, kUnit)) return;
   if (IntersectClipRect(d->hdc, r.left, r.top, r.right, r.bottom) == ERROR)
     wed_u_err_must("%", "IntersectClipRect", kUnit, __LINE__);
   wed_d_grid_draw_marks(d);
-  SelectClipRgn(d->hdc, old_region);
-  DeleteObject(old_region);
+  RestoreDC(d->hdc, saved);
 }
 
 void wed_d_grid_draw_border(wed_dsp_inst* d) {

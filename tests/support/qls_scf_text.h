@@ -166,29 +166,52 @@ struct Writer {
 
 }  // namespace detail
 
+namespace detail {
+
+// Builds the described model behind a new handle, written to disk or not.
+inline bool build(const std::string& path, const std::string& description, bool to_disk, std::string* error,
+                  sca_handle* handle, bool* check_outputs) {
+  Writer w;
+  if (sca_open_scf(nullptr, path.c_str(), 0, &w.h, 1) != SCA_OK) return *error = "open " + path, false;
+  *handle = w.h;
+  bool ok = sca_begin_read(w.h) == SCA_OK && sca_begin_edit(w.h) == SCA_OK;
+  std::istringstream lines(description);
+  std::string line;
+  for (int number = 1; ok && std::getline(lines, line); ++number) ok = w.item(number, line, check_outputs);
+  if (ok && *check_outputs) ok = sca_set_check_outputs_mode(w.h, 1) == SCA_OK;
+  sca_end_edit(w.h);
+  if (ok && to_disk) ok = sca_write_scf(w.h) == SCA_OK || (w.error = "write " + path, false);
+  sca_end_read(w.h);
+  if (!ok) *error = w.error.empty() ? "lock or item" : w.error;
+  return ok;
+}
+
+}  // namespace detail
+
 // Writes the described file to path: true, or false with the reason.  With
 // "checkoutputs" the handle that set the mode is given back open in *kept
 // (the caller closes it); without, nothing stays open.
 inline bool write(const std::string& path, const std::string& description, std::string* error,
                   sca_handle* kept = nullptr) {
-  detail::Writer w;
-  if (sca_open_scf(nullptr, path.c_str(), 0, &w.h, 1) != SCA_OK) return *error = "open " + path, false;
-  bool ok = sca_begin_read(w.h) == SCA_OK && sca_begin_edit(w.h) == SCA_OK;
+  sca_handle h = 0;
   bool check_outputs = false;
-  std::istringstream lines(description);
-  std::string line;
-  for (int number = 1; ok && std::getline(lines, line); ++number) ok = w.item(number, line, &check_outputs);
-  if (ok && check_outputs) ok = sca_set_check_outputs_mode(w.h, 1) == SCA_OK;
-  sca_end_edit(w.h);
-  if (ok) ok = sca_write_scf(w.h) == SCA_OK || (w.error = "write " + path, false);
-  sca_end_read(w.h);
-  if (!ok) *error = w.error.empty() ? "lock or item" : w.error;
+  const bool ok = detail::build(path, description, true, error, &h, &check_outputs);
   if (ok && check_outputs && kept != nullptr) {
-    *kept = w.h;
+    *kept = h;
     return true;
   }
-  sca_close_scf(w.h);
+  if (h != 0) sca_close_scf(h);
   return ok;
+}
+
+// Builds the described model in memory only (any path, such as the
+// simulator's .SC2 copy): its handle, which the caller closes; 0 on failure.
+inline sca_handle build_in_memory(const std::string& path, const std::string& description, std::string* error) {
+  sca_handle h = 0;
+  bool check_outputs = false;
+  if (detail::build(path, description, false, error, &h, &check_outputs)) return h;
+  if (h != 0) sca_close_scf(h);
+  return 0;
 }
 
 }  // namespace qls_scf_text

@@ -1,28 +1,375 @@
-// The waveform editor's window under a stand-in shell (headless).
+// The waveform editor's window under a stand-in shell (headless): files
+// loaded, shared by two windows, saved and saved as, unloaded; the
+// modified query; the change notice of another handle's edit (the
+// repainted interval, following a run, compare mode of check outputs); a
+// busy file keeping its pixels; and the regions a change invalidates.
+#include <algorithm>
+#include <cstring>
+
 #include "wedw/tests/wed_window_support.h"
 
 namespace {
 
 using wed_wtest::EditorTest;
+using wed_wtest::pump;
 
-constexpr const char* kCounter = R"(end 10000
-node clk in 0:0 500:1 1000:0 1500:1 2000:0 2500:1 3000:0 3500:1 4000:0
-node ena in 0:1
-node q0 out reg 0:X 700:0 1700:1 2700:0 3700:1
-node q1 out reg 0:X 700:0 2700:1
-node z bur 0:0 2000:Z 3000:1
-group q[1..0] hex q1 q0
-separator 5000
-progress 6000
-)";
+constexpr COLORREF kStale = RGB(255, 0, 0);
 
-TEST_F(EditorTest, Smoke) {
-  HWND w = open(fixture("counter.scf", kCounter));
+bool nodes_include(const std::string& path, const char* name) {
+  sca_handle h = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &h, 0);
+  bool found = false;
+  if (sca_read_scf(h) == SCA_OK && sca_begin_read(h) == SCA_OK) {
+    std::uint16_t id = 0;
+    int more = 0;
+    while (sca_find_node(h, "*", SCA_NO_IOB, id, &id, &more) == SCA_OK && more) {
+      scf_node_info info{};
+      if (sca_get_node_info(h, id, &info) == SCA_OK && std::strcmp(info.name, name) == 0) found = true;
+    }
+    sca_end_read(h);
+  }
+  sca_close_scf(h);
+  return found;
+}
+
+int rows_of_type(wed_db_id db, int type) {
+  int n = 0;
+  for (int row = 1; row <= wed_b_dsp_get_row_count(db); ++row) n += wed_b_dsp_get_dsp_type(db, row) == type;
+  return n;
+}
+
+// One change of a node through a handle of its own: level over [from, to).
+void write_level(sca_handle h, const char* node, sca_time from, sca_time to, std::int16_t level) {
+  ASSERT_EQ(sca_begin_read(h), SCA_OK);
+  ASSERT_EQ(sca_begin_edit(h), SCA_OK);
+  std::uint16_t id = 0;
+  int found = 0;
+  sca_find_node(h, node, SCA_NO_IOB, 0, &id, &found);
+  ASSERT_TRUE(found);
+  const scf_transition run = sca_transition(to - from, level);
+  EXPECT_EQ(sca_delete_transitions(h, id, from, to), SCA_OK);
+  EXPECT_EQ(sca_insert_transitions(h, &run, 1, id, from), SCA_OK);
+  sca_end_edit(h);
+  sca_end_read(h);
+}
+
+// Paints a rectangle of the window's own surface in the stale colour.
+void stain(HWND w, const RECT& r) {
+  HBRUSH red = CreateSolidBrush(kStale);
+  FillRect(wed_c_inst_get_dsp_id(w)->hdc, &r, red);
+  DeleteObject(red);
+}
+
+// --- Files and documents ------------------------------------------------------------------------------
+
+TEST_F(EditorTest, TwoWindowsOnOneFileShareItsDocument) {
+  const std::string path = fixture("two.scf", "end 10000\nnode a in 0:0 500:1\n");
+  HWND first = open(path);
+  HWND second = window();
+  const std::intptr_t id = load(second, path);
+  EXPECT_NE(id, 0);
+  EXPECT_EQ(id, wed_c_inst_get_hrw_id(second));
+  EXPECT_EQ(doc(first), doc(second));
+  EXPECT_EQ(wed_b_inst_get_use_count(doc(first)), 2u);
+  EXPECT_NE(wed_c_inst_get_scf_handle(first), wed_c_inst_get_scf_handle(second)) << "a handle each";
+  // Closing one window keeps the document for the other, which still paints it.
+  SendMessage(wed_wtest::client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(first), 0);
+  EXPECT_EQ(wed_b_inst_get_use_count(doc(second)), 1u);
+  EXPECT_EQ(wed_b_inst_exist_inst(path.c_str()), doc(second));
+  repaint(second);
+  const sca_time t = 600;
+  const int x = wed_d_map_find_x_coord(dsp(second), &t);
+  const int y = wed_d_map_find_y_coord(dsp(second), 1) + dsp(second)->row_spacing;
+  EXPECT_EQ(pixel(second, x, y), RGB(0, 0, 0)) << "the level 1 of node a";
+  EXPECT_EQ(wed_instance_count, 1);
+  EXPECT_NE(wed_msg_handle, 0) << "the module's message handle stays while a window does";
+}
+
+TEST_F(EditorTest, AnUnloadedWindowStaysOpenWithAnEmptyDocument) {
+  const std::string path = fixture("u.scf", "end 10000\nnode a in 0:0\n");
+  HWND w = open(path);
+  const std::intptr_t id = wed_c_inst_get_hrw_id(w);
+  EXPECT_EQ(file_message(w, WED_QLSM_UNLOAD_FILE, path), id);
+  EXPECT_TRUE(IsWindow(w));
+  EXPECT_EQ(wed_c_inst_get_scf_handle(w), 0);
+  EXPECT_EQ(wed_c_inst_get_hrw_id(w), 0);
+  EXPECT_EQ(wed_b_inst_exist_inst(path.c_str()), nullptr) << "its document went with its last window";
   repaint(w);
+  EXPECT_NE(load(w, path), 0) << "and it can load again";
+}
+
+TEST_F(EditorTest, TheModifiedAnswerIsInTheHighWord) {
+  const std::string path = fixture("m.scf", "end 10000\nnode a in 0:0\n");
+  HWND w = open(path);
+  EXPECT_EQ(file_message(w, WED_QLSM_FILE_MODIFIED, path), 0);
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  ASSERT_EQ(sca_begin_read(h), SCA_OK);
+  ASSERT_EQ(sca_begin_edit(h), SCA_OK);
+  EXPECT_EQ(wed_b_node_change_level(doc(w), h, 1, 100, 200, 1, 1), 1);
+  sca_end_edit(h);
+  sca_end_read(h);
+  EXPECT_EQ(file_message(w, WED_QLSM_FILE_MODIFIED, path), 0x00010000);
+  EXPECT_EQ(file_message(w, WED_QLSM_SAVE_FILE, path), wed_c_inst_get_hrw_id(w));
+  EXPECT_EQ(file_message(w, WED_QLSM_FILE_MODIFIED, path), 0) << "saved";
+}
+
+TEST_F(EditorTest, PathsDifferingInCaseAreTwoFiles) {
+  const std::string lower = fixture("case.scf", "end 10000\nnode a in 0:0\n");
+  const std::string upper = fixture("CASE.scf", "end 10000\nnode b in 0:1\n");
+  HWND a = open(lower);
+  HWND b = open(upper);
+  ASSERT_NE(doc(a), doc(b));
+  const sca_handle h = wed_c_inst_get_scf_handle(a);
+  sca_begin_read(h);
+  sca_begin_edit(h);
+  wed_b_node_change_level(doc(a), h, 1, 100, 200, 1, 1);
+  sca_end_edit(h);
+  sca_end_read(h);
+  EXPECT_EQ(file_message(a, WED_QLSM_FILE_MODIFIED, lower), 0x00010000);
+  EXPECT_EQ(file_message(b, WED_QLSM_FILE_MODIFIED, upper), 0);
+  // Saving the first window under the other's name is a Save As onto a file
+  // another window shows: refused, and the window keeps its file and edits.
+  const std::string before = qls_test::read_file(upper);
+  EXPECT_EQ(file_message(a, WED_QLSM_SAVE_FILE, upper), 0);
+  EXPECT_STREQ(wed_b_inst_get_fname(doc(a)), lower.c_str());
+  EXPECT_EQ(file_message(a, WED_QLSM_FILE_MODIFIED, lower), 0x00010000);
+  EXPECT_EQ(qls_test::read_file(upper), before);
+  ASSERT_FALSE(wed_wtest::shell.boxes.empty());
+  EXPECT_NE(wed_wtest::shell.boxes.back().find("Can't save as"), std::string::npos) << wed_wtest::shell.boxes.back();
+}
+
+TEST_F(EditorTest, SaveAsRefusedByTheFileLayerKeepsTheWindow) {
+  const std::string path = fixture("keep.scf", "end 10000\nnode a in 0:0\n");
+  const std::string target = fixture("busy.scf", "end 10000\nnode z in 0:0\n");
+  HWND w = open(path);
+  const sca_handle h = wed_c_inst_get_scf_handle(w);
+  sca_begin_read(h);
+  sca_begin_edit(h);
+  wed_b_node_change_level(doc(w), h, 1, 100, 200, 1, 1);
+  sca_end_edit(h);
+  sca_end_read(h);
+  // Another tool reads the target.
+  sca_handle other = 0;
+  sca_open_scf(nullptr, target.c_str(), 0, &other, 0);
+  ASSERT_EQ(sca_read_scf(other), SCA_OK);
+  ASSERT_EQ(sca_begin_read(other), SCA_OK);
+  EXPECT_EQ(file_message(w, WED_QLSM_SAVE_FILE, target), 0);
+  EXPECT_STREQ(wed_b_inst_get_fname(doc(w)), path.c_str());
+  EXPECT_EQ(file_message(w, WED_QLSM_FILE_MODIFIED, path), 0x00010000) << "the edit is kept";
+  EXPECT_EQ(wed_wtest::shell.boxes.size(), 1u);
+  sca_end_read(other);
+  sca_close_scf(other);
+  EXPECT_TRUE(nodes_include(target, "z")) << "the target is untouched";
+}
+
+TEST_F(EditorTest, SaveAsAChannelFileDropsTheStateMachines) {
+  const std::string path = fixture("sm.wdf", "end 10000\nnode a in input 0:0\nnode s out machine 0:IDLE 400:RUN\n");
+  HWND w = open(path);
+  ASSERT_EQ(rows_of_type(doc(w), WED_MACHINE_ITEM), 1);
+  EXPECT_GT(wed_d_map_get_tdsp_right(dsp(w)), wed_d_map_get_tdsp_left(dsp(w))) << "a design file's type column";
+  const std::string kept = file("kept.wdf");
+  const std::intptr_t kept_id = ++next_hrw_id_;
+  wed_file_request r{0, kept_id, kept.c_str()};
+  EXPECT_EQ(SendMessage(w, WED_QLSM_SAVE_FILE, 0, reinterpret_cast<LPARAM>(&r)), kept_id);
+  EXPECT_TRUE(nodes_include(kept, "s")) << "a design file keeps its state machine";
+  const std::string target = file("sm.scf");
+  const std::intptr_t id = ++next_hrw_id_;
+  wed_file_request s{0, id, target.c_str()};
+  EXPECT_EQ(SendMessage(w, WED_QLSM_SAVE_FILE, 0, reinterpret_cast<LPARAM>(&s)), id);
+  EXPECT_EQ(wed_c_inst_get_hrw_id(w), id);
+  EXPECT_STREQ(wed_b_inst_get_fname(doc(w)), target.c_str());
+  EXPECT_EQ(rows_of_type(doc(w), WED_MACHINE_ITEM), 0);
+  EXPECT_EQ(rows_of_type(doc(w), WED_NODE_ITEM), 1);
+  EXPECT_TRUE(nodes_include(target, "a"));
+  EXPECT_FALSE(nodes_include(target, "s"));
+  EXPECT_TRUE(nodes_include(kept, "s")) << "the design file saved before is untouched";
+  EXPECT_EQ(wed_d_map_get_tdsp_right(dsp(w)), wed_d_map_get_tdsp_left(dsp(w))) << "no type column now";
+  EXPECT_EQ(file_message(w, WED_QLSM_FILE_MODIFIED, target), 0);
+}
+
+// --- Change notices --------------------------------------------------------------------------------------
+
+constexpr const char* kRun = "end 100000\nnode a in 0:0\nnode b in 0:1\nprogress 1000\n";
+
+TEST_F(EditorTest, AnIntervalWrittenElsewhereRepaintsOnlyThatInterval) {
+  const std::string path = fixture("run.scf", kRun);
+  HWND w = open(path);
+  wed_dsp_inst* d = dsp(w);
+  repaint(w);
+  ASSERT_LT(d->end_time, 100000u);
+  const RECT client{0, 0, d->client_rect.right, d->client_rect.bottom};
+  stain(w, client);
+  sca_handle writer = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &writer, 0);
+  write_level(writer, "a", 4000, 5000, 1);
+  pump();
+  const sca_time from = 4000, to = 5000;
+  const int x0 = wed_d_map_find_x_coord(d, &from), x1 = wed_d_map_find_x_coord(d, &to);
+  const int y = wed_d_map_find_y_coord(d, 1) + d->row_spacing;
+  EXPECT_EQ(pixel(w, x0 - 2, y), kStale) << "left of the interval";
+  EXPECT_EQ(pixel(w, x1 + 2, y), kStale) << "right of it";
+  EXPECT_EQ(pixel(w, x0 + 3, y), RGB(0, 0, 0)) << "the new level 1 inside";
+  EXPECT_NE(pixel(w, x0 - 1, y + 5), kStale) << "one pixel either side is painted again";
+  EXPECT_NE(pixel(w, x1 + 1, y + 5), kStale);
+  const int value_x = (wed_d_map_get_vdsp_left(d) + wed_d_map_get_vdsp_right(d)) / 2;
+  EXPECT_EQ(pixel(w, value_x, y + 5), kStale) << "the cursor lies outside the interval: no value repaint";
+  EXPECT_TRUE(wed_wtest::shell.boxes.empty());
+  sca_close_scf(writer);
+}
+
+TEST_F(EditorTest, TheViewFollowsARunPastItsRightEdge) {
+  const std::string path = fixture("follow.scf", kRun);
+  HWND w = open(path);
+  wed_dsp_inst* d = dsp(w);
+  repaint(w);
+  const sca_time shown_end = d->end_time;
+  // The simulator writes up to 30000 and moves its progress mark there.
+  sca_handle writer = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &writer, 0);
+  ASSERT_EQ(sca_begin_read(writer), SCA_OK);
+  ASSERT_EQ(sca_begin_edit(writer), SCA_OK);
+  sca_delete_marker(writer, SCA_MARKER_PROGRESS, 1000);
+  sca_create_marker(writer, SCA_MARKER_PROGRESS, 30000, 0);
+  sca_end_edit(writer);
+  sca_end_read(writer);
+  write_level(writer, "a", 1000, 30000, 1);
+  pump();
+  EXPECT_GT(d->start_time, 0u);
+  EXPECT_LE(d->start_time, 30000u);
+  EXPECT_GE(d->end_time, 30000u) << "the mark past the old edge (" << shown_end << ") is shown";
+  sca_time progress = 0;
+  wed_b_inst_get_sim_prog_time(doc(w), &progress);
+  EXPECT_EQ(progress, 30000u);
+  sca_close_scf(writer);
+}
+
+TEST_F(EditorTest, ACheckOutputsFileOpensComparedWithItsExpectedValues) {
+  // The simulator's results go into an in-memory copy of the file, chk.SC2.
+  std::string error;
+  const sca_handle results = qls_scf_text::build_in_memory(file("chk.SC2"), "end 10000\nnode a out 0:0\n", &error);
+  ASSERT_NE(results, 0) << error;
+  sca_handle simulator = 0;
+  ASSERT_TRUE(qls_scf_text::write(file("chk.scf"), "end 10000\nnode a out 0:1\ncheckoutputs\n", &error, &simulator))
+      << error;
+  HWND w = open(file("chk.scf"));
+  EXPECT_TRUE(wed_b_inst_get_cmp_mode(doc(w)));
+  char text[32] = "";
+  ASSERT_EQ(sca_begin_read(wed_c_inst_get_scf_handle(w)), SCA_OK);
+  EXPECT_EQ(wed_d_node_value_text(dsp(w), 1, text, sizeof text), 1);
+  sca_end_read(wed_c_inst_get_scf_handle(w));
+  EXPECT_STREQ(text, "1 (0)");
+  // The text is centred in the value column: its ink spans what "1 (0)" measures.
+  repaint(w);
+  wed_dsp_inst* d = dsp(w);
+  const int top = wed_d_map_find_y_coord(d, 1);
+  int low = 10000, high = -1;
+  // (Below the column handles, which reach into the first row.)
+  for (int y = top + 6; y < top + d->row_height; ++y)
+    for (int x = wed_d_map_get_vdsp_left(d) + 1; x < wed_d_map_get_vdsp_right(d); ++x)
+      if (pixel(w, x, y) != RGB(255, 255, 255)) low = std::min(low, x), high = std::max(high, x);
+  SIZE size{};
+  SelectObject(d->hdc, wed_d_obj_get_module_font(0));
+  GetTextExtentPoint(d->hdc, "1 (0)", 5, &size);
+  EXPECT_NEAR(high - low + 1, size.cx, 2);
+  // The notice that check outputs ended leaves compare mode.
+  sca_begin_read(simulator);
+  sca_begin_edit(simulator);
+  sca_set_check_outputs_mode(simulator, 0);
+  sca_end_edit(simulator);
+  sca_end_read(simulator);
+  pump();
+  EXPECT_FALSE(wed_b_inst_get_cmp_mode(doc(w)));
+  sca_close_scf(simulator);
+  sca_close_scf(results);
+}
+
+TEST_F(EditorTest, ABusyFileKeepsItsPixelsAndShowsNoBox) {
+  const std::string path = fixture("busy.scf", "end 10000\nnode a in 0:0 500:1\nseparator 300\n");
+  HWND w = open(path);
+  wed_dsp_inst* d = dsp(w);
+  repaint(w);
+  const RECT client{0, 0, d->client_rect.right, d->client_rect.bottom};
+  stain(w, client);
+  sca_handle writer = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &writer, 0);
+  ASSERT_EQ(sca_begin_read(writer), SCA_OK);
+  ASSERT_EQ(sca_begin_edit(writer), SCA_OK);
+  repaint(w);
+  wed_d_draw_paint(d, WED_PAINT_ALL);
+  const sca_time sep = 300;
+  int selected = 0;
+  wed_d_map_winxy_to_object(d, wed_d_map_find_x_coord(d, &sep), wed_d_map_get_wdsp_top(d) + 1, &selected);
+  SendMessage(w, WM_MOUSEMOVE, 0, MAKELPARAM(wed_d_map_get_wdsp_left(d) + 40, wed_d_map_get_wdsp_top(d) + 5));
+  EXPECT_EQ(pixel(w, wed_d_map_get_wdsp_left(d) + 40, wed_d_map_get_wdsp_top(d) + 8), kStale);
+  EXPECT_TRUE(wed_wtest::shell.boxes.empty()) << wed_wtest::shell.boxes.front();
+  // When the writer's session ends its notice repaints the window, all of
+  // it, since a paint was refused meanwhile.
+  std::uint16_t id = 0;
+  int found = 0;
+  sca_find_node(writer, "a", SCA_NO_IOB, 0, &id, &found);
+  const scf_transition run = sca_transition(100, 0);
+  sca_delete_transitions(writer, id, 9000, 9100);
+  sca_insert_transitions(writer, &run, 1, id, 9000);
+  sca_end_edit(writer);
+  sca_end_read(writer);
+  pump();
+  EXPECT_NE(pixel(w, wed_d_map_get_wdsp_left(d) + 40, wed_d_map_get_wdsp_top(d) + 8), kStale);
+  sca_close_scf(writer);
+}
+
+// --- Invalidation regions --------------------------------------------------------------------------------
+
+TEST_F(EditorTest, AChangedNodeInvalidatesItsRowAndTheBusesShowingIt) {
+  const std::string path =
+      fixture("inv.scf", "end 100000\nnode a in 0:0\nnode b in 0:0\nnode c in 0:0\ngroup g1 hex a b\ngroup g2 hex a c\n");
+  HWND w = open(path);
+  wed_dsp_inst* d = dsp(w);
+  wed_db_id db = doc(w);
+  // Rows: g1, g2, and node a inserted on top.
+  ASSERT_EQ(wed_b_dsp_insert_row(db, 1, 1, WED_NODE_ITEM), 1);
+  d->scale_time = 1;
+  d->scale_pixel = 1;
+  d->start_time = 0;
+  wed_d_map_set_display_end_time(d);
+  ValidateRect(w, nullptr);
+  const sca_time t = 5;
+  wed_d_rect_invalid_scalar(d, 1, WED_NODE_ITEM, 0, 0, 0, 1, &t, &t, 0);
   RECT r{};
-  GetClientRect(w, &r);
-  printf("client %ld %ld dsp %ld %ld\n", r.right, r.bottom, dsp(w)->client_rect.right, dsp(w)->client_rect.bottom);
-  MwSaveScreenPng("/tmp/wed91_smoke.png");
+  ASSERT_TRUE(GetUpdateRect(w, &r, FALSE));
+  const sca_time zero = 0, fifteen = 15;
+  EXPECT_EQ(r.left, wed_d_map_find_x_coord(d, &zero) - 1) << "1 ns before the change";
+  EXPECT_EQ(r.right, wed_d_map_find_x_coord(d, &fifteen) + 1) << "1 ns after it";
+  EXPECT_EQ(r.top, wed_d_map_find_y_coord(d, 1));
+  EXPECT_EQ(r.bottom, wed_d_map_find_y_coord(d, 2)) << "its own row only without the member check";
+  ValidateRect(w, nullptr);
+  wed_d_rect_invalid_scalar(d, 1, WED_NODE_ITEM, 0, 0, 0, 1, &t, &t, 1);
+  HRGN region = CreateRectRgn(0, 0, 0, 0);
+  GetUpdateRgn(w, region, FALSE);
+  const int x = wed_d_map_find_x_coord(d, &t);
+  for (int row = 1; row <= 3; ++row)
+    EXPECT_TRUE(PtInRegion(region, x, wed_d_map_find_y_coord(d, row) + 3)) << "row " << row;
+  EXPECT_FALSE(PtInRegion(region, x, wed_d_map_find_y_coord(d, 4) + 3));
+  DeleteObject(region);
+}
+
+TEST_F(EditorTest, ARepaintedStripOfALongBusBoxEqualsTheWholeRepaint) {
+  const std::string path = fixture("strip.scf", "end 100000\nnode a in 0:0 20000:1\nnode b in 0:1\ngroup g hex a b\n");
+  HWND w = open(path);
+  wed_dsp_inst* d = dsp(w);
+  repaint(w);
+  const int top = wed_d_map_find_y_coord(d, 1), left = wed_d_map_get_wdsp_left(d), right = wed_d_map_get_wdsp_right(d);
+  std::vector<COLORREF> whole;
+  for (int y = top; y < top + d->row_height; ++y)
+    for (int x = left; x < right; ++x) whole.push_back(pixel(w, x, y));
+  // A strip through the middle of the long box (and its text) is repainted alone.
+  const RECT strip{(left + right) / 2 - 6, top, (left + right) / 2 + 6, top + d->row_height};
+  stain(w, strip);
+  InvalidateRect(w, &strip, TRUE);
+  UpdateWindow(w);
+  std::size_t k = 0, differ = 0;
+  for (int y = top; y < top + d->row_height; ++y)
+    for (int x = left; x < right; ++x) differ += pixel(w, x, y) != whole[k++];
+  EXPECT_EQ(differ, 0u);
 }
 
 }  // namespace

@@ -313,6 +313,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
 
 BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
   if (!ps) return FALSE;
+  if (Dc* d = dcOf(ps->hdc); d && d->ownDc) d->paint = false;
   ReleaseDC(hwnd, ps->hdc);
   caretPaintEnd(hwnd);
   return TRUE;
@@ -322,7 +323,13 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
 
 HDC GetDC(HWND hwnd) {
   if (!hwnd) hwnd = desktopHandle();
-  if (!win(hwnd)) return nullptr;
+  Window* w = win(hwnd);
+  if (!w) return nullptr;
+  // A window's own context asked for while it paints is the paint's, with
+  // its clipping to the update region (its attributes stay as they are).
+  if (w->ownDc) {
+    if (Dc* p = dcOf(w->ownDc); p && p->paint) return w->ownDc;
+  }
   return makeWindowDc(hwnd, false);
 }
 
@@ -338,7 +345,8 @@ int ReleaseDC(HWND hwnd, HDC dc) {
   if (d->ownDc) {
     Window* w = win(hwnd);
     if (w && w->ownDc == dc) {
-      d->paint = false;
+      // Released inside its window's paint it stays the paint's until EndPaint.
+      if (d->paint) return 1;
       refreshWindowDc(*d);
       return 1;
     }

@@ -175,7 +175,9 @@ void wed_d_draw_init() {
 }
 
 void wed_d_draw_paint(wed_dsp_inst* d, int kind) {
-  if (!dsp_ok(d) || d->db_id == WED_NULL_INST || !wed_d_read_begin(d, d->scf_handle)) return;
+  // A document worked on without a window (the model's own commands run
+  // headless) has nothing to repaint.
+  if (d == nullptr || d->db_id == WED_NULL_INST || !wed_d_read_begin(d, d->scf_handle)) return;
   paint_kind(d, kind);
   wed_d_read_end(d, d->scf_handle);
 }

@@ -767,12 +767,13 @@ TEST_F(SelectionBuild, ObjectUnderThePointer) {
   unlock(d);
   WNDCLASS wc{};
   wc.lpfnWndProc = DefWindowProc;
-  wc.cbWndExtra = sizeof(void*);
+  // An editor window keeps the shell's word first and its control instance second.
+  wc.cbWndExtra = 2 * sizeof(void*);
   wc.lpszClassName = "WedHitTest";
   RegisterClass(&wc);
   HWND window = CreateWindow("WedHitTest", "", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
   wed_ctrl_inst ctrl{window, d.h, d.db_id, nullptr};
-  SetWindowLongPtr(window, 0, reinterpret_cast<std::intptr_t>(&ctrl));
+  SetWindowLongPtr(window, sizeof(void*), reinterpret_cast<std::intptr_t>(&ctrl));
   wed_b_sel_add_wave(d.db_id, WED_NODE_ITEM, a, 100, 200);
   wed_b_sel_set_markers(d.db_id, d.h, 700, 0, 3);
   const struct {

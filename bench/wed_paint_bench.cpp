@@ -1,0 +1,261 @@
+// The waveform editor's display and its change notices.
+//
+// Dense repaint: 100 node rows of 10^6 transitions each and 20 buses of 8
+// members, zoomed to the whole file on a 1000-pixel waveform area (so that
+// about 1000 transitions fall in every pixel column), painted whole; beside
+// the same rows with one change per pixel column, which is as much drawing.
+// Target: within 2x.  (Ten channels of 10^6 transitions are shown ten times
+// each: the walk of a row is the same, the memory a tenth.)
+//
+// Following a writer: 10^4 intervals appended to a file by another handle
+// (as the simulator writes its results) while two editor windows show the
+// file, their notices then taken by the message loop; beside the writer
+// alone.  Target: within 1.5x.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "genlib/ge_module.h"
+#include "mw/mw_box.h"
+#include "mw/mw_windows.h"
+#include "support/qls_scratch.h"
+#include "wedw/wed.h"
+#include "wedw/wed_dsp.h"
+#include "wedw/wed_wnd.h"
+
+namespace {
+
+int quiet_box(HWND, LPCSTR, LPCSTR, UINT style) { return MwMessageBoxDefaultAnswer(style); }
+
+void init_module() {
+  static const bool done = [] {
+    MwSetMessageBoxHook(quiet_box);
+    return wed_qls_init(nullptr, nullptr, MwModuleInstance("wed")) == 1;
+  }();
+  (void)done;
+}
+
+constexpr int kWidth = 1000;  // pixels of the waveform area
+constexpr int kRows = 100;
+constexpr int kChannels = 10;
+constexpr int kBuses = 20;
+constexpr int kBusWidth = 8;
+
+// A channel file of `channels` nodes of `runs` alternating runs of `length`
+// (node k shifted by k units), its rows (each node shown kRows / channels
+// times) and 20 buses of 8 of those nodes.
+std::string write_file(const char* name, int runs, sca_time length) {
+  const std::string path = qls_scratch::scratch_dir() + "/" + name;
+  const sca_time end = static_cast<sca_time>(runs) * length;
+  sca_handle h = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &h, 0);
+  sca_begin_read(h);
+  sca_begin_edit(h);
+  sca_set_channel_end_time(h, end);
+  std::vector<std::uint16_t> ids;
+  std::vector<scf_transition> wave;
+  for (int k = 0; k < kChannels; ++k) {
+    scf_node_info info{};
+    std::snprintf(info.name, sizeof info.name, "n%d", k);
+    info.iob_type = SCA_OUTPUT;
+    std::uint16_t id = 0;
+    sca_create_node(h, &info, 0, &id);
+    wave.clear();
+    wave.push_back(sca_transition(static_cast<sca_time>(k + 1), 0));
+    for (int i = 1; i < runs; ++i) wave.push_back(sca_transition(length, static_cast<std::int16_t>(i & 1)));
+    wave.push_back(sca_transition(length - static_cast<sca_time>(k + 1), static_cast<std::int16_t>(runs & 1)));
+    sca_delete_transitions(h, id, 0, end);
+    sca_insert_transitions(h, wave.data(), wave.size(), id, 0);
+    ids.push_back(id);
+  }
+  for (int b = 0; b < kBuses; ++b) {
+    std::uint16_t members[kBusWidth];
+    for (int m = 0; m < kBusWidth; ++m) members[m] = ids[static_cast<std::size_t>((b + m) % kChannels)];
+    scf_group_info g{};
+    std::snprintf(g.name, sizeof g.name, "bus%d[7..0]", b);
+    g.member_count = kBusWidth;
+    g.members = members;
+    g.display = SCA_HEX;
+    std::uint16_t id = 0;
+    sca_create_group(h, &g, &id);
+  }
+  sca_end_edit(h);
+  sca_write_scf(h);
+  sca_end_read(h);
+  sca_close_scf(h);
+  return path;
+}
+
+// The file in a display on a memory surface, 100 node rows and 20 bus rows.
+struct painted_view {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bmp = nullptr;
+  HGDIOBJ old = nullptr;
+  wed_db_id db = wed_b_inst_create_inst();
+  sca_handle h = 0;
+  wed_dsp_inst* d = nullptr;
+
+  explicit painted_view(const std::string& path) {
+    int check = 0;
+    wed_b_file_read(db, path.c_str(), &h, nullptr, 0, 0, &check);
+    // Rows: every node ten times, then the buses.
+    std::vector<wed_dsp_entry> buses;
+    for (int row = 1; row <= wed_b_dsp_get_row_count(db); ++row)
+      if (wed_b_dsp_get_dsp_type(db, row) == WED_GROUP_ITEM) buses.push_back(db->dsp_tab[row]);
+    for (int row = 1; row <= kRows; ++row)
+      wed_b_dsp_set_row(db, row, static_cast<std::uint16_t>((row - 1) % kChannels + 1), WED_NODE_ITEM);
+    for (std::size_t b = 0; b < buses.size(); ++b)
+      wed_b_dsp_set_row(db, kRows + 1 + static_cast<int>(b), buses[b].id, WED_GROUP_ITEM);
+    wed_b_env_set_dsp_rows(db, wed_b_dsp_get_row_count(db));
+    HFONT font = wed_d_obj_get_module_font(0);
+    SelectObject(dc, font);
+    d = wed_d_inst_create_inst(nullptr, dc, db, WED_DSP_WINDOW);
+    const int left = wed_d_map_get_wdsp_left(d);
+    const int width = left + kWidth - 1, height = wed_d_map_get_wdsp_top(d) + (kRows + kBuses + 1) * d->row_height;
+    bmp = CreateBitmap(width, height, 1, 32, nullptr);
+    old = SelectObject(dc, bmp);
+    d->client_rect = RECT{0, 0, width, height};
+    wed_d_inst_set_scf_handle(d, h);
+    wed_d_map_find_max_scale(d, &d->scale_time, &d->scale_pixel);
+    wed_d_map_set_display_end_time(d);
+  }
+  ~painted_view() {
+    wed_d_inst_delete_inst(d);
+    sca_close_scf(h);
+    wed_b_inst_set_use_count(db, 0);
+    wed_b_inst_delete_inst(db);
+    SelectObject(dc, old);
+    DeleteObject(bmp);
+    DeleteDC(dc);
+  }
+  void paint() {
+    sca_begin_read(h);
+    sca_time t0 = d->start_time, t1 = d->end_time;
+    wed_d_draw_paint_rgns(d, 1, 1, 1, 1, 1, 1, kRows + kBuses, &t0, &t1);
+    sca_end_read(h);
+  }
+};
+
+void BM_RepaintDense(benchmark::State& state) {
+  init_module();
+  static const std::string path = write_file("dense.scf", 1000000, 10);
+  painted_view v(path);
+  for (auto _ : state) v.paint();
+}
+
+void BM_RepaintOneChangePerPixel(benchmark::State& state) {
+  init_module();
+  static const std::string path = write_file("sparse.scf", kWidth, 10);
+  painted_view v(path);
+  for (auto _ : state) v.paint();
+}
+
+// --- Following a writer ---------------------------------------------------------------------------------
+
+HWND bench_client = nullptr;
+
+LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_CREATE) {
+    CLIENTCREATESTRUCT ccs{nullptr, 5000};
+    bench_client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1000, 700, frame,
+                                nullptr, nullptr, &ccs);
+    return 0;
+  }
+  if (message > WM_USER && message < WM_USER + 100) return 0;
+  return DefFrameProc(frame, bench_client, message, wparam, lparam);
+}
+
+void pump() {
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+}
+
+constexpr int kIntervals = 10000;
+constexpr sca_time kInterval = 100;
+
+// Appends kIntervals intervals to node 1, each in an edit session of its own.
+void write_intervals(sca_handle writer) {
+  for (int i = 0; i < kIntervals; ++i) {
+    const sca_time at = static_cast<sca_time>(i) * kInterval;
+    const scf_transition run = sca_transition(kInterval, static_cast<std::int16_t>(i & 1));
+    sca_begin_read(writer);
+    sca_begin_edit(writer);
+    sca_delete_transitions(writer, 1, at, at + kInterval);
+    sca_insert_transitions(writer, &run, 1, 1, at);
+    sca_end_edit(writer);
+    sca_end_read(writer);
+  }
+}
+
+std::string writer_file() {
+  const std::string path = qls_scratch::scratch_dir() + "/run.scf";
+  sca_handle h = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &h, 0);
+  sca_begin_read(h);
+  sca_begin_edit(h);
+  sca_set_channel_end_time(h, kIntervals * kInterval);
+  for (int k = 0; k < 8; ++k) {
+    scf_node_info info{};
+    std::snprintf(info.name, sizeof info.name, "q%d", k);
+    info.iob_type = SCA_OUTPUT;
+    std::uint16_t id = 0;
+    sca_create_node(h, &info, SCA_LEVEL_X, &id);
+  }
+  sca_end_edit(h);
+  sca_write_scf(h);
+  sca_end_read(h);
+  sca_close_scf(h);
+  return path;
+}
+
+void BM_WriterWithTwoWindows(benchmark::State& state) {
+  init_module();
+  MwResetWindows();
+  wed_qls_init(nullptr, nullptr, MwModuleInstance("wed"));
+  WNDCLASS wc{};
+  wc.lpfnWndProc = frame_proc;
+  wc.lpszClassName = "WedBenchFrame";
+  RegisterClass(&wc);
+  HWND frame = CreateWindow("WedBenchFrame", "", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 1000, 740, nullptr, nullptr,
+                            nullptr, nullptr);
+  ge_mdi_frame_window = frame;
+  const std::string path = writer_file();
+  std::intptr_t id = 1;
+  for (int k = 0; k < 2; ++k) {
+    HWND w = wed_qls_entry(frame, bench_client, MwModuleInstance("wed"));
+    MoveWindow(w, 0, 0, 900, 600, TRUE);
+    wed_file_request r{0, id++, path.c_str()};
+    SendMessage(w, WED_QLSM_LOAD_FILE, 0, reinterpret_cast<LPARAM>(&r));
+  }
+  pump();
+  sca_handle writer = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &writer, 0);
+  for (auto _ : state) {
+    write_intervals(writer);
+    pump();
+  }
+  sca_close_scf(writer);
+  MwResetWindows();
+}
+
+void BM_WriterAlone(benchmark::State& state) {
+  init_module();
+  const std::string path = writer_file();
+  sca_handle writer = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &writer, 0);
+  sca_read_scf(writer);
+  for (auto _ : state) write_intervals(writer);
+  sca_close_scf(writer);
+}
+
+BENCHMARK(BM_RepaintDense)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintOneChangePerPixel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriterWithTwoWindows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriterAlone)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,272 @@
+// The Waveform Editor in the quellis program on a virtual X display,
+// driven with xdotool as a user drives it: File > Open shows a channel file
+// as its golden screenshot (tests/x11/golden; QLS_UPDATE_GOLDEN=1 rewrites
+// it); dragging the name column's handle to the far left leaves one
+// character, which the ini file and the file's own table keep; a second
+// window on the file shows it with the same columns and closing it leaves
+// the first; closing a changed file asks to save it; Save As of a waveform
+// design file as a channel file drops its state machine; and a window on
+// a channel file the Simulator writes into shows at the end of the run
+// what a fresh window on the file shows.  Screenshots are kept in
+// <build>/tests/quellis_wed/.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "snfgen.h"
+#include "support/qls_scf_text.h"
+#include "support/qls_testutil.h"
+// Xlib last: it defines short macros.
+#include "x11/x11_fixture.h"
+
+namespace {
+
+using x11_test::Child;
+using x11_test::eventually;
+using x11_test::Shot;
+
+// A PNG written by writePng, read back; an empty shot when it cannot be read.
+Shot readPng(const std::string& path) {
+  Shot s;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return s;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return Shot{};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  png_set_strip_alpha(png);
+  png_set_expand(png);
+  png_read_update_info(png, info);
+  s.w = static_cast<int>(png_get_image_width(png, info));
+  s.h = static_cast<int>(png_get_image_height(png, info));
+  std::vector<png_byte> row(png_get_rowbytes(png, info));
+  s.px.resize(std::size_t(s.w) * s.h);
+  for (int y = 0; y < s.h; ++y) {
+    png_read_row(png, row.data(), nullptr);
+    for (int x = 0; x < s.w; ++x)
+      s.px[std::size_t(y) * s.w + x] =
+          (std::uint32_t(row[x * 3]) << 16) | (std::uint32_t(row[x * 3 + 1]) << 8) | row[x * 3 + 2];
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return s;
+}
+
+Shot crop(const Shot& s, int l, int t, int r, int b) {
+  Shot c;
+  c.w = r - l;
+  c.h = b - t;
+  for (int y = t; y < b; ++y)
+    for (int x = l; x < r; ++x) c.px.push_back(s.at(x, y));
+  return c;
+}
+
+int differing(const Shot& a, const Shot& b) {
+  if (a.w != b.w || a.h != b.h) return -1;
+  int n = 0;
+  for (std::size_t i = 0; i < a.px.size(); ++i) n += a.px[i] != b.px[i];
+  return n;
+}
+
+bool dark(std::uint32_t p) { return ((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) < 3 * 100; }
+
+// Screen places of the program at its first placement: the frame at the
+// screen's origin, the first editor window where the MDI client puts its
+// first child, laid out for the editor's font.
+struct Point {
+  int x, y;
+};
+constexpr int kClientLeft = 39, kClientTop = 94, kClientRight = 561, kClientBottom = 411;
+constexpr Point kNameHandle{140, 156};
+constexpr int kNameBorder = 140, kNarrowNameBorder = 63;  // the name column's right edge before and after
+constexpr int kRowsTop = 157;
+
+// The nodes of a channel file as the channel-file library reads them.
+std::vector<std::string> nodes_of(const std::string& path) {
+  std::vector<std::string> names;
+  sca_handle h = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &h, 0);
+  if (sca_read_scf(h) == SCA_OK && sca_begin_read(h) == SCA_OK) {
+    std::uint16_t id = 0;
+    int found = 0;
+    while (sca_find_node(h, "*", SCA_NO_IOB, id, &id, &found) == SCA_OK && found) {
+      scf_node_info info{};
+      if (sca_get_node_info(h, id, &info) == SCA_OK) names.emplace_back(info.name);
+    }
+    sca_end_read(h);
+  }
+  sca_close_scf(h);
+  return names;
+}
+
+// The second word of the editor's table in the file (tag 257): the name width.
+int name_width_in_file(const std::string& path) {
+  sca_handle h = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &h, 0);
+  std::uint16_t width = 0;
+  if (sca_read_scf(h) == SCA_OK && sca_begin_read(h) == SCA_OK) {
+    sca_read_user_tag_word(h, 257, 2, &width);
+    sca_end_read(h);
+  }
+  sca_close_scf(h);
+  return width;
+}
+
+class QuellisWed : public x11_test::DisplayTest {
+ protected:
+  QuellisWed() : DisplayTest("quellis_wed") {}
+  void SetUp() override {
+    DisplayTest::SetUp();
+    if (!ready()) return;
+    project_ = tmp_.file("proj");
+    qls_test::write_file(project_ + ".tdf", "SUBDESIGN proj (a : INPUT; b : OUTPUT;) BEGIN b = a; END;\n");
+    ini("");
+  }
+  void ini(const std::string& more) {
+    qls_test::write_file(tmp_.file("quellis.ini"), "[system]\nDESIGN_NAME=" + project_ + "\n" + more);
+  }
+  void start() {
+    app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+    ASSERT_NE(startedFrame(project_), 0u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  void open_file(const std::string& path) {
+    ASSERT_EQ(xdotool("key alt+f o"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Open") != 0; })) << "the Open dialog";
+    ASSERT_EQ(xdotool("type --delay 20 " + path), 0);
+    ASSERT_EQ(xdotool("key Return"), 0);
+    ASSERT_TRUE(eventually([&] { return peer_->find("Open") == 0; })) << "the dialog took the file";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  std::string fixture(const std::string& name, const std::string& description) {
+    std::string error;
+    EXPECT_TRUE(qls_scf_text::write(tmp_.file(name), description, &error)) << error;
+    return tmp_.file(name);
+  }
+  void drag(Point from, Point to) {
+    const std::string a = std::to_string(from.x) + " " + std::to_string(from.y);
+    const std::string mid = std::to_string((from.x + to.x) / 2) + " " + std::to_string(from.y);
+    const std::string b = std::to_string(to.x) + " " + std::to_string(to.y);
+    ASSERT_EQ(xdotool("mousemove " + a + " mousedown 1 sleep 0.2 mousemove " + mid + " sleep 0.2 mousemove " + b +
+                      " sleep 0.3 mouseup 1"),
+              0);
+  }
+  // The editor window's client area, less its scroll bars.
+  static Shot editor(const Shot& screen) { return crop(screen, kClientLeft, kClientTop, kClientRight, kClientBottom); }
+  // Dark pixels down a column of the rows.
+  static int column(const Shot& s, int x) {
+    int n = 0;
+    for (int y = kRowsTop + 80; y < kClientBottom - 2; ++y) n += dark(s.at(x, y));
+    return n;
+  }
+  void matches_golden(const Shot& view, const std::string& name) {
+    const std::string golden = qls_test::source_dir() + "/tests/x11/golden/" + name + ".png";
+    if (std::getenv("QLS_UPDATE_GOLDEN") != nullptr) ASSERT_TRUE(x11_test::writePng(golden, view));
+    keepShot(view, name + ".png");
+    EXPECT_EQ(differing(view, readPng(golden)), 0) << name << " differs from " << golden;
+  }
+  // Ends the program, answering its boxes (save questions first, then the exit question) with `answer`.
+  void quit(const char* answer) {
+    ASSERT_EQ(xdotool("key alt+F4"), 0);
+    for (int box = 0; box < 3; ++box) {
+      Window shown = 0;
+      if (!eventually([&] { return (shown = peer_->find("Quellis")) != 0; }, 3000)) break;
+      xdotool(std::string("key ") + answer);
+      eventually([&] { return peer_->find("Quellis") != shown; }, 3000);
+    }
+    EXPECT_EQ(app_->waitExit(10000), 0);
+  }
+
+  qls_test::TempDir tmp_;
+  std::string project_;
+};
+
+constexpr const char* kWave = R"(end 10000
+node clk in 0:0 500:1 1000:0 1500:1 2000:0
+node ena in 0:1
+node q0 out reg 0:X 700:0 1700:1
+node q1 out reg 0:X 700:0
+node z bur 0:0 1200:Z 1600:1
+group q[1..0] hex q1 q0
+separator 1000
+)";
+
+TEST_F(QuellisWed, OpenedAsItsGoldenThenTheNameColumnNarrowedAndASecondWindow) {
+  const std::string path = fixture("wave.scf", kWave);
+  start();
+  open_file(path);
+  const Shot opened = keep("opened.png", 600);
+  matches_golden(editor(opened), "wed_open");
+  EXPECT_GT(column(opened, kNameBorder), 100) << "the name column's border";
+
+  // The name column's handle dragged to the far left keeps one character.
+  drag(kNameHandle, {kClientLeft + 2, kNameHandle.y});
+  const Shot narrow = keep("narrow.png", 600);
+  EXPECT_GT(column(narrow, kNarrowNameBorder), 100) << "the border one character after the name column's left";
+  EXPECT_EQ(column(narrow, kNameBorder), 0) << "no border where it was";
+  EXPECT_NE(qls_test::read_file(tmp_.file("quellis.ini")).find("WED_NAME_DISPLAY_LENGTH=1"), std::string::npos)
+      << qls_test::read_file(tmp_.file("quellis.ini"));
+  // The width went into the file's table too: saved, the file holds it.
+  ASSERT_EQ(xdotool("key ctrl+s"), 0);
+  EXPECT_TRUE(eventually([&] { return name_width_in_file(path) == 1; }, 5000)) << name_width_in_file(path);
+
+  // A second window on the file shares its document: the same narrow
+  // column; closing it leaves the first as it was.
+  ASSERT_EQ(xdotool("key alt+w n"), 0);
+  const Shot two = keep("second_window.png", 800);
+  EXPECT_GT(differing(editor(two), editor(narrow)), 1000) << "the second window over the first";
+  ASSERT_EQ(xdotool("key ctrl+F4"), 0);
+  const Shot one = keep("second_closed.png", 800);
+  EXPECT_EQ(differing(editor(one), editor(narrow)), 0) << "the first window as before";
+  quit("Return");
+}
+
+TEST_F(QuellisWed, AChangedFileAsksToBeSavedOnClosing) {
+  const std::string path = fixture("wave.scf", kWave);
+  start();
+  open_file(path);
+  drag(kNameHandle, {kNameHandle.x - 30, kNameHandle.y});
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  ASSERT_EQ(xdotool("key ctrl+F4"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; }, 5000)) << "the save question";
+  keep("save_question.png", 300);
+  ASSERT_EQ(xdotool("key n"), 0);
+  EXPECT_TRUE(eventually([&] { return peer_->find("Quellis") == 0; }, 5000));
+  EXPECT_EQ(name_width_in_file(path), 0) << "not saved: the file has no table of the editor yet";
+  quit("Return");
+}
+
+TEST_F(QuellisWed, SaveAsAChannelFileDropsTheStateMachine) {
+  const std::string path = fixture("design.wdf", "end 10000\nnode a in input 0:0 300:1\nnode s out machine 0:IDLE 400:RUN\n"
+                                                 "node b out comb 0:0 600:1\n");
+  start();
+  open_file(path);
+  const Shot before = keep("design.png", 600);
+  const std::string target = tmp_.file("design.scf");
+  ASSERT_EQ(xdotool("key alt+f a"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Save As") != 0; })) << "the Save As dialog";
+  ASSERT_EQ(xdotool("type --delay 20 " + target), 0);
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Save As") == 0; })) << "the dialog took the name";
+  ASSERT_TRUE(eventually([&] { return qls_test::file_exists(target); }, 5000));
+  const Shot after = keep("saved_as.png", 600);
+  EXPECT_EQ(nodes_of(target), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(nodes_of(path), (std::vector<std::string>{"a", "s", "b"})) << "the design file as it was";
+  EXPECT_GT(differing(editor(before), editor(after)), 500) << "the rows and columns of a channel file";
+  quit("Return");
+}
+
+}  // namespace

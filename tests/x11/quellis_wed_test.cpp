@@ -269,4 +269,83 @@ TEST_F(QuellisWed, SaveAsAChannelFileDropsTheStateMachine) {
   quit("Return");
 }
 
+// The counter project of tests/x11/quellis_sim_test.cpp: its design, its
+// timing netlist written from tests/simulate/counter.snd, and a channel
+// file of its stimuli: a 20 ns clock, clear low for the first period,
+// counting enabled; the outputs at X.
+class QuellisWedSimulation : public QuellisWed {
+ protected:
+  void SetUp() override {
+    x11_test::DisplayTest::SetUp();
+    if (!ready()) return;
+    const std::string dir = tmp_.file("counter");
+    std::filesystem::create_directories(dir);
+    qls_test::write_file(dir + "/counter.tdf",
+                         qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
+    std::string error;
+    ASSERT_TRUE(snfgen::write_snf(qls_test::read_file(qls_test::source_dir() + "/tests/simulate/counter.snd"),
+                                  "counter.snd", dir + "/counter.snf", &error))
+        << error;
+    project_ = dir + "/counter";
+    std::string clock = "node clk in";
+    for (int t = 0; t < 4000; t += 100) clock += " " + std::to_string(t) + ":" + std::to_string((t / 100) % 2);
+    scf_ = project_ + ".scf";
+    ASSERT_TRUE(qls_scf_text::write(scf_,
+                                    "end 4000\n" + clock +
+                                        "\nnode ena in 0:1\nnode clrn in 0:0 200:1\nnode q3 out\nnode q2 out\n"
+                                        "node q1 out\nnode q0 out\ngroup q[3..0] hex q3 q2 q1 q0\n",
+                                    &error))
+        << error;
+    ini("");
+  }
+  // The rows of the editor tiled beside the Simulator, with their names
+  // and values; `right` when the editor is the right one.
+  static Shot tiled_rows(const Shot& s, bool right = false) {
+    const int dx = right ? kTiledRight : 0;
+    return crop(s, kClientLeft + dx, kRowsTop, 378 + dx, 290);
+  }
+  static constexpr int kTiledRight = 364;  // the right one's offset
+  std::string scf_;
+};
+
+TEST_F(QuellisWedSimulation, TheWindowShowsTheRunAsAFreshWindowShowsItsFile) {
+  start();
+  open_file(scf_);
+  ASSERT_EQ(xdotool("mousemove 377 56 click 1"), 0);  // the Simulator's button
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - " + project_) != 0; }, 10000)) << "the Simulator";
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_EQ(xdotool("key shift+F4"), 0);  // the editor left, the Simulator right
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The run ends at 30 ns, inside what the editor shows.
+  ASSERT_EQ(xdotool("mousemove 708 207 click 1 key End shift+Home"), 0);
+  ASSERT_EQ(xdotool("type --delay 20 30.0ns"), 0);
+  ASSERT_EQ(xdotool("key Tab"), 0);
+  const Shot ready = keep("sim_1_ready.png", 400);
+  ASSERT_EQ(xdotool("mousemove 448 506 click 1"), 0);  // Start
+  Window box = 0;
+  ASSERT_TRUE(eventually([&] { return (box = peer_->find("Quellis - Simulator")) != 0; }, 30000)) << "the results";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis - Simulator") != box; }));
+  // The run's messages come up over the editor: closed, they uncover it.
+  ASSERT_TRUE(eventually([&] { return column(peer_->shot(), kNameBorder) == 0; }))
+      << "the messages over the editor";
+  ASSERT_EQ(xdotool("mousemove 200 84 click 1 sleep 0.3 key ctrl+F4"), 0);
+  // The editor, active, cascaded and tiled again: painted whole with the
+  // focus, left of the Simulator as the older window.
+  ASSERT_EQ(xdotool("sleep 0.3 mousemove 200 84 click 1 sleep 0.3 key shift+F5 sleep 0.5 key shift+F4"), 0);
+  const Shot run = keep("sim_2_run.png", 600);
+  ASSERT_GT(column(run, kNameBorder), 100) << "the editor left of the Simulator";
+  EXPECT_GT(differing(tiled_rows(run), tiled_rows(ready)), 200) << "the outputs the run wrote, and its progress";
+  // The editor closed, its document goes; opened again, it reads the file,
+  // and tiled it comes right of the Simulator, now the older window.
+  ASSERT_EQ(xdotool("key ctrl+F4"), 0);
+  const Shot closed = keep("sim_3_closed.png", 600);
+  EXPECT_EQ(column(closed, kNameBorder), 0) << "the editor closed";
+  open_file(scf_);
+  ASSERT_EQ(xdotool("key shift+F4"), 0);
+  const Shot fresh = keep("sim_4_fresh.png", 800);
+  ASSERT_GT(column(fresh, kNameBorder + kTiledRight), 100) << "the editor right of the Simulator";
+  EXPECT_EQ(differing(tiled_rows(fresh, true), tiled_rows(run)), 0) << "the fresh window's rows";
+  quit("Return");
+}
 }  // namespace

@@ -7,17 +7,22 @@
 // Target: within 2x.  (Ten channels of 10^6 transitions are shown ten times
 // each: the walk of a row is the same, the memory a tenth.)
 //
-// Following a writer: 10^4 intervals appended to a file by another handle
-// (as the simulator writes its results) while two editor windows show the
-// file, their notices then taken by the message loop; beside the writer
-// alone.  Target: within 1.5x.
+// Following a writer: 10^4 intervals appended to a file by another handle,
+// each in an edit session of its own (as the simulator writes its
+// results), while two editor windows show the file; the writer yields to
+// the message loop after every interval, as the simulator does, or only
+// at the end; beside the writer alone, yielding as often.  Target: within
+// 1.5x.  Two plain windows with handles on the file, freeing each notice,
+// show what the notices cost before the editor does anything with them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "genlib/ge_alloc.h"
 #include "genlib/ge_module.h"
 #include "mw/mw_box.h"
 #include "mw/mw_windows.h"
@@ -121,6 +126,7 @@ struct painted_view {
     wed_d_inst_set_scf_handle(d, h);
     wed_d_map_find_max_scale(d, &d->scale_time, &d->scale_pixel);
     wed_d_map_set_display_end_time(d);
+    paint();  // the view as shown: what is measured is its repaint
   }
   ~painted_view() {
     wed_d_inst_delete_inst(d);
@@ -131,7 +137,7 @@ struct painted_view {
     DeleteObject(bmp);
     DeleteDC(dc);
   }
-  void paint() {
+  __attribute__((noinline)) void paint() {
     sca_begin_read(h);
     sca_time t0 = d->start_time, t1 = d->end_time;
     wed_d_draw_paint_rgns(d, 1, 1, 1, 1, 1, 1, kRows + kBuses, &t0, &t1);
@@ -139,18 +145,20 @@ struct painted_view {
   }
 };
 
+__attribute__((noinline)) void repaint(painted_view& v) { v.paint(); }
+
 void BM_RepaintDense(benchmark::State& state) {
   init_module();
   static const std::string path = write_file("dense.scf", 1000000, 10);
   painted_view v(path);
-  for (auto _ : state) v.paint();
+  for (auto _ : state) repaint(v);
 }
 
 void BM_RepaintOneChangePerPixel(benchmark::State& state) {
   init_module();
   static const std::string path = write_file("sparse.scf", kWidth, 10);
   painted_view v(path);
-  for (auto _ : state) v.paint();
+  for (auto _ : state) repaint(v);
 }
 
 // --- Following a writer ---------------------------------------------------------------------------------
@@ -168,16 +176,24 @@ LRESULT CALLBACK frame_proc(HWND frame, UINT message, WPARAM wparam, LPARAM lpar
   return DefFrameProc(frame, bench_client, message, wparam, lparam);
 }
 
-void pump() {
+__attribute__((noinline)) void pump() {
   MSG m;
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+}
+
+// The layer's clock: real milliseconds, plus the idle waits skipped.
+DWORD skipped_ms = 0;
+DWORD bench_clock() {
+  using namespace std::chrono;
+  return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count()) + skipped_ms;
 }
 
 constexpr int kIntervals = 10000;
 constexpr sca_time kInterval = 100;
 
-// Appends kIntervals intervals to node 1, each in an edit session of its own.
-void write_intervals(sca_handle writer) {
+// Appends kIntervals intervals to node 1, each in an edit session of its
+// own, yielding to the message loop after every `yield_every` of them.
+__attribute__((noinline)) void write_intervals(sca_handle writer, int yield_every) {
   for (int i = 0; i < kIntervals; ++i) {
     const sca_time at = static_cast<sca_time>(i) * kInterval;
     const scf_transition run = sca_transition(kInterval, static_cast<std::int16_t>(i & 1));
@@ -187,7 +203,13 @@ void write_intervals(sca_handle writer) {
     sca_insert_transitions(writer, &run, 1, 1, at);
     sca_end_edit(writer);
     sca_end_read(writer);
+    if ((i + 1) % yield_every == 0) pump();
   }
+  // The last notices, when gathered for the window's timer, are handled
+  // now: the idle wait for the timer is skipped on the layer's clock.
+  pump();
+  skipped_ms += WED_CHANGES_EVERY_MS;
+  pump();
 }
 
 std::string writer_file() {
@@ -214,6 +236,7 @@ std::string writer_file() {
 void BM_WriterWithTwoWindows(benchmark::State& state) {
   init_module();
   MwResetWindows();
+  MwSetClock(bench_clock);
   wed_qls_init(nullptr, nullptr, MwModuleInstance("wed"));
   WNDCLASS wc{};
   wc.lpfnWndProc = frame_proc;
@@ -233,11 +256,43 @@ void BM_WriterWithTwoWindows(benchmark::State& state) {
   pump();
   sca_handle writer = 0;
   sca_open_scf(nullptr, path.c_str(), 0, &writer, 0);
-  for (auto _ : state) {
-    write_intervals(writer);
-    pump();
-  }
+  for (auto _ : state) write_intervals(writer, static_cast<int>(state.range(0)));
   sca_close_scf(writer);
+  MwResetWindows();
+  MwSetClock(nullptr);
+}
+
+// The notices alone: two plain windows with handles on the file, which
+// free each notice as it comes (what the channel-file layer and the
+// message queue cost before any editor work).
+LRESULT CALLBACK bare_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WED_QLSM_FILE_CHANGED) {
+    auto* notice = reinterpret_cast<scf_change_notice*>(lparam);
+    ge_free_alloc_ptr(&notice);
+    return 0;
+  }
+  return DefWindowProc(window, message, wparam, lparam);
+}
+
+void BM_WriterWithTwoBareWindows(benchmark::State& state) {
+  init_module();
+  MwResetWindows();
+  WNDCLASS wc{};
+  wc.lpfnWndProc = bare_proc;
+  wc.lpszClassName = "WedBenchBare";
+  RegisterClass(&wc);
+  const std::string path = writer_file();
+  sca_handle handles[2] = {0, 0};
+  for (sca_handle& h : handles) {
+    HWND w = CreateWindow("WedBenchBare", "", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    sca_open_scf(w, path.c_str(), 0, &h, 0);
+    sca_read_scf(h);
+  }
+  sca_handle writer = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &writer, 0);
+  for (auto _ : state) write_intervals(writer, static_cast<int>(state.range(0)));
+  sca_close_scf(writer);
+  for (sca_handle h : handles) sca_close_scf(h);
   MwResetWindows();
 }
 
@@ -247,14 +302,16 @@ void BM_WriterAlone(benchmark::State& state) {
   sca_handle writer = 0;
   sca_open_scf(nullptr, path.c_str(), 0, &writer, 0);
   sca_read_scf(writer);
-  for (auto _ : state) write_intervals(writer);
+  for (auto _ : state) write_intervals(writer, static_cast<int>(state.range(0)));
   sca_close_scf(writer);
 }
 
 BENCHMARK(BM_RepaintDense)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RepaintOneChangePerPixel)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriterWithTwoWindows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WriterAlone)->Unit(benchmark::kMillisecond);
+// Yielding after every interval, as the simulator does, and once at the end.
+BENCHMARK(BM_WriterWithTwoWindows)->Arg(1)->Arg(kIntervals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriterWithTwoBareWindows)->Arg(1)->Arg(kIntervals)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriterAlone)->Arg(1)->Arg(kIntervals)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

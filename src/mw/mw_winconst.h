@@ -192,6 +192,7 @@ inline constexpr UINT WM_PALETTEISCHANGING = 0x0310;
 inline constexpr UINT WM_PALETTECHANGED = 0x0311;
 inline constexpr UINT WM_HOTKEY = 0x0312;
 inline constexpr UINT WM_USER = 0x0400;
+inline constexpr UINT WM_APP = 0x8000;
 
 // ---- window styles -----------------------------------------------------
 inline constexpr DWORD WS_OVERLAPPED = 0x00000000;

@@ -40,10 +40,19 @@ sca_error_code sca_time_overflow(const char* unit, const char* function, sca_tim
 inline constexpr int SCA_PAGE_SLOTS = 128;
 inline constexpr int SCA_PAGE_TRANSITIONS = 126;  // slots 1..count; 0 and count+1 are sentinels
 
-struct scf_trans_page {
+inline constexpr int SCA_PAGE_MARK_EVERY = 18;
+inline constexpr int SCA_PAGE_MARKS = SCA_PAGE_TRANSITIONS / SCA_PAGE_MARK_EVERY;
+
+// A look-up reads the first 64 bytes of a page, then the slot it finds.
+struct alignas(64) scf_trans_page {
+  std::uint16_t count = 0;
+  // Look-up marks, made by the first look-up in the page (a page in a chain
+  // never changes): marks[k], the start of slot 1 + 18 k from the page's
+  // start, for the marks_made slots the page holds.
+  std::uint16_t marks_made = 0;
+  sca_time marks[SCA_PAGE_MARKS];
   scf_trans_page* prev = nullptr;
   scf_trans_page* next = nullptr;
-  std::uint16_t count = 0;
   sca_time duration = 0;  // sum of the page's transitions
   scf_transition entries[SCA_PAGE_SLOTS];
 };
@@ -82,6 +91,7 @@ struct sca_page_index {
   std::vector<sca_time> starts;
   std::vector<scf_trans_page*> pages;
   bool valid = false;
+  std::size_t last = 0;  // the entry the last look-up found: the next one searches on from it
 };
 
 // ---------------------------------------------------------------------------

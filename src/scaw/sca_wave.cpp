@@ -8,7 +8,9 @@
 // joins what came before it or after it, equal levels merge.  The page where
 // the last edit of a channel began is cached, so that an edit at or after it
 // (the simulator writing results behind the time it reached) does not walk
-// the chain; look-ups use an index of page start times built on demand.
+// the chain; look-ups use an index of page start times built on demand,
+// searched on from where the last look-up ended (a walk through a channel
+// stays near it), and in the page a mark every 18 slots.
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +36,7 @@ void rebuild_index(const scf_file_model& m, scf_node& node) {
   sca_page_index& idx = node.index;
   idx.starts.clear();
   idx.pages.clear();
+  idx.last = 0;
   sca_time t = m.info.start_time;
   for (scf_trans_page* p = node.first_page; p != nullptr; p = p->next) {
     idx.starts.push_back(t);
@@ -43,10 +46,24 @@ void rebuild_index(const scf_file_model& m, scf_node& node) {
   idx.valid = true;
 }
 
-// The slot of the page holding time (page_start <= time < page end).
+void make_marks(scf_trans_page* page) {
+  sca_time t = 0;
+  int made = 0;
+  for (int slot = 1; slot <= page->count; ++slot) {
+    if ((slot - 1) % SCA_PAGE_MARK_EVERY == 0) page->marks[made++] = t;
+    t += page->entries[slot].duration();
+  }
+  page->marks_made = static_cast<std::uint16_t>(made);
+}
+
+// The slot of the page holding time (page_start <= time < page end): from
+// the last mark at or before it, slot by slot.
 trans_pos locate_in_page(scf_trans_page* page, sca_time page_start, sca_time time) {
-  sca_time t = page_start;
-  for (int slot = 1; slot < page->count; ++slot) {
+  if (page->marks_made == 0) make_marks(page);
+  int k = 0;
+  while (k + 1 < page->marks_made && page_start + page->marks[k + 1] <= time) ++k;
+  sca_time t = page_start + (page->marks_made != 0 ? page->marks[k] : 0);
+  for (int slot = 1 + k * SCA_PAGE_MARK_EVERY; slot < page->count; ++slot) {
     const sca_time d = page->entries[slot].duration();
     if (time < t + d) return {page, slot, page_start, t, nullptr};
     t += d;
@@ -73,10 +90,27 @@ trans_pos find_trans(const scf_file_model& m, scf_node& node, sca_time time, boo
       node.cursor_time <= time)
     return walk_pages(node.cursor_page, node.cursor_time, time);
   if (!node.index.valid) rebuild_index(m, node);
-  const sca_page_index& idx = node.index;
+  sca_page_index& idx = node.index;
   if (idx.pages.empty()) return {nullptr, 0, m.info.start_time, m.info.start_time, nullptr};
-  auto it = std::upper_bound(idx.starts.begin(), idx.starts.end(), time);
+  // The entry of the last page starting at or before time; a look-up at or
+  // after the last one's page gallops on from it (a walk through the
+  // channel stays near), any other searches the whole index.
+  const std::size_t n = idx.starts.size();
+  std::size_t lo = 0, hi = n;
+  if (idx.last < n && idx.starts[idx.last] <= time) {
+    lo = idx.last;
+    std::size_t step = 1;
+    while (lo + step < n && idx.starts[lo + step] <= time) {
+      lo += step;
+      step *= 2;
+    }
+    hi = std::min(n, lo + step);
+  }
+  auto it = std::upper_bound(idx.starts.begin() + static_cast<std::ptrdiff_t>(lo),
+                             idx.starts.begin() + static_cast<std::ptrdiff_t>(hi), time);
   const std::size_t k = it == idx.starts.begin() ? 0 : static_cast<std::size_t>(it - idx.starts.begin()) - 1;
+  idx.last = k;
+  if (k + 1 < n && time < idx.starts[k + 1]) return locate_in_page(idx.pages[k], idx.starts[k], time);
   trans_pos pos = walk_pages(idx.pages[k], idx.starts[k], time);
   if (pos.page == nullptr && pos.last == nullptr) pos.last = idx.pages[k];
   return pos;

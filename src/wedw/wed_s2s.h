@@ -34,6 +34,9 @@ struct wed_ctrl_inst {
   int rt_click_row;  // row of the last right press not on a selected object
   LONG main_wnd_proc;  // the edit box's own procedure while subclassed
   char orig_edit_name[SCA_MAX_NAME_LENGTH + 1];
+  scf_change_notice* pending_notice;  // change notices gathered until their due message or timer
+  int changes_handled;                // whether notices were handled, at changes_tick
+  DWORD changes_tick;
 };
 
 // The window's control data.

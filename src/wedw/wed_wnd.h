@@ -156,6 +156,14 @@ LRESULT wed_c_file_modified(HWND window, std::intptr_t hrw_id, const char* path)
 std::intptr_t wed_c_file_change_hrw_id(HWND window, std::intptr_t current_id, std::intptr_t new_id);
 // The change notice of another handle's edit (frees the record).
 void wed_c_file_database_change(HWND window, scf_change_notice* notice);
+// Change notices are gathered per window and handled as one when the
+// window's own message, posted with the first, comes out of the queue; a
+// window that handled notices less than WED_CHANGES_EVERY_MS ago waits for
+// its timer instead, so that it follows a writer at most that often.
+inline constexpr UINT WED_WM_CHANGES_DUE = WM_APP + 1;
+inline constexpr UINT WED_CHANGES_TIMER = 1;
+inline constexpr DWORD WED_CHANGES_EVERY_MS = 40;
+void wed_c_file_changes_due(HWND window);
 void wed_c_file_set_title(HWND window);
 int wed_c_file_write_file(HWND window);
 int wed_c_file_cmp_start(HWND window, const char* path);

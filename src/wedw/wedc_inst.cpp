@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "genlib/ge_alloc.h"
 #include "genlib/ge_ui.h"
 #include "msgw/msg.h"
 #include "wedw/wedc_internal.h"
@@ -195,6 +196,10 @@ void wed_c_inst_delete_inst(HWND window) {
   wed_ctrl_inst* c = ctrl_of(window);
   if (c == nullptr) return;
   if (c->edit_hwnd != nullptr) DestroyWindow(c->edit_hwnd);
+  if (c->pending_notice != nullptr) {
+    KillTimer(window, WED_CHANGES_TIMER);
+    ge_free_alloc_ptr(&c->pending_notice);
+  }
   wed_u_mem_free(&c);
 }
 

@@ -2,9 +2,12 @@
 // writing results, another tool's edit): the window repaints the changed
 // interval and one pixel either side, follows a running simulation to the
 // next progress mark past its right edge, and enters or leaves compare
-// mode with the file's check-outputs flag.  Notices already queued for the
-// window are taken with the first and handled as one; every read here is
-// silent, a busy file keeps the old pixels until its next notice.
+// mode with the file's check-outputs flag.  The notices of a file are
+// gathered per window and handled as one when the window's due message,
+// posted with the first, comes out of the queue (after every notice queued
+// before it), or, within WED_CHANGES_EVERY_MS of the last handling, when
+// the window's timer fires; every read here is silent, a busy file keeps
+// the old pixels until its next notice.
 
 #include "genlib/ge_alloc.h"
 #include "genlib/ge_path.h"
@@ -38,16 +41,20 @@ struct change {
   }
 };
 
-// Takes the notices of the same file that wait in the window's queue.
-void coalesce(HWND window, const char* path, change* c) {
-  MSG m{};
-  while (PeekMessage(&m, window, WED_QLSM_FILE_CHANGED, WED_QLSM_FILE_CHANGED, PM_NOREMOVE)) {
-    auto* next = reinterpret_cast<scf_change_notice*>(m.lParam);
-    if (next == nullptr || ge_strcmp_paths(next->path, path) != 0) break;
-    PeekMessage(&m, window, WED_QLSM_FILE_CHANGED, WED_QLSM_FILE_CHANGED, PM_REMOVE);
-    c->add(*next);
-    ge_free_alloc_ptr(&next);
-  }
+void set_words(std::uint16_t* w, sca_time t) {
+  w[0] = static_cast<std::uint16_t>(t);
+  w[1] = static_cast<std::uint16_t>(t >> 16);
+  w[2] = static_cast<std::uint16_t>(t >> 32);
+}
+
+// Folds notice `n` into the gathered notice `into`.
+void gather(scf_change_notice* into, const scf_change_notice& n) {
+  change c;
+  c.add(*into);
+  c.add(n);
+  into->whole_change = c.whole ? 1 : 0;
+  set_words(into->changed_from, c.empty ? 1 : c.from);
+  set_words(into->changed_to, c.empty ? 0 : c.to);
 }
 
 // The check-outputs flag read silently: 1 set, 0 clear, -1 unknown.
@@ -93,9 +100,34 @@ void wed_c_file_database_change(HWND window, scf_change_notice* notice) {
     ge_free_alloc_ptr(&notice);
     return;
   }
+  if (ctrl->pending_notice != nullptr) {
+    if (ge_strcmp_paths(ctrl->pending_notice->path, notice->path) == 0) {
+      gather(ctrl->pending_notice, *notice);
+      ge_free_alloc_ptr(&notice);
+      return;
+    }
+    wed_c_file_changes_due(window);  // another file's notices first
+  }
+  ctrl->pending_notice = notice;
+  const DWORD since = GetTickCount() - ctrl->changes_tick;
+  if (ctrl->changes_handled && since < WED_CHANGES_EVERY_MS &&
+      SetTimer(window, WED_CHANGES_TIMER, WED_CHANGES_EVERY_MS - since, nullptr) != 0)
+    return;
+  if (!PostMessage(window, WED_WM_CHANGES_DUE, 0, 0)) wed_c_file_changes_due(window);
+}
+
+void wed_c_file_changes_due(HWND window) {
+  wed_ctrl_inst* ctrl = wed_c_inst_get_ctrl_id(window);
+  if (ctrl == nullptr || ctrl->pending_notice == nullptr) return;
+  scf_change_notice* notice = ctrl->pending_notice;
+  ctrl->pending_notice = nullptr;
+  KillTimer(window, WED_CHANGES_TIMER);
+  if (ctrl->scf_handle == WED_NULL_SCF) {
+    ge_free_alloc_ptr(&notice);
+    return;
+  }
   change c;
   c.add(*notice);
-  coalesce(window, notice->path, &c);
   wed_dsp_inst* d = ctrl->dsp_id;
   wed_db_id db = ctrl->db_id;
   const sca_handle h = ctrl->scf_handle;
@@ -165,4 +197,6 @@ void wed_c_file_database_change(HWND window, scf_change_notice* notice) {
     wed_b_dsp_check_display_table(db, h);
     wed_d_read_end(d, h);
   }
+  ctrl->changes_handled = 1;
+  ctrl->changes_tick = GetTickCount();
 }

@@ -513,6 +513,11 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wparam, LPARAM lparam, wed_ct
     }
     case WED_QLSM_LOCATE: return wed_c_qls_locate(window, lparam);
     case WED_QLSM_FILE_CHANGED: wed_c_file_database_change(window, reinterpret_cast<scf_change_notice*>(lparam)); return 0;
+    case WED_WM_CHANGES_DUE: wed_c_file_changes_due(window); return 0;
+    case WM_TIMER:
+      if (wparam != WED_CHANGES_TIMER) return default_processing(window, message, wparam, lparam);
+      wed_c_file_changes_due(window);
+      return 0;
     case WED_QLSM_SAVE_FILE: {
       const wed_file_request& r = request_of(lparam);
       return static_cast<LRESULT>(wed_c_file_save(window, r.hierarchy_id, r.path));

@@ -1,6 +1,8 @@
 // Channels and their waveforms: finding a transition, the delete and insert
 // edits as a table, page spills walked both ways, repeated patterns, and the
 // rules for channel names, ids and group members.
+#include <algorithm>
+
 #include "scaw/tests/sca_test_support.h"
 
 namespace {
@@ -132,6 +134,61 @@ TEST_F(Wave, ASpillIntoNewPagesIsWalkedBothWaysOnce) {
   for (; ref; ref = sca_previous_transition(ref))
     backwards.emplace_back(sca_trans_at(ref).duration(), sca_trans_at(ref).level);
   EXPECT_EQ(wave(backwards.rbegin(), backwards.rend()), expected);
+}
+
+// Where every time of a channel lies, stepped through from its start.
+std::vector<std::pair<sca_time, int>> starts_of(const wave& w) {
+  std::vector<std::pair<sca_time, int>> starts;
+  sca_time t = 0;
+  for (const auto& [duration, level] : w) {
+    starts.emplace_back(t, level);
+    t += duration;
+  }
+  return starts;
+}
+
+TEST_F(Wave, EveryTimeIsFoundInItsTransitionWhateverTheOrderOfTheLookUps) {
+  // Several pages of uneven transitions (1 to 7 units), looked up going
+  // forward, going backward, jumping about, and again after an edit.
+  const sca_handle h = editing("f.scf", 4000);
+  const std::uint16_t id = channel(h, "n");
+  wave w;
+  sca_time end = 0;
+  for (int i = 0; end + 7 < 4000; ++i) {
+    w.emplace_back(1 + (i * 5) % 7, i % 2);
+    end += w.back().first;
+  }
+  const int last = w.back().second;
+  w.emplace_back(4000 - end, 1 - last);
+  set_wave(h, id, w);
+  ASSERT_GE(pages_of(h, id).size(), 5u);
+  const auto check = [&](const wave& expected, const std::vector<sca_time>& times, const char* order) {
+    const auto starts = starts_of(expected);
+    for (const sca_time t : times) {
+      sca_trans_ref ref;
+      sca_time start = 0;
+      ASSERT_EQ(sca_goto_transition(h, id, t, &ref, &start), SCA_OK);
+      ASSERT_TRUE(ref) << order << " " << t;
+      const auto at = std::upper_bound(starts.begin(), starts.end(), std::make_pair(t, 99)) - 1;
+      ASSERT_EQ(start, at->first) << order << " " << t;
+      ASSERT_EQ(sca_trans_at(ref).level, at->second) << order << " " << t;
+    }
+  };
+  std::vector<sca_time> forward(4000);
+  for (sca_time t = 0; t < 4000; ++t) forward[t] = t;
+  const std::vector<sca_time> backward(forward.rbegin(), forward.rend());
+  std::vector<sca_time> jumps;
+  for (sca_time k = 0; k < 4000; ++k) jumps.push_back((k * 2654435761u) % 4000);
+  check(w, forward, "forward");
+  check(w, backward, "backward");
+  check(w, jumps, "jumps");
+  // An edit replaces pages: the look-ups find the new ones.
+  const std::vector<scf_transition> run = transitions(wave{{300, 3}});
+  ASSERT_EQ(sca_delete_transitions(h, id, 1000, 1300), SCA_OK);
+  ASSERT_EQ(sca_insert_transitions(h, run.data(), run.size(), id, 1000), SCA_OK);
+  const wave edited = wave_of(h, id);
+  check(edited, forward, "forward after the edit");
+  check(edited, jumps, "jumps after the edit");
 }
 
 TEST_F(Wave, ARepeatedPatternWidensTheNoticeByOnePass) {

@@ -55,11 +55,25 @@ inline int box_hook(HWND, LPCSTR text, LPCSTR, UINT style) {
   return MwMessageBoxDefaultAnswer(style);
 }
 
-inline void pump() {
+// The layer's clock in these tests: each pump moves it on by a second,
+// past any timer the windows set.
+inline DWORD clock_now = 0;
+inline DWORD test_clock() { return clock_now; }
+
+// Takes every message queued or due, the clock standing still.
+inline void drain() {
   MSG m;
   while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
     TranslateMessage(&m);
     DispatchMessage(&m);
+  }
+}
+
+// Takes every queued message, then, the clock moved on, every timer's.
+inline void pump() {
+  for (int round = 0; round < 2; ++round) {
+    clock_now += 1000;
+    drain();
   }
 }
 
@@ -70,6 +84,7 @@ class EditorTest : public ::testing::Test {
     MwSetScreenSize(1024, 768);
     MwRegisterControls();
     MwSetMessageBoxHook(box_hook);
+    MwSetClock(test_clock);
     shell = ShellLog{};
     WNDCLASS wc{};
     wc.lpfnWndProc = frame_proc;
@@ -91,6 +106,7 @@ class EditorTest : public ::testing::Test {
     for (const std::string& text : shell.boxes) EXPECT_EQ(text.find("Internal Error"), std::string::npos) << text;
     MwResetWindows();
     MwSetMessageBoxHook(nullptr);
+    MwSetClock(nullptr);
     ge_mdi_frame_window = ge_mdi_client_window = nullptr;
   }
 

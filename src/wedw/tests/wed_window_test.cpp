@@ -5,6 +5,7 @@
 // busy file keeping its pixels; and the regions a change invalidates.
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "wedw/tests/wed_window_support.h"
 
@@ -214,6 +215,76 @@ TEST_F(EditorTest, AnIntervalWrittenElsewhereRepaintsOnlyThatInterval) {
   const int value_x = (wed_d_map_get_vdsp_left(d) + wed_d_map_get_vdsp_right(d)) / 2;
   EXPECT_EQ(pixel(w, value_x, y + 5), kStale) << "the cursor lies outside the interval: no value repaint";
   EXPECT_TRUE(wed_wtest::shell.boxes.empty());
+  sca_close_scf(writer);
+}
+
+// Counts the paints of the windows it is put on.
+struct paint_counter {
+  static inline LONG original = 0;
+  static inline std::map<HWND, int> paints;
+  static LRESULT CALLBACK proc(HWND w, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_PAINT) ++paints[w];
+    return CallWindowProc(reinterpret_cast<WNDPROC>(static_cast<std::intptr_t>(original)), w, message, wparam, lparam);
+  }
+  static void put_on(HWND w) {
+    original = SetWindowLong(w, GWL_WNDPROC, &proc);
+  }
+};
+
+TEST_F(EditorTest, NoticesQueuedTogetherArePaintedOncePerWindow) {
+  const std::string path = fixture("many.scf", kRun);
+  HWND first = open(path);
+  HWND second = window();
+  ASSERT_NE(load(second, path), 0);
+  for (HWND w : {first, second}) {
+    repaint(w);
+    paint_counter::put_on(w);
+    const wed_dsp_inst* d = dsp(w);
+    stain(w, RECT{0, 0, d->client_rect.right, d->client_rect.bottom});
+  }
+  paint_counter::paints.clear();
+  // Three sessions of the writer, three notices each window, far apart.
+  sca_handle writer = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &writer, 0);
+  write_level(writer, "a", 4000, 5000, 1);
+  write_level(writer, "b", 9000, 9500, 0);
+  write_level(writer, "a", 6000, 7000, 1);
+  pump();
+  EXPECT_EQ(paint_counter::paints[first], 1) << "one paint for the three notices";
+  EXPECT_EQ(paint_counter::paints[second], 1);
+  // The second window, over the first, painted the span of the three.
+  wed_dsp_inst* d = dsp(second);
+  const sca_time from = 4000, gap = 5500, to = 9500;
+  const int y = wed_d_map_find_y_coord(d, 1) + d->row_spacing;
+  EXPECT_EQ(pixel(second, wed_d_map_find_x_coord(d, &from) - 2, y), kStale) << "left of the first interval";
+  EXPECT_NE(pixel(second, wed_d_map_find_x_coord(d, &gap), y + 5), kStale) << "everything between is painted";
+  EXPECT_EQ(pixel(second, wed_d_map_find_x_coord(d, &to) + 2, y), kStale) << "right of the last";
+  sca_close_scf(writer);
+}
+
+TEST_F(EditorTest, AWindowFollowsAWriterAtMostEveryFortyMilliseconds) {
+  const std::string path = fixture("often.scf", kRun);
+  HWND w = open(path);
+  paint_counter::put_on(w);
+  sca_handle writer = 0;
+  sca_open_scf(nullptr, path.c_str(), 0, &writer, 0);
+  write_level(writer, "a", 4000, 5000, 1);
+  wed_wtest::drain();  // after a quiet while: at once
+  paint_counter::paints.clear();
+  // The next notice 10 ms later waits for the timer, 30 ms on.
+  wed_wtest::clock_now += 10;
+  write_level(writer, "a", 6000, 7000, 1);
+  wed_wtest::drain();
+  EXPECT_EQ(paint_counter::paints[w], 0) << "not yet";
+  wed_wtest::clock_now += 29;
+  wed_wtest::drain();
+  EXPECT_EQ(paint_counter::paints[w], 0) << "not yet, 39 ms on";
+  wed_wtest::clock_now += 1;
+  wed_wtest::drain();
+  EXPECT_EQ(paint_counter::paints[w], 1) << "40 ms after the last";
+  wed_wtest::clock_now += 1000;
+  wed_wtest::drain();
+  EXPECT_EQ(paint_counter::paints[w], 1) << "the timer is gone";
   sca_close_scf(writer);
 }
 

@@ -113,7 +113,9 @@ void wed_d_grid_draw_marks(wed_dsp_inst* d) {
   interval = guard(interval);
   const sca_time end = wed_d_doc_end(d);
   sca_time t = t48(static_cast<wide>(d->start_time / interval + 1) * interval);
-  while (true) {
+  // Never more marks than pixels: a view whose scale maps every time to one
+  // column (a scale of 0 over 0) ends there.
+  for (int marks = wed_d_map_get_wdsp_right(d) - wed_d_map_get_wdsp_left(d) + 2; marks > 0; --marks) {
     const int drawn = wed_d_grid_draw_scale_mark(d, &t);
     bool overflow = false;
     const sca_time next = add(t, interval, &overflow);

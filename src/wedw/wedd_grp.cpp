@@ -79,11 +79,28 @@ sca_time next_change(wed_dsp_inst* d, const members& m) {
 
 bool same(const std::int16_t* a, const std::int16_t* b, int n) { return std::equal(a, a + n, b); }
 
+// The value text of member levels; a member holding a state value (a
+// channel file may) counts as unknown, as on its own node row, and a group
+// whose radix a file gives as none of the four has no value text.
+int value_string(wed_dsp_inst* d, std::uint16_t group_id, const std::int16_t* levels, char* text, int prefix) {
+  std::uint16_t ids[WED_MAX_GROUP_MEMBERS];
+  scf_group_info info{};
+  info.members = ids;
+  int found = 0;
+  if (sca_get_group_info(d->scf_handle, group_id, WED_MAX_GROUP_MEMBERS, &info, &found) != SCA_OK || !found ||
+      std::strcmp(wed_u_gen_radix_to_string(info.display), "UNDEFINED") == 0)
+    return 0;
+  std::int16_t shown[WED_MAX_GROUP_MEMBERS];
+  for (int i = 0; i < WED_MAX_GROUP_MEMBERS; ++i)
+    shown[i] = levels[i] >= WED_LEVEL_0 && levels[i] <= WED_LEVEL_Z ? levels[i] : WED_LEVEL_X;
+  return wed_b_grp_value_to_string(d->db_id, d->scf_handle, group_id, shown, text, prefix);
+}
+
 void draw_int_and_value(wed_dsp_inst* d, int row, std::uint16_t group_id, int compare, const sca_time* s,
                         const sca_time* e, const std::int16_t* levels, const sca_time* r, const sca_time* n) {
   wed_d_grp_draw_int_int(d, row, compare, s, e, r, n);
   char text[kTextSize] = "";
-  if (wed_b_grp_value_to_string(d->db_id, d->scf_handle, group_id, levels, text, 0) == 1)
+  if (value_string(d, group_id, levels, text, 0) == 1)
     wed_d_grp_draw_int_value(d, row, compare, s, e, text);
 }
 
@@ -166,13 +183,13 @@ int value_text(wed_dsp_inst* d, std::uint16_t group_id, char* text, int size) {
   std::int16_t levels[WED_MAX_GROUP_MEMBERS] = {};
   char own[WED_MAX_NAME + 16] = "";
   if (!wed_b_grp_get_value_at_time(d->db_id, d->scf_handle, group_id, 0, t, levels) ||
-      !wed_b_grp_value_to_string(d->db_id, d->scf_handle, group_id, levels, own, 1))
+      !value_string(d, group_id, levels, own, 1))
     return 0;
   std::snprintf(text, static_cast<std::size_t>(size), "%s", own);
   if (!wed_b_inst_get_cmp_mode(d->db_id) || !wed_b_grp_is_in_cmp_file(d->db_id, d->scf_handle, group_id)) return 1;
   char other[kTextSize] = "";
   if (wed_b_grp_get_value_at_time(d->db_id, d->scf_handle, group_id, 1, t, levels) &&
-      wed_b_grp_value_to_string(d->db_id, d->scf_handle, group_id, levels, other, 0))
+      value_string(d, group_id, levels, other, 0))
     std::snprintf(text, static_cast<std::size_t>(size), "%s (%s)", own, other);
   return 1;
 }

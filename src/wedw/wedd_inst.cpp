@@ -126,7 +126,7 @@ void wed_d_map_init_inst(wed_dsp_inst* dsp_id) {
   d->show_names = 1;
   d->font_index = 0;
   d->top_row = WED_FIRST_ROW;
-  d->scale_time = d->end_time / 5;
+  d->scale_time = std::max<sca_time>(1, d->end_time / 5);  // an end time under 5 too
   d->scale_pixel = 1;
   TEXTMETRIC tm{};
   GetTextMetricsA(d->hdc, &tm);

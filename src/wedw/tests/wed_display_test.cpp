@@ -354,6 +354,14 @@ TEST_F(Display, DegenerateViewsDivideByNothing) {
       EXPECT_GE(interval, 1u);
     }
   }
+  // A scale of 0 over 0 maps every time to one column: the time scale of a
+  // long file still ends.
+  auto l = view("long.scf", "end 1000000000\nnode a in 0:0 1:1\n", 400, 200);
+  l->view(0, 0, 999999);
+  sca_begin_read(l->h);
+  sca_time t0 = l->d->start_time, t1 = l->d->end_time;
+  wed_d_draw_paint_rgns(l->d, 1, 1, 1, 1, 1, 1, 1, &t0, &t1);
+  sca_end_read(l->h);
 }
 
 // --- Node rows as pixels -------------------------------------------------------------------------------------
@@ -471,6 +479,46 @@ TEST_F(Display, NarrowBusBoxesAreLinesAndGlitchesAreAbsorbed) {
   for (int y = 1; y < 18; ++y) EXPECT_EQ(band[static_cast<std::size_t>(y)][109], 'o') << "line " << y;
   EXPECT_EQ(band[1][110], '.');
   EXPECT_EQ(band[18][110], '.');
+}
+
+TEST_F(Display, BusValuesAFileCannotShowInItsRadixAreNoInternalError) {
+  // s holds the state IDLE until 500, then 1; the bus is s and b0 (1).
+  struct Case {
+    const char* what;
+    std::int32_t display;  // 0: as written (hex)
+    const char* value;     // in the value text
+  } const cases[] = {
+      {"a member holding a state value counts as unknown", 0, "X"},
+      {"a radix that is none of the four shows no value", 99, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = fixture("sv.scf", "end 10000\nnode s in 0:IDLE 500:1\nnode b0 in 0:1\ngroup g hex s b0\n");
+    if (c.display != 0) {
+      sca_handle h = 0;
+      sca_open_scf(nullptr, path.c_str(), 0, &h, 0);
+      ASSERT_EQ(sca_read_scf(h), SCA_OK);
+      ASSERT_EQ(sca_begin_read(h), SCA_OK);
+      ASSERT_EQ(sca_begin_edit(h), SCA_OK);
+      ASSERT_EQ(sca_set_group_display(h, 1, c.display), SCA_OK);
+      sca_end_edit(h);
+      ASSERT_EQ(sca_write_scf(h), SCA_OK);
+      sca_end_read(h);
+      sca_close_scf(h);
+    }
+    View v(path, 400, 200, font_);
+    ASSERT_EQ(wed_b_dsp_get_dsp_type(v.d->db_id, 1), WED_GROUP_ITEM);
+    v.view(10, 1, 0);
+    v.draw_wave(1, 0, 1000);  // its boxes and their values, without a box of the program's
+    char text[64] = "";
+    sca_begin_read(v.h);
+    wed_d_grp_value_text(v.d, wed_b_dsp_get_id(v.d->db_id, 1), text, sizeof text);
+    sca_end_read(v.h);
+    if (c.value[0] != '\0')
+      EXPECT_NE(std::string(text).find(c.value), std::string::npos) << text;
+    else
+      EXPECT_STREQ(text, "");
+  }
 }
 
 // --- Text rows ----------------------------------------------------------------------------------------------

@@ -57,6 +57,7 @@ struct pgm_caller {
   void (*dump_fuse_buffer)(std::uint32_t fuses);
   bool loads_sram_files;      // an SRAM object file loads its bitstream (else: no trees, no message)
   bool reports_missing_pcf;   // a missing control file is reported (0x530D0003)
+  bool checks_crc_always;     // a wrong POF checksum fails the load even in debug mode
 };
 
 // The programmer's own caller, and the one in force.

@@ -273,7 +273,7 @@ int pgm_examine_object_file(const std::uint8_t* data, std::size_t size, pgm_tree
     if (p.tag == 8) stored = p.value;
   }
   if (stored != 0 && stored != computed) {
-    if (!pgm_in_debug_mode()) return fail(PGM_S_BAD_FILE, name);
+    if (!pgm_in_debug_mode() || pgm_caller_in_use().checks_crc_always) return fail(PGM_S_BAD_FILE, name);
     pgm_message(PGM_D_CRC, static_cast<unsigned>(stored), static_cast<unsigned>(computed));
   }
   if (tags[1] != 1 || tags[2] != 1 || tags[8] != 1 || tags[6] + tags[7] + tags[17] == 0) return fail(PGM_S_BAD_FILE, name);

@@ -61,7 +61,7 @@ const pgm_caller* caller_in_force = &pgm_programmer_caller;
 
 const pgm_caller pgm_programmer_caller = {
     programmer_vmessage, programmer_internal_error, programmer_debug_mode, pgm_set_device_programming_flags,
-    programmer_dump_tree, pgm_write_fuse_buffer_file, true, false,
+    programmer_dump_tree, pgm_write_fuse_buffer_file, true, false, false,
 };
 
 const pgm_caller& pgm_caller_in_use() { return *caller_in_force; }

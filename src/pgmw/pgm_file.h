@@ -67,8 +67,9 @@ extern sca_time pgm_test_end_time;
 // The symbol table and the vectors of the loaded POF into a new temporary
 // channel file, made the functional test's; true on success.
 int pgm_process_pof_vectors(const pgm_vector<pof_packet>& packets);
-// Writes the symbol-table and test-vector packets of the functional test
-// to an open POF being written, fed to pgm_crc_register; true on success.
-int pgm_write_pof_vectors(std::FILE* file);
+// Appends the symbol-table and test-vector packets of the functional test
+// to a POF being built (its CRC is taken over every byte at the end); true
+// on success.
+int pgm_write_pof_vectors(std::vector<std::uint8_t>& pof);
 // Closes the functional test's channel file and removes a temporary one.
 void pgm_close_test_vectors();

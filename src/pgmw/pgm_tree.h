@@ -61,7 +61,9 @@ struct column_record {
   std::uint16_t* prog_mask() { return words.empty() ? nullptr : words.data() + 2 * row_count; }
   std::uint16_t* back_mask() { return words.empty() ? nullptr : words.data() + 3 * row_count; }
   const std::uint16_t* prog_data() const { return words.empty() ? nullptr : words.data(); }
+  const std::uint16_t* verify_data() const { return words.empty() ? nullptr : words.data() + row_count; }
   const std::uint16_t* prog_mask() const { return words.empty() ? nullptr : words.data() + 2 * row_count; }
+  const std::uint16_t* back_mask() const { return words.empty() ? nullptr : words.data() + 3 * row_count; }
   void allocate(std::uint32_t rows) {
     row_count = rows;
     words.assign(4 * std::size_t{rows}, 0);

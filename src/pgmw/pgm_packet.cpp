@@ -23,14 +23,19 @@ int pgm_process_logical_packet(pgm_bytes& buffer, const pof_packet& p) {
   return 1;
 }
 
+// Packet bit i is fuse start + i: whole bytes are copied when the packet
+// starts on a byte, else bit by bit (a byte copy would shift the fuses).
 int pgm_process_huge_logical_packet(pgm_bytes& buffer, const pof_packet& p) {
   if ((p.flags & 1) == 0) return 0;
   if (p.bits == 0) return 1;
-  const std::uint64_t from = p.start / 8, to = (std::uint64_t{p.start} + p.bits + 7) / 8;
-  const std::uint64_t n = to - from;
-  if (p.data.size() < n || to > buffer.size()) return 0;
-  std::copy(p.data.begin(), p.data.begin() + static_cast<std::ptrdiff_t>(n),
-            buffer.begin() + static_cast<std::ptrdiff_t>(from));
+  const std::uint64_t end = std::uint64_t{p.start} + p.bits;
+  if (p.data.size() < (std::uint64_t{p.bits} + 7) / 8 || end > std::uint64_t{buffer.size()} * 8) return 0;
+  if (p.start % 8 == 0) {
+    const std::size_t from = p.start / 8, n = (p.bits + 7) / 8;
+    std::copy(p.data.begin(), p.data.begin() + static_cast<std::ptrdiff_t>(n), buffer.begin() + static_cast<std::ptrdiff_t>(from));
+    return 1;
+  }
+  for (std::uint32_t i = 0; i < p.bits; ++i) pgm_set_fuse(buffer, p.start + i, ((p.data[i / 8] >> (i % 8)) & 1) != 0);
   return 1;
 }
 

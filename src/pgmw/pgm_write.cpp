@@ -41,11 +41,16 @@ bool design_packet(ge_pof_image& out, const pcfdata& f, const device_tree& t, co
     return true;
   }
   if (f.flags & 0x100) {
-    const std::uint32_t n = ge_pcf_fuse_count(f), bytes = (n + 7) / 8;
-    if (ge_pcf_first_fuse(f) != 0 || bytes > fuses.size()) return false;
+    // The block's fuses from its first one (the whole buffer when it
+    // starts at fuse 0), packet bit i being fuse first + i.
+    const std::uint32_t first = ge_pcf_first_fuse(f), n = ge_pcf_fuse_count(f), bytes = (n + 7) / 8;
+    if (std::uint64_t{first} + n > std::uint64_t{fuses.size()} * 8) return false;
     out.packet(17, 12 + bytes);
-    out.u32(0), out.u16(0), out.u32(n), out.u16(1);
-    out.data(fuses.data(), bytes);
+    out.u32(first), out.u16(0), out.u32(n), out.u16(1);
+    std::vector<std::uint8_t> bits(bytes, 0);
+    for (std::uint32_t i = 0; i < n; ++i)
+      if (pgm_fuse(fuses, first + i)) bits[i / 8] = static_cast<std::uint8_t>(bits[i / 8] | (1u << (i % 8)));
+    out.data(bits.data(), bits.size());
     return true;
   }
   const bool wide = (t.header.block_flags & 1) != 0;

@@ -104,7 +104,6 @@ TEST_F(Vectors, VectorsReadIntoTheChannelFileAreWrittenBackAsTheSamePackets) {
   std::vector<std::uint8_t> expected;
   for (const pof_packet& p : want) {
     const std::uint32_t head = p.tag == 9 ? 2 : 4, length = head + static_cast<std::uint32_t>(p.data.size());
-    for (std::uint32_t v : {std::uint32_t{p.tag}, length}) (void)v;
     expected.push_back(static_cast<std::uint8_t>(p.tag)), expected.push_back(0);
     for (int k = 0; k < 4; ++k) expected.push_back(static_cast<std::uint8_t>(length >> (8 * k)));
     for (std::uint32_t k = 0; k < head; ++k) expected.push_back(static_cast<std::uint8_t>(p.value >> (8 * k)));

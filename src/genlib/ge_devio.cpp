@@ -82,7 +82,21 @@ int ge_dev_check_header(ge_be_reader& in, const char* ext, int version) {
 bool ge_dev_load_file(const std::string& path, std::vector<std::uint8_t>& out) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;
-  out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  // Read whole at the size the file has; a file that is still growing is
+  // read to its end as before.
+  f.seekg(0, std::ios::end);
+  const std::streamoff size = f.tellg();
+  f.clear();
+  f.seekg(0, std::ios::beg);
+  out.clear();
+  if (size > 0) {
+    out.resize(static_cast<std::size_t>(size));
+    f.read(reinterpret_cast<char*>(out.data()), size);
+    out.resize(static_cast<std::size_t>(f.gcount()));
+    if (f.eof()) return !f.bad();
+    f.clear();
+  }
+  out.insert(out.end(), std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
   return !f.bad();
 }
 

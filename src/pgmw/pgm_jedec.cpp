@@ -32,6 +32,28 @@ void read_back(pgm_bytes& fuses, std::uint32_t n, const std::uint16_t* w, unsign
 
 // Kind 0 and 64: down one column.
 void map_down(pgm_bytes& fuses, std::uint32_t first, const jedec_map_entry& e, device_tree& t, bool in) {
+  // The whole run inside its column and the fuse buffer (the usual case):
+  // no test a fuse.
+  if (e.col < t.columns.size() && t.columns[e.col].has_data() && e.mask != 0) {
+    column_record& c = t.columns[e.col];
+    const std::uint32_t count = e.count, row = e.row;
+    const std::uint32_t keep = ~std::uint32_t{e.mask} & 0xFFFFu, mask = e.mask;
+    if (row >= c.first_row && std::uint64_t{row} - c.first_row + count <= c.row_count &&
+        std::uint64_t{first} + count <= std::uint64_t{fuses.size()} * 8) {
+      std::uint16_t* w = c.prog_data() + (row - c.first_row);
+      std::uint8_t* fb = fuses.data();
+      for (std::uint32_t j = 0; j < count; ++j) {
+        const std::uint32_t f = first + j, bit = f % 8;
+        if (in) {
+          w[j] = static_cast<std::uint16_t>((w[j] & keep) | (mask & (0u - ((fb[f / 8] >> bit) & 1u))));
+        } else {
+          const unsigned v = (w[j] & mask) != 0;
+          fb[f / 8] = static_cast<std::uint8_t>((fb[f / 8] & ~(1u << bit)) | (v << bit));
+        }
+      }
+      return;
+    }
+  }
   for (std::uint32_t j = 0; j < e.count; ++j) {
     std::uint16_t* w = pgm_word_at_row(t.columns, e.col, std::int64_t{e.row} + j);
     if (in) pgm_put_bits(w, e.mask, pgm_fuse(fuses, first + j));

@@ -60,39 +60,33 @@ bool silicon_id_fits(const ge_pcf_image& b) {
   return words <= kSiliconIdWords && b.hdr.sid_words <= kSiliconIdWords;
 }
 
-// The union of the row ranges of the data blocks covering column c.
-void column_span(const pgm_vector<pcfdata>& blocks, std::uint32_t c, column_record* rec) {
-  std::uint32_t first = 0xFFFFFFFFu, span = 1, rows = 0;
-  for (const pcfdata& f : blocks) {
-    if (!is_data_kind(f.flags) || c < f.col || c >= std::uint32_t{f.col} + f.n_cols) continue;
-    const std::uint32_t end = first + span;
-    first = std::min<std::uint32_t>(first, f.row);
-    span = std::max<std::uint32_t>(end, std::uint32_t{f.row} + f.n_rows) - first;
-    rows += f.n_rows;
-  }
-  rec->bit_count = rows;
-  if (rows == 0) return;
-  rec->first_row = first;
-  rec->row_count = span;
-}
-
+// Each column's first row, row span (the union of the row ranges of the
+// data blocks covering it) and rows, in one pass over the blocks.
 void build_columns(device_tree& t) {
   std::uint32_t count = 0;
   for (const pcfdata& f : t.data_blocks)
     if (is_data_kind(f.flags)) count = std::max<std::uint32_t>(count, std::uint32_t{f.col} + f.n_cols);
   t.column_count = count;
   t.columns.assign(count, column_record{});
+  constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> first(count, kNone), end(count, 0);
+  for (const pcfdata& f : t.data_blocks) {
+    if (!is_data_kind(f.flags)) continue;
+    for (std::uint32_t c = f.col; c < std::uint32_t{f.col} + f.n_cols; ++c) {
+      if (first[c] == kNone) end[c] = f.row;
+      first[c] = std::min<std::uint32_t>(first[c], f.row);
+      end[c] = std::max<std::uint32_t>(end[c], std::uint32_t{f.row} + f.n_rows);
+      t.columns[c].bit_count += f.n_rows;
+    }
+  }
   std::uint64_t rows = 0;
   for (std::uint32_t c = 0; c < count; ++c) {
-    column_record probe;
-    column_span(t.data_blocks, c, &probe);
-    rows += probe.bit_count ? probe.row_count : 0;
-    if (rows > kLargestTreeRows) throw std::bad_alloc();
     column_record& rec = t.columns[c];
-    rec.bit_count = probe.bit_count;
-    if (probe.bit_count == 0) continue;
-    rec.first_row = probe.first_row;
-    rec.allocate(probe.row_count);
+    if (rec.bit_count == 0) continue;
+    rec.first_row = first[c];
+    rows += end[c] - first[c];
+    if (rows > kLargestTreeRows) throw std::bad_alloc();
+    rec.allocate(end[c] - first[c]);
     if (t.erased_high) std::fill(rec.prog_data(), rec.prog_data() + rec.row_count, 0xFFFF);
   }
 }

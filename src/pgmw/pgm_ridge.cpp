@@ -10,6 +10,7 @@
 // at pin-feedback row j - 192 after that, so that the inversion words read
 // from the fuses and from tree 0 examine the same words.
 
+#include <algorithm>
 #include <array>
 
 #include "pgmw/pgm_internal.h"
@@ -104,6 +105,75 @@ Rows pia_rows_bx() {
   return s;
 }
 
+// The lowest and highest row of a sequence (the sequences are the
+// tables above, made once), looked up by the sequence's address.
+std::pair<std::uint32_t, std::uint32_t> row_bounds(const Rows& s) {
+  thread_local std::vector<std::pair<const Rows*, std::pair<std::uint32_t, std::uint32_t>>> known;
+  for (const auto& [table, bounds] : known)
+    if (table == &s) return bounds;
+  std::pair<std::uint32_t, std::uint32_t> bounds{0, 0};
+  if (!s.empty()) {
+    const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
+    bounds = {*lo, *hi};
+  }
+  known.push_back({&s, bounds});
+  return bounds;
+}
+
+// Fuses first + i, i from `from` to `to`, at words seq[i] - first_row of a
+// column, none outside it: in (fuses into words) or out, with the
+// exchange of pairs or without.  Whole bytes of fuses go eight places at
+// a time; the values go without branches (random designs would mispredict
+// them).
+struct Run {
+  const std::uint32_t* seq;
+  std::uint32_t first, first_row, inv;
+  std::uint16_t* words;
+  std::uint8_t* fuses;
+  unsigned mask;
+};
+
+template <bool In, bool Exchange>
+void run_places(const Run& r, std::uint32_t from, std::uint32_t to) {
+  const std::uint32_t* const seq = r.seq;
+  const std::uint32_t first = r.first, fr = r.first_row, inv = r.inv;
+  std::uint16_t* const words = r.words;
+  std::uint8_t* const fb = r.fuses;
+  const unsigned m = r.mask, keep = ~r.mask & 0xFFFFu;
+  auto place = [=](std::uint32_t i) {
+    std::uint32_t k = seq[i] - fr;
+    if (Exchange) k ^= (inv >> ((i / 2) % 32)) & 1u;
+    return k;
+  };
+  std::uint32_t i = from;
+  if ((first + from) % 8 == 0) {
+    for (; i + 8 <= to; i += 8) {
+      std::uint32_t k[8];
+      for (unsigned t = 0; t < 8; ++t) k[t] = place(i + t);
+      std::uint8_t& byte = fb[(first + i) / 8];
+      if (In) {
+        const unsigned v = byte;
+        for (unsigned t = 0; t < 8; ++t)
+          words[k[t]] = static_cast<std::uint16_t>((words[k[t]] & keep) | (m & (0u - ((v >> t) & 1u))));
+      } else {
+        unsigned v = 0;
+        for (unsigned t = 0; t < 8; ++t) v |= unsigned{(words[k[t]] & m) != 0} << t;
+        byte = static_cast<std::uint8_t>(v);
+      }
+    }
+  }
+  for (; i < to; ++i) {
+    const std::uint32_t k = place(i), f = first + i, bit = f % 8;
+    if (In) {
+      const unsigned v = (fb[f / 8] >> bit) & 1u;
+      words[k] = static_cast<std::uint16_t>((words[k] & keep) | (m & (0u - v)));
+    } else {
+      const unsigned v = (words[k] & m) != 0;
+      fb[f / 8] = static_cast<std::uint8_t>((fb[f / 8] & ~(1u << bit)) | (v << bit));
+    }
+  }
+}
+
 // The sequence of a kind-16 or kind-128 entry, its LAB and whether it is a
 // broadcast; null when no table fits.
 const Rows* choose(int part, const jedec_map_entry& e, int* lab, bool* broadcast) {
@@ -147,14 +217,55 @@ int ridge_sequence(std::uint32_t first, pgm_bytes& fuses, const jedec_map_entry&
     }
     return 1;
   }
+  if (e.col >= columns.size() || !columns[e.col].has_data()) return 1;  // no words to place
   const bool swaps = part == 9 && n == 0 && e.count == 128 && (e.map_word & 0xFFFF) == 16;
-  const std::int64_t first_row = e.col < columns.size() ? columns[e.col].first_row : 0;
-  for (std::uint32_t i = 0; i < e.count; ++i) {
-    std::int64_t index = std::int64_t{(*s)[i]} - first_row;
-    if (swaps && i >= 64 && i < 112 && ((inversion[lab] >> ((i / 2) % 32)) & 1)) index ^= 1;
-    std::uint16_t* w = pgm_word_at_index(columns, e.col, index);
-    if (in) pgm_put_bits(w, e.mask, pgm_fuse(fuses, first + i));
-    else if (w != nullptr) pgm_set_fuse(fuses, first + i, (*w & e.mask) != 0);
+  column_record& column = columns[e.col];
+  std::uint16_t* words = column.prog_data();
+  const std::int64_t first_row = column.first_row, rows = column.row_count;
+  const unsigned mask = e.mask;
+  const std::uint32_t count = std::min<std::uint32_t>(e.count, static_cast<std::uint32_t>(s->size()));
+  const std::uint64_t fuse_end = std::uint64_t{fuses.size()} * 8;
+  const std::uint32_t* seq = s->data();
+  const std::uint32_t inv = swaps ? inversion[lab] : 0;
+  // Word index of fuse i of the entry (the exchange of a pair where the
+  // LAB uses the line).
+  auto index_of = [&](std::uint32_t i) -> std::int64_t {
+    std::int64_t k = std::int64_t{seq[i]} - first_row;
+    if (i - 64 < 48) k ^= (inv >> ((i / 2) % 32)) & 1;
+    return k;
+  };
+  // The common case, every place inside the column and every fuse inside
+  // the buffer, runs without tests; the fuses go in and out without
+  // branches on their values (random designs would mispredict them).
+  const auto [lo, hi] = row_bounds(*s);
+  // An exchange keeps a place within its pair (relative to the column's
+  // first row, which the test below requires to be even then).
+  const std::int64_t low = inv ? lo & ~1u : lo, high = inv ? hi | 1u : hi;
+  const bool inside = count == s->size() && count > 0 && (inv == 0 || first_row % 2 == 0) && low >= first_row &&
+                      high < first_row + rows && std::uint64_t{first} + count <= fuse_end;
+  if (inside) {
+    // Fuses 64 to 111 are the ones an exchange may move: three runs, so
+    // that the loops test nothing.
+    const Run r{seq, first, static_cast<std::uint32_t>(first_row), inv, words, fuses.data(), mask};
+    const std::uint32_t a = std::min<std::uint32_t>(64, count), b = std::min<std::uint32_t>(112, count);
+    auto run = in ? (inv != 0 ? run_places<true, true> : run_places<true, false>)
+                  : (inv != 0 ? run_places<false, true> : run_places<false, false>);
+    (in ? run_places<true, false> : run_places<false, false>)(r, 0, a);
+    run(r, a, b);
+    (in ? run_places<true, false> : run_places<false, false>)(r, b, count);
+    return 1;
+  }
+  for (std::uint32_t i = 0; i < count; ++i) {
+    const std::int64_t k = index_of(i);
+    const std::uint64_t f = std::uint64_t{first} + i;
+    if (static_cast<std::uint64_t>(k) >= static_cast<std::uint64_t>(rows)) continue;
+    std::uint16_t& w = words[k];
+    if (in) {
+      const unsigned v = f < fuse_end ? (fuses[f / 8] >> (f % 8)) & 1u : 0u;  // fuses past the buffer read as 0
+      w = static_cast<std::uint16_t>((w & ~mask) | (mask & (0u - v)));
+    } else if (f < fuse_end) {
+      fuses[f / 8] = static_cast<std::uint8_t>((fuses[f / 8] & ~(1u << (f % 8))) | (unsigned{(w & mask) != 0} << (f % 8)));
+    }
   }
   return 1;
 }

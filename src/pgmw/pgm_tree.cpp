@@ -103,15 +103,18 @@ void init_tree(device_tree& t, bool on) {
     if (kind == Kind::Ignored) continue;
     for (std::uint32_t c = f.col; c < std::uint32_t{f.col} + f.n_cols; ++c) {
       t.data_bits += f.n_rows;
-      for (std::uint32_t r = f.row; r < std::uint32_t{f.row} + f.n_rows; ++r) {
-        if (kind == Kind::Exception) {
-          exception_rule(t, c, r, f.mask, on);
-          continue;
-        }
-        column_record& col = t.columns[c];
-        col.prog_mask()[r - col.first_row] |= f.mask;
-        col.back_mask()[r - col.first_row] |= f.mask;
+      if (kind == Kind::Exception) {
+        for (std::uint32_t r = f.row; r < std::uint32_t{f.row} + f.n_rows; ++r) exception_rule(t, c, r, f.mask, on);
+        continue;
       }
+      // The column's span covers every data block on it.
+      column_record& col = t.columns[c];
+      std::uint16_t* p = col.prog_mask() + (f.row - col.first_row);
+      std::uint16_t* b = col.back_mask() + (f.row - col.first_row);
+      const std::uint16_t mask = f.mask;  // copies: the words written could alias the block's fields
+      const std::uint32_t n = f.n_rows;
+      for (std::uint32_t k = 0; k < n; ++k) p[k] = static_cast<std::uint16_t>(p[k] | mask);
+      for (std::uint32_t k = 0; k < n; ++k) b[k] = static_cast<std::uint16_t>(b[k] | mask);
     }
   }
   for (const pcfexcept& x : t.exceptions) exception_rule(t, x.col, x.row, x.mask, on);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 
@@ -48,8 +49,14 @@ bool design_packet(ge_pof_image& out, const pcfdata& f, const device_tree& t, co
     out.packet(17, 12 + bytes);
     out.u32(first), out.u16(0), out.u32(n), out.u16(1);
     std::vector<std::uint8_t> bits(bytes, 0);
-    for (std::uint32_t i = 0; i < n; ++i)
-      if (pgm_fuse(fuses, first + i)) bits[i / 8] = static_cast<std::uint8_t>(bits[i / 8] | (1u << (i % 8)));
+    if (first % 8 == 0) {
+      // Whole bytes, the bits past the block's last fuse cleared.
+      std::copy_n(fuses.begin() + first / 8, bytes, bits.begin());
+      if (n % 8) bits[bytes - 1] = static_cast<std::uint8_t>(bits[bytes - 1] & ((1u << (n % 8)) - 1));
+    } else {
+      for (std::uint32_t i = 0; i < n; ++i)
+        if (pgm_fuse(fuses, first + i)) bits[i / 8] = static_cast<std::uint8_t>(bits[i / 8] | (1u << (i % 8)));
+    }
     out.data(bits.data(), bits.size());
     return true;
   }
@@ -118,8 +125,10 @@ int pgm_write_pof(const char* path, int with_vectors) {
     pgm_message(PGM_S_NO_MEMORY);
     return 0;
   }
-  ge_crc_init(&pgm_crc_register);
-  ge_crc_update(&pgm_crc_register, out.bytes.data(), out.bytes.size() - 2);
+  // The register of the CRC that finish() stored (the value before its
+  // final inversion).
+  const std::size_t end = out.bytes.size();
+  pgm_crc_register = static_cast<unsigned short>((out.bytes[end - 2] | out.bytes[end - 1] << 8) ^ 0xFFFF);
   if (!write_whole(path, out.bytes)) return pgm_message(PGM_S_CANT_OPEN, path), 0;
   return 1;
 }

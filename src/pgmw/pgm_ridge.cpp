@@ -234,9 +234,8 @@ int ridge_sequence(std::uint32_t first, pgm_bytes& fuses, const jedec_map_entry&
     if (i - 64 < 48) k ^= (inv >> ((i / 2) % 32)) & 1;
     return k;
   };
-  // The common case, every place inside the column and every fuse inside
-  // the buffer, runs without tests; the fuses go in and out without
-  // branches on their values (random designs would mispredict them).
+  // The usual case, every place inside the column and every fuse inside
+  // the buffer, runs without tests (run_places); the rest place by place.
   const auto [lo, hi] = row_bounds(*s);
   // An exchange keeps a place within its pair (relative to the column's
   // first row, which the test below requires to be even then).

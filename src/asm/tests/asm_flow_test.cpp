@@ -396,8 +396,9 @@ TEST_P(AssemblerFlowLut, EachLabLoadsThroughOneLineBesideOneClear) {
 // devgen refuses a look-up-table part whose cells or LABs the compile
 // cannot program as it writes them: a forced inversion of a cell or memory
 // input, more than one asynchronous-load line, more LAB lines than the
-// polarity records hold.  The shipped description gives the DAF two clear
-// lines, the one clear line and the one load line of the description.
+// polarity records hold, masks or LAB lines without the selections of what
+// feeds them.  The shipped description gives the DAF two clear lines, the
+// one clear line and the one load line of the description.
 TEST(Devgen, RefusesALookUpTablePartItsCompileCannotProgram) {
   struct Case {
     const char* description;  // of data/devices
@@ -418,6 +419,13 @@ TEST(Devgen, RefusesALookUpTablePartItsCompileCannotProgram) {
        "3 LAB clear and load lines exceed the 2 of architecture type 47"},
       {"loom_lm0896.dev", aux_line, "lab_clocks 3 lab_clears 1 lab_aloads 1\n",
        "3 LAB clock lines exceed the 2 of architecture type 46"},
+      {"loom_lm0896.dev", " 88 89 90 58 59\n", " 89 90 58 59\n",
+       "look-up-table masks (38) without the selection of their inputs (88)"},
+      {"weave_wv1064.dev", " 88 89 90 58 59\n", " 88 90 59\n",
+       "LAB clock lines (39) without the selection of their sources (89, 58)"},
+      {"loom_lm0896.dev", " 88 89 90 58 59\n", " 88 89 58 59\n", ""},
+      {"loom_lm0896.dev", " 88 89 90 58 59\n", " 88 89 58\n",
+       "LAB clear lines (40) without the selection of their sources (90, 59)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.by);

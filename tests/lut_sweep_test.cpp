@@ -1,6 +1,6 @@
 // The part sweep of the look-up-table parts: the designs of the product-term
-// sweep (support/sweep_designs.h), and the adder again with its carry chains
-// in the FAST style, compiled by the installed program for every Loom and
+// sweep (support/sweep_designs.h), and the counter and the adder again in
+// the FAST style (counter-mode cells, carry chains), compiled by the installed program for every Loom and
 // Weave part of the default list, each chip read back from its SRAM object
 // file by the decoder of support/lut_chip_decoder.h, which knows nothing but
 // the part's device files, and run beside the design's own netlist model
@@ -54,6 +54,7 @@ struct Design {
 
 const Design kDesigns[] = {
     {"counter", kCounter, {{"CLK"}, {{"CLRN", V0}, {"PRN", V0}}}},
+    {"fast counter", kCounter, {{"CLK"}, {{"CLRN", V0}, {"PRN", V0}}}, kFast},
     {"comparator", kComparator, {}},
     {"tristate", kTristate, {}},
     {"adder", kAdder, {}},
@@ -88,7 +89,9 @@ struct Known {
 constexpr const char* kRowLines = "refused: the row's lines are all used (routing capacity, issue 88)";
 constexpr const char* kLabInputs = "refused: not enough LAB inputs in a row (routing capacity, issue 88)";
 const Known kKnownFailures[] = {
-    {"LM0896J84", "counter", kRowLines},     {"LM0896J84", "fast adder", kLabInputs},
+    {"LM0896J84", "counter", kRowLines},     {"LM0896J84", "fast counter", kRowLines},
+    {"LM0896G100", "fast counter", kRowLines}, {"LM1048J44", "fast counter", kRowLines},
+    {"LM0896J84", "fast adder", kLabInputs},
     {"LM0896J84", "machine", kRowLines},     {"LM0896G100", "counter", kRowLines},
     {"LM0896G100", "fast adder", kLabInputs}, {"LM0896G100", "machine", kRowLines},
     {"LM1048J44", "counter", kRowLines},     {"LM1048J44", "comparator", kLabInputs},
@@ -377,4 +380,5 @@ INSTANTIATE_TEST_SUITE_P(LM0896J84, PlantedFault, ::testing::ValuesIn(kPlants),
                          });
 
 }  // namespace
+
 

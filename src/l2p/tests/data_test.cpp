@@ -93,7 +93,7 @@ TEST_F(InstalledData, TheConfigurationEpromsListInOrderWithTheirCapacities) {
 }
 
 TEST_F(InstalledData, SofsOfTheInstalledPartsConvertIntoEveryFormat) {
-  for (const char* part : {"LM0896J84", "WV1064Q100"}) {
+  for (const char* part : {"LM0896J84", "WV1064Q100", "LM1536Q208"}) {
     SCOPED_TRACE(part);
     l2ptest::Sof s;
     s.part = part;

@@ -73,7 +73,7 @@ const Part kParts[] = {{"BW0610D24", "BW0610"},  {"BW0610J28", "BW0610"},  {"BW0
                        {"RG2016D24", "RG2016"},  {"RG1032J44", "RG1032"},  {"RG1116J28", "RG1116"},
                        {"RG1164J68", "RG1164"},  {"RG1164Q100", "RG1164"}, {"RG1064J84", "RG1064"},
                        {"RG1256Q208", "RG1256"}, {"RG3064J84", "RG3064"},  {"SL2064J68", "SL2064"},
-                       {"SL2128J84", "SL2128"}};
+                       {"SL2128J84", "SL2128"}, {"BS1064J44", "BS1064"}};
 
 // Designs that need more of a part than its pins, with a word their
 // refusal must hold (in any letter case): a Barrow macrocell has no preset.

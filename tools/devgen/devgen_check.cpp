@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "devgen_basalt.h"
 #include "devgen_daf.h"
 #include "devgen_svf.h"
 #include "devgen_write.h"
@@ -271,8 +272,9 @@ void check_layout(const Device& d, const DafLayout& l, long maf_bits) {
   check_ddf(d, l);
   check_macrocell_part(d);
   check_row_column_macrocells(d);
-  check_allocation_groups(d);
   check_expander_data(d);
+  check_basalt_groups_and_expanders(d);
+  check_allocation_groups(d);
 }
 
 std::string fuse_tables_source(const std::vector<Device>& devices) {

@@ -103,6 +103,9 @@ constexpr TypeLayout kTypes[] = {
     {92, Rows::Pin, Shape::Patterns, 4},       {95, Rows::Pin, Shape::Patterns, 2},
     {96, Rows::Pin, Shape::Patterns, 4},       {97, Rows::Pin, Shape::Patterns, 12},
     {49, Rows::Pin, Shape::Bit, 1},
+    // The Basalt pin's output enable: always, clear line 1, or one of up
+    // to seven output-enable lines.
+    {77, Rows::Pin, Shape::Patterns, 9},
     {50, Rows::Pin, Shape::Bit, 1},            {54, Rows::Pin, Shape::Bit, 1},
     {72, Rows::Chip, Shape::Patterns, 6},      {117, Rows::Pin, Shape::Bit, 1},
     // Look-up-table parts: which LAB line or cell output feeds each input of
@@ -244,13 +247,21 @@ namespace {
 
 // ---- Product-term parts ------------------------------------------------------
 
-// A routed macrocell part (Slate type): its LABs take their inputs from the
-// routing architecture's LAB-input multiplexers, not from an interconnect
-// of the architecture file.
-bool routed_macrocells(const Device& d) { return d.slate_type() && !d.maf.empty(); }
+// A routed product-term part (Slate type, Basalt): its LABs take their
+// inputs from the routing architecture's LAB-input multiplexers, not from an
+// interconnect of the architecture file.
+bool routed_macrocells(const Device& d) { return (d.slate_type() || d.row_col()) && !d.maf.empty(); }
 
 // The LAB-input multiplexers of a routed part's LAB (its first word lines).
 int routed_inputs(const Device& d) { return routed_macrocells(d) ? hdr_value(d, "MaxLABIn", 0) : 0; }
+
+// On a row/column product-term part (Basalt) a macrocell's shareable
+// expanders are product-term positions of its own (the slot table's type
+// 15): the first of them, -1 when the part keeps expander rows apart.
+int expander_position(const Device& d) {
+  if (!d.row_col() || d.pterm.size() < 32 || d.pterm[31] <= 0) return -1;
+  return d.pterm[30];
+}
 
 void product_term_header(const Device& d, DafHdr& h) {
   const int nd = d.n_data_bits;
@@ -261,7 +272,10 @@ void product_term_header(const Device& d, DafHdr& h) {
   h.n_data_bits = nd;
   h.pterms_per_mc = pterm_rows_per_mc(d);
   h.exp_per_lab = hdr_value(d, "MaxExp", 0);
-  h.exp_per_mc = 4;  // expander slots a macrocell's architecture rules may mark
+  // Expander slots a macrocell's architecture rules may mark; on a part
+  // whose expanders are positions of its macrocells, those positions, so
+  // that expander e of a LAB is slot (e - 1) mod that of cell (e - 1) / that.
+  h.exp_per_mc = expander_position(d) >= 0 ? std::max(1, h.exp_per_lab / std::max(1, d.cells)) : 4;
   const bool pia = d.labs > 1 && !routed_macrocells(d);
   h.lab_pia_wls = pia ? hdr_value(d, "MaxLABIn", 0) : 0;
   h.pia_wls = pia ? h.n_mcs + static_cast<int>(d.io_vps.size()) : 0;
@@ -270,7 +284,7 @@ void product_term_header(const Device& d, DafHdr& h) {
   h.pt_wls = 2 * inputs;
   h.lab_clocks = 0;
   h.lab_clears = 0;
-  const int rows = d.cells * h.pterms_per_mc + h.exp_per_lab;
+  const int rows = d.cells * h.pterms_per_mc + (expander_position(d) >= 0 ? 0 : h.exp_per_lab);
   const int q = ceil_div(rows, nd);
   h.pt_offset = 1;
   h.mc_pt_offset = 1;
@@ -372,8 +386,15 @@ void logical(DafLayout& l, long first, long end) {
 // data sum (type 0) or a control input (type k for input slot k, 1 to 10),
 // position by position, so that every control input has a row of its own.
 // On a row/column part every row can carry the sum (input 0), and the rows
-// the slot table gives a control function of input 1 to 5 or 10 (Basalt's
-// clock enable on rows 1 to 5) carry that too.
+// the slot table gives a control function of input 1 to 5 or 10 carry that
+// too, when the input's port row offers a product term (form mask bit 0):
+// Basalt's clock-enable range only tells allocation where a sum term may
+// go, since its macrocell has no clock enable.
+bool offers_term(const Device& d, int slot) {
+  auto it = d.lc_ports.find(slot);
+  return it == d.lc_ports.end() || (it->second.size() > 4 && (it->second[4] & 1));
+}
+
 void product_term_rows(const Device& d, DafLayout& l) {
   l.vpterms.assign(1, {0, 0});
   if (macrocell_part(d)) {
@@ -387,7 +408,7 @@ void product_term_rows(const Device& d, DafLayout& l) {
     for (int t = 0; t < rows; ++t) l.vpterms.push_back({0, t});
     for (int slot : {1, 2, 3, 4, 5, 10}) {
       const std::size_t k = static_cast<std::size_t>(2 * slot);
-      if (k + 1 >= d.pterm.size() || d.pterm[k + 1] <= 0) continue;
+      if (k + 1 >= d.pterm.size() || d.pterm[k + 1] <= 0 || !offers_term(d, slot)) continue;
       for (int t = d.pterm[k]; t < d.pterm[k] + d.pterm[k + 1] && t < rows; ++t) l.vpterms.push_back({slot, t});
     }
   }
@@ -411,7 +432,10 @@ DafLayout product_term_layout(const Device& d) {
   }
   l.exp_pterm.assign(h.exp_per_lab + 1, -1);
   l.exp_data_bit.assign(h.exp_per_lab + 1, -1);
-  for (int e = 1; e <= h.exp_per_lab; ++e) l.exp_pterm[e] = d.cells * h.pterms_per_mc + e - 1;
+  const int on_cells = expander_position(d);
+  for (int e = 1; e <= h.exp_per_lab; ++e)
+    l.exp_pterm[e] = on_cells >= 0 ? (e - 1) / h.exp_per_mc * h.pterms_per_mc + on_cells + (e - 1) % h.exp_per_mc
+                                   : d.cells * h.pterms_per_mc + e - 1;
   product_term_rows(d, l);
   output_enable_pins(d, l);
   const long array_bits = static_cast<long>(h.n_labs) * h.lab_offset;

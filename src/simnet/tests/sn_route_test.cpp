@@ -219,7 +219,7 @@ TEST(Devgen, RefusesArchitecturesTheDelayTableCannotTime) {
     const char *line, *replacement, *complaint;
   };
   const Case cases[] = {
-      {"basalt_bs1064.dev", "route    gh 36 gv 4\n", "route    gh 36 gv 4 hh 4\n",
+      {"basalt_bs1064.dev", "route    gh 74 gv 16\n", "route    gh 74 gv 16 hh 4\n",
        "half-row lines (route hh) belong to Weave parts alone"},
       {"weave_wv1064.dev", "ded      GCLK GOE GCLR DI\n", "ded      DI GOE GCLR DI\n",
        "a Weave part needs a dedicated clock input to feed its peripheral clocks"},

@@ -211,3 +211,41 @@ TEST(Devgen, RefusesTwoClaimsOnOneBitNamingBoth) {
 }
 
 }  // namespace
+
+// The carry-chain order of a row/column part's logic cells (the DDF's
+// lender and borrower pins): through every LAB's cells, and on Loom on from
+// a LAB's last cell into the first cell of the next LAB of its row, so that
+// a chain of the row's length can be placed (a 9-cell carry chain found no
+// place on LM0896J84 while every LAB ended its chain); Weave chains and
+// Basalt borrowing stay within a LAB.
+TEST(Devgen, LoomCarryChainsRunAlongTheRow) {
+  for (const char* file : {"loom_lm0896.dev", "loom_lm1048.dev", "weave_wv1064.dev", "basalt_bs1064.dev"}) {
+    SCOPED_TRACE(file);
+    devgen::Device d = devgen::parse_description(qls_test::source_dir() + "/data/devices/" + file);
+    devgen::build(d);
+    const bool row_chains = std::string(file).rfind("loom", 0) == 0;
+    int crossings = 0;
+    for (std::size_t v = 1; v < d.vp.size(); ++v) {
+      const devgen::VPin& p = d.vp[v];
+      if (p.cell_row < 0 || p.cell_col < 0 || p.mc <= 0) continue;
+      const bool first = p.cell_index == 0, last = p.cell_index == d.cells - 1;
+      const int before = p.lender, after = p.borrower;
+      if (!first) {
+        ASSERT_GT(before, 0);
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_index, p.cell_index - 1);
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_col, p.cell_col);
+      } else if (row_chains && p.cell_col > 0) {
+        ASSERT_GT(before, 0) << "cell 0 of column " << p.cell_col;
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_index, d.cells - 1);
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_col, p.cell_col - 1);
+        EXPECT_EQ(d.vp[static_cast<std::size_t>(before)].cell_row, p.cell_row);
+        ++crossings;
+      } else {
+        EXPECT_EQ(before, 0) << "column " << p.cell_col << " row " << p.cell_row;
+      }
+      if (last && !(row_chains && p.cell_col + 1 < d.cols)) EXPECT_EQ(after, 0);
+      if (after > 0) EXPECT_EQ(d.vp[static_cast<std::size_t>(after)].lender, static_cast<std::int16_t>(v));
+    }
+    EXPECT_EQ(crossings, row_chains ? d.rows * (d.cols - 1) : 0);
+  }
+}

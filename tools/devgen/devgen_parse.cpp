@@ -350,8 +350,15 @@ void build_product_term_cells(Device& d) {
   }
 }
 
+// The cells of a row/column part by LAB; the product-term borrowing and
+// carry-chain order runs through each LAB's cells, and on Loom on from a
+// LAB's last cell to the first of the next LAB of its row, so that a carry
+// or cascade chain spans the row (Basalt borrows within a LAB; a Weave
+// chain stays in its LAB).
 void build_array_cells(Device& d) {
-  for (int r = 0; r < d.rows; ++r)
+  const bool row_chains = (d.flags & 0x00400000u) != 0;
+  for (int r = 0; r < d.rows; ++r) {
+    std::vector<int> row_cells;
     for (int c = 0; c < d.cols; ++c) {
       std::vector<int> lab_cells;
       for (int i = 0; i < d.cells; ++i) {
@@ -366,9 +373,12 @@ void build_array_cells(Device& d) {
         int n = add(d, v);
         d.lc_vps.push_back(n);
         lab_cells.push_back(n);
+        row_cells.push_back(n);
       }
-      chain_cells(d, lab_cells);
+      if (!row_chains) chain_cells(d, lab_cells);
     }
+    if (row_chains) chain_cells(d, row_cells);
+  }
 }
 
 void build_periphery_pins(Device& d) {

@@ -70,7 +70,7 @@ TEST_F(MafTest, EveryRoutingPartLoadsAndCountsItsChannels) {
     const char* part;
     int rows, cols, gh, gv, hhl, hhr, hio, vio;
   };
-  const Row rows[] = {{"BS1064J44", 2, 2, 36, 4, 0, 0, 6, 6},
+  const Row rows[] = {{"BS1064J44", 2, 2, 74, 16, 0, 0, 6, 6},
                       {"LM0896J84", 3, 4, 8, 4, 0, 0, 8, 4},
                       {"WV1064Q100", 2, 4, 8, 4, 4, 4, 12, 4}};
   for (const Row& r : rows) {
@@ -187,20 +187,26 @@ TEST_F(MafTest, EveryTruncationIsRefused) {
   }
 }
 
+// Every row channel lists the cells and pins that drive it directly, but
+// a Basalt row line of its own for a column line or a dedicated input,
+// which only that line or input drives (two columns of 16 column lines and
+// four dedicated inputs in each of BS1064's two rows).
 TEST_F(MafTest, DirectSourcesOfEveryRoutingPart) {
-  for (const char* part : {"BS1064J44", "LM0896J84", "WV1064Q100"}) {
+  const std::pair<const char*, int> parts[] = {{"BS1064J44", 2 * (2 * 16 + 4)}, {"LM0896J84", 0}, {"WV1064Q100", 0}};
+  for (const auto& [part, landing] : parts) {
     SCOPED_TRACE(part);
     ASSERT_EQ(ge_open_maf(&maf_, part, 0, 0), 1);
     ASSERT_EQ(ge_init_maf_direct_source_arrays(&maf_), 1);
     EXPECT_TRUE(reports().empty()) << reports().front().text;
     // Walk every row channel: each one lists the sources that reach it.
     ge_routing_struct r{MDBT_GH, 0, 0, 0, 0};
-    int cells = 0;
+    int cells = 0, without = 0;
     while (maf_direct_source* c = ge_get_next_maf_direct_source(&maf_, &r)) {
       ++cells;
-      EXPECT_GT(c->count, 0);
+      without += c->count == 0;
       EXPECT_LE(c->count, 6);
     }
+    EXPECT_EQ(without, landing);
     EXPECT_EQ(cells, maf_.rows * ge_maf_gh_per_row(&maf_));
     ge_close_maf(&maf_);
   }

@@ -345,6 +345,7 @@ int pgm_get_pia_inv_from_tree(std::uint32_t inversion[12]) {
   for (std::uint32_t k = 0; k < 24; ++k) {
     const std::uint32_t c = line_column(k);
     if (c >= columns.size() || !columns[c].has_data()) return 0;
+    unsigned clear = 0;
     for (std::uint32_t j = 0; j < 256; ++j) {
       std::int64_t row;
       if (j < 192) {
@@ -354,11 +355,11 @@ int pgm_get_pia_inv_from_tree(std::uint32_t inversion[12]) {
         if (((kCandidateBits >> (j % 32)) & 1) == 0) continue;
         row = pinfb_row(j % 64);
       }
-      const std::uint16_t* w = pgm_word_at_row(columns, c, row);
-      if (w == nullptr) continue;
-      for (int i = 0; i < 12; ++i)
-        if ((*w & (0x800u >> i)) == 0) inversion[i] |= 1u << k;
+      if (const std::uint16_t* w = pgm_word_at_row(columns, c, row)) clear |= ~unsigned{*w} & 0xFFFu;
     }
+    // LAB i uses the line where any of its bits (0x800 >> i) is clear.
+    for (int i = 0; i < 12; ++i)
+      if (clear & (0x800u >> i)) inversion[i] |= 1u << k;
   }
   return 1;
 }

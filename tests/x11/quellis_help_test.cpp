@@ -4,8 +4,9 @@
 // Escape and Right to the next menu) and presses F1 on every title and
 // every item.  A stand-in viewer logs the keyword each F1 asks for; every
 // keyword must have its topic in the installed help file, quellis.hlp.
-// The help file is read here from its plain format ("@topic <keyword>"
-// lines), without the program's reader.
+// The Help menu's own commands, chosen in the Manager, each show a page the
+// help files hold.  The help file is read here from its plain format
+// ("@topic <keyword>" lines), without the program's reader.
 #include <gtest/gtest.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -52,9 +53,9 @@ const Tool kTools[] = {
 
 void PrintTo(const Tool& tool, std::ostream* os) { *os << tool.name; }
 
-class EveryMenuCommand : public x11_test::DisplayTest, public ::testing::WithParamInterface<Tool> {
+class HelpTest : public x11_test::DisplayTest {
  protected:
-  EveryMenuCommand() : DisplayTest("quellis_help") {}
+  HelpTest() : DisplayTest("quellis_help") {}
   void SetUp() override {
     DisplayTest::SetUp();
     if (!ready()) return;
@@ -69,7 +70,7 @@ class EveryMenuCommand : public x11_test::DisplayTest, public ::testing::WithPar
   std::string ask(const std::string& keys) {
     const std::size_t before = asked_.size();
     EXPECT_EQ(xdotool("key " + keys), 0) << keys;
-    eventually([&] { return (asked_ = quellis_help_test::asked_keywords(log_)).size() > before; }, 5000);
+    quellis_help_test::soon([&] { return (asked_ = quellis_help_test::asked_keywords(log_)).size() > before; });
     if (asked_.size() <= before) {
       ADD_FAILURE() << "no help asked for after " << keys;
       return {};
@@ -133,6 +134,9 @@ class EveryMenuCommand : public x11_test::DisplayTest, public ::testing::WithPar
   std::vector<std::string> asked_;
 };
 
+class EveryMenuCommand : public HelpTest, public ::testing::WithParamInterface<Tool> {};
+using TheHelpMenusCommands = HelpTest;
+
 TEST_P(EveryMenuCommand, HasAHelpTopic) {
   const Tool& tool = GetParam();
   app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
@@ -156,6 +160,53 @@ TEST_P(EveryMenuCommand, HasAHelpTopic) {
   for (const std::string& k : found)
     if (!topics.count(quellis_help_test::lower(k))) missing += "  " + k + "\n";
   EXPECT_TRUE(missing.empty()) << "menu entries without a help topic:\n" << missing;
+  ASSERT_EQ(xdotool("key alt+F4"), 0);
+  ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
+  ASSERT_EQ(xdotool("key Return"), 0);
+  EXPECT_EQ(app_->waitExit(15000), 0);
+}
+
+// The Help menu's commands, chosen in the Manager: each shows a page the
+// help files have (or the viewer's own contents, search and help on help).
+TEST_F(TheHelpMenusCommands, ShowAPage) {
+  app_ = std::make_unique<Child>(std::vector<std::string>{qls_test::bin_dir() + "/quellis"}, xvfb_->name());
+  ASSERT_NE(startedFrame(project_), 0u);
+  const std::set<std::string> topics = quellis_help_test::help_topics(qls_test::bin_dir() + "/quellis.hlp");
+  const std::set<std::string> readme = quellis_help_test::help_topics(qls_test::bin_dir() + "/readme.hlp");
+  ASSERT_FALSE(readme.empty()) << "readme.hlp";
+  // Help: Search, Quellis Table of Contents, the tool's help (a submenu of
+  // seven), then eleven pages; About, the last, is a dialog.
+  std::vector<std::string> keys;
+  auto downs = [](int n) {
+    std::string k;
+    for (int i = 0; i < n; ++i) k += " Down";
+    return k;
+  };
+  for (int i : {1, 2}) keys.push_back("alt+h" + downs(i) + " Return");
+  for (int j = 1; j <= 7; ++j) keys.push_back("alt+h" + downs(3) + " Right" + downs(j) + " Return");
+  for (int i = 4; i <= 14; ++i) keys.push_back("alt+h" + downs(i) + " Return");
+  int pages = 0;
+  for (const std::string& k : keys) {
+    SCOPED_TRACE(k);
+    const std::size_t before = quellis_help_test::asked_keywords(log_).size();
+    ASSERT_EQ(xdotool("key " + k), 0);
+    std::vector<std::string> asked;
+    ASSERT_TRUE(eventually([&] { return (asked = quellis_help_test::asked_keywords(log_)).size() > before; }, 5000))
+        << "the viewer was not asked";
+    const std::string& request = asked[before];
+    if (request.find('|') == std::string::npos) {
+      // A keyword: its page is in the main help file.
+      EXPECT_EQ(topics.count(quellis_help_test::lower(request)), 1u) << "no page \"" << request << "\"";
+      ++pages;
+    } else if (request.find("/readme.hlp|") != std::string::npos) {
+      ++pages;  // the readme file's contents
+    } else {
+      EXPECT_TRUE(request.find("|-k|") != std::string::npos || request.find("|-h|") != std::string::npos ||
+                  request.find("/quellis.hlp|") != std::string::npos)
+          << request;
+    }
+  }
+  EXPECT_GE(pages, 17) << "the tool's seven pages and ten of the Help menu's";
   ASSERT_EQ(xdotool("key alt+F4"), 0);
   ASSERT_TRUE(eventually([&] { return peer_->find("Quellis") != 0; })) << "the close question";
   ASSERT_EQ(xdotool("key Return"), 0);

@@ -48,15 +48,18 @@ struct Group {
 bool is_message_box(const std::string& title) { return title.rfind("Quellis", 0) == 0; }
 
 const Group kGroups[] = {
-    {"ManagerFile",
+    {"ManagerProject",
      "",
      "",
      {{"ctrl+j", "Project Name", "Escape"},
       {"alt+f j a", "Project Archive", "Escape"},
-      {"alt+f n", "New", "Escape"},
-      {"ctrl+o", "Open", "Escape"},
-      {"alt+f Down Down Down Down Return", "Delete File", "Escape"},
       {"alt+f x", "Quellis", "Escape"}}},
+    {"ManagerFiles",
+     "",
+     "",
+     {{"alt+f n", "New", "Escape"},
+      {"ctrl+o", "Open", "Escape"},
+      {"alt+f Down Down Down Down Return", "Delete File", "Escape"}}},
     {"ManagerOptionsAndHelp",
      "",
      "",
@@ -64,35 +67,39 @@ const Group kGroups[] = {
       {"alt+o e", "Color Palette", "Escape"},
       {"alt+o s", "Preferences", "Escape"},
       {"alt+h a", "About Quellis", "Escape"}}},
-    {"ToolsNotAvailable",
+    {"EditorsNotAvailable",
      "",
      "",
      {{"alt+q g", "Quellis", "Return"},
       {"alt+q s Return", "Quellis", "Return"},
       {"alt+q t", "Quellis", "Return"},
-      {"alt+q w", "Quellis", "Return"},
-      {"alt+q f", "Quellis", "Return"},
-      {"alt+q p", "Quellis", "Return"}}},
-    {"AssignNotAvailable",
+      {"alt+q w", "Quellis", "Return"}}},
+    {"FloorplanAndProgrammerNotAvailable",
+     "",
+     "",
+     {{"alt+q f", "Quellis", "Return"}, {"alt+q p", "Quellis", "Return"}}},
+    {"AssignNodesNotAvailable",
      "",
      "",
      {{"alt+a d", "Quellis", "Return"},
       {"alt+a p", "Quellis", "Return"},
       {"alt+a t", "Quellis", "Return"},
-      {"alt+a c", "Quellis", "Return"},
-      {"alt+a o", "Quellis", "Return"},
-      {"alt+a b", "Quellis", "Return"},
-      {"alt+a n", "Quellis", "Return"}}},
+      {"alt+a c", "Quellis", "Return"}}},
+    {"AssignOptionsNotAvailable",
+     "",
+     "",
+     {{"alt+a o", "Quellis", "Return"}, {"alt+a b", "Quellis", "Return"}, {"alt+a n", "Quellis", "Return"}}},
     {"AssignGlobalNotAvailable",
      "",
      "",
      {{"alt+a g", "Quellis", "Return"},
       {"alt+a l", "Quellis", "Return"},
       {"alt+a r", "Quellis", "Return"},
-      {"alt+a s", "Quellis", "Return"},
-      {"alt+a i", "Quellis", "Return"},
-      {"alt+a e", "Quellis", "Return"},
-      {"alt+a k", "Quellis", "Return"}}},
+      {"alt+a s", "Quellis", "Return"}}},
+    {"AssignProjectNotAvailable",
+     "",
+     "",
+     {{"alt+a i", "Quellis", "Return"}, {"alt+a e", "Quellis", "Return"}, {"alt+a k", "Quellis", "Return"}}},
     {"CompilerProcessing",
      "alt+q c",
      "",
@@ -100,15 +107,18 @@ const Group kGroups[] = {
       {"alt+p t t Return", "Fitter Settings", "Escape"},
       {"alt+p r", "Report File Settings", "Escape"},
       {"alt+a f", "Quellis", "Return"}}},
-    {"CompilerInterfaces",
+    {"CompilerEdif",
      "alt+q c",
      "",
      {{"alt+i r", "EDIF Netlist Reader Settings", "Escape"},
       {"alt+i w", "EDIF Netlist Writer Settings", "Escape"},
-      {"alt+i t", "Verilog Netlist Writer Settings", "Escape"},
-      {"alt+i i", "VHDL Netlist Writer Settings", "Escape"},
-      {"alt+i u", "VHDL User Libraries", "Escape"},
       {"alt+i x", "XNF Netlist Reader Settings", "Escape"}}},
+    {"CompilerVerilogAndVhdl",
+     "alt+q c",
+     "",
+     {{"alt+i t", "Verilog Netlist Writer Settings", "Escape"},
+      {"alt+i i", "VHDL Netlist Writer Settings", "Escape"},
+      {"alt+i u", "VHDL User Libraries", "Escape"}}},
     {"CompilerUtilities",
      "alt+q c",
      "",
@@ -250,9 +260,16 @@ class DialogsFromTheMenus : public x11_test::DisplayTest, public ::testing::With
       }
     return n;
   }
+  // The screen once it stops changing: two shots 60 ms apart alike.
   Shot settled() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return peer_->shot();
+    Shot last = peer_->shot();
+    for (int i = 0; i < 20; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      Shot next = peer_->shot();
+      if (next.px == last.px) return next;
+      last = std::move(next);
+    }
+    return last;
   }
 
   qls_test::TempDir tmp_;
@@ -319,7 +336,7 @@ TEST_P(DialogsFromTheMenus, KeepTheFrameFromTakingClicks) {
       const std::size_t asked = quellis_help_test::asked_keywords(log_).size();
       ASSERT_EQ(xdotool("key F1"), 0);
       std::vector<std::string> keywords;
-      EXPECT_TRUE(eventually([&] { return (keywords = quellis_help_test::asked_keywords(log_)).size() > asked; }))
+      EXPECT_TRUE(quellis_help_test::soon([&] { return (keywords = quellis_help_test::asked_keywords(log_)).size() > asked; }))
           << "F1 asked for no help";
       if (keywords.size() > asked)
         EXPECT_EQ(topics.count(quellis_help_test::lower(keywords[asked])), 1u)
@@ -335,7 +352,6 @@ TEST_P(DialogsFromTheMenus, KeepTheFrameFromTakingClicks) {
     EXPECT_TRUE(eventually([&] { return changed(closed, peer_->shot(), nullptr) > 500; }, 3000))
         << "the click on the bar opens the menu once the box is gone";
     ASSERT_EQ(xdotool("key Escape Escape"), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(x11_test::Clock::now() - started).count();
   std::printf("%zu dialogs and boxes in %lld ms\n", group.modals.size(), static_cast<long long>(ms));

@@ -97,18 +97,21 @@ class HelpTest : public x11_test::DisplayTest {
   void walk_dropdown(std::vector<std::string>& found) {
     const std::string first = ask("Down F1");
     int downs = 1;
+    std::string back;  // the keys that come back to the item after a probe moved on
     for (std::string k = first; !k.empty();) {
       found.push_back(k);
       if (k.size() < 3 || k.compare(k.size() - 3, 3, "...") != 0) {
         if (ask("Right F1") == k) {
           walk_submenu(found);
+          back.clear();
         } else {
-          std::string back = "Left";
+          back = "Left";
           for (int i = 0; i < downs; ++i) back += " Down";
-          press(back);
+          back += " ";
         }
       }
-      const std::string next = ask("Down F1");
+      const std::string next = ask(back + "Down F1");
+      back.clear();
       ++downs;
       if (next == first || found.size() > 2000) break;
       k = next;

@@ -9,27 +9,20 @@
 // ("@topic <keyword>" lines), without the program's reader.
 #include <gtest/gtest.h>
 #include <strings.h>
-#include <sys/stat.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "snfgen.h"
 #include "support/qls_testutil.h"
 #include "x11/quellis_help_support.h"
 // Xlib last: it defines short macros.
 #include "x11/x11_fixture.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 

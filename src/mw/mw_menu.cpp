@@ -439,6 +439,16 @@ bool mnemonic(Tracker& t, char ch) {
   return false;
 }
 
+// Whether the selected item of the innermost popup opens a submenu.
+bool opensSubmenu(const Tracker& t) {
+  if (t.levels.empty() || t.levels.back().sel < 0) return false;
+  const Menu* m = menuOf(t.levels.back().menu);
+  const int sel = t.levels.back().sel;
+  if (!m || sel >= int(m->items.size())) return false;
+  const MenuItem& it = m->items[std::size_t(sel)];
+  return (it.flags & MF_POPUP) != 0 && (it.flags & (MF_GRAYED | MF_DISABLED)) == 0;
+}
+
 void handleKey(Tracker& t, WPARAM vk) {
   switch (vk) {
     case VK_ESCAPE:
@@ -455,6 +465,10 @@ void handleKey(Tracker& t, WPARAM vk) {
     case VK_RIGHT:
       if (t.levels.size() > 1 && vk == VK_LEFT) {
         closeLevelsFrom(t, t.levels.size() - 1);
+      } else if (vk == VK_RIGHT && opensSubmenu(t)) {
+        // Right on an item with a submenu opens it, as Left closes it again;
+        // on any other item it moves to the next menu of the bar.
+        activateItem(t, t.levels.back().sel);
       } else if (t.bar) {
         selectBar(t, t.barSel + (vk == VK_RIGHT ? 1 : -1), !t.levels.empty());
       }

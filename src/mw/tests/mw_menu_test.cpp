@@ -304,6 +304,52 @@ TEST(Menus, AnOpenMenuFollowsTheMouseHighlightsAndOpensSubmenus) {
   UnregisterClass("Watched", nullptr);
 }
 
+// From the keyboard: Right on an item with a submenu opens that submenu and
+// Left closes it again; Right on any other item (or with no item selected)
+// moves to the next menu of the bar.
+TEST(Menus, RightOpensASubmenuAndOtherwiseMovesToTheNextMenu) {
+  MwResetWindows();
+  g_watch = MenuWatch{};
+  WNDCLASS wc{};
+  wc.lpszClassName = "KeyWatched";
+  wc.lpfnWndProc = watchProc;
+  RegisterClass(&wc);
+  HMENU recent = CreatePopupMenu();
+  AppendMenu(recent, MF_STRING, 11, "&One");
+  AppendMenu(recent, MF_STRING, 12, "&Two");
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 1, "&Open");
+  AppendMenu(file, MF_POPUP, reinterpret_cast<std::uintptr_t>(recent), "&Recent");
+  HMENU edit = CreatePopupMenu();
+  AppendMenu(edit, MF_STRING, 21, "&Copy");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(edit), "&Edit");
+  HWND h = CreateWindow("KeyWatched", "w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, bar, nullptr,
+                        nullptr);
+  UpdateWindow(h);
+  auto press = [](int vk) {
+    MwInputKey(vk, true);
+    MwInputKey(vk, false);
+  };
+  // F10 selects the bar; Down opens File on Open; Right on Open goes to Edit;
+  // Left back to File; Down Down to Recent, Right opens it, Down Return
+  // chooses One.
+  press(VK_F10);
+  for (int vk : {VK_DOWN, VK_RIGHT, VK_LEFT, VK_DOWN, VK_DOWN, VK_RIGHT, VK_LEFT, VK_RIGHT, VK_DOWN, VK_RETURN})
+    press(vk);
+  MSG m;
+  while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+  EXPECT_EQ(g_watch.opened, (std::vector<HMENU>{file, edit, file, recent, recent}))
+      << "Right on Open moved to Edit; Right on Recent opened it, twice around a Left";
+  EXPECT_EQ(g_watch.commands, (std::vector<UINT>{11}));
+  DestroyWindow(h);
+  UnregisterClass("KeyWatched", nullptr);
+}
+
 // After Escape closes a dropdown the bar stays selected; one press on
 // another title opens its menu.  A disabled window (the frame under a modal
 // box) takes no click, its menu bar included; enabled again, it does.

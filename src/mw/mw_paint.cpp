@@ -144,6 +144,7 @@ Rgn visibleRegion(HWND hwnd, bool client, bool clipChildren) {
   }
   auto scr = screen();
   r = Rgn::combine(r, Rgn(RECT{0, 0, scr->w, scr->h}), RGN_AND);
+  for (const RECT& popup : openPopupAreas()) subtractRect(r, popup);
   if (clipChildren)
     for (HWND c : w->children) {
       Window* cw = win(c);

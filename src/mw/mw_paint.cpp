@@ -88,6 +88,9 @@ void eraseNow(HWND h, bool children) {
       Rgn u = w->update;
       u.offset(cs.left, cs.top);
       d->vis = Rgn::combine(d->vis, u, RGN_AND);
+      // As in BeginPaint: the desktop's DC reaches the whole screen, but
+      // its background goes only where no top-level window is.
+      if (h == desktopHandle()) d->vis = Rgn::combine(d->vis, visibleRegion(h, true, true), RGN_AND);
       d->paint = true;
       updateClip(*d);
     }

@@ -533,3 +533,28 @@ TEST_F(WinTest, OwnedWindowsStayAboveTheirOwner) {
   pump();
   EXPECT_NE(MwScreenPixel(55, 52), MwScreenPixel(20, 150)) << "the loading box is painted over the frame";
 }
+
+namespace {
+
+// What is pending is painted at once (RedrawWindow on the desktop with
+// RDW_UPDATENOW, as a caller does before a long computation): the desktop's
+// background goes only where no window is, also over an area it still had
+// to paint when a window came there and was painted meanwhile.
+TEST_F(WinTest, PaintingWhatIsPendingNowLeavesTheWindowsOnTheDesktop) {
+  HWND gone = CreateWindow("LogWindow", "gone", WS_POPUP | WS_VISIBLE, 20, 20, 100, 100, nullptr, nullptr, nullptr,
+                           nullptr);
+  pump();
+  DestroyWindow(gone);  // the desktop has the area to paint
+  HWND come = CreateWindow("LogWindow", "come", WS_POPUP | WS_VISIBLE, 20, 20, 100, 100, nullptr, nullptr, nullptr,
+                           nullptr);
+  UpdateWindow(come);
+  ASSERT_EQ(MwScreenPixel(60, 60), GetSysColor(COLOR_WINDOW));
+  ASSERT_NE(GetSysColor(COLOR_BACKGROUND), GetSysColor(COLOR_WINDOW));
+  RedrawWindow(nullptr, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  EXPECT_EQ(MwScreenPixel(60, 60), GetSysColor(COLOR_WINDOW)) << "the desktop's background over the window";
+  DestroyWindow(come);
+  RedrawWindow(nullptr, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  EXPECT_EQ(MwScreenPixel(60, 60), GetSysColor(COLOR_BACKGROUND)) << "where no window is";
+}
+
+}  // namespace

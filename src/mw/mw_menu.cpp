@@ -366,10 +366,22 @@ void openPopup(Tracker& t, HMENU sub, POINT at, int indexInParent) {
 }
 
 void closeLevelsFrom(Tracker& t, std::size_t n) {
+  std::vector<RECT> closed;
   while (t.levels.size() > n) {
+    closed.push_back(t.levels.back().frame);
     releasePopupArea(t.levels.back());
     t.levels.pop_back();
   }
+  // A submenu lay over the edge of the popup it came from: that popup, still
+  // open, draws itself again (no window paints there).
+  for (const Level& l : t.levels)
+    for (const RECT& c : closed) {
+      RECT overlap;
+      if (IntersectRect(&overlap, &l.frame, &c)) {
+        drawPopup(l);
+        break;
+      }
+    }
 }
 
 // Menus may change while they are tracked (WM_INITMENU, WM_INITMENUPOPUP):

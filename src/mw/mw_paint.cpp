@@ -65,6 +65,18 @@ Rgn screenArea(const Window& w, const RECT* rc, HRGN rgn) {
   return Rgn::combine(a, Rgn(cs), RGN_AND);
 }
 
+// A window that does not clip its children paints over them: the children
+// under the area it is about to paint paint it again after it, also those
+// that had painted there already (a synchronous paint before the parent's
+// turn), so that nothing of the parent's background stays over them.
+void childrenPaintAfter(const Window& w, const Rgn& screenArea) {
+  if ((w.style & WS_CLIPCHILDREN) || w.h == desktopHandle() || screenArea.empty()) return;
+  for (HWND c : w.children) {
+    Window* cw = win(c);
+    if (cw && (cw->style & WS_VISIBLE)) invalidateScreen(c, screenArea, true, true, true);
+  }
+}
+
 void paintNow(HWND h, bool children) {
   Window* w = win(h);
   if (!w || !reallyVisible(*w)) return;
@@ -93,6 +105,7 @@ void eraseNow(HWND h, bool children) {
       if (h == desktopHandle()) d->vis = Rgn::combine(d->vis, visibleRegion(h, true, true), RGN_AND);
       d->paint = true;
       updateClip(*d);
+      childrenPaintAfter(*w, u);
     }
     SendMessage(h, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     ReleaseDC(h, dc);
@@ -304,6 +317,7 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps) {
   Rgn su = upd;
   su.offset(cs.left, cs.top);
   d->vis = Rgn::combine(d->vis, su, RGN_AND);
+  childrenPaintAfter(*w, su);
   // The desktop's DC reaches the whole screen (menus draw through it), but
   // its own painting must not cover the top-level windows.
   if (hwnd == desktopHandle()) d->vis = Rgn::combine(d->vis, visibleRegion(hwnd, true, true), RGN_AND);

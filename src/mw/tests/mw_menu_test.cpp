@@ -595,4 +595,38 @@ TEST_F(DropdownOverAWindow, ARepaintedMenuBarKeepsTheOpenTitleSelected) {
   EXPECT_NE(MwScreenPixel(g_under.title.x, g_under.title.y), GetSysColor(COLOR_HIGHLIGHT)) << "unselected at the end";
 }
 
+
+// A submenu opens over the right edge of the dropdown it comes from; when
+// it closes (Left) and the dropdown stays open, the dropdown's edge is drawn
+// again: its frame line, not the submenu's.
+TEST_F(DropdownOverAWindow, ADropdownDrawsItsEdgeAgainWhenItsSubmenuCloses) {
+  HMENU recent = CreatePopupMenu();
+  AppendMenu(recent, MF_STRING, 11, "&One");
+  HMENU file = CreatePopupMenu();
+  AppendMenu(file, MF_STRING, 1, "&Open");
+  AppendMenu(file, MF_POPUP, reinterpret_cast<std::uintptr_t>(recent), "&Recent");
+  HMENU bar = CreateMenu();
+  AppendMenu(bar, MF_POPUP, reinterpret_cast<std::uintptr_t>(file), "&File");
+  SetMenu(h_, bar);
+  UpdateWindow(h_);
+  g_under.changeTo = g_under.fill;
+  const int popupW = std::max({80, systemTextWidth("Open") + 40, systemTextWidth("Recent") + 52});
+  const RECT recentItem{6, 66, 6 + popupW, 86};
+  // The dropdown's last two columns, right of its items: a column of its
+  // colour and its frame line.  The submenu's frame line and a column of its
+  // colour lay there while it was open.
+  g_under.title = POINT{recentItem.right, recentItem.top + 8};
+  g_under.probe = POINT{recentItem.right + 1, recentItem.top + 8};
+  MwInputMouse(WM_LBUTTONDOWN, middle(fileTitle_).x, middle(fileTitle_).y);
+  MwInputMouse(WM_LBUTTONUP, middle(fileTitle_).x, middle(fileTitle_).y);
+  MwInputMouse(WM_MOUSEMOVE, middle(recentItem).x, middle(recentItem).y);
+  MwInputKey(VK_LEFT, true);
+  MwInputKey(VK_LEFT, false);
+  drain();
+  ASSERT_FALSE(g_under.whileOpen.empty()) << "the window painted after the submenu closed";
+  EXPECT_EQ(g_under.whileOpen.back(), GetSysColor(COLOR_WINDOWFRAME)) << "the dropdown's frame line";
+  EXPECT_EQ(g_under.titleWhileOpen.back(), GetSysColor(COLOR_MENU)) << "the dropdown's colour inside its frame";
+  DestroyMenu(bar);
+}
+
 }  // namespace

@@ -3,8 +3,8 @@
 // bar writing an item's help while the menu is open paints around the
 // dropdown, not over it, and once the dropdown closes the area shows the
 // window as it is, not as it was when the dropdown opened; a dropdown closed
-// over the Hierarchy Display leaves the display as it was.  Screenshots are kept in <build>/tests/quellis_dropdown/ and
-// decided by their pixels.
+// over the Hierarchy Display leaves the display as it was.  Screenshots are kept in
+// <build>/tests/quellis_dropdown/ and decided by their pixels.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -83,8 +83,8 @@ class QuellisDropdown : public x11_test::DisplayTest {
   }
   // Of the dropdown's area, the part over the frame's document windows.
   Box underDropdown(const Box& d) const {
-    return Box{std::max(d.left, frame_.left + kBorder + kRightOfStrip), std::max(d.top, menuBottom_ + kBelowToolbar),
-               d.right, d.bottom};
+    return Box{std::max(d.left, frame_.left + kBorder + kRightOfStrip),
+               std::max(d.top, menuBottom_ + kBelowToolbar), d.right, d.bottom};
   }
   static int differing(const Shot& a, const Shot& b, const Box& r) {
     int n = 0;
@@ -131,7 +131,8 @@ TEST_F(QuellisDropdown, NoStaleStripOnAWindowThatChangedBeneathAnOpenMenu) {
   for (int x = frame_.left + kBorder + 2; x < frame_.right - kBorder - 2; ++x)
     if (count(closed, Box{x, statusTop, x + 1, statusBottom}, kBlack) > 0) ink.push_back(x);
   ASSERT_FALSE(ink.empty()) << "the item's help text (status_menu_closed.png)";
-  EXPECT_LT(ink.front(), frame_.left + 40) << "the text's start, where the dropdown was (status_menu_closed.png)";
+  EXPECT_LT(ink.front(), frame_.left + 40)
+      << "the text's start, where the dropdown was (status_menu_closed.png)";
   int gap = 0;
   for (std::size_t i = 1; i < ink.size(); ++i) gap = std::max(gap, ink[i] - ink[i - 1]);
   EXPECT_LT(gap, 30) << "a stale strip in the text (status_menu_closed.png)";
@@ -155,7 +156,8 @@ TEST_F(QuellisDropdown, TheHierarchyDisplayIsIntactAfterAMenuClosesOverIt) {
   EXPECT_GT(count(before, under, kBlack), 50) << "the tree is under the dropdown (display.png)";
   keys("Escape Escape");
   const Shot closed = keep("file_menu_closed.png");
-  EXPECT_EQ(differing(before, closed, under), 0) << "the display changed where the menu was (file_menu_closed.png)";
+  EXPECT_EQ(differing(before, closed, under), 0)
+      << "the display changed where the menu was (file_menu_closed.png)";
   EXPECT_EQ(count(closed, under, kWhite), count(before, under, kWhite)) << "painted over in another colour";
 }
 

@@ -58,7 +58,8 @@ std::vector<Macrocell> macrocells(const Shot& s, const Box& area) {
     for (int x = std::max(area.left, 1); x + 7 < area.right && x + 7 < s.w; ++x) {
       const std::uint32_t c = s.at(x, y);
       if (c != 0xFFFFFF && !heldBlue(c)) continue;
-      if (s.at(x - 1, y) != 0x808080 || s.at(x + 6, y) != 0x808080 || s.at(x, y - 1) == c || s.at(x, y + 4) == c)
+      if (s.at(x - 1, y) != 0x808080 || s.at(x + 6, y) != 0x808080 || s.at(x, y - 1) == c ||
+          s.at(x, y + 4) == c)
         continue;
       bool block = true;
       for (int dy = 0; dy < 4 && block; ++dy)
@@ -98,9 +99,9 @@ int count(const Shot& s, const Box& r, std::uint32_t colour) {
 // How a compile ended, as the program showed it.
 struct Ending {
   bool boxShown = false;
-  bool success = false;         // the box's information icon (a warning icon otherwise)
-  int internalErrors = 0;       // boxes of the fitter (its internal errors)
-  int furtherEditors = 0;       // fit windows of later routing attempts, closed unchanged
+  bool success = false;    // the box's information icon (a warning icon otherwise)
+  int internalErrors = 0;  // boxes of the fitter (its internal errors)
+  int furtherEditors = 0;  // fit windows of later routing attempts, closed unchanged
 };
 
 class QuellisFit : public x11_test::DisplayTest {
@@ -141,7 +142,8 @@ class QuellisFit : public x11_test::DisplayTest {
     EXPECT_NE(frame_, 0u) << "the frame";
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(xdotool("key alt+q c"), 0);
-    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - " + project_) != 0; })) << "the Compiler window";
+    EXPECT_TRUE(eventually([&] { return peer_->find("Quellis - " + project_) != 0; }))
+        << "the Compiler window";
     Shot shot;
     EXPECT_TRUE(eventually([&] { return !(start_ = defaultButton(shot = peer_->shot())).empty(); }))
         << "the Start button";
@@ -159,8 +161,8 @@ class QuellisFit : public x11_test::DisplayTest {
   }
   // The placed view's macrocells of the editor window at `r`.
   std::vector<Macrocell> cellsOf(const Shot& shot, const Box& r) {
-    return macrocells(shot, Box{r.left + kBorder, r.top + kBorder + kCaption + kToolbarHeight, r.right - kBorder,
-                                 r.bottom - kBorder});
+    return macrocells(shot, Box{r.left + kBorder, r.top + kBorder + kCaption + kToolbarHeight,
+                                r.right - kBorder, r.bottom - kBorder});
   }
   // Closes the editor (or viewer) window and lets the compile run to its
   // end: an internal error's box is answered and counted, the editor of a
@@ -257,14 +259,15 @@ TEST_F(QuellisFitEditor, RerouteWithTheDefaultsAfterAMoveEndsInAFit) {
     if (m.held && from == nullptr) from = &m;
   const Macrocell* to = nullptr;
   for (const Macrocell& m : cells_)
-    if (!m.held && m.x > from->x + 15 && std::abs(m.y - from->y) < 30 && (to == nullptr || m.x < to->x)) to = &m;
+    if (!m.held && m.x > from->x + 15 && std::abs(m.y - from->y) < 30 && (to == nullptr || m.x < to->x))
+      to = &m;
   ASSERT_NE(to, nullptr) << "a free macrocell beside it";
   const Macrocell source = *from, target = *to;
   const std::string a = std::to_string(source.x) + " " + std::to_string(source.y);
   const std::string b = std::to_string(target.x) + " " + std::to_string(target.y);
   const std::string mid = std::to_string((source.x + target.x) / 2) + " " + std::to_string(source.y);
-  ASSERT_EQ(xdotool("mousemove " + a + " mousedown 1 sleep 0.2 mousemove " + mid + " sleep 0.2 mousemove " + b +
-                    " sleep 0.3 mouseup 1"),
+  ASSERT_EQ(xdotool("mousemove " + a + " mousedown 1 sleep 0.2 mousemove " + mid + " sleep 0.2 mousemove " +
+                    b + " sleep 0.3 mouseup 1"),
             0);
   Shot shot;
   EXPECT_TRUE(eventually([&] {
@@ -338,7 +341,8 @@ TEST_F(QuellisFitViewer, NothingOfItStaysOnTheFrameOnceItCloses) {
   const int menuTop = f.top + kBorder + kCaption, toolbarTop = menuTop + 20;
   ASSERT_LT(v.top, toolbarTop) << "the viewer covers the menu bar";
   int buttonsEnd = right - 2;  // the toolbar's plain part begins after its last button
-  while (buttonsEnd > left && before.at(buttonsEnd - 1, toolbarTop + kToolbarHeight / 2) == 0xC0C0C0) --buttonsEnd;
+  while (buttonsEnd > left && before.at(buttonsEnd - 1, toolbarTop + kToolbarHeight / 2) == 0xC0C0C0)
+    --buttonsEnd;
   ASSERT_LT(buttonsEnd, right - 100) << "a plain part of the toolbar under the viewer";
   ASSERT_EQ(xdotool("key alt+F4"), 0);
   ASSERT_TRUE(eventually([&] { return peer_->find("Fit Viewer") == 0; }, 10000));

@@ -259,7 +259,7 @@ struct Tracker {
   Tracker() = default;
   Tracker(const Tracker&) = delete;
   Tracker& operator=(const Tracker&) = delete;
-  ~Tracker();   // closes what is still open
+  ~Tracker();  // closes what is still open
 };
 
 // The trackers running, innermost last (a menu loop may run inside another's
@@ -285,7 +285,7 @@ void reservePopupArea(Level& l) {
   RECT all{0, 0, s->w, s->h};
   IntersectRect(&l.frame, &l.frame, &all);
   popupAreas().push_back(l.frame);
-  geometryGeneration()++;   // window DCs made before leave it out from now on
+  geometryGeneration()++;  // window DCs made before leave it out from now on
 }
 
 void releasePopupArea(const Level& l) {

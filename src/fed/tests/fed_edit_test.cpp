@@ -171,7 +171,7 @@ TEST_F(FedEdit, AFullRerouteReturnsFreedPinsToThePeriphery) {
   fit_cell* clk = cell(0, nullptr, nullptr);
   clk->name = "clk";
   clk->rdfbits = RDFPIN | RDFINP | RDFCLK;
-  clk->pin = 26;  // dedicated input 0
+  clk->pin = 26;          // dedicated input 0
   clk->bme = &dedicated;  // row and column 0: in neither
   list_.push_back(clk);
   open(1);
@@ -180,11 +180,14 @@ TEST_F(FedEdit, AFullRerouteReturnsFreedPinsToThePeriphery) {
     const fit_cell* cell;
     int row, col;
   };
-  const Expected expected[] = {{a_, 1, 2}, {b_, 0, 0}, {pin_, FIT_BME_PERIPHERY, FIT_BME_PERIPHERY},
+  const Expected expected[] = {{a_, 1, 2},
+                               {b_, 0, 0},
+                               {pin_, FIT_BME_PERIPHERY, FIT_BME_PERIPHERY},
                                {clk, FIT_BME_PERIPHERY, FIT_BME_PERIPHERY}};
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.cell->name);
-    const auto it = std::find_if(put_back.begin(), put_back.end(), [&](const put_back_call& c) { return c.cell == e.cell; });
+    const auto it = std::find_if(put_back.begin(), put_back.end(),
+                                 [&](const put_back_call& c) { return c.cell == e.cell; });
     ASSERT_NE(it, put_back.end());
     EXPECT_EQ(it->row, e.row);
     EXPECT_EQ(it->col, e.col);

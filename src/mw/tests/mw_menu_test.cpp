@@ -505,7 +505,9 @@ LRESULT underProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       g_under.titled = reinterpret_cast<HMENU>(w);
       InvalidateRect(h, nullptr, FALSE);
       break;
-    case WM_EXITMENULOOP: g_under.open = false; break;
+    case WM_EXITMENULOOP:
+      g_under.open = false;
+      break;
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(h, &ps);
@@ -519,7 +521,8 @@ LRESULT underProc(HWND h, UINT m, WPARAM w, LPARAM l) {
       }
       return 0;
     }
-    default: break;
+    default:
+      break;
   }
   return DefWindowProc(h, m, w, l);
 }
@@ -546,7 +549,8 @@ class DropdownOverAWindow : public ::testing::Test {
     // The dropdown opens under its title at the client's top (y 44): three
     // items of 20 pixels, at least 80 wide.
     g_under.probe = POINT{fileTitle_.left + 70, 50};
-    h_ = CreateWindow("Under", "w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, bar, nullptr, nullptr);
+    h_ = CreateWindow("Under", "w", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400, 300, nullptr, bar, nullptr,
+                      nullptr);
     UpdateWindow(h_);
   }
   void TearDown() override {
@@ -572,7 +576,8 @@ TEST_F(DropdownOverAWindow, TheWindowBeneathShowsAsItIsNowOnceItCloses) {
   MwInputMouse(WM_LBUTTONUP, middle(fileTitle_).x, middle(fileTitle_).y);
   drain();
   ASSERT_FALSE(g_under.whileOpen.empty()) << "the window painted while the dropdown was open";
-  for (COLORREF c : g_under.whileOpen) EXPECT_EQ(c, GetSysColor(COLOR_MENU)) << "painted over the open dropdown";
+  for (COLORREF c : g_under.whileOpen)
+    EXPECT_EQ(c, GetSysColor(COLOR_MENU)) << "painted over the open dropdown";
   EXPECT_EQ(MwScreenPixel(g_under.probe.x, g_under.probe.y), RGB(255, 0, 0)) << "a stale strip where it was";
   EXPECT_EQ(MwScreenPixel(g_under.probe.x, 150), RGB(255, 0, 0));
 }
@@ -592,9 +597,9 @@ TEST_F(DropdownOverAWindow, ARepaintedMenuBarKeepsTheOpenTitleSelected) {
   EXPECT_EQ(g_under.titled, edit_);
   ASSERT_FALSE(g_under.titleWhileOpen.empty()) << "the frame was painted while Edit's dropdown was open";
   EXPECT_EQ(g_under.titleWhileOpen.back(), GetSysColor(COLOR_HIGHLIGHT));
-  EXPECT_NE(MwScreenPixel(g_under.title.x, g_under.title.y), GetSysColor(COLOR_HIGHLIGHT)) << "unselected at the end";
+  EXPECT_NE(MwScreenPixel(g_under.title.x, g_under.title.y), GetSysColor(COLOR_HIGHLIGHT))
+      << "unselected at the end";
 }
-
 
 // A submenu opens over the right edge of the dropdown it comes from; when
 // it closes (Left) and the dropdown stays open, the dropdown's edge is drawn
@@ -625,7 +630,8 @@ TEST_F(DropdownOverAWindow, ADropdownDrawsItsEdgeAgainWhenItsSubmenuCloses) {
   drain();
   ASSERT_FALSE(g_under.whileOpen.empty()) << "the window painted after the submenu closed";
   EXPECT_EQ(g_under.whileOpen.back(), GetSysColor(COLOR_WINDOWFRAME)) << "the dropdown's frame line";
-  EXPECT_EQ(g_under.titleWhileOpen.back(), GetSysColor(COLOR_MENU)) << "the dropdown's colour inside its frame";
+  EXPECT_EQ(g_under.titleWhileOpen.back(), GetSysColor(COLOR_MENU))
+      << "the dropdown's colour inside its frame";
   DestroyMenu(bar);
 }
 

@@ -541,12 +541,12 @@ namespace {
 // background goes only where no window is, also over an area it still had
 // to paint when a window came there and was painted meanwhile.
 TEST_F(WinTest, PaintingWhatIsPendingNowLeavesTheWindowsOnTheDesktop) {
-  HWND gone = CreateWindow("LogWindow", "gone", WS_POPUP | WS_VISIBLE, 20, 20, 100, 100, nullptr, nullptr, nullptr,
-                           nullptr);
+  HWND gone = CreateWindow("LogWindow", "gone", WS_POPUP | WS_VISIBLE, 20, 20, 100, 100, nullptr, nullptr,
+                           nullptr, nullptr);
   pump();
   DestroyWindow(gone);  // the desktop has the area to paint
-  HWND come = CreateWindow("LogWindow", "come", WS_POPUP | WS_VISIBLE, 20, 20, 100, 100, nullptr, nullptr, nullptr,
-                           nullptr);
+  HWND come = CreateWindow("LogWindow", "come", WS_POPUP | WS_VISIBLE, 20, 20, 100, 100, nullptr, nullptr,
+                           nullptr, nullptr);
   UpdateWindow(come);
   ASSERT_EQ(MwScreenPixel(60, 60), GetSysColor(COLOR_WINDOW));
   ASSERT_NE(GetSysColor(COLOR_BACKGROUND), GetSysColor(COLOR_WINDOW));
@@ -557,7 +557,6 @@ TEST_F(WinTest, PaintingWhatIsPendingNowLeavesTheWindowsOnTheDesktop) {
   EXPECT_EQ(MwScreenPixel(60, 60), GetSysColor(COLOR_BACKGROUND)) << "where no window is";
 }
 
-
 // A parent that does not clip its children paints its background over them;
 // a child that painted that area already (at once, before the parent's turn
 // came) paints it again after the parent, so that it shows whole.
@@ -567,9 +566,10 @@ TEST_F(WinTest, AChildPaintsAgainAfterAParentThatPaintedOverIt) {
   wc.lpszClassName = "GreyParent";
   wc.hbrBackground = reinterpret_cast<HBRUSH>(std::intptr_t(COLOR_APPWORKSPACE + 1));
   ASSERT_NE(RegisterClass(&wc), 0);
-  HWND parent = CreateWindow("GreyParent", "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr, nullptr,
-                             nullptr);
-  HWND child = CreateWindow("LogWindow", "", WS_CHILD | WS_VISIBLE, 20, 20, 100, 100, parent, nullptr, nullptr, nullptr);
+  HWND parent = CreateWindow("GreyParent", "parent", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200, nullptr, nullptr,
+                             nullptr, nullptr);
+  HWND child = CreateWindow("LogWindow", "", WS_CHILD | WS_VISIBLE, 20, 20, 100, 100, parent, nullptr,
+                            nullptr, nullptr);
   pump();
   ASSERT_EQ(MwScreenPixel(60, 60), GetSysColor(COLOR_WINDOW));
   ASSERT_NE(GetSysColor(COLOR_APPWORKSPACE), GetSysColor(COLOR_WINDOW));

@@ -24,11 +24,19 @@ constexpr int kMaxState = 3;
 
 ted_doc scratch_doc;
 
+// The undo table of a new document: nothing but the modes and the caret.
 void initial_table(ted_line_table& t) {
   t = ted_line_table{};
   t.select_mode = 1;
   t.anchor_point = {1, 1};
   t.prev_anchor_point = {1, 1};
+}
+
+// The text of a new document: its colour states stale from line 1 to 1.
+void initial_info_table(ted_line_table& t) {
+  initial_table(t);
+  t.color_state_region_start = 1;
+  t.color_state_region_end = 1;
 }
 
 // Grows the document table by ten records; false when it cannot grow.
@@ -115,7 +123,7 @@ ted_doc& ted_b_doc(ted_doc_id document) {
   if (ted_b_doc_live(document)) return ted_db_inst_table[document];
   TED_MUST(0, TED_MUST_DOC);
   scratch_doc = ted_doc{};
-  initial_table(scratch_doc.info);
+  initial_info_table(scratch_doc.info);
   initial_table(scratch_doc.undo);
   return scratch_doc;
 }
@@ -148,7 +156,7 @@ ted_doc_id ted_b_create_inst(ted_io_id io, ted_mem_id mem, ted_err_id err) {
   d.use_count = 1;
   d.use_info = 1;
   d.use_undo = 2;
-  initial_table(d.info);
+  initial_info_table(d.info);
   initial_table(d.undo);
   // A document that has no room for its block array or its first line is
   // not made: its number goes back, and nothing ever reads a missing array.

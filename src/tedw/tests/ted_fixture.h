@@ -14,6 +14,26 @@
 
 namespace ted_test {
 
+// Two byte strings compared; on a difference, where it starts with a little
+// of each around it (so that long texts do not flood the output).
+inline ::testing::AssertionResult same_bytes(const std::string& got, const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < got.size() && at < want.size() && got[at] == want[at]) ++at;
+  auto around = [&](const std::string& s) {
+    std::string out;
+    for (std::size_t i = at > 8 ? at - 8 : 0; i < s.size() && i < at + 24; ++i) {
+      const auto c = static_cast<unsigned char>(s[i]);
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += c >= 32 && c < 127 ? std::string(1, static_cast<char>(c)) : std::string(hex);
+    }
+    return out;
+  };
+  return ::testing::AssertionFailure() << "sizes " << got.size() << " and " << want.size() << ", first difference at "
+                                       << at << ": got \"" << around(got) << "\", want \"" << around(want) << "\"";
+}
+
 class Fixture : public ::testing::Test {
  protected:
   void TearDown() override { win_.close(); }

@@ -175,7 +175,9 @@ inline std::string check_table(ted_doc_id doc, int type, std::vector<const ted_l
       const ted_line* l = e.lines[s];
       if (l == nullptr) return "an empty slot among the lines";
       const std::size_t n = std::strlen(l->text());
-      if (n > TED_MAX_LINE_LENGTH || n + 1 + TED_LINE_HEAD > l->alloc_size) return "a line overflows its record";
+      const int type = ted_u_mem_get_line_type(ted_b_get_mem_id(doc), l->alloc_size);
+      if (type == 0 || n > TED_MAX_LINE_LENGTH || n + 1 + TED_LINE_HEAD > mem_line_table[type].slot_bytes)
+        return "a line overflows its record";
       if (l->use_stamp != TED_SHARED && l->use_stamp != own) return "a line has stamp " + std::to_string(l->use_stamp);
       if (e.use_stamp == TED_SHARED && l->use_stamp != TED_SHARED) return "a private line in a shared block";
       if (seen != nullptr) seen->push_back(l);

@@ -31,6 +31,14 @@ bool make_private(ted_doc_id document, std::int32_t line) {
 
 bool is_break(char c) { return c == '\r' || c == '\n'; }
 
+// The characters of a text that can stand in a line: a NUL or a line feed
+// (the end of a stored line, and the file's line end) ends them.
+std::size_t within_line(const char* text, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i)
+    if (text[i] == '\0' || text[i] == '\n') return i;
+  return length;
+}
+
 }  // namespace
 
 // --- Insertion --------------------------------------------------------------------------
@@ -53,9 +61,7 @@ int ted_b_insert_at_position(ted_doc_id document, ted_point* point, std::size_t 
 
 int ted_b_insert_phrase(ted_doc_id document, std::int32_t line, std::int32_t* col, std::size_t length,
                         const char* text) {
-  // A NUL ends the text: it cannot stand inside a line.
-  const void* nul = std::memchr(text, '\0', length);
-  if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+  length = within_line(text, length);
   if (length == 0) return 1;
   if (!make_private(document, line)) return 0;
   ted_line* rec = ted_b_get_memline(document, static_cast<std::uint32_t>(line));
@@ -81,10 +87,8 @@ int ted_b_insert_phrase(ted_doc_id document, std::int32_t line, std::int32_t* co
 
 int ted_b_insert_line(ted_doc_id document, std::int32_t* line, std::int32_t* col, std::size_t length,
                       const char* text, int auto_indent) {
-  // The piece before the break; a NUL in it ends it.
-  std::size_t piece = length - 1;
-  if (const void* nul = std::memchr(text, '\0', piece); nul != nullptr)
-    piece = static_cast<std::size_t>(static_cast<const char*>(nul) - text);
+  // The piece before the break.
+  const std::size_t piece = within_line(text, length - 1);
   if (!make_private(document, *line)) return 0;
   ted_line* rec = ted_b_get_memline(document, static_cast<std::uint32_t>(*line));
   if (rec == nullptr) return 0;

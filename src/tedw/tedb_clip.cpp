@@ -171,10 +171,9 @@ int ted_b_clp_drag_drop_text(ted_doc_id document, ted_point* drop, int copy) {
       }
     } else if (kind == 1) {
       if (q.line == s.line && q.col > e.col) q.col = clamp(q.col - (e.col - s.col), 1, max_col);
-    } else {
-      TED_MUST(0, TED_MUST_DOC);
-      return 0;
     }
+    // Kind 0: the selection held nothing (its ends on either side of one
+    // line break, say), so nothing moved and the drop point stands.
   }
   // The drop point lies inside the text that is now there.
   ted_b_check_valid_value(document, q.line, &q.line, &q.col);

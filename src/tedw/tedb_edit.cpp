@@ -287,7 +287,9 @@ int ted_b_del_region(ted_doc_id document, ted_point* first, ted_point* end, int*
   // A start after a line's break is the next line's start.
   if (s.col > length_of(document, s.line) + 1 && s.line < last) s = {1, s.line + 1};
   if (s.line > e.line || (s.line == e.line && s.col >= e.col)) {
+    // Nothing between the two: the caret goes to where they meet.
     *first = s;
+    ted_b_set_anchor_point(document, &s);
     return 1;
   }
   if (s.col < 1) s.col = 1;
@@ -326,14 +328,15 @@ int ted_b_del_region(ted_doc_id document, ted_point* first, ted_point* end, int*
     for (std::int32_t k = e.line - s.line - 1; ok && k > 0; --k) ok = ted_b_del_whole_line(document, between) != 0;
     if (ok && join) ok = ted_b_concatenate(document, s.line, &joined) != 0;
   }
-  if (!ok) return 0;
-  // The start stays where the text now continues (a removed first line
-  // leaves the start on its line number, capped at the last line).
+  // The caret goes to the start, where the text now continues (a removed
+  // first line leaves the start on its line number, capped at the last
+  // line), also after a failure part of the way, so that it never names a
+  // place that is gone.
   if (s.line > ted_b_get_max_lines(document)) s = {1, ted_b_get_max_lines(document)};
   if (s.col > length_of(document, s.line) + 1) s.col = length_of(document, s.line) + 1;
   *first = s;
   ted_b_set_anchor_point(document, &s);
-  return 1;
+  return ok ? 1 : 0;
 }
 
 int ted_b_del_selected_area(ted_doc_id document, int* kind) {

@@ -38,15 +38,24 @@ void mark_block_region(ted_doc_id document, const ordered& o, int region_end, in
   ted_b_set_color_state_region_end(document, o.e.line > region_end ? o.e.line : region_end);
 }
 
-// Deletes the selection of either kind; the change kind (0 on failure).
+// Deletes the selection of either kind; the change kind, -1 when it failed
+// before changing anything.  A deletion that failed part of the way (a
+// join too long for a line) still reports its kind: the text changed and
+// the selection no longer stands.
 int delete_selection(ted_doc_id document, int mode, const ordered& o, int region_end, int tab_width) {
-  int kind = 0;
+  int kind = 0, ok = 1;
   if (mode == kText) {
-    if (ted_b_del_selected_area(document, &kind) == 0) return -1;
+    ok = ted_b_del_selected_area(document, &kind);
   } else if (mode == kArea) {
-    const int ok = ted_b_blok_del(document, tab_width, &kind);
-    mark_block_region(document, o, region_end, ok, kind);
-    if (ok == 0) return -1;
+    ok = ted_b_blok_del(document, tab_width, &kind);
+    mark_block_region(document, o, region_end, 1, kind);
+  }
+  if (ok == 0 && kind == 0) return -1;
+  // The selection is gone, also one that held nothing (its ends on the two
+  // sides of one line break): no stale end stays behind for later edits.
+  if (mode == kText || mode == kArea) {
+    ted_b_set_insert_mode(document, kNone);
+    ted_b_reset_free_point(document);
   }
   return kind;
 }
@@ -160,7 +169,20 @@ int ted_o_edit_drag_drop(ted_doc_id document, ted_point drop, int tab_width, int
     done = ted_b_blok_drag_drop_area(document, &q, tab_width, copy);
   else
     TED_MUST(0, TED_MUST_DOC);
-  if (done != 1) return 0;
+  if (done != 1) {
+    // A drop that failed part of the way (a line too long for what came)
+    // leaves what it inserted and the caret after it; the old selection's
+    // points no longer name the text, so the selection goes.
+    if (mode == kText || mode == kArea) {
+      ted_b_set_insert_mode(document, kNone);
+      ted_b_reset_free_point(document);
+      ted_point a{};
+      ted_b_get_anchor_point(document, &a);
+      ted_b_check_valid_value(document, a.line, &a.line, &a.col);
+      ted_b_set_anchor_point(document, &a);
+    }
+    return 0;
+  }
   if (copy == 0) {
     rs = o.s.line < rs ? o.s.line : rs;
     re = o.e.line > re ? o.e.line : re;
@@ -171,6 +193,8 @@ int ted_o_edit_drag_drop(ted_doc_id document, ted_point drop, int tab_width, int
   ted_b_set_color_state_region_start(document, rs);
   ted_b_set_color_state_region_end(document, re);
   ted_b_set_color_states_are_valid_flag(document, 0);
+  ted_point pasted_end{};
+  ted_b_get_anchor_point(document, &pasted_end);
   ted_b_set_anchor_point(document, &q);
   const std::int32_t width = o.s.col > o.e.col ? o.s.col - o.e.col : o.e.col - o.s.col;
   ted_point f{};
@@ -178,7 +202,18 @@ int ted_o_edit_drag_drop(ted_doc_id document, ted_point drop, int tab_width, int
     f = {q.col + width, q.line};
   else
     f = {mode == kText ? o.e.col : q.col + width, q.line + span};
+  // A selection that held less than its ends say (nothing but a line
+  // break's far side, say) ends where the stream paste ended.
+  const std::int32_t lines = ted_b_get_max_lines(document);
+  if (mode == kText && (f.line > lines || f.col > static_cast<std::int32_t>(std::strlen(text_of(document, f.line))) + 2))
+    f = pasted_end;
+  if (f.line > lines) f.line = lines;
   ted_b_set_free_point(document, &f);
+  // A block dropped beyond a short line's end keeps its column for its
+  // rows, but the anchor, the selection's caret end, stays on the line.
+  ted_point a = q;
+  ted_b_check_valid_value(document, a.line, &a.line, &a.col);
+  if (!(a == q)) ted_b_set_anchor_point(document, &a);
   return 1;
 }
 

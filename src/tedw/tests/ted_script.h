@@ -196,7 +196,12 @@ inline std::string check_table(ted_doc_id doc, int type, std::vector<const ted_l
     if (p.line < 1 || p.line > static_cast<std::int32_t>(t.line_count)) return false;
     return p.col >= 1 && p.col <= static_cast<std::int32_t>(std::strlen(ted_b_get_line(doc, p.line))) + extra;
   };
-  if (type == 1 && !within(t.anchor_point, 1)) return "the anchor " + point_text(t.anchor_point) + " lies outside";
+  // A caret stands within its line; a selection's ends may stand after a break.
+  if (type == 1 && !within(t.anchor_point, t.insert_mode == 0 ? 1 : 2))
+    return "the anchor " + point_text(t.anchor_point) + " lies outside";
+  // (A column block's free point may reach past its line's end.)
+  if (type == 1 && t.insert_mode != 0 && !within(t.free_point, t.insert_mode == 2 ? 1 << 20 : 2))
+    return "the free point " + point_text(t.free_point) + " lies outside";
   return "";
 }
 
@@ -241,10 +246,32 @@ class Script {
     return true;
   }
 
+  // Any command but another Shift key ends a keyboard selection, as
+  // releasing Shift does; run() does it first, and a caller that looks at
+  // the document just before a command can do it itself.
+  void settle(const std::string& line) {
+    std::istringstream in(line);
+    std::string name;
+    in >> name;
+    if (name != "shift" && keyboard_selection_) {
+      end_text_selection();
+      keyboard_selection_ = false;
+    }
+  }
+
+  // Whether the last command opened an undo step.
+  bool opened_step = false;
+
   bool run(const std::string& line, std::string* error) {
     std::istringstream in(line);
     std::string name;
+    opened_step = false;
     if (!(in >> name) || name[0] == '#') return true;
+    settle(line);
+    keyboard_selection_ = name == "shift";
+    const int mode = ted_b_get_insert_mode(doc_);
+    opened_step = name == "type" || name == "del" || name == "paste" || name == "indent" || name == "outdent" ||
+                  ((name == "cut" || name == "delete") && (mode == 1 || mode == 2));
     std::vector<std::string> args;
     for (std::string a; in >> a;) args.push_back(a);
     auto num = [&](std::size_t i, int fallback) { return i < args.size() ? std::stoi(args[i]) : fallback; };
@@ -291,6 +318,27 @@ class Script {
 
  private:
   ted_doc_id doc_;
+  bool keyboard_selection_ = false;
+
+  // The end of a text selection: one that holds nothing, or nothing but a
+  // line's break, goes; a free point after a break above the anchor moves
+  // to the next line's start.
+  void end_text_selection() {
+    if (ted_b_get_insert_mode(doc_) != 1) return;
+    ted_point a{}, f{};
+    ted_b_get_anchor_point(doc_, &a);
+    ted_b_get_free_point(doc_, &f);
+    if (a.line == f.line) {
+      if (a == f || (a.col < f.col && a.col == length(a.line) + 1)) deselect(0);
+    } else if (f.line < a.line && f.col > length(f.line) + 1) {
+      const ted_point next{1, f.line + 1};
+      ted_b_set_free_point(doc_, &next);
+      // Moved onto the anchor, it selects nothing: no selection is left
+      // whose ends later edits would leave behind.
+      if (next == a) deselect(0);
+    }
+    ted_o_selection_end(doc_);
+  }
 
   void modified(int command) {
     ted_b_set_modified_flag(doc_, 1);
@@ -368,40 +416,32 @@ class Script {
     return true;
   }
 
+  // A cell under the mouse, as the display maps a pointer: within the
+  // document, at most one past its line's end.
+  ted_point under_mouse(ted_point p) {
+    std::int32_t line = p.line, col = p.col;
+    ted_b_check_valid_value(doc_, 1, &line, &col);
+    return {col, line};
+  }
+
   void mouse_select(int mode, ted_point from, ted_point to) {
     deselect(0);
     ted_b_set_select_mode(doc_, mode);
+    from = under_mouse(from);
+    to = under_mouse(to);
     ted_b_sel_snap_cell(doc_, &from);
     ted_b_set_anchor_point(doc_, &from);
     ted_o_selection_start(doc_);
     ted_b_set_insert_mode(doc_, 1);
     ted_o_update_point(doc_, 76, &to);
-    ted_point a{}, f{};
-    ted_b_get_anchor_point(doc_, &a);
-    ted_b_get_free_point(doc_, &f);
-    if (a.line == f.line) {
-      if (a == f) {
-        no_selection();
-      } else if (a.col < f.col && a.col == length(a.line) + 1) {
-        deselect(0);
-      }
-    } else {
-      if (f.line < a.line && f.col > length(f.line) + 1) {
-        const ted_point next{1, f.line + 1};
-        ted_b_set_free_point(doc_, &next);
-      }
-      ted_b_set_insert_mode(doc_, 1);
-    }
-    ted_o_selection_end(doc_);
+    end_text_selection();
     ted_b_set_select_mode(doc_, 1);
   }
 
   void block_select(ted_point from, ted_point to) {
     deselect(0);
     ted_b_set_select_mode(doc_, 3);
-    std::int32_t line = from.line, col = from.col;
-    ted_b_check_valid_value(doc_, 1, &line, &col);
-    const ted_point start{col, line};
+    const ted_point start = under_mouse(from);
     ted_b_set_anchor_point(doc_, &start);
     ted_o_selection_start(doc_);
     ted_b_set_insert_mode(doc_, 2);
@@ -473,6 +513,7 @@ class Script {
       ted_b_set_anchor_point(doc_, &q);
       return;
     }
+    opened_step = true;
     ted_o_edit_drag_drop(doc_, q, tab, copy ? 1 : 0);
     modified(copy ? 27 : 26);
   }

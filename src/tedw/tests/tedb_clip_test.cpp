@@ -42,7 +42,7 @@ TEST_F(Clip, ABlockTakesTheCharactersStartingInsideIt) {
   EXPECT_EQ(clipboard(CLP_TEXT), "efg\r\n   \r\n   \r\nEFG\r\n\0"s);
   ASSERT_EQ(ted_o_edit_delete(doc, 8), 1);
   EXPECT_TRUE(ted_test::same_bytes(saved(), "abcdh\n\tabc\nab\nABCDH\n"));
-  EXPECT_EQ(ted_test::state_text(doc), "anchor 5,1 free 8,4 mode 2") << "the window clears the selection";
+  EXPECT_EQ(ted_test::state_text(doc), "anchor 5,1 free 0,0 mode 0");
 }
 
 TEST_F(Clip, TheBlockFormsSizes) {

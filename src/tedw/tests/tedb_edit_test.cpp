@@ -124,7 +124,7 @@ TEST_F(EditCases, DragAndDrop) {
 TEST_F(EditCases, Indent) {
   const edit_case cases[] = {
       {"the caret's line", "a\nb\n", "caret 1 2\nindent", "a\n\tb\n", "anchor 2,2 free 0,0 mode 0"},
-      {"a selection ending at column 1 indents that line too", "a\nb\nc\n", "select 1 1 0 2\nindent",
+      {"a selection ending at column 1 indents that line too", "a\nb\nc\n", "caret 1 1\nshift down\nindent",
        "\ta\n\tb\nc\n", "anchor 2,1 free 2,2 mode 1"},
       {"one tab off each line that begins with one", "\t\ta\n  b\n\tc\n", "select 1 1 1 3\noutdent",
        "\ta\n  b\nc\n", nullptr},

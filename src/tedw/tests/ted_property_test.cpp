@@ -137,7 +137,9 @@ TEST_F(Property, UndoGivesBackThePreviousDocumentAndRedoTheResult) {
       ASSERT_NE(b.style & 0xF0u, static_cast<unsigned>(MB_ICONHAND)) << "an internal error: " << b.text << "\nseed " << seed << ":\n" << history;
     boxes();
   }
-  if (only == nullptr) EXPECT_GT(steps, 5000);
+  if (only == nullptr) {
+    EXPECT_GT(steps, 5000);
+  }
 }
 
 }  // namespace

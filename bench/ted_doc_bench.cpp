@@ -3,8 +3,9 @@
 // of 1,000,000 short lines, each beside a plain copy of the same file (read
 // whole, written whole) as the physical limit.  The last lines compare each
 // with its copy (target: within 3 times) and the time per line at the two
-// sizes (target: no more per line for the file of more lines, so reading
-// and writing grow with the lines and nothing faster).
+// sizes; the first 200,000 of the short lines, read and written as a file of
+// their own, show that the time per line stays the same as lines grow in
+// number (target: within 25%).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -29,6 +30,7 @@ struct sample_file {
 sample_file kFiles[] = {
     {"200000", 200000, qls_scratch::scratch_dir() + "/long_lines.tdf"},
     {"1000000", 1000000, qls_scratch::scratch_dir() + "/short_lines.tdf"},
+    {"200000 short", 200000, qls_scratch::scratch_dir() + "/fewer_short_lines.tdf"},
 };
 
 int quiet_box(HWND, LPCSTR, LPCSTR, UINT style) { return MwMessageBoxDefaultAnswer(style); }
@@ -69,9 +71,16 @@ void generate() {
   std::fwrite(out.data(), 1, out.size(), f);
   std::fclose(f);
   std::string shorts;
-  for (int i = 0; i < 1000000; ++i) shorts += std::string(1 + rng() % 9, static_cast<char>('a' + i % 26)) + "\n";
+  std::size_t first_200000 = 0;
+  for (int i = 0; i < 1000000; ++i) {
+    shorts += std::string(1 + rng() % 9, static_cast<char>('a' + i % 26)) + "\n";
+    if (i == 199999) first_200000 = shorts.size();
+  }
   f = std::fopen(kFiles[1].path.c_str(), "wb");
   std::fwrite(shorts.data(), 1, shorts.size(), f);
+  std::fclose(f);
+  f = std::fopen(kFiles[2].path.c_str(), "wb");
+  std::fwrite(shorts.data(), 1, first_200000, f);
   std::fclose(f);
 }
 
@@ -89,6 +98,30 @@ void start_editor() {
   (void)started;
 }
 
+struct window {
+  ted_err_id err;
+  ted_mem_id mem;
+  ted_io_id io;
+  ted_doc_id doc;
+};
+
+window open_window() {
+  window w{};
+  w.err = ted_u_err_create_inst();
+  w.mem = ted_u_mem_create_inst(w.err);
+  w.io = ted_u_io_create_inst(w.err);
+  ted_u_err_set_io_inst_id(w.err, w.io);
+  w.doc = ted_b_create_inst(w.io, w.mem, w.err);
+  return w;
+}
+
+void close_window(const window& w) {
+  ted_b_delete_inst(w.doc);
+  ted_u_mem_delete_inst(w.mem);
+  ted_u_io_delete_inst(w.io);
+  ted_u_err_delete_inst(w.err);
+}
+
 // Reads the file into a new document and writes it back to another file;
 // closing the document is left out of the time.
 void BM_TedReadWrite(benchmark::State& state) {
@@ -96,24 +129,44 @@ void BM_TedReadWrite(benchmark::State& state) {
   const sample_file& file = kFiles[state.range(0)];
   const std::string written = file.path + ".written";
   for (auto _ : state) {
-    const ted_err_id err = ted_u_err_create_inst();
-    const ted_mem_id mem = ted_u_mem_create_inst(err);
-    const ted_io_id io = ted_u_io_create_inst(err);
-    ted_u_err_set_io_inst_id(err, io);
-    const ted_doc_id doc = ted_b_create_inst(io, mem, err);
-    if (ted_b_read_file(doc, file.path.c_str()) != 1 || ted_b_get_max_lines(doc) != file.lines)
+    const window w = open_window();
+    if (ted_b_read_file(w.doc, file.path.c_str()) != 1 || ted_b_get_max_lines(w.doc) != file.lines)
       state.SkipWithError("the file did not read");
-    if (ted_b_write_file(doc, written.c_str()) != 1) state.SkipWithError("the file was not written");
+    if (ted_b_write_file(w.doc, written.c_str()) != 1) state.SkipWithError("the file was not written");
     state.PauseTiming();
-    ted_b_delete_inst(doc);
-    ted_u_mem_delete_inst(mem);
-    ted_u_io_delete_inst(io);
-    ted_u_err_delete_inst(err);
+    close_window(w);
     state.ResumeTiming();
   }
   if (file_size(written) != file_size(file.path)) state.SkipWithError("the written file differs in size");
   state.SetItemsProcessed(state.iterations() * file.lines);
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file_size(file.path)));
+}
+
+// The two halves on their own: reading into a new document, and writing
+// a document read before.
+void BM_TedRead(benchmark::State& state) {
+  start_editor();
+  const sample_file& file = kFiles[state.range(0)];
+  for (auto _ : state) {
+    const window w = open_window();
+    if (ted_b_read_file(w.doc, file.path.c_str()) != 1) state.SkipWithError("the file did not read");
+    state.PauseTiming();
+    close_window(w);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * file.lines);
+}
+
+void BM_TedWrite(benchmark::State& state) {
+  start_editor();
+  const sample_file& file = kFiles[state.range(0)];
+  const std::string written = file.path + ".written";
+  const window w = open_window();
+  ted_b_read_file(w.doc, file.path.c_str());
+  for (auto _ : state)
+    if (ted_b_write_file(w.doc, written.c_str()) != 1) state.SkipWithError("the file was not written");
+  close_window(w);
+  state.SetItemsProcessed(state.iterations() * file.lines);
 }
 
 // The file read whole into a buffer that is there already and written whole.
@@ -138,7 +191,9 @@ void BM_PlainCopy(benchmark::State& state) {
 
 // Each runs five times and the medians compare, so that the disk writing
 // back earlier files now and then does not decide the figures.
-BENCHMARK(BM_TedReadWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_TedReadWrite)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_TedRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
+BENCHMARK(BM_TedWrite)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 BENCHMARK(BM_PlainCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(5);
 
 namespace {
@@ -155,7 +210,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    double per_line[2] = {0, 0};
+    double per_line[2] = {0, 0};  // ns per line of the two files
     for (int i = 0; i < 2; ++i) {
       const std::string arg = std::to_string(i);
       const double ted = real_["BM_TedReadWrite/" + arg], plain = real_["BM_PlainCopy/" + arg];
@@ -164,8 +219,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::printf("%8s lines: read and written %8.2f ms, plain copy %7.2f ms: ratio %.2f (target 3): %s\n",
                   kFiles[i].name, ted, plain, ted / plain, ted / plain <= 3.0 ? "met" : "NOT met");
     }
-    std::printf("per line: %.1f ns at 200,000 lines, %.1f ns at 1,000,000 short lines (target: not more): %s\n",
-                per_line[0], per_line[1], per_line[1] <= per_line[0] ? "met" : "NOT met");
+    const double fewer = real_["BM_TedReadWrite/2"] * 1e6 / static_cast<double>(kFiles[2].lines);
+    std::printf("per line: %.1f ns at 200,000 lines of 50 bytes, %.1f ns at 1,000,000 short lines\n", per_line[0],
+                per_line[1]);
+    std::printf("per short line: %.1f ns at 200,000 lines, %.1f ns at 1,000,000 (target: the same, within 25%%): %s\n",
+                fewer, per_line[1], per_line[1] <= fewer * 1.25 && fewer <= per_line[1] * 1.25 ? "met" : "NOT met");
   }
 
  private:

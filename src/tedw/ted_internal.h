@@ -102,7 +102,12 @@ std::uint16_t ted_u_pool_create(int table, ted_pool_info& info, std::size_t link
 void ted_u_pool_delete(int table, ted_pool_info& info, std::uint16_t id, std::size_t link_offset,
                        std::size_t live_offset);
 // The record of an id, or null when the id is not live.
-void* ted_u_pool_record(int table, std::uint16_t id, std::size_t live_offset);
+inline void* ted_u_pool_record(int table, std::uint16_t id, std::size_t live_offset) {
+  const ted_mem_table_entry& t = mem_table[table];
+  if (id == 0 || id >= t.element_count || t.table == nullptr) return nullptr;
+  auto* rec = static_cast<unsigned char*>(t.table) + std::size_t{id} * t.element_size;
+  return rec[live_offset] != 0 ? rec : nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // Message service (tedu_err.cpp).
@@ -141,7 +146,7 @@ struct ted_msg_code_row {
 const ted_msg_code_row* ted_u_err_code_rows(int* count);
 
 // Internal checks: each source file names itself for the reports.
-#define TED_MUST(condition, code) ted_u_err_must((condition) ? 1 : 0, (code), TED_UNIT, __LINE__)
+#define TED_MUST(condition, code) ((condition) ? 1 : ted_u_err_must(0, (code), TED_UNIT, __LINE__))
 
 // ---------------------------------------------------------------------------
 // File service (tedu_io.cpp).
@@ -174,6 +179,9 @@ struct ted_io_instance {
 // of a written file fail as a full disk would.
 enum ted_io_fault : int { TED_IO_FAULT_NONE = 0, TED_IO_FAULT_WRITE = 1, TED_IO_FAULT_CLOSE = 2 };
 void ted_u_io_set_fault(int fault);
+// The bytes the file service has handed to the stream of the file being
+// written (the stream gathers them for the disk).
+std::uint64_t ted_u_io_get_stream_bytes();
 
 // ---------------------------------------------------------------------------
 // Document store (tedb_*.cpp).
@@ -263,12 +271,18 @@ extern ted_doc* ted_db_inst_table;
 extern ted_uselist ted_db_uselist;
 extern std::uint32_t ted_max_lineblock_size;
 
-// The document of a number; after an internal error a scratch record when
-// the number names no live document, so that a caller's reads and writes
-// stay harmless.
-ted_doc& ted_b_doc(ted_doc_id document);
 // Whether the number names a live document.
-bool ted_b_doc_live(ted_doc_id document);
+inline bool ted_b_doc_live(ted_doc_id document) {
+  return document != 0 && document < ted_db_uselist.allocated && ted_db_inst_table != nullptr &&
+         ted_db_inst_table[document].live != 0;
+}
+// After an internal error, a scratch record for a number that names no live
+// document, so that a caller's reads and writes stay harmless.
+ted_doc& ted_b_bad_doc();
+// The document of a number.
+inline ted_doc& ted_b_doc(ted_doc_id document) {
+  return ted_b_doc_live(document) ? ted_db_inst_table[document] : ted_b_bad_doc();
+}
 
 // The info table (type 1) or the undo table (type 2); null after an
 // internal error for any other type.

@@ -16,6 +16,7 @@ constexpr std::uint32_t kChunk = 10000;
 constexpr int kSlot = 0;
 constexpr unsigned char kFormFeed = 12;
 constexpr std::uint32_t kKeptOfLongLine = TED_MAX_LINE_LENGTH - 1;
+constexpr std::uint32_t kBatch = 64 * 1024;
 
 // Ends the unfinished line: adds it as the next line.
 bool add_carried(ted_doc_id document, ted_read_state& s) {
@@ -72,10 +73,21 @@ char* ted_b_write_set_page_break_to_form_feed(char* buffer, std::size_t length) 
 int ted_b_add_buffer_to_db(ted_doc_id document, const char* chunk, std::size_t length, ted_read_state& state,
                            int end_of_file) {
   std::size_t at = 0;
+  // Most chunks hold no NUL: then no line of them needs the search for one.
+  const bool nul_free = std::memchr(chunk, '\0', length) == nullptr;
   while (at < length) {
     const void* lf = std::memchr(chunk + at, '\n', length - at);
     const std::size_t end = lf != nullptr ? static_cast<const char*>(lf) - chunk : length;
-    take_bytes(state, chunk + at, end - at);
+    // A whole line inside the chunk goes straight into the document.
+    const std::size_t n = end - at;
+    if (lf != nullptr && !state.line_started && n <= TED_MAX_LINE_LENGTH &&
+        (nul_free || std::memchr(chunk + at, '\0', n) == nullptr)) {
+      if (ted_b_add_line_n_to_db(document, chunk + at, n, state.next_line) == 0) return 0;
+      ++state.next_line;
+      at = end + 1;
+      continue;
+    }
+    take_bytes(state, chunk + at, n);
     if (lf == nullptr) break;
     if (!add_carried(document, state)) return 0;
     at = end + 1;
@@ -130,14 +142,27 @@ int ted_b_write_file(ted_doc_id document, const char* path) {
   }
   ted_doc& d = ted_b_doc(document);
   bool ok = true;
-  static const char kLineFeed = '\n';
+  // Lines are gathered, each with its line feed, and handed to the file
+  // service a batch at a time.
+  static char batch[kBatch + TED_MAX_LINE_LENGTH + 2];
+  std::uint32_t used = 0;
   for (std::uint32_t b = d.info_uselist.first; ok && b != 0; b = d.info.blocks[b].next) {
     const ted_lineblock& block = d.info.blocks[b];
     for (std::uint32_t slot = 1; ok && slot <= block.count; ++slot) {
-      const char* text = block.lines[slot]->text();
-      const auto length = static_cast<std::uint32_t>(std::strlen(text));
-      ok = ted_u_io_write_file(io, kSlot, text, length) != 0 && ted_u_io_write_file(io, kSlot, &kLineFeed, 1) != 0;
+      // The text and its NUL in one pass; the NUL becomes the line feed.
+      char* end = static_cast<char*>(memccpy(batch + used, block.lines[slot]->text(), '\0', TED_MAX_LINE_LENGTH + 1));
+      end[-1] = '\n';
+      used = static_cast<std::uint32_t>(end - batch);
+      if (used >= kBatch) {
+        ted_b_write_set_page_break_to_form_feed(batch, used);
+        ok = ted_u_io_write_file(io, kSlot, batch, used) != 0;
+        used = 0;
+      }
     }
+  }
+  if (ok && used > 0) {
+    ted_b_write_set_page_break_to_form_feed(batch, used);
+    ok = ted_u_io_write_file(io, kSlot, batch, used) != 0;
   }
   if (ok) ok = ted_u_io_write_file_end(io, kSlot) != 0;
   // Closing puts the written file in place (or reports why it could not).

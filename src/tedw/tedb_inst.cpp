@@ -114,13 +114,7 @@ ted_line* check_state_line(ted_doc_id document, std::uint32_t n, int line) {
 
 // --- The documents --------------------------------------------------------------------
 
-bool ted_b_doc_live(ted_doc_id document) {
-  return document != 0 && document < ted_db_uselist.allocated && ted_db_inst_table != nullptr &&
-         ted_db_inst_table[document].live != 0;
-}
-
-ted_doc& ted_b_doc(ted_doc_id document) {
-  if (ted_b_doc_live(document)) return ted_db_inst_table[document];
+ted_doc& ted_b_bad_doc() {
   TED_MUST(0, TED_MUST_DOC);
   scratch_doc = ted_doc{};
   initial_info_table(scratch_doc.info);
@@ -324,6 +318,16 @@ int ted_b_add_line_n_to_db(ted_doc_id document, const char* text, std::size_t le
   ted_doc& d = ted_b_doc(document);
   ted_line_table* table = &d.info;
   ted_uselist* uselist = &d.info_uselist;
+  // Appending to a last block with room (reading a file does little else)
+  // needs neither the search nor the opening of a slot.
+  if (n == table->line_count + 1 && n > 1 && uselist->last != 0 && length <= TED_MAX_LINE_LENGTH) {
+    ted_lineblock& last = table->blocks[uselist->last];
+    if (last.count + 1 < ted_max_lineblock_size && last.use_stamp == d.use_info) {
+      if (ted_b_store_line_in_memory(document, table, n, uselist->last, last.count + 1, text, length) != 0) return 1;
+      ted_u_err_ask_user(TED_MSG_NO_MEMORY);
+      return 0;
+    }
+  }
   std::uint32_t block = 0, slot = 0;
   bool ok = length <= TED_MAX_LINE_LENGTH && ted_b_find_line(table, uselist, n, &block, &slot) != 0;
   if (ok && block == 0) ok = ted_b_create_table_rec(document, table, uselist, 0, &block) != 0;

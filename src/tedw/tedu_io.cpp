@@ -34,6 +34,18 @@ ted_pool_info io_pool;
 char io_buffer[TED_IO_BUFFER_SIZE];
 std::uint32_t buf_idx = 0;
 std::uint32_t bytes_in_io_buf = 0;
+// Beneath the transfer buffer a file being read is taken from the disk in
+// large blocks, sparing a system call for each 5000 bytes; it belongs to
+// the one file being read, and opening any file empties it.
+constexpr std::size_t kReadAhead = 256 * 1024;
+char read_ahead[kReadAhead];
+std::size_t ahead_idx = 0;
+std::size_t ahead_len = 0;
+// The same for the one file being written: what the stream has taken.
+constexpr std::size_t kWriteBehind = 256 * 1024;
+char write_behind[kWriteBehind];
+std::size_t behind_len = 0;
+std::uint64_t stream_bytes = 0;
 int fault = TED_IO_FAULT_NONE;
 
 ted_io_instance* instance(ted_io_id io) {
@@ -117,9 +129,29 @@ int open_for_write(ted_io_slot& s) {
   return fd;
 }
 
-// Writes bytes to the slot's file: false when it took fewer.
-bool write_out(int fd, const char* data, std::size_t count) {
-  if (fault == TED_IO_FAULT_WRITE) return false;
+// Up to `count` bytes of the file being read: the number, 0 at its end,
+// -1 after a read error.
+ssize_t read_in(int fd, char* out, std::size_t count) {
+  if (ahead_idx == ahead_len) {
+    ssize_t n = 0;
+    do n = read(fd, read_ahead, kReadAhead);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) return n;
+    ahead_idx = 0;
+    ahead_len = static_cast<std::size_t>(n);
+  }
+  const std::size_t n = count < ahead_len - ahead_idx ? count : ahead_len - ahead_idx;
+  std::memcpy(out, read_ahead + ahead_idx, n);
+  ahead_idx += n;
+  return static_cast<ssize_t>(n);
+}
+
+// Writes the bytes gathered for the file being written: false when it
+// took fewer.
+bool flush_behind(int fd) {
+  const char* data = write_behind;
+  std::size_t count = behind_len;
+  behind_len = 0;
   while (count > 0) {
     const ssize_t n = write(fd, data, count);
     if (n < 0 && errno == EINTR) continue;
@@ -130,10 +162,28 @@ bool write_out(int fd, const char* data, std::size_t count) {
   return true;
 }
 
+// Hands bytes to the stream of the file being written: false when it took
+// fewer.  The stream gathers them into large blocks for the disk.
+bool write_out(int fd, const char* data, std::size_t count) {
+  if (fault == TED_IO_FAULT_WRITE) return false;
+  stream_bytes += count;
+  while (count > 0) {
+    const std::size_t room = kWriteBehind - behind_len;
+    const std::size_t n = count < room ? count : room;
+    std::memcpy(write_behind + behind_len, data, n);
+    behind_len += n;
+    data += n;
+    count -= n;
+    if (behind_len == kWriteBehind && !flush_behind(fd)) return false;
+  }
+  return true;
+}
+
 // Ends a write: the temporary file takes the target's place when it is
 // complete and closes cleanly; otherwise it goes.  False on a failure.
 bool finish_write(ted_io_slot& s) {
   bool ok = s.complete != 0;
+  behind_len = 0;
   if (close(s.fd) != 0 || fault == TED_IO_FAULT_CLOSE) ok = false;
   s.fd = -1;
   if (ok && rename(s.temp, s.target) != 0) ok = false;
@@ -146,10 +196,13 @@ bool finish_write(ted_io_slot& s) {
 
 void ted_u_io_set_fault(int f) { fault = f; }
 
+std::uint64_t ted_u_io_get_stream_bytes() { return stream_bytes; }
+
 void ted_u_io_init() {
   io_pool = {};
   buf_idx = 0;
   bytes_in_io_buf = 0;
+  ahead_idx = ahead_len = 0;
 }
 
 void ted_u_io_end() {
@@ -221,6 +274,9 @@ int ted_u_io_open_file(ted_io_id io, int slot, int mode) {
   s.mode = mode;
   buf_idx = 0;
   bytes_in_io_buf = 0;
+  ahead_idx = ahead_len = 0;
+  behind_len = 0;
+  stream_bytes = 0;
   return 1;
 }
 
@@ -268,9 +324,7 @@ int ted_u_io_read_file(ted_io_id io, int slot, char* buffer, std::uint32_t* coun
       buf_idx = 0;
       bytes_in_io_buf = 0;
     } else {
-      ssize_t n = 0;
-      do n = read(s.fd, io_buffer, TED_IO_BUFFER_SIZE);
-      while (n < 0 && errno == EINTR);
+      const ssize_t n = read_in(s.fd, io_buffer, TED_IO_BUFFER_SIZE);
       if (n < 0) {
         *count = delivered;
         ted_u_err_user(inst->err_id, kFileReadCode, slot);
@@ -319,7 +373,7 @@ int ted_u_io_write_file_end(ted_io_id io, int slot) {
   ted_io_slot& s = inst->slots[slot];
   const std::uint32_t pending = buf_idx;
   buf_idx = 0;
-  if (pending > 0 && !write_out(s.fd, io_buffer, pending)) {
+  if ((pending > 0 && !write_out(s.fd, io_buffer, pending)) || !flush_behind(s.fd)) {
     s.complete = 0;
     ted_u_err_user(inst->err_id, kFileWriteCode, slot);
     return 0;

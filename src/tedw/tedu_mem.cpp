@@ -24,6 +24,15 @@ namespace {
 constexpr std::uint32_t kClassSizes[TED_LINE_TYPES + 1] = {0, 64, 128, 256, 512, 1024, 2048};
 constexpr std::uint32_t kSlotsPerBlock[TED_LINE_TYPES + 1] = {0, 78, 42, 22, 11, 5, 2};
 
+// The line type of a requested length: the smallest class that holds it.
+int type_of_length(std::uint32_t length) {
+  if (length <= 64) return 1;
+  if (length > 1024) return 6;
+  int type = 2;
+  for (std::uint32_t size = 128; length > size; size *= 2) ++type;
+  return type;
+}
+
 ted_pool_info mem_pool;
 long fail_after = -1;  // test seam: allocations left before they fail
 
@@ -118,12 +127,6 @@ void ted_u_pool_delete(int table, ted_pool_info& info, std::uint16_t id, std::si
   info.first_free = id;
 }
 
-void* ted_u_pool_record(int table, std::uint16_t id, std::size_t live_offset) {
-  const ted_mem_table_entry& t = mem_table[table];
-  if (id == 0 || id >= t.element_count || t.table == nullptr) return nullptr;
-  auto* rec = static_cast<unsigned char*>(t.table) + std::size_t{id} * t.element_size;
-  return rec[live_offset] != 0 ? rec : nullptr;
-}
 
 // --- Module ------------------------------------------------------------------------
 
@@ -222,11 +225,7 @@ void ted_u_mem_free_block(void** block) {
 
 // --- Line store ----------------------------------------------------------------------
 
-std::uint32_t ted_u_mem_get_mem_line_size(std::uint32_t length) {
-  for (int type = 1; type < TED_LINE_TYPES; ++type)
-    if (length <= kClassSizes[type]) return kClassSizes[type];
-  return kClassSizes[TED_LINE_TYPES];
-}
+std::uint32_t ted_u_mem_get_mem_line_size(std::uint32_t length) { return kClassSizes[type_of_length(length)]; }
 
 int ted_u_mem_get_line_type(ted_mem_id, std::uint32_t size) {
   for (int type = 1; type <= TED_LINE_TYPES; ++type)
@@ -278,11 +277,10 @@ void* ted_u_mem_alloc_line_block(ted_mem_id mem, int type) {
 }
 
 void* ted_u_mem_alloc_line(ted_mem_id mem, std::uint32_t length, std::uint32_t* size) {
-  const std::uint32_t class_size = ted_u_mem_get_mem_line_size(length);
-  if (size != nullptr) *size = class_size;
-  const int type = ted_u_mem_get_line_type(mem, class_size);
+  const int type = type_of_length(length);
+  if (size != nullptr) *size = kClassSizes[type];
   ted_mem_instance* inst = instance(mem);
-  if (inst == nullptr || type == 0) return nullptr;
+  if (inst == nullptr) return nullptr;
   ted_line_block* block = inst->open[type];
   if (block == nullptr) block = static_cast<ted_line_block*>(ted_u_mem_alloc_line_block(mem, type));
   if (block == nullptr) return nullptr;

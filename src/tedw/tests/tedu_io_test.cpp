@@ -1,6 +1,5 @@
 // The file service: requests against the 5000-byte transfer buffer, writes
 // that reach the file only whole, misused slots, and file times.
-#include <sys/stat.h>
 #include <utime.h>
 
 #include "tedw/tests/ted_fixture.h"
@@ -52,20 +51,16 @@ TEST_F(Io, WrittenBytesReachTheFileWhenTheWriteEnds) {
   ted_u_io_set_file_name(win_.io, 0, path("w").c_str());
   ASSERT_EQ(ted_u_io_open_file(win_.io, 0, 2), 1);
   ASSERT_EQ(ted_u_io_write_file(win_.io, 0, content.data(), 12000), 1);
-  const ted_io_slot& slot = static_cast<ted_io_instance*>(
-      ted_u_pool_record(TED_MEM_TABLE_IO, win_.io, offsetof(ted_io_instance, live)))->slots[0];
-  struct stat st {};
-  ASSERT_EQ(fstat(slot.fd, &st), 0);
-  EXPECT_EQ(st.st_size, 10000) << "two full buffers written, 2000 bytes waiting";
+  EXPECT_EQ(ted_u_io_get_stream_bytes(), 10000u) << "two full buffers written, 2000 bytes waiting";
   EXPECT_EQ(qls_test::read_file(path("w")), "old") << "the file itself stays until the write is complete";
   ASSERT_EQ(ted_u_io_write_file_end(win_.io, 0), 1);
+  EXPECT_EQ(ted_u_io_get_stream_bytes(), 12000u);
   ASSERT_EQ(ted_u_io_close_file(win_.io, 0), 1);
   EXPECT_EQ(qls_test::read_file(path("w")), content);
   // Exactly the buffer's free room goes out at once.
   ASSERT_EQ(ted_u_io_open_file(win_.io, 0, 2), 1);
   ASSERT_EQ(ted_u_io_write_file(win_.io, 0, content.data(), 5000), 1);
-  ASSERT_EQ(fstat(slot.fd, &st), 0);
-  EXPECT_EQ(st.st_size, 5000);
+  EXPECT_EQ(ted_u_io_get_stream_bytes(), 5000u);
   ted_u_io_write_file_end(win_.io, 0);
   ted_u_io_close_file(win_.io, 0);
   EXPECT_EQ(qls_test::read_file(path("w")), content.substr(0, 5000));

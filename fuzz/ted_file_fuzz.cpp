@@ -2,13 +2,19 @@
 // the written file again: the written bytes are the document's lines each
 // with a line feed, and the second document equals the first.  No input may
 // fail to read, report an internal error or break the store.
+#include <cstdio>
+
 #include "ted_fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   ted_fuzz::start();
-  const std::string in = qls_scratch::write_input_file("in.tdf", data, size);
+  // An empty input is an empty file.
+  const std::string in = qls_scratch::scratch_dir() + "/in.tdf";
+  std::FILE* input = std::fopen(in.c_str(), "wb");
+  if (input == nullptr) return 0;
+  if (size > 0) std::fwrite(data, 1, size, input);
+  std::fclose(input);
   const std::string out = qls_scratch::scratch_dir() + "/out.tdf";
-  if (in.empty()) return 0;
   ted_test::Window first = ted_test::Window::open();
   if (ted_b_read_file(first.doc, in.c_str()) != 1) std::abort();
   ted_fuzz::check(first.doc);

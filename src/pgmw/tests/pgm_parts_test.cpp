@@ -4,6 +4,8 @@
 // of tree 0 lists the words the DAF gives those fuses, a POF written from
 // the trees loads back into the same trees, and the data saved as JEDEC is
 // the converter's file byte for byte.
+#include <ostream>
+
 #include "genlib/ge_cfg.h"
 #include "pgm_fixture.h"
 #include "pof2jed/p2j.h"
@@ -17,6 +19,7 @@ struct PartCase {
   const char* generic;
   bool daf_words;  // a full control file: its words follow from the DAF
 };
+void PrintTo(const PartCase& c, std::ostream* os) { *os << c.part; }
 
 const PartCase kCases[] = {{"BW0610J28", "BW0610", true}, {"RG1032J44", "RG1032", true}, {"SL2064J68", "SL2064", true},
                            {"BS1064J44", "BS1064", true}, {"RG6128Q100", "RG6128", false}, {"RG9192Q144", "RG9192", false},
@@ -94,8 +97,11 @@ TEST_P(Parts, ThePofLoadsAndItsTreesGiveTheConvertersFuses) {
   EXPECT_EQ(tree_fuses(), p2j_fuses(pof_));
 }
 
-TEST_P(Parts, TheDumpListsTheWordsTheDafGivesTheFuses) {
-  if (!GetParam().daf_words) GTEST_SKIP() << "its DAF is its fuses: the round trips check its words";
+// The parts with a full control file (the others' DAF is their fuses; the
+// round trips check their words).
+class FullParts : public Parts {};
+
+TEST_P(FullParts, TheDumpListsTheWordsTheDafGivesTheFuses) {
   ASSERT_EQ(pgm_generate_tree(pof_.c_str(), 1), 1) << all_said();
   const std::vector<std::uint8_t> fuses = p2j_fuses(pof_);
   pgm_dump_tree();
@@ -146,8 +152,16 @@ TEST_P(Parts, DataSavedAsJedecIsTheConvertersFile) {
   EXPECT_EQ(pgm_tree_info->file_name, jed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Installed, Parts, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<PartCase>& i) { return std::string(i.param.part); });
+std::string part_name(const ::testing::TestParamInfo<PartCase>& i) { return i.param.part; }
+std::vector<PartCase> full_cases() {
+  std::vector<PartCase> out;
+  for (const PartCase& c : kCases)
+    if (c.daf_words) out.push_back(c);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Installed, Parts, ::testing::ValuesIn(kCases), part_name);
+INSTANTIATE_TEST_SUITE_P(Installed, FullParts, ::testing::ValuesIn(full_cases()), part_name);
 
 }  // namespace
 }  // namespace pgmtest

@@ -44,6 +44,19 @@ int package_type_of(const Line& l, const std::string& letter) {
   return static_cast<int>(p) + 1;
 }
 
+// `pcf array|logical [full]`, `pcf svf`, `pcf ridge`, `pcf flash`.
+void parse_pcf(Device& d, const Line& l) {
+  const std::string& kind = l.text(1);
+  const bool full = l.tok.size() > 2 && l.tok[2] == "full";
+  if ((kind != "logical" && kind != "array" && kind != "svf" && kind != "ridge" && kind != "flash") ||
+      (l.tok.size() > 2 && (!full || l.tok.size() > 3 || (kind != "logical" && kind != "array"))))
+    l.fail("pcf is 'logical', 'array' (either with 'full'), 'svf', 'ridge' or 'flash'");
+  d.pcf_logical = kind == "logical";
+  d.pcf_full = full;
+  d.pcf_svf = kind == "svf" || kind == "ridge" || kind == "flash";
+  d.pcf_rules = d.pcf_svf ? kind : "";
+}
+
 void parse_package(Device& d, const Line& l) {
   Package p;
   p.part_name = l.text(1);
@@ -188,9 +201,7 @@ void parse_line(Device& d, const Line& l, bool in_package) {
     std::vector<int>& dst = k == "arch1" ? d.arch1 : d.arch2;
     for (int v : l.nums(1)) dst.push_back(v);
   } else if (k == "pcf") {
-    if (l.text(1) != "logical" && l.text(1) != "array" && l.text(1) != "svf") l.fail("pcf is 'logical', 'array' or 'svf'");
-    d.pcf_logical = l.text(1) == "logical";
-    d.pcf_svf = l.text(1) == "svf";
+    parse_pcf(d, l);
   } else if (k == "frames") {
     d.frames = static_cast<int>(l.num(1));
     if (d.frames < 1) l.fail("frames must be a positive count");

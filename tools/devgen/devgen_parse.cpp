@@ -360,6 +360,25 @@ void build_array_cells(Device& d) {
     }
 }
 
+// Look-up-table parts: carry and cascade chains run on from a LAB's last
+// cell into the first cell of the next LAB of the row, across the LABs the
+// placement engine lets one chain take: every LAB of a Loom row; on Weave a
+// quarter of the row (C/4 columns of one half; a LAB alone on a part of four
+// columns).
+void chain_lut_labs(Device& d) {
+  const bool loom = (d.flags & 0x00400000) != 0, weave = (d.flags & 0x04000000) != 0;
+  if (!loom && !weave) return;
+  const int group = weave ? std::max(1, d.cols / 4) : d.cols;
+  auto cell = [&](int r, int c, int i) { return d.lc_vps[static_cast<std::size_t>((r * d.cols + c) * d.cells + i)]; };
+  for (int r = 0; r < d.rows; ++r)
+    for (int c = 0; c + 1 < d.cols; ++c) {
+      if ((c + 1) % group == 0) continue;
+      const int last = cell(r, c, d.cells - 1), first = cell(r, c + 1, 0);
+      d.vp[static_cast<std::size_t>(last)].borrower = static_cast<std::int16_t>(first);
+      d.vp[static_cast<std::size_t>(first)].lender = static_cast<std::int16_t>(last);
+    }
+}
+
 void build_periphery_pins(Device& d) {
   std::map<std::pair<int, int>, int> offsets;  // (line, side) -> next offset
   auto pin = [&](int row, int col, int k) {
@@ -499,6 +518,7 @@ void build(Device& d) {
   if (d.row_col()) {
     if (d.row_slots.empty() && d.col_slots.empty()) fail(d, "a row/column device needs rowslots or colslots");
     build_array_cells(d);
+    chain_lut_labs(d);
     build_periphery_pins(d);
   } else {
     build_product_term_cells(d);

@@ -131,8 +131,10 @@ TEST_F(FitBmeState, AStopDuringAFailedPassNeverReportsTheChipAsFitted) {
 }
 
 TEST_F(FitBmeState, TenRowRetriesInARowEndTheAttemptAndTheReportReplaysTheRows) {
-  // Forty-eight cells reading signals from all over: no row of eight row lines holds its share.
-  EXPECT_EQ(fit("LM0896J84", 0, 48), FIT_BAD);
+  // Ninety cells reading signals from all over: no row's twenty lines from
+  // other rows and pins (16 through lines, 4 dedicated inputs' lines) hold
+  // its share.
+  EXPECT_EQ(fit("LM0896J84", 0, 90), FIT_BAD);
   std::vector<int> expected{1};
   for (int k = 0; k <= 10; ++k) expected.insert(expected.end(), {10, 11});
   expected.insert(expected.end(), {90, 100});

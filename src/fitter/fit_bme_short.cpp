@@ -308,7 +308,40 @@ void fit_bme_short_print_agp_errors(fit_error_list* list) {
     if (e->cell != nullptr && std::find(it->second.begin(), it->second.end(), e->cell) == it->second.end())
       it->second.push_back(e->cell);
   }
-  for (const auto& key : order) {
+  // Rows short of one resource, each with its count and signals: one
+  // message for all of them.
+  std::map<int, std::vector<std::pair<int, std::string>>> rows;  // code -> (order index, place)
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    auto s = shortages.find(order[k]);
+    if (order[k].second.rfind("Row ", 0) == 0 && s != shortages.end() && s->second.needs > s->second.has &&
+        !s->second.signals.empty())
+      rows[order[k].first].push_back({static_cast<int>(k), order[k].second});
+  }
+  std::set<std::size_t> told;
+  for (auto& [code, places] : rows) {
+    if (places.size() < 2) continue;
+    std::sort(places.begin(), places.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::string letters, counts;
+    std::vector<const fit_cell*> signals;
+    int has = 0;
+    for (std::size_t k = 0; k < places.size(); ++k) {
+      const char* sep = k == 0 ? "" : k + 1 == places.size() ? " and " : ", ";
+      const Shortage& sh = shortages[{code, places[k].second}];
+      letters += sep + places[k].second.substr(4);
+      counts += sep + std::to_string(sh.needs);
+      for (const fit_cell* c : sh.signals)
+        if (std::find(signals.begin(), signals.end(), c) == signals.end()) signals.push_back(c);
+      has = sh.has;
+      told.insert(static_cast<std::size_t>(places[k].first));
+    }
+    const std::vector<const fit_cell*>& cells = by_place[order[static_cast<std::size_t>(places.front().first)]];
+    if (!cells.empty()) fit_locate_pin_assignment(cells.front());
+    fit_msg(FIT_E_SHORT_ROWS, ("Rows " + letters).c_str(), counts.c_str(), resource_word(code, "Row "),
+            fit_name_list(signals).c_str(), has);
+  }
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (told.count(k)) continue;
+    const auto& key = order[k];
     const std::vector<const fit_cell*>& cells = by_place[key];
     if (!cells.empty()) fit_locate_pin_assignment(cells.front());
     const std::string names = fit_name_list(cells);

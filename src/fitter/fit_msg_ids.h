@@ -205,3 +205,4 @@ inline constexpr msg_id FIT_E_SHORT_CELL = 0x450A00F2;        // E 10/242 (names
 inline constexpr msg_id FIT_E_SHORT_PLACED = 0x450A00F3;      // E 10/243 (place, needed, resource, limit, names)
 inline constexpr msg_id FIT_E_SHORT_FEW = 0x450A00F4;         // E 10/244 (place, resource, names)
 inline constexpr msg_id FIT_E_SHORT_NEEDED_FOR = 0x450A00F5;  // E 10/245 (place, needed, resource, names, limit)
+inline constexpr msg_id FIT_E_SHORT_ROWS = 0x450A00F6;  // E 10/246 (rows, counts, resource, names, limit)

@@ -204,10 +204,11 @@ const MwStringEntry kFitStrings[] = {
     {239, "\1EFIT 239\2The single-pin output and clock enables could not be reached from %s"},
     {240, "\1EFIT 240\2%d input pins feed more than one row, which only the part's %d column pins and %d dedicated inputs reach: %s could not be given a pin"},
     {241, "\1EFIT 241\2%s could not be given a pin: the pins that %s reach are taken"},
-    {242, "\1EFIT 242\2No logic cell of its LAB could be given to %s"},
+    {242, "\1EFIT 242\2%s could not be placed in a LAB"},
     {243, "\1EFIT 243\2%s needs %d %s; the part has %d: %s could not be placed in it"},
     {244, "\1EFIT 244\2%s has too few %s for %s"},
     {245, "\1EFIT 245\2%s needs %d %s for %s; the part has %d"},
+    {246, "\1EFIT 246\2%s need %s %s for %s; the part has %d a row"},
 };
 
 }  // namespace

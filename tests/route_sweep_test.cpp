@@ -1,0 +1,182 @@
+// The routing sweep of the look-up-table parts: chains of 4-bit counters
+// (mostly local logic) and mixed logic (adders, comparators and state
+// machines, support/sweep_designs.h) at one half, two thirds and three
+// quarters of every Loom and Weave part of the default list, compiled by
+// the installed program.  Each compiles with status 0, no internal error,
+// its SRAM object file written, and takes the logic cells its generator
+// says (so that the sweep fills the part as far as it claims).  Each part
+// is one test; every test leaves its rows of the table (part, fraction,
+// design, cells used, status, fitter time, compile time) in a folder of the
+// build tree, and the table test prints them last.  Designs the part
+// cannot take fail with one message naming what ran short, and the shipped
+// counter compiles on the large parts.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iomanip>
+#include <iostream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/qls_testutil.h"
+#include "support/sweep_designs.h"
+
+namespace {
+
+struct Part {
+  const char* name;
+  int cells;
+};
+void PrintTo(const Part& p, std::ostream* os) { *os << p.name; }
+
+// The Loom and Weave parts of the default list (data/devices/README.md).
+const Part kParts[] = {{"LM0896J84", 96},   {"LM0896G100", 96},  {"LM1048J44", 48},
+                       {"WV1064Q100", 64},  {"LM1536Q208", 1536}, {"WV4000Q100", 1024}};
+
+struct Fraction {
+  const char* name;
+  int num, den;
+};
+const Fraction kFractions[] = {{"1/2", 1, 2}, {"2/3", 2, 3}, {"3/4", 3, 4}};
+
+std::string results_dir() {
+  const char* dir = std::getenv("QLS_ROUTE_SWEEP_DIR");
+  return dir != nullptr ? dir : "";
+}
+
+// "N" of the report's "Total logic cells used: N/M"; -1 without a report.
+int cells_used(const std::string& report) {
+  std::smatch m;
+  if (!std::regex_search(report, m, std::regex(R"(Total logic cells used:\s+(\d+)/)"))) return -1;
+  return std::stoi(m[1]);
+}
+
+// The fitter's line of the report's compilation times ("00:00:01").
+std::string fitter_time(const std::string& report) {
+  std::smatch m;
+  if (!std::regex_search(report, m, std::regex(R"(\n\s+Fitter\s+(\d\d:\d\d:\d\d))"))) return "-";
+  return m[1];
+}
+
+std::string first_error(const std::string& out) {
+  std::istringstream in(out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Error:", 0) == 0 || line.find("Internal Error") != std::string::npos) return line;
+  return "";
+}
+
+class RouteSweep : public ::testing::TestWithParam<Part> {};
+
+TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfThePart) {
+  const Part& p = GetParam();
+  std::ostringstream rows;
+  for (const Fraction& f : kFractions) {
+    const int target = p.cells * f.num / f.den;
+    for (const sweep::Design& d : {sweep::counters_of_size(target), sweep::mixed_of_size(target)}) {
+      SCOPED_TRACE(std::string(p.name) + " " + f.name + " " + d.kind);
+      qls_test::TempDir dir;
+      qls_test::write_file(dir.file("top.tdf"), d.text);
+      qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n");
+      const auto start = std::chrono::steady_clock::now();
+      const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+      const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const std::string report = qls_test::file_exists(dir.file("top.rpt")) ? qls_test::read_file(dir.file("top.rpt")) : "";
+      const int used = cells_used(report);
+      EXPECT_EQ(r.status, 0) << first_error(r.out);
+      EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << first_error(r.out);
+      EXPECT_TRUE(qls_test::file_exists(dir.file("top.sof"))) << "no SRAM object file";
+      // The design is as large as the sweep says it is.
+      EXPECT_NEAR(used, d.expected_cells, std::max(3, d.expected_cells / 20)) << "cells per unit changed?";
+      EXPECT_GE(used, target - sweep::kCellsPerMixedUnit) << "below the fraction";
+      std::ostringstream row;
+      row << std::left << std::setw(12) << p.name << std::setw(5) << f.name << std::setw(10) << d.kind << std::right
+          << std::setw(6) << used << "/" << std::left << std::setw(6) << p.cells << std::setw(10)
+          << ("status " + std::to_string(r.status)) << std::setw(10) << fitter_time(report) << std::fixed
+          << std::setprecision(1) << seconds << " s";
+      std::cout << row.str() << "\n";
+      rows << row.str() << "\n";
+    }
+  }
+  if (!results_dir().empty()) {
+    std::filesystem::create_directories(results_dir());
+    qls_test::write_file(results_dir() + "/" + p.name, rows.str());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(LookUpTableParts, RouteSweep, ::testing::ValuesIn(kParts),
+                         [](const ::testing::TestParamInfo<Part>& i) { return std::string(i.param.name); });
+
+// Designs the part cannot take fail with one message that names what ran
+// short, status 1, and no programming file.
+struct Failure {
+  const char* name;
+  sweep::Design design;
+  std::vector<const char*> words;  // the one error holds each
+};
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
+
+const Failure kFailures[] = {
+    // Sixteen counters and a toggle register: 97 logic cells on a part of 96.
+    {"OneCellLargerThanThePart", sweep::counter_chain(16, true), {"97 logic cells", "the part has 96"}},
+    // Sixty registers of four of 24 inputs each: every row reads about every
+    // input, more than its 16 through lines and 4 dedicated inputs carry.
+    {"RowsOutOfLines", sweep::crossbar(24, 60, 6), {"lines into the row", "the part has 20 a row"}},
+};
+
+class RouteFailure : public ::testing::TestWithParam<Failure> {};
+
+TEST_P(RouteFailure, FailsWithOneMessageNamingTheResource) {
+  const Failure& f = GetParam();
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("top.tdf"), f.design.text);
+  qls_test::write_file(dir.file("top.acf"), "CHIP top\nBEGIN\n\tDEVICE = LM0896J84;\nEND;\n");
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 1);
+  std::vector<std::string> errors;
+  std::istringstream in(r.out);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Error:", 0) == 0) errors.push_back(line);
+  ASSERT_EQ(errors.size(), 1u) << r.out;
+  for (const char* w : f.words) EXPECT_NE(errors[0].find(w), std::string::npos) << errors[0];
+  EXPECT_EQ(r.out.find("Internal Error"), std::string::npos);
+  for (const char* file : {"top.sof", "top.pof", "top.hex", "top.ttf"})
+    EXPECT_FALSE(qls_test::file_exists(dir.file(file))) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(LM0896J84, RouteFailure, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<Failure>& i) { return std::string(i.param.name); });
+
+// The shipped counter on the large parts.
+class LargePart : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LargePart, CompilesTheShippedCounter) {
+  qls_test::TempDir dir;
+  qls_test::write_file(dir.file("counter.tdf"), qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
+  qls_test::write_file(dir.file("counter.acf"), std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + GetParam() + ";\nEND;\n");
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c counter");
+  EXPECT_EQ(r.status, 0) << first_error(r.out);
+  EXPECT_TRUE(qls_test::file_exists(dir.file("counter.sof")));
+  EXPECT_TRUE(qls_test::file_exists(dir.file("counter.pof")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, LargePart, ::testing::Values("LM1536Q208", "WV4000Q100"));
+
+// Prints the table from the rows the part tests left (ctest runs it after
+// them); a part whose test did not run is "not run".
+TEST(RouteSweepTable, Print) {
+  if (results_dir().empty()) GTEST_SKIP() << "QLS_ROUTE_SWEEP_DIR names no folder";
+  std::ostringstream table;
+  table << "part        frac design     cells used  status    fitter    compile\n";
+  for (const Part& p : kParts) {
+    const std::string path = results_dir() + "/" + p.name;
+    table << (qls_test::file_exists(path) ? qls_test::read_file(path) : std::string(p.name) + "\tnot run\n");
+  }
+  std::cout << table.str();
+}
+
+}  // namespace

@@ -74,7 +74,7 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
   const std::string sl2064 = description("slate_sl2064.dev"), bw0610 = description("barrow_bw0610.dev");
   const std::string bs1064 = description("basalt_bs1064.dev");
   const std::string lm0896 = description("loom_lm0896.dev"), wv1064 = description("weave_wv1064.dev");
-  const char* loom_route = "route    gh 48 gv 4";
+  const char* loom_route = "route    gh 56 gv 4";
   const char* weave_route = "route    gh 16 gv 4 hh 8 rv 4";
   const char* ridge_pterm = "pterm    1 5  6 1  7 1  8 1  9 1";
   const char* basalt_pterm = "pterm    1 5 2 0 3 1 2 1 4 1 1 5";

@@ -123,9 +123,10 @@ void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 const Failure kFailures[] = {
     // Sixteen counters and a toggle register: 97 logic cells on a part of 96.
     {"OneCellLargerThanThePart", sweep::counter_chain(16, true), {"97 logic cells", "the part has 96"}},
-    // Sixty registers of four of 24 inputs each: every row reads about every
-    // input, more than its 16 through lines and 4 dedicated inputs carry.
-    {"RowsOutOfLines", sweep::crossbar(24, 60, 6), {"lines into the row", "the part has 20 a row"}},
+    // Sixty registers of four of 32 inputs each: every row reads nearly every
+    // input, more than its 24 through lines and 4 dedicated inputs' lines
+    // carry.
+    {"RowsOutOfLines", sweep::crossbar(32, 60, 6), {"lines into the row", "the part has 28 a row"}},
 };
 
 class RouteFailure : public ::testing::TestWithParam<Failure> {};

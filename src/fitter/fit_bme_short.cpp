@@ -147,7 +147,10 @@ void print_capacity_group(const Group& g, const char* into, int demand, int capa
   if (demand > capacity) {
     fit_msg(FIT_E_SHORT_ROUTED, g.place.c_str(), demand, word, capacity, names.c_str());
   } else {
-    const std::string where = std::string(into) + " " + (g.place.rfind("Row ", 0) == 0 ? "row " + g.place.substr(4) : g.place);
+    // "into row B", "out of column 3", "into LAB B3".
+    std::string place = g.place;
+    if (place.rfind("Row ", 0) == 0 || place.rfind("Column ", 0) == 0) place[0] = static_cast<char>(place[0] - 'A' + 'a');
+    const std::string where = std::string(into) + " " + place;
     fit_msg(FIT_E_SHORT_LINES, demand, where.c_str(), capacity, word, names.c_str());
   }
 }

@@ -49,6 +49,7 @@ Design crossbar(int inputs, int nodes, int outputs, unsigned seed) {
   t << "SUBDESIGN top\n(\n  clk, a[" << in - 1 << "..0] : INPUT;\n  y[" << out - 1 << "..0] : OUTPUT;\n)\nVARIABLE\n"
     << "  r[" << n - 1 << "..0] : DFF;\nBEGIN\n  r[].clk = clk;\n";
   for (int k = 0; k < n; ++k) {
+    // Four distinct inputs.
     int s[4];
     for (int j = 0; j < 4; ++j) {
       bool again = true;

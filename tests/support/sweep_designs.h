@@ -38,11 +38,11 @@ inline constexpr int kCellsPerMixedUnit = 15;
 Design counter_chain(int counters, bool toggle = false);
 Design mixed_logic(int units, int padding_counters);
 
-// Wide logic: `nodes` registers, each of a function of four of the `inputs`
-// input pins a[] chosen by a fixed draw (seed), and `outputs` outputs y[],
-// each the XOR of its share of the registers.  Every register reads inputs
-// from all over: the lines that bring signals into a row run out long
-// before its cells do.
+// Wide logic: `nodes` registers, each of a function of four of the
+// `inputs` input pins a[] drawn by a fixed draw (seed), and `outputs`
+// outputs y[], each the XOR of its share of the registers.  Every register
+// reads inputs from all over: the lines that bring signals into a row run
+// out long before its cells do.
 Design crossbar(int inputs, int nodes, int outputs, unsigned seed = 3);
 
 // The largest design of the kind that the cells per unit put at or below

@@ -121,8 +121,12 @@ struct Plan {
   int weave_hh_per_pair() const { return H / (C / 4); }
   // The row line a row pin at slot position s drives and is driven by: a
   // through line where cells have lines of their own (on Basalt dedicated
-  // input k shares the line of slot position k).
-  int pin_gh(int s) const { return own_lines() ? C * M + s % (G - C * M) : s % G; }
+  // input k shares the line of slot position k; on Loom the pins' through
+  // lines follow the column lines').
+  int pin_gh(int s) const {
+    if (loom) return C * M + (C * V + s) % (G - C * M);
+    return own_lines() ? C * M + s % (G - C * M) : s % G;
+  }
   // The row line of every row that column line (c, j) drives: on Loom a
   // through line.
   int gv_gh(int c, int j) const { return loom ? C * M + (c * V + j) % (G - C * M) : (c * V + j) % G; }

@@ -71,7 +71,7 @@ TEST_F(MafTest, EveryRoutingPartLoadsAndCountsItsChannels) {
     int rows, cols, gh, gv, hhl, hhr, hio, vio;
   };
   const Row rows[] = {{"BS1064J44", 2, 2, 36, 4, 0, 0, 6, 6},
-                      {"LM0896J84", 3, 4, 48, 4, 0, 0, 8, 4},
+                      {"LM0896J84", 3, 4, 56, 4, 0, 0, 8, 4},
                       {"WV1064Q100", 2, 4, 16, 4, 8, 8, 12, 4}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.part);
@@ -189,9 +189,9 @@ TEST_F(MafTest, EveryTruncationIsRefused) {
 
 TEST_F(MafTest, DirectSourcesOfEveryRoutingPart) {
   // The row channels no cell or pin drives directly: LM0896's through lines
-  // without a row pin (16 a row, 8 of them with a pin), which only column
-  // lines drive.
-  const std::pair<const char*, int> parts[] = {{"BS1064J44", 0}, {"LM0896J84", 3 * 8}, {"WV1064Q100", 0}};
+  // of its column lines (16 a row; its 8 row pins have through lines of
+  // their own), which only column lines drive.
+  const std::pair<const char*, int> parts[] = {{"BS1064J44", 0}, {"LM0896J84", 3 * 16}, {"WV1064Q100", 0}};
   for (const auto& [part, undriven] : parts) {
     SCOPED_TRACE(part);
     ASSERT_EQ(ge_open_maf(&maf_, part, 0, 0), 1);

@@ -56,7 +56,8 @@ int wrap_mux_route_design(int place_labs, int ignore, int recovery) {
 void real_mux_free_design_info() __asm__("__real__Z20mux_free_design_infov");
 void wrap_mux_free_design_info() __asm__("__wrap__Z20mux_free_design_infov");
 void wrap_mux_free_design_info() {
-  if (graph != nullptr && mux_cell_list != nullptr && mux_cell_list->size() > 0) last_route = nextpnr_peer::collect(*graph);
+  if (graph != nullptr && mux_cell_list != nullptr && mux_cell_list->size() > 0)
+    last_route = nextpnr_peer::collect(*graph);
   real_mux_free_design_info();
 }
 
@@ -123,19 +124,21 @@ void BM_FitAndRoute(benchmark::State& state) {
   state.counters["router_ms"] = router_seconds * 1e3;
   state.counters["elements"] = static_cast<double>(r.elements);
   state.counters["bound"] = static_cast<double>(r.bound);
-  std::printf("fitter and router: %d cells (%d%% of the part), %zu nets, fit result %d (1 fitted), %d unrouted "
-              "(target 0); fit %.1f ms, router %.1f ms in %d call%s, %lld elements, bound %lld (%.3fx)\n",
-              kCells, kCells * 100 / 1536, r.nets.size(), result, r.unrouted, fit_seconds * 1e3, router_seconds * 1e3,
-              router_calls, router_calls == 1 ? "" : "s", r.elements, r.bound,
-              r.bound > 0 ? static_cast<double>(r.elements) / r.bound : 0.0);
+  std::printf(
+      "fitter and router: %d cells (%d%% of the part), %zu nets, fit result %d (1 fitted), %d unrouted "
+      "(target 0); fit %.1f ms, router %.1f ms in %d call%s, %lld elements, bound %lld (%.3fx)\n",
+      kCells, kCells * 100 / 1536, r.nets.size(), result, r.unrouted, fit_seconds * 1e3, router_seconds * 1e3,
+      router_calls, router_calls == 1 ? "" : "s", r.elements, r.bound,
+      r.bound > 0 ? static_cast<double>(r.elements) / r.bound : 0.0);
   if (np.ran) {
     state.counters["nextpnr_ms"] = np.router_seconds * 1e3;
     state.counters["nextpnr_elements"] = static_cast<double>(np.elements);
-    std::printf("nextpnr-generic router2: %.1f ms (whole program %.0f ms), %lld elements; router time %.2fx (target "
-                "2x), elements %.3fx (target 1.1x)\n",
-                np.router_seconds * 1e3, np.process_seconds * 1e3, np.elements,
-                np.router_seconds > 0 ? router_seconds / np.router_seconds : 0.0,
-                np.elements > 0 ? static_cast<double>(r.elements) / np.elements : 0.0);
+    std::printf(
+        "nextpnr-generic router2: %.1f ms (whole program %.0f ms), %lld elements; router time %.2fx (target "
+        "2x), elements %.3fx (target 1.1x)\n",
+        np.router_seconds * 1e3, np.process_seconds * 1e3, np.elements,
+        np.router_seconds > 0 ? router_seconds / np.router_seconds : 0.0,
+        np.elements > 0 ? static_cast<double>(r.elements) / np.elements : 0.0);
   } else {
     std::printf("nextpnr-generic: not measured (%s)\n", np.why.c_str());
   }

@@ -53,7 +53,8 @@ void write_architecture(const Graph& g, const Routed& r, int sinks_per_lab, cons
   py << "]\nfor n, x, y in W:\n    ctx.addWire(name=n, type='W', x=x, y=y)\n";
   py << "P = [\n";
   for (std::size_t i = 0; i < els.size(); ++i)
-    for (int k = 0; k < els[i]->dests.list_size; ++k) py << "(" << i << "," << g.index.at(els[i]->dests.array[k]) << "),\n";
+    for (int k = 0; k < els[i]->dests.list_size; ++k)
+      py << "(" << i << "," << g.index.at(els[i]->dests.array[k]) << "),\n";
   py << "]\nfor a, b in P:\n"
         "    x, y = W[a][1], W[a][2]\n"
         "    ctx.addPip(name='%s>%s' % (W[a][0], W[b][0]), type='P', srcWire=W[a][0], dstWire=W[b][0], "
@@ -74,13 +75,16 @@ void write_architecture(const Graph& g, const Routed& r, int sinks_per_lab, cons
         "    if n.startswith('PIA_'):\n"
         "        LABS.setdefault((x, y), []).append(n)\n";
   py << "for (x, y), pias in LABS.items():\n"
-        "    for k in range(" << sinks_per_lab << "):\n"
+        "    for k in range("
+     << sinks_per_lab
+     << "):\n"
         "        s = 'SNK_%d_%d_%d' % (x, y, k)\n"
         "        ctx.addWire(name=s + '_I', type='S', x=x, y=y)\n"
         "        ctx.addBel(name=s, type='SNK', loc=Loc(x, y, 100 + k), gb=False, hidden=False)\n"
         "        ctx.addBelInput(bel=s, name='I', wire=s + '_I')\n"
         "        for p in pias:\n"
-        "            ctx.addPip(name=p + '>' + s, type='P', srcWire=p, dstWire=s + '_I', delay=d, loc=Loc(x, y, 0))\n";
+        "            ctx.addPip(name=p + '>' + s, type='P', srcWire=p, dstWire=s + '_I', delay=d, loc=Loc(x, "
+        "y, 0))\n";
 }
 
 // The netlist: a source cell on the net's source element, a sink in each LAB reached.
@@ -100,7 +104,8 @@ void write_netlist(const Routed& r, const std::string& path) {
     first = false;
     for (int lab : n.labs) {
       const int x = lab % mux_number_of_columns, y = lab / mux_number_of_columns;
-      json << ",\"k" << cell++ << "\":{\"hide_name\":0,\"type\":\"SNK\",\"parameters\":{},\"attributes\":{\"BEL\":"
+      json << ",\"k" << cell++
+           << "\":{\"hide_name\":0,\"type\":\"SNK\",\"parameters\":{},\"attributes\":{\"BEL\":"
            << "\"SNK_" << x << "_" << y << "_" << used[static_cast<std::size_t>(lab)]++
            << "\"},\"port_directions\":{\"I\":\"input\"},\"connections\":{\"I\":[" << bit << "]}}";
     }
@@ -126,7 +131,8 @@ Routed collect(const Graph& g, Fallback fallback) {
   std::vector<int> distance(n);
   std::vector<char> taken(n, 0);
   for (int k = 0; k < mux_cell_list->size(); ++k)
-    if (const Element* e = mux_cell_list->array[k]->routing_element) taken[static_cast<std::size_t>(g.index.at(e))] = 1;
+    if (const Element* e = mux_cell_list->array[k]->routing_element)
+      taken[static_cast<std::size_t>(g.index.at(e))] = 1;
   for (int k = 0; k < mux_cell_list->size(); ++k) {
     const MUX_CELL_CLASS* c = mux_cell_list->array[k];
     if (c->dests.size() == 0) continue;
@@ -219,9 +225,10 @@ Baseline route(const Graph& g, const Routed& r, int timeout_seconds) {
          << "    for name, net in ctx.nets:\n"
          << "        f.write('%d %d\\n' % (len(net.wires), len(net.users)))\n";
   }
-  const std::string command = "cd '" + d + "' && timeout " + std::to_string(timeout_seconds) +
-                              " nextpnr-generic --no-iobs --pre-pack arch.py --json design.json --router router2 "
-                              "--post-route post.py > log.txt 2>&1";
+  const std::string command =
+      "cd '" + d + "' && timeout " + std::to_string(timeout_seconds) +
+      " nextpnr-generic --no-iobs --pre-pack arch.py --json design.json --router router2 "
+      "--post-route post.py > log.txt 2>&1";
   const auto start = std::chrono::steady_clock::now();
   const int status = std::system(command.c_str());
   b.process_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

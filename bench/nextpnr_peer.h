@@ -47,10 +47,10 @@ Routed collect(const Graph& g, Fallback fallback = nullptr);
 
 struct Baseline {
   bool ran = false;
-  std::string why;                // why there are no figures
-  double router_seconds = 0;      // router2's own figure (10 ms steps)
-  double process_seconds = 0;     // the whole program: architecture, netlist, checks
-  long long elements = 0;         // wires used, less each net's source and sink wires
+  std::string why;             // why there are no figures
+  double router_seconds = 0;   // router2's own figure (10 ms steps)
+  double process_seconds = 0;  // the whole program: architecture, netlist, checks
+  long long elements = 0;      // wires used, less each net's source and sink wires
 };
 
 // Routes the nets with nextpnr-generic (router2) on the graph; no figures

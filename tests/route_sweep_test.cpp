@@ -35,8 +35,8 @@ struct Part {
 void PrintTo(const Part& p, std::ostream* os) { *os << p.name; }
 
 // The Loom and Weave parts of the default list (data/devices/README.md).
-const Part kParts[] = {{"LM0896J84", 96},   {"LM0896G100", 96},  {"LM1048J44", 48},
-                       {"WV1064Q100", 64},  {"LM1536Q208", 1536}, {"WV4000Q100", 1024}};
+const Part kParts[] = {{"LM0896J84", 96},  {"LM0896G100", 96},   {"LM1048J44", 48},
+                       {"WV1064Q100", 64}, {"LM1536Q208", 1536}, {"WV4000Q100", 1024}};
 
 struct Fraction {
   const char* name;
@@ -81,11 +81,13 @@ TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfTh
       SCOPED_TRACE(std::string(p.name) + " " + f.name + " " + d.kind);
       qls_test::TempDir dir;
       qls_test::write_file(dir.file("top.tdf"), d.text);
-      qls_test::write_file(dir.file("top.acf"), std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n");
+      qls_test::write_file(dir.file("top.acf"),
+                           std::string("CHIP top\nBEGIN\n\tDEVICE = ") + p.name + ";\nEND;\n");
       const auto start = std::chrono::steady_clock::now();
       const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-      const std::string report = qls_test::file_exists(dir.file("top.rpt")) ? qls_test::read_file(dir.file("top.rpt")) : "";
+      const std::string report =
+          qls_test::file_exists(dir.file("top.rpt")) ? qls_test::read_file(dir.file("top.rpt")) : "";
       const int used = cells_used(report);
       EXPECT_EQ(r.status, 0) << first_error(r.out);
       EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << first_error(r.out);
@@ -94,10 +96,10 @@ TEST_P(RouteSweep, CountersAndMixedLogicRouteAtHalfTwoThirdsAndThreeQuartersOfTh
       EXPECT_NEAR(used, d.expected_cells, std::max(3, d.expected_cells / 20)) << "cells per unit changed?";
       EXPECT_GE(used, target - sweep::kCellsPerMixedUnit) << "below the fraction";
       std::ostringstream row;
-      row << std::left << std::setw(12) << p.name << std::setw(5) << f.name << std::setw(10) << d.kind << std::right
-          << std::setw(6) << used << "/" << std::left << std::setw(6) << p.cells << std::setw(10)
-          << ("status " + std::to_string(r.status)) << std::setw(10) << fitter_time(report) << std::fixed
-          << std::setprecision(1) << seconds << " s";
+      row << std::left << std::setw(12) << p.name << std::setw(5) << f.name << std::setw(10) << d.kind
+          << std::right << std::setw(6) << used << "/" << std::left << std::setw(6) << p.cells
+          << std::setw(10) << ("status " + std::to_string(r.status)) << std::setw(10) << fitter_time(report)
+          << std::fixed << std::setprecision(1) << seconds << " s";
       std::cout << row.str() << "\n";
       rows << row.str() << "\n";
     }
@@ -150,15 +152,19 @@ TEST_P(RouteFailure, FailsWithOneMessageNamingTheResource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LM0896J84, RouteFailure, ::testing::ValuesIn(kFailures),
-                         [](const ::testing::TestParamInfo<Failure>& i) { return std::string(i.param.name); });
+                         [](const ::testing::TestParamInfo<Failure>& i) {
+                           return std::string(i.param.name);
+                         });
 
 // The shipped counter on the large parts.
 class LargePart : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(LargePart, CompilesTheShippedCounter) {
   qls_test::TempDir dir;
-  qls_test::write_file(dir.file("counter.tdf"), qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
-  qls_test::write_file(dir.file("counter.acf"), std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + GetParam() + ";\nEND;\n");
+  qls_test::write_file(dir.file("counter.tdf"),
+                       qls_test::read_file(qls_test::source_dir() + "/examples/counter/counter.tdf"));
+  qls_test::write_file(dir.file("counter.acf"),
+                       std::string("CHIP counter\nBEGIN\n\tDEVICE = ") + GetParam() + ";\nEND;\n");
   const qls_test::Outcome r = qls_test::run_quellis(dir, "-c counter");
   EXPECT_EQ(r.status, 0) << first_error(r.out);
   EXPECT_TRUE(qls_test::file_exists(dir.file("counter.sof")));

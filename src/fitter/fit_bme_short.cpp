@@ -20,7 +20,8 @@ namespace {
 constexpr int kNamesShown = 3;
 
 bool generated(const std::string& name) {
-  return name.empty() || name[0] == ':' || name[0] == '~' || name[0] == '_' || name.find('~') != std::string::npos;
+  return name.empty() || name[0] == ':' || name[0] == '~' || name[0] == '_' ||
+         name.find('~') != std::string::npos;
 }
 
 // The cell's own name when the design gave it; a name the synthesis made
@@ -80,7 +81,8 @@ std::string fit_name_list(const std::vector<const fit_cell*>& cells) {
   return text;
 }
 
-// ---- Demand and capacity of the places that run short -----------------------------------------------------------
+// ---- Demand and capacity of the places that run short
+// -----------------------------------------------------------
 namespace {
 
 std::string lab_name(int row, int col) {
@@ -102,12 +104,29 @@ int lab_input_demand(int row, int col) {
 }
 
 // The word of the row-line resource a row's signals compete for.
-const char* row_line_word() { return fit_is_loom() ? "lines into the row (through and dedicated-input lines)" : "row lines"; }
+const char* row_line_word() {
+  return fit_is_loom() ? "lines into the row (through and dedicated-input lines)" : "row lines";
+}
 
-int row_line_demand(int row) { return fit_is_loom() ? fit_bme_loom_row_inputs(row) : fit_bme_gh_row_count(row, 0, 1); }
+int row_line_demand(int row) {
+  return fit_is_loom() ? fit_bme_loom_row_inputs(row) : fit_bme_gh_row_count(row, 0, 1);
+}
 
-// ---- Routing failures -----------------------------------------------------------------------------------------------
-enum class Kind { LabInputs, RowLines, ColumnLines, ToPlace, ToPins, Periphery, SinglePin, User, InputRows, Pin, Cell };
+// ---- Routing failures
+// -----------------------------------------------------------------------------------------------
+enum class Kind {
+  LabInputs,
+  RowLines,
+  ColumnLines,
+  ToPlace,
+  ToPins,
+  Periphery,
+  SinglePin,
+  User,
+  InputRows,
+  Pin,
+  Cell
+};
 
 struct Group {
   std::vector<const fit_cell*> cells;
@@ -149,7 +168,8 @@ void print_capacity_group(const Group& g, const char* into, int demand, int capa
   } else {
     // "into row B", "out of column 3", "into LAB B3".
     std::string place = g.place;
-    if (place.rfind("Row ", 0) == 0 || place.rfind("Column ", 0) == 0) place[0] = static_cast<char>(place[0] - 'A' + 'a');
+    if (place.rfind("Row ", 0) == 0 || place.rfind("Column ", 0) == 0)
+      place[0] = static_cast<char>(place[0] - 'A' + 'a');
     const std::string where = std::string(into) + " " + place;
     fit_msg(FIT_E_SHORT_LINES, demand, where.c_str(), capacity, word, names.c_str());
   }
@@ -198,7 +218,8 @@ std::string pin_lines(const fit_cell* pin) {
   } else if (pin->ilist != nullptr && pin->ilist[0] != nullptr && pin->ilist[0]->bme != nullptr &&
              pin->ilist[0]->bme->row > 0 && pin->ilist[0]->bme->col > 0) {
     const fit_bme_cell& b = *pin->ilist[0]->bme;
-    std::snprintf(text, sizeof text, "the lines of row %c and column %d", static_cast<char>('A' + b.row - 1), b.col);
+    std::snprintf(text, sizeof text, "the lines of row %c and column %d", static_cast<char>('A' + b.row - 1),
+                  b.col);
     return text;
   }
   return "its signal's lines";
@@ -232,26 +253,42 @@ int fit_bme_short_print() {
         print_capacity_group(g, "into", row_line_demand(where), fit_bme_row_input_lines(), row_line_word());
         break;
       case Kind::ColumnLines:
-        print_capacity_group(g, "out of", fit_bme_gv_col_count(where), fit_mux_hdr.gv_per_col, "column lines");
+        print_capacity_group(g, "out of", fit_bme_gv_col_count(where), fit_mux_hdr.gv_per_col,
+                             "column lines");
         break;
-      case Kind::ToPlace: fit_msg(FIT_E_SHORT_TO_PLACE, names.c_str(), g.place.c_str()); break;
-      case Kind::User: fit_msg(FIT_E_SHORT_USER, names.c_str(), g.place.c_str()); break;
-      case Kind::ToPins: fit_msg(FIT_E_SHORT_TO_PINS, names.c_str()); break;
-      case Kind::Periphery: fit_msg(FIT_E_SHORT_PERIPHERY, names.c_str()); break;
-      case Kind::SinglePin: fit_msg(FIT_E_SHORT_SINGLE_PIN, names.c_str()); break;
+      case Kind::ToPlace:
+        fit_msg(FIT_E_SHORT_TO_PLACE, names.c_str(), g.place.c_str());
+        break;
+      case Kind::User:
+        fit_msg(FIT_E_SHORT_USER, names.c_str(), g.place.c_str());
+        break;
+      case Kind::ToPins:
+        fit_msg(FIT_E_SHORT_TO_PINS, names.c_str());
+        break;
+      case Kind::Periphery:
+        fit_msg(FIT_E_SHORT_PERIPHERY, names.c_str());
+        break;
+      case Kind::SinglePin:
+        fit_msg(FIT_E_SHORT_SINGLE_PIN, names.c_str());
+        break;
       case Kind::InputRows:
         fit_msg(FIT_E_SHORT_INPUT_ROWS, input_pins_feeding_rows(), column_pins(),
                 static_cast<int>(fit_ddf.hdr.TotalDINum), names.c_str());
         break;
-      case Kind::Pin: fit_msg(FIT_E_SHORT_PIN, names.c_str(), g.place.c_str()); break;
-      case Kind::Cell: fit_msg(FIT_E_SHORT_CELL, names.c_str()); break;
+      case Kind::Pin:
+        fit_msg(FIT_E_SHORT_PIN, names.c_str(), g.place.c_str());
+        break;
+      case Kind::Cell:
+        fit_msg(FIT_E_SHORT_CELL, names.c_str());
+        break;
     }
   }
   groups.clear();
   return printed;
 }
 
-// ---- Partitioning failures ----------------------------------------------------------------------------------------
+// ---- Partitioning failures
+// ----------------------------------------------------------------------------------------
 namespace {
 
 struct Shortage {
@@ -263,22 +300,38 @@ std::map<std::pair<int, std::string>, Shortage> shortages;
 const char* resource_word(int code, const std::string& place) {
   const bool row = place.rfind("Row ", 0) == 0, lab = place.rfind("LAB ", 0) == 0;
   switch (code) {
-    case 2001: return "logic cells";
-    case 2002: return "product terms";
-    case 2003: return "bidirectional pin sources";
-    case 2004: return "output pin sources";
-    case 2005: return row ? row_line_word() : lab ? "LAB inputs" : "row lines";
-    case 2006: return "output enable sources";
-    case 2007: return "expander chains";
-    case 2008: return "memory bits";
-    case 2009: return "clocks";
-    case 2010: return "clear and load signals";
-    case 2011: return "presets";
-    case 2012: return "load signals";
-    case 2013: return "expanders";
-    case 2014: return "clock enables";
-    case 2015: return "embedded array inputs";
-    default: return "resources";
+    case 2001:
+      return "logic cells";
+    case 2002:
+      return "product terms";
+    case 2003:
+      return "bidirectional pin sources";
+    case 2004:
+      return "output pin sources";
+    case 2005:
+      return row ? row_line_word() : lab ? "LAB inputs" : "row lines";
+    case 2006:
+      return "output enable sources";
+    case 2007:
+      return "expander chains";
+    case 2008:
+      return "memory bits";
+    case 2009:
+      return "clocks";
+    case 2010:
+      return "clear and load signals";
+    case 2011:
+      return "presets";
+    case 2012:
+      return "load signals";
+    case 2013:
+      return "expanders";
+    case 2014:
+      return "clock enables";
+    case 2015:
+      return "embedded array inputs";
+    default:
+      return "resources";
   }
 }
 
@@ -337,7 +390,8 @@ void fit_bme_short_print_agp_errors(fit_error_list* list) {
       has = sh.has;
       told.insert(static_cast<std::size_t>(places[k].first));
     }
-    const std::vector<const fit_cell*>& cells = by_place[order[static_cast<std::size_t>(places.front().first)]];
+    const std::vector<const fit_cell*>& cells =
+        by_place[order[static_cast<std::size_t>(places.front().first)]];
     if (!cells.empty()) fit_locate_pin_assignment(cells.front());
     fit_msg(FIT_E_SHORT_ROWS, ("Rows " + letters).c_str(), counts.c_str(), resource_word(code, "Row "),
             fit_name_list(signals).c_str(), has);

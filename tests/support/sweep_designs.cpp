@@ -16,8 +16,8 @@ void counters_body(std::ostringstream& vars, std::ostringstream& body, const std
   for (int k = 0; k < n; ++k) {
     const std::string q = prefix + std::to_string(k) + "q[]";
     body << "  " << q << ".clk = clk;\n"
-         << "  IF " << prefix << "e[" << k << "] THEN " << q << ".d = " << q << ".q + 1; ELSE " << q << ".d = " << q
-         << ".q; END IF;\n"
+         << "  IF " << prefix << "e[" << k << "] THEN " << q << ".d = " << q << ".q + 1; ELSE " << q
+         << ".d = " << q << ".q; END IF;\n"
          << "  " << prefix << "e[" << k + 1 << "] = " << prefix << "e[" << k << "] & " << q << ".q == 15;\n";
   }
 }
@@ -33,8 +33,10 @@ Design counter_chain(int counters, bool toggle) {
     body << "  tw.clk = clk;\n  tw.d = tw.q $ ena;\n  w = tw.q;\n";
   }
   std::ostringstream t;
-  t << "SUBDESIGN top\n(\n  clk, ena : INPUT;\n  q[3..0], tc" << (toggle ? ", w" : "") << " : OUTPUT;\n)\nVARIABLE\n"
-    << vars.str() << "BEGIN\n" << body.str() << "  q[] = cx" << n - 1 << "q[].q;\n  tc = cxe[" << n << "];\nEND;\n";
+  t << "SUBDESIGN top\n(\n  clk, ena : INPUT;\n  q[3..0], tc" << (toggle ? ", w" : "")
+    << " : OUTPUT;\n)\nVARIABLE\n"
+    << vars.str() << "BEGIN\n"
+    << body.str() << "  q[] = cx" << n - 1 << "q[].q;\n  tc = cxe[" << n << "];\nEND;\n";
   return {"counters", t.str(), n, 0, n * kCellsPerCounter + (toggle ? 1 : 0), {"CLK"}};
 }
 
@@ -46,7 +48,8 @@ Design crossbar(int inputs, int nodes, int outputs, unsigned seed) {
     return static_cast<int>((state >> 16) % static_cast<std::uint32_t>(bound));
   };
   std::ostringstream t;
-  t << "SUBDESIGN top\n(\n  clk, a[" << in - 1 << "..0] : INPUT;\n  y[" << out - 1 << "..0] : OUTPUT;\n)\nVARIABLE\n"
+  t << "SUBDESIGN top\n(\n  clk, a[" << in - 1 << "..0] : INPUT;\n  y[" << out - 1
+    << "..0] : OUTPUT;\n)\nVARIABLE\n"
     << "  r[" << n - 1 << "..0] : DFF;\nBEGIN\n  r[].clk = clk;\n";
   for (int k = 0; k < n; ++k) {
     // Four distinct inputs.
@@ -58,7 +61,8 @@ Design crossbar(int inputs, int nodes, int outputs, unsigned seed) {
         again = std::find(s, s + j, s[j]) != s + j;
       }
     }
-    t << "  r[" << k << "].d = a[" << s[0] << "] $ (a[" << s[1] << "] & a[" << s[2] << "]) $ !a[" << s[3] << "];\n";
+    t << "  r[" << k << "].d = a[" << s[0] << "] $ (a[" << s[1] << "] & a[" << s[2] << "]) $ !a[" << s[3]
+      << "];\n";
   }
   for (int k = 0; k < out; ++k) {
     t << "  y[" << k << "] = ";
@@ -93,19 +97,21 @@ Design mixed_logic(int units, int padding_counters) {
          << "  " << m << ".clk = clk;\n"
          << "  CASE " << m << " IS\n"
          << "    WHEN " << z << "a => IF " << eq << " THEN " << m << " = " << z << "b; END IF;\n"
-         << "    WHEN " << z << "b => IF " << gt << " THEN " << m << " = " << z << "c; ELSE " << m << " = " << z
-         << "a; END IF;\n"
+         << "    WHEN " << z << "b => IF " << gt << " THEN " << m << " = " << z << "c; ELSE " << m << " = "
+         << z << "a; END IF;\n"
          << "    WHEN " << z << "c => IF pr[" << k << "] THEN " << m << " = " << z << "d; END IF;\n"
          << "    WHEN " << z << "d => " << m << " = " << z << "a;\n"
          << "  END CASE;\n"
-         << "  pr[" << k + 1 << "] = pr[" << k << "] $ sb" << k << "x[0] $ (sb" << k << "x[1] & " << gt << ");\n";
+         << "  pr[" << k + 1 << "] = pr[" << k << "] $ sb" << k << "x[0] $ (sb" << k << "x[1] & " << gt
+         << ");\n";
   }
   const int pad = std::max(0, padding_counters);
   if (pad > 0) counters_body(vars, body, "px", "go", pad);
   std::ostringstream t;
   t << "SUBDESIGN top\n(\n  clk, go, din[3..0] : INPUT;\n  q[3..0], par" << (pad > 0 ? ", tc" : "")
-    << " : OUTPUT;\n)\nVARIABLE\n" << vars.str() << "BEGIN\n" << body.str() << "  q[] = ac" << n - 1
-    << "x[].q;\n  par = pr[" << n << "];\n";
+    << " : OUTPUT;\n)\nVARIABLE\n"
+    << vars.str() << "BEGIN\n"
+    << body.str() << "  q[] = ac" << n - 1 << "x[].q;\n  par = pr[" << n << "];\n";
   if (pad > 0) t << "  tc = pxe[" << pad << "];\n";
   t << "END;\n";
   return {"mixed", t.str(), n, pad, n * kCellsPerMixedUnit + pad * kCellsPerCounter, {"CLK"}};

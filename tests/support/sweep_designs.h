@@ -48,6 +48,7 @@ Design crossbar(int inputs, int nodes, int outputs, unsigned seed = 3);
 // The largest design of the kind that the cells per unit put at or below
 // `cells` logic cells (at least one unit).
 Design counters_of_size(int cells, int cells_per_counter = kCellsPerCounter);
-Design mixed_of_size(int cells, int cells_per_unit = kCellsPerMixedUnit, int cells_per_counter = kCellsPerCounter);
+Design mixed_of_size(int cells, int cells_per_unit = kCellsPerMixedUnit,
+                     int cells_per_counter = kCellsPerCounter);
 
 }  // namespace sweep

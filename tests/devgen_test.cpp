@@ -144,6 +144,9 @@ TEST(Devgen, RefusesADescriptionThatDoesNotHoldTogether) {
       {"Weave row lines of eight macrocells", wv1064, weave_route, "route    gh 4 gv 4 hh 8 rv 4",
        "part WV1064: the Weave rule needs row lines shared by partner columns, at most four macrocells a line (4 "
        "columns of 8 cells, route gh 4)"},
+      {"memory words wider than a block's cells", wv1064, "config_flags 0x000D000F", "config_flags 0x001D000F",
+       "part WV1064, ram config_flags: offer words of 10 bits, but a block has 8 embedded cells (max_bits 2048 >> "
+       "max_width 8)"},
       {"Weave half-row lines of eight macrocells", wv1064, weave_route, "route    gh 16 gv 4 hh 2 rv 4",
        "part WV1064: the Weave rule needs half-row lines shared by the columns k and k + C/4 of a half, at most "
        "four macrocells a line (4 columns of 8 cells, route hh 2)"},

@@ -173,6 +173,23 @@ TEST_P(LargePart, CompilesTheShippedCounter) {
 
 INSTANTIATE_TEST_SUITE_P(Parts, LargePart, ::testing::Values("LM1536Q208", "WV4000Q100"));
 
+// The large Weave part's memory blocks: the decoder of the ladder's rung
+// 2_eab_installed, in an embedded array block, to the SRAM object file.
+TEST(LargeWeavePart, TakesADecoderInAMemoryBlock) {
+  qls_test::TempDir dir;
+  const std::string rung = qls_test::source_dir() + "/tests/compile/ladder/2_eab_installed/";
+  for (const char* f : {"top.tdf", "decoder.tdf"}) qls_test::write_file(dir.file(f), qls_test::read_file(rung + f));
+  qls_test::write_file(dir.file("top.acf"),
+                       "CHIP top\nBEGIN\n\tDEVICE = WV4000Q100;\nEND;\n\nLOGIC_OPTIONS\nBEGIN\n"
+                       "\t\"|decoder:dec\" : IMPLEMENT_IN_EAB = ON;\nEND;\n");
+  const qls_test::Outcome r = qls_test::run_quellis(dir, "-c top");
+  EXPECT_EQ(r.status, 0) << first_error(r.out);
+  EXPECT_EQ(r.out.find("Internal Error"), std::string::npos) << first_error(r.out);
+  EXPECT_TRUE(qls_test::file_exists(dir.file("top.sof")));
+  EXPECT_TRUE(std::regex_search(qls_test::read_file(dir.file("top.rpt")), std::regex(R"(Total EABs used:\s+1\n)")))
+      << "the decoder in a block";
+}
+
 // Prints the table from the rows the part tests left (ctest runs it after
 // them); a part whose test did not run is "not run".
 TEST(RouteSweepTable, Print) {
